@@ -1,0 +1,65 @@
+#pragma once
+// A typed hierarchical settings store standing in for the Windows registry.
+// Keys and value names are case-insensitive and keep the case they were created with.
+// Values are strings, 32-bit numbers or binary blocks. Each root persists as one file in
+// the user's config folder (see paths.h), rewritten atomically after each change and
+// re-read when another process changed it.
+
+#include "platform/win_types.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+namespace plat {
+
+enum class RegRoot { CurrentUser, LocalMachine, ClassesRoot };
+
+enum class RegType { None, String, Dword, Binary };
+
+// An open key. Paths use "\\" between key names, as on Windows ("Software\\Vorne\\...").
+class RegKey {
+public:
+    RegKey() = default;
+    ~RegKey();
+    RegKey(RegKey&&) noexcept;
+    RegKey& operator=(RegKey&&) noexcept;
+    RegKey(const RegKey&) = delete;
+    RegKey& operator=(const RegKey&) = delete;
+
+    // Opens an existing key; false when it does not exist.
+    bool open(RegRoot root, const QString& path);
+    // Opens the key, creating it and its parents when missing.
+    bool create(RegRoot root, const QString& path);
+    bool isOpen() const;
+    void close();
+
+    RegType valueType(const QString& name) const;
+    std::optional<QString> queryString(const QString& name) const;
+    std::optional<DWORD> queryDword(const QString& name) const;
+    std::optional<QByteArray> queryBinary(const QString& name) const;
+
+    bool setString(const QString& name, const QString& value);
+    bool setDword(const QString& name, DWORD value);
+    bool setBinary(const QString& name, const QByteArray& value);
+    bool deleteValue(const QString& name);
+
+    QStringList subKeys() const;   // in creation order
+    QStringList valueNames() const; // in creation order
+    // Deletes a subkey with everything below it.
+    bool deleteSubTree(const QString& subKey);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Deletes a key and everything below it; false when it did not exist.
+bool regDeleteTree(RegRoot root, const QString& path);
+
+// Tests: drop the cached stores so the next access re-reads the files.
+void regResetForTests();
+
+} // namespace plat

@@ -1,0 +1,46 @@
+#pragma once
+// Helpers shared by the tests.
+
+#include "platform/msgbox.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <vector>
+
+namespace tvtest {
+
+// Folder of the source tree's test data (tests/data).
+QString testDataDir();
+// Folder of the built shipped data (stroke font, default settings).
+QString builtDataDir();
+// Folder of the outside sample files, or empty when it is absent.
+QString corpusDir();
+
+// Points HOME and the XDG folders at a fresh temporary folder for the life of the object,
+// and drops cached platform state that depends on them.
+class ScopedTempHome {
+public:
+    ScopedTempHome();
+    ~ScopedTempHome();
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    std::vector<std::pair<QByteArray, QByteArray>> m_saved;
+};
+
+// Answers every message box with a fixed button and records what was asked.
+class MessageBoxRecorder {
+public:
+    explicit MessageBoxRecorder(int answer = IDOK);
+    ~MessageBoxRecorder();
+    const std::vector<plat::MessageBoxRequest>& requests() const { return m_requests; }
+    void setAnswer(int answer) { m_answer = answer; }
+
+private:
+    int m_answer;
+    std::vector<plat::MessageBoxRequest> m_requests;
+    plat::MessageBoxHandler m_previous;
+};
+
+} // namespace tvtest
