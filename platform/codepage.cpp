@@ -1,149 +1,188 @@
 #include "platform/codepage.h"
 
-#include <cerrno>
-#include <cstring>
 #include <iconv.h>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace plat {
 namespace {
 
 const char* iconvName(int codePage) {
     switch (codePage) {
-    case 932: return "CP932";
-    case 936: return "CP936";
-    case 949: return "CP949";
-    case 950: return "CP950";
-    case 1252: return "CP1252";
-    case 20127: return "ASCII";
-    default: return nullptr;
+    case 932:
+        return "CP932";
+    case 936:
+        return "CP936";
+    case 949:
+        return "CP949";
+    case 950:
+        return "CP950";
+    case 1252:
+        return "CP1252";
+    case 20127:
+        return "ASCII";
+    default:
+        return nullptr;
     }
 }
 
-// One converter per direction and code page, per thread (iconv_t keeps state).
-class Converter {
-public:
-    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
-    ~Converter() {
-        if (valid()) iconv_close(m_cd);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-    bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
-    iconv_t handle() const { return m_cd; }
-    void reset() { iconv(m_cd, nullptr, nullptr, nullptr, nullptr); }
+constexpr uint16_t kNoCode = 0xFFFF; // encode table: the character has no code
 
-private:
-    iconv_t m_cd;
+// Both directions of one code page as tables, filled once from iconv one character at a
+// time (the code pages here are stateless), so that conversions are plain lookups and a bad
+// character never costs more than its own replacement.
+struct CodeTables {
+    char16_t single[256];       // single bytes; 0xFFFD when undefined
+    std::vector<char16_t> dbcs; // (lead << 8 | trail) -> character; 0 when undefined
+    std::vector<uint16_t> enc;  // BMP unit -> byte (< 0x100) or lead << 8 | trail; kNoCode
 };
 
-Converter* converter(int codePage, bool toUtf16) {
-    thread_local std::map<int, std::unique_ptr<Converter>> cache;
-    const int key = toUtf16 ? codePage : -codePage;
-    auto it = cache.find(key);
-    if (it == cache.end()) {
-        const char* name = iconvName(codePage);
-        std::unique_ptr<Converter> c;
-        if (name) c = toUtf16 ? std::make_unique<Converter>("UTF-16LE", name)
-                              : std::make_unique<Converter>(name, "UTF-16LE");
-        it = cache.emplace(key, std::move(c)).first;
+// Converts one short sequence with a fresh state; returns the bytes written, or -1.
+int convertOne(iconv_t cd, const char* in, size_t inLen, char* out, size_t outLen) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char* src = const_cast<char*>(in);
+    char* dst = out;
+    size_t outLeft = outLen;
+    if (iconv(cd, &src, &inLen, &dst, &outLeft) == size_t(-1) || inLen != 0) return -1;
+    return int(outLen - outLeft);
+}
+
+std::unique_ptr<CodeTables> buildTables(int codePage) {
+    const char* name = iconvName(codePage);
+    if (!name) return nullptr;
+    const iconv_t dec = iconv_open("UTF-16LE", name);
+    const iconv_t enc = iconv_open(name, "UTF-16LE");
+    const iconv_t bad = reinterpret_cast<iconv_t>(-1);
+    if (dec == bad || enc == bad) {
+        if (dec != bad) iconv_close(dec);
+        if (enc != bad) iconv_close(enc);
+        return nullptr;
     }
-    Converter* c = it->second.get();
-    if (!c || !c->valid()) return nullptr;
-    c->reset();
-    return c;
+    auto t = std::make_unique<CodeTables>();
+    t->dbcs.assign(0x10000, 0);
+    t->enc.assign(0x10000, kNoCode);
+    char16_t unit[4];
+    for (int b = 0; b < 256; ++b) {
+        t->single[b] = 0xFFFD;
+        const char in[2] = {char(b), 0};
+        if (isDbcsLeadByte(uint8_t(b), codePage)) {
+            for (int trail = 0; trail < 256; ++trail) {
+                const char pair[2] = {char(b), char(trail)};
+                if (convertOne(dec, pair, 2, reinterpret_cast<char*>(unit), sizeof(unit)) == 2)
+                    t->dbcs[size_t(b << 8 | trail)] = unit[0];
+            }
+        } else if (convertOne(dec, in, 1, reinterpret_cast<char*>(unit), sizeof(unit)) == 2) {
+            t->single[b] = unit[0];
+        }
+    }
+    for (uint32_t u = 0; u < 0x10000; ++u) {
+        if (u >= 0xD800 && u < 0xE000) continue;
+        const char in[2] = {char(u & 0xFF), char(u >> 8)};
+        char out[8];
+        const int n = convertOne(enc, in, 2, out, sizeof(out));
+        if (n == 1)
+            t->enc[u] = uint8_t(out[0]);
+        else if (n == 2)
+            t->enc[u] = uint16_t(uint8_t(out[0]) << 8 | uint8_t(out[1]));
+    }
+    iconv_close(dec);
+    iconv_close(enc);
+    if (codePage == CP_SJIS) {
+        // Single bytes that iconv leaves undefined but Windows maps (and back).
+        const struct {
+            uint8_t byte;
+            char16_t unicode;
+        } extra[] = {{0x80, 0x0080}, {0xA0, 0xF8F0}, {0xFD, 0xF8F1}, {0xFE, 0xF8F2}, {0xFF, 0xF8F3}};
+        for (const auto& e : extra) {
+            t->single[e.byte] = e.unicode;
+            t->enc[e.unicode] = e.byte;
+        }
+    }
+    return t;
+}
+
+// The tables of a code page, built on first use; null when iconv does not know it.
+const CodeTables* tables(int codePage) {
+    static std::mutex mutex;
+    static std::map<int, std::unique_ptr<CodeTables>> cache;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = cache.find(codePage);
+    if (it == cache.end()) it = cache.emplace(codePage, buildTables(codePage)).first;
+    return it->second.get();
 }
 
 } // namespace
 
-bool isCodePageAvailable(int codePage) { return converter(codePage, true) != nullptr; }
-
-QByteArray fromUnicode(QStringView text, int codePage) {
-    QByteArray out;
-    if (text.isEmpty()) return out;
-    Converter* c = converter(codePage, false);
-    if (!c) {
-        // Unknown code page: keep ASCII, everything else is unmappable.
-        out.reserve(text.size());
-        for (QChar ch : text) out.append(ch.unicode() < 0x80 ? char(ch.unicode()) : '?');
-        return out;
-    }
-    out.resize(text.size() * 2 + 8);
-    char* in = const_cast<char*>(reinterpret_cast<const char*>(text.utf16()));
-    size_t inLeft = size_t(text.size()) * 2;
-    size_t done = 0;
-    while (inLeft > 0) {
-        char* dst = out.data() + done;
-        size_t outLeft = size_t(out.size()) - done;
-        size_t r = iconv(c->handle(), &in, &inLeft, &dst, &outLeft);
-        done = size_t(dst - out.data());
-        if (r != size_t(-1)) break;
-        if (errno == E2BIG) {
-            out.resize(out.size() * 2);
-            continue;
-        }
-        // Unmappable or broken character: one '?' for the code point, then go on.
-        const char16_t u = char16_t(uint8_t(in[0]) | (uint8_t(in[1]) << 8));
-        size_t skip = 2;
-        if (u >= 0xD800 && u < 0xDC00 && inLeft >= 4) {
-            const char16_t low = char16_t(uint8_t(in[2]) | (uint8_t(in[3]) << 8));
-            if (low >= 0xDC00 && low < 0xE000) skip = 4;
-        }
-        in += skip;
-        inLeft -= skip;
-        if (done + 1 > size_t(out.size())) out.resize(out.size() * 2);
-        out[qsizetype(done++)] = '?';
-        c->reset();
-    }
-    out.resize(qsizetype(done));
-    return out;
+bool isCodePageAvailable(int codePage) {
+    return tables(codePage) != nullptr;
 }
 
 bool isDbcsLeadByte(uint8_t b, int codePage) {
     switch (codePage) {
-    case 932: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    case 932:
+        return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
     case 936:
     case 949:
-    case 950: return b >= 0x81 && b <= 0xFE;
-    default: return false;
+    case 950:
+        return b >= 0x81 && b <= 0xFE;
+    default:
+        return false;
     }
+}
+
+QByteArray fromUnicode(QStringView text, int codePage) {
+    QByteArray out;
+    if (text.isEmpty()) return out;
+    const CodeTables* t = tables(codePage);
+    out.reserve(text.size() * 2);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x80) { // ASCII is the same in every supported code page
+            out.append(char(u));
+            continue;
+        }
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out.append('?'); // no supported code page has characters beyond the BMP
+            ++i;
+            continue;
+        }
+        const uint16_t code = t ? t->enc[u] : kNoCode;
+        if (code == kNoCode) {
+            out.append('?');
+        } else if (code > 0xFF) {
+            out.append(char(code >> 8));
+            out.append(char(code & 0xFF));
+        } else {
+            out.append(char(code));
+        }
+    }
+    return out;
 }
 
 QString toUnicode(QByteArrayView bytes, int codePage) {
     QString out;
     if (bytes.isEmpty()) return out;
-    Converter* c = converter(codePage, true);
-    if (!c) {
-        out.reserve(bytes.size());
-        for (char b : bytes) out.append(uint8_t(b) < 0x80 ? QChar(b) : QChar(0xFFFD));
-        return out;
-    }
-    // Convert character by character boundaries known from the lead-byte table, so that a
-    // bad code costs one replacement and never shifts the rest.
-    out.resize(bytes.size() + 4);
-    char16_t* base = reinterpret_cast<char16_t*>(out.data());
+    const CodeTables* t = tables(codePage);
+    out.resize(bytes.size());
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
     qsizetype written = 0;
-    const char* p = bytes.data();
-    const char* end = p + bytes.size();
-    while (p < end) {
-        const bool lead = isDbcsLeadByte(uint8_t(*p), codePage);
-        size_t len = lead ? 2 : 1;
-        if (lead && p + 1 >= end) break; // lone lead byte at the end
-        char* in = const_cast<char*>(p);
-        size_t inLeft = len;
-        char16_t buf[4];
-        char* dst = reinterpret_cast<char*>(buf);
-        size_t outLeft = sizeof(buf);
-        size_t r = iconv(c->handle(), &in, &inLeft, &dst, &outLeft);
-        const size_t units = (sizeof(buf) - outLeft) / 2;
-        if (r == size_t(-1) || units == 0) {
-            c->reset();
-            base[written++] = lead ? char16_t(0x30FB) : char16_t(0xFFFD);
-        } else {
-            for (size_t i = 0; i < units; ++i) base[written++] = buf[i];
-        }
-        p += len;
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const uint8_t b = uint8_t(bytes[i]);
+        if (b < 0x80) {
+            dst[written++] = b;
+        } else if (!t) {
+            dst[written++] = 0xFFFD;
+        } else if (!isDbcsLeadByte(b, codePage)) {
+            dst[written++] = t->single[b];
+        } else if (i + 1 < n) {
+            // A lead byte always takes the byte after it, as on Windows.
+            const char16_t c = t->dbcs[size_t(b << 8 | uint8_t(bytes[i + 1]))];
+            dst[written++] = c ? c : char16_t(codePage == CP_SJIS ? 0x30FB : u'?');
+            ++i;
+        } // else: a lone lead byte at the very end is dropped
     }
     out.resize(written);
     return out;

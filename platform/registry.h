@@ -22,7 +22,7 @@ enum class RegType { None, String, Dword, Binary };
 // An open key. Paths use "\\" between key names, as on Windows ("Software\\Vorne\\...").
 class RegKey {
 public:
-    RegKey() = default;
+    RegKey();
     ~RegKey();
     RegKey(RegKey&&) noexcept;
     RegKey& operator=(RegKey&&) noexcept;

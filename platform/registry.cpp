@@ -1,0 +1,441 @@
+#include "platform/registry.h"
+
+#include "platform/file_stamp.h"
+#include "platform/paths.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace plat {
+namespace {
+
+struct RegValue {
+    QString name;
+    RegType type = RegType::None;
+    QString str;
+    DWORD dword = 0;
+    QByteArray bin;
+};
+
+// One key: subkeys and values kept in creation order.
+struct RegNode {
+    QString name;
+    std::vector<std::unique_ptr<RegNode>> children;
+    std::vector<RegValue> values;
+
+    RegNode* child(const QString& n) const {
+        for (const auto& c : children)
+            if (c->name.compare(n, Qt::CaseInsensitive) == 0) return c.get();
+        return nullptr;
+    }
+    RegValue* value(const QString& n) {
+        for (auto& v : values)
+            if (v.name.compare(n, Qt::CaseInsensitive) == 0) return &v;
+        return nullptr;
+    }
+};
+
+// One root (HKCU, HKLM, HKCR) with its file.
+struct RegStore {
+    QString filePath;
+    FileStamp stamp;
+    RegNode root;
+};
+
+std::mutex g_mutex;
+std::map<RegRoot, std::unique_ptr<RegStore>> g_stores;
+
+const char* fileNameOf(RegRoot root) {
+    switch (root) {
+    case RegRoot::CurrentUser:
+        return "registry-hkcu.json";
+    case RegRoot::LocalMachine:
+        return "registry-hklm.json";
+    case RegRoot::ClassesRoot:
+        return "registry-hkcr.json";
+    }
+    return "registry-other.json";
+}
+
+QString typeName(RegType t) {
+    switch (t) {
+    case RegType::String:
+        return QStringLiteral("string");
+    case RegType::Dword:
+        return QStringLiteral("dword");
+    case RegType::Binary:
+        return QStringLiteral("binary");
+    case RegType::None:
+        break;
+    }
+    return QStringLiteral("none");
+}
+
+RegType typeFromName(const QString& s) {
+    if (s == QLatin1String("string")) return RegType::String;
+    if (s == QLatin1String("dword")) return RegType::Dword;
+    if (s == QLatin1String("binary")) return RegType::Binary;
+    return RegType::None;
+}
+
+QJsonObject toJson(const RegNode& node) {
+    QJsonObject o;
+    o.insert(QStringLiteral("name"), node.name);
+    QJsonArray values;
+    for (const RegValue& v : node.values) {
+        QJsonObject jv;
+        jv.insert(QStringLiteral("name"), v.name);
+        jv.insert(QStringLiteral("type"), typeName(v.type));
+        switch (v.type) {
+        case RegType::String:
+            jv.insert(QStringLiteral("data"), v.str);
+            break;
+        case RegType::Dword:
+            jv.insert(QStringLiteral("data"), double(v.dword));
+            break;
+        case RegType::Binary:
+            jv.insert(QStringLiteral("data"), QString::fromLatin1(v.bin.toBase64()));
+            break;
+        case RegType::None:
+            break;
+        }
+        values.append(jv);
+    }
+    o.insert(QStringLiteral("values"), values);
+    QJsonArray keys;
+    for (const auto& c : node.children)
+        keys.append(toJson(*c));
+    o.insert(QStringLiteral("keys"), keys);
+    return o;
+}
+
+void fromJson(const QJsonObject& o, RegNode& node, int depth) {
+    node.name = o.value(QStringLiteral("name")).toString();
+    if (depth > 512) return; // a hand-made file nesting without end
+    for (const QJsonValue& x : o.value(QStringLiteral("values")).toArray()) {
+        const QJsonObject jv = x.toObject();
+        RegValue v;
+        v.name = jv.value(QStringLiteral("name")).toString();
+        v.type = typeFromName(jv.value(QStringLiteral("type")).toString());
+        const QJsonValue data = jv.value(QStringLiteral("data"));
+        switch (v.type) {
+        case RegType::String:
+            v.str = data.toString();
+            break;
+        case RegType::Dword: {
+            const double d = data.toDouble();
+            v.dword = (d >= 0 && d <= 4294967295.0) ? DWORD(d) : 0;
+            break;
+        }
+        case RegType::Binary:
+            v.bin = QByteArray::fromBase64(data.toString().toLatin1());
+            break;
+        case RegType::None:
+            continue;
+        }
+        if (!node.value(v.name)) node.values.push_back(std::move(v));
+    }
+    for (const QJsonValue& x : o.value(QStringLiteral("keys")).toArray()) {
+        auto child = std::make_unique<RegNode>();
+        fromJson(x.toObject(), *child, depth + 1);
+        if (child->name.isEmpty() || child->name.contains(QLatin1Char('\\')) || node.child(child->name))
+            continue;
+        node.children.push_back(std::move(child));
+    }
+}
+
+void loadStore(RegStore& s) {
+    s.root = RegNode{};
+    s.stamp = fileStampOf(s.filePath);
+    if (!s.stamp.exists) return;
+    QFile f(s.filePath);
+    if (!f.open(QIODevice::ReadOnly)) return;
+    const QByteArray bytes = f.readAll();
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject()) {
+        // Keep the damaged file aside instead of overwriting it on the next change.
+        const QString aside = s.filePath + QStringLiteral(".damaged");
+        QFile::remove(aside);
+        QFile::copy(s.filePath, aside);
+        return;
+    }
+    fromJson(doc.object(), s.root, 0);
+    s.root.name.clear();
+}
+
+// The store of a root, re-read when its file changed (another process, another home).
+RegStore& storeOf(RegRoot root) {
+    auto& slot = g_stores[root];
+    const QString dir = userConfigDir();
+    const QString path = dir.isEmpty() ? QString() : dir + QLatin1Char('/') + QLatin1String(fileNameOf(root));
+    if (!slot) {
+        slot = std::make_unique<RegStore>();
+        slot->filePath = path;
+        loadStore(*slot);
+    } else if (slot->filePath != path || (!path.isEmpty() && !(fileStampOf(path) == slot->stamp))) {
+        slot->filePath = path;
+        loadStore(*slot);
+    }
+    return *slot;
+}
+
+// Writes the store; on failure the cached copy is dropped so memory never claims what disk lacks.
+bool saveStore(RegRoot root, RegStore& s) {
+    bool ok = false;
+    if (!s.filePath.isEmpty()) {
+        QSaveFile f(s.filePath);
+        if (f.open(QIODevice::WriteOnly)) {
+            f.write(QJsonDocument(toJson(s.root)).toJson(QJsonDocument::Indented));
+            ok = f.commit();
+        }
+    }
+    if (ok) {
+        s.stamp = fileStampOf(s.filePath);
+    } else {
+        g_stores.erase(root);
+    }
+    return ok;
+}
+
+QStringList splitPath(const QString& path) {
+    QStringList parts = path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    for (QString& p : parts)
+        p = p.trimmed();
+    parts.removeAll(QString());
+    return parts;
+}
+
+RegNode* findNode(RegNode& root, const QStringList& parts) {
+    RegNode* n = &root;
+    for (const QString& p : parts) {
+        n = n->child(p);
+        if (!n) return nullptr;
+    }
+    return n;
+}
+
+// Finds the key, creating what is missing; reports whether anything was created.
+RegNode* makeNode(RegNode& root, const QStringList& parts, bool& created) {
+    RegNode* n = &root;
+    for (const QString& p : parts) {
+        RegNode* c = n->child(p);
+        if (!c) {
+            auto fresh = std::make_unique<RegNode>();
+            fresh->name = p;
+            c = fresh.get();
+            n->children.push_back(std::move(fresh));
+            created = true;
+        }
+        n = c;
+    }
+    return n;
+}
+
+bool deleteBelow(RegRoot root, RegStore& s, const QStringList& parts) {
+    if (parts.isEmpty()) {
+        s.root.children.clear();
+        s.root.values.clear();
+        return saveStore(root, s);
+    }
+    RegNode* parent = findNode(s.root, parts.mid(0, parts.size() - 1));
+    if (!parent) return false;
+    auto& ch = parent->children;
+    for (auto it = ch.begin(); it != ch.end(); ++it) {
+        if ((*it)->name.compare(parts.last(), Qt::CaseInsensitive) == 0) {
+            ch.erase(it);
+            return saveStore(root, s);
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+struct RegKey::Impl {
+    RegRoot root;
+    QStringList parts;
+};
+
+RegKey::RegKey() = default;
+RegKey::~RegKey() = default;
+RegKey::RegKey(RegKey&&) noexcept = default;
+RegKey& RegKey::operator=(RegKey&&) noexcept = default;
+
+bool RegKey::open(RegRoot root, const QString& path) {
+    close();
+    std::lock_guard lock(g_mutex);
+    const QStringList parts = splitPath(path);
+    if (!findNode(storeOf(root).root, parts)) return false;
+    d = std::make_unique<Impl>(Impl{root, parts});
+    return true;
+}
+
+bool RegKey::create(RegRoot root, const QString& path) {
+    close();
+    std::lock_guard lock(g_mutex);
+    const QStringList parts = splitPath(path);
+    RegStore& s = storeOf(root);
+    bool created = false;
+    makeNode(s.root, parts, created);
+    if (created && !saveStore(root, s)) return false;
+    d = std::make_unique<Impl>(Impl{root, parts});
+    return true;
+}
+
+bool RegKey::isOpen() const {
+    return d != nullptr;
+}
+
+void RegKey::close() {
+    d.reset();
+}
+
+RegType RegKey::valueType(const QString& name) const {
+    if (!d) return RegType::None;
+    std::lock_guard lock(g_mutex);
+    RegNode* n = findNode(storeOf(d->root).root, d->parts);
+    const RegValue* v = n ? n->value(name) : nullptr;
+    return v ? v->type : RegType::None;
+}
+
+std::optional<QString> RegKey::queryString(const QString& name) const {
+    if (!d) return std::nullopt;
+    std::lock_guard lock(g_mutex);
+    RegNode* n = findNode(storeOf(d->root).root, d->parts);
+    const RegValue* v = n ? n->value(name) : nullptr;
+    if (!v || v->type != RegType::String) return std::nullopt;
+    return v->str;
+}
+
+std::optional<DWORD> RegKey::queryDword(const QString& name) const {
+    if (!d) return std::nullopt;
+    std::lock_guard lock(g_mutex);
+    RegNode* n = findNode(storeOf(d->root).root, d->parts);
+    const RegValue* v = n ? n->value(name) : nullptr;
+    if (!v || v->type != RegType::Dword) return std::nullopt;
+    return v->dword;
+}
+
+std::optional<QByteArray> RegKey::queryBinary(const QString& name) const {
+    if (!d) return std::nullopt;
+    std::lock_guard lock(g_mutex);
+    RegNode* n = findNode(storeOf(d->root).root, d->parts);
+    const RegValue* v = n ? n->value(name) : nullptr;
+    if (!v || v->type != RegType::Binary) return std::nullopt;
+    return v->bin;
+}
+
+namespace {
+// Sets one value of the key at `parts`; the value keeps its position and the case it was made with.
+bool setValue(RegRoot root, const QStringList& parts, RegValue nv) {
+    std::lock_guard lock(g_mutex);
+    RegStore& s = storeOf(root);
+    RegNode* n = findNode(s.root, parts);
+    if (!n) return false;
+    if (RegValue* v = n->value(nv.name)) {
+        nv.name = v->name;
+        *v = std::move(nv);
+    } else {
+        n->values.push_back(std::move(nv));
+    }
+    return saveStore(root, s);
+}
+} // namespace
+
+bool RegKey::setString(const QString& name, const QString& value) {
+    if (!d) return false;
+    RegValue v;
+    v.name = name;
+    v.type = RegType::String;
+    v.str = value;
+    return setValue(d->root, d->parts, std::move(v));
+}
+
+bool RegKey::setDword(const QString& name, DWORD value) {
+    if (!d) return false;
+    RegValue v;
+    v.name = name;
+    v.type = RegType::Dword;
+    v.dword = value;
+    return setValue(d->root, d->parts, std::move(v));
+}
+
+bool RegKey::setBinary(const QString& name, const QByteArray& value) {
+    if (!d) return false;
+    RegValue v;
+    v.name = name;
+    v.type = RegType::Binary;
+    v.bin = value;
+    return setValue(d->root, d->parts, std::move(v));
+}
+
+bool RegKey::deleteValue(const QString& name) {
+    if (!d) return false;
+    std::lock_guard lock(g_mutex);
+    RegStore& s = storeOf(d->root);
+    RegNode* n = findNode(s.root, d->parts);
+    if (!n) return false;
+    for (auto it = n->values.begin(); it != n->values.end(); ++it) {
+        if (it->name.compare(name, Qt::CaseInsensitive) == 0) {
+            n->values.erase(it);
+            return saveStore(d->root, s);
+        }
+    }
+    return false;
+}
+
+QStringList RegKey::subKeys() const {
+    QStringList out;
+    if (!d) return out;
+    std::lock_guard lock(g_mutex);
+    if (RegNode* n = findNode(storeOf(d->root).root, d->parts))
+        for (const auto& c : n->children)
+            out << c->name;
+    return out;
+}
+
+QStringList RegKey::valueNames() const {
+    QStringList out;
+    if (!d) return out;
+    std::lock_guard lock(g_mutex);
+    if (RegNode* n = findNode(storeOf(d->root).root, d->parts))
+        for (const auto& v : n->values)
+            out << v.name;
+    return out;
+}
+
+bool RegKey::deleteSubTree(const QString& subKey) {
+    if (!d) return false;
+    std::lock_guard lock(g_mutex);
+    RegStore& s = storeOf(d->root);
+    if (!findNode(s.root, d->parts)) return false;
+    const QStringList rel = splitPath(subKey);
+    if (rel.isEmpty()) {
+        // As on Windows, no subkey name empties the key itself but keeps it.
+        RegNode* n = findNode(s.root, d->parts);
+        n->children.clear();
+        n->values.clear();
+        return saveStore(d->root, s);
+    }
+    return deleteBelow(d->root, s, d->parts + rel);
+}
+
+bool regDeleteTree(RegRoot root, const QString& path) {
+    std::lock_guard lock(g_mutex);
+    return deleteBelow(root, storeOf(root), splitPath(path));
+}
+
+void regResetForTests() {
+    std::lock_guard lock(g_mutex);
+    g_stores.clear();
+}
+
+} // namespace plat

@@ -1,0 +1,229 @@
+#include "platform/codepage.h"
+#include "platform/ini.h"
+#include "tests/support/test_env.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace plat;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QSaveFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    ASSERT_TRUE(f.commit());
+}
+
+QByteArray utf16le(const QString& s) {
+    QByteArray out;
+    for (QChar c : s) {
+        out += char(c.unicode() & 0xFF);
+        out += char(c.unicode() >> 8);
+    }
+    return out;
+}
+
+QByteArray bomFile(const QString& text) {
+    return QByteArray("\xFF\xFE", 2) + utf16le(text);
+}
+
+// A null-separated list from a Windows buffer.
+QStringList splitList(const char16_t* buf, DWORD n) {
+    QStringList out;
+    QString cur;
+    for (DWORD i = 0; i < n; ++i) {
+        if (buf[i] == 0) {
+            out << cur;
+            cur.clear();
+        } else {
+            cur += QChar(buf[i]);
+        }
+    }
+    return out;
+}
+
+class Ini : public ::testing::Test {
+protected:
+    tvtest::ScopedTempHome home;
+    QString file = home.path() + "/Test.ini";
+};
+
+} // namespace
+
+TEST_F(Ini, NewFileIsUtf16WithMarkAndCrLf) {
+    ASSERT_TRUE(iniWriteString(file, "Sec", "Key", QStringLiteral("値")));
+    ASSERT_TRUE(iniWriteString(file, "Sec", "Two", "2"));
+    ASSERT_TRUE(iniWriteString(file, "Other", "K", ""));
+    EXPECT_EQ(readAll(file), bomFile(QStringLiteral("[Sec]\r\nKey=値\r\nTwo=2\r\n[Other]\r\nK=\r\n")));
+    EXPECT_EQ(iniReadString(file, "Sec", "Key"), QStringLiteral("値"));
+    // The same through the Windows entry point.
+    char16_t buf[16];
+    EXPECT_EQ(GetPrivateProfileStringW(u"sec", u"two", u"", buf, 16, file), 1u);
+    EXPECT_EQ(QString::fromUtf16(buf), "2");
+    // A file that holds only the mark (as the settings layer creates it) is filled the same way.
+    const QString marked = home.path() + "/Marked.ini";
+    writeAll(marked, QByteArray("\xFF\xFE", 2));
+    ASSERT_TRUE(iniWriteString(marked, "S", "k", "v"));
+    EXPECT_EQ(readAll(marked), bomFile("[S]\r\nk=v\r\n"));
+}
+
+TEST_F(Ini, AbsentKeyIsToldFromEmptyValue) {
+    writeAll(file, bomFile("[S]\r\nEmpty=\r\n  Spaced  =  a b  \r\nQuoted=\"  q  \"\r\nSingle='x'\r\n"
+                           "Mixed=\"x'\r\nBare\r\n;Comment=1\r\n"));
+    struct Case {
+        const char* key;
+        bool found;
+        QString value;
+    } cases[] = {
+        {"Empty", true, ""},         {"spaced", true, "a b"},    {"Quoted", true, "  q  "},
+        {"Single", true, "x"},       {"Mixed", true, "\"x'"},    {"Bare", false, "dflt"},
+        {";Comment", false, "dflt"}, {"Missing", false, "dflt"},
+    };
+    for (const Case& c : cases) {
+        bool found = !c.found;
+        EXPECT_EQ(iniReadString(file, "S", c.key, "dflt  ", &found), c.value) << c.key;
+        EXPECT_EQ(found, c.found) << c.key;
+    }
+    char16_t buf[8];
+    bool found = true;
+    EXPECT_EQ(GetPrivateProfileStringW(u"S", u"Empty", u"d", buf, 8, file, &found), 0u);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(GetPrivateProfileStringW(u"S", u"None", nullptr, buf, 8, file, &found), 0u);
+    EXPECT_FALSE(found);
+    // A long value is cut to the buffer, as Windows does.
+    EXPECT_EQ(GetPrivateProfileStringW(u"S", u"Spaced", nullptr, buf, 3, file), 2u);
+    EXPECT_EQ(QString::fromUtf16(buf), "a ");
+}
+
+TEST_F(Ini, NamesMatchWithoutCaseAndKeepTheirSpelling) {
+    writeAll(file, bomFile("; header comment\r\n[Window]\r\nLeft=1\r\n\r\n[ＡＢ]\r\nX=1\r\n"));
+    EXPECT_EQ(iniReadString(file, "WINDOW", "left"), "1");
+    EXPECT_EQ(iniReadString(file, QStringLiteral("ａｂ"), "x"), "1");
+    ASSERT_TRUE(iniWriteString(file, "window", "LEFT", "5"));
+    ASSERT_TRUE(iniWriteString(file, "WINDOW", "Top", "7"));
+    EXPECT_EQ(
+        readAll(file),
+        bomFile(QStringLiteral("; header comment\r\n[Window]\r\nLeft=5\r\nTop=7\r\n\r\n[ＡＢ]\r\nX=1\r\n")));
+}
+
+TEST_F(Ini, EnumeratesSectionsAndKeysInFileOrder) {
+    writeAll(file, bomFile("[B]\r\nz=1\r\na=2\r\nZ=3\r\n[A]\r\n[b]\r\nlater=1\r\n"));
+    EXPECT_EQ(iniSectionNames(file), (QStringList{"B", "A"}));
+    EXPECT_EQ(iniKeyNames(file, "b"), (QStringList{"z", "a"}));
+    EXPECT_EQ(iniReadString(file, "B", "Z"), "1");               // first of duplicates wins
+    EXPECT_FALSE(iniReadString(file, "B", "later").has_value()); // the duplicate section is not read
+    EXPECT_EQ(iniReadSection(file, "B"), (QStringList{"z=1", "a=2", "Z=3"}));
+
+    char16_t buf[64];
+    DWORD n = GetPrivateProfileStringW(nullptr, nullptr, nullptr, buf, 64, file);
+    EXPECT_EQ(n, 4u);
+    EXPECT_EQ(splitList(buf, n + 1), (QStringList{"B", "A", ""}));
+    n = GetPrivateProfileStringW(u"B", nullptr, nullptr, buf, 64, file);
+    EXPECT_EQ(splitList(buf, n + 1), (QStringList{"z", "a", ""}));
+    // Cut lists return size - 2 and stay double-null terminated.
+    n = GetPrivateProfileStringW(u"B", nullptr, nullptr, buf, 4, file);
+    EXPECT_EQ(n, 2u);
+    EXPECT_EQ(buf[2], 0);
+    EXPECT_EQ(buf[3], 0);
+    n = GetPrivateProfileSectionW(u"b", buf, 64, file);
+    EXPECT_EQ(splitList(buf, n + 1), (QStringList{"z=1", "a=2", "Z=3", ""}));
+}
+
+TEST_F(Ini, CodePage932FileStaysCodePage932) {
+    // [設定] / Name=図面 / a line with an IBM extension character (ED40) that does not
+    // round-trip through Unicode byte for byte, so it must be kept as it was.
+    const QByteArray original("[\x90\xDD\x92\xE8]\r\nName=\x90\x7D\x96\xCA\r\nOld=\xED\x40\r\n");
+    writeAll(file, original);
+    EXPECT_EQ(iniReadString(file, QStringLiteral("設定"), "name"), QStringLiteral("図面"));
+    ASSERT_TRUE(iniWriteString(file, QStringLiteral("設定"), "New", QStringLiteral("面")));
+    EXPECT_EQ(readAll(file), original + QByteArray("New=\x96\xCA\r\n"));
+    ASSERT_TRUE(
+        iniWriteString(file, QStringLiteral("設定"), "Name", QStringLiteral("図€"))); // € is not in 932
+    EXPECT_EQ(iniReadString(file, QStringLiteral("設定"), "Name"), QStringLiteral("図?"));
+    EXPECT_FALSE(readAll(file).startsWith("\xFF\xFE"));
+}
+
+TEST_F(Ini, Utf8FileWithMarkIsReadAndKept) {
+    writeAll(file, QByteArray("\xEF\xBB\xBF[S]\nk=") + QStringLiteral("値").toUtf8() + "\n");
+    EXPECT_EQ(iniReadString(file, "S", "k"), QStringLiteral("値"));
+    ASSERT_TRUE(iniWriteString(file, "S", "n", "1"));
+    EXPECT_EQ(readAll(file), QByteArray("\xEF\xBB\xBF[S]\nk=") + QStringLiteral("値").toUtf8() + "\nn=1\n");
+}
+
+TEST_F(Ini, DeletesKeysAndSectionsKeepingOtherLines) {
+    writeAll(file, bomFile(";top\r\n[A]\r\nx=1\r\n;about y\r\ny=2\r\n[B]\r\nz=3\r\n[a]\r\nw=4"));
+    EXPECT_EQ(WritePrivateProfileStringW(u"a", u"X", nullptr, file), TRUE);
+    EXPECT_EQ(readAll(file), bomFile(";top\r\n[A]\r\n;about y\r\ny=2\r\n[B]\r\nz=3\r\n[a]\r\nw=4"));
+    EXPECT_EQ(WritePrivateProfileStringW(u"A", nullptr, nullptr, file), TRUE); // both copies go
+    EXPECT_EQ(readAll(file), bomFile(";top\r\n[B]\r\nz=3\r\n"));
+    EXPECT_TRUE(iniDeleteKey(file, "B", "missing"));
+    EXPECT_TRUE(iniDeleteSection(file, "missing"));
+    // Appending after a last line without a line end gives it one.
+    writeAll(file, bomFile("[B]\r\nz=3"));
+    ASSERT_TRUE(iniWriteString(file, "C", "k", "v"));
+    EXPECT_EQ(readAll(file), bomFile("[B]\r\nz=3\r\n[C]\r\nk=v\r\n"));
+    // Deleting in a file that does not exist creates nothing.
+    EXPECT_TRUE(iniDeleteKey(home.path() + "/none.ini", "S", "k"));
+    EXPECT_FALSE(QFile::exists(home.path() + "/none.ini"));
+}
+
+TEST_F(Ini, WritingASectionReplacesItsLines) {
+    writeAll(file, bomFile("[A]\r\nold=1\r\n; note\r\n\r\n[B]\r\nb=1\r\n"));
+    EXPECT_EQ(WritePrivateProfileSectionW(u"a", u"n1=1\0n2=2\0", file), TRUE);
+    EXPECT_EQ(readAll(file), bomFile("[A]\r\nn1=1\r\nn2=2\r\n\r\n[B]\r\nb=1\r\n"));
+    EXPECT_FALSE(iniWriteSection(file, "B", {"[Evil]"}));
+}
+
+TEST_F(Ini, IntegersAsWindowsReadsThem) {
+    writeAll(file, bomFile("[N]\r\na=42\r\nb= -7 \r\nc=0x1F\r\nd=12abc\r\ne=abc\r\nf=\r\ng=\"8\"\r\n"));
+    struct Case {
+        const char16_t* key;
+        UINT expected;
+    } cases[] = {{u"a", 42}, {u"b", UINT(-7)}, {u"c", 31}, {u"d", 12},
+                 {u"e", 0},  {u"f", 99},       {u"g", 8},  {u"zz", 99}};
+    for (const Case& c : cases)
+        EXPECT_EQ(GetPrivateProfileIntW(u"N", c.key, 99, file), c.expected)
+            << QString::fromUtf16(c.key).toStdString();
+}
+
+TEST_F(Ini, StructsCarryAChecksum) {
+    const BYTE data[3] = {0x01, 0xAB, 0xFF};
+    ASSERT_EQ(WritePrivateProfileStructW(u"S", u"Blob", data, 3, file), TRUE);
+    EXPECT_EQ(iniReadString(file, "S", "Blob"), "01ABFFAB"); // checksum 0x1AB -> AB
+    BYTE back[3] = {};
+    EXPECT_EQ(GetPrivateProfileStructW(u"S", u"Blob", back, 3, file), TRUE);
+    EXPECT_EQ(std::vector<BYTE>(back, back + 3), std::vector<BYTE>(data, data + 3));
+    EXPECT_EQ(GetPrivateProfileStructW(u"S", u"Blob", back, 2, file), FALSE); // other size
+    ASSERT_TRUE(iniWriteString(file, "S", "Blob", "01ABFFAC"));
+    EXPECT_EQ(GetPrivateProfileStructW(u"S", u"Blob", back, 3, file), FALSE); // bad checksum
+    EXPECT_EQ(WritePrivateProfileStructW(u"S", u"Blob", nullptr, 0, file), TRUE);
+    EXPECT_FALSE(iniReadString(file, "S", "Blob").has_value());
+}
+
+TEST_F(Ini, WritesCannotInjectLines) {
+    ASSERT_TRUE(iniWriteString(file, "S", "k", "v\r\n[Evil]\r\nx=1"));
+    EXPECT_EQ(iniReadString(file, "S", "k"), "v");
+    EXPECT_EQ(iniSectionNames(file), QStringList{"S"});
+    EXPECT_FALSE(iniWriteString(file, "S]x", "k", "v"));
+    EXPECT_FALSE(iniWriteString(file, "S", "a=b", "v"));
+    EXPECT_FALSE(iniWriteString(file, "S", "[T]", "v"));
+}
+
+TEST_F(Ini, SeesChangesMadeByOthers) {
+    ASSERT_TRUE(iniWriteString(file, "S", "k", "1"));
+    EXPECT_EQ(iniReadString(file, "S", "k"), "1");
+    writeAll(file, bomFile("[S]\r\nk=2\r\n")); // same size, new content
+    EXPECT_EQ(iniReadString(file, "S", "k"), "2");
+    // A file named in another case is found.
+    EXPECT_EQ(iniReadString(home.path() + "/TEST.INI", "s", "K"), "2");
+}

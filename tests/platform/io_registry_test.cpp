@@ -1,0 +1,153 @@
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "tests/support/test_env.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <gtest/gtest.h>
+
+using namespace plat;
+
+namespace {
+const QString kBase = QStringLiteral("Software\\Vorne\\Test");
+}
+
+TEST(Registry, TypedValuesRoundTripAndSurviveReload) {
+    tvtest::ScopedTempHome home;
+    const QByteArray blob("\x00\x01\xFF\x7F", 4);
+    {
+        RegKey k;
+        ASSERT_TRUE(k.create(RegRoot::CurrentUser, kBase));
+        EXPECT_TRUE(k.setString("Path", QStringLiteral("C:\\図面\\a.tvg")));
+        EXPECT_TRUE(k.setString("Empty", QString()));
+        EXPECT_TRUE(k.setDword("Count", 0xFFFFFFFFu));
+        EXPECT_TRUE(k.setBinary("Blob", blob));
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        RegKey k;
+        ASSERT_TRUE(k.open(RegRoot::CurrentUser, kBase));
+        EXPECT_EQ(k.queryString("Path"), QStringLiteral("C:\\図面\\a.tvg"));
+        EXPECT_EQ(k.queryString("Empty"), QString());
+        EXPECT_EQ(k.queryDword("Count"), 0xFFFFFFFFu);
+        EXPECT_EQ(k.queryBinary("Blob"), blob);
+        EXPECT_EQ(k.valueType("Blob"), RegType::Binary);
+        EXPECT_EQ(k.valueType("Missing"), RegType::None);
+        // A value of another type is not returned as this one.
+        EXPECT_FALSE(k.queryDword("Path").has_value());
+        EXPECT_FALSE(k.queryString("Count").has_value());
+        regResetForTests(); // second pass reads the file back
+    }
+    EXPECT_TRUE(QFileInfo::exists(userConfigDir() + "/registry-hkcu.json"));
+}
+
+TEST(Registry, NamesAreCaseInsensitiveAndKeepTheirCase) {
+    tvtest::ScopedTempHome home;
+    RegKey k;
+    ASSERT_TRUE(k.create(RegRoot::CurrentUser, "Software\\Vorne\\MixedCase"));
+    ASSERT_TRUE(k.setDword("StyleMode", 1));
+    EXPECT_TRUE(k.setDword("STYLEMODE", 2)); // same value, first spelling kept
+    EXPECT_EQ(k.valueNames(), QStringList{"StyleMode"});
+
+    RegKey other;
+    ASSERT_TRUE(other.open(RegRoot::CurrentUser, "software\\VORNE\\mixedcase"));
+    EXPECT_EQ(other.queryDword("stylemode"), 2u);
+    RegKey parent;
+    ASSERT_TRUE(parent.open(RegRoot::CurrentUser, "SOFTWARE\\vorne"));
+    EXPECT_EQ(parent.subKeys(), QStringList{"MixedCase"});
+}
+
+TEST(Registry, EnumerationKeepsCreationOrder) {
+    tvtest::ScopedTempHome home;
+    RegKey k;
+    ASSERT_TRUE(k.create(RegRoot::CurrentUser, kBase));
+    for (const char* name : {"Zeta", "alpha", "Mid"}) {
+        RegKey sub;
+        ASSERT_TRUE(sub.create(RegRoot::CurrentUser, kBase + "\\" + name));
+        ASSERT_TRUE(k.setDword(name, 1));
+    }
+    const QStringList expected{"Zeta", "alpha", "Mid"};
+    EXPECT_EQ(k.subKeys(), expected);
+    EXPECT_EQ(k.valueNames(), expected);
+    EXPECT_TRUE(k.deleteValue("ALPHA"));
+    EXPECT_FALSE(k.deleteValue("alpha"));
+    regResetForTests();
+    EXPECT_EQ(k.valueNames(), (QStringList{"Zeta", "Mid"}));
+    EXPECT_EQ(k.subKeys(), expected);
+}
+
+TEST(Registry, DeleteSubtreeInvalidatesKeysOpenedBelowIt) {
+    tvtest::ScopedTempHome home;
+    RegKey deep;
+    ASSERT_TRUE(deep.create(RegRoot::CurrentUser, kBase + "\\A\\B\\C"));
+    ASSERT_TRUE(deep.setString("v", "x"));
+    RegKey base;
+    ASSERT_TRUE(base.open(RegRoot::CurrentUser, kBase));
+    ASSERT_TRUE(base.setDword("keep", 7));
+
+    EXPECT_TRUE(base.deleteSubTree("a"));
+    EXPECT_FALSE(base.deleteSubTree("a"));
+    EXPECT_TRUE(base.subKeys().isEmpty());
+    EXPECT_EQ(base.queryDword("keep"), 7u);
+    // The key opened before the delete fails its operations instead of resurrecting the path.
+    EXPECT_FALSE(deep.queryString("v").has_value());
+    EXPECT_FALSE(deep.setString("v", "y"));
+    RegKey probe;
+    EXPECT_FALSE(probe.open(RegRoot::CurrentUser, kBase + "\\A"));
+
+    EXPECT_TRUE(regDeleteTree(RegRoot::CurrentUser, "Software\\Vorne"));
+    EXPECT_FALSE(regDeleteTree(RegRoot::CurrentUser, "Software\\Vorne"));
+    EXPECT_FALSE(base.setDword("keep", 1));
+    regResetForTests();
+    EXPECT_FALSE(probe.open(RegRoot::CurrentUser, kBase));
+}
+
+TEST(Registry, RootsAreSeparate) {
+    tvtest::ScopedTempHome home;
+    RegKey cu, lm;
+    ASSERT_TRUE(cu.create(RegRoot::CurrentUser, kBase));
+    ASSERT_TRUE(cu.setString("Where", "cu"));
+    EXPECT_FALSE(lm.open(RegRoot::LocalMachine, kBase));
+    ASSERT_TRUE(lm.create(RegRoot::LocalMachine, kBase));
+    EXPECT_FALSE(lm.queryString("Where").has_value());
+    ASSERT_TRUE(lm.setString("Where", "lm"));
+    regResetForTests();
+    EXPECT_EQ(cu.queryString("Where"), QStringLiteral("cu"));
+    EXPECT_EQ(lm.queryString("Where"), QStringLiteral("lm"));
+    RegKey cr;
+    EXPECT_FALSE(cr.open(RegRoot::ClassesRoot, kBase));
+}
+
+TEST(Registry, SeesChangesWrittenByAnotherProcess) {
+    tvtest::ScopedTempHome home;
+    RegKey k;
+    ASSERT_TRUE(k.create(RegRoot::CurrentUser, kBase));
+    ASSERT_TRUE(k.setDword("n", 1));
+    // Another process rewrites the file (atomically, as we do).
+    const QString file = userConfigDir() + "/registry-hkcu.json";
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray text = in.readAll();
+    in.close();
+    ASSERT_TRUE(text.contains("\"data\": 1"));
+    text.replace("\"data\": 1", "\"data\": 42");
+    QSaveFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text);
+    ASSERT_TRUE(out.commit());
+    EXPECT_EQ(k.queryDword("n"), 42u);
+}
+
+TEST(Registry, DamagedFileIsKeptAsideAndStoreStartsEmpty) {
+    tvtest::ScopedTempHome home;
+    const QString file = userConfigDir() + "/registry-hkcu.json";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{ not json");
+    }
+    RegKey k;
+    EXPECT_FALSE(k.open(RegRoot::CurrentUser, kBase));
+    ASSERT_TRUE(k.create(RegRoot::CurrentUser, kBase));
+    EXPECT_TRUE(QFileInfo::exists(file + ".damaged"));
+}

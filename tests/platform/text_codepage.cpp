@@ -1,0 +1,156 @@
+// Code page conversions: code page 932 both ways as Windows does them.
+
+#include "platform/codepage.h"
+
+#include <gtest/gtest.h>
+
+using plat::fromUnicode;
+using plat::toUnicode;
+
+namespace {
+
+QByteArray bytes(std::initializer_list<int> list) {
+    QByteArray b;
+    for (int v : list)
+        b.append(char(v));
+    return b;
+}
+
+bool isTrailByte(int b) {
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+
+// Rows of JIS X 0208 (kanji, kana, symbols) and the user-defined area: these must round-trip exactly.
+bool isExactRow(int lead) {
+    return (lead >= 0x81 && lead <= 0x84) || (lead >= 0x88 && lead <= 0x9F) ||
+           (lead >= 0xE0 && lead <= 0xEA) || (lead >= 0xF0 && lead <= 0xF9);
+}
+
+} // namespace
+
+TEST(CodePage932, EveryDoubleByteCodeRoundTrips) {
+    int mapped = 0, oneWay = 0;
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (!plat::isDbcsLeadByte(uint8_t(lead))) continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            if (!isTrailByte(trail)) continue;
+            const QByteArray code = bytes({lead, trail});
+            const QString text = toUnicode(code);
+            ASSERT_EQ(text.size(), 1) << std::hex << lead << trail;
+            if (text[0] == QChar(0x30FB) && code != bytes({0x81, 0x45})) continue; // undefined code
+            ++mapped;
+            const QByteArray back = fromUnicode(text);
+            ASSERT_EQ(back.size(), 2) << std::hex << lead << trail;
+            // Decoding the preferred code gives the same character again.
+            ASSERT_EQ(toUnicode(back), text) << std::hex << lead << trail;
+            if (back != code) {
+                ++oneWay;
+                EXPECT_FALSE(isExactRow(lead)) << std::hex << lead << trail;
+                // Only the NEC row 13, NEC-selected IBM and IBM extension duplicates are one-way.
+                EXPECT_TRUE(lead == 0x87 || lead == 0xED || lead == 0xEE || lead >= 0xFA)
+                    << std::hex << lead << trail;
+            }
+        }
+    }
+    // 7,724 characters and 1,880 user-defined codes; 398 duplicates map to a preferred code.
+    EXPECT_EQ(mapped, 9604);
+    EXPECT_EQ(oneWay, 398);
+}
+
+TEST(CodePage932, PreferredCodesOfDuplicates) {
+    struct Case {
+        std::initializer_list<int> code;
+        std::initializer_list<int> preferred;
+    };
+    const Case cases[] = {
+        {{0xED, 0x40}, {0xFA, 0x5C}}, // NEC-selected IBM extension -> IBM extension
+        {{0xEE, 0xEF}, {0xFA, 0x40}}, // small roman numeral one
+        {{0xFA, 0x4A}, {0x87, 0x54}}, // roman numeral one -> NEC row 13
+        {{0xFA, 0x54}, {0x81, 0xCA}}, // not sign -> JIS X 0208
+        {{0x87, 0x9A}, {0x81, 0xE6}}, // because -> JIS X 0208
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fromUnicode(toUnicode(bytes(c.code))), bytes(c.preferred));
+}
+
+TEST(CodePage932, UserDefinedControlCharacters) {
+    for (int i = 0; i <= 0xD1 - 0xC3; ++i) {
+        const QByteArray code = bytes({0xF0, 0xC3 + i});
+        const QString ch(QChar(char16_t(0xE082 + i)));
+        EXPECT_EQ(toUnicode(code), ch) << i;
+        EXPECT_EQ(fromUnicode(ch), code) << i;
+    }
+}
+
+TEST(CodePage932, WindowsSpecificMappings) {
+    struct Case {
+        char16_t unicode;
+        std::initializer_list<int> code;
+        bool roundTrip; // false: the character is only written, another one is read back
+    };
+    const Case cases[] = {
+        {0xFF3C, {0x81, 0x5F}, true},  {0xFF5E, {0x81, 0x60}, true},  {0x2225, {0x81, 0x61}, true},
+        {0xFF0D, {0x81, 0x7C}, true},  {0xFFE0, {0x81, 0x91}, true},  {0xFFE2, {0x81, 0xCA}, true},
+        {0x301C, {0x81, 0x60}, false}, {0x2016, {0x81, 0x61}, false}, {0x2212, {0x81, 0x7C}, false},
+        {0x00A5, {0x5C}, false},       {0x005C, {0x5C}, true},        {0x007E, {0x7E}, true},
+        {0xFF71, {0xB1}, true},        {0x0080, {0x80}, true},        {0xF8F0, {0xA0}, true},
+        {0xF8F1, {0xFD}, true},        {0xF8F3, {0xFF}, true},        {0x3042, {0x82, 0xA0}, true},
+        {0x4E9C, {0x88, 0x9F}, true},
+    };
+    for (const Case& c : cases) {
+        const QString text(QChar(c.unicode));
+        EXPECT_EQ(fromUnicode(text), bytes(c.code)) << std::hex << int(c.unicode);
+        if (c.roundTrip) {
+            EXPECT_EQ(toUnicode(bytes(c.code)), text) << std::hex << int(c.unicode);
+        }
+    }
+}
+
+TEST(CodePage932, UnmappableCharactersBecomeOneQuestionMark) {
+    EXPECT_EQ(fromUnicode(u"a\u00E9b"), QByteArray("a?b"));
+    EXPECT_EQ(fromUnicode(QString::fromUtf8("x\xF0\x9F\x98\x80y")), QByteArray("x?y"));  // emoji pair
+    EXPECT_EQ(fromUnicode(QString(QChar(0xD800)) + QLatin1Char('z')), QByteArray("?z")); // lone high
+    EXPECT_EQ(fromUnicode(QStringLiteral("z") + QChar(0xDC00)), QByteArray("z?"));       // lone low
+    EXPECT_EQ(fromUnicode(QString::fromUtf8("\xC3\xA9\xE3\x81\x82")), bytes({'?', 0x82, 0xA0}));
+    EXPECT_TRUE(fromUnicode(u"").isEmpty());
+}
+
+TEST(CodePage932, DecodingBrokenInput) {
+    EXPECT_EQ(toUnicode(bytes({0x85, 0x40, 'a'})), QStringView(u"\u30FBa").toString()); // undefined code
+    EXPECT_EQ(toUnicode(bytes({0x81, 0x20, 'a'})), QStringView(u"\u30FBa").toString()); // bad trail byte
+    EXPECT_EQ(toUnicode(bytes({'a', 0x82})), QStringView(u"a").toString()); // lone lead at the end
+    EXPECT_EQ(toUnicode(bytes({0x82, 0xA0, 0x00, 'b'})),
+              QStringView(u"\u3042").toString() + QChar(0) + QLatin1Char('b'));
+    EXPECT_TRUE(toUnicode(QByteArray()).isEmpty());
+}
+
+TEST(CodePage932, MixedTextBothWays) {
+    const QString text = QString::fromUtf8("図面 ABC-123 ｶﾀｶﾅ ①Ⅱ㈱ \\~");
+    const QByteArray sjis = fromUnicode(text);
+    EXPECT_EQ(sjis.size(), 4 + 9 + 4 + 1 + 6 + 1 + 2);
+    EXPECT_EQ(toUnicode(sjis), text);
+}
+
+TEST(CodePage932, LeadBytes) {
+    for (int b = 0; b < 256; ++b) {
+        const bool expected = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+        EXPECT_EQ(plat::isDbcsLeadByte(uint8_t(b)), expected) << b;
+    }
+}
+
+TEST(CodePageOther, ChineseAndKoreanWhenAvailable) {
+    struct Case {
+        int codePage;
+        const char* utf8;
+    };
+    const Case cases[] = {{936, "中文字体"}, {949, "한국어"}, {950, "中文字體"}};
+    for (const Case& c : cases) {
+        if (!plat::isCodePageAvailable(c.codePage)) continue;
+        const QString text = QString::fromUtf8(c.utf8);
+        const QByteArray coded = fromUnicode(text, c.codePage);
+        EXPECT_EQ(coded.size(), text.size() * 2) << c.codePage;
+        EXPECT_EQ(toUnicode(coded, c.codePage), text) << c.codePage;
+    }
+    EXPECT_FALSE(plat::isCodePageAvailable(12345));
+    EXPECT_EQ(fromUnicode(u"a\u3042", 12345), QByteArray("a?"));
+}
