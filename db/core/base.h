@@ -1,0 +1,262 @@
+#pragma once
+// The drawing database of one document: the file-head part with environment and defaults,
+// the filters and database-wide values, the root entity group and the group being edited,
+// block editing, print settings and the exchange tables of the converters. Most other
+// libraries reach the drawing through it; many operations forward to the edited group.
+
+#include "db/core/grp_path.h"
+#include "db/core/head.h"
+#include "db/core/int_array.h"
+#include "db/core/tv_base.h"
+#include "db/geom/dvt2d.h"
+#include "db/geom/reg2d.h"
+#include "platform/win_types.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class CKDC;
+class CKSelCnAr;
+class CZilDocBase;
+class _CZlFont;
+class CZlEnt;
+class CZlEntGrp;
+
+// The drawing database root.
+class CZlBase : public CZlHead, public _CTvBase {
+public:
+    // The conversion mode of the process (set by the constructors).
+    static int sm_bConvertMode;
+    // Set when a drawing needs a conversion (0 after construction).
+    static int sm_bNeedCvt;
+    // The database whose display filter the entities consult; null when there is none.
+    static CZlBase* sm_pcBase;
+    // The font file of the older version.
+    static QString sm_V40FontFile;
+    static QString& _theV40FontFile() { return sm_V40FontFile; }
+
+    // A new database with an empty root group that is also the edited group; reads the
+    // printer resolution.
+    CZlBase();
+    // The same with the process's conversion mode; the printer is asked only when it is 0.
+    explicit CZlBase(int convertMode);
+    CZlBase(const CZlBase&) = delete;
+    CZlBase& operator=(const CZlBase&) = delete;
+    // Deletes the root group with every entity.
+    ~CZlBase();
+
+    // A new, empty work database sharing the document, with a copy of the environment and
+    // the defaults. The caller owns it.
+    CZlBase* _czNewWorkBb();
+
+    // --- head parts ---
+    // The drawing's default attributes and filter set.
+    CZlDef* thisDef() { return CZlHead::thisDef(); }
+    _CTvFilter* thisFilter() { return this; }
+    // The current layer (1-255).
+    int ckGetCurLayer() const { return m_picInfo.ckGetCurLayer(); }
+    void ckSetCurLayer(int layer) { m_picInfo.ckSetCurLayer(layer); }
+    // The document (null for a database without one).
+    CZilDocBase* thisDbDoc() const { return m_pDoc; }
+    void ckSetDbDoc(CZilDocBase* doc) { m_pDoc = doc; }
+
+    // --- print settings ---
+    // 0 and (0, 0) when no print origin is set; else the origin and 1.
+    int ckGetPrintOrgVt(tagDVT2D* out);
+    // Stores the print origin and marks it set.
+    void ckSetPrintOrgVt(const tagDVT2D* org);
+    int ckGetPrintScale(double* out);
+    void ckSetPrintScale(const double* scale);
+    // The print angle (reset to 0 first unless origin and sheet display are both on); 0 for
+    // a null pointer.
+    int ckGetPrintAngle(double* out);
+    // Stores the angle, or 0 for a null pointer.
+    void ckSetPrintAngle(const double* angle);
+    // 1 into out when the stored base type is 0, else 0; result 1.
+    int ckGetPrintBaseType(int* out);
+    // Stores the inverse of the given base type.
+    void ckSetPrintBaseType(const int* type);
+    // Print flag bits: origin set, sheet display, both.
+    int ckIsPrintOrgVtOn() const { return (m_env.m_dwPrnFlag & CZlEnv::PRN_ORGSET) ? 1 : 0; }
+    int ckIsPrnSheetDispOn() const { return (m_env.m_dwPrnFlag & CZlEnv::PRN_SHEETDISP) ? 1 : 0; }
+    int ckIsPrnSheetEnableDisp() const { return ckIsPrintOrgVtOn() && ckIsPrnSheetDispOn() ? 1 : 0; }
+    // The sheet size was obtained from the printer.
+    int ckIsPrnSheetSizeOn() const { return (m_env.m_dwPrnFlag & CZlEnv::PRN_SIZESET) ? 1 : 0; }
+    void _ckPrnSheetSizeOn(int on);
+    void _ckPrnSheetDispOn(int on);
+    // Reads the paper size and margins of the default printer into the environment; 1 on
+    // success (sheet-size bit set), else 0 (bit cleared).
+    int _ckUpdatePrnSheetSize();
+    // The sheet size and margins times scale; asks the printer when the size is not known
+    // (unless onlyKnown). 0 when no size can be had.
+    int ckGetPrnSheetSize(double scale, tagDVT2D& size, int onlyKnown, CKDReg2D* margins);
+    // The sheet and printable rectangles (four corners each, turned by the print angle
+    // about the print origin); printable may be null. 0 when no sheet size can be had.
+    int ckGetPrnSheetRect(tagDVT2D sheet[4], tagDVT2D printable[4], int unused, double ex, double ey);
+    // Reads the default printer's resolution (0, 0 without printer).
+    void kSetPrintPix();
+    double kGetPrintPixX() const { return m_dPrintPixX; }
+    double kGetPrintPixY() const { return m_dPrintPixY; }
+    void kSetPrnShBase(int n) { m_iPrnShBase = n; }
+    int kGetPrnShBase() const { return m_iPrnShBase; }
+
+    // --- origins and points ---
+    // The relative origin; result its set flag.
+    int ckGetOrgVtRel(tagDVT2D& out) const;
+    void ckSetOrgVtRel(const tagDVT2D& org);
+    tagDVT2D ckGetCurrentVt() const { return m_vtCurrent; }
+    void ckSetCurrentVt(const tagDVT2D& p) { m_vtCurrent = p; }
+    // Moves the drawing's origin: origins, reference record, current point and every entity.
+    void ckChxZlBaseOrgVt(double dx, double dy);
+    // The root group's extent.
+    int ckGetReg2D(CKDReg2D* out);
+    // The stored reference extent; 0 when empty.
+    int ckGetReg2DRef(CKDReg2D* out) const { return m_ref.ckGetReg2D(out); }
+    // The nesting scale (1 for a root group).
+    double& theNestScale() { return m_dNestScale; }
+    // The extent of a text laid out at the origin with the font turned to direction 0;
+    // 0 until texts can be laid out.
+    int ckCalAngle0_TextBox(const char16_t* text, _CZlFont* font, CKDReg2D* box);
+
+    // --- groups and block editing ---
+    CZlEntGrp* thisEntGrpRoot() const { return m_pGrpRoot.get(); }
+    CZlEntGrp* thisEntGrp() const { return m_pGrpEd; }
+    CKUIntArray& theGrpIAr() { return m_grpIAr; }
+    bool IsBlkEditing() const { return m_grpIAr.GetSize() > 0; }
+    CKDReg2D& theRegEd() { return m_regEd; }
+    _CKBlkEdBakAr& theBlkEdBakAr() { return m_blkEdBak; }
+    // The group reached from the root along the path; null when it leads to none.
+    CZlEntGrp* coGetGrpAt(const CKUIntArray& path);
+    // Makes the group at the path the edited group; null (nothing changes) when there is none.
+    CZlEntGrp* coChxGrpEd(const CKUIntArray& path);
+    // The same for a known group.
+    CZlEntGrp* _coChxGrpEd(CZlEntGrp* grp, const CKUIntArray& path);
+    // Back to editing the root.
+    void coChxGrpEd2Root();
+    // Opens the first selected entity of the edited group (a block) for editing; 0 when it
+    // is no block with a member group.
+    int coOnBlockEdit();
+    // Closes the innermost block edit; 0 when no block is edited.
+    int coOnBlockEditBack();
+    // Closes every block edit.
+    void coOnBlockEditEnd();
+    void coSetDisableEdBlockDraw(int on) { m_bDisableEdBlockDraw = on; }
+    int coIsDisableEdBlockDraw() const { return m_bDisableEdBlockDraw; }
+
+    // --- states ---
+    void ckSetWorkDB(int on) { m_bWorkDB = on; }
+    int ckIsWorkDB() const { return m_bWorkDB; }
+    int ckIsNotSuppotUndo() const { return m_bWorkDB; }
+    void ckSetEnvModified(int on) { m_bEnvModified = on; }
+    int ckIsEnvModified() const { return m_bEnvModified; }
+    void ckUpdateEntBegin() { ++m_iUpdateNest; }
+    void ckUpdateEntEnd() { --m_iUpdateNest; }
+    int ckIsNeedUpdateEnt() const { return m_iUpdateNest > 0 ? 1 : 0; }
+    // Saves and restores the defaults and the environment (restore: 0 when none is saved).
+    void ckPushDef();
+    int ckPopDef();
+    void ckPushEnv();
+    int ckPopEnv();
+
+    // --- undo ---
+    // The edited group's undo step.
+    int ckOnCmdBegin(USHORT type, int join, void* param);
+    void ckOnCmdEnd(int ok, void* param);
+    // Answers of the undo tree; no step can be undone or redone until it is built.
+    int ckIsUndoAble() const;
+    int ckIsRedoAble() const;
+    int ckGetUndoRedoReg(CKDReg2D& out) const;
+    // Number of recorded steps before the undo tree's position.
+    int ckGetCmdCn() const;
+    // Undoes or redoes one step and reports its type; 0 when there is none.
+    int ckOnEditUndo(USHORT& type);
+    int ckOnEditRedo(USHORT& type);
+
+    // --- forwarded to the edited group ---
+    int ckGetEntCn() const;
+    CZlEnt** ckGetEntData() const;
+    CZlEnt* ckGetEntAt(int i) const;
+    CZlEnt* ckGetEntAtLast() const;
+    // Entity i; for -1 the group's temporary entity.
+    CZlEnt* ckGetNaviEntAt(int i) const;
+    // Whether the root (root non-zero) or the edited group holds no entities.
+    int ckIsEmpty(int root) const;
+    int ckGetCLineCn() const;
+    int ckGetSymbCn() const;
+    int ckGetSymbolizedCn() const;
+    int ckGetPopinCn() const;
+    int ckGetMarkupCn() const;
+    int ckGetDimCn() const;
+    int ckGetParamCn() const;
+    int ckGetParamACn() const;
+    int ckGetExLlinCn() const;
+    int ckGetExFontCn() const;
+    int ckIsPrintAble();
+    int ckIsSelPrintAble();
+    int ckGetReg2D_DrawLayer(CKDReg2D* out);
+    int ckGetReg2D_Print(CKDReg2D* out);
+    int ckGetReg2D_ZoomAll(CKDReg2D* out, int withCLines);
+    int ckGetReg2D_Sel(CKDReg2D* out, int withCLines);
+    int ckGetTxtBoxReg2D(CZlEnt* ent, CKDReg2D* out);
+    CZlEnt* ckGetFirstSelEnt(int* outIndex);
+    CKSelCnAr& theSelCnAr();
+    int ckGetSelCn() const;
+    const UINT* ckGetSelData() const;
+    // The root group's colour-used map, started afresh.
+    int coGetColorUsedMap(BYTE* map, int withRefs);
+    // Draws the edited group for the OLE server view; 0 (nothing drawn) until groups draw.
+    int ckDrawOLEServer(CKDC* dc);
+    // Counts of the text and dimension kinds that belong to symbols; 0 until those kinds exist.
+    int ckGetDTxPnt2SymbCn(int mode);
+    int ckGetDim2CompCn(int mode);
+
+    // --- exchange tables ---
+    // Empties the exchange tables of the SXF writer and reader.
+    void ckClearSXFCvTab();
+
+    // Document and font-table links, print and conversion state (in stored order).
+    CZilDocBase* m_pDoc = nullptr;
+    tagDVT2D m_vtCurrent{0.0, 0.0};
+    tagDVT2D m_vtOrgRel{0.0, 0.0};
+    int32_t m_bOrgRel = 0;
+    double m_dNestScale = 1.0;
+    double m_dPrintPixX = 0.0;
+    double m_dPrintPixY = 0.0;
+    int32_t m_iPrnShBase = 0;
+    QString m_strCnvLog[2];
+    int32_t m_bCnvLog = 0;
+    int32_t m_bSepBlock = 0;   // separate blocks after reading
+    int32_t m_bNativeFile = 1; // the file being opened is a native drawing
+    int32_t m_dwSepFlags = 0;  // bit 0: a separation took place
+    // SXF exchange tables.
+    std::vector<UINT> m_sxfUInts[5];
+    QHash<void*, void*> m_sxfPtrMap;
+    QHash<QString, void*> m_sxfStrMap1;
+    QHash<QString, void*> m_sxfStrMap2;
+    QStringList m_sxfStrs;
+    QHash<QString, void*> m_sxfStrMap3;
+
+private:
+    void init(int convertMode);
+
+    std::unique_ptr<CZlEntGrp> m_pGrpRoot;
+    CZlEntGrp* m_pGrpEd = nullptr;
+    CKUIntArray m_grpIAr;
+    _CKBlkEdBakAr m_blkEdBak;
+    CKDReg2D m_regEd{0.0, 0.0, 0.0, 0.0};
+    int32_t m_bDisableEdBlockDraw = 0;
+    int32_t m_bWorkDB = 0;
+    int32_t m_bEnvModified = 0;
+    std::vector<CZlDef> m_defStack;
+    std::vector<CZlEnv> m_envStack;
+    int32_t m_iEntSectWord = 0;
+    int32_t m_iUpdateNest = 0;
+};
+
+// The paper size and margins of the default printer in millimetres (margins: left and
+// bottom as minimum, right and top as maximum); 0 without printer.
+int _kGetPrintPaperSize(tagDVT2D& size, CKDReg2D* margins);

@@ -1,0 +1,477 @@
+#pragma once
+// The entity group: the ordered container of a drawing's entities, with identifiers,
+// per-kind and selection counters, extents, the touch list, undoable adds and the
+// queries over its contents. Groups nest: blocks and references own member groups.
+
+#include "db/core/grp_cn.h"
+#include "db/core/int_array.h"
+#include "db/core/obj_zil.h"
+#include "db/geom/reg2d.h"
+#include "db/geom/vt2d.h"
+
+#include <memory>
+#include <vector>
+
+class CZilDocBase;
+class CZlBase;
+class CZlEnt;
+class CZlParamEnt;
+class CZlPtrkGrp;
+class CZlSubGrp;
+class _CZlEntAttr;
+class _CTvFilter;
+class _CZlFilterECPLLG;
+class _CZlFilterEV;
+class _CZlFilterProp;
+class _CZlFont;
+
+// Data part of a group that serves the selection: the selection record, the path-track
+// groups of loop and free selection, the temporary entity and the working lists of the
+// selection operations.
+class _CMeEntGrp {
+public:
+    _CMeEntGrp();
+    _CMeEntGrp(const _CMeEntGrp&) = delete;
+    _CMeEntGrp& operator=(const _CMeEntGrp&) = delete;
+    ~_CMeEntGrp();
+
+    // The selection record (selected indexes in selection order, and their counters).
+    CKSelCnAr& theSelCnAr() { return m_selCnAr; }
+    const CKSelCnAr& theSelCnAr() const { return m_selCnAr; }
+    // Number selected.
+    int ckGetSelCn() const { return m_selCnAr.GetSize(); }
+    // The selected indexes (null when none is allocated).
+    const UINT* ckGetSelData() const { return m_selCnAr.GetData(); }
+    // The i-th selected index; -1 when i is out of range.
+    int ckGetSelAt(int i) const;
+
+    // Replaces the loop path-track group (the previous one is deleted unless it is p).
+    void ckSetPtrkGrpLoop(CZlPtrkGrp* p);
+    // Deletes the loop path-track group.
+    void ckEmptyPtrkGrpLoop();
+    CZlPtrkGrp* thisPtrkGrpLoop() const { return m_pPtrkLoop.get(); }
+    CZlPtrkGrp* thisPtrkGrpFree() const { return m_pPtrkFree.get(); }
+
+    // Stores the temporary-snap switch; returns the previous value.
+    int ckSetSnapTmp(int v);
+    // The entity treated as index -1 by navigation (not owned, not in the group).
+    void ckSetEntTmp(CZlEnt* e) { m_pEntTmp = e; }
+    CZlEnt* thisEntTmp() const { return m_pEntTmp; }
+    // Whether e is the temporary entity.
+    bool ckIsTmpEnt(const CZlEnt* e) const { return e && e == m_pEntTmp; }
+    // Points collected for automatic dimensioning.
+    CKVt2Ds& theAutoDimVtAr() { return m_autoDimVtAr; }
+
+    // Counts of the selected entities by kind and state.
+    int ckGetSelClipTextCn() const { return m_selCnAr.theCn().kGetClipTextCn(); }
+    int ckGetSelExLlinCn() const { return m_selCnAr.theCn().kGetExLlinCn(); }
+    int ckGetSelExFontCn() const { return m_selCnAr.theCn().kGetExFontCn(); }
+    int ckGetSelImgObjCn() const { return m_selCnAr.theCn().kGetImgObjCn(); }
+    int ckGetSelFillCn() const { return m_selCnAr.theCn().kGetFillCn(); }
+    int ckGetSelRefEntCn() const { return m_selCnAr.theCn().kGetRefEntCn(); }
+    int ckGetSelTolLnCn() const { return m_selCnAr.theCn().kGetTolLnCn(); }
+    int ckGetSelDatumCn() const { return m_selCnAr.theCn().kGetDatumCn(); }
+    int ckGetSelTolDatCn() const { return m_selCnAr.theCn().kGetTolDatCn(); }
+    int ckGetSelBlockCn() const { return m_selCnAr.theCn().kGetBlockCn(); }
+    int ckGetSelSymbolizedCn() const { return m_selCnAr.theCn().kGetSymbolizedCn(); }
+    int ckGetSelTolerCn() const { return m_selCnAr.theCn().kGetTolerCn(); }
+    int ckGetSelCLineCn() const { return m_selCnAr.theCn().kGetCLineCn(); }
+
+protected:
+    CKSelCnAr m_selCnAr;
+    std::unique_ptr<CZlPtrkGrp> m_pPtrkLoop; // closed loops found by loop selection
+    std::unique_ptr<CZlPtrkGrp> m_pPtrkFree; // open chains found by free selection
+    int32_t m_nSnapTmp = 0;
+    CZlEnt* m_pEntTmp = nullptr;
+    CKVt2Ds m_autoDimVtAr;
+    // Working lists of the selection operations.
+    CKUIntArray m_selWorkAr1;
+    CKVt2Ds m_selWorkVts;
+    CKUIntArray m_selWorkAr2;
+    int32_t m_selWork1 = 0;
+    int32_t m_selWork2 = -1;
+    CKIntAr m_selWorkIdx1;
+    int32_t m_selWork3 = -1;
+    CKIntAr m_selWorkIdx2;
+};
+
+// Data part of a group that holds the entities: the owned entity array, the counters,
+// the touch list, the trim state, the two extents and the links to database, parent
+// group and owner entity.
+class _CTvEntGrp : public _CMeEntGrp {
+public:
+    _CTvEntGrp() : _CTvEntGrp(nullptr, nullptr, nullptr) {}
+    _CTvEntGrp(CZlBase* base, CZlEntGrp* parent, CZlEnt* owner);
+    // Deletes every entity.
+    ~_CTvEntGrp();
+
+    // Number of entities.
+    int ckGetEntCn() const { return int(m_entAr.size()); }
+    // The array of entity pointers (null when empty).
+    CZlEnt** ckGetEntData() { return m_entAr.empty() ? nullptr : m_entAr.data(); }
+    std::vector<CZlEnt*>& theEntAr() { return m_entAr; }
+    // Entity i; null when i is outside 0..count-1.
+    CZlEnt* ckGetEntAt(int i) const {
+        return (i >= 0 && i < int(m_entAr.size())) ? m_entAr[size_t(i)] : nullptr;
+    }
+    // The last entity; null when empty.
+    CZlEnt* ckGetEntAtLast() const { return m_entAr.empty() ? nullptr : m_entAr.back(); }
+    // The group's counters.
+    CZlGrpCn& theEntCn() { return m_entCn; }
+    const CZlGrpCn& theEntCn() const { return m_entCn; }
+    // Deletes every entity and empties the array; the counters are not touched.
+    void ckEmpty();
+
+    // Extends the touch list in use (an empty list stays empty) by index, dropping the
+    // oldest entry at the navigation limit; an index already listed changes nothing.
+    void ckAddTouchEnt(int index);
+    // Whether index is in the touch list.
+    bool coIsTouchedEnt(int index) const;
+    // The touched entities, oldest first, into out; indexes no longer inside the group are
+    // dropped from the list. Empty group: the list is emptied and 0 returned; else the count.
+    int ckGetTouchEntPtrAr(std::vector<CZlEnt*>& out);
+    // The touch list (the navigation starts it).
+    std::vector<int32_t>& theTouchAr() { return m_touchAr; }
+
+    // The trim state (bits 0-1: trimming current).
+    DWORD& theTrimSt() { return m_dwTrimSt; }
+
+    CZlBase* thisDbBase() const { return m_pBase; }
+    void coSetDbBase(CZlBase* base) { m_pBase = base; }
+    CZlEntGrp* thisGrpPa() const { return m_pGrpPa; }
+    CZlEnt* thisEntPa() const { return m_pEntPa; }
+    void coSetEntPa(CZlEnt* owner) { m_pEntPa = owner; }
+    // The show-blanked switch: non-zero makes blanked entities of this group drawable.
+    int coIsShowBlanked() const { return m_bShowBlanked; }
+    void coSetShowBlanked(int on) { m_bShowBlanked = on; }
+
+    // Counts of the group's entities.
+    int ckGetBlockCn() const { return m_entCn.kGetBlockCn(); }
+    int ckGetSymbolizedCn() const { return m_entCn.kGetSymbolizedCn(); }
+    int ckGetPopinCn() const { return m_entCn.kGetPopinCn(); }
+    int ckGetMarkupCn() const { return m_entCn.kGetMarkupCn(); }
+    int ckGetImgObjCn() const { return m_entCn.kGetImgObjCn(); }
+    int ckGetParamACn() const { return m_entCn.kGetParamACn(); }
+    int ckGetFillCn() const { return m_entCn.kGetFillCn(); }
+    int ckGetRefEntCn() const { return m_entCn.kGetRefEntCn(); }
+    int ckGetTolerCn() const { return m_entCn.kGetTolerCn(); }
+    int ckGetDatumCn() const { return m_entCn.kGetDatumCn(); }
+    int ckGetTolDatCn() const { return m_entCn.kGetTolDatCn(); }
+    // Tolerance leaders (the counter block's meaning of the name).
+    int ckGetTolLnCn() const { return m_entCn.kGetTolLnCn(); }
+    int ckGetExLlinCn() const { return m_entCn.kGetExLlinCn(); }
+    int ckGetExFontCn() const { return m_entCn.kGetExFontCn(); }
+    int ckGetCLineCn() const { return m_entCn.kGetCLineCn(); }
+    int ckGetSymbCn() const { return m_entCn.kGetSymbCn(); }
+    int ckGetDimCn() const { return m_entCn.kGetDimCn(); }
+    int ckGetParamCn() const { return m_entCn.kGetParamCn(); }
+
+protected:
+    std::vector<CZlEnt*> m_entAr;   // owned entities; index 0 is drawn first
+    CZlGrpCn m_entCn;
+    std::vector<int32_t> m_touchAr; // touched entity indexes, oldest first
+    DWORD m_dwTrimSt = 0;
+    CKDReg2D m_regNoCL;             // extent of the entities that are not construction lines
+    CKDReg2D m_regAll;              // extent of all entities
+    CZlBase* m_pBase = nullptr;
+    CZlEntGrp* m_pGrpPa = nullptr;
+    CZlEnt* m_pEntPa = nullptr;
+    int32_t m_bShowBlanked = 0;
+};
+
+// The ordered container of entities (type code 200).
+class CZlEntGrp : public CKObjZil, public _CTvEntGrp {
+public:
+    // Everything empty and zero, no links (for classes that embed a group and link it later).
+    CZlEntGrp();
+    // Everything empty and zero with the three links set.
+    CZlEntGrp(CZlBase* base, CZlEntGrp* parent, CZlEnt* owner);
+    CZlEntGrp(const CZlEntGrp&) = delete;
+    CZlEntGrp& operator=(const CZlEntGrp&) = delete;
+    // Deletes every entity, the path-track groups and the arrays.
+    ~CZlEntGrp() override;
+
+    // --- virtual operations ---
+    int ckType() override;
+    using CKObjZil::ckRead;
+    using CKObjZil::ckWrite;
+    // The group's entity section; not written until the native files are built (raises).
+    void ckWrite(plat::CFile* file) override;
+    // The group's entity section; 0 until the native files are built.
+    int ckRead(plat::CFile* file) override;
+    // Recomputes both stored extents into reg (without construction lines) and marks the
+    // cache current.
+    void ckCalReg2D(CKDReg2D* reg, CZlEntGrp* grp) override;
+    // 0 when empty or only construction lines; else the extent without them and 1.
+    int ckGetReg2D(CKDReg2D* reg) override;
+    // Transforms of every entity in array order with this group, then coInvalidate.
+    void ckMove(double dx, double dy) override;
+    void ckScale(const tagDVT2D* base, double f, CZlEntGrp* grp) override;
+    void ckRotate(const tagDVT2D* base, double sin, double cos, CZlEntGrp* grp) override;
+    void _ckMirror(double y) override;
+    void ckMirror(const tagDVT2D* base, double sin, double cos, CZlEntGrp* grp) override;
+    void ckOnChxBlkScale(double scale) override;
+    // Print rotation of every entity, without invalidating the group.
+    void ckPrintRotate(const tagDVT2D* base, double sin, double cos, CZlEntGrp* grp) override;
+    // Draws the group; 0 (nothing drawn) until group drawing is built.
+    int ckDraw(CKDC* dc) override;
+
+    // --- access ---
+    // Index of the entity, -1 when absent.
+    int _coFindEntIndex(const CZlEnt* ent) const;
+    // The entity at the first selected index (that index into *outIndex); null when the
+    // group or the selection is empty or the index lies outside the group.
+    CZlEnt* ckGetFirstSelEnt(int* outIndex);
+    // Number selected plus the counts of loop and free selection.
+    int ckExGetSelCn();
+    // Number of tracks selected by loop selection; 0 until selection by loops is built.
+    int ckExGetSelCnLoop();
+    // Number of tracks selected by free selection; 0 until free selection is built.
+    int ckExGetSelCnFree();
+
+    // --- identifiers ---
+    // Raises the database's identifier counter and returns it; 0 without database.
+    UINT ckGetNewEntID();
+
+    // --- adding and removing ---
+    // Appends and counts the entity, gives it an identifier (unless keepId or identifier
+    // mode 2), takes its extent (recalculated with recalc) into the group extents when it is
+    // displayable and into region. Returns the new index.
+    int ckInc(CZlEnt* ent, int recalc, int keepId, CKDReg2D* region);
+    // One new entity per piece with the attributes of attr, added with ckInc; returns how many.
+    int ckIncZlSubGrp(CZlSubGrp& pieces, _CZlEntAttr* attr, CKDReg2D* region);
+    // Inserts before position at (the count appends), grows the extents, rebuilds the counters
+    // and the selection; no identifier is given. 1.
+    int ckInsert(int at, CZlEnt* ent, int recalc);
+    // Deletes the last n entities (last first); region receives their cached extents;
+    // counters, selection and extents are rebuilt.
+    void ckDec(int n, CKDReg2D* region);
+    // Recounts every entity; with withSelection the selection is rebuilt from the flags.
+    void ckReBuildGrpCnAr(int withSelection);
+    // Counts the entity at index (and enters it in the selection when selected and asked).
+    void _ckIncGrpCnAr(CZlEnt* ent, int index, int withSelection);
+    // The exact reverse; a selected entity first leaves the selection.
+    void _ckDecGrpCnAr(CZlEnt* ent, int index);
+    // Enters a selected entity in the selection record.
+    void _ckIncSelCnAr(CZlEnt* ent, int index);
+    // Removes the selection entry at position pos.
+    void _ckDecSelCnAr(CZlEnt* ent, int pos);
+    // Selection classification; 104 when the selection can be edited as a symbol.
+    int ckDetectOpSelEnt();
+    // Whether the selection can be edited as a symbol; 0 until symbol editing is built.
+    int ckIsSymbEditAble();
+
+    // --- undoable adds (1 on success) ---
+    // Adds as one undo step (type 1); when the step cannot open the entity is deleted, 0.
+    int ckCmdInc(CZlEnt* ent, int recalc, int join);
+    // The same for a construction line (type 82), without the touch list.
+    int ckCmdIncCLine(CZlEnt* ent, int recalc, int join);
+    // Maps the entity's font records to the drawing's table, then ckCmdInc.
+    int ckCmdIncEntWithFont(CZlEnt* ent, int recalc, int join);
+    // Maps the font records and adds with ckInc, without undo step. The new index.
+    int ckCmdIncFileText(CZlEnt* ent, int recalc, int unused);
+    // Adds the array's entities as one undo step (type 1); parametric ones are deleted with
+    // dropParam, the others selected first with select. When the step cannot open nothing is
+    // added and the entities are deleted. The array is emptied. 1 when one was added.
+    int ckCmdInc(std::vector<CZlEnt*>& ents, int recalc, int dropParam, int select, int join);
+    // Adds a parametric entity as one undo step (type 1) and records the parameter points it
+    // depends on; index receives its index. 0 (entity deleted) when the step cannot open.
+    int ckCmdIncParamEnt(CZlParamEnt* ent, int& index);
+    // Records the parameter points on which a new parametric entity depends; 0 until the
+    // parametric entities are built.
+    int _ckDetectParamPreEff(CZlParamEnt* ent);
+
+    // Opens an undo step: 1 on a work database; else the undo tree's answer.
+    int ckOnCmdBegin(USHORT type, int join, void* param);
+    // Closes the step: aborted with ok 0, else committed; nothing on a work database.
+    void ckOnCmdEnd(int ok, void* param);
+
+    // --- nesting ---
+    // The database's root group (null without database).
+    CZlEntGrp* thisGrpRoot() const;
+    // This is the root group.
+    bool coIsEntGrpRt() const;
+    // This is the group being edited and drawing of the edited block is not switched off.
+    bool coIsEntGrpEd() const;
+    // The database's document (null without database).
+    CZilDocBase* thisDbDoc() const;
+    // The owner entity is a block.
+    bool coIsBlockGrp() const;
+    // The group reached by n entity indexes downward (references and blocks); null when a
+    // step names anything else. n = 0 gives this group.
+    CZlEntGrp* coGetGrpAt(int n, const int* path);
+    // The path of entity indexes from the root down to this group; 1.
+    int _coFindGrpIAr(CKUIntArray& path) const;
+    // Clears the extent cache of the owner entity and every owner above; 0 for a root group.
+    int coInvalidateNest();
+    // Clears trim bits 0-1 as given; bit 2 passes bit 1 to the parent; with bit 1 the member
+    // groups of references and blocks of kind bit 3 are invalidated too.
+    void coInvalidateTrim(UINT bits);
+    // The member group of a block (99) or a reference symbol or picture (28, 29); null for
+    // others and until those entities carry their member groups.
+    static CZlEntGrp* s_coGetMemberGrp(CZlEnt* ent);
+
+    // Trimming tracks of a figure covered by symbols of the group (owned by the caller);
+    // code 1 when hidden whole. Null with code 0 until path tracks are built.
+    CZlPtrkGrp* coGetEntTrimPtr(CZlEnt* figure, CKDReg2D& reg, int mode, int& code);
+
+    // --- display test ---
+    // Whether the entity is displayed under the drawing's display settings (mode -1: the
+    // current mode). Blanked entities need the show-blanked switch.
+    int ckExIsEnableDispEnt(CZlEnt* ent, int mode);
+
+    // --- extents (queries) ---
+    // 0 when empty; else the stored extent including construction lines and 1.
+    int ckGetReg2DCline(CKDReg2D* reg);
+    // Recomputes both stored extents from the cached entity extents of the displayed
+    // entities; out receives the one without construction lines (with them when withCLines).
+    int ckReGetReg2D(CKDReg2D* out, int withCLines);
+    // The same walk, each entity filing itself; construction lines only where visible.
+    // Returns the OR of the bits (1 plain extent, 2 construction-line extent).
+    UINT coReGetReg2D(CKDReg2D* out, CKDReg2D* outAll);
+    // Recalculates every (or every selected) entity's extent, then ckReGetReg2D(out, 0).
+    int ckCalReg2D(int selectedOnly, CKDReg2D* out);
+    // The same, then coReGetReg2D.
+    UINT coCalReg2D(int selectedOnly, CKDReg2D* out, CKDReg2D* outAll);
+    // Recalculates the listed entities; out receives the union; 0 when n exceeds the count.
+    int ckCalReg2D(int n, const int* list, CKDReg2D* out);
+    // Union of the cached extents of entities first to last (last cut to the final index);
+    // 0 when first is not below the count.
+    int ckGetReg2D(int first, int last, CKDReg2D* out);
+    // Union of the ranges firsts[i] .. firsts[i] + counts[i] - 1; 1 when any gave an extent.
+    int ckGetReg2D(int n, const int* firsts, const int* counts, CKDReg2D* out);
+    // Union of the cached extents of the listed entities; 0 when n exceeds the count.
+    int ckGetReg2D(int n, const int* list, CKDReg2D* out);
+    // ckCalReg2D of everything with the database's update counter raised.
+    int ckUpdateAllEnts(CKDReg2D* out);
+    int ckUpdateEnts(int selectedOnly, CKDReg2D* out);
+    int ckUpdateEnts(int n, const int* list, CKDReg2D* out);
+    // Union of the cached extents of the non-construction entities, without display tests.
+    int ckGetReg2D_DrawLayer(CKDReg2D* out);
+    // Extent for zooming to everything displayed.
+    int ckGetReg2D_ZoomAll(CKDReg2D* out, int withCLines);
+    // Extent of the displayed selected entities.
+    int ckGetReg2D_Sel(CKDReg2D* out, int withCLines);
+    // Extent of what prints, in print orientation.
+    int ckGetReg2D_Print(CKDReg2D* out);
+    // Extent for symbol trimming over entities first to last; 0 when last is not below the count.
+    int ckGetReg2DSymbTrim(int first, int last, CKDReg2D* out, int withSymbols);
+    // The same over a list; 0 when n exceeds the count.
+    int ckGetReg2DSymbTrim(int n, const int* list, CKDReg2D* out, int withSymbols);
+    // The same over the selection; 0 when nothing is selected.
+    int ckGetSelReg2DSymbTrim(CKDReg2D* out, int withSymbols);
+    // Extent of the text frame of a text or dimension; 0 for other entities and until the
+    // text entities keep their frames.
+    int ckGetTxtBoxReg2D(CZlEnt* ent, CKDReg2D* out);
+
+    // --- printability, colours, layers ---
+    // 1 as soon as a displayed non-construction entity is of a printable type.
+    int ckIsPrintAble();
+    // The same over the selection.
+    int ckIsSelPrintAble();
+    // Marks the used palette indexes 1-263 in map (index i at i - 1); unless accumulating
+    // returns 16 plus the number of marked indexes among 9-255, else 0.
+    int coGetColorUsedMap(BYTE* map, int withRefs, int accumulate);
+    // Recomputes the in-use marks of the layers; 1 when an entity lies on a shown layer.
+    int ckReSetLayerStatus();
+    // Gives entities first to last the layer; blocks pass it to their members at every depth.
+    void ckSetLayer(int first, int last, USHORT layer);
+
+    // --- fonts ---
+    // Moves a font record from the global font table to the drawing's; 0 until fonts are built.
+    int _ckOnIncZlEntWithFont(_CZlFont* rec);
+    // Whether something is selected and every selected entity carries a font.
+    bool ckIsFontEditAble() const;
+    // Whether a balloon or marker of the second kind is selected.
+    bool ckIsExistSelDTxEnt() const;
+
+    // --- scales and construction lines of nested groups ---
+    // The scale of the group's contents (nesting scale of the database for a root group).
+    double coGetScaleR();
+    // The environment's scale factor conversion of the group's scale.
+    double coGetScaleD();
+    // The environment's unit length (plain) or times coGetScaleR.
+    double coGetD2I_Unit(int plain);
+    // Whether the construction lines of this group are visible.
+    int coIsVisGrpCLine();
+    // Whether construction lines of this nested group snap.
+    int coIsGrpSnapCLine();
+
+    // --- lengths and lookups ---
+    // Sum of the lengths of the listed entities (indexes used as they are).
+    double ckCalLength(int n, const int* list);
+    // Sum of the lengths of the selected entities.
+    double ckCalLengthSel();
+    // The hint when its entity is a clone of ent; else the first clone by type and
+    // identifier; -1 when none.
+    int ckFindCloneZlEnt(CZlEnt* ent, int hint, UINT mode);
+
+    // --- services of selection, editing, drawing and texts used by the database ---
+    // Selects or deselects everything the filters allow (select, construction-line mode,
+    // backup kind, use filters); 0 until the selection operations are built.
+    int ckExSelectAll(int select, int clineMode, int backupKind, int useFilters);
+    // Deletes the listed entities (null: the selection) as one undo step; 0 until the edit
+    // operations are built.
+    int ckCmdDel(CKIntAr* list, int flag, CKDReg2D* region, int join);
+    // Takes a backup of the selection; 0 until the selection operations are built.
+    int ckBackupSel(int kind, int* list);
+    // Select-next cycling over the candidates of the last pick; 0 (no candidates) until the
+    // selection operations are built.
+    int ckSelectNext(int* outIndex);
+    int ckSelectNextAt(int position, int* outIndex);
+    int ckGetSelNextCount();
+    int ckGetSelNextAt();
+    // Ends select-next cycling; there is none until the selection operations are built.
+    void ckEmptySelNextAr();
+    // Selection step-back and restore; 0 until the selection operations are built.
+    int ckOnSelStepBack();
+    int ckOnUpdateSelStepBack();
+    int ckOnSelRestore(int symbolMode);
+    int ckOnUpdateSelRestore();
+    int ckClearAllSelMaskBit(int keepSelected);
+    // Moves every entity of the group by the vector.
+    void ckChxZlEntGrpOrgVt(double dx, double dy);
+    // Draws the group for the OLE server view; 0 until group drawing is built.
+    int ckDrawOLEServer(CKDC* dc);
+    // Counts of the text and dimension commands; 0 until those entities are built.
+    int ckGetDTxPnt2SymbCn(int unused);
+    int ckGetDim2CompCn(int mode);
+
+    // --- the drawing's filters and values (null or nothing without a drawing) ---
+    _CTvFilter* theFilter();
+    _CZlFilterECPLLG* theFilterDisp();
+    _CZlFilterECPLLG* theFilterSelB();
+    _CZlFilterProp* theFilterSelProp();
+    _CZlFilterEV* theFilterSelEV();
+    // Empties the drawing's property selection.
+    void ckInvalidFilterSelProp();
+    // Any display-filter switch of the drawing is on.
+    int ckIsFilterDispOn();
+    // Members of symbols may be selected.
+    int ckIsEnableSelcSymbMember();
+    // The drawing's entity-grow value (null without drawing).
+    int32_t* theEntityGrow();
+    // Switches the drawing's selection mask on.
+    void ckEnableSelMask();
+
+    // --- rotated printing ---
+    // The entity list held aside while rotated printing or a preview runs (not owned).
+    std::vector<CZlEnt*>& theEntArAside() { return m_entArAside; }
+
+private:
+    // The entity at a list entry (negative entries n stand for index -n - 1); null outside.
+    CZlEnt* entAtListEntry(int entry) const;
+    // Cached extent of an entity.
+    bool cachedReg(CZlEnt* e, CKDReg2D& r);
+    // Adds an extent to the group extents for a displayed entity.
+    void growGroupReg(CZlEnt* e, const CKDReg2D& r);
+    // Symbol-trim union over entities given by index.
+    template <class Next>
+    int symbTrim(int n, Next next, CKDReg2D* out, int withSymbols);
+    // Layer of entities in a member group, recursively.
+    static void setLayerDeep(CZlEntGrp* grp, USHORT layer, int depth);
+    // Colour map of the entities (no start, no count).
+    void markColors(BYTE* map, int withRefs, int depth);
+
+    std::vector<CZlEnt*> m_entArAside;
+};

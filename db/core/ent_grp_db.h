@@ -1,0 +1,94 @@
+#pragma once
+// What an entity group reads and asks of its drawing database, its environment and of the
+// entities that own member groups. Internal to the entity group's sources.
+
+#include "platform/win_types.h"
+
+class CKDReg2D;
+class CZilDocBase;
+class CZlBase;
+class CZlEnt;
+class CZlEntGrp;
+class CZlLayer;
+struct tagDVT2D;
+
+namespace zlgrp {
+
+// --- the database ---
+// Raises the identifier counter and returns the new value.
+UINT newEntID(CZlBase* base);
+// The identifier mode: 0 new identifiers, 1 new ones recording parametric entities' old
+// identifiers, 2 keep the identifiers.
+int entIDMode(CZlBase* base);
+// Notes a parametric entity's index, old identifier and parameter order in the database's
+// renumbering list (identifier mode 1).
+void recordParamRenumber(CZlBase* base, CZlEnt* ent, int index);
+// Whether the database is a work copy (records no undo).
+bool isWorkDB(CZlBase* base);
+// Opens an undo step in the database's undo tree; 0 when it cannot open.
+int cmdBegin(CZlBase* base, USHORT type, int join, void* param);
+// Closes the step in the database's undo tree.
+void cmdEnd(CZlBase* base, int ok, void* param);
+CZlEntGrp* rootGrp(CZlBase* base);
+CZlEntGrp* editedGrp(CZlBase* base);
+bool isEdBlockDrawDisabled(CZlBase* base);
+CZilDocBase* document(CZlBase* base);
+// The display test of a drawing's entities (mode -1: the current mode). Holds what it reads
+// of the drawing for a walk over many entities; make a new one after display changes.
+class DispTest {
+public:
+    // The display state of base (everything shown without a database); blanked entities are
+    // shown when showBlanked is set.
+    DispTest(CZlBase* base, bool showBlanked);
+    // 1 when the entity is shown.
+    int operator()(CZlEnt* ent, int mode = -1) const;
+
+private:
+    const CZlLayer* m_pLayers = nullptr; // the drawing's layer table, null without drawing
+    bool m_showBlanked;
+    bool m_filterOn = false;
+    WORD m_hiddenGroups = 0; // bit i: drawing group i hidden
+};
+// The nesting scale (1 for a root group).
+double nestScale(CZlBase* base);
+// Print angle (0 when not set) and origin ((0, 0) when not set).
+double printAngle(CZlBase* base);
+tagDVT2D printOrigin(CZlBase* base);
+// Raises and lowers the update nesting counter.
+void updateBegin(CZlBase* base);
+void updateEnd(CZlBase* base);
+// Layer table of the picture information: clears every in-use mark; false without one.
+bool clearLayerUse(CZlBase* base);
+// Marks layer (1-255) in use; returns whether it is hidden (status bit 0).
+bool markLayerUsed(CZlBase* base, int layer);
+
+// --- the environment ---
+// Bit 20 of the environment's flag word (colours of referenced drawings count).
+bool envRefColors(CZlBase* base);
+// Bit 0 of the block construction-line word (construction lines of blocks hidden).
+bool envHideBlockCLines(CZlBase* base);
+// The environment's conversion of a scale factor.
+double envScaleZ2D(CZlBase* base, double scale);
+// The environment's unit length in millimetres.
+double envUnitLength(CZlBase* base);
+
+// --- entities with member groups or data of their own kinds ---
+// The member group of a block or reference; null until those entities carry one.
+CZlEntGrp* memberGrp(CZlEnt* ent);
+// The clipping switch of a block (bit 13 of its flag word).
+bool isClipBlock(CZlEnt* block);
+// A block's own scale when its own-scale switch is set (false otherwise); with the picture
+// scale applied for a block inside a reference picture.
+bool blockOwnScale(CZlEnt* block, double& scale, double& second);
+// The scale of a reference picture.
+bool rpictScale(CZlEnt* rpict, double& scale);
+// Box extent of a block; false when there is none.
+bool blockBoxReg(CZlEnt* block, CKDReg2D& out);
+// Extent of the four frame corners of a reference.
+bool refFrameReg(CZlEnt* ref, CKDReg2D& out);
+// Print extent of a reference or a block for the print origin and angle.
+bool printReg(CZlEnt* ent, const tagDVT2D& origin, double sin, double cos, CKDReg2D& out);
+// Adds the colours of a reference's drawing to the map.
+void refColors(CZlEnt* ref, BYTE* map);
+
+} // namespace zlgrp

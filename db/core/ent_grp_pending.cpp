@@ -1,0 +1,53 @@
+// Operations of the entity group whose work belongs to parts of the library that are not
+// built yet (listed in docs/PENDING.md). Each reports failure or does nothing until then.
+
+#include "db/core/ent_grp.h"
+
+#include "db/core/entity.h"
+#include "db/core/pending.h"
+
+// The entity section belongs to the native drawing files: not written (raises), not read (0).
+void CZlEntGrp::ckWrite(plat::CFile*) { zlPendingWriteFailure(); }
+int CZlEntGrp::ckRead(plat::CFile*) { return 0; }
+
+// Drawing a group belongs to the drawing of the database: nothing drawn (0).
+int CZlEntGrp::ckDraw(CKDC*) { return 0; }
+int CZlEntGrp::ckDrawOLEServer(CKDC*) { return 0; }
+
+// Trimming tracks come with the path tracks: figures stay untrimmed.
+CZlPtrkGrp* CZlEntGrp::coGetEntTrimPtr(CZlEnt*, CKDReg2D&, int, int& code) {
+    code = 0;
+    return nullptr;
+}
+
+// Loop and free selection, symbol editing, select-all, selection backups, select-next
+// cycling, step-back and restore come with the selection operations.
+int CZlEntGrp::ckExGetSelCnLoop() { return 0; }
+int CZlEntGrp::ckExGetSelCnFree() { return 0; }
+int CZlEntGrp::ckIsSymbEditAble() { return 0; }
+int CZlEntGrp::ckExSelectAll(int, int, int, int) { return 0; }
+int CZlEntGrp::ckBackupSel(int, int*) { return 0; }
+int CZlEntGrp::ckSelectNext(int*) { return 0; }
+int CZlEntGrp::ckSelectNextAt(int, int*) { return 0; }
+int CZlEntGrp::ckGetSelNextCount() { return 0; }
+int CZlEntGrp::ckGetSelNextAt() { return 0; }
+void CZlEntGrp::ckEmptySelNextAr() {}
+int CZlEntGrp::ckOnSelStepBack() { return 0; }
+int CZlEntGrp::ckOnUpdateSelStepBack() { return 0; }
+int CZlEntGrp::ckOnSelRestore(int) { return 0; }
+int CZlEntGrp::ckOnUpdateSelRestore() { return 0; }
+int CZlEntGrp::ckClearAllSelMaskBit(int) { return 0; }
+
+// Undoable deletion comes with the edit operations.
+int CZlEntGrp::ckCmdDel(CKIntAr*, int, CKDReg2D*, int) { return 0; }
+
+// The parameter registries and feature points of parametric entities come with those
+// entities: no dependency is recorded.
+int CZlEntGrp::_ckDetectParamPreEff(CZlParamEnt*) { return 0; }
+
+// Font records and font tables come with the text entities: nothing is mapped.
+int CZlEntGrp::_ckOnIncZlEntWithFont(_CZlFont*) { return 0; }
+
+// Counts of the text and dimension commands come with those entities.
+int CZlEntGrp::ckGetDTxPnt2SymbCn(int) { return 0; }
+int CZlEntGrp::ckGetDim2CompCn(int) { return 0; }

@@ -1,0 +1,481 @@
+// Queries over an entity group: extents for zoom, print, redraw and symbol trimming,
+// printability, used colours, layer marks, fonts, scales of nested groups and lengths.
+
+#include "db/core/ent_grp.h"
+
+#include "db/core/base.h"
+#include "db/core/ent_grp_db.h"
+#include "db/core/entity.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kColorMapSize = 263;
+
+bool isFrameTextType(int type) { return type == 10 || type == 22 || type == 23 || type == 24; }
+
+} // namespace
+
+// --- extents ---
+
+int CZlEntGrp::ckGetReg2DCline(CKDReg2D* reg) {
+    if (m_entAr.empty()) return 0;
+    if (reg) *reg = m_regAll;
+    return 1;
+}
+
+int CZlEntGrp::ckReGetReg2D(CKDReg2D* out, int withCLines) {
+    const zlgrp::DispTest shown(m_pBase, m_bShowBlanked != 0);
+    m_regNoCL.kPreReg();
+    m_regAll.kPreReg();
+    if (m_entAr.empty()) return 0;
+    bool anyPlain = false, anyCLine = false;
+    CKDReg2D r;
+    for (CZlEnt* e : m_entAr) {
+        if (!shown(e)) continue;
+        cachedReg(e, r);
+        if (e->ckIsCLine()) {
+            m_regAll.kExpand(r);
+            anyCLine = true;
+        } else {
+            m_regNoCL.kExpand(r);
+            anyPlain = true;
+        }
+    }
+    if (anyPlain) {
+        m_regAll.kExpand(m_regNoCL);
+        if (out) *out = withCLines ? m_regAll : m_regNoCL;
+        return 1;
+    }
+    if (withCLines && anyCLine) {
+        if (out) *out = m_regAll;
+        return 1;
+    }
+    return 0;
+}
+
+UINT CZlEntGrp::coReGetReg2D(CKDReg2D* out, CKDReg2D* outAll) {
+    const zlgrp::DispTest shown(m_pBase, m_bShowBlanked != 0);
+    m_regNoCL.kPreReg();
+    m_regAll.kPreReg();
+    UINT bits = 0;
+    const int visCLines = coIsVisGrpCLine();
+    CKDReg2D plain, cline;
+    for (CZlEnt* e : m_entAr) {
+        if (!shown(e)) continue;
+        if (e->ckIsCLine() && !visCLines) continue;
+        plain.kPreReg();
+        cline.kPreReg();
+        const UINT b = e->coGetEntReg2D(&plain, &cline, this);
+        if (b & 1) m_regNoCL.kExpand(plain);
+        if (b & 2) m_regAll.kExpand(cline);
+        bits |= b;
+    }
+    if (bits & 1) {
+        m_regAll.kExpand(m_regNoCL);
+        if (out) *out = m_regNoCL;
+    }
+    if (bits && outAll) *outAll = m_regAll;
+    return bits;
+}
+
+int CZlEntGrp::ckCalReg2D(int selectedOnly, CKDReg2D* out) {
+    if (selectedOnly) {
+        for (int i = 0; i < m_selCnAr.GetSize(); ++i)
+            if (CZlEnt* e = ckGetEntAt(int(m_selCnAr.GetAt(i)))) e->ckCalReg2D(nullptr, this);
+    } else {
+        for (CZlEnt* e : m_entAr) e->ckCalReg2D(nullptr, this);
+    }
+    return ckReGetReg2D(out, 0);
+}
+
+UINT CZlEntGrp::coCalReg2D(int selectedOnly, CKDReg2D* out, CKDReg2D* outAll) {
+    if (selectedOnly) {
+        for (int i = 0; i < m_selCnAr.GetSize(); ++i)
+            if (CZlEnt* e = ckGetEntAt(int(m_selCnAr.GetAt(i)))) e->ckCalReg2D(nullptr, this);
+    } else {
+        for (CZlEnt* e : m_entAr) e->ckCalReg2D(nullptr, this);
+    }
+    return coReGetReg2D(out, outAll);
+}
+
+int CZlEntGrp::ckCalReg2D(int n, const int* list, CKDReg2D* out) {
+    if (n > int(m_entAr.size())) return 0;
+    if (out) out->kPreReg();
+    CKDReg2D r;
+    for (int i = 0; i < n; ++i) {
+        CZlEnt* e = entAtListEntry(list[i]);
+        if (!e) continue;
+        r.kPreReg();
+        e->ckCalReg2D(&r, this);
+        if (out) out->kExpand(r);
+    }
+    return 1;
+}
+
+int CZlEntGrp::ckGetReg2D(int first, int last, CKDReg2D* out) {
+    const int n = int(m_entAr.size());
+    if (first >= n) return 0;
+    first = std::max(first, 0);
+    last = std::min(last, n - 1);
+    out->kPreReg();
+    CKDReg2D r;
+    for (int i = first; i <= last; ++i)
+        if (cachedReg(m_entAr[size_t(i)], r)) out->kExpand(r);
+    return 1;
+}
+
+int CZlEntGrp::ckGetReg2D(int n, const int* firsts, const int* counts, CKDReg2D* out) {
+    out->kPreReg();
+    int any = 0;
+    CKDReg2D r;
+    for (int i = 0; i < n; ++i) {
+        if (counts[i] <= 0) continue;
+        if (ckGetReg2D(firsts[i], firsts[i] + counts[i] - 1, &r)) {
+            out->kExpand(r);
+            any = 1;
+        }
+    }
+    return any;
+}
+
+int CZlEntGrp::ckGetReg2D(int n, const int* list, CKDReg2D* out) {
+    if (n > int(m_entAr.size())) return 0;
+    out->kPreReg();
+    CKDReg2D r;
+    for (int i = 0; i < n; ++i) {
+        CZlEnt* e = entAtListEntry(list[i]);
+        if (e && cachedReg(e, r)) out->kExpand(r);
+    }
+    return 1;
+}
+
+int CZlEntGrp::ckUpdateAllEnts(CKDReg2D* out) {
+    zlgrp::updateBegin(m_pBase);
+    const int r = ckCalReg2D(0, out);
+    zlgrp::updateEnd(m_pBase);
+    return r;
+}
+
+int CZlEntGrp::ckUpdateEnts(int selectedOnly, CKDReg2D* out) {
+    zlgrp::updateBegin(m_pBase);
+    const int r = ckCalReg2D(selectedOnly, out);
+    zlgrp::updateEnd(m_pBase);
+    return r;
+}
+
+int CZlEntGrp::ckUpdateEnts(int n, const int* list, CKDReg2D* out) {
+    zlgrp::updateBegin(m_pBase);
+    const int r = ckCalReg2D(n, list, out);
+    zlgrp::updateEnd(m_pBase);
+    return r;
+}
+
+int CZlEntGrp::ckGetReg2D_DrawLayer(CKDReg2D* out) {
+    if (m_entAr.empty() || m_entCn.kGetCLineCn() >= int(m_entAr.size())) return 0;
+    out->kPreReg();
+    CKDReg2D r;
+    for (CZlEnt* e : m_entAr)
+        if (!e->ckIsCLine() && cachedReg(e, r)) out->kExpand(r);
+    return 1;
+}
+
+int CZlEntGrp::ckGetReg2D_ZoomAll(CKDReg2D* out, int withCLines) {
+    const zlgrp::DispTest shown(m_pBase, m_bShowBlanked != 0);
+    if (!out || m_entAr.empty()) return 0;
+    out->kPreReg();
+    CKDReg2D r;
+    for (CZlEnt* e : m_entAr) {
+        if (e->ckIsCLine() && !withCLines) continue;
+        if (!shown(e)) continue;
+        const int type = e->ckType();
+        r.kPreReg();
+        bool have = false;
+        if (type == 27) continue;
+        if (type == 28 || type == 29) have = zlgrp::refFrameReg(e, r);
+        else if (type == 99) have = zlgrp::blockBoxReg(e, r);
+        else have = cachedReg(e, r);
+        if (have) out->kExpand(r);
+    }
+    return 1;
+}
+
+int CZlEntGrp::ckGetReg2D_Sel(CKDReg2D* out, int withCLines) {
+    const zlgrp::DispTest shown(m_pBase, m_bShowBlanked != 0);
+    if (!out || m_entAr.empty()) return 0;
+    out->kPreReg();
+    CKDReg2D r;
+    for (int i = 0; i < m_selCnAr.GetSize(); ++i) {
+        CZlEnt* e = ckGetEntAt(int(m_selCnAr.GetAt(i)));
+        if (!e || (e->ckIsCLine() && !withCLines) || !shown(e)) continue;
+        const int type = e->ckType();
+        r.kPreReg();
+        bool have = false;
+        if (type == 27) continue;
+        if (type == 28 || type == 29) have = zlgrp::refFrameReg(e, r);
+        else have = cachedReg(e, r);
+        if (have) out->kExpand(r);
+    }
+    return 1;
+}
+
+int CZlEntGrp::ckGetReg2D_Print(CKDReg2D* out) {
+    const zlgrp::DispTest shown(m_pBase, m_bShowBlanked != 0);
+    out->kPreReg();
+    const double a = zlgrp::printAngle(m_pBase);
+    const tagDVT2D org = zlgrp::printOrigin(m_pBase);
+    const double s = std::sin(-a), c = std::cos(-a);
+    int any = 0;
+    CKDReg2D r;
+    for (CZlEnt* e : m_entAr) {
+        if (e->ckIsCLine() || !CZlEnt::s_ckIsPrintAbleEnt(e->ckType()) || !shown(e)) continue;
+        const int type = e->ckType();
+        r.kPreReg();
+        bool have = false;
+        if (type == 28 || type == 29 || type == 99) have = zlgrp::printReg(e, org, s, c, r);
+        else have = cachedReg(e, r);
+        if (have) {
+            out->kExpand(r);
+            any = 1;
+        }
+    }
+    return any;
+}
+
+template <class Next>
+int CZlEntGrp::symbTrim(int n, Next next, CKDReg2D* out, int withSymbols) {
+    CKDReg2D plain, cline, r;
+    plain.kPreReg();
+    cline.kPreReg();
+    bool anyPlain = false;
+    for (int i = 0; i < n; ++i) {
+        CZlEnt* e = next(i);
+        if (!e || (e->ckType() == 27 && !withSymbols)) continue;
+        if (!cachedReg(e, r)) continue;
+        if (e->ckIsCLine()) {
+            cline.kExpand(r);
+        } else {
+            plain.kExpand(r);
+            anyPlain = true;
+        }
+    }
+    if (out) *out = anyPlain ? plain : cline;
+    return 1;
+}
+
+int CZlEntGrp::ckGetReg2DSymbTrim(int first, int last, CKDReg2D* out, int withSymbols) {
+    if (last >= int(m_entAr.size())) return 0;
+    first = std::max(first, 0);
+    return symbTrim(last - first + 1, [&](int i) { return ckGetEntAt(first + i); }, out, withSymbols);
+}
+
+int CZlEntGrp::ckGetReg2DSymbTrim(int n, const int* list, CKDReg2D* out, int withSymbols) {
+    if (n > int(m_entAr.size())) return 0;
+    return symbTrim(n, [&](int i) { return entAtListEntry(list[i]); }, out, withSymbols);
+}
+
+int CZlEntGrp::ckGetSelReg2DSymbTrim(CKDReg2D* out, int withSymbols) {
+    if (m_selCnAr.GetSize() == 0) return 0;
+    return symbTrim(
+        m_selCnAr.GetSize(), [&](int i) { return ckGetEntAt(int(m_selCnAr.GetAt(i))); }, out, withSymbols);
+}
+
+int CZlEntGrp::ckGetTxtBoxReg2D(CZlEnt* ent, CKDReg2D* out) {
+    if (!ent || !(ent->ckIsDimEnt() || isFrameTextType(ent->ckType()))) return 0;
+    tagDVT2D corners[4];
+    if (!ent->ckVGetClipTextBox(nullptr, corners)) return 0;
+    CKDReg2D::kGetPolyReg2D(4, corners, out);
+    return 1;
+}
+
+// --- printability ---
+
+int CZlEntGrp::ckIsPrintAble() {
+    const zlgrp::DispTest shown(m_pBase, m_bShowBlanked != 0);
+    if (m_entAr.empty() || m_entCn.kGetCLineCn() >= int(m_entAr.size())) return 0;
+    for (CZlEnt* e : m_entAr)
+        if (CZlEnt::s_ckIsPrintAbleEnt(e->ckType()) && !e->ckIsCLine() && shown(e)) return 1;
+    return 0;
+}
+
+int CZlEntGrp::ckIsSelPrintAble() {
+    const zlgrp::DispTest shown(m_pBase, m_bShowBlanked != 0);
+    for (int i = 0; i < m_selCnAr.GetSize(); ++i) {
+        CZlEnt* e = ckGetEntAt(int(m_selCnAr.GetAt(i)));
+        if (e && CZlEnt::s_ckIsPrintAbleEnt(e->ckType()) && !e->ckIsCLine() && shown(e))
+            return 1;
+    }
+    return 0;
+}
+
+// --- colours ---
+
+int CZlEntGrp::coGetColorUsedMap(BYTE* map, int withRefs, int accumulate) {
+    if (!accumulate)
+        for (int i = 1; i <= kColorMapSize; ++i) map[i - 1] = (i <= 8 || i >= 256) ? 1 : 0;
+    markColors(map, withRefs, 0);
+    if (accumulate) return 0;
+    int n = 16;
+    for (int i = 9; i <= 255; ++i)
+        if (map[i - 1]) ++n;
+    return n;
+}
+
+void CZlEntGrp::markColors(BYTE* map, int withRefs, int depth) {
+    MCOLOR colors[8];
+    for (CZlEnt* e : m_entAr) {
+        const int type = e->ckType();
+        if (type == 28 || type == 29) {
+            if (withRefs && zlgrp::envRefColors(m_pBase)) zlgrp::refColors(e, map);
+            continue;
+        }
+        if (type == 99) {
+            // Member groups nest; a cycle would be a damaged drawing.
+            if (CZlEntGrp* g = s_coGetMemberGrp(e); g && g != this && depth < 64) g->markColors(map, withRefs, depth + 1);
+            continue;
+        }
+        const int n = std::min(e->coGetColors(colors), 8);
+        for (int k = 0; k < n; ++k) {
+            const int idx = colors[k].Index(0);
+            if (idx >= 1 && idx <= kColorMapSize) map[idx - 1] = 1;
+        }
+    }
+}
+
+// --- layers ---
+
+int CZlEntGrp::ckReSetLayerStatus() {
+    const bool table = zlgrp::clearLayerUse(m_pBase);
+    int shown = 0;
+    for (CZlEnt* e : m_entAr) {
+        if (e->IsMarkuped() || e->IsBlanked()) continue;
+        if (e->m_wLayer == 0 || e->m_wLayer > 255) e->m_wLayer = 1;
+        if (e->ckIsCLine()) continue;
+        const bool hidden = table && zlgrp::markLayerUsed(m_pBase, e->m_wLayer);
+        if (!hidden) shown = 1;
+    }
+    return shown;
+}
+
+void CZlEntGrp::ckSetLayer(int first, int last, USHORT layer) {
+    first = std::max(first, 0);
+    last = std::min(last, int(m_entAr.size()) - 1);
+    for (int i = first; i <= last; ++i) {
+        CZlEnt* e = m_entAr[size_t(i)];
+        e->m_wLayer = layer;
+        if (e->ckType() == 99) setLayerDeep(s_coGetMemberGrp(e), layer, 1);
+    }
+}
+
+void CZlEntGrp::setLayerDeep(CZlEntGrp* grp, USHORT layer, int depth) {
+    if (!grp || depth > 64) return;
+    for (CZlEnt* e : grp->m_entAr) {
+        e->m_wLayer = layer;
+        if (e->ckType() == 99) setLayerDeep(s_coGetMemberGrp(e), layer, depth + 1);
+    }
+}
+
+// --- fonts ---
+
+bool CZlEntGrp::ckIsFontEditAble() const {
+    const int n = m_selCnAr.GetSize();
+    return n > 0 && m_selCnAr.theCn().kGetExFontCn() == n;
+}
+
+bool CZlEntGrp::ckIsExistSelDTxEnt() const {
+    const CZlGrpCn& c = m_selCnAr.theCn();
+    return c.kGetSlot(CZlGrpCn::BALN2) + c.kGetSlot(CZlGrpCn::MARKER2) > 0;
+}
+
+// --- scales and construction lines of nested groups ---
+
+double CZlEntGrp::coGetScaleR() {
+    if (m_pEntPa) {
+        double scale = 1.0, second = 1.0;
+        const int type = m_pEntPa->ckType();
+        if (type == 99 && zlgrp::blockOwnScale(m_pEntPa, scale, second)) return scale;
+        if (type == 29 && zlgrp::rpictScale(m_pEntPa, scale)) return scale;
+    }
+    return m_pBase ? zlgrp::nestScale(m_pBase) : 1.0;
+}
+
+double CZlEntGrp::coGetScaleD() {
+    if (!m_pBase) return 1.0;
+    double scale = 1.0, second = 1.0;
+    if (m_pEntPa && m_pEntPa->ckType() == 99 && zlgrp::blockOwnScale(m_pEntPa, scale, second))
+        return zlgrp::envScaleZ2D(m_pBase, second);
+    return zlgrp::envScaleZ2D(m_pBase, 1.0);
+}
+
+double CZlEntGrp::coGetD2I_Unit(int plain) {
+    if (!m_pBase) return 1.0;
+    const double unit = zlgrp::envUnitLength(m_pBase);
+    return plain ? unit : unit * coGetScaleR();
+}
+
+int CZlEntGrp::coIsVisGrpCLine() {
+    if (!zlgrp::envHideBlockCLines(m_pBase)) return 1;
+    const CZlEntGrp* ed = zlgrp::editedGrp(m_pBase);
+    if (ed == this) return 1;
+    return (ed && ed->m_pGrpPa == this) ? 1 : 0;
+}
+
+int CZlEntGrp::coIsGrpSnapCLine() {
+    if (!zlgrp::envHideBlockCLines(m_pBase)) return 0;
+    const CZlEntGrp* ed = zlgrp::editedGrp(m_pBase);
+    for (const CZlEntGrp* g = this; g; g = g->m_pGrpPa) {
+        if (g == ed || !g->m_pEntPa) return 0;
+        if (g->m_pEntPa->ckIsCLine()) return 1;
+    }
+    return 0;
+}
+
+// --- lengths and lookups ---
+
+double CZlEntGrp::ckCalLength(int n, const int* list) {
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i)
+        if (CZlEnt* e = ckGetEntAt(list[i])) sum += e->ckCalLength();
+    return sum;
+}
+
+double CZlEntGrp::ckCalLengthSel() {
+    double sum = 0.0;
+    for (int i = 0; i < m_selCnAr.GetSize(); ++i)
+        if (CZlEnt* e = ckGetEntAt(int(m_selCnAr.GetAt(i)))) sum += e->ckCalLength();
+    return sum;
+}
+
+int CZlEntGrp::ckFindCloneZlEnt(CZlEnt* ent, int hint, UINT mode) {
+    if (!ent) return -1;
+    if (CZlEnt* h = ckGetEntAt(hint); h && ent->ckIsClone(h, mode)) return hint;
+    const int type = ent->ckType();
+    const UINT id = ent->ckGetID();
+    for (int i = 0; i < int(m_entAr.size()); ++i) {
+        CZlEnt* e = m_entAr[size_t(i)];
+        if (e->ckType() == type && e->ckGetID() == id && ent->ckIsCloneZlEnt(e, mode)) return i;
+    }
+    return -1;
+}
+
+// --- the drawing's filters and values ---
+
+_CTvFilter* CZlEntGrp::theFilter() { return m_pBase ? m_pBase->thisFilter() : nullptr; }
+_CZlFilterECPLLG* CZlEntGrp::theFilterDisp() { return m_pBase ? &m_pBase->theFilterDisp() : nullptr; }
+_CZlFilterECPLLG* CZlEntGrp::theFilterSelB() { return m_pBase ? &m_pBase->theFilterSelB() : nullptr; }
+_CZlFilterProp* CZlEntGrp::theFilterSelProp() { return m_pBase ? &m_pBase->theFilterSelProp() : nullptr; }
+_CZlFilterEV* CZlEntGrp::theFilterSelEV() { return m_pBase ? &m_pBase->theFilterSelEV() : nullptr; }
+
+void CZlEntGrp::ckInvalidFilterSelProp() {
+    if (m_pBase) m_pBase->ckInvalidFilterSelProp();
+}
+
+int CZlEntGrp::ckIsFilterDispOn() { return m_pBase ? m_pBase->ckIsFilterDispOn() : 0; }
+int CZlEntGrp::ckIsEnableSelcSymbMember() { return m_pBase ? m_pBase->ckIsEnableSelcSymbMember() : 0; }
+int32_t* CZlEntGrp::theEntityGrow() { return m_pBase ? &m_pBase->theEntityGrow() : nullptr; }
+
+void CZlEntGrp::ckEnableSelMask() {
+    if (m_pBase) m_pBase->ckEnableSelMask();
+}

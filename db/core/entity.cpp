@@ -1,0 +1,295 @@
+#include "db/core/entity.h"
+
+#include "db/core/base.h"
+#include "db/core/pending.h"
+#include "db/core/ppp_tbl.h"
+#include "db/core/prop.h"
+#include "db/geom/reg2d.h"
+#include "db/geom/scan_crs.h"
+#include "db/select/filter.h"
+
+#include <vector>
+
+CZlEnt::CZlEnt() = default;
+
+CZlEnt::CZlEnt(const CZlEnt& o)
+    : CKObjZil(o), _CZlEntAttr(o), m_bySymb(o.m_bySymb), m_byOpt(o.m_byOpt),
+      m_pProp(o.m_pProp ? std::make_unique<CZlProp>(*o.m_pProp) : nullptr),
+      m_pPppTbl(o.m_pPppTbl ? std::make_unique<CZlPppTbl>(*o.m_pPppTbl) : nullptr) {}
+
+CZlEnt& CZlEnt::operator=(const CZlEnt& o) {
+    if (this == &o) return *this;
+    auto prop = o.m_pProp ? std::make_unique<CZlProp>(*o.m_pProp) : nullptr;
+    auto tbl = o.m_pPppTbl ? std::make_unique<CZlPppTbl>(*o.m_pPppTbl) : nullptr;
+    CKObjZil::operator=(o);
+    _CZlEntAttr::operator=(o);
+    m_bySymb = o.m_bySymb;
+    m_byOpt = o.m_byOpt;
+    m_pProp = std::move(prop);
+    m_pPppTbl = std::move(tbl);
+    return *this;
+}
+
+CZlEnt::~CZlEnt() = default;
+
+// The entity record layout comes with the native drawing files; until then records are
+// neither written nor read.
+void CZlEnt::ckWrite(plat::CFile*) { zlPendingWriteFailure(); }
+int CZlEnt::ckRead(plat::CFile*) { return 0; }
+void CZlEnt::ckWriteZil(plat::CFile*, int) { zlPendingWriteFailure(); }
+int CZlEnt::ckReadZil(plat::CFile*, int) { return 0; }
+
+int CZlEnt::ckReadOldV(plat::CFile*, CZlEntGrp*) { return 1; }
+
+tagDVT2D* CZlEnt::ckGetTermVt() {
+    int n = 0;
+    tagDVT2D* pts = ckGetKnotVt(&n);
+    return n == 2 ? pts : nullptr;
+}
+
+int CZlEnt::czGetCtrlVt(CKVt2DMNAr& out) {
+    out.SetSize(0);
+    CKDReg2D reg;
+    reg.kPreReg();
+    coGetReg2D(&reg, nullptr);
+    tagDVT2D c;
+    reg.kGetCenterVt(&c);
+    out.Add({c.x, c.y, 2, 0});
+    int n = 0;
+    const tagDVT2D* knots = ckGetMovKnots(&n);
+    for (int i = 0; knots && i < n; ++i) out.Add({knots[i].x, knots[i].y, 1, i + 1});
+    return out.GetSize();
+}
+
+int CZlEnt::czSetCtrlVt(CZlEntGrp& grp, tagDVT2D& pt, int index, DWORD) {
+    if (index == 0) {
+        CKDReg2D reg;
+        reg.kPreReg();
+        coGetReg2D(&reg, &grp);
+        tagDVT2D c;
+        reg.kGetCenterVt(&c);
+        ckMove(pt.x - c.x, pt.y - c.y);
+        coInvalidate();
+        return 1;
+    }
+    int n = 0;
+    ckGetMovKnots(&n);
+    if (index < 1 || index > n) return 0;
+    ckChxKnotVt(index - 1, &pt, &grp);
+    return 1;
+}
+
+// Drawing with attributes needs the drawing surface; nothing is drawn until it exists.
+int CZlEnt::czDraw(CKDC&) { return 0; }
+
+int CZlEnt::coIsSelPossible() {
+    if (ckIsCLine()) return 1;
+    CZlBase* base = CZlBase::sm_pcBase;
+    if (!base) return 1;
+    const _CTvFilter* filter = base->thisFilter();
+    return filter ? filter->coIsVisCP(m_mcColor1, m_byPen1) : 0;
+}
+
+UINT CZlEnt::coKind() { return 4; }
+int CZlEnt::coIsOrderAble() { return 1; }
+
+UINT CZlEnt::coGetEntReg2D(CKDReg2D* reg, CKDReg2D* clineReg, CZlEntGrp* grp) {
+    if (ckIsCLine()) return coGetReg2D(clineReg, grp) ? 2 : 0;
+    return coGetReg2D(reg, grp) ? 1 : 0;
+}
+
+int CZlEnt::cvIsAnnScalable() { return 0; }
+void CZlEnt::cvAnnScale(CZlEntGrp*, double) {}
+void CZlEnt::cvDrawTrans(CKDC& dc) { ckDraw(&dc); }
+
+CZlEnt* CZlEnt::ckDupZlEnt(CZlEntGrp* grp) {
+    CZlEnt* copy = dynamic_cast<CZlEnt*>(ckDup(grp));
+    if (!copy) return nullptr;
+    copy->m_pPppTbl = m_pPppTbl ? m_pPppTbl->ckDup() : nullptr;
+    if (!copy->m_pPppTbl) copy->m_byOpt &= BYTE(~OPT_PPP);
+    return copy;
+}
+
+int CZlEnt::coGetColors(MCOLOR* out) {
+    if (out) *out = m_mcColor1;
+    return 1;
+}
+
+_CZlFont* CZlEnt::ckVGet_CZlFont(int) { return nullptr; }
+int CZlEnt::cvGetStr() { return 0; }
+int CZlEnt::ckVGetClipTextBox(CKDC*, tagDVT2D*) { return 0; }
+void CZlEnt::ckUpdateEnt(CKDReg2D* reg, CZlEntGrp* grp) { ckCalReg2D(reg, grp); }
+int CZlEnt::ckIsCloneZlEnt(CZlEnt*, UINT) { return 0; }
+int CZlEnt::ckIsDimEnt() { return 0; }
+CZlSubEnt* CZlEnt::ckGetSubEnt(_CZlSegk&) { return nullptr; }
+CZlSubEnt* CZlEnt::coGetAuxSubEnt(const tagDVT2D*) { return nullptr; }
+CZlEnt* CZlEnt::ckGetSegEnt(_CZlSegk&, BYTE) { return nullptr; }
+CZlSubGrp* CZlEnt::ckGetSubGrp() { return nullptr; }
+void CZlEnt::ckLoadDefAttr(CZlBase* base, USHORT mode) { _CZlEntAttr::ckLoadDefAttr(base, mode); }
+void CZlEnt::ckSaveDefAttr(CZlBase* base) { _CZlEntAttr::ckSaveDefAttr(base); }
+
+void CZlEnt::ckLoadDef(CZlBase* base, int part) {
+    if (part == -1 || part == 0) ckLoadDefAttr(base, 0xFFFF);
+}
+
+void CZlEnt::ckSaveDef(CZlBase* base, int part) {
+    if (part == -1 || part == 0) ckSaveDefAttr(base);
+}
+
+void CZlEnt::ckSetAttr(USHORT flags) { m_wFlag = flags; }
+UINT CZlEnt::ckGetAttr() { return m_wFlag; }
+void CZlEnt::ckSetID(UINT id) { m_dwID = id; }
+UINT CZlEnt::ckGetID() { return m_dwID; }
+int CZlEnt::ckSelectCross(const tagDVT2D*) { return 0; }
+int CZlEnt::ckIsSelected() { return (m_wFlag & SELECTED) ? 1 : 0; }
+int CZlEnt::ckIsCLine() { return (m_wFlag & CLINE) ? 1 : 0; }
+int CZlEnt::ckIsClipText() { return 0; }
+
+int CZlEnt::ckSelOn() {
+    if (ckIsSelected()) return 0;
+    _ckSelOn();
+    return 1;
+}
+
+int CZlEnt::ckSelOff() {
+    if (!ckIsSelected()) return 0;
+    _ckSelOff();
+    return 1;
+}
+
+void CZlEnt::_ckSelOn() {
+    if (!(m_wFlag & SELMASK)) m_wFlag |= SELECTED;
+}
+
+void CZlEnt::_ckSelOff() { m_wFlag &= WORD(~SELECTED); }
+tagDVT2D* CZlEnt::ckGetKnotVt(int*) { return nullptr; }
+tagDVT2D* CZlEnt::ckGetMovKnots(int*) { return nullptr; }
+tagDVT2D* CZlEnt::_ckGetAnyVt(BYTE*) { return nullptr; }
+int CZlEnt::ckCalGetSegPtrkAr(CZlPtrkGrp&, _CkENT&, int, tagDVT2D*) { return 0; }
+int CZlEnt::ckChxKnotVt(int, tagDVT2D*, CZlEntGrp*) { return 0; }
+
+// Printing and the pen set-up need the drawing surface; they fail until it exists.
+int CZlEnt::ckPrint(CKDC*) { return 0; }
+int CZlEnt::ckPrintAttr(CKDC*, CZlBase*, int) { return 0; }
+int CZlEnt::_ckPrintAttrFixColor(CKDC*, CZlBase*, int) { return 0; }
+int CZlEnt::ckDrawAttr(CKDC*, CZlBase*, int) { return 0; }
+int CZlEnt::ckDrawSelAttr(CKDC*, CZlBase*, int, int) { return 0; }
+int CZlEnt::ckDrawAttrA(CKDC*, CZlBase*, int) { return 0; }
+
+int CZlEnt::ckGetDrawExVts(tagDVT2D*, int*, BYTE) { return 1; }
+
+// Exception points and parameter marks are drawn on the drawing surface; nothing until it exists.
+int CZlEnt::ckDrawExPnts(CKDC*, BYTE) { return 0; }
+
+int CZlEnt::ckGetParamPnts(int n, CZlPppTbl& out) { return m_pPppTbl ? m_pPppTbl->ckGetParamPnts(n, out) : 0; }
+
+int CZlEnt::ckDrawParamPnts(CKDC*, int, _CZlPpp*) { return 0; }
+
+int CZlEnt::ckGetParamPntsReg2D(int n, _CZlPpp* items, CKDReg2D* reg) {
+    if (n == 0) return 0;
+    const int nf = ckGetFeatureVts(nullptr);
+    std::vector<tagDVT2D> pts(static_cast<size_t>(nf > 0 ? nf : 0));
+    if (nf > 0) ckGetFeatureVts(pts.data());
+    reg->kPreReg();
+    for (int i = 0; i < n; ++i) {
+        const int code = items[i].m_wPntCode;
+        if (code < 601 || code > 820) continue;
+        const int k = code < 607 ? 0 : code - 607;
+        if (k < nf) reg->kExpand(pts[size_t(k)]);
+    }
+    return 1;
+}
+
+// Picking and moving parameter points come with the parametric entities; they fail until then.
+int CZlEnt::ckSelParamPnts(USHORT, int, tagDVT2D*, int, CZlPppTbl&) { return 0; }
+int CZlEnt::ckExecuteParam(_CKParamExeInfo&, int, _CZlPpp*) { return 0; }
+
+int CZlEnt::ckSelSegEntParamPnts(CZlPtrk&, CZlEnt**, CKIntAr&, int, USHORT, CZlPppTbl&) { return 0; }
+
+int CZlEnt::ckIsGtEnt() { return 0; }
+int CZlEnt::ckIsToArcAble() { return 0; }
+int CZlEnt::ckIsShapeClip() { return 0; }
+int CZlEnt::ckGetShapeClipArea(CKDC*, tagDVT2D*, int) { return 0; }
+int CZlEnt::ckGetShapeCrossVt(double, tagDVT2D*, tagDVT2D*, tagDVT2D*) { return 0; }
+void CZlEnt::ckDrawEntEx(CKDC*, CZlBase*, DWORD) {}
+
+bool CZlEnt::ckIsClone(CZlEnt* other, UINT which) {
+    return other && ckType() == other->ckType() && ckGetID() == other->ckGetID() && ckIsCloneZlEnt(other, which);
+}
+
+bool CZlEnt::_ckIsAttrMergeAble(CZlEnt* o) {
+    constexpr WORD mask = CLINE | MARKUP | POPIN;
+    if ((m_wFlag & mask) != (o->m_wFlag & mask)) return false;
+    if (m_wFlag & CLINE) return m_byColorC == o->m_byColorC && m_wGroup == o->m_wGroup;
+    return m_mcColor1 == o->m_mcColor1 && m_byLType == o->m_byLType && m_byPen1 == o->m_byPen1 &&
+           m_wGroup == o->m_wGroup && m_wLayer == o->m_wLayer;
+}
+
+void CZlEnt::_ckDupPropParam(CZlEnt* copy, BYTE which) {
+    copy->m_pProp = ((which & OPT_PROP) && m_pProp) ? m_pProp->ckDup() : nullptr;
+    if (!copy->m_pProp) copy->m_byOpt &= BYTE(~OPT_PROP);
+    copy->m_pPppTbl = ((which & OPT_PPP) && m_pPppTbl) ? m_pPppTbl->ckDup() : nullptr;
+    if (!copy->m_pPppTbl) copy->m_byOpt &= BYTE(~OPT_PPP);
+}
+
+int CZlEnt::ckGetPropCn() const { return m_pProp ? m_pProp->ckGetCn() : 0; }
+
+void CZlEnt::ckIncParamPnts(const CZlPppTbl& tbl) {
+    const int n = tbl.ckGetCn();
+    if (n == 0) return;
+    if (!m_pPppTbl) {
+        m_pPppTbl = std::make_unique<CZlPppTbl>(tbl);
+        return;
+    }
+    if (m_pPppTbl.get() == &tbl) {
+        const CZlPppTbl copy(tbl);
+        ckIncParamPnts(copy);
+        return;
+    }
+    USHORT old = 0;
+    if (!m_pPppTbl->ckMemInc(n, &old)) return;
+    for (int i = 0; i < n; ++i) *m_pPppTbl->ckGetItemI(old + i) = *tbl.ckGetItemI(i);
+}
+
+void CZlEnt::ckRemoveParamPnts(int id) {
+    if (!m_pPppTbl) return;
+    if (id == -1) {
+        _ckRemoveParamPnts();
+        return;
+    }
+    for (int i = m_pPppTbl->ckGetCn() - 1; i >= 0; --i)
+        if (m_pPppTbl->ckGetItemI(i)->m_dwParamID == DWORD(id)) m_pPppTbl->ckDel(i);
+    if (m_pPppTbl->ckGetCn() == 0) _ckRemoveParamPnts();
+}
+
+void CZlEnt::_ckRemoveParamPnts() { m_pPppTbl.reset(); }
+
+void CZlEnt::_ckWriteSymbPre(BYTE& symb, USHORT& flags) {
+    symb = m_bySymb;
+    flags = m_wFlag;
+    m_bySymb = 0;
+    m_wFlag &= WORD(~CLINE);
+}
+
+void CZlEnt::_ckWriteSymbPost(BYTE symb, USHORT flags) {
+    m_bySymb = symb;
+    m_wFlag = flags;
+}
+
+int CZlEnt::_ckPopinReverse() {
+    m_wFlag ^= POPIN;
+    return (m_wFlag & POPIN) ? 1 : 0;
+}
+
+void CZlEnt::s_ckEmptyPtrAr(std::vector<CZlEnt*>& ar) {
+    for (CZlEnt*& e : ar) {
+        if (e) e->ckDel();
+        e = nullptr;
+    }
+}
+
+bool CZlEnt::s_ckIsPrintAbleEnt(int type) {
+    return !(type == 2 || type == 27 || type == 44 || type == 45 || type == 70);
+}
+
+bool CZlEnt::s_ckIsTangentable(int type) { return type == 1 || (type >= 3 && type <= 6); }

@@ -1,0 +1,219 @@
+#pragma once
+// The entity: a database object with attributes, identifier, properties and parameter points.
+
+#include "db/core/ent_attr.h"
+#include "db/core/obj_zil.h"
+
+#include <memory>
+#include <vector>
+
+class CKIntAr;
+class CZlBase;
+class CZlPppTbl;
+class CZlProp;
+class CZlPtrk;
+class CZlPtrkGrp;
+class CZlSubEnt;
+class CZlSubGrp;
+class _CKParamExeInfo;
+class _CZlFont;
+struct _CZlPpp;
+struct _CkENT;
+
+// An entity of a drawing. Operations 66-125 follow those of CKObjZil. Copies are real
+// copies: the property record and the parameter-point table are duplicated, never shared.
+class CZlEnt : public CKObjZil, public _CZlEntAttr {
+public:
+    // Bits of the optional-parts byte.
+    enum : BYTE { OPT_PROP = 0x01, OPT_PPP = 0x02 };
+
+    CZlEnt();
+    CZlEnt(const CZlEnt& o);
+    CZlEnt& operator=(const CZlEnt& o);
+    ~CZlEnt() override;
+
+    // A new, empty entity of the class for the type code (the group for the classes that
+    // own or reach one); null for any other code. The caller owns it (ckDel destroys it).
+    static CZlEnt* ckCreate(int type, CZlEntGrp* grp);
+
+    // Entity record I/O (symbol byte, attributes, optional parts).
+    using CKObjZil::ckRead;
+    using CKObjZil::ckReadOldV;
+    using CKObjZil::ckReadZil;
+    using CKObjZil::ckWrite;
+    using CKObjZil::ckWriteZil;
+    void ckWrite(plat::CFile* file) override;
+    int ckRead(plat::CFile* file) override;
+    void ckWriteZil(plat::CFile* file, int version) override;
+    int ckReadZil(plat::CFile* file, int version) override;
+    // Older-version record: accepted (1).
+    int ckReadOldV(plat::CFile* file, CZlEntGrp* grp) override;
+    // The knot points of ckGetKnotVt when there are exactly two, else null.
+    tagDVT2D* ckGetTermVt() override;
+    // Grip points: the extent's centre (m 2, n 0), then each movable knot (m 1, n 1, 2, ...).
+    int czGetCtrlVt(CKVt2DMNAr& out) override;
+    // Grip 0 moves the centre of the extent to pt; grip k moves knot k - 1. 0 for other grips.
+    int czSetCtrlVt(CZlEntGrp& grp, tagDVT2D& pt, int index, DWORD flags) override;
+    // Draws the entity with its attributes.
+    int czDraw(CKDC& dc) override;
+
+    // 66: 1 for construction lines, else whether the display filter of the current
+    // database shows colour 1 and pen 1 (1 without a current database).
+    virtual int coIsSelPossible();
+    // 67: kind of entity; 4.
+    virtual UINT coKind();
+    // 68: 1 when the entity may be reordered; 1.
+    virtual int coIsOrderAble();
+    // 69: the extent, into clineReg for a construction line (2), else into reg (1); 0 on failure.
+    virtual UINT coGetEntReg2D(CKDReg2D* reg, CKDReg2D* clineReg, CZlEntGrp* grp);
+    // 70: 1 when annotation scaling applies; 0.
+    virtual int cvIsAnnScalable();
+    // 71: annotation scaling; nothing.
+    virtual void cvAnnScale(CZlEntGrp* grp, double scale);
+    // 72: draws for a transform preview.
+    virtual void cvDrawTrans(CKDC& dc);
+    // 73: ckDup, then the copy gets a deep copy of the parameter-point table (or none).
+    virtual CZlEnt* ckDupZlEnt(CZlEntGrp* grp);
+    // 74: colour 1 into out (when given); 1.
+    virtual int coGetColors(MCOLOR* out);
+    // 75: font record which (0 first, 1 second); null.
+    virtual _CZlFont* ckVGet_CZlFont(int which);
+    // 76: 0.
+    virtual int cvGetStr();
+    // 77: clip box of a text; 0.
+    virtual int ckVGetClipTextBox(CKDC* dc, tagDVT2D* out);
+    // 78: recalculates the extent.
+    virtual void ckUpdateEnt(CKDReg2D* reg, CZlEntGrp* grp);
+    // 79: kind-specific clone test; 0.
+    virtual int ckIsCloneZlEnt(CZlEnt* other, UINT which);
+    // 80: 1 for dimensions; 0.
+    virtual int ckIsDimEnt();
+    // 81: the piece a segment cuts; null.
+    virtual CZlSubEnt* ckGetSubEnt(_CZlSegk& seg);
+    // 82: an auxiliary piece towards a point; null.
+    virtual CZlSubEnt* coGetAuxSubEnt(const tagDVT2D* pt);
+    // 83: the entity a segment cuts; null.
+    virtual CZlEnt* ckGetSegEnt(_CZlSegk& seg, BYTE withAttr);
+    // 84: the composite curve of the entity; null.
+    virtual CZlSubGrp* ckGetSubGrp();
+    // 85: the drawing's defaults for a new entity.
+    virtual void ckLoadDefAttr(CZlBase* base, USHORT mode);
+    // 86: writes the attributes back into the drawing's defaults.
+    virtual void ckSaveDefAttr(CZlBase* base);
+    // 87: defaults of a part (-1 or 0: the attributes).
+    virtual void ckLoadDef(CZlBase* base, int part);
+    // 88: saves the defaults of a part (-1 or 0: the attributes).
+    virtual void ckSaveDef(CZlBase* base, int part);
+    // 89: replaces the flag word.
+    virtual void ckSetAttr(USHORT flags);
+    // 90: the flag word.
+    virtual UINT ckGetAttr();
+    // 91: sets the identifier.
+    virtual void ckSetID(UINT id);
+    // 92: the identifier.
+    virtual UINT ckGetID();
+    // 93: crossing with a selection line; 0.
+    virtual int ckSelectCross(const tagDVT2D* line);
+    // 94: flag bit 1.
+    virtual int ckIsSelected();
+    // 95: flag bit 0.
+    virtual int ckIsCLine();
+    // 96: 1 for clip texts; 0.
+    virtual int ckIsClipText();
+    // 97: 0 when already selected, else _ckSelOn and 1.
+    virtual int ckSelOn();
+    // 98: 0 when not selected, else _ckSelOff and 1.
+    virtual int ckSelOff();
+    // 99: sets the selection flag unless the selection is masked.
+    virtual void _ckSelOn();
+    // 100: clears the selection flag.
+    virtual void _ckSelOff();
+    // 101: knot points; null.
+    virtual tagDVT2D* ckGetKnotVt(int* count);
+    // 102: movable knots; null.
+    virtual tagDVT2D* ckGetMovKnots(int* count);
+    // 103: a points array of the entity; null.
+    virtual tagDVT2D* _ckGetAnyVt(BYTE* closed);
+    // 104: path tracks of the entity cut at n points; 0.
+    virtual int ckCalGetSegPtrkAr(CZlPtrkGrp& out, _CkENT& ent, int n, tagDVT2D* pts);
+    // 105: moves knot i; 0.
+    virtual int ckChxKnotVt(int i, tagDVT2D* pt, CZlEntGrp* grp);
+    // 106: prints the entity.
+    virtual int ckPrint(CKDC* dc);
+    // 107: pen set-up for printing.
+    virtual int ckPrintAttr(CKDC* dc, CZlBase* base, int variant);
+    // 108: pen set-up for printing in fixed colours.
+    virtual int _ckPrintAttrFixColor(CKDC* dc, CZlBase* base, int variant);
+    // 109: pen set-up for drawing.
+    virtual int ckDrawAttr(CKDC* dc, CZlBase* base, int variant);
+    // 110: pen set-up for drawing a selected entity.
+    virtual int ckDrawSelAttr(CKDC* dc, CZlBase* base, int variant, int mode);
+    // 111: print, selection or plain pen set-up; 0 when the entity is not to be drawn.
+    virtual int ckDrawAttrA(CKDC* dc, CZlBase* base, int variant);
+    // 112: extra drawing points; 1.
+    virtual int ckGetDrawExVts(tagDVT2D* out, int* count, BYTE mode);
+    // 113: draws the exception points.
+    virtual int ckDrawExPnts(CKDC* dc, BYTE show);
+    // 114: the points of parameter n from the entity's table; 0 without a table.
+    virtual int ckGetParamPnts(int n, CZlPppTbl& out);
+    // 115: marks the named parameter points.
+    virtual int ckDrawParamPnts(CKDC* dc, int n, _CZlPpp* items);
+    // 116: extent of the named parameter points; 0 for n = 0.
+    virtual int ckGetParamPntsReg2D(int n, _CZlPpp* items, CKDReg2D* reg);
+    // 117: adds the feature points a pick selects to the table; returns how many.
+    virtual int ckSelParamPnts(USHORT id, int mode, tagDVT2D* pick, int first, CZlPppTbl& out);
+    // 118: parameter points of a segment entity; 0.
+    virtual int ckSelSegEntParamPnts(CZlPtrk& trk, CZlEnt** ents, CKIntAr& idx, int n, USHORT id, CZlPppTbl& out);
+    // 119: moves the named feature points for a parameter change.
+    virtual int ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items);
+    // 120: 1 for tolerancing entities; 0.
+    virtual int ckIsGtEnt();
+    // 121: 1 when the entity can become arcs; 0.
+    virtual int ckIsToArcAble();
+    // 122: 1 for shape-clipping entities; 0.
+    virtual int ckIsShapeClip();
+    // 123: the shape-clip area; 0.
+    virtual int ckGetShapeClipArea(CKDC* dc, tagDVT2D* out, int n);
+    // 124: crossing with a shape; 0.
+    virtual int ckGetShapeCrossVt(double y, tagDVT2D* p1, tagDVT2D* p2, tagDVT2D* p3);
+    // 125: draws the entity with extra switches.
+    virtual void ckDrawEntEx(CKDC* dc, CZlBase* base, DWORD flags);
+
+    using _CZlEntAttr::ckIsClone;
+    // Same type code, same identifier and ckIsCloneZlEnt agrees.
+    bool ckIsClone(CZlEnt* other, UINT which);
+    // True when the two entities may share one attribute edit.
+    bool _ckIsAttrMergeAble(CZlEnt* other);
+    // Gives the copy a deep copy of the property record (bit 0 of which) and of the
+    // parameter-point table (bit 1); a part not given is removed from the copy.
+    void _ckDupPropParam(CZlEnt* copy, BYTE which);
+    // Number of property items.
+    int ckGetPropCn() const;
+    // Appends the table's items to the entity's table (a copy when the entity has none).
+    void ckIncParamPnts(const CZlPppTbl& tbl);
+    // -1 removes the whole table; otherwise the items of parameter id (the table is dropped
+    // when it becomes empty).
+    void ckRemoveParamPnts(int id);
+    // Frees the parameter-point table.
+    void _ckRemoveParamPnts();
+    // Reports and clears the symbol-member byte and the construction-line flag for writing.
+    void _ckWriteSymbPre(BYTE& symb, USHORT& flags);
+    // Puts both back.
+    void _ckWriteSymbPost(BYTE symb, USHORT flags);
+    // Toggles the pop-in flag; 1 when it is now set.
+    int _ckPopinReverse();
+    // The symbol-member byte is non-zero.
+    int ckIsSymbolized() const { return m_bySymb ? 1 : 0; }
+
+    // Destroys every non-null entity of the array (ckDel) and clears its slot; the size stays.
+    static void s_ckEmptyPtrAr(std::vector<CZlEnt*>& ar);
+    // False for points, symbols and parametric dimensions (2, 27, 44, 45, 70).
+    static bool s_ckIsPrintAbleEnt(int type);
+    // True for line, circle, arc, oval and elliptic arc (1, 3, 4, 5, 6).
+    static bool s_ckIsTangentable(int type);
+
+    BYTE m_bySymb = 0;                    // non-zero while the entity belongs to a symbol
+    BYTE m_byOpt = 0;                     // optional parts that follow in the file record
+    std::unique_ptr<CZlProp> m_pProp;     // property record, null when none
+    std::unique_ptr<CZlPppTbl> m_pPppTbl; // parameter-point table, null when none
+};

@@ -1,0 +1,61 @@
+#pragma once
+// Records that save block-edit and group-edit state, group paths, and the state of writing
+// blocks as reference files.
+
+#include "db/core/int_array.h"
+#include "db/geom/karray.h"
+#include "platform/win_types.h"
+
+#include <QString>
+
+#include <vector>
+
+class CZlBase;
+class CZlEntGrp;
+
+// The attribute flag word of a block saved while it is edited.
+struct _CKBlkEdBak {
+    WORD m_wFlag = 0;
+};
+
+// One saved flag word per open block level.
+class _CKBlkEdBakAr : public TKArray<_CKBlkEdBak> {};
+
+// A value and a group path.
+class _CoGrpIAr {
+public:
+    int32_t m_iV = 0;
+    CKUIntArray m_path;
+};
+
+// A database, a group and the path that leads to it.
+class _CGrpEdStack {
+public:
+    CZlBase* m_pBase = nullptr;
+    CZlEntGrp* m_pGrp = nullptr;
+    CKUIntArray m_path;
+};
+
+// One group path.
+class CoGrpIdx {
+public:
+    CKUIntArray m_path;
+};
+
+// Group paths with a validity flag (0 when new).
+class CoGrpIdxAr {
+public:
+    std::vector<CoGrpIdx> m_items;
+    int32_t m_bValid = 0;
+};
+
+// State of writing blocks as reference files: folder, count and flags.
+class _CTvB2R {
+public:
+    // Bit 0 of the flag word: the preparation succeeded.
+    int ckIsB2RPreOK() const { return (m_dwFlag & 1) ? 1 : 0; }
+
+    QString m_strFolder;
+    int32_t m_iCn = 0;
+    DWORD m_dwFlag = 0;
+};

@@ -1,0 +1,67 @@
+#pragma once
+// Hole mark entity: a circle with a cross of centre lines at an axis angle (type code 7).
+
+#include "db/core/circ.h"
+
+// A circle that also draws two centre lines through its centre, the first along the axis
+// angle. The centre lines use the second attribute set (colour 2, pen 2, line type 4).
+class CZlHole : public CZlCirc {
+public:
+    // Everything zero, angle and extension included.
+    CZlHole();
+    CZlHole(const CZlHole& o);
+    CZlHole& operator=(const CZlHole& o);
+    ~CZlHole() override;
+
+    // 7.
+    int ckType() override;
+    // The common duplicate procedure, all hole members copied.
+    CKObjZil* ckDup(CZlEntGrp* grp) override;
+    // The extent of ckGetReg2D into reg (when given).
+    void ckCalReg2D(CKDReg2D* reg, CZlEntGrp* grp) override;
+    // Centre plus and minus the reach of the centre lines; 1.
+    int ckGetReg2D(CKDReg2D* reg) override;
+    // The centre, then the four cross points at the radius; 5.
+    int ckGetFeatureVts(tagDVT2D* out) override;
+    // The centre; 1.
+    int czGetAlignXVts(tagDVT2D* out) override;
+    int czGetAlignYVts(tagDVT2D* out) override;
+    // The five hole feature points in the class buffer, count 5, kind flag 0.
+    tagDVT2D* ckGetPaFeatureVts(int* n, BYTE** kinds, int* flag) override;
+    // As the circle; a positive extension is scaled too.
+    void ckScale(const tagDVT2D* base, double f, CZlEntGrp* grp) override;
+    // As the circle; the angle turns with it and stays non-negative.
+    void ckRotate(const tagDVT2D* base, double sin, double cos, CZlEntGrp* grp) override;
+    // As the circle; the angle becomes pi - angle, kept non-negative.
+    void _ckMirror(double y) override;
+    // The circle, then the centre-line cross; 1.
+    int ckDraw(CKDC* dc) override;
+    // 4.
+    UINT coKind() override;
+    // Colour 1 and colour 2 into out[2] (when given); 2.
+    int coGetColors(MCOLOR* out) override;
+    // The common defaults, then pen 2, colour 2 and extension from the drawing's hole defaults.
+    void ckLoadDefAttr(CZlBase* base, USHORT mode) override;
+    // The common defaults, then pen 2, colour 2 and extension into the drawing's hole defaults.
+    void ckSaveDefAttr(CZlBase* base) override;
+    // ckLoadDefAttr (base, 0xFFFF) whatever part is asked.
+    void ckLoadDef(CZlBase* base, int part) override;
+    // ckSaveDefAttr whatever part is asked.
+    void ckSaveDef(CZlBase* base, int part) override;
+    // The five hole feature points, count 5; 1.
+    int ckGetDrawExVts(tagDVT2D* out, int* count, BYTE mode) override;
+
+    // 1 when the circle is drawn: a construction line, or the surface shows colour 1, pen 1
+    // and the line type.
+    int ckIsDrawAttr1(CKDC* dc);
+    // 1 when the centre lines are drawn: the surface shows colour 2, pen 2 and line type 4.
+    int ckIsDrawAttr2(CKDC* dc);
+    // Half length of the centre lines: radius + extension for a positive extension, else 1.1 r.
+    double ckGetCrossLen() const;
+    // The cross points at distance len from the centre: c + len u, c - len u, c + len v,
+    // c - len v with u along the axis angle and v a quarter turn further.
+    void ckGetCrossVts(double len, tagDVT2D* out) const;
+
+    double m_dAngle = 0.0;  // axis angle of the first centre line, radians, kept non-negative
+    double m_dExtLen = 0.0; // reach of the centre lines beyond the circle; <= 0: 0.1 r
+};

@@ -1,0 +1,45 @@
+#pragma once
+// Process-wide constants and switches of the drawing database library.
+
+#include "db/geom/dvt2d.h"
+#include "db/geom/reg2d.h"
+
+// Library constants and process-wide switches (one copy per process, UI thread only).
+class _CKMVar {
+public:
+    // Start value of minima that have no value yet (3.4e38, not the largest double).
+    static constexpr double sm_dMAX = 3.4e38;
+    // Start value of maxima that have no value yet.
+    static constexpr double sm_dMIN = -3.4e38;
+    // Length tolerance in millimetres; decides which parts of a transform are void.
+    static constexpr double sm_dLenTolr = 1e-6;
+    // The zero point and the zero extent.
+    static constexpr tagDVT2D sm_zeroDVT2D{0.0, 0.0};
+    static constexpr tagDREG2D sm_zeroDREG2D{{0.0, 0.0}, {0.0, 0.0}};
+
+    // sin 10, cos 10 and sin 45 degrees; zero until the environment is loaded.
+    static double sm_sin10;
+    static double sm_cos10;
+    static double sm_sin45;
+    // sm_sinT[i] = sin(i / 2 degrees) for i = 0..179, sm_sinT[180] = 1; cos(i / 2) is sm_sinT[180 - i].
+    static double sm_sinT[181];
+
+    // While set, one-byte colour codes of old files are taken as they are.
+    static int sm_bV4PiwCnvMode;
+
+    // While set, an arc's scan-line crossing that finds nothing retries its end points with
+    // widened tolerances (set by area computations for their duration).
+    static int sm_bMustHasCrossP;
+    // Snap options: alignment points include circle centres (exist) and midpoints/extremes (middle).
+    static int sm_bAutoExExist;
+    static int sm_bAutoExMiddle;
+    // How many entities the navigation touch list keeps.
+    static int sm_nNaviLimit;
+    // Puts the three curve switches back to 0 (tests).
+    static void _ckResetCurveSwitches();
+
+    // Sets the three angle constants and fills the sine table (part of loading the environment).
+    static void _ckInitConsts();
+    // Puts the angle constants and the sine table back to zero (tests).
+    static void _ckResetConsts();
+};

@@ -1,0 +1,4 @@
+#include "db/geom/ptrk_grp.h"
+
+// Path tracks are not built yet: no visible pieces can be made.
+CZlSubGrp* CZlPtrkGrp::coCreateTrimFig(CZlEnt*) { return nullptr; }

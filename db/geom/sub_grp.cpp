@@ -1,0 +1,57 @@
+#include "db/geom/sub_grp.h"
+
+#include "db/core/sub_ent.h"
+
+#include <new>
+
+CZlSubGrp::CZlSubGrp(USHORT n) : m_items(n, nullptr) {}
+
+CZlSubGrp::~CZlSubGrp() { ckEmpty(); }
+
+void CZlSubGrp::ckEmpty() {
+    for (CZlSubEnt* p : m_items)
+        if (p) p->ckDel();
+    m_items.clear();
+    m_items.shrink_to_fit();
+    m_wFlags = 0;
+}
+
+int CZlSubGrp::ckInit(int n) {
+    ckEmpty();
+    if (n < 0 || n > 0xFFFF) return 0;
+    try {
+        m_items.assign(std::size_t(n), nullptr);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    return 1;
+}
+
+int CZlSubGrp::ckSet(USHORT i, CZlSubEnt* p) {
+    m_items.at(i) = p;
+    return 1;
+}
+
+int CZlSubGrp::ckDup(CZlSubGrp& out) const {
+    if (&out == this) return 1;
+    out.ckEmpty();
+    out.m_items.reserve(m_items.size());
+    for (CZlSubEnt* p : m_items) {
+        CZlSubEnt* q = nullptr;
+        if (p) {
+            q = dynamic_cast<CZlSubEnt*>(p->ckDup(nullptr));
+            if (!q) {
+                out.ckEmpty();
+                return 0;
+            }
+        }
+        out.m_items.push_back(q);
+    }
+    out.m_wFlags = m_wFlags;
+    return 1;
+}
+
+void CZlSubGrp::ckRotate(const tagDVT2D* c, double sin, double cos) {
+    for (CZlSubEnt* p : m_items)
+        if (p) p->ckRotate(c, sin, cos, nullptr);
+}

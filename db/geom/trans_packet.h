@@ -1,0 +1,28 @@
+#pragma once
+// The transform of an interactive move, rotation or scaling with its work drawing.
+
+#include "db/geom/trans.h"
+
+#include <memory>
+
+class CZlBase;
+
+// A transform, the database the selection is taken from, the database the work copy is
+// made in, and the owned work database holding the transformed copy for drawing.
+// Not copyable: the work database has one owner.
+class CKTransPacket : public CKTrans {
+public:
+    CKTransPacket();
+    CKTransPacket(const CKTransPacket&) = delete;
+    CKTransPacket& operator=(const CKTransPacket&) = delete;
+    // Deletes the work database.
+    ~CKTransPacket();
+
+    // Replaces the work database by a transformed copy of other's entities (or of source's
+    // selection) made by home; 0 until the editing operations are built.
+    int ckUpdateTransDb(CZlBase* source, CZlBase* home, CZlBase* other, int flags);
+
+    CZlBase* m_pSrcBase = nullptr;          // the database the selection is taken from
+    CZlBase* m_pHomeBase = nullptr;         // the database the work copy is made in
+    std::unique_ptr<CZlBase> m_pWorkBase;   // the work database
+};

@@ -1,0 +1,429 @@
+#include "db/geom/vec_calc.h"
+
+#include "db/geom/distance.h"
+#include "db/geom/vec_algebra.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kHalfPi = 1.5707963267948966;
+constexpr double kPi = 3.141592653589793;
+constexpr double kThreeHalfPi = 4.71238898038469;
+constexpr double kTwoPi = 6.283185307179586;
+
+// kVecCalcSign: magnitudes below this are zero.
+constexpr double kSignZero = 1e-200;
+// kVecCalcAtan: an x below this in magnitude is zero.
+constexpr double kAtanZeroX = 1e-200;
+// kVecCalcCheckEquPnt, kVecCalcCheckEquPntEx: equal-point squares.
+constexpr double kEquPntTol = 0.00001;
+constexpr double kEquPntExTol = 1e-8;
+// kVecCalcTouchCir: a y component below this divides by x instead.
+constexpr double kTouchCirAxisTol = 1e-6;
+// kVecCalcCalcCircPnt: sines and cosines below this are zero.
+constexpr double kCircPntZero = 1e-6;
+// kVecCalcTouchOval: coordinates below this lie on an axis.
+constexpr double kTouchOvalAxisTol = 1e-6;
+// kVecCalcTouchOval: how far in x the second tangent point lies.
+constexpr double kTouchOvalStep = 10.0;
+// kVecCalcCross2Cir: touching band.
+constexpr double kCross2CirTangent = 1e-6;
+// kVecCalcCrossLnCr: centre on the line; touching band.
+constexpr double kCrossLnCrTol = 1e-6;
+// kVecCalcCross2Lin: end coincidence and term zeroing; determinant and shared ends.
+constexpr double kCross2LinEndTol = 1e-8;
+constexpr double kCross2LinDetTol = 1e-6;
+// kCalcCirc3Pts: collinear points.
+constexpr double kCirc3PtsCollinear = 1e-10;
+// kVecCalcCrossLnOv: axis-parallel and touching bands; tangency band on K.
+constexpr double kCrossLnOvTol = 1e-6;
+constexpr double kCrossLnOvKTol = 0.00001;
+// kVecCalcCrossLinLinPnt: determinant and term zeroing.
+constexpr double kLinLinTol = 1e-10;
+// kVecCalcRubberPnt, kVecCalcArcDivide, kVecCalcCheckArcRad.
+constexpr double kRubberTol = 1e-6;
+constexpr double kArcDivideTol = 1e-6;
+constexpr double kArcRadTol = 1e-6;
+// kVecCalcMoveElpsPnt: least frame radius.
+constexpr double kMoveElpsZero = 1e-200;
+
+inline double zeroBelow(double v, double tol) {
+    return std::fabs(v) < tol ? 0.0 : v;
+}
+
+} // namespace
+
+void kVecCalcEarcAxisRot(const tagDVT2D* p, tagDVT2D* out, const tagDVT2D* c, double s, double co) {
+    const double dx = p->x - c->x;
+    const double dy = p->y - c->y;
+    *out = {dx * co + dy * s, dy * co - dx * s};
+}
+
+void kVecCalcEarcAxisOrg(const tagDVT2D* p, tagDVT2D* out, const tagDVT2D* c, double s, double co) {
+    const double x = p->x;
+    const double y = p->y;
+    *out = {x * co - y * s + c->x, x * s + y * co + c->y};
+}
+
+double kVecCalcInnPrd(const tagDVT2D* a, const tagDVT2D* b) {
+    return a->x * b->x + a->y * b->y;
+}
+
+double kVecCalcExtPrd(const tagDVT2D* a, const tagDVT2D* b) {
+    return a->x * b->y - a->y * b->x;
+}
+
+int16_t kVecCalcSign(double x) {
+    if (std::fabs(x) < kSignZero) return 0;
+    return x > 0.0 ? 1 : -1;
+}
+
+double kVecCalcAtan(const tagDVT2D* v) {
+    const double x = v->x;
+    const double y = v->y;
+    if (x < 0.0) {
+        if (std::fabs(x) >= kAtanZeroX) return std::atan(y / x) + kPi;
+        return y >= 0.0 ? kHalfPi : kThreeHalfPi;
+    }
+    if (std::fabs(x) < kAtanZeroX) return y >= 0.0 ? kHalfPi : kThreeHalfPi;
+    return y >= 0.0 ? std::atan(y / x) : std::atan(y / x) + kTwoPi;
+}
+
+uint16_t kVecCalcPntNear(const tagDVT2D* p, const tagDVT2D* pts, uint16_t n) {
+    uint16_t best = 0;
+    double bestD = 0.0;
+    for (uint16_t i = 0; i < n; ++i) {
+        const double d = kDistance2D(p, &pts[i]);
+        if (i == 0 || d < bestD) {
+            bestD = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+int kVecCalcCheckEquPnt(const tagDVT2D* a, const tagDVT2D* b) {
+    return (std::fabs(a->x - b->x) < kEquPntTol && std::fabs(a->y - b->y) < kEquPntTol) ? 1 : 0;
+}
+
+int kVecCalcCheckEquPntEx(const tagDVT2D* a, const tagDVT2D* b) {
+    return (std::fabs(a->x - b->x) < kEquPntExTol && std::fabs(a->y - b->y) < kEquPntExTol) ? 1 : 0;
+}
+
+int kVecCalcContCir(tagDVT2D* out, const tagDVT2D* p, const tagDVT2D* c, double r) {
+    return kVecCalcTouchCir(c, r, p, out);
+}
+
+void kVecCalcCalcCircPnt(tagDVT2D* out, const tagDVT2D* c, double r, double angle) {
+    for (int k = 0; k < 4; ++k) {
+        const double a = angle + k * kHalfPi;
+        out[k] = {c->x + r * zeroBelow(std::cos(a), kCircPntZero),
+                  c->y + r * zeroBelow(std::sin(a), kCircPntZero)};
+    }
+}
+
+void kVecCalcCalcOvalPnt(tagDVT2D* out, const tagDVT2D* c, double a, double b, double phi) {
+    const double s = std::sin(phi);
+    const double co = std::cos(phi);
+    const tagDVT2D cc = *c;
+    out[0] = cc;
+    out[1] = {cc.x + a * co, cc.y + a * s};
+    out[2] = {cc.x - b * s, cc.y + b * co};
+    out[3] = {2.0 * cc.x - out[1].x, 2.0 * cc.y - out[1].y};
+    out[4] = {2.0 * cc.x - out[2].x, 2.0 * cc.y - out[2].y};
+}
+
+int kVecCalcTouchCir(const tagDVT2D* c, double r, const tagDVT2D* p, tagDVT2D* out) {
+    const double dx = p->x - c->x;
+    const double dy = p->y - c->y;
+    const double D2 = dx * dx + dy * dy;
+    const double r2 = r * r;
+    if (D2 <= r2) return 0;
+    // Divide by the larger component: exchange the roles for a nearly horizontal offset
+    // (but never onto a smaller one, which may be zero).
+    const bool swap = std::fabs(dy) < kTouchCirAxisTol && std::fabs(dx) > std::fabs(dy);
+    const double u = swap ? dy : dx;
+    const double w = swap ? dx : dy;
+    const double h = std::sqrt(std::fmax(0.0, (r2 * u) * (r2 * u) - D2 * (r2 * r2 - r2 * w * w)));
+    const double x0 = (r2 * u + h) / D2;
+    const double y0 = (r2 - x0 * u) / w;
+    const double x1 = (r2 * u - h) / D2;
+    const double y1 = (r2 - x1 * u) / w;
+    if (swap) {
+        out[0] = {c->x + y0, c->y + x0};
+        out[1] = {c->x + y1, c->y + x1};
+    } else {
+        out[0] = {c->x + x0, c->y + y0};
+        out[1] = {c->x + x1, c->y + y1};
+    }
+    return 1;
+}
+
+void kVecCalcTouchOval(const tagDVT2D* P, tagDVT2D* out, double a, double b) {
+    if (std::fabs(P->x) < kTouchOvalAxisTol) {
+        *out = {a, P->y > 0.0 ? b : -b};
+    } else if (std::fabs(P->y) < kTouchOvalAxisTol) {
+        *out = {P->x > 0.0 ? a : -a, b};
+    } else {
+        const double x = P->x + kTouchOvalStep;
+        *out = {x, (a * a - x * P->x) * (b * b / (a * a)) / P->y};
+    }
+}
+
+uint16_t kVecCalcCross2Cir(const tagDVT2D* c1, double r1, const tagDVT2D* c2, double r2, tagDVT2D* out) {
+    const tagDVT2D v{c2->x - c1->x, c2->y - c1->y};
+    const double d = std::hypot(v.x, v.y);
+    const double h = d - (r1 + r2);
+    const double g = d - std::fabs(r1 - r2);
+    if (std::fabs(h) < kCross2CirTangent || std::fabs(g) < kCross2CirTangent) {
+        const double k = std::fabs(g) < kCross2CirTangent ? -r2 : r2;
+        if (std::fabs(r1 + k) < kCross2CirTangent) return 0;
+        out[0] = {(r1 * c2->x + k * c1->x) / (r1 + k), (r1 * c2->y + k * c1->y) / (r1 + k)};
+        return 1;
+    }
+    if (h > 0.0 || g < 0.0) return 0;
+    const double e = (d + (r1 + r2) * (r1 - r2) / d) / 2.0;
+    const double q = std::sqrt(std::fmax(0.0, (r1 - e) * (r1 + e)));
+    const tagDVT2D m{c1->x + (e / d) * v.x, c1->y + (e / d) * v.y};
+    const tagDVT2D w{(q / d) * v.x, (q / d) * v.y};
+    const tagDVT2D left = _kVecCalcRotVec(kHalfPi, &w);
+    const tagDVT2D right = _kVecCalcRotVec(-kHalfPi, &w);
+    out[0] = _kVecCalcAddVec(&m, &left);
+    out[1] = _kVecCalcAddVec(&m, &right);
+    return 2;
+}
+
+uint16_t kVecCalcCrossLnCr(const tagDVT2D* c, double r, const tagDVT2D* line, tagDVT2D* out) {
+    tagDVT2D f;
+    _kVecCalcPerLin(&line[0], &line[1], c, &f);
+    const double b = kDistance2D(c, &f);
+    if (b < kCrossLnCrTol) {
+        tagDVT2D v = _kVecCalcSubVec(&line[0], c);
+        if (std::fabs(v.x) < kCrossLnCrTol && std::fabs(v.y) < kCrossLnCrTol) {
+            v = _kVecCalcSubVec(&line[1], c);
+            if (std::hypot(v.x, v.y) < kCrossLnCrTol) return 0;
+        }
+        const double k = r / std::hypot(v.x, v.y);
+        const tagDVT2D o{c->x + k * v.x, c->y + k * v.y};
+        out[0] = o;
+        out[1] = {2.0 * c->x - o.x, 2.0 * c->y - o.y};
+        return 2;
+    }
+    if (std::fabs(b - r) < kCrossLnCrTol) {
+        out[0] = f;
+        out[1] = f;
+        return 2;
+    }
+    if (b > r) return 0;
+    const double t = std::sqrt(r * r - b * b);
+    const tagDVT2D fc = _kVecCalcSubVec(&f, c);
+    const tagDVT2D n = _kVecCalcRotVec(kHalfPi, &fc);
+    const tagDVT2D o{f.x + (t / b) * n.x, f.y + (t / b) * n.y};
+    out[0] = o;
+    out[1] = {2.0 * f.x - o.x, 2.0 * f.y - o.y};
+    return 2;
+}
+
+int kVecCalcCross2Lin(const tagDVT2D* l1, const tagDVT2D* l2, tagDVT2D* out) {
+    auto near8 = [](const tagDVT2D& a, const tagDVT2D& b) {
+        return std::fabs(a.x - b.x) < kCross2LinEndTol && std::fabs(a.y - b.y) < kCross2LinEndTol;
+    };
+    const tagDVT2D B = (near8(l2[0], l1[1]) || near8(l2[1], l1[1])) ? l1[1] : l1[0];
+    const tagDVT2D u0 = _kVecCalcSubVec(&l1[0], &B);
+    const tagDVT2D u1 = _kVecCalcSubVec(&l1[1], &B);
+    const tagDVT2D w0 = _kVecCalcSubVec(&l2[0], &B);
+    const tagDVT2D w1 = _kVecCalcSubVec(&l2[1], &B);
+    const double A1 = zeroBelow(u1.y - u0.y, kCross2LinEndTol);
+    const double B1 = zeroBelow(u0.x - u1.x, kCross2LinEndTol);
+    const double C1 = u1.x * u0.y - u1.y * u0.x;
+    const double A2 = zeroBelow(w1.y - w0.y, kCross2LinEndTol);
+    const double B2 = zeroBelow(w0.x - w1.x, kCross2LinEndTol);
+    const double C2 = w1.x * w0.y - w1.y * w0.x;
+    const double det = A1 * B2 - B1 * A2;
+    if (std::fabs(det) >= kCross2LinDetTol) {
+        out->x = (B1 * C2 - B2 * C1) / det + B.x;
+        out->y = (A2 * C1 - A1 * C2) / det + B.y;
+        return 1;
+    }
+    // Parallel: only lines that continue each other from a shared end have a crossing.
+    static const int kPairs[4][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+    for (const auto& pr : kPairs) {
+        const tagDVT2D& P = l1[pr[0]];
+        if (kDistance2D(&P, &l2[pr[1]]) >= kCross2LinDetTol) continue;
+        const tagDVT2D& O1 = l1[1 - pr[0]];
+        const tagDVT2D& O2 = l2[1 - pr[1]];
+        if (kDistance2D(&O1, &O2) < kCross2LinDetTol) return 0;
+        if ((O1.x - P.x) * (O2.x - P.x) + (O1.y - P.y) * (O2.y - P.y) < 0.0) {
+            *out = P;
+            return 1;
+        }
+        return 0;
+    }
+    return 0;
+}
+
+int kCalcCirc3Pts(const tagDVT2D* p1, const tagDVT2D* p2, const tagDVT2D* p3, double* r, tagDVT2D* c) {
+    const tagDVT2D u = _kVecCalcSubVec(p2, p1);
+    const tagDVT2D v = _kVecCalcSubVec(p3, p1);
+    const double D = kVecCalcExtPrd(&u, &v);
+    if (std::fabs(D) < kCirc3PtsCollinear) return 0;
+    const double uu = u.x * u.x + u.y * u.y;
+    const double vv = v.x * v.x + v.y * v.y;
+    const double gx = (0.5 / D) * (uu * v.y - u.y * vv);
+    const double gy = (0.5 / D) * (u.x * vv - uu * v.x);
+    *r = std::hypot(gx, gy);
+    *c = {p1->x + gx, p1->y + gy};
+    return 1;
+}
+
+uint16_t kVecCalcCrossLnOv(const tagDVT2D* line, const tagDVT2D* c, double a, double b, double phi,
+                           tagDVT2D* out) {
+    if (kVecCalcCheckEquPnt(&line[0], &line[1])) return 0;
+    tagDVT2D foot;
+    const double dist = _kVecCalcPerLin(&line[0], &line[1], c, &foot);
+    const double s = std::sin(phi);
+    const double co = std::cos(phi);
+    tagDVT2D q1, q2;
+    kVecCalcEarcAxisRot(&line[0], &q1, c, s, co);
+    kVecCalcEarcAxisRot(&line[1], &q2, c, s, co);
+    const double dx = q2.x - q1.x;
+    const double dy = q2.y - q1.y;
+    tagDVT2D pts[2];
+    uint16_t n = 0;
+    if (std::fabs(dy) <= kCrossLnOvTol && std::fabs(dist - b) < kCrossLnOvTol) {
+        pts[n++] = {0.0, q1.y > 0.0 ? b : -b};
+    } else if (std::fabs(dx) <= kCrossLnOvTol && std::fabs(dist - a) < kCrossLnOvTol) {
+        pts[n++] = {q1.x > 0.0 ? a : -a, 0.0};
+    } else {
+        const double E = kVecCalcExtPrd(&q2, &q1);
+        const double L = a * a * dy * dy + b * b * dx * dx;
+        const double K = L - E * E;
+        if (std::fabs(K) <= kCrossLnOvKTol) {
+            pts[n++] = {-a * a * dy * E / L, b * b * dx * E / L};
+        } else if (K < -kCrossLnOvKTol) {
+            return 0;
+        } else if (std::fabs(dy) < kCrossLnOvTol) {
+            const double y0 = q2.y;
+            if (std::fabs(b - y0) < kCrossLnOvTol) {
+                pts[n++] = {0.0, y0};
+            } else {
+                const double t = std::sqrt(std::fmax(0.0, (b - y0) * (b + y0))) * a / b;
+                pts[n++] = {t, y0};
+                pts[n++] = {-t, y0};
+            }
+        } else if (std::fabs(dx) < kCrossLnOvTol) {
+            const double x0 = q2.x;
+            if (std::fabs(a - x0) < kCrossLnOvTol) {
+                pts[n++] = {x0, 0.0};
+            } else {
+                const double t = std::sqrt(std::fmax(0.0, (a - x0) * (a + x0))) * b / a;
+                pts[n++] = {x0, t};
+                pts[n++] = {x0, -t};
+            }
+        } else {
+            const double root = a * b * dx * std::sqrt(K);
+            const double x1 = (root - a * a * dy * E) / L;
+            const double x2 = (-root - a * a * dy * E) / L;
+            pts[n++] = {x1, (dy * x1 + E) / dx};
+            pts[n++] = {x2, (dy * x2 + E) / dx};
+        }
+    }
+    for (uint16_t i = 0; i < n; ++i)
+        kVecCalcEarcAxisOrg(&pts[i], &out[i], c, s, co);
+    return n;
+}
+
+int kVecCalcCrossLinLinPnt(tagDVT2D* out, const tagDVT2D* p1, const tagDVT2D* p2, const tagDVT2D* q1,
+                           const tagDVT2D* q2) {
+    // Worked relative to p1, so that far-off coordinates keep their precision.
+    const tagDVT2D o = *p1;
+    const tagDVT2D a2 = _kVecCalcSubVec(p2, &o);
+    const tagDVT2D b1 = _kVecCalcSubVec(q1, &o);
+    const tagDVT2D b2 = _kVecCalcSubVec(q2, &o);
+    double A1 = a2.y;
+    double B1 = -a2.x;
+    double C1 = 0.0;
+    double A2 = b2.y - b1.y;
+    double B2 = b1.x - b2.x;
+    double C2 = b2.x * b1.y - b2.y * b1.x;
+    const double det = A1 * B2 - A2 * B1;
+    if (std::fabs(det) < kLinLinTol) return 0;
+    A1 = zeroBelow(A1, kLinLinTol);
+    B1 = zeroBelow(B1, kLinLinTol);
+    C1 = zeroBelow(C1, kLinLinTol);
+    A2 = zeroBelow(A2, kLinLinTol);
+    B2 = zeroBelow(B2, kLinLinTol);
+    C2 = zeroBelow(C2, kLinLinTol);
+    out->x = (B1 * C2 - B2 * C1) / det + o.x;
+    out->y = (A2 * C1 - A1 * C2) / det + o.y;
+    return 1;
+}
+
+int kVecCalcCheckAreaPnt(const tagDVT2D* p, const tagDVT2D* lo, const tagDVT2D* hi) {
+    return (lo->x <= p->x && p->x <= hi->x && lo->y <= p->y && p->y <= hi->y) ? 1 : 0;
+}
+
+int kVecCalcRubberPnt(const tagDVT2D* p1, const tagDVT2D* p2, const double* d, const double* angle,
+                      tagDVT2D* out) {
+    if (std::fabs(*d) < kRubberTol) {
+        *out = *p2;
+        return 1;
+    }
+    double L = 0.0;
+    if (!_kVecCalcDist(p1, p2, &L)) return 0;
+    const tagDVT2D p = *p2;
+    tagDVT2D o{p.x - (*d / L) * (p1->x - p.x), p.y - (*d / L) * (p1->y - p.y)};
+    if (std::fabs(*angle) > kRubberTol) {
+        const tagDVT2D v = _kVecCalcSubVec(&o, &p);
+        const tagDVT2D t = _kVecCalcRotVec(*angle, &v);
+        o = _kVecCalcAddVec(&p, &t);
+    }
+    *out = o;
+    return 1;
+}
+
+int kVecCalcArcDivide(const tagDVT2D* c, const tagDVT2D* s, const tagDVT2D* e, tagDVT2D* out) {
+    const double t = _kVecCalcAngle3P(c, s, e) / 2.0;
+    if (std::fabs(t) < kArcDivideTol) return 0;
+    const double R = kDistance2D(s, c);
+    const double alpha = _kVecCalcAngle2P(c, s) + t;
+    *out = {c->x + R * std::cos(alpha), c->y + R * std::sin(alpha)};
+    return 1;
+}
+
+int kVecCalcCheckArcRad(const tagDVT2D* p, const tagDVT2D* c, const tagDVT2D* s, const tagDVT2D* e) {
+    const double sweep = _kVecCalcAngle3P(c, s, e);
+    double beta = _kVecCalcAngle3P(c, s, p);
+    if (std::fabs(beta - kTwoPi) < kArcRadTol) beta = 0.0;
+    return sweep - beta >= -kArcRadTol ? 1 : 0;
+}
+
+int kVecCalcCCPnt(const tagDVT2D* c1, double r1, const tagDVT2D* c2, double r2, tagDVT2D* out) {
+    tagDVT2D pts[2];
+    const uint16_t n = kVecCalcCross2Cir(c1, r1, c2, r2, pts);
+    if (n == 0) return 0;
+    *out = n == 1 ? pts[0] : pts[kVecCalcPntNear(out, pts, 2)];
+    return 1;
+}
+
+int kVecCalcMoveCarcPnt(tagDVT2D* p, const tagDVT2D* c, double r) {
+    if (kVecCalcCheckEquPnt(p, c)) return 0;
+    const double d = kDistance2D(p, c);
+    *p = {c->x + r * (p->x - c->x) / d, c->y + r * (p->y - c->y) / d};
+    return 1;
+}
+
+int kVecCalcMoveElpsPnt(tagDVT2D* p, const tagDVT2D* c, double a, double b, double phi) {
+    if (kVecCalcCheckEquPnt(p, c)) return 0;
+    const double s = std::sin(phi);
+    const double co = std::cos(phi);
+    tagDVT2D q;
+    kVecCalcEarcAxisRot(p, &q, c, s, co);
+    const double k = std::hypot(q.x / a, q.y / b);
+    if (k > kMoveElpsZero) {
+        q = {q.x / k, q.y / k};
+        kVecCalcEarcAxisOrg(&q, p, c, s, co);
+    }
+    return 1;
+}

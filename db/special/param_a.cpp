@@ -1,0 +1,5 @@
+#include "db/special/param_a.h"
+
+CZlParamA::CZlParamA() = default;
+CZlParamA::~CZlParamA() = default;
+int CZlParamA::ckType() { return 70; }

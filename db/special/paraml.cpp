@@ -1,0 +1,5 @@
+#include "db/special/paraml.h"
+
+CZlParaml::CZlParaml() = default;
+CZlParaml::~CZlParaml() = default;
+int CZlParaml::ckType() { return 44; }

@@ -1,0 +1,5 @@
+#include "db/text/dima.h"
+
+CZlDima::CZlDima() = default;
+CZlDima::~CZlDima() = default;
+int CZlDima::ckType() { return 13; }

@@ -1,0 +1,5 @@
+#include "db/text/dimd.h"
+
+CZlDimd::CZlDimd() = default;
+CZlDimd::~CZlDimd() = default;
+int CZlDimd::ckType() { return 17; }

@@ -1,0 +1,5 @@
+#include "db/text/diml.h"
+
+CZlDiml::CZlDiml() = default;
+CZlDiml::~CZlDiml() = default;
+int CZlDiml::ckType() { return 12; }

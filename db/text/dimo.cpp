@@ -1,0 +1,5 @@
+#include "db/text/dimo.h"
+
+CZlDimo::CZlDimo() = default;
+CZlDimo::~CZlDimo() = default;
+int CZlDimo::ckType() { return 14; }

@@ -1,0 +1,5 @@
+#include "db/text/dimz.h"
+
+CZlDimz::CZlDimz() = default;
+CZlDimz::~CZlDimz() = default;
+int CZlDimz::ckType() { return 71; }

@@ -1,0 +1,159 @@
+// The entity factory: every type code maps to its class, aliases as specified, others give null.
+
+#include "db/core/arc.h"
+#include "db/core/circ.h"
+#include "db/core/earc.h"
+#include "db/core/fill.h"
+#include "db/core/hole.h"
+#include "db/core/line.h"
+#include "db/core/nurbs.h"
+#include "db/core/oval.h"
+#include "db/core/paint.h"
+#include "db/core/point.h"
+#include "db/core/prop.h"
+#include "db/core/ppp_tbl.h"
+#include "db/core/spline.h"
+#include "db/special/block.h"
+#include "db/special/datum.h"
+#include "db/special/img_ent.h"
+#include "db/special/ole_ent.h"
+#include "db/special/param_a.h"
+#include "db/special/paraml.h"
+#include "db/special/paramr.h"
+#include "db/special/plist.h"
+#include "db/special/rpict.h"
+#include "db/special/rsym.h"
+#include "db/special/sheet.h"
+#include "db/special/symb.h"
+#include "db/special/tol_ln.h"
+#include "db/special/toler.h"
+#include "db/text/atext.h"
+#include "db/text/baln.h"
+#include "db/text/baln2.h"
+#include "db/text/dima.h"
+#include "db/text/dimb.h"
+#include "db/text/dimc.h"
+#include "db/text/dimd.h"
+#include "db/text/dimk.h"
+#include "db/text/diml.h"
+#include "db/text/dimo.h"
+#include "db/text/dimr.h"
+#include "db/text/dims.h"
+#include "db/text/dimz.h"
+#include "db/text/llin.h"
+#include "db/text/ltext.h"
+#include "db/text/marker.h"
+#include "db/text/marker2.h"
+#include "db/text/sytext.h"
+#include "db/geom/reg2d.h"
+#include "platform/file.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+namespace {
+
+using EntPtr = std::unique_ptr<CZlEnt, CKObjZilDel>;
+
+template <class T>
+bool is(CZlEnt* e) {
+    return dynamic_cast<T*>(e) != nullptr;
+}
+
+struct Row {
+    int code;
+    int type;
+    bool (*isClass)(CZlEnt*);
+    bool figure;
+};
+
+const Row kTable[] = {
+    {1, 1, is<CZlLine>, true},      {2, 2, is<CZlPoint>, false},    {3, 3, is<CZlCirc>, true},
+    {4, 4, is<CZlArc>, true},       {5, 5, is<CZlOval>, true},      {6, 6, is<CZlEarc>, true},
+    {7, 7, is<CZlHole>, true},      {9, 9, is<CZlSpline>, false},   {10, 10, is<CZlAText>, false},
+    {11, 54, is<CZlSyText>, false}, {54, 54, is<CZlSyText>, false}, {12, 12, is<CZlDiml>, false},
+    {13, 13, is<CZlDima>, false},   {14, 14, is<CZlDimo>, false},   {15, 15, is<CZlDimr>, false},
+    {16, 16, is<CZlDimb>, false},   {17, 17, is<CZlDimd>, false},   {18, 18, is<CZlDimc>, false},
+    {19, 19, is<CZlDimk>, false},   {20, 20, is<CZlDims>, false},   {21, 21, is<CZlLlin>, false},
+    {22, 22, is<CZlLtext>, false},  {23, 23, is<CZlBaln>, false},   {24, 24, is<CZlMarker>, false},
+    {25, 49, is<CZlFill>, false},   {49, 49, is<CZlFill>, false},   {26, 26, is<CZlPaint>, false},
+    {27, 27, is<CZlSymb>, false},   {28, 28, is<CZlRsym>, false},   {29, 29, is<CZlRpict>, false},
+    {30, 30, is<CZlSheet>, false},  {44, 44, is<CZlParaml>, false}, {45, 45, is<CZlParamr>, false},
+    {53, 45, is<CZlParamr>, false}, {46, 46, is<CZlPlist>, false},  {48, 48, is<CZlOleEnt>, false},
+    {55, 55, is<CZlImgEnt>, false}, {56, 56, is<CZlBaln2>, false},  {57, 57, is<CZlMarker2>, false},
+    {58, 58, is<CZlNurbs>, true},   {60, 60, is<CZlToler>, false},  {61, 61, is<CZlTolLn>, false},
+    {62, 62, is<CZlDatum>, false},  {70, 70, is<CZlParamA>, false}, {71, 71, is<CZlDimz>, false},
+    {99, 99, is<CZlBlock>, false},
+};
+
+} // namespace
+
+TEST(EntityFactory, EveryCodeMakesItsClass) {
+    for (const Row& r : kTable) {
+        EntPtr e(CZlEnt::ckCreate(r.code, nullptr));
+        ASSERT_NE(e, nullptr) << "code " << r.code;
+        EXPECT_EQ(e->ckType(), r.type) << "code " << r.code;
+        EXPECT_TRUE(r.isClass(e.get())) << "code " << r.code;
+        // A hole is a mark, not a figure, though it derives from the circle.
+        EXPECT_EQ(e->coKind(), r.code == 7 ? 4u : r.figure ? 0u : 4u) << "code " << r.code;
+    }
+}
+
+TEST(EntityFactory, OtherCodesMakeNothing) {
+    std::set<int> known;
+    for (const Row& r : kTable) known.insert(r.code);
+    for (int code = -300; code <= 300; ++code) {
+        if (known.count(code)) continue;
+        EXPECT_EQ(CZlEnt::ckCreate(code, nullptr), nullptr) << "code " << code;
+    }
+}
+
+TEST(EntityFactory, NewEntityIsEmpty) {
+    for (const Row& r : kTable) {
+        EntPtr e(CZlEnt::ckCreate(r.code, nullptr));
+        EXPECT_EQ(e->ckGetID(), 0u);
+        EXPECT_EQ(e->ckGetAttr(), 0u);
+        EXPECT_EQ(e->ckIsSelected(), 0);
+        EXPECT_EQ(e->ckGetPropCn(), 0);
+        EXPECT_EQ(e->m_pProp, nullptr);
+        EXPECT_EQ(e->m_pPppTbl, nullptr);
+        EXPECT_EQ(e->m_bySymb, 0);
+        EXPECT_EQ(e->m_byOpt, 0);
+        // Lines, circles and holes answer validity themselves; the base answers 0.
+        EXPECT_EQ(e->coIsValid(), (r.code == 1 || r.code == 3 || r.code == 7) ? 1 : 0) << "code " << r.code;
+    }
+}
+
+TEST(EntityFactory, RecordsOfClassesNotYetBuiltFailHonestly) {
+    for (const Row& r : kTable) {
+        EntPtr e(CZlEnt::ckCreate(r.code, nullptr));
+        const BYTE bytes[64] = {};
+        CMemFile in(bytes, sizeof bytes);
+        EXPECT_EQ(e->ckRead(&in), 0) << "code " << r.code;
+        EXPECT_EQ(e->ckReadZil(&in, 20), 0) << "code " << r.code;
+        EXPECT_EQ(e->ckReadOldV(&in, nullptr), 0) << "code " << r.code;
+        CMemFile out;
+        EXPECT_THROW(e->ckWrite(&out), CFileException) << "code " << r.code;
+        EXPECT_THROW(e->ckWriteZil(&out, 20), CFileException) << "code " << r.code;
+        EXPECT_THROW(e->ckWriteOldV(&out, nullptr), CFileException) << "code " << r.code;
+    }
+}
+
+TEST(EntityFactory, CopiesOfCreatedEntitiesOwnTheirParts) {
+    // Copy every class through its copy constructor and assignment (the figure and family
+    // bases included); both objects must free their own parts.
+    for (const Row& r : kTable) {
+        EntPtr e(CZlEnt::ckCreate(r.code, nullptr));
+        e->m_pProp = std::make_unique<CZlProp>();
+        e->m_pProp->ckExSet(0, ZlPropItem{u"a", u"1"});
+        e->m_pPppTbl = std::make_unique<CZlPppTbl>();
+        e->m_pPppTbl->ckIns(0, _CZlPpp{0, 607, 3});
+        EntPtr other(CZlEnt::ckCreate(r.code, nullptr));
+        *other = *e;
+        ASSERT_NE(other->m_pProp, nullptr);
+        EXPECT_NE(other->m_pProp.get(), e->m_pProp.get()) << "code " << r.code;
+        EXPECT_NE(other->m_pPppTbl.get(), e->m_pPppTbl.get()) << "code " << r.code;
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Shared set-up of the drawing-surface tests.
+
+#include "db/core/entity.h"
+#include "db/draw/kdc.h"
+#include "db/draw/kui.h"
+#include "db/geom/mvar.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+// Device points in test messages.
+inline void PrintTo(const CPoint& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
+
+namespace drawtest {
+
+// Sine table, colour scheme and line-type tables in their start state.
+class DrawEnv : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _CKMVar::_ckInitConsts();
+        CKUi::_ckResetStatics();
+        CKDC::sm_ckUI.kInit(0);
+    }
+    void TearDown() override { CKUi::_ckResetStatics(); }
+};
+
+// A clip text whose window is an axis-parallel box.
+class ClipBox : public CZlEnt {
+public:
+    ClipBox(double x0, double y0, double x1, double y1) : m_box{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}} {}
+    int ckType() override { return 10; }
+    int ckVGetClipTextBox(CKDC*, tagDVT2D* out) override {
+        for (int i = 0; i < 4; ++i) out[i] = m_box[i];
+        return 1;
+    }
+    int ckIsShapeClip() override { return 0; }
+
+private:
+    tagDVT2D m_box[4];
+};
+
+} // namespace drawtest
