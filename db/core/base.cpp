@@ -4,6 +4,7 @@
 #include "db/core/entity.h"
 #include "db/core/printer_caps.h"
 #include "db/geom/point_transform.h"
+#include "db/text/font_table.h"
 
 #include <cmath>
 
@@ -42,6 +43,8 @@ void CZlBase::init(int convertMode) {
     if (convertMode == 0) kSetPrintPix();
     m_pGrpRoot = std::make_unique<CZlEntGrp>(this, nullptr, nullptr);
     m_pGrpEd = m_pGrpRoot.get();
+    m_pFont = std::make_unique<CZlFont>();
+    m_pFont->ckInitTv();
 }
 
 CZlBase::~CZlBase() {

@@ -22,6 +22,7 @@
 class CKDC;
 class CKSelCnAr;
 class CZilDocBase;
+class CZlFont;
 class _CZlFont;
 class CZlEnt;
 class CZlEntGrp;
@@ -118,6 +119,18 @@ public:
     int ckGetReg2DRef(CKDReg2D* out) const { return m_ref.ckGetReg2D(out); }
     // The nesting scale (1 for a root group).
     double& theNestScale() { return m_dNestScale; }
+    // --- fonts (db/text/font_table.cpp) ---
+    // The drawing's font list (the three defaults in a new drawing).
+    CZlFont& theZlFont() { return *m_pFont; }
+    // Drawing index of a name of the global font table, added to the drawing when missing;
+    // -1 when the global table lacks it.
+    int ckFindFont(const QString& name);
+    // Global index to drawing index (the name is added with add); -1 when absent and not added.
+    int ckFontG2L(int16_t global, int add);
+    // Drawing index to global index; 0 when absent.
+    int ckFontL2G(int16_t local);
+    // Multiplies the record's sizes by the plot scale unless it is exactly 1; the plot scale.
+    double ckScaleFont(_CZlFont* font);
     // The extent of a text laid out at the origin with the font turned to direction 0;
     // 0 until texts can be laid out.
     int ckCalAngle0_TextBox(const char16_t* text, _CZlFont* font, CKDReg2D* box);
@@ -244,6 +257,7 @@ private:
     void init(int convertMode);
 
     std::unique_ptr<CZlEntGrp> m_pGrpRoot;
+    std::unique_ptr<CZlFont> m_pFont; // the drawing's font list
     CZlEntGrp* m_pGrpEd = nullptr;
     CKUIntArray m_grpIAr;
     _CKBlkEdBakAr m_blkEdBak;

@@ -71,5 +71,4 @@ void CZlEntFig::_coCopyTrimFig(CZlEntFig* other) {
     if (IsTrimed()) other->m_pTrimGrp = copyPieces(m_pTrimGrp.get());
 }
 
-// Drawing the pieces needs the drawing surface's hidden style; nothing is drawn until it exists.
-int CZlEntFig::coDrawTrim(CKDC*) { return 0; }
+// coDrawTrim is defined with the drawing of the database (db/draw/draw_db.cpp).

@@ -10,8 +10,8 @@
 void CZlEntGrp::ckWrite(plat::CFile*) { zlPendingWriteFailure(); }
 int CZlEntGrp::ckRead(plat::CFile*) { return 0; }
 
-// Drawing a group belongs to the drawing of the database: nothing drawn (0).
-int CZlEntGrp::ckDraw(CKDC*) { return 0; }
+// ckDraw is defined with the drawing of the database (db/draw/draw_db.cpp). Drawing for the
+// OLE server view belongs to the server drawing: nothing drawn (0).
 int CZlEntGrp::ckDrawOLEServer(CKDC*) { return 0; }
 
 // Trimming tracks come with the path tracks: figures stay untrimmed.
@@ -45,8 +45,7 @@ int CZlEntGrp::ckCmdDel(CKIntAr*, int, CKDReg2D*, int) { return 0; }
 // entities: no dependency is recorded.
 int CZlEntGrp::_ckDetectParamPreEff(CZlParamEnt*) { return 0; }
 
-// Font records and font tables come with the text entities: nothing is mapped.
-int CZlEntGrp::_ckOnIncZlEntWithFont(_CZlFont*) { return 0; }
+// _ckOnIncZlEntWithFont is defined with the font tables (db/text/font_table.cpp).
 
 // Counts of the text and dimension commands come with those entities.
 int CZlEntGrp::ckGetDTxPnt2SymbCn(int) { return 0; }

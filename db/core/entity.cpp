@@ -79,8 +79,8 @@ int CZlEnt::czSetCtrlVt(CZlEntGrp& grp, tagDVT2D& pt, int index, DWORD) {
     return 1;
 }
 
-// Drawing with attributes needs the drawing surface; nothing is drawn until it exists.
-int CZlEnt::czDraw(CKDC&) { return 0; }
+// czDraw, the attribute operations (ckDrawAttr, ckDrawSelAttr, ckDrawAttrA), ckDrawExPnts,
+// ckDrawParamPnts and ckDrawEntEx are defined with the drawing attributes (db/draw/draw_attr.cpp).
 
 int CZlEnt::coIsSelPossible() {
     if (ckIsCLine()) return 1;
@@ -168,22 +168,14 @@ tagDVT2D* CZlEnt::_ckGetAnyVt(BYTE*) { return nullptr; }
 int CZlEnt::ckCalGetSegPtrkAr(CZlPtrkGrp&, _CkENT&, int, tagDVT2D*) { return 0; }
 int CZlEnt::ckChxKnotVt(int, tagDVT2D*, CZlEntGrp*) { return 0; }
 
-// Printing and the pen set-up need the drawing surface; they fail until it exists.
+// Printing and its pen set-up come with the printing of the database; they fail until then.
 int CZlEnt::ckPrint(CKDC*) { return 0; }
 int CZlEnt::ckPrintAttr(CKDC*, CZlBase*, int) { return 0; }
 int CZlEnt::_ckPrintAttrFixColor(CKDC*, CZlBase*, int) { return 0; }
-int CZlEnt::ckDrawAttr(CKDC*, CZlBase*, int) { return 0; }
-int CZlEnt::ckDrawSelAttr(CKDC*, CZlBase*, int, int) { return 0; }
-int CZlEnt::ckDrawAttrA(CKDC*, CZlBase*, int) { return 0; }
 
 int CZlEnt::ckGetDrawExVts(tagDVT2D*, int*, BYTE) { return 1; }
 
-// Exception points and parameter marks are drawn on the drawing surface; nothing until it exists.
-int CZlEnt::ckDrawExPnts(CKDC*, BYTE) { return 0; }
-
 int CZlEnt::ckGetParamPnts(int n, CZlPppTbl& out) { return m_pPppTbl ? m_pPppTbl->ckGetParamPnts(n, out) : 0; }
-
-int CZlEnt::ckDrawParamPnts(CKDC*, int, _CZlPpp*) { return 0; }
 
 int CZlEnt::ckGetParamPntsReg2D(int n, _CZlPpp* items, CKDReg2D* reg) {
     if (n == 0) return 0;
@@ -211,7 +203,6 @@ int CZlEnt::ckIsToArcAble() { return 0; }
 int CZlEnt::ckIsShapeClip() { return 0; }
 int CZlEnt::ckGetShapeClipArea(CKDC*, tagDVT2D*, int) { return 0; }
 int CZlEnt::ckGetShapeCrossVt(double, tagDVT2D*, tagDVT2D*, tagDVT2D*) { return 0; }
-void CZlEnt::ckDrawEntEx(CKDC*, CZlBase*, DWORD) {}
 
 bool CZlEnt::ckIsClone(CZlEnt* other, UINT which) {
     return other && ckType() == other->ckType() && ckGetID() == other->ckGetID() && ckIsCloneZlEnt(other, which);

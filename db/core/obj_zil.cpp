@@ -136,9 +136,7 @@ int CKObjZil::ckDraw(CKDC*) { return 1; }
 int CKObjZil::czDraw(CKDC&) { return 1; }
 void CKObjZil::ckDrawSeg(CKDC*, _CZlSegk&) {}
 
-// Drawing with a given pen needs the drawing surface; nothing is drawn until it exists.
-int CKObjZil::ckDrawOp(CKDC*, int, CPen*) { return 0; }
-void CKObjZil::ckDrawSegOp(CKDC*, int, CPen*, _CZlSegk&) {}
+// ckDrawOp and ckDrawSegOp are defined with the drawing of the database (db/draw/draw_db.cpp).
 
 void CKObjZil::ckOnChxBlkScale(double) {}
 

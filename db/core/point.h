@@ -1,17 +1,63 @@
 #pragma once
-// Point entity.
-// So far only the class: its data, geometry, drawing and records are still to be written;
-// until then its records are not read (0) and writing them fails.
+// Point entity: a drawn point mark (type code 2).
 
 #include "db/core/entity.h"
+#include "db/core/prim_records.h"
 
-// Point entity.
-class CZlPoint : public CZlEnt {
+// A point mark: a position and a shape code (1 small circle, 2 small square, 3 diagonal cross,
+// other values draw nothing). It is no figure, so it is never trimmed; its extent depends on
+// the device scale of the current drawing surface and is not cached. The entity record I/O
+// comes with the native drawing files.
+class CZlPoint : public CZlEnt, public tagZlPOINT {
 public:
+    // Everything zero.
     CZlPoint();
+    // Empty attributes, the given position and shape.
+    CZlPoint(const tagDVT2D& pos, BYTE shape);
+    CZlPoint(const CZlPoint& o);
+    CZlPoint& operator=(const CZlPoint& o);
     ~CZlPoint() override;
 
+    // 2.
     int ckType() override;
+    // 1: nothing is cached.
+    int coIsValid() override;
+    // Clears the validity word.
+    void coInvalidate() override;
+    // The common duplicate procedure.
+    CKObjZil* ckDup(CZlEntGrp* grp) override;
+    // The extent of ckGetReg2D into reg (when given); sets validity bit 0.
+    void ckCalReg2D(CKDReg2D* reg, CZlEntGrp* grp) override;
+    // The position grown by 2 device units of the current drawing surface (or of the surface
+    // collecting redraw regions); the position alone without either; 1.
+    int ckGetReg2D(CKDReg2D* reg) override;
+    // The position; 1.
+    int ckGetFeatureVts(tagDVT2D* out) override;
+    // The position in place, count 1, no kind table, kind flag 0.
+    tagDVT2D* ckGetPaFeatureVts(int* n, BYTE** kinds, int* flag) override;
+    void ckMove(double dx, double dy) override;
+    void ckScale(const tagDVT2D* base, double f, CZlEntGrp* grp) override;
+    void ckRotate(const tagDVT2D* base, double sin, double cos, CZlEntGrp* grp) override;
+    // Mirrors the position about the horizontal line at y.
+    void _ckMirror(double y) override;
+    // The mark of the shape at the device point, with the pen the caller has selected; 1.
+    int ckDraw(CKDC* dc) override;
+    // 4.
+    UINT coKind() override;
+    // Part -1 or 0: the attribute defaults; part -1 or 1: the shape from the default point shape.
+    void ckLoadDef(CZlBase* base, int part) override;
+    // Part -1 or 0: the attributes into the defaults; part -1 or 1: the shape into the default
+    // point shape.
+    void ckSaveDef(CZlBase* base, int part) override;
+    // The position in place, count 1.
+    tagDVT2D* ckGetMovKnots(int* count) override;
+    // The position becomes pt, whatever the index; 1.
+    int ckChxKnotVt(int i, tagDVT2D* pt, CZlEntGrp* grp) override;
+    // The position, count 1; 1.
+    int ckGetDrawExVts(tagDVT2D* out, int* count, BYTE mode) override;
+    // Hit test with the pick tolerance t: *dist2 = squared distance from the position; 1 when
+    // it is at most t squared.
+    int ckSelectTolr(const tagDVT2D* pt, double t, double* dist2) const;
 
     using CZlEnt::ckRead;
     using CZlEnt::ckReadOldV;
@@ -19,6 +65,7 @@ public:
     using CZlEnt::ckWrite;
     using CZlEnt::ckWriteOldV;
     using CZlEnt::ckWriteZil;
+    // Records come with the native drawing files: reading gives 0, writing fails.
     void ckWrite(plat::CFile* file) override;
     int ckRead(plat::CFile* file) override;
     void ckWriteZil(plat::CFile* file, int version) override;

@@ -2,8 +2,11 @@
 
 #include "db/core/arc.h"
 #include "db/core/circ.h"
+#include "db/core/earc.h"
 #include "db/core/line.h"
+#include "db/core/oval.h"
 #include "db/geom/distance.h"
+#include "db/geom/ellipse_foot.h"
 #include "db/geom/vec_algebra.h"
 #include "db/geom/vec_calc.h"
 
@@ -55,9 +58,22 @@ double distEnt(CZlEnt* ent, const tagDVT2D* P1, const tagDVT2D* P2, tagDVT2D* ou
     case 4:
         if (auto* a = dynamic_cast<CZlArc*>(ent)) return distCirc(a->vt[0], a->r, P1, P2, out, d, far);
         return 0.0;
+    case 5:
+        if (auto* o = dynamic_cast<CZlOval*>(ent)) {
+            tagZlEARC e;
+            convOvalToEarc(o, &e);
+            *d = _kVecCalcPerElps(&e, P1, P2, out, far ? 1 : 0);
+            return kDistance2D(P2, out);
+        }
+        return 0.0;
+    case 6:
+        if (auto* e = dynamic_cast<CZlEarc*>(ent)) {
+            *d = _kVecCalcPerElps(e, P1, P2, out, far ? 1 : 0);
+            return kDistance2D(P2, out);
+        }
+        return 0.0;
     default:
-        // Ovals, elliptic arcs and NURBS curves need the feet of perpendiculars on ellipses
-        // and free curves, which are not available yet.
+        // NURBS curves need the feet of perpendiculars on free curves, which are not available yet.
         return 0.0;
     }
 }

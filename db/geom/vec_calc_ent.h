@@ -19,9 +19,10 @@ int kVecCalcCrossLC1Pnt(const tagZlLINE* line, const tagZlARC* arc, tagDVT2D* ou
 
 // The point of the curve entity nearest to P1 into out, its distance from P1 into d; returns
 // its distance from P2. A line gives the foot on the infinite line and returns 0; a circle or
-// an arc (its full circle) as described with the routine. Ellipses, elliptic arcs and NURBS
-// curves (feet on ellipses and free curves are not available yet) and any other type return
-// 0 and write nothing.
+// an arc (its full circle) as described with the routine; an oval or an elliptic arc the foot
+// on its full ellipse nearest to P2 among the feet of P1. NURBS curves (feet on free curves
+// are not available yet) and any other type return 0 and write nothing.
 double kVecCalcDistNear(CZlEnt* ent, const tagDVT2D* P1, const tagDVT2D* P2, tagDVT2D* out, double* d);
-// The same for the farthest point of a circle or arc; a line gives its foot as above.
+// The same for the farthest point of a circle, arc, oval or elliptic arc (the foot farthest
+// from P2); a line gives its foot as above.
 double kVecCalcDistFar(CZlEnt* ent, const tagDVT2D* P1, const tagDVT2D* P2, tagDVT2D* out, double* d);

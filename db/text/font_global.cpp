@@ -1,4 +1,74 @@
 #include "db/text/font_global.h"
 
-// The font table is not built yet: no stroke fonts are known.
-int kGlobalInitFont(const char16_t*) { return 0; }
+#include "db/text/font_subst.h"
+#include "db/text/font_table.h"
+#include "font/tv_font.h"
+
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+namespace {
+
+CZlFont& table() {
+    static CZlFont t;
+    return t;
+}
+
+// Every scalable family of the font database, then the substituted Windows faces not listed.
+void addTrueTypeFamilies(CZlFont& t) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    kInstallFontSubstitutions();
+    const QStringList families = QFontDatabase::families();
+    for (const QString& f : families) {
+        if (QFontDatabase::isPrivateFamily(f) || !QFontDatabase::isSmoothlyScalable(f)) continue;
+        t.ckAddFont(f, CZlFont::KIND_TRUETYPE);
+    }
+    for (const QString& f : kSubstitutedFaces())
+        if (t.cxGetFontID(f, 0, 1) < 0) t.ckAddFont(f, CZlFont::KIND_TRUETYPE);
+}
+
+} // namespace
+
+int kGlobalInitFont(const char16_t* folder) {
+    CZlFont& t = table();
+    t.m_names.clear();
+    t.m_kinds.clear();
+    const int n = TvSetFontDirPath(folder);
+    CZlFont::sm_cnStroke = n > 0 ? n : 0;
+    if (n <= 0) return 0;
+    for (int i = 0; i < n; ++i) {
+        char16_t name[1024] = {};
+        TvGetFontName(i, name);
+        t.ckAddFont(QString::fromUtf16(name), CZlFont::KIND_STROKE);
+    }
+    t.ckSetAllFontCn(n);
+    addTrueTypeFamilies(t);
+    return 1;
+}
+
+CZlFont* kGlobalGetFont() {
+    return &table();
+}
+
+int kGlobalGetAllFontCn() {
+    return table().ckGetAllFontCn();
+}
+
+QString kGlobalGetFontName(int i) {
+    return table().ckGetFontName(i);
+}
+
+int kGlobalGetFontID(const QString& name) {
+    return table().ckGetFontID(name, 0, 1);
+}
+
+int kFindFont(const QString& name) {
+    return table().ckFindFont(name);
+}
+
+void _kGlobalResetFont() {
+    table().m_names.clear();
+    table().m_kinds.clear();
+    CZlFont::sm_cnStroke = 0;
+}

@@ -121,8 +121,9 @@ TEST(EntityFactory, NewEntityIsEmpty) {
         EXPECT_EQ(e->m_pPppTbl, nullptr);
         EXPECT_EQ(e->m_bySymb, 0);
         EXPECT_EQ(e->m_byOpt, 0);
-        // Lines, circles and holes answer validity themselves; the base answers 0.
-        EXPECT_EQ(e->coIsValid(), (r.code == 1 || r.code == 3 || r.code == 7) ? 1 : 0) << "code " << r.code;
+        // Lines, points, circles and holes answer validity themselves; the base answers 0.
+        EXPECT_EQ(e->coIsValid(), (r.code == 1 || r.code == 2 || r.code == 3 || r.code == 7) ? 1 : 0)
+            << "code " << r.code;
     }
 }
 

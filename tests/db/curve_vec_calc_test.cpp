@@ -3,7 +3,6 @@
 
 #include "tests/db/curve_support.h"
 
-#include "db/core/oval.h"
 #include "db/geom/vec_calc_ent.h"
 
 #include <gtest/gtest.h>
@@ -109,18 +108,14 @@ TEST(CurveVecCalc, NearestPointOfALineIsTheFootWithResultZero) {
     EXPECT_TRUE(near(out, P(20, 0), 1e-12));
 }
 
-TEST(CurveVecCalc, OtherCurvesAreNotAnsweredYet) {
-    // Ovals (and elliptic arcs, NURBS) need the feet on ellipses and free curves; holes and
-    // unknown kinds are never answered. Nothing is written.
-    CZlOval oval;
+TEST(CurveVecCalc, HolesAreNotAnswered) {
+    // Holes and unknown kinds are never answered. Nothing is written.
     CZlHole hole;
-    for (CZlEnt* e : {static_cast<CZlEnt*>(&oval), static_cast<CZlEnt*>(&hole)}) {
-        const tagDVT2D p1 = P(1, 1), p2 = P(2, 2);
-        tagDVT2D out{7, 7};
-        double d = 7;
-        EXPECT_EQ(kVecCalcDistNear(e, &p1, &p2, &out, &d), 0.0);
-        EXPECT_EQ(kVecCalcDistFar(e, &p1, &p2, &out, &d), 0.0);
-        EXPECT_TRUE(near(out, P(7, 7), 0));
-        EXPECT_EQ(d, 7);
-    }
+    const tagDVT2D p1 = P(1, 1), p2 = P(2, 2);
+    tagDVT2D out{7, 7};
+    double d = 7;
+    EXPECT_EQ(kVecCalcDistNear(&hole, &p1, &p2, &out, &d), 0.0);
+    EXPECT_EQ(kVecCalcDistFar(&hole, &p1, &p2, &out, &d), 0.0);
+    EXPECT_TRUE(near(out, P(7, 7), 0));
+    EXPECT_EQ(d, 7);
 }

@@ -1,0 +1,552 @@
+#include "db/draw/draw_db.h"
+
+#include "db/core/base.h"
+#include "db/core/ent_fig.h"
+#include "db/core/ent_grp.h"
+#include "db/core/entity.h"
+#include "db/core/int_array.h"
+#include "db/core/sub_ent.h"
+#include "db/draw/dc.h"
+#include "db/draw/draw_attr.h"
+#include "db/draw/kdc.h"
+#include "db/draw/kui.h"
+#include "db/geom/reg2d.h"
+#include "db/geom/sub_grp.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Type codes.
+constexpr int kTypeLine = 1;
+constexpr int kTypePaint = 26;
+constexpr int kTypeSymb = 27;
+constexpr int kTypeOle = 48;
+constexpr int kTypeImage = 55;
+
+bool isTextType(int type) {
+    return type == 10 || type == 11 || type == 54;
+}
+
+// Whether an OLE or image entity lies under the figures (its front flag is 0). The special
+// entities do not keep the flag yet: every one counts as lying over them.
+bool isUnder(CZlEnt*) {
+    return false;
+}
+
+CZlBase* baseOf(CZlEntGrp* grp, CKDC* dc) {
+    return dc->thisDbBase() ? dc->thisDbBase() : grp->thisDbBase();
+}
+
+int idx(const CKIntAr* list, int i) {
+    return list ? (*list)[i] : i;
+}
+int cnt(const CKIntAr* list, int count) {
+    return list ? list->ckGetCn() : count;
+}
+
+// Saves a switch of the surface and puts it back when leaving the scope.
+class TextClipMode {
+public:
+    TextClipMode(CKDC* dc, int mode) : m_dc(dc), m_old(dc->kSetDrawClipText(mode)) {}
+    ~TextClipMode() { m_dc->kSetDrawClipText(m_old); }
+    TextClipMode(const TextClipMode&) = delete;
+    TextClipMode& operator=(const TextClipMode&) = delete;
+
+private:
+    CKDC* m_dc;
+    int m_old;
+};
+
+class BoundClip {
+public:
+    BoundClip(CKDC* dc, int on) : m_dc(dc), m_old(dc->ckSetBoundClip(on)) {}
+    ~BoundClip() { m_dc->ckSetBoundClip(m_old); }
+    BoundClip(const BoundClip&) = delete;
+    BoundClip& operator=(const BoundClip&) = delete;
+
+private:
+    CKDC* m_dc;
+    int m_old;
+};
+
+// The update region of the surface, or none while exporting (everything is written).
+const CKDReg2D* updateRegion(CKDC* dc) {
+    return dc->ckIsExported() ? nullptr : &dc->m_regUpdate;
+}
+
+// Draws the class lists: each given class unselected, then selected.
+void drawClass(CZlEntGrp* grp, CKDC* dc, CZlEnt** ents, const CKIntAr* lists, int cls) {
+    zldraw::ckDrawEnts(grp, dc, ents, lists[cls]);
+    zldraw::ckDrawSelEnts(grp, dc, ents, lists[cls + 1]);
+}
+
+// The overlays of the group being edited on a screen view (path-track groups of the loop and
+// free selections) are drawn by the path tracks, which are not built yet: nothing to draw.
+void drawPtrkOverlays(CZlEntGrp*, CKDC*, bool /*closedToo*/) {}
+
+// Entities drawn on an export target (plot file, PDF): the export targets are not built yet
+// and no surface reports being exported, so this path draws nothing.
+int drawExported(CZlEntGrp*, CKDC*, CZlEnt*, bool /*layerDrawing*/) {
+    return 0;
+}
+
+} // namespace
+
+namespace zldraw {
+
+// ---------------------------------------------------------------- lists
+
+int ckDispSwitch(CZlEntGrp* grp) {
+    if (grp->ckIsFilterDispOn()) return 1;
+    CZlBase* base = grp->thisDbBase();
+    if (!base) return 0;
+    const CZlPicInfo* pic = base->ckGetCZlPicInfo();
+    for (const CZlLayer& l : pic->m_layers)
+        if (l.m_byStatus & CZlLayer::ST_HIDDEN) return 1;
+    for (const CTvGroup& g : pic->m_groups)
+        if (g.m_dwDisp == 0) return 1;
+    return 0;
+}
+
+int ckRegClipEx(CZlEntGrp* grp, CZlEnt** ents, int count, const CKIntAr* list, CKIntAr& out,
+                const CKDReg2D* reg, const CKDReg2D& guard, int disp, int& partly) {
+    out.ckSetCn(0);
+    const int n = cnt(list, count);
+    CKDReg2D all;
+    all.kPreReg();
+    const bool whole = !reg || (grp->ckGetReg2DCline(&all) && reg->kIsInSide(&all, 0.0));
+    partly = whole ? 0 : 1;
+    for (int i = 0; i < n; ++i) {
+        const int k = idx(list, i);
+        CZlEnt* e = ents[k];
+        if (!e) continue;
+        if (disp && !grp->ckExIsEnableDispEnt(e, -1)) continue;
+        if (!whole) {
+            CKDReg2D r;
+            r.kPreReg();
+            if (!e->coGetReg2D(&r, grp) || !r.kIsOverlap(*reg)) continue;
+            const bool nearGuard = list ? guard.kIsInSide(&r, 0.0) != 0 : r.kIsOverlap(guard) != 0;
+            if (e->ckType() != kTypeLine && !nearGuard) continue;
+        }
+        out.kInc(k);
+    }
+    return out.ckGetCn() > 0 ? 1 : 0;
+}
+
+int ckSplitGrp(CZlEntGrp*, CZlEnt** ents, int count, const CKIntAr* list, CKIntAr lists[CLASS_CN]) {
+    for (int c = 0; c < CLASS_CN; ++c)
+        lists[c].ckSetCn(0);
+    const int n = cnt(list, count);
+    if (n == 0) return 0;
+    for (int i = 0; i < n; ++i) {
+        const int k = idx(list, i);
+        CZlEnt* e = ents[k];
+        if (!e) continue;
+        const int type = e->ckType();
+        int cls;
+        if (type == kTypeOle)
+            cls = isUnder(e) ? OLE_UNDER : OLE_OVER;
+        else if (type == kTypeImage)
+            cls = isUnder(e) ? IMG_UNDER : IMG_OVER;
+        else if (type == kTypePaint)
+            cls = PAINT;
+        else if (type == kTypeSymb)
+            cls = SYMB;
+        else if (e->ckIsCLine())
+            cls = CLINE;
+        // Clip texts of both text kinds are drawn by the clip-text pass alone.
+        else if (isTextType(type) && e->ckIsClipText())
+            continue;
+        else
+            cls = OTHER;
+        lists[cls + (e->ckIsSelected() ? 1 : 0)].kInc(k);
+    }
+    return 1;
+}
+
+int ckSplitGrpClipTxt(CZlEntGrp*, CZlEnt** ents, int count, const CKIntAr* list, CKIntAr& unsel,
+                      CKIntAr& sel) {
+    unsel.ckSetCn(0);
+    sel.ckSetCn(0);
+    const int n = cnt(list, count);
+    if (n == 0) return 0;
+    for (int i = 0; i < n; ++i) {
+        const int k = idx(list, i);
+        CZlEnt* e = ents[k];
+        if (!e || !e->ckIsClipText() || e->ckIsCLine()) continue;
+        (e->ckIsSelected() ? sel : unsel).kInc(k);
+    }
+    return 1;
+}
+
+int ckLayerClip(CZlEntGrp*, CZlEnt** ents, int count, const CKIntAr* list, CKIntAr& out, int layer) {
+    out.ckSetCn(0);
+    const int n = cnt(list, count);
+    for (int i = 0; i < n; ++i) {
+        const int k = idx(list, i);
+        CZlEnt* e = ents[k];
+        if (!e || e->IsBlanked()) continue;
+        if (layer == kMarkupLayer ? e->IsMarkuped() != 0 : int(e->m_wLayer) == layer) out.kInc(k);
+    }
+    return out.ckGetCn() > 0 ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- clip texts
+
+int ckClipStack(CZlEntGrp* grp, CKDC* dc, CZlClipStack& stack, int /*ref*/, int /*keepScale*/, int reselect,
+                int layer) {
+    const bool screen = !dc->IsPrinting() && !dc->ckIsExported();
+    const bool selPrint = dc->IsPrinting() && grp->ckIsSelPrintAble();
+    for (int i = 0; i < grp->ckGetEntCn(); ++i) {
+        CZlEnt* e = grp->ckGetEntAt(i);
+        // Blocks, references, text-pointer entities, dimensions, tolerance frames and datums
+        // are collected by their own kinds, which are not built yet.
+        if (!e || !isTextType(e->ckType()) || !e->ckIsClipText() || e->ckIsCLine()) continue;
+        if (layer == -1) {
+            if (!grp->ckExIsEnableDispEnt(e, -1)) continue;
+        } else if (layer == kMarkupLayer) {
+            if (!e->IsMarkuped() || e->IsBlanked()) continue;
+        } else if (e->IsMarkuped() || e->IsBlanked() || int(e->m_wLayer) != layer) {
+            continue;
+        }
+        if (screen) {
+            CKDReg2D r;
+            r.kPreReg();
+            if (!e->coGetReg2D(&r, grp) || !r.kIsOverlap(dc->m_regUpdate)) continue;
+        }
+        CZlEnt* copy = static_cast<CZlEnt*>(e->ckDup(nullptr));
+        if (!copy) continue;
+        if (dc->ckGetDCType() != 0 && reselect) {
+            copy->_ckSelOn();
+        } else if (selPrint && !copy->ckIsSelected()) {
+            copy->ckDel();
+            continue;
+        }
+        stack.push_back(copy);
+    }
+    return 1;
+}
+
+int ckClipStackFree(CZlClipStack& stack) {
+    for (CZlEnt* e : stack)
+        if (e) e->ckDel();
+    stack.clear();
+    return 1;
+}
+
+// The masking of clip-text areas needs the text boxes of the text entities, which are not
+// built yet: nothing is masked.
+int ckDrawClipArea(CZlEntGrp*, CKDC*, CZlEnt**, const CKIntAr&) {
+    return 0;
+}
+
+// ---------------------------------------------------------------- drawing
+
+int ckDrawRoot(CZlEntGrp* grp, CKDC* dc) {
+    // The trim figures of the root group come with the trimming, which is not built yet.
+    CZlClipStack stack;
+    ckClipStack(grp, dc, stack, dc->thisDbBase() && dc->thisDbBase()->ckGetCZlEnv()->kIsEnvRefDisp(), 0, 0,
+                -1);
+    int result;
+    {
+        TextClipMode mode(dc, 1);
+        result = grp->ckDraw(dc);
+    }
+    if (!stack.empty()) {
+        CKIntAr found;
+        int partly = 0;
+        ckRegClipEx(grp, stack.data(), int(stack.size()), nullptr, found, updateRegion(dc), dc->m_regGuard,
+                    ckDispSwitch(grp), partly);
+        BoundClip clip(dc, partly);
+        CKIntAr unsel;
+        CKIntAr sel;
+        ckSplitGrpClipTxt(grp, stack.data(), int(stack.size()), &found, unsel, sel);
+        TextClipMode mode(dc, 2);
+        ckDrawClipArea(grp, dc, stack.data(), unsel);
+        ckDrawClipArea(grp, dc, stack.data(), sel);
+        ckDrawEnts(grp, dc, stack.data(), unsel);
+        ckDrawSelEnts(grp, dc, stack.data(), sel);
+    } else if (grp->coIsEntGrpRt() && grp->ckGetEntCn() == 0) {
+        ckDrawSheetFrame(grp, dc);
+    }
+    ckClipStackFree(stack);
+    return result;
+}
+
+int ckDrawGrp(CZlEntGrp* grp, CKDC* dc) {
+    const bool edited = grp->coIsEntGrpEd() && dc->ckGetDCType() == 0;
+    CZlEnt** ents = grp->ckGetEntData();
+    const int count = grp->ckGetEntCn();
+    CKIntAr found;
+    if (count > 0) {
+        int partly = 0;
+        ckRegClipEx(grp, ents, count, nullptr, found, updateRegion(dc), dc->m_regGuard, ckDispSwitch(grp),
+                    partly);
+        BoundClip clip(dc, partly);
+        CKIntAr lists[CLASS_CN];
+        ckSplitGrp(grp, ents, count, &found, lists);
+        drawClass(grp, dc, ents, lists, OLE_UNDER);
+        drawClass(grp, dc, ents, lists, IMG_UNDER);
+        if (grp->coIsEntGrpRt()) ckDrawSheetFrame(grp, dc);
+        ckDrawEnts(grp, dc, ents, lists[PAINT]);
+        // The filled loops of the edited group's loop selection belong here (path tracks).
+        ckDrawSelEnts(grp, dc, ents, lists[PAINT_SEL]);
+        if (grp->coIsVisGrpCLine()) drawClass(grp, dc, ents, lists, CLINE);
+        ckDrawEnts(grp, dc, ents, lists[OTHER]);
+        ckDrawEnts(grp, dc, ents, lists[SYMB]);
+        drawClass(grp, dc, ents, lists, IMG_OVER);
+        drawClass(grp, dc, ents, lists, OLE_OVER);
+        ckDrawSelEnts(grp, dc, ents, lists[OTHER_SEL]);
+        ckDrawSelEnts(grp, dc, ents, lists[SYMB_SEL]);
+        if (edited) drawPtrkOverlays(grp, dc, true);
+    } else if (edited) {
+        drawPtrkOverlays(grp, dc, false);
+    }
+    if (!edited) return 1;
+    CZlBase* base = baseOf(grp, dc);
+    if (count > 0 && base && base->ckGetCZlEnv()->kIsEnvExptDisp())
+        zldraw::ckDrawExPnts(grp, dc, ents, found.ckGetCn(), found.ckGetData());
+    if (CZlEnt* tmp = grp->thisEntTmp()) {
+        CKDReg2D r;
+        r.kPreReg();
+        tmp->coGetReg2D(&r, grp);
+        BoundClip clip(dc, dc->m_regUpdate.kIsInSide(&r, 0.0) ? dc->m_bBoundClip : 1);
+        if (r.kIsOverlap(dc->m_regUpdate) && dc->m_regGuard.kIsInSide(&r, 0.0) &&
+            tmp->ckDrawAttr(dc, base, 1))
+            tmp->ckDraw(dc);
+    }
+    zldraw::ckDrawParamPnts(grp, dc, dc->m_regUpdate);
+    // The automatic-dimension points are drawn by the automatic dimensioning (not built yet).
+    return 1;
+}
+
+int ckDrawEnts(CZlEntGrp* grp, CKDC* dc, CZlEnt** ents, const CKIntAr& list) {
+    CZlBase* base = baseOf(grp, dc);
+    const int n = list.ckGetCn();
+    for (int i = 0; i < n; ++i) {
+        CZlEnt* e = ents[list[i]];
+        if (!e) continue;
+        if (dc->ckIsDrawAsNavi()) {
+            if (e->ckDrawSelAttr(dc, base, 1, SEL_NAVI)) e->ckDraw(dc);
+        } else if (dc->ckIsExported()) {
+            drawExported(grp, dc, e, false);
+        } else if (e->ckDrawAttr(dc, base, 1)) {
+            e->ckDraw(dc);
+        }
+    }
+    return 1;
+}
+
+int ckDrawSelEnts(CZlEntGrp* grp, CKDC* dc, CZlEnt** ents, const CKIntAr& list) {
+    CZlBase* base = baseOf(grp, dc);
+    const int old = dc->coSetDrawAsSel(1);
+    const int n = list.ckGetCn();
+    for (int i = 0; i < n; ++i) {
+        CZlEnt* e = ents[list[i]];
+        if (e && e->ckDrawSelAttr(dc, base, 1, SEL_COLOR)) e->ckDraw(dc);
+    }
+    dc->coSetDrawAsSel(old);
+    return 1;
+}
+
+int ckDrawLayerEnts(CZlEntGrp* grp, CKDC* dc, CZlEnt** ents, const CKIntAr& list) {
+    CZlBase* base = baseOf(grp, dc);
+    const int n = list.ckGetCn();
+    for (int i = 0; i < n; ++i) {
+        CZlEnt* e = ents[list[i]];
+        if (!e) continue;
+        // The drawing keeps no hide-markups switch yet: markups are drawn.
+        if (e->IsBlanked() && !grp->coIsShowBlanked()) continue;
+        const WORD flags = e->m_wFlag;
+        e->_ckSelOff();
+        if (dc->ckIsExported())
+            drawExported(grp, dc, e, true);
+        else if (e->ckDrawAttr(dc, base, 1))
+            e->ckDraw(dc);
+        e->m_wFlag = flags;
+    }
+    return 1;
+}
+
+int ckDrawLayer(CZlEntGrp* grp, CKDC* dc, int layer) {
+    CZlEnt** ents = grp->ckGetEntData();
+    const int count = grp->ckGetEntCn();
+    if (count == 0) return 1;
+    CZlClipStack stack;
+    ckClipStack(grp, dc, stack, 0, 0, 0, layer);
+    CKIntAr onLayer;
+    ckLayerClip(grp, ents, count, nullptr, onLayer, layer);
+    CKIntAr lists[CLASS_CN];
+    ckSplitGrp(grp, ents, count, &onLayer, lists);
+    {
+        TextClipMode mode(dc, 1);
+        for (int cls : {OLE_UNDER, IMG_UNDER, PAINT, IMG_OVER, OLE_OVER}) {
+            ckDrawLayerEnts(grp, dc, ents, lists[cls]);
+            ckDrawLayerEnts(grp, dc, ents, lists[cls + 1]);
+        }
+        for (int cls : {OTHER, SYMB, OTHER_SEL, SYMB_SEL})
+            ckDrawLayerEnts(grp, dc, ents, lists[cls]);
+        dc->kSetDrawClipText(2);
+        CKIntAr unsel;
+        CKIntAr sel;
+        ckSplitGrpClipTxt(grp, stack.data(), int(stack.size()), nullptr, unsel, sel);
+        ckDrawClipArea(grp, dc, stack.data(), unsel);
+        ckDrawClipArea(grp, dc, stack.data(), sel);
+        ckDrawLayerEnts(grp, dc, stack.data(), unsel);
+        ckDrawLayerEnts(grp, dc, stack.data(), sel);
+    }
+    ckClipStackFree(stack);
+    return 1;
+}
+
+int ckDrawLayer(CZlEntGrp* grp, CDC* cdc, const CRect& rect, int layerIndex) {
+    if (!cdc) return 0;
+    CKDReg2D ext;
+    ext.kPreReg();
+    if (!grp->ckGetReg2D_DrawLayer(&ext) || !ext.kIsValid()) return 0;
+    {
+        CBrush brush(BS_SOLID, CKUi::sm_rgbBkg);
+        CBrush* oldBrush = cdc->SelectObject(&brush);
+        CPen* oldPen = cdc->SelectObject(CDC::stockPen(NULL_PEN));
+        cdc->Rectangle(rect.left, rect.top, rect.right, rect.bottom);
+        cdc->SelectObject(oldPen);
+        cdc->SelectObject(oldBrush);
+    }
+    bool shown = layerIndex == 0 || layerIndex >= 255;
+    if (!shown) {
+        CZlBase* base = grp->thisDbBase();
+        shown = base && base->ckGetCZlPicInfo()->m_layers[layerIndex].m_byUsed != 0;
+    }
+    if (!shown) return 1;
+    const double ew = ext.dx();
+    const double eh = ext.dy();
+    const double kx = ew > 0 ? rect.Width() / ew : HUGE_VAL;
+    const double ky = eh > 0 ? rect.Height() / eh : HUGE_VAL;
+    const double k = std::min(kx, ky);
+    tagDVT2D c;
+    ext.kGetCenterVt(&c);
+    CKDC local;
+    local.kInit(int((rect.left + rect.right) / 2.0 - k * c.x), int((rect.top + rect.bottom) / 2.0 + k * c.y),
+                k, -k);
+    local.ckSetDCType(1);
+    local.coSetDbBase(grp->thisDbBase());
+    local.coSetEntGrp(grp);
+    CRect box;
+    local.kMMtoIDC(ext, box);
+    box.InflateRect(1, 1);
+    // The guard region of the device range (as views have) lets the whole extent through.
+    local.kOnViewDraw(nullptr, cdc, box, box);
+    local.m_regClient = ext;
+    local.m_regUpdate = ext;
+    local.ckSetBoundClip(1);
+    local.kBeginDraw();
+    ckDrawLayer(grp, &local, layerIndex == 0x7fff ? kMarkupLayer : layerIndex + 1);
+    local.kEndDraw();
+    return 1;
+}
+
+int ckDrawSheetFrame(CZlEntGrp* grp, CKDC* dc) {
+    CZlBase* base = baseOf(grp, dc);
+    if (!base || dc->ckGetDCType() != 0 || dc->IsPrinting() || dc->ckIsExported()) return 0;
+    if (!base->ckIsPrintOrgVtOn() || !base->ckIsPrnSheetDispOn() ||
+        !base->ckGetCZlEnv()->kIsEnvPrnSheetDisp())
+        return 0;
+    double s = 1.0;
+    base->ckGetPrintScale(&s);
+    double px = base->kGetPrintPixX();
+    double py = base->kGetPrintPixY();
+    if (px != 0 && py != 0) {
+        px = 25.4 / px * s;
+        py = 25.4 / py * s;
+    }
+    tagDVT2D sheet[5];
+    tagDVT2D printable[5];
+    if (!base->ckGetPrnSheetRect(sheet, printable, 0, px, py)) return 0;
+    sheet[4] = sheet[0];
+    printable[4] = printable[0];
+    CPen pen(PS_SOLID, 0, RGB(192, 192, 192));
+    dc->kDrawOpPolyLine(5, sheet, R2_COPYPEN, &pen);
+    dc->kDrawOpPolyLine(5, printable, R2_COPYPEN, &pen);
+    return 1;
+}
+
+int ckDrawEntsAs(CZlEntGrp* grp, CKDC* dc, int mode, int count, const int* list) {
+    for (int i = 0; i < count; ++i)
+        if (CZlEnt* e = grp->ckGetEntAt(list[i])) ckDrawAs(e, dc, mode);
+    return 1;
+}
+
+int ckDrawEntsAs(CZlEntGrp* grp, CKDC* dc, int mode, int first, int last) {
+    for (int i = std::max(first, 0); i <= last && i < grp->ckGetEntCn(); ++i)
+        if (CZlEnt* e = grp->ckGetEntAt(i)) ckDrawAs(e, dc, mode);
+    return 1;
+}
+
+namespace {
+// Operation-style drawing: the operation draw-as bit and the old-operation switch with the
+// given pen and raster operation selected; everything is restored afterwards.
+template <class Draw> int drawOp(CKDC* dc, int rop, CPen* pen, bool fixedFont, Draw draw) {
+    CDC* dev = dc->thisDC();
+    const int oldOp = dc->ckSetDrawAsOp(1);
+    const int oldOld = dc->ckSetDrawAsOpOld(1);
+    CPen* oldPen = (dev && pen) ? dev->SelectObject(pen) : nullptr;
+    const int oldRop = dev ? dev->SetROP2(rop) : 0;
+    if (fixedFont) {
+        dc->m_bFontSel = 0;
+        if (dev) dev->SelectObject(CDC::stockFont(SYSTEM_FIXED_FONT));
+    }
+    const int r = draw();
+    if (fixedFont && dc->m_bFontSel) {
+        if (dev) dev->SelectObject(CDC::stockFont(SYSTEM_FIXED_FONT));
+        dc->m_pcTextFont.reset();
+        dc->m_bFontSel = 0;
+    }
+    if (dev) {
+        if (oldPen) dev->SelectObject(oldPen);
+        dev->SetROP2(oldRop);
+    }
+    dc->ckSetDrawAsOpOld(oldOld);
+    dc->ckSetDrawAsOp(oldOp);
+    return r;
+}
+} // namespace
+
+int ckDrawOpZlEntWithFont(CZlEnt* ent, CKDC* dc, int rop, CPen* pen) {
+    return drawOp(dc, rop, pen, false, [&] { return ent->ckDraw(dc); });
+}
+
+} // namespace zldraw
+
+// ---------------------------------------------------------------- members defined here
+
+int CZlEntGrp::ckDraw(CKDC* dc) {
+    return zldraw::ckDrawGrp(this, dc);
+}
+
+int CKObjZil::ckDrawOp(CKDC* dc, int rop, CPen* pen) {
+    CKDReg2D r;
+    r.kPreReg();
+    if (!coGetReg2D(&r, dc->thisEntGrp()) || !r.kIsOverlap(dc->m_regGuard)) return 0;
+    return zldraw::drawOp(dc, rop, pen, true, [&] { return ckDraw(dc); });
+}
+
+void CKObjZil::ckDrawSegOp(CKDC* dc, int rop, CPen* pen, _CZlSegk& seg) {
+    zldraw::drawOp(dc, rop, pen, false, [&] {
+        ckDrawSeg(dc, seg);
+        return 1;
+    });
+}
+
+int CZlEntFig::coDrawTrim(CKDC* dc) {
+    if (!m_pTrimGrp) return 1;
+    for (int i = 0; i < m_pTrimGrp->ckGetCn(); ++i) {
+        CZlSubEnt* piece = m_pTrimGrp->ckGetObj(i);
+        if (!piece) continue;
+        const int oldPopin = (piece->m_byFlag & 0x80) ? dc->coSetDrawAsPopin(1) : -1;
+        if (ckDrawAttrA(dc, dc->thisDbBase(), 1)) piece->ckDraw(dc);
+        if (oldPopin >= 0) dc->coSetDrawAsPopin(oldPopin);
+    }
+    return 1;
+}

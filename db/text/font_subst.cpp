@@ -1,0 +1,84 @@
+#include "db/text/font_subst.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+namespace {
+
+// Installed families that stand in for the Windows faces, best first.
+const QStringList& gothic() {
+    static const QStringList l{"IPAGothic", "IPAexGothic", "Noto Sans CJK JP", "TakaoGothic", "VL Gothic"};
+    return l;
+}
+const QStringList& pgothic() {
+    static const QStringList l{"IPAPGothic", "IPAexGothic", "Noto Sans CJK JP", "TakaoPGothic", "VL PGothic"};
+    return l;
+}
+const QStringList& mincho() {
+    static const QStringList l{"IPAMincho", "IPAexMincho", "Noto Serif CJK JP", "TakaoMincho"};
+    return l;
+}
+const QStringList& pmincho() {
+    static const QStringList l{"IPAPMincho", "IPAexMincho", "Noto Serif CJK JP", "TakaoPMincho"};
+    return l;
+}
+
+struct Face {
+    const char* name; // UTF-8
+    const QStringList& (*subs)();
+};
+
+// The Japanese faces of drawings and their Latin spellings, then the faces the PDF writer
+// names for Korean, simplified and traditional Chinese texts (serif for the Mincho kind).
+const Face kFaces[] = {
+    {"ＭＳ ゴシック", gothic}, {"ＭＳ Ｐゴシック", pgothic},
+    {"ＭＳ 明朝", mincho},     {"ＭＳ Ｐ明朝", pmincho},
+    {"MS Gothic", gothic},     {"MS PGothic", pgothic},
+    {"MS Mincho", mincho},     {"MS PMincho", pmincho},
+    {"Batang", mincho},        {"Malgun Gothic", gothic},
+    {"SimSun", mincho},        {"SimHei", gothic},
+    {"MingLiU", mincho},       {"Microsoft JhengHei", gothic},
+};
+
+bool guiRunning() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+const Face* findFace(const QString& face) {
+    for (const Face& f : kFaces)
+        if (face.compare(QString::fromUtf8(f.name), Qt::CaseInsensitive) == 0) return &f;
+    return nullptr;
+}
+
+} // namespace
+
+int kInstallFontSubstitutions() {
+    static bool done = false;
+    if (done) return 1;
+    if (!guiRunning()) return 0;
+    for (const Face& f : kFaces)
+        QFont::insertSubstitutions(QString::fromUtf8(f.name), f.subs());
+    done = true;
+    return 1;
+}
+
+QString kResolveFontFace(const QString& face) {
+    if (!guiRunning()) return face;
+    if (QFontDatabase::hasFamily(face)) return face;
+    if (const Face* f = findFace(face))
+        for (const QString& s : f->subs())
+            if (QFontDatabase::hasFamily(s)) return s;
+    return QString();
+}
+
+QStringList kSubstitutedFaces() {
+    QStringList out;
+    if (!guiRunning()) return out;
+    for (const Face& f : kFaces) {
+        const QString name = QString::fromUtf8(f.name);
+        if (!kResolveFontFace(name).isEmpty()) out << name;
+    }
+    return out;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Face names of drawings made on Windows ("ＭＳ ゴシック", "ＭＳ 明朝", the Korean and Chinese
+// faces the PDF writer chooses, ...) mapped to the installed CJK families, so that texts in
+// those faces are shown, measured and printed with a Japanese face instead of whatever
+// fontconfig would pick.
+
+#include <QString>
+#include <QStringList>
+
+// Installs the substitutions in Qt's font matching (QFont::insertSubstitutions) once per
+// process; needs a running QGuiApplication. 1 when they are in force.
+int kInstallFontSubstitutions();
+// The installed family a face resolves to: the face itself when it is installed, else the
+// first installed substitute of a known face; an empty string when neither. Needs a running
+// QGuiApplication (without one the face is returned unchanged).
+QString kResolveFontFace(const QString& face);
+// The substituted faces that resolve to an installed family, in the table's order.
+QStringList kSubstitutedFaces();

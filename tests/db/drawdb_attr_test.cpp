@@ -1,0 +1,269 @@
+// Entity drawing attributes: colour, pen and line type by state, layer colours, point marks and
+// terminal marks.
+
+#include "db/core/ppp_tbl.h"
+#include "db/draw/draw_attr.h"
+#include "db/draw/ltype.h"
+#include "drawdb_support.h"
+
+#include <numbers>
+
+namespace {
+
+using namespace drawdbtest;
+using Kind = CDrawRecord::Kind;
+
+class DrawAttr : public DrawDb {
+protected:
+    // Runs the attribute operation of e (part 1 unless given) and reports the pen chosen.
+    int attrOf(CZlEnt* e, int part = 1) {
+        kdc._coSelectDrawPen(RGB(9, 9, 9), 0, 0);
+        return e->ckDrawAttrA(&kdc, &base, part);
+    }
+    COLORREF pen() const { return kdc.ckGetPenColor(); }
+    int ltype() const { return kdc.ckGetLType(); }
+    CZlLayer& layer(int n) { return *base.ckGetCZlPicInfo()->ckGetLayer(n); }
+};
+
+template <int Type> class Typed : public CZlLine {
+public:
+    explicit Typed(const _CZlEntAttr& a) : CZlLine(a, {0, 0}, {1, 0}) {}
+    int ckType() override { return Type; }
+};
+
+TEST_F(DrawAttr, OwnColourPenAndLineType) {
+    CZlLine e(attr(3, 1, 4), {0, 0}, {1, 0});
+    e.m_byPen1 = 3;
+    ASSERT_EQ(attrOf(&e), 1);
+    EXPECT_EQ(pen(), rgb(3));
+    EXPECT_EQ(ltype(), 3);
+    EXPECT_EQ(kdc.m_iPenWidth, 0); // pens are not shown
+    base.ckGetCZlEnv()->kSetEnvDispPenSw(1);
+    base.ckGetCZlEnv()->m_wDispPenWd[2] = 4;
+    attrOf(&e);
+    EXPECT_EQ(kdc.m_iPenWidth, 4);
+    kdc.ckSetDCType(1); // previews never show pens
+    attrOf(&e);
+    EXPECT_EQ(kdc.m_iPenWidth, 0);
+    kdc.ckSetDCType(0);
+    Typed<2> point(attr(3));
+    point.m_byPen1 = 3;
+    attrOf(&point);
+    EXPECT_EQ(kdc.m_iPenWidth, 0);
+    // Pen-colour mode: the colour of the part's pen.
+    base.ckGetCZlEnv()->kSetEnvPenOn(1);
+    base.ckGetCZlEnv()->m_mcPenColors[2].setIndex(6);
+    attrOf(&e);
+    EXPECT_EQ(pen(), rgb(6));
+    // The second part takes the second colour.
+    base.ckGetCZlEnv()->kSetEnvPenOn(0);
+    e.m_mcColor2.setIndex(7);
+    attrOf(&e, 2);
+    EXPECT_EQ(pen(), rgb(7));
+}
+
+TEST_F(DrawAttr, StatesChooseTheColour) {
+    CZlLine e(attr(3), {0, 0}, {1, 0});
+    // Construction line: its own colour, pen 0 and the environment's centre-line line type.
+    e.m_wFlag = _CZlEntAttr::CLINE;
+    e.m_byColorC = 20;
+    attrOf(&e);
+    EXPECT_EQ(pen(), CKUi::sm_rgbCxs[3]);
+    EXPECT_EQ(ltype(), base.ckGetCZlEnv()->m_byCLine - 1);
+    // Highlight and emphasis.
+    e.m_wFlag = 0x0200;
+    attrOf(&e);
+    EXPECT_EQ(pen(), CKUi::sm_rgbExs[1]);
+    e.m_wFlag = 0x0400;
+    attrOf(&e);
+    EXPECT_EQ(pen(), CKUi::sm_rgbExs[1]);
+    // Selected: the selection colour through the dispatch; navigation: its own colour.
+    e.m_wFlag = _CZlEntAttr::SELECTED;
+    attrOf(&e);
+    EXPECT_EQ(pen(), CKUi::sm_rgbExs[0]);
+    kdc._ckSetDrawAsNavi(1);
+    attrOf(&e);
+    EXPECT_EQ(pen(), CKUi::sm_rgbNavEnt);
+    kdc._ckSetDrawAsNavi(0);
+    // Operation drawing.
+    e.m_wFlag = 0;
+    kdc._ckSetDrawAsOp(1);
+    attrOf(&e);
+    EXPECT_EQ(pen(), CKUi::sm_rgbOpe);
+    kdc._ckSetDrawAsOp(0);
+    // A selected entity under a transform keeps the pen the caller selected.
+    e.m_wFlag = _CZlEntAttr::SELECTED;
+    kdc._setTrans(1);
+    EXPECT_EQ(attrOf(&e), 1);
+    EXPECT_EQ(pen(), RGB(9, 9, 9));
+    kdc._setTrans(0);
+    // The draw-as-operation-old switch keeps it too.
+    kdc.ckSetDrawAsOpOld(1);
+    e.m_wFlag = 0;
+    EXPECT_EQ(attrOf(&e), 1);
+    EXPECT_EQ(pen(), RGB(9, 9, 9));
+    kdc.ckSetDrawAsOpOld(0);
+    // Selected style colour kinds.
+    const COLORREF kinds[4] = {CKUi::sm_rgbExs[0], CKUi::sm_rgbExs[1], CKUi::sm_rgbNavEnt, CKUi::sm_rgbBkg};
+    for (int k = 0; k < 4; ++k) {
+        e.ckDrawSelAttr(&kdc, &base, 1, k);
+        EXPECT_EQ(pen(), kinds[k]) << k;
+    }
+}
+
+TEST_F(DrawAttr, HiddenPopinAndParametricEntities) {
+    CZlLine e(attr(3, 5), {0, 0}, {1, 0});
+    e.SetBlankedBit();
+    EXPECT_EQ(attrOf(&e), 0);
+    root()->coSetShowBlanked(1);
+    EXPECT_EQ(attrOf(&e), 1);
+    EXPECT_EQ(pen(), rgb(3));
+    root()->coSetShowBlanked(0);
+
+    // A pop-in line on a locked layer: the lock colour and the pop-in line type.
+    CZlLine p(attr(3, 5, 2), {0, 0}, {1, 0});
+    p.m_wFlag = _CZlEntAttr::POPIN;
+    layer(5).setOnlyShow(1);
+    ASSERT_EQ(attrOf(&p), 1);
+    EXPECT_EQ(pen(), base.ckGetCZlEnv()->m_mcColOnly.Rgb(0));
+    EXPECT_EQ(ltype(), 16);
+    layer(5).setOnlyShow(0);
+    attrOf(&p);
+    EXPECT_EQ(pen(), CKUi::sm_rgbExs[2]);
+    base.ckGetCZlEnv()->kSetEnvPopinDisp(0);
+    EXPECT_EQ(attrOf(&p), 0);
+    base.ckGetCZlEnv()->kSetEnvPopinDisp(1);
+
+    // A parametric entity in pop-in state: the second highlight colour, its own line type; not
+    // drawn while parametric entities are hidden.
+    Typed<44> param(attr(3, 1, 2));
+    param.m_wFlag = _CZlEntAttr::POPIN;
+    attrOf(&param);
+    EXPECT_EQ(pen(), CKUi::sm_rgbExs[1]);
+    EXPECT_EQ(ltype(), 1);
+    param.m_wFlag = 0;
+    EXPECT_EQ(attrOf(&param), 1);
+    base.ckGetCZlEnv()->kSetEnvParamDisp(0);
+    EXPECT_EQ(attrOf(&param), 0);
+}
+
+TEST_F(DrawAttr, LayerColours) {
+    CZlLine e(attr(3, 7), {0, 0}, {1, 0});
+    CZlLine markup(attr(3, 7), {0, 0}, {1, 0});
+    markup.SetMarkupBit();
+    layer(7).setBackShow(1);
+    attrOf(&e);
+    EXPECT_EQ(pen(), base.ckGetCZlEnv()->m_mcColBack.Rgb(0));
+    attrOf(&markup); // a markup never takes a layer colour
+    EXPECT_EQ(pen(), rgb(3));
+    base.ckGetCZlEnv()->m_byBackSSw = 0;
+    attrOf(&e);
+    EXPECT_EQ(pen(), rgb(3));
+    // Colour confirmation: every entity in its layer's colour.
+    base.ckGetCZlEnv()->m_byConfCSw = 1;
+    layer(7).m_dwColor = 9;
+    attrOf(&e);
+    EXPECT_EQ(pen(), rgb(9));
+
+    struct Case {
+        BYTE status;
+        int back, lock, confirm;
+        int result;
+        COLORREF colour;
+    };
+    const COLORREF back = MCOLOR(253).Rgb(0), lock = MCOLOR(254).Rgb(0), own = rgb(9);
+    const Case cases[] = {{CZlLayer::ST_BACK, 1, 1, 0, 1, back},  {CZlLayer::ST_ONLY, 1, 1, 0, 1, lock},
+                          {CZlLayer::ST_ONLY, 1, 0, 0, 0, 0},     {CZlLayer::ST_ONLY, 1, 0, 1, 1, own},
+                          {CZlLayer::ST_BACK | 1, 1, 1, 0, 0, 0}, {0, 1, 1, 1, 1, own}};
+    for (const Case& c : cases) {
+        layer(7).m_byStatus = c.status;
+        CZlEnv* env = base.ckGetCZlEnv();
+        env->m_byBackSSw = BYTE(c.back);
+        env->m_byOnlySSw = BYTE(c.lock);
+        env->m_byConfCSw = BYTE(c.confirm);
+        COLORREF out = 0;
+        EXPECT_EQ(zldraw::coGetLayerLockRGB(&base, 6, out, 0), c.result) << int(c.status);
+        if (c.result) {
+            EXPECT_EQ(out, c.colour) << int(c.status);
+        }
+    }
+    COLORREF out = 0;
+    EXPECT_EQ(zldraw::coGetLayerLockRGB(&base, 255, out, 0), 0);
+    EXPECT_EQ(zldraw::coGetLayerLockRGB(&base, -1, out, 0), 0);
+}
+
+TEST_F(DrawAttr, SubPartPenAndDashedLineTypes) {
+    CZlLine e(attr(3, 1, 2), {0, 0}, {1, 0});
+    MCOLOR c(5);
+    EXPECT_EQ(zldraw::ckSetPenColorLType(&e, &kdc, &base, 2, c, 4), 1);
+    EXPECT_EQ(pen(), rgb(5));
+    EXPECT_EQ(ltype(), 3);
+    e.m_wFlag = _CZlEntAttr::CLINE;
+    zldraw::ckSetPenColorLType(&e, &kdc, &base, 2, c, 4);
+    EXPECT_EQ(pen(), e.rgbColorC());
+    EXPECT_EQ(ltype(), base.ckGetCZlEnv()->m_byCLine - 1);
+    e.m_wFlag = _CZlEntAttr::SELECTED;
+    zldraw::ckSetPenColorLType(&e, &kdc, &base, 2, c, 4);
+    EXPECT_EQ(pen(), CKUi::sm_rgbExs[0]);
+
+    _CZlEntAttr a = attr(3, 1, 1);
+    EXPECT_EQ(zldraw::ckIsDashLType(a), 0);
+    a.m_byLType = 2;
+    EXPECT_EQ(zldraw::ckIsDashLType(a), 1);
+    a.m_byLType = 200; // beyond the table
+    EXPECT_EQ(zldraw::ckIsDashLType(a), 0);
+    a.m_byLType = 1;
+    a.m_wFlag = _CZlEntAttr::CLINE;
+    EXPECT_EQ(zldraw::ckIsDashLType(a), 1);
+}
+
+TEST_F(DrawAttr, ExtensionAndParameterPoints) {
+    CZlLine e(attr(3), {0, 0}, {10, 0});
+    EXPECT_EQ(e.ckDrawExPnts(&kdc, 0), 1);
+    EXPECT_EQ(recs().size(), 4u); // an X mark of two strokes at each end
+    rec.clear();
+    _CZlPpp items[3] = {{0, 600, 1}, {0, 821, 1}, {0, 607, 1}};
+    e.ckDrawParamPnts(&kdc, 2, items);
+    EXPECT_TRUE(recs().empty()); // codes 600 and 821 mark nothing
+    e.ckDrawParamPnts(&kdc, 3, items);
+    EXPECT_EQ(recs().size(), 2u);
+    // The group marks the parameter points of its members inside the region in the mark pen.
+    CZlLine* withParams = line({0, 0}, {10, 0}, attr(3));
+    withParams->m_pPppTbl = std::make_unique<CZlPppTbl>();
+    withParams->m_pPppTbl->ckExSet(0, items[2]);
+    add(withParams);
+    rec.clear();
+    zldraw::ckDrawParamPnts(root(), &kdc, kdc.m_regUpdate);
+    ASSERT_EQ(recs().size(), 2u);
+    EXPECT_EQ(recs()[0].pen.color(), CKUi::sm_rgbExs[1]);
+    rec.clear();
+    zldraw::ckDrawParamPnts(root(), &kdc, CKDReg2D(50, 50, 60, 60));
+    EXPECT_TRUE(recs().empty());
+}
+
+TEST_F(DrawAttr, TerminalMarks) {
+    auto marks = [&](int kind, tagDVT2D dir) {
+        rec.clear();
+        zldraw::ckDrawTermMark(&kdc, kind, {0, 0}, dir, 10);
+        return recs();
+    };
+    // Open arrow: two strokes from the tip, 10 degrees either side of the direction point.
+    const std::vector<CDrawRecord> arrow = marks(1, {20, 0});
+    ASSERT_EQ(arrow.size(), 2u);
+    EXPECT_EQ(arrow[0].pts[0], CPoint(400, 300));
+    const double s10 = std::sin(std::numbers::pi / 18), c10 = std::cos(std::numbers::pi / 18);
+    EXPECT_NEAR(arrow[0].pts[1].x, 400 + 40 * c10, 1);
+    EXPECT_NEAR(std::abs(arrow[0].pts[1].y - 300), 40 * s10, 1);
+    EXPECT_EQ(arrow[0].pts[1].x, arrow[1].pts[1].x);
+    // Slash: the same for a direction straight up or straight down.
+    const std::vector<CDrawRecord> up = marks(2, {0, 5});
+    const std::vector<CDrawRecord> down = marks(2, {0, -5});
+    ASSERT_EQ(up.size(), 1u);
+    EXPECT_EQ(up[0].pts, down[0].pts);
+    EXPECT_EQ(marks(3, {5, 0})[0].kind, Kind::POLYLINE);
+    EXPECT_EQ(marks(4, {5, 0})[0].kind, Kind::ELLIPSE);
+    EXPECT_TRUE(marks(5, {5, 0}).empty());
+    EXPECT_TRUE(marks(1, {0, 0}).empty()); // coincident points
+}
+
+} // namespace
