@@ -7,6 +7,8 @@
 #include "db/core/line.h"
 #include "db/geom/reg2d.h"
 
+#include "tests/db/geom_asserts.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,24 +16,7 @@
 
 namespace curvetest {
 
-constexpr double kPi = std::numbers::pi;
-
-inline tagDVT2D P(double x, double y) {
-    return tagDVT2D{x, y};
-}
-
-inline ::testing::AssertionResult near(const tagDVT2D& a, const tagDVT2D& b, double tol = 1e-9) {
-    if (std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "(" << a.x << ", " << a.y << ") vs (" << b.x << ", " << b.y << ")";
-}
-
-inline ::testing::AssertionResult nearReg(const CKDReg2D& a, const CKDReg2D& b, double tol = 1e-9) {
-    if (near(a.vmin, b.vmin, tol) && near(a.vmax, b.vmax, tol)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "[" << a.vmin.x << ", " << a.vmin.y << " .. " << a.vmax.x << ", " << a.vmax.y << "] vs ["
-           << b.vmin.x << ", " << b.vmin.y << " .. " << b.vmax.x << ", " << b.vmax.y << "]";
-}
+using namespace geomtest;
 
 // An arc about c with radius r from angle a0 to angle a1 (radians) in direction dir.
 inline void setArc(tagZlARC& arc, tagDVT2D c, double r, double a0, double a1, int dir) {
