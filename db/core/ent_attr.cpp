@@ -3,6 +3,7 @@
 #include "db/core/base.h"
 #include "db/core/def.h"
 #include "db/core/ent_attr_map.h"
+#include "db/draw/draw_attr.h"
 #include "db/geom/mvar.h"
 #include "platform/file.h"
 
@@ -193,4 +194,16 @@ int _CZlEntAttr::coRead(plat::CFile* file, int version) {
     if (a.m_mcColor2.m_wIndex > kMaxColorIndex) a.m_mcColor2.m_wIndex = 1;
     *this = a;
     return 1;
+}
+
+COLORREF _CZlEntAttr::rgbColor1(int printing) const {
+    return zldraw::rgbColor1(*this, printing);
+}
+
+COLORREF _CZlEntAttr::rgbColor2(int printing) const {
+    return zldraw::rgbColor2(*this, printing);
+}
+
+int _CZlEntAttr::ckIsDashLType() const {
+    return zldraw::ckIsDashLType(*this);
 }

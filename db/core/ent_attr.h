@@ -42,6 +42,12 @@ public:
     // The construction-line colour.
     COLORREF rgbColorC() const;
 
+    // The RGB of colour 1 or 2 for the screen (printing 0) or paper.
+    COLORREF rgbColor1(int printing) const;
+    COLORREF rgbColor2(int printing) const;
+    // 1 when drawn with a dashed line (construction lines, patterned line types).
+    int ckIsDashLType() const;
+
     int IsSelMasked() const { return (m_wFlag & SELMASK) ? 1 : 0; }
     int IsMarkuped() const { return (m_wFlag & MARKUP) ? 1 : 0; }
     int IsBlanked() const { return (m_wFlag & BLANKED) ? 1 : 0; }

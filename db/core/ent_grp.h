@@ -12,6 +12,9 @@
 #include <memory>
 #include <vector>
 
+class CDC;
+class CKIntAr;
+class CRect;
 class CZilDocBase;
 class CZlBase;
 class CZlEnt;
@@ -213,7 +216,8 @@ public:
     void ckOnChxBlkScale(double scale) override;
     // Print rotation of every entity, without invalidating the group.
     void ckPrintRotate(const tagDVT2D* base, double sin, double cos, CZlEntGrp* grp) override;
-    // Draws the group; 0 (nothing drawn) until group drawing is built.
+    // Draws the members in drawing-class order and, for the edited group on a screen view,
+    // its overlays; 1.
     int ckDraw(CKDC* dc) override;
 
     // --- access ---
@@ -378,7 +382,8 @@ public:
     void ckSetLayer(int first, int last, USHORT layer);
 
     // --- fonts ---
-    // Moves a font record from the global font table to the drawing's; 0 until fonts are built.
+    // Maps a font record from the global font table to the drawing's; 0 without record,
+    // drawing or font.
     int _ckOnIncZlEntWithFont(_CZlFont* rec);
     // Whether something is selected and every selected entity carries a font.
     bool ckIsFontEditAble() const;
@@ -436,6 +441,47 @@ public:
     // Counts of the text and dimension commands; 0 until those entities are built.
     int ckGetDTxPnt2SymbCn(int unused);
     int ckGetDim2CompCn(int mode);
+
+    // --- drawing on a surface (see zldraw in db/draw/draw_db.h and draw_attr.h) ---
+    // The whole group: members in class order, then the clip texts; the result of ckDraw.
+    int ckDrawRoot(CKDC* dc);
+    // The listed members in unselected style (navigation style with its draw-as bit).
+    int ckDrawEnts(CKDC* dc, CZlEnt** ents, const CKIntAr& list);
+    // The listed members in selected style.
+    int ckDrawSelEnts(CKDC* dc, CZlEnt** ents, const CKIntAr& list);
+    // The listed members for layer, bitmap and server drawing (unselected, hidden ones left out).
+    int ckDrawLayerEnts(CKDC* dc, CZlEnt** ents, const CKIntAr& list);
+    // The members of one layer (1-255; 0x8000 the markups), construction lines left out.
+    int ckDrawLayer(CKDC* dc, int layer);
+    // Layer preview of a layer index (0-254; 0x7fff the markups) fitted into the rectangle.
+    int ckDrawLayer(CDC* dc, const CRect& rect, int layerIndex);
+    // The outlines of the print sheet (screen views with the sheet shown).
+    int ckDrawSheetFrame(CKDC* dc);
+    // The listed members (or members first..last) drawn with CZlEnt::ckDrawAs in the mode.
+    int ckDrawEntsAs(CKDC* dc, int mode, int count, const int* list);
+    int ckDrawEntsAs(CKDC* dc, int mode, int first, int last);
+    // Marks the parameter points of the members whose region meets reg; 1.
+    int ckDrawParamPnts(CKDC* dc, const CKDReg2D& reg);
+    // The extension points of the listed members (all when list is null); 1.
+    int ckDrawExPnts(CKDC* dc, CZlEnt** ents, int count, const int* list);
+    // The members (of list, or all) meeting the region, by the display test when disp is set;
+    // partly tells whether the region cuts the group. 1 when out is not empty.
+    int ckRegClipEx(CZlEnt** ents, int count, const CKIntAr* list, CKIntAr& out, const CKDReg2D* reg,
+                    const CKDReg2D& guard, int disp, int& partly);
+    // Sorts the listed members into the sixteen drawing-class lists (zldraw::OLE_UNDER ...);
+    // 0 for no members.
+    int ckSplitGrp(CZlEnt** ents, int count, const CKIntAr* list, CKIntAr lists[16]);
+    // The clip texts that are no construction lines, split by selection; 0 for no members.
+    int ckSplitGrpClipTxt(CZlEnt** ents, int count, const CKIntAr* list, CKIntAr& unsel, CKIntAr& sel);
+    // The members not hidden on the layer (0x8000: the markups); 1 when any.
+    int ckLayerClip(CZlEnt** ents, int count, const CKIntAr* list, CKIntAr& out, int layer);
+    // Appends working copies of the group's clip texts to stack (layer -1: all shown); text
+    // entities only so far. 1.
+    int ckClipStack(CKDC* dc, std::vector<CZlEnt*>& stack, int ref, int keepScale, int reselect, int layer);
+    // Deletes every copy of the stack and empties it; 1.
+    int ckClipStackFree(std::vector<CZlEnt*>& stack);
+    // Masks the areas behind the listed clip texts; 0 (nothing masked) until the masking is built.
+    int ckDrawClipArea(CKDC* dc, CZlEnt** ents, const CKIntAr& list);
 
     // --- the drawing's filters and values (null or nothing without a drawing) ---
     _CTvFilter* theFilter();

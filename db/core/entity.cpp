@@ -4,6 +4,8 @@
 #include "db/core/pending.h"
 #include "db/core/ppp_tbl.h"
 #include "db/core/prop.h"
+#include "db/draw/draw_attr.h"
+#include "db/draw/draw_db.h"
 #include "db/geom/reg2d.h"
 #include "db/geom/scan_crs.h"
 #include "db/select/filter.h"
@@ -284,3 +286,25 @@ bool CZlEnt::s_ckIsPrintAbleEnt(int type) {
 }
 
 bool CZlEnt::s_ckIsTangentable(int type) { return type == 1 || (type >= 3 && type <= 6); }
+
+// ---------------------------------------------------------------- drawing helpers (zldraw)
+
+int CZlEnt::ckDrawAs(CKDC* dc, int mode) {
+    return zldraw::ckDrawAs(this, dc, mode);
+}
+
+int CZlEnt::ckSetPenColorLType(CKDC* dc, CZlBase* base, int pen, const MCOLOR& colour, int ltype) {
+    return zldraw::ckSetPenColorLType(this, dc, base, pen, colour, ltype);
+}
+
+void CZlEnt::ckDrawReg(CKDC* dc) {
+    zldraw::ckDrawReg(this, dc);
+}
+
+void CZlEnt::_ckDrawPaFeatureVts(CKDC* dc) {
+    zldraw::_ckDrawPaFeatureVts(this, dc);
+}
+
+int CZlEnt::ckDrawOpZlEntWithFont(CKDC* dc, int rop, CPen* pen) {
+    return zldraw::ckDrawOpZlEntWithFont(this, dc, rop, pen);
+}

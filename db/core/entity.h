@@ -179,6 +179,19 @@ public:
     // 125: draws the entity with extra switches.
     virtual void ckDrawEntEx(CKDC* dc, CZlBase* base, DWORD flags);
 
+    // --- drawing helpers (see zldraw in db/draw/draw_attr.h and draw_db.h) ---
+    // Draws the entity once in a highlight mode (1 selected, 2 unselected, 3 highlight
+    // colour); flags and the bound-clip switch are restored. The drawing result.
+    int ckDrawAs(CKDC* dc, int mode);
+    // Selects the pen of a sub-part drawn in its own pen number, colour and line type; 1.
+    int ckSetPenColorLType(CKDC* dc, CZlBase* base, int pen, const MCOLOR& colour, int ltype);
+    // The outline of the entity's region (for the surface's group) in the current pen.
+    void ckDrawReg(CKDC* dc);
+    // X marks on all feature points.
+    void _ckDrawPaFeatureVts(CKDC* dc);
+    // Operation-style drawing with the pen and raster operation that keeps the entity's fonts.
+    int ckDrawOpZlEntWithFont(CKDC* dc, int rop, CPen* pen);
+
     using _CZlEntAttr::ckIsClone;
     // Same type code, same identifier and ckIsCloneZlEnt agrees.
     bool ckIsClone(CZlEnt* other, UINT which);

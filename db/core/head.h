@@ -27,6 +27,13 @@ public:
     CZlRef& theZlRef() { return m_ref; }
     CZlProp& theZlProp() { return m_prop; }
 
+    // Colour confirmation: 1 and the colour of layer index layer (0-254) while every entity is
+    // shown in its layer's colour; else 0.
+    int coGetLayerConfirmRGB(int layer, COLORREF& out, int printing) const;
+    // 1 and the background or lock colour of a layer so shown (and not hidden); else the
+    // confirmation answer.
+    int coGetLayerLockRGB(int layer, COLORREF& out, int printing) const;
+
     CZlTag m_tag;                     // directory
     int32_t m_iRevFile = kCurRevision;   // the revision the file was read as
     int32_t m_iRevTarget = kCurRevision; // the revision the next write produces

@@ -70,11 +70,11 @@ bool shownHidden(CZlEnt* e, CKDC* dc) {
 
 // The lock (or background, or confirmation) colour of the entity's layer.
 bool layerLockColour(CZlBase* base, CZlEnt* e, int printing, COLORREF& out) {
-    return base && zldraw::coGetLayerLockRGB(base, int(e->m_wLayer) - 1, out, printing);
+    return base && base->coGetLayerLockRGB(int(e->m_wLayer) - 1, out, printing);
 }
 
 bool layerConfirmColour(CZlBase* base, CZlEnt* e, int printing, COLORREF& out) {
-    return base && zldraw::coGetLayerConfirmRGB(base, int(e->m_wLayer) - 1, out, printing);
+    return base && base->coGetLayerConfirmRGB(int(e->m_wLayer) - 1, out, printing);
 }
 
 // The colour of pen number pen in the environment's pen-colour table.

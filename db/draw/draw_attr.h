@@ -2,7 +2,8 @@
 // Drawing attributes of entities: the pen, colour and line type an entity is drawn with on a
 // drawing surface, and whether it is drawn at all (the attribute operations of CZlEnt, defined
 // in draw_attr.cpp); marks of extension, parameter and feature points; terminal marks; the
-// layer colours of the drawing header.
+// layer colours of the drawing header. The members of CZlEnt, CZlEntGrp, _CZlEntAttr, CZlHead
+// and CZlDim of the same names forward to the functions here.
 
 #include "db/geom/dvt2d.h"
 #include "platform/win_types.h"

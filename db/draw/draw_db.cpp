@@ -307,7 +307,7 @@ int ckDrawGrp(CZlEntGrp* grp, CKDC* dc) {
     if (!edited) return 1;
     CZlBase* base = baseOf(grp, dc);
     if (count > 0 && base && base->ckGetCZlEnv()->kIsEnvExptDisp())
-        zldraw::ckDrawExPnts(grp, dc, ents, found.ckGetCn(), found.ckGetData());
+        grp->ckDrawExPnts(dc, ents, found.ckGetCn(), found.ckGetData());
     if (CZlEnt* tmp = grp->thisEntTmp()) {
         CKDReg2D r;
         r.kPreReg();
@@ -317,7 +317,7 @@ int ckDrawGrp(CZlEntGrp* grp, CKDC* dc) {
             tmp->ckDrawAttr(dc, base, 1))
             tmp->ckDraw(dc);
     }
-    zldraw::ckDrawParamPnts(grp, dc, dc->m_regUpdate);
+    grp->ckDrawParamPnts(dc, dc->m_regUpdate);
     // The automatic-dimension points are drawn by the automatic dimensioning (not built yet).
     return 1;
 }
@@ -474,13 +474,13 @@ int ckDrawSheetFrame(CZlEntGrp* grp, CKDC* dc) {
 
 int ckDrawEntsAs(CZlEntGrp* grp, CKDC* dc, int mode, int count, const int* list) {
     for (int i = 0; i < count; ++i)
-        if (CZlEnt* e = grp->ckGetEntAt(list[i])) ckDrawAs(e, dc, mode);
+        if (CZlEnt* e = grp->ckGetEntAt(list[i])) e->ckDrawAs(dc, mode);
     return 1;
 }
 
 int ckDrawEntsAs(CZlEntGrp* grp, CKDC* dc, int mode, int first, int last) {
     for (int i = std::max(first, 0); i <= last && i < grp->ckGetEntCn(); ++i)
-        if (CZlEnt* e = grp->ckGetEntAt(i)) ckDrawAs(e, dc, mode);
+        if (CZlEnt* e = grp->ckGetEntAt(i)) e->ckDrawAs(dc, mode);
     return 1;
 }
 

@@ -4,7 +4,8 @@
 // highlight or operation style. Members are filtered by region and display settings, sorted
 // into drawing classes (entities under the figures first, clip texts last) and each drawn
 // after its attribute operation has chosen pen, colour and line type. CZlEntGrp::ckDraw,
-// CKObjZil::ckDrawOp / ckDrawSegOp and CZlEntFig::coDrawTrim are defined in draw_db.cpp.
+// CKObjZil::ckDrawOp / ckDrawSegOp and CZlEntFig::coDrawTrim are defined in draw_db.cpp; the
+// members of CZlEntGrp and CZlEnt of the same names forward to the functions here.
 
 #include "platform/win_types.h"
 

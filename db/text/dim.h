@@ -13,6 +13,10 @@ public:
 
     int ckType() override;
 
+    // A terminal mark at tip pointing away from dir: 1 open arrow, 2 slash, 3 circle, 4 dot
+    // (size S); nothing for other kinds or coincident points.
+    static void ckDrawTermMark(CKDC* dc, int kind, const tagDVT2D& tip, const tagDVT2D& dir, double size);
+
     using CZlEnt::ckRead;
     using CZlEnt::ckReadOldV;
     using CZlEnt::ckReadZil;

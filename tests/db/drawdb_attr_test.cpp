@@ -3,7 +3,9 @@
 
 #include "db/core/ppp_tbl.h"
 #include "db/draw/draw_attr.h"
+#include "db/draw/draw_db.h"
 #include "db/draw/ltype.h"
+#include "db/text/dim.h"
 #include "drawdb_support.h"
 
 #include <numbers>
@@ -239,6 +241,82 @@ TEST_F(DrawAttr, ExtensionAndParameterPoints) {
     rec.clear();
     zldraw::ckDrawParamPnts(root(), &kdc, CKDReg2D(50, 50, 60, 60));
     EXPECT_TRUE(recs().empty());
+}
+
+TEST_F(DrawAttr, MemberFormsMatchTheAttributeFunctions) {
+    // Attribute record and header colours.
+    _CZlEntAttr a = attr(3, 7, 2);
+    a.m_mcColor2.setIndex(5);
+    EXPECT_EQ(a.rgbColor1(0), zldraw::rgbColor1(a, 0));
+    EXPECT_EQ(a.rgbColor1(0), rgb(3));
+    EXPECT_EQ(a.rgbColor2(1), zldraw::rgbColor2(a, 1));
+    EXPECT_EQ(a.ckIsDashLType(), 1);
+    a.m_byLType = 1;
+    EXPECT_EQ(a.ckIsDashLType(), zldraw::ckIsDashLType(a));
+    layer(7).setOnlyShow(1);
+    COLORREF viaMember = 0;
+    COLORREF viaFunction = 1;
+    EXPECT_EQ(base.coGetLayerLockRGB(6, viaMember, 0), 1);
+    zldraw::coGetLayerLockRGB(&base, 6, viaFunction, 0);
+    EXPECT_EQ(viaMember, viaFunction);
+    EXPECT_EQ(viaMember, base.ckGetCZlEnv()->m_mcColOnly.Rgb(0));
+    EXPECT_EQ(base.coGetLayerConfirmRGB(6, viaMember, 0), 0);
+    base.ckGetCZlEnv()->m_byConfCSw = 1;
+    EXPECT_EQ(base.coGetLayerConfirmRGB(6, viaMember, 0), 1);
+    layer(7).setOnlyShow(0);
+
+    // Entity drawing helpers: the same pen and the same primitives.
+    CZlLine* e = line({0, 0}, {10, 0}, attr(3));
+    add(e);
+    e->ckSetPenColorLType(&kdc, &base, 2, MCOLOR(5), 4);
+    const COLORREF memberPen = pen();
+    const int memberLType = ltype();
+    zldraw::ckSetPenColorLType(e, &kdc, &base, 2, MCOLOR(5), 4);
+    EXPECT_EQ(memberPen, pen());
+    EXPECT_EQ(memberLType, ltype());
+    auto drawn = [&](auto draw) {
+        rec.clear();
+        draw();
+        return recs();
+    };
+    auto samePrims = [](const std::vector<CDrawRecord>& x, const std::vector<CDrawRecord>& y) {
+        if (x.size() != y.size()) return false;
+        for (size_t i = 0; i < x.size(); ++i)
+            if (x[i].kind != y[i].kind || x[i].pts != y[i].pts || x[i].pen.color() != y[i].pen.color() ||
+                x[i].rop != y[i].rop)
+                return false;
+        return true;
+    };
+    const auto highlighted = drawn([&] { EXPECT_EQ(e->ckDrawAs(&kdc, 3), 1); });
+    ASSERT_EQ(highlighted.size(), 1u);
+    EXPECT_EQ(highlighted[0].pen.color(), CKUi::sm_rgbExs[1]);
+    EXPECT_TRUE(samePrims(highlighted, drawn([&] { zldraw::ckDrawAs(e, &kdc, 3); })));
+    EXPECT_EQ(e->m_wFlag, 0);
+    EXPECT_TRUE(samePrims(drawn([&] { e->ckDrawReg(&kdc); }), drawn([&] { zldraw::ckDrawReg(e, &kdc); })));
+    EXPECT_FALSE(recs().empty());
+    const auto features = drawn([&] { e->_ckDrawPaFeatureVts(&kdc); });
+    EXPECT_EQ(features.size(), 4u); // an X mark at each end
+    EXPECT_TRUE(samePrims(features, drawn([&] { zldraw::_ckDrawPaFeatureVts(e, &kdc); })));
+    CPen opPen(PS_SOLID, 0, RGB(1, 2, 3));
+    const auto op = drawn([&] { EXPECT_EQ(e->ckDrawOpZlEntWithFont(&kdc, R2_XORPEN, &opPen), 1); });
+    ASSERT_EQ(op.size(), 1u);
+    EXPECT_EQ(op[0].rop, R2_XORPEN);
+    EXPECT_TRUE(samePrims(op, drawn([&] { zldraw::ckDrawOpZlEntWithFont(e, &kdc, R2_XORPEN, &opPen); })));
+
+    // Group marks and the dimension terminal mark.
+    e->m_pPppTbl = std::make_unique<CZlPppTbl>();
+    e->m_pPppTbl->ckExSet(0, _CZlPpp{0, 607, 1});
+    const auto params = drawn([&] { EXPECT_EQ(root()->ckDrawParamPnts(&kdc, kdc.m_regUpdate), 1); });
+    EXPECT_EQ(params.size(), 2u);
+    EXPECT_TRUE(samePrims(params, drawn([&] { zldraw::ckDrawParamPnts(root(), &kdc, kdc.m_regUpdate); })));
+    const int list[1] = {0};
+    const auto ex = drawn([&] { EXPECT_EQ(root()->ckDrawExPnts(&kdc, root()->ckGetEntData(), 1, list), 1); });
+    EXPECT_EQ(ex.size(), 4u);
+    EXPECT_TRUE(
+        samePrims(ex, drawn([&] { zldraw::ckDrawExPnts(root(), &kdc, root()->ckGetEntData(), 1, list); })));
+    const auto mark = drawn([&] { CZlDim::ckDrawTermMark(&kdc, 1, {0, 0}, {20, 0}, 10); });
+    EXPECT_EQ(mark.size(), 2u);
+    EXPECT_TRUE(samePrims(mark, drawn([&] { zldraw::ckDrawTermMark(&kdc, 1, {0, 0}, {20, 0}, 10); })));
 }
 
 TEST_F(DrawAttr, TerminalMarks) {

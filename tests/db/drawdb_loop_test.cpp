@@ -7,6 +7,7 @@
 #include "drawdb_support.h"
 
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -23,6 +24,17 @@ std::vector<int> rowsOf(const std::vector<CDrawRecord>& recs) {
 // Device row of a world y (4 pixels per millimetre, origin at 300).
 int row(double y) {
     return int(300 - 4 * y);
+}
+// Kind, points, pen colour and raster operation of each recorded primitive.
+using Prim = std::tuple<int, std::vector<CPoint>, COLORREF, int>;
+std::vector<Prim> prims(const std::vector<CDrawRecord>& recs) {
+    std::vector<Prim> out;
+    for (const CDrawRecord& r : recs)
+        out.emplace_back(int(r.kind), r.pts, r.pen.color(), r.rop);
+    return out;
+}
+std::vector<int> entries(const CKIntAr& a) {
+    return std::vector<int>(a.ckGetData(), a.ckGetData() + a.ckGetCn());
 }
 
 TEST_F(DrawDb, LinesArcsAndCirclesOnLayersColoursAndLineTypes) {
@@ -214,6 +226,91 @@ TEST_F(DrawDb, PrintSheetFrameOnScreenViewsOnly) {
     kdc.ckSetDCType(1);
     zldraw::ckDrawRoot(root(), &kdc);
     EXPECT_EQ(recs().size(), 1u);
+}
+
+TEST_F(DrawDb, GroupMembersDrawAsTheDrawingLoop) {
+    add(line({0, 1}, {5, 1}, attr(2, 1)));
+    add(new TypedLine<10>(attr(3, 2), {0, 2}, {5, 2}, 1)); // clip text
+    add(line({0, 3}, {5, 3}, attr(4, 2)));
+    add(new TypedLine<26>(attr(5, 2), {0, 4}, {5, 4})); // paint
+    root()->ckGetEntAt(2)->_ckSelOn();
+    const tagDVT2D org{0, 0};
+    base.ckSetPrintOrgVt(&org);
+    base.ckGetCZlEnv()->m_dwPrnFlag |= CZlEnv::PRN_SIZESET;
+    base.ckGetCZlEnv()->kSetEnvPrnSheetDisp(1);
+    CZlEntGrp* g = root();
+    auto drawn = [&](auto draw) {
+        view(CRect(0, 0, 800, 600));
+        draw();
+        return prims(recs());
+    };
+
+    const std::vector<Prim> whole = drawn([&] { EXPECT_EQ(g->ckDrawRoot(&kdc), 1); });
+    EXPECT_EQ(whole.size(), 6u); // two sheet outlines, four lines
+    EXPECT_EQ(whole, drawn([&] { zldraw::ckDrawRoot(g, &kdc); }));
+    EXPECT_EQ(drawn([&] { EXPECT_EQ(g->ckDrawSheetFrame(&kdc), 1); }),
+              drawn([&] { zldraw::ckDrawSheetFrame(g, &kdc); }));
+    const std::vector<Prim> layer2 = drawn([&] { g->ckDrawLayer(&kdc, 2); });
+    EXPECT_EQ(layer2.size(), 3u);
+    EXPECT_EQ(layer2, drawn([&] { zldraw::ckDrawLayer(g, &kdc, 2); }));
+    const int list[2] = {0, 2};
+    EXPECT_EQ(drawn([&] {
+                  g->ckDrawEntsAs(&kdc, 3, 2, list);
+                  g->ckDrawEntsAs(&kdc, 1, 0, 1);
+              }),
+              drawn([&] {
+                  zldraw::ckDrawEntsAs(g, &kdc, 3, 2, list);
+                  zldraw::ckDrawEntsAs(g, &kdc, 1, 0, 1);
+              }));
+    g->ckReSetLayerStatus();
+    CRecordDC viaMember(200, 100);
+    CRecordDC viaLoop(200, 100);
+    EXPECT_EQ(g->ckDrawLayer(&viaMember, CRect(10, 10, 110, 60), 1), 1);
+    zldraw::ckDrawLayer(g, &viaLoop, CRect(10, 10, 110, 60), 1);
+    EXPECT_EQ(prims(viaMember.records()).size(), 4u); // background and the layer's three members
+    EXPECT_EQ(prims(viaMember.records()), prims(viaLoop.records()));
+
+    // The list services and the list drawing.
+    CZlEnt** ents = g->ckGetEntData();
+    const int n = g->ckGetEntCn();
+    view(CRect(0, 0, 800, 600));
+    CKIntAr found;
+    int partly = -1;
+    EXPECT_EQ(g->ckRegClipEx(ents, n, nullptr, found, &kdc.m_regUpdate, kdc.m_regGuard, 1, partly), 1);
+    EXPECT_EQ(entries(found), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(partly, 0);
+    CKIntAr lists[zldraw::CLASS_CN];
+    EXPECT_EQ(g->ckSplitGrp(ents, n, &found, lists), 1);
+    EXPECT_EQ(entries(lists[zldraw::OTHER]), (std::vector<int>{0}));
+    EXPECT_EQ(entries(lists[zldraw::OTHER_SEL]), (std::vector<int>{2}));
+    EXPECT_EQ(entries(lists[zldraw::PAINT]), (std::vector<int>{3}));
+    CKIntAr unsel;
+    CKIntAr sel;
+    EXPECT_EQ(g->ckSplitGrpClipTxt(ents, n, nullptr, unsel, sel), 1);
+    EXPECT_EQ(entries(unsel), (std::vector<int>{1}));
+    EXPECT_EQ(sel.ckGetCn(), 0);
+    CKIntAr onLayer;
+    EXPECT_EQ(g->ckLayerClip(ents, n, nullptr, onLayer, 2), 1);
+    EXPECT_EQ(entries(onLayer), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(drawn([&] {
+                  g->ckDrawEnts(&kdc, ents, found);
+                  g->ckDrawSelEnts(&kdc, ents, onLayer);
+                  g->ckDrawLayerEnts(&kdc, ents, onLayer);
+              }),
+              drawn([&] {
+                  zldraw::ckDrawEnts(g, &kdc, ents, found);
+                  zldraw::ckDrawSelEnts(g, &kdc, ents, onLayer);
+                  zldraw::ckDrawLayerEnts(g, &kdc, ents, onLayer);
+              }));
+    std::vector<CZlEnt*> stack;
+    EXPECT_EQ(g->ckClipStack(&kdc, stack, 0, 0, 0, -1), 1);
+    ASSERT_EQ(stack.size(), 1u);
+    EXPECT_NE(stack[0], ents[1]); // a working copy
+    CKIntAr first;
+    first.kInc(0);
+    EXPECT_EQ(g->ckDrawClipArea(&kdc, stack.data(), first), 0); // nothing masked yet
+    EXPECT_EQ(g->ckClipStackFree(stack), 1);
+    EXPECT_TRUE(stack.empty());
 }
 
 TEST_F(DrawDb, HighlightModesRestoreTheEntity) {
