@@ -7,10 +7,12 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace plat {
@@ -170,8 +172,12 @@ QString decode(Encoding enc, const char* p, qsizetype n) {
         }
         return out;
     }
-    case Encoding::Utf8:
-        return QString::fromUtf8(p, n);
+    case Encoding::Utf8: {
+        // A line may start with U+FEFF: it is text here (QString::fromUtf8 would drop it).
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                      QStringDecoder::Flag::ConvertInitialBom);
+        return utf8(QByteArrayView(p, n));
+    }
     case Encoding::Cp932:
         return toUnicode(QByteArrayView(p, n), CP_SJIS);
     }
@@ -451,17 +457,20 @@ UINT parseProfileInt(const QString& s) {
     return negative ? UINT(0u - v) : UINT(v);
 }
 
+// The units as they stand: QString::fromUtf16 would take a leading U+FEFF or U+FFFE for a
+// byte-order mark, dropping it or swapping the bytes of the whole text.
 QString fromZ(const char16_t* s) {
-    return s ? QString::fromUtf16(s) : QString();
+    return s ? QString(reinterpret_cast<const QChar*>(s), qsizetype(std::char_traits<char16_t>::length(s)))
+             : QString();
 }
 
 // A list of null-terminated strings ended by an empty one.
 QStringList fromZZ(const char16_t* s) {
     QStringList out;
     while (s && *s) {
-        const QString item = QString::fromUtf16(s);
-        out << item;
-        s += item.size() + 1;
+        const size_t n = std::char_traits<char16_t>::length(s);
+        out << QString(reinterpret_cast<const QChar*>(s), qsizetype(n));
+        s += n + 1;
     }
     return out;
 }

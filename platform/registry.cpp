@@ -145,7 +145,10 @@ void fromJson(const QJsonObject& o, RegNode& node, int depth) {
     for (const QJsonValue& x : o.value(QStringLiteral("keys")).toArray()) {
         auto child = std::make_unique<RegNode>();
         fromJson(x.toObject(), *child, depth + 1);
-        if (child->name.isEmpty() || child->name.contains(QLatin1Char('\\')) || node.child(child->name))
+        // A name no path can address (paths split at "\\" and trim blanks) would alias its
+        // parent: opening or deleting it by name would reach the parent instead.
+        if (child->name.isEmpty() || child->name.contains(QLatin1Char('\\')) ||
+            child->name.trimmed() != child->name || node.child(child->name))
             continue;
         node.children.push_back(std::move(child));
     }
@@ -193,7 +196,11 @@ bool saveStore(RegRoot root, RegStore& s) {
     if (!s.filePath.isEmpty()) {
         QSaveFile f(s.filePath);
         if (f.open(QIODevice::WriteOnly)) {
-            f.write(QJsonDocument(toJson(s.root)).toJson(QJsonDocument::Indented));
+            QByteArray text = QJsonDocument(toJson(s.root)).toJson(QJsonDocument::Indented);
+            // Qt's reader drops a U+FEFF that starts a string; written as an escape it stays.
+            // (EF BB BF in UTF-8 output is always that character.)
+            text.replace("\xEF\xBB\xBF", "\\ufeff");
+            f.write(text);
             ok = f.commit();
         }
     }

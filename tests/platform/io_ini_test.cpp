@@ -210,6 +210,22 @@ TEST_F(Ini, StructsCarryAChecksum) {
     EXPECT_FALSE(iniReadString(file, "S", "Blob").has_value());
 }
 
+TEST_F(Ini, TextStartingWithAByteOrderMarkCharacterIsKept) {
+    // Arguments of the Windows functions: U+FFFE must not swap the text's bytes, and U+FEFF
+    // must not be dropped (a list would then be split at the wrong places).
+    const QString bom(QChar(0xFEFF)), swapped(QChar(0xFFFE));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"s", u"k", u"\uFFFEab", file));
+    EXPECT_EQ(iniReadString(file, "s", "k"), swapped + "ab");
+    ASSERT_TRUE(WritePrivateProfileSectionW(u"t", u"\uFEFF=1\0b=2\0", file));
+    EXPECT_EQ(iniReadSection(file, "t"), (QStringList{bom + "=1", "b=2"}));
+    char16_t buf[16];
+    EXPECT_EQ(GetPrivateProfileStringW(u"t", u"\uFEFF", u"", buf, 16, file), 1u);
+    EXPECT_EQ(buf[0], u'1');
+    // A UTF-8 file: a line may start with U+FEFF.
+    writeAll(file, QByteArray("\xEF\xBB\xBF[S]\n\xEF\xBB\xBFk=1\n"));
+    EXPECT_EQ(iniKeyNames(file, "S"), QStringList{bom + "k"});
+}
+
 TEST_F(Ini, WritesCannotInjectLines) {
     ASSERT_TRUE(iniWriteString(file, "S", "k", "v\r\n[Evil]\r\nx=1"));
     EXPECT_EQ(iniReadString(file, "S", "k"), "v");

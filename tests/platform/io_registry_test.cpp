@@ -151,3 +151,37 @@ TEST(Registry, DamagedFileIsKeptAsideAndStoreStartsEmpty) {
     ASSERT_TRUE(k.create(RegRoot::CurrentUser, kBase));
     EXPECT_TRUE(QFileInfo::exists(file + ".damaged"));
 }
+
+TEST(Registry, KeyNamesNoPathCanReachAreDroppedOnRead) {
+    // A hand-edited file: a blank name, or blanks around one, would open as the parent key,
+    // so deleting the subkeys by their listed names would empty the parent.
+    tvtest::ScopedTempHome home;
+    {
+        QFile f(userConfigDir() + "/registry-hkcu.json");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"keys":[{"name":"Software","values":[{"name":"v","type":"dword","data":7}],
+            "keys":[{"name":" "},{"name":"\n"},{"name":" Pad "},{"name":"a\\b"},{"name":"Real"}]}]})");
+    }
+    RegKey k;
+    ASSERT_TRUE(k.open(RegRoot::CurrentUser, "Software"));
+    EXPECT_EQ(k.subKeys(), QStringList{"Real"});
+    for (const QString& name : k.subKeys())
+        EXPECT_TRUE(k.deleteSubTree(name));
+    EXPECT_EQ(k.queryDword("v"), 7u);
+}
+
+TEST(Registry, LeadingByteOrderMarkCharactersSurviveReload) {
+    // U+FEFF at the start of a key name, a value name or a text is kept in the file.
+    tvtest::ScopedTempHome home;
+    const QString bom(QChar(0xFEFF));
+    {
+        RegKey k;
+        ASSERT_TRUE(k.create(RegRoot::CurrentUser, kBase + "\\" + bom + "Sub"));
+        ASSERT_TRUE(k.setString(bom + "name", bom + "text" + bom));
+    }
+    regResetForTests();
+    RegKey k;
+    ASSERT_TRUE(k.open(RegRoot::CurrentUser, kBase + "\\" + bom + "Sub"));
+    EXPECT_EQ(k.valueNames(), QStringList{bom + "name"});
+    EXPECT_EQ(k.queryString(bom + "name"), bom + "text" + bom);
+}

@@ -445,7 +445,7 @@ void CkProfileCustomize::ReadQBtnCustInfo(int n, QString& name, QString& command
         return;
     }
     static constexpr char16_t kLetters[] = u"QPVNRSTU";
-    const QString letter(QChar(kLetters[n - 1]));
+    const QString letter{QChar(kLetters[n - 1])};
     name = ReadText(kQButton, numbered(u"QBtnName", n), letter);
     command = ReadText(kQButton, numbered(u"QBtnExec", n), u"");
     color = readIntKey(kQButton, numbered(u"QBtnColor", n), -1);

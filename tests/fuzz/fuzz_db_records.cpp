@@ -1,0 +1,257 @@
+// Fuzz target of the drawing database's record readers over files: byte 0 picks the reader,
+// byte 1 the file revision, the rest is the file. A record that reads must write and read
+// back to the same record; the values read are used the way drawing code uses them.
+//
+// Readers: point lists, entity attributes, colours (file and settings forms), text font
+// records, font tables, the old font definition file, and reads through an archive.
+
+#include "db/core/base.h"
+#include "db/core/ent_attr.h"
+#include "db/draw/mcolor.h"
+#include "db/geom/vt2d.h"
+#include "db/text/font.h"
+#include "db/text/font_table.h"
+#include "platform/file.h"
+#include "platform/ini.h"
+#include "tests/fuzz/fuzz_support.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+bool sameAttr(const _CZlEntAttr& a, const _CZlEntAttr& b) {
+    // The blanked flag is never stored.
+    constexpr WORD stored = WORD(~_CZlEntAttr::BLANKED);
+    return (a.m_wFlag & stored) == (b.m_wFlag & stored) && a.m_dwID == b.m_dwID && a.m_mcColor1 == b.m_mcColor1 &&
+           a.m_mcColor2 == b.m_mcColor2 && a.m_byColorC == b.m_byColorC && a.m_byLType == b.m_byLType &&
+           a.m_byPen1 == b.m_byPen1 && a.m_byPen2 == b.m_byPen2 && a.m_wGroup == b.m_wGroup &&
+           a.m_wLayer == b.m_wLayer;
+}
+
+void useColour(const MCOLOR& c) {
+    TVFUZZ_CHECK(c.m_wIndex <= MCOLOR::kMaxIndex);
+    for (int mode = 0; mode <= 2; ++mode) {
+        const SHORT i = c.Index(mode);
+        TVFUZZ_CHECK(i >= -1 && i <= MCOLOR::kMaxIndex);
+        (void)c.Rgb(mode);
+    }
+}
+
+void points(plat::CMemFile& f) {
+    CKVt2Ds pts;
+    if (!pts.ckRead(&f)) return;
+    TVFUZZ_CHECK(pts.ckGetCn() >= 0);
+    plat::CMemFile out;
+    pts.ckWrite(&out);
+    out.SeekToBegin();
+    CKVt2Ds again;
+    TVFUZZ_CHECK(again.ckRead(&out) == 1 && again.ckGetCn() == pts.ckGetCn());
+    TVFUZZ_CHECK(pts.ckGetCn() == 0 ||
+                 std::memcmp(again.ckGetVts(), pts.ckGetVts(), sizeof(tagDVT2D) * size_t(pts.ckGetCn())) == 0);
+    CKVt2Ds thin;
+    pts.ckCopy(thin, 3);
+}
+
+void attributes(plat::CMemFile& f, int version) {
+    _CZlEntAttr a;
+    if (!a.coRead(&f, version)) return;
+    useColour(a.m_mcColor1);
+    useColour(a.m_mcColor2);
+    (void)a.rgbColorC();
+    plat::CMemFile out;
+    a.coWrite(&out, version);
+    TVFUZZ_CHECK(out.GetLength() == uint64_t(_CZlEntAttr::coSize(version)));
+    out.SeekToBegin();
+    _CZlEntAttr b;
+    TVFUZZ_CHECK(b.coRead(&out, version) == 1);
+    // The older form keeps only the sixteen-colour codes; the newer one keeps everything.
+    if (version > 13) TVFUZZ_CHECK(sameAttr(a, b));
+}
+
+void colours(plat::CMemFile& f, int revision) {
+    MCOLOR c;
+    if (!ohReadColor(&f, c, revision)) return;
+    useColour(c);
+    plat::CMemFile out;
+    ohWriteColor(&out, c, revision);
+    out.SeekToBegin();
+    MCOLOR d;
+    TVFUZZ_CHECK(ohReadColor(&out, d, revision) == 1);
+    if (revision >= 14) TVFUZZ_CHECK(c == d);
+}
+
+void packedColour(const uint8_t* p, size_t n) {
+    if (n < 4) return;
+    MCOLOR c;
+    c.iniIn(plat::getLE32(p));
+    useColour(c);
+    // After one trip through the packed form the value is stable.
+    MCOLOR d;
+    d.iniIn(c.iniOut());
+    useColour(d);
+    MCOLOR e;
+    e.iniIn(d.iniOut());
+    TVFUZZ_CHECK(d == e);
+}
+
+void fontRecord(plat::CMemFile& f, int revision) {
+    _CZlFont a;
+    if (!a.ckReadZil(&f, revision)) return;
+    TVFUZZ_CHECK(a.m_byPlace >= 1 && a.m_byPlace <= 9 && a.m_iFont >= 0);
+    plat::CMemFile out;
+    a.ckWriteZil(&out, revision);
+    out.SeekToBegin();
+    _CZlFont b;
+    TVFUZZ_CHECK(b.ckReadZil(&out, revision) == 1);
+    BYTE ia[_CZlFont::kImageSize], ib[_CZlFont::kImageSize];
+    a.coToImage(ia);
+    b.coToImage(ib);
+    TVFUZZ_CHECK(std::memcmp(ia, ib, sizeof ia) == 0);
+}
+
+void fontTable(plat::CMemFile& f, int revision) {
+    CZlFont t;
+    t.ckInitTv();
+    const int before = t.ckGetAllFontCn();
+    const int ok = t.ckRead(&f, revision);
+    TVFUZZ_CHECK(t.m_names.size() == qsizetype(t.m_kinds.size()));
+    if (!ok) {
+        TVFUZZ_CHECK(t.ckGetAllFontCn() == before);
+        return;
+    }
+    plat::CMemFile out;
+    t.ckWrite(&out, revision);
+    out.SeekToBegin();
+    uint32_t count = 0;
+    BYTE b[4];
+    TVFUZZ_CHECK(out.Read(b, 4) == 4);
+    count = plat::getLE32(b);
+    TVFUZZ_CHECK(count == uint32_t(t.ckGetAllFontCn()));
+    out.SeekToBegin();
+    CZlFont again;
+    TVFUZZ_CHECK(again.ckRead(&out, revision) == 1 && again.ckGetAllFontCn() == t.ckGetAllFontCn());
+    for (int i = -1; i <= t.ckGetAllFontCn(); ++i) {
+        (void)t.ckGetFontName(i);
+        (void)t.ckIsStrokeFont(i);
+    }
+}
+
+void oldFontFile(const uint8_t* p, size_t n) {
+    static unsigned counter = 0;
+    const QString path = tvfuzz::writeInput(QStringLiteral("v4-%1.ini").arg(++counter), p, n);
+    CZlBase::sm_V40FontFile = path;
+    CZlFont t;
+    (void)t.ckReadV4File();
+    TVFUZZ_CHECK(t.m_names.size() == qsizetype(t.m_kinds.size()));
+    CZlBase::sm_V40FontFile.clear();
+    QFile::remove(path);
+    (void)plat::iniSectionNames(path); // drops the cached file
+}
+
+// Reads through an archive against a plain cursor over the same bytes: typed values, byte
+// runs, and records read from the file beneath after a flush, as the database's records do.
+// Input: the archive's buffer size, the operation count, the operations (code, argument),
+// then the file.
+void archive(const uint8_t* p, size_t n) {
+    if (n < 2) return;
+    const int bufferSize = 64 + p[0];
+    const size_t ops = std::min<size_t>(p[1], (n - 2) / 2);
+    const uint8_t* op = p + 2;
+    const uint8_t* bytes = op + 2 * ops;
+    const size_t length = n - 2 - 2 * ops;
+    plat::CMemFile file(bytes, UINT(length));
+    plat::CArchive ar(&file, plat::CArchive::load, bufferSize);
+    size_t pos = 0; // the reference cursor
+    auto expect = [&](const void* got, size_t count) {
+        TVFUZZ_CHECK(pos + count <= length && (count == 0 || std::memcmp(got, bytes + pos, count) == 0));
+        pos += count;
+    };
+    for (size_t i = 0; i < ops; ++i) {
+        const int code = op[2 * i] % 8;
+        const UINT arg = op[2 * i + 1];
+        static const UINT kSizes[] = {1, 2, 4, 8, 8};
+        if (code < 5) {
+            const UINT size = kSizes[code];
+            BYTE got[8];
+            bool thrown = false;
+            try {
+                if (code == 0) { uint8_t v; ar >> v; std::memcpy(got, &v, 1); }
+                else if (code == 1) { uint16_t v; ar >> v; plat::putLE16(got, v); }
+                else if (code == 2) { uint32_t v; ar >> v; plat::putLE32(got, v); }
+                else if (code == 3) { uint64_t v; ar >> v; plat::putLE32(got, uint32_t(v)); plat::putLE32(got + 4, uint32_t(v >> 32)); }
+                else { double v; ar >> v; plat::putLEDouble(got, v); }
+            } catch (const plat::CArchiveException& e) {
+                TVFUZZ_CHECK(e.m_cause == plat::CArchiveException::endOfFile);
+                thrown = true;
+            }
+            if (thrown) {
+                TVFUZZ_CHECK(pos + size > length);
+                pos = length; // a short read takes what is left
+            } else {
+                expect(got, size);
+            }
+        } else if (code == 5) {
+            std::vector<BYTE> buf(size_t(arg) * 3 + 1);
+            const UINT got = ar.Read(buf.data(), UINT(buf.size()));
+            TVFUZZ_CHECK(got == std::min<size_t>(buf.size(), length - pos));
+            expect(buf.data(), got);
+        } else if (code == 6) {
+            // As the objects' archive reads do: flush, then read from the file.
+            ar.Flush();
+            CKVt2Ds pts;
+            const int ok = pts.ckRead(&file);
+            // The record: a count, then 16 bytes per point; a bad count stops after the count.
+            const size_t left = length - pos;
+            if (left < 4) {
+                TVFUZZ_CHECK(ok == 0);
+                pos = length;
+                continue;
+            }
+            const int32_t count = int32_t(plat::getLE32(bytes + pos));
+            pos += 4;
+            const bool fits = count >= 0 && uint64_t(count) * 16 <= left - 4;
+            TVFUZZ_CHECK(ok == (fits ? 1 : 0));
+            if (fits) {
+                TVFUZZ_CHECK(pts.ckGetCn() == count);
+                for (int32_t k = 0; k < count; ++k) {
+                    BYTE xy[16];
+                    plat::putLEDouble(xy, pts.ckGetVti(k)->x);
+                    plat::putLEDouble(xy + 8, pts.ckGetVti(k)->y);
+                    expect(xy, 16);
+                }
+            }
+        } else {
+            ar.Flush();
+            std::vector<BYTE> buf(arg);
+            const UINT got = file.Read(buf.data(), arg);
+            TVFUZZ_CHECK(got == std::min<size_t>(arg, length - pos));
+            expect(buf.data(), got);
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2) return 0;
+    const int which = data[0] % 8;
+    const int revision = data[1] % 32;
+    const uint8_t* body = data + 2;
+    const size_t n = size - 2;
+    plat::CMemFile f(body, UINT(n));
+    switch (which) {
+    case 0: points(f); break;
+    case 1: attributes(f, revision); break;
+    case 2: colours(f, revision); break;
+    case 3: packedColour(body, n); break;
+    case 4: fontRecord(f, revision); break;
+    case 5: fontTable(f, revision); break;
+    case 6: oldFontFile(body, n); break;
+    default: archive(body, n); break;
+    }
+    return 0;
+}
