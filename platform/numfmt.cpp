@@ -310,7 +310,7 @@ void formatString(QString& out, const Spec& s, bool wide, Args& a) {
             qsizetype n = 0;
             while (p[n] && (s.precision < 0 || n < s.precision))
                 ++n;
-            text = QString::fromUtf16(p, n);
+            text = QString(reinterpret_cast<const QChar*>(p), n); // units as they stand, no BOM handling
         }
     } else {
         const char* p = va_arg(a.ap, const char*);

@@ -18,7 +18,7 @@ class CKIntAr;
 class CPen;
 class CZlEnt;
 class CZlEntGrp;
-struct CRect;
+class CRect;
 
 namespace zldraw {
 

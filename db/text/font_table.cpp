@@ -189,9 +189,9 @@ int CZlFont::ckReadV4File() {
         int first = 0;
         int second = 0;
         // A value with fewer than two numbers gives kind 0.
-        const QByteArray text = QString::fromUtf16(value).toLatin1();
+        const QByteArray text = QStringView(value).toString().toLatin1();
         if (std::sscanf(text.constData(), "%d %d", &first, &second) != 2) second = 0;
-        ckAddFont(QString::fromUtf16(k), BYTE(second));
+        ckAddFont(QStringView(k).toString(), BYTE(second));
     }
     return 1;
 }

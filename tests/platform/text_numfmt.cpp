@@ -112,6 +112,8 @@ TEST(NumFmt, StringsAndCharacters) {
     EXPECT_EQ(formatted.size(), 2000 + 6);
     EXPECT_EQ(formatted, longText + QStringLiteral(": 2101"));
     EXPECT_TRUE(formatW(nullptr).isEmpty());
+    // A leading U+FEFF or U+FFFE is text, not a byte-order mark.
+    EXPECT_EQ(formatW(u"[%s|%s]", u"\uFEFFa", u"\uFFFEb"), QString::fromUtf16(u"[\uFEFFa|\uFFFEb]"));
 }
 
 TEST(NumFmt, IgnoresTheProcessLocale) {
