@@ -45,14 +45,19 @@ BYTE oldColorByte(const MCOLOR& c) {
 
 } // namespace
 
+// The flag of a new entity: mode 0 a figure, 1 a construction line, else as the defaults say.
+static WORD defaultFlag(CZlDef* def, USHORT mode) {
+    if (mode == 0) return 0;
+    if (mode == 1) return _CZlEntAttr::CLINE;
+    return (def->ckGetDefRCmode() & 3) == 2 ? _CZlEntAttr::CLINE : 0;
+}
+
 COLORREF _CZlEntAttr::rgbColorC() const { return kColorsC[iColorC()]; }
 
 void _CZlEntAttr::ckLoadDefAttr(CZlBase* base, USHORT mode) {
     CZlDef* def = base ? base->thisDef() : nullptr;
     if (!def) return;
-    if (mode == 0) m_wFlag = 0;
-    else if (mode == 1) m_wFlag = CLINE;
-    else m_wFlag = (def->ckGetDefRCmode() & 3) == 2 ? CLINE : 0;
+    m_wFlag = defaultFlag(def, mode);
     m_dwID = 0;
     m_mcColor1 = m_mcColor2 = def->ckGetDefColor();
     m_byColorC = def->ckGetDefColorC();
@@ -65,9 +70,7 @@ void _CZlEntAttr::ckLoadDefAttr(CZlBase* base, USHORT mode) {
 void _CZlEntAttr::_ckLoadDefPointerAttr(CZlBase* base, USHORT mode) {
     CZlDef* def = base ? base->thisDef() : nullptr;
     if (!def) return;
-    if (mode == 0) m_wFlag = 0;
-    else if (mode == 1) m_wFlag = CLINE;
-    else m_wFlag = (def->ckGetDefRCmode() & 3) == 2 ? CLINE : 0;
+    m_wFlag = defaultFlag(def, mode);
     m_dwID = 0;
     const ZlDefPointer* p = def->ckGetDefPointer();
     m_mcColor1 = p->m_mcColorTx; // text part
