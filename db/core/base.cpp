@@ -4,6 +4,7 @@
 #include "db/core/entity.h"
 #include "db/core/printer_caps.h"
 #include "db/geom/point_transform.h"
+#include "db/special/block.h"
 #include "db/text/font_table.h"
 
 #include <cmath>
@@ -23,10 +24,10 @@ void deselectAll(CZlEntGrp* grp) {
     grp->ckReBuildGrpCnAr(1);
 }
 
-// The box extent of a block being edited: its cached extent (empty when it has none).
+// The box extent of a block being edited.
 CKDReg2D blockEditReg(CZlEnt* block) {
     CKDReg2D r(0.0, 0.0, 0.0, 0.0);
-    if (block && !block->ckGetReg2D(&r)) r = CKDReg2D(0.0, 0.0, 0.0, 0.0);
+    if (CZlBlock* b = CZlBlock::s_ckAsBlock(block)) b->coGetBoxReg2D(&r, nullptr);
     return r;
 }
 

@@ -436,6 +436,18 @@ public:
     int ckClearAllSelMaskBit(int keepSelected);
     // Moves every entity of the group by the vector.
     void ckChxZlEntGrpOrgVt(double dx, double dy);
+    // Prints the members; 0 (nothing printed) until printing is built.
+    int ckPrint(CKDC* dc);
+    // The group's extent (recomputed with its parent when stale): 1 when it has width and
+    // height; else the stored extent with construction lines when there are members (1); 0.
+    int coGetBoxReg2D(CKDReg2D* out);
+    // Tells every block whose scale follows the paper scale (detail blocks) the change.
+    void coOnEnvPScaleChx(double scale);
+    // The insertion point of the first block with the identifier; 0 when none.
+    int cxGetBlockPos(UINT id, tagDVT2D* out);
+    // Fills target (emptied first) with duplicates of the members, mapping their fonts when
+    // the drawings differ, then recounts it and copies both extents.
+    void _ckCopy_ZlEntGrp(CZlEntGrp& target);
     // Draws the group for the OLE server view; 0 until group drawing is built.
     int ckDrawOLEServer(CKDC* dc);
     // Counts of the text and dimension commands; 0 until those entities are built.

@@ -4,6 +4,7 @@
 #include "db/core/entity.h"
 #include "db/geom/dvt2d.h"
 #include "db/geom/reg2d.h"
+#include "db/special/block.h"
 
 namespace zlgrp {
 
@@ -27,7 +28,7 @@ bool isEdBlockDrawDisabled(CZlBase* base) { return base && base->coIsDisableEdBl
 CZilDocBase* document(CZlBase* base) { return base ? base->thisDbDoc() : nullptr; }
 
 DispTest::DispTest(CZlBase* base, bool showBlanked) : m_showBlanked(showBlanked) {
-    if (!base) return;
+    if (!base || base->m_iDispOffCn > 0) return;
     CZlPicInfo* pic = base->ckGetCZlPicInfo();
     m_pLayers = pic->m_layers;
     for (int i = 0; i < CZlPicInfo::kGroupCn; ++i)
@@ -99,13 +100,43 @@ double envUnitLength(CZlBase* base) {
 
 // Blocks and references carry their member groups, scales, frames and print extents with
 // the special entities; until then they answer that they have none.
-CZlEntGrp* memberGrp(CZlEnt*) { return nullptr; }
-bool isClipBlock(CZlEnt*) { return false; }
-bool blockOwnScale(CZlEnt*, double&, double&) { return false; }
+// File references (28, 29) carry no member group, frame or scale until they are built.
+CZlEntGrp* memberGrp(CZlEnt* ent) {
+    CZlBlock* b = CZlBlock::s_ckAsBlock(ent);
+    return b ? b->thisGrp() : nullptr;
+}
+
+bool isClipBlock(CZlEnt* block) {
+    CZlBlock* b = CZlBlock::s_ckAsBlock(block);
+    return b && b->coIsBlockUp();
+}
+
+bool blockOwnScale(CZlEnt* block, double& scale, double& second) {
+    CZlBlock* b = CZlBlock::s_ckAsBlock(block);
+    if (!b || !b->coIsBlkDimFix()) return false;
+    scale = b->m_dScale;
+    double picture = 1.0;
+    if (b->coIsGrpPaRpict(&picture)) scale *= picture;
+    second = b->m_dZScale;
+    return true;
+}
+
 bool rpictScale(CZlEnt*, double&) { return false; }
-bool blockBoxReg(CZlEnt*, CKDReg2D&) { return false; }
+
+bool blockBoxReg(CZlEnt* block, CKDReg2D& out) {
+    CZlBlock* b = CZlBlock::s_ckAsBlock(block);
+    return b && b->coGetBoxReg2D(&out, nullptr);
+}
+
 bool refFrameReg(CZlEnt*, CKDReg2D&) { return false; }
-bool printReg(CZlEnt*, const tagDVT2D&, double, double, CKDReg2D&) { return false; }
+
+bool printReg(CZlEnt* ent, const tagDVT2D& origin, double sin, double cos, CKDReg2D& out) {
+    CZlBlock* b = CZlBlock::s_ckAsBlock(ent);
+    if (!b) return false;
+    b->ckGetReg2D_Print(&origin, sin, cos, &out);
+    return out.vmin.x <= out.vmax.x && out.vmin.y <= out.vmax.y;
+}
+
 void refColors(CZlEnt*, BYTE*) {}
 
 } // namespace zlgrp

@@ -50,3 +50,6 @@ int CZlEntGrp::_ckDetectParamPreEff(CZlParamEnt*) { return 0; }
 // Counts of the text and dimension commands come with those entities.
 int CZlEntGrp::ckGetDTxPnt2SymbCn(int) { return 0; }
 int CZlEntGrp::ckGetDim2CompCn(int) { return 0; }
+
+// Printing of the members belongs to printing: nothing printed (0).
+int CZlEntGrp::ckPrint(CKDC*) { return 0; }

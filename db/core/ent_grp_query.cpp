@@ -6,6 +6,9 @@
 #include "db/core/base.h"
 #include "db/core/ent_grp_db.h"
 #include "db/core/entity.h"
+#include "db/special/block.h"
+#include "db/text/font.h"
+#include "db/text/font_table.h"
 
 #include <algorithm>
 #include <cmath>
@@ -478,4 +481,59 @@ int32_t* CZlEntGrp::theEntityGrow() { return m_pBase ? &m_pBase->theEntityGrow()
 
 void CZlEntGrp::ckEnableSelMask() {
     if (m_pBase) m_pBase->ckEnableSelMask();
+}
+
+// --- blocks ---
+
+int CZlEntGrp::coGetBoxReg2D(CKDReg2D* out) {
+    out->kPreReg();
+    coGetReg2D(out, m_pGrpPa);
+    if (out->dx() > 0.0 && out->dy() > 0.0) return 1;
+    if (!m_entAr.empty()) {
+        *out = m_regAll;
+        return 1;
+    }
+    return 0;
+}
+
+void CZlEntGrp::coOnEnvPScaleChx(double scale) {
+    if (ckGetBlockCn() == 0) return;
+    for (CZlEnt* e : m_entAr)
+        if (CZlBlock* b = CZlBlock::s_ckAsBlock(e); b && b->coIsBlkDetail()) b->coOnEnvPScaleChx(scale);
+}
+
+int CZlEntGrp::cxGetBlockPos(UINT id, tagDVT2D* out) {
+    for (CZlEnt* e : m_entAr) {
+        CZlBlock* b = CZlBlock::s_ckAsBlock(e);
+        if (!b || e->m_dwID != id) continue;
+        if (out) *out = b->m_vtIns;
+        return 1;
+    }
+    return 0;
+}
+
+void CZlEntGrp::_ckCopy_ZlEntGrp(CZlEntGrp& target) {
+    if (&target == this) return;
+    target.ckEmpty();
+    target.theSelCnAr().ckEmptySel();
+    CZlBase* from = m_pBase;
+    CZlBase* to = target.m_pBase;
+    const bool mapFonts = from && to && from != to;
+    target.m_entAr.reserve(m_entAr.size());
+    for (CZlEnt* e : m_entAr) {
+        auto* copy = static_cast<CZlEnt*>(e->ckDup(&target));
+        if (!copy) continue;
+        if (mapFonts) {
+            for (int which = 0; which < 2; ++which)
+                if (_CZlFont* rec = copy->ckVGet_CZlFont(which)) {
+                    int index = rec->m_iFont;
+                    CZlFont::s_ckGetDesZlFontType(to->theZlFont(), from->theZlFont(), index);
+                    rec->m_iFont = index;
+                }
+        }
+        target.m_entAr.push_back(copy);
+    }
+    target.ckReBuildGrpCnAr(0);
+    target.m_regNoCL = m_regNoCL;
+    target.m_regAll = m_regAll;
 }

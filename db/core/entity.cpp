@@ -118,7 +118,7 @@ int CZlEnt::coGetColors(MCOLOR* out) {
 }
 
 _CZlFont* CZlEnt::ckVGet_CZlFont(int) { return nullptr; }
-int CZlEnt::cvGetStr() { return 0; }
+const QString* CZlEnt::cvGetStr() { return nullptr; }
 int CZlEnt::ckVGetClipTextBox(CKDC*, tagDVT2D*) { return 0; }
 void CZlEnt::ckUpdateEnt(CKDReg2D* reg, CZlEntGrp* grp) { ckCalReg2D(reg, grp); }
 int CZlEnt::ckIsCloneZlEnt(CZlEnt*, UINT) { return 0; }

@@ -8,6 +8,7 @@
 #include <vector>
 
 class CKIntAr;
+class QString;
 class CZlBase;
 class CZlPppTbl;
 class CZlProp;
@@ -78,8 +79,8 @@ public:
     virtual int coGetColors(MCOLOR* out);
     // 75: font record which (0 first, 1 second); null.
     virtual _CZlFont* ckVGet_CZlFont(int which);
-    // 76: 0.
-    virtual int cvGetStr();
+    // 76: the entity's name (symbols, blocks, references); null.
+    virtual const QString* cvGetStr();
     // 77: clip box of a text; 0.
     virtual int ckVGetClipTextBox(CKDC* dc, tagDVT2D* out);
     // 78: recalculates the extent.

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class QString;
+
 // One property: name (16 UTF-16 units and a zero) and value (64 units and a zero); 164 bytes in files.
 struct ZlPropItem {
     char16_t m_szName[17];
@@ -18,4 +20,7 @@ public:
     int ckExInc(const ZlPropItem& item, int capacity);
     // A new record with a copy of the items; null when this one is empty.
     std::unique_ptr<CZlProp> ckDup() const;
+    // Appends the label text of the items to out: each name padded with blanks to 18
+    // characters, ": ", the value; items separated by "\r\n". 0 (nothing appended) when empty.
+    int _ckGetDrawCZlProp(QString& out) const;
 };

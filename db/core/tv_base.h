@@ -76,6 +76,10 @@ public:
     CZlBase* m_pBaseFilter = nullptr;          // drawing whose property names it holds
     int32_t m_bFilterDispOn[3] = {0, 0, 0};    // display filter on, any layer hidden, any group hidden
     int32_t m_iFilterSw[3] = {0, 0, 0};
+    // Display stacks that switched every display restriction off (see _COFilterDispStack).
+    // The layer and group restrictions are read from the tables, not from the summary words
+    // (nothing maintains those yet), so the display test also honours this count.
+    int32_t m_iDispOffCn = 0;
     // Database-wide values.
     int32_t m_iEntityGrow = 0;
     int32_t m_iUndoMode = 0;

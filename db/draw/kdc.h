@@ -30,6 +30,8 @@ class CZlEnt;
 class CZlEntGrp;
 class MCOLOR;
 class QFont;
+class QString;
+class _CZlFont;
 class _CZlFilterECPLLG;
 struct CPrintInfo;
 struct tagZlARC;
@@ -293,6 +295,11 @@ public:
     int _ckPolyLineTextClipNext(const tagDVT2D* seg, CKTlmnAr& crossings);
     // Closed outline of four corners; outline of a region.
     void _ckDrawBox(const tagDVT2D* corners);
+    // Name labels (a leader and a text at screen size) of symbols, blocks and references:
+    // drawing and extent. They need the label text layout of the text drawing, not built
+    // yet: nothing is drawn and the extent is not given (0).
+    void kDrawLabel(const tagDVT2D* pt, int lenPlus1, const QString& text, _CZlFont* font);
+    int kGetLabelReg2D(CKDReg2D* out, const tagDVT2D* pt, int lenPlus1, const QString& text, _CZlFont* font);
     void kDrawReg(const CKDReg2D& reg);
     // The text window of a text box (direction: unit vector of the text; height of the text).
     void _ckGetClipBox(const tagDVT2D* in, tagDVT2D* out, const tagDVT2D& dir, double height) const;

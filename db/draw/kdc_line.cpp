@@ -862,3 +862,8 @@ void CKDC::_ckGetClipBox(const tagDVT2D* in, tagDVT2D* out, const tagDVT2D& dir,
         out[i] = {base.x + local[i].x * c - local[i].y * s, base.y + local[i].x * s + local[i].y * c};
     }
 }
+
+// Labels need the label text layout of the text drawing, which is not built yet.
+void CKDC::kDrawLabel(const tagDVT2D*, int, const QString&, _CZlFont*) {}
+
+int CKDC::kGetLabelReg2D(CKDReg2D*, const tagDVT2D*, int, const QString&, _CZlFont*) { return 0; }

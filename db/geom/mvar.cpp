@@ -14,6 +14,7 @@ int _CKMVar::sm_bMustHasCrossP = 0;
 int _CKMVar::sm_bAutoExExist = 0;
 int _CKMVar::sm_bAutoExMiddle = 0;
 int _CKMVar::sm_nNaviLimit = 5;
+int _CKMVar::sm_nPrmCharSz = 0;
 
 void _CKMVar::_ckResetCurveSwitches() {
     sm_bMustHasCrossP = 0;

@@ -35,6 +35,8 @@ public:
     static int sm_bAutoExMiddle;
     // How many entities the navigation touch list keeps.
     static int sm_nNaviLimit;
+    // Size setting of parameter and prompt characters (0 small, 1 medium, 2 large).
+    static int sm_nPrmCharSz;
     // Puts the three curve switches back to 0 (tests).
     static void _ckResetCurveSwitches();
 

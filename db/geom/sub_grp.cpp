@@ -1,6 +1,7 @@
 #include "db/geom/sub_grp.h"
 
 #include "db/core/sub_ent.h"
+#include "db/geom/reg2d.h"
 
 #include <new>
 
@@ -54,4 +55,56 @@ int CZlSubGrp::ckDup(CZlSubGrp& out) const {
 void CZlSubGrp::ckRotate(const tagDVT2D* c, double sin, double cos) {
     for (CZlSubEnt* p : m_items)
         if (p) p->ckRotate(c, sin, cos, nullptr);
+}
+
+void CZlSubGrp::ckMove(double dx, double dy) {
+    for (CZlSubEnt* p : m_items)
+        if (p) p->ckMove(dx, dy);
+}
+
+void CZlSubGrp::ckScale(const tagDVT2D* c, double f) {
+    for (CZlSubEnt* p : m_items)
+        if (p) p->ckScale(c, f, nullptr);
+}
+
+void CZlSubGrp::_ckMirror(double y) {
+    for (CZlSubEnt* p : m_items)
+        if (p) p->_ckMirror(y);
+}
+
+void CZlSubGrp::ckMirror(const tagDVT2D& base, double sin, double cos) {
+    ckRotate(&base, -sin, cos);
+    _ckMirror(base.y);
+    ckRotate(&base, sin, cos);
+}
+
+int CZlSubGrp::ckCalReg2D(CKDReg2D* out) {
+    CKDReg2D all, r;
+    all.kPreReg();
+    for (CZlSubEnt* p : m_items) {
+        if (!p) continue;
+        r.kPreReg();
+        p->ckCalReg2D(&r, nullptr);
+        all.kExpand(r);
+    }
+    if (out) *out = all;
+    return 1;
+}
+
+int CZlSubGrp::ckGetReg2D(CKDReg2D* out) {
+    CKDReg2D all, r;
+    all.kPreReg();
+    for (CZlSubEnt* p : m_items) {
+        if (!p) continue;
+        r.kPreReg();
+        if (p->ckGetReg2D(&r)) all.kExpand(r);
+    }
+    if (out) *out = all;
+    return 1;
+}
+
+int CZlSubGrp::ckDraw(CKDC* dc) {
+    for (CZlSubEnt* p : m_items)
+        if (p) p->ckDraw(dc);
+    return 1;
 }

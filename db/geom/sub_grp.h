@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <vector>
 
+class CKDC;
+class CKDReg2D;
 class CZlSubEnt;
 
 // An ordered list of owned pieces (slots may be null) with a flag word.
@@ -36,6 +38,20 @@ public:
     int ckDup(CZlSubGrp& out) const;
     // Rotates every piece about c.
     void ckRotate(const tagDVT2D* c, double sin, double cos);
+    // Moves every piece.
+    void ckMove(double dx, double dy);
+    // Scales every piece about c.
+    void ckScale(const tagDVT2D* c, double f);
+    // Mirrors every piece about the horizontal line at y.
+    void _ckMirror(double y);
+    // Mirrors every piece about the line through base with direction (cos, sin).
+    void ckMirror(const tagDVT2D& base, double sin, double cos);
+    // Recomputes every piece's extent; out receives their union (emptied first). 1.
+    int ckCalReg2D(CKDReg2D* out);
+    // The union of the pieces' extents; 1.
+    int ckGetReg2D(CKDReg2D* out);
+    // Draws every piece with the current pen; 1.
+    int ckDraw(CKDC* dc);
 
     WORD m_wFlags = 0; // copied unchanged into derived composite curves
 

@@ -1,17 +1,96 @@
 #pragma once
-// Symbol entity.
-// So far only the class: its data, geometry, drawing and records are still to be written;
-// until then its records are not read (0) and writing them fails.
+// Symbol entity (type code 27) and the symbol data shared with blocks and file references.
 
 #include "db/core/entity.h"
+#include "db/geom/tv_loop.h"
 
-// Symbol entity.
-class CZlSymb : public CZlEnt {
+#include <QString>
+
+class CKDC;
+
+// Symbol data: insertion point, angle (radians), scale and name.
+class _CTvSymb {
+public:
+    _CTvSymb() = default;
+    _CTvSymb(const _CTvSymb&) = default;
+    _CTvSymb& operator=(const _CTvSymb&) = default;
+
+    void _ckCopy_CTvSymb(_CTvSymb& target) const { target = *this; }
+    // Mode byte of a mode index: 2 gives 5, 0 gives 3, any other index 1.
+    static BYTE s_ckIndexToSymbMode(int index);
+    // Mode index of a mode byte: 3 gives 0, 5 gives 2, any other byte 1.
+    static int s_ckSymbModeToIndex(BYTE mode);
+
+    tagDVT2D m_vtIns{0.0, 0.0}; // insertion point
+    double m_dAngle = 0.0;      // placement angle
+    double m_dScale = 1.0;      // placement scale
+    QString m_strName;          // the label text
+};
+
+// Symbol part: the symbol data and the outline.
+class _CZlSymb : public _CTvSymb {
+public:
+    _CTvBorder m_border;
+};
+
+// Label rules of symbols, blocks and file references.
+namespace zllabel {
+// The label of an entity with the given text: the text, then, when withProps is set and the
+// entity's properties give a label text, "\r\n" and that text. Returns the label's length.
+int labelWithProps(const QString& text, const CZlProp* props, QString& out, int withProps);
+// The property display switch of the drawing (0 without one).
+int propSwitch(CZlBase* base);
+// The label extent at pt for the drawing of the measuring surface (current, else registered);
+// 0 when the text is empty or there is no surface with a drawing.
+int labelReg(const QString& name, const CZlProp* props, const tagDVT2D& pt, CKDReg2D* out);
+} // namespace zllabel
+
+// A symbol entity: insertion point, angle, scale, name and outline of the figures that
+// follow it in its group (they carry its symbol byte).
+class CZlSymb : public CZlEnt, public _CZlSymb {
 public:
     CZlSymb();
+    CZlSymb(const CZlSymb& o) = delete;
+    CZlSymb& operator=(const CZlSymb&) = delete;
     ~CZlSymb() override;
 
+    // 27.
     int ckType() override;
+    // A copy with its own outline pieces and properties, no parameter-point table.
+    CKObjZil* ckDup(CZlEntGrp* grp) override;
+    // Recomputes the outline's extent; out (when given) as ckGetReg2D; marks the cache valid.
+    void ckCalReg2D(CKDReg2D* reg, CZlEntGrp* grp) override;
+    // The insertion point, grown by the outline when selected and by the label; 1.
+    int ckGetReg2D(CKDReg2D* reg) override;
+    // The insertion point; 1.
+    int ckGetFeatureVts(tagDVT2D* out) override;
+    tagDVT2D* ckGetPaFeatureVts(int* n, BYTE** kinds, int* m) override;
+    void ckMove(double dx, double dy) override;
+    void ckScale(const tagDVT2D* base, double f, CZlEntGrp* grp) override;
+    void ckRotate(const tagDVT2D* base, double sin, double cos, CZlEntGrp* grp) override;
+    void _ckMirror(double y) override;
+    // Outline and name label (only while shown and not printing); 1.
+    int ckDraw(CKDC* dc) override;
+    // 4.
+    UINT coKind() override;
+    // The name.
+    const QString* cvGetStr() override;
+    // The outline.
+    CZlSubGrp* ckGetSubGrp() override;
+    // The symbol defaults: cleared flags, colours, line type and pens; the defaults'
+    // construction-line colour code and the current layer.
+    void ckLoadDefAttr(CZlBase* base, USHORT mode) override;
+    void ckLoadDef(CZlBase* base, int part) override;
+    // The insertion point; count 1.
+    tagDVT2D* ckGetKnotVt(int* count) override;
+    // Moves the insertion point (not the outline); 0 when it does not move.
+    int ckChxKnotVt(int i, tagDVT2D* pt, CZlEntGrp* grp) override;
+    int ckGetDrawExVts(tagDVT2D* out, int* count, BYTE mode) override;
+
+    // The label text with the property switch; its length.
+    int _ckGetLabelStr(QString& out, int withProps) const;
+    // The label extent; 0 without a label.
+    int _ckGetReg2DLable(CKDReg2D* out) const;
 
     using CZlEnt::ckRead;
     using CZlEnt::ckReadOldV;

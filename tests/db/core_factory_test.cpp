@@ -97,7 +97,8 @@ TEST(EntityFactory, EveryCodeMakesItsClass) {
         EXPECT_EQ(e->ckType(), r.type) << "code " << r.code;
         EXPECT_TRUE(r.isClass(e.get())) << "code " << r.code;
         // A hole is a mark, not a figure, though it derives from the circle.
-        EXPECT_EQ(e->coKind(), r.code == 7 ? 4u : r.figure ? 0u : 4u) << "code " << r.code;
+        const UINT kind = r.code == 99 ? 8u : r.code == 7 ? 4u : r.figure ? 0u : 4u;
+        EXPECT_EQ(e->coKind(), kind) << "code " << r.code;
     }
 }
 
@@ -132,12 +133,21 @@ TEST(EntityFactory, RecordsOfClassesNotYetBuiltFailHonestly) {
         EntPtr e(CZlEnt::ckCreate(r.code, nullptr));
         const BYTE bytes[64] = {};
         CMemFile in(bytes, sizeof bytes);
-        EXPECT_EQ(e->ckRead(&in), 0) << "code " << r.code;
         EXPECT_EQ(e->ckReadZil(&in, 20), 0) << "code " << r.code;
-        EXPECT_EQ(e->ckReadOldV(&in, nullptr), 0) << "code " << r.code;
         CMemFile out;
-        EXPECT_THROW(e->ckWrite(&out), CFileException) << "code " << r.code;
         EXPECT_THROW(e->ckWriteZil(&out, 20), CFileException) << "code " << r.code;
+        if (r.code == 99) {
+            // The older layouts hold no blocks: nothing is read or written, and that is a success.
+            EXPECT_EQ(e->ckRead(&in), 1);
+            EXPECT_EQ(e->ckReadOldV(&in, nullptr), 1);
+            EXPECT_NO_THROW(e->ckWrite(&out));
+            EXPECT_NO_THROW(e->ckWriteOldV(&out, nullptr));
+            EXPECT_EQ(out.GetLength(), 0u);
+            continue;
+        }
+        EXPECT_EQ(e->ckRead(&in), 0) << "code " << r.code;
+        EXPECT_EQ(e->ckReadOldV(&in, nullptr), 0) << "code " << r.code;
+        EXPECT_THROW(e->ckWrite(&out), CFileException) << "code " << r.code;
         EXPECT_THROW(e->ckWriteOldV(&out, nullptr), CFileException) << "code " << r.code;
     }
 }
