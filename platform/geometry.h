@@ -155,6 +155,8 @@ public:
         return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
     }
     constexpr bool operator!=(const RECT& o) const { return !(*this == o); }
+    constexpr bool operator==(const CRect& o) const { return *this == static_cast<const RECT&>(o); }
+    constexpr bool operator!=(const CRect& o) const { return !(*this == o); }
     CRect& operator+=(const POINT& p) {
         OffsetRect(p);
         return *this;

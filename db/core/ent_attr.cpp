@@ -189,6 +189,8 @@ int _CZlEntAttr::coRead(plat::CFile* file, int version) {
         a.m_wGroup = plat::getLE16(buf + 12);
         a.m_wLayer = plat::getLE16(buf + 14);
     }
+    // Files never hold a blanked entity: a set bit would hide the entity for good.
+    a.m_wFlag &= WORD(~BLANKED);
     // Values from files never index a table out of its range.
     if (a.m_byPen1 < 1 || a.m_byPen1 > kMaxPen) a.m_byPen1 = 1;
     if (a.m_byPen2 < 1 || a.m_byPen2 > kMaxPen) a.m_byPen2 = 1;

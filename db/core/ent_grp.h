@@ -403,6 +403,8 @@ public:
     int coIsGrpSnapCLine();
 
     // --- lengths and lookups ---
+    // The group's own length (the object's: 0).
+    using CKObjZil::ckCalLength;
     // Sum of the lengths of the listed entities (indexes used as they are).
     double ckCalLength(int n, const int* list);
     // Sum of the lengths of the selected entities.

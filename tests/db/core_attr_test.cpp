@@ -99,6 +99,16 @@ TEST(EntAttr, BlankedFlagIsNeverStored) {
     EXPECT_EQ(w[1] & 0x40, 0);
     EXPECT_EQ(a.IsBlanked(), 1);
     EXPECT_EQ(writeAttr(a, 13)[1] & 0x40, 0);
+    // A record that claims it (a damaged or foreign file) is read as not blanked, in both forms.
+    std::vector<BYTE> blanked = k26;
+    blanked[1] |= 0x40;
+    ASSERT_EQ(readAttr(a, blanked, 20), 1);
+    EXPECT_EQ(a.IsBlanked(), 0);
+    EXPECT_EQ(a.m_wFlag, 0x2001);
+    std::vector<BYTE> old = k16;
+    old[1] |= 0x40;
+    ASSERT_EQ(readAttr(a, old, 13), 1);
+    EXPECT_EQ(a.IsBlanked(), 0);
 }
 
 TEST(EntAttr, TruncatedRecordsFailAndLeaveTheRecord) {

@@ -91,7 +91,8 @@ TEST(Entity, CopiesAreDeepAndDupFamilyChoosesParts) {
         PtEnt b(a);
         PtEnt c;
         c = b;
-        c = c; // self-assignment keeps the parts
+        const PtEnt& self = c;
+        c = self; // self-assignment keeps the parts
         ASSERT_NE(c.m_pPppTbl, nullptr);
         EXPECT_EQ(c.m_pPppTbl->ckGetCn(), 2);
         b.m_pPppTbl->ckDel(0);

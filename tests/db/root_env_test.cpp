@@ -352,7 +352,8 @@ TEST(Env, CopyLeavesFigureSwitchAndUnitSize) {
     c.m_byTxPtrFig = 1;
     c = a;
     EXPECT_EQ(c.m_byTxPtrFig, 1);
-    c = c;
+    const CZlEnv& self = c;
+    c = self;
     EXPECT_EQ(c.kGetLStyleNum(), 1);
 }
 

@@ -341,6 +341,35 @@ TEST(Block, MembersAtEveryDepth) {
     EXPECT_EQ(CZlEntGrp::s_coGetMemberGrp(outer), outer->thisGrp());
 }
 
+TEST(Block, GroupQueriesReachIntoBlocks) {
+    CZlBase db(1);
+    CZlEntGrp* root = db.thisEntGrpRoot();
+    CZlLine* deep = line(0, 0, 1, 1);
+    deep->m_mcColor1.setIndex(40);
+    CZlBlock* outer = block(root, 0, 0, {});
+    CZlBlock* inner = block(outer->thisGrp(), 0, 0, {deep});
+    outer->thisGrp()->ckInc(inner, 1, 0, nullptr);
+    root->ckInc(outer, 1, 0, nullptr);
+
+    // The colour map takes the members' colours at every depth.
+    BYTE map[263] = {};
+    EXPECT_EQ(root->coGetColorUsedMap(map, 0, 0), 17);
+    EXPECT_EQ(map[39], 1);
+
+    // A new layer reaches every depth.
+    root->ckSetLayer(0, 0, 6);
+    EXPECT_EQ(outer->m_wLayer, 6);
+    EXPECT_EQ(inner->m_wLayer, 6);
+    EXPECT_EQ(deep->m_wLayer, 6);
+
+    // The group path of the innermost group leads back to it.
+    CKUIntArray path;
+    inner->thisGrp()->_coFindGrpIAr(path);
+    ASSERT_EQ(path.GetSize(), 2);
+    EXPECT_EQ(db.coGetGrpAt(path), inner->thisGrp());
+    EXPECT_TRUE(inner->thisGrp()->coIsBlockGrp());
+}
+
 TEST(Block, OwnScaleOfTheMemberGroup) {
     CZlBase db(1);
     CZlEntGrp* root = db.thisEntGrpRoot();
