@@ -12,6 +12,7 @@
 #include "db/geom/point_transform.h"
 #include "db/geom/scan_crs.h"
 #include "db/select/filter.h"
+#include "db/special/ref_ent.h"
 #include "db/text/font.h"
 
 #include <cmath>
@@ -202,7 +203,7 @@ int CZlBlock::coGetBoxReg2D(CKDReg2D* out, CKDC* dc) {
 }
 
 int CZlBlock::_ckGetLabelStr(QString& out, int withProps) const {
-    return zllabel::labelWithProps(m_strName, m_pProp.get(), out, withProps);
+    return CZlRefEnt::s_ckGetLabelStrWithProp(m_strName, m_pProp.get(), out, withProps);
 }
 
 int CZlBlock::_ckGetReg2DLable(CKDReg2D* out) const {

@@ -5,10 +5,20 @@
 
 #include "db/core/entity.h"
 
+#include <QString>
+
+class CZlProp;
+
 // Base of the file-reference entities.
 class CZlRefEnt : public CZlEnt {
 public:
     ~CZlRefEnt() override;
+
+    // The label of a symbol, block or reference with the given text: the text, then, when
+    // withProps is set and the properties give a label text, "\r\n" and that text. Returns
+    // the label's length.
+    static int s_ckGetLabelStrWithProp(const QString& text, const CZlProp* props, QString& out,
+                                       int withProps);
 
     using CZlEnt::ckRead;
     using CZlEnt::ckReadOldV;

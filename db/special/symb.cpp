@@ -8,6 +8,7 @@
 #include "db/draw/kui.h"
 #include "db/geom/distance.h"
 #include "db/geom/point_transform.h"
+#include "db/special/ref_ent.h"
 #include "db/text/font.h"
 
 #include <cmath>
@@ -31,15 +32,6 @@ int _CTvSymb::s_ckSymbModeToIndex(BYTE mode) {
 
 namespace zllabel {
 
-int labelWithProps(const QString& text, const CZlProp* props, QString& out, int withProps) {
-    out = text;
-    if (withProps && props) {
-        QString extra;
-        if (props->_ckGetDrawCZlProp(extra) && !extra.isEmpty()) out += QStringLiteral("\r\n") + extra;
-    }
-    return int(out.size());
-}
-
 int propSwitch(CZlBase* base) {
     return (base && base->ckGetCZlEnv()) ? base->ckGetCZlEnv()->kIsEnvSysPropDisp() : 0;
 }
@@ -49,7 +41,7 @@ int labelReg(const QString& name, const CZlProp* props, const tagDVT2D& pt, CKDR
     CKDC* dc = CKDC::s_ckGetRegKDC();
     if (!dc) return 0;
     QString label;
-    const int len = labelWithProps(name, props, label, propSwitch(dc->thisDbBase()));
+    const int len = CZlRefEnt::s_ckGetLabelStrWithProp(name, props, label, propSwitch(dc->thisDbBase()));
     if (len <= 0) return 0;
     _CZlFont font;
     font.ckInitFontRef();
@@ -101,7 +93,7 @@ int CZlSymb::ckGetReg2D(CKDReg2D* reg) {
 }
 
 int CZlSymb::_ckGetLabelStr(QString& out, int withProps) const {
-    return zllabel::labelWithProps(m_strName, m_pProp.get(), out, withProps);
+    return CZlRefEnt::s_ckGetLabelStrWithProp(m_strName, m_pProp.get(), out, withProps);
 }
 
 int CZlSymb::_ckGetReg2DLable(CKDReg2D* out) const {

@@ -35,9 +35,6 @@ public:
 
 // Label rules of symbols, blocks and file references.
 namespace zllabel {
-// The label of an entity with the given text: the text, then, when withProps is set and the
-// entity's properties give a label text, "\r\n" and that text. Returns the label's length.
-int labelWithProps(const QString& text, const CZlProp* props, QString& out, int withProps);
 // The property display switch of the drawing (0 without one).
 int propSwitch(CZlBase* base);
 // The label extent at pt for the drawing of the measuring surface (current, else registered);

@@ -6,6 +6,7 @@
 #include "db/core/prop.h"
 #include "db/core/sub_ent.h"
 #include "db/geom/reg2d.h"
+#include "db/special/ref_ent.h"
 #include "db/special/symb.h"
 
 #include <gtest/gtest.h>
@@ -171,8 +172,8 @@ TEST(Symb, LabelTextWithProperties) {
     EXPECT_EQ(fullText, QString(17, u'N') + QStringLiteral(" : v"));
 
     QString label;
-    EXPECT_EQ(zllabel::labelWithProps(QStringLiteral("NAME"), &p, label, 0), 4);
-    const int n = zllabel::labelWithProps(QStringLiteral("NAME"), &p, label, 1);
+    EXPECT_EQ(CZlRefEnt::s_ckGetLabelStrWithProp(QStringLiteral("NAME"), &p, label, 0), 4);
+    const int n = CZlRefEnt::s_ckGetLabelStrWithProp(QStringLiteral("NAME"), &p, label, 1);
     EXPECT_EQ(n, label.size());
     EXPECT_TRUE(label.startsWith(QStringLiteral("NAME\r\nA ")));
 }
