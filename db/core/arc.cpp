@@ -1,12 +1,11 @@
 #include "db/core/arc.h"
 
 #include "db/core/num_util.h"
-#include "db/core/pending.h"
 #include "db/core/prim_frame.h"
 
 #include <numbers>
 
-CZlArc::CZlArc() : CZlEntFig(), _CZlArc() {}
+CZlArc::CZlArc() : _CZlArc() {}
 CZlArc::CZlArc(const CZlArc& o) = default;
 CZlArc& CZlArc::operator=(const CZlArc& o) = default;
 CZlArc::~CZlArc() = default;
@@ -114,23 +113,4 @@ int CZlArc::ckChxKnotVt(int i, tagDVT2D* pt, CZlEntGrp* grp) {
 
 int CZlArc::ckGetDrawExVts(tagDVT2D* out, int* count, BYTE) {
     return _CZlArc::ckGetDrawExVts(out, count);
-}
-
-void CZlArc::ckWrite(plat::CFile*) {
-    zlPendingWriteFailure();
-}
-int CZlArc::ckRead(plat::CFile*) {
-    return 0;
-}
-void CZlArc::ckWriteZil(plat::CFile*, int) {
-    zlPendingWriteFailure();
-}
-int CZlArc::ckReadZil(plat::CFile*, int) {
-    return 0;
-}
-int CZlArc::ckReadOldV(plat::CFile*, CZlEntGrp*) {
-    return 0;
-}
-void CZlArc::ckWriteOldV(plat::CFile*, CZlEntGrp*) {
-    zlPendingWriteFailure();
 }

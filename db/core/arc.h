@@ -2,12 +2,13 @@
 // Arc entity: the circular arc of a drawing (type code 4).
 
 #include "db/core/ent_fig.h"
+#include "db/core/pending_records.h"
 #include "db/core/prim_geom.h"
 #include "db/geom/reg2d.h"
 
 // A circular arc; its geometry operations are those of _CZlArc. The exact extent is cached
 // (validity bit 0). The entity record I/O comes with the native drawing files.
-class CZlArc : public CZlEntFig, public _CZlArc {
+class CZlArc : public TZlPendingRecords<CZlEntFig>, public _CZlArc {
 public:
     // Everything zero.
     CZlArc();
@@ -59,19 +60,6 @@ public:
     using CKObjZil::ckCalCrossVt;
     using CZlEnt::ckIsClone;
 
-    using CZlEnt::ckRead;
-    using CZlEnt::ckReadOldV;
-    using CZlEnt::ckReadZil;
-    using CZlEnt::ckWrite;
-    using CZlEnt::ckWriteOldV;
-    using CZlEnt::ckWriteZil;
-    // Records come with the native drawing files: reading gives 0, writing fails.
-    void ckWrite(plat::CFile* file) override;
-    int ckRead(plat::CFile* file) override;
-    void ckWriteZil(plat::CFile* file, int version) override;
-    int ckReadZil(plat::CFile* file, int version) override;
-    int ckReadOldV(plat::CFile* file, CZlEntGrp* grp) override;
-    void ckWriteOldV(plat::CFile* file, CZlEntGrp* grp) override;
 
     CKDReg2D m_reg{0.0, 0.0, 0.0, 0.0}; // cached exact extent, current while validity bit 0 is set
 };

@@ -1,14 +1,13 @@
 #include "db/core/circ.h"
 
-#include "db/core/pending.h"
 #include "db/core/prim_frame.h"
 #include "db/geom/reg2d.h"
 
 #include <numbers>
 
-CZlCirc::CZlCirc() : CZlEntFig(), _CZlCirc() {}
+CZlCirc::CZlCirc() : _CZlCirc() {}
 
-CZlCirc::CZlCirc(const tagDVT2D& centre, double radius) : CZlEntFig(), _CZlCirc() {
+CZlCirc::CZlCirc(const tagDVT2D& centre, double radius) : _CZlCirc() {
     vc = centre;
     r = radius;
 }
@@ -108,23 +107,4 @@ tagDVT2D* CZlCirc::_ckGetAnyVt(BYTE* closed) {
 
 int CZlCirc::ckGetDrawExVts(tagDVT2D* out, int* count, BYTE) {
     return _CZlCirc::ckGetDrawExVts(out, count);
-}
-
-void CZlCirc::ckWrite(plat::CFile*) {
-    zlPendingWriteFailure();
-}
-int CZlCirc::ckRead(plat::CFile*) {
-    return 0;
-}
-void CZlCirc::ckWriteZil(plat::CFile*, int) {
-    zlPendingWriteFailure();
-}
-int CZlCirc::ckReadZil(plat::CFile*, int) {
-    return 0;
-}
-int CZlCirc::ckReadOldV(plat::CFile*, CZlEntGrp*) {
-    return 0;
-}
-void CZlCirc::ckWriteOldV(plat::CFile*, CZlEntGrp*) {
-    zlPendingWriteFailure();
 }

@@ -2,11 +2,12 @@
 // Circle entity: the full circle of a drawing (type code 3).
 
 #include "db/core/ent_fig.h"
+#include "db/core/pending_records.h"
 #include "db/core/prim_geom.h"
 
 // A full circle running counter-clockwise; its geometry operations are those of _CZlCirc.
 // The extent is not cached. The entity record I/O comes with the native drawing files.
-class CZlCirc : public CZlEntFig, public _CZlCirc {
+class CZlCirc : public TZlPendingRecords<CZlEntFig>, public _CZlCirc {
 public:
     // Everything zero.
     CZlCirc();
@@ -57,18 +58,4 @@ public:
     using _CZlCirc::ckIsClone;
     using CKObjZil::ckCalCrossVt;
     using CZlEnt::ckIsClone;
-
-    using CZlEnt::ckRead;
-    using CZlEnt::ckReadOldV;
-    using CZlEnt::ckReadZil;
-    using CZlEnt::ckWrite;
-    using CZlEnt::ckWriteOldV;
-    using CZlEnt::ckWriteZil;
-    // Records come with the native drawing files: reading gives 0, writing fails.
-    void ckWrite(plat::CFile* file) override;
-    int ckRead(plat::CFile* file) override;
-    void ckWriteZil(plat::CFile* file, int version) override;
-    int ckReadZil(plat::CFile* file, int version) override;
-    int ckReadOldV(plat::CFile* file, CZlEntGrp* grp) override;
-    void ckWriteOldV(plat::CFile* file, CZlEntGrp* grp) override;
 };

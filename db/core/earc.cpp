@@ -1,12 +1,11 @@
 #include "db/core/earc.h"
 
 #include "db/core/num_util.h"
-#include "db/core/pending.h"
 #include "db/core/prim_frame.h"
 
 #include <numbers>
 
-CZlEarc::CZlEarc() : CZlEntFig(), _CZlEarc() {}
+CZlEarc::CZlEarc() : _CZlEarc() {}
 CZlEarc::CZlEarc(const CZlEarc& o) = default;
 CZlEarc& CZlEarc::operator=(const CZlEarc& o) = default;
 CZlEarc::~CZlEarc() = default;
@@ -113,23 +112,4 @@ int CZlEarc::ckGetDrawExVts(tagDVT2D* out, int* count, BYTE) {
 
 int CZlEarc::ckIsToArcAble() {
     return 1;
-}
-
-void CZlEarc::ckWrite(plat::CFile*) {
-    zlPendingWriteFailure();
-}
-int CZlEarc::ckRead(plat::CFile*) {
-    return 0;
-}
-void CZlEarc::ckWriteZil(plat::CFile*, int) {
-    zlPendingWriteFailure();
-}
-int CZlEarc::ckReadZil(plat::CFile*, int) {
-    return 0;
-}
-int CZlEarc::ckReadOldV(plat::CFile*, CZlEntGrp*) {
-    return 0;
-}
-void CZlEarc::ckWriteOldV(plat::CFile*, CZlEntGrp*) {
-    zlPendingWriteFailure();
 }

@@ -2,12 +2,13 @@
 // Elliptic arc entity: a part of an ellipse between two points (type code 6).
 
 #include "db/core/ent_fig.h"
+#include "db/core/pending_records.h"
 #include "db/core/prim_geom_ellipse.h"
 #include "db/geom/reg2d.h"
 
 // An elliptic arc; its geometry operations are those of _CZlEarc. The exact extent is cached
 // (validity bit 0). The entity record I/O comes with the native drawing files.
-class CZlEarc : public CZlEntFig, public _CZlEarc {
+class CZlEarc : public TZlPendingRecords<CZlEntFig>, public _CZlEarc {
 public:
     // Everything zero.
     CZlEarc();
@@ -61,19 +62,6 @@ public:
     using CKObjZil::ckCalCrossVt;
     using CZlEnt::ckIsClone;
 
-    using CZlEnt::ckRead;
-    using CZlEnt::ckReadOldV;
-    using CZlEnt::ckReadZil;
-    using CZlEnt::ckWrite;
-    using CZlEnt::ckWriteOldV;
-    using CZlEnt::ckWriteZil;
-    // Records come with the native drawing files: reading gives 0, writing fails.
-    void ckWrite(plat::CFile* file) override;
-    int ckRead(plat::CFile* file) override;
-    void ckWriteZil(plat::CFile* file, int version) override;
-    int ckReadZil(plat::CFile* file, int version) override;
-    int ckReadOldV(plat::CFile* file, CZlEntGrp* grp) override;
-    void ckWriteOldV(plat::CFile* file, CZlEntGrp* grp) override;
 
     CKDReg2D m_reg{0.0, 0.0, 0.0, 0.0}; // cached exact extent, current while validity bit 0 is set
 };

@@ -1,13 +1,12 @@
 #include "db/core/line.h"
 
-#include "db/core/pending.h"
 #include "db/core/prim_frame.h"
 #include "db/geom/reg2d.h"
 
-CZlLine::CZlLine() : CZlEntFig(), _CZlLine() {}
+CZlLine::CZlLine() : _CZlLine() {}
 
 CZlLine::CZlLine(const _CZlEntAttr& attr, const tagDVT2D& start, const tagDVT2D& end)
-    : CZlEntFig(), _CZlLine() {
+    : _CZlLine() {
     static_cast<_CZlEntAttr&>(*this) = attr;
     vt[0] = start;
     vt[1] = end;
@@ -116,23 +115,4 @@ int CZlLine::ckChxKnotVt(int i, tagDVT2D* pt, CZlEntGrp*) {
 
 int CZlLine::ckGetDrawExVts(tagDVT2D* out, int* count, BYTE) {
     return _CZlLine::ckGetDrawExVts(out, count);
-}
-
-void CZlLine::ckWrite(plat::CFile*) {
-    zlPendingWriteFailure();
-}
-int CZlLine::ckRead(plat::CFile*) {
-    return 0;
-}
-void CZlLine::ckWriteZil(plat::CFile*, int) {
-    zlPendingWriteFailure();
-}
-int CZlLine::ckReadZil(plat::CFile*, int) {
-    return 0;
-}
-int CZlLine::ckReadOldV(plat::CFile*, CZlEntGrp*) {
-    return 0;
-}
-void CZlLine::ckWriteOldV(plat::CFile*, CZlEntGrp*) {
-    zlPendingWriteFailure();
 }

@@ -2,11 +2,12 @@
 // Line entity: the straight segment of a drawing (type code 1).
 
 #include "db/core/ent_fig.h"
+#include "db/core/pending_records.h"
 #include "db/core/prim_geom.h"
 
 // A straight segment; its geometry operations are those of _CZlLine. A line whose flag bit 0
 // is set is a construction line. The entity record I/O comes with the native drawing files.
-class CZlLine : public CZlEntFig, public _CZlLine {
+class CZlLine : public TZlPendingRecords<CZlEntFig>, public _CZlLine {
 public:
     // Everything zero.
     CZlLine();
@@ -60,18 +61,4 @@ public:
     using _CZlLine::ckIsClone;
     using CKObjZil::ckCalCrossVt;
     using CZlEnt::ckIsClone;
-
-    using CZlEnt::ckRead;
-    using CZlEnt::ckReadOldV;
-    using CZlEnt::ckReadZil;
-    using CZlEnt::ckWrite;
-    using CZlEnt::ckWriteOldV;
-    using CZlEnt::ckWriteZil;
-    // Records come with the native drawing files: reading gives 0, writing fails.
-    void ckWrite(plat::CFile* file) override;
-    int ckRead(plat::CFile* file) override;
-    void ckWriteZil(plat::CFile* file, int version) override;
-    int ckReadZil(plat::CFile* file, int version) override;
-    int ckReadOldV(plat::CFile* file, CZlEntGrp* grp) override;
-    void ckWriteOldV(plat::CFile* file, CZlEntGrp* grp) override;
 };

@@ -1,13 +1,12 @@
 #include "db/core/oval.h"
 
-#include "db/core/pending.h"
 #include "db/core/prim_frame.h"
 
 #include <numbers>
 
-CZlOval::CZlOval() : CZlEntFig(), _CZlOval() {}
+CZlOval::CZlOval() : _CZlOval() {}
 
-CZlOval::CZlOval(const tagDVT2D& centre, double ra, double rb, double ang) : CZlEntFig(), _CZlOval() {
+CZlOval::CZlOval(const tagDVT2D& centre, double ra, double rb, double ang) : _CZlOval() {
     vc = centre;
     a = ra;
     b = rb;
@@ -110,23 +109,4 @@ int CZlOval::ckGetDrawExVts(tagDVT2D* out, int* count, BYTE) {
 
 int CZlOval::ckIsToArcAble() {
     return 1;
-}
-
-void CZlOval::ckWrite(plat::CFile*) {
-    zlPendingWriteFailure();
-}
-int CZlOval::ckRead(plat::CFile*) {
-    return 0;
-}
-void CZlOval::ckWriteZil(plat::CFile*, int) {
-    zlPendingWriteFailure();
-}
-int CZlOval::ckReadZil(plat::CFile*, int) {
-    return 0;
-}
-int CZlOval::ckReadOldV(plat::CFile*, CZlEntGrp*) {
-    return 0;
-}
-void CZlOval::ckWriteOldV(plat::CFile*, CZlEntGrp*) {
-    zlPendingWriteFailure();
 }

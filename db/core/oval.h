@@ -2,13 +2,14 @@
 // Oval entity: the full ellipse of a drawing (type code 5).
 
 #include "db/core/ent_fig.h"
+#include "db/core/pending_records.h"
 #include "db/core/prim_geom_ellipse.h"
 #include "db/geom/reg2d.h"
 
 // A full ellipse running counter-clockwise; its geometry operations are those of _CZlOval.
 // The exact extent is cached (validity bit 0). The entity record I/O comes with the native
 // drawing files.
-class CZlOval : public CZlEntFig, public _CZlOval {
+class CZlOval : public TZlPendingRecords<CZlEntFig>, public _CZlOval {
 public:
     // Everything zero.
     CZlOval();
@@ -62,19 +63,6 @@ public:
     using CKObjZil::ckCalCrossVt;
     using CZlEnt::ckIsClone;
 
-    using CZlEnt::ckRead;
-    using CZlEnt::ckReadOldV;
-    using CZlEnt::ckReadZil;
-    using CZlEnt::ckWrite;
-    using CZlEnt::ckWriteOldV;
-    using CZlEnt::ckWriteZil;
-    // Records come with the native drawing files: reading gives 0, writing fails.
-    void ckWrite(plat::CFile* file) override;
-    int ckRead(plat::CFile* file) override;
-    void ckWriteZil(plat::CFile* file, int version) override;
-    int ckReadZil(plat::CFile* file, int version) override;
-    int ckReadOldV(plat::CFile* file, CZlEntGrp* grp) override;
-    void ckWriteOldV(plat::CFile* file, CZlEntGrp* grp) override;
 
     CKDReg2D m_reg{0.0, 0.0, 0.0, 0.0}; // cached exact extent, current while validity bit 0 is set
 };

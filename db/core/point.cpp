@@ -2,7 +2,6 @@
 
 #include "db/core/base.h"
 #include "db/core/def.h"
-#include "db/core/pending.h"
 #include "db/core/prim_frame.h"
 #include "db/draw/kdc.h"
 #include "db/geom/distance.h"
@@ -16,9 +15,9 @@ namespace {
 constexpr double kMarkHalfDC = 2.0;
 } // namespace
 
-CZlPoint::CZlPoint() : CZlEnt(), tagZlPOINT{{0.0, 0.0}, 0} {}
+CZlPoint::CZlPoint() : tagZlPOINT{{0.0, 0.0}, 0} {}
 
-CZlPoint::CZlPoint(const tagDVT2D& pos, BYTE shape) : CZlEnt(), tagZlPOINT{pos, shape} {}
+CZlPoint::CZlPoint(const tagDVT2D& pos, BYTE shape) : tagZlPOINT{pos, shape} {}
 
 CZlPoint::CZlPoint(const CZlPoint& o) = default;
 CZlPoint& CZlPoint::operator=(const CZlPoint& o) = default;
@@ -142,23 +141,4 @@ int CZlPoint::ckSelectTolr(const tagDVT2D* pt, double t, double* dist2) const {
     const double d2 = kDistance2Dp2(pt, &vt);
     if (dist2) *dist2 = d2;
     return d2 <= t * t ? 1 : 0;
-}
-
-void CZlPoint::ckWrite(plat::CFile*) {
-    zlPendingWriteFailure();
-}
-int CZlPoint::ckRead(plat::CFile*) {
-    return 0;
-}
-void CZlPoint::ckWriteZil(plat::CFile*, int) {
-    zlPendingWriteFailure();
-}
-int CZlPoint::ckReadZil(plat::CFile*, int) {
-    return 0;
-}
-int CZlPoint::ckReadOldV(plat::CFile*, CZlEntGrp*) {
-    return 0;
-}
-void CZlPoint::ckWriteOldV(plat::CFile*, CZlEntGrp*) {
-    zlPendingWriteFailure();
 }

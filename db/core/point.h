@@ -2,13 +2,14 @@
 // Point entity: a drawn point mark (type code 2).
 
 #include "db/core/entity.h"
+#include "db/core/pending_records.h"
 #include "db/core/prim_records.h"
 
 // A point mark: a position and a shape code (1 small circle, 2 small square, 3 diagonal cross,
 // other values draw nothing). It is no figure, so it is never trimmed; its extent depends on
 // the device scale of the current drawing surface and is not cached. The entity record I/O
 // comes with the native drawing files.
-class CZlPoint : public CZlEnt, public tagZlPOINT {
+class CZlPoint : public TZlPendingRecords<CZlEnt>, public tagZlPOINT {
 public:
     // Everything zero.
     CZlPoint();
@@ -58,18 +59,4 @@ public:
     // Hit test with the pick tolerance t: *dist2 = squared distance from the position; 1 when
     // it is at most t squared.
     int ckSelectTolr(const tagDVT2D* pt, double t, double* dist2) const;
-
-    using CZlEnt::ckRead;
-    using CZlEnt::ckReadOldV;
-    using CZlEnt::ckReadZil;
-    using CZlEnt::ckWrite;
-    using CZlEnt::ckWriteOldV;
-    using CZlEnt::ckWriteZil;
-    // Records come with the native drawing files: reading gives 0, writing fails.
-    void ckWrite(plat::CFile* file) override;
-    int ckRead(plat::CFile* file) override;
-    void ckWriteZil(plat::CFile* file, int version) override;
-    int ckReadZil(plat::CFile* file, int version) override;
-    int ckReadOldV(plat::CFile* file, CZlEntGrp* grp) override;
-    void ckWriteOldV(plat::CFile* file, CZlEntGrp* grp) override;
 };

@@ -4,25 +4,13 @@
 // until then its records are not read (0) and writing them fails.
 
 #include "db/core/entity.h"
+#include "db/core/pending_records.h"
 
 // Spline entity.
-class CZlSpline : public CZlEnt {
+class CZlSpline : public TZlPendingRecords<CZlEnt> {
 public:
     CZlSpline();
     ~CZlSpline() override;
 
     int ckType() override;
-
-    using CZlEnt::ckRead;
-    using CZlEnt::ckReadOldV;
-    using CZlEnt::ckReadZil;
-    using CZlEnt::ckWrite;
-    using CZlEnt::ckWriteOldV;
-    using CZlEnt::ckWriteZil;
-    void ckWrite(plat::CFile* file) override;
-    int ckRead(plat::CFile* file) override;
-    void ckWriteZil(plat::CFile* file, int version) override;
-    int ckReadZil(plat::CFile* file, int version) override;
-    int ckReadOldV(plat::CFile* file, CZlEntGrp* grp) override;
-    void ckWriteOldV(plat::CFile* file, CZlEntGrp* grp) override;
 };

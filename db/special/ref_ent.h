@@ -4,13 +4,14 @@
 // until then its records are not read (0) and writing them fails.
 
 #include "db/core/entity.h"
+#include "db/core/pending_records.h"
 
 #include <QString>
 
 class CZlProp;
 
 // Base of the file-reference entities.
-class CZlRefEnt : public CZlEnt {
+class CZlRefEnt : public TZlPendingRecords<CZlEnt> {
 public:
     ~CZlRefEnt() override;
 
@@ -20,18 +21,6 @@ public:
     static int s_ckGetLabelStrWithProp(const QString& text, const CZlProp* props, QString& out,
                                        int withProps);
 
-    using CZlEnt::ckRead;
-    using CZlEnt::ckReadOldV;
-    using CZlEnt::ckReadZil;
-    using CZlEnt::ckWrite;
-    using CZlEnt::ckWriteOldV;
-    using CZlEnt::ckWriteZil;
-    void ckWrite(plat::CFile* file) override;
-    int ckRead(plat::CFile* file) override;
-    void ckWriteZil(plat::CFile* file, int version) override;
-    int ckReadZil(plat::CFile* file, int version) override;
-    int ckReadOldV(plat::CFile* file, CZlEntGrp* grp) override;
-    void ckWriteOldV(plat::CFile* file, CZlEntGrp* grp) override;
 
 protected:
     // Built with the group the entity is read into.

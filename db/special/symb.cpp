@@ -2,7 +2,6 @@
 
 #include "db/core/base.h"
 #include "db/core/env.h"
-#include "db/core/pending.h"
 #include "db/core/prop.h"
 #include "db/draw/kdc.h"
 #include "db/draw/kui.h"
@@ -199,23 +198,4 @@ int CZlSymb::ckGetDrawExVts(tagDVT2D* out, int* count, BYTE) {
     if (out) out[0] = m_vtIns;
     if (count) *count = 1;
     return 1;
-}
-
-void CZlSymb::ckWrite(plat::CFile*) {
-    zlPendingWriteFailure();
-}
-int CZlSymb::ckRead(plat::CFile*) {
-    return 0;
-}
-void CZlSymb::ckWriteZil(plat::CFile*, int) {
-    zlPendingWriteFailure();
-}
-int CZlSymb::ckReadZil(plat::CFile*, int) {
-    return 0;
-}
-int CZlSymb::ckReadOldV(plat::CFile*, CZlEntGrp*) {
-    return 0;
-}
-void CZlSymb::ckWriteOldV(plat::CFile*, CZlEntGrp*) {
-    zlPendingWriteFailure();
 }

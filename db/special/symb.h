@@ -2,6 +2,7 @@
 // Symbol entity (type code 27) and the symbol data shared with blocks and file references.
 
 #include "db/core/entity.h"
+#include "db/core/pending_records.h"
 #include "db/geom/tv_loop.h"
 
 #include <QString>
@@ -44,7 +45,7 @@ int labelReg(const QString& name, const CZlProp* props, const tagDVT2D& pt, CKDR
 
 // A symbol entity: insertion point, angle, scale, name and outline of the figures that
 // follow it in its group (they carry its symbol byte).
-class CZlSymb : public CZlEnt, public _CZlSymb {
+class CZlSymb : public TZlPendingRecords<CZlEnt>, public _CZlSymb {
 public:
     CZlSymb();
     CZlSymb(const CZlSymb& o) = delete;
@@ -88,17 +89,4 @@ public:
     int _ckGetLabelStr(QString& out, int withProps) const;
     // The label extent; 0 without a label.
     int _ckGetReg2DLable(CKDReg2D* out) const;
-
-    using CZlEnt::ckRead;
-    using CZlEnt::ckReadOldV;
-    using CZlEnt::ckReadZil;
-    using CZlEnt::ckWrite;
-    using CZlEnt::ckWriteOldV;
-    using CZlEnt::ckWriteZil;
-    void ckWrite(plat::CFile* file) override;
-    int ckRead(plat::CFile* file) override;
-    void ckWriteZil(plat::CFile* file, int version) override;
-    int ckReadZil(plat::CFile* file, int version) override;
-    int ckReadOldV(plat::CFile* file, CZlEntGrp* grp) override;
-    void ckWriteOldV(plat::CFile* file, CZlEntGrp* grp) override;
 };

@@ -4,9 +4,10 @@
 // until then its records are not read (0) and writing them fails.
 
 #include "db/core/entity.h"
+#include "db/core/pending_records.h"
 
 // Base of the dimension entities (type code 0).
-class CZlDim : public CZlEnt {
+class CZlDim : public TZlPendingRecords<CZlEnt> {
 public:
     CZlDim();
     ~CZlDim() override;
@@ -16,17 +17,4 @@ public:
     // A terminal mark at tip pointing away from dir: 1 open arrow, 2 slash, 3 circle, 4 dot
     // (size S); nothing for other kinds or coincident points.
     static void ckDrawTermMark(CKDC* dc, int kind, const tagDVT2D& tip, const tagDVT2D& dir, double size);
-
-    using CZlEnt::ckRead;
-    using CZlEnt::ckReadOldV;
-    using CZlEnt::ckReadZil;
-    using CZlEnt::ckWrite;
-    using CZlEnt::ckWriteOldV;
-    using CZlEnt::ckWriteZil;
-    void ckWrite(plat::CFile* file) override;
-    int ckRead(plat::CFile* file) override;
-    void ckWriteZil(plat::CFile* file, int version) override;
-    int ckReadZil(plat::CFile* file, int version) override;
-    int ckReadOldV(plat::CFile* file, CZlEntGrp* grp) override;
-    void ckWriteOldV(plat::CFile* file, CZlEntGrp* grp) override;
 };
