@@ -13,10 +13,8 @@
 #include "db/geom/scan_crs.h"
 #include "db/select/filter.h"
 #include "db/special/ref_ent.h"
-#include "db/text/font.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -45,8 +43,6 @@ private:
     CZlEntGrp* m_dcGrp = nullptr;
 };
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
-
 } // namespace
 
 // ---- block data ----
@@ -69,8 +65,7 @@ int _CTvBlock::coGetBlockCn() const {
 
 void _CTvBlock::_ckCopy_CTvBlock(_CTvBlock& target) const {
     if (&target == this) return;
-    _ckCopy_CTvSymb(target);
-    m_border._ckCopy_CTvBorder(target.m_border);
+    _ckCopy_CZlSymb(target);
     target.m_dwMode = m_dwMode;
     target.m_iReserved = m_iReserved;
     target.m_dZScale = m_dZScale;
@@ -212,6 +207,17 @@ int CZlBlock::_ckGetReg2DLable(CKDReg2D* out) const {
     return zllabel::labelReg(m_strName, m_pProp.get(), m_vtIns, out);
 }
 
+CKDReg2D CZlBlock::cachedBox(CZlEntGrp* parent) const {
+    CKDReg2D box = m_regBox;
+    if (!(box.dx() > 0.0 && box.dy() > 0.0)) coGetBoxReg2DEmpty(&box, nullptr);
+    if (isTopLevel(parent)) {
+        box.kExpand(m_vtIns);
+        CKDReg2D label;
+        if (_ckGetReg2DLable(&label)) box.kExpand(label);
+    }
+    return box;
+}
+
 UINT CZlBlock::_coCalReg2D(CKDReg2D* reg, CKDReg2D* clineReg, CZlEntGrp* grp) {
     m_regBox.kPreReg();
     if (m_border.hasPieces()) {
@@ -231,16 +237,8 @@ UINT CZlBlock::_coCalReg2D(CKDReg2D* reg, CKDReg2D* clineReg, CZlEntGrp* grp) {
             m_regBox.kExpand(members);
         }
     }
-    CKDReg2D box = members;
-    if (m_regBox.dx() > 0.0 && m_regBox.dy() > 0.0)
-        box.kExpand(m_regBox);
-    else
-        coGetBoxReg2DEmpty(&box, nullptr);
-    if (isTopLevel(parentOr(grp))) {
-        box.kExpand(m_vtIns);
-        CKDReg2D label;
-        if (_ckGetReg2DLable(&label)) box.kExpand(label);
-    }
+    // The cached extent already holds the members' extent.
+    const CKDReg2D box = cachedBox(parentOr(grp));
     if (clineReg) {
         *clineReg = box;
         if (flags & 2) clineReg->kExpand(membersAll);
@@ -252,13 +250,7 @@ UINT CZlBlock::_coCalReg2D(CKDReg2D* reg, CKDReg2D* clineReg, CZlEntGrp* grp) {
 }
 
 UINT CZlBlock::_coGetReg2D(CKDReg2D* reg, CKDReg2D* clineReg) {
-    CKDReg2D box = m_regBox;
-    if (!(box.dx() > 0.0 && box.dy() > 0.0)) coGetBoxReg2DEmpty(&box, nullptr);
-    if (isTopLevel(thisGrpPa())) {
-        box.kExpand(m_vtIns);
-        CKDReg2D label;
-        if (_ckGetReg2DLable(&label)) box.kExpand(label);
-    }
+    const CKDReg2D box = cachedBox(thisGrpPa());
     const bool hasMembers = m_pGrp && m_pGrp->ckGetEntCn() > 0;
     if (clineReg) {
         *clineReg = box;
@@ -316,26 +308,21 @@ void CZlBlock::ckGetReg2D_Print(const tagDVT2D* centre, double sin, double cos, 
 // ---- points ----
 
 int CZlBlock::ckGetFeatureVts(tagDVT2D* out) {
-    if (out) out[0] = m_vtIns;
-    return 1;
+    return _ckGetInsVt(out, nullptr);
 }
 
 tagDVT2D* CZlBlock::ckGetPaFeatureVts(int* n, BYTE** kinds, int* m) {
-    if (n) *n = 1;
     if (kinds) *kinds = nullptr;
     if (m) *m = 0;
-    return &m_vtIns;
+    return _ckGetInsVtPtr(n);
 }
 
 tagDVT2D* CZlBlock::ckGetKnotVt(int* count) {
-    if (count) *count = 1;
-    return &m_vtIns;
+    return _ckGetInsVtPtr(count);
 }
 
 int CZlBlock::ckGetDrawExVts(tagDVT2D* out, int* count, BYTE) {
-    if (out) out[0] = m_vtIns;
-    if (count) *count = 1;
-    return 1;
+    return _ckGetInsVt(out, count);
 }
 
 int CZlBlock::czGetCtrlVt(CKVt2DMNAr& out) {
@@ -372,8 +359,7 @@ int CZlBlock::ckExecuteParam(_CKParamExeInfo&, int, _CZlPpp*) {
 // ---- transforms ----
 
 void CZlBlock::ckMove(double dx, double dy) {
-    _kMoveVt2Ds(1, &m_vtIns, dx, dy);
-    m_border.theSubGrp().ckMove(dx, dy);
+    _ckMoveSymb(dx, dy);
     if (m_pGrp) {
         MemberContext ctx(m_pGrp.get(), nullptr);
         m_pGrp->ckMove(dx, dy);
@@ -384,8 +370,7 @@ void CZlBlock::ckMove(double dx, double dy) {
 void CZlBlock::ckScale(const tagDVT2D* base, double f, CZlEntGrp*) {
     m_dZScale *= f;
     if (m_dwMode & BLK_DIMFIX) m_dScale *= f;
-    _kScaleVt2D(&m_vtIns, base, f);
-    m_border.theSubGrp().ckScale(base, f);
+    _ckScaleSymb(base, f);
     if (m_pGrp) {
         MemberContext ctx(m_pGrp.get(), nullptr);
         m_pGrp->ckScale(base, f, m_pGrp.get());
@@ -394,15 +379,11 @@ void CZlBlock::ckScale(const tagDVT2D* base, double f, CZlEntGrp*) {
 }
 
 void CZlBlock::ckRotate(const tagDVT2D* base, double sin, double cos, CZlEntGrp*) {
-    _kRotateVt2Ds(1, &m_vtIns, base, sin, cos);
-    m_border.theSubGrp().ckRotate(base, sin, cos);
+    _ckRotateSymb(base, sin, cos);
     if (m_pGrp) {
         MemberContext ctx(m_pGrp.get(), nullptr);
         m_pGrp->ckRotate(base, sin, cos, m_pGrp.get());
     }
-    m_dAngle += std::atan2(sin, cos);
-    while (m_dAngle < 0.0)
-        m_dAngle += kTwoPi;
     coInvalidate();
 }
 
@@ -427,10 +408,7 @@ void CZlBlock::ckMirror(const tagDVT2D* base, double sin, double cos, CZlEntGrp*
 }
 
 void CZlBlock::_ckMirror(double y) {
-    m_vtIns.y = 2.0 * y - m_vtIns.y;
-    m_dAngle += std::numbers::pi;
-    if (m_dAngle > kTwoPi) m_dAngle -= kTwoPi;
-    m_border.theSubGrp()._ckMirror(y);
+    _ckMirrorSymb(y);
     if (m_pGrp) {
         MemberContext ctx(m_pGrp.get(), nullptr);
         m_pGrp->_ckMirror(y);
@@ -479,14 +457,17 @@ int CZlBlock::ckChxBlkScale(double scale) {
     return 1;
 }
 
-int CZlBlock::ckChxBlkZScale(double zscale) {
-    if (zscale == m_dZScale) return 0;
-    const double f = zscale / m_dZScale;
-    // A zero or unusable old scale gives no factor; scaling by 0 or inf would wreck the members.
+int CZlBlock::scaleAboutIns(double f) {
+    // A zero or unusable scale gives no factor; scaling by 0 or infinity would wreck the members.
     if (!std::isfinite(f) || f == 0.0) return 0;
-    tagDVT2D c = m_vtIns;
+    const tagDVT2D c = m_vtIns;
     ckScale(&c, f, thisGrpPa());
     return 1;
+}
+
+int CZlBlock::ckChxBlkZScale(double zscale) {
+    if (zscale == m_dZScale) return 0;
+    return scaleAboutIns(zscale / m_dZScale);
 }
 
 int CZlBlock::ckChxBlkZPScale(double zscale, double scale) {
@@ -496,18 +477,14 @@ int CZlBlock::ckChxBlkZPScale(double zscale, double scale) {
     const DWORD fix = m_dwMode & BLK_DIMFIX;
     m_dwMode &= ~BLK_DIMFIX;
     m_dScale = scale;
-    tagDVT2D c = m_vtIns;
-    ckScale(&c, f, thisGrpPa());
+    scaleAboutIns(f);
     m_dwMode |= fix;
     return 1;
 }
 
 int CZlBlock::coOnEnvPScaleChx(double factor) {
     if (factor == 1.0) return 0;
-    if (!std::isfinite(factor) || factor == 0.0) return 0;
-    tagDVT2D c = m_vtIns;
-    ckScale(&c, factor, thisGrpPa());
-    return 1;
+    return scaleAboutIns(factor);
 }
 
 // ---- members ----
@@ -632,9 +609,7 @@ int CZlBlock::ckDraw(CKDC* dc) {
             const int len = _ckGetLabelStr(label, zllabel::propSwitch(base));
             if (len > 0) {
                 if (!selected) dc->_coSelectDrawPen((!blankLock && haveLock) ? lock : CKUi::sm_rgbFrg, 0, 0);
-                _CZlFont font;
-                font.ckInitFontRef();
-                dc->kDrawLabel(&m_vtIns, len + 1, label, &font);
+                zllabel::drawLabel(dc, m_vtIns, label);
             }
         }
     }

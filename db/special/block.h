@@ -9,9 +9,9 @@
 class CKDC;
 class CZlEntGrp;
 
-// Block data: symbol data, outline, mode word, reserved word, own geometric scale (Z scale)
-// and the owned member group.
-class _CTvBlock : public _CTvSymb {
+// Block data: symbol data and outline (the symbol part), mode word, reserved word, own
+// geometric scale (Z scale) and the owned member group.
+class _CTvBlock : public _CZlSymb {
 public:
     // Bits of the mode word.
     enum : DWORD {
@@ -75,7 +75,6 @@ public:
     // 1 clears the dimension fix, 2 sets it, 0 sets it for blocks from picture references.
     void coSetBlkDimMode(int mode);
 
-    _CTvBorder m_border;      // optional closed outline
     DWORD m_dwMode = BLK_NEW; // mode word
     int32_t m_iReserved = -1; // kept and stored, no other use
     double m_dZScale = 1.0;   // geometric magnification the block has undergone
@@ -196,4 +195,9 @@ private:
     CZlEntGrp* parentOr(CZlEntGrp* grp) const { return grp ? grp : thisGrpPa(); }
     // The parent is the root or the edited group.
     bool isTopLevel(CZlEntGrp* parent) const;
+    // The cached extent (the empty box without one), with the insertion point and the label
+    // when the parent is the root or the edited group.
+    CKDReg2D cachedBox(CZlEntGrp* parent) const;
+    // Scales the block about its insertion point; 0 for a factor that is 0 or not finite.
+    int scaleAboutIns(double f);
 };

@@ -27,6 +27,50 @@ int _CTvSymb::s_ckSymbModeToIndex(BYTE mode) {
     return 1;
 }
 
+// ---- symbol part ----
+
+void _CZlSymb::_ckCopy_CZlSymb(_CZlSymb& target) const {
+    if (&target == this) return;
+    _ckCopy_CTvSymb(target);
+    m_border._ckCopy_CTvBorder(target.m_border);
+}
+
+void _CZlSymb::_ckMoveSymb(double dx, double dy) {
+    _kMoveVt2Ds(1, &m_vtIns, dx, dy);
+    m_border.theSubGrp().ckMove(dx, dy);
+}
+
+void _CZlSymb::_ckScaleSymb(const tagDVT2D* base, double f) {
+    _kScaleVt2D(&m_vtIns, base, f);
+    m_border.theSubGrp().ckScale(base, f);
+}
+
+void _CZlSymb::_ckRotateSymb(const tagDVT2D* base, double sin, double cos) {
+    _kRotateVt2Ds(1, &m_vtIns, base, sin, cos);
+    m_border.theSubGrp().ckRotate(base, sin, cos);
+    m_dAngle += std::atan2(sin, cos);
+    while (m_dAngle < 0.0)
+        m_dAngle += 2.0 * std::numbers::pi;
+}
+
+void _CZlSymb::_ckMirrorSymb(double y) {
+    m_vtIns.y = 2.0 * y - m_vtIns.y;
+    m_dAngle += std::numbers::pi;
+    if (m_dAngle > 2.0 * std::numbers::pi) m_dAngle -= 2.0 * std::numbers::pi;
+    m_border.theSubGrp()._ckMirror(y);
+}
+
+int _CZlSymb::_ckGetInsVt(tagDVT2D* out, int* count) const {
+    if (out) out[0] = m_vtIns;
+    if (count) *count = 1;
+    return 1;
+}
+
+tagDVT2D* _CZlSymb::_ckGetInsVtPtr(int* count) {
+    if (count) *count = 1;
+    return &m_vtIns;
+}
+
 // ---- labels ----
 
 namespace zllabel {
@@ -46,6 +90,13 @@ int labelReg(const QString& name, const CZlProp* props, const tagDVT2D& pt, CKDR
     font.ckInitFontRef();
     tagDVT2D at = pt;
     return dc->kGetLabelReg2D(out, &at, len + 1, label, &font);
+}
+
+void drawLabel(CKDC* dc, const tagDVT2D& pt, const QString& label) {
+    _CZlFont font;
+    font.ckInitFontRef();
+    tagDVT2D at = pt;
+    dc->kDrawLabel(&at, int(label.size()) + 1, label, &font);
 }
 
 } // namespace zllabel
@@ -71,8 +122,7 @@ CKObjZil* CZlSymb::ckDup(CZlEntGrp*) {
     auto* copy = new CZlSymb;
     static_cast<CZlEnt&>(*copy) = *this;
     _ckDupPropParam(copy, OPT_PROP);
-    static_cast<_CTvSymb&>(*copy) = *this;
-    m_border._ckCopy_CTvBorder(copy->m_border);
+    _ckCopy_CZlSymb(*copy);
     return copy;
 }
 
@@ -100,44 +150,33 @@ int CZlSymb::_ckGetReg2DLable(CKDReg2D* out) const {
 }
 
 int CZlSymb::ckGetFeatureVts(tagDVT2D* out) {
-    if (out) out[0] = m_vtIns;
-    return 1;
+    return _ckGetInsVt(out, nullptr);
 }
 
 tagDVT2D* CZlSymb::ckGetPaFeatureVts(int* n, BYTE** kinds, int* m) {
-    if (n) *n = 1;
     if (kinds) *kinds = nullptr;
     if (m) *m = 0;
-    return &m_vtIns;
+    return _ckGetInsVtPtr(n);
 }
 
 void CZlSymb::ckMove(double dx, double dy) {
-    _kMoveVt2Ds(1, &m_vtIns, dx, dy);
-    m_border.theSubGrp().ckMove(dx, dy);
+    _ckMoveSymb(dx, dy);
     coInvalidate();
 }
 
 void CZlSymb::ckScale(const tagDVT2D* base, double f, CZlEntGrp*) {
     m_dScale *= f;
-    _kScaleVt2D(&m_vtIns, base, f);
-    m_border.theSubGrp().ckScale(base, f);
+    _ckScaleSymb(base, f);
     coInvalidate();
 }
 
 void CZlSymb::ckRotate(const tagDVT2D* base, double sin, double cos, CZlEntGrp*) {
-    _kRotateVt2Ds(1, &m_vtIns, base, sin, cos);
-    m_border.theSubGrp().ckRotate(base, sin, cos);
-    m_dAngle += std::atan2(sin, cos);
-    while (m_dAngle < 0.0)
-        m_dAngle += 2.0 * std::numbers::pi;
+    _ckRotateSymb(base, sin, cos);
     coInvalidate();
 }
 
 void CZlSymb::_ckMirror(double y) {
-    m_vtIns.y = 2.0 * y - m_vtIns.y;
-    m_dAngle += std::numbers::pi;
-    if (m_dAngle > 2.0 * std::numbers::pi) m_dAngle -= 2.0 * std::numbers::pi;
-    m_border.theSubGrp()._ckMirror(y);
+    _ckMirrorSymb(y);
     coInvalidate();
 }
 
@@ -156,9 +195,7 @@ int CZlSymb::ckDraw(CKDC* dc) {
         const int len = _ckGetLabelStr(label, zllabel::propSwitch(base));
         if (len > 0) {
             if (!selected) dc->_coSelectDrawPen(haveLock ? lock : CKUi::sm_rgbFrg, 0, 0);
-            _CZlFont font;
-            font.ckInitFontRef();
-            dc->kDrawLabel(&m_vtIns, len + 1, label, &font);
+            zllabel::drawLabel(dc, m_vtIns, label);
         }
     }
     return 1;
@@ -183,8 +220,7 @@ void CZlSymb::ckLoadDef(CZlBase* base, int) {
 }
 
 tagDVT2D* CZlSymb::ckGetKnotVt(int* count) {
-    if (count) *count = 1;
-    return &m_vtIns;
+    return _ckGetInsVtPtr(count);
 }
 
 int CZlSymb::ckChxKnotVt(int, tagDVT2D* pt, CZlEntGrp* grp) {
@@ -195,7 +231,5 @@ int CZlSymb::ckChxKnotVt(int, tagDVT2D* pt, CZlEntGrp* grp) {
 }
 
 int CZlSymb::ckGetDrawExVts(tagDVT2D* out, int* count, BYTE) {
-    if (out) out[0] = m_vtIns;
-    if (count) *count = 1;
-    return 1;
+    return _ckGetInsVt(out, count);
 }

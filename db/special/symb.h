@@ -28,9 +28,22 @@ public:
     QString m_strName;          // the label text
 };
 
-// Symbol part: the symbol data and the outline.
+// Symbol part: the symbol data and the outline (also the first part of a block).
 class _CZlSymb : public _CTvSymb {
 public:
+    // Symbol data and outline into target (the outline with pieces of its own).
+    void _ckCopy_CZlSymb(_CZlSymb& target) const;
+    // Insertion point and outline together. A rotation adds its angle (a negative sum is
+    // brought into [0, 2 pi)); a mirror about a horizontal line turns the angle by pi.
+    void _ckMoveSymb(double dx, double dy);
+    void _ckScaleSymb(const tagDVT2D* base, double f);
+    void _ckRotateSymb(const tagDVT2D* base, double sin, double cos);
+    void _ckMirrorSymb(double y);
+    // The insertion point as the one point of the point queries: copied to out (when
+    // given), or in place; count 1.
+    int _ckGetInsVt(tagDVT2D* out, int* count) const;
+    tagDVT2D* _ckGetInsVtPtr(int* count);
+
     _CTvBorder m_border;
 };
 
@@ -41,6 +54,8 @@ int propSwitch(CZlBase* base);
 // The label extent at pt for the drawing of the measuring surface (current, else registered);
 // 0 when the text is empty or there is no surface with a drawing.
 int labelReg(const QString& name, const CZlProp* props, const tagDVT2D& pt, CKDReg2D* out);
+// Draws the label at pt in the label font with the current pen.
+void drawLabel(CKDC* dc, const tagDVT2D& pt, const QString& label);
 } // namespace zllabel
 
 // A symbol entity: insertion point, angle, scale, name and outline of the figures that
