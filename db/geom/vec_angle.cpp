@@ -1,5 +1,7 @@
 #include "db/geom/vec_angle.h"
 
+#include "db/geom/vec_calc.h"
+
 #include <cmath>
 
 namespace {
@@ -81,10 +83,10 @@ int _kGet2dDir_Circ(const tagDVT2D* p, const tagDVT2D* c, double /*r*/, tagDVT2D
 int _kGet2dDir_Elli(const tagDVT2D* p, const tagDVT2D* c, double a, double b, double angle, tagDVT2D* out) {
     const double s = std::sin(angle);
     const double co = std::cos(angle);
-    const double dx = p->x - c->x;
-    const double dy = p->y - c->y;
-    const double u = dx * co + dy * s;
-    const double v = -dx * s + dy * co;
+    tagDVT2D q;
+    kVecCalcEarcAxisRot(p, &q, c, s, co);
+    const double u = q.x;
+    const double v = q.y;
     if (!(std::hypot(u / a, v / b) >= kDirElliZero)) {
         *out = {1.0, 0.0};
         return 0;
