@@ -5,6 +5,7 @@
 #include "db/draw/dc.h"
 #include "db/draw/kdc.h"
 #include "db/draw/kdc_env.h"
+#include "db/geom/line_cross.h"
 #include "db/geom/tlmn.h"
 
 #include <algorithm>
@@ -31,30 +32,6 @@ struct WalkGuard {
     bool visible(double a, double b) const { return !on || (b >= pIn - 1.0 && a <= pOut + 1.0); }
 };
 
-// Parameter range (0..1) of the segment a-b inside the box; false when it misses the box.
-bool boxRange(const tagDVT2D& a, const tagDVT2D& b, const CRect& box, double& t0, double& t1) {
-    t0 = 0.0;
-    t1 = 1.0;
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x - box.left, box.right - a.x, a.y - box.top, box.bottom - a.y};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-            continue;
-        }
-        const double r = q[i] / p[i];
-        if (p[i] < 0) {
-            if (r > t1) return false;
-            t0 = std::max(t0, r);
-        } else {
-            if (r < t0) return false;
-            t1 = std::min(t1, r);
-        }
-    }
-    return true;
-}
-
 WalkGuard walkGuard(const CDC* dc, const tagDVT2D& a, const tagDVT2D& b, double periods) {
     WalkGuard g;
     if (!dc || !(periods > kLongWalk)) return g;
@@ -62,7 +39,7 @@ WalkGuard walkGuard(const CDC* dc, const tagDVT2D& a, const tagDVT2D& b, double 
     box.InflateRect(16, 16);
     g.on = true;
     double t0, t1;
-    if (boxRange(a, b, box, t0, t1)) {
+    if (_kClipSegParam(a, b, box.left, box.top, box.right, box.bottom, t0, t1)) {
         g.pIn = t0 * periods;
         g.pOut = t1 * periods;
     } else {

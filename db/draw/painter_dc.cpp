@@ -1,5 +1,7 @@
 #include "db/draw/painter_dc.h"
 
+#include "db/geom/line_cross.h"
+
 #include <QPaintDevice>
 #include <algorithm>
 #include <QPainterPath>
@@ -42,29 +44,14 @@ QPainter::CompositionMode compositionOf(int rop, int& forced) {
 // Cuts the segment a-b to the square of the painter's coordinate range (Liang-Barsky);
 // false when nothing of it lies inside.
 bool cutToLimit(double& ax, double& ay, double& bx, double& by) {
+    const tagDVT2D a{ax, ay}, b{bx, by};
     double t0 = 0.0, t1 = 1.0;
-    const double dx = bx - ax, dy = by - ay;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {ax + kCoordLimit, kCoordLimit - ax, ay + kCoordLimit, kCoordLimit - ay};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-            continue;
-        }
-        const double r = q[i] / p[i];
-        if (p[i] < 0) {
-            if (r > t1) return false;
-            if (r > t0) t0 = r;
-        } else {
-            if (r < t0) return false;
-            if (r < t1) t1 = r;
-        }
-    }
-    const double x0 = ax + t0 * dx, y0 = ay + t0 * dy;
-    bx = ax + t1 * dx;
-    by = ay + t1 * dy;
-    ax = x0;
-    ay = y0;
+    if (!_kClipSegParam(a, b, -kCoordLimit, -kCoordLimit, kCoordLimit, kCoordLimit, t0, t1)) return false;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    ax = a.x + t0 * dx;
+    ay = a.y + t0 * dy;
+    bx = a.x + t1 * dx;
+    by = a.y + t1 * dy;
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "db/geom/vec_calc.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -209,5 +210,29 @@ int kCalCirc3P(const tagDVT2D* p1, const tagDVT2D* p2, const tagDVT2D* p3, tagDV
     if (!Linear2_Equ_Solve(&L1, &L2, &x, &y)) return 0;
     *centre = {x + p1->x, y + p1->y};
     *r = std::hypot(x, y);
+    return 1;
+}
+
+int _kClipSegParam(const tagDVT2D& a, const tagDVT2D& b, double xmin, double ymin, double xmax, double ymax,
+                   double& t0, double& t1) {
+    t0 = 0.0;
+    t1 = 1.0;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x - xmin, xmax - a.x, a.y - ymin, ymax - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return 0;
+            continue;
+        }
+        const double r = q[i] / p[i];
+        if (p[i] < 0) {
+            if (r > t1) return 0;
+            t0 = std::max(t0, r);
+        } else {
+            if (r < t0) return 0;
+            t1 = std::min(t1, r);
+        }
+    }
     return 1;
 }

@@ -37,3 +37,7 @@ int _kGetCrossVtP2LnEl(tagDVT2D* out, const tagDVT2D* l, const tagDVT2D* c, doub
 int kCalCirc2PR(double r, const tagDVT2D* p1, const tagDVT2D* p2, tagDVT2D* centre);
 // Circle through three points; 0 when two neighbours coincide or the points are in line.
 int kCalCirc3P(const tagDVT2D* p1, const tagDVT2D* p2, const tagDVT2D* p3, tagDVT2D* centre, double* r);
+// Parameter range t0..t1 (within 0..1) of the part of segment a-b inside the box
+// [xmin, xmax] x [ymin, ymax] (Liang-Barsky); 0 when no part of it lies inside.
+int _kClipSegParam(const tagDVT2D& a, const tagDVT2D& b, double xmin, double ymin, double xmax, double ymax,
+                   double& t0, double& t1);
