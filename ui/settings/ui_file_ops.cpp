@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/msgbox.h"
+#include "ui/kit/qn_edit.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -54,6 +55,8 @@ QString Zilui_FolderBrowseDialog(QWidget* owner, const QString& title, const QSt
 LONG GetCurrentDate() {
     return tvui::dateNumber(QDate::currentDate());
 }
+
+int IsQnControlInputError() { return CqnEdit::QNEDIT_ERRNO ? 1 : 0; }
 
 namespace tvui {
 

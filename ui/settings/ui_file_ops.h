@@ -24,6 +24,10 @@ QString Zilui_FolderBrowseDialog(QWidget* owner, const QString& title, const QSt
 // Today's local date as year * 10000 + month * 100 + day - 19000000 (1 May 2013: 1130501).
 LONG GetCurrentDate();
 
+// 1 while a validated edit of the dialog kit holds an invalid value (CqnEdit::QNEDIT_ERRNO
+// is set), else 0.
+int IsQnControlInputError();
+
 namespace tvui {
 
 // The date number of GetCurrentDate for a given day.
