@@ -3,9 +3,11 @@
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
 #include "db/core/printer_caps.h"
+#include "db/edit/undo/cmd_tree.h"
 #include "db/geom/point_transform.h"
 #include "db/special/block.h"
 #include "db/text/font_table.h"
+#include "res/zil_res.h"
 
 #include <cmath>
 
@@ -46,9 +48,14 @@ void CZlBase::init(int convertMode) {
     m_pGrpEd = m_pGrpRoot.get();
     m_pFont = std::make_unique<CZlFont>();
     m_pFont->ckInitTv();
+    // Room for 1024 steps, then growth in steps of 1024.
+    m_pCmdTree = std::make_unique<CKCmdTree>();
+    m_pCmdTree->ckInit(this, 1024, 1024);
 }
 
 CZlBase::~CZlBase() {
+    // The history goes first (and its scratch file with it); its record may name the groups.
+    m_pCmdTree.reset();
     m_pGrpEd = nullptr;
     m_pGrpRoot.reset();
     if (sm_pcBase == this) sm_pcBase = nullptr;
@@ -318,8 +325,13 @@ int CZlBase::coOnBlockEditBack() {
     if (nb > 0) m_blkEdBak.SetSize(nb - 1);
     if (block) block->_ckSelOn();
     parent->ckReBuildGrpCnAr(1);
-    // Deleting an emptied block is an undoable edit; it waits for the edit operations.
-    (void)wasEmpty;
+    // An emptied block goes as an undoable delete (of the block alone, whatever else the
+    // parent still has selected).
+    if (wasEmpty && block) {
+        CKIntAr only;
+        only.kInc(index);
+        parent->ckCmdDel(&only, 0, nullptr, 0);
+    }
     if (CZlEnt* owner = parent->thisEntPa(); owner && owner->ckType() == 99) {
         owner->coInvalidate();
         m_regEd = blockEditReg(owner);
@@ -360,20 +372,40 @@ int CZlBase::ckPopEnv() {
 int CZlBase::ckOnCmdBegin(USHORT type, int join, void* param) { return m_pGrpEd->ckOnCmdBegin(type, join, param); }
 void CZlBase::ckOnCmdEnd(int ok, void* param) { m_pGrpEd->ckOnCmdEnd(ok, param); }
 
-// The undo tree comes with the edit operations; until then no step is recorded, so none
-// can be undone or redone.
-int CZlBase::ckIsUndoAble() const { return 0; }
-int CZlBase::ckIsRedoAble() const { return 0; }
-int CZlBase::ckGetUndoRedoReg(CKDReg2D&) const { return 0; }
-int CZlBase::ckGetCmdCn() const { return 0; }
-int CZlBase::ckOnEditUndo(USHORT& type) {
-    type = 0;
-    return 0;
+int CZlBase::ckIsNotSuppotUndo() const { return (m_bWorkDB || !m_pCmdTree->ckIsFileReady()) ? 1 : 0; }
+
+int CZlBase::_ckTellNoUndoFile() {
+    if (m_bNoUndoTold || m_bWorkDB) return 0;
+    m_bNoUndoTold = 1;
+    // A batch conversion has nobody to tell.
+    if (!sm_bConvertMode) _ZilMessageBox(2102, MB_OK | MB_ICONEXCLAMATION);
+    return 1;
 }
-int CZlBase::ckOnEditRedo(USHORT& type) {
+
+int CZlBase::ckIsUndoAble() const { return m_pCmdTree->ckIsUndoAble(); }
+int CZlBase::ckIsRedoAble() const { return m_pCmdTree->ckIsRedoAble(); }
+int CZlBase::ckGetUndoRedoReg(CKDReg2D& out) const { return m_pCmdTree->_ckGetUpdateReg(out); }
+int CZlBase::ckGetCmdCn() const { return m_pCmdTree->ckGetCmdCn(); }
+
+namespace {
+
+// One undo or redo of the tree while the drawing counts a replay; refused (0) when the tree
+// says the step cannot be replayed now.
+int replayStep(CKCmdTree& tree, CZlEntGrp* edited, int32_t& nest, bool undo, USHORT& type) {
     type = 0;
-    return 0;
+    // A step recorded in a group that encloses the edited one is never replayed.
+    if (!(undo ? tree.ckIsUndoAble() : tree.ckIsRedoAble())) return 0;
+    ++nest;
+    edited->ckEmptySelNextAr();
+    const int result = undo ? tree.ckUndo(type, 1) : tree.ckRedo(type, 1);
+    --nest;
+    return result;
 }
+
+} // namespace
+
+int CZlBase::ckOnEditUndo(USHORT& type) { return replayStep(*m_pCmdTree, m_pGrpEd, m_iReplayNest, true, type); }
+int CZlBase::ckOnEditRedo(USHORT& type) { return replayStep(*m_pCmdTree, m_pGrpEd, m_iReplayNest, false, type); }
 
 // ---- filters ----
 

@@ -19,6 +19,10 @@
 #include <memory>
 #include <vector>
 
+class CKCmdTree;
+namespace plat {
+class CArchive;
+}
 class CKDC;
 class CKSelCnAr;
 class CZilDocBase;
@@ -165,7 +169,8 @@ public:
     // --- states ---
     void ckSetWorkDB(int on) { m_bWorkDB = on; }
     int ckIsWorkDB() const { return m_bWorkDB; }
-    int ckIsNotSuppotUndo() const { return m_bWorkDB; }
+    // A work database, or a drawing whose undo scratch file could not be made: no undo.
+    int ckIsNotSuppotUndo() const;
     void ckSetEnvModified(int on) { m_bEnvModified = on; }
     int ckIsEnvModified() const { return m_bEnvModified; }
     void ckUpdateEntBegin() { ++m_iUpdateNest; }
@@ -177,19 +182,28 @@ public:
     void ckPushEnv();
     int ckPopEnv();
 
-    // --- undo ---
+    // --- undo (the tree in db/edit/undo/cmd_tree.h) ---
     // The edited group's undo step.
     int ckOnCmdBegin(USHORT type, int join, void* param);
     void ckOnCmdEnd(int ok, void* param);
-    // Answers of the undo tree; no step can be undone or redone until it is built.
+    // Whether the step before (after) the tree's position can be undone (redone) now.
     int ckIsUndoAble() const;
     int ckIsRedoAble() const;
+    // What to repaint after the last undo or redo: 0 nothing, 1 the region in out, 2 all.
     int ckGetUndoRedoReg(CKDReg2D& out) const;
     // Number of recorded steps before the undo tree's position.
     int ckGetCmdCn() const;
-    // Undoes or redoes one step and reports its type; 0 when there is none.
+    // Undoes or redoes one step and reports its type; 0 when there is none or it failed
+    // (a failed replay forgets the whole history).
     int ckOnEditUndo(USHORT& type);
     int ckOnEditRedo(USHORT& type);
+    // The drawing's undo tree (never null).
+    CKCmdTree* thisCmdTree() const { return m_pCmdTree.get(); }
+    // Whether an undo or redo is being replayed.
+    int ckIsReplaying() const { return m_iReplayNest > 0 ? 1 : 0; }
+    // A drawing without a working undo scratch file edits without undo: the first edit
+    // tells the user once (message 2102); 1 when this call told.
+    int _ckTellNoUndoFile();
 
     // --- filters (built with the selection filters; until then they report failure) ---
     // The property selection listing this drawing's property pairs; null until built.
@@ -253,6 +267,37 @@ public:
     // Empties the exchange tables of the SXF writer and reader.
     void ckClearSXFCvTab();
 
+    // --- native drawing file (db/file/native/container.cpp) ---
+    // Writes the whole drawing as the target revision from the file's position: the tag
+    // directory, the revision text, the preview, the head section and the entity section
+    // (revision 20 packed in chunks); the target revision is 20 afterwards. Write errors
+    // raise the file layer's exceptions, packing failures CMemoryException. The archive form
+    // writes the entity records with the selection switched off; the file form (used by the
+    // save-as-older writers) with the attribute flags reduced as clipboard records have them.
+    void ckWrite(plat::CArchive& ar);
+    void ckWrite(plat::CFile* file);
+    // Reads a whole drawing from the archive's position: 1, or 0 when the file is damaged,
+    // cut short, or of a revision no program writes (the drawing is then partly filled and
+    // must be dropped). readDefs: also the defaults; envMode bit 0: the whole environment
+    // (otherwise the drawing keeps its paper scale and dimension text offset), bit 1: also
+    // the line styles; keepLayers 0: every layer shown and unlocked, layer 1 current.
+    int ckRead(plat::CArchive& ar, int readDefs, int envMode, int keepLayers);
+    // The directory, the revision and the head section of a file (the steps of ckRead before
+    // the entities): 1, or 0.
+    int ckReadHead(plat::CFile* file, int readDefs, int envMode, int keepLayers);
+    // The sections, each written at the file's position; their lengths in bytes (the preview
+    // 0 when the drawing gives no bitmap).
+    DWORD ckWriteBitmapSect(plat::CFile* file);
+    DWORD ckWriteHeadSect(plat::CFile* file);
+    DWORD ckWriteEntitySect(plat::CArchive& ar);
+    DWORD ckWriteEntitySect(plat::CFile* file);
+    // A new database of this one's document holding the whole file (read with the defaults,
+    // the whole environment and the layers as stored); null when it cannot be read. Old-version
+    // pictures and symbols (".pi3", ".sy3") are not read yet: null.
+    CZlBase* cxLoadFile(plat::CFile* file);
+    // The word of the entity section, kept from the file read and written back unchanged.
+    int32_t ckGetEntSectWord() const { return m_iEntSectWord; }
+
     // Document and font-table links, print and conversion state (in stored order).
     CZilDocBase* m_pDoc = nullptr;
     tagDVT2D m_vtCurrent{0.0, 0.0};
@@ -291,6 +336,10 @@ private:
     std::vector<CZlEnv> m_envStack;
     int32_t m_iEntSectWord = 0;
     int32_t m_iUpdateNest = 0;
+    // Undo.
+    std::unique_ptr<CKCmdTree> m_pCmdTree;
+    int32_t m_iReplayNest = 0;
+    int32_t m_bNoUndoTold = 0;
 };
 
 // The paper size and margins of the default printer in millimetres (margins: left and

@@ -139,6 +139,12 @@ public:
     int ckGetTouchEntPtrAr(std::vector<CZlEnt*>& out);
     // The touch list (the navigation starts it).
     std::vector<int32_t>& theTouchAr() { return m_touchAr; }
+    std::vector<int32_t>& ckGetTouchEntAr() { return m_touchAr; }
+    int ckGetTouchEntCn() const { return int(m_touchAr.size()); }
+    // The entry at a position of the touch list (positions inside the list).
+    int ckGetTouchEntNoData(int pos) const { return m_touchAr[size_t(pos)]; }
+    // No entity.
+    bool ckIsEmpty() const { return m_entAr.empty(); }
 
     // The trim state (bits 0-1: trimming current).
     DWORD& theTrimSt() { return m_dwTrimSt; }
@@ -340,6 +346,129 @@ public:
     // parametric entities are built.
     int _ckDetectParamPreEff(CZlParamEnt* ent);
 
+    // --- move, rotate, scale, mirror and layer changes (db/edit/ops/transform.cpp) ---
+    // Actions without undo. A list holds n entity indexes of this group; a list naming an
+    // index outside the group changes nothing and gives 0, else 1. Each action recomputes
+    // the extents of what it changed and the group extent; rotating, scaling and mirroring
+    // raise the drawing's update counter while they run. The Sel forms act on the selected
+    // entities in index order (0 when nothing is selected) and write their indexes, one slot
+    // per selected entity, into out when it is given.
+    int ckMove(int n, const int* list, double dx, double dy);
+    int ckMoveSel(double dx, double dy, int* out = nullptr);
+    int ckScale(int n, const int* list, const tagDVT2D* base, double f);
+    int ckScaleSel(const tagDVT2D* base, double f, int* out = nullptr);
+    // Rotation about base, then the move when one is given.
+    int ckRotate(int n, const int* list, const tagDVT2D* base, double sin, double cos,
+                 const tagDVT2D* move = nullptr);
+    int ckRotateSel(const tagDVT2D* base, double sin, double cos, int* out = nullptr,
+                    const tagDVT2D* move = nullptr);
+    // Mirror about the line through p1 and p2; two equal points change nothing.
+    int ckMirror(int n, const int* list, const tagDVT2D* p1, const tagDVT2D* p2);
+    int ckMirror(const tagDVT2D* p1, const tagDVT2D* p2);
+    // Mirror about the horizontal line at y.
+    int _ckMirror(int n, const int* list, double y);
+    int _ckMirrorSel(double y);
+    // Mirrors about the horizontal (mirrorY) and the vertical (mirrorX) line through base,
+    // then scale, rotation and move as _kGetTransType classes them, on the listed entities
+    // (every entity without a list). A transform of no kind without mirrors touches nothing.
+    int _ckTransSRMMi(const CKIntAr* list, const tagDVT2D* base, double f, double sin, double cos, double dx,
+                      double dy, int mirrorY, int mirrorX);
+    // Layer change: relative adds layer to each entity's layer, kept within 1..255; else
+    // each entity gets layer as given. With show the resulting layers are shown.
+    int _ckMoveLayer(int n, const int* list, int layer, int relative, int show);
+    int ckMoveLayer(int n, const int* list, int layer, int relative, int show) {
+        return _ckMoveLayer(n, list, layer, relative, show);
+    }
+    // Undoable forms, one undo step each (child: the step joins the preceding one). They
+    // act on the list, or on the selection when list is null; 0 and nothing recorded or
+    // changed for an empty list or selection, an index outside the group, parameters that
+    // are not finite, a rotation that is no unit (sin, cos) pair, a scale factor that is not
+    // positive or whose inverse is not finite, an absolute layer outside 1..255, or a step
+    // that cannot begin.
+    int ckCmdMove(const tagDVT2D& move, int child, const CKIntAr* list = nullptr);
+    int ckCmdRotate(const tagDVT2D& base, double sin, double cos, int child, const tagDVT2D* move = nullptr,
+                    const CKIntAr* list = nullptr);
+    // pts: the first and the second point of the axis.
+    int ckCmdMirror(const tagDVT2D pts[2], int child, const CKIntAr* list = nullptr);
+    int ckCmdScale(const tagDVT2D& base, double f, int child, const CKIntAr* list = nullptr);
+    int ckCmdMoveLayer(int layer, int relative, int show, int child, const CKIntAr* list = nullptr);
+    // Mirrors, scale and rotation about base (angle in radians), then the move.
+    int ckCmdMoveTrans(const tagDVT2D& base, const tagDVT2D& move, double f, double angle, int mirrorY,
+                       int mirrorX, int child, const CKIntAr* list = nullptr);
+    // Transformed copies for a preview (db/edit/ops/transform_preview.cpp): appends copies of
+    // the source group's first n entities (or of the listed ones), each through tr. Flags:
+    // bit 0 leaves out parametric entities, bit 1 popped-in ones. Entities that cannot be
+    // copied are left out. 1.
+    int czCopyTrans(CZlBase* source, CZlEntGrp* from, int n, const int* list, const CKTrans& tr, UINT flags);
+    // All entities of the source's edited group; 0 when it is empty.
+    int czCopyTrans(CZlBase* source, const CKTrans& tr, UINT flags);
+    // Its selected entities; 0 when none is selected.
+    int czCopySelTrans(CZlBase* source, const CKTrans& tr, UINT flags);
+
+    // --- deleting, inserting and splitting (db/edit/ops/ent_grp_del.cpp) ---
+    // Index lists of the edits are the caller's or, when null, the sorted selection; an index
+    // outside the group fails the edit before anything changes.
+    // Deletes the listed entities as one step (21), protecting ordinate origins and repairing
+    // joined dimension chains (no terminals are gathered with join set unless the first
+    // listed entity heads a chain continued in further layers); region (when given)
+    // receives what changed. Deleted indexes leave the touch list, the others move down.
+    // 1 once the list is resolved; 0 without list and selection, for a bad index, or when the
+    // step could not begin (nothing changes then).
+    int ckCmdDel(CKIntAr* list, int join, CKDReg2D* region, int child);
+    // Replaces the entity at index by the n pieces (the group takes them) as one step (24);
+    // the first piece takes the entity's identifier. 0 (the pieces deleted, nothing changed)
+    // for a bad index or argument or when the step could not begin.
+    int ckCmdSplit(int index, int n, CZlEnt** pieces, int child);
+    // Inserts the n entities at index as one step (3 with interrupt, else 2); position (when
+    // given) names an entity the caller deselected for the insertion, which undo selects
+    // again. The region grows by the inserted extents. 0 (the entities stay the caller's)
+    // for a bad index or argument or when the step could not begin.
+    int ckCmdInsert(int index, int n, CZlEnt** ents, int child, CKDReg2D* region, int interrupt, int* position);
+    // An empty step of the code that heads the child steps recorded after it; 1 when recorded.
+    int ckCmdParent(USHORT type);
+    // Without undo. Deletes the n listed entities (ascending): symbols release their
+    // members, dimensions of the given chains (termCn first and last indexes) repair their
+    // joins; region (reset first) receives what changed. n, or 0 (nothing changed) when an
+    // index lies outside the group.
+    int ckDel(int n, const int* sorted, int termCn, const int* termFirst, const int* termLast, CKDReg2D* region);
+    // Puts the entity at index (0..count) with its extent (recalculated with recalc) in the
+    // group extents when displayed; counters wait for _ckEndInsert. 0 for a bad index.
+    int _ckDoInsert(int index, CZlEnt* ent, int recalc);
+    // The same for n entities at ascending final indexes in one pass.
+    int _ckDoInsertSorted(int n, const int* indexes, CZlEnt* const* ents, int recalc);
+    // Closes a series of _ckDoInsert: counters with the selection; region (when given) the
+    // extent of the listed entities. 1.
+    int _ckEndInsert(int n, const int* indexes, CKDReg2D* region);
+    // Inserts n entities at index (0..count); unless keepId each gets a new identifier and
+    // is touched; regions recalculated into region (when given); with update the group
+    // extents and counters are rebuilt. 0 for a bad index or argument (nothing changes).
+    int _ckInsert(int index, int n, CZlEnt* const* ents, int update, int keepId, CKDReg2D* region);
+    // Deletes and removes the entities first..first+n-1; with update the group extents and
+    // counters are rebuilt. 0 for a bad range (nothing changes).
+    int _ckRemove(int first, int n, int update);
+    // The entity at index becomes ent (it takes the old identifier; the old one is deleted);
+    // with update the counters and the group extents. 0 for a bad index or no entity.
+    int ckChxCZlEnt(int index, CZlEnt* ent, int update);
+    // Replaces the entity at index by the n pieces: the first takes its place (and
+    // identifier), the others follow it (new identifiers unless keepId). 0 for a bad index.
+    int ckSplit(int index, int n, CZlEnt* const* pieces, int keepId = 0);
+    // Puts ent back at index and removes the n - 1 entities after it. 0 for a bad range.
+    int ckSplitUndo(int index, CZlEnt* ent, int n);
+    // Deleting one dimension of a joined or layered chain and its helpers; they need the
+    // dimension entities and report failure (0, null, nothing) until those are built.
+    int ckCmdDelDim(int index, double step, CKDReg2D* region, int child, int& mode);
+    int ckCmdMergeDim(int index, CKDReg2D* region, int child);
+    int ckCmdDecDimLay(int layers, double step, int first, int last, CKDReg2D* region, int child,
+                       const tagDVT2D* dir);
+    int ckDecDimLay(int layers, double step, int first, int last, CKDReg2D* region, const tagDVT2D* dir);
+    CZlEnt* ckMergeDim(int index, CKDReg2D* region);
+    int ckIsEnableDelDim();
+    // Deleting every construction line (also inside blocks with includeBlocks); they need
+    // the selection filters and select-all and report nothing to delete until those are
+    // built.
+    int coIsAbleDelAllCLine(int includeBlocks);
+    int coCmdDelAllCLine(int includeBlocks, int& child);
+
     // Opens an undo step: 1 on a work database; else the undo tree's answer.
     int ckOnCmdBegin(USHORT type, int join, void* param);
     // Closes the step: aborted with ok 0, else committed; nothing on a work database.
@@ -487,9 +616,6 @@ public:
     // Selects or deselects everything the filters allow (select, construction-line mode,
     // backup kind, use filters); 0 until the selection operations are built.
     int ckExSelectAll(int select, int clineMode, int backupKind, int useFilters);
-    // Deletes the listed entities (null: the selection) as one undo step; 0 until the edit
-    // operations are built.
-    int ckCmdDel(CKIntAr* list, int flag, CKDReg2D* region, int join);
     // Takes a backup of the selection; 0 until the selection operations are built.
     int ckBackupSel(int kind, int* list);
     // Select-next cycling over the candidates of the last pick; 0 (no candidates) until the

@@ -2,6 +2,7 @@
 
 #include "db/core/base.h"
 #include "db/core/entity.h"
+#include "db/edit/undo/cmd_tree.h"
 #include "db/geom/dvt2d.h"
 #include "db/geom/reg2d.h"
 #include "db/special/block.h"
@@ -18,9 +19,21 @@ void recordParamRenumber(CZlBase*, CZlEnt*, int) {}
 
 bool isWorkDB(CZlBase* base) { return base->ckIsWorkDB() != 0; }
 
-// The undo tree comes with the edit operations: no step opens until then.
-int cmdBegin(CZlBase*, USHORT, int, void*) { return 0; }
-void cmdEnd(CZlBase*, int, void*) {}
+// A drawing whose undo scratch file could not be made edits without undo and says so once;
+// no step opens while a step is being replayed.
+int cmdBegin(CZlBase* base, USHORT type, int join, void* param) {
+    if (base->ckIsNotSuppotUndo()) {
+        base->_ckTellNoUndoFile();
+        return 1;
+    }
+    if (base->ckIsReplaying()) return 0;
+    return base->thisCmdTree()->ckOnCmdBegin(type, join, param);
+}
+
+void cmdEnd(CZlBase* base, int ok, void* param) {
+    if (base->ckIsNotSuppotUndo()) return;
+    base->thisCmdTree()->ckOnCmdEnd(ok, param);
+}
 
 CZlEntGrp* rootGrp(CZlBase* base) { return base ? base->thisEntGrpRoot() : nullptr; }
 CZlEntGrp* editedGrp(CZlBase* base) { return base ? base->thisEntGrp() : nullptr; }

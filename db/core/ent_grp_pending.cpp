@@ -37,9 +37,6 @@ int CZlEntGrp::ckOnSelRestore(int) { return 0; }
 int CZlEntGrp::ckOnUpdateSelRestore() { return 0; }
 int CZlEntGrp::ckClearAllSelMaskBit(int) { return 0; }
 
-// Undoable deletion comes with the edit operations.
-int CZlEntGrp::ckCmdDel(CKIntAr*, int, CKDReg2D*, int) { return 0; }
-
 // The parameter registries and feature points of parametric entities come with those
 // entities: no dependency is recorded.
 int CZlEntGrp::_ckDetectParamPreEff(CZlParamEnt*) { return 0; }

@@ -28,9 +28,22 @@ public:
     CKUIntArray m_path;
 };
 
-// A database, a group and the path that leads to it.
+// A scoped switch of group editing (defined with the undo tree, db/edit/undo/cmd_tree.cpp):
+// the database, the group that was edited before the switch (null when no switch was made)
+// and the path that was current before it.
 class _CGrpEdStack {
 public:
+    _CGrpEdStack() = default;
+    // Switches to the group at the path when the current path differs (no switch when the
+    // path leads to no group).
+    _CGrpEdStack(CZlBase* base, const CKUIntArray& path);
+    // Switches to the group when it is not the edited one.
+    _CGrpEdStack(CZlBase* base, CZlEntGrp* grp);
+    // Switches back when a switch was made.
+    ~_CGrpEdStack();
+    _CGrpEdStack(const _CGrpEdStack&) = delete;
+    _CGrpEdStack& operator=(const _CGrpEdStack&) = delete;
+
     CZlBase* m_pBase = nullptr;
     CZlEntGrp* m_pGrp = nullptr;
     CKUIntArray m_path;

@@ -9,6 +9,8 @@
 #include "db/core/pic_info.h"
 #include "db/core/prop.h"
 
+#include <string_view>
+
 namespace plat {
 class CFile;
 class CMemFile;
@@ -40,6 +42,23 @@ public:
     // 1 and the background or lock colour of a layer so shown (and not hidden); else the
     // confirmation answer.
     int coGetLayerLockRGB(int layer, COLORREF& out, int printing) const;
+
+    // --- revisions (db/file/native/revision.cpp) ---
+    // The longest revision text a file holds.
+    static constexpr int kRevisionTextMax = 30;
+    // The revision text written for a revision; null outside 1-20.
+    static const char* s_ckRevisionNumToStr(int revision);
+    // The revision of a text, compared byte for byte and case-sensitively over its whole
+    // length; two texts of older programs read as 4 and 11; 0 for any other text.
+    static int s_ckRevisionStrToNum(std::string_view text);
+    // Reads section 0 of the file the directory names and sets the file and the target
+    // revision from it. 0 when the section is missing, empty, longer than 30 bytes or short,
+    // and when its text is in no revision (both revisions are then 0): such a file was
+    // written by a newer or a foreign program and cannot be read.
+    int ckRead_Revision(plat::CFile* file);
+    // Reads section 0 into text (at least 31 bytes) and terminates it; its length, or 0 when
+    // the section is missing, empty, longer than 30 bytes or short.
+    static int s_ckRead_Revision(plat::CFile* file, const CZlTag& tag, char* text);
 
     // --- head section ---
     // Positions the file at the data of head sub-section id of the section the directory

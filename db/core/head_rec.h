@@ -34,6 +34,13 @@ public:
     int ckGetCn() const { return int(m_items.size()); }
     // The first entry of the id into out: 1, or 0 when there is none.
     int ckGetTagItem(WORD id, ZlFileTag* out) const;
+    // Reads the directory at the file's position, which must be the start of the file: the
+    // u16 count of entries in use (1 to 6) and that many entries of 10 bytes. 0 (no entries)
+    // when the count is out of range or the directory is short.
+    int ckRead(plat::CFile* file);
+    // Positions the file at the first byte of the section of the id: 1, or 0 when there is
+    // no such entry or its offset lies beyond the end of the file.
+    int ckSeekTag(plat::CFile* file, WORD id) const;
 };
 
 // A small revision record: revision 20 and five words of zero when new.

@@ -1,10 +1,19 @@
 #include "db/geom/trans_packet.h"
 
 #include "db/core/base.h"
+#include "db/core/ent_grp.h"
 
 CKTransPacket::CKTransPacket() = default;
 
 CKTransPacket::~CKTransPacket() = default;
 
-// Making the work copy needs the database root and the editing operations; it fails until then.
-int CKTransPacket::ckUpdateTransDb(CZlBase*, CZlBase*, CZlBase*, int) { return 0; }
+int CKTransPacket::ckUpdateTransDb(CZlBase* source, CZlBase* home, CZlBase* other, int flags) {
+    m_pWorkBase.reset();
+    m_pSrcBase = source;
+    m_pHomeBase = home;
+    if (!home) return 0;
+    m_pWorkBase.reset(home->_czNewWorkBb());
+    CZlEntGrp* into = m_pWorkBase->thisEntGrp();
+    if (other) return into->czCopyTrans(other, *this, UINT(flags));
+    return source ? into->czCopySelTrans(source, *this, UINT(flags)) : 0;
+}

@@ -18,8 +18,11 @@ public:
     // Deletes the work database.
     ~CKTransPacket();
 
-    // Replaces the work database by a transformed copy of other's entities (or of source's
-    // selection) made by home; 0 until the editing operations are built.
+    // Deletes the work database and records source and home; then home makes a new work
+    // database whose edited group receives, through this transform, copies of the entities
+    // of other's edited group (when other is given) or of the selection of source's (flags:
+    // bit 0 leaves out parametric entities, bit 1 popped-in ones). 0 when there is no home
+    // or nothing to copy.
     int ckUpdateTransDb(CZlBase* source, CZlBase* home, CZlBase* other, int flags);
 
     CZlBase* m_pSrcBase = nullptr;          // the database the selection is taken from

@@ -90,18 +90,17 @@ TEST(GroupDb, UndoableAddsOnAWorkDatabase) {
     EXPECT_EQ(root.ckCmdInc(none, 1, 0, 0, 0), 0);
 }
 
-TEST(GroupDb, UndoableAddsWithoutUndoTreeChangeNothing) {
-    // Until the undo tree exists no step opens on a drawing: nothing may be added.
+TEST(GroupDb, UndoableAddsOnADrawingRecordOneStepEach) {
     CZlBase db(1);
     CZlEntGrp& root = *db.thisEntGrpRoot();
-    EXPECT_EQ(db.ckOnCmdBegin(1, 0, nullptr), 0);
-    EXPECT_EQ(root.ckCmdInc(box(1, 0, 0, 1, 1), 1, 0), 0);
+    EXPECT_EQ(root.ckCmdInc(box(1, 0, 0, 1, 1), 1, 0), 1);
     std::vector<CZlEnt*> batch = {box(1, 0, 0, 1, 1), box(1, 0, 0, 1, 1)};
-    EXPECT_EQ(root.ckCmdInc(batch, 1, 0, 1, 0), 0);
+    EXPECT_EQ(root.ckCmdInc(batch, 1, 0, 1, 0), 1);
     EXPECT_TRUE(batch.empty());
-    EXPECT_EQ(root.ckGetEntCn(), 0);
-    EXPECT_EQ(root.ckGetSelCn(), 0);
-    EXPECT_EQ(db.ckGetEntIDCn(), 0u); // no identifier was spent
+    EXPECT_EQ(root.ckGetEntCn(), 3);
+    EXPECT_EQ(root.ckGetSelCn(), 2);
+    EXPECT_EQ(db.ckGetCmdCn(), 2);
+    EXPECT_EQ(db.ckIsUndoAble(), 1);
 }
 
 TEST(GroupDb, ConstructionLinesOfNestedGroups) {

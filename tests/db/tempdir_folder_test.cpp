@@ -4,6 +4,7 @@
 
 #include "db/core/temp_folder.h"
 #include "platform/paths.h"
+#include "tests/support/child_process.h"
 #include "tests/support/test_env.h"
 
 #include <QCoreApplication>
@@ -22,50 +23,11 @@
 namespace {
 
 // One running instance of the program.
-class Instance {
+class Instance : public tvtest::ChildProcess {
 public:
-    Instance() {
-        m_proc.setProgram(QCoreApplication::applicationFilePath());
-        m_proc.setArguments({QStringLiteral("--tempdir-child")});
-        m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_proc.start();
-        EXPECT_TRUE(m_proc.waitForStarted(10000));
-    }
-    ~Instance() {
-        if (m_proc.state() != QProcess::NotRunning) {
-            m_proc.closeWriteChannel();
-            if (!m_proc.waitForFinished(10000)) m_proc.kill();
-            m_proc.waitForFinished(10000);
-        }
-    }
-    Instance(const Instance&) = delete;
-    Instance& operator=(const Instance&) = delete;
-
-    // Sends a command without waiting for the answer.
-    void send(const QString& command) {
-        m_proc.write((command + QLatin1Char('\n')).toUtf8());
-        m_proc.waitForBytesWritten(10000);
-    }
-    // The next line of the answer.
-    QString line() {
-        while (!m_proc.canReadLine())
-            if (!m_proc.waitForReadyRead(20000)) return QStringLiteral("<no answer>");
-        return QString::fromUtf8(m_proc.readLine()).trimmed();
-    }
-    QString ask(const QString& command) {
-        send(command);
-        return line();
-    }
+    Instance() : ChildProcess(QStringLiteral("--tempdir-child")) {}
     // Starts the instance; true when the start succeeded.
     bool start() { return ask(QStringLiteral("start")) == QStringLiteral("start 1"); }
-    // Ends the process at once, as a crash would.
-    void kill() {
-        m_proc.kill();
-        m_proc.waitForFinished(10000);
-    }
-
-private:
-    QProcess m_proc;
 };
 
 QString tempFolder() { return plat::userDataDir() + QStringLiteral("/TVaneCelest/Temp"); }

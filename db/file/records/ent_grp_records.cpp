@@ -5,6 +5,7 @@
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
 #include "db/core/pic_info.h"
+#include "db/edit/ops/transform_util.h"
 #include "db/file/records/rec_io.h"
 #include "db/geom/point_transform.h"
 
@@ -77,65 +78,11 @@ struct Placement {
     double scale, sin, cos, dx, dy;
     int kind;
 
-    void apply(CZlEnt* e, CZlEntGrp* grp) const {
-        tagDVT2D b = base;
-        switch (kind) {
-        case 1:
-            e->ckMove(dx, dy);
-            break;
-        case 2:
-            e->ckScale(&b, scale, grp);
-            break;
-        case 3:
-            e->ckTransSM(&b, scale, dx, dy, grp);
-            break;
-        case 4:
-            e->ckRotate(&b, sin, cos, grp);
-            break;
-        case 5:
-            e->ckTransRM(&b, sin, cos, dx, dy, grp);
-            break;
-        case 6:
-            e->ckTransSR(&b, scale, sin, cos, grp);
-            break;
-        case 7:
-            e->ckTrans(&b, scale, sin, cos, dx, dy, grp);
-            break;
-        default:
-            break;
-        }
-    }
+    void apply(CZlEnt* e, CZlEntGrp* grp) const { zledit::transSRM(e, kind, base, scale, sin, cos, dx, dy, grp); }
 };
 
-// Raises the drawing's update counter for a placement and lowers it again.
-class UpdateScope {
-public:
-    UpdateScope(CZlBase* base, bool on) : m_base(on ? base : nullptr) {
-        if (m_base) m_base->ckUpdateEntBegin();
-    }
-    ~UpdateScope() {
-        if (m_base) m_base->ckUpdateEntEnd();
-    }
-    UpdateScope(const UpdateScope&) = delete;
-    UpdateScope& operator=(const UpdateScope&) = delete;
-
-private:
-    CZlBase* m_base;
-};
-
-// Points the current database at the group's database for a placement read.
-class CurrentBase {
-public:
-    explicit CurrentBase(CZlBase* base) : m_old(CZlBase::sm_pcBase) {
-        if (base) CZlBase::sm_pcBase = base;
-    }
-    ~CurrentBase() { CZlBase::sm_pcBase = m_old; }
-    CurrentBase(const CurrentBase&) = delete;
-    CurrentBase& operator=(const CurrentBase&) = delete;
-
-private:
-    CZlBase* m_old;
-};
+using UpdateScope = zledit::TransCounter;
+using CurrentBase = zledit::CurrentDb;
 
 // Keeps an entity's flag word while a writer changes it and puts it back, also when the
 // write raises.

@@ -1,0 +1,225 @@
+#include "db/edit/ops/del_support.h"
+
+#include "db/core/ent_grp.h"
+#include "db/core/entity.h"
+#include "db/core/int_array.h"
+
+#include <algorithm>
+
+namespace zledit {
+
+// ---------------------------------------------------------------- index lists
+
+std::vector<int> resolveList(CZlEntGrp* grp, const CKIntAr* list) {
+    std::vector<int> out;
+    if (list) {
+        const int n = list->ckGetCn();
+        if (n > 0) out.assign(list->ckGetData(), list->ckGetData() + n);
+    } else {
+        const int n = grp->ckGetSelCn();
+        const UINT* sel = grp->ckGetSelData();
+        for (int i = 0; i < n && sel; ++i) out.push_back(int(sel[i]));
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+bool inRange(int n, const int* list, int count) {
+    for (int i = 0; i < n; ++i)
+        if (list[i] < 0 || list[i] >= count) return false;
+    return true;
+}
+
+bool inRange(const std::vector<int>& list, int count) { return inRange(int(list.size()), list.data(), count); }
+
+std::vector<int> run(int first, int n) {
+    std::vector<int> out;
+    for (int k = 0; k < n; ++k) out.push_back(first + k);
+    return out;
+}
+
+bool isAscending(int n, const int* list) {
+    for (int i = 1; i < n; ++i)
+        if (list[i] <= list[i - 1]) return false;
+    return true;
+}
+
+// ---------------------------------------------------------------- touch list
+
+void touchRemoved(CZlEntGrp* grp, int n, const int* sorted) {
+    std::vector<int32_t>& touch = grp->theTouchAr();
+    if (touch.empty() || n <= 0) return;
+    std::vector<int32_t> kept;
+    kept.reserve(touch.size());
+    for (int32_t t : touch) {
+        const int* at = std::lower_bound(sorted, sorted + n, t);
+        if (at != sorted + n && *at == t) continue;
+        kept.push_back(t - int32_t(at - sorted));
+    }
+    touch.swap(kept);
+}
+
+void touchInserted(CZlEntGrp* grp, int n, const int* sortedFinal) {
+    std::vector<int32_t>& touch = grp->theTouchAr();
+    if (touch.empty() || n <= 0) return;
+    // An entry at old index t moves to the t-th free final slot: t plus the number of
+    // inserted indexes at or below its new place.
+    for (int32_t& t : touch) {
+        int moved = t;
+        for (int k = 0; k < n && sortedFinal[k] <= moved; ++k) ++moved;
+        t = moved;
+    }
+}
+
+void touchCut(CZlEntGrp* grp, int first) {
+    std::erase_if(grp->theTouchAr(), [first](int32_t t) { return t >= first; });
+}
+
+// ---------------------------------------------------------------- symbol member runs
+
+int symbMemberRunLength(CZlEntGrp* grp, int first) {
+    const int count = grp->ckGetEntCn();
+    int i = first;
+    while (i >= 0 && i < count) {
+        CZlEnt* e = grp->ckGetEntAt(i);
+        if (!e->ckIsSymbolized() || e->ckType() == 27) break;
+        ++i;
+    }
+    return first >= 0 ? i - first : 0;
+}
+
+int symbMemberLists(CZlEntGrp* grp, int n, const int* list, std::vector<int>& starts, std::vector<int>& lengths,
+                    std::vector<int>& popped) {
+    starts.clear();
+    lengths.clear();
+    popped.clear();
+    if (grp->ckGetSymbCn() == 0) return 0;
+    int total = 0;
+    for (int k = 0; k < n; ++k) {
+        CZlEnt* e = grp->ckGetEntAt(list[k]);
+        if (!e || e->ckType() != 27) continue;
+        const int first = list[k] + 1;
+        const int len = symbMemberRunLength(grp, first);
+        if (len <= 0) continue;
+        starts.push_back(first);
+        lengths.push_back(len);
+        for (int i = first; i < first + len; ++i)
+            if (grp->ckGetEntAt(i)->m_wFlag & _CZlEntAttr::POPIN) popped.push_back(i);
+        total += len;
+    }
+    return total;
+}
+
+int disableSymbMembers(CZlEntGrp* grp, int first, CKDReg2D* region) {
+    const int len = symbMemberRunLength(grp, first);
+    if (region) region->kPreReg();
+    for (int i = first; i < first + len; ++i) {
+        CZlEnt* e = grp->ckGetEntAt(i);
+        e->m_wFlag &= WORD(~_CZlEntAttr::POPIN);
+        e->m_bySymb = 0;
+        CKDReg2D r;
+        r.kPreReg();
+        if (region && e->coGetReg2D(&r, grp)) region->kExpand(r);
+    }
+    return len;
+}
+
+void enableSymbMembers(CZlEntGrp* grp, int k, const int* starts, const int* lengths) {
+    for (int j = 0; j < k; ++j)
+        for (int i = starts[j]; i < starts[j] + lengths[j]; ++i)
+            if (CZlEnt* e = grp->ckGetEntAt(i)) e->m_bySymb = 1;
+}
+
+void popInSymbMembers(CZlEntGrp* grp, int n, const int* list, int select) {
+    int k = 0;
+    if (n > 0) {
+        CZlEnt* lead = grp->ckGetEntAt(list[0]);
+        if (lead && lead->ckType() == 27) k = 1;
+    }
+    for (; k < n; ++k) {
+        CZlEnt* e = grp->ckGetEntAt(list[k]);
+        if (!e) continue;
+        e->m_wFlag |= _CZlEntAttr::POPIN;
+        e->m_bySymb = 1;
+        if (select) e->_ckSelOn();
+    }
+}
+
+// ---------------------------------------------------------------- joined dimension chains
+
+int dimJoinTerminals(CZlEntGrp*, int, const int*, std::vector<int>& firsts, std::vector<int>& lasts) {
+    firsts.clear();
+    lasts.clear();
+    return 0;
+}
+
+int dimJoinMark(CZlEnt*) { return 0; }
+int dimSw1(CZlEnt*) { return 0; }
+void setDimJoinMark(CZlEnt*, int) {}
+void setDimSw1(CZlEnt*, int) {}
+
+namespace {
+
+bool isChainDim(CZlEnt* e) { return e && (e->ckType() == 12 || e->ckType() == 20); }
+
+// Marks the dimension for a new layout of its lines (flag bit 1) and recomputes its extent
+// into region; the kind and flag bytes of dimensions come with the dimension entities.
+void refreshDim(CZlEntGrp* grp, CZlEnt* e, CKDReg2D* region) {
+    CKDReg2D r;
+    r.kPreReg();
+    e->ckCalReg2D(&r, grp);
+    if (region) region->kExpand(r);
+}
+
+} // namespace
+
+void repairDimChain(CZlEntGrp* grp, int i, int first, int last, CKDReg2D* region) {
+    CZlEnt* del = grp->ckGetEntAt(i);
+    if (!isChainDim(del)) return;
+    const int j = dimJoinMark(del);
+    setDimJoinMark(del, 0);
+    CZlEnt* next = (i < last) ? grp->ckGetEntAt(i + 1) : nullptr;
+    if (j == 2) {
+        if (next && isChainDim(next)) {
+            setDimJoinMark(next, (i + 1 < last) ? 2 : 0);
+            refreshDim(grp, next, region);
+        }
+        return;
+    }
+    // The nearest joined dimension before i within the chain.
+    int before = -1;
+    for (int b = i - 1; b >= first; --b)
+        if (dimJoinMark(grp->ckGetEntAt(b)) != 0) {
+            before = b;
+            break;
+        }
+    if (j == 3) {
+        if (i == last) {
+            if (before >= 0 && dimJoinMark(grp->ckGetEntAt(before)) == 2) setDimJoinMark(grp->ckGetEntAt(before), 0);
+        } else if (next && dimJoinMark(next) == 1) {
+            setDimJoinMark(next, 3);
+            refreshDim(grp, next, region);
+        }
+        return;
+    }
+    if (before < 0 && first < i) before = first;
+    if (before >= 0 && dimJoinMark(grp->ckGetEntAt(before)) == 2) {
+        bool layerFollows = false;
+        for (int b = i + 1; b < last; ++b)
+            if (dimJoinMark(grp->ckGetEntAt(b)) == 3) layerFollows = true;
+        if (i == last || !layerFollows) setDimJoinMark(grp->ckGetEntAt(before), 0);
+    }
+    if (i < last && next && dimJoinMark(next) == 1) {
+        refreshDim(grp, next, region);
+        CZlEnt* after = (i + 1 < last) ? grp->ckGetEntAt(i + 2) : nullptr;
+        setDimJoinMark(next, (after && dimJoinMark(after) == 1) ? 2 : 0);
+    }
+}
+
+bool isOrdinateOrigin(CZlEntGrp*, int, int* dependents) {
+    if (dependents) *dependents = 0;
+    return false;
+}
+
+} // namespace zledit

@@ -1,0 +1,5 @@
+#include "db/edit/undo/cmd_param.h"
+
+CKParamArcR2AX::CKParamArcR2AX(int n) : m_pList(std::make_shared<CKIntAr>(n)) {}
+
+CKParamOval2RAX::CKParamOval2RAX(int n) : m_pList(std::make_shared<CKIntAr>(n)) {}

@@ -1,0 +1,236 @@
+#include "db/edit/undo/cmd_transform.h"
+
+#include "db/core/ent_grp.h"
+#include "db/core/entity.h"
+#include "db/core/int_array.h"
+#include "db/edit/ops/transform_util.h"
+#include "db/edit/undo/cmd_io.h"
+#include "db/edit/undo/cmd_tree.h"
+#include "db/geom/reg2d.h"
+
+namespace {
+
+// Union of the cached extents of the listed entities (indexes inside the group).
+CKDReg2D extentOf(CZlEntGrp& grp, const int* list, int n) {
+    CKDReg2D out, r;
+    out.kPreReg();
+    for (int i = 0; i < n; ++i) {
+        r.kPreReg();
+        if (grp.ckGetEntAt(list[i])->coGetReg2D(&r, &grp)) out.kExpand(r);
+    }
+    return out;
+}
+
+} // namespace
+
+// ---- the shared scheme ----
+
+int CKCmdTransform::ckOnOpeBegin(void* data) {
+    CZlEntGrp* grp = thisEntGrp();
+    if (!data || !grp) return 0;
+    const CKIntAr* list = listOf(data);
+    std::vector<int> sel;
+    int n = 0;
+    const int* idx = nullptr;
+    if (list) {
+        n = list->ckGetCn();
+        idx = list->ckGetData();
+    } else {
+        n = grp->ckGetSelCn();
+        for (int i = 0; i < n; ++i)
+            sel.push_back(int(grp->theSelCnAr().GetAt(i)));
+        idx = sel.data();
+    }
+    if (n < 1 || !idx || !zledit::validList(*grp, n, idx)) return 0;
+    try {
+        writeParams(data);
+        zlundo::writeList(m_pFile, n, idx);
+    } catch (const plat::CFileException&) {
+        return _ckFileError();
+    }
+    return 1;
+}
+
+int CKCmdTransform::replay(CKCmdKnot& knot, bool forward) {
+    std::vector<int> list;
+    try {
+        _ckSeekRecord(knot);
+        readParams();
+        zlundo::readList(m_pFile, list);
+    } catch (const plat::CFileException&) {
+        return _ckFileError();
+    }
+    CZlEntGrp* grp = thisEntGrp();
+    // A list that no longer fits the group cannot be replayed.
+    if (!grp || list.empty() || !zledit::validList(*grp, int(list.size()), list.data())) return 0;
+    if (!apply(*grp, list, forward)) return 0;
+    if (!forward) _ckNoRedoData(knot);
+    return 1;
+}
+
+int CKCmdTransform::ckUndo(CKCmdKnot& knot) { return replay(knot, false); }
+
+int CKCmdTransform::ckRedo(CKCmdKnot& knot) { return replay(knot, true); }
+
+int CKCmdTransform::withRegions(CZlEntGrp& grp, const std::vector<int>& list, int count,
+                                const std::function<int()>& change) {
+    const int n = int(list.size());
+    _ckChxReg(0) = extentOf(grp, list.data(), n);
+    if (!change()) return 0;
+    if (count == 2) _ckChxReg(1) = extentOf(grp, list.data(), n);
+    else _ckChxReg(0).kExpand(extentOf(grp, list.data(), n));
+    _ckSetChxRegCn(count);
+    return 1;
+}
+
+// ---- the parameter blocks ----
+
+namespace {
+
+void writeField(plat::CFile* f, const tagDVT2D& p) { zlundo::writePt(f, p); }
+void writeField(plat::CFile* f, double v) { zlundo::writeF64(f, v); }
+void readField(plat::CFile* f, tagDVT2D& p) { p = zlundo::readPt(f); }
+void readField(plat::CFile* f, double& v) { v = zlundo::readF64(f); }
+
+} // namespace
+
+template <class P>
+void TCKCmdTransform<P>::writeParams(void* data) {
+    static_cast<P*>(data)->fields([this](auto& v) { writeField(m_pFile, v); });
+}
+
+template <class P>
+void TCKCmdTransform<P>::readParams() {
+    m_p.fields([this](auto& v) { readField(m_pFile, v); });
+}
+
+template <>
+int CKCmdMove::apply(CZlEntGrp& grp, const std::vector<int>& list, bool forward) {
+    const double s = forward ? 1.0 : -1.0;
+    return withRegions(grp, list, 2, [&] {
+        return grp.ckMove(int(list.size()), list.data(), s * m_p.move.x, s * m_p.move.y);
+    });
+}
+
+template <>
+int CKCmdRotate::apply(CZlEntGrp& grp, const std::vector<int>& list, bool forward) {
+    const CKCmdRotateParam& p = m_p;
+    if (!zledit::unitTurn(p.sin, p.cos)) return 0;
+    return withRegions(grp, list, 1, [&] {
+        if (forward) return grp.ckRotate(int(list.size()), list.data(), &p.base, p.sin, p.cos, &p.move);
+        // Back about the moved base, then the move taken back: the inverse of a rotation
+        // about the base followed by the move.
+        const tagDVT2D at{p.base.x + p.move.x, p.base.y + p.move.y};
+        const tagDVT2D back{-p.move.x, -p.move.y};
+        return grp.ckRotate(int(list.size()), list.data(), &at, -p.sin, p.cos, &back);
+    });
+}
+
+template <>
+int CKCmdMirror::apply(CZlEntGrp& grp, const std::vector<int>& list, bool forward) {
+    // Undo mirrors about the axis taken from the second point to the first.
+    const tagDVT2D& from = m_p.pts[forward ? 0 : 1];
+    const tagDVT2D& to = m_p.pts[forward ? 1 : 0];
+    return withRegions(grp, list, 2, [&] { return grp.ckMirror(int(list.size()), list.data(), &from, &to); });
+}
+
+template <>
+int CKCmdScale::apply(CZlEntGrp& grp, const std::vector<int>& list, bool forward) {
+    if (!zledit::invertibleScale(m_p.factor)) return 0;
+    const double f = forward ? m_p.factor : 1.0 / m_p.factor;
+    return withRegions(grp, list, 1, [&] { return grp.ckScale(int(list.size()), list.data(), &m_p.base, f); });
+}
+
+template class TCKCmdTransform<CKCmdMoveParam>;
+template class TCKCmdTransform<CKCmdRotateParam>;
+template class TCKCmdTransform<CKCmdMirrorParam>;
+template class TCKCmdTransform<CKCmdScaleParam>;
+
+// ---- layer change ----
+
+int CKCmdMoveLayer::ckOnOpeBegin(void* data) {
+    const auto* p = static_cast<CKCmdMoveLayerParam*>(data);
+    CZlEntGrp* grp = thisEntGrp();
+    if (!p || !p->list || !p->previous || !grp) return 0;
+    const int n = p->list->ckGetCn();
+    const int* idx = p->list->ckGetData();
+    if (n < 1 || !idx || !zledit::validList(*grp, n, idx)) return 0;
+    try {
+        zlundo::writeI32(m_pFile, p->layer);
+        zlundo::writeI32(m_pFile, p->relative);
+        zlundo::writeI32(m_pFile, n);
+        zlundo::writeI32s(m_pFile, n, p->previous);
+        zlundo::writeI32s(m_pFile, n, idx);
+    } catch (const plat::CFileException&) {
+        return _ckFileError();
+    }
+    return 1;
+}
+
+namespace {
+
+// The layer record read back: layer, relative flag, previous layers and indexes.
+struct LayerRecord {
+    int32_t layer = 0;
+    int32_t relative = 0;
+    std::vector<int> previous;
+    std::vector<int> list;
+
+    void read(plat::CFile* f) {
+        layer = zlundo::readI32(f);
+        relative = zlundo::readI32(f);
+        const int n = zlundo::readCount(f, 8);
+        zlundo::readI32s(f, n, previous);
+        zlundo::readI32s(f, n, list);
+    }
+};
+
+} // namespace
+
+int CKCmdMoveLayer::replay(CKCmdKnot& knot, bool forward) {
+    LayerRecord rec;
+    try {
+        _ckSeekRecord(knot);
+        rec.read(m_pFile);
+    } catch (const plat::CFileException&) {
+        return _ckFileError();
+    }
+    CZlEntGrp* grp = thisEntGrp();
+    const int n = int(rec.list.size());
+    if (!grp || n == 0 || !zledit::validList(*grp, n, rec.list.data())) return 0;
+    if (forward) {
+        grp->ckMoveLayer(n, rec.list.data(), rec.layer, rec.relative, 1);
+    } else {
+        // Each entity alone back on its own former layer.
+        for (int i = 0; i < n; ++i)
+            grp->ckMoveLayer(1, &rec.list[size_t(i)], rec.previous[size_t(i)], 0, 1);
+        _ckNoRedoData(knot);
+    }
+    // A layer change moves no geometry: one region before and after.
+    _ckChxReg(0) = extentOf(*grp, rec.list.data(), n);
+    _ckSetChxRegCn(1);
+    return 1;
+}
+
+int CKCmdMoveLayer::ckUndo(CKCmdKnot& knot) { return replay(knot, false); }
+
+int CKCmdMoveLayer::ckRedo(CKCmdKnot& knot) { return replay(knot, true); }
+
+// ---- copies (not recorded yet) ----
+
+int CKCmdCopyPending::ckOnOpeBegin(void*) { return 0; }
+int CKCmdCopyPending::ckUndo(CKCmdKnot&) { return 0; }
+int CKCmdCopyPending::ckRedo(CKCmdKnot&) { return 0; }
+
+namespace {
+
+CKCmd* makeCopyPending(CKCmdTree* tree, USHORT type) { return new CKCmdCopyPending(tree, type); }
+
+const CKCmdRegistrar registerMove({CKCmdMove::kType}, &_ckMakeCmdOf<CKCmdMove>);
+const CKCmdRegistrar registerRotate({CKCmdRotate::kType}, &_ckMakeCmdOf<CKCmdRotate>);
+const CKCmdRegistrar registerMirror({CKCmdMirror::kType}, &_ckMakeCmdOf<CKCmdMirror>);
+const CKCmdRegistrar registerScale({CKCmdScale::kType}, &_ckMakeCmdOf<CKCmdScale>);
+const CKCmdRegistrar registerMoveLayer({CKCmdMoveLayer::kType}, &_ckMakeCmdOf<CKCmdMoveLayer>);
+const CKCmdRegistrar registerCopies({11, 12, 13, 14, 15, 16, 17, 18}, &makeCopyPending);
+
+} // namespace

@@ -1,0 +1,208 @@
+// Revision-20 entity data: framed entity records collected in memory and packed with zlib in
+// chunks of a little over 1 MiB, and their reader, which unpacks one chunk at a time.
+
+#include "db/core/base.h"
+#include "db/core/ent_grp.h"
+#include "db/core/entity.h"
+#include "db/file/native/container.h"
+#include "db/file/records/rec_io.h"
+#include "platform/file.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <deque>
+#include <future>
+#include <memory>
+#include <new>
+#include <thread>
+
+using namespace zlrec;
+
+namespace zlnative {
+
+namespace {
+
+// Bytes of a typical record (a line), by which the array is grown for a chunk; the array
+// grows further by itself when the records are smaller.
+constexpr uint32_t kTypicalRecord = 64;
+// The memory file of the writer starts at 2 MiB and grows by 1 MiB (1 MiB for selections).
+constexpr uint32_t kGrowBytes = 1u << 20;
+
+int revisionOf(CZlEntGrp& grp) {
+    CZlBase* base = grp.thisDbBase();
+    return base ? base->m_iRevTarget : CZlHead::kCurRevision;
+}
+
+// Packs raw bytes in zlib format into a buffer of zlib's bound (an incompressible chunk packs
+// to more than its raw size). Failures raise CMemoryException.
+std::vector<BYTE> packChunk(const BYTE* raw, uint32_t size) {
+    uLongf packed = compressBound(uLong(size));
+    std::vector<BYTE> out;
+    try {
+        out.resize(packed);
+    } catch (const std::bad_alloc&) {
+        throw plat::CMemoryException();
+    }
+    if (compress(out.data(), &packed, raw, uLong(size)) != Z_OK || packed > 0xFFFFFFFFu)
+        throw plat::CMemoryException();
+    out.resize(packed);
+    return out;
+}
+
+void writePacked(plat::CFile* file, uint32_t size, const std::vector<BYTE>& packed) {
+    BYTE head[8];
+    plat::putLE32(head, size);
+    plat::putLE32(head + 4, uint32_t(packed.size()));
+    file->Write(head, 8);
+    file->Write(packed.data(), UINT(packed.size()));
+}
+
+// Chunks are packed on worker threads while the next ones are collected, and written in
+// their order: the bytes are those of packing one after another.
+class ChunkPipe {
+public:
+    explicit ChunkPipe(plat::CFile* file)
+        : m_file(file), m_limit(std::max(1u, std::min(8u, std::thread::hardware_concurrency()))) {}
+    ~ChunkPipe() {
+        // After a failure, wait for the workers before their buffers go.
+        for (Job& job : m_jobs)
+            if (job.packed.valid()) job.packed.wait();
+    }
+
+    // Hands over what the memory file holds and empties it (keeping its buffer).
+    void flush(plat::CMemFile& mem) {
+        const uint64_t len = mem.GetLength();
+        if (len == 0) return;
+        if (m_jobs.size() >= m_limit) writeFront();
+        Job job;
+        try {
+            job.raw = std::make_shared<std::vector<BYTE>>(mem.data(), mem.data() + len);
+        } catch (const std::bad_alloc&) {
+            throw plat::CMemoryException();
+        }
+        std::shared_ptr<const std::vector<BYTE>> raw = job.raw;
+        job.packed = std::async(std::launch::async, [raw] {
+            return packChunk(raw->data(), uint32_t(raw->size()));
+        });
+        m_jobs.push_back(std::move(job));
+        mem.SetLength(0);
+        mem.SeekToBegin();
+    }
+
+    void finish() {
+        while (!m_jobs.empty()) writeFront();
+    }
+
+private:
+    struct Job {
+        std::shared_ptr<const std::vector<BYTE>> raw;
+        std::future<std::vector<BYTE>> packed;
+    };
+
+    void writeFront() {
+        Job job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        const std::vector<BYTE> packed = job.packed.get();
+        writePacked(m_file, uint32_t(job.raw->size()), packed);
+    }
+
+    plat::CFile* m_file;
+    unsigned m_limit;
+    std::deque<Job> m_jobs;
+};
+
+void writeRecords(CZlEntGrp& grp, plat::CFile* file, bool selOnly) {
+    plat::CMemFile mem(kGrowBytes);
+    // Room for the first chunk at once.
+    mem.SetLength(selOnly ? kGrowBytes : 2 * kGrowBytes);
+    mem.SetLength(0);
+    const int revision = revisionOf(grp);
+    ChunkPipe pipe(file);
+    // While the group holds rotated print copies, the unrotated entities are the drawing.
+    const std::vector<CZlEnt*>& aside = grp.theEntArAside();
+    const std::vector<CZlEnt*>& list = (!selOnly && !aside.empty()) ? aside : grp.theEntAr();
+    for (CZlEnt* ent : list) {
+        if (!ent || (selOnly && !ent->ckIsSelected())) continue;
+        grp.ckWriteZilRecord(&mem, ent, ent->ckType(), revision, CZlEntGrp::ZIL_CHUNK);
+        if (mem.GetLength() > kChunkFlushBytes) pipe.flush(mem);
+    }
+    pipe.flush(mem);
+    pipe.finish();
+}
+
+} // namespace
+
+uint64_t ckWriteChunk(plat::CFile* file, const BYTE* raw, uint32_t size) {
+    const std::vector<BYTE> packed = packChunk(raw, size);
+    writePacked(file, size, packed);
+    return 8 + uint64_t(packed.size());
+}
+
+ChunkRead ckReadChunk(plat::CFile* file, uint64_t end, std::vector<BYTE>& raw) {
+    raw.clear();
+    const uint64_t pos = file->GetPosition();
+    const uint64_t left = end > pos ? end - pos : 0;
+    if (left == 0) return ChunkRead::End;
+    if (left < 8) return ChunkRead::Short;
+    uint32_t rawLen = 0, packedLen = 0;
+    if (!readU32(file, rawLen) || !readU32(file, packedLen)) return ChunkRead::Short;
+    if (rawLen == 0 || packedLen == 0 || rawLen > kChunkRawMax ||
+        uint64_t(rawLen) > uint64_t(packedLen) * kDeflateRatioMax + 64)
+        return ChunkRead::Damaged;
+    if (packedLen > left - 8) return ChunkRead::Short;
+    std::vector<BYTE> packed;
+    try {
+        packed.resize(packedLen);
+        if (!readExact(file, packed.data(), packedLen)) return ChunkRead::Short;
+        raw.resize(rawLen);
+    } catch (const std::bad_alloc&) {
+        throw plat::CMemoryException();
+    }
+    uLongf got = rawLen;
+    if (uncompress(raw.data(), &got, packed.data(), packedLen) != Z_OK || got != rawLen) {
+        raw.clear();
+        return ChunkRead::Damaged;
+    }
+    return ChunkRead::Ok;
+}
+
+void ckWriteCelest(CZlEntGrp& grp, plat::CFile* file, bool selOnly) {
+    writeRecords(grp, file, selOnly);
+}
+
+void ckWriteCelest(CZlEntGrp& grp, plat::CArchive& ar) {
+    ar.Flush();
+    writeRecords(grp, ar.GetFile(), false);
+}
+
+void ckWriteCelestSel(CZlEntGrp& grp, plat::CArchive& ar) {
+    ar.Flush();
+    writeRecords(grp, ar.GetFile(), true);
+}
+
+int ckReadCelest(CZlEntGrp& grp, plat::CFile* file, uint64_t end) {
+    const int32_t* grow = grp.theEntityGrow();
+    int left = grow ? *grow : -1;
+    std::vector<CZlEnt*>& ents = grp.theEntAr();
+    std::vector<BYTE> raw;
+    while (left != 0) {
+        const ChunkRead r = ckReadChunk(file, end, raw);
+        if (r == ChunkRead::End) return 1;
+        if (r != ChunkRead::Ok) return 0;
+        // The array grows once per chunk by about what the chunk holds.
+        const size_t room = std::min<size_t>(left >= 0 ? size_t(left) : SIZE_MAX, raw.size() / kTypicalRecord);
+        if (ents.size() + room > ents.capacity()) ents.reserve(std::max(ents.size() + room, ents.capacity() * 3 / 2));
+        plat::CMemFile chunk(raw.data(), UINT(raw.size()), 0);
+        if (!grp.ckReadZilRecords(&chunk, CZlHead::kCurRevision, CZlEntGrp::ZIL_CHUNK, left)) return 0;
+    }
+    return 1;
+}
+
+int ckReadCelest(CZlEntGrp& grp, plat::CArchive& ar) {
+    ar.Flush();
+    plat::CFile* file = ar.GetFile();
+    return ckReadCelest(grp, file, file->GetLength());
+}
+
+} // namespace zlnative

@@ -1,0 +1,192 @@
+// Damaged and cut files: every prefix of a small file, a table of length fields set to
+// wrong values, chunks cut short or corrupted, records a chunk skips, and random damage. All
+// fail cleanly (or read what is sound) without crashes, leaks or huge allocations.
+
+#include "db/core/base.h"
+#include "db/core/ent_grp.h"
+#include "db/core/line.h"
+#include "db/file/native/container.h"
+#include "tests/db/file_native_support.h"
+#include "tests/tools/tvg_sample.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+using namespace nativetest;
+
+namespace {
+
+uint32_t le32(const QByteArray& b, qsizetype at) {
+    return plat::getLE32(reinterpret_cast<const BYTE*>(b.constData() + at));
+}
+void put32(QByteArray& b, qsizetype at, uint32_t v) {
+    plat::putLE32(reinterpret_cast<BYTE*>(b.data() + at), v);
+}
+
+QByteArray sampleFile(int extra) {
+    CZlBase db(1);
+    tvgsample::fill(db, extra);
+    return save(db);
+}
+
+int openCount(const QByteArray& bytes, int* entities = nullptr) {
+    CZlBase db(1);
+    const int ok = open(db, bytes);
+    if (entities) *entities = db.thisEntGrpRoot()->ckGetEntCn();
+    return ok;
+}
+
+TEST(NativeDamage, EveryPrefixOfASmallFileFails) {
+    const QByteArray file = sampleFile(3);
+    ASSERT_EQ(openCount(file), 1);
+    for (qsizetype n = 0; n < file.size(); ++n) ASSERT_EQ(openCount(file.left(n)), 0) << n;
+    // The same for a revision-19 file with its framed records unpacked.
+    CZlBase db(1);
+    tvgsample::fill(db, 3);
+    db.m_iRevTarget = 19;
+    const QByteArray file19 = saveFile(db);
+    ASSERT_EQ(openCount(file19), 1);
+    for (qsizetype n = 0; n < file19.size(); ++n) ASSERT_EQ(openCount(file19.left(n)), 0) << n;
+}
+
+TEST(NativeDamage, WrongLengthFieldsFailCleanly) {
+    const QByteArray file = sampleFile(40);
+    std::vector<Section> secs;
+    ASSERT_TRUE(sections(file, secs));
+    const qsizetype ents = secs[3].offset;
+    const qsizetype chunkAt = ents + 4;
+    const uint32_t raw = le32(file, chunkAt), packed = le32(file, chunkAt + 4);
+    const qsizetype head = secs[2].offset;
+
+    struct Case {
+        const char* what;
+        std::function<void(QByteArray&)> damage;
+    };
+    const Case cases[] = {
+        {"directory count 7", [](QByteArray& b) { b[0] = 7; }},
+        {"revision offset beyond the file", [](QByteArray& b) { put32(b, 4, 0xFFFFFFF0u); }},
+        {"revision length 0", [](QByteArray& b) { put32(b, 8, 0); }},
+        {"revision length 31", [](QByteArray& b) { put32(b, 8, 31); }},
+        {"head offset beyond the file", [](QByteArray& b) { put32(b, 24, 0x7FFFFFFFu); }},
+        {"head length beyond the file", [](QByteArray& b) { put32(b, 28, 0xFFFFFFFFu); }},
+        {"head length 0", [](QByteArray& b) { put32(b, 28, 0); }},
+        {"first sub-section length huge", [head](QByteArray& b) { put32(b, head + 2, 0xFFFFFFF0u); }},
+        {"entity offset beyond the file", [](QByteArray& b) { put32(b, 34, 0xFFFFFF00u); }},
+        {"entity length below the carried word", [](QByteArray& b) { put32(b, 38, 3); }},
+        {"entity length beyond the file", [](QByteArray& b) { put32(b, 38, 0xFFFFFFFFu); }},
+        {"entity length one short", [](QByteArray& b) { put32(b, 38, le32(b, 38) - 1); }},
+        {"chunk raw length 0", [chunkAt](QByteArray& b) { put32(b, chunkAt, 0); }},
+        {"chunk raw length huge", [chunkAt](QByteArray& b) { put32(b, chunkAt, 0xFFFFFFFFu); }},
+        {"chunk raw length beyond what its data can unpack to",
+         [chunkAt, packed](QByteArray& b) { put32(b, chunkAt, packed * 1032 + 65); }},
+        {"chunk raw length one more", [chunkAt, raw](QByteArray& b) { put32(b, chunkAt, raw + 1); }},
+        {"chunk raw length one less", [chunkAt, raw](QByteArray& b) { put32(b, chunkAt, raw - 1); }},
+        {"chunk packed length 0", [chunkAt](QByteArray& b) { put32(b, chunkAt + 4, 0); }},
+        {"chunk packed length huge", [chunkAt](QByteArray& b) { put32(b, chunkAt + 4, 0xFFFFFFF0u); }},
+        {"chunk packed length one more", [chunkAt, packed](QByteArray& b) { put32(b, chunkAt + 4, packed + 1); }},
+        {"chunk packed length one less", [chunkAt, packed](QByteArray& b) { put32(b, chunkAt + 4, packed - 1); }},
+        {"packed data corrupted", [chunkAt, packed](QByteArray& b) { b[chunkAt + 8 + packed / 2] ^= 0x5A; }},
+        {"zlib checksum corrupted", [chunkAt, packed](QByteArray& b) { b[chunkAt + 8 + packed - 1] ^= 1; }},
+        {"raw deflate instead of zlib", [chunkAt](QByteArray& b) { b[chunkAt + 8] = char(0x78 ^ 0x0F); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray bad = file;
+        c.damage(bad);
+        EXPECT_EQ(openCount(bad), 0);
+    }
+}
+
+TEST(NativeDamage, RecordLengthsInsideAChunkAreChecked) {
+    // A record longer than what is left of its chunk, one of length 2^32 - 1, and a type code
+    // without its length: the chunk fails; it never runs into the next one.
+    const QByteArray line = lineRecord(Attr{}, {}, 0, 0, 1, 1, 20);
+    struct Case {
+        const char* what;
+        QByteArray firstChunk;
+    };
+    QByteArray tooLong = line;
+    put32(tooLong, 1, uint32_t(line.size()));
+    QByteArray huge = line;
+    put32(huge, 1, 0xFFFFFFFFu);
+    for (const Case& c : {Case{"too long", tooLong}, Case{"huge", huge}, Case{"type alone", line + QByteArray(1, 1)}}) {
+        SCOPED_TRACE(c.what);
+        CZlBase db(1);
+        db.theEntityGrow() = 5;
+        const QByteArray data = chunk(c.firstChunk) + chunk(line);
+        plat::CMemFile f(reinterpret_cast<const BYTE*>(data.constData()), UINT(data.size()));
+        EXPECT_EQ(zlnative::ckReadCelest(*db.thisEntGrpRoot(), &f, f.GetLength()), 0);
+    }
+}
+
+TEST(NativeDamage, ChunksSkipUnknownRecordsAndStopAtTheExpectedCount) {
+    // A code above 100 and a code without a class are passed over by their lengths.
+    const QByteArray line = lineRecord(Attr{}, {}, 0, 0, 1, 1, 20);
+    const QByteArray data = chunk(line + Bytes().frame(150, QByteArray("\x01\x02\x03", 3)).bytes() +
+                                  Bytes().frame(8, QByteArray("xyz")).bytes() + line) +
+                            chunk(line + line);
+    for (const int expected : {-1, 6, 4, 3}) {
+        SCOPED_TRACE(expected);
+        CZlBase db(1);
+        db.theEntityGrow() = expected;
+        plat::CMemFile f(reinterpret_cast<const BYTE*>(data.constData()), UINT(data.size()));
+        EXPECT_EQ(zlnative::ckReadCelest(*db.thisEntGrpRoot(), &f, f.GetLength()), 1);
+        // The expected count counts records, the skipped ones too.
+        const int lines = expected < 0 || expected >= 6 ? 4 : expected == 4 ? 2 : 1;
+        EXPECT_EQ(db.thisEntGrpRoot()->ckGetEntCn(), lines);
+    }
+}
+
+TEST(NativeDamage, FileCutInsideItsEntitySectionKeepsWholeChunksAndFails) {
+    const QByteArray file = sampleFile(60000);
+    std::vector<Section> secs;
+    ASSERT_TRUE(sections(file, secs));
+    std::vector<qsizetype> ends; // where each chunk ends in the file
+    std::vector<int> counts;     // entities in the chunks up to there
+    qsizetype pos = secs[3].offset + 4;
+    std::vector<QByteArray> chunks;
+    ASSERT_TRUE(unpackChunks(secs[3].data.mid(4), chunks));
+    ASSERT_GE(chunks.size(), 2u);
+    int total = 0;
+    for (const QByteArray& c : chunks) {
+        pos += 8 + le32(file, pos + 4);
+        ends.push_back(pos);
+        CZlBase db(1);
+        db.theEntityGrow() = -1;
+        plat::CMemFile f(reinterpret_cast<const BYTE*>(c.constData()), UINT(c.size()));
+        int left = -1;
+        ASSERT_EQ(db.thisEntGrpRoot()->ckReadZilRecords(&f, 20, CZlEntGrp::ZIL_CHUNK, left), 1);
+        total += db.thisEntGrpRoot()->ckGetEntCn();
+        counts.push_back(total);
+    }
+    ASSERT_EQ(ends.back(), file.size());
+    // Cut at the end of the first chunk, inside the second chunk's header, and inside its data.
+    for (const qsizetype cut : {ends[0], ends[0] + 5, ends[1] - 100}) {
+        SCOPED_TRACE(cut);
+        int n = -1;
+        EXPECT_EQ(openCount(file.left(cut), &n), 0);
+        EXPECT_EQ(n, counts[0]);
+    }
+}
+
+TEST(NativeDamage, RandomDamageNeverCrashes) {
+    const QByteArray file = sampleFile(200);
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        std::mt19937 rng(seed);
+        QByteArray bad = file;
+        const int flips = 1 + int(rng() % 8);
+        for (int k = 0; k < flips; ++k) {
+            // Half of the damage hits the directory and the head, where lengths live.
+            const qsizetype at = (rng() % 2) ? qsizetype(rng() % 400) : qsizetype(rng() % uint32_t(bad.size()));
+            bad[at] = char(bad[at] ^ char(1 + rng() % 255));
+        }
+        int n = 0;
+        const int ok = openCount(bad, &n);
+        EXPECT_TRUE(ok == 0 || ok == 1);
+        EXPECT_LE(n, 207);
+    }
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+// Fuzz target of the whole-file reader of native drawing files: byte 0 picks the reader's
+// switches (read defaults, environment mode, keep layers), the rest is the file. A drawing
+// that reads is saved again, and what was saved reads back with the same entities.
+
+#include "db/core/base.h"
+#include "db/core/ent_grp.h"
+#include "db/core/env.h"
+#include "platform/file.h"
+#include "tests/fuzz/fuzz_support.h"
+
+namespace {
+
+int readFile(CZlBase& db, const uint8_t* data, size_t n, int switches) {
+    plat::CMemFile f(data, UINT(n));
+    plat::CArchive ar(&f, plat::CArchive::load);
+    return db.ckRead(ar, switches & 1, (switches >> 1) & 3, (switches >> 3) & 1);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const int started = kZilLoadEnv(u"", 0);
+    (void)started;
+    if (size < 1) return 0;
+    const int switches = data[0];
+    try {
+        CZlBase db(1);
+        const int ok = readFile(db, data + 1, size - 1, switches);
+        TVFUZZ_CHECK(ok == 0 || ok == 1);
+        TVFUZZ_CHECK(db.m_iRevTarget == CZlHead::kCurRevision);
+        if (!ok) return 0;
+        TVFUZZ_CHECK(db.m_iRevFile >= 1 && db.m_iRevFile <= CZlHead::kCurRevision);
+        const int entities = db.thisEntGrpRoot()->ckGetEntCn();
+        TVFUZZ_CHECK(db.m_picInfo.m_dwEntCn == 0 || uint32_t(entities) <= db.m_picInfo.m_dwEntCn);
+
+        plat::CMemFile out(1 << 16);
+        {
+            plat::CArchive ar(&out, plat::CArchive::store);
+            db.ckWrite(ar);
+            ar.Close();
+        }
+        CZlBase again(1);
+        TVFUZZ_CHECK(readFile(again, out.data(), size_t(out.GetLength()), 0x0F) == 1);
+        TVFUZZ_CHECK(again.thisEntGrpRoot()->ckGetEntCn() == entities);
+    } catch (const plat::CException&) {
+        // Reading memory files raises nothing, and what was read can be written: a finding.
+        TVFUZZ_CHECK(false);
+    }
+    return 0;
+}
