@@ -243,6 +243,10 @@ void CZlEntGrp::ckDec(int n, CKDReg2D* region) {
         m_entAr.pop_back();
         e->ckDel();
     }
+    // Removed indexes leave the touch list, so entities added later are not taken as touched.
+    const int32_t size = int32_t(m_entAr.size());
+    m_touchAr.erase(std::remove_if(m_touchAr.begin(), m_touchAr.end(), [size](int32_t i) { return i >= size; }),
+                    m_touchAr.end());
     ckReBuildGrpCnAr(1);
     ckReGetReg2D(nullptr, 0);
     // Renumbering the remaining parameter orders belongs to the parametric entities.

@@ -177,6 +177,9 @@ TEST(UndoRecords, TouchListFollowsDeletesAndInserts) {
     EXPECT_EQ(d.grp->theTouchAr(), (std::vector<int32_t>{1, 6, 8}));
     d.undo();
     EXPECT_EQ(d.grp->theTouchAr(), (std::vector<int32_t>{1, 6}));
+    // Removing the last entities without undo drops their entries too.
+    d.grp->ckDec(2, nullptr);
+    EXPECT_EQ(d.grp->theTouchAr(), (std::vector<int32_t>{1}));
 }
 
 TEST(UndoRecords, BadIndexesFailTheEditAndChangeNothing) {
