@@ -1,0 +1,611 @@
+#include "outside/sxf/common_lib.h"
+
+#include "outside/sxf/feature_form.h"
+#include "outside/sxf/part21.h"
+#include "outside/sxf/sxf_records.h"
+#include "platform/codepage.h"
+#include "platform/regular_file.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <array>
+#include <cstring>
+#include <new>
+#include <unordered_map>
+
+using namespace sxf;
+using form::Category;
+using form::Kind;
+using form::Record;
+
+namespace {
+
+constexpr qint64 kMaxFileBytes = qint64(256) << 20;
+constexpr size_t kMaxPathBytes = 259;
+constexpr int kInstanceStep = 10;
+
+// FILE_NAME of a written file: the four header texts of open are, in order, the author, the
+// organization, the originating system and the authorization.
+constexpr const char* kPreprocessor = "T-Vane LT common_lib 1.0";
+
+struct TableEntry {
+    int code;
+    std::unique_ptr<Record> record;
+};
+
+// Instance texts one after another in a block that is never moved once filled, so writing
+// many features copies each text once.
+struct TextChunk {
+    static constexpr size_t kBytes = size_t(1) << 20;
+    std::string text;
+    std::vector<uint32_t> ends;
+};
+
+struct Assembly {
+    int code = 0;
+    std::unique_ptr<Record> header;                // reading
+    std::vector<std::unique_ptr<Record>> features; // reading
+    std::string headerText;                        // writing
+    std::vector<TextChunk> featureTexts;           // writing: the members' texts in order
+};
+
+struct Message {
+    int code = 0;
+    std::string text1, text2;
+};
+
+struct State {
+    bool open = false;
+    int mode = 0;
+    std::string path;
+    QString filePath;
+    std::array<std::string, 4> headers;
+    std::unique_ptr<QSaveFile> out;
+
+    std::array<std::vector<TableEntry>, 7> tables;
+    std::array<size_t, 7> tableCursor{};
+    std::array<std::vector<Assembly>, 3> assemblies; // by type - 1
+    std::array<size_t, 3> assemblyCursor{};
+    Assembly* current = nullptr;
+    size_t featureCursor = 0;
+
+    // writing
+    std::array<std::vector<std::string>, 7> tableTexts;
+    std::vector<std::pair<int, size_t>> writeOrder; // assembly type, index in its list
+    form::DefinedCodes codes;
+    int userColours = 0, userLineTypes = 0, userWidths = 0, preColours = 0, preLineTypes = 0;
+
+    std::unordered_map<void*, Kind> handedFeatures, handedAssemblies;
+};
+
+State g_state;
+Message g_message;
+
+int failWith(int code, std::string text1 = {}, std::string text2 = {}) {
+    g_message.code = code;
+    g_message.text1 = std::move(text1);
+    g_message.text2 = std::move(text2);
+    return -1;
+}
+
+void freeHandedRecords(State& s) {
+    for (auto& [p, kind] : s.handedFeatures)
+        form::freeHanded(kind, p);
+    for (auto& [p, kind] : s.handedAssemblies)
+        form::freeHanded(kind, p);
+    s.handedFeatures.clear();
+    s.handedAssemblies.clear();
+}
+
+void resetState() {
+    freeHandedRecords(g_state);
+    if (g_state.out) g_state.out->cancelWriting();
+    g_state = State();
+}
+
+// Tables hold no growable arrays: their records are copied as bytes.
+size_t tableRecordSize(Kind kind) {
+    switch (kind) {
+    case Kind::Layer:
+        return sizeof(LayerRec);
+    case Kind::PreColour:
+        return sizeof(PreColourRec);
+    case Kind::UserColour:
+        return sizeof(UserColourRec);
+    case Kind::PreLineType:
+        return sizeof(PreLineTypeRec);
+    case Kind::UserLineType:
+        return sizeof(UserLineTypeRec);
+    case Kind::Width:
+        return sizeof(WidthRec);
+    case Kind::Font:
+        return sizeof(FontRec);
+    default:
+        return 0;
+    }
+}
+
+std::string_view recordName(Kind kind, const void* rec) {
+    switch (kind) {
+    case Kind::Layer:
+        return p21::fieldText(static_cast<const LayerRec*>(rec)->name, kLongTextBytes);
+    case Kind::PreColour:
+        return p21::fieldText(static_cast<const PreColourRec*>(rec)->name, kTextBytes);
+    case Kind::PreLineType:
+        return p21::fieldText(static_cast<const PreLineTypeRec*>(rec)->name, kTextBytes);
+    default:
+        return {};
+    }
+}
+
+// The code a table record takes, given the records entered before it; 0 and *error when the
+// table is full or the record has no code.
+int tableCode(State& s, Kind kind, const void* rec, int* error) {
+    const size_t count = s.tables[size_t(form::info(kind).type - 1)].size();
+    auto full = [&](size_t max, int err) {
+        if (count < max) return false;
+        *error = err;
+        return true;
+    };
+    switch (kind) {
+    case Kind::Layer:
+        return full(form::kMaxLayers, ErrMaxLayers) ? 0 : int(count) + 1;
+    case Kind::Font:
+        return full(form::kMaxFonts, ErrMaxFonts) ? 0 : int(count) + 1;
+    case Kind::PreColour: {
+        if (full(form::kMaxPreColours, ErrMaxPreColours)) return 0;
+        const int c = form::preColourCode(recordName(kind, rec));
+        if (!c) *error = ErrNotPreColour;
+        return c;
+    }
+    case Kind::PreLineType: {
+        if (full(form::kMaxPreLineTypes, ErrMaxPreLineTypes)) return 0;
+        const int c = form::preLineTypeCode(recordName(kind, rec));
+        if (!c) *error = ErrNotPreLineType;
+        return c;
+    }
+    case Kind::UserColour:
+        return full(form::kMaxUserColours, ErrMaxUserColours) ? 0 : form::kFirstUserColour + int(count);
+    case Kind::UserLineType:
+        return full(form::kMaxUserLineTypes, ErrMaxUserLineTypes) ? 0 : form::kFirstUserLineType + int(count);
+    case Kind::Width: {
+        const int c = form::standardWidthCode(static_cast<const WidthRec*>(rec)->width);
+        if (c) return c;
+        int users = 0;
+        for (const TableEntry& e : s.tables[TableWidth - 1])
+            users += e.code >= form::kFirstUserWidth;
+        if (users >= form::kMaxUserWidths) {
+            *error = ErrMaxWidths;
+            return 0;
+        }
+        return form::kFirstUserWidth + users;
+    }
+    default:
+        *error = ErrTableType;
+        return 0;
+    }
+}
+
+// ---- reading ----
+class FileReader final : public p21::Handler {
+public:
+    explicit FileReader(State& s) : m_s(s) {}
+
+    bool headerEntity(const p21::HeaderEntity& e, p21::Error* error) override {
+        if (m_headerCount++ > 0) return true;
+        if (e.name != "FILE_DESCRIPTION" || e.params.empty() || e.params[0].kind != p21::Value::List) {
+            error->code = ErrHeader;
+            return false;
+        }
+        for (const p21::Value& v : e.params[0].items) {
+            if (v.kind != p21::Value::String) continue;
+            if (v.text.find("feature_mode") != std::string::npos) return true;
+            if (v.text.find("AP202") != std::string::npos) {
+                error->code = ErrAp202File;
+                return false;
+            }
+        }
+        error->code = ErrNotFeatureFile;
+        return false;
+    }
+
+    bool dataComment(std::string_view body, size_t offset, p21::Error* error) override {
+        if (!m_headerCount) {
+            error->code = ErrHeader;
+            return false;
+        }
+        if (!body.starts_with(p21::kFeatureMarker)) return true;
+        m_block.clear();
+        if (!form::parseBlock(body, m_block, error)) {
+            error->offset += offset + 2;
+            return false;
+        }
+        for (form::Instance& inst : m_block)
+            if (!take(inst, error)) return false;
+        return true;
+    }
+
+    bool dataInstance(int64_t, std::string_view, std::string_view, size_t, p21::Error*) override {
+        return true;
+    }
+
+    // Features after the last assembly belong to none.
+    bool finish(p21::Error* error) {
+        if (m_pending.empty()) return true;
+        error->code = ErrInstance;
+        error->where = m_firstPending;
+        return false;
+    }
+
+private:
+    bool take(form::Instance& inst, p21::Error* error) {
+        const form::KindInfo& k = *inst.kind;
+        auto where = [&] { return "#" + std::to_string(inst.id) + " " + k.instance; };
+        switch (k.category) {
+        case Category::Table: {
+            int err = 0;
+            const int code = tableCode(m_s, k.kind, inst.record->data(), &err);
+            if (!code) {
+                error->code = err;
+                error->where = where();
+                return false;
+            }
+            m_s.tables[size_t(k.type - 1)].push_back({code, std::move(inst.record)});
+            return true;
+        }
+        case Category::Assembly: {
+            auto& list = m_s.assemblies[size_t(k.type - 1)];
+            Assembly a;
+            a.code = int(list.size()) + 1;
+            a.header = std::move(inst.record);
+            a.features = std::move(m_pending);
+            m_pending.clear();
+            list.push_back(std::move(a));
+            return true;
+        }
+        case Category::Feature:
+            if (m_pending.empty()) m_firstPending = where();
+            m_pending.push_back(std::move(inst.record));
+            return true;
+        }
+        return true;
+    }
+
+    State& m_s;
+    int m_headerCount = 0;
+    std::vector<form::Instance> m_block;
+    std::vector<std::unique_ptr<Record>> m_pending;
+    std::string m_firstPending;
+};
+
+int openForReading(State& s) {
+    QByteArray bytes;
+    switch (plat::readRegularFile(s.filePath, kMaxFileBytes, &bytes)) {
+    case plat::ReadStatus::Ok:
+        break;
+    case plat::ReadStatus::Missing:
+        return failWith(ErrNotFound, s.path);
+    default:
+        return failWith(ErrOpen, s.path);
+    }
+    FileReader reader(s);
+    p21::Error error;
+    if (!p21::readExchange(std::string_view(bytes.constData(), size_t(bytes.size())), reader, &error) ||
+        !reader.finish(&error))
+        return failWith(error.code, error.where.empty() ? s.path : error.where);
+    return 0;
+}
+
+int openForWriting(State& s) {
+    const QFileInfo fi(s.filePath);
+    if (fi.exists() && !fi.isFile()) return failWith(ErrOpen, s.path);
+    s.out = std::make_unique<QSaveFile>(s.filePath);
+    if (!s.out->open(QIODevice::WriteOnly)) return failWith(ErrOpen, s.path);
+    return 0;
+}
+
+// Writes the whole file: header, tables, then each assembly's members and its own instance.
+bool writeFile(const State& s, QSaveFile& file) {
+    std::string buf;
+    buf.reserve(TextChunk::kBytes + 4096);
+    bool ok = true;
+    auto flush = [&] {
+        ok = ok && file.write(buf.data(), qint64(buf.size())) == qint64(buf.size());
+        buf.clear();
+    };
+    p21::HeaderFields h;
+    h.description = {"SCADEC level2 feature_mode"};
+    h.implementationLevel = "2;1";
+    h.name = plat::fromUnicode(QFileInfo(s.filePath).fileName()).toStdString();
+    h.timeStamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString();
+    h.author = {s.headers[0]};
+    h.organization = {s.headers[1]};
+    h.preprocessorVersion = kPreprocessor;
+    h.originatingSystem = s.headers[2];
+    h.authorization = s.headers[3];
+    h.schema = {"ASSOCIATIVE_DRAUGHTING"};
+    buf += p21::headerText(h);
+    buf += "DATA;\r\n";
+    int id = 0;
+    auto instance = [&](std::string_view text) {
+        id += kInstanceStep;
+        buf += "\r\n/*SXF\r\n#";
+        buf += std::to_string(id);
+        buf += " = ";
+        buf += text;
+        buf += "\r\nSXF*/\r\n";
+        if (buf.size() >= TextChunk::kBytes) flush();
+    };
+    for (const auto& table : s.tableTexts)
+        for (const std::string& t : table)
+            instance(t);
+    for (const auto& [type, index] : s.writeOrder) {
+        const Assembly& a = s.assemblies[size_t(type - 1)][index];
+        for (const TextChunk& c : a.featureTexts) {
+            size_t begin = 0;
+            for (uint32_t end : c.ends) {
+                instance(std::string_view(c.text).substr(begin, end - begin));
+                begin = end;
+            }
+        }
+        instance(a.headerText);
+    }
+    buf += "ENDSEC;\r\nEND-ISO-10303-21;\r\n";
+    flush();
+    return ok;
+}
+
+// Common checks of the calls made while a file is open in one mode.
+int needOpen(int mode) {
+    if (!g_state.open) return failWith(ErrNotOpen);
+    if (g_state.mode != mode) return failWith(ErrOpenMode, g_state.path);
+    return 0;
+}
+
+template <class F> int guarded(F body) {
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        if (!g_state.open) resetState(); // an open that ran out of memory keeps nothing
+        return failWith(ErrMemory);
+    }
+}
+
+} // namespace
+
+int SXFopen_part21(const char* path, int mode, double, double, double, int level, int form,
+                   const char* header1, const char* header2, const char* header3, const char* header4) {
+    return guarded([&] {
+        if (g_state.open)
+            return failWith(ErrAlreadyOpen, path ? std::string(path, strnlen(path, kMaxPathBytes)) : "");
+        if (mode != 0 && mode != 1) return failWith(ErrReadWriteFlag);
+        if (level != 2) return failWith(ErrLevel);
+        if (form != 1) return failWith(form < 0 || form > 2 ? ErrModeValue : ErrModeMismatch);
+        if (!path || !*path) return failWith(ErrNotFound);
+        const size_t n = strnlen(path, kMaxPathBytes + 1);
+        if (n > kMaxPathBytes) return failWith(ErrOpen, std::string(p21::fieldText(path, kMaxPathBytes)));
+        State& s = g_state;
+        s.path.assign(path, n);
+        s.filePath = plat::toUnicode(QByteArrayView(path, qsizetype(n)));
+        s.mode = mode;
+        const char* headers[] = {header1, header2, header3, header4};
+        for (int k = 0; k < 4; ++k)
+            s.headers[size_t(k)] = headers[k] ? std::string(p21::fieldText(headers[k], kMaxPathBytes)) : "";
+        const int r = mode == 0 ? openForReading(s) : openForWriting(s);
+        if (r < 0) {
+            const Message m = g_message;
+            resetState();
+            g_message = m;
+            return r;
+        }
+        s.open = true;
+        return 0;
+    });
+}
+
+int SXFclose_part21() {
+    return guarded([&] {
+        if (!g_state.open) return failWith(ErrNotOpen);
+        int result = 0;
+        if (g_state.mode == 1) {
+            QSaveFile& f = *g_state.out;
+            if (!writeFile(g_state, f) || !f.commit()) result = failWith(ErrDiskWrite, g_state.path);
+        }
+        resetState();
+        return result;
+    });
+}
+
+int SXFread_table(int table, void* record, int* end) {
+    return guarded([&] {
+        if (needOpen(0)) return -1;
+        const form::KindInfo* k = form::tableKind(table);
+        if (!k) return failWith(ErrTableType);
+        if (!record || !end) return failWith(ErrUnexpected);
+        auto& list = g_state.tables[size_t(table - 1)];
+        size_t& cursor = g_state.tableCursor[size_t(table - 1)];
+        if (cursor >= list.size()) return failWith(ErrNoLayer + table - 1);
+        const TableEntry& e = list[cursor++];
+        std::memcpy(record, e.record->data(), tableRecordSize(k->kind));
+        *end = cursor == list.size() ? 1 : 0;
+        return e.code;
+    });
+}
+
+int SXFwrite_table(int table, const void* record) {
+    return guarded([&] {
+        if (needOpen(1)) return -1;
+        const form::KindInfo* k = form::tableKind(table);
+        if (!k || !record) return failWith(ErrTableType);
+        State& s = g_state;
+        if (const int err = form::checkTable(k->kind, record)) return failWith(err, k->instance);
+        auto& list = s.tables[size_t(table - 1)];
+        if (k->kind == Kind::Layer || k->kind == Kind::PreColour || k->kind == Kind::PreLineType) {
+            const std::string_view name = recordName(k->kind, record);
+            for (const TableEntry& e : list)
+                if (recordName(k->kind, e.record->data()) == name)
+                    return failWith(ErrSameName, std::string(name));
+        }
+        int err = 0;
+        const int code = tableCode(s, k->kind, record, &err);
+        if (!code) return failWith(err, k->instance);
+        if (k->kind == Kind::Width)
+            for (const TableEntry& e : list)
+                if (e.code == code || static_cast<const WidthRec*>(e.record->data())->width ==
+                                          static_cast<const WidthRec*>(record)->width)
+                    return failWith(ErrSameWidth, k->instance);
+        std::string text;
+        if (const int werr = form::writeInstance(k->kind, record, s.codes, text))
+            return failWith(werr, k->instance);
+        auto rec = form::makeRecord(k->kind);
+        std::memcpy(rec->data(), record, tableRecordSize(k->kind));
+        list.push_back({code, std::move(rec)});
+        s.tableTexts[size_t(table - 1)].push_back(std::move(text));
+        auto mark = [&](std::vector<bool>& v) {
+            if (v.size() <= size_t(code)) v.resize(size_t(code) + 1);
+            v[size_t(code)] = true;
+        };
+        switch (k->kind) {
+        case Kind::Layer:
+            s.codes.layers = int(list.size());
+            break;
+        case Kind::Font:
+            s.codes.fonts = int(list.size());
+            break;
+        case Kind::PreColour:
+        case Kind::UserColour:
+            mark(s.codes.colours);
+            break;
+        case Kind::PreLineType:
+        case Kind::UserLineType:
+            mark(s.codes.lineTypes);
+            break;
+        case Kind::Width:
+            mark(s.codes.widths);
+            break;
+        default:
+            break;
+        }
+        return code;
+    });
+}
+
+int SXFread_assembly_name(int type, void** record, int* end) {
+    return guarded([&] {
+        if (needOpen(0)) return -1;
+        const form::KindInfo* k = form::assemblyKind(type);
+        if (!k) return failWith(ErrAssemblyType);
+        if (!record || !end) return failWith(ErrUnexpected);
+        auto& list = g_state.assemblies[size_t(type - 1)];
+        size_t& cursor = g_state.assemblyCursor[size_t(type - 1)];
+        if (cursor >= list.size()) return failWith(ErrNoAssemblyLeft);
+        Assembly& a = list[cursor++];
+        *record = form::handOut(*a.header);
+        g_state.handedAssemblies.emplace(*record, k->kind);
+        *end = cursor == list.size() ? 1 : 0;
+        g_state.current = &a;
+        g_state.featureCursor = 0;
+        return a.code;
+    });
+}
+
+int SXFwrite_assembly_name(int type, const void* record) {
+    return guarded([&] {
+        if (needOpen(1)) return -1;
+        const form::KindInfo* k = form::assemblyKind(type);
+        if (!k || !record) return failWith(ErrAssemblyType);
+        State& s = g_state;
+        auto& list = s.assemblies[size_t(type - 1)];
+        if (type == AssemblySheet && !list.empty()) return failWith(ErrOneSheet, k->instance);
+        if (const int err = form::checkAssembly(k->kind, record)) return failWith(err, k->instance);
+        Assembly a;
+        s.codes.inCurve = false;
+        if (const int err = form::writeInstance(k->kind, record, s.codes, a.headerText))
+            return failWith(err, k->instance);
+        a.code = int(list.size()) + 1;
+        list.push_back(std::move(a));
+        s.writeOrder.emplace_back(type, list.size() - 1);
+        s.current = &list.back();
+        s.codes.inCurve = type == AssemblyCurve;
+        return s.current->code;
+    });
+}
+
+int SXFread_next_feature(char* name, void** record, int* end) {
+    return guarded([&] {
+        if (needOpen(0)) return -1;
+        if (!name || !record || !end) return failWith(ErrUnexpected);
+        Assembly* a = g_state.current;
+        if (!a) return failWith(ErrNoAssembly);
+        if (g_state.featureCursor >= a->features.size()) return failWith(ErrNoFeature);
+        const Record& r = *a->features[g_state.featureCursor++];
+        std::memset(name, 0, kNameBytes);
+        std::strncpy(name, form::info(r.kind).handed, kNameBytes - 1);
+        *record = form::handOut(r);
+        g_state.handedFeatures.emplace(*record, r.kind);
+        *end = g_state.featureCursor == a->features.size() ? 1 : 0;
+        return 0;
+    });
+}
+
+int SXFwrite_next_feature(const char* name, const void* record) {
+    return guarded([&] {
+        if (needOpen(1)) return -1;
+        const std::string_view n =
+            name ? std::string_view(name, strnlen(name, kNameBytes)) : std::string_view();
+        const form::KindInfo* k = form::byHandedName(n);
+        if (!k || !k->writable || !record) return failWith(ErrFeatureType, std::string(n));
+        State& s = g_state;
+        if (!s.current) return failWith(ErrNoAssembly, std::string(n));
+        auto& chunks = s.current->featureTexts;
+        if (chunks.empty() || chunks.back().text.size() + 4096 > TextChunk::kBytes) {
+            chunks.emplace_back();
+            chunks.back().text.reserve(TextChunk::kBytes);
+        }
+        TextChunk& c = chunks.back();
+        if (const int err = form::writeInstance(k->kind, record, s.codes, c.text))
+            return failWith(err, std::string(n));
+        c.ends.push_back(uint32_t(c.text.size()));
+        return 0;
+    });
+}
+
+int SXFdelete_feature(const char* name, void** record) {
+    return guarded([&] {
+        if (!g_state.open) return failWith(ErrNotOpen);
+        const std::string_view n =
+            name ? std::string_view(name, strnlen(name, kNameBytes)) : std::string_view();
+        if (!record || !*record) return failWith(ErrFeatureType, std::string(n));
+        auto it = g_state.handedFeatures.find(*record);
+        if (it == g_state.handedFeatures.end() || n != form::info(it->second).handed)
+            return failWith(ErrFeatureType, std::string(n));
+        form::freeHanded(it->second, *record);
+        g_state.handedFeatures.erase(it);
+        *record = nullptr;
+        return 0;
+    });
+}
+
+int SXFdelete_assembly(int type, void** record) {
+    return guarded([&] {
+        if (!g_state.open) return failWith(ErrNotOpen);
+        const form::KindInfo* k = form::assemblyKind(type);
+        if (!k || !record || !*record) return failWith(ErrAssemblyType);
+        auto it = g_state.handedAssemblies.find(*record);
+        if (it == g_state.handedAssemblies.end() || it->second != k->kind) return failWith(ErrAssemblyType);
+        form::freeHanded(it->second, *record);
+        g_state.handedAssemblies.erase(it);
+        *record = nullptr;
+        return 0;
+    });
+}
+
+int SXFPopMsg(char* text1, int* code, char* text2) {
+    if (code) *code = g_message.code;
+    if (text1) p21::copyToField(g_message.text1, text1, kTextBytes);
+    if (text2) p21::copyToField(g_message.text2, text2, kTextBytes);
+    g_message = Message();
+    return 0;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// common_lib_AP202: SXF files of the AP202 form (".p21"), with the calls and conventions of
+// common_lib (common_lib.h) under names ending "_AP202". The form is not supported yet: open
+// fails (code 10010, with a text saying so) and every other call finds no open file.
+
+#if defined(_WIN32)
+#define SXF_AP202_API
+#else
+#define SXF_AP202_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+SXF_AP202_API int SXFopen_AP202(const char* path, int mode, double tolerance, double angleTolerance,
+                                double reserved, int level, int form, const char* header1,
+                                const char* header2, const char* header3, const char* header4);
+SXF_AP202_API int SXFclose_AP202();
+SXF_AP202_API int SXFread_table_AP202(int table, void* record, int* end);
+SXF_AP202_API int SXFwrite_table_AP202(int table, const void* record);
+SXF_AP202_API int SXFread_next_feature_AP202(char* name, void** record, int* end);
+SXF_AP202_API int SXFwrite_next_feature_AP202(const char* name, const void* record);
+SXF_AP202_API int SXFread_assembly_name_AP202(int type, void** record, int* end);
+SXF_AP202_API int SXFwrite_assembly_name_AP202(int type, const void* record);
+SXF_AP202_API int SXFdelete_feature_AP202(const char* name, void** record);
+SXF_AP202_API int SXFdelete_assembly_AP202(int type, void** record);
+SXF_AP202_API int SXFPopMsg_AP202(char* text1, int* code, char* text2);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,73 @@
+// Fuzz target of the SXF feature library: any bytes as an ".sfc" file, read through the calls
+// to the end of every table, assembly and feature; some records are not given back, so close
+// must free them. Texts handed out always end within their fields.
+
+#include "outside/sxf/common_lib.h"
+#include "outside/sxf/sxf_records.h"
+#include "tests/fuzz/fuzz_support.h"
+
+#include <QByteArray>
+
+#include <cstring>
+
+namespace {
+
+struct Counts {
+    int tables[7] = {};
+    int assemblies[3] = {};
+    int features = 0;
+};
+
+void popMsg() {
+    char t1[sxf::kTextBytes], t2[sxf::kTextBytes];
+    int code = 0;
+    SXFPopMsg(t1, &code, t2);
+    TVFUZZ_CHECK(strnlen(t1, sizeof t1) < sizeof t1 && strnlen(t2, sizeof t2) < sizeof t2);
+}
+
+// Reads the whole file, counting what it serves.
+bool readAll(const QString& path, Counts* counts) {
+    if (SXFopen_part21(path.toLocal8Bit().constData(), 0, 1e-6, 1e-6, 0, 2, 1, "", "", "", "") < 0) {
+        popMsg();
+        return false;
+    }
+    for (int t = 1; t <= 7; ++t) {
+        for (int end = 0; !end;) {
+            alignas(8) unsigned char rec[sizeof(sxf::UserLineTypeRec) + sizeof(sxf::LayerRec)];
+            const int code = SXFread_table(t, rec, &end);
+            if (code <= 0) break;
+            ++counts->tables[t - 1];
+            const char* name = reinterpret_cast<const char*>(rec);
+            if (t == 1 || t == 2 || t == 4 || t == 5 || t == 7) TVFUZZ_CHECK(strnlen(name, 257) <= 256);
+        }
+        popMsg();
+    }
+    for (int type : {3, 2, 1}) {
+        for (int end = 0; !end;) {
+            void* header = nullptr;
+            if (SXFread_assembly_name(type, &header, &end) < 0) break;
+            ++counts->assemblies[type - 1];
+            if (counts->assemblies[type - 1] % 2) TVFUZZ_CHECK(SXFdelete_assembly(type, &header) == 0);
+            for (int fend = 0; !fend;) {
+                char name[sxf::kNameBytes];
+                void* rec = nullptr;
+                if (SXFread_next_feature(name, &rec, &fend) < 0) break;
+                ++counts->features;
+                if (counts->features % 3) TVFUZZ_CHECK(SXFdelete_feature(name, &rec) == 0 && !rec);
+            }
+            popMsg();
+        }
+        popMsg();
+    }
+    TVFUZZ_CHECK(SXFclose_part21() == 0);
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QString path = tvfuzz::writeInput("input.sfc", data, size);
+    Counts counts;
+    readAll(path, &counts);
+    return 0;
+}

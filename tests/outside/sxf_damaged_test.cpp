@@ -1,0 +1,256 @@
+// Damaged and hostile input: every failure ends with a defined code and the file closed, with
+// nothing read past a buffer and no record lost (AddressSanitizer builds check the last two).
+// Also the file-level rules: regular files only, a size cap, and whole, atomic writing.
+
+#include "tests/outside/sxf_test_util.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace sxftest;
+
+std::string block(const std::string& instance) {
+    return "\r\n/*SXF\r\n" + instance + "\r\nSXF*/\r\n";
+}
+
+// A small file with a table of each kind that the instances below refer to.
+std::string
+smallFile(const std::string& sheetFeature = "#70 = line_feature('1','2','1','1','0.0','0.0','1.5','2.5')") {
+    return sfcFile(
+        block("#10 = layer_feature(\\'L1\\','1')") + block("#20 = pre_defined_colour_feature(\\'red\\')") +
+        block("#30 = pre_defined_font_feature(\\'continuous\\')") +
+        block("#35 = user_defined_font_feature(\\'u\\','2','(1.0,2.0)')") +
+        block("#40 = width_feature('0.13')") +
+        block("#50 = polyline_feature('0','0','0','0','3','(0,1,0)','(0,0,1)')") +
+        block("#60 = composite_curve_org_feature('2','1','1','0')") + block(sheetFeature) +
+        block("#80 = "
+              "fill_area_style_hatching_feature('1','2','(2,1,1,0,0,2.0,45.0)','(2,1,1,0,0,2.0,135.0)','1'"
+              ",'0','()')") +
+        "\r\n/*SXF3\r\n#85 = drawing_attribute_feature(\\' \\','0')\r\nSXF3*/\r\n" +
+        block("#90 = drawing_sheet_feature(\\'S\\','4','1','0','0')"));
+}
+
+const std::set<int>& definedCodes() {
+    static const std::set<int> codes = {
+        ErrMemory,          ErrNotFound,         ErrOpen,       ErrInstance,      ErrNotFeatureFile,
+        ErrAp202File,       ErrHeader,           ErrMaxLayers,  ErrMaxPreColours, ErrMaxUserColours,
+        ErrMaxPreLineTypes, ErrMaxUserLineTypes, ErrMaxWidths,  ErrMaxFonts,      ErrNotPreLineType,
+        ErrNotPreColour,    ErrOpenParen,        ErrCloseParen, ErrBadChar,       ErrNotInteger,
+        ErrNotReal,         ErrNotString,        ErrEntityName, ErrTooFewArgs,    ErrTooManyArgs,
+        ErrTooFewItems,     ErrTooManyItems};
+    return codes;
+}
+
+class SxfDamaged : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        popMsg();
+    }
+    void TearDown() override {
+        SXFclose_part21();
+        popMsg();
+    }
+    std::string put(const std::string& bytes, const char* name = "d.sfc") {
+        const std::string p = m_dir.filePath(name).toStdString();
+        EXPECT_TRUE(putFile(p, bytes));
+        return p;
+    }
+    // Opens the bytes for reading: 0, or the failure's code and place.
+    Failure openBytes(const std::string& bytes) {
+        const std::string p = put(bytes);
+        if (SXFopen_part21(p.c_str(), 0, 1e-6, 1e-6, 0, 2, 1, "", "", "", "") == 0) {
+            SXFclose_part21();
+            return {};
+        }
+        return popMsg();
+    }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(SxfDamaged, SmallFileReads) {
+    Contents c;
+    ASSERT_EQ(readAll(put(smallFile()).c_str(), &c), 0);
+    EXPECT_EQ(c.tables[0].size(), 1u);
+    EXPECT_EQ(std::get<UserLineTypeRec>(c.tables[4][0].second).pitch[1], 2.0);
+    ASSERT_EQ(c.assemblies[0].size(), 1u);
+    ASSERT_EQ(c.assemblies[0][0].features.size(), 2u); // the SXF3 record is not handed out
+    EXPECT_EQ(std::get<FillHatchRec>(c.assemblies[0][0].features[1].rec).hatch_angle[1], 135.0);
+}
+
+TEST_F(SxfDamaged, EveryPrefixFailsWithADefinedCodeOrReadsWhole) {
+    const std::string full = smallFile();
+    Contents whole;
+    ASSERT_EQ(readAll(put(full).c_str(), &whole), 0);
+    for (size_t n = 0; n < full.size(); ++n) {
+        Contents c;
+        const int code = readAll(put(full.substr(0, n)).c_str(), &c);
+        if (code == 0)
+            EXPECT_TRUE(c == whole) << n;
+        else
+            EXPECT_TRUE(definedCodes().count(code)) << n << ": " << code;
+    }
+}
+
+TEST_F(SxfDamaged, BrokenInstancesFailWithTheirCodeAndPlace) {
+    struct Case {
+        std::string sheetFeature;
+        int code;
+        const char* where;
+    };
+    const std::string deep(10000, '(');
+    const Case cases[] = {
+        // counts against their lists and capacities, checked before anything is copied
+        {"#70 = polyline_feature('1','2','1','1','3','(0,1)','(0,1)')", ErrTooFewItems,
+         "#70 polyline_feature"},
+        {"#70 = polyline_feature('1','2','1','1','1','(0,1)','(0,1)')", ErrTooManyItems,
+         "#70 polyline_feature"},
+        {"#70 = polyline_feature('1','2','1','1','-1','()','()')", ErrTooFewItems, "#70 polyline_feature"},
+        {"#70 = polyline_feature('1','2','1','1','2000000000','(0,1)','(0,1)')", ErrTooFewItems,
+         "#70 polyline_feature"},
+        {"#70 = fill_area_style_colour_feature('1','2','1','2','(5)')", ErrTooFewItems,
+         "#70 fill_area_style_colour_feature"},
+        {"#70 = fill_area_style_hatching_feature('1','5','(2,1,1,0,0,2,45)','1','0','()')", ErrTooManyItems,
+         nullptr},
+        {"#70 = fill_area_style_hatching_feature('1','1','(2,1,1,0,0,2,45)','(2,1,1,0,0,2,45)','1','0','()')",
+         ErrTooManyItems, nullptr},
+        {"#70 = fill_area_style_hatching_feature('1','3','(2,1,1,0,0,2,45)','(2,1,1,0,0,2,45)','1','0','()')",
+         ErrTooFewItems, nullptr},
+        {"#70 = fill_area_style_hatching_feature('1','1','(2,1,1,0,0,2)','1','0','()')", ErrTooFewItems,
+         nullptr},
+        {"#70 = "
+         "label_feature('1','2','1','1','4','(0,1,2)','(0,1,2)','9','1.0','1','1',\\'x\\','0','0','1','1','0'"
+         ",'0','0','1','1')",
+         ErrTooFewItems, nullptr},
+        {"#70 = user_defined_font_feature(\\'u\\','3','(1.0,2.0)')", ErrTooFewItems,
+         "#70 user_defined_font_feature"},
+        {"#70 = user_defined_font_feature(\\'u\\','9','(1,1,1,1,1,1,1,1,1)')", ErrTooManyItems, nullptr},
+        // types and syntax
+        {"#70 = line_feature('1','2','1','1','abc','0','1','1')", ErrNotReal, "#70 line_feature"},
+        {"#70 = line_feature('1.0','2','1','1','0','0','1','1')", ErrNotInteger, nullptr},
+        {"#70 = line_feature(\\'1\\','2','1','1','0','0','1','1')", ErrNotInteger, nullptr},
+        {"#70 = line_feature('1','2','1','1','0','0','1')", ErrTooFewArgs, nullptr},
+        {"#70 = line_feature('1','2','1','1','0','0','1','1','1')", ErrTooManyArgs, nullptr},
+        {"#70 = line_feature('1','2','1','1','0','0','1','1'", ErrCloseParen, nullptr},
+        {"#70 = line_feature '1'", ErrOpenParen, nullptr},
+        {"#70 = no_such_feature('1')", ErrEntityName, "#70 no_such_feature"},
+        {"#70 = LINE_FEATURE('1','2','1','1','0','0','1','1')", ErrEntityName, nullptr},
+        {"#70 = text_font_feature('x')", ErrNotString, nullptr},
+        {"#70 = polyline_feature('1','2','1','1','2','" + deep + "','(0,1)')", ErrCloseParen, nullptr},
+        {"#70 = polyline_feature('1','2','1','1','2','(0,(1)','(0,1)')", ErrNotReal, nullptr},
+        {"#70 line_feature()", ErrBadChar, "#70"},
+        {"70 = line_feature()", ErrBadChar, nullptr},
+        {"#70 = pre_defined_colour_feature(\\'pink\\')", ErrNotPreColour, "#70 pre_defined_colour_feature"},
+    };
+    for (const Case& c : cases) {
+        const Failure f = openBytes(smallFile(c.sheetFeature));
+        EXPECT_EQ(f.code, c.code) << c.sheetFeature.substr(0, 120);
+        if (c.where) {
+            EXPECT_EQ(f.text1, c.where) << c.sheetFeature.substr(0, 120);
+        }
+        EXPECT_EQ(f.text2, "");
+    }
+}
+
+TEST_F(SxfDamaged, BrokenFilesFailWithTheirCode) {
+    const std::string ok = smallFile();
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string s = ok;
+        const size_t at = s.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return s.replace(at, from.size(), to);
+    };
+    struct Case {
+        std::string bytes;
+        int code;
+    };
+    const Case cases[] = {
+        {ok.substr(0, ok.find("SXF*/\r\n\r\n/*SXF\r\n#20")), ErrInstance}, // unclosed comment
+        {replaced("\\'L1\\'", "\\'L1"), ErrNotString},                     // unclosed string
+        {replaced("feature_mode", "AP202_mode"), ErrAp202File},
+        {replaced("feature_mode", "something"), ErrNotFeatureFile},
+        {replaced("ISO-10303-21;\r\nHEADER", "ISO-10303-22;\r\nHEADER"), ErrHeader},
+        {replaced("FILE_DESCRIPTION((", "FILE_NAME(("), ErrHeader},
+        {replaced("DATA;\r\n", "DATA;\r\n#1=X(" + std::string(10000, '(') + ";"), ErrBadChar},
+        {replaced("\r\n/*SXF\r\n#90 = drawing_sheet_feature(\\'S\\','4','1','0','0')\r\nSXF*/\r\n", ""),
+         ErrInstance},
+        {replaced("END-ISO-10303-21;", "END-ISO-10303-21"), ErrInstance},
+        {replaced("/*SXF\r\n#10", "/*SXFX\r\n#10"), ErrBadChar},
+        {replaced("SXF*/\r\n\r\n/*SXF\r\n#20", "SXF3*/\r\n\r\n/*SXF\r\n#20"), ErrBadChar},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(openBytes(c.bytes).code, c.code) << c.bytes.substr(0, 400);
+    // Orphan features name the first one.
+    const Failure f = openBytes(cases[7].bytes);
+    EXPECT_EQ(f.text1, "#70 line_feature");
+}
+
+TEST_F(SxfDamaged, AMegabyteStringIsCutNotCopied) {
+    const std::string big(1 << 20, 'm');
+    Contents c;
+    ASSERT_EQ(readAll(put(smallFile("#70 = text_string_feature('1','2','0',\\'" + big +
+                                    "\\','0','0','1','1','0','0','0','1','1')"))
+                          .c_str(),
+                      &c),
+              0);
+    const TextRec& t = std::get<TextRec>(c.assemblies[0][0].features[0].rec);
+    EXPECT_EQ(std::string(t.str), big.substr(0, 256));
+    EXPECT_EQ(t.text_x, 0.0);
+    EXPECT_EQ(t.direct, 1);
+}
+
+TEST_F(SxfDamaged, OnlyRegularFilesOfBoundedSizeAreRead) {
+    const std::string folder = m_dir.filePath("folder.sfc").toStdString();
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    EXPECT_EQ(openBytes("").code, ErrHeader);
+    EXPECT_LT(SXFopen_part21(folder.c_str(), 0, 1e-6, 1e-6, 0, 2, 1, "", "", "", ""), 0);
+    EXPECT_EQ(popMsg().code, ErrOpen);
+    EXPECT_LT(SXFopen_part21(folder.c_str(), 1, 1e-6, 1e-6, 0, 2, 1, "", "", "", ""), 0);
+    EXPECT_EQ(popMsg().code, ErrOpen);
+    const std::string fifo = m_dir.filePath("pipe.sfc").toStdString();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_LT(SXFopen_part21(fifo.c_str(), 0, 1e-6, 1e-6, 0, 2, 1, "", "", "", ""), 0); // no hang
+    EXPECT_EQ(popMsg().code, ErrOpen);
+    const std::string huge = m_dir.filePath("huge.sfc").toStdString();
+    QFile f(QString::fromStdString(huge));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize((qint64(256) << 20) + 1)); // sparse: no disk used
+    f.close();
+    EXPECT_LT(SXFopen_part21(huge.c_str(), 0, 1e-6, 1e-6, 0, 2, 1, "", "", "", ""), 0);
+    EXPECT_EQ(popMsg().code, ErrOpen);
+    const std::string longPath = "/" + std::string(300, 'p');
+    EXPECT_LT(SXFopen_part21(longPath.c_str(), 0, 1e-6, 1e-6, 0, 2, 1, "", "", "", ""), 0);
+    EXPECT_EQ(popMsg().code, ErrOpen);
+}
+
+TEST_F(SxfDamaged, WritingIsWholeAndAtomic) {
+    const std::string target = put("old contents", "w.sfc");
+    ASSERT_EQ(SXFopen_part21(target.c_str(), 1, 1e-6, 1e-6, 0, 2, 1, "", "", "", ""), 0);
+    LayerRec layer{};
+    setText(layer.name, sizeof layer.name, "L");
+    layer.lflag = 1;
+    ASSERT_EQ(SXFwrite_table(1, &layer), 1);
+    // Until close the old file stands untouched and no partial file is visible under its name.
+    QFile before(QString::fromStdString(target));
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    EXPECT_EQ(before.readAll(), "old contents");
+    before.close();
+    ASSERT_EQ(SXFclose_part21(), 0);
+    Contents c;
+    ASSERT_EQ(readAll(target.c_str(), &c), 0);
+    EXPECT_EQ(c.tables[0].size(), 1u);
+    // Only the target is left in the folder: no temporary file stays behind.
+    const QStringList files = QDir(m_dir.path()).entryList(QDir::Files);
+    EXPECT_EQ(files, QStringList{"w.sfc"});
+}
+
+} // namespace
