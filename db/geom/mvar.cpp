@@ -20,6 +20,8 @@ int _CKMVar::sm_nAngPrecision = 6;
 int _CKMVar::sm_nCalcPrecision = 6;
 int _CKMVar::sm_iPmode = 0;
 int _CKMVar::sm_bGridForceDraw = 0;
+std::atomic<int> _CKMVar::sm_bDxfInterrupt{0};
+int _CKMVar::sm_bUseOpenDirectIF = 0;
 
 void _CKMVar::_ckResetCurveSwitches() {
     sm_bMustHasCrossP = 0;

@@ -4,6 +4,8 @@
 #include "db/geom/dvt2d.h"
 #include "db/geom/reg2d.h"
 
+#include <atomic>
+
 // Library constants and process-wide switches (one copy per process, UI thread only).
 class _CKMVar {
 public:
@@ -45,6 +47,10 @@ public:
     static int sm_iPmode;
     // While set, the grid is drawn even while it is off.
     static int sm_bGridForceDraw;
+    // Stop request of a DXF/DWG conversion, set from the progress window's thread.
+    static std::atomic<int> sm_bDxfInterrupt;
+    // While set, the DXF bridge works through the PDF/DXF library instead of the engine.
+    static int sm_bUseOpenDirectIF;
     // Puts the three curve switches back to 0 (tests).
     static void _ckResetCurveSwitches();
 

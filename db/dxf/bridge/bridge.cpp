@@ -1,0 +1,366 @@
+#include "db/dxf/bridge/bridge.h"
+
+#include "db/dxf/bridge/kervun.h"
+#include "db/geom/mvar.h"
+
+#include "platform/codepage.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+
+#include <QFile>
+#include <QIODevice>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+
+namespace {
+
+const QString kNoBlockName = QStringLiteral("::::::::::");
+
+struct BridgeState {
+    morrit::Root root;
+    int format = morrit::kFmtNotAnalysed;
+    const morrit::BlockEntry* currentBlock = nullptr;
+    QString currentBlockName = kNoBlockName;
+    std::map<QString, size_t> blockIndex;
+};
+
+BridgeState& state() {
+    static BridgeState s;
+    return s;
+}
+
+const morrit::Space* drawingSpace(int space) {
+    return space == 1 ? state().root.space(1) : nullptr;
+}
+
+QString inFolder(const QString& folder, const QString& name) {
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/'))) return folder + name;
+    return folder + QLatin1Char('/') + name;
+}
+
+// The extension of the path's file name, with its point; empty when it has none.
+QString extensionOf(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    return dot > slash ? path.mid(dot) : QString();
+}
+
+// Copies a regular file of bounded size into an open file; false on anything else.
+bool copyRegularFile(const QString& source, QFile& target) {
+    const int fd = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= morrit::kMaxFileBytes;
+    QByteArray buf(1 << 20, Qt::Uninitialized);
+    qint64 total = 0;
+    while (ok) {
+        const ssize_t n = ::read(fd, buf.data(), size_t(buf.size()));
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        total += n;
+        ok = total <= morrit::kMaxFileBytes && target.write(buf.constData(), n) == n;
+    }
+    ::close(fd);
+    return ok && target.flush();
+}
+
+// The work copy of a read pass: a file of its own in the private temporary folder, named
+// "INWORK#####…" with the source's extension, removed when the pass ends.
+class WorkCopy {
+public:
+    explicit WorkCopy(const QString& source) {
+        const QString temp = plat::privateTempDir();
+        if (temp.isEmpty()) return;
+        m_file.setFileTemplate(temp + QStringLiteral("/INWORK#####XXXXXX") + extensionOf(source));
+        m_file.setAutoRemove(true);
+        if (m_file.open() && copyRegularFile(source, m_file)) m_ok = true;
+        m_file.close();
+    }
+    // The copy, or empty when it could not be made.
+    QString path() const { return m_ok ? m_file.fileName() : QString(); }
+
+private:
+    QTemporaryFile m_file;
+    bool m_ok = false;
+};
+
+// Control characters would split a value line of the option file.
+QByteArray narrowLine(const QString& text) {
+    QByteArray b = plat::fromUnicode(text);
+    for (char& c : b)
+        if (uchar(c) < 0x20 || c == 0x7F) c = '?';
+    return b;
+}
+
+class OptionText {
+public:
+    void entry(const char* key, const QByteArray& value, bool blank = true) {
+        m_bytes += key;
+        m_bytes += "\r\n";
+        if (blank) m_bytes += ' ';
+        m_bytes += value;
+        m_bytes += "\r\n";
+    }
+    void entry(const char* key, int value, bool blank = true) {
+        entry(key, QByteArray::number(value), blank);
+    }
+    const QByteArray& bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+};
+
+} // namespace
+
+bool brUseLibrary() {
+    if (_CKMVar::sm_bUseOpenDirectIF != 1) return false;
+    kervun::bindWrite();
+    kervun::bindRead();
+    return true;
+}
+
+// ---- option file
+
+bool brWriteOptionFile(const QString& path, int format, int mode, int flag, int passFlags,
+                       int stage, int polylineMode, int paperSpace) {
+    OptionText t;
+    const int F = format, M = mode, D = flag, P = passFlags, L = polylineMode, W = paperSpace;
+    if (M < 0) {
+        t.entry("ORG_VER", F == 0 ? -1 : (M == -2 ? 4 : F));
+        t.entry("CNV_VER", F == 0 ? -1 : F);
+        t.entry("VER_DOWN", 4);
+        if (F == 0) t.entry("VAR_MEASUREMENT", 1);
+        t.entry("NEWLINE_MODE", 0);
+        t.entry("KANJI_MODE", 0);
+        t.entry("LTYPE_REPAIR_ID", 1);
+        t.entry("DWGCDPG_R14", "ANSI_932");
+        t.entry("DWGCDPG_R13J", "dos932");
+        t.entry("DECIMAL_NUM", 10, false);
+        t.entry("OEMSPEC", (M < -100 || M == -2) ? 1 : (D != 0 ? -3 : -2));
+        t.entry("OEMFUNC", 1);
+    } else {
+        t.entry("CMD_ALL", "---------------");
+        if ((D != 0 && F > 4) || (D == 0 && F > 3)) {
+            t.entry("VER_DOWN", 4);
+            t.entry("VER_CNV", 1);
+            t.entry("ORG_VER", F);
+            t.entry("CNV_VER", F);
+        } else {
+            t.entry("ORG_VER", -1);
+            t.entry("CNV_VER", -1);
+            t.entry("VER_DOWN", 4);
+        }
+        t.entry("LTYPE_REPAIR_ID", 1);
+        t.entry("DWGCDPG_R14", "ANSI_932");
+        t.entry("DWGCDPG_R13J", "dos932");
+        t.entry("NEWLINE_MODE", 1);
+        t.entry("KANJI_MODE", 0);
+        t.entry("FILTER_POLICY", 1);
+        t.entry("ADJ_FIX_FULL_D", 1);
+        t.entry("ADJ_FIX_HALF_D", 1);
+        t.entry("ADJ_EACH_FONT", 2);
+        t.entry("ACADFONT_DEF", "TXT");
+        t.entry("ADJUST_TEXTLEN", (M & 1) ? 1 : 0);
+        t.entry("OEMSPEC", D != 0 ? 3 : 0);
+        t.entry("OEMFUNC", 1);
+    }
+    t.entry("RTH_PATH", narrowLine(path.left(path.lastIndexOf(QLatin1Char('/')) + 1)), false);
+    if (W == 1) {
+        t.entry("SPACE_CNV", 2);
+        t.entry("SPACE_COMBINE", -1, false);
+    }
+    t.entry("SPLINE_DECOMP", (P & 2) ? 0 : 1);
+    t.entry("DK_FAST_MODE", (P & 1) ? 1 : 0);
+    t.entry("DK_FAST_MODE_1", 1);
+    t.entry("DK_STAGE_INFO", stage);
+    if (L > 0) t.entry("POLYLINE_CNV", L, false);
+    if ((P & 0xFF) != 0) t.entry("HATCH_IGNORE_MODE", 2, false);
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (file.write(t.bytes()) != t.bytes().size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+// ---- read pass
+
+int brWaitEngine(bool wantResult, int* result) {
+    morrit::Status st;
+    do {
+        morrit::engPollStatus(&st);
+    } while (!st.finished);
+    if (st.stopped) {
+        plat::messageBox(QStringLiteral("stopEngine() によるプロセス中止"), MB_OK);
+        return 0;
+    }
+    if (wantResult && result) *result = st.result;
+    return 1;
+}
+
+int brLayoutsApply() {
+    const int f = state().format;
+    if (f == morrit::kFmtUnknown || f == morrit::kFmtReserved || f == morrit::kFmtNotAnalysed) return 0;
+    return morrit::engQueryFormat(f, 6) == 1 ? 0 : 1;
+}
+
+int brFormatCode() {
+    return state().format;
+}
+
+int brReadDxfFile(const QString& source, const QString& styleFolder, const QString& /*tempFolder*/,
+                  int modeBits, int logSwitch, int /*ignored*/, int passFlags, int polylineMode,
+                  int paperSpace, const QString* layoutName) {
+    if (brUseLibrary()) return 0;
+    BridgeState& s = state();
+    morrit::engSetInterruptFlag(&_CKMVar::sm_bDxfInterrupt);
+
+    const WorkCopy work(source);
+    const QString src = work.path().isEmpty() ? source : work.path();
+    const QByteArray layout = layoutName ? plat::fromUnicode(*layoutName) : QByteArray();
+    brSetCurrentBlock(nullptr, kNoBlockName);
+    s.format = morrit::kFmtNotAnalysed;
+    // The engine drops its database with the next pass: nothing may point into it.
+    s.root = morrit::Root();
+    s.blockIndex.clear();
+
+    const QString optionFile = inFolder(styleFolder, QStringLiteral("dxfcv.chg"));
+    brWriteOptionFile(optionFile, 0, -1, 1, passFlags, 0, polylineMode, paperSpace);
+    QString log = logSwitch == 1 ? inFolder(styleFolder, QStringLiteral("analyze.log")) : QString();
+    if (morrit::engAnalyseFile(log, src, optionFile) != 0) return 0;
+    int format = morrit::kFmtUnknown;
+    if (!brWaitEngine(true, &format)) return 0;
+    s.format = format;
+    // A file the engine cannot read would otherwise load as an empty drawing.
+    if (format == morrit::kFmtUnknown) return 0;
+
+    int mode = modeBits;
+    if (brLayoutsApply() == 1) {
+        if (mode & (1 << 2)) mode |= 1 << 8;
+        if (layoutName) morrit::engSelectLayout(1, std::string_view(layout.constData(), size_t(layout.size())));
+    }
+    brWriteOptionFile(optionFile, format, mode & 0xFF, 1, passFlags, 0, polylineMode, paperSpace);
+    log = logSwitch == 1 ? inFolder(styleFolder, QStringLiteral("dxfread.log")) : QString();
+    if (morrit::engLoadFile(log, src, optionFile) != 0) return 0;
+    int loaded = morrit::kLoadBadFormat;
+    if (!brWaitEngine(true, &loaded)) return 0;
+    // A failed load leaves no database; it is a failed pass, not an empty drawing.
+    if (loaded != morrit::kLoadOk) return 0;
+
+    brGetEngineRoot();
+    brBuildBlockIndex();
+    return 1;
+}
+
+// ---- the loaded database
+
+morrit::Root brGetEngineRoot() {
+    state().root = brUseLibrary() ? morrit::Root() : morrit::engGetRoot();
+    return state().root;
+}
+
+const morrit::Root& brEngineRoot() {
+    return state().root;
+}
+
+void brBuildBlockIndex() {
+    BridgeState& s = state();
+    s.blockIndex.clear();
+    if (brUseLibrary()) return;
+    const morrit::Space* sp = drawingSpace(1);
+    if (!sp) return;
+    for (size_t i = 0; i < sp->blocks.size(); ++i) {
+        QString name = brGetText(1, sp->blocks[i].name);
+        brUpperAscii(name);
+        s.blockIndex.insert_or_assign(name, i);
+    }
+}
+
+const morrit::BlockEntry* brFindBlock(int space, QString& name) {
+    if (brUseLibrary()) return nullptr;
+    brUpperAscii(name);
+    const morrit::Space* sp = drawingSpace(space);
+    if (!sp) return nullptr;
+    const auto it = state().blockIndex.find(name);
+    if (it == state().blockIndex.end() || it->second >= sp->blocks.size()) return nullptr;
+    return &sp->blocks[it->second];
+}
+
+int brSelectBlock(const QString* name) {
+    if (brUseLibrary()) return 0;
+    if (!name) {
+        const morrit::Space* sp = drawingSpace(1);
+        return sp ? int(sp->modelSpace.count()) : 0;
+    }
+    if (name->isEmpty()) return 0;
+    QString key = *name;
+    const morrit::BlockEntry* block = brFindBlock(1, key);
+    if (!block) return 0;
+    brSetCurrentBlock(block, *name);
+    return int(block->records.count());
+}
+
+const morrit::BlockEntry* brCurrentBlock() {
+    return state().currentBlock;
+}
+
+const QString& brCurrentBlockName() {
+    return state().currentBlockName;
+}
+
+void brSetCurrentBlock(const morrit::BlockEntry* block, const QString& name) {
+    state().currentBlock = block;
+    state().currentBlockName = name;
+}
+
+// ---- texts
+
+QString brGetText(int space, morrit::TextId handle) {
+    if (brUseLibrary()) return {};
+    const std::optional<std::string_view> t = morrit::engGetText(space, handle);
+    if (!t || t->empty()) return {};
+    return plat::toUnicode(QByteArrayView(t->data(), qsizetype(t->size())));
+}
+
+morrit::TextId brMakeText(int space, const QString& text) {
+    if (brUseLibrary() || text.isEmpty()) return 0;
+    const QByteArray b = plat::fromUnicode(text);
+    return morrit::engMakeText(space, std::string_view(b.constData(), size_t(b.size())));
+}
+
+morrit::Record brFindTableRecord(int space, int kind, const QString& name) {
+    if (brUseLibrary() || name.isEmpty()) return {};
+    const QByteArray b = plat::fromUnicode(name);
+    return morrit::engFindTableRecord(space, kind, std::string_view(b.constData(), size_t(b.size())));
+}
+
+morrit::Record brFindTableRecordEx(int space, int kind, const QString& name) {
+    if (brUseLibrary() || name.isEmpty()) return {};
+    const QByteArray b = plat::fromUnicode(name);
+    return morrit::engFindTableRecordEx(space, kind, std::string_view(b.constData(), size_t(b.size())));
+}
+
+bool brWriteNarrow(QIODevice& file, const QString& text) {
+    const QByteArray b = plat::fromUnicode(text);
+    return file.write(b) == b.size();
+}
+
+bool brUpperAscii(QString& text) {
+    bool changed = false;
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if (u >= u'a' && u <= u'z') {
+            c = QChar(char16_t(u - 0x20));
+            changed = true;
+        }
+    }
+    return changed;
+}

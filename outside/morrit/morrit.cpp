@@ -1,0 +1,309 @@
+#include "outside/morrit/morrit.h"
+
+#include "outside/morrit/dwg_convert.h"
+#include "outside/morrit/loader.h"
+
+#include "platform/paths.h"
+#include "platform/regular_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
+
+namespace morrit {
+
+namespace {
+
+struct FormatRow {
+    int code;
+    const char* version;
+};
+constexpr FormatRow kFormats[] = {
+    {kFmtAC1006, "AC1006"}, {kFmtAC1009, "AC1009"}, {kFmtAC1012, "AC1012"}, {kFmtAC1014, "AC1014"},
+    {kFmtAC1015, "AC1015"}, {kFmtAC1018, "AC1018"}, {kFmtAC1021, "AC1021"}, {kFmtAC1024, "AC1024"},
+    {kFmtAC1027, "AC1027"}, {kFmtAC1032, "AC1032"},
+};
+
+// Process-wide engine state: one drawing at a time, used from one thread.
+struct Engine {
+    std::unique_ptr<Store> store;
+    Status status;
+    const std::atomic<int>* interrupt = nullptr;
+    std::string layout;
+    QString dwgSource; // the DWG the last analyse converted
+    QString dwgDxf;    // and its DXF
+};
+
+Engine& engine() {
+    static Engine e;
+    return e;
+}
+
+const Store* store1(int space) {
+    return space == 1 ? engine().store.get() : nullptr;
+}
+
+bool interruptSet() {
+    const std::atomic<int>* f = engine().interrupt;
+    return f && f->load(std::memory_order_relaxed) != 0;
+}
+
+void writeLog(const QString& logPath, const QString& source, const char* pass, int result,
+              const std::string& message) {
+    if (logPath.isEmpty()) return;
+    QFile log(logPath);
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return;
+    log.write(QByteArray(pass) + ": " + QFile::encodeName(source) + "\n");
+    log.write("result: " + QByteArray::number(result) + "\n");
+    if (!message.empty()) log.write(QByteArray::fromStdString(message) + "\n");
+}
+
+bool isDwgPath(const QString& path) {
+    return QFileInfo(path).suffix().compare(QLatin1String("dwg"), Qt::CaseInsensitive) == 0;
+}
+
+// Format code of a DWG by its first six bytes; -1 for anything before AC1012 or unknown.
+int dwgFormat(const QString& path) {
+    char head[6] = {};
+    if (plat::readRegularFileHead(path, head, sizeof head) != qint64(sizeof head)) return kFmtUnknown;
+    const int f = formatFromVersion(std::string_view(head, sizeof head));
+    return f >= kFmtAC1012 ? f : kFmtUnknown;
+}
+
+void dropConvertedDwg() {
+    Engine& e = engine();
+    if (!e.dwgDxf.isEmpty()) QFile::remove(e.dwgDxf);
+    e.dwgDxf.clear();
+    e.dwgSource.clear();
+}
+
+// The DXF to read for a source: the source itself, or the DWG's converted DXF (none on failure).
+std::optional<QString> dxfFor(const QString& source, int* dwgFmt) {
+    *dwgFmt = 0;
+    if (!isDwgPath(source)) {
+        dropConvertedDwg();
+        return source;
+    }
+    Engine& e = engine();
+    *dwgFmt = dwgFormat(source);
+    if (*dwgFmt < 0) return std::nullopt;
+    if (e.dwgSource == source && !e.dwgDxf.isEmpty() && QFileInfo::exists(e.dwgDxf)) return e.dwgDxf;
+    dropConvertedDwg();
+    const QString temp = plat::privateTempDir();
+    if (temp.isEmpty()) return std::nullopt;
+    const std::optional<QString> dxf = convertDwg(source, temp);
+    if (!dxf) return std::nullopt;
+    e.dwgSource = source;
+    e.dwgDxf = *dxf;
+    return dxf;
+}
+
+} // namespace
+
+int formatFromVersion(std::string_view acadver) {
+    for (const FormatRow& r : kFormats)
+        if (acadver == r.version) return r.code;
+    return kFmtUnknown;
+}
+
+std::string_view versionOfFormat(int format) {
+    for (const FormatRow& r : kFormats)
+        if (format == r.code) return r.version;
+    return {};
+}
+
+void engSetInterruptFlag(const std::atomic<int>* flag) {
+    engine().interrupt = flag;
+}
+
+int engAnalyseFile(const QString& logPath, const QString& source, const QString& optionFile) {
+    if (source.isEmpty()) return 1;
+    Engine& e = engine();
+    e.store.reset();
+    e.layout.clear();
+    e.status = Status{};
+    Options opt;
+    loadOptions(optionFile, &opt);
+    int result = kFmtUnknown;
+    std::string message;
+    int dwgFmt = 0;
+    if (interruptSet()) {
+        e.status.stopped = true;
+    } else if (const std::optional<QString> dxf = dxfFor(source, &dwgFmt)) {
+        Tokenizer tk;
+        if (tk.openFile(*dxf, kMaxFileBytes)) {
+            const HeadInfo head = analyseStream(tk);
+            result = head.format;
+            if (dwgFmt > 0 && result > 0) result = dwgFmt;
+        } else {
+            message = "cannot open the file";
+        }
+    } else {
+        message = "DWG conversion failed";
+    }
+    if (interruptSet()) e.status.stopped = true;
+    e.status.finished = true;
+    e.status.result = result;
+    writeLog(logPath, source, "analyse", result, message);
+    return 0;
+}
+
+int engLoadFile(const QString& logPath, const QString& source, const QString& optionFile) {
+    if (source.isEmpty()) return 1;
+    Engine& e = engine();
+    e.store.reset();
+    e.status = Status{};
+    LoadInput in;
+    loadOptions(optionFile, &in.options);
+    in.layout = e.layout;
+    in.interrupt = e.interrupt;
+    e.layout.clear();
+    LoadOutput out;
+    int dwgFmt = 0;
+    if (interruptSet()) {
+        out.result = kLoadStopped;
+    } else if (const std::optional<QString> dxf = dxfFor(source, &dwgFmt)) {
+        Tokenizer headTk, tk;
+        LoadResult why = kLoadOk;
+        if (!headTk.openFile(*dxf, kMaxFileBytes, &why) || !tk.openFile(*dxf, kMaxFileBytes, &why)) {
+            out.result = why;
+        } else {
+            const HeadInfo head = analyseStream(headTk);
+            // ORG_VER names the DWG's version; the converted DXF may be written in another.
+            if (dwgFmt > 0 && in.options.orgVer == dwgFmt) in.options.orgVer = -1;
+            out = loadStream(tk, head, in);
+        }
+    } else {
+        out.result = kLoadDwgFailed;
+    }
+    if (isDwgPath(source)) dropConvertedDwg();
+    if (out.result == kLoadStopped || interruptSet()) {
+        e.status.stopped = true;
+        out.store.reset();
+        if (out.result == kLoadOk) out.result = kLoadStopped;
+    }
+    e.store = std::move(out.store);
+    e.status.finished = true;
+    e.status.result = out.result;
+    writeLog(logPath, source, "load", out.result, out.message);
+    return 0;
+}
+
+void engPollStatus(Status* status) {
+    if (status) *status = engine().status;
+}
+
+int engQueryFormat(int format, int query) {
+    if (query != 6) return 0;
+    return (format >= kFmtAC1012 && format <= kFmtAC1021) ||
+                   (format >= kFmtAC1024 && format <= kFmtAC1032)
+               ? 0
+               : 1;
+}
+
+void engSelectLayout(int space, std::string_view layoutName) {
+    if (space == 1) engine().layout = std::string(layoutName);
+}
+
+Root engGetRoot() {
+    Root r;
+    if (const Store* s = store1(1)) r.m_space1 = &s->space1;
+    return r;
+}
+
+std::optional<Item> engGetHeaderVar(int space, std::string_view name, int group) {
+    const Store* s = store1(space);
+    if (!s) return std::nullopt;
+    const auto it = s->header.find(upperAscii(name));
+    if (it == s->header.end()) return std::nullopt;
+    return s->first(it->second, group);
+}
+
+Record engFindTableRecord(int space, int kind, std::string_view name) {
+    const Store* s = store1(space);
+    if (!s || kind <= 0 || kind >= int(s->tableNames.size()) || name.empty()) return Record();
+    const auto& names = s->tableNames[size_t(kind)];
+    const auto it = names.find(upperAscii(name));
+    return it == names.end() ? Record() : Record(s, it->second);
+}
+
+Record engFindTableRecordEx(int space, int kind, std::string_view name) {
+    return engFindTableRecord(space, kind, name);
+}
+
+Record engGetTableRecord(int space, int kind, std::string_view hexHandle, int) {
+    const Store* s = store1(space);
+    uint64_t h = 0;
+    if (!s || !parseHex(hexHandle, &h) || h == 0) return Record();
+    const auto it = s->tableHandles.find(h);
+    if (it == s->tableHandles.end() || s->info(it->second).kind != kind) return Record();
+    return Record(s, it->second);
+}
+
+size_t engGetTableCount(int space, int kind) {
+    const Store* s = store1(space);
+    if (!s || kind <= 0 || kind >= int(s->tables.size())) return 0;
+    return s->tables[size_t(kind)].size();
+}
+
+Record engGetTableRecordAt(int space, int kind, size_t index) {
+    const Store* s = store1(space);
+    if (!s || kind <= 0 || kind >= int(s->tables.size())) return Record();
+    const auto& t = s->tables[size_t(kind)];
+    return index < t.size() ? Record(s, t[index]) : Record();
+}
+
+std::optional<std::string_view> engGetText(int space, TextId text) {
+    const Store* s = store1(space);
+    if (!s) return std::nullopt;
+    return s->texts().get(text);
+}
+
+TextId engMakeText(int space, std::string_view text) {
+    const Store* s = store1(space);
+    return s ? s->texts().intern(text) : 0;
+}
+
+double engGetItemReal(const Record& record, int group, double def) {
+    if (!record) return def;
+    const auto it = record.store()->first(record.index(), group);
+    if (!it) return def;
+    if (it->type == ItemType::Real) return it->real;
+    if (it->type == ItemType::Int) return double(it->integer);
+    return def;
+}
+
+int64_t engGetItemInt(const Record& record, int group, int64_t def) {
+    if (!record) return def;
+    const auto it = record.store()->first(record.index(), group);
+    if (!it) return def;
+    if (it->type == ItemType::Int || it->type == ItemType::Handle) return it->integer;
+    if (it->type == ItemType::Real && std::isfinite(it->real) && std::fabs(it->real) < 9.0e15)
+        return int64_t(it->real);
+    return def;
+}
+
+TextId engGetItemText(const Record& record, int group) {
+    if (!record) return 0;
+    const auto it = record.store()->first(record.index(), group);
+    if (!it) return 0;
+    if (it->type == ItemType::Text) return it->text;
+    if (it->type == ItemType::Handle) {
+        char buf[20];
+        const int n = std::snprintf(buf, sizeof buf, "%llX", static_cast<unsigned long long>(it->integer));
+        return record.store()->texts().intern(std::string_view(buf, size_t(n)));
+    }
+    return 0;
+}
+
+std::vector<Item> engGetItemList(const Record& record, int group) {
+    std::vector<Item> out;
+    if (!record) return out;
+    const size_t n = record.itemCount();
+    for (size_t i = 0; i < n; ++i)
+        if (record.store()->codeAt(record.index(), i) == group) out.push_back(record.item(i));
+    return out;
+}
+
+} // namespace morrit

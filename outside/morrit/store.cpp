@@ -1,0 +1,253 @@
+#include "outside/morrit/store.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sys/mman.h>
+
+namespace morrit {
+
+namespace {
+constexpr size_t kChunk = size_t(1) << 20;
+} // namespace
+
+std::string upperAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return out;
+}
+
+ItemType itemTypeOf(int code) {
+    if (code == 5 || code == 105 || (code >= 320 && code <= 369) || (code >= 390 && code <= 399) ||
+        code == 480 || code == 481 || code == 1005)
+        return ItemType::Handle;
+    if ((code >= 10 && code <= 59) || (code >= 110 && code <= 149) || (code >= 210 && code <= 239) ||
+        (code >= 460 && code <= 469) || (code >= 1010 && code <= 1059))
+        return ItemType::Real;
+    if ((code >= 60 && code <= 99) || (code >= 160 && code <= 179) || (code >= 270 && code <= 299) ||
+        (code >= 370 && code <= 389) || (code >= 400 && code <= 409) || (code >= 420 && code <= 429) ||
+        (code >= 440 && code <= 459) || (code >= 1060 && code <= 1071))
+        return ItemType::Int;
+    return ItemType::Text;
+}
+
+// ---- TextPool ---------------------------------------------------------------------------------
+
+TextPool::TextPool() {
+    m_views.emplace_back();
+}
+
+TextId TextPool::intern(std::string_view text) {
+    if (auto it = m_ids.find(text); it != m_ids.end()) return it->second;
+    char* dst;
+    if (text.size() > kChunk / 4) {
+        m_chunks.push_back(std::make_unique<char[]>(text.size() + 1));
+        dst = m_chunks.back().get();
+    } else {
+        if (m_left < text.size() + 1) {
+            m_chunks.push_back(std::make_unique<char[]>(kChunk));
+            m_next = m_chunks.back().get();
+            m_left = kChunk;
+        }
+        dst = m_next;
+        m_next += text.size() + 1;
+        m_left -= text.size() + 1;
+    }
+    if (!text.empty()) std::memcpy(dst, text.data(), text.size());
+    dst[text.size()] = 0;
+    const std::string_view view(dst, text.size());
+    const TextId id = TextId(m_views.size());
+    m_views.push_back(view);
+    m_ids.emplace(view, id);
+    return id;
+}
+
+std::optional<std::string_view> TextPool::get(TextId id) const {
+    if (id == 0 || id >= m_views.size()) return std::nullopt;
+    return m_views[id];
+}
+
+// ---- Store ------------------------------------------------------------------------------------
+
+Store::Store() {
+    m_typeNames.emplace_back();
+}
+
+void Store::reserveFor(int64_t fileBytes) {
+    if (fileBytes <= 0) return;
+    // A group takes at least four bytes of ASCII and three of binary DXF.
+    const size_t items = std::min<size_t>(size_t(fileBytes) / 4 + 64, size_t(1) << 31);
+    m_codes.reserve(items);
+    m_vals.reserve(items);
+    m_recs.reserve(items / 4);
+    model.reserve(items / 8);
+    // Large pages for the big arrays: far fewer page faults while they fill.
+    auto huge = [](void* p, size_t bytes) {
+        const uintptr_t page = uintptr_t(2) << 20;
+        const uintptr_t begin = (uintptr_t(p) + page - 1) & ~(page - 1);
+        const uintptr_t end = (uintptr_t(p) + bytes) & ~(page - 1);
+        if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    };
+    huge(m_codes.data(), m_codes.capacity() * sizeof(int16_t));
+    huge(m_vals.data(), m_vals.capacity() * sizeof(uint64_t));
+    huge(m_recs.data(), m_recs.capacity() * sizeof(RecInfo));
+}
+
+uint32_t Store::beginRecord(int kind, std::string_view typeName) {
+    uint16_t type;
+    if (m_lastType != 0 && m_typeNames[m_lastType] == typeName) {
+        type = m_lastType;
+    } else if (auto it = m_typeIds.find(std::string(typeName)); it != m_typeIds.end()) {
+        type = it->second;
+    } else if (m_typeNames.size() < 0xFFFF) {
+        type = uint16_t(m_typeNames.size());
+        m_typeNames.emplace_back(typeName);
+        m_typeIds.emplace(std::string(typeName), type);
+    } else {
+        type = 0;
+    }
+    m_lastType = type;
+    RecInfo info;
+    info.first = uint32_t(m_codes.size());
+    info.kind = uint16_t(kind);
+    info.type = type;
+    m_recs.push_back(info);
+    return uint32_t(m_recs.size() - 1);
+}
+
+void Store::addReal(int code, double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    m_codes.push_back(int16_t(code));
+    m_vals.push_back(bits);
+}
+
+void Store::addInt(int code, int64_t v) {
+    m_codes.push_back(int16_t(code));
+    m_vals.push_back(uint64_t(v));
+}
+
+void Store::addHandle(int code, uint64_t v) {
+    m_codes.push_back(int16_t(code));
+    m_vals.push_back(v);
+}
+
+void Store::addText(int code, TextId t) {
+    m_codes.push_back(int16_t(code));
+    m_vals.push_back(t);
+}
+
+void Store::addItem(const Item& item) {
+    switch (item.type) {
+    case ItemType::Real: addReal(item.code, item.real); break;
+    case ItemType::Int: addInt(item.code, item.integer); break;
+    case ItemType::Handle: addHandle(item.code, uint64_t(item.integer)); break;
+    case ItemType::Text: addText(item.code, item.text); break;
+    }
+}
+
+void Store::endRecord() {
+    RecInfo& info = m_recs.back();
+    info.count = uint32_t(m_codes.size() - info.first);
+    info.xdata = info.count;
+    for (uint32_t i = 0; i < info.count; ++i) {
+        if (m_codes[info.first + i] == 1001) {
+            info.xdata = i;
+            break;
+        }
+    }
+}
+
+Item Store::item(uint32_t r, size_t i) const {
+    const size_t at = m_recs[r].first + i;
+    Item out;
+    out.code = m_codes[at];
+    out.type = itemTypeOf(out.code);
+    const uint64_t v = m_vals[at];
+    switch (out.type) {
+    case ItemType::Real: std::memcpy(&out.real, &v, sizeof v); break;
+    case ItemType::Int:
+    case ItemType::Handle: out.integer = int64_t(v); break;
+    case ItemType::Text: out.text = TextId(v); break;
+    }
+    return out;
+}
+
+std::optional<Item> Store::first(uint32_t r, int code) const {
+    const RecInfo& info = m_recs[r];
+    for (uint32_t i = 0; i < info.count; ++i)
+        if (m_codes[info.first + i] == code) return item(r, i);
+    return std::nullopt;
+}
+
+void Store::addTableRecord(int kind, uint32_t r, std::string_view name) {
+    if (kind <= 0 || kind >= int(tables.size())) return;
+    tables[size_t(kind)].push_back(r);
+    if (!name.empty()) tableNames[size_t(kind)].emplace(upperAscii(name), r);
+    const int hcode = kind == kTabDimstyle ? 105 : 5;
+    std::optional<Item> h = first(r, hcode);
+    if (!h && kind == kTabDimstyle) h = first(r, 5);
+    if (h && h->integer != 0) tableHandles.emplace(uint64_t(h->integer), r);
+}
+
+void Store::finish(const std::vector<uint32_t>* modelOverride) {
+    if (modelOverride) m_modelOverride = *modelOverride;
+    const std::vector<uint32_t>& m = modelOverride ? m_modelOverride : model;
+    space1.modelSpace = RecordList(this, m.data(), m.size());
+    space1.blocks.clear();
+    space1.blocks.reserve(blocks.size());
+    for (const Block& b : blocks) {
+        BlockEntry e;
+        e.name = b.name;
+        e.block = Record(this, b.record);
+        e.recordHandle = b.recordHandle;
+        e.records = RecordList(this, b.records.data(), b.records.size());
+        space1.blocks.push_back(e);
+    }
+}
+
+// ---- Record, RecordList, Root -----------------------------------------------------------------
+
+int Record::kind() const {
+    return m_store ? int(m_store->info(m_index).kind) : int(kNoRecord);
+}
+
+std::string_view Record::typeName() const {
+    return m_store ? m_store->typeName(m_index) : std::string_view();
+}
+
+uint64_t Record::handle() const {
+    if (!m_store) return 0;
+    if (auto h = m_store->first(m_index, 5)) return uint64_t(h->integer);
+    if (auto h = m_store->first(m_index, 105)) return uint64_t(h->integer);
+    return 0;
+}
+
+size_t Record::itemCount() const {
+    return m_store ? m_store->info(m_index).count : 0;
+}
+
+Item Record::item(size_t i) const {
+    if (!m_store || i >= itemCount()) return Item{};
+    return m_store->item(m_index, i);
+}
+
+size_t Record::xdataStart() const {
+    return m_store ? m_store->info(m_index).xdata : 0;
+}
+
+Record RecordList::at(size_t i) const {
+    if (!m_store || i >= m_count) return Record();
+    return Record(m_store, m_first[i]);
+}
+
+int RecordList::kindAt(size_t i) const {
+    if (!m_store || i >= m_count) return kNoRecord;
+    return m_store->info(m_first[i]).kind;
+}
+
+const Space* Root::space(int n) const {
+    return n == 1 ? m_space1 : nullptr;
+}
+
+} // namespace morrit

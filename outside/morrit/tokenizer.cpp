@@ -1,0 +1,328 @@
+#include "outside/morrit/tokenizer.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace morrit {
+
+namespace {
+
+constexpr char kSentinel[] = "AutoCAD Binary DXF\r\n\x1a";
+constexpr size_t kSentinelBytes = 22; // with its terminating zero
+constexpr int kMaxCode = 1071;
+
+std::string_view trimBlanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+// Bytes of a binary value: 1, 2, 4 or 8; 0 a zero-terminated string; -1 a length-prefixed chunk.
+int binaryWidth(int code) {
+    if ((code >= 310 && code <= 319) || code == 1004) return -1;
+    if (code >= 290 && code <= 299) return 1;
+    if ((code >= 60 && code <= 79) || (code >= 170 && code <= 179) || (code >= 270 && code <= 289) ||
+        (code >= 370 && code <= 389) || (code >= 400 && code <= 409) || (code >= 1060 && code <= 1070))
+        return 2;
+    if ((code >= 90 && code <= 99) || (code >= 420 && code <= 459) || code == 1071) return 4;
+    if (code >= 160 && code <= 169) return 8;
+    if (itemTypeOf(code) == ItemType::Real) return 8;
+    return 0;
+}
+
+template <typename T>
+T readLe(const char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v; // the build targets are little-endian
+}
+
+} // namespace
+
+bool parseReal(std::string_view s, double* out) {
+    s = trimBlanks(s);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (s.empty()) return false;
+    double v = 0.0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) return false;
+    *out = v;
+    return true;
+}
+
+bool parseInt(std::string_view s, int64_t* out) {
+    s = trimBlanks(s);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (s.empty()) return false;
+    int64_t v = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec == std::errc() && r.ptr == s.data() + s.size()) {
+        *out = v;
+        return true;
+    }
+    // Some writers put integers as reals ("1.0").
+    double d = 0.0;
+    if (!parseReal(s, &d) || d != std::trunc(d) || std::fabs(d) > 9.0e15) return false;
+    *out = int64_t(d);
+    return true;
+}
+
+bool parseHex(std::string_view s, uint64_t* out) {
+    s = trimBlanks(s);
+    if (s.empty() || s.size() > 16) return false;
+    uint64_t v = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v, 16);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
+    *out = v;
+    return true;
+}
+
+Tokenizer::Tokenizer() = default;
+
+Tokenizer::~Tokenizer() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+bool Tokenizer::openFile(const QString& path, int64_t maxBytes, LoadResult* why) {
+    if (why) *why = kLoadOpenFailed;
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes) {
+        ::close(fd);
+        return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    m_fd = fd;
+    m_size = st.st_size;
+    m_buf.resize(kBufferBytes + 16);
+    m_data = m_buf.data();
+    m_pos = m_end = 0;
+    m_eof = false;
+    if (why) *why = kLoadOk;
+    return true;
+}
+
+void Tokenizer::openMemory(const char* data, size_t size) {
+    m_mem = data;
+    m_data = data;
+    m_pos = 0;
+    m_end = size;
+    m_size = int64_t(size);
+    m_eof = true;
+}
+
+bool Tokenizer::fill() {
+    if (m_eof || m_fd < 0) return false;
+    if (m_pos > 0) {
+        std::memmove(m_buf.data(), m_buf.data() + m_pos, m_end - m_pos);
+        m_end -= m_pos;
+        m_pos = 0;
+    }
+    const size_t cap = kBufferBytes;
+    bool got = false;
+    while (m_end < cap) {
+        const ssize_t n = ::read(m_fd, m_buf.data() + m_end, cap - m_end);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            m_eof = true;
+            m_error = "read error";
+            break;
+        }
+        if (n == 0) {
+            m_eof = true;
+            break;
+        }
+        m_end += size_t(n);
+        got = true;
+    }
+    return got;
+}
+
+bool Tokenizer::ensure(size_t n) {
+    while (m_end - m_pos < n) {
+        if (n > kBufferBytes) return false;
+        if (!fill()) return m_end - m_pos >= n;
+    }
+    return true;
+}
+
+Tokenizer::Next Tokenizer::fail(const char* why) {
+    if (m_error.empty()) m_error = why;
+    return Next::Error;
+}
+
+bool Tokenizer::readLine(std::string_view& line, bool& atEnd) {
+    atEnd = false;
+    for (;;) {
+        const char* start = m_data + m_pos;
+        const void* nl = std::memchr(start, '\n', m_end - m_pos);
+        if (nl) {
+            const size_t len = size_t(static_cast<const char*>(nl) - start);
+            if (len >= kBufferBytes) return false;
+            line = std::string_view(start, len);
+            m_pos += len + 1;
+            m_consumed += int64_t(len + 1);
+            while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            return true;
+        }
+        if (m_end - m_pos >= kBufferBytes) return false; // a line longer than the buffer
+        if (!fill()) {
+            if (m_pos == m_end) {
+                atEnd = true;
+                return false;
+            }
+            // The last line of the data, without a line end.
+            if (m_end - m_pos >= kBufferBytes) return false;
+            line = std::string_view(start, m_end - m_pos);
+            m_consumed += int64_t(m_end - m_pos);
+            m_pos = m_end;
+            while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            return true;
+        }
+    }
+}
+
+bool Tokenizer::detect() {
+    m_detected = true;
+    ensure(kSentinelBytes + 3);
+    const size_t have = m_end - m_pos;
+    if (have >= kSentinelBytes && std::memcmp(m_data + m_pos, kSentinel, kSentinelBytes) == 0) {
+        m_binary = true;
+        m_pos += kSentinelBytes;
+        m_consumed += int64_t(kSentinelBytes);
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(m_data + m_pos);
+        const size_t left = m_end - m_pos;
+        if (left >= 2 && p[0] == 0 && p[1] == 0) m_twoByteCodes = true;
+        else if (left >= 2 && p[0] == 0xE7 && p[1] == 0x03) m_twoByteCodes = true;
+        return true;
+    }
+    if (have >= 3 && std::memcmp(m_data + m_pos, "\xEF\xBB\xBF", 3) == 0) {
+        m_pos += 3;
+        m_consumed += 3;
+    }
+    return true;
+}
+
+Tokenizer::Next Tokenizer::next(Token& t) {
+    if (!m_detected) detect();
+    return m_binary ? nextBinary(t) : nextAscii(t);
+}
+
+Tokenizer::Next Tokenizer::nextAscii(Token& t) {
+    std::string_view line;
+    bool atEnd = false;
+    if (!readLine(line, atEnd)) return atEnd ? Next::End : fail("line too long");
+    int64_t code = 0;
+    if (!parseInt(line, &code) || code < 0 || code > kMaxCode) return fail("bad group code");
+    if (!readLine(line, atEnd)) return fail(atEnd ? "data cut after a group code" : "line too long");
+    t.code = int(code);
+    t.type = itemTypeOf(t.code);
+    t.binaryChunk = false;
+    switch (t.type) {
+    case ItemType::Real:
+        if (!parseReal(line, &t.real)) return fail("bad real value");
+        break;
+    case ItemType::Int:
+        if (!parseInt(line, &t.integer)) return fail("bad integer value");
+        break;
+    case ItemType::Handle: {
+        uint64_t h = 0;
+        // A handle that is not hexadecimal is kept as none.
+        t.integer = parseHex(line, &h) ? int64_t(h) : 0;
+        t.text = line;
+        break;
+    }
+    case ItemType::Text:
+        t.text = line;
+        break;
+    }
+    return Next::Token;
+}
+
+Tokenizer::Next Tokenizer::nextBinary(Token& t) {
+    if (m_pos == m_end && !ensure(1)) return Next::End;
+    const size_t codeBytes = m_twoByteCodes ? 2 : 1;
+    if (!ensure(codeBytes)) return fail("data cut inside a group code");
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(m_data + m_pos);
+    int code;
+    size_t used = codeBytes;
+    if (m_twoByteCodes) {
+        code = readLe<int16_t>(m_data + m_pos);
+    } else if (p[0] == 255) {
+        if (!ensure(3)) return fail("data cut inside a group code");
+        code = readLe<int16_t>(m_data + m_pos + 1);
+        used = 3;
+    } else {
+        code = p[0];
+    }
+    if (code < 0 || code > kMaxCode) return fail("bad group code");
+    m_pos += used;
+    m_consumed += int64_t(used);
+    t.code = code;
+    t.type = itemTypeOf(code);
+    t.binaryChunk = false;
+    const int width = binaryWidth(code);
+    if (width > 0) {
+        if (!ensure(size_t(width))) return fail("data cut inside a value");
+        const char* v = m_data + m_pos;
+        if (t.type == ItemType::Real) {
+            t.real = readLe<double>(v);
+            if (!std::isfinite(t.real)) return fail("real value not finite");
+        } else {
+            switch (width) {
+            case 1: t.integer = static_cast<unsigned char>(*v); break;
+            case 2: t.integer = readLe<int16_t>(v); break;
+            case 4: t.integer = readLe<int32_t>(v); break;
+            default: t.integer = readLe<int64_t>(v); break;
+            }
+        }
+        m_pos += size_t(width);
+        m_consumed += width;
+        return Next::Token;
+    }
+    if (width < 0) {
+        if (!ensure(1)) return fail("data cut inside a chunk length");
+        const size_t n = static_cast<unsigned char>(m_data[m_pos]);
+        if (!ensure(1 + n)) return fail("chunk longer than the data left");
+        t.text = std::string_view(m_data + m_pos + 1, n);
+        t.binaryChunk = true;
+        m_pos += 1 + n;
+        m_consumed += int64_t(1 + n);
+        return Next::Token;
+    }
+    // A zero-terminated string.
+    for (size_t scanned = 0;;) {
+        const char* start = m_data + m_pos;
+        const void* z = std::memchr(start + scanned, 0, m_end - m_pos - scanned);
+        if (z) {
+            const size_t len = size_t(static_cast<const char*>(z) - start);
+            if (len >= kBufferBytes) return fail("string longer than the buffer");
+            t.text = std::string_view(start, len);
+            m_pos += len + 1;
+            m_consumed += int64_t(len + 1);
+            break;
+        }
+        scanned = m_end - m_pos;
+        if (scanned >= kBufferBytes) return fail("string longer than the buffer");
+        if (!fill()) return fail("data cut inside a string");
+    }
+    if (t.type == ItemType::Handle) {
+        uint64_t h = 0;
+        t.integer = parseHex(t.text, &h) ? int64_t(h) : 0;
+    } else if (t.type != ItemType::Text) {
+        return fail("string where a number belongs");
+    }
+    return Next::Token;
+}
+
+} // namespace morrit

@@ -1,0 +1,77 @@
+#pragma once
+// Group tokens of an ASCII or binary DXF stream, read through a bounded buffer.
+
+#include "outside/morrit/morrit.h"
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+namespace morrit {
+
+struct Token {
+    int code = 0;
+    ItemType type = ItemType::Text;
+    double real = 0.0;
+    int64_t integer = 0;  // Int; Handle (value)
+    std::string_view text; // Text: raw bytes, valid until the next token
+    bool binaryChunk = false; // Text holds raw chunk bytes (binary files), not hex
+};
+
+class Tokenizer {
+public:
+    enum class Next { Token, End, Error };
+
+    static constexpr size_t kBufferBytes = size_t(1) << 20; // also the longest line or string
+
+    Tokenizer();
+    ~Tokenizer();
+    Tokenizer(const Tokenizer&) = delete;
+    Tokenizer& operator=(const Tokenizer&) = delete;
+
+    // A regular file of at most maxBytes; false (with the reason) otherwise.
+    bool openFile(const QString& path, int64_t maxBytes, LoadResult* why = nullptr);
+    // Bytes in memory (kept by the caller).
+    void openMemory(const char* data, size_t size);
+
+    // The next group; End at the end of the data (only between groups), Error for anything
+    // malformed: a cut group, a bad code, a number that is not finite, a count past the data.
+    Next next(Token& t);
+
+    bool binary() const { return m_binary; }
+    // Bytes consumed so far.
+    int64_t offset() const { return m_consumed; }
+    int64_t size() const { return m_size; }
+    const std::string& error() const { return m_error; }
+
+private:
+    bool fill();                  // more bytes into the buffer; false at the end
+    bool ensure(size_t n);        // at least n bytes after m_pos
+    bool readLine(std::string_view& line, bool& atEnd);
+    Next fail(const char* why);
+    Next nextAscii(Token& t);
+    Next nextBinary(Token& t);
+    bool detect();
+
+    int m_fd = -1;
+    const char* m_mem = nullptr;
+    std::vector<char> m_buf;
+    const char* m_data = nullptr; // current window
+    size_t m_pos = 0;
+    size_t m_end = 0;
+    bool m_eof = false;
+    bool m_detected = false;
+    bool m_binary = false;
+    bool m_twoByteCodes = false;
+    int64_t m_size = 0;
+    int64_t m_consumed = 0;
+    std::string m_error;
+};
+
+// Parses a DXF number value (blanks around allowed); false when it is not a finite number.
+bool parseReal(std::string_view s, double* out);
+bool parseInt(std::string_view s, int64_t* out);
+bool parseHex(std::string_view s, uint64_t* out);
+
+} // namespace morrit

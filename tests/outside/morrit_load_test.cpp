@@ -1,0 +1,611 @@
+// The record engine's load pass: forms of DXF, the record store, implied entries, texts.
+
+#include "tests/outside/morrit_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include <atomic>
+#include <sys/stat.h>
+#include <cmath>
+
+using namespace morrit;
+using namespace morrit_test;
+
+namespace {
+
+// A small AC1015 drawing with every store feature the readers rely on.
+Groups drawing(const char* version = "AC1015") {
+    Groups g;
+    section(g, "HEADER",
+            {{9, "$ACADVER"}, {1, version}, {9, "$DWGCODEPAGE"}, {3, "ANSI_1252"},
+             {9, "$EXTMIN"}, {10, "-1.5"}, {20, "2.25"}, {30, "0"},
+             {9, "$LTSCALE"}, {40, "2.5"}, {9, "$CECOLOR"}, {62, "3"}, {9, "$HANDSEED"}, {5, "FF"}});
+    section(g, "TABLES",
+            {{0, "TABLE"}, {2, "LAYER"}, {5, "2"}, {330, "0"}, {100, "AcDbSymbolTable"}, {70, "1"},
+             {0, "LAYER"}, {5, "10"}, {330, "2"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbLayerTableRecord"},
+             {2, "Walls"}, {70, "0"}, {62, "5"}, {6, "DASHED"}, {370, "25"},
+             {0, "ENDTAB"},
+             {0, "TABLE"}, {2, "STYLE"}, {5, "3"}, {70, "1"},
+             {0, "STYLE"}, {5, "11"}, {102, "{ACAD_XDICTIONARY"}, {360, "99"}, {102, "}"}, {330, "3"},
+             {2, "Txt"}, {70, "0"}, {40, "0"}, {41, "0.8"}, {3, "txt.shx"}, {4, "bigfont.shx"},
+             {1001, "ACAD"}, {1000, "MS Gothic"}, {1071, "34"},
+             {0, "ENDTAB"},
+             {0, "TABLE"}, {2, "DIMSTYLE"}, {5, "4"}, {70, "1"},
+             {0, "DIMSTYLE"}, {105, "12"}, {2, "Iso"}, {70, "0"}, {40, "1.0"}, {340, "11"},
+             {0, "ENDTAB"},
+             {0, "TABLE"}, {2, "BLOCK_RECORD"}, {5, "5"}, {70, "1"},
+             {0, "BLOCK_RECORD"}, {5, "1F"}, {2, "Door"},
+             {0, "ENDTAB"}});
+    section(g, "BLOCKS",
+            {{0, "BLOCK"}, {5, "20"}, {330, "1F"}, {8, "0"}, {2, "Door"}, {70, "0"},
+             {10, "1"}, {20, "2"}, {30, "0"}, {3, "Door"}, {1, ""},
+             {0, "LINE"}, {5, "21"}, {330, "1F"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"},
+             {11, "1"}, {21, "0"}, {31, "0"},
+             {0, "ENDBLK"}, {5, "22"}, {330, "1F"}, {8, "0"}});
+    section(g, "ENTITIES",
+            {{0, "LINE"}, {5, "30"}, {330, "1E"}, {100, "AcDbEntity"}, {8, "Walls"}, {62, "1"},
+             {100, "AcDbLine"}, {10, "1.25"}, {20, "-2"}, {30, "0"}, {11, "3"}, {21, "4"}, {31, "0"},
+             {1001, "APP"}, {1000, "tag"}, {1040, "0.5"}, {1070, "7"}, {1005, "1F"},
+             {0, "LWPOLYLINE"}, {5, "31"}, {8, "0"}, {90, "2"}, {70, "1"},
+             {10, "0"}, {20, "0"}, {42, "0.5"}, {10, "1"}, {20, "0"},
+             {0, "INSERT"}, {5, "32"}, {8, "0"}, {66, "1"}, {2, "door"}, {10, "5"}, {20, "6"}, {30, "0"},
+             {41, "2"}, {42, "2"}, {50, "30"},
+             {0, "ATTRIB"}, {5, "33"}, {8, "0"}, {10, "5"}, {20, "6"}, {30, "0"}, {40, "1"},
+             {1, "val"}, {2, "TAG"},
+             {0, "SEQEND"}, {5, "34"}, {8, "0"},
+             {0, "POLYLINE"}, {5, "35"}, {8, "0"}, {66, "1"}, {10, "0"}, {20, "0"}, {30, "0"}, {70, "0"},
+             {0, "VERTEX"}, {5, "36"}, {8, "0"}, {10, "1"}, {20, "1"}, {30, "0"}, {70, "0"},
+             {0, "VERTEX"}, {5, "37"}, {8, "0"}, {10, "2"}, {20, "1"}, {30, "0"}, {70, "16"},
+             {0, "SEQEND"}, {5, "38"}, {8, "0"},
+             {0, "ACAD_PROXY_ENTITY"}, {5, "39"}, {8, "0"}, {310, "00FF10"}});
+    g.push_back({0, "EOF"});
+    return g;
+}
+
+class EngineFile : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    Loaded load(const std::string& bytes, const char* name = "t.dxf", const QString& options = QString(),
+                const std::string& layout = std::string()) {
+        EXPECT_TRUE(writeFile(path(name), bytes));
+        return loadThroughEngine(path(name), options, layout);
+    }
+};
+
+class EveryForm : public EngineFile, public ::testing::WithParamInterface<Form> {};
+
+} // namespace
+
+TEST(MorritFormats, TableAndLayoutQuery) {
+    struct Row {
+        const char* version;
+        int code;
+        int layoutsDoNotApply;
+    };
+    const Row rows[] = {{"AC1006", 1, 1}, {"AC1009", 3, 1}, {"AC1012", 4, 0}, {"AC1014", 5, 0},
+                        {"AC1015", 6, 0}, {"AC1018", 7, 0}, {"AC1021", 8, 0}, {"AC1024", 11, 0},
+                        {"AC1027", 12, 0}, {"AC1032", 13, 0}};
+    for (const Row& r : rows) {
+        EXPECT_EQ(formatFromVersion(r.version), r.code) << r.version;
+        EXPECT_EQ(versionOfFormat(r.code), r.version);
+        EXPECT_EQ(engQueryFormat(r.code, 6), r.layoutsDoNotApply) << r.version;
+    }
+    for (int odd : {-1, 0, 2, 9, 10, 14})
+        EXPECT_EQ(engQueryFormat(odd, 6), 1) << odd;
+    for (const char* bad : {"AC1004", "AC1033", "ac1015", ""})
+        EXPECT_EQ(formatFromVersion(bad), -1) << bad;
+}
+
+TEST_P(EveryForm, StoreHoldsWhatTheReadersAskFor) {
+    const Loaded l = load(render(drawing(), GetParam()));
+    ASSERT_EQ(l.format, kFmtAC1015);
+    ASSERT_TRUE(l.status.finished);
+    ASSERT_FALSE(l.status.stopped);
+    ASSERT_EQ(l.status.result, kLoadOk);
+    const Space* sp = engGetRoot().space(1);
+    ASSERT_NE(sp, nullptr);
+    EXPECT_EQ(engGetRoot().space(2), nullptr);
+
+    // Header by name (any case) and group.
+    EXPECT_EQ(engGetHeaderVar(1, "$acadver", 1).value().text, engMakeText(1, "AC1015"));
+    EXPECT_DOUBLE_EQ(engGetHeaderVar(1, "$EXTMIN", 10).value().real, -1.5);
+    EXPECT_DOUBLE_EQ(engGetHeaderVar(1, "$EXTMIN", 20).value().real, 2.25);
+    EXPECT_DOUBLE_EQ(engGetHeaderVar(1, "$LTSCALE", 40).value().real, 2.5);
+    EXPECT_EQ(engGetHeaderVar(1, "$CECOLOR", 62).value().integer, 3);
+    EXPECT_EQ(engGetHeaderVar(1, "$HANDSEED", 5).value().integer, 0xFF);
+    EXPECT_FALSE(engGetHeaderVar(1, "$LTSCALE", 70));
+    EXPECT_FALSE(engGetHeaderVar(1, "$NOSUCH", 70));
+
+    // Tables by name ignoring ASCII case, and by handle.
+    const Record layer = engFindTableRecord(1, kTabLayer, "wALLS");
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(text(engGetItemText(layer, 2)), "Walls");
+    EXPECT_EQ(engGetItemInt(layer, 62), 5);
+    EXPECT_EQ(engGetItemInt(layer, 370), 25);
+    EXPECT_EQ(text(engGetItemText(layer, 6)), "DASHED");
+    EXPECT_FALSE(engFindTableRecord(1, kTabStyle, "Walls"));
+    const Record style = engGetTableRecord(1, kTabStyle, "11");
+    ASSERT_TRUE(style);
+    EXPECT_EQ(style, engFindTableRecordEx(1, kTabStyle, "TXT"));
+    EXPECT_DOUBLE_EQ(engGetItemReal(style, 41), 0.8);
+    EXPECT_FALSE(engGetTableRecord(1, kTabBlockRecord, "11")); // a handle of another table
+    const Record dimstyle = engFindTableRecord(1, kTabDimstyle, "iso");
+    ASSERT_TRUE(dimstyle);
+    EXPECT_EQ(dimstyle.handle(), 0x12u);
+    EXPECT_EQ(text(engGetItemText(dimstyle, 340)), "11"); // handles answer their hex text
+    EXPECT_EQ(engGetTableRecord(1, kTabDimstyle, "12"), dimstyle);
+    const Record br = engGetTableRecord(1, kTabBlockRecord, "1f");
+    ASSERT_TRUE(br);
+    EXPECT_EQ(br, engFindTableRecord(1, kTabBlockRecord, "DOOR"));
+
+    // Extended data follows the record's own groups; application groups and markers are gone.
+    const std::vector<Item> fonts = engGetItemList(style, 1000);
+    ASSERT_EQ(fonts.size(), 1u);
+    EXPECT_EQ(text(fonts[0].text), "MS Gothic");
+    EXPECT_EQ(engGetItemInt(style, 1071), 34);
+    EXPECT_TRUE(engGetItemList(style, 360).empty());
+    EXPECT_TRUE(engGetItemList(style, 102).empty());
+
+    // Model space in file order, with the kinds the walk dispatches on.
+    const RecordList& ms = sp->modelSpace;
+    EXPECT_EQ(kinds(ms), (std::vector<std::string>{"LINE", "LWPOLYLINE", "INSERT", "ATTRIB", "SEQEND",
+                                                   "POLYLINE", "VERTEX", "VERTEX", "SEQEND",
+                                                   "ACAD_PROXY_ENTITY"}));
+    const int expectKinds[] = {kLine, kLwpolyline, kInsert, kAttrib, kSeqend, kPolyline,
+                               kVertex, kVertex, kSeqend, kKindOther};
+    for (size_t i = 0; i < ms.count(); ++i) EXPECT_EQ(ms.kindAt(i), expectKinds[i]) << i;
+    EXPECT_EQ(ms.kindAt(ms.count()), kNoRecord);
+    EXPECT_FALSE(ms.at(ms.count()));
+
+    const Record line = ms.at(0);
+    EXPECT_EQ(line.handle(), 0x30u);
+    EXPECT_EQ(text(engGetItemText(line, 8)), "Walls");
+    EXPECT_EQ(engGetItemInt(line, 62), 1);
+    EXPECT_DOUBLE_EQ(engGetItemReal(line, 10), 1.25);
+    EXPECT_DOUBLE_EQ(engGetItemReal(line, 21), 4.0);
+    EXPECT_EQ(engGetItemInt(line, 370, -3), -3);
+    EXPECT_TRUE(engGetItemList(line, 330).empty()); // the owner is the list
+    EXPECT_TRUE(engGetItemList(line, 100).empty());
+    ASSERT_LT(line.xdataStart(), line.itemCount());
+    EXPECT_EQ(line.item(line.xdataStart()).code, 1001);
+    EXPECT_EQ(text(engGetItemText(line, 1000)), "tag");
+    EXPECT_DOUBLE_EQ(engGetItemReal(line, 1040), 0.5);
+    EXPECT_EQ(engGetItemInt(line, 1070), 7);
+    EXPECT_EQ(engGetItemInt(line, 1005), 0x1F);
+
+    const Record lw = ms.at(1);
+    const std::vector<Item> xs = engGetItemList(lw, 10);
+    ASSERT_EQ(xs.size(), 2u);
+    EXPECT_DOUBLE_EQ(xs[1].real, 1.0);
+    EXPECT_EQ(engGetItemList(lw, 42).size(), 1u);
+    EXPECT_EQ(text(engGetItemText(ms.at(2), 2)), "door");
+    EXPECT_EQ(engGetItemInt(ms.at(7), 70), 16);
+    EXPECT_EQ(text(engGetItemText(ms.at(9), 310)), "00FF10");
+
+    // Blocks: the BLOCK record first, then its entities; found in any case.
+    ASSERT_EQ(sp->blocks.size(), 1u);
+    const BlockEntry& door = sp->blocks[0];
+    EXPECT_EQ(text(door.name), "Door");
+    EXPECT_EQ(door.recordHandle, 0x1Fu);
+    EXPECT_EQ(kinds(door.records), (std::vector<std::string>{"BLOCK", "LINE"}));
+    EXPECT_EQ(door.records.kindAt(0), kBlock);
+    EXPECT_EQ(door.block, door.records.at(0));
+    EXPECT_DOUBLE_EQ(engGetItemReal(door.block, 20), 2.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, EveryForm,
+                         ::testing::Values(Form::AsciiLf, Form::AsciiCrLf, Form::AsciiPadded, Form::Binary2),
+                         [](const auto& info) {
+                             std::string n = formName(info.param);
+                             for (char& c : n)
+                                 if (c == '-') c = '_';
+                             return n;
+                         });
+
+TEST_F(EngineFile, BinaryR12WithEscapedCodes) {
+    Groups g;
+    section(g, "HEADER", header("AC1009"));
+    section(g, "ENTITIES",
+            {{0, "LINE"}, {8, "0"}, {10, "1"}, {20, "2"}, {11, "3"}, {21, "4"},
+             {1001, "APP"}, {1040, "2.5"}, {1070, "-3"}, {1071, "70000"}});
+    g.push_back({0, "EOF"});
+    const Loaded l = load(render(g, Form::Binary1));
+    ASSERT_EQ(l.format, kFmtAC1009);
+    ASSERT_EQ(l.status.result, kLoadOk);
+    const Record line = engGetRoot().space(1)->modelSpace.at(0);
+    EXPECT_DOUBLE_EQ(engGetItemReal(line, 21), 4.0);
+    EXPECT_DOUBLE_EQ(engGetItemReal(line, 1040), 2.5);
+    EXPECT_EQ(engGetItemInt(line, 1070), -3);
+    EXPECT_EQ(engGetItemInt(line, 1071), 70000);
+}
+
+TEST_F(EngineFile, EntitiesOnlyFileGetsTheImpliedEntries) {
+    Groups g;
+    section(g, "ENTITIES", {{0, "CIRCLE"}, {8, "Holes"}, {10, "0"}, {20, "0"}, {40, "2"}});
+    for (bool withEof : {false, true}) {
+        Groups gg = g;
+        if (withEof) gg.push_back({0, "EOF"});
+        const Loaded l = load(render(gg, Form::AsciiCrLf));
+        ASSERT_EQ(l.format, kFmtAC1009);
+        ASSERT_EQ(l.status.result, kLoadOk);
+        EXPECT_EQ(engGetRoot().space(1)->modelSpace.count(), 1u);
+        EXPECT_TRUE(engGetRoot().space(1)->blocks.empty());
+        for (const char* lt : {"BYLAYER", "byblock", "Continuous"})
+            EXPECT_TRUE(engFindTableRecord(1, kTabLtype, lt)) << lt;
+        const Record layer0 = engFindTableRecord(1, kTabLayer, "0");
+        ASSERT_TRUE(layer0);
+        EXPECT_EQ(engGetItemInt(layer0, 62), 7);
+        EXPECT_EQ(engGetTableCount(1, kTabLayer), 1u);
+        EXPECT_EQ(engGetTableRecordAt(1, kTabLayer, 0), layer0);
+        EXPECT_FALSE(engGetTableRecordAt(1, kTabLayer, 1));
+        EXPECT_TRUE(engFindTableRecord(1, kTabStyle, "standard"));
+        EXPECT_TRUE(engFindTableRecord(1, kTabDimstyle, "STANDARD"));
+        EXPECT_EQ(text(engGetHeaderVar(1, "$ACADVER", 1)->text), "AC1009");
+        EXPECT_EQ(text(engGetHeaderVar(1, "$CLAYER", 8)->text), "0");
+        EXPECT_EQ(text(engGetHeaderVar(1, "$DWGCODEPAGE", 3)->text), "ANSI_932");
+    }
+}
+
+TEST_F(EngineFile, FileEntriesWinOverImpliedOnes) {
+    Groups g;
+    section(g, "HEADER", {{9, "$ACADVER"}, {1, "AC1009"}, {9, "$CLAYER"}, {8, "Top"}});
+    section(g, "TABLES", {{0, "TABLE"}, {2, "LAYER"}, {70, "1"},
+                          {0, "LAYER"}, {2, "0"}, {70, "0"}, {62, "-4"}, {6, "CONTINUOUS"},
+                          {0, "ENDTAB"}});
+    section(g, "BLOCKS", {{0, "BLOCK"}, {8, "0"}, {2, "Bolt"}, {70, "0"}, {10, "0"}, {20, "0"},
+                          {0, "ENDBLK"}});
+    const Loaded l = load(render(g, Form::AsciiLf));
+    ASSERT_EQ(l.status.result, kLoadOk);
+    EXPECT_EQ(engGetTableCount(1, kTabLayer), 1u);
+    EXPECT_EQ(engGetItemInt(engFindTableRecord(1, kTabLayer, "0"), 62), -4);
+    EXPECT_EQ(text(engGetHeaderVar(1, "$CLAYER", 8)->text), "Top");
+    // A block record is supplied for a block of a file that has none.
+    EXPECT_TRUE(engFindTableRecord(1, kTabBlockRecord, "BOLT"));
+    EXPECT_EQ(engGetRoot().space(1)->blocks.at(0).records.count(), 1u);
+}
+
+TEST_F(EngineFile, TextsBecomeCodePage932) {
+    struct Row {
+        const char* version;
+        const char* codePage; // $DWGCODEPAGE or none
+        const char* option;   // DWGCDPG_R14 or none
+        std::string raw;
+        std::string expect;
+    };
+    const std::string nihon = "\x93\xfa\x96\x7b";  // 日本 in code page 932
+    const Row rows[] = {
+        {"AC1015", "ANSI_932", nullptr, nihon, nihon},
+        {"AC1015", nullptr, nullptr, nihon, nihon},
+        {"AC1015", "dos932", nullptr, nihon, nihon},
+        {"AC1015", nullptr, "ANSI_1252", "\xC4x", "\\U+00C4x"},
+        {"AC1015", "ANSI_1252", nullptr, "A\xC4\xE9", "A\\U+00C4\\U+00E9"},
+        {"AC1015", "ANSI_1252", nullptr, "\xA5", "\\U+00A5"}, // not the 0x5C look-alike
+        {"AC1015", "dos850", nullptr, "\x8E", "\\U+00C4"},
+        {"AC1015", "ANSI_1251", nullptr, "\xC0", "\x84\x40"}, // Cyrillic A is in code page 932
+        {"AC1015", "NO_SUCH_PAGE", "ANSI_1252", "\xC4", "\\U+00C4"},
+        {"AC1021", "ANSI_1252", nullptr, "\xE6\x97\xA5\xE6\x9C\xAC", nihon},
+        {"AC1021", nullptr, nullptr, "\xEF\xBD\xB1", "\xB1"},            // halfwidth katakana
+        {"AC1032", nullptr, nullptr, "caf\xC3\xA9", "caf\\U+00E9"},
+        {"AC1032", nullptr, nullptr, "\xF0\x9F\x98\x80", "\\U+D83D\\U+DE00"},
+        {"AC1032", nullptr, nullptr, "a\xFF" "b", "a\\U+FFFDb"},
+        {"AC1032", nullptr, nullptr, "\\U+00E9 kept", "\\U+00E9 kept"},
+    };
+    int n = 0;
+    for (const Row& r : rows) {
+        Groups g;
+        section(g, "HEADER", header(r.version, r.codePage));
+        section(g, "TABLES", {{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, r.raw}, {70, "0"}, {0, "ENDTAB"}});
+        section(g, "ENTITIES", {{0, "TEXT"}, {8, r.raw}, {1, r.raw}, {10, "0"}, {20, "0"}, {40, "1"}});
+        QString options;
+        if (r.option) {
+            options = path("dxfcv.chg");
+            ASSERT_TRUE(writeOptions(options, {{"DWGCDPG_R14", std::string(" ") + r.option}}));
+        }
+        for (Form f : {Form::AsciiCrLf, Form::Binary2}) {
+            const std::string name = "cp" + std::to_string(n++) + ".dxf";
+            const Loaded l = load(render(g, f), name.c_str(), options);
+            ASSERT_EQ(l.status.result, kLoadOk) << r.version << " " << formName(f);
+            const Record t = engGetRoot().space(1)->modelSpace.at(0);
+            EXPECT_EQ(text(engGetItemText(t, 1)), r.expect) << r.version << " " << (r.codePage ? r.codePage : "-");
+            EXPECT_EQ(text(engGetItemText(t, 8)), r.expect);
+            EXPECT_TRUE(engFindTableRecord(1, kTabLayer, r.expect)) << r.expect;
+        }
+    }
+}
+
+TEST_F(EngineFile, OptionFileActsOnHatchesSplinesAndVersions) {
+    // A square hatch with one pattern family, a solid triangle hatch, a clamped spline and an
+    // LWPOLYLINE.
+    Groups ents{
+        {0, "HATCH"}, {5, "40"}, {8, "H"}, {62, "4"}, {10, "0"}, {20, "0"}, {30, "0"},
+        {210, "0"}, {220, "0"}, {230, "1"}, {2, "USER"}, {70, "0"}, {71, "0"}, {91, "1"},
+        {92, "3"}, {72, "0"}, {73, "1"}, {93, "4"},
+        {10, "0"}, {20, "0"}, {10, "10"}, {20, "0"}, {10, "10"}, {20, "10"}, {10, "0"}, {20, "10"},
+        {97, "0"}, {75, "0"}, {76, "1"}, {52, "0"}, {41, "1"}, {77, "0"}, {78, "1"},
+        {53, "0"}, {43, "0"}, {44, "0.5"}, {45, "0"}, {46, "1"}, {79, "0"}, {98, "0"},
+        {0, "HATCH"}, {5, "41"}, {8, "S"}, {10, "0"}, {20, "0"}, {30, "0"}, {2, "SOLID"},
+        {70, "1"}, {71, "0"}, {91, "1"}, {92, "1"}, {93, "3"},
+        {72, "1"}, {10, "0"}, {20, "0"}, {11, "4"}, {21, "0"},
+        {72, "1"}, {10, "4"}, {20, "0"}, {11, "0"}, {21, "4"},
+        {72, "1"}, {10, "0"}, {20, "4"}, {11, "0"}, {21, "0"},
+        {97, "0"}, {75, "0"}, {76, "1"}, {98, "0"},
+        {0, "SPLINE"}, {8, "0"}, {70, "8"}, {71, "2"}, {72, "6"}, {73, "3"}, {74, "0"},
+        {40, "0"}, {40, "0"}, {40, "0"}, {40, "1"}, {40, "1"}, {40, "1"},
+        {10, "0"}, {20, "0"}, {30, "0"}, {10, "1"}, {20, "2"}, {30, "0"}, {10, "2"}, {20, "0"}, {30, "0"},
+        {0, "LWPOLYLINE"}, {8, "0"}, {90, "2"}, {70, "0"}, {43, "0.5"},
+        {10, "0"}, {20, "0"}, {10, "1"}, {20, "1"}, {42, "1"}};
+    Groups g;
+    section(g, "HEADER", header("AC1015"));
+    section(g, "ENTITIES", ents);
+    const std::string bytes = render(g, Form::AsciiCrLf);
+    const QString options = path("dxfcv.chg");
+
+    struct Row {
+        std::vector<std::pair<std::string, std::string>> options;
+        std::vector<std::string> expect; // kinds in order, runs of LINE/SOLID folded to one
+        int result;
+    };
+    const Row rows[] = {
+        {{}, {"HATCH", "HATCH", "SPLINE", "LWPOLYLINE"}, kLoadOk},
+        {{{"HATCH_IGNORE_MODE", "0"}}, {"HATCH", "HATCH", "SPLINE", "LWPOLYLINE"}, kLoadOk},
+        {{{"HATCH_IGNORE_MODE", "1"}}, {"SPLINE", "LWPOLYLINE"}, kLoadOk},
+        {{{"HATCH_IGNORE_MODE", "2"}}, {"LINE", "LWPOLYLINE", "SOLID", "LINE", "SPLINE", "LWPOLYLINE"}, kLoadOk},
+        {{{"SPLINE_DECOMP", "1"}}, {"HATCH", "HATCH", "LWPOLYLINE", "LWPOLYLINE"}, kLoadOk},
+        {{{"SPLINE_DECOMP", "0"}}, {"HATCH", "HATCH", "SPLINE", "LWPOLYLINE"}, kLoadOk},
+        {{{"CNV_VER", "3"}, {"VER_DOWN", "1"}},
+         {"HATCH", "HATCH", "SPLINE", "POLYLINE", "VERTEX", "SEQEND"}, kLoadOk},
+        {{{"CNV_VER", "3"}, {"VER_DOWN", "4"}}, {"HATCH", "HATCH", "SPLINE", "LWPOLYLINE"}, kLoadOk},
+        {{{"ORG_VER", "6"}, {"CNV_VER", "6"}}, {"HATCH", "HATCH", "SPLINE", "LWPOLYLINE"}, kLoadOk},
+        {{{"ORG_VER", "13"}}, {}, kLoadOptionFile},
+    };
+    for (const Row& r : rows) {
+        ASSERT_TRUE(writeOptions(options, r.options));
+        const Loaded l = load(bytes, "opt.dxf", options);
+        ASSERT_EQ(l.status.result, r.result) << (r.options.empty() ? "" : r.options[0].first);
+        if (r.result != kLoadOk) {
+            EXPECT_EQ(engGetRoot().space(1), nullptr);
+            continue;
+        }
+        std::vector<std::string> folded;
+        for (const std::string& k : kinds(engGetRoot().space(1)->modelSpace))
+            if (folded.empty() || folded.back() != k || (k != "LINE" && k != "SOLID" && k != "VERTEX"))
+                folded.push_back(k);
+        EXPECT_EQ(folded, r.expect) << (r.options.empty() ? "" : r.options[0].first);
+    }
+
+    // The exploded hatches in detail: ten pattern lines y = 0.5 .. 9.5 across the square,
+    // its boundary, and a solid triangle of area 8 with the hatch's header.
+    ASSERT_TRUE(writeOptions(options, {{"HATCH_IGNORE_MODE", "2"}}));
+    ASSERT_EQ(load(bytes, "opt.dxf", options).status.result, kLoadOk);
+    const RecordList& ms = engGetRoot().space(1)->modelSpace;
+    int lines = 0, triangleEdges = 0;
+    double solidArea = 0;
+    for (size_t i = 0; i < ms.count(); ++i) {
+        const Record r = ms.at(i);
+        if (r.kind() == kLine && text(engGetItemText(r, 8)) == "S") {
+            ++triangleEdges;
+        } else if (r.kind() == kLine) {
+            ++lines;
+            EXPECT_EQ(engGetItemInt(r, 62), 4);
+            EXPECT_NEAR(engGetItemReal(r, 10), 0.0, 1e-12);
+            EXPECT_NEAR(engGetItemReal(r, 11), 10.0, 1e-12);
+            const double y = engGetItemReal(r, 20);
+            EXPECT_NEAR(y - std::floor(y), 0.5, 1e-12);
+            EXPECT_DOUBLE_EQ(engGetItemReal(r, 21), y);
+        } else if (r.kind() == kSolid) {
+            EXPECT_EQ(text(engGetItemText(r, 8)), "S");
+            const double y0 = engGetItemReal(r, 20), y1 = engGetItemReal(r, 22);
+            const double w0 = engGetItemReal(r, 11) - engGetItemReal(r, 10);
+            const double w1 = engGetItemReal(r, 13) - engGetItemReal(r, 12);
+            solidArea += (w0 + w1) / 2 * (y1 - y0);
+        }
+    }
+    EXPECT_EQ(lines, 10);
+    EXPECT_EQ(triangleEdges, 3);
+    EXPECT_NEAR(solidArea, 8.0, 1e-9);
+
+    // The decomposed spline runs from the first to the last control point.
+    ASSERT_TRUE(writeOptions(options, {{"SPLINE_DECOMP", "1"}}));
+    ASSERT_EQ(load(bytes, "opt.dxf", options).status.result, kLoadOk);
+    const Record poly = engGetRoot().space(1)->modelSpace.at(2);
+    const std::vector<Item> px = engGetItemList(poly, 10), py = engGetItemList(poly, 20);
+    ASSERT_GE(px.size(), 3u);
+    EXPECT_EQ(engGetItemInt(poly, 90), int64_t(px.size()));
+    EXPECT_NEAR(px.front().real, 0.0, 1e-12);
+    EXPECT_NEAR(px.back().real, 2.0, 1e-12);
+    EXPECT_NEAR(py[px.size() / 2].real, 1.0, 1e-9); // the quadratic's apex
+
+    // Down-converted polyline: widths and bulge kept on the vertices.
+    ASSERT_TRUE(writeOptions(options, {{"CNV_VER", "3"}, {"VER_DOWN", "1"}}));
+    ASSERT_EQ(load(bytes, "opt.dxf", options).status.result, kLoadOk);
+    const RecordList& dl = engGetRoot().space(1)->modelSpace;
+    const Record v0 = dl.at(dl.count() - 3);
+    ASSERT_EQ(v0.kind(), kVertex);
+    EXPECT_DOUBLE_EQ(engGetItemReal(v0, 40), 0.5);
+    EXPECT_DOUBLE_EQ(engGetItemReal(v0, 42), 0.0);
+    EXPECT_DOUBLE_EQ(engGetItemReal(dl.at(dl.count() - 2), 42), 1.0);
+}
+
+TEST_F(EngineFile, SelectedLayoutBecomesTheModelSpace) {
+    Groups g;
+    section(g, "HEADER", header("AC1015"));
+    section(g, "TABLES", {{0, "TABLE"}, {2, "BLOCK_RECORD"},
+                          {0, "BLOCK_RECORD"}, {5, "1F"}, {2, "*Model_Space"},
+                          {0, "BLOCK_RECORD"}, {5, "1B"}, {2, "*Paper_Space"},
+                          {0, "BLOCK_RECORD"}, {5, "50"}, {2, "*Paper_Space0"},
+                          {0, "ENDTAB"}});
+    section(g, "BLOCKS", {{0, "BLOCK"}, {330, "1F"}, {2, "*Model_Space"}, {0, "ENDBLK"},
+                          {0, "BLOCK"}, {330, "1B"}, {2, "*Paper_Space"}, {0, "ENDBLK"},
+                          {0, "BLOCK"}, {330, "50"}, {2, "*Paper_Space0"},
+                          {0, "CIRCLE"}, {67, "1"}, {10, "0"}, {20, "0"}, {40, "1"},
+                          {0, "ARC"}, {67, "1"}, {10, "0"}, {20, "0"}, {40, "1"}, {50, "0"}, {51, "90"},
+                          {0, "ENDBLK"}});
+    section(g, "ENTITIES", {{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"},
+                            {0, "TEXT"}, {67, "1"}, {10, "0"}, {20, "0"}, {40, "1"}, {1, "p"}});
+    section(g, "OBJECTS", {{0, "LAYOUT"}, {5, "60"}, {330, "1A"}, {100, "AcDbPlotSettings"}, {1, ""},
+                           {100, "AcDbLayout"}, {1, "Layout1"}, {71, "1"}, {330, "1B"},
+                           {0, "LAYOUT"}, {5, "61"}, {330, "1A"}, {100, "AcDbLayout"}, {1, "Sheet 2"},
+                           {71, "2"}, {330, "50"}});
+    const std::string bytes = render(g, Form::AsciiLf);
+    const QString options = path("dxfcv.chg");
+    struct Row {
+        bool spaceCnv;
+        const char* combine;
+        const char* layout;
+        std::vector<std::string> expect;
+    };
+    const Row rows[] = {
+        {false, nullptr, "Layout1", {"LINE", "TEXT"}},
+        {true, "-1", "", {"LINE", "TEXT"}},
+        {true, "-1", "layout1", {"TEXT"}},
+        {true, "-1", "SHEET 2", {"CIRCLE", "ARC"}},
+        {true, "1", "Sheet 2", {"LINE", "CIRCLE", "ARC"}},
+        {true, "-1", "Missing", {"LINE", "TEXT"}},
+    };
+    for (const Row& r : rows) {
+        std::vector<std::pair<std::string, std::string>> kv;
+        if (r.spaceCnv) kv = {{"SPACE_CNV", " 2"}, {"SPACE_COMBINE", r.combine}};
+        ASSERT_TRUE(writeOptions(options, kv));
+        const Loaded l = load(bytes, "layout.dxf", options, r.layout);
+        ASSERT_EQ(l.status.result, kLoadOk);
+        EXPECT_EQ(kinds(engGetRoot().space(1)->modelSpace), r.expect) << r.layout;
+        EXPECT_EQ(engGetRoot().space(1)->blocks.size(), 3u);
+    }
+    // The layout is for the next load only.
+    ASSERT_TRUE(writeOptions(options, {{"SPACE_CNV", "2"}}));
+    engSelectLayout(1, "Sheet 2");
+    engLoadFile("", path("layout.dxf"), options);
+    engLoadFile("", path("layout.dxf"), options);
+    EXPECT_EQ(kinds(engGetRoot().space(1)->modelSpace), (std::vector<std::string>{"LINE", "TEXT"}));
+}
+
+TEST_F(EngineFile, InterruptFlagStopsThePass) {
+    Groups g;
+    section(g, "HEADER", header("AC1015"));
+    Groups ents;
+    for (int i = 0; i < 20000; ++i)
+        ents.insert(ents.end(), {{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}});
+    section(g, "ENTITIES", ents);
+    ASSERT_TRUE(writeFile(path("big.dxf"), render(g, Form::AsciiLf)));
+    std::atomic<int> flag{0};
+    engSetInterruptFlag(&flag);
+    Status s;
+    ASSERT_EQ(loadThroughEngine(path("big.dxf")).status.result, kLoadOk);
+    EXPECT_EQ(engGetRoot().space(1)->modelSpace.count(), 20000u);
+
+    flag = 1;
+    EXPECT_EQ(engLoadFile("", path("big.dxf"), ""), 0);
+    engPollStatus(&s);
+    EXPECT_TRUE(s.finished);
+    EXPECT_TRUE(s.stopped);
+    EXPECT_EQ(s.result, kLoadStopped);
+    EXPECT_EQ(engGetRoot().space(1), nullptr);
+    EXPECT_EQ(engAnalyseFile("", path("big.dxf"), ""), 0);
+    engPollStatus(&s);
+    EXPECT_TRUE(s.stopped);
+
+    flag = 0;
+    ASSERT_EQ(loadThroughEngine(path("big.dxf")).status.result, kLoadOk);
+    engPollStatus(&s);
+    EXPECT_FALSE(s.stopped);
+    engSetInterruptFlag(nullptr);
+}
+
+TEST_F(EngineFile, DwgThatIsNoDrawingFailsThePasses) {
+    // Before AC1012, not a DWG at all, empty: refused whether or not a converter is installed.
+    struct Row {
+        const char* name;
+        std::string bytes;
+    };
+    const Row rows[] = {
+        {"r12.DWG", std::string("AC1009") + std::string(200, '\0')},
+        {"r10.dwg", std::string("AC1006") + std::string(200, '\0')},
+        {"text.dwg", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n"},
+        {"empty.dwg", ""},
+    };
+    for (const Row& r : rows) {
+        ASSERT_TRUE(writeFile(path(r.name), r.bytes));
+        const Loaded l = loadThroughEngine(path(r.name));
+        EXPECT_EQ(l.format, kFmtUnknown) << r.name;
+        EXPECT_TRUE(l.status.finished);
+        EXPECT_EQ(l.status.result, kLoadDwgFailed) << r.name;
+        EXPECT_EQ(engGetRoot().space(1), nullptr);
+    }
+    // A damaged R2000 DWG never loads, whatever the converter makes of it.
+    ASSERT_TRUE(writeFile(path("r2000.dwg"), std::string("AC1015") + std::string(200, '\0')));
+    const Loaded l = loadThroughEngine(path("r2000.dwg"));
+    EXPECT_TRUE(l.status.finished);
+    EXPECT_NE(l.status.result, kLoadOk);
+}
+
+TEST_F(EngineFile, PassesNeedASourceAndOnlyReadRegularFiles) {
+    EXPECT_NE(engAnalyseFile("", "", ""), 0);
+    EXPECT_NE(engLoadFile("", "", ""), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.dxf"));
+    for (const char* name : {"folder.dxf", "missing.dxf"}) {
+        const Loaded l = loadThroughEngine(path(name));
+        EXPECT_EQ(l.format, kFmtUnknown) << name;
+        EXPECT_EQ(l.status.result, kLoadOpenFailed) << name;
+    }
+    const QByteArray fifo = QFile::encodeName(path("pipe.dxf"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const Loaded l = loadThroughEngine(path("pipe.dxf")); // must not block
+    EXPECT_EQ(l.status.result, kLoadOpenFailed);
+    // A file over the size cap is refused before anything is read.
+    ASSERT_TRUE(writeFile(path("small.dxf"), render(drawing(), Form::AsciiLf)));
+    Tokenizer tk;
+    LoadResult why = kLoadOk;
+    EXPECT_FALSE(tk.openFile(path("small.dxf"), 100, &why));
+    EXPECT_EQ(why, kLoadOpenFailed);
+    Tokenizer ok;
+    EXPECT_TRUE(ok.openFile(path("small.dxf"), 1 << 20, &why));
+}
+
+TEST_F(EngineFile, LogIsWrittenOnlyWhenAsked) {
+    ASSERT_TRUE(writeFile(path("d.dxf"), render(drawing(), Form::AsciiLf)));
+    engAnalyseFile(path("analyze.log"), path("d.dxf"), "");
+    engLoadFile("", path("d.dxf"), "");
+    EXPECT_TRUE(QFile::exists(path("analyze.log")));
+    EXPECT_FALSE(QFile::exists(path("dxfread.log")));
+    engLoadFile(path("dxfread.log"), path("d.dxf"), "");
+    QFile log(path("dxfread.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("result: 0"));
+}
+
+TEST(MorritOptions, KeysAndValuesAsTheBridgeWritesThem) {
+    Options o;
+    parseOptions("CMD_ALL\r\n ---------------\r\nVER_DOWN\r\n 4\r\nVER_CNV\r\n 1\r\nORG_VER\r\n 6\r\n"
+                 "CNV_VER\r\n 6\r\nDWGCDPG_R14\r\n ANSI_1252\r\nRTH_PATH\r\nC:\\style\\\r\n"
+                 "SPACE_CNV\r\n 2\r\nSPACE_COMBINE\r\n-1\r\nSPLINE_DECOMP\r\n 1\r\n"
+                 "POLYLINE_CNV\r\n102\r\nHATCH_IGNORE_MODE\r\n2\r\n",
+                 &o);
+    EXPECT_EQ(o.orgVer, 6);
+    EXPECT_EQ(o.cnvVer, 6);
+    EXPECT_EQ(o.verDown, 4);
+    EXPECT_EQ(o.dwgCodePage, "ANSI_1252");
+    EXPECT_EQ(o.spaceCnv, 2);
+    EXPECT_EQ(o.spaceCombine, -1);
+    EXPECT_EQ(o.splineDecomp, 1);
+    EXPECT_EQ(o.polylineCnv, 102);
+    EXPECT_EQ(o.hatchIgnoreMode, 2);
+
+    // Values that are no numbers leave the defaults; a key without its value line is ignored;
+    // LF-only files read the same.
+    Options d;
+    parseOptions("ORG_VER\nsix\nHATCH_IGNORE_MODE\n 2x\nDWGCDPG_R14\n\nSPACE_CNV", &d);
+    EXPECT_EQ(d.orgVer, -1);
+    EXPECT_EQ(d.hatchIgnoreMode, 0);
+    EXPECT_EQ(d.dwgCodePage, "ANSI_932");
+    EXPECT_EQ(d.spaceCnv, 0);
+
+    // A missing or non-regular option file leaves the defaults.
+    QTemporaryDir dir;
+    Options m;
+    EXPECT_FALSE(loadOptions(dir.filePath("none.chg"), &m));
+    EXPECT_FALSE(loadOptions(dir.path(), &m));
+    EXPECT_EQ(m.hatchIgnoreMode, 0);
+}
