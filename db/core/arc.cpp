@@ -1,4 +1,6 @@
 #include "db/core/arc.h"
+#include "db/select/pick_state.h"
+#include "db/geom/reg2d.h"
 
 #include "db/core/num_util.h"
 #include "db/core/prim_frame.h"
@@ -114,3 +116,13 @@ int CZlArc::ckChxKnotVt(int i, tagDVT2D* pt, CZlEntGrp* grp) {
 int CZlArc::ckGetDrawExVts(tagDVT2D* out, int* count, BYTE) {
     return _CZlArc::ckGetDrawExVts(out, count);
 }
+
+// ---------------------------------------------------------------- hit tests
+
+int CZlArc::ckSelect(const tagDVT2D* pt, int*, double* dist) {
+    CKDReg2D reg;
+    if (!coGetReg2D(&reg, nullptr) || !reg.kIsInSide(*pt, _kGetSelectTolr())) return 0;
+    return _kSelectTolrHit<_CZlArc>(*this, pt, dist);
+}
+
+int CZlArc::ckSelectCross(const tagDVT2D* line) { return _CZlArc::_ckSelectCross(line, 1) > 0 ? 1 : 0; }

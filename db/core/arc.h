@@ -54,6 +54,10 @@ public:
     int ckChxKnotVt(int i, tagDVT2D* pt, CZlEntGrp* grp) override;
     // Centre, start, end, count 3; 1.
     int ckGetDrawExVts(tagDVT2D* out, int* count, BYTE mode) override;
+    // Hit test at the installed pick tolerance (no part).
+    int ckSelect(const tagDVT2D* pt, int* part, double* dist) override;
+    // 1 when the segment line[2] crosses the entity.
+    int ckSelectCross(const tagDVT2D* line) override;
 
     using _CZlArc::ckCalCrossVt;
     using _CZlArc::ckIsClone;

@@ -1,6 +1,8 @@
 #include "db/core/base.h"
 
 #include "db/core/ent_grp.h"
+#include "db/core/ent_grp_db.h"
+#include "db/core/prop.h"
 #include "db/core/entity.h"
 #include "db/core/printer_caps.h"
 #include "db/edit/undo/cmd_tree.h"
@@ -18,12 +20,9 @@ QString CZlBase::sm_V40FontFile;
 
 namespace {
 
-// Clears the selection flag of every entity of the group and empties its selection record.
+// Deselects every entity of the group.
 void deselectAll(CZlEntGrp* grp) {
-    if (!grp) return;
-    for (CZlEnt* e : grp->theEntAr())
-        if (e->ckIsSelected()) e->_ckSelOff();
-    grp->ckReBuildGrpCnAr(1);
+    if (grp) grp->ckExSelectAll(0, 0, 0, 0);
 }
 
 // The box extent of a block being edited.
@@ -409,14 +408,88 @@ int CZlBase::ckOnEditRedo(USHORT& type) { return replayStep(*m_pCmdTree, m_pGrpE
 
 // ---- filters ----
 
-// The filter records and their tests come with the selection filters: nothing passes and
-// nothing is recomputed until then.
-_CZlFilterProp* CZlBase::ckGetFilterPropSel() { return nullptr; }
-void CZlBase::ckSetFilterPropSel() {}
-void CZlBase::ckSetFilterDisp() {}
-int CZlBase::ckIsEnableSelcEnt(CZlEnt*) { return 0; }
-int CZlBase::ckIsEnableSelcProp(CZlProp*) { return 0; }
-int CZlBase::ckIsEnableDispEnt(CZlEnt*, int) { return 0; }
+void CZlBase::ckSetFilterSel() {
+    _CZlFilterECPLLG& f = theFilterSel();
+    f.ckDetectSelcFilter();
+    m_bFilterSelOn = f.ckGetFilterSelStatus();
+}
+
+void CZlBase::ckSetFilterDisp() {
+    m_filterDisp.ckDetectDispFilter();
+    m_bFilterDispOn[0] = m_filterDisp.ckGetFilterDispStatus();
+    m_bFilterDispOn[1] = m_picInfo.ckGetAllLayerDispFlag();
+    m_bFilterDispOn[2] = m_picInfo.ckGetAllGrpDispFlag();
+}
+
+_CZlFilterProp* CZlBase::ckGetFilterPropSel() {
+    _CZlFilterProp& p = theFilterSelProp();
+    if (!ckGetFilterSelValid() || ckGetBaseFilter() != this) {
+        if (ckGetFilterSelValid()) ckInvalidFilterSelProp();
+        // The drawing's pairs join those already listed (entries checked before stay put).
+        QStringList names, values;
+        m_pGrpRoot->ckGetAllPropList(names, values);
+        for (qsizetype i = 0; i < names.size() && i < values.size(); ++i)
+            CZlProp::s_ckMergeInto(names[i], values[i], p.m_keys, p.m_values);
+    }
+    ckSetFilterSelValid(1);
+    ckSetBaseFilter(this);
+    return &p;
+}
+
+void CZlBase::ckSetFilterPropSel() {
+    if (ckGetFilterSelValid() && ckGetBaseFilter() == this) {
+        m_bFilterPropOn = theFilterSelProp().ckGetChkedPropCn() > 0 ? 1 : 0;
+        return;
+    }
+    ckInvalidFilterSelProp();
+    m_bFilterPropOn = 0;
+}
+
+int CZlBase::ckIsEnableSelcEnt(CZlEnt* ent) { return ent ? theFilterSel().ckIsEntSelcON(ent) : 0; }
+
+int CZlBase::ckIsEnableSelcProp(CZlProp* prop) { return prop ? theFilterSelProp().ckIsEnableProp(*prop) : 0; }
+
+int CZlBase::ckIsEnableDispEnt(CZlEnt* ent, int mode) {
+    return ent ? zlgrp::DispTest(this, m_pGrpRoot->coIsShowBlanked() != 0).basic(ent, mode) : 0;
+}
+
+int CZlBase::ckExIsEnableDispEnt(CZlEnt* ent, int mode) {
+    return ent ? zlgrp::DispTest(this, m_pGrpRoot->coIsShowBlanked() != 0)(ent, mode) : 0;
+}
+
+// ---- selection of the edited group ----
+
+int CZlBase::ckSelectObj(int deselect, const tagDVT2D* pt, CKDReg2D* region, CZlEnt** outEnt, int* outIndex,
+                         int toggle, int clineMode, int symbMode, int backupKind) {
+    return m_pGrpEd->ckSelectObj(deselect, pt, region, outEnt, outIndex, 0, toggle, clineMode, symbMode, backupKind,
+                                 nullptr, nullptr);
+}
+int CZlBase::ckSelectNext(int* outIndex) { return m_pGrpEd->ckSelectNext(outIndex); }
+int CZlBase::ckSelectNextAt(int position, int* outIndex) { return m_pGrpEd->ckSelectNextAt(position, outIndex); }
+int CZlBase::ckGetSelNextCount() { return m_pGrpEd->ckGetSelNextCount(); }
+int CZlBase::ckGetSelNextAt() { return m_pGrpEd->ckGetSelNextAt(); }
+int CZlBase::ckIsAbleSelNext() { return m_pGrpEd->ckIsAbleSelNext(); }
+void CZlBase::ckEmptySelNextAr() { m_pGrpEd->ckEmptySelNextAr(); }
+int CZlBase::ckSelectRect(int deselect, CKDReg2D* rect, int outside, int toggle, int clineMode, int symbMode,
+                          int backupKind) {
+    return m_pGrpEd->ckSelectRect(deselect, rect, outside, toggle, clineMode, symbMode, backupKind, nullptr);
+}
+int CZlBase::ckSelectCross(int deselect, const tagDVT2D* seg, int toggle, int clineMode, int symbMode, int backupKind,
+                           CKDReg2D* region) {
+    return m_pGrpEd->ckSelectCross(deselect, seg, toggle, clineMode, symbMode, backupKind, region, nullptr);
+}
+int CZlBase::ckSelectAll(int select, int clineMode, int backupKind, int useFilters, int symbMode, int skipMarkups) {
+    return m_pGrpEd->ckSelectAll(select, clineMode, backupKind, useFilters, symbMode, skipMarkups);
+}
+int CZlBase::ckBackupSel(int kind) { return m_pGrpEd->ckBackupSel(kind, nullptr); }
+int CZlBase::ckOnSelStepBack() { return m_pGrpEd->ckOnSelStepBack(); }
+int CZlBase::ckOnUpdateSelStepBack() { return m_pGrpEd->ckOnUpdateSelStepBack(); }
+int CZlBase::ckOnSelRestore(int symbMode) { return m_pGrpEd->ckOnSelRestore(symbMode); }
+int CZlBase::ckOnUpdateSelRestore() { return m_pGrpEd->ckOnUpdateSelRestore(); }
+int CZlBase::ckSetSelMaskBit(CZlEnt* ent, int index) { return m_pGrpEd->ckSetSelMaskBit(ent, index); }
+int CZlBase::ckClearSelMaskBit(CZlEnt* ent, int index) { return m_pGrpEd->ckClearSelMaskBit(ent, index); }
+int CZlBase::ckClearAllSelMaskBit(int keepSelected) { return m_pGrpEd->ckClearAllSelMaskBit(keepSelected); }
+int CZlBase::ckIsSymbEditAble() { return m_pGrpEd->ckIsSymbEditAble(); }
 
 // ---- forwarded to the edited group ----
 

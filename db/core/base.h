@@ -205,19 +205,91 @@ public:
     // tells the user once (message 2102); 1 when this call told.
     int _ckTellNoUndoFile();
 
-    // --- filters (built with the selection filters; until then they report failure) ---
-    // The property selection listing this drawing's property pairs; null until built.
-    _CZlFilterProp* ckGetFilterPropSel();
-    // Switches the property selection on by its checked entries; nothing until built.
-    void ckSetFilterPropSel();
-    // Recomputes the display-filter summary; nothing until built.
+    // --- filters ---
+    // Recomputes the summary of the selection filter in force and the selection-filter word.
+    void ckSetFilterSel();
+    // Recomputes the display summary and the three display words (display filter, any layer
+    // hidden, any group hidden). Whoever changes the display record, a layer's or a drawing
+    // group's display state calls it afterwards.
     void ckSetFilterDisp();
-    // Whether the entity passes the selection filter; 0 until built.
+    // The property selection in force, listing this drawing's property pairs (rebuilt when it
+    // is invalid or lists another drawing's).
+    _CZlFilterProp* ckGetFilterPropSel();
+    // Property selection on when it lists this drawing and has checked entries; otherwise it
+    // is emptied and off.
+    void ckSetFilterPropSel();
+    // Whether the entity passes the selection filter in force.
     int ckIsEnableSelcEnt(CZlEnt* ent);
-    // Whether the property record passes the property selection; 0 until built.
+    // Whether the property record passes the property selection in force.
     int ckIsEnableSelcProp(CZlProp* prop);
-    // The plain display test of an entity (mode below 0: the current mode); 0 until built.
+    // The basic display test of an entity (layer, display filter, drawing groups; mode below
+    // 0: the filter mode).
     int ckIsEnableDispEnt(CZlEnt* ent, int mode);
+    // The extended display test used by selection and clipping: markups, blanked and
+    // selected entities, pens-only mode 3 and layer-blind mode 4 besides the basic rules.
+    int ckExIsEnableDispEnt(CZlEnt* ent, int mode);
+
+    // --- selection presets (db/select/pickers.cpp) ---
+    // Each clears the selection filter in force (except ckSetFilterSelOffset with keep set),
+    // admits the kinds one typed pick needs, recomputes the record and the selection word.
+    void ckSetFilterSelGTOnly();
+    void ckSetFilterSelTxLine();
+    void ckSetFilterSelLineOnly();
+    void ckSetFilterSelCircArcOnly();
+    void ckSetFilterSelOvalEarcOnly();
+    void ckSetFilterSelArcAbleOnly();
+    void ckSetFilterSelTangentOnly(int withLines);
+    void ckSetFilterSelDivAbleOnly(int withLines);
+    void ckSetFilterSelClipModEnt();
+    void ckSetFilterSelOffset(int keep);
+    void ckSetFilterSelProjAbleOnly(int withSplines);
+    void ckSetFilterSelCircArcHole();
+    void ckSetFilterSelCornerArcOnly();
+    void ckSetFilterSelSepAbleOnly() { ckSetFilterSelCornerArcOnly(); }
+    void ckSetFilterSelTermObjOnly(int withSplines);
+    void ckSetFilterSelKnotObjOnly();
+    void ckSetFilterParamOnly();
+    void ckSetFilterDimOnly();
+    void ckSetFilterSelCZlSymbOnly(int members);
+    void ckSetFilterSelArcFigOnly();
+    void ckSetFilterSelOrderAbleOnly();
+    void ckSetFilterSelMarkupOnly();
+    void ckSetFilterSelBlockAndSymb();
+    void ckSetFilterSelBlankedOnly();
+
+    // --- pick state and selection (db/select) ---
+    // Pick tolerance t, t squared, t squared / 10 and t squared / 10 - 0.000001.
+    static double sm_dTolr;
+    static double sm_dTolrp2;
+    static double sm_dTolrp2m;
+    static double sm_dTolrp2mt;
+    // Drawing and tolerance saved by _kBeginTrace.
+    static CZlBase* sm_pcBaseBak;
+    static double sm_dTolrBak;
+    // The selection operations of the edited group.
+    int ckSelectObj(int deselect, const tagDVT2D* pt, CKDReg2D* region, CZlEnt** outEnt, int* outIndex, int toggle,
+                    int clineMode, int symbMode, int backupKind);
+    int ckSelectNext(int* outIndex);
+    int ckSelectNextAt(int position, int* outIndex);
+    int ckGetSelNextCount();
+    int ckGetSelNextAt();
+    int ckIsAbleSelNext();
+    void ckEmptySelNextAr();
+    int ckSelectRect(int deselect, CKDReg2D* rect, int outside, int toggle, int clineMode, int symbMode, int backupKind);
+    int ckSelectCross(int deselect, const tagDVT2D* seg, int toggle, int clineMode, int symbMode, int backupKind,
+                      CKDReg2D* region);
+    int ckSelectAll(int select, int clineMode, int backupKind, int useFilters, int symbMode, int skipMarkups);
+    int ckBackupSel(int kind);
+    int ckOnSelStepBack();
+    int ckOnUpdateSelStepBack();
+    int ckOnSelRestore(int symbMode);
+    int ckOnUpdateSelRestore();
+    int ckSetSelMaskBit(CZlEnt* ent, int index);
+    int ckClearSelMaskBit(CZlEnt* ent, int index);
+    int ckClearAllSelMaskBit(int keepSelected);
+    int ckIsSymbEditAble();
+    // Extent of the printing selected entities in print coordinates; 0 when none.
+    int ckGetSelReg2D_Print(CKDReg2D* out);
 
     // --- forwarded to the edited group ---
     int ckGetEntCn() const;

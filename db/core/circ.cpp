@@ -1,4 +1,5 @@
 #include "db/core/circ.h"
+#include "db/select/pick_state.h"
 
 #include "db/core/prim_frame.h"
 #include "db/geom/reg2d.h"
@@ -108,3 +109,9 @@ tagDVT2D* CZlCirc::_ckGetAnyVt(BYTE* closed) {
 int CZlCirc::ckGetDrawExVts(tagDVT2D* out, int* count, BYTE) {
     return _CZlCirc::ckGetDrawExVts(out, count);
 }
+
+// ---------------------------------------------------------------- hit tests
+
+int CZlCirc::ckSelect(const tagDVT2D* pt, int*, double* dist) { return _kSelectTolrHit<_CZlCirc>(*this, pt, dist); }
+
+int CZlCirc::ckSelectCross(const tagDVT2D* line) { return _CZlCirc::_ckSelectCross(line, 1) > 0 ? 1 : 0; }

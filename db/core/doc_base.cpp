@@ -60,7 +60,9 @@ int CZilDocBase::ckIsSelPrintAble() { return m_pBase && m_pBase->ckIsSelPrintAbl
 
 int CZilDocBase::ckGetReg2D_Print(CKDReg2D* out) { return m_pBase && m_pBase->ckGetReg2D_Print(out) ? 1 : 0; }
 
-int CZilDocBase::ckGetSelReg2D_Print(CKDReg2D*) { return 0; }
+int CZilDocBase::ckGetSelReg2D_Print(CKDReg2D* out) {
+    return m_pBase && m_pBase->ckGetSelReg2D_Print(out) ? 1 : 0;
+}
 
 int CZilDocBase::ckIsEmpty(int mode) { return !m_pBase || m_pBase->ckIsEmpty(mode) ? 1 : 0; }
 

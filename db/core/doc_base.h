@@ -58,8 +58,6 @@ public:
     int ckIsPrintAble();
     int ckIsSelPrintAble();
     int ckGetReg2D_Print(CKDReg2D* out);
-    // The print extent of the selection belongs to the selection operations, which the
-    // database does not have yet: 0.
     int ckGetSelReg2D_Print(CKDReg2D* out);
     // 1 without a database or when it reports empty for mode (non-zero: the root group).
     int ckIsEmpty(int mode);

@@ -1,4 +1,6 @@
 #include "db/core/earc.h"
+#include "db/select/pick_state.h"
+#include "db/geom/reg2d.h"
 
 #include "db/core/num_util.h"
 #include "db/core/prim_frame.h"
@@ -113,3 +115,13 @@ int CZlEarc::ckGetDrawExVts(tagDVT2D* out, int* count, BYTE) {
 int CZlEarc::ckIsToArcAble() {
     return 1;
 }
+
+// ---------------------------------------------------------------- hit tests
+
+int CZlEarc::ckSelect(const tagDVT2D* pt, int*, double* dist) {
+    CKDReg2D reg;
+    if (!coGetReg2D(&reg, nullptr) || !reg.kIsInSide(*pt, _kGetSelectTolr())) return 0;
+    return _kSelectTolrHit<_CZlEarc>(*this, pt, dist);
+}
+
+int CZlEarc::ckSelectCross(const tagDVT2D* line) { return _CZlEarc::_ckSelectCross(line, 1) > 0 ? 1 : 0; }

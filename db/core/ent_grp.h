@@ -613,25 +613,110 @@ public:
     int ckGetAllPropList(QStringList& names, QStringList& values);
 
     // --- services of selection, editing, drawing and texts used by the database ---
-    // Selects or deselects everything the filters allow (select, construction-line mode,
-    // backup kind, use filters); 0 until the selection operations are built.
+    // --- selection (db/select/ent_grp_sel.cpp, sel_pick.cpp, sel_area.cpp) ---
+    // Select-all with symbol mode 0 and markups selected too.
     int ckExSelectAll(int select, int clineMode, int backupKind, int useFilters);
-    // Takes a backup of the selection; 0 until the selection operations are built.
+    // Backup of the selection (kind 1 step back, 2 restore; list null: the selection list);
+    // 0 and no backup when nothing is selected.
     int ckBackupSel(int kind, int* list);
-    // Select-next cycling over the candidates of the last pick; 0 (no candidates) until the
-    // selection operations are built.
+    // Select-next cycling over the candidates of the last ckSelectObj.
     int ckSelectNext(int* outIndex);
     int ckSelectNextAt(int position, int* outIndex);
     int ckGetSelNextCount();
     int ckGetSelNextAt();
-    // Ends select-next cycling; there is none until the selection operations are built.
+    int ckIsAbleSelNext();
     void ckEmptySelNextAr();
-    // Selection step-back and restore; 0 until the selection operations are built.
+    // Step back and restore of the backup; the update tests say whether one of the kind exists.
     int ckOnSelStepBack();
     int ckOnUpdateSelStepBack();
     int ckOnSelRestore(int symbolMode);
     int ckOnUpdateSelRestore();
     int ckClearAllSelMaskBit(int keepSelected);
+    int ckSetSelMaskBit(CZlEnt* ent, int index);
+    int ckClearSelMaskBit(CZlEnt* ent, int index);
+    // Makes the next ckSelectObj mask the entity it selects.
+    void ckSetSelMaskNext(int on) { m_selPick.maskNext = on ? 1 : 0; }
+
+    // Adding to and removing from the selection (selecting skips masked entities).
+    void ckIncSel(int index);
+    void ckIncSel(int first, int last);
+    // Negative entries i stand for the index -1 - i.
+    void ckIncSelEx(int n, const int* list);
+    void ckDecSel(int n);
+    void ckDecSelEx(int n, const int* list);
+    int _ckSelDecObj(CZlEnt* ent);
+    void _ckSelOn(int n, const int* list, int rebuild);
+    void _ckSelOff(int n, const int* list, int rebuild);
+    void _ckGetChxSelOffArray(CKIntAr& out);
+    void _ckGetChxSelOnArray(CKIntAr& out);
+
+    // Picking by a point at the installed pick state (nearest rule; filter: count then indexes).
+    int _ckSelObj(const tagDVT2D* pt, CZlEnt** outEnt, int* outIndex, int includeSel, int clineMode,
+                  const int* filter, int* part, double* dist, CZlEnt* extra, int skipMarkups);
+    int _ckSelObjReverse(const tagDVT2D* pt, CZlEnt** outEnt, int* outIndex, int includeSel, int clineMode,
+                         const int* filter, int* part, double* dist, CZlEnt* extra, int skipMarkups, int areaRule);
+    int _ckSelObjCnt(const tagDVT2D* pt, std::vector<CZlEnt*>& outEnts, CKIntAr& outIndexes, int includeSel,
+                     int clineMode);
+    int _ckSelObjFromValid(const tagDVT2D* pt, CZlEnt** ents, int n, const int* indexes, CZlEnt** outEnt,
+                           int* outIndex);
+    int _ckGetNearestObj(const tagDVT2D* pt, CZlEnt** ents, int n, const int* indexes, CZlEnt** outEnt,
+                         int* outIndex, double* dist);
+    int _ckGetObjNearest(const tagDVT2D* pt, CZlEnt** outEnt, int includeSel, int clineMode, double* dist);
+    int _ckGetObjNearestCnt(const tagDVT2D* pt, std::vector<CZlEnt*>& outEnts, int includeSel, int clineMode);
+    // The interactive pick; 1 when the selection changed. changed receives the entries that
+    // left and joined the selection.
+    int ckSelectObj(int deselect, const tagDVT2D* pt, CKDReg2D* region, CZlEnt** outEnt, int* outIndex, int unused,
+                    int toggle, int clineMode, int symbMode, int backupKind, CKIntAr* changed, const int* filter);
+    int _ckSelectObj_IsChxSelSymb(int select, int count, CZlEnt** ents, int symbIndex);
+    void _ckRestoreSelForNext();
+
+    // Symbols and their members.
+    int _ckSelSymbMemberPre(int first, int count, CZlEnt** ents, int select);
+    int _ckSelSymbMember(int first, int count, CZlEnt** ents, int select, CKDReg2D* region, int trial);
+    int _ckSelectSymb(int deselect, int toggle, int symbIndex, int symbMode, int count, CZlEnt** ents,
+                      CKDReg2D* region, int* memberCn);
+    void _ckClearBackupSel();
+    int _ckRestoreSel(int symbMode);
+
+    // Crossing by a segment seg[2]: selecting, and collecting without selecting.
+    int ckSelectCross(int deselect, const tagDVT2D* seg, int toggle, int clineMode, int symbMode, int backupKind,
+                      CKDReg2D* region, const int* filter);
+    int ckSelectCross(CKIntAr& out, const tagDVT2D* seg, int clineMode, int symbMode, int includeBlocks);
+
+    // Area selections.
+    int ckSelFindSymb(tagDVT2D* pt, int selected, int clineMode);
+    int ckSelectRect(int deselect, CKDReg2D* rect, int outside, int toggle, int clineMode, int symbMode,
+                     int backupKind, const int* filter);
+    // Against the closed loop of the group's fence track; 0 without one.
+    int ckSelectPolygon(int deselect, CKDReg2D* region, int outside, int toggle, int clineMode, int backupKind,
+                        const int* filter);
+    int ckSelectPolygon(int, tagDVT2D*, CKDReg2D*, int, int, int, int, int) { return 0; }
+    // The polygon selection against the closed polygon of n points.
+    int _ckSelectPolygonVts(int n, const tagDVT2D* poly, int deselect, CKDReg2D* region, int outside, int toggle,
+                            int clineMode, int backupKind, const int* filter);
+    int ckSelectAll(int select, int clineMode, int backupKind, int useFilters, int symbMode, int skipMarkups);
+
+    // Symbol checks and masks.
+    int ckIsSymbOpeEditAble(int selectMembers);
+    int ckIsEnableRegSymb();
+    int ckIsEnableRegSymbSel();
+    int ckIsEnableDynaRegSymb();
+    int ckIsEnableDynaRegSymbSel();
+    int _ckSelSymbMaskDyna(CKDReg2D* region);
+    int _ckSelSymbMaskFile(CKDReg2D* region);
+    int _ckSelMaskBlock(CKDReg2D* region);
+    int _ckSelMaskOrderAble(CKDReg2D* region);
+
+    // Modes of the last ckSelectObj, read by select-next; the mask-next-pick switch.
+    struct _CKSelPickMem {
+        int deselect = 0;
+        int toggle = 0;
+        int symbMode = 0;
+        int maskNext = 0;
+        int backupKind = 0;
+    };
+    const _CKSelPickMem& theSelPickMem() const { return m_selPick; }
+
     // Moves every entity of the group by the vector.
     void ckChxZlEntGrpOrgVt(double dx, double dy);
     // Prints the members; 0 (nothing printed) until printing is built.
@@ -711,9 +796,158 @@ public:
     // bitmap or a document; 1.
     int _ckDrawDIB(CKDC* dc, int selOnly);
 
+    // --- typed pickers, selection queries, working sets (db/select/pickers.cpp,
+    // sel_query.cpp, work_set.cpp) ---
+    // Presets forwarded to the drawing (nothing without one).
+    void ckSetFilterSelGTOnly();
+    void ckSetFilterSelTxLine();
+    void ckSetFilterSelLineOnly();
+    void ckSetFilterSelCircArcOnly();
+    void ckSetFilterSelOvalEarcOnly();
+    void ckSetFilterSelArcAbleOnly();
+    void ckSetFilterSelTangentOnly(int withLines);
+    void ckSetFilterSelDivAbleOnly(int withLines);
+    void ckSetFilterSelClipModEnt();
+    void ckSetFilterSelOffset(int keep);
+    void ckSetFilterSelProjAbleOnly(int withSplines);
+    void ckSetFilterSelCircArcHole();
+    void ckSetFilterSelCornerArcOnly();
+    void ckSetFilterSelSepAbleOnly() { ckSetFilterSelCornerArcOnly(); }
+    void ckSetFilterSelTermObjOnly(int withSplines);
+    void ckSetFilterSelKnotObjOnly();
+    void ckSetFilterParamOnly();
+    void ckSetFilterDimOnly();
+    void ckSetFilterSelCZlSymbOnly(int members);
+    void ckSetFilterSelArcFigOnly();
+    void ckSetFilterSelOrderAbleOnly();
+    void ckSetFilterSelMarkupOnly();
+    void ckSetFilterSelBlockAndSymb();
+    void ckSetFilterSelBlankedOnly();
+    // The selection filter in force back to neutral (record, property selection, entity-value
+    // filter) and the drawing's selection word recomputed.
+    void ckInvalidFilterSel();
+    // Selects and counts a picked entity not yet selected (its mask bit cleared first with unmask).
+    void _ckSelectPicked(CZlEnt* ent, int index, bool unmask);
+
+    // Typed pickers at the installed pick state: each installs its preset, picks the nearest
+    // admitted entity, applies its own test, selects it when asked and always resets the
+    // selection filter. 1 found, 0 not.
+    int ckSelObjTangent(const tagDVT2D* pt, CZlEnt** outEnt, int* outIndex, int select, int option, int includeSel,
+                        int clineMode);
+    int ckSelObjDivAble(const tagDVT2D* pt, CZlEnt** outEnt, int* outIndex, int select, int option, int includeSel,
+                        int clineMode);
+    int ckSelObjProjAble(const tagDVT2D* pt, CZlEnt** outEnt, int* outIndex, int select, int includeSel,
+                         int clineMode);
+    int ckSelObjCircArcHole(const tagDVT2D* pt, CZlEnt** outEnt, int* outIndex, int select, int includeSel,
+                            int clineMode);
+    int ckSelObjGT(const tagDVT2D* pt, CZlEnt** outEnt, int* outIndex, int* part, int select, int includeSel,
+                   int clineMode);
+    int ckSelObjTxLine(const tagDVT2D* pt, CZlEnt** outEnt, int* outIndex, int* part, int select, int includeSel,
+                       int clineMode);
+    int ckSelObjLine(const tagDVT2D* pt, CZlEnt** outEnt, int* outIndex, int select, int includeSel, int clineMode);
+    int ckSelObjCircArc(const tagDVT2D* pt, CZlEnt** outEnt, int* outIndex, int select, int includeSel,
+                        int clineMode);
+    int ckSelObjOvalEarc(const tagDVT2D* pt, CZlEnt** outEnt, int* outIndex, int select, int includeSel,
+                         int clineMode);
+    int ckSelObjSepAble(const tagDVT2D* pt, CZlEnt** outEnt, int* outIndex, int select, int includeSel,
+                        int clineMode);
+    int ckSelObjCornerArc(const tagDVT2D* pt, CZlEnt** outEnt, int* outIndex, int select, int includeSel,
+                          int clineMode) {
+        return ckSelObjSepAble(pt, outEnt, outIndex, select, includeSel, clineMode);
+    }
+    int ckSelObjArcAble(const tagDVT2D* pt, CZlEnt** outEnt, int* outIndex, int select, int includeSel,
+                        int clineMode);
+    int ckSelObjParam(const tagDVT2D* pt, CZlEnt** outEnt, int* outIndex, int select, int includeSel, int clineMode);
+    int ckSelObjOnlyCZlSymb(const tagDVT2D* pt, CZlEnt** outEnt, int* outIndex, int select, int includeSel,
+                            int clineMode);
+    // Never selects.
+    int ckSelOrderAbleObj(const tagDVT2D* pt, CZlEnt** outEnt, int* outIndex, int includeSel, int clineMode);
+    // kindMask: bit (type - 12) for dimension types 12-20; dir (radians) or null: only a
+    // linear dimension whose line runs that way (modulo pi, within 0.00001).
+    int ckSelDimOnly(const tagDVT2D* pt, CZlEnt** outEnt, int* outIndex, int kindMask, int select, int includeSel,
+                     int clineMode, const double* dir);
+    int ckSelDimParamlAble(const tagDVT2D* pt, CZlEnt** outEnt, int* outIndex, int select, int includeSel,
+                           int clineMode);
+    int ckSelDimParamrAble(const tagDVT2D* pt, CZlEnt** outEnt, int* outIndex, int select, int includeSel,
+                           int clineMode);
+    int ckSelDimParamAAble(const tagDVT2D* pt, CZlEnt** outEnt, int* outIndex, int select, int includeSel,
+                           int clineMode);
+    // outEnd: 0 or 1, the terminal point nearer to pt.
+    int ckSelTermObj(const tagDVT2D* pt, CZlEnt** outEnt, int* outIndex, int* outEnd, int select, int includeSel,
+                     int clineMode, int option);
+    // outKnot: the knot within the pick tolerance nearest to pt.
+    int ckSelKnotObj(const tagDVT2D* pt, CZlEnt** outEnt, int* outIndex, int* outKnot, int select, int includeSel,
+                     int clineMode);
+    // Every admitted entity hit at pt (lists emptied first); the list position of the nearest.
+    int ckSelObjCircArcCnt(const tagDVT2D* pt, std::vector<CZlEnt*>& outEnts, CKIntAr& outIndexes, int select,
+                           int includeSel, int clineMode);
+    int ckSelObjCircArcHoleCnt(const tagDVT2D* pt, std::vector<CZlEnt*>& outEnts, CKIntAr& outIndexes, int select,
+                               int includeSel, int clineMode);
+    // The arcs on the circle of a radius or diameter dimension (hit at pt too when given);
+    // their number.
+    int ckSelObjSameDimCR_ArcCnt(CZlEnt* dim, const tagDVT2D* pt, std::vector<CZlEnt*>* outEnts,
+                                 CKIntAr* outIndexes, int select, int includeSel, int clineMode);
+
+    // Selection queries (none changes the selection).
+    // Union of the display extents of the selected entities; 0 when nothing is selected.
+    int ckGetSelReg2D(CKDReg2D* out);
+    // Union in print coordinates of the printing selected entities; 0 when none contributed.
+    int ckGetSelReg2D_Print(CKDReg2D* out);
+    // The selection list sorted ascending; 0 when nothing is selected.
+    int ckSortGetSelAr(CKIntAr& out);
+    // The entity of the selection entry at a position; null outside.
+    CZlEnt* coGetEntSelAt(int position);
+    // Something selected and among it ovals, elliptic arcs, splines or NURBS curves.
+    int ckIsArcAble();
+    int ckGetSelSymbCn() const { return m_selCnAr.theCn().kGetSymbCn(); }
+    // Selected blocks made from symbols (0 when no block is selected); detail blocks into
+    // detailCn when given.
+    int coGetSelBlkCnOf(int* detailCn);
+    // Over the order-able non-construction entities: the selected count and their first and
+    // last index, the first and last unselected index; the number unselected.
+    int coGetInfoOrderAble(int* selCn, int* firstSel, int* lastSel, int* firstUnsel, int* lastUnsel);
+    // Entities other than the excluded one with a terminal point at pt (within 0.000001).
+    int _ckGetAllJointObjs(const tagDVT2D* pt, int excluded, CZlEnt** ents, int n, const int* list, CKIntAr& out);
+    // The same over the group; a match of the second terminal point is listed as -1 - index.
+    int _ckGetAllJointObjsEx(const tagDVT2D* pt, int excluded, int n, const int* list, CKIntAr& out);
+    // Entities whose nearest movable knot lies closer than limit2 (squared); the best pair out.
+    int _ckGetAllNearMovKnots(const tagDVT2D* pt, CZlEnt** ents, int n, const int* list, CKIntAr& outEnts,
+                              CKIntAr& outKnots, int* bestEnt, int* bestKnot, double limit2);
+
+    // Working sets: input positions (list, or 0 .. n - 1 without it) of ents; outputs are
+    // positions in input order. The clips answer 1 when the output is not empty.
+    int ckTypeClip(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& out, int m, const int* types, int clineMode,
+                   int dispOnly);
+    int ckCLineClip(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& out, int want);
+    int ckSelClip(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& out, int want);
+    int ckValidForSelClip(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& out, int withSel, int clineMode,
+                          int noDashes);
+    int ckDispClip(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& out);
+    // Appends without reserving or clearing.
+    int _ckDispClip(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& out);
+    int ckRegClip(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& out, const CKDReg2D* reg, int dispOnly,
+                  int print);
+    // Drawing split; flags bit 0 the under, normal, reference, trim-block and construction
+    // lists, bits 1-3 the annotation list, bit 5 the parametric list. counters null: the group's.
+    int coSplitGrp(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& under, CKIntAr& normal, CKIntAr& annot,
+                   CKIntAr& param, CKIntAr& refs, CKIntAr& trimBlocks, CKIntAr& clines, int* selCn, int flags,
+                   const CZlGrpCn* counters);
+    // Print split into nine lists by kind.
+    int ckSplitGrpPrn(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr lists[9], int selOnly, int clipOnly);
+    // The clip texts of the text and annotation kinds.
+    int ckSplitGrpClipTxt(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& out, int selOnly);
+    // The listed entities by selection state; 1 for no entities, 0 when a list cannot be had.
+    int ckSplitSel(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& unsel, CKIntAr& sel);
+    // The listed OLE objects: unselected under, selected under, unselected over, selected over.
+    int ckSplitOLE(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& unselUnder, CKIntAr& selUnder,
+                   CKIntAr& unselOver, CKIntAr& selOver);
+    int ckGetClipTextCn() const { return theEntCn().kGetClipTextCn(); }
+
     // --- the drawing's filters and values (null or nothing without a drawing) ---
     _CTvFilter* theFilter();
     _CZlFilterECPLLG* theFilterDisp();
+    // The selection record in force (the shared one while the selection filter is held).
+    _CZlFilterECPLLG* theFilterSel();
     _CZlFilterECPLLG* theFilterSelB();
     _CZlFilterProp* theFilterSelProp();
     _CZlFilterEV* theFilterSelEV();
@@ -730,7 +964,10 @@ public:
     // Forwarded to the drawing (null, 0 or nothing without one).
     _CZlFilterProp* ckGetFilterPropSel();
     void ckSetFilterPropSel();
+    void ckSetFilterSel();
     void ckSetFilterDisp();
+    // The entity-value filter in force (the argument is not used).
+    _CZlFilterEV* coGetLocFilterEV(int unused);
     int ckIsEnableSelcEnt(CZlEnt* ent);
     int ckIsEnableSelcProp(CZlProp* prop);
     int ckIsEnableDispEnt(CZlEnt* ent, int mode);
@@ -758,4 +995,9 @@ private:
     void forEachSel(Fn fn);
 
     std::vector<CZlEnt*> m_entArAside;
+
+    // --- selection helpers (db/select) ---
+    // Rebuilds the selection record from the flags, the old first entry first when still selected.
+    void selRebuildKeepFirst();
+    _CKSelPickMem m_selPick;
 };

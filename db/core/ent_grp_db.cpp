@@ -40,31 +40,53 @@ CZlEntGrp* editedGrp(CZlBase* base) { return base ? base->thisEntGrp() : nullptr
 bool isEdBlockDrawDisabled(CZlBase* base) { return base && base->coIsDisableEdBlockDraw(); }
 CZilDocBase* document(CZlBase* base) { return base ? base->thisDbDoc() : nullptr; }
 
-DispTest::DispTest(CZlBase* base, bool showBlanked) : m_showBlanked(showBlanked) {
-    if (!base || base->m_iDispOffCn > 0) return;
-    CZlPicInfo* pic = base->ckGetCZlPicInfo();
-    m_pLayers = pic->m_layers;
-    for (int i = 0; i < CZlPicInfo::kGroupCn; ++i)
-        if (pic->m_groups[i].m_dwDisp == 0) m_hiddenGroups |= WORD(1u << i);
-    // The display filter's own test belongs to the selection filters; while it is switched
-    // on and that test is not built, entities are reported as not shown.
+DispTest::DispTest(CZlBase* base, bool showBlanked) : m_pBase(base), m_showBlanked(showBlanked) {
+    if (!base) return;
+    m_hideMarkups = base->ckGetCZlEnv()->m_byMarkupSw != 0;
+    m_mode = base->ckGetFilterMode();
     m_filterOn = base->m_bFilterDispOn[0] != 0;
+    // Layer and group states are read as they stand unless a display stack switched them off.
+    m_layersOn = base->m_iDispOff[1] == 0;
+    if (base->m_iDispOff[2] == 0) {
+        const CZlPicInfo* pic = base->ckGetCZlPicInfo();
+        for (int i = 0; i < CZlPicInfo::kGroupCn; ++i)
+            if (pic->ckGetTvGroupDispState(i) == 0) m_hiddenGroups |= WORD(1u << i);
+    }
+}
+
+int DispTest::layerOk(CZlEnt* ent, int mode) const {
+    const CZlPicInfo* pic = m_pBase->ckGetCZlPicInfo();
+    // Layer 0 is read as layer 1, and repaired while any layer restricts.
+    if (ent->m_wLayer == 0 && pic->ckGetAllLayerDispFlag()) ent->m_wLayer = 1;
+    const int layer = ent->m_wLayer ? int(ent->m_wLayer) : 1;
+    return pic->coIsAbleLayer(layer - 1, mode);
+}
+
+int DispTest::basic(CZlEnt* ent, int mode) const {
+    if (!m_pBase) return 1;
+    const int m = mode < 0 ? m_mode : mode;
+    if (m_layersOn && !layerOk(ent, m)) return 0;
+    if (m_filterOn && !m_pBase->theFilterDisp().ckIsEntDispON(ent)) return 0;
+    return (ent->m_wGroup & m_hiddenGroups) ? 0 : 1;
 }
 
 int DispTest::operator()(CZlEnt* ent, int mode) const {
-    if (ent->IsBlanked() && !m_showBlanked) return 0;
-    if (!m_pLayers) return 1;
-    const int layer = ent->m_wLayer;
-    const bool layerHidden = layer >= 1 && layer <= CZlPicInfo::kLayerCn &&
-                             (m_pLayers[layer - 1].m_byStatus & CZlLayer::ST_HIDDEN);
+    if (ent->IsMarkuped()) return m_hideMarkups ? 0 : 1;
+    if (ent->IsBlanked()) return m_showBlanked ? 1 : 0;
+    if (!m_pBase) return 1;
+    const int m = mode < 0 ? m_mode : mode;
     const bool groupsHidden = (ent->m_wGroup & m_hiddenGroups) != 0;
-    // Nothing restricts this entity.
-    if (!layerHidden && !groupsHidden && !m_filterOn) return 1;
-    if (mode == 3) return (!m_filterOn && !groupsHidden) ? 1 : 0;
+    if (m == 3) {
+        // Pens only: no layer rule, the display filter without kinds, colours and line types.
+        if (!m_filterOn) return groupsHidden ? 0 : 1;
+        _CZlFilterECPLLG pens = m_pBase->theFilterDisp();
+        pens.m_iKindOn = pens.m_iColorOn = pens.m_iLTypeOn = 0;
+        return pens.ckIsEntDispON(ent);
+    }
     if (ent->ckIsSelected()) return 1;
-    if (layerHidden && !ent->ckIsCLine() && mode != 4) return 0;
+    if (!ent->ckIsCLine() && m != 4 && m_layersOn && !layerOk(ent, m)) return 0;
     if (groupsHidden) return 0;
-    return m_filterOn ? 0 : 1;
+    return m_filterOn ? m_pBase->theFilterDisp().ckIsEntDispON(ent) : 1;
 }
 
 double nestScale(CZlBase* base) { return base->theNestScale(); }

@@ -33,21 +33,30 @@ CZlEntGrp* rootGrp(CZlBase* base);
 CZlEntGrp* editedGrp(CZlBase* base);
 bool isEdBlockDrawDisabled(CZlBase* base);
 CZilDocBase* document(CZlBase* base);
-// The display test of a drawing's entities (mode -1: the current mode). Holds what it reads
-// of the drawing for a walk over many entities; make a new one after display changes.
+// The display tests of a drawing's entities (mode below 0: the filter mode). Holds what it
+// reads of the drawing for a walk over many entities; make a new one after display changes.
 class DispTest {
 public:
     // The display state of base (everything shown without a database); blanked entities are
     // shown when showBlanked is set.
     DispTest(CZlBase* base, bool showBlanked);
-    // 1 when the entity is shown.
+    // The extended test (markups, blanked entities, selected entities, modes 3 and 4): 1
+    // when the entity is shown.
     int operator()(CZlEnt* ent, int mode = -1) const;
+    // The basic test: layer, display filter and drawing groups.
+    int basic(CZlEnt* ent, int mode = -1) const;
 
 private:
-    const CZlLayer* m_pLayers = nullptr; // the drawing's layer table, null without drawing
+    // The layer rule: 0 when the entity's layer fails the layer test of the mode.
+    int layerOk(CZlEnt* ent, int mode) const;
+
+    CZlBase* m_pBase = nullptr;
     bool m_showBlanked;
-    bool m_filterOn = false;
+    bool m_hideMarkups = false;
+    bool m_layersOn = false; // layer states apply
+    bool m_filterOn = false; // display filter on
     WORD m_hiddenGroups = 0; // bit i: drawing group i hidden
+    int m_mode = 0;          // the filter mode
 };
 // The nesting scale (1 for a root group).
 double nestScale(CZlBase* base);

@@ -19,23 +19,7 @@ CZlPtrkGrp* CZlEntGrp::coGetEntTrimPtr(CZlEnt*, CKDReg2D&, int, int& code) {
     return nullptr;
 }
 
-// Loop and free selection, symbol editing, select-all, selection backups, select-next
-// cycling, step-back and restore come with the selection operations.
-int CZlEntGrp::ckExGetSelCnLoop() { return 0; }
-int CZlEntGrp::ckExGetSelCnFree() { return 0; }
-int CZlEntGrp::ckIsSymbEditAble() { return 0; }
-int CZlEntGrp::ckExSelectAll(int, int, int, int) { return 0; }
-int CZlEntGrp::ckBackupSel(int, int*) { return 0; }
-int CZlEntGrp::ckSelectNext(int*) { return 0; }
-int CZlEntGrp::ckSelectNextAt(int, int*) { return 0; }
-int CZlEntGrp::ckGetSelNextCount() { return 0; }
-int CZlEntGrp::ckGetSelNextAt() { return 0; }
-void CZlEntGrp::ckEmptySelNextAr() {}
-int CZlEntGrp::ckOnSelStepBack() { return 0; }
-int CZlEntGrp::ckOnUpdateSelStepBack() { return 0; }
-int CZlEntGrp::ckOnSelRestore(int) { return 0; }
-int CZlEntGrp::ckOnUpdateSelRestore() { return 0; }
-int CZlEntGrp::ckClearAllSelMaskBit(int) { return 0; }
+// The selection operations are in db/select/ent_grp_sel.cpp.
 
 // The parameter registries and feature points of parametric entities come with those
 // entities: no dependency is recorded.

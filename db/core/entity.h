@@ -212,6 +212,9 @@ public:
     // Gives the copy a deep copy of the property record (bit 0 of which) and of the
     // parameter-point table (bit 1); a part not given is removed from the copy.
     void _ckDupPropParam(CZlEnt* copy, BYTE which);
+    // Copies the attributes, the symbol byte (0 with bit 2 of which) and the optional-parts
+    // byte into dest, then the property record (bit 0) and parameter points (bit 1) deep.
+    void _ckDup_CZlEnt(CZlEnt* dest, BYTE which);
     // Number of property items.
     int ckGetPropCn() const;
     // Appends the table's items to the entity's table (a copy when the entity has none).

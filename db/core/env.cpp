@@ -140,6 +140,7 @@ void CZlEnv::copyFields(const CZlEnv& o) {
     m_mcColOnly = o.m_mcColOnly;
     m_byWinFontW = o.m_byWinFontW;
     m_byConfCSw = o.m_byConfCSw;
+    m_byMarkupSw = o.m_byMarkupSw;
 }
 
 // ---- paper scale ----

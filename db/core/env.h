@@ -272,6 +272,7 @@ public:
     MCOLOR m_mcColBack{253}, m_mcColOnly{254};
     BYTE m_byWinFontW = 0;
     BYTE m_byConfCSw = 0;          // layer colour-confirm switch
+    BYTE m_byMarkupSw = 0;         // markups hidden (not stored)
     // Not copied:
     BYTE m_byTxPtrFig = 0;         // text-pointer figure switch
     double m_dUnitLen = 1.0;       // mm per length unit

@@ -1,4 +1,7 @@
 #include "db/core/hole.h"
+#include "db/select/pick_state.h"
+#include "db/geom/distance.h"
+#include "db/geom/line_cross.h"
 
 #include "db/core/base.h"
 #include "db/core/def.h"
@@ -186,4 +189,36 @@ int CZlHole::ckGetDrawExVts(tagDVT2D* out, int* count, BYTE) {
     ckGetFeatureVts(out);
     if (count) *count = 5;
     return 1;
+}
+
+// ---------------------------------------------------------------- hit tests
+
+// The circle first, then the two centre lines across the whole cross.
+int CZlHole::ckSelect(const tagDVT2D* pt, int*, double* dist) {
+    if (!coIsSelPossible()) return 0;
+    const double t = _kGetSelectTolr();
+    const double len = ckGetCrossLen();
+    const double reach = len + t;
+    if (kDistance2Dp2(pt, &vc) > reach * reach) return 0;
+    if (_kSelectTolrHit<_CZlCirc>(*this, pt, dist)) return 1;
+    tagDVT2D cross[4];
+    ckGetCrossVts(len, cross);
+    for (int i = 0; i < 2; ++i) {
+        _CZlLine ln;
+        ln.vt[0] = cross[2 * i];
+        ln.vt[1] = cross[2 * i + 1];
+        if (_kSelectTolrHit<_CZlLine>(ln, pt, dist)) return 1;
+    }
+    return 0;
+}
+
+int CZlHole::ckSelectCross(const tagDVT2D* line) {
+    if (!coIsSelPossible()) return 0;
+    if (_CZlCirc::_ckSelectCross(line, 1) > 0) return 1;
+    tagDVT2D cross[4];
+    ckGetCrossVts(ckGetCrossLen(), cross);
+    tagDVT2D x;
+    for (int i = 0; i < 2; ++i)
+        if (_kGetCrossVtP2LnLn(&x, line, &cross[2 * i], 1)) return 1;
+    return 0;
 }

@@ -50,6 +50,10 @@ public:
     void ckSaveDef(CZlBase* base, int part) override;
     // The five hole feature points, count 5; 1.
     int ckGetDrawExVts(tagDVT2D* out, int* count, BYTE mode) override;
+    // Hit test at the installed pick tolerance (no part).
+    int ckSelect(const tagDVT2D* pt, int* part, double* dist) override;
+    // 1 when the segment line[2] crosses the entity.
+    int ckSelectCross(const tagDVT2D* line) override;
 
     // 1 when the circle is drawn: a construction line, or the surface shows colour 1, pen 1
     // and the line type.

@@ -1,4 +1,5 @@
 #include "db/core/line.h"
+#include "db/select/pick_state.h"
 
 #include "db/core/prim_frame.h"
 #include "db/geom/reg2d.h"
@@ -116,3 +117,9 @@ int CZlLine::ckChxKnotVt(int i, tagDVT2D* pt, CZlEntGrp*) {
 int CZlLine::ckGetDrawExVts(tagDVT2D* out, int* count, BYTE) {
     return _CZlLine::ckGetDrawExVts(out, count);
 }
+
+// ---------------------------------------------------------------- hit tests
+
+int CZlLine::ckSelect(const tagDVT2D* pt, int*, double* dist) { return _kSelectTolrHit<_CZlLine>(*this, pt, dist); }
+
+int CZlLine::ckSelectCross(const tagDVT2D* line) { return _CZlLine::_ckSelectCross(line, 1) > 0 ? 1 : 0; }

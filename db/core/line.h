@@ -56,6 +56,10 @@ public:
     int ckChxKnotVt(int i, tagDVT2D* pt, CZlEntGrp* grp) override;
     // The two points, count 2; 1.
     int ckGetDrawExVts(tagDVT2D* out, int* count, BYTE mode) override;
+    // Hit test at the installed pick tolerance (no part).
+    int ckSelect(const tagDVT2D* pt, int* part, double* dist) override;
+    // 1 when the segment line[2] crosses the entity.
+    int ckSelectCross(const tagDVT2D* line) override;
 
     using _CZlLine::ckCalCrossVt;
     using _CZlLine::ckIsClone;

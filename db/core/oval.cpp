@@ -1,4 +1,6 @@
 #include "db/core/oval.h"
+#include "db/select/pick_state.h"
+#include "db/geom/reg2d.h"
 
 #include "db/core/prim_frame.h"
 
@@ -110,3 +112,13 @@ int CZlOval::ckGetDrawExVts(tagDVT2D* out, int* count, BYTE) {
 int CZlOval::ckIsToArcAble() {
     return 1;
 }
+
+// ---------------------------------------------------------------- hit tests
+
+int CZlOval::ckSelect(const tagDVT2D* pt, int*, double* dist) {
+    CKDReg2D reg;
+    if (!coGetReg2D(&reg, nullptr) || !reg.kIsInSide(*pt, _kGetSelectTolr())) return 0;
+    return _kSelectTolrHit<_CZlOval>(*this, pt, dist);
+}
+
+int CZlOval::ckSelectCross(const tagDVT2D* line) { return _CZlOval::_ckSelectCross(line, 1) > 0 ? 1 : 0; }

@@ -54,6 +54,10 @@ public:
     tagDVT2D* _ckGetAnyVt(BYTE* closed) override;
     // The five feature points, count 5; 1.
     int ckGetDrawExVts(tagDVT2D* out, int* count, BYTE mode) override;
+    // Hit test at the installed pick tolerance (no part).
+    int ckSelect(const tagDVT2D* pt, int* part, double* dist) override;
+    // 1 when the segment line[2] crosses the entity.
+    int ckSelectCross(const tagDVT2D* line) override;
     // 1: the oval can be approximated by arcs.
     int ckIsToArcAble() override;
 

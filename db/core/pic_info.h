@@ -30,6 +30,9 @@ public:
     bool _isAbleSel() const { return !isLocked(); }
     // Entities on the layer can be snapped to.
     bool _isAbleSnap() const { return (m_byStatus & ST_ONLY) == 0; }
+    // Neither hidden, in the background nor locked; neither hidden nor locked.
+    int isAbleSel() const { return (m_byStatus & (ST_HIDDEN | ST_BACK | ST_ONLY)) == 0 ? 1 : 0; }
+    int isAbleSnap() const { return (m_byStatus & (ST_HIDDEN | ST_ONLY)) == 0 ? 1 : 0; }
     // on: shown in the background (no longer shown only); off: no longer in the background.
     void setBackShow(int on);
     // on: shown only (no longer in the background); off: no longer shown only.
@@ -114,6 +117,18 @@ public:
     // The comment of drawing group i; null outside 0-9.
     char16_t* ckGetTvGroupComment(int i);
 
+    // --- display tests (db/select/layer_filter.cpp) ---
+    // 1 when only one layer is shown or any layer has a non-zero status.
+    int ckGetAllLayerDispFlag() const;
+    // 1 when any drawing group is hidden.
+    int ckGetAllGrpDispFlag() const;
+    // The display state of drawing group i (0-9; 0 hidden); 1 outside.
+    int ckGetTvGroupDispState(int i) const;
+    // Layer index (0-254) test: with one layer shown only that layer passes; else mode 1
+    // (snapping) neither hidden nor locked, 2 (selecting) none of hidden, background,
+    // locked, any other mode not hidden. An index outside 0-254 passes unless one layer is shown.
+    int coIsAbleLayer(int index, int mode) const;
+
     // The window read from a file into out; 0 (out unchanged) when none was read.
     int ckGetZlWndInfo(ZlWindow* out) const;
     // The save folders: the first save's, the last save's and (not stored) the folder the
@@ -139,6 +154,7 @@ public:
     BYTE m_byGroupUsed[kGroupCn] = {};
     char16_t m_szGroupComment[kGroupCn][kCommentMax + 1] = {};
     BYTE m_byCurLayer = 1; // current layer 1-255
+    int32_t m_bOneLayerDisp = 0; // only the current layer is shown (not stored)
     DWORD m_dwFlag = 0;    // presence bits of the record last read
     ZlWindow m_wnd;
     int32_t m_bWndRead = 0; // a window was read

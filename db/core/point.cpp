@@ -1,4 +1,7 @@
 #include "db/core/point.h"
+#include "db/select/pick_state.h"
+#include "db/draw/kdc.h"
+#include "db/geom/line_cross.h"
 
 #include "db/core/base.h"
 #include "db/core/def.h"
@@ -141,4 +144,18 @@ int CZlPoint::ckSelectTolr(const tagDVT2D* pt, double t, double* dist2) const {
     const double d2 = kDistance2Dp2(pt, &vt);
     if (dist2) *dist2 = d2;
     return d2 <= t * t ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- hit tests
+
+int CZlPoint::ckSelect(const tagDVT2D* pt, int*, double* dist) { return _kSelectTolrHit<CZlPoint>(*this, pt, dist); }
+
+// The square of half-width 2 device units of the pick surface around the point.
+int CZlPoint::ckSelectCross(const tagDVT2D* line) {
+    CKDC* dc = _kGetSelectKDC();
+    if (!dc) return 0;
+    const double h = dc->kDCtoMM(2.0);
+    const tagDVT2D sq[4] = {{vt.x - h, vt.y - h}, {vt.x + h, vt.y - h}, {vt.x + h, vt.y + h}, {vt.x - h, vt.y + h}};
+    tagDVT2D x[1];
+    return _kGetCrossVtP2LnPoly(x, line, 4, sq, 1, 1) > 0 ? 1 : 0;
 }

@@ -55,6 +55,10 @@ public:
     int ckChxKnotVt(int i, tagDVT2D* pt, CZlEntGrp* grp) override;
     // The position, count 1; 1.
     int ckGetDrawExVts(tagDVT2D* out, int* count, BYTE mode) override;
+    // Hit test at the installed pick tolerance (no part).
+    int ckSelect(const tagDVT2D* pt, int* part, double* dist) override;
+    // 1 when the segment line[2] crosses the entity.
+    int ckSelectCross(const tagDVT2D* line) override;
     // Hit test with the pick tolerance t: *dist2 = squared distance from the position; 1 when
     // it is at most t squared.
     int ckSelectTolr(const tagDVT2D* pt, double t, double* dist2) const;

@@ -4,6 +4,7 @@
 
 #include "db/draw/kdc.h"
 #include "db/geom/distance.h"
+#include "db/geom/line_cross.h"
 #include "db/geom/point_transform.h"
 #include "db/geom/projection.h"
 #include "db/geom/reg2d.h"
@@ -37,6 +38,8 @@ constexpr double kZeroRadius = 1e-200;
 constexpr double kArcFullTolr = 1e-6;
 // Arc: a sweep below this counts as a full turn (full-circle treatment).
 constexpr double kArcFullSweep = 1e-6;
+// Angular slack of a crossing at an end of an arc.
+constexpr double kArcSpanSlack = 1e-10;
 // Arc: slack of the sweep test of the inside tests.
 constexpr double kArcInSideSlack = 1e-6;
 // Arc scan line: a line beyond the top or bottom by less than this is snapped onto it.
@@ -659,3 +662,47 @@ int _CZlArc::ckDraw(CKDC* dc) const {
     dc->ckDrawArc(vt[0], vt[1], vt[2], r, dir);
     return 1;
 }
+
+// ---------------------------------------------------------------- crossings with a segment
+
+int _CZlLine::ckCalLnCrossVt(const tagDVT2D* seg, tagDVT2D* out, int within) const {
+    tagDVT2D x;
+    const int n = _kGetCrossVtP2LnLn(&x, seg, vt, within);
+    if (n && out) *out = x;
+    return n ? 1 : 0;
+}
+
+int _CZlLine::_ckSelectCross(const tagDVT2D* seg, int) const { return ckCalLnCrossVt(seg, nullptr, 1); }
+
+int _CZlCirc::ckCalLnCrossVt(const tagDVT2D* seg, tagDVT2D* out, int within) const {
+    tagDVT2D x[2];
+    const int n = _kGetCrossVtP2LnCirc(x, seg, &vc, r, within);
+    if (out)
+        for (int i = 0; i < n; ++i) out[i] = x[i];
+    return n;
+}
+
+int _CZlCirc::_ckSelectCross(const tagDVT2D* seg, int) const { return ckCalLnCrossVt(seg, nullptr, 1); }
+
+int _CZlArc::ckCalLnCrossVt(const tagDVT2D* seg, tagDVT2D* out, int within) const {
+    tagDVT2D x[2];
+    const int n = _kGetCrossVtP2LnCirc(x, seg, &vt[0], r, within);
+    if (!within) {
+        if (out)
+            for (int i = 0; i < n; ++i) out[i] = x[i];
+        return n;
+    }
+    double a0 = 0.0, a1 = 0.0;
+    _ckGetTermAngle(&a0, &a1, 1);
+    int k = 0;
+    for (int i = 0; i < n; ++i) {
+        double a = angleAbout(x[i], vt[0]);
+        if (a < a0 - kArcSpanSlack) a += kTwoPi;
+        if (a < a0 - kArcSpanSlack || a > a1 + kArcSpanSlack) continue;
+        if (out) out[k] = x[i];
+        ++k;
+    }
+    return k;
+}
+
+int _CZlArc::_ckSelectCross(const tagDVT2D* seg, int) const { return ckCalLnCrossVt(seg, nullptr, 1); }

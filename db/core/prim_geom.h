@@ -54,6 +54,11 @@ public:
     // Hit test with the pick tolerance t: no hit unless pt lies in the extent widened by t;
     // *dist2 = squared distance to the segment; 1 when it is at most t squared.
     int ckSelectTolr(const tagDVT2D* pt, double t, double* dist2) const;
+    // Crossing of the segment seg[2] with this segment: the point into out (when given) and
+    // 0 or 1; with within clear the crossing of the two unbounded lines.
+    int ckCalLnCrossVt(const tagDVT2D* seg, tagDVT2D* out, int within) const;
+    // Number of crossings with the segment seg[2] (0 or 1; the limit is not used).
+    int _ckSelectCross(const tagDVT2D* seg, int limit) const;
     // Draws the segment on the surface; 1 (0 without a surface).
     int ckDraw(CKDC* dc) const;
 };
@@ -101,6 +106,11 @@ public:
     // Hit test with the pick tolerance t: no hit farther than r + t from the centre; else
     // *dist2 = (distance from the centre - r) squared; 1 when it is at most t squared.
     int ckSelectTolr(const tagDVT2D* pt, double t, double* dist2) const;
+    // Crossings of the segment seg[2] with the circle into out[2] (when given), 0 to 2; with
+    // within clear those of the unbounded line.
+    int ckCalLnCrossVt(const tagDVT2D* seg, tagDVT2D* out, int within) const;
+    // Number of crossings lying on the segment (the limit is not used).
+    int _ckSelectCross(const tagDVT2D* seg, int limit) const;
     // Draws the circle on the surface; 1 (0 without a surface).
     int ckDraw(CKDC* dc) const;
 };
@@ -157,6 +167,12 @@ public:
     // Hit test with the pick tolerance t: the circle's test inside the sweep (ckIsInSide with
     // t), else the start point, then the end point within t (*dist2 its squared distance).
     int ckSelectTolr(const tagDVT2D* pt, double t, double* dist2) const;
+    // Crossings of the segment seg[2] with the arc into out[2] (when given), 0 to 2: with
+    // within set only those on the segment and in the sweep (a sweep below 1e-6 is a full
+    // turn), else those of the unbounded line with the whole circle.
+    int ckCalLnCrossVt(const tagDVT2D* seg, tagDVT2D* out, int within) const;
+    // Number of crossings on the segment and in the sweep (the limit is not used).
+    int _ckSelectCross(const tagDVT2D* seg, int limit) const;
     // Draws the arc on the surface; 1 (0 without a surface).
     int ckDraw(CKDC* dc) const;
 

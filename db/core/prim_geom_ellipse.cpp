@@ -38,6 +38,8 @@ constexpr double kEarcParamSlack = 1e-10;
 constexpr double kEarcScanEndTolr2 = 1e-6;
 // Hit test: a frame radius this small is the centre.
 constexpr double kSelCentreZero = 1e-200;
+// A sweep below 0.005 degree is picked as the whole ellipse.
+constexpr double kEarcClosedSpan = 0.005 * std::numbers::pi / 180.0;
 
 tagDVT2D g_ovalPaBuf[5];
 tagDVT2D g_ovalAnyBuf[1];
@@ -259,6 +261,16 @@ int _CZlOval::ckSelectTolr(const tagDVT2D* pt, double t, double* dist2) const {
     return selectEllipse(vc, a, b, angle, pt, t, dist2, &inside);
 }
 
+int _CZlOval::ckCalLnCrossVt(const tagDVT2D* seg, tagDVT2D* out, int within) const {
+    tagDVT2D x[2];
+    const int n = _kGetCrossVtP2LnEl(x, seg, &vc, a, b, angle, within);
+    if (out)
+        for (int i = 0; i < n; ++i) out[i] = x[i];
+    return n;
+}
+
+int _CZlOval::_ckSelectCross(const tagDVT2D* seg, int) const { return ckCalLnCrossVt(seg, nullptr, 1); }
+
 int _CZlOval::ckDraw(CKDC* dc) const {
     if (!dc) return 0;
     dc->ckDrawOval(*this);
@@ -447,16 +459,26 @@ int _CZlEarc::ckGetTangentDir(const tagDVT2D* pt, tagDVT2D* out) const {
     return ok;
 }
 
-int _CZlEarc::ckSelectTolr(const tagDVT2D* pt, double t, double* dist2) const {
+int _CZlEarc::_ckIsInSelSpan(const tagDVT2D* pt) const {
     double t0 = 0.0, t1 = 0.0;
     _ckGetTermParam(&t0, &t1);
+    if (t1 - t0 < kEarcClosedSpan) return 1;
     double p = ckGetParamOf(pt);
     while (p < t0 - kEarcParamSlack)
         p += kTwoPi;
-    if (p <= t1 + kEarcParamSlack) {
+    while (p - kTwoPi >= t0 - kEarcParamSlack)
+        p -= kTwoPi;
+    return p <= t1 + kEarcParamSlack ? 1 : 0;
+}
+
+int _CZlEarc::ckSelectTolr(const tagDVT2D* pt, double t, double* dist2) const {
+    const tagDVT2D q = toFrame(*pt, vt[0], angle);
+    const double ex = q.x / (a + t), ey = q.y / (b + t);
+    if (ex * ex + ey * ey > 1.0) return 0;
+    if (std::hypot(q.x / a, q.y / b) < kSelCentreZero) return 0;
+    if (_ckIsInSelSpan(pt)) {
         bool inside = false;
-        const int hit = selectEllipse(vt[0], a, b, angle, pt, t, dist2, &inside);
-        if (inside) return hit;
+        return selectEllipse(vt[0], a, b, angle, pt, t, dist2, &inside);
     }
     for (int i = 1; i <= 2; ++i) {
         const double d2 = kDistance2Dp2(pt, &vt[i]);
@@ -466,6 +488,26 @@ int _CZlEarc::ckSelectTolr(const tagDVT2D* pt, double t, double* dist2) const {
         }
     }
     return 0;
+}
+
+int _CZlEarc::ckCalLnCrossVt(const tagDVT2D* seg, tagDVT2D* out, int within) const {
+    tagDVT2D x[2];
+    const int n = _kGetCrossVtP2LnEl(x, seg, &vt[0], a, b, angle, within);
+    int k = 0;
+    for (int i = 0; i < n; ++i) {
+        if (within && !_ckIsInSelSpan(&x[i])) continue;
+        if (out) out[k] = x[i];
+        ++k;
+    }
+    return k;
+}
+
+int _CZlEarc::_ckSelectCross(const tagDVT2D* seg, int) const { return ckCalLnCrossVt(seg, nullptr, 1); }
+
+int _CZlEarc::ckCalAngleVt(double dirAngle, tagDVT2D* out, int within) const {
+    const double len = std::fmax(a, b) + 1.0;
+    const tagDVT2D seg[2] = {vt[0], {vt[0].x + len * std::cos(dirAngle), vt[0].y + len * std::sin(dirAngle)}};
+    return ckCalLnCrossVt(seg, out, within);
 }
 
 int _CZlEarc::ckDraw(CKDC* dc) const {

@@ -60,6 +60,11 @@ public:
     // squared distance to the oval point on the ray from the centre (the smaller radius
     // squared at the centre); 1 when it is at most t squared.
     int ckSelectTolr(const tagDVT2D* pt, double t, double* dist2) const;
+    // Crossings of the segment seg[2] with the oval into out[2] (when given), 0 to 2; with
+    // within clear those of the unbounded line.
+    int ckCalLnCrossVt(const tagDVT2D* seg, tagDVT2D* out, int within) const;
+    // Number of crossings lying on the segment (the limit is not used).
+    int _ckSelectCross(const tagDVT2D* seg, int limit) const;
     // Draws the oval on the surface; 1 (0 without a surface).
     int ckDraw(CKDC* dc) const;
 };
@@ -119,9 +124,22 @@ public:
     int ckGetNearPrjVt(const tagDVT2D* pt, tagDVT2D* out) const;
     // Unit tangent at pt along the arc's direction; (1, 0) and 0 when degenerate.
     int ckGetTangentDir(const tagDVT2D* pt, tagDVT2D* dir) const;
-    // Hit test with the pick tolerance t: the oval's test while the parameter of pt lies in the
-    // sweep (1e-10 slack), else the start point, then the end point within t.
+    // Hit test with the pick tolerance t: no hit outside the oval widened by t or at the
+    // centre; the oval's distance while the parameter of pt lies in the sweep (1e-10 slack;
+    // a sweep below 0.005 degree is the whole ellipse), else the start point, then the end
+    // point within t.
     int ckSelectTolr(const tagDVT2D* pt, double t, double* dist2) const;
+    // 1 when the parameter of pt lies in the sweep as the hit test takes it.
+    int _ckIsInSelSpan(const tagDVT2D* pt) const;
+    // Crossings of the segment seg[2] with the arc into out[2] (when given), 0 to 2: with
+    // within set only those on the segment and in the sweep, else those of the unbounded line
+    // with the whole ellipse.
+    int ckCalLnCrossVt(const tagDVT2D* seg, tagDVT2D* out, int within) const;
+    // Number of crossings on the segment and in the sweep (the limit is not used).
+    int _ckSelectCross(const tagDVT2D* seg, int limit) const;
+    // The point of the arc in the direction angle from the centre: the crossings of the
+    // segment from the centre to centre + (R + 1)(cos, sin), R the larger radius; 0 or 1.
+    int ckCalAngleVt(double angle, tagDVT2D* out, int within) const;
     // Draws the elliptic arc on the surface; 1 (0 without a surface).
     int ckDraw(CKDC* dc) const;
 };

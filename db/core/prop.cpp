@@ -3,12 +3,16 @@
 #include "db/core/head.h"
 #include "db/core/head_io.h"
 #include "db/core/str_field.h"
+#include "db/core/str_util.h"
+#include "db/file/records/rec_io.h"
+#include "platform/codepage.h"
 #include "platform/file.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 // The text of a fixed-size field up to its first zero (the whole field without one).
@@ -20,7 +24,165 @@ template <std::size_t N> QString fixedText(const char16_t (&field)[N]) {
 template <std::size_t N> bool sameText(const char16_t (&a)[N], const char16_t (&b)[N]) {
     return fixedText(a) == fixedText(b);
 }
+// Length of a text up to its terminator, at most n.
+int textLen(const char16_t* p, int n) {
+    int k = 0;
+    while (k < n && p[k]) ++k;
+    return k;
+}
+
+// A zeroed item with the name cut to 16 and the value cut to 64 characters.
+ZlPropItem makeItem(const char16_t* name, const char16_t* value) {
+    ZlPropItem it{};
+    std::copy_n(name, textLen(name, CZlProp::kNameMax), it.m_szName);
+    std::copy_n(value, textLen(value, CZlProp::kValueMax), it.m_szValue);
+    return it;
+}
+
+// A field of code page 932 of n bytes: the text converted, cut to end in a zero at a
+// character boundary.
+template <std::size_t N> void putNarrow(BYTE* out, const char16_t (&field)[N], int n) {
+    const QByteArray b = plat::fromUnicode(QStringView(field, textLen(field, int(N))));
+    char* dst = reinterpret_cast<char*>(out);
+    std::memcpy(dst, b.constData(), std::min<std::size_t>(std::size_t(b.size()), std::size_t(n)));
+    _maStrTerminal(dst, n);
+}
+
+// The text of a field of code page 932 of n bytes into a UTF-16 field.
+template <std::size_t N> void getNarrow(char16_t (&field)[N], const BYTE* in, int n) {
+    const char* src = reinterpret_cast<const char*>(in);
+    const QString t = plat::toUnicode(QByteArrayView(src, int(std::find(src, src + n, '\0') - src)));
+    std::fill(field, field + N, u'\0');
+    std::copy_n(t.utf16(), std::min<qsizetype>(t.size(), qsizetype(N - 1)), field);
+}
+
 } // namespace
+
+int CZlProp::ckInc(const ZlPropItem& item) {
+    const ZlPropItem v = item;
+    USHORT old = 0;
+    if (!ckMemInc(1, &old)) return 0;
+    m_block[old] = v;
+    return 1;
+}
+
+int CZlProp::ckIns(int index, const ZlPropItem& item) {
+    const ZlPropItem v = item;
+    USHORT old = 0;
+    if (!ckMemInc(1, &old)) return 0;
+    if (index < 0 || index >= old) index = old;
+    std::move_backward(m_block.begin() + index, m_block.begin() + old, m_block.begin() + old + 1);
+    m_block[size_t(index)] = v;
+    return 1;
+}
+
+int CZlProp::ckSet(int index, const ZlPropItem& item) {
+    if (index < 0 || index >= m_cn) return 0;
+    m_block[size_t(index)] = item;
+    return 1;
+}
+
+int CZlProp::ckDel(int index) {
+    if (index < 0 || index >= m_cn) return 0;
+    std::move(m_block.begin() + index + 1, m_block.begin() + m_cn, m_block.begin() + index);
+    --m_cn;
+    return 1;
+}
+
+const char16_t* CZlProp::ckGetValue(const char16_t* name) const {
+    if (!name) return nullptr;
+    const QString key = QString::fromUtf16(name);
+    for (int i = 0; i < m_cn; ++i)
+        if (fixedText(m_block[size_t(i)].m_szName) == key) return m_block[size_t(i)].m_szValue;
+    return nullptr;
+}
+
+int CZlProp::ckGetItem(int index, QString& name, QString& value) const {
+    if (index < 0 || index >= m_cn) return 0;
+    name = fixedText(m_block[size_t(index)].m_szName);
+    value = fixedText(m_block[size_t(index)].m_szValue);
+    return 1;
+}
+
+int CZlProp::ckAddItem(const char16_t* name, const char16_t* value) {
+    if (!name || !value || !*name || ckFindName(name) >= 0) return 0;
+    return ckInc(makeItem(name, value));
+}
+
+int CZlProp::ckInsItem(int index, const char16_t* name, const char16_t* value) {
+    if (!name || !value || !*name || ckFindName(name) >= 0) return 0;
+    return ckIns(index, makeItem(name, value));
+}
+
+int CZlProp::ckChxItem(int index, const char16_t* name, const char16_t* value) {
+    if (!name || !value || !*name) return 0;
+    const int at = ckFindName(name);
+    if (at >= 0 && at != index) return 0;
+    return ckSet(index, makeItem(name, value));
+}
+
+int CZlProp::ckChxName(const char16_t* oldName, const char16_t* newName) {
+    if (!oldName || !newName || !*oldName || !*newName) return 0;
+    const int at = ckFindName(oldName);
+    if (at < 0 || ckFindName(newName) >= 0) return 0;
+    ZlPropItem& it = m_block[size_t(at)];
+    std::fill(std::begin(it.m_szName), std::end(it.m_szName), u'\0');
+    std::copy_n(newName, textLen(newName, kNameMax), it.m_szName);
+    return 1;
+}
+
+int CZlProp::ckWrite(plat::CFile* file, int revision) const {
+    BYTE cn[2];
+    plat::putLE16(cn, m_cn);
+    file->Write(cn, 2);
+    for (int i = 0; i < m_cn; ++i) {
+        const ZlPropItem& it = m_block[size_t(i)];
+        if (revision >= 20) {
+            _muWriteStrFix(file, it.m_szName, 17, revision);
+            _muWriteStrFix(file, it.m_szValue, 65, revision);
+            continue;
+        }
+        BYTE b[kNarrowItemSize] = {};
+        putNarrow(b, it.m_szName, 17);
+        putNarrow(b + 17, it.m_szValue, 65);
+        file->Write(b, kNarrowItemSize);
+    }
+    return 1;
+}
+
+int CZlProp::ckRead(plat::CFile* file, int revision) {
+    uint16_t n = 0;
+    if (!zlrec::readU16(file, n)) return 0;
+    const uint64_t size = revision >= 20 ? kItemSize : kNarrowItemSize;
+    if (uint64_t(n) * size > zlrec::bytesLeft(file)) return 0;
+    if (!ckInit(n)) return 0;
+    for (int i = 0; i < n; ++i) {
+        ZlPropItem& it = m_block[size_t(i)];
+        if (revision >= 20) {
+            // The fields hold 17 and 65 characters; the items keep 16 and 64 and a terminator.
+            char16_t name[18], value[66];
+            if (!_muReadStrFix(file, name, 17, revision) || !_muReadStrFix(file, value, 65, revision)) return 0;
+            std::copy_n(name, 17, it.m_szName);
+            std::copy_n(value, 65, it.m_szValue);
+            it.m_szName[kNameMax] = 0;
+            it.m_szValue[kValueMax] = 0;
+            continue;
+        }
+        BYTE b[kNarrowItemSize];
+        if (!zlrec::readExact(file, b, kNarrowItemSize)) return 0;
+        getNarrow(it.m_szName, b, 17);
+        getNarrow(it.m_szValue, b + 17, 65);
+    }
+    return 1;
+}
+
+int CZlProp::ckSeek(plat::CFile* file, int revision) {
+    uint16_t n = 0;
+    if (!zlrec::readU16(file, n)) return 1;
+    const uint64_t skip = uint64_t(n) * (revision >= 20 ? kItemSize : kNarrowItemSize);
+    file->Seek(int64_t(std::min(skip, zlrec::bytesLeft(file))), plat::CFile::current);
+    return 1;
+}
 
 int CZlProp::ckExInc(const ZlPropItem& item, int capacity) {
     const ZlPropItem v = item;
@@ -65,11 +227,7 @@ int CZlProp::ckFindName(const char16_t* name) const {
 
 int CZlProp::ckDelItem(const char16_t* name) {
     if (!name || !*name) return 0;
-    const int i = ckFindName(name);
-    if (i < 0) return 0;
-    std::move(m_block.begin() + i + 1, m_block.begin() + m_cn, m_block.begin() + i);
-    --m_cn;
-    return 1;
+    return ckDel(ckFindName(name));
 }
 
 int CZlProp::ckIsSameProp(const CZlProp& other) const {

@@ -1,16 +1,78 @@
 #pragma once
-// Spline entity.
-// So far only the class: its data, geometry, drawing and records are still to be written;
-// until then its records are not read (0) and writing them fails.
+// Spline entity (type code 9): a smooth curve through a list of points drawn as cubic Hermite
+// segments with Catmull-Rom tangents, optionally closed. Its file records are still to be
+// written (TZlPendingRecords).
 
 #include "db/core/entity.h"
 #include "db/core/pending_records.h"
+#include "db/geom/reg2d.h"
+#include "db/geom/vt2d.h"
 
-// Spline entity.
+#include <memory>
+#include <vector>
+
+// The older free-curve entity.
 class CZlSpline : public TZlPendingRecords<CZlEnt> {
 public:
     CZlSpline();
     ~CZlSpline() override;
+    CZlSpline& operator=(const CZlSpline&) = delete;
+
+    // Sets the points and the closed flag; drops the chunk list.
+    void ckSetPoints(int n, const tagDVT2D* pts, bool closed);
+    int ckGetCn() const { return int(m_pts.size()); }
+    const tagDVT2D* ckGetPts() const { return m_pts.empty() ? nullptr : m_pts.data(); }
+    bool ckIsClosed() const { return m_byClose == 1; }
+    // Tangent at point i (Catmull-Rom; zero at the open ends).
+    tagDVT2D ckGetTangent(int i) const;
+
+    void ckInvalidDda();
+    void _ckFreeMemory();
+    // Subdivides the curve for the surface (or none) and draws it chunk by chunk.
+    void ckCalDda(CKDC* dc, CKVt2Ds* list);
+    void _ckCalDda(CKDC* dc);
+    void _ckCalDdaSeg(const tagDVT2D& P, const tagDVT2D& E, const tagDVT2D& Ts, const tagDVT2D& Te, CKDC* dc);
+    void _ckDraw(CKDC* dc);
+    // Every point of the last drawing (null before one).
+    const CKVt2Ds* theDrawnPts() const { return m_pDrawn.get(); }
 
     int ckType() override;
+    void coInvalidate() override;
+    int coIsCloseGeo() override;
+    using CZlEnt::ckWrite;
+    // Does nothing.
+    void ckWrite(plat::CFile* file) override;
+    CKObjZil* ckDup(CZlEntGrp* grp) override;
+    void ckCalReg2D(CKDReg2D* reg, CZlEntGrp* grp) override;
+    int ckGetReg2D(CKDReg2D* reg) override;
+    int ckGetFeatureVts(tagDVT2D* out) override;
+    int czGetAlignXVts(tagDVT2D* out) override;
+    int czGetAlignYVts(tagDVT2D* out) override;
+    tagDVT2D* ckGetPaFeatureVts(int* n, BYTE** kinds, int* flag) override;
+    void ckMove(double dx, double dy) override;
+    void ckScale(const tagDVT2D* base, double f, CZlEntGrp* grp) override;
+    void ckRotate(const tagDVT2D* base, double sin, double cos, CZlEntGrp* grp) override;
+    void _ckMirror(double y) override;
+    int ckSelect(const tagDVT2D* pt, int* part, double* dist) override;
+    int ckSelectCross(const tagDVT2D* line) override;
+    int ckDraw(CKDC* dc) override;
+    tagDVT2D* ckGetKnotVt(int* count) override;
+    tagDVT2D* ckGetMovKnots(int* count) override;
+    int ckChxKnotVt(int i, tagDVT2D* pt, CZlEntGrp* grp) override;
+    int ckGetDrawExVts(tagDVT2D* out, int* count, BYTE mode) override;
+
+    BYTE m_byClose = 0;                // 1: closed
+    std::vector<tagDVT2D> m_pts;       // the through points
+    CKDReg2D m_reg{0.0, 0.0, 0.0, 0.0}; // extent of the last subdivision
+    double m_dStep = 0.0;              // step length of the last subdivision
+    int m_nSkip = 1;                   // draw every k-th point
+    std::unique_ptr<CKVt2Ds> m_pChunk; // the segment being drawn; only during a subdivision
+    std::unique_ptr<CKVt2Ds> m_pDrawn; // every point of the last drawing
+
+private:
+    CZlSpline(const CZlSpline& o);
+    // Step state of one subdivision run.
+    bool m_bPrevOut = false;
+    bool m_bHasOut = false;
+    tagDVT2D m_vLastOut{0.0, 0.0};
 };

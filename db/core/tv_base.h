@@ -3,7 +3,6 @@
 // entity-grow value, the undo mode, selection-mask and navigation values, the parametric
 // renumbering list, the identifier counter and mode, and the search-and-replace job.
 
-#include "db/core/filter_state.h"
 #include "db/select/filter.h"
 #include "db/select/search_replace.h"
 #include "platform/win_types.h"
@@ -22,27 +21,12 @@ struct _CZlParamRenum {
 };
 using _CZlParamRenumAr = std::vector<_CZlParamRenum>;
 
-// Filter set and database-wide values of a drawing.
+// Filter set (its base) and database-wide values of a drawing.
 class _CTvBase : public _CTvFilter {
 public:
     _CTvBase() = default;
     _CTvBase(const _CTvBase&) = delete;
     _CTvBase& operator=(const _CTvBase&) = delete;
-
-    // --- filter set ---
-    // Any of the three display-filter switches is on.
-    int ckIsFilterDispOn() const;
-    // Members of symbols may be selected (the selection filter's symbol-member byte).
-    int ckIsEnableSelcSymbMember() const;
-    // The display filter, the selection filter and its backup.
-    _CZlFilterECPLLG& theFilterDisp() { return m_filterDisp; }
-    _CZlFilterECPLLG& theFilterSel() { return m_filterSel; }
-    _CZlFilterECPLLG& theFilterSelB() { return m_filterSelB; }
-    // The property selection and the entity-value filter.
-    _CZlFilterProp& theFilterSelProp() { return m_filterSelProp; }
-    _CZlFilterEV& theFilterSelEV() { return m_filterSelEV; }
-    // Empties the property selection, clears its base drawing and marks it invalid.
-    void ckInvalidFilterSelProp();
 
     // --- database-wide values ---
     int32_t& theEntityGrow() { return m_iEntityGrow; }
@@ -51,7 +35,9 @@ public:
     void ckSetUndoMode(int mode) { m_iUndoMode = mode; }
     // The undo mode is 0.
     int ckIsChildUndoMode() const { return m_iUndoMode == 0 ? 1 : 0; }
-    _CZlSR& theSR() { return m_sr; }
+    // The search-and-replace job in force: the shared one while the selection filter is held.
+    _CZlSR& theSR() { return sm_bSelFilterSysHold ? sm_ckSR : m_sr; }
+    static _CZlSR sm_ckSR;
 
     // Raises the entity-identifier counter and returns it.
     UINT ckIncEntIDCn() { return ++m_dwEntIDCn; }
@@ -66,20 +52,6 @@ public:
     void ckNewParamRenumAr() { m_pParamRenum = std::make_unique<_CZlParamRenumAr>(); }
     void ckFreeParamRenumAr() { m_pParamRenum.reset(); }
 
-    // Filter set.
-    _CZlFilterECPLLG m_filterDisp{initDisp()}; // display filter
-    _CZlFilterECPLLG m_filterSel;              // selection filter
-    _CZlFilterECPLLG m_filterSelB;             // its backup
-    _CZlFilterProp m_filterSelProp;            // property selection
-    _CZlFilterEV m_filterSelEV;                // entity-value filter
-    int32_t m_bFilterSelValid = 0;             // the property selection is valid
-    CZlBase* m_pBaseFilter = nullptr;          // drawing whose property names it holds
-    int32_t m_bFilterDispOn[3] = {0, 0, 0};    // display filter on, any layer hidden, any group hidden
-    int32_t m_iFilterSw[3] = {0, 0, 0};
-    // Display stacks that switched every display restriction off (see _COFilterDispStack).
-    // The layer and group restrictions are read from the tables, not from the summary words
-    // (nothing maintains those yet), so the display test also honours this count.
-    int32_t m_iDispOffCn = 0;
     // Database-wide values.
     int32_t m_iEntityGrow = 0;
     int32_t m_iUndoMode = 0;
@@ -93,11 +65,4 @@ public:
     UINT m_dwEntIDCn = 0;
     int32_t m_iEntIDMode = 0;
     _CZlSR m_sr;
-
-private:
-    static _CZlFilterECPLLG initDisp() {
-        _CZlFilterECPLLG f;
-        f.ckInit(1);
-        return f;
-    }
 };

@@ -184,28 +184,19 @@ void CKDC::ckSetTextColor() {
 
 // ---- visibility ----
 
-namespace {
-// Byte of a table of n flags for a 1-based number (0 uses the first byte, numbers beyond
-// the table the last).
-int flagByte(int v, int n) { return v <= 1 ? 0 : (v > n ? n - 1 : v - 1); }
-} // namespace
-
 int CKDC::coIsVisColor(const MCOLOR& colour) const {
     const _CZlFilterECPLLG* f = thisFilterDisp();
-    if (!f || !f->m_iColorOn) return 1;
-    return f->m_byColor[flagByte(int(colour.m_wIndex), _CZlFilterECPLLG::kColorCn)] ? 1 : 0;
+    return f ? f->coIsVisColor(colour) : 1;
 }
 
 int CKDC::coIsVisPen(int pen) const {
     const _CZlFilterECPLLG* f = thisFilterDisp();
-    if (!f || !f->m_iPenOn) return 1;
-    return f->m_byPen[flagByte(pen, _CZlFilterECPLLG::kPenCn)] ? 1 : 0;
+    return f ? f->coIsVisPen(pen) : 1;
 }
 
 int CKDC::coIsVisLtype(int ltype) const {
     const _CZlFilterECPLLG* f = thisFilterDisp();
-    if (!f || !f->m_iLTypeOn) return 1;
-    return f->m_byLType[flagByte(ltype, _CZlFilterECPLLG::kLTypeCn)] ? 1 : 0;
+    return f ? f->coIsVisLtype(ltype) : 1;
 }
 
 int CKDC::coIsVisCP(const MCOLOR& colour, int pen) const { return coIsVisColor(colour) && coIsVisPen(pen) ? 1 : 0; }

@@ -2,7 +2,9 @@
 
 #include "db/core/arc.h"
 #include "db/core/entity.h"
+#include "db/core/nurbs.h"
 #include "db/core/sub_ent.h"
+#include "db/core/sub_nurbs.h"
 #include "db/geom/distance.h"
 #include "db/geom/earc_to_arcs.h"
 #include "db/geom/geom_band.h"
@@ -1126,6 +1128,32 @@ bool isNurbs(CKObjZil* o) {
     return t == kNurbs || t == kPieceBase + kNurbs;
 }
 
+// The curve of a NURBS entity or piece; null for anything else.
+_CZlNurbs* nurbsCurve(CKObjZil* o) {
+    if (auto* e = dynamic_cast<CZlNurbs*>(o)) return &e->m_nurbs;
+    if (auto* s = dynamic_cast<CZlSubNurbs*>(o)) return &s->m_nurbs;
+    return nullptr;
+}
+
+// Crossings of a NURBS curve (either object) with the other object, a piece that is no
+// NURBS piece crossed as a temporary entity; the list's count.
+int nurbsCross(CKObjZil* a, CKObjZil* b, CKVt2Ds& out, int range) {
+    _CZlNurbs* n = nurbsCurve(a);
+    if (!n) {
+        std::swap(a, b);
+        n = nurbsCurve(a);
+    }
+    if (!n) return 0;
+    TempEnt temp;
+    if (b->isSubEnt() && !nurbsCurve(b)) {
+        temp = pieceEnt(dynamic_cast<CZlSubEnt*>(b));
+        if (!temp) return 0;
+        b = temp.get();
+    }
+    n->ckCalNurbCrossVt(b, out, range);
+    return out.GetSize();
+}
+
 // The points form into the list; its count.
 int fillList(CKVt2Ds& out, int n, const tagDVT2D* pts) {
     if (n > 0) out.ckSetData(n, pts);
@@ -1150,8 +1178,7 @@ int _kCalcSubsCrossVt(CZlSubEnt* s1, CZlSubEnt* s2, tagDVT2D* out, int range) {
 int _kCalcCrossVts(CZlEnt* e1, CZlEnt* e2, CKVt2Ds& out, int range) {
     out.RemoveAll();
     if (!e1 || !e2) return 0;
-    // NURBS crossings belong to the free-curve solver, which is not available yet.
-    if (isNurbs(e1) || isNurbs(e2)) return 0;
+    if (isNurbs(e1) || isNurbs(e2)) return nurbsCross(e1, e2, out, range);
     tagDVT2D pts[kMaxPnts];
     return fillList(out, _kCalcCrossVts(e1, e2, pts, range), pts);
 }
@@ -1159,7 +1186,7 @@ int _kCalcCrossVts(CZlEnt* e1, CZlEnt* e2, CKVt2Ds& out, int range) {
 int _kCalcCrossVts(CZlEnt* e, CZlSubEnt* s, CKVt2Ds& out, int range) {
     out.RemoveAll();
     if (!e || !s) return 0;
-    if (isNurbs(e) || isNurbs(s)) return 0;
+    if (isNurbs(e) || isNurbs(s)) return nurbsCross(e, s, out, range);
     tagDVT2D pts[kMaxPnts];
     return fillList(out, _kCalcEntSubCrossVt(e, s, pts, range), pts);
 }
@@ -1167,7 +1194,7 @@ int _kCalcCrossVts(CZlEnt* e, CZlSubEnt* s, CKVt2Ds& out, int range) {
 int _kCalcCrossVts(CZlSubEnt* s1, CZlSubEnt* s2, CKVt2Ds& out, int range) {
     out.RemoveAll();
     if (!s1 || !s2) return 0;
-    if (isNurbs(s1) || isNurbs(s2)) return 0;
+    if (isNurbs(s1) || isNurbs(s2)) return nurbsCross(s1, s2, out, range);
     tagDVT2D pts[kMaxPnts];
     return fillList(out, _kCalcSubsCrossVt(s1, s2, pts, range), pts);
 }

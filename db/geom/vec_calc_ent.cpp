@@ -4,6 +4,7 @@
 #include "db/core/circ.h"
 #include "db/core/earc.h"
 #include "db/core/line.h"
+#include "db/core/nurbs.h"
 #include "db/core/oval.h"
 #include "db/geom/distance.h"
 #include "db/geom/ellipse_foot.h"
@@ -72,8 +73,14 @@ double distEnt(CZlEnt* ent, const tagDVT2D* P1, const tagDVT2D* P2, tagDVT2D* ou
             return kDistance2D(P2, out);
         }
         return 0.0;
+    case 58:
+        if (auto* n = dynamic_cast<CZlNurbs*>(ent)) {
+            if (!n->m_nurbs.coGetNearPrjVt(P1, P2, out)) return 0.0;
+            *d = kDistance2D(P1, out);
+            return kDistance2D(P2, out);
+        }
+        return 0.0;
     default:
-        // NURBS curves need the feet of perpendiculars on free curves, which are not available yet.
         return 0.0;
     }
 }

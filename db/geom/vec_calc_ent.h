@@ -20,8 +20,8 @@ int kVecCalcCrossLC1Pnt(const tagZlLINE* line, const tagZlARC* arc, tagDVT2D* ou
 // The point of the curve entity nearest to P1 into out, its distance from P1 into d; returns
 // its distance from P2. A line gives the foot on the infinite line and returns 0; a circle or
 // an arc (its full circle) as described with the routine; an oval or an elliptic arc the foot
-// on its full ellipse nearest to P2 among the feet of P1. NURBS curves (feet on free curves
-// are not available yet) and any other type return 0 and write nothing.
+// on its full ellipse nearest to P2 among the feet of P1; a NURBS curve the foot of P1 on its
+// curve nearest to P2 (the same in both functions). Any other type returns 0 and writes nothing.
 double kVecCalcDistNear(CZlEnt* ent, const tagDVT2D* P1, const tagDVT2D* P2, tagDVT2D* out, double* d);
 // The same for the farthest point of a circle, arc, oval or elliptic arc (the foot farthest
 // from P2); a line gives its foot as above.

@@ -134,6 +134,8 @@ TEST(EntityFactory, RecordsOfClassesNotYetBuiltFailHonestly) {
         const BYTE bytes[64] = {};
         CMemFile in(bytes, sizeof bytes);
         CMemFile out;
+        // The NURBS entity reads and writes its records (tests/db/nurbs_entity_test.cpp).
+        if (r.code == 58) continue;
         // The primitives (codes 1 to 7) have their current records; their older layouts are
         // not built yet.
         if (r.code > 7) {
@@ -151,7 +153,11 @@ TEST(EntityFactory, RecordsOfClassesNotYetBuiltFailHonestly) {
         }
         EXPECT_EQ(e->ckRead(&in), 0) << "code " << r.code;
         EXPECT_EQ(e->ckReadOldV(&in, nullptr), 0) << "code " << r.code;
-        EXPECT_THROW(e->ckWrite(&out), CFileException) << "code " << r.code;
+        // The spline writes nothing in the oldest layout.
+        if (r.code == 9)
+            EXPECT_NO_THROW(e->ckWrite(&out));
+        else
+            EXPECT_THROW(e->ckWrite(&out), CFileException) << "code " << r.code;
         EXPECT_THROW(e->ckWriteOldV(&out, nullptr), CFileException) << "code " << r.code;
     }
 }

@@ -173,17 +173,20 @@ TEST_F(SelPropTest, AllPropListMergesEveryEntityOnce) {
 
 // The filter operations reach the drawing; until the filters are built they report failure,
 // and without a drawing there is nothing to ask.
-TEST_F(SelPropTest, FilterForwardsReportFailureUntilFiltersExist) {
+TEST_F(SelPropTest, FilterForwardsAnswerForTheDrawing) {
+    // Without a drawing the forwards answer nothing; with one, the drawing's answers.
     CZlEntGrp detached;
     CZlProp p;
-    for (CZlEntGrp* g : {&grp(), &detached}) {
-        EXPECT_EQ(g->ckGetFilterPropSel(), nullptr);
-        g->ckSetFilterPropSel();
-        g->ckSetFilterDisp();
-        EXPECT_EQ(g->ckIsEnableSelcEnt(ent(0)), 0);
-        EXPECT_EQ(g->ckIsEnableSelcProp(&p), 0);
-        EXPECT_EQ(g->ckIsEnableDispEnt(ent(0), -1), 0);
-    }
-    EXPECT_EQ(m_db.ckGetFilterPropSel(), nullptr);
-    EXPECT_EQ(m_db.ckIsEnableDispEnt(ent(0), 2), 0);
+    EXPECT_EQ(detached.ckGetFilterPropSel(), nullptr);
+    detached.ckSetFilterPropSel();
+    detached.ckSetFilterDisp();
+    EXPECT_EQ(detached.ckIsEnableSelcEnt(ent(0)), 0);
+    EXPECT_EQ(detached.ckIsEnableSelcProp(&p), 0);
+    EXPECT_EQ(detached.ckIsEnableDispEnt(ent(0), -1), 0);
+    EXPECT_EQ(grp().ckGetFilterPropSel(), m_db.ckGetFilterPropSel());
+    EXPECT_NE(grp().ckGetFilterPropSel(), nullptr);
+    EXPECT_EQ(grp().ckIsEnableSelcEnt(ent(0)), 1);
+    EXPECT_EQ(grp().ckIsEnableSelcProp(&p), 0); // nothing checked
+    EXPECT_EQ(grp().ckIsEnableDispEnt(ent(0), -1), 1);
+    EXPECT_EQ(m_db.ckIsEnableDispEnt(ent(0), 2), 1);
 }

@@ -32,8 +32,6 @@ tagDVT2D getPt(const BYTE* p) {
     return {plat::getLEDouble(p), plat::getLEDouble(p + 8)};
 }
 
-constexpr int kPropName = 17;  // characters of a property name field
-constexpr int kPropValue = 65; // characters of a property value field
 
 } // namespace
 
@@ -122,36 +120,9 @@ int zlReadGeomZil(plat::CFile* file, tagZlEARC& g) {
 
 // ---------------------------------------------------------------- property record
 
-void zlWritePropZil(plat::CFile* file, const CZlProp& prop, int version) {
-    const int n = prop.ckGetCn();
-    writeU16(file, uint16_t(n));
-    for (int i = 0; i < n; ++i) {
-        const ZlPropItem* it = prop.ckGetItemI(i);
-        _muWriteStrFix(file, it->m_szName, kPropName, version);
-        _muWriteStrFix(file, it->m_szValue, kPropValue, version);
-    }
-}
+void zlWritePropZil(plat::CFile* file, const CZlProp& prop, int version) { prop.ckWrite(file, version); }
 
-int zlReadPropZil(plat::CFile* file, CZlProp& prop, int version) {
-    uint16_t n;
-    if (!readU16(file, n)) return 0;
-    const uint64_t item = version >= 20 ? 2 * (kPropName + kPropValue) : kPropName + kPropValue;
-    if (uint64_t(n) * item > bytesLeft(file)) return 0;
-    if (!prop.ckInit(n)) return 0;
-    // The fields hold 17 and 65 characters; the items keep 16 and 64 and a terminator.
-    char16_t name[kPropName + 1], value[kPropValue + 1];
-    for (int i = 0; i < n; ++i) {
-        ZlPropItem* it = prop.ckGetItemI(i);
-        if (!_muReadStrFix(file, name, kPropName, version) ||
-            !_muReadStrFix(file, value, kPropValue, version))
-            return 0;
-        std::copy(name, name + kPropName - 1, it->m_szName);
-        it->m_szName[kPropName - 1] = 0;
-        std::copy(value, value + kPropValue - 1, it->m_szValue);
-        it->m_szValue[kPropValue - 1] = 0;
-    }
-    return 1;
-}
+int zlReadPropZil(plat::CFile* file, CZlProp& prop, int version) { return prop.ckRead(file, version); }
 
 // ---------------------------------------------------------------- parameter-point table
 

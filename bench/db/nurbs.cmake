@@ -1,0 +1,5 @@
+# Free curves: DDA subdivision of a 1,000-span cubic, its drawing at full view and at 1 %
+# zoom, and the crossing of two 64-span curves.
+add_executable(bench_db_nurbs ${CMAKE_CURRENT_LIST_DIR}/nurbs_bench.cpp)
+tvan_defaults(bench_db_nurbs)
+target_link_libraries(bench_db_nurbs PRIVATE TvanDB Qt6::Gui benchmark::benchmark_main)

@@ -1,0 +1,93 @@
+#pragma once
+// Checks shared by the selection operations of the entity group.
+
+#include "db/core/base.h"
+#include "db/core/ent_attr.h"
+#include "db/core/ent_grp.h"
+#include "db/core/entity.h"
+#include "db/core/prop.h"
+#include "db/special/block.h"
+
+namespace zlsel {
+
+constexpr int kTypeSymb = 27;
+constexpr int kTypeBlock = 99;
+
+inline bool isMarkup(const CZlEnt* e) { return (e->m_wFlag & _CZlEntAttr::MARKUP) != 0; }
+inline bool isBlanked(const CZlEnt* e) { return (e->m_wFlag & _CZlEntAttr::BLANKED) != 0; }
+inline bool isMasked(const CZlEnt* e) { return (e->m_wFlag & _CZlEntAttr::SELMASK) != 0; }
+inline bool isBackedUp(const CZlEnt* e) { return (e->m_wFlag & _CZlEntAttr::SELBACKUP) != 0; }
+inline bool isSel(const CZlEnt* e) { return (e->m_wFlag & _CZlEntAttr::SELECTED) != 0; }
+inline bool isCLine(const CZlEnt* e) { return (e->m_wFlag & _CZlEntAttr::CLINE) != 0; }
+// The delete mark, flag bit 5.
+inline bool isDeleted(const CZlEnt* e) { return (e->m_wFlag & 0x0020) != 0; }
+inline bool isSymb(CZlEnt* e) { return e->ckType() == kTypeSymb; }
+
+// Construction-line mode: 0 any, 1 no construction lines, 2 only construction lines.
+inline bool clineModeOk(CZlEnt* e, int mode) {
+    if (mode == 1) return !isCLine(e);
+    if (mode == 2) return isCLine(e);
+    return true;
+}
+
+// A block made from a symbol.
+inline bool isBlockFromSymb(CZlEnt* e) {
+    if (e->ckType() != kTypeBlock) return false;
+    const CZlBlock* b = CZlBlock::s_ckAsBlock(e);
+    return b && b->coGetBlkFrom() == 1;
+}
+
+// The symbol-mode exclusion rule.
+inline bool symbExcluded(CZlEnt* e, int mode) {
+    if (mode == 0) return false;
+    const int t = e->ckType();
+    if (mode == 1)
+        return t == 27 || e->ckIsSymbolized() || t == 44 || t == 45 || t == 53 || t == 70 || t == 28 || t == 29 ||
+               t == 48;
+    if (mode == 3) return !isBlockFromSymb(e);
+    return t == 28 || t == 29 || t == 48;
+}
+
+// Whether the index list (count, then indexes) admits the index; a null list admits all.
+inline bool listed(const int* filter, int index) {
+    if (!filter) return true;
+    for (int k = 1; k <= filter[0]; ++k)
+        if (filter[k] == index) return true;
+    return false;
+}
+
+// The property and selection filters of the drawing while they are in force.
+inline bool filtersPass(CZlBase* base, CZlEnt* e) {
+    if (!base) return true;
+    if (base->m_bFilterPropOn && (!e->m_pProp || !base->ckIsEnableSelcProp(e->m_pProp.get()))) return false;
+    if (base->m_bFilterSelOn && !base->ckIsEnableSelcEnt(e)) return false;
+    return true;
+}
+
+// Number of members after the symbol at index: entities carrying the symbol byte, up to the
+// first without it or the next symbol.
+inline int symbMemberCn(CZlEnt* const* ents, int count, int index) {
+    int n = 0;
+    for (int i = index + 1; i < count; ++i) {
+        if (!ents[i]->ckIsSymbolized() || isSymb(ents[i])) break;
+        ++n;
+    }
+    return n;
+}
+
+// The cached extent of an entity.
+inline bool entReg(CZlEnt* e, CZlEntGrp* grp, CKDReg2D& r) {
+    r.kPreReg();
+    return e->coGetReg2D(&r, grp) != 0;
+}
+
+// Primitive curves (types 1 to 7) are never hit outside their extent widened by t: the
+// pickers pass over them before the costlier checks.
+inline bool outOfReach(CZlEnt* e, CZlEntGrp* grp, const tagDVT2D& p, double t) {
+    const int type = e->ckType();
+    if (type < 1 || type > 7) return false;
+    CKDReg2D r;
+    return entReg(e, grp, r) && !r.kIsInSide(p, t);
+}
+
+} // namespace zlsel
