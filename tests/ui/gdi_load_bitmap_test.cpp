@@ -197,7 +197,7 @@ TEST_F(LoadBitmapTest, DamagedHeadersAndShortFilesGiveNothing) {
     using Edit = std::function<void(Bmp&)>;
     struct Case {
         const char* what;
-        Bmp spec;
+        Bmp bmp;
     };
     auto with = [](Bmp s, const Edit& e) {
         e(s);
@@ -237,7 +237,7 @@ TEST_F(LoadBitmapTest, DamagedHeadersAndShortFilesGiveNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QImage img;
-        EXPECT_EQ(load(write(encode(c.spec)), 100, 100, img), 0);
+        EXPECT_EQ(load(write(encode(c.bmp)), 100, 100, img), 0);
         EXPECT_TRUE(img.isNull());
     }
 
