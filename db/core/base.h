@@ -28,6 +28,7 @@ class CKSelCnAr;
 class CZilDocBase;
 class CZlFont;
 class _CZlFont;
+struct tyTEXTVOL;
 class CZlEnt;
 class CZlEntGrp;
 class CZlProp;
@@ -137,9 +138,19 @@ public:
     int ckFontL2G(int16_t local);
     // Multiplies the record's sizes by the plot scale unless it is exactly 1; the plot scale.
     double ckScaleFont(_CZlFont* font);
-    // The extent of a text laid out at the origin with the font turned to direction 0;
-    // 0 until texts can be laid out.
+    // The extent of a text laid out at the origin with the font turned to direction 0 (the
+    // record's direction is restored); 0 without a text, record or extent.
     int ckCalAngle0_TextBox(const char16_t* text, _CZlFont* font, CKDReg2D* box);
+    // --- text measurement (db/text/text_measure.cpp) ---
+    // The environment's text ratios.
+    DWORD ckGetEnvTextRatio();
+    // Measures a text in the drawing's context without the plot scale; the measurer's result.
+    int _ckGetTextVolume(int lenPlus1, const char16_t* text, _CZlFont* font, tyTEXTVOL* vol, int numeric, int slant);
+    // The same on a copy of the record scaled by the plot scale.
+    void ckGetTextVolume(int lenPlus1, const char16_t* text, _CZlFont* font, tyTEXTVOL* vol, int numeric, int slant);
+    // Box (four corners) and region of a text at a reference point; 0 without a record.
+    int ckCalReg2D_AText(const tagDVT2D* ref, int lenPlus1, const char16_t* text, _CZlFont* font, CKDReg2D* region,
+                         tagDVT2D* box4, int numeric, int slant);
 
     // --- groups and block editing ---
     CZlEntGrp* thisEntGrpRoot() const { return m_pGrpRoot.get(); }
@@ -290,6 +301,10 @@ public:
     int ckIsSymbEditAble();
     // Extent of the printing selected entities in print coordinates; 0 when none.
     int ckGetSelReg2D_Print(CKDReg2D* out);
+
+    // --- point snapping (db/select/snap_modes.cpp) ---
+    // The groups other than navi that the snaps visit, root first then depth first; the count.
+    int coGetAllOtherGrp(CZlEntGrp* navi, std::vector<CZlEntGrp*>& out, int layerSwitch);
 
     // --- forwarded to the edited group ---
     int ckGetEntCn() const;

@@ -31,6 +31,9 @@ class _CZlFilterECPLLG;
 class _CZlFilterEV;
 class _CZlFilterProp;
 class _CZlFont;
+class _CKIdAr;
+class CoGrpIdxAr;
+class _CZdSnap;
 
 // Data part of a group that serves the selection: the selection record, the path-track
 // groups of loop and free selection, the temporary entity and the working lists of the
@@ -943,6 +946,76 @@ public:
                    CKIntAr& unselOver, CKIntAr& selOver);
     int ckGetClipTextCn() const { return theEntCn().kGetClipTextCn(); }
 
+    // --- point snapping (db/select/snap_*.cpp); p the cursor, distances squared ---
+    // Member i; for -1 the temporary entity; null for any other index.
+    CZlEnt* ckGetNaviEntAt(int i) const { return i == -1 ? thisEntTmp() : ckGetEntAt(i); }
+    // Whether an entity may be snapped to (useSel: the selection filter too while in force).
+    int _coIsEnSnapEnt(CZlEnt* ent, int useSel);
+    // Grid point (always 1) and the drawing's current point (always 1, p ignored).
+    int _ckSnapPointGrid(const tagDVT2D* p, tagDVT2D* out);
+    int _ckSnapPointGridNormal(const tagDVT2D* p, tagDVT2D* out);
+    int _ckSnapPointGridIsome(const tagDVT2D* p, tagDVT2D* out);
+    int _ckSnapPointLast(const tagDVT2D* p, tagDVT2D* out);
+    // Candidate searches over ents (positions from list, or 0 .. n - 1); tmp is searched
+    // first as index -1. Each returns 0 when nothing is found.
+    int _ckGetAllNearObjs(const tagDVT2D* p, CZlEnt** ents, int n, const int* list, _CKIdAr* nearAr,
+                          CZlEnt** outEnt, int* outIndex, CZlEnt* tmp);
+    int _ckGetAllNearObjsForSnapCrsView(const tagDVT2D* p, CZlEnt** ents, int n, const int* list, CZlEnt* tmp,
+                                        _CKIdAr& nearAr, int all, int useLimit, double limit);
+    int _ckGetAllNearPrjLines(const tagDVT2D* p, CZlEnt** ents, int n, const int* list, _CKIdAr& nearAr,
+                              CZlEnt** outEnt, int* outIndex);
+    // 2 existing point, 10 centre.
+    int _ckGetNearestPointExist(CZlEnt** ents, int n, const int* list, const tagDVT2D* p, tagDVT2D* out,
+                                int* outIndex, double* dist, CZlEnt* tmp);
+    int _ckGetNearestPointCross(const tagDVT2D* p, CZlEnt** ents, const _CKIdAr& nearAr, tagDVT2D* out, int* i0,
+                                int* i1, double* dist, CZlEnt* tmp);
+    int _ckSnapPointCrossView(const tagDVT2D* p, CZlEnt** ents, int n, const int* list, tagDVT2D* out, int* i0,
+                              int* i1, double* dist, CZlEnt* tmp, int all, int useLimit, double limit);
+    int _ckSnapPointCrossViewSub(const tagDVT2D* p, CZlEnt** ents, const _CKIdAr& nearAr, tagDVT2D* out, int* i0,
+                                 int* i1, double* dist, CZlEnt* tmp, int useLimit, double limit);
+    int czGetNearestSelfCrossPoint(const tagDVT2D* p, CZlEnt** ents, int n, const int* list, tagDVT2D* out,
+                                   int* outIndex, double* dist, CZlEnt* tmp);
+    int czGetNearestSelfCrossPoint(const tagDVT2D* p, CZlEnt** ents, const _CKIdAr& nearAr, tagDVT2D* out,
+                                   int* outIndex, double* dist, CZlEnt* tmp);
+    int _ckGetNearestPointMiddle(const tagDVT2D* p, CZlEnt** ents, const _CKIdAr& nearAr, CZlEnt** outEnt,
+                                 int* outIndex, tagDVT2D* out, double* dist, CZlEnt* tmp);
+    int _ckGetNearestPointCrossLnEx(const tagDVT2D* p, CZlEnt** ents, const _CKIdAr& nearAr, tagDVT2D* out,
+                                    int* i0, int* i1, double* dist);
+    int _ckSnapPointCrossEx(const tagDVT2D* p, tagDVT2D* out, int* indexes, double* dist);
+    int _ckSnapPointOnEnt(const tagDVT2D* p, tagDVT2D* out, int* outIndex, double* dist);
+    int _ckSnapPointExist(const tagDVT2D* p, tagDVT2D* out, int* outIndex, double* dist);
+    int _ckSnapPointMiddle(const tagDVT2D* p, tagDVT2D* out, int* outIndex, double* dist);
+    int _ckSnapPointCenter(const tagDVT2D* p, tagDVT2D* out, int* outIndex, double* dist);
+    int _ckSnapPointVcross(const tagDVT2D* p, tagDVT2D* out, int* outIndex, double* dist);
+    int _ckSnapPointCross(const tagDVT2D* p, tagDVT2D* out, int* indexes, CoGrpIdxAr& lists, double* dist);
+    // Crossings between the groups of lists; the kind (6 when one was taken).
+    int coNaviSnapPointGX(const tagDVT2D* p, tagDVT2D* out, _CZdSnap& r, CoGrpIdxAr& lists, int kind,
+                          double* dist);
+    // The point modes: the snap kind (0 nothing).
+    int ckSnapNavPoint(int mode, const tagDVT2D* p, tagDVT2D* out, _CZdSnap& r, int onEnt);
+    // The click snap in the point mode in force.
+    int ckSnapPoint(const tagDVT2D* p, tagDVT2D* out, int mustSnap, int freePoint, int onEnt);
+    int ckNaviSnapPointAuto(const tagDVT2D* p, tagDVT2D* out, _CZdSnap& r, int variant, int onEnt);
+    int ckNaviSnapPointExist(const tagDVT2D* p, tagDVT2D* out, _CZdSnap& r);
+    int ckNaviSnapPointOnEnt(const tagDVT2D* p, tagDVT2D* out, _CZdSnap& r);
+    int ckNaviSnapPointCross(const tagDVT2D* p, tagDVT2D* out, _CZdSnap& r);
+    int ckNaviSnapPointMiddle(const tagDVT2D* p, tagDVT2D* out, _CZdSnap& r);
+    int ckNaviSnapPointCenter(const tagDVT2D* p, tagDVT2D* out, _CZdSnap& r);
+    int ckNaviSnapPointVcross(const tagDVT2D* p, tagDVT2D* out, _CZdSnap& r);
+    int ckNaviSnapPointCr2Obj(const tagDVT2D* p, tagDVT2D* out, _CZdSnap& r);
+    int _ckSnapPointAuto(const tagDVT2D* p, tagDVT2D* out, int* indexes, CoGrpIdxAr& lists, int clineOnly, int onEnt,
+                         double* dist);
+    int _ckNaviSnapPointAuto(const tagDVT2D* p, tagDVT2D* out, int* indexes, CoGrpIdxAr& lists, int variant,
+                             int onEnt, double* dist);
+    int _ckNaviSnapPointOnEnt(const tagDVT2D* p, tagDVT2D* out, int* indexes, int onEnt, double* dist);
+    int _ckNaviSnapPointCross(const tagDVT2D* p, tagDVT2D* out, int* indexes, CoGrpIdxAr& lists, double* dist);
+    int ckNaviObjCr2Obj(const tagDVT2D* p, _CZdSnap& r);
+    int ckNaviSnapPointCr2Obj_0(const tagDVT2D* p, _CZdSnap& r);
+    int ckNaviSnapPointCr2Obj_1(const tagDVT2D* p, tagDVT2D* out, _CZdSnap& r);
+    // Appends this group (unless it is navi) and, depth first, the member groups of the
+    // eligible blocks; the number appended.
+    int coGetAllOtherGrpRep(CZlEntGrp* navi, std::vector<CZlEntGrp*>& out, int layerSwitch);
+
     // --- the drawing's filters and values (null or nothing without a drawing) ---
     _CTvFilter* theFilter();
     _CZlFilterECPLLG* theFilterDisp();
@@ -971,6 +1044,13 @@ public:
     int ckIsEnableSelcEnt(CZlEnt* ent);
     int ckIsEnableSelcProp(CZlProp* prop);
     int ckIsEnableDispEnt(CZlEnt* ent, int mode);
+
+    // --- DXF/DWG reading (db/dxf/read/cnv_dxf.cpp) ---
+    // Reads a DXF or DWG file into the group with the options of the parameter file; the
+    // flags set the paper scale, the dimension defaults and the layer names from the file.
+    // 1 on success; 0 leaves the group's entities as they were.
+    int ckReadDXF(const QString& path, const QString& paramPath, int initScale, int initAnnoDefaults,
+                  int takeLayerNames);
 
     // --- rotated printing ---
     // The entity list held aside while rotated printing or a preview runs (not owned).

@@ -4,6 +4,7 @@
 
 #include "db/core/int_array.h"
 #include "db/geom/karray.h"
+#include "db/select/nav_state.h" // CoGrpIdx, CoGrpIdxAr
 #include "platform/win_types.h"
 
 #include <QString>
@@ -49,18 +50,6 @@ public:
     CKUIntArray m_path;
 };
 
-// One group path.
-class CoGrpIdx {
-public:
-    CKUIntArray m_path;
-};
-
-// Group paths with a validity flag (0 when new).
-class CoGrpIdxAr {
-public:
-    std::vector<CoGrpIdx> m_items;
-    int32_t m_bValid = 0;
-};
 
 // State of writing blocks as reference files: folder, count and flags.
 class _CTvB2R {

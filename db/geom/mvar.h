@@ -45,6 +45,17 @@ public:
     static int sm_nCalcPrecision;
     // Point-input mode of the operations; mode 3 shows the grid even while it is off.
     static int sm_iPmode;
+    // Snap and navigation settings (defined with the snaps, db/select/snap_scope.cpp).
+    static unsigned sm_uAutoOpt;
+    static int sm_bAutoOld;
+    static int sm_bAutoExCross;
+    static int sm_bAutoOptFree;
+    static int sm_bPmodeRegSw;
+    static int sm_iPmodeRegSize;
+    static int sm_bNavi;
+    static int sm_bSnapCrsEx;
+    static int sm_bNaviLimit;
+    static double sm_dSnapAngPitch;
     // While set, the grid is drawn even while it is off.
     static int sm_bGridForceDraw;
     // Stop request of a DXF/DWG conversion, set from the progress window's thread.

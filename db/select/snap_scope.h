@@ -1,0 +1,80 @@
+#pragma once
+// Process-wide state of one snap: the search tolerance and box around the cursor, and the
+// filter mode that keeps the selection filters out of snapping; the point rules shared by
+// the snap searches.
+
+#include "db/geom/dvt2d.h"
+#include "db/geom/reg2d.h"
+
+#include <cstdint>
+
+class CZlEntGrp;
+class _CTvFilter;
+
+// Sets up the search tolerance t, t squared and the search box B from the cursor and the
+// pick state for its lifetime; the pick tolerance is put back on leaving. Does not nest.
+class _COSnapTolrStack {
+public:
+    explicit _COSnapTolrStack(const tagDVT2D& p);
+    _COSnapTolrStack(const _COSnapTolrStack&) = delete;
+    _COSnapTolrStack& operator=(const _COSnapTolrStack&) = delete;
+    ~_COSnapTolrStack();
+
+    static int sm_bSnapping;
+    static double sm_dTolr;
+    static double sm_dTolr2;
+    static CKDReg2D sm_regBox;
+
+private:
+    double m_dTolr0;
+    bool m_bChanged = false;
+};
+
+// Sets the drawing's filter mode to the snapping mode (1) with the selection and property
+// selection filters off for its lifetime; does nothing while the mode is already 1.
+class _COFilterModeStack {
+public:
+    explicit _COFilterModeStack(_CTvFilter* filter);
+    _COFilterModeStack(const _COFilterModeStack&) = delete;
+    _COFilterModeStack& operator=(const _COFilterModeStack&) = delete;
+    ~_COFilterModeStack();
+
+private:
+    _CTvFilter* m_pFilter = nullptr;
+    int32_t m_iMode = 0;
+    int32_t m_bSelOn = 0;
+    int32_t m_bPropOn = 0;
+};
+
+namespace zlsnap {
+
+// Clears the selection filter switch of a filter set (may be null) for its lifetime.
+class SelFilterOff {
+public:
+    explicit SelFilterOff(_CTvFilter* f);
+    SelFilterOff(const SelFilterOff&) = delete;
+    SelFilterOff& operator=(const SelFilterOff&) = delete;
+    ~SelFilterOff();
+
+private:
+    _CTvFilter* m_pFilter;
+    int32_t m_bOn;
+};
+
+inline double dist2(const tagDVT2D& a, const tagDVT2D& b) {
+    const double dx = a.x - b.x, dy = a.y - b.y;
+    return dx * dx + dy * dy;
+}
+
+// Index of the point nearest p (the first on equal squared distances), -1 when none counts;
+// while a snap runs with the region switch off only points inside the search box count.
+int nearestOf(const tagDVT2D& p, const tagDVT2D* pts, int n, double* d2);
+// Squared distance from p to the farthest corner of the search box.
+double farCornerD2(const tagDVT2D& p);
+// Squared distance from p to the infinite line a-b; 0 (and the end-point distance) when the
+// line's squared length is not above 1e-200.
+int perpD2(const tagDVT2D& p, const tagDVT2D& a, const tagDVT2D& b, double* d2);
+// Rounds half away from zero to a whole number held as a double (no integer overflow).
+double roundHalfAway(double v);
+
+} // namespace zlsnap

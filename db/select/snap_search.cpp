@@ -1,0 +1,586 @@
+// Snap candidate searches within one group.
+
+#include "db/core/base.h"
+#include "db/core/ent_grp.h"
+#include "db/core/entity.h"
+#include "db/core/env.h"
+#include "db/core/line.h"
+#include "db/draw/kdc.h"
+#include "db/geom/curve_cross.h"
+#include "db/geom/mvar.h"
+#include "db/geom/vt2d.h"
+#include "db/select/nav_state.h"
+#include "db/select/pick_state.h"
+#include "db/select/sel_support.h"
+#include "db/select/snap_scope.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace {
+
+using namespace zlsel;
+
+constexpr int kLine = 1, kCirc = 3, kArc = 4, kOval = 5, kEarc = 6, kHole = 7, kNurbs = 58;
+constexpr int kCurveTypes[] = {kLine, kCirc, kArc, kOval, kEarc, kNurbs};
+constexpr int kMiddleTypes[] = {kLine, kCirc, kArc};
+constexpr int kCenterTypes[] = {kCirc, kArc};
+constexpr int kLineTypes[] = {kLine};
+
+using zlsnap::dist2;
+
+// The eligibility test with the group's construction-line visibility taken once.
+struct Elig {
+    CZlEntGrp* g;
+    bool clVis;
+    explicit Elig(CZlEntGrp* grp) : g(grp), clVis(grp->coIsVisGrpCLine() != 0) {}
+    // Blanked entities and invisible construction lines.
+    bool basic(CZlEnt* e) const { return !isBlanked(e) && (clVis || !isCLine(e)); }
+    // Everything, with the selection filter while its switch is on.
+    bool full(CZlEnt* e, bool tmp) const {
+        if (!basic(e)) return false;
+        if (tmp) return true;
+        return filtersPass(g->thisDbBase(), e) && g->ckExIsEnableDispEnt(e, -1);
+    }
+};
+
+// Calls fn(entity, index) for the temporary entity first (index -1), then the candidates.
+template <class Fn>
+void visit(CZlEnt** ents, int n, const int* list, CZlEnt* tmp, Fn fn) {
+    if (tmp) fn(tmp, -1);
+    if (!ents) return;
+    for (int k = 0; k < n; ++k) {
+        const int i = list ? list[k] : k;
+        if (CZlEnt* e = ents[i]) fn(e, i);
+    }
+}
+
+// Entry i of the group's entity array; -1 the given temporary entity or else the group's.
+CZlEnt* entOf(CZlEntGrp* g, CZlEnt** ents, int i, CZlEnt* tmp) {
+    if (i == -1) return tmp ? tmp : g->thisEntTmp();
+    return (ents && i >= 0 && i < g->ckGetEntCn()) ? ents[i] : nullptr;
+}
+
+// Candidates of the given types over the whole group (positions into the entity array).
+CKIntAr typeList(CZlEntGrp* g, const int* types, int m) {
+    CKIntAr out;
+    g->ckTypeClip(g->ckGetEntData(), g->ckGetEntCn(), nullptr, out, m, types, 0, 0);
+    return out;
+}
+
+// The nearest crossing of two entities to p; false when none counts.
+bool nearestCross(CZlEnt* a, CZlEnt* b, const tagDVT2D& p, tagDVT2D* out, double* d) {
+    CKVt2Ds pts;
+    const int n = _kCalcCrossVts(a, b, pts, 1);
+    if (n <= 0) return false;
+    const int k = zlsnap::nearestOf(p, pts.GetData(), n, d);
+    if (k < 0) return false;
+    *out = pts[k];
+    return true;
+}
+
+// Candidates of the given types that can be hit at the cursor: with the region switch on
+// only those whose extent meets the search box (a hit lies within the tolerance, so inside
+// the box), else the whole group.
+CKIntAr hitCandidates(CZlEntGrp* g, const int* types, int m) {
+    if (!_CKMVar::sm_bPmodeRegSw) return typeList(g, types, m);
+    CKIntAr near, out;
+    if (g->ckRegClip(g->ckGetEntData(), g->ckGetEntCn(), nullptr, near, &_COSnapTolrStack::sm_regBox, 0, 0))
+        g->ckTypeClip(g->ckGetEntData(), near.ckGetCn(), &near, out, m, types, 0, 0);
+    return out;
+}
+
+bool overlapReg(CZlEnt* e, CZlEntGrp* g, CKDReg2D& r) {
+    r.kPreReg();
+    return e->coGetReg2D(&r, g) != 0;
+}
+
+const tagZlLINE* lineOf(CZlEnt* e) { return static_cast<const tagZlLINE*>(static_cast<CZlLine*>(e)); }
+
+// Keeps the strictly nearest of the entities offered (the first on equal distances).
+struct Nearest {
+    CZlEnt* e = nullptr;
+    int i = -2;
+    double d = 0.0;
+    void offer(CZlEnt* ent, int index, double dist) {
+        if (e && !(dist < d)) return;
+        e = ent;
+        i = index;
+        d = dist;
+    }
+    int put(CZlEnt** outEnt, int* outIndex) const {
+        if (!e) return 0;
+        if (outEnt) *outEnt = e;
+        if (outIndex) *outIndex = i;
+        return 1;
+    }
+};
+
+} // namespace
+
+int CZlEntGrp::_coIsEnSnapEnt(CZlEnt* ent, int useSel) {
+    if (!ent) return 0;
+    if (isCLine(ent) && !coIsVisGrpCLine()) return 0;
+    if (m_pBase) {
+        if (m_pBase->m_bFilterPropOn && (!ent->m_pProp || !ckIsEnableSelcProp(ent->m_pProp.get()))) return 0;
+        if (useSel && m_pBase->m_bFilterSelOn && !ckIsEnableSelcEnt(ent)) return 0;
+    }
+    return ckExIsEnableDispEnt(ent, -1) ? 1 : 0;
+}
+
+int CZlEntGrp::_ckGetAllNearObjs(const tagDVT2D* p, CZlEnt** ents, int n, const int* list, _CKIdAr* nearAr,
+                                 CZlEnt** outEnt, int* outIndex, CZlEnt* tmp) {
+    const Elig el(this);
+    Nearest best;
+    visit(ents, n, list, tmp, [&](CZlEnt* e, int i) {
+        if (!el.full(e, i == -1)) return;
+        int part = 0;
+        double d = 0.0;
+        if (!e->ckSelect(p, &part, &d)) return;
+        if (nearAr) nearAr->coInc(i, d);
+        best.offer(e, i, d);
+    });
+    return best.put(outEnt, outIndex);
+}
+
+int CZlEntGrp::_ckGetAllNearObjsForSnapCrsView(const tagDVT2D* p, CZlEnt** ents, int n, const int* list,
+                                               CZlEnt* tmp, _CKIdAr& nearAr, int all, int useLimit,
+                                               double limit) {
+    const Elig el(this);
+    const CKDReg2D& box = _COSnapTolrStack::sm_regBox;
+    visit(ents, n, list, tmp, [&](CZlEnt* e, int i) {
+        if (!el.full(e, i == -1)) return;
+        CKDReg2D r;
+        if (!overlapReg(e, this, r)) return;
+        if (!(all ? r.kIsOverlapEx(box) : r.kIsOverlap(box))) return;
+        int part = 0;
+        double d = 0.0;
+        if (!e->ckSelect(p, &part, &d)) return;
+        if (useLimit && d > limit) return;
+        nearAr.coInc(i, d);
+    });
+    return nearAr.GetSize() > 0 ? 1 : 0;
+}
+
+int CZlEntGrp::_ckGetAllNearPrjLines(const tagDVT2D* p, CZlEnt** ents, int n, const int* list, _CKIdAr& nearAr,
+                                     CZlEnt** outEnt, int* outIndex) {
+    const Elig el(this);
+    CKDReg2D box = _COSnapTolrStack::sm_regBox;
+    if (CKDC* dc = _kGetSelectKDC()) box = dc->m_regClient;
+    const double t2 = _COSnapTolrStack::sm_dTolr2;
+    Nearest best;
+    visit(ents, n, list, nullptr, [&](CZlEnt* e, int i) {
+        if (e->ckType() != kLine || !el.full(e, false)) return;
+        const tagZlLINE* l = lineOf(e);
+        if (!box.kIsInSide(l->vt[0], 0.0) && !box.kIsInSide(l->vt[1], 0.0)) return;
+        double d = 0.0;
+        if (!zlsnap::perpD2(*p, l->vt[0], l->vt[1], &d) || d > t2) return;
+        nearAr.coInc(i, d);
+        best.offer(e, i, d);
+    });
+    return best.put(outEnt, outIndex);
+}
+
+namespace {
+
+// Feature points of dimensions as the snaps see them while extension points are displayed.
+void editDimFeatures(int type, std::vector<tagDVT2D>& v) {
+    auto mv = [&](int to, int from) {
+        if (from < int(v.size()) && to < int(v.size())) v[size_t(to)] = v[size_t(from)];
+    };
+    if (type == 12) {
+        for (int k = 6; k <= 9; ++k) mv(k, k + 2);
+    } else if (type == 13 || type == 19) {
+        for (int k = 5; k <= 8; ++k) mv(k, k + 2);
+    } else if (type == 14) {
+        for (int k = 0; k <= 3; ++k) mv(k, k + 1);
+        for (int k = 4; k <= 6; ++k) mv(k, k + 2);
+    } else if (type == 20) {
+        mv(5, 6);
+        mv(6, 8);
+    }
+}
+
+} // namespace
+
+int CZlEntGrp::_ckGetNearestPointExist(CZlEnt** ents, int n, const int* list, const tagDVT2D* p, tagDVT2D* out,
+                                       int* outIndex, double* dist, CZlEnt* tmp) {
+    const Elig el(this);
+    const bool dimEdit = m_pBase && m_pBase->ckGetCZlEnv()->kIsEnvDimnExptDisp();
+    std::vector<tagDVT2D> pts;
+    int kind = 0;
+    double bd = 0.0;
+    visit(ents, n, list, tmp, [&](CZlEnt* e, int i) {
+        if (!el.basic(e)) return;
+        const int cnt = e->ckGetFeatureVts(nullptr);
+        if (cnt <= 0) return;
+        pts.assign(size_t(cnt), tagDVT2D{0.0, 0.0});
+        e->ckGetFeatureVts(pts.data());
+        const int type = e->ckType();
+        if (dimEdit) editDimFeatures(type, pts);
+        double d = 0.0;
+        const int k = zlsnap::nearestOf(*p, pts.data(), cnt, &d);
+        if (k < 0 || (kind && !(d < bd))) return;
+        bd = d;
+        *out = pts[size_t(k)];
+        if (outIndex) *outIndex = i;
+        kind = (k == 0 && type >= kCirc && type <= kHole) ? 10 : 2;
+    });
+    if (kind && dist) *dist = bd;
+    return kind;
+}
+
+int CZlEntGrp::_ckGetNearestPointCross(const tagDVT2D* p, CZlEnt** ents, const _CKIdAr& nearAr, tagDVT2D* out,
+                                       int* i0, int* i1, double* dist, CZlEnt* tmp) {
+    const Elig el(this);
+    std::vector<int> idx;
+    if (tmp) idx.push_back(-1);
+    for (int k = 0; k < nearAr.GetSize(); ++k)
+        if (nearAr[k].m_iEnt != -1 || !tmp) idx.push_back(nearAr[k].m_iEnt);
+    bool found = false;
+    double bd = 0.0;
+    for (size_t a = 0; a < idx.size(); ++a) {
+        CZlEnt* ea = entOf(this, ents, idx[a], tmp);
+        if (!ea || isBlanked(ea) || !el.basic(ea)) continue;
+        for (size_t b = a + 1; b < idx.size(); ++b) {
+            CZlEnt* eb = entOf(this, ents, idx[b], tmp);
+            if (!eb || eb == ea || (isCLine(eb) && !el.clVis)) continue;
+            tagDVT2D c;
+            double d = 0.0;
+            if (!nearestCross(ea, eb, *p, &c, &d) || (found && !(d < bd))) continue;
+            found = true;
+            bd = d;
+            *out = c;
+            *i0 = idx[a];
+            *i1 = idx[b];
+        }
+    }
+    if (found && dist) *dist = bd;
+    return found ? 1 : 0;
+}
+
+int CZlEntGrp::_ckSnapPointCrossView(const tagDVT2D* p, CZlEnt** ents, int n, const int* list, tagDVT2D* out,
+                                     int* i0, int* i1, double* dist, CZlEnt* tmp, int all, int useLimit,
+                                     double limit) {
+    _CKIdAr nearAr;
+    {
+        zlsnap::SelFilterOff off(m_pBase);
+        _ckGetAllNearObjsForSnapCrsView(p, ents, n, list, tmp, nearAr, all, useLimit, limit);
+    }
+    return _ckSnapPointCrossViewSub(p, ents, nearAr, out, i0, i1, dist, tmp, useLimit, limit);
+}
+
+int CZlEntGrp::_ckSnapPointCrossViewSub(const tagDVT2D* p, CZlEnt** ents, const _CKIdAr& nearAr, tagDVT2D* out,
+                                        int* i0, int* i1, double* dist, CZlEnt* tmp, int useLimit,
+                                        double limit) {
+    const int m = nearAr.GetSize();
+    if (m == 0) return 0;
+    double bound = zlsnap::farCornerD2(*p);
+    if (useLimit && limit < bound) bound = limit;
+    bool found = false;
+    for (int a = 0; a < m; ++a) {
+        if (found && nearAr[a].m_d > bound) break;
+        CZlEnt* ea = entOf(this, ents, nearAr[a].m_iEnt, tmp);
+        if (!ea || isBlanked(ea)) continue;
+        CKDReg2D ra;
+        if (!overlapReg(ea, this, ra)) continue;
+        ra.kExpand(1e-6);
+        for (int b = a + 1; b < m; ++b) {
+            if (found && nearAr[b].m_d > bound) break;
+            CZlEnt* eb = entOf(this, ents, nearAr[b].m_iEnt, tmp);
+            if (!eb || eb == ea) continue;
+            CKDReg2D rb;
+            if (!overlapReg(eb, this, rb) || !ra.kIsOverlap(rb)) continue;
+            tagDVT2D c;
+            double d = 0.0;
+            if (!nearestCross(ea, eb, *p, &c, &d) || !(d < bound)) continue;
+            found = true;
+            bound = d;
+            *out = c;
+            *i0 = nearAr[a].m_iEnt;
+            *i1 = nearAr[b].m_iEnt;
+        }
+    }
+    if (found && dist) *dist = bound;
+    return found ? 1 : 0;
+}
+
+int CZlEntGrp::czGetNearestSelfCrossPoint(const tagDVT2D* p, CZlEnt** ents, int n, const int* list,
+                                          tagDVT2D* out, int* outIndex, double* dist, CZlEnt* tmp) {
+    const Elig el(this);
+    bool found = false;
+    double bd = 0.0;
+    visit(ents, n, list, tmp, [&](CZlEnt* e, int i) {
+        if (!el.basic(e)) return;
+        tagDVT2D c;
+        double d = 0.0;
+        if (!e->czGetNearestSelfCrsPnt(p, c, &d) || (found && !(d < bd))) return;
+        found = true;
+        bd = d;
+        *out = c;
+        if (outIndex) *outIndex = i;
+    });
+    if (found && dist) *dist = bd;
+    return found ? 1 : 0;
+}
+
+int CZlEntGrp::czGetNearestSelfCrossPoint(const tagDVT2D* p, CZlEnt** ents, const _CKIdAr& nearAr,
+                                          tagDVT2D* out, int* outIndex, double* dist, CZlEnt* tmp) {
+    std::vector<int> list;
+    for (int k = 0; k < nearAr.GetSize(); ++k)
+        if (nearAr[k].m_iEnt >= 0) list.push_back(nearAr[k].m_iEnt);
+    return czGetNearestSelfCrossPoint(p, ents, int(list.size()), list.data(), out, outIndex, dist, tmp);
+}
+
+int CZlEntGrp::_ckGetNearestPointMiddle(const tagDVT2D* p, CZlEnt** ents, const _CKIdAr& nearAr,
+                                        CZlEnt** outEnt, int* outIndex, tagDVT2D* out, double* dist,
+                                        CZlEnt* tmp) {
+    const Elig el(this);
+    std::vector<int> list;
+    for (int k = 0; k < nearAr.GetSize(); ++k)
+        if (nearAr[k].m_iEnt >= 0) list.push_back(nearAr[k].m_iEnt);
+    bool found = false;
+    double bd = 0.0;
+    visit(ents, int(list.size()), list.data(), tmp, [&](CZlEnt* e, int i) {
+        if (!el.basic(e)) return;
+        tagDVT2D mids[8];
+        const int cnt = std::min(8, e->ckGetMiddleVts(mids));
+        double d = 0.0;
+        const int k = zlsnap::nearestOf(*p, mids, cnt, &d);
+        if (k < 0 || (found && !(d < bd))) return;
+        found = true;
+        bd = d;
+        *out = mids[k];
+        if (outEnt) *outEnt = e;
+        if (outIndex) *outIndex = i;
+    });
+    if (found && dist) *dist = bd;
+    return found ? 1 : 0;
+}
+
+int CZlEntGrp::_ckGetNearestPointCrossLnEx(const tagDVT2D* p, CZlEnt** ents, const _CKIdAr& nearAr,
+                                           tagDVT2D* out, int* i0, int* i1, double* dist) {
+    const Elig el(this);
+    bool found = false;
+    double bd = 0.0;
+    const int m = nearAr.GetSize();
+    for (int a = 0; a < m; ++a) {
+        CZlEnt* ea = ckGetEntAt(nearAr[a].m_iEnt);
+        if (!ea || !el.basic(ea)) continue;
+        for (int b = a + 1; b < m; ++b) {
+            CZlEnt* eb = ckGetEntAt(nearAr[b].m_iEnt);
+            if (!eb || !el.basic(eb)) continue;
+            tagZlLINE la = *lineOf(ea), lb = *lineOf(eb);
+            tagDVT2D c;
+            if (_kVecCalcCross2L(&la, &lb, &c, 0) <= 0) continue;
+            const double d = dist2(*p, c);
+            if (found && !(d < bd)) continue;
+            found = true;
+            bd = d;
+            *out = c;
+            *i0 = nearAr[a].m_iEnt;
+            *i1 = nearAr[b].m_iEnt;
+        }
+    }
+    if (found && dist) *dist = bd;
+    return found ? 1 : 0;
+}
+
+int CZlEntGrp::_ckSnapPointCrossEx(const tagDVT2D* p, tagDVT2D* out, int* indexes, double* dist) {
+    if (!_CKMVar::sm_bPmodeRegSw) return 0;
+    CZlEnt** ents = ckGetEntData();
+    CKIntAr cand;
+    if (_CKMVar::sm_bNaviLimit) {
+        std::vector<int32_t>& t = theTouchAr();
+        t.erase(std::remove_if(t.begin(), t.end(), [&](int32_t i) { return !ckGetEntAt(i); }), t.end());
+        for (int32_t i : t)
+            if (ckGetEntAt(i)->ckType() == kLine) cand.kInc(i);
+    } else {
+        cand = typeList(this, kLineTypes, 1);
+    }
+    if (cand.ckGetCn() < 2) return 0;
+    _CKIdAr nearAr;
+    if (!_ckGetAllNearPrjLines(p, ents, cand.ckGetCn(), cand.ckGetData(), nearAr, nullptr, nullptr) ||
+        nearAr.GetSize() < 2)
+        return 0;
+    tagDVT2D c;
+    double d = 0.0;
+    int i0 = -2, i1 = -2;
+    if (!_ckGetNearestPointCrossLnEx(p, ents, nearAr, &c, &i0, &i1, &d)) return 0;
+    if (dist) *dist = d;
+    if (d > _COSnapTolrStack::sm_dTolr2) return 0;
+    *out = c;
+    indexes[0] = i0;
+    indexes[1] = i1;
+    return 1;
+}
+
+namespace {
+
+// The nearest hit entity among the candidates, with the selection filter switch cleared.
+bool nearestHit(CZlEntGrp* g, const tagDVT2D* p, const CKIntAr& cand, CZlEnt* tmp, CZlEnt** e, int* idx) {
+    zlsnap::SelFilterOff off(g->thisDbBase());
+    return g->_ckGetAllNearObjs(p, g->ckGetEntData(), cand.ckGetCn(), cand.ckGetData(), nullptr, e, idx, tmp) != 0;
+}
+
+} // namespace
+
+int CZlEntGrp::_ckSnapPointOnEnt(const tagDVT2D* p, tagDVT2D* out, int* outIndex, double* dist) {
+    const CKIntAr cand = hitCandidates(this, kCurveTypes, int(std::size(kCurveTypes)));
+    CZlEnt* e = nullptr;
+    int idx = -2;
+    if (!nearestHit(this, p, cand, thisEntTmp(), &e, &idx)) return 0;
+    tagDVT2D q;
+    if (e->ckType() == kLine) {
+        const tagZlLINE* l = lineOf(e);
+        const double dx = l->vt[1].x - l->vt[0].x, dy = l->vt[1].y - l->vt[0].y;
+        const double len2 = dx * dx + dy * dy;
+        const double t = len2 > 0.0 ? ((p->x - l->vt[0].x) * dx + (p->y - l->vt[0].y) * dy) / len2 : 0.0;
+        q = t <= 0.0 ? l->vt[0] : t >= 1.0 ? l->vt[1] : tagDVT2D{l->vt[0].x + t * dx, l->vt[0].y + t * dy};
+    } else if (!e->ckGetNearPrjVt(p, &q)) {
+        return 0;
+    }
+    *out = q;
+    if (outIndex) *outIndex = idx;
+    if (dist) *dist = dist2(*p, q);
+    return 1;
+}
+
+int CZlEntGrp::_ckSnapPointExist(const tagDVT2D* p, tagDVT2D* out, int* outIndex, double* dist) {
+    CKIntAr cand;
+    ckRegClip(ckGetEntData(), ckGetEntCn(), nullptr, cand, &_COSnapTolrStack::sm_regBox, ckIsFilterDispOn(), 0);
+    tagDVT2D q;
+    int idx = -2;
+    double d = 0.0;
+    const int k = _ckGetNearestPointExist(ckGetEntData(), cand.ckGetCn(), cand.ckGetData(), p, &q, &idx, &d,
+                                          thisEntTmp());
+    if (!k) return 0;
+    if (dist) *dist = d;
+    if (d > _COSnapTolrStack::sm_dTolr2) return 0;
+    *out = q;
+    if (outIndex) *outIndex = idx;
+    return k;
+}
+
+int CZlEntGrp::_ckSnapPointMiddle(const tagDVT2D* p, tagDVT2D* out, int* outIndex, double* dist) {
+    const CKIntAr cand = hitCandidates(this, kMiddleTypes, int(std::size(kMiddleTypes)));
+    _CKIdAr nearAr;
+    {
+        zlsnap::SelFilterOff off(m_pBase);
+        _ckGetAllNearObjs(p, ckGetEntData(), cand.ckGetCn(), cand.ckGetData(), &nearAr, nullptr, nullptr,
+                          thisEntTmp());
+    }
+    if (nearAr.GetSize() == 0) return 0;
+    return _ckGetNearestPointMiddle(p, ckGetEntData(), nearAr, nullptr, outIndex, out, dist, nullptr) ? 1 : 0;
+}
+
+int CZlEntGrp::_ckSnapPointCenter(const tagDVT2D* p, tagDVT2D* out, int* outIndex, double* dist) {
+    const CKIntAr cand = hitCandidates(this, kCenterTypes, int(std::size(kCenterTypes)));
+    CZlEnt* e = nullptr;
+    int idx = -2;
+    if (!nearestHit(this, p, cand, thisEntTmp(), &e, &idx)) return 0;
+    tagDVT2D f[8];
+    if (e->ckGetFeatureVts(nullptr) <= 0 || e->ckGetFeatureVts(nullptr) > 8 || e->ckGetFeatureVts(f) <= 0) return 0;
+    tagDVT2D q;
+    if (dist) *dist = e->ckGetNearPrjVt(p, &q) ? dist2(*p, q) : dist2(*p, f[0]);
+    *out = f[0];
+    if (outIndex) *outIndex = idx;
+    return 1;
+}
+
+int CZlEntGrp::_ckSnapPointVcross(const tagDVT2D* p, tagDVT2D* out, int* outIndex, double* dist) {
+    const CKIntAr cand = hitCandidates(this, kLineTypes, 1);
+    CZlEnt* e = nullptr;
+    int idx = -2;
+    if (!nearestHit(this, p, cand, nullptr, &e, &idx)) return 0;
+    const tagZlLINE* l = lineOf(e);
+    const tagDVT2D last = m_pBase ? m_pBase->ckGetCurrentVt() : tagDVT2D{0.0, 0.0};
+    const double dx = l->vt[1].x - l->vt[0].x, dy = l->vt[1].y - l->vt[0].y;
+    const double len2 = dx * dx + dy * dy;
+    if (!(len2 > 0.0)) return 0;
+    const double t = ((last.x - l->vt[0].x) * dx + (last.y - l->vt[0].y) * dy) / len2;
+    *out = {l->vt[0].x + t * dx, l->vt[0].y + t * dy};
+    tagDVT2D q;
+    if (dist) *dist = e->ckGetNearPrjVt(p, &q) ? dist2(*p, q) : dist2(*p, *out);
+    if (outIndex) *outIndex = idx;
+    return 1;
+}
+
+int CZlEntGrp::_ckSnapPointCross(const tagDVT2D* p, tagDVT2D* out, int* indexes, CoGrpIdxAr& lists,
+                                 double* dist) {
+    const CKIntAr cand = hitCandidates(this, kCurveTypes, int(std::size(kCurveTypes)));
+    CZlEnt** ents = ckGetEntData();
+    CZlEnt* tmp = thisEntTmp();
+    const double t2 = _COSnapTolrStack::sm_dTolr2;
+    bool haveS = false, haveX = false;
+    tagDVT2D s, x;
+    int si = -2, x0 = -2, x1 = -2;
+    double ds = 0.0, dx = 0.0;
+    if (!_CKMVar::sm_bPmodeRegSw) {
+        haveS = czGetNearestSelfCrossPoint(p, ents, cand.ckGetCn(), cand.ckGetData(), &s, &si, &ds, tmp) &&
+                ds <= zlsnap::farCornerD2(*p);
+        haveX = _ckSnapPointCrossView(p, ents, cand.ckGetCn(), cand.ckGetData(), &x, &x0, &x1, &dx, tmp, 0, 0,
+                                      0.0) != 0;
+    } else {
+        _CKIdAr nearAr;
+        {
+            zlsnap::SelFilterOff off(m_pBase);
+            _ckGetAllNearObjs(p, ents, cand.ckGetCn(), cand.ckGetData(), &nearAr, nullptr, nullptr, tmp);
+        }
+        haveS = czGetNearestSelfCrossPoint(p, ents, nearAr, &s, &si, &ds, nullptr) && ds <= t2;
+        if (nearAr.GetSize() > 0 && lists.IsValid()) lists.coInc(this, nearAr);
+        if (nearAr.GetSize() >= 2)
+            haveX = _ckGetNearestPointCross(p, ents, nearAr, &x, &x0, &x1, &dx, nullptr) && dx <= t2;
+    }
+    if (haveS && (!haveX || ds < dx)) {
+        x = s;
+        x0 = x1 = si;
+        dx = ds;
+        haveX = true;
+    }
+    if (!haveX) return 0;
+    *out = x;
+    indexes[0] = x0;
+    indexes[1] = x1;
+    if (dist) *dist = dx;
+    return 1;
+}
+
+int CZlEntGrp::coNaviSnapPointGX(const tagDVT2D* p, tagDVT2D* out, _CZdSnap& r, CoGrpIdxAr& lists, int kind,
+                                 double* dist) {
+    const double t2 = _COSnapTolrStack::sm_dTolr2;
+    double d = dist ? *dist : t2 + 1e-6;
+    if (d > t2) d = t2 + 1e-6;
+    const bool clVis = coIsVisGrpCLine() != 0;
+    auto entOfList = [&](const CoGrpIdx& l, int k) -> CZlEnt* {
+        CZlEnt* e = l.m_pcGrp ? l.m_pcGrp->ckGetNaviEntAt(int(l[k])) : nullptr;
+        return (e && (clVis || !isCLine(e))) ? e : nullptr;
+    };
+    for (int i = 0; i < lists.GetSize(); ++i)
+        for (int j = i + 1; j < lists.GetSize(); ++j) {
+            const CoGrpIdx& li = lists[i];
+            const CoGrpIdx& lj = lists[j];
+            for (int a = 0; a < li.GetSize(); ++a) {
+                CZlEnt* ea = entOfList(li, a);
+                if (!ea) continue;
+                for (int b = 0; b < lj.GetSize(); ++b) {
+                    CZlEnt* eb = entOfList(lj, b);
+                    if (!eb) continue;
+                    tagDVT2D c;
+                    double dc = 0.0;
+                    if (!nearestCross(ea, eb, *p, &c, &dc)) continue;
+                    if (!(dc < d || (kind == 4 && dc <= t2))) continue;
+                    r.m_pcGrpSnap[0] = li.m_pcGrp;
+                    r.m_pcGrpSnap[1] = lj.m_pcGrp;
+                    r.m_iSnapEnt[0] = int(li[a]);
+                    r.m_iSnapEnt[1] = int(lj[b]);
+                    d = dc;
+                    *out = c;
+                    kind = 6;
+                }
+            }
+        }
+    if (kind == 6 && dist) *dist = d;
+    return kind;
+}

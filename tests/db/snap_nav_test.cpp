@@ -1,0 +1,254 @@
+// Navigation state, snap results, knot and group lists and the near-entity list.
+
+#include "select_support.h"
+
+#include "db/select/nav_state.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using seltest::SelDb;
+
+TEST(SnapNearList, KeepsOrderAndCapacity) {
+    _CKIdAr a;
+    a.m_nCap = 3;
+    EXPECT_EQ(a.coInc(10, 2.0), 0);
+    EXPECT_EQ(a.coInc(11, 1.0), 0);
+    EXPECT_EQ(a.coInc(12, 2.0), 2); // after the equal distance
+    EXPECT_EQ(a.coInc(13, 2.0), -1); // full, not below the largest
+    EXPECT_EQ(a.coInc(14, 1.0), 1);  // drops the largest, lands after the equal one
+    ASSERT_EQ(a.GetSize(), 3);
+    const int want[] = {11, 14, 10};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(a[i].m_iEnt, want[i]);
+    _CKIdAr d;
+    EXPECT_EQ(d.m_nCap, 100);
+    for (int i = 0; i < 100; ++i) d.coInc(i, 5.0);
+    EXPECT_EQ(d.coInc(100, 5.0), -1);
+    EXPECT_EQ(d.coInc(101, 4.0), 0);
+    EXPECT_EQ(d.GetSize(), 100);
+}
+
+TEST(SnapGroupLists, ValidityAndCopies) {
+    EXPECT_EQ(CoGrpIdxAr(1, 1).IsValid(), 0);
+    EXPECT_EQ(CoGrpIdxAr(0, 3).IsValid(), 0);
+    CoGrpIdxAr l(1, 3);
+    EXPECT_EQ(l.IsValid(), 1);
+    EXPECT_EQ(l.GetSize(), 0);
+    _CKIdAr n;
+    n.coInc(7, 3.0);
+    n.coInc(-1, 1.0);
+    l.coInc(nullptr, n);
+    ASSERT_EQ(l.GetSize(), 1);
+    ASSERT_EQ(l[0].GetSize(), 2);
+    EXPECT_EQ(int(l[0][0]), -1);
+    EXPECT_EQ(int(l[0][1]), 7);
+}
+
+class SnapNavi : public SelDb {
+protected:
+    std::vector<int32_t> touch;
+};
+
+TEST_F(SnapNavi, TouchListBoundAndUniqueness) {
+    _CZtNavi n;
+    n.ckSetTouchEntAr(&touch);
+    n.ckAddTouchEnt(1); // bound 0: nothing recorded
+    EXPECT_EQ(n.ckGetTouchCn(), 0);
+    n.ckSetTouchMax(5);
+    for (int i = 1; i <= 5; ++i) n.ckAddTouchEnt(i);
+    n.ckAddTouchEnt(3);
+    EXPECT_EQ(touch, (std::vector<int32_t>{1, 2, 3, 4, 5}));
+    n.ckAddTouchEnt(6);
+    EXPECT_EQ(touch, (std::vector<int32_t>{2, 3, 4, 5, 6}));
+    n.ckSetTouchMax(2);
+    EXPECT_EQ(touch, (std::vector<int32_t>{5, 6}));
+    n.ckSetTouchMax(0);
+    n.ckAddTouchEnt(9);
+    EXPECT_EQ(touch, (std::vector<int32_t>{5, 6}));
+}
+
+TEST_F(SnapNavi, SlotsFollowTheIndexConvention) {
+    add(seltest::line({0, 0}, {1, 0}));
+    CZlEnt* tmp = seltest::line({5, 5}, {6, 6});
+    grp()->ckSetEntTmp(tmp);
+    _CZdSnap r;
+    r.m_pcGrp = r.m_pcGrpSnap[0] = r.m_pcGrpSnap[1] = grp();
+    const struct {
+        int index;
+        CZlEnt* want;
+    } cases[] = {{0, at(0)}, {-1, tmp}, {1, nullptr}, {-2, nullptr}};
+    for (const auto& c : cases) {
+        for (int slot = 0; slot < 5; ++slot) {
+            r.m_iSnapEnt[slot] = c.index;
+            EXPECT_EQ(r.thisSnapEnt(slot), c.want) << c.index << " slot " << slot;
+        }
+    }
+    EXPECT_EQ(r.thisSnapEnt(5), nullptr);
+    r.m_iSnapEnt[0] = 0;
+    EXPECT_EQ(r.coGetSSEnt0(), nullptr); // nothing picked yet
+    r.m_nPickCn = 1;
+    EXPECT_EQ(r.coGetSSEnt0(), at(0));
+    r.m_pcGrpSnap[0] = nullptr;
+    EXPECT_EQ(r.coGetSSEnt0(), nullptr);
+    grp()->ckSetEntTmp(nullptr);
+    delete tmp;
+}
+
+TEST_F(SnapNavi, SnapEntitiesByKindAndGuides) {
+    _CZtNavi n;
+    n.m_pcGrp = grp();
+    n.m_pcGrpSnap[0] = n.m_pcGrpSnap[1] = grp();
+    n.m_iPmode = 1;
+    for (int s = 0; s < 5; ++s) n.m_iSnapEnt[s] = 10 + s;
+    struct Case {
+        int kind;
+        UINT guide, naviEnt;
+        std::vector<int> want;
+    };
+    const Case cases[] = {
+        {6, 0, 0, {10, 11}},  {12, 0, 0, {10, 11}}, {5, 0, 0, {10, 11}}, {2, 0, 0, {10}},
+        {4, 0, 0, {10}},      {13, 0, 0, {10}},     {3, 0, 0, {}},       {9, 0, 0, {}},
+        {3, 0, 4, {12}},      {2, 0, 0x100, {}},    {4, 0x10, 0, {10, 13}},
+        {2, 0x10 | 0x20 | 0x80, 0, {13, 14}},       {2, 0x80, 0, {11}},  {2, 0x80, 8, {12, 11}},
+    };
+    for (const Case& c : cases) {
+        n.m_iSnapKind = c.kind;
+        n.m_uGuide = c.guide;
+        n.m_uNaviEnt = c.naviEnt;
+        int idx[2] = {-9, -9};
+        CZlEntGrp* g[2] = {nullptr, nullptr};
+        const int cnt = n.czGetSnapEnts(idx, g);
+        ASSERT_EQ(cnt, int(c.want.size())) << "kind " << c.kind << " guide " << c.guide;
+        for (int i = 0; i < cnt; ++i) EXPECT_EQ(idx[i], c.want[size_t(i)]) << "kind " << c.kind;
+    }
+    n.m_iSnapKind = 6;
+    n.m_uGuide = 0;
+    n.m_uNaviEnt = 0;
+    n.m_iSnapEnt[1] = n.m_iSnapEnt[0];
+    int idx[2];
+    CZlEntGrp* g[2];
+    EXPECT_EQ(n.czGetSnapEnts(idx, g), 1);
+    n.m_iPmode = 0;
+    EXPECT_EQ(n.czGetSnapEnts(idx, g), 0);
+}
+
+TEST_F(SnapNavi, EmptyNaviKeepsHeldFirstPick) {
+    _CZtNavi n;
+    int refs[2] = {1, 2};
+    auto fill = [&] {
+        n.m_nPickCn = 1;
+        n.m_iSnapKind = 13;
+        n.m_uGuide = 0x30;
+        n.m_uNaviEnt = 0x100;
+        n.czSetNaviEntsRef(2, refs);
+        n.m_ktAr.coInc(grp(), 0, 1);
+    };
+    fill();
+    n.czEmptyNavi(1);
+    EXPECT_EQ(n.m_nPickCn, 1);
+    EXPECT_EQ(n.m_iSnapKind, 13);
+    EXPECT_EQ(n.m_uGuide, 0u);
+    EXPECT_EQ(n.m_uNaviEnt, 0u);
+    EXPECT_EQ(n.m_piRefEnt, nullptr);
+    EXPECT_EQ(n.m_ktAr.GetSize(), 0);
+    fill();
+    n.czEmptyNavi(0);
+    EXPECT_EQ(n.m_nPickCn, 0);
+    EXPECT_EQ(n.m_iSnapKind, 0);
+    fill();
+    n.m_nPickCn = 0;
+    n.czEmptyNavi(1);
+    EXPECT_EQ(n.m_iSnapKind, 0);
+}
+
+TEST_F(SnapNavi, NavigationEntityAndClassicMode) {
+    _CZtNavi n;
+    n.m_iSnapEnt[0] = 4;
+    n.m_pcGrpSnap[0] = grp();
+    int idx = -1;
+    CZlEntGrp* g = nullptr;
+    EXPECT_EQ(n.czGetNaviEnts(&idx, &g), 0);
+    n.m_uNaviEnt = 0x200;
+    EXPECT_EQ(n.czGetNaviEnts(&idx, &g), 1);
+    EXPECT_EQ(idx, 4);
+    EXPECT_EQ(g, nullptr);
+    n.m_uNaviEnt = 0x800;
+    EXPECT_EQ(n.czGetNaviEnts(&idx, &g), 1);
+    EXPECT_EQ(g, grp());
+    int refs[1] = {3};
+    n.czSetNaviEntsRef(1, refs);
+    EXPECT_EQ(n.czGetNaviEnts(&idx, &g), 0);
+    int cnt = 0;
+    EXPECT_EQ(n.czGetNaviEntsRef(&cnt), refs);
+    EXPECT_EQ(cnt, 1);
+
+    const int old = _CKMVar::sm_bAutoOld;
+    _CKMVar::sm_bAutoOld = 1;
+    n.m_iPmode = 1;
+    EXPECT_EQ(n.czIsAutoClassic(), 1);
+    n.m_iPmode = 2;
+    EXPECT_EQ(n.czIsAutoClassic(), 0);
+    _CKMVar::sm_bAutoOld = old;
+}
+
+TEST_F(SnapNavi, KnotListRegion) {
+    add(seltest::line({0, 0}, {2, 1}));
+    add(seltest::circle({10, 10}, 1));
+    CoGrpEntKtAr k;
+    CKDReg2D r;
+    EXPECT_EQ(k._coGetReg2D(&r), 0);
+    k.coInc(grp(), 0, 1);
+    CKIntAr ents, knots;
+    ents.kInc(1);
+    knots.kInc(0);
+    k.coInc(grp(), ents, knots);
+    ASSERT_EQ(k._coGetReg2D(&r), 1);
+    EXPECT_NEAR(r.vmin.x, 0.0, 1e-9);
+    EXPECT_NEAR(r.vmax.x, 11.0, 1e-9);
+    EXPECT_NEAR(r.vmax.y, 11.0, 1e-9);
+}
+
+TEST_F(SnapNavi, HighlightRegion) {
+    add(seltest::line({0, 0}, {2, 1}));
+    add(seltest::circle({10, 10}, 1));
+    _CZtNavi n;
+    n.m_pcGrp = n.m_pcGrpSnap[0] = n.m_pcGrpSnap[1] = grp();
+    n.m_iPmode = 1;
+    n.m_iSnapKind = 6;
+    n.m_iSnapEnt[0] = 0;
+    n.m_iSnapEnt[1] = 1;
+    CKDReg2D r;
+    ASSERT_EQ(n.czGetNaviReg2D(grp(), &r), 1);
+    EXPECT_NEAR(r.vmin.x, 0, 1e-9);
+    EXPECT_NEAR(r.vmax.y, 11, 1e-9);
+    // Guides: the same-X and same-Y points with the navigated point.
+    n.m_iSnapKind = 0;
+    n.m_uGuide = 0x30;
+    n.m_vtNavi = {-5, 3};
+    n.m_vtSameX = {-5, 20};
+    n.m_vtSameY = {4, 3};
+    ASSERT_EQ(n.czGetNaviReg2D(grp(), &r), 1);
+    EXPECT_NEAR(r.vmin.x, -5, 1e-9);
+    EXPECT_NEAR(r.vmax.y, 20, 1e-9);
+    // The knot list takes precedence; the navigation entity next.
+    n.m_ktAr.coInc(grp(), 1, 0);
+    ASSERT_EQ(n.czGetNaviReg2D(grp(), &r), 1);
+    EXPECT_NEAR(r.vmin.x, 9, 1e-9);
+    n.coClearEntKnts();
+    n.m_uNaviEnt = 0x100;
+    n.m_iSnapEnt[0] = 0;
+    ASSERT_EQ(n.czGetNaviReg2D(grp(), &r), 1);
+    EXPECT_NEAR(r.vmax.x, 2, 1e-9);
+    n.m_iSnapEnt[0] = 7; // names nothing
+    EXPECT_EQ(n.czGetNaviReg2D(grp(), &r), 0);
+    const int old = _CKMVar::sm_bAutoOld;
+    _CKMVar::sm_bAutoOld = 1;
+    n.m_iSnapEnt[0] = 0;
+    EXPECT_EQ(n.czGetNaviReg2D(grp(), &r), 0);
+    _CKMVar::sm_bAutoOld = old;
+}
+
+} // namespace
