@@ -19,6 +19,8 @@ const char* iconvName(int codePage) {
         return "CP949";
     case 950:
         return "CP950";
+    case 1361:
+        return "JOHAB";
     case 1252:
         return "CP1252";
     case 20127:
@@ -39,6 +41,8 @@ bool isDbcsTrailByte(uint8_t b, int codePage) {
         return (b >= 0x41 && b <= 0x5A) || (b >= 0x61 && b <= 0x7A) || (b >= 0x81 && b <= 0xFE);
     case 950:
         return (b >= 0x40 && b <= 0x7E) || (b >= 0xA1 && b <= 0xFE);
+    case 1361:
+        return (b >= 0x31 && b <= 0x7E) || (b >= 0x81 && b <= 0xFE);
     default:
         return false;
     }
@@ -143,6 +147,8 @@ bool isDbcsLeadByte(uint8_t b, int codePage) {
     case 949:
     case 950:
         return b >= 0x81 && b <= 0xFE;
+    case 1361:
+        return (b >= 0x84 && b <= 0xD3) || (b >= 0xD8 && b <= 0xDE) || (b >= 0xE0 && b <= 0xF9);
     default:
         return false;
     }

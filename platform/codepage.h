@@ -28,7 +28,7 @@ QString toUnicode(QByteArrayView bytes, int codePage = CP_SJIS);
 // True when the byte starts a double-byte character in the code page.
 bool isDbcsLeadByte(uint8_t b, int codePage = CP_SJIS);
 
-// True when iconv knows the code page on this machine (932 always; 936/949/950 usually).
+// True when iconv knows the code page on this machine (932 always; 936/949/950/1361 usually).
 bool isCodePageAvailable(int codePage);
 
 } // namespace plat
