@@ -525,7 +525,6 @@ int CZlBase::coGetColorUsedMap(BYTE* map, int withRefs) { return m_pGrpRoot->coG
 int CZlBase::ckDrawOLEServer(CKDC* dc) { return m_pGrpEd->ckDrawOLEServer(dc); }
 
 // The text and symbol kinds come with their own parts of the library.
-int CZlBase::ckCalAngle0_TextBox(const char16_t*, _CZlFont*, CKDReg2D*) { return 0; }
 int CZlBase::ckGetDTxPnt2SymbCn(int) { return 0; }
 int CZlBase::ckGetDim2CompCn(int) { return 0; }
 
