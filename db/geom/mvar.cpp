@@ -11,22 +11,22 @@ double _CKMVar::sm_sin45 = 0.0;
 double _CKMVar::sm_sinT[181] = {};
 int _CKMVar::sm_bV4PiwCnvMode = 0;
 int _CKMVar::sm_bMustHasCrossP = 0;
-int _CKMVar::sm_bAutoExExist = 0;
-int _CKMVar::sm_bAutoExMiddle = 0;
+int _CKMVar::sm_bAutoExExist = 1;
+int _CKMVar::sm_bAutoExMiddle = 1;
 int _CKMVar::sm_nNaviLimit = 5;
 int _CKMVar::sm_nPrmCharSz = 0;
 int _CKMVar::sm_nLenPrecision = 6;
 int _CKMVar::sm_nAngPrecision = 6;
 int _CKMVar::sm_nCalcPrecision = 6;
-int _CKMVar::sm_iPmode = 0;
+int _CKMVar::sm_iPmode = 1;
 int _CKMVar::sm_bGridForceDraw = 0;
 std::atomic<int> _CKMVar::sm_bDxfInterrupt{0};
 int _CKMVar::sm_bUseOpenDirectIF = 0;
 
 void _CKMVar::_ckResetCurveSwitches() {
     sm_bMustHasCrossP = 0;
-    sm_bAutoExExist = 0;
-    sm_bAutoExMiddle = 0;
+    sm_bAutoExExist = 1;
+    sm_bAutoExMiddle = 1;
 }
 
 void _CKMVar::_ckInitConsts() {
