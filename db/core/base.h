@@ -46,6 +46,9 @@ public:
     // The font file of the older version.
     static QString sm_V40FontFile;
     static QString& _theV40FontFile() { return sm_V40FontFile; }
+    // Which SXF library the exchange calls: non-zero the feature-comment one, 0 the AP202 one
+    // (db/sxf/sxf_binding.cpp). Set by every caller before it reads or writes a file.
+    static int sm_bSXF_APIMode;
 
     // A new database with an empty root group that is also the edited group; reads the
     // printer resolution.

@@ -99,6 +99,8 @@ TEST(CurveCirc, AlignmentPointsFollowTheSnapSwitches) {
     SwitchGuard guard;
     CZlCirc c(P(0, 0), 2);
     tagDVT2D out[3];
+    _CKMVar::sm_bAutoExExist = 0;
+    _CKMVar::sm_bAutoExMiddle = 0;
     EXPECT_EQ(c.czGetAlignXVts(out), 0);
     _CKMVar::sm_bAutoExMiddle = 1;
     EXPECT_EQ(c.czGetAlignXVts(out), 2);

@@ -114,6 +114,7 @@ TEST(CurveLine, AlignmentFeatureAndMiddlePoints) {
     SwitchGuard guard;
     CZlLine l({}, P(0, 0), P(4, 2));
     tagDVT2D out[3];
+    _CKMVar::sm_bAutoExMiddle = 0;
     EXPECT_EQ(l.czGetAlignXVts(out), 2);
     EXPECT_EQ(l.czGetAlignYVts(nullptr), 2);
     _CKMVar::sm_bAutoExMiddle = 1;
