@@ -600,6 +600,13 @@ public:
     // identifier; -1 when none.
     int ckFindCloneZlEnt(CZlEnt* ent, int hint, UINT mode);
 
+    // --- curves to arcs (db/geom/to_arc.cpp) ---
+    // Converts the selected ovals, elliptic arcs and NURBS curves (ckIsToArcAble), in selection
+    // order up to the first index outside the group, into arcs and lines added to the root
+    // group (_kToArc); the converted entities keep their flags (and stay selected), the others
+    // are deselected. The arguments are not read. The number of entities added.
+    int ckToArc(int* unused1, CZlEnt** unused2);
+
     // --- properties ---
     // Empties out, then copies the first selected entity's properties into it. 0 with no
     // selection or one selected entity without properties; 1 when one selected entity has

@@ -1,7 +1,9 @@
 #include "db/geom/vec_algebra.h"
 
+#include "db/geom/geom_band.h"
 #include "db/geom/vec_calc.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -183,8 +185,12 @@ int _kCalcCirc2PR(const tagDVT2D* p1, const tagDVT2D* p2, double r, tagDVT2D* ce
     const double h2 = h.x * h.x + h.y * h.y;
     if (h2 < kCirc2PRSameZero) return 0;
     double s = r * r - h2;
-    if (s < -kCirc2PRTangentBand) return 0;
-    if (s < kCirc2PRTangentBand) s = 0.0;
+    // The band follows r^2 below 1 mm and stays above the rounding of s.
+    const double mag = std::max(geomband::magnitude(*p1), geomband::magnitude(*p2));
+    const double band =
+        std::max(geomband::area(kCirc2PRTangentBand, std::fabs(r)), geomband::roundingSq(std::fabs(r), mag));
+    if (s < -band) return 0;
+    if (s < band) s = 0.0;
     const tagDVT2D n = _kVecCalcRotVec(kHalfPi, &h);
     const tagDVT2D u = _kVecCalcUnitVec(&n);
     const double k = std::sqrt(s);

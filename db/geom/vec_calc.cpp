@@ -35,7 +35,8 @@ constexpr double kTouchOvalStep = 10.0;
 constexpr double kCross2CirTangent = 1e-6;
 // kVecCalcCrossLnCr: centre on the line; touching band.
 constexpr double kCrossLnCrTol = 1e-6;
-// kVecCalcCross2Lin: end coincidence and term zeroing; determinant and shared ends.
+// kVecCalcCross2Lin: end coincidence and term zeroing; determinant and shared ends (for lines
+// of 1 mm and more; shorter lines scale them by their lengths).
 constexpr double kCross2LinEndTol = 1e-8;
 constexpr double kCross2LinDetTol = 1e-6;
 // kCalcCirc3Pts: collinear points.
@@ -257,14 +258,17 @@ int kVecCalcCross2Lin(const tagDVT2D* l1, const tagDVT2D* l2, tagDVT2D* out) {
     const tagDVT2D u1 = _kVecCalcSubVec(&l1[1], &B);
     const tagDVT2D w0 = _kVecCalcSubVec(&l2[0], &B);
     const tagDVT2D w1 = _kVecCalcSubVec(&l2[1], &B);
-    const double A1 = zeroBelow(u1.y - u0.y, kCross2LinEndTol);
-    const double B1 = zeroBelow(u0.x - u1.x, kCross2LinEndTol);
+    // The bands follow the lengths of lines shorter than 1 mm.
+    const double s1 = std::min(1.0, std::hypot(u1.x - u0.x, u1.y - u0.y));
+    const double s2 = std::min(1.0, std::hypot(w1.x - w0.x, w1.y - w0.y));
+    const double A1 = zeroBelow(u1.y - u0.y, kCross2LinEndTol * s1);
+    const double B1 = zeroBelow(u0.x - u1.x, kCross2LinEndTol * s1);
     const double C1 = u1.x * u0.y - u1.y * u0.x;
-    const double A2 = zeroBelow(w1.y - w0.y, kCross2LinEndTol);
-    const double B2 = zeroBelow(w0.x - w1.x, kCross2LinEndTol);
+    const double A2 = zeroBelow(w1.y - w0.y, kCross2LinEndTol * s2);
+    const double B2 = zeroBelow(w0.x - w1.x, kCross2LinEndTol * s2);
     const double C2 = w1.x * w0.y - w1.y * w0.x;
     const double det = A1 * B2 - B1 * A2;
-    if (std::fabs(det) >= kCross2LinDetTol) {
+    if (det != 0.0 && std::fabs(det) >= kCross2LinDetTol * s1 * s2) {
         const tagDVT2D p{(B1 * C2 - B2 * C1) / det + B.x, (A2 * C1 - A1 * C2) / det + B.y};
         if (!finite(p)) return 0; // beyond the range of doubles
         *out = p;
@@ -272,12 +276,13 @@ int kVecCalcCross2Lin(const tagDVT2D* l1, const tagDVT2D* l2, tagDVT2D* out) {
     }
     // Parallel: only lines that continue each other from a shared end have a crossing.
     static const int kPairs[4][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+    const double endTol = kCross2LinDetTol * std::min(s1, s2);
     for (const auto& pr : kPairs) {
         const tagDVT2D& P = l1[pr[0]];
-        if (kDistance2D(&P, &l2[pr[1]]) >= kCross2LinDetTol) continue;
+        if (kDistance2D(&P, &l2[pr[1]]) >= endTol) continue;
         const tagDVT2D& O1 = l1[1 - pr[0]];
         const tagDVT2D& O2 = l2[1 - pr[1]];
-        if (kDistance2D(&O1, &O2) < kCross2LinDetTol) return 0;
+        if (kDistance2D(&O1, &O2) < endTol) return 0;
         if ((O1.x - P.x) * (O2.x - P.x) + (O1.y - P.y) * (O2.y - P.y) < 0.0) {
             *out = P;
             return 1;

@@ -22,9 +22,10 @@ constexpr double kExactZero = 1e-200;
 // C; writes the distance from P into *d. P must differ from C by at least kExactZero.
 tagDVT2D circleFoot(const tagDVT2D& C, double R, const tagDVT2D& P, bool far, double* d) {
     const double e = kDistance2D(&C, &P);
-    const double k = (far ? e + R : e - R) / e;
     *d = far ? e + R : std::fabs(e - R);
-    return {P.x + k * (C.x - P.x), P.y + k * (C.y - P.y)};
+    // Taken from the centre, so that the digits of a far P do not reach the foot.
+    const double k = (far ? -R : R) / e;
+    return {C.x + k * (P.x - C.x), C.y + k * (P.y - C.y)};
 }
 
 double distCirc(const tagDVT2D& C, double R, const tagDVT2D* P1, const tagDVT2D* P2, tagDVT2D* out, double* d,
