@@ -408,6 +408,79 @@ public:
     // Its selected entities; 0 when none is selected.
     int czCopySelTrans(CZlBase* source, const CKTrans& tr, UINT flags);
 
+    // --- copies and arrays (db/edit/ops/copy.cpp) ---
+    // Actions without undo. Each copy of a listed entity is appended at the end of the group
+    // in list order; it keeps only flag bits 0, 13 and 15 and loses its drawing groups
+    // unless _CKMVar::sm_bHoldGrp is set. A listed symbol takes along the listed members
+    // that follow it (a member run may skip unlisted members); a copy that is no such member
+    // loses bit 15 and its symbol byte. Entities that cannot be copied are left out. A list
+    // naming an index outside the group makes nothing and gives 0, else 1. With select the
+    // copies that are no members are selected.
+    int _ckCopyMov(int n, const int* list, double dx, double dy, int select);
+    // Relative: the source's layer plus layer, kept within 1..255 (with show the resulting
+    // layer is shown); else layer, kept within 1..255 (with show shown once first).
+    int _ckCopyLayer(int n, const int* list, int layer, int relative, int show);
+    int _ckCopyScale(int n, const int* list, const tagDVT2D* base, double f);
+    // Rotation about base, then the move when one is given.
+    int _ckCopyRot(int n, const int* list, const tagDVT2D* base, double sin, double cos,
+                   const tagDVT2D* move = nullptr);
+    // Mirrors about the horizontal (mirrorY) and vertical (mirrorX) line through base, scale
+    // and rotation (radians) about base, then the move.
+    int _ckCopyTrans(int n, const int* list, const tagDVT2D* base, const tagDVT2D* move, double f, double angle,
+                     int mirrorY, int mirrorX, int select);
+    // Plain copies without the symbol rule, each in its own identifier bracket.
+    int _ckCopyMov_(int n, const int* list, double dx, double dy);
+    int _ckCopyRot_(int n, const int* list, const tagDVT2D* base, double sin, double cos,
+                    const tagDVT2D* move = nullptr);
+    // The same inside the identifier bracket, nothing selected.
+    int ckCopyMov(int n, const int* list, double dx, double dy);
+    int ckCopyLayer(int n, const int* list, int layer, int relative, int show);
+    int ckCopyScale(int n, const int* list, const tagDVT2D* base, double f);
+    int ckCopyRot(int n, const int* list, const tagDVT2D* base, double sin, double cos,
+                  const tagDVT2D* move = nullptr);
+    // Mirror about the line through p1 and p2; two equal points copy nothing.
+    int ckCopyMirror(int n, const int* list, const tagDVT2D* p1, const tagDVT2D* p2);
+    int ckCopyTrans(int n, const int* list, const tagDVT2D* base, const tagDVT2D* move, double f, double angle,
+                    int mirrorY, int mirrorX);
+    // Arrays, one bracketed pass per set: number sets moved by i * (dx, dy); a grid of
+    // columns x rows less the originals; number sets turned by i * step (radians) about base.
+    int ckCopyMovArray(int n, const int* list, int number, double dx, double dy, int select);
+    int ckCopyArrayRect(int n, const int* list, int columns, int rows, double dx, double dy);
+    int ckCopyRotArray(int n, const int* list, int number, const tagDVT2D* base, double step);
+    // Undoable copies, one step each (child: the step joins the preceding one), on the list
+    // or the sorted selection; 0 and nothing recorded or changed for an empty list or
+    // selection, an index outside the group, values that are not finite, a rotation that is
+    // no unit (sin, cos) pair, an array that makes no copy or too many, or a step that cannot
+    // begin. The backup marks move from the previous copies to the last set made.
+    int ckCmdCopyMov(const tagDVT2D& move, int child, const CKIntAr* list = nullptr);
+    int ckCmdCopyRot(const tagDVT2D& base, double sin, double cos, int child, const tagDVT2D* move = nullptr,
+                     const CKIntAr* list = nullptr);
+    int ckCmdCopyMirror(const tagDVT2D pts[2], int child, const CKIntAr* list = nullptr);
+    int ckCmdCopyMovArray(int number, const tagDVT2D& step, int child, const CKIntAr* list = nullptr);
+    int ckCmdCopyRotArray(int number, const tagDVT2D& base, double step, int child, const CKIntAr* list = nullptr);
+    int ckCmdCopyArrayRect(int columns, int rows, const tagDVT2D& step, int child, const CKIntAr* list = nullptr);
+    int ckCmdCopyScale(const tagDVT2D& base, double f, int child, const CKIntAr* list = nullptr);
+    int ckCmdCopyLayer(int layer, int relative, int show, int child, const CKIntAr* list = nullptr);
+    // Moved copies scaled about base after the move; 0 as well when a listed entity cannot
+    // be copied (its undo removes as many entities as the list holds).
+    int ckCmdCopyMagnify(const tagDVT2D& move, const tagDVT2D& base, double f, int child,
+                         const CKIntAr* list = nullptr);
+    int ckCmdCopyTrans(const tagDVT2D& base, const tagDVT2D& move, double f, double angle, int mirrorY, int mirrorX,
+                       int child, const CKIntAr* list = nullptr);
+    // Selection-backup marks (bit 11) while _CKMVar::sm_nMode_SelRestore is on: clears them
+    // from every entity, or sets them on first .. first + count - 1, as one step each;
+    // whether the step began (set: 1 without step when first is past the end).
+    int ckCmdClearSelBackupBit(int child);
+    int ckCmdSetSelBackupBit(int first, int count, int child);
+    // In selection-restore mode 1 the backup becomes the entities marked with bit 11
+    // (restorable when there is one).
+    void _ckRecountBackupSel();
+    // Bracket of appended entities: notes the identifier counter, the entity count and the
+    // parametric count, and records parametric entities appended while withParams is set;
+    // the end drops the parameter-point tables of the entities appended in between.
+    void ckAppendEntID_Begin(int withParams);
+    void ckAppendEntID_End();
+
     // --- deleting, inserting and splitting (db/edit/ops/ent_grp_del.cpp) ---
     // Index lists of the edits are the caller's or, when null, the sorted selection; an index
     // outside the group fails the edit before anything changes.

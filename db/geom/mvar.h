@@ -62,7 +62,11 @@ public:
     static std::atomic<int> sm_bDxfInterrupt;
     // While set, the DXF bridge works through the PDF/DXF library instead of the engine.
     static int sm_bUseOpenDirectIF;
-    // Puts the three curve switches back to 0 (tests).
+    // While set, copies keep their drawing groups (db/edit/ops/copy.cpp).
+    static int sm_bHoldGrp;
+    // Selection-restore mode: non-zero keeps the backup selection in bit 11 of the entities.
+    static int sm_nMode_SelRestore;
+    // Puts the three curve switches back to their start values (tests).
     static void _ckResetCurveSwitches();
 
     // Sets the three angle constants and fills the sine table (part of loading the environment).

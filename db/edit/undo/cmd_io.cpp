@@ -54,6 +54,13 @@ void writeList(plat::CFile* f, int n, const int* v) {
     writeI32s(f, n, v);
 }
 
+void writeField(plat::CFile* f, const tagDVT2D& p) { writePt(f, p); }
+void writeField(plat::CFile* f, double v) { writeF64(f, v); }
+void writeField(plat::CFile* f, int32_t v) { writeI32(f, v); }
+void readField(plat::CFile* f, tagDVT2D& p) { p = readPt(f); }
+void readField(plat::CFile* f, double& v) { v = readF64(f); }
+void readField(plat::CFile* f, int32_t& v) { v = readI32(f); }
+
 uint8_t readU8(plat::CFile* f) {
     uint8_t v;
     readExact(f, &v, 1);

@@ -41,6 +41,23 @@ int readCount(plat::CFile* f, int minBytesEach);
 // handed to entities that need it.
 CZlEnt* readEnt(plat::CFile* f, CZilDocBase* doc, CZlEntGrp* grp);
 
+// The values of a parameter block whose fields(f) visits them in stored order (points,
+// doubles, i32 values), written and read back in that order.
+void writeField(plat::CFile* f, const tagDVT2D& p);
+void writeField(plat::CFile* f, double v);
+void writeField(plat::CFile* f, int32_t v);
+void readField(plat::CFile* f, tagDVT2D& p);
+void readField(plat::CFile* f, double& v);
+void readField(plat::CFile* f, int32_t& v);
+template <class P>
+void writeFields(plat::CFile* f, P& block) {
+    block.fields([f](auto& v) { writeField(f, v); });
+}
+template <class P>
+void readFields(plat::CFile* f, P& block) {
+    block.fields([f](auto& v) { readField(f, v); });
+}
+
 // Raises CFileException(invalidFile) for the file.
 [[noreturn]] void fail(plat::CFile* f);
 

@@ -85,25 +85,6 @@ int CKCmdTransform::withRegions(CZlEntGrp& grp, const std::vector<int>& list, in
 
 // ---- the parameter blocks ----
 
-namespace {
-
-void writeField(plat::CFile* f, const tagDVT2D& p) { zlundo::writePt(f, p); }
-void writeField(plat::CFile* f, double v) { zlundo::writeF64(f, v); }
-void readField(plat::CFile* f, tagDVT2D& p) { p = zlundo::readPt(f); }
-void readField(plat::CFile* f, double& v) { v = zlundo::readF64(f); }
-
-} // namespace
-
-template <class P>
-void TCKCmdTransform<P>::writeParams(void* data) {
-    static_cast<P*>(data)->fields([this](auto& v) { writeField(m_pFile, v); });
-}
-
-template <class P>
-void TCKCmdTransform<P>::readParams() {
-    m_p.fields([this](auto& v) { readField(m_pFile, v); });
-}
-
 template <>
 int CKCmdMove::apply(CZlEntGrp& grp, const std::vector<int>& list, bool forward) {
     const double s = forward ? 1.0 : -1.0;
@@ -216,21 +197,12 @@ int CKCmdMoveLayer::ckUndo(CKCmdKnot& knot) { return replay(knot, false); }
 
 int CKCmdMoveLayer::ckRedo(CKCmdKnot& knot) { return replay(knot, true); }
 
-// ---- copies (not recorded yet) ----
-
-int CKCmdCopyPending::ckOnOpeBegin(void*) { return 0; }
-int CKCmdCopyPending::ckUndo(CKCmdKnot&) { return 0; }
-int CKCmdCopyPending::ckRedo(CKCmdKnot&) { return 0; }
-
 namespace {
-
-CKCmd* makeCopyPending(CKCmdTree* tree, USHORT type) { return new CKCmdCopyPending(tree, type); }
 
 const CKCmdRegistrar registerMove({CKCmdMove::kType}, &_ckMakeCmdOf<CKCmdMove>);
 const CKCmdRegistrar registerRotate({CKCmdRotate::kType}, &_ckMakeCmdOf<CKCmdRotate>);
 const CKCmdRegistrar registerMirror({CKCmdMirror::kType}, &_ckMakeCmdOf<CKCmdMirror>);
 const CKCmdRegistrar registerScale({CKCmdScale::kType}, &_ckMakeCmdOf<CKCmdScale>);
 const CKCmdRegistrar registerMoveLayer({CKCmdMoveLayer::kType}, &_ckMakeCmdOf<CKCmdMoveLayer>);
-const CKCmdRegistrar registerCopies({11, 12, 13, 14, 15, 16, 17, 18}, &makeCopyPending);
 
 } // namespace

@@ -1,8 +1,8 @@
 #pragma once
 // Undo records of the geometric edits of a set of entities: move (4), rotate (5), mirror (6),
 // scale (7) and layer change (8) store their parameters and the index list; undo applies the
-// inverse to the listed entities, redo the change again; no redo data. The copy records
-// (11 to 18) refuse to record until the copy edits exist: their begin, undo and redo fail.
+// inverse to the listed entities, redo the change again; no redo data. The copy records are
+// in db/edit/undo/cmd_copy.h.
 //
 // Layouts in the scratch file (pt: two f64; L: i32 n, then n i32 indexes):
 //   4  pt move; L
@@ -13,6 +13,7 @@
 // A record given no list takes the group's selection (in selection order).
 
 #include "db/edit/undo/cmd.h"
+#include "db/edit/undo/cmd_io.h"
 #include "db/geom/dvt2d.h"
 
 #include <cstdint>
@@ -87,6 +88,15 @@ struct CKCmdMoveTransParam {
     int32_t mirrorY;
     int32_t mirrorX;
     const CKIntAr* list;
+    template <class F>
+    void fields(F f) {
+        f(base);
+        f(move);
+        f(factor);
+        f(angle);
+        f(mirrorY);
+        f(mirrorX);
+    }
 };
 
 // What the transform records share: the parameters, then the index list.
@@ -135,6 +145,16 @@ protected:
     P m_p{}; // the parameters read back
 };
 
+template <class P>
+void TCKCmdTransform<P>::writeParams(void* data) {
+    zlundo::writeFields(m_pFile, *static_cast<P*>(data));
+}
+
+template <class P>
+void TCKCmdTransform<P>::readParams() {
+    zlundo::readFields(m_pFile, m_p);
+}
+
 using CKCmdMove = TCKCmdTransform<CKCmdMoveParam>;
 using CKCmdRotate = TCKCmdTransform<CKCmdRotateParam>;
 using CKCmdMirror = TCKCmdTransform<CKCmdMirrorParam>;
@@ -163,18 +183,4 @@ public:
 
 private:
     int replay(CKCmdKnot& knot, bool forward);
-};
-
-// The copy records: no step is recorded until the copy edits exist.
-class CKCmdCopyPending : public CKCmd {
-public:
-    CKCmdCopyPending(CKCmdTree* tree, USHORT type) : CKCmd(tree), m_wType(type) {}
-    USHORT ckType() override { return m_wType; }
-    // 0: nothing is recorded.
-    int ckOnOpeBegin(void* data) override;
-    int ckUndo(CKCmdKnot& knot) override;
-    int ckRedo(CKCmdKnot& knot) override;
-
-private:
-    USHORT m_wType;
 };
