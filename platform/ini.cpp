@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -828,6 +829,60 @@ bool iniWriteSection(const QString& fileName, const QString& section, const QStr
             edits.insert(d.lines.size(), add);
         }
         return true;
+    });
+}
+
+bool iniWriteStrings(const QString& fileName, const QList<IniValue>& values) {
+    // Grouped by section in the order first named; a key named twice keeps its last value.
+    struct Group {
+        QString section;
+        QStringList keys, values;
+    };
+    std::vector<Group> groups;
+    for (const IniValue& v : values) {
+        if (!validSection(v.section) || !validKey(v.key)) return false;
+        auto g = std::find_if(groups.begin(), groups.end(), [&](const Group& x) {
+            return x.section.compare(v.section, Qt::CaseInsensitive) == 0;
+        });
+        if (g == groups.end()) g = groups.insert(groups.end(), Group{v.section, {}, {}});
+        const QStringView k = trimBlanks(v.key);
+        qsizetype i = 0;
+        while (i < g->keys.size() && trimBlanks(g->keys[i]).compare(k, Qt::CaseInsensitive) != 0) ++i;
+        if (i == g->keys.size()) {
+            g->keys << v.key;
+            g->values << singleLine(v.value);
+        } else {
+            g->values[i] = singleLine(v.value);
+        }
+    }
+    return modify(fileName, [&](const IniDoc& d, Edits& edits) {
+        bool changed = false;
+        std::map<size_t, QStringList> inserts; // one insertion per place keeps the order
+        QStringList newSections;               // after the keys added to a last section
+        for (const Group& g : groups) {
+            const int s = findSection(d, g.section);
+            QStringList added;
+            for (qsizetype i = 0; i < g.keys.size(); ++i) {
+                const QString line = g.keys[i] + QLatin1Char('=') + g.values[i];
+                const int at = s < 0 ? -1 : findKeyIn(d, s, g.keys[i]);
+                if (at < 0) {
+                    added << line;
+                    continue;
+                }
+                const QString text = lineText(d, size_t(at));
+                const QString wanted = classify(text).name(text).toString() + QLatin1Char('=') + g.values[i];
+                if (text == wanted) continue;
+                edits.rewrite(size_t(at), wanted);
+                changed = true;
+            }
+            if (added.isEmpty()) continue;
+            if (s < 0) newSections << QLatin1Char('[') + g.section + QLatin1Char(']') << added;
+            else inserts[insertionPoint(d, size_t(s))] += added;
+            changed = true;
+        }
+        if (!newSections.isEmpty()) inserts[d.lines.size()] += newSections;
+        for (auto& [at, lines] : inserts) edits.insert(at, std::move(lines));
+        return changed;
     });
 }
 

@@ -50,6 +50,13 @@ bool iniWriteSection(const QString& fileName, const QString& section, const QStr
 // Sets a value, creating the key, the section and the file as needed.
 bool iniWriteString(const QString& fileName, const QString& section, const QString& key,
                     const QString& value);
+// Several values in one rewrite of the file, each set as iniWriteString sets it (a key named
+// twice takes its last value); sections the file lacks are added at its end in the order first
+// named. Nothing is written when one name is invalid.
+struct IniValue {
+    QString section, key, value;
+};
+bool iniWriteStrings(const QString& fileName, const QList<IniValue>& values);
 // Removes a key; true also when it was absent.
 bool iniDeleteKey(const QString& fileName, const QString& section, const QString& key);
 // Removes a section with all its lines; true also when it was absent.

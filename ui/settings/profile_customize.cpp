@@ -3,6 +3,7 @@
 #include "platform/ini.h"
 #include "res/zil_res.h"
 #include "ui/settings/app_profile.h"
+#include "ui/settings/profile_scan.h"
 #include "ui/settings/ui_path_state.h"
 #include "ui/settings/ui_paths.h"
 #include "ui/settings/wide_conv.h"
@@ -31,29 +32,10 @@ QString numbered(QStringView key, int n) {
     return key.toString() + QString::number(n);
 }
 
-// Scans "%d,%d,%d" as swscanf does: each number after optional blanks, the commas exactly;
-// numbers not reached stay 0. Returns how many were read.
+// Scans "%d,%d,%d" as swscanf does; numbers not reached stay 0. Returns how many were read.
 int scanThreeInts(QStringView text, int out[3]) {
     out[0] = out[1] = out[2] = 0;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    for (int k = 0; k < 3; ++k) {
-        if (k > 0) {
-            if (i >= n || text[i] != u',') return k;
-            ++i;
-        }
-        while (i < n && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\r' || text[i] == u'\n'))
-            ++i;
-        qsizetype j = i;
-        if (j < n && (text[j] == u'+' || text[j] == u'-')) ++j;
-        const qsizetype digitsStart = j;
-        while (j < n && text[j] >= u'0' && text[j] <= u'9')
-            ++j;
-        if (j == digitsStart) return k;
-        out[k] = tvui::wtoi(text.mid(i, j - i));
-        i = j;
-    }
-    return 3;
+    return tvui::scanInts(text, u',', out, 3);
 }
 
 QString readEnvironFile(QStringView file, const char16_t* key, const char16_t* defaultName) {
