@@ -528,13 +528,3 @@ int CZlBase::ckDrawOLEServer(CKDC* dc) { return m_pGrpEd->ckDrawOLEServer(dc); }
 int CZlBase::ckGetDTxPnt2SymbCn(int) { return 0; }
 int CZlBase::ckGetDim2CompCn(int) { return 0; }
 
-// ---- exchange tables ----
-
-void CZlBase::ckClearSXFCvTab() {
-    for (std::vector<UINT>& a : m_sxfUInts) a.clear();
-    m_sxfPtrMap.clear();
-    m_sxfStrMap1.clear();
-    m_sxfStrMap2.clear();
-    m_sxfStrs.clear();
-    m_sxfStrMap3.clear();
-}

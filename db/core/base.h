@@ -10,12 +10,14 @@
 #include "db/core/tv_base.h"
 #include "db/geom/dvt2d.h"
 #include "db/geom/reg2d.h"
+#include "db/sxf/sxf_tables.h"
 #include "platform/win_types.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -354,8 +356,8 @@ public:
     int ckGetDim2CompCn(int mode);
 
     // --- exchange tables ---
-    // Empties the exchange tables of the SXF writer and reader.
-    void ckClearSXFCvTab();
+    // Empties every SXF conversion table and map (flag 0 after reading, 1 after writing).
+    void ckClearSXFCvTab(int flag);
 
     // --- native drawing file (db/file/native/container.cpp) ---
     // Writes the whole drawing as the target revision from the file's position: the tag
@@ -402,13 +404,28 @@ public:
     int32_t m_bSepBlock = 0;   // separate blocks after reading
     int32_t m_bNativeFile = 1; // the file being opened is a native drawing
     int32_t m_dwSepFlags = 0;  // bit 0: a separation took place
-    // SXF exchange tables.
-    std::vector<UINT> m_sxfUInts[5];
-    QHash<void*, void*> m_sxfPtrMap;
-    QHash<QString, void*> m_sxfStrMap1;
-    QHash<QString, void*> m_sxfStrMap2;
-    QStringList m_sxfStrs;
-    QHash<QString, void*> m_sxfStrMap3;
+    // SXF conversion tables (db/sxf/sxf_tables.cpp). Reading: index the SXF code, value the
+    // drawing's number (-1 for a name not listed). Writing: index the drawing's number - 1,
+    // value 1 when used, then the SXF code.
+    CKSXFCvTab m_aSXFLayerCv;
+    CKSXFCvTab m_aSXFColorCv;
+    CKSXFCvTab m_aSXFLTypeCv;
+    CKSXFCvTab m_aSXFWidthCv;
+    CKSXFCvTab m_aSXFFontCv;
+    // Reading: composite-curve records; writing: the writer's per-entity code arrays. The
+    // map owns its values.
+    std::map<const void*, std::unique_ptr<CKSXFMapVal>> m_mapSXFCurve;
+    // Composite figures by name, found by the pre-scan of a read (owned).
+    std::map<QString, std::unique_ptr<SXFSFigInfo>> m_mapSXFSFig;
+    // Drive and folder of the SXF file being read or written (trailing separator), and the
+    // related folder of composite-figure files (the file's path followed by ".Files/").
+    static QString sm_csOrgSXF_Path;
+    static QString sm_csSXF_Path;
+    // The SXF error box: reading non-zero an input error, 0 an output error; code the
+    // library's code or -1. Returns the button pressed.
+    static int ckSXFErrMsg(int reading, const QString& text1, int code, const QString& text2);
+    // The text of that box.
+    static QString ckSXFErrText(int reading, const QString& text1, int code, const QString& text2);
 
 private:
     void init(int convertMode);

@@ -20,12 +20,14 @@ class CRect;
 class CZilDocBase;
 class CZlBase;
 class CZlDIBSection;
+class MCOLOR;
 class CZlEnt;
 class CZlParamEnt;
 class CZlProp;
 class CZlPtrkGrp;
 class CZlSubGrp;
 class _CZlEntAttr;
+class _CZlEntAttrMAP;
 class _CTvFilter;
 class _CZlFilterECPLLG;
 class _CZlFilterEV;
@@ -334,9 +336,10 @@ public:
     int ckCmdInc(CZlEnt* ent, int recalc, int join);
     // The same for a construction line (type 82), without the touch list.
     int ckCmdIncCLine(CZlEnt* ent, int recalc, int join);
-    // Maps the entity's font records to the drawing's table, then ckCmdInc.
+    // Maps the entity's font records to the drawing's table (a TrueType record takes its
+    // height as width unless the drawing keeps the fonts' widths), then ckCmdInc.
     int ckCmdIncEntWithFont(CZlEnt* ent, int recalc, int join);
-    // Maps the font records and adds with ckInc, without undo step. The new index.
+    // Maps the font records so and adds with ckInc, without undo step; 1.
     int ckCmdIncFileText(CZlEnt* ent, int recalc, int unused);
     // Adds the array's entities as one undo step (type 1); parametric ones are deleted with
     // dropParam, the others selected first with select. When the step cannot open nothing is
@@ -624,8 +627,8 @@ public:
     int ckGetReg2DSymbTrim(int n, const int* list, CKDReg2D* out, int withSymbols);
     // The same over the selection; 0 when nothing is selected.
     int ckGetSelReg2DSymbTrim(CKDReg2D* out, int withSymbols);
-    // Extent of the text frame of a text or dimension; 0 for other entities and until the
-    // text entities keep their frames.
+    // Extent of the text frame of a text (its stored box), leader text, balloon, marker or
+    // dimension; 0 for other entities.
     int ckGetTxtBoxReg2D(CZlEnt* ent, CKDReg2D* out);
 
     // --- printability, colours, layers ---
@@ -802,8 +805,33 @@ public:
 
     // Moves every entity of the group by the vector.
     void ckChxZlEntGrpOrgVt(double dx, double dy);
-    // Prints the members; 0 (nothing printed) until printing is built.
+    // --- printing (db/core/ent_grp_print.cpp) ---
+    // Prints the members on a printing surface: OLE and images under, paints, figures,
+    // dimension and text-pointer parts, texts, OLE and images over, then the clip texts
+    // masked; in a fixed-colour mode one pass per shown pen. Always 1.
     int ckPrint(CKDC* dc);
+    // One pass over the members (only the printable selection when there is one); 1.
+    int _ckPrint(CKDC* dc);
+    // The OLE and image entities lying under (under 1) or over (0) the figures; 1.
+    int _ckPrintOLE(CKDC* dc, int under);
+    // The listed entities (count entries of list, indexes into ents), each with its print
+    // pen and its selection cleared for the call; 1.
+    int ckPrintEnts(CKDC* dc, CZlEnt** ents, int count, const int* list);
+    // Figures and texts of the listed dimensions and text-pointer entities (turned by the
+    // print angle when it is not 0); 1.
+    int ckPrintDimFigs(CKDC* dc, CZlEnt** ents, int count, const int* list);
+    int ckPrintDimStrs(CKDC* dc, CZlEnt** ents, int count, const int* list);
+    int ckPrintTxPtrFigs(CKDC* dc, CZlEnt** ents, int count, const int* list);
+    int ckPrintTxPtrStrs(CKDC* dc, CZlEnt** ents, int count, const int* list);
+    // 0 for a block's group, else the drawing's print angle (radians); 1 (0 for a null out).
+    int coGetPrintAngle(double* out);
+    // Replaces the members by copies turned by minus the print angle about the print origin,
+    // the members kept aside (theEntArAside). Nothing (1) when the angle is 0 and force is 0.
+    // 0 with the group as it was when a copy cannot be made or copies are already in place.
+    int ckPrintDupDBCreate(int force);
+    // Deletes the turned copies and gives the group its members back; 1. Nothing when the
+    // angle is 0 and force is 0, or when no members are kept aside.
+    int ckPrintDupDBDel(int force);
     // The group's extent (recomputed with its parent when stale): 1 when it has width and
     // height; else the stored extent with construction lines when there are members (1); 0.
     int coGetBoxReg2D(CKDReg2D* out);
@@ -1124,6 +1152,60 @@ public:
     int ckIsEnableSelcEnt(CZlEnt* ent);
     int ckIsEnableSelcProp(CZlProp* prop);
     int ckIsEnableDispEnt(CZlEnt* ent, int mode);
+
+    // --- SXF exchange (db/sxf/sxf_tables.cpp, sxf_read.cpp) ---
+    // Reads a whole SXF file (full path) into this group: 1, or 0 after one error box.
+    int ckReadSXF(const QString& path);
+    // The attribute tables on reading, in this order: 1, or 0 after the error box.
+    int _ckReadSXFLayer();
+    int _ckReadSXFColor();
+    int _ckReadSXFLineType();
+    int _ckReadSXFLineWidth();
+    int _ckReadSXFStrFont();
+    // Marks the layers, colours, line types, pens and fonts the entities to be written use.
+    void _ckEntAttrAnz();
+    // The attribute tables on writing, in this order: 1, or 0 after the error box.
+    int _ckWriteSXFLayer();
+    int _ckWriteSXFColor();
+    int _ckWriteSXFLineType();
+    int _ckWriteSXFLineWidth();
+    int _ckWriteSXFStrFont();
+    // The SXF colour code of a colour for the feature writers.
+    int _ckGetSXFColorCode(const MCOLOR& colour);
+    // Reads and frees every remaining assembly of a type: 1, or 0 after the error box.
+    int _ckSkipReadAssembly(int type);
+    // The pre-scan of composite figures: 1, or 0 after the error box.
+    int _ckAnzSXFSFig(const QString& path);
+    // Reads the sheet and converts its features: 1 or 0.
+    int _ckReadSXFSht_Feature();
+    // Converts one sheet feature by its name: 1 converted or skipped, 0 failed and reported.
+    int _ckConvFeatureToEntity(const QString& name, void* record);
+    // Converters of sheet and figure features, each taking the library's record: 1 converted
+    // or skipped, 0 failed after its box.
+    int _ckConvPoint(void* record);
+    int _ckConvLine(void* record);
+    int _ckConvPolyLine(void* record);
+    int _ckConvCircle(void* record);
+    int _ckConvArc(void* record);
+    int _ckConvEllipse(void* record);
+    int _ckConvEllipseArc(void* record);
+    int _ckConvText(void* record);
+    int _ckConvSpline(void* record);
+    int _ckConvLinearDim(void* record);
+    int _ckConvAngularDim(void* record);
+    int _ckConvRadiusDim(void* record);
+    int _ckConvDiameterDim(void* record);
+    int _ckConvLabel(void* record);
+    int _ckConvBaloon(void* record);
+    int _ckConvExDefHatch(void* record);
+    int _ckConvPaint(void* record);
+    int _ckConvUserHatch(void* record);
+    int _ckConvTileHatch(void* record);
+    int _ckConvSFig(void* record);
+    int _ckConvExSymb(void* record);
+    // Every composite curve and every composite-figure definition: 1, or 0 after the box.
+    int _ckReadSXFCurveOrg();
+    int _ckReadSXFSfigOrg();
 
     // --- DXF/DWG reading (db/dxf/read/cnv_dxf.cpp) ---
     // Reads a DXF or DWG file into the group with the options of the parameter file; the

@@ -330,13 +330,11 @@ TEST(Base, StacksAndTables) {
     EXPECT_EQ(db->ckPopDef(), 1);
     EXPECT_EQ(db->thisDef()->ckGetDefPen(), 1);
 
-    db->m_sxfUInts[2].push_back(4);
-    db->m_sxfStrs << "x";
-    db->m_sxfStrMap3.insert("k", nullptr);
-    db->ckClearSXFCvTab();
-    EXPECT_TRUE(db->m_sxfUInts[2].empty());
-    EXPECT_TRUE(db->m_sxfStrs.isEmpty());
-    EXPECT_TRUE(db->m_sxfStrMap3.isEmpty());
+    db->m_aSXFLTypeCv.SetAtGrow(2, 4);
+    db->m_mapSXFSFig[QStringLiteral("k")] = std::make_unique<SXFSFigInfo>();
+    db->ckClearSXFCvTab(0);
+    EXPECT_EQ(db->m_aSXFLTypeCv.GetSize(), 0);
+    EXPECT_TRUE(db->m_mapSXFSFig.empty());
 }
 
 TEST(Records, LayersGroupsAndReference) {

@@ -1,0 +1,54 @@
+// Feature converters and assembly readers whose conversions are not part of the program yet:
+// each fails with the reading box, so that a file using them is refused rather than read in
+// part. A file without composite curves or figures reads through the two assembly readers.
+
+#include "db/core/base.h"
+#include "db/core/ent_grp.h"
+#include "db/sxf/sxf_binding.h"
+#include "db/sxf/sxf_tables.h"
+#include "outside/sxf/sxf_records.h"
+
+namespace {
+
+int unsupported(const char* name) {
+    CZlBase::ckSXFErrMsg(1, QString::fromLatin1(name), -1, QString::fromUtf8("変換未対応フィーチャです。"));
+    return 0;
+}
+
+// 1 when no assembly of the type is left; otherwise the box and 0.
+int noneLeft(int type, const char* what) {
+    void* rec = nullptr;
+    int end = 0;
+    if (SXF_ReadAssemblyName(type, &rec, &end) >= 0) {
+        SXF_DeleteAssembly(type, &rec);
+        return unsupported(what);
+    }
+    return sxftab::endedWith(sxf::ErrNoAssemblyLeft) ? 1 : 0;
+}
+
+} // namespace
+
+int CZlEntGrp::_ckConvPoint(void*) { return unsupported("POINT_MARKER"); }
+int CZlEntGrp::_ckConvLine(void*) { return unsupported("LINE"); }
+int CZlEntGrp::_ckConvPolyLine(void*) { return unsupported("POLYLINE"); }
+int CZlEntGrp::_ckConvCircle(void*) { return unsupported("CIRCLE"); }
+int CZlEntGrp::_ckConvArc(void*) { return unsupported("ARC"); }
+int CZlEntGrp::_ckConvEllipse(void*) { return unsupported("ELLIPSE"); }
+int CZlEntGrp::_ckConvEllipseArc(void*) { return unsupported("ELLIPSE_ARC"); }
+int CZlEntGrp::_ckConvText(void*) { return unsupported("TEXT"); }
+int CZlEntGrp::_ckConvSpline(void*) { return unsupported("SPLINE"); }
+int CZlEntGrp::_ckConvLinearDim(void*) { return unsupported("LINEAR_DIMENSION"); }
+int CZlEntGrp::_ckConvAngularDim(void*) { return unsupported("ANGULAR_DIMENSION"); }
+int CZlEntGrp::_ckConvRadiusDim(void*) { return unsupported("RADIUS_DIMENSION"); }
+int CZlEntGrp::_ckConvDiameterDim(void*) { return unsupported("DIAMETER_DIMENSION"); }
+int CZlEntGrp::_ckConvLabel(void*) { return unsupported("LABEL"); }
+int CZlEntGrp::_ckConvBaloon(void*) { return unsupported("BALLOON"); }
+int CZlEntGrp::_ckConvExDefHatch(void*) { return unsupported("EXTERNALLY_DEFINED_HATCH"); }
+int CZlEntGrp::_ckConvPaint(void*) { return unsupported("FILL_AREA_STYLE_COLOUR"); }
+int CZlEntGrp::_ckConvUserHatch(void*) { return unsupported("FILL_AREA_STYLE_HATCHING"); }
+int CZlEntGrp::_ckConvTileHatch(void*) { return unsupported("FILL_AREA_STYLE_TILES"); }
+int CZlEntGrp::_ckConvSFig(void*) { return unsupported("SFIG_LOCATE"); }
+int CZlEntGrp::_ckConvExSymb(void*) { return unsupported("EXTERNALLY_DEFINED_SYMBOL"); }
+
+int CZlEntGrp::_ckReadSXFCurveOrg() { return noneLeft(kSxfAsmCurve, "COMPOSITE_CURVE"); }
+int CZlEntGrp::_ckReadSXFSfigOrg() { return noneLeft(kSxfAsmFigure, "SFIG_ORG"); }
