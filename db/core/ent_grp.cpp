@@ -1,7 +1,10 @@
 #include "db/core/ent_grp.h"
 
 #include "db/core/ent_grp_db.h"
+#include "db/core/base.h"
 #include "db/core/entity.h"
+#include "db/core/env.h"
+#include "db/text/font.h"
 #include "db/core/sub_ent.h"
 #include "db/geom/mvar.h"
 #include "db/geom/ptrk_grp.h"
@@ -319,15 +322,26 @@ int CZlEntGrp::ckCmdIncCLine(CZlEnt* ent, int recalc, int join) {
     return 1;
 }
 
+// Maps the entity's font records into the drawing; a TrueType record takes its height as
+// width unless the drawing keeps the fonts' own widths.
+static void mapEntFonts(CZlEntGrp* grp, CZlEnt* ent) {
+    CZlBase* base = grp->thisDbBase();
+    for (int which = 0; which < 2; ++which) {
+        _CZlFont* rec = ent->ckVGet_CZlFont(which);
+        if (!rec) continue;
+        grp->_ckOnIncZlEntWithFont(rec);
+        if (base && !rec->ckIsStrokeFont(base) && base->ckGetCZlEnv()->kGetEnvWinFontWd() == 0)
+            rec->m_dWidth = rec->m_dHeight;
+    }
+}
+
 int CZlEntGrp::ckCmdIncEntWithFont(CZlEnt* ent, int recalc, int join) {
-    for (int which = 0; which < 2; ++which)
-        if (_CZlFont* rec = ent->ckVGet_CZlFont(which)) _ckOnIncZlEntWithFont(rec);
+    mapEntFonts(this, ent);
     return ckCmdInc(ent, recalc, join);
 }
 
 int CZlEntGrp::ckCmdIncFileText(CZlEnt* ent, int recalc, int) {
-    for (int which = 0; which < 2; ++which)
-        if (_CZlFont* rec = ent->ckVGet_CZlFont(which)) _ckOnIncZlEntWithFont(rec);
+    mapEntFonts(this, ent);
     ckInc(ent, recalc, 0, nullptr);
     return 1;
 }

@@ -31,5 +31,4 @@ int CZlEntGrp::_ckDetectParamPreEff(CZlParamEnt*) { return 0; }
 int CZlEntGrp::ckGetDTxPnt2SymbCn(int) { return 0; }
 int CZlEntGrp::ckGetDim2CompCn(int) { return 0; }
 
-// Printing of the members belongs to printing: nothing printed (0).
-int CZlEntGrp::ckPrint(CKDC*) { return 0; }
+// Printing of the members is in ent_grp_print.cpp.

@@ -7,6 +7,7 @@
 #include "db/core/ent_grp_db.h"
 #include "db/core/entity.h"
 #include "db/special/block.h"
+#include "db/text/atext.h"
 #include "db/text/font.h"
 #include "db/text/font_table.h"
 
@@ -287,6 +288,11 @@ int CZlEntGrp::ckGetSelReg2DSymbTrim(CKDReg2D* out, int withSymbols) {
 
 int CZlEntGrp::ckGetTxtBoxReg2D(CZlEnt* ent, CKDReg2D* out) {
     if (!ent || !(ent->ckIsDimEnt() || isFrameTextType(ent->ckType()))) return 0;
+    // A text keeps the box of its last region computation.
+    if (auto* text = dynamic_cast<CZlAText*>(ent); text && ent->ckType() == 10) {
+        CKDReg2D::kGetPolyReg2D(4, text->m_vtBox, out);
+        return 1;
+    }
     tagDVT2D corners[4];
     if (!ent->ckVGetClipTextBox(nullptr, corners)) return 0;
     CKDReg2D::kGetPolyReg2D(4, corners, out);

@@ -168,10 +168,7 @@ tagDVT2D* CZlEnt::_ckGetAnyVt(BYTE*) { return nullptr; }
 int CZlEnt::ckCalGetSegPtrkAr(CZlPtrkGrp&, _CkENT&, int, tagDVT2D*) { return 0; }
 int CZlEnt::ckChxKnotVt(int, tagDVT2D*, CZlEntGrp*) { return 0; }
 
-// Printing and its pen set-up come with the printing of the database; they fail until then.
-int CZlEnt::ckPrint(CKDC*) { return 0; }
-int CZlEnt::ckPrintAttr(CKDC*, CZlBase*, int) { return 0; }
-int CZlEnt::_ckPrintAttrFixColor(CKDC*, CZlBase*, int) { return 0; }
+// Printing and its pen set-up are in ent_grp_print.cpp.
 
 int CZlEnt::ckGetDrawExVts(tagDVT2D*, int*, BYTE) { return 1; }
 

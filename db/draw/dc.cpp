@@ -91,6 +91,20 @@ COLORREF CDC::SetTextColor(COLORREF c) {
     return prev;
 }
 
+UINT CDC::SetTextAlign(UINT align) {
+    const UINT prev = m_uTextAlign;
+    m_uTextAlign = align;
+    return prev;
+}
+
+BOOL CDC::ExtTextOutW(int x, int y, const char16_t* text, int count, int escapement) {
+    if (!text || count <= 0) return 0;
+    doText(CPoint(x, y), QString::fromUtf16(text, count), escapement);
+    return 1;
+}
+
+void CDC::doText(const CPoint&, const QString&, int) {}
+
 int CDC::SetPolyFillMode(int mode) {
     const int prev = m_iFillMode;
     if ((mode == ALTERNATE || mode == WINDING) && mode != m_iFillMode) {

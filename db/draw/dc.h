@@ -55,6 +55,8 @@ public:
     COLORREF GetTextColor() const { return m_rgbText; }
     int SetPolyFillMode(int mode);
     int GetPolyFillMode() const { return m_iFillMode; }
+    UINT SetTextAlign(UINT align);
+    UINT GetTextAlign() const { return m_uTextAlign; }
 
     // 1 on a printer.
     BOOL IsPrinting() const { return m_info.printing ? 1 : 0; }
@@ -84,6 +86,10 @@ public:
     // box) from the ray to (x3, y3) to the ray to (x4, y4); a full ellipse when the rays
     // coincide.
     BOOL Arc(int l, int t, int r, int b, int x3, int y3, int x4, int y4);
+    // count characters in the selected font and the text colour (on the background colour
+    // when the background mode is opaque), the point (x, y) placed by the text alignment, the
+    // text turned about it counter-clockwise by escapement tenths of a degree.
+    BOOL ExtTextOutW(int x, int y, const char16_t* text, int count, int escapement = 0);
 
     const CDeviceInfo& deviceInfo() const { return m_info; }
 
@@ -95,6 +101,8 @@ protected:
     virtual void doEllipse(const CRect& box) = 0;
     virtual void doRectangle(const CRect& box) = 0;
     virtual void doArc(const CRect& box, const CPoint& start, const CPoint& end) = 0;
+    // Text output with the state above; devices without text draw nothing.
+    virtual void doText(const CPoint& at, const QString& text, int escapement);
     // The drawing state changed (pen, brush, raster operation or fill mode).
     virtual void stateChanged() {}
 
@@ -111,6 +119,7 @@ private:
     COLORREF m_rgbBk = 0xFFFFFF;
     COLORREF m_rgbText = 0;
     int m_iFillMode = ALTERNATE;
+    UINT m_uTextAlign = TA_TOP;
     CPoint m_cpCur;
 };
 

@@ -31,6 +31,8 @@ enum : int {
 };
 // Background modes.
 enum : int { TRANSPARENT = 1, OPAQUE = 2 };
+// Text alignment: which point of a text the output position is.
+enum : UINT { TA_LEFT = 0, TA_TOP = 0, TA_BOTTOM = 8, TA_BASELINE = 24 };
 // Polygon fill modes.
 enum : int { ALTERNATE = 1, WINDING = 2 };
 // Device capability indexes and the technology values.

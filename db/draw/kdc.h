@@ -31,12 +31,14 @@ class CZlEntGrp;
 class MCOLOR;
 class QFont;
 class QString;
+class _CKChInf;
 class _CZlFont;
 class _CZlFilterECPLLG;
 struct CPrintInfo;
 struct tagZlARC;
 struct tagZlEARC;
 struct tagZlOVAL;
+struct tyTEXTVOL;
 
 // A device coordinate rounded to the nearest integer, halves away from zero; values beyond
 // the 32-bit range are held at its ends (NaN gives 0).
@@ -296,13 +298,62 @@ public:
     // Closed outline of four corners; outline of a region.
     void _ckDrawBox(const tagDVT2D* corners);
     // Name labels (a leader and a text at screen size) of symbols, blocks and references:
-    // drawing and extent. They need the label text layout of the text drawing, not built
-    // yet: nothing is drawn and the extent is not given (0).
+    // drawing and extent (1).
     void kDrawLabel(const tagDVT2D* pt, int lenPlus1, const QString& text, _CZlFont* font);
     int kGetLabelReg2D(CKDReg2D* out, const tagDVT2D* pt, int lenPlus1, const QString& text, _CZlFont* font);
+    // The three points of a label from pts3[0]: a 50-unit diagonal tick and a 10-unit foot.
+    void kGetLabelVts(tagDVT2D* pts3) const;
     void kDrawReg(const CKDReg2D& reg);
     // The text window of a text box (direction: unit vector of the text; height of the text).
     void _ckGetClipBox(const tagDVT2D* in, tagDVT2D* out, const tagDVT2D& dir, double height) const;
+
+    // ---- texts ----
+    // A text of lenPlus1 - 1 characters at the reference point in the font record: stroke
+    // fonts stroke by stroke, other fonts character by character in a Qt font. box4 is the
+    // text box when known; otherwise it is computed into spareBox (when given). worldSizes 0:
+    // the record's sizes are device units; plainRatio: ratio 100/100 and no slant;
+    // usePlotScale: sizes times the drawing's plot scale.
+    void kDrawText(const tagDVT2D* refPoint, tagDVT2D* box4, int lenPlus1, const char16_t* text,
+                   const _CZlFont* font, int numeric, int worldSizes, int plainRatio, int usePlotScale,
+                   tagDVT2D* spareBox);
+    void kDrawTextMF(const tagDVT2D* refPoint, tagDVT2D* box4, int lenPlus1, const char16_t* text,
+                     const _CZlFont* font, int numeric, int worldSizes, int plainRatio, int usePlotScale,
+                     tagDVT2D* spareBox);
+    void kDrawTextTF(const tagDVT2D* refPoint, tagDVT2D* box4, int lenPlus1, const char16_t* text,
+                     const _CZlFont* font, int numeric, int worldSizes, int plainRatio, int usePlotScale,
+                     tagDVT2D* spareBox);
+    // Converts the record's sizes and picks the text ratio; returns the factor applied.
+    double _kGetEnvTextFont_And_RatioMF(int worldSizes, int plainRatio, int usePlotScale, DWORD* ratio,
+                                        _CZlFont* font) const;
+    double _kGetEnvFontTF(int worldSizes, int plainRatio, int usePlotScale, _CZlFont* font) const;
+    // Text extents and boxes by the stroke rules (MF), the Qt font (TF) or the record's kind.
+    int kGetTextVolumeMF(int lenPlus1, const char16_t* text, const _CZlFont* font, tyTEXTVOL* vol, int numeric,
+                         int worldSizes, int slant) const;
+    int kGetTextBoxMF(const tagDVT2D* refPoint, int lenPlus1, const char16_t* text, const _CZlFont* font,
+                      tagDVT2D* box4, int numeric, int worldSizes, int plainRatio) const;
+    int kGetTextVolumeTF(int lenPlus1, const char16_t* text, const _CZlFont* font, tyTEXTVOL* vol, int worldSizes,
+                         int numeric) const;
+    int _kGetTextVolumeTF(int lenPlus1, const char16_t* text, const _CZlFont* font, tyTEXTVOL* vol,
+                          int numeric) const;
+    int kGetTextBoxTF(const tagDVT2D* refPoint, int lenPlus1, const char16_t* text, const _CZlFont* font,
+                      tagDVT2D* box4, int worldSizes, int plainRatio, int numeric) const;
+    int kGetTextVolume(int lenPlus1, const char16_t* text, const _CZlFont* font, tyTEXTVOL* vol, int numeric,
+                       int worldSizes, int slant) const;
+    int kGetTextBox(const tagDVT2D* refPoint, int lenPlus1, const char16_t* text, const _CZlFont* font,
+                    tagDVT2D* box4, int numeric, int worldSizes, int plainRatio) const;
+    // One character and one layout control of a text being drawn.
+    void _kDrawCharMF(const char16_t* ch, _CKChInf* inf, int mirror);
+    void _kDrawTextLeadMF(const char16_t* ch, _CKChInf* inf);
+    // 1 when a text of the height is under 6 device units high.
+    int kIsSmallText(double height) const;
+    // Makes the Qt font of the record at this surface's scale and selects it; the font it
+    // replaced, or null (nothing selected) when the height is out of range.
+    CFont* kSetTrueFont(const _CZlFont* font, BYTE unused = 0);
+    // Writes the text at the world point (top left) in the selected font; bkMode 2 opaque.
+    void _kDrawTextTF(const tagDVT2D* point, const char16_t* text, UINT bkMode);
+    // Extent of count characters in the selected font: device units, or world units (MM).
+    int kGetTextExtentLP(const char16_t* text, int count, CSize* size) const;
+    int kGetTextExtentMM(const char16_t* text, int count, tagDVT2D* size) const;
 
     // ---- curves ----
     // Curves take the fields of the arc (centre, start, end, radius, direction flag 1
@@ -380,6 +431,7 @@ public:
     CKTrans* m_pcTrans = nullptr;  // transform (not owned)
     int m_bFontSel = 0;            // a text font is selected
     std::unique_ptr<CFont> m_pcTextFont; // the font selected while m_bFontSel is set
+    int m_iTextEscape = 0;         // escapement of the font kSetTrueFont selected (0.1 degree)
     CRect m_rcClient;              // client rectangle (device)
     CRect m_rcUpdate;              // update rectangle widened by one unit
     CKDReg2D m_regUpdate{0, 0, 0, 0}; // world region of the update rectangle
@@ -472,6 +524,15 @@ void _kDrawPoly(CDC* dc, int n, const CPoint* pts, int rop, CPen* pen);
 // Filled polygons with a pen and brush in copy mode, restoring everything afterwards.
 void _kDrawPolygon(CDC* dc, int n, const CPoint* pts, CPen* pen, CBrush* brush);
 void _kDrawPolyPolygon(CDC* dc, const CPoint* pts, const int* counts, int polys, CPen* pen, CBrush* brush);
+// A decoration line of a text from start to end in text coordinates (placement offset
+// added, shifted for a slanted text by kind 3 overline or 4 underline), cut around text
+// windows like other lines.
+void _kDrawTextUnderLine(CKDC* dc, const tagDVT2D& origin, tagDVT2D start, tagDVT2D end, const tagDVT2D& offset,
+                         int code, double height, const tagDVT2D& dir, int slanted, double tanSlant, int kind);
+// Writes count characters with their bottom at the point, transparent, in textColour;
+// the device's alignment, colours and background mode are left as they were.
+void _kDrawText(CDC* dc, const CPoint* point, const char16_t* text, int count, COLORREF textColour,
+                COLORREF backColour);
 // Makes a font from the description and selects it; the font it replaces (owned by the
 // caller's holder) is deleted.
 void _kSetLogFont(CDC* dc, const QFont& desc, std::unique_ptr<CFont>& holder);

@@ -140,6 +140,13 @@ int _kClipSegRect(const CRect& rc, tagDVT2D& p, tagDVT2D& q) {
     return 1;
 }
 
+// A pattern whose elements are all (nearly) zero would never get along the line: it is drawn solid.
+static bool patternAdvances(int count, const double* e) {
+    double sum = 0.0;
+    for (int k = 0; k < count; ++k) sum += std::fabs(e[k]);
+    return sum > 1e-9;
+}
+
 void _kDrawLine(CDC* dc, int ltype, const tagDVT2D& d1, const tagDVT2D& d2) {
     if (!dc) return;
     const auto strokeDC = [dc](const tagDVT2D& a, const tagDVT2D& b) {
@@ -149,7 +156,7 @@ void _kDrawLine(CDC* dc, int ltype, const tagDVT2D& d1, const tagDVT2D& d2) {
     double pitch = 0.0;
     const double* e = nullptr;
     const int count = CKDC::sm_ckLType.kGetDCLType(ltype, pitch, e);
-    if (count <= 1 || !(pitch > 0)) {
+    if (count <= 1 || !(pitch > 0) || !patternAdvances(count, e)) {
         strokeDC(d1, d2);
         return;
     }
@@ -236,7 +243,7 @@ void CKDC::_ckDrawLine(const tagDVT2D& p1, const tagDVT2D& p2, int cont) {
     double pitch = 0.0;
     const double* e = nullptr;
     const int count = patternOf(pitch, e);
-    if (count < 2 || ((L + 1e-10) - pitch < -1e-10 && cont == 0)) {
+    if (count < 2 || !patternAdvances(count, e) || ((L + 1e-10) - pitch < -1e-10 && cont == 0)) {
         stroke(c1, c2);
         return;
     }
@@ -839,8 +846,3 @@ void CKDC::_ckGetClipBox(const tagDVT2D* in, tagDVT2D* out, const tagDVT2D& dir,
         out[i] = {base.x + local[i].x * c - local[i].y * s, base.y + local[i].x * s + local[i].y * c};
     }
 }
-
-// Labels need the label text layout of the text drawing, which is not built yet.
-void CKDC::kDrawLabel(const tagDVT2D*, int, const QString&, _CZlFont*) {}
-
-int CKDC::kGetLabelReg2D(CKDReg2D*, const tagDVT2D*, int, const QString&, _CZlFont*) { return 0; }

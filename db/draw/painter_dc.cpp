@@ -2,6 +2,7 @@
 
 #include "db/geom/line_cross.h"
 
+#include <QFontMetrics>
 #include <QPaintDevice>
 #include <algorithm>
 #include <QPainterPath>
@@ -408,6 +409,25 @@ void CPainterDC::doRectangle(const CRect& box) {
     if (m_bDirty) applyState();
     useShapePen();
     m_painter.drawRect(paintBox(box));
+}
+
+void CPainterDC::doText(const CPoint& at, const QString& text, int escapement) {
+    if (isFar(at)) return;
+    const CFont* f = currentFont();
+    const QFont font = f ? f->font() : QFont();
+    const QFontMetrics fm(font, m_painter.device());
+    const UINT align = GetTextAlign();
+    const int y = (align & TA_BASELINE) == TA_BASELINE ? 0 : (align & TA_BOTTOM) ? -fm.descent() : fm.ascent();
+    m_painter.save();
+    m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_painter.translate(at.x, at.y);
+    if (escapement) m_painter.rotate(-escapement / 10.0);
+    if (GetBkMode() == OPAQUE)
+        m_painter.fillRect(QRect(0, y - fm.ascent(), fm.horizontalAdvance(text), fm.height()), toQColor(GetBkColor()));
+    m_painter.setFont(font);
+    m_painter.setPen(toQColor(GetTextColor()));
+    m_painter.drawText(0, y, text);
+    m_painter.restore();
 }
 
 void CPainterDC::doArc(const CRect& box, const CPoint& start, const CPoint& end) {

@@ -37,6 +37,7 @@ protected:
     void doEllipse(const CRect& box) override;
     void doRectangle(const CRect& box) override;
     void doArc(const CRect& box, const CPoint& start, const CPoint& end) override;
+    void doText(const CPoint& at, const QString& text, int escapement) override;
     void stateChanged() override { m_bDirty = true; }
 
 private:

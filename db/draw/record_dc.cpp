@@ -20,6 +20,18 @@ CDrawRecord& CRecordDC::add(CDrawRecord::Kind kind) {
     return m_recs.back();
 }
 
+void CRecordDC::doText(const CPoint& at, const QString& text, int escapement) {
+    CDrawRecord& r = add(CDrawRecord::TEXT);
+    r.pts = {at};
+    r.text = text;
+    if (currentFont()) r.font = currentFont()->font();
+    r.escapement = escapement;
+    r.align = GetTextAlign();
+    r.textColour = GetTextColor();
+    r.bkColour = GetBkColor();
+    r.bkMode = GetBkMode();
+}
+
 void CRecordDC::doLine(const CPoint& a, const CPoint& b) { add(CDrawRecord::LINE).pts = {a, b}; }
 
 void CRecordDC::doPolyline(const POINT* pts, int n) { add(CDrawRecord::POLYLINE).pts.assign(pts, pts + n); }

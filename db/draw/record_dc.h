@@ -8,16 +8,25 @@
 
 // One recorded primitive.
 struct CDrawRecord {
-    enum Kind { LINE, POLYLINE, POLYGON, ELLIPSE, RECTANGLE, ARC };
+    enum Kind { LINE, POLYLINE, POLYGON, ELLIPSE, RECTANGLE, ARC, TEXT };
     Kind kind;
     // LINE: from, to. POLYLINE, POLYGON: the points (all polygons one after another).
     // ELLIPSE, RECTANGLE: top-left, bottom-right. ARC: top-left, bottom-right, start, end.
+    // TEXT: the output point.
     std::vector<CPoint> pts;
     std::vector<int> counts; // POLYGON: points per polygon
     CPen pen;
     CBrush brush;
     int rop;
     int fillMode;
+    // TEXT: the characters, font, escapement, alignment, colours and background mode.
+    QString text = {};
+    QFont font = {};
+    int escapement = 0;
+    UINT align = 0;
+    COLORREF textColour = 0;
+    COLORREF bkColour = 0;
+    int bkMode = 0;
 };
 
 // A recording device context of a given size (pixels and millimetres).
@@ -37,6 +46,7 @@ protected:
     void doEllipse(const CRect& box) override;
     void doRectangle(const CRect& box) override;
     void doArc(const CRect& box, const CPoint& start, const CPoint& end) override;
+    void doText(const CPoint& at, const QString& text, int escapement) override;
 
 private:
     CDrawRecord& add(CDrawRecord::Kind kind);

@@ -19,7 +19,8 @@
 namespace {
 
 // While a block hands work to its member group: the group's drawing is remembered and, with a
-// surface, the surface's current group is the member group. Everything is put back at the end.
+// surface, the surface's current group is the member group and its print-splitting switch
+// (selected entities only) is off. Everything is put back at the end.
 class MemberContext {
 public:
     MemberContext(CZlEntGrp* grp, CKDC* dc) : m_grp(grp), m_dc(dc) {
@@ -27,13 +28,18 @@ public:
         if (m_dc) {
             m_dcGrp = m_dc->thisEntGrp();
             m_dc->coSetEntGrp(m_grp);
+            m_selOnly = m_dc->m_bSelOnly;
+            m_dc->m_bSelOnly = 0;
         }
     }
     MemberContext(const MemberContext&) = delete;
     MemberContext& operator=(const MemberContext&) = delete;
     ~MemberContext() {
         if (m_grp) m_grp->coSetDbBase(m_base);
-        if (m_dc) m_dc->coSetEntGrp(m_dcGrp);
+        if (m_dc) {
+            m_dc->coSetEntGrp(m_dcGrp);
+            m_dc->m_bSelOnly = m_selOnly;
+        }
     }
 
 private:
@@ -41,6 +47,7 @@ private:
     CKDC* m_dc;
     CZlBase* m_base = nullptr;
     CZlEntGrp* m_dcGrp = nullptr;
+    int m_selOnly = 0;
 };
 
 } // namespace

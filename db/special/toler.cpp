@@ -3,3 +3,8 @@
 CZlToler::CZlToler() = default;
 CZlToler::~CZlToler() = default;
 int CZlToler::ckType() { return 60; }
+
+int CZlToler::ckDrawFig(CKDC*) { return 0; }
+int CZlToler::ckPrintFig(CKDC*) { return 0; }
+int CZlToler::ckDrawStr(CKDC*) { return 0; }
+int CZlToler::ckPrintStr(CKDC*) { return 0; }

@@ -11,4 +11,11 @@ public:
     ~CZlToler() override;
 
     int ckType() override;
+
+    // Figure and texts on a surface (the print forms alike). Nothing is drawn (0) until the
+    // tolerance frame's figure and texts are built.
+    int ckDrawFig(CKDC* dc);
+    int ckPrintFig(CKDC* dc);
+    int ckDrawStr(CKDC* dc);
+    int ckPrintStr(CKDC* dc);
 };

@@ -14,6 +14,13 @@ public:
 
     int ckType() override;
 
+    // Figure and value text on a surface; the print forms turn them by the print angle about
+    // the print origin. Nothing is drawn (0) until the dimension figures and texts are built.
+    int ckDrawFig(CKDC* dc);
+    int ckPrintFig(CKDC* dc);
+    virtual int ckPrintStr(CKDC* dc);
+    virtual int ckDrawStr(CKDC* dc);
+
     // A terminal mark at tip pointing away from dir: 1 open arrow, 2 slash, 3 circle, 4 dot
     // (size S); nothing for other kinds or coincident points.
     static void ckDrawTermMark(CKDC* dc, int kind, const tagDVT2D& tip, const tagDVT2D& dir, double size);

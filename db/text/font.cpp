@@ -251,6 +251,10 @@ int _CZlFont::ckReadZil(plat::CFile* file, int revision) {
     const int n = coImageSize(revision);
     BYTE image[kImageSize];
     if (int(file->Read(image, UINT(n))) != n) return 0;
+    // Sizes and directions that are not finite belong to no drawing: the record fails.
+    for (int i = 0; i < 9; ++i)
+        if (!std::isfinite(plat::getLEDouble(image + 8 * i))) return 0;
+    if (n > kOffClipRatio && !std::isfinite(plat::getLEDouble(image + kOffClipRatio))) return 0;
     coFromImage(image, n);
     if (revision < 15) m_dClipRatio = 1.0;
     if (m_byPlace == 0 || m_byPlace > 9) m_byPlace = 1;

@@ -11,6 +11,12 @@ class CZlTxPtrEnt : public TZlPendingRecords<CZlEnt> {
 public:
     ~CZlTxPtrEnt() override;
 
+    // Pointer and shape part, and text, on a surface; the print forms turn them by the print
+    // angle. The base draws nothing (1); each kind draws its own.
+    virtual int ckPrintFig(CKDC* dc);
+    virtual int ckPrintStr(CKDC* dc);
+    virtual int ckDrawFig(CKDC* dc);
+    virtual int ckDrawStr(CKDC* dc);
 
 protected:
     CZlTxPtrEnt();

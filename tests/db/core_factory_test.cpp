@@ -96,8 +96,9 @@ TEST(EntityFactory, EveryCodeMakesItsClass) {
         ASSERT_NE(e, nullptr) << "code " << r.code;
         EXPECT_EQ(e->ckType(), r.type) << "code " << r.code;
         EXPECT_TRUE(r.isClass(e.get())) << "code " << r.code;
-        // A hole is a mark, not a figure, though it derives from the circle.
-        const UINT kind = r.code == 99 ? 8u : r.code == 7 ? 4u : r.figure ? 0u : 4u;
+        // A hole is a mark, not a figure, though it derives from the circle; texts are kind 2.
+        const bool text = r.code == 10 || r.code == 11 || r.code == 54;
+        const UINT kind = r.code == 99 ? 8u : text ? 2u : r.code == 7 ? 4u : r.figure ? 0u : 4u;
         EXPECT_EQ(e->coKind(), kind) << "code " << r.code;
     }
 }
@@ -136,9 +137,10 @@ TEST(EntityFactory, RecordsOfClassesNotYetBuiltFailHonestly) {
         CMemFile out;
         // The NURBS entity reads and writes its records (tests/db/nurbs_entity_test.cpp).
         if (r.code == 58) continue;
-        // The primitives (codes 1 to 7) have their current records; their older layouts are
-        // not built yet.
-        if (r.code > 7) {
+        // The primitives (codes 1 to 7) and the texts (10, 11, 54) have their current records
+        // (tests/db/text_records_file_test.cpp); their older layouts are not built yet.
+        const bool text = r.code == 10 || r.code == 11 || r.code == 54;
+        if (r.code > 7 && !text) {
             EXPECT_EQ(e->ckReadZil(&in, 20), 0) << "code " << r.code;
             EXPECT_THROW(e->ckWriteZil(&out, 20), CFileException) << "code " << r.code;
         }

@@ -351,3 +351,24 @@ TEST_F(Recorded, BackgroundFillsFollowTheDevice) {
 }
 
 } // namespace
+
+namespace {
+
+// A user line type whose elements are all zero (a file may hold "2 6.0") never gets along the
+// line: it is drawn solid instead of looping for ever, through both line paths.
+TEST_F(Recorded, PatternOfZeroElementsDrawsSolid) {
+    const tagZlLTypeData keep = CKLType::sm_LTtables[9];
+    CKLType::sm_LTtables[9] = tagZlLTypeData{2, 6.0, {0.0, 0.0}};
+    CKDC::sm_ckLType.m_bInit = 0;
+    CKDC::sm_ckLType.m_dDotPerMM = -1;
+    CKDC::sm_ckLType.kSetDCLType(4.0);
+    dc.m_iLType = 9;
+    dc.ckDrawLine({0, 0}, {50, 0}, 0);
+    _kDrawLine(&rec, 9, tagDVT2D{0, 10}, tagDVT2D{200, 10});
+    EXPECT_EQ(strokes(), (Strokes{S(400, 300, 600, 300), S(0, 10, 200, 10)}));
+    CKLType::sm_LTtables[9] = keep;
+    CKDC::sm_ckLType.m_bInit = 0;
+    CKDC::sm_ckLType.m_dDotPerMM = -1;
+}
+
+} // namespace

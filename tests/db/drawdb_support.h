@@ -8,11 +8,16 @@
 #include "db/core/circ.h"
 #include "db/core/ent_grp.h"
 #include "db/core/line.h"
+#include "db/draw/draw_db.h"
 #include "db/draw/kdc.h"
 #include "db/draw/kui.h"
 #include "db/draw/mcolor.h"
+#include "db/draw/painter_dc.h"
 #include "db/draw/record_dc.h"
 #include "db/geom/mvar.h"
+#include "tests/support/test_env.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +93,21 @@ protected:
         kdc.coSetEntGrp(root());
     }
     CZlEntGrp* root() { return base.thisEntGrpRoot(); }
+    // Draws the root group on a picture of the surface's size filled with the background and
+    // keeps it as the PNG artefact of the name.
+    QImage renderRoot(const QString& artefact) {
+        QImage image(800, 600, QImage::Format_RGB32);
+        const COLORREF bkg = CKUi::sm_rgbBkg;
+        image.fill(qRgb(GetRValue(bkg), GetGValue(bkg), GetBValue(bkg)));
+        CImageDC painter(&image);
+        kdc.kOnViewDraw(nullptr, &painter, CRect(0, 0, 800, 600), CRect(0, 0, 800, 600));
+        kdc.kBeginDraw();
+        EXPECT_EQ(zldraw::ckDrawRoot(root(), &kdc), 1);
+        kdc.kEndDraw();
+        const QString png = tvtest::artifactPath(artefact);
+        EXPECT_TRUE(image.save(png, "PNG")) << png.toStdString();
+        return image;
+    }
     // Adds an entity (extent computed); returns its index.
     int add(CZlEnt* e) { return root()->ckInc(e, 1, 0, nullptr); }
     const std::vector<CDrawRecord>& recs() const { return rec.records(); }

@@ -38,16 +38,8 @@ TEST_F(DrawDb, DisplayFilterDecidesWhatIsDrawn) {
     base.ckSetFilterDisp();
 
     // Drawn on a picture of the surface's size, kept for people to look at.
-    QImage image(800, 600, QImage::Format_RGB32);
+    const QImage image = renderRoot("filter_display.png");
     const COLORREF bkg = CKUi::sm_rgbBkg;
-    image.fill(qRgb(GetRValue(bkg), GetGValue(bkg), GetBValue(bkg)));
-    CImageDC painter(&image);
-    kdc.kOnViewDraw(nullptr, &painter, CRect(0, 0, 800, 600), CRect(0, 0, 800, 600));
-    kdc.kBeginDraw();
-    ASSERT_EQ(zldraw::ckDrawRoot(root(), &kdc), 1);
-    kdc.kEndDraw();
-    const QString png = tvtest::artifactPath("filter_display.png");
-    ASSERT_TRUE(image.save(png, "PNG")) << png.toStdString();
 
     auto at = [&](double x, double y) {
         const QRgb p = image.pixel(int(std::lround(400 + 4 * x)), int(std::lround(300 - 4 * y)));

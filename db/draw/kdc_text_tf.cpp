@@ -1,0 +1,287 @@
+// Text entry point of the drawing surface, Qt-font (TrueType) text drawing, the measuring
+// and box members that pick stroke or Qt-font rules, name labels and plain text output.
+
+#include "db/draw/kdc_text.h"
+
+#include "db/core/base.h"
+#include "db/core/env.h"
+#include "db/draw/dc.h"
+#include "db/draw/kdc.h"
+#include "db/geom/reg2d.h"
+
+#include <QString>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+// Face name of a record in the drawing's font list (empty without a drawing).
+std::u16string faceOf(const _CZlFont* font, CZlBase* base) {
+    return base ? font->ohGetFontName(base).toStdU16String() : std::u16string();
+}
+
+int textLength(const char16_t* text) {
+    int n = 0;
+    while (text[n]) ++n;
+    return n;
+}
+
+} // namespace
+
+// ---- entry point ----
+
+void CKDC::kDrawText(const tagDVT2D* refPoint, tagDVT2D* box4, int lenPlus1, const char16_t* text,
+                     const _CZlFont* font, int numeric, int worldSizes, int plainRatio, int usePlotScale,
+                     tagDVT2D* spareBox) {
+    if (!font) return;
+    // Text strokes are always solid.
+    const int ltype = m_iLType;
+    m_iLType = 0;
+    // Strokes exported as Qt-font texts go the Qt-font way too; no export target exists yet.
+    if (!font->ckIsStrokeFont(m_pcDbBase))
+        kDrawTextTF(refPoint, box4, lenPlus1, text, font, numeric, worldSizes, plainRatio, usePlotScale, spareBox);
+    else
+        kDrawTextMF(refPoint, box4, lenPlus1, text, font, numeric, worldSizes, plainRatio, usePlotScale, spareBox);
+    m_iLType = ltype;
+}
+
+// ---- Qt-font texts ----
+
+CFont* CKDC::kSetTrueFont(const _CZlFont* font, BYTE) {
+    if (!font || !m_pcDC) return nullptr;
+    const double ppu = std::fabs(m_dScaleX);
+    if (!(ppu > 0)) return nullptr;
+    const std::u16string face = faceOf(font, m_pcDbBase);
+    const int winWidth = m_pcDbBase ? m_pcDbBase->ckGetCZlEnv()->kGetEnvWinFontWd() : 0;
+    const BYTE what = BYTE(TF_ITALIC | TF_WEIGHT | TF_UNDERLINE | TF_HEIGHT | TF_ESCAPE | TF_FACE |
+                           (winWidth ? TF_WIDTH : 0));
+    CFont* old = _kSetTrueFontA(m_pcDC, 1.0 / ppu, font, face.c_str(), what);
+    if (old) {
+        m_iTextEscape = int(_kGetTrueLogFont().lfEscapement);
+        m_bFontSel = 1;
+    }
+    return old;
+}
+
+void CKDC::_kDrawTextTF(const tagDVT2D* point, const char16_t* text, UINT bkMode) {
+    if (!m_pcDC || !point || !text || !text[0]) return;
+    CPoint p;
+    kMMtoIDC(*point, p);
+    const int old = bkMode == OPAQUE ? m_pcDC->SetBkMode(OPAQUE) : 0;
+    m_pcDC->ExtTextOutW(p.x, p.y, text, textLength(text), m_iTextEscape);
+    if (bkMode == OPAQUE) m_pcDC->SetBkMode(old);
+}
+
+double CKDC::_kGetEnvFontTF(int worldSizes, int plainRatio, int usePlotScale, _CZlFont* font) const {
+    if (!font) return 1.0;
+    if (!worldSizes) {
+        const double ppu = std::fabs(m_dScaleX);
+        if (!(ppu > 0)) return 1.0;
+        font->m_dHeight /= ppu;
+        font->m_dLinePitch /= ppu;
+        font->m_dRefOffX /= ppu;
+        font->m_dRefOffY /= ppu;
+        const int winWidth = m_pcDbBase ? m_pcDbBase->ckGetCZlEnv()->kGetEnvWinFontWd() : 0;
+        font->m_dWidth = winWidth ? font->m_dWidth / ppu : font->m_dHeight;
+        return 1.0;
+    }
+    if (plainRatio || !m_pcDbBase || !usePlotScale) return 1.0;
+    double s = 1.0;
+    m_pcDbBase->ckGetCZlEnv()->ckGetPScale(&s, nullptr);
+    if (s == 1.0) return 1.0;
+    font->m_dHeight *= s;
+    font->m_dLinePitch *= s;
+    font->m_dRefOffX *= s;
+    font->m_dRefOffY *= s;
+    font->m_dWidth *= s;
+    return s;
+}
+
+int CKDC::_kGetTextVolumeTF(int lenPlus1, const char16_t* text, const _CZlFont* font, tyTEXTVOL* vol,
+                            int numeric) const {
+    if (!font || !vol) return 0;
+    const std::u16string face = faceOf(font, m_pcDbBase);
+    CZlEnv* env = m_pcDbBase ? m_pcDbBase->ckGetCZlEnv() : nullptr;
+    const DWORD ratio = m_pcDbBase ? m_pcDbBase->ckGetEnvTextRatio() : kZlTextRatioNoBase;
+    return _kGetTextVolumeTFA(lenPlus1, text, font, face.c_str(), ratio, vol, numeric,
+                              BYTE(env ? env->kGetEnvWinFontWd() : 0), env ? env->kGetEnvDimMode_alen() : 0);
+}
+
+int CKDC::kGetTextVolumeTF(int lenPlus1, const char16_t* text, const _CZlFont* font, tyTEXTVOL* vol, int worldSizes,
+                           int numeric) const {
+    if (!font || !vol) return 0;
+    _CZlFont f = *font;
+    _kGetEnvFontTF(worldSizes, 0, 1, &f);
+    return _kGetTextVolumeTF(lenPlus1, text, &f, vol, numeric);
+}
+
+int CKDC::kGetTextBoxTF(const tagDVT2D* refPoint, int lenPlus1, const char16_t* text, const _CZlFont* font,
+                        tagDVT2D* box4, int worldSizes, int plainRatio, int numeric) const {
+    if (!refPoint || !font || !box4) return 0;
+    _CZlFont f = *font;
+    _kGetEnvFontTF(worldSizes, plainRatio, 1, &f);
+    tyTEXTVOL vol;
+    _kGetTextVolumeTF(lenPlus1, text, &f, &vol, numeric);
+    const tagDVT2D origin{refPoint->x + f.m_dRefOffX, refPoint->y + f.m_dRefOffY};
+    _kGetTextBox(box4, &origin, f.m_vtDir.x, f.m_vtDir.y, &vol, f.m_byPlace);
+    return 1;
+}
+
+int CKDC::kGetTextVolume(int lenPlus1, const char16_t* text, const _CZlFont* font, tyTEXTVOL* vol, int numeric,
+                         int worldSizes, int slant) const {
+    if (!font) return 0;
+    if (font->ckIsStrokeFont(m_pcDbBase)) return kGetTextVolumeMF(lenPlus1, text, font, vol, numeric, worldSizes, slant);
+    return kGetTextVolumeTF(lenPlus1, text, font, vol, worldSizes, numeric);
+}
+
+int CKDC::kGetTextBox(const tagDVT2D* refPoint, int lenPlus1, const char16_t* text, const _CZlFont* font,
+                      tagDVT2D* box4, int numeric, int worldSizes, int plainRatio) const {
+    if (lenPlus1 == 0) return 0;
+    kGetTextBoxMF(refPoint, lenPlus1, text, font, box4, numeric, worldSizes, plainRatio);
+    return 1;
+}
+
+void CKDC::kDrawTextTF(const tagDVT2D* refPoint, tagDVT2D* box4, int lenPlus1, const char16_t* text,
+                       const _CZlFont* font, int numeric, int worldSizes, int plainRatio, int usePlotScale,
+                       tagDVT2D* spareBox) {
+    if (!refPoint || !text || !font || lenPlus1 <= 1 || !text[0]) return;
+    _CKChInf c;
+    c.m_bTrueType = 1;
+    c.m_font = *font;
+    c.m_font._ckSetMirror(0); // never mirrored
+    c.m_bPerLine = font->ckIsRefPerLine() && font->m_byPlace >= 4 && font->m_byPlace <= 9;
+    _kGetEnvTextFont_And_RatioMF(worldSizes, plainRatio, usePlotScale, &c.m_ratio, &c.m_font);
+    const std::u16string face = faceOf(font, m_pcDbBase);
+    CZlEnv* env = m_pcDbBase ? m_pcDbBase->ckGetCZlEnv() : nullptr;
+    const BYTE winWidth = BYTE(env ? env->kGetEnvWinFontWd() : 0);
+    c.m_bArcAbove = env ? env->kGetEnvDimMode_alen() : 0;
+    c.m_numeric = numeric;
+    if (_kGetTextVolumeTFA(lenPlus1, text, &c.m_font, face.c_str(), c.m_ratio, &c.m_vol, numeric, winWidth,
+                           c.m_bArcAbove) <= 0)
+        return;
+    const double aspect =
+        winWidth && c.m_font.m_dHeight != 0 ? c.m_font.m_dWidth / c.m_font.m_dHeight : 1.0;
+    if (!winWidth) c.m_font.m_dWidth = c.m_font.m_dHeight;
+    tagDVT2D local[4];
+    tagDVT2D* box = box4 ? box4 : (spareBox ? spareBox : local);
+    if (!box4) {
+        if (!(c.m_vol.m_dWidth > 0)) return;
+        const tagDVT2D origin{refPoint->x + c.m_font.m_dRefOffX, refPoint->y + c.m_font.m_dRefOffY};
+        _kGetTextBox(box, &origin, c.m_font.m_vtDir.x, c.m_font.m_vtDir.y, &c.m_vol, c.m_font.m_byPlace);
+    }
+    if ((m_uDrawAs & DRAW_OP) && !(m_uDrawAs & (DRAW_NAVI | DRAW_OPTX))) {
+        _ckDrawBox(box);
+        return;
+    }
+    // The slant only shapes the decorations.
+    c.m_font.m_dSlant = c.m_font.ckIsItalicText() ? 82.5 * M_PI / 180.0 : M_PI / 2;
+    c.setUp(*refPoint, 0, plainRatio ? 0 : 1);
+    c.m_boxWidth = std::hypot(box[1].x - box[0].x, box[1].y - box[0].y);
+    if (IsPrinting() && !coIsTextOutAble(box)) return;
+    const int mode = env ? env->kGetEnvTextMode() : 0;
+    if (!(!worldSizes || IsPrinting() || mode == 1 || (mode == 0 && !kIsSmallText(c.m_font.m_dHeight)) ||
+          ckIsExported())) {
+        _ckDrawBox(box);
+        return;
+    }
+    textloop::setDecorationHeight(c, lenPlus1 - 1, text);
+    ckSetTextColor();
+    const _CZlFont measured = c.m_font;
+    const int italic = c.m_font.ckIsItalicText();
+    const textloop::LineWidthFn lineWidth = [&](int from, int count) {
+        const std::u16string line(text + from, size_t(count));
+        tyTEXTVOL v;
+        _kGetTextVolumeTFA(count + 1, line.c_str(), &measured, face.c_str(), c.m_ratio, &v, numeric, winWidth,
+                           c.m_bArcAbove);
+        return v.m_dWidth;
+    };
+    _CZlFont cp = c.m_font;
+    const textloop::CharFn draw = [&](const char16_t* ch) {
+        textloop::beginChar(c, *ch);
+        const double h = c.m_h;
+        cp.m_dHeight = h;
+        cp.m_dWidth = h * aspect;
+        const char16_t one[2] = {*ch, 0};
+        const tagDVT2D pt = c.toWorld(c.m_X + c.m_off.x + c.m_lineShift, c.m_B + c.m_off.y + h);
+        // A font that cannot be made leaves the character undrawn.
+        if (CFont* old = kSetTrueFont(&cp)) {
+            _kDrawTextTF(&pt, one, 0);
+            m_pcDC->SelectObject(old);
+        }
+        tyTEXTVOL v;
+        _kGetTextVolumeTFA(2, one, &cp, face.c_str(), c.m_ratio, &v, 0, winWidth, c.m_bArcAbove);
+        double w = v.m_dWidth;
+        if (italic) w /= 1.3;
+        textloop::endChar(c, *ch, w);
+    };
+    textloop::run(this, c, lenPlus1 - 1, text, lineWidth, draw);
+}
+
+// ---- labels ----
+
+void CKDC::kGetLabelVts(tagDVT2D* pts3) const {
+    if (!pts3) return;
+    const double ppu = std::fabs(m_dScaleX);
+    const double u = ppu > 0 ? 50.0 / ppu : 0.0;
+    pts3[1] = {pts3[0].x + u, pts3[0].y + u};
+    pts3[2] = {pts3[0].x + u + u / 5, pts3[0].y + u};
+}
+
+int CKDC::kGetLabelReg2D(CKDReg2D* out, const tagDVT2D* pt, int lenPlus1, const QString& text, _CZlFont* font) {
+    if (!out || !pt) return 0;
+    tagDVT2D pts[6];
+    pts[0] = *pt;
+    kGetLabelVts(pts);
+    pts[1] = pts[2];
+    int n = 2;
+    const std::u16string t = text.toStdU16String();
+    if (font && kGetTextBox(&pts[1], lenPlus1, t.c_str(), font, pts + 2, 0, 0, 0)) n = 6;
+    CKDReg2D::kGetPolyReg2D(n, pts, out);
+    return 1;
+}
+
+void CKDC::kDrawLabel(const tagDVT2D* pt, int lenPlus1, const QString& text, _CZlFont* font) {
+    if (!pt) return;
+    // Labels keep their screen size; an export target (none exists yet) would set a scale
+    // of its own here.
+    tagDVT2D pts[3];
+    pts[0] = *pt;
+    kGetLabelVts(pts);
+    _ckDrawPolyline(3, pts);
+    const std::u16string t = text.toStdU16String();
+    if (font) kDrawTextTF(&pts[2], nullptr, lenPlus1, t.c_str(), font, 0, 0, 0, 1, nullptr);
+    else _kDrawTextTF(&pts[2], t.c_str(), 0);
+    ckExportDrawPolyline(3, pts, 0);
+}
+
+// ---- extents and plain text ----
+
+int CKDC::kGetTextExtentLP(const char16_t* text, int count, CSize* size) const {
+    CSize s;
+    if (!_kGetTextExtentLPA(m_pcDC, text, count, &s) || s.cx == 0 || s.cy == 0) return 0;
+    if (size) *size = s;
+    return 1;
+}
+
+int CKDC::kGetTextExtentMM(const char16_t* text, int count, tagDVT2D* size) const {
+    CSize s;
+    const double ppu = std::fabs(m_dScaleX);
+    if (!(ppu > 0) || !kGetTextExtentLP(text, count, &s)) return 0;
+    if (size) *size = {s.cx / ppu, s.cy / ppu};
+    return 1;
+}
+
+void _kDrawText(CDC* dc, const CPoint* point, const char16_t* text, int count, COLORREF textColour,
+                COLORREF backColour) {
+    if (!dc || !point || !text || count <= 0) return;
+    const UINT align = dc->SetTextAlign(TA_BOTTOM);
+    const int mode = dc->SetBkMode(TRANSPARENT);
+    const COLORREF fg = dc->SetTextColor(textColour);
+    const COLORREF bg = dc->SetBkColor(backColour);
+    dc->ExtTextOutW(point->x, point->y, text, count);
+    dc->SetTextAlign(align);
+    dc->SetBkMode(mode);
+    dc->SetTextColor(fg);
+    dc->SetBkColor(bg);
+}
