@@ -27,9 +27,7 @@ class ReadDriver : public dxfread::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        plat::RegKey key;
-        ASSERT_TRUE(key.create(plat::RegRoot::CurrentUser, _ZilGetStyleRegPath()));
-        ASSERT_TRUE(key.setString(QStringLiteral("StylePath"), style()));
+        registerStyleFolder();
     }
     void styleFile(const char* name, const QByteArray& bytes) {
         dxftest::writeFile(style() + QLatin1Char('/') + QLatin1String(name), bytes);

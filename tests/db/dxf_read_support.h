@@ -5,6 +5,8 @@
 #include "db/dxf/bridge/bridge.h"
 #include "db/geom/mvar.h"
 #include "platform/codepage.h"
+#include "platform/registry.h"
+#include "res/zil_res.h"
 #include "tests/db/dxf_bridge_support.h"
 #include "tests/support/test_env.h"
 
@@ -54,6 +56,12 @@ protected:
         _CKMVar::sm_bUseOpenDirectIF = 0;
     }
     QString style() const { return m_home.path() + QStringLiteral("/Style"); }
+    // Makes the style folder the one the settings name, so that the converter finds it.
+    void registerStyleFolder() {
+        plat::RegKey key;
+        ASSERT_TRUE(key.create(plat::RegRoot::CurrentUser, _ZilGetStyleRegPath()));
+        ASSERT_TRUE(key.setString(QStringLiteral("StylePath"), style()));
+    }
     QString write(const QString& name, const QByteArray& bytes) {
         const QString p = m_home.path() + QLatin1Char('/') + name;
         dxftest::writeFile(p, bytes);

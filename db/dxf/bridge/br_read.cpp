@@ -87,7 +87,8 @@ Record locate(int index, int kind, const QString* block) {
 
 void readAttr(const Record& r, CDXFAttr_t& a) {
     a.m_nSpace = getInt(r, 67);
-    a.m_nColor = getInt(r, 62, a.m_nColor);
+    // A record without a colour group is BYLAYER, as DXF defines it.
+    a.m_nColor = getInt(r, 62, 256);
     a.m_nLineWeight = getInt(r, 370, a.m_nLineWeight);
     a.m_bInvisible = getInt(r, 60);
     if (has(r, 8)) a.m_strLayer = getDecoded(r, 8);
@@ -490,7 +491,41 @@ int brReadDxfMtext(int index, CDXFMtextMember_t& rec, const QString* block) {
     });
 }
 
+// LWPOLYLINE: the vertices are the record's own 10/20 groups, each with the widths and
+// bulge that follow it; every vertex takes the polyline's header.
+static int readLwPolyline(int index, CDXFPolylineMember_t& rec, const QString* block) {
+    return readEntity(index, morrit::kLwpolyline, rec, block, [](const Record& r, CDXFPolylineMember_t& t) {
+        t.m_bLw = 1;
+        t.m_bVerticesFollow = 0;
+        t.m_dThickness = getReal(r, 39);
+        t.m_nFlags = getInt(r, 70);
+        t.m_dStartWidth = t.m_dEndWidth = getReal(r, 43);
+        t.m_pVertices.clear();
+        t.m_nSkipped = 0;
+        CDXFVertexMember_t head;
+        static_cast<CDXFAttr_t&>(head) = static_cast<const CDXFAttr_t&>(t);
+        head.m_pos.z = getReal(r, 38);
+        head.m_nFlags = 1;
+        for (size_t i = 0, n = r.xdataStart(); i < n; ++i) {
+            const Item it = r.item(i);
+            if (it.code == 10) {
+                t.m_pVertices.push_back(head);
+                t.m_pVertices.back().m_pos.x = itemReal(it);
+            } else if (!t.m_pVertices.empty()) {
+                CDXFVertexMember_t& v = t.m_pVertices.back();
+                if (it.code == 20) v.m_pos.y = itemReal(it);
+                else if (it.code == 40) v.m_dStartWidth = itemReal(it);
+                else if (it.code == 41) v.m_dEndWidth = itemReal(it);
+                else if (it.code == 42) v.m_dBulge = itemReal(it);
+            }
+        }
+        t.m_nVertices = int(t.m_pVertices.size());
+        return true;
+    });
+}
+
 int brReadDxfPolyline(int index, CDXFPolylineMember_t& rec, const QString* block) {
+    if (locate(index, morrit::kLwpolyline, block)) return readLwPolyline(index, rec, block);
     const morrit::RecordList* list = nullptr;
     if (!locate(index, morrit::kPolyline, block)) return 0;
     list = recordList(block);

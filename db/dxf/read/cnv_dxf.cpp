@@ -201,19 +201,6 @@ int CCnvDXF::_coCDxfReadFile(const QString& path) {
     return result;
 }
 
-// The header, table and entity stages come with the DXF import; until then reading stops.
-int CCnvDXF::_coCDxfReadHeader() {
-    return 0;
-}
-
-int CCnvDXF::_coCDxfReadTable() {
-    return 0;
-}
-
-int CCnvDXF::_coCDxfReadEntity(const QString*) {
-    return 0;
-}
-
 QString CCnvDXF::_coCDxfText2DxfCode(QStringView text, QStringView valueText, int* breaks) const {
     DxfTextRatio ratio;
     if (CZlBase* base = m_pEntGrp ? m_pEntGrp->thisDbBase() : nullptr) {

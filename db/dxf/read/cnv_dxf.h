@@ -6,6 +6,7 @@
 #include "db/dxf/params/conv_prms.h"
 #include "db/dxf/read/text_codes.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +15,17 @@
 #include <memory>
 #include <vector>
 
+class CZlEnt;
 class CZlEntGrp;
+class _CZlEntAttr;
+class CZlStrAttr;
+struct CDXFMtextMember_t;
+struct tagDVT2D;
+struct Pos3D_t;
+struct CDXFAttr_t;
+struct CDXFVertexMember_t;
+struct CDXFPolylineMember_t;
+struct CDXFTextMember_t;
 struct CDXFTabLayerMember_t;
 struct CDXFTabStyleMember_t;
 struct CDXFTabDimStyleMember_t;
@@ -24,6 +35,23 @@ struct CDxfTermMark {
     QString m_strName;
     uint8_t m_nKind = 0;
 };
+
+// DXF colour number to palette index: 1-8 through the pen-colour table, larger values as they
+// are, the sign kept (a negative colour marks a layer that is off).
+int kDxfColorToIndex(int color);
+// Palette index 0-8 back to the DXF colour number; larger values as they are.
+int kDxfIndexToColor(int index);
+
+// A layer as read: drawing line type (1-16), palette index, DXF line weight, decoded name.
+struct TagDxfLayInf {
+    int m_nLineType = 1;
+    int m_nColor = 7;
+    int m_nLineWeight = 0;
+    QString m_strName;
+};
+
+// Record kinds the entity walk passes over until their readers exist, counted per read.
+enum DxfSkippedKind { kSkipInsert, kSkipDimension, kSkipLeader, kSkipSolid, kSkipTrace, kSkipKinds };
 
 class CCnvDXF {
 public:
@@ -51,7 +79,62 @@ public:
     // Header, tables and the model-space entities.
     int _coCDxfReadHeader();
     int _coCDxfReadTable();
-    int _coCDxfReadEntity(const QString* block = nullptr);
+    int _coCDxfReadTabLayer();
+    int _coCDxfReadTabTxtStyle();
+    // Walks the model space (no block, no group) or a block's records into the group.
+    int _coCDxfReadEntity(const QString* block = nullptr, CZlEntGrp* group = nullptr);
+
+    // Font kind of a font file name: 1 TrueType (number set), 2 stroke font.
+    int _coCDxfGetFontNumber(const QString& name, int* number);
+    // Drawing line type of a DXF line-type name: 0 BYBLOCK, 256 BYLAYER, else 1-16.
+    int _coGetDxfInLineType(const QString& name);
+    int _coGetDxfInLineTypeString(const QString& name) const;
+    // Layer, colour and line type from the layer; its line weight, -3 for an unknown layer.
+    int _coGetDxfColLineLayer(_CZlEntAttr& attr, const QString& layer, const TagDxfLayInf** entry);
+    int _coSetDxfEntityAttribute(_CZlEntAttr& attr, int color, int lineType, int lineWeight, int layerWeight);
+    // Layer, colour, line type and pens of a new entity from the record.
+    int _coCDxfCnvAttrDxf2Tvane(_CZlEntAttr& attr, const CDXFAttr_t& rec);
+
+    // 1 when a record of that space in that block (none: the model space) is converted.
+    int _coChkDxfConvertOnPaperView(int space, const QString* block);
+    // DXF points to drawing points with the current placement.
+    void _coSetDxfConvertVector(tagDVT2D* out, const Pos3D_t* in, int n) const;
+    void _coSetDxfConvertVector(tagDVT2D* out, const tagDVT2D* in, int n) const;
+    // The segment between two polyline vertices; none when degenerate.
+    CZlEnt* _coCDxfVert2TVEnt(const CDXFAttr_t& attr, const CDXFVertexMember_t& a, const CDXFVertexMember_t& b);
+    // Entity readers: 1 when converted or skipped, 0 when the record cannot be read.
+    int _coCDxfReadLine(int index, const QString* block);
+    int _coCDxfReadCirc(int index, const QString* block);
+    int _coCDxfReadArc(int index, const QString* block);
+    int _coCDxfReadPoint(int index, const QString* block);
+    int _coCDxfRead3DFace(int index, const QString* block);
+    int _coCDxfReadEllips(int index, const QString* block);
+    int _coCDxfReadSpline(int index, const QString* block);
+    // -1 when unreadable, 1 when skipped, else the records the polyline stands for.
+    int _coCDxfReadPolyline(int index, const QString* block);
+    // Filled areas, block references, dimensions and leaders: not read yet (0).
+    int _coCDxfReadTrace(int index, const QString* block);
+    int _coCDxfReadSolid(int index, const QString* block);
+    int _coCDxfReadInsert(int index, const QString* block);
+    int _coCDxfReadDimension(int index, const QString* block);
+    int _coCDxfReadLeader(int index, const QString* block);
+    // Texts.
+    int _coCDxfReadText(int index, const QString* block);
+    int _coCDxfReadAttrib(int index, const QString* block);
+    int _coCDxfReadMText(int index, const QString* block);
+    // One text entity from a TEXT record; 0 when its style cannot be read.
+    int _coCDxfCnv2TvText(CDXFTextMember_t rec, const QString* block);
+    // String, sizes, placement and direction of a TEXT; 0 when the width estimate fails.
+    int _coSetReadDxfStringAttribute(CZlStrAttr& attr, CDXFTextMember_t& rec, int vertical);
+    // Style, fonts, string and widths of an MTEXT; 0 when the style cannot be read or the
+    // width estimate fails.
+    int _coSetReadDxfMTextStrAttribute(CZlStrAttr& attr, const CDXFMtextMember_t& rec);
+    // The TrueType font of texts with characters outside code page 932.
+    static QString _coGetUCodeFontName();
+    // Estimated length of a program text or an MTEXT string times scale; -1 when the walk
+    // runs beyond the end of the text.
+    static double _coDxfTextWidth(QStringView text, double scale);
+    static double _coDxfMTextWidth(QStringView mtext, double scale);
     // Program text to an MTEXT string with the ratios of the group's drawing.
     QString _coCDxfText2DxfCode(QStringView text, QStringView valueText, int* breaks) const;
 
@@ -88,7 +171,13 @@ public:
     int m_nDimTix = 0;
     double m_dPaperScale = 1.0;
     double m_dScale2 = 1.0;
-    std::vector<std::unique_ptr<CDXFTabLayerMember_t>> m_aLayerIn;
+    std::vector<TagDxfLayInf> m_aLayerIn;
+    QHash<QString, int> m_hashLayerIn;    // layer name to its position in m_aLayerIn
+    QHash<QString, int> m_hashLineTypeIn; // line-type name to drawing line type
+    double m_dInsBaseX = 0.0;             // "$INSBASE"
+    double m_dInsBaseY = 0.0;
+    uint8_t m_nTolTextRatio = 100;        // tolerance text ratio, percent
+    int m_nSkipped[kSkipKinds] = {};
     std::map<QString, QString> m_mapFontIn;
     std::vector<std::unique_ptr<CDxfTermMark>> m_aTermMark;
     int m_nPaperWork[2] = {0, 0};
@@ -97,9 +186,9 @@ public:
     double m_dScaleY = 1.0;
     double m_dOffsetX = 0.0;
     double m_dOffsetY = 0.0;
-    int m_nInheritLineType = 1;
-    int m_nInheritColor = 7;
-    int m_nInheritLineWeight = -3;
+    int m_nInsLineType = 1;
+    int m_nInsColor = 7;
+    int m_nInsLineWeight = -3;
     int m_nDimTextWork = 0;
     std::vector<std::unique_ptr<QString>> m_aDimTextPieces;
     int m_nDimTextCode = 0;

@@ -1,0 +1,147 @@
+// Reading DXF files into a new drawing with ckReadDXF: 1,000,000 LINE records (AC1015), and
+// 100,000 entities of LINE, ARC, CIRCLE and TEXT in turn. The raw tokenizing of the same file
+// is the floor. Target for the LINE file: under 1.5 s and 400 MB peak memory. The files are
+// generated once into a temporary folder, which also holds the style folder and settings.
+
+#include "db/core/base.h"
+#include "db/core/ent_grp.h"
+#include "db/dxf/params/conv_prms.h"
+#include "outside/morrit/tokenizer.h"
+#include "platform/registry.h"
+#include "res/zil_res.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct Setup {
+    QTemporaryDir dir;
+    QString lines, mixed, params;
+
+    Setup() {
+        const QByteArray home = QFile::encodeName(dir.path());
+        setenv("HOME", home.constData(), 1);
+        setenv("XDG_CONFIG_HOME", (home + "/config").constData(), 1);
+        QDir(dir.path()).mkpath(QStringLiteral("Style"));
+        plat::RegKey key;
+        key.create(plat::RegRoot::CurrentUser, _ZilGetStyleRegPath());
+        key.setString(QStringLiteral("StylePath"), dir.path() + QStringLiteral("/Style"));
+        CZlDxfConvPrms prms;
+        params = dir.path() + QStringLiteral("/bench.pry");
+        prms.ckSaveParamFile(params);
+        lines = write(QStringLiteral("lines.dxf"), 1000000, false);
+        mixed = write(QStringLiteral("mixed.dxf"), 100000, true);
+    }
+
+    QString write(const QString& name, int n, bool mix) {
+        const QString path = dir.path() + QLatin1Char('/') + name;
+        // Written in pieces, so that making the file adds little to the peak memory.
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) return path;
+        std::string s;
+        s += "  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\nAC1015\r\n  0\r\nENDSEC\r\n";
+        s += "  0\r\nSECTION\r\n  2\r\nTABLES\r\n  0\r\nTABLE\r\n  2\r\nLAYER\r\n";
+        for (int l = 0; l < 8; ++l)
+            s += "  0\r\nLAYER\r\n  2\r\nL" + std::to_string(l) + "\r\n 70\r\n0\r\n 62\r\n" + std::to_string(l + 1) +
+                 "\r\n  6\r\nCONTINUOUS\r\n";
+        s += "  0\r\nENDTAB\r\n  0\r\nENDSEC\r\n  0\r\nSECTION\r\n  2\r\nENTITIES\r\n";
+        char buf[256];
+        for (int i = 0; i < n; ++i) {
+            const double x = i % 1000, y = i / 1000;
+            const int kind = mix ? i % 4 : 0;
+            const char* layer = "L0\0L1\0L2\0L3\0L4\0L5\0L6\0L7" + (i % 8) * 3;
+            if (kind == 0)
+                std::snprintf(buf, sizeof buf, "  0\r\nLINE\r\n  8\r\n%s\r\n 10\r\n%g\r\n 20\r\n%g\r\n 30\r\n0\r\n 11\r\n%g\r\n 21\r\n%g\r\n 31\r\n0\r\n",
+                              layer, x, y, x + 0.5, y + 0.7);
+            else if (kind == 1)
+                std::snprintf(buf, sizeof buf, "  0\r\nARC\r\n  8\r\n%s\r\n 10\r\n%g\r\n 20\r\n%g\r\n 40\r\n0.4\r\n 50\r\n0\r\n 51\r\n90\r\n",
+                              layer, x, y);
+            else if (kind == 2)
+                std::snprintf(buf, sizeof buf, "  0\r\nCIRCLE\r\n  8\r\n%s\r\n 10\r\n%g\r\n 20\r\n%g\r\n 40\r\n0.3\r\n", layer, x, y);
+            else
+                std::snprintf(buf, sizeof buf, "  0\r\nTEXT\r\n  8\r\n%s\r\n 10\r\n%g\r\n 20\r\n%g\r\n 40\r\n0.2\r\n  1\r\nT%d\r\n",
+                              layer, x, y, i);
+            s += buf;
+            if (s.size() > (size_t(1) << 20)) {
+                f.write(s.data(), qint64(s.size()));
+                s.clear();
+            }
+        }
+        s += "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+        f.write(s.data(), qint64(s.size()));
+        return path;
+    }
+};
+
+Setup& setup() {
+    static Setup s;
+    return s;
+}
+
+void peakMemory(benchmark::State& state) {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    state.counters["peak_MB"] = double(u.ru_maxrss) / 1024.0;
+}
+
+void read(benchmark::State& state, const QString& path, int expected) {
+    for (auto _ : state) {
+        auto base = std::make_unique<CZlBase>(1);
+        const int ok = base->thisEntGrpRoot()->ckReadDXF(path, setup().params, 1, 1, 1);
+        if (!ok || base->thisEntGrpRoot()->ckGetEntCn() != expected) state.SkipWithError("read failed");
+        state.PauseTiming();
+        base.reset();
+        state.ResumeTiming();
+    }
+    peakMemory(state);
+}
+
+void tokenize(benchmark::State& state, const QString& path) {
+    for (auto _ : state) {
+        morrit::Tokenizer t;
+        if (!t.openFile(path, morrit::kMaxFileBytes)) state.SkipWithError("open failed");
+        morrit::Token tok;
+        int64_t n = 0;
+        while (t.next(tok) == morrit::Tokenizer::Next::Token) ++n;
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+void BM_ReadLines(benchmark::State& state) {
+    read(state, setup().lines, 1000000);
+}
+void BM_TokenizeLines(benchmark::State& state) {
+    tokenize(state, setup().lines);
+}
+void BM_ReadMixed(benchmark::State& state) {
+    read(state, setup().mixed, 100000);
+}
+void BM_TokenizeMixed(benchmark::State& state) {
+    tokenize(state, setup().mixed);
+}
+
+BENCHMARK(BM_TokenizeLines)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReadLines)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TokenizeMixed)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReadMixed)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ::benchmark::Initialize(&argc, argv);
+    setup();
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,455 @@
+// Reading LINE, CIRCLE, ARC, POINT, 3DFACE, POLYLINE, LWPOLYLINE, ELLIPSE and SPLINE records
+// into curve entities, with the placement of DXF points and the paper-space test.
+#include "db/dxf/read/cnv_dxf.h"
+#include "db/dxf/read/read_util.h"
+
+#include "db/core/arc.h"
+#include "db/core/base.h"
+#include "db/core/circ.h"
+#include "db/core/earc.h"
+#include "db/core/ent_grp.h"
+#include "db/core/line.h"
+#include "db/core/nurbs.h"
+#include "db/core/oval.h"
+#include "db/core/point.h"
+#include "db/dxf/bridge/br_read.h"
+#include "db/dxf/records/dxf_records.h"
+#include "db/geom/distance.h"
+#include "db/geom/vec_algebra.h"
+#include "db/geom/vec_calc.h"
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr double kZero = 1e-6;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+bool finite(const Pos3D_t& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+// Destroys a new entity that has not been added.
+struct EntDel {
+    void operator()(CZlEnt* e) const {
+        if (e) e->ckDel();
+    }
+};
+using EntPtr = std::unique_ptr<CZlEnt, EntDel>;
+
+// Intersection of the lines through (p1, p2) and (p3, p4). Terms below 1e-12 count as 0;
+// parallel lines meet only where one continues the other at a shared end point.
+bool crossLines(const tagDVT2D& p1, const tagDVT2D& p2, const tagDVT2D& p3, const tagDVT2D& p4, tagDVT2D& out) {
+    constexpr double eps = 1e-12;
+    const auto z = [](double v) { return std::fabs(v) < eps ? 0.0 : v; };
+    const double a1 = z(p2.y - p1.y), b1 = z(p1.x - p2.x), c1 = z(p2.x * p1.y - p1.x * p2.y);
+    const double a2 = z(p4.y - p3.y), b2 = z(p3.x - p4.x), c2 = z(p4.x * p3.y - p3.x * p4.y);
+    const double det = a1 * b2 - a2 * b1;
+    if (std::fabs(det) < eps) {
+        const auto same = [](const tagDVT2D& a, const tagDVT2D& b) {
+            return std::fabs(a.x - b.x) < eps && std::fabs(a.y - b.y) < eps;
+        };
+        const tagDVT2D* l1[2] = {&p1, &p2};
+        const tagDVT2D* l2[2] = {&p3, &p4};
+        for (int i = 0; i < 2; ++i) {
+            for (int j = 0; j < 2; ++j) {
+                if (!same(*l1[i], *l2[j])) continue;
+                const tagDVT2D& s = *l1[i];
+                const tagDVT2D& o1 = *l1[1 - i];
+                const tagDVT2D& o2 = *l2[1 - j];
+                if (same(o1, o2)) return false;
+                const double dot = (o1.x - s.x) * (o2.x - s.x) + (o1.y - s.y) * (o2.y - s.y);
+                if (dot >= 0) return false;
+                out = s;
+                return true;
+            }
+        }
+        return false;
+    }
+    out = {(b1 * c2 - b2 * c1) / det, (a2 * c1 - a1 * c2) / det};
+    return std::isfinite(out.x) && std::isfinite(out.y);
+}
+
+// The corners of a polyline's offset at signed distance d (left of the direction of travel).
+std::vector<tagDVT2D> offsetCorners(const std::vector<tagDVT2D>& p, double d, bool closed) {
+    const size_t m = p.size();
+    std::vector<tagDVT2D> o(m - 1), c(m);
+    for (size_t i = 0; i + 1 < m; ++i) {
+        const double t = std::atan2(p[i + 1].y - p[i].y, p[i + 1].x - p[i].x) + std::numbers::pi / 2;
+        o[i] = {d * std::cos(t), d * std::sin(t)};
+    }
+    const auto start = [&](size_t i) { return tagDVT2D{p[i].x + o[i].x, p[i].y + o[i].y}; };
+    const auto end = [&](size_t i) { return tagDVT2D{p[i + 1].x + o[i].x, p[i + 1].y + o[i].y}; };
+    c[0] = start(0);
+    for (size_t i = 1; i + 1 < m; ++i)
+        if (!crossLines(start(i - 1), end(i - 1), start(i), end(i), c[i])) c[i] = start(i);
+    const tagDVT2D last{p[m - 1].x + o[m - 2].x, p[m - 1].y + o[m - 2].y};
+    if (closed) {
+        tagDVT2D q;
+        const tagDVT2D c1 = m > 2 ? c[1] : end(0);
+        c[m - 1] = crossLines(start(m - 2), end(m - 2), c[0], c1, q) ? q : last;
+        c[0] = c[m - 1];
+    } else {
+        c[m - 1] = last;
+    }
+    return c;
+}
+
+} // namespace
+
+int CCnvDXF::_coChkDxfConvertOnPaperView(int space, const QString* block) {
+    if (block && !block->isEmpty()) return 1;
+    if (space != 0) {
+        ++m_nPaperView[0];
+        return 0;
+    }
+    ++m_nPaperView[1];
+    return 1;
+}
+
+void CCnvDXF::_coSetDxfConvertVector(tagDVT2D* out, const Pos3D_t* in, int n) const {
+    for (int i = 0; i < n; ++i) out[i] = {in[i].x * m_dScaleX + m_dOffsetX, in[i].y * m_dScaleY + m_dOffsetY};
+}
+
+void CCnvDXF::_coSetDxfConvertVector(tagDVT2D* out, const tagDVT2D* in, int n) const {
+    for (int i = 0; i < n; ++i) out[i] = {in[i].x * m_dScaleX + m_dOffsetX, in[i].y * m_dScaleY + m_dOffsetY};
+}
+
+CZlEnt* dxfNewEntity(CCnvDXF& cnv, int type, const CDXFAttr_t& rec) {
+    CZlEnt* e = CZlEnt::ckCreate(type, cnv.m_pEntGrp);
+    if (!e) return nullptr;
+    CZlBase* base = cnv.m_pEntGrp->thisDbBase();
+    e->ckLoadDef(base, -1);
+    e->ckLoadDefAttr(base, 0xFFFF);
+    cnv._coCDxfCnvAttrDxf2Tvane(*e, rec);
+    return e;
+}
+
+void dxfAddEntity(CCnvDXF& cnv, CZlEnt* e) {
+    e->ckCalReg2D(nullptr, cnv.m_pEntGrp);
+    cnv.m_pEntGrp->ckInc(e, 0, 0, nullptr);
+}
+
+// A full circle, or an oval when the placement scales differ.
+static CZlEnt* newCircle(CCnvDXF& cnv, const CDXFAttr_t& rec, const Pos3D_t& centre, double r) {
+    const bool equal = std::fabs(cnv.m_dScaleX - cnv.m_dScaleY) < kZero;
+    CZlEnt* e = dxfNewEntity(cnv, equal ? 3 : 5, rec);
+    if (!e) return nullptr;
+    tagDVT2D c;
+    cnv._coSetDxfConvertVector(&c, &centre, 1);
+    if (equal) {
+        auto* circ = static_cast<CZlCirc*>(e);
+        circ->vc = c;
+        circ->r = r * cnv.m_dScaleX;
+    } else {
+        auto* oval = static_cast<CZlOval*>(e);
+        oval->vc = c;
+        oval->a = r * cnv.m_dScaleX;
+        oval->b = r * cnv.m_dScaleY;
+        oval->angle = 0.0;
+    }
+    return e;
+}
+
+// A circular arc, or an elliptic arc when the placement scales differ; points in DXF units.
+static CZlEnt* newArc(CCnvDXF& cnv, const CDXFAttr_t& rec, const tagDVT2D pts[3], double r, int dir) {
+    const bool equal = std::fabs(cnv.m_dScaleX - cnv.m_dScaleY) < kZero;
+    CZlEnt* e = dxfNewEntity(cnv, equal ? 4 : 6, rec);
+    if (!e) return nullptr;
+    tagDVT2D p[3];
+    cnv._coSetDxfConvertVector(p, pts, 3);
+    if (equal) {
+        auto* arc = static_cast<CZlArc*>(e);
+        std::copy(p, p + 3, arc->vt);
+        arc->r = std::fabs(r) * cnv.m_dScaleX;
+        arc->dir = dir;
+    } else {
+        auto* earc = static_cast<CZlEarc*>(e);
+        std::copy(p, p + 3, earc->vt);
+        earc->a = std::fabs(r) * cnv.m_dScaleX;
+        earc->b = std::fabs(r) * cnv.m_dScaleY;
+        earc->angle = 0.0;
+        earc->dir = dir;
+    }
+    return e;
+}
+
+int CCnvDXF::_coCDxfReadLine(int index, const QString* block) {
+    CDXFLineMember_t rec;
+    if (!brReadDxfLine(index, rec, block)) return 0;
+    if (!_coChkDxfConvertOnPaperView(rec.m_nSpace, block) || rec.m_bInvisible) return 1;
+    if (!finite(rec.m_pos[0]) || !finite(rec.m_pos[1])) return 1;
+    EntPtr e(dxfNewEntity(*this, 1, rec));
+    if (!e) return 1;
+    auto* line = static_cast<CZlLine*>(e.get());
+    _coSetDxfConvertVector(line->vt, rec.m_pos, 2);
+    if (std::hypot(line->vt[1].x - line->vt[0].x, line->vt[1].y - line->vt[0].y) < kZero) return 1;
+    dxfAddEntity(*this, e.release());
+    return 1;
+}
+
+int CCnvDXF::_coCDxfReadCirc(int index, const QString* block) {
+    CDXFCircMember_t rec;
+    if (!brReadDxfCirc(index, rec, block)) return 0;
+    if (!_coChkDxfConvertOnPaperView(rec.m_nSpace, block) || rec.m_bInvisible) return 1;
+    // A radius that is not a positive finite length gives nothing to draw.
+    if (!finite(rec.m_pos) || !(rec.m_dValue > 0.0 && rec.m_dValue <= 1e200)) return 1;
+    if (CZlEnt* e = newCircle(*this, rec, rec.m_pos, rec.m_dValue)) dxfAddEntity(*this, e);
+    return 1;
+}
+
+int CCnvDXF::_coCDxfReadArc(int index, const QString* block) {
+    CDXFLineMember_t rec;
+    if (!brReadDxfArc(index, rec, block)) return 0;
+    if (!_coChkDxfConvertOnPaperView(rec.m_nSpace, block) || rec.m_bInvisible) return 1;
+    const double r = rec.m_pos[1].x, a = rec.m_pos[1].y, b = rec.m_pos[1].z;
+    if (!(r >= 0.0001 && r <= 1e200) || !std::isfinite(a) || !std::isfinite(b) || !finite(rec.m_pos[0])) return 1;
+    if (std::fabs(a - b) < kZero) return 1;
+    // Into [0, 360); an angle closer than 0.01 to 360 is 0. 359.99 itself stays: the rounding
+    // of the remainders must not pull it over the limit.
+    const auto norm = [](double v) {
+        v = std::fmod(std::fmod(v, 360.0) + 360.0, 360.0);
+        return 360.0 - v < 0.01 - 1e-9 ? 0.0 : v;
+    };
+    const double na = norm(a);
+    double nb = norm(b);
+    if (nb < na) nb += 360.0;
+    const double ra = na * std::numbers::pi / 180.0, rb = nb * std::numbers::pi / 180.0;
+    const Pos3D_t& c = rec.m_pos[0];
+    const tagDVT2D pts[3] = {{c.x, c.y}, {c.x + r * std::cos(ra), c.y + r * std::sin(ra)},
+                             {c.x + r * std::cos(rb), c.y + r * std::sin(rb)}};
+    bool arc = false;
+    if (std::fabs(pts[1].x - pts[2].x) >= kZero || std::fabs(pts[1].y - pts[2].y) >= kZero) {
+        double sweep = (b - a) * std::numbers::pi / 180.0;
+        if (sweep < 0) sweep += kTwoPi;
+        const double gap = kTwoPi - sweep;
+        arc = std::sin(gap) * r >= 0.001 || gap >= std::numbers::pi / 2;
+    }
+    CZlEnt* e = arc ? newArc(*this, rec, pts, r, 1) : newCircle(*this, rec, c, r);
+    if (e) dxfAddEntity(*this, e);
+    return 1;
+}
+
+int CCnvDXF::_coCDxfReadPoint(int index, const QString* block) {
+    CDXFCircMember_t rec;
+    if (!brReadDxfPoint(index, rec, block)) return 0;
+    if (!_coChkDxfConvertOnPaperView(rec.m_nSpace, block) || rec.m_bInvisible || !finite(rec.m_pos)) return 1;
+    CZlEnt* e = dxfNewEntity(*this, 2, rec);
+    if (!e) return 1;
+    auto* point = static_cast<CZlPoint*>(e);
+    _coSetDxfConvertVector(&point->vt, &rec.m_pos, 1);
+    point->byShape = BYTE(m_nPdMode + 1);
+    dxfAddEntity(*this, e);
+    return 1;
+}
+
+int CCnvDXF::_coCDxfRead3DFace(int index, const QString* block) {
+    CDXF3DFaceMember_t rec;
+    if (!brReadDxf3DFace(index, rec, block)) return 0;
+    if (!_coChkDxfConvertOnPaperView(rec.m_nSpace, block) || rec.m_bInvisible) return 1;
+    EntPtr tmpl(dxfNewEntity(*this, 1, rec));
+    if (!tmpl) return 1;
+    auto* line = static_cast<CZlLine*>(tmpl.get());
+    static constexpr int kEdges[4][2] = {{0, 1}, {1, 2}, {2, 3}, {0, 3}};
+    for (int k = 0; k < 4; ++k) {
+        if (rec.m_nEdgeFlags & (1 << k)) continue;
+        const Pos3D_t ends[2] = {rec.m_pos[kEdges[k][0]], rec.m_pos[kEdges[k][1]]};
+        if (!finite(ends[0]) || !finite(ends[1])) continue;
+        _coSetDxfConvertVector(line->vt, ends, 2);
+        if (!(line->ckCalLength() >= kZero)) continue;
+        if (auto* copy = static_cast<CZlEnt*>(line->ckDup(m_pEntGrp))) dxfAddEntity(*this, copy);
+    }
+    return 1;
+}
+
+// Filled areas come with the paint entity.
+int CCnvDXF::_coCDxfReadTrace(int, const QString*) {
+    return 0;
+}
+
+int CCnvDXF::_coCDxfReadSolid(int, const QString*) {
+    return 0;
+}
+
+CZlEnt* CCnvDXF::_coCDxfVert2TVEnt(const CDXFAttr_t& attr, const CDXFVertexMember_t& va,
+                                   const CDXFVertexMember_t& vb) {
+    const tagDVT2D a{va.m_pos.x, va.m_pos.y}, b{vb.m_pos.x, vb.m_pos.y};
+    const double chord = std::hypot(b.x - a.x, b.y - a.y);
+    if (!(chord >= kZero) || !std::isfinite(chord)) return nullptr;
+    const double bulge = std::isfinite(va.m_dBulge) ? va.m_dBulge : 0.0;
+    const double sagitta = chord * bulge / 2.0;
+    // A bulge too small to bend the segment visibly leaves it straight.
+    if (std::fabs(bulge) <= kZero || std::fabs(sagitta) < 0.0001) {
+        CZlEnt* e = dxfNewEntity(*this, 1, attr);
+        if (!e) return nullptr;
+        const tagDVT2D ends[2] = {a, b};
+        _coSetDxfConvertVector(static_cast<CZlLine*>(e)->vt, ends, 2);
+        return e;
+    }
+    const double ux = (a.x - b.x) / chord, uy = (a.y - b.y) / chord;
+    const tagDVT2D mid{(a.x + b.x) / 2.0 - sagitta * uy, (a.y + b.y) / 2.0 + sagitta * ux};
+    double r = 0.0;
+    tagDVT2D centre{};
+    if (!kCalcCirc3Pts(&a, &mid, &b, &r, &centre) || !std::isfinite(r)) return nullptr;
+    const tagDVT2D pts[3] = {centre, a, b};
+    return newArc(*this, attr, pts, r, bulge >= 0 ? 1 : 0);
+}
+
+int CCnvDXF::_coCDxfReadPolyline(int index, const QString* block) {
+    CDXFPolylineMember_t rec;
+    if (!brReadDxfPolyline(index, rec, block)) return -1;
+    const int span = rec.m_nVertices + rec.m_nSkipped + 1;
+    if (!_coChkDxfConvertOnPaperView(rec.m_nSpace, block) || rec.m_bInvisible || rec.m_pVertices.empty()) return 1;
+    const bool closed = (rec.m_nFlags & 1) != 0;
+    std::vector<CDXFVertexMember_t>& v = rec.m_pVertices;
+    for (CDXFVertexMember_t& x : v)
+        if (!finite(x.m_pos)) return span;
+    const auto add = [this](CZlEnt* e) {
+        if (e) dxfAddEntity(*this, e);
+    };
+
+    if (m_prms.m_in.m_nInLwPolylineWidth == 1 && rec.m_nLineWeight > 0) {
+        const double w = rec.m_nLineWeight * 0.01;
+        const size_t n = v.size();
+        if (closed && (std::fabs(v[n - 1].m_pos.x - v[0].m_pos.x) > kZero ||
+                       std::fabs(v[n - 1].m_pos.y - v[0].m_pos.y) > kZero))
+            v.push_back(v[0]);
+        const size_t m = v.size();
+        if (m < 2) return span;
+        std::vector<tagDVT2D> p(m);
+        for (size_t i = 0; i < m; ++i) p[i] = {v[i].m_pos.x, v[i].m_pos.y};
+        for (double d : {w / 2.0, -w / 2.0}) {
+            const std::vector<tagDVT2D> side = offsetCorners(p, d, closed);
+            for (size_t j = 1; j < m; ++j) {
+                CDXFVertexMember_t a = v[j - 1], b = v[j];
+                a.m_pos = {side[j - 1].x, side[j - 1].y, 0.0};
+                b.m_pos = {side[j].x, side[j].y, 0.0};
+                add(_coCDxfVert2TVEnt(rec, a, b));
+            }
+        }
+        if (!closed) {
+            const std::vector<tagDVT2D> left = offsetCorners(p, w / 2.0, false);
+            const std::vector<tagDVT2D> right = offsetCorners(p, -w / 2.0, false);
+            for (size_t k : {size_t(0), m - 1}) {
+                CDXFVertexMember_t a = v[0], b = v[0];
+                a.m_pos = {left[k].x, left[k].y, 0.0};
+                b.m_pos = {right[k].x, right[k].y, 0.0};
+                add(_coCDxfVert2TVEnt(rec, a, b));
+            }
+        }
+        return span;
+    }
+
+    for (size_t j = 1; j < v.size(); ++j) add(_coCDxfVert2TVEnt(rec, v[j - 1], v[j]));
+    if (closed && v.size() > 1) add(_coCDxfVert2TVEnt(rec, v.back(), v.front()));
+    return span;
+}
+
+int CCnvDXF::_coCDxfReadEllips(int index, const QString* block) {
+    CDXFEllipseMember_t rec;
+    if (!brReadDxfEllipse(index, rec, block)) return 0;
+    if (!_coChkDxfConvertOnPaperView(rec.m_nSpace, block) || rec.m_bInvisible) return 1;
+    const Pos3D_t& k = rec.m_posCentre;
+    const double a = std::hypot(rec.m_posMajor.x, rec.m_posMajor.y);
+    if (!(a >= 0.0001 && a <= 1e200) || !finite(k)) return 1;
+    const double b = a * rec.m_dRatio;
+    if (!(b >= 0.0001 && b <= 1e200)) return 1;
+    double s = rec.m_dStart, e = rec.m_dEnd;
+    if (!std::isfinite(s) || !std::isfinite(e)) return 1;
+    const tagDVT2D kc{k.x, k.y}, px{k.x + 1.0, k.y}, pv{k.x + rec.m_posMajor.x, k.y + rec.m_posMajor.y};
+    const double theta = _kVecCalcAngle3P(&kc, &px, &pv);
+    // Whole turns are added at once (a remainder), so that a huge parameter takes no time.
+    if (s < -kZero) {
+        s = std::fmod(s, kTwoPi);
+        if (s < -kZero) s += kTwoPi;
+    }
+    if (std::fabs(s) < kZero) s = 0.0;
+    if (std::fabs(e) < kZero) e = kTwoPi;
+    if (e < s) {
+        double d = std::fmod(e - s, kTwoPi);
+        if (d < 0) d += kTwoPi;
+        e = s + d;
+    }
+    bool whole = std::fabs(std::fabs(e - s) - kTwoPi) < kZero;
+    if (!whole && rec.m_extrusion.z < 0) {
+        const double t = s;
+        s = -e;
+        e = -t;
+    }
+    const double ct = std::cos(theta), st = std::sin(theta);
+    const auto at = [&](double t) {
+        const double x = a * std::cos(t), y = b * std::sin(t);
+        return tagDVT2D{k.x + x * ct - y * st, k.y + x * st + y * ct};
+    };
+    const tagDVT2D ps = at(s), pe = at(e);
+    if (!whole && _kCheckEqual1Px1P(&ps, &pe, 0.00001)) whole = true;
+    CZlEnt* ent = dxfNewEntity(*this, whole ? 5 : 6, rec);
+    if (!ent) return 1;
+    if (whole) {
+        auto* oval = static_cast<CZlOval*>(ent);
+        _coSetDxfConvertVector(&oval->vc, &kc, 1);
+        oval->a = a * m_dScaleX;
+        oval->b = b * m_dScaleY;
+        oval->angle = theta;
+    } else {
+        auto* earc = static_cast<CZlEarc*>(ent);
+        const tagDVT2D pts[3] = {kc, ps, pe};
+        _coSetDxfConvertVector(earc->vt, pts, 3);
+        earc->a = a * m_dScaleX;
+        earc->b = b * m_dScaleY;
+        earc->angle = theta;
+        earc->dir = 1;
+    }
+    dxfAddEntity(*this, ent);
+    return 1;
+}
+
+int CCnvDXF::_coCDxfReadSpline(int index, const QString* block) {
+    CDXFSplineMember_t rec;
+    if (!brReadDxfSpline(index, rec, block)) return 0;
+    if (!_coChkDxfConvertOnPaperView(rec.m_nSpace, block) || rec.m_bInvisible) return 1;
+    // Only a curve that can be evaluated is kept: p >= 1, n > p control points, n + p + 1
+    // non-decreasing finite knots and finite points.
+    const int p = rec.m_nDegree, n = int(rec.m_aControls.size()), m = int(rec.m_aKnots.size());
+    if (p < 1 || n <= p || m != n + p + 1) return 1;
+    for (int i = 0; i < m; ++i)
+        if (!std::isfinite(rec.m_aKnots[size_t(i)]) || (i && rec.m_aKnots[size_t(i)] < rec.m_aKnots[size_t(i) - 1]))
+            return 1;
+    std::vector<tagDVT2D> ctrl(static_cast<size_t>(n));
+    _coSetDxfConvertVector(ctrl.data(), rec.m_aControls.data(), n);
+    for (const tagDVT2D& c : ctrl)
+        if (!(std::fabs(c.x) <= 1e100 && std::fabs(c.y) <= 1e100)) return 1;
+    // Weights all 0 (or not one per control point, or outside the usable range) give none.
+    bool weighted = int(rec.m_aWeights.size()) == n;
+    bool anyWeight = false;
+    for (double w : rec.m_aWeights) {
+        if (w != 0.0) anyWeight = true;
+        if (!(w >= 1e-100 && w <= 1e100)) weighted = false;
+    }
+    weighted = weighted && anyWeight;
+    CZlEnt* e = dxfNewEntity(*this, 58, rec);
+    if (!e) return 1;
+    _CZlNurbs& nurbs = static_cast<CZlNurbs*>(e)->m_nurbs;
+    if (!nurbs.ckSetCurve(p, n, ctrl.data(), weighted ? rec.m_aWeights.data() : nullptr, m, rec.m_aKnots.data())) {
+        e->ckDel();
+        return 1;
+    }
+    nurbs.m_wFlag = WORD(rec.m_nFlags & 0xFFFF);
+    nurbs.m_sSrcKind = 58;
+    nurbs.m_dReserved[0] = rec.m_dKnotTol;
+    nurbs.m_dReserved[1] = rec.m_dControlTol;
+    nurbs.m_dReserved[2] = rec.m_dFitTol;
+    nurbs.m_vTan0 = {rec.m_posStartTan.x, rec.m_posStartTan.y};
+    nurbs.m_vTan1 = {rec.m_posEndTan.x, rec.m_posEndTan.y};
+    nurbs.m_through.clear();
+    if (rec.m_nFits > 0 && !rec.m_aFits.empty()) {
+        nurbs.m_through.resize(rec.m_aFits.size());
+        _coSetDxfConvertVector(nurbs.m_through.data(), rec.m_aFits.data(), int(rec.m_aFits.size()));
+    }
+    nurbs.m_nThrough = int(nurbs.m_through.size());
+    dxfAddEntity(*this, e);
+    return 1;
+}

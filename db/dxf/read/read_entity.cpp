@@ -1,0 +1,105 @@
+// The entity walk of reading: every record of the model space (or of a block) goes to the
+// reader of its kind. Kinds without a reader yet are passed over, counted and reported once.
+#include "db/dxf/read/cnv_dxf.h"
+
+#include "db/core/ent_grp.h"
+#include "db/dxf/bridge/br_read.h"
+#include "db/geom/mvar.h"
+#include "outside/morrit/morrit.h"
+#include "platform/msgbox.h"
+
+namespace {
+
+// Restores the group being filled when a block walk ends.
+class CurrentGroup {
+public:
+    CurrentGroup(CZlEntGrp*& slot, CZlEntGrp* group) : m_slot(slot), m_saved(slot) {
+        if (group) m_slot = group;
+    }
+    ~CurrentGroup() { m_slot = m_saved; }
+    CurrentGroup(const CurrentGroup&) = delete;
+    CurrentGroup& operator=(const CurrentGroup&) = delete;
+
+private:
+    CZlEntGrp*& m_slot;
+    CZlEntGrp* m_saved;
+};
+
+const char16_t* const kSkippedNames[kSkipKinds] = {u"INSERT", u"DIMENSION", u"LEADER", u"SOLID", u"TRACE"};
+
+} // namespace
+
+// Block references, dimensions and leaders are read by their own stages; until then they
+// are counted by the walk.
+int CCnvDXF::_coCDxfReadInsert(int, const QString*) {
+    return 0;
+}
+
+int CCnvDXF::_coCDxfReadDimension(int, const QString*) {
+    return 0;
+}
+
+int CCnvDXF::_coCDxfReadLeader(int, const QString*) {
+    return 0;
+}
+
+int CCnvDXF::_coCDxfReadEntity(const QString* block, CZlEntGrp* group) {
+    if ((block == nullptr) != (group == nullptr)) return 0;
+    CurrentGroup current(m_pEntGrp, group);
+    if (!m_pEntGrp) return 0;
+    const bool top = block == nullptr;
+    if (top) std::fill(std::begin(m_nSkipped), std::end(m_nSkipped), 0);
+    const int n = brSelectBlockList(block);
+    // An empty model space is an empty drawing; an empty or missing block adds nothing.
+    if (n < 1) return top ? 1 : 0;
+    for (int i = 0; i < n; ++i) {
+        if (_CKMVar::sm_bDxfInterrupt) {
+            _CKMVar::sm_bDxfInterrupt = 0;
+            return 0;
+        }
+        int result = 1;
+        switch (brGetRecordKind(i, block)) {
+        case morrit::kLine: result = _coCDxfReadLine(i, block); break;
+        case morrit::kPolyline: {
+            const int k = _coCDxfReadPolyline(i, block);
+            if (k < 1) return 0;
+            i += k - 1;
+            break;
+        }
+        case morrit::kLwpolyline: _coCDxfReadPolyline(i, block); break;
+        case morrit::kArc: result = _coCDxfReadArc(i, block); break;
+        case morrit::kCircle: result = _coCDxfReadCirc(i, block); break;
+        case morrit::kText: result = _coCDxfReadText(i, block); break;
+        case morrit::kPoint: result = _coCDxfReadPoint(i, block); break;
+        case morrit::kTrace: ++m_nSkipped[kSkipTrace]; break;
+        case morrit::kSolid: ++m_nSkipped[kSkipSolid]; break;
+        case morrit::kDimension: ++m_nSkipped[kSkipDimension]; break;
+        case morrit::kInsert: ++m_nSkipped[kSkipInsert]; break;
+        case morrit::kAttrib: result = _coCDxfReadAttrib(i, block); break;
+        case morrit::k3DFace: result = _coCDxfRead3DFace(i, block); break;
+        case morrit::kEllipse: result = _coCDxfReadEllips(i, block); break;
+        case morrit::kSpline: result = _coCDxfReadSpline(i, block); break;
+        case morrit::kMtext: result = _coCDxfReadMText(i, block); break;
+        case morrit::kLeader: ++m_nSkipped[kSkipLeader]; break;
+        case morrit::kBlock: {
+            // The block's base point becomes the origin of its contents.
+            CDXFBlockMember_t rec;
+            if (!block || !brReadDxfBlockHeader(i, *block, rec)) return 0;
+            m_dOffsetX = -rec.m_posBase.x;
+            m_dOffsetY = -rec.m_posBase.y;
+            break;
+        }
+        default: break;
+        }
+        if (!result) return 0;
+    }
+    if (top) {
+        QString report;
+        for (int k = 0; k < kSkipKinds; ++k)
+            if (m_nSkipped[k])
+                report += QStringLiteral("\n%1: %2").arg(QString::fromUtf16(kSkippedNames[k])).arg(m_nSkipped[k]);
+        if (!report.isEmpty())
+            plat::messageBox(QStringLiteral("次の図形は読み込まれませんでした。") + report, MB_OK | MB_ICONINFORMATION);
+    }
+    return 1;
+}
