@@ -635,7 +635,8 @@ void _kGetATextBox(tagDVT2D* box4, const tagDVT2D* ref, double height, double co
     _kGetTvTextOffset(code, vol->m_dWidth, vol->m_dHeight, &o, 0);
     if (slanted) o.x += _kGetTextShiftLen(height, tanSlant, 1, code, 0);
     const double x0 = o.x, x1 = o.x + vol->m_dWidth;
-    const double y0 = o.y - vol->m_dUnderExtra, y1 = y0 + vol->m_dHeight + vol->m_dMarkExtra;
+    // The underline room lies below the first line and the marks above the top: the box holds both.
+    const double y0 = o.y - vol->m_dUnderExtra, y1 = o.y + vol->m_dHeight + vol->m_dMarkExtra;
     const tagDVT2D c[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
     for (int k = 0; k < 4; ++k) {
         box4[k].x = ref->x + c[k].x * cos - c[k].y * sin;

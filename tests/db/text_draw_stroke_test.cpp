@@ -181,10 +181,8 @@ TEST_F(StrokeDraw, EveryStrokeStaysInTheMeasuredBox) {
             const double bw = std::hypot(box[1].x - box[0].x, box[1].y - box[0].y);
             const double bh = std::hypot(box[3].x - box[0].x, box[3].y - box[0].y);
             const double tol = 0.01 * H;
-            // Raised parts carry the mark lift, which the measurement leaves to the marks; the
-            // box's top stands the underline room lower than the text's.
-            const double raised = text.find(u'\uE082') != std::u16string::npos ? H * 37 / 236 * 0.5 : 0.0;
-            const double lift = raised + vol.m_dUnderExtra;
+            // Raised parts carry the mark lift, which the measurement leaves to the marks.
+            const double lift = text.find(u'\uE082') != std::u16string::npos ? H * 37 / 236 * 0.5 : 0.0;
             // A line measured alone keeps the spacing before a control at its second place,
             // which the same line within the text gives up: aligned lines may move by it.
             const double tolX = tol + (f.ckIsRefPerLine() ? f.m_dCharPitch : 0.0);

@@ -263,7 +263,7 @@ TEST(TextPlacement, BoxTurnsAboutReference) {
             double w, h;
             _kGetBoxVolume(box, &w, &h);
             EXPECT_NEAR(w, v.m_dWidth, 1e-12 * k);
-            EXPECT_NEAR(h, v.m_dHeight + v.m_dMarkExtra, 1e-12 * k);
+            EXPECT_NEAR(h, v.m_dHeight + v.m_dMarkExtra + v.m_dUnderExtra, 1e-12 * k);
             // Turned back, the first corner sits at the placement offset less the underline.
             tagDVT2D o{0, 0};
             _kGetTvTextOffset(code, v.m_dWidth, v.m_dHeight, &o, 0);
