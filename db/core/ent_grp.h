@@ -484,6 +484,43 @@ public:
     void ckAppendEntID_Begin(int withParams);
     void ckAppendEntID_End();
 
+    // --- attribute changes (db/edit/ops/attr_chg.cpp) ---
+    // Index lists are the caller's or, when null, the selection; an index outside the group
+    // fails the operation before anything changes.
+    // The common attributes of the selection; its count (0 when empty). With a map the map
+    // of the attributes (bit 7 where they vary, bit 6 where no selected kind has one).
+    int ckGetSelEntAttr(_CZlEntAttr* attr, _CZlEntAttrMAP* map);
+    // Lists (into out, emptied first) the entities whose checked attributes differ from
+    // attr; the count, 0 for a bad index.
+    int ckGetSelEntIA_ChxCZlEntAttr(CKIntAr& out, const _CZlEntAttr& attr, const _CZlEntAttrMAP& map,
+                                    const CKIntAr* list);
+    // Without undo: gives the listed entities the checked attributes, then counters, drawing
+    // groups, extents and (restore mode 1) the selection backup. 0 for a bad list.
+    int ckChxCZlEntAttr(int n, const int* list, const _CZlEntAttr& attr, const _CZlEntAttrMAP& map);
+    // The same as one step (48) over the entities that change; a hidden target layer is shown
+    // afterwards. 0 when nothing is checked or changes, for a bad list, or when the step
+    // could not begin.
+    int ckCmdChxEntAttr(const _CZlEntAttr& attr, const _CZlEntAttrMAP& map, int child, const CKIntAr* list);
+    // Every selected entity lies on layer.
+    int ckIsSameLayer(int layer);
+    // The used flags of the drawing groups from the group words of the entities.
+    void ckUpdateTvGroupStatus();
+    // Radius of the first selected circle (type 3) or arc; diff 0x80 when another differs by
+    // 1e-6 or more, else 0. The selection count (0: none selected).
+    int ckGetSelEntCircR(double* r, BYTE* diff);
+    // Lists the circles and arcs whose radius differs from r by 1e-6 or more; the count.
+    int ckGetSelEntIA_ChxCircR(CKIntAr& out, double r, const CKIntAr* list);
+    // Without undo: circles take the radius, arcs keep their centre and scale their ends about
+    // it. 0 for a bad list, an entity of another kind or a radius that is negative or infinite.
+    int ckChxCircR(int n, const int* list, double r);
+    // Without undo: sets (blank non-zero) or clears the blanked bit of the listed entities
+    // (n -1: all), a block's members with it; region (emptied first) takes their extents.
+    // 0 for a bad list.
+    int ckChxBlankAttr(int n, const int* list, int blank, CKDReg2D* region);
+    // The same as one step (109) after clearing the backup marks; undo gives every entity
+    // its previous state. 0 for an empty or bad list or when the step could not begin.
+    int ckCmdChxBlankAttr(const CKIntAr* list, int blank, int child);
+
     // --- deleting, inserting and splitting (db/edit/ops/ent_grp_del.cpp) ---
     // Index lists of the edits are the caller's or, when null, the sorted selection; an index
     // outside the group fails the edit before anything changes.

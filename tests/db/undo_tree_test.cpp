@@ -246,14 +246,14 @@ TEST(UndoTree, RepaintRegionOfAReplay) {
 
 // ---- offsets beyond 4 GiB ----
 
-// A record that leaves a gap of 3 GiB before the value it keeps (code 109 is free in this
+// A record that leaves a gap of 3 GiB before the value it keeps (code 98 is free in this
 // test program) and reads the value back on replay.
 std::vector<int> g_farValues;
 
 class FarRecord : public CKCmd {
 public:
     using CKCmd::CKCmd;
-    USHORT ckType() override { return 109; }
+    USHORT ckType() override { return 98; }
     int ckOnOpeBegin(void* data) override {
         try {
             m_pFile->Seek(int64_t(3) << 30, plat::CFile::current);
@@ -280,13 +280,13 @@ private:
         return 1;
     }
 };
-const CKCmdRegistrar kFar({109}, _ckMakeCmdOf<FarRecord>);
+const CKCmdRegistrar kFar({98}, _ckMakeCmdOf<FarRecord>);
 
 TEST(UndoTree, OffsetsBeyondFourGiB) {
     CZlBase db(1);
     treeOf(db)._ckSetFileForTests(std::make_unique<SparseFile>());
     for (int v : {11, 22, 33}) {
-        ASSERT_EQ(db.ckOnCmdBegin(109, 0, &v), 1);
+        ASSERT_EQ(db.ckOnCmdBegin(98, 0, &v), 1);
         db.ckOnCmdEnd(1, &v);
     }
     EXPECT_GT(treeOf(db).ckGetKnot(2).ckGetRecordOffset(), int64_t(UINT32_MAX));

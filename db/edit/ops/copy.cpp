@@ -9,6 +9,7 @@
 #include "db/core/int_array.h"
 #include "db/core/pic_info.h"
 #include "db/edit/ops/transform_util.h"
+#include "db/edit/undo/cmd_attr.h"
 #include "db/edit/undo/cmd_copy.h"
 #include "db/geom/mvar.h"
 
@@ -30,8 +31,6 @@ constexpr int kSymbType = 27;
 constexpr WORD kCopyKeep = _CZlEntAttr::CLINE | _CZlEntAttr::MARKUP | _CZlEntAttr::POPIN;
 // Most entities one array edit may add.
 constexpr int64_t kMaxArrayCopies = 10'000'000;
-// Type code of the attribute record that carries the backup marks.
-constexpr USHORT kEntAttrType = 48;
 
 int clampLayer(int layer) {
     return std::clamp(layer, 1, int(CZlPicInfo::kLayerCn));
@@ -433,15 +432,14 @@ int backupStep(CZlEntGrp& g, const CKIntAr& list, WORD flag, int child) {
     _CZlEntAttrMAP map;
     map.ckInitSelBackupBitOnly();
     map.m_by[_CZlEntAttrMAP::SELBACKUP] = ZLMAP_CHECKED;
-    void* data[3] = {&attr, &map, const_cast<CKIntAr*>(&list)};
-    if (!g.ckOnCmdBegin(kEntAttrType, child, data)) {
-        g.ckOnCmdEnd(0, data);
+    CKCmdEntAttrParam data{&attr, &map, &list};
+    if (!g.ckOnCmdBegin(CKCmdEntAttrX::kType, child, &data)) {
+        g.ckOnCmdEnd(0, &data);
         return 0;
     }
-    for (int i = 0; i < list.ckGetCn(); ++i)
-        g.ckGetEntAt(list.ckGetAt(i))->ckChx_CZlEntAttr(attr, map);
-    g.ckOnCmdEnd(1, nullptr);
-    return 1;
+    const int ok = g.ckChxCZlEntAttr(list.ckGetCn(), list.ckGetData(), attr, map);
+    g.ckOnCmdEnd(ok, &data);
+    return ok;
 }
 
 } // namespace

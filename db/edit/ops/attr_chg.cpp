@@ -1,0 +1,144 @@
+// Attribute changes of the entity group: query, collector, action and undoable edit.
+
+#include "db/core/base.h"
+#include "db/core/ent_attr.h"
+#include "db/core/ent_attr_map.h"
+#include "db/core/ent_grp.h"
+#include "db/core/entity.h"
+#include "db/core/int_array.h"
+#include "db/core/pic_info.h"
+#include "db/edit/ops/attr_chg.h"
+#include "db/edit/ops/transform_util.h"
+#include "db/edit/undo/cmd_attr.h"
+#include "db/geom/mvar.h"
+
+#include <cstring>
+
+namespace {
+
+// The map of the entity's kind (applicable bytes unchecked) with map ORed in.
+_CZlEntAttrMAP kindMap(CZlEnt* e, const _CZlEntAttrMAP& map) {
+    _CZlEntAttrMAP m;
+    m.ckInitEnt(e->ckType(), 1);
+    _kOrMap(_CZlEntAttrMAP::SIZE, m.m_by, map.m_by);
+    return m;
+}
+
+bool checked(const _CZlEntAttrMAP& map, int i) {
+    return (map.m_by[i] & ZLMAP_CHECKED) && !(map.m_by[i] & ZLMAP_NA);
+}
+
+// Layer n (1-255) is shown: with one layer shown only the current layer, else when its
+// hidden bit is clear.
+bool layerShown(CZlPicInfo& pic, int n) {
+    if (pic.m_bOneLayerDisp) return n == pic.ckGetCurLayer();
+    const CZlLayer* l = pic.ckGetLayer(n);
+    return !l || !(l->m_byStatus & CZlLayer::ST_HIDDEN);
+}
+
+} // namespace
+
+const CKIntAr& zledit::listOrSelection(CZlEntGrp& g, const CKIntAr* list, CKIntAr& holder) {
+    if (list) return *list;
+    holder.ckEmpty();
+    for (int i = 0; i < g.ckGetSelCn(); ++i)
+        holder.kInc(int(g.theSelCnAr().GetAt(i)));
+    return holder;
+}
+
+int CZlEntGrp::ckGetSelEntAttr(_CZlEntAttr* attr, _CZlEntAttrMAP* map) {
+    const int n = ckGetSelCn();
+    if (n < 1 || !attr) return n < 1 ? 0 : n;
+    CZlEnt* first = ckGetEntAt(int(theSelCnAr().GetAt(0)));
+    if (!first) return 0;
+    if (n == 1) {
+        *attr = static_cast<const _CZlEntAttr&>(*first);
+        if (map) map->ckInitEnt(first->ckType(), 1);
+        return n;
+    }
+    if (!map) return n;
+    map->ckInitEnt(first->ckType(), 1);
+    if (m_pBase) attr->ckLoadDefAttr(m_pBase, 2);
+    // Every applicable attribute takes the first entity's value.
+    _CZlEntAttrMAP take = *map;
+    _kOrMap(_CZlEntAttrMAP::SIZE, take.m_by, ZLMAP_CHECKED);
+    attr->ckChx_CZlEntAttr(*first, take);
+    for (int i = 1; i < n; ++i) {
+        CZlEnt* e = ckGetEntAt(int(theSelCnAr().GetAt(i)));
+        if (!e) continue;
+        _CZlEntAttrMAP m;
+        m.ckInitEnt(e->ckType(), 1);
+        if (!map->ckMergeMap(*attr, m, *e)) break;
+    }
+    return n;
+}
+
+int CZlEntGrp::ckGetSelEntIA_ChxCZlEntAttr(CKIntAr& out, const _CZlEntAttr& attr, const _CZlEntAttrMAP& map,
+                                           const CKIntAr* list) {
+    out.ckEmpty();
+    CKIntAr holder;
+    const CKIntAr& l = zledit::listOrSelection(*this, list, holder);
+    if (!zledit::validList(*this, l.ckGetCn(), l.ckGetData())) return 0;
+    for (int k = 0; k < l.ckGetCn(); ++k) {
+        CZlEnt* e = ckGetEntAt(l.ckGetAt(k));
+        if (!e->ckIsSame_CZlEntAttr(attr, kindMap(e, map))) out.kInc(l.ckGetAt(k));
+    }
+    return out.ckGetCn();
+}
+
+int CZlEntGrp::ckChxCZlEntAttr(int n, const int* list, const _CZlEntAttr& attr, const _CZlEntAttrMAP& map) {
+    if (n < 0 || (n > 0 && !list) || !zledit::validList(*this, n, list)) return 0;
+    for (int k = 0; k < n; ++k) {
+        CZlEnt* e = ckGetEntAt(list[k]);
+        e->ckChx_CZlEntAttr(attr, kindMap(e, map));
+        e->coInvalidate();
+    }
+    ckReBuildGrpCnAr(1);
+    if (checked(map, _CZlEntAttrMAP::GROUP)) ckUpdateTvGroupStatus();
+    // A layer, group, blank or construction-line change can show or hide entities.
+    ckReGetReg2D(nullptr, 0);
+    if (checked(map, _CZlEntAttrMAP::SELBACKUP)) _ckRecountBackupSel();
+    return 1;
+}
+
+int CZlEntGrp::ckCmdChxEntAttr(const _CZlEntAttr& attr, const _CZlEntAttrMAP& map, int child, const CKIntAr* list) {
+    if (!map.ckIsAnyChecked()) return 0;
+    CKIntAr changed;
+    if (ckGetSelEntIA_ChxCZlEntAttr(changed, attr, map, list) < 1) return 0;
+    bool showLayer = false;
+    const int layer = attr.m_wLayer;
+    if (checked(map, _CZlEntAttrMAP::LAYER) && m_pBase) {
+        bool allOn = true;
+        for (int k = 0; k < changed.ckGetCn() && allOn; ++k)
+            allOn = ckGetEntAt(changed.ckGetAt(k))->m_wLayer == layer;
+        showLayer = !allOn && !layerShown(*m_pBase->ckGetCZlPicInfo(), layer);
+    }
+    CKCmdEntAttrParam data{&attr, &map, &changed};
+    if (!ckOnCmdBegin(CKCmdEntAttrX::kType, child, &data)) {
+        ckOnCmdEnd(0, &data);
+        return 0;
+    }
+    const int ok = ckChxCZlEntAttr(changed.ckGetCn(), changed.ckGetData(), attr, map);
+    ckOnCmdEnd(ok, &data);
+    if (ok && showLayer && layer >= 1 && layer <= CZlPicInfo::kLayerCn)
+        m_pBase->ckGetCZlPicInfo()->ckSetLayerDisp(layer - 1, 1);
+    return ok;
+}
+
+int CZlEntGrp::ckIsSameLayer(int layer) {
+    for (int i = 0; i < ckGetSelCn(); ++i) {
+        CZlEnt* e = ckGetEntAt(int(theSelCnAr().GetAt(i)));
+        if (e && e->m_wLayer != layer) return 0;
+    }
+    return 1;
+}
+
+void CZlEntGrp::ckUpdateTvGroupStatus() {
+    if (!m_pBase) return;
+    WORD used = 0;
+    for (CZlEnt* e : m_entAr)
+        used |= e->m_wGroup;
+    CZlPicInfo* pic = m_pBase->ckGetCZlPicInfo();
+    for (int i = 0; i < CZlPicInfo::kGroupCn; ++i)
+        pic->m_byGroupUsed[i] = (used >> i) & 1;
+}

@@ -1,0 +1,414 @@
+// Entity attribute changes: the query with its difference map, the collector, the action and
+// the undoable edit with its record; undo gives back every old attribute (the listed
+// entities deselected), redo applies the checked ones again, at sizes from 1e-3 to 1e7.
+
+#include "tests/db/attrchg_support.h"
+
+#include "db/core/ent_attr_map.h"
+#include "db/core/pic_info.h"
+#include "db/edit/undo/cmd_attr.h"
+#include "db/edit/undo/cmd_tree.h"
+#include "db/geom/mvar.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using M = _CZlEntAttrMAP;
+using tvtest::diff;
+using tvtest::DrawingShot;
+using tvtest::listOf;
+using tvtest::copyShot;
+
+::testing::Environment* const kHome = ::testing::AddGlobalTestEnvironment(new tvtest::TempHomeEnvironment);
+
+// A map with nothing checked and the given bytes checked.
+M mapOf(std::initializer_list<int> bytes) {
+    M m;
+    for (int b : bytes)
+        m.m_by[b] = ZLMAP_CHECKED;
+    return m;
+}
+
+// The attributes the table's edits apply.
+_CZlEntAttr newAttr() {
+    _CZlEntAttr a;
+    a.m_wFlag = _CZlEntAttr::CLINE | _CZlEntAttr::BLANKED | _CZlEntAttr::SELBACKUP;
+    a.m_mcColor1.setIndex(7);
+    a.m_mcColor2.setIndex(6);
+    a.m_byColorC = 19;
+    a.m_byLType = 3;
+    a.m_byPen1 = 5;
+    a.m_byPen2 = 4;
+    a.m_wGroup = 0x3FF;
+    a.m_wLayer = 200;
+    return a;
+}
+
+// What the drawing looks like when the listed entities are deselected.
+DrawingShot deselected(DrawingShot d, const std::vector<int>& list) {
+    for (int i : list) {
+        d.ents[size_t(i)].flag &= WORD(~_CZlEntAttr::SELECTED);
+        std::erase(d.selection, UINT(i));
+    }
+    return d;
+}
+
+struct Case {
+    const char* name;
+    M map;
+};
+
+const std::vector<Case>& cases() {
+    static const std::vector<Case> table = {
+        {"colour", mapOf({M::COLOR1})},
+        {"second colour and pen", mapOf({M::COLOR2, M::PEN2})},
+        {"line type and pen", mapOf({M::LTYPE, M::PEN1})},
+        {"construction line and its colour", mapOf({M::CLINE, M::COLORC})},
+        {"groups", mapOf({M::GROUP})},
+        {"layer", mapOf({M::LAYER})},
+        {"everything", mapOf({M::CLINE, M::COLOR1, M::COLOR2, M::COLORC, M::LTYPE, M::PEN1, M::PEN2, M::GROUP,
+                              M::LAYER, M::SELBACKUP, M::BLANKED})},
+    };
+    return table;
+}
+
+TEST(AttrChg, UndoRestoresAndRedoReappliesOnListAndSelection) {
+    for (double s : {1e-3, 1.0, 1e4, 1e7}) {
+        for (const Case& c : cases()) {
+            for (bool useList : {true, false}) {
+                SCOPED_TRACE(std::string(c.name) + (useList ? " on a list" : " on the selection") + " at " +
+                             std::to_string(s));
+                CZlBase db;
+                tvtest::fillTransformDrawing(db, s);
+                CZlEntGrp& g = *db.thisEntGrpRoot();
+                const CKIntAr list = listOf({0, 1, 2, 4, 6, 7, 9});
+                const DrawingShot before = copyShot(g);
+                CKIntAr collected;
+                if (g.ckGetSelEntIA_ChxCZlEntAttr(collected, newAttr(), c.map, useList ? &list : nullptr) == 0) {
+                    // No selected kind has these attributes.
+                    EXPECT_EQ(g.ckCmdChxEntAttr(newAttr(), c.map, 0, useList ? &list : nullptr), 0);
+                    EXPECT_FALSE(useList);
+                    continue;
+                }
+                const std::vector<int> recorded(collected.ckGetData(), collected.ckGetData() + collected.ckGetCn());
+                for (int i : recorded) {
+                    const bool listed = useList ? list.kIsThere(i) : g.ckGetEntAt(i)->ckIsSelected() != 0;
+                    EXPECT_TRUE(listed) << "collected " << i;
+                }
+                ASSERT_EQ(g.ckCmdChxEntAttr(newAttr(), c.map, 0, useList ? &list : nullptr), 1);
+                ASSERT_EQ(db.ckGetCmdCn(), 1);
+                EXPECT_EQ(db.thisCmdTree()->ckGetWriteOffset(), 41 + 30 * int64_t(recorded.size()));
+                for (int i : recorded) {
+                    CZlEnt* e = g.ckGetEntAt(i);
+                    M kind;
+                    kind.ckInitEnt(e->ckType(), 1);
+                    _kOrMap(M::SIZE, kind.m_by, c.map.m_by);
+                    EXPECT_TRUE(e->ckIsSame_CZlEntAttr(newAttr(), kind)) << "entity " << i;
+                }
+                const DrawingShot after = copyShot(g);
+                // Entities left out of the record are left alone.
+                for (size_t i = 0; i < before.ents.size(); ++i) {
+                    if (!collected.kIsThere(int(i))) {
+                        EXPECT_EQ(before.ents[i].flag, after.ents[i].flag) << i;
+                    }
+                }
+                EXPECT_NE(diff(before, after, 0.0), "");
+                const DrawingShot undone = deselected(before, recorded);
+                for (int round = 0; round < 2; ++round) {
+                    USHORT type = 0;
+                    ASSERT_TRUE(db.ckOnEditUndo(type));
+                    EXPECT_EQ(type, CKCmdEntAttrX::kType);
+                    EXPECT_EQ(diff(undone, copyShot(g), 0.0), "");
+                    EXPECT_EQ(tvtest::consistencyFault(&g), "");
+                    ASSERT_TRUE(db.ckOnEditRedo(type));
+                    // Redo finds the entities deselected by the undo.
+                    EXPECT_EQ(diff(deselected(after, recorded), copyShot(g), 0.0), "");
+                    EXPECT_EQ(tvtest::consistencyFault(&g), "");
+                }
+            }
+        }
+    }
+}
+
+// Undo puts back the whole old record: attributes the map left alone, changed since by hand,
+// return too, and so do the blanked and backup bits.
+TEST(AttrChg, UndoRestoresUncheckedAttributesAndFlags) {
+    CZlBase db;
+    CZlEntGrp& g = *db.thisEntGrpRoot();
+    auto* l = tvtest::line(0, 0, 1, 1);
+    l->m_wFlag = _CZlEntAttr::BLANKED | _CZlEntAttr::SELBACKUP | _CZlEntAttr::MARKUP;
+    l->m_mcColor1.setIndex(2);
+    l->m_byPen1 = 3;
+    g.ckInc(l, 1, 0, nullptr);
+    const WORD flag = l->m_wFlag;
+    const CKIntAr list = listOf({0});
+    ASSERT_EQ(g.ckCmdChxEntAttr(newAttr(), mapOf({M::COLOR1}), 0, &list), 1);
+    EXPECT_EQ(l->m_mcColor1.m_wIndex, 7);
+    EXPECT_EQ(l->m_byPen1, 3) << "unchecked";
+    l->m_byPen1 = 8;
+    USHORT type = 0;
+    ASSERT_TRUE(db.ckOnEditUndo(type));
+    EXPECT_EQ(l->m_mcColor1.m_wIndex, 2);
+    EXPECT_EQ(l->m_byPen1, 3);
+    EXPECT_EQ(l->m_wFlag, flag);
+}
+
+// The query: one entity gives its record and its kind's map; several give the first one's
+// values and mark what varies, whichever kind comes first.
+TEST(AttrChg, QueryMarksVaryingAndNotApplicable) {
+    for (bool pointFirst : {false, true}) {
+        SCOPED_TRACE(pointFirst ? "point first" : "line first");
+        CZlBase db;
+        CZlEntGrp& g = *db.thisEntGrpRoot();
+        auto* l = tvtest::line(0, 0, 1, 1);
+        l->m_byPen1 = 4;
+        l->m_mcColor1.setIndex(3);
+        l->m_wLayer = 9;
+        auto* p = new CZlPoint({2, 2}, 1);
+        p->m_mcColor1.setIndex(3);
+        p->m_wLayer = 9;
+        g.ckInc(pointFirst ? static_cast<CZlEnt*>(p) : l, 1, 0, nullptr);
+        g.ckInc(pointFirst ? static_cast<CZlEnt*>(l) : p, 1, 0, nullptr);
+        _CZlEntAttr a;
+        M m;
+        EXPECT_EQ(g.ckGetSelEntAttr(&a, &m), 0);
+        g.ckIncSel(0);
+        ASSERT_EQ(g.ckGetSelEntAttr(&a, &m), 1);
+        M kind;
+        kind.ckInitEnt(g.ckGetEntAt(0)->ckType(), 1);
+        EXPECT_EQ(std::vector<BYTE>(m.m_by, m.m_by + M::SIZE), std::vector<BYTE>(kind.m_by, kind.m_by + M::SIZE));
+        g.ckIncSel(1);
+        ASSERT_EQ(g.ckGetSelEntAttr(&a, &m), 2);
+        EXPECT_EQ(m.m_by[M::PEN1] & (ZLMAP_VARIES | ZLMAP_NA), ZLMAP_VARIES);
+        EXPECT_EQ(a.m_byPen1, 4) << "the line's pen";
+        EXPECT_EQ(m.m_by[M::COLOR2], ZLMAP_NA);
+        EXPECT_EQ(m.m_by[M::COLOR1], 0);
+        EXPECT_EQ(a.m_mcColor1.m_wIndex, 3);
+        EXPECT_EQ(m.m_by[M::LAYER], 0);
+        EXPECT_EQ(a.m_wLayer, 9);
+        EXPECT_EQ(m.m_by[M::LTYPE] & ZLMAP_VARIES, ZLMAP_VARIES);
+    }
+}
+
+// Only entities that would change are listed and recorded; bad lists and empty changes
+// record nothing and change nothing.
+TEST(AttrChg, CollectorAndRefusals) {
+    CZlBase db;
+    CZlEntGrp& g = *db.thisEntGrpRoot();
+    for (int i = 0; i < 4; ++i) {
+        auto* l = tvtest::line(i, 0, i, 1);
+        l->m_mcColor1.setIndex(i % 2 ? 7 : 1);
+        g.ckInc(l, 1, 0, nullptr);
+    }
+    const CKIntAr all = listOf({0, 1, 2, 3});
+    CKIntAr out;
+    EXPECT_EQ(g.ckGetSelEntIA_ChxCZlEntAttr(out, newAttr(), mapOf({M::COLOR1}), &all), 2);
+    EXPECT_EQ(out.ckGetAt(0), 0);
+    EXPECT_EQ(out.ckGetAt(1), 2);
+    const DrawingShot before = copyShot(g);
+    const CKIntAr bad = listOf({0, 4});
+    const CKIntAr negative = listOf({-1});
+    const CKIntAr odd = listOf({1, 3});
+    EXPECT_EQ(g.ckGetSelEntIA_ChxCZlEntAttr(out, newAttr(), mapOf({M::COLOR1}), &bad), 0);
+    EXPECT_EQ(g.ckChxCZlEntAttr(bad.ckGetCn(), bad.ckGetData(), newAttr(), mapOf({M::COLOR1})), 0);
+    EXPECT_EQ(g.ckCmdChxEntAttr(newAttr(), mapOf({M::COLOR1}), 0, &bad), 0);
+    EXPECT_EQ(g.ckCmdChxEntAttr(newAttr(), mapOf({M::COLOR1}), 0, &negative), 0);
+    EXPECT_EQ(g.ckCmdChxEntAttr(newAttr(), mapOf({M::COLOR1}), 0, &odd), 0) << "nothing differs";
+    EXPECT_EQ(g.ckCmdChxEntAttr(newAttr(), mapOf({}), 0, &all), 0) << "nothing checked";
+    M naOnly = mapOf({M::COLOR1});
+    naOnly.m_by[M::COLOR1] |= ZLMAP_NA;
+    EXPECT_EQ(g.ckCmdChxEntAttr(newAttr(), naOnly, 0, &all), 0) << "checked but not applicable";
+    EXPECT_EQ(g.ckCmdChxEntAttr(newAttr(), mapOf({M::COLOR1}), 0, nullptr), 0) << "empty selection";
+    const CKIntAr empty;
+    EXPECT_EQ(g.ckCmdChxEntAttr(newAttr(), mapOf({M::COLOR1}), 0, &empty), 0);
+    EXPECT_EQ(db.ckGetCmdCn(), 0);
+    EXPECT_EQ(diff(before, copyShot(g), 0.0), "");
+    // The record refuses an empty list on its own.
+    CKCmdEntAttrX rec(db.thisCmdTree());
+    const _CZlEntAttr a = newAttr();
+    const M m = mapOf({M::COLOR1});
+    CKCmdEntAttrParam p{&a, &m, &empty};
+    EXPECT_EQ(rec.ckOnOpeBegin(&p), 0);
+}
+
+// A target layer that is hidden is shown after the change; one the entities already share is
+// left alone.
+TEST(AttrChg, HiddenTargetLayerIsShown) {
+    CZlBase db;
+    CZlEntGrp& g = *db.thisEntGrpRoot();
+    g.ckInc(tvtest::line(0, 0, 1, 1), 1, 0, nullptr);
+    g.ckInc(tvtest::line(0, 1, 1, 2), 1, 0, nullptr);
+    CZlPicInfo& pic = *db.ckGetCZlPicInfo();
+    pic.ckSetLayerDisp(199, 0);
+    pic.ckSetLayerDisp(0, 0);
+    const CKIntAr list = listOf({0, 1});
+    _CZlEntAttr a = newAttr();
+    a.m_wLayer = 1;
+    EXPECT_EQ(g.ckCmdChxEntAttr(a, mapOf({M::LAYER}), 0, &list), 0);
+    EXPECT_TRUE(pic.ckGetLayer(1)->m_byStatus & CZlLayer::ST_HIDDEN) << "no change, layer stays hidden";
+    ASSERT_EQ(g.ckCmdChxEntAttr(newAttr(), mapOf({M::LAYER}), 0, &list), 1);
+    EXPECT_FALSE(pic.ckGetLayer(200)->m_byStatus & CZlLayer::ST_HIDDEN);
+    EXPECT_EQ(g.ckIsSameLayer(200), 1);
+    EXPECT_TRUE(pic.ckGetLayer(1)->m_byStatus & CZlLayer::ST_HIDDEN);
+}
+
+// Group changes keep the used flags of the drawing groups; backup changes in restore mode 1
+// recount the backup selection, also on undo.
+TEST(AttrChg, GroupStatusAndBackupRecount) {
+    CZlBase db;
+    CZlEntGrp& g = *db.thisEntGrpRoot();
+    for (int i = 0; i < 3; ++i)
+        g.ckInc(tvtest::line(i, 0, i, 1), 1, 0, nullptr);
+    CZlPicInfo& pic = *db.ckGetCZlPicInfo();
+    _CZlEntAttr a;
+    a.m_wGroup = 0x24;
+    const CKIntAr one = listOf({1});
+    ASSERT_EQ(g.ckCmdChxEntAttr(a, mapOf({M::GROUP}), 0, &one), 1);
+    EXPECT_EQ(pic.ckIsTheTvGroupUsed(2), 1);
+    EXPECT_EQ(pic.ckIsTheTvGroupUsed(5), 1);
+    EXPECT_EQ(pic.ckIsTheTvGroupUsed(0), 0);
+    USHORT type = 0;
+    ASSERT_TRUE(db.ckOnEditUndo(type));
+    EXPECT_EQ(pic.ckIsTheTvGroupUsed(2), 0);
+
+    _CKMVar::sm_nMode_SelRestore = 1;
+    a.m_wFlag = _CZlEntAttr::SELBACKUP;
+    M m;
+    m.ckInitSelBackupBitOnly();
+    m.m_by[M::SELBACKUP] = ZLMAP_CHECKED;
+    const CKIntAr two = listOf({1, 2});
+    ASSERT_EQ(g.ckChxCZlEntAttr(two.ckGetCn(), two.ckGetData(), a, m), 1);
+    EXPECT_EQ(g.ckOnUpdateSelRestore(), 1);
+    EXPECT_TRUE(g.ckGetEntAt(2)->m_wFlag & _CZlEntAttr::SELBACKUP);
+    EXPECT_FALSE(g.ckGetEntAt(0)->m_wFlag & _CZlEntAttr::SELBACKUP);
+    _CKMVar::sm_nMode_SelRestore = 0;
+}
+
+// The copies mark their copies as the backup selection through record 48, so that one undo
+// takes back the copies and the marks.
+TEST(AttrChg, CopyBackupMarksAreRecordedWithTheCopy) {
+    _CKMVar::sm_nMode_SelRestore = 1;
+    CZlBase db;
+    CZlEntGrp& g = *db.thisEntGrpRoot();
+    for (int i = 0; i < 3; ++i)
+        g.ckInc(tvtest::line(i, 0, i, 1), 1, 0, nullptr);
+    g.ckGetEntAt(0)->m_wFlag |= _CZlEntAttr::SELBACKUP;
+    const DrawingShot before = copyShot(g);
+    const CKIntAr list = listOf({0, 2});
+    ASSERT_EQ(g.ckCmdCopyMov({0, 5}, 0, &list), 1);
+    ASSERT_EQ(g.ckGetEntCn(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ((g.ckGetEntAt(i)->m_wFlag & _CZlEntAttr::SELBACKUP) != 0, i >= 3) << i;
+    EXPECT_EQ(g.ckOnUpdateSelRestore(), 1);
+    EXPECT_EQ(db.ckGetCmdCn(), 3) << "clearing the old marks, the copy and the new marks";
+    USHORT type = 0;
+    ASSERT_TRUE(db.ckOnEditUndo(type));
+    EXPECT_EQ(diff(before, copyShot(g), 0.0), "");
+    ASSERT_TRUE(db.ckOnEditRedo(type));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ((g.ckGetEntAt(i)->m_wFlag & _CZlEntAttr::SELBACKUP) != 0, i >= 3) << i;
+    _CKMVar::sm_nMode_SelRestore = 0;
+}
+
+// A scratch file that fails while the record is written refuses the edit; one that fails
+// while it is read back forgets the history and leaves the drawing as it was.
+TEST(AttrChg, ScratchFileFailures) {
+    const CKIntAr list = listOf({1, 3, 8, 9});
+    for (int64_t budget : {0, 20, 45, 60}) {
+        CZlBase db;
+        tvtest::fillTransformDrawing(db, 1.0);
+        auto file = std::make_unique<tvtest::FailingFile>();
+        file->writeBudget = budget;
+        db.thisCmdTree()->_ckSetFileForTests(std::move(file));
+        CZlEntGrp& g = *db.thisEntGrpRoot();
+        const DrawingShot before = copyShot(g);
+        EXPECT_EQ(g.ckCmdChxEntAttr(newAttr(), mapOf({M::LAYER, M::COLOR1}), 0, &list), 0) << budget;
+        EXPECT_EQ(db.ckGetCmdCn(), 0);
+        EXPECT_EQ(diff(before, copyShot(g), 0.0), "");
+    }
+    for (bool atRedo : {false, true})
+        tvtest::expectFailedReplayKeepsDrawing(
+            [&](CZlEntGrp& g) { return g.ckCmdChxEntAttr(newAttr(), mapOf({M::LAYER, M::COLOR1}), 0, &list); },
+            atRedo);
+}
+
+// The entity records with every flag word (records never keep the blanked bit).
+struct FullState {
+    std::vector<QByteArray> records;
+    std::vector<WORD> flags;
+    bool operator==(const FullState&) const = default;
+};
+
+FullState fullState(CZlEntGrp& g) {
+    FullState st{tvtest::stateOf(&g).records, {}};
+    for (int i = 0; i < g.ckGetEntCn(); ++i)
+        st.flags.push_back(WORD(g.ckGetEntAt(i)->m_wFlag & ~_CZlEntAttr::SELECTED));
+    return st;
+}
+
+_CZlEntAttr randomAttrOf(std::mt19937& rng) {
+    _CZlEntAttr a;
+    a.m_wFlag = WORD(rng() & (_CZlEntAttr::CLINE | _CZlEntAttr::SELBACKUP | _CZlEntAttr::BLANKED));
+    a.m_mcColor1.setIndex(int(1 + rng() % 8));
+    a.m_mcColor2.setIndex(int(1 + rng() % 8));
+    a.m_byColorC = BYTE(17 + rng() % 8);
+    a.m_byLType = BYTE(rng() % 4);
+    a.m_byPen1 = BYTE(1 + rng() % 8);
+    a.m_byPen2 = BYTE(1 + rng() % 8);
+    a.m_wGroup = WORD(rng() % 1024);
+    a.m_wLayer = WORD(1 + rng() % 255);
+    return a;
+}
+
+// Random sequences of attribute changes with undos and redos on mixed drawings (degenerate
+// and coincident figures among them) match the states the test keeps, at every size.
+TEST(AttrChg, RandomSequencesMatchKeptStates) {
+    for (double s : {1e-3, 1.0, 1e3, 1e7}) {
+        SCOPED_TRACE("size " + std::to_string(s));
+        std::mt19937 rng(unsigned(s * 7 + 11));
+        CZlBase db;
+        CZlEntGrp& g = *db.thisEntGrpRoot();
+        tvtest::fillMixed(&g, rng, 30, s);
+        // states[k]: the drawing after k steps.
+        std::vector<FullState> states{fullState(g)};
+        size_t at = 0;
+        for (int step = 0; step < 80; ++step) {
+            const unsigned what = rng() % 4;
+            USHORT type = 0;
+            if (what == 0 && at > 0) {
+                ASSERT_TRUE(db.ckOnEditUndo(type));
+                --at;
+                ASSERT_EQ(states[at], fullState(g)) << "undo at step " << step;
+            } else if (what == 1 && at + 1 < states.size()) {
+                ASSERT_TRUE(db.ckOnEditRedo(type));
+                ++at;
+                ASSERT_EQ(states[at], fullState(g)) << "redo at step " << step;
+            } else {
+                M m = mapOf({});
+                for (int b = 0; b < M::SIZE; ++b)
+                    if (rng() % 3 == 0) m.m_by[b] = ZLMAP_CHECKED;
+                const _CZlEntAttr a = randomAttrOf(rng);
+                CKIntAr l;
+                for (int i = 0; i < g.ckGetEntCn(); ++i)
+                    if (rng() % 4 == 0) l.kInc(i);
+                if (rng() % 5 == 0) l.kInc(int(rng() % 40));
+                if (!g.ckCmdChxEntAttr(a, m, 0, &l)) {
+                    ASSERT_EQ(states[at], fullState(g)) << "refused edit changed the drawing";
+                    continue;
+                }
+                states.resize(at + 1);
+                states.push_back(fullState(g));
+                ++at;
+            }
+            ASSERT_EQ(tvtest::consistencyFault(&g), "");
+        }
+    }
+}
+
+} // namespace
