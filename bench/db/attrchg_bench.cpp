@@ -1,6 +1,7 @@
 // The colour of 100,000 selected entities changed as one undoable edit, its undo and its
 // redo. Each step is to stay under 300 ms.
 
+#include "undo_phase.h"
 #include "db/core/arc.h"
 #include "db/core/base.h"
 #include "db/core/circ.h"
@@ -49,48 +50,20 @@ void change(Fixture& f) {
     if (!f.db.thisEntGrp()->ckCmdChxEntAttr(a, f.map, 0, &all)) throw std::runtime_error("change failed");
 }
 
-void undo(Fixture& f) {
-    USHORT type;
-    if (!f.db.ckOnEditUndo(type)) throw std::runtime_error("undo failed");
-}
-
-void redo(Fixture& f) {
-    USHORT type;
-    if (!f.db.ckOnEditRedo(type)) throw std::runtime_error("redo failed");
-}
 
 void BM_Colour100000_Change(benchmark::State& state) {
     Fixture& f = fixture();
-    for (auto _ : state) {
-        change(f);
-        state.PauseTiming();
-        undo(f);
-        state.ResumeTiming();
-    }
+    benchundo::timePhase(state, f.db, [&] { change(f); }, benchundo::Phase::Edit);
 }
 
 void BM_Colour100000_Undo(benchmark::State& state) {
     Fixture& f = fixture();
-    for (auto _ : state) {
-        state.PauseTiming();
-        change(f);
-        state.ResumeTiming();
-        undo(f);
-    }
+    benchundo::timePhase(state, f.db, [&] { change(f); }, benchundo::Phase::Undo);
 }
 
 void BM_Colour100000_Redo(benchmark::State& state) {
     Fixture& f = fixture();
-    for (auto _ : state) {
-        state.PauseTiming();
-        change(f);
-        undo(f);
-        state.ResumeTiming();
-        redo(f);
-        state.PauseTiming();
-        undo(f);
-        state.ResumeTiming();
-    }
+    benchundo::timePhase(state, f.db, [&] { change(f); }, benchundo::Phase::Redo);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // its undo and its redo. Each step is to stay under 300 ms. The floor is the plain
 // duplication of the same 99,000 entities without the group.
 
+#include "undo_phase.h"
 #include "db/core/arc.h"
 #include "db/core/base.h"
 #include "db/core/circ.h"
@@ -63,48 +64,20 @@ void grid(Fixture& f) {
         throw std::runtime_error("array failed");
 }
 
-void undo(Fixture& f) {
-    USHORT type;
-    if (!f.db.ckOnEditUndo(type)) throw std::runtime_error("undo failed");
-}
-
-void redo(Fixture& f) {
-    USHORT type;
-    if (!f.db.ckOnEditRedo(type)) throw std::runtime_error("redo failed");
-}
 
 void BM_Grid10x10Of1000_Array(benchmark::State& state) {
     Fixture& f = fixture();
-    for (auto _ : state) {
-        grid(f);
-        state.PauseTiming();
-        undo(f);
-        state.ResumeTiming();
-    }
+    benchundo::timePhase(state, f.db, [&] { grid(f); }, benchundo::Phase::Edit);
 }
 
 void BM_Grid10x10Of1000_Undo(benchmark::State& state) {
     Fixture& f = fixture();
-    for (auto _ : state) {
-        state.PauseTiming();
-        grid(f);
-        state.ResumeTiming();
-        undo(f);
-    }
+    benchundo::timePhase(state, f.db, [&] { grid(f); }, benchundo::Phase::Undo);
 }
 
 void BM_Grid10x10Of1000_Redo(benchmark::State& state) {
     Fixture& f = fixture();
-    for (auto _ : state) {
-        state.PauseTiming();
-        grid(f);
-        undo(f);
-        state.ResumeTiming();
-        redo(f);
-        state.PauseTiming();
-        undo(f);
-        state.ResumeTiming();
-    }
+    benchundo::timePhase(state, f.db, [&] { grid(f); }, benchundo::Phase::Redo);
 }
 
 // Floor: the same number of duplicates made and deleted outside any group.

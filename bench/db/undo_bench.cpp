@@ -3,6 +3,7 @@
 // and redone. Each step is to stay under 300 ms. The floor is the part no undo can avoid:
 // writing the same 50,000 entity records to a memory file and reading them back.
 
+#include "undo_phase.h"
 #include "db/core/arc.h"
 #include "db/core/base.h"
 #include "db/core/circ.h"
@@ -81,48 +82,20 @@ void deleteHalf(Fixture& f) {
     if (!f.db.thisEntGrp()->ckCmdDel(&list, 0, nullptr, 0)) throw std::runtime_error("delete failed");
 }
 
-void undo(Fixture& f) {
-    USHORT type;
-    if (!f.db.ckOnEditUndo(type)) throw std::runtime_error("undo failed");
-}
-
-void redo(Fixture& f) {
-    USHORT type;
-    if (!f.db.ckOnEditRedo(type)) throw std::runtime_error("redo failed");
-}
 
 void BM_UndoDelete50kOf100k_Delete(benchmark::State& state) {
     Fixture& f = fixture();
-    for (auto _ : state) {
-        deleteHalf(f);
-        state.PauseTiming();
-        undo(f);
-        state.ResumeTiming();
-    }
+    benchundo::timePhase(state, f.db, [&] { deleteHalf(f); }, benchundo::Phase::Edit);
 }
 
 void BM_UndoDelete50kOf100k_Undo(benchmark::State& state) {
     Fixture& f = fixture();
-    for (auto _ : state) {
-        state.PauseTiming();
-        deleteHalf(f);
-        state.ResumeTiming();
-        undo(f);
-    }
+    benchundo::timePhase(state, f.db, [&] { deleteHalf(f); }, benchundo::Phase::Undo);
 }
 
 void BM_UndoDelete50kOf100k_Redo(benchmark::State& state) {
     Fixture& f = fixture();
-    for (auto _ : state) {
-        state.PauseTiming();
-        deleteHalf(f);
-        undo(f);
-        state.ResumeTiming();
-        redo(f);
-        state.PauseTiming();
-        undo(f);
-        state.ResumeTiming();
-    }
+    benchundo::timePhase(state, f.db, [&] { deleteHalf(f); }, benchundo::Phase::Redo);
 }
 
 // Floor: the 50,000 records written to memory, and read back into entities.
