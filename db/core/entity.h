@@ -4,7 +4,9 @@
 #include "db/core/ent_attr.h"
 #include "db/core/obj_zil.h"
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <vector>
 
 class CKIntAr;
@@ -28,6 +30,12 @@ class CZlEnt : public CKObjZil, public _CZlEntAttr {
 public:
     // Bits of the optional-parts byte.
     enum : BYTE { OPT_PROP = 0x01, OPT_PPP = 0x02 };
+
+    // Entities live in the entity pool (db/core/ent_create_pool.h).
+    static void* operator new(std::size_t bytes);
+    static void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept;
+    static void operator delete(void* p, std::size_t bytes) noexcept;
+    static void operator delete(void* p, const std::nothrow_t&) noexcept;
 
     CZlEnt();
     CZlEnt(const CZlEnt& o);

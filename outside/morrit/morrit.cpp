@@ -265,23 +265,29 @@ TextId engMakeText(int space, std::string_view text) {
     return s ? s->texts().intern(text) : 0;
 }
 
-double engGetItemReal(const Record& record, int group, double def) {
-    if (!record) return def;
-    const auto it = record.store()->first(record.index(), group);
+double engItemReal(const std::optional<Item>& it, double def) {
     if (!it) return def;
     if (it->type == ItemType::Real) return it->real;
     if (it->type == ItemType::Int) return double(it->integer);
     return def;
 }
 
-int64_t engGetItemInt(const Record& record, int group, int64_t def) {
-    if (!record) return def;
-    const auto it = record.store()->first(record.index(), group);
+int64_t engItemInt(const std::optional<Item>& it, int64_t def) {
     if (!it) return def;
     if (it->type == ItemType::Int || it->type == ItemType::Handle) return it->integer;
     if (it->type == ItemType::Real && std::isfinite(it->real) && std::fabs(it->real) < 9.0e15)
         return int64_t(it->real);
     return def;
+}
+
+double engGetItemReal(const Record& record, int group, double def) {
+    if (!record) return def;
+    return engItemReal(record.store()->first(record.index(), group), def);
+}
+
+int64_t engGetItemInt(const Record& record, int group, int64_t def) {
+    if (!record) return def;
+    return engItemInt(record.store()->first(record.index(), group), def);
 }
 
 TextId engGetItemText(const Record& record, int group) {
@@ -304,6 +310,31 @@ std::vector<Item> engGetItemList(const Record& record, int group) {
     for (size_t i = 0; i < n; ++i)
         if (record.store()->codeAt(record.index(), i) == group) out.push_back(record.item(i));
     return out;
+}
+
+GroupIndex::GroupIndex(const Record& record) : m_record(record), m_count(record.itemCount()) {
+    // Positions must fit the table; a longer record is searched each time.
+    if (!record || m_count >= 0xFFFF) return;
+    std::memset(m_pos, 0xFF, sizeof m_pos);
+    const Store* st = record.store();
+    for (size_t i = 0; i < m_count; ++i) {
+        const int code = st->codeAt(record.index(), i);
+        if (code >= 0 && code < kCodes && m_pos[code] == 0xFFFF) m_pos[code] = uint16_t(i);
+    }
+    m_indexed = true;
+}
+
+size_t GroupIndex::position(int group) const {
+    if (m_indexed && group >= 0 && group < kCodes) return m_pos[group] == 0xFFFF ? m_count : m_pos[group];
+    for (size_t i = 0; i < m_count; ++i)
+        if (m_record.store()->codeAt(m_record.index(), i) == group) return i;
+    return m_count;
+}
+
+std::optional<Item> GroupIndex::first(int group) const {
+    const size_t i = position(group);
+    if (i >= m_count) return std::nullopt;
+    return m_record.store()->item(m_record.index(), i);
 }
 
 } // namespace morrit

@@ -232,9 +232,30 @@ TextId engMakeText(int space, std::string_view text);
 // Value of the first item of a group, or the default when the record lacks it.
 double engGetItemReal(const Record& record, int group, double def = 0.0);
 int64_t engGetItemInt(const Record& record, int group, int64_t def = 0);
+// The value of an item as the two above answer it: the default for none or a text.
+double engItemReal(const std::optional<Item>& item, double def);
+int64_t engItemInt(const std::optional<Item>& item, int64_t def);
 // Text object of the first item of a group (0 when none); handles answer their hex text.
 TextId engGetItemText(const Record& record, int group);
 // All items of a group, in order.
 std::vector<Item> engGetItemList(const Record& record, int group);
+
+// The first item of each group of a record, found in one pass: for readers that ask one
+// record for many groups. Answers as Store-wide lookups do (extended data included).
+class GroupIndex {
+public:
+    explicit GroupIndex(const Record& record);
+    const Record& record() const { return m_record; }
+    // Position of the first item of the group; itemCount() of the record when none.
+    size_t position(int group) const;
+    std::optional<Item> first(int group) const;
+
+private:
+    static constexpr int kCodes = 400; // groups indexed; others are looked up
+    Record m_record;
+    size_t m_count = 0;
+    bool m_indexed = false;
+    uint16_t m_pos[kCodes];
+};
 
 } // namespace morrit

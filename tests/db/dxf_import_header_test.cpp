@@ -232,4 +232,34 @@ TEST_F(ImportHeader, MissingHeaderTextStyleFailsTheRead) {
     EXPECT_NEAR(base->thisDef()->m_text.m_dVal[4], (15.0 - 90.0) * std::numbers::pi / 180.0, 1e-12);
 }
 
+TEST_F(ImportHeader, EscapedLayerNamesAreFoundAndDecodedForEachDrawing) {
+    // Layer names with characters code page 932 lacks, kept escaped: each layer is found by
+    // its decoded name. The file is read twice with the names swapped: the names of one
+    // file must not stand for the other's texts.
+    const struct {
+        int colors[2]; // of the layers "\U+00E9" and "\U+00E8"
+        bool swapped;  // "\U+00E8" is listed first
+    } reads[] = {{{1, 3}, false}, {{5, 6}, true}};
+    for (const auto& r : reads) {
+        fresh();
+        DxfFile f;
+        const char* names[2] = {"\\U+00E9", "\\U+00E8"};
+        const int first = r.swapped ? 1 : 0;
+        f.layer(names[first], r.colors[first]).layer(names[1 - first], r.colors[1 - first]);
+        // The lower-case escape is the same name once decoded.
+        for (const char* layer : {"\\U+00E8", "\\U+00E9", "\\u+00e9", "\\U+00EA"}) f.entity(lineOn(layer));
+        ASSERT_EQ(read(f), 1);
+        ASSERT_EQ(count(), 4);
+        const int pos[2] = {r.swapped ? 3 : 2, r.swapped ? 2 : 3}; // drawing layers of é and è
+        EXPECT_EQ(ent(0)->m_wLayer, pos[1]);
+        EXPECT_EQ(ent(0)->m_mcColor1.m_wIndex, kDxfColorToIndex(r.colors[1]));
+        for (int i : {1, 2}) {
+            EXPECT_EQ(ent(i)->m_wLayer, pos[0]) << i;
+            EXPECT_EQ(ent(i)->m_mcColor1.m_wIndex, kDxfColorToIndex(r.colors[0])) << i;
+        }
+        EXPECT_EQ(ent(3)->m_wLayer, 1); // no such layer
+        EXPECT_EQ(QString::fromUtf16(base->ckGetCZlPicInfo()->ckGetLayer(pos[0])->m_szName), QString::fromUtf16(u"é"));
+    }
+}
+
 } // namespace

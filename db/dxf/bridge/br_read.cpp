@@ -55,10 +55,54 @@ bool has(const Record& r, int group) {
         if (r.item(i).code == group) return true;
     return false;
 }
-Pos3D_t getPos(const Record& r, int group, const Pos3D_t& def = {}) {
+
+// A record with the positions of its groups, found in one pass: the entity readers ask each
+// record for many groups. Answers as the lookups on the record itself.
+class Rec {
+public:
+    explicit Rec(const Record& r) : m_groups(r) {}
+    operator const Record&() const { return m_groups.record(); }
+    size_t itemCount() const { return m_groups.record().itemCount(); }
+    size_t xdataStart() const { return m_groups.record().xdataStart(); }
+    Item item(size_t i) const { return m_groups.record().item(i); }
+    std::optional<Item> first(int group) const { return m_groups.first(group); }
+    bool has(int group) const { return m_groups.position(group) < xdataStart(); }
+
+private:
+    morrit::GroupIndex m_groups;
+};
+
+int getInt(const Rec& r, int group, int def = 0) {
+    return toInt(morrit::engItemInt(r.first(group), def));
+}
+double getReal(const Rec& r, int group, double def = 0.0) {
+    return morrit::engItemReal(r.first(group), def);
+}
+morrit::TextId getTextId(const Rec& r, int group) {
+    const std::optional<Item> it = r.first(group);
+    if (!it) return 0;
+    return it->type == ItemType::Text ? it->text : morrit::engGetItemText(r, group);
+}
+QString getText(const Rec& r, int group) {
+    return brGetText(kSpace, getTextId(r, group));
+}
+QString getDecoded(const Rec& r, int group) {
+    return brDecodeDxfText(getText(r, group));
+}
+// A name (layer, line type): decoded once per text of the database.
+QString getName(const Rec& r, int group) {
+    return brGetDecodedText(kSpace, getTextId(r, group));
+}
+bool has(const Rec& r, int group) {
+    return r.has(group);
+}
+
+template <class R>
+Pos3D_t getPos(const R& r, int group, const Pos3D_t& def = {}) {
     return {getReal(r, group, def.x), getReal(r, group + 10, def.y), getReal(r, group + 20, def.z)};
 }
-Pos3D_t getExtrusion(const Record& r) {
+template <class R>
+Pos3D_t getExtrusion(const R& r) {
     return getPos(r, 210, {0.0, 0.0, 1.0});
 }
 
@@ -85,22 +129,23 @@ Record locate(int index, int kind, const QString* block) {
     return r && r.kind() == kind ? r : Record();
 }
 
-void readAttr(const Record& r, CDXFAttr_t& a) {
+void readAttr(const Rec& r, CDXFAttr_t& a) {
     a.m_nSpace = getInt(r, 67);
     // A record without a colour group is BYLAYER, as DXF defines it.
     a.m_nColor = getInt(r, 62, 256);
     a.m_nLineWeight = getInt(r, 370, a.m_nLineWeight);
     a.m_bInvisible = getInt(r, 60);
-    if (has(r, 8)) a.m_strLayer = getDecoded(r, 8);
-    if (has(r, 6)) a.m_strLineType = getDecoded(r, 6);
+    if (has(r, 8)) a.m_strLayer = getName(r, 8);
+    if (has(r, 6)) a.m_strLineType = getName(r, 6);
     a.m_extrusion = getExtrusion(r);
 }
 
 // Reads into a copy, so that a failure leaves the record as it was.
 template <class R, class F>
 int readEntity(int index, int kind, R& rec, const QString* block, F fill) {
-    const Record r = locate(index, kind, block);
-    if (!r) return 0;
+    const Record found = locate(index, kind, block);
+    if (!found) return 0;
+    const Rec r(found);
     R tmp = rec;
     readAttr(r, tmp);
     if (!fill(r, tmp)) return 0;
@@ -358,7 +403,7 @@ int brReadDxfBlockHeader(int /*ignored*/, const QString& block, CDXFBlockMember_
 }
 
 int brReadDxfLine(int index, CDXFLineMember_t& rec, const QString* block) {
-    return readEntity(index, morrit::kLine, rec, block, [](const Record& r, CDXFLineMember_t& t) {
+    return readEntity(index, morrit::kLine, rec, block, [](const Rec& r, CDXFLineMember_t& t) {
         t.m_dThickness = getReal(r, 39);
         t.m_pos[0] = getPos(r, 10);
         t.m_pos[1] = getPos(r, 11);
@@ -367,7 +412,7 @@ int brReadDxfLine(int index, CDXFLineMember_t& rec, const QString* block) {
 }
 
 int brReadDxfArc(int index, CDXFLineMember_t& rec, const QString* block) {
-    return readEntity(index, morrit::kArc, rec, block, [](const Record& r, CDXFLineMember_t& t) {
+    return readEntity(index, morrit::kArc, rec, block, [](const Rec& r, CDXFLineMember_t& t) {
         t.m_dThickness = getReal(r, 39);
         t.m_pos[0] = getPos(r, 10);
         t.m_pos[1] = {getReal(r, 40), getReal(r, 50), getReal(r, 51)};
@@ -376,7 +421,7 @@ int brReadDxfArc(int index, CDXFLineMember_t& rec, const QString* block) {
 }
 
 int brReadDxfCirc(int index, CDXFCircMember_t& rec, const QString* block) {
-    return readEntity(index, morrit::kCircle, rec, block, [](const Record& r, CDXFCircMember_t& t) {
+    return readEntity(index, morrit::kCircle, rec, block, [](const Rec& r, CDXFCircMember_t& t) {
         t.m_dThickness = getReal(r, 39);
         t.m_pos = getPos(r, 10);
         t.m_dValue = getReal(r, 40);
@@ -385,7 +430,7 @@ int brReadDxfCirc(int index, CDXFCircMember_t& rec, const QString* block) {
 }
 
 int brReadDxfPoint(int index, CDXFCircMember_t& rec, const QString* block) {
-    return readEntity(index, morrit::kPoint, rec, block, [](const Record& r, CDXFCircMember_t& t) {
+    return readEntity(index, morrit::kPoint, rec, block, [](const Rec& r, CDXFCircMember_t& t) {
         t.m_pos = getPos(r, 10);
         t.m_dThickness = getReal(r, 39);
         t.m_dValue = getReal(r, 50);
@@ -394,7 +439,7 @@ int brReadDxfPoint(int index, CDXFCircMember_t& rec, const QString* block) {
 }
 
 int brReadDxf3DFace(int index, CDXF3DFaceMember_t& rec, const QString* block) {
-    return readEntity(index, morrit::k3DFace, rec, block, [](const Record& r, CDXF3DFaceMember_t& t) {
+    return readEntity(index, morrit::k3DFace, rec, block, [](const Rec& r, CDXF3DFaceMember_t& t) {
         for (int i = 0; i < 4; ++i) t.m_pos[i] = getPos(r, 10 + i);
         t.m_nEdgeFlags = getInt(r, 70);
         return true;
@@ -402,7 +447,7 @@ int brReadDxf3DFace(int index, CDXF3DFaceMember_t& rec, const QString* block) {
 }
 
 int brReadDxfAttrib(int index, CDXFAttribMember_t& rec, const QString* block) {
-    return readEntity(index, morrit::kAttrib, rec, block, [](const Record& r, CDXFAttribMember_t& t) {
+    return readEntity(index, morrit::kAttrib, rec, block, [](const Rec& r, CDXFAttribMember_t& t) {
         t.m_dThickness = getReal(r, 39);
         t.m_posStart = getPos(r, 10);
         t.m_dHeight = getReal(r, 40);
@@ -422,7 +467,7 @@ int brReadDxfAttrib(int index, CDXFAttribMember_t& rec, const QString* block) {
 }
 
 int brReadDxfInsert(int index, CDXFInsertMember_t& rec, const QString* block) {
-    return readEntity(index, morrit::kInsert, rec, block, [](const Record& r, CDXFInsertMember_t& t) {
+    return readEntity(index, morrit::kInsert, rec, block, [](const Rec& r, CDXFInsertMember_t& t) {
         t.m_strBlock = getText(r, 2);
         QString key = t.m_strBlock;
         const morrit::BlockEntry* entry = key.isEmpty() ? nullptr : brFindBlock(kSpace, key);
@@ -442,7 +487,7 @@ int brReadDxfInsert(int index, CDXFInsertMember_t& rec, const QString* block) {
 }
 
 namespace {
-bool fillSolid(const Record& r, CDXFSolidMember_t& t) {
+bool fillSolid(const Rec& r, CDXFSolidMember_t& t) {
     for (int i = 0; i < 4; ++i) t.m_pos[i] = getPos(r, 10 + i);
     t.m_dThickness = getReal(r, 39);
     return true;
@@ -458,7 +503,7 @@ int brReadDxfTrace(int index, CDXFSolidMember_t& rec, const QString* block) {
 }
 
 int brReadDxfText(int index, CDXFTextMember_t& rec, const QString* block) {
-    return readEntity(index, morrit::kText, rec, block, [](const Record& r, CDXFTextMember_t& t) {
+    return readEntity(index, morrit::kText, rec, block, [](const Rec& r, CDXFTextMember_t& t) {
         t.m_dThickness = getReal(r, 39);
         t.m_posAlign1 = getPos(r, 10);
         t.m_dHeight = getReal(r, 40);
@@ -476,7 +521,7 @@ int brReadDxfText(int index, CDXFTextMember_t& rec, const QString* block) {
 }
 
 int brReadDxfMtext(int index, CDXFMtextMember_t& rec, const QString* block) {
-    return readEntity(index, morrit::kMtext, rec, block, [](const Record& r, CDXFMtextMember_t& t) {
+    return readEntity(index, morrit::kMtext, rec, block, [](const Rec& r, CDXFMtextMember_t& t) {
         t.m_extrusion = getPos(r, 10);
         t.m_dHeight = getReal(r, 40);
         t.m_dRefWidth = getReal(r, 41);
@@ -494,7 +539,7 @@ int brReadDxfMtext(int index, CDXFMtextMember_t& rec, const QString* block) {
 // LWPOLYLINE: the vertices are the record's own 10/20 groups, each with the widths and
 // bulge that follow it; every vertex takes the polyline's header.
 static int readLwPolyline(int index, CDXFPolylineMember_t& rec, const QString* block) {
-    return readEntity(index, morrit::kLwpolyline, rec, block, [](const Record& r, CDXFPolylineMember_t& t) {
+    return readEntity(index, morrit::kLwpolyline, rec, block, [](const Rec& r, CDXFPolylineMember_t& t) {
         t.m_bLw = 1;
         t.m_bVerticesFollow = 0;
         t.m_dThickness = getReal(r, 39);
@@ -530,7 +575,7 @@ int brReadDxfPolyline(int index, CDXFPolylineMember_t& rec, const QString* block
     if (!locate(index, morrit::kPolyline, block)) return 0;
     list = recordList(block);
     return readEntity(index, morrit::kPolyline, rec, block,
-                      [list, index](const Record& r, CDXFPolylineMember_t& t) {
+                      [list, index](const Rec& r, CDXFPolylineMember_t& t) {
         t.m_bLw = 0;
         t.m_bVerticesFollow = getInt(r, 66);
         t.m_posElev = getPos(r, 10);
@@ -546,7 +591,7 @@ int brReadDxfPolyline(int index, CDXFPolylineMember_t& rec, const QString* block
         t.m_pVertices.clear();
         t.m_nSkipped = 0;
         for (size_t i = size_t(index) + 1; i < list->count() && list->kindAt(i) == morrit::kVertex; ++i) {
-            const Record v = list->at(i);
+            const Rec v(list->at(i));
             const int flags = getInt(v, 70);
             if (flags & 16) {
                 ++t.m_nSkipped;
@@ -569,7 +614,7 @@ int brReadDxfPolyline(int index, CDXFPolylineMember_t& rec, const QString* block
 }
 
 int brReadDxfEllipse(int index, CDXFEllipseMember_t& rec, const QString* block) {
-    return readEntity(index, morrit::kEllipse, rec, block, [](const Record& r, CDXFEllipseMember_t& t) {
+    return readEntity(index, morrit::kEllipse, rec, block, [](const Rec& r, CDXFEllipseMember_t& t) {
         t.m_posCentre = getPos(r, 10);
         t.m_posMajor = getPos(r, 11);
         t.m_dRatio = getReal(r, 40);
@@ -580,7 +625,7 @@ int brReadDxfEllipse(int index, CDXFEllipseMember_t& rec, const QString* block) 
 }
 
 int brReadDxfSpline(int index, CDXFSplineMember_t& rec, const QString* block) {
-    return readEntity(index, morrit::kSpline, rec, block, [](const Record& r, CDXFSplineMember_t& t) {
+    return readEntity(index, morrit::kSpline, rec, block, [](const Rec& r, CDXFSplineMember_t& t) {
         t.m_nFlags = getInt(r, 70, 8);
         t.m_nDegree = getInt(r, 71, 3);
         t.m_nKnots = getInt(r, 72);
@@ -619,7 +664,7 @@ int brReadDxfSpline(int index, CDXFSplineMember_t& rec, const QString* block) {
 }
 
 int brReadDxfDimension(int index, CDXFDimensionMember_t& rec, const QString* block) {
-    return readEntity(index, morrit::kDimension, rec, block, [](const Record& r, CDXFDimensionMember_t& t) {
+    return readEntity(index, morrit::kDimension, rec, block, [](const Rec& r, CDXFDimensionMember_t& t) {
         t.m_strBlock = getText(r, 2);
         t.m_posDef = getPos(r, 10);
         t.m_posTextMid = getPos(r, 11);
@@ -656,7 +701,7 @@ int brReadDxfDimension(int index, CDXFDimensionMember_t& rec, const QString* blo
 }
 
 int brReadDxfLeader(int index, CDXFLeaderMember_t& rec, const QString* block) {
-    return readEntity(index, morrit::kLeader, rec, block, [](const Record& r, CDXFLeaderMember_t& t) {
+    return readEntity(index, morrit::kLeader, rec, block, [](const Rec& r, CDXFLeaderMember_t& t) {
         if (has(r, 3)) t.m_strStyle = getText(r, 3);
         t.m_nArrow = getInt(r, 71, 1);
         t.m_nPathType = getInt(r, 72);

@@ -1,6 +1,7 @@
 #include "db/dxf/bridge/bridge.h"
 
 #include "db/dxf/bridge/kervun.h"
+#include "db/dxf/read/text_codes.h"
 #include "db/geom/mvar.h"
 
 #include "platform/codepage.h"
@@ -8,6 +9,7 @@
 #include "platform/paths.h"
 
 #include <QFile>
+#include <QHash>
 #include <QIODevice>
 #include <QSaveFile>
 #include <QTemporaryFile>
@@ -28,6 +30,7 @@ struct BridgeState {
     const morrit::BlockEntry* currentBlock = nullptr;
     QString currentBlockName = kNoBlockName;
     std::map<QString, size_t> blockIndex;
+    QHash<morrit::TextId, QString> decoded; // texts of the root's database
 };
 
 BridgeState& state() {
@@ -57,8 +60,22 @@ bool copyRegularFile(const QString& source, QFile& target) {
     if (fd < 0) return false;
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= morrit::kMaxFileBytes;
-    QByteArray buf(1 << 20, Qt::Uninitialized);
     qint64 total = 0;
+    // The kernel copies without passing the bytes through here; when it cannot (another
+    // file system, an old kernel) before anything is copied, the bytes are read and written.
+    const int out = ok && target.flush() ? target.handle() : -1;
+    while (ok && out >= 0) {
+        const ssize_t n = ::copy_file_range(fd, nullptr, out, nullptr, size_t(1) << 30, 0);
+        if (n < 0 && total == 0) break;
+        if (n < 0) ok = false;
+        if (n <= 0) {
+            ::close(fd);
+            return ok;
+        }
+        total += n;
+        ok = total <= morrit::kMaxFileBytes;
+    }
+    QByteArray buf(1 << 20, Qt::Uninitialized);
     while (ok) {
         const ssize_t n = ::read(fd, buf.data(), size_t(buf.size()));
         if (n < 0) ok = false;
@@ -231,6 +248,7 @@ int brReadDxfFile(const QString& source, const QString& styleFolder, const QStri
     // The engine drops its database with the next pass: nothing may point into it.
     s.root = morrit::Root();
     s.blockIndex.clear();
+    s.decoded.clear();
 
     const QString optionFile = inFolder(styleFolder, QStringLiteral("dxfcv.chg"));
     brWriteOptionFile(optionFile, 0, -1, 1, passFlags, 0, polylineMode, paperSpace);
@@ -264,6 +282,7 @@ int brReadDxfFile(const QString& source, const QString& styleFolder, const QStri
 
 morrit::Root brGetEngineRoot() {
     state().root = brUseLibrary() ? morrit::Root() : morrit::engGetRoot();
+    state().decoded.clear();
     return state().root;
 }
 
@@ -330,21 +349,39 @@ QString brGetText(int space, morrit::TextId handle) {
     return plat::toUnicode(QByteArrayView(t->data(), qsizetype(t->size())));
 }
 
+QString brGetDecodedText(int space, morrit::TextId handle) {
+    if (space != 1 || handle == 0) return brDecodeDxfText(brGetText(space, handle));
+    QHash<morrit::TextId, QString>& cache = state().decoded;
+    if (const auto it = cache.constFind(handle); it != cache.constEnd()) return *it;
+    const QString text = brDecodeDxfText(brGetText(space, handle));
+    // Only names are asked for; a bound keeps a file of unique names from piling them up.
+    if (cache.size() < 65536) cache.insert(handle, text);
+    return text;
+}
+
 morrit::TextId brMakeText(int space, const QString& text) {
     if (brUseLibrary() || text.isEmpty()) return 0;
     const QByteArray b = plat::fromUnicode(text);
     return morrit::engMakeText(space, std::string_view(b.constData(), size_t(b.size())));
 }
 
+// The engine's bytes of a table name given decoded: characters code page 932 lacks are kept
+// in the engine as "\U+" escapes, not as the "?" they would narrow to.
+static QByteArray tableNameBytes(const QString& name) {
+    for (const QChar c : name)
+        if (c.unicode() >= 0x80 && !brIsCp932Char(c.unicode())) return plat::fromUnicode(brEncodeDxfText(name));
+    return plat::fromUnicode(name);
+}
+
 morrit::Record brFindTableRecord(int space, int kind, const QString& name) {
     if (brUseLibrary() || name.isEmpty()) return {};
-    const QByteArray b = plat::fromUnicode(name);
+    const QByteArray b = tableNameBytes(name);
     return morrit::engFindTableRecord(space, kind, std::string_view(b.constData(), size_t(b.size())));
 }
 
 morrit::Record brFindTableRecordEx(int space, int kind, const QString& name) {
     if (brUseLibrary() || name.isEmpty()) return {};
-    const QByteArray b = plat::fromUnicode(name);
+    const QByteArray b = tableNameBytes(name);
     return morrit::engFindTableRecordEx(space, kind, std::string_view(b.constData(), size_t(b.size())));
 }
 

@@ -70,8 +70,12 @@ void brSetCurrentBlock(const morrit::BlockEntry* block, const QString& name);
 
 // The engine's text as UTF-16; empty when the engine has none or an empty one.
 QString brGetText(int space, morrit::TextId handle);
-// The engine's text object / table record for a UTF-16 name in code page 932; an empty name
-// gives none without asking the engine.
+// The same with its "\U+" and "\M+" escapes replaced, converted once per loaded database
+// (layer and line-type names repeat on every record).
+QString brGetDecodedText(int space, morrit::TextId handle);
+// The engine's text object / table record for a UTF-16 name in code page 932 (a table name
+// with characters code page 932 lacks in its "\U+" form); an empty name gives none without
+// asking the engine.
 morrit::TextId brMakeText(int space, const QString& text);
 morrit::Record brFindTableRecord(int space, int kind, const QString& name);
 morrit::Record brFindTableRecordEx(int space, int kind, const QString& name);

@@ -8,6 +8,8 @@
 #include "outside/morrit/morrit.h"
 #include "platform/msgbox.h"
 
+#include <new>
+
 namespace {
 
 // Restores the group being filled when a block walk ends.
@@ -52,6 +54,14 @@ int CCnvDXF::_coCDxfReadEntity(const QString* block, CZlEntGrp* group) {
     const int n = brSelectBlockList(block);
     // An empty model space is an empty drawing; an empty or missing block adds nothing.
     if (n < 1) return top ? 1 : 0;
+    // Mostly one entity per record: room for them at once instead of growing step by step
+    // (without it, the list grows as before).
+    if (top) {
+        try {
+            m_pEntGrp->theEntAr().reserve(m_pEntGrp->theEntAr().size() + size_t(n));
+        } catch (const std::bad_alloc&) {
+        }
+    }
     for (int i = 0; i < n; ++i) {
         if (_CKMVar::sm_bDxfInterrupt) {
             _CKMVar::sm_bDxfInterrupt = 0;

@@ -1,0 +1,228 @@
+#include "db/core/ent_create_pool.h"
+
+#include "db/core/entity.h"
+
+#include <cstdint>
+#include <mutex>
+#include <new>
+#include <unordered_set>
+
+#include <sys/mman.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TVAN_ENTPOOL_OFF 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TVAN_ENTPOOL_OFF 1
+#endif
+#endif
+
+namespace entpool {
+
+#ifndef TVAN_ENTPOOL_OFF
+
+namespace {
+
+constexpr std::size_t kGrain = 16;
+constexpr std::size_t kClasses = kMaxBytes / kGrain;
+constexpr std::size_t kSlabBytes = std::size_t(2) << 20;
+constexpr std::size_t kHeadBytes = 128; // the slab header, rounded to keep objects aligned
+
+struct FreeSlot {
+    FreeSlot* next;
+};
+
+// Sits at the start of its slab.
+struct Slab {
+    Slab* prev = nullptr; // in its class's list of slabs with room
+    Slab* next = nullptr;
+    FreeSlot* free = nullptr;
+    char* bump = nullptr; // slots never handed out start here
+    char* end = nullptr;
+    std::size_t size = 0; // slot bytes
+    std::size_t live = 0;
+    std::size_t cls = 0;
+    bool listed = false;
+};
+static_assert(sizeof(Slab) <= kHeadBytes && kHeadBytes % kGrain == 0);
+
+struct SizeClass {
+    Slab* room = nullptr; // slabs with a free slot
+    std::size_t slabs = 0;
+};
+
+struct Pool {
+    std::mutex mutex;
+    SizeClass classes[kClasses];
+    std::unordered_set<uintptr_t> frames; // slab addresses
+    std::size_t objects = 0;
+};
+
+Pool& pool() {
+    static Pool* p = new Pool; // outlives every static drawing
+    return *p;
+}
+
+Slab* slabOf(void* p) {
+    return reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(p) & ~uintptr_t(kSlabBytes - 1));
+}
+
+void link(SizeClass& c, Slab* s) {
+    s->prev = nullptr;
+    s->next = c.room;
+    if (c.room) c.room->prev = s;
+    c.room = s;
+    s->listed = true;
+}
+
+void unlink(SizeClass& c, Slab* s) {
+    if (s->prev) s->prev->next = s->next;
+    else c.room = s->next;
+    if (s->next) s->next->prev = s->prev;
+    s->prev = s->next = nullptr;
+    s->listed = false;
+}
+
+// A 2 MiB aligned slab for the class; null when the system has no memory.
+Slab* newSlab(Pool& pl, std::size_t cls) {
+    void* raw = ::mmap(nullptr, 2 * kSlabBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(raw);
+    const uintptr_t start = (begin + kSlabBytes - 1) & ~uintptr_t(kSlabBytes - 1);
+    if (start > begin) ::munmap(raw, start - begin);
+    const uintptr_t tail = start + kSlabBytes;
+    if (begin + 2 * kSlabBytes > tail) ::munmap(reinterpret_cast<void*>(tail), begin + 2 * kSlabBytes - tail);
+    try {
+        pl.frames.insert(start);
+    } catch (...) {
+        ::munmap(reinterpret_cast<void*>(start), kSlabBytes);
+        return nullptr;
+    }
+    SizeClass& c = pl.classes[cls];
+    // A class's first slab stays on small pages: a drawing with few objects of a size pays
+    // for the pages it touches only.
+    if (c.slabs > 0) ::madvise(reinterpret_cast<void*>(start), kSlabBytes, MADV_HUGEPAGE);
+    auto* s = new (reinterpret_cast<void*>(start)) Slab;
+    s->size = (cls + 1) * kGrain;
+    s->cls = cls;
+    s->bump = reinterpret_cast<char*>(start) + kHeadBytes;
+    s->end = reinterpret_cast<char*>(start) + kSlabBytes;
+    ++c.slabs;
+    link(c, s);
+    return s;
+}
+
+void dropSlab(Pool& pl, Slab* s) {
+    SizeClass& c = pl.classes[s->cls];
+    unlink(c, s);
+    --c.slabs;
+    pl.frames.erase(reinterpret_cast<uintptr_t>(s));
+    s->~Slab();
+    ::munmap(static_cast<void*>(s), kSlabBytes);
+}
+
+void give(Pool& pl, void* p) {
+    Slab* s = slabOf(p);
+    auto* slot = static_cast<FreeSlot*>(p);
+    slot->next = s->free;
+    s->free = slot;
+    --s->live;
+    --pl.objects;
+    SizeClass& c = pl.classes[s->cls];
+    if (!s->listed) link(c, s);
+    // An empty slab goes back, unless the class would have no slab with room left.
+    if (s->live == 0 && (c.room != s || s->next)) dropSlab(pl, s);
+}
+
+} // namespace
+
+void* allocate(std::size_t bytes) noexcept {
+    if (bytes == 0 || bytes > kMaxBytes) return ::operator new(bytes ? bytes : 1, std::nothrow);
+    const std::size_t cls = (bytes + kGrain - 1) / kGrain - 1;
+    Pool& pl = pool();
+    std::lock_guard<std::mutex> lock(pl.mutex);
+    SizeClass& c = pl.classes[cls];
+    Slab* s = c.room ? c.room : newSlab(pl, cls);
+    if (!s) return nullptr;
+    void* p;
+    if (s->free) {
+        p = s->free;
+        s->free = s->free->next;
+    } else {
+        p = s->bump;
+        s->bump += s->size;
+    }
+    ++s->live;
+    ++pl.objects;
+    if (!s->free && std::size_t(s->end - s->bump) < s->size) unlink(c, s);
+    return p;
+}
+
+void release(void* p, std::size_t bytes) noexcept {
+    if (!p) return;
+    if (bytes == 0 || bytes > kMaxBytes) {
+        ::operator delete(p);
+        return;
+    }
+    Pool& pl = pool();
+    std::lock_guard<std::mutex> lock(pl.mutex);
+    give(pl, p);
+}
+
+void release(void* p) noexcept {
+    if (!p) return;
+    Pool& pl = pool();
+    {
+        std::lock_guard<std::mutex> lock(pl.mutex);
+        if (pl.frames.count(reinterpret_cast<uintptr_t>(slabOf(p)))) {
+            give(pl, p);
+            return;
+        }
+    }
+    ::operator delete(p);
+}
+
+Stats stats() {
+    Pool& pl = pool();
+    std::lock_guard<std::mutex> lock(pl.mutex);
+    Stats s;
+    s.slabs = pl.frames.size();
+    s.objects = pl.objects;
+    return s;
+}
+
+#else
+
+void* allocate(std::size_t bytes) noexcept {
+    return ::operator new(bytes, std::nothrow);
+}
+void release(void* p, std::size_t) noexcept {
+    ::operator delete(p);
+}
+void release(void* p) noexcept {
+    ::operator delete(p);
+}
+Stats stats() {
+    return {};
+}
+
+#endif
+
+} // namespace entpool
+
+void* CZlEnt::operator new(std::size_t bytes) {
+    if (void* p = entpool::allocate(bytes)) return p;
+    throw std::bad_alloc();
+}
+
+void* CZlEnt::operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
+    return entpool::allocate(bytes);
+}
+
+void CZlEnt::operator delete(void* p, std::size_t bytes) noexcept {
+    entpool::release(p, bytes);
+}
+
+void CZlEnt::operator delete(void* p, const std::nothrow_t&) noexcept {
+    entpool::release(p);
+}

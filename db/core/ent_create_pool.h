@@ -1,0 +1,28 @@
+#pragma once
+// The entity pool: memory of entity objects (CZlEnt's operator new and delete), kept in slabs
+// of 2 MiB that each hold objects of one size. A class's slabs after its first are backed by
+// huge pages, so that a drawing of a million entities costs a few hundred page faults instead
+// of tens of thousands. An emptied slab goes back to the system unless it is its class's last.
+// Objects above kMaxBytes, and every object under AddressSanitizer (so that its checks keep
+// seeing entities), come from the global heap. All calls are thread-safe.
+
+#include <cstddef>
+
+namespace entpool {
+
+constexpr std::size_t kMaxBytes = 512;
+
+// Memory for one object of that size, 16-byte aligned; null when memory runs out.
+void* allocate(std::size_t bytes) noexcept;
+// Gives back memory from allocate; bytes as asked then.
+void release(void* p, std::size_t bytes) noexcept;
+// Gives back memory from allocate whose size is not known.
+void release(void* p) noexcept;
+
+struct Stats {
+    std::size_t slabs = 0;   // slabs held
+    std::size_t objects = 0; // objects allocated and not yet given back
+};
+Stats stats();
+
+} // namespace entpool

@@ -1,0 +1,143 @@
+// The entity pool: objects of every size stay apart and aligned, memory comes back when the
+// objects go, and entities made and destroyed through the factory pass through it.
+
+#include "db/core/ent_create_pool.h"
+#include "db/core/entity.h"
+#include "db/core/line.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Block {
+    unsigned char* p;
+    size_t bytes;
+    unsigned char mark;
+};
+
+void fill(const Block& b) {
+    std::memset(b.p, b.mark, b.bytes);
+}
+
+bool intact(const Block& b) {
+    return std::all_of(b.p, b.p + b.bytes, [&](unsigned char c) { return c == b.mark; });
+}
+
+// True when the pool is in use (not under AddressSanitizer): it then counts what it holds.
+bool pooled() {
+    const entpool::Stats before = entpool::stats();
+    void* p = entpool::allocate(32);
+    const bool counted = entpool::stats().objects == before.objects + 1;
+    entpool::release(p, 32);
+    return counted;
+}
+
+TEST(EntPool, RandomBlocksStayApartAlignedAndIntact) {
+    // Sizes at the class edges, the largest entity and past the pool's limit.
+    const size_t sizes[] = {1, 15, 16, 17, 104, 112, 392, 511, 512, 513, 4096};
+    std::mt19937 rng(7);
+    std::vector<Block> live;
+    const entpool::Stats before = entpool::stats();
+    unsigned char mark = 1;
+    for (int step = 0; step < 60000; ++step) {
+        // Grows for the first half, then shrinks to nothing: slabs fill, empty and go.
+        const bool add = live.empty() || (step < 30000 ? rng() % 4 != 0 : rng() % 4 == 0);
+        if (add) {
+            const size_t bytes = sizes[rng() % std::size(sizes)];
+            auto* p = static_cast<unsigned char*>(entpool::allocate(bytes));
+            ASSERT_NE(p, nullptr);
+            ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u) << bytes;
+            live.push_back({p, bytes, mark});
+            fill(live.back());
+            mark = mark == 255 ? 1 : mark + 1;
+        } else {
+            const size_t i = rng() % live.size();
+            ASSERT_TRUE(intact(live[i])) << "block of " << live[i].bytes << " bytes overwritten";
+            // Half go back with their size, half without.
+            if (rng() % 2) entpool::release(live[i].p, live[i].bytes);
+            else entpool::release(live[i].p);
+            live[i] = live.back();
+            live.pop_back();
+        }
+    }
+    for (const Block& b : live) {
+        EXPECT_TRUE(intact(b));
+        entpool::release(b.p, b.bytes);
+    }
+    const entpool::Stats after = entpool::stats();
+    EXPECT_EQ(after.objects, before.objects);
+    // At most one emptied slab stays per size class.
+    if (pooled()) {
+        EXPECT_LE(after.slabs, before.slabs + entpool::kMaxBytes / 16);
+    }
+}
+
+TEST(EntPool, EntitiesComeAndGoThroughThePool) {
+    if (!pooled()) GTEST_SKIP() << "the global heap serves entities under AddressSanitizer";
+    const entpool::Stats before = entpool::stats();
+    std::vector<CZlEnt*> ents;
+    // Enough lines for several slabs; every other type code of the factory as well.
+    for (int i = 0; i < 60000; ++i) ents.push_back(CZlEnt::ckCreate(1, nullptr));
+    for (int type = 2; type < 120; ++type)
+        if (CZlEnt* e = CZlEnt::ckCreate(type, nullptr)) ents.push_back(e);
+    const entpool::Stats mid = entpool::stats();
+    EXPECT_EQ(mid.objects, before.objects + ents.size());
+    EXPECT_GE(mid.slabs, before.slabs + 3);
+    // Copies are entities of the pool too; a deleted copy leaves its original intact.
+    auto* line = static_cast<CZlLine*>(ents[0]);
+    line->vt[0] = {1.5, -2.5};
+    CZlLine* copy = new CZlLine(*line);
+    EXPECT_EQ(entpool::stats().objects, mid.objects + 1);
+    copy->ckDel();
+    EXPECT_EQ(line->vt[0].x, 1.5);
+    for (CZlEnt* e : ents) e->ckDel();
+    const entpool::Stats after = entpool::stats();
+    EXPECT_EQ(after.objects, before.objects);
+    EXPECT_LE(after.slabs, before.slabs + 1 + entpool::kMaxBytes / 16) << "emptied slabs must go back";
+}
+
+TEST(EntPool, ThreadsShareThePool) {
+    const entpool::Stats before = entpool::stats();
+    std::vector<std::thread> threads;
+    std::vector<int> faults(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t, &faults] {
+            std::mt19937 rng{unsigned(t)};
+            std::vector<Block> mine;
+            for (int step = 0; step < 20000; ++step) {
+                if (mine.empty() || rng() % 3 != 0) {
+                    const size_t bytes = 16 + rng() % 200;
+                    auto* p = static_cast<unsigned char*>(entpool::allocate(bytes));
+                    if (!p) {
+                        ++faults[size_t(t)];
+                        continue;
+                    }
+                    mine.push_back({p, bytes, static_cast<unsigned char>(t + 1)});
+                    fill(mine.back());
+                } else {
+                    const Block b = mine.back();
+                    mine.pop_back();
+                    if (!intact(b)) ++faults[size_t(t)];
+                    entpool::release(b.p, b.bytes);
+                }
+            }
+            for (const Block& b : mine) {
+                if (!intact(b)) ++faults[size_t(t)];
+                entpool::release(b.p, b.bytes);
+            }
+        });
+    }
+    for (std::thread& th : threads) th.join();
+    for (int f : faults) EXPECT_EQ(f, 0);
+    EXPECT_EQ(entpool::stats().objects, before.objects);
+}
+
+} // namespace
