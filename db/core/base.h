@@ -417,6 +417,17 @@ public:
     std::map<const void*, std::unique_ptr<CKSXFMapVal>> m_mapSXFCurve;
     // Composite figures by name, found by the pre-scan of a read (owned).
     std::map<QString, std::unique_ptr<SXFSFigInfo>> m_mapSXFSFig;
+    // State of an SXF write (db/sxf/sxf_write.cpp): running numbers that tie definitions to
+    // their placements, raster file names, and the reference or block being written.
+    int m_nSXFCurveNo = 0;
+    int m_nSXFRasterNo = 0;
+    QStringList m_aSXFRasterName;
+    std::map<QString, int> m_mapSXFRasterName;
+    int m_nSXFSymbNo = 0;
+    int m_nSXFRefNo = 0;
+    CZlEnt* m_pSXFRefTop = nullptr;
+    std::map<QString, int> m_mapSXFRefNo;
+    int m_nSXFRefDepth = 0;
     // Drive and folder of the SXF file being read or written (trailing separator), and the
     // related folder of composite-figure files (the file's path followed by ".Files/").
     static QString sm_csOrgSXF_Path;

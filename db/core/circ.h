@@ -25,6 +25,8 @@ public:
     int coIsCloseGeo() override;
     // The common duplicate procedure.
     CKObjZil* ckDup(CZlEntGrp* grp) override;
+    // Writes the entity's SXF feature (db/sxf); 1, or 0 after the output error box.
+    int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;
     // Centre plus and minus the radius into reg (when given).
     void ckCalReg2D(CKDReg2D* reg, CZlEntGrp* grp) override;
     // Centre plus and minus the radius; 1.

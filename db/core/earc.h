@@ -20,6 +20,8 @@ public:
     int ckType() override;
     // The common duplicate procedure (the cached extent is copied).
     CKObjZil* ckDup(CZlEntGrp* grp) override;
+    // Writes the entity's SXF feature (db/sxf); 1, or 0 after the output error box.
+    int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;
     // Recalculates the cache, then fills reg (when given) through ckGetReg2D.
     void ckCalReg2D(CKDReg2D* reg, CZlEntGrp* grp) override;
     // The cached extent, grown to the centre while the region-centre switch is on; 1.

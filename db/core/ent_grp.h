@@ -26,6 +26,7 @@ class CZlParamEnt;
 class CZlProp;
 class CZlPtrkGrp;
 class CZlSubGrp;
+class QString;
 class _CZlEntAttr;
 class _CZlEntAttrMAP;
 class _CTvFilter;
@@ -35,6 +36,7 @@ class _CZlFilterProp;
 class _CZlFont;
 class _CKIdAr;
 class CoGrpIdxAr;
+class CoGrpEntKtAr;
 class _CZdSnap;
 
 // Data part of a group that serves the selection: the selection record, the path-track
@@ -1243,6 +1245,26 @@ public:
     // Every composite curve and every composite-figure definition: 1, or 0 after the box.
     int _ckReadSXFCurveOrg();
     int _ckReadSXFSfigOrg();
+    // The point the same text box has at another reference-point code (angle in radians).
+    tagDVT2D ckCalChxTextRefVt(const tagDVT2D& pt, double angle, const char16_t* text, _CZlFont* font, int from,
+                               int to);
+    // The extent of the text's box at angle 0 relative to its insertion point: 1, or 0.
+    int ckCalAngle0_TextBox(const char16_t* text, _CZlFont* font, CKDReg2D* box);
+    // Writes the group as an SXF file (db/sxf/sxf_write.cpp): 1 when the whole file was written
+    // and closed, 0 otherwise (after the output error box, except for an empty group).
+    int ckWriteSXF(const QString& path);
+    using CKObjZil::ckWriteSXF;
+    // Definition passes of composite curves and raster figures, figure passes, the sheet,
+    // the placements of composite figures and the close: 1 or 0 (the placements: how many).
+    int _ckWriteSXFPaint_ImageSym();
+    int _ckWriteSXFPaint_ImageRef();
+    int _ckWriteSXFPaint_Image();
+    int _ckWriteSXFSymbol(tagDVT2D* origin, int flag);
+    int _ckWriteSXFRefEnt(tagDVT2D* origin);
+    int _ckWriteSXFSht_Entity(tagDVT2D* origin);
+    int _ckWriteSXFSym_Entity(tagDVT2D* origin);
+    int _ckWriteSXFRef_Entity(tagDVT2D* origin);
+    int _ckSXFClose();
 
     // --- DXF/DWG reading (db/dxf/read/cnv_dxf.cpp) ---
     // Reads a DXF or DWG file into the group with the options of the parameter file; the

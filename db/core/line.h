@@ -23,6 +23,8 @@ public:
     int coIsValid() override;
     // The common duplicate procedure.
     CKObjZil* ckDup(CZlEntGrp* grp) override;
+    // Writes the entity's SXF feature (db/sxf); 1, or 0 after the output error box.
+    int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;
     // The extent of the two points into reg (when given).
     void ckCalReg2D(CKDReg2D* reg, CZlEntGrp* grp) override;
     // The extent of the two points; 1.

@@ -39,6 +39,8 @@ public:
     void ckWriteZil(plat::CFile* file, int version) override;
     int ckReadZil(plat::CFile* file, int version) override;
     CKObjZil* ckDup(CZlEntGrp* grp) override;
+    // Writes the entity's SXF feature (db/sxf); 1, or 0 after the output error box.
+    int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;
     void ckCalReg2D(CKDReg2D* reg, CZlEntGrp* grp) override;
     int ckGetReg2D(CKDReg2D* reg) override;
     void ckGetSegReg2D(_CZlSegk& seg, CKDReg2D* reg) override;

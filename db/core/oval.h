@@ -24,6 +24,8 @@ public:
     int coIsCloseGeo() override;
     // The common duplicate procedure (the cached extent is copied).
     CKObjZil* ckDup(CZlEntGrp* grp) override;
+    // Writes the entity's SXF feature (db/sxf); 1, or 0 after the output error box.
+    int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;
     // Recalculates the cache, then copies it into reg (when given).
     void ckCalReg2D(CKDReg2D* reg, CZlEntGrp* grp) override;
     // The cached extent; 1.

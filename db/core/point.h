@@ -26,6 +26,8 @@ public:
     void coInvalidate() override;
     // The common duplicate procedure.
     CKObjZil* ckDup(CZlEntGrp* grp) override;
+    // Writes the entity's SXF feature (db/sxf); 1, or 0 after the output error box.
+    int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;
     // The extent of ckGetReg2D into reg (when given); sets validity bit 0.
     void ckCalReg2D(CKDReg2D* reg, CZlEntGrp* grp) override;
     // The position grown by 2 device units of the current drawing surface (or of the surface

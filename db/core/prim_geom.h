@@ -8,6 +8,11 @@
 class CKDC;
 class CKDReg2D;
 struct tagDVT2DMN;
+namespace sxf {
+struct LineRec;
+struct CircleRec;
+struct ArcRec;
+}
 
 // Geometry of a straight segment.
 class _CZlLine : public tagZlLINE {
@@ -61,6 +66,9 @@ public:
     int _ckSelectCross(const tagDVT2D* seg, int limit) const;
     // Draws the segment on the surface; 1 (0 without a surface).
     int ckDraw(CKDC* dc) const;
+    // Fills the geometry of an SXF record whose header is set (minus the origin) and writes
+    // it; 1 when the library took it (db/sxf).
+    int ckWriteSXF(sxf::LineRec& rec, const tagDVT2D* origin) const;
 };
 
 // Geometry of a full circle (counter-clockwise).
@@ -113,6 +121,8 @@ public:
     int _ckSelectCross(const tagDVT2D* seg, int limit) const;
     // Draws the circle on the surface; 1 (0 without a surface).
     int ckDraw(CKDC* dc) const;
+    // As _CZlLine::ckWriteSXF.
+    int ckWriteSXF(sxf::CircleRec& rec, const tagDVT2D* origin) const;
 };
 
 // Geometry of a circular arc.
@@ -181,4 +191,6 @@ public:
     static int s_ckGetHeadVts(const tagDVT2D* head, tagDVT2D* out);
     static int s_ckGetDrawExHeadVts(const tagDVT2D* head, tagDVT2D* out, int* count);
     static int s_ckChxTermVt(tagDVT2D* head, int index, const tagDVT2D* pt);
+    // As _CZlLine::ckWriteSXF.
+    int ckWriteSXF(sxf::ArcRec& rec, const tagDVT2D* origin) const;
 };

@@ -9,6 +9,10 @@
 class CKDC;
 class CKDReg2D;
 struct tagDVT2DMN;
+namespace sxf {
+struct EllipseRec;
+struct EllipseArcRec;
+}
 
 // Geometry of an oval (counter-clockwise).
 class _CZlOval : public tagZlOVAL {
@@ -67,6 +71,9 @@ public:
     int _ckSelectCross(const tagDVT2D* seg, int limit) const;
     // Draws the oval on the surface; 1 (0 without a surface).
     int ckDraw(CKDC* dc) const;
+    // Fills the geometry of an SXF record whose header is set (minus the origin) and writes
+    // it; 1 when the library took it (db/sxf).
+    int ckWriteSXF(sxf::EllipseRec& rec, const tagDVT2D* origin) const;
 };
 
 // Geometry of an elliptic arc: the ellipse of the oval between a start and an end point,
@@ -142,4 +149,6 @@ public:
     int ckCalAngleVt(double angle, tagDVT2D* out, int within) const;
     // Draws the elliptic arc on the surface; 1 (0 without a surface).
     int ckDraw(CKDC* dc) const;
+    // As _CZlOval::ckWriteSXF.
+    int ckWriteSXF(sxf::EllipseArcRec& rec, const tagDVT2D* origin) const;
 };

@@ -43,6 +43,8 @@ public:
     // Does nothing.
     void ckWrite(plat::CFile* file) override;
     CKObjZil* ckDup(CZlEntGrp* grp) override;
+    // Writes the entity's SXF feature (db/sxf); 1, or 0 after the output error box.
+    int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;
     void ckCalReg2D(CKDReg2D* reg, CZlEntGrp* grp) override;
     int ckGetReg2D(CKDReg2D* reg) override;
     int ckGetFeatureVts(tagDVT2D* out) override;

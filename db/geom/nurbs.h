@@ -29,6 +29,9 @@ struct _CZlPpp;
 struct _CZlSegk;
 struct _CkENT;
 struct tyLINE_COFF;
+namespace sxf {
+struct SplineRec;
+}
 
 // A weighted (homogeneous) point.
 struct tagDVT2DW {
@@ -225,6 +228,11 @@ public:
     int ckCalGetSegPtrkAr(CZlPtrkGrp& grp, _CkENT& ent, int count, const tagDVT2D* cuts);
     int _ckGetSegPtrkAr(CZlPtrkGrp& grp, _CkENT& ent, int count, const tagDVT2D* cuts, const double* params,
                         const int* order);
+
+    // ---- SXF output (db/sxf) ----
+    // Fills an SXF spline record whose header is set with the control points (minus the
+    // origin) and the open/closed flag, and writes it; 1 when the library took it.
+    int ckWriteSXF(sxf::SplineRec& rec, const tagDVT2D* origin) const;
 
     // ---- diagnostics ----
     void _ckDrawDiv(CKDC* dc);

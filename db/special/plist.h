@@ -13,4 +13,6 @@ public:
     ~CZlPlist() override;
 
     int ckType() override;
+    // SXF output (db/sxf): fails with the output error box until the parts list is built.
+    int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;
 };

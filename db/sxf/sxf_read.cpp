@@ -59,11 +59,7 @@ struct FolderGuard {
 struct CloseGuard {
     bool open = true;
     ~CloseGuard() {
-        if (!open) return;
-        SXF_Close();
-        QString t1, t2;
-        int code = 0;
-        SXF_PopMsg(t1, &code, t2);
+        if (open) sxftab::closeQuietly();
     }
 };
 

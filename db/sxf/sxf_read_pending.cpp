@@ -28,15 +28,6 @@ int noneLeft(int type, const char* what) {
 
 } // namespace
 
-int CZlEntGrp::_ckConvPoint(void*) { return unsupported("POINT_MARKER"); }
-int CZlEntGrp::_ckConvLine(void*) { return unsupported("LINE"); }
-int CZlEntGrp::_ckConvPolyLine(void*) { return unsupported("POLYLINE"); }
-int CZlEntGrp::_ckConvCircle(void*) { return unsupported("CIRCLE"); }
-int CZlEntGrp::_ckConvArc(void*) { return unsupported("ARC"); }
-int CZlEntGrp::_ckConvEllipse(void*) { return unsupported("ELLIPSE"); }
-int CZlEntGrp::_ckConvEllipseArc(void*) { return unsupported("ELLIPSE_ARC"); }
-int CZlEntGrp::_ckConvText(void*) { return unsupported("TEXT"); }
-int CZlEntGrp::_ckConvSpline(void*) { return unsupported("SPLINE"); }
 int CZlEntGrp::_ckConvLinearDim(void*) { return unsupported("LINEAR_DIMENSION"); }
 int CZlEntGrp::_ckConvAngularDim(void*) { return unsupported("ANGULAR_DIMENSION"); }
 int CZlEntGrp::_ckConvRadiusDim(void*) { return unsupported("RADIUS_DIMENSION"); }

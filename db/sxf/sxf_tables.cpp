@@ -14,6 +14,7 @@
 #include "db/draw/mcolor.h"
 #include "db/special/block.h"
 #include "db/sxf/sxf_binding.h"
+#include "db/text/atext.h"
 #include "db/text/font_global.h"
 #include "db/text/font_table.h"
 #include "outside/sxf/sxf_records.h"
@@ -180,6 +181,14 @@ int libraryFailure(int reading) {
     SXF_PopMsg(t1, &code, t2);
     CZlBase::ckSXFErrMsg(reading, t1, code == 0 ? -1 : code, t2);
     return 0;
+}
+
+int closeQuietly() {
+    const int r = SXF_Close();
+    QString t1, t2;
+    int code = 0;
+    SXF_PopMsg(t1, &code, t2);
+    return r;
 }
 
 bool endedWith(int want) {
@@ -396,9 +405,11 @@ void markGroup(CZlBase* base, CZlEntGrp* grp, bool selectedOnly) {
             ltype(4);
             ltype(e->m_byLType);
             break;
-        case 10: // the font of texts is marked by the text writer's own kinds once they exist
+        case 10:
+        case 54:
             colour(e->m_mcColor1);
             pen(e->m_byPen1);
+            if (auto* t = dynamic_cast<CZlAText*>(e)) base->m_aSXFFontCv.SetAtGrow(std::max(0, int(t->m_font.m_iFont)), 1);
             break;
         case 12: case 13: case 14: case 15: case 16: case 17: case 18: case 19: case 20: case 71:
         case 22: case 23: case 24: case 56: case 57: case 60: case 62:

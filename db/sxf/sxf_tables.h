@@ -78,6 +78,8 @@ int userLineTypeOf(int segment, const double* pitch, int code);
 bool lookup(const CKSXFCvTab& tab, int code, const QString& feature, int& out);
 // Takes the library's last message and shows it in the box (reading or writing); 0.
 int libraryFailure(int reading);
+// Closes the library's file and drops the message a failure leaves; the close's result.
+int closeQuietly();
 // After a failed read: true when the library's code is want (the message is taken either
 // way); otherwise the reading box was shown.
 bool endedWith(int want);

@@ -31,6 +31,10 @@ public:
     // A new text of the same class with this one's data, its own property record and no
     // parameter-point table.
     CKObjZil* ckDup(CZlEntGrp* grp) override;
+    // Writes one SXF TEXT per line (db/sxf); 1, or 0 after the output error box.
+    int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;
+    // The same for a text whose lines each keep their own reference point.
+    int ckWriteSXF_RPL(CZlEntGrp* grp, tagDVT2D* origin);
 
     // ---- region ----
     // Measures the text in the group's drawing (the pick drawing without a group): box and
