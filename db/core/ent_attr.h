@@ -55,6 +55,7 @@ public:
     void ClearMarkupBit() { m_wFlag &= WORD(~MARKUP); }
     void SetBlankedBit() { m_wFlag |= BLANKED; }
     void ClearBlankedBit() { m_wFlag &= WORD(~BLANKED); }
+    void ClearSelMaskBit() { m_wFlag &= WORD(~SELMASK); }
     // ANDs the flag word with mask; returns the previous flag word.
     WORD ckMaskAND_EntAttr(WORD mask) {
         const WORD old = m_wFlag;

@@ -522,6 +522,93 @@ public:
     // The same as one step (109) after clearing the backup marks; undo gives every entity
     // its previous state. 0 for an empty or bad list or when the step could not begin.
     int ckCmdChxBlankAttr(const CKIntAr* list, int blank, int child);
+    // Checked values (check bytes: bit 0 checked, bit 6 not applicable) and per-value
+    // difference bytes (0x80: another selected entity differs by 1e-6 or more) below.
+    // Arcs: radius, start and end angle, opening angle and length of the first selected arc;
+    // diff[5] as the arc comparisons say. The selection count.
+    int ckGetSelEntArcR2A(double* r, double* a1, double* a2, double* span, double* length, BYTE* diff);
+    // Lists the arcs that the checked values (check[5]) would move by more than 1e-6.
+    int ckGetSelEntIA_ChxArcR2A(CKIntAr& out, double r, double a1, double a2, double span, double length,
+                                const BYTE* check, const CKIntAr* list);
+    // Without undo: the checked radius, start point from a1, end point from a2, else the
+    // opening angle, else the length. 0 for a bad list, a non-arc or bad values.
+    int ckChxArcR2A(int n, const int* list, double r, double a1, double a2, double span, double length,
+                    const BYTE* check);
+    // Ovals (type 5) and elliptic arcs: two radii and the angle, a difference byte each.
+    int ckGetSelEntOval2RA(double* r1, double* r2, double* angle, BYTE* d1, BYTE* d2, BYTE* d3);
+    int ckGetSelEntIA_ChxOval2RA(CKIntAr& out, double r1, double r2, double angle, const BYTE* check,
+                                 const CKIntAr* list);
+    // Without undo: the checked values; elliptic arcs keep their ends on the new ellipse.
+    int ckChxOval2RA(int n, const int* list, double r1, double r2, double angle, const BYTE* check);
+    // Holes: radius, centre-line angle and extension.
+    int ckGetSelEntHoleRA(double* radius, double* angle, double* ext, BYTE* d1, BYTE* d2, BYTE* d3);
+    int ckGetSelEntIA_ChxHoleRA(CKIntAr& out, double radius, double angle, double ext, const BYTE* check,
+                                const CKIntAr* list);
+    int ckChxHoleRA(int n, const int* list, double radius, double angle, double ext, const BYTE* check);
+    // Points: the shape code.
+    int ckGetSelEntPntShape(int* shape, BYTE* diff);
+    int ckGetSelEntIA_ChxPntShape(CKIntAr& out, int shape, const CKIntAr* list);
+    int ckChxPntShape(int n, const int* list, int shape);
+    // Z order of images and OLE objects: v 1 when the first one's value is non-zero.
+    int ckGetSelEntZOrder(int* v, BYTE* diff);
+    int ckGetSelEntIA_ChxZOrder(CKIntAr& out, int v, const CKIntAr* list);
+    int ckChxZOrder(int n, const int* list, int v);
+    // The same as one step (56) over the entities that change.
+    int ckCmdChxZOrder(const CKIntAr* list, int v, int child);
+    // Image scale (exact comparison) and inversion of monochrome images.
+    int ckGetSelEntImgScale(double* s, BYTE* diff);
+    int ckGetSelEntIA_ChxImgScale(CKIntAr& out, double s, const CKIntAr* list);
+    int ckChxImgScale(int n, const int* list, double s);
+    int ckCmdChxImgScale(const CKIntAr* list, double s, int child);
+    // state: 1 when every entity of the list was listed, else 0x40.
+    int ckGetSelEntIA_ChxImgReverse(CKIntAr& out, BYTE* state, const CKIntAr* list);
+    int ckChxImgReverse(int n, const int* list);
+    int ckCmdChxImgReverse(const CKIntAr* list, int child);
+    // Texts: lists the text-bearing entities whose text differs from text.
+    int ckGetSelEntIA_ChxCZlStr(CKIntAr& out, const QString& text, const CKIntAr* list);
+    // Without undo: mode 2 keeps each entity's first line, mode 1 its other lines, any other
+    // mode replaces the whole text. 0 for a bad list or an entity without text.
+    int ckChxCZlStr(int n, const int* list, const QString& text, int mode);
+    // The same as one step (50); without a list the changing selected entities.
+    int ckCmdChxCZlStr(const CKIntAr* list, const QString& text, int child, int mode);
+    // Multi-line alignment switch (low byte of value) of leader texts.
+    int ckChxLTextMLA(int n, const int* list, int value);
+    // Annotation scale: the selection holds scalable entities (blocks with withBlocks).
+    int coIsEnableAnnScaleSel(int withBlocks);
+    int coGetSelEntIA_AnnScale(CKIntAr& out, int withBlocks, const CKIntAr* list);
+    int coAnnScale(int n, const int* list, double scale, int update);
+    // The same over the selection as one step (78); 0 (nothing changed) when the step could
+    // not begin.
+    int coCmdAnnScale(double scale, int withBlocks, int child);
+    // Without undo: each new entity selected or not, then put in the slot of the listed one.
+    int ckChxCZlEnts(const CKIntAr& list, CZlEnt* const* ents, int select, int update);
+    // Replacement as one step (51, 52); the group takes the new entities on success only.
+    int ckCmdChxCZlEnt(int index, CZlEnt* ent, int select, int update, int child);
+    int ckCmdChxCZlEnts(const CKIntAr& list, CZlEnt* const* ents, int select, int update, int child);
+    // Records the entities of recList, then replaces those of list.
+    int ckCmdChxCZlEntsMirror(const CKIntAr& recList, const CKIntAr& list, CZlEnt* const* ents, int select,
+                              int update, int child);
+    // Order numbers of parametric entities.
+    int ckChxParamOrder(int n, const int* list, const int* values);
+    int ckCmdChxParamOrder(int n, const int* list, const int* values, const int* old, int child);
+    // Knot knotIdx[i] of each listed entity (null list: the selection) moves to pt; 1 when
+    // any moved. 0 for a bad list or knot number.
+    int ckChxKnotVt(int n, const int* list, const int* knotIdx, const tagDVT2D* pt);
+    int ckCmdChxKnotVt(int n, const int* list, const int* knotIdx, const tagDVT2D* pt, int child);
+    // Control point ctrlIdx[i] of each listed entity moves to pt.
+    int ckChxCtrlVt(int n, const int* list, const int* ctrlIdx, const tagDVT2D* pt, DWORD mode);
+    int ckCmdChxCtrlVt(int n, const int* list, const int* ctrlIdx, const tagDVT2D* pt, DWORD mode, int child);
+    // One NURBS curve: clips by the track from control point ctrlIdx[0] to pts.
+    int ckCmdChxKnotVt_Nurb(int n, const int* list, const int* ctrlIdx, const tagDVT2D* pts, int child);
+    // Clipping by the free path tracks as one step.
+    int ckCmdClipFree(int mode, int child);
+    // Every blanked entity of the group, then of the member groups of its blocks (in their
+    // groups), takes blank as steps; the first failure ends it with 0. 1 with nothing to do.
+    int ckCmdChxBlankAttrNest(int blank, int child);
+    // The knot moves (control-point clips for _Nurbs) of each element in its own group, the
+    // steps after the first recorded one as children; 1 when any was recorded.
+    int coCmdChxKnotVt(const CoGrpEntKtAr& knots, const tagDVT2D* pt, int child);
+    int coCmdChxKnotVt_Nurbs(const CoGrpEntKtAr& knots, const tagDVT2D* pt, int child);
 
     // --- deleting, inserting and splitting (db/edit/ops/ent_grp_del.cpp) ---
     // Index lists of the edits are the caller's or, when null, the sorted selection; an index

@@ -1,12 +1,43 @@
 #pragma once
 // Pieces shared by the attribute and value changes of the entity group.
 
+#include "platform/win_types.h"
+
+#include <cstdint>
+
 class CKIntAr;
+class CZlEnt;
 class CZlEntGrp;
+class QString;
+struct tagDVT2D;
 
 namespace zledit {
 
 // The caller's list, or the group's selection in selection order copied into holder.
 const CKIntAr& listOrSelection(CZlEntGrp& g, const CKIntAr* list, CKIntAr& holder);
+
+// Check byte i takes part: bit 0 set, bit 6 (not applicable) clear; false without bytes.
+bool checkedValue(const BYTE* check, int i);
+
+// An oval or elliptic arc takes the checked values of v (radii, angle); an elliptic arc keeps
+// its ends on the new ellipse.
+void setOval2RA(CZlEnt* e, const double v[3], const BYTE* check);
+// The Z-order value of an entity, null for kinds without one.
+int32_t* zOrderOf(CZlEnt* e);
+// The scale of a raster image, null for other kinds.
+double* imgScaleOf(CZlEnt* e);
+// The order word of a parametric entity, null for other kinds.
+int32_t* paramOrderOf(CZlEnt* e);
+
+// The text an entity holding old gets from text in mode 2 (its first line kept), 1 (its
+// other lines kept) or any other mode (replaced). Lines break at U+E084.
+QString changedText(const QString& old, const QString& text, int mode);
+// Assigns the text of an entity that has one (cvGetStr not null).
+void setText(CZlEnt* e, const QString& text);
+
+// Knot k of an entity (of its movable knots, else of its knots) and control point k (of
+// czGetCtrlVt); false when it has no such point.
+bool knotOf(CZlEnt* e, int k, tagDVT2D& out);
+bool ctrlOf(CZlEnt* e, int k, tagDVT2D& out);
 
 } // namespace zledit

@@ -5,6 +5,7 @@
 #include "db/core/circ.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
+#include "db/core/grp_path.h"
 #include "db/core/int_array.h"
 #include "db/edit/ops/attr_chg.h"
 #include "db/edit/ops/transform_util.h"
@@ -133,4 +134,27 @@ int CZlEntGrp::ckCmdChxBlankAttr(const CKIntAr* list, int blank, int child) {
     const int ok = ckChxBlankAttr(l.ckGetCn(), l.ckGetData(), value, nullptr);
     ckOnCmdEnd(ok, &data);
     return ok;
+}
+
+int CZlEntGrp::ckCmdChxBlankAttrNest(int blank, int child) {
+    CKIntAr blanked;
+    for (int i = 0; i < ckGetEntCn(); ++i)
+        if (ckGetEntAt(i)->IsBlanked()) blanked.kInc(i);
+    int recorded = 0;
+    if (blanked.ckGetCn() > 0) {
+        if (!ckCmdChxBlankAttr(&blanked, blank, child)) return 0;
+        recorded = 1;
+    }
+    if (ckGetBlockCn() < 1) return 1;
+    CZlBase* base = thisDbBase();
+    for (int i = 0; i < ckGetEntCn(); ++i) {
+        CZlBlock* b = CZlBlock::s_ckAsBlock(ckGetEntAt(i));
+        if (!b || !b->thisGrp() || !b->coHasBlankEnt()) continue;
+        // The member group is edited in place while its part is recorded.
+        _CGrpEdStack edit(base, b->thisGrp());
+        if (!base || base->thisEntGrp() != b->thisGrp()) return 0;
+        if (!b->thisGrp()->ckCmdChxBlankAttrNest(blank, recorded || child ? 1 : 0)) return 0;
+        recorded = 1;
+    }
+    return 1;
 }

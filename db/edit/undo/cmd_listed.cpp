@@ -1,0 +1,20 @@
+#include "db/edit/undo/cmd_listed.h"
+
+#include "db/core/ent_grp.h"
+#include "db/edit/ops/transform_util.h"
+
+bool CKCmdListed::_ckValidList(CZlEntGrp& g, const std::vector<int>& list) {
+    return !list.empty() && zledit::validList(g, int(list.size()), list.data());
+}
+
+CKDReg2D CKCmdListed::_ckExtentOf(CZlEntGrp& g, const std::vector<int>& list) {
+    CKDReg2D r;
+    r.kPreReg();
+    g.ckGetReg2D(int(list.size()), list.data(), &r);
+    return r;
+}
+
+void CKCmdListed::_ckReportReg(const CKDReg2D& r) {
+    _ckChxReg(0) = r;
+    _ckSetChxRegCn(1);
+}
