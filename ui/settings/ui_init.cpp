@@ -7,9 +7,10 @@
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "res/zil_res.h"
+#include "ui/settings/conv_settings.h"
 #include "ui/settings/folder_browse_gui.h"
 #include "ui/settings/message_box_gui.h"
-#include "ui/settings/profile.h"
+#include "ui/settings/profile_autosave.h"
 #include "ui/settings/profile_customize.h"
 #include "ui/settings/ui_file_ops.h"
 #include "ui/settings/ui_gdi_set.h"
@@ -227,7 +228,8 @@ int Zilui_Init() {
     s.layerFileCurr = s.layerFile;
     s.attrFileCurr = s.styleFolder + QStringLiteral("*.pd13");
 
-    // 11. The converter's registry defaults come with the converter settings (not built yet).
+    // 11. The converter's registry keys that are missing.
+    Zilui_WriteConvRegDefaults();
 
     // 12. Autosave folder and the current set inside it.
     {
@@ -239,7 +241,7 @@ int Zilui_Init() {
         }
         s.autoSaveFolder = folder.isEmpty() ? QString() : withSeparator(folder);
     }
-    s.autoSaveSubFolder = CkProfile(nullptr, u"ZilAsv.ini").ReadText(u"AutoSave", u"LastSave", u"_ZilAsv_Temp01");
+    s.autoSaveSubFolder = CkProfileAutoSave().ReadLastSave();
 
     // 13. The shared fonts, bitmaps, colours and brushes of the controls.
     _CreateUiGdiSet();

@@ -1,0 +1,196 @@
+#include "ui/settings/profile_id_info.h"
+
+#include "ui/kit/frame_ids.h"
+
+namespace {
+
+struct IdRow {
+    const char16_t* name;
+    UINT id;
+};
+
+// The built-in command names in table order; where an identifier occurs twice, the first
+// name is the one GetString gives.
+constexpr IdRow kIdRows[] = {
+    {u"ID_FILE_NEW", ID_FILE_NEW}, {u"ID_FILE_OPEN", ID_FILE_OPEN}, {u"ID_FILE_SAVE", ID_FILE_SAVE},
+    {u"ID_FILE_SAVE_AS", ID_FILE_SAVE_AS}, {u"ID_FILE_PRINT_SETUP", ID_FILE_PRINT_SETUP},
+    {u"ID_FILE_PRINT_PREVIEW", ID_FILE_PRINT_PREVIEW}, {u"ID_FILE_SEND_MAIL", ID_FILE_SEND_MAIL},
+    {u"ID_FILE_CLOSE", ID_FILE_CLOSE}, {u"ID_APP_EXIT", ID_APP_EXIT},
+    {u"ID_EDIT_UNDO", ID_EDIT_UNDO}, {u"ID_EDIT_REDO", ID_EDIT_REDO}, {u"ID_EDIT_CUT", ID_EDIT_CUT},
+    {u"ID_EDIT_COPY", ID_EDIT_COPY}, {u"ID_OLE_INSERT_NEW", ID_OLE_INSERT_NEW},
+    {u"ID_OLE_EDIT_LINKS", ID_OLE_EDIT_LINKS}, {u"ID_VIEW_TOOLBAR", ID_VIEW_TOOLBAR},
+    {u"ID_VIEW_STATUS_BAR", ID_VIEW_STATUS_BAR}, {u"ID_WINDOW_NEW", ID_WINDOW_NEW},
+    {u"ID_WINDOW_CASCADE", ID_WINDOW_CASCADE}, {u"ID_WINDOW_TILE_VERT", ID_WINDOW_TILE_VERT},
+    {u"ID_WINDOW_ARRANGE", ID_WINDOW_ARRANGE}, {u"ID_HELP_INDEX", ID_HELP_INDEX},
+    {u"ID_HELP_FINDER", ID_HELP_FINDER}, {u"ID_HELP_USING", ID_HELP_USING},
+    {u"ID_APP_ABOUT", ID_APP_ABOUT}, {u"ID_CONTEXT_HELP", ID_CONTEXT_HELP}, {u"ID_HELP", ID_HELP},
+    {u"ID_NEXT_PANE", ID_NEXT_PANE}, {u"ID_PREV_PANE", ID_PREV_PANE}, {u"ID_FILE_APPEND", 1001},
+    {u"ID_FILE_ADDREF", 1002}, {u"ID_FILE_SAVESEL", 1004}, {u"ID_FILE_PICTATTR", 2001},
+    {u"ID_FILE_SAVETMP", 2002}, {u"ID_FILE_LOADTMP", 2003}, {u"ID_FILE_PRINT_SHEETSET", 1005},
+    {u"ID_FILE_CLOSEALL", 2006}, {u"ID_FILE_PRINT_MODIFY", 1006}, {u"ID_FILE_PRINT_MOVE", 1006},
+    {u"ID_ZORP_SOLID", 1564}, {u"ID_PDF_OUTPUT", 2008}, {u"ID_PDF_COLLECTOUT", 2009},
+    {u"ID_EDIT_MDFANNOTATE", 1013}, {u"ID_EDIT_CLIP", 1012}, {u"ID_EDIT_DELET", 1014},
+    {u"ID_EDIT_KPASTE", 1015}, {u"ID_EDIT_PROPERTY", 1016}, {u"ID_EDIT_PROPERTY2", 1019},
+    {u"ID_SELECT", 1011}, {u"ID_SELECT_NEXT", 2011}, {u"ID_SELECT_ALL", 2014},
+    {u"ID_SELECT_CLEAR", 2012}, {u"ID_EDIT_CLIPENT_DEL", 1020}, {u"ID_EDIT_CLIPENT_MOD", 1021},
+    {u"ID_EDIT_RASTER", 1563}, {u"ID_EDIT_CLIPENT_SECTDEL", 1022}, {u"ID_EDIT_SELALL", 1027},
+    {u"ID_EDIT_QREPLACE", 1050}, {u"ID_COPY", 1031}, {u"ID_COPY_FREE", 1032},
+    {u"ID_COPY_MIRROR_H", 1033}, {u"ID_COPY_MIRROR_V", 1034}, {u"ID_COPY_MIRROR_2P", 1035},
+    {u"ID_COPY_ROTATE", 1036}, {u"ID_COPY_ROTATE_3P", 1037}, {u"ID_COPY_ROTATE_2PANGLE", 1038},
+    {u"ID_COPY_ROTATE_3PANGLE", 1039}, {u"ID_COPY_ARRAY", 1040}, {u"ID_COPY_ARRAY_ROT", 1041},
+    {u"ID_COPY_SIZE", 1042}, {u"ID_COPY_SIZE_2PLEN", 1043}, {u"ID_COPY_SIZE_4P", 1044},
+    {u"ID_COPY_LAYER", 1045}, {u"ID_COPY_AXISMIRROR", 1048}, {u"ID_COPY_REL", 1064},
+    {u"ID_MOVE", 1051}, {u"ID_MOVE_FREE", 1052}, {u"ID_MOVE_MIRROR_H", 1053},
+    {u"ID_MOVE_MIRROR_V", 1054}, {u"ID_MOVE_MIRROR_2P", 1055}, {u"ID_MOVE_ROTATE", 1056},
+    {u"ID_MOVE_ROTATE_3P", 1057}, {u"ID_MOVE_ROTATE_2PANGLE", 1058},
+    {u"ID_MOVE_ROTATE_3PANGLE", 1059}, {u"ID_MOVE_SIZE", 1060}, {u"ID_MOVE_SIZE_2PLEN", 1061},
+    {u"ID_MOVE_SIZE_4P", 1062}, {u"ID_MOVE_LAYER", 1063}, {u"ID_MOVE_ARRAY", 1565},
+    {u"ID_MOVE_AXISMIRROR", 1049}, {u"ID_MOVE_REL", 1065}, {u"ID_BLOCK_MERGE", 1024},
+    {u"ID_BLOCK_SEPARATE", 1025}, {u"ID_BLOCK_SEPALL", 1046}, {u"ID_CLINE_COMMON", 1070},
+    {u"ID_CLINE_HORIVERT", 1071}, {u"ID_CLINE_HORZ", 1072}, {u"ID_CLINE_VERT", 1073},
+    {u"ID_CLINE_ANGLE", 1074}, {u"ID_CLINE_PARALLEL", 1075}, {u"ID_CLINE_CROSS", 1076},
+    {u"ID_CLINE_BASEANGLE", 1077}, {u"ID_CLINE_BASEFIX", 1079}, {u"ID_CLINE_BASEMOVE", 1079},
+    {u"ID_CLINE_2P", 1080}, {u"ID_CLINE_PT", 1081}, {u"ID_CLINE_AT", 1082}, {u"ID_CLINE_2T", 1083},
+    {u"ID_CLINE_STRETCH", 1084}, {u"ID_CLINE_ALLDEL", 1086}, {u"ID_CLINE_ALLDELB", 1087},
+    {u"ID_LINE_CONTINUE", 1091}, {u"ID_LINE", 1092}, {u"ID_LINE_PT", 1093}, {u"ID_LINE_2T", 1094},
+    {u"ID_LINE_PAL", 1098}, {u"ID_LINE_RECT_WH", 1095}, {u"ID_LINE_RECT_2P", 1096},
+    {u"ID_LINE_POLYGON", 1097}, {u"ID_CIRC_RC", 1101}, {u"ID_CIRC_CP", 1102}, {u"ID_CIRC_CT", 1103},
+    {u"ID_CIRC_R2P", 1104}, {u"ID_CIRC_R2T", 1105}, {u"ID_CIRC_RT", 1106}, {u"ID_CIRC_2P", 1107},
+    {u"ID_CIRC_3P", 1108}, {u"ID_CIRC_2PT", 1109}, {u"ID_CIRC_2TP", 1110}, {u"ID_CIRC_3T", 1111},
+    {u"ID_ARC_RC", 1121}, {u"ID_ARC_CP", 1122}, {u"ID_ARC_CT", 1123}, {u"ID_ARC_R2P", 1124},
+    {u"ID_ARC_R2T", 1125}, {u"ID_ARC_RT", 1126}, {u"ID_ARC_2P", 1127}, {u"ID_ARC_3P", 1128},
+    {u"ID_ARC_2PT", 1129}, {u"ID_ARC_2TP", 1130}, {u"ID_ARC_3T", 1131}, {u"ID_IOVAL", 1141},
+    {u"ID_IOVAL_LDPROJ", 1142}, {u"ID_IOVAL_1RT", 1143}, {u"ID_IOVAL_FRATIOV", 1144},
+    {u"ID_IOVAL_EARC3P", 1145}, {u"ID_EARC", 1151}, {u"ID_EARC_LDPROJ", 1152},
+    {u"ID_EARC_1RT", 1153}, {u"ID_EARC_FRATIOV", 1154}, {u"ID_INPUT_EARC3P", 1155},
+    {u"ID_POINT", 1161}, {u"ID_POINT_DIV", 1162}, {u"ID_SPLINE", 1171}, {u"ID_HOLE", 1172},
+    {u"ID_TRACE", 1173}, {u"ID_OFFSET", 1174}, {u"ID_IIUSTRATION", 1175}, {u"ID_PTN_OUTLINE", 1441},
+    {u"ID_PTN_LINE", 1443}, {u"ID_INPUT_IMAGE", 1163}, {u"ID_SYMB_LOCATE", 1181},
+    {u"ID_SYMB_LOCATE_CHX", 1182}, {u"ID_SYMB_LOCATE_REF", 1183}, {u"ID_SYMB_REG", 1191},
+    {u"ID_SYMB_REG_OUT", 1192}, {u"ID_SYMB_DYN", 1193}, {u"ID_SYMB_DYN_OUT", 1194},
+    {u"ID_SYMB_COPY", 2800}, {u"ID_SYMB_COPY_FREE", 2800}, {u"ID_SYMB_COPY_ROT", 2800},
+    {u"ID_SYMB_COPY_ARRAY", 2800}, {u"ID_SYMB_MOVE", 2800}, {u"ID_SYMB_MOVE_FREE", 2800},
+    {u"ID_SYMB_MOVE_ROT", 2800}, {u"ID_SYMB_SPLIT", 2800}, {u"ID_SYMB_CHXPNT", 2800},
+    {u"ID_SYMB_DEL", 2800}, {u"ID_SYMB_MOVE_ARRAY", 2800}, {u"ID_ASSIGN_TEXT", 1231},
+    {u"ID_ASSIGN_FILE", 1232}, {u"ID_DIM_COMMON", 1240}, {u"ID_DIM_SSTD", 1241},
+    {u"ID_DIM_CSTD", 1242}, {u"ID_DIM_DSTD", 1243}, {u"ID_DIM_AUTO", 1244}, {u"ID_DIM_RUN", 1245},
+    {u"ID_DIM_HALF", 1246}, {u"ID_DIM_SLANT", 1247}, {u"ID_DIM_MOLD", 1248},
+    {u"ID_DIM_RADIUS", 1251}, {u"ID_DIM_RADIUS_IN", 1252}, {u"ID_DIM_RADIUS_BIG", 1253},
+    {u"ID_DIM_DIAMETER", 1254}, {u"ID_DIM_CUT", 1261}, {u"ID_DIM_ANGLE", 1262},
+    {u"ID_DIM_ANGLE_LINE", 1263}, {u"ID_DIM_ARCLEN", 1264}, {u"ID_DIM_COORDINATE", 1265},
+    {u"ID_PTR_LEADTEXT", 1271}, {u"ID_PTR_LEADLINE", 1272}, {u"ID_PTR_BALLOON", 1273},
+    {u"ID_PTR_MARKER", 1274}, {u"ID_HATCH_FILL", 1281}, {u"ID_HATCH_PAINT", 1282},
+    {u"ID_CLOUD_MARK", 1285}, {u"ID_DEL_MARKUP", 1286}, {u"ID_PLIST_CREATE", 1291},
+    {u"ID_PLIST_SPLIT", 1292}, {u"ID_TOLER_TOLER", 1276}, {u"ID_TOLER_DATUM", 1277},
+    {u"ID_MODIFY_CORNER", 1301}, {u"ID_MODIFY_TMPOINT", 1302}, {u"ID_MODIFY_PTSET", 1304},
+    {u"ID_MODIFY_PTENT", 1305}, {u"ID_MODIFY_TRIMCROSS", 1306}, {u"ID_MODIFY_LINEPOP", 1307},
+    {u"ID_DIVIDE_ENT", 1311}, {u"ID_MERGE_ENT", 1314}, {u"ID_MERGE_ATTR", 1315},
+    {u"ID_INTERPOLATE_ARC", 1316}, {u"ID_MDIM_NORMAL", 1321}, {u"ID_MDIM_NORMAL_CENDIV", 1322},
+    {u"ID_MDIM_CIRCLE", 1323}, {u"ID_MDIM_CORNER", 1324}, {u"ID_MDIM_DIM", 1325},
+    {u"ID_MDIM_DIM_CENDIV", 1326}, {u"ID_MDIM_RADIUS", 1327}, {u"ID_MPARAM_NORMAL", 1331},
+    {u"ID_MPARAM_CENDIV", 1332}, {u"ID_MPARAM_CIRCLE", 1333}, {u"ID_MPARAM_CORNER", 1334},
+    {u"ID_MPARAM_EXEC", 1335}, {u"ID_MPARAM_PUT_PIC", 1336}, {u"ID_MPARAM_PUT_SYM", 1337},
+    {u"ID_MPARAM_EFFECTPNT", 1338}, {u"ID_MPARAM_EXECSS", 1551}, {u"ID_CAL_ANGLE", 1341},
+    {u"ID_CAL_LENTH", 1343}, {u"ID_CAL_AREA", 1344}, {u"ID_CAL_POINTPOS", 1345},
+    {u"ID_CAL_COMP", 1561}, {u"ID_CAL_2PLEN", 1346}, {u"ID_PMODE_FREE", 1351},
+    {u"ID_PMODE_AUTO", 1352}, {u"ID_PMODE_EXIST", 1353}, {u"ID_PMODE_GRID", 1354},
+    {u"ID_PMODE_ENT_ON", 1355}, {u"ID_PMODE_ENT_CROSS", 1356}, {u"ID_PMODE_EMT_MIDDLE", 1357},
+    {u"ID_PMODE_CLINE", 1358}, {u"ID_PMODE_PTLAST", 1359}, {u"ID_PMODE_CRCENTER", 1360},
+    {u"ID_PMODE_LCROSS", 1361}, {u"ID_PMODE_AUTOEXT", 1362}, {u"ID_PMODE_CR2OBJ", 1363},
+    {u"ID_SET_SHOWFILT", 1371}, {u"ID_SET_LAYER", 1372}, {u"ID_LAYER_SHOWALL", 1520},
+    {u"ID_LAYER_HIDEALL", 1521}, {u"ID_LAYER_REVERSE", 1522}, {u"ID_SET_GROUP", 1373},
+    {u"ID_SET_ENV", 1374}, {u"ID_SET_CUSTMIZE", 2021}, {u"ID_SET_OPTION", 2037},
+    {u"ID_SET_LINSTY", 1396}, {u"ID_SET_ORGPOINT", 1381}, {u"ID_SET_GRIDREF", 1382},
+    {u"ID_SET_ORGPOINTREL", 1383}, {u"ID_SET_BLANK", 1397}, {u"ID_REVERSE_BLANK", 1398},
+    {u"ID_UNBLANK_PART", 1399}, {u"ID_UNBLANK_ALL", 1400}, {u"ID_SET_INIVALUE", 1391},
+    {u"ID_SET_INIVALUE_SAME", 1392}, {u"ID_SET_INIVALUE_EXE", 1393}, {u"ID_VIEW_REDRAW", 2035},
+    {u"ID_VIEW_SYMBMAN", 2036}, {u"ID_ZOOM_ALL", 1401}, {u"ID_ZOOM_ALL_CLINE", 1402},
+    {u"ID_ZOOM_IN", 1403}, {u"ID_ZOOM_OUT", 1404}, {u"ID_ZOOM_RECT_IN", 1405},
+    {u"ID_ZOOM_RECT_OUT", 1406}, {u"ID_VIEW_LAST", 1407}, {u"ID_VIEW_CLIPSCROLL", 1408},
+    {u"ID_SCROLL_DOWN", 2041}, {u"ID_SCROLL_UP", 2042}, {u"ID_SCROLL_LEFT", 2043},
+    {u"ID_SCROLL_RIGHT", 2044}, {u"ID_VIEW_CENTERINGSCROLL", 1409}, {u"ID_VIEW_CMDBAR", 2030},
+    {u"ID_VIEW_ZOOMBAR", 2031}, {u"ID_VIEW_INPUTBAR", 2032}, {u"ID_VIEW_SNAPBAR", 2033},
+    {u"ID_VIEW_STYLEBAR", 2034}, {u"ID_WINDOW_2DIV", 1431}, {u"ID_WINDOW_3DIV", 1432},
+    {u"ID_WINDOW_4DIV", 1433}, {u"ID_URL_HOME", 2049}, {u"ID_OTHR_SAMEGRP", 2051},
+    {u"ID_CANCEL_EDIT_CNTR", 1511}, {u"TOOLBAR_SEPARETER", 0}, {u"ID_PROPERTY_APPLY", 2071},
+    {u"IDM_KPS_APPLY", 2152}, {u"ID_COMB_MODE", 2160}, {u"ID_COMB_COLOR", 2161},
+    {u"ID_COMB_PEN", 2162}, {u"ID_COMB_LINE", 2163}, {u"ID_COMB_LAYER", 2164},
+    {u"ID_COMB_SCALE", 2165}, {u"ID_INPUT_CMDLIN", 1176}, {u"TBAR_EDIT", 1}, {u"TBAR_INPUT", 2},
+    {u"TBAR_STYLE", 3}, {u"TBAR_SNAP", 4}, {u"TBAR_SHOW", 5}, {u"TBAR_CMDLIN", 6},
+    {u"TBAR_CMDLIN2", 13}, {u"TBAR_USER", 20}, {u"POPUP_LINE", 101}, {u"POPUP_CIRC", 102},
+    {u"POPUP_ARC", 103}, {u"POPUP_OVAL", 104}, {u"POPUP_EARC", 105}, {u"POPUP_DIM", 106},
+    {u"POPUP_MARK", 107}, {u"POPUP_SPECCMD", 108}, {u"POPUP_SYM", 109}, {u"POPUP_OTHERENT", 110},
+    {u"POPUP_MODIFY", 111}, {u"POPUP_PARAM", 112}, {u"POPUP_CLINE", 113}, {u"POPUP_COPY", 114},
+    {u"POPUP_MOVE", 115}, {u"POPUP_CALC", 116}, {u"POPUP_PMODE", 117}, {u"POPUP_ZORDER", 118},
+    {u"POPUP_USER", 120}, {u"MENU_BOTTOM", 500}, {u"MENU_LEFT", 501}, {u"MENU_RIGHT", 502},
+    {u"MENU_TOP", 503}, {u"MENUPOP", 600}, {u"MENUPOP_END", 699}, {u"ID_OUTSIDE_EXEC1", 2901},
+    {u"ID_OUTSIDE_EXEC2", 2902}, {u"ID_OUTSIDE_EXEC3", 2903}, {u"ID_OUTSIDE_EXEC4", 2904},
+    {u"ID_OUTSIDE_EXEC5", 2905}, {u"ID_OUTSIDE_EXEC6", 2906}, {u"ID_OUTSIDE_EXEC7", 2907},
+    {u"ID_OUTSIDE_EXEC8", 2908}, {u"ID_OUTSIDE_EXEC9", 2909}, {u"ID_OUTSIDE_EXEC10", 2910},
+    {u"ID_DIM_SSTD_H", 1451}, {u"ID_DIM_SSTD_V", 1452}, {u"ID_DIM_SSTD_F", 1453},
+    {u"ID_DIM_SSTD_L", 1454}, {u"ID_DIM_CSTD_H", 1456}, {u"ID_DIM_CSTD_V", 1457},
+    {u"ID_DIM_CSTD_F", 1458}, {u"ID_DIM_CSTD_L", 1459}, {u"ID_DIM_DSTD_H", 1461},
+    {u"ID_DIM_DSTD_V", 1462}, {u"ID_DIM_DSTD_F", 1463}, {u"ID_DIM_DSTD_L", 1464},
+    {u"ID_DIM_RUN_H", 1466}, {u"ID_DIM_RUN_V", 1467}, {u"ID_DIM_RUN_F", 1468},
+    {u"ID_DIM_RUN_L", 1469}, {u"ID_DIM_HALF_H", 1471}, {u"ID_DIM_HALF_V", 1472},
+    {u"ID_DIM_HALF_F", 1473}, {u"ID_DIM_HALF_L", 1474}, {u"ID_DIM_SLANT_H", 1476},
+    {u"ID_DIM_SLANT_V", 1477}, {u"ID_DIM_SLANT_F", 1478}, {u"ID_DIM_SLANT_L", 1479},
+    {u"ID_DIM_MOLD_H", 1481}, {u"ID_DIM_MOLD_V", 1482}, {u"ID_DIM_MOLD_F", 1483},
+    {u"ID_MDIM_NORMAL_H", 1486}, {u"ID_MDIM_NORMAL_V", 1487}, {u"ID_MDIM_NORMAL_F", 1488},
+    {u"ID_MDIM_CENTERDIV_H", 1491}, {u"ID_MDIM_CENTERDIV_V", 1492}, {u"ID_MDIM_CENTERDIV_F", 1493},
+    {u"ID_MPARAM_NORMAL_H", 1496}, {u"ID_MPARAM_NORMAL_V", 1497}, {u"ID_MPARAM_NORMAL_F", 1498},
+    {u"ID_MPARAM_CENDIVIDE_H", 1501}, {u"ID_MPARAM_CENDIVIDE_V", 1502},
+    {u"ID_MPARAM_CENDIVIDE_F", 1503}, {u"ID_EDDIM_ANYPOS", 2201}, {u"ID_EDDIM_NORMPOS", 2202},
+    {u"ID_EDDIM_ANYLIN", 2203}, {u"ID_EDDIM_PARPLIN", 2204}, {u"ID_EDDIM_DELETE", 2205},
+    {u"ID_EDDIM_ADDVERT", 2206}, {u"ID_EDDIM_ADDHORZ", 2207}, {u"ID_EDDIM_MIRRORPOS", 2208},
+    {u"ID_EDDIM_VALUE", 2211}, {u"ID_EDDIM_STYLE", 2212}, {u"ID_NABI_SW", 2024},
+    {u"ID_NABI_CACHE_CLEAR", 2025}, {u"ID_ENABLE_DYNAMICDRAG", 2026}, {u"ID_SET_OBJ_LAYACTV", 1394},
+    {u"ID_SET_OBJ_LAYHIDE", 1395}, {u"ID_MDIM_ANG", 1328}, {u"ID_MDIM_DIMANG", 1329},
+    {u"ID_MPARAM_ANG", 1330}, {u"ID_EDIT_FILTATTR", 1047},
+};
+
+} // namespace
+
+CkProfileIdInfo::CkProfileIdInfo() = default;
+
+CkProfileIdInfo::~CkProfileIdInfo() = default;
+
+void CkProfileIdInfo::add(UINT id, const QString& name) {
+    const int row = int(m_arrId.size());
+    m_arrId.append(id);
+    m_arrName.append(name);
+    // Look-ups answer with the first row.
+    if (!m_idIndex.contains(id)) m_idIndex.insert(id, row);
+    const QString folded = name.toCaseFolded();
+    if (!m_nameIndex.contains(folded)) m_nameIndex.insert(folded, row);
+}
+
+int CkProfileIdInfo::Initial() {
+    m_nVersion = kVersion;
+    m_arrId.clear();
+    m_arrName.clear();
+    m_idIndex.clear();
+    m_nameIndex.clear();
+    for (const IdRow& row : kIdRows) {
+        const QString name = QString::fromUtf16(row.name);
+        if (name.isEmpty()) continue;
+        add(row.id, name);
+        if (row.id == kPopupUser && name == u"POPUP_USER") {
+            for (int n = 1; n <= kPopupUserCount; ++n)
+                add(kPopupUser + UINT(n - 1), name + QString::number(n));
+        }
+    }
+    return 1;
+}
+
+const char16_t* CkProfileIdInfo::GetString(UINT id) const {
+    const auto it = m_idIndex.constFind(id);
+    if (it == m_idIndex.cend()) return nullptr;
+    return reinterpret_cast<const char16_t*>(m_arrName.at(*it).constData());
+}
+
+int CkProfileIdInfo::GetId(QStringView name) const {
+    const auto it = m_nameIndex.constFind(name.toString().toCaseFolded());
+    if (it == m_nameIndex.cend()) return -1;
+    return int(m_arrId.at(*it));
+}
