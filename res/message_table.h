@@ -21,6 +21,10 @@ extern const std::span<const TextRow> resourceTexts;
 // Offset between a message number and its resource number.
 constexpr UINT kMessageResourceBase = 30000;
 
+// Texts of the application library (command strings and prompts), ascending by resource
+// number; findText looks there after the library's own texts. Set at start-up.
+void setApplicationTexts(std::span<const TextRow> rows);
+
 // The text of a resource number, or null when the table has none.
 const char16_t* findText(UINT resourceId);
 

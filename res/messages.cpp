@@ -17,10 +17,15 @@ const char16_t* findIn(std::span<const TextRow> rows, UINT number) {
     return (it != rows.end() && it->number == number) ? it->text : nullptr;
 }
 
+std::span<const TextRow> g_applicationTexts;
+
 } // namespace
+
+void setApplicationTexts(std::span<const TextRow> rows) { g_applicationTexts = rows; }
 
 const char16_t* findText(UINT resourceId) {
     if (const char16_t* text = findIn(resourceTexts, resourceId)) return text;
+    if (const char16_t* text = findIn(g_applicationTexts, resourceId)) return text;
     if (resourceId <= kMessageResourceBase) return nullptr;
     return findIn(messageTexts, resourceId - kMessageResourceBase);
 }

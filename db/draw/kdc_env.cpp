@@ -3,6 +3,7 @@
 #include "db/core/base.h"
 #include "db/core/doc_base.h"
 #include "db/draw/kdc.h"
+#include "db/geom/mvar.h"
 
 namespace kdcenv {
 
@@ -42,4 +43,4 @@ CKDC* findRegKDC(CZlBase* base) { return base ? findRegKDC(base->thisDbDoc()) : 
 } // namespace kdcenv
 
 // The drag-drawing switch (_CKMVar::sm_bDragDraw) is not among the library's settings yet.
-int kIsDragDraw() { return 0; }
+int kIsDragDraw() { return _CKMVar::sm_bDragDraw; }

@@ -66,6 +66,8 @@ public:
     static int sm_bHoldGrp;
     // Selection-restore mode: non-zero keeps the backup selection in bit 11 of the entities.
     static int sm_nMode_SelRestore;
+    // Drag drawing: while set, the commands draw dragged previews ("DragDraw" of the settings).
+    static int sm_bDragDraw;
     // Puts the three curve switches back to their start values (tests).
     static void _ckResetCurveSwitches();
 

@@ -3,6 +3,7 @@
 #include "ui/kit/win_msg.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QPointer>
@@ -11,6 +12,24 @@
 #include <QWidget>
 
 #include <algorithm>
+
+void CCmdUI::Enable(BOOL on) {
+    if (m_pAction) m_pAction->setEnabled(on != 0);
+    m_bEnableChanged = TRUE;
+    m_bEnabled = on ? TRUE : FALSE;
+}
+
+void CCmdUI::SetCheck(int check) {
+    if (!m_pAction) return;
+    m_pAction->setCheckable(true);
+    m_pAction->setChecked(check != 0);
+}
+
+void CCmdUI::SetRadio(BOOL on) { SetCheck(on ? 1 : 0); }
+
+void CCmdUI::SetText(const QString& text) {
+    if (m_pAction && m_pAction->text() != text) m_pAction->setText(text);
+}
 
 CKWnd::CKWnd(QWidget* self) : m_self(self) {}
 

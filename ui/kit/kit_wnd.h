@@ -9,9 +9,40 @@
 #include <map>
 #include <memory>
 
-class CCmdUI;
+class QAction;
+class QString;
 class QTimer;
 class QWidget;
+
+// What an update handler sets on the menu item, toolbar button or key of one command (a
+// QAction carrying the command id): enabled, checked, radio mark and text. The frame makes one
+// per action and offers it to OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &cmdUI) along the command
+// road; a handler that leaves the decision to a later target calls ContinueRouting. With a null
+// action the setters only record that they were called.
+class CCmdUI {
+public:
+    CCmdUI() = default;
+    CCmdUI(QAction* action, UINT id) : m_nID(id), m_pAction(action) {}
+    virtual ~CCmdUI() = default;
+
+    UINT m_nID = 0;
+    QAction* m_pAction = nullptr;
+    // Set by Enable: the handler decided the enabled state, m_bEnabled.
+    BOOL m_bEnableChanged = FALSE;
+    BOOL m_bEnabled = TRUE;
+    // Set by ContinueRouting: the road goes on to the next target.
+    BOOL m_bContinueRouting = FALSE;
+
+    virtual void Enable(BOOL on = TRUE);
+    // 0 unchecked, 1 checked, 2 indeterminate (shown checked: an action has no third state).
+    // Makes the action checkable.
+    virtual void SetCheck(int check = 1);
+    // The radio mark: shown as the checked state of a checkable action.
+    virtual void SetRadio(BOOL on = TRUE);
+    // The item's text ("text\tkey" shows the key at the right of a menu item).
+    virtual void SetText(const QString& text);
+    void ContinueRouting() { m_bContinueRouting = TRUE; }
+};
 
 // The window part of our widgets.
 class CKWnd {

@@ -1,0 +1,77 @@
+#include "cmd/app/doc_template.h"
+
+#include "cmd/app/child_frame.h"
+#include "cmd/app/doc.h"
+#include "cmd/app/menu_keys_res.h"
+#include "cmd/app/view.h"
+
+#include <QMenu>
+#include <QTimer>
+
+#include <algorithm>
+
+CZilDocTemplate::CZilDocTemplate(UINT resourceId, DocFactory doc, ViewFactory view)
+    : m_nResourceId(resourceId), m_docFactory(std::move(doc)), m_viewFactory(std::move(view)),
+      m_pMenu(ckLoadMenu(resourceId, resourceId == IDR_ZIL_DOC_SOLID)) {}
+
+CZilDocTemplate::~CZilDocTemplate() {
+    for (CZilDoc* doc : m_docs) delete doc;
+}
+
+bool CZilDocTemplate::HasDocument(const CZilDoc* doc) const {
+    return std::find(m_docs.begin(), m_docs.end(), doc) != m_docs.end();
+}
+
+CZilDoc* CZilDocTemplate::OpenDocumentFile(CkExMDIFrameWnd* frame, const QString& path) {
+    if (!frame) return nullptr;
+    std::unique_ptr<CZilDoc> doc(m_docFactory ? m_docFactory() : new CZilDoc);
+    if (!doc) return nullptr;
+    if (path.isEmpty()) {
+        if (!doc->OnNewDocument()) return nullptr;
+        doc->SetTitle(QStringLiteral("図面%1").arg(++m_nUntitled));
+    } else {
+        if (!doc->OnOpenDocument(path)) return nullptr;
+        doc->SetPathName(path);
+    }
+    CZilView* view = m_viewFactory ? m_viewFactory() : new CZilView;
+    doc->AddView(view);
+    auto* child = new CZilChildFrame;
+    CZilDoc* raw = doc.release();
+    m_docs.push_back(raw);
+    if (!child->Create(frame, view)) {
+        removeDocument(raw);
+        return nullptr;
+    }
+    child->setWindowTitle(raw->ckGetWindowTitle());
+    child->setWindowIcon(frame->windowIcon());
+    // The document goes with its last window.
+    QObject::connect(child, &QObject::destroyed, frame, [this, raw, frame] {
+        QTimer::singleShot(0, frame, [this, raw] {
+            if (HasDocument(raw) && raw->ckGetViews().empty()) removeDocument(raw);
+        });
+    });
+    child->show();
+    child->MDIActivate();
+    return raw;
+}
+
+void CZilDocTemplate::removeDocument(CZilDoc* doc) {
+    const auto it = std::find(m_docs.begin(), m_docs.end(), doc);
+    if (it == m_docs.end()) return;
+    m_docs.erase(it);
+    delete doc;
+}
+
+void CZilDocTemplate::CloseDocument(CZilDoc* doc) {
+    if (!HasDocument(doc)) return;
+    const std::vector<CZilViewBase*> views = doc->ckGetViews();
+    for (CZilViewBase* v : views) {
+        auto* w = dynamic_cast<QWidget*>(v);
+        if (auto* child = w ? dynamic_cast<CkExMDIChildWnd*>(w->parentWidget()) : nullptr) child->DestroyWindow();
+    }
+    removeDocument(doc);
+}
+
+void CZilDocTemplate::CloseAllDocuments() {
+    while (!m_docs.empty()) CloseDocument(m_docs.back());
+}

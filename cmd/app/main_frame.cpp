@@ -1,0 +1,460 @@
+#include "cmd/app/main_frame.h"
+
+#include "cmd/app/app.h"
+#include "cmd/app/doc.h"
+#include "cmd/app/doc_template.h"
+#include "cmd/app/menu_keys.h"
+#include "cmd/app/menu_keys_res.h"
+#include "cmd/app/tool_bars.h"
+#include "cmd/app/view.h"
+#include "db/core/base.h"
+#include "db/core/ent_grp.h"
+#include "db/geom/mvar.h"
+#include "platform/msgbox.h"
+#include "res/zil_res.h"
+#include "ui/frame/ex_bars.h"
+#include "ui/frame/key_accel.h"
+#include "ui/frame/placement.h"
+#include "ui/kit/kit_res.h"
+#include "ui/kit/win_msg.h"
+#include "ui/settings/app_profile.h"
+#include "ui/settings/profile_customize.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QUrl>
+
+CZilDoc* CMainFrame::s_pLastDoc = nullptr;
+
+void _kSetMainFrameDoc(CZilDoc* doc) { CMainFrame::s_pLastDoc = doc; }
+
+namespace {
+
+const QString kWindowPos = QStringLiteral("WindowPos");
+constexpr UINT ID_HELP_INDEX = 57666, ID_HELP_USING = 57668;
+constexpr UINT kPromptHelpFailed = 61703;
+constexpr UINT kDefaultLayerCmd = 2164;
+constexpr int kMaxTipChars = 80;
+
+// Panes of the pane commands.
+struct PaneCommand {
+    UINT command;
+    UINT pane;
+};
+constexpr PaneCommand kPaneCommands[] = {{2030, 6}, {59392, 1}, {2031, 5}, {2032, 2}, {2033, 4}};
+
+bool isDrawingFile(const QString& name) {
+    if (name.size() <= 4) return false;
+    for (const char* ext : {".tvg", ".dxf", ".dwg", ".sfc", ".p21"})
+        if (name.endsWith(QLatin1String(ext), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+// Icon 300: the program's icon, drawn here.
+QIcon programIcon() {
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0, 70, 140));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(1, 1, 30, 30, 5, 5);
+    p.setPen(QPen(Qt::white, 2.5));
+    p.drawLine(8, 9, 24, 9);
+    p.drawLine(16, 9, 16, 25);
+    p.setPen(QPen(QColor(255, 200, 0), 2));
+    p.drawLine(6, 26, 26, 18);
+    return QIcon(pm);
+}
+
+} // namespace
+
+CMainFrame::CMainFrame() {
+    CZilApp* app = ckGetZilApp();
+    m_pMenuKeys = std::make_unique<CZilMenuKeys>(app ? app->ckGetMenuKeyProfile() : nullptr,
+                                                 app ? app->ckGetOutsideCmd() : nullptr);
+    m_pZilTBars = std::make_unique<CZilToolBars>();
+    setWindowIcon(programIcon());
+    setAcceptDrops(true);
+    qApp->installEventFilter(this);
+}
+
+CMainFrame::~CMainFrame() {
+    qApp->removeEventFilter(this);
+    if (m_pMenuKeys)
+        if (CqnAccelTable* accel = m_pMenuKeys->ckGetAccel()) accel->Detach();
+}
+
+BOOL CMainFrame::LoadFrame(UINT resourceId) {
+    WINDOWPLACEMENT wp;
+    if (tvui::ReadProfilePlacement(kWindowPos, wp)) {
+        const RECT& r = wp.rcNormalPosition;
+        setGeometry(r.left, r.top, std::abs(r.right - r.left), std::abs(r.bottom - r.top));
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // The system's default size: three quarters of the screen.
+        const QRect avail = screen->availableGeometry();
+        resize(avail.width() * 3 / 4, avail.height() * 3 / 4);
+    }
+    if (!CkExMDIFrameWnd::LoadFrame(resourceId)) return FALSE;
+    CZilApp* app = ckGetZilApp();
+    m_pOwnedMainMenu.reset(ckLoadMenu(resourceId, app && app->ckIs3DExportAvailable()));
+    m_pMainMenu = m_pOwnedMainMenu.get();
+    if (m_pMainMenu) m_pMenuKeys->ckSetMenuShortcuts(m_pMainMenu);
+    if (CqnAccelTable* accel = m_pMenuKeys->ckCreateAccel()) accel->Attach(this);
+    showMenuFor(MDIGetActive() != nullptr);
+    setWindowTitle(_ZilGetAppName());
+    return TRUE;
+}
+
+int CMainFrame::OnCreate() {
+    if (CkExMDIFrameWnd::OnCreate() == -1) return -1;
+    m_bCreated = TRUE;
+    // Until the bars are built the frame goes on without them.
+    m_pZilTBars->ckCreateBars(this, kToolbarChangeMessage);
+    return 0;
+}
+
+void CMainFrame::showMenuFor(bool drawing) {
+    QMenu* menu = m_pMainMenu;
+    if (drawing)
+        if (CZilApp* app = ckGetZilApp(); app && app->ckGetDocTemplate() && app->ckGetDocTemplate()->GetMenu())
+            menu = app->ckGetDocTemplate()->GetMenu();
+    if (!menu || menu == m_pShownMenu || !m_wndMenuBar) return;
+    ckSetMenuBar(m_wndMenuBar, menu);
+    m_pShownMenu = menu;
+}
+
+void CMainFrame::OnMDIActivateChange(CkExMDIChildWnd* activated, CkExMDIChildWnd* deactivated) {
+    CkExMDIFrameWnd::OnMDIActivateChange(activated, deactivated);
+    showMenuFor(activated != nullptr);
+    CZilDoc* doc = ckGetActiveDocument();
+    setWindowTitle(doc ? doc->GetTitle() + QStringLiteral(" - ") + _ZilGetAppName() : _ZilGetAppName());
+}
+
+void CMainFrame::InitialShowWindow(UINT showCmd) {
+    WINDOWPLACEMENT wp;
+    if (!tvui::ReadProfilePlacement(kWindowPos, wp)) {
+        WINDOWPLACEMENT now;
+        tvui::GetWindowPlacement(this, &now);
+        now.showCmd = showCmd;
+        tvui::SetWindowPlacement(this, &now);
+    } else {
+        if (showCmd == SW_HIDE) wp.showCmd = SW_HIDE;
+        tvui::SetWindowPlacement(this, &wp);
+    }
+    if (showCmd == SW_HIDE) return;
+    ShowPane(this, 11, 0);
+    ShowPane(this, 12, 0);
+    if (auto* child = dynamic_cast<CZilChildFrame*>(MDIGetActive())) {
+        child->Replace(CZilChildFrame::ckStoredShowCmd());
+        tvui::SendMessage(this, WM_COMMAND, 1401, 0);
+    }
+}
+
+void CMainFrame::OnClose() {
+    // 1, 2.
+    if (ckIsCmdLocked() || ckIsCustomizing()) return;
+    if (m_nPrintState) return; // the print preview closes first (printing is not built yet)
+    // 3, 4.
+    tvui::WriteProfilePlacement(kWindowPos, tvui::PlacementToStore(this));
+    CkAppProfile::current()->WriteProfileInt(u"Settings", u"Version", kVersion);
+    // 5. The tool bar state is saved by the tool bar manager (none yet).
+    // 6-8. The marks leave the titles while the drawings are asked about, and come back on
+    // those that stay open and modified.
+    CZilApp* app = ckGetZilApp();
+    CZilDocTemplate* tmpl = app ? app->ckGetDocTemplate() : nullptr;
+    std::vector<CZilDoc*> modified;
+    if (tmpl)
+        for (CZilDoc* doc : tmpl->GetDocuments())
+            if (doc->IsModified()) {
+                doc->ckShowModifiedMark(FALSE);
+                modified.push_back(doc);
+            }
+    CkExMDIFrameWnd::OnClose();
+    if (tmpl)
+        for (CZilDoc* doc : modified)
+            if (tmpl->HasDocument(doc) && doc->IsModified()) doc->ckShowModifiedMark(TRUE);
+}
+
+BOOL CMainFrame::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
+    // While the bars are customised every command is shown disabled, but help.
+    if (ckIsCustomizing() && code == CN_UPDATE_COMMAND_UI && cmdUI && id != ID_HELP) {
+        cmdUI->Enable(FALSE);
+        return TRUE;
+    }
+    return CkExMDIFrameWnd::OnCmdMsg(id, code, cmdUI);
+}
+
+BOOL CMainFrame::OnFrameCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
+    CKCmdMap map;
+    const auto always = [](CCmdUI* ui) { ui->Enable(TRUE); };
+    map.OnCommand(2022, [this] { OnNabiOn(); })
+        .OnCommand(2023, [this] { OnNabiOff(); })
+        .OnCommand(2024, [this] { OnNabiSwitch(); })
+        .OnUpdate(2022, always)
+        .OnUpdate(2023, always)
+        .OnUpdate(2024,
+                  [](CCmdUI* ui) {
+                      ui->Enable(TRUE);
+                      ui->SetCheck(_CKMVar::sm_bNavi ? 1 : 0);
+                  })
+        .OnCommand(2026, [this] { OnEnableDynamicDrag(); })
+        .OnUpdate(2026,
+                  [](CCmdUI* ui) {
+                      CZilApp* app = ckGetZilApp();
+                      ui->SetCheck(app && app->ckGetEnDynamicDrag() ? 1 : 0);
+                  })
+        .OnUpdate(1176, always)
+        .OnCommand(2091,
+                   [this] {
+                       if (CZilDoc* doc = ckGetActiveDocument()) s_pLastDoc = doc;
+                   })
+        .OnCommand(2093,
+                   [this] {
+                       // The default styles are applied again with the document's commands.
+                       if (CZilDoc* doc = ckGetActiveDocument()) s_pLastDoc = doc;
+                   })
+        .OnUpdate(2001, [this](CCmdUI* ui) { ui->Enable(!ckIsCmdLocked()); })
+        .OnUpdate(2037, [this](CCmdUI* ui) { ui->Enable(ckGetActiveDocument() != nullptr); })
+        .OnUpdate(2008, [this](CCmdUI* ui) { ui->Enable(ckGetActiveDocument() != nullptr); })
+        .OnUpdate(1564,
+                  [this](CCmdUI* ui) {
+                      CZilApp* app = ckGetZilApp();
+                      ui->Enable(app && app->ckIs3DExportAvailable() && ckGetActiveDocument() != nullptr);
+                  })
+        .OnCommand(ID_HELP, [this] { HtmlHelpW(0, 0x000F); })
+        .OnCommand(ID_HELP_INDEX, [this] { HtmlHelpW(0, 0x000B); })
+        .OnCommand(ID_HELP_FINDER, [this] { HtmlHelpW(0, 0x000B); })
+        .OnCommand(ID_DEFAULT_HELP, [this] { HtmlHelpW(0, 0x000B); })
+        .OnCommand(ID_HELP_USING, [this] { HtmlHelpW(0, 0x0004); });
+    for (const PaneCommand& pc : kPaneCommands) {
+        const UINT pane = pc.pane;
+        map.OnCommand(pc.command, [this, pane] { ShowPane(this, pane, -1); })
+            .OnUpdate(pc.command, [this, pane](CCmdUI* ui) {
+                ui->Enable(TRUE);
+                ui->SetCheck(IsPaneVisible(this, pane) ? 1 : 0);
+            });
+    }
+    return map.Dispatch(id, code, cmdUI) ? TRUE : FALSE;
+}
+
+BOOL CMainFrame::OnCommand(UINT id, UINT code, QWidget* control) {
+    // The group buttons' default commands are kept by the tool bar manager (none yet).
+    return CkExMDIFrameWnd::OnCommand(id, code, control);
+}
+
+LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND) {
+        OnCommand(UINT(wParam & 0xFFFF), UINT((wParam >> 16) & 0xFFFF), nullptr);
+        return 0;
+    }
+    return CkExMDIFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+void CMainFrame::writeNaviSnap() {
+    CkProfileCustomize c;
+    int equalXY = 0, horzVert = 0, angle = 0;
+    double pitch = _CKMVar::sm_dSnapAngPitch;
+    int valid = 0, cross = 0;
+    c.ReadNaviSnap(valid, cross, equalXY, horzVert, angle, pitch);
+    c.WriteNaviSnap(_CKMVar::sm_bNavi, _CKMVar::sm_bSnapCrsEx, equalXY, horzVert, angle, _CKMVar::sm_dSnapAngPitch);
+}
+
+void CMainFrame::OnNabiOn() {
+    _CKMVar::sm_bNavi = 1;
+    writeNaviSnap();
+}
+
+void CMainFrame::OnNabiOff() {
+    _CKMVar::sm_bNavi = 0;
+    writeNaviSnap();
+}
+
+void CMainFrame::OnNabiSwitch() {
+    if (_CKMVar::sm_bNavi) OnNabiOff();
+    else OnNabiOn();
+}
+
+void CMainFrame::OnEnableDynamicDrag() {
+    CZilApp* app = ckGetZilApp();
+    if (!app) return;
+    app->ckSetEnDynamicDrag(app->ckGetEnDynamicDrag() ? 0 : 1);
+    CkProfileCustomize().WriteEnDynamicDrag(app->ckGetEnDynamicDrag());
+}
+
+void CMainFrame::OnDropFiles(const QStringList& files, QPoint screenPoint) {
+    activateWindow();
+    for (QWidget* w = childAt(mapFromGlobal(screenPoint)); w; w = w->parentWidget())
+        if (dynamic_cast<CZilView*>(w) && w->isVisible()) return;
+    CZilApp* app = ckGetZilApp();
+    if (!app) return;
+    for (const QString& f : files)
+        if (isDrawingFile(f)) app->OpenDocumentFile(f);
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    QStringList files;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) files << url.toLocalFile();
+    event->acceptProposedAction();
+    OnDropFiles(files, mapToGlobal(event->position().toPoint()));
+}
+
+BOOL CMainFrame::OnMouseWheel(UINT keyFlags, int distance, QPoint screenPoint, BOOL altDown) {
+    CkExMDIChildWnd* child = MDIGetActive();
+    auto* view = child ? dynamic_cast<CZilView*>(child->GetActiveViewWidget()) : nullptr;
+    if (!view) return FALSE;
+    CZilApp* app = ckGetZilApp();
+    const int wheel = app ? app->ckGetWheelExec() : 0;
+    enum { None, Zoom, HScroll, VScroll } mode = None;
+    if (keyFlags & MK_SHIFT) mode = wheel < 2 ? VScroll : Zoom;
+    else if (keyFlags & MK_CONTROL) mode = HScroll;
+    else if (keyFlags == 0 && !altDown) mode = wheel < 2 ? Zoom : VScroll;
+    switch (mode) {
+    case Zoom: {
+        if (wheel == 1) distance = -distance;
+        CZilDoc* doc = view->GetDocument();
+        CZlBase* base = doc ? doc->thisDbBase() : nullptr;
+        const double ratio = base ? base->m_env.m_dPanZoom : 0.0;
+        const int size = std::abs(distance);
+        if (base && size != 0 && size != 120) base->m_env.m_dPanZoom = ratio * size / 120.0;
+        view->ckSetZoomPoint(CPoint(screenPoint.x(), screenPoint.y()), 1);
+        if (distance < 0) view->OnZoomOut();
+        else if (distance > 0) view->OnZoomIn();
+        if (base) base->m_env.m_dPanZoom = ratio;
+        break;
+    }
+    case HScroll:
+        view->OnHScroll(distance >= 0 ? SB_LINERIGHT : SB_LINELEFT);
+        break;
+    case VScroll:
+        view->OnVScroll(distance >= 0 ? SB_LINEUP : SB_LINEDOWN);
+        break;
+    case None:
+        break;
+    }
+    return TRUE;
+}
+
+QString CMainFrame::OnToolTipText(UINT id) {
+    QString text;
+    const auto framework = [id] {
+        QString s;
+        tvui::LoadResString(id, s);
+        return s.section(QLatin1Char('\n'), 0, 0);
+    };
+    if (id >= 2900 && id <= 2999) {
+        if (CZilApp* app = ckGetZilApp()) app->ckGetOutsideCmd()->GetCmdName(int(id) - 2900, text, 1);
+        if (text.isEmpty()) {
+            QString s;
+            tvui::LoadResString(id, s);
+            text = s.section(QLatin1Char('\n'), 1, 1);
+        }
+    } else {
+        // Id 2164 names the drawing's default layer once the layer commands exist.
+        text = framework();
+    }
+    return text.left(kMaxTipChars);
+}
+
+BOOL CMainFrame::ckEditTakesKey(QWidget* focus, int key, Qt::KeyboardModifiers modifiers) const {
+    (void)modifiers;
+    if (key == Qt::Key_Escape || key == Qt::Key_Up || key == Qt::Key_Down) return FALSE;
+    auto* edit = qobject_cast<QLineEdit*>(focus);
+    const bool rich = qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus);
+    if (!edit && !rich) return FALSE;
+    if (key == Qt::Key_Left || key == Qt::Key_Right) {
+        if (!edit) return TRUE;
+        const bool checked = tvui::SendMessage(focus, BM_GETCHECK, 0, 0) != 0;
+        return !edit->text().isEmpty() && !edit->hasSelectedText() && !checked;
+    }
+    if (key == Qt::Key_Delete) {
+        const CZilDoc* doc = ckGetActiveDocument();
+        const CZlEntGrp* grp = doc ? doc->thisEntGrp() : nullptr;
+        const bool selected = grp && grp->ckGetSelCn() > 0;
+        return !(edit && !edit->isModified() && selected);
+    }
+    return TRUE;
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w == QApplication::focusWidget() && w->window() == this) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool isEdit = qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
+                                qobject_cast<QPlainTextEdit*>(w);
+            if (isEdit) {
+                event->setAccepted(ckEditTakesKey(w, key->key(), key->modifiers()) != FALSE);
+                return true;
+            }
+        }
+    }
+    return CkExMDIFrameWnd::eventFilter(watched, event);
+}
+
+BOOL CMainFrame::HtmlHelpW(DWORD data, UINT command) {
+    (void)command;
+    CZilApp* app = ckGetZilApp();
+    const QString folder = app ? QFileInfo(app->ckGetHelpFile()).path() : QString();
+    const QString topic = data ? QStringLiteral("%1.html").arg(data) : QStringLiteral("index.html");
+    const QString page = folder.isEmpty() ? QString() : QDir(folder).filePath(topic);
+    if (page.isEmpty() || !QFileInfo(page).isFile() || !QDesktopServices::openUrl(QUrl::fromLocalFile(page))) {
+        QString prompt;
+        tvui::LoadResString(kPromptHelpFailed, prompt);
+        plat::messageBox(plat::MessageBoxRequest{prompt, QString(), MB_OK | MB_ICONEXCLAMATION, kPromptHelpFailed});
+        return FALSE;
+    }
+    return TRUE;
+}
+
+CqnAccelTable* CMainFrame::GetAccelTable() const { return m_pMenuKeys ? m_pMenuKeys->ckGetAccel() : nullptr; }
+
+void CMainFrame::ckSetPrintState(int state) {
+    m_nPrintState = state;
+    if (CZilApp* app = ckGetZilApp()) app->ckSetPrinting(state);
+}
+
+QMenu* CMainFrame::ckGetMenu(int key) { return m_pMenuKeys ? m_pMenuKeys->ckGetMenu(UINT(key)) : nullptr; }
+
+QString CMainFrame::ckGetMenuName(int key) {
+    const QString* title = m_pMenuKeys ? m_pMenuKeys->ckGetMenuTitle(UINT(key)) : nullptr;
+    return title ? *title : QString();
+}
+
+COLORREF CMainFrame::ckGetMenuColor(int key) {
+    return m_pMenuKeys ? m_pMenuKeys->ckGetMenuTitleColor(UINT(key)) : 0;
+}
+
+QFont* CMainFrame::ckGetTbarFont() const { return m_pZilTBars ? m_pZilTBars->ckGetTbarFont() : nullptr; }
+
+CZilDoc* CMainFrame::ckGetActiveDocument() const { return dynamic_cast<CZilDoc*>(GetActiveDocument()); }
+
+int CMainFrame::ckIsCmdLocked() const {
+    const CZilDoc* doc = ckGetActiveDocument();
+    return doc ? doc->ckIsCmdLocked() : 0;
+}
+
+BOOL CMainFrame::ckIsCustomizing() const { return tvui::IsCustomizeMode(); }
+
+CkExToolBarManager* CMainFrame::GetToolbarManager() {
+    return m_pZilTBars ? m_pZilTBars->ckGetToolbarManager() : nullptr;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The menu resources 300-305, built from the menu page tree: 300 the main window without a
+// drawing, 301 the drawing window with the solid modeller, 305 without it, 302 in-place
+// editing, 303 the embedded drawing, 304 the container's in-place menu.
+
+#include "platform/win_types.h"
+
+class QMenu;
+class QMenuBar;
+
+inline constexpr UINT IDR_ZIL_MAINFRAME = 300;
+inline constexpr UINT IDR_ZIL_DOC_SOLID = 301;
+inline constexpr UINT IDR_ZIL_SRVR_INPLACE = 302;
+inline constexpr UINT IDR_ZIL_SRVR_EMBEDDED = 303;
+inline constexpr UINT IDR_ZIL_CNTR_INPLACE = 304;
+inline constexpr UINT IDR_ZIL_DOC = 305;
+// The first entry of the recent-file list in the file menu.
+inline constexpr UINT ID_FILE_MRU_FILE1 = 57616;
+
+// The menu of a resource id as a QMenu whose entries are the popups of the menu bar (each
+// action carries its command id); the variant of 302-304 follows the modeller flag. Null for
+// other ids. The caller owns the menu.
+QMenu* ckLoadMenu(UINT resourceId, BOOL modeller);
+// Puts the popups of such a menu on a menu bar (the bar shares the actions; the menu must
+// outlive its use there).
+void ckSetMenuBar(QMenuBar* bar, QMenu* menu);

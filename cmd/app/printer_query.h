@@ -1,0 +1,45 @@
+#pragma once
+// The database's printer query answered from the application's printer: the printer chosen
+// in the settings ("PrinterDefault"), else the system's default printer, with its paper and
+// printable area at its resolution.
+
+#include "db/core/printer_caps.h"
+
+#include <QPageLayout>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace tvprint {
+
+// What the database needs of a printer: its page layout and resolution.
+struct PrinterFacts {
+    QPageLayout layout;
+    int dpiX = 0;
+    int dpiY = 0;
+};
+
+// The facts of the application's printer, or none. Replaceable for tests.
+using PrinterSource = std::function<std::optional<PrinterFacts>()>;
+// Installs a source (empty: the printers of the system); returns the previous one.
+PrinterSource setPrinterSource(PrinterSource source);
+
+// The device facts of a page layout at a resolution (dots; sizes of the printable area also
+// in millimetres). False for a resolution that is not positive or an empty page.
+bool capsFromFacts(const PrinterFacts& facts, ZlPrinterCaps& caps);
+
+// The query installed into the database: 1 with the facts of the application's printer.
+int zilPrinterQuery(ZlPrinterCaps& caps);
+// Installs zilPrinterQuery as the database's printer query.
+void installPrinterQuery();
+
+// The application's printer (`SelectPrinter`): a named printer of the system with a paper
+// size (Windows paper number, 0: the printer's own) and orientation (1 portrait, 2 landscape,
+// 0: the printer's own). False, and nothing changed, when no such printer exists.
+bool selectPrinter(const QString& name, int paperSize, int orientation);
+// Back to the system's default printer.
+void selectDefaultPrinter();
+// The selected printer's name; empty for the system default.
+QString selectedPrinterName();
+
+} // namespace tvprint

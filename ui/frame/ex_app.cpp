@@ -1,0 +1,86 @@
+#include "ui/frame/ex_app.h"
+
+#include "platform/registry.h"
+#include "ui/frame/ex_frame.h"
+#include "ui/settings/app_profile.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+namespace {
+CkExWinApp* g_app = nullptr;
+const QString kFrameState = QStringLiteral("FrameState");
+} // namespace
+
+CkExWinApp::CkExWinApp() { g_app = this; }
+
+CkExWinApp::~CkExWinApp() {
+    if (g_app == this) g_app = nullptr;
+}
+
+CkExWinApp* CkExWinApp::AfxGetApp() { return g_app; }
+
+BOOL CkExWinApp::InitInstance() { return TRUE; }
+
+int CkExWinApp::ExitInstance() { return 0; }
+
+int CkExWinApp::Run() {
+    const int code = qApp ? QApplication::exec() : 0;
+    const int exitCode = ExitInstance();
+    return code != 0 ? code : exitCode;
+}
+
+QString CkExWinApp::GetRegSectionPath(QStringView addition) const {
+    QString path = CkAppProfile::current()->sectionPath(m_strRegSection) + u'\\';
+    if (!addition.isEmpty()) path += addition.toString() + u'\\';
+    return path;
+}
+
+BOOL CkExWinApp::LoadState(QStringView section, CkExMDIFrameWnd* frame) {
+    if (!frame) return FALSE;
+    const QString saved = m_strRegSection;
+    if (!section.isEmpty()) m_strRegSection = section.toString();
+    const QString path = GetRegSectionPath();
+    m_strRegSection = saved;
+    plat::RegKey key;
+    if (!key.open(plat::RegRoot::CurrentUser, path)) return FALSE;
+    const std::optional<QByteArray> state = key.queryBinary(kFrameState);
+    return (state && frame->restoreState(*state)) ? TRUE : FALSE;
+}
+
+BOOL CkExWinApp::SaveState(QStringView section, CkExMDIFrameWnd* frame) {
+    const QString saved = m_strRegSection;
+    if (!section.isEmpty()) m_strRegSection = section.toString();
+    if (auto* main = dynamic_cast<CkExMDIFrameWnd*>(GetMainWnd())) main->WriteAppLook(-1);
+    const QString path = GetRegSectionPath();
+    m_strRegSection = saved;
+    if (!frame) return FALSE;
+    plat::RegKey key;
+    if (!key.create(plat::RegRoot::CurrentUser, path)) return FALSE;
+    return key.setBinary(kFrameState, frame->saveState()) ? TRUE : FALSE;
+}
+
+BOOL CkExWinApp::ReloadWindowPlacement(CkExMDIFrameWnd*) { return TRUE; }
+
+QWidget* CkExWinApp::GetMainWnd() const { return tvui::mainWindow(); }
+
+void CkExWinApp::SetMainWnd(QWidget* w) { tvui::setMainWindow(w); }
+
+BOOL CkExWinApp::RunEmbeddedOrAutomated(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a.size() < 2 || (a[0] != u'/' && a[0] != u'-')) continue;
+        const QStringView flag = QStringView(a).mid(1);
+        if (flag.compare(u"Embedding", Qt::CaseInsensitive) == 0 || flag.compare(u"Automation", Qt::CaseInsensitive) == 0)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CkExWinApp::SaveAllModified() { return TRUE; }
+
+void CkExWinApp::CloseAllDocuments(BOOL) {
+    if (auto* frame = dynamic_cast<CkExMDIFrameWnd*>(GetMainWnd())) frame->DestroyAllChildren();
+}
+
+BOOL CkExWinApp::OnCmdMsg(UINT, int, CCmdUI*) { return FALSE; }

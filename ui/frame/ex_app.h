@@ -1,0 +1,74 @@
+#pragma once
+// The application base: one object per program, beside the QApplication. It is the last command
+// target of the road, keeps the main window and the workspace section of the registry profile
+// (section "Workspace" by default), and saves and loads the frame state with the look.
+
+#include "ui/frame/cmd_target.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+class CkExMDIFrameWnd;
+class QWidget;
+
+class CkExWinApp : public CKCmdTarget {
+public:
+    // Becomes the program's application object (AfxGetApp).
+    CkExWinApp();
+    ~CkExWinApp() override;
+    CkExWinApp(const CkExWinApp&) = delete;
+    CkExWinApp& operator=(const CkExWinApp&) = delete;
+
+    // The application object, null while none exists.
+    static CkExWinApp* AfxGetApp();
+
+    // Start-up; FALSE ends the program. The base does nothing and answers TRUE.
+    virtual BOOL InitInstance();
+    // Shut-down; the exit code. The base answers 0.
+    virtual int ExitInstance();
+    // The framework's message loop (QApplication::exec) followed by ExitInstance; the exit code.
+    virtual int Run();
+
+    // The frame state of the workspace section: the base restores the frame's bar and dock
+    // layout stored by SaveState. TRUE when a stored state was applied.
+    virtual BOOL LoadState(QStringView section, CkExMDIFrameWnd* frame);
+    // Stores the main window's look (when it is a CkExMDIFrameWnd) and the frame's bar and dock
+    // layout under the workspace section. TRUE on success.
+    virtual BOOL SaveState(QStringView section, CkExMDIFrameWnd* frame);
+    // Base behaviour: nothing to reload, TRUE.
+    virtual BOOL ReloadWindowPlacement(CkExMDIFrameWnd* frame);
+
+    // The workspace section name ("Workspace" unless changed).
+    QString GetRegistryBase() const { return m_strRegSection; }
+    void SetRegistryBase(const QString& section) { m_strRegSection = section; }
+    // The registry path of the workspace section (below HKEY_CURRENT_USER): the application
+    // profile's key, the section name, a backslash, then addition (a backslash follows a
+    // non-empty addition).
+    QString GetRegSectionPath(QStringView addition = {}) const;
+
+    // The main window (AfxGetMainWnd); setting it also sets tvui::setMainWindow.
+    QWidget* GetMainWnd() const;
+    void SetMainWnd(QWidget* w);
+
+    // The command-line switches of the framework: the program was started for embedding or
+    // automation ("/Embedding", "-Embedding", "/Automation", "-Automation", any case).
+    static BOOL RunEmbeddedOrAutomated(const QStringList& arguments);
+
+    // Before the main frame closes: asks about every unsaved document; FALSE cancels the
+    // close. The base has no documents of its own and answers TRUE; the application's class
+    // asks its documents.
+    virtual BOOL SaveAllModified();
+    // Closes every document without asking: the base closes every drawing window of the main
+    // frame for good.
+    virtual void CloseAllDocuments(BOOL endSession);
+
+    // The application's handlers: none in the base.
+    BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) override;
+
+private:
+    QString m_strRegSection = QStringLiteral("Workspace");
+};
+
+// The application object (null while none exists).
+inline CkExWinApp* AfxGetApp() { return CkExWinApp::AfxGetApp(); }
