@@ -269,6 +269,10 @@ int CZlEntGrp::ckCalAngle0_TextBox(const char16_t* text, _CZlFont* font, CKDReg2
     return thisDbBase()->ckCalAngle0_TextBox(text, font, box);
 }
 
+int CZlEntGrp::_ckReCalcTermLen(double) {
+    return 0;
+}
+
 tagDVT2D CZlEntGrp::ckCalChxTextRefVt(const tagDVT2D& pt, double angle, const char16_t* text, _CZlFont* font,
                                       int from, int to) {
     if (from == to) return pt;

@@ -527,7 +527,11 @@ TEST_F(FontTable, HeadlessToolsListTheFacesTheGuiLists) {
     for (const QString& f : QFontDatabase::families()) {
         if (QFontDatabase::isPrivateFamily(f) || !QFontDatabase::isSmoothlyScalable(f)) continue;
         if (f == "Sans Serif" || f == "Serif" || f == "Monospace") continue;
-        EXPECT_GE(kFindFont(f), 1) << f.toStdString();
+        // Qt names a family that several foundries offer "Family [foundry]".
+        QString family = f;
+        if (const qsizetype open = f.lastIndexOf(QStringLiteral(" [")); open > 0 && f.endsWith(u']'))
+            family = f.left(open);
+        EXPECT_GE(kFindFont(family), 1) << f.toStdString();
     }
     if (QFontDatabase::hasFamily("IPAMincho")) {
         ASSERT_GT(mincho, 0);
