@@ -556,8 +556,6 @@ TEST_F(WriteSxf, RoundTripAtScales) {
                 break;
             case 4:
             case 6: {
-                auto* ra = static_cast<CZlArc*>(r);
-                auto* wa = static_cast<CZlArc*>(w);
                 if (w->ckType() == 6) {
                     auto* re = static_cast<CZlEarc*>(r);
                     auto* we = static_cast<CZlEarc*>(w);
@@ -566,6 +564,8 @@ TEST_F(WriteSxf, RoundTripAtScales) {
                     EXPECT_NEAR(re->angle, we->angle, 1e-9);
                     break;
                 }
+                auto* ra = static_cast<CZlArc*>(r);
+                auto* wa = static_cast<CZlArc*>(w);
                 for (int k = 0; k < 3; ++k) same(ra->vt[k], wa->vt[k]);
                 EXPECT_EQ(ra->dir, wa->dir);
                 break;

@@ -43,8 +43,8 @@ TEST_F(DragMenuTest, ReadsArmsByName) {
     EXPECT_EQ(arm(d, kBottom), (QList<UINT>{1101, E, E, E, E, E, E, E, E, E}));
     EXPECT_EQ(arm(d, kRight), (QList<UINT>{E, E, E, E, E, ID_FILE_OPEN, E, E, E, E}));
     EXPECT_EQ(arm(d, kLeft), QList<UINT>(10, E));   // no "MenuLeft"
-    EXPECT_EQ(arm(d, -9), QList<UINT>{});
-    EXPECT_EQ(arm(d, -4), QList<UINT>{});
+    EXPECT_TRUE(arm(d, -9).isEmpty());
+    EXPECT_TRUE(arm(d, -4).isEmpty());
 
     // The unknown name comes back as an empty value.
     ASSERT_EQ(d.Write(), 1);
@@ -90,7 +90,7 @@ TEST_F(DragMenuTest, WithoutTableNothingIsReadOrWritten) {
     EXPECT_EQ(d.IsWidthType(), 0);
     EXPECT_EQ(d.GetSepWidth(), 0);
     EXPECT_EQ(d.GetEbableRate(), 50);
-    EXPECT_EQ(arm(d, kTop), QList<UINT>{});
+    EXPECT_TRUE(arm(d, kTop).isEmpty());
     EXPECT_EQ(d.Read(), 0);
     EXPECT_EQ(arm(d, kTop), QList<UINT>(10, E));
     ASSERT_TRUE(QFile::remove(path()));

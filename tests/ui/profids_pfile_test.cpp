@@ -203,8 +203,8 @@ TEST_F(PFileTest, IndexedKeysVisitOnlyWhatTheFileHolds) {
     EXPECT_EQ(f.GetIndexedKeys(u"S", u"Key", 3, 1, 1000), (QList<int>{7, 1000}));
     EXPECT_EQ(f.GetIndexedKeys(u"S", u"Key", 3, 0, 1000), (QList<int>{0, 7}));
     EXPECT_EQ(f.GetIndexedKeys(u"S", u"Key", 0, 0, 10), (QList<int>{7}));   // no padding: "Key000" is not 0
-    EXPECT_EQ(f.GetIndexedKeys(u"S", u"Key", 3, 0, -5), QList<int>{});
-    EXPECT_EQ(f.GetIndexedKeys(u"Z", u"Key", 3, 0, 10), QList<int>{});
+    EXPECT_TRUE(f.GetIndexedKeys(u"S", u"Key", 3, 0, -5).isEmpty());
+    EXPECT_TRUE(f.GetIndexedKeys(u"Z", u"Key", 3, 0, 10).isEmpty());
     EXPECT_EQ(f.GetIndexedSections(u"M-Menu", 1000000000), (QList<int>{0, 2}));
     EXPECT_EQ(f.GetEntryCount(u"S"), 8);
     EXPECT_EQ(f.GetEntryCount(u"M-Menu0"), 0);

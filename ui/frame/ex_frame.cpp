@@ -108,6 +108,10 @@ CkExMDIFrameWnd::CkExMDIFrameWnd(QWidget* parent) : QMainWindow(parent), CKWnd(t
 
 CkExMDIFrameWnd::~CkExMDIFrameWnd() {
     if (qApp) qApp->removeEventFilter(this);
+    // The base destructor deletes the drawing windows, which would report activations to a
+    // frame that is no longer one.
+    QObject::disconnect(m_mdiArea, nullptr, this, nullptr);
+    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) QObject::disconnect(d, nullptr, this, nullptr);
 }
 
 BOOL CkExMDIFrameWnd::LoadFrame(UINT) {
