@@ -558,19 +558,28 @@ void CZilApp::CloseAllDocuments(BOOL endSession) {
 }
 
 BOOL CZilApp::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
-    CKCmdMap map;
-    CMainFrame* frame = ckGetMainFrame();
-    const auto unlocked = [frame] { return frame && !frame->ckIsCmdLocked(); };
-    map.OnCommand(ID_FILE_NEW, [this] { OnFileNew(); })
-        .OnUpdate(ID_FILE_NEW, [unlocked](CCmdUI* ui) { ui->Enable(unlocked()); })
-        .OnUpdate(ID_FILE_OPEN, [unlocked](CCmdUI* ui) { ui->Enable(unlocked()); })
-        .OnUpdate(57606, [unlocked](CCmdUI* ui) { ui->Enable(unlocked()); })
-        .OnUpdate(2006, [unlocked, frame](CCmdUI* ui) { ui->Enable(unlocked() && frame->ckGetActiveDocument()); })
-        .OnUpdate(2021, [unlocked, frame](CCmdUI* ui) { ui->Enable(unlocked() && frame->ckGetActiveDocument()); })
-        .OnCommand(2006, [this] {
-            if (SaveAllModified()) CloseAllDocuments(FALSE);
-        });
-    if (map.Dispatch(id, code, cmdUI)) return TRUE;
+    // Asked for every visible action whenever the event loop goes idle: the table is built once.
+    if (!m_bCmdMapBuilt) {
+        const auto unlocked = [this] {
+            CMainFrame* frame = ckGetMainFrame();
+            return frame && !frame->ckIsCmdLocked();
+        };
+        const auto unlockedWithDoc = [this] {
+            CMainFrame* frame = ckGetMainFrame();
+            return frame && !frame->ckIsCmdLocked() && frame->ckGetActiveDocument();
+        };
+        m_cmdMap.OnCommand(ID_FILE_NEW, [this] { OnFileNew(); })
+            .OnUpdate(ID_FILE_NEW, [unlocked](CCmdUI* ui) { ui->Enable(unlocked()); })
+            .OnUpdate(ID_FILE_OPEN, [unlocked](CCmdUI* ui) { ui->Enable(unlocked()); })
+            .OnUpdate(57606, [unlocked](CCmdUI* ui) { ui->Enable(unlocked()); })
+            .OnUpdate(2006, [unlockedWithDoc](CCmdUI* ui) { ui->Enable(unlockedWithDoc()); })
+            .OnUpdate(2021, [unlockedWithDoc](CCmdUI* ui) { ui->Enable(unlockedWithDoc()); })
+            .OnCommand(2006, [this] {
+                if (SaveAllModified()) CloseAllDocuments(FALSE);
+            });
+        m_bCmdMapBuilt = TRUE;
+    }
+    if (m_cmdMap.Dispatch(id, code, cmdUI)) return TRUE;
     return CkExWinApp::OnCmdMsg(id, code, cmdUI);
 }
 

@@ -156,6 +156,9 @@ private:
     std::array<QBtnInfo, 8> m_qbtn{};
     int m_bKeySw = 0;
     int m_bOldSettingConverted = 0;
+    // The application's own commands and update handlers, built on first use.
+    CKCmdMap m_cmdMap;
+    BOOL m_bCmdMapBuilt = FALSE;
     int m_bPrinting = 0;
     int m_nWheelExec = 0;
     int m_bEnDynamicDrag = 1;

@@ -200,7 +200,16 @@ BOOL CMainFrame::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
 }
 
 BOOL CMainFrame::OnFrameCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
-    CKCmdMap map;
+    // Asked for every visible action whenever the event loop goes idle: the table is built once.
+    if (!m_bCmdMapBuilt) {
+        buildCmdMap();
+        m_bCmdMapBuilt = TRUE;
+    }
+    return m_cmdMap.Dispatch(id, code, cmdUI) ? TRUE : FALSE;
+}
+
+void CMainFrame::buildCmdMap() {
+    CKCmdMap& map = m_cmdMap;
     const auto always = [](CCmdUI* ui) { ui->Enable(TRUE); };
     map.OnCommand(2022, [this] { OnNabiOn(); })
         .OnCommand(2023, [this] { OnNabiOff(); })
@@ -249,20 +258,11 @@ BOOL CMainFrame::OnFrameCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
                 ui->SetCheck(IsPaneVisible(this, pane) ? 1 : 0);
             });
     }
-    return map.Dispatch(id, code, cmdUI) ? TRUE : FALSE;
 }
 
 BOOL CMainFrame::OnCommand(UINT id, UINT code, QWidget* control) {
     // The group buttons' default commands are kept by the tool bar manager (none yet).
     return CkExMDIFrameWnd::OnCommand(id, code, control);
-}
-
-LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_COMMAND) {
-        OnCommand(UINT(wParam & 0xFFFF), UINT((wParam >> 16) & 0xFFFF), nullptr);
-        return 0;
-    }
-    return CkExMDIFrameWnd::WindowProc(message, wParam, lParam);
 }
 
 void CMainFrame::writeNaviSnap() {

@@ -44,8 +44,6 @@ public:
     // The frame's own commands and update handlers, after the active drawing window.
     BOOL OnFrameCmdMsg(UINT id, int code, CCmdUI* cmdUI) override;
     BOOL OnCommand(UINT id, UINT code, QWidget* control) override;
-    // WM_COMMAND (sent or posted): the command goes the road of OnCommand.
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnMDIActivateChange(CkExMDIChildWnd* activated, CkExMDIChildWnd* deactivated) override;
 
     // Files dropped at a screen point: drawing files outside the drawing views are opened.
@@ -93,6 +91,11 @@ protected:
 private:
     void showMenuFor(bool drawing);
     void writeNaviSnap();
+    // The frame's own commands and update handlers.
+    void buildCmdMap();
+
+    CKCmdMap m_cmdMap;
+    BOOL m_bCmdMapBuilt = FALSE;
 
     std::unique_ptr<CZilMenuKeys> m_pMenuKeys;
     std::unique_ptr<CZilToolBars> m_pZilTBars;

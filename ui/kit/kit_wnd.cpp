@@ -38,6 +38,12 @@ CKWnd::~CKWnd() = default;
 CKWnd* CKWnd::FromWidget(const QWidget* w) { return dynamic_cast<CKWnd*>(const_cast<QWidget*>(w)); }
 
 LRESULT CKWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    // A command sent or posted as a message: id in the low word, code in the high word, the
+    // reporting control (if any) in lParam.
+    if (message == WM_COMMAND) {
+        OnCommand(UINT(wParam & 0xFFFF), UINT((wParam >> 16) & 0xFFFF), reinterpret_cast<QWidget*>(lParam));
+        return 0;
+    }
     return tvui::DefWindowProc(m_self, message, wParam, lParam);
 }
 

@@ -46,6 +46,13 @@ const CKIntAr& zledit::listOrSelection(CZlEntGrp& g, const CKIntAr* list, CKIntA
     return holder;
 }
 
+bool zledit::listOfKind(CZlEntGrp& g, int n, const int* list, bool (*kind)(CZlEnt*)) {
+    if (n < 1 || !list || !zledit::validList(g, n, list)) return false;
+    for (int k = 0; k < n; ++k)
+        if (!kind(g.ckGetEntAt(list[k]))) return false;
+    return true;
+}
+
 int CZlEntGrp::ckGetSelEntAttr(_CZlEntAttr* attr, _CZlEntAttrMAP* map) {
     const int n = ckGetSelCn();
     if (n < 1 || !attr) return n < 1 ? 0 : n;

@@ -16,6 +16,9 @@ namespace zledit {
 // The caller's list, or the group's selection in selection order copied into holder.
 const CKIntAr& listOrSelection(CZlEntGrp& g, const CKIntAr* list, CKIntAr& holder);
 
+// n > 0 valid indexes (list not null) whose entities are all of the kind.
+bool listOfKind(CZlEntGrp& g, int n, const int* list, bool (*kind)(CZlEnt*));
+
 // Check byte i takes part: bit 0 set, bit 6 (not applicable) clear; false without bytes.
 bool checkedValue(const BYTE* check, int i);
 

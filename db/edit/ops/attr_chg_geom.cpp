@@ -157,14 +157,6 @@ void forSelected(CZlEntGrp& g, F f) {
         if (!f(g.ckGetEntAt(int(g.theSelCnAr().GetAt(i))))) return;
 }
 
-// All listed entities are of the kind; n 0 is refused.
-template <class P>
-bool listOfKind(CZlEntGrp& g, int n, const int* list, P kind) {
-    if (n < 1 || !list || !zledit::validList(g, n, list)) return false;
-    for (int k = 0; k < n; ++k)
-        if (!kind(g.ckGetEntAt(list[k]))) return false;
-    return true;
-}
 
 } // namespace
 
@@ -225,7 +217,7 @@ int CZlEntGrp::ckGetSelEntIA_ChxArcR2A(CKIntAr& out, double r, double a1, double
 
 int CZlEntGrp::ckChxArcR2A(int n, const int* list, double r, double a1, double a2, double span, double length,
                            const BYTE* check) {
-    if (!check || !listOfKind(*this, n, list, [](CZlEnt* e) { return arcOf(e) != nullptr; })) return 0;
+    if (!check || !zledit::listOfKind(*this, n, list, [](CZlEnt* e) { return arcOf(e) != nullptr; })) return 0;
     std::vector<tagZlARC> next;
     for (int k = 0; k < n; ++k) {
         next.push_back(*arcOf(ckGetEntAt(list[k])));
@@ -289,7 +281,7 @@ int CZlEntGrp::ckGetSelEntIA_ChxOval2RA(CKIntAr& out, double r1, double r2, doub
 
 int CZlEntGrp::ckChxOval2RA(int n, const int* list, double r1, double r2, double angle, const BYTE* check) {
     const double v[3] = {r1, r2, angle};
-    if (!check || !ovalValuesOk(v, check) || !listOfKind(*this, n, list, ovalKind)) return 0;
+    if (!check || !ovalValuesOk(v, check) || !zledit::listOfKind(*this, n, list, ovalKind)) return 0;
     for (int k = 0; k < n; ++k) {
         CZlEnt* e = ckGetEntAt(list[k]);
         zledit::setOval2RA(e, v, check);
@@ -347,7 +339,7 @@ int CZlEntGrp::ckChxHoleRA(int n, const int* list, double radius, double angle, 
     if (!check || (zledit::checkedValue(check, 0) && !(std::isfinite(radius) && radius >= 0.0)) ||
         (zledit::checkedValue(check, 1) && !std::isfinite(angle)) ||
         (zledit::checkedValue(check, 2) && !std::isfinite(ext)) ||
-        !listOfKind(*this, n, list, [](CZlEnt* e) { return holeOf(e) != nullptr; }))
+        !zledit::listOfKind(*this, n, list, [](CZlEnt* e) { return holeOf(e) != nullptr; }))
         return 0;
     for (int k = 0; k < n; ++k) {
         CZlHole* h = holeOf(ckGetEntAt(list[k]));
@@ -393,7 +385,7 @@ int CZlEntGrp::ckGetSelEntIA_ChxPntShape(CKIntAr& out, int shape, const CKIntAr*
 }
 
 int CZlEntGrp::ckChxPntShape(int n, const int* list, int shape) {
-    if (shape < 0 || shape > 255 || !listOfKind(*this, n, list, [](CZlEnt* e) { return pointOf(e) != nullptr; }))
+    if (shape < 0 || shape > 255 || !zledit::listOfKind(*this, n, list, [](CZlEnt* e) { return pointOf(e) != nullptr; }))
         return 0;
     for (int k = 0; k < n; ++k) {
         CZlPoint* p = pointOf(ckGetEntAt(list[k]));

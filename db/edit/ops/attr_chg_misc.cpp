@@ -20,13 +20,6 @@ BYTE* mlaOf(CZlEnt*) { return nullptr; }
 bool isMonoImage(CZlEnt*) { return false; }
 int reverseImage(CZlEnt*) { return 0; }
 
-template <class P>
-bool listOfKind(CZlEntGrp& g, int n, const int* list, P kind) {
-    if (n < 1 || !list || !zledit::validList(g, n, list)) return false;
-    for (int k = 0; k < n; ++k)
-        if (!kind(g.ckGetEntAt(list[k]))) return false;
-    return true;
-}
 
 // The listed entities (the selection when list is null) for which pick holds, into out.
 template <class P>
@@ -88,7 +81,7 @@ int CZlEntGrp::ckGetSelEntIA_ChxZOrder(CKIntAr& out, int v, const CKIntAr* list)
 }
 
 int CZlEntGrp::ckChxZOrder(int n, const int* list, int v) {
-    if (!listOfKind(*this, n, list, [](CZlEnt* e) { return zledit::zOrderOf(e) != nullptr; })) return 0;
+    if (!zledit::listOfKind(*this, n, list, [](CZlEnt* e) { return zledit::zOrderOf(e) != nullptr; })) return 0;
     for (int k = 0; k < n; ++k) {
         CZlEnt* e = ckGetEntAt(list[k]);
         *zledit::zOrderOf(e) = v;
@@ -134,7 +127,7 @@ int CZlEntGrp::ckGetSelEntIA_ChxImgScale(CKIntAr& out, double s, const CKIntAr* 
 
 int CZlEntGrp::ckChxImgScale(int n, const int* list, double s) {
     if (!(std::isfinite(s) && s > 0.0) ||
-        !listOfKind(*this, n, list, [](CZlEnt* e) { return zledit::imgScaleOf(e) != nullptr; }))
+        !zledit::listOfKind(*this, n, list, [](CZlEnt* e) { return zledit::imgScaleOf(e) != nullptr; }))
         return 0;
     for (int k = 0; k < n; ++k) {
         CZlEnt* e = ckGetEntAt(list[k]);
@@ -162,7 +155,7 @@ int CZlEntGrp::ckGetSelEntIA_ChxImgReverse(CKIntAr& out, BYTE* state, const CKIn
 }
 
 int CZlEntGrp::ckChxImgReverse(int n, const int* list) {
-    if (!listOfKind(*this, n, list, isMonoImage)) return 0;
+    if (!zledit::listOfKind(*this, n, list, isMonoImage)) return 0;
     for (int k = 0; k < n; ++k) {
         CZlEnt* e = ckGetEntAt(list[k]);
         reverseImage(e);
@@ -182,7 +175,7 @@ int CZlEntGrp::ckCmdChxImgReverse(const CKIntAr* list, int child) {
 // ---- multi-line alignment ----
 
 int CZlEntGrp::ckChxLTextMLA(int n, const int* list, int value) {
-    if (!listOfKind(*this, n, list, [](CZlEnt* e) { return mlaOf(e) != nullptr; })) return 0;
+    if (!zledit::listOfKind(*this, n, list, [](CZlEnt* e) { return mlaOf(e) != nullptr; })) return 0;
     for (int k = 0; k < n; ++k) {
         CZlEnt* e = ckGetEntAt(list[k]);
         *mlaOf(e) = BYTE(value & 0xFF);
@@ -206,7 +199,7 @@ int CZlEntGrp::coGetSelEntIA_AnnScale(CKIntAr& out, int withBlocks, const CKIntA
 
 int CZlEntGrp::coAnnScale(int n, const int* list, double scale, int update) {
     if (!zledit::invertibleScale(scale) ||
-        !listOfKind(*this, n, list, [](CZlEnt* e) { return e->cvIsAnnScalable() != 0; }))
+        !zledit::listOfKind(*this, n, list, [](CZlEnt* e) { return e->cvIsAnnScalable() != 0; }))
         return 0;
     for (int k = 0; k < n; ++k) {
         CZlEnt* e = ckGetEntAt(list[k]);
@@ -228,14 +221,14 @@ int CZlEntGrp::coCmdAnnScale(double scale, int withBlocks, int child) {
 // ---- parameter order ----
 
 int CZlEntGrp::ckChxParamOrder(int n, const int* list, const int* values) {
-    if (!values || !listOfKind(*this, n, list, [](CZlEnt* e) { return zledit::paramOrderOf(e) != nullptr; }))
+    if (!values || !zledit::listOfKind(*this, n, list, [](CZlEnt* e) { return zledit::paramOrderOf(e) != nullptr; }))
         return 0;
     for (int k = 0; k < n; ++k) *zledit::paramOrderOf(ckGetEntAt(list[k])) = values[k];
     return 1;
 }
 
 int CZlEntGrp::ckCmdChxParamOrder(int n, const int* list, const int* values, const int* old, int child) {
-    if (!values || !old || !listOfKind(*this, n, list, [](CZlEnt* e) { return zledit::paramOrderOf(e) != nullptr; }))
+    if (!values || !old || !zledit::listOfKind(*this, n, list, [](CZlEnt* e) { return zledit::paramOrderOf(e) != nullptr; }))
         return 0;
     int32_t count = n;
     CKCmdPaOrderParam data{&count, list, values, old};
