@@ -1,0 +1,178 @@
+// The sample DXF files against an independent reader's model-space listing (ezdxf, when the
+// machine has it): the records passed over are the ones reported, every model-space TEXT and
+// MTEXT string arrives, and the entity counts are those the records predict.
+#include "db/geom/mvar.h"
+#include "tests/db/dxf_import_support.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace {
+
+// Lists the model space of a DXF file as JSON: "counts" (records by kind), "texts" (TEXT
+// strings and MTEXT strings without formatting), "pred" (the entities the records should
+// become: straight and bulged segments of polylines and of hatch boundaries, which the record
+// engine hands over as records of their own, and visible attributes of inserts) and "exact"
+// (false when the file holds kinds whose records the engine turns into further lines and
+// points: hatch patterns, faces, meshes, rays and the like).
+const char* kLister = R"PY(
+import sys, json
+import ezdxf
+from ezdxf import recover
+from collections import Counter
+try:
+    doc = ezdxf.readfile(sys.argv[1])
+except Exception:
+    doc, _ = recover.readfile(sys.argv[1])
+counts, pred, texts = Counter(), Counter(), []
+plain = {'LINE', 'LWPOLYLINE', 'POLYLINE', 'CIRCLE', 'ARC', 'ELLIPSE', 'SPLINE', 'POINT', 'TEXT',
+         'MTEXT', 'INSERT', 'DIMENSION', 'LEADER', 'SOLID', 'TRACE', 'IMAGE', 'ATTDEF'}
+exact = True
+def seg(a, b, bulge):
+    if (a[0], a[1]) != (b[0], b[1]):
+        pred['curve' if bulge else 'line'] += 1
+def segs(pts, closed):
+    n = len(pts)
+    for i in range(n if closed else n - 1):
+        seg(pts[i], pts[(i + 1) % n], pts[i][2] if len(pts[i]) > 2 else 0)
+for e in doc.modelspace():
+    t = e.dxftype()
+    counts[t] += 1
+    exact = exact and t in plain
+    if t == 'LINE':
+        seg(e.dxf.start, e.dxf.end, 0)
+    elif t == 'LWPOLYLINE':
+        segs(list(e.get_points('xyb')), e.closed)
+    elif t == 'POLYLINE':
+        if e.is_2d_polyline or e.is_3d_polyline:
+            segs([(v.dxf.location.x, v.dxf.location.y, v.dxf.bulge) for v in e.vertices if not (v.dxf.flags & 16)], e.is_closed)
+        else:
+            exact = False
+    elif t in ('CIRCLE', 'ARC'):
+        pred['curve'] += 1
+    elif t == 'ELLIPSE':
+        pred['ellipse'] += 1
+    elif t == 'SPLINE':
+        pred['spline'] += 1
+    elif t == 'POINT':
+        pred['point'] += 1
+    elif t in ('TEXT', 'MTEXT'):
+        pred['text'] += 1
+        texts.append(e.dxf.text if t == 'TEXT' else e.plain_text())
+    elif t == 'INSERT':
+        pred['text'] += sum(1 for a in e.attribs if not (a.dxf.flags & 1))
+    elif t == 'HATCH':
+        exact = False
+        for path in e.paths:
+            if type(path).__name__ == 'PolylinePath':
+                segs(path.vertices, path.is_closed)
+            else:
+                for edge in path.edges:
+                    kind = type(edge).__name__
+                    pred[{'LineEdge': 'line', 'ArcEdge': 'curve', 'EllipseEdge': 'ellipse', 'SplineEdge': 'spline'}.get(kind, kind)] += 1
+print(json.dumps({'counts': counts, 'pred': pred, 'texts': texts, 'exact': exact}, ensure_ascii=False))
+)PY";
+
+// A Python that has ezdxf, or empty.
+QString ezdxfPython() {
+    for (const QString& py : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
+        QProcess p;
+        p.start(py, {QStringLiteral("-c"), QStringLiteral("import ezdxf")});
+        if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return py;
+    }
+    return {};
+}
+
+QJsonObject listing(const QString& python, const QString& file) {
+    QProcess p;
+    p.start(python, {QStringLiteral("-c"), QString::fromUtf8(kLister), file});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0) return {};
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+// A text as both sides can agree on: no white space or line breaks (ours keeps TEXT's caret
+// pairs such as "^J" as written, the listing decodes them), no private-use layout marks of
+// ours (stacks, line breaks) and no carets of the listing's stacks.
+QString canonical(QString s) {
+    s.remove(QStringLiteral("^J"));
+    s.remove(QRegularExpression(QStringLiteral("[\\s\\x{E000}-\\x{F8FF}^]")));
+    return s;
+}
+
+class ImportAgainstEzdxf : public dxfimport::ImportFixture {};
+
+TEST_F(ImportAgainstEzdxf, SampleFilesMatchTheModelSpaceListing) {
+    const QString corpus = tvtest::corpusDir();
+    if (corpus.isEmpty()) GTEST_SKIP() << "no sample files ($TVAN_CORPUS)";
+    const QString python = ezdxfPython();
+    if (python.isEmpty()) GTEST_SKIP() << "no python3-ezdxf";
+    const QFileInfoList files = QDir(corpus + QStringLiteral("/dxf")).entryInfoList({QStringLiteral("*.dxf")}, QDir::Files);
+    if (files.isEmpty()) GTEST_SKIP() << "no sample DXF files";
+    for (const QFileInfo& fi : files) {
+        SCOPED_TRACE(fi.fileName().toStdString());
+        const QJsonObject ez = listing(python, fi.absoluteFilePath());
+        ASSERT_FALSE(ez.isEmpty()) << "the listing failed";
+        const QJsonObject counts = ez.value(QStringLiteral("counts")).toObject();
+        const QJsonObject pred = ez.value(QStringLiteral("pred")).toObject();
+        const bool exact = ez.value(QStringLiteral("exact")).toBool();
+        auto ezCount = [&](const char* kind) { return counts.value(QLatin1String(kind)).toInt(); };
+        auto predicted = [&](const char* kind) { return pred.value(QLatin1String(kind)).toInt(); };
+
+        fresh();
+        const size_t before = m_boxes.requests().size();
+        ASSERT_EQ(cnv->coCDxfRead(fi.absoluteFilePath(), 1, 1, 1), 1);
+
+        int lines = 0, curves = 0, ellipses = 0, splines = 0, points = 0, texts = 0;
+        QSet<QString> ourTexts;
+        for (int i = 0; i < count(); ++i) {
+            switch (ent(i)->ckType()) {
+            case 1: ++lines; break;
+            case 2: ++points; break;
+            case 3: case 4: ++curves; break;
+            case 5: case 6: ++ellipses; break;
+            case 9: case 58: ++splines; break;
+            default: break;
+            }
+            if (const QString* s = ent(i)->cvGetStr()) {
+                ++texts;
+                ourTexts.insert(canonical(*s));
+            }
+        }
+        // Circles and arcs are counted together: a nearly closed arc may become a circle.
+        EXPECT_EQ(curves, predicted("curve"));
+        EXPECT_EQ(ellipses, predicted("ellipse"));
+        EXPECT_EQ(splines, predicted("spline"));
+        EXPECT_EQ(texts, predicted("text"));
+        if (exact) {
+            EXPECT_EQ(lines, predicted("line"));
+            EXPECT_EQ(points, predicted("point"));
+        } else {
+            EXPECT_GE(lines, predicted("line"));
+            EXPECT_GE(points, predicted("point"));
+        }
+
+        // The records passed over are reported once, with the listing's counts (a hatch's
+        // solid fill arrives as further SOLID records).
+        QString report;
+        for (size_t r = before; r < m_boxes.requests().size(); ++r) report += m_boxes.requests()[r].text;
+        auto reported = [&](const char* kind) {
+            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\b%1: (\\d+)").arg(QLatin1String(kind))).match(report);
+            return m.hasMatch() ? m.captured(1).toInt() : 0;
+        };
+        for (const char* kind : {"INSERT", "DIMENSION", "LEADER", "TRACE"}) EXPECT_EQ(reported(kind), ezCount(kind)) << kind;
+        if (ezCount("HATCH") == 0) EXPECT_EQ(reported("SOLID"), ezCount("SOLID"));
+        else EXPECT_GE(reported("SOLID"), ezCount("SOLID"));
+
+        for (const QJsonValue& v : ez.value(QStringLiteral("texts")).toArray())
+            EXPECT_TRUE(ourTexts.contains(canonical(v.toString()))) << "text not found: " << v.toString().toStdString();
+        EXPECT_EQ(_CKMVar::sm_bDxfInterrupt, 0);
+    }
+}
+
+} // namespace
