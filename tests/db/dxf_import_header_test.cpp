@@ -262,4 +262,20 @@ TEST_F(ImportHeader, EscapedLayerNamesAreFoundAndDecodedForEachDrawing) {
     }
 }
 
+TEST_F(ImportHeader, LayerNamesEscapingCharactersOfCodePage932AreFound) {
+    // A file written in another code page escapes characters code page 932 has as well: the
+    // entities still find their layer, whether they name it escaped or not.
+    DxfFile f;
+    f.layer("A\\U+3042\\U+00E9", 3).layer("B", 5);
+    for (const char* layer : {"A\\U+3042\\U+00E9", "A\\u+3042\\U+00e9", "B"}) f.entity(lineOn(layer));
+    ASSERT_EQ(read(f), 1);
+    ASSERT_EQ(count(), 3);
+    for (int i : {0, 1}) {
+        EXPECT_EQ(ent(i)->m_mcColor1.m_wIndex, kDxfColorToIndex(3)) << i;
+        EXPECT_EQ(QString::fromUtf16(base->ckGetCZlPicInfo()->ckGetLayer(ent(i)->m_wLayer)->m_szName), QString::fromUtf16(u"Aあé")) << i;
+    }
+    EXPECT_EQ(ent(2)->m_mcColor1.m_wIndex, kDxfColorToIndex(5));
+    EXPECT_NE(ent(0)->m_wLayer, ent(2)->m_wLayer);
+}
+
 } // namespace

@@ -373,16 +373,34 @@ static QByteArray tableNameBytes(const QString& name) {
     return plat::fromUnicode(name);
 }
 
+// The same name with every character from U+0080 in its "\U+" form: how a file written in
+// another code page keeps characters that code page 932 has too.
+static QByteArray escapedNameBytes(const QString& name) {
+    QString s;
+    for (const QChar c : name) {
+        if (c.unicode() < 0x80) s += c;
+        else s += QStringLiteral("\\U+") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+    }
+    return s.toLatin1();
+}
+
+// Looks a table name up in its narrowed form, then, for a name beyond ASCII, escaped.
+template <class Find> static morrit::Record findTableName(const QString& name, Find find) {
+    const QByteArray b = tableNameBytes(name);
+    morrit::Record r = find(std::string_view(b.constData(), size_t(b.size())));
+    if (r) return r;
+    const QByteArray e = escapedNameBytes(name);
+    return e == b ? r : find(std::string_view(e.constData(), size_t(e.size())));
+}
+
 morrit::Record brFindTableRecord(int space, int kind, const QString& name) {
     if (brUseLibrary() || name.isEmpty()) return {};
-    const QByteArray b = tableNameBytes(name);
-    return morrit::engFindTableRecord(space, kind, std::string_view(b.constData(), size_t(b.size())));
+    return findTableName(name, [&](std::string_view n) { return morrit::engFindTableRecord(space, kind, n); });
 }
 
 morrit::Record brFindTableRecordEx(int space, int kind, const QString& name) {
     if (brUseLibrary() || name.isEmpty()) return {};
-    const QByteArray b = tableNameBytes(name);
-    return morrit::engFindTableRecordEx(space, kind, std::string_view(b.constData(), size_t(b.size())));
+    return findTableName(name, [&](std::string_view n) { return morrit::engFindTableRecordEx(space, kind, n); });
 }
 
 bool brWriteNarrow(QIODevice& file, const QString& text) {
