@@ -610,6 +610,46 @@ public:
     int coCmdChxKnotVt(const CoGrpEntKtAr& knots, const tagDVT2D* pt, int child);
     int coCmdChxKnotVt_Nurbs(const CoGrpEntKtAr& knots, const tagDVT2D* pt, int child);
 
+    // --- chamfer and fillet of two entities (db/edit/ops/corner.cpp) ---
+    // flags: bit 0 the first entity stays as it is, bit 1 the second; bit 2 the new line or
+    // arc takes the first entity's attributes, else the drawing's defaults (flag word masked
+    // with 0xA001 either way); bit 3 the chamfer's mode (second length as an angle). The ends
+    // move as knot moves (43), a line that shrinks to nothing is deleted (21) when a new line
+    // or arc takes its place, the new entity is added (1): the first recorded step takes child, the rest follow as children. 1 on
+    // success; 0 with nothing recorded when nothing is picked, one entity is picked twice or
+    // the cut fails. The public forms pick at the tolerance max(length, 10), at least 8
+    // pixels of the active view; the corner forms where two ends meet (ckSelJoint2Objs).
+    int ckCmdChamferPoint(double len1, double len2, const tagDVT2D* pt, int child, UINT flags);
+    int ckCmdChamfer2Ent(double len1, double len2, const tagDVT2D* p1, const tagDVT2D* p2, int child, UINT flags);
+    int ckCmdFilletPoint(double r, const tagDVT2D* pt, int child, UINT flags);
+    int ckCmdFillet2Ent(double r, const tagDVT2D* p1, const tagDVT2D* p2, int child, UINT flags);
+    // Inner forms on entities the caller picked: each entity must be the group's entity at its
+    // index; knot (term) is the first entity's knot at the corner. A length (radius) below
+    // 1e-6 only trims or extends both to their corner.
+    int _ckCmdChamferPoint(double len1, double len2, const tagDVT2D* pt, int child, class CZlLine* l1,
+                           class CZlLine* l2, int i1, int i2, int knot, UINT flags);
+    int _ckCmdChamfer2Ent(double len1, double len2, const tagDVT2D* p1, const tagDVT2D* p2, int child, CZlLine* l1,
+                          CZlLine* l2, int i1, int i2, UINT flags);
+    int _ckCmdFilletPoint(double r, const tagDVT2D* pt, int child, CZlEnt* e1, CZlEnt* e2, int i1, int i2, int term,
+                          UINT flags);
+    int _ckCmdFillet2Ent(double r, const tagDVT2D* p1, const tagDVT2D* p2, int child, CZlEnt* e1, CZlEnt* e2, int i1,
+                         int i2, UINT flags);
+    // Each knot of ent at index that differs in copy moves there as one knot move (child in
+    // and out: 1 after a recorded one); changed (when given) receives the last moved knot. 1
+    // when any moved; 0 for different kinds or knot counts.
+    int _ckCmdChxFilletedTermVt(int index, CZlEnt* ent, CZlEnt* copy, int* child, int* changed);
+    // The new entity's parameter points become the items of tbl at point code 607 + k (an arc:
+    // every item for k = -1), each repeated with codes 607, 608 (and 609 for an arc); none
+    // when nothing matches. The number of items matched.
+    static int s_AddParamLn(const class CZlPppTbl* tbl, CZlLine* line, int k);
+    static int s_AddParamArc(const CZlPppTbl* tbl, class CZlArc* arc, int k);
+    // Two lines (or lines and arcs) with ends at one point near pt: the nearest hit first, the
+    // second nearest among those with an end at its end nearer pt (with unique: the only one);
+    // end outputs 1 for the end point, 0 for the start. 0 when there is no such pair
+    // (db/select/sel_joint.cpp).
+    int ckSelJoint2Objs(const tagDVT2D* pt, CZlEnt** e1, int* i1, int* end1, CZlEnt** e2, int* i2, int* end2,
+                        int linesOnly, int unique);
+
     // --- deleting, inserting and splitting (db/edit/ops/ent_grp_del.cpp) ---
     // Index lists of the edits are the caller's or, when null, the sorted selection; an index
     // outside the group fails the edit before anything changes.
