@@ -14,6 +14,10 @@ FolderBrowseHandler& folderHandler() {
     static FolderBrowseHandler h;
     return h;
 }
+PrintSetupHandler& printSetupHandler() {
+    static PrintSetupHandler h;
+    return h;
+}
 ModalDialogHandler& modalHandler() {
     static ModalDialogHandler h;
     return h;
@@ -66,6 +70,22 @@ FolderBrowseHandler setFolderBrowseHandler(FolderBrowseHandler handler) {
 }
 
 bool hasFolderBrowseHandler() { return bool(copyHandler(folderHandler())); }
+
+std::optional<PrintSetupAnswer> defaultPrintSetupAnswer(const PrintSetupRequest& request) {
+    std::fprintf(stderr, "[print setup] %s (no dialog: cancelled)\n", qUtf8Printable(request.printerName));
+    return std::nullopt;
+}
+
+std::optional<PrintSetupAnswer> printSetup(const PrintSetupRequest& request) {
+    const PrintSetupHandler h = copyHandler(printSetupHandler());
+    return h ? h(request) : defaultPrintSetupAnswer(request);
+}
+
+PrintSetupHandler setPrintSetupHandler(PrintSetupHandler handler) {
+    return exchangeHandler(printSetupHandler(), std::move(handler));
+}
+
+bool hasPrintSetupHandler() { return bool(copyHandler(printSetupHandler())); }
 
 std::optional<int> answerModalDialog(const ModalDialogRequest& request) {
     return askHandler(modalHandler(), request);

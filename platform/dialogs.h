@@ -37,6 +37,32 @@ bool hasFolderBrowseHandler();
 // The headless default: logs the request to stderr and answers "cancelled".
 QString defaultFolderBrowseAnswer(const FolderBrowseRequest& request);
 
+// A request for the print-setup dialog: the printer, its paper (Windows paper number, 0: the
+// printer's own) and orientation (1 portrait, 2 landscape, 0: the printer's own).
+struct PrintSetupRequest {
+    QObject* owner = nullptr; // the owner window, or null
+    QString printerName;      // empty: the system's default printer
+    int paperSize = 0;
+    int orientation = 0;
+};
+// The choice: the same fields as the request.
+struct PrintSetupAnswer {
+    QString printerName;
+    int paperSize = 0;
+    int orientation = 0;
+};
+
+// Answers a print-setup request: the choice, or nullopt when cancelled.
+using PrintSetupHandler = std::function<std::optional<PrintSetupAnswer>(const PrintSetupRequest&)>;
+
+// Shows the print-setup dialog; nullopt when the user cancelled.
+std::optional<PrintSetupAnswer> printSetup(const PrintSetupRequest& request);
+// Installs a handler and returns the one it replaces; an empty handler restores the default.
+PrintSetupHandler setPrintSetupHandler(PrintSetupHandler handler);
+bool hasPrintSetupHandler();
+// The headless default: logs the request to stderr and answers "cancelled".
+std::optional<PrintSetupAnswer> defaultPrintSetupAnswer(const PrintSetupRequest& request);
+
 // A modal dialog of the kit about to run: the dialog (initialised, shown) and its template id.
 struct ModalDialogRequest {
     QObject* dialog = nullptr;

@@ -150,7 +150,10 @@ QString CZilCommandLineInfo::ckHandOverCommand() const {
 
 CZilApp* ckGetZilApp() { return dynamic_cast<CZilApp*>(CkExWinApp::AfxGetApp()); }
 
-CZilApp::CZilApp() { CZilChildFrame::ckSetLink(this); }
+CZilApp::CZilApp() {
+    CZilChildFrame::ckSetLink(this);
+    ckInstallKeyFilter();
+}
 
 CZilApp::~CZilApp() {
     if (CZilChildFrame::ckGetLink() == this) CZilChildFrame::ckSetLink(nullptr);
@@ -341,6 +344,7 @@ BOOL CZilApp::InitInstance() {
     if (!_oOnIlvakAppStart()) return FALSE;
     m_bTempStarted = TRUE;
     if (!Zilui_Init()) return FALSE;
+    installPrintSetupGuiHandler();
     // 11. The text-entry history.
     muLoadStackTxt();
     m_bHistoryLoaded = TRUE;
@@ -397,6 +401,8 @@ BOOL CZilApp::InitInstance() {
     CMainFrame* frame = ckCreateMainFrame();
     if (!frame) return FALSE;
     SetMainWnd(frame);
+    // The application's key routing runs before the frame's own filter.
+    ckInstallKeyFilter();
     // 31.
     frame->setAcceptDrops(true);
     RegisterShellFileTypes();
@@ -576,14 +582,15 @@ BOOL CZilApp::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
             .OnUpdate(2021, [unlockedWithDoc](CCmdUI* ui) { ui->Enable(unlockedWithDoc()); })
             .OnCommand(2006, [this] {
                 if (SaveAllModified()) CloseAllDocuments(FALSE);
-            });
+            })
+            .OnCommand(57606, [this] { OnFilePrintSetup(); });
         m_bCmdMapBuilt = TRUE;
     }
     if (m_cmdMap.Dispatch(id, code, cmdUI)) return TRUE;
     return CkExWinApp::OnCmdMsg(id, code, cmdUI);
 }
 
-int CZilApp::ckGetDocumentCount() { return m_pDocTemplate ? int(m_pDocTemplate->GetDocuments().size()) : 0; }
+int CZilApp::ckGetDocumentCount() { return ckGetDocCn(); }
 
 BOOL CZilApp::ckIsCustomizing(CZilDocBase* doc) {
     (void)doc;

@@ -1,10 +1,14 @@
 #pragma once
 // The application object of the drawing program: start-up (InitInstance) and shut-down
 // (ExitInstance), the hand-over to a running instance, the registry root, the printer and the
-// shell registration, the drawing template and the main frame.
+// shell registration, the drawing template and the main frame; the services over the open
+// documents (enumeration, command broadcasts, automation waits) and the routing of keys and
+// the wheel before dispatch.
 
 #include "cmd/app/child_frame.h"
 #include "cmd/app/instance_link.h"
+#include "cmd/ops/core/cmd_pack.h"
+#include "cmd/app/printer_query.h"
 #include "ui/frame/ex_app.h"
 #include "ui/settings/profile_cust_tbar.h"
 #include "ui/settings/profile_drag_menu.h"
@@ -16,11 +20,18 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <optional>
+#include <vector>
 
+class CKOperate;
 class CMainFrame;
 class CZilDoc;
 class CZilDocTemplate;
+class CZilView;
 class QDialog;
+class QEvent;
+class QEventLoop;
+class QObject;
 class QWidget;
 
 // One quick button of the status bar.
@@ -56,6 +67,8 @@ public:
 
     CZilApp();
     ~CZilApp() override;
+    CZilApp(const CZilApp&) = delete;
+    CZilApp& operator=(const CZilApp&) = delete;
 
     // The arguments after the program name (QCoreApplication::arguments() without the first
     // when never set).
@@ -118,12 +131,110 @@ public:
     int ckGetDocumentCount() override;
     BOOL ckIsCustomizing(CZilDocBase* doc) override;
     BOOL ckIsFreeOffDrawBmp() override { return FALSE; }
-    void ckFreeOfflineBMP(CZilViewBase*) override {}
-    void ckRestorePropSheet(CZilDocBase*) override {}
-    void ckOnActivateDoc(CZilDocBase*, BOOL) override {}
-    void ckOnFileUpdate(CZilDocBase*, int) override {}
+    // These pass the call on to the document or the view (app_docs.cpp); nothing is embedded
+    // in another program, so the container update does nothing.
+    void ckFreeOfflineBMP(CZilViewBase* view) override;
+    void ckRestorePropSheet(CZilDocBase* doc) override;
+    void ckOnActivateDoc(CZilDocBase* doc, BOOL activate) override;
+    void ckOnFileUpdate(CZilDocBase* doc, int mode) override;
     void ckShowModifiedMark(CZilDocBase* doc, BOOL on) override;
     BOOL ckCloseFrame(CZilDocBase* doc, CZilChildFrame* frame) override;
+
+    // ---- documents, broadcasts and automation waits (app_docs.cpp) ----
+    // The open documents of the drawing template, in its order.
+    int ckGetDocCn() const;
+    // Null when the index is out of range.
+    CZilDoc* ckGetDocument(int index) const;
+    // -1 when the document is not open.
+    int ckGetDocIndex(const CZilDoc* doc) const;
+    int ckIsValidZilDoc(const CZilDoc* doc) const;
+    // 1 when the operation is the current operation of an open document and belongs to it.
+    int ckIsValidOpe(const CKOperate* ope) const;
+    // The source operation of the first other document whose current operation runs the
+    // command; null when none.
+    CKOperate* ckGetOperateSrc(UINT id, const CZilDoc* excluded) const;
+    // The first open document with this path, compared without regard to case.
+    CZilDoc* ckGetSamePathDoc(const QString& path) const;
+
+    // Starts the command in every document but the active one, then (includeActive) in the
+    // active one, each with the origin as source document. The number of documents reached.
+    int ckNewOpCommand(UINT id, CZilDoc* origin, CZilDoc* active, int includeActive, UINT autoFlags);
+    // Every document but the origin gets the view as its operation view.
+    void ckSetOtherDocOpeView(CZilDoc* origin, CZilView* view);
+    // Every document gets the source as operation source document.
+    void ckChxAllOpeDocSrc(CZilDoc* source);
+    // Every other document, then the document itself, hands the parent command back.
+    void OnOpeCommandParent(CZilDoc* doc);
+    void ckOpeCommandEx(int code, CZilDoc* doc);
+
+    // Runs the command for an automation caller and waits (a nested event loop) until its
+    // operation ends: 1 completed, 0 cancelled or the application quits, 2 ended without a
+    // result (also at once when no operation started), else the operation's own value.
+    int ckRunOpeCmdActiveX(UINT id, CZilDoc* origin, CZilDoc* active, UINT autoFlags);
+    // Each wait has its own running flag and result, so a nested wait leaves the outer alone.
+    // Opens a wait (running, result 2) and answers its number (> 0); the caller starts the
+    // operation and then loops with ckLoopOpeCmdActiveX.
+    int ckBeginAutoWait();
+    // Runs the event loop until the wait ends (0 or a closed number: the innermost open wait)
+    // and closes it; its result, or 0 when the application quits during the wait.
+    int ckLoopOpeCmdActiveX(int wait = 0);
+    // The innermost wait still running, 0 when none. Operations started for an automation
+    // caller keep this number and end that wait.
+    int ckCurrentAutoWait() const;
+    int ckIsAutoRunning(int wait) const;
+    // The result so far (2 until set); 0 for an unknown wait.
+    int ckGetAutoResult(int wait) const;
+    void ckSetAutoResult(int wait, int result);
+    // Sets the result and clears the running flag: the wait returns.
+    void ckEndAutoWait(int wait, int result);
+    // Clears the running flag only (the result stays).
+    void ckClearAutoRunning(int wait);
+    // Idle processing between events of the waits' loop: TRUE asks for another call.
+    virtual BOOL OnIdle(int count);
+
+    // Child documents in a new untitled drawing window; 0 on failure. Their document halves
+    // are not built yet: they report failure.
+    int ckOpenParamFile(const QString& path, int symbol);
+    int ckOpenPatternFile(const QString& path, CZilDoc* source);
+    int ckOpenSymbolFile(const QString& path, CZilDoc* source);
+
+    // The application's printer after refreshing its selection without asking; none when no
+    // printer exists.
+    std::optional<tvprint::PrinterFacts> ckGetDevMode() const;
+    // The selected printer's name (empty: the system default).
+    QString ckGetDevName() const;
+    // Print setup (57606) through the platform's printer dialog hook.
+    void OnFilePrintSetup();
+    // Copies the quick-button record of index 0-7 and answers 1; else 0, out unchanged.
+    int ckGetQBtnInfo(int index, QBtnInfo* out) const;
+
+    // ---- remembered command parameters (doc_cmd.cpp) ----
+    // One record per command (first match wins); saved in "Command.Val".
+    std::vector<CKCmdPrmValue>& ckGetCmdPrmList() { return m_cmdPrmList; }
+    std::vector<CKCmdPrmValue> m_cmdPrmList;
+
+    // ---- key and wheel routing (app_keys.cpp) ----
+    // The steps before dispatch of one event of the UI thread (an application event filter
+    // installed by the constructor): TRUE when handled and not dispatched further.
+    virtual BOOL PreTranslateMessage(QObject* target, QEvent* event);
+    // 4 Alt, else 2 Ctrl, else 1 Shift, else 0.
+    static int ckModifierCode(Qt::KeyboardModifiers modifiers);
+    // Installs the filter on the QApplication again, so that it runs before filters installed
+    // since (the main frame's); nothing without a QApplication.
+    void ckInstallKeyFilter();
+
+    // ---- direction menus of the views (read by view_input.cpp) ----
+    // The drag-menu switch, the eight-direction switch, the activation distance (pixels), the
+    // guide switch and the name-display switch.
+    void ckSetDragMenuOn(int on) { m_bDragMenu = on; }
+    int ckGetPopMenuDir() const { return m_nPopMenuDir; }
+    void ckSetPopMenuDir(int eight) { m_nPopMenuDir = eight; }
+    int ckGetPopMenuActiveLen() const { return m_nPopMenuActiveLen; }
+    void ckSetPopMenuActiveLen(int pixels) { m_nPopMenuActiveLen = pixels; }
+    int ckGetPopMenuGuide() const { return m_nPopMenuGuide; }
+    void ckSetPopMenuGuide(int on) { m_nPopMenuGuide = on; }
+    int ckGetPopMenuNameDisp() const { return m_nPopMenuNameDisp; }
+    void ckSetPopMenuNameDisp(int on) { m_nPopMenuNameDisp = on; }
 
 protected:
     // Loads the command-id table (start-up step 17); tests make it fail.
@@ -176,7 +287,31 @@ private:
     BOOL m_bTempStarted = FALSE;
     std::unique_ptr<CZilInstanceLink> m_pLink;
     std::unique_ptr<CZilDocTemplate> m_pDocTemplate;
+
+    // ---- automation waits (app_docs.cpp) ----
+    struct AutoWait {
+        int id = 0;
+        int running = 1;
+        int result = 2;
+        QEventLoop* loop = nullptr;
+    };
+    AutoWait* findAutoWait(int wait);
+    const AutoWait* findAutoWait(int wait) const;
+    std::vector<AutoWait> m_autoWaits; // innermost last
+    int m_nNextAutoWait = 1;
+
+    // ---- key and wheel routing (app_keys.cpp) ----
+    std::unique_ptr<QObject> m_pKeyFilter;
 };
 
 // The application object, null when none exists.
 CZilApp* ckGetZilApp();
+
+// The active document's command lock; 0 when no document is active.
+int _kIsCmdLocked();
+// The GUI answer of the print-setup hook (the page-setup dialog of the application's printer),
+// installed when no handler is.
+void installPrintSetupGuiHandler();
+// The kind of child document being made (0 none, 1 parametric picture, 2 parametric symbol,
+// 3 pattern); set only while a child-document opener creates its document.
+int _kGetOpenChildKind();

@@ -1,14 +1,66 @@
 #include "cmd/app/doc.h"
 
-#include "db/core/view_base.h"
+#include "cmd/app/cursors.h"
+#include "cmd/app/view.h"
+#include "cmd/ops/core/op_select.h"
+#include "cmd/ops/core/operate.h"
+#include "db/core/base.h"
+#include "db/core/ent_grp.h"
+#include "db/core/head_rec.h"
+#include "db/core/pic_info.h"
+#include "db/draw/kdc.h"
+#include "platform/msgbox.h"
 #include "res/zil_res.h"
+#include "ui/frame/ex_frame.h"
+#include "ui/kit/kit_wnd.h"
 
 #include <QFileInfo>
 #include <QWidget>
 
-CZilDoc::CZilDoc() = default;
+#include <algorithm>
+#include <set>
 
-CZilDoc::~CZilDoc() = default;
+namespace {
+
+const QString kMark = QStringLiteral(" [更新]");
+
+// A path split as the title shows it: the file name with its extension, and the drive and
+// folder up to and including the last separator (either slash).
+struct SplitPath {
+    QString name;
+    QString folder;
+};
+
+SplitPath splitPath(const QString& path) {
+    const int sep = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    if (sep >= 0) return {path.mid(sep + 1), path.left(sep + 1)};
+    if (path.size() >= 2 && path.at(1) == QLatin1Char(':')) return {path.mid(2), path.left(2)};
+    return {path, QString()};
+}
+
+// The folder of a path without its file name and without the separator before it; empty when
+// nothing is left.
+QString directoryOf(const QString& path) {
+    const SplitPath sp = splitPath(path);
+    QString dir = sp.folder;
+    if (dir.endsWith(QLatin1Char('/')) || dir.endsWith(QLatin1Char('\\'))) dir.chop(1);
+    return dir;
+}
+
+} // namespace
+
+CZilDoc::CZilDoc() {
+    if (CZlBase* base = ckGetDBase()) base->ckSetCurrentVt(tagDVT2D{0.0, 0.0});
+}
+
+CZilDoc::~CZilDoc() {
+    // The operation belongs to the document; it goes first, while the database is alive.
+    delete m_pOperate;
+    m_pOperate = nullptr;
+    ckShareReleaseFile();
+}
+
+// ---- the framework document ----
 
 BOOL CZilDoc::OnNewDocument() { return CZilDocBase::OnNewDocument(); }
 
@@ -21,34 +73,353 @@ BOOL CZilDoc::OnOpenDocument(const QString& path) {
     return FALSE;
 }
 
+BOOL CZilDoc::OnSaveDocument(const QString& path) {
+    (void)path;
+    return FALSE;
+}
+
+BOOL CZilDoc::DoFileSave() { return FALSE; }
+
 void CZilDoc::SetTitle(const QString& title) {
-    m_strTitle = title;
+    if (m_strPathName.isEmpty()) {
+        m_strTitle = title;
+    } else {
+        const SplitPath sp = splitPath(m_strPathName);
+        m_strTitle = sp.name + QLatin1Char(' ') + sp.folder;
+    }
     updateWindowTitles();
 }
 
 void CZilDoc::SetPathName(const QString& path) {
     m_strPathName = path;
-    SetTitle(QFileInfo(path).fileName());
+    SetTitle(QString());
 }
 
-void CZilDoc::SetModifiedFlag(BOOL modified) {
-    CZilDocBase::SetModifiedFlag(modified);
-    ckShowModifiedMark(modified);
-}
+BOOL CZilDoc::IsModified() { return m_nChildStatus ? FALSE : CZilDocBase::IsModified(); }
 
 void CZilDoc::ckShowModifiedMark(BOOL on) {
-    m_bMarkShown = on ? TRUE : FALSE;
+    const int at = m_strTitle.indexOf(kMark);
+    if (on) {
+        if (at >= 0) return;
+        if (m_strPathName.isEmpty()) {
+            m_strTitle += kMark;
+        } else {
+            const SplitPath sp = splitPath(m_strPathName);
+            m_strTitle = sp.name + kMark + QLatin1Char(' ') + sp.folder;
+        }
+    } else {
+        if (at < 0) return;
+        // With a path the folder comes back after the name.
+        if (m_strPathName.isEmpty()) {
+            m_strTitle.truncate(at);
+        } else {
+            const SplitPath sp = splitPath(m_strPathName);
+            m_strTitle = sp.name + QLatin1Char(' ') + sp.folder;
+        }
+    }
     updateWindowTitles();
 }
 
-QString CZilDoc::ckGetWindowTitle() const {
-    return m_bMarkShown ? m_strTitle + QStringLiteral(" *") : m_strTitle;
+void CZilDoc::SetModifiedFlag(BOOL modified) {
+    // The mark follows the stored flag: a child document answers IsModified with 0 and would
+    // get the mark again on every change.
+    const BOOL stored = CZilDocBase::IsModified();
+    if (!stored && modified) ckShowModifiedMark(TRUE);
+    else if (stored && !modified) ckShowModifiedMark(FALSE);
+    CZilDocBase::SetModifiedFlag(modified);
+    if (CZlEntGrp* grp = thisEntGrp()) grp->ckReSetLayerStatus();
 }
+
+void CZilDoc::SetModifiedFlag_EndFileOpen() {
+    CZlBase* base = ckGetDBase();
+    if (!base || !base->ckIsChangedOnRead()) return;
+    SetModifiedFlag(TRUE);
+    base->ckSetChangedOnRead(0);
+}
+
+BOOL CZilDoc::SaveModified() {
+    CZlBase* base = ckGetDBase();
+    if (!base || ckIsEmpty(1)) return TRUE;
+    if (IsBlkEditing()) base->coOnBlockEditEnd();
+    if (!IsModified()) return TRUE;
+    // The question names the file, or the title of a drawing never saved.
+    const QString name = m_strPathName.isEmpty() ? m_strTitle : m_strPathName;
+    switch (plat::messageBox(QStringLiteral("%1 への変更を保存しますか?").arg(name),
+                             MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+    case IDNO:
+        return TRUE;
+    case IDYES:
+        return DoFileSave();
+    default:
+        return FALSE;
+    }
+}
+
+BOOL CZilDoc::CanCloseFrame(QWidget* frame) {
+    (void)frame;
+    // Another window of the document stays open.
+    std::set<QWidget*> frames;
+    for (CZilViewBase* v : ckGetViews()) {
+        if (auto* w = dynamic_cast<QWidget*>(v)) frames.insert(w->parentWidget());
+    }
+    if (frames.size() > 1) return TRUE;
+    if (!m_nChildStatus) return ckIsCmdLocked() ? FALSE : SaveModified();
+    if (!m_nChildResult) {
+        m_nChildResult = 2081;
+        ckPostCmdMessage(2081);
+    }
+    return TRUE;
+}
+
+void CZilDoc::PreCloseFrame(QWidget* frame) {
+    (void)frame;
+    if (m_pOperate && m_pOperate->ckGetCmdID() == 1335) return;
+    ckDestroyPropSheet();
+}
+
+void CZilDoc::OnFrameWindowActivate(BOOL activate) { (void)activate; }
+
+CZilSrvrItem* CZilDoc::OnGetEmbeddedItem() { return nullptr; }
+
+void CZilDoc::OnDeactivateUI(BOOL undoable) {
+    (void)undoable;
+    // Nothing is edited in place here, so the container needs no update and no in-place
+    // frame has bars to show or hide; the document goes back to the selection command.
+    auto* op = new CKOpSelect;
+    _ckNewOperate(op);
+    op->ckInitialize(this, this, ckGetDBase(), 1011, 4, 0);
+    m_nCurrCmdID = 1011;
+    for (CZilViewBase* v : ckGetViews()) {
+        if (auto* view = dynamic_cast<CZilView*>(v)) view->ckSetCursor(IDC_ARROW);
+    }
+    ckDestroyPropSheet();
+}
+
+// ---- views and frames ----
+
+int CZilDoc::ckIsValidView(const CZilViewBase* view) const {
+    if (!view) return 0;
+    for (CZilViewBase* v : ckGetViews())
+        if (v == view) return 1;
+    return 0;
+}
+
+CZilView* CZilDoc::ckGetFirstView() const {
+    const auto& views = ckGetViews();
+    return views.empty() ? nullptr : dynamic_cast<CZilView*>(views.front());
+}
+
+int CZilDoc::ckGetViewCount() const { return int(ckGetViews().size()); }
+
+QWidget* CZilDoc::ckGetMainFrameWnd() const { return tvui::mainWindow(); }
+
+CZilView* CZilDoc::ckGetActiveView() const {
+    auto* frame = dynamic_cast<CkExMDIFrameWnd*>(tvui::mainWindow());
+    CkExMDIChildWnd* child = frame ? frame->MDIGetActive() : nullptr;
+    return child ? dynamic_cast<CZilView*>(child->GetActiveView()) : nullptr;
+}
+
+QStatusBar* CZilDoc::ckGetStatusBar() const { return nullptr; }
+
+int CZilDoc::ckGetPlaceFrameRect(CRect* rect) const {
+    (void)rect;
+    return 0;
+}
+
+void CZilDoc::ckSetNormalSizeWin(QWidget* window) {
+    if (window && (window->isMinimized() || window->isMaximized())) window->showNormal();
+}
+
+CZilDoc* CZilDoc::s_ckGetActiveDocument() {
+    auto* frame = dynamic_cast<CkExMDIFrameWnd*>(tvui::mainWindow());
+    return frame ? dynamic_cast<CZilDoc*>(frame->GetActiveDocument()) : nullptr;
+}
+
+void CZilDoc::ckOnActivateDoc(BOOL activate) {
+    if (activate && !m_pOperate) {
+        ckHidePropSheet(0);
+        return;
+    }
+    if (activate) {
+        ckRestorePropSheet();
+        // The scale, names and units of the status bar come with the status bar.
+        ckShowStepMessage();
+    } else {
+        ckHidePropSheet(0);
+    }
+    if (m_pOperate) m_pOperate->ckOnActivate(activate);
+    // The block-edit bar and the printer paper come with their commands.
+    if (activate && m_pOperate) m_pOperate->ckRefreshPropSheet(1, 1);
+}
+
+// ---- drawing services ----
+
+int CZilDoc::coGetReg2D(CKDReg2D* reg, int root, int zoomOpt, int force) {
+    CZlBase* base = ckGetDBase();
+    if (!base || !reg) return 0;
+    if (!force && ckIsEmpty(root)) return 0;
+    CZlEntGrp* grp = root ? thisEntGrpRoot() : thisEntGrp();
+    int result = grp ? grp->ckGetReg2D_ZoomAll(reg, zoomOpt) : 0;
+    if (!result) reg->kPreReg();
+    if (base->ckIsPrnSheetEnableDisp()) {
+        tagDVT2D sheet[4];
+        if (base->ckGetPrnSheetRect(sheet, nullptr, 0, 0.0, 0.0)) {
+            reg->kExpand(4, sheet);
+            result = 1;
+        }
+    }
+    return result;
+}
+
+void CZilDoc::ckShareReleaseFile() {
+    if (m_shareFile.IsOpen()) m_shareFile.Abort();
+}
+
+int CZilDoc::ckPrint(CKDC* dc) {
+    CZlBase* base = ckGetDBase();
+    CZlEntGrp* root = thisEntGrpRoot();
+    if (!dc || !base || !root) return 0;
+    dc->coSetDbBase(base);
+    dc->coSetEntGrp(root);
+    dc->kBeginDraw();
+    root->ckDrawRoot(dc);
+    dc->kEndDraw();
+    return 1;
+}
+
+void CZilDoc::ckUpdatePaperSize() {
+    if (CZlBase* base = ckGetDBase()) base->_ckUpdatePrnSheetSize();
+}
+
+int CZilDoc::ckIsEnableOleIVerbOpen() {
+    CZlBase* base = ckGetDBase();
+    if (!m_pOperate || !base || m_pOperate->ckGetCmdID() != 1011) return 0;
+    return (base->ckGetSelCn() == 1 && m_pOperate->ckGetSelKind() == 48) ? 1 : 0;
+}
+
+QString CZilDoc::ckToFileNameChars(const QString& text) {
+    static const struct {
+        char16_t from, to;
+    } kMap[] = {{u'"', u'\u201D'},  {u'<', u'\uFF1C'}, {u'>', u'\uFF1E'},
+                {u'|', u'\uFF5C'},  {u':', u'\uFF1A'}, {u'*', u'\uFF0A'},
+                {u'?', u'\uFF1F'},  {u'\\', u'\uFFE5'}, {u'/', u'\uFF0F'}};
+    QString out = text;
+    for (QChar& c : out) {
+        for (const auto& m : kMap) {
+            if (c.unicode() == m.from) {
+                c = QChar(m.to);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+int CZilDoc::ckGetFilterRevision(int index) {
+    if (index == 1) return 20;
+    if (index >= 2 && index <= 10) return 21 - index;
+    if (index >= 11 && index <= 15) return 20;
+    return 0;
+}
+
+void CZilDoc::_ckSet_TvBaseSavePath(const QString& path) {
+    CZlBase* base = ckGetDBase();
+    if (!base) return;
+    const QString dir = directoryOf(path);
+    if (dir.isEmpty()) return;
+    _CZlPathRef& ref = base->ckGetCZlPicInfo()->theZlPathRef();
+    if (ref.m_str[0].isEmpty()) ref.m_str[0] = dir;
+    ref.m_str[1] = dir;
+    ref.m_str[2] = dir;
+}
+
+void CZilDoc::_ckSet_TvBaseLoadPath(const QString& path) {
+    CZlBase* base = ckGetDBase();
+    if (!base) return;
+    base->ckGetCZlPicInfo()->theZlPathRef().m_str[2] = directoryOf(path);
+}
+
+int CZilDoc::ckIsCmdLocked() const {
+    if (m_bCmdLock) return 1;
+    return (m_pOperate && m_pOperate->ckIsCmdLocked()) ? 1 : 0;
+}
+
+void CZilDoc::ckOnUpdateFileSendMail(CCmdUI* cmdUI) {
+    // The framework enables mail only with a mail system, and there is none here; the
+    // document's rule (not while locked or editing a block) comes on top of that.
+    const BOOL mailSystem = FALSE;
+    cmdUI->Enable(mailSystem && !ckIsCmdLocked() && !IsBlkEditing());
+}
+
+void CZilDoc::ckOnUpdateFileExit(CCmdUI* cmdUI) { cmdUI->Enable(!ckIsCmdLocked()); }
+
+// ---- the document's commands ----
+
+BOOL CZilDoc::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) { return cmdMap().Dispatch(id, code, cmdUI); }
+
+const CKCmdMap& CZilDoc::cmdMap() {
+    if (m_pCmdMap) return *m_pCmdMap;
+    m_pCmdMap = std::make_unique<CKCmdMap>();
+    CKCmdMap& m = *m_pCmdMap;
+    using Cmd = void (CZilDoc::*)();
+    using RangeCmd = void (CZilDoc::*)(UINT);
+    using Upd = void (CZilDoc::*)(CCmdUI*);
+    const auto cmd = [&](UINT id, Cmd f) { m.OnCommand(id, [this, f] { (this->*f)(); }); };
+    const auto upd = [&](UINT id, Upd f) { m.OnUpdate(id, [this, f](CCmdUI* ui) { (this->*f)(ui); }); };
+    const auto range = [&](UINT first, UINT last, RangeCmd f, Upd u) {
+        m.OnCommandRange(first, last, [this, f](UINT id) { (this->*f)(id); });
+        if (u) m.OnUpdateRange(first, last, [this, u](CCmdUI* ui) { (this->*u)(ui); });
+    };
+    // Single commands first: they win over the operation range below.
+    cmd(57643, &CZilDoc::OnEditUndo);
+    upd(57643, &CZilDoc::OnUpdateEditUndo);
+    cmd(57644, &CZilDoc::OnEditRedo);
+    upd(57644, &CZilDoc::OnUpdateEditRedo);
+    cmd(1016, &CZilDoc::OnkProperties);
+    upd(1016, &CZilDoc::OnUpdatekProperties);
+    cmd(1019, &CZilDoc::OnkProperties2);
+    upd(1019, &CZilDoc::OnUpdatekProperties2);
+    cmd(1023, &CZilDoc::OnkProperties1);
+    upd(1023, &CZilDoc::OnUpdatekProperties1);
+    cmd(1017, &CZilDoc::OnkHideProp);
+    cmd(2072, &CZilDoc::OnkRestoreProperty);
+    cmd(2071, &CZilDoc::OnPropertyApply);
+    cmd(2011, &CZilDoc::OnSelectNext);
+    cmd(2012, &CZilDoc::OnSelectClear);
+    cmd(2013, &CZilDoc::OnSelectRestore);
+    cmd(2014, &CZilDoc::OnSelectAll);
+    cmd(1014, &CZilDoc::OnEditDelete);
+    cmd(2146, &CZilDoc::OnChxSelOperate);
+    upd(1015, &CZilDoc::OnUpdateEditPaste);
+    cmd(1018, &CZilDoc::OnEditStepBack);
+    cmd(2092, &CZilDoc::OnOpecmdInc);
+    cmd(1085, &CZilDoc::OnCLineRoot);
+    cmd(2081, &CZilDoc::OnAbortChildDoc);
+    cmd(2082, &CZilDoc::OnFinshChildDoc);
+    cmd(2147, &CZilDoc::OnOpeCommandParent);
+    upd(57602, &CZilDoc::OnUpdateCmdLocked);
+    upd(57665, &CZilDoc::ckOnUpdateFileExit);
+    upd(57612, &CZilDoc::ckOnUpdateFileSendMail);
+    cmd(2061, &CZilDoc::OnEditQReplace);
+    // Point input.
+    range(1900, 1959, &CZilDoc::OnInputTermpoint, &CZilDoc::OnUpdateInputTermpoint);
+    range(1960, 1969, &CZilDoc::OnSubCmdExec, &CZilDoc::OnUpdateSubCmdExec);
+    range(1970, 1979, &CZilDoc::OnSelPoly, &CZilDoc::OnUpdateSelPoly);
+    range(1980, 1989, &CZilDoc::OnInputDimInt, &CZilDoc::OnUpdateInputDimInt);
+    range(1990, 1992, &CZilDoc::OnInputDimLay, &CZilDoc::OnUpdateInputDimLay);
+    range(1993, 1995, &CZilDoc::OnInputSkipPoint, &CZilDoc::OnUpdateInputSkipPoint);
+    range(1996, 1999, &CZilDoc::OnInputBackPoint, &CZilDoc::OnUpdateInputBackPoint);
+    // Every other command of the operations.
+    range(1000, 1899, &CZilDoc::OnOpeCommand, nullptr);
+    return m;
+}
+
+// ---- window titles ----
 
 void CZilDoc::updateWindowTitles() {
     for (CZilViewBase* view : ckGetViews()) {
         if (auto* w = dynamic_cast<QWidget*>(view)) {
-            if (QWidget* frame = w->parentWidget()) frame->setWindowTitle(ckGetWindowTitle());
+            if (QWidget* frame = w->parentWidget()) frame->setWindowTitle(m_strTitle);
         }
     }
 }

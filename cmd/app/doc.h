@@ -1,45 +1,338 @@
 #pragma once
-// The document of one drawing in its least form: it owns the drawing database (through the
-// document base), carries its title and path and the modified mark of its windows' titles.
-// Opening and saving files, command dispatch and the rest of the document come with the
-// documents issue.
+// The document of one open drawing: it owns the drawing database (through the document
+// base), its current operation and property sheet, routes the input of its views to the
+// operation, turns redraw requests into view updates and answers the questions of its views
+// and frames. Each group of members below is defined in the file named in its heading.
 
 #include "db/core/doc_base.h"
+#include "db/geom/dvt2d.h"
+#include "db/geom/scan_crs.h"
+#include "platform/file.h"
 #include "ui/frame/cmd_target.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class CCmdUI;
+class CKDC;
+class CKDReg2D;
+class CKOperate;
+class CKOpInterupt;
+class CKSheetFrame;
+class CMainFrame;
+class CZilSrvrItem;
+class CZilView;
+class CZlEnt;
+class QStatusBar;
+class QWidget;
+class _CZlHintRegs;
+struct CKCmdPack;
+
+// The view state kept for the previous-zoom command.
+struct CZilSavedViewState {
+    double sx = 1.0, sy = 1.0; // scale
+    double ox = 0.0, oy = 0.0; // origin
+    tagDVT2D centre{0.0, 0.0};
+    int valid = 0;
+};
 
 class CZilDoc : public CZilDocBase, public CKCmdTarget {
 public:
     CZilDoc();
     ~CZilDoc() override;
 
+    // ---- members (doc.cpp) ----
+    // Set by the save command while it saves.
+    int m_bSaving = 0;
+    // The command most recently started here (interrupting ones too) and the last finished
+    // one with its display text.
+    UINT m_nCurrCmdID = 0;
+    UINT m_nPrevCmdID = 0;
+    QString m_strPrevCmd;
+    // The modeless property sheet shared by the operations of this document.
+    CKSheetFrame* m_pSheetFrame = nullptr;
+    // The current operation, owned.
+    CKOperate* m_pOperate = nullptr;
+    // Commands are locked (the document is closing).
+    int m_bCmdLock = 0;
+    // The save command uses the save-as dialog.
+    int m_bSaveAs = 0;
+    // The first view's frame was sized to the drawing.
+    int m_bViewSizedByDoc = 0;
+    // Read and written by the current operation and the selection commands.
+    int m_nOpState[8] = {};
+    // The selection command's dragged nodes.
+    CKVt2DMNAr m_dragNodes;
+    // Delayed off-screen drawing.
+    int m_bDelayOffDraw = 0;
+    // The view state kept for the previous-zoom command, owned.
+    std::unique_ptr<CZilSavedViewState> m_pSavedView;
+    // The drawing file held open while the document is open.
+    CFile m_shareFile;
+    // Set while the insert-object command starts the selection command.
+    int m_bInsertObject = 0;
+    // Non-zero while this is a child document (4: a symbol opened for base-point change).
+    int m_nChildStatus = 0;
+    // 2081 or 2082 once the child document is being closed with that result.
+    int m_nChildResult = 0;
+    // The screen rectangle the open-options dialog covered.
+    int m_rcOpenOpt[4] = {};
+    // Passed to the database reader.
+    int m_nReadOpt[3] = {3, 1, 1};
+    // The printer paper (-1: not set) and its orientation.
+    short m_nPaperSize = -1;
+    short m_nPaperOrient = 0;
+    // Used by operations.
+    QStringList m_nameList;
+    // The extra file streams held across a save: piece sizes and owned buffers.
+    std::vector<DWORD> m_holdSizes;
+    std::vector<QByteArray> m_holdBuffers;
+    // Option switches shared by the operations of the document.
+    int m_nOpSwitch[5] = {1, 1, 1, 1, 1};
+    int m_nOpCounter = 0;
+
+    // ---- the framework document (doc.cpp) ----
+    // The title: without a path name the given text; with one, file name and extension,
+    // a blank, then the folder (the text is ignored).
+    virtual void SetTitle(const QString& title);
+    QString GetTitle() const { return m_strTitle; }
+    // Sets the path and the title it gives.
+    void SetPathName(const QString& path);
+    QString GetPathName() const { return m_strPathName; }
+    // 0 for a child document, else the modified flag.
+    BOOL IsModified() override;
+    // Stores the flag and adds or cuts the " [更新]" mark of the title.
+    void SetModifiedFlag(BOOL modified = 1) override;
+    // Shows or removes the title mark only; the modified flag stays.
+    void ckShowModifiedMark(BOOL on);
+    // The database was changed while it was read: the document becomes modified.
+    void SetModifiedFlag_EndFileOpen();
     // A new, empty drawing.
     BOOL OnNewDocument() override;
-    // Reads a drawing file. A missing file shows message 3034; reading is not built yet:
+    // Reads a drawing file; a missing file shows message 3034. Reading is not built yet:
     // FALSE, nothing read.
     virtual BOOL OnOpenDocument(const QString& path);
+    // Writing drawings and the save command are not built yet: FALSE.
+    virtual BOOL OnSaveDocument(const QString& path);
+    virtual BOOL DoFileSave();
+    // Whether the frame may close (1) and the work before it closes.
+    virtual BOOL CanCloseFrame(QWidget* frame);
+    virtual BOOL SaveModified();
+    virtual void PreCloseFrame(QWidget* frame);
+    // In-place editing ends.
+    virtual void OnDeactivateUI(BOOL undoable);
+    virtual void OnFrameWindowActivate(BOOL activate);
+    // The server item of an embedded drawing; none yet (null).
+    virtual CZilSrvrItem* OnGetEmbeddedItem();
+    CZilSrvrItem* GetEmbeddedItem() { return OnGetEmbeddedItem(); }
+    // 1 while the document has an in-place frame (never here).
+    int ckIsInPlace() const { return 0; }
 
-    QString GetTitle() const { return m_strTitle; }
-    void SetTitle(const QString& title);
-    QString GetPathName() const { return m_strPathName; }
-    void SetPathName(const QString& path);
+    // The document's commands, through one handler table built once.
+    BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) override;
 
-    // The modified state and the mark " *" after the title of the document's windows.
-    void SetModifiedFlag(BOOL modified = 1) override;
-    // Shows or removes the mark only; the modified state stays.
-    void ckShowModifiedMark(BOOL on);
-    BOOL ckIsModifiedMarkShown() const { return m_bMarkShown; }
-    // The title the windows show.
-    QString ckGetWindowTitle() const;
+    // ---- accessors ----
+    CKOperate* ckGetOperate() const { return m_pOperate; }
+    int ckGetChildStatus() const { return m_nChildStatus; }
+    int ckIsViewSizedByDoc() const { return m_bViewSizedByDoc; }
+    CKSheetFrame* ckGetSheetFrame() const { return m_pSheetFrame; }
+    UINT ckGetCurrCmdID() const { return m_nCurrCmdID; }
 
-    // The command lock of the current operation: 0 (no operations yet).
-    int ckIsCmdLocked() const { return 0; }
+    // ---- views and frames (doc.cpp) ----
+    int ckIsValidView(const CZilViewBase* view) const;
+    CZilView* ckGetFirstView() const;
+    int ckGetViewCount() const;
+    QWidget* ckGetMainFrameWnd() const;
+    CZilView* ckGetActiveView() const;
+    // The frame's message bar; null (no status bar yet).
+    QStatusBar* ckGetStatusBar() const;
+    // The item position when in place (1); 0 otherwise.
+    int ckGetPlaceFrameRect(CRect* rect) const;
+    // A minimised or maximised window is restored to its normal placement.
+    static void ckSetNormalSizeWin(QWidget* window);
+    // The document of the application's active view, null without one.
+    static CZilDoc* s_ckGetActiveDocument();
+    // The document becomes active (1) or inactive (0).
+    void ckOnActivateDoc(BOOL activate);
+
+    // ---- drawing services (doc.cpp) ----
+    // The zoom-all extent: 0 for an empty drawing unless forced; root (1) or edited group.
+    int coGetReg2D(CKDReg2D* reg, int root, int zoomOpt, int force);
+    void ckShareReleaseFile();
+    int ckPrint(CKDC* dc);
+    void ckUpdatePaperSize();
+    int ckIsEnableOleIVerbOpen();
+    // The characters not allowed in file names become their full-width forms.
+    static QString ckToFileNameChars(const QString& text);
+    // The revision of a save-dialog file type index.
+    static int ckGetFilterRevision(int index);
+    // The folders of the database's path record from a saved or a read file's path.
+    void _ckSet_TvBaseSavePath(const QString& path);
+    void _ckSet_TvBaseLoadPath(const QString& path);
+    // 57612 (send mail) and 57665 (exit).
+    void ckOnUpdateFileSendMail(CCmdUI* cmdUI);
+    void ckOnUpdateFileExit(CCmdUI* cmdUI);
+    // 2061: nothing.
+    void OnEditQReplace() {}
+    // 1 while the command lock is set, else the operation's lock, else 0 (the frames ask it
+    // too, so it lives here rather than with the command dispatch).
+    int ckIsCmdLocked() const;
+
+    // ---- input routing to the operation (doc_input.cpp) ----
+    // Each tells the operation the view, then calls its slot; 0 without an operation.
+    int ckOnLButtonDown(UINT flags, int x, int y, CZilView* view);
+    int ckOnLButtonUp(UINT flags, int x, int y, CZilView* view);
+    int ckOnRButtonDown(UINT flags, int x, int y, CZilView* view);
+    int ckOnRButtonUp(UINT flags, int x, int y, CZilView* view);
+    int ckOnLButtonDblClk(UINT flags, int x, int y, CZilView* view);
+    int ckOnRButtonDblClk(UINT flags, int x, int y, CZilView* view);
+    int ckOnMouseMove(UINT flags, int x, int y, CZilView* view);
+    // Modifier: 4 Alt, else 2 Ctrl, else 1 Shift, else 0.
+    void ckOnKeyDown(UINT vk, int down, CZilView* view, int modifier);
+    int ckIsNeedExecKeyProc(UINT vk, int modifier);
+    void ckSetOpeView(CZilView* view);
+    void ckSetOpeDocSrc(CZilDoc* doc);
+    void ckOnActivateView(BOOL activate, CZilView* view, CZilView* deactiveView);
+    void ckShowStepMessage();
+    void ckOnSysDefChx();
+    void cxUpdateOpeByDef();
+    // Point-input commands 1900-1999 and their update handlers.
+    void OnInputTermpoint(UINT id);
+    void OnUpdateInputTermpoint(CCmdUI* cmdUI);
+    void OnSubCmdExec(UINT id);
+    void OnUpdateSubCmdExec(CCmdUI* cmdUI);
+    void OnSelPoly(UINT id);
+    void OnUpdateSelPoly(CCmdUI* cmdUI);
+    void OnInputDimInt(UINT id);
+    void OnUpdateInputDimInt(CCmdUI* cmdUI);
+    void OnInputDimLay(UINT id);
+    void OnUpdateInputDimLay(CCmdUI* cmdUI);
+    void OnInputSkipPoint(UINT id);
+    void OnUpdateInputSkipPoint(CCmdUI* cmdUI);
+    void OnInputBackPoint(UINT id);
+    void OnUpdateInputBackPoint(CCmdUI* cmdUI);
+    // 1018, 2092.
+    void OnEditStepBack();
+    void OnOpecmdInc();
+    void ckOnEscape();
+
+    // ---- redraw requests and direct drawing (doc_draw.cpp) ----
+    void czUpdateDraw(CZilViewBase* view, LPARAM hint, void* object);
+    void czUpdateOpeDraw(CZilViewBase* view, _CZlHintRegs* regs);
+    void czClearOpeDraw(CZilViewBase* view, _CZlHintRegs* regs);
+    void czUpdateDbOpDraw(CZilViewBase* view, _CZlHintRegs* regs);
+    void czInvalidDBDraw();
+    // Both points: hint 1 with their region; either null: hint 0.
+    void ckReDrawReg(const tagDVT2D* a, const tagDVT2D* b);
+    void ckReDrawViews();
+    void ckDirectDrawAs(CZlEnt* ent, int mode);
+    void ckDirectDrawAs(int count, const int* list, int mode);
+    void ckDirectDrawAs(int first, int last, int mode);
+    // The per-surface forms the views call: current point, entities, current point.
+    void _ckDirectDrawAs(CKDC* dc, CZlEnt* ent, int mode);
+    void _ckDirectDrawAs(CKDC* dc, int count, const int* list, int mode);
+    void _ckDirectDrawAs(CKDC* dc, int first, int last, int mode);
+    // Each view draws the print-sheet frame (corner sets as CZilView::ckDrawPaper takes them).
+    void ckDrawPaperAllView(const tagDVT2D* corners, const tagDVT2D* corners2, int flag);
+    void ckOnDrawDB(CKDC* dc);
+    void ckOnDrawOpe(CKDC* dc, CZilView* view);
+    void czOnDrawCapture(CKDC* dc);
+    void czOnDrawCaptureClear(CKDC* dc);
+    void czEmptyNavi(int flags);
+    // The current point marks (two crosses, drawn twice they are gone).
+    void ckDrawVtCurr(CKDC* dc);
+    void ckChangeVtCurr(const tagDVT2D& p);
+    void ckGetVtCurr(tagDVT2D& p) const;
+
+    // ---- command dispatch and the current operation (doc_cmd.cpp) ----
+    void OnOpeCommand(UINT id);
+    int OnOpeCmdActiveX(UINT id, UINT flags);
+    // Virtual: the document's table of virtual operations needs its definition to link.
+    virtual void OnOpeCommandParent();
+    // TRUE when the identifier's row started an operation or ran a handler.
+    BOOL ckNewOpCommand(UINT id, CZilDoc* origin, UINT autoFlags);
+    // Ends the current operation and starts op (owned from here); FALSE for a null op.
+    BOOL ckNewOperate(CKOperate* op, UINT id, CZilDoc* origin, int clearSel, int sheetMode, UINT autoFlags);
+    void _ckNewOperate(CKOperate* op);
+    // Starts op on top of the current operation (the default command first when there is
+    // none); FALSE, op deleted, when there is still nothing to interrupt.
+    BOOL ckNewOpInterupt(CKOpInterupt* op, UINT id, CZilDoc* origin, int clearSel, int ignored, UINT cursorId);
+    void ckParentOperate(CZilDoc* origin);
+    // 1085: the active document's interrupting operation returns to its parent at once.
+    void OnCLineRoot();
+    void OnToolDefault(CZilDoc* origin);
+    void ckCmdToolDefault();
+    void ckOpeCommandEx(int kind);
+    void ckPostCmdMessage(UINT id);
+    void ckBackupPrevCmdInfo(UINT newId);
+    int ckCommandParam(UINT id, CKCmdPack* pack);
+    void OnUpdateCmdLocked(CCmdUI* cmdUI);
+    void ckAbortChildDoc();
+    void ckFinishChildDoc();
+    void OnAbortChildDoc();
+    void OnFinshChildDoc();
+    int ckChildParamExec();
+    // 1011 and 1047, 1027: the selection command (origin document only for select-all).
+    void OnEditSelect(CZilDoc* origin, UINT autoFlags);
+    void OnEditSelectAll(CZilDoc* origin, UINT autoFlags);
+    // The cursor of the document's views.
+    void kSetCursor(UINT cursorId);
+    // 1381: the drawing origin (drawing-level commands; not built yet: nothing happens).
+    void OnSetOrgpoint(CZilDoc* origin);
+
+    // ---- selection commands (doc_select.cpp) ----
+    void OnSelectAll();
+    void OnSelectReverse();
+    void OnSelectClear();
+    void OnSelectRestore();
+    void OnSelectNext();
+    void OnEditDelete();
+    void ckOnEditDelete() { OnEditDelete(); }
+    void OnChxSelOperate();
+    void ckChxSelOperate();
+    void OnUpdateEditPaste(CCmdUI* cmdUI);
+    void ckExClearSel(int a, int b, int c);
+    void ckClearClipSel();
+    void ckEmptySelNextAr();
+    void ckDisableEditTextAll();
+    void ckSetSelEntStyleBarState() {}
+
+    // ---- undo, redo and the property sheet (doc_undo.cpp) ----
+    void ckOnEditUndo(int* stepType);
+    void ckOnEditRedo(int* count, int* stepType);
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnUpdateEditUndo(CCmdUI* cmdUI);
+    void OnUpdateEditRedo(CCmdUI* cmdUI);
+    void ckChangePropSheet(int show, int reserved);
+    void ckShowPropSheet();
+    void ckHidePropSheet(int withBars);
+    void ckDestroyPropSheet();
+    void ckRestorePropSheet();
+    int ckIsForcePropShfVisible();
+    int ckGetPropSheetID();
+    void OnkProperties();
+    void OnkProperties1();
+    void OnkProperties2();
+    void OnkHideProp();
+    void OnkRestoreProperty();
+    void OnPropertyApply();
+    void OnUpdatekProperties(CCmdUI* cmdUI);
+    void OnUpdatekProperties1(CCmdUI* cmdUI);
+    void OnUpdatekProperties2(CCmdUI* cmdUI);
 
 private:
+    // The handler table of OnCmdMsg.
+    const CKCmdMap& cmdMap();
+    // The windows of the document's views get the title.
     void updateWindowTitles();
 
     QString m_strTitle;
     QString m_strPathName;
-    BOOL m_bMarkShown = FALSE;
+    // The handler table, built on first use.
+    std::unique_ptr<CKCmdMap> m_pCmdMap;
 };

@@ -42,7 +42,7 @@ CZilDoc* CZilDocTemplate::OpenDocumentFile(CkExMDIFrameWnd* frame, const QString
         removeDocument(raw);
         return nullptr;
     }
-    child->setWindowTitle(raw->ckGetWindowTitle());
+    child->setWindowTitle(raw->GetTitle());
     child->setWindowIcon(frame->windowIcon());
     // The document goes with its last window.
     QObject::connect(child, &QObject::destroyed, frame, [this, raw, frame] {

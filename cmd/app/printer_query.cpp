@@ -76,7 +76,7 @@ bool capsFromFacts(const PrinterFacts& facts, ZlPrinterCaps& caps) {
 
 int zilPrinterQuery(ZlPrinterCaps& caps) {
     caps = ZlPrinterCaps();
-    const std::optional<PrinterFacts> facts = source() ? source()() : systemPrinter();
+    const std::optional<PrinterFacts> facts = printerFacts();
     return facts && capsFromFacts(*facts, caps) ? 1 : 0;
 }
 
@@ -91,5 +91,11 @@ bool selectPrinter(const QString& name, int paperSize, int orientation) {
 void selectDefaultPrinter() { selection() = Selection(); }
 
 QString selectedPrinterName() { return selection().name; }
+
+int selectedPaperSize() { return selection().paperSize; }
+
+int selectedOrientation() { return selection().orientation; }
+
+std::optional<PrinterFacts> printerFacts() { return source() ? source()() : systemPrinter(); }
 
 } // namespace tvprint

@@ -41,5 +41,10 @@ bool selectPrinter(const QString& name, int paperSize, int orientation);
 void selectDefaultPrinter();
 // The selected printer's name; empty for the system default.
 QString selectedPrinterName();
+// The selected paper (Windows paper number, 0: the printer's own) and orientation.
+int selectedPaperSize();
+int selectedOrientation();
+// The facts of the application's printer (the installed source, else the system's printers).
+std::optional<PrinterFacts> printerFacts();
 
 } // namespace tvprint

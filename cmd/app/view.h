@@ -1,17 +1,52 @@
 #pragma once
-// The view of one drawing in its least form: a window of the drawing window that paints the
-// background and takes the main frame's wheel requests (zoom at a point, line scrolls).
-// Drawing the database, zooming and scrolling come with the view's issue.
+// The view of one drawing. It paints in two layers: the database picture, rendered into the
+// surface's off-screen image and kept between paints until it is out of date, and the
+// operation overlay, composed over a copy of that picture at each paint. Redraw requests
+// reach it as update hints (hint word: kind in bits 0-15, no-update mode in bits 16-19,
+// repaint-now bit 28; db/core/hints.h). It also zooms and scrolls (view_zoom.cpp) and hands
+// mouse and key input to its document (view_input.cpp).
+//
+// The window content lives in an image of the client size (the screen image): paints compose
+// into it and copy it to the widget; direct drawing (current point crosses, entities drawn
+// straight into the views) draws into it and shows it at once, as a client device context
+// would.
 
 #include "db/core/view_base.h"
+#include "db/geom/dvt2d.h"
+#include "db/geom/reg2d.h"
+#include "platform/geometry.h"
+#include "ui/frame/cmd_target.h"
 #include "ui/kit/kit_wnd.h"
 
+#include <QImage>
+#include <QRegion>
+#include <QString>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
+class CDC;
+class CImageDC;
+class CKDC;
 class CZilDoc;
+class CZlBase;
+class CZlEnt;
+class CZlEntGrp;
+class CqnEditJ;
+class QFont;
+class QLabel;
+class QPainter;
+class QScrollBar;
+struct ZlWindow;
 
 // Scroll-bar codes of OnHScroll and OnVScroll.
 constexpr UINT SB_LINEUP = 0, SB_LINELEFT = 0, SB_LINEDOWN = 1, SB_LINERIGHT = 1;
+constexpr UINT SB_PAGEUP = 2, SB_PAGELEFT = 2, SB_PAGEDOWN = 3, SB_PAGERIGHT = 3;
+constexpr UINT SB_THUMBPOSITION = 4, SB_THUMBTRACK = 5, SB_TOP = 6, SB_LEFT = 6, SB_BOTTOM = 7, SB_RIGHT = 7,
+               SB_ENDSCROLL = 8;
+// Bars of kOnScroll.
+constexpr int SB_HORZ = 0, SB_VERT = 1;
 
 class CZilView : public QWidget, public CKWnd, public CZilViewBase, public CZilViewWindow {
 public:
@@ -23,6 +58,93 @@ public:
     // The background colour of every view (black with the dark-background switch, else white).
     static COLORREF sm_rgbBack;
 
+    // ---- view drawing and update hints (view.cpp, view_draw.cpp) ----
+
+    // The update hint (kinds 0-7, 16, 17; the others redraw all). sender is the view the
+    // request came from; a kind-7 hint gives the sender view its navigation regions and tip
+    // rectangle too.
+    void OnUpdate(CZilViewBase* sender, LPARAM hint, void* object) override;
+    // The database picture is out of date; then the whole client area is invalidated.
+    void ckRedraw() override;
+    // Paints the area (client coordinates) into the screen image and shows it.
+    virtual void OnDraw(const QRegion& area);
+    // One pixel per unit, origins 0 (the device contexts of this view are already so).
+    virtual void OnPrepareDC(CDC* dc);
+
+    // Moves the picture by (dx, dy) within the client area (or scroll) and the clip
+    // rectangle, marks the database picture invalid and scrolls the window; the uncovered
+    // strips are painted.
+    void ScrollWindow(int dx, int dy, const CRect* scroll = nullptr, const CRect* clip = nullptr);
+    // Moves the drawn current point: the old point's 16 x 16 square is restored from the
+    // picture and the new point's cross drawn in copy mode.
+    void ckChangeVtCurr(const tagDVT2D& newPoint, const tagDVT2D& oldPoint);
+    // Draws entities straight into the window through the document (current point marks off,
+    // entities in the mode, marks on again): one entity (nothing for null), a list, a range.
+    void ckDirectDrawAs(CZlEnt* ent, int mode);
+    void ckDirectDrawAs(int count, const int* list, int mode);
+    void ckDirectDrawAs(int first, int last, int mode);
+    // Draws entities of a group into the off-screen picture (nothing without one) and, with
+    // out, returns their extent; 1 when drawn.
+    int ckOnDrawEnts(CZlEntGrp* grp, int first, int last, CKDReg2D* out = nullptr);
+    int ckOnDrawEnts(CZlEntGrp* grp, int count, const int* list, CKDReg2D* out = nullptr);
+    // Copies the off-screen picture to the window (the client area for null) at once.
+    void czCopyDbDcToDC(const CRect* rect = nullptr);
+    // Marks the database picture invalid; no-update mode and delayed copy reset.
+    void czInvalidDBDraw();
+    // Deletes the off-screen picture.
+    void ckFreeOfflineBMP();
+    // Captured entities of the operation drawn or erased through the surface; with null a
+    // client device context of this view is used.
+    void czDrawCapture(CKDC* dc);
+    void czDrawCaptureClear(CKDC* dc);
+    // The print sheet frame: two closed polylines of 5 points (second set optional), in grey
+    // 0xC0C0C0 when draw is set, else in the background colour (erased).
+    void ckDrawPaper(const tagDVT2D* corners, const tagDVT2D* corners2, int draw);
+    // The no-update switches (bit 0 keep the database picture, bit 1 no overlay).
+    void _ckSetNotUpdate(int mode) { m_iNotUpdate = mode; }
+    int _ckGetNotUpdate() const { return m_iNotUpdate; }
+    // Bit 0 of the mode; a pending forced redraw (hint 0) answers 0 once and clears itself.
+    int _ckIsNotUpdateDbDraw();
+    int _ckIsNotUpdateOpeDraw() const { return (m_iNotUpdate & 2) ? 1 : 0; }
+    void _ckSetDelayedOffToDC(int on) { m_bDelayedOffToDC = on; }
+    int _ckIsDelayedOffToDC() const { return m_bDelayedOffToDC; }
+    int _ckIsInvalidDB() const { return m_bInvalidDB; }
+    // Painting is suspended while the view prints.
+    void _ckSetPaintSuspended(int on) { m_bPaintSuspended = on; }
+    int _ckIsPaintSuspended() const { return m_bPaintSuspended; }
+    // 1 when this view is the application's active view.
+    int _ckIsActiveView() const;
+    // The client rectangle (the scroll bars left out).
+    void kGetClientRect(CRect* rect) const;
+    // The window content.
+    const QImage& ckGetScreenImage() const { return m_imgScreen; }
+    // Redraw command 2035.
+    void OnViewRedraw();
+    // A running zoom command (1405, 1406) is told to refresh.
+    void ckRefreshZoomOp();
+    // The view's command map (2035, the zoom and scroll commands, the later issues' ones).
+    BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) override;
+
+    // The window of the view base.
+    CRect ckGetClientRect() const override;
+    void ckInvalidateRect(const CRect* rect, int erase) override;
+    void ckEnableWindow(int enable) override;
+    // Paints what is invalid now (nothing when the window is hidden).
+    virtual void UpdateWindow();
+
+    // ---- clipboard, in-place text edit, printing (later issues: report failure) ----
+    // In-place text edit (control 7111): opens or re-lays it out; closes it.
+    void ckActiveTextEdit(const tagDVT2D* corners, const QString* text, double charWidth);
+    void ckDisableTextEdit();
+    int ckIsTextEditOpen() const { return m_bTextEditOpen; }
+    // 57634 copy, 57635 cut: 0, nothing copied.
+    int OnEditCopy();
+    int OnEditCut();
+    // 57607-57609 print, print direct, preview; print setup: 0, nothing printed.
+    int OnFilePrintPreview(UINT id);
+    int OnFilePrintSetup();
+
+    // ---- zoom and scroll (view_zoom.cpp) ----
     // Zoom at the zoom point (when its use flag is set) or the centre.
     virtual void OnZoomIn();
     virtual void OnZoomOut();
@@ -30,21 +152,192 @@ public:
     void ckSetZoomPoint(CPoint screenPoint, int use);
     CPoint ckGetZoomPoint() const { return m_ptZoom; }
     int ckIsZoomPointUsed() const { return m_bZoomPoint; }
-    // One line of scrolling (SB_LINELEFT/SB_LINERIGHT, SB_LINEUP/SB_LINEDOWN).
+    // One line of scrolling (SB_LINELEFT/SB_LINERIGHT, SB_LINEUP/SB_LINEDOWN) and the other
+    // scroll codes.
     virtual void OnHScroll(UINT code);
     virtual void OnVScroll(UINT code);
+    // Creates the two scroll bars (right and bottom edges, range -32000..32000); the
+    // constructor calls it.
+    void ckCreateScrollBars();
+    // Lays the scroll bars along the edges; resizeEvent calls it.
+    void ckLayoutScrollBars();
+    // Adds the zoom and scroll commands (1401-1404, 1407, 1410, 2041-2044) to the view's
+    // command map; the constructor calls it.
+    void ckAddZoomCommands(CKCmdMap& map);
+    virtual void OnInitialUpdate();
+    void kZoomAll(int clinesOnly);
+    void kZoomFirst();
+    int _ckChxZoom(CPoint devPoint, const tagDVT2D& mmPoint, double factor, int updateBars, const CKDReg2D* extent,
+                   int savePrev);
+    int kZoomRect(int x1, int y1, int x2, int y2, UINT cmdId, int savePrev);
+    int cxZoomRect(const tagDVT2D& p1, const tagDVT2D& p2, int zoomOut);
+    void kOnZoomChx();
+    int kOnScroll(int bar, UINT code, int pos, int low, int high, int line);
+    void kDoHScroll(int pixels, const CRect& client);
+    void kDoVScroll(int pixels, const CRect& client);
+    int kDoDragScroll(int middleDown, int x, int y);
+    int MouseMove_Scroll(CPoint point);
+    int ckMouseScroll(CPoint point);
+    void ckCenteringScroll(int x, int y);
+    void ckCenteringScrl(int x, int y);
+    void kSetScrollOnSize(int width, int height);
+    void ckBackupView();
+    void kCopyViewInfo(CZilView* other);
+    void _ckGetViewCenterVt(tagDVT2D& out) const;
+    void _ckGetZlWndInfo(ZlWindow& out) const;
+    void _ckUpdateZlWndInfo(CZlBase* base, int selOnly);
+    void _ckInitZlWnd(const ZlWindow& info);
+    // Commands of the view's map.
+    void OnZoomAll();
+    void OnZoomCline();
+    void OnUpdateZoomCline(CCmdUI* cmdUI);
+    void OnViewPrev();
+    void OnUpdateViewPrev(CCmdUI* cmdUI);
+    void OnCenterScroll();
+    void OnScrollDown();
+    void OnScrollUp();
+    void OnScrollLeft();
+    void OnScrollRight();
+    // The scroll bars (null until created).
+    QScrollBar* m_pHScroll = nullptr;
+    QScrollBar* m_pVScroll = nullptr;
+    // ---- end of zoom and scroll ----
 
-    // The window of the view base.
-    CRect ckGetClientRect() const override;
-    void ckInvalidateRect(const CRect* rect, int erase) override;
-    void ckEnableWindow(int enable) override;
+    // ---- view input, cursors and popup menus (view_input.cpp, cursors.*) ----
+    virtual void OnActivateView(BOOL activate, CZilView* activated, CZilView* deactivated);
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnLButtonUp(UINT flags, CPoint point);
+    void OnLButtonDblClk(UINT flags, CPoint point);
+    void OnRButtonDown(UINT flags, CPoint point);
+    void OnRButtonUp(UINT flags, CPoint point);
+    void OnRButtonDblClk(UINT flags, CPoint point);
+    void OnMouseMove(UINT flags, CPoint point);
+    void OnChar(UINT ch, UINT repeat, UINT flags);
+    LRESULT OnWmkKeyPress(WPARAM key, LPARAM repeat);
+    LRESULT OnWmkSetNaviCursor(WPARAM wParam, LPARAM lParam);
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void ckOnEscape();
+    void ckSetCursor(UINT cursorId);
+    void kClipCursor(int on, int value);
+    void kSetCursorPos(int x, int y);
+    void kSetCursorPos(const tagDVT2D& point, CPoint& lastDevice);
+    void ckGetHVVt(const tagDVT2D& base, tagDVT2D& point) const;
+    void ckGetXYClipVt(const tagDVT2D& base, tagDVT2D& point);
+    CZilView* ckGetActiveView() const;
+    static CZilView* s_ckGetActiveView();
+    int ckIsCmdLocked() const;
+    void _ckShowRMenu(int index, CPoint point);
+    int ckShowRMenu(UINT flags, int x, int y);
+    QString _ckGetMenuName(int index) const;
+    // Draws the menu guide over a paint (the paint calls it while the guide is shown).
+    void ckDrawMenuGuide(QPainter& painter);
+    void ckClearMenuGuide();
+    void RelayEvent(UINT message, WPARAM wParam, LPARAM lParam);
+    // The menu guide: shown, centre (client pixels), drawn.
+    int m_bMenuGuide = 0;
+    CPoint m_ptMenuGuide;
+    int m_bMenuGuideDrawn = 0;
+    // Last mouse position (client pixels), Shift state of the last move.
+    CPoint m_ptMouse;
+    int m_bShiftLast = 0;
+    int m_bSkipClick = 0;
+    int m_bRButtonLock = 0;
+    int m_iClipCursor = 0;
+    int m_iLastMenuDir = 0;
+    QLabel* m_pTip = nullptr;
+    // The menu index (1-15) of a move from the centre to the point: four or eight directions,
+    // no direction (0) closer than the distance (diagonal sectors of the given width in
+    // degrees, their distance times the ratio).
+    static int _ckGetRMenuIndex(CPoint centre, CPoint point, int eight, double distance, double diagWidth,
+                                double diagRatio);
+    // The menu id of an index (503, 500-502, 510-520), 0 out of range.
+    static UINT _ckGetRMenuID(int index);
+    // The menu resource of the operation's popup menu id, owned by the caller; null when
+    // there is none.
+    virtual class QMenu* ckLoadOpePopupMenu(UINT menuId);
+    // The cursor set last and the window's own cursor (the one shown while no button is down).
+    UINT ckGetCursorID() const { return m_nCursor; }
+    UINT ckGetClassCursorID() const { return m_nClassCursor; }
+    UINT m_nCursor = 0;
+    UINT m_nClassCursor = 0;
+    // Confinement of the cursor (client pixels, inclusive): moves outside are put back.
+    int m_bClipRect = 0;
+    CRect m_rcClip;
+    int m_bInEscape = 0;
+    int m_bTipActive = 0;
+    // The last press (button, time, place); a second press that may start a double click is
+    // held back (button, flags) until Qt tells whether the double click follows.
+    int m_nPressButton = 0;
+    quint64 m_tPress = 0;
+    CPoint m_ptPress;
+    int m_bPressHeld = 0;
+    UINT m_nHeldFlags = 0;
+    // Confines the cursor to m_rcClip (the view takes every move while it is confined).
+    void ckConfineCursor();
+    // The MK_ flags of mouse buttons and keys.
+    static UINT ckMouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+    // ---- end of view input ----
 
 protected:
+    // ---- view drawing (view.cpp, view_draw.cpp) ----
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // The database layer: renders the database into the off-screen picture through the
+    // surface unless the no-update mode keeps it; 0 when there is no picture.
+    virtual int ckOnDrawDB(int keep);
+    // Renders the database into the picture's device context (background, then the document).
+    virtual void ckRenderDB(CDC* mem);
+    // The overlay layer on the screen image (its device context in dc), clipped to area.
+    virtual void ckOnDrawOpe(CDC* dc, const QRegion& area);
+
+    // ---- view input (view_input.cpp) ----
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     // The wheel goes to the main frame, which picks zoom or scroll.
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // ---- view drawing ----
+    // Sets the screen image to the client size (contents kept where they fit).
+    void ensureScreenImage();
+    // Shows the rectangle of the screen image at once (client area for null).
+    void showScreen(const QRegion& area);
+    // The client device context of direct drawing: the screen image clipped to the client
+    // area, the surface set up for the client rectangle; null without a screen image.
+    std::unique_ptr<CImageDC> beginClientDC();
+    // Runs draw on a client device context (the surface set up for it), then shows the area
+    // (the client area for null) at once.
+    void drawOnClient(const std::function<void(CDC* dc)>& draw, const QRegion* area = nullptr);
+    // The invalidation of a region hint (kinds 1, 4) or an entity's extent (3, 6).
+    void invalidateRegion(const CKDReg2D* reg, int widen);
+    void buildCmdMap();
+
+    CqnEditJ* m_pEditText = nullptr; // in-place text edit (control 7111)
+    std::unique_ptr<QFont> m_pEditFont;
+    int m_bTextEditOpen = 0;
+    int m_bInvalidDB = 0;           // database picture out of date
+    int m_iNotUpdate = 0;           // no-update mode of the next paint
+    int m_bDelayedOffToDC = 0;      // entities drawn into the picture, not yet shown
+    int m_bPaintSuspended = 0;      // printing through the view
+    int m_bForceRedraw = 0;         // hint 0: the next paint re-renders the database
+    int m_bBlitOnly = 0;            // the paint in progress only shows the screen image
+    QImage m_imgScreen;             // the window content
+    QRegion m_rgnInvalid;           // invalidated and not yet painted
+    CKCmdMap m_cmdMap;
+
+    // ---- zoom and scroll ----
     CPoint m_ptZoom;
     int m_bZoomPoint = 0;
+    tagDVT2D m_vtCenter{0.0, 0.0};  // drawing point at the client centre
+    double m_dPrevSx = 1.0, m_dPrevSy = -1.0, m_dPrevOx = 0.0, m_dPrevOy = 0.0;
+    tagDVT2D m_vtPrevCenter{0.0, 0.0};
+    int m_bPrevView = 0;
+    CKDReg2D m_regDragScroll{0.0, 0.0, 0.0, 0.0};
+    int m_iDragX = 0, m_iDragY = 0;
+    int m_bDragScroll = 0;
+    // ---- end of zoom and scroll ----
 };

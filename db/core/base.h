@@ -189,6 +189,9 @@ public:
     int ckIsNotSuppotUndo() const;
     void ckSetEnvModified(int on) { m_bEnvModified = on; }
     int ckIsEnvModified() const { return m_bEnvModified; }
+    // The drawing was changed while it was read (the reader sets it, the document clears it).
+    void ckSetChangedOnRead(int on) { m_bChangedOnRead = on; }
+    int ckIsChangedOnRead() const { return m_bChangedOnRead; }
     void ckUpdateEntBegin() { ++m_iUpdateNest; }
     void ckUpdateEntEnd() { --m_iUpdateNest; }
     int ckIsNeedUpdateEnt() const { return m_iUpdateNest > 0 ? 1 : 0; }
@@ -450,6 +453,7 @@ private:
     int32_t m_bDisableEdBlockDraw = 0;
     int32_t m_bWorkDB = 0;
     int32_t m_bEnvModified = 0;
+    int32_t m_bChangedOnRead = 0;
     std::vector<CZlDef> m_defStack;
     std::vector<CZlEnv> m_envStack;
     int32_t m_iEntSectWord = 0;

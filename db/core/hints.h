@@ -16,6 +16,13 @@ enum : int {
     ZLHINT_ENTRANGE = 16, // draw the entities of a _CZlHintIdx index range into the picture
     ZLHINT_ENTLIST = 17   // draw the entities of a _CZlHintIdx index list into the picture
 };
+// Bits of the hint word above the kind: the no-update mode of the next paint (keep the
+// database picture, leave the overlay out) and the repaint-now bit.
+enum : LPARAM {
+    ZLHINT_KEEPDB = 0x10000,
+    ZLHINT_NOOPE = 0x20000,
+    ZLHINT_NOW = 0x10000000
+};
 // The kind of a hint word.
 inline int zlHintKind(LPARAM hint) { return int(hint & 0xFFFF); }
 

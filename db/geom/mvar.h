@@ -53,6 +53,8 @@ public:
     static int sm_bPmodeRegSw;
     static int sm_iPmodeRegSize;
     static int sm_bNavi;
+    // The snapped entities of the navigation are highlighted.
+    static int sm_bDispNavEnt;
     static int sm_bSnapCrsEx;
     static int sm_bNaviLimit;
     static double sm_dSnapAngPitch;
@@ -68,6 +70,10 @@ public:
     static int sm_nMode_SelRestore;
     // Drag drawing: while set, the commands draw dragged previews ("DragDraw" of the settings).
     static int sm_bDragDraw;
+    // Direction menus of the views: width in degrees of each diagonal sector in eight-direction
+    // mode ("SysPopMenuActiveAng"), and the factor on the activation distance there.
+    static double sm_dAngleOctalJudge;
+    static double sm_dRatioOctalJudge;
     // Puts the three curve switches back to their start values (tests).
     static void _ckResetCurveSwitches();
 

@@ -15,6 +15,7 @@ int _CKMVar::sm_bAutoOptFree = 1;
 int _CKMVar::sm_bPmodeRegSw = 1;
 int _CKMVar::sm_iPmodeRegSize = 1;
 int _CKMVar::sm_bNavi = 1;
+int _CKMVar::sm_bDispNavEnt = 1;
 int _CKMVar::sm_bSnapCrsEx = 1;
 int _CKMVar::sm_bNaviLimit = 1;
 double _CKMVar::sm_dSnapAngPitch = 30.0;

@@ -1,0 +1,304 @@
+// The document's commands on the selection as a whole (select all, reverse, clear, restore,
+// next, delete) and the switch of the selection operation to the one that suits what is
+// selected. The selection lives in the edited group; the document decides which operation
+// owns it and what to redraw.
+
+#include "cmd/app/cmd_table.h"
+#include "cmd/app/cursors.h"
+#include "cmd/app/doc.h"
+#include "cmd/app/view.h"
+#include "cmd/ops/core/op_select.h"
+#include "cmd/ops/core/operate.h"
+#include "cmd/pages/sheet_frame.h"
+#include "db/core/base.h"
+#include "db/core/ent_grp.h"
+#include "db/draw/kdc.h"
+
+#include <vector>
+
+namespace {
+
+constexpr UINT kSelectCmd = 1011;
+constexpr UINT kDeleteCmd = 1014;
+constexpr UINT kPasteCmd = 1015;
+// Commands during which the selection commands select symbols only (1192: kind 2, 1194:
+// kind 1) or everything passing the options (1373), without switching the operation.
+constexpr int kSymbRegCmd = 1192;
+constexpr int kDynaSymbRegCmd = 1194;
+constexpr int kFilterSelCmd = 1373;
+// The pick mode of the selection command that selects symbols (select-all kind 3).
+constexpr int kSymbPickMode = 15;
+
+// The hint kinds of the redraws.
+constexpr LPARAM kHintAll = 0;
+constexpr LPARAM kHintRegion = 1;
+// A region redraw that keeps the overlay out of the update.
+constexpr LPARAM kHintRegionNoOpe = 0x20001;
+
+int currentCmd(const CZilDoc* doc) { return doc->ckGetOperate() ? doc->ckGetOperate()->ckGetCmdID() : 0; }
+
+CKOpSelK* selectionOp(const CZilDoc* doc) { return dynamic_cast<CKOpSelK*>(doc->ckGetOperate()); }
+
+// The selection command itself (1011), null while another operation is current.
+CKOpSelK* selectCmd(const CZilDoc* doc) {
+    CKOpSelK* op = selectionOp(doc);
+    return op && op->ckGetCmdID() == int(kSelectCmd) ? op : nullptr;
+}
+
+// The selection options of the document, as the group's select-all takes them.
+int clineOption(const CZilDoc* doc) { return doc->m_nOpState[0]; }
+int filterOption(const CZilDoc* doc) { return doc->m_nOpState[1]; }
+
+// Starts the default command from a selection command. The default command clears the
+// selection through OnSelectClear, which may start it again when it did not take: the depth
+// keeps that from recursing.
+void startDefault(CZilDoc* doc) {
+    static int depth = 0;
+    if (depth > 0) return;
+    ++depth;
+    doc->OnToolDefault(doc);
+    --depth;
+}
+
+// The kind of select-all and whether the operation is switched afterwards, for the operation
+// that is current; any operation but the selection command first gives way to the default
+// command.
+struct SelectAllMode {
+    int kind = 0;
+    bool switchOp = true;
+};
+
+SelectAllMode selectAllMode(CZilDoc* doc) {
+    switch (currentCmd(doc)) {
+    case kSymbRegCmd:
+        return {2, false};
+    case kDynaSymbRegCmd:
+        return {1, false};
+    default:
+        break;
+    }
+    if (CKOpSelK* sel = selectCmd(doc)) return {sel->ckGetSelMode() == kSymbPickMode ? 3 : 0, true};
+    startDefault(doc);
+    return {0, true};
+}
+
+// The redraw of one region of the drawing in every view (nothing for the empty state).
+void redrawRegion(CZilDoc* doc, const CKDReg2D& reg, LPARAM hint = kHintRegion) {
+    if (reg.vmin.x > reg.vmax.x || reg.vmin.y > reg.vmax.y) return;
+    CKDReg2D copy = reg;
+    doc->UpdateAllViews(nullptr, hint, &copy);
+}
+
+// The region of the selection, taken with every view's surface collecting; the empty state
+// when nothing is selected.
+CKDReg2D selectionRegion(CZilDoc* doc, CZlEntGrp* grp) {
+    CKDReg2D reg;
+    reg.kPreReg();
+    const int collecting = CKDC::s_ckBeginGetReg2DAllViews(doc, 0);
+    if (!grp->ckGetSelReg2D(&reg)) reg.kPreReg();
+    CKDC::s_ckEndGetReg2DAllViews(collecting);
+    return reg;
+}
+
+// After select-all or reverse: when the operation may be switched, a selection operation
+// rebuilds its dragged nodes and the operation is switched; otherwise the sheet follows the
+// operation that stays.
+void switchAfterSelect(CZilDoc* doc, bool switchOp) {
+    if (!switchOp) {
+        doc->ckChangePropSheet(0, 0);
+        return;
+    }
+    if (CKOpSelK* op = selectionOp(doc)) op->ckRebuildDragNodes(1, 0);
+    doc->ckChxSelOperate();
+}
+
+// The selection command notes a changed selection count in the style bar.
+void noteCountChange(CZilDoc* doc, CZlEntGrp* grp, int before) {
+    if (grp->ckGetSelCn() == before) return;
+    if (CKOpSelK* sel = selectCmd(doc)) sel->ckUpdateStyleBarState();
+}
+
+} // namespace
+
+// ---- switching the selection operation ----
+
+void CZilDoc::OnChxSelOperate() { ckChxSelOperate(); }
+
+void CZilDoc::ckChxSelOperate() {
+    CZlEntGrp* grp = thisEntGrp();
+    if (!grp) return;
+    const int kind = grp->ckDetectOpSelEnt();
+    CKOperate* cur = m_pOperate;
+    const bool same = cur && cur->ckGetCmdID() == int(kSelectCmd) && cur->ckGetSelKind() == kind;
+    if (!same) {
+        if (CKOperate* op = ckNewSelOperate(kind)) {
+            ckNewOperate(op, kSelectCmd, this, 0, 1, 0);
+            kSetCursor(IDC_ARROW);
+        } else if (m_pOperate) {
+            m_pOperate->ckRefreshPropSheet(1, 1);
+        }
+    }
+    if (!CkPropertySheet::sm_PinOn && m_pOperate) m_pOperate->ckPostSheetCode1(0);
+}
+
+// ---- select all, reverse, clear, restore, next ----
+
+void CZilDoc::OnSelectAll() {
+    CZlEntGrp* grp = thisEntGrp();
+    if (!grp) return;
+    const int before = grp->ckGetSelCn();
+    if (currentCmd(this) == kFilterSelCmd) {
+        grp->ckSelectAll(1, clineOption(this), 1, filterOption(this), 0, 1);
+        UpdateAllViews(nullptr, kHintAll);
+        return;
+    }
+    const SelectAllMode mode = selectAllMode(this);
+    grp = thisEntGrp();
+    grp->ckSelectAll(1, clineOption(this), 1, filterOption(this), mode.kind, 1);
+    redrawRegion(this, selectionRegion(this, grp));
+    switchAfterSelect(this, mode.switchOp);
+    noteCountChange(this, grp, before);
+}
+
+void CZilDoc::OnSelectReverse() {
+    CZlEntGrp* grp = thisEntGrp();
+    if (!grp) return;
+    std::vector<int> old;
+    for (int i = 0; i < grp->ckGetSelCn(); ++i) old.push_back(grp->ckGetSelAt(i));
+    const CKDReg2D oldReg = selectionRegion(this, grp);
+    const SelectAllMode mode = selectAllMode(this);
+    grp = thisEntGrp();
+    grp->ckSelectAll(1, clineOption(this), 1, filterOption(this), mode.kind, 1);
+    if (!old.empty()) grp->_ckSelOff(int(old.size()), old.data(), 1);
+    switchAfterSelect(this, mode.switchOp);
+
+    CKDReg2D reg;
+    reg.kPreReg();
+    CKDReg2D part;
+    const int collecting = CKDC::s_ckBeginGetReg2DAllViews(this, 0);
+    if (grp->ckGetReg2D(&part)) reg.kExpand(part);
+    if (grp->ckGetReg2DCline(&part)) reg.kExpand(part);
+    if (grp->ckGetSelReg2D(&part)) reg.kExpand(part);
+    CKDC::s_ckEndGetReg2DAllViews(collecting);
+    if (oldReg.vmin.x <= oldReg.vmax.x) reg.kExpand(oldReg);
+    redrawRegion(this, reg);
+}
+
+void CZilDoc::OnSelectClear() {
+    const int cmd = currentCmd(this);
+    const bool switchOp = cmd != kSymbRegCmd && cmd != kDynaSymbRegCmd && cmd != kFilterSelCmd;
+    if (switchOp && !selectCmd(this)) startDefault(this);
+    CZlEntGrp* grp = thisEntGrp();
+    if (!grp || grp->ckGetSelCn() == 0) return;
+    ckDisableEditTextAll();
+    if (grp->ckGetSelCn() >= grp->ckGetEntCn()) {
+        grp->ckSelectAll(0, clineOption(this), 0, filterOption(this), 0, 1);
+        UpdateAllViews(nullptr, kHintAll);
+    } else {
+        const CKDReg2D reg = selectionRegion(this, grp);
+        grp->ckSelectAll(0, clineOption(this), 0, filterOption(this), 0, 1);
+        redrawRegion(this, reg);
+    }
+    if (!switchOp) return;
+    if (CKOpSelK* op = selectionOp(this)) op->ckRebuildDragNodes(1, 0);
+    if (CZlBase* base = ckGetDBase()) base->ckClearAllSelMaskBit(1);
+    ckChxSelOperate();
+}
+
+void CZilDoc::OnSelectRestore() {
+    int kind = 0;
+    bool switchOp = false;
+    switch (currentCmd(this)) {
+    case kSymbRegCmd:
+        kind = 2;
+        break;
+    case kDynaSymbRegCmd:
+        kind = 1;
+        break;
+    case kFilterSelCmd:
+        break;
+    default:
+        startDefault(this);
+        switchOp = true;
+        break;
+    }
+    CZlBase* base = ckGetDBase();
+    CZlEntGrp* grp = thisEntGrp();
+    if (!base || !grp) return;
+    const int before = grp->ckGetSelCn();
+    if (base->ckOnSelRestore(kind) && grp->ckGetSelCn() > 0) {
+        redrawRegion(this, selectionRegion(this, grp));
+        if (switchOp) ckChxSelOperate();
+    }
+    noteCountChange(this, grp, before);
+    if (CKOpSelK* sel = selectCmd(this)) sel->ckRebuildDragNodes(1, 0);
+}
+
+void CZilDoc::OnSelectNext() {
+    if (CKOpSelK* op = selectionOp(this)) op->ckOnSelectNext(-1);
+}
+
+// ---- delete ----
+
+void CZilDoc::OnEditDelete() {
+    CZlBase* base = ckGetDBase();
+    if (!base) return;
+    base->ckClearAllSelMaskBit(0);
+    auto* op = new CKOpSeledEdit;
+    _ckNewOperate(op);
+    op->ckInitialize(this, this, base, kDeleteCmd, 4, 0);
+
+    CZlEntGrp* grp = thisEntGrp();
+    const int count = grp->ckGetEntCn();
+    CKDReg2D reg;
+    reg.kPreReg();
+    const int collecting = CKDC::s_ckBeginGetReg2DAllViews(this, 0);
+    // The group answers 1 once the selection is resolved, even when it kept every entity
+    // (protected ordinate origins): only a smaller group counts as deleted.
+    const bool deleted = grp->ckCmdDel(nullptr, 0, &reg, 0) && grp->ckGetEntCn() < count;
+    if (deleted) {
+        SetModifiedFlag(TRUE);
+        redrawRegion(this, reg);
+    }
+    CKDC::s_ckEndGetReg2DAllViews(collecting);
+
+    m_nCurrCmdID = kDeleteCmd;
+    OnToolDefault(this);
+    ckChangePropSheet(0, 0);
+}
+
+void CZilDoc::OnUpdateEditPaste(CCmdUI* cmdUI) {
+    cmdUI->SetCheck(m_nCurrCmdID == kPasteCmd ? 1 : 0);
+    // The drawing's clipboard format and OLE items come with the view's clipboard: until
+    // then nothing on the clipboard can be pasted.
+    cmdUI->Enable(FALSE);
+}
+
+// ---- services ----
+
+void CZilDoc::ckExClearSel(int a, int b, int c) {
+    if (ckIsEmpty(1)) return;
+    CZlEntGrp* grp = thisEntGrp();
+    if (!grp || grp->ckGetSelCn() == 0) return;
+    CKDReg2D reg;
+    reg.kPreReg();
+    const int collecting = CKDC::s_ckBeginGetReg2DAllViews(this, 0);
+    if (!grp->ckGetSelReg2D(&reg)) reg.kPreReg();
+    grp->ckExSelectAll(0, a, b, c);
+    redrawRegion(this, reg, kHintRegionNoOpe);
+    CKDC::s_ckEndGetReg2DAllViews(collecting);
+}
+
+void CZilDoc::ckClearClipSel() {
+    // The clip selection (entities marked for partial edit or erase) comes with the clip
+    // commands; the group holds none until then.
+}
+
+void CZilDoc::ckEmptySelNextAr() {
+    if (CZlBase* base = ckGetDBase()) base->ckEmptySelNextAr();
+}
+
+void CZilDoc::ckDisableEditTextAll() {
+    for (CZilViewBase* v : ckGetViews())
+        if (auto* view = dynamic_cast<CZilView*>(v)) view->ckDisableTextEdit();
+}

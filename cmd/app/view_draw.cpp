@@ -1,0 +1,354 @@
+// Painting of the view in two layers, scrolling the picture and drawing straight into the
+// window.
+
+#include "cmd/app/view.h"
+
+#include "cmd/app/doc.h"
+#include "db/core/ent_grp.h"
+#include "db/draw/dc.h"
+#include "db/draw/kdc.h"
+#include "db/draw/painter_dc.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace {
+
+QColor qColorOf(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+QRect qRectOf(const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+// Half the side of the guide's square and of the square restored around a moved current point.
+constexpr int kGuideHalf = 104;
+constexpr int kCurrHalf = 8;
+
+// Copies the parts of the area from the picture into the image (both of one size).
+void copyArea(QPainter& p, const QImage& picture, const QRegion& area) {
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.setClipRegion(area);
+    p.drawImage(0, 0, picture);
+    p.restore();
+}
+
+// Moves the part of the image inside r by (dx, dy), clipped to r.
+void scrollImage(QImage& image, const QRect& r, int dx, int dy) {
+    if (image.isNull() || r.isEmpty()) return;
+    const QImage part = image.copy(r);
+    QPainter p(&image);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.setClipRect(r);
+    p.drawImage(r.topLeft() + QPoint(dx, dy), part);
+}
+
+} // namespace
+
+// ---- the screen image ----
+
+void CZilView::ensureScreenImage() {
+    const CRect client = ckGetClientRect();
+    const QSize size(std::max<int>(client.Width(), 1), std::max<int>(client.Height(), 1));
+    if (m_imgScreen.size() == size) return;
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(qColorOf(CKUi::sm_rgbBkg));
+    if (!m_imgScreen.isNull()) {
+        QPainter p(&image);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(0, 0, m_imgScreen);
+    }
+    m_imgScreen = image;
+}
+
+void CZilView::showScreen(const QRegion& area) {
+    if (area.isEmpty() || !isVisible()) return;
+    m_bBlitOnly = 1;
+    repaint(area);
+    m_bBlitOnly = 0;
+}
+
+std::unique_ptr<CImageDC> CZilView::beginClientDC() {
+    ensureScreenImage();
+    auto dc = std::make_unique<CImageDC>(&m_imgScreen);
+    const CRect client = ckGetClientRect();
+    OnPrepareDC(dc.get());
+    dc->painter().setClipRect(qRectOf(client));
+    CKDC& k = theKDC();
+    k.ckSetDCType(0);
+    k.kOnViewDraw(this, dc.get(), client, client);
+    return dc;
+}
+
+void CZilView::drawOnClient(const std::function<void(CDC* dc)>& draw, const QRegion* area) {
+    {
+        auto dc = beginClientDC();
+        draw(dc.get());
+        dc->SelectObject(CDC::stockPen(NULL_PEN));
+        theKDC().m_pcDC = theKDC().m_pcWndDC = nullptr;
+    }
+    showScreen(area ? *area : QRegion(m_imgScreen.rect()));
+}
+
+// ---- paint ----
+
+void CZilView::paintEvent(QPaintEvent* event) {
+    if (m_bPaintSuspended) return;
+    const CRect client = ckGetClientRect();
+    QRegion area = event->region() & qRectOf(client);
+    const bool sized = m_imgScreen.size() == QSize(client.Width(), client.Height());
+    // A paint that only shows what direct drawing put on the window composes no more than
+    // what is still invalid.
+    if (m_bBlitOnly && sized) area &= m_rgnInvalid;
+    if (!area.isEmpty()) OnDraw(area);
+    QPainter p(this);
+    for (const QRect& r : event->region() & qRectOf(client)) p.drawImage(r.topLeft(), m_imgScreen, r);
+    // The corner between the scroll bars.
+    for (const QRect& r : event->region() - qRectOf(client)) p.fillRect(r, palette().window());
+}
+
+void CZilView::OnDraw(const QRegion& paintArea) {
+    if (m_bPaintSuspended) return;
+    CKDC& k = theKDC();
+    k.ckSetDCType(0);
+    const CRect client = ckGetClientRect();
+    QRegion area = paintArea;
+    if (m_bMenuGuide)
+        area += QRect(m_ptMenuGuide.x - kGuideHalf, m_ptMenuGuide.y - kGuideHalf, 2 * kGuideHalf, 2 * kGuideHalf);
+    area &= qRectOf(client);
+    if (area.isEmpty()) return;
+
+    const bool hadPicture = k.m_pcBitmap != nullptr;
+    ensureScreenImage();
+    CImageDC screen(&m_imgScreen);
+    OnPrepareDC(&screen);
+    const QRect bounds = area.boundingRect();
+    k.kOnViewDraw(this, &screen, client, CRect(bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1));
+
+    const int keep = _ckIsNotUpdateDbDraw();
+    const int picture = ckOnDrawDB(keep);
+    QPainter& sp = screen.painter();
+    if (!picture) {
+        sp.setClipRegion(area);
+        ckOnDrawOpe(&screen, area);
+    } else if (!_ckIsNotUpdateOpeDraw()) {
+        copyArea(sp, k.m_pcBitmap->image(), area);
+        sp.setClipRegion(area);
+        ckOnDrawOpe(&screen, area);
+    } else {
+        copyArea(sp, k.m_pcBitmap->image(), area);
+        sp.setClipRegion(area);
+    }
+
+    if (m_bMenuGuide) {
+        sp.save();
+        ckDrawMenuGuide(sp);
+        sp.restore();
+    }
+    if (CZilDoc* doc = GetDocument()) {
+        k.m_pcDC = &screen;
+        doc->czOnDrawCapture(&k);
+        doc->ckDrawVtCurr(&k);
+    }
+    k.m_pcDC = k.m_pcWndDC = nullptr;
+
+    m_rgnInvalid -= area;
+    m_iNotUpdate = 0;
+    m_bDelayedOffToDC = 0;
+    m_bInvalidDB = 0;
+    // The first paint of a view paints once more from the picture it has now.
+    if (!hadPicture && k.m_pcBitmap) {
+        m_iNotUpdate = 0;
+        ckInvalidateRect(nullptr, 0);
+    }
+}
+
+int CZilView::ckOnDrawDB(int keep) {
+    CKDC& k = theKDC();
+    const bool fresh = !k.m_pcBitmap || k.m_rcBitmap != k.m_rcClient;
+    CBitmap* bmp = k.ckCreateBitmapOffDevice();
+    if (!bmp) return 0;
+    if (keep && !fresh) return 1;
+    QImage& image = bmp->image();
+    image.fill(qColorOf(CKUi::sm_rgbBkg));
+    CImageDC mem(&image);
+    OnPrepareDC(&mem);
+    mem.painter().setClipRect(qRectOf(k.m_rcClient));
+    ckRenderDB(&mem);
+    return 1;
+}
+
+void CZilView::ckRenderDB(CDC* mem) {
+    CZilDoc* doc = GetDocument();
+    if (!doc) return;
+    CKDC& k = theKDC();
+    CDC* const old = k.m_pcDC;
+    k.m_pcDC = mem;
+    k.kBeginDraw();
+    doc->ckOnDrawDB(&k);
+    k.kEndDraw();
+    k.m_pcDC = old;
+}
+
+void CZilView::ckOnDrawOpe(CDC* dc, const QRegion& area) {
+    (void)area;
+    CZilDoc* doc = GetDocument();
+    if (!doc) return;
+    CKDC& k = theKDC();
+    CDC* const old = k.m_pcDC;
+    k.m_pcDC = dc;
+    doc->ckOnDrawOpe(&k, this);
+    k.m_pcDC = old;
+}
+
+// ---- scrolling the picture ----
+
+void CZilView::ScrollWindow(int dx, int dy, const CRect* scroll, const CRect* clip) {
+    CKDC& k = theKDC();
+    const CRect client = ckGetClientRect();
+    QRect r = scroll ? qRectOf(*scroll) & qRectOf(client) : qRectOf(client);
+    if (clip) r &= qRectOf(*clip);
+    if (k.m_pcBitmap && (dx || dy) && (isVisible() || scroll)) scrollImage(k.m_pcBitmap->image(), r, dx, dy);
+    m_bInvalidDB = 1;
+    m_iNotUpdate = 0;
+    m_bDelayedOffToDC = 0;
+    if (!dx && !dy) return;
+    // The window: its content and what waits to be painted move along; the uncovered strips
+    // are painted.
+    scrollImage(m_imgScreen, r, dx, dy);
+    const QRegion moved = (m_rgnInvalid & r).translated(dx, dy) & r;
+    m_rgnInvalid = (m_rgnInvalid - r) + moved + (QRegion(r) - r.translated(dx, dy));
+    if (isVisible()) QWidget::scroll(dx, dy, r);
+}
+
+// ---- the current point ----
+
+void CZilView::ckChangeVtCurr(const tagDVT2D& newPoint, const tagDVT2D& oldPoint) {
+    CKDC& k = theKDC();
+    if (!k.m_pcBitmap) return;
+    CPoint o;
+    CPoint n;
+    k.kMMtoIDC(oldPoint, o);
+    k.kMMtoIDC(newPoint, n);
+    const QRect oldSquare(o.x - kCurrHalf, o.y - kCurrHalf, 2 * kCurrHalf, 2 * kCurrHalf);
+    const QRect newSquare(n.x - kCurrHalf, n.y - kCurrHalf, 2 * kCurrHalf, 2 * kCurrHalf);
+    const QRegion shown = QRegion(oldSquare) + newSquare;
+    drawOnClient(
+        [&](CDC* dc) {
+            copyArea(static_cast<CImageDC*>(dc)->painter(), k.m_pcBitmap->image(), QRegion(oldSquare));
+            CPen* pen = CKDC::sm_ckUI.m_pcPenFrg ? CKDC::sm_ckUI.m_pcPenFrg.get() : CDC::stockPen(BLACK_PEN);
+            CPen* oldPen = dc->SelectObject(pen);
+            const int oldRop = dc->SetROP2(R2_COPYPEN);
+            k.kDrawMarkX(newPoint);
+            dc->SetROP2(oldRop);
+            dc->SelectObject(oldPen);
+        },
+        &shown);
+}
+
+// ---- direct drawing ----
+
+void CZilView::ckDirectDrawAs(CZlEnt* ent, int mode) {
+    CZilDoc* doc = GetDocument();
+    if (!ent || !doc) return;
+    drawOnClient([&](CDC*) { doc->_ckDirectDrawAs(&theKDC(), ent, mode); });
+}
+
+void CZilView::ckDirectDrawAs(int count, const int* list, int mode) {
+    CZilDoc* doc = GetDocument();
+    if (!doc) return;
+    drawOnClient([&](CDC*) { doc->_ckDirectDrawAs(&theKDC(), count, list, mode); });
+}
+
+void CZilView::ckDirectDrawAs(int first, int last, int mode) {
+    CZilDoc* doc = GetDocument();
+    if (!doc) return;
+    drawOnClient([&](CDC*) { doc->_ckDirectDrawAs(&theKDC(), first, last, mode); });
+}
+
+// ---- entities into the picture ----
+
+namespace {
+
+// Draws entities of a group into the surface's picture: list (count, list) when list is
+// given, else the range first..last; the extent into out when asked.
+int drawEntsToPicture(CZilViewBase* view, CKDC& k, CZlEntGrp* grp, int a, int b, const int* list, CKDReg2D* out) {
+    if (!grp || !k.m_pcBitmap) return 0;
+    CImageDC mem(&k.m_pcBitmap->image());
+    CDC* const oldDC = k.m_pcDC;
+    CDC* const oldWndDC = k.m_pcWndDC;
+    CZlEntGrp* const oldGrp = k.thisEntGrp();
+    CZlBase* const oldBase = k.thisDbBase();
+    CKDC* const oldReg = CKDC::sm_pcKDC;
+    const CRect client = k.m_rcBitmap;
+    mem.painter().setClipRect(qRectOf(client));
+    k.kOnViewDraw(view, &mem, client, client);
+    k.coSetEntGrp(grp);
+    if (!oldBase) k.coSetDbBase(grp->thisDbBase());
+    CKDC::sm_pcKDC = &k;
+    k.kBeginDraw();
+    if (list) grp->ckExDrawEnts(k, a, const_cast<int*>(list));
+    else grp->ckExDrawEnts(k, a, b);
+    k.kEndDraw();
+    if (out) {
+        if (list) grp->ckGetReg2D(a, list, out);
+        else grp->ckGetReg2D(a, b, out);
+    }
+    CKDC::sm_pcKDC = oldReg;
+    k.coSetEntGrp(oldGrp);
+    k.coSetDbBase(oldBase);
+    k.m_pcDC = oldDC;
+    k.m_pcWndDC = oldWndDC;
+    return 1;
+}
+
+} // namespace
+
+int CZilView::ckOnDrawEnts(CZlEntGrp* grp, int first, int last, CKDReg2D* out) {
+    return drawEntsToPicture(this, theKDC(), grp, first, last, nullptr, out);
+}
+
+int CZilView::ckOnDrawEnts(CZlEntGrp* grp, int count, const int* list, CKDReg2D* out) {
+    if (!list || count <= 0) return 0;
+    return drawEntsToPicture(this, theKDC(), grp, count, 0, list, out);
+}
+
+void CZilView::czCopyDbDcToDC(const CRect* rect) {
+    CKDC& k = theKDC();
+    if (!k.m_pcBitmap) return;
+    ensureScreenImage();
+    QRect r = qRectOf(ckGetClientRect());
+    if (rect) r &= qRectOf(*rect);
+    if (r.isEmpty()) return;
+    {
+        QPainter p(&m_imgScreen);
+        copyArea(p, k.m_pcBitmap->image(), QRegion(r));
+    }
+    showScreen(QRegion(r));
+}
+
+// ---- captured entities and the print sheet ----
+
+void CZilView::czDrawCapture(CKDC* dc) {
+    CZilDoc* doc = GetDocument();
+    if (!doc) return;
+    if (dc) doc->czOnDrawCapture(dc);
+    else drawOnClient([&](CDC*) { doc->czOnDrawCapture(&theKDC()); });
+}
+
+void CZilView::czDrawCaptureClear(CKDC* dc) {
+    CZilDoc* doc = GetDocument();
+    if (!doc) return;
+    if (dc) doc->czOnDrawCaptureClear(dc);
+    else drawOnClient([&](CDC*) { doc->czOnDrawCaptureClear(&theKDC()); });
+}
+
+void CZilView::ckDrawPaper(const tagDVT2D* corners, const tagDVT2D* corners2, int draw) {
+    if (!corners) return;
+    CPen pen(PS_SOLID, 0, draw ? COLORREF(0xC0C0C0) : CKUi::sm_rgbBkg);
+    drawOnClient([&](CDC*) {
+        for (const tagDVT2D* c : {corners, corners2}) {
+            if (!c) continue;
+            const tagDVT2D pts[5] = {c[0], c[1], c[2], c[3], c[0]};
+            theKDC().kDrawOpPolyLine(5, pts, R2_COPYPEN, &pen);
+        }
+    });
+}

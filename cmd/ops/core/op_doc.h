@@ -1,0 +1,35 @@
+#pragma once
+// Operations that the document starts for its own commands: paste (1015), the base-point
+// change placement inside a symbol's working drawing (1184) and centring the view (1409).
+// Their input steps come with their commands; here they carry their names, prompt, cursor and
+// drawing mode.
+
+#include "cmd/ops/core/op_interupt.h"
+#include "cmd/ops/core/operate.h"
+
+class CKOpPaste : public CKOperate {
+public:
+    const char* ckClassName() const override { return "CKOpPaste"; }
+    // "編集", "貼り付け", "貼り付け位置(左下点)指定して下さい"
+    UINT ckGetCmdNameID() override { return 10064; }
+    UINT ckGetModeNameID() override { return 10267; }
+    UINT ckGetStepMessageID() override { return 10851; }
+};
+
+class CKOpAddSymbWorkDB : public CKOperate {
+public:
+    CKOpAddSymbWorkDB() { ckSetOverlayMode(1); }
+    const char* ckClassName() const override { return "CKOpAddSymbWorkDB"; }
+    // "ｼﾝﾎﾞﾙ", "基準点変更配置", "新しい基準点を指定して下さい"
+    UINT ckGetCmdNameID() override { return 10066; }
+    UINT ckGetModeNameID() override { return 10192; }
+    UINT ckGetStepMessageID() override { return 10783; }
+    // Only while the document has a database.
+    BOOL ckGetNaviReg2D(CKDReg2D& region) override;
+};
+
+class CKOpCenterScroll : public CKOpInterupt {
+public:
+    const char* ckClassName() const override { return "CKOpCenterScroll"; }
+    int ckGetCursorID() override { return 1409; }
+};

@@ -1,0 +1,333 @@
+#pragma once
+// The base of every interactive command: its data, every virtual operation in slot order with
+// the base behaviour, and the life cycle the document drives (create, ckInitialize, ckRestart,
+// events, ckEndOperate). Pointer input, snapping, rubber bands and the overlay are completed
+// with the operation framework; until then their base bodies do what the document needs and
+// draw nothing.
+
+#include "db/geom/dvt2d.h"
+#include "db/select/nav_state.h"
+#include "platform/win_types.h"
+#include "ui/frame/cmd_target.h"
+
+#include <QString>
+
+#include <vector>
+
+class CCmdUI;
+class CKDC;
+class CKDReg2D;
+class CKPropSheet;
+class CZilDoc;
+class CZilView;
+class CZlBase;
+class CZlEntGrp;
+class _CZlEntAttr;
+class _CZlHintRegs;
+class QWidget;
+struct CKCmdPack;
+struct CKRBarExchange;
+// One record of an option bar item table (a table ends with code 0).
+struct CKRBarItemDef;
+
+// Bits of CKOperate::m_uState.
+enum : unsigned {
+    OPST_RUBBER = 0x1,        // the exclusive-or rubber band is drawn
+    OPST_CAPTURED = 0x2,      // the overlay has been captured by the view
+    OPST_SKIPCAPTURE = 0x4,   // ignore the next capture notification
+    OPST_INITIALIZED = 0x10,  // ckInitialize succeeded
+    OPST_STARTED = 0x20,      // ckRestart ran since the last reset
+    OPST_INC = 0x40,          // a point given by value is being entered
+    OPST_OVERLAY = 0x10000,   // overlay mode
+    OPST_SELEDIT = 0x20000,   // select-and-modify flag
+    OPST_VALUEEDIT = 0x40000, // value-edit flag of the dimension modify command
+    OPST_SELFLAG = 0x80000    // selection flag of the selection commands
+};
+
+// Bits of CKOperate::m_uAutoFlags (automation).
+enum : unsigned {
+    OPAUTO_MSGSTEP = 0x01000000u,   // the step prompt is the automation's text
+    OPAUTO_PROMPT = 0x02000000u,    // the automation's custom text is offered
+    OPAUTO_MSGCMD = 0x04000000u,    // the command name is the automation's text
+    OPAUTO_MSGSCMD = 0x08000000u,   // the mode name is the automation's text
+    OPAUTO_KEEPSEL = 0x10000000u,   // keep the selection when the command ends or undoes
+    OPAUTO_STARTED = 0x40000000u,   // started by an automation call (ends its wait)
+    OPAUTO_OWNDOCPT = 0x80000000u,  // point request: points of other documents are ignored
+    OPAUTO_MODEMASK = 0x0000FFFFu   // mode of the automation point request
+};
+
+// Cursor ids of an operation before and after its first point.
+enum : int { OPCURSOR_FIRST = 7013, OPCURSOR_NEXT = 7015 };
+
+class CKOperate : public CKCmdTarget {
+public:
+    CKOperate();
+    // Frees the point buffer; an automation command ends the wait it belongs to.
+    ~CKOperate() override;
+    CKOperate(const CKOperate&) = delete;
+    CKOperate& operator=(const CKOperate&) = delete;
+
+    // The class name used by the command table (the run-time class information).
+    virtual const char* ckClassName() const { return "CKOperate"; }
+
+    // ---- virtual operations, in slot order ----
+    virtual int ckGetCmdID() const { return m_nCmdID; }
+    virtual int ckGetSelKind() { return -1; }
+    virtual BOOL ckIsReady() const { return (m_pDoc && m_pBase) ? 1 : 0; }
+    virtual BOOL ckSetView(CZilView* view);
+    virtual int ckGetSelBarState() { return 0; }
+    virtual BOOL ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int cmdId, int pointMax,
+                              unsigned autoFlags);
+    // Ends the command and deletes it; the caller must not touch it afterwards.
+    virtual BOOL ckEndOperate(CKOperate* next);
+    virtual BOOL ckRestart(int flag);
+    virtual int ckOnStep();
+    virtual int ckBackStep(int n);
+    virtual BOOL ckReset(BOOL restart);
+    virtual void ckShowOpWindows(BOOL show);
+    virtual void ckSetStep(int n, int unused);
+    virtual void ckDrawRubber(int arg);
+    virtual BOOL ckEraseRubber();
+    virtual void ckShowStatus();
+    virtual void ckGetCmdName(QString& name);
+    virtual UINT ckGetCmdNameID() { return 0; }
+    virtual void ckGetModeName(QString& name);
+    virtual UINT ckGetModeNameID() { return 0; }
+    virtual UINT ckGetPopupMenuID() { return 0; }
+    virtual UINT ckGetEndMenuID() { return 0; }
+    virtual UINT ckGetPolyEndMenuID() { return 0; }
+    virtual UINT ckGetDimLayMenuID() { return 0; }
+    // The command's property pages: count, its static table of page ids, the page to show.
+    virtual int ckGetPropSheetID(int* count, const int** pageIds, int* show);
+    virtual int ckGetCursorID();
+    virtual _CZlEntAttr* ckGetEntAttr(int kind);
+    virtual BOOL ckDrawOpe(CKDC& dc, int arg);
+    virtual BOOL ckIsPmodeEnabled() { return 1; }
+    virtual BOOL ckHasPoint() { return m_nPoint > 0 ? 1 : 0; }
+    virtual void ckGetStepMessage(QString& text);
+    virtual UINT ckGetStepMessageID() { return 0; }
+    virtual BOOL ckGetStepBasePoint(tagDVT2D* out);
+    virtual int ckGetCmdEntCount() { return -1; }
+    virtual void ckOnCmdRedo(int count);
+    virtual int ckGetInterruptType() const { return 0; }
+    virtual void ckOnCmdUndo(int count);
+    virtual BOOL ckIsSelEditOp() { return 0; }
+    virtual BOOL ckIsRubberDone(int arg);
+    virtual BOOL ckChxSelAttr(int arg);
+    virtual int ckDetectOpSelEnt();
+    virtual void ckOnDefChange(int arg);
+    virtual void ckOnInterrupted() {}
+    virtual void ckOnReturnFromChild();
+    virtual void ckOnActivate(BOOL ownDoc);
+    virtual int ckGetUndoMode() { return 0; }
+    virtual BOOL ckIsUndoEnabled();
+    virtual BOOL ckIsRedoEnabled() { return ckIsUndoEnabled(); }
+    virtual void ckOnEditUndo();
+    virtual void ckOnEditRedo();
+    virtual BOOL ckIsDbUndoFree() { return 0; }
+    // Posts 1601 to the document: back to the default command.
+    virtual void ckToolDefault();
+    virtual void ckOnAbortChildDoc() {}
+    virtual void ckOnFinishChildDoc() {}
+    virtual BOOL ckIsCmdLocked() { return 0; }
+    virtual int ckGetUndoLimit() { return -1; }
+    virtual BOOL ckIsSymbolMode() { return 0; }
+    virtual void ckPreLButtonDown();
+    virtual void ckPreLButtonUp() {}
+    virtual void ckPreRButtonDown() {}
+    virtual void ckPreRButtonUp() {}
+    virtual void ckPreMouseMove();
+    virtual void ckOnLPoint(UINT flags);
+    virtual void ckOnLUpPoint(UINT flags);
+    virtual void ckOnRPoint(UINT flags);
+    virtual void ckOnRUpPoint(UINT flags);
+    virtual void ckOnMovePoint(UINT flags);
+    virtual void ckOnInputTermpoint(int arg);
+    virtual BOOL ckIsEnableTermpoint() { return 0; }
+    virtual void ckOnSelPoly(int arg);
+    virtual BOOL ckIsEnableSelPoly() { return 0; }
+    virtual void ckOnInputDimLay(int cmdId);
+    virtual BOOL ckIsEnableDimLay() { return 0; }
+    virtual void ckOnInputDimInt(int cmdId);
+    virtual BOOL ckIsEnableDimInt(CCmdUI* cmdUI);
+    virtual void ckOnInputSkipPoint(int arg);
+    virtual void ckOnInputBackPoint(int arg);
+    virtual void ckOnSubCmdExec(int cmdId);
+    virtual BOOL ckIsEnableSkipPoint() { return 0; }
+    virtual BOOL ckIsEnableBackPoint() { return 0; }
+    virtual BOOL ckIsEnableSubCmdExec(int cmdId);
+    virtual void ckInputPointAt(int kind, const tagDVT2D* point);
+    // Mouse events in device coordinates of the view; TRUE when taken.
+    virtual BOOL ckOnLButtonDown(UINT flags, int x, int y, CZilView* view);
+    virtual BOOL ckOnLButtonUp(UINT flags, int x, int y, CZilView* view);
+    virtual BOOL ckOnRButtonDown(UINT flags, int x, int y, CZilView* view);
+    virtual BOOL ckOnRButtonUp(UINT flags, int x, int y, CZilView* view);
+    virtual BOOL ckOnLButtonDblClk(UINT flags, int x, int y, CZilView* view);
+    virtual BOOL ckOnRButtonDblClk(UINT flags, int x, int y, CZilView* view);
+    virtual BOOL ckOnMouseMove(UINT flags, int x, int y, CZilView* view);
+    virtual void ckOnKeyDown(UINT key, BOOL down, CZilView* view, UINT modifiers);
+    virtual BOOL ckIsNeedExecKeyProc(UINT key, UINT modifiers);
+    virtual void ckOnOpecmdInc(int kind, const tagDVT2D* point);
+    virtual int ckOnEditStepBack(int n);
+    virtual BOOL ckGetCurPoint(tagDVT2D* out, BOOL inputUnits);
+    virtual BOOL ckGetCurPointXY(double* x, double* y, BOOL inputUnits);
+    virtual BOOL ckGetPointCoord(int index, double* x, double* y, BOOL rounded);
+    virtual BOOL ckGetPointCoordAbs(int index, double* x, double* y, BOOL rounded);
+    virtual int ckInputCoord(double a, double b);
+    virtual int ckInputPolar(double length, double angle);
+    virtual void ckSetModifiedFlag(BOOL modified);
+    virtual int ckSnapCursor(tagDVT2D* point, BOOL snap);
+    virtual void ckSetCursor(int cursorId);
+    virtual BOOL ckIsDragDraw() { return 0; }
+    virtual tagDVT2D* ckGetStepBasePointPtr();
+    virtual void ckDrawNavi(CKDC& dc);
+    virtual void ckOnDrawCapture(CKDC& dc);
+    virtual void ckOnDrawOpe(CKDC& dc);
+    virtual BOOL ckGetOpeReg2D(CKDReg2D& region);
+    virtual BOOL ckGetNaviReg2D(CKDReg2D& region);
+    virtual BOOL ckIsDispNavi();
+    virtual unsigned ckGetPmodeFlags() { return 0x201; }
+    virtual void ckUpdateNavi(UINT flags, CZilView* view, int postCursor);
+    virtual void ckGetPmode(UINT flags, int* mode, unsigned* autoOpt, unsigned* extra);
+    virtual BOOL ckSnapClickPoint(UINT flags, int x, int y, int setCursor);
+    virtual BOOL ckSnapNaviPoint(UINT flags, int x, int y);
+    virtual BOOL ckCalcNaviDir(tagDVT2D* dir);
+    virtual BOOL ckSnapRoundPoint(tagDVT2D* point);
+    virtual BOOL ckIsPmodeRegOff();
+    virtual double ckGetNaviLength(double anglePitch);
+    virtual BOOL ckIsNaviFree();
+    virtual void ckClearNaviState();
+    virtual BOOL ckIsNaviClickOK();
+    virtual BOOL ckIsNaviPointValid();
+    virtual BOOL ckIsNaviTermOK();
+    virtual void ckOnSetNaviCursor(CZilView* view);
+    virtual BOOL ckGetCustomText(QString& text);
+    virtual CKOperate* ckGetSourceOperate();
+    virtual int ckGetSourceStep();
+    virtual int ckGetSourceState() { return 0; }
+    virtual int ckGetSourceStateIf();
+    virtual BOOL ckIsOtherDoc() { return m_pSrcDoc != m_pDoc ? 1 : 0; }
+    virtual void ckChxAllOpeDocSrc(CZilDoc* doc);
+    virtual BOOL ckOnTextEdit(const CKDReg2D* region, const QString& text);
+    virtual void ckRequestMeasure(int ctrl, int notify, int angle, int kind);
+    virtual void ckApplyMeasureValue();
+    // Remembered option values: direction -1 loads, 1 stores.
+    virtual int ckLoadCmdParam(int direction, int refresh);
+    virtual BOOL ckGetOptionString(QString& text);
+    virtual void ckSetOptionString(const QString& text, int keepEnv, int refresh);
+    virtual int ckOnCmdParam(CKCmdPack* pack);
+    virtual void ckSetCmdValue(int index, double value, int mode);
+    virtual void ckUpdateCmdUI(int index, CCmdUI* cmdUI);
+    virtual void ckSetBarFocus(int forget);
+    // The option bar's item tables (null: no bar, no selection items).
+    virtual const CKRBarItemDef* ckGetRBarDef();
+    virtual const CKRBarItemDef* ckGetSelRBarDef();
+    // Exchanges the option values with the bar: save 0 writes the controls, 1 reads them; item
+    // 0 means all.
+    virtual BOOL ckUpdateRBar(int save, int item);
+    virtual void ckDoRBarExchange(CKRBarExchange* exchange);
+    // Hooks after the bar's layout and before its items are destroyed.
+    virtual void ckReserved172() {}
+    virtual void ckReserved173() {}
+
+    // ---- overlay and capture services the document and views call ----
+    // The command's view (or the given one) releases its overlay capture; nothing yet.
+    void ckClearCapture(CZilView* view);
+    // The command's view (or the given one) captures its overlay; nothing yet.
+    void ckDrawCapture(CZilView* view);
+    // Refreshes the overlay; nothing yet.
+    void ckRedrawOpe(int flags);
+    // Adds the overlay region and, with a live view, the navigation region; returns the view.
+    CZilView* ckOnEditUndoRedoRegs(_CZlHintRegs& regs);
+
+    // ---- non-virtual services ----
+    CZilDoc* ckGetDoc() const { return m_pDoc; }
+    CZilView* ckGetView() const { return m_pView; }
+    CZlBase* ckGetBase() const { return m_pBase; }
+    CZlEntGrp* ckThisEntGrp() const;
+    // The source document while the application still knows it, else null.
+    CZilDoc* ckGetSrcDoc() const;
+    CZlBase* ckGetSrcBase() const;
+    // Drawing units per input unit.
+    double ckGetUnitScale() const;
+    BOOL ckIsInitialized() const { return (m_uState & OPST_INITIALIZED) ? 1 : 0; }
+    void ckSetOverlayMode(BOOL on) { setBit(OPST_OVERLAY, on); }
+    BOOL ckIsOverlayMode() const { return (m_uState & OPST_OVERLAY) ? 1 : 0; }
+    void ckSetCurPoint(const tagDVT2D& point);
+    tagDVT2D ckGetHistPoint(int n) const;
+    void ckPostCmdMessage(int cmdId);
+    void ckSetNaviTouch();
+    // Sets the property sheet; null first drops the old sheet's pending messages.
+    void ckSetPropSheet(CKPropSheet* sheet);
+    CKPropSheet* ckGetPropSheet() const { return m_pPropSheet; }
+    // Shows the command and mode names as the status bar's command prefix.
+    void ckShowTitles();
+    void ckRefreshPropSheet(int a, int b);
+    void ckEmptyNavi(UINT flags);
+    // Posts the property sheet code (WM_USER+2040); nothing until the sheet exists.
+    void ckPostSheetCode1(int code);
+    // Runs an option request of the drag menu or a value command (ids base + index).
+    int ckExecCmdPack(int base, CKCmdPack* pack);
+    // Command 1359: the database's last input point as the next click.
+    void ckOnPmodePtlast();
+    // The wait of the automation this command belongs to (0: none).
+    int ckGetAutoWait() const { return m_nAutoWait; }
+
+    // State bits that any command may carry.
+    void ckSetSelEditFlag(BOOL on) { setBit(OPST_SELEDIT, on); }
+    BOOL ckIsSelEditFlag() const { return (m_uState & OPST_SELEDIT) ? 1 : 0; }
+    void ckSetValueEditFlag(BOOL on) { setBit(OPST_VALUEEDIT, on); }
+    BOOL ckIsValueEditFlag() const { return (m_uState & OPST_VALUEEDIT) ? 1 : 0; }
+    void ckSetSelFlag(BOOL on) { setBit(OPST_SELFLAG, on); }
+    BOOL ckIsSelFlag() const { return (m_uState & OPST_SELFLAG) ? 1 : 0; }
+    BOOL ckIsFlag40() const { return (m_uState & OPST_INC) ? 1 : 0; }
+    void ckSetFlag4(BOOL on) { setBit(OPST_SKIPCAPTURE, on); }
+    BOOL ckTestClearCaptureFlag(BOOL clear);
+    void ckOnDrawCaptureClear(CKDC& dc);
+
+    // Read access for the document and tests.
+    int ckGetPoint() const { return m_nPoint; }
+    int ckGetPointMax() const { return m_nPointMax; }
+    unsigned ckGetState() const { return m_uState; }
+    unsigned ckGetAutoFlags() const { return m_uAutoFlags; }
+    CZilDoc* ckGetSrcDocRaw() const { return m_pSrcDoc; }
+    const std::vector<int>& ckGetStepBaseAr() const { return m_aStepBase; }
+
+    // ---- data ----
+    int m_nCmdID = 0;
+    CZilDoc* m_pDoc = nullptr;
+    CZlBase* m_pBase = nullptr;
+    CZilView* m_pView = nullptr;
+    unsigned m_uState = 0;
+    CKPropSheet* m_pPropSheet = nullptr;
+    std::vector<int> m_aStepBase;
+    std::vector<tagDVT2D> m_aPointHist;
+    int m_nPoint = 0;
+    int m_nPointMax = 0;
+    tagDVT2D* m_pvtPoint = nullptr;
+    tagDVT2D m_vtMouse{0.0, 0.0};
+    tagDVT2D m_vtCursor{0.0, 0.0};
+    tagDVT2D m_vtInput{0.0, 0.0};
+    _CZtNavi m_navi;
+    int m_nUndoMark = -1;
+    tagDVT2D m_vtStepBase{0.0, 0.0};
+    unsigned m_uAutoFlags = 0;
+    CZilDoc* m_pSrcDoc = nullptr;
+    int m_bEditHidden = 0;
+    int m_bMeasureReady = 0;
+    double m_dMeasure = 0.0;
+    QString m_strMeasure;
+    int m_nMeasureCtrl = 0;
+    int m_nMeasureNotify = 0;
+    QWidget* m_hFocusCtrl = nullptr;
+    // Set by the document when control came back from an interrupting command.
+    int m_bReturned = 0;
+
+protected:
+    // Sets m_aStepBase[n], growing the table.
+    void setStepBase(int n, int value);
+    void setBit(unsigned bit, BOOL on) { m_uState = on ? (m_uState | bit) : (m_uState & ~bit); }
+
+private:
+    int m_nAutoWait = 0;
+};

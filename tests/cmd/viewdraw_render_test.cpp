@@ -1,0 +1,207 @@
+// A document's drawing painted through its view: the picture, the current point crosses,
+// moving the current point, drawing straight into the window and the print sheet frame.
+
+#include "viewdraw_support.h"
+
+#include "cmd/app/doc.h"
+#include "db/core/base.h"
+#include "db/core/ent_grp.h"
+#include "db/core/line.h"
+#include "db/draw/painter_dc.h"
+#include "tests/support/test_env.h"
+#include "ui/kit/win_msg.h"
+
+#include <QPixmap>
+
+#include <cmath>
+
+namespace {
+
+using namespace viewdrawtest;
+
+QRgb qrgb(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+class ViewDoc : public ViewDraw {
+protected:
+    void SetUp() override {
+        ViewDraw::SetUp();
+        doc = std::make_unique<CZilDoc>();
+        doc->AddView(view.get());
+        // The current point and the relative origin away from the lines.
+        doc->thisDbBase()->ckSetCurrentVt({50, 250});
+        doc->thisDbBase()->ckSetOrgVtRel({350, 250});
+    }
+    void TearDown() override {
+        doc->RemoveView(view.get());
+        doc.reset();
+        ViewDraw::TearDown();
+    }
+    static _CZlEntAttr attr(int colour) {
+        _CZlEntAttr a;
+        a.m_wLayer = 1;
+        a.m_byPen1 = a.m_byPen2 = 1;
+        a.m_mcColor1.setIndex(colour);
+        a.m_mcColor2.setIndex(colour);
+        return a;
+    }
+    int addLine(tagDVT2D a, tagDVT2D b, int colour = 1) {
+        return doc->thisEntGrpRoot()->ckInc(new CZlLine(attr(colour), a, b), 1, 0, nullptr);
+    }
+    // The device pixel of a drawing point.
+    QPoint px(tagDVT2D p) const {
+        CPoint d;
+        view->theKDC().kMMtoIDC(p, d);
+        return QPoint(d.x, d.y);
+    }
+    // Repaints everything from a new picture.
+    void redrawAll() {
+        view->OnUpdate(view.get(), 0, nullptr);
+        view->UpdateWindow();
+        fresh();
+    }
+    std::unique_ptr<CZilDoc> doc;
+};
+
+TEST_F(ViewDoc, DrawingOfLinesThroughTheView) {
+    // A frame, its diagonals and a fan of coloured lines.
+    const tagDVT2D c[4] = {{20, 20}, {380, 20}, {380, 280}, {20, 280}};
+    for (int i = 0; i < 4; ++i) addLine(c[i], c[(i + 1) % 4], 1);
+    addLine(c[0], c[2], 2);
+    addLine(c[1], c[3], 2);
+    for (int i = 0; i < 12; ++i) {
+        const double a = i * M_PI / 12;
+        addLine({200, 60}, {200 + 110 * std::cos(a), 60 + 110 * std::sin(a)}, 3 + i % 5);
+    }
+    redrawAll();
+    const QImage shot = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QString png = tvtest::artifactPath("viewdraw_lines.png");
+    ASSERT_TRUE(shot.save(png, "PNG")) << png.toStdString();
+    // What the window shows is the window content.
+    const QImage content = view->ckGetScreenImage();
+    EXPECT_EQ(shot.copy(qRect(client)), content);
+    const QRgb bkg = qrgb(CKUi::sm_rgbBkg);
+    EXPECT_NE(content.pixel(px({200, 20})), bkg); // frame
+    EXPECT_NE(content.pixel(px({200, 150})), bkg); // diagonals cross
+    EXPECT_EQ(content.pixel(px({100, 200})), bkg);
+    // The crosses of the current point and the relative origin are on the window, not in
+    // the picture.
+    const QImage pic = view->picture();
+    const QPoint cur = px({50, 250}) + QPoint(3, 3);
+    EXPECT_NE(content.pixel(cur), bkg);
+    EXPECT_EQ(pic.pixel(cur), bkg);
+}
+
+// The crosses drawn twice leave the window content exactly as it was, on a white screen
+// (inverted exclusive-or) and a black one (exclusive-or), over lines, at scales from 1e-3 to
+// 1e7 pixels per millimetre.
+TEST_F(ViewDoc, CrossesDrawnTwiceRestoreTheImage) {
+    addLine({0, 0}, {400, 300}, 4);
+    addLine({0, 250}, {400, 250}, 2);
+    for (int black : {0, 1}) {
+        CKDC::sm_ckUI.kInit(black);
+        for (double s : {1e-3, 0.5, 1.0, 40.0, 1e7}) {
+            SCOPED_TRACE(testing::Message() << "black " << black << " scale " << s);
+            // The current point stays where it is on the screen.
+            view->theKDC().kInit(50 - 50 * s, client.bottom - 50 + 250 * s, s, -s);
+            redrawAll();
+            QImage img = view->ckGetScreenImage().copy();
+            const QImage before = img.copy();
+            {
+                CImageDC dc(&img);
+                CKDC& k = view->theKDC();
+                k.kOnViewDraw(view.get(), &dc, client, client);
+                doc->ckDrawVtCurr(&k);
+                EXPECT_NE(img, before);
+                doc->ckDrawVtCurr(&k);
+                k.kOnViewDraw(view.get(), nullptr, client, client);
+            }
+            EXPECT_EQ(img, before);
+            // The paint drew them once: the picture under them shows again when they are
+            // drawn a second time.
+            QImage shown = view->ckGetScreenImage().copy();
+            {
+                CImageDC dc(&shown);
+                CKDC& k = view->theKDC();
+                k.kOnViewDraw(view.get(), &dc, client, client);
+                doc->ckDrawVtCurr(&k);
+                k.kOnViewDraw(view.get(), nullptr, client, client);
+            }
+            EXPECT_EQ(shown, view->picture());
+        }
+    }
+}
+
+TEST_F(ViewDoc, MovingTheCurrentPoint) {
+    addLine({0, 250}, {400, 250}, 2);
+    redrawAll();
+    const tagDVT2D from{50, 250}, to{150, 100};
+    doc->ckChangeVtCurr(to);
+    tagDVT2D now;
+    doc->ckGetVtCurr(now);
+    EXPECT_EQ(now.x, to.x);
+    EXPECT_EQ(now.y, to.y);
+    const QImage content = view->ckGetScreenImage();
+    const QImage pic = view->picture();
+    // The old square is the picture again.
+    const QRect old(px(from) - QPoint(8, 8), QSize(16, 16));
+    EXPECT_EQ(content.copy(old), pic.copy(old));
+    // The new cross is drawn in copy mode with the mark pen.
+    const QPoint n = px(to);
+    EXPECT_EQ(content.pixel(n + QPoint(2, 2)), qrgb(CKUi::sm_rgbFrg));
+    EXPECT_EQ(pic.pixel(n + QPoint(2, 2)), qrgb(CKUi::sm_rgbBkg));
+    EXPECT_EQ(view->renders, 0);
+}
+
+TEST_F(ViewDoc, DirectDrawingGoesToTheWindowOnly) {
+    redrawAll();
+    const QImage before = view->ckGetScreenImage().copy();
+    const int i = addLine({100, 150}, {300, 150}, 1);
+    const int j = addLine({100, 200}, {300, 200}, 1);
+    CZlEnt* ent = doc->thisEntGrpRoot()->ckGetEntAt(i);
+    struct {
+        const char* name;
+        std::function<void()> draw;
+        tagDVT2D on;
+    } const cases[] = {
+        {"entity", [&] { view->ckDirectDrawAs(ent, 0); }, {200, 150}},
+        {"range", [&] { view->ckDirectDrawAs(j, j, 0); }, {200, 200}},
+        {"list", [&] { view->ckDirectDrawAs(1, &i, 0); }, {150, 150}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        c.draw();
+        EXPECT_NE(view->ckGetScreenImage().pixel(px(c.on)), qrgb(CKUi::sm_rgbBkg));
+        EXPECT_EQ(view->picture().pixel(px(c.on)), qrgb(CKUi::sm_rgbBkg));
+        EXPECT_EQ(view->renders, 0);
+        // The crosses were drawn off and on again around the entities.
+        const QRect cur(px({50, 250}) - QPoint(8, 8), QSize(16, 16));
+        EXPECT_EQ(view->ckGetScreenImage().copy(cur), before.copy(cur));
+    }
+    // Nothing for a null entity.
+    view->ckDirectDrawAs(static_cast<CZlEnt*>(nullptr), 0);
+}
+
+TEST_F(ViewDoc, PrintSheetFrameDrawnAndErased) {
+    redrawAll();
+    const tagDVT2D sheet[4] = {{30, 30}, {370, 30}, {370, 270}, {30, 270}};
+    const tagDVT2D inner[4] = {{60, 60}, {340, 60}, {340, 240}, {60, 240}};
+    doc->ckDrawPaperAllView(sheet, inner, 1);
+    for (tagDVT2D p : {tagDVT2D{200, 30}, tagDVT2D{370, 150}, tagDVT2D{200, 60}, tagDVT2D{60, 150}})
+        EXPECT_EQ(view->ckGetScreenImage().pixel(px(p)), qRgb(0xC0, 0xC0, 0xC0));
+    doc->ckDrawPaperAllView(sheet, nullptr, 0);
+    EXPECT_EQ(view->ckGetScreenImage().pixel(px({200, 30})), qrgb(CKUi::sm_rgbBkg));
+    EXPECT_EQ(view->ckGetScreenImage().pixel(px({200, 60})), qRgb(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(view->renders, 0);
+}
+
+TEST_F(ViewDoc, RedrawCommand) {
+    redrawAll();
+    EXPECT_TRUE(view->OnCmdMsg(2035, CN_COMMAND, nullptr));
+    ASSERT_EQ(view->invalidated.size(), 1u);
+    EXPECT_EQ(view->invalidated[0], client);
+    settle();
+    EXPECT_EQ(view->renders, 1);
+}
+
+} // namespace
