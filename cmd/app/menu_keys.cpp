@@ -8,6 +8,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -52,10 +53,15 @@ struct BuiltInMenu {
     const CqnMenuItem* items;
 };
 
-// The fifteen menus, in the order they are added; their lists live for the process and are
-// not owned by the managers.
+// The fifteen menus, in the order they are added; their lists live for the process (freed
+// at exit) and are not owned by the managers.
 const std::vector<BuiltInMenu>& builtInMenus() {
+    static std::vector<std::unique_ptr<CqnMenuItem[]>> lists;
     static const std::vector<BuiltInMenu> menus = [] {
+        auto toList = [](const Nodes& nodes) {
+            lists.emplace_back(::toList(nodes));
+            return static_cast<const CqnMenuItem*>(lists.back().get());
+        };
         const Nodes drawing{1102, 1108, S, 1122, 1128, S, 1092, 1091, 1096, S, 1161, 1162, S, 1174};
         const Nodes view{1404, 1403, S, 1406, 1405, 1401, S, 1407, 2035};
         const Nodes pointModes{1359, 1358, S, 1357, 1356, 1363, 1355, S, 1351, 1352, 1353, 1354, S, 1362, S, 1360, 1361};
