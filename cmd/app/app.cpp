@@ -281,6 +281,10 @@ void CZilApp::readApplicationOptions() {
     m_nPopMenuActiveLen = c.ReadSysPopMenuActiveLen();
     m_nPopMenuGuide = c.ReadSysPopMenuGuide();
     m_nPopMenuNameDisp = c.ReadSysPopMenuNameDisp();
+    // The diagonal sectors of the eight-direction menus, in degrees; a value outside 0..90 (or
+    // none) keeps the default.
+    const double ang = c.ReadSysPopMenuActiveAng();
+    if (ang >= 0.0 && ang <= 90.0) _CKMVar::sm_dAngleOctalJudge = ang;
     m_nWheelExec = c.ReadSwWheelExec();
     m_bEnDynamicDrag = c.ReadEnDynamicDrag();
     _CKMVar::sm_nPrmCharSz = c.ReadPrmCharSize();

@@ -88,13 +88,16 @@ TEST_F(AppShellTest, StartTakesTheSettingsIntoTheDatabaseSwitches) {
         c.WriteSysAutoPmodeOptEx(0, 1, 0);
         c.WriteSysPmodeReg(0, 4);
         c.WriteSysAutoPmodeOpt(0, 1);
+        c.WriteSysPopMenuActiveAng(30.0);
     }
     _CKMVar::sm_bDragDraw = 0;
     _CKMVar::sm_nMode_SelRestore = 0;
     _CKMVar::sm_uAutoOpt = 0;
+    _CKMVar::sm_dAngleOctalJudge = 45.0;
     TestApp app;
     ASSERT_TRUE(app.InitInstance());
     EXPECT_EQ(kIsDragDraw(), 1);
+    EXPECT_DOUBLE_EQ(_CKMVar::sm_dAngleOctalJudge, 30.0);
     EXPECT_EQ(_CKMVar::sm_nMode_SelRestore, 1);
     EXPECT_EQ(_CKMVar::sm_bAutoExCross, 0);
     EXPECT_EQ(_CKMVar::sm_bAutoExExist, 1);
@@ -107,6 +110,7 @@ TEST_F(AppShellTest, StartTakesTheSettingsIntoTheDatabaseSwitches) {
     app.ExitInstance();
     _CKMVar::sm_bDragDraw = 0;
     _CKMVar::sm_nMode_SelRestore = 0;
+    _CKMVar::sm_dAngleOctalJudge = 45.0;
     _CKMVar::sm_bAutoExCross = _CKMVar::sm_bAutoExExist = _CKMVar::sm_bAutoExMiddle = 1;
     _CKMVar::sm_bAutoOptFree = 1;
 }
