@@ -640,8 +640,9 @@ TEST(AttrCorner, RandomCornersUndoExactlyOrChangeNothing) {
         }
 }
 
-// A scratch file that fails at any byte: the drawing stays consistent; a result of 0 leaves it
-// as it was; what stays recorded undoes to the drawing before the edit.
+// A scratch file that fails at any byte: the drawing stays consistent; a result of 0 with
+// nothing recorded leaves it as it was; what stays recorded (also when a later record of the
+// corner failed and the result is 0) undoes to the drawing before the edit.
 TEST(AttrCorner, ScratchFileFailuresKeepTheDrawingConsistent) {
     for (int64_t budget = 0; budget <= 160; budget += 4) {
         SCOPED_TRACE("write budget " + std::to_string(budget));
@@ -658,7 +659,7 @@ TEST(AttrCorner, ScratchFileFailuresKeepTheDrawingConsistent) {
         const tagDVT2D pick{0.1, 0.02};
         const int r = g.ckCmdFilletPoint(1.0, &pick, 0, 0);
         EXPECT_EQ(consistencyFault(&g), "");
-        if (!r) {
+        if (!r && db.ckGetCmdCn() == 0) {
             EXPECT_EQ(stateOf(&g), before);
             continue;
         }

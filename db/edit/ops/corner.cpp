@@ -98,25 +98,40 @@ struct Cut {
     CZlEnt* copies[2];
 };
 
+// Whether any knot of e differs from the same knot of copy (or the kinds or counts differ).
+bool knotsDiffer(CZlEnt* e, CZlEnt* copy) {
+    int n = 0, m = 0;
+    const tagDVT2D* a = e->ckGetKnotVt(&n);
+    const tagDVT2D* b = copy->ckGetKnotVt(&m);
+    if (!a || !b || n != m) return true;
+    for (int k = 0; k < n; ++k)
+        if (a[k].x != b[k].x || a[k].y != b[k].y) return true;
+    return false;
+}
+
 int applyCut(CZlEntGrp& g, Cut cut, EntPtr made, int child, UINT flags, bool params) {
     int recorded = 0;
     for (int j = 0; j < 2; ++j) {
         if (flags & (kKeepFirst << j)) continue;
         CZlEnt* e = cut.ents[j];
         // Only a new line or arc can take the place of a line that shrinks to nothing.
-        if (made && shrunk(cut.copies[j])) {
+        // A step that cannot be recorded ends the edit: nothing more is changed and the result
+        // is 0 (what was recorded before stays in the history).
+        if (shrunk(cut.copies[j])) {
+            if (!made) continue; // the line keeps its length
             std::unique_ptr<CZlPppTbl> tbl;
             if (params && e->m_pPppTbl) tbl = std::make_unique<CZlPppTbl>(*e->m_pPppTbl);
             CKIntAr del;
             del.kInc(cut.idx[j]);
-            if (!g.ckCmdDel(&del, 0, nullptr, child)) continue;
+            if (!g.ckCmdDel(&del, 0, nullptr, child)) return 0;
             child = recorded = 1;
             if (j == 0 && cut.idx[1] > cut.idx[0]) --cut.idx[1];
             takeParams(tbl.get(), made.get(), 0);
             continue;
         }
+        if (!knotsDiffer(e, cut.copies[j])) continue;
         int changed = -1;
-        if (!g._ckCmdChxFilletedTermVt(cut.idx[j], e, cut.copies[j], &child, &changed)) continue;
+        if (!g._ckCmdChxFilletedTermVt(cut.idx[j], e, cut.copies[j], &child, &changed)) return 0;
         recorded = 1;
         if (params) takeParams(e->m_pPppTbl.get(), made.get(), changed);
     }
@@ -190,6 +205,7 @@ int CZlEntGrp::s_AddParamArc(const CZlPppTbl* tbl, CZlArc* arc, int k) { return 
 
 // ---------------------------------------------------------------- knot moves of a cut
 
+// 0 also when a knot move that is needed cannot be recorded: the moves after it are not made.
 int CZlEntGrp::_ckCmdChxFilletedTermVt(int index, CZlEnt* ent, CZlEnt* copy, int* child, int* changed) {
     if (!ent || !copy || ckGetEntAt(index) != ent || ent->ckType() != copy->ckType()) return 0;
     int n = 0, m = 0;
@@ -203,7 +219,10 @@ int CZlEntGrp::_ckCmdChxFilletedTermVt(int index, CZlEnt* ent, CZlEnt* copy, int
         if (!from || k >= n) break;
         if (from[k].x == to[k].x && from[k].y == to[k].y) continue;
         const tagDVT2D p = to[k];
-        if (!ckCmdChxKnotVt(1, &index, &k, &p, c)) continue;
+        if (!ckCmdChxKnotVt(1, &index, &k, &p, c)) {
+            if (child) *child = c;
+            return 0;
+        }
         if (changed) *changed = k;
         c = any = 1;
     }
