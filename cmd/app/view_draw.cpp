@@ -266,49 +266,13 @@ void CZilView::ckDirectDrawAs(int first, int last, int mode) {
 
 // ---- entities into the picture ----
 
-namespace {
-
-// Draws entities of a group into the surface's picture: list (count, list) when list is
-// given, else the range first..last; the extent into out when asked.
-int drawEntsToPicture(CZilViewBase* view, CKDC& k, CZlEntGrp* grp, int a, int b, const int* list, CKDReg2D* out) {
-    if (!grp || !k.m_pcBitmap) return 0;
-    CImageDC mem(&k.m_pcBitmap->image());
-    CDC* const oldDC = k.m_pcDC;
-    CDC* const oldWndDC = k.m_pcWndDC;
-    CZlEntGrp* const oldGrp = k.thisEntGrp();
-    CZlBase* const oldBase = k.thisDbBase();
-    CKDC* const oldReg = CKDC::sm_pcKDC;
-    const CRect client = k.m_rcBitmap;
-    mem.painter().setClipRect(qRectOf(client));
-    k.kOnViewDraw(view, &mem, client, client);
-    k.coSetEntGrp(grp);
-    if (!oldBase) k.coSetDbBase(grp->thisDbBase());
-    CKDC::sm_pcKDC = &k;
-    k.kBeginDraw();
-    if (list) grp->ckExDrawEnts(k, a, const_cast<int*>(list));
-    else grp->ckExDrawEnts(k, a, b);
-    k.kEndDraw();
-    if (out) {
-        if (list) grp->ckGetReg2D(a, list, out);
-        else grp->ckGetReg2D(a, b, out);
-    }
-    CKDC::sm_pcKDC = oldReg;
-    k.coSetEntGrp(oldGrp);
-    k.coSetDbBase(oldBase);
-    k.m_pcDC = oldDC;
-    k.m_pcWndDC = oldWndDC;
-    return 1;
-}
-
-} // namespace
-
 int CZilView::ckOnDrawEnts(CZlEntGrp* grp, int first, int last, CKDReg2D* out) {
-    return drawEntsToPicture(this, theKDC(), grp, first, last, nullptr, out);
+    return ckDrawEntsIntoPicture(grp, first, last, nullptr, out);
 }
 
 int CZilView::ckOnDrawEnts(CZlEntGrp* grp, int count, const int* list, CKDReg2D* out) {
     if (!list || count <= 0) return 0;
-    return drawEntsToPicture(this, theKDC(), grp, count, 0, list, out);
+    return ckDrawEntsIntoPicture(grp, count, 0, list, out);
 }
 
 void CZilView::czCopyDbDcToDC(const CRect* rect) {

@@ -60,7 +60,10 @@ void CZilViewBase::OnUpdate(CZilViewBase*, LPARAM hint, void* object) {
     case ZLHINT_ENTLIST:
         if (object) {
             const auto& request = *static_cast<const _CZlHintIdx*>(object);
-            drawHintEnts(request, zlHintKind(hint) == ZLHINT_ENTLIST);
+            if (zlHintKind(hint) == ZLHINT_ENTLIST)
+                ckDrawEntsIntoPicture(request.m_pGrp, request.m_nCn, 0, request.m_pIdx, nullptr);
+            else
+                ckDrawEntsIntoPicture(request.m_pGrp, request.m_iFirst, request.m_iLast, nullptr, nullptr);
             if (request.m_iFlag) return;
         }
         break;
@@ -70,24 +73,29 @@ void CZilViewBase::OnUpdate(CZilViewBase*, LPARAM hint, void* object) {
     if (m_pWindow) m_pWindow->ckInvalidateRect(nullptr, 0);
 }
 
-int CZilViewBase::drawHintEnts(const _CZlHintIdx& request, int list) {
-    CZlEntGrp* grp = request.m_pGrp;
+int CZilViewBase::ckDrawEntsIntoPicture(CZlEntGrp* grp, int a, int b, const int* list, CKDReg2D* out) {
     if (!grp || !m_kdc.m_pcBitmap) return 0;
-    CImageDC dc(&m_kdc.m_pcBitmap->image());
+    CImageDC mem(&m_kdc.m_pcBitmap->image());
     CDC* const oldDC = m_kdc.m_pcDC;
     CDC* const oldWndDC = m_kdc.m_pcWndDC;
     CZlEntGrp* const oldGrp = m_kdc.thisEntGrp();
     CZlBase* const oldBase = m_kdc.thisDbBase();
-    const CRect client = m_kdc.m_rcClient;
-    m_kdc.kOnViewDraw(this, &dc, client, client);
+    CKDC* const oldReg = CKDC::sm_pcKDC;
+    const CRect client = m_kdc.m_rcBitmap;
+    mem.painter().setClipRect(QRect(client.left, client.top, client.Width(), client.Height()));
+    m_kdc.kOnViewDraw(this, &mem, client, client);
     m_kdc.coSetEntGrp(grp);
     if (!oldBase) m_kdc.coSetDbBase(grp->thisDbBase());
+    CKDC::sm_pcKDC = &m_kdc;
     m_kdc.kBeginDraw();
-    if (list)
-        grp->ckExDrawEnts(m_kdc, request.m_nCn, request.m_pIdx);
-    else
-        grp->ckExDrawEnts(m_kdc, request.m_iFirst, request.m_iLast);
+    if (list) grp->ckExDrawEnts(m_kdc, a, const_cast<int*>(list));
+    else grp->ckExDrawEnts(m_kdc, a, b);
     m_kdc.kEndDraw();
+    if (out) {
+        if (list) grp->ckGetReg2D(a, list, out);
+        else grp->ckGetReg2D(a, b, out);
+    }
+    CKDC::sm_pcKDC = oldReg;
     m_kdc.coSetEntGrp(oldGrp);
     m_kdc.coSetDbBase(oldBase);
     m_kdc.m_pcDC = oldDC;

@@ -100,11 +100,15 @@ public:
     // Installs the hook (an empty one removes it); the previous one.
     static ActiveViewHook ckSetActiveViewHook(ActiveViewHook hook);
 
+protected:
+    // Draws entities of grp into the surface's off-screen picture, clipped to it, with the
+    // surface as the one size-dependent entities measure against: the count indexes of list
+    // when list is given (a = count), else the range a..b; their extent into out when asked.
+    // 0 without a group or a picture.
+    int ckDrawEntsIntoPicture(CZlEntGrp* grp, int a, int b, const int* list, CKDReg2D* out);
+
 private:
     friend class CZilDocBase;
-    // Draws the entities of a request (its index list, or with list 0 its range) into the
-    // off-screen picture; 0 without a picture.
-    int drawHintEnts(const _CZlHintIdx& request, int list);
 
     CKDC m_kdc;
     CZilDocBase* m_pDocument = nullptr;

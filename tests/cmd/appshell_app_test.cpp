@@ -214,15 +214,7 @@ TEST_F(AppShellTest, UnknownStoredPrinterIsForgotten) {
 
 // A later start hands its command over to the running one.
 CZilInstanceLink::Reply sendServed(const QString& command) {
-    std::atomic<bool> done{false};
-    CZilInstanceLink::Reply reply = CZilInstanceLink::Reply::NoInstance;
-    std::thread sender([&] {
-        reply = CZilInstanceLink::send(command, 3000);
-        done = true;
-    });
-    const QDeadlineTimer deadline(10000);
-    while (!done && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    sender.join();
+    const CZilInstanceLink::Reply reply = tvtest::sendServed(command);
     spin();
     return reply;
 }

@@ -1,5 +1,6 @@
 // The hand-over between a running instance and a later start over the local socket.
 
+#include "appshell_support.h"
 #include "cmd/app/instance_link.h"
 #include "tests/support/test_env.h"
 
@@ -24,21 +25,7 @@
 namespace {
 
 using Reply = CZilInstanceLink::Reply;
-
-// Sends from another thread while this one runs the event loop that serves the socket.
-Reply sendServed(const QString& command) {
-    std::atomic<bool> done{false};
-    Reply reply = Reply::NoInstance;
-    std::thread sender([&] {
-        reply = CZilInstanceLink::send(command, 3000);
-        done = true;
-    });
-    const QDeadlineTimer deadline(10000);
-    while (!done && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    sender.join();
-    QCoreApplication::processEvents();
-    return reply;
-}
+using tvtest::sendServed;
 
 class InstanceLinkTest : public ::testing::Test {
 protected:

@@ -5,6 +5,7 @@
 #include "cmd/app/app.h"
 #include "cmd/app/doc.h"
 #include "cmd/app/doc_template.h"
+#include "cmd/app/instance_link.h"
 #include "cmd/app/main_frame.h"
 #include "cmd/app/view.h"
 #include "db/core/base.h"
@@ -14,9 +15,13 @@
 #include "ui/settings/ui_paths.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace tvtest {
@@ -83,5 +88,21 @@ protected:
     MessageBoxRecorder m_boxes{IDNO};
     KPrinterQueryProc m_query = nullptr;
 };
+
+// Sends a shell command to the running instance from another thread while this one runs the
+// event loop that serves the socket.
+inline CZilInstanceLink::Reply sendServed(const QString& command) {
+    std::atomic<bool> done{false};
+    CZilInstanceLink::Reply reply = CZilInstanceLink::Reply::NoInstance;
+    std::thread sender([&] {
+        reply = CZilInstanceLink::send(command, 3000);
+        done = true;
+    });
+    const QDeadlineTimer deadline(10000);
+    while (!done && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    sender.join();
+    QCoreApplication::processEvents();
+    return reply;
+}
 
 } // namespace tvtest
