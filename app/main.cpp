@@ -1,12 +1,16 @@
 // The drawing program: runs the application object.
 
-#include "cmd/app/app.h"
+#include "app/program_app.h"
+#include "app/program_res.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
-    CZilApp app;
+    QApplication::setApplicationVersion(QString::fromLatin1(duVersionInfo().fileVersion));
+    QApplication::setDesktopFileName(QString::fromLatin1(kDuIconName));
+    QApplication::setWindowIcon(duLoadIcon(IDR_DUDAV_ICON));
+    CDudavUdaApp app;
     if (!app.InitInstance()) {
         app.ExitInstance();
         // A start that handed its command to the running instance ends normally.

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -61,6 +62,69 @@ FileLock::FileLock(const QString& lockPath, int timeoutMs, mode_t createMode) {
 
 FileLock::~FileLock() {
     if (m_fd >= 0) ::close(m_fd); // closing the only descriptor releases the lock
+}
+
+namespace {
+
+// A read-only descriptor on a regular file; -1 otherwise.
+int openRegularForLock(const QString& path) {
+    const QByteArray local = QFile::encodeName(path);
+    int fd;
+    do {
+        fd = ::open(local.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+struct flock wholeFile(short type) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 0; // to the end, however the file grows
+    return fl;
+}
+
+} // namespace
+
+bool ShareLock::lock(const QString& path) {
+    release();
+    const int fd = openRegularForLock(path);
+    if (fd < 0) return false;
+    struct flock fl = wholeFile(F_RDLCK);
+    int rc;
+    do {
+        rc = ::fcntl(fd, F_OFD_SETLK, &fl);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    m_path = path;
+    return true;
+}
+
+void ShareLock::release() {
+    if (m_fd >= 0) ::close(m_fd); // the last descriptor of the description releases its lock
+    m_fd = -1;
+    m_path.clear();
+}
+
+bool ShareLock::isHeldElsewhere(const QString& path) {
+    const int fd = openRegularForLock(path);
+    if (fd < 0) return false;
+    // Asking for a write lock reports any lock of another description, read locks included.
+    struct flock fl = wholeFile(F_WRLCK);
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
 }
 
 } // namespace plat

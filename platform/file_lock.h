@@ -39,6 +39,32 @@ private:
     int m_error = 0;
 };
 
+// A shared read lock on a whole file, kept while a document has the file open: an
+// open-file-description lock, so it conflicts with other descriptors of this process as well
+// as with other processes. Released by release() or the destructor.
+class ShareLock {
+public:
+    ShareLock() = default;
+    ~ShareLock() { release(); }
+    ShareLock(const ShareLock&) = delete;
+    ShareLock& operator=(const ShareLock&) = delete;
+
+    // Locks a regular file for reading (a held lock is released first); false, nothing held,
+    // when the file cannot be opened or another descriptor holds a conflicting lock.
+    bool lock(const QString& path);
+    void release();
+    bool held() const { return m_fd >= 0; }
+    QString path() const { return m_path; }
+
+    // True when a descriptor other than the caller's own ones holds a lock on the regular
+    // file that would keep an exclusive user out (it only sees programs that lock).
+    static bool isHeldElsewhere(const QString& path);
+
+private:
+    int m_fd = -1;
+    QString m_path;
+};
+
 // The lock file of a store.
 inline QString lockPathOf(const QString& storePath) {
     return storePath + QStringLiteral(".lock");

@@ -4,8 +4,10 @@
 //   floor: a bare copy of the same area between two images;
 // - a full render after a zoom (the picture invalid, hint 0, painted at once): goal under
 //   800 ms for 200,000 lines; floor: a bare QPainter loop drawing the same lines into an image.
-// Each benchmark reports its mean per iteration and p95_ms; the floors stand beside them.
+// Each benchmark reports its mean per iteration, median_ms and p95_ms; the floors stand
+// beside them.
 
+#include "bench/cmd/view_bench.h"
 #include "cmd/app/doc.h"
 #include "cmd/app/view.h"
 #include "db/core/base.h"
@@ -31,80 +33,19 @@
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
-constexpr double kSheetW = 1189.0; // drawing extent in millimetres
-constexpr double kSheetH = 841.0;
+using viewbench::kHeight;
+using viewbench::kWidth;
+using viewbench::timed;
+using Drawing = viewbench::LineDrawing;
 
 // The region an operation's rubber band typically covers.
 const CKDReg2D kBand(300, 200, 700, 500);
-
-struct Drawing {
-    std::vector<tagDVT2D> ends; // pairs
-    std::unique_ptr<CZilDoc> doc;
-    std::unique_ptr<CZilView> view;
-
-    explicit Drawing(int count) {
-        std::mt19937 rng(20261214);
-        std::uniform_real_distribution<double> ux(0, kSheetW), uy(0, kSheetH), len(1, 80), ang(0, 2 * M_PI);
-        doc = std::make_unique<CZilDoc>();
-        CZlEntGrp* g = doc->thisEntGrpRoot();
-        _CZlEntAttr attr;
-        attr.m_wLayer = 1;
-        attr.m_byPen1 = attr.m_byPen2 = 1;
-        attr.m_mcColor1.setIndex(1);
-        attr.m_mcColor2.setIndex(1);
-        for (int i = 0; i < count; ++i) {
-            const tagDVT2D p{ux(rng), uy(rng)};
-            const double l = len(rng), a = ang(rng);
-            const tagDVT2D q{std::clamp(p.x + l * std::cos(a), 0.0, kSheetW), std::clamp(p.y + l * std::sin(a), 0.0, kSheetH)};
-            ends.push_back(p);
-            ends.push_back(q);
-            g->ckInc(new CZlLine(attr, p, q), 1, 0, nullptr);
-        }
-        view = std::make_unique<CZilView>();
-        doc->AddView(view.get());
-        view->resize(kWidth, kHeight);
-        view->show();
-        QCoreApplication::processEvents();
-        // Grow the widget until its client area (scroll bars left out) is 1920 x 1080.
-        const CRect c = view->ckGetClientRect();
-        view->resize(2 * kWidth - c.Width(), 2 * kHeight - c.Height());
-        QCoreApplication::processEvents();
-        zoom(1.0);
-        view->OnUpdate(view.get(), 0, nullptr);
-        view->UpdateWindow();
-        QCoreApplication::processEvents();
-    }
-    ~Drawing() { doc->RemoveView(view.get()); }
-
-    // The drawing fitted to the client area, times factor about the centre.
-    void zoom(double factor) {
-        const double s = std::min(kWidth / kSheetW, kHeight / kSheetH) * factor;
-        view->theKDC().kInit(kWidth / 2.0 - s * kSheetW / 2, kHeight / 2.0 + s * kSheetH / 2, s, -s);
-    }
-};
 
 Drawing& drawing(int count) {
     static std::map<int, std::unique_ptr<Drawing>> made;
     auto& d = made[count];
     if (!d) d = std::make_unique<Drawing>(count);
     return *d;
-}
-
-// Runs one timed step per iteration and reports p95 in milliseconds.
-template <class F> void timed(benchmark::State& state, F step) {
-    std::vector<double> ms;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        step();
-        const auto t1 = std::chrono::steady_clock::now();
-        const double v = std::chrono::duration<double, std::milli>(t1 - t0).count();
-        ms.push_back(v);
-        state.SetIterationTime(v / 1000.0);
-    }
-    std::sort(ms.begin(), ms.end());
-    if (!ms.empty()) state.counters["p95_ms"] = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.95))];
 }
 
 // Second argument 0: the rubber band's region; 1: the whole client area (no regions).
@@ -182,13 +123,4 @@ BENCHMARK(BM_RenderFloorPainterLoop)->Arg(1000)->Arg(200000)->UseManualTime()->U
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    _CKMVar::_ckInitConsts();
-    CKDC::sm_ckUI.kInit(0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return viewbench::runBenchmarks(argc, argv); }

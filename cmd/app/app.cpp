@@ -33,8 +33,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <clocale>
 
 QString CZilApp::m_lpszZilMainClassName = QStringLiteral("TV05LTMainClass");
@@ -68,17 +72,6 @@ void copyText(char16_t (&out)[N], const char16_t* text) {
     size_t i = 0;
     for (; text[i] && i + 1 < N; ++i) out[i] = text[i];
     out[i] = 0;
-}
-
-// The first argument of "[verb(arg, ...)]", without its quotes.
-QString firstArgument(const QString& args) {
-    QString a = args.trimmed();
-    if (a.startsWith(QLatin1Char('"'))) {
-        const qsizetype end = a.indexOf(QLatin1Char('"'), 1);
-        return end < 0 ? QString() : a.mid(1, end - 1);
-    }
-    const qsizetype comma = a.indexOf(QLatin1Char(','));
-    return (comma < 0 ? a : a.left(comma)).trimmed();
 }
 
 // A command-line path made absolute, each existing part in the case stored on disk; parts
@@ -266,8 +259,7 @@ void CZilApp::readPointModeOptions() {
     c.ReadSysAutoPmodeOpt(_CKMVar::sm_bAutoOptFree, onEntity);
     if (onEntity) _CKMVar::sm_uAutoOpt |= 4u;
     else _CKMVar::sm_uAutoOpt &= ~4u;
-    int dual = 0;
-    c.ReadSysAutoPmodeOldDual(_CKMVar::sm_bAutoOld, dual);
+    c.ReadSysAutoPmodeOldDual(_CKMVar::sm_bAutoOld, _CKMVar::sm_bAutoDual);
     c.ReadSysAutoPmodeOptEx(_CKMVar::sm_bAutoExCross, _CKMVar::sm_bAutoExExist, _CKMVar::sm_bAutoExMiddle);
     c.ReadSysPmodeReg(_CKMVar::sm_bPmodeRegSw, _CKMVar::sm_iPmodeRegSize);
     c.ReadKeySw(m_bKeySw);
@@ -424,7 +416,7 @@ BOOL CZilApp::InitInstance() {
                          ? 0
                          : 1;
     std::unique_ptr<QDialog> splash;
-    if (m_bInteractive && shell != CZilCommandLineInfo::FileOpen) splash.reset(CreateLogoDialog(nullptr));
+    if (m_bInteractive && shell != CZilCommandLineInfo::FileOpen) splash.reset(ckShowSplash());
     {
         plat::RegKey style;
         std::optional<QString> help;
@@ -444,6 +436,7 @@ BOOL CZilApp::InitInstance() {
         delete frame;
         return FALSE;
     }
+    ckWaitSplash(splash.get());
     splash.reset();
     frame->InitialShowWindow(m_cmdInfo.m_bShowSplash ? (SW_SHOW | 1) : SW_SHOW);
     tvui::PostMessage(frame, WM_COMMAND, ID_FILE_AUTOSAVE_CHK, 0);
@@ -510,46 +503,13 @@ void CZilApp::onHandOver(const QString& command) {
         return;
     }
     // Commands run only while no modal dialog is open.
-    if (frame->isEnabled() && !QApplication::activeModalWidget()) OnDDECommand(command);
-}
-
-BOOL CZilApp::OnDDECommand(const QString& command) {
-    const QString text = command.trimmed();
-    if (!text.startsWith(QLatin1Char('[')) || !text.endsWith(QLatin1Char(']'))) return FALSE;
-    const qsizetype open = text.indexOf(QLatin1Char('('));
-    const QString verb = (open < 0 ? text.mid(1, text.size() - 2) : text.mid(1, open - 1)).trimmed();
-    const QString args = open < 0 ? QString() : text.mid(open + 1, text.lastIndexOf(QLatin1Char(')')) - open - 1);
-    if (verb == QLatin1String("open")) return OpenDocumentFile(firstArgument(args)) != nullptr;
-    const int interactive = m_bInteractive;
-    m_bInteractive = 0;
-    BOOL result = FALSE;
-    if (verb == QLatin1String("new")) {
-        OnFileNew();
-        result = TRUE;
-    } else if (verb == QLatin1String("print") || verb == QLatin1String("printto")) {
-        // Printing comes with the view's printing; the drawing is opened for it.
-        OpenDocumentFile(firstArgument(args));
+    if (!frame->isEnabled() || QApplication::activeModalWidget()) return;
+    // A same-user program announces its file-open hand-off file in the private folder.
+    if (command == QString::fromUtf16(CMainFrame::kHandOffCommand)) {
+        plat::sendToMainFrame({zilmsg::kFileOpen, 0, 0});
+        return;
     }
-    m_bInteractive = interactive;
-    return result;
-}
-
-CZilDoc* CZilApp::OpenDocumentFile(const QString& path) {
-    CMainFrame* frame = ckGetMainFrame();
-    if (!frame || !m_pDocTemplate || path.isEmpty()) return nullptr;
-    if (frame->ckIsCmdLocked()) return nullptr;
-    return m_pDocTemplate->OpenDocumentFile(frame, path);
-}
-
-void CZilApp::OnFileNew() {
-    CMainFrame* frame = ckGetMainFrame();
-    if (!frame || !m_pDocTemplate) return;
-    const bool first = m_pDocTemplate->GetDocuments().empty();
-    if (!m_pDocTemplate->OpenDocumentFile(frame, QString())) return;
-    if (auto* child = dynamic_cast<CZilChildFrame*>(frame->MDIGetActive())) {
-        child->Replace(first ? CZilChildFrame::ckStoredShowCmd() : SW_SHOWNORMAL);
-        tvui::SendMessage(frame, WM_COMMAND, 1401, 0);
-    }
+    OnDDECommand(command);
 }
 
 BOOL CZilApp::SaveAllModified() {
@@ -590,6 +550,7 @@ BOOL CZilApp::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
             .OnCommand(57606, [this] { OnFilePrintSetup(); });
         m_bCmdMapBuilt = TRUE;
     }
+    if (ckOnOpenCmdMsg(id, code, cmdUI)) return TRUE;
     if (m_cmdMap.Dispatch(id, code, cmdUI)) return TRUE;
     return CkExWinApp::OnCmdMsg(id, code, cmdUI);
 }
@@ -621,4 +582,47 @@ BOOL CZilApp::ckCloseFrame(CZilDocBase* doc, CZilChildFrame* frame) {
     }
     m_pDocTemplate->CloseDocument(d);
     return TRUE;
+}
+
+// ---- the splash box during start-up ----
+
+namespace {
+
+constexpr qint64 kSplashMs = 5000;
+// The longest wait for an event before the clock is read again.
+constexpr qint64 kSplashPollMs = 50;
+
+qint64 steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+QDialog* CZilApp::ckShowSplash() {
+    QDialog* box = CreateLogoDialog(nullptr);
+    if (!box) return nullptr;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = box->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        box->move(frame.topLeft());
+    }
+    box->show();
+    box->raise();
+    box->repaint();
+    m_nSplashShown = m_splashClock ? m_splashClock() : steadyMs();
+    return box;
+}
+
+void CZilApp::ckWaitSplash(QDialog* splash) {
+    const QPointer<QDialog> box(splash);
+    while (box) {
+        const qint64 elapsed = (m_splashClock ? m_splashClock() : steadyMs()) - m_nSplashShown;
+        if (elapsed > kSplashMs) break;
+        // A timer wakes the wait when the time is up, or sooner to read the clock again.
+        QTimer wake;
+        wake.setSingleShot(true);
+        wake.start(int(std::clamp<qint64>(kSplashMs + 1 - elapsed, 0, kSplashPollMs)));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
 }

@@ -28,6 +28,8 @@ class CMainFrame;
 class CZilDoc;
 class CZilDocTemplate;
 class CZilView;
+class CZlBase;
+class CZlEntGrp;
 class QDialog;
 class QEvent;
 class QEventLoop;
@@ -93,11 +95,17 @@ public:
     // The splash box; none.
     virtual QDialog* CreateLogoDialog(QWidget* parent);
 
-    // Opening files and new drawings (the least of the opening rules: a drawing window).
-    virtual CZilDoc* OpenDocumentFile(const QString& path);
-    void OnFileNew();
-    // Runs a shell command text "[verb(args)]": open, print, new. FALSE for others.
-    virtual BOOL OnDDECommand(const QString& command);
+    // ---- the splash box during start-up (app.cpp) ----
+    // The start-up's clock in milliseconds: a steady clock unless a test sets its own (an
+    // empty function restores it). The box stays until more than 5000 ms of it have passed
+    // since the box was shown.
+    void ckSetSplashClock(std::function<qint64()> clock) { m_splashClock = std::move(clock); }
+    // Makes the box (CreateLogoDialog without a parent), centres it on the screen, brings it
+    // to the top, shows and paints it at once and notes the time; null when none was made.
+    QDialog* ckShowSplash();
+    // Processes events while the box exists until more than 5000 ms have passed since it was
+    // shown.
+    void ckWaitSplash(QDialog* splash);
 
     BOOL SaveAllModified() override;
     void CloseAllDocuments(BOOL endSession) override;
@@ -208,6 +216,64 @@ public:
     // Copies the quick-button record of index 0-7 and answers 1; else 0, out unchanged.
     int ckGetQBtnInfo(int index, QBtnInfo* out) const;
 
+    // ---- opening files (app_open.cpp) ----
+    // 57600: a new drawing, its window placed (the stored "ChildWindowPos" show command for
+    // the first drawing) and zoomed to the whole drawing.
+    void OnFileNew();
+    // The same for callers: the new active document, null when none was made.
+    CZilDoc* ckNewDocment();
+    // 57601: the drawings chosen in the open dialog.
+    void OnFileOpen();
+    // Opens the file, or (empty path) the drawings chosen in the open dialog, one after the
+    // other; a failure stops the list. Every file passes the password check. The number of
+    // documents opened.
+    int DoFileOpen(const QString& path);
+    // The single entry for opening one file: null while a command is locked, when the password
+    // is wrong or cancelled, or when nothing was opened. Symbol files (".syd") are appended
+    // into a new drawing; DXF and DWG files may open one drawing per paper-space layout.
+    virtual CZilDoc* OpenDocumentFile(const QString& path);
+    // Appends a symbol or older-kind file into a new drawing (no symbol entity stays after a
+    // ".syd" or ".syw" file); the new, possibly empty document, null when none was made.
+    CZilDoc* ckDocmentAddOpen(const QString& path);
+    // The paper-space layouts of a DXF or DWG file when the DXF parameters ask for PAPER and
+    // ACAD: one drawing per chosen layout. 1 done (result the last document opened, or null:
+    // the caller opens the file normally), 0 failure.
+    int DoDxfOpenSelPaperSpaceLayout(const QString& path, CZilDoc*& result);
+    // The drawing name of one layout: the file's folder and base name, "_", the layout name
+    // (characters a file name cannot hold in their full-width forms) and the file's extension.
+    static QString ckGetLayoutDocPath(const QString& path, const QString& layout);
+    // The working parameter file of the layout choice, beside the DXF parameter file.
+    static QString ckGetLayoutPrmPath(const QString& dxfParamPath);
+    // Deletes every symbol entity of the group; the others keep their order, the counts and
+    // the extent are rebuilt. The number deleted.
+    static int ckDeleteSymbEnts(CZlEntGrp* grp);
+
+    // Recent files (57616-57631), kept in the profile section "Recent File List" ("File1"...).
+    // An entry that no longer exists shows 3034 and is removed; TRUE.
+    BOOL OnOpenRecentFile(UINT id);
+    // Fills the recent-file items for the first item; all greyed while a command is locked.
+    void ckOnUpdateRecentFileMenu(CCmdUI* cmdUI);
+    // Removes the first entry equal to the path: 1, or 0 when none.
+    int ckRemoveRecentFile(const QString& path);
+    // The path becomes the first entry (an equal entry moves up); at most 8 entries.
+    void AddToRecentFileList(const QString& path);
+    const QStringList& ckGetRecentFiles();
+    // 2006: closes all drawings once every modified one was saved or discarded.
+    void OnFileCloseall();
+    // Runs a shell command text "[verb(args)]": open, print, new. "open" keeps the interactive
+    // flag, every other verb runs with it 0. FALSE for an unknown form or verb.
+    virtual BOOL OnDDECommand(const QString& command);
+    int ckIsInteractive() const { return m_bInteractive; }
+    // The help topic of a help request, then the frame's help.
+    virtual void WinHelpInternal(DWORD data, UINT command);
+    // The topic a help request shows: attribute dialog open, the outside commands, the command
+    // input bar and drawing menu (the active operation's command, mode for 1335), fixed rows.
+    static DWORD ckMapHelpTopic(DWORD data, int attrDialog, UINT opCommand, int opMode);
+    void ckSetAttrDialog(int open) { m_bAttrDialog = open; }
+    // The application's file commands and update handlers (57601, 57616-57631, 2006); TRUE
+    // when handled.
+    BOOL ckOnOpenCmdMsg(UINT id, int code, CCmdUI* cmdUI);
+
     // ---- remembered command parameters (doc_cmd.cpp) ----
     // One record per command (first match wins); saved in "Command.Val".
     std::vector<CKCmdPrmValue>& ckGetCmdPrmList() { return m_cmdPrmList; }
@@ -241,6 +307,10 @@ protected:
     virtual int ckLoadIdTable();
     // Creates the main frame (start-up step 30); null on failure.
     virtual CMainFrame* ckCreateMainFrame();
+    // Reads a symbol or older-kind file into the database at (0, 0) on its default layer (the
+    // database library's append and old-version readers, not built yet: 0, nothing read).
+    // Above 0 when entities were read.
+    virtual int ckAppendFile(CZlBase* base, const QString& path);
 
 private:
     void readCustomizeValues();
@@ -302,6 +372,23 @@ private:
 
     // ---- key and wheel routing (app_keys.cpp) ----
     std::unique_ptr<QObject> m_pKeyFilter;
+
+    // ---- the splash box during start-up (app.cpp) ----
+    std::function<qint64()> m_splashClock;
+    qint64 m_nSplashShown = 0;
+
+    // ---- opening files (app_open.cpp) ----
+    // The earlier drawing is closed (2007 to its first view) when it holds no entity.
+    void closeIfEmpty(CZilDoc* before);
+    // The document's window is placed with the show command (none: not placed); with zoom,
+    // 1401 (zoom all) goes to it.
+    void placeWindow(CZilDoc* doc, int place, UINT showCmd, int zoom);
+    // The DXF parameters ask for the layout choice (PAPER and ACAD).
+    static int isLayoutChoice();
+    void loadRecentFiles();
+    void saveRecentFiles();
+    QStringList m_recentFiles;
+    BOOL m_bRecentLoaded = FALSE;
 };
 
 // The application object, null when none exists.

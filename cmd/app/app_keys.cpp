@@ -258,7 +258,8 @@ BOOL CZilApp::PreTranslateMessage(QObject* target, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool down = event->type() == QEvent::KeyPress;
         const UINT vk = tvui::qtToVirtualKey(Qt::Key(key->key()), key->modifiers());
-        if (vk == VK_SHIFT)
+        // Auto-repeat (on some systems a release and a press) changes no Shift state.
+        if (vk == VK_SHIFT && !key->isAutoRepeat())
             if (CZilView* view = CZilView::s_ckGetActiveView())
                 tvui::PostMessage(view, WM_SHIFT_STATE, VK_SHIFT, down ? 1 : 0);
         if (!down || !vk) return FALSE;

@@ -62,24 +62,6 @@ CZilDoc::~CZilDoc() {
 
 // ---- the framework document ----
 
-BOOL CZilDoc::OnNewDocument() { return CZilDocBase::OnNewDocument(); }
-
-BOOL CZilDoc::OnOpenDocument(const QString& path) {
-    if (!QFileInfo(path).isFile()) {
-        _ZilMessageBoxEx(3034, MB_OK | MB_ICONEXCLAMATION, qUtf16Printable(path));
-        return FALSE;
-    }
-    // Reading drawings comes with the documents' files.
-    return FALSE;
-}
-
-BOOL CZilDoc::OnSaveDocument(const QString& path) {
-    (void)path;
-    return FALSE;
-}
-
-BOOL CZilDoc::DoFileSave() { return FALSE; }
-
 void CZilDoc::SetTitle(const QString& title) {
     if (m_strPathName.isEmpty()) {
         m_strTitle = title;
@@ -148,8 +130,11 @@ BOOL CZilDoc::SaveModified() {
                              MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
     case IDNO:
         return TRUE;
-    case IDYES:
+    case IDYES: {
+        // Saving for a close: a titled drawing is saved without the dialog.
+        const CloseMessageScope closing;
         return DoFileSave();
+    }
     default:
         return FALSE;
     }
@@ -269,10 +254,6 @@ int CZilDoc::coGetReg2D(CKDReg2D* reg, int root, int zoomOpt, int force) {
         }
     }
     return result;
-}
-
-void CZilDoc::ckShareReleaseFile() {
-    if (m_shareFile.IsOpen()) m_shareFile.Abort();
 }
 
 int CZilDoc::ckPrint(CKDC* dc) {
@@ -397,6 +378,11 @@ const CKCmdMap& CZilDoc::cmdMap() {
     cmd(2081, &CZilDoc::OnAbortChildDoc);
     cmd(2082, &CZilDoc::OnFinshChildDoc);
     cmd(2147, &CZilDoc::OnOpeCommandParent);
+    cmd(57602, &CZilDoc::OnFileClose);
+    cmd(2007, &CZilDoc::OnFileClose);
+    cmd(57603, &CZilDoc::OnFileSave);
+    cmd(57604, &CZilDoc::OnFileSaveAs);
+    cmd(57610, &CZilDoc::OnFileUpdate);
     upd(57602, &CZilDoc::OnUpdateCmdLocked);
     upd(57665, &CZilDoc::ckOnUpdateFileExit);
     upd(57612, &CZilDoc::ckOnUpdateFileSendMail);

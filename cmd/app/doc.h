@@ -8,6 +8,8 @@
 #include "db/geom/dvt2d.h"
 #include "db/geom/scan_crs.h"
 #include "platform/file.h"
+#include "platform/file_lock.h"
+#include "platform/geometry.h"
 #include "ui/frame/cmd_target.h"
 
 #include <QByteArray>
@@ -26,6 +28,7 @@ class CKSheetFrame;
 class CMainFrame;
 class CZilSrvrItem;
 class CZilView;
+class CZlBase;
 class CZlEnt;
 class QStatusBar;
 class QWidget;
@@ -71,8 +74,6 @@ public:
     int m_bDelayOffDraw = 0;
     // The view state kept for the previous-zoom command, owned.
     std::unique_ptr<CZilSavedViewState> m_pSavedView;
-    // The drawing file held open while the document is open.
-    CFile m_shareFile;
     // Set while the insert-object command starts the selection command.
     int m_bInsertObject = 0;
     // Non-zero while this is a child document (4: a symbol opened for base-point change).
@@ -80,8 +81,9 @@ public:
     // 2081 or 2082 once the child document is being closed with that result.
     int m_nChildResult = 0;
     // The screen rectangle the open-options dialog covered.
-    int m_rcOpenOpt[4] = {};
-    // Passed to the database reader.
+    RECT m_rcOpenOpt{};
+    // The open options the database reader takes: environment flags (bit 0 the environment,
+    // bit 1 the line styles), take initial values, take layer settings.
     int m_nReadOpt[3] = {3, 1, 1};
     // The printer paper (-1: not set) and its orientation.
     short m_nPaperSize = -1;
@@ -111,12 +113,7 @@ public:
     void ckShowModifiedMark(BOOL on);
     // The database was changed while it was read: the document becomes modified.
     void SetModifiedFlag_EndFileOpen();
-    // A new, empty drawing.
-    BOOL OnNewDocument() override;
-    // Reads a drawing file; a missing file shows message 3034. Reading is not built yet:
-    // FALSE, nothing read.
-    virtual BOOL OnOpenDocument(const QString& path);
-    // Writing drawings and the save command are not built yet: FALSE.
+    // Writes the drawing to the path by its kind (doc_save.cpp): 1 saved, 0 not.
     virtual BOOL OnSaveDocument(const QString& path);
     virtual BOOL DoFileSave();
     // Whether the frame may close (1) and the work before it closes.
@@ -162,7 +159,6 @@ public:
     // ---- drawing services (doc.cpp) ----
     // The zoom-all extent: 0 for an empty drawing unless forced; root (1) or edited group.
     int coGetReg2D(CKDReg2D* reg, int root, int zoomOpt, int force);
-    void ckShareReleaseFile();
     int ckPrint(CKDC* dc);
     void ckUpdatePaperSize();
     int ckIsEnableOleIVerbOpen();
@@ -181,6 +177,96 @@ public:
     // 1 while the command lock is set, else the operation's lock, else 0 (the frames ask it
     // too, so it lives here rather than with the command dispatch).
     int ckIsCmdLocked() const;
+
+    // ---- opening drawings (doc_open.cpp) ----
+    // A new drawing seeded from the current setting files, with the default tool; FALSE when
+    // the framework step fails.
+    BOOL OnNewDocument() override;
+    // Reads a drawing file into this document by its kind (empty path: the embedded or
+    // linked document's own contents). FALSE with the document left to be discarded.
+    virtual BOOL OnOpenDocument(const QString& path);
+    // The open options for a file (dialog or remembered values); 0 when the user cancelled.
+    // Each out pointer may be null.
+    int ckGetLoadHeaderFlg(const QString& path, int* envFlags, int* initVal, int* layers);
+    // Locks the file against writers while the document is open (empty: the own path).
+    // Nothing is locked when another program holds the file.
+    void ckShareLockFile(const QString& path = QString());
+    void ckShareReleaseFile();
+    int ckIsShareLocked() const { return m_shareLock.held() ? 1 : 0; }
+    // An SXF raster folder made while the append-file commands read an SXF file.
+    void ckSetManageSXFFiles(const QString& folder);
+    // A new database read from the file (the caller owns it); null on failure.
+    CZlBase* cxLoadFile(const QString& path);
+    // Reads a native drawing file through the archive; 0 when it cannot be opened or read.
+    int ckReadNativeFile(const QString& file);
+    // After symbol blocks were exploded on reading without the open options being asked: the
+    // notice, unless the user chose not to see it again (remembered with command 57601).
+    void ckShowSepSymbNotice();
+    // The default line style and the print sheet after an open (not built yet: nothing).
+    void ckOnDefComStyleChx(int mode);
+    void ckChkPrnSheetSetting();
+    // The SXF raster folders managed for this document while it is read.
+    QStringList m_manageSxfFiles;
+    // The share lock on the drawing file.
+    plat::ShareLock m_shareLock;
+
+    // ---- saving (doc_save.cpp, doc_streams.cpp, doc_savecmd.cpp) ----
+    // (OnSaveDocument and DoFileSave, declared with the framework document above, are
+    // defined in doc_save.cpp and doc_savecmd.cpp.)
+    // The native file through an archive: storing writes the drawing (blocks exploded for the
+    // old layouts), loading reads it with the open options.
+    virtual void Serialize(plat::CArchive& ar);
+    // Marks the drawing's window information changed and lets the active view (else the
+    // first) store it; nothing without a view.
+    void _ckSet_TvBaseInfo(int selOnly, int second);
+    // The file's own extra data (its "user." attributes) held across a save: backup 1 when
+    // the file was read (also with nothing to hold), 0 when nothing was done (pieces already
+    // held, or the file cannot be opened); restore 1 when the pieces were written onto the
+    // file, 0 otherwise (the pieces stay when it cannot be opened); clear frees them.
+    int ckBackupStream(const QString& path);
+    int ckRestoreStream(const QString& path);
+    void ckClearStream();
+    // The file commands: 57603 save, 57604 save as, 57610 update of an embedded drawing,
+    // 57602 and 2007 close.
+    void OnFileSave();
+    void OnFileSaveAs();
+    void OnFileUpdate();
+    void OnFileClose();
+    // The save dialog and the save: 1 saved, 0 not.
+    int _OnFileSaveAs();
+    // Runs the save-as command and waits for it: its result, 0 when none could start.
+    int _OnFileSaveLoop();
+    // For an embedded drawing: the container is brought up to date.
+    void ckOnFileUpdate(int mode);
+    // The close processing; the document is deleted by the template's close.
+    virtual void OnCloseDocument();
+    // The version name message 3040 shows for a revision.
+    static QString ckGetRevisionName(int revision);
+    // Marks a closing message (a window close, 57602, 2006) while it is handled: the save of a
+    // titled drawing then goes without the dialog.
+    class CloseMessageScope {
+    public:
+        CloseMessageScope() { ++s_nCloseMessage; }
+        ~CloseMessageScope() { --s_nCloseMessage; }
+        CloseMessageScope(const CloseMessageScope&) = delete;
+        CloseMessageScope& operator=(const CloseMessageScope&) = delete;
+    };
+    static int s_nCloseMessage;
+    // The filter index last chosen in the save dialog (0 until one was chosen).
+    static int s_nSaveAsFilterIndex;
+    // Set once the close processing started.
+    int m_bClosing = 0;
+    // 1 while a save to a named file runs, 2 for a selection save or a save without a name;
+    // 0 between saves.
+    int m_nSaveKind = 0;
+    // Tests: the "BackUpSw" option the save uses (-1: read it from the settings).
+    static int s_nBackUpSwForTests;
+    // The writers of a save into the working file: the native file through Serialize, and
+    // the DXF/DWG writer (target: the file the user named). TRUE when written.
+    BOOL ckSaveNative(const QString& target, const QString& written);
+    BOOL ckSaveDxf(const QString& target, const QString& written);
+
+    // ---- opening from the application (app_open.cpp) ----
 
     // ---- input routing to the operation (doc_input.cpp) ----
     // Each tells the operation the view, then calls its slot; 0 without an operation.

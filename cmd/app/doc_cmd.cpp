@@ -353,8 +353,10 @@ void CZilDoc::ckOpeCommandEx(int kind) {
 void CZilDoc::ckPostCmdMessage(UINT id) { tvui::PostMessage(ckGetMainFrameWnd(), WM_COMMAND, id, 0); }
 
 void CZilDoc::kSetCursor(UINT cursorId) {
+    // The snap-area cursors follow the region switch and size.
+    const UINT id = UINT(ckPmodeRegCursorID(int(cursorId), 0));
     for (CZilViewBase* v : ckGetViews())
-        if (auto* view = dynamic_cast<CZilView*>(v)) view->ckSetCursor(cursorId);
+        if (auto* view = dynamic_cast<CZilView*>(v)) view->ckSetCursor(id);
 }
 
 // ---- the previous command ----

@@ -139,18 +139,19 @@ void CZilDoc::ckOnDrawDB(CKDC* dc) {
 }
 
 void CZilDoc::ckOnDrawOpe(CKDC* dc, CZilView* view) {
-    (void)view;
     if (!dc || !m_pOperate) return;
     CZlEntGrp* saved = dc->thisEntGrp();
     dc->coSetEntGrp(thisEntGrp());
-    m_pOperate->ckOnDrawOpe(*dc);
+    m_pOperate->ckOnDrawOpeDC(*dc, view);
     dc->coSetEntGrp(saved);
 }
 
 void CZilDoc::czOnDrawCapture(CKDC* dc) {
-    if (!dc || !m_pOperate || !(m_pOperate->ckGetState() & OPST_CAPTURED)) return;
+    if (!dc || !m_pOperate) return;
     CZilView* view = m_pOperate->ckGetView();
     if (!view || &view->theKDC() != dc) return;
+    // A command that keeps its figure skips one notification.
+    if (m_pOperate->ckTestClearCaptureFlag(1)) return;
     m_pOperate->ckOnDrawCapture(*dc);
 }
 

@@ -94,6 +94,8 @@ CMainFrame::CMainFrame() {
 }
 
 CMainFrame::~CMainFrame() {
+    tvui::UnregisterFrameBusHandler(this);
+    ckDeleteUnkeptSxfFiles();
     qApp->removeEventFilter(this);
     if (m_pMenuKeys)
         if (CqnAccelTable* accel = m_pMenuKeys->ckGetAccel()) accel->Detach();
@@ -123,6 +125,8 @@ BOOL CMainFrame::LoadFrame(UINT resourceId) {
 int CMainFrame::OnCreate() {
     if (CkExMDIFrameWnd::OnCreate() == -1) return -1;
     m_bCreated = TRUE;
+    // The libraries' WM_USER messages come to this frame from now on.
+    tvui::RegisterFrameBusHandler(this);
     // Until the bars are built the frame goes on without them.
     m_pZilTBars->ckCreateBars(this, kToolbarChangeMessage);
     return 0;

@@ -235,6 +235,7 @@ void CZilView::ckRefreshZoomOp() {
 void CZilView::buildCmdMap() {
     m_cmdMap.OnCommand(kCmdViewRedraw, [this] { OnViewRedraw(); });
     ckAddZoomCommands(m_cmdMap);
+    ckAddEditCommands(m_cmdMap);
 }
 
 BOOL CZilView::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
@@ -254,15 +255,7 @@ void CZilView::resizeEvent(QResizeEvent* event) {
     if (GetDocument() && client.Width() > 0 && client.Height() > 0) kSetScrollOnSize(client.Width(), client.Height());
 }
 
-// ---- in-place text edit, clipboard and printing: later issues ----
-
-void CZilView::ckActiveTextEdit(const tagDVT2D* corners, const QString* text, double charWidth) {
-    (void)corners;
-    (void)text;
-    (void)charWidth;
-}
-
-void CZilView::ckDisableTextEdit() { m_bTextEditOpen = 0; }
+// ---- clipboard and printing: later issues ----
 
 int CZilView::OnEditCopy() { return 0; }
 

@@ -47,6 +47,8 @@ constexpr UINT SB_THUMBPOSITION = 4, SB_THUMBTRACK = 5, SB_TOP = 6, SB_LEFT = 6,
                SB_ENDSCROLL = 8;
 // Bars of kOnScroll.
 constexpr int SB_HORZ = 0, SB_VERT = 1;
+// The mouse-flag bit the view adds while Alt is held (never for an extra mouse button).
+constexpr UINT MK_ALT = 0x20;
 
 class CZilView : public QWidget, public CKWnd, public CZilViewBase, public CZilViewWindow {
 public:
@@ -132,11 +134,39 @@ public:
     // Paints what is invalid now (nothing when the window is hidden).
     virtual void UpdateWindow();
 
-    // ---- clipboard, in-place text edit, printing (later issues: report failure) ----
+    // ---- operation drawing outside painting (view_draw.cpp) ----
+    // Runs draw on a client device context of the view (prepared as for painting and made the
+    // target of the view's surface), then shows at once the rectangle the drawing changed.
+    // 0, drawing nothing, while the view has no client area.
+    int ckDrawOnClientDC(const std::function<void(CKDC& dc)>& draw);
+    // The area shown by the last direct drawing (client coordinates; empty when nothing).
+    const QRegion& ckGetLastShownArea() const { return m_rgnLastShown; }
+
+    // ---- in-place text edit box (view_edit.cpp) ----
     // In-place text edit (control 7111): opens or re-lays it out; closes it.
     void ckActiveTextEdit(const tagDVT2D* corners, const QString* text, double charWidth);
     void ckDisableTextEdit();
     int ckIsTextEditOpen() const { return m_bTextEditOpen; }
+    // The edit control (made on first use, hidden at (-10, -10)), its text region in drawing
+    // units, and the lines and columns of the last layout.
+    CqnEditJ* ckGetTextEditCtrl();
+    CKDReg2D& ckGetTextEditReg() { return m_regTextEdit; }
+    int ckGetTextEditLines() const { return m_nTextEditLines; }
+    int ckGetTextEditCols() const { return m_nTextEditCols; }
+    // The control's text changed: a new length is shown to the operation and laid out again.
+    void ckOnTextEditChange();
+    // Command 1511 of the drawing window's key table (Escape): closes an in-place active item,
+    // else the view's Escape handling. Added to the view's command map at construction.
+    void OnCancelEditCntr();
+    void ckAddEditCommands(CKCmdMap& map);
+    CKDReg2D m_regTextEdit{0.0, 0.0, 0.0, 0.0};
+    int m_nTextEditLen = 0;          // text length of the last layout
+    double m_dTextEditCharWd = 0.0;  // character width cap in drawing units (0: none)
+    int m_nTextEditLines = 0;
+    int m_nTextEditCols = 0;
+    // ---- end of in-place text edit box ----
+
+    // ---- clipboard, printing (later issues: report failure) ----
     // 57634 copy, 57635 cut: 0, nothing copied.
     int OnEditCopy();
     int OnEditCut();
@@ -213,7 +243,9 @@ public:
     void OnRButtonDblClk(UINT flags, CPoint point);
     void OnMouseMove(UINT flags, CPoint point);
     void OnChar(UINT ch, UINT repeat, UINT flags);
-    LRESULT OnWmkKeyPress(WPARAM key, LPARAM repeat);
+    // WM_USER+2009: key (Shift) down (lParam 1) or up (0) to the document; a down while the
+    // key is already down (auto-repeat) is dropped.
+    LRESULT OnWmkKeyPress(WPARAM key, LPARAM down);
     LRESULT OnWmkSetNaviCursor(WPARAM wParam, LPARAM lParam);
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void ckOnEscape();
@@ -272,9 +304,11 @@ public:
     CPoint m_ptPress;
     int m_bPressHeld = 0;
     UINT m_nHeldFlags = 0;
+    // Shift is down as far as the WM_USER+2009 messages tell.
+    int m_bShiftKeyDown = 0;
     // Confines the cursor to m_rcClip (the view takes every move while it is confined).
     void ckConfineCursor();
-    // The MK_ flags of mouse buttons and keys.
+    // The MK_ flags of mouse buttons and keys (MK_ALT with Alt; extra buttons add nothing).
     static UINT ckMouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
     // ---- end of view input ----
 
@@ -310,7 +344,7 @@ private:
     // area, the surface set up for the client rectangle; null without a screen image.
     std::unique_ptr<CImageDC> beginClientDC();
     // Runs draw on a client device context (the surface set up for it), then shows the area
-    // (the client area for null) at once.
+    // (for null, the rectangle the drawing changed) at once.
     void drawOnClient(const std::function<void(CDC* dc)>& draw, const QRegion* area = nullptr);
     // The invalidation of a region hint (kinds 1, 4) or an entity's extent (3, 6).
     void invalidateRegion(const CKDReg2D* reg, int widen);
@@ -327,6 +361,8 @@ private:
     int m_bBlitOnly = 0;            // the paint in progress only shows the screen image
     QImage m_imgScreen;             // the window content
     QRegion m_rgnInvalid;           // invalidated and not yet painted
+    QRegion m_rgnLastShown;         // shown by the last direct drawing
+    QRegion m_rgnPicture;           // where the database picture is current
     CKCmdMap m_cmdMap;
 
     // ---- zoom and scroll ----

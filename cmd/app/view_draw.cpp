@@ -4,6 +4,7 @@
 #include "cmd/app/view.h"
 
 #include "cmd/app/doc.h"
+#include "cmd/ops/core/operate.h"
 #include "db/core/ent_grp.h"
 #include "db/draw/dc.h"
 #include "db/draw/kdc.h"
@@ -11,6 +12,8 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 
@@ -21,6 +24,71 @@ QRect qRectOf(const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height(
 // Half the side of the guide's square and of the square restored around a moved current point.
 constexpr int kGuideHalf = 104;
 constexpr int kCurrHalf = 8;
+
+// A client device context that collects the bounds of what it draws (a text counts with
+// its whole device), as a window's bounds accumulation does.
+class CBoundsImageDC : public CImageDC {
+public:
+    using CImageDC::CImageDC;
+    const QRect& bounds() const { return m_bounds; }
+
+protected:
+    void doLine(const CPoint& a, const CPoint& b) override {
+        addBox(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+        CImageDC::doLine(a, b);
+    }
+    void doPolyline(const POINT* pts, int n) override {
+        addPoints(pts, n);
+        CImageDC::doPolyline(pts, n);
+    }
+    void doPolyPolygon(const POINT* pts, const INT* counts, int nPolys) override {
+        int total = 0;
+        for (int i = 0; i < nPolys; ++i) total += std::max(0, counts[i]);
+        addPoints(pts, total);
+        CImageDC::doPolyPolygon(pts, counts, nPolys);
+    }
+    void doEllipse(const CRect& box) override {
+        addBox(box.left, box.top, box.right, box.bottom);
+        CImageDC::doEllipse(box);
+    }
+    void doRectangle(const CRect& box) override {
+        addBox(box.left, box.top, box.right, box.bottom);
+        CImageDC::doRectangle(box);
+    }
+    void doArc(const CRect& box, const CPoint& start, const CPoint& end) override {
+        addBox(box.left, box.top, box.right, box.bottom);
+        CImageDC::doArc(box, start, end);
+    }
+    void doText(const CPoint& at, const QString& text, int escapement) override {
+        m_bounds = QRect(0, 0, deviceInfo().horzRes, deviceInfo().vertRes);
+        CImageDC::doText(at, text, escapement);
+    }
+
+private:
+    void addPoints(const POINT* pts, int n) {
+        if (!pts || n <= 0) return;
+        LONG l = pts[0].x, t = pts[0].y, r = l, b = t;
+        for (int i = 1; i < n; ++i) {
+            l = std::min(l, pts[i].x);
+            r = std::max(r, pts[i].x);
+            t = std::min(t, pts[i].y);
+            b = std::max(b, pts[i].y);
+        }
+        addBox(l, t, r, b);
+    }
+    // The box (both corners inclusive) widened by the pen.
+    void addBox(LONG l, LONG t, LONG r, LONG b) {
+        const LONG m = LONG(currentPen().width() / 2 + 2);
+        const LONG limit = 1 << 24;
+        l = std::clamp<LONG>(l - m, -limit, limit);
+        t = std::clamp<LONG>(t - m, -limit, limit);
+        r = std::clamp<LONG>(r + m, -limit, limit);
+        b = std::clamp<LONG>(b + m, -limit, limit);
+        m_bounds |= QRect(QPoint(int(l), int(t)), QPoint(int(r), int(b)));
+    }
+
+    QRect m_bounds;
+};
 
 // Copies the parts of the area from the picture into the image (both of one size).
 void copyArea(QPainter& p, const QImage& picture, const QRegion& area) {
@@ -60,6 +128,7 @@ void CZilView::ensureScreenImage() {
 }
 
 void CZilView::showScreen(const QRegion& area) {
+    m_rgnLastShown = area;
     if (area.isEmpty() || !isVisible()) return;
     m_bBlitOnly = 1;
     repaint(area);
@@ -68,7 +137,7 @@ void CZilView::showScreen(const QRegion& area) {
 
 std::unique_ptr<CImageDC> CZilView::beginClientDC() {
     ensureScreenImage();
-    auto dc = std::make_unique<CImageDC>(&m_imgScreen);
+    auto dc = std::make_unique<CBoundsImageDC>(&m_imgScreen);
     const CRect client = ckGetClientRect();
     OnPrepareDC(dc.get());
     dc->painter().setClipRect(qRectOf(client));
@@ -79,13 +148,22 @@ std::unique_ptr<CImageDC> CZilView::beginClientDC() {
 }
 
 void CZilView::drawOnClient(const std::function<void(CDC* dc)>& draw, const QRegion* area) {
+    QRegion shown;
     {
         auto dc = beginClientDC();
         draw(dc.get());
         dc->SelectObject(CDC::stockPen(NULL_PEN));
         theKDC().m_pcDC = theKDC().m_pcWndDC = nullptr;
+        // Without a given area, what the drawing changed.
+        shown = area ? *area : QRegion(static_cast<CBoundsImageDC*>(dc.get())->bounds() & m_imgScreen.rect());
     }
-    showScreen(area ? *area : QRegion(m_imgScreen.rect()));
+    showScreen(shown);
+}
+
+int CZilView::ckDrawOnClientDC(const std::function<void(CKDC& dc)>& draw) {
+    if (ckGetClientRect().IsRectEmpty()) return 0;
+    drawOnClient([&](CDC*) { draw(theKDC()); });
+    return 1;
 }
 
 // ---- paint ----
@@ -136,6 +214,10 @@ void CZilView::OnDraw(const QRegion& paintArea) {
     } else {
         copyArea(sp, k.m_pcBitmap->image(), area);
         sp.setClipRegion(area);
+        // An exclusive-or band belongs to the window, not to the overlay: it is put back.
+        CZilDoc* doc = GetDocument();
+        CKOperate* op = doc ? doc->ckGetOperate() : nullptr;
+        if (op && !op->ckIsOverlayMode()) ckOnDrawOpe(&screen, area);
     }
 
     if (m_bMenuGuide) {
@@ -145,7 +227,9 @@ void CZilView::OnDraw(const QRegion& paintArea) {
     }
     if (CZilDoc* doc = GetDocument()) {
         k.m_pcDC = &screen;
-        doc->czOnDrawCapture(&k);
+        // A captured figure is drawn again over what the paint put back.
+        CKOperate* op = doc->ckGetOperate();
+        if (op && op->ckGetView() == this && (op->ckGetState() & OPST_CAPTURED)) op->ckOnDrawCapture(k);
         doc->ckDrawVtCurr(&k);
     }
     k.m_pcDC = k.m_pcWndDC = nullptr;
@@ -166,13 +250,22 @@ int CZilView::ckOnDrawDB(int keep) {
     const bool fresh = !k.m_pcBitmap || k.m_rcBitmap != k.m_rcClient;
     CBitmap* bmp = k.ckCreateBitmapOffDevice();
     if (!bmp) return 0;
-    if (keep && !fresh) return 1;
+    // A render draws only what meets the update rectangle: the picture is current there and
+    // wherever it was before, unless all of it went out of date.
+    if (fresh || m_bInvalidDB) m_rgnPicture = QRegion();
+    const QRect need = qRectOf(k.m_rcUpdate) & qRectOf(k.m_rcClient);
+    if (keep && (QRegion(need) - m_rgnPicture).isEmpty()) return 1;
     QImage& image = bmp->image();
-    image.fill(qColorOf(CKUi::sm_rgbBkg));
+    {
+        QPainter p(&image);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(need, qColorOf(CKUi::sm_rgbBkg));
+    }
     CImageDC mem(&image);
     OnPrepareDC(&mem);
-    mem.painter().setClipRect(qRectOf(k.m_rcClient));
+    mem.painter().setClipRect(need);
     ckRenderDB(&mem);
+    m_rgnPicture += need;
     return 1;
 }
 

@@ -40,6 +40,7 @@ namespace {
 
 constexpr UINT WM_MOUSEMOVE = 0x0200;
 constexpr UINT WMK_KEYPRESS = WM_USER + 2009;
+constexpr UINT kVkShift = 16;
 constexpr UINT WMK_SETNAVICURSOR = WM_USER + 2051;
 // The menu item that an operation's own menu replaces.
 constexpr UINT kOpeMenuItem = 2051;
@@ -153,6 +154,7 @@ UINT CZilView::ckMouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers m
     if (buttons & Qt::MiddleButton) flags |= MK_MBUTTON;
     if (modifiers & Qt::ShiftModifier) flags |= MK_SHIFT;
     if (modifiers & Qt::ControlModifier) flags |= MK_CONTROL;
+    if (modifiers & Qt::AltModifier) flags |= MK_ALT;
     return flags;
 }
 
@@ -332,8 +334,13 @@ LRESULT CZilView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-LRESULT CZilView::OnWmkKeyPress(WPARAM key, LPARAM repeat) {
-    if (CZilDoc* doc = GetDocument()) doc->ckOnKeyDown(UINT(key), repeat != 0 ? 1 : 0, this, 0);
+LRESULT CZilView::OnWmkKeyPress(WPARAM key, LPARAM down) {
+    if (key == kVkShift) {
+        // Auto-repeat of a held Shift toggles nothing.
+        if (down && m_bShiftKeyDown) return 1;
+        m_bShiftKeyDown = down ? 1 : 0;
+    }
+    if (CZilDoc* doc = GetDocument()) doc->ckOnKeyDown(UINT(key), down != 0 ? 1 : 0, this, 0);
     return 1;
 }
 

@@ -38,6 +38,7 @@ class _CKIdAr;
 class CoGrpIdxAr;
 class CoGrpEntKtAr;
 class _CZdSnap;
+class _CZtNavi;
 
 // Data part of a group that serves the selection: the selection record, the path-track
 // groups of loop and free selection, the temporary entity and the working lists of the
@@ -636,7 +637,8 @@ public:
                          int i2, UINT flags);
     // Each knot of ent at index that differs in copy moves there as one knot move (child in
     // and out: 1 after a recorded one); changed (when given) receives the last moved knot. 1
-    // when any moved; 0 for different kinds or knot counts.
+    // when any moved; 0 for different kinds or knot counts, or when a needed knot move cannot
+    // be recorded.
     int _ckCmdChxFilletedTermVt(int index, CZlEnt* ent, CZlEnt* copy, int* child, int* changed);
     // The new entity's parameter points become the items of tbl at point code 607 + k (an arc:
     // every item for k = -1), each repeated with codes 607, 608 (and 609 for an arc); none
@@ -1267,6 +1269,8 @@ public:
                           double* dist);
     // The point modes: the snap kind (0 nothing).
     int ckSnapNavPoint(int mode, const tagDVT2D* p, tagDVT2D* out, _CZdSnap& r, int onEnt);
+    // The direction guides of the pointer (navi_dir.cpp): adjusts point, answers the guide bits.
+    UINT czNaviDir(UINT autoOpt, const tagDVT2D* base, const tagDVT2D& pointer, tagDVT2D& point, _CZtNavi& navi);
     // The click snap in the point mode in force.
     int ckSnapPoint(const tagDVT2D* p, tagDVT2D* out, int mustSnap, int freePoint, int onEnt);
     int ckNaviSnapPointAuto(const tagDVT2D* p, tagDVT2D* out, _CZdSnap& r, int variant, int onEnt);
@@ -1402,6 +1406,11 @@ public:
     // 1 on success; 0 leaves the group's entities as they were.
     int ckReadDXF(const QString& path, const QString& paramPath, int initScale, int initAnnoDefaults,
                   int takeLayerNames);
+
+    // --- DXF/DWG writing (db/dxf/write/write_dxf.cpp) ---
+    // Writes the group as a DXF or DWG file with the options of the parameter file: 1 on
+    // success; 0 after the writer told the user (the file may be left partly written).
+    int ckWriteDXF(const QString& path, const QString& paramPath);
 
     // --- rotated printing ---
     // The entity list held aside while rotated printing or a preview runs (not owned).

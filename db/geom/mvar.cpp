@@ -23,6 +23,7 @@ int _CKMVar::sm_bGridForceDraw = 0;
 std::atomic<int> _CKMVar::sm_bDxfInterrupt{0};
 int _CKMVar::sm_bUseOpenDirectIF = 0;
 int _CKMVar::sm_bDragDraw = 0;
+int _CKMVar::sm_bFreeOffDrawBmp = 0;
 double _CKMVar::sm_dAngleOctalJudge = 45.0;
 double _CKMVar::sm_dRatioOctalJudge = 1.0;
 

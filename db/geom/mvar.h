@@ -49,6 +49,8 @@ public:
     static unsigned sm_uAutoOpt;
     static int sm_bAutoOld;
     static int sm_bAutoExCross;
+    // Automatic mode: two direction guides combined.
+    static int sm_bAutoDual;
     static int sm_bAutoOptFree;
     static int sm_bPmodeRegSw;
     static int sm_iPmodeRegSize;
@@ -70,10 +72,26 @@ public:
     static int sm_nMode_SelRestore;
     // Drag drawing: while set, the commands draw dragged previews ("DragDraw" of the settings).
     static int sm_bDragDraw;
+    // Set while so many drawings are open that the views not in front free their off-screen
+    // pictures (the main frame's document count check).
+    static int sm_bFreeOffDrawBmp;
     // Direction menus of the views: width in degrees of each diagonal sector in eight-direction
     // mode ("SysPopMenuActiveAng"), and the factor on the activation distance there.
     static double sm_dAngleOctalJudge;
     static double sm_dRatioOctalJudge;
+    // ---- automation open options (set by the automation interface, read when opening) ----
+    // On while an automation call opens or saves a drawing.
+    static inline int szl_bOnActiveX = 0;
+    // Show the open-options dialog, preset with the values below.
+    static inline int szl_bOpenSetDlg = 0;
+    // Bit 0 read the environment settings, bit 1 the line-style settings.
+    static inline int szl_bLoadEnv = 3;
+    // Read the initial values; read the layer settings; read symbol blocks fully separated.
+    static inline int szl_bLoadDef = 1;
+    static inline int szl_bLoadLayer = 1;
+    static inline int szl_bSepSymb = 0;
+    // While set, appended symbols stay symbols instead of becoming blocks.
+    static inline int sm_bNotConvSymb2Block = 0;
     // Puts the three curve switches back to their start values (tests).
     static void _ckResetCurveSwitches();
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+class CKDC;
 class CZlEnt;
 class CZlEntGrp;
 
@@ -117,6 +118,8 @@ public:
     // The region the highlight covers in group g (0 when none, or in the classic automatic
     // mode); the region of the knot list's entities.
     int czGetNaviReg2D(CZlEntGrp* g, CKDReg2D* out) const;
+    // Draws what czGetNaviReg2D covers (nav_draw.cpp).
+    void czDrawNavi(CKDC& dc, CZlEntGrp* g);
     int _czGetNaviReg2D_EntKnt(CKDReg2D* out) const { return m_ktAr._coGetReg2D(out); }
 
     // The touched-entity list (owned by the edited group) and its bound.
@@ -139,6 +142,8 @@ public:
     int m_nRefEnt = 0;
     int* m_piRefEnt = nullptr;
     int m_bDual = 0;
+    // The operation's own navigation length of the last move (0: none, the Ctrl lock applies).
+    int m_nNaviLen = 0;
     int m_bOwnPitch = 0;
     double m_dAngPitch = 0.0;
     std::vector<int32_t>* m_pTouchAr = nullptr;

@@ -11,6 +11,7 @@
 unsigned _CKMVar::sm_uAutoOpt = 0x3F8;
 int _CKMVar::sm_bAutoOld = 0;
 int _CKMVar::sm_bAutoExCross = 1;
+int _CKMVar::sm_bAutoDual = 1;
 int _CKMVar::sm_bAutoOptFree = 1;
 int _CKMVar::sm_bPmodeRegSw = 1;
 int _CKMVar::sm_iPmodeRegSize = 1;

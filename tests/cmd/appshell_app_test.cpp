@@ -89,16 +89,20 @@ TEST_F(AppShellTest, StartTakesTheSettingsIntoTheDatabaseSwitches) {
         c.WriteSysPmodeReg(0, 4);
         c.WriteSysAutoPmodeOpt(0, 1);
         c.WriteSysPopMenuActiveAng(30.0);
+        c.WriteSysAutoPmodeOldDual(0, 0);
     }
+    _CKMVar::sm_bAutoDual = 1;
     _CKMVar::sm_bDragDraw = 0;
     _CKMVar::sm_nMode_SelRestore = 0;
     _CKMVar::sm_uAutoOpt = 0;
     _CKMVar::sm_dAngleOctalJudge = 45.0;
     TestApp app;
     ASSERT_TRUE(app.InitInstance());
-    EXPECT_EQ(kIsDragDraw(), 1);
+    // Read at start-up, then cleared by the first drawing's default command like every new one.
+    EXPECT_EQ(kIsDragDraw(), 0);
     EXPECT_DOUBLE_EQ(_CKMVar::sm_dAngleOctalJudge, 30.0);
     EXPECT_EQ(_CKMVar::sm_nMode_SelRestore, 1);
+    EXPECT_EQ(_CKMVar::sm_bAutoDual, 0);
     EXPECT_EQ(_CKMVar::sm_bAutoExCross, 0);
     EXPECT_EQ(_CKMVar::sm_bAutoExExist, 1);
     EXPECT_EQ(_CKMVar::sm_bAutoExMiddle, 0);

@@ -4,6 +4,7 @@
 #include "appshell_support.h"
 
 #include "db/geom/mvar.h"
+#include "ui/files/file_dialog.h"
 #include "ui/frame/placement.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/win_msg.h"
@@ -176,16 +177,21 @@ TEST_F(FrameTest, EditFieldsTakeAcceleratorKeys) {
     QTest::keyClick(edit, Qt::Key_Left);
     EXPECT_EQ(edit->cursorPosition(), 2);
     // Ctrl+S is an accelerator (save): typed in the field it stays there, typed in the view
-    // it runs the command.
-    m_app->commands.clear();
+    // it runs the command (the document saves: an untitled drawing asks for a name).
+    int saveDialogs = 0;
+    CKFileDialog::ckSetTestAnswer([&](CKFileDialog&) {
+        ++saveDialogs;
+        return IDCANCEL;
+    });
     QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
     spin();
-    EXPECT_TRUE(std::find(m_app->commands.begin(), m_app->commands.end(), 57603u) == m_app->commands.end());
+    EXPECT_EQ(saveDialogs, 0);
     view()->setFocus();
     spin();
     QTest::keyClick(view(), Qt::Key_S, Qt::ControlModifier);
     spin();
-    EXPECT_TRUE(std::find(m_app->commands.begin(), m_app->commands.end(), 57603u) != m_app->commands.end());
+    EXPECT_EQ(saveDialogs, 1);
+    CKFileDialog::ckSetTestAnswer({});
     // Outside edit fields nothing is claimed.
     EXPECT_FALSE(m_frame->ckEditTakesKey(m_frame, Qt::Key_S, Qt::ControlModifier));
 }

@@ -209,6 +209,9 @@ TEST_F(DispatchTest, EndingClearsTheSelectionUnlessKeptAndStoresNothingElse) {
         bool nextEditsSelection;
         bool kept;
     };
+    // A new drawing starts with the default command; these cases begin without one.
+    delete A->m_pOperate;
+    A->m_pOperate = nullptr;
     for (const Case c : {Case{0, false, false}, Case{0x10000000u, false, true}, Case{0, true, true}}) {
         addLine(A, 1.0, true);
         auto* op = new RecOp("op", {});

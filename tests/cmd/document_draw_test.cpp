@@ -251,6 +251,7 @@ TEST_F(DocumentDraw, OverlayAndCaptureGoToTheOperation) {
     Surface surface(doc);
     doc.ckOnDrawOpe(&surface.kdc, nullptr); // no operation: nothing
     RecOp* op = giveOp(doc);
+    op->ckSetOverlayMode(1);
     surface.kdc.coSetEntGrp(nullptr);
     doc.ckOnDrawOpe(&surface.kdc, nullptr);
     EXPECT_EQ(op->names(), std::vector<std::string>{"drawope"});

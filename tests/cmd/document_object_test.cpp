@@ -287,14 +287,18 @@ TEST(DocumentClose, SaveQuestionAnswers) {
     int answer = IDNO;
     const plat::MessageBoxHandler previous = plat::setMessageBoxHandler([&](const plat::MessageBoxRequest& r) {
         asked.push_back(r.text);
-        return answer;
+        // Only the save question takes the case's answer; a failed save's retry prompt is
+        // cancelled.
+        return asked.size() == 1 ? answer : IDCANCEL;
     });
     struct Case {
         int answer;
         int child;
         BOOL closes;
         size_t questions;
-    } cases[] = {{IDNO, 0, TRUE, 1}, {IDCANCEL, 0, FALSE, 1}, {IDYES, 0, FALSE, 1}, {IDCANCEL, 4, TRUE, 0}};
+    } cases[] = {{IDNO, 0, TRUE, 1}, {IDCANCEL, 0, FALSE, 1}, {IDYES, 0, FALSE, 3}, {IDCANCEL, 4, TRUE, 0}};
+    // Yes saves: the copy into the missing folder fails, its retry prompt is cancelled and the
+    // kept working file is reported.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         asked.clear();

@@ -185,6 +185,9 @@ TEST_F(PropertySheet, UpdateHandlers) {
 
 TEST_F(PropertySheet, SheetIdPinAndRestore) {
     CZilDoc* a = open();
+    // Without a command (a new drawing starts with the default one).
+    delete a->m_pOperate;
+    a->m_pOperate = nullptr;
     EXPECT_EQ(a->ckGetPropSheetID(), 6001);
     EXPECT_EQ(a->ckIsForcePropShfVisible(), 0);
     CkPropertySheet::sm_PinOn = TRUE;

@@ -375,7 +375,8 @@ TEST_F(AutoSaveTest, GetTmpFileNameHandsOutAListedCopyWhileItIsNewer) {
     EXPECT_NE(out, copy);
     EXPECT_TRUE(QFileInfo(out).isFile());
 
-    // Older than the document: deleted, a fresh name, and the list keeps it until written.
+    // Older than the document: deleted, a fresh name, and dropped from the stored list at once
+    // (a stale entry read back later would shadow the new working file).
     setTime(copy, now.addSecs(-60));
     EXPECT_EQ(CqnAutoSaveMan().GetTmpFileName(out, doc, 2, 0), 1);
     CqnAutoSaveMan man;
@@ -383,7 +384,7 @@ TEST_F(AutoSaveTest, GetTmpFileNameHandsOutAListedCopyWhileItIsNewer) {
     EXPECT_NE(out, copy);
     EXPECT_FALSE(QFileInfo::exists(copy));
     EXPECT_EQ(man.GetCount(), 0);
-    EXPECT_EQ(CqnAutoSaveMan().GetCount(), 1);
+    EXPECT_EQ(CqnAutoSaveMan().GetCount(), 0);
 }
 
 TEST_F(AutoSaveTest, RestoreDocument) {

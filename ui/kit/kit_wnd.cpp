@@ -5,13 +5,17 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
+#include <mutex>
 
 void CCmdUI::Enable(BOOL on) {
     if (m_pAction) m_pAction->setEnabled(on != 0);
@@ -92,7 +96,55 @@ BOOL CKWnd::FireTimer(UINT id) {
     return TRUE;
 }
 
+namespace {
+
+// A window message travelling as an event.
+class CKMsgEvent : public QEvent {
+public:
+    CKMsgEvent(UINT message, WPARAM wParam, LPARAM lParam)
+        : QEvent(QEvent::Type(tvui::MessageEventType(message))), m_message(message), m_wParam(wParam),
+          m_lParam(lParam) {}
+    UINT m_message;
+    WPARAM m_wParam;
+    LPARAM m_lParam;
+};
+
+// The receiver of the messages posted to one window: a child object of the window, so that
+// its queued messages go with it.
+class CKMsgPort : public QObject {
+public:
+    explicit CKMsgPort(QWidget* owner) : QObject(owner), m_owner(owner) {}
+
+    static CKMsgPort* of(QWidget* w, bool create) {
+        for (QObject* child : w->children())
+            if (auto* port = dynamic_cast<CKMsgPort*>(child)) return port;
+        return create ? new CKMsgPort(w) : nullptr;
+    }
+
+    bool event(QEvent* e) override {
+        auto* msg = dynamic_cast<CKMsgEvent*>(e);
+        if (!msg) return QObject::event(e);
+        if (auto it = m_pending.find(msg->m_message); it != m_pending.end() && it->second > 0) --it->second;
+        tvui::SendMessage(m_owner, msg->m_message, msg->m_wParam, msg->m_lParam);
+        return true;
+    }
+
+    QWidget* m_owner;
+    std::map<UINT, int> m_pending; // queued, not yet delivered, by message
+};
+
+} // namespace
+
 namespace tvui {
+
+int MessageEventType(UINT message) {
+    static std::mutex lock;
+    static std::map<UINT, int> types;
+    const std::lock_guard<std::mutex> guard(lock);
+    auto it = types.find(message);
+    if (it == types.end()) it = types.emplace(message, QEvent::registerEventType()).first;
+    return it->second;
+}
 
 LRESULT SendMessage(QWidget* target, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!target) return 0;
@@ -102,14 +154,35 @@ LRESULT SendMessage(QWidget* target, UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL PostMessage(QWidget* target, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!target) return FALSE;
-    QPointer<QWidget> guard(target);
-    QMetaObject::invokeMethod(
-        target,
-        [guard, message, wParam, lParam] {
-            if (guard) SendMessage(guard, message, wParam, lParam);
-        },
-        Qt::QueuedConnection);
+    // From another thread the message is posted on the window's own thread.
+    if (QThread::currentThread() != target->thread()) {
+        QPointer<QWidget> guard(target);
+        QMetaObject::invokeMethod(
+            target,
+            [guard, message, wParam, lParam] {
+                if (guard) PostMessage(guard, message, wParam, lParam);
+            },
+            Qt::QueuedConnection);
+        return TRUE;
+    }
+    CKMsgPort* port = CKMsgPort::of(target, true);
+    ++port->m_pending[message];
+    QCoreApplication::postEvent(port, new CKMsgEvent(message, wParam, lParam));
     return TRUE;
+}
+
+void RemovePostedMessages(QWidget* target, UINT message) {
+    CKMsgPort* port = target ? CKMsgPort::of(target, false) : nullptr;
+    if (!port) return;
+    QCoreApplication::removePostedEvents(port, MessageEventType(message));
+    port->m_pending.erase(message);
+}
+
+int PostedMessageCount(QWidget* target, UINT message) {
+    CKMsgPort* port = target ? CKMsgPort::of(target, false) : nullptr;
+    if (!port) return 0;
+    const auto it = port->m_pending.find(message);
+    return it != port->m_pending.end() ? it->second : 0;
 }
 
 LRESULT DefWindowProc(QWidget* w, UINT message, WPARAM wParam, LPARAM) {

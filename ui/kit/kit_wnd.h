@@ -92,12 +92,21 @@ private:
 
 namespace tvui {
 
+// Window messages travel as events of one type per message number (registered on first use),
+// delivered to a small port object owned by the target window.
+// The event type of a message number.
+int MessageEventType(UINT message);
 // Calls the target's message map at once: its answer, or the standard answer of
 // DefWindowProc for a widget that is not ours; 0 for null.
 LRESULT SendMessage(QWidget* target, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
-// Queues the message on the event loop; it is dropped when the target is destroyed first.
-// FALSE for a null target.
+// Queues the message on the event loop (after the messages posted before it); it is dropped
+// when the target is destroyed first. FALSE for a null target.
 BOOL PostMessage(QWidget* target, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+// Drops the messages of one number still queued for the target; those of other windows and of
+// other numbers stay.
+void RemovePostedMessages(QWidget* target, UINT message);
+// The number of messages of one number queued for the target and not yet delivered.
+int PostedMessageCount(QWidget* target, UINT message);
 // The standard answers of Qt widgets: BM_GETCHECK and BM_SETCHECK of check boxes and radio
 // buttons; 0 for anything else.
 LRESULT DefWindowProc(QWidget* w, UINT message, WPARAM wParam, LPARAM lParam);

@@ -245,6 +245,9 @@ int CqnAutoSaveMan::GetTmpFileName(QString& out, const QString& path, int kind, 
         removeWorkingFile(out);
         m_arrOrgName.removeAt(i);
         m_arrTmpName.removeAt(i);
+        // Unlisted in the stored list too, or the stale entry would come back with the next
+        // reload ahead of the new working file.
+        writeList();
     }
     out = GetTmpName();
     return 0;

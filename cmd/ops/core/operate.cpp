@@ -2,15 +2,54 @@
 
 #include "cmd/app/app.h"
 #include "cmd/app/doc.h"
+#include "cmd/app/status_bar.h"
+#include "cmd/app/view.h"
+#include "cmd/ops/core/cmd_pack.h"
 #include "cmd/pages/sheet_frame.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/hints.h"
+#include "db/draw/kdc.h"
 #include "db/geom/mvar.h"
 #include "db/geom/reg2d.h"
+#include "db/select/pick_state.h"
+#include "ui/frame/ex_frame.h"
+#include "ui/kit/kit_res.h"
+#include "ui/kit/kit_wnd.h"
 
+#include <QApplication>
+#include <QCursor>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <new>
+
+unsigned CKOxDa::sm_uAttrMsgX = 0x0C000000u;
+unsigned CKOxDa::sm_uAttrOpX = 0x50000000u;
+QString CKOxDa::sm_csMsgSTEP;
+QString CKOxDa::sm_csMsgPROMPT;
+QString CKOxDa::sm_csMsgCMD;
+QString CKOxDa::sm_csMsgSCMD;
+tagDVT2D CKOxDa::sm_vtsIn[4] = {{0.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}};
+tagDVT2D CKOxDa::sm_vtOut{0.0, 0.0};
+
+namespace {
+
+// An automation text while its switch is set, else the string resource (none for 0).
+void textOrResource(unsigned flags, unsigned bit, const QString& automation, UINT id, QString& out) {
+    out.clear();
+    if (flags & bit)
+        out = automation;
+    else if (id)
+        tvui::LoadResString(id, out);
+}
+
+// Point mode and navigation result of a two-element intersection whose first element is found.
+constexpr int kPmodeTwoElements = 5;
+constexpr int kSnapFirstElement = 13;
+
+} // namespace
 
 CKOperate::CKOperate() { _CKMVar::sm_bDragDraw = 0; }
 
@@ -138,14 +177,32 @@ void CKOperate::ckSetStep(int n, int unused) {
     ckShowStatus();
 }
 
-void CKOperate::ckShowOpWindows(BOOL show) { (void)show; }
-void CKOperate::ckDrawRubber(int arg) { (void)arg; }
-BOOL CKOperate::ckEraseRubber() { return 0; }
-void CKOperate::ckShowStatus() {}
+void CKOperate::ckShowStatus() {
+    QString text;
+    ckGetStatusMessage(text);
+    QStatusBar* bar = ckGetStatusBar();
+    _ckDispMsg(text, bar);
+    const double unit = ckGetUnitScale();
+    _ckDispXY(m_vtInput.x, m_vtInput.y, &unit, bar);
+}
 
-void CKOperate::ckGetCmdName(QString& name) { name.clear(); }
-void CKOperate::ckGetModeName(QString& name) { name.clear(); }
-void CKOperate::ckGetStepMessage(QString& text) { text.clear(); }
+void CKOperate::ckGetStatusMessage(QString& text) {
+    ckGetStepMessage(text);
+    if (m_navi.m_iPmode == kPmodeTwoElements)
+        text += m_navi.m_nPickCn > 0 ? QStringLiteral("[2要素交点：第2]") : QStringLiteral("[2要素交点：第1]");
+}
+
+void CKOperate::ckGetCmdName(QString& name) {
+    textOrResource(m_uAutoFlags, OPAUTO_MSGCMD, CKOxDa::sm_csMsgCMD, ckGetCmdNameID(), name);
+}
+
+void CKOperate::ckGetModeName(QString& name) {
+    textOrResource(m_uAutoFlags, OPAUTO_MSGSCMD, CKOxDa::sm_csMsgSCMD, ckGetModeNameID(), name);
+}
+
+void CKOperate::ckGetStepMessage(QString& text) {
+    textOrResource(m_uAutoFlags, OPAUTO_MSGSTEP, CKOxDa::sm_csMsgSTEP, ckGetStepMessageID(), text);
+}
 
 int CKOperate::ckGetPropSheetID(int* count, const int** pageIds, int* show) {
     if (count) *count = 0;
@@ -159,11 +216,6 @@ _CZlEntAttr* CKOperate::ckGetEntAttr(int kind) {
     (void)kind;
     return nullptr;
 }
-BOOL CKOperate::ckDrawOpe(CKDC& dc, int arg) {
-    (void)dc;
-    (void)arg;
-    return 1;
-}
 
 BOOL CKOperate::ckGetStepBasePoint(tagDVT2D* out) {
     if (!out) return 0;
@@ -176,10 +228,6 @@ BOOL CKOperate::ckGetStepBasePoint(tagDVT2D* out) {
 
 void CKOperate::ckOnCmdRedo(int count) { (void)count; }
 void CKOperate::ckOnCmdUndo(int count) { (void)count; }
-BOOL CKOperate::ckIsRubberDone(int arg) {
-    (void)arg;
-    return 0;
-}
 BOOL CKOperate::ckChxSelAttr(int arg) {
     (void)arg;
     return 0;
@@ -198,7 +246,7 @@ BOOL CKOperate::ckIsUndoEnabled() {
 }
 
 void CKOperate::ckOnEditUndo() {
-    if (!m_pDoc) return;
+    if (!ckIsReady()) return;
     const int mode = ckGetUndoMode();
     if (mode == 1) {
         ckReset(0);
@@ -216,16 +264,18 @@ void CKOperate::ckOnEditUndo() {
 }
 
 void CKOperate::ckOnEditRedo() {
-    if (m_pDoc) m_pDoc->ckOnEditRedo(nullptr, nullptr);
+    if (ckIsReady()) m_pDoc->ckOnEditRedo(nullptr, nullptr);
 }
 
 void CKOperate::ckToolDefault() { ckPostCmdMessage(1601); }
 
-void CKOperate::ckPreLButtonDown() {}
-void CKOperate::ckPreMouseMove() {}
-
 void CKOperate::ckOnLPoint(UINT flags) {
-    (void)flags;
+    // The click only chose the first of two elements to intersect.
+    if (m_navi.m_iPmode == kPmodeTwoElements && m_navi.m_iSnapKind == kSnapFirstElement) {
+        m_navi.m_nPickCn = 1;
+        return;
+    }
+    m_navi.m_nPickCn = 0;
     if (m_aPointHist.size() <= size_t(std::max(0, m_nPoint))) m_aPointHist.resize(size_t(std::max(0, m_nPoint)) + 1);
     m_aPointHist[size_t(std::max(0, m_nPoint))] = m_vtInput;
     const int before = m_nPoint;
@@ -236,7 +286,7 @@ void CKOperate::ckOnLPoint(UINT flags) {
         else
             ckDrawRubber(0);
         setStepBase(m_nPoint, before);
-    } else if (result != -2 && !(flags & 0x2000)) {
+    } else if (result != -2 && !(flags & OPFLAG_NOTOOLDEFAULT)) {
         ckToolDefault();
     }
 }
@@ -245,18 +295,32 @@ void CKOperate::ckOnLUpPoint(UINT flags) { (void)flags; }
 void CKOperate::ckOnRPoint(UINT flags) { (void)flags; }
 
 void CKOperate::ckOnRUpPoint(UINT flags) {
-    if (ckIsOverlayMode()) ckClearCapture(nullptr);
-    else ckEraseRubber();
-    const int result = ckBackStep(1);
-    if (result == -2) return;
-    if (result >= 0) {
-        if (!ckIsOverlayMode()) ckDrawRubber(0);
+    // With the first of two elements picked, the right click drops it instead of a step.
+    if (m_navi.m_iPmode == kPmodeTwoElements && m_navi.m_nPickCn > 0) {
+        ckRedrawOpe(0);
         return;
     }
-    if (!(flags & 0x2000)) ckToolDefault();
+    int result = 0;
+    if (ckIsOverlayMode()) {
+        _CZlHintRegs regs;
+        ckAddOpeRegs(regs, 0);
+        ckClearCapture(nullptr);
+        result = ckBackStep(1);
+        ckAddOpeRegs(regs, 0);
+        ckUpdateOpeDraw(&regs);
+        if (result == -2 || result >= 0) return;
+    } else {
+        ckEraseRubber();
+        result = ckBackStep(1);
+        if (result == -2) return;
+        if (result >= 0) {
+            ckDrawRubber(0);
+            return;
+        }
+    }
+    if (!(flags & OPFLAG_NOTOOLDEFAULT)) ckToolDefault();
 }
 
-void CKOperate::ckOnMovePoint(UINT flags) { (void)flags; }
 void CKOperate::ckOnInputTermpoint(int arg) { (void)arg; }
 void CKOperate::ckOnSelPoly(int arg) { (void)arg; }
 void CKOperate::ckOnInputDimLay(int cmdId) { (void)cmdId; }
@@ -274,163 +338,54 @@ BOOL CKOperate::ckIsEnableSubCmdExec(int cmdId) {
 }
 
 void CKOperate::ckInputPointAt(int kind, const tagDVT2D* point) {
-    if (kind != 5) return;
+    if (kind != 5 || !ckIsReady()) return;
     ckPreLButtonDown();
     if (point) m_vtInput = m_vtCursor = m_vtMouse = *point;
     ckOnLPoint(0);
 }
 
-// ---- mouse slots: the base takes the events without snapping ----
-
-BOOL CKOperate::ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) {
-    (void)flags;
-    (void)x;
-    (void)y;
-    (void)view;
-    return ckIsReady() ? 1 : 0;
-}
-
-BOOL CKOperate::ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) {
-    (void)x;
-    (void)y;
-    (void)view;
-    if (!ckIsReady()) return 0;
-    ckPreLButtonUp();
-    ckOnLUpPoint(flags);
-    return 1;
-}
-
-BOOL CKOperate::ckOnRButtonDown(UINT flags, int x, int y, CZilView* view) {
-    (void)x;
-    (void)y;
-    (void)view;
-    if (!ckIsReady()) return 0;
-    ckPreRButtonDown();
-    ckOnRPoint(flags);
-    return 1;
-}
-
-BOOL CKOperate::ckOnRButtonUp(UINT flags, int x, int y, CZilView* view) {
-    (void)x;
-    (void)y;
-    (void)view;
-    if (!ckIsReady()) return 0;
-    ckPreRButtonUp();
-    ckOnRUpPoint(flags);
-    return 1;
-}
-
-BOOL CKOperate::ckOnLButtonDblClk(UINT flags, int x, int y, CZilView* view) {
-    (void)flags;
-    (void)x;
-    (void)y;
-    (void)view;
-    return 0;
-}
-
-BOOL CKOperate::ckOnRButtonDblClk(UINT flags, int x, int y, CZilView* view) {
-    (void)flags;
-    (void)x;
-    (void)y;
-    (void)view;
-    return 0;
-}
-
-BOOL CKOperate::ckOnMouseMove(UINT flags, int x, int y, CZilView* view) {
-    (void)flags;
-    (void)x;
-    (void)y;
-    (void)view;
-    return ckIsReady() ? 1 : 0;
-}
-
-void CKOperate::ckOnKeyDown(UINT key, BOOL down, CZilView* view, UINT modifiers) {
-    (void)key;
-    (void)down;
-    (void)view;
-    (void)modifiers;
-}
-
-BOOL CKOperate::ckIsNeedExecKeyProc(UINT key, UINT modifiers) {
-    (void)key;
-    (void)modifiers;
-    return 0;
-}
-
 void CKOperate::ckOnOpecmdInc(int kind, const tagDVT2D* point) {
+    if (!ckIsReady()) return;
     m_uState |= OPST_INC;
-    if (m_pView) ckInputPointAt(kind, point);
+    // The active view is taken only when it shows this command's drawing: a view of another
+    // document would draw this command's band over a different drawing.
+    CZilView* active = m_pDoc->ckGetActiveView();
+    if (active && active != m_pView && active->GetDocument() == m_pDoc) ckSetView(active);
+    if (m_pView) {
+        ckPreparePick(m_pView);
+        ckInputPointAt(kind, point);
+    }
     m_uState &= ~unsigned(OPST_INC);
 }
 
 int CKOperate::ckOnEditStepBack(int n) {
-    if (!ckIsOverlayMode()) ckEraseRubber();
-    else ckClearCapture(nullptr);
-    const int result = ckBackStep(n);
-    if (result >= 0) {
-        if (!ckIsOverlayMode()) ckDrawRubber(0);
-        ckShowStatus();
+    if (!ckIsReady()) return 0;
+    int result = 0;
+    if (ckIsOverlayMode() && ckIsDragDraw()) {
+        result = ckBackStep(n);
+        if (result >= 0) ckShowStatus();
+        ckUpdateOpeDraw(nullptr);
+    } else if (ckIsOverlayMode()) {
+        _CZlHintRegs regs;
+        ckAddOpeRegs(regs, 0);
+        ckClearCapture(nullptr);
+        result = ckBackStep(n);
+        if (result >= 0) ckShowStatus();
+        ckAddOpeRegs(regs, 0);
+        ckUpdateOpeDraw(&regs);
+    } else {
+        ckEraseRubber();
+        result = ckBackStep(n);
+        if (result >= 0) {
+            ckDrawRubber(0);
+            ckShowStatus();
+        }
     }
     return result;
 }
 
-BOOL CKOperate::ckGetCurPoint(tagDVT2D* out, BOOL inputUnits) {
-    if (!out) return 0;
-    return ckGetCurPointXY(&out->x, &out->y, inputUnits);
-}
-
-BOOL CKOperate::ckGetCurPointXY(double* x, double* y, BOOL inputUnits) {
-    if (!m_pDoc || !x || !y) return 0;
-    tagDVT2D p{0.0, 0.0};
-    m_pDoc->ckGetVtCurr(p);
-    if (inputUnits) {
-        const double unit = ckGetUnitScale();
-        if (unit != 0.0) {
-            p.x /= unit;
-            p.y /= unit;
-        }
-    }
-    *x = p.x;
-    *y = p.y;
-    return 1;
-}
-
-BOOL CKOperate::ckGetPointCoord(int index, double* x, double* y, BOOL rounded) {
-    (void)index;
-    (void)x;
-    (void)y;
-    (void)rounded;
-    return 0;
-}
-
-BOOL CKOperate::ckGetPointCoordAbs(int index, double* x, double* y, BOOL rounded) {
-    (void)index;
-    (void)x;
-    (void)y;
-    (void)rounded;
-    return 0;
-}
-
-int CKOperate::ckInputCoord(double a, double b) {
-    (void)a;
-    (void)b;
-    return 0;
-}
-
-int CKOperate::ckInputPolar(double length, double angle) {
-    (void)length;
-    (void)angle;
-    return 0;
-}
-
 void CKOperate::ckSetModifiedFlag(BOOL modified) {
     if (m_pDoc) m_pDoc->SetModifiedFlag(modified);
-}
-
-int CKOperate::ckSnapCursor(tagDVT2D* point, BOOL snap) {
-    (void)point;
-    (void)snap;
-    return 0;
 }
 
 void CKOperate::ckSetCursor(int cursorId) {
@@ -442,69 +397,11 @@ tagDVT2D* CKOperate::ckGetStepBasePointPtr() {
     return nullptr;
 }
 
-void CKOperate::ckDrawNavi(CKDC& dc) { (void)dc; }
-void CKOperate::ckOnDrawCapture(CKDC& dc) {
-    (void)dc;
-    m_uState |= OPST_CAPTURED;
-}
-void CKOperate::ckOnDrawOpe(CKDC& dc) { (void)dc; }
-BOOL CKOperate::ckGetOpeReg2D(CKDReg2D& region) {
-    (void)region;
-    return 0;
-}
-BOOL CKOperate::ckGetNaviReg2D(CKDReg2D& region) {
-    (void)region;
-    return 0;
-}
-BOOL CKOperate::ckIsDispNavi() { return (_CKMVar::sm_bNavi && _CKMVar::sm_bDispNavEnt) ? 1 : 0; }
-
-void CKOperate::ckUpdateNavi(UINT flags, CZilView* view, int postCursor) {
-    (void)flags;
-    (void)view;
-    (void)postCursor;
-}
-void CKOperate::ckGetPmode(UINT flags, int* mode, unsigned* autoOpt, unsigned* extra) {
-    (void)flags;
-    if (mode) *mode = 0;
-    if (autoOpt) *autoOpt = 0;
-    if (extra) *extra = 0;
-}
-BOOL CKOperate::ckSnapClickPoint(UINT flags, int x, int y, int setCursor) {
-    (void)flags;
-    (void)x;
-    (void)y;
-    (void)setCursor;
-    return 0;
-}
-BOOL CKOperate::ckSnapNaviPoint(UINT flags, int x, int y) {
-    (void)flags;
-    (void)x;
-    (void)y;
-    return 0;
-}
-BOOL CKOperate::ckCalcNaviDir(tagDVT2D* dir) {
-    (void)dir;
-    return 0;
-}
-BOOL CKOperate::ckSnapRoundPoint(tagDVT2D* point) {
-    (void)point;
-    return 0;
-}
-BOOL CKOperate::ckIsPmodeRegOff() { return 0; }
-double CKOperate::ckGetNaviLength(double anglePitch) {
-    (void)anglePitch;
-    return 0.0;
-}
-BOOL CKOperate::ckIsNaviFree() { return 0; }
-void CKOperate::ckClearNaviState() {}
-BOOL CKOperate::ckIsNaviClickOK() { return 0; }
-BOOL CKOperate::ckIsNaviPointValid() { return 0; }
-BOOL CKOperate::ckIsNaviTermOK() { return 0; }
-void CKOperate::ckOnSetNaviCursor(CZilView* view) { (void)view; }
 
 BOOL CKOperate::ckGetCustomText(QString& text) {
-    (void)text;
-    return 0;
+    if (!(m_uAutoFlags & OPAUTO_PROMPT)) return 0;
+    text = CKOxDa::sm_csMsgPROMPT;
+    return 1;
 }
 
 CKOperate* CKOperate::ckGetSourceOperate() {
@@ -539,9 +436,22 @@ void CKOperate::ckRequestMeasure(int ctrl, int notify, int angle, int kind) {
 }
 void CKOperate::ckApplyMeasureValue() {}
 int CKOperate::ckLoadCmdParam(int direction, int refresh) {
-    (void)direction;
-    (void)refresh;
-    return 0;
+    if (!m_pDoc) return 0;
+    // The select command keeps one set per selection kind.
+    const int key = m_nCmdID == 1011 ? 1899 + ckGetSelKind() : m_nCmdID;
+    CKCmdPack pack(CKCmdPack::kLoad, -1, key);
+    if (direction > 0) {
+        // Values the command does not write keep what was stored.
+        m_pDoc->ckCommandParam(UINT(key), &pack);
+        pack.m_nMode = CKCmdPack::kStore;
+        ckOnCmdParam(&pack);
+        return m_pDoc->ckCommandParam(UINT(key), &pack);
+    }
+    if (!m_pDoc->ckCommandParam(UINT(key), &pack)) return 0;
+    pack.m_nIndex = direction < 0 ? -1 : 0;
+    ckOnCmdParam(&pack);
+    if (refresh) ckRefreshPropSheet(1, 1);
+    return 1;
 }
 BOOL CKOperate::ckGetOptionString(QString& text) {
     text.clear();
@@ -563,7 +473,7 @@ void CKOperate::ckSetCmdValue(int index, double value, int mode) {
 }
 void CKOperate::ckUpdateCmdUI(int index, CCmdUI* cmdUI) {
     (void)index;
-    (void)cmdUI;
+    if (cmdUI) cmdUI->Enable(1);
 }
 void CKOperate::ckSetBarFocus(int forget) { (void)forget; }
 const CKRBarItemDef* CKOperate::ckGetRBarDef() { return nullptr; }
@@ -574,36 +484,6 @@ BOOL CKOperate::ckUpdateRBar(int save, int item) {
     return 0;
 }
 void CKOperate::ckDoRBarExchange(CKRBarExchange* exchange) { (void)exchange; }
-
-// ---- overlay and capture ----
-
-void CKOperate::ckClearCapture(CZilView* view) { (void)view; }
-void CKOperate::ckDrawCapture(CZilView* view) { (void)view; }
-void CKOperate::ckRedrawOpe(int flags) { (void)flags; }
-
-CZilView* CKOperate::ckOnEditUndoRedoRegs(_CZlHintRegs& regs) {
-    CKDReg2D reg{0.0, 0.0, 0.0, 0.0};
-    if (ckGetOpeReg2D(reg)) regs.ckAddRegDraw(reg);
-    if (m_pView) {
-        CKDReg2D navi{0.0, 0.0, 0.0, 0.0};
-        if (ckGetNaviReg2D(navi)) regs.ckAddRegNavi(navi);
-    }
-    return m_pView;
-}
-
-BOOL CKOperate::ckTestClearCaptureFlag(BOOL clear) {
-    const BOOL set = (m_uState & OPST_SKIPCAPTURE) ? 1 : 0;
-    if (set && clear) m_uState &= ~unsigned(OPST_SKIPCAPTURE);
-    return set;
-}
-
-void CKOperate::ckOnDrawCaptureClear(CKDC& dc) {
-    if (m_uState & OPST_SKIPCAPTURE) return;
-    if (m_uState & OPST_CAPTURED) {
-        ckOnDrawCapture(dc);
-        m_uState &= ~unsigned(OPST_CAPTURED);
-    }
-}
 
 // ---- non-virtual services ----
 
@@ -649,23 +529,107 @@ void CKOperate::ckSetNaviTouch() {
 
 void CKOperate::ckSetPropSheet(CKPropSheet* sheet) { m_pPropSheet = sheet; }
 
-void CKOperate::ckShowTitles() {}
+void CKOperate::ckShowTitles() {
+    QString name, mode;
+    ckGetCmdName(name);
+    ckGetModeName(mode);
+    _ckDispCmd(name, mode, ckGetStatusBar());
+}
 
 void CKOperate::ckRefreshPropSheet(int a, int b) {
     (void)a;
     (void)b;
 }
 
-void CKOperate::ckEmptyNavi(UINT flags) { m_navi.czEmptyNavi(flags); }
 
 void CKOperate::ckPostSheetCode1(int code) { (void)code; }
 
 int CKOperate::ckExecCmdPack(int base, CKCmdPack* pack) {
+    // The packet's index is already relative to the caller's base id.
     (void)base;
-    (void)pack;
-    return 0;
+    if (!pack || !pack->m_pValues) return 0;
+    switch (pack->m_nMode) {
+    case 0: // describe: the command's values into the packet
+        pack->m_nMode = CKCmdPack::kStore;
+        ckOnCmdParam(pack);
+        pack->m_nMode = 0;
+        return 1;
+    case 2:
+        ckOnCmdParam(pack);
+        ckSetCmdValue(pack->m_nIndex, 0.0, 1);
+        return 1;
+    case 3:
+    case 4:
+    case 5:
+        ckOnCmdParam(pack);
+        return 1;
+    case 6: {
+        CCmdUI probe;
+        ckUpdateCmdUI(pack->m_nIndex, &probe);
+        pack->m_nIndex = probe.m_bEnabled ? 1 : 0;
+        return 1;
+    }
+    case 7:
+        ckSetCmdValue(pack->m_nIndex, pack->m_pValues->ckGetValue(pack->m_nIndex), 0);
+        return 1;
+    default:
+        return 0;
+    }
 }
 
 void CKOperate::ckOnPmodePtlast() {
-    // The database's last input point comes with point input.
+    if (!ckIsReady() || !m_pView) return;
+    const tagDVT2D last = m_pBase->ckGetCurrentVt();
+    m_vtInput = m_vtCursor = m_vtMouse = last;
+    ckRedrawOpe(0);
+    ckOnLPoint(0);
+}
+
+// ---- more services ----
+
+void CKOperate::OnBarExec() { ckOnInputTermpoint(0); }
+
+void CKOperate::OnUpdateBarExec(CCmdUI* cmdUI) {
+    if (cmdUI) cmdUI->Enable(ckIsEnableTermpoint());
+}
+
+QStatusBar* CKOperate::ckGetStatusBar() const { return m_pDoc ? m_pDoc->ckGetStatusBar() : nullptr; }
+
+QWidget* CKOperate::ckGetPane14() const {
+    QWidget* frame = m_pDoc ? m_pDoc->ckGetMainFrameWnd() : tvui::mainWindow();
+    return frame ? CkExMDIFrameWnd::GetPane(frame, 14) : nullptr;
+}
+
+CKOperate* CKOperate::ckGetOpUnderCursor() {
+    // The window right under the pointer, as a window-from-point lookup finds it.
+    if (auto* view = dynamic_cast<CZilView*>(QApplication::widgetAt(QCursor::pos()))) {
+        CZilDoc* doc = view->GetDocument();
+        return doc ? doc->ckGetOperate() : nullptr;
+    }
+    return this;
+}
+
+void CKOperate::ckShowDistance(const tagDVT2D& a, const tagDVT2D& b) {
+    const double unit = ckGetUnitScale();
+    _ckDispXY2P(a.x, a.y, b.x, b.y, &unit, ckGetStatusBar());
+}
+
+BOOL CKOperate::ckGetSelReg2D(CKDReg2D* region, int all) {
+    CZlEntGrp* grp = ckThisEntGrp();
+    if (!grp || !region) return 0;
+    if (all == 0) {
+        const int collecting = CKDC::s_ckBeginGetReg2DAllViews(m_pBase, 1);
+        const int found = grp->ckGetSelReg2D(region);
+        CKDC::s_ckEndGetReg2DAllViews(collecting);
+        return found ? 1 : 0;
+    }
+    if (ckIsSymbolMode()) return grp->ckGetSelReg2DSymbTrim(region, 1) ? 1 : 0;
+    return grp->ckGetSelReg2D(region) ? 1 : 0;
+}
+
+void CKOperate::ckPreparePick(CZilView* view) {
+    if (!view || !m_pBase) return;
+    CKDC& dc = view->theKDC();
+    const double scale = std::fabs(dc.m_dScaleX);
+    _kPreSelect(m_pBase, scale > 0.0 ? 8.0 / scale : 0.0, &dc);
 }

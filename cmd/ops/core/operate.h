@@ -1,9 +1,10 @@
 #pragma once
 // The base of every interactive command: its data, every virtual operation in slot order with
 // the base behaviour, and the life cycle the document drives (create, ckInitialize, ckRestart,
-// events, ckEndOperate). Pointer input, snapping, rubber bands and the overlay are completed
-// with the operation framework; until then their base bodies do what the document needs and
-// draw nothing.
+// events, ckEndOperate). The bodies live in three files: the life cycle, steps, undo, prompts
+// and remembered values in operate.cpp; pointer and key input, snapping, navigation, typed
+// coordinates and the view's text edit box in operate_input.cpp; the rubber band, the overlay,
+// its capture and the redraw requests in operate_draw.cpp.
 
 #include "db/geom/dvt2d.h"
 #include "db/select/nav_state.h"
@@ -16,6 +17,8 @@
 
 class CCmdUI;
 class CKDC;
+class CZlEnt;
+class QStatusBar;
 class CKDReg2D;
 class CKPropSheet;
 class CZilDoc;
@@ -58,6 +61,26 @@ enum : unsigned {
 
 // Cursor ids of an operation before and after its first point.
 enum : int { OPCURSOR_FIRST = 7013, OPCURSOR_NEXT = 7015 };
+
+// Click flag: a finished command does not return to the default command by itself.
+enum : UINT { OPFLAG_NOTOOLDEFAULT = 0x2000 };
+
+// Texts, switches and points the automation objects hand to the commands (process-wide).
+class CKOxDa {
+public:
+    // Text switches OR-ed into the flags of every command a document object starts.
+    static unsigned sm_uAttrMsgX;
+    // Operation switches OR-ed into the same flags.
+    static unsigned sm_uAttrOpX;
+    // Step prompt, custom text, command name and mode name used while their switches are set.
+    static QString sm_csMsgSTEP;
+    static QString sm_csMsgPROMPT;
+    static QString sm_csMsgCMD;
+    static QString sm_csMsgSCMD;
+    // Input points of the point request and the point it delivers.
+    static tagDVT2D sm_vtsIn[4];
+    static tagDVT2D sm_vtOut;
+};
 
 class CKOperate : public CKCmdTarget {
 public:
@@ -230,17 +253,77 @@ public:
     virtual void ckReserved172() {}
     virtual void ckReserved173() {}
 
-    // ---- overlay and capture services the document and views call ----
-    // The command's view (or the given one) releases its overlay capture; nothing yet.
+    // ---- pointer input, typed coordinates and the text edit box (operate_input.cpp) ----
+    // Values shown to the user for a drawing point in a coordinate mode (0 absolute, 1
+    // relative to the current coordinate, 2 to the relative origin, 3 polar), in input units.
+    void ckToInputCoord(double x, double y, double* a, double* b, int mode, BOOL rounded);
+    // The inverse: the drawing point of two input values in a coordinate mode.
+    void ckFromInputCoord(double a, double b, tagDVT2D* out, int mode);
+    // The coordinate mode of the option bar's mode combo (-1 or none: the last mode used).
+    int ckGetCoordMode(int comboId);
+    // The view's in-place text edit box (null view: the command's view). Opening takes the
+    // four corners of the text's box (null keeps the last region), at most lineLimit lines
+    // (0: any) and width as the cap of the character width in drawing units.
+    BOOL ckActiveTextEdit(const tagDVT2D* corners, const QString& text, CZilView* view, int lineLimit,
+                          double width);
+    void ckShowTextEdit(const QString* text, CZilView* view);
+    void ckGetTextEditText(QString& text, CZilView* view);
+    BOOL ckIsTextEditShown(CZilView* view);
+    void ckEndTextEdit(QString& text, CZilView* view);
+
+    // ---- rubber band, overlay, capture and redraw requests (operate_draw.cpp) ----
+    // The band put back into a repainted view (ckDrawOpe with 1).
+    void ckDrawRubberDC(CKDC& dc);
+    // The command's part of a view's paint: navigation and overlay, or the band.
+    void ckOnDrawOpeDC(CKDC& dc, CZilView* view);
+    // Adds the overlay region (unless flags bit 0x1) and the navigation region.
+    void ckAddOpeRegs(_CZlHintRegs& regs, UINT flags);
+    // Repaints (hint 0x10007) or erases the overlay of the regions (null: all of it).
+    void ckUpdateOpeDraw(_CZlHintRegs* regs);
+    BOOL ckClearOpeDraw(_CZlHintRegs* regs);
+    // Repaints drawing and overlay of the regions.
+    void ckUpdateDbOpDraw(_CZlHintRegs* regs);
+    // The command's view (or the given one) releases its overlay capture.
     void ckClearCapture(CZilView* view);
-    // The command's view (or the given one) captures its overlay; nothing yet.
+    // The command's view (or the given one) captures its overlay.
     void ckDrawCapture(CZilView* view);
-    // Refreshes the overlay; nothing yet.
+    // Empties the navigation, erases the overlay and releases the capture (not while dragging).
     void ckRedrawOpe(int flags);
     // Adds the overlay region and, with a live view, the navigation region; returns the view.
     CZilView* ckOnEditUndoRedoRegs(_CZlHintRegs& regs);
+    // Empties the navigation (flags bit 0x1 keeps a held first pick).
+    void ckEmptyNavi(UINT flags);
+    // Bit 0x4: TRUE when set (cleared when asked).
+    BOOL ckTestClearCaptureFlag(BOOL clear);
+    // The view released the capture: the captured figure is drawn once more (removed).
+    void ckOnDrawCaptureClear(CKDC& dc);
+    // Redraw requests: hint 3 for an entity, 0x10000004 for a region, 0x10000006 for an
+    // entity, and hint 16 (entities first..last of the edited group) to every view.
+    void ckUpdateDrawHint3(CZlEnt* ent);
+    void ckUpdateDrawHint4(const CKDReg2D* region);
+    void ckUpdateDrawHint6(CZlEnt* ent);
+    void ckUpdateViewsHint16(int first, int last, int flag);
 
-    // ---- non-virtual services ----
+    // ---- non-virtual services (operate.cpp) ----
+    // Finish button of the option bar (controls 23, 189 or one of a command's map):
+    // ckOnInputTermpoint(0); enabled while ckIsEnableTermpoint.
+    void OnBarExec();
+    void OnUpdateBarExec(CCmdUI* cmdUI);
+    // The document's status bar; the main frame's pane 14 (null without a main frame).
+    QStatusBar* ckGetStatusBar() const;
+    QWidget* ckGetPane14() const;
+    // The current command of the drawing view under the pointer, else this command.
+    CKOperate* ckGetOpUnderCursor();
+    // Two points with the unit factor in the status bar.
+    void ckShowDistance(const tagDVT2D& a, const tagDVT2D& b);
+    // Region of the selection: over all views (all 0), else of the edited group.
+    BOOL ckGetSelReg2D(CKDReg2D* region, int all);
+    // The status prompt: the step message and, during a two-element intersection snap, which
+    // element is asked for.
+    void ckGetStatusMessage(QString& text);
+    // Makes the database and the view's surface current for hit tests, with a pick tolerance
+    // of 8 pixels of the view.
+    void ckPreparePick(CZilView* view);
     CZilDoc* ckGetDoc() const { return m_pDoc; }
     CZilView* ckGetView() const { return m_pView; }
     CZlBase* ckGetBase() const { return m_pBase; }
@@ -263,7 +346,6 @@ public:
     // Shows the command and mode names as the status bar's command prefix.
     void ckShowTitles();
     void ckRefreshPropSheet(int a, int b);
-    void ckEmptyNavi(UINT flags);
     // Posts the property sheet code (WM_USER+2040); nothing until the sheet exists.
     void ckPostSheetCode1(int code);
     // Runs an option request of the drag menu or a value command (ids base + index).
@@ -282,8 +364,6 @@ public:
     BOOL ckIsSelFlag() const { return (m_uState & OPST_SELFLAG) ? 1 : 0; }
     BOOL ckIsFlag40() const { return (m_uState & OPST_INC) ? 1 : 0; }
     void ckSetFlag4(BOOL on) { setBit(OPST_SKIPCAPTURE, on); }
-    BOOL ckTestClearCaptureFlag(BOOL clear);
-    void ckOnDrawCaptureClear(CKDC& dc);
 
     // Read access for the document and tests.
     int ckGetPoint() const { return m_nPoint; }
@@ -308,6 +388,8 @@ public:
     tagDVT2D m_vtMouse{0.0, 0.0};
     tagDVT2D m_vtCursor{0.0, 0.0};
     tagDVT2D m_vtInput{0.0, 0.0};
+    // Navigation state; its m_iPmode is the point mode of the last move and m_iSnapKind the
+    // result of the last navigation snap (mode 5 result 13: the first of two elements found).
     _CZtNavi m_navi;
     int m_nUndoMark = -1;
     tagDVT2D m_vtStepBase{0.0, 0.0};
@@ -331,3 +413,13 @@ protected:
 private:
     int m_nAutoWait = 0;
 };
+
+// ---- keys held now, snap cursors, the last coordinate mode (operate_input.cpp) ----
+BOOL kIsCtrlDown();
+BOOL kIsShiftDown();
+// The snap-area cursor for the region switch and size in force: 7014, 7018 and (with
+// noPoint) 7032 become their small (size 0) or large (size 2) variants; other ids stay.
+int ckPmodeRegCursorID(int cursorId, BOOL noPoint);
+// The coordinate mode typed values use when a command names no combo (0-3).
+int ckGetLastCoordMode();
+void ckSetLastCoordMode(int mode);

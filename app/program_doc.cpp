@@ -1,0 +1,5 @@
+#include "app/program_doc.h"
+
+CDudavUdaDoc::CDudavUdaDoc() = default;
+
+CDudavUdaDoc::~CDudavUdaDoc() = default;

@@ -1,0 +1,111 @@
+#pragma once
+// Shared pieces of the view benchmarks: a document of random lines on an A0 sheet shown in a
+// view whose client area is 1920 x 1080, the sheet fitted to it, and the timing of one step
+// per iteration with its median and p95 in milliseconds.
+
+#include "cmd/app/doc.h"
+#include "cmd/app/view.h"
+#include "db/core/ent_grp.h"
+#include "db/core/line.h"
+#include "db/draw/kdc.h"
+#include "db/draw/kui.h"
+#include "db/geom/mvar.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace viewbench {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr double kSheetW = 1189.0; // drawing extent in millimetres
+constexpr double kSheetH = 841.0;
+
+struct LineDrawing {
+    std::vector<tagDVT2D> ends; // pairs
+    std::unique_ptr<CZilDoc> doc;
+    std::unique_ptr<CZilView> view;
+
+    // count random lines (1 to 80 mm long) on the sheet, the view shown and painted.
+    explicit LineDrawing(int count) {
+        std::mt19937 rng(20261214);
+        std::uniform_real_distribution<double> ux(0, kSheetW), uy(0, kSheetH), len(1, 80), ang(0, 2 * M_PI);
+        doc = std::make_unique<CZilDoc>();
+        CZlEntGrp* g = doc->thisEntGrpRoot();
+        _CZlEntAttr attr;
+        attr.m_wLayer = 1;
+        attr.m_byPen1 = attr.m_byPen2 = 1;
+        attr.m_mcColor1.setIndex(1);
+        attr.m_mcColor2.setIndex(1);
+        for (int i = 0; i < count; ++i) {
+            const tagDVT2D p{ux(rng), uy(rng)};
+            const double l = len(rng), a = ang(rng);
+            const tagDVT2D q{std::clamp(p.x + l * std::cos(a), 0.0, kSheetW),
+                             std::clamp(p.y + l * std::sin(a), 0.0, kSheetH)};
+            ends.push_back(p);
+            ends.push_back(q);
+            g->ckInc(new CZlLine(attr, p, q), 1, 0, nullptr);
+        }
+        view = std::make_unique<CZilView>();
+        doc->AddView(view.get());
+        view->resize(kWidth, kHeight);
+        view->show();
+        QCoreApplication::processEvents();
+        // Grow the widget until its client area (scroll bars left out) is 1920 x 1080.
+        const CRect c = view->ckGetClientRect();
+        view->resize(2 * kWidth - c.Width(), 2 * kHeight - c.Height());
+        QCoreApplication::processEvents();
+        zoom(1.0);
+        view->OnUpdate(view.get(), 0, nullptr);
+        view->UpdateWindow();
+        QCoreApplication::processEvents();
+    }
+    virtual ~LineDrawing() { doc->RemoveView(view.get()); }
+
+    // The drawing fitted to the client area, times factor about the centre.
+    void zoom(double factor) {
+        const double s = std::min(kWidth / kSheetW, kHeight / kSheetH) * factor;
+        view->theKDC().kInit(kWidth / 2.0 - s * kSheetW / 2, kHeight / 2.0 + s * kSheetH / 2, s, -s);
+    }
+};
+
+// Runs one timed step per iteration and reports median_ms and p95_ms.
+template <class F> void timed(benchmark::State& state, F step) {
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        step();
+        const auto t1 = std::chrono::steady_clock::now();
+        const double v = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        ms.push_back(v);
+        state.SetIterationTime(v / 1000.0);
+    }
+    std::sort(ms.begin(), ms.end());
+    if (ms.empty()) return;
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.95))];
+}
+
+// The main program of a view benchmark: an offscreen application (unless a platform is
+// asked for), the process-wide constants and pens, then the benchmarks.
+inline int runBenchmarks(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    _CKMVar::_ckInitConsts();
+    CKDC::sm_ckUI.kInit(0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace viewbench

@@ -1,0 +1,6 @@
+#include "ui/files/conv_front.h"
+
+// The outside converter is not connected yet: nothing is converted.
+int ConvertToPiw(const QString&, const QString&) { return 0; }
+int ConvertFromPiw(const QString&, const QString&) { return 0; }
+int ConvSXF2Piw(const QString&, const QString&) { return 0; }
