@@ -83,7 +83,7 @@ int registerShellFileTypes(const QString& program) {
     const QString entry = desktopEntryPath();
     if (QFileInfo::exists(entry)) return 1;
     QByteArray d;
-    d += "[Desktop Entry]\nType=Application\nName=T-Vane LT\n";
+    d += "[Desktop Entry]\nType=Application\nName=T-Vane LT\nIcon=tvane-lt\n";
     d += "Exec=" + exec.toUtf8() + " %F\n";
     d += "MimeType=" + QByteArray(kMimeDrawing) + ";" + QByteArray(kMimeSymbol) + ";\n";
     d += "Terminal=false\nCategories=Graphics;Engineering;\n";

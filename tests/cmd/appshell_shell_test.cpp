@@ -28,6 +28,8 @@ TEST(ShellRegistration, WritesMimeEntryAndNewActionOnlyWhenMissing) {
     EXPECT_TRUE(entry.startsWith(home.path()));
     const QByteArray d = readAll(entry);
     EXPECT_TRUE(d.contains("Exec=\"/opt/t vane/bin/TvaneLt\" %F\n")) << d.constData();
+    // The installed icon, which a per-user entry would otherwise hide.
+    EXPECT_TRUE(d.contains("\nIcon=tvane-lt\n")) << d.constData();
     EXPECT_TRUE(d.contains("Actions=New;\n"));
     EXPECT_TRUE(d.contains("[Desktop Action New]\nName=新規作成\nExec=\"/opt/t vane/bin/TvaneLt\" /New\n"));
     // The action line belongs to the main group, before any other group.
