@@ -14,6 +14,7 @@
 #include "platform/msgbox.h"
 #include "platform/xattr.h"
 #include "ui/files/file_dialog.h"
+#include "tests/ui/settings_test_env.h"
 #include "ui/settings/ui_paths.h"
 
 #include <QDir>
@@ -30,16 +31,6 @@
 namespace tvtest {
 
 // Writes bytes to a file (made or replaced); true when all were written.
-inline bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-inline QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // The revision written in a native file; 0 when it cannot be read.
 inline int fileRevision(const QString& path) {
     std::string text;

@@ -16,7 +16,7 @@ namespace {
 
 using tvtest::ConverterOnBus;
 using tvtest::refFileL;
-using tvtest::writeFile;
+using tvtest::writeBytes;
 
 class ConvertTest : public tvtest::AppShellTest {
 protected:
@@ -32,7 +32,7 @@ protected:
     }
     QString make(const QString& name, const QByteArray& bytes = QByteArrayLiteral("0\nSECTION\n")) {
         const QString path = m_dir + name;
-        EXPECT_TRUE(writeFile(path, bytes));
+        EXPECT_TRUE(tvtest::writeBytes(path, bytes));
         return path;
     }
     static int workingFiles() {

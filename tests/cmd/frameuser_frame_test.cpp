@@ -22,7 +22,7 @@
 namespace {
 
 using tvtest::FrameUserTest;
-using tvtest::writeFile;
+using tvtest::writeBytes;
 
 TEST_F(FrameUserTest, FrameAnswersTheTableOnTheBus) {
     QString folder;
@@ -127,7 +127,7 @@ TEST_F(FrameUserTest, AppendingAFileListsItsConversionAsKind3) {
     CZilDoc* doc = m_frame->ckGetActiveDocument();
     ASSERT_NE(doc, nullptr);
     const QString dxf = m_home.path() + QStringLiteral("/part.dxf");
-    ASSERT_TRUE(writeFile(dxf, QByteArrayLiteral("0\nEOF\n")));
+    ASSERT_TRUE(tvtest::writeBytes(dxf, QByteArrayLiteral("0\nEOF\n")));
     const CKOpMaker previous = ckRegisterOpMaker("CKOpAddFile", [](const std::vector<int>&) { return new ParamOp; });
     tvtest::ConverterOnBus bus;
     for (UINT cmd : {1001u, 1002u}) {
@@ -245,7 +245,7 @@ TEST_F(HandOffTest, PrivateHandOffOpensTheFileAndIsDeleted) {
     QByteArray utf16("\xFF\xFE", 2);
     const QString text = QStringLiteral("[Sheetpeek]\r\nOpen=") + target + QStringLiteral("\r\n");
     utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    ASSERT_TRUE(writeFile(file, utf16));
+    ASSERT_TRUE(tvtest::writeBytes(file, utf16));
     m_frame->showMinimized();
     EXPECT_EQ(plat::sendToMainFrame({zilmsg::kFileOpen, 0, 0}), 1);
     ASSERT_EQ(opened(), 1u);
@@ -266,7 +266,7 @@ TEST_F(HandOffTest, FilesWithoutAPathAreDeletedWithoutEffect) {
         QByteArray(70 * 1024, 'x') + ini(QStringLiteral("/x/a.tvg")), // oversized
     };
     for (const QByteArray& body : bodies) {
-        ASSERT_TRUE(writeFile(handOff(), body));
+        ASSERT_TRUE(tvtest::writeBytes(handOff(), body));
         EXPECT_EQ(plat::sendToMainFrame({zilmsg::kFileOpen, 0, 0}), 1);
         EXPECT_FALSE(QFileInfo::exists(handOff()));
     }
@@ -280,7 +280,7 @@ TEST_F(HandOffTest, HandOffOutsideThePrivateFolderIsIgnored) {
     // The shared temporary folder is where anyone could plant the file.
     const QString shared = QDir::tempPath() + QStringLiteral("/sheetpeek.ini");
     ASSERT_NE(shared, handOff());
-    ASSERT_TRUE(writeFile(shared, ini(QStringLiteral("/x/planted.tvg"))));
+    ASSERT_TRUE(tvtest::writeBytes(shared, ini(QStringLiteral("/x/planted.tvg"))));
     EXPECT_EQ(plat::sendToMainFrame({zilmsg::kFileOpen, 0, 0}), 1);
     EXPECT_EQ(opened(), 0u);
     EXPECT_TRUE(QFileInfo::exists(shared));
@@ -295,7 +295,7 @@ TEST_F(HandOffTest, HandOffOutsideThePrivateFolderIsIgnored) {
 
 TEST_F(HandOffTest, SameUserPeersAnnounceItThroughTheHandOverSocket) {
     const QString target = m_home.path() + QStringLiteral("/handed.tvg");
-    ASSERT_TRUE(writeFile(handOff(), ini(target)));
+    ASSERT_TRUE(tvtest::writeBytes(handOff(), ini(target)));
     EXPECT_EQ(tvtest::sendServed(QString::fromUtf16(CMainFrame::kHandOffCommand)), CZilInstanceLink::Reply::Ack);
     tvtest::spinFrame();
     ASSERT_EQ(opened(), 1u);

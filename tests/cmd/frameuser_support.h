@@ -7,6 +7,7 @@
 
 #include "cmd/app/main_frame.h"
 #include "platform/msgbus.h"
+#include "tests/ui/settings_test_env.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -22,11 +23,6 @@ namespace tvtest {
 inline void spinFrame(int ms = 30) {
     const QDeadlineTimer d(ms);
     while (!d.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-inline bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 // The application with the views whose off-screen pictures were freed recorded.
@@ -73,7 +69,7 @@ public:
                 calls.push_back(m.message);
                 if (fail) return 0;
                 const auto* destination = reinterpret_cast<const QString*>(m.lParam);
-                return writeFile(*destination, QByteArrayLiteral("converted")) ? 1 : 0;
+                return writeBytes(*destination, QByteArrayLiteral("converted")) ? 1 : 0;
             }
             if (m.message == zilmsg::kIsNeedCvt) return CMainFrame::DoIsNeedCvt(m.wParam, m.lParam);
             return 0;

@@ -10,7 +10,7 @@
 
 namespace {
 
-using tvtest::writeFile;
+using tvtest::writeBytes;
 
 class SxfManagedTest : public tvtest::FrameUserTest {
 protected:
@@ -22,7 +22,7 @@ protected:
     }
     QString file(const QString& folder, const QString& name) {
         const QString path = folder + u'/' + name;
-        EXPECT_TRUE(writeFile(path, QByteArrayLiteral("raster")));
+        EXPECT_TRUE(tvtest::writeBytes(path, QByteArrayLiteral("raster")));
         return path;
     }
     QString m_work;
