@@ -473,6 +473,7 @@ void Loader::selectLayout() {
         if (m_in.options.spaceCombine > 0)
             for (uint32_t r : st.model)
                 if (!paperFlag(r)) list.push_back(r);
+        const size_t fromLayout = list.size();
         if (block && block->records.size() > 1) {
             list.insert(list.end(), block->records.begin() + 1, block->records.end());
         } else if (block) {
@@ -480,6 +481,8 @@ void Loader::selectLayout() {
             for (uint32_t r : st.model)
                 if (paperFlag(r)) list.push_back(r);
         }
+        // The layout is converted into the model space: its records read as model space.
+        for (size_t i = fromLayout; i < list.size(); ++i) st.toModelSpace(list[i]);
     }
     if (!layout) {
         st.finish();

@@ -190,6 +190,12 @@ void Store::addTableRecord(int kind, uint32_t r, std::string_view name) {
     if (h && h->integer != 0) tableHandles.emplace(uint64_t(h->integer), r);
 }
 
+void Store::toModelSpace(uint32_t r) {
+    const RecInfo& rec = m_recs[r];
+    for (uint32_t i = rec.first; i < rec.first + rec.count; ++i)
+        if (m_codes[i] == 67) m_vals[i] = 0;
+}
+
 void Store::finish(const std::vector<uint32_t>* modelOverride) {
     if (modelOverride) m_modelOverride = *modelOverride;
     const std::vector<uint32_t>& m = modelOverride ? m_modelOverride : model;

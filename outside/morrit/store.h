@@ -81,6 +81,9 @@ public:
     };
     std::vector<Layout> layouts;
 
+    // Marks record r as model space (its paper-space groups 67 become 0).
+    void toModelSpace(uint32_t r);
+
     // Registers a table record under its kind, name and handle (first of a name wins).
     void addTableRecord(int kind, uint32_t r, std::string_view name);
 

@@ -3,6 +3,7 @@
 // MTEXT string arrives, and the entity counts are those the records predict.
 #include "db/geom/mvar.h"
 #include "tests/db/dxf_import_support.h"
+#include "tests/support/ezdxf.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -79,15 +80,7 @@ for e in doc.modelspace():
 print(json.dumps({'counts': counts, 'pred': pred, 'texts': texts, 'exact': exact}, ensure_ascii=False))
 )PY";
 
-// A Python that has ezdxf, or empty.
-QString ezdxfPython() {
-    for (const QString& py : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
-        QProcess p;
-        p.start(py, {QStringLiteral("-c"), QStringLiteral("import ezdxf")});
-        if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return py;
-    }
-    return {};
-}
+using tvtest::ezdxfPython;
 
 QJsonObject listing(const QString& python, const QString& file) {
     QProcess p;

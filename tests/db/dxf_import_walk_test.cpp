@@ -8,6 +8,7 @@
 #include "db/draw/painter_dc.h"
 #include "db/geom/mvar.h"
 #include "tests/db/dxf_import_support.h"
+#include "tests/support/ezdxf.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -104,6 +105,40 @@ TEST_F(ImportWalk, FailedReadRemovesWhatItAdded) {
     const QString good = write(QStringLiteral("good.dxf"), DxfFile().entity(lineAt(0)).entity(lineAt(1)).bytes());
     EXPECT_EQ(grp->ckReadDXF(good, params, 1, 1, 0), 1);
     EXPECT_EQ(grp->ckGetEntCn(), 3);
+}
+
+// One paper-space layout of a file written by another program: its entities only (the active
+// layout keeps them in ENTITIES with the paper flag, the others in their own blocks).
+TEST_F(ImportWalk, PaperSpaceLayoutOfAnOutsideWriterReadsItsEntities) {
+    if (tvtest::ezdxfPython().isEmpty()) GTEST_SKIP() << "python3 ezdxf not available";
+    const QString file = m_home.path() + QStringLiteral("/layouts.dxf");
+    QString error;
+    ASSERT_TRUE(tvtest::runEzdxfScript(QStringLiteral("import sys, ezdxf\n"
+                                                      "doc = ezdxf.new('R2010')\n"
+                                                      "doc.modelspace().add_circle((0, 0), 1)\n"
+                                                      "for i, n in enumerate(['LA', 'LB']):\n"
+                                                      "    lay = doc.layouts.new(n)\n"
+                                                      "    for k in range(i + 1):\n"
+                                                      "        lay.add_line((0, k), (10, k))\n"
+                                                      "doc.layouts.delete('Layout1')\n"
+                                                      "doc.saveas(sys.argv[1])\n"),
+                                       {file}, &error))
+        << error.toStdString();
+    const struct {
+        const char* layout;
+        int lines;
+    } rows[] = {{"LA", 1}, {"LB", 2}};
+    for (const auto& r : rows) {
+        fresh();
+        CZlDxfConvPrms prms;
+        prms.m_in.m_nInDataSpace = 1;
+        prms.m_in.m_strInPaperSpaceName = QString::fromLatin1(r.layout);
+        const QString params = m_home.path() + QStringLiteral("/layout.pry");
+        ASSERT_EQ(prms.ckSaveParamFile(params), 1);
+        CZlEntGrp* grp = root();
+        ASSERT_EQ(grp->ckReadDXF(file, params, 1, 1, 0), 1) << r.layout;
+        EXPECT_EQ(types(), std::vector<int>(size_t(r.lines), 1)) << r.layout;
+    }
 }
 
 // Draws the root group fitted into an image.

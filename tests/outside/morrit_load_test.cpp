@@ -1,6 +1,7 @@
 // The record engine's load pass: forms of DXF, the record store, implied entries, texts.
 
 #include "tests/outside/morrit_fixture.h"
+#include "tests/support/ezdxf.h"
 
 #include <gtest/gtest.h>
 
@@ -480,6 +481,48 @@ TEST_F(EngineFile, SelectedLayoutBecomesTheModelSpace) {
     engLoadFile("", path("layout.dxf"), options);
     engLoadFile("", path("layout.dxf"), options);
     EXPECT_EQ(kinds(engGetRoot().space(1)->modelSpace), (std::vector<std::string>{"LINE", "TEXT"}));
+}
+
+// Layouts as another writer lays them out: the active one in ENTITIES (paper flag), the others
+// in blocks *Paper_Space0, *Paper_Space1 ... named through the layout's block record.
+TEST_F(EngineFile, LayoutsOfAnOutsideWriterBecomeTheModelSpace) {
+    if (tvtest::ezdxfPython().isEmpty()) GTEST_SKIP() << "python3 ezdxf not available";
+    const QString file = path("outside.dxf");
+    QString error;
+    ASSERT_TRUE(tvtest::runEzdxfScript(QStringLiteral("import sys, ezdxf\n"
+                                                      "doc = ezdxf.new('R2010')\n"
+                                                      "doc.modelspace().add_circle((0, 0), 1)\n"
+                                                      "for i, n in enumerate(['LA', 'LB', 'LC']):\n"
+                                                      "    lay = doc.layouts.new(n)\n"
+                                                      "    for k in range(i + 1):\n"
+                                                      "        lay.add_line((0, k), (10, k))\n"
+                                                      "doc.layouts.delete('Layout1')\n"
+                                                      "doc.saveas(sys.argv[1])\n"),
+                                       {file}, &error))
+        << error.toStdString();
+    const QString options = path("dxfcv.chg");
+    ASSERT_TRUE(writeOptions(options, {{"SPACE_CNV", "2"}, {"SPACE_COMBINE", "-1"}}));
+    struct Row {
+        const char* layout;
+        std::vector<std::string> expect;
+    };
+    const Row rows[] = {{"", {"CIRCLE", "LINE"}},
+                        {"LA", {"LINE"}},
+                        {"LB", {"LINE", "LINE"}},
+                        {"lc", {"LINE", "LINE", "LINE"}}};
+    for (const Row& r : rows) {
+        const Loaded l = loadThroughEngine(file, options, r.layout);
+        ASSERT_EQ(l.status.result, kLoadOk) << r.layout;
+        const RecordList& model = engGetRoot().space(1)->modelSpace;
+        EXPECT_EQ(kinds(model), r.expect) << r.layout;
+        // A layout converted into the model space: no record keeps its paper-space flag.
+        if (*r.layout == '\0') continue;
+        for (size_t i = 0; i < model.count(); ++i)
+            for (size_t k = 0; k < model.at(i).itemCount(); ++k)
+                if (model.at(i).item(k).code == 67) {
+                    EXPECT_EQ(model.at(i).item(k).integer, 0) << r.layout;
+                }
+    }
 }
 
 TEST_F(EngineFile, InterruptFlagStopsThePass) {
