@@ -45,8 +45,6 @@ QString CZilApp::m_lpszZilMainClassName = QStringLiteral("TV05LTMainClass");
 
 namespace {
 
-// Commands of the application.
-constexpr UINT ID_FILE_NEW = 57600, ID_FILE_OPEN = 57601;
 // The main frame's autosave check.
 constexpr UINT ID_FILE_AUTOSAVE_CHK = 2005;
 constexpr UINT kTemplateWith3D = 301, kTemplatePlain = 305;

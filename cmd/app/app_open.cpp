@@ -29,10 +29,10 @@
 
 namespace {
 
-constexpr UINT ID_FILE_OPEN = 57601;
 constexpr UINT ID_FILE_MRU_LAST = 57631;
 constexpr UINT ID_FILE_CLOSEALL = 2006;
-constexpr UINT ID_FILE_CLOSE = 2007;
+// The close command of a document (offered to its view, then the document).
+constexpr UINT kCmdDocClose = 2007;
 constexpr UINT ID_ZOOM_ALL = 1401;
 constexpr UINT ID_FILTER_REFRESH = 2091;
 constexpr int kRecentMax = 8;
@@ -118,7 +118,7 @@ void CZilApp::closeIfEmpty(CZilDoc* before) {
     CZlBase* base = before->ckGetDBase();
     if (base && !base->ckIsEmpty(1)) return;
     // Through the first view's window, which offers it to the view and then the document.
-    if (CZilChildFrame* child = childOf(before)) tvui::SendMessage(child, WM_COMMAND, ID_FILE_CLOSE, 0);
+    if (CZilChildFrame* child = childOf(before)) tvui::SendMessage(child, WM_COMMAND, kCmdDocClose, 0);
 }
 
 CZilDoc* CZilApp::OpenDocumentFile(const QString& path) {

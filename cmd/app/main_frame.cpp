@@ -45,7 +45,6 @@ void _kSetMainFrameDoc(CZilDoc* doc) { CMainFrame::s_pLastDoc = doc; }
 namespace {
 
 const QString kWindowPos = QStringLiteral("WindowPos");
-constexpr UINT ID_HELP_INDEX = 57666, ID_HELP_USING = 57668;
 constexpr UINT kPromptHelpFailed = 61703;
 constexpr UINT kDefaultLayerCmd = 2164;
 constexpr int kMaxTipChars = 80;

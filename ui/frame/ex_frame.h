@@ -8,6 +8,7 @@
 #include "platform/geometry.h"
 #include "ui/frame/cmd_target.h"
 #include "ui/frame/placement.h"
+#include "ui/kit/frame_ids.h"
 #include "ui/kit/kit_wnd.h"
 
 #include <QMainWindow>
@@ -30,7 +31,6 @@ constexpr UINT SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2;
 constexpr UINT kPaneRedrawTimer = 8001;
 // Frame commands.
 constexpr UINT ID_VIEW_FULLSCREEN = 25498, ID_WINDOW_MANAGER = 25499;
-constexpr UINT ID_CONTEXT_HELP = 57669, ID_HELP_FINDER = 57667, ID_DEFAULT_HELP = 57671;
 // Docking sides.
 constexpr DWORD CBRS_ALIGN_LEFT = 0x1000, CBRS_ALIGN_TOP = 0x2000, CBRS_ALIGN_RIGHT = 0x4000,
                 CBRS_ALIGN_BOTTOM = 0x8000, CBRS_ALIGN_ANY = 0xF000;

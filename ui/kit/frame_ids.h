@@ -28,6 +28,7 @@ inline constexpr UINT ID_HELP_FINDER = 57667;
 inline constexpr UINT ID_HELP_USING = 57668;
 inline constexpr UINT ID_CONTEXT_HELP = 57669;
 inline constexpr UINT ID_HELP = 57670;
+inline constexpr UINT ID_DEFAULT_HELP = 57671;
 inline constexpr UINT ID_NEXT_PANE = 57680;
 inline constexpr UINT ID_PREV_PANE = 57681;
 inline constexpr UINT ID_OLE_INSERT_NEW = 57856;

@@ -3,6 +3,7 @@
 // windows exchange (values as on Windows). Our windows answer them in CKWnd::WindowProc.
 
 #include "platform/win_types.h"
+#include "ui/kit/frame_ids.h"
 
 // Window messages.
 constexpr UINT WM_SETTEXT = 0x000C, WM_GETTEXT = 0x000D, WM_GETTEXTLENGTH = 0x000E;
@@ -36,7 +37,6 @@ constexpr int CN_COMMAND = 0, CN_UPDATE_COMMAND_UI = -1;
 
 // Standard command ids.
 constexpr int IDHELP = 9;
-constexpr UINT ID_HELP = 0xE146;
 
 // Window styles of our floating windows.
 constexpr DWORD WS_POPUP = 0x80000000, WS_VISIBLE = 0x10000000, WS_CAPTION = 0x00C00000,
