@@ -182,6 +182,10 @@ public:
     void coSetDisableEdBlockDraw(int on) { m_bDisableEdBlockDraw = on; }
     int coIsDisableEdBlockDraw() const { return m_bDisableEdBlockDraw; }
 
+    // Datum labels (CZlEntGrp::coGetDatumList): with withBlocks over the root group, else
+    // over the current group without blocks (db/edit/ops/attr_chg_gt.cpp).
+    int coGetDatumList(int mode, QStringList& list, QString& work, QString& label, int withBlocks);
+
     // --- states ---
     void ckSetWorkDB(int on) { m_bWorkDB = on; }
     int ckIsWorkDB() const { return m_bWorkDB; }
@@ -380,6 +384,20 @@ public:
     // The directory, the revision and the head section of a file (the steps of ckRead before
     // the entities): 1, or 0.
     int ckReadHead(plat::CFile* file, int readDefs, int envMode, int keepLayers);
+    // What placing a file needs of its head: base point and saved extents, parameter count
+    // (0 when absent), with readProps its property items, and its paper scale (pscale may be
+    // null). File form: 1, 0 (directory or reference record missing or short, or a short
+    // parameter count), -1 (revision text or properties unreadable). Name form: the same;
+    // 0 also shows message 1003, except for a name that resolves to nothing or a file that
+    // cannot be opened. OldV: the same for old-version files (db/file/native/append_pre.cpp).
+    int ckAppendPre(plat::CFile* file, tagDVT2D* basePt, int* paramCn, CZlProp* props, CKDReg2D* extents,
+                    int readProps, double* pscale);
+    int ckAppendPre(const QString& path, tagDVT2D* basePt, int* paramCn, CZlProp* props, CKDReg2D* extents,
+                    int readProps, double* pscale);
+    int ckAppendPreOldV(plat::CFile* file, tagDVT2D* basePt, int* paramCn, CZlProp* props, CKDReg2D* extents,
+                        int readProps, double* pscale);
+    int ckAppendPreOldV(const QString& path, tagDVT2D* basePt, int* paramCn, CZlProp* props,
+                        CKDReg2D* extents, int readProps, double* pscale);
     // The sections, each written at the file's position; their lengths in bytes (the preview
     // 0 when the drawing gives no bitmap).
     DWORD ckWriteBitmapSect(plat::CFile* file);

@@ -34,6 +34,26 @@ class _CZlFilterECPLLG;
 class _CZlFilterEV;
 class _CZlFilterProp;
 class _CZlFont;
+class _CZlFontMap;
+class _CZlPointrerAttr;
+class _CZlPointerMap;
+class _CZlFillExAttr;
+class _CZlFillExMap;
+class CZlPlist;
+class CZlPlistMap;
+class _CMaGtAttr;
+class _CMmGtAttr;
+class _CMaGtBttr;
+class _CMmGtBttr;
+class _CMaGtL;
+class _CMmGtL;
+class _CMaGtK;
+class _CMmGtK;
+class _CMaGtH;
+class _CMmGtH;
+class _CMaGtC;
+class _CMmGtC;
+class _CTvTolerD;
 class _CKIdAr;
 class CoGrpIdxAr;
 class CoGrpEntKtAr;
@@ -651,6 +671,130 @@ public:
     // (db/select/sel_joint.cpp).
     int ckSelJoint2Objs(const tagDVT2D* pt, CZlEnt** e1, int* i1, int* end1, CZlEnt** e2, int* i2, int* end2,
                         int linesOnly, int unique);
+
+    // --- fonts of text-bearing entities (db/edit/ops/attr_chg_font.cpp) ---
+    // Index lists are the caller's or, when null, the selection; an index outside the group
+    // fails the operation before anything changes. slot 0 is an entity's first font record,
+    // 1 its second.
+    // The font of the first selected entity that has one in slot, and the map of the
+    // selection (bit 7 where the fonts differ, bit 6 where no selected kind has the
+    // attribute). The selection count; 0 when nothing is selected.
+    int ckGetSelEntCZlFont(_CZlFont* font, _CZlFontMap* map, int slot);
+    // Lists (into out, emptied first) the entities with a font in slot that differs from font
+    // under their kind's map ORed with map; the count.
+    int ckGetSelEntIA_ChxCZlFont(const CKIntAr* list, CKIntAr& out, const _CZlFont& font, const _CZlFontMap& map,
+                                 int slot);
+    // Without undo: the checked attributes into each listed font of slot (an outline face
+    // takes its width from the height unless the drawing allows own widths); with update the
+    // regions, the group region and the counters, else the entities are invalidated.
+    int ckChxCZlFont(int n, const int* list, const _CZlFont& font, const _CZlFontMap& map, int update, int slot);
+    // The same as one step (49) over the entities that change; 0 when nothing changes or the
+    // step could not begin.
+    int ckCmdChxCZlFont(const CKIntAr* list, const _CZlFont& font, const _CZlFontMap& map, int update, int child,
+                        int slot);
+    // Font (slot 0) and leader attributes of the selection together under a parent step (73);
+    // region receives the changed extents. 0 when neither changes.
+    int ckCmdChxCZlPointrer(const _CZlFont& font, const _CZlFontMap& fontMap, const _CZlPointrerAttr& attr,
+                            const _CZlPointerMap& attrMap, CKDReg2D* region, int child);
+
+    // --- leader attributes (db/edit/ops/attr_chg_leader.cpp) ---
+    // The selection's leader attributes from the drawing's defaults and the first selected
+    // entity, with the map of the selection; the selection count (0: none selected).
+    int ckGetSelCZlPointrerAttr(_CZlPointrerAttr* attr, _CZlPointerMap* map);
+    // Lists the selected entities whose checked leader attributes differ; the count.
+    int ckGetSelEntIA_ChxCZlPointrerAttr(CKIntAr& out, const _CZlPointrerAttr& attr, const _CZlPointerMap& map);
+    // Without undo: the checked attributes into each listed entity; with update the regions
+    // and the group region.
+    int ckChxCZlPointrerAttr(int n, const int* list, const _CZlPointrerAttr& attr, const _CZlPointerMap& map,
+                             int update);
+    // The same as one step (53); without a list the changing selected entities.
+    int ckCmdChxCZlPointrerAttr(const CKIntAr* list, const _CZlPointrerAttr& attr, const _CZlPointerMap& map,
+                                int update, int child);
+
+    // --- drawing order (db/edit/ops/order.cpp) ---
+    // Whether the selection can move in front of (direction 0) or behind (1) another
+    // order-able entity; the second argument is not used.
+    int ckIsEnableChxOrderSel(int direction, int unused);
+    // Without undo: the n listed entities (ascending indexes) move, in their order, directly
+    // after (fore) or before (back) the entity at target; direction 1 is back. 0 for a bad
+    // list or target (nothing changes).
+    int ckForeOrder(int target, int n, const int* sorted);
+    int ckBackOrder(int target, int n, const int* sorted);
+    int ckChxOrder(int direction, int target, int n, const int* sorted);
+    // Puts the entities that ckChxOrder (direction, target, n, sorted) moved back at their
+    // former indexes.
+    int ckChxOrderUndo(int direction, int target, int n, const int* sorted);
+    // The sorted selection moved as one step (103); 0 when nothing is selected or the step
+    // could not begin.
+    int ckCmdChxOrder(int direction, int target, int child);
+
+    // --- extended fill attributes and parts lists (db/edit/ops/attr_chg_fill.cpp) ---
+    // The first selected fill's extended attributes and the map of the selected fills; their
+    // number (0: none selected).
+    int ckGetSelFillExAttr(_CZlFillExAttr* attr, _CZlFillExMap* map);
+    // Lists the selected fills whose checked attributes differ; the count.
+    int ckGetSelEntIA_ChxFillExAttr(CKIntAr& out, const _CZlFillExAttr& attr, const _CZlFillExMap& map);
+    int ckChxFillExAttr(int n, const int* list, const _CZlFillExAttr& attr, const _CZlFillExMap& map);
+    // The same as one step (54); without a list the changing selected fills.
+    int ckCmdChxCZlFillExAttr(const CKIntAr* list, const _CZlFillExAttr& attr, const _CZlFillExMap& map, int child);
+    // The dialog's pattern-type pick: attr and map take the new type and its pattern data.
+    int ckGetSelFillExAttr_OnPatternTpChx(int type, _CZlFillExAttr* attr, _CZlFillExMap* map);
+    // Parts lists: plist holds the first selected one, map the differences of the selected
+    // ones; their number (0: none selected).
+    int ckGetSelEntPList(CZlPlist* plist, CZlPlistMap* map);
+    int ckGetSelEntIA_ChxPList(CKIntAr& out, const CZlPlist& plist, const _CZlEntAttrMAP& entMap,
+                               const CZlPlistMap& plistMap);
+    // Without undo (the caller records 63).
+    int ckChxPlist(int n, const int* list, const CZlPlist& plist, const _CZlEntAttrMAP& entMap,
+                   const CZlPlistMap& plistMap);
+
+    // --- file references (db/edit/ops/ref_chg.cpp) ---
+    // Folder, scale and angle of the first selected reference; each byte gets bit 7 when
+    // another selected reference differs. The selection count (0: none selected).
+    int ckGetSelChxCZlRef(QString* folder, double* scale, double* angle, BYTE* folderByte, BYTE* scaleByte,
+                          BYTE* angleByte);
+    // Lists the selected references whose folder (scale or angle) differs.
+    int ckGetSelEntIA_ChxCZlRefDir(CKIntAr& out, const QString& folder);
+    int ckGetSelEntIA_ChxCZlRefEx(CKIntAr& out, double scale, double angle, BYTE scaleByte, BYTE angleByte);
+    // Without undo: each listed reference moves to folder (takes the checked scale and
+    // angle about its insertion point); region (when given) receives the new extents.
+    int ckChxCZlRefDir(const CKIntAr& list, const QString& folder, CKDReg2D* region);
+    int ckChxCZlRefEx(int n, const int* list, double scale, double angle, BYTE scaleByte, BYTE angleByte,
+                      CKDReg2D* region);
+    // The same as one step (70, 71).
+    int ckCmdChxCZlRefDir(const CKIntAr& list, const QString& folder, CKDReg2D* region, int child);
+    int ckCmdChxCZlRefEx(const CKIntAr& list, double scale, double angle, BYTE scaleByte, BYTE angleByte,
+                         CKDReg2D* region, int child);
+
+    // --- tolerance frames, leaders and datums (db/edit/ops/attr_chg_gt.cpp) ---
+    // The first selected tolerance entity's attributes and the selection's map; 0 when the
+    // selection holds none.
+    int ckGetSelGtAttr(_CMaGtAttr* attr, _CMmGtAttr* map);
+    int ckGetSelEntIA_ChxGtAttr(CKIntAr& out, const _CMaGtAttr& attr, const _CMmGtAttr& map);
+    // Parts of the frame attributes: line, K height, H height, colour. Collectors list (from
+    // list, null: the selection) the tolerance entities whose part differs; actions set the
+    // checked fields; the wrappers record 94, 95, 96, 97.
+    int ckGetSelEntIA_ChxGtL(const CKIntAr* list, CKIntAr& out, const _CMaGtL& part, const _CMmGtL& map);
+    int ckGetSelEntIA_ChxGtK(const CKIntAr* list, CKIntAr& out, const _CMaGtK& part, const _CMmGtK& map);
+    int ckGetSelEntIA_ChxGtH(const CKIntAr* list, CKIntAr& out, const _CMaGtH& part, const _CMmGtH& map);
+    int ckGetSelEntIA_ChxGtC(const CKIntAr* list, CKIntAr& out, const _CMaGtC& part, const _CMmGtC& map);
+    int ckChxGtL(int n, const int* list, const _CMaGtL& part, const _CMmGtL& map);
+    int ckChxGtK(int n, const int* list, const _CMaGtK& part, const _CMmGtK& map);
+    int ckChxGtH(int n, const int* list, const _CMaGtH& part, const _CMmGtH& map);
+    int ckChxGtC(int n, const int* list, const _CMaGtC& part, const _CMmGtC& map);
+    int ckCmdChxGtL(const _CMaGtL& part, const _CMmGtL& map, int child, const CKIntAr* list);
+    int ckCmdChxGtK(const _CMaGtK& part, const _CMmGtK& map, int child, const CKIntAr* list);
+    int ckCmdChxGtH(const _CMaGtH& part, const _CMmGtH& map, int child, const CKIntAr* list);
+    int ckCmdChxGtC(const _CMaGtC& part, const _CMmGtC& map, int child, const CKIntAr* list);
+    // The frame at index takes data (98); the datum at index takes label (99).
+    int ckCmdChxGtD(int index, const _CTvTolerD& data, int child);
+    int ckCmdChxGtDtm(int index, const QString& label, int child);
+    // Every part with a checked map byte, the first recorded with child; 1 when any recorded.
+    int ckCmdChxGtBttr(const _CMaGtBttr& attr, const _CMmGtBttr& map, int child, const CKIntAr* list);
+    int ckCmdChxGtAttr(const CKIntAr* list, const _CMaGtAttr& attr, const _CMmGtAttr& map, int child);
+    // Datum labels of tolerance frames (mode 1), datum symbols (mode 2) or both, each once,
+    // appended to list (with withBlocks also those in blocks); the list's count.
+    int coGetDatumList(int mode, QStringList& list, QString& work, QString& label, int withBlocks);
 
     // --- deleting, inserting and splitting (db/edit/ops/ent_grp_del.cpp) ---
     // Index lists of the edits are the caller's or, when null, the sorted selection; an index

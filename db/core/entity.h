@@ -21,6 +21,8 @@ class CZlSubEnt;
 class CZlSubGrp;
 class _CKParamExeInfo;
 class _CZlFont;
+class _CZlPointerMap;
+class _CZlPointrerAttr;
 struct _CZlPpp;
 struct _CkENT;
 
@@ -198,6 +200,16 @@ public:
     virtual int ckGetShapeCrossVt(double y, tagDVT2D* p1, tagDVT2D* p2, tagDVT2D* p3);
     // 125: draws the entity with extra switches.
     virtual void ckDrawEntEx(CKDC* dc, CZlBase* base, DWORD flags);
+
+    // Leader attributes (db/text/ptr_attr.h) of the kinds that hold them, one form per class:
+    // get copies the fields the entity holds into attr, change copies the checked applicable
+    // fields of attr, compare is 1 when every checked applicable field equals attr's. An
+    // entity without leader attributes: get 0 (attr untouched), change 0, compare 1.
+    virtual int ckGetCZlPointrerAttr(_CZlPointrerAttr* /*attr*/) { return 0; }
+    virtual int ckChxCZlPointrerAttr(const _CZlPointrerAttr& /*attr*/, const _CZlPointerMap& /*map*/) { return 0; }
+    virtual int ckIsSameCZlPointrerAttr(const _CZlPointrerAttr& /*attr*/, const _CZlPointerMap& /*map*/) {
+        return 1;
+    }
 
     // --- drawing helpers (see zldraw in db/draw/draw_attr.h and draw_db.h) ---
     // Draws the entity once in a highlight mode (1 selected, 2 unselected, 3 highlight

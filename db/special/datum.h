@@ -4,6 +4,17 @@
 
 #include "db/special/gt_ent.h"
 
+#include <QString>
+
+// The label part of a datum's data.
+class _CTvDatumD {
+public:
+    // The label into out; 0 when it is empty.
+    int coGetDatumStr(QString& out) const;
+
+    QString m_strLabel;
+};
+
 // Datum symbol.
 class CZlDatum : public CZlGtEnt {
 public:
@@ -18,4 +29,7 @@ public:
     int ckPrintFig(CKDC* dc);
     int ckDrawStr(CKDC* dc);
     int ckPrintStr(CKDC* dc);
+
+    // The datum's label data; null while the datum's data is not built, so it has no label.
+    virtual _CTvDatumD* thisDatumD();
 };

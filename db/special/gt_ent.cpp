@@ -1,4 +1,52 @@
 #include "db/special/gt_ent.h"
 
+#include "db/special/gt_attr.h"
+
 CZlGtEnt::CZlGtEnt() = default;
 CZlGtEnt::~CZlGtEnt() = default;
+
+namespace {
+
+// No such part: a given map marks every field not applicable.
+template <class Map>
+int noPart(Map* map) {
+    if (map) map->ckSetAll(ZLMAP_NA);
+    return 0;
+}
+
+} // namespace
+
+int CZlGtEnt::ckGetGtL(_CMaGtL*, _CMmGtL* map) { return noPart(map); }
+int CZlGtEnt::ckGetGtK(_CMaGtK*, _CMmGtK* map) { return noPart(map); }
+int CZlGtEnt::ckGetGtH(_CMaGtH*, _CMmGtH* map) { return noPart(map); }
+int CZlGtEnt::ckGetGtC(_CMaGtC*, _CMmGtC* map) { return noPart(map); }
+int CZlGtEnt::ckChxGtL(const _CMaGtL&, const _CMmGtL*) { return 0; }
+int CZlGtEnt::ckChxGtK(const _CMaGtK&, const _CMmGtK*) { return 0; }
+int CZlGtEnt::ckChxGtH(const _CMaGtH&, const _CMmGtH*) { return 0; }
+int CZlGtEnt::ckChxGtC(const _CMaGtC&, const _CMmGtC*) { return 0; }
+
+void CZlGtEnt::ckGetGtBttr(_CMaGtBttr* attr, _CMmGtBttr* map) {
+    if (!attr) return;
+    ckGetGtL(&attr->m_l, map ? &map->m_l : nullptr);
+    ckGetGtK(&attr->m_k, map ? &map->m_k : nullptr);
+    ckGetGtH(&attr->m_h, map ? &map->m_h : nullptr);
+    ckGetGtC(&attr->m_c, map ? &map->m_c : nullptr);
+}
+
+int CZlGtEnt::ckGetGtAttr(_CMaGtAttr* attr, _CMmGtAttr* map) {
+    if (!attr) return 0;
+    attr->m_attr = static_cast<const _CZlEntAttr&>(*this);
+    if (map) map->m_attr.ckInitEnt(ckType(), 1);
+    ckGetGtBttr(&attr->m_bttr, map ? &map->m_bttr : nullptr);
+    _CZlFont* fonts[2] = {&attr->m_font1, &attr->m_font2};
+    _CZlFontMap* maps[2] = {map ? &map->m_font1 : nullptr, map ? &map->m_font2 : nullptr};
+    for (int slot = 0; slot < 2; ++slot) {
+        if (const _CZlFont* f = ckVGet_CZlFont(slot)) {
+            *fonts[slot] = *f;
+            if (maps[slot]) maps[slot]->ckInitEnt(ckType(), 1);
+        } else if (maps[slot]) {
+            _kSetMap(_CZlFontMap::SIZE, maps[slot]->m_by, ZLMAP_NA);
+        }
+    }
+    return 1;
+}

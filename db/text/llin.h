@@ -6,7 +6,8 @@
 #include "db/core/entity.h"
 #include "db/core/pending_records.h"
 
-// Leader line.
+// Leader line. Leader attributes: the CZlEnt forms (none held) until the
+// data is built, so they are never changed or recorded.
 class CZlLlin : public TZlPendingRecords<CZlEnt> {
 public:
     CZlLlin();

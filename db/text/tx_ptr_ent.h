@@ -6,7 +6,8 @@
 #include "db/core/entity.h"
 #include "db/core/pending_records.h"
 
-// Base of the entities with a text and a pointer.
+// Base of the entities with a text and a pointer. Leader attributes: the CZlEnt forms (none
+// held) until the data is built, so they are never changed or recorded.
 class CZlTxPtrEnt : public TZlPendingRecords<CZlEnt> {
 public:
     ~CZlTxPtrEnt() override;

@@ -177,6 +177,14 @@ std::vector<Row> rows() {
              const CKIntAr l = listOf({10, 11});
              return g.ckCmdChxCZlStr(&l, QStringLiteral("X") + QChar(0xE084) + QStringLiteral("Y"), 0, 1);
          }},
+        {"fonts (49)", false,
+         [](CZlEntGrp& g, double s) {
+             _CZlFontMap m;
+             m.m_by[_CZlFontMap::HEIGHT] = ZLMAP_CHECKED;
+             const CKIntAr l = listOf({10, 11});
+             return g.ckCmdChxCZlFont(&l, texttest::strokeFont(0.3 * s, 0.1 * s), m, 1, 0, 0);
+         }},
+        {"drawing order (103)", false, [](CZlEntGrp& g, double) { return g.ckCmdChxOrder(0, 13, 0); }},
         {"replacement (51)", false,
          [](CZlEntGrp& g, double s) {
              CZlLine* l = tvtest::line(7 * s, 7 * s, 8 * s, 8 * s);

@@ -1,5 +1,6 @@
-// Random sequences of copies and arrays, attribute, value and text changes, replacements,
-// knot moves, blanking, selection-backup marks, chamfers and fillets on a drawing of mixed
+// Random sequences of copies and arrays, attribute, value, font and text changes, drawing-order
+// moves, replacements, knot moves, blanking, selection-backup marks, chamfers and fillets on a
+// drawing of mixed
 // entities, with undos and redos: after every step the drawing matches the state the test
 // kept for that place in the history.
 
@@ -12,9 +13,11 @@
 #include "db/edit/undo/cmd_value.h"
 #include "db/geom/mvar.h"
 #include "db/text/atext.h"
+#include "db/text/font.h"
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QString>
 
 #include <algorithm>
@@ -40,6 +43,7 @@ void fillSequenceDrawing(CZlBase& db, std::mt19937& rng, double s) {
     tvtest::fillTransformDrawing(db, s);
     CZlEntGrp& g = *db.thisEntGrpRoot();
     tvtest::fillMixed(&g, rng, 6, s);
+    g.ckReGetReg2D(nullptr, 0);
     for (double k : {1.0, 2.0}) {
         g.ckInc(new CZlAText(_CZlEntAttr(), {k * s, -2 * s}, texttest::strokeFont(0.1 * k * s, 0.1 * s),
                              QStringLiteral("A") + QChar(0xE084) + QStringLiteral("B")),
@@ -81,7 +85,7 @@ int randomEdit(CZlEntGrp& g, std::mt19937& rng, double s) {
     const tagDVT2D v = rng() % 6 == 0 ? tagDVT2D{0, 0} : tagDVT2D{real(-4 * s, 4 * s), real(-4 * s, 4 * s)};
     const double a = real(-3.0, 3.0);
     const std::vector<int> lines = indexesOf(g, isLine);
-    switch (rng() % 16) {
+    switch (rng() % 18) {
     case 0:
         if (n > 120) return 0;
         switch (rng() % 6) {
@@ -204,6 +208,36 @@ int randomEdit(CZlEntGrp& g, std::mt19937& rng, double s) {
         _CKMVar::sm_nMode_SelRestore = 0;
         return r;
     }
+    case 14: {
+        const std::vector<int> texts = indexesOf(g, isText);
+        if (texts.empty()) return 0;
+        CKIntAr l;
+        for (int t : texts)
+            if (rng() % 2) l.kInc(t);
+        _CZlFont f = texttest::strokeFont(real(0.05, 0.3) * s, real(0.05, 0.3) * s);
+        f.m_vtDir = {std::cos(a), std::sin(a)};
+        if (rng() % 2) f._ckSetBoldTextOn();
+        _CZlFontMap m;
+        for (int b : {_CZlFontMap::DIR, _CZlFontMap::HEIGHT, _CZlFontMap::WIDTH, _CZlFontMap::BOLD})
+            if (rng() % 2) m.m_by[b] = ZLMAP_CHECKED;
+        return g.ckCmdChxCZlFont(l.ckGetCn() ? &l : nullptr, f, m, 1, 0, 0);
+    }
+    case 15: {
+        // A few entities selected for the move only, unselected again afterwards.
+        std::vector<CZlEnt*> extra;
+        for (int k = 0; k < 2; ++k) {
+            const int i = int(rng() % n);
+            if (g.ckGetEntAt(i)->ckIsSelected()) continue;
+            g.ckIncSel(i);
+            if (g.ckGetEntAt(i)->ckIsSelected()) extra.push_back(g.ckGetEntAt(i));
+        }
+        const int r = g.ckCmdChxOrder(int(rng() % 2), int(rng() % n), 0);
+        std::vector<int> off;
+        for (int i = 0; i < g.ckGetEntCn(); ++i)
+            if (std::find(extra.begin(), extra.end(), g.ckGetEntAt(i)) != extra.end()) off.push_back(i);
+        g._ckSelOff(int(off.size()), off.data(), 1);
+        return r;
+    }
     default: {
         // Near a line's first end, a little way along it: a corner when another line ends there.
         if (lines.empty()) return 0;
@@ -225,10 +259,11 @@ struct State {
     DrawingShot shot;
     std::set<UINT> selected;
     std::vector<QString> texts;
+    std::vector<QByteArray> fonts;
 };
 
 State stateOf(CZlEntGrp& g, const std::set<UINT>& originals) {
-    State st{copyShot(g), {}, {}};
+    State st{copyShot(g), {}, {}, {}};
     for (UINT id : st.shot.selection) st.selected.insert(originals.count(id) ? id : 0);
     st.shot.selection.clear();
     for (auto& e : st.shot.ents) {
@@ -237,6 +272,14 @@ State stateOf(CZlEntGrp& g, const std::set<UINT>& originals) {
     }
     for (int i = 0; i < g.ckGetEntCn(); ++i)
         st.texts.push_back(g.ckGetEntAt(i)->cvGetStr() ? *g.ckGetEntAt(i)->cvGetStr() : QString());
+    for (int i = 0; i < g.ckGetEntCn(); ++i) {
+        QByteArray image;
+        if (const _CZlFont* f = g.ckGetEntAt(i)->ckVGet_CZlFont(0)) {
+            image.resize(_CZlFont::kImageSize);
+            f->coToImage(reinterpret_cast<BYTE*>(image.data()));
+        }
+        st.fonts.push_back(image);
+    }
     return st;
 }
 
@@ -267,6 +310,7 @@ void runSequence(unsigned seed, double s, int steps) {
                 const State now = stateOf(g, originals);
                 ASSERT_EQ(diff(before.shot, now.shot, 0.0), "") << "a refused edit changed the drawing";
                 ASSERT_EQ(before.selected, now.selected);
+                ASSERT_EQ(before.fonts, now.fonts) << "a refused edit changed a font";
                 continue;
             }
             kept.resize(at + 1);
@@ -284,6 +328,7 @@ void runSequence(unsigned seed, double s, int steps) {
         const State now = stateOf(g, originals);
         ASSERT_EQ(diff(kept[at].shot, now.shot, tol), "") << "op " << op << " type " << type;
         ASSERT_EQ(kept[at].texts, now.texts) << "op " << op << " type " << type;
+        ASSERT_EQ(kept[at].fonts, now.fonts) << "op " << op << " type " << type;
         // Undo and redo select nothing new.
         for (UINT id : now.selected)
             if (id) {

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QString>
 
 #include <string>
@@ -256,6 +258,39 @@ TEST(AttrReplace, FileErrorsDuringReplayKeepTheDrawing) {
         EXPECT_EQ(g.ckCmdChxCZlStr(nullptr, QStringLiteral("long enough text to overrun"), 0, 0), 0);
         EXPECT_EQ(diff(before, copyShot(g), 0.0), "") << budget;
         EXPECT_EQ(textsOf(g), texts);
+    }
+}
+
+// An undo whose redo data cannot be written (the scratch file fails to take it) changes no
+// entity and forgets the history, for texts, one replacement and several.
+TEST(AttrReplace, UndoWhoseRedoDataCannotBeWrittenChangesNothing) {
+    const std::function<int(CZlEntGrp&)> edits[] = {
+        [](CZlEntGrp& g) { return g.ckCmdChxCZlEnt(0, tvtest::line(7, 7, 8, 8), 0, 1, 0); },
+        [](CZlEntGrp& g) {
+            CZlEnt* e[] = {tvtest::line(7, 7, 8, 8), tvtest::line(1, 7, 2, 8)};
+            return g.ckCmdChxCZlEnts(listOf({0, 2}), e, 1, 1, 0);
+        },
+        [](CZlEntGrp& g) { return g.ckCmdChxCZlStr(nullptr, QStringLiteral("N"), 0, 0); },
+    };
+    for (const auto& edit : edits) {
+        for (int64_t budget : {0, 5}) {
+            CZlBase db;
+            fillTextDrawing(db, 1.0);
+            auto file = std::make_unique<tvtest::FailingFile>();
+            tvtest::FailingFile* raw = file.get();
+            db.thisCmdTree()->_ckSetFileForTests(std::move(file));
+            CZlEntGrp& g = *db.thisEntGrpRoot();
+            ASSERT_EQ(edit(g), 1);
+            const DrawingShot before = copyShot(g);
+            const std::vector<QString> texts = textsOf(g);
+            raw->writeBudget = budget;
+            USHORT type = 0;
+            EXPECT_EQ(db.ckOnEditUndo(type), 0) << budget;
+            EXPECT_EQ(db.ckGetCmdCn(), 0);
+            EXPECT_EQ(diff(before, copyShot(g), 0.0), "") << budget;
+            EXPECT_EQ(textsOf(g), texts);
+            EXPECT_EQ(tvtest::consistencyFault(&g), "");
+        }
     }
 }
 

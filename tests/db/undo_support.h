@@ -112,8 +112,10 @@ inline CZlEnt* randomEnt(std::mt19937& g, double s, const tagDVT2D* at = nullptr
         a->a = r;
         a->b = r * 0.25;
         a->angle = coordAt(g, 3.0);
-        a->vs() = {a->vc().x + r, a->vc().y};
-        a->ve() = {a->vc().x, a->vc().y + r * 0.25};
+        // Ends on the ellipse: the ends of the two axes, turned with it.
+        const double c = std::cos(a->angle), sn = std::sin(a->angle);
+        a->vs() = {a->vc().x + r * c, a->vc().y + r * sn};
+        a->ve() = {a->vc().x - r * 0.25 * sn, a->vc().y + r * 0.25 * c};
         a->dir = 1;
         e = a;
         break;

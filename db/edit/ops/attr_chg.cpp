@@ -11,21 +11,23 @@
 #include "db/edit/ops/transform_util.h"
 #include "db/edit/undo/cmd_attr.h"
 #include "db/geom/mvar.h"
+#include "db/special/plist.h"
 
 #include <cstring>
 
 namespace {
 
-// The map of the entity's kind (applicable bytes unchecked) with map ORed in.
-_CZlEntAttrMAP kindMap(CZlEnt* e, const _CZlEntAttrMAP& map) {
-    _CZlEntAttrMAP m;
-    m.ckInitEnt(e->ckType(), 1);
-    _kOrMap(_CZlEntAttrMAP::SIZE, m.m_by, map.m_by);
-    return m;
-}
+using zledit::kindMap;
 
 bool checked(const _CZlEntAttrMAP& map, int i) {
     return (map.m_by[i] & ZLMAP_CHECKED) && !(map.m_by[i] & ZLMAP_NA);
+}
+
+// The attributes the entity shows: a parts list's line type is that of its frame lines.
+_CZlEntAttr shownAttr(CZlEnt* e) {
+    _CZlEntAttr a = *e;
+    if (const CZlPlist* pl = CZlPlist::s_ckAsPlist(e)) pl->ckGet_CZlEntAttrFrameLn(&a);
+    return a;
 }
 
 // Layer n (1-255) is shown: with one layer shown only the current layer, else when its
@@ -59,7 +61,7 @@ int CZlEntGrp::ckGetSelEntAttr(_CZlEntAttr* attr, _CZlEntAttrMAP* map) {
     CZlEnt* first = ckGetEntAt(int(theSelCnAr().GetAt(0)));
     if (!first) return 0;
     if (n == 1) {
-        *attr = static_cast<const _CZlEntAttr&>(*first);
+        *attr = shownAttr(first);
         if (map) map->ckInitEnt(first->ckType(), 1);
         return n;
     }
@@ -69,13 +71,13 @@ int CZlEntGrp::ckGetSelEntAttr(_CZlEntAttr* attr, _CZlEntAttrMAP* map) {
     // Every applicable attribute takes the first entity's value.
     _CZlEntAttrMAP take = *map;
     _kOrMap(_CZlEntAttrMAP::SIZE, take.m_by, ZLMAP_CHECKED);
-    attr->ckChx_CZlEntAttr(*first, take);
+    attr->ckChx_CZlEntAttr(shownAttr(first), take);
     for (int i = 1; i < n; ++i) {
         CZlEnt* e = ckGetEntAt(int(theSelCnAr().GetAt(i)));
         if (!e) continue;
         _CZlEntAttrMAP m;
         m.ckInitEnt(e->ckType(), 1);
-        if (!map->ckMergeMap(*attr, m, *e)) break;
+        if (!map->ckMergeMap(*attr, m, shownAttr(e))) break;
     }
     return n;
 }
@@ -88,7 +90,7 @@ int CZlEntGrp::ckGetSelEntIA_ChxCZlEntAttr(CKIntAr& out, const _CZlEntAttr& attr
     if (!zledit::validList(*this, l.ckGetCn(), l.ckGetData())) return 0;
     for (int k = 0; k < l.ckGetCn(); ++k) {
         CZlEnt* e = ckGetEntAt(l.ckGetAt(k));
-        if (!e->ckIsSame_CZlEntAttr(attr, kindMap(e, map))) out.kInc(l.ckGetAt(k));
+        if (!shownAttr(e).ckIsSame_CZlEntAttr(attr, kindMap(e, map))) out.kInc(l.ckGetAt(k));
     }
     return out.ckGetCn();
 }
@@ -97,7 +99,11 @@ int CZlEntGrp::ckChxCZlEntAttr(int n, const int* list, const _CZlEntAttr& attr, 
     if (n < 0 || (n > 0 && !list) || !zledit::validList(*this, n, list)) return 0;
     for (int k = 0; k < n; ++k) {
         CZlEnt* e = ckGetEntAt(list[k]);
-        e->ckChx_CZlEntAttr(attr, kindMap(e, map));
+        const _CZlEntAttrMAP m = kindMap(e, map);
+        e->ckChx_CZlEntAttr(attr, m);
+        // A parts list's frame lines take a changed line type too.
+        if (CZlPlist* pl = CZlPlist::s_ckAsPlist(e); pl && checked(m, _CZlEntAttrMAP::LTYPE))
+            pl->m_byFrameLType = attr.m_byLType;
         e->coInvalidate();
     }
     ckReBuildGrpCnAr(1);

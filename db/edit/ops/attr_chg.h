@@ -1,6 +1,9 @@
 #pragma once
 // Pieces shared by the attribute and value changes of the entity group.
 
+#include "db/core/ent_attr_map.h"
+#include "db/core/ent_grp.h"
+#include "db/core/entity.h"
 #include "platform/win_types.h"
 
 #include <cstdint>
@@ -12,6 +15,28 @@ class QString;
 struct tagDVT2D;
 
 namespace zledit {
+
+// Opens the step of code with data, applies and closes with apply's result; 0 (the step
+// abandoned, nothing applied) when the step could not begin.
+template <class Apply>
+int recordStep(CZlEntGrp& g, USHORT code, int child, void* data, Apply apply) {
+    if (!g.ckOnCmdBegin(code, child, data)) {
+        g.ckOnCmdEnd(0, data);
+        return 0;
+    }
+    const int ok = apply();
+    g.ckOnCmdEnd(ok, data);
+    return ok;
+}
+
+// The map of the entity's kind (applicable bytes unchecked) with map ORed in.
+template <class Map>
+Map kindMap(CZlEnt* e, const Map& map) {
+    Map m;
+    m.ckInitEnt(e->ckType(), 1);
+    _kOrMap(Map::SIZE, m.m_by, map.m_by);
+    return m;
+}
 
 // The caller's list, or the group's selection in selection order copied into holder.
 const CKIntAr& listOrSelection(CZlEntGrp& g, const CKIntAr* list, CKIntAr& holder);

@@ -33,17 +33,7 @@ int collect(CZlEntGrp& g, CKIntAr& out, const CKIntAr* list, P pick) {
     return out.ckGetCn();
 }
 
-// Opens the step of code with data, applies and closes; 0 when the step could not begin.
-template <class Apply>
-int recordStep(CZlEntGrp& g, USHORT code, int child, void* data, Apply apply) {
-    if (!g.ckOnCmdBegin(code, child, data)) {
-        g.ckOnCmdEnd(0, data);
-        return 0;
-    }
-    const int ok = apply();
-    g.ckOnCmdEnd(ok, data);
-    return ok;
-}
+using zledit::recordStep;
 
 bool annScalable(CZlEnt* e, int withBlocks) { return e->cvIsAnnScalable() && (withBlocks || e->ckType() != 99); }
 

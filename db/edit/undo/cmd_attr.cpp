@@ -9,6 +9,7 @@
 #include "db/edit/undo/cmd_io.h"
 #include "db/edit/undo/cmd_tree.h"
 #include "db/geom/reg2d.h"
+#include "db/special/plist.h"
 
 #include <cstring>
 
@@ -72,6 +73,10 @@ int CKCmdEntAttrX::ckOnOpeBegin(void* data) {
             old.m_wFlag &= WORD(~_CZlEntAttr::SELECTED);
             zlundo::writeAttr(m_pFile, old);
         }
+        // Then the frame-line line type of every listed parts list, in list order.
+        for (int k = 0; k < n; ++k)
+            if (const CZlPlist* pl = CZlPlist::s_ckAsPlist(g->ckGetEntAt(idx[k])))
+                zlundo::writeU8(m_pFile, pl->m_byFrameLType);
     } catch (const plat::CFileException&) {
         return _ckFileError();
     }
@@ -85,19 +90,24 @@ int CKCmdEntAttrX::ckUndo(CKCmdKnot& knot) {
     _CZlEntAttrMAP map;
     std::vector<int> list;
     std::vector<_CZlEntAttr> old;
+    std::vector<BYTE> frameLTypes;
     try {
         _ckSeekRecord(knot);
         if (!readHead(m_pFile, *g, attr, map, list)) return 0;
         old.resize(list.size());
         for (_CZlEntAttr& a : old)
             zlundo::readAttr(m_pFile, a);
+        for (int i : list)
+            if (CZlPlist::s_ckAsPlist(g->ckGetEntAt(i))) frameLTypes.push_back(zlundo::readU8(m_pFile));
     } catch (const plat::CFileException&) {
         return _ckFileError();
     }
     // Everything is read before the first entity changes.
+    size_t nextFrame = 0;
     for (size_t k = 0; k < list.size(); ++k) {
         CZlEnt* e = g->ckGetEntAt(list[k]);
         static_cast<_CZlEntAttr&>(*e) = old[k];
+        if (CZlPlist* pl = CZlPlist::s_ckAsPlist(e)) pl->m_byFrameLType = frameLTypes[nextFrame++];
         e->coInvalidate();
     }
     g->ckReBuildGrpCnAr(1);

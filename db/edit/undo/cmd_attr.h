@@ -2,9 +2,10 @@
 // Undo record of attribute changes (48): the new attributes and map, the index list, and the
 // whole old attribute record of every listed entity (selected bit cleared). Layout (attribute
 // record: 26 raw bytes, flag word included, blanked and backup bits kept):
-//   attributes; map (11 bytes); i32 n; n i32 indexes; n attribute records.
-// Undo puts the old records back (the entities come back deselected); redo runs the change
-// action again with the new attributes and map.
+//   attributes; map (11 bytes); i32 n; n i32 indexes; n attribute records; then one byte
+//   for each listed parts list, its frame-line line type.
+// Undo puts the old records (and frame-line line types) back (the entities come back
+// deselected); redo runs the change action again with the new attributes and map.
 
 #include "db/edit/undo/cmd.h"
 

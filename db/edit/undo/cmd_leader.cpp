@@ -1,0 +1,110 @@
+#include "db/edit/undo/cmd_leader.h"
+
+#include "db/core/ent_grp.h"
+#include "db/core/entity.h"
+#include "db/core/int_array.h"
+#include "db/edit/ops/attr_chg.h"
+#include "db/edit/undo/cmd_io.h"
+#include "db/edit/undo/cmd_tree.h"
+#include "db/text/ptr_attr.h"
+
+namespace {
+
+void writeAttr(plat::CFile* f, const _CZlPointrerAttr& a) {
+    BYTE b[_CZlPointrerAttr::kBytes];
+    a.ckToBytes(b);
+    f->Write(b, sizeof b);
+}
+
+void readExact(plat::CFile* f, BYTE* b, UINT n) {
+    if (f->Read(b, n) != n) throw plat::CFileException(plat::CFileException::endOfFile);
+}
+
+_CZlPointrerAttr readAttr(plat::CFile* f) {
+    BYTE b[_CZlPointrerAttr::kBytes];
+    readExact(f, b, sizeof b);
+    _CZlPointrerAttr a;
+    a.ckFromBytes(b);
+    return a;
+}
+
+bool leaderList(CZlEntGrp& g, const std::vector<int>& list) {
+    return zledit::listOfKind(g, int(list.size()), list.data(), &_CZlPointrerAttr::s_ckHasPointrerAttr);
+}
+
+// The new attributes, the map and the index list, which must name leader-bearing entities.
+bool readHead(plat::CFile* f, CZlEntGrp& g, _CZlPointrerAttr& attr, _CZlPointerMap& map, std::vector<int>& list) {
+    attr = readAttr(f);
+    readExact(f, map.m_by, _CZlPointerMap::SIZE);
+    zlundo::readList(f, list);
+    return leaderList(g, list);
+}
+
+} // namespace
+
+int CKCmdPtrAttrX::ckOnOpeBegin(void* data) {
+    CZlEntGrp* g = thisEntGrp();
+    auto* p = static_cast<CKCmdPtrAttrParam*>(data);
+    if (!g || !p || !p->attr || !p->map || !p->list) return 0;
+    const int n = p->list->ckGetCn();
+    const int* idx = p->list->ckGetData();
+    if (n < 1 || !idx || !zledit::listOfKind(*g, n, idx, &_CZlPointrerAttr::s_ckHasPointrerAttr)) return 0;
+    return _ckWriteRecord([&](plat::CFile* f) {
+        writeAttr(f, *p->attr);
+        f->Write(p->map->m_by, _CZlPointerMap::SIZE);
+        zlundo::writeList(f, n, idx);
+        for (int k = 0; k < n; ++k) {
+            _CZlPointrerAttr old;
+            _CZlPointrerAttr::s_ckGetCZlPointrerAttr(g->ckGetEntAt(idx[k]), &old);
+            writeAttr(f, old);
+        }
+        return true;
+    });
+}
+
+int CKCmdPtrAttrX::ckUndo(CKCmdKnot& knot) {
+    CZlEntGrp* g = thisEntGrp();
+    if (!g) return 0;
+    _CZlPointrerAttr attr;
+    _CZlPointerMap map;
+    std::vector<int> list;
+    std::vector<_CZlPointrerAttr> old;
+    const int ok = _ckReadRecord(knot, [&](plat::CFile* f) {
+        if (!readHead(f, *g, attr, map, list)) return false;
+        for (size_t k = 0; k < list.size(); ++k)
+            old.push_back(readAttr(f));
+        return true;
+    });
+    // Everything is read before the first entity changes.
+    if (!ok) return 0;
+    CKDReg2D reg = _ckExtentOf(*g, list);
+    for (size_t k = 0; k < list.size(); ++k)
+        _CZlPointrerAttr::s_ckChxCZlPointrerAttr(g->ckGetEntAt(list[k]), old[k], map);
+    CKDReg2D after;
+    after.kPreReg();
+    g->ckCalReg2D(int(list.size()), list.data(), &after);
+    reg.kExpand(after);
+    g->ckReGetReg2D(nullptr, 0);
+    _ckReportReg(reg);
+    _ckNoRedoData(knot);
+    return 1;
+}
+
+int CKCmdPtrAttrX::ckRedo(CKCmdKnot& knot) {
+    CZlEntGrp* g = thisEntGrp();
+    if (!g) return 0;
+    _CZlPointrerAttr attr;
+    _CZlPointerMap map;
+    std::vector<int> list;
+    if (!_ckReadRecord(knot, [&](plat::CFile* f) { return readHead(f, *g, attr, map, list); })) return 0;
+    CKDReg2D reg = _ckExtentOf(*g, list);
+    if (!g->ckChxCZlPointrerAttr(int(list.size()), list.data(), attr, map, 1)) return 0;
+    reg.kExpand(_ckExtentOf(*g, list));
+    g->ckReGetReg2D(nullptr, 0);
+    _ckReportReg(reg);
+    return 1;
+}
+
+namespace {
+const CKCmdRegistrar registerPtrAttr({CKCmdPtrAttrX::kType}, &_ckMakeCmdOf<CKCmdPtrAttrX>);
+} // namespace
