@@ -724,8 +724,8 @@ public:
     // Puts the entities that ckChxOrder (direction, target, n, sorted) moved back at their
     // former indexes.
     int ckChxOrderUndo(int direction, int target, int n, const int* sorted);
-    // The sorted selection moved as one step (103); 0 when nothing is selected or the step
-    // could not begin.
+    // The sorted selection moved as one step (103), a symbol always with its members and never
+    // into a symbol's run; 0 when nothing is selected or moves, or the step could not begin.
     int ckCmdChxOrder(int direction, int target, int child);
 
     // --- extended fill attributes and parts lists (db/edit/ops/attr_chg_fill.cpp) ---

@@ -6,6 +6,7 @@
 
 #include "db/edit/undo/cmd_order.h"
 #include "db/edit/undo/cmd_tree.h"
+#include "db/special/symb.h"
 #include "db/text/atext.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +225,65 @@ TEST(AttrOrder, UndoableMoveUndoesAndRedoes) {
         EXPECT_EQ(idsOf(g), after);
         ASSERT_EQ(db.ckOnEditUndo(type), 1);
         EXPECT_EQ(idsOf(g), ids);
+    }
+}
+
+// Members belong to the symbol they follow: the undoable move takes a symbol with its members
+// (and a selected member with its symbol), and lands in front of a run's last member or
+// behind its symbol, never inside it. Drawing: 0 line | 1 symbol | 2, 3 its members | 4 line
+// | 5 member with no symbol before it | 6 line.
+TEST(AttrOrder, SymbolsMoveWithTheirRunsAndNothingLandsInsideOne) {
+    struct Case {
+        const char* name;
+        int direction, target;
+        std::vector<int> sel;
+        std::vector<int> order; // former positions in the new order; empty: nothing recorded
+    };
+    const Case cases[] = {
+        {"the symbol brings its members", 0, 6, {1}, {0, 4, 5, 6, 1, 2, 3}},
+        {"a member brings its symbol", 1, 0, {2}, {1, 2, 3, 0, 4, 5, 6}},
+        {"in front of a symbol: after its run", 0, 1, {0}, {1, 2, 3, 0, 4, 5, 6}},
+        {"in front of a member: after its run", 0, 2, {6}, {0, 1, 2, 3, 6, 4, 5}},
+        {"behind a member: before its symbol", 1, 3, {6}, {0, 6, 1, 2, 3, 4, 5}},
+        {"a member with no symbol moves alone", 0, 6, {5}, {0, 1, 2, 3, 4, 6, 5}},
+        {"already after the run", 0, 2, {4}, {}},
+    };
+    for (double s : {1e-3, 1.0, 1e7}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " at size " << s);
+            CZlBase db;
+            CZlEntGrp& g = *db.thisEntGrpRoot();
+            for (int i = 0; i < 7; ++i) {
+                CZlEnt* e = tvtest::line(i * s, 0, i * s + s, 0.5 * s);
+                if (i == 1) {
+                    delete e;
+                    auto* sy = new CZlSymb();
+                    sy->m_vtIns = {s, s};
+                    e = sy;
+                }
+                if (i == 1 || i == 2 || i == 3 || i == 5) e->m_bySymb = 1;
+                g.ckInc(e, 1, 0, nullptr);
+            }
+            for (int i : c.sel) g.ckIncSel(i);
+            const std::vector<UINT> ids = idsOf(g);
+            const int recorded = g.ckCmdChxOrder(c.direction, c.target, 0);
+            if (c.order.empty()) {
+                EXPECT_EQ(recorded, 0);
+                EXPECT_EQ(idsOf(g), ids);
+                EXPECT_EQ(db.ckGetCmdCn(), 0);
+                continue;
+            }
+            ASSERT_EQ(recorded, 1);
+            std::vector<UINT> want;
+            for (int i : c.order) want.push_back(ids[size_t(i)]);
+            EXPECT_EQ(idsOf(g), want);
+            EXPECT_EQ(tvtest::consistencyFault(&g), "");
+            USHORT type = 0;
+            ASSERT_EQ(db.ckOnEditUndo(type), 1);
+            EXPECT_EQ(idsOf(g), ids);
+            ASSERT_EQ(db.ckOnEditRedo(type), 1);
+            EXPECT_EQ(idsOf(g), want);
+        }
     }
 }
 

@@ -4,9 +4,11 @@
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
 #include "db/core/int_array.h"
+#include "db/edit/ops/del_support.h"
 #include "db/edit/undo/cmd_order.h"
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 namespace {
@@ -68,6 +70,34 @@ bool isIdentity(const std::vector<int>& order) {
     return true;
 }
 
+// First and last index of the symbol run that holds entity i (a symbol and the members that
+// follow it); i itself for an entity outside any run.
+std::pair<int, int> runOf(CZlEntGrp& g, int i) {
+    auto isSymbol = [&](int k) { return g.ckGetEntAt(k)->ckType() == 27; };
+    int first = i;
+    if (!isSymbol(i)) {
+        if (!g.ckGetEntAt(i)->ckIsSymbolized()) return {i, i};
+        while (first > 0 && g.ckGetEntAt(first - 1)->ckIsSymbolized() && !isSymbol(first - 1)) --first;
+        // A member with no symbol before it stands alone.
+        if (--first < 0 || !isSymbol(first)) return {i, i};
+    }
+    return {first, first + zledit::symbMemberRunLength(&g, first + 1)};
+}
+
+// Members belong to the symbol they follow: a listed symbol moves with its members, a listed
+// member with its symbol and run, and the block never lands inside a run (in front of a run's
+// last member, behind its symbol).
+void wholeRuns(CZlEntGrp& g, int direction, int& target, std::vector<int>& list) {
+    std::set<int> all;
+    for (int i : list) {
+        const auto [first, last] = runOf(g, i);
+        for (int k = first; k <= last; ++k) all.insert(k);
+    }
+    list.assign(all.begin(), all.end());
+    const auto [first, last] = runOf(g, target);
+    target = direction == 1 ? first : last;
+}
+
 } // namespace
 
 int CZlEntGrp::ckIsEnableChxOrderSel(int direction, int) {
@@ -112,8 +142,13 @@ int CZlEntGrp::ckChxOrderUndo(int direction, int target, int n, const int* sorte
 }
 
 int CZlEntGrp::ckCmdChxOrder(int direction, int target, int child) {
+    CKIntAr sel;
+    ckSortGetSelAr(sel);
+    if (!validOrder(*this, target, sel.ckGetCn(), sel.ckGetData())) return 0;
+    std::vector<int> runs(sel.ckGetData(), sel.ckGetData() + sel.ckGetCn());
+    wholeRuns(*this, direction, target, runs);
     CKIntAr list;
-    ckSortGetSelAr(list);
+    list.kCopy(int(runs.size()), runs.data());
     const int n = list.ckGetCn();
     if (!validOrder(*this, target, n, list.ckGetData())) return 0;
     // Nothing to record when the selection already stands there.
