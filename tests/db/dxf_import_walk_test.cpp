@@ -113,17 +113,7 @@ TEST_F(ImportWalk, PaperSpaceLayoutOfAnOutsideWriterReadsItsEntities) {
     if (tvtest::ezdxfPython().isEmpty()) GTEST_SKIP() << "python3 ezdxf not available";
     const QString file = m_home.path() + QStringLiteral("/layouts.dxf");
     QString error;
-    ASSERT_TRUE(tvtest::runEzdxfScript(QStringLiteral("import sys, ezdxf\n"
-                                                      "doc = ezdxf.new('R2010')\n"
-                                                      "doc.modelspace().add_circle((0, 0), 1)\n"
-                                                      "for i, n in enumerate(['LA', 'LB']):\n"
-                                                      "    lay = doc.layouts.new(n)\n"
-                                                      "    for k in range(i + 1):\n"
-                                                      "        lay.add_line((0, k), (10, k))\n"
-                                                      "doc.layouts.delete('Layout1')\n"
-                                                      "doc.saveas(sys.argv[1])\n"),
-                                       {file}, &error))
-        << error.toStdString();
+    ASSERT_TRUE(tvtest::writeLayoutsDxf(file, {QStringLiteral("LA"), QStringLiteral("LB")}, &error)) << error.toStdString();
     const struct {
         const char* layout;
         int lines;

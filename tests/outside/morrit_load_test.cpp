@@ -489,16 +489,7 @@ TEST_F(EngineFile, LayoutsOfAnOutsideWriterBecomeTheModelSpace) {
     if (tvtest::ezdxfPython().isEmpty()) GTEST_SKIP() << "python3 ezdxf not available";
     const QString file = path("outside.dxf");
     QString error;
-    ASSERT_TRUE(tvtest::runEzdxfScript(QStringLiteral("import sys, ezdxf\n"
-                                                      "doc = ezdxf.new('R2010')\n"
-                                                      "doc.modelspace().add_circle((0, 0), 1)\n"
-                                                      "for i, n in enumerate(['LA', 'LB', 'LC']):\n"
-                                                      "    lay = doc.layouts.new(n)\n"
-                                                      "    for k in range(i + 1):\n"
-                                                      "        lay.add_line((0, k), (10, k))\n"
-                                                      "doc.layouts.delete('Layout1')\n"
-                                                      "doc.saveas(sys.argv[1])\n"),
-                                       {file}, &error))
+    ASSERT_TRUE(tvtest::writeLayoutsDxf(file, {QStringLiteral("LA"), QStringLiteral("LB"), QStringLiteral("LC")}, &error))
         << error.toStdString();
     const QString options = path("dxfcv.chg");
     ASSERT_TRUE(writeOptions(options, {{"SPACE_CNV", "2"}, {"SPACE_COMBINE", "-1"}}));

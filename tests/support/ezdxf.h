@@ -32,4 +32,20 @@ inline bool runEzdxfScript(const QString& script, const QStringList& args, QStri
     return ok;
 }
 
+// Writes a DXF with a circle in model space and the named paper-space layouts (the default
+// one removed), layout i holding i + 1 horizontal lines: the first layout is the active one,
+// kept in the entity section, the others in blocks of their own.
+inline bool writeLayoutsDxf(const QString& path, const QStringList& names, QString* error = nullptr) {
+    return runEzdxfScript(QStringLiteral("import sys, ezdxf\n"
+                                         "doc = ezdxf.new('R2010')\n"
+                                         "doc.modelspace().add_circle((0, 0), 1)\n"
+                                         "for i, n in enumerate(sys.argv[2:]):\n"
+                                         "    lay = doc.layouts.new(n)\n"
+                                         "    for k in range(i + 1):\n"
+                                         "        lay.add_line((0, k), (10, k))\n"
+                                         "doc.layouts.delete('Layout1')\n"
+                                         "doc.saveas(sys.argv[1])\n"),
+                          QStringList{path} + names, error);
+}
+
 } // namespace tvtest

@@ -84,15 +84,8 @@ int CZlEntGrp::ckGetSelEntAttr(_CZlEntAttr* attr, _CZlEntAttrMAP* map) {
 
 int CZlEntGrp::ckGetSelEntIA_ChxCZlEntAttr(CKIntAr& out, const _CZlEntAttr& attr, const _CZlEntAttrMAP& map,
                                            const CKIntAr* list) {
-    out.ckEmpty();
-    CKIntAr holder;
-    const CKIntAr& l = zledit::listOrSelection(*this, list, holder);
-    if (!zledit::validList(*this, l.ckGetCn(), l.ckGetData())) return 0;
-    for (int k = 0; k < l.ckGetCn(); ++k) {
-        CZlEnt* e = ckGetEntAt(l.ckGetAt(k));
-        if (!shownAttr(e).ckIsSame_CZlEntAttr(attr, kindMap(e, map))) out.kInc(l.ckGetAt(k));
-    }
-    return out.ckGetCn();
+    return zledit::collect(*this, out, list,
+                           [&](CZlEnt* e) { return !shownAttr(e).ckIsSame_CZlEntAttr(attr, kindMap(e, map)); });
 }
 
 int CZlEntGrp::ckChxCZlEntAttr(int n, const int* list, const _CZlEntAttr& attr, const _CZlEntAttrMAP& map) {

@@ -4,6 +4,8 @@
 #include "db/core/ent_attr_map.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
+#include "db/core/int_array.h"
+#include "db/edit/ops/transform_util.h"
 #include "platform/win_types.h"
 
 #include <cstdint>
@@ -40,6 +42,19 @@ Map kindMap(CZlEnt* e, const Map& map) {
 
 // The caller's list, or the group's selection in selection order copied into holder.
 const CKIntAr& listOrSelection(CZlEntGrp& g, const CKIntAr* list, CKIntAr& holder);
+
+// Lists (into out, emptied first) the entities of list (null: the selection) for which pick
+// holds, in list order; the count, 0 for a bad index.
+template <class Pick>
+int collect(CZlEntGrp& g, CKIntAr& out, const CKIntAr* list, Pick pick) {
+    out.ckEmpty();
+    CKIntAr holder;
+    const CKIntAr& l = listOrSelection(g, list, holder);
+    if (!validList(g, l.ckGetCn(), l.ckGetData())) return 0;
+    for (int k = 0; k < l.ckGetCn(); ++k)
+        if (pick(g.ckGetEntAt(l.ckGetAt(k)))) out.kInc(l.ckGetAt(k));
+    return out.ckGetCn();
+}
 
 // n > 0 valid indexes (list not null) whose entities are all of the kind.
 bool listOfKind(CZlEntGrp& g, int n, const int* list, bool (*kind)(CZlEnt*));

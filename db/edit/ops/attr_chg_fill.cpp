@@ -66,10 +66,9 @@ int CZlEntGrp::ckGetSelFillExAttr(_CZlFillExAttr* attr, _CZlFillExMap* map) {
 }
 
 int CZlEntGrp::ckGetSelEntIA_ChxFillExAttr(CKIntAr& out, const _CZlFillExAttr& attr, const _CZlFillExMap& map) {
-    out.ckEmpty();
-    for (int i : selectedOf(*this, &isFill))
-        if (!CZlFill::s_ckAsFill(ckGetEntAt(i))->ckIsSameFillExAttr(attr, map)) out.kInc(i);
-    return out.ckGetCn();
+    return zledit::collect(*this, out, nullptr, [&](CZlEnt* e) {
+        return isFill(e) && !CZlFill::s_ckAsFill(e)->ckIsSameFillExAttr(attr, map);
+    });
 }
 
 int CZlEntGrp::ckChxFillExAttr(int n, const int* list, const _CZlFillExAttr& attr, const _CZlFillExMap& map) {
@@ -151,11 +150,10 @@ int CZlEntGrp::ckGetSelEntPList(CZlPlist* plist, CZlPlistMap* map) {
 
 int CZlEntGrp::ckGetSelEntIA_ChxPList(CKIntAr& out, const CZlPlist& plist, const _CZlEntAttrMAP& entMap,
                                       const CZlPlistMap& plistMap) {
-    out.ckEmpty();
     const _CZlEntAttrMAP m = plistEntMap(entMap);
-    for (int i : selectedOf(*this, &isPlist))
-        if (!CZlPlist::s_ckAsPlist(ckGetEntAt(i))->ckIsSame_CZlEnt(plist, m, plistMap)) out.kInc(i);
-    return out.ckGetCn();
+    return zledit::collect(*this, out, nullptr, [&](CZlEnt* e) {
+        return isPlist(e) && !CZlPlist::s_ckAsPlist(e)->ckIsSame_CZlEnt(plist, m, plistMap);
+    });
 }
 
 int CZlEntGrp::ckChxPlist(int n, const int* list, const CZlPlist& plist, const _CZlEntAttrMAP& entMap,

@@ -58,18 +58,11 @@ int CZlEntGrp::ckGetSelEntCZlFont(_CZlFont* font, _CZlFontMap* map, int slot) {
 
 int CZlEntGrp::ckGetSelEntIA_ChxCZlFont(const CKIntAr* list, CKIntAr& out, const _CZlFont& font,
                                         const _CZlFontMap& map, int slot) {
-    out.ckEmpty();
-    CKIntAr holder;
-    const CKIntAr& l = zledit::listOrSelection(*this, list, holder);
-    if (!zledit::validList(*this, l.ckGetCn(), l.ckGetData())) return 0;
-    for (int k = 0; k < l.ckGetCn(); ++k) {
-        CZlEnt* e = ckGetEntAt(l.ckGetAt(k));
+    return zledit::collect(*this, out, list, [&](CZlEnt* e) {
         const _CZlFont* f = e->ckVGet_CZlFont(slot);
-        if (!f) continue;
         const _CZlFontMap m = kindMap(e, map);
-        if (!f->ckIsSame_CZlFont(&font, &m)) out.kInc(l.ckGetAt(k));
-    }
-    return out.ckGetCn();
+        return f && !f->ckIsSame_CZlFont(&font, &m);
+    });
 }
 
 int CZlEntGrp::ckChxCZlFont(int n, const int* list, const _CZlFont& font, const _CZlFontMap& map, int update,

@@ -200,19 +200,17 @@ int CZlEntGrp::ckGetSelEntArcR2A(double* r, double* a1, double* a2, double* span
 
 int CZlEntGrp::ckGetSelEntIA_ChxArcR2A(CKIntAr& out, double r, double a1, double a2, double span, double length,
                                        const BYTE* check, const CKIntAr* list) {
-    out.ckEmpty();
-    CKIntAr holder;
-    const CKIntAr& l = zledit::listOrSelection(*this, list, holder);
-    if (!check || !zledit::validList(*this, l.ckGetCn(), l.ckGetData())) return 0;
-    for (int k = 0; k < l.ckGetCn(); ++k) {
-        CZlArc* a = arcOf(ckGetEntAt(l.ckGetAt(k)));
-        if (!a) continue;
-        tagZlARC n = *a;
-        if (!arcWith(n, r, a1, a2, span, length, check)) continue;
-        if (std::fabs(n.r - a->r) >= kTol || dist(n.vs(), a->vs()) > kTol || dist(n.ve(), a->ve()) > kTol)
-            out.kInc(l.ckGetAt(k));
+    if (!check) {
+        out.ckEmpty();
+        return 0;
     }
-    return out.ckGetCn();
+    return zledit::collect(*this, out, list, [&](CZlEnt* e) {
+        CZlArc* a = arcOf(e);
+        if (!a) return false;
+        tagZlARC n = *a;
+        if (!arcWith(n, r, a1, a2, span, length, check)) return false;
+        return std::fabs(n.r - a->r) >= kTol || dist(n.vs(), a->vs()) > kTol || dist(n.ve(), a->ve()) > kTol;
+    });
 }
 
 int CZlEntGrp::ckChxArcR2A(int n, const int* list, double r, double a1, double a2, double span, double length,
@@ -260,23 +258,19 @@ int CZlEntGrp::ckGetSelEntOval2RA(double* r1, double* r2, double* angle, BYTE* d
 
 int CZlEntGrp::ckGetSelEntIA_ChxOval2RA(CKIntAr& out, double r1, double r2, double angle, const BYTE* check,
                                         const CKIntAr* list) {
-    out.ckEmpty();
-    CKIntAr holder;
-    const CKIntAr& l = zledit::listOrSelection(*this, list, holder);
-    if (!check || !zledit::validList(*this, l.ckGetCn(), l.ckGetData())) return 0;
+    if (!check) {
+        out.ckEmpty();
+        return 0;
+    }
     const double nv[3] = {r1, r2, angle};
-    for (int k = 0; k < l.ckGetCn(); ++k) {
-        CZlEnt* e = ckGetEntAt(l.ckGetAt(k));
-        if (!ovalKind(e)) continue;
+    return zledit::collect(*this, out, list, [&](CZlEnt* e) {
+        if (!ovalKind(e)) return false;
         double v[3];
         ovalValues(e, v);
         for (int i = 0; i < 3; ++i)
-            if (zledit::checkedValue(check, i) && std::fabs(v[i] - nv[i]) >= kTol) {
-                out.kInc(l.ckGetAt(k));
-                break;
-            }
-    }
-    return out.ckGetCn();
+            if (zledit::checkedValue(check, i) && std::fabs(v[i] - nv[i]) >= kTol) return true;
+        return false;
+    });
 }
 
 int CZlEntGrp::ckChxOval2RA(int n, const int* list, double r1, double r2, double angle, const BYTE* check) {
@@ -320,19 +314,16 @@ int CZlEntGrp::ckGetSelEntHoleRA(double* radius, double* angle, double* ext, BYT
 
 int CZlEntGrp::ckGetSelEntIA_ChxHoleRA(CKIntAr& out, double radius, double angle, double ext, const BYTE* check,
                                        const CKIntAr* list) {
-    out.ckEmpty();
-    CKIntAr holder;
-    const CKIntAr& l = zledit::listOrSelection(*this, list, holder);
-    if (!check || !zledit::validList(*this, l.ckGetCn(), l.ckGetData())) return 0;
-    for (int k = 0; k < l.ckGetCn(); ++k) {
-        CZlHole* h = holeOf(ckGetEntAt(l.ckGetAt(k)));
-        if (!h) continue;
-        if ((zledit::checkedValue(check, 0) && std::fabs(h->r - radius) >= kTol) ||
-            (zledit::checkedValue(check, 1) && std::fabs(h->m_dAngle - normAngle(angle)) >= kTol) ||
-            (zledit::checkedValue(check, 2) && std::fabs(h->m_dExtLen - ext) >= kTol))
-            out.kInc(l.ckGetAt(k));
+    if (!check) {
+        out.ckEmpty();
+        return 0;
     }
-    return out.ckGetCn();
+    return zledit::collect(*this, out, list, [&](CZlEnt* e) {
+        CZlHole* h = holeOf(e);
+        return h && ((zledit::checkedValue(check, 0) && std::fabs(h->r - radius) >= kTol) ||
+                     (zledit::checkedValue(check, 1) && std::fabs(h->m_dAngle - normAngle(angle)) >= kTol) ||
+                     (zledit::checkedValue(check, 2) && std::fabs(h->m_dExtLen - ext) >= kTol));
+    });
 }
 
 int CZlEntGrp::ckChxHoleRA(int n, const int* list, double radius, double angle, double ext, const BYTE* check) {
@@ -373,15 +364,10 @@ int CZlEntGrp::ckGetSelEntPntShape(int* shape, BYTE* diff) {
 }
 
 int CZlEntGrp::ckGetSelEntIA_ChxPntShape(CKIntAr& out, int shape, const CKIntAr* list) {
-    out.ckEmpty();
-    CKIntAr holder;
-    const CKIntAr& l = zledit::listOrSelection(*this, list, holder);
-    if (!zledit::validList(*this, l.ckGetCn(), l.ckGetData())) return 0;
-    for (int k = 0; k < l.ckGetCn(); ++k) {
-        CZlPoint* p = pointOf(ckGetEntAt(l.ckGetAt(k)));
-        if (p && int(p->byShape) != shape) out.kInc(l.ckGetAt(k));
-    }
-    return out.ckGetCn();
+    return zledit::collect(*this, out, list, [&](CZlEnt* e) {
+        CZlPoint* p = pointOf(e);
+        return p && int(p->byShape) != shape;
+    });
 }
 
 int CZlEntGrp::ckChxPntShape(int n, const int* list, int shape) {

@@ -48,19 +48,14 @@ CZlGtEnt* gtOf(CZlEnt* e) {
 template <class Part, class Map, class Same>
 int collectPart(CZlEntGrp& grp, const CKIntAr* list, CKIntAr& out, const Part& part, const Map& map,
                 int (CZlGtEnt::*get)(Part*, Map*), Same same) {
-    out.ckEmpty();
-    CKIntAr holder;
-    const CKIntAr& l = zledit::listOrSelection(grp, list, holder);
-    if (l.ckGetCn() < 1 || !zledit::validList(grp, l.ckGetCn(), l.ckGetData())) return 0;
-    for (int k = 0; k < l.ckGetCn(); ++k) {
-        CZlGtEnt* g = gtOf(grp.ckGetEntAt(l.ckGetAt(k)));
+    return zledit::collect(grp, out, list, [&](CZlEnt* e) {
+        CZlGtEnt* g = gtOf(e);
         Part v;
         Map m;
-        if (!g || !(g->*get)(&v, &m)) continue;
+        if (!g || !(g->*get)(&v, &m)) return false;
         m.ckOr(map);
-        if (!same(part, v, m)) out.kInc(l.ckGetAt(k));
-    }
-    return out.ckGetCn();
+        return !same(part, v, m);
+    });
 }
 
 // Every listed entity holds the part; then each takes it.
@@ -125,18 +120,15 @@ int CZlEntGrp::ckGetSelGtAttr(_CMaGtAttr* attr, _CMmGtAttr* map) {
 }
 
 int CZlEntGrp::ckGetSelEntIA_ChxGtAttr(CKIntAr& out, const _CMaGtAttr& attr, const _CMmGtAttr& map) {
-    out.ckEmpty();
-    for (int i = 0; i < ckGetSelCn(); ++i) {
-        const int idx = int(theSelCnAr().GetAt(i));
-        CZlGtEnt* g = gtOf(ckGetEntAt(idx));
-        if (!g) continue;
+    return zledit::collect(*this, out, nullptr, [&](CZlEnt* e) {
+        CZlGtEnt* g = gtOf(e);
+        if (!g) return false;
         _CMaGtAttr v;
         _CMmGtAttr m;
         g->ckGetGtAttr(&v, &m);
         m.ckOr(map);
-        if (!attr.ckIsSameGtAttr(v, m)) out.kInc(idx);
-    }
-    return out.ckGetCn();
+        return !attr.ckIsSameGtAttr(v, m);
+    });
 }
 
 int CZlEntGrp::ckGetSelEntIA_ChxGtL(const CKIntAr* list, CKIntAr& out, const _CMaGtL& part, const _CMmGtL& map) {

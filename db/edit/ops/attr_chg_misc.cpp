@@ -20,18 +20,7 @@ BYTE* mlaOf(CZlEnt*) { return nullptr; }
 bool isMonoImage(CZlEnt*) { return false; }
 int reverseImage(CZlEnt*) { return 0; }
 
-
-// The listed entities (the selection when list is null) for which pick holds, into out.
-template <class P>
-int collect(CZlEntGrp& g, CKIntAr& out, const CKIntAr* list, P pick) {
-    out.ckEmpty();
-    CKIntAr holder;
-    const CKIntAr& l = zledit::listOrSelection(g, list, holder);
-    if (!zledit::validList(g, l.ckGetCn(), l.ckGetData())) return 0;
-    for (int k = 0; k < l.ckGetCn(); ++k)
-        if (pick(g.ckGetEntAt(l.ckGetAt(k)))) out.kInc(l.ckGetAt(k));
-    return out.ckGetCn();
-}
+using zledit::collect;
 
 using zledit::recordStep;
 

@@ -70,15 +70,10 @@ void zledit::setText(CZlEnt* e, const QString& text) {
 }
 
 int CZlEntGrp::ckGetSelEntIA_ChxCZlStr(CKIntAr& out, const QString& text, const CKIntAr* list) {
-    out.ckEmpty();
-    CKIntAr holder;
-    const CKIntAr& l = zledit::listOrSelection(*this, list, holder);
-    if (!zledit::validList(*this, l.ckGetCn(), l.ckGetData())) return 0;
-    for (int k = 0; k < l.ckGetCn(); ++k) {
-        const QString* s = ckGetEntAt(l.ckGetAt(k))->cvGetStr();
-        if (s && *s != text) out.kInc(l.ckGetAt(k));
-    }
-    return out.ckGetCn();
+    return zledit::collect(*this, out, list, [&](CZlEnt* e) {
+        const QString* s = e->cvGetStr();
+        return s && *s != text;
+    });
 }
 
 int CZlEntGrp::ckChxCZlStr(int n, const int* list, const QString& text, int mode) {

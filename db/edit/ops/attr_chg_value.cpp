@@ -48,15 +48,10 @@ int CZlEntGrp::ckGetSelEntCircR(double* r, BYTE* diff) {
 }
 
 int CZlEntGrp::ckGetSelEntIA_ChxCircR(CKIntAr& out, double r, const CKIntAr* list) {
-    out.ckEmpty();
-    CKIntAr holder;
-    const CKIntAr& l = zledit::listOrSelection(*this, list, holder);
-    if (!zledit::validList(*this, l.ckGetCn(), l.ckGetData())) return 0;
-    for (int k = 0; k < l.ckGetCn(); ++k) {
-        const double* v = radiusOf(ckGetEntAt(l.ckGetAt(k)));
-        if (v && std::fabs(*v - r) >= kTol) out.kInc(l.ckGetAt(k));
-    }
-    return out.ckGetCn();
+    return zledit::collect(*this, out, list, [&](CZlEnt* e) {
+        const double* v = radiusOf(e);
+        return v && std::fabs(*v - r) >= kTol;
+    });
 }
 
 int CZlEntGrp::ckChxCircR(int n, const int* list, double r) {

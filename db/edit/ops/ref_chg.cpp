@@ -33,13 +33,10 @@ bool refList(CZlEntGrp& g, int n, const int* list, bool transAble) {
 // The selected references in selection order for which pick holds, into out.
 template <class P>
 int collectSelected(CZlEntGrp& g, CKIntAr& out, P pick) {
-    out.ckEmpty();
-    for (int i = 0; i < g.ckGetSelCn(); ++i) {
-        const int idx = g.ckGetSelAt(i);
-        CZlRefEnt* r = refAt(g, idx);
-        if (r && pick(r)) out.kInc(idx);
-    }
-    return out.ckGetCn();
+    return zledit::collect(g, out, nullptr, [&](CZlEnt* e) {
+        CZlRefEnt* r = CZlRefEnt::s_ckCast(e);
+        return r && pick(r);
+    });
 }
 
 using zledit::recordStep;

@@ -27,6 +27,8 @@ int64_t CKCmd::_ckBeginRedoData() {
 }
 
 void CKCmd::_ckEndRedoData(CKCmdKnot& knot, int64_t start) {
+    // On disk before the undo changes anything: a write that fails then changes nothing.
+    _ckFlush();
     knot.ckSetUndo(start);
     m_pTree->ckSetEndOffset(int64_t(m_pFile->GetPosition()));
 }

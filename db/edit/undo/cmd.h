@@ -71,8 +71,9 @@ protected:
     void _ckSeekRecord(const CKCmdKnot& knot);
     // Seeks to the tree's end offset and returns it: redo data starts there.
     int64_t _ckBeginRedoData();
-    // The redo data written since _ckBeginRedoData(start) is in place: the knot's redo-data
-    // offset becomes start and the tree's end offset the file's position.
+    // The redo data written since _ckBeginRedoData(start) is in place: flushed to the file
+    // (raising the file exception when that fails), the knot's redo-data offset becomes start
+    // and the tree's end offset the file's position.
     void _ckEndRedoData(CKCmdKnot& knot, int64_t start);
     // No redo data: the knot's redo-data offset becomes the tree's end offset.
     void _ckNoRedoData(CKCmdKnot& knot);

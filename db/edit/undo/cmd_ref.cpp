@@ -82,8 +82,6 @@ int TCKCmdReplayed<70>::replay(CKCmdKnot& knot, bool undo) {
             const int64_t start = _ckBeginRedoData();
             writeFolders(f, *g, list);
             _ckEndRedoData(knot, start);
-            // The redo data must be on disk before any reference moves.
-            _ckFlush();
         } else {
             f->Seek(knot.ckGetRedoOffset(), plat::CFile::begin);
             readFolders(f, list.size(), folders);

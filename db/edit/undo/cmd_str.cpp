@@ -113,8 +113,6 @@ int TCKCmdReplayed<50>::replay(CKCmdKnot& knot, bool undo) {
             const int64_t start = _ckBeginRedoData();
             writeTexts(f, *g, list);
             _ckEndRedoData(knot, start);
-            // On disk before the first entity changes.
-            _ckFlush();
         } else {
             f->Seek(knot.ckGetRedoOffset(), plat::CFile::begin);
             readTexts(f, list.size(), texts);
@@ -158,8 +156,6 @@ int TCKCmdReplayed<51>::replay(CKCmdKnot& knot, bool undo) {
             const int64_t start = _ckBeginRedoData();
             writeEnt(f, g->ckGetEntAt(index));
             _ckEndRedoData(knot, start);
-            // On disk before the first entity changes.
-            _ckFlush();
         } else {
             f->Seek(knot.ckGetRedoOffset(), plat::CFile::begin);
             readEnt(f, m_pBase, g, held);
@@ -207,8 +203,6 @@ int TCKCmdReplayed<52>::replay(CKCmdKnot& knot, bool undo) {
             const int64_t start = _ckBeginRedoData();
             for (int i : list) writeEnt(f, g->ckGetEntAt(i));
             _ckEndRedoData(knot, start);
-            // On disk before the first entity changes.
-            _ckFlush();
         }
         return true;
     }) : 0;

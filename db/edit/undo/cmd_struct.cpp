@@ -87,12 +87,11 @@ int CKCmdInc::ckUndo(CKCmdKnot& knot) {
         const int64_t start = _ckBeginRedoData();
         if (!grp->ckWriteZilEnts(m_pFile, m_iFirst, m_iLast, 1)) return _ckFileError();
         // The entities go only once their copies are safe.
-        _ckFlush();
+        _ckEndRedoData(knot, start);
         // The selection backup is cleared here once the selection operations keep one.
         _ckSetChxRegCn(1);
         grp->ckDec(m_iLast - m_iFirst + 1, &_ckChxReg(0));
         zledit::touchCut(grp, m_iFirst);
-        _ckEndRedoData(knot, start);
     } catch (const plat::CException&) {
         return _ckFileError();
     }
@@ -148,12 +147,12 @@ int CKCmdInsert::ckUndo(CKCmdKnot& knot) {
         if (index < 0 || count < 1 || count > n - index || desel < 0 || desel > n) return 0;
         const int64_t start = _ckBeginRedoData();
         for (int i = index; i < index + count; ++i) grp->ckGetEntAt(i)->ckSaveZil(m_pFile, kRev);
-        _ckFlush();
+        // The entities go only once their copies are safe.
+        _ckEndRedoData(knot, start);
         if (desel) grp->ckGetEntAt(desel - 1)->_ckSelOn();
         rangeReg(grp, index, index + count - 1, _ckChxReg(0));
         _ckSetChxRegCn(1);
         grp->_ckRemove(index, count, 1);
-        _ckEndRedoData(knot, start);
     } catch (const plat::CException&) {
         return _ckFileError();
     }
