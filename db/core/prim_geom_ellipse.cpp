@@ -119,8 +119,8 @@ void setCrossing(tagDVT2DMN& rec, double x, double y, int dir) {
     rec.n = dir;
 }
 
-// pt within the ellipse's box widened by t in its own frame: every point within t of the
-// ellipse lies there.
+// q (in the ellipse's own frame) lies within the ellipse's box widened by t, as every point
+// within t of the ellipse does.
 bool inWidenedBox(const tagDVT2D& q, double a, double b, double t) {
     return std::fabs(q.x) <= a + t && std::fabs(q.y) <= b + t;
 }
@@ -133,6 +133,8 @@ int selectEllipse(const tagDVT2D& c, double a, double b, double angle, const tag
     *inside = inWidenedBox(q, a, b, t);
     if (!*inside) return 0;
     const double u = std::hypot(q.x / a, q.y / b);
+    // (x/a, y/b) of a point within t of the ellipse lies within t / min(a, b) of the unit circle.
+    if (u > kSelCentreZero && std::fabs(u - 1.0) > t / std::fmin(a, b)) return 0;
     double d2 = 0.0;
     tagDVT2D foot;
     if (u <= kSelCentreZero || !nearestOnEllipse(c, a, b, angle, pt, &foot)) {
