@@ -232,14 +232,12 @@ int _kCalcTangentLinePT(const tagDVT2D* P, const tagDVT2D* pick, CZlEnt* curve, 
     curve->ckGetNearPrjVt(pick, &Q);
     CZlNurbs* nb = asNurbs(curve);
     tagDVT2D R = Q;
-    int choice = 0;
     if (!nb) {
         Conic k;
         getConic(curve, k);
         if (equ(*P, k.c, tol)) return 0;
         const tagDVT2D F = addMul(Q, kFar, rot90(sub(*P, Q)));
-        choice = _kFootChoose(curve, &F, &Q, &R);
-        if (choice < 0) return 0;
+        if (_kFootChoose(curve, &F, &Q, &R) < 0) return 0;
         tagDVT2D onP;
         if (_kFootByChoice(curve, 0, P, P, &onP) && equ(onP, *P, tol))
             return _kCalcTangentSecondPnt(curve, P, tol, out);
@@ -258,14 +256,10 @@ int _kCalcTangentLinePT(const tagDVT2D* P, const tagDVT2D* pick, CZlEnt* curve, 
         *out = first ? T[0] : T[1];
         return 1;
     }
+    // A NURBS curve: touching points of lines through P, from the pick's projection on.
     for (int i = 0; i < kMaxSteps; ++i) {
         tagDVT2D F, Rn;
-        if (nb) {
-            if (!nurbsStep(nb, R, *P, Q, &Rn, &F)) return 0;
-        } else {
-            F = addMul(R, kFar, rot90(sub(*P, R)));
-            if (!_kFootByChoice(curve, choice, &F, &R, &Rn)) return 0;
-        }
+        if (!nurbsStep(nb, R, *P, Q, &Rn, &F)) return 0;
         const bool settled = equ(Rn, R, tol);
         R = Rn;
         if (settled) {

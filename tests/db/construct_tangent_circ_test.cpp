@@ -92,11 +92,7 @@ TEST(ConstructTangentCirc, RadiusThroughAPointPropertyAtSeveralScales) {
             const bool round = i % 2 == 0;
             const double a = scale * (0.5 + u(rng));
             const Ell el{P(scale * u(rng), scale * u(rng)), a, round ? a : scale * (0.3 + u(rng)), kPi * u(rng)};
-            std::unique_ptr<CZlEnt> cv;
-            if (round)
-                cv = circ(el.c, a);
-            else
-                cv = el.oval();
+            const std::unique_ptr<CZlEnt> cv = circOrOval(el, round);
             const double t = 2 * kPi * u(rng);
             const tagDVT2D on = el.at(t), nn = el.normal(on);
             const double R = scale * (0.2 + 0.5 * u(rng));

@@ -108,11 +108,7 @@ TEST(ConstructTangentLine, FromAPointPropertyAtSeveralScales) {
             const double a = scale * (0.2 + u(rng));
             const Ell el{P(scale * (u(rng) - 0.5), scale * (u(rng) - 0.5)), a, round ? a : scale * (0.2 + u(rng)),
                          round ? 0 : 2 * kPi * u(rng)};
-            std::unique_ptr<CZlEnt> cv;
-            if (round)
-                cv = circ(el.c, a);
-            else
-                cv = el.oval();
+            const std::unique_ptr<CZlEnt> cv = circOrOval(el, round);
             // An outside point: a curve point pushed out along its normal, from just off to far.
             const double t0 = 2 * kPi * u(rng);
             const tagDVT2D base = el.at(t0), n = el.normal(base);
@@ -163,11 +159,7 @@ TEST(ConstructTangentLine, FromFarPointsPropertyAtSeveralScales) {
             const bool round = i % 4 == 0;
             const Ell el{P(scale * (u(rng) - 0.5), scale * (u(rng) - 0.5)), a, round ? a : a * (0.02 + 0.5 * u(rng)),
                          round ? 0 : 2 * kPi * u(rng)};
-            std::unique_ptr<CZlEnt> cv;
-            if (round)
-                cv = circ(el.c, a);
-            else
-                cv = el.oval();
+            const std::unique_ptr<CZlEnt> cv = circOrOval(el, round);
             const double t0 = 2 * kPi * u(rng);
             const tagDVT2D base = el.at(t0), n = el.normal(base);
             tagDVT2D Pt = addOut(base, n, a * (0.01 + 5 * u(rng)));
