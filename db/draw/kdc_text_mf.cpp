@@ -692,6 +692,7 @@ int CKDC::kGetTextVolumeMF(int lenPlus1, const char16_t* text, const _CZlFont* f
                            int worldSizes, int slant) const {
     if (!font || !vol) return 0;
     _CZlFont f = *font;
+    f.ckLimitFont();
     DWORD ratio = 0;
     _kGetEnvTextFont_And_RatioMF(worldSizes, 0, 1, &ratio, &f);
     if (slant) slant = _kGetATextTanSlan(f.m_dSlant, nullptr);
@@ -703,6 +704,7 @@ int CKDC::kGetTextBoxMF(const tagDVT2D* refPoint, int lenPlus1, const char16_t* 
                         tagDVT2D* box4, int numeric, int worldSizes, int plainRatio) const {
     if (!refPoint || !font || !box4) return 0;
     _CZlFont f = *font;
+    f.ckLimitFont();
     DWORD ratio = 0;
     _kGetEnvTextFont_And_RatioMF(worldSizes, plainRatio, 1, &ratio, &f);
     double tanSlant = 0.0;
@@ -723,6 +725,7 @@ void CKDC::kDrawTextMF(const tagDVT2D* refPoint, tagDVT2D* box4, int lenPlus1, c
     if (!refPoint || !text || !font || lenPlus1 <= 1 || !text[0]) return;
     _CKChInf c;
     c.m_font = *font;
+    c.m_font.ckLimitFont();
     c.m_bPerLine = font->ckIsRefPerLine() && font->m_byPlace >= 4 && font->m_byPlace <= 9;
     _kGetEnvTextFont_And_RatioMF(worldSizes, plainRatio, usePlotScale, &c.m_ratio, &c.m_font);
     const int useSlant = plainRatio ? 0 : 1;

@@ -1,0 +1,163 @@
+#include "db/text/face_metrics.h"
+
+#include "db/text/font_subst.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <QFile>
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+
+struct CFaceMetrics::Face {
+    FT_Face face = nullptr;
+};
+
+namespace {
+
+std::mutex& libraryLock() {
+    static std::mutex m;
+    return m;
+}
+
+// The process's FreeType library (kept until exit).
+FT_Library library() {
+    static FT_Library lib = [] {
+        FT_Library l = nullptr;
+        if (FT_Init_FreeType(&l) != 0) l = nullptr;
+        return l;
+    }();
+    return lib;
+}
+
+struct FileChoice {
+    QString path;
+    int index = 0;
+};
+
+// The file fontconfig matches for a family, weight and slant; exact tells whether the file's
+// family is the one asked for (else fontconfig substituted another).
+bool matchFile(const QString& family, bool bold, bool italic, FileChoice* out, bool* exact) {
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern) return false;
+    const QByteArray name = family.toUtf8();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return false;
+    bool ok = false;
+    FcChar8* file = nullptr;
+    FcBool scalable = FcFalse;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+        (FcPatternGetBool(match, FC_SCALABLE, 0, &scalable) != FcResultMatch || scalable)) {
+        out->path = QString::fromUtf8(reinterpret_cast<const char*>(file));
+        int index = 0;
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        out->index = index;
+        *exact = false;
+        FcChar8* fam = nullptr;
+        for (int k = 0; FcPatternGetString(match, FC_FAMILY, k, &fam) == FcResultMatch; ++k)
+            if (family.compare(QString::fromUtf8(reinterpret_cast<const char*>(fam)), Qt::CaseInsensitive) == 0)
+                *exact = true;
+        ok = true;
+    }
+    FcPatternDestroy(match);
+    return ok;
+}
+
+int roundPx(double v) { return int(std::floor(v + 0.5)); }
+
+} // namespace
+
+CFaceMetrics::~CFaceMetrics() {
+    if (m_face && m_face->face) {
+        std::lock_guard<std::mutex> guard(libraryLock());
+        FT_Done_Face(m_face->face);
+    }
+}
+
+const CFaceMetrics* CFaceMetrics::ckFind(const QString& face, bool bold, bool italic) {
+    static std::mutex lock;
+    static QHash<QString, std::shared_ptr<CFaceMetrics>> byName;
+    static QHash<QString, std::shared_ptr<CFaceMetrics>> byFile;
+    const QString key = face + u'\x1f' + QChar(u'0' + int(bold)) + QChar(u'0' + int(italic));
+    std::lock_guard<std::mutex> guard(lock);
+    if (auto it = byName.constFind(key); it != byName.constEnd()) return it->get();
+
+    // The family to look for: the face itself, or the installed substitute of a Windows face.
+    const QString plain = kIsVerticalFace(face) ? face.mid(1) : face;
+    QString family = kResolveFontFace(plain);
+    if (family.isEmpty()) family = plain;
+    FileChoice choice;
+    bool exact = false;
+    std::shared_ptr<CFaceMetrics> made;
+    if (FcInit() && library() && matchFile(family, bold, italic, &choice, &exact)) {
+        const QString fileKey = choice.path + u'#' + QString::number(choice.index);
+        if (auto it = byFile.constFind(fileKey); it != byFile.constEnd()) {
+            made = *it;
+        } else {
+            FT_Face ft = nullptr;
+            const QByteArray path = QFile::encodeName(choice.path);
+            std::lock_guard<std::mutex> ftGuard(libraryLock());
+            if (FT_New_Face(library(), path.constData(), choice.index, &ft) == 0 && ft) {
+                if (FT_IS_SCALABLE(ft) && ft->units_per_EM > 0) {
+                    made.reset(new CFaceMetrics);
+                    made->m_face = std::make_unique<Face>();
+                    made->m_face->face = ft;
+                    made->m_family = QString::fromUtf8(ft->family_name ? ft->family_name : "");
+                    made->m_unitsPerEm = ft->units_per_EM;
+                    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+                    if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0)
+                        made->m_height = double(os2->usWinAscent) + os2->usWinDescent;
+                    else
+                        made->m_height = double(ft->ascender) - ft->descender;
+                    if (os2 && os2->version != 0xFFFF && os2->xAvgCharWidth > 0)
+                        made->m_averageWidth = os2->xAvgCharWidth;
+                    made->m_advance.reset(new std::atomic<int32_t>[65536]);
+                    for (int i = 0; i < 65536; ++i) made->m_advance[i].store(-1, std::memory_order_relaxed);
+                    if (made->m_averageWidth <= 0) made->m_averageWidth = std::max(1, made->advanceUnits(u'x'));
+                } else {
+                    FT_Done_Face(ft);
+                }
+            }
+            if (made) byFile.insert(fileKey, made);
+        }
+    }
+    byName.insert(key, made);
+    return made.get();
+}
+
+int32_t CFaceMetrics::advanceUnits(char16_t ch) const {
+    std::atomic<int32_t>& slot = m_advance[ch];
+    int32_t v = slot.load(std::memory_order_relaxed);
+    if (v >= 0) return v;
+    std::lock_guard<std::mutex> guard(libraryLock());
+    FT_Fixed adv = 0;
+    // Lone surrogates have no glyph of their own: the missing-glyph box.
+    const FT_UInt glyph = QChar::isSurrogate(ch) ? 0 : FT_Get_Char_Index(m_face->face, ch);
+    if (FT_Get_Advance(m_face->face, glyph, FT_LOAD_NO_SCALE, &adv) != 0) adv = 0;
+    v = int32_t(std::clamp<FT_Fixed>(adv, 0, 1 << 30));
+    slot.store(v, std::memory_order_relaxed);
+    return v;
+}
+
+int CFaceMetrics::advancePx(char16_t ch, int pixelSize, int stretch) const {
+    return roundPx(advanceUnits(ch) * double(pixelSize) * stretch / (100.0 * m_unitsPerEm));
+}
+
+int CFaceMetrics::heightPx(int pixelSize) const { return roundPx(m_height * pixelSize / m_unitsPerEm); }
+
+int CFaceMetrics::averageCharWidthPx(int pixelSize) const {
+    return roundPx(m_averageWidth * pixelSize / m_unitsPerEm);
+}
