@@ -209,6 +209,15 @@ void CKDC::kDrawTextTF(const tagDVT2D* refPoint, tagDVT2D* box4, int lenPlus1, c
     // Characters whose cell lies outside the update rectangle are laid out, not drawn (all are
     // drawn for an export, which takes every character).
     const bool clip = !ckIsExported() && !m_rcUpdate.IsRectEmpty();
+    // The update region in the text's axes (those of toWorld), as bounds along and across.
+    double uMin = HUGE_VAL, uMax = -HUGE_VAL, vMin = HUGE_VAL, vMax = -HUGE_VAL;
+    for (const tagDVT2D& p : {m_regUpdate.vmin, m_regUpdate.vmax, tagDVT2D{m_regUpdate.vmin.x, m_regUpdate.vmax.y},
+                              tagDVT2D{m_regUpdate.vmax.x, m_regUpdate.vmin.y}}) {
+        const double dx = p.x - c.m_origin.x, dy = p.y - c.m_origin.y;
+        const double pu = dx * c.m_cos + dy * c.m_sin, pv = -dx * c.m_sin + dy * c.m_cos;
+        uMin = std::min(uMin, pu), uMax = std::max(uMax, pu);
+        vMin = std::min(vMin, pv), vMax = std::max(vMax, pv);
+    }
     // A vertical face stands full-width characters upright in the column.
     const bool vertical = kIsVerticalFace(QString::fromStdU16String(face));
     _CZlFont cp = c.m_font;
@@ -217,15 +226,8 @@ void CKDC::kDrawTextTF(const tagDVT2D* refPoint, tagDVT2D* box4, int lenPlus1, c
         const double h = c.m_h;
         const double e = ext.extent(*ch, h);
         const double u = c.m_X + c.m_off.x + c.m_lineShift, v = c.m_B + c.m_off.y;
-        bool visible = true;
-        if (clip) {
-            // The cell with a character height of room around it for what leans or hangs out.
-            const tagDVT2D corners[4] = {c.toWorld(u - h, v - h), c.toWorld(u + e + h, v - h),
-                                         c.toWorld(u + e + h, v + 2 * h), c.toWorld(u - h, v + 2 * h)};
-            CKDReg2D cell;
-            CKDReg2D::kGetPolyReg2D(4, corners, &cell);
-            visible = cell.kIsOverlap(m_regUpdate) != 0;
-        }
+        // The cell with a character height of room around it for what leans or hangs out.
+        const bool visible = !clip || (u + e + h >= uMin && u - h <= uMax && v + 2 * h >= vMin && v - h <= vMax);
         if (visible) {
             cp.m_dHeight = h;
             cp.m_dWidth = h * aspect;
@@ -242,7 +244,13 @@ void CKDC::kDrawTextTF(const tagDVT2D* refPoint, tagDVT2D* box4, int lenPlus1, c
         }
         textloop::endChar(c, *ch, italic ? e / 1.3 : e);
     };
-    textloop::run(this, c, lenPlus1 - 1, text, lineWidth, draw);
+    // A line whose band (with room for raised parts and decorations) misses the update region.
+    const double band = 3 * c.H + c.LS;
+    const textloop::LineShownFn lineShown = [&](double baseline) {
+        const double v = baseline + c.m_off.y;
+        return !clip || (v + band >= vMin && v - band <= vMax);
+    };
+    textloop::run(this, c, lenPlus1 - 1, text, lineWidth, draw, lineShown);
 }
 
 // ---- labels ----

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string_view>
+#include <vector>
 #include <mutex>
 #include <unordered_map>
 
@@ -349,6 +351,26 @@ struct TrueFont {
         if (!metrics) return 0;
         return metrics->advancePx(ch, px, stretch) + (italic ? heightPx / 3 : 0) + (bold ? 1 : 0);
     }
+    // The same through a table filled on first use (fonts that measure whole texts).
+    int tableExtentPx(char16_t ch) const {
+        std::atomic<int32_t>* t = table.load(std::memory_order_acquire);
+        if (!t) {
+            auto* made = new std::atomic<int32_t>[65536];
+            for (int i = 0; i < 65536; ++i) made[i].store(-1, std::memory_order_relaxed);
+            std::atomic<int32_t>* expected = nullptr;
+            if (table.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) {
+                t = made;
+            } else {
+                delete[] made;
+                t = expected;
+            }
+        }
+        int32_t v = t[ch].load(std::memory_order_relaxed);
+        if (v < 0) t[ch].store(v = extentPx(ch), std::memory_order_relaxed);
+        return v;
+    }
+    // Extents by character (-1 not asked yet), made on first use; kept for the process.
+    mutable std::atomic<std::atomic<int32_t>*> table{nullptr};
 };
 
 // The fields a font takes (escapement is a painter rotation, not part of the font).
@@ -509,7 +531,7 @@ int _kGetCharMaxCn(CDC* dc, int room, const char16_t* text, int count) {
 }
 
 double tyTRUEEXTENTS::extent(char16_t ch, double height) const {
-    return m_font ? static_cast<const TrueFont*>(m_font)->extentPx(ch) * height * (1.0 / kTrueMeasurePx) : 0.0;
+    return m_font ? static_cast<const TrueFont*>(m_font)->tableExtentPx(ch) * height * (1.0 / kTrueMeasurePx) : 0.0;
 }
 
 int _kGetTrueExtents(const _CZlFont* font, const char16_t* faceName, BYTE winFontWidth, tyTRUEEXTENTS* out) {
@@ -527,6 +549,34 @@ int _kGetTrueExtents(const _CZlFont* font, const char16_t* faceName, BYTE winFon
     return 1;
 }
 
+namespace {
+
+// Measures of long texts, by everything they depend on: a view repainting a long text asks
+// for the same measure again and again.
+struct LongMeasure {
+    std::u16string text, face;
+    _CZlFont font;
+    ZlEnvTextRatio ratio = 0;
+    int numeric = 0, arcAbove = 0;
+    BYTE winFontWidth = 0;
+    const void* extents = nullptr; // the face's extents, which fonts installed later could change
+    tyTEXTVOL vol;
+    int result = 0;
+};
+constexpr int kLongText = 4096;
+constexpr size_t kLongMeasures = 4;
+
+std::mutex& longLock() {
+    static std::mutex m;
+    return m;
+}
+std::vector<LongMeasure>& longMeasures() {
+    static std::vector<LongMeasure> v;
+    return v;
+}
+
+} // namespace
+
 int _kGetTextVolumeTFA(int /*lenPlus1*/, const char16_t* text, const _CZlFont* font, const char16_t* faceName,
                        ZlEnvTextRatio ratio, tyTEXTVOL* vol, int numeric, BYTE winFontWidth, int arcAbove) {
     if (!vol || !font) return 0;
@@ -535,6 +585,23 @@ int _kGetTextVolumeTFA(int /*lenPlus1*/, const char16_t* text, const _CZlFont* f
     if (!text || !text[0]) return 0;
     tyTRUEEXTENTS ext;
     if (!_kGetTrueExtents(font, faceName, winFontWidth, &ext)) return 0;
+    const std::u16string_view whole(text);
+    // (Only measures that start from no extras: the scan adds to those it is given.)
+    const bool isLong = whole.size() >= size_t(kLongText) && vol->m_dTopExtra == 0 && vol->m_dMarkExtra == 0 &&
+                        vol->m_dUnderExtra == 0;
+    const std::u16string_view face = faceName ? std::u16string_view(faceName) : std::u16string_view();
+    auto same = [&](const LongMeasure& m) {
+        return m.extents == ext.m_font && m.ratio == ratio && m.numeric == numeric && m.arcAbove == arcAbove &&
+               m.winFontWidth == winFontWidth && m.font == *font && m.face == face && m.text == whole;
+    };
+    if (isLong) {
+        std::lock_guard<std::mutex> guard(longLock());
+        for (const LongMeasure& m : longMeasures())
+            if (same(m)) {
+                *vol = m.vol;
+                return m.result;
+            }
+    }
     const double r = zlRatioDecimal(ratio) / 100.0, t = zlRatioTolerance(ratio) / 100.0;
     const double LS = font->m_dLinePitch, S = font->m_dCharPitch;
     const double W = winFontWidth ? font->m_dWidth : H; // cell of the arc-length mark
@@ -655,7 +722,15 @@ int _kGetTextVolumeTFA(int /*lenPlus1*/, const char16_t* text, const _CZlFont* f
     widest = std::max(widest, reach);
     vol->m_dWidth = std::max(0.0, widest);
     vol->m_dHeight = H - lineY + vol->m_dTopExtra;
-    return _muTxtGetCnHalfMax(QStringView(text, n));
+    const int cells = _muTxtGetCnHalfMax(QStringView(text, n));
+    if (isLong) {
+        std::lock_guard<std::mutex> guard(longLock());
+        auto& all = longMeasures();
+        if (all.size() >= kLongMeasures) all.erase(all.begin());
+        all.push_back({std::u16string(whole), std::u16string(face), *font, ratio, numeric, arcAbove, winFontWidth,
+                       ext.m_font, *vol, cells});
+    }
+    return cells;
 }
 
 // ---- placement and boxes ----

@@ -25,7 +25,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <limits>
 #include <random>
 #include <string>
@@ -356,6 +358,70 @@ TEST_F(TrueTypeLayout, ExtremeFontValuesOpenAndStayWithinReach) {
     const _CZlFont before = f;
     EXPECT_EQ(f.ckLimitFont(), 0);
     EXPECT_EQ(f, before);
+}
+
+// A long text seen through a small update rectangle: the characters there are drawn as the
+// whole text draws them, those far outside not at all, and the box is the same.
+TEST_F(TrueTypeLayout, OnlyTheVisibleCharactersOfALongTextAreDrawn) {
+    if (!haveJapaneseFaces()) GTEST_SKIP() << "no Japanese TrueType face is installed";
+    CZlBase db(1);
+    std::u16string text;
+    for (int line = 0; line < 120; ++line) {
+        if (line) text += u"\r\n";
+        // Underlines that begin on one line and run on to the next, superscripts, kana.
+        text += line % 7 == 3 ? u"\uE08AUnder" : u"Line";
+        text += u"\u3042\u30A2" + std::u16string(line % 5, u'x') + u"\uE0822\uE086 " + std::u16string(1, char16_t(u'0' + line % 10));
+    }
+    for (const tagDVT2D dir : {tagDVT2D{1, 0}, tagDVT2D{std::cos(0.5), std::sin(0.5)}}) {
+        for (int code : {1, 5}) {
+            SCOPED_TRACE(code);
+            _CZlFont f = trueFont(4, 2, 0.5);
+            f.m_vtDir = dir;
+            f.m_byPlace = BYTE(code);
+            f._ckSetRefPerLine(1);
+            const tagDVT2D at{300, -200};
+            auto drawIn = [&](const CRect& update, tagDVT2D* box) {
+                auto sf = std::make_unique<Surface>(&db, 2);
+                sf->dc.kOnViewDraw(nullptr, &sf->rec, CRect(0, 0, 4000, 2000), update);
+                sf->dc.kDrawTextTF(&at, nullptr, int(text.size()) + 1, text.c_str(), &f, 0, 1, 0, 1, box);
+                return sf;
+            };
+            tagDVT2D fullBox[4], partBox[4];
+            const auto full = drawIn(CRect(0, 0, 4000, 2000), fullBox);
+            ASSERT_GT(full->texts().size(), 1000u);
+            // A window round a character in the middle of the text.
+            const CPoint mid = full->texts()[full->texts().size() / 2]->pts[0];
+            const CRect window(mid.x - 50, mid.y - 30, mid.x + 50, mid.y + 30);
+            const auto part = drawIn(window, partBox);
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_EQ(fullBox[k].x, partBox[k].x);
+                EXPECT_EQ(fullBox[k].y, partBox[k].y);
+            }
+            const auto all = full->texts(), seen = part->texts();
+            EXPECT_LT(seen.size(), all.size() / 5);
+            auto sameAs = [](const CDrawRecord* a, const CDrawRecord* b) {
+                return a->text == b->text && a->pts[0] == b->pts[0] && a->escapement == b->escapement &&
+                       a->font.pixelSize() == b->font.pixelSize();
+            };
+            // What is drawn is drawn as in the whole text.
+            for (const CDrawRecord* r : seen)
+                EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const CDrawRecord* a) { return sameAs(a, r); }))
+                    << r->text.toStdString() << " at " << r->pts[0].x << ", " << r->pts[0].y;
+            // What stands well inside the window is drawn.
+            const CRect inner(window.left + 10, window.top + 10, window.right - 10, window.bottom - 10);
+            int inside = 0;
+            for (const CDrawRecord* a : all)
+                if (inner.PtInRect(a->pts[0])) {
+                    ++inside;
+                    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](const CDrawRecord* r) { return sameAs(a, r); }))
+                        << a->text.toStdString() << " at " << a->pts[0].x << ", " << a->pts[0].y;
+                }
+            EXPECT_GT(inside, 10);
+            // A window away from the text draws none of it.
+            tagDVT2D box[4];
+            EXPECT_TRUE(drawIn(CRect(3000, 0, 3100, 100), box)->texts().empty());
+        }
+    }
 }
 
 } // namespace
