@@ -7,6 +7,7 @@
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_OUTLINE_H
 
 #include <QFile>
 #include <QHash>
@@ -118,10 +119,13 @@ const CFaceMetrics* CFaceMetrics::ckFind(const QString& face, bool bold, bool it
                     made->m_family = QString::fromUtf8(ft->family_name ? ft->family_name : "");
                     made->m_unitsPerEm = ft->units_per_EM;
                     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
-                    if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0)
+                    if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
                         made->m_height = double(os2->usWinAscent) + os2->usWinDescent;
-                    else
+                        made->m_ascent = os2->usWinAscent;
+                    } else {
                         made->m_height = double(ft->ascender) - ft->descender;
+                        made->m_ascent = ft->ascender;
+                    }
                     if (os2 && os2->version != 0xFFFF && os2->xAvgCharWidth > 0)
                         made->m_averageWidth = os2->xAvgCharWidth;
                     made->m_advance.reset(new std::atomic<int32_t>[65536]);
@@ -160,4 +164,60 @@ int CFaceMetrics::heightPx(int pixelSize) const { return roundPx(m_height * pixe
 
 int CFaceMetrics::averageCharWidthPx(int pixelSize) const {
     return roundPx(m_averageWidth * pixelSize / m_unitsPerEm);
+}
+
+int CFaceMetrics::ascentPx(int pixelSize) const { return roundPx(m_ascent * pixelSize / m_unitsPerEm); }
+
+namespace {
+
+// Outline decomposition into a painter path, design units scaled and y turned down.
+struct PathSink {
+    QPainterPath* path;
+    double sx, sy, dx;
+    QPointF at(const FT_Vector* v) const { return {dx + v->x * sx, -v->y * sy}; }
+};
+int moveTo(const FT_Vector* to, void* user) {
+    auto* s = static_cast<PathSink*>(user);
+    s->path->closeSubpath();
+    s->path->moveTo(s->at(to));
+    return 0;
+}
+int lineTo(const FT_Vector* to, void* user) {
+    auto* s = static_cast<PathSink*>(user);
+    s->path->lineTo(s->at(to));
+    return 0;
+}
+int conicTo(const FT_Vector* c, const FT_Vector* to, void* user) {
+    auto* s = static_cast<PathSink*>(user);
+    s->path->quadTo(s->at(c), s->at(to));
+    return 0;
+}
+int cubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
+    auto* s = static_cast<PathSink*>(user);
+    s->path->cubicTo(s->at(c1), s->at(c2), s->at(to));
+    return 0;
+}
+
+} // namespace
+
+QPainterPath CFaceMetrics::outlinePath(QStringView text, int pixelSize, int stretch) const {
+    QPainterPath path;
+    const double sy = pixelSize / m_unitsPerEm, sx = sy * stretch / 100.0;
+    double pen = 0;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        {
+            std::lock_guard<std::mutex> guard(libraryLock());
+            const FT_UInt glyph = QChar::isSurrogate(c) ? 0 : FT_Get_Char_Index(m_face->face, c);
+            if (FT_Load_Glyph(m_face->face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) == 0 &&
+                m_face->face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+                FT_Outline_Funcs funcs{moveTo, lineTo, conicTo, cubicTo, 0, 0};
+                PathSink sink{&path, sx, sy, pen};
+                FT_Outline_Decompose(&m_face->face->glyph->outline, &funcs, &sink);
+                path.closeSubpath();
+            }
+        }
+        pen += advancePx(c, pixelSize, stretch);
+    }
+    return path;
 }

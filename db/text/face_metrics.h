@@ -2,7 +2,9 @@
 // Metrics of TrueType faces read with FreeType from the font files fontconfig finds, so that
 // texts measure the same in programs with and without a GUI application.
 
+#include <QPainterPath>
 #include <QString>
+#include <QStringView>
 
 #include <atomic>
 #include <cstdint>
@@ -31,6 +33,13 @@ public:
     // Average character width in pixels at a pixel height.
     int averageCharWidthPx(int pixelSize) const;
 
+    // Ascent in pixels at a pixel height.
+    int ascentPx(int pixelSize) const;
+    // The outlines of a text at a pixel height and stretch, the pen at (0, 0) on the baseline,
+    // y down, each character advanced by its own width: how texts are drawn where Qt's font
+    // database cannot be had (no GUI application).
+    QPainterPath outlinePath(QStringView text, int pixelSize, int stretch = 100) const;
+
 private:
     CFaceMetrics() = default;
     int32_t advanceUnits(char16_t ch) const;
@@ -39,6 +48,7 @@ private:
     double m_unitsPerEm = 1000;
     double m_height = 0;       // ascent + descent, design units
     double m_averageWidth = 0; // design units
+    double m_ascent = 0;       // design units
     struct Face;
     std::unique_ptr<Face> m_face;
     // Advances by UTF-16 unit, filled on first use (-1: not asked yet).

@@ -460,6 +460,14 @@ bool guiRunning() { return qobject_cast<QGuiApplication*>(QCoreApplication::inst
 
 } // namespace
 
+const CFaceMetrics* _kGetFontFace(const CFont* font, int* pixelSize, int* stretch) {
+    const TrueFont* tf = trueFontOf(font);
+    if (!tf || !tf->metrics) return nullptr;
+    if (pixelSize) *pixelSize = tf->px;
+    if (stretch) *stretch = tf->stretch;
+    return tf->metrics;
+}
+
 const LOGFONTW& _kGetTrueLogFont() { return g_lfTrue; }
 
 QFont _kLogFontToQFont(const LOGFONTW& lf) { return _kGetCachedFont(lf)->font(); }

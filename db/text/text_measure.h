@@ -83,6 +83,10 @@ const LOGFONTW& _kGetTrueLogFont();
 // The Qt font of a logical font: pixel size -height, weight, italic, underline, stretch when
 // a width is given, no antialiasing or hinting; the family of the face file it is measured by.
 QFont _kLogFontToQFont(const LOGFONTW& lf);
+class CFaceMetrics;
+// The face metrics, pixel height and stretch a font of a logical font was made with; null for
+// other fonts.
+const CFaceMetrics* _kGetFontFace(const CFont* font, int* pixelSize, int* stretch);
 // The font of a logical font, made once and kept for the process.
 CFont* _kGetCachedFont(const LOGFONTW& lf);
 // Text extent of count characters with the selected font; a third of the height more for an

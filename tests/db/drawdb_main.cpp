@@ -4,7 +4,8 @@
 // global font table from the stroke fonts of FOLDER without a GUI application and prints it,
 // one "kind<TAB>name" line per entry, then "L2G<TAB>index" for the second font of a new
 // drawing's list. Run as "db_drawdb_tests --text-boxes FILE" it reads a native drawing without
-// any application object and prints the box of each text, one line of eight numbers a text.
+// any application object and prints the box of each text, one line of eight numbers a text,
+// then saves it again (3 when that does not read back whole).
 
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
@@ -53,6 +54,17 @@ int printTextBoxes(const char* path) {
             for (const tagDVT2D& p : t->m_vtBox) std::printf("%.17g %.17g ", p.x, p.y);
             std::printf("\n");
         }
+    // Saved again (its preview draws the texts), it reads back whole.
+    plat::CMemFile out(1 << 16);
+    {
+        plat::CArchive store(&out, plat::CArchive::store);
+        db.ckWrite(store);
+        store.Close();
+    }
+    CZlBase again(1);
+    plat::CMemFile back(out.data(), UINT(out.GetLength()));
+    plat::CArchive load(&back, plat::CArchive::load);
+    if (again.ckRead(load, 1, 0, 1) != 1 || again.thisEntGrpRoot()->ckGetEntCn() != grp->ckGetEntCn()) return 3;
     return 0;
 }
 
