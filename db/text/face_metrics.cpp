@@ -89,6 +89,8 @@ CFaceMetrics::~CFaceMetrics() {
 }
 
 const CFaceMetrics* CFaceMetrics::ckFind(const QString& face, bool bold, bool italic) {
+    // Made before the tables below, so that it outlives the faces they close at exit.
+    libraryLock();
     static std::mutex lock;
     static QHash<QString, std::shared_ptr<CFaceMetrics>> byName;
     static QHash<QString, std::shared_ptr<CFaceMetrics>> byFile;

@@ -369,8 +369,13 @@ struct TrueFont {
         if (v < 0) t[ch].store(v = extentPx(ch), std::memory_order_relaxed);
         return v;
     }
-    // Extents by character (-1 not asked yet), made on first use; kept for the process.
+    // Extents by character (-1 not asked yet), made on first use.
     mutable std::atomic<std::atomic<int32_t>*> table{nullptr};
+
+    TrueFont() = default;
+    TrueFont(const TrueFont&) = delete;
+    TrueFont& operator=(const TrueFont&) = delete;
+    ~TrueFont() { delete[] table.load(); }
 };
 
 // The fields a font takes (escapement is a painter rotation, not part of the font).

@@ -237,6 +237,33 @@ TEST_F(TrueTypeLayout, BoxEndsWhereTheDrawnCharactersEnd) {
     EXPECT_GT(checked, 150);
 }
 
+// The surface's measure of a TrueType text follows the plot scale and device units in every
+// size the drawing scales, the spacing too: the box of what the surface draws.
+TEST_F(TrueTypeLayout, SurfaceMeasureScalesTheSpacingAsTheDrawingDoes) {
+    if (!haveJapaneseFaces()) GTEST_SKIP() << "no Japanese TrueType face is installed";
+    for (double scale : {1e-3, 0.5, 4.0, 1e5}) {
+        SCOPED_TRACE(scale);
+        CZlBase db(1);
+        ASSERT_TRUE(db.ckGetCZlEnv()->ckSetPScaleEx(scale));
+        const _CZlFont f = trueFont(5, 2, 1);
+        const std::u16string text = u"ABCDEFGHIJ";
+        Surface sf(&db, 8 / scale);
+        tyTEXTVOL world, device;
+        sf.dc.kGetTextVolumeTF(int(text.size()) + 1, text.c_str(), &f, &world, 1, 0);
+        EXPECT_NEAR(world.m_dWidth, 34 * scale, 1e-9 * scale);
+        // In device units a record of the same sizes in pixels measures the same in pixels.
+        _CZlFont px = f;
+        px.ckScaleFont(8 / scale);
+        sf.dc.kGetTextVolumeTF(int(text.size()) + 1, text.c_str(), &px, &device, 0, 0);
+        EXPECT_NEAR(device.m_dWidth, 34, 1e-9);
+        // The box drawn is the box measured.
+        tagDVT2D box[4];
+        const tagDVT2D at{0, 0};
+        sf.dc.kDrawTextTF(&at, nullptr, int(text.size()) + 1, text.c_str(), &f, 0, 1, 0, 1, box);
+        EXPECT_NEAR(box[1].x - box[0].x, world.m_dWidth, 1e-9 * scale);
+    }
+}
+
 // "@" faces of vertical texts: the face is its horizontal one, and full-width characters stand
 // upright in the column while half-width Latin lies along it.
 TEST_F(TrueTypeLayout, VerticalFacesStandFullWidthCharactersUpright) {
