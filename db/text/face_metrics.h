@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 // One font file's design metrics. Made once per file and style, kept for the process.
 class CFaceMetrics {
@@ -18,6 +19,12 @@ public:
     // faces through their installed substitutes, any other name through fontconfig's own
     // matching) in the given weight and slant; null when no scalable font is installed.
     static const CFaceMetrics* ckFind(const QString& face, bool bold, bool italic);
+
+    // A font file and the index of the face in it.
+    struct File {
+        QString path;
+        int index = 0;
+    };
 
     ~CFaceMetrics();
     CFaceMetrics(const CFaceMetrics&) = delete;
@@ -42,7 +49,12 @@ public:
 
 private:
     CFaceMetrics() = default;
+    // The face of a font file, opened once for the process; null when it cannot be read.
+    static std::shared_ptr<CFaceMetrics> open(const QString& path, int index);
     int32_t advanceUnits(char16_t ch) const;
+    bool hasChar(char16_t ch) const;
+    // The first of the faces fontconfig falls back to that has the character; null when none.
+    const CFaceMetrics* fallbackFor(char16_t ch) const;
 
     QString m_family;
     double m_unitsPerEm = 1000;
@@ -53,7 +65,9 @@ private:
     std::unique_ptr<Face> m_face;
     // Advances by UTF-16 unit, filled on first use (-1: not asked yet).
     mutable std::unique_ptr<std::atomic<int32_t>[]> m_advance;
-    mutable std::mutex m_lock;
+    mutable std::mutex m_lock;  // guards the fallbacks
+    std::vector<File> m_fallbacks; // fontconfig's fallback files of the family that found this face
+    bool m_fallbacksKnown = false;
 };
 
 // True for the faces of vertical writing ("@ＭＳ ゴシック"): their name begins with "@".

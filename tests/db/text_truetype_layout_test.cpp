@@ -237,6 +237,22 @@ TEST_F(TrueTypeLayout, BoxEndsWhereTheDrawnCharactersEnd) {
     EXPECT_GT(checked, 150);
 }
 
+// A face without Japanese characters measures them as the face they are drawn from (the one
+// fontconfig falls back to): a full em each, as the Japanese face measures them.
+TEST_F(TrueTypeLayout, CharactersAFaceLacksMeasureAsTheirFallback) {
+    if (!haveJapaneseFaces()) GTEST_SKIP() << "no Japanese TrueType face is installed";
+    const _CZlFont f = trueFont(10, 2, 0);
+    auto width = [&](const char16_t* face, const char16_t* text) {
+        tyTEXTVOL v;
+        _kGetTextVolumeTFA(0, text, &f, face, kZlTextRatioNoBase, &v, 0, 0, 0);
+        return v.m_dWidth;
+    };
+    for (const char16_t* face : {u"No Such Face", u"ＭＳ ゴシックXXXXXXXXXXXXXXXXXXXXXXXXXXX"}) {
+        EXPECT_NEAR(width(face, u"図面"), 20, 0.5);
+        EXPECT_NEAR(width(face, u"図面"), width(u"ＭＳ ゴシック", u"図面"), 0.5);
+    }
+}
+
 // The surface's measure of a TrueType text follows the plot scale and device units in every
 // size the drawing scales, the spacing too: the box of what the surface draws.
 TEST_F(TrueTypeLayout, SurfaceMeasureScalesTheSpacingAsTheDrawingDoes) {
