@@ -39,11 +39,11 @@ FT_Library library() {
 
 using FileChoice = CFaceMetrics::File;
 
-// The file fontconfig matches for a family, weight and slant; exact tells whether the file's
-// family is the one asked for (else fontconfig substituted another).
-bool matchFile(const QString& family, bool bold, bool italic, FileChoice* out, bool* exact) {
+// A scalable font of a family, weight and slant, with fontconfig's substitutions; the caller
+// destroys it. Null when it cannot be made.
+FcPattern* patternOf(const QString& family, bool bold, bool italic) {
     FcPattern* pattern = FcPatternCreate();
-    if (!pattern) return false;
+    if (!pattern) return nullptr;
     const QByteArray name = family.toUtf8();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -51,6 +51,14 @@ bool matchFile(const QString& family, bool bold, bool italic, FileChoice* out, b
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
+    return pattern;
+}
+
+// The file fontconfig matches for a family, weight and slant (another family's when the family
+// is not installed).
+bool matchFile(const QString& family, bool bold, bool italic, FileChoice* out) {
+    FcPattern* pattern = patternOf(family, bold, italic);
+    if (!pattern) return false;
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
@@ -64,11 +72,6 @@ bool matchFile(const QString& family, bool bold, bool italic, FileChoice* out, b
         int index = 0;
         FcPatternGetInteger(match, FC_INDEX, 0, &index);
         out->index = index;
-        *exact = false;
-        FcChar8* fam = nullptr;
-        for (int k = 0; FcPatternGetString(match, FC_FAMILY, k, &fam) == FcResultMatch; ++k)
-            if (family.compare(QString::fromUtf8(reinterpret_cast<const char*>(fam)), Qt::CaseInsensitive) == 0)
-                *exact = true;
         ok = true;
     }
     FcPatternDestroy(match);
@@ -102,15 +105,8 @@ QHash<QString, std::shared_ptr<CFaceMetrics>>& byFile() {
 // are drawn from the first of them that has the character).
 std::vector<FileChoice> fallbackFiles(const QString& family, bool bold, bool italic) {
     std::vector<FileChoice> out;
-    FcPattern* pattern = FcPatternCreate();
+    FcPattern* pattern = patternOf(family, bold, italic);
     if (!pattern) return out;
-    const QByteArray name = family.toUtf8();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
     FcFontSet* set = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
     FcPatternDestroy(pattern);
@@ -186,9 +182,8 @@ const CFaceMetrics* CFaceMetrics::ckFind(const QString& face, bool bold, bool it
     QString family = kResolveFontFace(plain);
     if (family.isEmpty()) family = plain;
     FileChoice choice;
-    bool exact = false;
     std::shared_ptr<CFaceMetrics> made;
-    if (FcInit() && library() && matchFile(family, bold, italic, &choice, &exact)) {
+    if (FcInit() && library() && matchFile(family, bold, italic, &choice)) {
         made = open(choice.path, choice.index);
         if (made) {
             std::lock_guard<std::mutex> fb(made->m_lock);
