@@ -53,6 +53,7 @@ struct Edge {
     int type = 0; // 1 line, 2 arc, 3 ellipse, 4 spline
     Pt a, b;      // line ends; arc/ellipse centre (a) and major axis (b)
     double radius = 0, start = 0, end = 0; // arc: degrees (ccw); ellipse: parameters (ccw)
+    bool reversed = false; // the boundary runs from end to start (clockwise)
     double ratio = 1;
     int degree = 3;
     std::vector<double> knots, weights;
@@ -87,6 +88,7 @@ bool readEdge(Cursor& c, Edge& e) {
             const double s = e.start;
             e.start = 360.0 - e.end;
             e.end = 360.0 - s;
+            e.reversed = true;
         }
         return true;
     }
@@ -100,6 +102,7 @@ bool readEdge(Cursor& c, Edge& e) {
             const double k = s;
             s = 360.0 - t;
             t = 360.0 - k;
+            e.reversed = true;
         }
         e.start = angleToParam(e.ratio, s * kDegree);
         e.end = angleToParam(e.ratio, t * kDegree);
@@ -184,7 +187,8 @@ bool readPath(Cursor& c, Path& p) {
 
 void flattenArc(Pt centre, double r, double a0, double a1, std::vector<Pt>& out, bool first) {
     const double sweep = a1 - a0;
-    const int steps = std::clamp(int(std::ceil(std::fabs(sweep) / (5.0 * kDegree))), 1, 720);
+    const double want = std::ceil(std::fabs(sweep) / (5.0 * kDegree));
+    const int steps = want >= 1.0 && want <= 720.0 ? int(want) : want > 720.0 ? 720 : 1;
     for (int i = first ? 0 : 1; i <= steps; ++i) {
         const double a = a0 + sweep * double(i) / double(steps);
         out.push_back({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
@@ -223,9 +227,13 @@ std::vector<Pt> flatten(const Path& p) {
             out.push_back(e.a);
             break;
         case 2: {
-            double a1 = e.end;
-            while (a1 <= e.start) a1 += 360.0;
-            flattenArc(e.a, e.radius, e.start * kDegree, a1 * kDegree, out, true);
+            // The sweep in (0, 360]: whole turns are dropped at once. Points go in the order
+            // the boundary runs.
+            double sweep = std::fmod(e.end - e.start, 360.0);
+            if (!(sweep > 0.0)) sweep += 360.0;
+            if (!std::isfinite(sweep)) sweep = 360.0;
+            const double a0 = e.reversed ? e.start + sweep : e.start, a1 = e.reversed ? e.start : e.start + sweep;
+            flattenArc(e.a, e.radius, a0 * kDegree, a1 * kDegree, out, true);
             out.pop_back();
             break;
         }
@@ -233,8 +241,9 @@ std::vector<Pt> flatten(const Path& p) {
             const double major = std::hypot(e.b.x, e.b.y);
             const double rot = std::atan2(e.b.y, e.b.x);
             const int steps = 72;
+            const double t0 = e.reversed ? e.end : e.start, t1 = e.reversed ? e.start : e.end;
             for (int i = 0; i < steps; ++i) {
-                const double t = e.start + (e.end - e.start) * double(i) / double(steps);
+                const double t = t0 + (t1 - t0) * double(i) / double(steps);
                 const double x = major * std::cos(t), y = major * e.ratio * std::sin(t);
                 out.push_back({e.a.x + x * std::cos(rot) - y * std::sin(rot),
                                e.a.y + x * std::sin(rot) + y * std::cos(rot)});
@@ -264,6 +273,7 @@ public:
     }
     void end() {
         m_st.endRecord();
+        m_st.markMadeFrom(m_rec, m_hatch);
         m_list.push_back(m_rec);
         ++m_count;
     }
@@ -450,7 +460,12 @@ void emitPattern(Emitter& em, const std::vector<Seg>& segs, size_t loops, int st
     for (double v : pl.dashes) period += std::fabs(v);
     const double shift = pl.offset.x * d.x + pl.offset.y * d.y; // dash shift per line
     std::vector<Crossing> us;
-    for (double k = k0; k <= k1 && !em.full(); k += 1.0) {
+    // Lines are counted, not stepped by adding 1 to k: far from the origin k + 1 == k.
+    const size_t lineCount = size_t(k1 - k0) + 1;
+    double steps = 0; // dashes walked by this family, bounded like the segment tests
+    bool stop = false;
+    for (size_t line = 0; line < lineCount && !stop && !em.full(); ++line) {
+        const double k = k0 + double(line);
         const Pt o{pl.base.x + k * pl.offset.x, pl.base.y + k * pl.offset.y};
         us.clear();
         for (const Seg& s : segs) {
@@ -462,7 +477,6 @@ void emitPattern(Emitter& em, const std::vector<Seg>& segs, size_t loops, int st
             us.push_back({(x.x - o.x) * d.x + (x.y - o.y) * d.y, s.loop});
         }
         auto at = [&](double u) { return Pt{o.x + d.x * u, o.y + d.y * u}; };
-        bool tooMany = false;
         filledIntervals(us, loops, style, [&](size_t i, size_t j) {
             const double u0 = us[i].at, u1 = us[j].at;
             if (pl.dashes.empty() || !(period > 1e-12)) {
@@ -470,14 +484,19 @@ void emitPattern(Emitter& em, const std::vector<Seg>& segs, size_t loops, int st
                 return !em.full();
             }
             if ((u1 - u0) / period > double(budget)) {
-                tooMany = true;
+                stop = true;
                 return false;
             }
             // Dash pattern anchored at the line's origin, shifted along each successive line.
             const double phase = std::fmod(k * shift, period);
             double u = std::floor((u0 - phase) / period) * period + phase;
             while (u < u1 && !em.full()) {
+                const double before = u;
                 for (double v : pl.dashes) {
+                    if (++steps > kMaxWork) {
+                        stop = true;
+                        return false;
+                    }
                     const double s = u, e = u + std::fabs(v);
                     if (v == 0) {
                         if (s >= u0 && s <= u1 && em.begin(kPoint, "POINT")) {
@@ -491,10 +510,55 @@ void emitPattern(Emitter& em, const std::vector<Seg>& segs, size_t loops, int st
                     u = e;
                     if (u >= u1) break;
                 }
+                // Dashes below the rounding step at this coordinate: the pattern cannot be
+                // laid out here, and the position would never reach the interval's end.
+                if (!(u > before)) return true;
             }
             return !em.full();
         });
-        if (tooMany) return;
+    }
+}
+
+// The boundary and pattern of a hatch whose extrusion is (0, 0, -1), in world coordinates:
+// the object coordinate system's x axis is then the world's -x (the arbitrary-axis rule).
+void mirrorX(std::vector<Path>& bounds, std::vector<PatternLine>& lines) {
+    const auto flip = [](Pt& p) { p.x = -p.x; };
+    for (Path& p : bounds) {
+        for (Pt& v : p.verts) flip(v);
+        for (double& b : p.bulges) b = -b;
+        for (Edge& e : p.edges) {
+            flip(e.a);
+            switch (e.type) {
+            case 1:
+                flip(e.b);
+                break;
+            case 2: {
+                const double s = e.start;
+                e.start = 180.0 - e.end;
+                e.end = 180.0 - s;
+                e.reversed = !e.reversed;
+                break;
+            }
+            case 3: {
+                flip(e.b);
+                const double s = e.start;
+                e.start = -e.end;
+                e.end = -s;
+                e.reversed = !e.reversed;
+                break;
+            }
+            case 4:
+                for (Pt& c : e.ctrl) flip(c);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    for (PatternLine& pl : lines) {
+        pl.angle = 180.0 - pl.angle;
+        flip(pl.base);
+        flip(pl.offset);
     }
 }
 
@@ -540,6 +604,12 @@ void explodeHatch(Store& st, uint32_t hatch, std::vector<uint32_t>& list, size_t
             }
             lines.push_back(std::move(pl));
         }
+    }
+
+    if (const std::optional<Item> z = st.first(hatch, 230); z && z->type == ItemType::Real && z->real < 0) {
+        const std::optional<Item> x = st.first(hatch, 210), y = st.first(hatch, 220);
+        const double nx = x ? x->real : 0.0, ny = y ? y->real : 0.0;
+        if (std::fabs(nx) < 1e-6 * -z->real && std::fabs(ny) < 1e-6 * -z->real) mirrorX(bounds, lines);
     }
 
     Emitter em(st, hatch, list, maxRecords);

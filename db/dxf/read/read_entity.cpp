@@ -27,7 +27,33 @@ private:
     CZlEntGrp* m_saved;
 };
 
-const char16_t* const kSkippedNames[kSkipKinds] = {u"INSERT", u"DIMENSION", u"LEADER", u"SOLID", u"TRACE"};
+const char16_t* const kSkippedNames[kSkipKinds] = {u"INSERT", u"DIMENSION", u"LEADER", u"SOLID", u"TRACE",
+                                                    u"HATCH（塗りつぶし）"};
+
+// DXF type names of the engine kinds the walk reads, for the error box.
+QString kindName(int kind) {
+    switch (kind) {
+    case morrit::kLine: return QStringLiteral("LINE");
+    case morrit::kPolyline: return QStringLiteral("POLYLINE");
+    case morrit::kArc: return QStringLiteral("ARC");
+    case morrit::kCircle: return QStringLiteral("CIRCLE");
+    case morrit::kText: return QStringLiteral("TEXT");
+    case morrit::kPoint: return QStringLiteral("POINT");
+    case morrit::kTrace: return QStringLiteral("TRACE");
+    case morrit::kSolid: return QStringLiteral("SOLID");
+    case morrit::kBlock: return QStringLiteral("BLOCK");
+    case morrit::kDimension: return QStringLiteral("DIMENSION");
+    case morrit::kInsert: return QStringLiteral("INSERT");
+    case morrit::kAttrib: return QStringLiteral("ATTRIB");
+    case morrit::k3DFace: return QStringLiteral("3DFACE");
+    case morrit::kEllipse: return QStringLiteral("ELLIPSE");
+    case morrit::kSpline: return QStringLiteral("SPLINE");
+    case morrit::kMtext: return QStringLiteral("MTEXT");
+    case morrit::kLeader: return QStringLiteral("LEADER");
+    case morrit::kLwpolyline: return QStringLiteral("LWPOLYLINE");
+    default: return QStringLiteral("kind %1").arg(kind);
+    }
+}
 
 } // namespace
 
@@ -50,7 +76,10 @@ int CCnvDXF::_coCDxfReadEntity(const QString* block, CZlEntGrp* group) {
     CurrentGroup current(m_pEntGrp, group);
     if (!m_pEntGrp) return 0;
     const bool top = block == nullptr;
-    if (top) std::fill(std::begin(m_nSkipped), std::end(m_nSkipped), 0);
+    if (top) {
+        std::fill(std::begin(m_nSkipped), std::end(m_nSkipped), 0);
+        m_nLastHatchFill = -1;
+    }
     const int n = brSelectBlockList(block);
     // An empty model space is an empty drawing; an empty or missing block adds nothing.
     if (n < 1) return top ? 1 : 0;
@@ -68,11 +97,15 @@ int CCnvDXF::_coCDxfReadEntity(const QString* block, CZlEntGrp* group) {
             return 0;
         }
         int result = 1;
-        switch (brGetRecordKind(i, block)) {
+        const int kind = brGetRecordKind(i, block);
+        switch (kind) {
         case morrit::kLine: result = _coCDxfReadLine(i, block); break;
         case morrit::kPolyline: {
             const int k = _coCDxfReadPolyline(i, block);
-            if (k < 1) return 0;
+            if (k < 1) {
+                result = 0;
+                break;
+            }
             i += k - 1;
             break;
         }
@@ -82,7 +115,18 @@ int CCnvDXF::_coCDxfReadEntity(const QString* block, CZlEntGrp* group) {
         case morrit::kText: result = _coCDxfReadText(i, block); break;
         case morrit::kPoint: result = _coCDxfReadPoint(i, block); break;
         case morrit::kTrace: ++m_nSkipped[kSkipTrace]; break;
-        case morrit::kSolid: ++m_nSkipped[kSkipSolid]; break;
+        case morrit::kSolid: {
+            QString source;
+            const int64_t from = brGetRecordMadeFrom(i, block, &source);
+            if (from < 0 || source != QStringLiteral("HATCH")) {
+                ++m_nSkipped[kSkipSolid];
+            } else if (from != m_nLastHatchFill) {
+                // The trapezoids of one hatch's fill follow each other: the hatch counts once.
+                ++m_nSkipped[kSkipHatchFill];
+                m_nLastHatchFill = from;
+            }
+            break;
+        }
         case morrit::kDimension: ++m_nSkipped[kSkipDimension]; break;
         case morrit::kInsert: ++m_nSkipped[kSkipInsert]; break;
         case morrit::kAttrib: result = _coCDxfReadAttrib(i, block); break;
@@ -94,14 +138,23 @@ int CCnvDXF::_coCDxfReadEntity(const QString* block, CZlEntGrp* group) {
         case morrit::kBlock: {
             // The block's base point becomes the origin of its contents.
             CDXFBlockMember_t rec;
-            if (!block || !brReadDxfBlockHeader(i, *block, rec)) return 0;
+            if (!block || !brReadDxfBlockHeader(i, *block, rec)) {
+                result = 0;
+                break;
+            }
             m_dOffsetX = -rec.m_posBase.x;
             m_dOffsetY = -rec.m_posBase.y;
             break;
         }
         default: break;
         }
-        if (!result) return 0;
+        if (!result) {
+            _coSetReadFailure(QStringLiteral("%1 の %2 番目の図形 %3 を読めません。")
+                                  .arg(block ? QStringLiteral("ブロック「%1」").arg(*block) : QStringLiteral("ENTITIES"))
+                                  .arg(i + 1)
+                                  .arg(kindName(kind)));
+            return 0;
+        }
     }
     if (top) {
         QString report;
