@@ -66,21 +66,57 @@ function lineWeightOf(index) {
   return index === 29 ? -1 : index === 30 ? -2 : -3;
 }
 
-// On/off state and line weight of every layer by its handle (upper-case hex), read from the
-// drawing itself: the library's DXF writer marks every layer off and drops line weights. Read in
-// an instance of its own, since an instance that met a reading error may fail afterwards.
+// The 255 standard DXF colours as [r, g, b]: 1-9 named, 10-249 by hue in 15-degree steps with
+// five brightnesses at full and half saturation, 250-255 greys.
+const ACI = (() => {
+  const t = [null, [255, 0, 0], [255, 255, 0], [0, 255, 0], [0, 255, 255], [0, 0, 255], [255, 0, 255],
+    [255, 255, 255], [128, 128, 128], [192, 192, 192]];
+  const levels = [255, 204, 153, 127, 76];
+  for (let i = 10; i < 250; i++) {
+    const hue = Math.floor((i - 10) / 10) * 15, k = (i - 10) % 10;
+    const v = levels[k >> 1], low = k & 1 ? v * 0.5 : 0;
+    const rgb = [0, 0, 0];
+    const sector = Math.floor(hue / 60), f = (hue % 60) / 60;
+    const rise = low + (v - low) * f, fall = v - (v - low) * f;
+    const order = [[v, rise, low], [fall, v, low], [low, v, rise], [low, fall, v], [rise, low, v], [v, low, fall]][sector];
+    for (let c = 0; c < 3; c++) rgb[c] = Math.floor(order[c]);
+    t.push(rgb);
+  }
+  for (const g of [51, 91, 132, 173, 214, 255]) t.push([g, g, g]);
+  return t;
+})();
+
+// The standard colour nearest to an RGB value (what a DXF gives beside a true colour).
+function nearestAci(rgb) {
+  const r = (rgb >> 16) & 255, g = (rgb >> 8) & 255, b = rgb & 255;
+  let best = 7, bestD = Infinity;
+  for (let i = 1; i < 256; i++) {
+    const [cr, cg, cb] = ACI[i];
+    const d = (cr - r) ** 2 + (cg - g) ** 2 + (cb - b) ** 2;
+    if (d < bestD) {
+      best = i;
+      bestD = d;
+    }
+  }
+  return best;
+}
+
+// On/off state, line weight and true colour of every layer by its handle (upper-case hex), read
+// from the drawing itself: the library's DXF writer marks every layer off, drops line weights and
+// writes a true colour's low byte as the layer's colour number. Read in an instance of its own,
+// since an instance that met a reading error may fail afterwards.
 async function layerStates(mod, data) {
   const states = new Map();
   const wasm = await mod.createModule({ print: () => {}, printErr: () => {} });
   const lib = mod.LibreDwg.createByWasmInstance(wasm);
-  // The wrapper reports reading warnings on the console; the output stays the DXF's alone.
-  const log = console.log;
-  console.log = () => {};
+  // The wrapper reports reading warnings on the console; stderr keeps this program's own lines.
+  const warn = console.warn;
+  console.warn = () => {};
   let dwg;
   try {
     dwg = lib.dwg_read_data(data, mod.Dwg_File_Type.DWG);
   } finally {
-    console.log = log;
+    console.warn = warn;
   }
   if (!dwg) return states;
   // Line weights exist from R2000 on; older files give 0 for every layer.
@@ -93,9 +129,12 @@ async function layerStates(mod, data) {
     const handle = lib.dwg_object_get_handle_object(obj);
     if (!tio || !handle) continue;
     const linewt = lib.dwg_dynapi_entity_data(tio, 'linewt');
+    const color = lib.dwg_dynapi_entity_data(tio, 'color');
+    const method = color ? (color.method || (color.rgb >>> 24)) : 0;
     states.set(BigInt(handle.value).toString(16).toUpperCase(), {
       off: lib.dwg_dynapi_entity_data(tio, 'off') ? true : false,
       weight: weights && Number.isInteger(linewt) ? lineWeightOf(linewt) : null,
+      rgb: method === 0xc2 ? color.rgb & 0xffffff : null,
     });
   }
   return states;
@@ -118,19 +157,22 @@ function* groups(buf, from) {
   }
 }
 
-// The DXF with each LAYER record's colour sign (negative: off) and line weight set from the
-// states; a layer without a state is taken as on. Only the LAYER table is read and changed.
+// The DXF with each LAYER record's colour sign (negative: off), true colour and line weight set
+// from the states; a layer without a state is taken as on. Only the LAYER table is read and
+// changed, and its groups stay in their order (the edits are made in file order).
 function fixLayers(dxf, states) {
   const edits = [];
   let inLayers = false, lastWasTable = false, record = null;
   const close = () => {
     if (!record) return;
     const state = states.get(record.handle);
+    const trueColor = state && state.rgb !== null;
     if (record.color) {
-      const magnitude = Math.abs(Number(record.color.value)) || 7;
+      const magnitude = trueColor ? nearestAci(state.rgb) : Math.abs(Number(record.color.value)) || 7;
       const color = state && state.off ? -magnitude : magnitude;
       edits.push({ ...record.color, text: String(color).padStart(6) });
     }
+    if (record.trueColor && trueColor) edits.push({ ...record.trueColor, text: String(state.rgb).padStart(9) });
     if (record.weight && state && state.weight !== null)
       edits.push({ ...record.weight, text: String(state.weight).padStart(6) });
     record = null;
@@ -149,6 +191,7 @@ function fixLayers(dxf, states) {
     if (g.code === 5) record.handle = g.value.toUpperCase();
     else if (g.code === 62 && !record.color) record.color = g;
     else if (g.code === 370 && !record.weight) record.weight = g;
+    else if (g.code === 420 && !record.trueColor) record.trueColor = g;
   }
   if (edits.length === 0) return dxf;
   const parts = [];

@@ -69,9 +69,14 @@ TEST_F(BridgeDwg, CorpusFilesLoadLikeTheirConvertedDxf) {
         const QString src = dir + QLatin1Char('/') + name;
         if (converterFails.contains(name)) {
             EXPECT_EQ(read(src), 0);
+            // The converter's own reason, with its exit code.
+            EXPECT_TRUE(brReadFailure().contains(QStringLiteral("table index is out of bounds")))
+                << brReadFailure().toStdString();
+            EXPECT_TRUE(brReadFailure().contains(QStringLiteral("exit code 4"))) << brReadFailure().toStdString();
             continue;
         }
         ASSERT_EQ(read(src), 1);
+        EXPECT_TRUE(brReadFailure().isEmpty());
         const Counts dwg = counts();
         EXPECT_GT(dwg.modelSpace, 0);
         EXPECT_GE(dwg.format, morrit::kFmtAC1014);
@@ -97,12 +102,14 @@ TEST_F(BridgeDwg, RefusedDwgFailsThePass) {
     for (const char* name : {"r12.dwg", "text.dwg", "dxf-inside.DWG"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(read(in + QLatin1String(name)), 0);
+        EXPECT_FALSE(brReadFailure().isEmpty());
     }
     const QString corpus = tvtest::corpusDir() + QStringLiteral("/dwg/acad2025_r14_assorted.dwg");
     if (!tvtest::corpusDir().isEmpty() && QFileInfo::exists(corpus)) {
         const QByteArray data = qgetenv("TVAN_DATA_DIR");
         qputenv("TVAN_DATA_DIR", QFile::encodeName(in));
         EXPECT_EQ(read(corpus), 0) << "missing converter";
+        EXPECT_TRUE(brReadFailure().contains(QStringLiteral("not installed"))) << brReadFailure().toStdString();
         qputenv("TVAN_DATA_DIR", data);
     }
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
