@@ -13,7 +13,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegree = kPi / 180.0;
 constexpr size_t kMaxPathItems = 1u << 22;
-constexpr double kMaxWork = 5e7; // segment tests one fill or one pattern family may take
+constexpr double kMaxWork = 5e7; // segment tests and dash steps one hatch may take
 
 struct Pt {
     double x = 0.0, y = 0.0;
@@ -263,12 +263,14 @@ std::vector<Pt> flatten(const Path& p) {
 class Emitter {
 public:
     Emitter(Store& st, uint32_t hatch, std::vector<uint32_t>& list, size_t budget)
-        : m_st(st), m_hatch(hatch), m_list(list), m_budget(budget) {}
-    bool full() const { return m_count >= m_budget; }
+        : m_st(st), m_hatch(hatch), m_head(commonHeader(st, hatch)), m_list(list), m_budget(budget) {}
+    bool full() const { return m_count + m_reserved >= m_budget; }
+    // Keeps room for n records to come (the boundary's) while the fill and pattern are made.
+    void reserve(size_t n) { m_reserved = n; }
     bool begin(int kind, std::string_view type) {
         if (full()) return false;
         m_rec = m_st.beginRecord(kind, type);
-        copyCommonHeader(m_st, m_hatch);
+        addItems(m_st, m_head);
         return true;
     }
     void end() {
@@ -293,8 +295,10 @@ public:
 private:
     Store& m_st;
     uint32_t m_hatch;
+    std::vector<Item> m_head; // the hatch's common header, copied into every record made
     std::vector<uint32_t>& m_list;
     size_t m_budget;
+    size_t m_reserved = 0;
     size_t m_count = 0;
     uint32_t m_rec = 0;
 };
@@ -389,7 +393,23 @@ void filledIntervals(std::vector<Crossing>& xs, size_t loops, int style, OnInter
 }
 
 // Trapezoids of the filled area, one SOLID each.
-void emitSolid(Emitter& em, const std::vector<Seg>& segs, size_t loops, int style) {
+// Work left to a hatch (segment tests and dash steps): what would take more than is left is
+// not begun.
+class Work {
+public:
+    explicit Work(double left) : m_left(left) {}
+    bool spend(double n) {
+        if (!(n <= m_left)) return false;
+        m_left -= n;
+        return true;
+    }
+    double left() const { return m_left; }
+
+private:
+    double m_left;
+};
+
+void emitSolid(Emitter& em, const std::vector<Seg>& segs, size_t loops, int style, Work& work) {
     std::vector<double> ys;
     for (const Seg& s : segs) {
         ys.push_back(s.a.y);
@@ -397,7 +417,7 @@ void emitSolid(Emitter& em, const std::vector<Seg>& segs, size_t loops, int styl
     }
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-    if (double(ys.size()) * double(segs.size()) > kMaxWork) return; // boundaries only
+    if (!work.spend(double(ys.size()) * double(segs.size()))) return; // boundaries only
     struct Side {
         double mid, bottom, top;
         size_t loop;
@@ -438,7 +458,7 @@ struct PatternLine {
 };
 
 void emitPattern(Emitter& em, const std::vector<Seg>& segs, size_t loops, int style, const PatternLine& pl,
-                 size_t budget) {
+                 size_t budget, Work& work) {
     const double a = pl.angle * kDegree;
     const Pt d{std::cos(a), std::sin(a)};
     const Pt n{-d.y, d.x};
@@ -455,14 +475,13 @@ void emitPattern(Emitter& em, const std::vector<Seg>& segs, size_t loops, int st
     double k0 = std::floor(std::min(tmin / spacing, tmax / spacing));
     double k1 = std::ceil(std::max(tmin / spacing, tmax / spacing));
     // More lines than the hatch may give, or more work than a hatch may take.
-    if (!(k1 - k0 < double(budget)) || (k1 - k0 + 1) * double(segs.size()) > kMaxWork) return;
+    if (!(k1 - k0 < double(budget)) || !work.spend((k1 - k0 + 1) * double(segs.size()))) return;
     double period = 0;
     for (double v : pl.dashes) period += std::fabs(v);
     const double shift = pl.offset.x * d.x + pl.offset.y * d.y; // dash shift per line
     std::vector<Crossing> us;
     // Lines are counted, not stepped by adding 1 to k: far from the origin k + 1 == k.
     const size_t lineCount = size_t(k1 - k0) + 1;
-    double steps = 0; // dashes walked by this family, bounded like the segment tests
     bool stop = false;
     for (size_t line = 0; line < lineCount && !stop && !em.full(); ++line) {
         const double k = k0 + double(line);
@@ -493,7 +512,7 @@ void emitPattern(Emitter& em, const std::vector<Seg>& segs, size_t loops, int st
             while (u < u1 && !em.full()) {
                 const double before = u;
                 for (double v : pl.dashes) {
-                    if (++steps > kMaxWork) {
+                    if (!work.spend(1)) {
                         stop = true;
                         return false;
                     }
@@ -564,7 +583,7 @@ void mirrorX(std::vector<Path>& bounds, std::vector<PatternLine>& lines) {
 
 } // namespace
 
-void explodeHatch(Store& st, uint32_t hatch, std::vector<uint32_t>& list, size_t maxRecords) {
+void explodeHatch(Store& st, uint32_t hatch, std::vector<uint32_t>& list, size_t maxRecords, double* workLeft) {
     Cursor c(st, hatch);
     if (maxRecords == 0 || st.info(hatch).xdata > kMaxPathItems) return;
     int64_t solid = 0, paths = 0;
@@ -622,8 +641,16 @@ void explodeHatch(Store& st, uint32_t hatch, std::vector<uint32_t>& list, size_t
         }
         ++loops;
     }
-    if (solid) emitSolid(em, segs, loops, int(style));
-    for (const PatternLine& pl : lines) emitPattern(em, segs, loops, int(style), pl, maxRecords);
+    // The hatch's own share of the work, and no more than the load has left.
+    const double share = std::min(kMaxWork, workLeft ? *workLeft : kMaxWork);
+    Work work(share);
+    size_t boundaryRecords = 0;
+    for (const Path& p : bounds) boundaryRecords += p.polyline ? 1 : p.edges.size();
+    em.reserve(boundaryRecords);
+    if (solid) emitSolid(em, segs, loops, int(style), work);
+    for (const PatternLine& pl : lines) emitPattern(em, segs, loops, int(style), pl, maxRecords, work);
+    if (workLeft) *workLeft -= share - work.left();
+    em.reserve(0);
     for (const Path& p : bounds) emitBoundary(em, p);
 }
 

@@ -6,22 +6,15 @@
 #include "outside/morrit/dwg_convert.h"
 #include "platform/paths.h"
 #include "tests/db/dxf_bridge_support.h"
+#include "tests/support/dwgconv.h"
 #include "tests/support/test_env.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-bool converterReady() {
-    const QString dir = tvtest::builtDataDir() + QStringLiteral("/dwgconv");
-    return !QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty() &&
-           QFileInfo::exists(dir + QStringLiteral("/dwgconv.mjs")) &&
-           QFileInfo::exists(dir + QStringLiteral("/node_modules/@mlightcad/libredwg-web/package.json"));
-}
 
 struct Counts {
     int modelSpace = -1;
@@ -57,7 +50,7 @@ protected:
 };
 
 TEST_F(BridgeDwg, CorpusFilesLoadLikeTheirConvertedDxf) {
-    if (!converterReady()) GTEST_SKIP() << "no Node.js or no installed DWG converter";
+    if (!tvtest::dwgConverterReady()) GTEST_SKIP() << "no Node.js or no installed DWG converter";
     const QString dir = tvtest::corpusDir() + QStringLiteral("/dwg");
     if (tvtest::corpusDir().isEmpty() || !QDir(dir).exists()) GTEST_SKIP() << "no corpus DWG files";
     // The converter's library stops on this file (a fault of its WebAssembly build).

@@ -8,10 +8,10 @@
 #include "db/core/pic_info.h"
 #include "db/core/point.h"
 #include "tests/db/dxf_import_support.h"
+#include "tests/support/dwgconv.h"
 #include "tests/support/test_env.h"
 
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <tuple>
 
@@ -21,13 +21,6 @@
 #include <map>
 
 namespace {
-
-bool converterReady() {
-    const QString dir = tvtest::builtDataDir() + QStringLiteral("/dwgconv");
-    return !QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty() &&
-           QFileInfo::exists(dir + QStringLiteral("/dwgconv.mjs")) &&
-           QFileInfo::exists(dir + QStringLiteral("/node_modules/@mlightcad/libredwg-web/package.json"));
-}
 
 struct Layer {
     QString name;
@@ -49,7 +42,7 @@ protected:
     void SetUp() override {
         ImportFixture::SetUp();
         if (tvtest::corpusDir().isEmpty()) GTEST_SKIP() << "no corpus ($TVAN_CORPUS)";
-        if (!converterReady()) GTEST_SKIP() << "no Node.js or no installed DWG converter";
+        if (!tvtest::dwgConverterReady()) GTEST_SKIP() << "no Node.js or no installed DWG converter";
     }
     QString corpus(const char* path) const { return tvtest::corpusDir() + QLatin1Char('/') + QLatin1String(path); }
 

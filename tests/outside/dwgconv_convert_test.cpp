@@ -2,6 +2,7 @@
 // refusals. Skipped where Node.js, the installed npm package or the corpus is missing.
 #include "outside/morrit/dwg_convert.h"
 
+#include "tests/support/dwgconv.h"
 #include "tests/support/test_env.h"
 
 #include <QDir>
@@ -19,17 +20,6 @@
 
 namespace {
 
-QString converterScript() {
-    return tvtest::builtDataDir() + QStringLiteral("/dwgconv/dwgconv.mjs");
-}
-
-bool converterReady() {
-    return !QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty() &&
-           QFileInfo::exists(converterScript()) &&
-           QFileInfo::exists(tvtest::builtDataDir() +
-                             QStringLiteral("/dwgconv/node_modules/@mlightcad/libredwg-web/package.json"));
-}
-
 QString corpusDwg(const char* name) {
     const QString dir = tvtest::corpusDir();
     return dir.isEmpty() ? QString() : dir + QStringLiteral("/dwg/") + QLatin1String(name);
@@ -44,7 +34,7 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
 class DwgConvert : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!converterReady()) GTEST_SKIP() << "no Node.js or no installed DWG converter";
+        if (!tvtest::dwgConverterReady()) GTEST_SKIP() << "no Node.js or no installed DWG converter";
     }
     QStringList outputs() const { return QDir(m_temp.path()).entryList(QDir::Files | QDir::System); }
 
@@ -142,7 +132,7 @@ TEST_F(DwgConvert, ProgramExitCodes) {
         SCOPED_TRACE(c.what);
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStandardPaths::findExecutable(QStringLiteral("node")), QStringList{converterScript()} + c.args);
+        p.start(QStandardPaths::findExecutable(QStringLiteral("node")), QStringList{tvtest::dwgConverterScript()} + c.args);
         ASSERT_TRUE(p.waitForFinished(120000));
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), c.code) << p.readAll().toStdString();

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <random>
 
 #include <unistd.h>
@@ -528,4 +529,49 @@ TEST(MorritHatch, ClockwiseEdgesKeepTheirOutlineClosed) {
                 << scale;
         }
     }
+}
+
+// The hatches of one file share a bound on their work: past it a hatch gives its boundary
+// alone, whatever its pattern would have cost.
+TEST(MorritHatch, WorkOfAllHatchesOfALoadIsBounded) {
+    std::mt19937_64 rng(9);
+    // About 3e7 segment tests each: 10,000 boundary pieces (a convex outline: one interval a
+    // line) against 3,000 pattern lines.
+    const std::vector<P> outer = star(rng, 10000, 1.0, 1.0, 1.0);
+    const Family dense{0, {0, 0}, {0, 2.0 / 3000}, {}};
+    Groups many;
+    const int hatches = 10;
+    for (int i = 0; i < hatches; ++i) {
+        const Groups h = hatch({polylinePath(outer)}, false, {dense});
+        many.insert(many.end(), h.begin(), h.end());
+    }
+    const LoadOutput out = explode(many);
+    ASSERT_EQ(out.result, kLoadOk);
+    const RecordList& ms = out.store->space1.modelSpace;
+    std::map<uint32_t, int> lines, boundaries;
+    for (size_t i = 0; i < ms.count(); ++i) {
+        const Record r = ms.at(i);
+        const Record from = r.madeFrom();
+        ASSERT_TRUE(from);
+        if (r.kind() == kLine) ++lines[from.index()];
+        else if (r.kind() == kLwpolyline) ++boundaries[from.index()];
+    }
+    EXPECT_EQ(boundaries.size(), size_t(hatches));
+    // 2e8 units of work for the file, 3e7 a hatch: six hatches are drawn in full.
+    EXPECT_EQ(lines.size(), 6u);
+    for (const auto& [from, n] : lines) EXPECT_GT(n, 2000) << from;
+}
+
+// The records a hatch may give are first the boundary's: a pattern that fills the budget leaves
+// room for them.
+TEST(MorritHatch, BoundaryKeepsItsRecordsWhenThePatternFillsTheBudget) {
+    std::mt19937_64 rng(4);
+    // A jagged outline: every line of the dense family crosses it many times.
+    const std::vector<P> outer = star(rng, 1500, 0.5, 1.0, 1.0);
+    const Family dense{0, {0, 0}, {0, 1e-4}, {}};
+    const LoadOutput out = explode(hatch({polylinePath(outer)}, false, {dense}));
+    ASSERT_EQ(out.result, kLoadOk);
+    const Totals t = totals(out.store->space1.modelSpace);
+    EXPECT_EQ(t.others, 1); // the boundary
+    EXPECT_EQ(t.lines + t.others, 200000);
 }

@@ -405,6 +405,13 @@ int brGetRecordKind(int index, const QString* block) {
     return list->kindAt(size_t(index));
 }
 
+QString brGetRecordTypeName(int index, const QString* block) {
+    if (brUseLibrary() || index < 0) return {};
+    const morrit::RecordList* list = recordList(block);
+    const std::string_view t = list ? list->at(size_t(index)).typeName() : std::string_view();
+    return QString::fromLatin1(t.data(), qsizetype(t.size()));
+}
+
 int64_t brGetRecordMadeFrom(int index, const QString* block, QString* typeName) {
     if (brUseLibrary() || index < 0) return -1;
     const morrit::RecordList* list = recordList(block);

@@ -29,6 +29,8 @@ int brReadDxfTableDimStyle(const QString& name, CDXFTabDimStyleMember_t& rec,
 int brSelectBlockList(const QString* block);
 // Kind of the record at the index; 79 past the end of the list.
 int brGetRecordKind(int index, const QString* block);
+// The DXF type of the record at the index ("LINE"); empty past the end of the list.
+QString brGetRecordTypeName(int index, const QString* block);
 // For a record the engine made from another (the records of an exploded HATCH): the source's
 // number in the loaded database and its DXF type in typeName; -1 for a record of the file.
 int64_t brGetRecordMadeFrom(int index, const QString* block, QString* typeName);

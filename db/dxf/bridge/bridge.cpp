@@ -62,9 +62,9 @@ QString extensionOf(const QString& path) {
 // private temporary folder, removed when the pass ends. A link costs nothing whatever the size
 // of the file and keeps the file the passes read even when its name is replaced meanwhile;
 // where no link can be made (another file system) the source is read in place.
-class WorkCopy {
+class WorkLink {
 public:
-    explicit WorkCopy(const QString& source) {
+    explicit WorkLink(const QString& source) {
         const QString temp = plat::privateTempDir();
         if (temp.isEmpty() || source.isEmpty()) return;
         const QByteArray from = QFile::encodeName(source);
@@ -79,11 +79,11 @@ public:
             if (errno != EEXIST) return;
         }
     }
-    ~WorkCopy() {
+    ~WorkLink() {
         if (!m_path.isEmpty()) ::unlink(QFile::encodeName(m_path).constData());
     }
-    WorkCopy(const WorkCopy&) = delete;
-    WorkCopy& operator=(const WorkCopy&) = delete;
+    WorkLink(const WorkLink&) = delete;
+    WorkLink& operator=(const WorkLink&) = delete;
     // The link, or empty when none could be made.
     QString path() const { return m_path; }
 
@@ -238,7 +238,7 @@ int brReadDxfFile(const QString& source, const QString& styleFolder, const QStri
     };
     morrit::engSetInterruptFlag(&_CKMVar::sm_bDxfInterrupt);
 
-    const WorkCopy work(source);
+    const WorkLink work(source);
     const QString src = work.path().isEmpty() ? source : work.path();
     const QByteArray layout = layoutName ? plat::fromUnicode(*layoutName) : QByteArray();
     brSetCurrentBlock(nullptr, kNoBlockName);

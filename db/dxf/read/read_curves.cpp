@@ -219,7 +219,8 @@ int CCnvDXF::_coCDxfReadArc(int index, const QString* block) {
     CDXFLineMember_t rec;
     if (!brReadDxfArc(index, rec, block)) return 0;
     if (!_coChkDxfConvertOnPaperView(rec.m_nSpace, block) || rec.m_bInvisible) return 1;
-    double r = rec.m_pos[1].x, a = rec.m_pos[1].y, b = rec.m_pos[1].z;
+    const double r = rec.m_pos[1].x;
+    double a = rec.m_pos[1].y, b = rec.m_pos[1].z;
     if (!(r >= 0.0001 && r <= 1e200) || !std::isfinite(a) || !std::isfinite(b) || !finite(rec.m_pos[0])) return 1;
     if (dxfOcsMirrored(rec.m_extrusion)) {
         // Mirrored, the counter-clockwise sweep from a to b runs from 180 - b to 180 - a.

@@ -30,31 +30,6 @@ private:
 const char16_t* const kSkippedNames[kSkipKinds] = {u"INSERT", u"DIMENSION", u"LEADER", u"SOLID", u"TRACE",
                                                     u"HATCH（塗りつぶし）"};
 
-// DXF type names of the engine kinds the walk reads, for the error box.
-QString kindName(int kind) {
-    switch (kind) {
-    case morrit::kLine: return QStringLiteral("LINE");
-    case morrit::kPolyline: return QStringLiteral("POLYLINE");
-    case morrit::kArc: return QStringLiteral("ARC");
-    case morrit::kCircle: return QStringLiteral("CIRCLE");
-    case morrit::kText: return QStringLiteral("TEXT");
-    case morrit::kPoint: return QStringLiteral("POINT");
-    case morrit::kTrace: return QStringLiteral("TRACE");
-    case morrit::kSolid: return QStringLiteral("SOLID");
-    case morrit::kBlock: return QStringLiteral("BLOCK");
-    case morrit::kDimension: return QStringLiteral("DIMENSION");
-    case morrit::kInsert: return QStringLiteral("INSERT");
-    case morrit::kAttrib: return QStringLiteral("ATTRIB");
-    case morrit::k3DFace: return QStringLiteral("3DFACE");
-    case morrit::kEllipse: return QStringLiteral("ELLIPSE");
-    case morrit::kSpline: return QStringLiteral("SPLINE");
-    case morrit::kMtext: return QStringLiteral("MTEXT");
-    case morrit::kLeader: return QStringLiteral("LEADER");
-    case morrit::kLwpolyline: return QStringLiteral("LWPOLYLINE");
-    default: return QStringLiteral("kind %1").arg(kind);
-    }
-}
-
 } // namespace
 
 // Block references, dimensions and leaders are read by their own stages; until then they
@@ -97,8 +72,7 @@ int CCnvDXF::_coCDxfReadEntity(const QString* block, CZlEntGrp* group) {
             return 0;
         }
         int result = 1;
-        const int kind = brGetRecordKind(i, block);
-        switch (kind) {
+        switch (brGetRecordKind(i, block)) {
         case morrit::kLine: result = _coCDxfReadLine(i, block); break;
         case morrit::kPolyline: {
             const int k = _coCDxfReadPolyline(i, block);
@@ -152,7 +126,7 @@ int CCnvDXF::_coCDxfReadEntity(const QString* block, CZlEntGrp* group) {
             _coSetReadFailure(QStringLiteral("%1 の %2 番目の図形 %3 を読めません。")
                                   .arg(block ? QStringLiteral("ブロック「%1」").arg(*block) : QStringLiteral("ENTITIES"))
                                   .arg(i + 1)
-                                  .arg(kindName(kind)));
+                                  .arg(brGetRecordTypeName(i, block)));
             return 0;
         }
     }
