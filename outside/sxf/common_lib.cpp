@@ -3,16 +3,22 @@
 #include "outside/sxf/feature_form.h"
 #include "outside/sxf/part21.h"
 #include "outside/sxf/sxf_records.h"
+#include "platform/atomic_file.h"
 #include "platform/codepage.h"
-#include "platform/regular_file.h"
+#include "platform/file_stamp.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <array>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <new>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 
 using namespace sxf;
@@ -22,7 +28,9 @@ using form::Record;
 
 namespace {
 
-constexpr qint64 kMaxFileBytes = qint64(256) << 20;
+// Files are read piece by piece, but every record stays in memory until close: about as many
+// bytes as the file. Larger files are refused before anything is read.
+constexpr qint64 kMaxFileBytes = qint64(4) << 30;
 constexpr size_t kMaxPathBytes = 259;
 constexpr int kInstanceStep = 10;
 
@@ -62,7 +70,8 @@ struct State {
     std::string path;
     QString filePath;
     std::array<std::string, 4> headers;
-    std::unique_ptr<QSaveFile> out;
+    std::unique_ptr<plat::AtomicFile> out;
+    plat::FileStamp stamp; // reading: the version read
 
     std::array<std::vector<TableEntry>, 7> tables;
     std::array<size_t, 7> tableCursor{};
@@ -82,6 +91,16 @@ struct State {
 
 State g_state;
 Message g_message;
+
+// The records of the file read last, kept at its close for the next open of the same unchanged
+// file: a reader that goes through a file several times parses it once.
+struct Kept {
+    QString path;
+    plat::FileStamp stamp;
+    std::array<std::vector<TableEntry>, 7> tables;
+    std::array<std::vector<Assembly>, 3> assemblies;
+};
+std::optional<Kept> g_kept;
 
 int failWith(int code, std::string text1 = {}, std::string text2 = {}) {
     g_message.code = code;
@@ -103,6 +122,20 @@ void resetState() {
     freeHandedRecords(g_state);
     if (g_state.out) g_state.out->cancelWriting();
     g_state = State();
+}
+
+// Keeps what the file being closed after reading holds.
+void keepParsed(State& s) {
+    g_kept.reset();
+    Kept k;
+    k.path = s.filePath;
+    k.stamp = s.stamp;
+    k.tables = std::move(s.tables);
+    k.assemblies = std::move(s.assemblies);
+    for (auto& list : k.assemblies)
+        for (Assembly& a : list)
+            a.featureTexts.clear();
+    g_kept = std::move(k);
 }
 
 // Tables hold no growable arrays: their records are copied as bytes.
@@ -280,34 +313,74 @@ private:
     std::string m_firstPending;
 };
 
-int openForReading(State& s) {
-    QByteArray bytes;
-    switch (plat::readRegularFile(s.filePath, kMaxFileBytes, &bytes)) {
-    case plat::ReadStatus::Ok:
-        break;
-    case plat::ReadStatus::Missing:
-        return failWith(ErrNotFound, s.path);
-    default:
-        return failWith(ErrOpen, s.path);
+// A regular file read piece by piece.
+class FileSource final : public p21::Source {
+public:
+    ~FileSource() override {
+        if (fd >= 0) ::close(fd);
     }
+    long long read(char* buffer, size_t size) override {
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, size);
+            if (n < 0 && errno == EINTR) continue;
+            return n;
+        }
+    }
+    int fd = -1;
+};
+
+// The code-page-932 text of a size refusal.
+std::string tooLargeText(qint64 bytes, qint64 limit, bool token) {
+    const QString mib = QString::number(double(bytes) / double(1 << 20), 'f', 1);
+    const QString text = token ? QStringLiteral("ファイル内の1つの記述が大きすぎます（%1 MiB、上限 %2 MiB）。")
+                                 : QStringLiteral("ファイルが大きすぎます（%1 MiB、上限 %2 MiB）。");
+    return plat::fromUnicode(text.arg(mib).arg(limit >> 20)).toStdString();
+}
+
+int openForReading(State& s) {
+    FileSource src;
+    const QByteArray local = QFile::encodeName(s.filePath);
+    do {
+        // O_NONBLOCK: opening a pipe without a writer would otherwise wait for one.
+        src.fd = ::open(local.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    } while (src.fd < 0 && errno == EINTR);
+    if (src.fd < 0) return failWith(errno == ENOENT || errno == ENOTDIR ? ErrNotFound : ErrOpen, s.path);
+    struct stat st {};
+    if (::fstat(src.fd, &st) != 0 || !S_ISREG(st.st_mode)) return failWith(ErrOpen, s.path);
+    s.stamp.exists = true;
+    s.stamp.dev = st.st_dev;
+    s.stamp.ino = st.st_ino;
+    s.stamp.size = st.st_size;
+    s.stamp.mtimeNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    if (g_kept && g_kept->path == s.filePath && g_kept->stamp == s.stamp) {
+        s.tables = std::move(g_kept->tables);
+        s.assemblies = std::move(g_kept->assemblies);
+        g_kept.reset();
+        return 0;
+    }
+    g_kept.reset();
+    if (st.st_size > kMaxFileBytes) return failWith(ErrOpen, s.path, tooLargeText(st.st_size, kMaxFileBytes, false));
     FileReader reader(s);
     p21::Error error;
-    if (!p21::readExchange(std::string_view(bytes.constData(), size_t(bytes.size())), reader, &error) ||
-        !reader.finish(&error))
+    if (!p21::readExchange(src, reader, &error) || !reader.finish(&error)) {
+        if (error.tooLarge)
+            return failWith(ErrOpen, s.path, tooLargeText(qint64(error.tooLarge), qint64(p21::kMaxTokenBytes), true));
         return failWith(error.code, error.where.empty() ? s.path : error.where);
+    }
     return 0;
 }
 
 int openForWriting(State& s) {
+    g_kept.reset();
     const QFileInfo fi(s.filePath);
     if (fi.exists() && !fi.isFile()) return failWith(ErrOpen, s.path);
-    s.out = std::make_unique<QSaveFile>(s.filePath);
+    s.out = std::make_unique<plat::AtomicFile>(s.filePath);
     if (!s.out->open(QIODevice::WriteOnly)) return failWith(ErrOpen, s.path);
     return 0;
 }
 
 // Writes the whole file: header, tables, then each assembly's members and its own instance.
-bool writeFile(const State& s, QSaveFile& file) {
+bool writeFile(const State& s, plat::AtomicFile& file) {
     std::string buf;
     buf.reserve(TextChunk::kBytes + 4096);
     bool ok = true;
@@ -407,11 +480,16 @@ int SXFopen_part21(const char* path, int mode, double, double, double, int level
 
 int SXFclose_part21() {
     return guarded([&] {
-        if (!g_state.open) return failWith(ErrNotOpen);
+        if (!g_state.open) {
+            g_kept.reset();
+            return failWith(ErrNotOpen);
+        }
         int result = 0;
         if (g_state.mode == 1) {
-            QSaveFile& f = *g_state.out;
+            plat::AtomicFile& f = *g_state.out;
             if (!writeFile(g_state, f) || !f.commit()) result = failWith(ErrDiskWrite, g_state.path);
+        } else {
+            keepParsed(g_state);
         }
         resetState();
         return result;

@@ -75,8 +75,15 @@ const char* const kPreLineTypes[] = {"continuous",
                                      "double-dashed triplicate-dotted"};
 const double kStandardWidths[] = {0.13, 0.18, 0.25, 0.35, 0.5, 0.7, 1.0, 1.4, 2.0};
 
-// The bytes of a feature string's body (\\ stands for one backslash), at most 257 of them:
-// enough to cut the text at 256 bytes.
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// The bytes of a feature string's body (\\ stands for one backslash, \X\hh for the byte hh),
+// at most 257 of them: enough to cut the text at 256 bytes.
 std::string stringBytes(std::string_view body) {
     std::string bytes;
     for (size_t k = 0; k < body.size() && bytes.size() <= p21::kMaxTextBytes; ++k) {
@@ -86,6 +93,10 @@ std::string stringBytes(std::string_view body) {
         } else if (body[k] == '\\' && k + 1 < body.size() && body[k + 1] == '\\') {
             bytes.push_back('\\');
             ++k;
+        } else if (body.substr(k, 3) == "\\X\\" && k + 4 < body.size() && hexDigit(body[k + 3]) >= 0 &&
+                   hexDigit(body[k + 4]) >= 0) {
+            bytes.push_back(char(hexDigit(body[k + 3]) * 16 + hexDigit(body[k + 4])));
+            k += 4;
         } else {
             bytes.push_back(body[k]);
         }
@@ -310,6 +321,9 @@ public:
                 m_out.push_back(t[++k]);
             } else if (c == '\\') {
                 m_out.append("\\\\");
+            } else if (c == '/' && k > 0 && t[k - 1] == '*') {
+                // "*/" would end the comment for a reader that does not know these strings.
+                m_out.append("\\X\\2F");
             } else {
                 m_out.push_back(c);
             }
