@@ -152,12 +152,15 @@ int CZlEntGrp::_ckAnzSXFSFig(const QString& path) {
         });
         if (!ok) return 0;
     }
-    if (!_ckSkipReadAssembly(kSxfAsmSheet)) return 0;
+    // The sheet was read by the first pass; closing the file passes it over.
     return 1;
 }
 
-int CZlEntGrp::ckReadSXF(const QString& path) {
-    CZlBase* base = thisDbBase();
+namespace {
+
+// The read of ckReadSXF, which turns what this throws into the box.
+int readWhole(CZlEntGrp& grp, const QString& path) {
+    CZlBase* base = grp.thisDbBase();
     // Resolved before the current folder changes, so that a relative path names the same file.
     const QFileInfo fi(path);
     const QString full = fi.absoluteFilePath();
@@ -171,26 +174,33 @@ int CZlEntGrp::ckReadSXF(const QString& path) {
     struct ForgetFile {
         ~ForgetFile() { sxftab::closeQuietly(); }
     } forget;
-    try {
-        if (!_ckAnzSXFSFig(full)) return 0;
-        if (!base->m_mapSXFSFig.empty()) {
-            CZlBase::sm_csSXF_Path = full + QStringLiteral(".Files/");
-            if (!QDir().mkdir(CZlBase::sm_csSXF_Path)) {
-                const QString q = QString::fromUtf8("指定されたファイル(%1)の関連フォルダが既に存在します。\n"
-                                                    "上書きしてもよろしいですか？")
-                                      .arg(fi.fileName());
-                if (plat::messageBox(q, MB_YESNO | MB_ICONWARNING) != IDYES) return 0;
-            }
+    if (!grp._ckAnzSXFSFig(full)) return 0;
+    if (!base->m_mapSXFSFig.empty()) {
+        CZlBase::sm_csSXF_Path = full + QStringLiteral(".Files/");
+        if (!QDir().mkdir(CZlBase::sm_csSXF_Path)) {
+            const QString q = QString::fromUtf8("指定されたファイル(%1)の関連フォルダが既に存在します。\n"
+                                                "上書きしてもよろしいですか？")
+                                  .arg(fi.fileName());
+            if (plat::messageBox(q, MB_YESNO | MB_ICONWARNING) != IDYES) return 0;
         }
-        if (openForReading(full) < 0) return sxftab::libraryFailure(1);
-        CloseGuard file;
-        if (!_ckReadSXFLayer() || !_ckReadSXFColor() || !_ckReadSXFLineType() || !_ckReadSXFLineWidth() ||
-            !_ckReadSXFStrFont() || !_ckReadSXFCurveOrg() || !_ckReadSXFSfigOrg() || !_ckReadSXFSht_Feature())
-            return 0;
-        file.open = false;
-        if (SXF_Close() < 0) return sxftab::libraryFailure(1);
-        base->ckGetCZlEnv()->kSetEnvRefDisp(1);
-        return 1;
+    }
+    if (openForReading(full) < 0) return sxftab::libraryFailure(1);
+    CloseGuard file;
+    if (!grp._ckReadSXFLayer() || !grp._ckReadSXFColor() || !grp._ckReadSXFLineType() ||
+        !grp._ckReadSXFLineWidth() || !grp._ckReadSXFStrFont() || !grp._ckReadSXFCurveOrg() ||
+        !grp._ckReadSXFSfigOrg() || !grp._ckReadSXFSht_Feature())
+        return 0;
+    file.open = false;
+    if (SXF_Close() < 0) return sxftab::libraryFailure(1);
+    base->ckGetCZlEnv()->kSetEnvRefDisp(1);
+    return 1;
+}
+
+} // namespace
+
+int CZlEntGrp::ckReadSXF(const QString& path) {
+    try {
+        return readWhole(*this, path);
     } catch (const std::invalid_argument&) {
         // A code beyond its table that a converter did not test first.
         CZlBase::ckSXFErrMsg(1, QString(), -1, QString());

@@ -187,10 +187,15 @@ int libraryFailure(int reading) {
 }
 
 int closeQuietly() {
-    const int r = SXF_Close();
-    QString t1, t2;
-    int code = 0;
-    SXF_PopMsg(t1, &code, t2);
+    // Also called by guards as they leave: nothing may escape.
+    int r = -1;
+    try {
+        r = SXF_Close();
+        QString t1, t2;
+        int code = 0;
+        SXF_PopMsg(t1, &code, t2);
+    } catch (...) {
+    }
     return r;
 }
 
@@ -212,7 +217,12 @@ QString fromField(const char* buf, size_t size) {
 
 FolderGuard::FolderGuard() : saved(QDir::currentPath()) {}
 
-FolderGuard::~FolderGuard() { QDir::setCurrent(saved); }
+FolderGuard::~FolderGuard() {
+    try {
+        QDir::setCurrent(saved);
+    } catch (...) {
+    }
+}
 
 } // namespace sxftab
 

@@ -18,8 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
+#include <dirent.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -73,6 +74,8 @@ struct WriteGuard {
 
 // The base name of the file being written.
 QString g_fileName;
+// Whether the library refused the sheet of the write under way: the file is not kept.
+bool g_sheetRefused = false;
 
 } // namespace
 
@@ -150,7 +153,9 @@ int writePasses(CZlEntGrp& grp, CZlBase* base, tagDVT2D origin, WriteGuard& file
         base->m_mapSXFRefNo.clear();
         if (!grp._ckWriteSXFRefEnt(&origin)) return 0;
     }
+    g_sheetRefused = false;
     const int sheet = grp._ckWriteSXFSht_Entity(&origin);
+    if (g_sheetRefused) return 0;
     file.open = false;
     const int closed = grp._ckSXFClose();
     // Nothing placed: the file is complete and kept, but the write reports 0.
@@ -159,7 +164,29 @@ int writePasses(CZlEntGrp& grp, CZlBase* base, tagDVT2D origin, WriteGuard& file
 
 } // namespace
 
-int sxfwrite::writeAs(CZlEntGrp& grp, const QString& path, const QString& target) {
+namespace {
+
+// A folder of its own beside the output, removed with what it holds when it goes.
+struct AsideFolder {
+    QByteArray dir; // encoded path; empty when it could not be made
+    explicit AsideFolder(const QString& beside) {
+        QByteArray t = QFile::encodeName(beside) + "/.sxf-XXXXXX";
+        if (::mkdtemp(t.data())) dir = t;
+    }
+    ~AsideFolder() {
+        if (dir.isEmpty()) return;
+        if (DIR* d = ::opendir(dir.constData())) {
+            while (const dirent* e = ::readdir(d))
+                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                    ::unlinkat(::dirfd(d), e->d_name, 0);
+            ::closedir(d);
+        }
+        ::rmdir(dir.constData());
+    }
+};
+
+// The write of writeAs, which turns what this throws into the box.
+int writeWhole(CZlEntGrp& grp, const QString& path, const QString& target) {
     CZlBase* base = grp.thisDbBase();
     const QFileInfo named(target.isEmpty() ? path : target);
     CZlBase::sm_csSXF_Path = named.absolutePath() + u'/';
@@ -178,23 +205,17 @@ int sxfwrite::writeAs(CZlEntGrp& grp, const QString& path, const QString& target
     } selOnly;
     // The library records the name of the file it writes, and its close writes whatever it
     // holds: the file is written under the target's name in a folder of its own beside the
-    // output and takes the output's place only when the write succeeded.
+    // output and takes the output's place only when the write succeeded. The library is given
+    // the bare name in that folder, so that its path is no longer than the one the caller gave.
     const QFileInfo given(path);
     const QString outPath = given.isSymLink() ? given.symLinkTarget() : given.absoluteFilePath();
-    const QFileInfo out(outPath);
-    QTemporaryDir aside(out.absolutePath() + QStringLiteral("/.sxf-XXXXXX"));
-    if (!aside.isValid()) {
-        CZlBase::ckSXFErrMsg(0, path, sxf::ErrOpen, QString());
-        return 0;
-    }
-    // The library is given the bare name in that folder, so that the path is no longer than
-    // the one the caller gave.
-    const QString opened = aside.filePath(named.fileName());
+    AsideFolder aside(QFileInfo(outPath).absolutePath());
     sxftab::FolderGuard folder;
-    if (!QDir::setCurrent(aside.path())) {
+    if (aside.dir.isEmpty() || !QDir::setCurrent(QFile::decodeName(aside.dir))) {
         CZlBase::ckSXFErrMsg(0, path, sxf::ErrOpen, QString());
         return 0;
     }
+    const QByteArray opened = aside.dir + '/' + QFile::encodeName(named.fileName());
     sxffeat::resetReplaced();
     const QString user = sxfwrite::logonName();
     const QString empty;
@@ -204,22 +225,12 @@ int sxfwrite::writeAs(CZlEntGrp& grp, const QString& path, const QString& target
     if (SXF_Open(named.fileName(), 1, 1e-6, 1e-6, 0.0, 2, 1, &user, &empty, &revision, nullptr) < 0)
         return sxftab::libraryFailure(0);
     WriteGuard file;
-    int result = 0;
-    try {
-        result = writePasses(grp, base, origin, file);
-    } catch (const std::invalid_argument&) {
-        // An attribute the tables do not hold.
-        CZlBase::ckSXFErrMsg(0, QString(), -1, QString());
-        return 0;
-    } catch (const std::bad_alloc&) {
-        CZlBase::ckSXFErrMsg(0, QString(), sxf::ErrMemory, QString());
-        return 0;
-    }
+    const int result = writePasses(grp, base, origin, file);
     if (result == 0) return 0;
-    const QByteArray from = QFile::encodeName(opened), to = QFile::encodeName(outPath);
+    const QByteArray to = QFile::encodeName(outPath);
     struct stat st {};
-    if (::stat(to.constData(), &st) == 0) ::chmod(from.constData(), st.st_mode & 07777); // a replaced file keeps its mode
-    if (::rename(from.constData(), to.constData()) != 0) {
+    if (::stat(to.constData(), &st) == 0) ::chmod(opened.constData(), st.st_mode & 07777); // a replaced file keeps its mode
+    if (::rename(opened.constData(), to.constData()) != 0) {
         CZlBase::ckSXFErrMsg(0, path, sxf::ErrDiskWrite, QString());
         return 0;
     }
@@ -228,6 +239,21 @@ int sxfwrite::writeAs(CZlEntGrp& grp, const QString& path, const QString& target
         plat::messageBox(QString::fromUtf8("SXF出力 コードページ932にない文字 %1 個を「?」に置き換えました。").arg(replaced),
                          MB_OK | MB_ICONINFORMATION);
     return 1;
+}
+
+} // namespace
+
+int sxfwrite::writeAs(CZlEntGrp& grp, const QString& path, const QString& target) {
+    try {
+        return writeWhole(grp, path, target);
+    } catch (const std::invalid_argument&) {
+        // An attribute the tables do not hold.
+        CZlBase::ckSXFErrMsg(0, QString(), -1, QString());
+        return 0;
+    } catch (const std::bad_alloc&) {
+        CZlBase::ckSXFErrMsg(0, QString(), sxf::ErrMemory, QString());
+        return 0;
+    }
 }
 
 int CZlEntGrp::_ckWriteSXFSht_Entity(tagDVT2D* origin) {
@@ -245,7 +271,10 @@ int CZlEntGrp::_ckWriteSXFSht_Entity(tagDVT2D* origin) {
     sheet.orient = paper.orient;
     sheet.x = paper.width;
     sheet.y = paper.height;
-    if (SXF_WriteAssemblyName(kSxfAsmSheet, &sheet) < 0) return sxftab::libraryFailure(0);
+    if (SXF_WriteAssemblyName(kSxfAsmSheet, &sheet) < 0) {
+        g_sheetRefused = true;
+        return sxftab::libraryFailure(0);
+    }
     int written = 0;
     for (int i = 0; i < ckGetEntCn(); ++i) {
         CZlEnt* e = ckGetEntAt(i);

@@ -19,7 +19,6 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_map>
 
 using namespace sxf;
 using form::Category;
@@ -64,6 +63,31 @@ struct Message {
     std::string text1, text2;
 };
 
+// Records handed out and not given back yet: callers give each back before they take the
+// next, so the last one is looked for first.
+class Handed {
+public:
+    void add(void* p, Kind kind) { m_items.emplace_back(p, kind); }
+    // The kind of a record handed out (Kind::Count when it was not).
+    Kind find(void* p) const {
+        for (auto it = m_items.rbegin(); it != m_items.rend(); ++it)
+            if (it->first == p) return it->second;
+        return Kind::Count;
+    }
+    void remove(void* p) {
+        for (size_t i = m_items.size(); i-- > 0;)
+            if (m_items[i].first == p) {
+                m_items[i] = m_items.back();
+                m_items.pop_back();
+                return;
+            }
+    }
+    void clear() { m_items.clear(); }
+
+private:
+    std::vector<std::pair<void*, Kind>> m_items;
+};
+
 struct State {
     bool open = false;
     int mode = 0;
@@ -86,7 +110,7 @@ struct State {
     form::DefinedCodes codes;
     int userColours = 0, userLineTypes = 0, userWidths = 0, preColours = 0, preLineTypes = 0;
 
-    std::unordered_map<void*, Kind> handedFeatures, handedAssemblies;
+    Handed handedFeatures, handedAssemblies;
 };
 
 State g_state;
@@ -109,17 +133,7 @@ int failWith(int code, std::string text1 = {}, std::string text2 = {}) {
     return -1;
 }
 
-void freeHandedRecords(State& s) {
-    for (auto& [p, kind] : s.handedFeatures)
-        form::freeHanded(kind, p);
-    for (auto& [p, kind] : s.handedAssemblies)
-        form::freeHanded(kind, p);
-    s.handedFeatures.clear();
-    s.handedAssemblies.clear();
-}
-
 void resetState() {
-    freeHandedRecords(g_state);
     if (g_state.out) g_state.out->cancelWriting();
     g_state = State();
 }
@@ -581,7 +595,7 @@ int SXFread_assembly_name(int type, void** record, int* end) {
         if (cursor >= list.size()) return failWith(ErrNoAssemblyLeft);
         Assembly& a = list[cursor++];
         *record = form::handOut(*a.header);
-        g_state.handedAssemblies.emplace(*record, k->kind);
+        g_state.handedAssemblies.add(*record, k->kind);
         *end = cursor == list.size() ? 1 : 0;
         g_state.current = &a;
         g_state.featureCursor = 0;
@@ -618,11 +632,11 @@ int SXFread_next_feature(char* name, void** record, int* end) {
         Assembly* a = g_state.current;
         if (!a) return failWith(ErrNoAssembly);
         if (g_state.featureCursor >= a->features.size()) return failWith(ErrNoFeature);
-        const Record& r = *a->features[g_state.featureCursor++];
+        Record& r = *a->features[g_state.featureCursor++];
         std::memset(name, 0, kNameBytes);
         std::strncpy(name, form::info(r.kind).handed, kNameBytes - 1);
         *record = form::handOut(r);
-        g_state.handedFeatures.emplace(*record, r.kind);
+        g_state.handedFeatures.add(*record, r.kind);
         *end = g_state.featureCursor == a->features.size() ? 1 : 0;
         return 0;
     });
@@ -656,11 +670,9 @@ int SXFdelete_feature(const char* name, void** record) {
         const std::string_view n =
             name ? std::string_view(name, strnlen(name, kNameBytes)) : std::string_view();
         if (!record || !*record) return failWith(ErrFeatureType, std::string(n));
-        auto it = g_state.handedFeatures.find(*record);
-        if (it == g_state.handedFeatures.end() || n != form::info(it->second).handed)
-            return failWith(ErrFeatureType, std::string(n));
-        form::freeHanded(it->second, *record);
-        g_state.handedFeatures.erase(it);
+        const Kind kind = g_state.handedFeatures.find(*record);
+        if (kind == Kind::Count || n != form::info(kind).handed) return failWith(ErrFeatureType, std::string(n));
+        g_state.handedFeatures.remove(*record);
         *record = nullptr;
         return 0;
     });
@@ -671,10 +683,8 @@ int SXFdelete_assembly(int type, void** record) {
         if (!g_state.open) return failWith(ErrNotOpen);
         const form::KindInfo* k = form::assemblyKind(type);
         if (!k || !record || !*record) return failWith(ErrAssemblyType);
-        auto it = g_state.handedAssemblies.find(*record);
-        if (it == g_state.handedAssemblies.end() || it->second != k->kind) return failWith(ErrAssemblyType);
-        form::freeHanded(it->second, *record);
-        g_state.handedAssemblies.erase(it);
+        if (g_state.handedAssemblies.find(*record) != k->kind) return failWith(ErrAssemblyType);
+        g_state.handedAssemblies.remove(*record);
         *record = nullptr;
         return 0;
     });

@@ -3,6 +3,7 @@
 #include "outside/sxf/sxf_records.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -657,8 +658,6 @@ struct Ops {
     std::unique_ptr<Record> (*make)();
     int (*read)(ArgReader&, Record&);
     int (*write)(ArgWriter&, const void*);
-    void* (*copy)(const Record&);
-    void (*release)(void*);
 };
 
 template <class T> constexpr Ops opsFor() {
@@ -673,8 +672,6 @@ template <class T> constexpr Ops opsFor() {
             fields(w, *const_cast<T*>(static_cast<const T*>(p)));
             return w.error;
         },
-        [](const Record& rec) -> void* { return new T(static_cast<const RecordT<T>&>(rec).rec); },
-        [](void* p) { delete static_cast<T*>(p); },
     };
 }
 
@@ -706,8 +703,15 @@ const KindInfo& info(Kind kind) {
 }
 
 const KindInfo* byInstanceName(std::string_view name) {
-    for (const KindInfo& k : kInfos)
-        if (name == k.instance) return &k;
+    // The names with their lengths, taken once: every instance of a file is looked up.
+    static const auto names = [] {
+        std::array<std::string_view, std::size(kInfos)> a;
+        for (size_t k = 0; k < a.size(); ++k)
+            a[k] = kInfos[k].instance;
+        return a;
+    }();
+    for (size_t k = 0; k < names.size(); ++k)
+        if (names[k] == name) return &kInfos[k];
     return nullptr;
 }
 
@@ -741,12 +745,8 @@ std::unique_ptr<Record> makeRecord(Kind kind) {
     return r;
 }
 
-void* handOut(const Record& record) {
-    return ops(record.kind).copy(record);
-}
-
-void freeHanded(Kind kind, void* record) {
-    ops(kind).release(record);
+void* handOut(Record& record) {
+    return record.data();
 }
 
 int preColourCode(std::string_view name) {

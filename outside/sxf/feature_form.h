@@ -78,9 +78,9 @@ public:
 
 // A default record of the kind, zero-filled.
 std::unique_ptr<Record> makeRecord(Kind kind);
-// A copy of the record handed to the caller, and its release.
-void* handOut(const Record& record);
-void freeHanded(Kind kind, void* record);
+// The record as the caller is handed it: the library's own, which callers only read and give
+// back (nothing is copied: a file is read through several times).
+void* handOut(Record& record);
 
 // Table codes defined so far, for the checks of the writer.
 struct DefinedCodes {
