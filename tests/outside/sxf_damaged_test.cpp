@@ -295,7 +295,9 @@ TEST_F(SxfDamaged, AWriteBeyondTheFileSizeLimitFailsAndKeepsTheOldFile) {
         WidthRec width{0.13};
         if (result == 0 && SXFwrite_table(1, &layer) > 0 && SXFwrite_table(2, &red) > 0 &&
             SXFwrite_table(4, &solid) > 0 && SXFwrite_table(6, &width) > 0 && SXFwrite_assembly_name(1, &sheet) > 0) {
-            for (int i = 0; i < 200; ++i) {
+            // About 7 KiB: more than the limit, less than a stream's buffer, so that only the
+            // last flush meets the limit.
+            for (int i = 0; i < 70; ++i) {
                 LineRec line{1, 2, 1, 1, i * 1.5, 0.25, i * 2.5, 7.75};
                 SXFwrite_next_feature("LINE", &line);
             }
