@@ -18,7 +18,7 @@
 #include "db/sxf/sxf_tables.h"
 #include "db/sxf/sxf_write.h"
 #include "db/text/atext.h"
-#include "platform/atomic_file.h"
+#include "tests/support/file_limit.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,9 +31,6 @@
 #include <random>
 #include <variant>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace sxftest;
 
@@ -883,21 +880,13 @@ TEST_F(WriteSxf, ASaveBeyondTheFileSizeLimitFailsAndKeepsTheOldFile) {
         ASSERT_EQ(old.write("previous"), 8);
     }
     for (int i = 0; i < 300; ++i) line(i, 0, i + 0.5, 7.25);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        plat::ignoreFileSizeSignal();
-        const rlimit limit{4096, 4096};
-        setrlimit(RLIMIT_FSIZE, &limit);
+    const int status = tvtest::inChildUnderFileLimit(4096, [&] {
         const int r = grp()->ckWriteSXF(path);
         const bool told = boxes.texts.size() == 1 &&
                           boxes.texts[0].startsWith(QString::fromUtf8("SXF出力エラー ErrorCode:10002 "));
-        _exit(r == 0 && told ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return r == 0 && told ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "previous");

@@ -4,8 +4,8 @@
 
 #include "tests/outside/sxf_test_util.h"
 
-#include "platform/atomic_file.h"
 #include "platform/codepage.h"
+#include "tests/support/file_limit.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,9 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -274,12 +272,7 @@ TEST_F(SxfDamaged, WritingIsWholeAndAtomic) {
 // with nothing else left in its folder (a child process takes the limit).
 TEST_F(SxfDamaged, AWriteBeyondTheFileSizeLimitFailsAndKeepsTheOldFile) {
     const std::string target = put("old contents", "w.sfc");
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        plat::ignoreFileSizeSignal();
-        const rlimit limit{4096, 4096};
-        setrlimit(RLIMIT_FSIZE, &limit);
+    const int status = tvtest::inChildUnderFileLimit(4096, [&] {
         int result = SXFopen_part21(target.c_str(), 1, 1e-6, 1e-6, 0, 2, 1, "", "", "", "");
         LayerRec layer{};
         setText(layer.name, sizeof layer.name, "L");
@@ -303,12 +296,9 @@ TEST_F(SxfDamaged, AWriteBeyondTheFileSizeLimitFailsAndKeepsTheOldFile) {
             }
             result = SXFclose_part21();
         }
-        _exit(result < 0 && popMsg().code == ErrDiskWrite ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return result < 0 && popMsg().code == ErrDiskWrite ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
     QFile f(QString::fromStdString(target));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "old contents");
