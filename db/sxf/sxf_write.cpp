@@ -121,7 +121,7 @@ int CZlEntGrp::ckWriteSXF(const QString& path) { return sxfwrite::writeAs(*this,
 namespace {
 
 // The passes of a write after the open: 1 when the sheet placed something and the file was
-// closed, else 0.
+// closed, 2 when it was closed with nothing placed, 0 after a failure (with its box).
 int writePasses(CZlEntGrp& grp, CZlBase* base, tagDVT2D origin, WriteGuard& file) {
     base->m_aSXFLayerCv.RemoveAll();
     grp.ckReSetLayerStatus();
@@ -161,10 +161,6 @@ int writePasses(CZlEntGrp& grp, CZlBase* base, tagDVT2D origin, WriteGuard& file
     // Nothing placed: the file is complete and kept, but the write reports 0.
     return sheet && closed ? 1 : closed ? 2 : 0;
 }
-
-} // namespace
-
-namespace {
 
 // A folder of its own beside the output, removed with what it holds when it goes.
 struct AsideFolder {

@@ -13,12 +13,14 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace sxf;
 using form::Category;
@@ -96,6 +98,7 @@ struct State {
     std::array<std::string, 4> headers;
     std::unique_ptr<plat::AtomicFile> out;
     plat::FileStamp stamp; // reading: the version read
+    uint64_t digest = 0;   // reading: of all its bytes (0: none)
 
     std::array<std::vector<TableEntry>, 7> tables;
     std::array<size_t, 7> tableCursor{};
@@ -121,6 +124,7 @@ Message g_message;
 struct Kept {
     QString path;
     plat::FileStamp stamp;
+    uint64_t digest = 0;
     std::array<std::vector<TableEntry>, 7> tables;
     std::array<std::vector<Assembly>, 3> assemblies;
 };
@@ -141,9 +145,11 @@ void resetState() {
 // Keeps what the file being closed after reading holds.
 void keepParsed(State& s) {
     g_kept.reset();
+    if (!s.digest) return;
     Kept k;
     k.path = s.filePath;
     k.stamp = s.stamp;
+    k.digest = s.digest;
     k.tables = std::move(s.tables);
     k.assemblies = std::move(s.assemblies);
     for (auto& list : k.assemblies)
@@ -327,7 +333,45 @@ private:
     std::string m_firstPending;
 };
 
-// A regular file read piece by piece.
+// A digest of a byte stream, the same whatever pieces it comes in (never 0).
+class StreamDigest {
+public:
+    void add(const char* p, size_t n) {
+        m_count += n;
+        for (; n > 0 && m_have != 0; --n)
+            take(uint8_t(*p++));
+        for (; n >= 8; p += 8, n -= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            mix(w);
+        }
+        for (; n > 0; --n)
+            take(uint8_t(*p++));
+    }
+    uint64_t value() const {
+        uint64_t h = m_h ^ (m_word * 0xC2B2AE3D27D4EB4FULL) ^ m_count;
+        h = (h ^ (h >> 31)) * 0x9E3779B97F4A7C15ULL;
+        return h ? h : 1;
+    }
+
+private:
+    void mix(uint64_t w) {
+        m_h = (m_h ^ w) * 0x9E3779B97F4A7C15ULL;
+        m_h ^= m_h >> 29;
+    }
+    void take(uint8_t b) {
+        m_word |= uint64_t(b) << (8 * m_have);
+        if (++m_have == 8) {
+            mix(m_word);
+            m_word = 0;
+            m_have = 0;
+        }
+    }
+    uint64_t m_h = 0x243F6A8885A308D3ULL, m_word = 0, m_count = 0;
+    int m_have = 0;
+};
+
+// A regular file read piece by piece, with the digest of what was read.
 class FileSource final : public p21::Source {
 public:
     ~FileSource() override {
@@ -337,10 +381,20 @@ public:
         for (;;) {
             const ssize_t n = ::read(fd, buffer, size);
             if (n < 0 && errno == EINTR) continue;
+            if (n > 0) digest.add(buffer, size_t(n));
             return n;
         }
     }
+    // Reads on to the end: the digest of the whole file, or 0 after a read error.
+    uint64_t wholeDigest() {
+        std::vector<char> buf(size_t(1) << 16);
+        long long n;
+        while ((n = read(buf.data(), buf.size())) > 0) {
+        }
+        return n < 0 ? 0 : digest.value();
+    }
     int fd = -1;
+    StreamDigest digest;
 };
 
 // The code-page-932 text of a size refusal.
@@ -366,11 +420,17 @@ int openForReading(State& s) {
     s.stamp.ino = st.st_ino;
     s.stamp.size = st.st_size;
     s.stamp.mtimeNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    // The records kept from the last read serve when the file is the same, to the byte.
     if (g_kept && g_kept->path == s.filePath && g_kept->stamp == s.stamp) {
-        s.tables = std::move(g_kept->tables);
-        s.assemblies = std::move(g_kept->assemblies);
-        g_kept.reset();
-        return 0;
+        if (src.wholeDigest() == g_kept->digest) {
+            s.digest = g_kept->digest;
+            s.tables = std::move(g_kept->tables);
+            s.assemblies = std::move(g_kept->assemblies);
+            g_kept.reset();
+            return 0;
+        }
+        if (::lseek(src.fd, 0, SEEK_SET) != 0) return failWith(ErrOpen, s.path);
+        src.digest = StreamDigest();
     }
     g_kept.reset();
     if (st.st_size > kMaxFileBytes) return failWith(ErrOpen, s.path, tooLargeText(st.st_size, kMaxFileBytes, false));
@@ -381,6 +441,7 @@ int openForReading(State& s) {
             return failWith(ErrOpen, s.path, tooLargeText(qint64(error.tooLarge), qint64(p21::kMaxTokenBytes), true));
         return failWith(error.code, error.where.empty() ? s.path : error.where);
     }
+    s.digest = src.wholeDigest();
     return 0;
 }
 

@@ -14,6 +14,9 @@
 
 #include <cmath>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace {
 
 using namespace sxftest;
@@ -374,6 +377,22 @@ TEST_F(SxfLib, ReopeningAFileReadsWhatItHoldsNow) {
     Contents fourth;
     ASSERT_EQ(readAll(file.c_str(), &fourth), 0);
     EXPECT_TRUE(fourth == first);
+    // Rewritten in place with the same size and its old modification time: the bytes decide.
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    QFile in(QString::fromStdString(file));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray bytes = in.readAll();
+    in.close();
+    const qsizetype at = bytes.indexOf("layer_feature(\\'D-TTL\\'");
+    ASSERT_GT(at, 0);
+    bytes[at + 20] = 'M';
+    ASSERT_TRUE(putFile(file, bytes.toStdString()));
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    Contents fifth;
+    ASSERT_EQ(readAll(file.c_str(), &fifth), 0);
+    EXPECT_STREQ(std::get<LayerRec>(fifth.tables[0][0].second).name, "D-TTM");
     // A file gone is not found, whatever was kept of it.
     ASSERT_TRUE(QFile::remove(QString::fromStdString(file)));
     EXPECT_LT(SXFopen_part21(file.c_str(), 0, 1e-6, 1e-6, 0, 2, 1, "", "", "", ""), 0);
