@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <mutex>
 
 namespace sxf::form {
 
@@ -647,6 +648,79 @@ template <class V> void fields(V& v, OtherFeatureRec& r) {
     v.others(r);
 }
 
+// ---- record storage ----
+// Records of one size class share blocks and a free list. When the last record goes, the
+// blocks stay for the next file up to kKeptBlocks (memory already touched), the rest go back.
+class RecordPool {
+public:
+    static constexpr size_t kStep = 32, kClasses = 64, kBlockBytes = size_t(1) << 16, kKeptBlocks = 512;
+
+    RecordPool() { m_spare.reserve(kKeptBlocks); }
+
+    void* take(size_t size) {
+        const size_t c = (size + kStep - 1) / kStep;
+        if (kOff || c >= kClasses) return ::operator new(size);
+        std::lock_guard lock(m_mutex);
+        if (!m_free[c]) refill(c);
+        Slot* s = m_free[c];
+        m_free[c] = s->next;
+        ++m_live;
+        return s;
+    }
+    void give(void* p, size_t size) noexcept {
+        const size_t c = (size + kStep - 1) / kStep;
+        if (kOff || c >= kClasses) return ::operator delete(p);
+        std::lock_guard lock(m_mutex);
+        auto* s = static_cast<Slot*>(p);
+        s->next = m_free[c];
+        m_free[c] = s;
+        if (--m_live) return;
+        m_free.fill(nullptr);
+        for (void* b : m_blocks)
+            if (m_spare.size() < kKeptBlocks) m_spare.push_back(b);
+            else ::operator delete(b);
+        m_blocks.clear();
+    }
+
+private:
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr bool kOff = true; // the sanitizer sees each record on its own
+#else
+    static constexpr bool kOff = false;
+#endif
+    struct Slot {
+        Slot* next;
+    };
+    void refill(size_t c) {
+        const size_t bytes = c * kStep;
+        if (m_blocks.size() == m_blocks.capacity()) m_blocks.reserve(2 * m_blocks.size() + 16);
+        char* block;
+        if (m_spare.empty()) {
+            block = static_cast<char*>(::operator new(kBlockBytes));
+        } else {
+            block = static_cast<char*>(m_spare.back());
+            m_spare.pop_back();
+        }
+        m_blocks.push_back(block);
+        for (size_t at = kBlockBytes / bytes * bytes; at >= bytes; at -= bytes) {
+            auto* s = reinterpret_cast<Slot*>(block + at - bytes);
+            s->next = m_free[c];
+            m_free[c] = s;
+        }
+    }
+
+    std::mutex m_mutex;
+    std::array<Slot*, kClasses> m_free{};
+    std::vector<void*> m_blocks; // serving size classes
+    std::vector<void*> m_spare;  // kept from the records that went, serving none yet
+    size_t m_live = 0;
+};
+
+RecordPool& recordPool() {
+    static RecordPool* pool = new RecordPool; // outlives records freed at exit
+    return *pool;
+}
+
 // ---- per-kind operations ----
 template <class T> class RecordT final : public Record {
 public:
@@ -737,6 +811,14 @@ const KindInfo* assemblyKind(int type) {
     default:
         return nullptr;
     }
+}
+
+void* Record::operator new(std::size_t size) {
+    return recordPool().take(size);
+}
+
+void Record::operator delete(void* p, std::size_t size) noexcept {
+    recordPool().give(p, size);
 }
 
 std::unique_ptr<Record> makeRecord(Kind kind) {

@@ -7,6 +7,7 @@
 
 #include "outside/sxf/part21.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -74,6 +75,9 @@ public:
     virtual ~Record() = default;
     virtual void* data() = 0;
     Kind kind = Kind::Count;
+    // A file holds many small records: they come from pooled blocks (std::bad_alloc when none).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 };
 
 // A default record of the kind, zero-filled.

@@ -118,7 +118,7 @@ TEST(SxfAllocation, AReadThatRunsOutOfMemoryFailsWithItsBox) {
         ASSERT_EQ(db->thisEntGrpRoot()->ckGetEntCn(), entities);
         db->ckClearSXFCvTab(0);
     }
-    ASSERT_GT(total, 300);
+    ASSERT_GT(total, 200); // records come from pooled blocks: few allocations of their own
     int failed = 0;
     for (const long n : samples(total, 100, 300)) {
         Boxes boxes;
