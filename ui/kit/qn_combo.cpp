@@ -113,7 +113,7 @@ QLineEdit* CqnComboBox::CreateEdit() {
 
 void CqnComboBox::PreSubclassWindow() {
     m_wState = QNCOMB_COLOR;
-    if (isEditable() && !m_bToolbarCombo && !m_pEdit) RenewEdit();
+    if (isEditable() && !m_bToolbarCombo && !GetEdit()) RenewEdit();
     if (IsOwnerDraw()) {
         const int height = AutoAdjustSize();
         if (height > 0) SetItemHeight(-1, height);
@@ -136,11 +136,11 @@ int CqnComboBox::AutoAdjustSize() {
 // ---- States
 
 void CqnComboBox::applyEditColour() {
-    if (!m_bEditColorOnlyUndef || !m_pEdit) return;
+    if (!m_bEditColorOnlyUndef || !GetEdit()) return;
     if (m_wState & QNCOMB_UNDEF)
-        m_pEdit->ModifyAttr(QNEDIT_COLOR, 0);
+        GetEdit()->ModifyAttr(QNEDIT_COLOR, 0);
     else
-        m_pEdit->ModifyAttr(0, QNEDIT_COLOR);
+        GetEdit()->ModifyAttr(0, QNEDIT_COLOR);
 }
 
 void CqnComboBox::SetUndefState(BOOL undefined, BOOL keepAllowed) {
@@ -151,7 +151,7 @@ void CqnComboBox::SetUndefState(BOOL undefined, BOOL keepAllowed) {
         if (!keepAllowed) m_wState &= ~QNCOMB_UNDEFOK;
     }
     applyEditColour();
-    if (m_pEdit) m_pEdit->SetUndefState(undefined, keepAllowed);
+    if (GetEdit()) GetEdit()->SetUndefState(undefined, keepAllowed);
     update();
 }
 
@@ -160,7 +160,7 @@ void CqnComboBox::setUndefBit(bool on, int editUndef) {
         m_wState |= QNCOMB_UNDEF;
     else
         m_wState &= ~QNCOMB_UNDEF;
-    if (m_pEdit) m_pEdit->SetUndefState(editUndef, FALSE);
+    if (GetEdit()) GetEdit()->SetUndefState(editUndef, FALSE);
     update();
     applyEditColour();
 }
@@ -187,7 +187,7 @@ void CqnComboBox::EnableDoTab(BOOL enable) {
 // ---- The edit
 
 void CqnComboBox::LimitLength(int n) {
-    if (m_pEdit) m_pEdit->SetRange(QNEDIT_KIND_TEXT, 0, n, 1);
+    if (GetEdit()) GetEdit()->SetRange(QNEDIT_KIND_TEXT, 0, n, 1);
 }
 
 void CqnComboBox::GetCombEditText(QString& text) const {
@@ -195,39 +195,36 @@ void CqnComboBox::GetCombEditText(QString& text) const {
 }
 
 void CqnComboBox::SetCombEditText(const QString& text) {
-    if (m_pEdit)
-        m_pEdit->SetWindowText(text);
+    if (GetEdit())
+        GetEdit()->SetWindowText(text);
     else if (lineEdit())
         lineEdit()->setText(text);
 }
 
-BOOL CqnComboBox::GetModify() const { return m_pEdit ? m_pEdit->GetModify() : FALSE; }
+BOOL CqnComboBox::GetModify() const { return GetEdit() ? GetEdit()->GetModify() : FALSE; }
 
 void CqnComboBox::SetModify(BOOL modified) {
-    if (m_pEdit) m_pEdit->SetModify(modified);
+    if (GetEdit()) GetEdit()->SetModify(modified);
 }
 
 void CqnComboBox::EditEnable() {
-    if (m_pEdit) m_pEdit->ModifyAttr(0, QNEDIT_COLOR);
+    if (GetEdit()) GetEdit()->ModifyAttr(0, QNEDIT_COLOR);
     m_bEditColorOnlyUndef = 1;
 }
 
 void CqnComboBox::SetToolbarCombo() {
     m_bToolbarCombo = 1;
-    if (m_pEdit) {
-        delete m_pEdit;
-        RenewEdit();
-    }
+    if (GetEdit()) RenewEdit();
 }
 
 void CqnComboBox::GetCombEditPos(int& start, int& end) {
-    if (!m_pEdit) {
+    if (!GetEdit()) {
         start = end = -1;
         return;
     }
-    if (hasFocus()) m_pEdit->RememberSel();
-    start = m_pEdit->m_nSelStart;
-    end = m_pEdit->m_nSelEnd;
+    if (hasFocus()) GetEdit()->RememberSel();
+    start = GetEdit()->m_nSelStart;
+    end = GetEdit()->m_nSelEnd;
 }
 
 // ---- Overridables
@@ -239,7 +236,7 @@ void CqnComboBox::DoKillFocus() {}
 
 // ---- Messages
 
-BOOL CqnComboBox::PreTranslateEdit(KKeyMsg* msg) { return m_pEdit ? m_pEdit->PreTranslateMessage(msg) : FALSE; }
+BOOL CqnComboBox::PreTranslateEdit(KKeyMsg* msg) { return GetEdit() ? GetEdit()->PreTranslateMessage(msg) : FALSE; }
 
 LRESULT CqnComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -348,17 +345,17 @@ void CqnComboBox::keyPressEvent(QKeyEvent* e) {
 void CqnComboBox::focusInEvent(QFocusEvent* e) {
     CKComboCtrl::focusInEvent(e);
     if (e->reason() == Qt::PopupFocusReason) return;
-    if (m_pEdit) m_pEdit->ComboFocusIn();
+    if (GetEdit()) GetEdit()->ComboFocusIn();
     DoSetFocus();
 }
 
 void CqnComboBox::focusOutEvent(QFocusEvent* e) {
-    if (e->reason() == Qt::PopupFocusReason || !m_pEdit) {
+    if (e->reason() == Qt::PopupFocusReason || !GetEdit()) {
         CKComboCtrl::focusOutEvent(e);
         return;
     }
     QPointer<CqnComboBox> self(this);
-    m_pEdit->ComboFocusOut();
+    GetEdit()->ComboFocusOut();
     if (!self) return;
     CKComboCtrl::focusOutEvent(e);
     DoKillFocus();
@@ -367,7 +364,7 @@ void CqnComboBox::focusOutEvent(QFocusEvent* e) {
 // ---- Colours
 
 bool CqnComboBox::StateColor(COLORREF& back) const {
-    if (!(m_wState & QNCOMB_COLOR) || GetDroppedState() || m_pEdit || !isEnabled()) return false;
+    if (!(m_wState & QNCOMB_COLOR) || GetDroppedState() || GetEdit() || !isEnabled()) return false;
     const CqnUiGdiSet* set = _GetUiGdiSet();
     if (m_wState & QNCOMB_UNDEF) {
         back = set ? set->m_clrGray : RGB(128, 128, 128);

@@ -95,7 +95,8 @@ public:
     void SetCombEditText(const QString& text);
     BOOL GetModify() const;
     void SetModify(BOOL modified);
-    CqnComboEdit* GetEdit() const { return m_pEdit; }
+    // The combo's CqnComboEdit while it is the combo's edit, else null.
+    CqnComboEdit* GetEdit() const { return (m_pEdit && lineEdit() == m_pEdit) ? m_pEdit.data() : nullptr; }
     // The edit is coloured only while the combo is undefined.
     void EditEnable();
     // No CqnComboEdit: the edit stays a plain one.
