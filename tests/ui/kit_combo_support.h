@@ -76,9 +76,20 @@ private:
         void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
         void drawRects(const QRectF*, int) override {}
         void drawLines(const QLineF*, int) override {}
-        void drawTextItem(const QPointF&, const QTextItem& item) override { texts << item.text(); }
+        // The runs of one text (split where the font changes) join again; separate texts stand
+        // apart.
+        void drawTextItem(const QPointF& p, const QTextItem& item) override {
+            if (!texts.isEmpty() && qAbs(p.y() - m_last.y()) < 0.5 && qAbs(p.x() - m_last.x()) < 0.5)
+                texts.last() += item.text();
+            else
+                texts << item.text();
+            m_last = QPointF(p.x() + item.width(), p.y());
+        }
         Type type() const override { return QPaintEngine::User; }
         QStringList texts;
+
+    private:
+        QPointF m_last;
     };
     mutable Engine m_engine;
 };
