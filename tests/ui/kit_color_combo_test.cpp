@@ -280,7 +280,8 @@ TEST_F(ColorComboTest, ModeOneOffersTheConstructionLineColoursOnly) {
 }
 
 TEST_F(ColorComboTest, ACallersTableIsMatchedByColourValue) {
-    static const COLORREF table[3] = {RGB(10, 0, 0), RGB(0, 20, 0), RGB(0, 0, 30)};
+    // The first colour is also pen colour 6 of the palette.
+    const COLORREF table[3] = {CKUi::sm_rgbs[5], RGB(0, 20, 0), RGB(0, 0, 30)};
     auto* c = host->add<CkColorComboBox>(kCombo);
     c->Initialize(3, table);
     ASSERT_EQ(c->GetCount(), 3);
@@ -290,12 +291,13 @@ TEST_F(ColorComboTest, ACallersTableIsMatchedByColourValue) {
     EXPECT_EQ(c->GetCurSel(), 2);
     c->SetMColor(MCOLOR(1));
     EXPECT_EQ(c->GetCurSel(), CB_ERR);
-    // Opening the list keeps the table as it is.
-    c->SetMColor(direct(RGB(0, 20, 0)));
+    // Opening the list keeps the table's entry, though the colour has a palette position too.
+    c->SetMColor(direct(CKUi::sm_rgbs[5]));
+    EXPECT_EQ(c->GetCurSel(), 0);
     c->showPopup();
     c->hidePopup();
     EXPECT_EQ(c->GetCount(), 3);
-    EXPECT_EQ(c->GetCurSel(), 1);
+    EXPECT_EQ(c->GetCurSel(), 0);
 }
 
 TEST_F(ColorComboTest, AComboWithoutAWindowDoesNothing) {

@@ -474,21 +474,22 @@ QLineEdit* CkComboBox::CreateEdit() {
 
 void CkComboBox::PreSubclassWindow() {
     CKComboCtrl::PreSubclassWindow();
-    if (isEditable() && !m_pEdit) RenewEdit();
+    if (isEditable() && !GetEdit()) RenewEdit();
 }
 
-void CkComboBox::GetCombEditText(QString& text) const { text = m_pEdit ? m_pEdit->text() : QString(); }
+void CkComboBox::GetCombEditText(QString& text) const { text = GetEdit() ? GetEdit()->text() : QString(); }
 
 void CkComboBox::SetCombEditText(const QString& text) {
-    if (m_pEdit) m_pEdit->setText(text);
+    if (CkComboEdit* edit = GetEdit()) edit->setText(text);
 }
 
 void CkComboBox::GetCombEditPos(int& start, int& end) {
-    if (!m_pEdit) {
+    CkComboEdit* edit = GetEdit();
+    if (!edit) {
         start = end = -1;
         return;
     }
-    if (hasFocus()) m_pEdit->RememberSel();
-    start = m_pEdit->m_nSelStart;
-    end = m_pEdit->m_nSelEnd;
+    if (hasFocus()) edit->RememberSel();
+    start = edit->m_nSelStart;
+    end = edit->m_nSelEnd;
 }

@@ -207,7 +207,8 @@ public:
 
     // The edit is a CkComboEdit (made once).
     void PreSubclassWindow() override;
-    CkComboEdit* GetEdit() const { return m_pEdit; }
+    // The combo's CkComboEdit while it is the combo's edit, else null.
+    CkComboEdit* GetEdit() const { return (m_pEdit && lineEdit() == m_pEdit) ? m_pEdit.data() : nullptr; }
     void GetCombEditText(QString& text) const;
     void SetCombEditText(const QString& text);
     // -1, -1 without an edit; else the remembered selection, the current one first while the
