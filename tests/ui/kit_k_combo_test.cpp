@@ -380,6 +380,9 @@ TEST_F(ComboTest, AScaleIsCheckedWhenTheFocusLeavesAndOnlyOnceAfterARefusal) {
     other->setFocus();
     EXPECT_EQ(scale->GetCurSel(), 6);
     EXPECT_EQ(scale->GetLBText(6), u"S1/4"_s);
+    scale->showPopup();
+    keepPicture(scale->view(), u"kit_scale_combo_list.png"_s);
+    scale->hidePopup();
     scale->setFocus();
     scale->lineEdit()->selectAll();
     QTest::keyClicks(scale, "x");
@@ -415,8 +418,10 @@ TEST_F(ComboTest, ModeAndOnOffCombosOfferTheirTwoEntries) {
     EXPECT_EQ(onoff->GetLBText(1), u"有効"_s);
     EXPECT_TRUE(onoff->IsUnDefState());
     onoff->SetCurSel(1);
+    mode->SetCurSel(1);
     showActive();
     keepPicture(onoff, u"kit_onoff_combo_undefined.png"_s);
+    keepPicture(mode, u"kit_mode_combo.png"_s);
 }
 
 TEST_F(ComboTest, TheCombosCarryTheirClassNames) {

@@ -219,6 +219,12 @@ TEST_F(ComboTest, PatternListsDrawTallEntriesThemselves) {
     }
     EXPECT_EQ(c->drawn, (std::vector<int>{1, 1})) << "entries of twice the item height and more";
     EXPECT_EQ(drawnTexts(c, 0), QStringList{u"ANSI31"_s});
+    c->resize(300, c->sizeHint().height());
+    c->SetCurSel(1);
+    showActive();
+    c->showPopup();
+    keepPicture(c->view(), u"kit_pattern_combo_list.png"_s);
+    c->hidePopup();
     c->Clear();
     EXPECT_EQ(c->GetCount(), 0);
 }
