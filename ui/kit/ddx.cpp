@@ -1,5 +1,6 @@
 #include "ui/kit/ddx.h"
 
+#include "ui/kit/combo_ctrl.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/kit_wnd.h"
 #include "ui/kit/qn_edit.h"
@@ -226,11 +227,14 @@ int ListBoxSetCurSel(QWidget* control, int index) {
 }
 
 int ComboBoxGetCurSel(QWidget* control) {
+    // A kit combo answers CB_GETCURSEL in its own terms (a font combo in font-table indexes).
+    if (auto* kit = dynamic_cast<CKComboCtrl*>(control)) return kit->GetCurSel();
     auto* combo = qobject_cast<QComboBox*>(control);
     return combo ? combo->currentIndex() : -1;
 }
 
 int ComboBoxSetCurSel(QWidget* control, int index) {
+    if (auto* kit = dynamic_cast<CKComboCtrl*>(control)) return kit->SetCurSel(index);
     auto* combo = qobject_cast<QComboBox*>(control);
     if (!combo) return -1;
     if (index < 0 || index >= combo->count()) {

@@ -3,6 +3,7 @@
 #include "platform/msgbox.h"
 #include "platform/numfmt.h"
 #include "ui/kit/ctrl_id.h"
+#include "ui/kit/ctrl_place.h"
 #include "ui/kit/kit_modal.h"
 #include "ui/kit/mini_frame.h"
 #include "ui/kit/notify.h"
@@ -193,24 +194,12 @@ BOOL CqnEdit::SubclassDlgItem(UINT id, QWidget* dialog) {
     }
     auto* holder = qobject_cast<QLineEdit*>(item);
     if (!holder || CKWnd::FromWidget(holder)) return FALSE;
-    QWidget* parent = holder->parentWidget();
-    setParent(parent);
-    QLayout* layout = parent ? parent->layout() : nullptr;
-    if (layout) {
-        delete layout->replaceWidget(holder, this, Qt::FindChildrenRecursively);
-    }
-    setGeometry(holder->geometry());
-    stackUnder(holder); // the placeholder's place in the sibling order
-    QWidget::setTabOrder(holder, this);
+    const bool hadFocus = tvui::TakeDlgItemPlace(holder, this);
     setMaxLength(holder->maxLength());
     setReadOnly(holder->isReadOnly());
     setAlignment(holder->alignment());
     setEchoMode(holder->echoMode());
     setPlaceholderText(holder->placeholderText());
-    setToolTip(holder->toolTip());
-    if (holder->testAttribute(Qt::WA_SetFont)) setFont(holder->font());
-    setEnabled(holder->isEnabled());
-    const bool hadFocus = holder->hasFocus();
     tvui::SetDlgCtrlID(this, int(id));
     setText(holder->text());
     setModified(holder->isModified());
