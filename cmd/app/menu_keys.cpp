@@ -278,9 +278,6 @@ CZilMenuKeys::CZilMenuKeys(CkProfileMenuKey* menuKey, CkProfileOutsideCmd* outsi
 CZilMenuKeys::~CZilMenuKeys() {
     tvui::DestroyAcceleratorTable(m_hAccel);
     m_hAccel = nullptr;
-    // The key names this manager gave the command actions go with it.
-    if (m_bKeyTextsSet)
-        if (tvui::CKCmdActions* registry = tvui::CKCmdActions::instance()) registry->ClearKeyTexts();
 }
 
 void CZilMenuKeys::ckAddBuiltInMenus(bool asDefaults) {
@@ -377,7 +374,6 @@ void CZilMenuKeys::ckSetMenuKeyTexts(QMenu* menu) {
         tvui::CKCmdActions* registry = tvui::CKCmdActions::instance();
         if (registry && registry->Find(UINT(id)) == action) {
             registry->SetKeyText(UINT(id), name ? *name : QString());
-            m_bKeyTextsSet = true;
             continue;
         }
         action->setText(action->text().left(1024) + u'\t' + (name ? *name : QString()));

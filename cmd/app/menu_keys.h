@@ -85,7 +85,6 @@ private:
     CqnKeyManager m_keys;
     CqnMenuManager m_menus;
     HACCEL m_hAccel = nullptr;
-    bool m_bKeyTextsSet = false;
 };
 
 // Sorts the command-name table ascending by id (once per process).

@@ -84,6 +84,9 @@ TEST_F(InputTest, EveryMenuItemReachesTheCommandRoad) {
     }
     EXPECT_GT(items, 600);
     frame()->swallow = false;
+    // The one action shows its key wherever it is, whichever key manager named it.
+    EXPECT_EQ(registry->Find(1401)->text(), QStringLiteral("全表示\tCtrl+W"));
+    EXPECT_EQ(registry->Find(57600)->text(), QStringLiteral("新規作成\tCtrl+N"));
 }
 
 #ifdef TVAN_SAMPLE_DRAWING

@@ -89,11 +89,6 @@ QString CKCmdActions::KeyText(UINT id) const {
     return it == m_keys.end() ? QString() : it->second;
 }
 
-void CKCmdActions::ClearKeyTexts() {
-    m_keys.clear();
-    RefreshTexts();
-}
-
 void CKCmdActions::RefreshTexts() {
     for (const auto& [id, action] : m_actions) applyTexts(id, action);
 }

@@ -44,8 +44,6 @@ public:
     // The key name shown at the right of the command's menu items; empty shows none.
     void SetKeyText(UINT id, const QString& key);
     QString KeyText(UINT id) const;
-    // Removes every key text (the key manager that set them goes).
-    void ClearKeyTexts();
     // Reads the texts, tips and icons of every made action again.
     void RefreshTexts();
 
