@@ -50,10 +50,11 @@ TEST_F(InputTest, EveryMenuItemReachesTheCommandRoad) {
         EXPECT_FALSE(actions.empty()) << name.toStdString();
         menus.emplace_back(name, actions);
     };
+    std::vector<std::unique_ptr<QMenu>> loaded;
     for (UINT id : {IDR_ZIL_MAINFRAME, IDR_ZIL_DOC_SOLID, IDR_ZIL_SRVR_INPLACE, IDR_ZIL_SRVR_EMBEDDED,
                     IDR_ZIL_CNTR_INPLACE, IDR_ZIL_DOC}) {
-        std::unique_ptr<QMenu> menu(ckLoadMenu(id, FALSE));
-        add(QStringLiteral("menu %1").arg(id), menu.get());
+        loaded.emplace_back(ckLoadMenu(id, FALSE));
+        add(QStringLiteral("menu %1").arg(id), loaded.back().get());
     }
     add(QStringLiteral("menu bar"), frame()->ckGetMainMenu());
     for (UINT key : CZilMenuKeys::kMenuKeys) add(QStringLiteral("right %1").arg(key), frame()->ckGetMenu(int(key)));
