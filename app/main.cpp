@@ -2,6 +2,7 @@
 
 #include "app/program_app.h"
 #include "app/program_res.h"
+#include "ui/files/file_chooser_gui.h"
 
 #include <QApplication>
 
@@ -10,6 +11,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QString::fromLatin1(duVersionInfo().fileVersion));
     QApplication::setDesktopFileName(QString::fromLatin1(kDuIconName));
     QApplication::setWindowIcon(duLoadIcon(IDR_DUDAV_ICON));
+    // A person chooses files in Qt's file dialog (tests answer the chooser themselves).
+    tvui::installFileChooseGuiHandler();
     CDudavUdaApp app;
     if (!app.InitInstance()) {
         app.ExitInstance();

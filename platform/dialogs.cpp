@@ -14,6 +14,10 @@ FolderBrowseHandler& folderHandler() {
     static FolderBrowseHandler h;
     return h;
 }
+FileChooseHandler& fileHandler() {
+    static FileChooseHandler h;
+    return h;
+}
 PrintSetupHandler& printSetupHandler() {
     static PrintSetupHandler h;
     return h;
@@ -70,6 +74,27 @@ FolderBrowseHandler setFolderBrowseHandler(FolderBrowseHandler handler) {
 }
 
 bool hasFolderBrowseHandler() { return bool(copyHandler(folderHandler())); }
+
+std::optional<FileChooseAnswer> defaultFileChooseAnswer(const FileChooseRequest& request) {
+    std::fprintf(stderr, "[file dialog] %s %s (no chooser: cancelled)\n", request.open ? "open" : "save",
+                 qUtf8Printable(request.title));
+    return std::nullopt;
+}
+
+std::optional<FileChooseAnswer> chooseFiles(const FileChooseRequest& request) {
+    const FileChooseHandler h = copyHandler(fileHandler());
+    std::optional<FileChooseAnswer> answer = h ? h(request) : defaultFileChooseAnswer(request);
+    if (answer) answer->files.removeAll(QString());
+    if (!answer || answer->files.isEmpty()) return std::nullopt;
+    if (!request.multiple && answer->files.size() > 1) answer->files = answer->files.mid(0, 1);
+    return answer;
+}
+
+FileChooseHandler setFileChooseHandler(FileChooseHandler handler) {
+    return exchangeHandler(fileHandler(), std::move(handler));
+}
+
+bool hasFileChooseHandler() { return bool(copyHandler(fileHandler())); }
 
 std::optional<PrintSetupAnswer> defaultPrintSetupAnswer(const PrintSetupRequest& request) {
     std::fprintf(stderr, "[print setup] %s (no dialog: cancelled)\n", qUtf8Printable(request.printerName));

@@ -8,6 +8,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -36,6 +37,34 @@ bool hasFolderBrowseHandler();
 
 // The headless default: logs the request to stderr and answers "cancelled".
 QString defaultFolderBrowseAnswer(const FolderBrowseRequest& request);
+
+// A request for a file chooser: open (existing files, one or several) or save (one name).
+struct FileChooseRequest {
+    QObject* owner = nullptr; // the owner window, or null
+    bool open = true;         // false: a save chooser
+    bool multiple = false;    // open several files at once
+    QString title;            // empty: the chooser's own title
+    QString initialPath;      // a folder or a file name to start from; may be empty
+    QStringList filters;      // name filters in Qt's form: "description (*.a *.b)"
+    int filterIndex = 0;      // the filter chosen first (0-based)
+    QString defaultSuffix;    // added to a saved name without one (no dot); may be empty
+};
+// The choice: the files (absolute paths) and the filter they were chosen with (0-based).
+struct FileChooseAnswer {
+    QStringList files;
+    int filterIndex = 0;
+};
+
+// Answers a file request: the choice, or nullopt when cancelled.
+using FileChooseHandler = std::function<std::optional<FileChooseAnswer>(const FileChooseRequest&)>;
+
+// Shows the file chooser; nullopt when the user cancelled or chose nothing.
+std::optional<FileChooseAnswer> chooseFiles(const FileChooseRequest& request);
+// Installs a handler and returns the one it replaces; an empty handler restores the default.
+FileChooseHandler setFileChooseHandler(FileChooseHandler handler);
+bool hasFileChooseHandler();
+// The headless default: logs the request to stderr and answers "cancelled".
+std::optional<FileChooseAnswer> defaultFileChooseAnswer(const FileChooseRequest& request);
 
 // A request for the print-setup dialog: the printer, its paper (Windows paper number, 0: the
 // printer's own) and orientation (1 portrait, 2 landscape, 0: the printer's own).

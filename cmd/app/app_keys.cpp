@@ -3,9 +3,10 @@
 // edit boxes and sends the wheel to the main frame unless a dialog or a dropped list owns it.
 //
 // A key-down is first seen as the ShortcutOverride event that Qt sends to the focus widget
-// before it tries the shortcuts (the accelerators); the decision taken there is kept for the
-// KeyPress that follows. Accepting the override keeps the shortcuts from firing, so that the
-// focus widget receives the key.
+// before it tries window shortcuts; the decision taken there is kept for the KeyPress that
+// follows. Keys the steps pass on are translated through the main frame's accelerator table
+// there (no accelerator is a window shortcut). Accepting the override keeps Qt's shortcuts
+// from firing, so that the focus widget receives the key, or the handled key is dropped.
 
 #include "cmd/app/app.h"
 
@@ -201,6 +202,17 @@ KeyRoute routeKeyDown(CZilApp* app, QWidget* focus, UINT key, Qt::KeyboardModifi
     return kind == 2 ? KeyRoute::PassOn : KeyRoute::EditKeeps;
 }
 
+// The framework's pre-translation of a key the steps above passed on: an edit field that
+// takes the key keeps it; otherwise the main frame translates it through its accelerator
+// table and its drawing-window keys (only for its own window and its tool windows).
+KeyRoute translateKey(CZilApp* app, QWidget* focus, const QKeyEvent* key) {
+    CMainFrame* frame = app->ckGetMainFrame();
+    if (!frame || !frame->IsKeyWindowOf(focus)) return KeyRoute::PassOn;
+    if (isAnyEdit(focus) && frame->ckEditTakesKey(focus, key->key(), key->modifiers())) return KeyRoute::EditKeeps;
+    const QKeyEvent press(QEvent::KeyPress, key->key(), key->modifiers(), key->text(), key->isAutoRepeat());
+    return frame->PreTranslateKey(&press) ? KeyRoute::Handled : KeyRoute::PassOn;
+}
+
 // The wheel: the main frame's handler unless the focus is in a dropped-down list or a dialog.
 BOOL routeWheel(CZilApp* app, QWheelEvent* wheel) {
     QWidget* focus = QApplication::focusWidget();
@@ -243,10 +255,21 @@ BOOL CZilApp::PreTranslateMessage(QObject* target, QEvent* event) {
         return routeWheel(this, static_cast<QWheelEvent*>(event));
     }
     case QEvent::ShortcutOverride: {
-        if (!isFirstKeyReceiver(widget)) return FALSE;
         auto* key = static_cast<QKeyEvent*>(event);
+        if (!isFirstKeyReceiver(widget)) {
+            // The main window itself: a key sent to it directly, or one its focus widget passed
+            // on after deciding nothing (translating it again then finds nothing again).
+            CMainFrame* frame = ckGetMainFrame();
+            if (widget != frame) return FALSE;
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus || focus->window() != frame) focus = frame;
+            if (translateKey(this, focus, key) == KeyRoute::PassOn) return FALSE;
+            event->accept();
+            return TRUE;
+        }
         const UINT vk = tvui::qtToVirtualKey(Qt::Key(key->key()), key->modifiers());
-        const KeyRoute route = vk ? routeKeyDown(this, widget, vk, key->modifiers(), false) : KeyRoute::PassOn;
+        KeyRoute route = vk ? routeKeyDown(this, widget, vk, key->modifiers(), false) : KeyRoute::PassOn;
+        if (route == KeyRoute::PassOn && vk) route = translateKey(this, widget, key);
         g_pending = PendingKey{true, key->timestamp(), key->key(), key->modifiers(), route};
         if (route == KeyRoute::PassOn) return FALSE;
         event->accept();

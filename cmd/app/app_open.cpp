@@ -18,6 +18,7 @@
 #include "ui/files/dxf_sel_layout.h"
 #include "ui/files/file_dialog.h"
 #include "ui/files/pwd_check.h"
+#include "ui/frame/cmd_actions.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/win_msg.h"
 #include "ui/settings/app_profile.h"
@@ -472,8 +473,9 @@ void CZilApp::ckOnUpdateRecentFileMenu(CCmdUI* cmdUI) {
                 for (QAction* a : actions)
                     if (tvui::GetDlgCtrlID(a) == id) item = a;
                 if (!item && i < m_recentFiles.size()) {
-                    item = new QAction(menu);
-                    tvui::SetCmdAction(item, id);
+                    // The entry's one action, shared by every menu that shows the list.
+                    item = tvui::CmdAction(UINT(id));
+                    if (!item) continue;
                     const qsizetype next = actions.indexOf(prev) + 1;
                     menu->insertAction(next < actions.size() ? actions[next] : nullptr, item);
                 }

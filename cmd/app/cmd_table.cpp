@@ -285,6 +285,14 @@ CKOperate* ckMakeOperate(const char* className, const std::vector<int>& args) {
     return it->second(args);
 }
 
+bool ckHasOpMaker(const char* className) { return className && makers().count(className) > 0; }
+
+bool ckCmdStartsSomething(UINT id) {
+    const CKCmdRow* row = ckFindCmdRow(id);
+    if (!row) return false;
+    return row->action == CKCmdAction::Handler || ckHasOpMaker(row->className);
+}
+
 CKOperate* ckNewSelOperate(int kind) {
     const CKSelOpRow& row = ckFindSelOpRow(kind);
     return ckMakeOperate(row.className, row.args);

@@ -63,6 +63,11 @@ const CKSelOpRow& ckFindSelOpRow(int kind);
 using CKOpMaker = std::function<CKOperate*(const std::vector<int>& args)>;
 // Registers (or, with an empty maker, removes) the maker of a class; answers the previous one.
 CKOpMaker ckRegisterOpMaker(const std::string& className, CKOpMaker maker);
+// Whether the class has a maker.
+bool ckHasOpMaker(const char* className);
+// Whether the command's row can start something: a document handler, or an operation whose
+// class has a maker. False for an id without a row.
+bool ckCmdStartsSomething(UINT id);
 // A new operation of the class, null when the class has no maker or the maker made none.
 CKOperate* ckMakeOperate(const char* className, const std::vector<int>& args);
 // The select-and-modify operation of a selection kind, null while its class has no maker.

@@ -1,6 +1,7 @@
 #include "cmd/app/doc.h"
 
 #include "cmd/app/cursors.h"
+#include "cmd/app/main_frame.h"
 #include "cmd/app/view.h"
 #include "cmd/ops/core/op_select.h"
 #include "cmd/ops/core/operate.h"
@@ -54,6 +55,8 @@ CZilDoc::CZilDoc() {
 }
 
 CZilDoc::~CZilDoc() {
+    // The main frame's record of the last style update must not outlive the document.
+    if (CMainFrame::s_pLastDoc == this) CMainFrame::s_pLastDoc = nullptr;
     // The operation belongs to the document; it goes first, while the database is alive.
     delete m_pOperate;
     m_pOperate = nullptr;
@@ -201,7 +204,9 @@ QWidget* CZilDoc::ckGetMainFrameWnd() const { return tvui::mainWindow(); }
 CZilView* CZilDoc::ckGetActiveView() const {
     auto* frame = dynamic_cast<CkExMDIFrameWnd*>(tvui::mainWindow());
     CkExMDIChildWnd* child = frame ? frame->MDIGetActive() : nullptr;
-    return child ? dynamic_cast<CZilView*>(child->GetActiveView()) : nullptr;
+    auto* view = child ? dynamic_cast<CZilView*>(child->GetActiveView()) : nullptr;
+    // Another document's view is never this document's: a new document has none yet.
+    return ckIsValidView(view) ? view : nullptr;
 }
 
 QStatusBar* CZilDoc::ckGetStatusBar() const { return nullptr; }
@@ -396,7 +401,7 @@ const CKCmdMap& CZilDoc::cmdMap() {
     range(1993, 1995, &CZilDoc::OnInputSkipPoint, &CZilDoc::OnUpdateInputSkipPoint);
     range(1996, 1999, &CZilDoc::OnInputBackPoint, &CZilDoc::OnUpdateInputBackPoint);
     // Every other command of the operations.
-    range(1000, 1899, &CZilDoc::OnOpeCommand, nullptr);
+    range(1000, 1899, &CZilDoc::OnOpeCommand, &CZilDoc::OnUpdateOpeCommand);
     return m;
 }
 

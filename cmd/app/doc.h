@@ -144,6 +144,7 @@ public:
     CZilView* ckGetFirstView() const;
     int ckGetViewCount() const;
     QWidget* ckGetMainFrameWnd() const;
+    // The active drawing window's view when it is one of this document's views, else null.
     CZilView* ckGetActiveView() const;
     // The frame's message bar; null (no status bar yet).
     QStatusBar* ckGetStatusBar() const;
@@ -336,6 +337,11 @@ public:
 
     // ---- command dispatch and the current operation (doc_cmd.cpp) ----
     void OnOpeCommand(UINT id);
+    // The update rule of 1000-1899: a command whose row starts nothing (its operation class
+    // has no maker yet) is disabled; a command the document handles on its own, or the
+    // active view handles, keeps the rule of its own handlers; an id without a row is
+    // disabled unless a later target on the road enables it.
+    void OnUpdateOpeCommand(CCmdUI* cmdUI);
     int OnOpeCmdActiveX(UINT id, UINT flags);
     // Virtual: the document's table of virtual operations needs its definition to link.
     virtual void OnOpeCommandParent();

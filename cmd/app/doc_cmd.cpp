@@ -18,6 +18,7 @@
 #include "db/core/entity.h"
 #include "db/geom/mvar.h"
 #include "res/zil_res.h"
+#include "ui/frame/ex_frame.h"
 #include "ui/kit/kit_res.h"
 #include "ui/kit/kit_wnd.h"
 #include "ui/kit/win_msg.h"
@@ -110,6 +111,21 @@ void CZilDoc::OnOpeCommand(UINT id) {
         app->ckNewOpCommand(id, this, source, 1, 0);
     else
         ckNewOpCommand(id, this, 0);
+}
+
+void CZilDoc::OnUpdateOpeCommand(CCmdUI* cmdUI) {
+    const UINT id = cmdUI->m_nID;
+    // A command of the document's own, or of the view (which comes first on the road and
+    // has no update handler for it), is enabled by its handler.
+    CCmdUI probe(nullptr, id);
+    CZilView* view = ckGetActiveView();
+    if (cmdMap().HasSingleCommand(id) || (view && view->OnCmdMsg(id, CN_COMMAND, &probe))) {
+        cmdUI->ContinueRouting();
+        return;
+    }
+    cmdUI->Enable(ckCmdStartsSomething(id) ? TRUE : FALSE);
+    // Without a row a later target may still handle the command and enable it.
+    if (!ckFindCmdRow(id)) cmdUI->ContinueRouting();
 }
 
 int CZilDoc::OnOpeCmdActiveX(UINT id, UINT flags) {
@@ -232,12 +248,14 @@ BOOL CZilDoc::ckNewOperate(CKOperate* op, UINT id, CZilDoc* origin, int clearSel
         op->ckOnActivate(this == origin);
     }
     activateMainWindow(this);
+    tvui::RequestCmdUIUpdate();
     return TRUE;
 }
 
 void CZilDoc::_ckNewOperate(CKOperate* op) {
     if (CKOperate* cur = detachCurrent(this)) cur->ckEndOperate(op);
     m_pOperate = op;
+    tvui::RequestCmdUIUpdate();
 }
 
 BOOL CZilDoc::ckNewOpInterupt(CKOpInterupt* op, UINT id, CZilDoc* origin, int clearSel, int ignored, UINT cursorId) {
@@ -269,6 +287,7 @@ BOOL CZilDoc::ckNewOpInterupt(CKOpInterupt* op, UINT id, CZilDoc* origin, int cl
         op->ckRestart(0);
         op->ckOnActivate(this == origin);
     }
+    tvui::RequestCmdUIUpdate();
     return TRUE;
 }
 
@@ -277,6 +296,7 @@ void CZilDoc::ckParentOperate(CZilDoc* origin) {
     ckBackupPrevCmdInfo(0);
     if (auto* intr = dynamic_cast<CKOpInterupt*>(m_pOperate)) intr->ckReturnToParent();
     if (this != origin || !m_pOperate) return;
+    tvui::RequestCmdUIUpdate();
     CKOperate* op = m_pOperate;
     op->m_bReturned = 1;
     op->ckShowTitles();

@@ -4,6 +4,7 @@
 #include "cmd/app/doc.h"
 
 #include "cmd/app/app.h"
+#include "cmd/app/cmd_table.h"
 #include "cmd/app/doc_template.h"
 #include "cmd/app/main_frame.h"
 #include "cmd/app/view.h"
@@ -158,7 +159,14 @@ BOOL CZilDoc::DoFileSave() {
 
 // ---- save as ----
 
-void CZilDoc::OnFileSaveAs() { OnOpeCommand(57604); }
+void CZilDoc::OnFileSaveAs() {
+    // Until the save-as operation is built the file chooser asks for the name at once.
+    if (!ckCmdStartsSomething(ID_FILE_SAVE_AS)) {
+        if (!ckIsCmdLocked()) _OnFileSaveAs();
+        return;
+    }
+    OnOpeCommand(ID_FILE_SAVE_AS);
+}
 
 int CZilDoc::_OnFileSaveAs() {
     CZlBase* base = ckGetDBase();
@@ -218,6 +226,8 @@ int CZilDoc::_OnFileSaveLoop() {
     }
     CZilApp* app = ckGetZilApp();
     if (!app || ckIsCmdLocked()) return 0;
+    // Until the save-as operation is built the file chooser asks for the name at once.
+    if (!ckCmdStartsSomething(ID_FILE_SAVE_AS)) return _OnFileSaveAs();
     // A wait of its own, so that an automation wait around it is left alone.
     const int wait = app->ckBeginAutoWait();
     app->ckNewOpCommand(57604, this, this, 1, 0x40000000);

@@ -13,6 +13,7 @@
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/draw/kdc.h"
+#include "ui/frame/ex_frame.h"
 
 #include <vector>
 
@@ -287,6 +288,7 @@ void CZilDoc::ckExClearSel(int a, int b, int c) {
     grp->ckExSelectAll(0, a, b, c);
     redrawRegion(this, reg, kHintRegionNoOpe);
     CKDC::s_ckEndGetReg2DAllViews(collecting);
+    tvui::RequestCmdUIUpdate();
 }
 
 void CZilDoc::ckClearClipSel() {

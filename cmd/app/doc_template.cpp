@@ -52,6 +52,8 @@ CZilDoc* CZilDocTemplate::OpenDocumentFile(CkExMDIFrameWnd* frame, const QString
     });
     child->show();
     child->MDIActivate();
+    // The first zoom sizes the shown window from the drawing's window information.
+    view->OnInitialUpdate();
     return raw;
 }
 

@@ -61,6 +61,7 @@ namespace {
 // operation's overlay and navigation are repainted with the database's changed region, or
 // everything.
 void undoRedo(CZilDoc* doc, bool undo) {
+    tvui::RequestCmdUIUpdate();
     _CZlHintRegs regs;
     CZilView* view = nullptr;
     if (CKOperate* op = doc->ckGetOperate()) {

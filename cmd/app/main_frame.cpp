@@ -38,6 +38,8 @@
 #include <QTextEdit>
 #include <QUrl>
 
+#include <cmath>
+
 CZilDoc* CMainFrame::s_pLastDoc = nullptr;
 
 void _kSetMainFrameDoc(CZilDoc* doc) { CMainFrame::s_pLastDoc = doc; }
@@ -96,8 +98,6 @@ CMainFrame::~CMainFrame() {
     tvui::UnregisterFrameBusHandler(this);
     ckDeleteUnkeptSxfFiles();
     qApp->removeEventFilter(this);
-    if (m_pMenuKeys)
-        if (CqnAccelTable* accel = m_pMenuKeys->ckGetAccel()) accel->Detach();
 }
 
 BOOL CMainFrame::LoadFrame(UINT resourceId) {
@@ -115,7 +115,8 @@ BOOL CMainFrame::LoadFrame(UINT resourceId) {
     m_pOwnedMainMenu.reset(ckLoadMenu(resourceId, app && app->ckIs3DExportAvailable()));
     m_pMainMenu = m_pOwnedMainMenu.get();
     if (m_pMainMenu) m_pMenuKeys->ckSetMenuShortcuts(m_pMainMenu);
-    if (CqnAccelTable* accel = m_pMenuKeys->ckCreateAccel()) accel->Attach(this);
+    // The key filter translates keys through the table (GetAccelTable).
+    m_pMenuKeys->ckCreateAccel();
     showMenuFor(MDIGetActive() != nullptr);
     setWindowTitle(_ZilGetAppName());
     return TRUE;
@@ -338,7 +339,12 @@ BOOL CMainFrame::OnMouseWheel(UINT keyFlags, int distance, QPoint screenPoint, B
         CZlBase* base = doc ? doc->thisDbBase() : nullptr;
         const double ratio = base ? base->m_env.m_dPanZoom : 0.0;
         const int size = std::abs(distance);
-        if (base && size != 0 && size != 120) base->m_env.m_dPanZoom = ratio * size / 120.0;
+        // A fraction of a notch zooms by that fraction of the step, in the wheel's direction
+        // (a product of the ratio would turn small steps into a zoom the other way).
+        if (base && size != 0 && size != 120 && ratio > 0) {
+            const double step = std::pow(ratio, size / 120.0);
+            if (std::isfinite(step) && step > 0) base->m_env.m_dPanZoom = step;
+        }
         view->ckSetZoomPoint(CPoint(screenPoint.x(), screenPoint.y()), 1);
         if (distance < 0) view->OnZoomOut();
         else if (distance > 0) view->OnZoomIn();

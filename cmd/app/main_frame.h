@@ -74,7 +74,7 @@ public:
     CMainFrame();
     ~CMainFrame() override;
 
-    // The last document that asked for a style update.
+    // The last document that asked for a style update; a closed document clears it.
     static CZilDoc* s_pLastDoc;
 
     // Creates the window: its geometry from the stored "WindowPos", the base's creation, the
@@ -94,6 +94,7 @@ public:
     // Files dropped at a screen point: drawing files outside the drawing views are opened.
     void OnDropFiles(const QStringList& files, QPoint screenPoint);
     // The wheel: zoom or scroll of the active view by "SwWheelExe" and the keys (MK_ flags).
+    // A zoom by a distance d zooms by the drawing's ratio to the power |d| / 120, in for d > 0.
     BOOL OnMouseWheel(UINT keyFlags, int distance, QPoint screenPoint, BOOL altDown);
     // The tool-tip text of a command (at most 80 characters).
     QString OnToolTipText(UINT id);
@@ -111,7 +112,8 @@ public:
     // ---- accessors ----
     CZilToolBars* ckGetZilTBars() const { return m_pZilTBars.get(); }
     CZilMenuKeys* ckGetMenuKeys() const { return m_pMenuKeys.get(); }
-    CqnAccelTable* GetAccelTable() const;
+    // The key manager's accelerator table, which the key filter translates keys through.
+    CqnAccelTable* GetAccelTable() const override;
     int ckGetPrintState() const { return m_nPrintState; }
     void ckSetPrintState(int state);
     QMenu* ckGetMenu(int key);

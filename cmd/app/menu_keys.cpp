@@ -1,6 +1,8 @@
 #include "cmd/app/menu_keys.h"
 
+#include "cmd/app/app.h"
 #include "cmd/app/cmd_strings.h"
+#include "ui/frame/cmd_actions.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/settings/profile_menu_key.h"
 
@@ -202,6 +204,41 @@ void _ckSortCmdInfo() {
     (void)sorted;
 }
 
+namespace {
+
+// Texts of menu commands that the command-name table does not name.
+struct ExtraName {
+    UINT id;
+    const char16_t* name;
+};
+constexpr ExtraName kExtraNames[] = {
+    {1002, u"参照配置..."},   {1004, u"選択図形の保存..."}, {2001, u"ピクチャ属性..."},
+    {57612, u"送信..."},      {57616, u"最近使ったファイル"},
+};
+
+} // namespace
+
+QString ckGetMenuCommandText(UINT id) {
+    if (id >= 2900 && id <= 2999) {
+        QString name;
+        if (CZilApp* app = ckGetZilApp(); app && app->ckGetOutsideCmd()->GetCmdName(int(id - 2900), name, 1) &&
+                                           !name.isEmpty())
+            return name.left(kOutsideNameMax);
+    }
+    for (const ExtraName& e : kExtraNames) {
+        if (e.id == id) return QString::fromUtf16(e.name);
+    }
+    _ckSortCmdInfo();
+    const auto row = std::lower_bound(std::begin(g_zilCmdInfo), std::end(g_zilCmdInfo), id,
+                                      [](const CqnMenuCmdInfo& r, UINT v) { return r.nID < v; });
+    if (row != std::end(g_zilCmdInfo) && row->nID == id && row->lpszName) return QString::fromUtf16(row->lpszName);
+    return QString();
+}
+
+void ckInstallCmdActionTexts() {
+    if (tvui::CKCmdActions* actions = tvui::CKCmdActions::instance()) actions->SetTextSource(ckGetMenuCommandText);
+}
+
 UINT _ckGetCmdIdByName(QStringView name) {
     for (const AliasName& alias : kAliases) {
         if (name == QStringView(alias.name)) return alias.id;
@@ -228,6 +265,7 @@ QString _ckGetCmdNameById(UINT id) {
 CZilMenuKeys::CZilMenuKeys(CkProfileMenuKey* menuKey, CkProfileOutsideCmd* outsideCmd) {
     ckRegisterCmdStrings();
     _ckSortCmdInfo();
+    ckInstallCmdActionTexts();
     m_menus.InitMenuMgr(g_zilCmdInfo, kZilCmdInfoCount, menuKey, outsideCmd);
     ckAddBuiltInMenus(true);
     if (m_menus.ReadMenu()) {
@@ -332,6 +370,12 @@ void CZilMenuKeys::ckSetMenuKeyTexts(QMenu* menu) {
         const int index = m_keys.GetIndex(UINT(id));
         if (index < 0) continue;
         const QString* name = m_keys.GetKeyName(index, 0);
+        // A command's own action keeps its text and shows the key beside it wherever it is.
+        tvui::CKCmdActions* registry = tvui::CKCmdActions::instance();
+        if (registry && registry->Find(UINT(id)) == action) {
+            registry->SetKeyText(UINT(id), name ? *name : QString());
+            continue;
+        }
         action->setText(action->text().left(1024) + u'\t' + (name ? *name : QString()));
     }
 }

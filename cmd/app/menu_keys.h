@@ -89,6 +89,11 @@ private:
 
 // Sorts the command-name table ascending by id (once per process).
 void _ckSortCmdInfo();
+// The menu text of a command: an outside command's current name, the command-name table's
+// name, or the names of the menu entries the table does not name; empty when none.
+QString ckGetMenuCommandText(UINT id);
+// Makes the command actions (tvui::CKCmdActions) take their texts from ckGetMenuCommandText.
+void ckInstallCmdActionTexts();
 // The id of a command name (without regard to case); "仮想線-角度" 1074 and "計算-角度" 1341
 // tell the two commands named "角度" apart; 0 when none.
 UINT _ckGetCmdIdByName(QStringView name);

@@ -1,8 +1,9 @@
 #include "cmd/app/menu_keys_res.h"
 
 #include "cmd/app/menu_keys.h"
-#include "ui/kit/ctrl_id.h"
+#include "ui/frame/cmd_actions.h"
 
+#include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -10,29 +11,15 @@
 
 namespace {
 
-// Texts of menu commands that the command-name table does not name.
-struct ExtraName {
-    UINT id;
-    const char16_t* name;
-};
-constexpr ExtraName kExtraNames[] = {
-    {1002, u"参照配置..."},   {1004, u"選択図形の保存..."}, {2001, u"ピクチャ属性..."},
-    {57612, u"送信..."},      {ID_FILE_MRU_FILE1, u"最近使ったファイル"},
-};
-
-QString commandText(UINT id) {
-    for (const ExtraName& e : kExtraNames) {
-        if (e.id == id) return QString::fromUtf16(e.name);
-    }
-    for (const CqnMenuCmdInfo& row : g_zilCmdInfo) {
-        if (row.nID == id) return QString::fromUtf16(row.lpszName);
-    }
-    return QString();
+// The command's one action (its text from the command-name table).
+void addCommand(QMenu* menu, UINT id) {
+    if (QAction* action = tvui::CmdAction(id)) menu->addAction(action);
 }
 
-void addCommand(QMenu* menu, UINT id) {
-    QAction* action = menu->addAction(commandText(id));
-    tvui::SetDlgCtrlID(action, int(id));
+// The recent-file entry: disabled until the update road fills it.
+void addRecentFiles(QMenu* menu) {
+    addCommand(menu, ID_FILE_MRU_FILE1);
+    if (QAction* action = tvui::CmdAction(ID_FILE_MRU_FILE1)) action->setEnabled(false);
 }
 
 // Adds a category of the page tree: its entries, nested categories as submenus.
@@ -43,11 +30,12 @@ void addItems(QMenu* menu, const CqnMenuItem* list, bool withRecentFiles) {
             addItems(sub, item->m_pSub, false);
             continue;
         }
-        // The recent-file list stands before the exit command.
-        if (withRecentFiles && item->m_nID == 57665) {
-            addCommand(menu, ID_FILE_MRU_FILE1);
-            menu->actions().last()->setEnabled(false);
+        if (item->IsSeparator()) {
+            menu->addSeparator();
+            continue;
         }
+        // The recent-file list stands before the exit command.
+        if (withRecentFiles && item->m_nID == 57665) addRecentFiles(menu);
         addCommand(menu, UINT(item->m_nID));
     }
 }
@@ -81,13 +69,13 @@ void addDocumentMenus(QMenu* bar, const CqnMenuItem* tree, bool withFile, bool w
 
 QMenu* ckLoadMenu(UINT resourceId, BOOL modeller) {
     _ckSortCmdInfo();
+    ckInstallCmdActionTexts();
     auto bar = std::make_unique<QMenu>();
     switch (resourceId) {
     case IDR_ZIL_MAINFRAME: {
         QMenu* file = bar->addMenu(QStringLiteral("ファイル"));
         for (UINT id : {57600u, 57601u, 57606u}) addCommand(file, id);
-        addCommand(file, ID_FILE_MRU_FILE1);
-        file->actions().last()->setEnabled(false);
+        addRecentFiles(file);
         addCommand(file, 57665);
         QMenu* view = bar->addMenu(QStringLiteral("表示"));
         for (UINT id : {59392u, 2031u, 2032u, 2033u}) addCommand(view, id);

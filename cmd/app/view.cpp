@@ -252,7 +252,10 @@ void CZilView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     ckLayoutScrollBars();
     const CRect client = ckGetClientRect();
+    const bool outer = !m_bInResize;
+    m_bInResize = true;
     if (GetDocument() && client.Width() > 0 && client.Height() > 0) kSetScrollOnSize(client.Width(), client.Height());
+    if (outer) m_bInResize = false;
 }
 
 // ---- clipboard and printing: later issues ----

@@ -194,8 +194,14 @@ public:
     // Adds the zoom and scroll commands (1401-1404, 1407, 1410, 2041-2044) to the view's
     // command map; the constructor calls it.
     void ckAddZoomCommands(CKCmdMap& map);
+    // The first update of a new view (the drawing template calls it once the drawing window
+    // is shown): both bars enabled with their ranges, then the first zoom.
     virtual void OnInitialUpdate();
     void kZoomAll(int clinesOnly);
+    // The first zoom: a drawing window holding the only view of a drawing with saved window
+    // information takes the saved client size (kept inside the drawing area, moved only as
+    // far as it must), then zoom all. Inside the view's own resize handling only the zoom
+    // runs: the window is never resized from there.
     void kZoomFirst();
     int _ckChxZoom(CPoint devPoint, const tagDVT2D& mmPoint, double factor, int updateBars, const CKDReg2D* extent,
                    int savePrev);
@@ -375,5 +381,7 @@ private:
     CKDReg2D m_regDragScroll{0.0, 0.0, 0.0, 0.0};
     int m_iDragX = 0, m_iDragY = 0;
     int m_bDragScroll = 0;
+    // Set while the view handles its own resize.
+    bool m_bInResize = false;
     // ---- end of zoom and scroll ----
 };

@@ -265,6 +265,8 @@ void CZilView::mouseReleaseEvent(QMouseEvent* event) {
     if (b == Qt::LeftButton) OnLButtonUp(mouseFlags(event), clientPoint(event));
     else OnRButtonUp(mouseFlags(event), clientPoint(event));
     if (!self) return;
+    // A click may have changed the selection or the command: the commands' state follows.
+    tvui::RequestCmdUIUpdate();
     // Without a button the window's own cursor is shown again.
     if (event->buttons() == Qt::NoButton && m_nCursor != m_nClassCursor) {
         QCursor c;

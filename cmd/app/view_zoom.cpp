@@ -14,7 +14,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QLayout>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -52,9 +52,6 @@ constexpr UINT kCmdScrollDown = 2041, kCmdScrollUp = 2042, kCmdScrollLeft = 2043
 
 // Hint kinds.
 constexpr LPARAM kHintAll = 0, kHintRegion = 1;
-
-// The view whose first zoom is running (the frame it resizes sends size changes back).
-const CZilView* g_zoomFirstView = nullptr;
 
 bool isFinite(double v) { return std::isfinite(v); }
 
@@ -313,30 +310,35 @@ void CZilView::kZoomAll(int clinesOnly) {
 }
 
 void CZilView::kZoomFirst() {
-    if (g_zoomFirstView == this) return;
-    const CZilView* outer = g_zoomFirstView;
-    g_zoomFirstView = this;
     CZilDoc* doc = GetDocument();
     CZlBase* base = doc ? doc->thisDbBase() : nullptr;
     QMdiSubWindow* frame = nullptr;
     for (QWidget* w = parentWidget(); w && !frame; w = w->parentWidget()) frame = qobject_cast<QMdiSubWindow*>(w);
+    QMdiArea* area = frame ? frame->mdiArea() : nullptr;
     ZlWindow info;
-    if (doc && base && frame && doc->ckGetViewCount() == 1 && !frame->isMaximized() && !frame->isMinimized() &&
+    if (!m_bInResize && doc && base && frame && area && frame->widget() == this &&
+        doc->ckGetViewCount() == 1 && !frame->isMaximized() && !frame->isMinimized() &&
         base->ckGetCZlPicInfo()->ckGetZlWndInfo(&info) && info.m_wZero == 0 && info.m_dwWidth >= kMinSavedClient &&
         info.m_dwHeight >= kMinSavedClient) {
-        // The saved client plus the scroll bars and whatever the frame puts around the view.
-        const int cx = int(std::min(info.m_dwWidth, kMaxSavedClient));
-        const int cy = int(std::min(info.m_dwHeight, kMaxSavedClient));
-        const int barW = m_pVScroll ? m_pVScroll->width() : 0;
-        const int barH = m_pHScroll ? m_pHScroll->height() : 0;
-        const QMargins around = frame->layout() ? frame->layout()->contentsMargins() : QMargins();
-        frame->resize(cx + barW + around.left() + around.right(), cy + barH + around.top() + around.bottom());
-        // The frame lays its widget out later; the zoom below needs the new client now.
-        if (frame->widget() == this) resize(cx + barW, cy + barH);
+        // The saved client plus the scroll bars, plus the drawing window's caption and borders
+        // (its contents margins).
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        const int barW = m_pVScroll ? bar : 0;
+        const int barH = m_pHScroll ? bar : 0;
+        const QMargins m = frame->contentsMargins();
+        const QSize around(m.left() + m.right(), m.top() + m.bottom());
+        const QSize room = area->viewport()->size();
+        QSize want(int(std::min(info.m_dwWidth, kMaxSavedClient)) + barW + std::max(around.width(), 0),
+                   int(std::min(info.m_dwHeight, kMaxSavedClient)) + barH + std::max(around.height(), 0));
+        // Inside the drawing area: no larger than it, moved back only as far as needed.
+        want = want.boundedTo(room);
+        QPoint at = frame->pos();
+        at.setX(std::max(0, std::min(at.x(), room.width() - want.width())));
+        at.setY(std::max(0, std::min(at.y(), room.height() - want.height())));
+        frame->setGeometry(QRect(at, want));
         doc->m_bViewSizedByDoc = 1;
     }
     kZoomAll(0);
-    g_zoomFirstView = outer;
 }
 
 int CZilView::kZoomRect(int x1, int y1, int x2, int y2, UINT cmdId, int savePrev) {

@@ -15,6 +15,7 @@
 #include "ui/frame/ex_bars.h"
 
 #include <algorithm>
+#include <cmath>
 #include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -83,6 +84,7 @@ TEST_F(FrameTest, WheelZoomsOrScrollsByTheSettingAndKeys) {
     ASSERT_NE(v, nullptr);
     CZlBase* base = v->GetDocument()->thisDbBase();
     const double ratio = base->m_env.m_dPanZoom;
+    // A zoom uses the ratio to the power of the notches (distance / 120) while it runs.
     struct Case {
         int setting;
         UINT flags;
@@ -90,7 +92,7 @@ TEST_F(FrameTest, WheelZoomsOrScrollsByTheSettingAndKeys) {
         int distance;
         char kind; // 0: nothing
         UINT code;
-        double ratioFactor;
+        double notches; // 0: no zoom
     } cases[] = {
         {0, 0, FALSE, 120, 'i', 0, 1.0},
         {0, 0, FALSE, -120, 'o', 0, 1.0},
@@ -106,7 +108,11 @@ TEST_F(FrameTest, WheelZoomsOrScrollsByTheSettingAndKeys) {
         {0, MK_LBUTTON, FALSE, 120, 0, 0, 0},
         {0, 0, FALSE, 240, 'i', 0, 2.0},
         {1, 0, FALSE, 360, 'o', 0, 3.0},
+        // Fractions of a notch (touchpads) zoom a fraction of a step, the same way.
         {0, 0, FALSE, 60, 'i', 0, 0.5},
+        {0, 0, FALSE, 15, 'i', 0, 0.125},
+        {0, 0, FALSE, -15, 'o', 0, 0.125},
+        {1, 0, FALSE, 30, 'o', 0, 0.25},
     };
     for (const Case& c : cases) {
         m_app->ckSetWheelExec(c.setting);
@@ -123,8 +129,9 @@ TEST_F(FrameTest, WheelZoomsOrScrollsByTheSettingAndKeys) {
         ASSERT_EQ(v->calls.size(), 1u) << label;
         EXPECT_EQ(v->calls[0].kind, c.kind) << label;
         EXPECT_EQ(v->calls[0].code, c.code) << label;
-        if (c.ratioFactor > 0) {
-            EXPECT_DOUBLE_EQ(v->calls[0].ratio, ratio * c.ratioFactor) << label;
+        if (c.notches > 0) {
+            EXPECT_DOUBLE_EQ(v->calls[0].ratio, std::pow(ratio, c.notches)) << label;
+            EXPECT_GT(v->calls[0].ratio, 1.0) << label << ": a zoom in the wheel's direction";
             EXPECT_EQ(v->calls[0].zoomPointUsed, 1) << label;
             EXPECT_EQ(v->ckGetZoomPoint().x, 123) << label;
         }
@@ -232,6 +239,15 @@ TEST_F(FrameTest, NavigationAndPaneCommands) {
     CMainFrame::s_pLastDoc = nullptr;
     m_frame->OnCommand(2091, 0, nullptr);
     EXPECT_EQ(CMainFrame::s_pLastDoc, m_frame->ckGetActiveDocument());
+    // The note goes with the drawing: a closed drawing leaves nothing behind.
+    CZilDoc* noted = CMainFrame::s_pLastDoc;
+    ASSERT_NE(noted, nullptr);
+    noted->SetModifiedFlag(FALSE);
+    noted->OnCloseDocument();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    spin();
+    EXPECT_EQ(m_app->ckGetDocCn(), 0);
+    EXPECT_EQ(CMainFrame::s_pLastDoc, nullptr);
     CMainFrame::s_pLastDoc = nullptr;
 }
 

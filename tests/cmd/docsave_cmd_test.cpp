@@ -166,14 +166,30 @@ TEST_F(DocSaveTest, ClosingAModifiedTitledDrawingSavesWithoutTheDialog) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->thisEntGrpRoot()->ckGetEntCn(), 1);
 
-    // An untitled drawing closed the same way goes through the save-as command; without that
-    // operation nothing is saved and the drawing stays open.
+    // An untitled drawing closed the same way goes through save as; while its operation is
+    // not built the chooser asks for the name at once: cancelled, nothing is saved and the
+    // drawing stays open; named, the drawing is saved there and closes.
     addLine(B, {0, 0}, {1, 1});
     B->SetModifiedFlag(TRUE);
     B->OnFileClose();
-    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(m_app->ckGetDocCn(), 2);
     EXPECT_TRUE(B->IsModified());
+    const QString named = file(QStringLiteral("named.tvg"));
+    CKFileDialog::ckSetTestAnswer([&](CKFileDialog& dlg) {
+        ++dialogs;
+        EXPECT_FALSE(dlg.IsOpen());
+        dlg.ckChoose(named, 1);
+        return IDOK;
+    });
+    CZilDoc* untitled = B;
+    B = nullptr;
+    untitled->OnFileClose();
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(m_app->ckGetDocCn(), 1);
+    auto saved = tvtest::readDrawing(named);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->thisEntGrpRoot()->ckGetEntCn(), 1);
 }
 
 } // namespace

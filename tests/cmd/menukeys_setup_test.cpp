@@ -8,8 +8,8 @@
 #include "ui/kit/ctrl_id.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenu>
-#include <QTest>
 
 #include <set>
 
@@ -190,19 +190,16 @@ TEST_F(MenuKeysSetup, ShortcutTextsInAMenu) {
     EXPECT_EQ(menu.actions().size(), 4); // entries stay where they were
 }
 
-TEST_F(MenuKeysSetup, CtrlZOnAWindowSendsUndo) {
+TEST_F(MenuKeysSetup, CtrlZTranslatedForAWindowSendsUndo) {
     CZilMenuKeys keys(&m_profile, nullptr);
     HACCEL table = keys.ckCreateAccel();
     ASSERT_NE(table, nullptr);
     tvtest::CommandWindow window;
-    window.resize(200, 100);
-    table->Attach(&window);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
-    QTest::keyClick(&window, Qt::Key_F1, Qt::ShiftModifier);
-    QTest::keyClick(&window, Qt::Key_Right);
+    for (const auto& [key, mods] : {std::pair{Qt::Key_Z, Qt::ControlModifier}, std::pair{Qt::Key_F1, Qt::ShiftModifier},
+                                    std::pair{Qt::Key_Right, Qt::NoModifier}}) {
+        const QKeyEvent press(QEvent::KeyPress, key, mods);
+        EXPECT_TRUE(tvui::TranslateAccelerator(&window, table, &press)) << key;
+    }
     EXPECT_EQ(window.commands, (std::vector<UINT>{57643, 57669, 2044}));
 }
 

@@ -387,18 +387,29 @@ TEST(ViewZoomFirst, TheFirstViewTakesTheSavedClientSize) {
     }
 }
 
-// A window that is shown without the initial update zooms first on its first size change.
-TEST(ViewZoomFirst, TheFirstSizeChangeZoomsFirst) {
+// A window that is shown without the initial update zooms on its first size change, but is
+// never resized from inside that resize: the saved size comes with the initial update.
+TEST(ViewZoomFirst, TheFirstSizeChangeZoomsWithoutResizingTheWindow) {
     DrawingWindow win;
     win.saveWindow(ZlWindow{0, 0, 300, 400, 0, 12, 34, 0.5}, true);
     CZilView* view = win.view;
     win.frame->resize(250, 200);
     win.frame->show();
+    const QSize shown = win.frame->size();
     const CRect client = view->ckGetClientRect();
-    EXPECT_EQ(client.Width(), 400);
-    EXPECT_EQ(client.Height(), 300);
+    EXPECT_EQ(shown, QSize(250, 200));
+    EXPECT_LT(client.Width(), 250);
     ASSERT_TRUE(view->theKDC().kIsInitialized());
     EXPECT_EQ(view->theKDC().m_dScaleX, 1);
+    EXPECT_EQ(view->theKDC().m_dOrgX, client.CenterPoint().x);
+    EXPECT_EQ(view->theKDC().m_dOrgY, client.CenterPoint().y);
+    EXPECT_EQ(win.doc.ckIsViewSizedByDoc(), 0);
+    // The initial update then gives the window the saved client size.
+    view->OnInitialUpdate();
+    const CRect sized = view->ckGetClientRect();
+    EXPECT_EQ(sized.Width(), 400);
+    EXPECT_EQ(sized.Height(), 300);
     EXPECT_EQ(view->theKDC().m_dOrgX, 200);
     EXPECT_EQ(view->theKDC().m_dOrgY, 150);
+    EXPECT_EQ(win.doc.ckIsViewSizedByDoc(), 1);
 }

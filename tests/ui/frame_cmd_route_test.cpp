@@ -5,12 +5,13 @@
 #include "ui/frame/ex_bars.h"
 #include "ui/kit/ctrl_id.h"
 
-#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMenu>
 #include <QToolBar>
+
+#include <random>
 
 using namespace tvtest;
 
@@ -50,7 +51,7 @@ protected:
         return a;
     }
 
-    void idle() { emit QAbstractEventDispatcher::instance()->aboutToBlock(); }
+    void idle() { frame.OnIdleUpdateCmdUI(); }
 
     FakeApp app;
     FakeDoc doc;
@@ -124,6 +125,57 @@ TEST_F(CmdRouteTest, IdleUpdatesSetStateOfVisibleActions) {
     frame.m_bAutoMenuEnable = FALSE;
     idle();
     EXPECT_TRUE(none->isEnabled());
+}
+
+TEST_F(CmdRouteTest, IdleUpdateRequestsCoalesceIntoOne) {
+    QAction* a = barAction(1220);
+    bool enabled = false;
+    doc.map.OnUpdate(1220, [&](CCmdUI* ui) { ui->Enable(enabled); });
+    QCoreApplication::processEvents();
+    const int before = frame.IdleUpdateCount();
+    // The event loop waiting again and again is no reason for an update.
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(frame.IdleUpdateCount(), before);
+    // Many requests, one update.
+    a->setEnabled(true);
+    for (int i = 0; i < 10; ++i) frame.RequestIdleUpdate();
+    tvui::RequestCmdUIUpdate();
+    EXPECT_TRUE(frame.IsIdleUpdatePending());
+    EXPECT_TRUE(a->isEnabled());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame.IdleUpdateCount(), before + 1);
+    EXPECT_FALSE(a->isEnabled());
+    // A command run through the frame asks for the next one.
+    doc.map.OnCommand(1221, [] {});
+    frame.OnCommand(1221, 0, nullptr);
+    EXPECT_TRUE(frame.IsIdleUpdatePending());
+    enabled = true;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame.IdleUpdateCount(), before + 2);
+    EXPECT_TRUE(a->isEnabled());
+}
+
+TEST_F(CmdRouteTest, ExitClosesTheMainWindowAfterTheQuestion) {
+    CCmdUI probe(nullptr, ID_APP_EXIT);
+    EXPECT_TRUE(app.CkExWinApp::OnCmdMsg(ID_APP_EXIT, CN_COMMAND, &probe));
+    EXPECT_TRUE(frame.isVisible()) << "a probe runs nothing";
+    app.SetMainWnd(&frame);
+    app.saveAllAnswer = FALSE;
+    EXPECT_TRUE(app.CkExWinApp::OnCmdMsg(ID_APP_EXIT, CN_COMMAND, nullptr));
+    EXPECT_EQ(app.saveAllAsked, 1);
+    EXPECT_TRUE(frame.isVisible()) << "a refused question keeps the window";
+    app.saveAllAnswer = TRUE;
+    EXPECT_TRUE(app.CkExWinApp::OnCmdMsg(ID_APP_EXIT, CN_COMMAND, nullptr));
+    EXPECT_FALSE(frame.isVisible());
+    EXPECT_TRUE(frame.IsDestroyed());
+    EXPECT_FALSE(app.CkExWinApp::OnCmdMsg(ID_APP_EXIT + 1, CN_COMMAND, nullptr));
+    app.SetMainWnd(nullptr);
+}
+
+TEST_F(CmdRouteTest, DrawingWindowsHaveNoShortcutsOfTheirOwn) {
+    ASSERT_NE(child->systemMenu(), nullptr);
+    ASSERT_FALSE(child->systemMenu()->actions().isEmpty());
+    for (QAction* a : child->systemMenu()->actions()) EXPECT_TRUE(a->shortcuts().isEmpty()) << a->text().toStdString();
 }
 
 TEST_F(CmdRouteTest, HiddenFrameIsNotUpdated) {
@@ -207,14 +259,106 @@ TEST(CmdMap, RangesAndUpdatesDispatchByIdFirstMatchFirst) {
     }
 }
 
+// The map against a plain scan of its entries in the order added, on random tables of
+// singles and overlapping ranges.
+TEST(CmdMap, LookUpByIdMatchesAScanInOrder) {
+    struct Plain {
+        UINT first, last;
+        bool update;
+        int tag;
+    };
+    std::mt19937 rng(45);
+    for (int round = 0; round < 60; ++round) {
+        CKCmdMap map;
+        std::vector<Plain> plain;
+        int got = -1;
+        const UINT span = round % 2 ? 40 : 4000;
+        const int entries = 1 + int(rng() % 30);
+        for (int i = 0; i < entries; ++i) {
+            const UINT first = 1000 + UINT(rng() % span);
+            const UINT last = rng() % 3 ? first : first + UINT(rng() % (span / 4 + 1));
+            const bool update = rng() % 2;
+            plain.push_back({first, last, update, i});
+            if (update) {
+                if (first == last) map.OnUpdate(first, [&got, i](CCmdUI*) { got = i; });
+                else map.OnUpdateRange(first, last, [&got, i](CCmdUI*) { got = i; });
+            } else if (first == last) {
+                map.OnCommand(first, [&got, i] { got = i; });
+            } else {
+                map.OnCommandRange(first, last, [&got, i](UINT) { got = i; });
+            }
+        }
+        for (UINT id = 995; id < 1000 + span + span / 4 + 5; id += (span > 100 ? 7 : 1)) {
+            for (bool update : {false, true}) {
+                int expected = -1;
+                bool single = false;
+                for (const Plain& e : plain) {
+                    if (!e.update && e.first == e.last && e.first == id) single = true;
+                    if (expected < 0 && e.update == update && id >= e.first && id <= e.last) expected = e.tag;
+                }
+                got = -1;
+                CCmdUI ui;
+                const BOOL handled = map.Dispatch(id, update ? CN_UPDATE_COMMAND_UI : CN_COMMAND, update ? &ui : nullptr);
+                EXPECT_EQ(handled != FALSE, expected >= 0) << round << " " << id;
+                EXPECT_EQ(got, expected) << round << " " << id << " " << update;
+                if (!update) {
+                    EXPECT_EQ(map.HasCommand(id), expected >= 0);
+                    EXPECT_EQ(map.HasSingleCommand(id), single);
+                }
+            }
+        }
+    }
+}
+
+TEST(CmdMap, EntriesThatAnEarlierRangeCoversAreFound) {
+    CKCmdMap map;
+    EXPECT_FALSE(map.IsCovered(1000, 1899, false));
+    map.OnCommand(1014, [] {}).OnCommandRange(1000, 1899, [](UINT) {}).OnUpdateRange(1900, 1959, [](CCmdUI*) {});
+    struct Case {
+        UINT first, last;
+        bool update;
+        bool covered;
+    } cases[] = {
+        {1014, 1014, false, true},  // a single entry added after the range never matches
+        {1000, 1899, false, true},  // the same range again
+        {999, 1000, false, false},  // sticks out below
+        {1899, 1900, false, false}, // sticks out above
+        {1014, 1014, true, false},  // another kind
+        {1900, 1959, true, true},
+        {1950, 1959, true, true},
+        {1950, 1960, true, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(map.IsCovered(c.first, c.last, c.update), c.covered) << c.first;
+#ifndef NDEBUG
+    // Debug builds say so when such an entry is added.
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+    map.OnUpdate(1950, [](CCmdUI*) {});
+    map.OnUpdate(1990, [](CCmdUI*) {});
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("1950")));
+#endif
+}
+
 TEST(CmdUI, SettersChangeTheAction) {
     QAction a(QStringLiteral("x"));
     CCmdUI ui(&a, 10);
+    // Unchecking a plain item leaves it plain: no empty check box appears.
+    ui.SetCheck(0);
+    EXPECT_FALSE(a.isCheckable());
+    ui.SetRadio(FALSE);
+    EXPECT_FALSE(a.isCheckable());
     ui.SetCheck(2);
     EXPECT_TRUE(a.isCheckable());
     EXPECT_TRUE(a.isChecked()) << "indeterminate shows checked";
     ui.SetRadio(FALSE);
     EXPECT_FALSE(a.isChecked());
+    EXPECT_FALSE(a.isCheckable()) << "an unchecked item shows no box";
+    ui.SetRadio(TRUE);
+    EXPECT_TRUE(a.isChecked());
     ui.Enable(FALSE);
     EXPECT_FALSE(a.isEnabled());
     EXPECT_TRUE(ui.m_bEnableChanged);

@@ -1,17 +1,13 @@
-// Virtual keys on Qt keys and accelerator tables on windows: the code table both ways,
-// accelerator entries as key combinations, key presses as entries, and a table attached to a
-// window sending its commands.
+// Virtual keys on Qt keys and accelerator tables: the code table both ways, accelerator
+// entries as key combinations, key presses as entries, and key presses translated through a
+// table into commands of a window.
 
 #include "tests/ui/menukeys_support.h"
 
 #include "ui/frame/key_accel.h"
 #include "ui/frame/key_vk.h"
 
-#include <QAction>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QTest>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -100,42 +96,35 @@ TEST(MenuKeysAccelTable, TableLookUpAndCopy) {
     EXPECT_FALSE(tvui::DestroyAcceleratorTable(nullptr));
 }
 
-TEST(MenuKeysAccelTable, AttachedKeysSendTheirCommands) {
+TEST(MenuKeysAccelTable, TranslatedKeysSendTheirCommands) {
     tvtest::CommandWindow window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* edit = new QLineEdit(&window);
-    layout->addWidget(edit);
     const ACCEL entries[] = {
         {V | FCONTROL, 'Z', 57643}, {V | FALT, 8, 57643}, {V, 34, 1404}, {V | FCONTROL, 'Z', 1014}, {V, 5, 77},
     };
     HACCEL table = tvui::CreateAcceleratorTable(entries, 5);
-    table->Attach(&window);
-    EXPECT_EQ(table->Actions().size(), 3); // the second Ctrl+Z and the mouse button are left out
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    window.setFocus();
-
-    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
-    QTest::keyClick(&window, Qt::Key_Backspace, Qt::AltModifier);
-    QTest::keyClick(&window, Qt::Key_PageDown);
-    QTest::keyClick(&window, Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_EQ(window.commands, (std::vector<UINT>{57643, 57643, 1404}));
-
-    // A key press looked up directly.
-    const QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
-    window.commands.clear();
-    EXPECT_TRUE(tvui::TranslateAccelerator(&window, table, &pageDown));
-    const QKeyEvent release(QEvent::KeyRelease, Qt::Key_PageDown, Qt::NoModifier);
-    EXPECT_FALSE(tvui::TranslateAccelerator(&window, table, &release));
-    EXPECT_EQ(window.commands, (std::vector<UINT>{1404}));
-
-    // Destroying the table takes its shortcuts off the window.
-    tvui::DestroyAcceleratorTable(table);
-    window.commands.clear();
-    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_TRUE(window.commands.empty());
+    struct Case {
+        QEvent::Type type;
+        int key;
+        Qt::KeyboardModifiers mods;
+        UINT command; // 0: not translated
+    } cases[] = {
+        {QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier, 57643}, // the first entry of a key
+        {QEvent::KeyPress, Qt::Key_Backspace, Qt::AltModifier, 57643},
+        {QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier, 1404},
+        {QEvent::KeyPress, Qt::Key_Y, Qt::ControlModifier, 0},
+        {QEvent::KeyPress, Qt::Key_PageDown, Qt::ShiftModifier, 0},
+        {QEvent::KeyRelease, Qt::Key_PageDown, Qt::NoModifier, 0},
+    };
+    for (const Case& c : cases) {
+        window.commands.clear();
+        const QKeyEvent e(c.type, c.key, c.mods);
+        EXPECT_EQ(tvui::TranslateAccelerator(&window, table, &e) != FALSE, c.command != 0) << c.key;
+        EXPECT_EQ(window.commands, c.command ? std::vector<UINT>{c.command} : std::vector<UINT>{}) << c.key;
+    }
+    // A table is never a set of window shortcuts: nothing competes with other shortcuts.
     EXPECT_TRUE(window.actions().isEmpty());
+    EXPECT_FALSE(tvui::TranslateAccelerator(&window, nullptr, nullptr));
+    tvui::DestroyAcceleratorTable(table);
 }
 
 } // namespace

@@ -1,6 +1,11 @@
 #include "ui/files/file_dialog.h"
 
+#include "platform/dialogs.h"
+
 #include <QFileInfo>
+#include <QWidget>
+
+#include <algorithm>
 
 namespace {
 CKFileDialog::TestAnswer& testAnswer() {
@@ -14,14 +19,87 @@ CKFileDialog::CKFileDialog(int open, QStringView defaultExt, QStringView fileNam
     : m_bOpen(open), m_strDefExt(defaultExt.toString()), m_strInitial(fileName.toString()), m_dwFlags(flags),
       m_strFilter(filter.toString()), m_pParent(parent) {}
 
+namespace {
+
+// The pairs of a filter text "description|patterns|...|".
+struct FilterPair {
+    QString description;
+    QStringList patterns;
+};
+
+QList<FilterPair> filterPairs(const QString& filter) {
+    QList<FilterPair> out;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].trimmed().isEmpty()) break;
+        FilterPair pair{parts[i].trimmed(), {}};
+        for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            if (!p.trimmed().isEmpty()) pair.patterns << p.trimmed();
+        out << pair;
+    }
+    return out;
+}
+
+// The extension of a pattern "*.tvg" ("tvg"); empty for "*.*" and other wild extensions.
+QString patternSuffix(const QString& pattern) {
+    const qsizetype dot = pattern.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0) return QString();
+    const QString ext = pattern.mid(dot + 1);
+    if (ext.isEmpty() || ext.contains(QLatin1Char('*')) || ext.contains(QLatin1Char('?'))) return QString();
+    return ext;
+}
+
+} // namespace
+
+QStringList CKFileDialog::ckQtNameFilters(const QString& filter) {
+    QStringList out;
+    for (const FilterPair& pair : filterPairs(filter))
+        out << pair.description + QStringLiteral(" (") + pair.patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    return out;
+}
+
+QString CKFileDialog::ckFilterSuffix(const QString& filter, int index) {
+    const QList<FilterPair> pairs = filterPairs(filter);
+    if (index < 1 || index > pairs.size() || pairs[index - 1].patterns.isEmpty()) return QString();
+    return patternSuffix(pairs[index - 1].patterns.first());
+}
+
 int CKFileDialog::DoModal() {
     m_strPath.clear();
+    m_files.clear();
     if (const TestAnswer& answer = testAnswer()) return answer(*this);
-    // The drawing-file dialog is not built yet: nothing is chosen.
     (void)m_dwFlags;
-    (void)m_pParent;
-    (void)m_bMulti;
-    return IDCANCEL;
+    // Until the drawing-file dialog is built, the platform's file chooser asks.
+    const QStringList filters = ckQtNameFilters(m_strFilter);
+    plat::FileChooseRequest request;
+    request.owner = m_pParent;
+    request.open = m_bOpen != 0;
+    request.multiple = m_bOpen && m_bMulti;
+    request.title = !m_strTitle.isEmpty() ? m_strTitle
+                    : m_bOpen            ? QStringLiteral("開く")
+                                         : QStringLiteral("名前を付けて保存");
+    request.initialPath = m_strInitial;
+    request.filters = filters;
+    request.filterIndex = std::clamp(m_nFilterIndex, 1, std::max(int(filters.size()), 1)) - 1;
+    request.defaultSuffix = ckFilterSuffix(m_strFilter, request.filterIndex + 1);
+    if (request.defaultSuffix.isEmpty()) request.defaultSuffix = patternSuffix(m_strDefExt);
+    const std::optional<plat::FileChooseAnswer> answer = plat::chooseFiles(request);
+    if (!answer) return IDCANCEL;
+    const int index = filters.isEmpty() ? 1 : std::clamp(answer->filterIndex, 0, int(filters.size()) - 1) + 1;
+    QStringList files;
+    for (const QString& f : answer->files) {
+        QString path = QFileInfo(f).absoluteFilePath();
+        // A saved name without an extension takes the chosen kind's.
+        if (!m_bOpen && QFileInfo(path).suffix().isEmpty()) {
+            QString suffix = ckFilterSuffix(m_strFilter, index);
+            if (suffix.isEmpty()) suffix = patternSuffix(m_strDefExt);
+            if (!suffix.isEmpty()) path += QLatin1Char('.') + suffix;
+        }
+        files << path;
+    }
+    m_files = files;
+    ckChoose(files.first(), index);
+    return IDOK;
 }
 
 QString CKFileDialog::GetFileExt() const {
@@ -29,6 +107,7 @@ QString CKFileDialog::GetFileExt() const {
 }
 
 QStringList CKFileDialog::GetMultiFile() const {
+    if (m_files.size() > 1) return m_files;
     return m_strPath.isEmpty() ? QStringList() : QStringList{m_strPath};
 }
 

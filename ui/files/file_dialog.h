@@ -1,8 +1,9 @@
 #pragma once
 // The program's open and save dialog for drawing files: the file list with a preview of the
 // chosen drawing, the filter list, a folder-type switch, a read-only mark and a multiple
-// choice. Declared for its callers; until the file dialogs are built DoModal answers IDCANCEL
-// without showing anything, unless a test installed an answer.
+// choice. Declared for its callers; until the file dialogs are built DoModal asks the
+// platform's file chooser (plat::chooseFiles: the filters and default extension of the
+// filter text), unless a test installed an answer here.
 
 #include "platform/win_types.h"
 
@@ -35,7 +36,8 @@ public:
     void SetFilterIndex(int index) { m_nFilterIndex = index; }
     int GetFilterIndex() const { return m_nFilterIndex; }
 
-    // IDOK with the chosen file, IDCANCEL otherwise.
+    // IDOK with the chosen file, IDCANCEL otherwise. A name saved without an extension takes
+    // the chosen filter's (else the default extension's).
     virtual int DoModal();
     // The chosen file's full path, and its extension without the dot; empty until chosen.
     QString GetPathName() const { return m_strPath; }
@@ -52,6 +54,11 @@ public:
     int GetPathType() const { return m_nPathType; }
     int GetReadOnlyMark() const { return m_bReadOnly; }
     CZlBase* GetDbBase() const { return m_pBase; }
+
+    // The filter text "description|patterns|...|" as Qt name filters "description (*.a *.b)".
+    static QStringList ckQtNameFilters(const QString& filter);
+    // The extension of the first pattern of filter index (1-based); empty for "*.*".
+    static QString ckFilterSuffix(const QString& filter, int index);
 
     // Tests: every DoModal calls the answer, which may look at the request and choose with
     // ckChoose; its result is DoModal's (an empty function restores the default, IDCANCEL).
@@ -74,4 +81,5 @@ private:
     int m_bReadOnly = 0;
     int m_nFilterIndex = 1;
     QString m_strPath;
+    QStringList m_files;
 };

@@ -10,6 +10,7 @@
 #include "ui/kit/win_msg.h"
 
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 class QAction;
@@ -28,7 +29,8 @@ public:
 };
 
 // A handler table: command handlers by id or id range and update handlers by id or range,
-// first match wins in the order they were added. A target's OnCmdMsg calls Dispatch.
+// first match wins in the order they were added. A target's OnCmdMsg calls Dispatch. Single ids
+// are looked up by hash, ranges in order, so a look-up does not scan the single entries.
 class CKCmdMap {
 public:
     using Handler = std::function<void()>;
@@ -47,6 +49,11 @@ public:
     // Runs the matching entry as CKCmdTarget::OnCmdMsg describes; FALSE when none matches.
     BOOL Dispatch(UINT id, int code, CCmdUI* cmdUI) const;
     bool HasCommand(UINT id) const;
+    // A command entry of this id alone (not a range) exists.
+    bool HasSingleCommand(UINT id) const;
+    // An entry of first..last added now could never match: an earlier range of the same kind
+    // (command or update) covers it. Debug builds warn when such an entry is added.
+    bool IsCovered(UINT first, UINT last, bool update) const;
 
 private:
     struct Entry {
@@ -56,14 +63,28 @@ private:
         RangeHandler command;
         UpdateHandler updater;
     };
+    // The first entry of each single id, by kind (-1: none).
+    struct Singles {
+        int command = -1;
+        int update = -1;
+    };
+    void add(Entry entry);
+    // The index of the winning entry for (id, kind), -1 when none matches.
+    int find(UINT id, bool update) const;
+
     std::vector<Entry> m_entries;
+    std::unordered_map<UINT, Singles> m_singles;
+    std::vector<int> m_commandRanges;
+    std::vector<int> m_updateRanges;
 };
 
 namespace tvui {
 
 // Gives the action its command id (SetDlgCtrlID) and makes its triggering reach the main
 // window's OnCommand(id, 0, nullptr) (the main window when it is triggered; nothing without
-// one). For menu-bar, toolbar and key actions; popup menus run through TrackPopupMenu.
+// one), connected once whatever the number of calls. A trigger while TrackPopupMenu runs a
+// menu is left to TrackPopupMenu, which sends or returns the chosen id itself. The command
+// actions of the registry (cmd_actions.h) are wired this way.
 void SetCmdAction(QAction* action, int id);
 
 // Offers an update request for one action along target's road: a CCmdUI for the action is

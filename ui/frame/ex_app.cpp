@@ -83,4 +83,11 @@ void CkExWinApp::CloseAllDocuments(BOOL) {
     if (auto* frame = dynamic_cast<CkExMDIFrameWnd*>(GetMainWnd())) frame->DestroyAllChildren();
 }
 
-BOOL CkExWinApp::OnCmdMsg(UINT, int, CCmdUI*) { return FALSE; }
+BOOL CkExWinApp::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
+    // Exit closes the main window as its close button does (the unsaved drawings are asked
+    // about there).
+    if (id != ID_APP_EXIT || code != CN_COMMAND) return FALSE;
+    if (!cmdUI)
+        if (QWidget* main = GetMainWnd()) main->close();
+    return TRUE;
+}

@@ -63,7 +63,7 @@ public:
     // frame for good.
     virtual void CloseAllDocuments(BOOL endSession);
 
-    // The application's handlers: none in the base.
+    // The application's handlers: the base's exit command (57665) closes the main window.
     BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) override;
 
 private:

@@ -6,19 +6,21 @@
 #include "ui/frame/app_look.h"
 #include "ui/frame/ex_app.h"
 #include "ui/frame/ex_bars.h"
+#include "ui/frame/key_accel.h"
 #include "ui/frame/windows_dialog.h"
 #include "ui/kit/ctrl_id.h"
 
-#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMenu>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -102,8 +104,10 @@ CkExMDIFrameWnd::CkExMDIFrameWnd(QWidget* parent) : QMainWindow(parent), CKWnd(t
     setCentralWidget(m_mdiArea);
     QObject::connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] { onSubWindowActivated(); });
     if (qApp) qApp->installEventFilter(this);
-    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
-        QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] { OnIdleUpdateCmdUI(); });
+    m_idleTimer = new QTimer(this);
+    m_idleTimer->setSingleShot(true);
+    m_idleTimer->setInterval(0);
+    QObject::connect(m_idleTimer, &QTimer::timeout, this, [this] { OnIdleUpdateCmdUI(); });
 }
 
 CkExMDIFrameWnd::~CkExMDIFrameWnd() {
@@ -111,7 +115,7 @@ CkExMDIFrameWnd::~CkExMDIFrameWnd() {
     // The base destructor deletes the drawing windows, which would report activations to a
     // frame that is no longer one.
     QObject::disconnect(m_mdiArea, nullptr, this, nullptr);
-    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) QObject::disconnect(d, nullptr, this, nullptr);
+    m_idleTimer->stop();
 }
 
 BOOL CkExMDIFrameWnd::LoadFrame(UINT) {
@@ -317,13 +321,22 @@ BOOL CkExMDIFrameWnd::OnCommand(UINT id, UINT code, QWidget* control) {
         CCmdUI state(nullptr, id);
         OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state);
         if (state.m_bEnableChanged && !state.m_bEnabled) return TRUE;
+        // A command changes state: the commands' state is brought up to date afterwards.
+        RequestIdleUpdate();
     }
     return CKWnd::OnCommand(id, code, control);
 }
 
+void CkExMDIFrameWnd::RequestIdleUpdate() {
+    if (!m_bDestroyed && !m_idleTimer->isActive()) m_idleTimer->start();
+}
+
+BOOL CkExMDIFrameWnd::IsIdleUpdatePending() const { return m_idleTimer->isActive() ? TRUE : FALSE; }
+
 void CkExMDIFrameWnd::OnIdleUpdateCmdUI() {
     if (m_bInIdle || m_bDestroyed || !isVisible()) return;
     m_bInIdle = true;
+    ++m_nIdleUpdates;
     for (QWidget* pane : panesOf(this)) {
         if (!pane->isVisible()) continue;
         if (qobject_cast<QToolBar*>(pane) || qobject_cast<QMenuBar*>(pane)) {
@@ -361,10 +374,44 @@ bool CkExMDIFrameWnd::eventFilter(QObject* watched, QEvent* event) {
         if (auto* menu = qobject_cast<QMenu*>(watched)) {
             bool ours = tvui::mainWindow() == this;
             for (QWidget* p = menu->parentWidget(); p && !ours; p = p->parentWidget()) ours = p == this;
-            if (ours) UpdateMenuCmdUI(menu);
+            if (ours) {
+                UpdateMenuCmdUI(menu);
+                RequestIdleUpdate();
+            }
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+BOOL CkExMDIFrameWnd::IsKeyWindowOf(const QWidget* widget) const {
+    const QWidget* window = widget ? widget->window() : nullptr;
+    if (!window) return FALSE;
+    if (window == this) return TRUE;
+    // Floating tool windows of the frame (bars, sheets); menus and dialogs keep their keys.
+    if (window->windowType() != Qt::Tool) return FALSE;
+    for (const QWidget* p = window->parentWidget(); p; p = p->parentWidget())
+        if (p == this) return TRUE;
+    return FALSE;
+}
+
+BOOL CkExMDIFrameWnd::PreTranslateKey(const QKeyEvent* event) {
+    if (!event || event->type() != QEvent::KeyPress || m_bDestroyed) return FALSE;
+    if (tvui::TranslateAccelerator(this, GetAccelTable(), event)) return TRUE;
+    // The drawing windows' own keys, as the system's MDI keys.
+    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    CkExMDIChildWnd* child = MDIGetActive();
+    if (event->key() == Qt::Key_F4 && mods == Qt::ControlModifier) {
+        if (!child) return FALSE;
+        child->close();
+        return TRUE;
+    }
+    if (event->key() == Qt::Key_F6 && (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier))) {
+        if (!child) return FALSE;
+        if (mods & Qt::ShiftModifier) m_mdiArea->activatePreviousSubWindow();
+        else m_mdiArea->activateNextSubWindow();
+        return TRUE;
+    }
+    return FALSE;
 }
 
 void CkExMDIFrameWnd::DestroyAllChildren() {
@@ -448,6 +495,7 @@ void CkExMDIFrameWnd::onSubWindowActivated() {
     if (now == old) return;
     m_lastActive = now;
     OnMDIActivateChange(now, old);
+    RequestIdleUpdate();
 }
 
 void CkExMDIFrameWnd::OnMDIActivateChange(CkExMDIChildWnd* activated, CkExMDIChildWnd* deactivated) {
@@ -471,6 +519,10 @@ BOOL CkExMDIFrameWnd::GetToolbarButtonToolTipText(QAction*, QString&) {
 
 CkExMDIChildWnd::CkExMDIChildWnd() : QMdiSubWindow(nullptr), CKWnd(this) {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // The system menu's keys (Close is Ctrl+W on some desktops) would compete with the
+    // accelerators; the frame translates the drawing windows' keys itself.
+    if (QMenu* menu = systemMenu())
+        for (QAction* action : menu->actions()) action->setShortcuts({});
 }
 
 CkExMDIChildWnd::~CkExMDIChildWnd() = default;
@@ -570,3 +622,11 @@ void CkExMDIChildWnd::changeEvent(QEvent* event) {
     if (isMinimized()) m_bRestoreToMaximized = (e->oldState() & Qt::WindowMaximized) != 0;
     OnSize(currentSizeType(), width(), height());
 }
+
+namespace tvui {
+
+void RequestCmdUIUpdate() {
+    if (auto* frame = dynamic_cast<CkExMDIFrameWnd*>(mainWindow())) frame->RequestIdleUpdate();
+}
+
+} // namespace tvui

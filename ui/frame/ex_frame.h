@@ -18,6 +18,9 @@
 
 class CkExMDIChildWnd;
 class CkExMFCMenuBar;
+class CqnAccelTable;
+class QKeyEvent;
+class QTimer;
 class CkExToolBarManager;
 class CZilDocBase;
 class CZilViewBase;
@@ -134,9 +137,28 @@ public:
     // not disable it.
     BOOL OnCommand(UINT id, UINT code, QWidget* control) override;
     // Update handlers of every visible action: the tool bars' and the menu bar's top level
-    // (when the event loop is about to wait) and a menu's items (when the menu is shown).
+    // (the idle update) and a menu's items (when the menu is shown).
     void OnIdleUpdateCmdUI();
     void UpdateMenuCmdUI(QMenu* menu);
+    // Asks for one idle update: requests coalesce into one zero-interval single-shot update.
+    // State changes (selection, undo, current operation, activation) and a menu opening ask
+    // for it; pointer moves do not.
+    void RequestIdleUpdate();
+    BOOL IsIdleUpdatePending() const;
+    // Idle updates run so far (tests).
+    int IdleUpdateCount() const { return m_nIdleUpdates; }
+
+    // ---- keys ----
+    // The frame's accelerator table (none in the base).
+    virtual CqnAccelTable* GetAccelTable() const { return nullptr; }
+    // Whether key presses in the widget's window are the frame's to translate: the frame
+    // itself and tool windows it owns, not dialogs nor menus.
+    BOOL IsKeyWindowOf(const QWidget* widget) const;
+    // A key press before it is dispatched (the application's key filter): the accelerator
+    // table sends its command (OnCommand(id, 0, null)); then the drawing windows' keys:
+    // Ctrl+F4 closes the active one, Ctrl+F6 and Ctrl+Shift+F6 activate the next and the
+    // previous. TRUE when the key was taken.
+    virtual BOOL PreTranslateKey(const QKeyEvent* event);
     // Actions without any handler are disabled by the updates (TRUE after construction).
     BOOL m_bAutoMenuEnable = TRUE;
 
@@ -191,6 +213,8 @@ private:
     QString m_strUserToolbarsEntry;
     Qt::WindowStates m_stateBeforeFullScreen = Qt::WindowNoState;
     int m_nRedrawAllPane = 0;
+    int m_nIdleUpdates = 0;
+    QTimer* m_idleTimer = nullptr;
     bool m_bInIdle = false;
     bool m_bInCloseEvent = false;
 };
@@ -250,3 +274,10 @@ private:
     BOOL m_bRestoreToMaximized = FALSE;
     bool m_bInPlacement = false;
 };
+
+namespace tvui {
+
+// Asks the main window, when it is a frame of ours, for one idle update of its commands.
+void RequestCmdUIUpdate();
+
+} // namespace tvui

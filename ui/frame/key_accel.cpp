@@ -1,15 +1,12 @@
 #include "ui/frame/key_accel.h"
 
 #include "ui/frame/key_vk.h"
-#include "ui/kit/ctrl_id.h"
 #include "ui/kit/kit_wnd.h"
 
-#include <QAction>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QWidget>
 
-#include <set>
+#include <algorithm>
 
 namespace {
 
@@ -26,8 +23,6 @@ CqnAccelTable::CqnAccelTable(const ACCEL* entries, int count) {
     if (entries && count > 0) m_entries.assign(entries, entries + count);
 }
 
-CqnAccelTable::~CqnAccelTable() { Detach(); }
-
 UINT CqnAccelTable::FindCommand(BYTE flags, WORD key) const {
     for (const ACCEL& a : m_entries) {
         if (a.key == key && (a.fVirt & kModifierBits) == (flags & kModifierBits) &&
@@ -35,42 +30,6 @@ UINT CqnAccelTable::FindCommand(BYTE flags, WORD key) const {
             return a.cmd;
     }
     return 0;
-}
-
-void CqnAccelTable::Attach(QWidget* window) {
-    Detach();
-    if (!window) return;
-    m_window = window;
-    std::set<int> taken;
-    for (const ACCEL& a : m_entries) {
-        const QKeyCombination combo = tvui::accelToKeyCombination(a.fVirt, a.key);
-        if (combo.key() == Qt::Key(0)) continue;
-        // Two shortcuts on one key would both be ambiguous; the first entry wins, as the
-        // system's table look-up does.
-        if (!taken.insert(combo.toCombined()).second) continue;
-        auto* action = new QAction(window);
-        action->setShortcut(QKeySequence(combo));
-        action->setShortcutContext(Qt::WindowShortcut);
-        tvui::SetDlgCtrlID(action, a.cmd);
-        const UINT id = a.cmd;
-        QObject::connect(action, &QAction::triggered, window, [window, id] { sendCommand(window, id); });
-        window->addAction(action);
-        m_actions.append(action);
-    }
-}
-
-void CqnAccelTable::Detach() {
-    for (const QPointer<QAction>& action : m_actions) delete action.data();
-    m_actions.clear();
-    m_window = nullptr;
-}
-
-QList<QAction*> CqnAccelTable::Actions() const {
-    QList<QAction*> out;
-    for (const QPointer<QAction>& action : m_actions) {
-        if (action) out.append(action.data());
-    }
-    return out;
 }
 
 namespace tvui {

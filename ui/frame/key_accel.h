@@ -1,25 +1,20 @@
 #pragma once
-// Accelerator tables: a list of accelerator entries that a window carries as its shortcuts.
-// Attached to a window, each key becomes a window shortcut (a QAction carrying the command
-// id) whose press sends the command to the window's OnCommand(id, 0, null). Edit fields
-// that want the key claim it through the ShortcutOverride event, as Qt does.
+// Accelerator tables: a list of accelerator entries. Keys are not window shortcuts: the
+// application's key filter looks each key press up in the frame's table before it is
+// dispatched (TranslateAccelerator), so no key is ever claimed twice; edit fields that keep a
+// key claim it first.
 
 #include "platform/win_types.h"
 #include "ui/settings/profile_menu_key.h"
 
-#include <QList>
-#include <QPointer>
-#include <QWidget>
-
 #include <vector>
 
-class QAction;
 class QKeyEvent;
+class QWidget;
 
 class CqnAccelTable {
 public:
     CqnAccelTable(const ACCEL* entries, int count);
-    ~CqnAccelTable(); // removes its shortcuts from the window it is attached to
     CqnAccelTable(const CqnAccelTable&) = delete;
     CqnAccelTable& operator=(const CqnAccelTable&) = delete;
 
@@ -28,18 +23,8 @@ public:
     // virtual-key and no-invert bits do not take part), 0 when none.
     UINT FindCommand(BYTE flags, WORD key) const;
 
-    // Makes the entries shortcuts of the window (replacing an earlier attachment); keys that
-    // have no Qt key, and second entries of a key, are left out.
-    void Attach(QWidget* window);
-    void Detach();
-    QWidget* AttachedWindow() const { return m_window; }
-    // The shortcut actions of the attachment, one per key taken.
-    QList<QAction*> Actions() const;
-
 private:
     std::vector<ACCEL> m_entries;
-    QPointer<QWidget> m_window;
-    QList<QPointer<QAction>> m_actions;
 };
 
 using HACCEL = CqnAccelTable*;

@@ -1,5 +1,7 @@
 #include "ui/frame/menu_manager.h"
 
+#include "ui/frame/cmd_actions.h"
+#include "ui/frame/cmd_target.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/settings/profile_menu_key.h"
 #include "ui/settings/profile_small.h"
@@ -220,9 +222,13 @@ QMenu* CqnMenuManager::BuildMenu(const CqnMenuItem* list, int popupKind) const {
             menu->addMenu(sub);
         } else if (item->IsSeparator()) {
             menu->addSeparator();
+        } else if (tvui::CKCmdActions* registry = item->m_text || item->m_nID <= 0 ? nullptr : tvui::CKCmdActions::instance()) {
+            QAction* shared = registry->Action(UINT(item->m_nID), GetMenuName(item));
+            // The command's one action, so that its state shows here as in the main menu.
+            menu->addAction(shared);
         } else {
             QAction* action = menu->addAction(GetMenuName(item));
-            tvui::SetDlgCtrlID(action, item->m_nID);
+            tvui::SetCmdAction(action, item->m_nID);
         }
     }
     (void)popupKind; // a menu bar is built as a menu of submenus too

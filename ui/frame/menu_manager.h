@@ -143,7 +143,8 @@ public:
     int RestoreMenu(QStringView fileName = {});
 
     // Builds a QMenu from a list: submenus as nested QMenus, -1 as separators, other ids as
-    // actions carrying the id. Null for an empty list or without a table.
+    // the command's action of the registry (cmd_actions.h; an item with its own text gets an
+    // action of its own, wired the same way). Null for an empty list or without a table.
     QMenu* BuildMenu(const CqnMenuItem* list, int popupKind) const;
 
 private:

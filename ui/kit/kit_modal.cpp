@@ -12,6 +12,12 @@
 
 namespace tvui {
 
+namespace {
+int g_trackingDepth = 0;
+} // namespace
+
+bool IsTrackingPopupMenu() { return g_trackingDepth > 0; }
+
 int execModal(QDialog* dialog, UINT templateId, const std::function<void(int button)>& pressButton) {
     if (!dialog) return -1;
     if (!plat::hasModalDialogHandler()) return dialog->exec();
@@ -29,8 +35,11 @@ UINT TrackPopupMenu(QMenu* menu, const QPoint& screenPos, UINT flags, QWidget* o
     UINT chosen = 0;
     if (const std::optional<UINT> answer = plat::answerPopupMenu({menu, owner, screenPos})) {
         chosen = *answer;
-    } else if (QAction* action = menu->exec(screenPos)) {
-        chosen = UINT(GetDlgCtrlID(action));
+    } else {
+        ++g_trackingDepth;
+        QPointer<QAction> action = menu->exec(screenPos);
+        --g_trackingDepth;
+        if (action) chosen = UINT(GetDlgCtrlID(action));
     }
     if (flags & TPM_RETURNCMD) return chosen;
     if (chosen != 0)

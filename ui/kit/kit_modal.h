@@ -24,5 +24,8 @@ int execModal(QDialog* dialog, UINT templateId, const std::function<void(int but
 // answers instead. Without TPM_RETURNCMD in flags a chosen command also goes to the owner's
 // OnCommand (a window of ours) and the result is non-zero when a command was chosen.
 UINT TrackPopupMenu(QMenu* menu, const QPoint& screenPos, UINT flags, QWidget* owner);
+// True while TrackPopupMenu runs a menu: the chosen command is its result, so actions that
+// would send their command themselves when triggered leave it alone.
+bool IsTrackingPopupMenu();
 
 } // namespace tvui

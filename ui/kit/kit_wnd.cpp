@@ -25,7 +25,9 @@ void CCmdUI::Enable(BOOL on) {
 
 void CCmdUI::SetCheck(int check) {
     if (!m_pAction) return;
-    m_pAction->setCheckable(true);
+    // Only a checked item shows a mark: an unchecked one is a plain item, as on Windows,
+    // not an empty check box.
+    m_pAction->setCheckable(check != 0);
     m_pAction->setChecked(check != 0);
 }
 

@@ -35,9 +35,9 @@ public:
 
     virtual void Enable(BOOL on = TRUE);
     // 0 unchecked, 1 checked, 2 indeterminate (shown checked: an action has no third state).
-    // Makes the action checkable.
+    // A checked action is checkable; an unchecked one is not, so that it shows no empty box.
     virtual void SetCheck(int check = 1);
-    // The radio mark: shown as the checked state of a checkable action.
+    // The radio mark: shown as the checked state of the action, as SetCheck.
     virtual void SetRadio(BOOL on = TRUE);
     // The item's text ("text\tkey" shows the key at the right of a menu item).
     virtual void SetText(const QString& text);

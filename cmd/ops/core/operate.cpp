@@ -117,6 +117,8 @@ BOOL CKOperate::ckRestart(int flag) {
     return 1;
 }
 
+CZilView* CKOperate::ckGetView() const { return m_pView; }
+
 BOOL CKOperate::ckSetView(CZilView* view) {
     if (view == m_pView) return 1;
     if (!m_pView && view && m_pDoc)

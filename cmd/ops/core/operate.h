@@ -11,6 +11,7 @@
 #include "platform/win_types.h"
 #include "ui/frame/cmd_target.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <vector>
@@ -325,7 +326,8 @@ public:
     // of 8 pixels of the view.
     void ckPreparePick(CZilView* view);
     CZilDoc* ckGetDoc() const { return m_pDoc; }
-    CZilView* ckGetView() const { return m_pView; }
+    // The view the operation draws in; null once that view is gone.
+    CZilView* ckGetView() const;
     CZlBase* ckGetBase() const { return m_pBase; }
     CZlEntGrp* ckThisEntGrp() const;
     // The source document while the application still knows it, else null.
@@ -377,7 +379,8 @@ public:
     int m_nCmdID = 0;
     CZilDoc* m_pDoc = nullptr;
     CZlBase* m_pBase = nullptr;
-    CZilView* m_pView = nullptr;
+    // Guarded: a destroyed view leaves null behind.
+    QPointer<CZilView> m_pView;
     unsigned m_uState = 0;
     CKPropSheet* m_pPropSheet = nullptr;
     std::vector<int> m_aStepBase;

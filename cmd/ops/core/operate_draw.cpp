@@ -152,12 +152,12 @@ CZilView* CKOperate::ckOnEditUndoRedoRegs(_CZlHintRegs& regs) {
 // ---- capture ----
 
 void CKOperate::ckDrawCapture(CZilView* view) {
-    if (CZilView* v = view ? view : m_pView) v->czDrawCapture(nullptr);
+    if (CZilView* v = view ? view : m_pView.data()) v->czDrawCapture(nullptr);
 }
 
 void CKOperate::ckClearCapture(CZilView* view) {
     if (!(m_uState & OPST_CAPTURED)) return;
-    if (CZilView* v = view ? view : m_pView) v->czDrawCaptureClear(nullptr);
+    if (CZilView* v = view ? view : m_pView.data()) v->czDrawCaptureClear(nullptr);
 }
 
 void CKOperate::ckOnDrawCapture(CKDC& dc) {

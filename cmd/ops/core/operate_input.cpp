@@ -642,7 +642,7 @@ int CKOperate::ckInputPolar(double length, double angle) {
 
 BOOL CKOperate::ckActiveTextEdit(const tagDVT2D* corners, const QString& text, CZilView* view, int lineLimit,
                                  double width) {
-    CZilView* v = view ? view : m_pView;
+    CZilView* v = view ? view : m_pView.data();
     if (!v) return 0;
     CqnEditJ* edit = v->ckGetTextEditCtrl();
     edit->SetMaxLine(lineLimit > 0 ? lineLimit : 0);
@@ -653,7 +653,7 @@ BOOL CKOperate::ckActiveTextEdit(const tagDVT2D* corners, const QString& text, C
 }
 
 void CKOperate::ckShowTextEdit(const QString* text, CZilView* view) {
-    CZilView* v = view ? view : m_pView;
+    CZilView* v = view ? view : m_pView.data();
     if (!v || !v->ckIsTextEditOpen()) return;
     QString t = text ? *text : v->ckGetTextEditCtrl()->text();
     if (t.isEmpty()) t = QStringLiteral("AA");
@@ -662,18 +662,18 @@ void CKOperate::ckShowTextEdit(const QString* text, CZilView* view) {
 }
 
 void CKOperate::ckGetTextEditText(QString& text, CZilView* view) {
-    CZilView* v = view ? view : m_pView;
+    CZilView* v = view ? view : m_pView.data();
     if (v && v->ckIsTextEditOpen()) text = v->ckGetTextEditCtrl()->text();
     m_bEditHidden = 0;
 }
 
 BOOL CKOperate::ckIsTextEditShown(CZilView* view) {
-    CZilView* v = view ? view : m_pView;
+    CZilView* v = view ? view : m_pView.data();
     return ((v && v->ckIsTextEditOpen()) || m_bEditHidden) ? 1 : 0;
 }
 
 void CKOperate::ckEndTextEdit(QString& text, CZilView* view) {
-    CZilView* v = view ? view : m_pView;
+    CZilView* v = view ? view : m_pView.data();
     if (v && v->ckIsTextEditOpen()) {
         CqnEditJ* edit = v->ckGetTextEditCtrl();
         edit->SwitchFEP(FALSE);

@@ -1,0 +1,50 @@
+#include "ui/files/file_chooser_gui.h"
+
+#include "platform/dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QRegularExpression>
+#include <QWidget>
+
+namespace tvui {
+namespace {
+
+// The extension of a name filter's first pattern ("desc (*.tvg *.x)": "tvg"); empty for "*.*".
+QString filterSuffix(const QString& filter) {
+    static const QRegularExpression first(QStringLiteral("\\(\\*\\.([A-Za-z0-9_]+)[ )]"));
+    const QRegularExpressionMatch m = first.match(filter);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+std::optional<plat::FileChooseAnswer> showFileDialog(const plat::FileChooseRequest& request) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return plat::defaultFileChooseAnswer(request);
+    QFileDialog dialog(qobject_cast<QWidget*>(request.owner), request.title, request.initialPath);
+    dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(request.open ? (request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile)
+                                    : QFileDialog::AnyFile);
+    // The descriptions carry their patterns already.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    if (!request.filters.isEmpty()) {
+        dialog.setNameFilters(request.filters);
+        dialog.selectNameFilter(request.filters.value(request.filterIndex, request.filters.first()));
+    }
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        if (dialog.acceptMode() == QFileDialog::AcceptSave) dialog.setDefaultSuffix(filterSuffix(filter));
+    });
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    plat::FileChooseAnswer answer;
+    answer.files = dialog.selectedFiles();
+    answer.filterIndex = std::max(0, int(request.filters.indexOf(dialog.selectedNameFilter())));
+    return answer;
+}
+
+} // namespace
+
+void installFileChooseGuiHandler() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    if (!plat::hasFileChooseHandler()) plat::setFileChooseHandler(showFileDialog);
+}
+
+} // namespace tvui
