@@ -1,6 +1,46 @@
 # Common settings of the project's own targets.
 
 set(TVAN_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+# Line tables and function names are all the optimised builds' debug information is used for
+# (backtraces, profiles); full variable information doubles the compile time of small sources.
+add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
+set(TVAN_LINKER "" CACHE STRING "Linker for -fuse-ld (mold, lld, gold); empty: the compiler's default")
+if(TVAN_LINKER)
+    add_link_options(-fuse-ld=${TVAN_LINKER})
+endif()
+
+# Precompiled headers: the outside headers nearly every object parses (the standard library, Qt,
+# GoogleTest; <QString> alone is 100,000 lines), compiled once per library and once per group of
+# test programs. Project headers stay out, so every source still includes what it uses and
+# builds the same with TVAN_PCH=OFF. QtTest stays out: its headers test the QT_*_LIB macros,
+# which differ between test programs sharing one header.
+# Off by default: GCC's headers here are 150-250 MB each, and mapping one into every compiler
+# costs more system time than the parsing it saves (measure with scripts/build-time).
+option(TVAN_PCH "Precompile the standard, Qt and test-framework headers" OFF)
+set(TVAN_PCH_CORE
+    <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <map> <memory> <numbers>
+    <optional> <set> <string> <utility> <vector>
+    <QByteArray> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QObject> <QPointer> <QString>
+    <QStringList> <QVariant>)
+set(TVAN_PCH_GUI ${TVAN_PCH_CORE} <QColor> <QFont> <QImage> <QPainter> <QTransform>)
+set(TVAN_PCH_WIDGETS ${TVAN_PCH_GUI}
+    <QAction> <QApplication> <QComboBox> <QDialog> <QLabel> <QLineEdit> <QMenu> <QPushButton>
+    <QWidget>)
+set(TVAN_PCH_TEST <gtest/gtest.h> <gmock/gmock.h>)
+
+# tvan_precompile(<target> CORE|GUI|WIDGETS [TEST]): the target's own precompiled header.
+function(tvan_precompile target level)
+    if(NOT TVAN_PCH)
+        return()
+    endif()
+    set(headers ${TVAN_PCH_${level}})
+    if("TEST" IN_LIST ARGN)
+        list(APPEND headers ${TVAN_PCH_TEST})
+    endif()
+    target_precompile_headers(${target} PRIVATE ${headers})
+    # A header that cannot be used is reported instead of silently parsed again.
+    target_compile_options(${target} PRIVATE -Winvalid-pch)
+endfunction()
 if(TVAN_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
@@ -28,9 +68,43 @@ function(tvan_test name)
     add_executable(${name} ${A_SOURCES})
     tvan_defaults(${name})
     target_link_libraries(${name} PRIVATE ${A_LIBS} TvanTestSupport GTest::gtest GTest::gmock)
+    tvan_test_precompile(${name} ${A_LIBS})
     # The environment goes through a launcher: a ';'-separated ENVIRONMENT list does not survive
     # gtest_discover_tests' property handling.
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
         "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;TVAN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;TVAN_DATA_DIR=${TVAN_DATA_OUTPUT_DIR};TVAN_CORPUS=${PROJECT_SOURCE_DIR}/../shared/corpus")
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+endfunction()
+
+# The precompiled headers of the test programs: one per kind (widget programs and the others),
+# made by a small host program and reused by every test program of that kind (their compile
+# options agree; only macros no precompiled header tests differ).
+function(tvan_test_pch_hosts)
+    if(NOT TVAN_PCH)
+        return()
+    endif()
+    set(host_source ${PROJECT_SOURCE_DIR}/cmake/pch_host.cpp)
+    add_executable(TvanTestPchGui ${host_source})
+    tvan_defaults(TvanTestPchGui)
+    target_link_libraries(TvanTestPchGui PRIVATE Qt6::Gui GTest::gtest GTest::gmock)
+    tvan_precompile(TvanTestPchGui GUI TEST)
+    add_executable(TvanTestPchWidgets ${host_source})
+    tvan_defaults(TvanTestPchWidgets)
+    target_link_libraries(TvanTestPchWidgets PRIVATE Qt6::Widgets GTest::gtest GTest::gmock)
+    tvan_precompile(TvanTestPchWidgets WIDGETS TEST)
+endfunction()
+
+# tvan_test_precompile(<target> <libs>...): reuses the test header of the target's kind.
+function(tvan_test_precompile target)
+    if(NOT TVAN_PCH OR NOT TARGET TvanTestPchGui)
+        return()
+    endif()
+    set(host TvanTestPchGui)
+    foreach(lib ${ARGN})
+        if(lib MATCHES "^(TvanUI|TvanCmd|TvanOpFixture|TvaneLtApp|Qt6::Widgets|Qt6::Test)$")
+            set(host TvanTestPchWidgets)
+        endif()
+    endforeach()
+    target_precompile_headers(${target} REUSE_FROM ${host})
+    target_compile_options(${target} PRIVATE -Winvalid-pch)
 endfunction()

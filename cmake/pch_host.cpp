@@ -1,0 +1,2 @@
+// Host of a precompiled header that test programs reuse.
+int main() { return 0; }
