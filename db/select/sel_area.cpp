@@ -167,6 +167,16 @@ public:
     PassNotes(CZlEntGrp& grp, bool count) : m_grp(grp), m_ents(grp.ckGetEntData()), m_n(grp.ckGetEntCn()), m_count(count) {
         m_cn.ckEmpty();
     }
+    // Runs step(i) for every index in order (a step may move i on over a symbol's members)
+    // and notes the entities it passed as they stand after it.
+    template <class Step>
+    void walk(Step step) {
+        for (int i = 0; i < m_n; ++i) {
+            const int from = i;
+            step(i);
+            note(from, i);
+        }
+    }
     // Notes the entities from .. to as they stand now.
     void note(int from, int to) {
         for (int k = from; k <= to && k < m_n; ++k) {
@@ -230,29 +240,25 @@ int CZlEntGrp::ckSelectCross(int deselect, const tagDVT2D* seg, int toggle, int 
     const SegmentTest pre(seg);
     PassNotes notes(*this, false);
     bool changed = false;
-    for (int i = 0; i < n; ++i) {
-        const int from = i;
-        [&] {
-            CZlEnt* e = ents[i];
-            if (!listed(filter, i) || isMarkup(e) || isBlanked(e) || isDeleted(e)) return;
-            CKDReg2D r;
-            if (!crossedBy(e, this, seg, pre, clineMode, symbMode, r)) return;
-            if (isSymb(e)) {
-                int mc = 0;
-                CKDReg2D sr;
-                if (_ckSelectSymb(deselect, toggle, i, symbMode, n, ents, &sr, &mc)) {
-                    changed = true;
-                    if (region && sr.kIsValid()) region->kExpand(sr);
-                }
-                i += mc;
-                return;
+    notes.walk([&](int& i) {
+        CZlEnt* e = ents[i];
+        if (!listed(filter, i) || isMarkup(e) || isBlanked(e) || isDeleted(e)) return;
+        CKDReg2D r;
+        if (!crossedBy(e, this, seg, pre, clineMode, symbMode, r)) return;
+        if (isSymb(e)) {
+            int mc = 0;
+            CKDReg2D sr;
+            if (_ckSelectSymb(deselect, toggle, i, symbMode, n, ents, &sr, &mc)) {
+                changed = true;
+                if (region && sr.kIsValid()) region->kExpand(sr);
             }
-            if (!applyModes(e, deselect, toggle)) return;
-            changed = true;
-            if (region) region->kExpand(r);
-        }();
-        notes.note(from, i);
-    }
+            i += mc;
+            return;
+        }
+        if (!applyModes(e, deselect, toggle)) return;
+        changed = true;
+        if (region) region->kExpand(r);
+    });
     if (!changed) return 0;
     if (backupKind) ckBackupSel(backupKind, nullptr);
     notes.rebuildSelection();
@@ -321,54 +327,50 @@ int CZlEntGrp::ckSelectRect(int deselect, CKDReg2D* rect, int outside, int toggl
     PassNotes notes(*this, false);
     const CKDReg2D win = *rect;
     bool changed = false, met = false;
-    for (int i = 0; i < n; ++i) {
-        const int from = i;
-        [&] {
-            CZlEnt* e = ents[i];
-            if (!listed(filter, i) || isMarkup(e) || isBlanked(e) || isDeleted(e)) return;
-            // The extent first: it settles most entities before the costlier checks.
-            CKDReg2D tr;
-            if (!testReg(e, this, tr)) return;
-            const bool inside =
-                win.vmin.x <= tr.vmin.x && tr.vmax.x <= win.vmax.x && win.vmin.y <= tr.vmin.y && tr.vmax.y <= win.vmax.y;
-            if (inside == (outside != 0)) return;
-            if (!ckExIsEnableDispEnt(e, 2) || !clineModeOk(e, clineMode) || symbExcluded(e, symbMode)) return;
-            if (!filtersPass(base, e) || !e->coIsSelPossible()) return;
-            const int type = e->ckType();
-            if (type == 28 || type == 29 || type == kTypeBlock) {
-                CKDReg2D full;
-                if (entReg(e, this, full)) symbReg.kExpand(full);
+    notes.walk([&](int& i) {
+        CZlEnt* e = ents[i];
+        if (!listed(filter, i) || isMarkup(e) || isBlanked(e) || isDeleted(e)) return;
+        // The extent first: it settles most entities before the costlier checks.
+        CKDReg2D tr;
+        if (!testReg(e, this, tr)) return;
+        const bool inside =
+            win.vmin.x <= tr.vmin.x && tr.vmax.x <= win.vmax.x && win.vmin.y <= tr.vmin.y && tr.vmax.y <= win.vmax.y;
+        if (inside == (outside != 0)) return;
+        if (!ckExIsEnableDispEnt(e, 2) || !clineModeOk(e, clineMode) || symbExcluded(e, symbMode)) return;
+        if (!filtersPass(base, e) || !e->coIsSelPossible()) return;
+        const int type = e->ckType();
+        if (type == 28 || type == 29 || type == kTypeBlock) {
+            CKDReg2D full;
+            if (entReg(e, this, full)) symbReg.kExpand(full);
+            met = true;
+        }
+        if (type == kTypeSymb) {
+            int mc = 0;
+            CKDReg2D sr;
+            if (_ckSelectSymb(deselect, toggle, i, symbMode == 3 ? 0 : symbMode, n, ents, &sr, &mc)) {
+                if (sr.kIsValid()) symbReg.kExpand(sr);
                 met = true;
             }
-            if (type == kTypeSymb) {
+            i += mc;
+            return;
+        }
+        const bool before = changed;
+        if (!applyModes(e, deselect, toggle)) return;
+        changed = true;
+        if (symbMode == 3 && before) {
+            int j = i - 1;
+            while (j >= 0 && !isSymb(ents[j]))
+                --j;
+            if (j >= 0 && !isSel(ents[j])) {
                 int mc = 0;
                 CKDReg2D sr;
-                if (_ckSelectSymb(deselect, toggle, i, symbMode == 3 ? 0 : symbMode, n, ents, &sr, &mc)) {
-                    if (sr.kIsValid()) symbReg.kExpand(sr);
-                    met = true;
-                }
+                if (_ckSelectSymb(deselect, toggle, j, 0, n, ents, &sr, &mc) && sr.kIsValid())
+                    symbReg.kExpand(sr);
+                notes.spoil();
                 i += mc;
-                return;
             }
-            const bool before = changed;
-            if (!applyModes(e, deselect, toggle)) return;
-            changed = true;
-            if (symbMode == 3 && before) {
-                int j = i - 1;
-                while (j >= 0 && !isSymb(ents[j]))
-                    --j;
-                if (j >= 0 && !isSel(ents[j])) {
-                    int mc = 0;
-                    CKDReg2D sr;
-                    if (_ckSelectSymb(deselect, toggle, j, 0, n, ents, &sr, &mc) && sr.kIsValid())
-                        symbReg.kExpand(sr);
-                    notes.spoil();
-                    i += mc;
-                }
-            }
-        }();
-        notes.note(from, i);
-    }
+        }
+    });
     if (!changed && !met) return 0;
     if (backupKind) ckBackupSel(backupKind, nullptr);
     notes.rebuildSelection();
@@ -401,56 +403,52 @@ int CZlEntGrp::_ckSelectPolygonVts(int np, const tagDVT2D* poly, int deselect, C
     std::vector<tagDVT2D> pts, all;
     // The counters and the selection record are rebuilt at the end, from what the pass notes.
     PassNotes notes(*this, true);
-    for (int i = 0; i < n; ++i) {
-        const int from = i;
-        [&] {
-            CZlEnt* e = ents[i];
-            if (!listed(filter, i) || isMarkup(e) || isBlanked(e) || isDeleted(e)) return;
-            // The extent first: a test extent beyond the polygon's reach holds no point inside it.
-            CKDReg2D tr;
-            if (!testReg(e, this, tr)) return;
-            const bool beyond = reach.beyond(tr);
-            if (beyond && !outside) return;
-            if (!ckExIsEnableDispEnt(e, 2) || !clineModeOk(e, clineMode)) return;
-            if (!filtersPass(base, e) || !e->coIsSelPossible()) return;
-            pts.clear();
-            tagDVT2D ins;
-            const int type = e->ckType();
-            if (type == kTypeSymb && insertionPoint(e, ins)) {
-                pts.push_back(ins);
-            } else if (type == 28 || type == 29) {
-                pts.resize(4);
-                tr.kGetVt4(pts.data());
-            } else {
-                const int fn = e->ckGetFeatureVts(nullptr);
-                if (fn > 0) {
-                    all.assign(size_t(fn) + 8, tagDVT2D{0.0, 0.0});
-                    const int got = e->ckGetFeatureVts(all.data());
-                    for (int k = 0; k < std::min(fn, got > 0 ? got : fn); ++k)
-                        if (tr.kIsInSide(all[size_t(k)], 1e-9)) pts.push_back(all[size_t(k)]);
-                }
+    notes.walk([&](int& i) {
+        CZlEnt* e = ents[i];
+        if (!listed(filter, i) || isMarkup(e) || isBlanked(e) || isDeleted(e)) return;
+        // The extent first: a test extent beyond the polygon's reach holds no point inside it.
+        CKDReg2D tr;
+        if (!testReg(e, this, tr)) return;
+        const bool beyond = reach.beyond(tr);
+        if (beyond && !outside) return;
+        if (!ckExIsEnableDispEnt(e, 2) || !clineModeOk(e, clineMode)) return;
+        if (!filtersPass(base, e) || !e->coIsSelPossible()) return;
+        pts.clear();
+        tagDVT2D ins;
+        const int type = e->ckType();
+        if (type == kTypeSymb && insertionPoint(e, ins)) {
+            pts.push_back(ins);
+        } else if (type == 28 || type == 29) {
+            pts.resize(4);
+            tr.kGetVt4(pts.data());
+        } else {
+            const int fn = e->ckGetFeatureVts(nullptr);
+            if (fn > 0) {
+                all.assign(size_t(fn) + 8, tagDVT2D{0.0, 0.0});
+                const int got = e->ckGetFeatureVts(all.data());
+                for (int k = 0; k < std::min(fn, got > 0 ? got : fn); ++k)
+                    if (tr.kIsInSide(all[size_t(k)], 1e-9)) pts.push_back(all[size_t(k)]);
             }
-            if (pts.empty()) return;
-            const bool inside =
-                !beyond && _kIsVtInsidePolygonEx(int(loop.size()), loop.data(), int(pts.size()), pts.data()) != 0;
-            if (inside == (outside != 0)) return;
-            if (type == kTypeSymb) {
-                int mc = 0;
-                CKDReg2D sr;
-                if (_ckSelectSymb(deselect, toggle, i, 0, n, ents, &sr, &mc)) {
-                    changed = true;
-                    if (sr.kIsValid()) symbReg.kExpand(sr);
-                }
-                i += mc;
-                return;
+        }
+        if (pts.empty()) return;
+        const bool inside =
+            !beyond && _kIsVtInsidePolygonEx(int(loop.size()), loop.data(), int(pts.size()), pts.data()) != 0;
+        if (inside == (outside != 0)) return;
+        if (type == kTypeSymb) {
+            int mc = 0;
+            CKDReg2D sr;
+            if (_ckSelectSymb(deselect, toggle, i, 0, n, ents, &sr, &mc)) {
+                changed = true;
+                if (sr.kIsValid()) symbReg.kExpand(sr);
             }
-            if (!applyModes(e, deselect, toggle)) return;
-            changed = true;
-            CKDReg2D r;
-            if (region && entReg(e, this, r)) region->kExpand(r);
-        }();
-        notes.note(from, i);
-    }
+            i += mc;
+            return;
+        }
+        if (!applyModes(e, deselect, toggle)) return;
+        changed = true;
+        CKDReg2D r;
+        if (region && entReg(e, this, r)) region->kExpand(r);
+    });
     if (region && symbReg.kIsValid()) region->kExpand(symbReg);
     if (changed && backupKind) ckBackupSel(backupKind, nullptr);
     // As ckReBuildGrpCnAr(1).
