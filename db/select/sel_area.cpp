@@ -128,9 +128,9 @@ bool testReg(CZlEnt* e, CZlEntGrp* grp, CKDReg2D& r) {
 
 // How far the inside test of a closed polygon (_kIsVtInsidePolygon) reaches: its scan lines
 // take edges up to 1e-8 beyond their ends in y (edges flatter than that are left out), so a
-// crossing lies at most one edge's width beyond the polygon's x range, and a point counts
-// inside within 1e-8 of a crossing. The reach is the polygon's extent widened by that, with
-// room for rounding; no point of an extent beyond it is inside.
+// crossing lies at most 1e-8 * |dx| / |dy| beyond its edge's x range, and a point counts
+// inside within 1e-8 of a crossing. The reach is the polygon's extent widened by the largest
+// such overshoot, with room for rounding; no point of an extent beyond it is inside.
 class PolygonReach {
 public:
     explicit PolygonReach(const std::vector<tagDVT2D>& loop) {
@@ -141,7 +141,15 @@ public:
         const double far = std::max({std::fabs(box.vmin.x), std::fabs(box.vmax.x), std::fabs(box.vmin.y),
                                      std::fabs(box.vmax.y)});
         const double slack = 1e-6 * (far + size) + 1e-6;
-        m_reach = CKDReg2D(box.vmin.x - box.dx() - slack, box.vmin.y - slack, box.vmax.x + box.dx() + slack,
+        constexpr double kScanEnds = 1e-8;
+        double over = 0.0;
+        for (size_t i = 0; i + 1 < loop.size(); ++i) {
+            const double dy = std::fabs(loop[i + 1].y - loop[i].y);
+            if (dy < kScanEnds) continue;
+            over = std::max(over, std::min(box.dx(), kScanEnds * std::fabs(loop[i + 1].x - loop[i].x) / dy));
+        }
+        over *= 1.0 + 1e-6;
+        m_reach = CKDReg2D(box.vmin.x - over - slack, box.vmin.y - slack, box.vmax.x + over + slack,
                            box.vmax.y + slack);
         m_valid = std::isfinite(m_reach.vmin.x) && std::isfinite(m_reach.vmin.y) && std::isfinite(m_reach.vmax.x) &&
                   std::isfinite(m_reach.vmax.y);

@@ -485,8 +485,9 @@ TEST(SelectFastPath, AreaSelectionsGiveExactlyThePlainWalksResults) {
 
 TEST(SelectFastPath, FencesWithNearlyFlatEdgesReachBeyondTheirExtent) {
     // The inside test takes an edge 1e-8 beyond its ends: with a rise of 1.5e-8 over 100 its
-    // scan line at y = -5e-9 crosses at x = -33, so points left of the polygon's extent count
-    // inside. Both ways must agree on points there, and on points just beyond that reach.
+    // scan line at y = -5e-9 crosses at x = -33 and at y = -1e-8 at x = -66.7, so points left
+    // of the polygon's extent count inside. Both ways must agree on points there, and on points
+    // just beyond that reach.
     const std::vector<tagDVT2D> fences[] = {
         {{0, 0}, {100, 1.5e-8}, {100, 50}, {0, 50}},
         {{0, 0}, {100, -1.5e-8}, {100, -50}, {0, -50}},
@@ -498,8 +499,8 @@ TEST(SelectFastPath, FencesWithNearlyFlatEdgesReachBeyondTheirExtent) {
         CZlBase a(1), b(1);
         for (CZlBase* db : {&a, &b}) {
             const tagDVT2D o = fence[0];
-            for (double x : {-300.0, -120.0, -99.0, -50.0, -33.0, -20.0, -1e-3, 0.0, 5e-4, 1.0, 50.0, 100.0, 150.0,
-                             199.0, 201.0})
+            for (double x : {-300.0, -120.0, -99.0, -67.0, -66.6, -66.0, -50.0, -33.0, -20.0, -1e-3, 0.0, 5e-4, 1.0,
+                             50.0, 100.0, 150.0, 166.6, 167.0, 199.0, 201.0})
                 for (double y : {-1e-8, -5e-9, -1e-9, 0.0, 5e-9, 1e-8, 2e-8, 25.0})
                     db->thisEntGrpRoot()->ckInc(point({o.x + x, o.y + y}), 1, 0, nullptr);
         }
