@@ -5,6 +5,7 @@
 #include "db/core/entity.h"
 #include "db/core/env.h"
 #include "db/core/arc.h"
+#include "db/core/earc.h"
 #include "db/core/line.h"
 #include "db/draw/kdc.h"
 #include "db/geom/curve_cross.h"
