@@ -198,7 +198,8 @@ public:
     void ckSetManageSXFFiles(const QString& folder);
     // A new database read from the file (the caller owns it); null on failure.
     CZlBase* cxLoadFile(const QString& path);
-    // Reads a native drawing file through the archive; 0 when it cannot be opened or read.
+    // Reads a native drawing file through the archive; 0 when it cannot be opened or read,
+    // -1 when memory ran out while reading it.
     int ckReadNativeFile(const QString& file);
     // After symbol blocks were exploded on reading without the open options being asked: the
     // notice, unless the user chose not to see it again (remembered with command 57601).

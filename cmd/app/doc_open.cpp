@@ -269,8 +269,11 @@ BOOL CZilDoc::OnOpenDocument(const QString& path) {
         paperLayout = !prms.m_in.m_strInPaperSpaceName.isEmpty();
     } else {
         base->m_dwSepFlags &= ~1;
-        if (!ckReadNativeFile(file)) {
-            _ZilMessageBoxEx(3037, MB_OK | MB_ICONEXCLAMATION, qUtf16Printable(path));
+        const int read = ckReadNativeFile(file);
+        if (read <= 0) {
+            // No memory is not a damaged file: the message names the cause.
+            if (read < 0) _ZilMessageBox(2136, MB_OK | MB_ICONEXCLAMATION);
+            else _ZilMessageBoxEx(3037, MB_OK | MB_ICONEXCLAMATION, qUtf16Printable(path));
             return fail();
         }
     }
@@ -304,10 +307,13 @@ int CZilDoc::ckReadNativeFile(const QString& file) {
         plat::CArchive ar(&f, plat::CArchive::load);
         Serialize(ar);
         ar.Close();
+    } catch (const plat::CMemoryException&) {
+        return -1;
+    } catch (const std::bad_alloc&) {
+        return -1;
     } catch (const plat::CException&) {
         return 0;
     } catch (const std::exception&) {
-        // A damaged length may ask for more memory than there is.
         return 0;
     }
     SetModifiedFlag(FALSE);

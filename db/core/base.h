@@ -377,7 +377,8 @@ public:
     void ckWrite(plat::CFile* file);
     // Reads a whole drawing from the archive's position: 1, or 0 when the file is damaged,
     // cut short, or of a revision no program writes (the drawing is then partly filled and
-    // must be dropped). readDefs: also the defaults; envMode bit 0: the whole environment
+    // must be dropped). When memory runs out the entities read so far are freed and
+    // plat::CMemoryException is raised. readDefs: also the defaults; envMode bit 0: the whole environment
     // (otherwise the drawing keeps its paper scale and dimension text offset), bit 1: also
     // the line styles; keepLayers 0: every layer shown and unlocked, layer 1 current.
     int ckRead(plat::CArchive& ar, int readDefs, int envMode, int keepLayers);

@@ -44,10 +44,29 @@
 #include "db/text/marker2.h"
 #include "db/text/sytext.h"
 
+#include "platform/file.h"
+
+#include <atomic>
 #include <new>
 
-// Null for codes without a class and when memory runs out.
-CZlEnt* CZlEnt::ckCreate(int type, CZlEntGrp* grp) {
+namespace {
+
+// Creations left before the factory answers no memory; negative: no limit (test hook).
+std::atomic<int> s_createsLeft{-1};
+
+// Whether the hook lets one more creation through.
+bool hookAllows() {
+    int left = s_createsLeft.load();
+    while (left >= 0) {
+        if (left == 0) return false;
+        if (s_createsLeft.compare_exchange_weak(left, left - 1)) return true;
+    }
+    return true;
+}
+
+// Null for codes without a class (known false) and when memory runs out.
+CZlEnt* newOf(int type, CZlEntGrp* grp, bool& known) {
+    known = true;
     switch (type) {
     case 1:
         return new (std::nothrow) CZlLine();
@@ -139,6 +158,36 @@ CZlEnt* CZlEnt::ckCreate(int type, CZlEntGrp* grp) {
     case 99:
         return new (std::nothrow) CZlBlock(grp);
     default:
+        known = false;
         return nullptr;
     }
 }
+
+} // namespace
+
+CZlEnt* CZlEnt::ckCreate(int type, CZlEntGrp* grp, Made* made) {
+    bool known = true;
+    CZlEnt* ent = nullptr;
+    if (hookAllows()) {
+        try {
+            ent = newOf(type, grp, known);
+        } catch (const std::bad_alloc&) {
+            // A constructor that allocates more than the object itself.
+            ent = nullptr;
+        }
+    } else if (CZlEnt* probe = newOf(type, grp, known)) {
+        // The hook only needs to know whether the code has a class.
+        probe->ckDel();
+    }
+    if (made) *made = ent ? Made::Entity : known ? Made::NoMemory : Made::UnknownType;
+    return ent;
+}
+
+CZlEnt* CZlEnt::ckCreateForRead(int type, CZlEntGrp* grp) {
+    Made made = Made::Entity;
+    CZlEnt* ent = ckCreate(type, grp, &made);
+    if (made == Made::NoMemory) throw plat::CMemoryException();
+    return ent;
+}
+
+void CZlEnt::s_ckFailCreateAfter(int creations) { s_createsLeft.store(creations < 0 ? -1 : creations); }

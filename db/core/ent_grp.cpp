@@ -17,9 +17,9 @@ namespace {
 
 bool isParamType(int type) { return type == 44 || type == 45 || type == 70; }
 
-// Counts the entity into a counter block (step 1) or out of it (step -1): kind, markup,
-// blanked, construction line, clip text, pop-in, clipping block, symbol members.
-void countInto(CZlGrpCn& cn, CZlEnt* e, int step) {
+} // namespace
+
+void zlgrp::countInto(CZlGrpCn& cn, CZlEnt* e, int step) {
     using S = CZlGrpCn;
     const int type = e->ckType();
     const WORD flag = e->m_wFlag;
@@ -38,7 +38,7 @@ void countInto(CZlGrpCn& cn, CZlEnt* e, int step) {
     }
 }
 
-} // namespace
+using zlgrp::countInto;
 
 // --- _CMeEntGrp ---
 

@@ -5,6 +5,7 @@
 #include "platform/win_types.h"
 
 class CKDReg2D;
+class CZlGrpCn;
 class CZilDocBase;
 class CZlBase;
 class CZlEnt;
@@ -13,6 +14,10 @@ class CZlLayer;
 struct tagDVT2D;
 
 namespace zlgrp {
+
+// Counts the entity into a counter block (step 1) or out of it (step -1): kind, markup,
+// blanked, construction line, clip text, pop-in, clipping block, symbol members.
+void countInto(CZlGrpCn& cn, CZlEnt* e, int step);
 
 // --- the database ---
 // Raises the identifier counter and returns the new value.

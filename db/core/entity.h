@@ -44,9 +44,18 @@ public:
     CZlEnt& operator=(const CZlEnt& o);
     ~CZlEnt() override;
 
+    // What ckCreate gave: an entity, or why none.
+    enum class Made { Entity, UnknownType, NoMemory };
     // A new, empty entity of the class for the type code (the group for the classes that
-    // own or reach one); null for any other code. The caller owns it (ckDel destroys it).
-    static CZlEnt* ckCreate(int type, CZlEntGrp* grp);
+    // own or reach one); null for any other code and when memory runs out, which made (when
+    // given) tells apart. The caller owns it (ckDel destroys it).
+    static CZlEnt* ckCreate(int type, CZlEntGrp* grp, Made* made = nullptr);
+    // The same for the readers of files: null only for a code without a class; when memory
+    // runs out it raises plat::CMemoryException, which fails the whole read.
+    static CZlEnt* ckCreateForRead(int type, CZlEntGrp* grp);
+    // Test hook: after the given number of further creations the factory answers NoMemory
+    // until it is called again (negative: never).
+    static void s_ckFailCreateAfter(int creations);
 
     // Entity record I/O (symbol byte, attributes, optional parts).
     using CKObjZil::ckRead;
@@ -68,7 +77,8 @@ public:
     // The record of the undo scratch file: the type code (one byte), then ckWriteZil.
     void ckSaveZil(plat::CFile* file, int version);
     // Reads one type byte and the revision-20 record of that class for the group; null when
-    // the code has no class or the record fails (the half-read entity is deleted).
+    // the code has no class, memory runs out or the record fails (the half-read entity is
+    // deleted).
     static CZlEnt* s_ckLoadZil(plat::CFile* file, CZilDocBase* doc, CZlEntGrp* grp);
     // The knot points of ckGetKnotVt when there are exactly two, else null.
     tagDVT2D* ckGetTermVt() override;

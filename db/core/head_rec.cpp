@@ -95,7 +95,8 @@ QByteArray b64(const QByteArray& b) {
     return b.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 }
 
-// Salt and digest of a stored digest form; false for anything else (an older plain text).
+// Salt and digest of a text of the stored digest form; false for anything else, which is a
+// plain text. A plain text of another program may have that form as well.
 bool pwParse(const QString& stored, QByteArray& salt, QByteArray& digest) {
     const int saltChars = (kPwSalt * 8 + 5) / 6;
     const int digestChars = (kPwDigest * 8 + 5) / 6;
@@ -166,7 +167,9 @@ void CZlFileAtt::ckSetPassword(const QString& typed) {
 int CZlFileAtt::ckIsPassword(const QString& typed) const {
     const QString stored = zlhead::unitsText(m_szPassword, kTextMax + 1);
     if (stored.isEmpty()) return 1;
+    // Another program stores the plain text, which may have the digest form too: a text that
+    // parses as a digest answers to its password and to itself.
     QByteArray salt, digest;
-    if (!pwParse(stored, salt, digest)) return typed.left(kTextMax) == stored ? 1 : 0;
-    return pwDigest(typed, salt) == digest ? 1 : 0;
+    if (pwParse(stored, salt, digest) && pwDigest(typed, salt) == digest) return 1;
+    return typed.left(kTextMax) == stored ? 1 : 0;
 }

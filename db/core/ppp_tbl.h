@@ -32,7 +32,7 @@ public:
     int ckGetParamPnts(int n, CZlPppTbl& out) const;
     // File record (db/file/records/ent_records.cpp): u16 count, then 8 bytes per item (u16
     // word, u16 point code, u32 parameter identifier). The reader checks the count against
-    // the bytes left before it makes room; 0 on a short read.
+    // the bytes left before it makes room; 0 on a short read; no room raises CMemoryException.
     void ckWrite(plat::CFile* file) const;
     int ckRead(plat::CFile* file);
 };

@@ -3,6 +3,8 @@
 
 #include "db/select/sel_support.h"
 
+#include "db/core/grp_cn.h"
+
 #include "db/core/ent_grp_db.h"
 #include "db/geom/polygon.h"
 #include "db/special/symb.h"
@@ -20,24 +22,37 @@ namespace {
 // not among the settings yet: off).
 constexpr bool kKeepRestoreBackup = false;
 
-// The line through s passes through or touches the extent, which overlaps the segment's.
-bool segmentMeetsReg(const tagDVT2D* s, const CKDReg2D& r) {
-    CKDReg2D sr;
-    CKDReg2D::kGetReg2D(s[0], s[1], &sr);
-    if (!r.kIsOverlapEx(sr)) return false;
-    const double a = s[1].y - s[0].y, b = s[0].x - s[1].x;
-    const double c = -(a * s[0].x + b * s[0].y);
-    const auto f = [&](double x, double y) { return a * x + b * y + c; };
-    const double v0 = f(r.vmin.x, r.vmin.y);
-    return v0 * f(r.vmax.x, r.vmin.y) <= 0.0 || v0 * f(r.vmax.x, r.vmax.y) <= 0.0 ||
-           v0 * f(r.vmin.x, r.vmax.y) <= 0.0;
-}
+// The pre-test of a segment: the line through it passes through or touches an extent that
+// overlaps the segment's.
+class SegmentTest {
+public:
+    explicit SegmentTest(const tagDVT2D* s) : m_a(s[1].y - s[0].y), m_b(s[0].x - s[1].x) {
+        CKDReg2D::kGetReg2D(s[0], s[1], &m_box);
+        m_c = -(m_a * s[0].x + m_b * s[0].y);
+    }
+    bool meets(const CKDReg2D& r) const {
+        if (r.vmax.x < m_box.vmin.x || r.vmin.x > m_box.vmax.x || r.vmax.y < m_box.vmin.y || r.vmin.y > m_box.vmax.y)
+            return false;
+        const double v0 = f(r.vmin.x, r.vmin.y);
+        return v0 * f(r.vmax.x, r.vmin.y) <= 0.0 || v0 * f(r.vmax.x, r.vmax.y) <= 0.0 ||
+               v0 * f(r.vmin.x, r.vmax.y) <= 0.0;
+    }
 
-// The mode and filter checks, the segment pre-test and the entity's own crossing test of the
-// selections by a segment; r receives the entity's extent.
-bool crossedBy(CZlEnt* e, CZlEntGrp* grp, const tagDVT2D* seg, int clineMode, int symbMode, CKDReg2D& r) {
+private:
+    double f(double x, double y) const { return m_a * x + m_b * y + m_c; }
+    double m_a, m_b, m_c = 0.0;
+    CKDReg2D m_box;
+};
+
+// The extent and the segment pre-test, which settle most entities, then the mode and filter
+// checks and the entity's own crossing test of the selections by a segment; r receives the
+// entity's extent.
+bool crossedBy(CZlEnt* e, CZlEntGrp* grp, const tagDVT2D* seg, const SegmentTest& pre, int clineMode, int symbMode,
+               CKDReg2D& r) {
+    if (!entReg(e, grp, r) || !pre.meets(r)) return false;
+    if (!grp->ckExIsEnableDispEnt(e, 2)) return false;
     if (!clineModeOk(e, clineMode) || symbExcluded(e, symbMode) || !filtersPass(grp->thisDbBase(), e)) return false;
-    return entReg(e, grp, r) && segmentMeetsReg(seg, r) && e->ckSelectCross(seg);
+    return e->ckSelectCross(seg) != 0;
 }
 
 // An all-clear selection filter in force for the lifetime, when none is in force.
@@ -99,17 +114,113 @@ bool insertionPoint(CZlEnt* e, tagDVT2D& out) {
 // The extent an area selection tests: a symbol's insertion point, a block's box, else the
 // stored extent.
 bool testReg(CZlEnt* e, CZlEntGrp* grp, CKDReg2D& r) {
+    const int type = e->ckType();
     tagDVT2D ins;
-    if (isSymb(e) && insertionPoint(e, ins)) {
+    if (type == kTypeSymb && insertionPoint(e, ins)) {
         r.kInit(ins);
         return true;
     }
-    const int type = e->ckType();
     if (type == kTypeBlock)
         if (CZlBlock* b = CZlBlock::s_ckAsBlock(e)) return b->coGetBoxReg2D(&r, nullptr) != 0;
     if ((type == 28 || type == 29) && zlgrp::refFrameReg(e, r)) return true;
     return entReg(e, grp, r);
 }
+
+// How far the inside test of a closed polygon (_kIsVtInsidePolygon) reaches: its scan lines
+// take edges up to 1e-8 beyond their ends in y (edges flatter than that are left out), so a
+// crossing lies at most 1e-8 * |dx| / |dy| beyond its edge's x range, and a point counts
+// inside within 1e-8 of a crossing. The reach is the polygon's extent widened by the largest
+// such overshoot, with room for rounding; no point of an extent beyond it is inside.
+class PolygonReach {
+public:
+    explicit PolygonReach(const std::vector<tagDVT2D>& loop) {
+        CKDReg2D box;
+        box.kPreReg();
+        box.kExpand(int(loop.size()), loop.data());
+        const double size = std::max(box.dx(), box.dy());
+        const double far = std::max({std::fabs(box.vmin.x), std::fabs(box.vmax.x), std::fabs(box.vmin.y),
+                                     std::fabs(box.vmax.y)});
+        const double slack = 1e-6 * (far + size) + 1e-6;
+        constexpr double kScanEnds = 1e-8;
+        double over = 0.0;
+        for (size_t i = 0; i + 1 < loop.size(); ++i) {
+            const double dy = std::fabs(loop[i + 1].y - loop[i].y);
+            if (dy < kScanEnds) continue;
+            over = std::max(over, std::min(box.dx(), kScanEnds * std::fabs(loop[i + 1].x - loop[i].x) / dy));
+        }
+        over *= 1.0 + 1e-6;
+        m_reach = CKDReg2D(box.vmin.x - over - slack, box.vmin.y - slack, box.vmax.x + over + slack,
+                           box.vmax.y + slack);
+        m_valid = std::isfinite(m_reach.vmin.x) && std::isfinite(m_reach.vmin.y) && std::isfinite(m_reach.vmax.x) &&
+                  std::isfinite(m_reach.vmax.y);
+    }
+    // The extent, widened as the feature points are taken from it, lies wholly beyond.
+    bool beyond(const CKDReg2D& r) const {
+        if (!m_valid) return false;
+        const double t = 2e-9;
+        return r.vmax.x + t < m_reach.vmin.x || r.vmin.x - t > m_reach.vmax.x || r.vmax.y + t < m_reach.vmin.y ||
+               r.vmin.y - t > m_reach.vmax.y;
+    }
+
+private:
+    CKDReg2D m_reach;
+    bool m_valid = false;
+};
+
+// What a selection pass notes of each entity once it has dealt with it, in index order: the
+// selected ones and, when asked, the counters. The selection record (and the counters) are
+// then rebuilt without a second walk over the group.
+class PassNotes {
+public:
+    PassNotes(CZlEntGrp& grp, bool count) : m_grp(grp), m_ents(grp.ckGetEntData()), m_n(grp.ckGetEntCn()), m_count(count) {
+        m_cn.ckEmpty();
+    }
+    // Runs step(i) for every index in order (a step may move i on over a symbol's members)
+    // and notes the entities it passed as they stand after it.
+    template <class Step>
+    void walk(Step step) {
+        for (int i = 0; i < m_n; ++i) {
+            const int from = i;
+            step(i);
+            note(from, i);
+        }
+    }
+    // Notes the entities from .. to as they stand now.
+    void note(int from, int to) {
+        for (int k = from; k <= to && k < m_n; ++k) {
+            if (isSel(m_ents[k])) m_sel.push_back(k);
+            if (m_count) zlgrp::countInto(m_cn, m_ents[k], 1);
+        }
+    }
+    // An entity noted before has changed since: the selection is rebuilt by a walk.
+    void spoil() { m_whole = false; }
+    // The counters as a recount gives them.
+    const CZlGrpCn& counters() const { return m_cn; }
+    // The selection record rebuilt as selRebuildKeepFirst does: the first entry stays first
+    // while it is selected, the others follow in index order.
+    void rebuildSelection() {
+        CKSelCnAr& rec = m_grp.theSelCnAr();
+        const int first = rec.GetSize() > 0 ? int(rec.GetAt(0)) : -1;
+        rec.ckEmptySel();
+        if (!m_whole) {
+            m_sel.clear();
+            for (int i = 0; i < m_n; ++i)
+                if (isSel(m_ents[i])) m_sel.push_back(i);
+        }
+        if (first >= 0 && first < m_n && isSel(m_ents[first])) m_grp._ckIncSelCnAr(m_ents[first], first);
+        for (int i : m_sel)
+            if (i != first) m_grp._ckIncSelCnAr(m_ents[i], i);
+    }
+
+private:
+    CZlEntGrp& m_grp;
+    CZlEnt** m_ents;
+    int m_n;
+    bool m_count;
+    bool m_whole = true;
+    std::vector<int> m_sel;
+    CZlGrpCn m_cn;
+};
 
 // Selects (or deselects) an ordinary entity by the two modes; true when it changed.
 bool applyModes(CZlEnt* e, int deselect, int toggle) {
@@ -134,13 +245,14 @@ int CZlEntGrp::ckSelectCross(int deselect, const tagDVT2D* seg, int toggle, int 
     if (base) base->ckSetFilterPropSel();
     CZlEnt** ents = m_entAr.data();
     const int n = ckGetEntCn();
+    const SegmentTest pre(seg);
+    PassNotes notes(*this, false);
     bool changed = false;
-    for (int i = 0; i < n; ++i) {
+    notes.walk([&](int& i) {
         CZlEnt* e = ents[i];
-        if (!listed(filter, i) || !ckExIsEnableDispEnt(e, 2)) continue;
-        if (isMarkup(e) || isBlanked(e) || isDeleted(e)) continue;
+        if (!listed(filter, i) || isMarkup(e) || isBlanked(e) || isDeleted(e)) return;
         CKDReg2D r;
-        if (!crossedBy(e, this, seg, clineMode, symbMode, r)) continue;
+        if (!crossedBy(e, this, seg, pre, clineMode, symbMode, r)) return;
         if (isSymb(e)) {
             int mc = 0;
             CKDReg2D sr;
@@ -149,15 +261,15 @@ int CZlEntGrp::ckSelectCross(int deselect, const tagDVT2D* seg, int toggle, int 
                 if (region && sr.kIsValid()) region->kExpand(sr);
             }
             i += mc;
-            continue;
+            return;
         }
-        if (!applyModes(e, deselect, toggle)) continue;
+        if (!applyModes(e, deselect, toggle)) return;
         changed = true;
         if (region) region->kExpand(r);
-    }
+    });
     if (!changed) return 0;
     if (backupKind) ckBackupSel(backupKind, nullptr);
-    selRebuildKeepFirst();
+    notes.rebuildSelection();
     return 1;
 }
 
@@ -167,13 +279,14 @@ int CZlEntGrp::ckSelectCross(CKIntAr& out, const tagDVT2D* seg, int clineMode, i
     if (base) base->ckSetFilterPropSel();
     CZlEnt** ents = m_entAr.data();
     const int n = ckGetEntCn();
+    const SegmentTest pre(seg);
     bool symbChanged = false;
     for (int i = 0; i < n; ++i) {
         CZlEnt* e = ents[i];
-        if (!includeBlocks && e->ckType() == kTypeBlock) continue;
-        if (!ckExIsEnableDispEnt(e, 2) || isMarkup(e) || isBlanked(e)) continue;
+        if (isMarkup(e) || isBlanked(e)) continue;
         CKDReg2D r;
-        if (!crossedBy(e, this, seg, clineMode, symbMode, r)) continue;
+        if (!crossedBy(e, this, seg, pre, clineMode, symbMode, r)) continue;
+        if (!includeBlocks && e->ckType() == kTypeBlock) continue;
         if (isSymb(e)) {
             int mc = 0;
             if (_ckSelectSymb(0, 0, i, symbMode, n, ents, nullptr, &mc)) {
@@ -219,23 +332,27 @@ int CZlEntGrp::ckSelectRect(int deselect, CKDReg2D* rect, int outside, int toggl
     const int n = ckGetEntCn();
     CKDReg2D symbReg;
     symbReg.kPreReg();
+    PassNotes notes(*this, false);
+    const CKDReg2D win = *rect;
     bool changed = false, met = false;
-    for (int i = 0; i < n; ++i) {
+    notes.walk([&](int& i) {
         CZlEnt* e = ents[i];
-        if (!listed(filter, i) || isMarkup(e) || isBlanked(e) || isDeleted(e)) continue;
-        if (!ckExIsEnableDispEnt(e, 2) || !clineModeOk(e, clineMode) || symbExcluded(e, symbMode)) continue;
-        if (!filtersPass(base, e) || !e->coIsSelPossible()) continue;
+        if (!listed(filter, i) || isMarkup(e) || isBlanked(e) || isDeleted(e)) return;
+        // The extent first: it settles most entities before the costlier checks.
         CKDReg2D tr;
-        if (!testReg(e, this, tr)) continue;
-        const bool inside = rect->kIsInSide(&tr, 0.0) != 0;
-        if (inside == (outside != 0)) continue;
+        if (!testReg(e, this, tr)) return;
+        const bool inside =
+            win.vmin.x <= tr.vmin.x && tr.vmax.x <= win.vmax.x && win.vmin.y <= tr.vmin.y && tr.vmax.y <= win.vmax.y;
+        if (inside == (outside != 0)) return;
+        if (!ckExIsEnableDispEnt(e, 2) || !clineModeOk(e, clineMode) || symbExcluded(e, symbMode)) return;
+        if (!filtersPass(base, e) || !e->coIsSelPossible()) return;
         const int type = e->ckType();
         if (type == 28 || type == 29 || type == kTypeBlock) {
             CKDReg2D full;
             if (entReg(e, this, full)) symbReg.kExpand(full);
             met = true;
         }
-        if (isSymb(e)) {
+        if (type == kTypeSymb) {
             int mc = 0;
             CKDReg2D sr;
             if (_ckSelectSymb(deselect, toggle, i, symbMode == 3 ? 0 : symbMode, n, ents, &sr, &mc)) {
@@ -243,10 +360,10 @@ int CZlEntGrp::ckSelectRect(int deselect, CKDReg2D* rect, int outside, int toggl
                 met = true;
             }
             i += mc;
-            continue;
+            return;
         }
         const bool before = changed;
-        if (!applyModes(e, deselect, toggle)) continue;
+        if (!applyModes(e, deselect, toggle)) return;
         changed = true;
         if (symbMode == 3 && before) {
             int j = i - 1;
@@ -255,14 +372,16 @@ int CZlEntGrp::ckSelectRect(int deselect, CKDReg2D* rect, int outside, int toggl
             if (j >= 0 && !isSel(ents[j])) {
                 int mc = 0;
                 CKDReg2D sr;
-                if (_ckSelectSymb(deselect, toggle, j, 0, n, ents, &sr, &mc) && sr.kIsValid()) symbReg.kExpand(sr);
+                if (_ckSelectSymb(deselect, toggle, j, 0, n, ents, &sr, &mc) && sr.kIsValid())
+                    symbReg.kExpand(sr);
+                notes.spoil();
                 i += mc;
             }
         }
-    }
+    });
     if (!changed && !met) return 0;
     if (backupKind) ckBackupSel(backupKind, nullptr);
-    selRebuildKeepFirst();
+    notes.rebuildSelection();
     if (met && symbReg.kIsValid()) rect->kExpand(symbReg);
     return 1;
 }
@@ -288,34 +407,42 @@ int CZlEntGrp::_ckSelectPolygonVts(int np, const tagDVT2D* poly, int deselect, C
     CKDReg2D symbReg;
     symbReg.kPreReg();
     bool changed = false;
-    std::vector<tagDVT2D> pts;
-    for (int i = 0; i < n; ++i) {
+    const PolygonReach reach(loop);
+    std::vector<tagDVT2D> pts, all;
+    // The counters and the selection record are rebuilt at the end, from what the pass notes.
+    PassNotes notes(*this, true);
+    notes.walk([&](int& i) {
         CZlEnt* e = ents[i];
-        if (!listed(filter, i) || isMarkup(e) || isBlanked(e) || isDeleted(e)) continue;
-        if (!ckExIsEnableDispEnt(e, 2) || !clineModeOk(e, clineMode)) continue;
-        if (!filtersPass(base, e) || !e->coIsSelPossible()) continue;
+        if (!listed(filter, i) || isMarkup(e) || isBlanked(e) || isDeleted(e)) return;
+        // The extent first: a test extent beyond the polygon's reach holds no point inside it.
         CKDReg2D tr;
-        if (!testReg(e, this, tr)) continue;
+        if (!testReg(e, this, tr)) return;
+        const bool beyond = reach.beyond(tr);
+        if (beyond && !outside) return;
+        if (!ckExIsEnableDispEnt(e, 2) || !clineModeOk(e, clineMode)) return;
+        if (!filtersPass(base, e) || !e->coIsSelPossible()) return;
         pts.clear();
         tagDVT2D ins;
-        if (isSymb(e) && insertionPoint(e, ins)) {
+        const int type = e->ckType();
+        if (type == kTypeSymb && insertionPoint(e, ins)) {
             pts.push_back(ins);
-        } else if (e->ckType() == 28 || e->ckType() == 29) {
+        } else if (type == 28 || type == 29) {
             pts.resize(4);
             tr.kGetVt4(pts.data());
         } else {
             const int fn = e->ckGetFeatureVts(nullptr);
             if (fn > 0) {
-                std::vector<tagDVT2D> all(size_t(fn) + 8);
+                all.assign(size_t(fn) + 8, tagDVT2D{0.0, 0.0});
                 const int got = e->ckGetFeatureVts(all.data());
                 for (int k = 0; k < std::min(fn, got > 0 ? got : fn); ++k)
                     if (tr.kIsInSide(all[size_t(k)], 1e-9)) pts.push_back(all[size_t(k)]);
             }
         }
-        if (pts.empty()) continue;
-        const bool inside = _kIsVtInsidePolygonEx(int(loop.size()), loop.data(), int(pts.size()), pts.data()) != 0;
-        if (inside == (outside != 0)) continue;
-        if (isSymb(e)) {
+        if (pts.empty()) return;
+        const bool inside =
+            !beyond && _kIsVtInsidePolygonEx(int(loop.size()), loop.data(), int(pts.size()), pts.data()) != 0;
+        if (inside == (outside != 0)) return;
+        if (type == kTypeSymb) {
             int mc = 0;
             CKDReg2D sr;
             if (_ckSelectSymb(deselect, toggle, i, 0, n, ents, &sr, &mc)) {
@@ -323,16 +450,18 @@ int CZlEntGrp::_ckSelectPolygonVts(int np, const tagDVT2D* poly, int deselect, C
                 if (sr.kIsValid()) symbReg.kExpand(sr);
             }
             i += mc;
-            continue;
+            return;
         }
-        if (!applyModes(e, deselect, toggle)) continue;
+        if (!applyModes(e, deselect, toggle)) return;
         changed = true;
         CKDReg2D r;
         if (region && entReg(e, this, r)) region->kExpand(r);
-    }
+    });
     if (region && symbReg.kIsValid()) region->kExpand(symbReg);
     if (changed && backupKind) ckBackupSel(backupKind, nullptr);
-    ckReBuildGrpCnAr(1);
+    // As ckReBuildGrpCnAr(1).
+    theEntCn() = notes.counters();
+    notes.rebuildSelection();
     return changed ? 1 : 0;
 }
 

@@ -11,6 +11,7 @@
 #include "db/select/sel_support.h"
 #include "db/select/snap_scope.h"
 
+#include <algorithm>
 #include <iterator>
 #include <limits>
 #include <vector>
@@ -24,6 +25,24 @@ constexpr int kMiddleTypes[] = {1, 3, 4};
 constexpr double kNone = std::numeric_limits<double>::infinity();
 // Depth bound of nested member groups.
 constexpr int kMaxDepth = 64;
+
+// The curves among the candidates and, of them, the kinds with middle points, in one walk
+// (as ckTypeClip gives each).
+void clipCurves(CZlEnt** ents, const CKIntAr& all, CKIntAr& curves, CKIntAr& mids) {
+    const int n = all.ckGetCn();
+    curves.ckSetCn(0);
+    mids.ckSetCn(0);
+    if (n <= 0 || !curves.ckAlloc(n + 1) || !mids.ckAlloc(n + 1)) return;
+    for (int k = 0; k < n; ++k) {
+        const int i = all[k];
+        CZlEnt* e = ents[i];
+        if (!e) continue;
+        const int t = e->ckType();
+        if (std::find(std::begin(kCurveTypes), std::end(kCurveTypes), t) == std::end(kCurveTypes)) continue;
+        curves.kInc(i);
+        if (std::find(std::begin(kMiddleTypes), std::end(kMiddleTypes), t) != std::end(kMiddleTypes)) mids.kInc(i);
+    }
+}
 
 bool extendedCrossOn() { return !_CKMVar::sm_bAutoOld && _CKMVar::sm_bNavi && _CKMVar::sm_bSnapCrsEx; }
 
@@ -80,8 +99,18 @@ int CZlEntGrp::_ckSnapPointAuto(const tagDVT2D* p, tagDVT2D* out, int* indexes, 
         if (clineOnly) {
             CKIntAr cl;
             if (ckCLineClip(ents, n, nullptr, cl, 1)) ckRegClip(ents, cl.ckGetCn(), &cl, all, &box, disp, 0);
-        } else {
+        } else if (zlsnap::g_plainSearch) {
             ckRegClip(ents, n, nullptr, all, &box, disp, 0);
+        } else if (!disp) {
+            all = zlsnap::boxCandidates(this);
+        } else {
+            // The display test of the entities whose extents meet the box, as ckRegClip with it.
+            const CKIntAr& near = zlsnap::boxCandidates(this);
+            if (near.ckGetCn() > 0 && all.ckAlloc(near.ckGetCn() + 1)) {
+                all.ckSetCn(0);
+                for (int k = 0; k < near.ckGetCn(); ++k)
+                    if (ckExIsEnableDispEnt(ents[near[k]], -1)) all.kInc(near[k]);
+            }
         }
     }
     const int na = all.ckGetCn();
@@ -96,15 +125,22 @@ int CZlEntGrp::_ckSnapPointAuto(const tagDVT2D* p, tagDVT2D* out, int* indexes, 
         if (kE && dE > t2) kE = 0;
     }
 
+    CKIntAr curves, mids;
+    if (zlsnap::g_plainSearch) {
+        if (na > 0) {
+            ckTypeClip(ents, na, &all, curves, int(std::size(kCurveTypes)), kCurveTypes, 0, 0);
+            ckTypeClip(ents, na, &all, mids, int(std::size(kMiddleTypes)), kMiddleTypes, 0, 0);
+        }
+    } else if (na > 0 && ((_CKMVar::sm_bAutoExCross && (na > 0 || tmp)) || _CKMVar::sm_bAutoExMiddle)) {
+        clipCurves(ents, all, curves, mids);
+    }
+
     // Crossing.
     bool hX = false;
     tagDVT2D pX{0.0, 0.0};
     int x0 = -2, x1 = -2;
     double dX = 0.0;
     if (_CKMVar::sm_bAutoExCross && (na > 0 || tmp)) {
-        CKIntAr curves;
-        if (na > 0)
-            ckTypeClip(ents, na, &all, curves, int(std::size(kCurveTypes)), kCurveTypes, 0, 0);
         const int nc = curves.ckGetCn();
         if (nc > 0) {
             tagDVT2D pS{0.0, 0.0};
@@ -141,8 +177,7 @@ int CZlEntGrp::_ckSnapPointAuto(const tagDVT2D* p, tagDVT2D* out, int* indexes, 
     int iM = -2;
     double dM = 0.0;
     if (_CKMVar::sm_bAutoExMiddle && !hX && na > 0) {
-        CKIntAr mids;
-        if (ckTypeClip(ents, na, &all, mids, int(std::size(kMiddleTypes)), kMiddleTypes, 0, 0)) {
+        if (mids.ckGetCn() > 0) {
             _CKIdAr nearAr;
             {
                 zlsnap::SelFilterOff off(m_pBase);

@@ -1,5 +1,7 @@
 #include "db/select/snap_scope.h"
 
+#include "db/core/ent_grp.h"
+#include "db/core/int_array.h"
 #include "db/draw/kdc.h"
 #include "db/geom/mvar.h"
 #include "db/select/filter.h"
@@ -26,7 +28,15 @@ double _COSnapTolrStack::sm_dTolr = 0.0;
 double _COSnapTolrStack::sm_dTolr2 = 0.0;
 CKDReg2D _COSnapTolrStack::sm_regBox{0.0, 0.0, 0.0, 0.0};
 
+namespace {
+
+// Counts the snaps, so that what one snap found is not taken for the next.
+unsigned s_snapNo = 0;
+
+} // namespace
+
 _COSnapTolrStack::_COSnapTolrStack(const tagDVT2D& p) : m_dTolr0(_kGetSelectTolr()) {
+    ++s_snapNo;
     double t = m_dTolr0;
     CKDC* dc = _kGetSelectKDC();
     if (!_CKMVar::sm_bPmodeRegSw && dc) {
@@ -51,6 +61,7 @@ _COSnapTolrStack::_COSnapTolrStack(const tagDVT2D& p) : m_dTolr0(_kGetSelectTolr
 _COSnapTolrStack::~_COSnapTolrStack() {
     if (m_bChanged) _kSetSelectTolr(m_dTolr0);
     sm_bSnapping = 0;
+    ++s_snapNo;
 }
 
 _COFilterModeStack::_COFilterModeStack(_CTvFilter* filter) {
@@ -74,6 +85,22 @@ _COFilterModeStack::~_COFilterModeStack() {
 }
 
 namespace zlsnap {
+
+bool g_plainSearch = false;
+
+const CKIntAr& boxCandidates(CZlEntGrp* g) {
+    static struct {
+        unsigned snapNo = 0;
+        CZlEntGrp* grp = nullptr;
+        CKIntAr list;
+    } found;
+    if (_COSnapTolrStack::sm_bSnapping && !g_plainSearch && found.snapNo == s_snapNo && found.grp == g)
+        return found.list;
+    found.snapNo = s_snapNo;
+    found.grp = g;
+    g->ckRegClip(g->ckGetEntData(), g->ckGetEntCn(), nullptr, found.list, &_COSnapTolrStack::sm_regBox, 0, 0);
+    return found.list;
+}
 
 SelFilterOff::SelFilterOff(_CTvFilter* f) : m_pFilter(f), m_bOn(f ? f->m_bFilterSelOn : 0) {
     if (m_pFilter) m_pFilter->m_bFilterSelOn = 0;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class CKIntAr;
 class CZlEntGrp;
 class _CTvFilter;
 
@@ -60,6 +61,15 @@ private:
     _CTvFilter* m_pFilter;
     int32_t m_bOn;
 };
+
+// The entities of the group whose extents meet the search box (ckRegClip without the display
+// test), found once per snap and shared by the searches of that snap; outside a snap found
+// anew each time.
+const CKIntAr& boxCandidates(CZlEntGrp* g);
+
+// Test hook: with it set the searches take every candidate through every check, as they did
+// before they passed over the ones their extents rule out, and find the candidates anew.
+extern bool g_plainSearch;
 
 inline double dist2(const tagDVT2D& a, const tagDVT2D& b) {
     const double dx = a.x - b.x, dy = a.y - b.y;

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -87,15 +88,49 @@ bool nearestCross(CZlEnt* a, CZlEnt* b, const tagDVT2D& p, tagDVT2D* out, double
 // the box), else the whole group.
 CKIntAr hitCandidates(CZlEntGrp* g, const int* types, int m) {
     if (!_CKMVar::sm_bPmodeRegSw) return typeList(g, types, m);
-    CKIntAr near, out;
-    if (g->ckRegClip(g->ckGetEntData(), g->ckGetEntCn(), nullptr, near, &_COSnapTolrStack::sm_regBox, 0, 0))
-        g->ckTypeClip(g->ckGetEntData(), near.ckGetCn(), &near, out, m, types, 0, 0);
+    CKIntAr out;
+    const CKIntAr& near = zlsnap::boxCandidates(g);
+    if (near.ckGetCn() > 0) g->ckTypeClip(g->ckGetEntData(), near.ckGetCn(), &near, out, m, types, 0, 0);
     return out;
 }
 
 bool overlapReg(CZlEnt* e, CZlEntGrp* g, CKDReg2D& r) {
     r.kPreReg();
     return e->coGetReg2D(&r, g) != 0;
+}
+
+// A lower bound of the squared distance from p to any point of r, short of the distance by
+// far more than the rounding of the coordinates; 0 when it cannot be told (a NaN).
+double lowDist2(const tagDVT2D& p, const CKDReg2D& r) {
+    const double dx = std::max({r.vmin.x - p.x, p.x - r.vmax.x, 0.0});
+    const double dy = std::max({r.vmin.y - p.y, p.y - r.vmax.y, 0.0});
+    if (!(dx > 0.0 || dy > 0.0)) return 0.0;
+    const double scale = std::fabs(p.x) + std::fabs(p.y) + std::fabs(r.vmin.x) + std::fabs(r.vmin.y) +
+                         std::fabs(r.vmax.x) + std::fabs(r.vmax.y);
+    const double d = std::sqrt(dx * dx + dy * dy) - 1e-9 * scale;
+    return d > 0.0 ? d * d : 0.0;
+}
+
+// Lines, circles and arcs: their hit distance is the distance to the curve, which lies in
+// the extent, and their feature and middle points lie in the extent (an arc's centre beside
+// it). For them the extent bounds what the searches compute; for other kinds nothing does.
+bool boundedKind(int type) { return type == kLine || type == kCirc || type == kArc; }
+
+// The lower bound for the curve's hit distance (points true) or its feature and middle points;
+// -1 for the other kinds.
+double curveLow(CZlEnt* e, CZlEntGrp* g, const tagDVT2D& p, bool points) {
+    if (zlsnap::g_plainSearch) return -1.0;
+    const int type = e->ckType();
+    if (!boundedKind(type)) return -1.0;
+    CKDReg2D r;
+    if (!overlapReg(e, g, r)) return -1.0;
+    if (points && type == kArc) r.kExpand(static_cast<CZlArc*>(e)->vt[0]);
+    return lowDist2(p, r);
+}
+
+// Whether the near list of the given capacity refuses any distance from low up.
+bool refusesFrom(const _CKIdAr* ar, double low) {
+    return ar && ar->m_nCap >= 1 && ar->GetSize() >= ar->m_nCap && low >= ar->GetAt(ar->GetSize() - 1).m_d;
 }
 
 const tagZlLINE* lineOf(CZlEnt* e) { return static_cast<const tagZlLINE*>(static_cast<CZlLine*>(e)); }
@@ -134,8 +169,13 @@ int CZlEntGrp::_coIsEnSnapEnt(CZlEnt* ent, int useSel) {
 int CZlEntGrp::_ckGetAllNearObjs(const tagDVT2D* p, CZlEnt** ents, int n, const int* list, _CKIdAr* nearAr,
                                  CZlEnt** outEnt, int* outIndex, CZlEnt* tmp) {
     const Elig el(this);
+    const double t2 = _kGetSelectTolrp2();
     Nearest best;
     visit(ents, n, list, tmp, [&](CZlEnt* e, int i) {
+        // A curve out of reach, or one that could neither be the nearest nor enter a full
+        // list, is passed over before the costlier checks.
+        const double low = curveLow(e, this, *p, false);
+        if (low > t2 || (low >= 0.0 && best.e && low >= best.d && (!nearAr || refusesFrom(nearAr, low)))) return;
         if (!el.full(e, i == -1)) return;
         int part = 0;
         double d = 0.0;
@@ -151,11 +191,17 @@ int CZlEntGrp::_ckGetAllNearObjsForSnapCrsView(const tagDVT2D* p, CZlEnt** ents,
                                                double limit) {
     const Elig el(this);
     const CKDReg2D& box = _COSnapTolrStack::sm_regBox;
+    const double t2 = _kGetSelectTolrp2();
     visit(ents, n, list, tmp, [&](CZlEnt* e, int i) {
-        if (!el.full(e, i == -1)) return;
         CKDReg2D r;
         if (!overlapReg(e, this, r)) return;
         if (!(all ? r.kIsOverlapEx(box) : r.kIsOverlap(box))) return;
+        // A curve out of reach, beyond the limit or refused by the full list is passed over.
+        if (!zlsnap::g_plainSearch && boundedKind(e->ckType())) {
+            const double low = lowDist2(*p, r);
+            if (low > t2 || (useLimit && low > limit) || refusesFrom(&nearAr, low)) return;
+        }
+        if (!el.full(e, i == -1)) return;
         int part = 0;
         double d = 0.0;
         if (!e->ckSelect(p, &part, &d)) return;
@@ -215,6 +261,8 @@ int CZlEntGrp::_ckGetNearestPointExist(CZlEnt** ents, int n, const int* list, co
     double bd = 0.0;
     visit(ents, n, list, tmp, [&](CZlEnt* e, int i) {
         if (!el.basic(e)) return;
+        // A curve whose points all lie farther than the nearest so far cannot replace it.
+        if (kind && curveLow(e, this, *p, true) >= bd) return;
         const int cnt = e->ckGetFeatureVts(nullptr);
         if (cnt <= 0) return;
         pts.assign(size_t(cnt), tagDVT2D{0.0, 0.0});

@@ -6,6 +6,7 @@
 #include "db/core/num_util.h"
 #include "db/select/sel_support.h"
 
+#include <climits>
 #include <cmath>
 
 using namespace zlsel;
@@ -19,11 +20,12 @@ constexpr DWORD kBlockPopinTrim = 0x2000;
 
 int entryAt(const CKIntAr* list, int i) { return list ? (*list)[i] : i; }
 
-// Empties out and reserves room for n entries; false when the room cannot be had.
+// Empties out and reserves room for n entries (kInc grows the array as it takes its last
+// free slot, so one more); false when the room cannot be had.
 bool reserve(CKIntAr& out, int n) {
     out.ckSetCn(0);
     if (n <= 0) return true;
-    if (!out.ckAlloc(n)) return false;
+    if (n == INT_MAX || !out.ckAlloc(n + 1)) return false;
     out.ckSetCn(0);
     return true;
 }
@@ -142,12 +144,15 @@ int CZlEntGrp::ckRegClip(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& out
         forInput(ents, n, list, [&](CZlEnt*, int k) { out.kInc(k); });
         return out.ckGetCn() > 0 ? 1 : 0;
     }
+    const CKDReg2D box = *reg;
     forInput(ents, n, list, [&](CZlEnt* e, int k) {
         if (dispOnly && !ckExIsEnableDispEnt(e, -1)) return;
         CKDReg2D r;
         const bool have = (print && e->ckType() == kTypeBlock) ? zlgrp::printReg(e, org, sn, cs, r)
                                                                 : entReg(e, this, r);
-        if (have && r.kIsOverlap(*reg)) out.kInc(k);
+        // As kIsOverlap.
+        if (have && r.vmax.x > box.vmin.x && r.vmin.x < box.vmax.x && r.vmax.y > box.vmin.y && r.vmin.y < box.vmax.y)
+            out.kInc(k);
     });
     return out.ckGetCn() > 0 ? 1 : 0;
 }

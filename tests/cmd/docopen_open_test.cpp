@@ -86,6 +86,29 @@ TEST_F(DocOpenTest, FailuresOfTheOpenTable) {
     }
 }
 
+TEST_F(DocOpenTest, NoMemoryWhileReadingFailsTheOpenWithItsOwnMessage) {
+    const QString path = file(QStringLiteral("lines.tvg"));
+    ASSERT_TRUE(docopen::writeDrawing(path, randomLines(500, 10.0, 9)));
+    for (int after : {0, 250, 499}) {
+        SCOPED_TRACE(after);
+        const size_t before = m_boxes.requests().size();
+        CZilDoc doc;
+        CZlEnt::s_ckFailCreateAfter(after);
+        const bool opened = doc.OnOpenDocument(path);
+        CZlEnt::s_ckFailCreateAfter(-1);
+        EXPECT_FALSE(opened);
+        ASSERT_EQ(m_boxes.requests().size(), before + 1);
+        EXPECT_EQ(m_boxes.requests().back().messageId, 2136u);
+        EXPECT_EQ(m_boxes.requests().back().text, QStringLiteral("メモリが不足しているため、実行できません。"));
+        EXPECT_EQ(doc.thisEntGrpRoot()->ckGetEntCn(), 0);
+        EXPECT_FALSE(doc.ckIsShareLocked());
+    }
+    // With memory back the same file opens whole.
+    CZilDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    EXPECT_EQ(doc.thisEntGrpRoot()->ckGetEntCn(), 500);
+}
+
 TEST_F(DocOpenTest, NativeDrawingsOpenWholeAtEveryScale) {
     for (double scale : {1e-3, 1.0, 1e3, 1e7}) {
         SCOPED_TRACE(scale);

@@ -112,6 +112,40 @@ TEST(EntityFactory, OtherCodesMakeNothing) {
     }
 }
 
+TEST(EntityFactory, NoMemoryIsToldApartFromAnUnknownCode) {
+    std::set<int> known;
+    for (const Row& r : kTable) known.insert(r.code);
+    using Made = CZlEnt::Made;
+    struct Reset {
+        ~Reset() { CZlEnt::s_ckFailCreateAfter(-1); }
+    } reset;
+    for (int code = -2; code <= 256; ++code) {
+        SCOPED_TRACE(code);
+        const bool has = known.count(code) != 0;
+        Made made = Made::NoMemory;
+        EntPtr e(CZlEnt::ckCreate(code, nullptr, &made));
+        EXPECT_EQ(made, has ? Made::Entity : Made::UnknownType);
+        EXPECT_EQ(e != nullptr, has);
+        EntPtr read(CZlEnt::ckCreateForRead(code, nullptr));
+        EXPECT_EQ(read != nullptr, has);
+
+        // With memory gone: no entity, and only the codes with a class say so.
+        CZlEnt::s_ckFailCreateAfter(0);
+        made = Made::Entity;
+        EXPECT_EQ(CZlEnt::ckCreate(code, nullptr, &made), nullptr);
+        EXPECT_EQ(made, has ? Made::NoMemory : Made::UnknownType);
+        if (has) EXPECT_THROW(CZlEnt::ckCreateForRead(code, nullptr), plat::CMemoryException);
+        else EXPECT_EQ(CZlEnt::ckCreateForRead(code, nullptr), nullptr);
+        CZlEnt::s_ckFailCreateAfter(-1);
+    }
+    // The hook lets the given number of creations through, then fails every one.
+    CZlEnt::s_ckFailCreateAfter(2);
+    EntPtr a(CZlEnt::ckCreate(1, nullptr)), b(CZlEnt::ckCreate(3, nullptr));
+    EXPECT_NE(a, nullptr);
+    EXPECT_NE(b, nullptr);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(CZlEnt::ckCreate(1, nullptr), nullptr);
+}
+
 TEST(EntityFactory, NewEntityIsEmpty) {
     for (const Row& r : kTable) {
         EntPtr e(CZlEnt::ckCreate(r.code, nullptr));

@@ -138,6 +138,46 @@ TEST_F(HeadSect, PasswordIsStoredAsADigest) {
     EXPECT_EQ(a.ckHasPassword(), 0);
 }
 
+TEST_F(HeadSect, PlainPasswordsThatLookLikeDigestsStillOpen) {
+    // Plain passwords another program stored, laid out by hand: a "$" and 19 characters of
+    // the digest alphabet read as a well-formed digest, yet only the text itself matches.
+    QRandomGenerator rng(44);
+    const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_");
+    QString random(QStringLiteral("$"));
+    for (int i = 0; i < 19; ++i) random += alphabet[int(rng.bounded(alphabet.size()))];
+    const QString plains[] = {QStringLiteral("$AAAAAAAAAAAAAAAAAAA"), QStringLiteral("$___________________"), random,
+                              QStringLiteral("$AAAAAAAAAAAAAAAAAA"), QStringLiteral("$"), QStringLiteral("pass")};
+    for (int rev : {20, 13}) {
+        for (const QString& plain : plains) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(rev).arg(plain).toStdString());
+            Bytes b;
+            b.u16(0x10).raw(std16(plain, rev).b);
+            CZlHead h;
+            HeadFile hf(h, sec(0, b), rev);
+            ASSERT_EQ(h.m_fileAtt.ckRead(hf.get(), rev, &h), 1);
+            EXPECT_EQ(h.m_fileAtt.ckHasPassword(), 1);
+            EXPECT_EQ(h.m_fileAtt.ckIsPassword(plain), 1);
+            QString other = plain;
+            other[other.size() - 1] = other.back() == u'B' ? u'C' : u'B';
+            EXPECT_EQ(h.m_fileAtt.ckIsPassword(other), 0);
+            EXPECT_EQ(h.m_fileAtt.ckIsPassword(QString()), 0);
+            if (plain.size() < 20) {
+                EXPECT_EQ(h.m_fileAtt.ckIsPassword(plain + u'x'), 0);
+            }
+        }
+    }
+    // Digests still answer to the password and not to other texts, also to one that is itself
+    // a well-formed digest of the same alphabet.
+    for (const QString& typed : {QStringLiteral("$AAAAAAAAAAAAAAAAAAA"), QStringLiteral("秘密"), random}) {
+        SCOPED_TRACE(typed.toStdString());
+        CZlFileAtt a;
+        a.ckSetPassword(typed);
+        EXPECT_EQ(a.ckIsPassword(typed), 1);
+        EXPECT_EQ(a.ckIsPassword(typed + u'x'), 0);
+        EXPECT_EQ(a.ckIsPassword(QStringLiteral("$AAAAAAAAAAAAAAAAAAB")), 0);
+    }
+}
+
 // The picture information of a new record in revisions 13 and 20, by hand.
 Bytes newPicInfo(int rev, const CZlPicInfo& pi) {
     Bytes b;

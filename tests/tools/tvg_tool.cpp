@@ -6,7 +6,9 @@
 //   tvg_tool preview FILE PNG                  saves the preview stored in a file as a PNG
 //
 // Files are read whole, only when they are regular files of at most 1 GiB. The exit status
-// is 0 on success, 1 when the file cannot be read or written, 2 for a wrong command line.
+// is 0 on success, 1 when the file cannot be read or written (or the reader ran out of
+// memory: "read: no memory"), 2 for a wrong command line, 3 when the tool's own memory ran
+// out.
 
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
@@ -19,12 +21,14 @@
 #include "tests/tools/tvg_sample.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <QString>
 
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -69,14 +73,34 @@ int write(const QString& path, int entities, int revision) {
     return 0;
 }
 
+// A size field of /proc/self/status in kB (VmSize, VmPeak); 0 when unknown.
+long statusKb(const char* field) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(key.size()).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
 int read(const QString& path) {
     QByteArray bytes;
     if (!load(path, bytes)) return 1;
+    // The address space in use before and at most during the read (for runs under a limit).
+    out(QStringLiteral("memory before read: %1 kB").arg(statusKb("VmSize")));
     plat::CMemFile file(reinterpret_cast<const BYTE*>(bytes.constData()), UINT(bytes.size()));
     plat::CArchive ar(&file, plat::CArchive::load);
     CZlBase db(1);
-    const int ok = db.ckRead(ar, 1, 3, 1);
+    int ok = 0;
+    try {
+        ok = db.ckRead(ar, 1, 3, 1);
+    } catch (const plat::CMemoryException&) {
+        out(QStringLiteral("read: no memory"));
+        out(QStringLiteral("entities: %1").arg(db.thisEntGrpRoot()->ckGetEntCn()));
+        return 1;
+    }
     out(QStringLiteral("read: %1").arg(ok ? "ok" : "failed"));
+    out(QStringLiteral("peak memory: %1 kB").arg(statusKb("VmPeak")));
     const char* text = CZlHead::s_ckRevisionNumToStr(db.m_iRevFile);
     out(QStringLiteral("revision: %1 %2").arg(db.m_iRevFile).arg(text ? text : "?"));
     for (const ZlFileTag& t : db.m_tag.m_items)
@@ -152,7 +176,15 @@ int main(int argc, char** argv) {
             return usage();
         return write(path, entities, revision);
     }
-    if (cmd == QLatin1String("read") && argc == 3) return read(path);
+    if (cmd == QLatin1String("read") && argc == 3) {
+        try {
+            return read(path);
+        } catch (const std::bad_alloc&) {
+            // The tool's own memory (the file's bytes, its output) ran out, not the reader's.
+            std::fputs("tvg_tool: no memory outside the reader\n", stderr);
+            return 3;
+        }
+    }
     if (cmd == QLatin1String("preview") && argc == 4) return preview(path, QString::fromLocal8Bit(argv[3]));
     return usage();
 }

@@ -139,7 +139,66 @@ uint64_t ckWriteChunk(plat::CFile* file, const BYTE* raw, uint32_t size) {
     return 8 + uint64_t(packed.size());
 }
 
-ChunkRead ckReadChunk(plat::CFile* file, uint64_t end, std::vector<BYTE>& raw) {
+namespace {
+
+// Whether the first have bytes of a chunk of rawLen bytes hold the record frames as the writer
+// flushes them: each record but the last ends within kChunkFlushBytes, the last with the
+// chunk. Every record starts within kChunkFlushBytes, so have needs no more than
+// kChunkFlushBytes + kZlFrameBytes bytes.
+bool framesAsWritten(const BYTE* p, uint64_t have, uint64_t rawLen) {
+    uint64_t start = 0;
+    for (;;) {
+        if (start + kZlFrameBytes > have) return false;
+        const uint64_t end = start + kZlFrameBytes + plat::getLE32(p + start + 1);
+        if (end == rawLen) return true;
+        if (end > rawLen || end > kChunkFlushBytes) return false;
+        start = end;
+    }
+}
+
+// Unpacks zlib data into raw, which must come out at exactly rawLen bytes; with records the
+// part that holds the record frames is unpacked and checked first.
+ChunkRead unpack(const BYTE* packed, uint32_t packedLen, uint32_t rawLen, std::vector<BYTE>& raw, bool records) {
+    z_stream z{};
+    const int init = inflateInit(&z);
+    if (init == Z_MEM_ERROR) throw plat::CMemoryException();
+    if (init != Z_OK) return ChunkRead::Damaged;
+    struct End {
+        z_stream& z;
+        ~End() { inflateEnd(&z); }
+    } endStream{z};
+    z.next_in = const_cast<Bytef*>(packed);
+    z.avail_in = packedLen;
+    // Unpacks on into raw up to its size; the last zlib result (with Z_FINISH never Z_OK).
+    const auto fill = [&](int flush) {
+        z.next_out = raw.data() + z.total_out;
+        z.avail_out = uInt(raw.size() - z.total_out);
+        int r;
+        do
+            r = inflate(&z, flush);
+        while (r == Z_OK && z.avail_out > 0);
+        if (r == Z_MEM_ERROR) throw plat::CMemoryException();
+        return r;
+    };
+    try {
+        if (records && rawLen > kChunkFlushBytes + kZlFrameBytes) {
+            raw.resize(kChunkFlushBytes + kZlFrameBytes);
+            if (fill(Z_NO_FLUSH) != Z_OK || z.avail_out != 0) return ChunkRead::Damaged;
+            if (!framesAsWritten(raw.data(), raw.size(), rawLen)) return ChunkRead::Damaged;
+        }
+        raw.resize(rawLen);
+    } catch (const std::bad_alloc&) {
+        throw plat::CMemoryException();
+    }
+    if (fill(Z_FINISH) != Z_STREAM_END || z.total_out != rawLen) return ChunkRead::Damaged;
+    if (records && rawLen <= kChunkFlushBytes + kZlFrameBytes && !framesAsWritten(raw.data(), rawLen, rawLen))
+        return ChunkRead::Damaged;
+    return ChunkRead::Ok;
+}
+
+} // namespace
+
+ChunkRead ckReadChunk(plat::CFile* file, uint64_t end, std::vector<BYTE>& raw, bool records) {
     raw.clear();
     const uint64_t pos = file->GetPosition();
     const uint64_t left = end > pos ? end - pos : 0;
@@ -154,17 +213,13 @@ ChunkRead ckReadChunk(plat::CFile* file, uint64_t end, std::vector<BYTE>& raw) {
     std::vector<BYTE> packed;
     try {
         packed.resize(packedLen);
-        if (!readExact(file, packed.data(), packedLen)) return ChunkRead::Short;
-        raw.resize(rawLen);
     } catch (const std::bad_alloc&) {
         throw plat::CMemoryException();
     }
-    uLongf got = rawLen;
-    if (uncompress(raw.data(), &got, packed.data(), packedLen) != Z_OK || got != rawLen) {
-        raw.clear();
-        return ChunkRead::Damaged;
-    }
-    return ChunkRead::Ok;
+    if (!readExact(file, packed.data(), packedLen)) return ChunkRead::Short;
+    const ChunkRead r = unpack(packed.data(), packedLen, rawLen, raw, records);
+    if (r != ChunkRead::Ok) raw.clear();
+    return r;
 }
 
 void ckWriteCelest(CZlEntGrp& grp, plat::CFile* file, bool selOnly) {
@@ -187,7 +242,7 @@ int ckReadCelest(CZlEntGrp& grp, plat::CFile* file, uint64_t end) {
     std::vector<CZlEnt*>& ents = grp.theEntAr();
     std::vector<BYTE> raw;
     while (left != 0) {
-        const ChunkRead r = ckReadChunk(file, end, raw);
+        const ChunkRead r = ckReadChunk(file, end, raw, true);
         if (r == ChunkRead::End) return 1;
         if (r != ChunkRead::Ok) return 0;
         // The array grows once per chunk by about what the chunk holds.

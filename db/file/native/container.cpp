@@ -17,6 +17,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 
 using namespace zlrec;
 
@@ -271,6 +272,7 @@ int CZlBase::ckRead(plat::CArchive& ar, int readDefs, int envMode, int keepLayer
     const double textOffset = m_env.m_dDimTxtOff;
 
     int ok = 0;
+    bool noMemory = false;
     try {
         ar.Flush();
         plat::CFile* file = ar.GetFile();
@@ -281,9 +283,20 @@ int CZlBase::ckRead(plat::CArchive& ar, int readDefs, int envMode, int keepLayer
         ok = 0;
     } catch (const plat::CArchiveException&) {
         ok = 0;
+    } catch (const plat::CMemoryException&) {
+        noMemory = true;
+    } catch (const std::bad_alloc&) {
+        noMemory = true;
     }
     theEntityGrow() = 0;
     m_iRevTarget = kCurRevision;
+    if (noMemory) {
+        // No part of the drawing stays: its memory goes back before the failure is told.
+        m_pGrpRoot->ckEmpty();
+        m_pGrpRoot->theEntAr().shrink_to_fit();
+        m_pGrpRoot->ckReBuildGrpCnAr(1);
+        throw plat::CMemoryException();
+    }
 
     // Reading into a drawing that keeps its environment: its paper scale and dimension text
     // offset stay; with the whole environment the file's are taken.

@@ -6,6 +6,7 @@
 // members of CZlBase (db/core/base.h); the revision-20 entity data, packed with zlib in
 // chunks, is written and read here.
 
+#include "db/file/records/records.h"
 #include "platform/win_types.h"
 
 #include <cstdint>
@@ -39,9 +40,9 @@ void ckWriteTagDir(plat::CFile* file, const CZlTag& tag);
 // compress gives them). The writer packs the records collected in memory as soon as they
 // are more than kChunkFlushBytes; a record never straddles two chunks.
 constexpr uint32_t kChunkFlushBytes = 1u << 20;
-// The largest raw chunk a reader unpacks (a little over 1 MiB of records and one record that
-// may be large, such as an embedded object); deflate packs at most 1032 bytes into one.
-constexpr uint32_t kChunkRawMax = 1u << 28;
+// The largest raw chunk: the records that ended within kChunkFlushBytes and the one after
+// them, which the writers keep within kZlRecordMax; deflate packs at most 1032 bytes into one.
+constexpr uint32_t kChunkRawMax = kChunkFlushBytes + kZlFrameBytes + kZlRecordMax;
 constexpr uint32_t kDeflateRatioMax = 1032;
 
 // Packs size raw bytes as one chunk at the file's position; the bytes written. Packing
@@ -56,8 +57,12 @@ enum class ChunkRead {
     Damaged  // sizes out of range, or the data does not unpack to the stated size
 };
 // Reads the chunk at the file's position; end is where the entity data ends. Sizes are
-// checked against the limits and the bytes left before anything is allocated.
-ChunkRead ckReadChunk(plat::CFile* file, uint64_t end, std::vector<BYTE>& raw);
+// checked against the limits and the bytes left before anything is allocated. With records
+// the raw bytes must be framed entity records laid out as the writer flushes them: every
+// record but the last ends within kChunkFlushBytes and the last ends with the chunk. That is
+// checked on the first kChunkFlushBytes + 5 bytes before the rest is unpacked, so a chunk of
+// anything else costs no more than that. Memory that cannot be had raises CMemoryException.
+ChunkRead ckReadChunk(plat::CFile* file, uint64_t end, std::vector<BYTE>& raw, bool records = false);
 
 // The revision-20 entity data of the group (or of its selected entities) at the position of
 // the archive's file, after flushing the archive. While the group holds rotated print copies,

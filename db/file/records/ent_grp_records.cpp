@@ -7,6 +7,7 @@
 #include "db/core/pic_info.h"
 #include "db/edit/ops/transform_util.h"
 #include "db/file/records/rec_io.h"
+#include "db/file/records/records.h"
 #include "db/geom/point_transform.h"
 
 #include <algorithm>
@@ -15,8 +16,6 @@ using namespace zlrec;
 
 namespace {
 
-// Smallest framed record: the type code and the length.
-constexpr uint64_t kFrameBytes = 5;
 // Type codes the readers treat by kind.
 constexpr int kTypeArc = 4;
 constexpr int kTypeSymb = 27;
@@ -100,11 +99,12 @@ private:
 
 // Reads the record of a frame into a new entity of its type for the group and leaves the
 // file after the record. -1 when the record fails to read; 0 when it is skipped (skip, or
-// no class for the code) and *out is null; 1 with the entity in *out.
+// no class for the code) and *out is null; 1 with the entity in *out. No memory for the
+// entity raises plat::CMemoryException.
 int readRecord(CZlEntGrp* grp, plat::CFile* file, BYTE type, uint64_t end, int revision, bool skip,
                CZlEnt** out) {
     *out = nullptr;
-    CZlEnt* ent = skip ? nullptr : CZlEnt::ckCreate(type, grp);
+    CZlEnt* ent = skip ? nullptr : CZlEnt::ckCreateForRead(type, grp);
     if (!ent) {
         seekTo(file, end);
         return 0;
@@ -151,7 +151,7 @@ int readSection(CZlEntGrp& grp, plat::CFile* file, int form) {
     const int32_t* grow = grp.theEntityGrow();
     int left = grow ? *grow : -1;
     const uint64_t room =
-        std::min<uint64_t>(left >= 0 ? uint64_t(left) : 0x10000, bytesLeft(file) / kFrameBytes);
+        std::min<uint64_t>(left >= 0 ? uint64_t(left) : 0x10000, bytesLeft(file) / kZlFrameBytes);
     grp.theEntAr().reserve(grp.theEntAr().size() + size_t(room));
     return grp.ckReadZilRecords(file, revisionOf(base, false), form, left);
 }
@@ -183,7 +183,8 @@ void CZlEntGrp::ckWriteZilRecord(plat::CFile* file, CZlEnt* ent, int type, int r
     }
     const uint64_t end = file->GetPosition();
     const uint64_t len = end - at - 4;
-    if (len > 0xFFFFFFFFu) throw plat::CFileException(plat::CFileException::genericException);
+    // Readers bound what one record may make them unpack.
+    if (len > kZlRecordMax) throw plat::CFileException(plat::CFileException::genericException);
     seekTo(file, at);
     writeU32(file, uint32_t(len));
     seekTo(file, end);

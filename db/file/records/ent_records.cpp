@@ -143,7 +143,7 @@ int CZlPppTbl::ckRead(plat::CFile* file) {
     uint16_t n;
     if (!readU16(file, n)) return 0;
     if (uint64_t(n) * 8 > bytesLeft(file)) return 0;
-    if (!ckInit(n)) return 0;
+    if (!ckInit(n)) throw plat::CMemoryException();
     for (int i = 0; i < n; ++i) {
         BYTE b[8];
         if (!readBlock(file, b)) return 0;
@@ -184,12 +184,14 @@ int CZlEnt::ckReadZil(plat::CFile* file, int version) {
     m_pPppTbl.reset();
     if (opt & OPT_PROP) {
         auto prop = std::unique_ptr<CZlProp>(new (std::nothrow) CZlProp());
-        if (!prop || !zlReadPropZil(file, *prop, version)) return 0;
+        if (!prop) throw plat::CMemoryException();
+        if (!zlReadPropZil(file, *prop, version)) return 0;
         m_pProp = std::move(prop);
     }
     if (opt & OPT_PPP) {
         auto tbl = std::unique_ptr<CZlPppTbl>(new (std::nothrow) CZlPppTbl());
-        if (!tbl || !tbl->ckRead(file)) return 0;
+        if (!tbl) throw plat::CMemoryException();
+        if (!tbl->ckRead(file)) return 0;
         m_pPppTbl = std::move(tbl);
     }
     return 1;
@@ -208,7 +210,13 @@ CZlEnt* CZlEnt::s_ckLoadZil(plat::CFile* file, CZilDocBase*, CZlEntGrp* grp) {
     if (!readU8(file, type)) return nullptr;
     CZlEnt* ent = ckCreate(type, grp);
     if (!ent) return nullptr;
-    if (!ent->ckReadZil(file, 20)) {
+    int ok = 0;
+    try {
+        ok = ent->ckReadZil(file, 20);
+    } catch (const plat::CMemoryException&) {
+        ok = 0;
+    }
+    if (!ok) {
         ent->ckDel();
         return nullptr;
     }

@@ -5,10 +5,19 @@
 
 #include "db/core/prim_records.h"
 
+#include <cstdint>
+
 namespace plat {
 class CFile;
 }
 class CZlProp;
+
+// A framed entity record: u8 type code, u32 length, then that many bytes.
+constexpr uint32_t kZlFrameBytes = 5;
+// The longest record the writers make (a NURBS curve of about 1.4 million control points;
+// the other kinds stay far below); a longer one fails the write, so that a reader can bound
+// what one record makes it unpack.
+constexpr uint32_t kZlRecordMax = 1u << 25;
 
 // Geometry parts, moved whole whatever the revision: line 32 bytes (start, end), circle 24
 // (centre, radius), arc 60 (centre, start, end, radius, u32 direction), oval 40 (centre, two

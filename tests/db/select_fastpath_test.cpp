@@ -1,0 +1,520 @@
+// The area selections take the cheap extent tests first and rebuild the selection record in
+// the same walk; they must give exactly what the plain walks give. The plain walks are kept
+// here as the reference; random drawings (symbols with members, construction lines, markups,
+// blanked and deleted entities, hidden layers, a selection record out of step with the flags)
+// at sizes from 1e-3 to 1e7, with windows, segments and polygons that touch the entities'
+// extents and points, are selected both ways and every flag, record and counter compared.
+
+#include "db/core/nurbs.h"
+#include "db/core/pic_info.h"
+#include "db/geom/polygon.h"
+#include "db/select/sel_support.h"
+#include "db/special/symb.h"
+#include "select_support.h"
+
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+namespace {
+
+using namespace seltest;
+using namespace zlsel;
+
+// ---------------------------------------------------------------- the plain walks
+
+namespace ref {
+
+bool segmentMeetsReg(const tagDVT2D* s, const CKDReg2D& r) {
+    CKDReg2D sr;
+    CKDReg2D::kGetReg2D(s[0], s[1], &sr);
+    if (!r.kIsOverlapEx(sr)) return false;
+    const double a = s[1].y - s[0].y, b = s[0].x - s[1].x;
+    const double c = -(a * s[0].x + b * s[0].y);
+    const auto f = [&](double x, double y) { return a * x + b * y + c; };
+    const double v0 = f(r.vmin.x, r.vmin.y);
+    return v0 * f(r.vmax.x, r.vmin.y) <= 0.0 || v0 * f(r.vmax.x, r.vmax.y) <= 0.0 ||
+           v0 * f(r.vmin.x, r.vmax.y) <= 0.0;
+}
+
+bool crossedBy(CZlEnt* e, CZlEntGrp* grp, const tagDVT2D* seg, int clineMode, int symbMode, CKDReg2D& r) {
+    if (!clineModeOk(e, clineMode) || symbExcluded(e, symbMode) || !filtersPass(grp->thisDbBase(), e)) return false;
+    return entReg(e, grp, r) && segmentMeetsReg(seg, r) && e->ckSelectCross(seg);
+}
+
+class TempSelFilter {
+public:
+    explicit TempSelFilter(CZlBase* base) : m_base(base) {
+        if (!base || base->m_bFilterSelOn) return;
+        m_active = true;
+        m_saved = base->theFilterSel();
+        _CZlFilterECPLLG clear;
+        clear.ckInit(0);
+        clear.m_bySymbSub = 0;
+        clear.m_wGroup = 0;
+        base->theFilterSel() = clear;
+        base->m_bFilterSelOn = 1;
+    }
+    ~TempSelFilter() {
+        if (!m_active) return;
+        m_base->theFilterSel() = m_saved;
+        m_base->m_bFilterSelOn = 0;
+    }
+
+private:
+    CZlBase* m_base;
+    bool m_active = false;
+    _CZlFilterECPLLG m_saved;
+};
+
+bool testReg(CZlEnt* e, CZlEntGrp* grp, CKDReg2D& r) {
+    if (isSymb(e)) {
+        r.kInit(static_cast<_CZlSymb*>(static_cast<CZlSymb*>(e))->m_vtIns);
+        return true;
+    }
+    return entReg(e, grp, r);
+}
+
+bool applyModes(CZlEnt* e, int deselect, int toggle) {
+    if (!isSel(e)) {
+        if (deselect && !toggle) return false;
+        e->_ckSelOn();
+        return isSel(e);
+    }
+    if (!(deselect || toggle)) return false;
+    e->_ckSelOff();
+    return true;
+}
+
+void rebuildKeepFirst(CZlEntGrp* g) {
+    CKSelCnAr& rec = g->theSelCnAr();
+    const int n = g->ckGetEntCn();
+    const int first = rec.GetSize() > 0 ? int(rec.GetAt(0)) : -1;
+    rec.ckEmptySel();
+    if (first >= 0 && first < n && isSel(g->ckGetEntAt(first))) g->_ckIncSelCnAr(g->ckGetEntAt(first), first);
+    for (int i = 0; i < n; ++i)
+        if (i != first && isSel(g->ckGetEntAt(i))) g->_ckIncSelCnAr(g->ckGetEntAt(i), i);
+}
+
+int selectCross(CZlEntGrp* g, int deselect, const tagDVT2D* seg, int toggle, int clineMode, int symbMode,
+                int backupKind, CKDReg2D* region, const int* filter) {
+    if (region) region->kPreReg();
+    CZlBase* base = g->thisDbBase();
+    if (base) base->ckSetFilterPropSel();
+    CZlEnt** ents = g->ckGetEntData();
+    const int n = g->ckGetEntCn();
+    bool changed = false;
+    for (int i = 0; i < n; ++i) {
+        CZlEnt* e = ents[i];
+        if (!listed(filter, i) || !g->ckExIsEnableDispEnt(e, 2)) continue;
+        if (isMarkup(e) || isBlanked(e) || isDeleted(e)) continue;
+        CKDReg2D r;
+        if (!crossedBy(e, g, seg, clineMode, symbMode, r)) continue;
+        if (isSymb(e)) {
+            int mc = 0;
+            CKDReg2D sr;
+            if (g->_ckSelectSymb(deselect, toggle, i, symbMode, n, ents, &sr, &mc)) {
+                changed = true;
+                if (region && sr.kIsValid()) region->kExpand(sr);
+            }
+            i += mc;
+            continue;
+        }
+        if (!applyModes(e, deselect, toggle)) continue;
+        changed = true;
+        if (region) region->kExpand(r);
+    }
+    if (!changed) return 0;
+    if (backupKind) g->ckBackupSel(backupKind, nullptr);
+    rebuildKeepFirst(g);
+    return 1;
+}
+
+int collectCross(CZlEntGrp* g, CKIntAr& out, const tagDVT2D* seg, int clineMode, int symbMode, int includeBlocks) {
+    out.ckSetCn(0);
+    CZlBase* base = g->thisDbBase();
+    if (base) base->ckSetFilterPropSel();
+    CZlEnt** ents = g->ckGetEntData();
+    const int n = g->ckGetEntCn();
+    bool symbChanged = false;
+    for (int i = 0; i < n; ++i) {
+        CZlEnt* e = ents[i];
+        if (!includeBlocks && e->ckType() == kTypeBlock) continue;
+        if (!g->ckExIsEnableDispEnt(e, 2) || isMarkup(e) || isBlanked(e)) continue;
+        CKDReg2D r;
+        if (!crossedBy(e, g, seg, clineMode, symbMode, r)) continue;
+        if (isSymb(e)) {
+            int mc = 0;
+            if (g->_ckSelectSymb(0, 0, i, symbMode, n, ents, nullptr, &mc)) {
+                out.kInc(i);
+                symbChanged = true;
+            }
+            i += mc;
+            continue;
+        }
+        out.kInc(i);
+    }
+    if (symbChanged) rebuildKeepFirst(g);
+    return out.ckGetCn() > 0 ? 1 : 0;
+}
+
+int selectRect(CZlEntGrp* g, int deselect, CKDReg2D* rect, int outside, int toggle, int clineMode, int symbMode,
+               int backupKind, const int* filter) {
+    CZlBase* base = g->thisDbBase();
+    if (base) base->ckSetFilterPropSel();
+    TempSelFilter clear(base);
+    CZlEnt** ents = g->ckGetEntData();
+    const int n = g->ckGetEntCn();
+    CKDReg2D symbReg;
+    symbReg.kPreReg();
+    bool changed = false, met = false;
+    for (int i = 0; i < n; ++i) {
+        CZlEnt* e = ents[i];
+        if (!listed(filter, i) || isMarkup(e) || isBlanked(e) || isDeleted(e)) continue;
+        if (!g->ckExIsEnableDispEnt(e, 2) || !clineModeOk(e, clineMode) || symbExcluded(e, symbMode)) continue;
+        if (!filtersPass(base, e) || !e->coIsSelPossible()) continue;
+        CKDReg2D tr;
+        if (!testReg(e, g, tr)) continue;
+        const bool inside = rect->kIsInSide(&tr, 0.0) != 0;
+        if (inside == (outside != 0)) continue;
+        if (isSymb(e)) {
+            int mc = 0;
+            CKDReg2D sr;
+            if (g->_ckSelectSymb(deselect, toggle, i, symbMode == 3 ? 0 : symbMode, n, ents, &sr, &mc)) {
+                if (sr.kIsValid()) symbReg.kExpand(sr);
+                met = true;
+            }
+            i += mc;
+            continue;
+        }
+        const bool before = changed;
+        if (!applyModes(e, deselect, toggle)) continue;
+        changed = true;
+        if (symbMode == 3 && before) {
+            int j = i - 1;
+            while (j >= 0 && !isSymb(ents[j]))
+                --j;
+            if (j >= 0 && !isSel(ents[j])) {
+                int mc = 0;
+                CKDReg2D sr;
+                if (g->_ckSelectSymb(deselect, toggle, j, 0, n, ents, &sr, &mc) && sr.kIsValid())
+                    symbReg.kExpand(sr);
+                i += mc;
+            }
+        }
+    }
+    if (!changed && !met) return 0;
+    if (backupKind) g->ckBackupSel(backupKind, nullptr);
+    rebuildKeepFirst(g);
+    if (met && symbReg.kIsValid()) rect->kExpand(symbReg);
+    return 1;
+}
+
+int selectPolygon(CZlEntGrp* g, int np, const tagDVT2D* poly, int deselect, CKDReg2D* region, int outside,
+                  int toggle, int clineMode, int backupKind, const int* filter) {
+    if (np < 3 || !poly) return 0;
+    std::vector<tagDVT2D> loop(poly, poly + np);
+    if (loop.back().x != loop.front().x || loop.back().y != loop.front().y) loop.push_back(loop.front());
+    CZlBase* base = g->thisDbBase();
+    if (base) base->ckSetFilterPropSel();
+    if (region) region->kPreReg();
+    TempSelFilter clear(base);
+    CZlEnt** ents = g->ckGetEntData();
+    const int n = g->ckGetEntCn();
+    CKDReg2D symbReg;
+    symbReg.kPreReg();
+    bool changed = false;
+    std::vector<tagDVT2D> pts;
+    for (int i = 0; i < n; ++i) {
+        CZlEnt* e = ents[i];
+        if (!listed(filter, i) || isMarkup(e) || isBlanked(e) || isDeleted(e)) continue;
+        if (!g->ckExIsEnableDispEnt(e, 2) || !clineModeOk(e, clineMode)) continue;
+        if (!filtersPass(base, e) || !e->coIsSelPossible()) continue;
+        CKDReg2D tr;
+        if (!testReg(e, g, tr)) continue;
+        pts.clear();
+        if (isSymb(e)) {
+            pts.push_back(tr.vmin);
+        } else {
+            const int fn = e->ckGetFeatureVts(nullptr);
+            if (fn > 0) {
+                std::vector<tagDVT2D> all(size_t(fn) + 8);
+                const int got = e->ckGetFeatureVts(all.data());
+                for (int k = 0; k < std::min(fn, got > 0 ? got : fn); ++k)
+                    if (tr.kIsInSide(all[size_t(k)], 1e-9)) pts.push_back(all[size_t(k)]);
+            }
+        }
+        if (pts.empty()) continue;
+        const bool inside = _kIsVtInsidePolygonEx(int(loop.size()), loop.data(), int(pts.size()), pts.data()) != 0;
+        if (inside == (outside != 0)) continue;
+        if (isSymb(e)) {
+            int mc = 0;
+            CKDReg2D sr;
+            if (g->_ckSelectSymb(deselect, toggle, i, 0, n, ents, &sr, &mc)) {
+                changed = true;
+                if (sr.kIsValid()) symbReg.kExpand(sr);
+            }
+            i += mc;
+            continue;
+        }
+        if (!applyModes(e, deselect, toggle)) continue;
+        changed = true;
+        CKDReg2D r;
+        if (region && entReg(e, g, r)) region->kExpand(r);
+    }
+    if (region && symbReg.kIsValid()) region->kExpand(symbReg);
+    if (changed && backupKind) g->ckBackupSel(backupKind, nullptr);
+    g->ckReBuildGrpCnAr(1);
+    return changed ? 1 : 0;
+}
+
+} // namespace ref
+
+// ---------------------------------------------------------------- random drawings
+
+// Builds the same drawing twice from a seed: entities within [0, 100] * size + offset.
+class Twin {
+public:
+    Twin(quint32 seed, double size, double offset) : m_size(size), m_off(offset) {
+        for (CZlBase* b : {&a, &b})
+            build(*b, seed);
+    }
+    CZlBase a{1}, b{1};
+
+    tagDVT2D at(QRandomGenerator& rng) const {
+        return {m_off + rng.generateDouble() * 100.0 * m_size, m_off + rng.generateDouble() * 100.0 * m_size};
+    }
+    double size() const { return m_size; }
+
+private:
+    void build(CZlBase& db, quint32 seed) {
+        QRandomGenerator rng(seed);
+        db.ckGetCZlPicInfo()->ckGetLayer(3)->m_byStatus |= CZlLayer::ST_HIDDEN;
+        // Symbol members go with their symbols: by the selection filter's switch alone (the
+        // crossings read it), or with a filter in force that passes everything.
+        if (seed % 3 != 0) {
+            db.theFilterSel().ckInit(seed % 3 == 2 ? 1 : 0);
+            db.theFilterSel().m_bySymbSub = 1;
+            db.theFilterSel().ckDetectSelcFilter();
+            db.m_bFilterSelOn = seed % 3 == 2 ? 1 : 0;
+        }
+        CZlEntGrp* g = db.thisEntGrpRoot();
+        const int n = 150 + int(rng.bounded(150));
+        for (int i = 0; i < n; ++i) {
+            const tagDVT2D p = at(rng);
+            const double r = (rng.bounded(10) == 0 ? 0.0 : rng.generateDouble() * 8.0) * m_size;
+            const double a0 = rng.generateDouble() * 6.283185307179586, a1 = a0 + 0.2 + rng.generateDouble() * 5.0;
+            CZlEnt* e = nullptr;
+            switch (rng.bounded(8)) {
+            case 0:
+            case 1: e = line(p, {p.x + r * std::cos(a0), p.y + r * std::sin(a0)}); break;
+            case 2: e = circle(p, r); break;
+            case 3: e = arc(p, r, a0, a1); break;
+            case 4: e = point(p); break;
+            case 5: e = oval(p, r + m_size, (r + m_size) / 3, a0); break;
+            case 6: e = earc(p, r + m_size, (r + m_size) / 2, a0, 0.3, 2.5); break;
+            default: {
+                // A symbol with up to three members after it.
+                auto* s = new CZlSymb();
+                static_cast<_CZlEntAttr&>(*s) = attr();
+                s->m_vtIns = p;
+                e = s;
+                break;
+            }
+            }
+            if (rng.bounded(12) == 0) e->m_wFlag |= _CZlEntAttr::CLINE;
+            if (rng.bounded(30) == 0) e->m_wFlag |= _CZlEntAttr::MARKUP;
+            if (rng.bounded(30) == 0) e->m_wFlag |= _CZlEntAttr::BLANKED;
+            if (rng.bounded(30) == 0) e->m_wFlag |= 0x0020;
+            if (rng.bounded(15) == 0) e->m_wLayer = 3;
+            g->ckInc(e, 1, 0, nullptr);
+            if (isSymb(e)) {
+                const int members = int(rng.bounded(4));
+                for (int k = 0; k < members; ++k) {
+                    const tagDVT2D q = at(rng);
+                    CZlLine* m = line(q, {q.x + 3 * m_size, q.y + m_size});
+                    m->m_bySymb = 1;
+                    g->ckInc(m, 1, 0, nullptr);
+                }
+            }
+        }
+        // Some selected through the record, some by the flag alone (out of step with it).
+        for (int i = 0; i < g->ckGetEntCn(); ++i) {
+            if (rng.bounded(8) == 0) g->ckIncSel(i);
+            else if (rng.bounded(40) == 0) g->ckGetEntAt(i)->m_wFlag |= _CZlEntAttr::SELECTED;
+        }
+    }
+    double m_size, m_off;
+};
+
+std::string stateOf(CZlEntGrp* g) {
+    std::string s;
+    for (int i = 0; i < g->ckGetEntCn(); ++i) s += std::to_string(g->ckGetEntAt(i)->m_wFlag) + ",";
+    s += "|";
+    for (int k = 0; k < g->ckGetSelCn(); ++k) s += std::to_string(g->ckGetSelAt(k)) + ",";
+    s += "|";
+    for (int k = 0; k < CZlGrpCn::SLOT_CN; ++k)
+        s += std::to_string(g->theEntCn().kGetSlot(k)) + ":" + std::to_string(g->theSelCnAr().theCn().kGetSlot(k)) + ",";
+    s += "|" + std::to_string(g->ckOnUpdateSelStepBack()) + std::to_string(g->ckOnUpdateSelRestore());
+    return s;
+}
+
+std::string regOf(const CKDReg2D& r) {
+    return std::to_string(r.vmin.x) + " " + std::to_string(r.vmin.y) + " " + std::to_string(r.vmax.x) + " " +
+           std::to_string(r.vmax.y);
+}
+
+// A coordinate taken from an entity of the drawing: a corner of its extent or one of its
+// feature points, so that windows, segments and polygons touch them exactly.
+tagDVT2D touching(CZlEntGrp* g, QRandomGenerator& rng) {
+    CZlEnt* e = g->ckGetEntAt(int(rng.bounded(g->ckGetEntCn())));
+    CKDReg2D r;
+    r.kPreReg();
+    e->coGetReg2D(&r, g);
+    if (rng.bounded(2) == 0) return rng.bounded(2) ? r.vmin : r.vmax;
+    tagDVT2D f[64];
+    const int n = e->ckGetFeatureVts(nullptr);
+    if (n <= 0 || n > 56 || e->ckGetFeatureVts(f) <= 0) return r.vmin;
+    return f[rng.bounded(quint32(n))];
+}
+
+TEST(SelectFastPath, AreaSelectionsGiveExactlyThePlainWalksResults) {
+    struct Scale {
+        double size, offset;
+    };
+    const Scale scales[] = {{1e-3, 0}, {1, 0}, {1e3, 0}, {1, 1e7}, {1e-3, 1e5}, {1e5, 1e7}};
+    int checks = 0;
+    for (const Scale& sc : scales) {
+        for (quint32 seed = 1; seed <= 6; ++seed) {
+            Twin t(seed * 7919 + quint32(sc.size * 3), sc.size, sc.offset);
+            CZlEntGrp* ga = t.a.thisEntGrpRoot();
+            CZlEntGrp* gb = t.b.thisEntGrpRoot();
+            QRandomGenerator rng(seed);
+            for (int step = 0; step < 120; ++step) {
+                SCOPED_TRACE(testing::Message() << "size " << sc.size << " offset " << sc.offset << " seed " << seed
+                                                << " step " << step);
+                // A point anywhere or one an entity touches.
+                const auto pt = [&] { return rng.bounded(3) == 0 ? touching(ga, rng) : t.at(rng); };
+                const int deselect = rng.bounded(4) == 0, toggle = rng.bounded(4) == 0;
+                const int clineMode = int(rng.bounded(3)), symbMode = int(rng.bounded(4));
+                const int backup = int(rng.bounded(3));
+                std::vector<int> filterList;
+                if (rng.bounded(6) == 0) {
+                    filterList.push_back(0);
+                    for (int k = 0; k < 20; ++k) filterList.push_back(int(rng.bounded(ga->ckGetEntCn())));
+                    filterList[0] = int(filterList.size()) - 1;
+                }
+                const int* filter = filterList.empty() ? nullptr : filterList.data();
+                int ra = 0, rb = 0;
+                std::string extraA, extraB;
+                switch (rng.bounded(4)) {
+                case 0: {
+                    tagDVT2D p = pt(), q = pt();
+                    if (rng.bounded(4) == 0) q = p;
+                    CKDReg2D wa(std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y));
+                    CKDReg2D wb = wa;
+                    const int outside = rng.bounded(3) == 0;
+                    _kPreSelect(&t.a, 0.1 * sc.size, nullptr);
+                    ra = ga->ckSelectRect(deselect, &wa, outside, toggle, clineMode, symbMode, backup, filter);
+                    _kPreSelect(&t.b, 0.1 * sc.size, nullptr);
+                    rb = ref::selectRect(gb, deselect, &wb, outside, toggle, clineMode, symbMode, backup, filter);
+                    extraA = regOf(wa);
+                    extraB = regOf(wb);
+                    break;
+                }
+                case 1:
+                case 2: {
+                    tagDVT2D seg[2] = {pt(), pt()};
+                    if (rng.bounded(5) == 0) seg[1] = {seg[0].x, seg[1].y};
+                    if (rng.bounded(2)) {
+                        CKDReg2D qa, qb;
+                        _kPreSelect(&t.a, 0.1 * sc.size, nullptr);
+                        ra = ga->ckSelectCross(deselect, seg, toggle, clineMode, symbMode, backup, &qa, filter);
+                        _kPreSelect(&t.b, 0.1 * sc.size, nullptr);
+                        rb = ref::selectCross(gb, deselect, seg, toggle, clineMode, symbMode, backup, &qb, filter);
+                        if (ra) extraA = regOf(qa);
+                        if (rb) extraB = regOf(qb);
+                    } else {
+                        CKIntAr oa, ob;
+                        const int blocks = int(rng.bounded(2));
+                        ra = ga->ckSelectCross(oa, seg, clineMode, symbMode, blocks);
+                        rb = ref::collectCross(gb, ob, seg, clineMode, symbMode, blocks);
+                        for (int k = 0; k < oa.ckGetCn(); ++k) extraA += std::to_string(oa[k]) + ",";
+                        for (int k = 0; k < ob.ckGetCn(); ++k) extraB += std::to_string(ob[k]) + ",";
+                    }
+                    break;
+                }
+                default: {
+                    std::vector<tagDVT2D> poly;
+                    const int np = 3 + int(rng.bounded(10));
+                    const tagDVT2D c = pt();
+                    const double rad = (1.0 + rng.generateDouble() * 30.0) * sc.size;
+                    for (int k = 0; k < np; ++k) {
+                        const double a = k * 6.283185307179586 / np, rr = rad * (0.4 + rng.generateDouble());
+                        poly.push_back(rng.bounded(6) == 0 ? touching(ga, rng)
+                                                           : tagDVT2D{c.x + rr * std::cos(a), c.y + rr * std::sin(a)});
+                    }
+                    const int outside = rng.bounded(3) == 0;
+                    CKDReg2D qa, qb;
+                    ra = ga->_ckSelectPolygonVts(np, poly.data(), deselect, &qa, outside, toggle, clineMode, backup,
+                                                 filter);
+                    rb = ref::selectPolygon(gb, np, poly.data(), deselect, &qb, outside, toggle, clineMode, backup,
+                                            filter);
+                    extraA = regOf(qa);
+                    extraB = regOf(qb);
+                    break;
+                }
+                }
+                ASSERT_EQ(ra, rb);
+                ASSERT_EQ(extraA, extraB);
+                ASSERT_EQ(stateOf(ga), stateOf(gb));
+                ++checks;
+                // Now and then everything is cleared, on both.
+                if (rng.bounded(10) == 0) {
+                    ga->ckExSelectAll(0, 0, 0, 0);
+                    gb->ckExSelectAll(0, 0, 0, 0);
+                }
+            }
+        }
+    }
+    _kPreSelect(nullptr, 0.0, nullptr);
+    EXPECT_EQ(checks, 6 * 6 * 120);
+}
+
+TEST(SelectFastPath, FencesWithNearlyFlatEdgesReachBeyondTheirExtent) {
+    // The inside test takes an edge 1e-8 beyond its ends: with a rise of 1.5e-8 over 100 its
+    // scan line at y = -5e-9 crosses at x = -33 and at y = -1e-8 at x = -66.7, so points left
+    // of the polygon's extent count inside. Both ways must agree on points there, and on points
+    // just beyond that reach.
+    const std::vector<tagDVT2D> fences[] = {
+        {{0, 0}, {100, 1.5e-8}, {100, 50}, {0, 50}},
+        {{0, 0}, {100, -1.5e-8}, {100, -50}, {0, -50}},
+        {{1e7, 1e7}, {1e7 + 100, 1e7 + 2e-8}, {1e7 + 100, 1e7 + 50}, {1e7, 1e7 + 50}},
+        {{0, 0}, {1e-3, 0}, {1e-3, 0}},
+        {{5, 5}, {5, 5}, {5, 5}},
+    };
+    for (const auto& fence : fences) {
+        CZlBase a(1), b(1);
+        for (CZlBase* db : {&a, &b}) {
+            const tagDVT2D o = fence[0];
+            for (double x : {-300.0, -120.0, -99.0, -67.0, -66.6, -66.0, -50.0, -33.0, -20.0, -1e-3, 0.0, 5e-4, 1.0,
+                             50.0, 100.0, 150.0, 166.6, 167.0, 199.0, 201.0})
+                for (double y : {-1e-8, -5e-9, -1e-9, 0.0, 5e-9, 1e-8, 2e-8, 25.0})
+                    db->thisEntGrpRoot()->ckInc(point({o.x + x, o.y + y}), 1, 0, nullptr);
+        }
+        for (int outside : {0, 1}) {
+            CKDReg2D qa, qb;
+            const int ra = a.thisEntGrpRoot()->_ckSelectPolygonVts(int(fence.size()), fence.data(), 0, &qa, outside, 0,
+                                                                   0, 0, nullptr);
+            const int rb = ref::selectPolygon(b.thisEntGrpRoot(), int(fence.size()), fence.data(), 0, &qb, outside, 0,
+                                              0, 0, nullptr);
+            EXPECT_EQ(ra, rb);
+            EXPECT_EQ(regOf(qa), regOf(qb));
+            EXPECT_EQ(stateOf(a.thisEntGrpRoot()), stateOf(b.thisEntGrpRoot()));
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+// The snap searches pass over the curves their extents rule out and share the candidates of a
+// snap between its searches; they must give exactly what the plain searches give (the test
+// hook zlsnap::g_plainSearch). Random drawings of lines, circles, arcs, ovals, elliptic arcs,
+// points and construction lines at sizes from 1e-3 to 1e7, snapped in every point mode at
+// cursors on, near and between the entities, close up and with the whole drawing in view,
+// with the region switch on and off.
+
+#include "select_support.h"
+
+#include "db/draw/kdc.h"
+#include "db/select/nav_state.h"
+#include "db/select/snap_scope.h"
+
+#include <QRandomGenerator>
+
+#include <array>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using namespace seltest;
+
+struct Switches {
+    std::array<int*, 9> sw{&_CKMVar::sm_bAutoExExist, &_CKMVar::sm_bAutoExMiddle, &_CKMVar::sm_bAutoExCross,
+                           &_CKMVar::sm_bNavi,         &_CKMVar::sm_bSnapCrsEx,     &_CKMVar::sm_bPmodeRegSw,
+                           &_CKMVar::sm_iPmodeRegSize, &_CKMVar::sm_bAutoOld,       &_CKMVar::sm_bNaviLimit};
+    std::array<int, 9> saved{};
+    Switches() {
+        for (size_t i = 0; i < sw.size(); ++i) saved[i] = *sw[i];
+    }
+    ~Switches() {
+        for (size_t i = 0; i < sw.size(); ++i) *sw[i] = saved[i];
+        zlsnap::g_plainSearch = false;
+    }
+};
+
+std::string bits(double v) {
+    uint64_t b;
+    std::memcpy(&b, &v, 8);
+    return std::to_string(b);
+}
+
+// Everything a snap reports, bit for bit.
+std::string snapOf(CZlEntGrp* g, int mode, tagDVT2D p, int onEnt, bool plain) {
+    zlsnap::g_plainSearch = plain;
+    _CZtNavi nav;
+    tagDVT2D out{0.0, 0.0};
+    const int kind = g->ckSnapNavPoint(mode, &p, &out, nav, onEnt);
+    zlsnap::g_plainSearch = false;
+    std::string s = std::to_string(kind) + " " + bits(out.x) + " " + bits(out.y);
+    for (int k = 0; k < 2; ++k)
+        s += " " + std::to_string(nav.m_pcGrpSnap[k] == g) + ":" + std::to_string(nav.m_iSnapEnt[k]);
+    return s;
+}
+
+TEST(SnapFastPath, SnapsGiveExactlyThePlainSearchesResults) {
+    Switches keep;
+    struct Scale {
+        double size, offset;
+    };
+    const Scale scales[] = {{1e-3, 0}, {1, 0}, {1e3, 0}, {1, 1e7}, {1e-3, 1e5}, {1e5, 1e7}};
+    int snaps = 0, found = 0;
+    for (const Scale& sc : scales) {
+        for (quint32 seed = 1; seed <= 3; ++seed) {
+            CZlBase base(1);
+            CZlEntGrp* g = base.thisEntGrpRoot();
+            QRandomGenerator rng(seed * 104729 + quint32(sc.size));
+            const auto at = [&] {
+                return tagDVT2D{sc.offset + rng.generateDouble() * 100.0 * sc.size,
+                                sc.offset + rng.generateDouble() * 100.0 * sc.size};
+            };
+            const int n = 200 + int(rng.bounded(200));
+            for (int i = 0; i < n; ++i) {
+                const tagDVT2D c = at();
+                const double r = (rng.bounded(12) == 0 ? 0.0 : 0.2 + rng.generateDouble() * 6.0) * sc.size;
+                const double a0 = rng.generateDouble() * 6.283185307179586, a1 = a0 + 0.3 + rng.generateDouble() * 5.0;
+                CZlEnt* e = nullptr;
+                switch (rng.bounded(8)) {
+                case 0:
+                case 1:
+                case 2: e = line(c, {c.x + r * std::cos(a0), c.y + r * std::sin(a0)}); break;
+                case 3: e = circle(c, r); break;
+                case 4: e = arc(c, r, a0, a1); break;
+                case 5: e = oval(c, r + sc.size, (r + sc.size) / 2, a0); break;
+                case 6: e = earc(c, r + sc.size, (r + sc.size) / 3, a0, 0.2, 2.9); break;
+                default: e = point(c); break;
+                }
+                if (rng.bounded(10) == 0) e->m_wFlag |= _CZlEntAttr::CLINE;
+                if (rng.bounded(40) == 0) e->m_wFlag |= _CZlEntAttr::BLANKED;
+                g->ckInc(e, 1, 0, nullptr);
+            }
+            CKDC dc;
+            const tagDVT2D lo{sc.offset - 5 * sc.size, sc.offset - 5 * sc.size};
+            dc.m_regClient = CKDReg2D(lo.x, lo.y, lo.x + 110 * sc.size, lo.y + 110 * sc.size);
+            for (int step = 0; step < 60; ++step) {
+                // A cursor anywhere, on an entity's point, or near one.
+                tagDVT2D p = at();
+                if (rng.bounded(2) == 0) {
+                    CZlEnt* e = g->ckGetEntAt(int(rng.bounded(g->ckGetEntCn())));
+                    tagDVT2D f[16];
+                    const int fn = e->ckGetFeatureVts(nullptr);
+                    if (fn > 0 && fn <= 16 && e->ckGetFeatureVts(f) > 0) p = f[rng.bounded(quint32(fn))];
+                    const double jitter = rng.bounded(3) * 0.05 * sc.size;
+                    p = {p.x + jitter * (rng.generateDouble() - 0.5), p.y + jitter * (rng.generateDouble() - 0.5)};
+                }
+                const bool whole = rng.bounded(2) == 0;
+                // Close up: a tolerance of a tenth of a unit; the whole drawing: 8 pixels of 800.
+                _kPreSelect(&base, whole ? 8.0 * 110.0 * sc.size / 800.0 : 0.1 * sc.size, whole ? &dc : nullptr);
+                _CKMVar::sm_bPmodeRegSw = rng.bounded(3) == 0 ? 0 : 1;
+                _CKMVar::sm_iPmodeRegSize = int(rng.bounded(3));
+                _CKMVar::sm_bAutoExExist = int(rng.bounded(4) != 0);
+                _CKMVar::sm_bAutoExMiddle = int(rng.bounded(4) != 0);
+                _CKMVar::sm_bAutoExCross = int(rng.bounded(4) != 0);
+                _CKMVar::sm_bNavi = int(rng.bounded(2));
+                _CKMVar::sm_bNaviLimit = 0;
+                const int mode = 1 + int(rng.bounded(11));
+                const int onEnt = int(rng.bounded(2));
+                SCOPED_TRACE(testing::Message() << "size " << sc.size << " offset " << sc.offset << " seed " << seed
+                                                << " step " << step << " mode " << mode);
+                const std::string plain = snapOf(g, mode, p, onEnt, true);
+                const std::string fast = snapOf(g, mode, p, onEnt, false);
+                ASSERT_EQ(fast, plain);
+                ++snaps;
+                found += plain[0] != '0';
+            }
+            _kPreSelect(nullptr, 0.0, nullptr);
+        }
+    }
+    EXPECT_EQ(snaps, 6 * 3 * 60);
+    EXPECT_GT(found, snaps / 3);
+}
+
+} // namespace
