@@ -1,14 +1,13 @@
 #pragma once
 // Elliptic arc entity: a part of an ellipse between two points (type code 6).
 
-#include "db/core/ent_fig.h"
-#include "db/core/pending_records.h"
+#include "db/core/prim_ent.h"
 #include "db/core/prim_geom_ellipse.h"
 #include "db/geom/reg2d.h"
 
-// An elliptic arc; its geometry operations are those of _CZlEarc. The exact extent is cached
-// (validity bit 0).
-class CZlEarc : public TZlPendingOldRecords<CZlEntFig>, public _CZlEarc {
+// An elliptic arc; its geometry operations are those of _CZlEarc (TZlPrimEnt). The exact
+// extent is cached (validity bit 0); the elliptic arc can be approximated by arcs.
+class CZlEarc : public TZlPrimEnt<CZlEarc, _CZlEarc, 6, kZlPrimCachedReg | kZlPrimToArc> {
 public:
     // Everything zero.
     CZlEarc();
@@ -16,58 +15,8 @@ public:
     CZlEarc& operator=(const CZlEarc& o);
     ~CZlEarc() override;
 
-    // 6.
-    int ckType() override;
-    // The common duplicate procedure (the cached extent is copied).
-    CKObjZil* ckDup(CZlEntGrp* grp) override;
     // Writes the entity's SXF feature (db/sxf); 1, or 0 after the output error box.
     int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;
-    // Recalculates the cache, then fills reg (when given) through ckGetReg2D.
-    void ckCalReg2D(CKDReg2D* reg, CZlEntGrp* grp) override;
-    // The cached extent, grown to the centre while the region-centre switch is on; 1.
-    int ckGetReg2D(CKDReg2D* reg) override;
-    // Length by numerical integration over the parameter range.
-    double ckCalLength() override;
-    // 2 pi: the parameter is the ellipse's own angle.
-    double ckGetDeltaT() override;
-    // Point of the full ellipse on the ray from the centre.
-    int ckGetNearPrjVt(const tagDVT2D* pt, tagDVT2D* out) override;
-    int ckGetFeatureVts(tagDVT2D* out) override;
-    int czGetAlignXVts(tagDVT2D* out) override;
-    int czGetAlignYVts(tagDVT2D* out) override;
-    tagDVT2D* ckGetPaFeatureVts(int* n, BYTE** kinds, int* flag) override;
-    // The point at the middle parameter; 1.
-    int coGetChkPoint(tagDVT2D* out) override;
-    int ckGetTangentDir(const tagDVT2D* pt, tagDVT2D* dir) override;
-    // The transforms change the three points (and radii and angle) and invalidate the cache.
-    void ckMove(double dx, double dy) override;
-    void ckScale(const tagDVT2D* base, double f, CZlEntGrp* grp) override;
-    void ckRotate(const tagDVT2D* base, double sin, double cos, CZlEntGrp* grp) override;
-    void _ckMirror(double y) override;
-    // The trimmed pieces when trimmed, else the elliptic arc; 1.
-    int ckDraw(CKDC* dc) override;
-    // The common clone test over the 76 bytes of the record.
-    int ckIsCloneZlEnt(CZlEnt* other, UINT which) override;
-    // Start and end in place, count 2.
-    tagDVT2D* ckGetKnotVt(int* count) override;
-    // The start point; open (kind 0).
-    tagDVT2D* _ckGetAnyVt(BYTE* closed) override;
-    // _CZlEarc::ckChxTermVt, then the cache is recalculated; 0 when refused.
-    int ckChxKnotVt(int i, tagDVT2D* pt, CZlEntGrp* grp) override;
-    // Centre, start, end, count 3; 1.
-    int ckGetDrawExVts(tagDVT2D* out, int* count, BYTE mode) override;
-    // Hit test at the installed pick tolerance (no part).
-    int ckSelect(const tagDVT2D* pt, int* part, double* dist) override;
-    // 1 when the segment line[2] crosses the entity.
-    int ckSelectCross(const tagDVT2D* line) override;
-    // 1: the elliptic arc can be approximated by arcs.
-    int ckIsToArcAble() override;
-
-    using _CZlEarc::ckCalCrossVt;
-    using _CZlEarc::ckIsClone;
-    using CKObjZil::ckCalCrossVt;
-    using CZlEnt::ckIsClone;
-
 
     CKDReg2D m_reg{0.0, 0.0, 0.0, 0.0}; // cached exact extent, current while validity bit 0 is set
 

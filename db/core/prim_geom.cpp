@@ -134,6 +134,10 @@ double _CZlLine::ckCalLength() const {
     return kDistance2D(&vt[0], &vt[1]);
 }
 
+double _CZlLine::_ckGetDeltaT() const {
+    return 1.0;
+}
+
 int _CZlLine::ckGetFeatureVts(tagDVT2D* out) const {
     if (out) {
         out[0] = vt[0];
@@ -152,6 +156,10 @@ tagDVT2D* _CZlLine::ckGetPaFeatureVts(int* n, BYTE** kinds, int* flag) {
 int _CZlLine::ckGetMiddleVts(tagDVT2D* out) const {
     if (out) *out = {(vt[0].x + vt[1].x) * 0.5, (vt[0].y + vt[1].y) * 0.5};
     return 1;
+}
+
+int _CZlLine::coGetChkPoint(tagDVT2D* out) const {
+    return ckGetMiddleVts(out);
 }
 
 int _CZlLine::ckGetTangentDir(const tagDVT2D*, tagDVT2D* dir) const {
@@ -252,6 +260,15 @@ void _CZlCirc::ckCalReg2D(CKDReg2D* reg) const {
 
 double _CZlCirc::ckCalLength() const {
     return kTwoPi * r;
+}
+
+double _CZlCirc::_ckGetDeltaT() const {
+    return kTwoPi;
+}
+
+int _CZlCirc::coGetChkPoint(tagDVT2D* out) const {
+    if (out) *out = vc;
+    return 1;
 }
 
 int _CZlCirc::ckGetFeatureVts(tagDVT2D* out) const {
@@ -462,6 +479,10 @@ double _CZlArc::ckCalLength() const {
     double a0 = 0.0, a1 = 0.0;
     _ckGetTermAngle(&a0, &a1, 1);
     return (a1 - a0) * r;
+}
+
+double _CZlArc::_ckGetDeltaT() const {
+    return kTwoPi;
 }
 
 int _CZlArc::ckGetMiddleVts(tagDVT2D* out) const {

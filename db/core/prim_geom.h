@@ -32,12 +32,15 @@ public:
     void ckCalReg2D(CKDReg2D* reg) const;
     // Distance from start to end.
     double ckCalLength() const;
+    // Parameter span: 1 (0 at the start, 1 at the end).
+    double _ckGetDeltaT() const;
     // The two points (when out is given); 2.
     int ckGetFeatureVts(tagDVT2D* out) const;
     // The two points in place, count 2, no kind table, kind flag 0.
     tagDVT2D* ckGetPaFeatureVts(int* n, BYTE** kinds, int* flag);
     // The midpoint (when out is given); 1.
     int ckGetMiddleVts(tagDVT2D* out) const;
+    int coGetChkPoint(tagDVT2D* out) const;
     // Unit direction from start to end whatever the point; 0 and (1, 0) for a zero length.
     int ckGetTangentDir(const tagDVT2D* pt, tagDVT2D* dir) const;
     // Moves both points.
@@ -83,6 +86,10 @@ public:
     void ckCalReg2D(CKDReg2D* reg) const;
     // 2 pi r.
     double ckCalLength() const;
+    // Parameter span: 2 pi (the angle about the centre).
+    double _ckGetDeltaT() const;
+    // The centre (when out is given); 1.
+    int coGetChkPoint(tagDVT2D* out) const;
     // Centre, then (cx + r, cy), (cx, cy + r), (cx - r, cy), (cx, cy - r); 5 (also without out).
     int ckGetFeatureVts(tagDVT2D* out) const;
     // The four axis points; 4 (also without out).
@@ -139,6 +146,8 @@ public:
     int _ckGetTermAngle(double* a0, double* a1, int full) const;
     // (a1 - a0) r with full-circle treatment.
     double ckCalLength() const;
+    // Parameter span: 2 pi (the angle about the centre).
+    double _ckGetDeltaT() const;
     // The centre (zero radius, 1), the four axis points (full circle, 4, also without out),
     // else the point at the middle angle (1).
     int ckGetMiddleVts(tagDVT2D* out) const;

@@ -185,6 +185,15 @@ double _CZlOval::ckCalLength() const {
     return _kCalcOvalLength(this, kLengthTolr);
 }
 
+double _CZlOval::_ckGetDeltaT() const {
+    return kTwoPi;
+}
+
+int _CZlOval::coGetChkPoint(tagDVT2D* out) const {
+    if (out) *out = vc;
+    return 1;
+}
+
 tagDVT2D _CZlOval::ckGetPointAt(double t) const {
     return ellipsePoint(vc, a, b, angle, t);
 }
@@ -376,6 +385,10 @@ double _CZlEarc::ckCalLength() const {
     tagZlEARC e = *this;
     e.dir = dir == 1 ? 1 : 0;
     return _kCalcEarcLength(&e, kLengthTolr);
+}
+
+double _CZlEarc::_ckGetDeltaT() const {
+    return kTwoPi;
 }
 
 int _CZlEarc::_ckGetSegMiddleVt(tagDVT2D* out) const {

@@ -28,6 +28,10 @@ public:
     void ckCalReg2D(CKDReg2D* reg) const;
     // Circumference by numerical integration.
     double ckCalLength() const;
+    // Parameter span: 2 pi (the ellipse's own angle).
+    double _ckGetDeltaT() const;
+    // The centre (when out is given); 1.
+    int coGetChkPoint(tagDVT2D* out) const;
     // The point at the parameter t.
     tagDVT2D ckGetPointAt(double t) const;
     // Centre, c + a u, c + b v, c - a u, c - b v; 5 (also without out).
@@ -102,6 +106,8 @@ public:
     // Length by numerical integration over the parameter range (exactly equal ends: the full
     // ellipse).
     double ckCalLength() const;
+    // Parameter span: 2 pi (the ellipse's own angle).
+    double _ckGetDeltaT() const;
     // The point at the middle parameter; 1.
     int _ckGetSegMiddleVt(tagDVT2D* out) const;
     int coGetChkPoint(tagDVT2D* out) const;

@@ -1,0 +1,201 @@
+#pragma once
+// Member bodies of TZlPrimEnt; included by the entity sources that instantiate it.
+
+#include "db/core/num_util.h"
+#include "db/core/prim_ent.h"
+#include "db/core/prim_frame.h"
+#include "db/geom/reg2d.h"
+#include "db/select/pick_state.h"
+
+template <class Ent, class Geo, int Type, unsigned Opt>
+int TZlPrimEnt<Ent, Geo, Type, Opt>::ckType() {
+    return Type;
+}
+
+template <class Ent, class Geo, int Type, unsigned Opt>
+int TZlPrimEnt<Ent, Geo, Type, Opt>::coIsValid() {
+    if constexpr (kCachedReg) return TBase::coIsValid();
+    else return 1;
+}
+
+template <class Ent, class Geo, int Type, unsigned Opt>
+int TZlPrimEnt<Ent, Geo, Type, Opt>::coIsCloseGeo() {
+    if constexpr (kClosed) return 1;
+    else return TBase::coIsCloseGeo();
+}
+
+template <class Ent, class Geo, int Type, unsigned Opt>
+CKObjZil* TZlPrimEnt<Ent, Geo, Type, Opt>::ckDup(CZlEntGrp*) {
+    return zlDupPrimEnt(self());
+}
+
+template <class Ent, class Geo, int Type, unsigned Opt>
+void TZlPrimEnt<Ent, Geo, Type, Opt>::ckCalReg2D(CKDReg2D* reg, CZlEntGrp*) {
+    if constexpr (kCachedReg) {
+        Geo::ckCalReg2D(&self().m_reg);
+        this->_coValidate();
+        if (reg) ckGetReg2D(reg);
+    } else {
+        Geo::ckCalReg2D(reg);
+        this->_coValidate();
+    }
+}
+
+template <class Ent, class Geo, int Type, unsigned Opt>
+int TZlPrimEnt<Ent, Geo, Type, Opt>::ckGetReg2D(CKDReg2D* reg) {
+    if constexpr (kCachedReg) {
+        if (!reg) return 1;
+        *reg = self().m_reg;
+        if constexpr (!kClosed) {
+            if (_oIsRegCent()) reg->kExpand(this->vc());
+        }
+    } else {
+        Geo::ckCalReg2D(reg);
+    }
+    return 1;
+}
+
+template <class Ent, class Geo, int Type, unsigned Opt>
+double TZlPrimEnt<Ent, Geo, Type, Opt>::ckCalLength() {
+    return Geo::ckCalLength();
+}
+
+template <class Ent, class Geo, int Type, unsigned Opt>
+double TZlPrimEnt<Ent, Geo, Type, Opt>::ckGetDeltaT() {
+    return Geo::_ckGetDeltaT();
+}
+
+template <class Ent, class Geo, int Type, unsigned Opt>
+int TZlPrimEnt<Ent, Geo, Type, Opt>::ckGetNearPrjVt(const tagDVT2D* pt, tagDVT2D* out) {
+    return Geo::ckGetNearPrjVt(pt, out);
+}
+
+template <class Ent, class Geo, int Type, unsigned Opt>
+int TZlPrimEnt<Ent, Geo, Type, Opt>::ckGetFeatureVts(tagDVT2D* out) {
+    return Geo::ckGetFeatureVts(out);
+}
+
+template <class Ent, class Geo, int Type, unsigned Opt>
+int TZlPrimEnt<Ent, Geo, Type, Opt>::czGetAlignXVts(tagDVT2D* out) {
+    return Geo::czGetAlignXVts(out);
+}
+
+template <class Ent, class Geo, int Type, unsigned Opt>
+int TZlPrimEnt<Ent, Geo, Type, Opt>::czGetAlignYVts(tagDVT2D* out) {
+    return Geo::czGetAlignYVts(out);
+}
+
+template <class Ent, class Geo, int Type, unsigned Opt>
+tagDVT2D* TZlPrimEnt<Ent, Geo, Type, Opt>::ckGetPaFeatureVts(int* n, BYTE** kinds, int* flag) {
+    return Geo::ckGetPaFeatureVts(n, kinds, flag);
+}
+
+template <class Ent, class Geo, int Type, unsigned Opt>
+int TZlPrimEnt<Ent, Geo, Type, Opt>::ckGetMiddleVts(tagDVT2D* out) {
+    if constexpr (requires(const Geo& g, tagDVT2D* p) { g.ckGetMiddleVts(p); }) return Geo::ckGetMiddleVts(out);
+    else return TBase::ckGetMiddleVts(out);
+}
+
+template <class Ent, class Geo, int Type, unsigned Opt>
+int TZlPrimEnt<Ent, Geo, Type, Opt>::coGetChkPoint(tagDVT2D* out) {
+    return Geo::coGetChkPoint(out);
+}
+
+template <class Ent, class Geo, int Type, unsigned Opt>
+int TZlPrimEnt<Ent, Geo, Type, Opt>::ckGetTangentDir(const tagDVT2D* pt, tagDVT2D* dir) {
+    return Geo::ckGetTangentDir(pt, dir);
+}
+
+template <class Ent, class Geo, int Type, unsigned Opt>
+void TZlPrimEnt<Ent, Geo, Type, Opt>::ckMove(double dx, double dy) {
+    Geo::ckMove(dx, dy);
+    if constexpr (kCachedReg) this->coInvalidate();
+}
+
+template <class Ent, class Geo, int Type, unsigned Opt>
+void TZlPrimEnt<Ent, Geo, Type, Opt>::ckScale(const tagDVT2D* base, double f, CZlEntGrp*) {
+    Geo::ckScale(base, f);
+    if constexpr (kCachedReg) this->coInvalidate();
+}
+
+template <class Ent, class Geo, int Type, unsigned Opt>
+void TZlPrimEnt<Ent, Geo, Type, Opt>::ckRotate(const tagDVT2D* base, double sin, double cos, CZlEntGrp*) {
+    Geo::ckRotate(base, sin, cos);
+    if constexpr (kCachedReg) this->coInvalidate();
+}
+
+template <class Ent, class Geo, int Type, unsigned Opt>
+void TZlPrimEnt<Ent, Geo, Type, Opt>::_ckMirror(double y) {
+    Geo::_ckMirror(y);
+    if constexpr (kCachedReg) this->coInvalidate();
+}
+
+template <class Ent, class Geo, int Type, unsigned Opt>
+int TZlPrimEnt<Ent, Geo, Type, Opt>::ckDraw(CKDC* dc) {
+    if (this->IsTrimed()) return this->coDrawTrim(dc);
+    Geo::ckDraw(dc);
+    return 1;
+}
+
+template <class Ent, class Geo, int Type, unsigned Opt>
+int TZlPrimEnt<Ent, Geo, Type, Opt>::ckIsCloneZlEnt(CZlEnt* other, UINT which) {
+    auto* o = dynamic_cast<Ent*>(other);
+    if (!o) return 0;
+    return zlIsClonePrimEnt(*this, *o, which, Geo::ckIsClone(o) != 0);
+}
+
+template <class Ent, class Geo, int Type, unsigned Opt>
+tagDVT2D* TZlPrimEnt<Ent, Geo, Type, Opt>::ckGetKnotVt(int* count) {
+    if constexpr (kClosed) {
+        return TBase::ckGetKnotVt(count);
+    } else {
+        if (count) *count = 2;
+        return &this->vs();
+    }
+}
+
+template <class Ent, class Geo, int Type, unsigned Opt>
+tagDVT2D* TZlPrimEnt<Ent, Geo, Type, Opt>::_ckGetAnyVt(BYTE* closed) {
+    if constexpr (kClosed) {
+        return Geo::_ckGetAnyVt(closed);
+    } else {
+        if (closed) *closed = 0;
+        return &this->vs();
+    }
+}
+
+template <class Ent, class Geo, int Type, unsigned Opt>
+int TZlPrimEnt<Ent, Geo, Type, Opt>::ckChxKnotVt(int i, tagDVT2D* pt, CZlEntGrp* grp) {
+    if constexpr (kClosed) {
+        return TBase::ckChxKnotVt(i, pt, grp);
+    } else {
+        if (!Geo::ckChxTermVt(i, pt)) return 0;
+        if constexpr (kCachedReg) ckCalReg2D(nullptr, grp);
+        return 1;
+    }
+}
+
+template <class Ent, class Geo, int Type, unsigned Opt>
+int TZlPrimEnt<Ent, Geo, Type, Opt>::ckGetDrawExVts(tagDVT2D* out, int* count, BYTE) {
+    return Geo::ckGetDrawExVts(out, count);
+}
+
+template <class Ent, class Geo, int Type, unsigned Opt>
+int TZlPrimEnt<Ent, Geo, Type, Opt>::ckSelect(const tagDVT2D* pt, int*, double* dist) {
+    if constexpr (kCachedReg) {
+        CKDReg2D reg;
+        if (!this->coGetReg2D(&reg, nullptr) || !reg.kIsInSide(*pt, _kGetSelectTolr())) return 0;
+    }
+    return _kSelectTolrHit<Geo>(*this, pt, dist);
+}
+
+template <class Ent, class Geo, int Type, unsigned Opt>
+int TZlPrimEnt<Ent, Geo, Type, Opt>::ckSelectCross(const tagDVT2D* line) {
+    return Geo::_ckSelectCross(line, 1) > 0 ? 1 : 0;
+}
+
+template <class Ent, class Geo, int Type, unsigned Opt>
+int TZlPrimEnt<Ent, Geo, Type, Opt>::ckIsToArcAble() {
+    if constexpr ((Opt & kZlPrimToArc) != 0) return 1;
+    else return TBase::ckIsToArcAble();
+}
