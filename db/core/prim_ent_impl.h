@@ -1,11 +1,14 @@
 #pragma once
 // Member bodies of TZlPrimEnt; included by the entity sources that instantiate it.
 
-#include "db/core/num_util.h"
 #include "db/core/prim_ent.h"
 #include "db/core/prim_frame.h"
 #include "db/geom/reg2d.h"
 #include "db/select/pick_state.h"
+
+// Whether an open curve's extent reaches its centre (db/core/num_util.h; not included: it
+// brings the string headers into every curve entity).
+int _oIsRegCent();
 
 template <class Ent, class Geo, int Type, unsigned Opt>
 int TZlPrimEnt<Ent, Geo, Type, Opt>::ckType() {
