@@ -1,0 +1,873 @@
+#include "db/geom/nurbs_solve.h"
+
+#include "db/geom/bernstein.h"
+#include "db/geom/geom_band.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <numbers>
+
+namespace nurbssolve {
+
+namespace {
+
+// Bands in millimetres for curves of 1 mm and more; smaller curves shrink them
+// (geom_band.h), and none falls below the rounding of the coordinates.
+constexpr double kOnTol = 1e-9;       // a crossing lies this near both curves
+constexpr double kCoincideTol = 1e-11; // curves this near along a stretch coincide
+constexpr double kFlatTol = 1e-6;     // squared flatness of a final piece
+constexpr double kSmallPart = 1e-8;   // pieces below this part of the size are not divided
+// A crossing parameter this far outside a piece (span-local units) still belongs to it.
+constexpr double kInsideSlack = 1e-9;
+// A polynomial piece at least this part of its span long whose values all lie within the
+// band coincides with the object.
+constexpr double kStretch = 0.25;
+// Work limits of one pair of spans, and of the Newton steps.
+constexpr int kPairBudget = 1 << 16;
+constexpr int kNewtonSteps = 40;
+// Contacts of more pieces than this in a row are a coincident stretch.
+constexpr int kContactRun = 8;
+
+using WPoly = std::vector<tagDVT2DW>;
+using PPoly = std::vector<tagDVT2D>;
+
+tagDVT2D sub(const tagDVT2D& a, const tagDVT2D& b) {
+    return {a.x - b.x, a.y - b.y};
+}
+tagDVT2D add(const tagDVT2D& a, const tagDVT2D& b) {
+    return {a.x + b.x, a.y + b.y};
+}
+double dot(const tagDVT2D& a, const tagDVT2D& b) {
+    return a.x * b.x + a.y * b.y;
+}
+double cross(const tagDVT2D& a, const tagDVT2D& b) {
+    return a.x * b.y - a.y * b.x;
+}
+double norm(const tagDVT2D& a) {
+    return std::hypot(a.x, a.y);
+}
+
+tagDVT2D plainOf(const tagDVT2DW& q) {
+    return q.w != 0.0 ? tagDVT2D{q.x / q.w, q.y / q.w} : tagDVT2D{q.x, q.y};
+}
+
+// Work room of n values that stays on the stack for usual degrees.
+template <class T> class Room {
+public:
+    explicit Room(int n) {
+        if (n > kFixed) m_big.resize(size_t(n));
+        m_p = n > kFixed ? m_big.data() : m_fixed;
+    }
+    T* get() { return m_p; }
+
+private:
+    static constexpr int kFixed = 24;
+    T m_fixed[kFixed];
+    std::vector<T> m_big;
+    T* m_p;
+};
+
+// ---------------------------------------------------------------- bands
+
+struct Bands {
+    double on;    // a crossing lies this near both curves
+    double coinc; // coincidence
+    double flat2; // squared flatness of a final piece
+    double small; // pieces this small are not divided
+};
+
+Bands bandsOf(double size, double mag) {
+    const double round = 16.0 * DBL_EPSILON * (mag + size);
+    Bands b;
+    b.on = std::max(geomband::length(kOnTol, size), round);
+    b.coinc = std::max(geomband::length(kCoincideTol, size), round);
+    b.flat2 = std::max(geomband::area(kFlatTol, size), round * round);
+    b.small = std::max(kSmallPart * size, 64.0 * b.on);
+    return b;
+}
+
+// Size and largest coordinate of the control points.
+struct Extent {
+    double size = 0.0;
+    double mag = 0.0;
+    tagDVT2D centre{0.0, 0.0};
+};
+
+Extent extentOf(const _CZlNurbs& c) {
+    Extent e;
+    if (c.m_ctrl.empty()) return e;
+    CKDReg2D r;
+    r.kPreReg();
+    r.kExpand(c.ctrlCount(), c.m_ctrl.data());
+    e.size = std::max(r.dx(), r.dy());
+    e.mag = std::max({std::fabs(r.vmin.x), std::fabs(r.vmin.y), std::fabs(r.vmax.x), std::fabs(r.vmax.y)});
+    e.centre = {(r.vmin.x + r.vmax.x) / 2, (r.vmin.y + r.vmax.y) / 2};
+    return e;
+}
+
+// ---------------------------------------------------------------- spans in Bezier form
+
+// A span as a Bezier polygon about an origin: homogeneous points scaled so that the
+// largest weight is 1, and their plain points.
+struct SpanBez {
+    int k;
+    double t0, t1;
+    WPoly W;
+    PPoly P;
+    CKDReg2D box;
+};
+
+SpanBez spanBez(const _CZlNurbs& c, const Span& sp, const tagDVT2D& o) {
+    const int p = c.degree();
+    const int k = sp.k;
+    const double* U = c.m_knots.data();
+    WPoly in(size_t(p) + 1), l(size_t(p) + 1), r(size_t(p) + 1);
+    for (int i = 0; i <= p; ++i) {
+        const size_t j = size_t(k - p + i);
+        const double w = c.m_weights.empty() ? 1.0 : c.m_weights[j];
+        in[size_t(i)] = {(c.m_ctrl[j].x - o.x) * w, (c.m_ctrl[j].y - o.y) * w, w};
+    }
+    // Both ends inserted p times: the Bezier polygon of [U[k], U[k+1]].
+    _CZlNurbs::_ckDivNurbs(1, U + (k - p), p, U[k], in.data(), l.data(), r.data(), nullptr, nullptr);
+    std::vector<double> K(size_t(2 * p) + 1);
+    for (int i = 0; i <= p; ++i) K[size_t(i)] = U[k];
+    for (int i = 1; i <= p; ++i) K[size_t(p + i)] = U[k + i];
+    SpanBez s{k, sp.t0, sp.t1, WPoly(size_t(p) + 1), PPoly(size_t(p) + 1), {}};
+    _CZlNurbs::_ckDivNurbs(1, K.data(), p, U[k + 1], r.data(), s.W.data(), l.data(), nullptr, nullptr);
+    double wmax = 0.0;
+    for (const tagDVT2DW& q : s.W) wmax = std::max(wmax, std::fabs(q.w));
+    if (wmax > 0.0 && std::isfinite(wmax))
+        for (tagDVT2DW& q : s.W) q = {q.x / wmax, q.y / wmax, q.w / wmax};
+    s.box.kPreReg();
+    for (size_t i = 0; i < s.W.size(); ++i) s.P[i] = plainOf(s.W[i]);
+    s.box.kExpand(int(s.P.size()), s.P.data());
+    return s;
+}
+
+// Point and derivative of a Bezier polygon at u.
+void evalBez(const WPoly& W, double u, tagDVT2D& P, tagDVT2D* D) {
+    const int p = int(W.size()) - 1;
+    Room<tagDVT2DW> room(p + 1);
+    tagDVT2DW* Q = room.get();
+    std::copy(W.begin(), W.end(), Q);
+    for (int r = 1; r < p; ++r)
+        for (int i = 0; i <= p - r; ++i) {
+            Q[i].x += u * (Q[i + 1].x - Q[i].x);
+            Q[i].y += u * (Q[i + 1].y - Q[i].y);
+            Q[i].w += u * (Q[i + 1].w - Q[i].w);
+        }
+    if (p == 0) {
+        P = plainOf(Q[0]);
+        if (D) *D = {0.0, 0.0};
+        return;
+    }
+    const tagDVT2DW H{Q[0].x + u * (Q[1].x - Q[0].x), Q[0].y + u * (Q[1].y - Q[0].y), Q[0].w + u * (Q[1].w - Q[0].w)};
+    P = plainOf(H);
+    if (D) {
+        const double dx = p * (Q[1].x - Q[0].x), dy = p * (Q[1].y - Q[0].y), dw = p * (Q[1].w - Q[0].w);
+        *D = H.w != 0.0 ? tagDVT2D{(dx - P.x * dw) / H.w, (dy - P.y * dw) / H.w} : tagDVT2D{dx, dy};
+    }
+}
+
+tagDVT2D pointAt(const WPoly& W, double u) {
+    tagDVT2D P;
+    evalBez(W, u, P, nullptr);
+    return P;
+}
+
+// ---------------------------------------------------------------- simple objects
+
+// The object a span is crossed with, in coordinates about its own reference point.
+struct Carrier {
+    int kind = 0;        // 1 line, 3 circle, 5 ellipse
+    tagDVT2D o{0, 0};    // reference point: first line point or centre
+    tagDVT2D n{0, 0};    // line: unit normal
+    tagDVT2D L1{0, 0};   // line: second point about o
+    double len = 0;      // line length
+    double r = 0;        // circle radius
+    double a = 0, b = 0; // ellipse radii
+    double ca = 1, sa = 0;
+    double size = 0; // for the bands
+
+    bool set(const _CZlRefObj& ref) {
+        switch (ref.kind) {
+        case 1: {
+            const auto* l = static_cast<const tagZlLINE*>(ref.obj);
+            o = l->vt[0];
+            L1 = sub(l->vt[1], l->vt[0]);
+            len = norm(L1);
+            if (!(len > 0.0) || !std::isfinite(len)) return false;
+            kind = 1;
+            n = {-L1.y / len, L1.x / len};
+            size = len;
+            return true;
+        }
+        case 3:
+        case 4: {
+            if (ref.kind == 3) {
+                const auto* c = static_cast<const tagZlCIRC*>(ref.obj);
+                o = c->vc;
+                r = c->r;
+            } else {
+                const auto* ar = static_cast<const tagZlARC*>(ref.obj);
+                o = ar->vt[0];
+                r = ar->r;
+            }
+            if (!(r > 0.0) || !std::isfinite(r) || !std::isfinite(o.x) || !std::isfinite(o.y)) return false;
+            kind = 3;
+            size = 2 * r;
+            return true;
+        }
+        case 5:
+        case 6: {
+            double ang;
+            if (ref.kind == 5) {
+                const auto* e = static_cast<const tagZlOVAL*>(ref.obj);
+                o = e->vc, a = e->a, b = e->b, ang = e->angle;
+            } else {
+                const auto* e = static_cast<const tagZlEARC*>(ref.obj);
+                o = e->vt[0], a = e->a, b = e->b, ang = e->angle;
+            }
+            if (!(a > 0.0) || !(b > 0.0) || !std::isfinite(a) || !std::isfinite(b) || !std::isfinite(ang)) return false;
+            kind = 5;
+            ca = std::cos(ang);
+            sa = std::sin(ang);
+            size = 2 * std::max(a, b);
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+    // Distance-like value of a point about o: zero on the object.
+    double distance(const tagDVT2D& p) const {
+        switch (kind) {
+        case 1:
+            return dot(n, p);
+        case 3:
+            return norm(p) - r;
+        default: {
+            const double u = (p.x * ca + p.y * sa) / a, v = (-p.x * sa + p.y * ca) / b;
+            return (std::hypot(u, v) - 1.0) * std::min(a, b);
+        }
+        }
+    }
+
+    // The span's polynomial whose roots are the crossings (degree p for a line, 2p else) and
+    // its scale h: value / h is about the distance near the object.
+    int polynomial(const WPoly& W, std::vector<double>& c, std::vector<double>& h) const {
+        const int p = int(W.size()) - 1;
+        if (kind == 1) {
+            c.resize(size_t(p) + 1);
+            h.resize(size_t(p) + 1);
+            for (int i = 0; i <= p; ++i) {
+                c[size_t(i)] = n.x * W[size_t(i)].x + n.y * W[size_t(i)].y;
+                h[size_t(i)] = W[size_t(i)].w;
+            }
+            return p;
+        }
+        std::vector<double> X(size_t(p) + 1), Y(size_t(p) + 1), H(size_t(p) + 1);
+        for (int i = 0; i <= p; ++i) {
+            const tagDVT2DW& q = W[size_t(i)];
+            if (kind == 3) {
+                X[size_t(i)] = q.x;
+                Y[size_t(i)] = q.y;
+                H[size_t(i)] = r * q.w;
+            } else {
+                X[size_t(i)] = (q.x * ca + q.y * sa) / a;
+                Y[size_t(i)] = (-q.x * sa + q.y * ca) / b;
+                H[size_t(i)] = q.w;
+            }
+        }
+        c.assign(size_t(2 * p) + 1, 0.0);
+        h.resize(size_t(2 * p) + 1);
+        std::vector<double> t(size_t(2 * p) + 1);
+        bernstein::product(X.data(), p, X.data(), p, t.data());
+        for (size_t i = 0; i < c.size(); ++i) c[i] += t[i];
+        bernstein::product(Y.data(), p, Y.data(), p, t.data());
+        for (size_t i = 0; i < c.size(); ++i) c[i] += t[i];
+        bernstein::product(H.data(), p, H.data(), p, t.data());
+        for (size_t i = 0; i < c.size(); ++i) c[i] -= t[i];
+        // value = (w r)^2 (d / r) (2 + d / r) for a circle; about w^2 2 d / R on an ellipse
+        // of radii up to R.
+        const double s = kind == 3 ? 2.0 / r : 2.0 / std::min(a, b);
+        for (size_t i = 0; i < h.size(); ++i) h[i] = t[i] * s;
+        return 2 * p;
+    }
+};
+
+// The control polygon extent of span k (plain points).
+CKDReg2D patchBox(const _CZlNurbs& c, int k) {
+    CKDReg2D r;
+    c.ckCalReg2DPatch(k - c.degree(), r);
+    return r;
+}
+
+// ---------------------------------------------------------------- two curves
+
+struct Piece {
+    WPoly W;
+    PPoly P;
+    double u0, u1;
+    CKDReg2D box;
+    double size;
+};
+
+Piece pieceOf(WPoly W, double u0, double u1) {
+    Piece pc{std::move(W), {}, u0, u1, {}, 0.0};
+    pc.P.resize(pc.W.size());
+    for (size_t i = 0; i < pc.W.size(); ++i) pc.P[i] = plainOf(pc.W[i]);
+    pc.box.kPreReg();
+    pc.box.kExpand(int(pc.P.size()), pc.P.data());
+    pc.size = std::hypot(pc.box.dx(), pc.box.dy());
+    return pc;
+}
+
+} // namespace
+
+void halve(const std::vector<tagDVT2DW>& in, std::vector<tagDVT2DW>& left, std::vector<tagDVT2DW>& right) {
+    const size_t n = in.size();
+    WPoly q = in;
+    left.resize(n);
+    right.resize(n);
+    for (size_t r = 0; r < n; ++r) {
+        left[r] = q[0];
+        right[n - 1 - r] = q[n - 1 - r];
+        for (size_t m = 0; m + 1 < n - r; ++m)
+            q[m] = {(q[m].x + q[m + 1].x) / 2, (q[m].y + q[m + 1].y) / 2, (q[m].w + q[m + 1].w) / 2};
+    }
+}
+
+namespace {
+
+void split(const Piece& pc, Piece& l, Piece& r) {
+    WPoly a, b;
+    halve(pc.W, a, b);
+    const double m = (pc.u0 + pc.u1) / 2;
+    l = pieceOf(std::move(a), pc.u0, m);
+    r = pieceOf(std::move(b), m, pc.u1);
+}
+
+// Largest squared distance of the inner points from the chord.
+double flatness(const PPoly& P) {
+    const tagDVT2D d = sub(P.back(), P.front());
+    const double l2 = dot(d, d);
+    double best = 0.0;
+    for (size_t i = 1; i + 1 < P.size(); ++i) {
+        const tagDVT2D v = sub(P[i], P.front());
+        const double e = l2 > 0 ? cross(d, v) * cross(d, v) / l2 : dot(v, v);
+        best = std::max(best, e);
+    }
+    return best;
+}
+
+// True when b's points lie beyond the strip about a's chord that holds a.
+bool slabApart(const Piece& a, const Piece& b, double slack) {
+    const tagDVT2D d = sub(a.P.back(), a.P.front());
+    const double len = norm(d);
+    if (!(len > 0.0)) return false;
+    const tagDVT2D n{-d.y / len, d.x / len};
+    double dev = 0.0;
+    for (const tagDVT2D& q : a.P) dev = std::max(dev, std::fabs(dot(n, sub(q, a.P.front()))));
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    for (const tagDVT2D& q : b.P) {
+        const double s = dot(n, sub(q, a.P.front()));
+        lo = std::min(lo, s);
+        hi = std::max(hi, s);
+    }
+    return lo > dev + slack || hi < -dev - slack;
+}
+
+// The cone of a piece's tangent directions: its axis and half angle; not valid when it
+// spans a right angle or more.
+struct Cone {
+    tagDVT2D axis{0, 0};
+    double half = 0;
+    bool ok = false;
+};
+
+Cone coneOf(const PPoly& P) {
+    Cone c;
+    tagDVT2D ax = sub(P.back(), P.front());
+    double l = norm(ax);
+    if (!(l > 0.0)) {
+        ax = {0, 0};
+        for (size_t i = 1; i < P.size(); ++i) ax = add(ax, sub(P[i], P[i - 1]));
+        l = norm(ax);
+        if (!(l > 0.0)) return c;
+    }
+    c.axis = {ax.x / l, ax.y / l};
+    for (size_t i = 1; i < P.size(); ++i) {
+        const tagDVT2D d = sub(P[i], P[i - 1]);
+        const double dl = norm(d);
+        if (!(dl > 0.0)) continue;
+        const double cs = dot(d, c.axis) / dl;
+        if (!(cs > 0.0)) return c;
+        c.half = std::max(c.half, std::acos(std::min(cs, 1.0)));
+    }
+    c.ok = std::isfinite(c.half);
+    return c;
+}
+
+// Two pieces whose tangent cones (either way) share no direction cross at most once.
+bool conesApart(const Cone& a, const Cone& b) {
+    if (!a.ok || !b.ok) return false;
+    const double theta = std::acos(std::min(std::fabs(dot(a.axis, b.axis)), 1.0));
+    return theta > a.half + b.half + 1e-12;
+}
+
+// Positions along two chords of their lines' crossing; false when they are parallel.
+bool chordCross(const Piece& a, const Piece& b, double& D, double& E) {
+    const tagDVT2D da = sub(a.P.back(), a.P.front()), db = sub(b.P.back(), b.P.front());
+    const double den = cross(da, db);
+    if (den == 0.0 || !std::isfinite(den)) return false;
+    const tagDVT2D w = sub(b.P.front(), a.P.front());
+    D = cross(w, db) / den;
+    E = cross(w, da) / den;
+    return std::isfinite(D) && std::isfinite(E);
+}
+
+// Positions of the nearest points of two segments.
+void nearestOnChords(const Piece& a, const Piece& b, double& D, double& E) {
+    const tagDVT2D A0 = a.P.front(), B0 = b.P.front();
+    const tagDVT2D da = sub(a.P.back(), A0), db = sub(b.P.back(), B0);
+    const double aa = dot(da, da), bb = dot(db, db);
+    double best = HUGE_VAL;
+    D = E = 0.5;
+    if (chordCross(a, b, D, E) && D >= 0 && D <= 1 && E >= 0 && E <= 1) return;
+    auto take = [&](double s, double t) {
+        const tagDVT2D g = sub(add(A0, {s * da.x, s * da.y}), add(B0, {t * db.x, t * db.y}));
+        const double d = dot(g, g);
+        if (d < best) best = d, D = s, E = t;
+    };
+    for (double s : {0.0, 1.0}) {
+        const tagDVT2D p = add(A0, {s * da.x, s * da.y});
+        take(s, bb > 0 ? std::clamp(dot(sub(p, B0), db) / bb, 0.0, 1.0) : 0.0);
+    }
+    for (double t : {0.0, 1.0}) {
+        const tagDVT2D q = add(B0, {t * db.x, t * db.y});
+        take(aa > 0 ? std::clamp(dot(sub(q, A0), da) / aa, 0.0, 1.0) : 0.0, t);
+    }
+}
+
+// Parameter of the point of W nearest q within [lo, hi], from v0.
+double footOn(const WPoly& W, const tagDVT2D& q, double v0, double lo, double hi) {
+    auto f = [&](double v) {
+        tagDVT2D P, D;
+        evalBez(W, v, P, &D);
+        return dot(sub(P, q), D);
+    };
+    double best = v0, bd = norm(sub(pointAt(W, v0), q));
+    auto take = [&](double v) {
+        const double d = norm(sub(pointAt(W, v), q));
+        if (d < bd) bd = d, best = v;
+    };
+    take(lo);
+    take(hi);
+    // Sign changes of f from - to + over a few samples are the nearest points.
+    constexpr int kSamples = 4;
+    double pv = lo, pf = f(lo);
+    for (int i = 1; i <= kSamples; ++i) {
+        const double v = lo + (hi - lo) * i / kSamples;
+        const double fv = f(v);
+        if (pf < 0 && fv >= 0) take(bernstein::zeroIn(f, pv, v, pf, fv));
+        pv = v;
+        pf = fv;
+    }
+    return best;
+}
+
+// A crossing found for a pair of spans: span-local parameters; a contact also keeps the
+// pieces it was found on and its distance.
+struct Hit {
+    double u, v;
+    bool contact;
+    double u0, u1, v0, v1;
+    double dist;
+};
+
+class PairSearch {
+public:
+    PairSearch(const SpanBez& A, const SpanBez& B, const Bands& bd, bool self, bool juncEnd, bool juncStart)
+        : m_A(A), m_B(B), m_bd(bd), m_self(self), m_juncEnd(juncEnd), m_juncStart(juncStart) {}
+
+    std::vector<Hit> run() {
+        rec(pieceOf(m_A.W, 0.0, 1.0), pieceOf(m_B.W, 0.0, 1.0));
+        return settle();
+    }
+
+private:
+    const SpanBez& m_A;
+    const SpanBez& m_B;
+    const Bands& m_bd;
+    bool m_self, m_juncEnd, m_juncStart;
+    int m_budget = kPairBudget;
+    std::vector<Hit> m_hits;
+
+    // Newton steps on A(u) - B(v) = 0 inside both spans; true when they end on both curves.
+    bool newton(double& u, double& v) const {
+        double bu = u, bv = v, be = HUGE_VAL;
+        for (int it = 0; it < kNewtonSteps; ++it) {
+            tagDVT2D Pa, Da, Pb, Db;
+            evalBez(m_A.W, u, Pa, &Da);
+            evalBez(m_B.W, v, Pb, &Db);
+            const tagDVT2D F = sub(Pa, Pb);
+            const double e = norm(F);
+            if (!std::isfinite(e)) break;
+            if (e < be) be = e, bu = u, bv = v;
+            if (e <= m_bd.coinc * 1e-3) break;
+            // Da du - Db dv = -F
+            const double det = cross(Db, Da);
+            if (det == 0.0 || !std::isfinite(det)) break;
+            const double du = -cross(Db, F) / det;
+            const double dv = -cross(Da, F) / det;
+            const double nu = std::clamp(u + du, 0.0, 1.0), nv = std::clamp(v + dv, 0.0, 1.0);
+            if (nu == u && nv == v) break;
+            u = nu;
+            v = nv;
+        }
+        u = bu;
+        v = bv;
+        return be <= m_bd.on;
+    }
+
+    // The point shared by neighbouring spans of one curve.
+    bool atJunction(double u, double v) const {
+        if (!m_self) return false;
+        const tagDVT2D X = pointAt(m_A.W, u);
+        const double near = 64 * m_bd.on;
+        if (m_juncEnd && u > 0.5 && v < 0.5 && norm(sub(X, m_A.P.back())) <= near) return true;
+        if (m_juncStart && u < 0.5 && v > 0.5 && norm(sub(X, m_A.P.front())) <= near) return true;
+        return false;
+    }
+
+    bool inside(const Piece& a, const Piece& b, double u, double v) const {
+        return u >= a.u0 - kInsideSlack && u <= a.u1 + kInsideSlack && v >= b.u0 - kInsideSlack &&
+               v <= b.u1 + kInsideSlack;
+    }
+
+    // Whether piece a lies on span B (three points of it within the coincidence band).
+    bool coincident(const Piece& a, const Piece& b) const {
+        const double w = b.u1 - b.u0;
+        const double lo = std::max(0.0, b.u0 - w), hi = std::min(1.0, b.u1 + w);
+        for (double f : {0.0, 0.5, 1.0}) {
+            const double u = a.u0 + f * (a.u1 - a.u0);
+            const tagDVT2D q = pointAt(m_A.W, u);
+            const double v = footOn(m_B.W, q, b.u0 + f * w, lo, hi);
+            if (norm(sub(pointAt(m_B.W, v), q)) > m_bd.coinc) return false;
+        }
+        return true;
+    }
+
+    void contact(const Piece& a, const Piece& b) {
+        double D, E;
+        nearestOnChords(a, b, D, E);
+        const double u = a.u0 + D * (a.u1 - a.u0), v = b.u0 + E * (b.u1 - b.u0);
+        const double d = norm(sub(pointAt(m_A.W, u), pointAt(m_B.W, v)));
+        if (d <= m_bd.on && !atJunction(u, v)) m_hits.push_back({u, v, true, a.u0, a.u1, b.u0, b.u1, d});
+    }
+
+    void rec(const Piece& a, const Piece& b) {
+        if (--m_budget < 0) return;
+        if (!a.box.kIsOverlapEx(b.box, m_bd.coinc)) return;
+        if (slabApart(a, b, m_bd.coinc) || slabApart(b, a, m_bd.coinc)) return;
+        const bool atJunc =
+            m_self && ((m_juncEnd && a.u1 == 1.0 && b.u0 == 0.0) || (m_juncStart && a.u0 == 0.0 && b.u1 == 1.0));
+        const bool flatA = flatness(a.P) <= m_bd.flat2, flatB = flatness(b.P) <= m_bd.flat2;
+        // Neighbouring spans near their shared point: nearly straight pieces from one point
+        // meet only there.
+        if (atJunc && flatness(a.P) <= 100 * m_bd.flat2 && flatness(b.P) <= 100 * m_bd.flat2) return;
+        if (conesApart(coneOf(a.P), coneOf(b.P))) {
+            // At most one crossing here.
+            double D = 0.5, E = 0.5;
+            if (!chordCross(a, b, D, E)) D = E = 0.5;
+            double u = a.u0 + std::clamp(D, 0.0, 1.0) * (a.u1 - a.u0);
+            double v = b.u0 + std::clamp(E, 0.0, 1.0) * (b.u1 - b.u0);
+            if (newton(u, v)) {
+                if (atJunction(u, v)) {
+                    if (atJunc) return;
+                } else if (inside(a, b, u, v)) {
+                    m_hits.push_back({u, v, false, a.u0, a.u1, b.u0, b.u1, 0.0});
+                    return;
+                }
+            }
+        } else if (flatA && flatB && coincident(a, b)) {
+            return;
+        }
+        const bool smallA = a.size <= m_bd.small, smallB = b.size <= m_bd.small;
+        if (smallA && smallB) {
+            contact(a, b);
+            return;
+        }
+        Piece l, r;
+        if (!smallA && (smallB || a.size >= b.size)) {
+            split(a, l, r);
+            rec(l, b);
+            rec(r, b);
+        } else {
+            split(b, l, r);
+            rec(a, l);
+            rec(a, r);
+        }
+    }
+
+    // Contacts found on neighbouring pieces are one contact (the nearest); a run of them
+    // along a stretch is a coincidence; a contact next to a crossing is that crossing.
+    std::vector<Hit> settle() {
+        std::vector<Hit> out, contacts;
+        for (const Hit& h : m_hits) (h.contact ? contacts : out).push_back(h);
+        std::sort(contacts.begin(), contacts.end(), [](const Hit& a, const Hit& b) { return a.u0 < b.u0; });
+        const size_t roots = out.size();
+        for (size_t i = 0; i < contacts.size();) {
+            size_t j = i + 1;
+            Hit best = contacts[i];
+            double hiU = contacts[i].u1, loV = contacts[i].v0, hiV = contacts[i].v1;
+            while (j < contacts.size() && contacts[j].u0 <= hiU + kInsideSlack && contacts[j].v0 <= hiV + kInsideSlack &&
+                   contacts[j].v1 >= loV - kInsideSlack) {
+                hiU = std::max(hiU, contacts[j].u1);
+                loV = std::min(loV, contacts[j].v0);
+                hiV = std::max(hiV, contacts[j].v1);
+                if (contacts[j].dist < best.dist) best = contacts[j];
+                ++j;
+            }
+            const double loU = contacts[i].u0;
+            bool nearRoot = false;
+            for (size_t k = 0; k < roots; ++k) {
+                const double wu = hiU - loU, wv = hiV - loV;
+                if (out[k].u >= loU - wu && out[k].u <= hiU + wu && out[k].v >= loV - wv && out[k].v <= hiV + wv)
+                    nearRoot = true;
+            }
+            if (!nearRoot && j - i <= size_t(kContactRun)) out.push_back(best);
+            i = j;
+        }
+        return out;
+    }
+};
+
+// Pairs of extents that overlap (within tol): a sweep along x.
+template <class F>
+void overlappingPairs(const std::vector<CKDReg2D>& a, const std::vector<CKDReg2D>& b, double tol, bool self, F take) {
+    std::vector<int> ia(a.size()), ib(b.size());
+    for (size_t i = 0; i < a.size(); ++i) ia[i] = int(i);
+    for (size_t i = 0; i < b.size(); ++i) ib[i] = int(i);
+    std::sort(ia.begin(), ia.end(), [&](int x, int y) { return a[size_t(x)].vmin.x < a[size_t(y)].vmin.x; });
+    if (self) {
+        std::vector<int> active;
+        for (int i : ia) {
+            const CKDReg2D& r = a[size_t(i)];
+            size_t w = 0;
+            for (int j : active) {
+                if (a[size_t(j)].vmax.x < r.vmin.x - tol) continue;
+                active[w++] = j;
+                if (r.kIsOverlapEx(a[size_t(j)], tol)) take(std::min(i, j), std::max(i, j));
+            }
+            active.resize(w);
+            active.push_back(i);
+        }
+        return;
+    }
+    std::sort(ib.begin(), ib.end(), [&](int x, int y) { return b[size_t(x)].vmin.x < b[size_t(y)].vmin.x; });
+    std::vector<int> actA, actB;
+    size_t pa = 0, pb = 0;
+    auto prune = [&](std::vector<int>& act, const std::vector<CKDReg2D>& regs, double x) {
+        size_t w = 0;
+        for (int j : act)
+            if (regs[size_t(j)].vmax.x >= x - tol) act[w++] = j;
+        act.resize(w);
+    };
+    while (pa < ia.size() || pb < ib.size()) {
+        const bool nextA = pb >= ib.size() || (pa < ia.size() && a[size_t(ia[pa])].vmin.x <= b[size_t(ib[pb])].vmin.x);
+        if (nextA) {
+            const int i = ia[pa++];
+            const CKDReg2D& r = a[size_t(i)];
+            prune(actB, b, r.vmin.x);
+            for (int j : actB)
+                if (r.kIsOverlapEx(b[size_t(j)], tol)) take(i, j);
+            actA.push_back(i);
+        } else {
+            const int j = ib[pb++];
+            const CKDReg2D& r = b[size_t(j)];
+            prune(actA, a, r.vmin.x);
+            for (int i : actA)
+                if (r.kIsOverlapEx(a[size_t(i)], tol)) take(i, j);
+            actB.push_back(j);
+        }
+    }
+}
+
+bool samePoint(const tagDVT2D& a, const tagDVT2D& b, double tol) {
+    return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol;
+}
+
+void record(const SpanBez& A, const SpanBez& B, const tagDVT2D& o, const Hit& h, _CZlCrsAr& out) {
+    const tagDVT2D X = add(o, pointAt(A.W, h.u));
+    const double t1 = A.t0 + h.u * (A.t1 - A.t0);
+    const double t2 = B.t0 + h.v * (B.t1 - B.t0);
+    addUnique(out, {X.x, X.y, A.k, B.k, t1, t2}, (A.t1 - A.t0) * 1e-9, (B.t1 - B.t0) * 1e-9);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- spans
+
+std::vector<Span> spansOf(const _CZlNurbs& c) {
+    std::vector<Span> out;
+    if (!c._hasSpans()) return out;
+    const int cn = c.ckGetPatchCn();
+    double t0 = 0, t1 = 0;
+    int k = c.ckGetPatchFirst(t0, t1);
+    for (int i = 0; i < cn; ++i) {
+        if (i > 0) k = c.ckGetPatchNext(k, t0, t1);
+        out.push_back({k, t0, t1});
+    }
+    return out;
+}
+
+void addUnique(_CZlCrsAr& out, const _CZlCrs& r, double eps1, double eps2) {
+    // Records are in ascending t1: look at those within eps1 only.
+    int lo = 0, hi = out.GetSize();
+    while (lo < hi) {
+        const int m = (lo + hi) / 2;
+        if (out[m].span1 >= 0 && out[m].t1 < r.t1 - eps1)
+            lo = m + 1;
+        else
+            hi = m;
+    }
+    for (int i = lo; i < out.GetSize() && out[i].span1 >= 0 && out[i].t1 <= r.t1 + eps1; ++i)
+        if (r.span2 < 0 || std::fabs(out[i].t2 - r.t2) <= eps2) return;
+    out.ckIncSort(r);
+}
+
+// ---------------------------------------------------------------- simple objects
+
+void crossObj(const _CZlNurbs& c, const _CZlRefObj& ref, const CKDReg2D* objReg, int bounded, Param2 p2,
+              int onlySpan, _CZlCrsAr& out) {
+    if (!c._hasSpans()) return;
+    Carrier car;
+    if (!car.set(ref)) return;
+    const Extent ext = extentOf(c);
+    const double mag = std::max({ext.mag, std::fabs(car.o.x), std::fabs(car.o.y)});
+    const Bands bd = bandsOf(std::min(ext.size, car.size), mag);
+    std::vector<Span> spans;
+    if (onlySpan >= 0) {
+        double t0, t1;
+        int k = c._ckGetPatch(onlySpan, t0, t1);
+        k = std::min(k, c.knotCount() - c.degree() - 2);
+        if (!(t1 > t0)) return;
+        spans.push_back({k, t0, t1});
+    } else {
+        spans = spansOf(c);
+    }
+    std::vector<double> poly, scale;
+    std::vector<bernstein::Root> roots;
+    for (const Span& sp : spans) {
+        if (bounded && objReg && !patchBox(c, sp.k).kIsOverlapEx(*objReg)) continue;
+        const SpanBez sb = spanBez(c, sp, car.o);
+        const int d = car.polynomial(sb.W, poly, scale);
+        roots.clear();
+        bernstein::roots(poly.data(), scale.data(), d, bd.on, kStretch, roots);
+        for (const bernstein::Root& rt : roots) {
+            const tagDVT2D P = pointAt(sb.W, rt.u);
+            if (!(std::fabs(car.distance(P)) <= 2 * bd.on)) continue;
+            const tagDVT2D X = add(car.o, P);
+            double o = 0.0;
+            if (car.kind == 1) {
+                o = dot(P, car.L1) / (car.len * car.len);
+                const double slack = 1e-9 + bd.on / car.len;
+                if (bounded && (o < -slack || o > 1.0 + slack)) continue;
+                o = std::clamp(o, 0.0, 1.0);
+            }
+            if (bounded && ref.kind == 4 && !static_cast<const _CZlArc*>(ref.obj)->_ckIsInArc(&X)) continue;
+            if (bounded && ref.kind == 6 && !static_cast<const _CZlEarc*>(ref.obj)->_ckIsInArc(&X)) continue;
+            const double t2 = p2 == Param2::Object ? ref.ckGetT(X) : p2 == Param2::Segment ? o : 0.0;
+            const double t = sp.t0 + rt.u * (sp.t1 - sp.t0);
+            addUnique(out, {X.x, X.y, sp.k, -2, t, t2}, (sp.t1 - sp.t0) * 1e-9, 0.0);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- curves
+
+void crossCurves(const _CZlNurbs& a, const _CZlNurbs& b, _CZlCrsAr& out) {
+    if (!a._hasSpans() || !b._hasSpans() || sameCurve(a, b)) return;
+    const Extent ea = extentOf(a), eb = extentOf(b);
+    const Bands bd = bandsOf(std::min(ea.size, eb.size), std::max(ea.mag, eb.mag));
+    const tagDVT2D o = ea.centre;
+    std::vector<SpanBez> sa, sb;
+    std::vector<CKDReg2D> ra, rb;
+    for (const Span& s : spansOf(a)) {
+        sa.push_back(spanBez(a, s, o));
+        ra.push_back(sa.back().box);
+    }
+    for (const Span& s : spansOf(b)) {
+        sb.push_back(spanBez(b, s, o));
+        rb.push_back(sb.back().box);
+    }
+    overlappingPairs(ra, rb, bd.coinc, false, [&](int i, int j) {
+        PairSearch ps(sa[size_t(i)], sb[size_t(j)], bd, false, false, false);
+        for (const Hit& h : ps.run()) record(sa[size_t(i)], sb[size_t(j)], o, h, out);
+    });
+}
+
+void crossSelf(const _CZlNurbs& c, _CZlCrsAr& out) {
+    if (!c._hasSpans()) return;
+    const Extent e = extentOf(c);
+    const Bands bd = bandsOf(e.size, e.mag);
+    const tagDVT2D o = e.centre;
+    std::vector<SpanBez> s;
+    std::vector<CKDReg2D> r;
+    for (const Span& sp : spansOf(c)) {
+        s.push_back(spanBez(c, sp, o));
+        r.push_back(s.back().box);
+    }
+    const int n = int(s.size());
+    const double tol = 16 * bd.coinc;
+    overlappingPairs(r, r, bd.coinc, true, [&](int i, int j) {
+        if (i == j) return;
+        const SpanBez& A = s[size_t(i)];
+        const SpanBez& B = s[size_t(j)];
+        const bool juncEnd = j == i + 1 && samePoint(A.P.back(), B.P.front(), tol);
+        const bool juncStart = i == 0 && j == n - 1 && samePoint(A.P.front(), B.P.back(), tol);
+        PairSearch ps(A, B, bd, true, juncEnd, juncStart);
+        for (const Hit& h : ps.run()) record(A, B, o, h, out);
+    });
+}
+
+bool sameCurve(const _CZlNurbs& a, const _CZlNurbs& b) {
+    if (&a == &b) return true;
+    const Extent ea = extentOf(a), eb = extentOf(b);
+    const double tol = bandsOf(std::min(ea.size, eb.size), std::max(ea.mag, eb.mag)).coinc;
+    if (a._isLine() || b._isLine()) {
+        if (!a._isLine() || !b._isLine()) return false;
+        const tagDVT2D *p = a.m_through.data(), *q = b.m_through.data();
+        return (samePoint(p[0], q[0], tol) && samePoint(p[1], q[1], tol)) ||
+               (samePoint(p[0], q[1], tol) && samePoint(p[1], q[0], tol));
+    }
+    const int n = a.ctrlCount(), m = a.knotCount();
+    if (a.degree() != b.degree() || n != b.ctrlCount() || m != b.knotCount() || n == 0 || m < 2) return false;
+    const double ra = a.m_knots.back() - a.m_knots.front(), rb = b.m_knots.back() - b.m_knots.front();
+    if (!(ra > 0) || !(rb > 0)) return false;
+    auto w = [](const _CZlNurbs& c, int i) { return c.m_weights.empty() ? 1.0 : c.m_weights[size_t(i)]; };
+    constexpr double kRel = 1e-12;
+    for (const bool rev : {false, true}) {
+        bool same = true;
+        const double w0 = w(b, rev ? n - 1 : 0) / w(a, 0);
+        for (int i = 0; i < n && same; ++i) {
+            const int j = rev ? n - 1 - i : i;
+            same = samePoint(a.m_ctrl[size_t(i)], b.m_ctrl[size_t(j)], tol) &&
+                   std::fabs(w(b, j) / w(a, i) - w0) <= kRel * w0;
+        }
+        for (int i = 0; i < m && same; ++i) {
+            const double ka = (a.m_knots[size_t(i)] - a.m_knots.front()) / ra;
+            const double kb = rev ? (b.m_knots.back() - b.m_knots[size_t(m - 1 - i)]) / rb
+                                  : (b.m_knots[size_t(i)] - b.m_knots.front()) / rb;
+            same = std::fabs(ka - kb) <= kRel;
+        }
+        if (same) return true;
+    }
+    return false;
+}
+
+} // namespace nurbssolve
