@@ -8,21 +8,6 @@ namespace {
 
 constexpr int kStack = 32;
 
-// Work room of n values that stays on the stack for usual degrees.
-class Room {
-public:
-    explicit Room(int n) {
-        if (n > kStack) m_big.resize(size_t(n));
-        m_p = n > kStack ? m_big.data() : m_fixed;
-    }
-    double* get() { return m_p; }
-
-private:
-    double m_fixed[kStack] = {};
-    std::vector<double> m_big;
-    double* m_p;
-};
-
 bool positive(double v) {
     return v >= 0.0;
 }
@@ -54,7 +39,7 @@ struct Search {
     int maxDepth;
     int budget;
     std::vector<Root>& out;
-    std::vector<double> work; // four pieces per level: two of c, two of h
+    double* work; // four pieces per level: two of c, two of h
 
     void contact(const double* c, const double* h, double u0, double u1) {
         // The least of the ends and the middle against the band there (the piece is tiny).
@@ -99,7 +84,7 @@ struct Search {
             contact(c, h, u0, u1);
             return;
         }
-        double* cl = work.data() + size_t(4 * depth) * size_t(d + 1);
+        double* cl = work + size_t(4 * depth) * size_t(d + 1);
         double* cr = cl + (d + 1);
         double* hl = cr + (d + 1);
         double* hr = hl + (d + 1);
@@ -114,18 +99,25 @@ struct Search {
 } // namespace
 
 double value(const double* c, int d, double u) {
-    Room room(d + 1);
-    double* q = room.get();
-    std::copy(c, c + d + 1, q);
+    if (d < kStack) {
+        double q[kStack];
+        for (int i = 0; i <= d; ++i) q[i] = c[i];
+        for (int r = 1; r <= d; ++r)
+            for (int i = 0; i <= d - r; ++i) q[i] += u * (q[i + 1] - q[i]);
+        return q[0];
+    }
+    std::vector<double> q(c, c + d + 1);
     for (int r = 1; r <= d; ++r)
-        for (int i = 0; i <= d - r; ++i) q[i] += u * (q[i + 1] - q[i]);
+        for (int i = 0; i <= d - r; ++i) q[size_t(i)] += u * (q[size_t(i + 1)] - q[size_t(i)]);
     return q[0];
 }
 
 void halve(const double* c, int d, double* left, double* right) {
-    Room room(d + 1);
-    double* q = room.get();
-    std::copy(c, c + d + 1, q);
+    double fixed[kStack];
+    std::vector<double> big;
+    if (d >= kStack) big.resize(size_t(d) + 1);
+    double* q = d < kStack ? fixed : big.data();
+    for (int i = 0; i <= d; ++i) q[i] = c[i];
     for (int r = 0; r <= d; ++r) {
         left[r] = q[0];
         right[d - r] = q[d - r];
@@ -158,7 +150,12 @@ void roots(const double* c, const double* h, int d, double band, double stretch,
         ones.assign(size_t(d) + 1, 1.0);
         h = ones.data();
     }
-    Search s{d, band, stretch, maxDepth, budget, out, std::vector<double>(size_t(4 * (maxDepth + 1)) * size_t(d + 1))};
+    // Room for the pieces of every level, kept from call to call (the search calls nothing
+    // that could come back here).
+    thread_local std::vector<double> room;
+    const size_t need = size_t(4 * (maxDepth + 1)) * size_t(d + 1);
+    if (room.size() < need) room.resize(need);
+    Search s{d, band, stretch, maxDepth, budget, out, room.data()};
     s.node(c, h, 0.0, 1.0, 0);
     // A root on a halving point is found from both sides.
     std::sort(out.begin() + long(first), out.end(), [](const Root& a, const Root& b) { return a.u < b.u; });

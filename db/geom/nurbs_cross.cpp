@@ -82,7 +82,13 @@ double eccAngle(const tagDVT2D& p, const tagDVT2D& c, double a, double b, double
 
 void _CZlNurbs::_ckDivNurbs(int homogeneous, const double* U, int p, double t, const tagDVT2DW* in,
                             tagDVT2DW* left, tagDVT2DW* right, tagDVT2D* leftPts, tagDVT2D* rightPts) {
-    std::vector<tagDVT2DW> Q(in, in + p + 1);
+    // Work points on the stack for usual degrees.
+    constexpr int kFixed = 16;
+    tagDVT2DW fixed[kFixed];
+    std::vector<tagDVT2DW> big;
+    if (p + 1 > kFixed) big.resize(size_t(p) + 1);
+    tagDVT2DW* Q = p + 1 > kFixed ? big.data() : fixed;
+    std::copy(in, in + p + 1, Q);
     for (int r = 1; r <= p + 1; ++r) {
         left[r - 1] = Q[0];
         right[p - r + 1] = Q[size_t(p - r + 1)];

@@ -29,8 +29,45 @@ constexpr int kNewtonSteps = 40;
 // Contacts of more pieces than this in a row are a coincident stretch.
 constexpr int kContactRun = 8;
 
-using WPoly = std::vector<tagDVT2DW>;
-using PPoly = std::vector<tagDVT2D>;
+// A polygon of points that stays inside the object for usual degrees.
+template <class T> class Poly {
+public:
+    Poly() = default;
+    explicit Poly(size_t n) { resize(n); }
+    Poly(const Poly& o) { assign(o); }
+    Poly& operator=(const Poly& o) {
+        if (this != &o) assign(o);
+        return *this;
+    }
+    void resize(size_t n) {
+        m_n = n;
+        if (n > kFixed) m_big.resize(n);
+    }
+    size_t size() const { return m_n; }
+    T* data() { return m_n > kFixed ? m_big.data() : m_fixed; }
+    const T* data() const { return m_n > kFixed ? m_big.data() : m_fixed; }
+    T& operator[](size_t i) { return data()[i]; }
+    const T& operator[](size_t i) const { return data()[i]; }
+    T* begin() { return data(); }
+    T* end() { return data() + m_n; }
+    const T* begin() const { return data(); }
+    const T* end() const { return data() + m_n; }
+    const T& front() const { return data()[0]; }
+    const T& back() const { return data()[m_n - 1]; }
+
+private:
+    static constexpr size_t kFixed = 12;
+    void assign(const Poly& o) {
+        resize(o.m_n);
+        std::copy(o.begin(), o.end(), data());
+    }
+    T m_fixed[kFixed];
+    std::vector<T> m_big;
+    size_t m_n = 0;
+};
+
+using WPoly = Poly<tagDVT2DW>;
+using PPoly = Poly<tagDVT2D>;
 
 tagDVT2D sub(const tagDVT2D& a, const tagDVT2D& b) {
     return {a.x - b.x, a.y - b.y};
@@ -45,28 +82,12 @@ double cross(const tagDVT2D& a, const tagDVT2D& b) {
     return a.x * b.y - a.y * b.x;
 }
 double norm(const tagDVT2D& a) {
-    return std::hypot(a.x, a.y);
+    return std::sqrt(a.x * a.x + a.y * a.y);
 }
 
 tagDVT2D plainOf(const tagDVT2DW& q) {
-    return q.w != 0.0 ? tagDVT2D{q.x / q.w, q.y / q.w} : tagDVT2D{q.x, q.y};
+    return q.w != 0.0 && q.w != 1.0 ? tagDVT2D{q.x / q.w, q.y / q.w} : tagDVT2D{q.x, q.y};
 }
-
-// Work room of n values that stays on the stack for usual degrees.
-template <class T> class Room {
-public:
-    explicit Room(int n) {
-        if (n > kFixed) m_big.resize(size_t(n));
-        m_p = n > kFixed ? m_big.data() : m_fixed;
-    }
-    T* get() { return m_p; }
-
-private:
-    static constexpr int kFixed = 24;
-    T m_fixed[kFixed];
-    std::vector<T> m_big;
-    T* m_p;
-};
 
 // ---------------------------------------------------------------- bands
 
@@ -108,17 +129,8 @@ Extent extentOf(const _CZlNurbs& c) {
 
 // ---------------------------------------------------------------- spans in Bezier form
 
-// A span as a Bezier polygon about an origin: homogeneous points scaled so that the
-// largest weight is 1, and their plain points.
-struct SpanBez {
-    int k;
-    double t0, t1;
-    WPoly W;
-    PPoly P;
-    CKDReg2D box;
-};
-
-SpanBez spanBez(const _CZlNurbs& c, const Span& sp, const tagDVT2D& o) {
+// The homogeneous points of the span's Bezier polygon about o into W.
+void spanW(const _CZlNurbs& c, const Span& sp, const tagDVT2D& o, WPoly& W) {
     const int p = c.degree();
     const int k = sp.k;
     const double* U = c.m_knots.data();
@@ -130,27 +142,27 @@ SpanBez spanBez(const _CZlNurbs& c, const Span& sp, const tagDVT2D& o) {
     }
     // Both ends inserted p times: the Bezier polygon of [U[k], U[k+1]].
     _CZlNurbs::_ckDivNurbs(1, U + (k - p), p, U[k], in.data(), l.data(), r.data(), nullptr, nullptr);
-    std::vector<double> K(size_t(2 * p) + 1);
+    Poly<double> K(size_t(2 * p) + 1);
     for (int i = 0; i <= p; ++i) K[size_t(i)] = U[k];
     for (int i = 1; i <= p; ++i) K[size_t(p + i)] = U[k + i];
-    SpanBez s{k, sp.t0, sp.t1, WPoly(size_t(p) + 1), PPoly(size_t(p) + 1), {}};
-    _CZlNurbs::_ckDivNurbs(1, K.data(), p, U[k + 1], r.data(), s.W.data(), l.data(), nullptr, nullptr);
+    W.resize(size_t(p) + 1);
+    _CZlNurbs::_ckDivNurbs(1, K.data(), p, U[k + 1], r.data(), W.data(), l.data(), nullptr, nullptr);
     double wmax = 0.0;
-    for (const tagDVT2DW& q : s.W) wmax = std::max(wmax, std::fabs(q.w));
+    for (const tagDVT2DW& q : W) wmax = std::max(wmax, std::fabs(q.w));
     if (wmax > 0.0 && std::isfinite(wmax))
-        for (tagDVT2DW& q : s.W) q = {q.x / wmax, q.y / wmax, q.w / wmax};
-    s.box.kPreReg();
-    for (size_t i = 0; i < s.W.size(); ++i) s.P[i] = plainOf(s.W[i]);
-    s.box.kExpand(int(s.P.size()), s.P.data());
-    return s;
+        for (tagDVT2DW& q : W) q = {q.x / wmax, q.y / wmax, q.w / wmax};
 }
 
 // Point and derivative of a Bezier polygon at u.
 void evalBez(const WPoly& W, double u, tagDVT2D& P, tagDVT2D* D) {
     const int p = int(W.size()) - 1;
-    Room<tagDVT2DW> room(p + 1);
-    tagDVT2DW* Q = room.get();
-    std::copy(W.begin(), W.end(), Q);
+    constexpr int kFixed = 16;
+    tagDVT2DW fixed[kFixed];
+    std::vector<tagDVT2DW> big;
+    if (p >= kFixed) big.assign(W.begin(), W.end());
+    tagDVT2DW* Q = p >= kFixed ? big.data() : fixed;
+    if (p < kFixed)
+        for (int i = 0; i <= p; ++i) Q[i] = W[size_t(i)];
     for (int r = 1; r < p; ++r)
         for (int i = 0; i <= p - r; ++i) {
             Q[i].x += u * (Q[i + 1].x - Q[i].x);
@@ -307,29 +319,122 @@ CKDReg2D patchBox(const _CZlNurbs& c, int k) {
 
 // ---------------------------------------------------------------- two curves
 
+// Largest squared distance of the inner points from the chord.
+template <class V> double flatness(const V& P) {
+    const tagDVT2D d = sub(P.back(), P.front());
+    const double l2 = dot(d, d);
+    double best = 0.0;
+    for (size_t i = 1; i + 1 < P.size(); ++i) {
+        const tagDVT2D v = sub(P[i], P.front());
+        const double e = l2 > 0 ? cross(d, v) * cross(d, v) / l2 : dot(v, v);
+        best = std::max(best, e);
+    }
+    return best;
+}
+
+// The cone of a piece's tangent directions: its axis and the cosine and sine of its half
+// angle; not valid when it spans a right angle or more.
+struct Cone {
+    tagDVT2D axis{0, 0};
+    double cosHalf = 1, sinHalf = 0;
+    bool ok = false;
+};
+
+template <class V> Cone coneOf(const V& P) {
+    Cone c;
+    tagDVT2D ax = sub(P.back(), P.front());
+    double l = norm(ax);
+    if (!(l > 0.0)) {
+        ax = {0, 0};
+        for (size_t i = 1; i < P.size(); ++i) ax = add(ax, sub(P[i], P[i - 1]));
+        l = norm(ax);
+        if (!(l > 0.0)) return c;
+    }
+    c.axis = {ax.x / l, ax.y / l};
+    double cos2 = 1.0; // the least squared cosine of an edge to the axis
+    for (size_t i = 1; i < P.size(); ++i) {
+        const tagDVT2D d = sub(P[i], P[i - 1]);
+        const double dl2 = dot(d, d);
+        if (!(dl2 > 0.0)) continue;
+        const double dp = dot(d, c.axis);
+        if (!(dp > 0.0)) return c;
+        cos2 = std::min(cos2, dp * dp / dl2);
+    }
+    c.cosHalf = std::sqrt(cos2);
+    c.sinHalf = std::sqrt(std::max(0.0, 1.0 - cos2));
+    c.ok = std::isfinite(c.cosHalf);
+    return c;
+}
+
+// Two pieces whose tangent cones (either way) share no direction cross at most once: the
+// angle between the axes exceeds the sum of the half angles.
+bool conesApart(const Cone& a, const Cone& b) {
+    if (!a.ok || !b.ok) return false;
+    const double cosTheta = std::min(std::fabs(dot(a.axis, b.axis)), 1.0);
+    const double cosSum = a.cosHalf * b.cosHalf - a.sinHalf * b.sinHalf;
+    // The sum of the half angles reaches a right angle: no angle between lines exceeds it.
+    if (cosSum <= 0.0) return false;
+    return cosTheta < cosSum * (1 - 1e-12);
+}
+
 struct Piece {
     WPoly W;
     PPoly P;
-    double u0, u1;
-    CKDReg2D box;
-    double size;
+    double u0 = 0, u1 = 1;
+    CKDReg2D box{0, 0, 0, 0};
+    double size = 0;
+    // Worked out when first asked: the flatness and the cone.
+    mutable double flat2 = -1.0;
+    mutable Cone cone0;
+    mutable bool hasCone = false;
+
+    double flat() const {
+        if (flat2 < 0.0) flat2 = flatness(P);
+        return flat2;
+    }
+    const Cone& cone() const {
+        if (!hasCone) cone0 = coneOf(P), hasCone = true;
+        return cone0;
+    }
 };
 
-Piece pieceOf(WPoly W, double u0, double u1) {
-    Piece pc{std::move(W), {}, u0, u1, {}, 0.0};
-    pc.P.resize(pc.W.size());
-    for (size_t i = 0; i < pc.W.size(); ++i) pc.P[i] = plainOf(pc.W[i]);
-    pc.box.kPreReg();
-    pc.box.kExpand(int(pc.P.size()), pc.P.data());
-    pc.size = std::hypot(pc.box.dx(), pc.box.dy());
-    return pc;
+// Sets the range of a piece whose W is filled, and works out its plain points and extent.
+void finish(Piece& pc, double u0, double u1) {
+    pc.u0 = u0;
+    pc.u1 = u1;
+    pc.flat2 = -1.0;
+    pc.hasCone = false;
+    const size_t n = pc.W.size();
+    pc.P.resize(n);
+    for (size_t i = 0; i < n; ++i) pc.P[i] = plainOf(pc.W[i]);
+    tagDVT2D lo = pc.P[0], hi = pc.P[0];
+    for (size_t i = 1; i < n; ++i) {
+        lo = {std::min(lo.x, pc.P[i].x), std::min(lo.y, pc.P[i].y)};
+        hi = {std::max(hi.x, pc.P[i].x), std::max(hi.y, pc.P[i].y)};
+    }
+    pc.box = CKDReg2D(lo.x, lo.y, hi.x, hi.y);
+    pc.size = norm(sub(hi, lo));
 }
 
-} // namespace
+// A span as a Bezier polygon about an origin (homogeneous points scaled so that the
+// largest weight is 1): its knot index, range and the whole span as a piece.
+struct SpanBez {
+    int k = 0;
+    double t0 = 0, t1 = 0;
+    Piece root;
+};
 
-void halve(const std::vector<tagDVT2DW>& in, std::vector<tagDVT2DW>& left, std::vector<tagDVT2DW>& right) {
+void spanBez(const _CZlNurbs& c, const Span& sp, const tagDVT2D& o, SpanBez& s) {
+    s.k = sp.k;
+    s.t0 = sp.t0;
+    s.t1 = sp.t1;
+    spanW(c, sp, o, s.root.W);
+    finish(s.root, 0.0, 1.0);
+}
+
+template <class V> void halveAny(const V& in, V& left, V& right) {
     const size_t n = in.size();
-    WPoly q = in;
+    V q = in;
     left.resize(n);
     right.resize(n);
     for (size_t r = 0; r < n; ++r) {
@@ -340,27 +445,19 @@ void halve(const std::vector<tagDVT2DW>& in, std::vector<tagDVT2DW>& left, std::
     }
 }
 
+} // namespace
+
+void halve(const std::vector<tagDVT2DW>& in, std::vector<tagDVT2DW>& left, std::vector<tagDVT2DW>& right) {
+    halveAny(in, left, right);
+}
+
 namespace {
 
 void split(const Piece& pc, Piece& l, Piece& r) {
-    WPoly a, b;
-    halve(pc.W, a, b);
+    halveAny(pc.W, l.W, r.W);
     const double m = (pc.u0 + pc.u1) / 2;
-    l = pieceOf(std::move(a), pc.u0, m);
-    r = pieceOf(std::move(b), m, pc.u1);
-}
-
-// Largest squared distance of the inner points from the chord.
-double flatness(const PPoly& P) {
-    const tagDVT2D d = sub(P.back(), P.front());
-    const double l2 = dot(d, d);
-    double best = 0.0;
-    for (size_t i = 1; i + 1 < P.size(); ++i) {
-        const tagDVT2D v = sub(P[i], P.front());
-        const double e = l2 > 0 ? cross(d, v) * cross(d, v) / l2 : dot(v, v);
-        best = std::max(best, e);
-    }
-    return best;
+    finish(l, pc.u0, m);
+    finish(r, m, pc.u1);
 }
 
 // True when b's points lie beyond the strip about a's chord that holds a.
@@ -378,44 +475,6 @@ bool slabApart(const Piece& a, const Piece& b, double slack) {
         hi = std::max(hi, s);
     }
     return lo > dev + slack || hi < -dev - slack;
-}
-
-// The cone of a piece's tangent directions: its axis and half angle; not valid when it
-// spans a right angle or more.
-struct Cone {
-    tagDVT2D axis{0, 0};
-    double half = 0;
-    bool ok = false;
-};
-
-Cone coneOf(const PPoly& P) {
-    Cone c;
-    tagDVT2D ax = sub(P.back(), P.front());
-    double l = norm(ax);
-    if (!(l > 0.0)) {
-        ax = {0, 0};
-        for (size_t i = 1; i < P.size(); ++i) ax = add(ax, sub(P[i], P[i - 1]));
-        l = norm(ax);
-        if (!(l > 0.0)) return c;
-    }
-    c.axis = {ax.x / l, ax.y / l};
-    for (size_t i = 1; i < P.size(); ++i) {
-        const tagDVT2D d = sub(P[i], P[i - 1]);
-        const double dl = norm(d);
-        if (!(dl > 0.0)) continue;
-        const double cs = dot(d, c.axis) / dl;
-        if (!(cs > 0.0)) return c;
-        c.half = std::max(c.half, std::acos(std::min(cs, 1.0)));
-    }
-    c.ok = std::isfinite(c.half);
-    return c;
-}
-
-// Two pieces whose tangent cones (either way) share no direction cross at most once.
-bool conesApart(const Cone& a, const Cone& b) {
-    if (!a.ok || !b.ok) return false;
-    const double theta = std::acos(std::min(std::fabs(dot(a.axis, b.axis)), 1.0));
-    return theta > a.half + b.half + 1e-12;
 }
 
 // Positions along two chords of their lines' crossing; false when they are parallel.
@@ -490,12 +549,18 @@ struct Hit {
 
 class PairSearch {
 public:
-    PairSearch(const SpanBez& A, const SpanBez& B, const Bands& bd, bool self, bool juncEnd, bool juncStart)
-        : m_A(A), m_B(B), m_bd(bd), m_self(self), m_juncEnd(juncEnd), m_juncStart(juncStart) {}
+    // hits is the caller's room, emptied first.
+    PairSearch(const SpanBez& A, const SpanBez& B, const Bands& bd, bool self, bool juncEnd, bool juncStart,
+               std::vector<Hit>& hits)
+        : m_A(A), m_B(B), m_bd(bd), m_self(self), m_juncEnd(juncEnd), m_juncStart(juncStart), m_hits(hits) {
+        m_hits.clear();
+    }
 
-    std::vector<Hit> run() {
-        rec(pieceOf(m_A.W, 0.0, 1.0), pieceOf(m_B.W, 0.0, 1.0));
-        return settle();
+    // The crossings of the two spans (into the room given).
+    const std::vector<Hit>& run() {
+        rec(m_A.root, m_B.root);
+        settle();
+        return m_hits;
     }
 
 private:
@@ -504,20 +569,23 @@ private:
     const Bands& m_bd;
     bool m_self, m_juncEnd, m_juncStart;
     int m_budget = kPairBudget;
-    std::vector<Hit> m_hits;
+    std::vector<Hit>& m_hits;
 
     // Newton steps on A(u) - B(v) = 0 inside both spans; true when they end on both curves.
+    // They stop once the distance is far within the band, or within it and no longer
+    // falling fast.
     bool newton(double& u, double& v) const {
         double bu = u, bv = v, be = HUGE_VAL;
         for (int it = 0; it < kNewtonSteps; ++it) {
             tagDVT2D Pa, Da, Pb, Db;
-            evalBez(m_A.W, u, Pa, &Da);
-            evalBez(m_B.W, v, Pb, &Db);
+            evalBez(m_A.root.W, u, Pa, &Da);
+            evalBez(m_B.root.W, v, Pb, &Db);
             const tagDVT2D F = sub(Pa, Pb);
             const double e = norm(F);
             if (!std::isfinite(e)) break;
+            const double prev = be;
             if (e < be) be = e, bu = u, bv = v;
-            if (e <= m_bd.coinc * 1e-3) break;
+            if (e <= m_bd.on * 1e-3 || (be <= m_bd.on && !(e < 0.25 * prev))) break;
             // Da du - Db dv = -F
             const double det = cross(Db, Da);
             if (det == 0.0 || !std::isfinite(det)) break;
@@ -536,10 +604,10 @@ private:
     // The point shared by neighbouring spans of one curve.
     bool atJunction(double u, double v) const {
         if (!m_self) return false;
-        const tagDVT2D X = pointAt(m_A.W, u);
+        const tagDVT2D X = pointAt(m_A.root.W, u);
         const double near = 64 * m_bd.on;
-        if (m_juncEnd && u > 0.5 && v < 0.5 && norm(sub(X, m_A.P.back())) <= near) return true;
-        if (m_juncStart && u < 0.5 && v > 0.5 && norm(sub(X, m_A.P.front())) <= near) return true;
+        if (m_juncEnd && u > 0.5 && v < 0.5 && norm(sub(X, m_A.root.P.back())) <= near) return true;
+        if (m_juncStart && u < 0.5 && v > 0.5 && norm(sub(X, m_A.root.P.front())) <= near) return true;
         return false;
     }
 
@@ -554,9 +622,9 @@ private:
         const double lo = std::max(0.0, b.u0 - w), hi = std::min(1.0, b.u1 + w);
         for (double f : {0.0, 0.5, 1.0}) {
             const double u = a.u0 + f * (a.u1 - a.u0);
-            const tagDVT2D q = pointAt(m_A.W, u);
-            const double v = footOn(m_B.W, q, b.u0 + f * w, lo, hi);
-            if (norm(sub(pointAt(m_B.W, v), q)) > m_bd.coinc) return false;
+            const tagDVT2D q = pointAt(m_A.root.W, u);
+            const double v = footOn(m_B.root.W, q, b.u0 + f * w, lo, hi);
+            if (norm(sub(pointAt(m_B.root.W, v), q)) > m_bd.coinc) return false;
         }
         return true;
     }
@@ -565,21 +633,24 @@ private:
         double D, E;
         nearestOnChords(a, b, D, E);
         const double u = a.u0 + D * (a.u1 - a.u0), v = b.u0 + E * (b.u1 - b.u0);
-        const double d = norm(sub(pointAt(m_A.W, u), pointAt(m_B.W, v)));
+        const double d = norm(sub(pointAt(m_A.root.W, u), pointAt(m_B.root.W, v)));
         if (d <= m_bd.on && !atJunction(u, v)) m_hits.push_back({u, v, true, a.u0, a.u1, b.u0, b.u1, d});
     }
 
     void rec(const Piece& a, const Piece& b) {
         if (--m_budget < 0) return;
-        if (!a.box.kIsOverlapEx(b.box, m_bd.coinc)) return;
+        const double g = m_bd.coinc;
+        if (b.box.vmin.x - a.box.vmax.x > g || a.box.vmin.x - b.box.vmax.x > g || b.box.vmin.y - a.box.vmax.y > g ||
+            a.box.vmin.y - b.box.vmax.y > g)
+            return;
         if (slabApart(a, b, m_bd.coinc) || slabApart(b, a, m_bd.coinc)) return;
         const bool atJunc =
             m_self && ((m_juncEnd && a.u1 == 1.0 && b.u0 == 0.0) || (m_juncStart && a.u0 == 0.0 && b.u1 == 1.0));
-        const bool flatA = flatness(a.P) <= m_bd.flat2, flatB = flatness(b.P) <= m_bd.flat2;
         // Neighbouring spans near their shared point: nearly straight pieces from one point
         // meet only there.
-        if (atJunc && flatness(a.P) <= 100 * m_bd.flat2 && flatness(b.P) <= 100 * m_bd.flat2) return;
-        if (conesApart(coneOf(a.P), coneOf(b.P))) {
+        if (atJunc && a.flat() <= 100 * m_bd.flat2 && b.flat() <= 100 * m_bd.flat2) return;
+        const bool apart = conesApart(a.cone(), b.cone());
+        if (apart) {
             // At most one crossing here.
             double D = 0.5, E = 0.5;
             if (!chordCross(a, b, D, E)) D = E = 0.5;
@@ -593,7 +664,7 @@ private:
                     return;
                 }
             }
-        } else if (flatA && flatB && coincident(a, b)) {
+        } else if (a.flat() <= m_bd.flat2 && b.flat() <= m_bd.flat2 && coincident(a, b)) {
             return;
         }
         const bool smallA = a.size <= m_bd.small, smallB = b.size <= m_bd.small;
@@ -601,8 +672,16 @@ private:
             contact(a, b);
             return;
         }
+        // Divide the piece whose turning keeps the cones together, else the larger.
+        bool first = a.size >= b.size;
+        if (!apart) {
+            const double ca = a.cone().ok ? a.cone().cosHalf : -1.0, cb = b.cone().ok ? b.cone().cosHalf : -1.0;
+            if (ca != cb) first = ca < cb;
+        }
+        if (smallA) first = false;
+        if (smallB) first = true;
         Piece l, r;
-        if (!smallA && (smallB || a.size >= b.size)) {
+        if (first) {
             split(a, l, r);
             rec(l, b);
             rec(r, b);
@@ -615,7 +694,8 @@ private:
 
     // Contacts found on neighbouring pieces are one contact (the nearest); a run of them
     // along a stretch is a coincidence; a contact next to a crossing is that crossing.
-    std::vector<Hit> settle() {
+    void settle() {
+        if (std::none_of(m_hits.begin(), m_hits.end(), [](const Hit& h) { return h.contact; })) return;
         std::vector<Hit> out, contacts;
         for (const Hit& h : m_hits) (h.contact ? contacts : out).push_back(h);
         std::sort(contacts.begin(), contacts.end(), [](const Hit& a, const Hit& b) { return a.u0 < b.u0; });
@@ -642,7 +722,7 @@ private:
             if (!nearRoot && j - i <= size_t(kContactRun)) out.push_back(best);
             i = j;
         }
-        return out;
+        m_hits = std::move(out);
     }
 };
 
@@ -701,11 +781,28 @@ bool samePoint(const tagDVT2D& a, const tagDVT2D& b, double tol) {
     return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol;
 }
 
-void record(const SpanBez& A, const SpanBez& B, const tagDVT2D& o, const Hit& h, _CZlCrsAr& out) {
-    const tagDVT2D X = add(o, pointAt(A.W, h.u));
+// A found crossing and the parameter bands within which another is the same.
+struct Found {
+    _CZlCrs r;
+    double eps1, eps2;
+};
+
+Found record(const SpanBez& A, const SpanBez& B, const tagDVT2D& o, const Hit& h) {
+    const tagDVT2D X = add(o, pointAt(A.root.W, h.u));
     const double t1 = A.t0 + h.u * (A.t1 - A.t0);
     const double t2 = B.t0 + h.v * (B.t1 - B.t0);
-    addUnique(out, {X.x, X.y, A.k, B.k, t1, t2}, (A.t1 - A.t0) * 1e-9, (B.t1 - B.t0) * 1e-9);
+    return {{X.x, X.y, A.k, B.k, t1, t2}, (A.t1 - A.t0) * 1e-9, (B.t1 - B.t0) * 1e-9};
+}
+
+// Adds the found crossings in parameter order, the array's room made once.
+void addAll(std::vector<Found>& found, _CZlCrsAr& out) {
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.r.t1 < b.r.t1 || (a.r.t1 == b.r.t1 && a.r.t2 < b.r.t2);
+    });
+    const int n = out.GetSize();
+    out.SetSize(n + int(found.size()));
+    out.SetSize(n);
+    for (const Found& f : found) addUnique(out, f.r, f.eps1, f.eps2);
 }
 
 } // namespace
@@ -760,16 +857,24 @@ void crossObj(const _CZlNurbs& c, const _CZlRefObj& ref, const CKDReg2D* objReg,
     } else {
         spans = spansOf(c);
     }
+    if (bounded && objReg) {
+        size_t w = 0;
+        for (const Span& sp : spans)
+            if (patchBox(c, sp.k).kIsOverlapEx(*objReg)) spans[w++] = sp;
+        spans.resize(w);
+    }
     std::vector<double> poly, scale;
     std::vector<bernstein::Root> roots;
+    std::vector<Found> found;
+    found.reserve(spans.size());
+    WPoly W;
     for (const Span& sp : spans) {
-        if (bounded && objReg && !patchBox(c, sp.k).kIsOverlapEx(*objReg)) continue;
-        const SpanBez sb = spanBez(c, sp, car.o);
-        const int d = car.polynomial(sb.W, poly, scale);
+        spanW(c, sp, car.o, W);
+        const int d = car.polynomial(W, poly, scale);
         roots.clear();
         bernstein::roots(poly.data(), scale.data(), d, bd.on, kStretch, roots);
         for (const bernstein::Root& rt : roots) {
-            const tagDVT2D P = pointAt(sb.W, rt.u);
+            const tagDVT2D P = pointAt(W, rt.u);
             if (!(std::fabs(car.distance(P)) <= 2 * bd.on)) continue;
             const tagDVT2D X = add(car.o, P);
             double o = 0.0;
@@ -783,9 +888,10 @@ void crossObj(const _CZlNurbs& c, const _CZlRefObj& ref, const CKDReg2D* objReg,
             if (bounded && ref.kind == 6 && !static_cast<const _CZlEarc*>(ref.obj)->_ckIsInArc(&X)) continue;
             const double t2 = p2 == Param2::Object ? ref.ckGetT(X) : p2 == Param2::Segment ? o : 0.0;
             const double t = sp.t0 + rt.u * (sp.t1 - sp.t0);
-            addUnique(out, {X.x, X.y, sp.k, -2, t, t2}, (sp.t1 - sp.t0) * 1e-9, 0.0);
+            found.push_back({{X.x, X.y, sp.k, -2, t, t2}, (sp.t1 - sp.t0) * 1e-9, 0.0});
         }
     }
+    addAll(found, out);
 }
 
 // ---------------------------------------------------------------- curves
@@ -797,18 +903,24 @@ void crossCurves(const _CZlNurbs& a, const _CZlNurbs& b, _CZlCrsAr& out) {
     const tagDVT2D o = ea.centre;
     std::vector<SpanBez> sa, sb;
     std::vector<CKDReg2D> ra, rb;
+    sa.reserve(size_t(a.ckGetPatchCn()));
+    sb.reserve(size_t(b.ckGetPatchCn()));
     for (const Span& s : spansOf(a)) {
-        sa.push_back(spanBez(a, s, o));
-        ra.push_back(sa.back().box);
+        spanBez(a, s, o, sa.emplace_back());
+        ra.push_back(sa.back().root.box);
     }
     for (const Span& s : spansOf(b)) {
-        sb.push_back(spanBez(b, s, o));
-        rb.push_back(sb.back().box);
+        spanBez(b, s, o, sb.emplace_back());
+        rb.push_back(sb.back().root.box);
     }
+    std::vector<Found> found;
+    found.reserve(sa.size() + sb.size());
+    std::vector<Hit> hits;
     overlappingPairs(ra, rb, bd.coinc, false, [&](int i, int j) {
-        PairSearch ps(sa[size_t(i)], sb[size_t(j)], bd, false, false, false);
-        for (const Hit& h : ps.run()) record(sa[size_t(i)], sb[size_t(j)], o, h, out);
+        PairSearch ps(sa[size_t(i)], sb[size_t(j)], bd, false, false, false, hits);
+        for (const Hit& h : ps.run()) found.push_back(record(sa[size_t(i)], sb[size_t(j)], o, h));
     });
+    addAll(found, out);
 }
 
 void crossSelf(const _CZlNurbs& c, _CZlCrsAr& out) {
@@ -818,21 +930,26 @@ void crossSelf(const _CZlNurbs& c, _CZlCrsAr& out) {
     const tagDVT2D o = e.centre;
     std::vector<SpanBez> s;
     std::vector<CKDReg2D> r;
+    s.reserve(size_t(c.ckGetPatchCn()));
     for (const Span& sp : spansOf(c)) {
-        s.push_back(spanBez(c, sp, o));
-        r.push_back(s.back().box);
+        spanBez(c, sp, o, s.emplace_back());
+        r.push_back(s.back().root.box);
     }
     const int n = int(s.size());
     const double tol = 16 * bd.coinc;
+    std::vector<Found> found;
+    found.reserve(s.size());
+    std::vector<Hit> hits;
     overlappingPairs(r, r, bd.coinc, true, [&](int i, int j) {
         if (i == j) return;
         const SpanBez& A = s[size_t(i)];
         const SpanBez& B = s[size_t(j)];
-        const bool juncEnd = j == i + 1 && samePoint(A.P.back(), B.P.front(), tol);
-        const bool juncStart = i == 0 && j == n - 1 && samePoint(A.P.front(), B.P.back(), tol);
-        PairSearch ps(A, B, bd, true, juncEnd, juncStart);
-        for (const Hit& h : ps.run()) record(A, B, o, h, out);
+        const bool juncEnd = j == i + 1 && samePoint(A.root.P.back(), B.root.P.front(), tol);
+        const bool juncStart = i == 0 && j == n - 1 && samePoint(A.root.P.front(), B.root.P.back(), tol);
+        PairSearch ps(A, B, bd, true, juncEnd, juncStart, hits);
+        for (const Hit& h : ps.run()) found.push_back(record(A, B, o, h));
     });
+    addAll(found, out);
 }
 
 bool sameCurve(const _CZlNurbs& a, const _CZlNurbs& b) {
