@@ -28,11 +28,13 @@ constexpr int kPairBudget = 1 << 16;
 constexpr int kNewtonSteps = 40;
 // Contacts of more pieces than this in a row are a coincident stretch.
 constexpr int kContactRun = 8;
+// Curves meeting at an angle whose sine is below this touch rather than cross.
+constexpr double kFlatAngle = 1e-3;
 
 // A polygon of points that stays inside the object for usual degrees.
 template <class T> class Poly {
 public:
-    Poly() = default;
+    Poly() {} // the fixed room is left as it is, also in value-initialised objects
     explicit Poly(size_t n) { resize(n); }
     Poly(const Poly& o) { assign(o); }
     Poly& operator=(const Poly& o) {
@@ -127,6 +129,16 @@ Extent extentOf(const _CZlNurbs& c) {
     return e;
 }
 
+// Whether the curve's points and weights are finite and the weights positive (the bounds by
+// control polygons hold).
+bool sound(const _CZlNurbs& c) {
+    for (const tagDVT2D& p : c.m_ctrl)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    for (double w : c.m_weights)
+        if (!(w > 0.0) || !std::isfinite(w)) return false;
+    return c._hasSpans();
+}
+
 // ---------------------------------------------------------------- spans in Bezier form
 
 // The homogeneous points of the span's Bezier polygon about o into W.
@@ -134,19 +146,31 @@ void spanW(const _CZlNurbs& c, const Span& sp, const tagDVT2D& o, WPoly& W) {
     const int p = c.degree();
     const int k = sp.k;
     const double* U = c.m_knots.data();
-    WPoly in(size_t(p) + 1), l(size_t(p) + 1), r(size_t(p) + 1);
+    W.resize(size_t(p) + 1);
+    constexpr int kFixed = 16;
+    tagDVT2DW fin[kFixed], fl[kFixed], fr[kFixed];
+    double fk[2 * kFixed];
+    std::vector<tagDVT2DW> big;
+    std::vector<double> bigK;
+    tagDVT2DW *in = fin, *l = fl, *r = fr;
+    double* K = fk;
+    if (p >= kFixed) {
+        big.resize(3 * (size_t(p) + 1));
+        bigK.resize(2 * size_t(p) + 1);
+        in = big.data(), l = in + p + 1, r = l + p + 1, K = bigK.data();
+    }
+    const bool rational = !c.m_weights.empty();
     for (int i = 0; i <= p; ++i) {
         const size_t j = size_t(k - p + i);
-        const double w = c.m_weights.empty() ? 1.0 : c.m_weights[j];
-        in[size_t(i)] = {(c.m_ctrl[j].x - o.x) * w, (c.m_ctrl[j].y - o.y) * w, w};
+        const double w = rational ? c.m_weights[j] : 1.0;
+        in[i] = {(c.m_ctrl[j].x - o.x) * w, (c.m_ctrl[j].y - o.y) * w, w};
     }
     // Both ends inserted p times: the Bezier polygon of [U[k], U[k+1]].
-    _CZlNurbs::_ckDivNurbs(1, U + (k - p), p, U[k], in.data(), l.data(), r.data(), nullptr, nullptr);
-    Poly<double> K(size_t(2 * p) + 1);
-    for (int i = 0; i <= p; ++i) K[size_t(i)] = U[k];
-    for (int i = 1; i <= p; ++i) K[size_t(p + i)] = U[k + i];
-    W.resize(size_t(p) + 1);
-    _CZlNurbs::_ckDivNurbs(1, K.data(), p, U[k + 1], r.data(), W.data(), l.data(), nullptr, nullptr);
+    _CZlNurbs::_ckDivNurbs(1, U + (k - p), p, U[k], in, l, r, nullptr, nullptr);
+    for (int i = 0; i <= p; ++i) K[i] = U[k];
+    for (int i = 1; i <= p; ++i) K[p + i] = U[k + i];
+    _CZlNurbs::_ckDivNurbs(1, K, p, U[k + 1], r, W.data(), l, nullptr, nullptr);
+    if (!rational) return;
     double wmax = 0.0;
     for (const tagDVT2DW& q : W) wmax = std::max(wmax, std::fabs(q.w));
     if (wmax > 0.0 && std::isfinite(wmax))
@@ -366,6 +390,17 @@ template <class V> Cone coneOf(const V& P) {
     return c;
 }
 
+// Whether every edge of both polygons points along one direction (their edges' sum): two
+// pieces joined at a point and both running that way meet nowhere else.
+template <class V> bool runOneWay(const V& P, const V& Q) {
+    tagDVT2D ax = add(sub(P.back(), P.front()), sub(Q.back(), Q.front()));
+    if (!(dot(ax, ax) > 0.0)) return false;
+    for (const V* R : {&P, &Q})
+        for (size_t i = 1; i < R->size(); ++i)
+            if (!(dot(sub((*R)[i], (*R)[i - 1]), ax) > 0.0)) return false;
+    return true;
+}
+
 // Two pieces whose tangent cones (either way) share no direction cross at most once: the
 // angle between the axes exceeds the sum of the half angles.
 bool conesApart(const Cone& a, const Cone& b) {
@@ -378,6 +413,7 @@ bool conesApart(const Cone& a, const Cone& b) {
 }
 
 struct Piece {
+    Piece() {} // left for finish to fill, also when value-initialised
     WPoly W;
     PPoly P;
     double u0 = 0, u1 = 1;
@@ -387,6 +423,11 @@ struct Piece {
     mutable double flat2 = -1.0;
     mutable Cone cone0;
     mutable bool hasCone = false;
+    // The strip about the chord that holds the piece: unit normal and half width (none for a
+    // chord of no length).
+    mutable tagDVT2D slabN{0, 0};
+    mutable double slabDev = 0;
+    mutable bool hasSlab = false, slabOk = false;
 
     double flat() const {
         if (flat2 < 0.0) flat2 = flatness(P);
@@ -396,6 +437,20 @@ struct Piece {
         if (!hasCone) cone0 = coneOf(P), hasCone = true;
         return cone0;
     }
+    bool slab() const {
+        if (!hasSlab) {
+            hasSlab = true;
+            const tagDVT2D d = sub(P.back(), P.front());
+            const double len = norm(d);
+            slabOk = len > 0.0;
+            if (slabOk) {
+                slabN = {-d.y / len, d.x / len};
+                slabDev = 0.0;
+                for (const tagDVT2D& q : P) slabDev = std::max(slabDev, std::fabs(dot(slabN, sub(q, P.front()))));
+            }
+        }
+        return slabOk;
+    }
 };
 
 // Sets the range of a piece whose W is filled, and works out its plain points and extent.
@@ -404,6 +459,7 @@ void finish(Piece& pc, double u0, double u1) {
     pc.u1 = u1;
     pc.flat2 = -1.0;
     pc.hasCone = false;
+    pc.hasSlab = false;
     const size_t n = pc.W.size();
     pc.P.resize(n);
     for (size_t i = 0; i < n; ++i) pc.P[i] = plainOf(pc.W[i]);
@@ -419,6 +475,7 @@ void finish(Piece& pc, double u0, double u1) {
 // A span as a Bezier polygon about an origin (homogeneous points scaled so that the
 // largest weight is 1): its knot index, range and the whole span as a piece.
 struct SpanBez {
+    SpanBez() {} // filled by spanBez, also when value-initialised
     int k = 0;
     double t0 = 0, t1 = 0;
     Piece root;
@@ -462,19 +519,14 @@ void split(const Piece& pc, Piece& l, Piece& r) {
 
 // True when b's points lie beyond the strip about a's chord that holds a.
 bool slabApart(const Piece& a, const Piece& b, double slack) {
-    const tagDVT2D d = sub(a.P.back(), a.P.front());
-    const double len = norm(d);
-    if (!(len > 0.0)) return false;
-    const tagDVT2D n{-d.y / len, d.x / len};
-    double dev = 0.0;
-    for (const tagDVT2D& q : a.P) dev = std::max(dev, std::fabs(dot(n, sub(q, a.P.front()))));
+    if (!a.slab()) return false;
     double lo = HUGE_VAL, hi = -HUGE_VAL;
     for (const tagDVT2D& q : b.P) {
-        const double s = dot(n, sub(q, a.P.front()));
+        const double s = dot(a.slabN, sub(q, a.P.front()));
         lo = std::min(lo, s);
         hi = std::max(hi, s);
     }
-    return lo > dev + slack || hi < -dev - slack;
+    return lo > a.slabDev + slack || hi < -a.slabDev - slack;
 }
 
 // Positions along two chords of their lines' crossing; false when they are parallel.
@@ -573,9 +625,10 @@ private:
 
     // Newton steps on A(u) - B(v) = 0 inside both spans; true when they end on both curves.
     // They stop once the distance is far within the band, or within it and no longer
-    // falling fast.
-    bool newton(double& u, double& v) const {
+    // falling fast. flat tells whether the curves meet there at a nearly flat angle.
+    bool newton(double& u, double& v, bool& flat) const {
         double bu = u, bv = v, be = HUGE_VAL;
+        tagDVT2D bda{0, 0}, bdb{0, 0};
         for (int it = 0; it < kNewtonSteps; ++it) {
             tagDVT2D Pa, Da, Pb, Db;
             evalBez(m_A.root.W, u, Pa, &Da);
@@ -584,7 +637,7 @@ private:
             const double e = norm(F);
             if (!std::isfinite(e)) break;
             const double prev = be;
-            if (e < be) be = e, bu = u, bv = v;
+            if (e < be) be = e, bu = u, bv = v, bda = Da, bdb = Db;
             if (e <= m_bd.on * 1e-3 || (be <= m_bd.on && !(e < 0.25 * prev))) break;
             // Da du - Db dv = -F
             const double det = cross(Db, Da);
@@ -598,6 +651,8 @@ private:
         }
         u = bu;
         v = bv;
+        // Curves meeting at an angle this flat touch rather than cross.
+        flat = !(std::fabs(cross(bda, bdb)) >= kFlatAngle * norm(bda) * norm(bdb));
         return be <= m_bd.on;
     }
 
@@ -646,9 +701,9 @@ private:
         if (slabApart(a, b, m_bd.coinc) || slabApart(b, a, m_bd.coinc)) return;
         const bool atJunc =
             m_self && ((m_juncEnd && a.u1 == 1.0 && b.u0 == 0.0) || (m_juncStart && a.u0 == 0.0 && b.u1 == 1.0));
-        // Neighbouring spans near their shared point: nearly straight pieces from one point
-        // meet only there.
-        if (atJunc && a.flat() <= 100 * m_bd.flat2 && b.flat() <= 100 * m_bd.flat2) return;
+        // Neighbouring spans near their shared point: pieces from that point that run one
+        // way, or are nearly straight, meet only there.
+        if (atJunc && (runOneWay(a.P, b.P) || (a.flat() <= 100 * m_bd.flat2 && b.flat() <= 100 * m_bd.flat2))) return;
         const bool apart = conesApart(a.cone(), b.cone());
         if (apart) {
             // At most one crossing here.
@@ -656,11 +711,12 @@ private:
             if (!chordCross(a, b, D, E)) D = E = 0.5;
             double u = a.u0 + std::clamp(D, 0.0, 1.0) * (a.u1 - a.u0);
             double v = b.u0 + std::clamp(E, 0.0, 1.0) * (b.u1 - b.u0);
-            if (newton(u, v)) {
+            bool flat = false;
+            if (newton(u, v, flat)) {
                 if (atJunction(u, v)) {
                     if (atJunc) return;
                 } else if (inside(a, b, u, v)) {
-                    m_hits.push_back({u, v, false, a.u0, a.u1, b.u0, b.u1, 0.0});
+                    m_hits.push_back({u, v, flat, a.u0, a.u1, b.u0, b.u1, 0.0});
                     return;
                 }
             }
@@ -781,28 +837,60 @@ bool samePoint(const tagDVT2D& a, const tagDVT2D& b, double tol) {
     return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol;
 }
 
-// A found crossing and the parameter bands within which another is the same.
+// The parameter range of a curve and whether its end is its start: a crossing at the seam of
+// a closed curve is one crossing, at its first parameter.
+struct Seam {
+    bool closed = false;
+    double T0 = 0, T1 = 0;
+
+    double at(double t, double eps) const { return closed && t >= T1 - eps ? T0 : t; }
+};
+
+Seam seamOf(const _CZlNurbs& c) {
+    return {c._ckIsClose(), c._ckGetT0(), c._ckGetT1()};
+}
+
+// A found crossing, the parameter bands within which another is the same, and whether it
+// is a contact (where the curves touch, or cross at a nearly flat angle), whose place along
+// the curves is less sharp.
 struct Found {
     _CZlCrs r;
     double eps1, eps2;
+    bool contact;
 };
 
-Found record(const SpanBez& A, const SpanBez& B, const tagDVT2D& o, const Hit& h) {
+Found record(const SpanBez& A, const SpanBez& B, const tagDVT2D& o, const Hit& h, const Seam& sa, const Seam& sb) {
     const tagDVT2D X = add(o, pointAt(A.root.W, h.u));
-    const double t1 = A.t0 + h.u * (A.t1 - A.t0);
-    const double t2 = B.t0 + h.v * (B.t1 - B.t0);
-    return {{X.x, X.y, A.k, B.k, t1, t2}, (A.t1 - A.t0) * 1e-9, (B.t1 - B.t0) * 1e-9};
+    const double e1 = (A.t1 - A.t0) * 1e-9, e2 = (B.t1 - B.t0) * 1e-9;
+    const double t1 = sa.at(A.t0 + h.u * (A.t1 - A.t0), e1);
+    const double t2 = sb.at(B.t0 + h.v * (B.t1 - B.t0), e2);
+    return {{X.x, X.y, A.k, B.k, t1, t2}, e1, e2, h.contact};
 }
 
-// Adds the found crossings in parameter order, the array's room made once.
-void addAll(std::vector<Found>& found, _CZlCrsAr& out) {
+// Adds the found crossings in parameter order, the array's room made once; a contact within
+// merge of a crossing held is that crossing.
+void addAll(std::vector<Found>& found, _CZlCrsAr& out, double merge) {
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
         return a.r.t1 < b.r.t1 || (a.r.t1 == b.r.t1 && a.r.t2 < b.r.t2);
     });
     const int n = out.GetSize();
     out.SetSize(n + int(found.size()));
     out.SetSize(n);
-    for (const Found& f : found) addUnique(out, f.r, f.eps1, f.eps2);
+    for (const Found& f : found)
+        if (!f.contact) addUnique(out, f.r, f.eps1, f.eps2);
+    for (const Found& f : found) {
+        if (!f.contact) continue;
+        bool near = false;
+        for (int i = 0; i < out.GetSize() && !near; ++i)
+            near = std::hypot(out[i].x - f.r.x, out[i].y - f.r.y) <= merge;
+        if (!near) addUnique(out, f.r, f.eps1, f.eps2);
+    }
+}
+
+// How far apart contacts may be found for one touching point: about where two curves
+// bending apart stay within the band.
+double mergeOf(const Bands& bd, double size) {
+    return 4 * std::sqrt(bd.on * size) + bd.on;
 }
 
 } // namespace
@@ -841,7 +929,7 @@ void addUnique(_CZlCrsAr& out, const _CZlCrs& r, double eps1, double eps2) {
 
 void crossObj(const _CZlNurbs& c, const _CZlRefObj& ref, const CKDReg2D* objReg, int bounded, Param2 p2,
               int onlySpan, _CZlCrsAr& out) {
-    if (!c._hasSpans()) return;
+    if (!sound(c)) return;
     Carrier car;
     if (!car.set(ref)) return;
     const Extent ext = extentOf(c);
@@ -867,6 +955,7 @@ void crossObj(const _CZlNurbs& c, const _CZlRefObj& ref, const CKDReg2D* objReg,
     std::vector<bernstein::Root> roots;
     std::vector<Found> found;
     found.reserve(spans.size());
+    const Seam seam = seamOf(c);
     WPoly W;
     for (const Span& sp : spans) {
         spanW(c, sp, car.o, W);
@@ -887,17 +976,18 @@ void crossObj(const _CZlNurbs& c, const _CZlRefObj& ref, const CKDReg2D* objReg,
             if (bounded && ref.kind == 4 && !static_cast<const _CZlArc*>(ref.obj)->_ckIsInArc(&X)) continue;
             if (bounded && ref.kind == 6 && !static_cast<const _CZlEarc*>(ref.obj)->_ckIsInArc(&X)) continue;
             const double t2 = p2 == Param2::Object ? ref.ckGetT(X) : p2 == Param2::Segment ? o : 0.0;
-            const double t = sp.t0 + rt.u * (sp.t1 - sp.t0);
-            found.push_back({{X.x, X.y, sp.k, -2, t, t2}, (sp.t1 - sp.t0) * 1e-9, 0.0});
+            const double eps = (sp.t1 - sp.t0) * 1e-9;
+            const double t = seam.at(sp.t0 + rt.u * (sp.t1 - sp.t0), eps);
+            found.push_back({{X.x, X.y, sp.k, -2, t, t2}, eps, 0.0, rt.contact});
         }
     }
-    addAll(found, out);
+    addAll(found, out, mergeOf(bd, std::min(ext.size, car.size)));
 }
 
 // ---------------------------------------------------------------- curves
 
 void crossCurves(const _CZlNurbs& a, const _CZlNurbs& b, _CZlCrsAr& out) {
-    if (!a._hasSpans() || !b._hasSpans() || sameCurve(a, b)) return;
+    if (!sound(a) || !sound(b) || sameCurve(a, b)) return;
     const Extent ea = extentOf(a), eb = extentOf(b);
     const Bands bd = bandsOf(std::min(ea.size, eb.size), std::max(ea.mag, eb.mag));
     const tagDVT2D o = ea.centre;
@@ -916,15 +1006,16 @@ void crossCurves(const _CZlNurbs& a, const _CZlNurbs& b, _CZlCrsAr& out) {
     std::vector<Found> found;
     found.reserve(sa.size() + sb.size());
     std::vector<Hit> hits;
+    const Seam seamA = seamOf(a), seamB = seamOf(b);
     overlappingPairs(ra, rb, bd.coinc, false, [&](int i, int j) {
         PairSearch ps(sa[size_t(i)], sb[size_t(j)], bd, false, false, false, hits);
-        for (const Hit& h : ps.run()) found.push_back(record(sa[size_t(i)], sb[size_t(j)], o, h));
+        for (const Hit& h : ps.run()) found.push_back(record(sa[size_t(i)], sb[size_t(j)], o, h, seamA, seamB));
     });
-    addAll(found, out);
+    addAll(found, out, mergeOf(bd, std::min(ea.size, eb.size)));
 }
 
 void crossSelf(const _CZlNurbs& c, _CZlCrsAr& out) {
-    if (!c._hasSpans()) return;
+    if (!sound(c)) return;
     const Extent e = extentOf(c);
     const Bands bd = bandsOf(e.size, e.mag);
     const tagDVT2D o = e.centre;
@@ -940,6 +1031,7 @@ void crossSelf(const _CZlNurbs& c, _CZlCrsAr& out) {
     std::vector<Found> found;
     found.reserve(s.size());
     std::vector<Hit> hits;
+    const Seam seam = seamOf(c);
     overlappingPairs(r, r, bd.coinc, true, [&](int i, int j) {
         if (i == j) return;
         const SpanBez& A = s[size_t(i)];
@@ -947,9 +1039,9 @@ void crossSelf(const _CZlNurbs& c, _CZlCrsAr& out) {
         const bool juncEnd = j == i + 1 && samePoint(A.root.P.back(), B.root.P.front(), tol);
         const bool juncStart = i == 0 && j == n - 1 && samePoint(A.root.P.front(), B.root.P.back(), tol);
         PairSearch ps(A, B, bd, true, juncEnd, juncStart, hits);
-        for (const Hit& h : ps.run()) found.push_back(record(A, B, o, h));
+        for (const Hit& h : ps.run()) found.push_back(record(A, B, o, h, seam, seam));
     });
-    addAll(found, out);
+    addAll(found, out, mergeOf(bd, e.size));
 }
 
 bool sameCurve(const _CZlNurbs& a, const _CZlNurbs& b) {

@@ -2,7 +2,8 @@
 // Crossings of NURBS curves found on their true spans: with lines, circles and ellipses
 // through the Bernstein polynomial of each span, with other curves and with themselves by
 // subdivision to pieces that cross at most once and Newton steps on both curves. Bands
-// follow the size of the curves (geom_band.h).
+// follow the size of the curves (geom_band.h). A curve with a point or weight that is not
+// finite, or a weight that is not positive, crosses nothing.
 
 #include "db/geom/nurbs.h"
 

@@ -467,6 +467,78 @@ TEST(NurbsCrossExact, CoincidentCurvesHaveNoCrossings) {
     }
 }
 
+// Touching and overlapping curves: at most the touching point, every point on both curves,
+// and a piece lying on a curve crosses it nowhere inside the piece.
+TEST(NurbsCrossExact, TouchingAndOverlappingCurvesAtEveryScale) {
+    for (double s : {1e-3, 1.0, 1e5}) {
+        CZlNurbs a, outside, inside, piece, rescaled;
+        circleCurve(a.m_nurbs, P(0, 0), s);
+        circleCurve(outside.m_nurbs, P(2 * s, 0), s);
+        circleCurve(inside.m_nurbs, P(s / 2, 0), s / 2);
+        // A quarter of the first circle and the whole circle with its knots stretched.
+        const double w = std::numbers::sqrt2 / 2;
+        setCurve(piece.m_nurbs, 2, {P(0, s), P(-s, s), P(-s, 0)}, {1, w, 1}, clamped(2, {}));
+        a.m_nurbs._ckCopy_Nurbs(rescaled.m_nurbs);
+        for (double& k : rescaled.m_nurbs.m_knots) k = 3 * k + 1;
+        rescaled.m_nurbs.ckInvalidTmp();
+        const double tol = 8 * onBand(s, 2 * s);
+        for (UINT patch : {0u, 1u}) {
+            const Method m(patch);
+            CKVt2Ds out;
+            for (CZlNurbs* other : {&outside, &inside}) {
+                EXPECT_LE(_kCalcCrossVts(&a, other, out, 1), 1) << s << " method " << patch;
+                for (int i = 0; i < out.GetSize(); ++i) {
+                    EXPECT_LT(dist(out[i], P(s, 0)), 1e-4 * s) << s;
+                    EXPECT_LT(distToCurve(a.m_nurbs, out[i]), tol);
+                    EXPECT_LT(distToCurve(other->m_nurbs, out[i]), tol);
+                }
+            }
+            // The piece meets the circle only at its ends, if anywhere.
+            const int n = _kCalcCrossVts(&a, &piece, out, 1);
+            EXPECT_LE(n, 2) << s << " method " << patch;
+            for (int i = 0; i < n; ++i)
+                EXPECT_TRUE(dist(out[i], P(0, s)) < 1e-6 * s || dist(out[i], P(-s, 0)) < 1e-6 * s) << s;
+            EXPECT_EQ(_kCalcCrossVts(&a, &rescaled, out, 1), 0) << s << " method " << patch;
+        }
+    }
+}
+
+// A closed curve's start is also its end: a crossing there is reported once.
+TEST(NurbsCrossExact, CrossingAtTheSeamOfAClosedCurveOnce) {
+    for (double s : {1e-3, 1.0, 1e5}) {
+        CZlNurbs c, other;
+        circleCurve(c.m_nurbs, P(0, 0), s);
+        circleCurve(other.m_nurbs, P(s, s), s);
+        CZlLine ln(_CZlEntAttr{}, P(2 * s, s), P(-s, -2 * s));
+        for (UINT patch : {0u, 1u}) {
+            const CKVt2Ds byLine = crossWith(c, ln, patch);
+            ASSERT_EQ(byLine.GetSize(), 2) << s << " method " << patch;
+            EXPECT_GE(nearIndex(byLine, P(s, 0), 1e-12 * s), 0);
+            EXPECT_GE(nearIndex(byLine, P(0, -s), 1e-12 * s), 0);
+            const CKVt2Ds byCurve = crossWith(c, other, patch);
+            ASSERT_EQ(byCurve.GetSize(), 2) << s << " method " << patch;
+            EXPECT_GE(nearIndex(byCurve, P(s, 0), 1e-9 * s), 0);
+            EXPECT_GE(nearIndex(byCurve, P(0, s), 1e-9 * s), 0);
+        }
+    }
+}
+
+// A curve with a point that is not a number crosses nothing (and says so at once).
+TEST(NurbsCrossExact, CurvesWithPointsThatAreNotNumbersCrossNothing) {
+    CZlNurbs bad, good;
+    setCurve(bad.m_nurbs, 2, {P(0, 0), P(std::nan(""), 1), P(2, 0)}, {}, clamped(2, {}));
+    setCurve(good.m_nurbs, 2, {P(0, -1), P(1, 2), P(2, -1)}, {}, clamped(2, {}));
+    CZlLine ln(_CZlEntAttr{}, P(-1, 0.2), P(3, 0.2));
+    for (UINT patch : {0u, 1u}) {
+        const Method m(patch);
+        CKVt2Ds out;
+        EXPECT_EQ(_kCalcCrossVts(&bad, &ln, out, 1), 0);
+        EXPECT_EQ(_kCalcCrossVts(&bad, &good, out, 1), 0);
+        _CZlCrsAr recs;
+        EXPECT_EQ(bad.m_nurbs._ckCalCrossVtSelf(recs), 0);
+    }
+}
+
 // ---------------------------------------------------------------- sorted records
 
 TEST(CrsAr, SortedInsertMatchesASortOfTheSameRecords) {
