@@ -813,23 +813,20 @@ void overlappingPairs(const std::vector<CKDReg2D>& a, const std::vector<CKDReg2D
             if (regs[size_t(j)].vmax.x >= x - tol) act[w++] = j;
         act.resize(w);
     };
+    // Box i of one side starts: it meets the open boxes of the other side, then opens.
+    auto start = [&](int i, const std::vector<CKDReg2D>& mine, std::vector<int>& myOpen,
+                     const std::vector<CKDReg2D>& theirs, std::vector<int>& theirOpen, bool sideA) {
+        const CKDReg2D& r = mine[size_t(i)];
+        prune(theirOpen, theirs, r.vmin.x);
+        for (int j : theirOpen)
+            if (r.kIsOverlapEx(theirs[size_t(j)], tol)) sideA ? take(i, j) : take(j, i);
+        myOpen.push_back(i);
+    };
     while (pa < ia.size() || pb < ib.size()) {
-        const bool nextA = pb >= ib.size() || (pa < ia.size() && a[size_t(ia[pa])].vmin.x <= b[size_t(ib[pb])].vmin.x);
-        if (nextA) {
-            const int i = ia[pa++];
-            const CKDReg2D& r = a[size_t(i)];
-            prune(actB, b, r.vmin.x);
-            for (int j : actB)
-                if (r.kIsOverlapEx(b[size_t(j)], tol)) take(i, j);
-            actA.push_back(i);
-        } else {
-            const int j = ib[pb++];
-            const CKDReg2D& r = b[size_t(j)];
-            prune(actA, a, r.vmin.x);
-            for (int i : actA)
-                if (r.kIsOverlapEx(a[size_t(i)], tol)) take(i, j);
-            actB.push_back(j);
-        }
+        if (pb >= ib.size() || (pa < ia.size() && a[size_t(ia[pa])].vmin.x <= b[size_t(ib[pb])].vmin.x))
+            start(ia[pa++], a, actA, b, actB, true);
+        else
+            start(ib[pb++], b, actB, a, actA, false);
     }
 }
 
