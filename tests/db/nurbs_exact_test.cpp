@@ -365,8 +365,58 @@ TEST(NurbsQueries, FeetOfATinyQuarterCircle) {
 
 // ---------------------------------------------------------------- two curves
 
-// Crossings of two random curves against the crossings of dense polylines of the reference
-// points, each polished by Newton steps on the reference.
+// Crossings of the curves a and b (of a with itself when they are one curve: between
+// different spans, a single span's own loop left out) found on dense polylines of the
+// reference points, each polished by Newton steps on the reference until it lies within tol
+// of both.
+std::vector<tagDVT2D> referenceCrossings(const _CZlNurbs& a, const _CZlNurbs& b, double tol, int N = 1500) {
+    const bool self = &a == &b;
+    auto poly = [&](const _CZlNurbs& c, std::vector<double>& ts) {
+        std::vector<tagDVT2D> pts;
+        const double T0 = c._ckGetT0(), T1 = c._ckGetT1();
+        for (int i = 0; i <= N; ++i) {
+            ts.push_back(T0 + (T1 - T0) * i / N);
+            pts.push_back(coxDeBoor(c, ts.back()));
+        }
+        return pts;
+    };
+    std::vector<double> ta, tb;
+    const std::vector<tagDVT2D> pa = poly(a, ta), pb = poly(b, tb);
+    std::vector<tagDVT2D> ref;
+    for (int i = 0; i < N; ++i)
+        for (int j = self ? i + 2 : 0; j < N; ++j) {
+            const tagDVT2D sa[2] = {pa[size_t(i)], pa[size_t(i + 1)]}, sb[2] = {pb[size_t(j)], pb[size_t(j + 1)]};
+            tagDVT2D x;
+            if (!_kGetCrossVtP2LnLn(&x, sa, sb, 1)) continue;
+            double u = ta[size_t(i)] + (ta[size_t(i + 1)] - ta[size_t(i)]) * dist(sa[0], x) / dist(sa[0], sa[1]);
+            double v = tb[size_t(j)] + (tb[size_t(j + 1)] - tb[size_t(j)]) * dist(sb[0], x) / dist(sb[0], sb[1]);
+            bool ok = false;
+            for (int it = 0; it < 30; ++it) {
+                const double h = 1e-7 * (ta.back() - ta.front());
+                const tagDVT2D A = coxDeBoor(a, u), B = coxDeBoor(b, v);
+                const double hu = std::min(u + h, ta.back()) - u, hv = std::min(v + h, tb.back()) - v;
+                if (hu <= 0 || hv <= 0) break;
+                const tagDVT2D Au = coxDeBoor(a, u + hu), Bv = coxDeBoor(b, v + hv);
+                const tagDVT2D da = P((Au.x - A.x) / hu, (Au.y - A.y) / hu);
+                const tagDVT2D db = P((Bv.x - B.x) / hv, (Bv.y - B.y) / hv);
+                const tagDVT2D F = P(A.x - B.x, A.y - B.y);
+                if (std::hypot(F.x, F.y) <= tol / 4) {
+                    ok = true;
+                    break;
+                }
+                const double det = db.x * da.y - db.y * da.x;
+                if (det == 0) break;
+                u = std::clamp(u - (db.x * F.y - db.y * F.x) / det, ta.front(), ta.back());
+                v = std::clamp(v - (da.x * F.y - da.y * F.x) / det, tb.front(), tb.back());
+            }
+            const auto spanOf = [&](double t) { return std::upper_bound(a.m_knots.begin(), a.m_knots.end(), t) - a.m_knots.begin(); };
+            if (ok && (!self || (std::fabs(u - v) > 1e-6 * (ta.back() - ta.front()) && spanOf(u) != spanOf(v))))
+                ref.push_back(coxDeBoor(a, u));
+        }
+    return ref;
+}
+
+// Crossings of two random curves against the reference.
 TEST(NurbsCrossExact, RandomCurvePairsAtEveryScale) {
     std::mt19937 rng(99);
     for (double s : {1e-3, 1.0, 1e5}) {
@@ -376,50 +426,7 @@ TEST(NurbsCrossExact, RandomCurvePairsAtEveryScale) {
                 randomCurve(rng, a.m_nurbs, s, P(off, off), trial % 2 == 0, 2);
                 randomCurve(rng, b.m_nurbs, s, P(off + 0.05 * s, off - 0.05 * s), trial % 3 == 0, 2);
                 const double tol = 8 * onBand(s, off + s);
-                // The reference.
-                const int N = 1500;
-                auto poly = [&](const _CZlNurbs& c, std::vector<double>& ts) {
-                    std::vector<tagDVT2D> pts;
-                    const double T0 = c._ckGetT0(), T1 = c._ckGetT1();
-                    for (int i = 0; i <= N; ++i) {
-                        ts.push_back(T0 + (T1 - T0) * i / N);
-                        pts.push_back(coxDeBoor(c, ts.back()));
-                    }
-                    return pts;
-                };
-                std::vector<double> ta, tb;
-                const std::vector<tagDVT2D> pa = poly(a.m_nurbs, ta), pb = poly(b.m_nurbs, tb);
-                std::vector<tagDVT2D> ref;
-                for (int i = 0; i < N; ++i)
-                    for (int j = 0; j < N; ++j) {
-                        const tagDVT2D sa[2] = {pa[size_t(i)], pa[size_t(i + 1)]}, sb[2] = {pb[size_t(j)], pb[size_t(j + 1)]};
-                        tagDVT2D x;
-                        if (!_kGetCrossVtP2LnLn(&x, sa, sb, 1)) continue;
-                        // Newton on the reference from the chords' crossing.
-                        double u = ta[size_t(i)] + (ta[size_t(i + 1)] - ta[size_t(i)]) * dist(sa[0], x) / dist(sa[0], sa[1]);
-                        double v = tb[size_t(j)] + (tb[size_t(j + 1)] - tb[size_t(j)]) * dist(sb[0], x) / dist(sb[0], sb[1]);
-                        bool ok = false;
-                        for (int it = 0; it < 30; ++it) {
-                            const double h = 1e-7;
-                            const tagDVT2D A = coxDeBoor(a.m_nurbs, u), B = coxDeBoor(b.m_nurbs, v);
-                            const tagDVT2D Au = coxDeBoor(a.m_nurbs, std::min(u + h, ta.back()));
-                            const tagDVT2D Bv = coxDeBoor(b.m_nurbs, std::min(v + h, tb.back()));
-                            const double hu = std::min(u + h, ta.back()) - u, hv = std::min(v + h, tb.back()) - v;
-                            if (hu <= 0 || hv <= 0) break;
-                            const tagDVT2D da = P((Au.x - A.x) / hu, (Au.y - A.y) / hu);
-                            const tagDVT2D db = P((Bv.x - B.x) / hv, (Bv.y - B.y) / hv);
-                            const tagDVT2D F = P(A.x - B.x, A.y - B.y);
-                            if (std::hypot(F.x, F.y) <= tol / 4) {
-                                ok = true;
-                                break;
-                            }
-                            const double det = db.x * da.y - db.y * da.x;
-                            if (det == 0) break;
-                            u = std::clamp(u - (db.x * F.y - db.y * F.x) / det, ta.front(), ta.back());
-                            v = std::clamp(v - (da.x * F.y - da.y * F.x) / det, tb.front(), tb.back());
-                        }
-                        if (ok) ref.push_back(coxDeBoor(a.m_nurbs, u));
-                    }
+                const std::vector<tagDVT2D> ref = referenceCrossings(a.m_nurbs, b.m_nurbs, tol);
                 for (UINT patch : {0u, 1u}) {
                     const Method m(patch);
                     CKVt2Ds out;
@@ -435,6 +442,38 @@ TEST(NurbsCrossExact, RandomCurvePairsAtEveryScale) {
             }
         }
     }
+}
+
+// Self-crossings of random wandering curves against the reference: each record's point is
+// the curve's point at both its parameters, and no crossing is missed.
+TEST(NurbsCrossExact, RandomSelfCrossingsAtEveryScale) {
+    std::mt19937 rng(41);
+    int seen = 0;
+    for (double s : {1e-3, 1.0, 1e5}) {
+        for (double off : {0.0, 1e7}) {
+            for (int trial = 0; trial < 8; ++trial) {
+                _CZlNurbs c;
+                randomCurve(rng, c, s, P(off, off), trial % 2 == 0, 2);
+                const double tol = 8 * onBand(s, off + s);
+                const std::vector<tagDVT2D> ref = referenceCrossings(c, c, tol);
+                _CZlCrsAr recs;
+                c._ckCalCrossVtSelf(recs);
+                for (int i = 0; i < recs.GetSize(); ++i) {
+                    const tagDVT2D x = P(recs[i].x, recs[i].y);
+                    EXPECT_LT(dist(coxDeBoor(c, recs[i].t1), x), tol) << s << " " << off << " " << trial;
+                    EXPECT_LT(dist(coxDeBoor(c, recs[i].t2), x), tol) << s << " " << off << " " << trial;
+                }
+                CKVt2Ds out;
+                recs.ckGetVts(out);
+                for (const tagDVT2D& x : ref) {
+                    EXPECT_GE(nearIndex(out, x, 1e-6 * s + 64 * DBL_EPSILON * off), 0)
+                        << "missed: " << s << " " << off << " " << trial;
+                    ++seen;
+                }
+            }
+        }
+    }
+    EXPECT_GT(seen, 10);
 }
 
 TEST(NurbsCrossExact, CoincidentCurvesHaveNoCrossings) {
