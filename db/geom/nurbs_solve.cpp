@@ -58,7 +58,7 @@ public:
     const T& back() const { return data()[m_n - 1]; }
 
 private:
-    static constexpr size_t kFixed = 12;
+    static constexpr size_t kFixed = 8;
     void assign(const Poly& o) {
         resize(o.m_n);
         std::copy(o.begin(), o.end(), data());

@@ -21,8 +21,9 @@ using namespace nurbstest;
 // ---------------------------------------------------------------- references
 
 // Roots of f along the curve: sign changes over N samples, each polished by bisection on
-// the Cox-de Boor point.
-template <class F> std::vector<tagDVT2D> scanRoots(const _CZlNurbs& c, F f, int N = 2000) {
+// the reference point (Cox-de Boor unless given).
+template <class F> std::vector<tagDVT2D> scanRoots(const _CZlNurbs& c, F f, int N = 2000,
+                                                   std::function<tagDVT2D(const _CZlNurbs&, double)> coxDeBoor = nurbstest::coxDeBoor) {
     std::vector<tagDVT2D> out;
     const double T0 = c._ckGetT0(), T1 = c._ckGetT1();
     double pt = T0, pf = f(coxDeBoor(c, T0));
@@ -223,6 +224,59 @@ TEST(NurbsCrossExact, NearlyStraightSpansAtEveryScale) {
     }
     EXPECT_EQ(trials, 3000);
     EXPECT_GT(found, 3000);
+}
+
+// The point of a single-span curve at t by de Casteljau on its control points (the basis
+// sum grows too costly at high degrees).
+tagDVT2D bezierAt(const _CZlNurbs& c, double t) {
+    std::vector<tagDVT2D> q = c.m_ctrl;
+    for (size_t r = 1; r < q.size(); ++r)
+        for (size_t i = 0; i + r < q.size(); ++i) q[i] = P(q[i].x + t * (q[i + 1].x - q[i].x), q[i].y + t * (q[i + 1].y - q[i].y));
+    return q[0];
+}
+
+// High degrees (whose polygons no longer fit the solvers' fixed room) cross as low ones do,
+// against lines, circles and a second curve.
+TEST(NurbsCrossExact, HighDegreeCurvesCrossLikeLowOnes) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> u(-0.5, 0.5);
+    for (int p : {9, 17}) {
+        for (int trial = 0; trial < 4; ++trial) {
+            std::vector<tagDVT2D> ctrl;
+            for (int i = 0; i <= p; ++i) ctrl.push_back(P(double(i) / p, u(rng)));
+            CZlNurbs e;
+            setCurve(e.m_nurbs, p, ctrl, {}, clamped(p, {}));
+            CZlLine ln(_CZlEntAttr{}, P(-1, 0.01), P(2, -0.01));
+            CZlCirc ci(P(0.5, 0), 0.3);
+            struct Obj {
+                CZlEnt* ent;
+                std::function<double(const tagDVT2D&)> f;
+            } objs[] = {{&ln, lineF(P(-1, 0.01), P(2, -0.01))}, {&ci, circleF(P(0.5, 0), 0.3)}};
+            for (const Obj& ob : objs) {
+                const std::vector<tagDVT2D> ref = scanRoots(e.m_nurbs, ob.f, 4000, bezierAt);
+                for (UINT patch : {0u, 1u}) {
+                    const CKVt2Ds out = crossWith(e, *ob.ent, patch);
+                    EXPECT_EQ(out.GetSize(), int(ref.size())) << p << " " << trial << " method " << patch;
+                    for (int i = 0; i < out.GetSize(); ++i) EXPECT_LE(std::fabs(ob.f(out[i])), 1e-9) << p << " " << trial;
+                    for (const tagDVT2D& x : ref) EXPECT_GE(nearIndex(out, x, 1e-7), 0) << p << " " << trial;
+                }
+            }
+            // The curve against its own mirror image about y = 0.01 crosses it where it
+            // crosses that line.
+            std::vector<tagDVT2D> mirrored;
+            for (const tagDVT2D& q : ctrl) mirrored.push_back(P(q.x, 0.02 - q.y));
+            CZlNurbs m;
+            setCurve(m.m_nurbs, p, mirrored, {}, clamped(p, {}));
+            const std::vector<tagDVT2D> ref = scanRoots(e.m_nurbs, [](const tagDVT2D& q) { return q.y - 0.01; }, 4000, bezierAt);
+            for (UINT patch : {0u, 1u}) {
+                const Method mt(patch);
+                CKVt2Ds out;
+                _kCalcCrossVts(&e, &m, out, 1);
+                EXPECT_EQ(out.GetSize(), int(ref.size())) << p << " " << trial << " method " << patch;
+                for (const tagDVT2D& x : ref) EXPECT_GE(nearIndex(out, x, 1e-7), 0) << p << " " << trial;
+            }
+        }
+    }
 }
 
 // ---------------------------------------------------------------- near tangency and size
