@@ -6,8 +6,18 @@
 
 int _CZlCrsAr::ckIncSort(const _CZlCrs& r) {
     if (r.span1 < 0) return Add(r);
-    int i = 0;
-    while (i < m_nSize && m_buf[size_t(i)].t1 < r.t1) ++i;
+    // The first record whose t1 is not below the new one; records without a span stay at
+    // the end.
+    int lo = 0, hi = m_nSize;
+    while (lo < hi) {
+        const int m = lo + (hi - lo) / 2;
+        const _CZlCrs& o = m_buf[size_t(m)];
+        if (o.span1 >= 0 && o.t1 < r.t1)
+            lo = m + 1;
+        else
+            hi = m;
+    }
+    int i = lo;
     if (i == m_nSize) return Add(r);
     if (m_buf[size_t(i)].t1 > r.t1) {
         InsertAt(i, r);

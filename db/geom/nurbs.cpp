@@ -6,6 +6,7 @@
 #include "db/draw/kdc.h"
 #include "db/file/records/rec_io.h"
 #include "db/geom/distance.h"
+#include "db/geom/geom_band.h"
 #include "db/geom/line_cross.h"
 #include "db/geom/mvar.h"
 #include "db/geom/point_transform.h"
@@ -460,6 +461,7 @@ int _CZlNurbs::ckCalDda() {
     m_dev.assign(size_t(pw), 0.0);
     std::vector<tagDVT2DN> pts;
     pts.reserve(size_t(c) * size_t(s) + 1);
+    const double scale = _ckDdaBandScale();
     double t0, t1;
     int k = ckGetPatchFirst(t0, t1);
     for (int i = 0; i < c; ++i) {
@@ -467,23 +469,35 @@ int _CZlNurbs::ckCalDda() {
             k = ckGetPatchNext(k, t0, t1);
             pts.pop_back(); // the next span starts with the shared end record
         }
-        ckCalDdaPatch(t0, t1, k, s, pts);
+        ckCalDdaPatch(t0, t1, k, s, pts, scale);
     }
     pts.shrink_to_fit();
     m_dda = std::move(pts);
     return int(m_dda.size());
 }
 
-void _CZlNurbs::ckCalDdaPatch(double t0, double t1, int k, int s, std::vector<tagDVT2DN>& out) {
+double _CZlNurbs::_ckDdaBandScale() const {
+    if (m_ctrl.empty()) return 1.0;
+    CKDReg2D r;
+    r.kPreReg();
+    r.kExpand(ctrlCount(), m_ctrl.data());
+    const double size = std::max(r.dx(), r.dy());
+    const double mag = std::max({std::fabs(r.vmin.x), std::fabs(r.vmin.y), std::fabs(r.vmax.x), std::fabs(r.vmax.y)});
+    const double scale = std::max(geomband::area(1.0, size), geomband::roundingSq(size, mag) * 1000.0 / kDdaTolr);
+    return std::isfinite(scale) && scale > 0.0 ? std::min(scale, 1.0) : 1.0;
+}
+
+void _CZlNurbs::ckCalDdaPatch(double t0, double t1, int k, int s, std::vector<tagDVT2DN>& out, double scale) {
+    if (!(scale > 0.0)) scale = _ckDdaBandScale();
     tagDVT2D A, B;
     ckCalVt(t0, k, &A);
     ckCalVt(t1, k, &B);
     out.push_back({A.x, A.y, k * s});
-    _ckRepCalDdaPatch(t0, t1, k, A, B, k * s, k * s + s, 0, out);
+    _ckRepCalDdaPatch(t0, t1, k, A, B, k * s, k * s + s, 0, scale, out);
 }
 
 void _CZlNurbs::_ckRepCalDdaPatch(double a, double b, int k, const tagDVT2D& A, const tagDVT2D& B, int na,
-                                  int nb, int level, std::vector<tagDVT2DN>& out) {
+                                  int nb, int level, double scale, std::vector<tagDVT2DN>& out) {
     const double mid = (a + b) / 2;
     tagDVT2D M;
     ckCalVt(mid, k, &M);
@@ -495,7 +509,7 @@ void _CZlNurbs::_ckRepCalDdaPatch(double a, double b, int k, const tagDVT2D& A, 
     double d2 = 0.0;
     kDistp2Of_PntToLine(&M, &A, &B, &d2);
     if (level < m_nPw && d2 > m_dev[size_t(level)]) m_dev[size_t(level)] = d2;
-    const double tol = kDdaTolr / ((m_nPw - level + 1) * 1000.0);
+    const double tol = kDdaTolr / ((m_nPw - level + 1) * 1000.0) * scale;
     if (d2 < tol) {
         tagDVT2D q1, q3;
         ckCalVt((a + mid) / 2, k, &q1);
@@ -510,8 +524,8 @@ void _CZlNurbs::_ckRepCalDdaPatch(double a, double b, int k, const tagDVT2D& A, 
     }
     if (level < m_nPw) {
         const int nm = (na + nb) / 2;
-        _ckRepCalDdaPatch(a, mid, k, A, M, na, nm, level + 1, out);
-        _ckRepCalDdaPatch(mid, b, k, M, B, nm, nb, level + 1, out);
+        _ckRepCalDdaPatch(a, mid, k, A, M, na, nm, level + 1, scale, out);
+        _ckRepCalDdaPatch(mid, b, k, M, B, nm, nb, level + 1, scale, out);
     } else {
         out.push_back({B.x, B.y, nb});
     }

@@ -128,7 +128,11 @@ public:
 
     // ---- subdivision ----
     int ckCalDda();
-    void ckCalDdaPatch(double t0, double t1, int k, int s, std::vector<tagDVT2DN>& out);
+    // The points of one span; scale multiplies the subdivision band (0: the curve's own).
+    void ckCalDdaPatch(double t0, double t1, int k, int s, std::vector<tagDVT2DN>& out, double scale = 0.0);
+    // The factor of the subdivision band: the square of the curve's size below 1 mm, else 1,
+    // and never so small that the band falls below the rounding of the coordinates.
+    double _ckDdaBandScale() const;
     static int ckGetPatchDivPw(int spans);
     double _DdaN2T(int n) const;
     double _DdaGetT(int i, const tagDVT2D* pt);
@@ -271,7 +275,7 @@ public:
 
 private:
     void _ckRepCalDdaPatch(double a, double b, int k, const tagDVT2D& A, const tagDVT2D& B, int na, int nb,
-                           int level, std::vector<tagDVT2DN>& out);
+                           int level, double scale, std::vector<tagDVT2DN>& out);
     // Through points after a rebuild or edit: control points and knots from the through points.
     void _ckBuildSplineForm(bool closed, int nThrough, const tagDVT2D* q);
 };

@@ -8,6 +8,7 @@
 #include "db/geom/line_cross.h"
 #include "db/geom/mvar.h"
 #include "db/geom/nurbs.h"
+#include "db/geom/nurbs_solve.h"
 #include "db/geom/projection.h"
 #include "db/geom/vt2d.h"
 
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr double kFlatTolr = 1e-6; // squared flatness of a final piece
 constexpr int kMaxDepth = 10;
 constexpr double kPosSlack = 1e-9; // chord positions this far outside [0, 1] still count
 
@@ -35,26 +35,7 @@ PPoly plainOf(const WPoly& w) {
     return p;
 }
 
-CKDReg2D regOf(const PPoly& p) {
-    CKDReg2D r;
-    r.kPreReg();
-    r.kExpand(int(p.size()), p.data());
-    return r;
-}
-
-// Halves a Bezier polygon (homogeneous de Casteljau at the middle).
-void halve(const WPoly& in, WPoly& left, WPoly& right) {
-    const size_t n = in.size();
-    WPoly q = in;
-    left.resize(n);
-    right.resize(n);
-    for (size_t r = 0; r < n; ++r) {
-        left[r] = q[0];
-        right[n - 1 - r] = q[n - 1 - r];
-        for (size_t m = 0; m + 1 < n - r; ++m)
-            q[m] = {(q[m].x + q[m + 1].x) / 2, (q[m].y + q[m + 1].y) / 2, (q[m].w + q[m + 1].w) / 2};
-    }
-}
+using nurbssolve::halve;
 
 double clampPos(double l) {
     return std::clamp(l, 0.0, 1.0);
@@ -64,14 +45,14 @@ bool inUnit(double l) {
     return l >= -kPosSlack && l <= 1.0 + kPosSlack;
 }
 
-// Adds a record unless one with nearly the same parameters is held (a crossing refined from
-// two neighbouring pieces).
-void addUnique(_CZlCrsAr& out, const _CZlCrs& r, double eps1, double eps2) {
-    for (int i = 0; i < out.GetSize(); ++i) {
-        const _CZlCrs& o = out[i];
-        if (std::fabs(o.t1 - r.t1) <= eps1 && (r.span2 < 0 || std::fabs(o.t2 - r.t2) <= eps2)) return;
-    }
-    out.ckIncSort(r);
+// Extent of the control points (the through points of the two-point line form).
+CKDReg2D ctrlReg(const _CZlNurbs& c) {
+    CKDReg2D r;
+    r.kPreReg();
+    if (!c.m_ctrl.empty()) r.kExpand(c.ctrlCount(), c.m_ctrl.data());
+    const int nt = std::min(c.m_nThrough, int(c.m_through.size()));
+    if (c.m_knots.empty() && nt > 0) r.kExpand(nt, c.m_through.data());
+    return r;
 }
 
 // Position of x along the chord a-b.
@@ -96,53 +77,19 @@ double eccAngle(const tagDVT2D& p, const tagDVT2D& c, double a, double b, double
     return t;
 }
 
-// Signed implicit value of a point against a simple object's carrier: zero on the curve.
-double implicitOf(const _CZlRefObj& ref, const tagDVT2D& p) {
-    switch (ref.kind) {
-    case 1: {
-        const auto* l = static_cast<const tagZlLINE*>(ref.obj);
-        const double a = l->vt[1].y - l->vt[0].y, b = l->vt[0].x - l->vt[1].x;
-        const double len = std::hypot(a, b);
-        return len > 0 ? (a * (p.x - l->vt[0].x) + b * (p.y - l->vt[0].y)) / len : 0.0;
-    }
-    case 3: {
-        const auto* c = static_cast<const tagZlCIRC*>(ref.obj);
-        return std::hypot(p.x - c->vc.x, p.y - c->vc.y) - c->r;
-    }
-    case 4: {
-        const auto* c = static_cast<const tagZlARC*>(ref.obj);
-        return std::hypot(p.x - c->vt[0].x, p.y - c->vt[0].y) - c->r;
-    }
-    case 5:
-    case 6: {
-        tagDVT2D c;
-        double a, b, ang;
-        if (ref.kind == 5) {
-            const auto* o = static_cast<const tagZlOVAL*>(ref.obj);
-            c = o->vc, a = o->a, b = o->b, ang = o->angle;
-        } else {
-            const auto* o = static_cast<const tagZlEARC*>(ref.obj);
-            c = o->vt[0], a = o->a, b = o->b, ang = o->angle;
-        }
-        const double dx = p.x - c.x, dy = p.y - c.y;
-        const double u = dx * std::cos(ang) + dy * std::sin(ang);
-        const double v = -dx * std::sin(ang) + dy * std::cos(ang);
-        // Scaled so that the value is about a distance near the curve.
-        const double m = std::min(a, b);
-        return a > 0 && b > 0 ? (std::sqrt((u / a) * (u / a) + (v / b) * (v / b)) - 1.0) * m : 0.0;
-    }
-    default:
-        return 0.0;
-    }
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- division
 
 void _CZlNurbs::_ckDivNurbs(int homogeneous, const double* U, int p, double t, const tagDVT2DW* in,
                             tagDVT2DW* left, tagDVT2DW* right, tagDVT2D* leftPts, tagDVT2D* rightPts) {
-    std::vector<tagDVT2DW> Q(in, in + p + 1);
+    // Work points on the stack for usual degrees.
+    constexpr int kFixed = 16;
+    tagDVT2DW fixed[kFixed];
+    std::vector<tagDVT2DW> big;
+    if (p + 1 > kFixed) big.resize(size_t(p) + 1);
+    tagDVT2DW* Q = p + 1 > kFixed ? big.data() : fixed;
+    std::copy(in, in + p + 1, Q);
     for (int r = 1; r <= p + 1; ++r) {
         left[r - 1] = Q[0];
         right[p - r + 1] = Q[size_t(p - r + 1)];
@@ -196,120 +143,8 @@ WPoly spanBezier(const _CZlNurbs& c, int k) {
     return l2;
 }
 
-// Spans of non-zero length: index and range.
-struct Span {
-    int k;
-    double t0, t1;
-};
-
-std::vector<Span> spansOf(const _CZlNurbs& c) {
-    std::vector<Span> out;
-    const int cn = c.ckGetPatchCn();
-    double t0 = 0, t1 = 0;
-    int k = c.ckGetPatchFirst(t0, t1);
-    for (int i = 0; i < cn; ++i) {
-        if (i > 0) k = c.ckGetPatchNext(k, t0, t1);
-        out.push_back({k, t0, t1});
-    }
-    return out;
-}
-
-// The spans a search visits: with bounded, none when the curve's extent misses the object's
-// and else those whose control polygon meets it; every span otherwise.
-std::vector<Span> spansNear(_CZlNurbs& c, const CKDReg2D& objReg, int bounded) {
-    std::vector<Span> out;
-    if (!c._hasSpans()) return out;
-    if (bounded) {
-        CKDReg2D reg;
-        c.ckGetReg2D(&reg);
-        if (!reg.kIsOverlapEx(objReg)) return out;
-    }
-    for (const Span& sp : spansOf(c)) {
-        CKDReg2D pr;
-        c.ckCalReg2DPatch(sp.k - c.degree(), pr);
-        if (!bounded || pr.kIsOverlapEx(objReg)) out.push_back(sp);
-    }
-    return out;
-}
-
-// Refines the parameter of a crossing of the curve with an implicit carrier: secant steps
-// inside [a, b] from t; keeps the estimate when they do not improve it.
-double refineImplicit(const _CZlNurbs& c, int k, const _CZlRefObj& ref, double t, double a, double b, tagDVT2D& x) {
-    auto f = [&](double u, tagDVT2D& p) {
-        c.ckCalVt(u, k, &p);
-        return implicitOf(ref, p);
-    };
-    tagDVT2D p;
-    double ft = f(t, p);
-    double best = std::fabs(ft);
-    double bestT = t;
-    tagDVT2D bestP = p;
-    const double h = std::max((b - a) * 1e-6, 1e-14);
-    for (int it = 0; it < 30 && best > 1e-13; ++it) {
-        tagDVT2D q;
-        const double u = t + h <= b ? t + h : t - h;
-        const double fu = f(u, q);
-        const double d = (fu - ft) / (u - t);
-        if (d == 0.0 || !std::isfinite(d)) break;
-        t = std::clamp(t - ft / d, a, b);
-        ft = f(t, p);
-        if (std::fabs(ft) < best) {
-            best = std::fabs(ft);
-            bestT = t;
-            bestP = p;
-        } else {
-            break;
-        }
-    }
-    x = bestP;
-    return bestT;
-}
-
-// Refines a crossing of two curves (parameters s on c1 in span k1, t on c2 in span k2) by
-// Newton steps with numeric derivatives inside the pieces' ranges.
-void refineTwo(const _CZlNurbs& c1, int k1, double& s, double a1, double b1, const _CZlNurbs& c2, int k2, double& t,
-               double a2, double b2, tagDVT2D& x) {
-    auto diff = [&](double u, double v, tagDVT2D& p) {
-        tagDVT2D q;
-        c1.ckCalVt(u, k1, &p);
-        c2.ckCalVt(v, k2, &q);
-        return tagDVT2D{p.x - q.x, p.y - q.y};
-    };
-    tagDVT2D p;
-    tagDVT2D F = diff(s, t, p);
-    double best = std::hypot(F.x, F.y);
-    tagDVT2D bestP = p;
-    double bs = s, bt = t;
-    const double h1 = std::max((b1 - a1) * 1e-6, 1e-14), h2 = std::max((b2 - a2) * 1e-6, 1e-14);
-    for (int it = 0; it < 30 && best > 1e-13; ++it) {
-        tagDVT2D q;
-        const double us = s + h1 <= b1 ? h1 : -h1;
-        const double vt = t + h2 <= b2 ? h2 : -h2;
-        const tagDVT2D Fs = diff(s + us, t, q);
-        const tagDVT2D Ft = diff(s, t + vt, q);
-        const double j11 = (Fs.x - F.x) / us, j21 = (Fs.y - F.y) / us;
-        const double j12 = (Ft.x - F.x) / vt, j22 = (Ft.y - F.y) / vt;
-        const double det = j11 * j22 - j12 * j21;
-        if (det == 0.0 || !std::isfinite(det)) break;
-        const double ds = (F.x * j22 - F.y * j12) / det;
-        const double dt = (j11 * F.y - j21 * F.x) / det;
-        s = std::clamp(s - ds, a1, b1);
-        t = std::clamp(t - dt, a2, b2);
-        F = diff(s, t, p);
-        const double e = std::hypot(F.x, F.y);
-        if (e < best) {
-            best = e;
-            bestP = p;
-            bs = s;
-            bt = t;
-        } else {
-            break;
-        }
-    }
-    s = bs;
-    t = bt;
-    x = bestP;
-}
+using nurbssolve::Span;
+using nurbssolve::spansOf;
 
 } // namespace
 
@@ -420,13 +255,8 @@ int _CZlNurbs::_ckGetDdaPat(_CZlDdaPatAr& out) {
 }
 
 int _CZlNurbs::_ckCalDdaCrVt_RefObj(const _CZlRefObj& ref, const CKDReg2D& objReg, _CZlCrsAr& out, int bounded) {
-    if (bounded) {
-        CKDReg2D reg;
-        ckCalReg2D(&reg);
-        if (!reg.kIsOverlapEx(objReg)) return out.GetSize();
-    }
-    tagDVT2D hits[2];
     if (_isLine()) {
+        tagDVT2D hits[2];
         const tagDVT2D seg[2] = {m_through[0], m_through[1]};
         const int n = ref.ckCalLnCrossVt(seg, hits, bounded);
         for (int i = 0; i < n; ++i) {
@@ -435,36 +265,16 @@ int _CZlNurbs::_ckCalDdaCrVt_RefObj(const _CZlRefObj& ref, const CKDReg2D& objRe
         }
         return out.GetSize();
     }
-    _CZlDdaPatAr pats;
-    _ckGetDdaPat(pats);
-    for (int ip = 0; ip < pats.GetSize(); ++ip) {
-        const _CZlDdaPat& pat = pats[ip];
-        if (bounded && !pat.reg.kIsOverlapEx(objReg)) continue;
-        for (int i = pat.first; i < pat.last; ++i) {
-            const tagDVT2D seg[2] = {{m_dda[size_t(i)].x, m_dda[size_t(i)].y}, {m_dda[size_t(i + 1)].x, m_dda[size_t(i + 1)].y}};
-            if (bounded) {
-                CKDReg2D cr;
-                CKDReg2D::kGetReg2D(seg[0], seg[1], &cr);
-                if (!cr.kIsOverlapEx(objReg)) continue;
-            }
-            const int n = ref.ckCalLnCrossVt(seg, hits, bounded);
-            for (int h = 0; h < n; ++h) {
-                const double l = posAlong(seg[0], seg[1], hits[h]);
-                if (!inUnit(l)) continue;
-                const double ta = _DdaN2T(m_dda[size_t(i)].n);
-                const double tb = i + 1 == pat.last ? pat.t1 : _DdaN2T(m_dda[size_t(i + 1)].n);
-                out.ckIncSort({hits[h].x, hits[h].y, pat.k, -2, ta + (tb - ta) * clampPos(l), ref.ckGetT(hits[h])});
-            }
-        }
-    }
+    // The crossings lie on the true spans; the control polygons bound them.
+    if (bounded && !ctrlReg(*this).kIsOverlapEx(objReg)) return out.GetSize();
+    nurbssolve::crossObj(*this, ref, bounded ? &objReg : nullptr, bounded, nurbssolve::Param2::Object, -1, out);
     return out.GetSize();
 }
 
 int _CZlNurbs::_ckCalDdaCrVt_Nurb(_CZlNurbs& other, _CZlCrsAr& out) {
-    CKDReg2D ra, rb;
-    ckCalReg2D(&ra);
-    other.ckCalReg2D(&rb);
+    const CKDReg2D ra = ctrlReg(*this), rb = ctrlReg(other);
     if (!ra.kIsOverlapEx(rb)) return out.GetSize();
+    if (_isLine() && other._isLine() && nurbssolve::sameCurve(*this, other)) return out.GetSize();
     if (_isLine()) {
         tagZlLINE l{{m_through[0], m_through[1]}};
         _CZlRefObj ref{1, &l};
@@ -483,278 +293,60 @@ int _CZlNurbs::_ckCalDdaCrVt_Nurb(_CZlNurbs& other, _CZlCrsAr& out) {
         }
         return out.GetSize();
     }
-    _CZlDdaPatAr pa, pb;
-    _ckGetDdaPat(pa);
-    other._ckGetDdaPat(pb);
-    const tagDVT2DN* A = m_dda.data();
-    const tagDVT2DN* B = other.m_dda.data();
-    for (int ia = 0; ia < pa.GetSize(); ++ia) {
-        const _CZlDdaPat& a = pa[ia];
-        if (!a.reg.kIsOverlapEx(rb)) continue;
-        for (int ib = 0; ib < pb.GetSize(); ++ib) {
-            const _CZlDdaPat& b = pb[ib];
-            if (!b.reg.kIsOverlapEx(a.reg)) continue;
-            for (int i = a.first; i < a.last; ++i) {
-                const tagDVT2D sa[2] = {{A[i].x, A[i].y}, {A[i + 1].x, A[i + 1].y}};
-                CKDReg2D ca;
-                CKDReg2D::kGetReg2D(sa[0], sa[1], &ca);
-                if (!ca.kIsOverlapEx(b.reg)) continue;
-                for (int j = b.first; j < b.last; ++j) {
-                    const tagDVT2D sb[2] = {{B[j].x, B[j].y}, {B[j + 1].x, B[j + 1].y}};
-                    if (std::max(sb[0].x, sb[1].x) < ca.vmin.x || std::min(sb[0].x, sb[1].x) > ca.vmax.x ||
-                        std::max(sb[0].y, sb[1].y) < ca.vmin.y || std::min(sb[0].y, sb[1].y) > ca.vmax.y)
-                        continue;
-                    tagDVT2D x;
-                    if (!_kGetCrossVtP2LnLn(&x, sa, sb, 1)) continue;
-                    const double la = clampPos(posAlong(sa[0], sa[1], x));
-                    const double lb = clampPos(posAlong(sb[0], sb[1], x));
-                    const double ta0 = _DdaN2T(A[i].n), ta1 = i + 1 == a.last ? a.t1 : _DdaN2T(A[i + 1].n);
-                    const double tb0 = other._DdaN2T(B[j].n), tb1 = j + 1 == b.last ? b.t1 : other._DdaN2T(B[j + 1].n);
-                    out.ckIncSort({x.x, x.y, a.k, b.k, ta0 + (ta1 - ta0) * la, tb0 + (tb1 - tb0) * lb});
-                }
-            }
-        }
-    }
+    nurbssolve::crossCurves(*this, other, out);
     return out.GetSize();
 }
 
 // ---------------------------------------------------------------- patch method
 
-namespace {
-
-// Recursion of one span against a line a x + b y + c = 0 (L the segment when bounded).
-void repLine(const _CZlNurbs& c, int k, const Span& sp, int depth, double a, double b, const WPoly& W,
-             const tyLINE_COFF& ln, const tagDVT2D* L, const CKDReg2D* Lreg, const _CZlRefObj& ref, _CZlCrsAr& out) {
-    const PPoly P = plainOf(W);
-    const int p = int(P.size()) - 1;
-    const double v0 = ln.a * P[0].x + ln.b * P[0].y + ln.c;
-    if (v0 != 0.0) {
-        bool same = true;
-        for (const tagDVT2D& q : P) {
-            const double v = ln.a * q.x + ln.b * q.y + ln.c;
-            if (!(v0 > 0 ? v > 0 : v < 0)) {
-                same = false;
-                break;
-            }
-        }
-        if (same) return;
-    }
-    if (_CZlNurbs::_ckDistp2Of_Bezier(p, P.data()) <= kFlatTolr || depth >= kMaxDepth) {
-        const double dx = P[size_t(p)].x - P[0].x, dy = P[size_t(p)].y - P[0].y;
-        const double den = ln.a * dx + ln.b * dy;
-        if (den == 0.0) return;
-        const double l = -(ln.a * P[0].x + ln.b * P[0].y + ln.c) / den;
-        if (!inUnit(l)) return;
-        const double est = a + clampPos(l) * (b - a);
-        tagDVT2D x;
-        double t = refineImplicit(c, k, ref, est, sp.t0, sp.t1, x);
-        if (std::fabs(t - est) > 2 * (b - a)) {
-            // Ran off to another crossing: keep the chord's estimate.
-            t = est;
-            c.ckCalVt(t, k, &x);
-        }
-        double o = 0.0;
-        if (L) {
-            o = posAlong(L[0], L[1], x);
-            if (!inUnit(o)) return;
-            o = clampPos(o);
-        }
-        addUnique(out, {x.x, x.y, k, -2, t, o}, (sp.t1 - sp.t0) * 1e-9, 0.0);
-        return;
-    }
-    WPoly l, r;
-    halve(W, l, r);
-    const double m = (a + b) / 2;
-    if (!Lreg || regOf(plainOf(l)).kIsOverlapEx(*Lreg)) repLine(c, k, sp, depth + 1, a, m, l, ln, L, Lreg, ref, out);
-    if (!Lreg || regOf(plainOf(r)).kIsOverlapEx(*Lreg)) repLine(c, k, sp, depth + 1, m, b, r, ln, L, Lreg, ref, out);
-}
-
-// Recursion of one span against a simple object.
-void repObj(const _CZlNurbs& c, int k, const Span& sp, int depth, double a, double b, const WPoly& W,
-            const _CZlRefObj& ref, const CKDReg2D* objReg, int bounded, _CZlCrsAr& out) {
-    const PPoly P = plainOf(W);
-    const int p = int(P.size()) - 1;
-    if (_CZlNurbs::_ckDistp2Of_Bezier(p, P.data()) <= kFlatTolr || depth >= kMaxDepth) {
-        tagDVT2D hits[2];
-        const tagDVT2D seg[2] = {P[0], P[size_t(p)]};
-        const int n = ref.ckCalLnCrossVt(seg, hits, bounded);
-        for (int i = 0; i < n; ++i) {
-            const double l = posAlong(seg[0], seg[1], hits[i]);
-            if (!inUnit(l)) continue;
-            tagDVT2D x;
-            const double est = a + (b - a) * clampPos(l);
-            double t = refineImplicit(c, k, ref, est, sp.t0, sp.t1, x);
-            if (std::fabs(t - est) > 2 * (b - a)) {
-                t = est;
-                c.ckCalVt(t, k, &x);
-            }
-            addUnique(out, {x.x, x.y, k, -2, t, ref.ckGetT(x)}, (sp.t1 - sp.t0) * 1e-9, 0.0);
-        }
-        return;
-    }
-    WPoly l, r;
-    halve(W, l, r);
-    const double m = (a + b) / 2;
-    if (!objReg || regOf(plainOf(l)).kIsOverlapEx(*objReg))
-        repObj(c, k, sp, depth + 1, a, m, l, ref, objReg, bounded, out);
-    if (!objReg || regOf(plainOf(r)).kIsOverlapEx(*objReg))
-        repObj(c, k, sp, depth + 1, m, b, r, ref, objReg, bounded, out);
-}
-
-struct PieceCtx {
-    const _CZlNurbs* c;
-    int k;
-    double a0, b0; // the span's range
-};
-
-// Recursion of two pieces; self set for the self-crossing search.
-void repP2P(const PieceCtx& c1, int d1, double a, double b, const WPoly& W1, const CKDReg2D& R1, const PieceCtx& c2,
-            int d2, double c, double d, const WPoly& W2, const CKDReg2D& R2, bool self, _CZlCrsAr& out) {
-    const PPoly P1 = plainOf(W1), P2 = plainOf(W2);
-    const int p1 = int(P1.size()) - 1, p2 = int(P2.size()) - 1;
-    const double e = _CZlNurbs::_ckDistp2Of_Bezier(p1, P1.data());
-    const double h = _CZlNurbs::_ckDistp2Of_Bezier(p2, P2.data());
-    if (self) {
-        const int lim = kMaxDepth <= 3 ? 1 : kMaxDepth >> 2;
-        const bool near1 = e <= 100 * kFlatTolr || d1 >= lim;
-        const bool near2 = h <= 100 * kFlatTolr || d2 >= lim;
-        // Span ends come from separate knot insertions: equal up to rounding.
-        auto same = [](const tagDVT2D& u, const tagDVT2D& v) {
-            const double tol = 1e-11 * (1.0 + std::fabs(u.x) + std::fabs(u.y));
-            return std::fabs(u.x - v.x) <= tol && std::fabs(u.y - v.y) <= tol;
-        };
-        if (near1 && near2 && (same(P2[0], P1[size_t(p1)]) || same(P1[0], P2[size_t(p2)]))) return;
-    }
-    const bool fin1 = e <= kFlatTolr || d1 >= kMaxDepth;
-    const bool fin2 = h <= kFlatTolr || d2 >= kMaxDepth;
-    if (fin1 && fin2) {
-        const tagDVT2D s1[2] = {P1[0], P1[size_t(p1)]};
-        const tagDVT2D s2[2] = {P2[0], P2[size_t(p2)]};
-        tagDVT2D x;
-        if (!_kGetCrossVtP2LnLn(&x, s1, s2, 0)) return;
-        const double D = posAlong(s1[0], s1[1], x);
-        const double E = posAlong(s2[0], s2[1], x);
-        if (!inUnit(D) || !inUnit(E)) return;
-        const double s0 = a + (b - a) * clampPos(D), t0 = c + clampPos(E) * (d - c);
-        const tagDVT2D x0 = x;
-        double s = s0, t = t0;
-        refineTwo(*c1.c, c1.k, s, c1.a0, c1.b0, *c2.c, c2.k, t, c2.a0, c2.b0, x);
-        if (std::fabs(s - s0) > 2 * (b - a) || std::fabs(t - t0) > 2 * (d - c)) {
-            // Ran off to another crossing: keep the chords' crossing.
-            s = s0;
-            t = t0;
-            x = x0;
-        }
-        addUnique(out, {x.x, x.y, c1.k, c2.k, s, t}, (c1.b0 - c1.a0) * 1e-9, (c2.b0 - c2.a0) * 1e-9);
-        return;
-    }
-    if ((h <= e && d1 < kMaxDepth) || d2 >= kMaxDepth) {
-        WPoly l, r;
-        halve(W1, l, r);
-        const double m = (a + b) / 2;
-        const CKDReg2D rl = regOf(plainOf(l)), rr = regOf(plainOf(r));
-        if (rl.kIsOverlapEx(R2)) repP2P(c1, d1 + 1, a, m, l, rl, c2, d2, c, d, W2, R2, self, out);
-        if (rr.kIsOverlapEx(R2)) repP2P(c1, d1 + 1, m, b, r, rr, c2, d2, c, d, W2, R2, self, out);
-    } else {
-        WPoly l, r;
-        halve(W2, l, r);
-        const double m = (c + d) / 2;
-        const CKDReg2D rl = regOf(plainOf(l)), rr = regOf(plainOf(r));
-        if (rl.kIsOverlapEx(R1)) repP2P(c1, d1, a, b, W1, R1, c2, d2 + 1, c, m, l, rl, self, out);
-        if (rr.kIsOverlapEx(R1)) repP2P(c1, d1, a, b, W1, R1, c2, d2 + 1, m, d, r, rr, self, out);
-    }
-}
-
-} // namespace
-
 int _CZlNurbs::_ckCalCrossVt_Ln(const tagDVT2D* L, _CZlCrsAr& out, int bounded) {
-    tyLINE_COFF ln;
-    ln.a = L[1].y - L[0].y;
-    ln.b = L[0].x - L[1].x;
-    ln.c = -(ln.a * L[0].x) - ln.b * L[0].y;
     tagZlLINE rec{{L[0], L[1]}};
     const _CZlRefObj ref{1, &rec};
     CKDReg2D lreg;
     CKDReg2D::kGetReg2D(L[0], L[1], &lreg);
     if (_isLine()) return _ckCalDdaCrVt_RefObj(ref, lreg, out, bounded);
-    for (const Span& sp : spansNear(*this, lreg, bounded))
-        repLine(*this, sp.k, sp, 0, sp.t0, sp.t1, spanBezier(*this, sp.k), ln, bounded ? L : nullptr,
-                bounded ? &lreg : nullptr, ref, out);
+    if (bounded && !ctrlReg(*this).kIsOverlapEx(lreg)) return out.GetSize();
+    nurbssolve::crossObj(*this, ref, bounded ? &lreg : nullptr, bounded,
+                         bounded ? nurbssolve::Param2::Segment : nurbssolve::Param2::Zero, -1, out);
     return out.GetSize();
 }
 
 int _CZlNurbs::_ckCalCrossVt_LnEx(int k, const tyLINE_COFF& ln, _CZlCrsAr& out) {
     if (!_hasSpans()) return out.GetSize();
-    double t0, t1;
-    k = _ckGetPatch(k, t0, t1);
-    k = std::min(k, knotCount() - m_wDeg - 2);
-    if (!(t1 > t0)) return out.GetSize();
-    // A reference line on two points of the carrier, for the refinement.
+    // A reference line on two points of the carrier.
     tagZlLINE rec{};
     if (std::fabs(ln.b) > std::fabs(ln.a)) {
         rec.vt[0] = {0.0, -ln.c / ln.b};
         rec.vt[1] = {1.0, -(ln.c + ln.a) / ln.b};
-    } else {
+    } else if (ln.a != 0.0) {
         rec.vt[0] = {-ln.c / ln.a, 0.0};
         rec.vt[1] = {-(ln.c + ln.b) / ln.a, 1.0};
+    } else {
+        return out.GetSize();
     }
     const _CZlRefObj ref{1, &rec};
-    repLine(*this, k, {k, t0, t1}, 0, t0, t1, spanBezier(*this, k), ln, nullptr, nullptr, ref, out);
+    nurbssolve::crossObj(*this, ref, nullptr, 0, nurbssolve::Param2::Zero, k, out);
     return out.GetSize();
 }
 
 int _CZlNurbs::_ckCalCrossVt_RefObj(const _CZlRefObj& ref, const CKDReg2D& objReg, _CZlCrsAr& out, int bounded) {
     if (_isLine()) return _ckCalDdaCrVt_RefObj(ref, objReg, out, bounded);
-    for (const Span& sp : spansNear(*this, objReg, bounded))
-        repObj(*this, sp.k, sp, 0, sp.t0, sp.t1, spanBezier(*this, sp.k), ref, bounded ? &objReg : nullptr, bounded,
-               out);
+    if (bounded && !ctrlReg(*this).kIsOverlapEx(objReg)) return out.GetSize();
+    nurbssolve::crossObj(*this, ref, bounded ? &objReg : nullptr, bounded, nurbssolve::Param2::Object, -1, out);
     return out.GetSize();
 }
 
 int _CZlNurbs::_ckCalCrossVt_Nurb(_CZlNurbs& other, _CZlCrsAr& out) {
-    CKDReg2D ra, rb;
-    ckGetReg2D(&ra);
-    other.ckGetReg2D(&rb);
-    if (!ra.kIsOverlapEx(rb)) return out.GetSize();
+    if (!ctrlReg(*this).kIsOverlapEx(ctrlReg(other))) return out.GetSize();
     if (_isLine() || other._isLine()) return _ckCalDdaCrVt_Nurb(other, out);
-    if (!_hasSpans() || !other._hasSpans()) return out.GetSize();
-    const std::vector<Span> sb = spansOf(other);
-    for (const Span& a : spansOf(*this)) {
-        CKDReg2D pa;
-        ckCalReg2DPatch(a.k - m_wDeg, pa);
-        if (!pa.kIsOverlapEx(rb)) continue;
-        const WPoly wa = spanBezier(*this, a.k);
-        const CKDReg2D rwa = regOf(plainOf(wa));
-        for (const Span& b : sb) {
-            CKDReg2D pb;
-            other.ckCalReg2DPatch(b.k - other.m_wDeg, pb);
-            if (!pb.kIsOverlapEx(pa)) continue;
-            const WPoly wb = spanBezier(other, b.k);
-            repP2P({this, a.k, a.t0, a.t1}, 0, a.t0, a.t1, wa, rwa, {&other, b.k, b.t0, b.t1}, 0, b.t0, b.t1, wb,
-                   regOf(plainOf(wb)), false, out);
-        }
-    }
+    nurbssolve::crossCurves(*this, other, out);
     return out.GetSize();
 }
 
 int _CZlNurbs::_ckCalCrossVtSelf(_CZlCrsAr& out) {
     if (!_hasSpans()) return out.GetSize();
     _CZlCrsAr work;
-    const std::vector<Span> sp = spansOf(*this);
-    for (size_t i = 0; i + 1 < sp.size(); ++i) {
-        CKDReg2D ri;
-        ckCalReg2DPatch(sp[i].k - m_wDeg, ri);
-        const WPoly wi = spanBezier(*this, sp[i].k);
-        const CKDReg2D rwi = regOf(plainOf(wi));
-        for (size_t j = i + 1; j < sp.size(); ++j) {
-            CKDReg2D rj;
-            ckCalReg2DPatch(sp[j].k - m_wDeg, rj);
-            if (!rj.kIsOverlapEx(ri)) continue;
-            const WPoly wj = spanBezier(*this, sp[j].k);
-            repP2P({this, sp[i].k, sp[i].t0, sp[i].t1}, 0, sp[i].t0, sp[i].t1, wi, rwi,
-                   {this, sp[j].k, sp[j].t0, sp[j].t1}, 0, sp[j].t0, sp[j].t1, wj, regOf(plainOf(wj)), true, work);
-        }
-    }
+    nurbssolve::crossSelf(*this, work);
     if (work.GetSize() > 0) {
         out.RemoveAll();
         for (int i = 0; i < work.GetSize(); ++i) out.Add(work[i]);

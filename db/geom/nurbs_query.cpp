@@ -4,6 +4,7 @@
 #include "db/core/num_util.h"
 #include "db/draw/kdc.h"
 #include "db/draw/kui.h"
+#include "db/geom/bernstein.h"
 #include "db/geom/distance.h"
 #include "db/geom/mvar.h"
 #include "db/geom/nurbs.h"
@@ -29,16 +30,20 @@ double dot(const tagDVT2D& a, const tagDVT2D& b) {
 }
 
 // The DDA points without repeated neighbours, with a reflected point before the first and
-// after the last (the curve's ends continued straight).
-std::vector<tagDVT2D> extendedPoly(const std::vector<tagDVT2DN>& dda) {
+// after the last (the curve's ends continued straight); src, when given, receives the DDA
+// index of each point (-1 for the reflected ones).
+std::vector<tagDVT2D> extendedPoly(const std::vector<tagDVT2DN>& dda, std::vector<int>* src = nullptr) {
     std::vector<tagDVT2D> pts;
     pts.reserve(dda.size() + 2);
     pts.push_back({0.0, 0.0});
-    for (const tagDVT2DN& d : dda) {
-        const tagDVT2D p{d.x, d.y};
+    if (src) src->assign(1, -1);
+    for (size_t i = 0; i < dda.size(); ++i) {
+        const tagDVT2D p{dda[i].x, dda[i].y};
         if (pts.size() > 1 && pts.back().x == p.x && pts.back().y == p.y) continue;
         pts.push_back(p);
+        if (src) src->push_back(int(i));
     }
+    if (src) src->push_back(-1);
     if (pts.size() < 3) {
         pts.clear();
         return pts;
@@ -52,26 +57,174 @@ std::vector<tagDVT2D> extendedPoly(const std::vector<tagDVT2DN>& dda) {
     return pts;
 }
 
-// Keeps the candidate nearest to a hint.
+// Keeps the candidate nearest to a hint, with the DDA index it came from.
 class NearestToHint {
 public:
     NearestToHint(const tagDVT2D* hint, tagDVT2D* out) : m_hint(hint), m_out(out) {}
-    void take(const tagDVT2D& c) {
+    void take(const tagDVT2D& c, int index = -1, double t = 0.0) {
         const double d = kDistance2Dp2(&c, m_hint);
         if (d < m_best) {
             m_best = d;
             *m_out = c;
             m_found = true;
+            m_index = index;
+            m_t = t;
         }
     }
     int found() const { return m_found ? 1 : 0; }
+    int index() const { return m_index; }
+    double param() const { return m_t; }
 
 private:
     const tagDVT2D* m_hint;
     tagDVT2D* m_out;
     double m_best = _CKMVar::sm_dMAX;
     bool m_found = false;
+    int m_index = -1;
+    double m_t = 0.0;
 };
+
+// Points of the curve and the zeros of (C(t) - q) . C'(t), where the line from q meets the
+// curve at a right angle, near a span kHint.
+class Perp {
+public:
+    Perp(const _CZlNurbs& c, const tagDVT2D& q, int kHint)
+        : m_c(c), m_q(q), m_p(c.degree()), m_last(c.knotCount() - c.degree() - 2), m_k(kHint) {}
+
+    tagDVT2D at(double t) {
+        tagDVT2D x;
+        m_c.ckCalVt(t, spanOf(t), &x);
+        return x;
+    }
+
+    double f(double t) {
+        const int k = spanOf(t);
+        tagDVT2D x, d;
+        m_c.ckCalVt(t, k, &x);
+        m_c.ckCalVtDt(t, k, &d);
+        return (x.x - m_q.x) * d.x + (x.y - m_q.y) * d.y;
+    }
+
+    // The zeros in [lo, hi] over a few samples and t0, each settled by a bracketed zero:
+    // those where the distance turns from falling to rising only (minima), or all.
+    template <class Take> void zeros(double lo, double hi, double t0, bool minimaOnly, Take take) {
+        constexpr int kSamples = 16;
+        auto g = [&](double t) { return f(t); };
+        double pt = lo, pf = f(lo);
+        bool mid = t0 > lo && t0 < hi;
+        for (int i = 1; i <= kSamples; ++i) {
+            double t = i == kSamples ? hi : lo + (hi - lo) * i / kSamples;
+            if (mid && t0 < t) {
+                t = t0; // the estimate is a sample too
+                mid = false;
+                --i;
+            }
+            const double ft = f(t);
+            if ((pf < 0 && ft >= 0) || (!minimaOnly && pf > 0 && ft <= 0)) take(bernstein::zeroIn(g, pt, t, pf, ft));
+            pt = t;
+            pf = ft;
+        }
+    }
+
+private:
+    int spanOf(double t) {
+        const double* U = m_c.m_knots.data();
+        int k = std::clamp(m_k, m_p, m_last);
+        while (k > m_p && t < U[k]) --k;
+        while (k < m_last && t >= U[k + 1]) ++k;
+        return m_k = k;
+    }
+
+    const _CZlNurbs& m_c;
+    tagDVT2D m_q;
+    int m_p, m_last, m_k;
+};
+
+struct Foot {
+    double t;
+    tagDVT2D p;
+};
+
+// The point of the curve nearest q near the estimate t0 within [lo, hi]: the nearest of the
+// distance's minima there, the window's ends and t0.
+Foot footNear(const _CZlNurbs& c, const tagDVT2D& q, double t0, double lo, double hi, int kHint) {
+    Perp pp(c, q, kHint);
+    Foot best{t0, pp.at(t0)};
+    double bd = kDistance2Dp2(&best.p, &q);
+    auto take = [&](double t) {
+        const tagDVT2D x = pp.at(t);
+        const double d = kDistance2Dp2(&x, &q);
+        if (d < bd) bd = d, best = {t, x};
+    };
+    if (!(hi > lo)) return best;
+    take(lo);
+    take(hi);
+    pp.zeros(lo, hi, t0, true, take);
+    return best;
+}
+
+// The foot of the perpendicular from q nearest (in parameter) to the estimate t0, searched
+// in [lo, hi] and, while there is none, in windows four times as wide up to the whole
+// curve; the curve's point at t0 when there is none at all.
+Foot perpNear(const _CZlNurbs& c, const tagDVT2D& q, double t0, double lo, double hi, int kHint) {
+    Perp pp(c, q, kHint);
+    const double T0 = c._ckGetT0(), T1 = c._ckGetT1();
+    double best = t0, gap = HUGE_VAL;
+    for (;;) {
+        if (hi > lo) pp.zeros(lo, hi, t0, false, [&](double t) {
+                if (std::fabs(t - t0) < gap) gap = std::fabs(t - t0), best = t;
+            });
+        if (gap < HUGE_VAL || (lo <= T0 && hi >= T1)) break;
+        const double w = std::max(hi - lo, (T1 - T0) * 1e-6);
+        lo = std::max(T0, lo - 2 * w);
+        hi = std::min(T1, hi + 2 * w);
+    }
+    return {best, pp.at(best)};
+}
+
+// The point of the curve nearest q around DDA chord i (from the chord before to the one
+// after it).
+Foot footAtChord(_CZlNurbs& c, const tagDVT2D& q, int i) {
+    const int cnt = c.ddaCount();
+    const tagDVT2DN* d = c.ddaPoints();
+    const double t0 = c._DdaGetT(i, &q);
+    const double lo = c._DdaN2T(d[std::max(i - 1, 0)].n);
+    const double hi = c._DdaN2T(d[std::min(i + 2, cnt - 1)].n);
+    return footNear(c, q, t0, std::min(lo, t0), std::max(hi, t0), c._ckGetKi(t0));
+}
+
+// The point of the curve nearest q. The nearest DDA chord locates it; another chord is
+// searched too when the curve between its ends may come nearer than the best point found
+// (its distance less twice its bulge, the curve's middle point from the chord's).
+Foot nearestOnCurve(_CZlNurbs& c, const tagDVT2D& q) {
+    const int n = c.ddaCount() - 1;
+    const tagDVT2DN* d = c.ddaPoints();
+    std::vector<double> dist(static_cast<size_t>(n));
+    std::vector<double> len(static_cast<size_t>(n));
+    int i0 = 0;
+    for (int i = 0; i < n; ++i) {
+        const tagDVT2D a{d[i].x, d[i].y}, b{d[i + 1].x, d[i + 1].y};
+        const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+        const double f = l2 > 0 ? std::clamp(((q.x - a.x) * dx + (q.y - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
+        dist[size_t(i)] = std::hypot(a.x + f * dx - q.x, a.y + f * dy - q.y);
+        len[size_t(i)] = std::sqrt(l2);
+        if (dist[size_t(i)] < dist[size_t(i0)]) i0 = i;
+    }
+    Foot best = footAtChord(c, q, i0);
+    double bd = kDistance2D(&best.p, &q);
+    for (int i = 0; i < n; ++i) {
+        if (i == i0 || dist[size_t(i)] >= bd + len[size_t(i)] / 2) continue;
+        const double ta = c._DdaN2T(d[i].n), tb = c._DdaN2T(d[i + 1].n);
+        tagDVT2D m;
+        c.ckCalVt((ta + tb) / 2, c._ckGetKi((ta + tb) / 2), &m);
+        const double bulge = std::hypot(m.x - (d[i].x + d[i + 1].x) / 2, m.y - (d[i].y + d[i + 1].y) / 2);
+        if (dist[size_t(i)] - 2 * bulge >= bd) continue;
+        const Foot f = footAtChord(c, q, i);
+        const double fd = kDistance2D(&f.p, &q);
+        if (fd < bd) bd = fd, best = f;
+    }
+    return best;
+}
 
 } // namespace
 
@@ -84,10 +237,9 @@ double _CZlNurbs::ckGetT(const tagDVT2D* pt) {
         return t;
     }
     if (m_dda.empty()) ckCalDda();
-    int i = 0;
-    double d2 = 0.0;
-    if (!kDistp2Of_PntToPoly2D(ddaCount(), m_dda.data(), sizeof(tagDVT2DN), pt, &i, &d2)) return 0.0;
-    return _DdaGetT(i, pt);
+    if (ddaCount() < 2) return 0.0;
+    // The chords locate the point; the parameter is that of the nearest point of the curve.
+    return nearestOnCurve(*this, *pt).t;
 }
 
 double _CZlNurbs::ckGetDT(BYTE which, double t, const tagDVT2D* pt) {
@@ -114,24 +266,16 @@ void _CZlNurbs::_ckGetIndexT_INC(int n, const tagDVT2D* pts, double* params, int
 int _CZlNurbs::ckGetNearPrjVt(const tagDVT2D* pt, tagDVT2D* out) {
     if (_isLine()) return _kGetPrjVt_Line(pt, &m_through[0], &m_through[1], out, nullptr);
     if (m_dda.empty()) ckCalDda();
-    int i = 0;
-    double d2 = 0.0;
-    if (!kDistp2Of_PntToPoly2D(ddaCount(), m_dda.data(), sizeof(tagDVT2DN), pt, &i, &d2)) return 0;
-    const tagDVT2D a{m_dda[size_t(i)].x, m_dda[size_t(i)].y};
-    const tagDVT2D b{m_dda[size_t(i + 1)].x, m_dda[size_t(i + 1)].y};
-    double t = 0.0;
-    const int r = _kGetPrjVt_Line(pt, &a, &b, out, &t);
-    if (t <= 0)
-        *out = a;
-    else if (t >= 1)
-        *out = b;
-    return r;
+    if (ddaCount() < 2) return 0;
+    *out = nearestOnCurve(*this, *pt).p;
+    return 1;
 }
 
 int _CZlNurbs::coGetNearPrjVt(const tagDVT2D* pt, const tagDVT2D* hint, tagDVT2D* out) {
     if (_isLine()) return _kGetPrjVt_Line(pt, &m_through[0], &m_through[1], out, nullptr);
     if (m_dda.empty()) ckCalDda();
-    const std::vector<tagDVT2D> P = extendedPoly(m_dda);
+    std::vector<int> src;
+    const std::vector<tagDVT2D> P = extendedPoly(m_dda, &src);
     if (P.empty()) return 0;
     NearestToHint pick(hint, out);
     for (size_t i = 1; i + 1 < P.size(); ++i) {
@@ -139,14 +283,25 @@ int _CZlNurbs::coGetNearPrjVt(const tagDVT2D* pt, const tagDVT2D* hint, tagDVT2D
         const tagDVT2D dout = unit({P[i + 1].x - P[i].x, P[i + 1].y - P[i].y});
         bool ok = false;
         const tagDVT2D v = unit({pt->x - P[i].x, pt->y - P[i].y}, &ok);
-        if (!ok || dot(dout, v) * dot(din, v) <= 0.0001) pick.take(P[i]);
+        const int j = src[i];
+        if (!ok || dot(dout, v) * dot(din, v) <= 0.0001) pick.take(P[i], j, _DdaN2T(m_dda[size_t(j)].n));
         if (i + 2 < P.size()) {
             tagDVT2D f;
             double t = 0.0;
-            if (_kGetPrjVt_Line(pt, &P[i], &P[i + 1], &f, &t) && t >= 0 && t <= 1) pick.take(f);
+            if (_kGetPrjVt_Line(pt, &P[i], &P[i + 1], &f, &t) && t >= 0 && t <= 1) {
+                const double ta = _DdaN2T(m_dda[size_t(j)].n), tb = _DdaN2T(m_dda[size_t(src[i + 1])].n);
+                pick.take(f, j, ta + t * (tb - ta));
+            }
         }
     }
-    return pick.found();
+    if (!pick.found()) return 0;
+    // The foot of the perpendicular on the curve itself, near the chosen one.
+    const int j = pick.index(), cnt = ddaCount();
+    const double lo = _DdaN2T(m_dda[size_t(std::max(j - 1, 0))].n);
+    const double hi = _DdaN2T(m_dda[size_t(std::min(j + 2, cnt - 1))].n);
+    const double t0 = pick.param();
+    *out = perpNear(*this, *pt, t0, std::min(lo, t0), std::max(hi, t0), _ckGetKi(t0)).p;
+    return 1;
 }
 
 int _CZlNurbs::coGetTgnVtEx(const tagDVT2D* linePt, const tagDVT2D* hint, const tagDVT2D* dir, tagDVT2D* out) {

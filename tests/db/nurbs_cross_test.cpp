@@ -20,39 +20,6 @@ namespace {
 
 using namespace nurbstest;
 
-// Switches the crossing method for the life of the object.
-class Method {
-public:
-    explicit Method(UINT patch) : m_old(_CZlNurbs::sm_uFlagNurbCrs) { _CZlNurbs::sm_uFlagNurbCrs = patch; }
-    ~Method() { _CZlNurbs::sm_uFlagNurbCrs = m_old; }
-    Method(const Method&) = delete;
-    Method& operator=(const Method&) = delete;
-
-private:
-    UINT m_old;
-};
-
-// Distance of a point from a NURBS curve by dense sampling refined by ternary search.
-double distToCurve(const _CZlNurbs& c, const tagDVT2D& p) {
-    const double T0 = c._ckGetT0(), T1 = c._ckGetT1();
-    const int N = 4000;
-    double best = 1e300, bt = T0;
-    for (int i = 0; i <= N; ++i) {
-        const double t = T0 + (T1 - T0) * i / N;
-        const double d = dist(coxDeBoor(c, t), p);
-        if (d < best) best = d, bt = t;
-    }
-    double lo = std::max(T0, bt - (T1 - T0) / N), hi = std::min(T1, bt + (T1 - T0) / N);
-    for (int it = 0; it < 100; ++it) {
-        const double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
-        if (dist(coxDeBoor(c, m1), p) < dist(coxDeBoor(c, m2), p))
-            hi = m2;
-        else
-            lo = m1;
-    }
-    return std::min(best, dist(coxDeBoor(c, (lo + hi) / 2), p));
-}
-
 // Sign changes of f along the curve: crossings that dense sampling sees.
 template <class F> std::vector<tagDVT2D> signChanges(const _CZlNurbs& c, F f, int N = 20000) {
     std::vector<tagDVT2D> out;

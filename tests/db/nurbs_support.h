@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -108,6 +109,41 @@ inline void circleCurve(_CZlNurbs& c, tagDVT2D ctr, double r) {
     setCurve(c, 2, pts, w, {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4});
     c.m_wFlag |= _CZlNurbs::F_CLOSE;
 }
+
+// Distance of a point from a NURBS curve by dense sampling, every local minimum of the
+// samples refined by ternary search.
+inline double distToCurve(const _CZlNurbs& c, const tagDVT2D& p) {
+    const double T0 = c._ckGetT0(), T1 = c._ckGetT1();
+    const int N = 4000;
+    std::vector<double> d(N + 1);
+    for (int i = 0; i <= N; ++i) d[size_t(i)] = dist(coxDeBoor(c, T0 + (T1 - T0) * i / N), p);
+    double best = *std::min_element(d.begin(), d.end());
+    for (int i = 0; i <= N; ++i) {
+        if ((i > 0 && d[size_t(i - 1)] < d[size_t(i)]) || (i < N && d[size_t(i + 1)] < d[size_t(i)])) continue;
+        double lo = T0 + (T1 - T0) * std::max(i - 1, 0) / N, hi = T0 + (T1 - T0) * std::min(i + 1, N) / N;
+        for (int it = 0; it < 100; ++it) {
+            const double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+            if (dist(coxDeBoor(c, m1), p) < dist(coxDeBoor(c, m2), p))
+                hi = m2;
+            else
+                lo = m1;
+        }
+        best = std::min(best, dist(coxDeBoor(c, (lo + hi) / 2), p));
+    }
+    return best;
+}
+
+// Switches the crossing method for the life of the object.
+class Method {
+public:
+    explicit Method(UINT patch) : m_old(_CZlNurbs::sm_uFlagNurbCrs) { _CZlNurbs::sm_uFlagNurbCrs = patch; }
+    ~Method() { _CZlNurbs::sm_uFlagNurbCrs = m_old; }
+    Method(const Method&) = delete;
+    Method& operator=(const Method&) = delete;
+
+private:
+    UINT m_old;
+};
 
 // A recording screen of 800 x 600 pixels at 4 pixels per millimetre, world origin in the middle.
 class RecordedView : public drawtest::DrawEnv {

@@ -1,0 +1,51 @@
+#pragma once
+// Crossings of NURBS curves found on their true spans: with lines, circles and ellipses
+// through the Bernstein polynomial of each span, with other curves and with themselves by
+// subdivision to pieces that cross at most once and Newton steps on both curves. Bands
+// follow the size of the curves (geom_band.h). A curve with a point or weight that is not
+// finite, or a weight that is not positive, crosses nothing.
+
+#include "db/geom/nurbs.h"
+
+#include <vector>
+
+namespace nurbssolve {
+
+// A span of non-zero length: knot index and parameter range.
+struct Span {
+    int k;
+    double t0, t1;
+};
+
+// The spans of the curve in order.
+std::vector<Span> spansOf(const _CZlNurbs& c);
+
+// What a record's second parameter holds against a simple object: the object's own
+// parameter, the position along the segment, or 0.
+enum class Param2 { Object, Segment, Zero };
+
+// Adds the crossings of the curve with a simple object. bounded keeps the object as drawn
+// (a line as its segment, arcs within their sweep) and searches only the spans whose control
+// polygon meets objReg (when given). onlySpan >= 0 searches that span alone.
+void crossObj(const _CZlNurbs& c, const _CZlRefObj& ref, const CKDReg2D* objReg, int bounded, Param2 p2,
+              int onlySpan, _CZlCrsAr& out);
+
+// Adds the crossings of two curves (none for coincident curves).
+void crossCurves(const _CZlNurbs& a, const _CZlNurbs& b, _CZlCrsAr& out);
+
+// Adds the crossings of the curve with itself between different spans; neighbouring spans
+// meeting at their shared point do not cross there.
+void crossSelf(const _CZlNurbs& c, _CZlCrsAr& out);
+
+// True when the curves are the same point set by their data: equal degree and control
+// points (in the same or the reverse order), proportional weights and knots equal up to
+// scale and offset (reversed with the points), or two equal segments.
+bool sameCurve(const _CZlNurbs& a, const _CZlNurbs& b);
+
+// Halves a Bezier polygon of weighted points (homogeneous de Casteljau at the middle).
+void halve(const std::vector<tagDVT2DW>& in, std::vector<tagDVT2DW>& left, std::vector<tagDVT2DW>& right);
+
+// Inserts the record in order unless one with parameters this near is held.
+void addUnique(_CZlCrsAr& out, const _CZlCrs& r, double eps1, double eps2);
+
+} // namespace nurbssolve
