@@ -272,6 +272,33 @@ TEST(KitEditList, AColourChosenFromTheEditorsListMarksTheChange) {
     EXPECT_FALSE(f.list->GetModify());
 }
 
+TEST(KitEditList, ATextWiderThanItsCellEndsInDots) {
+    QWidget w;
+    const QFontMetrics fm(w.font());
+    const QString dots = QStringLiteral("...");
+    const struct {
+        QString text;
+        int room;
+    } cases[] = {{QStringLiteral("ABCDEFGHIJ"), fm.horizontalAdvance(QStringLiteral("ABC...")) + 1},
+                 {QStringLiteral("とても長い名前のセル"), fm.horizontalAdvance(QStringLiteral("とても...")) + 1},
+                 {QStringLiteral("ＷＷＷＷＷＷ"), fm.horizontalAdvance(QStringLiteral("Ｗ")) * 3},
+                 {QStringLiteral("AB"), 1}};
+    for (const auto& c : cases) {
+        const QString shown = CkEditListCtrl::FitCellText(fm, c.text, c.room);
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_LE(fm.horizontalAdvance(shown), c.room);
+        if (shown.isEmpty()) {
+            EXPECT_GT(fm.horizontalAdvance(c.text.left(1) + dots), c.room);
+            continue;
+        }
+        ASSERT_TRUE(shown.endsWith(dots));
+        const qsizetype n = shown.size() - dots.size();
+        EXPECT_TRUE(c.text.startsWith(shown.left(n)));
+        EXPECT_GT(fm.horizontalAdvance(c.text.left(n + 1) + dots), c.room) << "as many as fit";
+    }
+    EXPECT_EQ(CkEditListCtrl::FitCellText(fm, QStringLiteral("AB"), 1000), QStringLiteral("AB"));
+}
+
 TEST(KitEditList, PictureOfTheList) {
     kittest::useSharedUiSet();
     ListFixture f(4);

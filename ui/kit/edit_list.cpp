@@ -784,6 +784,15 @@ BOOL CkEditListCtrl::DragDropRow(int from, int to) {
     return TRUE;
 }
 
+QString CkEditListCtrl::FitCellText(const QFontMetrics& fm, const QString& text, int room) {
+    if (fm.horizontalAdvance(text) <= room) return text;
+    // Measured, not by the average width: wide characters would push the dots out of the cell.
+    const QString dots = QStringLiteral("...");
+    qsizetype fit = 0;
+    while (fit < text.size() && fm.horizontalAdvance(text.left(fit + 1) + dots) <= room) ++fit;
+    return fit >= 1 ? text.left(fit) + dots : QString();
+}
+
 CRect CkEditListCtrl::CheckBoxRect(const CRect& cell, int style) const {
     const int side = cell.Height();
     const int left = style == 2 ? int(cell.left + (cell.Width() - side) / 2) : int(cell.left);
@@ -957,14 +966,8 @@ void CkEditListCtrl::DrawItem(QPainter* dc, const CRect& rect, int row, UINT sta
             tvui::DrawLineStyleSample(dc, cell.toQRect(), int(textRect.left) + fm.horizontalAdvance(name) + 4,
                                       int(cell.right) - 4, style, cellText, this);
         } else {
-            QString s = GetItemText(row, col);
             const int room = textRect.Width();
-            if (fm.horizontalAdvance(s) > room) {
-                // As many characters as fit beside "..." by the average width, then "...".
-                const int avg = std::max(1, fm.averageCharWidth());
-                const int fit = (room - fm.horizontalAdvance(QStringLiteral("..."))) / avg;
-                s = fit >= 1 ? s.left(fit) + QStringLiteral("...") : QString();
-            }
+            const QString s = FitCellText(fm, GetItemText(row, col), room);
             int align = Qt::AlignLeft;
             const int format = m_nLineStyleCol >= 0 ? (col == 0 ? LVCFMT_CENTER : LVCFMT_LEFT)
                                                     : (GetColumnFormat(col) & LVCFMT_JUSTIFYMASK);

@@ -13,6 +13,7 @@
 #include "ui/kit/qn_edit.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPointer>
 #include <QStringList>
@@ -222,6 +223,10 @@ public:
     int InsertItem(int row, const QString& text, int image = 0) override;
     BOOL DeleteItem(int row) override;
     BOOL DeleteAllItems() override;
+
+    // The text as a cell of that width shows it: whole when it fits, else as many characters as
+    // fit beside "..." and "...", empty when not even one does.
+    static QString FitCellText(const QFontMetrics& fm, const QString& text, int room);
 
     // ---- From the editors
     // Closes the text editor: stores its text (cut to the maximum length), reports.
