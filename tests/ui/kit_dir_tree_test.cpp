@@ -79,8 +79,15 @@ TEST(KitDirList, SetDirShowsTheStaircaseAndGetDirGivesTheFolder) {
     EXPECT_EQ(path, QDir::cleanPath(temp.path() + QStringLiteral("/a")));
     // The item height follows the font, at least 17.
     EXPECT_EQ(list->CalcItemHeight(), std::max(17, list->fontMetrics().height()));
-    list->WindowProc(LB_SETITEMHEIGHT, 0, 3);
-    EXPECT_GE(list->visualItemRect(list->item(0)).height(), 17);
+    const struct {
+        LPARAM asked;
+        int height;
+    } heights[] = {{30, 30}, {3, list->CalcItemHeight()}, {0, list->CalcItemHeight()}};
+    for (const auto& h : heights) {
+        list->WindowProc(LB_SETITEMHEIGHT, 0, h.asked);
+        EXPECT_EQ(list->GetItemHeight(), h.height);
+        EXPECT_EQ(list->visualItemRect(list->item(0)).height(), h.height);
+    }
 }
 
 // A tree: root R with A (children A1, A2 (child A21)) and B; data of A2 is 0, of B -1.

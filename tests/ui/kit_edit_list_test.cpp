@@ -299,6 +299,18 @@ TEST(KitEditList, ATextWiderThanItsCellEndsInDots) {
     EXPECT_EQ(CkEditListCtrl::FitCellText(fm, QStringLiteral("AB"), 1000), QStringLiteral("AB"));
 }
 
+TEST(KitEditList, TheJapaneseListsEditorOpensTheInputMethod) {
+    RecordingHost host;
+    auto* list = new CkEditListCtrlJ(&host);
+    ASSERT_TRUE(list->Create(WS_VISIBLE, CRect(0, 0, 200, 100), &host, 2002));
+    list->InsertColumn(0, QStringLiteral("名前"));
+    list->InsertItem(0, QStringLiteral("a"));
+    ASSERT_TRUE(list->EditItem(0, 0));
+    EXPECT_TRUE(list->GetEdit()->GetAttr() & QNEDIT_JAPANESE);
+    EXPECT_TRUE(list->GetEdit()->GetAttr() & QNEDIT_TAB);
+    EXPECT_EQ(tvui::GetDlgCtrlID(list->GetEdit()), 100);
+}
+
 TEST(KitEditList, PictureOfTheList) {
     kittest::useSharedUiSet();
     ListFixture f(4);

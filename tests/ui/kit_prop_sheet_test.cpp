@@ -4,6 +4,7 @@
 #include "kit_ctrl_support.h"
 #include "kit_dialog_support.h"
 
+#include "platform/msgbus.h"
 #include "ui/kit/prop_sheet.h"
 #include "ui/kit/qn_edit.h"
 
@@ -185,6 +186,33 @@ TEST(KitPropSheet, KeysOfTheTabRowAndEscape) {
     drain();
     EXPECT_EQ(f.sheet->GetEndCode(), IDCANCEL);
     EXPECT_FALSE(f.sheet->isVisible());
+}
+
+TEST(KitPropSheet, TheMainFrameIsOfferedTheKeysFirst) {
+    SheetFixture f({false, false});
+    ASSERT_TRUE(f.sheet->Create());
+    ASSERT_TRUE(kittest::showActive(f.sheet.get()));
+    std::vector<std::pair<WPARAM, LPARAM>> offered;
+    bool take = true;
+    plat::BusHandler previous = plat::setMainFrameHandler([&](const plat::BusMessage& m) -> LRESULT {
+        if (m.message != CkPropertySheet::kKeyMessage) return 0;
+        offered.push_back({m.wParam, m.lParam});
+        return take ? 1 : 0;
+    });
+    CTabCtrl* tab = f.sheet->GetTabControl();
+    tab->setFocus();
+    QTest::keyClick(tab, Qt::Key_Right);
+    EXPECT_EQ(f.sheet->GetActiveIndex(), 0) << "the main frame took the key";
+    QTest::keyClick(tab, Qt::Key_Escape);
+    EXPECT_EQ(f.sheet->GetEndCode(), 0);
+    ASSERT_GE(offered.size(), 2u);
+    EXPECT_EQ(offered[0], std::make_pair(WPARAM(39), LPARAM(0)));
+    EXPECT_EQ(offered[1], std::make_pair(WPARAM(39), CkPropertySheet::kKeyUp)) << "the release too";
+    take = false;
+    QTest::keyClick(tab, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(f.sheet->GetActiveIndex(), 1) << "declined: the sheet's own handling";
+    EXPECT_TRUE(std::count(offered.begin(), offered.end(), std::make_pair(WPARAM(39), CkPropertySheet::kKeyShift)));
+    plat::setMainFrameHandler(std::move(previous));
 }
 
 } // namespace

@@ -279,9 +279,9 @@ CkEditCtrl::CkEditCtrl(QWidget* parent) : CqnEdit(parent) {
     SetRange(QNEDIT_KIND_NONE, 0, 0);
 }
 
-void CkEditCtrl::EnableEnterKey(BOOL on) { ModifyAttr(on ? QNEDIT_ENTER : 0, on ? 0 : QNEDIT_ENTER); }
+void CkEditCtrl::EnableEnterKey(BOOL on) { ModifyAttr(on ? DWORD(QNEDIT_ENTER) : 0u, on ? 0u : DWORD(QNEDIT_ENTER)); }
 
-void CkEditCtrl::EnableTabKey(BOOL on) { ModifyAttr(on ? QNEDIT_TAB : 0, on ? 0 : QNEDIT_TAB); }
+void CkEditCtrl::EnableTabKey(BOOL on) { ModifyAttr(on ? DWORD(QNEDIT_TAB) : 0u, on ? 0u : DWORD(QNEDIT_TAB)); }
 
 void CkEditCtrl::DoEnter() {
     if (QWidget* parent = GetTopParent()) parent->setFocus(Qt::OtherFocusReason);

@@ -40,7 +40,7 @@ public:
         p->restore();
     }
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-        return QSize(m_box->viewport()->width(), m_box->CalcItemHeight());
+        return QSize(m_box->viewport()->width(), m_box->GetItemHeight());
     }
 
 private:

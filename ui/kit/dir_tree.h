@@ -45,6 +45,8 @@ public:
     int GetCurSel() const { return currentRow(); }
     // The item height: 17, or the font's text height when larger.
     int CalcItemHeight() const;
+    // The item height in use (LB_SETITEMHEIGHT keeps it at least CalcItemHeight).
+    int GetItemHeight() const { return m_nItemHeight; }
 
     // WM_SETFONT and LB_SETITEMHEIGHT (the height kept at least CalcItemHeight).
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -571,7 +571,7 @@ void CkEditListCtrl::SetUndefState(BOOL on) {
 
 void CkEditListCtrl::EnableDoTab(BOOL on) {
     m_bDoTab = on != 0;
-    if (m_pEdit) m_pEdit->ModifyAttr(m_bDoTab ? QNEDIT_TAB : 0, m_bDoTab ? 0 : QNEDIT_TAB);
+    if (m_pEdit) m_pEdit->ModifyAttr(m_bDoTab ? DWORD(QNEDIT_TAB) : 0u, m_bDoTab ? 0u : DWORD(QNEDIT_TAB));
 }
 
 BOOL CkEditListCtrl::GetModify() {
@@ -614,7 +614,7 @@ BOOL CkEditListCtrl::EditItem(int row, int col) {
         m_pEdit = NewItemEdit();
         tvui::SetDlgCtrlID(m_pEdit, kEditorId);
         m_pEdit->setFont(font());
-        m_pEdit->ModifyAttr(m_bDoTab ? QNEDIT_TAB : 0, m_bDoTab ? 0 : QNEDIT_TAB);
+        m_pEdit->ModifyAttr(m_bDoTab ? DWORD(QNEDIT_TAB) : 0u, m_bDoTab ? 0u : DWORD(QNEDIT_TAB));
         if (m_nLineStyleCol >= 0) m_pEdit->ModifyAttr(0, QNEDIT_COLOR);
     }
     m_nEditRow = row;
