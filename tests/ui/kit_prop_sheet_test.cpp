@@ -101,7 +101,7 @@ TEST(KitPropSheet, ThePinIsSharedAndTheTemporaryPinEndsOnDeactivation) {
     CkPropertySheet::sm_PinOn = 0;
     SheetFixture a({false}), b({false}, QStringLiteral("第二"));
     ASSERT_TRUE(a.sheet->Create());
-    ASSERT_TRUE(b.sheet->Create());
+    ASSERT_TRUE(b.sheet->Create(nullptr, WS_SYSMENU | WS_POPUP | WS_CAPTION)); // shown later
     ASSERT_TRUE(a.sheet->GetToolBar() && b.sheet->GetToolBar());
     EXPECT_EQ(a.sheet->GetToolBar()->PinBitmap(), 25512u);
     ASSERT_TRUE(kittest::showActive(a.sheet.get()));

@@ -650,7 +650,10 @@ void CkEditListCtrl::CloseEdit() {
     m_bClosing = false;
     if (cut) {
         // Told where the user looks, then the editor opens again on the cell.
-        if (auto* page = dynamic_cast<CqnPropertyPage*>(parentWidget()))
+        CqnPropertyPage* page = nullptr;
+        for (QWidget* w = parentWidget(); w && !page; w = w->isWindow() ? nullptr : w->parentWidget())
+            page = dynamic_cast<CqnPropertyPage*>(w);
+        if (page)
             page->PropErrorMessageBoxEx(2165, m_nMaxText);
         else
             _ZilMessageBoxEx(2165, MB_OK | MB_ICONEXCLAMATION, m_nMaxText);
