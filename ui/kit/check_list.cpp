@@ -1,6 +1,7 @@
 #include "ui/kit/check_list.h"
 
 #include "db/draw/mcolor.h"
+#include "ui/kit/ctrl_create.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/line_sample.h"
 #include "ui/kit/sys_color.h"
@@ -69,11 +70,7 @@ CCheckListBox::~CCheckListBox() = default;
 BOOL CCheckListBox::Create(DWORD style, const CRect& rect, QWidget* parent, UINT id) {
     if (!parent) return FALSE;
     m_dwStyle = style;
-    setParent(parent);
-    setGeometry(rect.toQRect());
-    tvui::SetDlgCtrlID(this, int(id));
-    if (style & WS_VISIBLE) show();
-    return TRUE;
+    return tvui::CreateChildCtrl(this, style, rect, parent, id);
 }
 
 int CCheckListBox::AddString(const QString& text) {

@@ -1,5 +1,6 @@
 #include "ui/kit/dir_tree.h"
 
+#include "ui/kit/ctrl_create.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/kit_res.h"
 #include "ui/kit/sys_color.h"
@@ -86,12 +87,8 @@ CqnDirListBox::~CqnDirListBox() = default;
 BOOL CqnDirListBox::Create(DWORD style, const CRect& rect, QWidget* parent, UINT id) {
     if (!parent) return FALSE;
     m_dwStyle = style;
-    setParent(parent);
-    setGeometry(rect.toQRect());
-    tvui::SetDlgCtrlID(this, int(id));
     PreSubclassWindow();
-    if (style & WS_VISIBLE) show();
-    return TRUE;
+    return tvui::CreateChildCtrl(this, style, rect, parent, id);
 }
 
 void CqnDirListBox::PreSubclassWindow() {
@@ -224,12 +221,8 @@ CqnTreeCtrl::~CqnTreeCtrl() = default;
 
 BOOL CqnTreeCtrl::Create(DWORD style, const CRect& rect, QWidget* parent, UINT id) {
     if (!parent) return FALSE;
-    setParent(parent);
-    setGeometry(rect.toQRect());
-    tvui::SetDlgCtrlID(this, int(id));
     ChangeStyle(style, ~DWORD(0));
-    if (style & WS_VISIBLE) show();
-    return TRUE;
+    return tvui::CreateChildCtrl(this, style, rect, parent, id);
 }
 
 void CqnTreeCtrl::ChangeStyle(DWORD add, DWORD remove) {

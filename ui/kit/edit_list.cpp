@@ -2,6 +2,7 @@
 
 #include "db/draw/mcolor.h"
 #include "res/zil_res.h"
+#include "ui/kit/ctrl_create.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/kit_res.h"
 #include "ui/kit/line_sample.h"
@@ -59,11 +60,7 @@ CListCtrl::~CListCtrl() = default;
 BOOL CListCtrl::Create(DWORD style, const CRect& rect, QWidget* parent, UINT id) {
     if (!parent) return FALSE;
     m_dwStyle = style;
-    setParent(parent);
-    setGeometry(rect.toQRect());
-    tvui::SetDlgCtrlID(this, int(id));
-    if (style & WS_VISIBLE) show();
-    return TRUE;
+    return tvui::CreateChildCtrl(this, style, rect, parent, id);
 }
 
 int CListCtrl::InsertColumn(int col, const QString& heading, int format, int width) {
