@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-BOOL CkPropertySheet::sm_PinOn = FALSE;
-
 CKSheetFrame::CKSheetFrame(CZilDoc* doc) : m_pDoc(doc) {}
 
 CKSheetFrame::~CKSheetFrame() = default;

@@ -6,18 +6,11 @@
 // and shown state.
 
 #include "ui/kit/mini_frame.h"
+#include "ui/kit/prop_sheet.h"
 
 class CKOperate;
 class CZilDoc;
 class QWidget;
-
-// The property sheet's process-wide switch. Only the pin switch is declared here; the sheet
-// itself belongs to the dialog kit.
-class CkPropertySheet {
-public:
-    // Set: the sheet stays visible while operations change.
-    static BOOL sm_PinOn;
-};
 
 class CKSheetFrame : public CKMiniFrameWnd {
 public:

@@ -13,7 +13,8 @@ namespace tvui {
 QImage LoadResBitmap(UINT id);
 
 // The string resource of that number (looked up in the message table of the resource
-// library); FALSE, with text emptied, when there is none.
+// library, then among this library's own strings); FALSE, with text emptied, when there is
+// none.
 BOOL LoadResString(UINT id, QString& text);
 
 } // namespace tvui

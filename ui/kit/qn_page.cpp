@@ -6,6 +6,7 @@
 #include "ui/kit/ctrl_msg.h"
 #include "ui/kit/kit_res.h"
 #include "ui/kit/mini_frame.h"
+#include "ui/kit/prop_sheet.h"
 #include "ui/kit/qn_edit.h"
 #include "ui/kit/qn_message_box.h"
 #include "ui/kit/win_msg.h"
@@ -175,13 +176,30 @@ void CqnPropertyPage::GotoEdit(int stage) {
         tvui::SendMessage(this, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), 1);
 }
 
-// ---- The sheet's buttons (the kit's property sheet is not built yet)
+// ---- The sheet's buttons
 
-void CqnPropertyPage::ShowApplyButton(BOOL) {}
-void CqnPropertyPage::EnableApplyButton(BOOL) {}
-BOOL CqnPropertyPage::IsApplyButtonValid() { return 0; }
-void CqnPropertyPage::ShowStyLoadButton(BOOL) {}
-void CqnPropertyPage::EnableStyLoadButton(BOOL) {}
+CkPropertySheet* CqnPropertyPage::GetSheet() const { return dynamic_cast<CkPropertySheet*>(parentWidget()); }
+
+void CqnPropertyPage::ShowApplyButton(BOOL show) {
+    if (CkPropertySheet* sheet = GetSheet()) sheet->ShowApplyButton(show);
+}
+
+void CqnPropertyPage::EnableApplyButton(BOOL enable) {
+    if (CkPropertySheet* sheet = GetSheet()) sheet->EnableApplyButton(enable);
+}
+
+BOOL CqnPropertyPage::IsApplyButtonValid() {
+    CkPropertySheet* sheet = GetSheet();
+    return sheet ? sheet->IsApplyButtonValid() : 0;
+}
+
+void CqnPropertyPage::ShowStyLoadButton(BOOL show) {
+    if (CkPropertySheet* sheet = GetSheet()) sheet->ShowStyLoadButton(show);
+}
+
+void CqnPropertyPage::EnableStyLoadButton(BOOL enable) {
+    if (CkPropertySheet* sheet = GetSheet()) sheet->EnableStyLoadButton(enable);
+}
 
 // ---- Messages
 

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+class CkPropertySheet;
+
 // One edit group of a page: the stages it is active for and up to six edits in Enter order.
 // A group is active for stage s when (iStageMin < 0 or s >= iStageMin) and (iStageMax < 0 or
 // s <= iStageMax).
@@ -95,8 +97,8 @@ public:
     void AddEditShiftTab(tyEditShfTab* table, int count);
     void ClearEditShiftTab();
 
-    // The sheet's Apply and style-load buttons. They belong to the kit's property sheet, which
-    // is not built yet: nothing is shown or enabled and IsApplyButtonValid answers 0.
+    // The sheet's Apply and style-load buttons, forwarded to the page's parent when it is a
+    // CkPropertySheet; otherwise nothing, and IsApplyButtonValid answers 0.
     void ShowApplyButton(BOOL show);
     void EnableApplyButton(BOOL enable);
     BOOL IsApplyButtonValid();
@@ -112,6 +114,8 @@ public:
     // 1024 characters, shown as the text form; nothing for a message without text.
     void PropErrorMessageBoxEx(UINT nMsg, ...);
 
+    // The page's parent when it is the kit's property sheet, else null.
+    CkPropertySheet* GetSheet() const;
     // The nearest frame holding the page (a mini frame, a main window), or null.
     QWidget* GetParentFrame() const;
 

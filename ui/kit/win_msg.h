@@ -63,3 +63,30 @@ constexpr DWORD WS_CHILD = 0x40000000, WS_VSCROLL = 0x00200000, WS_TABSTOP = 0x0
 
 // Popup-menu flags of TrackPopupMenu.
 constexpr UINT TPM_RETURNCMD = 0x0100;
+
+// Buttons, property sheets, list views, list boxes and trees.
+constexpr UINT WM_SIZE = 0x0005, WM_ACTIVATE = 0x0006, WM_SYSCOLORCHANGE = 0x0015, WM_IDLEUPDATECMDUI = 0x0363;
+constexpr UINT WA_INACTIVE = 0, WA_ACTIVE = 1;
+constexpr UINT BM_GETSTATE = 0x00F2;
+constexpr UINT DLGC_DEFPUSHBUTTON = 0x0010, DLGC_UNDEFPUSHBUTTON = 0x0020, DLGC_BUTTON = 0x2000;
+constexpr UINT LB_SETITEMHEIGHT = 0x01A0;
+constexpr UINT PSM_ADDPAGE = WM_USER + 103;
+// Owner drawing: the drawing actions and item states of a draw request.
+constexpr UINT ODA_DRAWENTIRE = 0x1, ODA_SELECT = 0x2, ODA_FOCUS = 0x4;
+constexpr UINT ODS_SELECTED = 0x1, ODS_GRAYED = 0x2, ODS_DISABLED = 0x4, ODS_CHECKED = 0x8, ODS_FOCUS = 0x10;
+// Styles: buttons, list views, list boxes, trees.
+constexpr DWORD BS_PUSHBUTTON = 0x0, BS_CHECKBOX = 0x2, BS_OWNERDRAW = 0xB;
+constexpr DWORD LVS_REPORT = 0x0001, LVS_SMALLICON = 0x0002, LVS_SHOWSELALWAYS = 0x0008, LVS_SINGLESEL = 0x0004,
+                LVS_EDITLABELS = 0x0200, LVS_OWNERDRAWFIXED = 0x0400;
+constexpr DWORD LBS_SORT = 0x0002, LBS_OWNERDRAWFIXED = 0x0010, LBS_HASSTRINGS = 0x0040;
+constexpr DWORD TVS_HASBUTTONS = 0x0001, TVS_HASLINES = 0x0002, TVS_LINESATROOT = 0x0004, TVS_EDITLABELS = 0x0008,
+                TVS_DISABLEDRAGDROP = 0x0010, TVS_SHOWSELALWAYS = 0x0020;
+// List-view column formats.
+constexpr int LVCFMT_LEFT = 0, LVCFMT_RIGHT = 1, LVCFMT_CENTER = 2, LVCFMT_JUSTIFYMASK = 3;
+// Popup-menu tracking with the left button.
+constexpr UINT TPM_LEFTBUTTON = 0x0000;
+// The editable list's notifications to its parent (wParam; lParam row x 65536 + column unless
+// said otherwise), and the message a row redraw posts to an open cell editor.
+constexpr UINT KELN_LBUTTONDOWN = 100, KELN_DBLCLK = 101, KELN_CHANGED = 102, KELN_ROWMOVED = 103,
+               KELN_CHECK = 104, KELN_EDITOPEN = 105, KELN_EDITCLOSE = 106, KELN_UNDEF = 107;
+constexpr UINT KWM_ITEMEDIT_CHECK = WM_USER + 100; // 1124
