@@ -7,7 +7,6 @@
 #include "platform/codepage.h"
 #include "platform/regular_file.h"
 
-
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -340,12 +339,12 @@ int muSaveTxtFileEx(const QString& path, const QString& text, int append) {
     QByteArray bytes;
     const plat::ReadStatus st = plat::readRegularFile(path, kMuTxtFileMax, &bytes);
     if (st != plat::ReadStatus::Ok && st != plat::ReadStatus::Missing) return 0;
-    if (bytes.size() >= 2 && !startsWithBom(bytes))
-        bytes += plat::fromUnicode(text);
-    else if (bytes.size() < 2)
+    if (bytes.size() < 2)
         bytes += markedUtf16(text);
-    else
+    else if (startsWithBom(bytes))
         bytes += utf16Bytes(text);
+    else
+        bytes += plat::fromUnicode(text);
     return saveWhole(path, bytes);
 }
 
