@@ -1,6 +1,7 @@
 // Reading DXF files into a new drawing with ckReadDXF: 1,000,000 LINE records (AC1015), and
 // 100,000 entities of LINE, ARC, CIRCLE and TEXT in turn. The raw tokenizing of the same file
-// is the floor. Target for the LINE file: under 1.5 s and 400 MB peak memory. The files are
+// is the floor; the read rows also report it (floor_ms) and the import as a multiple of it
+// (x_floor). Target for the LINE file: under 1.5 s and 400 MB peak memory. The files are
 // generated once into a temporary folder, which also holds the style folder and settings.
 
 #include "db/core/base.h"
@@ -18,6 +19,7 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -95,16 +97,35 @@ void peakMemory(benchmark::State& state) {
     state.counters["peak_MB"] = double(u.ru_maxrss) / 1024.0;
 }
 
+// Wall time of tokenizing the file once: the floor the import is set beside.
+double tokenizeMs(const QString& path) {
+    const auto start = std::chrono::steady_clock::now();
+    morrit::Tokenizer t;
+    if (!t.openFile(path, morrit::kMaxFileBytes)) return 0.0;
+    morrit::Token tok;
+    int64_t n = 0;
+    while (t.next(tok) == morrit::Tokenizer::Next::Token) ++n;
+    benchmark::DoNotOptimize(n);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 void read(benchmark::State& state, const QString& path, int expected) {
+    double total = 0.0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         auto base = std::make_unique<CZlBase>(1);
         const int ok = base->thisEntGrpRoot()->ckReadDXF(path, setup().params, 1, 1, 1);
         if (!ok || base->thisEntGrpRoot()->ckGetEntCn() != expected) state.SkipWithError("read failed");
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         base.reset();
         state.ResumeTiming();
     }
     peakMemory(state);
+    // The import beside the tokenizer's floor, measured right after it under the same load.
+    const double floor = tokenizeMs(path);
+    state.counters["floor_ms"] = floor;
+    state.counters["x_floor"] = floor > 0 ? total / double(state.iterations()) / floor : 0.0;
 }
 
 void tokenize(benchmark::State& state, const QString& path) {

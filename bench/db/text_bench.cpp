@@ -2,7 +2,10 @@
 // included): stroke-font layout and TrueType extents, each over 5,000 different texts.
 // Drawing (goal: 5,000 stroke-font and 5,000 TrueType texts into a 1920 x 1080 image in
 // under 300 ms together), beside a bare QPainter drawText loop over the same texts as floor.
+// A repaint of one TrueType text of 1,000,000 characters (10,000 lines of 100) of which a
+// 1920 x 1080 view shows a corner, beside a bare QPainter drawing of the characters visible.
 
+#include "db/core/base.h"
 #include "db/draw/kdc.h"
 #include "db/draw/painter_dc.h"
 #include "db/text/font.h"
@@ -14,6 +17,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <random>
@@ -119,6 +123,77 @@ void BM_DrawPainterFloor(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * int64_t(all.size()));
 }
 BENCHMARK(BM_DrawPainterFloor)->Unit(benchmark::kMillisecond);
+
+// 10,000 lines of 100 characters, Latin and kana.
+std::u16string longText() {
+    static const char16_t pool[] = u"ABCDEFGHabcdefgh0123456789\u3042\u3044\u3046\u30C6\u30AD\u6F22\u5B57\u56F3";
+    std::mt19937 rng(7);
+    std::u16string s;
+    s.reserve(1010000);
+    for (int line = 0; line < 10000; ++line) {
+        if (line) s += u"\r\n";
+        for (int i = 0; i < 100; ++i) s += pool[rng() % (std::size(pool) - 1)];
+    }
+    return s;
+}
+
+// The view: 1920 x 1080 at 4 pixels a millimetre, the text's first line at its top left.
+constexpr double kLongHeight = 3.5;
+
+void BM_RepaintLongTrueType(benchmark::State& state) {
+    const std::u16string text = longText();
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    CZlBase base(1);
+    _CZlFont f = font();
+    f.m_iFont = 2; // "ＭＳ ゴシック" of a new drawing
+    f.m_dHeight = f.m_dWidth = kLongHeight;
+    f.m_dCharPitch = 0.35;
+    f.m_byPlace = 3; // left top at the reference point
+    const tagDVT2D at{5, 265};
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        CImageDC dc(&image);
+        CKDC kdc;
+        kdc.kInit(0, 1080, 4, -4);
+        kdc.kOnViewDraw(nullptr, &dc, CRect(0, 0, 1920, 1080), CRect(0, 0, 1920, 1080));
+        kdc.coSetDbBase(&base);
+        kdc.kBeginDraw();
+        kdc.kDrawTextTF(&at, nullptr, int(text.size()) + 1, text.c_str(), &f, 0, 1, 0, 1, nullptr);
+        kdc.kEndDraw();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(text.size()));
+}
+BENCHMARK(BM_RepaintLongTrueType)->Unit(benchmark::kMillisecond);
+
+// Floor: a bare painter writing the characters that the view shows, one by one at their places.
+void BM_RepaintLongPainterFloor(benchmark::State& state) {
+    const std::u16string text = longText();
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    QFont qf(QStringLiteral("IPAGothic"));
+    qf.setPixelSize(int(kLongHeight * 4));
+    qf.setStyleStrategy(QFont::NoAntialias);
+    const QFontMetrics fm(qf);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setFont(qf);
+        p.setPen(Qt::black);
+        double x = 20, y = 1080 - 265 * 4 + fm.ascent();
+        for (char16_t c : text) {
+            if (c == u'\r') continue;
+            if (c == u'\n') {
+                x = 20;
+                y += (kLongHeight + 2.0) * 4; // the line spacing of the reference record
+                if (y > 1080 + fm.height()) break;
+                continue;
+            }
+            if (x < 1920) p.drawText(QPointF(x, y), QString(QChar(c)));
+            x += fm.horizontalAdvance(QChar(c)) + 0.35 * 4;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(text.size()));
+}
+BENCHMARK(BM_RepaintLongPainterFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "db/draw/kdc.h"
 #include "db/geom/area_moment.h"
 #include "db/geom/distance.h"
+#include "db/geom/ellipse_foot.h"
 #include "db/geom/geom_band.h"
 #include "db/geom/line_cross.h"
 #include "db/geom/point_transform.h"
@@ -92,28 +93,55 @@ int scanEllipse(const tagDVT2D& c, double a, double b, double angle, double y, t
     return n;
 }
 
+// The point of the ellipse (c, a, b, angle) nearest to pt (the foot of the perpendicular);
+// 0 (out unchanged) at the centre, where the ray projection has no direction either.
+int nearestOnEllipse(const tagDVT2D& c, double a, double b, double angle, const tagDVT2D* pt, tagDVT2D* out) {
+    tagDVT2D ray;
+    if (!_kGetPrjVt_Elli(pt, &c, a, b, angle, &ray)) return 0;
+    if (!(a > 0.0 && b > 0.0)) {
+        *out = ray;
+        return 1;
+    }
+    tagZlEARC e{};
+    e.vt[0] = c;
+    e.vt[1] = e.vt[2] = ellipsePoint(c, a, b, angle, 0.0);
+    e.a = a;
+    e.b = b;
+    e.angle = angle;
+    e.dir = 1;
+    _kVecCalcPerElps(&e, pt, pt, out, 0);
+    return 1;
+}
+
 void setCrossing(tagDVT2DMN& rec, double x, double y, int dir) {
     rec.x = x;
     rec.y = y;
     rec.n = dir;
 }
 
-// The oval's hit rule on the ellipse (c, a, b, angle); 0 without a hit (*inside cleared when
-// pt lies outside the widened ellipse).
+// q (in the ellipse's own frame) lies within the ellipse's box widened by t, as every point
+// within t of the ellipse does.
+bool inWidenedBox(const tagDVT2D& q, double a, double b, double t) {
+    return std::fabs(q.x) <= a + t && std::fabs(q.y) <= b + t;
+}
+
+// The oval's hit rule on the ellipse (c, a, b, angle): the distance to the nearest point of the
+// ellipse; 0 without a hit (*inside cleared when pt lies outside the widened box).
 int selectEllipse(const tagDVT2D& c, double a, double b, double angle, const tagDVT2D* pt, double t,
                   double* dist2, bool* inside) {
     const tagDVT2D q = toFrame(*pt, c, angle);
-    const double ex = q.x / (a + t), ey = q.y / (b + t);
-    *inside = ex * ex + ey * ey <= 1.0;
+    *inside = inWidenedBox(q, a, b, t);
     if (!*inside) return 0;
     const double u = std::hypot(q.x / a, q.y / b);
+    // (x/a, y/b) of a point within t of the ellipse lies within t / min(a, b) of the unit circle.
+    if (u > kSelCentreZero && std::fabs(u - 1.0) > t / std::fmin(a, b)) return 0;
     double d2 = 0.0;
-    if (u <= kSelCentreZero) {
+    tagDVT2D foot;
+    if (u <= kSelCentreZero || !nearestOnEllipse(c, a, b, angle, pt, &foot)) {
         const double m = std::fmin(a, b);
         d2 = m * m;
     } else {
-        const double gx = q.x - q.x / u, gy = q.y - q.y / u;
-        d2 = gx * gx + gy * gy;
+        d2 = kDistance2Dp2(pt, &foot);
     }
     if (dist2) *dist2 = d2;
     return d2 <= t * t ? 1 : 0;
@@ -207,7 +235,7 @@ int _CZlOval::ckGetTangentDir(const tagDVT2D* pt, tagDVT2D* dir) const {
 }
 
 int _CZlOval::ckGetNearPrjVt(const tagDVT2D* pt, tagDVT2D* out) const {
-    return _kGetPrjVt_Elli(pt, &vc, a, b, angle, out);
+    return nearestOnEllipse(vc, a, b, angle, pt, out);
 }
 
 int _CZlOval::ckIsInSide(const tagDVT2D* pt, double tol) const {
@@ -448,7 +476,7 @@ int _CZlEarc::czGetAlignYVts(tagDVT2D* out) const {
 }
 
 int _CZlEarc::ckGetNearPrjVt(const tagDVT2D* pt, tagDVT2D* out) const {
-    return _kGetPrjVt_Elli(pt, &vt[0], a, b, angle, out);
+    return nearestOnEllipse(vt[0], a, b, angle, pt, out);
 }
 
 int _CZlEarc::ckGetTangentDir(const tagDVT2D* pt, tagDVT2D* out) const {
@@ -473,8 +501,7 @@ int _CZlEarc::_ckIsInSelSpan(const tagDVT2D* pt) const {
 
 int _CZlEarc::ckSelectTolr(const tagDVT2D* pt, double t, double* dist2) const {
     const tagDVT2D q = toFrame(*pt, vt[0], angle);
-    const double ex = q.x / (a + t), ey = q.y / (b + t);
-    if (ex * ex + ey * ey > 1.0) return 0;
+    if (!inWidenedBox(q, a, b, t)) return 0;
     if (std::hypot(q.x / a, q.y / b) < kSelCentreZero) return 0;
     if (_ckIsInSelSpan(pt)) {
         bool inside = false;

@@ -92,7 +92,12 @@ double cellWidth(const _CKChInf& c);
 void endChar(_CKChInf& c, char16_t ch, double advance);
 // Every character of the text: line ends, controls and characters (drawChar), per-line
 // alignment from lineWidth; open decorations are drawn at the end.
-void run(CKDC* dc, _CKChInf& c, int n, const char16_t* text, const LineWidthFn& lineWidth, const CharFn& drawChar);
+// With lineShown, a line it answers false for (given the line's baseline) has only its
+// controls run: its characters would draw nothing visible, and what a line leaves to the next
+// (the decorations waiting to start) comes from its controls alone.
+using LineShownFn = std::function<bool(double baseline)>;
+void run(CKDC* dc, _CKChInf& c, int n, const char16_t* text, const LineWidthFn& lineWidth, const CharFn& drawChar,
+         const LineShownFn& lineShown = nullptr);
 // The height the decorations of slanted texts are shifted by.
 void setDecorationHeight(_CKChInf& c, int n, const char16_t* text);
 // Appends a polyline of world points, as device points, to the surface's collected ones.

@@ -384,8 +384,8 @@ void finish(CKDC* dc, _CKChInf& c) {
     drawFrame(dc, c);
 }
 
-void run(CKDC* dc, _CKChInf& c, int n, const char16_t* text, const LineWidthFn& lineWidth,
-         const CharFn& drawChar) {
+void run(CKDC* dc, _CKChInf& c, int n, const char16_t* text, const LineWidthFn& lineWidth, const CharFn& drawChar,
+         const LineShownFn& lineShown) {
     // Per-line alignment: each line moved by its share of the room left in the box.
     const int col = (c.m_code - 1) / 3;
     auto shiftOf = [&](int from) {
@@ -396,15 +396,18 @@ void run(CKDC* dc, _CKChInf& c, int n, const char16_t* text, const LineWidthFn& 
         const double s = col == 2 ? room : room / 2;
         return c.m_bMirror ? -s : s;
     };
-    c.m_lineShift = shiftOf(0);
+    bool shown = !lineShown || lineShown(c.m_BL);
+    c.m_lineShift = shown ? shiftOf(0) : 0.0;
     for (int i = 0; i < n && text[i]; ++i) {
         const char16_t ch = text[i];
         if (isLineEnd(ch)) {
             if (ch == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
             lineBreak(dc, c);
-            c.m_lineShift = shiftOf(i + 1);
+            shown = !lineShown || lineShown(c.m_BL);
+            c.m_lineShift = shown ? shiftOf(i + 1) : 0.0;
             continue;
         }
+        if (!shown && !(ch >= kSup && ch <= kCentre && ch != kSquareCell)) continue;
         if (ch >= kSup && ch <= kCentre && ch != kSquareCell) {
             dc->_kDrawTextLeadMF(&text[i], &c);
             continue;
@@ -692,6 +695,7 @@ int CKDC::kGetTextVolumeMF(int lenPlus1, const char16_t* text, const _CZlFont* f
                            int worldSizes, int slant) const {
     if (!font || !vol) return 0;
     _CZlFont f = *font;
+    f.ckLimitFont();
     DWORD ratio = 0;
     _kGetEnvTextFont_And_RatioMF(worldSizes, 0, 1, &ratio, &f);
     if (slant) slant = _kGetATextTanSlan(f.m_dSlant, nullptr);
@@ -703,6 +707,7 @@ int CKDC::kGetTextBoxMF(const tagDVT2D* refPoint, int lenPlus1, const char16_t* 
                         tagDVT2D* box4, int numeric, int worldSizes, int plainRatio) const {
     if (!refPoint || !font || !box4) return 0;
     _CZlFont f = *font;
+    f.ckLimitFont();
     DWORD ratio = 0;
     _kGetEnvTextFont_And_RatioMF(worldSizes, plainRatio, 1, &ratio, &f);
     double tanSlant = 0.0;
@@ -723,6 +728,7 @@ void CKDC::kDrawTextMF(const tagDVT2D* refPoint, tagDVT2D* box4, int lenPlus1, c
     if (!refPoint || !text || !font || lenPlus1 <= 1 || !text[0]) return;
     _CKChInf c;
     c.m_font = *font;
+    c.m_font.ckLimitFont();
     c.m_bPerLine = font->ckIsRefPerLine() && font->m_byPlace >= 4 && font->m_byPlace <= 9;
     _kGetEnvTextFont_And_RatioMF(worldSizes, plainRatio, usePlotScale, &c.m_ratio, &c.m_font);
     const int useSlant = plainRatio ? 0 : 1;

@@ -8,6 +8,8 @@
 #include "db/draw/dc.h"
 #include "db/draw/kdc.h"
 #include "db/geom/reg2d.h"
+#include "db/text/face_metrics.h"
+#include "db/core/str_util.h"
 
 #include <QString>
 
@@ -80,6 +82,8 @@ double CKDC::_kGetEnvFontTF(int worldSizes, int plainRatio, int usePlotScale, _C
         if (!(ppu > 0)) return 1.0;
         font->m_dHeight /= ppu;
         font->m_dLinePitch /= ppu;
+        // The spacing too: the drawing converts it, and the measure must match what is drawn.
+        font->m_dCharPitch /= ppu;
         font->m_dRefOffX /= ppu;
         font->m_dRefOffY /= ppu;
         const int winWidth = m_pcDbBase ? m_pcDbBase->ckGetCZlEnv()->kGetEnvWinFontWd() : 0;
@@ -92,6 +96,7 @@ double CKDC::_kGetEnvFontTF(int worldSizes, int plainRatio, int usePlotScale, _C
     if (s == 1.0) return 1.0;
     font->m_dHeight *= s;
     font->m_dLinePitch *= s;
+    font->m_dCharPitch *= s;
     font->m_dRefOffX *= s;
     font->m_dRefOffY *= s;
     font->m_dWidth *= s;
@@ -112,6 +117,7 @@ int CKDC::kGetTextVolumeTF(int lenPlus1, const char16_t* text, const _CZlFont* f
                            int numeric) const {
     if (!font || !vol) return 0;
     _CZlFont f = *font;
+    f.ckLimitFont();
     _kGetEnvFontTF(worldSizes, 0, 1, &f);
     return _kGetTextVolumeTF(lenPlus1, text, &f, vol, numeric);
 }
@@ -120,6 +126,7 @@ int CKDC::kGetTextBoxTF(const tagDVT2D* refPoint, int lenPlus1, const char16_t* 
                         tagDVT2D* box4, int worldSizes, int plainRatio, int numeric) const {
     if (!refPoint || !font || !box4) return 0;
     _CZlFont f = *font;
+    f.ckLimitFont();
     _kGetEnvFontTF(worldSizes, plainRatio, 1, &f);
     tyTEXTVOL vol;
     _kGetTextVolumeTF(lenPlus1, text, &f, &vol, numeric);
@@ -149,6 +156,7 @@ void CKDC::kDrawTextTF(const tagDVT2D* refPoint, tagDVT2D* box4, int lenPlus1, c
     _CKChInf c;
     c.m_bTrueType = 1;
     c.m_font = *font;
+    c.m_font.ckLimitFont();
     c.m_font._ckSetMirror(0); // never mirrored
     c.m_bPerLine = font->ckIsRefPerLine() && font->m_byPlace >= 4 && font->m_byPlace <= 9;
     _kGetEnvTextFont_And_RatioMF(worldSizes, plainRatio, usePlotScale, &c.m_ratio, &c.m_font);
@@ -196,26 +204,53 @@ void CKDC::kDrawTextTF(const tagDVT2D* refPoint, tagDVT2D* box4, int lenPlus1, c
                            c.m_bArcAbove);
         return v.m_dWidth;
     };
+    tyTRUEEXTENTS ext;
+    _kGetTrueExtents(&measured, face.c_str(), winWidth, &ext);
+    // Characters whose cell lies outside the update rectangle are laid out, not drawn (all are
+    // drawn for an export, which takes every character).
+    const bool clip = !ckIsExported() && !m_rcUpdate.IsRectEmpty();
+    // The update region in the text's axes (those of toWorld), as bounds along and across.
+    double uMin = HUGE_VAL, uMax = -HUGE_VAL, vMin = HUGE_VAL, vMax = -HUGE_VAL;
+    for (const tagDVT2D& p : {m_regUpdate.vmin, m_regUpdate.vmax, tagDVT2D{m_regUpdate.vmin.x, m_regUpdate.vmax.y},
+                              tagDVT2D{m_regUpdate.vmax.x, m_regUpdate.vmin.y}}) {
+        const double dx = p.x - c.m_origin.x, dy = p.y - c.m_origin.y;
+        const double pu = dx * c.m_cos + dy * c.m_sin, pv = -dx * c.m_sin + dy * c.m_cos;
+        uMin = std::min(uMin, pu), uMax = std::max(uMax, pu);
+        vMin = std::min(vMin, pv), vMax = std::max(vMax, pv);
+    }
+    // A vertical face stands full-width characters upright in the column.
+    const bool vertical = kIsVerticalFace(QString::fromStdU16String(face));
     _CZlFont cp = c.m_font;
     const textloop::CharFn draw = [&](const char16_t* ch) {
         textloop::beginChar(c, *ch);
         const double h = c.m_h;
-        cp.m_dHeight = h;
-        cp.m_dWidth = h * aspect;
-        const char16_t one[2] = {*ch, 0};
-        const tagDVT2D pt = c.toWorld(c.m_X + c.m_off.x + c.m_lineShift, c.m_B + c.m_off.y + h);
-        // A font that cannot be made leaves the character undrawn.
-        if (CFont* old = kSetTrueFont(&cp)) {
-            _kDrawTextTF(&pt, one, 0);
-            m_pcDC->SelectObject(old);
+        const double e = ext.extent(*ch, h);
+        const double u = c.m_X + c.m_off.x + c.m_lineShift, v = c.m_B + c.m_off.y;
+        // The cell with a character height of room around it for what leans or hangs out.
+        const bool visible = !clip || (u + e + h >= uMin && u - h <= uMax && v + 2 * h >= vMin && v - h <= vMax);
+        if (visible) {
+            cp.m_dHeight = h;
+            cp.m_dWidth = h * aspect;
+            const char16_t one[2] = {*ch, 0};
+            const bool upright = vertical && muIsFullWidth(*ch);
+            // Upright: turned a quarter back, its top left on the cell's start at the baseline.
+            cp.m_vtDir = upright ? tagDVT2D{-c.m_sin, c.m_cos} : tagDVT2D{c.m_cos, c.m_sin};
+            const tagDVT2D pt = upright ? c.toWorld(u, v) : c.toWorld(u, v + h);
+            // A font that cannot be made leaves the character undrawn.
+            if (CFont* old = kSetTrueFont(&cp)) {
+                _kDrawTextTF(&pt, one, 0);
+                m_pcDC->SelectObject(old);
+            }
         }
-        tyTEXTVOL v;
-        _kGetTextVolumeTFA(2, one, &cp, face.c_str(), c.m_ratio, &v, 0, winWidth, c.m_bArcAbove);
-        double w = v.m_dWidth;
-        if (italic) w /= 1.3;
-        textloop::endChar(c, *ch, w);
+        textloop::endChar(c, *ch, italic ? e / 1.3 : e);
     };
-    textloop::run(this, c, lenPlus1 - 1, text, lineWidth, draw);
+    // A line whose band (with room for raised parts and decorations) misses the update region.
+    const double band = 3 * c.H + c.LS;
+    const textloop::LineShownFn lineShown = [&](double baseline) {
+        const double v = baseline + c.m_off.y;
+        return !clip || (v + band >= vMin && v - band <= vMax);
+    };
+    textloop::run(this, c, lenPlus1 - 1, text, lineWidth, draw, lineShown);
 }
 
 // ---- labels ----

@@ -1,6 +1,11 @@
 #include "db/draw/painter_dc.h"
 
 #include "db/geom/line_cross.h"
+#include "db/text/face_metrics.h"
+#include "db/text/text_measure.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <QFontMetrics>
 #include <QPaintDevice>
@@ -414,6 +419,12 @@ void CPainterDC::doRectangle(const CRect& box) {
 void CPainterDC::doText(const CPoint& at, const QString& text, int escapement) {
     if (isFar(at)) return;
     const CFont* f = currentFont();
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        // Qt's fonts need a GUI application: a program without one (a converter writing a
+        // preview) fills the outlines of the face files of fonts made from logical fonts.
+        doTextOutlines(at, text, escapement);
+        return;
+    }
     const QFont font = f ? f->font() : QFont();
     const QFontMetrics fm(font, m_painter.device());
     const UINT align = GetTextAlign();
@@ -427,6 +438,29 @@ void CPainterDC::doText(const CPoint& at, const QString& text, int escapement) {
     m_painter.setFont(font);
     m_painter.setPen(toQColor(GetTextColor()));
     m_painter.drawText(0, y, text);
+    m_painter.restore();
+}
+
+void CPainterDC::doTextOutlines(const CPoint& at, const QString& text, int escapement) {
+    int px = 0, stretch = 100;
+    const CFaceMetrics* face = _kGetFontFace(currentFont(), &px, &stretch);
+    if (!face) return;
+    const UINT align = GetTextAlign();
+    const int y = (align & TA_BASELINE) == TA_BASELINE ? 0
+                  : (align & TA_BOTTOM)                ? face->ascentPx(px) - face->heightPx(px)
+                                                       : face->ascentPx(px);
+    const QPainterPath path = face->outlinePath(text, px, stretch);
+    m_painter.save();
+    m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_painter.translate(at.x, at.y);
+    if (escapement) m_painter.rotate(-escapement / 10.0);
+    if (GetBkMode() == OPAQUE) {
+        int advance = 0;
+        for (const QChar c : text) advance += face->advancePx(c.unicode(), px, stretch);
+        m_painter.fillRect(QRect(0, y - face->ascentPx(px), advance, face->heightPx(px)), toQColor(GetBkColor()));
+    }
+    m_painter.translate(0, y);
+    m_painter.fillPath(path, toQColor(GetTextColor()));
     m_painter.restore();
 }
 

@@ -57,6 +57,8 @@ private:
     void pixelEllipse(const CRect& box, bool fill, bool arc, const CPoint& start, const CPoint& end);
     // Whether the box of two points lies wholly beside the device (nothing to paint).
     bool offDevice(LONG x0, LONG y0, LONG x1, LONG y1) const;
+    // Text without Qt's font database: the outlines of the current font's face file.
+    void doTextOutlines(const CPoint& at, const QString& text, int escapement);
     // Draws a segment whose ends lie beyond the painter's coordinate range, cut to it.
     void drawFarLine(const CPoint& a, const CPoint& b);
 

@@ -15,6 +15,7 @@
 #include "db/geom/vec_calc.h"
 #include "db/geom/vec_calc_ent.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -164,22 +165,37 @@ int kCalcCutElst(double len1, double len2, int mode, CZlLine* L1, CZlLine* L2, t
 
 namespace {
 
-tagDVT2D zeroSmall(tagDVT2D v) {
-    if (std::fabs(v.x) < kTiny) v.x = 0;
-    if (std::fabs(v.y) < kTiny) v.y = 0;
+// The bands of a fillet of radius r among coordinates up to mag: stated for fillets of 1 mm and
+// more, shrunk with smaller ones (lengths with r, products of two lengths with r^2), and kept
+// above the rounding of the coordinates.
+struct FilletBands {
+    double len;  // lengths (kTiny at 1 mm)
+    double area; // products of two lengths (kTiny at 1 mm)
+    double fine; // products of two lengths (1e-10 at 1 mm)
+
+    FilletBands(double r, double mag)
+        : len(geomband::lengthAt(kTiny, r, mag)),
+          area(std::max(geomband::area(kTiny, r), geomband::roundingSq(r, mag))),
+          fine(std::max(geomband::area(1e-10, r), geomband::roundingSq(r, mag))) {}
+};
+
+tagDVT2D zeroSmall(tagDVT2D v, double tol) {
+    if (std::fabs(v.x) < tol) v.x = 0;
+    if (std::fabs(v.y) < tol) v.y = 0;
     return v;
 }
 
 // Trims a line output to the fillet at its tangent point T[k]; the trim flag into *flag.
-bool trimLine(const CZlLine& src, CZlLine* out, int k, const tagDVT2D& c, const tagDVT2D* T, int* flag) {
+bool trimLine(const CZlLine& src, CZlLine* out, int k, const tagDVT2D& c, const tagDVT2D* T, const FilletBands& b,
+              int* flag) {
     const tagDVT2D Tk = T[k];
     const tagDVT2D radial = sub(Tk, c);
-    const tagDVT2D t = zeroSmall(_kVecCalcRotVec(k == 0 ? -kPi / 2 : kPi / 2, &radial));
+    const tagDVT2D t = zeroSmall(_kVecCalcRotVec(k == 0 ? -kPi / 2 : kPi / 2, &radial), b.len);
     double sc[2] = {0, 0};
     for (int j = 0; j < 2; ++j) {
         const tagDVT2D& ej = src.vt[j];
         const tagDVT2D& other = src.vt[1 - j];
-        const tagDVT2D v = zeroSmall(sub(ej, Tk));
+        const tagDVT2D v = zeroSmall(sub(ej, Tk), b.len);
         if (v.x != 0 || v.y != 0) {
             sc[j] = dot(v, t);
             continue;
@@ -205,19 +221,19 @@ bool trimLine(const CZlLine& src, CZlLine* out, int k, const tagDVT2D& c, const 
                 have = true;
             }
         }
-        sc[j] = have && dist(win, Tk) < kTiny ? -1.0 : 0.0;
+        sc[j] = have && dist(win, Tk) < b.len ? -1.0 : 0.0;
     }
     for (int j = 0; j < 2; ++j)
         if (sc[j] == 0) {
             out->vt[0] = out->vt[1] = src.vt[j];
-            if (flag) *flag = equ(out->vt[0], src.vt[0], kTiny) ? 1 : 0;
+            if (flag) *flag = equ(out->vt[0], src.vt[0], b.len) ? 1 : 0;
             return true;
         }
-    if (sc[0] < kTiny && sc[1] < kTiny) return false;
+    if (sc[0] < b.area && sc[1] < b.area) return false;
     int stay = -1; // -1: unchanged
-    if (std::fabs(sc[0]) < 1e-10)
+    if (std::fabs(sc[0]) < b.fine)
         stay = sc[1] < 0 ? -1 : 1;
-    else if (std::fabs(sc[1]) < 1e-10)
+    else if (std::fabs(sc[1]) < b.fine)
         stay = sc[0] < 0 ? -1 : 0;
     else if (sc[0] > 0 && sc[1] > 0)
         stay = sc[0] > sc[1] ? 0 : 1;
@@ -228,29 +244,29 @@ bool trimLine(const CZlLine& src, CZlLine* out, int k, const tagDVT2D& c, const 
     else
         return false;
     if (stay >= 0) {
-        tagDVT2D a = Tk, b = src.vt[stay];
+        tagDVT2D a = Tk, e = src.vt[stay];
         auto pos = [](double v) { return v > 0; };
-        const bool flipX = pos(b.x - a.x) != pos(src.vt[1].x - src.vt[0].x);
-        const bool flipY = pos(b.y - a.y) != pos(src.vt[1].y - src.vt[0].y);
-        if (flipX || flipY) std::swap(a, b);
+        const bool flipX = pos(e.x - a.x) != pos(src.vt[1].x - src.vt[0].x);
+        const bool flipY = pos(e.y - a.y) != pos(src.vt[1].y - src.vt[0].y);
+        if (flipX || flipY) std::swap(a, e);
         out->vt[0] = a;
-        out->vt[1] = b;
+        out->vt[1] = e;
     }
-    if (flag) *flag = equ(out->vt[0], src.vt[0], kTiny) ? 1 : 0;
+    if (flag) *flag = equ(out->vt[0], src.vt[0], b.len) ? 1 : 0;
     return true;
 }
 
 // Trims an arc output to the tangent points on its circle.
-bool trimArc(CZlArc* out, const tagDVT2D& c, const tagDVT2D* T) {
+bool trimArc(CZlArc* out, const tagDVT2D& c, const tagDVT2D* T, const FilletBands& b) {
     const int q = dist(c, out->vt[0]) >= out->r ? 1 : 0;
     tagDVT2D term[2] = {out->vt[1], out->vt[2]};
     const bool ccw = out->dir == 1;
     for (int l = 0; l < 2; ++l) {
-        if (std::fabs(dist(T[l], out->vt[0]) - out->r) >= kTiny) continue;
+        if (std::fabs(dist(T[l], out->vt[0]) - out->r) >= b.len) continue;
         const int which = ((ccw && q == 0) || (!ccw && q == 1)) ? 1 - l : l;
         term[which] = T[l];
     }
-    if (equ(term[0], term[1], kTiny)) return false;
+    if (equ(term[0], term[1], b.len)) return false;
     out->vt[1] = term[0];
     out->vt[2] = term[1];
     return true;
@@ -325,11 +341,13 @@ int kCalcFiletElst(double r, CZlEnt* E1, CZlEnt* E2, tagDVT2D* P1, tagDVT2D* P2,
     } else if (!cornerOf(E1, E2, *P1, &c)) {
         return 0;
     }
+    const FilletBands bands(r, std::max({geomband::magnitude(c), geomband::magnitude(*P1), geomband::magnitude(*P2)}));
     CZlEnt* src[2] = {E1, E2};
     for (CZlEnt* e : src) {
         tagDVT2D ec;
         double er = 0;
-        if (roundOf(e, ec, er) && kVecCalcCheckEquPnt(&ec, &c) && std::fabs(er - r) <= 1e-5) return 0;
+        const double same = geomband::lengthAt(1e-5, r, geomband::magnitude(c));
+        if (roundOf(e, ec, er) && equ(ec, c, same) && std::fabs(er - r) <= same) return 0;
     }
     if (r > 0 && outArc) {
         outArc->vt[0] = c;
@@ -361,8 +379,8 @@ int kCalcFiletElst(double r, CZlEnt* E1, CZlEnt* E2, tagDVT2D* P1, tagDVT2D* P2,
         }
         return 1;
     }
-    if (dist(T[0], T[1]) < kTiny) return 0;
-    if (std::fabs(dist(T[0], c) - r) >= kTiny) return 0;
+    if (dist(T[0], T[1]) < bands.len) return 0;
+    if (std::fabs(dist(T[0], c) - r) >= bands.len) return 0;
     const double w = _kVecCalcAngle3P(&c, &T[0], &T[1]);
     if (w == kPi) return 0;
     int idx[2] = {0, 1};
@@ -375,9 +393,9 @@ int kCalcFiletElst(double r, CZlEnt* E1, CZlEnt* E2, tagDVT2D* P1, tagDVT2D* P2,
     for (int i = 0; i < 2; ++i) {
         if (auto* l = dynamic_cast<CZlLine*>(outs[i])) {
             auto* sl = dynamic_cast<CZlLine*>(src[i]);
-            if (!sl || !trimLine(*sl, l, idx[i], c, T, &fl[i])) return 0;
+            if (!sl || !trimLine(*sl, l, idx[i], c, T, bands, &fl[i])) return 0;
         } else if (auto* a = dynamic_cast<CZlArc*>(outs[i]); a && kindOf(outs[i]) == 4) {
-            if (!trimArc(a, c, T)) return 0;
+            if (!trimArc(a, c, T, bands)) return 0;
         }
     }
     if (flags) {

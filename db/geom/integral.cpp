@@ -16,6 +16,9 @@ constexpr long kMaxRules = 400000;
 // Least tolerance, as a fraction of the integral of |f| over the whole interval: rounding
 // noise of the rule lies some orders below it.
 constexpr double kRelFloor = 1e-12;
+// The 8-point Gauss-Legendre rule on [-1, 1] (positive nodes; the rule is symmetric).
+constexpr double kGx[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
+constexpr double kGw[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
 
 struct Ctx {
     tyINTEGRAND f;
@@ -39,13 +42,24 @@ double rule(Ctx& c, double a, double b, double* absSum) {
     return h * s / kWDiv;
 }
 
+// The Gauss rule over [a, b]: its nodes lie off the grid of halvings, so an integrand that
+// the grid samples in step with its oscillation (the halves agreeing by aliasing) shows here.
+double gauss(Ctx& c, double a, double b) {
+    const double m = (a + b) / 2.0, h = (b - a) / 2.0;
+    double s = 0.0;
+    for (int i = 0; i < 4; ++i) s += kGw[i] * (c.f(m - h * kGx[i], c.data) + c.f(m + h * kGx[i], c.data));
+    ++c.rules;
+    return h * s;
+}
+
 double refine(Ctx& c, double a, double b, double tol, double whole, int depth) {
     const double m = (a + b) / 2.0;
     const double L = rule(c, a, m, nullptr);
     const double R = rule(c, m, b, nullptr);
     const double sum = L + R;
     const double diff = std::fabs(sum - whole);
-    if (diff <= tol) return sum;
+    // Agreeing halves are taken once the Gauss rule on each half agrees with them too.
+    if (diff <= tol && std::fabs(gauss(c, a, m) - L) + std::fabs(gauss(c, m, b) - R) <= tol / 4.0) return sum;
     // A non-finite difference cannot get better by halving; a branch out of rules has not
     // converged. At the depth guard the branch is a sliver of the interval and its estimate
     // is kept.

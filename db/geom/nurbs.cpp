@@ -366,9 +366,11 @@ void deBoorLevels(const double* U, int p, int k, double t, tagDVT2DW* Q, int lev
             const int j = k - p + r + s;
             const double den = U[j + p + 1 - r] - U[j];
             const double a = den != 0.0 ? (t - U[j]) / den : 0.0;
-            Q[s].x += a * (Q[s + 1].x - Q[s].x);
-            Q[s].y += a * (Q[s + 1].y - Q[s].y);
-            Q[s].w += a * (Q[s + 1].w - Q[s].w);
+            // The blend is exact at a = 0 and a = 1 (the ends of a span).
+            const double b = 1.0 - a;
+            Q[s].x = b * Q[s].x + a * Q[s + 1].x;
+            Q[s].y = b * Q[s].y + a * Q[s + 1].y;
+            Q[s].w = b * Q[s].w + a * Q[s + 1].w;
         }
     }
 }
@@ -378,6 +380,18 @@ tagDVT2D dehom(const tagDVT2DW& q) {
     return {q.x / q.w, q.y / q.w};
 }
 
+// The span's homogeneous points taken relative to its first control point, which is returned:
+// far from the origin, weights of very different size then keep the digits of the curve.
+tagDVT2D relativeDeBoorQ(const _CZlNurbs& c, int first, tagDVT2DW* Q) {
+    const tagDVT2D o = c.m_ctrl[size_t(first)];
+    for (int i = 0; i <= c.degree(); ++i) {
+        const size_t j = size_t(first + i);
+        const double w = c.m_weights.empty() ? 1.0 : c.m_weights[j];
+        Q[i] = {(c.m_ctrl[j].x - o.x) * w, (c.m_ctrl[j].y - o.y) * w, w};
+    }
+    return o;
+}
+
 } // namespace
 
 int _CZlNurbs::ckCalVt(double t, int k, tagDVT2D* out) const {
@@ -385,9 +399,10 @@ int _CZlNurbs::ckCalVt(double t, int k, tagDVT2D* out) const {
     const int p = m_wDeg;
     k = std::clamp(k, p, knotCount() - p - 2);
     SpanBuf<tagDVT2DW> Q(p + 1);
-    _ckGetDeBoorQ(k - p, Q.get(), nullptr);
+    const tagDVT2D o = relativeDeBoorQ(*this, k - p, Q.get());
     deBoorLevels(m_knots.data(), p, k, t, Q.get(), p);
-    *out = dehom(Q[0]);
+    const tagDVT2D r = dehom(Q[0]);
+    *out = {o.x + r.x, o.y + r.y};
     return 1;
 }
 
@@ -396,7 +411,7 @@ int _CZlNurbs::ckCalVtDt(double t, int k, tagDVT2D* out) const {
     const int p = m_wDeg;
     k = std::clamp(k, p, knotCount() - p - 2);
     SpanBuf<tagDVT2DW> Q(p + 1);
-    _ckGetDeBoorQ(k - p, Q.get(), nullptr);
+    relativeDeBoorQ(*this, k - p, Q.get());
     deBoorLevels(m_knots.data(), p, k, t, Q.get(), p - 1);
     const tagDVT2D a = dehom(Q[0]);
     const tagDVT2D b = dehom(Q[1]);

@@ -12,6 +12,7 @@
 #include "db/geom/vt2d.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <numbers>
 
@@ -900,22 +901,65 @@ namespace {
 constexpr double kArcDev = 0.0025;
 constexpr double kHalfDeg = 0.008726646259971648;
 constexpr double kShortChord = 0.01;
+// Straight pieces off the curve by more than the deviation are divided further, down to this
+// depth and while fewer than kMaxPieces pieces are made; beyond, the curve has no arcs.
+constexpr int kLastDepth = 40;
+constexpr int kMaxPieces = 100000;
+constexpr int kLineSamples = 8;
+
+// Squared distance from x to the segment a-b.
+double segDist2(const tagDVT2D& x, const tagDVT2D& a, const tagDVT2D& b) {
+    const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+    double t = l2 > 0 ? ((x.x - a.x) * dx + (x.y - a.y) * dy) / l2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    const tagDVT2D f{a.x + t * dx, a.y + t * dy};
+    return kDistance2Dp2(&x, &f);
+}
+
+// The piece of span k from a to b (Bezier polygon P) stays within the deviation of its chord:
+// by its control polygon, else at sample points. The band is kept above the rounding of the
+// coordinates.
+bool straightWithin(const _CZlNurbs& c, int k, const PPoly& P, double a, double b) {
+    const tagDVT2D& P0 = P.front();
+    const tagDVT2D& Pp = P.back();
+    const double mag = std::max({std::fabs(P0.x), std::fabs(P0.y), std::fabs(Pp.x), std::fabs(Pp.y)});
+    const double dev2 = std::max(kArcDev, std::pow(64 * DBL_EPSILON * mag, 2));
+    double worst = 0.0;
+    for (const tagDVT2D& q : P) worst = std::max(worst, segDist2(q, P0, Pp));
+    if (worst <= dev2) return true;
+    for (int i = 1; i < kLineSamples; ++i) {
+        tagDVT2D x;
+        c.ckCalVt(a + (b - a) * i / kLineSamples, k, &x);
+        if (!(segDist2(x, P0, Pp) <= dev2)) return false;
+    }
+    return true;
+}
 
 tagDVT2D unitOf(tagDVT2D v, double& len) {
     len = std::hypot(v.x, v.y);
     return len > 0 ? tagDVT2D{v.x / len, v.y / len} : tagDVT2D{0.0, 0.0};
 }
 
-// 2 straight piece, 1 the arc in arc, 0 divide further.
-int deBoorP2Arc(const _CZlNurbs& c, int k, int depth, const PPoly& P, double tm, _CZlArc& arc) {
+// 2 straight piece, 1 the arc in arc, 0 divide further. A straight piece is made only
+// within the deviation; when the depth or the number of pieces runs out first, off is set.
+int deBoorP2Arc(const _CZlNurbs& c, int k, int depth, const PPoly& P, double a, double b, int made, bool& off,
+                _CZlArc& arc) {
     const int p = int(P.size()) - 1;
-    if (p <= 1 || depth >= kMaxDepth) return 2;
-    if (_CZlNurbs::_ckDistp2Of_Bezier(p, P.data()) <= kArcDev / ((kMaxDepth - depth + 1) * 1000.0)) return 2;
+    const double tm = (a + b) / 2;
+    auto straight = [&] {
+        if (straightWithin(c, k, P, a, b)) return 2;
+        if (depth < kLastDepth && made < kMaxPieces) return 0;
+        off = true;
+        return 2;
+    };
+    if (p <= 1) return 2;
+    if (depth >= kMaxDepth) return straight();
+    if (_CZlNurbs::_ckDistp2Of_Bezier(p, P.data()) <= kArcDev / ((kMaxDepth - depth + 1) * 1000.0)) return straight();
     const tagDVT2D& P0 = P[0];
     const tagDVT2D& Pp = P[size_t(p)];
     const double ch2 = kDistance2Dp2(&P0, &Pp);
     const double lim = double(kMaxDepth - depth + 1);
-    if (ch2 < kShortChord / (lim * lim)) return 2;
+    if (ch2 < kShortChord / (lim * lim)) return straight();
     double lu, lv, lc;
     const tagDVT2D u = unitOf({P[1].x - P0.x, P[1].y - P0.y}, lu);
     const tagDVT2D v = unitOf({Pp.x - P[size_t(p - 1)].x, Pp.y - P[size_t(p - 1)].y}, lv);
@@ -929,7 +973,7 @@ int deBoorP2Arc(const _CZlNurbs& c, int k, int depth, const PPoly& P, double tm,
     const double A = signedAngle(u);
     const double B = signedAngle(v);
     if (std::fabs(A + B) > kHalfDeg) return 0;
-    if (kHalfDeg * 10 / ((kMaxDepth - depth) * 20 + 20) > std::fabs(A - B)) return 2;
+    if (kHalfDeg * 10 / ((kMaxDepth - depth) * 20 + 20) > std::fabs(A - B)) return straight();
     // Centre Z on the normal of u at P0, equally far from P0 and Pp.
     const tagDVT2D nrm{-u.y, u.x};
     const tagDVT2D d{Pp.x - P0.x, Pp.y - P0.y};
@@ -953,10 +997,12 @@ int deBoorP2Arc(const _CZlNurbs& c, int k, int depth, const PPoly& P, double tm,
     return 1;
 }
 
-void repNurbs2Arc(const _CZlNurbs& c, int k, int depth, double a, double b, const WPoly& W, _CZlArcAr& arcs) {
+void repNurbs2Arc(const _CZlNurbs& c, int k, int depth, double a, double b, const WPoly& W, _CZlArcAr& arcs,
+                  int start, bool& off) {
+    if (off) return;
     const PPoly P = plainOf(W);
     _CZlArc arc{};
-    const int r = deBoorP2Arc(c, k, depth, P, (a + b) / 2, arc);
+    const int r = deBoorP2Arc(c, k, depth, P, a, b, arcs.GetSize() - start, off, arc);
     if (r == 2) {
         _CZlArc line{};
         line.vt[1] = P.front();
@@ -969,8 +1015,8 @@ void repNurbs2Arc(const _CZlNurbs& c, int k, int depth, double a, double b, cons
         WPoly l, rr;
         halve(W, l, rr);
         const double m = (a + b) / 2;
-        repNurbs2Arc(c, k, depth + 1, a, m, l, arcs);
-        repNurbs2Arc(c, k, depth + 1, m, b, rr, arcs);
+        repNurbs2Arc(c, k, depth + 1, a, m, l, arcs, start, off);
+        repNurbs2Arc(c, k, depth + 1, m, b, rr, arcs, start, off);
     }
 }
 
@@ -978,6 +1024,17 @@ void repNurbs2Arc(const _CZlNurbs& c, int k, int depth, double a, double b, cons
 
 int _CZlNurbs::_ckNurbs2Arc(_CZlArcAr& arcs) const {
     if (!_hasSpans()) return arcs.GetSize();
-    for (const Span& sp : spansOf(*this)) repNurbs2Arc(*this, sp.k, 0, sp.t0, sp.t1, spanBezier(*this, sp.k), arcs);
+    // A curve with a value that is not finite has no arcs.
+    for (const tagDVT2D& q : m_ctrl)
+        if (!std::isfinite(q.x) || !std::isfinite(q.y)) return arcs.GetSize();
+    for (double v : m_weights)
+        if (!std::isfinite(v)) return arcs.GetSize();
+    for (double v : m_knots)
+        if (!std::isfinite(v)) return arcs.GetSize();
+    const int start = arcs.GetSize();
+    bool off = false;
+    for (const Span& sp : spansOf(*this))
+        repNurbs2Arc(*this, sp.k, 0, sp.t0, sp.t1, spanBezier(*this, sp.k), arcs, start, off);
+    if (off) arcs.SetSize(start);
     return arcs.GetSize();
 }

@@ -515,11 +515,16 @@ int _CZlNurbs::_ckClipCopy_Nurbs(_CZlNurbs& dest, _CZlSegk& seg) {
         h.P[size_t(i)] = {m_ctrl[size_t(i)].x * w, m_ctrl[size_t(i)].y * w, w};
     }
     if (across) {
-        // The closed curve followed by itself one period later, joined at its end point.
+        // The closed curve followed by itself one period later, joined at its end point. The
+        // second period is scaled in homogeneous form so that it starts with the last weight.
         const double period = m_knots[size_t(nk - 1)] - m_knots[0];
+        const double s = h.P.front().w != 0.0 ? h.P.back().w / h.P.front().w : 1.0;
         h.U.pop_back();
         for (int j = p + 1; j < nk; ++j) h.U.push_back(m_knots[size_t(j)] + period);
-        for (int i = 1; i < nc; ++i) h.P.push_back(h.P[size_t(i)]);
+        for (int i = 1; i < nc; ++i) {
+            const tagDVT2DW q = h.P[size_t(i)];
+            h.P.push_back({q.x * s, q.y * s, q.w * s});
+        }
         b += period;
     }
     // Knot insertion in homogeneous form: pieces of weighted curves stay on the curve.

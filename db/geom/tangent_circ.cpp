@@ -28,6 +28,8 @@ constexpr int k2TPSteps = 50;
 constexpr int k3TSteps = 20;
 constexpr int kR2TSteps = 60;
 constexpr double kMaxK = 10000.0;
+// A reported circle meets its point and curves within this band.
+constexpr double kCheckTol = 1e-6;
 
 // A band of tol at the given size (shrunk below 1 mm), kept above the rounding of coordinates of mag.
 double band(double tol, double size, double mag) {
@@ -360,24 +362,29 @@ int circleThroughFeet(int nFixed, const tagDVT2D* fixed, int nCurves, CZlEnt** c
 
 } // namespace
 
-int _kCalcTangentCirc2TP(const tagDVT2D* pick1, const tagDVT2D* pick2, const tagDVT2D* P, CZlEnt* curve1,
-                         CZlEnt* curve2, tagDVT2D* work, tagDVT2D* outC, double* outR) {
-    if (!_kIsTangentCurve(curve1) || !_kIsTangentCurve(curve2)) return 0;
-    const tagDVT2D Q1 = project(curve1, pick1), Q2 = project(curve2, pick2);
-    const double mag = magOf({Q1, Q2, *P});
-    const double size = std::max(dist(Q1, *P), dist(Q2, *P));
-    const double tol = band(kTol, size, mag);
+namespace {
+
+// The circle (c, R) touches the curve: a near or far foot of c on it lies at R from c.
+bool touchesCurve(CZlEnt* curve, const tagDVT2D& c, double R, const tagDVT2D& hint, double tol) {
+    for (int choice = 0; choice < 2; ++choice) {
+        tagDVT2D f;
+        if (_kFootByChoice(curve, choice, &c, &hint, &f) && std::fabs(dist(c, f) - R) <= tol) return true;
+    }
+    return false;
+}
+
+// The circle through P tangent to both curves; the feet into T (the projections on entry).
+int tangentCirc2TP(const tagDVT2D& Q1, const tagDVT2D& Q2, const tagDVT2D* P, CZlEnt* curve1, CZlEnt* curve2,
+                   double tol, tagDVT2D* T, tagDVT2D* outC, double* outR) {
     double r = 0;
     tagDVT2D c;
     if (!kCalcCirc3Pts(P, &Q1, &Q2, &r, &c)) return 0;
     CZlEnt* curves[2] = {curve1, curve2};
-    tagDVT2D T[2];
     int choice[2];
     if ((choice[0] = _kFootChoose(curve1, &c, &Q1, &T[0])) < 0) return 0;
     if ((choice[1] = _kFootChoose(curve2, &c, &Q2, &T[1])) < 0) return 0;
     bool exhausted = false;
     const int got = circleThroughFeet(1, P, 2, curves, choice, T, k2TPSteps, tol, c, outC, outR, &exhausted);
-    if (work) work[0] = T[0], work[1] = T[1];
     if (got || !exhausted) return got;
     const int k1 = kindOf(curve1), k2 = kindOf(curve2);
     if (k1 == 58 || k2 == 58) return 0;
@@ -402,6 +409,29 @@ int _kCalcTangentCirc2TP(const tagDVT2D* pick1, const tagDVT2D* pick2, const tag
         return _kCalcTangentCirc2PT(&F, P, &T[lc ? 0 : 1], curve1, nullptr, outC, outR);
     }
     return 0;
+}
+
+} // namespace
+
+int _kCalcTangentCirc2TP(const tagDVT2D* pick1, const tagDVT2D* pick2, const tagDVT2D* P, CZlEnt* curve1,
+                         CZlEnt* curve2, tagDVT2D* work, tagDVT2D* outC, double* outR) {
+    if (!_kIsTangentCurve(curve1) || !_kIsTangentCurve(curve2)) return 0;
+    const tagDVT2D Q1 = project(curve1, pick1), Q2 = project(curve2, pick2);
+    const double mag = magOf({Q1, Q2, *P});
+    const double size = std::max(dist(Q1, *P), dist(Q2, *P));
+    tagDVT2D T[2] = {Q1, Q2}, c{};
+    double R = 0;
+    const int got = tangentCirc2TP(Q1, Q2, P, curve1, curve2, band(kTol, size, mag), T, &c, &R);
+    if (work) work[0] = T[0], work[1] = T[1];
+    if (!got) return 0;
+    // Every circle is checked against the point and both curves before it is reported.
+    const double check = band(kCheckTol, size, mag + R);
+    if (!std::isfinite(R) || std::fabs(dist(c, *P) - R) > check || !touchesCurve(curve1, c, R, T[0], check) ||
+        !touchesCurve(curve2, c, R, T[1], check))
+        return 0;
+    *outC = c;
+    *outR = R;
+    return 1;
 }
 
 int _kCalcTangentCirc3T(const tagDVT2D* pick1, const tagDVT2D* pick2, const tagDVT2D* pick3, CZlEnt* curve1,

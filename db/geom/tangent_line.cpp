@@ -48,6 +48,28 @@ int nurbsStep(CZlNurbs* n, const tagDVT2D& r, const tagDVT2D& p, const tagDVT2D&
     return n->m_nurbs.coGetTgnVtEx(&f, &q, &nv, out);
 }
 
+bool finite(const tagDVT2D& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+// The touching points of the two tangents from P to a conic (in its frame: (a cos t, b sin t)
+// with (X/a) cos t + (Y/b) sin t = 1), in drawing coordinates; false when P lies inside.
+bool conicTouchPoints(const Conic& k, const tagDVT2D& P, tagDVT2D* out) {
+    const double s = std::sin(k.phi), co = std::cos(k.phi);
+    tagDVT2D l;
+    kVecCalcEarcAxisRot(&P, &l, &k.c, s, co);
+    const double u = l.x / k.a, v = l.y / k.b;
+    const double rho = std::hypot(u, v);
+    if (!(rho >= 1.0) || !std::isfinite(rho)) return false;
+    const double alpha = std::atan2(v, u), beta = std::acos(1.0 / rho);
+    for (int i = 0; i < 2; ++i) {
+        const double t = alpha + (i == 0 ? beta : -beta);
+        const tagDVT2D q{k.a * std::cos(t), k.b * std::sin(t)};
+        kVecCalcEarcAxisOrg(&q, &out[i], &k.c, s, co);
+    }
+    return true;
+}
+
 // The near and far feet of x on a circle or arc, worked from the centre so that a far x keeps
 // its digits; false for other kinds and for x at the centre.
 bool roundFeet(CZlEnt* curve, const tagDVT2D* x, tagDVT2D* nearFoot, tagDVT2D* farFoot) {
@@ -140,8 +162,16 @@ int _kCalcTangentSecondPnt(CZlEnt* curve, const tagDVT2D* p, double axisTol, tag
 
 int _kCalcLineTAn(CZlEnt* curve, double angle, double length, const tagDVT2D* pick, tagDVT2D* outStart,
                   tagDVT2D* outEnd, tagDVT2D* outFoot) {
-    if (!curve) return 0;
-    if (CZlNurbs* n = asNurbs(curve)) return n->m_nurbs.coGetTgnVtLineTA(angle, length, pick, outStart, outEnd, outFoot);
+    if (!curve || !pick || !std::isfinite(angle) || !std::isfinite(length) || !finite(*pick)) return 0;
+    if (CZlNurbs* n = asNurbs(curve)) {
+        tagDVT2D s, e, f;
+        if (!n->m_nurbs.coGetTgnVtLineTA(angle, length, pick, &s, &e, &f) || !finite(s) || !finite(e) || !finite(f))
+            return 0;
+        if (outStart) *outStart = s;
+        if (outEnd) *outEnd = e;
+        if (outFoot) *outFoot = f;
+        return 1;
+    }
     Conic k;
     if (!getConic(curve, k)) return 0;
     double phi = k.phi;
@@ -177,6 +207,7 @@ int _kCalcLineTAn(CZlEnt* curve, double angle, double length, const tagDVT2D* pi
     tagDVT2D g1, g2;
     kVecCalcEarcAxisOrg(&l1, &g1, &k.c, s, co);
     kVecCalcEarcAxisOrg(&l2, &g2, &k.c, s, co);
+    if (!finite(g1) || !finite(g2)) return 0;
     if (outStart) *outStart = g1;
     if (outEnd) *outEnd = g2;
     if (outFoot) _kGetPrjVt_Line(&k.c, &g1, &g2, outFoot, nullptr);
@@ -201,26 +232,34 @@ int _kCalcTangentLinePT(const tagDVT2D* P, const tagDVT2D* pick, CZlEnt* curve, 
     curve->ckGetNearPrjVt(pick, &Q);
     CZlNurbs* nb = asNurbs(curve);
     tagDVT2D R = Q;
-    int choice = 0;
     if (!nb) {
         Conic k;
         getConic(curve, k);
         if (equ(*P, k.c, tol)) return 0;
         const tagDVT2D F = addMul(Q, kFar, rot90(sub(*P, Q)));
-        choice = _kFootChoose(curve, &F, &Q, &R);
-        if (choice < 0) return 0;
+        if (_kFootChoose(curve, &F, &Q, &R) < 0) return 0;
         tagDVT2D onP;
         if (_kFootByChoice(curve, 0, P, P, &onP) && equ(onP, *P, tol))
             return _kCalcTangentSecondPnt(curve, P, tol, out);
+        // The touching points in closed form; the one on the pick's side of the line from P
+        // through the centre (the two lie on either side of it). A pick on that line takes the
+        // one whose normal rot90(P - T) faces out of the curve as the first estimate R faces F.
+        tagDVT2D T[2];
+        if (!conicTouchPoints(k, *P, T)) return 0;
+        const tagDVT2D axis = sub(k.c, *P);
+        const double sideQ = cross(axis, sub(Q, *P));
+        bool first;
+        if (std::fabs(sideQ) > tol * len(axis))
+            first = (cross(axis, sub(T[0], *P)) > 0.0) == (sideQ > 0.0);
+        else
+            first = (dot(rot90(sub(*P, T[0])), sub(T[0], k.c)) >= 0.0) == (dot(sub(F, R), sub(R, k.c)) >= 0.0);
+        *out = first ? T[0] : T[1];
+        return 1;
     }
+    // A NURBS curve: touching points of lines through P, from the pick's projection on.
     for (int i = 0; i < kMaxSteps; ++i) {
         tagDVT2D F, Rn;
-        if (nb) {
-            if (!nurbsStep(nb, R, *P, Q, &Rn, &F)) return 0;
-        } else {
-            F = addMul(R, kFar, rot90(sub(*P, R)));
-            if (!_kFootByChoice(curve, choice, &F, &R, &Rn)) return 0;
-        }
+        if (!nurbsStep(nb, R, *P, Q, &Rn, &F)) return 0;
         const bool settled = equ(Rn, R, tol);
         R = Rn;
         if (settled) {

@@ -418,9 +418,18 @@ int _kFitCurveToArcs(const tagDVT2D* pts, int n, bool closed, _CZlArcAr& out, co
 
 namespace {
 
+bool finitePiece(const _CZlArc& a) {
+    for (const tagDVT2D& p : a.vt)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    return std::isfinite(a.r);
+}
+
 // One entity per piece (an arc for a non-zero radius, else a line) with the source's
-// attributes, added to the group; the number added.
+// attributes, added to the group; the number added. Pieces with a value that is not finite
+// add nothing.
 int addPieces(CZlEntGrp& root, const _CZlEntAttr& attr, const _CZlArcAr& pieces) {
+    for (int i = 0; i < pieces.GetSize(); ++i)
+        if (!finitePiece(pieces.GetAt(i))) return 0;
     int added = 0;
     for (int i = 0; i < pieces.GetSize(); ++i) {
         const _CZlArc& a = pieces.GetAt(i);

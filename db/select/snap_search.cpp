@@ -4,6 +4,8 @@
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
 #include "db/core/env.h"
+#include "db/core/arc.h"
+#include "db/core/earc.h"
 #include "db/core/line.h"
 #include "db/draw/kdc.h"
 #include "db/geom/curve_cross.h"
@@ -424,6 +426,24 @@ bool nearestHit(CZlEntGrp* g, const tagDVT2D* p, const CKIntAr& cand, CZlEnt* tm
     return g->_ckGetAllNearObjs(p, g->ckGetEntData(), cand.ckGetCn(), cand.ckGetData(), nullptr, e, idx, tmp) != 0;
 }
 
+// A foot q on the carrier of an arc or elliptic arc outside its span: the end nearer to p, as
+// feet on lines are clamped to their ends.
+tagDVT2D clampToSpan(CZlEnt* e, const tagDVT2D& p, const tagDVT2D& q) {
+    const tagDVT2D* ends = nullptr;
+    if (e->ckType() == kArc) {
+        const auto* a = dynamic_cast<const CZlArc*>(e);
+        if (!a || a->_ckIsInArc(&q)) return q;
+        ends = a->vt + 1;
+    } else if (e->ckType() == kEarc) {
+        const auto* a = dynamic_cast<const CZlEarc*>(e);
+        if (!a || a->_ckIsInSelSpan(&q)) return q;
+        ends = a->vt + 1;
+    } else {
+        return q;
+    }
+    return dist2(p, ends[0]) <= dist2(p, ends[1]) ? ends[0] : ends[1];
+}
+
 } // namespace
 
 int CZlEntGrp::_ckSnapPointOnEnt(const tagDVT2D* p, tagDVT2D* out, int* outIndex, double* dist) {
@@ -440,6 +460,8 @@ int CZlEntGrp::_ckSnapPointOnEnt(const tagDVT2D* p, tagDVT2D* out, int* outIndex
         q = t <= 0.0 ? l->vt[0] : t >= 1.0 ? l->vt[1] : tagDVT2D{l->vt[0].x + t * dx, l->vt[0].y + t * dy};
     } else if (!e->ckGetNearPrjVt(p, &q)) {
         return 0;
+    } else {
+        q = clampToSpan(e, *p, q);
     }
     *out = q;
     if (outIndex) *outIndex = idx;

@@ -91,7 +91,10 @@ CZlBase* CZlAText::layoutBase(CZlEntGrp* grp) {
 
 double CZlAText::clipMargin(CZlBase* base) const {
     if (m_font.m_dClipRatio == 1.0) return 0.0;
-    return (m_font.m_dClipRatio - 1.0) * m_font.m_dHeight * plotScale(base);
+    // Of the record as it is measured and drawn.
+    _CZlFont f = m_font;
+    f.ckLimitFont();
+    return (f.m_dClipRatio - 1.0) * f.m_dHeight * plotScale(base);
 }
 
 // ---------------------------------------------------------------- region

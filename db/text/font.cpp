@@ -257,11 +257,52 @@ int _CZlFont::ckReadZil(plat::CFile* file, int revision) {
     if (n > kOffClipRatio && !std::isfinite(plat::getLEDouble(image + kOffClipRatio))) return 0;
     coFromImage(image, n);
     if (revision < 15) m_dClipRatio = 1.0;
+    // Finite but extreme sizes and directions would give boxes beyond every drawing: the file
+    // still opens, the record held within what can be drawn.
+    ckLimitFont();
     if (m_byPlace == 0 || m_byPlace > 9) m_byPlace = 1;
     if (revision < 17) m_iFont = m_byOldFont;
     // An index below 0 names no font of any list: the default stroke font.
     if (m_iFont < 0) m_iFont = 0;
     return 1;
+}
+
+int _CZlFont::ckLimitFont() {
+    int changed = 0;
+    auto hold = [&](double& v, double lo, double hi, double nan) {
+        const double c = std::isnan(v) ? nan : std::clamp(v, lo, hi);
+        if (c != v) {
+            v = c;
+            changed = 1;
+        }
+    };
+    for (double* v : {&m_dHeight, &m_dWidth, &m_dLinePitch, &m_dCharPitch, &m_dRefOffY, &m_dRefOffX})
+        hold(*v, -kMaxSize, kMaxSize, 0.0);
+    if (!std::isfinite(m_dSlant)) {
+        m_dSlant = kPi / 2;
+        changed = 1;
+    }
+    hold(m_dClipRatio, 0.0, kMaxClipRatio, 1.0);
+    // The direction is the cosine and sine of the text angle: a unit vector. Scaled first, so
+    // that huge components do not overflow.
+    const double x = m_vtDir.x, y = m_vtDir.y;
+    const double m = std::max(std::fabs(x), std::fabs(y));
+    if (!(m > 0) || std::isinf(m) || std::isnan(x) || std::isnan(y)) {
+        // Infinite components keep their signs; no length at all is the angle 0.
+        const tagDVT2D d = std::isinf(m) && !std::isnan(x) && !std::isnan(y)
+                               ? tagDVT2D{std::isinf(x) ? std::copysign(1.0, x) : 0.0,
+                                          std::isinf(y) ? std::copysign(1.0, y) : 0.0}
+                               : tagDVT2D{1.0, 0.0};
+        const double l = std::hypot(d.x, d.y);
+        m_vtDir = {d.x / l, d.y / l};
+        return 1;
+    }
+    const double a = x / m, b = y / m, l = std::hypot(a, b);
+    if (std::fabs(m * l - 1.0) > 1e-6) {
+        m_vtDir = {a / l, b / l};
+        changed = 1;
+    }
+    return changed;
 }
 
 // ---------------------------------------------------------------- map

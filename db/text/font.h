@@ -58,6 +58,19 @@ public:
     // natural width keep their proportion. A box side of no size leaves its axis unchanged.
     void ckResizeFont(CZlBase* base, double oldWidth, double oldHeight, double newWidth, double newHeight);
 
+    // Largest size a record keeps (height, width, spacings, reference offsets): a thousand
+    // kilometres, far beyond any text, and small enough that the box of any text stays finite
+    // and within what a view can zoom to.
+    static constexpr double kMaxSize = 1e9;
+    // Largest clip margin ratio a record keeps.
+    static constexpr double kMaxClipRatio = 1e3;
+    // Brings the record within what can be measured and drawn: sizes that are not numbers
+    // become 0 and the others are held within +-kMaxSize, a slant that is not a number becomes
+    // upright, the clip margin ratio is held within 0-kMaxClipRatio, and a direction that is not
+    // of unit length (beyond 1e-6) becomes its unit vector ((1, 0) when it has none). 1 when
+    // something changed.
+    int ckLimitFont();
+
     // ---- direction ----
     // Turns the direction by the angle of (cos, sin).
     void ckRotateFont(double sin, double cos);

@@ -4,10 +4,13 @@
 
 #include <QCoreApplication>
 #include <QFont>
-#include <QFontDatabase>
 #include <QGuiApplication>
+#include <QHash>
+
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -68,12 +71,40 @@ int kInstallFontSubstitutions() {
     return 1;
 }
 
-QString kResolveFontFace(const QString& face) {
-    if (!guiRunning()) return face;
-    if (QFontDatabase::hasFamily(face)) return face;
+namespace {
+
+// Whether fontconfig lists a scalable font of the family (any of its names, letter case and
+// blanks ignored), asked once per name.
+bool installed(const QString& family) {
+    static std::mutex lock;
+    static QHash<QString, bool> known;
+    std::lock_guard<std::mutex> guard(lock);
+    if (auto it = known.constFind(family); it != known.constEnd()) return *it;
+    bool found = false;
+    if (!family.isEmpty() && FcInit()) {
+        const QByteArray name = family.toUtf8();
+        FcPattern* pattern = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, name.constData(), FC_SCALABLE,
+                                            FcTypeBool, FcTrue, nullptr);
+        FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
+        FcFontSet* fonts = pattern && objects ? FcFontList(nullptr, pattern, objects) : nullptr;
+        found = fonts && fonts->nfont > 0;
+        if (fonts) FcFontSetDestroy(fonts);
+        if (objects) FcObjectSetDestroy(objects);
+        if (pattern) FcPatternDestroy(pattern);
+    }
+    known.insert(family, found);
+    return found;
+}
+
+} // namespace
+
+QString kResolveFontFace(const QString& name) {
+    // A vertical face ("@ＭＳ ゴシック") is its horizontal face turned.
+    const QString face = name.startsWith(u'@') ? name.mid(1) : name;
+    if (installed(face)) return face;
     if (const Face* f = findFace(face))
         for (const QString& s : f->subs())
-            if (QFontDatabase::hasFamily(s)) return s;
+            if (installed(s)) return s;
     return QString();
 }
 

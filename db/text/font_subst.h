@@ -11,8 +11,8 @@
 // process; needs a running QGuiApplication. 1 when they are in force.
 int kInstallFontSubstitutions();
 // The installed family a face resolves to: the face itself when it is installed, else the
-// first installed substitute of a known face; an empty string when neither. Needs a running
-// QGuiApplication (without one the face is returned unchanged).
+// first installed substitute of a known face; an empty string when neither. A leading "@"
+// (vertical writing) is left out. Asks fontconfig, with or without a GUI application.
 QString kResolveFontFace(const QString& face);
 // The substituted faces that are installed or have an installed substitute (as
 // kInstalledFontFamilies lists them), in the table's order, with or without a GUI application.

@@ -7,15 +7,21 @@
 #include "db/draw/gdi.h"
 #include "db/geom/reg2d.h"
 #include "db/text/font.h"
+#include "db/text/face_metrics.h"
 #include "db/text/font_subst.h"
 #include "db/text/text_string.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QString>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string_view>
+#include <vector>
+#include <mutex>
 #include <unordered_map>
 
 namespace {
@@ -328,64 +334,150 @@ namespace {
 
 LOGFONTW g_lfTrue; // the logical font of the TrueType measurer
 
-// The fields a Qt font takes (escapement is a painter rotation, not part of the font).
+// A font made from a logical font: the Qt font that draws it and the face metrics that measure
+// it (the same file), kept for the process (a selected font must outlive every surface holding it).
+struct TrueFont {
+    std::unique_ptr<CFont> font;
+    const CFaceMetrics* metrics = nullptr;
+    int px = 1;          // pixel height of the em
+    int stretch = 100;   // percent, from the logical width
+    int heightPx = 0;    // ascent + descent
+    bool italic = false;
+    bool bold = false;
+
+    // Extent of one character as the device gives it: the advance, a third of the height more
+    // when italic and one more when bold.
+    int extentPx(char16_t ch) const {
+        if (!metrics) return 0;
+        return metrics->advancePx(ch, px, stretch) + (italic ? heightPx / 3 : 0) + (bold ? 1 : 0);
+    }
+    // The same through a table filled on first use (fonts that measure whole texts).
+    int tableExtentPx(char16_t ch) const {
+        std::atomic<int32_t>* t = table.load(std::memory_order_acquire);
+        if (!t) {
+            auto* made = new std::atomic<int32_t>[65536];
+            for (int i = 0; i < 65536; ++i) made[i].store(-1, std::memory_order_relaxed);
+            std::atomic<int32_t>* expected = nullptr;
+            if (table.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) {
+                t = made;
+            } else {
+                delete[] made;
+                t = expected;
+            }
+        }
+        int32_t v = t[ch].load(std::memory_order_relaxed);
+        if (v < 0) t[ch].store(v = extentPx(ch), std::memory_order_relaxed);
+        return v;
+    }
+    // Extents by character (-1 not asked yet), made on first use.
+    mutable std::atomic<std::atomic<int32_t>*> table{nullptr};
+
+    TrueFont() = default;
+    TrueFont(const TrueFont&) = delete;
+    TrueFont& operator=(const TrueFont&) = delete;
+    ~TrueFont() { delete[] table.load(); }
+};
+
+// The fields a font takes (escapement is a painter rotation, not part of the font).
+bool sameFont(const LOGFONTW& a, const LOGFONTW& b) {
+    return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfWeight == b.lfWeight &&
+           a.lfItalic == b.lfItalic && a.lfUnderline == b.lfUnderline &&
+           std::char_traits<char16_t>::compare(a.lfFaceName, b.lfFaceName, LF_FACESIZE) == 0;
+}
 QString logFontKey(const LOGFONTW& lf) {
     return QString::fromUtf16(lf.lfFaceName) + QChar(0) + QString::number(lf.lfHeight) + u',' +
            QString::number(lf.lfWidth) + u',' + QString::number(lf.lfWeight) + u',' + QString::number(lf.lfItalic) +
            u',' + QString::number(lf.lfUnderline);
 }
 
-// Fonts and their metrics by description, kept for the process (a selected font must outlive
-// every surface holding it).
-std::unordered_map<QString, std::unique_ptr<CFont>>& fontCache() {
-    static std::unordered_map<QString, std::unique_ptr<CFont>> cache;
+std::mutex& fontLock() {
+    static std::mutex m;
+    return m;
+}
+std::unordered_map<QString, std::unique_ptr<TrueFont>>& fontCache() {
+    static std::unordered_map<QString, std::unique_ptr<TrueFont>> cache;
     return cache;
 }
-// Metrics of the fonts met, by the font's description.
-const QFontMetrics& metricsOf(const CFont* font) {
-    static std::unordered_map<QString, std::unique_ptr<QFontMetrics>> byKey;
-    // The font of the last call is asked again most of the time.
-    static QFont lastFont;
-    static const QFontMetrics* lastMetrics = nullptr;
-    if (lastMetrics && font->font() == lastFont) return *lastMetrics;
-    const QString key = font->font().key();
-    auto it = byKey.find(key);
-    if (it == byKey.end()) it = byKey.emplace(key, std::make_unique<QFontMetrics>(font->font())).first;
-    lastFont = font->font();
-    lastMetrics = it->second.get();
-    return *it->second;
+std::unordered_map<const CFont*, const TrueFont*>& fontsByCFont() {
+    static std::unordered_map<const CFont*, const TrueFont*> map;
+    return map;
 }
 
-} // namespace
+// The stretch that gives a face the average character width of a logical width.
+int stretchOf(const LOGFONTW& lf, const CFaceMetrics* m, int px) {
+    if (lf.lfWidth <= 0 || !m) return 100;
+    const int natural = m->averageCharWidthPx(px);
+    return natural > 0 ? std::clamp(int(std::lround(lf.lfWidth * 100.0 / natural)), 1, 4000) : 100;
+}
 
-const LOGFONTW& _kGetTrueLogFont() { return g_lfTrue; }
-
-QFont _kLogFontToQFont(const LOGFONTW& lf) {
+QFont qFontOf(const LOGFONTW& lf, const CFaceMetrics* m, int px, int stretch) {
     const QString face = QString::fromUtf16(lf.lfFaceName);
-    QString family = kResolveFontFace(face);
+    // The family of the measured file, so that drawing and measuring take the same face.
+    QString family = m ? m->family() : kResolveFontFace(face);
     if (family.isEmpty()) family = face;
     QFont f(family);
-    f.setPixelSize(std::max(1, int(lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight)));
+    f.setPixelSize(px);
     f.setWeight(lf.lfWeight >= FW_BOLD ? QFont::Bold : QFont::Normal);
     f.setItalic(lf.lfItalic != 0);
     f.setUnderline(lf.lfUnderline != 0);
     f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(false);
-    if (lf.lfWidth > 0) {
-        const int natural = QFontMetrics(f).averageCharWidth();
-        if (natural > 0) f.setStretch(std::clamp(int(std::lround(lf.lfWidth * 100.0 / natural)), 1, 4000));
-    }
+    if (stretch != 100) f.setStretch(stretch);
     return f;
 }
 
-CFont* _kGetCachedFont(const LOGFONTW& lf) {
+const TrueFont* trueFontOf(const LOGFONTW& lf) {
+    std::lock_guard<std::mutex> guard(fontLock());
+    // The font of the last call is asked again most of the time.
+    static LOGFONTW last;
+    static const TrueFont* lastFont = nullptr;
+    if (lastFont && sameFont(lf, last)) return lastFont;
     const QString key = logFontKey(lf);
     auto& cache = fontCache();
     auto it = cache.find(key);
-    if (it == cache.end()) it = cache.emplace(key, std::make_unique<CFont>(_kLogFontToQFont(lf))).first;
-    return it->second.get();
+    if (it == cache.end()) {
+        auto tf = std::make_unique<TrueFont>();
+        tf->px = std::max(1, int(lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight));
+        tf->bold = lf.lfWeight >= FW_BOLD;
+        tf->italic = lf.lfItalic != 0;
+        tf->metrics = CFaceMetrics::ckFind(QString::fromUtf16(lf.lfFaceName), tf->bold, tf->italic);
+        tf->stretch = stretchOf(lf, tf->metrics, tf->px);
+        tf->heightPx = tf->metrics ? tf->metrics->heightPx(tf->px) : 0;
+        tf->font = std::make_unique<CFont>(qFontOf(lf, tf->metrics, tf->px, tf->stretch));
+        fontsByCFont()[tf->font.get()] = tf.get();
+        it = cache.emplace(key, std::move(tf)).first;
+    }
+    last = lf;
+    lastFont = it->second.get();
+    return lastFont;
 }
+
+const TrueFont* trueFontOf(const CFont* font) {
+    if (!font) return nullptr;
+    std::lock_guard<std::mutex> guard(fontLock());
+    const auto& map = fontsByCFont();
+    const auto it = map.find(font);
+    return it == map.end() ? nullptr : it->second;
+}
+
+bool guiRunning() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+
+} // namespace
+
+const CFaceMetrics* _kGetFontFace(const CFont* font, int* pixelSize, int* stretch) {
+    const TrueFont* tf = trueFontOf(font);
+    if (!tf || !tf->metrics) return nullptr;
+    if (pixelSize) *pixelSize = tf->px;
+    if (stretch) *stretch = tf->stretch;
+    return tf->metrics;
+}
+
+const LOGFONTW& _kGetTrueLogFont() { return g_lfTrue; }
+
+QFont _kLogFontToQFont(const LOGFONTW& lf) { return _kGetCachedFont(lf)->font(); }
+
+CFont* _kGetCachedFont(const LOGFONTW& lf) { return trueFontOf(lf)->font.get(); }
 
 CFont* _kSetTrueFontA(CDC* dc, double unit, const _CZlFont* font, const char16_t* faceName, BYTE what) {
     if (!dc || !font || !(unit > 0)) return nullptr;
@@ -424,9 +516,20 @@ CFont* _kSetTrueFontA(CDC* dc, double unit, const _CZlFont* font, const char16_t
 int _kGetTextExtentLPA(CDC* dc, const char16_t* text, int count, CSize* size) {
     if (!dc || !text || count <= 0 || !size || !dc->currentFont()) return 0;
     const CFont* font = dc->currentFont();
-    const QFontMetrics& fm = metricsOf(font);
-    LONG cx = count == 1 && !QChar::isSurrogate(text[0]) ? fm.horizontalAdvance(QChar(text[0]))
-                                                          : fm.horizontalAdvance(QString::fromUtf16(text, count));
+    if (const TrueFont* tf = trueFontOf(font)) {
+        // Fonts of logical fonts measure through their face file, GUI or not.
+        if (!tf->metrics) return 0;
+        LONG cx = 0;
+        for (int i = 0; i < count; ++i) cx += tf->metrics->advancePx(text[i], tf->px, tf->stretch);
+        if (tf->italic) cx += tf->heightPx / 3;
+        if (tf->bold) cx += 1;
+        *size = CSize(cx, tf->heightPx);
+        return 1;
+    }
+    // Other fonts (the kit's, the stock one) need Qt's font database.
+    if (!guiRunning()) return 0;
+    const QFontMetrics fm(font->font());
+    LONG cx = fm.horizontalAdvance(QString::fromUtf16(text, count));
     const LONG cy = fm.height();
     if (font->font().italic()) cx += cy / 3;
     if (font->font().weight() > QFont::Normal) cx += 1;
@@ -440,100 +543,153 @@ int _kGetCharMaxCn(CDC* dc, int room, const char16_t* text, int count) {
     return std::max(1, int(double(room) * count / sz.cx));
 }
 
+double tyTRUEEXTENTS::extent(char16_t ch, double height) const {
+    return m_font ? static_cast<const TrueFont*>(m_font)->tableExtentPx(ch) * height * (1.0 / kTrueMeasurePx) : 0.0;
+}
+
+int _kGetTrueExtents(const _CZlFont* font, const char16_t* faceName, BYTE winFontWidth, tyTRUEEXTENTS* out) {
+    if (!out) return 0;
+    out->m_font = nullptr;
+    if (!font) return 0;
+    static CMeasureDC screen;
+    const double u = font->m_dHeight / kTrueMeasurePx;
+    CFont* old = _kSetTrueFontA(&screen, std::fabs(u), font, faceName, winFontWidth ? 123 : 59);
+    if (!old) return 0;
+    const TrueFont* tf = trueFontOf(screen.currentFont());
+    screen.SelectObject(old);
+    if (!tf || !tf->metrics) return 0;
+    out->m_font = tf;
+    return 1;
+}
+
+namespace {
+
+// Measures of long texts, by everything they depend on: a view repainting a long text asks
+// for the same measure again and again.
+struct LongMeasure {
+    std::u16string text, face;
+    _CZlFont font;
+    ZlEnvTextRatio ratio = 0;
+    int numeric = 0, arcAbove = 0;
+    BYTE winFontWidth = 0;
+    const void* extents = nullptr; // the face's extents, which fonts installed later could change
+    tyTEXTVOL vol;
+    int result = 0;
+};
+constexpr int kLongText = 4096;
+constexpr size_t kLongMeasures = 4;
+
+std::mutex& longLock() {
+    static std::mutex m;
+    return m;
+}
+std::vector<LongMeasure>& longMeasures() {
+    static std::vector<LongMeasure> v;
+    return v;
+}
+
+} // namespace
+
 int _kGetTextVolumeTFA(int /*lenPlus1*/, const char16_t* text, const _CZlFont* font, const char16_t* faceName,
                        ZlEnvTextRatio ratio, tyTEXTVOL* vol, int numeric, BYTE winFontWidth, int arcAbove) {
     if (!vol || !font) return 0;
-    static CMeasureDC screen;
     const double H = font->m_dHeight;
-    const double u = H * 0.05;
-    const BYTE what = winFontWidth ? 123 : 59;
     vol->m_dHeight = vol->m_dWidth = 0.0;
     if (!text || !text[0]) return 0;
-    _CZlFont rec = *font;
-    CFont* old = _kSetTrueFontA(&screen, u, &rec, faceName, what);
-    if (!old) return 0;
+    tyTRUEEXTENTS ext;
+    if (!_kGetTrueExtents(font, faceName, winFontWidth, &ext)) return 0;
+    const std::u16string_view whole(text);
+    // (Only measures that start from no extras: the scan adds to those it is given.)
+    const bool isLong = whole.size() >= size_t(kLongText) && vol->m_dTopExtra == 0 && vol->m_dMarkExtra == 0 &&
+                        vol->m_dUnderExtra == 0;
+    const std::u16string_view face = faceName ? std::u16string_view(faceName) : std::u16string_view();
+    auto same = [&](const LongMeasure& m) {
+        return m.extents == ext.m_font && m.ratio == ratio && m.numeric == numeric && m.arcAbove == arcAbove &&
+               m.winFontWidth == winFontWidth && m.font == *font && m.face == face && m.text == whole;
+    };
+    if (isLong) {
+        std::lock_guard<std::mutex> guard(longLock());
+        for (const LongMeasure& m : longMeasures())
+            if (same(m)) {
+                *vol = m.vol;
+                return m.result;
+            }
+    }
     const double r = zlRatioDecimal(ratio) / 100.0, t = zlRatioTolerance(ratio) / 100.0;
-    const double LS = font->m_dLinePitch;
-    double curRatio = 1.0;
-    auto setSize = [&](double f) {
-        if (f == curRatio) return;
-        _CZlFont scaled = *font;
-        scaled.m_dHeight = H * f;
-        scaled.m_dWidth = font->m_dWidth * f;
-        _kSetTrueFontA(&screen, u, &scaled, faceName, what);
-        curRatio = f;
+    const double LS = font->m_dLinePitch, S = font->m_dCharPitch;
+    const double W = winFontWidth ? font->m_dWidth : H; // cell of the arc-length mark
+    const bool italic = font->ckIsItalicText() != 0;
+    // The pen as the drawing moves it: each character its extent (italic ones lean into the
+    // next, a 1.3rd less) and the spacing of its size; the line reaches the farthest end of a
+    // character drawn.
+    double X = 0, Xs = 0, Xup = 0, f = 1.0, reach = 0, widest = 0, lineY = 0, base = 0;
+    int mode = 0; // 0 normal, 1 superscript, 2 subscript, 3 reduced, 4 centred
+    bool dec = false, lastJoin = false;
+    auto cell = [&](double extent, double advance, bool spacing) {
+        reach = std::max(reach, X + extent);
+        X += advance + (spacing ? f * S : 0.0);
     };
-    auto advance = [&](char16_t ch) {
-        CSize sz;
-        return _kGetTextExtentLPA(&screen, &ch, 1, &sz) ? sz.cx * u : 0.0;
-    };
-    double x = 0, widest = 0, lineY = 0, base = 0, x0 = 0, xUp = 0;
-    bool stacked = false, dec = false;
-    int mode = 0;
+    auto endOfPen = [&] { return lastJoin ? X : X - f * S; };
     const int n = textLength(text);
     for (int i = 0; i < n; ++i) {
         const char16_t c = text[i];
         if (c == u'\r' || c == u'\n' || c == kBreak) {
             if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
-            widest = std::max(widest, std::max(x, xUp));
-            x = xUp = 0;
-            stacked = dec = false;
+            widest = std::max(widest, reach);
+            X = Xs = Xup = reach = 0;
+            f = 1.0;
+            dec = lastJoin = false;
             lineY -= LS + H;
             base = lineY;
             mode = 0;
-            setSize(1.0);
             continue;
         }
         switch (c) {
-        case kSup: {
-            const double top = t * 2 * H - H;
+        case kSup:
+        case kCentre: {
+            const bool sup = c == kSup;
+            const double top = sup ? t * 2 * H - H : (H - H * t) / 2 + H * t - H;
             if (base == 0 && vol->m_dTopExtra < top) vol->m_dTopExtra = top;
-            x0 = x;
-            if (mode != 1) {
+            const int m = sup ? 1 : 4;
+            if (mode != m) {
+                f = t;
+                Xs = X;
+                Xup = 0;
+                mode = m;
                 base = lineY + H * t;
-                mode = 1;
             }
-            setSize(t);
             continue;
         }
         case kSub:
-            x0 = x;
-            base = lineY;
-            mode = 2;
-            setSize(t);
+            if (mode != 2) {
+                f = t;
+                Xs = X;
+                if (mode != 1) Xup = 0;
+                mode = 2;
+                base = lineY;
+            }
             continue;
-        case kCentre: {
-            const double top = (H - H * t) / 2 + H * t - H;
-            if (base == 0 && vol->m_dTopExtra < top) vol->m_dTopExtra = top;
-            x0 = x;
-            if (mode != 4) base = lineY + H * t;
-            mode = 4;
-            setSize(t);
-            continue;
-        }
         case kStack:
-            xUp = x;
-            stacked = true;
-            x = x0;
+            if (X > Xs) Xup = endOfPen();
+            X = Xs;
             base = lineY;
             if (mode == 1) mode = 2;
             continue;
         case kReduce:
             if (mode == 0) {
+                f = r;
                 mode = 3;
-                setSize(r);
             }
             continue;
         case kReduceEnd:
             if (mode != 3) continue;
             [[fallthrough]];
         case kNormal:
-            if (stacked) x = std::max(x, xUp);
-            xUp = 0;
-            stacked = dec = false;
+            if (mode != 0) X = std::max(endOfPen(), Xup) + S;
+            f = 1.0;
+            Xup = 0;
             base = lineY;
             mode = 0;
-            setSize(1.0);
             continue;
         case kUnder:
             vol->m_dUnderExtra = LS / 2;
@@ -545,9 +701,15 @@ int _kGetTextVolumeTFA(int /*lenPlus1*/, const char16_t* text, const _CZlFont* f
         case kArcMark:
             if (arcAbove) {
                 addOverMark(vol, base, H, LS, t);
-            } else {
-                x += advance(u'國');
+                continue;
             }
+            // A full-width cell of its own.
+            if (numeric && dec) {
+                dec = false;
+                if (mode == 0) f = 1.0;
+            }
+            cell(f * W, f * W, true);
+            lastJoin = false;
             continue;
         case kLead:
         case kEnd:
@@ -555,28 +717,31 @@ int _kGetTextVolumeTFA(int /*lenPlus1*/, const char16_t* text, const _CZlFont* f
         default:
             break;
         }
-        if (numeric) {
-            if (c == u'.' || c == 0xFF0E) {
-                dec = true;
-                setSize(mode == 0 || mode == 3 ? r : t);
-                x += advance(c);
-                continue;
-            }
-            if (dec && !_kIsDigitW(c)) {
-                dec = false;
-                setSize(mode == 0 ? 1.0 : (mode == 3 ? r : t));
-            }
+        const bool period = c == u'.' || c == 0xFF0E;
+        if (numeric && dec && !period && !_kIsDigitW(c)) {
+            // The first non-digit after the decimals returns to the mode's size.
+            dec = false;
+            if (mode == 0) f = 1.0;
         }
-        x += advance(c);
+        if (numeric && c == u'.') {
+            if (mode == 0 && !dec) f = r;
+            dec = true;
+        }
+        const double e = ext.extent(c, f * H);
+        const bool join = c == kJoin;
+        cell(e, italic ? e / 1.3 : e, !join && !(numeric && c == u'.'));
+        lastJoin = join;
     }
-    widest = std::max(widest, std::max(x, xUp));
+    widest = std::max(widest, reach);
     vol->m_dWidth = std::max(0.0, widest);
     vol->m_dHeight = H - lineY + vol->m_dTopExtra;
-    screen.SelectObject(old);
     const int cells = _muTxtGetCnHalfMax(QStringView(text, n));
-    if (font->ckIsItalicText() && cells > 0) {
-        const double a = vol->m_dWidth / cells, b = a / 1.3;
-        vol->m_dWidth = muIsFullWidth(text[0]) ? b * (cells - 2) + 2 * a : a + b * (cells - 1);
+    if (isLong) {
+        std::lock_guard<std::mutex> guard(longLock());
+        auto& all = longMeasures();
+        if (all.size() >= kLongMeasures) all.erase(all.begin());
+        all.push_back({std::u16string(whole), std::u16string(face), *font, ratio, numeric, arcAbove, winFontWidth,
+                       ext.m_font, *vol, cells});
     }
     return cells;
 }
@@ -664,13 +829,15 @@ DWORD CZlBase::ckGetEnvTextRatio() {
 int CZlBase::_ckGetTextVolume(int lenPlus1, const char16_t* text, _CZlFont* font, tyTEXTVOL* vol, int numeric,
                               int slant) {
     if (!font || !vol) return 0;
-    if (slant) slant = _kGetATextTanSlan(font->m_dSlant, nullptr);
+    _CZlFont f = *font;
+    f.ckLimitFont();
+    if (slant) slant = _kGetATextTanSlan(f.m_dSlant, nullptr);
     CZlEnv* env = ckGetCZlEnv();
     const ZlEnvTextRatio ratio = ckGetEnvTextRatio();
-    if (font->ckIsStrokeFont(this))
-        return _kGetTextVolumeMF(lenPlus1, text, font, ratio, vol, numeric, slant, env->kGetEnvDimMode_alen());
-    const std::u16string face = font->ohGetFontName(this).toStdU16String();
-    return _kGetTextVolumeTFA(lenPlus1, text, font, face.c_str(), ratio, vol, numeric, BYTE(env->kGetEnvWinFontWd()),
+    if (f.ckIsStrokeFont(this))
+        return _kGetTextVolumeMF(lenPlus1, text, &f, ratio, vol, numeric, slant, env->kGetEnvDimMode_alen());
+    const std::u16string face = f.ohGetFontName(this).toStdU16String();
+    return _kGetTextVolumeTFA(lenPlus1, text, &f, face.c_str(), ratio, vol, numeric, BYTE(env->kGetEnvWinFontWd()),
                               env->kGetEnvDimMode_alen());
 }
 
@@ -686,6 +853,7 @@ int CZlBase::ckCalReg2D_AText(const tagDVT2D* ref, int lenPlus1, const char16_t*
                               CKDReg2D* region, tagDVT2D* box4, int numeric, int slant) {
     if (!ref || !font || !region || !box4) return 0;
     _CZlFont f = *font;
+    f.ckLimitFont();
     ckScaleFont(&f);
     double tanSlant = 0.0;
     if (slant) slant = _kGetATextTanSlan(f.m_dSlant, &tanSlant);

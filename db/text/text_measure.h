@@ -50,11 +50,25 @@ inline int zlRatioNumSwitch(ZlEnvTextRatio r) { return int((r >> 24) & 0xFF); }
 // a line less the weight of its last character. Empty text: width and height 0, result 0.
 int _kGetTextVolumeMF(int lenPlus1, const char16_t* text, const _CZlFont* font, ZlEnvTextRatio ratio,
                       tyTEXTVOL* vol, int numeric, int slant, int arcAbove);
-// TrueType measurement of the whole text up to its terminator (lenPlus1 is not read); the
-// largest number of half-width cells of a line. 0 with width and height cleared when the
-// text is empty or the font cannot be made.
+// TrueType measurement of the whole text up to its terminator (lenPlus1 is not read), laid out
+// as the drawing lays it out: each character's extent, the character spacing of its size
+// between characters, italic characters a 1.3rd narrower but the last one whole. The largest
+// number of half-width cells of a line. 0 with width and height cleared when the text is
+// empty or the font cannot be made.
 int _kGetTextVolumeTFA(int lenPlus1, const char16_t* text, const _CZlFont* font, const char16_t* faceName,
                        ZlEnvTextRatio ratio, tyTEXTVOL* vol, int numeric, BYTE winFontWidth, int arcAbove);
+
+// TrueType faces are measured at this pixel height and the extents scaled back.
+constexpr double kTrueMeasurePx = 20.0;
+// Per-character extents of a record's TrueType font as the measurer makes it.
+struct tyTRUEEXTENTS {
+    const void* m_font = nullptr;
+    // Extent of one character drawn at a height, in the units of the height.
+    double extent(char16_t ch, double height) const;
+};
+// Prepares the extents of a record's font (face, weight, slant; its width with winFontWidth);
+// 0 when the font cannot be made or no face file is installed.
+int _kGetTrueExtents(const _CZlFont* font, const char16_t* faceName, BYTE winFontWidth, tyTRUEEXTENTS* out);
 
 // Bits of the fields _kSetTrueFontA sets.
 enum : BYTE { TF_ITALIC = 1, TF_WEIGHT = 2, TF_UNDERLINE = 4, TF_HEIGHT = 8, TF_ESCAPE = 16, TF_FACE = 32,
@@ -67,12 +81,17 @@ CFont* _kSetTrueFontA(CDC* dc, double unit, const _CZlFont* font, const char16_t
 // The process-wide logical font of _kSetTrueFontA.
 const LOGFONTW& _kGetTrueLogFont();
 // The Qt font of a logical font: pixel size -height, weight, italic, underline, stretch when
-// a width is given, no antialiasing or hinting; the face resolved through the substitutions.
+// a width is given, no antialiasing or hinting; the family of the face file it is measured by.
 QFont _kLogFontToQFont(const LOGFONTW& lf);
+class CFaceMetrics;
+// The face metrics, pixel height and stretch a font of a logical font was made with; null for
+// other fonts.
+const CFaceMetrics* _kGetFontFace(const CFont* font, int* pixelSize, int* stretch);
 // The font of a logical font, made once and kept for the process.
 CFont* _kGetCachedFont(const LOGFONTW& lf);
 // Text extent of count characters with the selected font; a third of the height more for an
 // italic font and 1 more for a bold one. 0 when count is 0, the text null or no font selected.
+// Fonts of logical fonts are measured from their face file, with or without a GUI.
 int _kGetTextExtentLPA(CDC* dc, const char16_t* text, int count, CSize* size);
 // How many characters of the text's average extent fit into room device units; at least 1.
 int _kGetCharMaxCn(CDC* dc, int room, const char16_t* text, int count);

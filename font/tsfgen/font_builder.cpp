@@ -1,6 +1,7 @@
 #include "font/tsfgen/font_builder.h"
 
 #include "font/tsf_format.h"
+#include "font/tsfgen/drafting_symbols.h"
 #include "font/tsfgen/hershey_font.h"
 #include "font/tsfgen/lff_font.h"
 #include "font/tsfgen/outline_font.h"
@@ -84,6 +85,9 @@ BuiltFont buildDefaultFont(const FontSources& sources) {
         }
         if (sources.outline && writer.setGlyph(cell, sources.outline->gridGlyph(ch))) ++built.fromOutline;
     }
+    for (int code : kDraftingSymbolCodes)
+        if (writer.setGlyph(tvfont::tsfCellOfCode(code), draftingSymbol(code, sources.strokes, strokePlacement)))
+            ++built.fromSymbols;
     built.bytes = writer.bytes();
     built.glyphs = writer.glyphCount();
     built.complete = !writer.overflowed();

@@ -24,10 +24,12 @@ struct BuiltFont {
     int fromStrokes = 0;
     int fromHershey = 0;
     int fromOutline = 0;
+    int fromSymbols = 0; // drafting symbols of cells outside the code page's characters
     bool complete = true; // false when a glyph could not be placed within the header's reach
 };
 
-// Every served cell gets the glyph of the first source that draws its character.
+// Every served cell gets the glyph of the first source that draws its character; the drafting
+// symbols' cells follow, drawn by the generator itself.
 BuiltFont buildDefaultFont(const FontSources& sources);
 
 // Placement of the single-stroke font KST32B: its coordinates are a 32-unit design grid in

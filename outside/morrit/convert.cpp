@@ -46,19 +46,25 @@ P2 deBoor(int p, const std::vector<double>& knots, const std::vector<P2>& ctrl,
 
 } // namespace
 
-void copyCommonHeader(Store& st, uint32_t from) {
+std::vector<Item> commonHeader(const Store& st, uint32_t from) {
+    std::vector<Item> out;
     const RecInfo& info = st.info(from);
     int seen[8] = {};
     static const int codes[8] = {8, 6, 62, 370, 67, 60, 420, 48};
-    for (uint32_t i = 0; i < info.xdata; ++i) {
+    for (uint32_t i = 0; i < info.xdata && out.size() < 8; ++i) {
         const int c = st.codeAt(from, i);
         for (int k = 0; k < 8; ++k) {
             if (codes[k] == c && !seen[k]) {
                 seen[k] = 1;
-                st.addItem(st.item(from, i));
+                out.push_back(st.item(from, i));
             }
         }
     }
+    return out;
+}
+
+void addItems(Store& st, const std::vector<Item>& items) {
+    for (const Item& it : items) st.addItem(it);
 }
 
 bool splineToPolyline(Store& st, uint32_t spline, std::vector<uint32_t>& list) {
@@ -100,7 +106,7 @@ bool splineToPolyline(Store& st, uint32_t spline, std::vector<uint32_t>& list) {
         return false;
     }
     const uint32_t r = st.beginRecord(kLwpolyline, "LWPOLYLINE");
-    copyCommonHeader(st, spline);
+    addItems(st, commonHeader(st, spline));
     st.addInt(90, int64_t(pts.size()));
     st.addInt(70, (flags & 1) ? 1 : 0);
     for (const P2& p : pts) {
@@ -134,8 +140,10 @@ void lwpolylineToPolyline(Store& st, uint32_t lw, std::vector<uint32_t>& list) {
         default: break;
         }
     }
+    // The header is taken once: every vertex repeats it.
+    const std::vector<Item> head = commonHeader(st, lw);
     const uint32_t p = st.beginRecord(kPolyline, "POLYLINE");
-    copyCommonHeader(st, lw);
+    addItems(st, head);
     st.addInt(66, 1);
     st.addReal(10, 0.0);
     st.addReal(20, 0.0);
@@ -147,7 +155,7 @@ void lwpolylineToPolyline(Store& st, uint32_t lw, std::vector<uint32_t>& list) {
     list.push_back(p);
     for (const V& v : vs) {
         const uint32_t r = st.beginRecord(kVertex, "VERTEX");
-        copyCommonHeader(st, lw);
+        addItems(st, head);
         st.addReal(10, v.x);
         st.addReal(20, v.y);
         st.addReal(30, elevation);
@@ -159,7 +167,7 @@ void lwpolylineToPolyline(Store& st, uint32_t lw, std::vector<uint32_t>& list) {
         list.push_back(r);
     }
     const uint32_t e = st.beginRecord(kSeqend, "SEQEND");
-    copyCommonHeader(st, lw);
+    addItems(st, head);
     st.endRecord();
     list.push_back(e);
 }

@@ -65,15 +65,33 @@ bool regularOfBoundedSize(const QString& path) {
     return S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= kMaxDxfBytes;
 }
 
+// The converter's reason: the last line it wrote on stderr, without its "dwgconv: " prefix,
+// kept short and printable.
+QString converterMessage(const QByteArray& err) {
+    const QList<QByteArray> lines = err.trimmed().split('\n');
+    QString line = QString::fromUtf8(lines.isEmpty() ? QByteArray() : lines.back().trimmed());
+    if (line.startsWith(QLatin1String("dwgconv: "))) line.remove(0, 9);
+    for (QChar& c : line)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char(' ');
+    if (line.size() > 300) line = line.left(300) + QStringLiteral("…");
+    return line;
+}
+
 } // namespace
 
-std::optional<QString> convertDwg(const QString& source, const QString& tempFolder) {
-    if (source.isEmpty() || tempFolder.isEmpty() || !dwgVersionSupported(source)) return std::nullopt;
+std::optional<QString> convertDwg(const QString& source, const QString& tempFolder, QString* message) {
+    const auto failed = [message](const QString& why) -> std::optional<QString> {
+        if (message) *message = why;
+        return std::nullopt;
+    };
+    if (source.isEmpty() || tempFolder.isEmpty()) return failed(QStringLiteral("no file"));
+    if (!dwgVersionSupported(source)) return failed(QStringLiteral("not a DWG file of release 13 or later"));
     const QString node = nodeProgram();
     const QString script = converterScript();
-    if (node.isEmpty() || script.isEmpty()) return std::nullopt;
+    if (node.isEmpty()) return failed(QStringLiteral("Node.js, which converts DWG files, is not installed"));
+    if (script.isEmpty()) return failed(QStringLiteral("the DWG converter is not installed"));
     const QString target = freshTarget(tempFolder);
-    if (target.isEmpty()) return std::nullopt;
+    if (target.isEmpty()) return failed(QStringLiteral("no room for the converted file"));
 
     QProcess proc;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -82,19 +100,30 @@ std::optional<QString> convertDwg(const QString& source, const QString& tempFold
     proc.setProcessEnvironment(env);
     proc.setStandardInputFile(QProcess::nullDevice());
     proc.setStandardOutputFile(QProcess::nullDevice());
-    proc.setStandardErrorFile(QProcess::nullDevice());
+    proc.setProcessChannelMode(QProcess::SeparateChannels);
     proc.start(node, {script, source, target});
+    QString why;
     bool ok = proc.waitForStarted(kStartMs);
+    if (!ok) why = QStringLiteral("the DWG converter did not start");
     if (ok && !proc.waitForFinished(kTimeLimitMs)) {
         proc.kill();
         proc.waitForFinished(kStartMs);
         ok = false;
+        why = QStringLiteral("the DWG conversion took longer than %1 s").arg(kTimeLimitMs / 1000);
     }
-    ok = ok && proc.exitStatus() == QProcess::NormalExit && proc.exitCode() == 0 &&
-         regularOfBoundedSize(target);
+    if (ok && (proc.exitStatus() != QProcess::NormalExit || proc.exitCode() != 0)) {
+        ok = false;
+        why = converterMessage(proc.readAllStandardError());
+        if (why.isEmpty()) why = QStringLiteral("the DWG converter failed");
+        if (proc.exitStatus() == QProcess::NormalExit) why += QStringLiteral(" (exit code %1)").arg(proc.exitCode());
+    }
+    if (ok && !regularOfBoundedSize(target)) {
+        ok = false;
+        why = QStringLiteral("the DWG converter wrote no usable file");
+    }
     if (!ok) {
         QFile::remove(target);
-        return std::nullopt;
+        return failed(why);
     }
     return target;
 }

@@ -3,8 +3,9 @@
 
 namespace morrit {
 
-std::optional<QString> convertDwg(const QString&, const QString&)
+std::optional<QString> convertDwg(const QString&, const QString&, QString* message)
 {
+    if (message) *message = QStringLiteral("this build has no DWG converter");
     return std::nullopt;
 }
 

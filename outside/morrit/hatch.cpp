@@ -13,7 +13,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegree = kPi / 180.0;
 constexpr size_t kMaxPathItems = 1u << 22;
-constexpr double kMaxWork = 5e7; // segment tests one fill or one pattern family may take
+constexpr double kMaxWork = 5e7; // segment tests and dash steps one hatch may take
 
 struct Pt {
     double x = 0.0, y = 0.0;
@@ -53,6 +53,7 @@ struct Edge {
     int type = 0; // 1 line, 2 arc, 3 ellipse, 4 spline
     Pt a, b;      // line ends; arc/ellipse centre (a) and major axis (b)
     double radius = 0, start = 0, end = 0; // arc: degrees (ccw); ellipse: parameters (ccw)
+    bool reversed = false; // the boundary runs from end to start (clockwise)
     double ratio = 1;
     int degree = 3;
     std::vector<double> knots, weights;
@@ -87,6 +88,7 @@ bool readEdge(Cursor& c, Edge& e) {
             const double s = e.start;
             e.start = 360.0 - e.end;
             e.end = 360.0 - s;
+            e.reversed = true;
         }
         return true;
     }
@@ -100,6 +102,7 @@ bool readEdge(Cursor& c, Edge& e) {
             const double k = s;
             s = 360.0 - t;
             t = 360.0 - k;
+            e.reversed = true;
         }
         e.start = angleToParam(e.ratio, s * kDegree);
         e.end = angleToParam(e.ratio, t * kDegree);
@@ -184,7 +187,8 @@ bool readPath(Cursor& c, Path& p) {
 
 void flattenArc(Pt centre, double r, double a0, double a1, std::vector<Pt>& out, bool first) {
     const double sweep = a1 - a0;
-    const int steps = std::clamp(int(std::ceil(std::fabs(sweep) / (5.0 * kDegree))), 1, 720);
+    const double want = std::ceil(std::fabs(sweep) / (5.0 * kDegree));
+    const int steps = want >= 1.0 && want <= 720.0 ? int(want) : want > 720.0 ? 720 : 1;
     for (int i = first ? 0 : 1; i <= steps; ++i) {
         const double a = a0 + sweep * double(i) / double(steps);
         out.push_back({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
@@ -223,9 +227,13 @@ std::vector<Pt> flatten(const Path& p) {
             out.push_back(e.a);
             break;
         case 2: {
-            double a1 = e.end;
-            while (a1 <= e.start) a1 += 360.0;
-            flattenArc(e.a, e.radius, e.start * kDegree, a1 * kDegree, out, true);
+            // The sweep in (0, 360]: whole turns are dropped at once. Points go in the order
+            // the boundary runs.
+            double sweep = std::fmod(e.end - e.start, 360.0);
+            if (!(sweep > 0.0)) sweep += 360.0;
+            if (!std::isfinite(sweep)) sweep = 360.0;
+            const double a0 = e.reversed ? e.start + sweep : e.start, a1 = e.reversed ? e.start : e.start + sweep;
+            flattenArc(e.a, e.radius, a0 * kDegree, a1 * kDegree, out, true);
             out.pop_back();
             break;
         }
@@ -233,8 +241,9 @@ std::vector<Pt> flatten(const Path& p) {
             const double major = std::hypot(e.b.x, e.b.y);
             const double rot = std::atan2(e.b.y, e.b.x);
             const int steps = 72;
+            const double t0 = e.reversed ? e.end : e.start, t1 = e.reversed ? e.start : e.end;
             for (int i = 0; i < steps; ++i) {
-                const double t = e.start + (e.end - e.start) * double(i) / double(steps);
+                const double t = t0 + (t1 - t0) * double(i) / double(steps);
                 const double x = major * std::cos(t), y = major * e.ratio * std::sin(t);
                 out.push_back({e.a.x + x * std::cos(rot) - y * std::sin(rot),
                                e.a.y + x * std::sin(rot) + y * std::cos(rot)});
@@ -254,16 +263,19 @@ std::vector<Pt> flatten(const Path& p) {
 class Emitter {
 public:
     Emitter(Store& st, uint32_t hatch, std::vector<uint32_t>& list, size_t budget)
-        : m_st(st), m_hatch(hatch), m_list(list), m_budget(budget) {}
-    bool full() const { return m_count >= m_budget; }
+        : m_st(st), m_hatch(hatch), m_head(commonHeader(st, hatch)), m_list(list), m_budget(budget) {}
+    bool full() const { return m_count + m_reserved >= m_budget; }
+    // Keeps room for n records to come (the boundary's) while the fill and pattern are made.
+    void reserve(size_t n) { m_reserved = n; }
     bool begin(int kind, std::string_view type) {
         if (full()) return false;
         m_rec = m_st.beginRecord(kind, type);
-        copyCommonHeader(m_st, m_hatch);
+        addItems(m_st, m_head);
         return true;
     }
     void end() {
         m_st.endRecord();
+        m_st.markMadeFrom(m_rec, m_hatch);
         m_list.push_back(m_rec);
         ++m_count;
     }
@@ -283,8 +295,10 @@ public:
 private:
     Store& m_st;
     uint32_t m_hatch;
+    std::vector<Item> m_head; // the hatch's common header, copied into every record made
     std::vector<uint32_t>& m_list;
     size_t m_budget;
+    size_t m_reserved = 0;
     size_t m_count = 0;
     uint32_t m_rec = 0;
 };
@@ -379,7 +393,23 @@ void filledIntervals(std::vector<Crossing>& xs, size_t loops, int style, OnInter
 }
 
 // Trapezoids of the filled area, one SOLID each.
-void emitSolid(Emitter& em, const std::vector<Seg>& segs, size_t loops, int style) {
+// Work left to a hatch (segment tests and dash steps): what would take more than is left is
+// not begun.
+class Work {
+public:
+    explicit Work(double left) : m_left(left) {}
+    bool spend(double n) {
+        if (!(n <= m_left)) return false;
+        m_left -= n;
+        return true;
+    }
+    double left() const { return m_left; }
+
+private:
+    double m_left;
+};
+
+void emitSolid(Emitter& em, const std::vector<Seg>& segs, size_t loops, int style, Work& work) {
     std::vector<double> ys;
     for (const Seg& s : segs) {
         ys.push_back(s.a.y);
@@ -387,7 +417,7 @@ void emitSolid(Emitter& em, const std::vector<Seg>& segs, size_t loops, int styl
     }
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-    if (double(ys.size()) * double(segs.size()) > kMaxWork) return; // boundaries only
+    if (!work.spend(double(ys.size()) * double(segs.size()))) return; // boundaries only
     struct Side {
         double mid, bottom, top;
         size_t loop;
@@ -428,7 +458,7 @@ struct PatternLine {
 };
 
 void emitPattern(Emitter& em, const std::vector<Seg>& segs, size_t loops, int style, const PatternLine& pl,
-                 size_t budget) {
+                 size_t budget, Work& work) {
     const double a = pl.angle * kDegree;
     const Pt d{std::cos(a), std::sin(a)};
     const Pt n{-d.y, d.x};
@@ -445,12 +475,16 @@ void emitPattern(Emitter& em, const std::vector<Seg>& segs, size_t loops, int st
     double k0 = std::floor(std::min(tmin / spacing, tmax / spacing));
     double k1 = std::ceil(std::max(tmin / spacing, tmax / spacing));
     // More lines than the hatch may give, or more work than a hatch may take.
-    if (!(k1 - k0 < double(budget)) || (k1 - k0 + 1) * double(segs.size()) > kMaxWork) return;
+    if (!(k1 - k0 < double(budget)) || !work.spend((k1 - k0 + 1) * double(segs.size()))) return;
     double period = 0;
     for (double v : pl.dashes) period += std::fabs(v);
     const double shift = pl.offset.x * d.x + pl.offset.y * d.y; // dash shift per line
     std::vector<Crossing> us;
-    for (double k = k0; k <= k1 && !em.full(); k += 1.0) {
+    // Lines are counted, not stepped by adding 1 to k: far from the origin k + 1 == k.
+    const size_t lineCount = size_t(k1 - k0) + 1;
+    bool stop = false;
+    for (size_t line = 0; line < lineCount && !stop && !em.full(); ++line) {
+        const double k = k0 + double(line);
         const Pt o{pl.base.x + k * pl.offset.x, pl.base.y + k * pl.offset.y};
         us.clear();
         for (const Seg& s : segs) {
@@ -462,7 +496,6 @@ void emitPattern(Emitter& em, const std::vector<Seg>& segs, size_t loops, int st
             us.push_back({(x.x - o.x) * d.x + (x.y - o.y) * d.y, s.loop});
         }
         auto at = [&](double u) { return Pt{o.x + d.x * u, o.y + d.y * u}; };
-        bool tooMany = false;
         filledIntervals(us, loops, style, [&](size_t i, size_t j) {
             const double u0 = us[i].at, u1 = us[j].at;
             if (pl.dashes.empty() || !(period > 1e-12)) {
@@ -470,14 +503,19 @@ void emitPattern(Emitter& em, const std::vector<Seg>& segs, size_t loops, int st
                 return !em.full();
             }
             if ((u1 - u0) / period > double(budget)) {
-                tooMany = true;
+                stop = true;
                 return false;
             }
             // Dash pattern anchored at the line's origin, shifted along each successive line.
             const double phase = std::fmod(k * shift, period);
             double u = std::floor((u0 - phase) / period) * period + phase;
             while (u < u1 && !em.full()) {
+                const double before = u;
                 for (double v : pl.dashes) {
+                    if (!work.spend(1)) {
+                        stop = true;
+                        return false;
+                    }
                     const double s = u, e = u + std::fabs(v);
                     if (v == 0) {
                         if (s >= u0 && s <= u1 && em.begin(kPoint, "POINT")) {
@@ -491,16 +529,61 @@ void emitPattern(Emitter& em, const std::vector<Seg>& segs, size_t loops, int st
                     u = e;
                     if (u >= u1) break;
                 }
+                // Dashes below the rounding step at this coordinate: the pattern cannot be
+                // laid out here, and the position would never reach the interval's end.
+                if (!(u > before)) return true;
             }
             return !em.full();
         });
-        if (tooMany) return;
+    }
+}
+
+// The boundary and pattern of a hatch whose extrusion is (0, 0, -1), in world coordinates:
+// the object coordinate system's x axis is then the world's -x (the arbitrary-axis rule).
+void mirrorX(std::vector<Path>& bounds, std::vector<PatternLine>& lines) {
+    const auto flip = [](Pt& p) { p.x = -p.x; };
+    for (Path& p : bounds) {
+        for (Pt& v : p.verts) flip(v);
+        for (double& b : p.bulges) b = -b;
+        for (Edge& e : p.edges) {
+            flip(e.a);
+            switch (e.type) {
+            case 1:
+                flip(e.b);
+                break;
+            case 2: {
+                const double s = e.start;
+                e.start = 180.0 - e.end;
+                e.end = 180.0 - s;
+                e.reversed = !e.reversed;
+                break;
+            }
+            case 3: {
+                flip(e.b);
+                const double s = e.start;
+                e.start = -e.end;
+                e.end = -s;
+                e.reversed = !e.reversed;
+                break;
+            }
+            case 4:
+                for (Pt& c : e.ctrl) flip(c);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    for (PatternLine& pl : lines) {
+        pl.angle = 180.0 - pl.angle;
+        flip(pl.base);
+        flip(pl.offset);
     }
 }
 
 } // namespace
 
-void explodeHatch(Store& st, uint32_t hatch, std::vector<uint32_t>& list, size_t maxRecords) {
+void explodeHatch(Store& st, uint32_t hatch, std::vector<uint32_t>& list, size_t maxRecords, double* workLeft) {
     Cursor c(st, hatch);
     if (maxRecords == 0 || st.info(hatch).xdata > kMaxPathItems) return;
     int64_t solid = 0, paths = 0;
@@ -542,6 +625,12 @@ void explodeHatch(Store& st, uint32_t hatch, std::vector<uint32_t>& list, size_t
         }
     }
 
+    if (const std::optional<Item> z = st.first(hatch, 230); z && z->type == ItemType::Real && z->real < 0) {
+        const std::optional<Item> x = st.first(hatch, 210), y = st.first(hatch, 220);
+        const double nx = x ? x->real : 0.0, ny = y ? y->real : 0.0;
+        if (std::fabs(nx) < 1e-6 * -z->real && std::fabs(ny) < 1e-6 * -z->real) mirrorX(bounds, lines);
+    }
+
     Emitter em(st, hatch, list, maxRecords);
     std::vector<Seg> segs;
     size_t loops = 0;
@@ -552,8 +641,16 @@ void explodeHatch(Store& st, uint32_t hatch, std::vector<uint32_t>& list, size_t
         }
         ++loops;
     }
-    if (solid) emitSolid(em, segs, loops, int(style));
-    for (const PatternLine& pl : lines) emitPattern(em, segs, loops, int(style), pl, maxRecords);
+    // The hatch's own share of the work, and no more than the load has left.
+    const double share = std::min(kMaxWork, workLeft ? *workLeft : kMaxWork);
+    Work work(share);
+    size_t boundaryRecords = 0;
+    for (const Path& p : bounds) boundaryRecords += p.polyline ? 1 : p.edges.size();
+    em.reserve(boundaryRecords);
+    if (solid) emitSolid(em, segs, loops, int(style), work);
+    for (const PatternLine& pl : lines) emitPattern(em, segs, loops, int(style), pl, maxRecords, work);
+    if (workLeft) *workLeft -= share - work.left();
+    em.reserve(0);
     for (const Path& p : bounds) emitBoundary(em, p);
 }
 

@@ -9,6 +9,7 @@ namespace {
 constexpr uint32_t kInterruptEvery = 4096;     // records between looks at the interrupt flag
 constexpr size_t kMaxHatchRecords = 200000;    // records one exploded hatch may give
 constexpr size_t kMaxMadeRecords = 2000000;    // and all exploded hatches of one load
+constexpr double kMaxHatchWork = 2e8;          // segment tests and dash steps of all hatches
 constexpr uint64_t kMaxItems = 0xFFFFFFF0u;    // items the store can address
 
 int tableKindOfName(std::string_view name) {
@@ -78,6 +79,7 @@ private:
     std::string m_lastType; // type name of the last entity and its kind
     int m_lastKind = kKindOther;
     size_t m_made = 0; // records made from exploded hatches
+    double m_hatchWork = kMaxHatchWork; // work the hatches still may take
     int m_format = kFmtAC1009;
     int m_targetFormat = -1;
 };
@@ -341,7 +343,7 @@ void Loader::addEntity(uint32_t rec, std::vector<uint32_t>& list) {
     if (kind == kHatch) {
         if (m_in.options.hatchIgnoreMode == 2) {
             const size_t before = list.size();
-            explodeHatch(*m_st, rec, list, std::min(kMaxHatchRecords, kMaxMadeRecords - m_made));
+            explodeHatch(*m_st, rec, list, std::min(kMaxHatchRecords, kMaxMadeRecords - m_made), &m_hatchWork);
             m_made += list.size() - before;
             return;
         }

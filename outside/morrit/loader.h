@@ -43,15 +43,19 @@ int kindOfType(std::string_view type);
 
 // Records made from others, appended to the store and the list (hatch.cpp, convert.cpp).
 // The hatch record's boundaries, pattern lines and solid fill as LINE, ARC, ELLIPSE, SPLINE,
-// LWPOLYLINE, POINT and SOLID records; at most maxRecords records.
-void explodeHatch(Store& st, uint32_t hatch, std::vector<uint32_t>& list, size_t maxRecords);
+// LWPOLYLINE, POINT and SOLID records; at most maxRecords records. The fill and the pattern take
+// at most a hatch's share of work and what workLeft holds (none: the share), which they reduce.
+void explodeHatch(Store& st, uint32_t hatch, std::vector<uint32_t>& list, size_t maxRecords,
+                  double* workLeft = nullptr);
 // A SPLINE record as an LWPOLYLINE through points of the curve; false when it cannot be
 // evaluated (the spline is then kept).
 bool splineToPolyline(Store& st, uint32_t spline, std::vector<uint32_t>& list);
 // An LWPOLYLINE record as POLYLINE, VERTEX records and SEQEND.
 void lwpolylineToPolyline(Store& st, uint32_t lw, std::vector<uint32_t>& list);
-// Copies the common header items (layer, colour, line type, weight, space, visibility) of a
-// record into the record being built.
-void copyCommonHeader(Store& st, uint32_t from);
+// The common header items (layer, colour, line type, weight, space, visibility, true colour,
+// line-type scale) of a record, the first of each; taken once for all records made from it.
+std::vector<Item> commonHeader(const Store& st, uint32_t from);
+// Adds items to the record being built.
+void addItems(Store& st, const std::vector<Item>& items);
 
 } // namespace morrit

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 
 #include <cstring>
+#include <new>
+#include <sys/stat.h>
 
 namespace morrit {
 
@@ -71,6 +73,18 @@ int dwgFormat(const QString& path) {
     return f >= kFmtAC1012 ? f : kFmtUnknown;
 }
 
+constexpr const char* kNoMemory = "not enough memory to read the file";
+
+// Why a file could not be opened for reading.
+std::string openFailure(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return "the file cannot be opened";
+    if (!S_ISREG(st.st_mode)) return "not a regular file";
+    if (st.st_size > kMaxFileBytes)
+        return "the file is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB, the largest that is read";
+    return "the file cannot be read";
+}
+
 void dropConvertedDwg() {
     Engine& e = engine();
     if (!e.dwgDxf.isEmpty()) QFile::remove(e.dwgDxf);
@@ -78,8 +92,9 @@ void dropConvertedDwg() {
     e.dwgSource.clear();
 }
 
-// The DXF to read for a source: the source itself, or the DWG's converted DXF (none on failure).
-std::optional<QString> dxfFor(const QString& source, int* dwgFmt) {
+// The DXF to read for a source: the source itself, or the DWG's converted DXF (none on failure,
+// with the reason in message).
+std::optional<QString> dxfFor(const QString& source, int* dwgFmt, std::string* message) {
     *dwgFmt = 0;
     if (!isDwgPath(source)) {
         dropConvertedDwg();
@@ -87,13 +102,23 @@ std::optional<QString> dxfFor(const QString& source, int* dwgFmt) {
     }
     Engine& e = engine();
     *dwgFmt = dwgFormat(source);
-    if (*dwgFmt < 0) return std::nullopt;
+    if (*dwgFmt < 0) {
+        *message = "not a DWG file of release 13 or later";
+        return std::nullopt;
+    }
     if (e.dwgSource == source && !e.dwgDxf.isEmpty() && QFileInfo::exists(e.dwgDxf)) return e.dwgDxf;
     dropConvertedDwg();
     const QString temp = plat::privateTempDir();
-    if (temp.isEmpty()) return std::nullopt;
-    const std::optional<QString> dxf = convertDwg(source, temp);
-    if (!dxf) return std::nullopt;
+    if (temp.isEmpty()) {
+        *message = "no private temporary folder";
+        return std::nullopt;
+    }
+    QString why;
+    const std::optional<QString> dxf = convertDwg(source, temp, &why);
+    if (!dxf) {
+        *message = why.toStdString();
+        return std::nullopt;
+    }
     e.dwgSource = source;
     e.dwgDxf = *dxf;
     return dxf;
@@ -123,28 +148,34 @@ int engAnalyseFile(const QString& logPath, const QString& source, const QString&
     e.store.reset();
     e.layout.clear();
     e.status = Status{};
-    Options opt;
-    loadOptions(optionFile, &opt);
     int result = kFmtUnknown;
     std::string message;
-    int dwgFmt = 0;
-    if (interruptSet()) {
-        e.status.stopped = true;
-    } else if (const std::optional<QString> dxf = dxfFor(source, &dwgFmt)) {
-        Tokenizer tk;
-        if (tk.openFile(*dxf, kMaxFileBytes)) {
-            const HeadInfo head = analyseStream(tk);
-            result = head.format;
-            if (dwgFmt > 0 && result > 0) result = dwgFmt;
-        } else {
-            message = "cannot open the file";
+    try {
+        Options opt;
+        loadOptions(optionFile, &opt);
+        int dwgFmt = 0;
+        if (interruptSet()) {
+            e.status.stopped = true;
+        } else if (const std::optional<QString> dxf = dxfFor(source, &dwgFmt, &message)) {
+            Tokenizer tk;
+            LoadResult why = kLoadOk;
+            if (tk.openFile(*dxf, kMaxFileBytes, &why)) {
+                const HeadInfo head = analyseStream(tk);
+                result = head.format;
+                if (dwgFmt > 0 && result > 0) result = dwgFmt;
+                if (result == kFmtUnknown) message = "not a DXF file of a known version";
+            } else {
+                message = openFailure(*dxf);
+            }
         }
-    } else {
-        message = "DWG conversion failed";
+    } catch (const std::bad_alloc&) {
+        result = kFmtUnknown;
+        message = kNoMemory;
     }
     if (interruptSet()) e.status.stopped = true;
     e.status.finished = true;
     e.status.result = result;
+    e.status.message = message;
     writeLog(logPath, source, "analyse", result, message);
     return 0;
 }
@@ -161,21 +192,29 @@ int engLoadFile(const QString& logPath, const QString& source, const QString& op
     e.layout.clear();
     LoadOutput out;
     int dwgFmt = 0;
-    if (interruptSet()) {
-        out.result = kLoadStopped;
-    } else if (const std::optional<QString> dxf = dxfFor(source, &dwgFmt)) {
-        Tokenizer headTk, tk;
-        LoadResult why = kLoadOk;
-        if (!headTk.openFile(*dxf, kMaxFileBytes, &why) || !tk.openFile(*dxf, kMaxFileBytes, &why)) {
-            out.result = why;
+    try {
+        if (interruptSet()) {
+            out.result = kLoadStopped;
+        } else if (const std::optional<QString> dxf = dxfFor(source, &dwgFmt, &out.message)) {
+            Tokenizer headTk, tk;
+            LoadResult why = kLoadOk;
+            if (!headTk.openFile(*dxf, kMaxFileBytes, &why) || !tk.openFile(*dxf, kMaxFileBytes, &why)) {
+                out.result = why;
+                out.message = openFailure(*dxf);
+            } else {
+                const HeadInfo head = analyseStream(headTk);
+                // ORG_VER names the DWG's version; the converted DXF may be written in another.
+                if (dwgFmt > 0 && in.options.orgVer == dwgFmt) in.options.orgVer = -1;
+                out = loadStream(tk, head, in);
+            }
         } else {
-            const HeadInfo head = analyseStream(headTk);
-            // ORG_VER names the DWG's version; the converted DXF may be written in another.
-            if (dwgFmt > 0 && in.options.orgVer == dwgFmt) in.options.orgVer = -1;
-            out = loadStream(tk, head, in);
+            out.result = kLoadDwgFailed;
         }
-    } else {
-        out.result = kLoadDwgFailed;
+    } catch (const std::bad_alloc&) {
+        // Whatever was built is dropped with the output.
+        out = LoadOutput();
+        out.result = kLoadNoMemory;
+        out.message = kNoMemory;
     }
     if (isDwgPath(source)) dropConvertedDwg();
     if (out.result == kLoadStopped || interruptSet()) {
@@ -186,6 +225,7 @@ int engLoadFile(const QString& logPath, const QString& source, const QString& op
     e.store = std::move(out.store);
     e.status.finished = true;
     e.status.result = out.result;
+    if (out.result != kLoadOk) e.status.message = out.message;
     writeLog(logPath, source, "load", out.result, out.message);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -122,6 +123,9 @@ public:
     size_t itemCount() const;          // every group except 0 and 100, extended data included
     Item item(size_t i) const;
     size_t xdataStart() const;         // index of the first 1001 item; itemCount() when none
+    // The record this one was made from (the HATCH of an exploded hatch's records); none for
+    // records read from the file.
+    Record madeFrom() const;
 
     const Store* store() const { return m_store; }
     uint32_t index() const { return m_index; }
@@ -174,6 +178,7 @@ struct Status {
     bool finished = true;
     bool stopped = false; // the interrupt flag was set during the pass
     int result = 0;       // analyse: the format code; load: 0 success, else a failure code
+    std::string message;  // why a pass failed, in the engine's words; empty otherwise
 };
 
 // Load failure codes (Status::result after engLoadFile).
@@ -184,6 +189,7 @@ enum LoadResult : int {
     kLoadStopped = 3,
     kLoadDwgFailed = 4,    // the DWG converter failed or the DWG is older than AC1012
     kLoadOptionFile = 5,   // ORG_VER names another version than the file has
+    kLoadNoMemory = 6,     // memory ran out while the file was read
 };
 
 // ---- Operations -----------------------------------------------------------------------------

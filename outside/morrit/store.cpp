@@ -196,6 +196,17 @@ void Store::toModelSpace(uint32_t r) {
         if (m_codes[i] == 67) m_vals[i] = 0;
 }
 
+void Store::markMadeFrom(uint32_t r, uint32_t source) {
+    if (m_madeFrom.empty() || m_madeFrom.back().first < r) m_madeFrom.emplace_back(r, source);
+}
+
+std::optional<uint32_t> Store::madeFrom(uint32_t r) const {
+    const auto it = std::lower_bound(m_madeFrom.begin(), m_madeFrom.end(), r,
+                                     [](const std::pair<uint32_t, uint32_t>& e, uint32_t v) { return e.first < v; });
+    if (it == m_madeFrom.end() || it->first != r) return std::nullopt;
+    return it->second;
+}
+
 void Store::finish(const std::vector<uint32_t>* modelOverride) {
     if (modelOverride) m_modelOverride = *modelOverride;
     const std::vector<uint32_t>& m = modelOverride ? m_modelOverride : model;
@@ -227,6 +238,12 @@ uint64_t Record::handle() const {
     if (auto h = m_store->first(m_index, 5)) return uint64_t(h->integer);
     if (auto h = m_store->first(m_index, 105)) return uint64_t(h->integer);
     return 0;
+}
+
+Record Record::madeFrom() const {
+    if (!m_store) return Record();
+    const std::optional<uint32_t> s = m_store->madeFrom(m_index);
+    return s ? Record(m_store, *s) : Record();
 }
 
 size_t Record::itemCount() const {

@@ -84,6 +84,12 @@ public:
     // Marks record r as model space (its paper-space groups 67 become 0).
     void toModelSpace(uint32_t r);
 
+    // Records made from another record (exploded hatches): r was made from source. Records
+    // must be marked in the order they were made.
+    void markMadeFrom(uint32_t r, uint32_t source);
+    // The record r was made from; none (false) for records of the file.
+    std::optional<uint32_t> madeFrom(uint32_t r) const;
+
     // Registers a table record under its kind, name and handle (first of a name wins).
     void addTableRecord(int kind, uint32_t r, std::string_view name);
 
@@ -100,6 +106,7 @@ private:
     uint16_t m_lastType = 0;
     mutable TextPool m_texts;
     std::vector<uint32_t> m_modelOverride;
+    std::vector<std::pair<uint32_t, uint32_t>> m_madeFrom; // (record, source), by record
 };
 
 std::string upperAscii(std::string_view s);

@@ -44,6 +44,38 @@ T readLe(const char* p) {
     return v; // the build targets are little-endian
 }
 
+// For a number text out of the range of double: true when it is out of range because its
+// magnitude is too small (a negative exponent), false when too large.
+bool underflows(std::string_view s) {
+    const size_t e = s.find_first_of("eE");
+    int64_t exp = 0;
+    if (e != std::string_view::npos) {
+        std::string_view t = s.substr(e + 1);
+        if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+        const auto r = std::from_chars(t.data(), t.data() + t.size(), exp);
+        if (r.ec == std::errc::result_out_of_range) return !t.empty() && t.front() == '-';
+        if (r.ec != std::errc()) return false;
+        s = s.substr(0, e);
+    }
+    // Decimal position of the first significant digit: 0 for 1-9, -1 for 0.1-0.9, ...
+    int64_t lead = 0;
+    bool point = false;
+    for (char c : s) {
+        if (c == '.') {
+            point = true;
+        } else if (c >= '1' && c <= '9') {
+            break;
+        } else if (c == '0' && point) {
+            --lead;
+        }
+    }
+    const size_t dot = s.find('.');
+    const std::string_view whole = s.substr(0, dot);
+    const size_t first = whole.find_first_of("123456789");
+    const int64_t magnitude = first != std::string_view::npos ? int64_t(whole.size() - first) - 1 : lead - 1;
+    return magnitude + exp < 0;
+}
+
 } // namespace
 
 bool parseReal(std::string_view s, double* out) {
@@ -52,7 +84,14 @@ bool parseReal(std::string_view s, double* out) {
     if (s.empty()) return false;
     double v = 0.0;
     const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) return false;
+    if (r.ptr != s.data() + s.size()) return false;
+    if (r.ec == std::errc::result_out_of_range) {
+        // Too small for a double reads as 0, as other readers take it; too large stays refused.
+        if (!underflows(s)) return false;
+        *out = 0.0;
+        return true;
+    }
+    if (r.ec != std::errc() || !std::isfinite(v)) return false;
     *out = v;
     return true;
 }

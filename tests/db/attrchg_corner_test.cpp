@@ -187,6 +187,28 @@ TEST(AttrCorner, FilletConsumingALineDeletesItAndAddsTheArc) {
         }
 }
 
+// Crossing lines picked on their long arms: both are trimmed at the fillet's touching points
+// and the arc is added, at every size (a quarter of a micrometre included).
+TEST(AttrCorner, FilletOfCrossingLinesAtEverySize) {
+    for (double s : kSizes) {
+        SCOPED_TRACE(sizeNote(s));
+        CZlBase db;
+        CZlEntGrp& g = *db.thisEntGrpRoot();
+        addAll(g, {line(-0.5 * s, 0, 1.5 * s, 0), line(0, -0.5 * s, 0, 1.5 * s)});
+        const GroupState before = stateOf(&g);
+        const tagDVT2D p1{s, 0}, p2{0, s};
+        ASSERT_EQ(g.ckCmdFillet2Ent(0.25 * s, &p1, &p2, 0, 0), 1);
+        ASSERT_EQ(g.ckGetEntCn(), 3);
+        expectLine(g, 0, {0.25, 0}, {1.5, 0}, s);
+        expectLine(g, 1, {0, 0.25}, {0, 1.5}, s);
+        CZlArc* a = arcAt(g, 2);
+        ASSERT_NE(a, nullptr);
+        expectAt(a->vc(), 0.25 * s, 0.25 * s, s);
+        EXPECT_NEAR(a->r, 0.25 * s, 1e-9 * std::max(1.0, s));
+        expectUndoRedo(db, before);
+    }
+}
+
 // ---------------------------------------------------------------- chamfer at a corner
 
 // Two lines from a common corner: both cut back by the length (the second length -1 is the

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace constest;
 
 namespace {
@@ -138,4 +140,118 @@ TEST(ConstructFillet, CornerArcsAndRefusals) {
     CZlLine g1 = h1, g2 = h2;
     tagDVT2D r1 = P(1, 0), r2 = P(1, 4);
     EXPECT_EQ(kCalcFiletElst(1, &h1, &h2, &r1, &r2, &g1, &g2, &f, nullptr), 0);
+}
+
+namespace {
+
+// A fillet of two lines or arcs; every point of the input scaled by s about the origin.
+struct FilletCase {
+    bool arc1 = false, arc2 = false;
+    tagDVT2D a0, a1, b0, b1; // line ends, or for an arc its centre and (radius, unused)
+    double a0ang = 0, a1ang = 0, b0ang = 0, b1ang = 0;
+    tagDVT2D p1, p2;
+    double r;
+};
+
+struct FilletOut {
+    int res = -1;
+    CZlArc arc;
+    tagDVT2D e1[2], e2[2]; // the trimmed ends of both outputs (arc: start and end)
+};
+
+std::unique_ptr<CZlEnt> part(bool isArc, tagDVT2D a, tagDVT2D b, double t0, double t1, double s) {
+    if (isArc) return arc(P(a.x * s, a.y * s), b.x * s, t0, t1, 1);
+    return line(P(a.x * s, a.y * s), P(b.x * s, b.y * s));
+}
+
+void endsOf(CZlEnt* e, tagDVT2D* out) {
+    if (auto* l = dynamic_cast<CZlLine*>(e)) {
+        out[0] = l->vt[0];
+        out[1] = l->vt[1];
+    } else if (auto* a = dynamic_cast<CZlArc*>(e)) {
+        out[0] = a->vt[1];
+        out[1] = a->vt[2];
+    }
+}
+
+FilletOut filletAt(const FilletCase& k, double s) {
+    auto E1 = part(k.arc1, k.a0, k.a1, k.a0ang, k.a1ang, s), E2 = part(k.arc2, k.b0, k.b1, k.b0ang, k.b1ang, s);
+    auto O1 = part(k.arc1, k.a0, k.a1, k.a0ang, k.a1ang, s), O2 = part(k.arc2, k.b0, k.b1, k.b0ang, k.b1ang, s);
+    tagDVT2D p1 = P(k.p1.x * s, k.p1.y * s), p2 = P(k.p2.x * s, k.p2.y * s);
+    FilletOut o;
+    o.res = kCalcFiletElst(k.r * s, E1.get(), E2.get(), &p1, &p2, O1.get(), O2.get(), &o.arc, nullptr);
+    endsOf(O1.get(), o.e1);
+    endsOf(O2.get(), o.e2);
+    return o;
+}
+
+// The fillet at scale s is the one at scale 1 scaled.
+::testing::AssertionResult sameScaled(const FilletOut& one, const FilletOut& at, double s) {
+    const double tol = 1e-9 * s;
+    auto sc = [&](const tagDVT2D& v) { return P(v.x * s, v.y * s); };
+    if (at.res != one.res) return ::testing::AssertionFailure() << "result " << at.res << " vs " << one.res;
+    if (one.res != 1) return ::testing::AssertionSuccess();
+    const tagDVT2D a[7] = {one.arc.vt[0], one.arc.vt[1], one.arc.vt[2], one.e1[0], one.e1[1], one.e2[0], one.e2[1]};
+    const tagDVT2D b[7] = {at.arc.vt[0], at.arc.vt[1], at.arc.vt[2], at.e1[0], at.e1[1], at.e2[0], at.e2[1]};
+    for (int i = 0; i < 7; ++i)
+        if (!near(sc(a[i]), b[i], tol)) return ::testing::AssertionFailure() << "point " << i << " " << near(sc(a[i]), b[i], tol).message();
+    if (std::fabs(at.arc.r - one.arc.r * s) > tol) return ::testing::AssertionFailure() << "radius " << at.arc.r;
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST(ConstructFillet, CrossingLinesBelowAMillimetre) {
+    // Crossing lines with the fillet in the quarter of the picks, at 1e-3 mm and up.
+    const FilletCase k{false, false, P(-0.5, 0), P(1.5, 0), P(0, -0.5), P(0, 1.5), 0, 0, 0, 0, P(1, 0), P(0, 1), 0.25};
+    const FilletOut one = filletAt(k, 1.0);
+    ASSERT_EQ(one.res, 1);
+    EXPECT_TRUE(near(one.arc.vt[0], P(0.25, 0.25), 1e-12));
+    EXPECT_TRUE(near(one.e1[0], P(0.25, 0), 1e-12));
+    EXPECT_TRUE(near(one.e1[1], P(1.5, 0), 0));
+    EXPECT_TRUE(near(one.e2[0], P(0, 0.25), 1e-12));
+    EXPECT_TRUE(near(one.e2[1], P(0, 1.5), 0));
+    for (double s : {1e-3, 1e-2, 1e3, 1e5}) EXPECT_TRUE(sameScaled(one, filletAt(k, s), s)) << s;
+}
+
+TEST(ConstructFillet, RandomFilletsKeepTheirShapeAtEveryScale) {
+    // Random corners of lines and arcs with picks near the corner: whatever the fillet does at
+    // 1 mm it does at 1e-3 mm and at 1e5 mm, scaled.
+    std::mt19937 rng(38);
+    std::uniform_real_distribution<double> u(0, 1);
+    int made = 0;
+    for (int trial = 0; trial < 200; ++trial) {
+        FilletCase k;
+        const double th1 = 2 * kPi * u(rng), th2 = th1 + 0.3 + (kPi - 0.6) * u(rng);
+        const tagDVT2D X = P(u(rng) - 0.5, u(rng) - 0.5);
+        const tagDVT2D d1 = P(std::cos(th1), std::sin(th1)), d2 = P(std::cos(th2), std::sin(th2));
+        const double l1 = 1 + 2 * u(rng), l2 = 1 + 2 * u(rng);
+        k.a0 = addOut(X, d1, -0.5 * u(rng));
+        k.a1 = addOut(X, d1, l1);
+        k.b0 = addOut(X, d2, -0.5 * u(rng));
+        k.b1 = addOut(X, d2, l2);
+        k.p1 = addOut(X, d1, l1 * (0.5 + 0.4 * u(rng)));
+        k.p2 = addOut(X, d2, l2 * (0.5 + 0.4 * u(rng)));
+        k.r = 0.05 + 0.4 * u(rng);
+        if (trial % 4 == 3) {
+            // The second curve an arc bulging away from the first line, through the pick.
+            const double R = 2 + 3 * u(rng);
+            const tagDVT2D n = rot90v(d2), c = addOut(k.p2, n, trial % 8 == 3 ? R : -R);
+            const double a = std::atan2(k.p2.y - c.y, k.p2.x - c.x);
+            k.arc2 = true;
+            k.b0 = c;
+            k.b1 = P(R, 0);
+            k.b0ang = a - 0.6;
+            k.b1ang = a + 0.6;
+        }
+        const FilletOut one = filletAt(k, 1.0);
+        if (one.res != 1) continue;
+        ++made;
+        // At 1 mm: the arc touches both curves at its ends.
+        EXPECT_NEAR(dist(one.arc.vt[0], one.arc.vt[1]), k.r, 1e-9);
+        EXPECT_NEAR(dist(one.arc.vt[0], one.arc.vt[2]), k.r, 1e-9);
+        EXPECT_NEAR(lineDist(k.a0, k.a1, one.arc.vt[0]), k.r, 1e-9) << trial;
+        for (double s : {1e-3, 1e5}) EXPECT_TRUE(sameScaled(one, filletAt(k, s), s)) << trial << " scale " << s;
+    }
+    EXPECT_GT(made, 100);
 }

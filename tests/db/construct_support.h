@@ -53,6 +53,12 @@ inline std::unique_ptr<CZlCirc> circ(tagDVT2D c, double r) {
     return std::make_unique<CZlCirc>(c, r);
 }
 
+// The ellipse as a circle entity (round: its first radius) or as an oval.
+inline std::unique_ptr<CZlEnt> circOrOval(const Ell& el, bool round) {
+    if (round) return circ(el.c, el.a);
+    return el.oval();
+}
+
 inline std::unique_ptr<CZlLine> line(tagDVT2D s, tagDVT2D e) {
     return std::make_unique<CZlLine>(_CZlEntAttr{}, s, e);
 }

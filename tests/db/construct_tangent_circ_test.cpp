@@ -92,11 +92,7 @@ TEST(ConstructTangentCirc, RadiusThroughAPointPropertyAtSeveralScales) {
             const bool round = i % 2 == 0;
             const double a = scale * (0.5 + u(rng));
             const Ell el{P(scale * u(rng), scale * u(rng)), a, round ? a : scale * (0.3 + u(rng)), kPi * u(rng)};
-            std::unique_ptr<CZlEnt> cv;
-            if (round)
-                cv = circ(el.c, a);
-            else
-                cv = el.oval();
+            const std::unique_ptr<CZlEnt> cv = circOrOval(el, round);
             const double t = 2 * kPi * u(rng);
             const tagDVT2D on = el.at(t), nn = el.normal(on);
             const double R = scale * (0.2 + 0.5 * u(rng));
@@ -151,6 +147,65 @@ TEST(ConstructTangentCirc, ThroughAPointTangentToTwoCurves) {
     EXPECT_NEAR(dist(c, p2), r, 1e-9);
     EXPECT_TRUE(touches(c, r, P(0, 0), 2, 1e-7));
     EXPECT_TRUE(touches(c, r, P(5, 0), 3, 1e-7));
+}
+
+namespace {
+
+// The circle (c, R) runs through P and touches the line and the circle within tol.
+::testing::AssertionResult throughAndTouching(const tagDVT2D& c, double R, const tagDVT2D& Pt, const CZlLine& l,
+                                              const tagDVT2D& cc, double rr, double tol) {
+    const double dP = dist(c, Pt) - R, dL = lineDist(l.vt[0], l.vt[1], c) - R;
+    if (std::fabs(dP) > tol || std::fabs(dL) > tol || !touches(c, R, cc, rr, tol))
+        return ::testing::AssertionFailure() << "centre (" << c.x << ", " << c.y << ") R " << R << ": off P " << dP
+                                             << ", off the line " << dL << ", off the circle "
+                                             << std::min(std::fabs(dist(c, cc) - R - rr),
+                                                         std::fabs(dist(c, cc) - std::fabs(R - rr)));
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST(ConstructTangentCirc, ThroughAPointTangentToALineAndACircleOrNone) {
+    // A case where the line-and-circle fallback made a circle through P touching the line only.
+    auto l = line(P(0.7537819515145356, -0.3385721998428932), P(2.689461975480131, -0.8417052287930438));
+    const tagDVT2D cc = P(0.4460395503029795, -0.7720690463131281);
+    const double rr = 0.24942233733484503;
+    auto ci = circ(cc, rr);
+    const tagDVT2D q1 = P(1.0624511556943352, -0.4188032657834566), q2 = P(0.6279490390258339, -0.6014219242331852);
+    const tagDVT2D Pt = P(-0.4218753112236553, 0.6130204096361334);
+    tagDVT2D c, w[2];
+    double R = 0;
+    for (int order = 0; order < 2; ++order) {
+        const int got = order == 0 ? _kCalcTangentCirc2TP(&q1, &q2, &Pt, l.get(), ci.get(), w, &c, &R)
+                                   : _kCalcTangentCirc2TP(&q2, &q1, &Pt, ci.get(), l.get(), w, &c, &R);
+        if (got) {
+            EXPECT_TRUE(throughAndTouching(c, R, Pt, *l, cc, rr, 1e-7)) << order;
+        }
+    }
+    // Random lines, circles and points at several scales: what is reported is right.
+    std::mt19937 rng(361);
+    std::uniform_real_distribution<double> u(-1, 1), f(0, 1);
+    for (double scale : {1e-3, 1.0, 1e5}) {
+        int found = 0;
+        for (int i = 0; i < 361; ++i) {
+            const tagDVT2D a = P(scale * u(rng), scale * u(rng)), b = P(scale * u(rng), scale * u(rng));
+            if (dist(a, b) < 0.2 * scale) continue;
+            auto rl = line(a, b);
+            const tagDVT2D rc = P(scale * u(rng), scale * u(rng));
+            const double r = scale * (0.05 + 0.5 * f(rng));
+            auto rci = circ(rc, r);
+            const double ang = 2 * kPi * f(rng);
+            const tagDVT2D p1 = addOut(a, sub(b, a), f(rng)), p2 = P(rc.x + r * std::cos(ang), rc.y + r * std::sin(ang));
+            const tagDVT2D rp = P(scale * u(rng), scale * u(rng));
+            const bool lineFirst = i % 2 == 0;
+            const int got = lineFirst ? _kCalcTangentCirc2TP(&p1, &p2, &rp, rl.get(), rci.get(), w, &c, &R)
+                                      : _kCalcTangentCirc2TP(&p2, &p1, &rp, rci.get(), rl.get(), w, &c, &R);
+            if (!got) continue;
+            ++found;
+            EXPECT_TRUE(throughAndTouching(c, R, rp, *rl, rc, r, 1e-6 * std::max(scale, R))) << scale << " " << i;
+        }
+        EXPECT_GT(found, 150) << scale;
+    }
 }
 
 TEST(ConstructTangentCirc, TangentToThreeCurves) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -107,11 +108,7 @@ TEST(ConstructTangentLine, FromAPointPropertyAtSeveralScales) {
             const double a = scale * (0.2 + u(rng));
             const Ell el{P(scale * (u(rng) - 0.5), scale * (u(rng) - 0.5)), a, round ? a : scale * (0.2 + u(rng)),
                          round ? 0 : 2 * kPi * u(rng)};
-            std::unique_ptr<CZlEnt> cv;
-            if (round)
-                cv = circ(el.c, a);
-            else
-                cv = el.oval();
+            const std::unique_ptr<CZlEnt> cv = circOrOval(el, round);
             // An outside point: a curve point pushed out along its normal, from just off to far.
             const double t0 = 2 * kPi * u(rng);
             const tagDVT2D base = el.at(t0), n = el.normal(base);
@@ -127,6 +124,78 @@ TEST(ConstructTangentLine, FromAPointPropertyAtSeveralScales) {
         }
         EXPECT_GT(found, tries * 9 / 10) << scale;
     }
+}
+
+TEST(ConstructTangentLine, FromAFarPointWithAPickAroundTheCurve) {
+    // A long flat oval seen from far along its axis: the pick far round the curve still gives
+    // the tangent on its side.
+    const Ell el{P(0, 0), 22, 3.5, 0};
+    auto o = el.oval();
+    const tagDVT2D Pt = P(66, 0.5);
+    tagDVT2D t;
+    for (tagDVT2D pick : {P(0, 3.5), P(-15, 2.5), P(-21.9, 0.3)}) {
+        ASSERT_EQ(_kCalcTangentLinePT(&Pt, &pick, o.get(), &t), 1) << pick.x;
+        EXPECT_TRUE(near(t, P(6.330, 3.352), 1e-3)) << pick.x;
+        EXPECT_LT(el.residual(t), 1e-12);
+        EXPECT_LT(across(sub(Pt, t), el.normal(t)), 1e-12);
+    }
+    const tagDVT2D below = P(-15, -2.5);
+    ASSERT_EQ(_kCalcTangentLinePT(&Pt, &below, o.get(), &t), 1);
+    EXPECT_LT(t.y, -3);
+    EXPECT_LT(across(sub(Pt, t), el.normal(t)), 1e-12);
+    // A point inside has no tangent.
+    const tagDVT2D inside = P(10, 0.5);
+    EXPECT_EQ(_kCalcTangentLinePT(&inside, &below, o.get(), &t), 0);
+}
+
+// From far points and with picks anywhere on the curve: always found, on the curve, tangent,
+// and the touching point the pick lies near when it lies near one.
+TEST(ConstructTangentLine, FromFarPointsPropertyAtSeveralScales) {
+    std::mt19937 rng(20);
+    std::uniform_real_distribution<double> u(0, 1);
+    for (double scale : {1e-3, 1.0, 1e5}) {
+        for (int i = 0; i < 300; ++i) {
+            const double a = scale * (0.5 + 20 * u(rng));
+            const bool round = i % 4 == 0;
+            const Ell el{P(scale * (u(rng) - 0.5), scale * (u(rng) - 0.5)), a, round ? a : a * (0.02 + 0.5 * u(rng)),
+                         round ? 0 : 2 * kPi * u(rng)};
+            const std::unique_ptr<CZlEnt> cv = circOrOval(el, round);
+            const double t0 = 2 * kPi * u(rng);
+            const tagDVT2D base = el.at(t0), n = el.normal(base);
+            tagDVT2D Pt = addOut(base, n, a * (0.01 + 5 * u(rng)));
+            if (i % 2 == 1) {
+                // Far out near the line of the major axis, where the tangents touch near its end.
+                const double along = a * (1.5 + 4 * u(rng)) * (u(rng) < 0.5 ? 1 : -1), off = el.b * (u(rng) - 0.5);
+                Pt = P(el.c.x + along * std::cos(el.phi) - off * std::sin(el.phi),
+                       el.c.y + along * std::sin(el.phi) + off * std::cos(el.phi));
+            }
+            tagDVT2D t;
+            // Anywhere on the curve.
+            const tagDVT2D pick = el.at(2 * kPi * u(rng));
+            ASSERT_EQ(_kCalcTangentLinePT(&Pt, &pick, cv.get(), &t), 1) << scale << " " << i;
+            EXPECT_LT(el.residual(t), 1e-9) << scale << " " << i;
+            EXPECT_LT(across(sub(Pt, t), el.normal(t)), 1e-7) << scale << " " << i;
+            // At the touching point found: the same point again.
+            tagDVT2D again;
+            ASSERT_EQ(_kCalcTangentLinePT(&Pt, &t, cv.get(), &again), 1);
+            EXPECT_TRUE(near(again, t, 1e-7 * a)) << scale << " " << i;
+        }
+    }
+}
+
+TEST(ConstructTangentLine, NonFiniteAngleOrLengthIsRefused) {
+    auto c = circ(P(0, 0), 5);
+    auto o = Ell{P(3, 4), 10, 5, 0.5}.oval();
+    const tagDVT2D pick = P(1, 7);
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    const struct {
+        double angle, length;
+    } bad[] = {{nan, 8}, {inf, 8}, {-inf, 8}, {0.5, nan}, {0.5, inf}};
+    for (CZlEnt* e : {static_cast<CZlEnt*>(c.get()), static_cast<CZlEnt*>(o.get())})
+        for (const auto& k : bad) {
+            tagDVT2D s{1, 1}, en{1, 1}, f{1, 1};
+            EXPECT_EQ(_kCalcLineTAn(e, k.angle, k.length, &pick, &s, &en, &f), 0) << k.angle << " " << k.length;
+        }
 }
 
 TEST(ConstructTangentLine, ToTwoCurves) {

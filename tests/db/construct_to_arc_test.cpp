@@ -12,6 +12,7 @@
 #include "db/geom/nurbs.h"
 #include "db/geom/to_arc.h"
 #include "db/geom/vec_calc_ent.h"
+#include "tests/db/nurbs_support.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <limits>
 #include <map>
 #include <random>
 #include <vector>
@@ -562,6 +564,115 @@ TEST(ConstructToArc, HugeFreeCurveIsFittedWithinTheTolerance) {
     for (size_t i = 0; i < pieces.size(); i += 97)
         for (const tagDVT2D& x : along(pieces[i], 4))
             EXPECT_LE(fc.distance(x), 0.05 * 1.01) << i;
+}
+
+namespace {
+
+// Pieces of a NURBS curve measured in the curve's order: dense samples (Cox-de Boor at the
+// refinement), a piece's stretch found from the end of the one before to the first sample at
+// its own end, and the distance of the piece's middle to the curve there.
+struct NurbsRef {
+    const _CZlNurbs& c;
+    std::vector<double> ts;
+    std::vector<tagDVT2D> pts;
+    size_t at = 0; // the sample at the end of the last piece
+
+    explicit NurbsRef(const _CZlNurbs& curve) : c(curve) {
+        const double T0 = c._ckGetT0(), T1 = c._ckGetT1();
+        const int n = 20000 * std::max(1, c.ckGetPatchCn());
+        for (int i = 0; i <= n; ++i) {
+            ts.push_back(T0 + (T1 - T0) * i / n);
+            tagDVT2D q;
+            c.ckCalVt(ts.back(), c._ckGetKi(ts.back()), &q);
+            pts.push_back(q);
+        }
+    }
+    // Distance from the middle of the next piece to the curve between its ends.
+    double next(const _CZlArc& a) {
+        size_t end = at;
+        while (end + 1 < pts.size() && dist(pts[end], a.vt[2]) > dist(pts[end], pts[end + 1]) * 1.01 + 1e-12) ++end;
+        const tagDVT2D m = along(a, 2)[1];
+        size_t k = at;
+        for (size_t i = at; i <= end; ++i)
+            if (dist(pts[i], m) < dist(pts[k], m)) k = i;
+        double lo = ts[k == 0 ? 0 : k - 1], hi = ts[std::min(k + 1, ts.size() - 1)];
+        const double g = (std::sqrt(5.0) - 1) / 2;
+        for (int i = 0; i < 80; ++i) {
+            const double m1 = hi - g * (hi - lo), m2 = lo + g * (hi - lo);
+            if (dist(nurbstest::coxDeBoor(c, m1), m) < dist(nurbstest::coxDeBoor(c, m2), m))
+                hi = m2;
+            else
+                lo = m1;
+        }
+        at = end;
+        return std::min(dist(pts[k], m), dist(nurbstest::coxDeBoor(c, (lo + hi) / 2), m));
+    }
+};
+
+} // namespace
+
+TEST(ConstructToArc, NurbsPiecesStayNearTheCurveAtEveryScale) {
+    // The middle of every straight piece and of every arc lies within the deviation 0.05 of
+    // the curve, however large the curve.
+    std::mt19937 rng(17);
+    for (double scale : {1e-3, 1.0, 1e3, 1e5}) {
+        double worstLine = 0, worstArc = 0;
+        int lines = 0;
+        for (int trial = 0; trial < 12; ++trial) {
+            _CZlNurbs c;
+            nurbstest::randomCurve(rng, c, scale, P(scale, -scale), trial % 2 == 0, 2);
+            _CZlArcAr ar;
+            const int n = c._ckNurbs2Arc(ar);
+            ASSERT_GT(n, 0);
+            NurbsRef ref(c);
+            for (int i = 0; i < n; ++i) {
+                const _CZlArc& a = ar[i];
+                const double d = ref.next(a);
+                if (a.r == 0) {
+                    worstLine = std::max(worstLine, d);
+
+                    ++lines;
+                } else {
+                    worstArc = std::max(worstArc, d);
+                }
+            }
+        }
+        EXPECT_LE(worstLine, 0.05 * 1.001) << scale;
+        EXPECT_LE(worstArc, 0.05 * 1.001) << scale;
+        EXPECT_GT(lines, 0) << scale;
+    }
+}
+
+TEST(ConstructToArc, NurbsNeedingTooManyPiecesGivesNothing) {
+    // Waves a hundred kilometres high would need millions of pieces within 0.05: none are made
+    // rather than pieces far off the curve; an existing list is left as it was.
+    std::vector<tagDVT2D> ctrl;
+    for (int i = 0; i < 40; ++i) ctrl.push_back(P(1e8 * i, i % 2 ? 1e8 : -1e8));
+    std::vector<double> inner;
+    for (int i = 1; i < 37; ++i) inner.push_back(i / 37.0);
+    _CZlNurbs c;
+    nurbstest::setCurve(c, 3, ctrl, {}, nurbstest::clamped(3, inner));
+    _CZlArcAr ar;
+    ar.Add(_CZlArc{});
+    EXPECT_EQ(c._ckNurbs2Arc(ar), 1);
+    EXPECT_EQ(ar.GetSize(), 1);
+}
+
+TEST(ConstructToArc, NurbsWithANonFiniteControlPointGivesNothing) {
+    Drawing d;
+    for (double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+        auto* nb = new CZlNurbs();
+        const std::vector<tagDVT2D> ctrl{P(0, 0), P(10, 20), P(30, bad), P(50, 15), P(60, 0)};
+        const std::vector<double> knots{0, 0, 0, 0, 1, 2, 2, 2, 2};
+        ASSERT_TRUE(nb->m_nurbs.ckSetCurve(3, 5, ctrl.data(), nullptr, int(knots.size()), knots.data()));
+        d.add(nb, false);
+        _CZlArcAr ar;
+        EXPECT_EQ(nb->m_nurbs._ckNurbs2Arc(ar), 0);
+        EXPECT_EQ(ar.GetSize(), 0);
+        const int count = d.root().ckGetEntCn();
+        EXPECT_EQ(_kToArc(&d.base, nb), 0);
+        EXPECT_EQ(d.root().ckGetEntCn(), count);
+    }
 }
 
 TEST(ConstructToArc, PictureOfConversions) {

@@ -6,22 +6,15 @@
 #include "outside/morrit/dwg_convert.h"
 #include "platform/paths.h"
 #include "tests/db/dxf_bridge_support.h"
+#include "tests/support/dwgconv.h"
 #include "tests/support/test_env.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-bool converterReady() {
-    const QString dir = tvtest::builtDataDir() + QStringLiteral("/dwgconv");
-    return !QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty() &&
-           QFileInfo::exists(dir + QStringLiteral("/dwgconv.mjs")) &&
-           QFileInfo::exists(dir + QStringLiteral("/node_modules/@mlightcad/libredwg-web/package.json"));
-}
 
 struct Counts {
     int modelSpace = -1;
@@ -57,7 +50,7 @@ protected:
 };
 
 TEST_F(BridgeDwg, CorpusFilesLoadLikeTheirConvertedDxf) {
-    if (!converterReady()) GTEST_SKIP() << "no Node.js or no installed DWG converter";
+    if (!tvtest::dwgConverterReady()) GTEST_SKIP() << "no Node.js or no installed DWG converter";
     const QString dir = tvtest::corpusDir() + QStringLiteral("/dwg");
     if (tvtest::corpusDir().isEmpty() || !QDir(dir).exists()) GTEST_SKIP() << "no corpus DWG files";
     // The converter's library stops on this file (a fault of its WebAssembly build).
@@ -69,9 +62,14 @@ TEST_F(BridgeDwg, CorpusFilesLoadLikeTheirConvertedDxf) {
         const QString src = dir + QLatin1Char('/') + name;
         if (converterFails.contains(name)) {
             EXPECT_EQ(read(src), 0);
+            // The converter's own reason, with its exit code.
+            EXPECT_TRUE(brReadFailure().contains(QStringLiteral("table index is out of bounds")))
+                << brReadFailure().toStdString();
+            EXPECT_TRUE(brReadFailure().contains(QStringLiteral("exit code 4"))) << brReadFailure().toStdString();
             continue;
         }
         ASSERT_EQ(read(src), 1);
+        EXPECT_TRUE(brReadFailure().isEmpty());
         const Counts dwg = counts();
         EXPECT_GT(dwg.modelSpace, 0);
         EXPECT_GE(dwg.format, morrit::kFmtAC1014);
@@ -97,12 +95,14 @@ TEST_F(BridgeDwg, RefusedDwgFailsThePass) {
     for (const char* name : {"r12.dwg", "text.dwg", "dxf-inside.DWG"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(read(in + QLatin1String(name)), 0);
+        EXPECT_FALSE(brReadFailure().isEmpty());
     }
     const QString corpus = tvtest::corpusDir() + QStringLiteral("/dwg/acad2025_r14_assorted.dwg");
     if (!tvtest::corpusDir().isEmpty() && QFileInfo::exists(corpus)) {
         const QByteArray data = qgetenv("TVAN_DATA_DIR");
         qputenv("TVAN_DATA_DIR", QFile::encodeName(in));
         EXPECT_EQ(read(corpus), 0) << "missing converter";
+        EXPECT_TRUE(brReadFailure().contains(QStringLiteral("not installed"))) << brReadFailure().toStdString();
         qputenv("TVAN_DATA_DIR", data);
     }
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();

@@ -347,4 +347,245 @@ TEST_F(ImportCurves, Splines) {
     EXPECT_EQ(count(), 0);
 }
 
+// ---- splines given by fit points
+
+// Point of a non-rational B-spline by de Boor's algorithm, apart from the entity's own code.
+tagDVT2D deBoor(const _CZlNurbs& c, double t) {
+    const int p = c.degree();
+    const std::vector<double>& U = c.m_knots;
+    const int n = int(c.m_ctrl.size());
+    int k = p;
+    while (k < n - 1 && t >= U[size_t(k + 1)]) ++k;
+    std::vector<tagDVT2D> d(c.m_ctrl.begin() + (k - p), c.m_ctrl.begin() + (k + 1));
+    for (int r = 1; r <= p; ++r)
+        for (int j = p; j >= r; --j) {
+            const double lo = U[size_t(j + k - p)], hi = U[size_t(j + 1 + k - r)];
+            const double a = hi > lo ? (t - lo) / (hi - lo) : 0.0;
+            d[size_t(j)] = {(1 - a) * d[size_t(j - 1)].x + a * d[size_t(j)].x, (1 - a) * d[size_t(j - 1)].y + a * d[size_t(j)].y};
+        }
+    return d[size_t(p)];
+}
+
+// A SPLINE with fit points only: flags, the points, tangents when given.
+QStringList fitSpline(const std::vector<tagDVT2D>& pts, int flags = 8, const tagDVT2D* t0 = nullptr,
+                      const tagDVT2D* t1 = nullptr) {
+    QStringList g = rec("SPLINE", {{70, double(flags)}, {71, 3}, {72, 0}, {73, 0}, {74, double(pts.size())}});
+    const auto num = [](double v) { return QString::number(v, 'g', 17); };
+    if (t0) g << QStringLiteral("12") << num(t0->x) << QStringLiteral("22") << num(t0->y) << QStringLiteral("32") << QStringLiteral("0");
+    if (t1) g << QStringLiteral("13") << num(t1->x) << QStringLiteral("23") << num(t1->y) << QStringLiteral("33") << QStringLiteral("0");
+    for (const tagDVT2D& p : pts) g << QStringLiteral("11") << num(p.x) << QStringLiteral("21") << num(p.y) << QStringLiteral("31") << QStringLiteral("0");
+    return g;
+}
+
+// Slope and curvature vector at the start (end = false) or end of a clamped cubic.
+std::pair<tagDVT2D, tagDVT2D> endDerivatives(const _CZlNurbs& c, bool end) {
+    const std::vector<tagDVT2D>& P = c.m_ctrl;
+    const std::vector<double>& U = c.m_knots;
+    const size_t n = P.size();
+    if (!end) {
+        const double u1 = U[4] - U[3], u2 = U[5] - U[3];
+        const tagDVT2D d1{3 / u1 * (P[1].x - P[0].x), 3 / u1 * (P[1].y - P[0].y)};
+        const tagDVT2D d2{6 / u1 * ((P[2].x - P[1].x) / u2 - (P[1].x - P[0].x) / u1),
+                          6 / u1 * ((P[2].y - P[1].y) / u2 - (P[1].y - P[0].y) / u1)};
+        return {d1, d2};
+    }
+    const double e = U.back();
+    const double v1 = e - U[U.size() - 5], v2 = e - U[U.size() - 6];
+    const tagDVT2D d1{3 / v1 * (P[n - 1].x - P[n - 2].x), 3 / v1 * (P[n - 1].y - P[n - 2].y)};
+    const tagDVT2D d2{6 / v1 * ((P[n - 1].x - P[n - 2].x) / v1 - (P[n - 2].x - P[n - 3].x) / v2),
+                      6 / v1 * ((P[n - 1].y - P[n - 2].y) / v1 - (P[n - 2].y - P[n - 3].y) / v2)};
+    return {d1, d2};
+}
+
+double cross(const tagDVT2D& a, const tagDVT2D& b) {
+    return a.x * b.y - a.y * b.x;
+}
+
+TEST_F(ImportCurves, FitPointSplinesPassThroughTheirPoints) {
+    const std::vector<tagDVT2D> four{{0, 0}, {3, 4}, {7, 3}, {10, 8}};
+    const tagDVT2D up{0, 5}, right{2, 0};
+    struct Row {
+        const char* what;
+        QStringList record;
+        size_t fits;                   // fit points in the record
+        std::vector<tagDVT2D> through; // the distinct fit points in order (closed: back to the first)
+        int spans;
+        bool tangents;
+    };
+    const Row rows[] = {
+        {"degree 3, no control points, 4 fit points", fitSpline(four), 4, four, 3, false},
+        {"end tangents", fitSpline(four, 8, &up, &right), 4, four, 3, true},
+        {"repeated fit points count once", fitSpline({{0, 0}, {3, 4}, {3, 4}, {7, 3}, {10, 8}, {10, 8}}), 6, four, 3, false},
+        {"two points", fitSpline({{1, 1}, {4, 5}}), 2, {{1, 1}, {4, 5}}, 1, false},
+        {"closed", fitSpline({{0, 0}, {10, 0}, {12, 6}, {5, 9}, {-2, 5}}, 9), 5,
+         {{0, 0}, {10, 0}, {12, 6}, {5, 9}, {-2, 5}, {0, 0}}, 5, false},
+        {"closed, last point repeating the first", fitSpline({{0, 0}, {10, 0}, {5, 8}, {0, 0}}, 11), 4,
+         {{0, 0}, {10, 0}, {5, 8}, {0, 0}}, 3, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        readEntities({r.record});
+        ASSERT_EQ(count(), 1);
+        auto* n = as<CZlNurbs>(0);
+        ASSERT_NE(n, nullptr);
+        const _CZlNurbs& c = n->m_nurbs;
+        EXPECT_EQ(c.degree(), 3);
+        ASSERT_EQ(int(c.m_knots.size()), r.spans + 7);
+        ASSERT_EQ(int(c.m_ctrl.size()), r.spans + 3);
+        EXPECT_EQ(c.m_through.size(), r.fits);
+        // Fit point i stands at knot i + 3.
+        for (size_t i = 0; i < r.through.size(); ++i) {
+            const tagDVT2D p = deBoor(c, c.m_knots[i + 3]);
+            EXPECT_NEAR(dist(p, r.through[i]), 0, 1e-12) << i;
+        }
+        // Between the fit points the curve stays near them (no loops or overshoots of the size).
+        for (int k = 0; k <= 200; ++k) {
+            const tagDVT2D p = deBoor(c, k / 200.0);
+            EXPECT_TRUE(p.x > -5 && p.x < 15 && p.y > -3 && p.y < 12) << p.x << " " << p.y;
+        }
+        const auto [s1, s2] = endDerivatives(c, false);
+        const auto [e1, e2] = endDerivatives(c, true);
+        if (r.tangents) {
+            // The given directions, not the given lengths.
+            EXPECT_NEAR(cross(s1, up) / std::hypot(s1.x, s1.y), 0, 1e-9);
+            EXPECT_GT(s1.y, 0);
+            EXPECT_NEAR(cross(e1, right) / std::hypot(e1.x, e1.y), 0, 1e-9);
+            EXPECT_GT(e1.x, 0);
+        } else if (r.through.front().x == r.through.back().x && r.through.front().y == r.through.back().y) {
+            // Closed: the same slope and curvature where the curve meets itself.
+            EXPECT_NEAR(dist(s1, e1), 0, 1e-9 * std::hypot(s1.x, s1.y));
+            EXPECT_NEAR(dist(s2, e2), 0, 1e-9 * std::hypot(s2.x, s2.y));
+        } else {
+            // Open without tangents: no curvature at the ends.
+            EXPECT_NEAR(std::hypot(s2.x, s2.y), 0, 1e-9 * std::hypot(s1.x, s1.y) * 10);
+            EXPECT_NEAR(std::hypot(e2.x, e2.y), 0, 1e-9 * std::hypot(e1.x, e1.y) * 10);
+        }
+    }
+    // Nothing to draw through: one point, all points equal, a closed curve of two points.
+    readEntities({fitSpline({{1, 1}}), fitSpline({{2, 2}, {2, 2}, {2, 2}}), fitSpline({{0, 0}, {1, 1}}, 9)});
+    EXPECT_EQ(count(), 0);
+}
+
+// Random fit points at every size and far from the origin; points in line give a straight
+// curve; points nearly on top of each other still pass.
+TEST_F(ImportCurves, FitPointSplinesAtScales) {
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    for (double scale : {1e-3, 1.0, 1e3, 1e7}) {
+        for (double offset : {0.0, 1e7}) {
+            for (int round = 0; round < 6; ++round) {
+                std::vector<tagDVT2D> pts;
+                tagDVT2D at{offset + scale * unit(rng), offset + scale * unit(rng)};
+                const int n = 2 + round * 3;
+                for (int i = 0; i < n; ++i) {
+                    pts.push_back(at);
+                    // A step of the size, or (every third round) one a million times smaller.
+                    const double step = round % 3 == 2 && i % 2 ? 1e-6 * scale : scale;
+                    at = {at.x + step * (0.2 + std::fabs(unit(rng))), at.y + step * unit(rng)};
+                }
+                readEntities({fitSpline(pts)});
+                ASSERT_EQ(count(), 1) << scale << " " << offset << " " << round;
+                const _CZlNurbs& c = as<CZlNurbs>(0)->m_nurbs;
+                // Far from the origin the smallest steps round to nothing: such points count once.
+                std::vector<tagDVT2D> distinct;
+                for (const tagDVT2D& p : pts)
+                    if (distinct.empty() || p.x != distinct.back().x || p.y != distinct.back().y) distinct.push_back(p);
+                ASSERT_EQ(c.m_knots.size(), distinct.size() + 6);
+                const double tol = 1e-9 * (scale + offset);
+                for (size_t i = 0; i < distinct.size(); ++i)
+                    EXPECT_NEAR(dist(deBoor(c, c.m_knots[i + 3]), distinct[i]), 0, tol) << scale << " " << offset << " " << i;
+            }
+            // Points on one line: every control point on it.
+            std::vector<tagDVT2D> line;
+            for (int i = 0; i < 6; ++i) line.push_back({offset + scale * i * i, offset - 0.5 * scale * i * i});
+            readEntities({fitSpline(line)});
+            ASSERT_EQ(count(), 1);
+            for (const tagDVT2D& p : as<CZlNurbs>(0)->m_nurbs.m_ctrl)
+                EXPECT_NEAR(((p.x - offset) * 0.5 + (p.y - offset)) / std::hypot(1.0, 0.5), 0, 1e-9 * (scale * 25 + offset));
+        }
+    }
+}
+
+// ---- extrusion (0, 0, -1): object coordinates with the world's -x as x axis
+
+TEST_F(ImportCurves, MirroredExtrusionLandsMirroredAtScales) {
+    const auto minus = [](QStringList g) {
+        g << QStringLiteral("210") << QStringLiteral("0") << QStringLiteral("220") << QStringLiteral("0")
+          << QStringLiteral("230") << QStringLiteral("-1");
+        return g;
+    };
+    for (double s : {1e-3, 1.0, 1e3, 1e7}) {
+        SCOPED_TRACE(s);
+        // A circle at x = 10 is at world x = -10.
+        readEntities({minus(rec("CIRCLE", {{10, 10 * s}, {20, 5 * s}, {40, 3 * s}}))});
+        ASSERT_NE(as<CZlCirc>(0), nullptr);
+        EXPECT_NEAR(as<CZlCirc>(0)->vc.x, -10 * s, 1e-12 * s);
+        EXPECT_NEAR(as<CZlCirc>(0)->vc.y, 5 * s, 1e-12 * s);
+        // An arc from 0 to 90 degrees turns into one from 90 to 180 about the mirrored centre.
+        readEntities({minus(arcRec(10 * s, 5 * s, 3 * s, 0, 90))});
+        auto* arc = as<CZlArc>(0);
+        ASSERT_NE(arc, nullptr);
+        EXPECT_EQ(arc->dir, 1);
+        EXPECT_NEAR(dist(arc->vt[0], {-10 * s, 5 * s}), 0, 1e-12 * s);
+        EXPECT_NEAR(dist(arc->vt[1], {-10 * s, 8 * s}), 0, 1e-12 * s);
+        EXPECT_NEAR(dist(arc->vt[2], {-13 * s, 5 * s}), 0, 1e-12 * s);
+        // Polylines: the vertices mirrored, a bulge turning the other way (its middle mirrored).
+        QStringList lw = minus(lwpoly({{10 * s, 0, 1}, {12 * s, 0, 0}, {12 * s, 4 * s, 0}}));
+        QStringList pl = poly({{10 * s, 0, 1}, {12 * s, 0, 0}, {12 * s, 4 * s, 0}});
+        pl = pl.mid(0, 14) + QStringList{QStringLiteral("210"), QStringLiteral("0"), QStringLiteral("220"), QStringLiteral("0"),
+                                         QStringLiteral("230"), QStringLiteral("-1")} + pl.mid(14);
+        for (const QStringList& g : {lw, pl}) {
+            readEntities({g});
+            ASSERT_EQ(types(), (std::vector<int>{4, 1}));
+            tagDVT2D middle[8];
+            ASSERT_EQ(as<CZlArc>(0)->ckGetMiddleVts(middle), 1);
+            EXPECT_NEAR(dist(middle[0], {-11 * s, -1 * s}), 0, 1e-9 * s);
+            EXPECT_NEAR(dist(as<CZlArc>(0)->vt[1], {-10 * s, 0}), 0, 1e-12 * s);
+            EXPECT_NEAR(dist(as<CZlLine>(1)->vt[1], {-12 * s, 4 * s}), 0, 1e-12 * s);
+        }
+        // The same records with the usual extrusion stay where they are.
+        readEntities({arcRec(10 * s, 5 * s, 3 * s, 0, 90)});
+        EXPECT_NEAR(dist(as<CZlArc>(0)->vt[1], {13 * s, 5 * s}), 0, 1e-12 * s);
+    }
+    // A slanted extrusion is not a mirror: read as before, in its own x and y.
+    readEntities({rec("CIRCLE", {{10, 10}, {20, 5}, {40, 3}, {210, 0.6}, {220, 0}, {230, -0.8}})});
+    ASSERT_NE(as<CZlCirc>(0), nullptr);
+    EXPECT_DOUBLE_EQ(as<CZlCirc>(0)->vc.x, 10);
+    // A 3-D polyline's vertices are world points whatever its extrusion.
+    QStringList p3 = poly({{10, 0, 0}, {12, 0, 0}}, 8);
+    p3 = p3.mid(0, 14) + QStringList{QStringLiteral("230"), QStringLiteral("-1")} + p3.mid(14);
+    readEntities({p3});
+    ASSERT_EQ(types(), (std::vector<int>{1}));
+    EXPECT_DOUBLE_EQ(as<CZlLine>(0)->vt[0].x, 10);
+}
+
+// Random arcs with extrusion (0, 0, -1) against the arbitrary-axis rule applied here: the arc's
+// points are the mirror images of the arc's object-coordinate points.
+TEST_F(ImportCurves, RandomMirroredArcsAtScales) {
+    std::mt19937 rng(31);
+    std::uniform_real_distribution<double> unit(-1, 1), angle(-360, 720);
+    for (double scale : {1e-3, 1.0, 1e3, 1e7}) {
+        for (int k = 0; k < 20; ++k) {
+            const double cx = scale * unit(rng) * 10, cy = scale * unit(rng) * 10, r = scale * (0.5 + std::fabs(unit(rng)));
+            const double a = angle(rng), sweep = 1 + std::fabs(unit(rng)) * 300;
+            QStringList g = arcRec(cx, cy, r, a, a + sweep);
+            g << QStringLiteral("230") << QStringLiteral("-1");
+            readEntities({g});
+            auto* arc = as<CZlArc>(0);
+            ASSERT_NE(arc, nullptr);
+            const auto ocs = [&](double deg) {
+                return tagDVT2D{cx + r * std::cos(deg * kPi / 180), cy + r * std::sin(deg * kPi / 180)};
+            };
+            const auto mirror = [](tagDVT2D p) { return tagDVT2D{-p.x, p.y}; };
+            const double tol = 1e-9 * (scale * 12);
+            // Counter-clockwise in the world: from the mirror of the object end to that of its start.
+            EXPECT_NEAR(dist(arc->vt[1], mirror(ocs(a + sweep))), 0, tol) << scale << " " << a << " " << sweep;
+            EXPECT_NEAR(dist(arc->vt[2], mirror(ocs(a))), 0, tol) << scale << " " << a << " " << sweep;
+            tagDVT2D middle[8];
+            ASSERT_EQ(arc->ckGetMiddleVts(middle), 1);
+            EXPECT_NEAR(dist(middle[0], mirror(ocs(a + sweep / 2))), 0, tol);
+        }
+    }
+}
+
 } // namespace

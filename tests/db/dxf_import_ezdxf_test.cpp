@@ -70,6 +70,8 @@ for e in doc.modelspace():
         pred['text'] += sum(1 for a in e.attribs if not (a.dxf.flags & 1))
     elif t == 'HATCH':
         exact = False
+        if e.dxf.solid_fill:
+            counts['HATCH_SOLID'] += 1
         for path in e.paths:
             if type(path).__name__ == 'PolylinePath':
                 segs(path.vertices, path.is_closed)
@@ -150,17 +152,17 @@ TEST_F(ImportAgainstEzdxf, SampleFilesMatchTheModelSpaceListing) {
             EXPECT_GE(points, predicted("point"));
         }
 
-        // The records passed over are reported once, with the listing's counts (a hatch's
-        // solid fill arrives as further SOLID records).
+        // The records passed over are reported once, with the listing's counts; a hatch's
+        // solid fill arrives as SOLID records made from it and is reported as the hatch's.
         QString report;
         for (size_t r = before; r < m_boxes.requests().size(); ++r) report += m_boxes.requests()[r].text;
         auto reported = [&](const char* kind) {
-            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\b%1: (\\d+)").arg(QLatin1String(kind))).match(report);
+            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\b%1: (\\d+)").arg(QString::fromUtf8(kind))).match(report);
             return m.hasMatch() ? m.captured(1).toInt() : 0;
         };
         for (const char* kind : {"INSERT", "DIMENSION", "LEADER", "TRACE"}) EXPECT_EQ(reported(kind), ezCount(kind)) << kind;
-        if (ezCount("HATCH") == 0) EXPECT_EQ(reported("SOLID"), ezCount("SOLID"));
-        else EXPECT_GE(reported("SOLID"), ezCount("SOLID"));
+        EXPECT_EQ(reported("SOLID"), ezCount("SOLID"));
+        EXPECT_EQ(reported("HATCH（塗りつぶし）"), ezCount("HATCH_SOLID"));
 
         for (const QJsonValue& v : ez.value(QStringLiteral("texts")).toArray())
             EXPECT_TRUE(ourTexts.contains(canonical(v.toString()))) << "text not found: " << v.toString().toStdString();

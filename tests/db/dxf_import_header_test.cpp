@@ -2,7 +2,12 @@
 // record's colour, line type, layer and line weight into an entity's attributes.
 #include "db/core/line.h"
 #include "db/core/pic_info.h"
+#include "db/dxf/bridge/br_read.h"
+#include "platform/codepage.h"
 #include "tests/db/dxf_import_support.h"
+#include "tests/support/test_env.h"
+
+#include <QFileInfo>
 
 #include <cmath>
 #include <numbers>
@@ -276,6 +281,73 @@ TEST_F(ImportHeader, LayerNamesEscapingCharactersOfCodePage932AreFound) {
     }
     EXPECT_EQ(ent(2)->m_mcColor1.m_wIndex, kDxfColorToIndex(5));
     EXPECT_NE(ent(0)->m_wLayer, ent(2)->m_wLayer);
+}
+
+TEST_F(ImportHeader, LayerNamesMatchWhateverTheirLetterCase) {
+    DxfFile f;
+    f.layer("WALLS", 3).layer("Doors", 5).layer("doors", 6); // the second "doors" is the same name
+    for (const char* layer : {"walls", "Walls", "WALLS", "DOORS", "doors"}) f.entity(lineOn(layer));
+    ASSERT_EQ(read(f), 1);
+    ASSERT_EQ(count(), 5);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(ent(i)->m_wLayer, 2) << i;
+        EXPECT_EQ(ent(i)->m_mcColor1.m_wIndex, kDxfColorToIndex(3)) << i;
+    }
+    for (int i = 3; i < 5; ++i) {
+        EXPECT_EQ(ent(i)->m_wLayer, 3) << i; // the first of the names, as the engine's tables
+        EXPECT_EQ(ent(i)->m_mcColor1.m_wIndex, kDxfColorToIndex(5)) << i;
+    }
+}
+
+// Layer names stored as raw characters of the file's code page mixed with "\U+" escapes: the
+// layer is read by its place in the table, and entities naming it either way find it.
+TEST_F(ImportHeader, LayerNamesMixingRawCharactersAndEscapesAreRead) {
+    struct Row {
+        const char* codePage;
+        const char* stored;   // as written in the layer table (UTF-8 here; "°" becomes 0xB0 in 1252)
+        const char* other;    // another spelling an entity may use
+        const char16_t* name; // decoded
+    };
+    const Row rows[] = {
+        {"ANSI_932", "外\\U+5F62", "外形", u"外形"},
+        {"ANSI_1252", "45°\\U+03B1", "45°\\U+03b1", u"45°α"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.codePage);
+        fresh();
+        DxfFile f;
+        f.header({"9", "$DWGCODEPAGE", "3", r.codePage});
+        f.layer("A", 1).layer(r.stored, 3);
+        f.entity(lineOn(r.stored)).entity(lineOn(r.other)).entity(lineOn("A"));
+        QByteArray bytes = f.bytes();
+        // Code page 1252 keeps "°" as its one byte.
+        if (QByteArray(r.codePage) == "ANSI_1252") bytes.replace(plat::fromUnicode(QStringLiteral("°")), "\xB0");
+        ASSERT_EQ(read(bytes), 1);
+        ASSERT_EQ(count(), 3);
+        for (int i : {0, 1}) {
+            EXPECT_EQ(ent(i)->m_wLayer, 3) << i;
+            EXPECT_EQ(ent(i)->m_mcColor1.m_wIndex, kDxfColorToIndex(3)) << i;
+        }
+        EXPECT_EQ(ent(2)->m_wLayer, 2);
+        EXPECT_EQ(QString::fromUtf16(base->ckGetCZlPicInfo()->ckGetLayer(3)->m_szName), QString::fromUtf16(r.name));
+        // Found by its decoded name too.
+        CDXFTabLayerMember_t layer;
+        ASSERT_EQ(brReadDxfTableLayer(QString::fromUtf16(r.name), layer), 1);
+        EXPECT_EQ(layer.m_nColor, 3);
+    }
+}
+
+TEST_F(ImportHeader, CorpusLayerOfEscapesAndRawBytesKeepsItsEntities) {
+    const QString corpus = tvtest::corpusDir();
+    const QString file = corpus + QStringLiteral("/dxf/acad_r12_unicode_escapes.dxf");
+    if (corpus.isEmpty() || !QFileInfo::exists(file)) GTEST_SKIP() << "no sample files ($TVAN_CORPUS)";
+    ASSERT_EQ(cnv->coCDxfRead(file, 1, 1, 1), 1);
+    CZlPicInfo* pic = base->ckGetCZlPicInfo();
+    // The second layer: "ΛΑΓΕΡ" escaped, then three raw bytes of the file.
+    const QString name = QString::fromUtf16(pic->ckGetLayer(2)->m_szName);
+    EXPECT_TRUE(name.startsWith(QString::fromUtf16(u"ΛΑΓΕΡ"))) << name.toStdString();
+    ASSERT_GT(count(), 0);
+    for (int i = 0; i < count(); ++i) EXPECT_EQ(ent(i)->m_wLayer, 2) << i;
 }
 
 } // namespace

@@ -6,13 +6,20 @@
 #include "db/draw/kdc.h"
 #include "db/draw/kui.h"
 #include "db/draw/painter_dc.h"
+#include "db/dxf/params/conv_prms.h"
 #include "db/geom/mvar.h"
+#include "outside/morrit/morrit.h"
 #include "tests/db/dxf_import_support.h"
 #include "tests/support/ezdxf.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <cmath>
 
@@ -184,6 +191,167 @@ TEST_F(ImportWalk, SampleFilesRead) {
     for (int y = 0; y < image.height(); y += 2)
         for (int x = 0; x < image.width(); x += 2) ink += image.pixel(x, y) != bkg;
     EXPECT_GT(ink, 500);
+}
+
+// A drawing the stages refuse stays refused, and the user is told why in the reading error box.
+TEST_F(ImportWalk, RefusedDrawingShowsTheErrorBoxWithTheReason) {
+    QStringList spline = rec("SPLINE", {{70, 8}, {71, 3}, {72, 8}, {73, 4}, {74, 0}});
+    for (int k = 0; k < 8; ++k) spline << QStringLiteral("40") << QString::number(k < 4 ? 0 : 1);
+    struct Row {
+        const char* what;
+        DxfFile file;
+        const char* reason; // a part of the box's text
+    };
+    const Row rows[] = {
+        {"text style missing",
+         DxfFile().entity(lineAt(0)).entity({"0", "TEXT", "8", "0", "10", "0", "20", "0", "40", "2", "1", "abc", "7", "NOSUCH"}),
+         "NOSUCH"},
+        {"spline claiming 4 control points and having none", DxfFile().entity(lineAt(0)).entity(spline), "SPLINE"},
+        {"header text style missing", DxfFile().header({"9", "$TEXTSTYLE", "7", "GONE"}), "GONE"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        fresh();
+        const size_t before = m_boxes.requests().size();
+        EXPECT_EQ(read(r.file), 0);
+        ASSERT_EQ(m_boxes.requests().size(), before + 1);
+        const plat::MessageBoxRequest& box = m_boxes.requests().back();
+        EXPECT_TRUE(box.text.startsWith(QStringLiteral("読み込みエラーが起こりました。データを確認して下さい。")));
+        EXPECT_TRUE(box.text.contains(QLatin1String(r.reason))) << box.text.toStdString();
+        EXPECT_TRUE(box.type & MB_ICONERROR);
+    }
+    // Stopped by the user in the entity stage: refused without a box.
+    fresh();
+    const QString path = write(QStringLiteral("stop.dxf"), DxfFile().entity(lineAt(0)).bytes());
+    ASSERT_EQ(cnv->_coCDxfReadFile(path), 1);
+    ASSERT_EQ(cnv->_coCDxfReadHeader(), 1);
+    ASSERT_EQ(cnv->_coCDxfReadTable(), 1);
+    const size_t before = m_boxes.requests().size();
+    _CKMVar::sm_bDxfInterrupt = 1;
+    EXPECT_EQ(cnv->_coCDxfReadEntity(), 0);
+    _CKMVar::sm_bDxfInterrupt = 1; // as the progress window leaves it
+    cnv->_coReportReadFailure();
+    EXPECT_EQ(m_boxes.requests().size(), before);
+}
+
+// The engine's reason for refusing a file reaches the box too.
+TEST_F(ImportWalk, RefusedFileNamesTheEngineReason) {
+    struct Row {
+        const char* what;
+        QByteArray bytes;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"no drawing", "hello\n", "not a DXF file"},
+        {"cut short", [] {
+             const QByteArray b = DxfFile().entity(lineAt(0)).bytes();
+             return b.left(b.lastIndexOf("  0\r\nENDSEC"));
+         }(),
+         "ends inside a section"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        fresh();
+        EXPECT_EQ(read(r.bytes), 0);
+        ASSERT_FALSE(m_boxes.requests().empty());
+        EXPECT_TRUE(m_boxes.requests().back().text.contains(QLatin1String(r.reason)))
+            << m_boxes.requests().back().text.toStdString();
+    }
+    // Larger than a file may be: refused by its size, before anything is linked or read.
+    const QString big = m_home.path() + QStringLiteral("/big.dxf");
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(morrit::kMaxFileBytes + 1)); // sparse: no blocks written
+    }
+    fresh();
+    EXPECT_EQ(cnv->coCDxfRead(big, 1, 1, 1), 0);
+    EXPECT_TRUE(m_boxes.requests().back().text.contains(QStringLiteral("2048 MiB"))) << m_boxes.requests().back().text.toStdString();
+}
+
+// The solid fill of a hatch comes as SOLID records made from it: the report names the hatch,
+// and SOLID counts only the file's own SOLID records.
+TEST_F(ImportWalk, HatchFillsAreReportedAsHatches) {
+    const auto hatch = [](double x) {
+        QStringList g{"0", "HATCH", "8", "0", "10", "0", "20", "0", "30", "0", "2", "SOLID", "70", "1", "71", "0", "91", "1",
+                      "92", "3", "72", "0", "73", "1", "93", "4"};
+        for (const auto& [px, py] : std::vector<std::pair<double, double>>{{x, 0}, {x + 4, 0}, {x + 4, 3}, {x, 5}})
+            g << QStringLiteral("10") << QString::number(px) << QStringLiteral("20") << QString::number(py);
+        g << QStringList{"97", "0", "75", "0", "76", "1", "98", "0"};
+        return g;
+    };
+    DxfFile f;
+    f.entity(hatch(0)).entity(hatch(10)).entity(lineAt(20));
+    f.entity(rec("SOLID", {{10, 0}, {20, 0}, {11, 1}, {21, 0}, {12, 0}, {22, 1}, {13, 1}, {23, 1}}));
+    const size_t before = m_boxes.requests().size();
+    ASSERT_EQ(read(f), 1);
+    ASSERT_EQ(m_boxes.requests().size(), before + 1);
+    const QString text = m_boxes.requests().back().text;
+    EXPECT_TRUE(text.contains(QStringLiteral("HATCH（塗りつぶし）: 2"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("SOLID: 1"))) << text.toStdString();
+}
+
+// A number too small for a double is 0, as other readers take it; one too large still refuses.
+TEST_F(ImportWalk, UnderflowingNumberReadsAsZero) {
+    ASSERT_EQ(read(DxfFile().entity({"0", "LINE", "8", "0", "10", "1e-400", "20", "-2.5E-999", "11", "3", "21", "4"})), 1);
+    ASSERT_EQ(count(), 1);
+    EXPECT_EQ(as<CZlLine>(0)->vt[0].x, 0.0);
+    EXPECT_EQ(as<CZlLine>(0)->vt[0].y, 0.0);
+    fresh();
+    EXPECT_EQ(read(DxfFile().entity({"0", "LINE", "8", "0", "10", "1e400", "20", "0", "11", "3", "21", "4"})), 0);
+}
+
+// Memory running out while a file is read fails the open with its message: the drawing is as
+// before, nothing is reported as read, nothing aborts. Run in a child with a limit on its
+// address space: once where the engine's store cannot be made, once where the entities cannot.
+TEST_F(ImportWalk, RunningOutOfMemoryFailsTheOpenWithItsMessage) {
+    CZlDxfConvPrms prms;
+    const QString params = m_home.path() + QStringLiteral("/in.pry");
+    ASSERT_EQ(prms.ckSaveParamFile(params), 1);
+    // One polyline of 400,000 vertices: a small store, 400,000 line entities.
+    QByteArray body = "  0\nLWPOLYLINE\n  8\n0\n 90\n400000\n 70\n0\n";
+    for (int i = 0; i < 400000; ++i) body += " 10\n" + QByteArray::number(i) + "\n 20\n" + QByteArray::number(i % 2) + "\n";
+    QByteArray file = "  0\nSECTION\n  2\nENTITIES\n" + body + "  0\nENDSEC\n  0\nEOF\n";
+    const QString path = write(QStringLiteral("long.dxf"), file);
+    file.clear();
+    body.clear();
+    CZlEntGrp* grp = root();
+    grp->ckInc(new CZlLine(_CZlEntAttr(), {0, 0}, {1, 1}), 1, 0, nullptr);
+    const auto addressSpace = [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly)) return qint64(0);
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmSize:")) return line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
+        return qint64(0);
+    };
+    struct Row {
+        const char* where;
+        qint64 room; // address space left to the read
+        const char* message;
+    };
+    const Row rows[] = {
+        {"engine", 8 << 20, "not enough memory"},
+        {"entities", 48 << 20, "メモリが不足しているため、実行できません。"},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EXIT(
+            {
+                rlimit old{};
+                ::getrlimit(RLIMIT_AS, &old);
+                rlimit tight = old;
+                tight.rlim_cur = rlim_t(addressSpace() + r.room);
+                ::setrlimit(RLIMIT_AS, &tight);
+                const int ok = grp->ckReadDXF(path, params, 1, 1, 0);
+                ::setrlimit(RLIMIT_AS, &old);
+                const bool told = !m_boxes.requests().empty() &&
+                                  m_boxes.requests().back().text.contains(QString::fromUtf8(r.message));
+                std::fprintf(stderr, "ok %d entities %d told %d: %s\n", ok, grp->ckGetEntCn(), int(told),
+                             m_boxes.requests().empty() ? "" : m_boxes.requests().back().text.toUtf8().constData());
+                std::exit(ok == 0 && grp->ckGetEntCn() == 1 && told ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << r.where;
+    }
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using elltest::kPi;
 using elltest::P;
 using elltest::setEarc;
@@ -52,7 +54,8 @@ TEST(EllipseIntegral, RuleIsExactForDegreeNine) {
     Counted c;
     const double v = _kCalcIntegral(-1.5, 2.0, 1e-9, poly9, &c);
     EXPECT_NEAR(v, poly9Integral(-1.5, 2.0), 1e-12);
-    EXPECT_EQ(c.evals, 27); // the whole interval and its two halves, no further refinement
+    // The whole interval, its two halves and the Gauss checks of the halves; no refinement.
+    EXPECT_EQ(c.evals, 27 + 16);
 }
 
 TEST(EllipseIntegral, IntervalEdges) {
@@ -98,6 +101,41 @@ TEST(EllipseIntegral, UnfinishedRefinementIsAFailure) {
     // Fewer periods converge as before.
     auto slower = [](double t, void*) { return std::sin(1e3 * t); };
     EXPECT_NEAR(_kCalcIntegral(0.0, 1.0, 1e-12, slower, nullptr), (1 - std::cos(1e3)) / 1e3, 1e-11);
+}
+
+namespace {
+struct Wave {
+    double k, phase;
+};
+double wave(double t, void* d) {
+    const Wave& w = *static_cast<Wave*>(d);
+    return std::sin(w.k * t + w.phase);
+}
+} // namespace
+
+TEST(EllipseIntegral, AliasedSamplesAreNotTakenForConvergence) {
+    // Samples of sin(1e5 t) on a dyadic grid agree by aliasing: the result is the integral
+    // 1.9994e-05 within the tolerance, or NaN, never -0.000679.
+    const double exact = (1 - std::cos(1e5)) / 1e5;
+    for (double tol : {1e-3, 1e-4, 1e-6, 1e-8}) {
+        const double v = _kCalcIntegral(0.0, 1.0, tol, fastSine, nullptr);
+        EXPECT_TRUE(std::isnan(v) || std::fabs(v - exact) <= tol) << tol << " " << v;
+    }
+    // Waves of many frequencies and phases over intervals of several sizes.
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> f(0, 1);
+    int converged = 0;
+    for (int i = 0; i < 200; ++i) {
+        Wave w{std::pow(10.0, 1 + 5 * f(rng)), 2 * kPi * f(rng)};
+        const double a = f(rng), b = a + std::pow(10.0, -3 + 4 * f(rng));
+        const double tol = std::pow(10.0, -10 + 7 * f(rng));
+        const double ex = (std::cos(w.k * a + w.phase) - std::cos(w.k * b + w.phase)) / w.k;
+        const double v = _kCalcIntegral(a, b, tol, wave, &w);
+        if (std::isnan(v)) continue;
+        ++converged;
+        EXPECT_LE(std::fabs(v - ex), tol + 1e-12 * (b - a)) << w.k << " [" << a << ", " << b << "] tol " << tol;
+    }
+    EXPECT_GT(converged, 150);
 }
 
 TEST(EllipseIntegral, FlatEllipseNeedsFewEvaluations) {

@@ -145,10 +145,15 @@ TEST(EllipseOval, TangentsAndProjection) {
             P(dx * std::cos(phi) - dy * std::sin(phi), dx * std::sin(phi) + dy * std::cos(phi));
         const double len = std::hypot(dd.x, dd.y);
         EXPECT_TRUE(near(d, P(dd.x / len, dd.y / len), 1e-12));
-        const tagDVT2D out2 = P(3 + 2 * (p.x - 3), 4 + 2 * (p.y - 4));
-        tagDVT2D prj;
-        EXPECT_EQ(o.ckGetNearPrjVt(&out2, &prj), 1);
-        EXPECT_TRUE(near(prj, p, 1e-12));
+        // A point off the curve along its normal projects back to the curve point: the
+        // projection is the nearest point, not the point on the ray through the centre.
+        const tagDVT2D nrm = P(dd.y / len, -dd.x / len);
+        for (double off : {0.5, -0.1, 3.0}) {
+            const tagDVT2D q = P(p.x + off * nrm.x, p.y + off * nrm.y);
+            tagDVT2D prj;
+            EXPECT_EQ(o.ckGetNearPrjVt(&q, &prj), 1);
+            EXPECT_TRUE(near(prj, p, 1e-9)) << t << " " << off;
+        }
     }
     const tagDVT2D c = P(3, 4);
     tagDVT2D d;

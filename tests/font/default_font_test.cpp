@@ -224,6 +224,60 @@ TEST_F(DefaultFontTest, MixedTextSharesOneBaselineAndHeight) {
     EXPECT_NEAR(lowestInk(QStringLiteral("ABC")), lowestInk(kKanji), 0.01 * height);
 }
 
+// The drafting symbols of the private characters U+E080, U+E081, U+E08D, U+E092-U+E094 have
+// glyphs of their own cells, drawn in the cell and on the baseline like a kanji.
+TEST_F(DefaultFontTest, DraftingSymbolsStandInTheCell) {
+    struct Symbol {
+        int code;
+        const char* name;
+        double minY, maxY; // expected vertical reach on the grid, within 12 units
+    } symbols[] = {
+        {0x8563, "triangle", 8, 212},         {0x8564, "wave", 70, 160},
+        {0x8565, "circled P", 8, 244},        {0x8567, "deep counterbore", 8, 108},
+        {0x8568, "counterbore", 8, 118},      {0x8569, "hole depth", 8, 244},
+    };
+    for (const Symbol& s : symbols) {
+        const Box b = glyphBox(s.code);
+        ASSERT_GT(b.strokes, 0) << s.name;
+        if (s.code != 0x8564) EXPECT_NEAR(b.minY, s.minY, 12) << s.name;
+        if (s.code != 0x8564) EXPECT_NEAR(b.maxY, s.maxY, 12) << s.name;
+        EXPECT_GE(b.minY, s.minY - 12) << s.name;
+        EXPECT_LE(b.maxY, s.maxY + 12) << s.name;
+        EXPECT_GE(b.minX, 8) << s.name;
+        EXPECT_LE(b.maxX, 248) << s.name;
+        EXPECT_NEAR((b.minX + b.maxX) / 2, 128, 8) << s.name;
+    }
+
+    // Drawn after a kanji, each in a cell of the same size, for people to look at.
+    const double cell = 100;
+    const int margin = 20, baseline = 140;
+    QImage image(margin * 2 + 7 * int(cell * 1.2), 180, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    auto drawCode = [&](int code, double pen) {
+        int n = 0;
+        int* counts = nullptr;
+        const double** points = nullptr;
+        if (TvGetFont(0, code, &n, &counts, &points) != 1) return;
+        painter.setPen(QPen(Qt::black, 2));
+        for (int k = 0; k < n; ++k) {
+            QPolygonF poly;
+            for (int j = 0; j < counts[k]; ++j)
+                poly << QPointF(margin + pen + (points[k][2 * j] - 10) * cell / 236,
+                                baseline - (points[k][2 * j + 1] - 8) * cell / 236);
+            painter.drawPolyline(poly);
+        }
+    };
+    drawCode(0x8C8A, 0); // 穴
+    for (int i = 0; i < 6; ++i) drawCode(symbols[i].code, (i + 1) * cell * 1.2);
+    painter.setPen(QPen(Qt::red, 1));
+    painter.drawLine(0, baseline + 1, image.width(), baseline + 1);
+    painter.end();
+    const QString path = artifactPath(QStringLiteral("default_font_drafting_symbols.png"));
+    ASSERT_TRUE(image.save(path, "PNG")) << qPrintable(path);
+}
+
 // Figures of the glyphs of a single-stroke (LFF) font as its file gives them: one stroke per
 // line, consecutive lines that meet making one stroke, pieces of no length drawing nothing.
 // Glyphs with arcs or references are left out.

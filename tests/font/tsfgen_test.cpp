@@ -333,7 +333,8 @@ TEST(FontBuilder, TakesEachCellFromTheFirstSourceThatDrawsIt) {
     EXPECT_EQ(built.fromStrokes, 2);
     EXPECT_EQ(built.fromHershey, 1);
     EXPECT_EQ(built.fromOutline, 0);
-    EXPECT_EQ(built.glyphs, 3);
+    EXPECT_EQ(built.fromSymbols, 6);
+    EXPECT_EQ(built.glyphs, 3 + 6);
     // Code page 932 reads 0x8160 as U+FF5E; the font has it as U+301C.
     for (int code : {0x907D, 0x8160, 0x8260})
         EXPECT_NE(headerEntry(built.bytes, code), 0u) << std::hex << code;
@@ -343,7 +344,15 @@ TEST(FontBuilder, TakesEachCellFromTheFirstSourceThatDrawsIt) {
     EXPECT_EQ(headerEntry(built.bytes, 0x8160), 1u);
     EXPECT_EQ(headerEntry(built.bytes, 0x8260), 1u + 3 * 4);
     EXPECT_EQ(headerEntry(built.bytes, 0x907D), 1u + 3 * (4 + 7));
-    EXPECT_EQ(built.bytes.size(), tvfont::kTsfHeaderSize + 3 * (4 + 7 + 3));
+    // The drafting symbols follow the source glyphs; the wave is the font's wave dash.
+    EXPECT_EQ(headerEntry(built.bytes, 0x8563), 1u + 3 * (4 + 7 + 3));
+    const auto glyphRecords = [&](int code) {
+        const int at = tvfont::kTsfHeaderSize + int(headerEntry(built.bytes, code) - 1);
+        int end = at;
+        while (end < built.bytes.size() && uint8_t(built.bytes[end]) != tvfont::kTsfPenEnd) end += 3;
+        return built.bytes.mid(at, end - at);
+    };
+    EXPECT_EQ(glyphRecords(0x8564), glyphRecords(0x8160));
     // 図 from (0.31, 0.62) to (0.31, 9.06) of the 32-unit design grid: on the cell's left edge,
     // from the baseline to the top.
     const auto* rec =
@@ -392,7 +401,8 @@ TEST(FontBuilder, PackagedFontsBuildTheSameFileEveryTime) {
     EXPECT_EQ(first.bytes, second.bytes);
     EXPECT_TRUE(first.complete);
     EXPECT_GT(first.glyphs, 6900);
-    EXPECT_EQ(first.glyphs, first.fromStrokes + first.fromHershey + first.fromOutline);
+    EXPECT_EQ(first.glyphs, first.fromStrokes + first.fromHershey + first.fromOutline + first.fromSymbols);
+    EXPECT_EQ(first.fromSymbols, 6);
     if (real.strokesOk) {
         EXPECT_GT(first.fromStrokes, 6000);
     }

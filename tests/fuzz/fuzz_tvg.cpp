@@ -1,12 +1,16 @@
 // Fuzz target of the whole-file reader of native drawing files: byte 0 picks the reader's
 // switches (read defaults, environment mode, keep layers), the rest is the file. A drawing
-// that reads is saved again, and what was saved reads back with the same entities.
+// that reads is saved again, and what was saved reads back with the same entities. Its texts,
+// TrueType ones too, are measured without a GUI application.
 
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/env.h"
+#include "db/text/atext.h"
 #include "platform/file.h"
 #include "tests/fuzz/fuzz_support.h"
+
+#include <cmath>
 
 namespace {
 
@@ -31,6 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!ok) return 0;
         TVFUZZ_CHECK(db.m_iRevFile >= 1 && db.m_iRevFile <= CZlHead::kCurRevision);
         const int entities = db.thisEntGrpRoot()->ckGetEntCn();
+        // Texts are measured as they are read (no GUI application here) to boxes of finite size.
+        for (int i = 0; i < entities; ++i)
+            if (auto* t = dynamic_cast<CZlAText*>(db.thisEntGrpRoot()->ckGetEntAt(i)))
+                for (const tagDVT2D& p : t->m_vtBox) TVFUZZ_CHECK(std::isfinite(p.x) && std::isfinite(p.y));
         TVFUZZ_CHECK(db.m_picInfo.m_dwEntCn == 0 || uint32_t(entities) <= db.m_picInfo.m_dwEntCn);
 
         plat::CMemFile out(1 << 16);

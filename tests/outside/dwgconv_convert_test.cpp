@@ -2,6 +2,7 @@
 // refusals. Skipped where Node.js, the installed npm package or the corpus is missing.
 #include "outside/morrit/dwg_convert.h"
 
+#include "tests/support/dwgconv.h"
 #include "tests/support/test_env.h"
 
 #include <QDir>
@@ -15,18 +16,9 @@
 
 #include <sys/stat.h>
 
+#include <map>
+
 namespace {
-
-QString converterScript() {
-    return tvtest::builtDataDir() + QStringLiteral("/dwgconv/dwgconv.mjs");
-}
-
-bool converterReady() {
-    return !QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty() &&
-           QFileInfo::exists(converterScript()) &&
-           QFileInfo::exists(tvtest::builtDataDir() +
-                             QStringLiteral("/dwgconv/node_modules/@mlightcad/libredwg-web/package.json"));
-}
 
 QString corpusDwg(const char* name) {
     const QString dir = tvtest::corpusDir();
@@ -42,7 +34,7 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
 class DwgConvert : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!converterReady()) GTEST_SKIP() << "no Node.js or no installed DWG converter";
+        if (!tvtest::dwgConverterReady()) GTEST_SKIP() << "no Node.js or no installed DWG converter";
     }
     QStringList outputs() const { return QDir(m_temp.path()).entryList(QDir::Files | QDir::System); }
 
@@ -94,7 +86,9 @@ TEST_F(DwgConvert, RefusalsLeaveNothingBehind) {
     for (const QString& src : {old, r12, text, tiny, bad, folder, fifo,
                                m_in.path() + QStringLiteral("/missing.dwg"), QString()}) {
         SCOPED_TRACE(src.toStdString());
-        EXPECT_FALSE(morrit::convertDwg(src, m_temp.path()).has_value());
+        QString why;
+        EXPECT_FALSE(morrit::convertDwg(src, m_temp.path(), &why).has_value());
+        EXPECT_FALSE(why.isEmpty()) << "a refusal says why";
     }
     EXPECT_FALSE(morrit::convertDwg(corpusDwg("acad2025_r14_assorted.dwg"), QString()).has_value());
     EXPECT_TRUE(outputs().isEmpty()) << outputs().join(QLatin1Char(' ')).toStdString();
@@ -138,7 +132,7 @@ TEST_F(DwgConvert, ProgramExitCodes) {
         SCOPED_TRACE(c.what);
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStandardPaths::findExecutable(QStringLiteral("node")), QStringList{converterScript()} + c.args);
+        p.start(QStandardPaths::findExecutable(QStringLiteral("node")), QStringList{tvtest::dwgConverterScript()} + c.args);
         ASSERT_TRUE(p.waitForFinished(120000));
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), c.code) << p.readAll().toStdString();
@@ -150,3 +144,51 @@ TEST_F(DwgConvert, ProgramExitCodes) {
 }
 
 } // namespace
+
+// The library's DXF writer marks every layer off, drops line weights and writes a true
+// colour's low byte as the colour number: the converted DXF has each layer as the drawing has it.
+TEST_F(DwgConvert, LayersKeepTheirStateColourAndWeight) {
+    const QString src = corpusDwg("acad2025_r2018_assorted.dwg");
+    if (src.isEmpty() || !QFileInfo::exists(src)) GTEST_SKIP() << "no corpus DWG";
+    const std::optional<QString> dxf = morrit::convertDwg(src, m_temp.path());
+    ASSERT_TRUE(dxf.has_value());
+    QFile f(*dxf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    // Each LAYER record's name, colour (62), true colour (420) and line weight (370).
+    struct Layer {
+        int color = 0, weight = 0;
+        long long rgb = -1;
+    };
+    std::map<QByteArray, Layer> layers;
+    QByteArray name;
+    bool inLayer = false;
+    for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
+        const int code = lines[i].trimmed().toInt();
+        const QByteArray value = lines[i + 1].trimmed();
+        if (code == 0) {
+            if (inLayer && !name.isEmpty()) name.clear();
+            inLayer = value == "LAYER";
+            if (value == "ENDTAB" && !layers.empty()) break;
+            continue;
+        }
+        if (!inLayer) continue;
+        if (code == 2) name = value;
+        else if (code == 62 && !name.isEmpty()) layers[name].color = value.toInt();
+        else if (code == 420 && !name.isEmpty()) layers[name].rgb = value.toLongLong();
+        else if (code == 370 && !name.isEmpty()) layers[name].weight = value.toInt();
+    }
+    ASSERT_EQ(layers.size(), 19u);
+    EXPECT_EQ(layers["0"].color, 7);
+    EXPECT_EQ(layers["Layer_Off"].color, -7);
+    EXPECT_EQ(layers["Layer_color_80"].color, 80);
+    EXPECT_EQ(layers["Layer_lw_035"].weight, 35);
+    EXPECT_EQ(layers["Layer_lw_050"].weight, 50);
+    EXPECT_EQ(layers["Layer_true_color"].color, 150);
+    EXPECT_EQ(layers["Layer_true_color"].rgb, 0x1192EE);
+    EXPECT_EQ(layers["color_125_33_79"].color, 247);
+    EXPECT_EQ(layers["color_125_33_79"].rgb, (125 << 16) | (33 << 8) | 79);
+    int off = 0;
+    for (const auto& [n, l] : layers) off += l.color < 0;
+    EXPECT_EQ(off, 1);
+}

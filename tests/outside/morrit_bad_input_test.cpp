@@ -265,3 +265,29 @@ TEST(MorritBadInput, RealsReadBackExactlyAtEveryScale) {
         }
     }
 }
+
+// A number too small for a double reads as 0, as other readers take it; too large is refused.
+TEST(MorritBadInput, UnderflowReadsAsZero) {
+    struct Row {
+        const char* text;
+        bool ok;
+        double value;
+    };
+    const Row rows[] = {
+        {"1e-400", true, 0.0},         {"-1e-400", true, 0.0},        {"2.5E-999", true, 0.0},
+        {"12e-330", true, 0.0},        {"0.0001e-320", true, 0.0},    {"1e-99999999999999999999", true, 0.0},
+        {"  7e-500  ", true, 0.0},     {"1e-300", true, 1e-300},      {"4.9e-324", true, 4.9e-324},
+        {"1e400", false, 0},           {"1000e308", false, 0},        {"1e99999999999999999999", false, 0},
+        {"1e-400x", false, 0},         {"e-400", false, 0},
+    };
+    for (const Row& r : rows) {
+        double v = -1;
+        EXPECT_EQ(parseReal(r.text, &v), r.ok) << r.text;
+        if (r.ok) {
+            EXPECT_EQ(v, r.value) << r.text;
+        }
+    }
+    // Through a whole file: the underflowing point is 0, the file loads.
+    Groups e{{0, "LINE"}, {8, "0"}, {10, "1e-400"}, {20, "-3e-999"}, {11, "1"}, {21, "1"}};
+    for (Form f : {Form::AsciiLf, Form::AsciiCrLf}) EXPECT_TRUE(loads(render(oneEntity(e), f)));
+}

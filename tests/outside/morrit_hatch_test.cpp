@@ -12,7 +12,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <random>
+
+#include <unistd.h>
 
 using namespace morrit;
 using namespace morrit_test;
@@ -126,8 +130,11 @@ Totals totals(const RecordList& ms) {
             EXPECT_DOUBLE_EQ(engGetItemReal(r, 23), y1);
             const double w0 = engGetItemReal(r, 11) - engGetItemReal(r, 10);
             const double w1 = engGetItemReal(r, 13) - engGetItemReal(r, 12);
-            EXPECT_GE(w0, -1e-9 * std::fabs(engGetItemReal(r, 11)));
-            EXPECT_GE(w1, -1e-9 * std::fabs(engGetItemReal(r, 13)));
+            // Rounding at the size of the coordinates (a tip on x = 0 measures by its y).
+            const double size0 = std::max(std::fabs(engGetItemReal(r, 11)), std::fabs(y0));
+            const double size1 = std::max(std::fabs(engGetItemReal(r, 13)), std::fabs(y1));
+            EXPECT_GE(w0, -1e-9 * size0);
+            EXPECT_GE(w1, -1e-9 * size1);
             t.solidArea += (w0 + w1) / 2 * (y1 - y0);
             break;
         }
@@ -369,4 +376,202 @@ TEST(MorritHatch, CorpusHatchesDrawnAsRecords) {
     p.end();
     EXPECT_TRUE(img.save(tvtest::artifactPath("morrit_hatch_records.png")));
     EXPECT_FALSE(solids.isEmpty());
+}
+
+// A hatch whose pattern cannot be laid out at its coordinates ends: dashes below the rounding
+// step far from the origin, line numbers past 2^53, sweeps of absurd angles. Run in a child
+// with an alarm, so that a hang fails the test instead of the suite.
+TEST(MorritHatchDeathTest, PatternsFarFromTheOriginEnd) {
+    const double far = 1e20;
+    const std::vector<P> square{{far, far}, {far + 98304, far}, {far + 98304, far + 98304}, {far, far + 98304}};
+    const Groups farArc{{92, "1"}, {93, "2"},
+                        {72, "2"}, {10, "0"}, {20, "0"}, {40, "1"}, {50, "1e300"}, {51, "-1e300"}, {73, "1"},
+                        {72, "1"}, {10, "-1"}, {20, "0"}, {11, "1"}, {21, "0"}, {97, "0"}};
+    struct Row {
+        const char* what;
+        Groups entity;
+    };
+    const Row rows[] = {
+        // The square from 1e20 to 1e20 + 98304 with dashes [1, -1]: 637 bytes as a file.
+        {"dashes below the step", hatch({polylinePath(square)}, false, {{0, {0, 0}, {0, 1}, {1, -1}}})},
+        {"line numbers past 2^53", hatch({polylinePath(square)}, false, {{0, {0, 0}, {0, 1}, {}}})},
+        {"lines at 45 degrees", hatch({polylinePath(square)}, false, {{45, {0, 0}, {-0.7, 0.7}, {0.5, -0.25, 0}}})},
+        {"arc edge of absurd angles", hatch({farArc}, true)},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EXIT(
+            {
+                ::alarm(120);
+                const LoadOutput out = explode(r.entity);
+                if (out.result != kLoadOk || !out.store) std::exit(2);
+                const Totals t = totals(out.store->space1.modelSpace);
+                // The boundary always comes; what the pattern gives stays within the budget.
+                std::exit(t.others >= 1 && t.lines <= 200000 ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << r.what;
+    }
+}
+
+TEST(MorritHatch, PatternDashesStillReachTheirEndJustInsideTheRoundingStep) {
+    // At 2^40 the step of a double is 2^-12: dashes of 1 and gaps of 1 still lay out exactly.
+    const double at = 1099511627776.0;
+    const std::vector<P> square{{at, 0}, {at + 100, 0}, {at + 100, 10}, {at, 10}};
+    const LoadOutput out = explode(hatch({polylinePath(square)}, false, {{0, {at, 0.5}, {0, 1}, {1, -1}}}));
+    ASSERT_EQ(out.result, kLoadOk);
+    const Totals t = totals(out.store->space1.modelSpace);
+    EXPECT_EQ(t.lines, 500);
+    EXPECT_NEAR(t.lineLength, 500, 1e-6);
+}
+
+// A hatch with extrusion (0, 0, -1) has its boundary and pattern in object coordinates whose x
+// axis is the world's -x: its records land mirrored, at every scale.
+TEST(MorritHatch, MirroredExtrusionLandsMirrored) {
+    for (double scale : {1e-3, 1.0, 1e5}) {
+        const std::vector<P> ocs{{10 * scale, 0}, {20 * scale, 0}, {20 * scale, 5 * scale}, {10 * scale, 5 * scale}};
+        const Groups arcPath{{92, "1"}, {93, "2"},
+                             {72, "2"}, {10, num(40 * scale)}, {20, "0"}, {40, num(5 * scale)}, {50, "0"}, {51, "180"},
+                             {73, "1"},
+                             {72, "1"}, {10, num(35 * scale)}, {20, "0"}, {11, num(45 * scale)}, {21, "0"}, {97, "0"}};
+        for (bool solid : {true, false}) {
+            Groups h = hatch({polylinePath(ocs), arcPath}, solid, {{30, {0, 0}, {-0.5 * scale, 0.866 * scale}, {}}});
+            // The extrusion goes among the groups before the paths.
+            h.insert(h.begin() + 5, {{210, "0"}, {220, "0"}, {230, "-1"}});
+            const LoadOutput out = explode(h);
+            ASSERT_EQ(out.result, kLoadOk);
+            const RecordList& ms = out.store->space1.modelSpace;
+            double minX = HUGE_VAL, maxX = -HUGE_VAL;
+            bool sawArc = false;
+            for (size_t i = 0; i < ms.count(); ++i) {
+                const Record r = ms.at(i);
+                if (r.kind() == kLine) {
+                    for (int c : {10, 11}) {
+                        minX = std::min(minX, engGetItemReal(r, c));
+                        maxX = std::max(maxX, engGetItemReal(r, c));
+                    }
+                    const double dx = engGetItemReal(r, 11) - engGetItemReal(r, 10);
+                    const double dy = engGetItemReal(r, 21) - engGetItemReal(r, 20);
+                    // Pattern lines at 30 degrees become lines at 150 (or the boundary's diameter).
+                    if (dy != 0) {
+                        EXPECT_NEAR(std::atan2(dy, dx) * 180 / kPi, 150, 1e-6) << scale;
+                    }
+                } else if (r.kind() == kLwpolyline) {
+                    for (const Item& x : engGetItemList(r, 10)) {
+                        minX = std::min(minX, x.real);
+                        maxX = std::max(maxX, x.real);
+                    }
+                } else if (r.kind() == kArc) {
+                    sawArc = true;
+                    EXPECT_NEAR(engGetItemReal(r, 10), -40 * scale, 1e-9 * scale);
+                    // The upper half circle stays the upper half: 0..180 mirrored is 0..180.
+                    EXPECT_NEAR(engGetItemReal(r, 50), 0, 1e-9);
+                    EXPECT_NEAR(engGetItemReal(r, 51), 180, 1e-9);
+                }
+            }
+            EXPECT_TRUE(sawArc);
+            EXPECT_NEAR(minX, -45 * scale, 1e-9 * scale) << scale << " " << solid;
+            EXPECT_NEAR(maxX, -10 * scale, 1e-9 * scale) << scale << " " << solid;
+            if (solid) {
+                EXPECT_NEAR(totals(ms).solidArea, 50 * scale * scale + 0.5 * kPi * 25 * scale * scale,
+                            0.01 * 25 * scale * scale);
+            }
+        }
+    }
+}
+
+TEST(MorritHatch, MadeRecordsNameTheHatchTheyCameFrom) {
+    const std::vector<P> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    Groups entities{{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}};
+    const Groups h = hatch({polylinePath(square)}, true);
+    entities.insert(entities.end(), h.begin(), h.end());
+    const Groups solidRecord{{0, "SOLID"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}, {12, "0"}, {22, "1"}};
+    entities.insert(entities.end(), solidRecord.begin(), solidRecord.end());
+    const LoadOutput out = explode(entities);
+    ASSERT_EQ(out.result, kLoadOk);
+    const RecordList& ms = out.store->space1.modelSpace;
+    ASSERT_GE(ms.count(), 4u);
+    EXPECT_FALSE(ms.at(0).madeFrom()); // the LINE of the file
+    EXPECT_FALSE(ms.at(ms.count() - 1).madeFrom()); // the SOLID of the file
+    int made = 0;
+    for (size_t i = 1; i + 1 < ms.count(); ++i) {
+        const Record from = ms.at(i).madeFrom();
+        ASSERT_TRUE(from);
+        EXPECT_EQ(from.typeName(), "HATCH");
+        ++made;
+    }
+    EXPECT_GE(made, 2); // at least one SOLID of the fill and the boundary
+}
+
+// Clockwise arc and ellipse edges run from their end to their start: the filled outline
+// follows the boundary through them instead of cutting the corner back to their start.
+TEST(MorritHatch, ClockwiseEdgesKeepTheirOutlineClosed) {
+    for (double scale : {1e-3, 1.0, 1e5}) {
+        const std::string r = num(2 * scale), minusR = num(-2 * scale);
+        // Lower half disc: clockwise from 0 down to -180 degrees (stored as 0..180), then the
+        // diameter back; and the same with a half ellipse of ratio 0.5.
+        const Groups arc{{92, "1"}, {93, "2"},
+                         {72, "2"}, {10, "0"}, {20, "0"}, {40, r}, {50, "0"}, {51, "180"}, {73, "0"},
+                         {72, "1"}, {10, minusR}, {20, "0"}, {11, r}, {21, "0"}, {97, "0"}};
+        const Groups ellipse{{92, "1"}, {93, "2"},
+                             {72, "3"}, {10, "0"}, {20, "0"}, {11, r}, {21, "0"}, {40, "0.5"}, {50, "0"}, {51, "180"},
+                             {73, "0"},
+                             {72, "1"}, {10, minusR}, {20, "0"}, {11, r}, {21, "0"}, {97, "0"}};
+        struct Row {
+            const Groups* path;
+            double area;
+        };
+        for (const Row& row : {Row{&arc, 2 * kPi}, Row{&ellipse, kPi}}) {
+            const LoadOutput out = explode(hatch({*row.path}, true));
+            ASSERT_EQ(out.result, kLoadOk);
+            // Flattening to 5-degree chords keeps the area within 0.2 %.
+            EXPECT_NEAR(totals(out.store->space1.modelSpace).solidArea, row.area * scale * scale,
+                        0.002 * row.area * scale * scale)
+                << scale;
+        }
+    }
+}
+
+// The hatches of one file share a bound on their work: past it a hatch gives its boundary
+// alone, whatever its pattern would have cost.
+TEST(MorritHatch, WorkOfAllHatchesOfALoadIsBounded) {
+    std::mt19937_64 rng(9);
+    // About 3e7 segment tests each: 10,000 boundary pieces (a convex outline: one interval a
+    // line) against 3,000 pattern lines.
+    const std::vector<P> outer = star(rng, 10000, 1.0, 1.0, 1.0);
+    const Family dense{0, {0, 0}, {0, 2.0 / 3000}, {}};
+    Groups many;
+    const int hatches = 10;
+    for (int i = 0; i < hatches; ++i) {
+        const Groups h = hatch({polylinePath(outer)}, false, {dense});
+        many.insert(many.end(), h.begin(), h.end());
+    }
+    const LoadOutput out = explode(many);
+    ASSERT_EQ(out.result, kLoadOk);
+    const RecordList& ms = out.store->space1.modelSpace;
+    std::map<uint32_t, int> lines, boundaries;
+    for (size_t i = 0; i < ms.count(); ++i) {
+        const Record r = ms.at(i);
+        const Record from = r.madeFrom();
+        ASSERT_TRUE(from);
+        if (r.kind() == kLine) ++lines[from.index()];
+        else if (r.kind() == kLwpolyline) ++boundaries[from.index()];
+    }
+    EXPECT_EQ(boundaries.size(), size_t(hatches));
+    // 2e8 units of work for the file, 3e7 a hatch: six hatches are drawn in full.
+    EXPECT_EQ(lines.size(), 6u);
+    for (const auto& [from, n] : lines) EXPECT_GT(n, 2000) << from;
+}
+
+// The records a hatch may give are first the boundary's: a pattern that fills the budget leaves
+// room for them.
+TEST(MorritHatch, BoundaryKeepsItsRecordsWhenThePatternFillsTheBudget) {
+    std::mt19937_64 rng(4);
+    // A jagged outline: every line of the dense family crosses it many times.
+    const std::vector<P> outer = star(rng, 1500, 0.5, 1.0, 1.0);
+    const Family dense{0, {0, 0}, {0, 1e-4}, {}};
+    const LoadOutput out = explode(hatch({polylinePath(outer)}, false, {dense}));
+    ASSERT_EQ(out.result, kLoadOk);
+    const Totals t = totals(out.store->space1.modelSpace);
+    EXPECT_EQ(t.others, 1); // the boundary
+    EXPECT_EQ(t.lines + t.others, 200000);
 }

@@ -161,7 +161,9 @@ TEST(GdiFonts, ThePreviousFontLivesForOneMoreChange) {
     lf = logFont(u"IPAGothic", 10);
     ASSERT_EQ(set.SetPropFont(lf), 1);
     EXPECT_EQ(set.m_fontPropOld.get(), second);
-    EXPECT_NE(set.m_fontProp.get(), first);
+    // (The new font may take the deleted first one's address: its description tells it apart.)
+    EXPECT_NE(set.m_fontProp.get(), second);
+    EXPECT_EQ(set.m_fontProp->font().pointSize(), 10);
     EXPECT_EQ(set.m_fontProp->font().family(), QStringLiteral("IPAGothic"));
 
     // The four pairs are independent.

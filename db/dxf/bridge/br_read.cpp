@@ -269,15 +269,35 @@ int brReadDxfHeader(CDXFHeaderMember_t& rec) {
     return 1;
 }
 
-int brReadDxfTableLayer(const QString& name, CDXFTabLayerMember_t& rec) {
-    if (brUseLibrary()) return 0;
-    const Record r = brFindTableRecord(kSpace, morrit::kTabLayer, name);
-    if (!r) return 0;
+namespace {
+void readLayer(const Record& r, CDXFTabLayerMember_t& rec) {
     rec.m_strName = getDecoded(r, 2);
     rec.m_nFlags = getInt(r, 70);
     rec.m_nColor = getInt(r, 62);
     rec.m_strLineType = getDecoded(r, 6);
     rec.m_nLineWeight = getInt(r, 370, rec.m_nLineWeight);
+}
+} // namespace
+
+int brReadDxfTableLayerAt(int position, CDXFTabLayerMember_t& rec) {
+    if (brUseLibrary() || position < 0) return 0;
+    const Record r = morrit::engGetTableRecordAt(kSpace, morrit::kTabLayer, size_t(position));
+    if (!r) return 0;
+    readLayer(r, rec);
+    return 1;
+}
+
+int brGetLayerCount() {
+    if (brUseLibrary()) return 0;
+    const size_t n = morrit::engGetTableCount(kSpace, morrit::kTabLayer);
+    return n > size_t(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : int(n);
+}
+
+int brReadDxfTableLayer(const QString& name, CDXFTabLayerMember_t& rec) {
+    if (brUseLibrary()) return 0;
+    const Record r = brFindTableRecord(kSpace, morrit::kTabLayer, name);
+    if (!r) return 0;
+    readLayer(r, rec);
     return 1;
 }
 
@@ -383,6 +403,26 @@ int brGetRecordKind(int index, const QString* block) {
     const morrit::RecordList* list = recordList(block);
     if (!list || index < 0) return morrit::kNoRecord;
     return list->kindAt(size_t(index));
+}
+
+QString brGetRecordTypeName(int index, const QString* block) {
+    if (brUseLibrary() || index < 0) return {};
+    const morrit::RecordList* list = recordList(block);
+    const std::string_view t = list ? list->at(size_t(index)).typeName() : std::string_view();
+    return QString::fromLatin1(t.data(), qsizetype(t.size()));
+}
+
+int64_t brGetRecordMadeFrom(int index, const QString* block, QString* typeName) {
+    if (brUseLibrary() || index < 0) return -1;
+    const morrit::RecordList* list = recordList(block);
+    if (!list) return -1;
+    const Record source = list->at(size_t(index)).madeFrom();
+    if (!source) return -1;
+    if (typeName) {
+        const std::string_view t = source.typeName();
+        *typeName = QString::fromLatin1(t.data(), qsizetype(t.size()));
+    }
+    return int64_t(source.index());
 }
 
 int brReadDxfBlockHeader(int /*ignored*/, const QString& block, CDXFBlockMember_t& rec) {

@@ -11,8 +11,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 int brReadDxfHeader(CDXFHeaderMember_t& rec);
 int brReadDxfTableLayer(const QString& name, CDXFTabLayerMember_t& rec);
+// The layer at a position of the table (file order), whatever bytes its name is stored as.
+int brReadDxfTableLayerAt(int position, CDXFTabLayerMember_t& rec);
+// Number of records in the layer table.
+int brGetLayerCount();
 // Appends the names of every layer in table order; 1 when there is at least one.
 int brGetLayerNames(QStringList& names);
 int brReadDxfTableStyleData(const QString& name, CDXFTabStyleMember_t& rec);
@@ -23,6 +29,11 @@ int brReadDxfTableDimStyle(const QString& name, CDXFTabDimStyleMember_t& rec,
 int brSelectBlockList(const QString* block);
 // Kind of the record at the index; 79 past the end of the list.
 int brGetRecordKind(int index, const QString* block);
+// The DXF type of the record at the index ("LINE"); empty past the end of the list.
+QString brGetRecordTypeName(int index, const QString* block);
+// For a record the engine made from another (the records of an exploded HATCH): the source's
+// number in the loaded database and its DXF type in typeName; -1 for a record of the file.
+int64_t brGetRecordMadeFrom(int index, const QString* block, QString* typeName);
 int brReadDxfBlockHeader(int ignored, const QString& block, CDXFBlockMember_t& rec);
 
 int brReadDxfLine(int index, CDXFLineMember_t& rec, const QString* block = nullptr);

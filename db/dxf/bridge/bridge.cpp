@@ -12,10 +12,10 @@
 #include <QFile>
 #include <QHash>
 #include <QIODevice>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
+#include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <map>
@@ -31,6 +31,10 @@ struct BridgeState {
     QString currentBlockName = kNoBlockName;
     std::map<QString, size_t> blockIndex;
     QHash<morrit::TextId, QString> decoded; // texts of the root's database
+    QString failure;                        // why the last read pass failed
+    // Table records by decoded name with ASCII letters upper-cased, per table kind, made on the
+    // first name the engine's own index does not find.
+    std::map<int, QHash<QString, morrit::Record>> decodedTables;
 };
 
 BridgeState& state() {
@@ -54,57 +58,37 @@ QString extensionOf(const QString& path) {
     return dot > slash ? path.mid(dot) : QString();
 }
 
-// Copies a regular file of bounded size into an open file; false on anything else.
-bool copyRegularFile(const QString& source, QFile& target) {
-    const int fd = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= morrit::kMaxFileBytes;
-    qint64 total = 0;
-    // The kernel copies without passing the bytes through here; when it cannot (another
-    // file system, an old kernel) before anything is copied, the bytes are read and written.
-    const int out = ok && target.flush() ? target.handle() : -1;
-    while (ok && out >= 0) {
-        const ssize_t n = ::copy_file_range(fd, nullptr, out, nullptr, size_t(1) << 30, 0);
-        if (n < 0 && total == 0) break;
-        if (n < 0) ok = false;
-        if (n <= 0) {
-            ::close(fd);
-            return ok;
-        }
-        total += n;
-        ok = total <= morrit::kMaxFileBytes;
-    }
-    QByteArray buf(1 << 20, Qt::Uninitialized);
-    while (ok) {
-        const ssize_t n = ::read(fd, buf.data(), size_t(buf.size()));
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        total += n;
-        ok = total <= morrit::kMaxFileBytes && target.write(buf.constData(), n) == n;
-    }
-    ::close(fd);
-    return ok && target.flush();
-}
-
-// The work copy of a read pass: a file of its own in the private temporary folder, named
-// "INWORK#####…" with the source's extension, removed when the pass ends.
-class WorkCopy {
+// The work name of a read pass: a hard link "INWORK#####…" with the source's extension in the
+// private temporary folder, removed when the pass ends. A link costs nothing whatever the size
+// of the file and keeps the file the passes read even when its name is replaced meanwhile;
+// where no link can be made (another file system) the source is read in place.
+class WorkLink {
 public:
-    explicit WorkCopy(const QString& source) {
+    explicit WorkLink(const QString& source) {
         const QString temp = plat::privateTempDir();
-        if (temp.isEmpty()) return;
-        m_file.setFileTemplate(temp + QStringLiteral("/INWORK#####XXXXXX") + extensionOf(source));
-        m_file.setAutoRemove(true);
-        if (m_file.open() && copyRegularFile(source, m_file)) m_ok = true;
-        m_file.close();
+        if (temp.isEmpty() || source.isEmpty()) return;
+        const QByteArray from = QFile::encodeName(source);
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            const QString name = temp + QStringLiteral("/INWORK#####") +
+                                 QString::number(QRandomGenerator::global()->generate64(), 36) + extensionOf(source);
+            const QByteArray to = QFile::encodeName(name);
+            if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW) == 0) {
+                m_path = name;
+                return;
+            }
+            if (errno != EEXIST) return;
+        }
     }
-    // The copy, or empty when it could not be made.
-    QString path() const { return m_ok ? m_file.fileName() : QString(); }
+    ~WorkLink() {
+        if (!m_path.isEmpty()) ::unlink(QFile::encodeName(m_path).constData());
+    }
+    WorkLink(const WorkLink&) = delete;
+    WorkLink& operator=(const WorkLink&) = delete;
+    // The link, or empty when none could be made.
+    QString path() const { return m_path; }
 
 private:
-    QTemporaryFile m_file;
-    bool m_ok = false;
+    QString m_path;
 };
 
 // Control characters would split a value line of the option file.
@@ -204,6 +188,15 @@ bool brWriteOptionFile(const QString& path, int format, int mode, int flag, int 
 
 // ---- read pass
 
+namespace {
+// The engine's reason for the pass that just failed.
+QString engineMessage() {
+    morrit::Status st;
+    morrit::engPollStatus(&st);
+    return QString::fromStdString(st.message);
+}
+} // namespace
+
 int brWaitEngine(bool wantResult, int* result) {
     morrit::Status st;
     do {
@@ -232,9 +225,14 @@ int brReadDxfFile(const QString& source, const QString& styleFolder, const QStri
                   int paperSpace, const QString* layoutName) {
     if (brUseLibrary()) return 0;
     BridgeState& s = state();
+    s.failure.clear();
+    const auto failed = [&s](const QString& why) {
+        s.failure = why;
+        return 0;
+    };
     morrit::engSetInterruptFlag(&_CKMVar::sm_bDxfInterrupt);
 
-    const WorkCopy work(source);
+    const WorkLink work(source);
     const QString src = work.path().isEmpty() ? source : work.path();
     const QByteArray layout = layoutName ? plat::fromUnicode(*layoutName) : QByteArray();
     brSetCurrentBlock(nullptr, kNoBlockName);
@@ -243,16 +241,17 @@ int brReadDxfFile(const QString& source, const QString& styleFolder, const QStri
     s.root = morrit::Root();
     s.blockIndex.clear();
     s.decoded.clear();
+    s.decodedTables.clear();
 
     const QString optionFile = inFolder(styleFolder, QStringLiteral("dxfcv.chg"));
     brWriteOptionFile(optionFile, 0, -1, 1, passFlags, 0, polylineMode, paperSpace);
     QString log = logSwitch == 1 ? inFolder(styleFolder, QStringLiteral("analyze.log")) : QString();
-    if (morrit::engAnalyseFile(log, src, optionFile) != 0) return 0;
+    if (morrit::engAnalyseFile(log, src, optionFile) != 0) return failed(QStringLiteral("no file was named"));
     int format = morrit::kFmtUnknown;
-    if (!brWaitEngine(true, &format)) return 0;
+    if (!brWaitEngine(true, &format)) return failed(QString());
     s.format = format;
     // A file the engine cannot read would otherwise load as an empty drawing.
-    if (format == morrit::kFmtUnknown) return 0;
+    if (format == morrit::kFmtUnknown) return failed(engineMessage());
 
     int mode = modeBits;
     if (brLayoutsApply() == 1) {
@@ -261,15 +260,19 @@ int brReadDxfFile(const QString& source, const QString& styleFolder, const QStri
     }
     brWriteOptionFile(optionFile, format, mode & 0xFF, 1, passFlags, 0, polylineMode, paperSpace);
     log = logSwitch == 1 ? inFolder(styleFolder, QStringLiteral("dxfread.log")) : QString();
-    if (morrit::engLoadFile(log, src, optionFile) != 0) return 0;
+    if (morrit::engLoadFile(log, src, optionFile) != 0) return failed(QStringLiteral("no file was named"));
     int loaded = morrit::kLoadBadFormat;
-    if (!brWaitEngine(true, &loaded)) return 0;
+    if (!brWaitEngine(true, &loaded)) return failed(QString());
     // A failed load leaves no database; it is a failed pass, not an empty drawing.
-    if (loaded != morrit::kLoadOk) return 0;
+    if (loaded != morrit::kLoadOk) return failed(engineMessage());
 
     brGetEngineRoot();
     brBuildBlockIndex();
     return 1;
+}
+
+QString brReadFailure() {
+    return state().failure;
 }
 
 // ---- the loaded database
@@ -277,6 +280,7 @@ int brReadDxfFile(const QString& source, const QString& styleFolder, const QStri
 morrit::Root brGetEngineRoot() {
     state().root = brUseLibrary() ? morrit::Root() : morrit::engGetRoot();
     state().decoded.clear();
+    state().decodedTables.clear();
     return state().root;
 }
 
@@ -378,23 +382,50 @@ static QByteArray escapedNameBytes(const QString& name) {
     return s.toLatin1();
 }
 
-// Looks a table name up in its narrowed form, then, for a name beyond ASCII, escaped.
-template <class Find> static morrit::Record findTableName(const QString& name, Find find) {
+// A table record by its decoded name: names whose stored bytes mix raw characters with "\U+"
+// escapes cannot be rebuilt from the decoded form, so the table's own names are decoded.
+static morrit::Record findDecodedTableName(int space, int kind, const QString& name) {
+    if (space != 1) return {};
+    BridgeState& s = state();
+    auto [it, made] = s.decodedTables.try_emplace(kind);
+    QHash<QString, morrit::Record>& byName = it->second;
+    if (made) {
+        const size_t n = morrit::engGetTableCount(space, kind);
+        for (size_t i = 0; i < n; ++i) {
+            const morrit::Record r = morrit::engGetTableRecordAt(space, kind, i);
+            if (!r) continue;
+            QString key = brDecodeDxfText(brGetText(space, morrit::engGetItemText(r, 2)));
+            brUpperAscii(key);
+            if (!key.isEmpty() && !byName.contains(key)) byName.insert(key, r); // the first of a name wins
+        }
+    }
+    QString key = name;
+    brUpperAscii(key);
+    return byName.value(key);
+}
+
+// Looks a table name up in its narrowed form, then, for a name beyond ASCII, escaped, then by
+// the decoded names of the table.
+template <class Find>
+static morrit::Record findTableName(int space, int kind, const QString& name, Find find) {
     const QByteArray b = tableNameBytes(name);
     morrit::Record r = find(std::string_view(b.constData(), size_t(b.size())));
     if (r) return r;
     const QByteArray e = escapedNameBytes(name);
-    return e == b ? r : find(std::string_view(e.constData(), size_t(e.size())));
+    if (e != b) r = find(std::string_view(e.constData(), size_t(e.size())));
+    return r ? r : findDecodedTableName(space, kind, name);
 }
 
 morrit::Record brFindTableRecord(int space, int kind, const QString& name) {
     if (brUseLibrary() || name.isEmpty()) return {};
-    return findTableName(name, [&](std::string_view n) { return morrit::engFindTableRecord(space, kind, n); });
+    return findTableName(space, kind, name,
+                         [&](std::string_view n) { return morrit::engFindTableRecord(space, kind, n); });
 }
 
 morrit::Record brFindTableRecordEx(int space, int kind, const QString& name) {
     if (brUseLibrary() || name.isEmpty()) return {};
-    return findTableName(name, [&](std::string_view n) { return morrit::engFindTableRecordEx(space, kind, n); });
+    return findTableName(space, kind, name,
+                         [&](std::string_view n) { return morrit::engFindTableRecordEx(space, kind, n); });
 }
 
 bool brWriteNarrow(QIODevice& file, const QString& text) {

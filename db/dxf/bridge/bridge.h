@@ -22,13 +22,16 @@ bool brUseLibrary();
 
 // ---- read pass
 
-// Copies the source into the private temporary folder, writes the option file "dxfcv.chg" in
-// the style folder, runs the engine's analyse and load passes and builds the block index.
-// 1 when the file was loaded into the engine, else 0. `tempFolder` and `ignored` take no part;
-// `layoutName` null: no layout chosen.
+// Links the source into the private temporary folder (reads it in place where it cannot),
+// writes the option file "dxfcv.chg" in the style folder, runs the engine's analyse and load
+// passes and builds the block index. 1 when the file was loaded into the engine, else 0.
+// `tempFolder` and `ignored` take no part; `layoutName` null: no layout chosen.
 int brReadDxfFile(const QString& source, const QString& styleFolder, const QString& tempFolder,
                   int modeBits, int logSwitch, int ignored, int passFlags, int polylineMode,
                   int paperSpace, const QString* layoutName);
+// Why the last brReadDxfFile failed, in the engine's words (English); empty after a success or
+// a stopped pass.
+QString brReadFailure();
 
 // Writes the option file (key line, value line, CR LF, code page 932). mode < 0: first form,
 // else the second. False when the file could not be written (nothing is then written).

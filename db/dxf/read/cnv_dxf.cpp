@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <new>
+
 namespace {
 
 CZlEnv* envOf(CZlEntGrp* group) {
@@ -65,6 +67,15 @@ const BuiltInMark kBuiltInMarks[] = {
     {"_OBLIQUE", 2},   {"_INTEGRAL", 2},   {"_ARCHTICK", 2},
 };
 
+const char16_t kNoMemoryText[] = u"メモリが不足しているため、実行できません。";
+
+// The reading error box's text, with the reason on a line of its own when there is one.
+QString readErrorText(const QString& why) {
+    QString text = QStringLiteral("読み込みエラーが起こりました。データを確認して下さい。");
+    if (!why.isEmpty()) text += QStringLiteral("\n\n") + why;
+    return text;
+}
+
 } // namespace
 
 CCnvDXF::CCnvDXF() = default;
@@ -97,11 +108,16 @@ int CCnvDXF::coCDxfRead(const QString& path, int initScale, int initAnnoDefaults
     m_bInitScale = initScale;
     m_bInitAnnoDefaults = initAnnoDefaults;
     m_bTakeLayerNames = takeLayerNames;
+    m_strReadFailure.clear();
     if (!_coCDxfReadFontCnvData()) return 0;
     if (!_coCDxfReadTMCnvData()) return 0;
     if (!_coCDxfReadFile(path)) return 0;
     _coInitDxfAnotPropValue();
-    if (!_coCDxfReadHeader() || !_coCDxfReadTable() || !_coCDxfReadEntity()) return 0;
+    // A drawing the stages refuse is still refused; the user is told why.
+    if (!_coCDxfReadHeader() || !_coCDxfReadTable() || !_coCDxfReadEntity()) {
+        _coReportReadFailure();
+        return 0;
+    }
     if (m_nOrdinateMode != -1)
         if (CZlEnv* env = envOf(m_pEntGrp)) env->kSetEnvDimMode_ordd(m_nOrdinateMode == 1 ? 0 : 1);
     if (m_pEntGrp) m_pEntGrp->ckCalReg2D(nullptr, m_pEntGrp);
@@ -191,14 +207,24 @@ int CCnvDXF::_coCDxfReadFile(const QString& path) {
                                      paper ? 1 : 0, layout.isEmpty() ? nullptr : &layout);
     if (!result) {
         _CKMVar::sm_bDxfInterrupt = 1;
-        plat::messageBox(QStringLiteral("読み込みエラーが起こりました。データを確認して下さい。"),
-                         MB_OK | MB_ICONERROR);
+        const QString why = brReadFailure();
+        plat::messageBox(readErrorText(why.isEmpty() ? why : QStringLiteral("理由: ") + why), MB_OK | MB_ICONERROR);
     }
     if (_CKMVar::sm_bDxfInterrupt) {
         _CKMVar::sm_bDxfInterrupt = 0;
         return 0;
     }
     return result;
+}
+
+void CCnvDXF::_coSetReadFailure(const QString& why) {
+    if (m_strReadFailure.isEmpty()) m_strReadFailure = why;
+}
+
+void CCnvDXF::_coReportReadFailure() {
+    // A reading the user stopped ends without a box, as after the file stage.
+    if (_CKMVar::sm_bDxfInterrupt) return;
+    plat::messageBox(readErrorText(m_strReadFailure), MB_OK | MB_ICONERROR);
 }
 
 QString CCnvDXF::_coCDxfText2DxfCode(QStringView text, QStringView valueText, int* breaks) const {
@@ -214,9 +240,19 @@ int CZlEntGrp::ckReadDXF(const QString& path, const QString& paramPath, int init
                          int takeLayerNames) {
     const int before = ckGetEntCn();
     int ok = 0;
-    {
+    bool noMemory = false;
+    try {
         CCnvDXF cnv(this);
         ok = cnv.coCDxfSetParam(paramPath) && cnv.coCDxfRead(path, initScale, initAnnoDefaults, takeLayerNames);
+    } catch (const std::bad_alloc&) {
+        // Memory ran out inside a stage: the open fails, never half a drawing or an abort.
+        ok = 0;
+        noMemory = true;
+    }
+    if (noMemory) {
+        if (ckGetEntCn() > before) _ckRemove(before, ckGetEntCn() - before, 1);
+        plat::messageBox(readErrorText(QString::fromUtf16(kNoMemoryText)), MB_OK | MB_ICONERROR);
+        return 0;
     }
     // A failed read takes back what it added, so the group is as before the call.
     if (!ok && ckGetEntCn() > before) _ckRemove(before, ckGetEntCn() - before, 1);

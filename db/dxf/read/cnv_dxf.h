@@ -50,8 +50,9 @@ struct TagDxfLayInf {
     QString m_strName;
 };
 
-// Record kinds the entity walk passes over until their readers exist, counted per read.
-enum DxfSkippedKind { kSkipInsert, kSkipDimension, kSkipLeader, kSkipSolid, kSkipTrace, kSkipKinds };
+// Record kinds the entity walk passes over until their readers exist, counted per read. The
+// solid fill of a hatch comes as SOLID records made from the HATCH; the hatches are counted.
+enum DxfSkippedKind { kSkipInsert, kSkipDimension, kSkipLeader, kSkipSolid, kSkipTrace, kSkipHatchFill, kSkipKinds };
 
 class CCnvDXF {
 public:
@@ -89,6 +90,12 @@ public:
     // Drawing line type of a DXF line-type name: 0 BYBLOCK, 256 BYLAYER, else 1-16.
     int _coGetDxfInLineType(const QString& name);
     int _coGetDxfInLineTypeString(const QString& name) const;
+    // The lookup key of a layer name (ASCII letters upper-cased: DXF names ignore their case).
+    static QString _coLayerKey(const QString& name);
+    // Keeps why reading failed (the first reason given) for the error box.
+    void _coSetReadFailure(const QString& why);
+    // Shows the reading error box with the reason kept, unless the user stopped the reading.
+    void _coReportReadFailure();
     // Layer, colour and line type from the layer; its line weight, -3 for an unknown layer.
     int _coGetDxfColLineLayer(_CZlEntAttr& attr, const QString& layer, const TagDxfLayInf** entry);
     int _coSetDxfEntityAttribute(_CZlEntAttr& attr, int color, int lineType, int lineWeight, int layerWeight);
@@ -178,6 +185,8 @@ public:
     double m_dInsBaseY = 0.0;
     uint8_t m_nTolTextRatio = 100;        // tolerance text ratio, percent
     int m_nSkipped[kSkipKinds] = {};
+    int64_t m_nLastHatchFill = -1;           // the HATCH whose fill was counted last
+    QString m_strReadFailure;                // why reading failed; empty while it goes on
     std::map<QString, QString> m_mapFontIn;
     std::vector<std::unique_ptr<CDxfTermMark>> m_aTermMark;
     int m_nPaperWork[2] = {0, 0};

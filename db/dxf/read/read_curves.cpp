@@ -13,6 +13,7 @@
 #include "db/core/oval.h"
 #include "db/core/point.h"
 #include "db/dxf/bridge/br_read.h"
+#include "db/dxf/read/fit_spline.h"
 #include "db/dxf/records/dxf_records.h"
 #include "db/geom/distance.h"
 #include "db/geom/vec_algebra.h"
@@ -20,6 +21,7 @@
 
 #include <cmath>
 #include <memory>
+#include <new>
 #include <numbers>
 #include <vector>
 
@@ -118,9 +120,15 @@ void CCnvDXF::_coSetDxfConvertVector(tagDVT2D* out, const tagDVT2D* in, int n) c
     for (int i = 0; i < n; ++i) out[i] = {in[i].x * m_dScaleX + m_dOffsetX, in[i].y * m_dScaleY + m_dOffsetY};
 }
 
+bool dxfOcsMirrored(const Pos3D_t& n) {
+    return n.z < 0.0 && std::fabs(n.x) < -1e-6 * n.z && std::fabs(n.y) < -1e-6 * n.z;
+}
+
 CZlEnt* dxfNewEntity(CCnvDXF& cnv, int type, const CDXFAttr_t& rec) {
     CZlEnt* e = CZlEnt::ckCreate(type, cnv.m_pEntGrp);
-    if (!e) return nullptr;
+    // The readers ask only for types the factory makes: none means memory ran out, which ends
+    // the reading (the open fails with its message, never a drawing silently missing entities).
+    if (!e) throw std::bad_alloc();
     CZlBase* base = cnv.m_pEntGrp->thisDbBase();
     e->ckLoadDef(base, -1);
     e->ckLoadDefAttr(base, 0xFFFF);
@@ -130,7 +138,12 @@ CZlEnt* dxfNewEntity(CCnvDXF& cnv, int type, const CDXFAttr_t& rec) {
 
 void dxfAddEntity(CCnvDXF& cnv, CZlEnt* e) {
     e->ckCalReg2D(nullptr, cnv.m_pEntGrp);
-    cnv.m_pEntGrp->ckInc(e, 0, 0, nullptr);
+    try {
+        cnv.m_pEntGrp->ckInc(e, 0, 0, nullptr);
+    } catch (...) {
+        e->ckDel();
+        throw;
+    }
 }
 
 // A full circle, or an oval when the placement scales differ.
@@ -197,6 +210,7 @@ int CCnvDXF::_coCDxfReadCirc(int index, const QString* block) {
     if (!_coChkDxfConvertOnPaperView(rec.m_nSpace, block) || rec.m_bInvisible) return 1;
     // A radius that is not a positive finite length gives nothing to draw.
     if (!finite(rec.m_pos) || !(rec.m_dValue > 0.0 && rec.m_dValue <= 1e200)) return 1;
+    if (dxfOcsMirrored(rec.m_extrusion)) rec.m_pos.x = -rec.m_pos.x;
     if (CZlEnt* e = newCircle(*this, rec, rec.m_pos, rec.m_dValue)) dxfAddEntity(*this, e);
     return 1;
 }
@@ -205,8 +219,16 @@ int CCnvDXF::_coCDxfReadArc(int index, const QString* block) {
     CDXFLineMember_t rec;
     if (!brReadDxfArc(index, rec, block)) return 0;
     if (!_coChkDxfConvertOnPaperView(rec.m_nSpace, block) || rec.m_bInvisible) return 1;
-    const double r = rec.m_pos[1].x, a = rec.m_pos[1].y, b = rec.m_pos[1].z;
+    const double r = rec.m_pos[1].x;
+    double a = rec.m_pos[1].y, b = rec.m_pos[1].z;
     if (!(r >= 0.0001 && r <= 1e200) || !std::isfinite(a) || !std::isfinite(b) || !finite(rec.m_pos[0])) return 1;
+    if (dxfOcsMirrored(rec.m_extrusion)) {
+        // Mirrored, the counter-clockwise sweep from a to b runs from 180 - b to 180 - a.
+        rec.m_pos[0].x = -rec.m_pos[0].x;
+        const double s = a;
+        a = 180.0 - b;
+        b = 180.0 - s;
+    }
     if (std::fabs(a - b) < kZero) return 1;
     // Into [0, 360); an angle closer than 0.01 to 360 is 0. 359.99 itself stays: the rounding
     // of the remainders must not pull it over the limit.
@@ -307,6 +329,14 @@ int CCnvDXF::_coCDxfReadPolyline(int index, const QString* block) {
     std::vector<CDXFVertexMember_t>& v = rec.m_pVertices;
     for (CDXFVertexMember_t& x : v)
         if (!finite(x.m_pos)) return span;
+    // A 2-D polyline's vertices are object coordinates (3-D polylines and meshes: world ones);
+    // mirrored, every bulge turns the other way.
+    if ((rec.m_bLw || (rec.m_nFlags & (8 | 16 | 64)) == 0) && dxfOcsMirrored(rec.m_extrusion)) {
+        for (CDXFVertexMember_t& x : v) {
+            x.m_pos.x = -x.m_pos.x;
+            x.m_dBulge = -x.m_dBulge;
+        }
+    }
     const auto add = [this](CZlEnt* e) {
         if (e) dxfAddEntity(*this, e);
     };
@@ -407,36 +437,60 @@ int CCnvDXF::_coCDxfReadEllips(int index, const QString* block) {
     return 1;
 }
 
+namespace {
+
+// The record's control data when it makes a curve that can be evaluated: p >= 1, n > p
+// control points, n + p + 1 non-decreasing finite knots and finite points of usable size.
+bool usableControls(const CDXFSplineMember_t& rec, const std::vector<tagDVT2D>& ctrl) {
+    const int p = rec.m_nDegree, n = int(ctrl.size()), m = int(rec.m_aKnots.size());
+    if (p < 1 || n <= p || m != n + p + 1) return false;
+    for (int i = 0; i < m; ++i)
+        if (!std::isfinite(rec.m_aKnots[size_t(i)]) || (i && rec.m_aKnots[size_t(i)] < rec.m_aKnots[size_t(i) - 1]))
+            return false;
+    for (const tagDVT2D& c : ctrl)
+        if (!(std::fabs(c.x) <= 1e100 && std::fabs(c.y) <= 1e100)) return false;
+    return true;
+}
+
+} // namespace
+
 int CCnvDXF::_coCDxfReadSpline(int index, const QString* block) {
     CDXFSplineMember_t rec;
     if (!brReadDxfSpline(index, rec, block)) return 0;
     if (!_coChkDxfConvertOnPaperView(rec.m_nSpace, block) || rec.m_bInvisible) return 1;
-    // Only a curve that can be evaluated is kept: p >= 1, n > p control points, n + p + 1
-    // non-decreasing finite knots and finite points.
-    const int p = rec.m_nDegree, n = int(rec.m_aControls.size()), m = int(rec.m_aKnots.size());
-    if (p < 1 || n <= p || m != n + p + 1) return 1;
-    for (int i = 0; i < m; ++i)
-        if (!std::isfinite(rec.m_aKnots[size_t(i)]) || (i && rec.m_aKnots[size_t(i)] < rec.m_aKnots[size_t(i) - 1]))
-            return 1;
-    std::vector<tagDVT2D> ctrl(static_cast<size_t>(n));
-    _coSetDxfConvertVector(ctrl.data(), rec.m_aControls.data(), n);
-    for (const tagDVT2D& c : ctrl)
-        if (!(std::fabs(c.x) <= 1e100 && std::fabs(c.y) <= 1e100)) return 1;
-    // Weights all 0 (or not one per control point, or outside the usable range) give none.
-    bool weighted = int(rec.m_aWeights.size()) == n;
-    bool anyWeight = false;
-    for (double w : rec.m_aWeights) {
-        if (w != 0.0) anyWeight = true;
-        if (!(w >= 1e-100 && w <= 1e100)) weighted = false;
+    std::vector<tagDVT2D> ctrl(rec.m_aControls.size());
+    _coSetDxfConvertVector(ctrl.data(), rec.m_aControls.data(), int(ctrl.size()));
+    std::vector<tagDVT2D> fits(rec.m_aFits.size());
+    _coSetDxfConvertVector(fits.data(), rec.m_aFits.data(), int(fits.size()));
+
+    int degree = rec.m_nDegree;
+    std::vector<double> knots = rec.m_aKnots;
+    const double* weights = nullptr;
+    if (usableControls(rec, ctrl)) {
+        // Weights all 0 (or not one per control point, or outside the usable range) give none.
+        bool weighted = rec.m_aWeights.size() == ctrl.size();
+        bool anyWeight = false;
+        for (double w : rec.m_aWeights) {
+            if (w != 0.0) anyWeight = true;
+            if (!(w >= 1e-100 && w <= 1e100)) weighted = false;
+        }
+        if (weighted && anyWeight) weights = rec.m_aWeights.data();
+    } else {
+        // A spline given by its fit points only (or with control data that makes no curve):
+        // the cubic through the fit points, with the end tangents where the record has them.
+        const tagDVT2D t0{rec.m_posStartTan.x * m_dScaleX, rec.m_posStartTan.y * m_dScaleY};
+        const tagDVT2D t1{rec.m_posEndTan.x * m_dScaleX, rec.m_posEndTan.y * m_dScaleY};
+        DxfFitCurve curve;
+        if (!dxfCurveThroughFitPoints(fits, &t0, &t1, (rec.m_nFlags & 3) != 0, curve)) return 1;
+        for (const tagDVT2D& c : curve.ctrl)
+            if (!(std::fabs(c.x) <= 1e100 && std::fabs(c.y) <= 1e100)) return 1;
+        degree = 3;
+        ctrl = std::move(curve.ctrl);
+        knots = std::move(curve.knots);
     }
-    weighted = weighted && anyWeight;
-    CZlEnt* e = dxfNewEntity(*this, 58, rec);
-    if (!e) return 1;
-    _CZlNurbs& nurbs = static_cast<CZlNurbs*>(e)->m_nurbs;
-    if (!nurbs.ckSetCurve(p, n, ctrl.data(), weighted ? rec.m_aWeights.data() : nullptr, m, rec.m_aKnots.data())) {
-        e->ckDel();
-        return 1;
-    }
+    EntPtr e(dxfNewEntity(*this, 58, rec));
+    _CZlNurbs& nurbs = static_cast<CZlNurbs*>(e.get())->m_nurbs;
+    if (!nurbs.ckSetCurve(degree, int(ctrl.size()), ctrl.data(), weights, int(knots.size()), knots.data())) return 1;
     nurbs.m_wFlag = WORD(rec.m_nFlags & 0xFFFF);
     nurbs.m_sSrcKind = 58;
     nurbs.m_dReserved[0] = rec.m_dKnotTol;
@@ -445,11 +499,8 @@ int CCnvDXF::_coCDxfReadSpline(int index, const QString* block) {
     nurbs.m_vTan0 = {rec.m_posStartTan.x, rec.m_posStartTan.y};
     nurbs.m_vTan1 = {rec.m_posEndTan.x, rec.m_posEndTan.y};
     nurbs.m_through.clear();
-    if (rec.m_nFits > 0 && !rec.m_aFits.empty()) {
-        nurbs.m_through.resize(rec.m_aFits.size());
-        _coSetDxfConvertVector(nurbs.m_through.data(), rec.m_aFits.data(), int(rec.m_aFits.size()));
-    }
+    if (rec.m_nFits > 0 && !fits.empty()) nurbs.m_through = std::move(fits);
     nurbs.m_nThrough = int(nurbs.m_through.size());
-    dxfAddEntity(*this, e);
+    dxfAddEntity(*this, e.release());
     return 1;
 }

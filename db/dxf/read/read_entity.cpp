@@ -27,7 +27,8 @@ private:
     CZlEntGrp* m_saved;
 };
 
-const char16_t* const kSkippedNames[kSkipKinds] = {u"INSERT", u"DIMENSION", u"LEADER", u"SOLID", u"TRACE"};
+const char16_t* const kSkippedNames[kSkipKinds] = {u"INSERT", u"DIMENSION", u"LEADER", u"SOLID", u"TRACE",
+                                                    u"HATCH（塗りつぶし）"};
 
 } // namespace
 
@@ -50,7 +51,10 @@ int CCnvDXF::_coCDxfReadEntity(const QString* block, CZlEntGrp* group) {
     CurrentGroup current(m_pEntGrp, group);
     if (!m_pEntGrp) return 0;
     const bool top = block == nullptr;
-    if (top) std::fill(std::begin(m_nSkipped), std::end(m_nSkipped), 0);
+    if (top) {
+        std::fill(std::begin(m_nSkipped), std::end(m_nSkipped), 0);
+        m_nLastHatchFill = -1;
+    }
     const int n = brSelectBlockList(block);
     // An empty model space is an empty drawing; an empty or missing block adds nothing.
     if (n < 1) return top ? 1 : 0;
@@ -72,7 +76,10 @@ int CCnvDXF::_coCDxfReadEntity(const QString* block, CZlEntGrp* group) {
         case morrit::kLine: result = _coCDxfReadLine(i, block); break;
         case morrit::kPolyline: {
             const int k = _coCDxfReadPolyline(i, block);
-            if (k < 1) return 0;
+            if (k < 1) {
+                result = 0;
+                break;
+            }
             i += k - 1;
             break;
         }
@@ -82,7 +89,18 @@ int CCnvDXF::_coCDxfReadEntity(const QString* block, CZlEntGrp* group) {
         case morrit::kText: result = _coCDxfReadText(i, block); break;
         case morrit::kPoint: result = _coCDxfReadPoint(i, block); break;
         case morrit::kTrace: ++m_nSkipped[kSkipTrace]; break;
-        case morrit::kSolid: ++m_nSkipped[kSkipSolid]; break;
+        case morrit::kSolid: {
+            QString source;
+            const int64_t from = brGetRecordMadeFrom(i, block, &source);
+            if (from < 0 || source != QStringLiteral("HATCH")) {
+                ++m_nSkipped[kSkipSolid];
+            } else if (from != m_nLastHatchFill) {
+                // The trapezoids of one hatch's fill follow each other: the hatch counts once.
+                ++m_nSkipped[kSkipHatchFill];
+                m_nLastHatchFill = from;
+            }
+            break;
+        }
         case morrit::kDimension: ++m_nSkipped[kSkipDimension]; break;
         case morrit::kInsert: ++m_nSkipped[kSkipInsert]; break;
         case morrit::kAttrib: result = _coCDxfReadAttrib(i, block); break;
@@ -94,14 +112,23 @@ int CCnvDXF::_coCDxfReadEntity(const QString* block, CZlEntGrp* group) {
         case morrit::kBlock: {
             // The block's base point becomes the origin of its contents.
             CDXFBlockMember_t rec;
-            if (!block || !brReadDxfBlockHeader(i, *block, rec)) return 0;
+            if (!block || !brReadDxfBlockHeader(i, *block, rec)) {
+                result = 0;
+                break;
+            }
             m_dOffsetX = -rec.m_posBase.x;
             m_dOffsetY = -rec.m_posBase.y;
             break;
         }
         default: break;
         }
-        if (!result) return 0;
+        if (!result) {
+            _coSetReadFailure(QStringLiteral("%1 の %2 番目の図形 %3 を読めません。")
+                                  .arg(block ? QStringLiteral("ブロック「%1」").arg(*block) : QStringLiteral("ENTITIES"))
+                                  .arg(i + 1)
+                                  .arg(brGetRecordTypeName(i, block)));
+            return 0;
+        }
     }
     if (top) {
         QString report;

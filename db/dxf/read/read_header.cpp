@@ -7,6 +7,7 @@
 #include "db/core/ent_grp.h"
 #include "db/core/pic_info.h"
 #include "db/dxf/bridge/br_read.h"
+#include "db/dxf/bridge/bridge.h"
 #include "db/dxf/records/dxf_records.h"
 
 #include <cmath>
@@ -86,7 +87,10 @@ int CCnvDXF::_coCDxfReadHeader() {
     CDXFHeaderMember_t h;
     h.m_nDIMALTD = h.m_nDIMDEC = h.m_nDIMLUNIT = h.m_nLUNITS = h.m_nDIMAUNIT = h.m_nAUNITS = -1;
     h.m_nDIMLWD = -2;
-    if (!brReadDxfHeader(h)) return 0;
+    if (!brReadDxfHeader(h)) {
+        _coSetReadFailure(QStringLiteral("ヘッダーを読めません。"));
+        return 0;
+    }
 
     m_strAcadVer = h.m_strACADVER;
     m_nAcadVer = -1;
@@ -171,9 +175,26 @@ int CCnvDXF::_coCDxfReadTable() {
     return _coCDxfReadTabLayer() && _coCDxfReadTabTxtStyle() ? 1 : 0;
 }
 
+// The key of a layer name: DXF names match whatever the case of their ASCII letters.
+QString CCnvDXF::_coLayerKey(const QString& name) {
+    for (const QChar c : name) {
+        if (c.unicode() >= u'a' && c.unicode() <= u'z') {
+            QString key = name;
+            brUpperAscii(key);
+            return key;
+        }
+    }
+    return name;
+}
+
 int CCnvDXF::_coCDxfReadTabLayer() {
-    QStringList names;
-    if (!brGetLayerNames(names) || names.isEmpty()) return 0;
+    // Layers are read by their position in the table: a name whose stored bytes mix raw
+    // characters with "\U+" escapes cannot be found again from its decoded form.
+    const int layers = brGetLayerCount();
+    if (layers < 1) {
+        _coSetReadFailure(QStringLiteral("画層テーブルに画層がありません。"));
+        return 0;
+    }
     CZlBase* base = baseOf(m_pEntGrp);
     CZlPicInfo* pic = base ? base->ckGetCZlPicInfo() : nullptr;
     if (pic) pic->ckSetCurLayer(1);
@@ -182,11 +203,11 @@ int CCnvDXF::_coCDxfReadTabLayer() {
                                                                    : QString();
     m_aLayerIn.clear();
     m_hashLayerIn.clear();
-    m_aLayerIn.reserve(size_t(names.size()));
-    for (qsizetype k = 0; k < names.size(); ++k) {
-        const int i = int(k) + 1;
+    m_aLayerIn.reserve(size_t(layers));
+    for (int k = 0; k < layers; ++k) {
+        const int i = k + 1;
         CDXFTabLayerMember_t rec;
-        if (!brReadDxfTableLayer(names[k], rec)) continue;
+        if (!brReadDxfTableLayerAt(k, rec)) continue;
         CZlLayer* layer = pic && i <= CZlPicInfo::kLayerCn ? pic->ckGetLayer(i) : nullptr;
         if (layer && m_bTakeLayerNames) {
             const QString name = rec.m_strName.left(CZlLayer::kNameMax);
@@ -210,7 +231,9 @@ int CCnvDXF::_coCDxfReadTabLayer() {
         entry.m_nLineWeight = rec.m_nLineWeight;
         entry.m_strName = rec.m_strName;
         if (layer && m_bTakeLayerNames) layer->m_dwColor = DWORD(entry.m_nColor);
-        m_hashLayerIn.insert(entry.m_strName, int(m_aLayerIn.size()));
+        // The first of names that differ only in letter case wins, as in the engine's tables.
+        const QString key = _coLayerKey(entry.m_strName);
+        if (!m_hashLayerIn.contains(key)) m_hashLayerIn.insert(key, int(m_aLayerIn.size()));
         m_aLayerIn.push_back(std::move(entry));
     }
     return 1;
@@ -222,7 +245,11 @@ int CCnvDXF::_coCDxfReadTabTxtStyle() {
         const QString& name = which == 0 ? m_strTextStyle : m_strDimTextStyle;
         if (name.isEmpty()) continue;
         CDXFTabStyleMember_t style;
-        if (!brReadDxfTableStyleData(name, style)) return 0;
+        if (!brReadDxfTableStyleData(name, style)) {
+            _coSetReadFailure(QStringLiteral("ヘッダーの %1 が指す文字スタイル「%2」が STYLE テーブルにありません。")
+                                  .arg(which == 0 ? QStringLiteral("$TEXTSTYLE") : QStringLiteral("$DIMTXSTY"), name));
+            return 0;
+        }
         if (style.m_strFont.isEmpty() || !m_bInitAnnoDefaults) continue;
         int number = 0;
         const int kind = _coCDxfGetFontNumber(style.m_strFont, &number);
@@ -328,7 +355,7 @@ int CCnvDXF::_coGetDxfInLineTypeString(const QString& name) const {
 }
 
 int CCnvDXF::_coGetDxfColLineLayer(_CZlEntAttr& attr, const QString& layer, const TagDxfLayInf** entry) {
-    const auto it = m_hashLayerIn.constFind(layer);
+    const auto it = m_hashLayerIn.constFind(_coLayerKey(layer));
     if (it == m_hashLayerIn.constEnd()) {
         if (entry) *entry = nullptr;
         attr.m_wLayer = 1;

@@ -231,6 +231,14 @@ int CCnvDXF::_coCDxfCnv2TvText(CDXFTextMember_t rec, const QString* block) {
     _CZlFont& font = text->m_font;
     setTextDefaults(font, false);
 
+    if (dxfOcsMirrored(rec.m_extrusion)) {
+        // Seen from above, a text in a mirrored object coordinate system is a backward text
+        // turned the other way about its insertion point.
+        rec.m_posAlign1.x = -rec.m_posAlign1.x;
+        rec.m_posAlign2.x = -rec.m_posAlign2.x;
+        if (std::isfinite(rec.m_dRotation)) rec.m_dRotation = std::fmod(360.0 - std::fmod(rec.m_dRotation, 360.0), 360.0);
+        rec.m_nGenFlags ^= 2;
+    }
     if (rec.m_nHJustify == 0 && rec.m_nVJustify == 0) rec.m_posAlign2 = rec.m_posAlign1;
     const bool foreign = brHasForeignChars(rec.m_strText);
     rec.m_strText = brDecodeDxfText(rec.m_strText);
@@ -239,6 +247,8 @@ int CCnvDXF::_coCDxfCnv2TvText(CDXFTextMember_t rec, const QString* block) {
     CDXFTabStyleMember_t style;
     if (!brReadDxfTableStyleData(styleName, style)) {
         text->ckDel();
+        _coSetReadFailure(QStringLiteral("文字スタイル「%1」が STYLE テーブルにありません（文字列「%2」）。")
+                              .arg(styleName, rec.m_strText.left(40)));
         return 0;
     }
     int number = 0;
