@@ -1,4 +1,4 @@
-# SXF exchange: 100,000 lines and 2,000 texts written and read back.
+# SXF exchange: 100,000 mixed entities written and read back, beside the library's parse.
 add_executable(bench_db_sxf ${CMAKE_CURRENT_LIST_DIR}/sxf_bench.cpp)
 tvan_defaults(bench_db_sxf)
 target_link_libraries(bench_db_sxf PRIVATE TvanDB common_lib benchmark::benchmark_main)

@@ -65,6 +65,7 @@ int readLines(const std::string& path) {
         SXFdelete_feature(name, &rec);
     }
     SXFclose_part21();
+    SXFclose_part21(); // nothing open: the records kept for a reopening go too, so each read parses
     return count;
 }
 

@@ -17,6 +17,7 @@
 #include "db/file/native/file_att.h"
 #include "db/geom/mvar.h"
 #include "db/special/block.h"
+#include "db/sxf/sxf_write.h"
 #include "platform/atomic_file.h"
 #include "platform/file_lock.h"
 #include "platform/msgbox.h"
@@ -216,7 +217,7 @@ BOOL CZilDoc::OnSaveDocument(const QString& path) {
             const QString tail = path.right(3);
             CZlBase::sm_bSXF_APIMode = tail.compare(QStringLiteral("SFC"), Qt::CaseInsensitive) == 0 ? 1 : 0;
             CZlEntGrp* grp = thisEntGrp();
-            ok = (grp && grp->ckWriteSXF(written) == 1) ? TRUE : FALSE;
+            ok = (grp && sxfwrite::writeAs(*grp, written, path) == 1) ? TRUE : FALSE;
             if (!ok) removeWritten(written, path);
             base->ckClearSXFCvTab(1);
         } else if (kind == 2) {

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -29,11 +30,23 @@ int refuse(const QString& text) {
     return -1;
 }
 
+// Printable ASCII is the same in the coded form (feature names, most paths): no conversion.
+bool isPlainAscii(QStringView text) {
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E) return false;
+    return true;
+}
+
 // A zero-filled buffer holding the coded text; false when it does not fit with its terminator.
 template <size_t N>
 bool toBuffer(const QString* text, std::array<char, N>& buf) {
     buf.fill(0);
     if (!text || text->isEmpty()) return true;
+    if (isPlainAscii(*text)) {
+        if (size_t(text->size()) >= N) return false;
+        for (qsizetype i = 0; i < text->size(); ++i) buf[size_t(i)] = char(text->at(i).unicode());
+        return true;
+    }
     QByteArray coded;
     muStrU2Tv(*text, coded, 1);
     if (coded.size() >= qsizetype(N)) return false;
@@ -54,6 +67,16 @@ QString fromCoded(const char* buf, size_t size) {
     QString out;
     const size_t n = strnlen(buf, size);
     if (n == 0) return out;
+    if (std::all_of(buf, buf + n, [](char c) { return c >= 0x20 && c <= 0x7E; })) {
+        // Feature names repeat: the last one is handed out again without a new string.
+        static QByteArray lastBytes;
+        static QString last;
+        if (lastBytes.size() != qsizetype(n) || std::memcmp(lastBytes.constData(), buf, n) != 0) {
+            lastBytes = QByteArray(buf, qsizetype(n));
+            last = QString::fromLatin1(lastBytes);
+        }
+        return last;
+    }
     muStrTv2U(QByteArray(buf, qsizetype(n)).constData(), out, 1);
     return out;
 }

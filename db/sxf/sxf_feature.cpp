@@ -62,7 +62,25 @@ QByteArray sxffeat::codedField(const char* field, int size, int max) {
     return QByteArray(field, cutLength(field, n, max));
 }
 
+namespace {
+int g_replaced = 0;
+} // namespace
+
+void sxffeat::resetReplaced() { g_replaced = 0; }
+
+int sxffeat::replacedCount() { return g_replaced; }
+
+void sxffeat::noteReplaced(QStringView text) {
+    bool ascii = true;
+    for (const QChar c : text) ascii = ascii && c.unicode() < 0x80;
+    if (ascii) return;
+    // Each character the code page lacks (a surrogate pair counts once) becomes one "?".
+    const int marks = int(plat::fromUnicode(text).count('?'));
+    g_replaced += std::max(0, marks - int(text.count(u'?')));
+}
+
 QByteArray sxffeat::codedCut(const QString& text, int max) {
+    noteReplaced(text);
     QByteArray coded;
     muStrU2Tv(text, coded, 1);
     coded.truncate(cutLength(coded.constData(), int(coded.size()), max));

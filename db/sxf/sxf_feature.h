@@ -31,7 +31,14 @@ double tameAngle(double rad);
 // byte that would lose its trail byte.
 QByteArray codedField(const char* field, int size, int max);
 // text in code page 932 cut to at most max bytes without splitting a double-byte character.
+// Characters the code page lacks become "?" and are counted (noteReplaced).
 QByteArray codedCut(const QString& text, int max);
+
+// The characters of a write that code page 932 lacks, each written as "?": reset when a write
+// starts, counted by noteReplaced for every text it converts, told once when it ends.
+void resetReplaced();
+void noteReplaced(QStringView text);
+int replacedCount();
 
 // Header codes of an entity written by a curve feature: layer, colour, line type, width.
 // Tables are the drawing's (the lookups throw std::invalid_argument beyond a table).

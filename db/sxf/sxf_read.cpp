@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 QString CZlBase::sm_csOrgSXF_Path;
@@ -24,6 +25,7 @@ QString CZlBase::sm_csSXF_Path;
 namespace {
 
 const QString kRaster = QStringLiteral("$$RASTER$$");
+const char* const kNotConverted = "変換未対応フィーチャです。";
 
 int openForReading(const QString& path) {
     const QString e;
@@ -48,12 +50,6 @@ int eachFeature(Fn fn) {
     }
     return 1;
 }
-
-// Restores the current folder when it leaves.
-struct FolderGuard {
-    QString saved = QDir::currentPath();
-    ~FolderGuard() { QDir::setCurrent(saved); }
-};
 
 // Closes the library's file when it leaves, unless released.
 struct CloseGuard {
@@ -97,6 +93,11 @@ int CZlEntGrp::_ckAnzSXFSFig(const QString& path) {
         int end = 0;
         if (SXF_ReadAssemblyName(kSxfAsmSheet, &rec, &end) < 0) return sxftab::libraryFailure(1);
         SXF_DeleteAssembly(kSxfAsmSheet, &rec);
+        if (!end) {
+            // One sheet is read; a file of several is not converted rather than read in part.
+            CZlBase::ckSXFErrMsg(1, QStringLiteral("DRAWING_SHEET"), -1, QString::fromUtf8(kNotConverted));
+            return 0;
+        }
         const int ok = eachFeature([&](const QString& name, void* r) {
             if (name.compare(QStringLiteral("SFIG_LOCATE"), Qt::CaseInsensitive) != 0) return true;
             const auto& loc = *static_cast<const sxf::SfigLocateRec*>(r);
@@ -151,12 +152,15 @@ int CZlEntGrp::_ckAnzSXFSFig(const QString& path) {
         });
         if (!ok) return 0;
     }
-    if (!_ckSkipReadAssembly(kSxfAsmSheet)) return 0;
+    // The sheet was read by the first pass; closing the file passes it over.
     return 1;
 }
 
-int CZlEntGrp::ckReadSXF(const QString& path) {
-    CZlBase* base = thisDbBase();
+namespace {
+
+// The read of ckReadSXF, which turns what this throws into the box.
+int readWhole(CZlEntGrp& grp, const QString& path) {
+    CZlBase* base = grp.thisDbBase();
     // Resolved before the current folder changes, so that a relative path names the same file.
     const QFileInfo fi(path);
     const QString full = fi.absoluteFilePath();
@@ -164,31 +168,45 @@ int CZlEntGrp::ckReadSXF(const QString& path) {
     base->m_iRevFile = CZlHead::kCurRevision;
     base->m_iRevTarget = CZlHead::kCurRevision;
     base->ckGetCZlEnv()->kSetEnvWinFontWd(1);
-    FolderGuard folder;
+    sxftab::FolderGuard folder;
     QDir::setCurrent(CZlBase::sm_csOrgSXF_Path);
-    try {
-        if (!_ckAnzSXFSFig(full)) return 0;
-        if (!base->m_mapSXFSFig.empty()) {
-            CZlBase::sm_csSXF_Path = full + QStringLiteral(".Files/");
-            if (!QDir().mkdir(CZlBase::sm_csSXF_Path)) {
-                const QString q = QString::fromUtf8("指定されたファイル(%1)の関連フォルダが既に存在します。\n"
-                                                    "上書きしてもよろしいですか？")
-                                      .arg(fi.fileName());
-                if (plat::messageBox(q, MB_YESNO | MB_ICONWARNING) != IDYES) return 0;
-            }
+    // The library keeps the records of the file for the passes below; they go when the read ends.
+    struct ForgetFile {
+        ~ForgetFile() { sxftab::closeQuietly(); }
+    } forget;
+    if (!grp._ckAnzSXFSFig(full)) return 0;
+    if (!base->m_mapSXFSFig.empty()) {
+        CZlBase::sm_csSXF_Path = full + QStringLiteral(".Files/");
+        if (!QDir().mkdir(CZlBase::sm_csSXF_Path)) {
+            const QString q = QString::fromUtf8("指定されたファイル(%1)の関連フォルダが既に存在します。\n"
+                                                "上書きしてもよろしいですか？")
+                                  .arg(fi.fileName());
+            if (plat::messageBox(q, MB_YESNO | MB_ICONWARNING) != IDYES) return 0;
         }
-        if (openForReading(full) < 0) return sxftab::libraryFailure(1);
-        CloseGuard file;
-        if (!_ckReadSXFLayer() || !_ckReadSXFColor() || !_ckReadSXFLineType() || !_ckReadSXFLineWidth() ||
-            !_ckReadSXFStrFont() || !_ckReadSXFCurveOrg() || !_ckReadSXFSfigOrg() || !_ckReadSXFSht_Feature())
-            return 0;
-        file.open = false;
-        if (SXF_Close() < 0) return sxftab::libraryFailure(1);
-        base->ckGetCZlEnv()->kSetEnvRefDisp(1);
-        return 1;
+    }
+    if (openForReading(full) < 0) return sxftab::libraryFailure(1);
+    CloseGuard file;
+    if (!grp._ckReadSXFLayer() || !grp._ckReadSXFColor() || !grp._ckReadSXFLineType() ||
+        !grp._ckReadSXFLineWidth() || !grp._ckReadSXFStrFont() || !grp._ckReadSXFCurveOrg() ||
+        !grp._ckReadSXFSfigOrg() || !grp._ckReadSXFSht_Feature())
+        return 0;
+    file.open = false;
+    if (SXF_Close() < 0) return sxftab::libraryFailure(1);
+    base->ckGetCZlEnv()->kSetEnvRefDisp(1);
+    return 1;
+}
+
+} // namespace
+
+int CZlEntGrp::ckReadSXF(const QString& path) {
+    try {
+        return readWhole(*this, path);
     } catch (const std::invalid_argument&) {
         // A code beyond its table that a converter did not test first.
         CZlBase::ckSXFErrMsg(1, QString(), -1, QString());
+        return 0;
+    } catch (const std::bad_alloc&) {
+        CZlBase::ckSXFErrMsg(1, QString(), sxf::ErrMemory, QString());
         return 0;
     }
 }
@@ -231,6 +249,6 @@ int CZlEntGrp::_ckConvFeatureToEntity(const QString& name, void* record) {
     };
     for (const auto& d : kDispatch)
         if (name == QLatin1String(d.name)) return (this->*d.conv)(record);
-    CZlBase::ckSXFErrMsg(1, name, -1, QString::fromUtf8("変換未対応フィーチャです。"));
+    CZlBase::ckSXFErrMsg(1, name, -1, QString::fromUtf8(kNotConverted));
     return 0;
 }

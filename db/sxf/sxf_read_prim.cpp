@@ -17,6 +17,7 @@
 #include "outside/sxf/sxf_records.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -33,17 +34,23 @@ struct Header {
     const int* width = nullptr;
 };
 
+using EntPtr = std::unique_ptr<CZlEnt, CKObjZilDel>;
+
 // A new entity of the type with the drawing's defaults and the header's attributes; null
-// after the reading box when a code lies outside its table.
-CZlEnt* newEntity(CZlEntGrp& grp, int type, const Header& h, const char* feature) {
+// after the reading box when a code lies outside its table or the entity cannot be made.
+EntPtr newEntity(CZlEntGrp& grp, int type, const Header& h, const char* feature) {
     CZlBase* base = grp.thisDbBase();
     const QString name = QString::fromLatin1(feature);
     int colour = 1, ltype = 1, pen = 8;
     if (h.colour && !sxftab::lookup(base->m_aSXFColorCv, *h.colour, name, colour)) return nullptr;
     if (h.ltype && !sxftab::lookup(base->m_aSXFLTypeCv, *h.ltype, name, ltype)) return nullptr;
     if (h.width && !sxftab::lookup(base->m_aSXFWidthCv, *h.width, name, pen)) return nullptr;
-    CZlEnt* e = CZlEnt::ckCreate(type, &grp);
-    if (!e) return nullptr;
+    EntPtr e(CZlEnt::ckCreate(type, &grp));
+    if (!e) {
+        // Only memory can fail the types made here.
+        CZlBase::ckSXFErrMsg(1, name, sxf::ErrMemory, QString());
+        return nullptr;
+    }
     e->ckLoadDef(base, -1);
     e->ckLoadDefAttr(base, 0xFFFF);
     // Values the tables do not hold (a name not listed, a code the file left out) fall back
@@ -60,9 +67,11 @@ Header curveHeader(const Rec& r) {
     return Header{r.layer, &r.color, &r.type, &r.line_width};
 }
 
-void add(CZlEntGrp& grp, CZlEnt* e) {
+// An allocation that fails in ckInc leaves the group as it was, and the entity is freed here.
+void add(CZlEntGrp& grp, EntPtr e) {
     e->ckCalReg2D(nullptr, &grp);
-    grp.ckInc(e, 0, 0, nullptr);
+    grp.ckInc(e.get(), 0, 0, nullptr);
+    (void)e.release(); // the group owns it now
 }
 
 // False after the reading box when an array holds fewer values than the count.
@@ -84,23 +93,23 @@ int CZlEntGrp::_ckConvPoint(void* record) {
     Header h;
     h.layer = r.layer;
     h.colour = &r.color;
-    CZlEnt* e = newEntity(*this, 2, h, "POINT_MARKER");
+    EntPtr e = newEntity(*this, 2, h, "POINT_MARKER");
     if (!e) return 0;
-    auto* p = static_cast<CZlPoint*>(e);
+    auto* p = static_cast<CZlPoint*>(e.get());
     p->vt = {r.start_x, r.start_y};
     p->byShape = BYTE(r.marker_code == 2 ? 1 : r.marker_code == 5 ? 2 : 3);
-    add(*this, e);
+    add(*this, std::move(e));
     return 1;
 }
 
 int CZlEntGrp::_ckConvLine(void* record) {
     const auto& r = *static_cast<const sxf::LineRec*>(record);
-    CZlEnt* e = newEntity(*this, 1, curveHeader(r), "LINE");
+    EntPtr e = newEntity(*this, 1, curveHeader(r), "LINE");
     if (!e) return 0;
-    auto* l = static_cast<CZlLine*>(e);
+    auto* l = static_cast<CZlLine*>(e.get());
     l->vt[0] = {r.start_x, r.start_y};
     l->vt[1] = {r.end_x, r.end_y};
-    add(*this, e);
+    add(*this, std::move(e));
     return 1;
 }
 
@@ -108,60 +117,60 @@ int CZlEntGrp::_ckConvPolyLine(void* record) {
     const auto& r = *static_cast<const sxf::PolylineRec*>(record);
     if (!pointsFit(r.number, r.x, r.y, "POLYLINE")) return 0;
     for (int i = 0; i + 1 < r.number; ++i) {
-        CZlEnt* e = newEntity(*this, 1, curveHeader(r), "POLYLINE");
+        EntPtr e = newEntity(*this, 1, curveHeader(r), "POLYLINE");
         if (!e) return 0;
-        auto* l = static_cast<CZlLine*>(e);
+        auto* l = static_cast<CZlLine*>(e.get());
         l->vt[0] = {r.x[size_t(i)], r.y[size_t(i)]};
         l->vt[1] = {r.x[size_t(i) + 1], r.y[size_t(i) + 1]};
-        add(*this, e);
+        add(*this, std::move(e));
     }
     return 1;
 }
 
 int CZlEntGrp::_ckConvCircle(void* record) {
     const auto& r = *static_cast<const sxf::CircleRec*>(record);
-    CZlEnt* e = newEntity(*this, 3, curveHeader(r), "CIRCLE");
+    EntPtr e = newEntity(*this, 3, curveHeader(r), "CIRCLE");
     if (!e) return 0;
-    auto* c = static_cast<CZlCirc*>(e);
+    auto* c = static_cast<CZlCirc*>(e.get());
     c->vc = {r.center_x, r.center_y};
     c->r = r.radius;
-    add(*this, e);
+    add(*this, std::move(e));
     return 1;
 }
 
 int CZlEntGrp::_ckConvArc(void* record) {
     const auto& r = *static_cast<const sxf::ArcRec*>(record);
-    CZlEnt* e = newEntity(*this, 4, curveHeader(r), "ARC");
+    EntPtr e = newEntity(*this, 4, curveHeader(r), "ARC");
     if (!e) return 0;
-    auto* a = static_cast<CZlArc*>(e);
+    auto* a = static_cast<CZlArc*>(e.get());
     const double s = r.start_angle * kRad, t = r.end_angle * kRad;
     a->vt[0] = {r.center_x, r.center_y};
     a->vt[1] = {r.center_x + r.radius * std::cos(s), r.center_y + r.radius * std::sin(s)};
     a->vt[2] = {r.center_x + r.radius * std::cos(t), r.center_y + r.radius * std::sin(t)};
     a->r = r.radius;
     a->dir = r.direction == 0 ? 1 : 0;
-    add(*this, e);
+    add(*this, std::move(e));
     return 1;
 }
 
 int CZlEntGrp::_ckConvEllipse(void* record) {
     const auto& r = *static_cast<const sxf::EllipseRec*>(record);
-    CZlEnt* e = newEntity(*this, 5, curveHeader(r), "ELLIPSE");
+    EntPtr e = newEntity(*this, 5, curveHeader(r), "ELLIPSE");
     if (!e) return 0;
-    auto* o = static_cast<CZlOval*>(e);
+    auto* o = static_cast<CZlOval*>(e.get());
     o->vc = {r.center_x, r.center_y};
     o->a = r.radius_x;
     o->b = r.radius_y;
     o->angle = r.rotation_angle * kRad;
-    add(*this, e);
+    add(*this, std::move(e));
     return 1;
 }
 
 int CZlEntGrp::_ckConvEllipseArc(void* record) {
     const auto& r = *static_cast<const sxf::EllipseArcRec*>(record);
-    CZlEnt* e = newEntity(*this, 6, curveHeader(r), "ELLIPSE_ARC");
+    EntPtr e = newEntity(*this, 6, curveHeader(r), "ELLIPSE_ARC");
     if (!e) return 0;
-    auto* a = static_cast<CZlEarc*>(e);
+    auto* a = static_cast<CZlEarc*>(e.get());
     double s = sxffeat::tameAngle(r.start_angle * kRad);
     double t = sxffeat::tameAngle(r.end_angle * kRad);
     while (s < -1e-6) s += kTwoPi;
@@ -177,7 +186,7 @@ int CZlEntGrp::_ckConvEllipseArc(void* record) {
     a->b = r.radius_y;
     a->angle = rot;
     a->dir = r.direction == 0 ? 1 : 0;
-    add(*this, e);
+    add(*this, std::move(e));
     return 1;
 }
 
@@ -193,9 +202,9 @@ int CZlEntGrp::_ckConvText(void* record) {
     Header h;
     h.layer = r.layer;
     h.colour = &r.color;
-    CZlEnt* e = newEntity(*this, 10, h, "TEXT");
+    EntPtr e = newEntity(*this, 10, h, "TEXT");
     if (!e) return 0;
-    auto* t = static_cast<CZlAText*>(e);
+    auto* t = static_cast<CZlAText*>(e.get());
     t->m_byPen1 = 1;
     _CZlFont& f = t->m_font;
     f.m_iFont = font >= 0 ? font : 0;
@@ -227,7 +236,7 @@ int CZlEntGrp::_ckConvText(void* record) {
     } else {
         f.m_dSlant = (90.0 - std::clamp(r.slant, -45.0, 45.0)) * kRad;
     }
-    add(*this, e);
+    add(*this, std::move(e));
     return 1;
 }
 
@@ -237,8 +246,11 @@ int CZlEntGrp::_ckConvSpline(void* record) {
     const int n = r.number;
     const bool closed = r.open_close == 0;
     // Cubic Bezier segments joined at every third point: n = 3 k + 1 points, at least one
-    // segment. Other counts give no curve.
-    if (n < 4 || n % 3 != 1) return 1;
+    // segment. Other counts are no curve of this form.
+    if (n < 4 || n % 3 != 1) {
+        CZlBase::ckSXFErrMsg(1, QStringLiteral("SPLINE"), -1, QString::fromUtf8("変換未対応フィーチャです。"));
+        return 0;
+    }
     const int m = closed ? n / 3 : n / 3 + 1;
     std::vector<double> knots{0.0};
     const int top = closed ? m : m - 1;
@@ -246,20 +258,20 @@ int CZlEntGrp::_ckConvSpline(void* record) {
     knots.push_back(double(top));
     std::vector<tagDVT2D> pts(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) pts[size_t(i)] = {r.x[size_t(i)], r.y[size_t(i)]};
-    CZlEnt* e = newEntity(*this, 58, curveHeader(r), "SPLINE");
+    EntPtr e = newEntity(*this, 58, curveHeader(r), "SPLINE");
     if (!e) return 0;
-    auto* c = static_cast<CZlNurbs*>(e);
+    auto* c = static_cast<CZlNurbs*>(e.get());
     _CZlNurbs& nb = c->m_nurbs;
     if (!nb.ckSetCurve(3, n, pts.data(), nullptr, int(knots.size()), knots.data())) {
-        e->ckDel();
-        return 1;
+        CZlBase::ckSXFErrMsg(1, QStringLiteral("SPLINE"), -1, QString::fromUtf8("変換未対応フィーチャです。"));
+        return 0;
     }
     nb.m_wFlag = closed ? _CZlNurbs::F_CLOSE : 0;
     nb.m_through.clear();
     for (int k = 0; k < m; ++k) nb.m_through.push_back(pts[size_t(3 * k)]);
     if (!closed) nb.m_through.back() = pts.back();
     nb.m_nThrough = m;
-    add(*this, e);
+    add(*this, std::move(e));
     return 1;
 }
 

@@ -14,10 +14,13 @@
 #include "db/draw/mcolor.h"
 #include "db/special/block.h"
 #include "db/sxf/sxf_binding.h"
+#include "db/sxf/sxf_feature.h"
 #include "db/text/atext.h"
 #include "db/text/font_global.h"
 #include "db/text/font_table.h"
 #include "outside/sxf/sxf_records.h"
+
+#include <QDir>
 
 #include <algorithm>
 #include <cmath>
@@ -184,10 +187,15 @@ int libraryFailure(int reading) {
 }
 
 int closeQuietly() {
-    const int r = SXF_Close();
-    QString t1, t2;
-    int code = 0;
-    SXF_PopMsg(t1, &code, t2);
+    // Also called by guards as they leave: nothing may escape.
+    int r = -1;
+    try {
+        r = SXF_Close();
+        QString t1, t2;
+        int code = 0;
+        SXF_PopMsg(t1, &code, t2);
+    } catch (...) {
+    }
     return r;
 }
 
@@ -205,6 +213,15 @@ QString fromField(const char* buf, size_t size) {
     const size_t n = strnlen(buf, size);
     if (n) muStrTv2U(QByteArray(buf, qsizetype(n)).constData(), out, 1);
     return out;
+}
+
+FolderGuard::FolderGuard() : saved(QDir::currentPath()) {}
+
+FolderGuard::~FolderGuard() {
+    try {
+        QDir::setCurrent(saved);
+    } catch (...) {
+    }
 }
 
 } // namespace sxftab
@@ -457,6 +474,7 @@ int CZlEntGrp::_ckWriteSXFLayer() {
         if (name.isEmpty()) name = QString::asprintf("T-VaneLayer_%03d", i + 1);
         sxf::LayerRec rec{};
         rec.lflag = (layer && (layer->m_byStatus & CZlLayer::ST_HIDDEN)) ? 0 : 1;
+        sxffeat::noteReplaced(name);
         int code = -1;
         for (int k = 0; k <= 255; ++k) {
             const QString tried = k ? name + QString::asprintf("_%d", k) : name;
@@ -564,6 +582,7 @@ int CZlEntGrp::_ckWriteSXFStrFont() {
         if (!tab[i]) continue;
         const int index = i < fonts.ckGetAllFontCn() ? i : 0;
         sxf::FontRec rec{};
+        sxffeat::noteReplaced(fonts.ckGetFontName(index));
         if (!toField(fonts.ckGetFontName(index), rec.name, sizeof rec.name)) return 0;
         const int code = SXF_WriteTable(kSxfTabFont, &rec);
         if (code < 0) return sxftab::libraryFailure(0);

@@ -87,6 +87,12 @@ bool endedWith(int want);
 QString fromField(const char* buf, size_t size);
 // Writing: the standard writing width a pen width is raised to (above 3.0 unchanged).
 double writingWidth(double w);
+// Restores the current folder when it leaves.
+struct FolderGuard {
+    QString saved;
+    FolderGuard();
+    ~FolderGuard();
+};
 } // namespace sxftab
 
 // A value of the composite-curve map of CZlBase (reading: a composite-curve record; writing:

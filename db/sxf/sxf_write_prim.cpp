@@ -16,7 +16,9 @@
 #include "db/sxf/sxf_write.h"
 #include "outside/sxf/sxf_records.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -107,12 +109,13 @@ int _CZlEarc::ckWriteSXF(sxf::EllipseArcRec& rec, const tagDVT2D* o) const {
 
 int _CZlNurbs::ckWriteSXF(sxf::SplineRec& rec, const tagDVT2D* o) const {
     rec.open_close = (m_wFlag & F_CLOSE) ? 0 : 1;
-    rec.number = int(m_ctrl.size());
+    const std::vector<tagDVT2D> poly = sxfwrite::nurbsBezierPolygon(*this, *o);
+    rec.number = int(poly.size());
     rec.x.clear();
     rec.y.clear();
-    for (const tagDVT2D& p : m_ctrl) {
-        rec.x.push_back(p.x - o->x);
-        rec.y.push_back(p.y - o->y);
+    for (const tagDVT2D& p : poly) {
+        rec.x.push_back(p.x);
+        rec.y.push_back(p.y);
     }
     return put("SPLINE", &rec);
 }
@@ -162,11 +165,161 @@ int CZlEarc::ckWriteSXF(CZlEntGrp* grp, tagDVT2D* o) {
 }
 
 int CZlNurbs::ckWriteSXF(CZlEntGrp* grp, tagDVT2D* o) {
+    // A curve without spans has nothing to write.
+    if (!m_nurbs._hasSpans()) return 1;
     auto r = headed<sxf::SplineRec>(*grp, *this);
     return written(m_nurbs.ckWriteSXF(r, o));
 }
 
+namespace {
+
+// A point of the homogeneous plane.
+struct HPt {
+    double x, y, w;
+};
+
+HPt lerp(const HPt& a, const HPt& b, double t) {
+    return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.w + t * (b.w - a.w)};
+}
+
+// The Bezier points of span k (homogeneous, relative to o), from the curve's blossom: point i
+// is the blossom at the span's start taken p - i times and its end i times.
+std::vector<HPt> spanBezier(const _CZlNurbs& c, int k, const tagDVT2D& o) {
+    const int p = c.degree();
+    const double* U = c.m_knots.data();
+    std::vector<HPt> out(size_t(p) + 1), q(size_t(p) + 1);
+    for (int i = 0; i <= p; ++i) {
+        for (int j = 0; j <= p; ++j) {
+            const size_t n = size_t(k - p + j);
+            const double w = c.isRational() ? c.m_weights[n] : 1.0;
+            q[size_t(j)] = {(c.m_ctrl[n].x - o.x) * w, (c.m_ctrl[n].y - o.y) * w, w};
+        }
+        for (int r = 1; r <= p; ++r) {
+            const double t = r <= p - i ? U[k] : U[k + 1];
+            for (int s = 0; s <= p - r; ++s) {
+                const int j = k - p + r + s;
+                const double den = U[j + p + 1 - r] - U[j];
+                q[size_t(s)] = lerp(q[size_t(s)], q[size_t(s) + 1], den != 0.0 ? (t - U[j]) / den : 0.0);
+            }
+        }
+        out[size_t(i)] = q[0];
+    }
+    return out;
+}
+
+// Point and derivative (per unit of u) of a homogeneous Bezier segment at u in [0, 1].
+void evalBezier(const std::vector<HPt>& b, double u, tagDVT2D& pt, tagDVT2D& d) {
+    std::vector<HPt> q = b;
+    const size_t p = b.size() - 1;
+    for (size_t r = 1; r < p; ++r)
+        for (size_t s = 0; s + r <= p; ++s)
+            q[s] = lerp(q[s], q[s + 1], u);
+    const HPt a = lerp(q[0], q[1], u);
+    const HPt da{double(p) * (q[1].x - q[0].x), double(p) * (q[1].y - q[0].y), double(p) * (q[1].w - q[0].w)};
+    pt = {a.x / a.w, a.y / a.w};
+    d = {(da.x - pt.x * da.w) / a.w, (da.y - pt.y * da.w) / a.w};
+}
+
+// Distance of x from the segment near u (Gauss-Newton steps along the segment from u).
+double offCurve(const std::vector<HPt>& b, double u, const tagDVT2D& x) {
+    tagDVT2D c, d;
+    for (int k = 0; k < 4; ++k) {
+        evalBezier(b, u, c, d);
+        const double dd = d.x * d.x + d.y * d.y;
+        if (!(dd > 0.0)) break;
+        u = std::clamp(u - ((c.x - x.x) * d.x + (c.y - x.y) * d.y) / dd, 0.0, 1.0);
+    }
+    evalBezier(b, u, c, d);
+    return std::hypot(c.x - x.x, c.y - x.y);
+}
+
+// Cubic pieces of a segment on [u0, u1] that keep within tol of it: the Hermite cubic of its
+// ends and end tangents, halved until it fits (or depth runs out). Appends all but the first
+// point.
+void hermitePieces(const std::vector<HPt>& b, double u0, double u1, const tagDVT2D& p0, const tagDVT2D& d0,
+                   double tol, int depth, std::vector<tagDVT2D>& out) {
+    tagDVT2D p3, d3;
+    evalBezier(b, u1, p3, d3);
+    const double h = (u1 - u0) / 3.0;
+    const tagDVT2D c1{p0.x + h * d0.x, p0.y + h * d0.y}, c2{p3.x - h * d3.x, p3.y - h * d3.y};
+    double worst = 0.0;
+    for (int j = 1; j < 8 && worst <= tol; ++j) {
+        const double s = j / 8.0, t = 1.0 - s;
+        const tagDVT2D x{t * t * t * p0.x + 3 * t * t * s * c1.x + 3 * t * s * s * c2.x + s * s * s * p3.x,
+                         t * t * t * p0.y + 3 * t * t * s * c1.y + 3 * t * s * s * c2.y + s * s * s * p3.y};
+        worst = std::max(worst, offCurve(b, u0 + s * (u1 - u0), x));
+    }
+    if (worst > tol && depth > 0) {
+        const double um = 0.5 * (u0 + u1);
+        tagDVT2D pm, dm;
+        evalBezier(b, um, pm, dm);
+        hermitePieces(b, u0, um, p0, d0, tol, depth - 1, out);
+        hermitePieces(b, um, u1, pm, dm, tol, depth - 1, out);
+        return;
+    }
+    out.push_back(c1);
+    out.push_back(c2);
+    out.push_back(p3);
+}
+
+// A polynomial Bezier segment raised to degree 3 (exactly); appends all but the first point.
+void elevatedPieces(const std::vector<HPt>& b, std::vector<tagDVT2D>& out) {
+    std::vector<tagDVT2D> e;
+    for (const HPt& h : b) e.push_back({h.x / h.w, h.y / h.w});
+    while (e.size() < 4) {
+        const double n = double(e.size()); // the new degree
+        std::vector<tagDVT2D> up(e.size() + 1);
+        up.front() = e.front();
+        up.back() = e.back();
+        for (size_t i = 1; i + 1 < up.size(); ++i) {
+            const double a = double(i) / n;
+            up[i] = {a * e[i - 1].x + (1 - a) * e[i].x, a * e[i - 1].y + (1 - a) * e[i].y};
+        }
+        e.swap(up);
+    }
+    out.insert(out.end(), e.begin() + 1, e.end());
+}
+
+} // namespace
+
 namespace sxfwrite {
+
+std::vector<tagDVT2D> nurbsBezierPolygon(const _CZlNurbs& c, const tagDVT2D& o) {
+    std::vector<tagDVT2D> out;
+    if (!c._hasSpans()) return out;
+    const int p = c.degree();
+    bool polynomial = true;
+    for (double w : c.m_weights) polynomial = polynomial && w == c.m_weights.front();
+    // Tolerance of the approximated pieces: a ten-millionth of the curve's size, above the
+    // rounding of its coordinates.
+    CKDReg2D box;
+    box.kPreReg();
+    double big = 0.0;
+    for (const tagDVT2D& q : c.m_ctrl) {
+        box.kExpand(q);
+        big = std::max({big, std::fabs(q.x - o.x), std::fabs(q.y - o.y)});
+    }
+    const double size = std::hypot(box.vmax.x - box.vmin.x, box.vmax.y - box.vmin.y);
+    const double tol = std::max(1e-7 * size, 64 * std::numeric_limits<double>::epsilon() * big);
+    const int last = c.knotCount() - p - 2;
+    for (int k = p; k <= last; ++k) {
+        if (!(c.m_knots[size_t(k) + 1] > c.m_knots[size_t(k)])) continue;
+        const std::vector<HPt> b = spanBezier(c, k, o);
+        tagDVT2D p0, d0;
+        evalBezier(b, 0.0, p0, d0);
+        if (out.empty()) out.push_back(p0);
+        if (polynomial && p <= 3)
+            elevatedPieces(b, out);
+        else
+            hermitePieces(b, 0.0, 1.0, p0, d0, tol, 10, out);
+    }
+    // A closed curve ends where it starts.
+    if (c._ckIsCloseNurb() && out.size() > 1 &&
+        std::hypot(out.back().x - out.front().x, out.back().y - out.front().y) <= tol)
+        out.back() = out.front();
+    return out;
+}
+
 // Every point with its two handles of a sixth of the chord between its neighbours (none at
 // the ends of an open curve).
 std::vector<tagDVT2D> bezierPolygon(const tagDVT2D* p, int n, bool closed) {

@@ -3,17 +3,24 @@
 #include "outside/sxf/feature_form.h"
 #include "outside/sxf/part21.h"
 #include "outside/sxf/sxf_records.h"
+#include "platform/atomic_file.h"
 #include "platform/codepage.h"
-#include "platform/regular_file.h"
+#include "platform/file_stamp.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <array>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <fcntl.h>
 #include <new>
-#include <unordered_map>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace sxf;
 using form::Category;
@@ -22,7 +29,9 @@ using form::Record;
 
 namespace {
 
-constexpr qint64 kMaxFileBytes = qint64(256) << 20;
+// Files are read piece by piece, but every record stays in memory until close: about as many
+// bytes as the file. Larger files are refused before anything is read.
+constexpr qint64 kMaxFileBytes = qint64(4) << 30;
 constexpr size_t kMaxPathBytes = 259;
 constexpr int kInstanceStep = 10;
 
@@ -56,13 +65,40 @@ struct Message {
     std::string text1, text2;
 };
 
+// Records handed out and not given back yet: callers give each back before they take the
+// next, so the last one is looked for first.
+class Handed {
+public:
+    void add(void* p, Kind kind) { m_items.emplace_back(p, kind); }
+    // The kind of a record handed out (Kind::Count when it was not).
+    Kind find(void* p) const {
+        for (auto it = m_items.rbegin(); it != m_items.rend(); ++it)
+            if (it->first == p) return it->second;
+        return Kind::Count;
+    }
+    void remove(void* p) {
+        for (size_t i = m_items.size(); i-- > 0;)
+            if (m_items[i].first == p) {
+                m_items[i] = m_items.back();
+                m_items.pop_back();
+                return;
+            }
+    }
+    void clear() { m_items.clear(); }
+
+private:
+    std::vector<std::pair<void*, Kind>> m_items;
+};
+
 struct State {
     bool open = false;
     int mode = 0;
     std::string path;
     QString filePath;
     std::array<std::string, 4> headers;
-    std::unique_ptr<QSaveFile> out;
+    std::unique_ptr<plat::AtomicFile> out;
+    plat::FileStamp stamp; // reading: the version read
+    uint64_t digest = 0;   // reading: of all its bytes (0: none)
 
     std::array<std::vector<TableEntry>, 7> tables;
     std::array<size_t, 7> tableCursor{};
@@ -77,11 +113,22 @@ struct State {
     form::DefinedCodes codes;
     int userColours = 0, userLineTypes = 0, userWidths = 0, preColours = 0, preLineTypes = 0;
 
-    std::unordered_map<void*, Kind> handedFeatures, handedAssemblies;
+    Handed handedFeatures, handedAssemblies;
 };
 
 State g_state;
 Message g_message;
+
+// The records of the file read last, kept at its close for the next open of the same unchanged
+// file: a reader that goes through a file several times parses it once.
+struct Kept {
+    QString path;
+    plat::FileStamp stamp;
+    uint64_t digest = 0;
+    std::array<std::vector<TableEntry>, 7> tables;
+    std::array<std::vector<Assembly>, 3> assemblies;
+};
+std::optional<Kept> g_kept;
 
 int failWith(int code, std::string text1 = {}, std::string text2 = {}) {
     g_message.code = code;
@@ -90,19 +137,25 @@ int failWith(int code, std::string text1 = {}, std::string text2 = {}) {
     return -1;
 }
 
-void freeHandedRecords(State& s) {
-    for (auto& [p, kind] : s.handedFeatures)
-        form::freeHanded(kind, p);
-    for (auto& [p, kind] : s.handedAssemblies)
-        form::freeHanded(kind, p);
-    s.handedFeatures.clear();
-    s.handedAssemblies.clear();
-}
-
 void resetState() {
-    freeHandedRecords(g_state);
     if (g_state.out) g_state.out->cancelWriting();
     g_state = State();
+}
+
+// Keeps what the file being closed after reading holds.
+void keepParsed(State& s) {
+    g_kept.reset();
+    if (!s.digest) return;
+    Kept k;
+    k.path = s.filePath;
+    k.stamp = s.stamp;
+    k.digest = s.digest;
+    k.tables = std::move(s.tables);
+    k.assemblies = std::move(s.assemblies);
+    for (auto& list : k.assemblies)
+        for (Assembly& a : list)
+            a.featureTexts.clear();
+    g_kept = std::move(k);
 }
 
 // Tables hold no growable arrays: their records are copied as bytes.
@@ -280,34 +333,129 @@ private:
     std::string m_firstPending;
 };
 
-int openForReading(State& s) {
-    QByteArray bytes;
-    switch (plat::readRegularFile(s.filePath, kMaxFileBytes, &bytes)) {
-    case plat::ReadStatus::Ok:
-        break;
-    case plat::ReadStatus::Missing:
-        return failWith(ErrNotFound, s.path);
-    default:
-        return failWith(ErrOpen, s.path);
+// A digest of a byte stream, the same whatever pieces it comes in (never 0).
+class StreamDigest {
+public:
+    void add(const char* p, size_t n) {
+        m_count += n;
+        for (; n > 0 && m_have != 0; --n)
+            take(uint8_t(*p++));
+        for (; n >= 8; p += 8, n -= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            mix(w);
+        }
+        for (; n > 0; --n)
+            take(uint8_t(*p++));
     }
+    uint64_t value() const {
+        uint64_t h = m_h ^ (m_word * 0xC2B2AE3D27D4EB4FULL) ^ m_count;
+        h = (h ^ (h >> 31)) * 0x9E3779B97F4A7C15ULL;
+        return h ? h : 1;
+    }
+
+private:
+    void mix(uint64_t w) {
+        m_h = (m_h ^ w) * 0x9E3779B97F4A7C15ULL;
+        m_h ^= m_h >> 29;
+    }
+    void take(uint8_t b) {
+        m_word |= uint64_t(b) << (8 * m_have);
+        if (++m_have == 8) {
+            mix(m_word);
+            m_word = 0;
+            m_have = 0;
+        }
+    }
+    uint64_t m_h = 0x243F6A8885A308D3ULL, m_word = 0, m_count = 0;
+    int m_have = 0;
+};
+
+// A regular file read piece by piece, with the digest of what was read.
+class FileSource final : public p21::Source {
+public:
+    ~FileSource() override {
+        if (fd >= 0) ::close(fd);
+    }
+    long long read(char* buffer, size_t size) override {
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, size);
+            if (n < 0 && errno == EINTR) continue;
+            if (n > 0) digest.add(buffer, size_t(n));
+            return n;
+        }
+    }
+    // Reads on to the end: the digest of the whole file, or 0 after a read error.
+    uint64_t wholeDigest() {
+        std::vector<char> buf(size_t(1) << 16);
+        long long n;
+        while ((n = read(buf.data(), buf.size())) > 0) {
+        }
+        return n < 0 ? 0 : digest.value();
+    }
+    int fd = -1;
+    StreamDigest digest;
+};
+
+// The code-page-932 text of a size refusal.
+std::string tooLargeText(qint64 bytes, qint64 limit, bool token) {
+    const QString mib = QString::number(double(bytes) / double(1 << 20), 'f', 1);
+    const QString text = token ? QStringLiteral("ファイル内の1つの記述が大きすぎます（%1 MiB、上限 %2 MiB）。")
+                                 : QStringLiteral("ファイルが大きすぎます（%1 MiB、上限 %2 MiB）。");
+    return plat::fromUnicode(text.arg(mib).arg(limit >> 20)).toStdString();
+}
+
+int openForReading(State& s) {
+    FileSource src;
+    const QByteArray local = QFile::encodeName(s.filePath);
+    do {
+        // O_NONBLOCK: opening a pipe without a writer would otherwise wait for one.
+        src.fd = ::open(local.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    } while (src.fd < 0 && errno == EINTR);
+    if (src.fd < 0) return failWith(errno == ENOENT || errno == ENOTDIR ? ErrNotFound : ErrOpen, s.path);
+    struct stat st {};
+    if (::fstat(src.fd, &st) != 0 || !S_ISREG(st.st_mode)) return failWith(ErrOpen, s.path);
+    s.stamp.exists = true;
+    s.stamp.dev = st.st_dev;
+    s.stamp.ino = st.st_ino;
+    s.stamp.size = st.st_size;
+    s.stamp.mtimeNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    // The records kept from the last read serve when the file is the same, to the byte.
+    if (g_kept && g_kept->path == s.filePath && g_kept->stamp == s.stamp) {
+        if (src.wholeDigest() == g_kept->digest) {
+            s.digest = g_kept->digest;
+            s.tables = std::move(g_kept->tables);
+            s.assemblies = std::move(g_kept->assemblies);
+            g_kept.reset();
+            return 0;
+        }
+        if (::lseek(src.fd, 0, SEEK_SET) != 0) return failWith(ErrOpen, s.path);
+        src.digest = StreamDigest();
+    }
+    g_kept.reset();
+    if (st.st_size > kMaxFileBytes) return failWith(ErrOpen, s.path, tooLargeText(st.st_size, kMaxFileBytes, false));
     FileReader reader(s);
     p21::Error error;
-    if (!p21::readExchange(std::string_view(bytes.constData(), size_t(bytes.size())), reader, &error) ||
-        !reader.finish(&error))
+    if (!p21::readExchange(src, reader, &error) || !reader.finish(&error)) {
+        if (error.tooLarge)
+            return failWith(ErrOpen, s.path, tooLargeText(qint64(error.tooLarge), qint64(p21::kMaxTokenBytes), true));
         return failWith(error.code, error.where.empty() ? s.path : error.where);
+    }
+    s.digest = src.wholeDigest();
     return 0;
 }
 
 int openForWriting(State& s) {
+    g_kept.reset();
     const QFileInfo fi(s.filePath);
     if (fi.exists() && !fi.isFile()) return failWith(ErrOpen, s.path);
-    s.out = std::make_unique<QSaveFile>(s.filePath);
+    s.out = std::make_unique<plat::AtomicFile>(s.filePath);
     if (!s.out->open(QIODevice::WriteOnly)) return failWith(ErrOpen, s.path);
     return 0;
 }
 
 // Writes the whole file: header, tables, then each assembly's members and its own instance.
-bool writeFile(const State& s, QSaveFile& file) {
+bool writeFile(const State& s, plat::AtomicFile& file) {
     std::string buf;
     buf.reserve(TextChunk::kBytes + 4096);
     bool ok = true;
@@ -407,11 +555,16 @@ int SXFopen_part21(const char* path, int mode, double, double, double, int level
 
 int SXFclose_part21() {
     return guarded([&] {
-        if (!g_state.open) return failWith(ErrNotOpen);
+        if (!g_state.open) {
+            g_kept.reset();
+            return failWith(ErrNotOpen);
+        }
         int result = 0;
         if (g_state.mode == 1) {
-            QSaveFile& f = *g_state.out;
+            plat::AtomicFile& f = *g_state.out;
             if (!writeFile(g_state, f) || !f.commit()) result = failWith(ErrDiskWrite, g_state.path);
+        } else {
+            keepParsed(g_state);
         }
         resetState();
         return result;
@@ -503,7 +656,7 @@ int SXFread_assembly_name(int type, void** record, int* end) {
         if (cursor >= list.size()) return failWith(ErrNoAssemblyLeft);
         Assembly& a = list[cursor++];
         *record = form::handOut(*a.header);
-        g_state.handedAssemblies.emplace(*record, k->kind);
+        g_state.handedAssemblies.add(*record, k->kind);
         *end = cursor == list.size() ? 1 : 0;
         g_state.current = &a;
         g_state.featureCursor = 0;
@@ -540,11 +693,11 @@ int SXFread_next_feature(char* name, void** record, int* end) {
         Assembly* a = g_state.current;
         if (!a) return failWith(ErrNoAssembly);
         if (g_state.featureCursor >= a->features.size()) return failWith(ErrNoFeature);
-        const Record& r = *a->features[g_state.featureCursor++];
+        Record& r = *a->features[g_state.featureCursor++];
         std::memset(name, 0, kNameBytes);
         std::strncpy(name, form::info(r.kind).handed, kNameBytes - 1);
         *record = form::handOut(r);
-        g_state.handedFeatures.emplace(*record, r.kind);
+        g_state.handedFeatures.add(*record, r.kind);
         *end = g_state.featureCursor == a->features.size() ? 1 : 0;
         return 0;
     });
@@ -578,11 +731,9 @@ int SXFdelete_feature(const char* name, void** record) {
         const std::string_view n =
             name ? std::string_view(name, strnlen(name, kNameBytes)) : std::string_view();
         if (!record || !*record) return failWith(ErrFeatureType, std::string(n));
-        auto it = g_state.handedFeatures.find(*record);
-        if (it == g_state.handedFeatures.end() || n != form::info(it->second).handed)
-            return failWith(ErrFeatureType, std::string(n));
-        form::freeHanded(it->second, *record);
-        g_state.handedFeatures.erase(it);
+        const Kind kind = g_state.handedFeatures.find(*record);
+        if (kind == Kind::Count || n != form::info(kind).handed) return failWith(ErrFeatureType, std::string(n));
+        g_state.handedFeatures.remove(*record);
         *record = nullptr;
         return 0;
     });
@@ -593,10 +744,8 @@ int SXFdelete_assembly(int type, void** record) {
         if (!g_state.open) return failWith(ErrNotOpen);
         const form::KindInfo* k = form::assemblyKind(type);
         if (!k || !record || !*record) return failWith(ErrAssemblyType);
-        auto it = g_state.handedAssemblies.find(*record);
-        if (it == g_state.handedAssemblies.end() || it->second != k->kind) return failWith(ErrAssemblyType);
-        form::freeHanded(it->second, *record);
-        g_state.handedAssemblies.erase(it);
+        if (g_state.handedAssemblies.find(*record) != k->kind) return failWith(ErrAssemblyType);
+        g_state.handedAssemblies.remove(*record);
         *record = nullptr;
         return 0;
     });

@@ -14,7 +14,8 @@
 extern "C" {
 #endif
 
-// Opens a file: mode 0 reads it whole (the file must be a regular file of at most 256 MiB),
+// Opens a file: mode 0 reads it whole, piece by piece (a regular file of at most 4 GiB, no
+// single comment above 256 MiB; a larger one is refused with 10010 and a text giving its size),
 // mode 1 prepares a new file that close writes. tolerance, angleTolerance and reserved are
 // taken as given; level must be 2; form must be 1 (feature comments). The four header texts
 // (each may be null) go into FILE_NAME when writing: author, organization, originating system
@@ -22,7 +23,10 @@ extern "C" {
 SXF_COMMON_API int SXFopen_part21(const char* path, int mode, double tolerance, double angleTolerance,
                                   double reserved, int level, int form, const char* header1,
                                   const char* header2, const char* header3, const char* header4);
-// Writes the file (mode 1) and closes it; records handed out and not given back are freed.
+// Writes the file (mode 1) and closes it; records handed out and not given back are taken back.
+// The file is written whole or not at all: on any failure (10002) the old file stands. After
+// reading, the records are kept for the next open of the same unchanged file, which then reads
+// nothing; a close with no file open lets them go.
 SXF_COMMON_API int SXFclose_part21();
 
 // Table codes: layers and text fonts by their position in the table (1, 2, ...); predefined
@@ -37,7 +41,8 @@ SXF_COMMON_API int SXFread_table(int table, void* record, int* end);
 SXF_COMMON_API int SXFwrite_table(int table, const void* record);
 
 // Reads the next feature of the current assembly: its name (a buffer of 256 bytes) and a record
-// that stays the library's until SXFdelete_feature; *end is set non-zero with the last one.
+// that stays the library's (the caller reads it and does not change it) until
+// SXFdelete_feature; *end is set non-zero with the last one.
 SXF_COMMON_API int SXFread_next_feature(char* name, void** record, int* end);
 // Writes a feature into the current assembly.
 SXF_COMMON_API int SXFwrite_next_feature(const char* name, const void* record);

@@ -3,10 +3,12 @@
 #include "outside/sxf/sxf_records.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <mutex>
 
 namespace sxf::form {
 
@@ -75,8 +77,15 @@ const char* const kPreLineTypes[] = {"continuous",
                                      "double-dashed triplicate-dotted"};
 const double kStandardWidths[] = {0.13, 0.18, 0.25, 0.35, 0.5, 0.7, 1.0, 1.4, 2.0};
 
-// The bytes of a feature string's body (\\ stands for one backslash), at most 257 of them:
-// enough to cut the text at 256 bytes.
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// The bytes of a feature string's body (\\ stands for one backslash, \X\hh for the byte hh),
+// at most 257 of them: enough to cut the text at 256 bytes.
 std::string stringBytes(std::string_view body) {
     std::string bytes;
     for (size_t k = 0; k < body.size() && bytes.size() <= p21::kMaxTextBytes; ++k) {
@@ -86,6 +95,10 @@ std::string stringBytes(std::string_view body) {
         } else if (body[k] == '\\' && k + 1 < body.size() && body[k + 1] == '\\') {
             bytes.push_back('\\');
             ++k;
+        } else if (body.substr(k, 3) == "\\X\\" && k + 4 < body.size() && hexDigit(body[k + 3]) >= 0 &&
+                   hexDigit(body[k + 4]) >= 0) {
+            bytes.push_back(char(hexDigit(body[k + 3]) * 16 + hexDigit(body[k + 4])));
+            k += 4;
         } else {
             bytes.push_back(body[k]);
         }
@@ -310,6 +323,9 @@ public:
                 m_out.push_back(t[++k]);
             } else if (c == '\\') {
                 m_out.append("\\\\");
+            } else if (c == '/' && k > 0 && t[k - 1] == '*') {
+                // "*/" would end the comment for a reader that does not know these strings.
+                m_out.append("\\X\\2F");
             } else {
                 m_out.push_back(c);
             }
@@ -632,6 +648,79 @@ template <class V> void fields(V& v, OtherFeatureRec& r) {
     v.others(r);
 }
 
+// ---- record storage ----
+// Records of one size class share blocks and a free list. When the last record goes, the
+// blocks stay for the next file up to kKeptBlocks (memory already touched), the rest go back.
+class RecordPool {
+public:
+    static constexpr size_t kStep = 32, kClasses = 64, kBlockBytes = size_t(1) << 16, kKeptBlocks = 512;
+
+    RecordPool() { m_spare.reserve(kKeptBlocks); }
+
+    void* take(size_t size) {
+        const size_t c = (size + kStep - 1) / kStep;
+        if (kOff || c >= kClasses) return ::operator new(size);
+        std::lock_guard lock(m_mutex);
+        if (!m_free[c]) refill(c);
+        Slot* s = m_free[c];
+        m_free[c] = s->next;
+        ++m_live;
+        return s;
+    }
+    void give(void* p, size_t size) noexcept {
+        const size_t c = (size + kStep - 1) / kStep;
+        if (kOff || c >= kClasses) return ::operator delete(p);
+        std::lock_guard lock(m_mutex);
+        auto* s = static_cast<Slot*>(p);
+        s->next = m_free[c];
+        m_free[c] = s;
+        if (--m_live) return;
+        m_free.fill(nullptr);
+        for (void* b : m_blocks)
+            if (m_spare.size() < kKeptBlocks) m_spare.push_back(b);
+            else ::operator delete(b);
+        m_blocks.clear();
+    }
+
+private:
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr bool kOff = true; // the sanitizer sees each record on its own
+#else
+    static constexpr bool kOff = false;
+#endif
+    struct Slot {
+        Slot* next;
+    };
+    void refill(size_t c) {
+        const size_t bytes = c * kStep;
+        if (m_blocks.size() == m_blocks.capacity()) m_blocks.reserve(2 * m_blocks.size() + 16);
+        char* block;
+        if (m_spare.empty()) {
+            block = static_cast<char*>(::operator new(kBlockBytes));
+        } else {
+            block = static_cast<char*>(m_spare.back());
+            m_spare.pop_back();
+        }
+        m_blocks.push_back(block);
+        for (size_t at = kBlockBytes / bytes * bytes; at >= bytes; at -= bytes) {
+            auto* s = reinterpret_cast<Slot*>(block + at - bytes);
+            s->next = m_free[c];
+            m_free[c] = s;
+        }
+    }
+
+    std::mutex m_mutex;
+    std::array<Slot*, kClasses> m_free{};
+    std::vector<void*> m_blocks; // serving size classes
+    std::vector<void*> m_spare;  // kept from the records that went, serving none yet
+    size_t m_live = 0;
+};
+
+RecordPool& recordPool() {
+    static RecordPool* pool = new RecordPool; // outlives records freed at exit
+    return *pool;
+}
+
 // ---- per-kind operations ----
 template <class T> class RecordT final : public Record {
 public:
@@ -643,8 +732,6 @@ struct Ops {
     std::unique_ptr<Record> (*make)();
     int (*read)(ArgReader&, Record&);
     int (*write)(ArgWriter&, const void*);
-    void* (*copy)(const Record&);
-    void (*release)(void*);
 };
 
 template <class T> constexpr Ops opsFor() {
@@ -659,8 +746,6 @@ template <class T> constexpr Ops opsFor() {
             fields(w, *const_cast<T*>(static_cast<const T*>(p)));
             return w.error;
         },
-        [](const Record& rec) -> void* { return new T(static_cast<const RecordT<T>&>(rec).rec); },
-        [](void* p) { delete static_cast<T*>(p); },
     };
 }
 
@@ -692,8 +777,15 @@ const KindInfo& info(Kind kind) {
 }
 
 const KindInfo* byInstanceName(std::string_view name) {
-    for (const KindInfo& k : kInfos)
-        if (name == k.instance) return &k;
+    // The names with their lengths, taken once: every instance of a file is looked up.
+    static const auto names = [] {
+        std::array<std::string_view, std::size(kInfos)> a;
+        for (size_t k = 0; k < a.size(); ++k)
+            a[k] = kInfos[k].instance;
+        return a;
+    }();
+    for (size_t k = 0; k < names.size(); ++k)
+        if (names[k] == name) return &kInfos[k];
     return nullptr;
 }
 
@@ -721,18 +813,22 @@ const KindInfo* assemblyKind(int type) {
     }
 }
 
+void* Record::operator new(std::size_t size) {
+    return recordPool().take(size);
+}
+
+void Record::operator delete(void* p, std::size_t size) noexcept {
+    recordPool().give(p, size);
+}
+
 std::unique_ptr<Record> makeRecord(Kind kind) {
     auto r = ops(kind).make();
     r->kind = kind;
     return r;
 }
 
-void* handOut(const Record& record) {
-    return ops(record.kind).copy(record);
-}
-
-void freeHanded(Kind kind, void* record) {
-    ops(kind).release(record);
+void* handOut(Record& record) {
+    return record.data();
 }
 
 int preColourCode(std::string_view name) {

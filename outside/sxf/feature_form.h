@@ -7,6 +7,7 @@
 
 #include "outside/sxf/part21.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -74,13 +75,16 @@ public:
     virtual ~Record() = default;
     virtual void* data() = 0;
     Kind kind = Kind::Count;
+    // A file holds many small records: they come from pooled blocks (std::bad_alloc when none).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 };
 
 // A default record of the kind, zero-filled.
 std::unique_ptr<Record> makeRecord(Kind kind);
-// A copy of the record handed to the caller, and its release.
-void* handOut(const Record& record);
-void freeHanded(Kind kind, void* record);
+// The record as the caller is handed it: the library's own, which callers only read and give
+// back (nothing is copied: a file is read through several times).
+void* handOut(Record& record);
 
 // Table codes defined so far, for the checks of the writer.
 struct DefinedCodes {

@@ -1,6 +1,7 @@
 #include "outside/sxf/part21.h"
 
 #include "outside/sxf/sxf_records.h"
+#include "platform/codepage.h"
 
 #include <algorithm>
 #include <charconv>
@@ -147,23 +148,80 @@ void copyToField(std::string_view text, char* field, size_t size) {
     std::memcpy(field, text.data(), n);
 }
 
-void appendString(std::string& out, std::string_view bytes) {
-    static const char hex[] = "0123456789ABCDEF";
-    out.push_back('\'');
-    for (char c : bytes) {
-        const unsigned char b = (unsigned char)c;
-        if (c == '\'') {
-            out.append("''");
-        } else if (c == '\\') {
-            out.append("\\\\");
-        } else if (b < 0x20 || b >= 0x7F) {
-            out.append("\\X\\");
-            out.push_back(hex[b >> 4]);
-            out.push_back(hex[b & 15]);
-        } else {
-            out.push_back(c);
+namespace {
+
+const char kHex[] = "0123456789ABCDEF";
+
+void appendHex(std::string& out, uint32_t v, int digits) {
+    for (int k = digits - 1; k >= 0; --k)
+        out.push_back(kHex[(v >> (4 * k)) & 15]);
+}
+
+bool isTrailByte(unsigned char b) {
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+
+// The code units of a run of digits hex digits each up to "\X0\" from i; false when malformed.
+bool hexRun(std::string_view raw, size_t& i, int digits, std::u32string* units) {
+    for (;;) {
+        if (raw.substr(i, 4) == "\\X0\\") {
+            i += 4;
+            return true;
         }
+        if (i + size_t(digits) > raw.size()) return false;
+        uint32_t v = 0;
+        for (int k = 0; k < digits; ++k) {
+            const int h = hexValue(raw[i + size_t(k)]);
+            if (h < 0) return false;
+            v = v * 16 + uint32_t(h);
+        }
+        if (v > 0x10FFFF) return false;
+        units->push_back(v);
+        i += size_t(digits);
     }
+}
+
+} // namespace
+
+void appendString(std::string& out, std::string_view bytes) {
+    out.push_back('\'');
+    bool inRun = false;
+    auto endRun = [&] {
+        if (inRun) out.append("\\X0\\");
+        inRun = false;
+    };
+    for (size_t i = 0; i < bytes.size();) {
+        const unsigned char b = (unsigned char)bytes[i];
+        if (b >= 0x20 && b < 0x7F) {
+            endRun();
+            if (b == '\'')
+                out.append("''");
+            else if (b == '\\')
+                out.append("\\\\");
+            else
+                out.push_back(char(b));
+            ++i;
+            continue;
+        }
+        const size_t n = isLeadByte(b) && i + 1 < bytes.size() && isTrailByte((unsigned char)bytes[i + 1]) ? 2 : 1;
+        const QByteArrayView ch(bytes.data() + i, qsizetype(n));
+        const QString u = plat::toUnicode(ch);
+        if (!u.isEmpty() && plat::fromUnicode(u) == ch) {
+            if (!inRun) out.append("\\X2\\");
+            inRun = true;
+            for (const QChar q : u)
+                appendHex(out, q.unicode(), 4);
+        } else {
+            // Bytes that are no character of the code page stand as they are.
+            endRun();
+            for (size_t k = 0; k < n; ++k) {
+                out.append("\\X\\");
+                appendHex(out, (unsigned char)bytes[i + k], 2);
+            }
+        }
+        i += n;
+    }
+    endRun();
     out.push_back('\'');
 }
 
@@ -177,6 +235,21 @@ bool decodeString(std::string_view raw, std::string* out) {
         } else if (c == '\\' && raw.substr(i, 2) == "\\\\") {
             out->push_back('\\');
             ++i;
+        } else if (c == '\\' && (raw.substr(i, 4) == "\\X2\\" || raw.substr(i, 4) == "\\X4\\")) {
+            const int digits = raw[i + 2] == '2' ? 4 : 8;
+            size_t j = i + 4;
+            std::u32string units;
+            if (!hexRun(raw, j, digits, &units)) return false;
+            QString text;
+            if (digits == 4) {
+                for (char32_t u : units)
+                    text.append(QChar(char16_t(u)));
+            } else {
+                text = QString::fromUcs4(units.data(), qsizetype(units.size()));
+            }
+            const QByteArray coded = plat::fromUnicode(text);
+            out->append(coded.constData(), size_t(coded.size()));
+            i = j - 1;
         } else if (c == '\\' && raw.substr(i, 3) == "\\X\\") {
             if (i + 4 >= raw.size()) return false;
             const int h = hexValue(raw[i + 3]), l = hexValue(raw[i + 4]);
@@ -208,18 +281,19 @@ size_t skipFeatureString(std::string_view data, size_t pos) {
     return std::string_view::npos;
 }
 
-void Lexer::skipBlanks() {
-    while (m_pos < m_data.size() && isBlank(m_data[m_pos]))
-        ++m_pos;
-}
-
-Token Lexer::next() {
-    skipBlanks();
+Token Lexer::scan(bool* more) {
+    // d is the window; i and p index it; offsets handed out add m_base.
+    const std::string_view d = m_view;
+    const size_t i = m_pos - m_base;
     Token t;
     t.offset = m_pos;
-    if (m_pos >= m_data.size()) return t;
-    const std::string_view rest = m_data.substr(m_pos);
+    const std::string_view rest = d.substr(i);
     const char c = rest[0];
+    // The window ends inside the token: more bytes decide it.
+    auto cut = [&] {
+        *more = true;
+        return t;
+    };
     auto single = [&](Tok kind) {
         t.kind = kind;
         t.text = rest.substr(0, 1);
@@ -231,23 +305,31 @@ Token Lexer::next() {
         t.error = code;
         return t;
     };
+    // A run of chars that ok accepts from j: its end; cut when it reaches the window's end.
+    auto runEnd = [&](size_t j, auto ok) {
+        while (j < d.size() && ok(d[j]))
+            ++j;
+        return j;
+    };
+    if (c == '/' && rest.size() == 1 && !m_eof) return cut();
     if (rest.starts_with("/*")) {
-        const size_t bodyStart = m_pos + 2;
+        const size_t bodyStart = i + 2;
+        if (d.size() - bodyStart < kFeatureMarker.size() && !m_eof) return cut();
         size_t p = bodyStart;
-        const bool feature = m_data.substr(bodyStart, kFeatureMarker.size()) == kFeatureMarker;
+        const bool feature = d.substr(bodyStart, kFeatureMarker.size()) == kFeatureMarker;
         for (;;) {
-            if (p + 1 >= m_data.size()) return bad(ErrInstance); // unclosed comment
-            if (m_data[p] == '*' && m_data[p + 1] == '/') break;
-            if (feature && m_data[p] == '\\' && m_data[p + 1] == '\'') {
-                p = skipFeatureString(m_data, p + 2);
-                if (p == std::string_view::npos) return bad(ErrNotString);
+            if (p + 1 >= d.size()) return m_eof ? bad(ErrInstance) : cut(); // unclosed comment
+            if (d[p] == '*' && d[p + 1] == '/') break;
+            if (feature && d[p] == '\\' && d[p + 1] == '\'') {
+                p = skipFeatureString(d, p + 2);
+                if (p == std::string_view::npos) return m_eof ? bad(ErrNotString) : cut();
                 continue;
             }
             ++p;
         }
         t.kind = Tok::Comment;
-        t.text = m_data.substr(bodyStart, p - bodyStart);
-        m_pos = p + 2;
+        t.text = d.substr(bodyStart, p - bodyStart);
+        m_pos = m_base + p + 2;
         return t;
     }
     switch (c) {
@@ -269,11 +351,12 @@ Token Lexer::next() {
         break;
     }
     if (c == '\'') {
-        size_t p = m_pos + 1;
+        size_t p = i + 1;
         for (;;) {
-            if (p >= m_data.size()) return bad(ErrNotString);
-            if (m_data[p] == '\'') {
-                if (p + 1 < m_data.size() && m_data[p + 1] == '\'') {
+            if (p >= d.size()) return m_eof ? bad(ErrNotString) : cut();
+            if (d[p] == '\'') {
+                if (p + 1 >= d.size() && !m_eof) return cut(); // a doubled quote or the end
+                if (p + 1 < d.size() && d[p + 1] == '\'') {
                     p += 2;
                     continue;
                 }
@@ -282,42 +365,43 @@ Token Lexer::next() {
             ++p;
         }
         t.kind = Tok::String;
-        t.text = m_data.substr(m_pos + 1, p - m_pos - 1);
-        m_pos = p + 1;
+        t.text = d.substr(i + 1, p - i - 1);
+        m_pos = m_base + p + 1;
         return t;
     }
     if (c == '"') {
-        const size_t close = m_data.find('"', m_pos + 1);
-        if (close == std::string_view::npos) return bad(ErrBadChar);
-        for (size_t i = m_pos + 1; i < close; ++i)
-            if (hexValue(m_data[i]) < 0) return bad(ErrBadChar);
+        const size_t close = d.find('"', i + 1);
+        if (close == std::string_view::npos) return m_eof ? bad(ErrBadChar) : cut();
+        for (size_t k = i + 1; k < close; ++k)
+            if (hexValue(d[k]) < 0) return bad(ErrBadChar);
         t.kind = Tok::Binary;
-        t.text = m_data.substr(m_pos + 1, close - m_pos - 1);
-        m_pos = close + 1;
+        t.text = d.substr(i + 1, close - i - 1);
+        m_pos = m_base + close + 1;
         return t;
     }
     if (c == '#') {
-        size_t p = m_pos + 1;
-        while (p < m_data.size() && isDigit(m_data[p]))
-            ++p;
-        if (p == m_pos + 1) return bad(ErrBadChar);
+        const size_t p = runEnd(i + 1, isDigit);
+        if (p == d.size() && !m_eof) return cut();
+        if (p == i + 1) return bad(ErrBadChar);
         t.kind = Tok::Ref;
-        t.text = m_data.substr(m_pos + 1, p - m_pos - 1);
-        m_pos = p;
+        t.text = d.substr(i + 1, p - i - 1);
+        m_pos = m_base + p;
         return t;
     }
     if (c == '.') {
-        size_t p = m_pos + 1;
-        while (p < m_data.size() && isKeyChar(m_data[p]) && m_data[p] != '-')
-            ++p;
-        if (p < m_data.size() && m_data[p] == '.' && p > m_pos + 1) {
+        const size_t p = runEnd(i + 1, [](char k) { return isKeyChar(k) && k != '-'; });
+        if (p == d.size() && !m_eof) return cut();
+        if (p < d.size() && d[p] == '.' && p > i + 1) {
             t.kind = Tok::Enum;
-            t.text = m_data.substr(m_pos + 1, p - m_pos - 1);
-            m_pos = p + 1;
+            t.text = d.substr(i + 1, p - i - 1);
+            m_pos = m_base + p + 1;
             return t;
         }
     }
     if (isDigit(c) || c == '+' || c == '-' || c == '.') {
+        const size_t p =
+            runEnd(i, [](char k) { return isDigit(k) || k == '+' || k == '-' || k == '.' || k == 'e' || k == 'E'; });
+        if (p == d.size() && !m_eof) return cut();
         bool real = false;
         const size_t n = numberLength(rest, &real);
         if (n == 0) return bad(ErrBadChar);
@@ -327,22 +411,80 @@ Token Lexer::next() {
         return t;
     }
     if (isKeyStart(c)) {
-        size_t p = m_pos + 1;
-        while (p < m_data.size() && isKeyChar(m_data[p]))
-            ++p;
+        const size_t p = runEnd(i + 1, isKeyChar);
+        if (p == d.size() && !m_eof) return cut();
         t.kind = Tok::Keyword;
-        t.text = m_data.substr(m_pos, p - m_pos);
-        m_pos = p;
+        t.text = d.substr(i, p - i);
+        m_pos = m_base + p;
         return t;
     }
     return bad(ErrBadChar);
+}
+
+bool Lexer::refill() {
+    const size_t keep = std::min(m_pos, m_pin);
+    m_buf.erase(0, keep - m_base);
+    m_base = keep;
+    if (m_buf.size() >= m_max) {
+        m_tooLarge = m_buf.size();
+        return false;
+    }
+    // Each read at least doubles the window, so a long token is cut in few passes.
+    const size_t want = std::min(std::max(m_read, m_buf.size()), m_max - m_buf.size());
+    const size_t had = m_buf.size();
+    m_buf.resize(had + want);
+    size_t got = 0;
+    while (got < want) {
+        const long long n = m_src->read(m_buf.data() + had + got, want - got);
+        if (n < 0) {
+            m_failed = true;
+            m_buf.resize(had);
+            m_view = m_buf;
+            return false;
+        }
+        if (n == 0) {
+            m_eof = true;
+            break;
+        }
+        got += size_t(n);
+    }
+    m_buf.resize(had + got);
+    m_view = m_buf;
+    return true;
+}
+
+Token Lexer::next() {
+    for (;;) {
+        while (m_pos - m_base < m_view.size() && isBlank(m_view[m_pos - m_base]))
+            ++m_pos;
+        if (m_pos - m_base >= m_view.size()) {
+            if (m_eof) {
+                Token t;
+                t.offset = m_pos;
+                return t;
+            }
+        } else {
+            bool more = false;
+            const size_t start = m_pos;
+            Token t = scan(&more);
+            if (!more) return t;
+            m_pos = start;
+        }
+        if (!refill()) {
+            Token t;
+            t.kind = Tok::Bad;
+            t.error = ErrOpen;
+            t.offset = m_pos;
+            return t;
+        }
+    }
 }
 
 namespace {
 
 class Reader {
 public:
-    Reader(std::string_view data, Handler& h, Error* e) : m_data(data), m_lex(data), m_h(h), m_err(e) {}
+    Reader(Lexer& lex, Handler& h, Error* e) : m_lex(lex), m_h(h), m_err(e) {}
 
     bool run() {
         if (!keywordThen("ISO-10303-21", ErrHeader) || !keywordThen("HEADER", ErrHeader)) return false;
@@ -384,8 +526,9 @@ public:
 
 private:
     bool fail(int code, size_t offset) {
-        m_err->code = code;
+        m_err->code = m_lex.streamFailed() ? ErrOpen : code;
         m_err->offset = offset;
+        m_err->tooLarge = m_lex.tooLarge();
         return false;
     }
     Token nextSkippingComments() {
@@ -484,19 +627,25 @@ private:
                 int64_t id = 0;
                 auto [p, ec] = std::from_chars(t.text.data(), t.text.data() + t.text.size(), id);
                 if (ec != std::errc()) return fail(ErrInstance, t.offset);
+                // The name and the parameters stay in the window until the handler has them.
+                m_lex.pin(t.offset);
                 if (!expect(Tok::Equals, ErrBadChar)) return false;
                 Token n = nextSkippingComments();
-                std::string_view name;
+                size_t nameAt = 0, nameSize = 0;
                 if (n.kind == Tok::Keyword) {
-                    name = n.text;
+                    nameAt = n.offset;
+                    nameSize = n.text.size();
                     n = nextSkippingComments();
                 }
                 if (n.kind != Tok::LParen) return fail(ErrOpenParen, n.offset);
-                const size_t begin = n.offset;
+                const size_t paramsAt = n.offset;
                 if (!skipParams(1)) return false;
-                const std::string_view params = m_data.substr(begin, m_lex.position() - begin);
+                const size_t paramsEnd = m_lex.position();
                 if (!expect(Tok::Semicolon, ErrBadChar)) return false;
-                if (!m_h.dataInstance(id, name, params, t.offset, m_err)) return false;
+                const std::string_view name = nameSize ? m_lex.span(nameAt, nameAt + nameSize) : std::string_view();
+                const bool ok = m_h.dataInstance(id, name, m_lex.span(paramsAt, paramsEnd), t.offset, m_err);
+                m_lex.unpin();
+                if (!ok) return false;
                 break;
             }
             case Tok::End:
@@ -509,8 +658,7 @@ private:
         }
     }
 
-    std::string_view m_data;
-    Lexer m_lex;
+    Lexer& m_lex;
     Handler& m_h;
     Error* m_err;
 };
@@ -527,7 +675,14 @@ void appendList(std::string& out, const std::vector<std::string>& items) {
 } // namespace
 
 bool readExchange(std::string_view data, Handler& handler, Error* error) {
-    Reader reader(data, handler, error);
+    Lexer lex(data);
+    Reader reader(lex, handler, error);
+    return reader.run();
+}
+
+bool readExchange(Source& source, Handler& handler, Error* error, size_t maxToken, size_t readBytes) {
+    Lexer lex(source, maxToken, readBytes);
+    Reader reader(lex, handler, error);
     return reader.run();
 }
 

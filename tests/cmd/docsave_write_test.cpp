@@ -323,3 +323,32 @@ TEST_F(DocSaveTest, TheDocumentKeepsItsLockWhetherTheSaveWorksOrNot) {
 }
 
 } // namespace
+
+namespace {
+
+// A drawing saved as an SXF file records the name it is saved under, not its working file's,
+// and a target path beyond 256 characters is refused with the box.
+TEST_F(DocSaveTest, AnSxfFileRecordsTheNameItIsSavedUnder) {
+    addLine(A, {0, 0}, {10, 10});
+    const QString path = file(QStringLiteral("plan.sfc"));
+    ASSERT_TRUE(A->OnSaveDocument(path));
+    const QByteArray bytes = readBytes(path);
+    EXPECT_TRUE(bytes.contains("FILE_NAME('plan.sfc',")) << bytes.left(300).toStdString();
+    EXPECT_FALSE(bytes.contains("WorkOut"));
+    EXPECT_TRUE(bytes.contains("drawing_sheet_feature(\\'plan\\',"));
+    EXPECT_TRUE(workFiles().isEmpty());
+
+    QString deep = m_dir.path();
+    while (deep.size() < 280) deep += QStringLiteral("/") + QString(40, u'd');
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const QString longPath = deep + QStringLiteral("/plan.sfc");
+    ASSERT_GT(longPath.size(), 256);
+    boxes.clear();
+    EXPECT_FALSE(A->OnSaveDocument(longPath));
+    EXPECT_FALSE(QFileInfo::exists(longPath));
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0].text, QString::fromUtf8("SXF出力エラー ファイルパスが256文字を超えています。"));
+    EXPECT_TRUE(workFiles().isEmpty());
+}
+
+} // namespace

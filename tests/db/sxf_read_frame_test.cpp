@@ -9,6 +9,7 @@
 #include "db/sxf/sxf_tables.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -226,4 +227,48 @@ TEST_F(ReadFrame, RasterFiguresMakeNoFolder) {
     EXPECT_TRUE(db->m_mapSXFSFig.empty());
     ASSERT_EQ(boxes.texts.size(), 1u);
     expectClosed();
+}
+
+// A file of two sheets is not read in part: the read ends with the box of a feature that is
+// not converted, before any folder is made.
+TEST_F(ReadFrame, ASecondSheetEndsTheReadWithTheBox) {
+    for (const bool withLine : {false, true}) {
+        SCOPED_TRACE(withLine);
+        boxes.texts.clear();
+        ASSERT_TRUE(writeFile(path, writeTables, [] { return writeLine(10.0); }));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray text = f.readAll();
+        f.close();
+        const QByteArray second = QByteArray(withLine ? "\r\n/*SXF\r\n#99980 = line_feature('1','2','1','3','0.0',"
+                                                        "'0.0','4.0','5.0')\r\nSXF*/\r\n"
+                                                      : "") +
+                                  "\r\n/*SXF\r\n#99990 = drawing_sheet_feature(\\'S2\\','4','1','0','0')\r\nSXF*/\r\n";
+        const qsizetype end = text.lastIndexOf("ENDSEC;");
+        ASSERT_GT(end, 0);
+        text.insert(end, second);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(text), text.size());
+        f.close();
+        db = newDb();
+        EXPECT_EQ(read(), 0);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0], QStringLiteral("SXF入力エラー DRAWING_SHEET ") + kNotConverted);
+        EXPECT_EQ(db->thisEntGrpRoot()->ckGetEntCn(), 0);
+        expectClosed();
+    }
+}
+
+// A file above the size the reader takes is refused with a box that says so; files above the
+// old whole-file buffer of 256 MiB are no longer refused for their size.
+TEST_F(ReadFrame, ARefusalForSizeSaysSo) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize((qint64(4) << 30) + (qint64(300) << 20))); // sparse: no disk used
+    f.close();
+    EXPECT_EQ(read(), 0);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("SXF入力エラー ErrorCode:10010 ")));
+    EXPECT_TRUE(boxes.texts[0].endsWith(QStringLiteral(" ファイルが大きすぎます（4396.0 MiB、上限 4096 MiB）。")))
+        << boxes.texts[0].toStdString();
 }

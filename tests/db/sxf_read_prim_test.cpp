@@ -221,16 +221,26 @@ TEST_F(ReadPrim, SplineKnotsAndPassPoints) {
     }
 }
 
+// A count that does not close a Bezier segment is no curve of the form the reader converts:
+// the read ends with the box of a feature it does not convert, never without a word.
 TEST_F(ReadPrim, SplinesThatMakeNoCubicCurve) {
-    // Fewer than four points, or a count that does not close a Bezier segment: no entity.
-    ASSERT_EQ(writeAndRead([&] {
-                  sxf::SplineRec three{1, red, cont, w1, 1, 3, {0, 1, 2}, {0, 1, 0}};
-                  sxf::SplineRec five{1, red, cont, w1, 1, 5, {0, 1, 2, 3, 4}, {0, 1, 0, 1, 0}};
-                  return put("SPLINE", three) && put("SPLINE", five);
-              }),
-              1);
-    EXPECT_EQ(count(), 0);
-    EXPECT_TRUE(boxes.texts.empty());
+    for (const int n : {1, 2, 3, 5, 6, 8, 9}) {
+        SCOPED_TRACE(n);
+        boxes.texts.clear();
+        std::vector<double> xs, ys;
+        for (int i = 0; i < n; ++i) {
+            xs.push_back(i);
+            ys.push_back(i % 2);
+        }
+        ASSERT_EQ(writeAndRead([&] {
+                      sxf::LineRec line{1, red, cont, w1, 0, 0, 1, 1};
+                      sxf::SplineRec spline{1, red, cont, w1, n % 2, n, xs, ys};
+                      return put("LINE", line) && put("SPLINE", spline);
+                  }),
+                  0);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0], QString::fromUtf8("SXF入力エラー SPLINE 変換未対応フィーチャです。"));
+    }
 }
 
 TEST_F(ReadPrim, PointMarkerShapes) {

@@ -11,21 +11,26 @@
 #include "db/core/line.h"
 #include "db/core/nurbs.h"
 #include "db/core/oval.h"
+#include "db/core/pic_info.h"
 #include "db/core/point.h"
 #include "db/core/spline.h"
 #include "db/sxf/sxf_feature.h"
 #include "db/sxf/sxf_tables.h"
 #include "db/sxf/sxf_write.h"
 #include "db/text/atext.h"
+#include "tests/support/file_limit.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <random>
 #include <variant>
+
 
 using namespace sxftest;
 
@@ -685,4 +690,287 @@ TEST_F(WriteSxf, TextWithAReferencePointPerLine) {
             EXPECT_NEAR(r.text_y, top.y - (double(i) * (3.0 + 2.0) + c.dropInHeights * 3.0), 1e-9) << i;
         }
     }
+}
+
+namespace {
+
+// Distance from p to the curve: the nearest of dense samples, each local minimum refined by
+// golden sections (a closed curve has one at each end).
+double distanceTo(const _CZlNurbs& c, const tagDVT2D& p) {
+    const double t0 = c._ckGetT0(), t1 = c._ckGetT1();
+    const int n = 16 * std::max(1, c.ckGetPatchCn());
+    auto dist = [&](double t) {
+        tagDVT2D q;
+        c.ckCalVt(t, c._ckGetKi(t), &q);
+        return std::hypot(q.x - p.x, q.y - p.y);
+    };
+    auto param = [&](int i) { return t0 + (t1 - t0) * i / n; };
+    std::vector<double> d(size_t(n) + 1);
+    for (int i = 0; i <= n; ++i) d[size_t(i)] = dist(param(i));
+    double best = *std::min_element(d.begin(), d.end());
+    const double g = (std::sqrt(5.0) - 1) / 2;
+    for (int i = 0; i <= n; ++i) {
+        if ((i > 0 && d[size_t(i)] > d[size_t(i) - 1]) || (i < n && d[size_t(i)] > d[size_t(i) + 1])) continue;
+        double a = param(std::max(0, i - 1)), b = param(std::min(n, i + 1));
+        for (int k = 0; k < 80; ++k) {
+            const double x1 = b - g * (b - a), x2 = a + g * (b - a);
+            if (dist(x1) < dist(x2))
+                b = x2;
+            else
+                a = x1;
+        }
+        best = std::min(best, dist(0.5 * (a + b)));
+    }
+    return best;
+}
+
+// The largest distance of samples of a to the curve b.
+double farthest(const _CZlNurbs& a, const _CZlNurbs& b, const tagDVT2D& shift) {
+    const double t0 = a._ckGetT0(), t1 = a._ckGetT1();
+    const int n = 8 * std::max(1, a.ckGetPatchCn());
+    double worst = 0.0;
+    for (int i = 0; i <= n; ++i) {
+        const double t = t0 + (t1 - t0) * i / n;
+        tagDVT2D q;
+        a.ckCalVt(t, a._ckGetKi(t), &q);
+        worst = std::max(worst, distanceTo(b, {q.x - shift.x, q.y - shift.y}));
+    }
+    return worst;
+}
+
+struct CurveCase {
+    const char* what;
+    int degree;
+    std::vector<tagDVT2D> ctrl; // at unit scale
+    std::vector<double> knots;
+    std::vector<double> weights; // empty: none
+    bool closed = false;
+    bool exact = true; // degree 3 or less without weights
+};
+
+std::vector<CurveCase> curveCases() {
+    const double h = std::sqrt(0.5);
+    std::vector<CurveCase> c;
+    c.push_back({"degree 3 of five points", 3, {{0, 0}, {1, 2}, {2, -1}, {3, 2}, {4, 0}}, {0, 0, 0, 0, 1, 2, 2, 2, 2}, {}});
+    c.push_back({"degree 2 of three points", 2, {{0, 0}, {1, 1}, {2, 0}}, {0, 0, 0, 1, 1, 1}, {}});
+    c.push_back({"degree 1", 1, {{0, 0}, {1, 0}, {1, 1}, {3, 2}}, {0, 0, 1, 2, 3, 3}, {}});
+    c.push_back({"a double knot", 3, {{0, 0}, {1, 1}, {2, 0}, {3, 1}, {4, 0}, {5, 1}}, {0, 0, 0, 0, 0.3, 0.3, 1, 1, 1, 1}, {}});
+    c.push_back({"coincident first points", 3, {{0, 0}, {0, 0}, {1, 1}, {2, 0}, {2, 0}}, {0, 0, 0, 0, 0.5, 1, 1, 1, 1}, {}});
+    c.push_back({"closed periodic", 3, {{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}, {2, 0}, {2, 2}}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {}, true});
+    c.push_back({"rational circle", 2,
+                 {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}},
+                 {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4}, {1, h, 1, h, 1, h, 1, h, 1}, true, false});
+    c.push_back({"degree 5", 5, {{0, 0}, {1, 3}, {2, -2}, {3, 3}, {4, -1}, {5, 2}, {6, 0}, {7, 1}},
+                 {0, 0, 0, 0, 0, 0, 1, 2, 3, 3, 3, 3, 3, 3}, {}, false, false});
+    c.push_back({"rational cubic", 3, {{0, 0}, {1, 2}, {3, 2}, {4, 0}, {5, -1}}, {0, 0, 0, 0, 0.5, 1, 1, 1, 1},
+                 {1, 3, 0.5, 2, 1}, false, false});
+    return c;
+}
+
+} // namespace
+
+// What the writer writes, the reader reads: every NURBS curve comes back as one curve that
+// keeps to the written one (exactly for polynomial curves of degree 3 or less, within a
+// ten-millionth of its size for the others), at every scale and far from the origin.
+TEST_F(WriteSxf, NurbsCurvesComeBackAsTheSameCurve) {
+    const std::vector<CurveCase> cases = curveCases();
+    for (const double s : kScales) {
+        for (const double far : {0.0, 1e7}) {
+            SCOPED_TRACE(std::to_string(s) + " at " + std::to_string(far));
+            db = newDb();
+            std::vector<CZlNurbs*> written;
+            for (const CurveCase& c : cases) {
+                auto* n = make<CZlNurbs>(58);
+                std::vector<tagDVT2D> pts;
+                for (const tagDVT2D& p : c.ctrl) pts.push_back({far + s * p.x, far + s * p.y});
+                ASSERT_TRUE(n->m_nurbs.ckSetCurve(c.degree, int(pts.size()), pts.data(),
+                                                  c.weights.empty() ? nullptr : c.weights.data(), int(c.knots.size()),
+                                                  c.knots.data()))
+                    << c.what;
+                if (c.closed) n->m_nurbs.m_wFlag |= _CZlNurbs::F_CLOSE;
+                add(n);
+                written.push_back(n);
+            }
+            CKDReg2D extent;
+            ASSERT_EQ(grp()->ckGetReg2D(&extent), 1);
+            ASSERT_EQ(write(), 1);
+            auto in = newDb();
+            ASSERT_EQ(in->thisEntGrpRoot()->ckReadSXF(path), 1);
+            EXPECT_TRUE(boxes.texts.empty());
+            ASSERT_EQ(in->thisEntGrpRoot()->ckGetEntCn(), int(cases.size()));
+            for (size_t i = 0; i < cases.size(); ++i) {
+                SCOPED_TRACE(cases[i].what);
+                auto* r = dynamic_cast<CZlNurbs*>(in->thisEntGrpRoot()->ckGetEntAt(int(i)));
+                ASSERT_TRUE(r);
+                const _CZlNurbs& w = written[i]->m_nurbs;
+                EXPECT_EQ(r->m_nurbs._ckIsCloseNurb(), cases[i].closed);
+                // Rounding of coordinates far out, plus the approximation of the others.
+                const double tol = (cases[i].exact ? 1e-12 : 2e-7) * s * 8 + 2e-15 * far;
+                EXPECT_LE(farthest(w, r->m_nurbs, extent.vmin), tol);
+                const tagDVT2D back{-extent.vmin.x, -extent.vmin.y};
+                EXPECT_LE(farthest(r->m_nurbs, w, back), tol);
+                // The ends are the curve's ends.
+                tagDVT2D a, b, ra, rb;
+                w.ckCalVt(w._ckGetT0(), w._ckGetKi(w._ckGetT0()), &a);
+                w.ckCalVt(w._ckGetT1(), w._ckGetKi(w._ckGetT1()), &b);
+                const _CZlNurbs& rn = r->m_nurbs;
+                rn.ckCalVt(rn._ckGetT0(), rn._ckGetKi(rn._ckGetT0()), &ra);
+                rn.ckCalVt(rn._ckGetT1(), rn._ckGetKi(rn._ckGetT1()), &rb);
+                EXPECT_NEAR(ra.x, a.x - extent.vmin.x, tol);
+                EXPECT_NEAR(ra.y, a.y - extent.vmin.y, tol);
+                EXPECT_NEAR(rb.x, b.x - extent.vmin.x, tol);
+                EXPECT_NEAR(rb.y, b.y - extent.vmin.y, tol);
+            }
+            in->ckClearSXFCvTab(0);
+        }
+    }
+}
+
+// Random curves of degree 1 to 5, with and without weights, at every scale.
+TEST_F(WriteSxf, RandomNurbsCurvesComeBackAsTheSameCurve) {
+    std::mt19937 rng(44);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (const double s : kScales) {
+        SCOPED_TRACE(s);
+        db = newDb();
+        std::vector<CZlNurbs*> written;
+        std::vector<bool> exact;
+        for (int k = 0; k < 24; ++k) {
+            const int p = 1 + k % 5;
+            const int n = p + 1 + int(rng() % 6);
+            std::vector<tagDVT2D> pts;
+            for (int i = 0; i < n; ++i) pts.push_back({s * (i + 0.4 * unit(rng)), s * unit(rng)});
+            std::vector<double> knots(size_t(p + 1), 0.0);
+            double u = 0.0;
+            for (int i = 0; i < n - p - 1; ++i) knots.push_back(u += 0.05 + std::fabs(unit(rng)));
+            knots.insert(knots.end(), size_t(p + 1), u + 0.05 + std::fabs(unit(rng)));
+            std::vector<double> w;
+            if (k % 3 == 2)
+                for (int i = 0; i < n; ++i) w.push_back(std::exp(1.2 * unit(rng)));
+            auto* c = make<CZlNurbs>(58);
+            ASSERT_TRUE(c->m_nurbs.ckSetCurve(p, n, pts.data(), w.empty() ? nullptr : w.data(), int(knots.size()),
+                                              knots.data()));
+            add(c);
+            written.push_back(c);
+            exact.push_back(w.empty() && p <= 3);
+        }
+        CKDReg2D extent;
+        ASSERT_EQ(grp()->ckGetReg2D(&extent), 1);
+        ASSERT_EQ(write(), 1);
+        auto in = newDb();
+        ASSERT_EQ(in->thisEntGrpRoot()->ckReadSXF(path), 1);
+        ASSERT_EQ(in->thisEntGrpRoot()->ckGetEntCn(), int(written.size()));
+        for (size_t i = 0; i < written.size(); ++i) {
+            SCOPED_TRACE(i);
+            auto* r = dynamic_cast<CZlNurbs*>(in->thisEntGrpRoot()->ckGetEntAt(int(i)));
+            ASSERT_TRUE(r);
+            const double tol = (exact[i] ? 1e-12 : 2e-7) * s * 16;
+            EXPECT_LE(farthest(written[i]->m_nurbs, r->m_nurbs, extent.vmin), tol);
+        }
+        in->ckClearSXFCvTab(0);
+    }
+}
+
+// Under a file-size limit the save fails with the output box and the file that was there
+// stays whole; nothing is left beside it (a child process takes the limit).
+TEST_F(WriteSxf, ASaveBeyondTheFileSizeLimitFailsAndKeepsTheOldFile) {
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        ASSERT_EQ(old.write("previous"), 8);
+    }
+    for (int i = 0; i < 300; ++i) line(i, 0, i + 0.5, 7.25);
+    const int status = tvtest::inChildUnderFileLimit(4096, [&] {
+        const int r = grp()->ckWriteSXF(path);
+        const bool told = boxes.texts.size() == 1 &&
+                          boxes.texts[0].startsWith(QString::fromUtf8("SXF出力エラー ErrorCode:10002 "));
+        return r == 0 && told ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "previous");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("out.sfc")});
+}
+
+// Characters that code page 932 lacks become "?" as before, and the save says once how many.
+TEST_F(WriteSxf, CharactersOutsideTheCodePageAreCountedOnce) {
+    line(0, 0, 10, 10);
+    text(QString::fromUtf8("é𠮷简A?漢"), 1, 1, 1);
+    text(QString::fromUtf8("ü"), 2, 2, 1);
+    db->ckGetCZlPicInfo()->ckGetLayer(1)->m_szName[0] = u'é';
+    db->ckGetCZlPicInfo()->ckGetLayer(1)->m_szName[1] = 0;
+    ASSERT_EQ(grp()->ckWriteSXF(path), 1);
+    db->ckClearSXFCvTab(1);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], QString::fromUtf8("SXF出力 コードページ932にない文字 5 個を「?」に置き換えました。"));
+    EXPECT_EQ(boxes.types[0], UINT(MB_OK | MB_ICONINFORMATION));
+    boxes.texts.clear();
+    const Sheet s = readSheet();
+    ASSERT_EQ(s.features.size(), 3u);
+    EXPECT_EQ(sxftab::fromField(as<sxf::TextRec>(s, 1).str, sizeof(sxf::TextRec::str)), QString::fromUtf8("???A?漢"));
+}
+
+// Texts holding the end of a comment are written so that every feature comment stays whole
+// for a reader that knows nothing of feature strings, and they come back exactly.
+TEST_F(WriteSxf, TextsHoldingCommentEndsComeBackExactly) {
+    const QStringList texts = {QStringLiteral("*/"), QStringLiteral("a*/b*/"), QStringLiteral("/*x*/"),
+                               QStringLiteral("**//"), QString::fromUtf8("表*/ソ\\X\\2F")};
+    line(0, 0, 10, 10);
+    for (int i = 0; i < texts.size(); ++i) text(texts[i], 1, 1 + i, 1);
+    ASSERT_EQ(write(), 1);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    int comments = 0;
+    for (qsizetype at = bytes.indexOf("/*"); at >= 0; at = bytes.indexOf("/*", at)) {
+        const qsizetype close = bytes.indexOf("*/", at + 2);
+        ASSERT_GT(close, at);
+        EXPECT_EQ(bytes.mid(close - 3, 5), "SXF*/") << bytes.mid(at, close + 2 - at).toStdString();
+        at = close + 2;
+        ++comments;
+    }
+    EXPECT_GT(comments, int(texts.size()));
+    auto in = newDb();
+    ASSERT_EQ(in->thisEntGrpRoot()->ckReadSXF(path), 1);
+    ASSERT_EQ(in->thisEntGrpRoot()->ckGetEntCn(), 1 + int(texts.size()));
+    for (int i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(dynamic_cast<CZlAText*>(in->thisEntGrpRoot()->ckGetEntAt(1 + i))->m_str, texts[i]);
+    in->ckClearSXFCvTab(0);
+}
+
+// A file written under another name than the one it will have records the target's name, and
+// an unnamed drawing's sheet is named after it; the path limit applies to the target.
+TEST_F(WriteSxf, AFileWrittenForATargetCarriesTheTargetsName) {
+    line(0, 0, 10, 10);
+    QDir(dir.path()).mkdir(QStringLiteral("work"));
+    const QString work = dir.filePath(QStringLiteral("work/plan.WorkOut0.sfc"));
+    const QString target = dir.filePath(QStringLiteral("plan.sfc"));
+    ASSERT_EQ(sxfwrite::writeAs(*grp(), work, target), 1);
+    EXPECT_TRUE(boxes.texts.empty());
+    db->ckClearSXFCvTab(1);
+    QFile f(work);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.contains("FILE_NAME('plan.sfc',")) << bytes.left(400).toStdString();
+    EXPECT_FALSE(bytes.contains("WorkOut"));
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("work"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("plan.WorkOut0.sfc")});
+    path = work;
+    const Sheet s = readSheet();
+    EXPECT_STREQ(s.head.name, "plan");
+
+    // A target beyond 256 characters: the box, and nothing written, whatever the working path.
+    QString deep = dir.path();
+    while (deep.size() < 270) deep += QStringLiteral("/") + QString(40, u'd');
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const QString longTarget = deep + QStringLiteral("/plan.sfc");
+    ASSERT_GT(longTarget.size(), 256);
+    const QString work2 = dir.filePath(QStringLiteral("work/plan.WorkOut1.sfc"));
+    EXPECT_EQ(sxfwrite::writeAs(*grp(), work2, longTarget), 0);
+    EXPECT_FALSE(QFileInfo::exists(work2));
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], QString::fromUtf8("SXF出力エラー ファイルパスが256文字を超えています。"));
 }

@@ -14,6 +14,9 @@
 
 #include <cmath>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace {
 
 using namespace sxftest;
@@ -306,6 +309,94 @@ TEST_F(SxfLib, WrittenFileHasTheFeatureCommentForm) {
     EXPECT_GT(text.indexOf("composite_curve_org_feature("),
               text.indexOf("polyline_feature('0','0','0','0','5'"));
     EXPECT_EQ(text.count('\n'), text.count("\r\n"));
+    // A reader that knows nothing of feature strings ends every comment where it ends: the texts
+    // hold "*/" (kAwkward), written so that it does not close the comment.
+    ASSERT_TRUE(text.contains(QByteArray::fromStdString(sjis(u"ソ表"))));
+    int comments = 0;
+    for (qsizetype at = text.indexOf("/*"); at >= 0; at = text.indexOf("/*", at)) {
+        const qsizetype close = text.indexOf("*/", at + 2);
+        ASSERT_GT(close, at);
+        EXPECT_EQ(text.mid(at, 6), "/*SXF\r") << at;
+        EXPECT_EQ(text.mid(close - 5, 7), "\r\nSXF*/") << at;
+        EXPECT_EQ(text.mid(close + 2, 2), "\r\n") << at;
+        at = close + 2;
+        ++comments;
+    }
+    EXPECT_GT(comments, 30);
+}
+
+// Header texts other than ASCII are written as the characters they are (UTF-16 runs), not as
+// the bytes of their code page.
+TEST_F(SxfLib, HeaderTextsAreWrittenAsUnicode) {
+    const std::string file = path("head.sfc");
+    const std::string author = sjis(u"山田 太郎");
+    ASSERT_EQ(SXFopen_part21(file.c_str(), 1, 1e-6, 1e-6, 0, 2, 1, author.c_str(), "", sjis(u"版20").c_str(), nullptr),
+              0);
+    LayerRec layer{};
+    setText(layer.name, sizeof layer.name, "L");
+    layer.lflag = 1;
+    ASSERT_EQ(SXFwrite_table(1, &layer), 1);
+    SheetRec sheet{};
+    setText(sheet.name, sizeof sheet.name, "S");
+    sheet.type = 3;
+    sheet.orient = 1;
+    ASSERT_EQ(SXFwrite_assembly_name(1, &sheet), 1);
+    ASSERT_EQ(SXFclose_part21(), 0);
+    QFile f(QString::fromStdString(file));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.contains("('\\X2\\5C717530\\X0\\ \\X2\\592A90CE\\X0\\')")) << text.toStdString();
+    EXPECT_TRUE(text.contains("'\\X2\\7248\\X0\\20'"));
+    // The header reads back.
+    EXPECT_EQ(SXFopen_part21(file.c_str(), 0, 1e-6, 1e-6, 0, 2, 1, "", "", "", ""), 0) << popMsg().code;
+    EXPECT_EQ(SXFclose_part21(), 0);
+}
+
+// The records kept from one read serve the next open of the same file only while the file is
+// unchanged: a file rewritten under the same name is read again.
+TEST_F(SxfLib, ReopeningAFileReadsWhatItHoldsNow) {
+    const std::string file = path("again.sfc");
+    Contents one = everyKind();
+    ASSERT_EQ(writeAll(file.c_str(), one), 0);
+    Contents first, second;
+    ASSERT_EQ(readAll(file.c_str(), &first), 0);
+    ASSERT_EQ(readAll(file.c_str(), &second), 0);
+    EXPECT_TRUE(first == second);
+    // Rewritten whole (a new file) and rewritten in place with another size.
+    Contents two = one;
+    two.assemblies[0][0].features.pop_back();
+    ASSERT_EQ(writeAll(file.c_str(), two), 0);
+    Contents third;
+    ASSERT_EQ(readAll(file.c_str(), &third), 0);
+    EXPECT_EQ(third.assemblies[0][0].features.size(), one.assemblies[0][0].features.size() - 1);
+    const std::string other = path("other.sfc");
+    ASSERT_EQ(writeAll(other.c_str(), one), 0);
+    QFile src(QString::fromStdString(other));
+    ASSERT_TRUE(src.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(putFile(file, src.readAll().toStdString()));
+    Contents fourth;
+    ASSERT_EQ(readAll(file.c_str(), &fourth), 0);
+    EXPECT_TRUE(fourth == first);
+    // Rewritten in place with the same size and its old modification time: the bytes decide.
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    QFile in(QString::fromStdString(file));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray bytes = in.readAll();
+    in.close();
+    const qsizetype at = bytes.indexOf("layer_feature(\\'D-TTL\\'");
+    ASSERT_GT(at, 0);
+    bytes[at + 20] = 'M';
+    ASSERT_TRUE(putFile(file, bytes.toStdString()));
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    Contents fifth;
+    ASSERT_EQ(readAll(file.c_str(), &fifth), 0);
+    EXPECT_STREQ(std::get<LayerRec>(fifth.tables[0][0].second).name, "D-TTM");
+    // A file gone is not found, whatever was kept of it.
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(file)));
+    EXPECT_LT(SXFopen_part21(file.c_str(), 0, 1e-6, 1e-6, 0, 2, 1, "", "", "", ""), 0);
+    EXPECT_EQ(popMsg().code, ErrNotFound);
 }
 
 TEST_F(SxfLib, EndFlagOnlyOnTheLastRecordThenTheEndCodes) {

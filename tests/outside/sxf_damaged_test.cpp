@@ -4,6 +4,9 @@
 
 #include "tests/outside/sxf_test_util.h"
 
+#include "platform/codepage.h"
+#include "tests/support/file_limit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -220,13 +223,25 @@ TEST_F(SxfDamaged, OnlyRegularFilesOfBoundedSizeAreRead) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_LT(SXFopen_part21(fifo.c_str(), 0, 1e-6, 1e-6, 0, 2, 1, "", "", "", ""), 0); // no hang
     EXPECT_EQ(popMsg().code, ErrOpen);
-    const std::string huge = m_dir.filePath("huge.sfc").toStdString();
-    QFile f(QString::fromStdString(huge));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(f.resize((qint64(256) << 20) + 1)); // sparse: no disk used
-    f.close();
-    EXPECT_LT(SXFopen_part21(huge.c_str(), 0, 1e-6, 1e-6, 0, 2, 1, "", "", "", ""), 0);
-    EXPECT_EQ(popMsg().code, ErrOpen);
+    // Sparse files (no disk used): above 256 MiB the file is read like any other (its first
+    // byte is no token); above 4 GiB it is refused before reading, the refusal giving its size.
+    const struct {
+        qint64 size;
+        int code;
+        const char16_t* text;
+    } sizes[] = {{(qint64(256) << 20) + 1, ErrHeader, u""},
+                 {(qint64(4) << 30) + 1, ErrOpen, u"ファイルが大きすぎます（4096.0 MiB、上限 4096 MiB）。"}};
+    for (const auto& c : sizes) {
+        const std::string huge = m_dir.filePath("huge.sfc").toStdString();
+        QFile f(QString::fromStdString(huge));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(c.size));
+        f.close();
+        EXPECT_LT(SXFopen_part21(huge.c_str(), 0, 1e-6, 1e-6, 0, 2, 1, "", "", "", ""), 0);
+        const Failure got = popMsg();
+        EXPECT_EQ(got.code, c.code) << c.size;
+        EXPECT_EQ(plat::toUnicode(QByteArray::fromStdString(got.text2)), QString::fromUtf16(c.text)) << c.size;
+    }
     const std::string longPath = "/" + std::string(300, 'p');
     EXPECT_LT(SXFopen_part21(longPath.c_str(), 0, 1e-6, 1e-6, 0, 2, 1, "", "", "", ""), 0);
     EXPECT_EQ(popMsg().code, ErrOpen);
@@ -251,6 +266,43 @@ TEST_F(SxfDamaged, WritingIsWholeAndAtomic) {
     // Only the target is left in the folder: no temporary file stays behind.
     const QStringList files = QDir(m_dir.path()).entryList(QDir::Files);
     EXPECT_EQ(files, QStringList{"w.sfc"});
+}
+
+// Under a file-size limit the write fails at close with 10002 and the old file stands whole,
+// with nothing else left in its folder (a child process takes the limit).
+TEST_F(SxfDamaged, AWriteBeyondTheFileSizeLimitFailsAndKeepsTheOldFile) {
+    const std::string target = put("old contents", "w.sfc");
+    const int status = tvtest::inChildUnderFileLimit(4096, [&] {
+        int result = SXFopen_part21(target.c_str(), 1, 1e-6, 1e-6, 0, 2, 1, "", "", "", "");
+        LayerRec layer{};
+        setText(layer.name, sizeof layer.name, "L");
+        layer.lflag = 1;
+        SheetRec sheet{};
+        setText(sheet.name, sizeof sheet.name, "S");
+        sheet.type = 3;
+        sheet.orient = 1;
+        PreColourRec red{};
+        setText(red.name, sizeof red.name, "red");
+        PreLineTypeRec solid{};
+        setText(solid.name, sizeof solid.name, "continuous");
+        WidthRec width{0.13};
+        if (result == 0 && SXFwrite_table(1, &layer) > 0 && SXFwrite_table(2, &red) > 0 &&
+            SXFwrite_table(4, &solid) > 0 && SXFwrite_table(6, &width) > 0 && SXFwrite_assembly_name(1, &sheet) > 0) {
+            // About 7 KiB: more than the limit, less than a stream's buffer, so that only the
+            // last flush meets the limit.
+            for (int i = 0; i < 70; ++i) {
+                LineRec line{1, 2, 1, 1, i * 1.5, 0.25, i * 2.5, 7.75};
+                SXFwrite_next_feature("LINE", &line);
+            }
+            result = SXFclose_part21();
+        }
+        return result < 0 && popMsg().code == ErrDiskWrite ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
+    QFile f(QString::fromStdString(target));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "old contents");
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"w.sfc"});
 }
 
 } // namespace

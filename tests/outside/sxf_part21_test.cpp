@@ -3,11 +3,13 @@
 
 #include "outside/sxf/part21.h"
 #include "outside/sxf/sxf_records.h"
+#include "platform/codepage.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -278,7 +280,7 @@ TEST(SxfExchange, HeaderIsWrittenAsTheSampleLaysItOut) {
     EXPECT_EQ(
         text,
         "ISO-10303-21;\r\nHEADER;\r\nFILE_DESCRIPTION(('SCADEC level2 feature_mode'),\r\n        '2;1');\r\n"
-        "FILE_NAME('A.SFC',\r\n        '2009-02-25T20:50:53',\r\n        ('\\X\\93c\\X\\92\\X\\86'),\r\n"
+        "FILE_NAME('A.SFC',\r\n        '2009-02-25T20:50:53',\r\n        ('\\X2\\75304E2D\\X0\\'),\r\n"
         "        (''),\r\n        'pre',\r\n        'it''s',\r\n        '');\r\n"
         "FILE_SCHEMA(('ASSOCIATIVE_DRAUGHTING'));\r\nENDSEC;\r\n");
     Recorder r;
@@ -287,6 +289,161 @@ TEST(SxfExchange, HeaderIsWrittenAsTheSampleLaysItOut) {
     ASSERT_EQ(r.headers.size(), 3u);
     EXPECT_EQ(r.headers[1].params[2].items[0].text, h.author[0]);
     EXPECT_EQ(r.headers[1].params[5].text, "it's");
+}
+
+} // namespace
+
+namespace {
+
+using namespace sxf;
+
+// A text handed out piece by piece, at most step bytes a read.
+class Pieces : public p21::Source {
+public:
+    Pieces(std::string_view data, size_t step) : m_data(data), m_step(step) {}
+    long long read(char* buffer, size_t size) override {
+        const size_t n = std::min({size, m_step, m_data.size() - m_at});
+        std::memcpy(buffer, m_data.data() + m_at, n);
+        m_at += n;
+        return (long long)n;
+    }
+
+private:
+    std::string_view m_data;
+    size_t m_step;
+    size_t m_at = 0;
+};
+
+std::string sjisOf(const char16_t* text) {
+    return plat::fromUnicode(QString::fromUtf16(text)).toStdString();
+}
+
+// Every token cut from a stream, whatever the size of its reads and of the window, is the
+// token cut from the whole text: kind, text and offset.
+TEST(SxfLexer, AStreamCutsTheSameTokensAsTheWholeText) {
+    const std::string data =
+        std::string(kHead) +
+        "DATA;\r\n/*SXF\r\n#10 = text_string_feature('1','2','0',\\'a*/b\x95\x5C\\','1.5E-3')\r\nSXF*/\r\n"
+        "#1=A((1,2),'x''y',.T.,\"0F\",$,*,-12.5E+3,#77);/* plain */\r\n" +
+        std::string(300, ' ') + "ENDSEC;\r\nEND-ISO-10303-21;\r\n";
+    std::vector<p21::Token> whole;
+    p21::Lexer all(data);
+    for (p21::Token t = all.next(); t.kind != p21::Tok::End; t = all.next()) {
+        ASSERT_NE(t.kind, p21::Tok::Bad) << t.offset;
+        whole.push_back(t);
+    }
+    ASSERT_GT(whole.size(), 40u);
+    for (size_t step : {1, 2, 3, 7, 64, 4096})
+        for (size_t read : {1, 5, 100}) {
+            Pieces src(data, step);
+            p21::Lexer lex(src, 1 << 20, read);
+            for (const p21::Token& want : whole) {
+                const p21::Token got = lex.next();
+                ASSERT_EQ(got.kind, want.kind) << step << " " << read << " at " << want.offset;
+                EXPECT_EQ(got.text, want.text) << step << " " << read;
+                EXPECT_EQ(got.offset, want.offset) << step << " " << read;
+            }
+            EXPECT_EQ(lex.next().kind, p21::Tok::End);
+        }
+}
+
+// Reading from a stream finds what reading the whole text finds, and every prefix fails there
+// with the same code.
+TEST(SxfExchange, AStreamReadsLikeTheWholeText) {
+    const std::string data = std::string(kHead) +
+                             "DATA;\n#1=A((1,2),'x');/*SXF note SXF*/\n#2 = B /* c */ (C(.T.));\nENDSEC;\n"
+                             "END-ISO-10303-21;\n";
+    for (size_t n = 0; n <= data.size(); ++n) {
+        const std::string_view text = std::string_view(data).substr(0, n);
+        Recorder a, b;
+        p21::Error ea, eb;
+        const bool okA = p21::readExchange(text, a, &ea);
+        Pieces src(text, 3);
+        const bool okB = p21::readExchange(src, b, &eb, 1 << 20, 2);
+        ASSERT_EQ(okA, okB) << n;
+        EXPECT_EQ(ea.code, eb.code) << n;
+        EXPECT_EQ(ea.offset, eb.offset) << n;
+        EXPECT_EQ(a.comments, b.comments) << n;
+        EXPECT_EQ(a.instances, b.instances) << n;
+    }
+}
+
+// A token larger than the window is refused with its size, not read without end; a stream
+// that fails is refused too.
+TEST(SxfExchange, AStreamRefusesATokenBeyondItsWindowAndAFailedRead) {
+    const std::string big = std::string(kHead) + "DATA;/*" + std::string(5000, 'c') + "*/ENDSEC;END-ISO-10303-21;";
+    Pieces src(big, 100);
+    Recorder r;
+    p21::Error e;
+    EXPECT_FALSE(p21::readExchange(src, r, &e, 1024, 16));
+    EXPECT_EQ(e.code, ErrOpen);
+    EXPECT_GE(e.tooLarge, 1024u);
+    Pieces fits(big, 100);
+    Recorder r2;
+    p21::Error e2;
+    EXPECT_TRUE(p21::readExchange(fits, r2, &e2, 8192, 16)) << e2.code;
+
+    class Broken : public p21::Source {
+    public:
+        long long read(char*, size_t) override { return -1; }
+    } broken;
+    Recorder r3;
+    p21::Error e3;
+    EXPECT_FALSE(p21::readExchange(broken, r3, &e3));
+    EXPECT_EQ(e3.code, ErrOpen);
+    EXPECT_EQ(e3.tooLarge, 0u);
+}
+
+// Header strings carry characters other than ASCII as UTF-16 runs (\X2\), which a reader of
+// the format decodes to the same characters; \X2\ and \X4\ runs are read into code page 932.
+TEST(SxfTexts, HeaderStringsCarryCharactersAsUnicode) {
+    // Every character of the code page (one and two bytes) written and read back.
+    std::string all = "A";
+    for (int b = 0xA1; b <= 0xDF; ++b)
+        all.push_back(char(b));
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (!p21::isLeadByte((unsigned char)lead)) continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            const char two[2] = {char(lead), char(trail)};
+            const QByteArrayView ch(two, 2);
+            const QString u = plat::toUnicode(ch);
+            if (u.size() == 1 && plat::fromUnicode(u) == ch) all.append(two, 2);
+        }
+    }
+    ASSERT_GT(all.size(), 14000u);
+    std::string quoted;
+    p21::appendString(quoted, all);
+    EXPECT_EQ(quoted.find("\\X\\"), std::string::npos); // no byte written as ISO 8859-1
+    std::string back;
+    ASSERT_TRUE(p21::decodeString(std::string_view(quoted).substr(1, quoted.size() - 2), &back));
+    EXPECT_EQ(back, all);
+
+    std::string out;
+    p21::appendString(out, sjisOf(u"田中 it's"));
+    EXPECT_EQ(out, "'\\X2\\75304E2D\\X0\\ it''s'");
+
+    const struct {
+        const char* raw;
+        std::string text;
+    } cases[] = {
+        {"\\X2\\75304E2D\\X0\\", sjisOf(u"田中")},
+        {"A\\X2\\00E9\\X0\\B", "A?B"},                     // a character the code page lacks
+        {"\\X4\\00007530\\X0\\", sjisOf(u"田")},           // four-byte form
+        {"\\X4\\00020BB7\\X0\\x", "?x"},                   // beyond the first plane
+        {"\\X2\\D842DFB7\\X0\\", "?"},                     // the same as a surrogate pair
+        {"\\X2\\\\X0\\", ""},                              // an empty run
+        {"\\X\\93c\\X\\92\\X\\86", "\x93\x63\x92\x86"},    // single bytes stay bytes
+    };
+    for (const auto& c : cases) {
+        std::string got;
+        ASSERT_TRUE(p21::decodeString(c.raw, &got)) << c.raw;
+        EXPECT_EQ(got, c.text) << c.raw;
+    }
+    for (const char* bad : {"\\X2\\753\\X0\\", "\\X2\\7530", "\\X4\\00110000\\X0\\", "\\X4\\7530\\X0\\",
+                            "\\X2\\75G0\\X0\\"}) {
+        std::string got;
+        EXPECT_FALSE(p21::decodeString(bad, &got)) << bad;
+    }
 }
 
 } // namespace
