@@ -2,11 +2,13 @@
 
 #include "app/program_app.h"
 #include "app/program_res.h"
+#include "platform/atomic_file.h"
 #include "ui/files/file_chooser_gui.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    plat::ignoreFileSizeSignal();
     QApplication qapp(argc, argv);
     QApplication::setApplicationVersion(QString::fromLatin1(duVersionInfo().fileVersion));
     QApplication::setDesktopFileName(QString::fromLatin1(kDuIconName));

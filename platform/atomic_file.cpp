@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,6 +37,15 @@ void syncFolderOf(const QByteArray& encodedFile) {
     if (fd < 0) return;
     ::fsync(fd); // best effort: some file systems refuse fsync on folders
     ::close(fd);
+}
+
+bool renameNoReplaceEncoded(const QByteArray& from, const QByteArray& to) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the no-replace rename: a second name, then the first goes.
+    if (::link(from.constData(), to.constData()) != 0) return false;
+    ::unlink(from.constData());
+    return true;
 }
 
 } // namespace
@@ -77,7 +87,7 @@ bool AtomicFile::open(OpenMode mode) {
         m_errno = EEXIST;
         return false;
     }
-    if (replacing) ::fchmod(m_fd, old.st_mode & 07777);
+    if (replacing && !m_modeAlways) ::fchmod(m_fd, old.st_mode & 07777);
     m_errno = 0;
     m_buffer.clear();
     m_buffer.reserve(kBufferSize);
@@ -137,7 +147,8 @@ bool AtomicFile::commit() {
         fail(errno);
         ok = false;
     }
-    if (ok && ::rename(m_tempPath.constData(), QFile::encodeName(m_target).constData()) != 0) {
+    if (ok && !(m_noReplace ? renameNoReplaceEncoded(m_tempPath, QFile::encodeName(m_target))
+                            : ::rename(m_tempPath.constData(), QFile::encodeName(m_target).constData()) == 0)) {
         fail(errno);
         ok = false;
     }
@@ -178,6 +189,10 @@ bool writeFileAtomic(const QString& path, const QByteArray& bytes, int* err, mod
     bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
     if (err) *err = ok ? 0 : (file.error() ? file.error() : EIO);
     return ok;
+}
+
+bool renameNoReplace(const QString& from, const QString& to) {
+    return renameNoReplaceEncoded(QFile::encodeName(from), QFile::encodeName(to));
 }
 
 void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }

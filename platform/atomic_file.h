@@ -31,6 +31,12 @@ public:
     // Drops what was written; the target is untouched.
     void cancelWriting();
 
+    // Before open(): the file gets createMode even when it replaces one with other permissions
+    // (a private store).
+    void setModeAlways(bool on) { m_modeAlways = on; }
+    // Before commit(): an existing target is left alone and commit() fails with EEXIST.
+    void setNoReplace(bool on) { m_noReplace = on; }
+
     bool isSequential() const override { return true; }
 
     // The errno of the first failure (0 when none); writing stops at the first failure.
@@ -57,12 +63,17 @@ private:
     int m_fd = -1;
     int m_errno = 0;
     bool m_committed = false;
+    bool m_modeAlways = false;
+    bool m_noReplace = false;
 };
 
 // Writes bytes as the whole content of path through AtomicFile. On failure *err (when given)
 // holds the errno; the old file is untouched.
 bool writeFileAtomic(const QString& path, const QByteArray& bytes, int* err = nullptr,
                      mode_t createMode = 0644);
+
+// Renames from to to unless something has that name already (errno EEXIST then).
+bool renameNoReplace(const QString& from, const QString& to);
 
 // Makes a file-size limit a failed write (EFBIG) instead of a killed process: sets SIGXFSZ to
 // be ignored. Called at start-up by every program of ours that writes files.

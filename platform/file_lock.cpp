@@ -6,9 +6,14 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <fcntl.h>
+#include <mutex>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -26,6 +31,114 @@ void setStoreLockTimeoutForTests(int ms) {
     g_testTimeoutMs.store(ms > 0 ? ms : 0);
 }
 
+namespace {
+
+void emptyHandler(int) {}
+
+// A real-time signal whose only use is to interrupt the waiting thread's blocking flock
+// (installed once, without SA_RESTART); 0 when none is free.
+int wakeSignal() {
+    static const int sig = [] {
+        for (int s = SIGRTMIN + 2; s <= SIGRTMAX - 2; ++s) {
+            struct sigaction old {};
+            if (::sigaction(s, nullptr, &old) != 0 || old.sa_handler != SIG_DFL || (old.sa_flags & SA_SIGINFO))
+                continue;
+            struct sigaction act {};
+            act.sa_handler = emptyHandler;
+            sigemptyset(&act.sa_mask);
+            act.sa_flags = 0;
+            if (::sigaction(s, &act, nullptr) == 0) return s;
+        }
+        return 0;
+    }();
+    return sig;
+}
+
+// What the waiting thread reports back.
+struct Wait {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+    bool cancelled = false;
+    int rc = -1;
+    int error = 0;
+};
+
+// Blocks in flock until the lock is granted or the wait is cancelled.
+void waitForLock(int fd, int sig, Wait& w) {
+    sigset_t only;
+    sigfillset(&only);
+    sigdelset(&only, sig);
+    ::pthread_sigmask(SIG_SETMASK, &only, nullptr);
+    int rc = -1;
+    int error = EINTR;
+    for (;;) {
+        {
+            std::lock_guard lock(w.mutex);
+            if (w.cancelled) break;
+        }
+        rc = ::flock(fd, LOCK_EX);
+        if (rc == 0) break;
+        error = errno;
+        if (error != EINTR) break;
+    }
+    std::lock_guard lock(w.mutex);
+    w.rc = rc;
+    w.error = rc == 0 ? 0 : error;
+    w.done = true;
+    w.changed.notify_all();
+}
+
+enum class Outcome { Locked, TimedOut, Failed, Unavailable };
+
+// Waits in the kernel's queue of the lock, so a waiting writer is served when the holder lets
+// go: a thread blocks in flock, and at the deadline it is interrupted by a signal sent to it
+// alone (repeated until it has seen it).
+Outcome waitBlocking(int fd, int timeoutMs, int* error) {
+    const int sig = wakeSignal();
+    if (sig == 0) return Outcome::Unavailable;
+    Wait w;
+    std::thread waiter;
+    try {
+        waiter = std::thread(waitForLock, fd, sig, std::ref(w));
+    } catch (const std::system_error&) {
+        return Outcome::Unavailable;
+    }
+    std::unique_lock lock(w.mutex);
+    if (!w.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return w.done; })) {
+        w.cancelled = true;
+        while (!w.done) {
+            ::pthread_kill(waiter.native_handle(), sig);
+            w.changed.wait_for(lock, std::chrono::milliseconds(5), [&] { return w.done; });
+        }
+    }
+    const int rc = w.rc;
+    *error = w.error;
+    lock.unlock();
+    waiter.join();
+    if (rc == 0) return Outcome::Locked; // granted, even if only as the wait ended
+    return *error == EINTR ? Outcome::TimedOut : Outcome::Failed;
+}
+
+// Polls with back-off: the fallback when no thread or signal can be had.
+Outcome waitPolling(int fd, int timeoutMs, int* error) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return Outcome::Locked;
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            *error = errno;
+            return Outcome::Failed;
+        }
+        if (Clock::now() >= deadline) return Outcome::TimedOut;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(20));
+    }
+}
+
+} // namespace
+
 FileLock::FileLock(const QString& lockPath, int timeoutMs, mode_t createMode) {
     const QByteArray local = QFile::encodeName(lockPath);
     // Read-only is enough for flock, so a lock file made by another user of a shared
@@ -37,24 +150,30 @@ FileLock::FileLock(const QString& lockPath, int timeoutMs, mode_t createMode) {
         m_error = errno;
         return;
     }
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    auto pause = std::chrono::milliseconds(1);
-    for (;;) {
-        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
-            m_state = State::Locked;
-            return;
-        }
-        if (errno != EWOULDBLOCK && errno != EINTR) {
-            m_error = errno;
-            break;
-        }
-        if (Clock::now() >= deadline) {
-            m_state = State::TimedOut;
-            break;
-        }
-        std::this_thread::sleep_for(pause);
-        pause = std::min(pause * 2, std::chrono::milliseconds(20));
+    Outcome outcome;
+    int rc;
+    do {
+        rc = ::flock(m_fd, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    if (rc == 0) {
+        outcome = Outcome::Locked;
+    } else if (errno != EWOULDBLOCK) {
+        m_error = errno;
+        outcome = Outcome::Failed;
+    } else if (timeoutMs <= 0) {
+        outcome = Outcome::TimedOut;
+    } else {
+        outcome = waitBlocking(m_fd, timeoutMs, &m_error);
+        if (outcome == Outcome::Unavailable) outcome = waitPolling(m_fd, timeoutMs, &m_error);
+    }
+    if (outcome == Outcome::Locked) {
+        m_error = 0;
+        m_state = State::Locked;
+        return;
+    }
+    if (outcome == Outcome::TimedOut) {
+        m_error = 0;
+        m_state = State::TimedOut;
     }
     ::close(m_fd);
     m_fd = -1;

@@ -22,7 +22,10 @@ class FileLock {
 public:
     enum class State { Locked, TimedOut, Failed };
 
-    // Opens (creating with the given mode) and locks the file, waiting up to timeoutMs.
+    // Opens (creating with the given mode) and locks the file, waiting up to timeoutMs in the
+    // kernel's queue of the lock (a thread blocks in flock and is interrupted at the deadline
+    // by a real-time signal sent to it alone), so a waiting writer is served when the holder
+    // lets go. timeoutMs <= 0 tries once.
     FileLock(const QString& lockPath, int timeoutMs, mode_t createMode);
     ~FileLock();
     FileLock(const FileLock&) = delete;

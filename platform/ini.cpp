@@ -1,5 +1,6 @@
 #include "platform/ini.h"
 
+#include "platform/atomic_file.h"
 #include "platform/codepage.h"
 #include "platform/file_lock.h"
 #include "platform/file_stamp.h"
@@ -8,7 +9,6 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -622,9 +622,11 @@ template <typename Edit> bool modify(const QString& fileName, Edit edit) {
                  qUtf8Printable(path), qlonglong(kMaxIniFileSize));
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(out) != out.size() || !file.commit()) return false;
+    int err = 0;
+    if (!writeFileAtomic(path, out, &err)) {
+        qWarning("ini: %s could not be written (%s); it is as it was", qUtf8Printable(path), std::strerror(err));
+        return false;
+    }
     cachePut(path, fileStampOf(path), parse(out));
     return true;
 }

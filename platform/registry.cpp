@@ -1,5 +1,6 @@
 #include "platform/registry.h"
 
+#include "platform/atomic_file.h"
 #include "platform/file_lock.h"
 #include "platform/file_stamp.h"
 #include "platform/paths.h"
@@ -247,13 +248,12 @@ bool keepDamagedCopy(const QString& path, const QByteArray& bytes) {
 
 // Replaces the file atomically by a new one readable by its owner only.
 bool writePrivateFile(const QString& path, const QByteArray& bytes) {
-    QByteArray temp = QFile::encodeName(path) + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC); // mode 0600
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.constData(), QFile::encodeName(path).constData()) == 0;
-    if (!ok) ::unlink(temp.constData());
+    AtomicFile file(path, 0600);
+    file.setModeAlways(true);
+    const bool ok = file.open() && file.write(bytes) == bytes.size() && file.commit();
+    if (!ok)
+        qWarning("registry: %s could not be written (%s); it is as it was", qUtf8Printable(path),
+                 qUtf8Printable(file.errorText()));
     return ok;
 }
 

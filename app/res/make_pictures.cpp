@@ -3,6 +3,9 @@
 // Run once with the output folder as argument (QT_QPA_PLATFORM=offscreen works); the results
 // are kept in app/res.
 
+#include "platform/atomic_file.h"
+
+#include <QBuffer>
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -137,9 +140,17 @@ QImage icon(int size) {
     return img;
 }
 
+// The picture as a PNG file, written whole or not at all.
+bool savePng(const QImage& image, const QString& path) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    return buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG") && plat::writeFileAtomic(path, png);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    plat::ignoreFileSizeSignal();
     QGuiApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: make_pictures <folder>\n");
@@ -147,12 +158,12 @@ int main(int argc, char** argv) {
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
     bool ok = out.mkpath(QStringLiteral("bitmap"));
-    ok = aboutPicture().save(out.filePath(QStringLiteral("bitmap/4000.png"))) && ok;
-    ok = splashPicture().save(out.filePath(QStringLiteral("bitmap/4001.png"))) && ok;
+    ok = savePng(aboutPicture(), out.filePath(QStringLiteral("bitmap/4000.png"))) && ok;
+    ok = savePng(splashPicture(), out.filePath(QStringLiteral("bitmap/4001.png"))) && ok;
     for (int size : {16, 32, 48, 256}) {
         const QString dir = QStringLiteral("icons/hicolor/%1x%1/apps").arg(size);
         ok = out.mkpath(dir) && ok;
-        ok = icon(size).save(out.filePath(dir + QStringLiteral("/tvane-lt.png"))) && ok;
+        ok = savePng(icon(size), out.filePath(dir + QStringLiteral("/tvane-lt.png"))) && ok;
     }
     return ok ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 #include "db/draw/kui.h"
 #include "db/geom/mvar.h"
 #include "outside/calc/tvan_calc.h"
+#include "platform/atomic_file.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -24,6 +25,7 @@
 #include "ui/settings/old_ver_setting.h"
 #include "ui/settings/profile_color.h"
 #include "ui/settings/profile_customize.h"
+#include "ui/settings/profile.h"
 #include "ui/settings/profile_pen_style.h"
 #include "ui/settings/stack_txt.h"
 #include "ui/settings/ui_paths.h"
@@ -82,6 +84,12 @@ QString longPathName(const QString& path) {
 // The framework's question before a modified drawing is closed.
 int askToSave(const QString& title) {
     return plat::messageBox(QStringLiteral("%1 への変更を保存しますか?").arg(title), MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+}
+
+// A settings file of the style folder that could not be written at exit (message 2105).
+void reportUnsavedSettings(QStringView file) {
+    const QString path = CkProfile::PlaceFileName(file);
+    if (!path.isEmpty()) _ZilMessageBoxEx(2105, MB_OK | MB_ICONEXCLAMATION, qUtf16Printable(path));
 }
 
 } // namespace
@@ -307,6 +315,8 @@ void CZilApp::selectStoredPrinter() {
 }
 
 BOOL CZilApp::InitInstance() {
+    // A file-size limit makes a write fail with EFBIG instead of killing the program.
+    plat::ignoreFileSizeSignal();
     CkExWinApp::InitInstance();
     // 1. Character classes of the Japanese locale when the system has it.
     std::setlocale(LC_CTYPE, "ja_JP.UTF-8");
@@ -470,14 +480,18 @@ int CZilApp::ExitInstance() {
         CkProfileCustomize c;
         c.WriteSysPmodeReg(_CKMVar::sm_bPmodeRegSw, _CKMVar::sm_iPmodeRegSize);
         c.WriteSysBlockSelMode(m_bBlockSelMode);
-        m_custTbar.Write();
-        m_menuKey.Write();
-        if (m_bDragMenu) m_dragMenu.Write();
+        // Without the command-id table nothing is written; a file that could not be written
+        // is named to the user (the previous one stays as it was).
+        const bool table = m_menuKey.GetIdInfo() != nullptr;
+        const bool barsChanged = m_custTbar.GetChangeState() != 0;
+        if (!m_custTbar.Write() && table && barsChanged) reportUnsavedSettings(u"ZilTInf.ini");
+        if (!m_menuKey.Write() && table) reportUnsavedSettings(u"ZilMenuK.ini");
+        if (m_bDragMenu && !m_dragMenu.Write() && table) reportUnsavedSettings(u"ZilDragM.ini");
     }
     // 4.
     if (m_bTempStarted) _oOnIlvakAppEnd();
     m_bTempStarted = FALSE;
-    if (m_bHistoryLoaded) muSaveStackTxt();
+    if (m_bHistoryLoaded && !muSaveStackTxt()) reportUnsavedSettings(u"StackTxt.ini");
     m_bHistoryLoaded = FALSE;
     m_pLink.reset();
     return CkExWinApp::ExitInstance();

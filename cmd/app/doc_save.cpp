@@ -18,6 +18,7 @@
 #include "db/geom/mvar.h"
 #include "db/special/block.h"
 #include "db/sxf/sxf_write.h"
+#include "platform/atomic_file.h"
 #include "platform/file_lock.h"
 #include "platform/msgbox.h"
 #include "platform/msgbus.h"
@@ -36,6 +37,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -85,20 +87,6 @@ QString makeWorkFile(const QString& target) {
     return QString();
 }
 
-// Renames from to to unless to exists; errno tells why not.
-bool renameNoReplace(const QString& from, const QString& to) {
-    const QByteArray a = QFile::encodeName(from);
-    const QByteArray b = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    // A file system without the no-replace rename: a second name, then the first goes.
-    if (::link(a.constData(), b.constData()) == 0) {
-        ::unlink(a.constData());
-        return true;
-    }
-    return false;
-}
-
 // Renames over whatever has the new name.
 bool renameReplace(const QString& from, const QString& to) {
     return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
@@ -146,6 +134,13 @@ int explodeBlocks(CZlEntGrp* grp) {
 }
 
 CMainFrame* mainFrame() { return dynamic_cast<CMainFrame*>(tvui::mainWindow()); }
+
+// Message 3049 for the target, followed by the system's reason when there is one.
+void reportWriteFailure(const QString& target, int osError) {
+    QString text = _ZilGetMessageEx(3049, qUtf16Printable(target));
+    if (osError) text += QStringLiteral("\n\n") + QString::fromLocal8Bit(std::strerror(osError));
+    plat::messageBox(text, MB_OK | MB_ICONEXCLAMATION, 3049);
+}
 
 } // namespace
 
@@ -202,7 +197,7 @@ BOOL CZilDoc::OnSaveDocument(const QString& path) {
         if (!held) {
             for (int n = -1; n <= 99 && backup.isEmpty(); ++n) {
                 const QString name = path + QStringLiteral(".Bak") + (n < 0 ? QString() : QString::number(n));
-                if (renameNoReplace(path, name)) backup = name;
+                if (plat::renameNoReplace(path, name)) backup = name;
             }
         }
         if (backup.isEmpty()) {
@@ -223,8 +218,7 @@ BOOL CZilDoc::OnSaveDocument(const QString& path) {
             CZlBase::sm_bSXF_APIMode = tail.compare(QStringLiteral("SFC"), Qt::CaseInsensitive) == 0 ? 1 : 0;
             CZlEntGrp* grp = thisEntGrp();
             ok = (grp && sxfwrite::writeAs(*grp, written, path) == 1) ? TRUE : FALSE;
-            if (ok) SetModifiedFlag(FALSE);
-            else removeWritten(written, path);
+            if (!ok) removeWritten(written, path);
             base->ckClearSXFCvTab(1);
         } else if (kind == 2) {
             ok = ckSaveDxf(path, written);
@@ -259,6 +253,8 @@ BOOL CZilDoc::OnSaveDocument(const QString& path) {
     }
 
     if (ok) {
+        // Only now is the drawing on disk under its name.
+        SetModifiedFlag(FALSE);
         ckRestoreStream(path);
         if (!backup.isEmpty()) {
             const QString plain = path + QStringLiteral(".Bak");
@@ -290,7 +286,7 @@ BOOL CZilDoc::ckSaveNative(const QString& target, const QString& written) {
     plat::CFile file;
     plat::CFileException error;
     if (!file.Open(written, plat::CFile::modeCreate | plat::CFile::modeReadWrite | plat::CFile::shareExclusive, &error)) {
-        _ZilMessageBoxEx(3049, MB_OK | MB_ICONEXCLAMATION, qUtf16Printable(target));
+        reportWriteFailure(target, error.m_lOsError);
         return FALSE;
     }
     try {
@@ -298,16 +294,23 @@ BOOL CZilDoc::ckSaveNative(const QString& target, const QString& written) {
         Serialize(ar);
         ar.Close();
         file.Close();
+    } catch (const plat::CFileException& e) {
+        file.Abort();
+        reportWriteFailure(target, e.m_lOsError);
+        return FALSE;
+    } catch (const plat::CMemoryException&) {
+        file.Abort();
+        reportWriteFailure(target, ENOMEM);
+        return FALSE;
     } catch (const plat::CException&) {
         file.Abort();
-        _ZilMessageBoxEx(3049, MB_OK | MB_ICONEXCLAMATION, qUtf16Printable(target));
+        reportWriteFailure(target, 0);
         return FALSE;
     } catch (const std::bad_alloc&) {
         file.Abort();
-        _ZilMessageBoxEx(3049, MB_OK | MB_ICONEXCLAMATION, qUtf16Printable(target));
+        reportWriteFailure(target, ENOMEM);
         return FALSE;
     }
-    SetModifiedFlag(FALSE);
     return TRUE;
 }
 
@@ -357,7 +360,6 @@ BOOL CZilDoc::ckSaveDxf(const QString& target, const QString& written) {
         *base->ckGetCZlEnv() = keptEnv;
         UpdateAllViews(nullptr, 0, nullptr);
     }
-    SetModifiedFlag(FALSE);
     return TRUE;
 }
 

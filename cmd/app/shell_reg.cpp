@@ -1,11 +1,11 @@
 #include "cmd/app/shell_reg.h"
 
+#include "platform/atomic_file.h"
 #include "platform/regular_file.h"
 #include "platform/registry.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace tvshell {
@@ -18,10 +18,7 @@ QString dataHome() {
 
 bool writeNew(const QString& path, const QByteArray& bytes) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(bytes);
-    return file.commit();
+    return plat::writeFileAtomic(path, bytes);
 }
 
 QByteArray mimePackage() {

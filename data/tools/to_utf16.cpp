@@ -2,18 +2,22 @@
 // ends, the form of the program's settings files.
 //   to_utf16 <input.utf8> <output>
 
+#include "platform/atomic_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: to_utf16 <input> <output>\n");
         return 2;
     }
+    plat::ignoreFileSizeSignal();
     QFile in(QString::fromLocal8Bit(argv[1]));
     if (!in.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "to_utf16: cannot read %s\n", argv[1]);
@@ -33,9 +37,9 @@ int main(int argc, char** argv) {
     }
     const QString outPath = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(QFileInfo(outPath).absolutePath());
-    QFile file(outPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(out) != out.size()) {
-        std::fprintf(stderr, "to_utf16: cannot write %s\n", argv[2]);
+    int err = 0;
+    if (!plat::writeFileAtomic(outPath, out, &err)) {
+        std::fprintf(stderr, "to_utf16: cannot write %s: %s\n", argv[2], std::strerror(err));
         return 1;
     }
     return 0;

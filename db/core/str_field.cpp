@@ -3,10 +3,9 @@
 #include "db/core/str_util.h"
 #include "db/file/records/rec_io.h"
 #include "db/text/text_string.h"
+#include "platform/atomic_file.h"
 #include "platform/codepage.h"
 #include "platform/regular_file.h"
-
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -136,18 +135,27 @@ void writeStd(plat::CFile* f, const char16_t* buf, int maximum, int version, boo
     if (!b.isEmpty()) f->Write(b.constData(), UINT(b.size()));
 }
 
-// An existing path that is no regular file is never opened for writing.
-bool writablePath(const QString& path) {
-    const QFileInfo fi(path);
-    return !fi.exists() || fi.isFile();
-}
-
-bool openForWrite(plat::CFile& file, const QString& path, UINT flags) {
-    return writablePath(path) && file.Open(path, flags);
-}
-
 void writeUtf16(plat::CFile* f, QStringView text) {
     writeUnits(f, reinterpret_cast<const char16_t*>(text.utf16()), text.size());
+}
+
+// The text's UTF-16 units, little-endian.
+QByteArray utf16Bytes(QStringView text) {
+    QByteArray b(text.size() * 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        plat::putLE16(reinterpret_cast<BYTE*>(b.data()) + i * 2, text[i].unicode());
+    return b;
+}
+
+// The mark FF FE and the text in UTF-16.
+QByteArray markedUtf16(QStringView text) {
+    return QByteArray(reinterpret_cast<const char*>(kBom), 2) + utf16Bytes(text);
+}
+
+// The bytes as the whole new file, in place only once all of it is written (the old file
+// stays whole on any failure, and a path that is no regular file is refused); 1 or 0.
+int saveWhole(const QString& path, const QByteArray& bytes) {
+    return plat::writeFileAtomic(path, bytes) ? 1 : 0;
 }
 
 // Lines of a string-list text: LF ends a line, a CR before it is dropped, empty lines skipped.
@@ -320,47 +328,28 @@ int muLoadTxtFile(const QString& path, QString& out) {
 
 int muSaveTxtFile(const QString& path, const QString& text, int oem) {
     if (text.isEmpty()) return 0;
-    plat::CFile f;
-    if (!openForWrite(f, path, plat::CFile::modeCreate | plat::CFile::modeWrite)) return 0;
-    if (oem) {
-        const QByteArray b = plat::fromUnicode(text);
-        f.Write(b.constData(), UINT(b.size()));
-    } else {
-        f.Write(kBom, 2);
-        writeUtf16(&f, text);
-    }
-    f.Close();
-    return 1;
+    return saveWhole(path, oem ? plat::fromUnicode(text) : markedUtf16(text));
 }
 
 int muSaveTxtFileEx(const QString& path, const QString& text, int append) {
     if (text.isEmpty()) return 0;
     if (!append) return muSaveTxtFile(path, text, 0);
-    plat::CFile f;
-    if (!openForWrite(f, path,
-                      plat::CFile::modeCreate | plat::CFile::modeNoTruncate | plat::CFile::modeReadWrite))
-        return 0;
-    const uint64_t len = f.GetLength();
-    BYTE head[2] = {0, 0};
-    const bool unicode = len < 2 || (f.Read(head, 2) == 2 && head[0] == kBom[0] && head[1] == kBom[1]);
-    f.SeekToEnd();
-    if (!unicode) {
-        const QByteArray b = plat::fromUnicode(text);
-        f.Write(b.constData(), UINT(b.size()));
-    } else {
-        if (len < 2) f.Write(kBom, 2);
-        writeUtf16(&f, text);
-    }
-    f.Close();
-    return 1;
+    // The old contents and the text are written as one new file, so a failed write leaves
+    // the old file whole.
+    QByteArray bytes;
+    const plat::ReadStatus st = plat::readRegularFile(path, kMuTxtFileMax, &bytes);
+    if (st != plat::ReadStatus::Ok && st != plat::ReadStatus::Missing) return 0;
+    if (bytes.size() < 2)
+        bytes += markedUtf16(text);
+    else if (startsWithBom(bytes))
+        bytes += utf16Bytes(text);
+    else
+        bytes += plat::fromUnicode(text);
+    return saveWhole(path, bytes);
 }
 
 int _muCreateUnicodeFile(const QString& path) {
-    plat::CFile f;
-    if (!openForWrite(f, path, plat::CFile::modeCreate | plat::CFile::modeWrite)) return 0;
-    f.Write(kBom, 2);
-    f.Close();
-    return 1;
+    return saveWhole(path, QByteArray(reinterpret_cast<const char*>(kBom), 2));
 }
 
 void _muWriteStrAsTextLn(plat::CFile* file, const QString& str) {
@@ -384,12 +373,12 @@ int muReadStrArray(plat::CFile* file, QStringList& ar) {
 }
 
 int muSaveStrArray(const QString& path, const QStringList& ar) {
-    plat::CFile f;
-    if (!openForWrite(f, path, plat::CFile::modeCreate | plat::CFile::modeWrite)) return 0;
-    f.Write(kBom, 2);
-    muWriteStrArray(&f, ar);
-    f.Close();
-    return 1;
+    QByteArray bytes(reinterpret_cast<const char*>(kBom), 2);
+    for (const QString& line : ar) {
+        bytes += utf16Bytes(line);
+        bytes += utf16Bytes(u"\r\n");
+    }
+    return saveWhole(path, bytes);
 }
 
 int muLoadStrArray(const QString& path, QStringList& ar) {

@@ -69,14 +69,16 @@ constexpr qint64 kMuStrArrayFileMax = 65536;
 // file (or one holding only the mark) gives an empty text. 0 (out unchanged) when the file
 // cannot be read, is no regular file or is larger than kMuTxtFileMax.
 int muLoadTxtFile(const QString& path, QString& out);
-// Creates or truncates the file and writes the text (oem non-zero: OEM code page without a
-// mark; otherwise FF FE and UTF-16). 0 for an empty text or when the file cannot be created.
+// Writes the file anew with the text (oem non-zero: OEM code page without a mark; otherwise
+// FF FE and UTF-16). 0 for an empty text or when the file cannot be written whole. Every
+// writer here replaces the file in one step: on failure the old file stays as it was.
 int muSaveTxtFile(const QString& path, const QString& text, int oem);
 // With append, appends to the file in its own form (OEM when it holds 2 bytes or more
 // without the mark; the mark first when it holds fewer than 2 bytes); without, as
-// muSaveTxtFile in UTF-16. 0 for an empty text or when the file cannot be opened.
+// muSaveTxtFile in UTF-16. 0 for an empty text, when the file cannot be read (no regular
+// file, larger than kMuTxtFileMax) or when it cannot be written.
 int muSaveTxtFileEx(const QString& path, const QString& text, int append);
-// Creates or truncates the file with only the mark FF FE; 0 when it cannot be created.
+// Writes the file anew with only the mark FF FE; 0 when it cannot be written.
 int _muCreateUnicodeFile(const QString& path);
 // The string's characters (when any), then CR LF, in UTF-16.
 void _muWriteStrAsTextLn(plat::CFile* file, const QString& str);
@@ -86,7 +88,7 @@ void muWriteStrArray(plat::CFile* file, const QStringList& ar);
 // lines are skipped, each other line is appended. The array's count; 0 when the file is
 // empty or longer than kMuStrArrayFileMax bytes.
 int muReadStrArray(plat::CFile* file, QStringList& ar);
-// Creates the file with the mark and the array's lines; 0 when it cannot be created.
+// Writes the file anew with the mark and the array's lines; 0 when it cannot be written.
 int muSaveStrArray(const QString& path, const QStringList& ar);
 // Empties ar, then reads a string-list file: 1 for an empty file or one that begins with the
 // mark; 0 when the file cannot be read, is no regular file, lacks the mark or is longer than

@@ -9,12 +9,13 @@
 #include "font/tsfgen/hershey_font.h"
 #include "font/tsfgen/lff_font.h"
 #include "font/tsfgen/outline_font.h"
+#include "platform/atomic_file.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -31,6 +32,7 @@ QString argValue(const QStringList& args, const QString& name) {
 } // namespace
 
 int main(int argc, char** argv) {
+    plat::ignoreFileSizeSignal();
     QStringList args;
     for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     const QString lffPath = argValue(args, QStringLiteral("--lff"));
@@ -73,9 +75,9 @@ int main(int argc, char** argv) {
     const tsfgen::BuiltFont font = tsfgen::buildDefaultFont(sources);
     if (!font.complete) return fail(QStringLiteral("the glyph data outgrew the font file's header"));
     QDir().mkpath(QFileInfo(outputPath).absolutePath());
-    QSaveFile out(outputPath);
-    if (!out.open(QIODevice::WriteOnly) || out.write(font.bytes) != font.bytes.size() || !out.commit())
-        return fail(QStringLiteral("cannot write %1").arg(outputPath));
+    int err = 0;
+    if (!plat::writeFileAtomic(outputPath, font.bytes, &err))
+        return fail(QStringLiteral("cannot write %1: %2").arg(outputPath, QString::fromLocal8Bit(std::strerror(err))));
     std::printf("tsfgen: %d glyphs (%d single-stroke, %d Hershey, %d outline), %lld bytes, written to %s\n",
                 font.glyphs, font.fromStrokes, font.fromHershey, font.fromOutline,
                 static_cast<long long>(font.bytes.size()), qPrintable(outputPath));

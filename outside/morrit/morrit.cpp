@@ -3,6 +3,7 @@
 #include "outside/morrit/dwg_convert.h"
 #include "outside/morrit/loader.h"
 
+#include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "platform/regular_file.h"
 
@@ -54,11 +55,10 @@ bool interruptSet() {
 void writeLog(const QString& logPath, const QString& source, const char* pass, int result,
               const std::string& message) {
     if (logPath.isEmpty()) return;
-    QFile log(logPath);
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return;
-    log.write(QByteArray(pass) + ": " + QFile::encodeName(source) + "\n");
-    log.write("result: " + QByteArray::number(result) + "\n");
-    if (!message.empty()) log.write(QByteArray::fromStdString(message) + "\n");
+    QByteArray log = QByteArray(pass) + ": " + QFile::encodeName(source) + "\n";
+    log += "result: " + QByteArray::number(result) + "\n";
+    if (!message.empty()) log += QByteArray::fromStdString(message) + "\n";
+    plat::writeFileAtomic(logPath, log);
 }
 
 bool isDwgPath(const QString& path) {

@@ -320,3 +320,32 @@ TEST_F(AppShellTest, ExitAfterTakeOverWritesNoSettings) {
 }
 
 } // namespace
+
+namespace {
+
+using tvtest::AppShellTest;
+using tvtest::TestApp;
+
+TEST_F(AppShellTest, SettingsThatCannotBeWrittenAtExitAreNamed) {
+    TestApp app;
+    ASSERT_TRUE(app.InitInstance());
+    // Folders stand where the menu-and-key file and the history go: neither can be written.
+    const QString menuKeys = QDir(Zilui_GetStylePath()).filePath(QStringLiteral("ZilMenuK.ini"));
+    const QString history = QDir(Zilui_GetStylePath()).filePath(QStringLiteral("StackTxt.ini"));
+    for (const QString& path : {menuKeys, history}) {
+        QFile::remove(path);
+        ASSERT_TRUE(QDir().mkpath(path));
+    }
+    muStackTxt(QStringLiteral("履歴"), 0);
+    app.ckGetMainFrame()->close();
+    app.ExitInstance();
+    QStringList named;
+    for (const auto& r : m_boxes.requests()) {
+        EXPECT_EQ(r.messageId, 2105u);
+        named << r.text.section(QLatin1Char('\n'), 0, 0);
+    }
+    EXPECT_EQ(named, (QStringList{menuKeys, history}));
+    EXPECT_TRUE(QFileInfo(menuKeys).isDir());
+}
+
+} // namespace

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <memory>
@@ -62,7 +63,7 @@ public:
             const char junk[] = "half a drawing";
             ar.Write(junk, sizeof junk);
             ar.Flush();
-            throw plat::CFileException(plat::CFileException::diskFull);
+            throw plat::CFileException(plat::CFileException::diskFull, ENOSPC);
         }
         CZilDoc::Serialize(ar);
     }

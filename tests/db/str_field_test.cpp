@@ -5,6 +5,7 @@
 #include "db/text/text_string.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
+#include "tests/support/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -409,6 +411,41 @@ TEST_F(TextFiles, SaveForms) {
 
     EXPECT_EQ(_muCreateUnicodeFile(path("uni")), 1);
     EXPECT_EQ(load(path("uni")), kBom);
+    // A file of one byte gets the mark after that byte.
+    save(path("one"), QByteArray("x"));
+    EXPECT_EQ(muSaveTxtFileEx(path("one"), S(u"字"), 1), 1);
+    EXPECT_EQ(load(path("one")), "x" + kBom + utf16(u"字"));
+}
+
+TEST_F(TextFiles, WritesBeyondAFileSizeLimitFailAndKeepTheOldFile) {
+    const QString text(5000, QLatin1Char('w')); // past the 4 KiB limit in either form
+    const QByteArray unicodeOld = kBom + utf16(std::u16string(1500, u'u'));
+    const QByteArray sjisOld(3000, 's');
+    const struct {
+        const char* name;
+        QByteArray old;
+        std::function<int(const QString&)> write;
+    } cases[] = {
+        {"save utf16", unicodeOld, [&](const QString& p) { return muSaveTxtFile(p, text, 0); }},
+        {"save oem", sjisOld, [&](const QString& p) { return muSaveTxtFile(p, text, 1); }},
+        {"replace", unicodeOld, [&](const QString& p) { return muSaveTxtFileEx(p, text, 0); }},
+        {"append utf16", unicodeOld, [&](const QString& p) { return muSaveTxtFileEx(p, text, 1); }},
+        {"append oem", sjisOld, [&](const QString& p) { return muSaveTxtFileEx(p, text, 1); }},
+        {"string list", unicodeOld,
+         [&](const QString& p) { return muSaveStrArray(p, QStringList(100, QString(40, QLatin1Char('l')))); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString p = path("limited");
+        save(p, c.old);
+        // 1: reported as written; 100 + the signal of a writer that died (an escaped exception).
+        EXPECT_EQ(tvtest::runUnderFileSizeLimit(4096, [&] { return c.write(p); }), 0);
+        EXPECT_EQ(load(p), c.old);
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("limited")});
+        // The same write without the limit goes through.
+        EXPECT_EQ(c.write(p), 1);
+        EXPECT_GT(load(p).size(), 4096);
+    }
 }
 
 TEST_F(TextFiles, StringLists) {

@@ -1,6 +1,7 @@
 // Whole-file atomic writes: the new file in place whole, or the old one untouched.
 
 #include "platform/atomic_file.h"
+#include "tests/support/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -27,21 +28,6 @@ QStringList entries(const QString& dir) {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-// Runs body in a child process under a file-size limit with SIGXFSZ ignored; the child's exit
-// status is body's result (0 = as expected).
-int inChildUnderFileLimit(rlim_t limit, const std::function<int()>& body) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        plat::ignoreFileSizeSignal();
-        rlimit r{limit, limit};
-        setrlimit(RLIMIT_FSIZE, &r);
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
-}
-
 TEST(AtomicFile, ReplacesWholeKeepsModeAndLeavesNoTemporary) {
     QTemporaryDir dir;
     const QString path = dir.filePath("a.ini");
@@ -66,7 +52,7 @@ TEST(AtomicFile, FailedFinalFlushUnderFileSizeLimitKeepsTheOldFile) {
     const QByteArray old(3000, 'o');
     ASSERT_TRUE(plat::writeFileAtomic(path, old));
     // 8 KiB in small writes stays in the buffer until commit: only the final flush fails.
-    const int small = inChildUnderFileLimit(4096, [&] {
+    const int small = tvtest::runUnderFileSizeLimit(4096, [&] {
         plat::AtomicFile file(path);
         if (!file.open()) return 1;
         for (int i = 0; i < 1024; ++i)
@@ -76,7 +62,7 @@ TEST(AtomicFile, FailedFinalFlushUnderFileSizeLimitKeepsTheOldFile) {
     });
     EXPECT_EQ(small, 0);
     // One large block fails on write and later writes are refused.
-    const int large = inChildUnderFileLimit(4096, [&] {
+    const int large = tvtest::runUnderFileSizeLimit(4096, [&] {
         int err = 0;
         if (plat::writeFileAtomic(path, QByteArray(200000, 'x'), &err)) return 1;
         return err == EFBIG ? 0 : 2;
@@ -110,6 +96,59 @@ TEST(AtomicFile, FollowsSymbolicLinks) {
     ASSERT_TRUE(plat::writeFileAtomic(dir.filePath("link.txt"), "2"));
     EXPECT_EQ(readAll(real), "2");
     EXPECT_TRUE(QFileInfo(dir.filePath("link.txt")).isSymLink());
+}
+
+} // namespace
+
+namespace {
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST(AtomicFile, FixedModeAndNoReplace) {
+    QTemporaryDir dir;
+    const mode_t savedMask = ::umask(022);
+    const QString path = dir.filePath("store.json");
+    ASSERT_TRUE(plat::writeFileAtomic(path, "old"));
+    ASSERT_EQ(modeOf(path), 0644u);
+    {
+        // A private store gets its own mode back even over a file others could read.
+        plat::AtomicFile file(path, 0600);
+        file.setModeAlways(true);
+        ASSERT_TRUE(file.open());
+        file.write("new");
+        ASSERT_TRUE(file.commit());
+        EXPECT_EQ(modeOf(path), 0600u);
+    }
+    {
+        // No replacing: an existing file stays, the failure is EEXIST and nothing is left over.
+        plat::AtomicFile file(path);
+        file.setNoReplace(true);
+        ASSERT_TRUE(file.open());
+        file.write("other");
+        EXPECT_FALSE(file.commit());
+        EXPECT_EQ(file.error(), EEXIST);
+        EXPECT_EQ(readAll(path), "new");
+        EXPECT_EQ(entries(dir.path()), QStringList{"store.json"});
+    }
+    {
+        plat::AtomicFile file(dir.filePath("fresh.ini"));
+        file.setNoReplace(true);
+        ASSERT_TRUE(file.open());
+        file.write("\xFF\xFE", 2);
+        EXPECT_TRUE(file.commit());
+        EXPECT_EQ(readAll(dir.filePath("fresh.ini")), QByteArray("\xFF\xFE", 2));
+    }
+    ::umask(savedMask);
+
+    // The rename that never replaces.
+    errno = 0;
+    EXPECT_FALSE(plat::renameNoReplace(dir.filePath("fresh.ini"), path));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_TRUE(plat::renameNoReplace(dir.filePath("fresh.ini"), dir.filePath("moved.ini")));
+    EXPECT_EQ(entries(dir.path()), (QStringList{"moved.ini", "store.json"}));
 }
 
 } // namespace

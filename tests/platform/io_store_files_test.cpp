@@ -6,17 +6,22 @@
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/regular_file.h"
+#include "tests/support/child_process.h"
 #include "tests/support/test_env.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -278,6 +283,110 @@ TEST(StoreFiles, TwoProcessesWritingAtOnceKeepEveryValue) {
         }
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// A folder for stores whose speed is not the disk's: in memory where the system has one.
+std::unique_ptr<QTemporaryDir> memoryDir() {
+    if (QFileInfo(QStringLiteral("/dev/shm")).isWritable()) {
+        auto dir = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/tvan-test-XXXXXX"));
+        if (dir->isValid()) return dir;
+    }
+    return std::make_unique<QTemporaryDir>();
+}
+
+TEST(StoreFiles, LockersInATightLoopAreAllServed) {
+    // Each holds the lock a moment and asks for it again at once, for longer than the wait
+    // allowed: a waiting one must still get its turn, never give up.
+    constexpr int kLockers = 3, kRounds = 300, kWaitMs = 400;
+    const auto dir = memoryDir();
+    const QString lock = dir->filePath("tight.lock");
+    const std::vector<int> codes = runInChildren(
+        kLockers,
+        [&](int) {
+            setStoreLockTimeoutForTests(kWaitMs);
+            int failures = 0;
+            for (int i = 0; i < kRounds; ++i) {
+                FileLock held(lock, storeLockTimeoutMs(), 0644);
+                if (!held.locked()) ++failures;
+                else std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            return std::min(failures, 254);
+        },
+        300);
+    EXPECT_EQ(codes, std::vector<int>(kLockers, 0)) << "locks not got per locker; -1: hung or died";
+}
+
+TEST(StoreFiles, ThreeProcessesWritingAtOnceAreAllServed) {
+    constexpr int kWriters = 3, kPerWriter = 500;
+    tvtest::ScopedTempHome home;
+    const auto dir = memoryDir();
+    const QString ini = dir->filePath("Busy.ini");
+    const auto name = [](int writer, int i) { return QStringLiteral("w%1_%2").arg(writer).arg(i); };
+    const std::vector<int> codes = runInChildren(
+        kWriters,
+        [&](int writer) {
+            int failures = 0;
+            for (int i = 0; i < kPerWriter; ++i)
+                failures += iniWriteString(ini, "S", name(writer, i), QString::number(i)) ? 0 : 1;
+            return std::min(failures, 254);
+        },
+        300);
+    EXPECT_EQ(codes, std::vector<int>(kWriters, 0)) << "failed writes per writer; -1: hung or died";
+    EXPECT_EQ(iniKeyNames(ini, "S").size(), kWriters * kPerWriter);
+}
+
+TEST(StoreFiles, IniWritesBeyondAFileSizeLimitFailAndKeepTheFile) {
+    tvtest::ScopedTempHome home;
+    const QString ini = home.path() + "/Limited.ini";
+    QList<IniValue> values;
+    for (int i = 0; i < 150; ++i)
+        values.append({"Keys", QStringLiteral("Key%1").arg(i, 3, 10, QLatin1Char('0')),
+                       QStringLiteral("value number %1 of the settings file").arg(i)});
+    ASSERT_TRUE(iniWriteStrings(ini, values));
+    const Snapshot before = snapshotOf(ini);
+    ASSERT_GT(QFileInfo(ini).size(), 4096);
+    // Three writes under a 4 KiB limit: each fails, none leaves part of a file.
+    const int result = tvtest::runUnderFileSizeLimit(4096, [&] {
+        int succeeded = 0;
+        succeeded += iniWriteString(ini, "Keys", "Key000", "changed") ? 1 : 0;
+        succeeded += iniWriteString(ini, "Keys", "Added", "1") ? 1 : 0;
+        succeeded += iniWriteString(ini, "Other", "k", "v") ? 1 : 0;
+        return succeeded;
+    });
+    EXPECT_EQ(result, 0) << "writes reported as done, or 100 + the signal that ended the writer";
+    EXPECT_EQ(snapshotOf(ini), before);
+    EXPECT_EQ(iniKeyNames(ini, "Keys").size(), 150);
+    EXPECT_EQ(QDir(home.path()).entryList({"Limited.ini*"}, QDir::Files | QDir::Hidden),
+              (QStringList{"Limited.ini", "Limited.ini.lock"}));
+}
+
+TEST(StoreFiles, AWaitingLockIsGrantedWhenTheHolderLetsGoAndAnAbandonedWaitKeepsNothing) {
+    tvtest::ScopedTempHome home;
+    const QString lock = home.path() + "/store.lock";
+    {
+        // Served: the holder lets go while the other waits.
+        std::optional<FileLock> held(std::in_place, lock, 0, 0600);
+        ASSERT_TRUE(held->locked());
+        std::thread release([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            held.reset();
+        });
+        FileLock waiting(lock, 20000, 0600);
+        release.join();
+        EXPECT_TRUE(waiting.locked());
+    }
+    {
+        // A wait that ends unserved leaves no one holding the lock afterwards.
+        FileLock held(lock, 0, 0600);
+        ASSERT_TRUE(held.locked());
+        FileLock late(lock, 150, 0600);
+        EXPECT_EQ(late.state(), FileLock::State::TimedOut);
+        EXPECT_FALSE(late.locked());
+    }
+    FileLock after(lock, 0, 0600);
+    EXPECT_TRUE(after.locked());
+    // Another process sees it taken while this one holds it.
+    EXPECT_EQ(runInChild([&] { return FileLock(lock, 0, 0600).locked() ? 1 : 0; }, 30), 0);
 }
 
 TEST(StoreFiles, AWriteThatCannotTakeTheLockFailsAndChangesNothing) {

@@ -1,6 +1,9 @@
 #pragma once
 // A second running instance for tests: this test program started again in a child mode,
-// driven by one command per line on its input and answering one line per command.
+// driven by one command per line on its input and answering one line per command. And a
+// forked child that runs a function under a file-size limit.
+
+#include "platform/atomic_file.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -9,7 +12,34 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace tvtest {
+
+// Runs body in a forked child under a file-size limit of `limit` bytes with SIGXFSZ ignored,
+// as the programs run. The result is body's (0..99); 100 + the signal for a child that died
+// (an escaped exception aborts it), 99 for one still running after a minute.
+inline int runUnderFileSizeLimit(rlim_t limit, const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return 98;
+    if (pid == 0) {
+        plat::ignoreFileSizeSignal();
+        const rlimit r{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &r);
+        ::alarm(60);
+        ::_exit(body());
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(status)) return WTERMSIG(status) == SIGALRM ? 99 : 100 + WTERMSIG(status);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+}
 
 class ChildProcess {
 public:

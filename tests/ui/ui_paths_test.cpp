@@ -2,12 +2,15 @@
 
 #include "tests/ui/settings_test_env.h"
 
+#include "tests/support/child_process.h"
 #include "ui/settings/profile_customize.h"
 #include "ui/settings/ui_file_ops.h"
 
 #include <QFileInfo>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -123,6 +126,28 @@ TEST_F(PathsTest, CopyFileProgress) {
     ASSERT_EQ(boxes.requests().size(), 1u);
     EXPECT_EQ(boxes.requests()[0].type, MB_OK | MB_ICONINFORMATION);
     EXPECT_FALSE(boxes.requests()[0].text.isEmpty());
+}
+
+TEST_F(PathsTest, AFailedCopyKeepsTheOldFileAndGivesTheReason) {
+    const QString src = home() + QStringLiteral("/big.tvg"), dst = home() + QStringLiteral("/target.tvg");
+    const QString fifo = home() + QStringLiteral("/pipe");
+    ASSERT_TRUE(writeBytes(src, QByteArray(8192, 'n')) && writeBytes(dst, QByteArray(3000, 'o')));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Past a 4 KiB limit: 0 with the system's reason, the old file whole. A pipe as the source
+    // is refused at once instead of hanging the copy.
+    const int result = tvtest::runUnderFileSizeLimit(4096, [&] {
+        tvtest::MessageBoxRecorder boxes;
+        if (Zilui_CopyFileProgress(src, dst) != 0) return 1;
+        if (boxes.requests().size() != 1 ||
+            boxes.requests()[0].text != QString::fromLocal8Bit(std::strerror(EFBIG)))
+            return 2;
+        if (Zilui_CopyFileProgress(fifo, dst) != 0) return 3;
+        return 0;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(readBytes(dst), QByteArray(3000, 'o'));
+    EXPECT_EQ(QDir(home()).entryList({QStringLiteral("*target*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("target.tvg")});
 }
 
 TEST_F(PathsTest, FolderBrowseDialog) {

@@ -14,13 +14,16 @@
 #include "db/core/head_io.h"
 #include "db/core/line.h"
 #include "db/core/pic_info.h"
+#include "platform/atomic_file.h"
 #include "platform/file.h"
 
 #include <QString>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -115,16 +118,24 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString path = QString::fromLocal8Bit(argv[1]);
+    plat::ignoreFileSizeSignal();
     CZlBase db(1);
     fill(db);
+    // The drawing is made in memory and the file written whole in one step.
+    std::vector<BYTE> bytes;
     try {
-        plat::CFile file(path, plat::CFile::modeCreate | plat::CFile::modeWrite);
+        plat::CMemFile file;
         plat::CArchive ar(&file, plat::CArchive::store);
         db.ckWrite(ar);
         ar.Close();
-        file.Close();
+        bytes = file.takeData();
     } catch (const plat::CException&) {
-        std::fprintf(stderr, "mksample: %s: cannot be written\n", argv[1]);
+        std::fprintf(stderr, "mksample: the drawing cannot be made\n");
+        return 1;
+    }
+    int err = 0;
+    if (!plat::writeFileAtomic(path, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())), &err)) {
+        std::fprintf(stderr, "mksample: %s: cannot be written: %s\n", argv[1], std::strerror(err));
         return 1;
     }
     return 0;

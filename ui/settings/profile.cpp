@@ -1,5 +1,6 @@
 #include "ui/settings/profile.h"
 
+#include "platform/atomic_file.h"
 #include "platform/ini.h"
 #include "platform/numfmt.h"
 #include "platform/paths.h"
@@ -71,10 +72,11 @@ void CkProfile::SetCurSection(QStringView section) {
 
 void CkProfile::_MakeNewFileAsUnicode() {
     if (m_strProfileName.isEmpty() || QFile::exists(m_strProfileName)) return;
-    // Exclusive creation: a file made meanwhile by someone else is left alone.
-    QFile file(m_strProfileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return;
-    file.write("\xFF\xFE", 2);
+    // The mark appears whole or not at all, and a file made meanwhile by someone else is
+    // left alone.
+    plat::AtomicFile file(m_strProfileName);
+    file.setNoReplace(true);
+    if (file.open() && file.write("\xFF\xFE", 2) == 2) file.commit();
 }
 
 QString CkProfile::sectionOf(QStringView section) const {

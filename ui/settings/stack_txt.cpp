@@ -7,9 +7,7 @@
 #include "ui/settings/profile.h"
 
 #include <QByteArray>
-#include <QFile>
 
-#include <cstdio>
 
 namespace {
 
@@ -93,11 +91,5 @@ int muSaveStackTxt() {
     // Instances that end together replace the file one after the other, never mixing lines.
     plat::FileLock lock(plat::lockPathOf(path), plat::storeLockTimeoutMs(), 0644);
     if (!lock.locked()) return 0;
-    const QString next = path + QStringLiteral(".new");
-    if (!muSaveStrArray(next, theStackTxt())) return 0;
-    if (std::rename(QFile::encodeName(next).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(next);
-        return 0;
-    }
-    return 1;
+    return muSaveStrArray(path, theStackTxt());
 }

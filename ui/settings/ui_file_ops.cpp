@@ -1,16 +1,20 @@
 #include "ui/settings/ui_file_ops.h"
 
+#include "platform/atomic_file.h"
 #include "platform/dialogs.h"
 #include "platform/msgbox.h"
 #include "ui/kit/qn_edit.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QWidget>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -65,35 +69,35 @@ LONG dateNumber(const QDate& date) {
 }
 
 bool copyFileReplacing(const QString& source, const QString& destination, QString* error) {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        if (error) *error = in.errorString();
+    const auto failed = [&](int err) {
+        if (error) *error = QString::fromLocal8Bit(std::strerror(err ? err : EIO));
         return false;
-    }
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly)) {
-        if (error) *error = out.errorString();
-        return false;
-    }
+    };
+    // Regular files only, opened without blocking: a pipe under the name would hang the copy.
+    int in;
+    do {
+        in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    } while (in < 0 && errno == EINTR);
+    if (in < 0) return failed(errno);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{in};
+    struct stat st {};
+    if (::fstat(in, &st) != 0) return failed(errno);
+    if (!S_ISREG(st.st_mode)) return failed(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    // The destination appears whole or not at all, and an old one stays as it was on failure.
+    plat::AtomicFile out(destination);
+    if (!out.open()) return failed(out.error());
     char buffer[65536];
     for (;;) {
-        const qint64 n = in.read(buffer, sizeof buffer);
-        if (n < 0) {
-            if (error) *error = in.errorString();
-            out.cancelWriting();
-            return false;
-        }
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return failed(errno);
         if (n == 0) break;
-        if (out.write(buffer, n) != n) {
-            if (error) *error = out.errorString();
-            out.cancelWriting();
-            return false;
-        }
+        if (out.write(buffer, n) != n) return failed(out.error());
     }
-    if (!out.commit()) {
-        if (error) *error = out.errorString();
-        return false;
-    }
+    if (!out.commit()) return failed(out.error());
     QFile::setPermissions(destination, QFile::permissions(destination) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return true;
 }

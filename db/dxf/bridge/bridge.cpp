@@ -4,6 +4,7 @@
 #include "db/dxf/read/text_codes.h"
 #include "db/geom/mvar.h"
 
+#include "platform/atomic_file.h"
 #include "platform/codepage.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QHash>
 #include <QIODevice>
-#include <QSaveFile>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -183,13 +183,7 @@ bool brWriteOptionFile(const QString& path, int format, int mode, int flag, int 
     if (L > 0) t.entry("POLYLINE_CNV", L, false);
     if ((P & 0xFF) != 0) t.entry("HATCH_IGNORE_MODE", 2, false);
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(t.bytes()) != t.bytes().size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return plat::writeFileAtomic(path, t.bytes());
 }
 
 // ---- read pass

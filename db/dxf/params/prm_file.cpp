@@ -2,6 +2,7 @@
 
 #include "db/dxf/params/conv_prms.h"
 
+#include "platform/atomic_file.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
 #include "platform/regular_file.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -128,22 +128,12 @@ int CZlDxfConvPrms::ckSaveParamFile(const QString& path) {
     m_aValues[0] = QStringLiteral("2");
     const QByteArray bytes = ckParamFileBytes();
 
-    // The new file is made beside the target under a unique name and renamed over it, so the
-    // old target stays whole until the new one is complete.
-    const QFileInfo target(path);
-    const QString folder = target.absolutePath();
+    // The old target stays whole until the new one is complete.
+    const QString folder = QFileInfo(path).absolutePath();
     if (!QFileInfo(folder).isDir()) throwFileError(plat::CFileException::badPath, ENOENT, path);
-    QTemporaryFile tmp(folder + QStringLiteral("/__TmpDxfParam__XXXXXX.pry"));
-    if (!tmp.open()) throwFileError(plat::CFileException::accessDenied, EACCES, path);
-    tmp.setPermissions(target.exists() ? QFile::permissions(path)
-                                       : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    if (tmp.write(bytes) != bytes.size() || !tmp.flush() || ::fsync(tmp.handle()) != 0)
-        throwFileError(plat::CFileException::diskFull, errno, tmp.fileName());
-    tmp.close();
-    if (std::rename(QFile::encodeName(tmp.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
-        const int error = errno;
-        throwFileError(plat::CFileException::accessDenied, error, path); // tmp removes its file
-    }
-    tmp.setAutoRemove(false);
+    plat::AtomicFile file(path);
+    if (!file.open()) throwFileError(plat::CFileException::accessDenied, file.error(), path);
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throwFileError(plat::CFileException::diskFull, file.error(), path);
     return 1;
 }

@@ -1,0 +1,126 @@
+// Saves that fail after the drawing was written: the drawing stays modified until its file is
+// in place under its name, the boxes give the system's reason, and a save that runs into a
+// file-size limit fails cleanly in a program started afresh.
+
+#include "docsave_support.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <random>
+#include <sys/resource.h>
+
+namespace {
+
+using tvtest::DocSaveTest;
+using tvtest::FailingDoc;
+using tvtest::readBytes;
+using tvtest::writeBytes;
+
+QString reason(int err) {
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+TEST_F(DocSaveTest, AFailedCopyLeavesTheDrawingModifiedAndClosingAsks) {
+    // The target's folder does not exist: the working file is written, its copy fails.
+    for (const char* name : {"missing/plan.tvg", "missing/plan.sfc"}) {
+        SCOPED_TRACE(name);
+        const QString path = file(QString::fromLatin1(name));
+        addLine(A, {0, 0}, {5, 5});
+        A->SetModifiedFlag(TRUE);
+        boxes.clear();
+        onBox = [](const plat::MessageBoxRequest& r) {
+            return r.text.contains(QStringLiteral("コピーを再試行")) ? IDNO : IDOK;
+        };
+        EXPECT_FALSE(A->OnSaveDocument(path));
+        EXPECT_TRUE(A->IsModified());
+        EXPECT_TRUE(workFiles().isEmpty());
+        // The copy's box is the system's reason for the failure.
+        ASSERT_GE(boxes.size(), 2u);
+        EXPECT_EQ(boxes[boxes.size() - 2].text, reason(ENOENT));
+    }
+
+    // Closing the drawing's window asks before the edits could go; Cancel keeps it open.
+    boxes.clear();
+    onBox = [](const plat::MessageBoxRequest&) { return IDCANCEL; };
+    auto* view = dynamic_cast<QWidget*>(A->ckGetFirstView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->parentWidget(), nullptr);
+    view->parentWidget()->close();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.endsWith(QStringLiteral("への変更を保存しますか?")));
+    EXPECT_EQ(m_app->ckGetDocCn(), 3);
+    EXPECT_TRUE(A->IsModified());
+
+    // Once the folder is there the save goes through and only then is the drawing unmodified.
+    ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("missing"))));
+    EXPECT_TRUE(A->OnSaveDocument(file(QStringLiteral("missing/plan.tvg"))));
+    EXPECT_FALSE(A->IsModified());
+}
+
+TEST_F(DocSaveTest, AWriteErrorNamesItsCause) {
+    FailingDoc doc;
+    doc.failWrite = true; // a full disk half way
+    EXPECT_FALSE(doc.OnSaveDocument(file(QStringLiteral("full.tvg"))));
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().messageId, 3049u);
+    EXPECT_TRUE(boxes.back().text.startsWith(file(QStringLiteral("full.tvg"))));
+    EXPECT_TRUE(boxes.back().text.endsWith(QStringLiteral("\n\n") + reason(ENOSPC))) << boxes.back().text.toStdString();
+}
+
+// The target the save below runs against; set only in the program started by the test after it.
+constexpr char kLimitTargetVar[] = "TVAN_TEST_SAVE_LIMIT_TARGET";
+
+TEST_F(DocSaveTest, SaveRunUnderAFileSizeLimit) {
+    const QByteArray target = qgetenv(kLimitTargetVar);
+    if (target.isEmpty()) GTEST_SKIP() << "the second half of SaveUnderAFileSizeLimitFailsCleanly";
+    const QString path = QString::fromLocal8Bit(target);
+    std::mt19937 rng(44);
+    std::uniform_real_distribution<double> u(-1e5, 1e5);
+    for (int i = 0; i < 200000; ++i) addLine(A, {u(rng), u(rng)}, {u(rng), u(rng)});
+    A->SetModifiedFlag(TRUE);
+    EXPECT_FALSE(A->OnSaveDocument(path));
+    EXPECT_TRUE(A->IsModified());
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().messageId, 3049u);
+    EXPECT_TRUE(boxes.back().text.endsWith(reason(EFBIG))) << boxes.back().text.toStdString();
+    EXPECT_TRUE(workFiles().isEmpty());
+}
+
+TEST_F(DocSaveTest, SaveUnderAFileSizeLimitFailsCleanly) {
+    // The program is started afresh under a 1 MiB limit with the signal of the limit in its
+    // default action: only the application's own start-up keeps it from killing the program.
+    const QString path = file(QStringLiteral("plan.tvg"));
+    ASSERT_TRUE(writeBytes(path, "the user's drawing"));
+    ASSERT_TRUE(writeBytes(path + QStringLiteral(".Bak"), "the backup before"));
+    QProcess child;
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments({QStringLiteral("--gtest_filter=DocSaveTest.SaveRunUnderAFileSizeLimit")});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kLimitTargetVar), path);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.setChildProcessModifier([] {
+        struct sigaction dfl {};
+        dfl.sa_handler = SIG_DFL;
+        ::sigaction(SIGXFSZ, &dfl, nullptr);
+        const rlimit r{rlim_t(1) << 20, rlim_t(1) << 20};
+        ::setrlimit(RLIMIT_FSIZE, &r);
+    });
+    child.start();
+    ASSERT_TRUE(child.waitForFinished(600000));
+    const std::string output = child.readAll().toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[       OK ] DocSaveTest.SaveRunUnderAFileSizeLimit"), std::string::npos) << output;
+    // The previous file and its backup as they were, and nothing else beside them.
+    EXPECT_EQ(readBytes(path), QByteArray("the user's drawing"));
+    EXPECT_EQ(readBytes(path + QStringLiteral(".Bak")), QByteArray("the backup before"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("plan.tvg"), QStringLiteral("plan.tvg.Bak")}));
+}
+
+} // namespace
