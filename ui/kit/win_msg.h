@@ -63,3 +63,13 @@ constexpr DWORD WS_CHILD = 0x40000000, WS_VSCROLL = 0x00200000, WS_TABSTOP = 0x0
 
 // Popup-menu flags of TrackPopupMenu.
 constexpr UINT TPM_RETURNCMD = 0x0100;
+
+// Flat bar controls: messages, button states and styles.
+constexpr UINT WM_CREATE = 0x0001, WM_ENABLE = 0x000A, WM_PAINT = 0x000F, WM_ERASEBKGND = 0x0014;
+constexpr UINT WM_IDLEUPDATECMDUI = 0x0363;
+constexpr UINT BM_GETSTATE = 0x00F2, BM_SETSTATE = 0x00F3;
+constexpr UINT BST_PUSHED = 0x0004, BST_FOCUS = 0x0008;
+constexpr DWORD BS_PUSHBUTTON = 0x0, BS_CHECKBOX = 0x2, BS_AUTOCHECKBOX = 0x3, BS_RADIOBUTTON = 0x4,
+                BS_GROUPBOX = 0x7, BS_LEFTTEXT = 0x20;
+constexpr DWORD SS_OWNERDRAW = 0x000D, SS_TYPEMASK = 0x001F;
+constexpr UINT VK_RETURN = 0x0D, VK_SPACE = 0x20;
