@@ -15,6 +15,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -39,6 +40,7 @@ struct PopupLog {
     UINT answer = 0;
     QPoint at;
     QList<bool> checks;
+    std::function<void()> during; // runs while the menu is "open"
     plat::PopupMenuHandler old;
     PopupLog()
         : old(plat::setPopupMenuHandler([this](const plat::PopupMenuRequest& r) {
@@ -46,6 +48,7 @@ struct PopupLog {
               at = r.screenPos;
               checks.clear();
               for (QAction* a : static_cast<QMenu*>(r.menu)->actions()) checks << a->isChecked();
+              if (during) during();
               return answer;
           })) {}
     ~PopupLog() { plat::setPopupMenuHandler(old); }
@@ -152,6 +155,39 @@ TEST_F(TwoPart, SelectionMenuChoosesAndLocksAgainstTheClosingClick) {
     click(b, 10);
     EXPECT_EQ(tvui::SendMessage(b, CB_GETCURSEL), 1);
     EXPECT_EQ(b->closed.size(), 1u);
+}
+
+TEST_F(TwoPart, IdleUpdatesWhileAMenuIsOpenKeepTheLock) {
+    PopupLog log;
+    TestBtn* b = make(TRUE);
+    bool popupSeen = false;
+    log.during = [&] {
+        QMenu open;
+        open.addAction("x");
+        open.popup(QPoint(0, 0));
+        popupSeen = QApplication::activePopupWidget() == &open;
+        idle();
+        open.close();
+    };
+    click(b, 10);
+    EXPECT_TRUE(popupSeen);
+    click(b, 10); // the click that closed the menu
+    EXPECT_EQ(log.shown, 1);
+}
+
+TEST_F(TwoPart, SpaceHeldThroughAnIdleUpdateStillClicks) {
+    PopupLog log;
+    TestBtn* b = make(FALSE);
+    b->setFocusPolicy(Qt::StrongFocus);
+    QTest::keyPress(b, Qt::Key_Space);
+    EXPECT_TRUE(b->GetStateWord() & ORBS_PRESSED);
+    idle(); // the left button is up, but Space is not
+    EXPECT_TRUE(b->GetStateWord() & ORBS_PRESSED);
+    QTest::keyRelease(b, Qt::Key_Space);
+    EXPECT_EQ(log.shown, 1);
+    // Enter does not click a two-part button.
+    QTest::keyClick(b, Qt::Key_Return);
+    EXPECT_EQ(log.shown, 1);
 }
 
 TEST_F(TwoPart, SelectionByIndex) {

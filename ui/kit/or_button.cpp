@@ -10,6 +10,7 @@
 #include "ui/settings/ui_gdi_set.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -37,7 +38,9 @@ void placeWindow(QWidget* w, DWORD style, const CRect& rect, QWidget* parent, UI
 void followIdle(QWidget* w) {
     if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) {
         QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, w, [w] {
-            if (w->isVisible()) tvui::SendMessage(w, WM_IDLEUPDATECMDUI, 1, 0);
+            // No idle updates while a popup menu is tracked (its own loop waits then).
+            if (w->isVisible() && !QApplication::activePopupWidget())
+                tvui::SendMessage(w, WM_IDLEUPDATECMDUI, 1, 0);
         });
     }
 }
@@ -317,11 +320,11 @@ void CorButton::OnPaint(QPainter* dc) {
 }
 
 void CorButton::DrawButtonText(QPainter* dc, const CRect& rect, UINT flags, COLORREF text, COLORREF light,
-                               COLORREF shadow) {
+                               COLORREF shadow, int align) {
     if (m_text.isEmpty()) return;
     dc->save();
     dc->setFont(font());
-    const int align = Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic;
+    align |= Qt::TextSingleLine | Qt::TextShowMnemonic;
     if (flags & ORBS_DISABLED) {
         dc->setPen(tvui::toQColor(light));
         dc->drawText(toQRect(rect).translated(1, 1), align, m_text);
@@ -389,21 +392,8 @@ void CorButton::DrawCheckBox(QPainter* dc, CRect rect, UINT flags) {
     dc->setPen(QPen(tvui::toQColor(face), 0));
     dc->drawRect(QRect(box.left, box.top, box.Width() - 1, box.Height() - 1));
     dc->restore();
-    if (!m_text.isEmpty()) {
-        const CRect textRect(box.right + 2, content.top, content.right, content.bottom);
-        dc->save();
-        dc->setFont(font());
-        const int align = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic;
-        if (flags & ORBS_DISABLED) {
-            dc->setPen(tvui::toQColor(light));
-            dc->drawText(toQRect(textRect).translated(1, 1), align, m_text);
-            dc->setPen(tvui::toQColor(shadow));
-        } else {
-            dc->setPen(tvui::toQColor(text));
-        }
-        dc->drawText(toQRect(textRect), align, m_text);
-        dc->restore();
-    }
+    const CRect textRect(box.right + 2, content.top, content.right, content.bottom);
+    DrawButtonText(dc, textRect, flags, text, light, shadow, Qt::AlignLeft | Qt::AlignVCenter);
     if (flags & ORBS_FOCUS) DrawFocus(dc, content);
 }
 

@@ -102,7 +102,7 @@ protected:
     UINT PaintFlags();
     // Text of a push button (disabled text embossed).
     void DrawButtonText(QPainter* dc, const CRect& rect, UINT flags, COLORREF text, COLORREF light,
-                        COLORREF shadow);
+                        COLORREF shadow, int align = Qt::AlignCenter);
     void DrawFocus(QPainter* dc, CRect rect);
 
     void paintEvent(QPaintEvent* e) override;
