@@ -3,6 +3,7 @@
 // it before it waits. Goal: under 3 ms per pass.
 
 #include "ui/kit/or_btn2part.h"
+#include "ui/kit/win_msg.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
