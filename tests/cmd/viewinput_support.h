@@ -9,6 +9,7 @@
 #include "cmd/ops/core/operate.h"
 #include "platform/dialogs.h"
 #include "ui/kit/ctrl_id.h"
+#include "ui/kit/or_menu.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -127,11 +128,12 @@ public:
             PopupSeen seen;
             seen.screenPos = r.screenPos;
             for (QAction* a : menu ? menu->actions() : QList<QAction*>{}) {
-                if (auto* wa = qobject_cast<QWidgetAction*>(a))
-                    if (auto* label = qobject_cast<QLabel*>(wa->defaultWidget())) {
-                        seen.title = label->text();
-                        continue;
-                    }
+                // The title item of the owner-drawn copy: command 0, disabled, at the top.
+                if (dynamic_cast<CorMenu*>(menu) && a == menu->actions().first() && !a->isEnabled() &&
+                    tvui::GetDlgCtrlID(a) == 0) {
+                    seen.title = a->text();
+                    continue;
+                }
                 if (a->menu()) {
                     seen.ids.push_back(-1);
                     for (QAction* s : a->menu()->actions()) seen.subIds.push_back(tvui::GetDlgCtrlID(s));

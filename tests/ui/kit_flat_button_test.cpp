@@ -1,0 +1,368 @@
+// Flat labels and buttons: drawing by state word (frame with cut corners, pressed, checked,
+// undefined, transparent), presses and releases through real input, hot tracking and the idle
+// update, and the shared drawing routines.
+
+#include "platform/key_state.h"
+#include "tests/support/test_env.h"
+#include "tests/ui/kit_flat_support.h"
+#include "ui/kit/ctrl_msg.h"
+#include "ui/kit/kit_res.h"
+#include "ui/kit/or_btn2part.h"
+#include "ui/kit/sys_color.h"
+#include "ui/kit/win_msg.h"
+#include "ui/settings/ui_gdi_set.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCursor>
+#include <QPainter>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace tvtest;
+
+class FlatButton : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cursorAway();
+        plat::clearKeyState();
+        bar.show();
+    }
+    CorButton* make(const QString& text, DWORD style = BS_PUSHBUTTON | WS_VISIBLE, CRect r = CRect(10, 10, 70, 33),
+                    UINT id = 700) {
+        auto* b = new CorButton;
+        b->Create(text, style | WS_CHILD, r, &bar, id);
+        return b;
+    }
+    template <class B>
+    B* make(const QString& text, DWORD style = BS_PUSHBUTTON | WS_VISIBLE, CRect r = CRect(10, 10, 70, 33)) {
+        auto* b = new B;
+        b->Create(text, style | WS_CHILD, r, &bar, 701);
+        return b;
+    }
+    void save(QWidget* w, const char* name) { w->grab().save(tvtest::artifactPath(name)); }
+    HostBar bar;
+};
+
+// Every pixel of the content area inside an inset: the one colour, or -1 when they differ.
+long uniform(const QImage& img, CRect r) {
+    const COLORREF first = at(img, r.left, r.top);
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (at(img, x, y) != first) return -1;
+    return long(first);
+}
+
+TEST_F(FlatButton, CaptionAndFocusAreAllThatIsDrawnInsideTheFrame) {
+    struct Case {
+        const char* caption;
+        bool focus;
+        bool interiorUniform;
+    } cases[] = {{"", false, true}, {"", true, true}, {"OK", false, false}};
+    bar.setWindowTitle("flat");
+    QApplication::setActiveWindow(&bar);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&bar));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption + std::string(c.focus ? " focus" : ""));
+        CorButton* b = make(c.caption, BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP);
+        if (c.focus) b->setFocus();
+        ASSERT_EQ(b->hasFocus(), c.focus);
+        const QImage img = b->Render();
+        // Inside the focus ring (content area inset 2, then 1 more for the ring itself).
+        EXPECT_EQ(uniform(img, CRect(4, 5, img.width() - 4, img.height() - 5)) != -1, c.interiorUniform);
+        // The ring itself: the focus rectangle's dots on the face.
+        const long ring = uniform(img, CRect(3, 4, img.width() - 3, 5));
+        EXPECT_EQ(ring == -1, c.focus);
+        if (c.focus) save(b, "flat_button_focus.png");
+        delete b;
+    }
+}
+
+TEST_F(FlatButton, ReleaseOutsideSendsNothingAndTheIdleUpdateEndsThePress) {
+    CorButton* b = make("押す");
+    const QPoint mid = b->rect().center();
+    QTest::mousePress(b, Qt::LeftButton, {}, mid);
+    EXPECT_TRUE(b->GetStateWord() & ORBS_PRESSED);
+    const QImage pressed = b->Render();
+    QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(b->width() + 30, mid.y()));
+    EXPECT_TRUE(bar.seen.empty());
+    EXPECT_TRUE(b->GetStateWord() & ORBS_PRESSED);
+    idle();
+    EXPECT_FALSE(b->GetStateWord() & ORBS_PRESSED);
+    EXPECT_NE(b->Render(), pressed);
+    EXPECT_TRUE(bar.seen.empty());
+
+    // A click inside notifies once, with the id.
+    QTest::mouseClick(b, Qt::LeftButton, {}, mid);
+    ASSERT_EQ(bar.seen.size(), 1u);
+    EXPECT_EQ(bar.seen[0].id, 700u);
+    EXPECT_EQ(bar.seen[0].code, BN_CLICKED);
+    EXPECT_EQ(bar.seen[0].control, b);
+
+    // Space held keeps the press through idle updates; its release clicks.
+    b->setFocusPolicy(Qt::StrongFocus);
+    QTest::keyPress(b, Qt::Key_Space);
+    idle();
+    EXPECT_TRUE(b->GetStateWord() & ORBS_PRESSED);
+    QTest::keyRelease(b, Qt::Key_Space);
+    EXPECT_FALSE(b->GetStateWord() & ORBS_PRESSED);
+    EXPECT_EQ(bar.seen.size(), 2u);
+    // The double-click message is swallowed.
+    EXPECT_EQ(tvui::SendMessage(b, WM_LBUTTONDBLCLK), 0);
+    EXPECT_FALSE(b->GetStateWord() & ORBS_PRESSED);
+}
+
+TEST_F(FlatButton, CheckBoxTogglesOnClick) {
+    CorButton* c = make("チェック", BS_AUTOCHECKBOX | WS_VISIBLE, CRect(10, 40, 110, 62));
+    QTest::mouseClick(c, Qt::LeftButton, {}, c->rect().center());
+    EXPECT_EQ(tvui::SendMessage(c, BM_GETCHECK), 1);
+    EXPECT_EQ(tvui::SendMessage(c, BM_GETSTATE), LRESULT(BST_CHECKED));
+    save(c, "flat_checkbox_checked.png");
+    QTest::mouseClick(c, Qt::LeftButton, {}, c->rect().center());
+    EXPECT_EQ(tvui::SendMessage(c, BM_GETCHECK), 0);
+}
+
+TEST_F(FlatButton, CheckedPushButtonLooksPressedAndLitWithoutTheMouse) {
+    CorButton* b = make("");
+    const COLORREF bk = RGB(230, 230, 230);
+    b->SetBkColor(bk);
+    const QPoint mid = b->rect().center();
+    QImage img = b->Render();
+    EXPECT_EQ(at(img, mid.x(), mid.y()), bk);
+    EXPECT_EQ(at(img, mid.x(), 0), tvui::visualColor(tvui::VisualColor::BtnHilite));
+    tvui::SendMessage(b, BM_SETCHECK, 1);
+    EXPECT_EQ(tvui::SendMessage(b, BM_GETCHECK), 1);
+    img = b->Render();
+    EXPECT_EQ(at(img, mid.x(), mid.y()), tvui::mixColors(bk, bk, 1, 1, 0.9));
+    EXPECT_EQ(at(img, mid.x(), 0), tvui::visualColor(tvui::VisualColor::ActiveCaption));
+    EXPECT_FALSE(b->GetStateWord() & (ORBS_PRESSED | ORBS_HOT)); // drawn so, not stored
+    save(b, "flat_button_checked.png");
+    tvui::SendMessage(b, BM_SETCHECK, 2); // anything but 1 clears
+    EXPECT_EQ(tvui::SendMessage(b, BM_GETCHECK), 0);
+}
+
+TEST_F(FlatButton, HotTrackingFollowsTheCursorButNeverADisabledButton) {
+    CorButton* b = make("A");
+    QCursor::setPos(b->mapToGlobal(b->rect().center()));
+    idle();
+    EXPECT_TRUE(b->GetStateWord() & ORBS_HOT);
+    cursorAway();
+    idle();
+    EXPECT_FALSE(b->GetStateWord() & ORBS_HOT);
+
+    b->setEnabled(false);
+    QCursor::setPos(b->mapToGlobal(b->rect().center()));
+    idle();
+    EXPECT_FALSE(b->GetStateWord() & ORBS_HOT);
+    save(b, "flat_button_disabled.png");
+
+    // BM_SETSTATE changes nothing, enabled or not.
+    for (bool enabled : {false, true}) {
+        b->setEnabled(enabled);
+        const WORD before = b->GetStateWord();
+        const LRESULT state = tvui::SendMessage(b, BM_GETSTATE);
+        EXPECT_EQ(tvui::SendMessage(b, BM_SETSTATE, 1), 0);
+        EXPECT_EQ(b->GetStateWord(), before);
+        EXPECT_EQ(tvui::SendMessage(b, BM_GETSTATE), state);
+    }
+
+}
+
+TEST_F(FlatButton, TransparentButtonShowsTheBarBehindItsFace) {
+    CorButton* b = make("");
+    EXPECT_EQ(tvui::SendMessage(b, WM_ERASEBKGND), 0);
+    QImage img = bar.grab().toImage();
+    EXPECT_NE(at(img, 10, 10), kBar); // the cut corner shows the erased face
+    b->SetTransparent(TRUE);
+    EXPECT_TRUE(b->GetTransparent());
+    EXPECT_EQ(tvui::SendMessage(b, WM_ERASEBKGND), 1);
+    img = bar.grab().toImage();
+    bar.grab().save(tvtest::artifactPath("flat_button_transparent.png"));
+    EXPECT_EQ(at(img, 10, 10), kBar);
+    EXPECT_EQ(at(img, 11, 10), kBar);
+    EXPECT_EQ(at(img, 69, 32), kBar);
+    // The face itself is the visual style's bar face.
+    EXPECT_EQ(at(img, 40, 21), tvui::visualColor(tvui::VisualColor::BarFace));
+}
+
+TEST_F(FlatButton, UndefinedFaceIsGreyAlsoWhenHot) {
+    CorButton* b = make("");
+    EXPECT_EQ(tvui::SendMessage(b, KWM_ORCTRLUNDEF, 0), 0);
+    EXPECT_EQ(tvui::SendMessage(b, KWM_ORCTRLUNDEF, 1, 1), 0);
+    EXPECT_EQ(tvui::SendMessage(b, KWM_ORCTRLUNDEF, 0), 1);
+    const QPoint mid = b->rect().center();
+    EXPECT_EQ(at(b->Render(), mid.x(), mid.y()), RGB(128, 128, 128));
+    QCursor::setPos(b->mapToGlobal(mid));
+    idle();
+    ASSERT_TRUE(b->GetStateWord() & ORBS_HOT);
+    EXPECT_EQ(at(b->Render(), mid.x(), mid.y()), RGB(128, 128, 128));
+    save(b, "flat_button_undef_hot.png");
+    tvui::SendMessage(b, KWM_ORCTRLUNDEF, 1, 0);
+    EXPECT_FALSE(b->GetUndef());
+}
+
+TEST_F(FlatButton, RadioAndGroupBoxStylesAreNotDrawnFlat) {
+    const COLORREF caption = tvui::visualColor(tvui::VisualColor::ActiveCaption);
+    auto hasCaptionColour = [&](const QImage& img) {
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (at(img, x, y) == caption) return true;
+        return false;
+    };
+    for (DWORD style : {BS_PUSHBUTTON, BS_RADIOBUTTON, BS_GROUPBOX, BS_RADIOBUTTON | BS_LEFTTEXT}) {
+        SCOPED_TRACE(style);
+        CorButton* b = make("R", style | WS_VISIBLE);
+        tvui::SendMessage(b, BM_SETCHECK, 1); // a flat push button draws its frame in the caption colour
+        EXPECT_EQ(hasCaptionColour(b->Render()), style == BS_PUSHBUTTON);
+        if (style == BS_RADIOBUTTON) save(b, "flat_button_radio.png");
+        delete b;
+    }
+}
+
+TEST_F(FlatButton, QuickButtonTintsByState) {
+    auto* q = make<CorBtnQ>("");
+    const COLORREF bk = RGB(255, 255, 255), caption = GetSysColor(COLOR_ACTIVECAPTION);
+    q->SetBkColor(bk);
+    const QPoint mid = q->rect().center();
+    EXPECT_EQ(at(q->Render(), mid.x(), mid.y()), bk);
+    QCursor::setPos(q->mapToGlobal(mid));
+    idle();
+    EXPECT_EQ(at(q->Render(), mid.x(), mid.y()), _BlendColor(caption, bk, 10));
+    QTest::mousePress(q, Qt::LeftButton, {}, mid);
+    // The frame darkens an active face by 10 % lightness.
+    auto active = [](COLORREF c) { return tvui::mixColors(c, c, 1, 1, 0.9); };
+    EXPECT_EQ(at(q->Render(), mid.x(), mid.y()), active(_BlendColor(caption, bk, 30)));
+    save(q, "flat_quick_pressed.png");
+    q->SetPushedBkColor(RGB(250, 0, 0));
+    EXPECT_EQ(at(q->Render(), mid.x(), mid.y()), active(RGB(250, 0, 0)));
+    QTest::mouseRelease(q, Qt::LeftButton, {}, mid);
+    tvui::SendMessage(q, BM_SETCHECK, 1);
+    EXPECT_EQ(at(q->Render(), mid.x(), mid.y()), active(RGB(250, 0, 0)));
+}
+
+TEST_F(FlatButton, LabelAndBitmapButtonSettings) {
+    auto* l = new CorLabel;
+    l->Create("ラベル", WS_VISIBLE | WS_CHILD, CRect(10, 40, 80, 60), &bar, 710);
+    EXPECT_EQ(l->GetStyle() & SS_TYPEMASK, 0u);
+    l->SetTransparent(TRUE);
+    EXPECT_EQ(l->GetStyle() & SS_TYPEMASK, SS_OWNERDRAW);
+    EXPECT_TRUE(l->GetTransparent());
+    l->SetTransparent(FALSE);
+    EXPECT_EQ(l->GetStyle() & SS_TYPEMASK, 0u);
+    EXPECT_EQ(l->GetBkColor(), GetSysColor(COLOR_BTNFACE));
+
+    auto* bmp = make<CorBtnBmp>("");
+    bmp->SetBitmap(nullptr);
+    EXPECT_TRUE(bmp->GetSourceRect().IsRectNull());
+    auto* pic = new QImage(12, 10, QImage::Format_RGB32);
+    pic->fill(Qt::white);
+    pic->setPixel(0, 0, qRgb(255, 0, 255));
+    for (int y = 3; y < 7; ++y)
+        for (int x = 3; x < 9; ++x) pic->setPixel(x, y, qRgb(200, 0, 0));
+    bmp->SetBitmap(pic);
+    EXPECT_EQ(bmp->GetSourceRect(), CRect(0, 0, 12, 10));
+    const CRect part(3, 3, 9, 7);
+    bmp->SetBitmap(new QImage(*pic), &part);
+    EXPECT_EQ(bmp->GetSourceRect(), part);
+    const QImage img = bmp->Render();
+    const QPoint mid = bmp->rect().center();
+    EXPECT_EQ(at(img, mid.x(), mid.y()), RGB(200, 0, 0));
+    save(bmp, "flat_bitmap_button.png");
+}
+
+// The frame routine on its own: corners cut by 2 pixels at any size, content area returned.
+TEST(FlatDraw, FrameCutsTheCornersAndShrinksToTheContent) {
+    const COLORREF frame = tvui::visualColor(tvui::VisualColor::ActiveCaption), face = RGB(200, 0, 0);
+    const QColor ground(1, 2, 3);
+    for (QSize size : {QSize(8, 8), QSize(40, 22), QSize(301, 97)}) {
+        SCOPED_TRACE(size.width());
+        QImage img(size, QImage::Format_ARGB32_Premultiplied);
+        img.fill(ground);
+        QPainter p(&img);
+        CRect r(0, 0, size.width(), size.height());
+        CorBtn2Part::_DrawFrame(&p, r, ORBS_HOT, face, TRUE);
+        p.end();
+        EXPECT_EQ(r, CRect(1, 2, size.width() - 1, size.height() - 2));
+        const int w = size.width(), h = size.height();
+        const COLORREF g = tvui::toColorRef(ground);
+        for (QPoint c : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(w - 1, 0), QPoint(w - 2, 0),
+                         QPoint(w - 1, 1), QPoint(0, h - 1), QPoint(1, h - 1), QPoint(0, h - 2), QPoint(w - 1, h - 1),
+                         QPoint(w - 2, h - 1), QPoint(w - 1, h - 2)})
+            EXPECT_EQ(at(img, c.x(), c.y()), g) << c.x() << "," << c.y();
+        for (QPoint c : {QPoint(2, 0), QPoint(1, 1), QPoint(0, 2), QPoint(w - 3, 0), QPoint(w - 1, 2),
+                         QPoint(w - 2, h - 2), QPoint(0, h - 3)})
+            EXPECT_EQ(at(img, c.x(), c.y()), frame) << c.x() << "," << c.y();
+        if (w > 6 && h > 6) EXPECT_EQ(at(img, w / 2, h / 2), face);
+    }
+    // Menu-item mode keeps square corners; hot and pressed moves the content 1 pixel.
+    QImage img(20, 12, QImage::Format_ARGB32_Premultiplied);
+    img.fill(ground);
+    QPainter p(&img);
+    CRect r(0, 0, 20, 12);
+    CorBtn2Part::_DrawFrame(&p, r, ORBS_HOT | ORBS_PRESSED, face, FALSE);
+    p.end();
+    EXPECT_EQ(at(img, 0, 0), frame);
+    EXPECT_EQ(at(img, 1, 1), tvui::visualColor(tvui::VisualColor::BtnShadow));
+    EXPECT_EQ(r, CRect(2, 3, 20, 11));
+}
+
+TEST(FlatDraw, ImageUsesItsCornerAsTransparentAndEmbossesWhenDisabled) {
+    QImage src(6, 6, QImage::Format_RGB32);
+    src.fill(qRgb(255, 0, 255));
+    src.setPixel(2, 2, qRgb(255, 0, 0));
+    src.setPixel(3, 2, qRgb(255, 0, 0));
+    src.setPixel(2, 3, qRgb(255, 255, 255));
+    const QColor ground(0, 90, 0);
+    for (bool disabled : {false, true}) {
+        QImage img(10, 10, QImage::Format_ARGB32_Premultiplied);
+        img.fill(ground);
+        QPainter p(&img);
+        CRect out;
+        CorBtn2Part::_DrawImage(&p, CRect(0, 0, 10, 10), src, 0, 0, 6, 6, disabled, &out);
+        p.end();
+        EXPECT_EQ(out, CRect(2, 2, 8, 8));
+        EXPECT_EQ(QColor(img.pixel(2, 2)), ground); // the transparent colour
+        if (!disabled) {
+            EXPECT_EQ(at(img, 4, 4), RGB(255, 0, 0));
+            EXPECT_EQ(at(img, 4, 5), RGB(255, 255, 255));
+        } else {
+            EXPECT_EQ(at(img, 4, 4), tvui::visualColor(tvui::VisualColor::BarShadow));
+            EXPECT_EQ(at(img, 5, 4), tvui::visualColor(tvui::VisualColor::BarShadow));
+            EXPECT_EQ(at(img, 6, 5), tvui::visualColor(tvui::VisualColor::BarHilite));
+            EXPECT_EQ(QColor(img.pixel(4, 5)), ground); // white is left out of the silhouette
+        }
+    }
+}
+
+TEST(FlatDraw, ArrowsAreTheTopLeftOfTheirBitmaps) {
+    struct Case {
+        BOOL large;
+        int width, height, dark;
+    } cases[] = {{FALSE, 5, 4, 9}, {TRUE, 7, 6, 16}};
+    for (const Case& c : cases) {
+        ASSERT_FALSE(tvui::LoadResBitmap(c.large ? 26149 : 26148).isNull());
+        QImage img(11, 12, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        CorBtn2Part::_DrawArrow(&p, CRect(0, 0, 11, 12), 0, c.large);
+        p.end();
+        int dark = 0, minX = 99, maxX = -1;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qGray(img.pixel(x, y)) < 64) {
+                    ++dark;
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                }
+        EXPECT_EQ(dark, c.dark);
+        EXPECT_EQ(minX, (11 - c.width) / 2);
+        EXPECT_EQ(maxX - minX + 1, c.width);
+    }
+}
+
+} // namespace
