@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QPaintDevice>
 #include <algorithm>
 #include <QPainterPath>
@@ -262,8 +263,41 @@ int64_t CPainterDC::addLinePixels(const POINT& a, const POINT& b, int64_t phase)
     return period ? (phase + n) % period : 0;
 }
 
+bool CPainterDC::putPixelsDirect() {
+    if (!m_bImage) return false;
+    auto* image = static_cast<QImage*>(m_painter.device());
+    const QImage::Format format = image->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const QPainter::CompositionMode mode = m_painter.compositionMode();
+    if (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source) return false;
+    const QColor color = m_pixelPen.color();
+    if (color.alpha() != 255 || m_pixelPen.brush().style() != Qt::SolidPattern || m_painter.opacity() != 1.0 ||
+        image->devicePixelRatio() != 1.0 || !m_painter.combinedTransform().isIdentity() ||
+        !m_painter.deviceTransform().isIdentity())
+        return false;
+    QRect area = image->rect();
+    if (m_painter.hasClipping()) {
+        const QRegion clip = m_painter.clipRegion();
+        if (clip.rectCount() > 1) return false;
+        area &= clip.boundingRect();
+    }
+    // The buffer the painter paints into (a non-const access could detach it from the painter).
+    uchar* const bits = const_cast<uchar*>(image->constBits());
+    const qsizetype stride = image->bytesPerLine();
+    const QRgb rgb = color.rgba();
+    for (const QPoint& p : m_pixels)
+        if (area.contains(p)) reinterpret_cast<QRgb*>(bits + p.y() * stride)[p.x()] = rgb;
+    return true;
+}
+
 void CPainterDC::flushPixels() {
     if (m_pixels.empty()) return;
+    if (putPixelsDirect()) {
+        m_pixels.clear();
+        return;
+    }
     if (!m_bPixelPenSet) {
         m_painter.setPen(m_pixelPen);
         m_bPixelPenSet = true;
