@@ -184,6 +184,39 @@ double turn(double a0, double a1) {
     return t;
 }
 
+// Sets the pixels straight into the buffer of the painter's image where that paints what the
+// painter would with the pen (a 32-bit image, an opaque pen over it, no transform, a clip of
+// one rectangle at most); false, setting nothing, otherwise.
+bool putPixelsDirect(QPainter& painter, const QPen& pen, const std::vector<QPoint>& pixels) {
+    QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image) return false;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const QPainter::CompositionMode mode = painter.compositionMode();
+    if (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source) return false;
+    const QColor color = pen.color();
+    if (color.alpha() != 255 || pen.brush().style() != Qt::SolidPattern || painter.opacity() != 1.0 ||
+        image->devicePixelRatio() != 1.0 || !painter.combinedTransform().isIdentity() ||
+        !painter.deviceTransform().isIdentity())
+        return false;
+    QRect area = image->rect();
+    if (painter.hasClipping()) {
+        const QRegion clip = painter.clipRegion();
+        if (clip.rectCount() > 1) return false;
+        area &= clip.boundingRect();
+    }
+    // The buffer the painter paints into (a non-const access could detach it from the painter).
+    uchar* const bits = const_cast<uchar*>(image->constBits());
+    const qsizetype stride = image->bytesPerLine();
+    const QRgb rgb = color.rgba();
+    for (const QPoint& p : pixels)
+        if (area.contains(p)) reinterpret_cast<QRgb*>(bits + p.y() * stride)[p.x()] = rgb;
+    return true;
+}
+
 } // namespace
 
 CPainterDC::CPainterDC(QPaintDevice* device, const CDeviceInfo& info) : CDC(info) {
@@ -263,38 +296,9 @@ int64_t CPainterDC::addLinePixels(const POINT& a, const POINT& b, int64_t phase)
     return period ? (phase + n) % period : 0;
 }
 
-bool CPainterDC::putPixelsDirect() {
-    if (!m_bImage) return false;
-    auto* image = static_cast<QImage*>(m_painter.device());
-    const QImage::Format format = image->format();
-    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
-        format != QImage::Format_ARGB32_Premultiplied)
-        return false;
-    const QPainter::CompositionMode mode = m_painter.compositionMode();
-    if (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source) return false;
-    const QColor color = m_pixelPen.color();
-    if (color.alpha() != 255 || m_pixelPen.brush().style() != Qt::SolidPattern || m_painter.opacity() != 1.0 ||
-        image->devicePixelRatio() != 1.0 || !m_painter.combinedTransform().isIdentity() ||
-        !m_painter.deviceTransform().isIdentity())
-        return false;
-    QRect area = image->rect();
-    if (m_painter.hasClipping()) {
-        const QRegion clip = m_painter.clipRegion();
-        if (clip.rectCount() > 1) return false;
-        area &= clip.boundingRect();
-    }
-    // The buffer the painter paints into (a non-const access could detach it from the painter).
-    uchar* const bits = const_cast<uchar*>(image->constBits());
-    const qsizetype stride = image->bytesPerLine();
-    const QRgb rgb = color.rgba();
-    for (const QPoint& p : m_pixels)
-        if (area.contains(p)) reinterpret_cast<QRgb*>(bits + p.y() * stride)[p.x()] = rgb;
-    return true;
-}
-
 void CPainterDC::flushPixels() {
     if (m_pixels.empty()) return;
-    if (putPixelsDirect()) {
+    if (m_bImage && putPixelsDirect(m_painter, m_pixelPen, m_pixels)) {
         m_pixels.clear();
         return;
     }

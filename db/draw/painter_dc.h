@@ -52,10 +52,6 @@ private:
     int64_t addLinePixels(const POINT& a, const POINT& b, int64_t phase);
     // Paints m_pixels with the pen and empties it.
     void flushPixels();
-    // Sets m_pixels straight into the image's buffer where that paints what the painter would
-    // (a 32-bit image, an opaque pen over it, no transform, a clip of one rectangle at most);
-    // false, setting nothing, otherwise.
-    bool putPixelsDirect();
     // The outline of the ellipse of the box, or the part of it between the rays to start and
     // end (arc set), pixel by pixel, the interior filled with the brush when fill is set.
     void pixelEllipse(const CRect& box, bool fill, bool arc, const CPoint& start, const CPoint& end);
