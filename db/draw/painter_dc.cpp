@@ -212,8 +212,11 @@ bool putPixelsDirect(QPainter& painter, const QPen& pen, const std::vector<QPoin
     uchar* const bits = const_cast<uchar*>(image->constBits());
     const qsizetype stride = image->bytesPerLine();
     const QRgb rgb = color.rgba();
-    for (const QPoint& p : pixels)
-        if (area.contains(p)) reinterpret_cast<QRgb*>(bits + p.y() * stride)[p.x()] = rgb;
+    const int left = area.left(), right = area.right(), top = area.top(), bottom = area.bottom();
+    for (const QPoint& p : pixels) {
+        const int x = p.x(), y = p.y();
+        if (x >= left && x <= right && y >= top && y <= bottom) reinterpret_cast<QRgb*>(bits + y * stride)[x] = rgb;
+    }
     return true;
 }
 
