@@ -15,10 +15,13 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -30,6 +33,46 @@ constexpr int kHeight = 1080;
 constexpr double kSheetW = 1189.0; // drawing extent in millimetres
 constexpr double kSheetH = 841.0;
 
+// Adds count random lines (1 to 80 mm long) on the sheet to the document's root group; their
+// ends, in pairs.
+inline std::vector<tagDVT2D> addRandomLines(CZilDoc& doc, int count) {
+    std::vector<tagDVT2D> ends;
+    std::mt19937 rng(20261214);
+    std::uniform_real_distribution<double> ux(0, kSheetW), uy(0, kSheetH), len(1, 80), ang(0, 2 * M_PI);
+    CZlEntGrp* g = doc.thisEntGrpRoot();
+    _CZlEntAttr attr;
+    attr.m_wLayer = 1;
+    attr.m_byPen1 = attr.m_byPen2 = 1;
+    attr.m_mcColor1.setIndex(1);
+    attr.m_mcColor2.setIndex(1);
+    for (int i = 0; i < count; ++i) {
+        const tagDVT2D p{ux(rng), uy(rng)};
+        const double l = len(rng), a = ang(rng);
+        const tagDVT2D q{std::clamp(p.x + l * std::cos(a), 0.0, kSheetW), std::clamp(p.y + l * std::sin(a), 0.0, kSheetH)};
+        ends.push_back(p);
+        ends.push_back(q);
+        g->ckInc(new CZlLine(attr, p, q), 1, 0, nullptr);
+    }
+    return ends;
+}
+
+// Draws the lines (ends in pairs) with a bare QPainter loop into the image, through the
+// surface's transform: the floor of a render.
+struct Transform {
+    double ox = 0, oy = 0, sx = 1, sy = -1;
+    static Transform of(const CKDC& k) { return {k.m_dOrgX, k.m_dOrgY, k.m_dScaleX, k.m_dScaleY}; }
+};
+inline void paintLinesFloor(QImage& img, const Transform& t, const std::vector<tagDVT2D>& ends) {
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setPen(QPen(Qt::black, 0));
+    for (size_t i = 0; i + 1 < ends.size(); i += 2) {
+        const tagDVT2D& a = ends[i];
+        const tagDVT2D& b = ends[i + 1];
+        p.drawLine(QPointF(t.ox + t.sx * a.x, t.oy + t.sy * a.y), QPointF(t.ox + t.sx * b.x, t.oy + t.sy * b.y));
+    }
+}
+
 struct LineDrawing {
     std::vector<tagDVT2D> ends; // pairs
     std::unique_ptr<CZilDoc> doc;
@@ -37,24 +80,8 @@ struct LineDrawing {
 
     // count random lines (1 to 80 mm long) on the sheet, the view shown and painted.
     explicit LineDrawing(int count) {
-        std::mt19937 rng(20261214);
-        std::uniform_real_distribution<double> ux(0, kSheetW), uy(0, kSheetH), len(1, 80), ang(0, 2 * M_PI);
         doc = std::make_unique<CZilDoc>();
-        CZlEntGrp* g = doc->thisEntGrpRoot();
-        _CZlEntAttr attr;
-        attr.m_wLayer = 1;
-        attr.m_byPen1 = attr.m_byPen2 = 1;
-        attr.m_mcColor1.setIndex(1);
-        attr.m_mcColor2.setIndex(1);
-        for (int i = 0; i < count; ++i) {
-            const tagDVT2D p{ux(rng), uy(rng)};
-            const double l = len(rng), a = ang(rng);
-            const tagDVT2D q{std::clamp(p.x + l * std::cos(a), 0.0, kSheetW),
-                             std::clamp(p.y + l * std::sin(a), 0.0, kSheetH)};
-            ends.push_back(p);
-            ends.push_back(q);
-            g->ckInc(new CZlLine(attr, p, q), 1, 0, nullptr);
-        }
+        ends = addRandomLines(*doc, count);
         view = std::make_unique<CZilView>();
         doc->AddView(view.get());
         view->resize(kWidth, kHeight);
@@ -96,14 +123,16 @@ template <class F> void timed(benchmark::State& state, F step) {
 }
 
 // The main program of a view benchmark: an offscreen application (unless a platform is
-// asked for), the process-wide constants and pens, then the benchmarks.
-inline int runBenchmarks(int argc, char** argv) {
+// asked for), the process-wide constants and pens, then the benchmarks; done runs after them
+// while the application still lives.
+inline int runBenchmarks(int argc, char** argv, const std::function<void()>& done = {}) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     _CKMVar::_ckInitConsts();
     CKDC::sm_ckUI.kInit(0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    if (done) done();
     benchmark::Shutdown();
     return 0;
 }

@@ -107,17 +107,7 @@ void BM_RenderFloorPainterLoop(benchmark::State& state) {
     Drawing& d = drawing(int(state.range(0)));
     const CKDC& k = d.view->theKDC();
     QImage img(kWidth, kHeight, QImage::Format_RGB32);
-    timed(state, [&] {
-        img.fill(Qt::white);
-        QPainter p(&img);
-        p.setPen(QPen(Qt::black, 0));
-        for (size_t i = 0; i < d.ends.size(); i += 2) {
-            tagDVT2D a, b;
-            k.kMMtoDC(d.ends[i], a);
-            k.kMMtoDC(d.ends[i + 1], b);
-            p.drawLine(QPointF(a.x, a.y), QPointF(b.x, b.y));
-        }
-    });
+    timed(state, [&] { viewbench::paintLinesFloor(img, viewbench::Transform::of(k), d.ends); });
 }
 BENCHMARK(BM_RenderFloorPainterLoop)->Arg(1000)->Arg(200000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QPaintDevice>
 #include <algorithm>
 #include <QPainterPath>
@@ -183,6 +184,42 @@ double turn(double a0, double a1) {
     return t;
 }
 
+// Sets the pixels straight into the buffer of the painter's image where that paints what the
+// painter would with the pen (a 32-bit image, an opaque pen over it, no transform, a clip of
+// one rectangle at most); false, setting nothing, otherwise.
+bool putPixelsDirect(QPainter& painter, const QPen& pen, const std::vector<QPoint>& pixels) {
+    QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image) return false;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const QPainter::CompositionMode mode = painter.compositionMode();
+    if (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source) return false;
+    const QColor color = pen.color();
+    if (color.alpha() != 255 || pen.brush().style() != Qt::SolidPattern || painter.opacity() != 1.0 ||
+        image->devicePixelRatio() != 1.0 || !painter.combinedTransform().isIdentity() ||
+        !painter.deviceTransform().isIdentity())
+        return false;
+    QRect area = image->rect();
+    if (painter.hasClipping()) {
+        const QRegion clip = painter.clipRegion();
+        if (clip.rectCount() > 1) return false;
+        area &= clip.boundingRect();
+    }
+    // The buffer the painter paints into (a non-const access could detach it from the painter).
+    uchar* const bits = const_cast<uchar*>(image->constBits());
+    const qsizetype stride = image->bytesPerLine();
+    const QRgb rgb = color.rgba();
+    const int left = area.left(), right = area.right(), top = area.top(), bottom = area.bottom();
+    for (const QPoint& p : pixels) {
+        const int x = p.x(), y = p.y();
+        if (x >= left && x <= right && y >= top && y <= bottom) reinterpret_cast<QRgb*>(bits + y * stride)[x] = rgb;
+    }
+    return true;
+}
+
 } // namespace
 
 CPainterDC::CPainterDC(QPaintDevice* device, const CDeviceInfo& info) : CDC(info) {
@@ -264,6 +301,10 @@ int64_t CPainterDC::addLinePixels(const POINT& a, const POINT& b, int64_t phase)
 
 void CPainterDC::flushPixels() {
     if (m_pixels.empty()) return;
+    if (m_bImage && putPixelsDirect(m_painter, m_pixelPen, m_pixels)) {
+        m_pixels.clear();
+        return;
+    }
     if (!m_bPixelPenSet) {
         m_painter.setPen(m_pixelPen);
         m_bPixelPenSet = true;

@@ -4,8 +4,10 @@
 #include "draw_test_support.h"
 
 #include <QImage>
+#include <QRegion>
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -293,6 +295,63 @@ TEST_F(Pixels, FilledPolygonsAreOddEven) {
     dc._ckDrawPolyPolygon(pts, counts, 8, 2, 1);
     EXPECT_EQ(image.pixel(4, 36), qRgb(255, 0, 0));  // in the ring
     EXPECT_EQ(image.pixel(22, 22), kWhite);           // in the hole
+}
+
+// One-pixel lines set into a 32-bit image paint exactly what they paint on an image the
+// painter fills pixel by pixel (24 bits a pixel), inside the painter's clip only, for solid and
+// dotted pens copied over and for an exclusive-or pen, lines running off the image included.
+TEST(PixelLines, ThirtyTwoBitImagesMatchThePainterUnderEveryClip) {
+    const QRegion lShape = QRegion(10, 5, 50, 20) + QRegion(10, 25, 20, 40);
+    const struct {
+        const char* name;
+        int clip; // 0 none, 1 a rectangle, 2 an L-shaped region
+        int rop;
+        int style;
+    } cases[] = {
+        {"solid", 0, R2_COPYPEN, PS_SOLID},         {"solid in a rectangle", 1, R2_COPYPEN, PS_SOLID},
+        {"solid in an L", 2, R2_COPYPEN, PS_SOLID}, {"dotted in a rectangle", 1, R2_COPYPEN, PS_DOT},
+        {"xor in a rectangle", 1, R2_XORPEN, PS_SOLID},
+    };
+    for (const auto& c : cases) {
+        const auto draw = [&](QImage::Format format) {
+            QImage image(90, 70, format);
+            image.fill(QColor(250, 240, 230));
+            CImageDC idc(&image);
+            if (c.clip == 1) idc.painter().setClipRect(QRect(7, 9, 61, 37));
+            if (c.clip == 2) idc.painter().setClipRegion(lShape);
+            CPen pen(c.style, 0, 0x2814C8);
+            CPen* old = idc.SelectObject(&pen);
+            idc.SetROP2(c.rop);
+            std::mt19937 rng(5);
+            std::uniform_int_distribution<int> x(-40, 130), y(-40, 110);
+            for (int i = 0; i < 300; ++i) {
+                idc.MoveTo(x(rng), y(rng));
+                idc.LineTo(x(rng), y(rng));
+            }
+            // Degenerate and axis-parallel lines, a polyline across the clip's corners.
+            for (const QLine& l : {QLine(20, 20, 20, 20), QLine(0, 9, 89, 9), QLine(7, 0, 7, 69), QLine(0, 0, 89, 69)}) {
+                idc.MoveTo(l.x1(), l.y1());
+                idc.LineTo(l.x2(), l.y2());
+            }
+            const POINT poly[4] = {{5, 8}, {69, 8}, {69, 47}, {5, 47}};
+            idc.Polyline(poly, 4);
+            idc.SelectObject(old);
+            return image.convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage direct = draw(QImage::Format_RGB32);
+        EXPECT_EQ(direct, draw(QImage::Format_RGB888)) << c.name;
+        // Nothing outside the clip.
+        const QRegion inside = c.clip == 1 ? QRegion(7, 9, 61, 37) : c.clip == 2 ? lShape : QRegion(direct.rect());
+        int outside = 0, changed = 0;
+        for (int py = 0; py < direct.height(); ++py)
+            for (int px = 0; px < direct.width(); ++px) {
+                if (direct.pixel(px, py) == qRgb(250, 240, 230)) continue;
+                ++changed;
+                if (!inside.contains(QPoint(px, py))) ++outside;
+            }
+        EXPECT_EQ(outside, 0) << c.name;
+        EXPECT_GT(changed, 200) << c.name;
+    }
 }
 
 } // namespace
