@@ -3,6 +3,7 @@
 #include "app/logo_dialogs.h"
 #include "app/program_doc.h"
 #include "app/program_res.h"
+#include "cmd/app/cmd_ids.h"
 #include "cmd/app/doc_template.h"
 #include "platform/msgbox.h"
 #include "platform/net_startup.h"
@@ -13,17 +14,14 @@
 
 #include <memory>
 
-namespace {
-// The framework's about command (ID_APP_ABOUT).
-constexpr UINT kIdAppAbout = 57664;
-} // namespace
-
 CDudavUdaModuleState& duGetModuleState() {
     static CDudavUdaModuleState state;
     return state;
 }
 
-CDudavUdaApp::CDudavUdaApp() { m_aboutMap.OnCommand(kIdAppAbout, [this] { OnAppAbout(); }); }
+CDudavUdaApp::CDudavUdaApp() {
+    m_aboutMap.OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+}
 
 CDudavUdaApp::~CDudavUdaApp() = default;
 

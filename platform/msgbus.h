@@ -6,13 +6,16 @@
 #include "platform/win_types.h"
 
 #include <QString>
+#include <any>
 #include <functional>
 #include <utility>
 
 namespace plat {
 
 // One message: the window message number, its two parameters, and a text for posted messages
-// that carry one (a posted message cannot point at the sender's data).
+// that carry one (a posted message cannot point at the sender's data). A typed message carries
+// its payload instead (ui/frame/frame_msgs.h): a pointer to the sender's struct when sent, a
+// shared copy when posted; its parameters are then 0.
 struct BusMessage {
     BusMessage(UINT msg = 0, WPARAM w = 0, LPARAM l = 0, QString t = QString())
         : message(msg), wParam(w), lParam(l), text(std::move(t)) {}
@@ -20,6 +23,7 @@ struct BusMessage {
     WPARAM wParam;
     LPARAM lParam;
     QString text;
+    std::any payload;
 };
 
 using BusHandler = std::function<LRESULT(const BusMessage&)>;

@@ -1,5 +1,6 @@
 #include "cmd/app/app.h"
 
+#include "cmd/app/cmd_ids.h"
 #include "cmd/app/doc.h"
 #include "cmd/app/doc_template.h"
 #include "cmd/app/main_frame.h"
@@ -47,8 +48,6 @@ QString CZilApp::m_lpszZilMainClassName = QStringLiteral("TV05LTMainClass");
 
 namespace {
 
-// The main frame's autosave check.
-constexpr UINT ID_FILE_AUTOSAVE_CHK = 2005;
 constexpr UINT kTemplateWith3D = 301, kTemplatePlain = 305;
 
 const char16_t* const kNotInstalled = u"正しくインストールされていません";
@@ -518,7 +517,7 @@ void CZilApp::onHandOver(const QString& command) {
     if (!frame->isEnabled() || QApplication::activeModalWidget()) return;
     // A same-user program announces its file-open hand-off file in the private folder.
     if (command == QString::fromUtf16(CMainFrame::kHandOffCommand)) {
-        plat::sendToMainFrame({zilmsg::kFileOpen, 0, 0});
+        zilmsg::send(zilmsg::FileOpen{});
         return;
     }
     OnDDECommand(command);
@@ -553,13 +552,14 @@ BOOL CZilApp::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
         m_cmdMap.OnCommand(ID_FILE_NEW, [this] { OnFileNew(); })
             .OnUpdate(ID_FILE_NEW, [unlocked](CCmdUI* ui) { ui->Enable(unlocked()); })
             .OnUpdate(ID_FILE_OPEN, [unlocked](CCmdUI* ui) { ui->Enable(unlocked()); })
-            .OnUpdate(57606, [unlocked](CCmdUI* ui) { ui->Enable(unlocked()); })
-            .OnUpdate(2006, [unlockedWithDoc](CCmdUI* ui) { ui->Enable(unlockedWithDoc()); })
-            .OnUpdate(2021, [unlockedWithDoc](CCmdUI* ui) { ui->Enable(unlockedWithDoc()); })
-            .OnCommand(2006, [this] {
-                if (SaveAllModified()) CloseAllDocuments(FALSE);
-            })
-            .OnCommand(57606, [this] { OnFilePrintSetup(); });
+            .OnUpdate(ID_FILE_PRINT_SETUP, [unlocked](CCmdUI* ui) { ui->Enable(unlocked()); })
+            .OnUpdate(ID_FILE_CLOSEALL, [unlockedWithDoc](CCmdUI* ui) { ui->Enable(unlockedWithDoc()); })
+            .OnUpdate(ID_SET_CUSTMIZE, [unlockedWithDoc](CCmdUI* ui) { ui->Enable(unlockedWithDoc()); })
+            .OnCommand(ID_FILE_CLOSEALL,
+                       [this] {
+                           if (SaveAllModified()) CloseAllDocuments(FALSE);
+                       })
+            .OnCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
         m_bCmdMapBuilt = TRUE;
     }
     if (ckOnOpenCmdMsg(id, code, cmdUI)) return TRUE;

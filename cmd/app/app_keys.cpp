@@ -10,6 +10,7 @@
 
 #include "cmd/app/app.h"
 
+#include "cmd/app/cmd_ids.h"
 #include "cmd/app/doc.h"
 #include "cmd/app/main_frame.h"
 #include "cmd/app/menu_keys.h"
@@ -45,7 +46,6 @@ constexpr UINT VK_SHIFT = 16, VK_TAB = 9, VK_ESCAPE = 27, VK_DELETE = 46, VK_LEF
 constexpr UINT VK_F4 = 115, VK_F6 = 117;
 // The extra mouse buttons as keys of the key assignments.
 constexpr UINT VK_XBUTTON1 = 5, VK_XBUTTON2 = 6;
-constexpr UINT ID_SCROLL_TO_CURSOR = 1409, ID_SCROLL_TO_CURSOR_SENT = 1410;
 
 // Whether the object is of the named class: by its meta-object chain, or for a class without
 // Q_OBJECT by its own type name. Lets the routing know windows of libraries not linked here.
@@ -187,7 +187,7 @@ KeyRoute routeKeyDown(CZilApp* app, QWidget* focus, UINT key, Qt::KeyboardModifi
         const bool editKeepsKey = !xbutton && isAnyEdit(focus) && !mayCarryCommand(key, shift, ctrl, alt);
         UINT command = keys && !editKeepsKey ? keys->ckGetKeyCommand(key, shift, ctrl, alt) : 0;
         if (command) {
-            if (command == ID_SCROLL_TO_CURSOR) command = ID_SCROLL_TO_CURSOR_SENT;
+            if (command == ID_VIEW_CENTERINGSCROLL) command = ID_SCROLL_TO_CURSOR_SENT;
             tvui::SendMessage(app->GetMainWnd(), WM_COMMAND, command, 0);
             return KeyRoute::Handled;
         }

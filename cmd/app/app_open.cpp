@@ -1,6 +1,7 @@
 #include "cmd/app/app.h"
 
 #include "cmd/app/child_frame.h"
+#include "cmd/app/cmd_ids.h"
 #include "cmd/app/doc.h"
 #include "cmd/app/doc_template.h"
 #include "cmd/app/main_frame.h"
@@ -30,12 +31,6 @@
 
 namespace {
 
-constexpr UINT ID_FILE_MRU_LAST = 57631;
-constexpr UINT ID_FILE_CLOSEALL = 2006;
-// The close command of a document (offered to its view, then the document).
-constexpr UINT kCmdDocClose = 2007;
-constexpr UINT ID_ZOOM_ALL = 1401;
-constexpr UINT ID_FILTER_REFRESH = 2091;
 constexpr int kRecentMax = 8;
 constexpr int kSymbType = 27;
 // OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT.
@@ -119,7 +114,7 @@ void CZilApp::closeIfEmpty(CZilDoc* before) {
     CZlBase* base = before->ckGetDBase();
     if (base && !base->ckIsEmpty(1)) return;
     // Through the first view's window, which offers it to the view and then the document.
-    if (CZilChildFrame* child = childOf(before)) tvui::SendMessage(child, WM_COMMAND, kCmdDocClose, 0);
+    if (CZilChildFrame* child = childOf(before)) tvui::SendMessage(child, WM_COMMAND, ID_DOC_CLOSE, 0);
 }
 
 CZilDoc* CZilApp::OpenDocumentFile(const QString& path) {
@@ -524,7 +519,7 @@ DWORD CZilApp::ckMapHelpTopic(DWORD data, int attrDialog, UINT opCommand, int op
     if (data == 0x21A0C || data == 0x2012D) {
         if (!opCommand) return data;
         UINT cmd = opCommand;
-        if (cmd == 1335 && opMode) cmd = opMode == 2 ? 1337 : 1336;
+        if (cmd == ID_MPARAM_EXEC && opMode) cmd = opMode == 2 ? ID_MPARAM_PUT_SYM : ID_MPARAM_PUT_PIC;
         return 0x10000 + cmd;
     }
     if (data == 0x104A0) return 0x1049E;

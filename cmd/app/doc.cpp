@@ -1,5 +1,6 @@
 #include "cmd/app/doc.h"
 
+#include "cmd/app/cmd_ids.h"
 #include "cmd/app/cursors.h"
 #include "cmd/app/main_frame.h"
 #include "cmd/app/view.h"
@@ -153,15 +154,15 @@ BOOL CZilDoc::CanCloseFrame(QWidget* frame) {
     if (frames.size() > 1) return TRUE;
     if (!m_nChildStatus) return ckIsCmdLocked() ? FALSE : SaveModified();
     if (!m_nChildResult) {
-        m_nChildResult = 2081;
-        ckPostCmdMessage(2081);
+        m_nChildResult = ID_ABORT_CHILD_DOC;
+        ckPostCmdMessage(ID_ABORT_CHILD_DOC);
     }
     return TRUE;
 }
 
 void CZilDoc::PreCloseFrame(QWidget* frame) {
     (void)frame;
-    if (m_pOperate && m_pOperate->ckGetCmdID() == 1335) return;
+    if (m_pOperate && m_pOperate->ckGetCmdID() == ID_MPARAM_EXEC) return;
     ckDestroyPropSheet();
 }
 
@@ -175,8 +176,8 @@ void CZilDoc::OnDeactivateUI(BOOL undoable) {
     // frame has bars to show or hide; the document goes back to the selection command.
     auto* op = new CKOpSelect;
     _ckNewOperate(op);
-    op->ckInitialize(this, this, ckGetDBase(), 1011, 4, 0);
-    m_nCurrCmdID = 1011;
+    op->ckInitialize(this, this, ckGetDBase(), ID_SELECT, 4, 0);
+    m_nCurrCmdID = ID_SELECT;
     for (CZilViewBase* v : ckGetViews()) {
         if (auto* view = dynamic_cast<CZilView*>(v)) view->ckSetCursor(IDC_ARROW);
     }
@@ -279,7 +280,7 @@ void CZilDoc::ckUpdatePaperSize() {
 
 int CZilDoc::ckIsEnableOleIVerbOpen() {
     CZlBase* base = ckGetDBase();
-    if (!m_pOperate || !base || m_pOperate->ckGetCmdID() != 1011) return 0;
+    if (!m_pOperate || !base || m_pOperate->ckGetCmdID() != ID_SELECT) return 0;
     return (base->ckGetSelCn() == 1 && m_pOperate->ckGetSelKind() == 48) ? 1 : 0;
 }
 
@@ -357,51 +358,56 @@ const CKCmdMap& CZilDoc::cmdMap() {
         if (u) m.OnUpdateRange(first, last, [this, u](CCmdUI* ui) { (this->*u)(ui); });
     };
     // Single commands first: they win over the operation range below.
-    cmd(57643, &CZilDoc::OnEditUndo);
-    upd(57643, &CZilDoc::OnUpdateEditUndo);
-    cmd(57644, &CZilDoc::OnEditRedo);
-    upd(57644, &CZilDoc::OnUpdateEditRedo);
-    cmd(1016, &CZilDoc::OnkProperties);
-    upd(1016, &CZilDoc::OnUpdatekProperties);
-    cmd(1019, &CZilDoc::OnkProperties2);
-    upd(1019, &CZilDoc::OnUpdatekProperties2);
-    cmd(1023, &CZilDoc::OnkProperties1);
-    upd(1023, &CZilDoc::OnUpdatekProperties1);
-    cmd(1017, &CZilDoc::OnkHideProp);
-    cmd(2072, &CZilDoc::OnkRestoreProperty);
-    cmd(2071, &CZilDoc::OnPropertyApply);
-    cmd(2011, &CZilDoc::OnSelectNext);
-    cmd(2012, &CZilDoc::OnSelectClear);
-    cmd(2013, &CZilDoc::OnSelectRestore);
-    cmd(2014, &CZilDoc::OnSelectAll);
-    cmd(1014, &CZilDoc::OnEditDelete);
-    cmd(2146, &CZilDoc::OnChxSelOperate);
-    upd(1015, &CZilDoc::OnUpdateEditPaste);
-    cmd(1018, &CZilDoc::OnEditStepBack);
-    cmd(2092, &CZilDoc::OnOpecmdInc);
-    cmd(1085, &CZilDoc::OnCLineRoot);
-    cmd(2081, &CZilDoc::OnAbortChildDoc);
-    cmd(2082, &CZilDoc::OnFinshChildDoc);
-    cmd(2147, &CZilDoc::OnOpeCommandParent);
-    cmd(57602, &CZilDoc::OnFileClose);
-    cmd(2007, &CZilDoc::OnFileClose);
-    cmd(57603, &CZilDoc::OnFileSave);
-    cmd(57604, &CZilDoc::OnFileSaveAs);
-    cmd(57610, &CZilDoc::OnFileUpdate);
-    upd(57602, &CZilDoc::OnUpdateCmdLocked);
-    upd(57665, &CZilDoc::ckOnUpdateFileExit);
-    upd(57612, &CZilDoc::ckOnUpdateFileSendMail);
-    cmd(2061, &CZilDoc::OnEditQReplace);
+    cmd(ID_EDIT_UNDO, &CZilDoc::OnEditUndo);
+    upd(ID_EDIT_UNDO, &CZilDoc::OnUpdateEditUndo);
+    cmd(ID_EDIT_REDO, &CZilDoc::OnEditRedo);
+    upd(ID_EDIT_REDO, &CZilDoc::OnUpdateEditRedo);
+    cmd(ID_EDIT_PROPERTY, &CZilDoc::OnkProperties);
+    upd(ID_EDIT_PROPERTY, &CZilDoc::OnUpdatekProperties);
+    cmd(ID_EDIT_PROPERTY2, &CZilDoc::OnkProperties2);
+    upd(ID_EDIT_PROPERTY2, &CZilDoc::OnUpdatekProperties2);
+    cmd(ID_EDIT_PROPERTY1, &CZilDoc::OnkProperties1);
+    upd(ID_EDIT_PROPERTY1, &CZilDoc::OnUpdatekProperties1);
+    cmd(ID_HIDE_PROPERTY, &CZilDoc::OnkHideProp);
+    cmd(ID_RESTORE_PROPERTY, &CZilDoc::OnkRestoreProperty);
+    cmd(ID_PROPERTY_APPLY, &CZilDoc::OnPropertyApply);
+    cmd(ID_SELECT_NEXT, &CZilDoc::OnSelectNext);
+    cmd(ID_SELECT_CLEAR, &CZilDoc::OnSelectClear);
+    cmd(ID_SELECT_RESTORE, &CZilDoc::OnSelectRestore);
+    cmd(ID_SELECT_ALL, &CZilDoc::OnSelectAll);
+    cmd(ID_EDIT_DELET, &CZilDoc::OnEditDelete);
+    cmd(ID_CHX_SEL_OPERATE, &CZilDoc::OnChxSelOperate);
+    upd(ID_EDIT_KPASTE, &CZilDoc::OnUpdateEditPaste);
+    cmd(ID_EDIT_STEPBACK, &CZilDoc::OnEditStepBack);
+    cmd(ID_OPECMD_INC, &CZilDoc::OnOpecmdInc);
+    cmd(ID_CLINE_ROOT, &CZilDoc::OnCLineRoot);
+    cmd(ID_ABORT_CHILD_DOC, &CZilDoc::OnAbortChildDoc);
+    cmd(ID_FINISH_CHILD_DOC, &CZilDoc::OnFinshChildDoc);
+    cmd(ID_OPE_COMMAND_PARENT, &CZilDoc::OnOpeCommandParent);
+    cmd(ID_FILE_CLOSE, &CZilDoc::OnFileClose);
+    cmd(ID_DOC_CLOSE, &CZilDoc::OnFileClose);
+    cmd(ID_FILE_SAVE, &CZilDoc::OnFileSave);
+    cmd(ID_FILE_SAVE_AS, &CZilDoc::OnFileSaveAs);
+    cmd(ID_FILE_UPDATE, &CZilDoc::OnFileUpdate);
+    upd(ID_FILE_CLOSE, &CZilDoc::OnUpdateCmdLocked);
+    upd(ID_APP_EXIT, &CZilDoc::ckOnUpdateFileExit);
+    upd(ID_FILE_SEND_MAIL, &CZilDoc::ckOnUpdateFileSendMail);
+    cmd(ID_EDIT_QREPLACE, &CZilDoc::OnEditQReplace);
     // Point input.
-    range(1900, 1959, &CZilDoc::OnInputTermpoint, &CZilDoc::OnUpdateInputTermpoint);
-    range(1960, 1969, &CZilDoc::OnSubCmdExec, &CZilDoc::OnUpdateSubCmdExec);
-    range(1970, 1979, &CZilDoc::OnSelPoly, &CZilDoc::OnUpdateSelPoly);
-    range(1980, 1989, &CZilDoc::OnInputDimInt, &CZilDoc::OnUpdateInputDimInt);
-    range(1990, 1992, &CZilDoc::OnInputDimLay, &CZilDoc::OnUpdateInputDimLay);
-    range(1993, 1995, &CZilDoc::OnInputSkipPoint, &CZilDoc::OnUpdateInputSkipPoint);
-    range(1996, 1999, &CZilDoc::OnInputBackPoint, &CZilDoc::OnUpdateInputBackPoint);
+    range(ID_INPUT_TERMPOINT_FIRST, ID_INPUT_TERMPOINT_LAST, &CZilDoc::OnInputTermpoint,
+          &CZilDoc::OnUpdateInputTermpoint);
+    range(ID_SUBCMD_FIRST, ID_SUBCMD_LAST, &CZilDoc::OnSubCmdExec, &CZilDoc::OnUpdateSubCmdExec);
+    range(ID_SELPOLY_FIRST, ID_SELPOLY_LAST, &CZilDoc::OnSelPoly, &CZilDoc::OnUpdateSelPoly);
+    range(ID_INPUT_DIMINT_FIRST, ID_INPUT_DIMINT_LAST, &CZilDoc::OnInputDimInt,
+          &CZilDoc::OnUpdateInputDimInt);
+    range(ID_INPUT_DIMLAY_FIRST, ID_INPUT_DIMLAY_LAST, &CZilDoc::OnInputDimLay,
+          &CZilDoc::OnUpdateInputDimLay);
+    range(ID_INPUT_SKIPPOINT_FIRST, ID_INPUT_SKIPPOINT_LAST, &CZilDoc::OnInputSkipPoint,
+          &CZilDoc::OnUpdateInputSkipPoint);
+    range(ID_INPUT_BACKPOINT_FIRST, ID_INPUT_BACKPOINT_LAST, &CZilDoc::OnInputBackPoint,
+          &CZilDoc::OnUpdateInputBackPoint);
     // Every other command of the operations.
-    range(1000, 1899, &CZilDoc::OnOpeCommand, &CZilDoc::OnUpdateOpeCommand);
+    range(ID_OPE_FIRST, ID_OPE_LAST, &CZilDoc::OnOpeCommand, &CZilDoc::OnUpdateOpeCommand);
     return m;
 }
 

@@ -4,6 +4,7 @@
 // previous command, remembered command parameters and child documents.
 
 #include "cmd/app/app.h"
+#include "cmd/app/cmd_ids.h"
 #include "cmd/app/cmd_table.h"
 #include "cmd/app/cursors.h"
 #include "cmd/app/doc.h"
@@ -30,14 +31,6 @@
 
 namespace {
 
-constexpr UINT kCmdSelect = 1011;
-constexpr UINT kCmdClip = 1012;
-constexpr UINT kCmdDefault = 1601;
-constexpr UINT kCmdShowSheet = 1016;
-constexpr UINT kCmdClose = 2007;
-constexpr UINT kChildAbort = 2081;
-constexpr UINT kChildFinish = 2082;
-constexpr UINT kCmdParamExe = 1335;
 constexpr int kSheetHidden = 2;
 constexpr int kFirstCursor = 7013;
 // Automation flag of the filter selection (1047).
@@ -50,10 +43,14 @@ constexpr LPARAM kHintEntity = 3;
 
 bool isIn(UINT id, std::initializer_list<UINT> ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
-bool isMirrorCmd(UINT id) { return (id >= 1033 && id <= 1035) || id == 1048 || id == 1049 || (id >= 1053 && id <= 1055); }
+bool isMirrorCmd(UINT id) {
+    return (id >= ID_COPY_MIRROR_H && id <= ID_COPY_MIRROR_2P) || id == ID_COPY_AXISMIRROR ||
+           id == ID_MOVE_AXISMIRROR || (id >= ID_MOVE_MIRROR_H && id <= ID_MOVE_MIRROR_2P);
+}
 
 bool isSelBackupCmd(UINT id) {
-    return id == 1031 || (id >= 1033 && id <= 1043) || isIn(id, {1045, 1048, 1063, 1064, 1565});
+    return id == ID_COPY || (id >= ID_COPY_MIRROR_H && id <= ID_COPY_SIZE_2PLEN) ||
+           isIn(id, {ID_COPY_LAYER, ID_COPY_AXISMIRROR, ID_MOVE_LAYER, ID_COPY_REL, ID_MOVE_ARRAY});
 }
 
 // The mirror commands drop the reference symbols and pictures from the origin's selection,
@@ -81,9 +78,9 @@ bool mirrorGuard(CZilDoc* origin) {
 
 // The remembered-parameter key of a command: several commands share one entry.
 UINT paramKey(UINT id) {
-    if (id == 1006 || id == 1007) return 1005;
-    if ((id >= 1102 && id <= 1111) || (id >= 1121 && id <= 1131)) return 1101;
-    if (id == 1337) return 1336;
+    if (id == ID_FILE_PRINT_MODIFY || id == ID_FILE_PRINT_MOVE) return ID_FILE_PRINT_SHEETSET;
+    if ((id >= ID_CIRC_CP && id <= ID_CIRC_3T) || (id >= ID_ARC_RC && id <= ID_ARC_3T)) return ID_CIRC_RC;
+    if (id == ID_MPARAM_PUT_SYM) return ID_MPARAM_PUT_PIC;
     return id;
 }
 
@@ -152,8 +149,9 @@ BOOL CZilDoc::ckNewOpCommand(UINT id, CZilDoc* origin, UINT autoFlags) {
         ckCmdToolDefault();
         return FALSE;
     }
-    if (id != kCmdSelect && base) base->ckClearAllSelMaskBit(0);
-    if (m_pOperate && UINT(m_pOperate->ckGetCmdID()) == kCmdSelect && isIn(id, {1005, 1006, 1007, 1024}))
+    if (id != ID_SELECT && base) base->ckClearAllSelMaskBit(0);
+    if (m_pOperate && UINT(m_pOperate->ckGetCmdID()) == ID_SELECT &&
+        isIn(id, {ID_FILE_PRINT_SHEETSET, ID_FILE_PRINT_MODIFY, ID_FILE_PRINT_MOVE, ID_BLOCK_MERGE}))
         if (auto* sel = dynamic_cast<CKOpSelK*>(m_pOperate)) sel->ckClearDragNodes(1, 1);
 
     BOOL started = FALSE;
@@ -168,7 +166,7 @@ BOOL CZilDoc::ckNewOpCommand(UINT id, CZilDoc* origin, UINT autoFlags) {
             break;
         case CKCmdAction::Interrupt: {
             // A zoom does not interrupt itself.
-            if ((id == 1405 || id == 1406) && m_nCurrCmdID == id) break;
+            if ((id == ID_ZOOM_RECT_IN || id == ID_ZOOM_RECT_OUT) && m_nCurrCmdID == id) break;
             CKOperate* made = ckMakeOperate(row->className, row->args);
             auto* op = dynamic_cast<CKOpInterupt*>(made);
             if (!op) {
@@ -216,8 +214,8 @@ BOOL CZilDoc::ckNewOperate(CKOperate* op, UINT id, CZilDoc* origin, int clearSel
             m_pOperate->ckClearCapture(nullptr);
             OnOpeCommandParent();
         }
-        const bool keepPopupOp =
-            m_pOperate && isIn(id, {1024, 1191, 1193}) && isIn(m_pOperate->ckGetPopupMenuID(), {471, 472});
+        const bool keepPopupOp = m_pOperate && isIn(id, {ID_BLOCK_MERGE, ID_SYMB_REG, ID_SYMB_DYN}) &&
+                                 isIn(m_pOperate->ckGetPopupMenuID(), {471, 472});
         if (CKOperate* cur = detachCurrent(this)) {
             if (keepPopupOp)
                 delete cur;
@@ -238,8 +236,9 @@ BOOL CZilDoc::ckNewOperate(CKOperate* op, UINT id, CZilDoc* origin, int clearSel
         ckChangePropSheet(0, 0);
     } else {
         ckChangePropSheet(0, 0);
-        if (m_pOperate == op && (op->ckGetCmdID() == 1335 || op->ckGetCmdID() == 1006))
-            tvui::PostMessage(ckGetMainFrameWnd(), WM_COMMAND, kCmdShowSheet, 0);
+        if (m_pOperate == op &&
+            (op->ckGetCmdID() == ID_MPARAM_EXEC || op->ckGetCmdID() == ID_FILE_PRINT_MODIFY))
+            tvui::PostMessage(ckGetMainFrameWnd(), WM_COMMAND, ID_EDIT_PROPERTY, 0);
     }
     kSetCursor(kFirstCursor);
     if (m_pOperate == op) {
@@ -319,12 +318,12 @@ void CZilDoc::OnCLineRoot() {
 // ---- the default command and the selection commands ----
 
 void CZilDoc::OnToolDefault(CZilDoc* origin) {
-    const bool wasClip = m_pOperate && UINT(m_pOperate->ckGetCmdID()) == kCmdClip;
-    ckBackupPrevCmdInfo(kCmdSelect);
+    const bool wasClip = m_pOperate && UINT(m_pOperate->ckGetCmdID()) == ID_EDIT_CLIP;
+    ckBackupPrevCmdInfo(ID_SELECT);
     auto* op = new CKOpSelect;
     _ckNewOperate(op);
-    op->ckInitialize(this, origin, ckGetDBase(), int(kCmdSelect), 4, 0);
-    m_nCurrCmdID = kCmdSelect;
+    op->ckInitialize(this, origin, ckGetDBase(), int(ID_SELECT), 4, 0);
+    m_nCurrCmdID = ID_SELECT;
     kSetCursor(IDC_ARROW);
     ckChangePropSheet(0, 0);
     if (m_pOperate != op) return;
@@ -334,13 +333,13 @@ void CZilDoc::OnToolDefault(CZilDoc* origin) {
 }
 
 void CZilDoc::OnEditSelect(CZilDoc* origin, UINT autoFlags) {
-    ckBackupPrevCmdInfo(kCmdSelect);
+    ckBackupPrevCmdInfo(ID_SELECT);
     if (autoFlags == 0) ckExClearSel(0, 2, 0);
     auto* op = new CKOpSelect;
     _ckNewOperate(op);
     CZlBase* base = ckGetDBase();
-    op->ckInitialize(this, origin, base, int(kCmdSelect), 4, autoFlags);
-    m_nCurrCmdID = kCmdSelect;
+    op->ckInitialize(this, origin, base, int(ID_SELECT), 4, autoFlags);
+    m_nCurrCmdID = ID_SELECT;
     if (base) base->thisFilter()->ckInvalidFilterSel();
     kSetCursor(IDC_ARROW);
     if (this == origin)
@@ -358,7 +357,9 @@ void CZilDoc::OnEditSelectAll(CZilDoc* origin, UINT autoFlags) {
     OnSelectAll();
 }
 
-void CZilDoc::ckCmdToolDefault() { OnOpeCommand(kCmdDefault); }
+void CZilDoc::ckCmdToolDefault() {
+    OnOpeCommand(ID_TOOL_DEFAULT);
+}
 
 void CZilDoc::OnSetOrgpoint(CZilDoc* origin) { (void)origin; }
 
@@ -384,20 +385,23 @@ void CZilDoc::kSetCursor(UINT cursorId) {
 void CZilDoc::ckBackupPrevCmdInfo(UINT newId) {
     const UINT prev = m_nPrevCmdID;
     const UINT cur = m_nCurrCmdID;
-    const bool update = prev != cur && !(prev != 0 && newId == cur) && !(cur == kCmdSelect && prev != 0) &&
-                        !isIn(cur, {1372, 1381, 1382, 1383, 1392, 1405, 1406, 1408, 1409}) &&
-                        !isIn(newId, {1373, 1381, 1382, 1383, 1392, 1405, 1406, 1408, 1409});
+    const bool update =
+        prev != cur && !(prev != 0 && newId == cur) && !(cur == ID_SELECT && prev != 0) &&
+        !isIn(cur, {ID_SET_LAYER, ID_SET_ORGPOINT, ID_SET_GRIDREF, ID_SET_ORGPOINTREL, ID_SET_INIVALUE_SAME,
+                    ID_ZOOM_RECT_IN, ID_ZOOM_RECT_OUT, ID_VIEW_CLIPSCROLL, ID_VIEW_CENTERINGSCROLL}) &&
+        !isIn(newId, {ID_SET_GROUP, ID_SET_ORGPOINT, ID_SET_GRIDREF, ID_SET_ORGPOINTREL, ID_SET_INIVALUE_SAME,
+                      ID_ZOOM_RECT_IN, ID_ZOOM_RECT_OUT, ID_VIEW_CLIPSCROLL, ID_VIEW_CENTERINGSCROLL});
     if (update) {
-        if (newId == 1086 || newId == 1087) {
+        if (newId == ID_CLINE_ALLDEL || newId == ID_CLINE_ALLDELB) {
             // The construction-line erasers name themselves.
-            m_strPrevCmd = newId == 1086 ? QStringLiteral("仮想線 - 仮想要素全消去")
-                                         : QStringLiteral("仮想線 - 含ﾌﾞﾛｯｸ仮想全消去");
+            m_strPrevCmd = newId == ID_CLINE_ALLDEL ? QStringLiteral("仮想線 - 仮想要素全消去")
+                                                    : QStringLiteral("仮想線 - 含ﾌﾞﾛｯｸ仮想全消去");
             m_nPrevCmdID = newId;
             return;
         }
         QString name;
         if (m_pOperate) m_pOperate->ckGetCmdName(name);
-        if (isIn(cur, {kCmdSelect, 1291, 1311})) {
+        if (isIn(cur, {ID_SELECT, ID_PLIST_CREATE, ID_DIVIDE_ENT})) {
             m_strPrevCmd = name;
         } else {
             QString part;
@@ -454,15 +458,19 @@ namespace {
 void endChild(CZilDoc* doc, UINT result) {
     if (doc->m_nChildResult != 0) return;
     doc->m_nChildResult = int(result);
-    if (CZilView* view = doc->ckGetFirstView()) tvui::PostMessage(view, WM_COMMAND, kCmdClose, 0);
+    if (CZilView* view = doc->ckGetFirstView()) tvui::PostMessage(view, WM_COMMAND, ID_DOC_CLOSE, 0);
     tvui::PostMessage(doc->ckGetMainFrameWnd(), WM_COMMAND, result, 0);
 }
 
 } // namespace
 
-void CZilDoc::ckAbortChildDoc() { endChild(this, kChildAbort); }
+void CZilDoc::ckAbortChildDoc() {
+    endChild(this, ID_ABORT_CHILD_DOC);
+}
 
-void CZilDoc::ckFinishChildDoc() { endChild(this, kChildFinish); }
+void CZilDoc::ckFinishChildDoc() {
+    endChild(this, ID_FINISH_CHILD_DOC);
+}
 
 void CZilDoc::OnAbortChildDoc() {
     if (m_pOperate) m_pOperate->ckOnAbortChildDoc();
@@ -474,6 +482,6 @@ void CZilDoc::OnFinshChildDoc() {
 }
 
 int CZilDoc::ckChildParamExec() {
-    ckNewOpCommand(kCmdParamExe, this, 0);
+    ckNewOpCommand(ID_MPARAM_EXEC, this, 0);
     return 1;
 }

@@ -4,6 +4,7 @@
 #include "cmd/app/doc.h"
 
 #include "cmd/app/app.h"
+#include "cmd/app/cmd_ids.h"
 #include "cmd/app/main_frame.h"
 #include "cmd/ops/core/cmd_pack.h"
 #include "cmd/ops/core/operate.h"
@@ -35,12 +36,6 @@
 
 namespace {
 
-constexpr UINT kCmdFileOpen = 57601;
-constexpr UINT kCmdFilterDisp = 2091;
-constexpr UINT kCmdDefaultTool = 1601;
-// The append-file commands, during which SXF raster folders are handed to the frame.
-constexpr UINT kCmdAppendFile = 1001;
-constexpr UINT kCmdAppendFile2 = 1002;
 // The oldest revision this program reads (the editions before it are another program's).
 constexpr int kFirstReadRevision = 11;
 
@@ -58,13 +53,13 @@ CMainFrame* mainFrame() { return dynamic_cast<CMainFrame*>(tvui::mainWindow()); 
 // has shown. Without a frame nothing can be converted: the path is read as it is.
 QString fileToReadFor(const QString& path) {
     if (!plat::hasMainFrameHandler()) return path;
-    QString answer;
-    plat::sendToMainFrame({zilmsg::kGetRefFnameL, WPARAM(&path), LPARAM(&answer)});
-    return answer;
+    zilmsg::GetRefFnameL msg{path, {}};
+    zilmsg::send(msg);
+    return msg.answer;
 }
 
 int needsConversion(const QString& path) {
-    return int(plat::sendToMainFrame({zilmsg::kIsNeedCvt, WPARAM(&path), 0}) != 0);
+    return int(zilmsg::send(zilmsg::IsNeedCvt{path}) != 0);
 }
 
 // The default tool: through the application to every drawing, as a command is; a document
@@ -74,7 +69,7 @@ void startDefaultTool(CZilDoc& doc) {
     if (app && app->ckIsValidZilDoc(&doc))
         doc.ckCmdToolDefault();
     else
-        doc.ckNewOpCommand(kCmdDefaultTool, &doc, 0);
+        doc.ckNewOpCommand(ID_TOOL_DEFAULT, &doc, 0);
 }
 
 // The conversion log of a DXF open.
@@ -100,7 +95,7 @@ BOOL CZilDoc::OnNewDocument() {
     ckLoadEnvInfo(base);
     ckLoadLayerInfo(base);
     startDefaultTool(*this);
-    plat::postToMainFrame({zilmsg::kChkDocCount});
+    zilmsg::post(zilmsg::ChkDocCount{});
     return TRUE;
 }
 
@@ -288,12 +283,12 @@ BOOL CZilDoc::OnOpenDocument(const QString& path) {
 
     if (!sxf && !noLock && !converted && !paperLayout) ckShareLockFile(path);
     if (CZlEntGrp* grp = thisEntGrp()) grp->ckReSetLayerStatus();
-    if (QWidget* main = ckGetMainFrameWnd()) tvui::SendMessage(main, WM_COMMAND, kCmdFilterDisp, 0);
+    if (QWidget* main = ckGetMainFrameWnd()) tvui::SendMessage(main, WM_COMMAND, ID_FILTER_REFRESH, 0);
     ckOnDefComStyleChx(2);
     base->ckSetFilterDisp();
     startDefaultTool(*this);
     if (base->m_iRevFile > kFirstReadRevision) ckChkPrnSheetSetting();
-    plat::sendToMainFrame({zilmsg::kChkDocCount});
+    zilmsg::send(zilmsg::ChkDocCount{});
     return TRUE;
 }
 
@@ -336,7 +331,7 @@ int CZilDoc::ckGetLoadHeaderFlg(const QString& path, int* envFlags, int* initVal
     } else if (!path.isEmpty() && !hasExt(path, ".pr3")) {
         CDlgOpenDoc dlg(tvui::mainWindow());
         dlg.m_bSepEnable = nativeKind;
-        CKCmdPack pack(CKCmdPack::kLoad, -1, int(kCmdFileOpen));
+        CKCmdPack pack(CKCmdPack::kLoad, -1, int(ID_FILE_OPEN));
         bool show = true;
         if (_CKMVar::szl_bOnActiveX) {
             dlg.m_bLoadEnv = _CKMVar::szl_bLoadEnv & 1;
@@ -345,7 +340,7 @@ int CZilDoc::ckGetLoadHeaderFlg(const QString& path, int* envFlags, int* initVal
             dlg.m_bLoadLayer = _CKMVar::szl_bLoadLayer;
             dlg.m_bSepSymb = _CKMVar::szl_bSepSymb;
         } else {
-            if (ckCommandParam(kCmdFileOpen, &pack)) {
+            if (ckCommandParam(ID_FILE_OPEN, &pack)) {
                 const CKCmdPrmValue& v = *pack.m_pValues;
                 const int flags = int(v.ckGetValue(0));
                 dlg.m_bLoadEnv = flags & 1;
@@ -359,9 +354,8 @@ int CZilDoc::ckGetLoadHeaderFlg(const QString& path, int* envFlags, int* initVal
         }
         if (show && dlg.DoModal() != IDOK) return 0;
         m_rcOpenOpt = dlg.m_rcWnd;
-        // The frame repaints what the dialog covered. Sent, not posted: a failed open deletes
-        // the document, and with it the rectangle, before a posted message would arrive.
-        plat::sendToMainFrame({zilmsg::kMenuReDraw, 0, LPARAM(&m_rcOpenOpt)});
+        // The frame repaints what the dialog covered.
+        zilmsg::send(zilmsg::MenuReDraw{m_rcOpenOpt});
         env = (dlg.m_bLoadEnv ? 1 : 0) | (dlg.m_bLoadLtype ? 2 : 0);
         init = dlg.m_bLoadDef ? 1 : 0;
         layer = dlg.m_bLoadLayer ? 1 : 0;
@@ -373,7 +367,7 @@ int CZilDoc::ckGetLoadHeaderFlg(const QString& path, int* envFlags, int* initVal
         v.ckSetValue(2, layer);
         if (nativeKind) v.ckSetValue(3, explode);
         pack.m_nMode = CKCmdPack::kStore;
-        ckCommandParam(kCmdFileOpen, &pack);
+        ckCommandParam(ID_FILE_OPEN, &pack);
     }
     if (base) base->m_bSepBlock = explode;
     if (envFlags) *envFlags = env;
@@ -387,8 +381,8 @@ void CZilDoc::ckShowSepSymbNotice() {
     // Shown only when the open options were not asked.
     const bool optionsShown = app && app->ckIsInteractive() && !Zilui_GetOpenOmit();
     if (optionsShown) return;
-    CKCmdPack pack(CKCmdPack::kLoad, -1, int(kCmdFileOpen));
-    if (!ckCommandParam(kCmdFileOpen, &pack)) return;
+    CKCmdPack pack(CKCmdPack::kLoad, -1, int(ID_FILE_OPEN));
+    if (!ckCommandParam(ID_FILE_OPEN, &pack)) return;
     CKCmdPrmValue& v = *pack.m_pValues;
     if (v.m_nCount >= 5 && v.ckGetValue(4) != 0.0) return;
     CDlgWnSepSy dlg(tvui::mainWindow());
@@ -396,7 +390,7 @@ void CZilDoc::ckShowSepSymbNotice() {
     if (!dlg.m_bNoShow) return;
     v.ckSetValue(4, 1.0);
     pack.m_nMode = CKCmdPack::kStore;
-    ckCommandParam(kCmdFileOpen, &pack);
+    ckCommandParam(ID_FILE_OPEN, &pack);
 }
 
 void CZilDoc::ckOnDefComStyleChx(int mode) { (void)mode; }
@@ -420,7 +414,7 @@ void CZilDoc::ckShareReleaseFile() { m_shareLock.release(); }
 void CZilDoc::ckSetManageSXFFiles(const QString& folder) {
     if (!m_pOperate) return;
     const UINT id = UINT(m_pOperate->ckGetCmdID());
-    if (id != kCmdAppendFile && id != kCmdAppendFile2) return;
+    if (id != ID_FILE_APPEND && id != ID_FILE_ADDREF) return;
     if (CMainFrame* frame = mainFrame()) frame->ckSetManageSxfFiles(folder);
 }
 

@@ -6,6 +6,7 @@
 #include "cmd/app/doc.h"
 
 #include "cmd/app/app.h"
+#include "cmd/app/cmd_ids.h"
 #include "cmd/app/main_frame.h"
 #include "cmd/app/view.h"
 #include "cmd/ops/core/operate.h"
@@ -323,7 +324,8 @@ BOOL CZilDoc::ckSaveDxf(const QString& target, const QString& written) {
     const QString param = Zilui_GetDxfParamPath();
     const CZlDef keptDef = *base->thisDef();
     const CZlEnv keptEnv = *base->ckGetCZlEnv();
-    const int reload = (!m_pOperate || m_pOperate->ckGetCmdID() != 1004) && CkProfileCustomize().ReadDxfReLoad();
+    const int reload =
+        (!m_pOperate || m_pOperate->ckGetCmdID() != ID_FILE_SAVESEL) && CkProfileCustomize().ReadDxfReLoad();
     const int written_ok = grp->ckWriteDXF(written, param);
     Zilui_SetConvTempFile(QString());
     _CKMVar::sm_bDxfInterrupt = 1;
@@ -348,8 +350,9 @@ BOOL CZilDoc::ckSaveDxf(const QString& target, const QString& written) {
             _CKMVar::sm_bDxfInterrupt = 1;
         } else {
             // The outside converter makes a native file of it, which is opened in place.
-            QString converted;
-            plat::sendToMainFrame(plat::BusMessage(WM_USER + 2005, WPARAM(&written), LPARAM(&converted)));
+            zilmsg::GetRefFnameL msg{written, {}};
+            zilmsg::send(msg);
+            const QString& converted = msg.answer;
             if (!converted.isEmpty()) {
                 _CKMVar::sm_bV4PiwCnvMode = 1;
                 OnOpenDocument(converted);

@@ -4,6 +4,7 @@
 #include "cmd/app/doc.h"
 
 #include "cmd/app/app.h"
+#include "cmd/app/cmd_ids.h"
 #include "cmd/app/cmd_table.h"
 #include "cmd/app/doc_template.h"
 #include "cmd/app/main_frame.h"
@@ -78,7 +79,7 @@ void CZilDoc::OnFileSave() {
     const int prevTarget = base->m_iRevTarget;
     if (!path.isEmpty() && base->m_iRevTarget != base->m_iRevFile) {
         const QString tail = path.right(4);
-        if (CMainFrame::DoIsNeedCvt(WPARAM(&path), 0)) {
+        if (CMainFrame::DoIsNeedCvt(path)) {
             if (_ZilMessageBox(3039, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return;
             base->m_iRevTarget = 2;
         } else if (tail.compare(QStringLiteral(".pi3"), Qt::CaseInsensitive) == 0) {
@@ -178,7 +179,7 @@ int CZilDoc::_OnFileSaveAs() {
     const bool noDialog = !oldPath.isEmpty() && oldKind != 4 && s_nCloseMessage > 0;
     if (!noDialog) {
         CKFileDialog dlg(0, u"*.tvg", oldPath, 6, _ZilGetFileType(1), tvui::mainWindow());
-        dlg.SetHelpID(int(_ZilGetCommandHelpID(57604, 1)));
+        dlg.SetHelpID(int(_ZilGetCommandHelpID(ID_FILE_SAVE_AS, 1)));
         dlg.SetDbBase(base);
         dlg.SetFilterIndex(s_nSaveAsFilterIndex);
         dlg.SetPathType(1);
@@ -230,7 +231,7 @@ int CZilDoc::_OnFileSaveLoop() {
     if (!ckCmdStartsSomething(ID_FILE_SAVE_AS)) return _OnFileSaveAs();
     // A wait of its own, so that an automation wait around it is left alone.
     const int wait = app->ckBeginAutoWait();
-    app->ckNewOpCommand(57604, this, this, 1, 0x40000000);
+    app->ckNewOpCommand(ID_FILE_SAVE_AS, this, this, 1, 0x40000000);
     bool served = false;
     for (int i = 0, n = app->ckGetDocCn(); i < n && !served; ++i) {
         const CKOperate* ope = app->ckGetDocument(i)->ckGetOperate();
@@ -285,12 +286,12 @@ void CZilDoc::OnCloseDocument() {
     }
     // From here on the document may be gone.
     if (child && !embedded) {
-        tvui::PostMessage(main, WM_COMMAND, 2005, 0);
-        if (!childResultSet) tvui::PostMessage(main, WM_COMMAND, 2081, 0);
+        tvui::PostMessage(main, WM_COMMAND, ID_FILE_AUTOSAVE_CHK, 0);
+        if (!childResultSet) tvui::PostMessage(main, WM_COMMAND, ID_ABORT_CHILD_DOC, 0);
     }
     if (!child && app && tmpl) {
         const auto& docs = tmpl->GetDocuments();
         if (!docs.empty()) app->ckChxAllOpeDocSrc(docs.front());
     }
-    plat::postToMainFrame(plat::BusMessage(WM_USER + 2070));
+    zilmsg::post(zilmsg::ChkDocCount{});
 }

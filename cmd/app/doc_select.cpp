@@ -4,6 +4,8 @@
 // owns it and what to redraw.
 
 #include "cmd/app/cmd_table.h"
+
+#include "cmd/app/cmd_ids.h"
 #include "cmd/app/cursors.h"
 #include "cmd/app/doc.h"
 #include "cmd/app/view.h"
@@ -19,14 +21,9 @@
 
 namespace {
 
-constexpr UINT kSelectCmd = 1011;
-constexpr UINT kDeleteCmd = 1014;
-constexpr UINT kPasteCmd = 1015;
-// Commands during which the selection commands select symbols only (1192: kind 2, 1194:
-// kind 1) or everything passing the options (1373), without switching the operation.
-constexpr int kSymbRegCmd = 1192;
-constexpr int kDynaSymbRegCmd = 1194;
-constexpr int kFilterSelCmd = 1373;
+// Commands during which the selection commands select symbols only (ID_SYMB_REG_OUT: kind 2,
+// ID_SYMB_DYN_OUT: kind 1) or everything passing the options (ID_SET_GROUP), without switching
+// the operation.
 // The pick mode of the selection command that selects symbols (select-all kind 3).
 constexpr int kSymbPickMode = 15;
 
@@ -43,7 +40,7 @@ CKOpSelK* selectionOp(const CZilDoc* doc) { return dynamic_cast<CKOpSelK*>(doc->
 // The selection command itself (1011), null while another operation is current.
 CKOpSelK* selectCmd(const CZilDoc* doc) {
     CKOpSelK* op = selectionOp(doc);
-    return op && op->ckGetCmdID() == int(kSelectCmd) ? op : nullptr;
+    return op && op->ckGetCmdID() == int(ID_SELECT) ? op : nullptr;
 }
 
 // The selection options of the document, as the group's select-all takes them.
@@ -71,9 +68,9 @@ struct SelectAllMode {
 
 SelectAllMode selectAllMode(CZilDoc* doc) {
     switch (currentCmd(doc)) {
-    case kSymbRegCmd:
+    case int(ID_SYMB_REG_OUT):
         return {2, false};
-    case kDynaSymbRegCmd:
+    case int(ID_SYMB_DYN_OUT):
         return {1, false};
     default:
         break;
@@ -130,10 +127,10 @@ void CZilDoc::ckChxSelOperate() {
     if (!grp) return;
     const int kind = grp->ckDetectOpSelEnt();
     CKOperate* cur = m_pOperate;
-    const bool same = cur && cur->ckGetCmdID() == int(kSelectCmd) && cur->ckGetSelKind() == kind;
+    const bool same = cur && cur->ckGetCmdID() == int(ID_SELECT) && cur->ckGetSelKind() == kind;
     if (!same) {
         if (CKOperate* op = ckNewSelOperate(kind)) {
-            ckNewOperate(op, kSelectCmd, this, 0, 1, 0);
+            ckNewOperate(op, ID_SELECT, this, 0, 1, 0);
             kSetCursor(IDC_ARROW);
         } else if (m_pOperate) {
             m_pOperate->ckRefreshPropSheet(1, 1);
@@ -148,7 +145,7 @@ void CZilDoc::OnSelectAll() {
     CZlEntGrp* grp = thisEntGrp();
     if (!grp) return;
     const int before = grp->ckGetSelCn();
-    if (currentCmd(this) == kFilterSelCmd) {
+    if (currentCmd(this) == int(ID_SET_GROUP)) {
         grp->ckSelectAll(1, clineOption(this), 1, filterOption(this), 0, 1);
         UpdateAllViews(nullptr, kHintAll);
         return;
@@ -187,7 +184,8 @@ void CZilDoc::OnSelectReverse() {
 
 void CZilDoc::OnSelectClear() {
     const int cmd = currentCmd(this);
-    const bool switchOp = cmd != kSymbRegCmd && cmd != kDynaSymbRegCmd && cmd != kFilterSelCmd;
+    const bool switchOp =
+        cmd != int(ID_SYMB_REG_OUT) && cmd != int(ID_SYMB_DYN_OUT) && cmd != int(ID_SET_GROUP);
     if (switchOp && !selectCmd(this)) startDefault(this);
     CZlEntGrp* grp = thisEntGrp();
     if (!grp || grp->ckGetSelCn() == 0) return;
@@ -210,13 +208,13 @@ void CZilDoc::OnSelectRestore() {
     int kind = 0;
     bool switchOp = false;
     switch (currentCmd(this)) {
-    case kSymbRegCmd:
+    case int(ID_SYMB_REG_OUT):
         kind = 2;
         break;
-    case kDynaSymbRegCmd:
+    case int(ID_SYMB_DYN_OUT):
         kind = 1;
         break;
-    case kFilterSelCmd:
+    case int(ID_SET_GROUP):
         break;
     default:
         startDefault(this);
@@ -247,7 +245,7 @@ void CZilDoc::OnEditDelete() {
     base->ckClearAllSelMaskBit(0);
     auto* op = new CKOpSeledEdit;
     _ckNewOperate(op);
-    op->ckInitialize(this, this, base, kDeleteCmd, 4, 0);
+    op->ckInitialize(this, this, base, ID_EDIT_DELET, 4, 0);
 
     CZlEntGrp* grp = thisEntGrp();
     const int count = grp->ckGetEntCn();
@@ -263,13 +261,13 @@ void CZilDoc::OnEditDelete() {
     }
     CKDC::s_ckEndGetReg2DAllViews(collecting);
 
-    m_nCurrCmdID = kDeleteCmd;
+    m_nCurrCmdID = ID_EDIT_DELET;
     OnToolDefault(this);
     ckChangePropSheet(0, 0);
 }
 
 void CZilDoc::OnUpdateEditPaste(CCmdUI* cmdUI) {
-    cmdUI->SetCheck(m_nCurrCmdID == kPasteCmd ? 1 : 0);
+    cmdUI->SetCheck(m_nCurrCmdID == ID_EDIT_KPASTE ? 1 : 0);
     // The drawing's clipboard format and OLE items come with the view's clipboard: until
     // then nothing on the clipboard can be pasted.
     cmdUI->Enable(FALSE);

@@ -1,6 +1,7 @@
 #include "cmd/app/main_frame.h"
 
 #include "cmd/app/app.h"
+#include "cmd/app/cmd_ids.h"
 #include "cmd/app/doc.h"
 #include "cmd/app/doc_template.h"
 #include "cmd/app/menu_keys.h"
@@ -48,7 +49,7 @@ namespace {
 
 const QString kWindowPos = QStringLiteral("WindowPos");
 constexpr UINT kPromptHelpFailed = 61703;
-constexpr UINT kDefaultLayerCmd = 2164;
+constexpr UINT kDefaultLayerCmd = ID_COMB_LAYER;
 constexpr int kMaxTipChars = 80;
 
 // Panes of the pane commands.
@@ -56,7 +57,11 @@ struct PaneCommand {
     UINT command;
     UINT pane;
 };
-constexpr PaneCommand kPaneCommands[] = {{2030, 6}, {59392, 1}, {2031, 5}, {2032, 2}, {2033, 4}};
+constexpr PaneCommand kPaneCommands[] = {{ID_VIEW_CMDBAR, 6},
+                                         {ID_VIEW_TOOLBAR, 1},
+                                         {ID_VIEW_ZOOMBAR, 5},
+                                         {ID_VIEW_INPUTBAR, 2},
+                                         {ID_VIEW_SNAPBAR, 4}};
 
 bool isDrawingFile(const QString& name) {
     if (name.size() <= 4) return false;
@@ -128,7 +133,7 @@ int CMainFrame::OnCreate() {
     // The libraries' WM_USER messages come to this frame from now on.
     tvui::RegisterFrameBusHandler(this);
     // Until the bars are built the frame goes on without them.
-    m_pZilTBars->ckCreateBars(this, kToolbarChangeMessage);
+    m_pZilTBars->ckCreateBars(this, zilmsg::TbarChg::kMessage);
     return 0;
 }
 
@@ -165,7 +170,7 @@ void CMainFrame::InitialShowWindow(UINT showCmd) {
     ShowPane(this, 12, 0);
     if (auto* child = dynamic_cast<CZilChildFrame*>(MDIGetActive())) {
         child->Replace(CZilChildFrame::ckStoredShowCmd());
-        tvui::SendMessage(this, WM_COMMAND, 1401, 0);
+        tvui::SendMessage(this, WM_COMMAND, ID_ZOOM_ALL, 0);
     }
 }
 
@@ -215,36 +220,36 @@ BOOL CMainFrame::OnFrameCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
 void CMainFrame::buildCmdMap() {
     CKCmdMap& map = m_cmdMap;
     const auto always = [](CCmdUI* ui) { ui->Enable(TRUE); };
-    map.OnCommand(2022, [this] { OnNabiOn(); })
-        .OnCommand(2023, [this] { OnNabiOff(); })
-        .OnCommand(2024, [this] { OnNabiSwitch(); })
-        .OnUpdate(2022, always)
-        .OnUpdate(2023, always)
-        .OnUpdate(2024,
+    map.OnCommand(ID_NABI_ON, [this] { OnNabiOn(); })
+        .OnCommand(ID_NABI_OFF, [this] { OnNabiOff(); })
+        .OnCommand(ID_NABI_SW, [this] { OnNabiSwitch(); })
+        .OnUpdate(ID_NABI_ON, always)
+        .OnUpdate(ID_NABI_OFF, always)
+        .OnUpdate(ID_NABI_SW,
                   [](CCmdUI* ui) {
                       ui->Enable(TRUE);
                       ui->SetCheck(_CKMVar::sm_bNavi ? 1 : 0);
                   })
-        .OnCommand(2026, [this] { OnEnableDynamicDrag(); })
-        .OnUpdate(2026,
+        .OnCommand(ID_ENABLE_DYNAMICDRAG, [this] { OnEnableDynamicDrag(); })
+        .OnUpdate(ID_ENABLE_DYNAMICDRAG,
                   [](CCmdUI* ui) {
                       CZilApp* app = ckGetZilApp();
                       ui->SetCheck(app && app->ckGetEnDynamicDrag() ? 1 : 0);
                   })
-        .OnUpdate(1176, always)
-        .OnCommand(2091,
+        .OnUpdate(ID_INPUT_CMDLIN, always)
+        .OnCommand(ID_FILTER_REFRESH,
                    [this] {
                        if (CZilDoc* doc = ckGetActiveDocument()) s_pLastDoc = doc;
                    })
-        .OnCommand(2093,
+        .OnCommand(ID_POP_ENV_STAT,
                    [this] {
                        // The default styles are applied again with the document's commands.
                        if (CZilDoc* doc = ckGetActiveDocument()) s_pLastDoc = doc;
                    })
-        .OnUpdate(2001, [this](CCmdUI* ui) { ui->Enable(!ckIsCmdLocked()); })
-        .OnUpdate(2037, [this](CCmdUI* ui) { ui->Enable(ckGetActiveDocument() != nullptr); })
-        .OnUpdate(2008, [this](CCmdUI* ui) { ui->Enable(ckGetActiveDocument() != nullptr); })
-        .OnUpdate(1564,
+        .OnUpdate(ID_FILE_PICTATTR, [this](CCmdUI* ui) { ui->Enable(!ckIsCmdLocked()); })
+        .OnUpdate(ID_SET_OPTION, [this](CCmdUI* ui) { ui->Enable(ckGetActiveDocument() != nullptr); })
+        .OnUpdate(ID_PDF_OUTPUT, [this](CCmdUI* ui) { ui->Enable(ckGetActiveDocument() != nullptr); })
+        .OnUpdate(ID_ZORP_SOLID,
                   [this](CCmdUI* ui) {
                       CZilApp* app = ckGetZilApp();
                       ui->Enable(app && app->ckIs3DExportAvailable() && ckGetActiveDocument() != nullptr);
@@ -370,8 +375,9 @@ QString CMainFrame::OnToolTipText(UINT id) {
         tvui::LoadResString(id, s);
         return s.section(QLatin1Char('\n'), 0, 0);
     };
-    if (id >= 2900 && id <= 2999) {
-        if (CZilApp* app = ckGetZilApp()) app->ckGetOutsideCmd()->GetCmdName(int(id) - 2900, text, 1);
+    if (id >= ID_OUTSIDE_FIRST && id <= ID_OUTSIDE_LAST) {
+        if (CZilApp* app = ckGetZilApp())
+            app->ckGetOutsideCmd()->GetCmdName(int(id - ID_OUTSIDE_FIRST), text, 1);
         if (text.isEmpty()) {
             QString s;
             tvui::LoadResString(id, s);

@@ -7,6 +7,7 @@
 
 #include "ui/frame/ex_frame.h"
 #include "ui/frame/frame_bus.h"
+#include "ui/frame/frame_msgs.h"
 
 #include <QHash>
 #include <QMenu>
@@ -21,36 +22,6 @@ class CZilToolBars;
 
 // Mouse-key flags of the wheel.
 constexpr UINT MK_LBUTTON = 0x01, MK_RBUTTON = 0x02, MK_SHIFT = 0x04, MK_CONTROL = 0x08, MK_MBUTTON = 0x10;
-
-// The WM_USER messages the frame answers on the message bus. Paths travel as const QString*
-// in wParam, answers as QString* in lParam (the caller owns both).
-namespace zilmsg {
-constexpr UINT kUser = 0x0400;
-constexpr UINT kTbarChg = kUser + 2000;      // wParam QWidget* of the bar that changed
-constexpr UINT kGetBinPath = kUser + 2001;   // lParam QString* := program folder
-constexpr UINT kGetEnvPath = kUser + 2002;   // lParam QString* := style folder (2003 too)
-constexpr UINT kGetEnvPath2 = kUser + 2003;
-constexpr UINT kIsNeedCvt = kUser + 2004;    // wParam path: 1 when it needs conversion
-constexpr UINT kGetRefFnameL = kUser + 2005; // wParam path, lParam answer: the file to read
-constexpr UINT kGetRefFnameS = kUser + 2006; // wParam path, lParam answer: the file to write
-constexpr UINT kGetCvtFromPiw = kUser + 2007; // wParam source, lParam destination
-constexpr UINT kGetCvtToPiw = kUser + 2008;   // wParam source, lParam destination
-constexpr UINT kGetCvSXF2Piw = kUser + 2012;  // wParam source, lParam destination
-constexpr UINT kSetSXFFiles = kUser + 2013;   // wParam folder or file path
-constexpr UINT kGetCvtQuorin = kUser + 2016;  // no handler: that conversion always fails
-constexpr UINT kDispMsg = kUser + 2020;       // wParam string id, or 0 and lParam const QString*
-constexpr UINT kDispCmd = kUser + 2021;       // wParam const QString*, or 0 and lParam string id
-constexpr UINT kDispSCmd = kUser + 2022;      // as 2021
-constexpr UINT kDispScale = kUser + 2023;     // lParam const QString*
-constexpr UINT kDispUnit = kUser + 2024;      // entry indexes of boxes 4238 and 4239
-constexpr UINT kDispXY = kUser + 2025;        // wParam const double* X, lParam const double* Y
-constexpr UINT kPrintSetupChx = kUser + 2030; // wParam non-zero: the layout changed
-constexpr UINT kOpParam = kUser + 2035;       // wParam value code, lParam CKCmdPack*
-constexpr UINT kMenuReDraw = kUser + 2036;    // lParam const RECT* in screen coordinates
-constexpr UINT kFileOpen = kUser + 2050;      // the file-open hand-off
-constexpr UINT kChkDocCount = kUser + 2070;   // posted by document new, open and close
-constexpr UINT kLoadSymbMan = kUser + 2072;   // nothing
-} // namespace zilmsg
 
 // The command-UI object of the option exchange: Enable records the state (initially 0); the
 // check, radio and text operations do nothing.
@@ -68,8 +39,6 @@ class CMainFrame : public CkExMDIFrameWnd, public tvui::CKBusTarget {
 public:
     // The version stamp written at close.
     static constexpr int kVersion = 970301;
-    // The change message of the tool bar manager.
-    static constexpr UINT kToolbarChangeMessage = 0x0400 + 2000;
 
     CMainFrame();
     ~CMainFrame() override;
@@ -144,37 +113,38 @@ public:
     // The bus handler: dispatches the table below (0 for a message the frame does not handle).
     LRESULT OnBusMessage(const plat::BusMessage& message) override;
 
-    // The work of the messages, shared with the in-place frame.
-    static LRESULT DoGetBinPath(WPARAM wParam, LPARAM lParam);
-    static LRESULT DoGetEnvPath(WPARAM wParam, LPARAM lParam);
-    static LRESULT DoIsNeedCvt(WPARAM wParam, LPARAM lParam);
-    static LRESULT DoGetCvtFromPiw(WPARAM wParam, LPARAM lParam);
-    static LRESULT DoGetCvtToPiw(WPARAM wParam, LPARAM lParam);
-    static LRESULT DoGetCvSXF2Piw(WPARAM wParam, LPARAM lParam);
-    static LRESULT DoSetSXFFiles(WPARAM wParam, LPARAM lParam);
+    // The work of the messages (typed payloads of ui/frame/frame_msgs.h).
+    static LRESULT DoGetBinPath(zilmsg::GetBinPath& msg);
+    static LRESULT DoGetEnvPath(QString& folder);
+    // 1 when the file needs conversion before it is read.
+    static LRESULT DoIsNeedCvt(const QString& path);
+    static LRESULT DoGetCvtFromPiw(const zilmsg::GetCvtFromPiw& msg);
+    static LRESULT DoGetCvtToPiw(const zilmsg::GetCvtToPiw& msg);
+    static LRESULT DoGetCvSXF2Piw(const zilmsg::GetCvSXF2Piw& msg);
+    static LRESULT DoSetSXFFiles(const zilmsg::SetSXFFiles& msg);
     // The conversion hand-off: the file to read for a source (append: an appended file).
-    static LRESULT DoGetRefFnameL(WPARAM wParam, LPARAM lParam, int append);
+    static LRESULT DoGetRefFnameL(zilmsg::GetRefFnameL& msg, int append);
     // The file to write for a target (a working file when the target needs conversion).
-    static LRESULT DoGetRefFnameS(WPARAM wParam, LPARAM lParam, int append);
+    static LRESULT DoGetRefFnameS(zilmsg::GetRefFnameS& msg, int append);
     // The kind word of the conversion failure box of a file kind (_ZilIsSupportedExtent).
     static QString ckCvtKindWord(int kind, int needsConversion);
 
     // The handlers of the frame.
-    LRESULT OnTbarChg(WPARAM wParam, LPARAM lParam);
-    LRESULT OnGetRefFnameL(WPARAM wParam, LPARAM lParam);
-    LRESULT OnGetRefFnameS(WPARAM wParam, LPARAM lParam);
-    LRESULT OnDispMsg(WPARAM wParam, LPARAM lParam);
-    LRESULT OnDispCmd(WPARAM wParam, LPARAM lParam);
-    LRESULT OnDispSCmd(WPARAM wParam, LPARAM lParam);
-    LRESULT OnDispScale(WPARAM wParam, LPARAM lParam);
-    LRESULT OnDispUnit(WPARAM wParam, LPARAM lParam);
-    LRESULT OnDispXY(WPARAM wParam, LPARAM lParam);
-    LRESULT OnPrintSetupChxMsg(WPARAM wParam, LPARAM lParam);
-    LRESULT OnOpParam(WPARAM wParam, LPARAM lParam);
-    LRESULT OnMenuReDraw(WPARAM wParam, LPARAM lParam);
-    LRESULT OnFileOpenMsg(WPARAM wParam, LPARAM lParam);
-    LRESULT OnChkDocCount(WPARAM wParam, LPARAM lParam);
-    LRESULT OnLoadSymbMan(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTbarChg(const zilmsg::TbarChg& msg);
+    LRESULT OnGetRefFnameL(zilmsg::GetRefFnameL& msg);
+    LRESULT OnGetRefFnameS(zilmsg::GetRefFnameS& msg);
+    LRESULT OnDispMsg(const zilmsg::DispMsg& msg);
+    LRESULT OnDispCmd(const zilmsg::DispCmd& msg);
+    LRESULT OnDispSCmd(const zilmsg::DispSCmd& msg);
+    LRESULT OnDispScale(const zilmsg::DispScale& msg);
+    LRESULT OnDispUnit(const zilmsg::DispUnit& msg);
+    LRESULT OnDispXY(const zilmsg::DispXY& msg);
+    LRESULT OnPrintSetupChxMsg(const zilmsg::PrintSetupChx& msg);
+    LRESULT OnOpParam(zilmsg::OpParam& msg);
+    LRESULT OnMenuReDraw(const zilmsg::MenuReDraw& msg);
+    LRESULT OnFileOpenMsg();
+    LRESULT OnChkDocCount();
+    LRESULT OnLoadSymbMan();
 
     // SXF managed files: raster and figure files of SXF drawings, counted per user.
     struct SxfManaged {

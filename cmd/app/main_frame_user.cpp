@@ -5,6 +5,7 @@
 #include "cmd/app/main_frame.h"
 
 #include "cmd/app/app.h"
+#include "cmd/app/cmd_ids.h"
 #include "cmd/app/doc.h"
 #include "cmd/app/view.h"
 #include "cmd/ops/core/cmd_pack.h"
@@ -32,17 +33,11 @@
 
 namespace {
 
-constexpr UINT kExitCmd = 57665;
-constexpr UINT kAppendFileCmd = 1002;
-constexpr UINT kSelectCmd = 1011, kDimEditBase = 2200;
 constexpr int kPackEnabledQuery = 5;
 constexpr int kSelCandidatePane = 11;
 // The hand-off file is a few lines; a path longer than this is not a path.
 constexpr qint64 kMaxHandOffBytes = 64 * 1024;
 constexpr int kMaxHandOffPathChars = 4096;
-
-const QString* pathArg(WPARAM w) { return reinterpret_cast<const QString*>(w); }
-QString* answerArg(LPARAM l) { return reinterpret_cast<QString*>(l); }
 
 CMainFrame* mainFrame() {
     CZilApp* app = ckGetZilApp();
@@ -73,63 +68,65 @@ bool withinFolders(const QString& canonical, const QStringList& folders, bool al
     return false;
 }
 
-// A conversion message: source in wParam, destination in lParam.
-LRESULT convert(int (*converter)(const QString&, const QString&), WPARAM wParam, LPARAM lParam) {
-    const QString* source = pathArg(wParam);
-    const QString* destination = pathArg(WPARAM(lParam));
-    if (!source || !destination) return 0;
-    return converter(*source, *destination);
+// Sends one of the conversion messages.
+template <class Conversion> int sendConversion(const QString& source, const QString& destination) {
+    return int(zilmsg::send(Conversion{source, destination}));
 }
 
-int sendConversion(UINT message, const QString& source, const QString& destination) {
-    return int(plat::sendToMainFrame(
-        {message, reinterpret_cast<WPARAM>(&source), reinterpret_cast<LPARAM>(&destination)}));
+// The handler's result for the message's payload; `none` for a message without one.
+template <class P, class Handler>
+LRESULT withPayload(const plat::BusMessage& m, LRESULT none, Handler&& handler) {
+    P* p = zilmsg::payload<P>(m);
+    return p ? handler(*p) : none;
 }
 
 } // namespace
 
 // ---- folders ----
 
-LRESULT CMainFrame::DoGetBinPath(WPARAM, LPARAM lParam) {
-    if (QString* out = answerArg(lParam)) *out = Zilui_GetBinPath();
+LRESULT CMainFrame::DoGetBinPath(zilmsg::GetBinPath& msg) {
+    msg.folder = Zilui_GetBinPath();
     return 1;
 }
 
-LRESULT CMainFrame::DoGetEnvPath(WPARAM, LPARAM lParam) {
-    if (QString* out = answerArg(lParam)) *out = Zilui_GetStylePath();
+LRESULT CMainFrame::DoGetEnvPath(QString& folder) {
+    folder = Zilui_GetStylePath();
     return 1;
 }
 
 // ---- conversion ----
 
-LRESULT CMainFrame::DoIsNeedCvt(WPARAM wParam, LPARAM) {
-    const QString* path = pathArg(wParam);
-    if (!path || path->size() <= 4) return 0;
-    const QStringView ext = QStringView(*path).right(4);
+LRESULT CMainFrame::DoIsNeedCvt(const QString& path) {
+    if (path.size() <= 4) return 0;
+    const QStringView ext = QStringView(path).right(4);
     if (ext.compare(u".dxf", Qt::CaseInsensitive) == 0 || ext.compare(u".dwg", Qt::CaseInsensitive) == 0) return 1;
     if (ext.compare(u".pi3", Qt::CaseInsensitive) == 0) return CkProfileCustomize().ReadPI3OldSpec() == 1 ? 1 : 0;
     return 0;
 }
 
-LRESULT CMainFrame::DoGetCvtFromPiw(WPARAM wParam, LPARAM lParam) { return convert(ConvertFromPiw, wParam, lParam); }
-LRESULT CMainFrame::DoGetCvtToPiw(WPARAM wParam, LPARAM lParam) { return convert(ConvertToPiw, wParam, lParam); }
-LRESULT CMainFrame::DoGetCvSXF2Piw(WPARAM wParam, LPARAM lParam) { return convert(ConvSXF2Piw, wParam, lParam); }
+LRESULT CMainFrame::DoGetCvtFromPiw(const zilmsg::GetCvtFromPiw& msg) {
+    return ConvertFromPiw(msg.source, msg.destination);
+}
+LRESULT CMainFrame::DoGetCvtToPiw(const zilmsg::GetCvtToPiw& msg) {
+    return ConvertToPiw(msg.source, msg.destination);
+}
+LRESULT CMainFrame::DoGetCvSXF2Piw(const zilmsg::GetCvSXF2Piw& msg) {
+    return ConvSXF2Piw(msg.source, msg.destination);
+}
 
 QString CMainFrame::ckCvtKindWord(int kind, int needsConversion) {
     if (kind == 4) return QStringLiteral("Quorin");
     return needsConversion ? QStringLiteral("DXF") : QStringLiteral("SXF");
 }
 
-LRESULT CMainFrame::DoGetRefFnameL(WPARAM wParam, LPARAM lParam, int append) {
-    QString* answer = answerArg(lParam);
-    if (!answer) return 0;
-    const QString* source = pathArg(wParam);
-    if (!source || source->isEmpty() || !QFileInfo::exists(*source)) {
+LRESULT CMainFrame::DoGetRefFnameL(zilmsg::GetRefFnameL& msg, int append) {
+    QString* answer = &msg.answer;
+    if (msg.path.isEmpty() || !QFileInfo::exists(msg.path)) {
         answer->clear();
         return 1;
     }
-    const QString path = *source;
-    const int needs = int(plat::sendToMainFrame({zilmsg::kIsNeedCvt, wParam, 0}));
+    const QString path = msg.path;
+    const int needs = int(zilmsg::send(zilmsg::IsNeedCvt{path}));
     const int kind = _ZilIsSupportedExtent(path);
     const bool quorin = kind == 4;
     if (!needs && kind != 3 && !quorin) {
@@ -153,10 +150,14 @@ LRESULT CMainFrame::DoGetRefFnameL(WPARAM wParam, LPARAM lParam, int append) {
         return 1;
     }
 
-    UINT message = zilmsg::kGetCvSXF2Piw;
-    if (quorin) message = zilmsg::kGetCvtQuorin;
-    else if (needs) message = zilmsg::kGetCvtToPiw;
-    if (sendConversion(message, path, work)) {
+    int converted = 0;
+    if (quorin)
+        converted = sendConversion<zilmsg::GetCvtQuorin>(path, work);
+    else if (needs)
+        converted = sendConversion<zilmsg::GetCvtToPiw>(path, work);
+    else
+        converted = sendConversion<zilmsg::GetCvSXF2Piw>(path, work);
+    if (converted) {
         man.BackupFileName(path, work, (append && kind != 3 && !quorin) ? 3 : 1);
         *answer = work;
         return 1;
@@ -173,34 +174,31 @@ LRESULT CMainFrame::DoGetRefFnameL(WPARAM wParam, LPARAM lParam, int append) {
     return 1;
 }
 
-LRESULT CMainFrame::DoGetRefFnameS(WPARAM wParam, LPARAM lParam, int) {
-    QString* answer = answerArg(lParam);
-    if (!answer) return 0;
-    const QString* source = pathArg(wParam);
-    if (!source || source->isEmpty()) {
-        answer->clear();
+LRESULT CMainFrame::DoGetRefFnameS(zilmsg::GetRefFnameS& msg, int) {
+    if (msg.path.isEmpty()) {
+        msg.answer.clear();
         return 1;
     }
-    if (!plat::sendToMainFrame({zilmsg::kIsNeedCvt, wParam, 0})) {
-        *answer = *source;
+    if (!zilmsg::send(zilmsg::IsNeedCvt{msg.path})) {
+        msg.answer = msg.path;
         return 1;
     }
     CqnAutoSaveMan man;
     QString work;
-    man.GetTmpFileName(work, *source, 2, 0);
-    *answer = work;
+    man.GetTmpFileName(work, msg.path, 2, 0);
+    msg.answer = work;
     return 1;
 }
 
-LRESULT CMainFrame::DoSetSXFFiles(WPARAM wParam, LPARAM) {
-    const QString* path = pathArg(wParam);
+LRESULT CMainFrame::DoSetSXFFiles(const zilmsg::SetSXFFiles& msg) {
+    const QString& path = msg.path;
     CMainFrame* frame = mainFrame();
-    if (!path || path->isEmpty() || !frame) return 1;
+    if (path.isEmpty() || !frame) return 1;
     // The reader announces the raster folders it makes: files may be deleted inside them. A
     // file's own folder is not taken as ours.
-    const QFileInfo fi(*path);
+    const QFileInfo fi(path);
     if (fi.isDir()) frame->ckAddSxfWorkFolder(fi.absoluteFilePath());
-    if (CZilDoc* doc = frame->ckGetActiveDocument()) doc->ckSetManageSXFFiles(*path);
+    if (CZilDoc* doc = frame->ckGetActiveDocument()) doc->ckSetManageSXFFiles(path);
     return 1;
 }
 
@@ -273,39 +271,63 @@ void CMainFrame::ckDeleteUnkeptSxfFiles() {
 // ---- the frame's handlers ----
 
 LRESULT CMainFrame::OnBusMessage(const plat::BusMessage& m) {
-    const WPARAM w = m.wParam;
-    const LPARAM l = m.lParam;
+    using namespace zilmsg;
+    // Answers without a payload are those of a null parameter before.
     switch (m.message) {
-    case zilmsg::kTbarChg: return OnTbarChg(w, l);
-    case zilmsg::kGetBinPath: return DoGetBinPath(w, l);
-    case zilmsg::kGetEnvPath:
-    case zilmsg::kGetEnvPath2: return DoGetEnvPath(w, l);
-    case zilmsg::kIsNeedCvt: return DoIsNeedCvt(w, l);
-    case zilmsg::kGetRefFnameL: return OnGetRefFnameL(w, l);
-    case zilmsg::kGetRefFnameS: return OnGetRefFnameS(w, l);
-    case zilmsg::kGetCvtFromPiw: return DoGetCvtFromPiw(w, l);
-    case zilmsg::kGetCvtToPiw: return DoGetCvtToPiw(w, l);
-    case zilmsg::kGetCvSXF2Piw: return DoGetCvSXF2Piw(w, l);
-    case zilmsg::kSetSXFFiles: return DoSetSXFFiles(w, l);
-    case zilmsg::kDispMsg: return OnDispMsg(w, l);
-    case zilmsg::kDispCmd: return OnDispCmd(w, l);
-    case zilmsg::kDispSCmd: return OnDispSCmd(w, l);
-    case zilmsg::kDispScale: return OnDispScale(w, l);
-    case zilmsg::kDispUnit: return OnDispUnit(w, l);
-    case zilmsg::kDispXY: return OnDispXY(w, l);
-    case zilmsg::kPrintSetupChx: return OnPrintSetupChxMsg(w, l);
-    case zilmsg::kOpParam: return OnOpParam(w, l);
-    case zilmsg::kMenuReDraw: return OnMenuReDraw(w, l);
-    case zilmsg::kFileOpen: return OnFileOpenMsg(w, l);
-    case zilmsg::kChkDocCount: return OnChkDocCount(w, l);
-    case zilmsg::kLoadSymbMan: return OnLoadSymbMan(w, l);
-    default: return 0; // 2016 among them: no converter for those files
+    case TbarChg::kMessage:
+        return withPayload<TbarChg>(m, 1, [this](auto& p) { return OnTbarChg(p); });
+    case GetBinPath::kMessage:
+        return withPayload<GetBinPath>(m, 1, [](auto& p) { return DoGetBinPath(p); });
+    case GetEnvPath::kMessage:
+        return withPayload<GetEnvPath>(m, 1, [](auto& p) { return DoGetEnvPath(p.folder); });
+    case GetEnvPath2::kMessage:
+        return withPayload<GetEnvPath2>(m, 1, [](auto& p) { return DoGetEnvPath(p.folder); });
+    case IsNeedCvt::kMessage:
+        return withPayload<IsNeedCvt>(m, 0, [](auto& p) { return DoIsNeedCvt(p.path); });
+    case GetRefFnameL::kMessage:
+        return withPayload<GetRefFnameL>(m, 0, [this](auto& p) { return OnGetRefFnameL(p); });
+    case GetRefFnameS::kMessage:
+        return withPayload<GetRefFnameS>(m, 0, [this](auto& p) { return OnGetRefFnameS(p); });
+    case GetCvtFromPiw::kMessage:
+        return withPayload<GetCvtFromPiw>(m, 0, [](auto& p) { return DoGetCvtFromPiw(p); });
+    case GetCvtToPiw::kMessage:
+        return withPayload<GetCvtToPiw>(m, 0, [](auto& p) { return DoGetCvtToPiw(p); });
+    case GetCvSXF2Piw::kMessage:
+        return withPayload<GetCvSXF2Piw>(m, 0, [](auto& p) { return DoGetCvSXF2Piw(p); });
+    case SetSXFFiles::kMessage:
+        return withPayload<SetSXFFiles>(m, 1, [](auto& p) { return DoSetSXFFiles(p); });
+    case DispMsg::kMessage:
+        return withPayload<DispMsg>(m, 1, [this](auto& p) { return OnDispMsg(p); });
+    case DispCmd::kMessage:
+        return withPayload<DispCmd>(m, 1, [this](auto& p) { return OnDispCmd(p); });
+    case DispSCmd::kMessage:
+        return withPayload<DispSCmd>(m, 1, [this](auto& p) { return OnDispSCmd(p); });
+    case DispScale::kMessage:
+        return withPayload<DispScale>(m, 1, [this](auto& p) { return OnDispScale(p); });
+    case DispUnit::kMessage:
+        return withPayload<DispUnit>(m, 1, [this](auto& p) { return OnDispUnit(p); });
+    case DispXY::kMessage:
+        return withPayload<DispXY>(m, 1, [this](auto& p) { return OnDispXY(p); });
+    case PrintSetupChx::kMessage:
+        return withPayload<PrintSetupChx>(m, 1, [this](auto& p) { return OnPrintSetupChxMsg(p); });
+    case OpParam::kMessage:
+        return withPayload<OpParam>(m, 1, [this](auto& p) { return OnOpParam(p); });
+    case MenuReDraw::kMessage:
+        return withPayload<MenuReDraw>(m, 1, [this](auto& p) { return OnMenuReDraw(p); });
+    case FileOpen::kMessage:
+        return OnFileOpenMsg();
+    case ChkDocCount::kMessage:
+        return OnChkDocCount();
+    case LoadSymbMan::kMessage:
+        return OnLoadSymbMan();
+    default:
+        return 0; // GetCvtQuorin among them: no converter for those files
     }
 }
 
-LRESULT CMainFrame::OnTbarChg(WPARAM wParam, LPARAM) {
+LRESULT CMainFrame::OnTbarChg(const zilmsg::TbarChg& msg) {
     // The selection-candidate bar closes its list when it changes.
-    if (auto* bar = reinterpret_cast<QWidget*>(wParam); bar && tvui::GetDlgCtrlID(bar) == kSelCandidatePane) {
+    if (QWidget* bar = msg.bar; bar && tvui::GetDlgCtrlID(bar) == kSelCandidatePane) {
         const QList<QWidget*> children = bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
         if (!children.isEmpty()) children.first()->close();
     }
@@ -313,32 +335,48 @@ LRESULT CMainFrame::OnTbarChg(WPARAM wParam, LPARAM) {
     return 1;
 }
 
-LRESULT CMainFrame::OnGetRefFnameL(WPARAM wParam, LPARAM lParam) {
+LRESULT CMainFrame::OnGetRefFnameL(zilmsg::GetRefFnameL& msg) {
     const CZilDoc* doc = ckGetActiveDocument();
     const CKOperate* op = doc ? doc->ckGetOperate() : nullptr;
-    const int append = op && UINT(op->ckGetCmdID()) == kAppendFileCmd ? 1 : 0;
-    return DoGetRefFnameL(wParam, lParam, append);
+    const int append = op && UINT(op->ckGetCmdID()) == ID_FILE_ADDREF ? 1 : 0;
+    return DoGetRefFnameL(msg, append);
 }
 
-LRESULT CMainFrame::OnGetRefFnameS(WPARAM wParam, LPARAM lParam) { return DoGetRefFnameS(wParam, lParam, 0); }
+LRESULT CMainFrame::OnGetRefFnameS(zilmsg::GetRefFnameS& msg) {
+    return DoGetRefFnameS(msg, 0);
+}
 
 // The status bar's panes come with the status bar; until then the texts are not shown.
-LRESULT CMainFrame::OnDispMsg(WPARAM, LPARAM) { return 1; }
-LRESULT CMainFrame::OnDispCmd(WPARAM, LPARAM) { return 1; }
-LRESULT CMainFrame::OnDispSCmd(WPARAM, LPARAM) { return 1; }
-LRESULT CMainFrame::OnDispScale(WPARAM, LPARAM) { return 1; }
-LRESULT CMainFrame::OnDispUnit(WPARAM, LPARAM) { return 1; }
-LRESULT CMainFrame::OnDispXY(WPARAM, LPARAM) { return 1; }
+LRESULT CMainFrame::OnDispMsg(const zilmsg::DispMsg&) {
+    return 1;
+}
+LRESULT CMainFrame::OnDispCmd(const zilmsg::DispCmd&) {
+    return 1;
+}
+LRESULT CMainFrame::OnDispSCmd(const zilmsg::DispSCmd&) {
+    return 1;
+}
+LRESULT CMainFrame::OnDispScale(const zilmsg::DispScale&) {
+    return 1;
+}
+LRESULT CMainFrame::OnDispUnit(const zilmsg::DispUnit&) {
+    return 1;
+}
+LRESULT CMainFrame::OnDispXY(const zilmsg::DispXY&) {
+    return 1;
+}
 // The document's print layout is re-read once printing exists.
-LRESULT CMainFrame::OnPrintSetupChxMsg(WPARAM, LPARAM) { return 1; }
+LRESULT CMainFrame::OnPrintSetupChxMsg(const zilmsg::PrintSetupChx&) {
+    return 1;
+}
 
-LRESULT CMainFrame::OnOpParam(WPARAM, LPARAM lParam) {
-    auto* pack = reinterpret_cast<CKCmdPack*>(lParam);
+LRESULT CMainFrame::OnOpParam(zilmsg::OpParam& msg) {
+    CKCmdPack* pack = msg.pack;
     if (!pack || !pack->m_pValues) return 1;
     const UINT id = UINT(pack->m_pValues->m_nCmdID);
     CZilDoc* doc = ckGetActiveDocument();
     if (pack->m_nMode == kPackEnabledQuery) {
-        if (id == kExitCmd && !doc) {
+        if (id == ID_APP_EXIT && !doc) {
             pack->m_nIndex = 1;
             return 1;
         }
@@ -350,15 +388,15 @@ LRESULT CMainFrame::OnOpParam(WPARAM, LPARAM lParam) {
     if (!doc) return 1;
     CKOperate* op = doc->ckGetOperate();
     const UINT opCmd = op ? UINT(op->ckGetCmdID()) : 0;
-    if (op && (opCmd == id || (opCmd == kSelectCmd && id == kDimEditBase))) op->ckOnCmdParam(pack);
+    if (op && (opCmd == id || (opCmd == ID_SELECT && id == ID_EDDIM_BASE)))
+        op->ckOnCmdParam(pack);
     else doc->ckCommandParam(id, pack);
     return 1;
 }
 
-LRESULT CMainFrame::OnMenuReDraw(WPARAM, LPARAM lParam) {
-    const auto* r = reinterpret_cast<const RECT*>(lParam);
-    if (!r) return 1;
-    CRect given(r->left, r->top, r->right, r->bottom);
+LRESULT CMainFrame::OnMenuReDraw(const zilmsg::MenuReDraw& msg) {
+    const RECT& r = msg.area;
+    CRect given(r.left, r.top, r.right, r.bottom);
     given.NormalizeRect();
     if (m_rcPendingRedraw.IsRectEmpty()) {
         m_rcPendingRedraw = given;
@@ -378,7 +416,7 @@ QString CMainFrame::ckGetHandOffPath() {
     return QDir(folder).filePath(QString::fromUtf16(kHandOffFile));
 }
 
-LRESULT CMainFrame::OnFileOpenMsg(WPARAM, LPARAM) {
+LRESULT CMainFrame::OnFileOpenMsg() {
     // Only the file in the user's own private folder is taken: a file in a shared folder
     // could be written by anyone.
     const QString file = ckGetHandOffPath();
@@ -397,7 +435,7 @@ LRESULT CMainFrame::OnFileOpenMsg(WPARAM, LPARAM) {
     return 1;
 }
 
-LRESULT CMainFrame::OnChkDocCount(WPARAM, LPARAM) {
+LRESULT CMainFrame::OnChkDocCount() {
     CZilApp* app = ckGetZilApp();
     if (!app) return 0;
     const int count = app->ckGetDocCn();
@@ -416,4 +454,6 @@ LRESULT CMainFrame::OnChkDocCount(WPARAM, LPARAM) {
     return 0;
 }
 
-LRESULT CMainFrame::OnLoadSymbMan(WPARAM, LPARAM) { return 0; }
+LRESULT CMainFrame::OnLoadSymbMan() {
+    return 0;
+}

@@ -1,6 +1,7 @@
 #include "cmd/app/menu_keys.h"
 
 #include "cmd/app/app.h"
+#include "cmd/app/cmd_ids.h"
 #include "cmd/app/cmd_strings.h"
 #include "ui/frame/cmd_actions.h"
 #include "ui/kit/ctrl_id.h"
@@ -344,9 +345,17 @@ int CZilMenuKeys::ckGetKeyKind(UINT key, BOOL shift, BOOL ctrl, BOOL alt) const 
     const CqnKeyItem* item = m_keys.GetItem(WORD(key), lookupFlags(shift, ctrl, alt));
     if (!item) return 2;
     switch (item->m_accel.cmd) {
-    case 0: case 1403: case 1404: case 1511: case 2071: case 57669: case 57670:
+    case 0:
+    case ID_ZOOM_IN:
+    case ID_ZOOM_OUT:
+    case ID_CANCEL_EDIT_CNTR:
+    case ID_PROPERTY_APPLY:
+    case ID_CONTEXT_HELP:
+    case ID_HELP:
         return 2;
-    case 1015: case 57634: case 57635:
+    case ID_EDIT_KPASTE:
+    case ID_EDIT_COPY:
+    case ID_EDIT_CUT:
         return 1;
     default:
         return 0;

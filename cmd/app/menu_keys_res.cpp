@@ -1,5 +1,6 @@
 #include "cmd/app/menu_keys_res.h"
 
+#include "cmd/app/cmd_ids.h"
 #include "cmd/app/menu_keys.h"
 #include "ui/frame/cmd_actions.h"
 
@@ -35,7 +36,7 @@ void addItems(QMenu* menu, const CqnMenuItem* list, bool withRecentFiles) {
             continue;
         }
         // The recent-file list stands before the exit command.
-        if (withRecentFiles && item->m_nID == 57665) addRecentFiles(menu);
+        if (withRecentFiles && item->m_nID == ID_APP_EXIT) addRecentFiles(menu);
         addCommand(menu, UINT(item->m_nID));
     }
 }
@@ -76,7 +77,7 @@ QMenu* ckLoadMenu(UINT resourceId, BOOL modeller) {
         QMenu* file = bar->addMenu(QStringLiteral("ファイル"));
         for (UINT id : {57600u, 57601u, 57606u}) addCommand(file, id);
         addRecentFiles(file);
-        addCommand(file, 57665);
+        addCommand(file, ID_APP_EXIT);
         QMenu* view = bar->addMenu(QStringLiteral("表示"));
         for (UINT id : {59392u, 2031u, 2032u, 2033u}) addCommand(view, id);
         addCategory(bar.get(), CZilMenuKeys::ckMenuPageTree(modeller), u"ヘルプ");

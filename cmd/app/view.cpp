@@ -1,5 +1,6 @@
 #include "cmd/app/view.h"
 
+#include "cmd/app/cmd_ids.h"
 #include "cmd/app/doc.h"
 #include "cmd/ops/core/operate.h"
 #include "db/core/entity.h"
@@ -14,8 +15,6 @@
 COLORREF CZilView::sm_rgbBack = RGB(255, 255, 255);
 
 namespace {
-// Command of the view's redraw.
-constexpr UINT kCmdViewRedraw = 2035;
 // Widening of a drawing region's device rectangle and of the tip rectangle (kind 7).
 constexpr int kRegionMargin = 8;
 constexpr int kTipMargin = 2;
@@ -229,11 +228,11 @@ void CZilView::ckRefreshZoomOp() {
     CKOperate* op = doc ? doc->ckGetOperate() : nullptr;
     if (!op) return;
     const int id = op->ckGetCmdID();
-    if (id == 1405 || id == 1406) op->ckRestart(0);
+    if (id == ID_ZOOM_RECT_IN || id == ID_ZOOM_RECT_OUT) op->ckRestart(0);
 }
 
 void CZilView::buildCmdMap() {
-    m_cmdMap.OnCommand(kCmdViewRedraw, [this] { OnViewRedraw(); });
+    m_cmdMap.OnCommand(ID_VIEW_REDRAW, [this] { OnViewRedraw(); });
     ckAddZoomCommands(m_cmdMap);
     ckAddEditCommands(m_cmdMap);
 }

@@ -5,6 +5,7 @@
 
 #include "cmd/app/view.h"
 
+#include "cmd/app/cmd_ids.h"
 #include "cmd/app/doc.h"
 #include "cmd/ops/core/operate.h"
 #include "db/core/str_util.h"
@@ -21,7 +22,6 @@
 namespace {
 
 constexpr int kTextEditId = 7111;
-constexpr UINT kCmdCancelEditCntr = 1511;
 // Parked place and size of the closed control.
 constexpr int kParked = -10;
 // The sample text the operation sizes the region for while the text is too short.
@@ -164,7 +164,9 @@ void CZilView::ckOnTextEditChange() {
 
 // ---- Escape ----
 
-void CZilView::ckAddEditCommands(CKCmdMap& map) { map.OnCommand(kCmdCancelEditCntr, [this] { OnCancelEditCntr(); }); }
+void CZilView::ckAddEditCommands(CKCmdMap& map) {
+    map.OnCommand(ID_CANCEL_EDIT_CNTR, [this] { OnCancelEditCntr(); });
+}
 
 void CZilView::OnCancelEditCntr() {
     // No item is ever active in place here: the view's Escape handling.

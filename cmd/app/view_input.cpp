@@ -5,6 +5,7 @@
 #include "cmd/app/view.h"
 
 #include "cmd/app/app.h"
+#include "cmd/app/cmd_ids.h"
 #include "cmd/app/cursors.h"
 #include "cmd/app/doc.h"
 #include "cmd/app/main_frame.h"
@@ -44,8 +45,6 @@ constexpr UINT kVkShift = 16;
 constexpr UINT WMK_SETNAVICURSOR = WM_USER + 2051;
 // The menu item that an operation's own menu replaces.
 constexpr UINT kOpeMenuItem = 2051;
-// The text input command keeps its in-place text edit over a right click.
-constexpr int kCmdTextInput = 1231;
 // The in-place text edit control.
 constexpr int kTextEditId = 7111;
 // The menu guide: radius, names' radius, the square it covers.
@@ -404,7 +403,7 @@ void CZilView::OnRButtonDown(UINT flags, CPoint point) {
     ckClearMenuGuide();
     CZilDoc* doc = GetDocument();
     CKOperate* op = doc ? doc->ckGetOperate() : nullptr;
-    if (ckIsTextEditOpen() && !(op && op->ckGetCmdID() == kCmdTextInput)) ckDisableTextEdit();
+    if (ckIsTextEditOpen() && !(op && op->ckGetCmdID() == int(ID_ASSIGN_TEXT))) ckDisableTextEdit();
     m_ptMenuGuide = point;
     m_iLastMenuDir = 0;
     const int result = doc ? doc->ckOnRButtonDown(flags, point.x, point.y, this) : 0;

@@ -5,6 +5,7 @@
 
 #include "cmd/app/view.h"
 
+#include "cmd/app/cmd_ids.h"
 #include "cmd/app/doc.h"
 #include "cmd/ops/core/operate.h"
 #include "db/core/base.h"
@@ -43,12 +44,6 @@ constexpr int kEdgeScroll = 4;
 constexpr DWORD kMinSavedClient = 64;
 // The largest client size taken from a file.
 constexpr DWORD kMaxSavedClient = 32000;
-
-// Commands.
-constexpr UINT kCmdZoomAll = 1401, kCmdZoomCline = 1402, kCmdZoomIn = 1403, kCmdZoomOut = 1404;
-constexpr UINT kCmdZoomInRect = 1405, kCmdZoomOutRect = 1406, kCmdViewPrev = 1407, kCmdCenterOp = 1409,
-               kCmdCenterScroll = 1410;
-constexpr UINT kCmdScrollDown = 2041, kCmdScrollUp = 2042, kCmdScrollLeft = 2043, kCmdScrollRight = 2044;
 
 // Hint kinds.
 constexpr LPARAM kHintAll = 0, kHintRegion = 1;
@@ -175,18 +170,18 @@ void CZilView::ckLayoutScrollBars() {
 }
 
 void CZilView::ckAddZoomCommands(CKCmdMap& map) {
-    map.OnCommand(kCmdZoomAll, [this] { OnZoomAll(); })
-        .OnCommand(kCmdZoomCline, [this] { OnZoomCline(); })
-        .OnUpdate(kCmdZoomCline, [this](CCmdUI* cmdUI) { OnUpdateZoomCline(cmdUI); })
-        .OnCommand(kCmdZoomIn, [this] { OnZoomIn(); })
-        .OnCommand(kCmdZoomOut, [this] { OnZoomOut(); })
-        .OnCommand(kCmdViewPrev, [this] { OnViewPrev(); })
-        .OnUpdate(kCmdViewPrev, [this](CCmdUI* cmdUI) { OnUpdateViewPrev(cmdUI); })
-        .OnCommand(kCmdCenterScroll, [this] { OnCenterScroll(); })
-        .OnCommand(kCmdScrollDown, [this] { OnScrollDown(); })
-        .OnCommand(kCmdScrollUp, [this] { OnScrollUp(); })
-        .OnCommand(kCmdScrollLeft, [this] { OnScrollLeft(); })
-        .OnCommand(kCmdScrollRight, [this] { OnScrollRight(); });
+    map.OnCommand(ID_ZOOM_ALL, [this] { OnZoomAll(); })
+        .OnCommand(ID_ZOOM_ALL_CLINE, [this] { OnZoomCline(); })
+        .OnUpdate(ID_ZOOM_ALL_CLINE, [this](CCmdUI* cmdUI) { OnUpdateZoomCline(cmdUI); })
+        .OnCommand(ID_ZOOM_IN, [this] { OnZoomIn(); })
+        .OnCommand(ID_ZOOM_OUT, [this] { OnZoomOut(); })
+        .OnCommand(ID_VIEW_LAST, [this] { OnViewPrev(); })
+        .OnUpdate(ID_VIEW_LAST, [this](CCmdUI* cmdUI) { OnUpdateViewPrev(cmdUI); })
+        .OnCommand(ID_SCROLL_TO_CURSOR_SENT, [this] { OnCenterScroll(); })
+        .OnCommand(ID_SCROLL_DOWN, [this] { OnScrollDown(); })
+        .OnCommand(ID_SCROLL_UP, [this] { OnScrollUp(); })
+        .OnCommand(ID_SCROLL_LEFT, [this] { OnScrollLeft(); })
+        .OnCommand(ID_SCROLL_RIGHT, [this] { OnScrollRight(); });
 }
 
 void CZilView::OnInitialUpdate() {
@@ -352,14 +347,14 @@ int CZilView::kZoomRect(int x1, int y1, int x2, int y2, UINT cmdId, int savePrev
     kDCtoMM(tagDVT2D{(double(x1) + x2) / 2, (double(y1) + y2) / 2}, centre);
     CKDReg2D ext;
     scrollExtent(*this, ext);
-    return _ckChxZoom(mid, centre, cmdId == kCmdZoomOutRect ? 1 / r : r, 1, &ext, savePrev);
+    return _ckChxZoom(mid, centre, cmdId == ID_ZOOM_RECT_OUT ? 1 / r : r, 1, &ext, savePrev);
 }
 
 int CZilView::cxZoomRect(const tagDVT2D& p1, const tagDVT2D& p2, int zoomOut) {
     CPoint a, b;
     kMMtoIDC(p1, a);
     kMMtoIDC(p2, b);
-    return kZoomRect(a.x, a.y, b.x, b.y, zoomOut ? kCmdZoomOutRect : kCmdZoomInRect, 1);
+    return kZoomRect(a.x, a.y, b.x, b.y, zoomOut ? ID_ZOOM_RECT_OUT : ID_ZOOM_RECT_IN, 1);
 }
 
 void CZilView::kOnZoomChx() {
@@ -634,7 +629,7 @@ void CZilView::ckCenteringScrl(int x, int y) {
         doc->UpdateAllViews(nullptr, kHintAll);
         // A running centre-scroll command refreshes.
         CKOperate* op = doc->ckGetOperate();
-        if (op && op->ckGetCmdID() == int(kCmdCenterOp)) op->ckRestart(0);
+        if (op && op->ckGetCmdID() == int(ID_VIEW_CENTERINGSCROLL)) op->ckRestart(0);
     } else {
         ckRedraw();
     }

@@ -5,6 +5,7 @@
 
 #include "input_support.h"
 
+#include "cmd/app/cmd_ids.h"
 #include "cmd/app/cmd_table.h"
 #include "cmd/app/doc.h"
 #include "cmd/app/menu_keys.h"
@@ -86,8 +87,8 @@ TEST_F(InputTest, EveryMenuItemReachesTheCommandRoad) {
     EXPECT_GT(items, 600);
     frame()->swallow = false;
     // The one action shows its key wherever it is, whichever key manager named it.
-    EXPECT_EQ(registry->Find(1401)->text(), QStringLiteral("全表示\tCtrl+W"));
-    EXPECT_EQ(registry->Find(57600)->text(), QStringLiteral("新規作成\tCtrl+N"));
+    EXPECT_EQ(registry->Find(ID_ZOOM_ALL)->text(), QStringLiteral("全表示\tCtrl+W"));
+    EXPECT_EQ(registry->Find(ID_FILE_NEW)->text(), QStringLiteral("新規作成\tCtrl+N"));
 }
 
 #ifdef TVAN_SAMPLE_DRAWING
@@ -109,17 +110,18 @@ TEST_F(InputTest, MenuBarItemsRunTheirCommands) {
         std::function<bool()> effect;
     };
     const Step steps[] = {
-        {1403, "zoom in", {}, [&] { return std::abs(viewScale() - whole * ratio) < 1e-9 * whole; }},
-        {1401, "zoom all", {}, [&] { return std::abs(viewScale() - whole) < 1e-9 * whole; }},
-        {2014, "select all", {}, [&] { return grp->ckGetSelCn() == entities; }},
-        {57643, "undo",
+        {ID_ZOOM_IN, "zoom in", {}, [&] { return std::abs(viewScale() - whole * ratio) < 1e-9 * whole; }},
+        {ID_ZOOM_ALL, "zoom all", {}, [&] { return std::abs(viewScale() - whole) < 1e-9 * whole; }},
+        {ID_SELECT_ALL, "select all", {}, [&] { return grp->ckGetSelCn() == entities; }},
+        {ID_EDIT_UNDO, "undo",
          [&] {
              key(Qt::Key_Delete);
              ASSERT_EQ(doc->thisEntGrp()->ckGetEntCn(), 0);
          },
          [&] { return doc->thisEntGrp()->ckGetEntCn() == entities; }},
-        {57664, "about box", [&] { dialogs.clear(); }, [&] { return dialogs == std::vector<UINT>{IDD_ZIL_ABOUT}; }},
-        {57665, "exit", {}, [&] { return frame()->IsDestroyed() && !frame()->isVisible(); }},
+        {ID_APP_ABOUT, "about box", [&] { dialogs.clear(); },
+         [&] { return dialogs == std::vector<UINT>{IDD_ZIL_ABOUT}; }},
+        {ID_APP_EXIT, "exit", {}, [&] { return frame()->IsDestroyed() && !frame()->isVisible(); }},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
@@ -141,12 +143,12 @@ class StandInLine : public CKOperate {};
 TEST_F(InputTest, DrawingMenuEnablesOnlyCommandsThatCanStart) {
     const CKOpMaker previous = ckRegisterOpMaker("CKOpInLine", {});
     std::vector<QMenu*> path;
-    ASSERT_NE(findItem(1091, &path), nullptr);
+    ASSERT_NE(findItem(ID_LINE_CONTINUE, &path), nullptr);
     QMenu* drawing = path.front();
     ASSERT_EQ(drawing->title(), QStringLiteral("作図"));
     const auto check = [&](bool lineEnabled) {
         // The menu and its submenus as they show.
-        ASSERT_NE(openMenuTo(1091), nullptr);
+        ASSERT_NE(openMenuTo(ID_LINE_CONTINUE), nullptr);
         // Submenus that are not open are updated as they would be when they open.
         for (QAction* a : drawing->actions())
             if (a->menu() && !a->menu()->isVisible()) frame()->UpdateMenuCmdUI(a->menu());
@@ -159,7 +161,7 @@ TEST_F(InputTest, DrawingMenuEnablesOnlyCommandsThatCanStart) {
             if (row->action != CKCmdAction::Handler && !ckHasOpMaker(row->className))
                 EXPECT_FALSE(a->isEnabled()) << id << " " << row->className;
         }
-        QAction* line = findItem(1091);
+        QAction* line = findItem(ID_LINE_CONTINUE);
         EXPECT_EQ(line->isEnabled(), lineEnabled);
         closeMenus();
     };
@@ -167,7 +169,7 @@ TEST_F(InputTest, DrawingMenuEnablesOnlyCommandsThatCanStart) {
     // Once the line command's maker is registered its items show enabled and the click starts it.
     ckRegisterOpMaker("CKOpInLine", [](const std::vector<int>&) -> CKOperate* { return new StandInLine; });
     check(true);
-    ASSERT_TRUE(clickMenu(1091));
+    ASSERT_TRUE(clickMenu(ID_LINE_CONTINUE));
     EXPECT_NE(dynamic_cast<StandInLine*>(activeDoc()->ckGetOperate()), nullptr);
     ckRegisterOpMaker("CKOpInLine", previous);
     // The stand-in goes with the document.
@@ -190,7 +192,7 @@ TEST_F(InputTest, PopupMenuChoiceRunsItsCommandOnce) {
     ASSERT_NE(menu, nullptr);
     QAction* zoomAll = nullptr;
     for (QAction* a : menu->actions())
-        if (tvui::GetDlgCtrlID(a) == 1401) zoomAll = a;
+        if (tvui::GetDlgCtrlID(a) == ID_ZOOM_ALL) zoomAll = a;
     ASSERT_NE(zoomAll, nullptr);
     frame()->commands.clear();
     // The person picks the item with the mouse while the menu runs.
@@ -198,7 +200,7 @@ TEST_F(InputTest, PopupMenuChoiceRunsItsCommandOnce) {
     const UINT chosen = tvui::TrackPopupMenu(menu, frame()->mapToGlobal(QPoint(200, 200)), 0, frame());
     spin();
     EXPECT_EQ(chosen, UINT(TRUE));
-    EXPECT_EQ(frame()->commands, std::vector<UINT>{1401});
+    EXPECT_EQ(frame()->commands, std::vector<UINT>{ID_ZOOM_ALL});
     // With the command returned the caller runs it: the menu runs nothing itself.
     frame()->commands.clear();
     clickWhenShown(zoomAll);
@@ -214,7 +216,7 @@ TEST_F(InputTest, OpenAndSaveAsAskTheFileChooser) {
     ASSERT_TRUE(QFile::copy(kSample, drawing));
 
     fileAnswer = plat::FileChooseAnswer{{drawing}, 0};
-    ASSERT_TRUE(clickMenu(57601));
+    ASSERT_TRUE(clickMenu(ID_FILE_OPEN));
     ASSERT_EQ(fileRequests.size(), 1u);
     const plat::FileChooseRequest& open = fileRequests[0];
     EXPECT_TRUE(open.open);
@@ -228,7 +230,7 @@ TEST_F(InputTest, OpenAndSaveAsAskTheFileChooser) {
 
     // Save as a new name without an extension: the chosen kind's extension is added.
     fileAnswer = plat::FileChooseAnswer{{dir.filePath(QStringLiteral("copy"))}, 0};
-    ASSERT_TRUE(clickMenu(57604));
+    ASSERT_TRUE(clickMenu(ID_FILE_SAVE_AS));
     ASSERT_EQ(fileRequests.size(), 2u);
     const plat::FileChooseRequest& save = fileRequests[1];
     EXPECT_FALSE(save.open);
@@ -242,7 +244,7 @@ TEST_F(InputTest, OpenAndSaveAsAskTheFileChooser) {
 
     // A cancelled chooser changes nothing.
     fileAnswer.reset();
-    ASSERT_TRUE(clickMenu(57604));
+    ASSERT_TRUE(clickMenu(ID_FILE_SAVE_AS));
     EXPECT_EQ(fileRequests.size(), 3u);
     EXPECT_EQ(QFileInfo(activeDoc()->GetPathName()), QFileInfo(copy));
 }

@@ -88,8 +88,8 @@ protected:
         m_app->CloseAllDocuments(FALSE);
         spin();
         m_prevBus = plat::setMainFrameHandler([](const plat::BusMessage& m) -> LRESULT {
-            if (m.message == zilmsg::kGetRefFnameL && m.wParam && m.lParam) {
-                *reinterpret_cast<QString*>(m.lParam) = *reinterpret_cast<const QString*>(m.wParam);
+            if (auto* ref = zilmsg::payload<zilmsg::GetRefFnameL>(m)) {
+                ref->answer = ref->path;
                 return 1;
             }
             return 0;

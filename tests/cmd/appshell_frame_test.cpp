@@ -3,6 +3,7 @@
 
 #include "appshell_support.h"
 
+#include "cmd/app/cmd_ids.h"
 #include "db/geom/mvar.h"
 #include "ui/files/file_dialog.h"
 #include "ui/frame/placement.h"
@@ -214,12 +215,12 @@ TEST_F(FrameTest, OutsideCommandTipsComeFromTheirSettings) {
 TEST_F(FrameTest, NavigationAndPaneCommands) {
     const int saved = _CKMVar::sm_bNavi;
     _CKMVar::sm_bNavi = 0;
-    m_frame->OnCommand(2024, 0, nullptr);
+    m_frame->OnCommand(ID_NABI_SW, 0, nullptr);
     EXPECT_EQ(_CKMVar::sm_bNavi, 1);
     EXPECT_EQ(CkProfileCustomize().ReadInt(u"NaviOption", u"NaviValid", -1), 1u);
-    m_frame->OnCommand(2023, 0, nullptr);
+    m_frame->OnCommand(ID_NABI_OFF, 0, nullptr);
     EXPECT_EQ(_CKMVar::sm_bNavi, 0);
-    m_frame->OnCommand(2022, 0, nullptr);
+    m_frame->OnCommand(ID_NABI_ON, 0, nullptr);
     EXPECT_EQ(_CKMVar::sm_bNavi, 1);
     _CKMVar::sm_bNavi = saved;
 
@@ -230,14 +231,14 @@ TEST_F(FrameTest, NavigationAndPaneCommands) {
     m_frame->show();
     spin();
     const BOOL shown = CkExMDIFrameWnd::IsPaneVisible(m_frame, 6);
-    m_frame->OnCommand(2030, 0, nullptr);
+    m_frame->OnCommand(ID_VIEW_CMDBAR, 0, nullptr);
     EXPECT_NE(CkExMDIFrameWnd::IsPaneVisible(m_frame, 6), shown);
-    m_frame->OnCommand(2030, 0, nullptr);
+    m_frame->OnCommand(ID_VIEW_CMDBAR, 0, nullptr);
     EXPECT_EQ(CkExMDIFrameWnd::IsPaneVisible(m_frame, 6), shown);
 
     // 2091 notes the active drawing.
     CMainFrame::s_pLastDoc = nullptr;
-    m_frame->OnCommand(2091, 0, nullptr);
+    m_frame->OnCommand(ID_FILTER_REFRESH, 0, nullptr);
     EXPECT_EQ(CMainFrame::s_pLastDoc, m_frame->ckGetActiveDocument());
     // The note goes with the drawing: a closed drawing leaves nothing behind.
     CZilDoc* noted = CMainFrame::s_pLastDoc;
@@ -272,7 +273,7 @@ TEST_F(FrameTest, CustomisingDisablesEveryUpdateButHelp) {
 
 TEST_F(FrameTest, DynamicDragSwitchIsWritten) {
     const int before = m_app->ckGetEnDynamicDrag();
-    m_frame->OnCommand(2026, 0, nullptr);
+    m_frame->OnCommand(ID_ENABLE_DYNAMICDRAG, 0, nullptr);
     EXPECT_EQ(m_app->ckGetEnDynamicDrag(), before ? 0 : 1);
     EXPECT_EQ(CkProfileCustomize().ReadEnDynamicDrag(), before ? 0 : 1);
     struct CheckUI : CCmdUI {
@@ -280,12 +281,12 @@ TEST_F(FrameTest, DynamicDragSwitchIsWritten) {
         void SetCheck(int c) override { check = c; }
     } ui;
     ui.m_nID = 2026;
-    m_frame->OnCmdMsg(2026, CN_UPDATE_COMMAND_UI, &ui);
+    m_frame->OnCmdMsg(ID_ENABLE_DYNAMICDRAG, CN_UPDATE_COMMAND_UI, &ui);
     EXPECT_EQ(ui.check, before ? 0 : 1);
 }
 
 TEST_F(FrameTest, HelpWithoutPagesShows61703) {
-    m_frame->OnCommand(57670, 0, nullptr);
+    m_frame->OnCommand(ID_HELP, 0, nullptr);
     ASSERT_FALSE(m_boxes.requests().empty());
     EXPECT_EQ(m_boxes.requests().back().messageId, 61703u);
     EXPECT_FALSE(m_boxes.requests().back().text.trimmed().isEmpty());

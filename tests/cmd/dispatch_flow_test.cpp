@@ -3,6 +3,7 @@
 
 #include "dispatch_support.h"
 
+#include "cmd/app/cmd_ids.h"
 #include "cmd/ops/core/cmd_pack.h"
 #include "cmd/ops/core/op_select.h"
 #include "db/core/base.h"
@@ -26,7 +27,7 @@ private:
 } // namespace
 
 TEST_F(DispatchTest, EscapeInAZoomOverALineReturnsToTheLineInEveryDocument) {
-    C->OnOpeCommand(1091);
+    C->OnOpeCommand(ID_LINE_CONTINUE);
     std::map<CZilDoc*, CKOperate*> lines;
     for (CZilDoc* d : docs()) {
         ASSERT_NE(current(d), nullptr);
@@ -34,7 +35,7 @@ TEST_F(DispatchTest, EscapeInAZoomOverALineReturnsToTheLineInEveryDocument) {
         lines[d] = d->ckGetOperate();
         lines[d]->ckSetStep(2, 0);
     }
-    C->OnOpeCommand(1405);
+    C->OnOpeCommand(ID_ZOOM_RECT_IN);
     for (CZilDoc* d : docs()) {
         auto* zoom = dynamic_cast<CKOpInterupt*>(d->ckGetOperate());
         ASSERT_NE(zoom, nullptr);
@@ -43,9 +44,10 @@ TEST_F(DispatchTest, EscapeInAZoomOverALineReturnsToTheLineInEveryDocument) {
     }
     // A zoom does not interrupt itself; the other zoom takes over the same parent.
     const size_t before = made().size();
-    for (CZilDoc* d : docs()) EXPECT_FALSE(d->ckNewOpCommand(1405, C, 0));
+    for (CZilDoc* d : docs())
+        EXPECT_FALSE(d->ckNewOpCommand(ID_ZOOM_RECT_IN, C, 0));
     EXPECT_EQ(made().size(), before);
-    C->OnOpeCommand(1406);
+    C->OnOpeCommand(ID_ZOOM_RECT_OUT);
     EXPECT_EQ(made().size(), before + 3);
     for (CZilDoc* d : docs()) {
         auto* zoom = dynamic_cast<CKOpInterupt*>(d->ckGetOperate());
@@ -86,12 +88,12 @@ TEST_F(DispatchTest, EscapeInAZoomOverALineReturnsToTheLineInEveryDocument) {
 TEST_F(DispatchTest, AnInterruptionWithoutACommandStartsTheDefaultCommandFirst) {
     delete A->m_pOperate;
     A->m_pOperate = nullptr;
-    EXPECT_TRUE(A->ckNewOpCommand(1405, A, 0));
+    EXPECT_TRUE(A->ckNewOpCommand(ID_ZOOM_RECT_IN, A, 0));
     auto* zoom = dynamic_cast<CKOpInterupt*>(A->ckGetOperate());
     ASSERT_NE(zoom, nullptr);
     EXPECT_NE(dynamic_cast<CKOpSelect*>(zoom->ckGetParentOp()), nullptr);
     // Back to the parent by 1085 on the active document.
-    C->ckNewOpCommand(1408, C, 0);
+    C->ckNewOpCommand(ID_VIEW_CLIPSCROLL, C, 0);
     ASSERT_NE(dynamic_cast<CKOpInterupt*>(C->ckGetOperate()), nullptr);
     C->OnCLineRoot();
     drain();
@@ -104,12 +106,12 @@ TEST_F(DispatchTest, AnInterruptionWithoutACommandStartsTheDefaultCommandFirst) 
 }
 
 TEST_F(DispatchTest, AHigherInterruptionEndsTheZoomAndItsParent) {
-    A->ckNewOpCommand(1091, A, 0);
-    A->ckNewOpCommand(1405, A, 0);
+    A->ckNewOpCommand(ID_LINE_CONTINUE, A, 0);
+    A->ckNewOpCommand(ID_ZOOM_RECT_IN, A, 0);
     const Made* line = &made()[0];
     ASSERT_EQ(line->cls, "CKOpInLine");
     // A level-1 interruption over the zoom: the zoom and the line end, no parent is left.
-    A->ckNewOpCommand(1394, A, 0);
+    A->ckNewOpCommand(ID_SET_OBJ_LAYACTV, A, 0);
     auto* layer = dynamic_cast<CKOpInterupt*>(A->ckGetOperate());
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->ckGetParentOp(), nullptr);
@@ -121,9 +123,9 @@ TEST_F(DispatchTest, AHigherInterruptionEndsTheZoomAndItsParent) {
     EXPECT_EQ(std::count(m_frame->commands.begin(), m_frame->commands.end(), 1601u), 1);
     // An ordinary command over an interruption resumes the parent first, then ends it.
     made().clear();
-    A->ckNewOpCommand(1092, A, 0);
-    A->ckNewOpCommand(1408, A, 0);
-    A->ckNewOpCommand(1091, A, 0);
+    A->ckNewOpCommand(ID_LINE, A, 0);
+    A->ckNewOpCommand(ID_VIEW_CLIPSCROLL, A, 0);
+    A->ckNewOpCommand(ID_LINE_CONTINUE, A, 0);
     ASSERT_EQ(made().size(), 3u);
     EXPECT_EQ(made()[0].calls.find('e') != std::string::npos, true);
     EXPECT_EQ(made()[1].calls.back(), 'd');
@@ -133,7 +135,7 @@ TEST_F(DispatchTest, AHigherInterruptionEndsTheZoomAndItsParent) {
 TEST_F(DispatchTest, MoveKeepsTheOriginSelectionAndClearsTheOthers) {
     ckRegisterOpMaker("CKOpMove", [](const std::vector<int>& a) -> CKOperate* { return new RecEdit("CKOpMove", a); });
     for (CZilDoc* d : docs()) addLine(d, 3.0, true);
-    A->OnOpeCommand(1051);
+    A->OnOpeCommand(ID_MOVE);
     for (CZilDoc* d : docs()) {
         ASSERT_NE(current(d), nullptr);
         EXPECT_EQ(current(d)->cls, "CKOpMove");
@@ -159,7 +161,7 @@ TEST_F(DispatchTest, MirrorOfReferencesOnlyWarnsOnceAndStartsTheDefaultCommand) 
     grp->ckIncSel(grp->ckGetEntCn() - 1);
     ASSERT_EQ(grp->ckGetSelCn(), 2);
 
-    A->OnOpeCommand(1033);
+    A->OnOpeCommand(ID_COPY_MIRROR_H);
     drain();
     int warnings = 0;
     for (const auto& r : m_boxes.requests()) warnings += r.messageId == 3026 ? 1 : 0;
@@ -176,7 +178,7 @@ TEST_F(DispatchTest, MirrorOfReferencesOnlyWarnsOnceAndStartsTheDefaultCommand) 
     addLine(A, 2.0, true);
     grp->ckInc(new CZlRsym(grp), 1, 0, nullptr);
     grp->ckIncSel(grp->ckGetEntCn() - 1);
-    A->OnOpeCommand(1049);
+    A->OnOpeCommand(ID_MOVE_AXISMIRROR);
     EXPECT_EQ(grp->ckGetSelCn(), 1);
     ASSERT_NE(current(A), nullptr);
     EXPECT_EQ(current(A)->cls, "CKOpMirror");
@@ -290,17 +292,17 @@ TEST_F(DispatchTest, ChildDocumentEndsOnceAndUnlocksOnAbort) {
 TEST_F(DispatchTest, HandlersOfTheTable) {
     // 1027 selects everything in the origin only.
     for (CZilDoc* d : docs()) addLine(d, 5.0, false);
-    A->OnOpeCommand(1027);
+    A->OnOpeCommand(ID_EDIT_SELALL);
     EXPECT_NE(dynamic_cast<CKOpSelect*>(A->ckGetOperate()), nullptr);
     for (CZilDoc* d : docs()) EXPECT_EQ(d->thisEntGrp()->ckGetSelCn() > 0, d == A);
     // 1011 started by automation keeps the flags and the selection.
-    EXPECT_TRUE(A->ckNewOpCommand(1011, A, 0x10000000u));
+    EXPECT_TRUE(A->ckNewOpCommand(ID_SELECT, A, 0x10000000u));
     EXPECT_EQ(A->ckGetOperate()->ckGetAutoFlags(), 0x10000000u);
     EXPECT_GT(A->thisEntGrp()->ckGetSelCn(), 0);
     // 1047 marks the filter selection.
-    EXPECT_TRUE(A->ckNewOpCommand(1047, A, 0));
+    EXPECT_TRUE(A->ckNewOpCommand(ID_EDIT_FILTATTR, A, 0));
     EXPECT_EQ(A->ckGetOperate()->ckGetAutoFlags(), 0x10000u);
     EXPECT_EQ(A->ckGetCurrCmdID(), 1011u);
     // 1381 is not built: nothing started.
-    EXPECT_FALSE(A->ckNewOpCommand(1381, A, 0));
+    EXPECT_FALSE(A->ckNewOpCommand(ID_SET_ORGPOINT, A, 0));
 }

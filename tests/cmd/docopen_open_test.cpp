@@ -248,8 +248,8 @@ TEST_F(DocOpenTest, ConversionHandOffDecidesTheFileRead) {
         EXPECT_FALSE(doc.ckIsShareLocked());
         EXPECT_FALSE(plat::ShareLock::isHeldElsewhere(converted));
         EXPECT_EQ(_CKMVar::sm_bV4PiwCnvMode, 0);
-        EXPECT_EQ(frame.count(zilmsg::kGetRefFnameL), 1);
-        EXPECT_EQ(frame.count(zilmsg::kChkDocCount), 1);
+        EXPECT_EQ(frame.count(zilmsg::GetRefFnameL::kMessage), 1);
+        EXPECT_EQ(frame.count(zilmsg::ChkDocCount::kMessage), 1);
     }
     // A failed conversion (empty answer) fails without a message of its own.
     frame.fileToRead = [](const QString&) { return QString(); };
@@ -282,7 +282,7 @@ TEST_F(DocOpenTest, DxfIsReadDirectlyWithTheDefaultParameters) {
         CZilDoc doc;
         ASSERT_TRUE(doc.OnOpenDocument(dxf));
         EXPECT_EQ(doc.thisEntGrpRoot()->ckGetEntCn(), 1);
-        EXPECT_EQ(frame.count(zilmsg::kGetRefFnameL), 0);
+        EXPECT_EQ(frame.count(zilmsg::GetRefFnameL::kMessage), 0);
         EXPECT_TRUE(doc.ckIsShareLocked());
         EXPECT_EQ(_CKMVar::sm_bV4PiwCnvMode, 0);
     }

@@ -157,7 +157,7 @@ TEST_F(OpenOptionsTest, DialogAsksWhenOpeningInteractively) {
     EXPECT_EQ(doc.thisEntGrpRoot()->ckGetEntCn(), 1);
     EXPECT_EQ(doc.m_nReadOpt[2], 0);
     EXPECT_EQ(doc.ckGetDBase()->m_bSepBlock, 1);
-    EXPECT_EQ(frame.count(zilmsg::kMenuReDraw), 1);
+    EXPECT_EQ(frame.count(zilmsg::MenuReDraw::kMessage), 1);
     const auto after = remembered(doc);
     ASSERT_TRUE(after);
     EXPECT_EQ(after->m_nCount, 4);

@@ -82,14 +82,13 @@ public:
     FrameStandIn() {
         m_previous = plat::setMainFrameHandler([this](const plat::BusMessage& m) -> LRESULT {
             messages.push_back(m.message);
-            const auto* path = reinterpret_cast<const QString*>(m.wParam);
-            if (m.message == zilmsg::kIsNeedCvt && path) {
-                asked.push_back(*path);
-                return needsConversion ? needsConversion(*path) : 0;
+            if (const auto* need = zilmsg::payload<zilmsg::IsNeedCvt>(m)) {
+                asked.push_back(need->path);
+                return needsConversion ? needsConversion(need->path) : 0;
             }
-            if (m.message == zilmsg::kGetRefFnameL && path) {
-                asked.push_back(*path);
-                *reinterpret_cast<QString*>(m.lParam) = fileToRead ? fileToRead(*path) : *path;
+            if (auto* ref = zilmsg::payload<zilmsg::GetRefFnameL>(m)) {
+                asked.push_back(ref->path);
+                ref->answer = fileToRead ? fileToRead(ref->path) : ref->path;
                 return 1;
             }
             return 0;

@@ -2,6 +2,7 @@
 // with the view they come from; without an operation nothing happens and the items are
 // disabled.
 
+#include "cmd/app/cmd_ids.h"
 #include "cmd/app/doc.h"
 #include "cmd/app/view.h"
 #include "cmd/ops/core/op_interupt.h"
@@ -172,11 +173,11 @@ TEST(DocumentInput, PointInputCommandsAndTheirItems) {
 
 TEST(DocumentInput, StepBackAndRepeat) {
     CZilDoc doc;
-    EXPECT_TRUE(doc.OnCmdMsg(1018, CN_COMMAND, nullptr));
-    EXPECT_TRUE(doc.OnCmdMsg(2092, CN_COMMAND, nullptr));
+    EXPECT_TRUE(doc.OnCmdMsg(ID_EDIT_STEPBACK, CN_COMMAND, nullptr));
+    EXPECT_TRUE(doc.OnCmdMsg(ID_OPECMD_INC, CN_COMMAND, nullptr));
     RecOp* op = giveOp(doc);
-    doc.OnCmdMsg(1018, CN_COMMAND, nullptr);
-    doc.OnCmdMsg(2092, CN_COMMAND, nullptr);
+    doc.OnCmdMsg(ID_EDIT_STEPBACK, CN_COMMAND, nullptr);
+    doc.OnCmdMsg(ID_OPECMD_INC, CN_COMMAND, nullptr);
     const std::vector<std::string> expected{"stepback", "inc"};
     EXPECT_EQ(op->names(), expected);
     EXPECT_EQ(op->calls[0].flags, 1u);
@@ -211,8 +212,8 @@ TEST(DocumentInput, EscapeInAnInterruptionReturnsToItsParent) {
         line->calls.clear();
         doc.ckOnEscape();
         runPosted();
-        EXPECT_EQ(main.commands, std::vector<UINT>{2147});
-        EXPECT_TRUE(doc.OnCmdMsg(2147, CN_COMMAND, nullptr));
+        EXPECT_EQ(main.commands, std::vector<UINT>{ID_OPE_COMMAND_PARENT});
+        EXPECT_TRUE(doc.OnCmdMsg(ID_OPE_COMMAND_PARENT, CN_COMMAND, nullptr));
         EXPECT_EQ(doc.ckGetOperate(), line);
         // The line command was not sent to its own default.
         for (const auto& call : line->calls) EXPECT_NE(call.name, "tooldefault");

@@ -61,9 +61,8 @@ TEST_F(ConvertTest, WhichFilesNeedConversion) {
     for (const Case& c : cases) {
         CkProfileCustomize().WriteInt(u"ZilSys", u"PI3OldSpec", c.pi3OldSpec);
         const QString path = QString::fromUtf8(c.path);
-        EXPECT_EQ(CMainFrame::DoIsNeedCvt(WPARAM(&path), 0), c.expected) << c.path << " " << c.pi3OldSpec;
+        EXPECT_EQ(CMainFrame::DoIsNeedCvt(path), c.expected) << c.path << " " << c.pi3OldSpec;
     }
-    EXPECT_EQ(CMainFrame::DoIsNeedCvt(0, 0), 0);
 }
 
 TEST_F(ConvertTest, NativeAndMissingFilesAreNotConverted) {
@@ -72,9 +71,6 @@ TEST_F(ConvertTest, NativeAndMissingFilesAreNotConverted) {
     EXPECT_EQ(refFileL(native), native);
     EXPECT_EQ(refFileL(m_dir + QStringLiteral("gone.dxf")), QString());
     EXPECT_EQ(refFileL(QString()), QString());
-    QString source = native;
-    EXPECT_EQ(CMainFrame::DoGetRefFnameL(WPARAM(&source), 0, 0), 0);
-    EXPECT_EQ(CMainFrame::DoGetRefFnameL(0, 0, 0), 0);
     EXPECT_TRUE(bus.calls.empty());
     EXPECT_EQ(workingFiles(), 0);
 }
@@ -89,7 +85,7 @@ TEST_F(ConvertTest, WorkingFileIsReusedUntilTheSourceIsNewer) {
     ASSERT_FALSE(first.isEmpty());
     EXPECT_NE(first, dxf);
     EXPECT_TRUE(first.startsWith(Zilui_GetAutoSvPath()));
-    EXPECT_EQ(bus.calls, std::vector<UINT>{zilmsg::kGetCvtToPiw});
+    EXPECT_EQ(bus.calls, std::vector<UINT>{zilmsg::GetCvtToPiw::kMessage});
     EXPECT_EQ(refFileL(dxf), first);
     EXPECT_EQ(bus.calls.size(), 1u);
 
@@ -125,10 +121,10 @@ TEST_F(ConvertTest, FailedConversionEmptiesTheAnswerAndNamesTheKind) {
         UINT converter; // 0: no handler reached
     };
     const Case cases[] = {
-        {"bad.dxf", "DXF", zilmsg::kGetCvtToPiw},
-        {"bad.dwg", "DXF", zilmsg::kGetCvtToPiw},
-        {"bad.sfc", "SXF", zilmsg::kGetCvSXF2Piw},
-        {"bad.P21", "SXF", zilmsg::kGetCvSXF2Piw},
+        {"bad.dxf", "DXF", zilmsg::GetCvtToPiw::kMessage},
+        {"bad.dwg", "DXF", zilmsg::GetCvtToPiw::kMessage},
+        {"bad.sfc", "SXF", zilmsg::GetCvSXF2Piw::kMessage},
+        {"bad.P21", "SXF", zilmsg::GetCvSXF2Piw::kMessage},
         // The other product's files go to 2016, which nobody answers.
         {"other.dwx", "Quorin", 0},
     };
@@ -156,21 +152,23 @@ TEST_F(ConvertTest, SaveTargetsGetAWorkingNameWithoutConversion) {
     ConverterOnBus bus;
     const QString tvg = m_dir + QStringLiteral("out.tvg");
     const QString dxf = m_dir + QStringLiteral("out.dxf");
-    QString answer = QStringLiteral("x");
-    EXPECT_EQ(CMainFrame::DoGetRefFnameS(WPARAM(&tvg), LPARAM(&answer), 0), 1);
-    EXPECT_EQ(answer, tvg);
-    EXPECT_EQ(CMainFrame::DoGetRefFnameS(WPARAM(&dxf), 0, 0), 0);
-    EXPECT_EQ(CMainFrame::DoGetRefFnameS(0, LPARAM(&answer), 0), 1);
-    EXPECT_EQ(answer, QString());
+    zilmsg::GetRefFnameS msg{tvg, QStringLiteral("x")};
+    EXPECT_EQ(CMainFrame::DoGetRefFnameS(msg, 0), 1);
+    EXPECT_EQ(msg.answer, tvg);
+    msg = {QString(), QStringLiteral("x")};
+    EXPECT_EQ(CMainFrame::DoGetRefFnameS(msg, 0), 1);
+    EXPECT_EQ(msg.answer, QString());
 
-    EXPECT_EQ(CMainFrame::DoGetRefFnameS(WPARAM(&dxf), LPARAM(&answer), 0), 1);
+    msg = {dxf, QString()};
+    EXPECT_EQ(CMainFrame::DoGetRefFnameS(msg, 0), 1);
+    const QString answer = msg.answer;
     ASSERT_FALSE(answer.isEmpty());
     EXPECT_TRUE(answer.startsWith(Zilui_GetAutoSvPath()));
     // Listed once written under kind 2, the same name is given again, newer or not.
     CqnAutoSaveMan().BackupFileName(dxf, answer, 2);
-    QString again;
-    CMainFrame::DoGetRefFnameS(WPARAM(&dxf), LPARAM(&again), 0);
-    EXPECT_EQ(again, answer);
+    zilmsg::GetRefFnameS again{dxf, QString()};
+    CMainFrame::DoGetRefFnameS(again, 0);
+    EXPECT_EQ(again.answer, answer);
     EXPECT_TRUE(bus.calls.empty());
 }
 

@@ -3,6 +3,7 @@
 
 #include "frameuser_support.h"
 
+#include "cmd/app/cmd_ids.h"
 #include "cmd/app/cmd_table.h"
 #include "cmd/app/doc_template.h"
 #include "cmd/ops/core/cmd_pack.h"
@@ -24,37 +25,102 @@ namespace {
 using tvtest::FrameUserTest;
 using tvtest::writeBytes;
 
-TEST_F(FrameUserTest, FrameAnswersTheTableOnTheBus) {
-    QString folder;
-    EXPECT_EQ(plat::sendToMainFrame({zilmsg::kGetBinPath, 0, LPARAM(&folder)}), 1);
-    EXPECT_EQ(folder, Zilui_GetBinPath());
-    for (UINT m : {zilmsg::kGetEnvPath, zilmsg::kGetEnvPath2}) {
-        folder.clear();
-        EXPECT_EQ(plat::sendToMainFrame({m, 0, LPARAM(&folder)}), 1);
-        EXPECT_EQ(folder, Zilui_GetStylePath());
-    }
+TEST_F(FrameUserTest, EveryMessageKindRoundTripsThroughTheBus) {
+    using namespace zilmsg;
+    // The folders come back in the payload.
+    GetBinPath bin;
+    EXPECT_EQ(send(bin), 1);
+    EXPECT_EQ(bin.folder, Zilui_GetBinPath());
+    GetEnvPath env;
+    GetEnvPath2 env2;
+    EXPECT_EQ(send(env), 1);
+    EXPECT_EQ(send(env2), 1);
+    EXPECT_EQ(env.folder, Zilui_GetStylePath());
+    EXPECT_EQ(env2.folder, Zilui_GetStylePath());
+    // The conversion questions and answers.
     const QString dwg = QStringLiteral("/x/A.DWG");
-    EXPECT_EQ(plat::sendToMainFrame({zilmsg::kIsNeedCvt, WPARAM(&dwg), 0}), 1);
-    // 2016 has no handler; 2072 does nothing; 2005 and 2006 without an answer string fail.
-    EXPECT_EQ(plat::sendToMainFrame({zilmsg::kGetCvtQuorin, WPARAM(&dwg), LPARAM(&dwg)}), 0);
-    EXPECT_EQ(plat::sendToMainFrame({zilmsg::kLoadSymbMan, 0, 0}), 0);
-    EXPECT_EQ(plat::sendToMainFrame({zilmsg::kGetRefFnameL, WPARAM(&dwg), 0}), 0);
-    EXPECT_EQ(plat::sendToMainFrame({zilmsg::kGetRefFnameS, WPARAM(&dwg), 0}), 0);
-    // The converter is not connected: nothing is converted.
+    EXPECT_EQ(send(IsNeedCvt{dwg}), 1);
+    EXPECT_EQ(send(IsNeedCvt{QStringLiteral("/x/a.tvg")}), 0);
+    const QString tvg = m_home.path() + QStringLiteral("/a.tvg");
+    ASSERT_TRUE(writeBytes(tvg, QByteArrayLiteral("x")));
+    GetRefFnameL read{tvg, QStringLiteral("untouched")};
+    EXPECT_EQ(send(read), 1);
+    EXPECT_EQ(read.answer, tvg);
+    GetRefFnameS write{tvg, QStringLiteral("untouched")};
+    EXPECT_EQ(send(write), 1);
+    EXPECT_EQ(write.answer, tvg);
+    // The converter is not connected: nothing is converted; the other product's has no handler.
     const QString to = m_home.path() + QStringLiteral("/out.tvg");
-    EXPECT_EQ(plat::sendToMainFrame({zilmsg::kGetCvtToPiw, WPARAM(&dwg), LPARAM(&to)}), 0);
+    EXPECT_EQ(send(GetCvtToPiw{dwg, to}), 0);
+    EXPECT_EQ(send(GetCvtFromPiw{to, dwg}), 0);
+    EXPECT_EQ(send(GetCvSXF2Piw{dwg, to}), 0);
+    EXPECT_EQ(send(GetCvtQuorin{dwg, to}), 0);
     EXPECT_FALSE(QFileInfo::exists(to));
+    EXPECT_EQ(send(SetSXFFiles{QString()}), 1);
+    // The status texts and the print layout are taken (shown once their panes exist).
+    EXPECT_EQ(send(DispMsg{0, QStringLiteral("text")}), 1);
+    EXPECT_EQ(send(DispCmd{0, QStringLiteral("cmd")}), 1);
+    EXPECT_EQ(send(DispSCmd{0, QStringLiteral("sub")}), 1);
+    EXPECT_EQ(send(DispScale{QStringLiteral("1:1")}), 1);
+    EXPECT_EQ(send(DispUnit{1, 2}), 1);
+    EXPECT_EQ(send(DispXY{1.5, -2.5}), 1);
+    EXPECT_EQ(send(PrintSetupChx{true}), 1);
+    // The option exchange answers in the pack.
+    CKCmdPack pack(5, -1, int(ID_NABI_ON));
+    EXPECT_EQ(send(OpParam{0, &pack}), 1);
+    EXPECT_EQ(pack.m_nIndex, 1);
+    m_frame->m_rcPendingRedraw = CRect();
+    EXPECT_EQ(send(MenuReDraw{{1, 2, 3, 4}}), 1);
+    EXPECT_EQ(m_frame->m_rcPendingRedraw, CRect(1, 2, 3, 4));
+    EXPECT_EQ(send(FileOpen{}), 1);
+    EXPECT_EQ(send(ChkDocCount{}), 0);
+    EXPECT_EQ(send(LoadSymbMan{}), 0);
     // The toolbar change remembers the active document.
     CMainFrame::s_pLastDoc = nullptr;
-    EXPECT_EQ(plat::sendToMainFrame({zilmsg::kTbarChg, 0, 0}), 1);
+    EXPECT_EQ(send(TbarChg{}), 1);
     EXPECT_EQ(CMainFrame::s_pLastDoc, m_frame->ckGetActiveDocument());
+    // Posted, a copy of the payload arrives after the current handler.
+    m_frame->m_rcPendingRedraw = CRect();
+    {
+        MenuReDraw posted{{5, 6, 7, 8}};
+        ASSERT_TRUE(post(posted));
+    }
+    EXPECT_TRUE(m_frame->m_rcPendingRedraw.IsRectEmpty());
+    tvtest::spinFrame();
+    EXPECT_EQ(m_frame->m_rcPendingRedraw, CRect(5, 6, 7, 8));
 
     // A destroyed frame answers nothing.
     m_frame->close();
     m_app->ExitInstance();
     m_app.reset();
     m_frame = nullptr;
-    EXPECT_EQ(plat::sendToMainFrame({zilmsg::kGetBinPath, 0, LPARAM(&folder)}), 0);
+    bin.folder.clear();
+    EXPECT_EQ(send(bin), 0);
+    EXPECT_TRUE(bin.folder.isEmpty());
+}
+
+// A message number sent the old way, with raw parameters and no payload, is not read as one: the
+// frame answers as for a missing parameter and writes nothing through the pointers.
+TEST_F(FrameUserTest, RawParametersOfATypedMessageAreNotTrusted) {
+    const QString dwg = QStringLiteral("/x/A.DWG");
+    QString answer = QStringLiteral("untouched");
+    struct Case {
+        UINT message;
+        LRESULT expected;
+    };
+    const Case cases[] = {
+        {zilmsg::GetBinPath::kMessage, 1},   {zilmsg::GetEnvPath::kMessage, 1},
+        {zilmsg::IsNeedCvt::kMessage, 0},    {zilmsg::GetRefFnameL::kMessage, 0},
+        {zilmsg::GetRefFnameS::kMessage, 0}, {zilmsg::GetCvtToPiw::kMessage, 0},
+        {zilmsg::SetSXFFiles::kMessage, 1},  {zilmsg::OpParam::kMessage, 1},
+        {zilmsg::MenuReDraw::kMessage, 1},
+    };
+    m_frame->m_rcPendingRedraw = CRect();
+    for (const Case& c : cases) {
+        EXPECT_EQ(plat::sendToMainFrame({c.message, WPARAM(&dwg), LPARAM(&answer)}), c.expected) << c.message;
+        EXPECT_EQ(answer, QStringLiteral("untouched")) << c.message;
+    }
+    EXPECT_TRUE(m_frame->m_rcPendingRedraw.IsRectEmpty());
 }
 
 // An operation whose option exchange is recorded.
@@ -70,26 +136,26 @@ public:
 TEST_F(FrameUserTest, OptionExchangeAsksEnablingAndRoutesValues) {
     const auto enabled = [this](UINT id) {
         CKCmdPack pack(5, -1, int(id));
-        EXPECT_EQ(plat::sendToMainFrame({zilmsg::kOpParam, id, LPARAM(&pack)}), 1);
+        EXPECT_EQ(zilmsg::send(zilmsg::OpParam{int(id), &pack}), 1);
         return pack.m_nIndex;
     };
-    // 2022 is always enabled by the frame, 2037 needs a drawing, 9876 has no handler.
-    EXPECT_EQ(enabled(2022), 1);
+    // ID_NABI_ON is always enabled by the frame, ID_SET_OPTION needs a drawing, 9876 has no handler.
+    EXPECT_EQ(enabled(ID_NABI_ON), 1);
     EXPECT_EQ(enabled(9876), 0);
     ASSERT_NE(m_frame->ckGetActiveDocument(), nullptr);
-    EXPECT_EQ(enabled(2037), 1);
+    EXPECT_EQ(enabled(ID_SET_OPTION), 1);
     // Exit while no drawing is open is enabled.
     m_app->ckGetDocTemplate()->CloseAllDocuments();
     tvtest::spinFrame();
     ASSERT_EQ(m_frame->ckGetActiveDocument(), nullptr);
-    EXPECT_EQ(enabled(57665), 1);
-    EXPECT_EQ(enabled(2037), 0);
+    EXPECT_EQ(enabled(ID_APP_EXIT), 1);
+    EXPECT_EQ(enabled(ID_SET_OPTION), 0);
     // Values without a drawing: nothing happens.
-    CKCmdPack none(CKCmdPack::kStore, -1, 1344);
-    EXPECT_EQ(plat::sendToMainFrame({zilmsg::kOpParam, 1344, LPARAM(&none)}), 1);
+    CKCmdPack none(CKCmdPack::kStore, -1, ID_CAL_AREA);
+    EXPECT_EQ(zilmsg::send(zilmsg::OpParam{ID_CAL_AREA, &none}), 1);
     EXPECT_TRUE(m_app->ckGetCmdPrmList().empty() ||
                 std::none_of(m_app->ckGetCmdPrmList().begin(), m_app->ckGetCmdPrmList().end(),
-                             [](const CKCmdPrmValue& v) { return v.m_nCmdID == 1344 && v.m_nCount > 0; }));
+                             [](const CKCmdPrmValue& v) { return v.m_nCmdID == int(ID_CAL_AREA) && v.m_nCount > 0; }));
 }
 
 TEST_F(FrameUserTest, OptionValuesGoToTheOperationOrTheRememberedParameters) {
@@ -98,27 +164,27 @@ TEST_F(FrameUserTest, OptionValuesGoToTheOperationOrTheRememberedParameters) {
     const auto exchange = [](int mode, int id, double value = 0.0) {
         CKCmdPack p(mode, -1, id);
         if (mode == CKCmdPack::kStore) p.m_pValues->ckSetValue(2, value);
-        plat::sendToMainFrame({zilmsg::kOpParam, WPARAM(id), LPARAM(&p)});
+        zilmsg::send(zilmsg::OpParam{id, &p});
         return p.m_pValues->ckGetValue(2);
     };
     const CKOpMaker previous = ckRegisterOpMaker("CKOpCalArea", [](const std::vector<int>&) { return new ParamOp; });
     ParamOp::seen.clear();
-    ASSERT_TRUE(doc->ckNewOpCommand(1344, doc, 0));
+    ASSERT_TRUE(doc->ckNewOpCommand(ID_CAL_AREA, doc, 0));
     ASSERT_NE(dynamic_cast<ParamOp*>(doc->ckGetOperate()), nullptr);
     // The running command's own values go to its operation; others are remembered.
-    exchange(CKCmdPack::kLoad, 1344);
-    EXPECT_EQ(ParamOp::seen, std::vector<int>{1344});
-    exchange(CKCmdPack::kStore, 2200, 7.5);
-    EXPECT_EQ(exchange(CKCmdPack::kLoad, 2200), 7.5);
+    exchange(CKCmdPack::kLoad, ID_CAL_AREA);
+    EXPECT_EQ(ParamOp::seen, std::vector<int>{int(ID_CAL_AREA)});
+    exchange(CKCmdPack::kStore, ID_EDDIM_BASE, 7.5);
+    EXPECT_EQ(exchange(CKCmdPack::kLoad, ID_EDDIM_BASE), 7.5);
     EXPECT_EQ(ParamOp::seen.size(), 1u);
 
     // During the selection command 2200 is the operation's (which keeps nothing here).
-    ASSERT_TRUE(doc->ckNewOpCommand(1011, doc, 0));
-    ASSERT_EQ(doc->ckGetOperate()->ckGetCmdID(), 1011);
+    ASSERT_TRUE(doc->ckNewOpCommand(ID_SELECT, doc, 0));
+    ASSERT_EQ(doc->ckGetOperate()->ckGetCmdID(), int(ID_SELECT));
     const size_t seen = ParamOp::seen.size(); // the ended operation may have stored its values
-    EXPECT_EQ(exchange(CKCmdPack::kLoad, 2200), 0.0);
-    exchange(CKCmdPack::kStore, 1344, 3.25);
-    EXPECT_EQ(exchange(CKCmdPack::kLoad, 1344), 3.25);
+    EXPECT_EQ(exchange(CKCmdPack::kLoad, ID_EDDIM_BASE), 0.0);
+    exchange(CKCmdPack::kStore, ID_CAL_AREA, 3.25);
+    EXPECT_EQ(exchange(CKCmdPack::kLoad, ID_CAL_AREA), 3.25);
     EXPECT_EQ(ParamOp::seen.size(), seen);
     ckRegisterOpMaker("CKOpCalArea", previous);
 }
@@ -130,14 +196,14 @@ TEST_F(FrameUserTest, AppendingAFileListsItsConversionAsKind3) {
     ASSERT_TRUE(tvtest::writeBytes(dxf, QByteArrayLiteral("0\nEOF\n")));
     const CKOpMaker previous = ckRegisterOpMaker("CKOpAddFile", [](const std::vector<int>&) { return new ParamOp; });
     tvtest::ConverterOnBus bus;
-    for (UINT cmd : {1001u, 1002u}) {
+    for (UINT cmd : {ID_FILE_APPEND, ID_FILE_ADDREF}) {
         ASSERT_TRUE(doc->ckNewOpCommand(cmd, doc, 0));
-        QString answer;
-        EXPECT_EQ(m_frame->OnGetRefFnameL(WPARAM(&dxf), LPARAM(&answer)), 1);
-        EXPECT_FALSE(answer.isEmpty());
+        zilmsg::GetRefFnameL msg{dxf, {}};
+        EXPECT_EQ(m_frame->OnGetRefFnameL(msg), 1);
+        EXPECT_FALSE(msg.answer.isEmpty());
         CqnAutoSaveMan man;
         // Only the append command 1002 lists the copy for the clean-up of appended files.
-        EXPECT_EQ(man.GetKindCount(3), cmd == 1002u ? 1 : 0) << cmd;
+        EXPECT_EQ(man.GetKindCount(3), cmd == ID_FILE_ADDREF ? 1 : 0) << cmd;
         man.DeleteAll(-1);
     }
     ckRegisterOpMaker("CKOpAddFile", previous);
@@ -155,10 +221,10 @@ TEST_F(FrameUserTest, PendingRedrawGrowsToTheUnion) {
     };
     m_frame->m_rcPendingRedraw = CRect();
     for (const Step& s : steps) {
-        EXPECT_EQ(plat::sendToMainFrame({zilmsg::kMenuReDraw, 0, LPARAM(&s.given)}), 1);
+        EXPECT_EQ(zilmsg::send(zilmsg::MenuReDraw{s.given}), 1);
         EXPECT_EQ(m_frame->m_rcPendingRedraw, s.expected);
     }
-    EXPECT_EQ(plat::sendToMainFrame({zilmsg::kMenuReDraw, 0, 0}), 1);
+    EXPECT_EQ(zilmsg::send(zilmsg::MenuReDraw{}), 1);
     EXPECT_EQ(m_frame->m_rcPendingRedraw, steps[2].expected);
 }
 
@@ -174,7 +240,7 @@ TEST_F(FrameUserTest, PendingRedrawHoldsEveryRectangleSinceItWasEmpty) {
                 RECT r{coord(rng), coord(rng), coord(rng), coord(rng)};
                 if (i == 3) r.right = r.left;
                 const bool wasEmpty = CRect(m_frame->m_rcPendingRedraw).IsRectEmpty();
-                plat::sendToMainFrame({zilmsg::kMenuReDraw, 0, LPARAM(&r)});
+                zilmsg::send(zilmsg::MenuReDraw{r});
                 CRect n(r.left, r.top, r.right, r.bottom);
                 n.NormalizeRect();
                 if (wasEmpty) since.clear();
@@ -200,7 +266,7 @@ TEST_F(FrameUserTest, PendingRedrawHoldsEveryRectangleSinceItWasEmpty) {
 TEST_F(FrameUserTest, ManyDrawingsDropAllButTheActivePicture) {
     _CKMVar::sm_bFreeOffDrawBmp = 0;
     while (m_app->ckGetDocCn() < 50) m_app->OnFileNew();
-    EXPECT_EQ(m_frame->OnChkDocCount(0, 0), 0);
+    EXPECT_EQ(m_frame->OnChkDocCount(), 0);
     EXPECT_EQ(_CKMVar::sm_bFreeOffDrawBmp, 0);
     EXPECT_TRUE(m_app->freed.empty());
 
@@ -208,20 +274,20 @@ TEST_F(FrameUserTest, ManyDrawingsDropAllButTheActivePicture) {
     ASSERT_EQ(m_app->ckGetDocCn(), 51);
     CZilDoc* active = m_frame->ckGetActiveDocument();
     ASSERT_NE(active, nullptr);
-    EXPECT_EQ(m_frame->OnChkDocCount(0, 0), 0);
+    EXPECT_EQ(m_frame->OnChkDocCount(), 0);
     EXPECT_EQ(_CKMVar::sm_bFreeOffDrawBmp, 1);
     EXPECT_EQ(m_app->freed.size(), 50u);
     for (CZilViewBase* v : active->ckGetViews())
         EXPECT_EQ(std::count(m_app->freed.begin(), m_app->freed.end(), v), 0);
     // Once set, the check frees nothing more; it clears at 5 drawings or fewer.
     m_app->freed.clear();
-    m_frame->OnChkDocCount(0, 0);
+    m_frame->OnChkDocCount();
     EXPECT_TRUE(m_app->freed.empty());
     while (m_app->ckGetDocCn() > 6) m_app->ckGetDocTemplate()->CloseDocument(m_app->ckGetDocument(0));
-    m_frame->OnChkDocCount(0, 0);
+    m_frame->OnChkDocCount();
     EXPECT_EQ(_CKMVar::sm_bFreeOffDrawBmp, 1);
     m_app->ckGetDocTemplate()->CloseDocument(m_app->ckGetDocument(0));
-    m_frame->OnChkDocCount(0, 0);
+    m_frame->OnChkDocCount();
     EXPECT_EQ(_CKMVar::sm_bFreeOffDrawBmp, 0);
     _CKMVar::sm_bFreeOffDrawBmp = 0;
 }
@@ -247,7 +313,7 @@ TEST_F(HandOffTest, PrivateHandOffOpensTheFileAndIsDeleted) {
     utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     ASSERT_TRUE(tvtest::writeBytes(file, utf16));
     m_frame->showMinimized();
-    EXPECT_EQ(plat::sendToMainFrame({zilmsg::kFileOpen, 0, 0}), 1);
+    EXPECT_EQ(zilmsg::send(zilmsg::FileOpen{}), 1);
     ASSERT_EQ(opened(), 1u);
     EXPECT_EQ(m_app->opened.back(), target);
     EXPECT_FALSE(QFileInfo::exists(file));
@@ -267,12 +333,12 @@ TEST_F(HandOffTest, FilesWithoutAPathAreDeletedWithoutEffect) {
     };
     for (const QByteArray& body : bodies) {
         ASSERT_TRUE(tvtest::writeBytes(handOff(), body));
-        EXPECT_EQ(plat::sendToMainFrame({zilmsg::kFileOpen, 0, 0}), 1);
+        EXPECT_EQ(zilmsg::send(zilmsg::FileOpen{}), 1);
         EXPECT_FALSE(QFileInfo::exists(handOff()));
     }
     EXPECT_EQ(opened(), 0u);
     // No file at all: nothing.
-    EXPECT_EQ(plat::sendToMainFrame({zilmsg::kFileOpen, 0, 0}), 1);
+    EXPECT_EQ(zilmsg::send(zilmsg::FileOpen{}), 1);
     EXPECT_EQ(opened(), 0u);
 }
 
@@ -281,13 +347,13 @@ TEST_F(HandOffTest, HandOffOutsideThePrivateFolderIsIgnored) {
     const QString shared = QDir::tempPath() + QStringLiteral("/sheetpeek.ini");
     ASSERT_NE(shared, handOff());
     ASSERT_TRUE(tvtest::writeBytes(shared, ini(QStringLiteral("/x/planted.tvg"))));
-    EXPECT_EQ(plat::sendToMainFrame({zilmsg::kFileOpen, 0, 0}), 1);
+    EXPECT_EQ(zilmsg::send(zilmsg::FileOpen{}), 1);
     EXPECT_EQ(opened(), 0u);
     EXPECT_TRUE(QFileInfo::exists(shared));
 
     // A link in the private folder is not followed (and is removed).
     ASSERT_TRUE(QFile::link(shared, handOff()));
-    EXPECT_EQ(plat::sendToMainFrame({zilmsg::kFileOpen, 0, 0}), 1);
+    EXPECT_EQ(zilmsg::send(zilmsg::FileOpen{}), 1);
     EXPECT_EQ(opened(), 0u);
     EXPECT_FALSE(QFileInfo(handOff()).isSymLink());
     EXPECT_TRUE(QFileInfo::exists(shared));

@@ -64,14 +64,17 @@ class ConverterOnBus {
 public:
     ConverterOnBus() {
         m_previous = plat::setMainFrameHandler([this](const plat::BusMessage& m) -> LRESULT {
-            if (m.message == zilmsg::kGetCvtToPiw || m.message == zilmsg::kGetCvSXF2Piw ||
-                m.message == zilmsg::kGetCvtFromPiw) {
+            const QString* destination = nullptr;
+            if (const auto* c = zilmsg::payload<zilmsg::GetCvtToPiw>(m)) destination = &c->destination;
+            if (const auto* c = zilmsg::payload<zilmsg::GetCvSXF2Piw>(m)) destination = &c->destination;
+            if (const auto* c = zilmsg::payload<zilmsg::GetCvtFromPiw>(m)) destination = &c->destination;
+            if (destination) {
                 calls.push_back(m.message);
                 if (fail) return 0;
-                const auto* destination = reinterpret_cast<const QString*>(m.lParam);
                 return writeBytes(*destination, QByteArrayLiteral("converted")) ? 1 : 0;
             }
-            if (m.message == zilmsg::kIsNeedCvt) return CMainFrame::DoIsNeedCvt(m.wParam, m.lParam);
+            if (const auto* need = zilmsg::payload<zilmsg::IsNeedCvt>(m))
+                return CMainFrame::DoIsNeedCvt(need->path);
             return 0;
         });
     }
@@ -88,9 +91,9 @@ private:
 
 // The file the conversion hand-off answers for a source (append flag 0).
 inline QString refFileL(const QString& source, int append = 0) {
-    QString answer = QStringLiteral("untouched");
-    CMainFrame::DoGetRefFnameL(WPARAM(&source), LPARAM(&answer), append);
-    return answer;
+    zilmsg::GetRefFnameL msg{source, QStringLiteral("untouched")};
+    CMainFrame::DoGetRefFnameL(msg, append);
+    return msg.answer;
 }
 
 } // namespace tvtest

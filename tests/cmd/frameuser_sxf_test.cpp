@@ -152,18 +152,18 @@ TEST_F(SxfManagedTest, RasterFoldersAnnouncedOnTheBusAreWorkingFolders) {
     // Without an append command running the document keeps nothing, but the folder is ours.
     const QString raster = m_home.path() + QStringLiteral("/raster");
     ASSERT_TRUE(QDir().mkpath(raster));
-    EXPECT_EQ(plat::sendToMainFrame({zilmsg::kSetSXFFiles, WPARAM(&raster), 0}), 1);
+    EXPECT_EQ(zilmsg::send(zilmsg::SetSXFFiles{raster}), 1);
     const QString r = file(raster, QStringLiteral("r.tif"));
     EXPECT_TRUE(m_frame->ckIsInSxfWorkFolder(r));
     m_frame->ckSetManageSxfFiles(r);
     m_frame->ckDelManageSxfFiles(r);
     EXPECT_FALSE(QFileInfo::exists(raster));
-    EXPECT_EQ(plat::sendToMainFrame({zilmsg::kSetSXFFiles, 0, 0}), 1);
+    EXPECT_EQ(zilmsg::send(zilmsg::SetSXFFiles{}), 1);
     // A file named on the bus does not make its folder ours.
     const QString mine = m_home.path() + QStringLiteral("/mine");
     ASSERT_TRUE(QDir().mkpath(mine));
     const QString kept = file(mine, QStringLiteral("k.tif"));
-    EXPECT_EQ(plat::sendToMainFrame({zilmsg::kSetSXFFiles, WPARAM(&kept), 0}), 1);
+    EXPECT_EQ(zilmsg::send(zilmsg::SetSXFFiles{kept}), 1);
     EXPECT_FALSE(m_frame->ckIsInSxfWorkFolder(kept));
 }
 

@@ -2,6 +2,7 @@
 
 #include "tests/cmd/viewzoom_support.h"
 
+#include "cmd/app/cmd_ids.h"
 #include "cmd/ops/core/operate.h"
 #include "db/geom/reg2d.h"
 
@@ -57,14 +58,22 @@ TEST_F(ZoomFixture, OtherViewsAndTheRunningCommandHearOfTheChange) {
     other.ckLayoutScrollBars();
     doc.AddView(&other);
     const std::vector<NotifyCase> cases = {
-        {"zoom all", [](CZilView& v) { v.OnCmdMsg(1401, CN_COMMAND, nullptr); }, {1}, 1, 0},
-        {"zoom construction lines", [](CZilView& v) { v.OnCmdMsg(1402, CN_COMMAND, nullptr); }, {1}, 1, 0},
-        {"previous view", [](CZilView& v) { v.OnCmdMsg(1407, CN_COMMAND, nullptr); }, {1}, 1, 0},
-        {"zoom in", [](CZilView& v) { v.OnCmdMsg(1403, CN_COMMAND, nullptr); }, {}, 1, 0},
+        {"zoom all", [](CZilView& v) { v.OnCmdMsg(ID_ZOOM_ALL, CN_COMMAND, nullptr); }, {1}, 1, 0},
+        {"zoom construction lines",
+         [](CZilView& v) { v.OnCmdMsg(ID_ZOOM_ALL_CLINE, CN_COMMAND, nullptr); },
+         {1},
+         1,
+         0},
+        {"previous view", [](CZilView& v) { v.OnCmdMsg(ID_VIEW_LAST, CN_COMMAND, nullptr); }, {1}, 1, 0},
+        {"zoom in", [](CZilView& v) { v.OnCmdMsg(ID_ZOOM_IN, CN_COMMAND, nullptr); }, {}, 1, 0},
         {"zoom rectangle", [](CZilView& v) { v.kZoomRect(10, 10, 200, 100, 1405, 1); }, {}, 1, 0},
-        {"centre on the mouse (1410)", [](CZilView& v) { v.OnCmdMsg(1410, CN_COMMAND, nullptr); }, {0}, 0, 0},
+        {"centre on the mouse (1410)",
+         [](CZilView& v) { v.OnCmdMsg(ID_SCROLL_TO_CURSOR_SENT, CN_COMMAND, nullptr); },
+         {0},
+         0,
+         0},
         {"centring for the command", [](CZilView& v) { v.ckCenteringScrl(100, 100); }, {0}, 0, 1},
-        {"page down", [](CZilView& v) { v.OnCmdMsg(2041, CN_COMMAND, nullptr); }, {}, 0, 0},
+        {"page down", [](CZilView& v) { v.OnCmdMsg(ID_SCROLL_DOWN, CN_COMMAND, nullptr); }, {}, 0, 0},
     };
     for (const NotifyCase& c : cases) {
         for (int id : {1405, 1409}) {

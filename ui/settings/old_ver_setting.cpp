@@ -7,6 +7,7 @@
 #include "platform/msgbus.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "ui/frame/frame_msgs.h"
 #include "ui/settings/app_profile.h"
 #include "ui/settings/profile_customize.h"
 #include "ui/settings/profile_env.h"
@@ -270,7 +271,7 @@ void carrySymbolManager(CkProfileCustomize& from, CkProfileCustomize& to) {
     int m[5] = {};
     from.ReadSymModes(m[0], m[1], m[2], m[3], m[4]);
     to.WriteSymModes(m[0], m[1], m[2], m[3], m[4]);
-    plat::postToMainFrame({tvui::kMsgReloadSymbolMan, 0, 0});
+    zilmsg::post(zilmsg::LoadSymbMan{});
 }
 
 // The face and pressed colours of every quick button.

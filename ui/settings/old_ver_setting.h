@@ -18,7 +18,4 @@ extern const char16_t kOldGeneralKey[];   // the previous version's general key
 extern const char16_t kOldAppRegistry[];  // the previous version's application profile root
 extern const char16_t kInstallGeneralKey[]; // the installation's general key (local machine)
 
-// Message to the main frame: reload the symbol manager.
-constexpr unsigned kMsgReloadSymbolMan = 0x0400 + 2072; // WM_USER + 2072 (3096)
-
 } // namespace tvui

@@ -1,11 +1,7 @@
 #include "cmd/ops/core/op_interupt.h"
 
+#include "cmd/app/cmd_ids.h"
 #include "cmd/app/doc.h"
-
-namespace {
-constexpr int kCmdDefault = 1601;
-constexpr int kCmdReturnToParent = 2147;
-} // namespace
 
 CKOpInterupt::~CKOpInterupt() {
     CKOperate* parent = m_pParentOp;
@@ -18,9 +14,9 @@ CKOpInterupt::~CKOpInterupt() {
 
 void CKOpInterupt::ckEndInterupt() {
     if (m_pParentOp)
-        ckPostCmdMessage(kCmdReturnToParent);
+        ckPostCmdMessage(int(ID_OPE_COMMAND_PARENT));
     else
-        ckPostCmdMessage(kCmdDefault);
+        ckPostCmdMessage(int(ID_TOOL_DEFAULT));
 }
 
 void CKOpInterupt::ckSetParentOp(CKOperate* current) {

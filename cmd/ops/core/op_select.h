@@ -5,6 +5,7 @@
 // option bars of these commands come with the selection commands; here they keep the kind they
 // report and harmless answers.
 
+#include "cmd/app/cmd_ids.h"
 #include "cmd/ops/core/operate.h"
 
 // The selection base.
@@ -104,7 +105,9 @@ public:
     const char* ckClassName() const override { return "CKOpSeledEdit"; }
     BOOL ckIsSelEditOp() override { return 1; }
     // "編集"; "ｼﾝﾎﾞﾙ操作" for 1221 and 1223.
-    UINT ckGetCmdNameID() override { return (m_nCmdID == 1221 || m_nCmdID == 1223) ? 10065 : 10064; }
+    UINT ckGetCmdNameID() override {
+        return (m_nCmdID == ID_SYMB_SPLIT || m_nCmdID == ID_SYMB_DEL) ? 10065 : 10064;
+    }
     // Told after an undo or redo that left something selected.
     virtual void ckOnSelCountChanged(BOOL changed) { (void)changed; }
 };

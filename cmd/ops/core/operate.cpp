@@ -1,6 +1,7 @@
 #include "cmd/ops/core/operate.h"
 
 #include "cmd/app/app.h"
+#include "cmd/app/cmd_ids.h"
 #include "cmd/app/doc.h"
 #include "cmd/app/status_bar.h"
 #include "cmd/app/view.h"
@@ -269,7 +270,9 @@ void CKOperate::ckOnEditRedo() {
     if (ckIsReady()) m_pDoc->ckOnEditRedo(nullptr, nullptr);
 }
 
-void CKOperate::ckToolDefault() { ckPostCmdMessage(1601); }
+void CKOperate::ckToolDefault() {
+    ckPostCmdMessage(ID_TOOL_DEFAULT);
+}
 
 void CKOperate::ckOnLPoint(UINT flags) {
     // The click only chose the first of two elements to intersect.
@@ -440,7 +443,7 @@ void CKOperate::ckApplyMeasureValue() {}
 int CKOperate::ckLoadCmdParam(int direction, int refresh) {
     if (!m_pDoc) return 0;
     // The select command keeps one set per selection kind.
-    const int key = m_nCmdID == 1011 ? 1899 + ckGetSelKind() : m_nCmdID;
+    const int key = m_nCmdID == ID_SELECT ? 1899 + ckGetSelKind() : m_nCmdID;
     CKCmdPack pack(CKCmdPack::kLoad, -1, key);
     if (direction > 0) {
         // Values the command does not write keep what was stored.

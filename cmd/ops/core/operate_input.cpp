@@ -6,6 +6,7 @@
 
 #include "cmd/ops/core/operate.h"
 
+#include "cmd/app/cmd_ids.h"
 #include "cmd/app/doc.h"
 #include "cmd/app/view.h"
 #include "cmd/pages/sheet_frame.h"
@@ -40,7 +41,6 @@ constexpr UINT kTermBits = 0xF00;
 // Cursors of the snaps.
 constexpr int kCurFound = 7019, kCurAutoFirst = 7014, kCurAutoNext = 7018, kCurNoPoint = 7032;
 constexpr int kCurNaviNone = 6400, kCurNaviSelect = 6401, kCurNaviPick = 7028;
-constexpr int kCmdSelect = 1011;
 constexpr double kRadToDeg = 57.29577951308232, kDegToRad = 0.017453292519943295;
 // Enlargement of the hidden text box's rectangle when it is invalidated.
 constexpr int kEditMargin = 10;
@@ -463,7 +463,7 @@ void CKOperate::ckOnSetNaviCursor(CZilView* view) {
     if (!(pf & 0x3)) {
         id = kCurNaviNone;
     } else if (!(pf & 0x1)) {
-        if (ckGetCmdID() == kCmdSelect)
+        if (ckGetCmdID() == int(ID_SELECT))
             id = ckGetCursorID();
         else
             id = (m_navi.m_uNaviEnt == 0x200 || m_navi.m_uNaviEnt == 0xA00) ? kCurNaviPick : kCurNaviSelect;
