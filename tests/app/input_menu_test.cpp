@@ -158,8 +158,9 @@ TEST_F(InputTest, DrawingMenuEnablesOnlyCommandsThatCanStart) {
             const UINT id = UINT(tvui::GetDlgCtrlID(a));
             const CKCmdRow* row = ckFindCmdRow(id);
             ASSERT_NE(row, nullptr) << id;
-            if (row->action != CKCmdAction::Handler && !ckHasOpMaker(row->className))
+            if (row->action != CKCmdAction::Handler && !ckHasOpMaker(row->className)) {
                 EXPECT_FALSE(a->isEnabled()) << id << " " << row->className;
+            }
         }
         QAction* line = findItem(ID_LINE_CONTINUE);
         EXPECT_EQ(line->isEnabled(), lineEnabled);

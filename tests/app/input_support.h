@@ -15,6 +15,9 @@
 #include "ui/kit/ctrl_id.h"
 
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QApplication>
 #include <QImage>
 #include <QMdiArea>
@@ -191,12 +194,18 @@ protected:
     }
 
 #ifdef TVAN_SAMPLE_DRAWING
-    // Opens the sample drawing (lines, arcs and circles) in a drawing window of its own.
+    // Opens a private copy of the sample drawing (lines, arcs and circles) in a drawing window of
+    // its own: tests running at once must not open one file.
     CZilDoc* openSample() {
-        CZilDoc* doc = m_app->OpenDocumentFile(QStringLiteral(TVAN_SAMPLE_DRAWING));
+        if (!m_sampleDir.isValid()) return nullptr;
+        const QString copy = m_sampleDir.filePath(QStringLiteral("sample.tvg"));
+        if (!QFileInfo::exists(copy) && !QFile::copy(QStringLiteral(TVAN_SAMPLE_DRAWING), copy))
+            return nullptr;
+        CZilDoc* doc = m_app->OpenDocumentFile(copy);
         spin();
         return doc;
     }
+    QTemporaryDir m_sampleDir;
 #endif
 
     // Clicks the item of the menu that shows next (a popup menu running its own loop).
