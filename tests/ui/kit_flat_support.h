@@ -5,11 +5,15 @@
 #include "ui/kit/sys_color.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCursor>
 #include <QImage>
+#include <QMenu>
 #include <QPainter>
+#include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 namespace tvtest {
@@ -36,5 +40,20 @@ inline COLORREF at(const QImage& img, int x, int y) { return tvui::toColorRef(QC
 
 inline void idle() { emit QAbstractEventDispatcher::instance()->aboutToBlock(); }
 inline void cursorAway() { QCursor::setPos(-3000, -3000); }
+
+// Runs act on the popup menu of type M once it is shown (the menu then runs its own loop).
+template <class M = QMenu>
+void whenShown(std::function<void(M*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto* m = dynamic_cast<M*>(QApplication::activePopupWidget()); m && m->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            act(m);
+        }
+    });
+    timer->start();
+}
 
 } // namespace tvtest

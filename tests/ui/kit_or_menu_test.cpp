@@ -3,6 +3,7 @@
 
 #include "platform/dialogs.h"
 #include "tests/support/test_env.h"
+#include "tests/ui/kit_flat_support.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/kit_wnd.h"
 #include "ui/kit/or_menu.h"
@@ -155,19 +156,7 @@ TEST(OwnerDrawnMenu, LongTitleWidensEveryItem) {
     EXPECT_GT(widths[1], widths[0] + 200);
 }
 
-// Runs act on the shown popup once it is open.
-void whenShown(std::function<void(CorMenu*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* m = dynamic_cast<CorMenu*>(QApplication::activePopupWidget()); m && m->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            act(m);
-        }
-    });
-    timer->start();
-}
+void whenShown(std::function<void(CorMenu*)> act) { tvtest::whenShown<CorMenu>(std::move(act)); }
 
 TEST(OwnerDrawnMenu, RealClicksChooseACommandAndTheTitleChoosesNothing) {
     SourceMenu src;

@@ -24,6 +24,10 @@ QString LineStyleName(int style) {
     return QString::fromUtf16(kUserName) + QString::number(style - 7);
 }
 
+QString LineTypeName(int number) {
+    return number >= 0 && number < 16 ? LineStyleName(number) : QString::number(number);
+}
+
 QString LineStyleNameWidest() { return QString::fromUtf16(kUserName) + QStringLiteral("9X"); }
 
 double ScreenDotPerMM(const QWidget* w) {

@@ -11,8 +11,11 @@ class QWidget;
 
 namespace tvui {
 
-// "実线"… for the eight standard styles 0-7, "ﾕｰｻﾞｰ定義" and style - 7 beyond.
+// "実線"… for the eight standard styles 0-7, "ﾕｰｻﾞｰ定義" and style - 7 beyond.
 QString LineStyleName(int style);
+// The names of line-type numbers 0-15 (the eight standard styles, "ﾕｰｻﾞｰ定義1" … "8"); any
+// other number shows itself.
+QString LineTypeName(int number);
 // The widest user name ("ﾕｰｻﾞｰ定義" and "9X"), which the lists measure for the sample's start.
 QString LineStyleNameWidest();
 // Pixels per millimetre of the screen the widget is on.

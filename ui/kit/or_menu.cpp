@@ -37,8 +37,16 @@ public:
         auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
         if (CorMenu* m = menuOf(widget); m && type == CT_MenuItem && item &&
                                          item->menuItemType != QStyleOptionMenuItem::Separator &&
-                                         m->StyledAction())
-            return m->MeasureItem(m->StyledAction());
+                                         m->StyledAction()) {
+            // A dimension the menu leaves at 0 keeps the size the style proposes.
+            QSize measured = m->MeasureItem(m->StyledAction());
+            if (measured.width() <= 0 || measured.height() <= 0) {
+                const QSize proposed = QProxyStyle::sizeFromContents(type, option, size, widget);
+                if (measured.width() <= 0) measured.setWidth(proposed.width());
+                if (measured.height() <= 0) measured.setHeight(proposed.height());
+            }
+            return measured;
+        }
         return QProxyStyle::sizeFromContents(type, option, size, widget);
     }
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,

@@ -37,7 +37,8 @@ public:
     // Drops the items and the child copies.
     void Clear();
 
-    // Size and painting of an owner-drawn item (the title item: command 0).
+    // Size and painting of an owner-drawn item (the title item: command 0); a width or height
+    // of 0 keeps what the style proposes.
     virtual QSize MeasureItem(const QAction* action);
     virtual void DrawItem(QPainter* dc, const QAction* action, const QRect& rect, bool selected);
 

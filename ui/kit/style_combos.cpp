@@ -1,25 +1,17 @@
 #include "ui/kit/style_combos.h"
 
-#include "db/draw/gdi.h"
-#include "db/draw/kdc.h"
-#include "db/draw/painter_dc.h"
+#include "ui/kit/line_sample.h"
 #include "ui/kit/sys_color.h"
 #include "ui/kit/win_msg.h"
 #include "ui/settings/ui_gdi_set.h"
 
 #include <QApplication>
 #include <QFontDatabase>
-#include <QImage>
 #include <QPainter>
-#include <QScreen>
 
 #include <algorithm>
 
 namespace {
-
-const char16_t* const kBuiltInNames[8] = {u"実線", u"短破線", u"点線", u"短一点鎖線",
-                                          u"短二点鎖線", u"長破線", u"長一点鎖線", u"長二点鎖線"};
-constexpr char16_t kUserName[] = u"ﾕｰｻﾞｰ定義";
 
 // The text box of one line, vertically centred (or from the top) in the entry.
 void drawLine(QPainter* dc, const QRect& entry, int x, const QString& text, bool top = false) {
@@ -34,10 +26,7 @@ QFont guiFont() { return QFontDatabase::systemFont(QFontDatabase::GeneralFont); 
 
 // ---- CkLinestyleComboBox
 
-QString CkLinestyleComboBox::LineStyleName(int style) {
-    if (style >= 0 && style < 8) return QString::fromUtf16(kBuiltInNames[style]);
-    return QString::fromUtf16(kUserName) + QString::number(style - 7);
-}
+QString CkLinestyleComboBox::LineStyleName(int style) { return tvui::LineStyleName(style); }
 
 CkLinestyleComboBox::CkLinestyleComboBox(QWidget* parent) : CqnComboBox(parent) {
     ModifyStyle(CBS_TYPEMASK | CBS_SORT | CBS_HASSTRINGS, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED);
@@ -85,11 +74,7 @@ void CkLinestyleComboBox::Clear() {
     }
 }
 
-double CkLinestyleComboBox::ScreenDotPerMM() const {
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!s || !(s->physicalSize().width() > 0)) return 96.0 / 25.4;
-    return s->geometry().width() / s->physicalSize().width();
-}
+double CkLinestyleComboBox::ScreenDotPerMM() const { return tvui::ScreenDotPerMM(this); }
 
 void CkLinestyleComboBox::MeasureItem(KComboMeasureItem& item) {
     item.itemWidth = UINT(std::max(0, width() + 10));
@@ -122,27 +107,14 @@ void CkLinestyleComboBox::DrawItem(KComboDrawItem& item) {
             const int numberWidth = fm.horizontalAdvance(QString::asprintf("%2d", 99));
             drawLine(dc, r, left, QString::asprintf("%2d", style + 1));
             drawLine(dc, r, left + numberWidth + 2, LineStyleName(style));
-            indent = numberWidth + fm.horizontalAdvance(QString::fromUtf16(kUserName) + QStringLiteral("9X"));
+            indent = numberWidth + fm.horizontalAdvance(tvui::LineStyleNameWidest());
         } else if (m_bNoNumber) {
             indent = 0;
         } else {
             drawLine(dc, r, left, QString::asprintf("%2d", style + 1), true);
         }
         // The sample: the shared line types at the screen's pixels per millimetre.
-        const int x0 = left + indent, x1 = r.right() + 1 - 4;
-        if (x1 > x0 && r.height() > 0) {
-            QImage sample(r.size(), QImage::Format_ARGB32_Premultiplied);
-            sample.fill(Qt::transparent);
-            {
-                CImageDC sampleDC(&sample);
-                CPen pen(PS_SOLID, 0, c);
-                sampleDC.SelectObject(&pen);
-                CKDC::sm_ckLType.kSetDCLType(ScreenDotPerMM());
-                const double y = r.height() / 2;
-                _kDrawLine(&sampleDC, style, tagDVT2D{double(x0 - r.left()), y}, tagDVT2D{double(x1 - r.left()), y});
-            }
-            dc->drawImage(r.topLeft(), sample);
-        }
+        tvui::DrawLineStyleSample(dc, r, left + indent, r.right() + 1 - 4, style, c, this);
     }
     if ((item.itemState & KComboDrawItem::kHasFocus) && normalBack) FrameEntry(item);
 }
@@ -170,9 +142,7 @@ void CkPenComboBox::Initialize(int startUndef, int halfWidth) {
         m_bFilled = 1;
         ResetContent();
         for (int i = 0; i < kPens; ++i) {
-            const QString name = halfWidth ? QStringLiteral("ﾍﾟﾝ%1").arg(i + 1)
-                                           : QStringLiteral("ペン") + QChar(char16_t(u'１' + i));
-            SetItemData(AddString(name), quintptr(i));
+            SetItemData(AddString(PenName(i, halfWidth)), quintptr(i));
         }
     }
     SetUndefState(startUndef, FALSE);
@@ -193,13 +163,34 @@ void CkPenComboBox::Clear() {
 
 QString CkPenComboBox::WidthText(double width) { return QString::asprintf("%2.15g", width); }
 
-void CkPenComboBox::MeasureItem(KComboMeasureItem& item) {
+QString CkPenComboBox::PenName(int pen, BOOL halfWidth) {
+    return halfWidth ? QStringLiteral("ﾍﾟﾝ%1").arg(pen + 1) : QStringLiteral("ペン") + QChar(char16_t(u'１' + pen));
+}
+
+QSize CkPenComboBox::EntrySize(const double* widths) {
     const QFontMetrics fm(guiFont());
     int widest = 0;
     for (int i = 0; i < kPens; ++i)
-        widest = std::max(widest, fm.horizontalAdvance(QStringLiteral("ペン８XXXXX") + WidthText(m_widths[i])));
-    item.itemWidth = UINT(widest + 2);
-    item.itemHeight = UINT(fm.height() + 4);
+        widest = std::max(widest, fm.horizontalAdvance(QStringLiteral("ペン８XXXXX") + WidthText(widths[i])));
+    return QSize(widest + 2, fm.height() + 4);
+}
+
+void CkPenComboBox::DrawEntry(QPainter* dc, const QRect& r, const QString& name, const MCOLOR& colour, double width) {
+    dc->setFont(guiFont());
+    const QFontMetrics fm = dc->fontMetrics();
+    dc->setPen(tvui::toQColor(GetSysColor(COLOR_BTNTEXT)));
+    const int boxWidth = fm.horizontalAdvance(QStringLiteral("ペン８X"));
+    drawLine(dc, r, r.left() + 1, name);
+    const QRect swatch(r.left() + 1 + boxWidth, r.top(), fm.horizontalAdvance(QStringLiteral("XXX")), r.height());
+    dc->fillRect(swatch, tvui::toQColor(colour.Rgb(0)));
+    dc->drawRect(swatch.adjusted(0, 0, -1, -1));
+    drawLine(dc, r, swatch.right() + 1 + fm.horizontalAdvance(QStringLiteral("X")), WidthText(width));
+}
+
+void CkPenComboBox::MeasureItem(KComboMeasureItem& item) {
+    const QSize size = EntrySize(m_widths);
+    item.itemWidth = UINT(size.width());
+    item.itemHeight = UINT(size.height());
 }
 
 void CkPenComboBox::DrawItem(KComboDrawItem& item) {
@@ -208,16 +199,7 @@ void CkPenComboBox::DrawItem(KComboDrawItem& item) {
     const BOOL normalBack = FillEntryBackground(item, GetSysColor(COLOR_WINDOW));
     if (item.itemID >= 0 && item.itemID < kPens) {
         const int pen = item.itemID;
-        const QRect r = item.rcItem.toQRect();
-        dc->setFont(guiFont());
-        const QFontMetrics fm = dc->fontMetrics();
-        dc->setPen(tvui::toQColor(GetSysColor(COLOR_BTNTEXT)));
-        const int boxWidth = fm.horizontalAdvance(QStringLiteral("ペン８X"));
-        drawLine(dc, r, r.left() + 1, GetLBText(pen));
-        const QRect swatch(r.left() + 1 + boxWidth, r.top(), fm.horizontalAdvance(QStringLiteral("XXX")), r.height());
-        dc->fillRect(swatch, tvui::toQColor(m_colors[pen].Rgb(0)));
-        dc->drawRect(swatch.adjusted(0, 0, -1, -1));
-        drawLine(dc, r, swatch.right() + 1 + fm.horizontalAdvance(QStringLiteral("X")), WidthText(m_widths[pen]));
+        DrawEntry(dc, item.rcItem.toQRect(), GetLBText(pen), m_colors[pen], m_widths[pen]);
     }
     if ((item.itemState & KComboDrawItem::kHasFocus) && normalBack) FrameEntry(item);
 }

@@ -9,6 +9,7 @@
 #include "platform/win_types.h"
 #include "ui/kit/qn_combo.h"
 
+#include <QSize>
 #include <QString>
 
 class QPainter;
@@ -70,6 +71,14 @@ public:
 
     // The width as an entry shows it ("%2.15g").
     static QString WidthText(double width);
+    // "ペン１" … "ペン８" of pen 0-7 (halfWidth: "ﾍﾟﾝ1" …).
+    static QString PenName(int pen, BOOL halfWidth = FALSE);
+    // The size of an entry listing the widths (the default GUI font): the widest
+    // "ペン８XXXXX" + width, plus 2, and the text height plus 4.
+    static QSize EntrySize(const double* widths);
+    // Name, colour box and width of a pen in r, from its left edge + 1, in the default GUI font
+    // and the button-text colour.
+    static void DrawEntry(QPainter* dc, const QRect& r, const QString& name, const MCOLOR& colour, double width);
 
     void DrawItem(KComboDrawItem& item) override;
     void MeasureItem(KComboMeasureItem& item) override;
