@@ -3,6 +3,7 @@
 // messages, hooks answered for the duration of a test, palette changes undone, and pictures.
 
 #include "platform/dialogs.h"
+#include "platform/msgbox.h"
 #include "tests/support/test_env.h"
 #include "ui/kit/kit_wnd.h"
 #include "ui/kit/sys_color.h"
@@ -85,11 +86,22 @@ inline void keepPicture(QWidget* w, const QString& name) {
 }
 
 // Makes the shared fonts, pattern and colours of the UI resources once (from default options).
+// The UI start-up it runs installs the windowed answers of message boxes and folder choosers;
+// the answers in place before are put back, so that later tests are never left waiting on a
+// window nobody closes.
 inline void useSharedUiSet() {
     static bool made = false;
     if (made) return;
-    tvtest::ScopedTempHome home;
-    made = _CreateUiGdiSet() == 1;
+    plat::MessageBoxHandler messages = plat::setMessageBoxHandler({});
+    plat::FolderBrowseHandler folders = plat::setFolderBrowseHandler({});
+    plat::setMessageBoxHandler(messages);
+    plat::setFolderBrowseHandler(folders);
+    {
+        tvtest::ScopedTempHome home;
+        made = _CreateUiGdiSet() == 1;
+    }
+    plat::setMessageBoxHandler(std::move(messages));
+    plat::setFolderBrowseHandler(std::move(folders));
     EXPECT_TRUE(made);
 }
 

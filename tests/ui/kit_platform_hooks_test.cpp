@@ -2,7 +2,9 @@
 // and popup menus in place of a person.
 
 #include "platform/dialogs.h"
+#include "platform/msgbox.h"
 #include "platform/msgbus.h"
+#include "tests/ui/kit_ctrl_support.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/kit_modal.h"
 #include "ui/kit/kit_wnd.h"
@@ -170,6 +172,20 @@ TEST(PopupMenuHook, TheHandlerChoosesTheCommand) {
     EXPECT_EQ(tvui::TrackPopupMenu(&menu, QPoint(), 0, &owner), UINT(FALSE));
     EXPECT_EQ(owner.commands.size(), 1u);
     plat::setPopupMenuHandler(std::move(previous));
+}
+
+} // namespace
+
+namespace {
+
+// The shared UI resources are made by the UI start-up, which installs windowed answers for
+// message boxes and folder choosers; a test process must not keep them (a later message box
+// would wait for a person).
+TEST(ModalHook, MakingTheSharedUiResourcesLeavesTheAnswersAsTheyWere) {
+    const bool messages = plat::hasMessageBoxHandler(), folders = plat::hasFolderBrowseHandler();
+    kittest::useSharedUiSet();
+    EXPECT_EQ(plat::hasMessageBoxHandler(), messages);
+    EXPECT_EQ(plat::hasFolderBrowseHandler(), folders);
 }
 
 } // namespace
