@@ -5,7 +5,11 @@
 #include "kit_dialog_support.h"
 
 #include "platform/msgbox.h"
+#include "ui/dialogs/sel_color_dialog.h"
+#include "ui/kit/color_combo.h"
 #include "ui/kit/edit_list.h"
+#include "ui/settings/ui_paths.h"
+#include "kit_combo_support.h"
 
 #include <QLineEdit>
 
@@ -228,6 +232,13 @@ TEST(KitEditList, CheckCellsToggleExceptTheFixedState) {
     kittest::keepPicture(&f.host, QStringLiteral("kit_edit_list_undef.png"));
 }
 
+// The position of the colour editor's entry with the item data, or -1.
+int entryOf(CItemColorEdit* editor, int data) {
+    for (int i = 0; i < editor->GetCount(); ++i)
+        if (int(editor->GetItemData(i)) == data) return i;
+    return -1;
+}
+
 TEST(KitEditList, AColourChosenFromTheEditorsListMarksTheChange) {
     ListFixture f(3);
     const BYTE colours[] = {0, 1};
@@ -238,8 +249,8 @@ TEST(KitEditList, AColourChosenFromTheEditorsListMarksTheChange) {
     CItemColorEdit* editor = f.list->GetColorEdit();
     ASSERT_TRUE(editor && editor->isVisible());
     EXPECT_EQ(editor->GetColor(), 1);
-    // Choosing an entry stores it in the cell at once.
-    const int red = editor->findData(3);
+    // Choosing an entry stores it in the cell at once (entry 2: palette colour 3).
+    const int red = entryOf(editor, 2);
     ASSERT_GE(red, 0);
     editor->setCurrentIndex(red);
     emit editor->activated(red);
@@ -257,11 +268,13 @@ TEST(KitEditList, AColourChosenFromTheEditorsListMarksTheChange) {
     // Unchanged: no 102. The picker entry stores nothing and keeps the editor open.
     f.list->SetModify(FALSE);
     ASSERT_TRUE(f.list->EditItemColor(2, 1));
-    const int picker = editor->findData(CItemColorEdit::kItemPicker);
-    emit editor->activated(picker);
+    const int picker = entryOf(editor, CItemColorEdit::kItemPicker);
+    editor->setCurrentIndex(picker);
+    emit editor->activated(picker); // the picker unanswered: cancelled
     f.host.setFocus();
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(f.list->GetColor(2, 1), 1);
+    EXPECT_EQ(editor->GetColor(), 1);
     // Enter moves to the next row of the column (Shift: the previous).
     editor->setFocus();
     QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
@@ -270,6 +283,58 @@ TEST(KitEditList, AColourChosenFromTheEditorsListMarksTheChange) {
     f.host.setFocus();
     EXPECT_EQ(f.of(KELN_CHANGED).size(), 1u);
     EXPECT_FALSE(f.list->GetModify());
+}
+
+TEST(KitEditList, TheColourEditorIsTheColourComboWithItsPickerAndUsedColours) {
+    tvtest::ScopedTempHome home;
+    ziluiResetForTests();
+    CkColorComboBox::_ResetUsedColor();
+    ListFixture f(2);
+    const BYTE colours[] = {0, 1};
+    f.list->EnableColor(2, colours);
+    f.list->SetColor(0, 1, 100); // in no list: the editor shows it in an entry of its own
+    f.list->SetColor(1, 1, 5);
+    ASSERT_TRUE(kittest::showActive(&f.host));
+    ASSERT_TRUE(f.list->EditItemColor(0, 1));
+    CItemColorEdit* editor = f.list->GetColorEdit();
+    ASSERT_NE(dynamic_cast<CkColorComboBox*>(editor), nullptr);
+    EXPECT_EQ(editor->GetColor(), 100);
+    ASSERT_EQ(editor->GetCount(), 16 + 8 + 2);
+    EXPECT_EQ(int(editor->GetItemData(editor->GetCurSel())), CkColorComboBox::kItemCurrent);
+    EXPECT_EQ(editor->maxVisibleItems(), 16);
+    // "色選択..." runs the colour picker; the confirmed colour joins the shared used colours and
+    // reaches the cell when the editor closes.
+    const MCOLOR chosen(200);
+    combotest::ModalAnswer answer([&](const plat::ModalDialogRequest& r) {
+        if (auto* picker = dynamic_cast<CDlgSelColor*>(r.dialog)) {
+            EXPECT_EQ(picker->GetMColor(), MCOLOR(100));
+            picker->SetMColor(chosen);
+        }
+        return IDOK;
+    });
+    const int picker = entryOf(editor, CItemColorEdit::kItemPicker);
+    editor->setCurrentIndex(picker);
+    emit editor->activated(picker);
+    EXPECT_EQ(answer.requests.size(), 1u);
+    EXPECT_EQ(f.list->GetColor(0, 1), 100) << "the picker entry stores nothing at once";
+    EXPECT_EQ(editor->GetColor(), 200);
+    EXPECT_EQ(CkColorComboBox::_FindUsedColor(chosen, 0), 16 + 7);
+    f.host.setFocus(); // the focus change after the picker keeps the editor open
+    EXPECT_TRUE(editor->isVisible());
+    editor->setFocus();
+    f.host.setFocus();
+    drain();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(f.list->GetColor(0, 1), 200);
+    EXPECT_EQ(f.of(KELN_CHANGED), std::vector<LPARAM>{1});
+    // The next editor lists the new colour among the used colours.
+    ASSERT_TRUE(f.list->EditItemColor(1, 1));
+    EXPECT_EQ(editor->GetColor(), 5);
+    EXPECT_EQ(editor->GetMColor(CkColorComboBox::kItemUsed + 7), chosen);
+    kittest::keepPicture(&f.host, QStringLiteral("kit_edit_list_colour_combo.png"));
+    f.host.setFocus();
+    CkColorComboBox::_ResetUsedColor();
+    ziluiResetForTests();
 }
 
 TEST(KitEditList, ATextWiderThanItsCellEndsInDots) {

@@ -342,34 +342,27 @@ CItemEditJ::CItemEditJ(CkEditListCtrl* list) : CItemEdit(list) { ModifyAttr(QNED
 
 // ---- CItemColorEdit
 
-CItemColorEdit::CItemColorEdit(CkEditListCtrl* list) : QComboBox(list), CKWnd(this), m_pList(list) {
+CItemColorEdit::CItemColorEdit(CkEditListCtrl* list) : CkColorComboBox(list), m_pList(list) {
+    Create(WS_CHILD | WS_VSCROLL | CBS_DROPDOWNLIST, CRect(0, 0, 0, 0), list, kEditorId);
     setMaxVisibleItems(16);
-    for (int i = 1; i <= 8; ++i) addItem(QStringLiteral("%1").arg(i), i);
-    for (int i = 256; i <= 263; ++i) addItem(QStringLiteral("%1").arg(i), i);
-    addItem(QStringLiteral("色選択..."), kItemPicker);
-    for (int i = 0; i < count() - 1; ++i) {
-        QPixmap swatch(16, 10);
-        swatch.fill(qc(paletteRgb(itemData(i).toInt())));
-        setItemIcon(i, QIcon(swatch));
-    }
-    QObject::connect(this, &QComboBox::activated, this, [this](int index) { OnChosen(index); });
 }
 
-void CItemColorEdit::SetColor(int colour) {
-    m_nColor = colour;
-    setCurrentIndex(findData(colour));
-}
+int CItemColorEdit::GetColor() { return GetMColor().Index(0); }
 
-void CItemColorEdit::OnChosen(int index) {
-    const int data = itemData(index).toInt();
-    if (data == kItemPicker) {
+void CItemColorEdit::SetColor(int colour) { SetMColor(MCOLOR(colour)); }
+
+BOOL CItemColorEdit::OnChildNotify(UINT code) {
+    if (code != CBN_SELCHANGE) return CkColorComboBox::OnChildNotify(code);
+    const int sel = DefGetCurSel();
+    if (sel < 0) return FALSE;
+    if (int(GetItemData(sel)) == kItemPicker) {
         // Nothing is stored; the focus change that follows leaves the editor open.
         m_bKeepOpen = true;
-        setCurrentIndex(findData(m_nColor));
-        return;
+        return CkColorComboBox::OnChildNotify(code);
     }
-    m_nColor = data;
-    m_pList->OnColorChosen(data);
+    const BOOL handled = CkColorComboBox::OnChildNotify(code);
+    m_pList->OnColorChosen(GetColor());
+    return handled;
 }
 
 bool CItemColorEdit::event(QEvent* e) {
@@ -381,11 +374,11 @@ bool CItemColorEdit::event(QEvent* e) {
             return true;
         }
     }
-    return QComboBox::event(e);
+    return CkColorComboBox::event(e);
 }
 
 void CItemColorEdit::focusOutEvent(QFocusEvent* e) {
-    QComboBox::focusOutEvent(e);
+    CkColorComboBox::focusOutEvent(e);
     if (e->reason() == Qt::PopupFocusReason) return;
     if (m_bKeepOpen) {
         m_bKeepOpen = false;
@@ -399,7 +392,7 @@ LRESULT CItemColorEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         m_pList->CheckEditor(this);
         return 0;
     }
-    return CKWnd::WindowProc(message, wParam, lParam);
+    return CkColorComboBox::WindowProc(message, wParam, lParam);
 }
 
 // ---- CkEditListCtrl
@@ -699,7 +692,6 @@ BOOL CkEditListCtrl::EditItemColor(int row, int col) {
     if (!GetSubItemRect(row, col, &r)) return FALSE;
     if (!m_pColorEdit) {
         m_pColorEdit = new CItemColorEdit(this);
-        tvui::SetDlgCtrlID(m_pColorEdit, kEditorId);
         m_pColorEdit->setFont(font());
     }
     m_nColorRow = row;

@@ -9,6 +9,7 @@
 
 #include "platform/geometry.h"
 #include "platform/win_types.h"
+#include "ui/kit/color_combo.h"
 #include "ui/kit/kit_wnd.h"
 #include "ui/kit/qn_edit.h"
 
@@ -126,16 +127,17 @@ public:
     explicit CItemEditJ(CkEditListCtrl* list);
 };
 
-// The colour editor of colour columns: a drop-down list of the pen colours 1-8, the palette
-// colours 256-263 and "色選択..." (item data 401); the other entries' item data is the palette
-// number.
-class CItemColorEdit : public QComboBox, public CKWnd {
+// The colour editor of colour columns: the colour combo (the pen and extended colours, the used
+// colours shared with every colour control and "色選択...", which opens the colour picker) over
+// the cell. Colours are palette numbers.
+class CItemColorEdit : public CkColorComboBox {
 public:
-    static constexpr int kItemPicker = 401;
+    static constexpr int kItemPicker = CkColorComboBox::kItemPicker;
     explicit CItemColorEdit(CkEditListCtrl* list);
 
-    int GetColor() const { return m_nColor; }
-    // Makes the colour current and selects its entry (none when the list lacks it).
+    // The current colour's palette number.
+    int GetColor();
+    // Makes the colour current and selects its entry (an entry of its own when no list has it).
     void SetColor(int colour);
     // The colour the cell had when the editor opened.
     int GetOpenColor() const { return m_nOpenColor; }
@@ -143,6 +145,9 @@ public:
     // Set while the focus change after the picker entry is to leave the editor open.
     bool m_bKeepOpen = false;
 
+    // A colour chosen from the list is stored in the cell at once; the picker entry stores
+    // nothing (its colour reaches the cell when the editor closes).
+    BOOL OnChildNotify(UINT code) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
@@ -150,9 +155,7 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
-    void OnChosen(int index);
     CkEditListCtrl* m_pList;
-    int m_nColor = 0;
     int m_nOpenColor = 0;
 };
 
