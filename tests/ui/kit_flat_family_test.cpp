@@ -214,6 +214,20 @@ TEST_F(Family, PenItemsShowNameColourAndWidth) {
     CorMenuPenList* menu = b->GetPenMenu();
     const QSize item = menu->MeasureItem(menu->actions()[0]);
     EXPECT_EQ(item, CkPenComboBox::EntrySize(widths));
+    // Widths across scales: shown "%2.15g", and the items as wide as the longest.
+    const struct {
+        double width;
+        const char* text;
+    } scales[] = {{0, " 0"}, {1e-7, "1e-07"}, {1e-3, "0.001"}, {0.35, "0.35"}, {12.5, "12.5"}, {1e7, "10000000"},
+                  {1.0 / 3, "0.333333333333333"}};
+    const QFontMetrics gui(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    for (const auto& c : scales) {
+        SCOPED_TRACE(c.width);
+        EXPECT_EQ(CkPenComboBox::WidthText(c.width), c.text);
+        double one[8] = {c.width, c.width, c.width, c.width, c.width, c.width, c.width, c.width};
+        EXPECT_EQ(CkPenComboBox::EntrySize(one).width(),
+                  gui.horizontalAdvance(QStringLiteral("ペン８XXXXX") + c.text) + 2);
+    }
     // Null arguments leave the pens as they are.
     b->SetPenInf(nullptr, nullptr);
     EXPECT_EQ(menu->m_widths[7], widths[7]);

@@ -116,6 +116,17 @@ MCOLOR CkColorComboBox::_GetColor(int itemData, int mode, const MCOLOR& current)
     return current;
 }
 
+LRESULT CkColorComboBox::AnswerOctrlMColor(const MCOLOR& current, WPARAM wParam, LPARAM lParam,
+                                           const std::function<void(const MCOLOR&)>& set) {
+    const LRESULT packed = LRESULT(current.iniOut());
+    if (wParam == 1) {
+        MCOLOR colour;
+        colour.iniIn(DWORD(lParam));
+        set(colour);
+    }
+    return packed;
+}
+
 // ---- The combo
 
 CkColorComboBox::CkColorComboBox(QWidget* parent) : CqnComboBox(parent) {
@@ -276,15 +287,8 @@ LRESULT CkColorComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     case CB_SETCURSEL:
         if (int(wParam) >= 0 && int(wParam) < kPaletteEntries) m_current = GetMColor(int(wParam));
         break;
-    case KWM_OCTRLMCOLOR: {
-        const LRESULT packed = LRESULT(m_current.iniOut());
-        if (wParam == 1) {
-            MCOLOR colour;
-            colour.iniIn(DWORD(lParam));
-            SetMColor(colour);
-        }
-        return packed;
-    }
+    case KWM_OCTRLMCOLOR:
+        return AnswerOctrlMColor(m_current, wParam, lParam, [this](const MCOLOR& c) { SetMColor(c); });
     default:
         break;
     }

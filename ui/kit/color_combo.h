@@ -13,6 +13,8 @@
 #include "platform/win_types.h"
 #include "ui/kit/qn_combo.h"
 
+#include <functional>
+
 class CkColorComboBox : public CqnComboBox {
     Q_OBJECT
 public:
@@ -42,6 +44,10 @@ public:
     static void _InitUsedColor();
     // Writes the eight colours to the colour profile.
     static void _SaveUsedColor();
+    // The answer of a colour control to KWM_OCTRLMCOLOR: the current colour packed; with wParam
+    // 1 the colour packed in lParam is then handed to set.
+    static LRESULT AnswerOctrlMColor(const MCOLOR& current, WPARAM wParam, LPARAM lParam,
+                                     const std::function<void(const MCOLOR&)>& set);
     // Forgets the list, so that the next use loads it again (tests).
     static void _ResetUsedColor() { sm_nUsedColor = 0; }
 

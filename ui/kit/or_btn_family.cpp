@@ -30,6 +30,13 @@ QAction* appendItem(QMenu* menu, const QString& text, int command) {
 
 QString blankCaption() { return QStringLiteral(" "); }
 
+// A plain menu of the texts, commands 100, 101 ...; the button shows it and counts its items.
+std::unique_ptr<QMenu> plainMenu(const QStringList& texts) {
+    auto menu = std::make_unique<QMenu>();
+    for (int i = 0; i < texts.size(); ++i) appendItem(menu.get(), texts[i], kFirstCommand + i);
+    return menu;
+}
+
 } // namespace
 
 // ---- CorBtnColor
@@ -200,15 +207,9 @@ LRESULT CorBtnColor::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case CB_SETCURSEL:
         return SelectIndex(int(wParam));
-    case KWM_OCTRLMCOLOR: {
-        const LRESULT packed = LRESULT(m_current.iniOut());
-        if (wParam == 1) {
-            MCOLOR colour;
-            colour.iniIn(DWORD(lParam));
-            SetMColor(colour);
-        }
-        return packed;
-    }
+    case KWM_OCTRLMCOLOR:
+        return CkColorComboBox::AnswerOctrlMColor(m_current, wParam, lParam,
+                                                  [this](const MCOLOR& c) { SetMColor(c); });
     default:
         break;
     }
@@ -248,9 +249,16 @@ void CorBtnColor::DrawButtonFaceEnd(QPainter* dc, const CRect& rect, UINT flags)
 
 // ---- CorBtnLayer
 
+namespace {
+QStringList layerNames() {
+    QStringList names;
+    for (int i = 1; i <= 9; ++i) names << QStringLiteral("L%1").arg(i);
+    return names;
+}
+} // namespace
+
 CorBtnLayer::CorBtnLayer(QWidget* parent)
-    : CorBtn2Part(QStringLiteral("L1"), nullptr, TRUE, parent), m_menu(std::make_unique<QMenu>()) {
-    for (int i = 0; i < 9; ++i) appendItem(m_menu.get(), QStringLiteral("L%1").arg(i + 1), kFirstCommand + i);
+    : CorBtn2Part(QStringLiteral("L1"), nullptr, TRUE, parent), m_menu(plainMenu(layerNames())) {
     m_pMenu = m_menu.get();
     m_nItemCount = 9;
 }
@@ -344,9 +352,8 @@ void CorBtnMenu::OnSelChanged() {
 // ---- CorBtnRCMode, CorBtnXYMode
 
 CorBtnRCMode::CorBtnRCMode(QWidget* parent)
-    : CorBtn2Part(QStringLiteral("実"), nullptr, TRUE, parent), m_menu(std::make_unique<QMenu>()) {
-    appendItem(m_menu.get(), QStringLiteral("実要素"), kFirstCommand);
-    appendItem(m_menu.get(), QStringLiteral("仮要素"), kFirstCommand + 1);
+    : CorBtn2Part(QStringLiteral("実"), nullptr, TRUE, parent),
+      m_menu(plainMenu({QStringLiteral("実要素"), QStringLiteral("仮要素")})) {
     m_pMenu = m_menu.get();
     m_nItemCount = 2;
 }
@@ -356,9 +363,8 @@ void CorBtnRCMode::OnSelChanged() {
 }
 
 CorBtnXYMode::CorBtnXYMode(QWidget* parent)
-    : CorBtn2Part(QStringLiteral("絶対座標"), nullptr, TRUE, parent), m_menu(std::make_unique<QMenu>()) {
-    appendItem(m_menu.get(), QStringLiteral("絶対座標"), kFirstCommand);
-    appendItem(m_menu.get(), QStringLiteral("相対座標"), kFirstCommand + 1);
+    : CorBtn2Part(QStringLiteral("絶対座標"), nullptr, TRUE, parent),
+      m_menu(plainMenu({QStringLiteral("絶対座標"), QStringLiteral("相対座標")})) {
     m_pMenu = m_menu.get();
     m_nItemCount = 2;
 }
