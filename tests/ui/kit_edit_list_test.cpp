@@ -22,8 +22,21 @@ namespace {
 
 constexpr UINT kNotify = WM_USER + 600;
 
+// The colour editor keeps the used colours in the user's profile: a home of the test's own.
+struct PrivateProfile {
+    PrivateProfile() {
+        ziluiResetForTests();
+        CkColorComboBox::_ResetUsedColor();
+    }
+    ~PrivateProfile() {
+        CkColorComboBox::_ResetUsedColor();
+        ziluiResetForTests();
+    }
+    tvtest::ScopedTempHome home;
+};
+
 // A host with a four-column list of rows "r<row>c<col>".
-struct ListFixture {
+struct ListFixture : PrivateProfile {
     explicit ListFixture(int rows, int cols = 4) {
         host.resize(460, 220);
         list = new CkEditListCtrl(&host);
@@ -286,9 +299,6 @@ TEST(KitEditList, AColourChosenFromTheEditorsListMarksTheChange) {
 }
 
 TEST(KitEditList, TheColourEditorIsTheColourComboWithItsPickerAndUsedColours) {
-    tvtest::ScopedTempHome home;
-    ziluiResetForTests();
-    CkColorComboBox::_ResetUsedColor();
     ListFixture f(2);
     const BYTE colours[] = {0, 1};
     f.list->EnableColor(2, colours);
@@ -333,8 +343,6 @@ TEST(KitEditList, TheColourEditorIsTheColourComboWithItsPickerAndUsedColours) {
     EXPECT_EQ(editor->GetMColor(CkColorComboBox::kItemUsed + 7), chosen);
     kittest::keepPicture(&f.host, QStringLiteral("kit_edit_list_colour_combo.png"));
     f.host.setFocus();
-    CkColorComboBox::_ResetUsedColor();
-    ziluiResetForTests();
 }
 
 TEST(KitEditList, ATextWiderThanItsCellEndsInDots) {

@@ -144,7 +144,16 @@ TEST_F(ColorButton, ACurrentColourInNoListGetsItsOwnItemUntilListedAgain) {
     whenShown<CorMenuColor>([&](CorMenuColor* m) {
         shown = commandsOf(m);
         EXPECT_TRUE(m->actions()[24]->isChecked());
-        m->grab().save(artifactPath("flat_family_color_current.png"));
+        const QImage img = m->grab().toImage();
+        img.save(artifactPath("flat_family_color_current.png"));
+        // Item 502: a swatch of the current colour; 501: the picker's red, green and blue squares.
+        const QRect current = m->actionGeometry(m->actions()[24]), picker = m->actionGeometry(m->actions()[25]);
+        EXPECT_EQ(at(img, current.left() + current.height() / 2, current.center().y()), MCOLOR(100).Rgb(0));
+        const int side = (picker.height() - 2 - 5) / 2;
+        const QPoint red = picker.topLeft() + QPoint(1 + 3, 1 + 3);
+        EXPECT_EQ(at(img, red.x(), red.y()), RGB(179, 0, 0));
+        EXPECT_EQ(at(img, red.x() + side + 1, red.y()), RGB(0, 179, 0));
+        EXPECT_EQ(at(img, red.x() + side + 1, red.y() + side + 1), RGB(0, 0, 179));
         const QPoint at = m->actionGeometry(m->actions()[24]).center();
         QTest::mouseMove(m, at);
         QTest::mouseClick(m, Qt::LeftButton, {}, at);
