@@ -1,6 +1,7 @@
 #include "db/core/ent_create_pool.h"
 
 #include "db/core/entity.h"
+#include "db/core/geo_stamp.h"
 
 #include <cstdint>
 #include <mutex>
@@ -210,19 +211,25 @@ Stats stats() {
 
 } // namespace entpool
 
+// Every entity made or freed moves the geometry stamp on: a new entity may take a freed one's
+// address.
 void* CZlEnt::operator new(std::size_t bytes) {
+    zlgeo::geoTouch();
     if (void* p = entpool::allocate(bytes)) return p;
     throw std::bad_alloc();
 }
 
 void* CZlEnt::operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
+    zlgeo::geoTouch();
     return entpool::allocate(bytes);
 }
 
 void CZlEnt::operator delete(void* p, std::size_t bytes) noexcept {
+    zlgeo::geoTouch();
     entpool::release(p, bytes);
 }
 
 void CZlEnt::operator delete(void* p, const std::nothrow_t&) noexcept {
+    zlgeo::geoTouch();
     entpool::release(p);
 }
