@@ -470,7 +470,8 @@ int CZlEntGrp::_ckSelectPolygonVts(int np, const tagDVT2D* poly, int deselect, C
     // Without the outside switch only members whose extent meets the reach can change.
     std::vector<int> buf;
     const CKDReg2D& rb = reach.reach();
-    const double far = std::max({std::fabs(rb.vmin.x), std::fabs(rb.vmin.y), std::fabs(rb.vmax.x), std::fabs(rb.vmax.y)});
+    const double far =
+        std::max({std::fabs(rb.vmin.x), std::fabs(rb.vmin.y), std::fabs(rb.vmax.x), std::fabs(rb.vmax.y)});
     PassNotes notes(*this, true,
                     (filter || outside || !reach.valid()) ? nullptr : candidates(*this, rb, 1e-8 + 1e-12 * far, buf));
     notes.walk([&](int& i) {
