@@ -211,19 +211,17 @@ Stats stats() {
 
 } // namespace entpool
 
-// Every entity made or freed moves the geometry stamp on: a new entity may take a freed one's
-// address.
 void* CZlEnt::operator new(std::size_t bytes) {
-    zlgeo::geoTouch();
     if (void* p = entpool::allocate(bytes)) return p;
     throw std::bad_alloc();
 }
 
 void* CZlEnt::operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
-    zlgeo::geoTouch();
     return entpool::allocate(bytes);
 }
 
+// Every entity freed moves the geometry stamp on: a new entity may take its address (and its
+// place in a group's array).
 void CZlEnt::operator delete(void* p, std::size_t bytes) noexcept {
     zlgeo::geoTouch();
     entpool::release(p, bytes);

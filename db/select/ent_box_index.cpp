@@ -56,6 +56,7 @@ void EntBoxIndex::forget(const CZlEntGrp* grp) {
     all.map.erase(it);
 }
 int EntBoxIndex::s_minCount = 512;
+long EntBoxIndex::s_served = 0;
 
 namespace {
 
@@ -202,17 +203,29 @@ void EntBoxIndex::rebuild(CZlEntGrp& grp) {
     m_stamp = zlgeo::geoStamp();
 }
 
+void EntBoxIndex::drop(CZlEntGrp& grp) {
+    m_built = false;
+    m_wait = {zlgeo::geoStamp(), grp.ckGetEntCn(), grp.ckGetEntData()};
+}
+
 void EntBoxIndex::sync(CZlEntGrp& grp) {
     const int n = grp.ckGetEntCn();
     if (n < s_minCount || n <= 0) {
         if (m_built) *this = EntBoxIndex();
         return;
     }
-    if (!m_built || size_t(n) < m_ents.size()) {
-        rebuild(grp);
+    CZlEnt** ents = grp.ckGetEntData();
+    if (!m_built) {
+        // Built once the group stands still from one query to the next: a caller that edits
+        // between its queries keeps walking the group.
+        if (m_wait.stamp == zlgeo::geoStamp() && m_wait.count == n && m_wait.ents == ents) rebuild(grp);
+        else drop(grp);
         return;
     }
-    CZlEnt** ents = grp.ckGetEntData();
+    if (size_t(n) < m_ents.size()) {
+        drop(grp);
+        return;
+    }
     const size_t old = m_ents.size();
     const unsigned long long stamp = zlgeo::geoStamp();
     const bool same = size_t(n) == old && std::memcmp(ents, m_ents.data(), old * sizeof(CZlEnt*)) == 0;
@@ -226,7 +239,7 @@ void EntBoxIndex::sync(CZlEntGrp& grp) {
             for (size_t i = 0; i < old && changed <= size_t(n) / 8; ++i)
                 changed += ents[i] != m_ents[i];
             if (changed > size_t(n) / 8) {
-                rebuild(grp);
+                drop(grp);
                 return;
             }
             m_ents.resize(size_t(n), nullptr);
@@ -262,7 +275,7 @@ void EntBoxIndex::sync(CZlEntGrp& grp) {
         }
     }
     if (m_aside.size() > size_t(n) / 16 + 64) {
-        rebuild(grp);
+        drop(grp);
         return;
     }
     if (alwaysMoved) {
@@ -318,6 +331,7 @@ bool EntBoxIndex::query(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::
     }
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
+    ++s_served;
     return true;
 }
 

@@ -8,7 +8,8 @@
 // index compares the group's entity array with the one it holds (pointer by pointer) and,
 // when the stamp has moved, every indexed extent with the member's own; members that changed
 // are kept aside and tested one by one until the next rebuild. The boxes are taken with the
-// region-centre switch on, which only ever widens an extent, so they hold either way.
+// region-centre switch on, which only ever widens an extent, so they hold either way. An index
+// that is missing or out of step is built when two queries in a row find the group unchanged.
 
 #include "db/geom/reg2d.h"
 
@@ -36,6 +37,8 @@ public:
     static bool s_off;
     // Groups smaller than this are walked (a test may lower it).
     static int s_minCount;
+    // Queries the index has answered (for tests).
+    static long s_served;
 
 private:
     struct Box {
@@ -49,6 +52,8 @@ private:
 
     void sync(CZlEntGrp& grp);
     void rebuild(CZlEntGrp& grp);
+    // Stops answering until the group stands still for a query (then rebuilds).
+    void drop(CZlEntGrp& grp);
     // The box and kind of one member (a box only for the indexed kinds).
     uint8_t measure(CZlEnt* e, CZlEntGrp& grp, Box& b) const;
     void setSlot(int i, CZlEnt* e, CZlEntGrp& grp);
@@ -64,6 +69,11 @@ private:
     std::vector<int> m_levelStart; // first node of each level, leaves' parents first
     unsigned long long m_stamp = 0;
     bool m_built = false;
+    struct {
+        unsigned long long stamp = 0;
+        int count = -1;
+        CZlEnt** ents = nullptr;
+    } m_wait; // the group as the last query that found no index saw it
 };
 
 } // namespace zlsel

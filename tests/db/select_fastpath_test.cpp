@@ -612,6 +612,7 @@ void randomEdit(CZlBase& db, quint32 seed, const Twin& t) {
 
 TEST(SelectFastPath, IndexedSelectionsFollowEditsUndosAndRedos) {
     SmallIndexes small;
+    const long served = EntBoxIndex::s_served;
     struct Scale {
         double size, offset;
     };
@@ -634,6 +635,8 @@ TEST(SelectFastPath, IndexedSelectionsFollowEditsUndosAndRedos) {
             }
         }
     }
+    // The index answered a good share of the queries.
+    EXPECT_GT(EntBoxIndex::s_served - served, 300);
 }
 
 // The members meeting a region as the index finds them and as the walk over all does.
@@ -652,6 +655,7 @@ std::string clipBothWays(CZlEntGrp* g, const CKDReg2D& box, int disp) {
 
 TEST(SelectFastPath, IndexedRegionClipsFollowEdits) {
     SmallIndexes small;
+    const long served = EntBoxIndex::s_served;
     for (double size : {1e-3, 1.0, 1e4}) {
         for (double offset : {0.0, 1e7}) {
             Twin t(quint32(size * 11 + offset / 1e6) + 5, size, offset);
@@ -672,10 +676,13 @@ TEST(SelectFastPath, IndexedRegionClipsFollowEdits) {
             }
         }
     }
+    // The index answered a good share of the queries.
+    EXPECT_GT(EntBoxIndex::s_served - served, 150);
 }
 
 TEST(SelectFastPath, IndexKeepsCoincidentAndZeroSizeExtents) {
     SmallIndexes small;
+    const long served = EntBoxIndex::s_served;
     for (double s : {1e-3, 1.0, 1e7}) {
         SCOPED_TRACE(testing::Message() << "size " << s);
         // Many members on one point, zero-length lines and a zero circle among them, and
@@ -725,6 +732,8 @@ TEST(SelectFastPath, IndexKeepsCoincidentAndZeroSizeExtents) {
             }
         }
     }
+    // The index answered a good share of the queries.
+    EXPECT_GT(EntBoxIndex::s_served - served, 10);
 }
 
 TEST(SelectFastPath, IndexSeesMembersChangedInPlace) {
@@ -776,10 +785,14 @@ TEST(SelectFastPath, IndexSeesMembersChangedInPlace) {
             g->ckInc(e, 1, 0, nullptr);
         }
         const CKDReg2D box(far.x - 20, far.y - 20, far.x + 20, far.y + 20);
-        // The index is built and current before the change.
+        // The index is built (on the second query of an unchanged group) and current before
+        // the change, and answers after it.
+        EXPECT_EQ(clipBothWays(g, box, 0), "0:");
         EXPECT_EQ(clipBothWays(g, box, 0), "0:");
         row.edit(g, g->ckGetEntAt(row.index));
+        const long served = EntBoxIndex::s_served;
         EXPECT_EQ(clipBothWays(g, box, 0), "1:" + std::to_string(row.index) + ",");
+        EXPECT_EQ(EntBoxIndex::s_served, served + 1);
     }
     // The region clip takes an arc's extent out to its centre (the region-centre switch),
     // whatever the switch stood at when the index was built.

@@ -140,6 +140,7 @@ TEST(SnapFastPath, SnapsGiveExactlyThePlainSearchesResults) {
 
 TEST(SnapFastPath, CrossingsAtEndsAndTangenciesAsThePlainSearch) {
     Switches keep;
+    const long served = zlsel::EntBoxIndex::s_served;
     _CKMVar::sm_bPmodeRegSw = 1;
     _CKMVar::sm_bAutoExCross = 1;
     _CKMVar::sm_bNavi = 0;
@@ -194,6 +195,7 @@ TEST(SnapFastPath, CrossingsAtEndsAndTangenciesAsThePlainSearch) {
             _kPreSelect(nullptr, 0.0, nullptr);
         }
     }
+    EXPECT_GT(zlsel::EntBoxIndex::s_served - served, 100);
 }
 
 } // namespace
