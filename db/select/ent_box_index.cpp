@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -200,6 +201,7 @@ void EntBoxIndex::rebuild(CZlEntGrp& grp) {
         below = made;
     }
     m_built = true;
+    m_fewIndexed = m_always.size() > size_t(n) / 4;
     m_stamp = zlgeo::geoStamp();
 }
 
@@ -292,6 +294,12 @@ bool EntBoxIndex::query(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::
     const Box q{box.vmin.x - slack, box.vmin.y - slack, box.vmax.x + slack, box.vmax.y + slack};
     if (!(std::isfinite(q.x0) && std::isfinite(q.y0) && std::isfinite(q.x1) && std::isfinite(q.y1)))
         return false;
+    if (m_built && m_fewIndexed) {
+        // Most members are offered anyway: the walk serves until the group's size moves a lot.
+        const int n = grp.ckGetEntCn(), was = int(m_ents.size());
+        if (4 * std::abs(n - was) <= was) return false;
+        drop(grp);
+    }
     sync(grp);
     if (!m_built) return false;
     const size_t limit = m_ents.size() / 4;

@@ -69,6 +69,7 @@ private:
     std::vector<int> m_levelStart; // first node of each level, leaves' parents first
     unsigned long long m_stamp = 0;
     bool m_built = false;
+    bool m_fewIndexed = false; // most members are always offered: not worth a query
     struct {
         unsigned long long stamp = 0;
         int count = -1;

@@ -808,4 +808,34 @@ TEST(SelectFastPath, IndexSeesMembersChangedInPlace) {
     }
 }
 
+TEST(SelectFastPath, IndexStandsAsideWhileMostMembersAreNotIndexed) {
+    SmallIndexes small;
+    CZlBase db(1);
+    CZlEntGrp* g = db.thisEntGrpRoot();
+    QRandomGenerator rng(21);
+    const auto at = [&] { return tagDVT2D{rng.generateDouble() * 100, rng.generateDouble() * 100}; };
+    for (int i = 0; i < 600; ++i) g->ckInc(point(at()), 1, 0, nullptr);
+    for (int i = 0; i < 100; ++i) {
+        const tagDVT2D p = at();
+        g->ckInc(line(p, {p.x + 2, p.y + 1}), 1, 0, nullptr);
+    }
+    const auto clips = [&] {
+        for (int k = 0; k < 20; ++k) {
+            const tagDVT2D p = at();
+            clipBothWays(g, CKDReg2D(p.x, p.y, p.x + 10, p.y + 10), 0);
+        }
+    };
+    long served = EntBoxIndex::s_served;
+    clips();
+    EXPECT_EQ(EntBoxIndex::s_served, served);
+    // Once lines are most of the group the index serves again.
+    for (int i = 0; i < 2000; ++i) {
+        const tagDVT2D p = at();
+        g->ckInc(line(p, {p.x + 2, p.y + 1}), 1, 0, nullptr);
+    }
+    served = EntBoxIndex::s_served;
+    clips();
+    EXPECT_GT(EntBoxIndex::s_served, served + 15);
+}
+
 } // namespace
