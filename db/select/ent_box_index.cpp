@@ -56,6 +56,7 @@ void EntBoxIndex::forget(const CZlEntGrp* grp) {
     gone = std::move(it->second);
     all.map.erase(it);
 }
+
 int EntBoxIndex::s_minCount = 512;
 long EntBoxIndex::s_served = 0;
 

@@ -197,7 +197,7 @@ void walkAt(const std::vector<int>* cands, int n, Step step) {
 
 // What a selection pass notes of each entity once it has dealt with it, in index order: the
 // selected ones and, when asked, the counters. The selection record (and the counters) are
-// then rebuilt without a second walk over the group. A pass over candidate positions only
+// then rebuilt without a second walk over the group. A pass over candidate positions
 // notes nothing: the record and the counters are then taken by one walk at the end.
 class PassNotes {
 public:

@@ -133,7 +133,6 @@ int CZlEntGrp::ckDispClip(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& ou
 
 int CZlEntGrp::ckRegClip(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& out, const CKDReg2D* reg,
                          int dispOnly, int print) {
-    out.ckSetCn(0);
     if (!ents || n <= 0) return 0;
     const double a = zlgrp::printAngle(m_pBase);
     const tagDVT2D org = zlgrp::printOrigin(m_pBase);
@@ -252,7 +251,6 @@ int CZlEntGrp::ckSplitGrpPrn(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr 
 }
 
 int CZlEntGrp::ckSplitGrpClipTxt(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& out, int selOnly) {
-    out.ckSetCn(0);
     if (!ents || n <= 0) return 0;
     int room = n;
     if (selOnly) {
