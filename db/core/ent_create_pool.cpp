@@ -1,6 +1,7 @@
 #include "db/core/ent_create_pool.h"
 
 #include "db/core/entity.h"
+#include "db/core/geo_stamp.h"
 
 #include <cstdint>
 #include <mutex>
@@ -219,10 +220,14 @@ void* CZlEnt::operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
     return entpool::allocate(bytes);
 }
 
+// Every entity freed moves the geometry stamp on: a new entity may take its address (and its
+// place in a group's array).
 void CZlEnt::operator delete(void* p, std::size_t bytes) noexcept {
+    zlgeo::geoTouch();
     entpool::release(p, bytes);
 }
 
 void CZlEnt::operator delete(void* p, const std::nothrow_t&) noexcept {
+    zlgeo::geoTouch();
     entpool::release(p);
 }

@@ -10,6 +10,7 @@
 #include "db/geom/ptrk_grp.h"
 #include "db/geom/sub_grp.h"
 #include "db/special/param_ent.h"
+#include "db/select/ent_box_index.h"
 
 #include <algorithm>
 
@@ -106,7 +107,7 @@ CZlEntGrp::CZlEntGrp() : _CTvEntGrp(nullptr, nullptr, nullptr) {}
 
 CZlEntGrp::CZlEntGrp(CZlBase* base, CZlEntGrp* parent, CZlEnt* owner) : _CTvEntGrp(base, parent, owner) {}
 
-CZlEntGrp::~CZlEntGrp() = default;
+CZlEntGrp::~CZlEntGrp() { zlsel::EntBoxIndex::forget(this); }
 
 int CZlEntGrp::ckType() { return 200; }
 

@@ -1,6 +1,7 @@
 #include "db/core/entity.h"
 
 #include "db/core/base.h"
+#include "db/core/geo_stamp.h"
 #include "db/core/pending.h"
 #include "db/core/ppp_tbl.h"
 #include "db/core/prop.h"
@@ -21,6 +22,7 @@ CZlEnt::CZlEnt(const CZlEnt& o)
 
 CZlEnt& CZlEnt::operator=(const CZlEnt& o) {
     if (this == &o) return *this;
+    zlgeo::geoTouch();
     auto prop = o.m_pProp ? std::make_unique<CZlProp>(*o.m_pProp) : nullptr;
     auto tbl = o.m_pPppTbl ? std::make_unique<CZlPppTbl>(*o.m_pPppTbl) : nullptr;
     CKObjZil::operator=(o);

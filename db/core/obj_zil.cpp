@@ -1,14 +1,33 @@
 #include "db/core/obj_zil.h"
 
+#include "db/core/geo_stamp.h"
+
 #include "db/geom/reg2d.h"
 #include "db/geom/trans.h"
 #include "platform/file.h"
 
+#include <atomic>
+
 CKObjZil::~CKObjZil() = default;
+
+namespace {
+// Relaxed load and store, no locked add: a concurrent touch may be lost, but the count
+// still moves on.
+std::atomic<unsigned long long> g_geoStamp{0};
+} // namespace
+
+unsigned long long zlgeo::geoStamp() { return g_geoStamp.load(std::memory_order_relaxed); }
+
+void zlgeo::geoTouch() {
+    g_geoStamp.store(g_geoStamp.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
 
 int CKObjZil::coIsValid() { return (m_dwValid & 1) ? 1 : 0; }
 
-void CKObjZil::coInvalidate() { m_dwValid = 0; }
+void CKObjZil::coInvalidate() {
+    m_dwValid = 0;
+    zlgeo::geoTouch();
+}
 
 int CKObjZil::coGetReg2D(CKDReg2D* reg, CZlEntGrp* grp) {
     if (coIsValid()) return ckGetReg2D(reg);

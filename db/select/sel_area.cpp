@@ -7,6 +7,7 @@
 
 #include "db/core/ent_grp_db.h"
 #include "db/geom/polygon.h"
+#include "db/select/ent_box_index.h"
 #include "db/special/symb.h"
 
 #include <algorithm>
@@ -154,6 +155,9 @@ public:
         m_valid = std::isfinite(m_reach.vmin.x) && std::isfinite(m_reach.vmin.y) && std::isfinite(m_reach.vmax.x) &&
                   std::isfinite(m_reach.vmax.y);
     }
+    // The reach, when it could be told.
+    bool valid() const { return m_valid; }
+    const CKDReg2D& reach() const { return m_reach; }
     // The extent, widened as the feature points are taken from it, lies wholly beyond.
     bool beyond(const CKDReg2D& r) const {
         if (!m_valid) return false;
@@ -167,18 +171,50 @@ private:
     bool m_valid = false;
 };
 
+// The positions a pass over the group must visit: those of the members whose extent may meet
+// the region widened by slack, or null when every member is to be visited.
+const std::vector<int>* candidates(CZlEntGrp& grp, const CKDReg2D& region, double slack, std::vector<int>& buf) {
+    return EntBoxIndex::of(grp).query(grp, region, slack, buf) ? &buf : nullptr;
+}
+
+// Runs step(i) for every candidate position below n in order, skipping those a step moved
+// past (over a symbol's members); with no candidates, for every position.
+template <class Step>
+void walkAt(const std::vector<int>* cands, int n, Step step) {
+    if (!cands) {
+        for (int i = 0; i < n; ++i)
+            step(i);
+        return;
+    }
+    int next = 0;
+    for (int c : *cands) {
+        if (c < next || c >= n) continue;
+        int i = c;
+        step(i);
+        next = i + 1;
+    }
+}
+
 // What a selection pass notes of each entity once it has dealt with it, in index order: the
 // selected ones and, when asked, the counters. The selection record (and the counters) are
-// then rebuilt without a second walk over the group.
+// then rebuilt without a second walk over the group. A pass over candidate positions
+// notes nothing: the record and the counters are then taken by one walk at the end.
 class PassNotes {
 public:
-    PassNotes(CZlEntGrp& grp, bool count) : m_grp(grp), m_ents(grp.ckGetEntData()), m_n(grp.ckGetEntCn()), m_count(count) {
+    PassNotes(CZlEntGrp& grp, bool count, const std::vector<int>* cands = nullptr)
+        : m_grp(grp), m_ents(grp.ckGetEntData()), m_n(grp.ckGetEntCn()), m_count(count), m_cands(cands) {
         m_cn.ckEmpty();
     }
-    // Runs step(i) for every index in order (a step may move i on over a symbol's members)
-    // and notes the entities it passed as they stand after it.
+    // Runs step(i) for every index (or candidate) in order (a step may move i on over a
+    // symbol's members; candidates it passed are skipped) and notes the entities it passed as
+    // they stand after it.
     template <class Step>
     void walk(Step step) {
+        if (m_cands) {
+            m_whole = false;
+            walkAt(m_cands, m_n, step);
+            return;
+        }
         for (int i = 0; i < m_n; ++i) {
             const int from = i;
             step(i);
@@ -195,28 +231,42 @@ public:
     // An entity noted before has changed since: the selection is rebuilt by a walk.
     void spoil() { m_whole = false; }
     // The counters as a recount gives them.
-    const CZlGrpCn& counters() const { return m_cn; }
+    const CZlGrpCn& counters() {
+        settle();
+        return m_cn;
+    }
     // The selection record rebuilt as selRebuildKeepFirst does: the first entry stays first
     // while it is selected, the others follow in index order.
     void rebuildSelection() {
+        settle();
         CKSelCnAr& rec = m_grp.theSelCnAr();
         const int first = rec.GetSize() > 0 ? int(rec.GetAt(0)) : -1;
         rec.ckEmptySel();
-        if (!m_whole) {
-            m_sel.clear();
-            for (int i = 0; i < m_n; ++i)
-                if (isSel(m_ents[i])) m_sel.push_back(i);
-        }
         if (first >= 0 && first < m_n && isSel(m_ents[first])) m_grp._ckIncSelCnAr(m_ents[first], first);
         for (int i : m_sel)
             if (i != first) m_grp._ckIncSelCnAr(m_ents[i], i);
     }
 
 private:
+    // Takes the selected entities (and the counters of a pass that noted none) by a walk when
+    // the notes do not hold them.
+    void settle() {
+        if (m_whole) return;
+        m_whole = true;
+        m_sel.clear();
+        const bool count = m_count && m_cands;
+        for (int i = 0; i < m_n; ++i) {
+            CZlEnt* e = m_ents[i];
+            if (isSel(e)) m_sel.push_back(i);
+            if (count) zlgrp::countInto(m_cn, e, 1);
+        }
+    }
+
     CZlEntGrp& m_grp;
     CZlEnt** m_ents;
     int m_n;
     bool m_count;
+    const std::vector<int>* m_cands;
     bool m_whole = true;
     std::vector<int> m_sel;
     CZlGrpCn m_cn;
@@ -246,7 +296,10 @@ int CZlEntGrp::ckSelectCross(int deselect, const tagDVT2D* seg, int toggle, int 
     CZlEnt** ents = m_entAr.data();
     const int n = ckGetEntCn();
     const SegmentTest pre(seg);
-    PassNotes notes(*this, false);
+    CKDReg2D segBox;
+    CKDReg2D::kGetReg2D(seg[0], seg[1], &segBox);
+    std::vector<int> buf;
+    PassNotes notes(*this, false, filter ? nullptr : candidates(*this, segBox, 0.0, buf));
     bool changed = false;
     notes.walk([&](int& i) {
         CZlEnt* e = ents[i];
@@ -280,13 +333,16 @@ int CZlEntGrp::ckSelectCross(CKIntAr& out, const tagDVT2D* seg, int clineMode, i
     CZlEnt** ents = m_entAr.data();
     const int n = ckGetEntCn();
     const SegmentTest pre(seg);
+    CKDReg2D segBox;
+    CKDReg2D::kGetReg2D(seg[0], seg[1], &segBox);
+    std::vector<int> buf;
     bool symbChanged = false;
-    for (int i = 0; i < n; ++i) {
+    walkAt(candidates(*this, segBox, 0.0, buf), n, [&](int& i) {
         CZlEnt* e = ents[i];
-        if (isMarkup(e) || isBlanked(e)) continue;
+        if (isMarkup(e) || isBlanked(e)) return;
         CKDReg2D r;
-        if (!crossedBy(e, this, seg, pre, clineMode, symbMode, r)) continue;
-        if (!includeBlocks && e->ckType() == kTypeBlock) continue;
+        if (!crossedBy(e, this, seg, pre, clineMode, symbMode, r)) return;
+        if (!includeBlocks && e->ckType() == kTypeBlock) return;
         if (isSymb(e)) {
             int mc = 0;
             if (_ckSelectSymb(0, 0, i, symbMode, n, ents, nullptr, &mc)) {
@@ -294,10 +350,10 @@ int CZlEntGrp::ckSelectCross(CKIntAr& out, const tagDVT2D* seg, int clineMode, i
                 symbChanged = true;
             }
             i += mc;
-            continue;
+            return;
         }
         out.kInc(i);
-    }
+    });
     // Symbols selected on the way keep the selection record in step with the flags.
     if (symbChanged) selRebuildKeepFirst();
     return out.ckGetCn() > 0 ? 1 : 0;
@@ -332,8 +388,9 @@ int CZlEntGrp::ckSelectRect(int deselect, CKDReg2D* rect, int outside, int toggl
     const int n = ckGetEntCn();
     CKDReg2D symbReg;
     symbReg.kPreReg();
-    PassNotes notes(*this, false);
     const CKDReg2D win = *rect;
+    std::vector<int> buf;
+    PassNotes notes(*this, false, (filter || outside) ? nullptr : candidates(*this, win, 0.0, buf));
     bool changed = false, met = false;
     notes.walk([&](int& i) {
         CZlEnt* e = ents[i];
@@ -410,7 +467,13 @@ int CZlEntGrp::_ckSelectPolygonVts(int np, const tagDVT2D* poly, int deselect, C
     const PolygonReach reach(loop);
     std::vector<tagDVT2D> pts, all;
     // The counters and the selection record are rebuilt at the end, from what the pass notes.
-    PassNotes notes(*this, true);
+    // Without the outside switch only members whose extent meets the reach can change.
+    std::vector<int> buf;
+    const CKDReg2D& rb = reach.reach();
+    const double far =
+        std::max({std::fabs(rb.vmin.x), std::fabs(rb.vmin.y), std::fabs(rb.vmax.x), std::fabs(rb.vmax.y)});
+    PassNotes notes(*this, true,
+                    (filter || outside || !reach.valid()) ? nullptr : candidates(*this, rb, 1e-8 + 1e-12 * far, buf));
     notes.walk([&](int& i) {
         CZlEnt* e = ents[i];
         if (!listed(filter, i) || isMarkup(e) || isBlanked(e) || isDeleted(e)) return;

@@ -5,6 +5,7 @@
 #include "db/core/entity.h"
 #include "db/core/env.h"
 #include "db/core/arc.h"
+#include "db/core/circ.h"
 #include "db/core/earc.h"
 #include "db/core/line.h"
 #include "db/draw/kdc.h"
@@ -134,6 +135,45 @@ bool refusesFrom(const _CKIdAr* ar, double low) {
 }
 
 const tagZlLINE* lineOf(CZlEnt* e) { return static_cast<const tagZlLINE*>(static_cast<CZlLine*>(e)); }
+
+// A box holding every crossing the bounded crossing search (_kCalcCrossVts with range 1) can
+// give on a line, circle or arc: a line's extent widened by the reach of its parameter test
+// (1e-6 of its length), a circle's or arc's whole circle, with room for the bands and the
+// rounding. False for other kinds and for coordinates that are not finite.
+bool crossReach(CZlEnt* e, CKDReg2D& out) {
+    tagDVT2D lo, hi;
+    double size = 0.0;
+    switch (e->ckType()) {
+    case kLine: {
+        const tagZlLINE* l = lineOf(e);
+        lo = {std::min(l->vt[0].x, l->vt[1].x), std::min(l->vt[0].y, l->vt[1].y)};
+        hi = {std::max(l->vt[0].x, l->vt[1].x), std::max(l->vt[0].y, l->vt[1].y)};
+        size = std::hypot(l->vt[1].x - l->vt[0].x, l->vt[1].y - l->vt[0].y);
+        break;
+    }
+    case kCirc: {
+        const tagZlCIRC* c = static_cast<const tagZlCIRC*>(static_cast<CZlCirc*>(e));
+        size = std::fabs(c->r);
+        lo = {c->vc.x - size, c->vc.y - size};
+        hi = {c->vc.x + size, c->vc.y + size};
+        break;
+    }
+    case kArc: {
+        const tagZlARC* a = static_cast<const tagZlARC*>(static_cast<CZlArc*>(e));
+        size = std::max({std::fabs(a->r), std::hypot(a->vt[1].x - a->vt[0].x, a->vt[1].y - a->vt[0].y),
+                         std::hypot(a->vt[2].x - a->vt[0].x, a->vt[2].y - a->vt[0].y)});
+        lo = {a->vt[0].x - size, a->vt[0].y - size};
+        hi = {a->vt[0].x + size, a->vt[0].y + size};
+        break;
+    }
+    default: return false;
+    }
+    const double mag = std::max({std::fabs(lo.x), std::fabs(lo.y), std::fabs(hi.x), std::fabs(hi.y)});
+    const double m = 1e-4 * size + 1e-8 * mag + 1e-12;
+    out = CKDReg2D(lo.x - m, lo.y - m, hi.x + m, hi.y + m);
+    return std::isfinite(out.vmin.x) && std::isfinite(out.vmin.y) && std::isfinite(out.vmax.x) &&
+           std::isfinite(out.vmax.y);
+}
 
 // Keeps the strictly nearest of the entities offered (the first on equal distances).
 struct Nearest {
@@ -288,6 +328,13 @@ int CZlEntGrp::_ckGetNearestPointCross(const tagDVT2D* p, CZlEnt** ents, const _
     if (tmp) idx.push_back(-1);
     for (int k = 0; k < nearAr.GetSize(); ++k)
         if (nearAr[k].m_iEnt != -1 || !tmp) idx.push_back(nearAr[k].m_iEnt);
+    // Where each candidate's crossings can lie: a pair whose boxes miss each other has none,
+    // and one whose common box lies no nearer than the nearest crossing so far cannot win.
+    std::vector<CKDReg2D> reach(idx.size());
+    std::vector<char> bounded(idx.size(), 0);
+    if (!zlsnap::g_plainSearch)
+        for (size_t k = 0; k < idx.size(); ++k)
+            if (CZlEnt* e = entOf(this, ents, idx[k], tmp)) bounded[k] = crossReach(e, reach[k]);
     bool found = false;
     double bd = 0.0;
     for (size_t a = 0; a < idx.size(); ++a) {
@@ -296,6 +343,14 @@ int CZlEntGrp::_ckGetNearestPointCross(const tagDVT2D* p, CZlEnt** ents, const _
         for (size_t b = a + 1; b < idx.size(); ++b) {
             CZlEnt* eb = entOf(this, ents, idx[b], tmp);
             if (!eb || eb == ea || (isCLine(eb) && !el.clVis)) continue;
+            if (bounded[a] && bounded[b]) {
+                const CKDReg2D& ra = reach[a];
+                const CKDReg2D& rb = reach[b];
+                const CKDReg2D both(std::max(ra.vmin.x, rb.vmin.x), std::max(ra.vmin.y, rb.vmin.y),
+                                    std::min(ra.vmax.x, rb.vmax.x), std::min(ra.vmax.y, rb.vmax.y));
+                if (both.vmin.x > both.vmax.x || both.vmin.y > both.vmax.y) continue;
+                if (found && lowDist2(*p, both) >= bd) continue;
+            }
             tagDVT2D c;
             double d = 0.0;
             if (!nearestCross(ea, eb, *p, &c, &d) || (found && !(d < bd))) continue;

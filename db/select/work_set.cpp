@@ -4,10 +4,12 @@
 #include "db/core/ent_grp_db.h"
 #include "db/core/env.h"
 #include "db/core/num_util.h"
+#include "db/select/ent_box_index.h"
 #include "db/select/sel_support.h"
 
 #include <climits>
 #include <cmath>
+#include <vector>
 
 using namespace zlsel;
 
@@ -131,7 +133,7 @@ int CZlEntGrp::ckDispClip(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& ou
 
 int CZlEntGrp::ckRegClip(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& out, const CKDReg2D* reg,
                          int dispOnly, int print) {
-    if (!ents || n <= 0 || !reserve(out, n)) return 0;
+    if (!ents || n <= 0) return 0;
     const double a = zlgrp::printAngle(m_pBase);
     const tagDVT2D org = zlgrp::printOrigin(m_pBase);
     const double sn = std::sin(-a), cs = std::cos(-a);
@@ -139,13 +141,18 @@ int CZlEntGrp::ckRegClip(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& out
     CKDReg2D all;
     all.kPreReg();
     const bool whole = !reg || ckIsEmpty() || (ckGetReg2DCline(&all) && reg->kIsInSide(&all, 0.0));
+    // Over the whole group the index gives the members that can meet the region.
+    std::vector<int> cands;
+    const bool indexed = !whole && !list && ents == ckGetEntData() && n == ckGetEntCn() &&
+                         EntBoxIndex::of(*this).query(*this, *reg, 0.0, cands);
+    if (!reserve(out, indexed ? int(cands.size()) : n)) return 0;
     if (whole) {
         if (dispOnly) return _ckDispClip(ents, n, list, out);
         forInput(ents, n, list, [&](CZlEnt*, int k) { out.kInc(k); });
         return out.ckGetCn() > 0 ? 1 : 0;
     }
     const CKDReg2D box = *reg;
-    forInput(ents, n, list, [&](CZlEnt* e, int k) {
+    const auto test = [&](CZlEnt* e, int k) {
         if (dispOnly && !ckExIsEnableDispEnt(e, -1)) return;
         CKDReg2D r;
         const bool have = (print && e->ckType() == kTypeBlock) ? zlgrp::printReg(e, org, sn, cs, r)
@@ -153,7 +160,13 @@ int CZlEntGrp::ckRegClip(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& out
         // As kIsOverlap.
         if (have && r.vmax.x > box.vmin.x && r.vmin.x < box.vmax.x && r.vmax.y > box.vmin.y && r.vmin.y < box.vmax.y)
             out.kInc(k);
-    });
+    };
+    if (indexed) {
+        for (int k : cands)
+            if (CZlEnt* e = ents[k]) test(e, k);
+    } else {
+        forInput(ents, n, list, test);
+    }
     return out.ckGetCn() > 0 ? 1 : 0;
 }
 
@@ -238,7 +251,6 @@ int CZlEntGrp::ckSplitGrpPrn(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr 
 }
 
 int CZlEntGrp::ckSplitGrpClipTxt(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& out, int selOnly) {
-    out.ckSetCn(0);
     if (!ents || n <= 0) return 0;
     int room = n;
     if (selOnly) {

@@ -8,6 +8,8 @@
 #include "db/core/nurbs.h"
 #include "db/core/pic_info.h"
 #include "db/geom/polygon.h"
+#include "db/core/num_util.h"
+#include "db/select/ent_box_index.h"
 #include "db/select/sel_support.h"
 #include "db/special/symb.h"
 #include "select_support.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 
 namespace {
@@ -380,6 +383,88 @@ tagDVT2D touching(CZlEntGrp* g, QRandomGenerator& rng) {
     return f[rng.bounded(quint32(n))];
 }
 
+// One random window, crossing, segment collection or fence, the same on both drawings: the
+// program's way on a, the plain walk on b; results, flags, record and counters must agree.
+void compareRandomSelection(Twin& t, QRandomGenerator& rng, double size) {
+    CZlEntGrp* ga = t.a.thisEntGrpRoot();
+    CZlEntGrp* gb = t.b.thisEntGrpRoot();
+    // A point anywhere or one an entity touches.
+    const auto pt = [&] { return rng.bounded(3) == 0 ? touching(ga, rng) : t.at(rng); };
+    const int deselect = rng.bounded(4) == 0, toggle = rng.bounded(4) == 0;
+    const int clineMode = int(rng.bounded(3)), symbMode = int(rng.bounded(4));
+    const int backup = int(rng.bounded(3));
+    std::vector<int> filterList;
+    if (rng.bounded(6) == 0) {
+        filterList.push_back(0);
+        for (int k = 0; k < 20; ++k) filterList.push_back(int(rng.bounded(ga->ckGetEntCn())));
+        filterList[0] = int(filterList.size()) - 1;
+    }
+    const int* filter = filterList.empty() ? nullptr : filterList.data();
+    int ra = 0, rb = 0;
+    std::string extraA, extraB;
+    switch (rng.bounded(4)) {
+    case 0: {
+        tagDVT2D p = pt(), q = pt();
+        if (rng.bounded(4) == 0) q = p;
+        CKDReg2D wa(std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y));
+        CKDReg2D wb = wa;
+        const int outside = rng.bounded(3) == 0;
+        _kPreSelect(&t.a, 0.1 * size, nullptr);
+        ra = ga->ckSelectRect(deselect, &wa, outside, toggle, clineMode, symbMode, backup, filter);
+        _kPreSelect(&t.b, 0.1 * size, nullptr);
+        rb = ref::selectRect(gb, deselect, &wb, outside, toggle, clineMode, symbMode, backup, filter);
+        extraA = regOf(wa);
+        extraB = regOf(wb);
+        break;
+    }
+    case 1:
+    case 2: {
+        tagDVT2D seg[2] = {pt(), pt()};
+        if (rng.bounded(5) == 0) seg[1] = {seg[0].x, seg[1].y};
+        if (rng.bounded(2)) {
+            CKDReg2D qa, qb;
+            _kPreSelect(&t.a, 0.1 * size, nullptr);
+            ra = ga->ckSelectCross(deselect, seg, toggle, clineMode, symbMode, backup, &qa, filter);
+            _kPreSelect(&t.b, 0.1 * size, nullptr);
+            rb = ref::selectCross(gb, deselect, seg, toggle, clineMode, symbMode, backup, &qb, filter);
+            if (ra) extraA = regOf(qa);
+            if (rb) extraB = regOf(qb);
+        } else {
+            CKIntAr oa, ob;
+            const int blocks = int(rng.bounded(2));
+            ra = ga->ckSelectCross(oa, seg, clineMode, symbMode, blocks);
+            rb = ref::collectCross(gb, ob, seg, clineMode, symbMode, blocks);
+            for (int k = 0; k < oa.ckGetCn(); ++k) extraA += std::to_string(oa[k]) + ",";
+            for (int k = 0; k < ob.ckGetCn(); ++k) extraB += std::to_string(ob[k]) + ",";
+        }
+        break;
+    }
+    default: {
+        std::vector<tagDVT2D> poly;
+        const int np = 3 + int(rng.bounded(10));
+        const tagDVT2D c = pt();
+        const double rad = (1.0 + rng.generateDouble() * 30.0) * size;
+        for (int k = 0; k < np; ++k) {
+            const double a = k * 6.283185307179586 / np, rr = rad * (0.4 + rng.generateDouble());
+            poly.push_back(rng.bounded(6) == 0 ? touching(ga, rng)
+                                               : tagDVT2D{c.x + rr * std::cos(a), c.y + rr * std::sin(a)});
+        }
+        const int outside = rng.bounded(3) == 0;
+        CKDReg2D qa, qb;
+        ra = ga->_ckSelectPolygonVts(np, poly.data(), deselect, &qa, outside, toggle, clineMode, backup,
+                                     filter);
+        rb = ref::selectPolygon(gb, np, poly.data(), deselect, &qb, outside, toggle, clineMode, backup,
+                                filter);
+        extraA = regOf(qa);
+        extraB = regOf(qb);
+        break;
+    }
+    }
+    ASSERT_EQ(ra, rb);
+    ASSERT_EQ(extraA, extraB);
+    ASSERT_EQ(stateOf(ga), stateOf(gb));
+}
+
 TEST(SelectFastPath, AreaSelectionsGiveExactlyThePlainWalksResults) {
     struct Scale {
         double size, offset;
@@ -395,81 +480,8 @@ TEST(SelectFastPath, AreaSelectionsGiveExactlyThePlainWalksResults) {
             for (int step = 0; step < 120; ++step) {
                 SCOPED_TRACE(testing::Message() << "size " << sc.size << " offset " << sc.offset << " seed " << seed
                                                 << " step " << step);
-                // A point anywhere or one an entity touches.
-                const auto pt = [&] { return rng.bounded(3) == 0 ? touching(ga, rng) : t.at(rng); };
-                const int deselect = rng.bounded(4) == 0, toggle = rng.bounded(4) == 0;
-                const int clineMode = int(rng.bounded(3)), symbMode = int(rng.bounded(4));
-                const int backup = int(rng.bounded(3));
-                std::vector<int> filterList;
-                if (rng.bounded(6) == 0) {
-                    filterList.push_back(0);
-                    for (int k = 0; k < 20; ++k) filterList.push_back(int(rng.bounded(ga->ckGetEntCn())));
-                    filterList[0] = int(filterList.size()) - 1;
-                }
-                const int* filter = filterList.empty() ? nullptr : filterList.data();
-                int ra = 0, rb = 0;
-                std::string extraA, extraB;
-                switch (rng.bounded(4)) {
-                case 0: {
-                    tagDVT2D p = pt(), q = pt();
-                    if (rng.bounded(4) == 0) q = p;
-                    CKDReg2D wa(std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y));
-                    CKDReg2D wb = wa;
-                    const int outside = rng.bounded(3) == 0;
-                    _kPreSelect(&t.a, 0.1 * sc.size, nullptr);
-                    ra = ga->ckSelectRect(deselect, &wa, outside, toggle, clineMode, symbMode, backup, filter);
-                    _kPreSelect(&t.b, 0.1 * sc.size, nullptr);
-                    rb = ref::selectRect(gb, deselect, &wb, outside, toggle, clineMode, symbMode, backup, filter);
-                    extraA = regOf(wa);
-                    extraB = regOf(wb);
-                    break;
-                }
-                case 1:
-                case 2: {
-                    tagDVT2D seg[2] = {pt(), pt()};
-                    if (rng.bounded(5) == 0) seg[1] = {seg[0].x, seg[1].y};
-                    if (rng.bounded(2)) {
-                        CKDReg2D qa, qb;
-                        _kPreSelect(&t.a, 0.1 * sc.size, nullptr);
-                        ra = ga->ckSelectCross(deselect, seg, toggle, clineMode, symbMode, backup, &qa, filter);
-                        _kPreSelect(&t.b, 0.1 * sc.size, nullptr);
-                        rb = ref::selectCross(gb, deselect, seg, toggle, clineMode, symbMode, backup, &qb, filter);
-                        if (ra) extraA = regOf(qa);
-                        if (rb) extraB = regOf(qb);
-                    } else {
-                        CKIntAr oa, ob;
-                        const int blocks = int(rng.bounded(2));
-                        ra = ga->ckSelectCross(oa, seg, clineMode, symbMode, blocks);
-                        rb = ref::collectCross(gb, ob, seg, clineMode, symbMode, blocks);
-                        for (int k = 0; k < oa.ckGetCn(); ++k) extraA += std::to_string(oa[k]) + ",";
-                        for (int k = 0; k < ob.ckGetCn(); ++k) extraB += std::to_string(ob[k]) + ",";
-                    }
-                    break;
-                }
-                default: {
-                    std::vector<tagDVT2D> poly;
-                    const int np = 3 + int(rng.bounded(10));
-                    const tagDVT2D c = pt();
-                    const double rad = (1.0 + rng.generateDouble() * 30.0) * sc.size;
-                    for (int k = 0; k < np; ++k) {
-                        const double a = k * 6.283185307179586 / np, rr = rad * (0.4 + rng.generateDouble());
-                        poly.push_back(rng.bounded(6) == 0 ? touching(ga, rng)
-                                                           : tagDVT2D{c.x + rr * std::cos(a), c.y + rr * std::sin(a)});
-                    }
-                    const int outside = rng.bounded(3) == 0;
-                    CKDReg2D qa, qb;
-                    ra = ga->_ckSelectPolygonVts(np, poly.data(), deselect, &qa, outside, toggle, clineMode, backup,
-                                                 filter);
-                    rb = ref::selectPolygon(gb, np, poly.data(), deselect, &qb, outside, toggle, clineMode, backup,
-                                            filter);
-                    extraA = regOf(qa);
-                    extraB = regOf(qb);
-                    break;
-                }
-                }
-                ASSERT_EQ(ra, rb);
-                ASSERT_EQ(extraA, extraB);
-                ASSERT_EQ(stateOf(ga), stateOf(gb));
+                compareRandomSelection(t, rng, sc.size);
+                if (HasFatalFailure()) return;
                 ++checks;
                 // Now and then everything is cleared, on both.
                 if (rng.bounded(10) == 0) {
@@ -515,6 +527,315 @@ TEST(SelectFastPath, FencesWithNearlyFlatEdgesReachBeyondTheirExtent) {
             EXPECT_EQ(stateOf(a.thisEntGrpRoot()), stateOf(b.thisEntGrpRoot()));
         }
     }
+}
+
+// ---------------------------------------------------------------- the spatial index
+
+// The index serves groups of any size for the lifetime.
+struct SmallIndexes {
+    int saved = EntBoxIndex::s_minCount;
+    SmallIndexes() { EntBoxIndex::s_minCount = 1; }
+    ~SmallIndexes() {
+        EntBoxIndex::s_minCount = saved;
+        _oSetRegCent(0);
+        _kPreSelect(nullptr, 0.0, nullptr);
+    }
+    SmallIndexes(const SmallIndexes&) = delete;
+    SmallIndexes& operator=(const SmallIndexes&) = delete;
+};
+
+// One random edit, the same on every drawing for the same seed: undoable transforms,
+// deletions and additions, undo and redo, and changes made in place outside the undo record
+// (a transform, a knot, a member replaced by a new entity that may take its address, an
+// insertion that moves the later members, the region-centre switch).
+void randomEdit(CZlBase& db, quint32 seed, const Twin& t) {
+    QRandomGenerator rng(seed);
+    CZlEntGrp* g = db.thisEntGrpRoot();
+    const int n = g->ckGetEntCn();
+    if (n == 0) return;
+    const double s = t.size();
+    std::set<int> picked;
+    for (int k = 0, m = 1 + int(rng.bounded(6)); k < m; ++k) picked.insert(int(rng.bounded(n)));
+    CKIntAr list;
+    for (int i : picked) list.kInc(i);
+    const tagDVT2D base = t.at(rng);
+    const tagDVT2D d{(rng.generateDouble() - 0.5) * 60 * s, (rng.generateDouble() - 0.5) * 60 * s};
+    CZlEnt* one = g->ckGetEntAt(int(rng.bounded(n)));
+    USHORT type = 0;
+    switch (rng.bounded(13)) {
+    case 0: g->ckCmdMove(d, 0, &list); break;
+    case 1: {
+        const double a = rng.generateDouble() * 6.283185307179586;
+        g->ckCmdRotate(base, std::sin(a), std::cos(a), 0, nullptr, &list);
+        break;
+    }
+    case 2: g->ckCmdScale(base, 0.2 + rng.generateDouble() * 3.0, 0, &list); break;
+    case 3: {
+        const tagDVT2D axis[2] = {base, t.at(rng)};
+        g->ckCmdMirror(axis, 0, &list);
+        break;
+    }
+    case 4: db.ckOnEditUndo(type); break;
+    case 5: db.ckOnEditRedo(type); break;
+    case 6: g->ckCmdDel(&list, 0, nullptr, 0); break;
+    case 7: {
+        CZlEnt* e = rng.bounded(2) ? static_cast<CZlEnt*>(line(base, {base.x + d.x, base.y + d.y}))
+                                   : static_cast<CZlEnt*>(arc(base, 5 * s, 0.3, 2.0));
+        g->ckCmdInc(e, 1, 0);
+        break;
+    }
+    case 8:
+        one->ckMove(d.x, d.y);
+        if (rng.bounded(2)) one->ckCalReg2D(nullptr, g);
+        break;
+    case 9: {
+        tagDVT2D p = t.at(rng);
+        one->ckChxKnotVt(int(rng.bounded(2)), &p, g);
+        break;
+    }
+    case 10: {
+        const int i = int(rng.bounded(n));
+        CZlEnt* old = g->ckGetEntAt(i);
+        if (isSymb(old)) break;
+        const BYTE symb = old->m_bySymb;
+        old->ckDel();
+        CZlEnt* e = line(base, {base.x + d.x, base.y + d.y});
+        e->m_bySymb = symb;
+        g->theEntAr()[size_t(i)] = e;
+        g->ckReBuildGrpCnAr(1);
+        break;
+    }
+    case 11: g->ckInsert(int(rng.bounded(n + 1)), circle(base, rng.generateDouble() * 5 * s), 1); break;
+    default: _oSetRegCent(int(rng.bounded(2))); break;
+    }
+}
+
+TEST(SelectFastPath, IndexedSelectionsFollowEditsUndosAndRedos) {
+    SmallIndexes small;
+    const long served = EntBoxIndex::s_served;
+    struct Scale {
+        double size, offset;
+    };
+    const Scale scales[] = {{1e-3, 0}, {1, 0}, {1e3, 0}, {1, 1e7}, {1e5, 1e7}};
+    for (const Scale& sc : scales) {
+        for (quint32 seed = 1; seed <= 4; ++seed) {
+            Twin t(seed * 104729 + quint32(sc.size * 7), sc.size, sc.offset);
+            QRandomGenerator rng(seed + 17);
+            for (int step = 0; step < 150; ++step) {
+                SCOPED_TRACE(testing::Message() << "size " << sc.size << " offset " << sc.offset << " seed " << seed
+                                                << " step " << step);
+                if (rng.bounded(2) == 0) {
+                    const quint32 edit = rng.generate();
+                    randomEdit(t.a, edit, t);
+                    randomEdit(t.b, edit, t);
+                    ASSERT_EQ(stateOf(t.a.thisEntGrpRoot()), stateOf(t.b.thisEntGrpRoot()));
+                }
+                compareRandomSelection(t, rng, sc.size);
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
+    // The index answered a good share of the queries.
+    EXPECT_GT(EntBoxIndex::s_served - served, 300);
+}
+
+// The members meeting a region as the index finds them and as the walk over all does.
+std::string clipBothWays(CZlEntGrp* g, const CKDReg2D& box, int disp) {
+    CKIntAr fast, plain;
+    const int rf = g->ckRegClip(g->ckGetEntData(), g->ckGetEntCn(), nullptr, fast, &box, disp, 0);
+    EntBoxIndex::s_off = true;
+    const int rp = g->ckRegClip(g->ckGetEntData(), g->ckGetEntCn(), nullptr, plain, &box, disp, 0);
+    EntBoxIndex::s_off = false;
+    std::string a = std::to_string(rf) + ":", b = std::to_string(rp) + ":";
+    for (int k = 0; k < fast.ckGetCn(); ++k) a += std::to_string(fast[k]) + ",";
+    for (int k = 0; k < plain.ckGetCn(); ++k) b += std::to_string(plain[k]) + ",";
+    EXPECT_EQ(a, b) << "box " << regOf(box);
+    return a;
+}
+
+TEST(SelectFastPath, IndexedRegionClipsFollowEdits) {
+    SmallIndexes small;
+    const long served = EntBoxIndex::s_served;
+    for (double size : {1e-3, 1.0, 1e4}) {
+        for (double offset : {0.0, 1e7}) {
+            Twin t(quint32(size * 11 + offset / 1e6) + 5, size, offset);
+            CZlEntGrp* g = t.a.thisEntGrpRoot();
+            QRandomGenerator rng(quint32(size * 13) + 3);
+            for (int step = 0; step < 200; ++step) {
+                SCOPED_TRACE(testing::Message() << "size " << size << " offset " << offset << " step " << step);
+                if (rng.bounded(3) == 0) randomEdit(t.a, rng.generate(), t);
+                // Boxes from random corners, from the entities' own extents (touching them on
+                // an edge), degenerate to a point, and beside the drawing.
+                tagDVT2D p = rng.bounded(2) ? touching(g, rng) : t.at(rng);
+                tagDVT2D q = rng.bounded(2) ? touching(g, rng) : t.at(rng);
+                if (rng.bounded(5) == 0) q = p;
+                if (rng.bounded(8) == 0) q = {p.x + 1e9 * size, p.y + 1e9 * size};
+                const CKDReg2D box(std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y));
+                clipBothWays(g, box, int(rng.bounded(2)));
+                if (HasFailure()) return;
+            }
+        }
+    }
+    // The index answered a good share of the queries.
+    EXPECT_GT(EntBoxIndex::s_served - served, 150);
+}
+
+TEST(SelectFastPath, IndexKeepsCoincidentAndZeroSizeExtents) {
+    SmallIndexes small;
+    const long served = EntBoxIndex::s_served;
+    for (double s : {1e-3, 1.0, 1e7}) {
+        SCOPED_TRACE(testing::Message() << "size " << s);
+        // Many members on one point, zero-length lines and a zero circle among them, and
+        // lines leaving the point along the axes.
+        const tagDVT2D p{3 * s, 5 * s};
+        CZlBase a(1), b(1);
+        for (CZlBase* db : {&a, &b})
+            for (int i = 0; i < 600; ++i) {
+                CZlEnt* e = i % 4 == 0   ? static_cast<CZlEnt*>(line(p, p))
+                            : i % 4 == 1 ? static_cast<CZlEnt*>(circle(p, 0.0))
+                            : i % 4 == 2 ? static_cast<CZlEnt*>(line(p, {p.x + s, p.y}))
+                                         : static_cast<CZlEnt*>(line(p, {p.x, p.y - s}));
+                db->thisEntGrpRoot()->ckInc(e, 1, 0, nullptr);
+            }
+        const double u = std::nextafter(p.x, 1e300) - p.x;
+        const CKDReg2D boxes[] = {
+            {p.x, p.y, p.x, p.y},                     // the point itself
+            {p.x - s, p.y - s, p.x, p.y},             // touching it from below left
+            {p.x, p.y, p.x + s, p.y + s},             // from above right
+            {p.x + u, p.y, p.x + s, p.y + s},         // just beside it
+            {p.x - s, p.y - 2 * s, p.x + 2 * s, p.y}, // holding everything
+            {p.x + s, p.y - s, p.x + 2 * s, p.y},     // touching the far end of the x lines
+        };
+        for (const CKDReg2D& box : boxes) {
+            clipBothWays(a.thisEntGrpRoot(), box, 0);
+            for (int sel = 0; sel < 3; ++sel) {
+                CKDReg2D wa = box, wb = box;
+                const tagDVT2D seg[2] = {box.vmin, box.vmax};
+                int ra = 0, rb = 0;
+                CKDReg2D qa(0, 0, 0, 0), qb(0, 0, 0, 0);
+                const auto run = [&](CZlBase& db, CKDReg2D& w, CKDReg2D& q) {
+                    CZlEntGrp* g = db.thisEntGrpRoot();
+                    if (sel == 0) return g->ckSelectRect(0, &w, 0, 1, 0, 0, 1, nullptr);
+                    if (sel == 1) return g->ckSelectCross(0, seg, 1, 0, 0, 1, &q, nullptr);
+                    const tagDVT2D tri[3] = {box.vmin, {box.vmax.x, box.vmin.y}, box.vmax};
+                    return g->_ckSelectPolygonVts(3, tri, 0, &q, 0, 1, 0, 1, nullptr);
+                };
+                _kPreSelect(&a, 0.1 * s, nullptr);
+                ra = run(a, wa, qa);
+                EntBoxIndex::s_off = true;
+                _kPreSelect(&b, 0.1 * s, nullptr);
+                rb = run(b, wb, qb);
+                EntBoxIndex::s_off = false;
+                EXPECT_EQ(ra, rb) << "box " << regOf(box) << " way " << sel;
+                EXPECT_EQ(regOf(qa) + regOf(wa), regOf(qb) + regOf(wb));
+                EXPECT_EQ(stateOf(a.thisEntGrpRoot()), stateOf(b.thisEntGrpRoot())) << "box " << regOf(box);
+            }
+        }
+    }
+    // The index answered a good share of the queries.
+    EXPECT_GT(EntBoxIndex::s_served - served, 10);
+}
+
+TEST(SelectFastPath, IndexSeesMembersChangedInPlace) {
+    SmallIndexes small;
+    // Each row changes member 7 (a line from (500, 1) to (501, 2)) or member 8 (an arc about
+    // (50, 50)) so that it reaches the box around (500.5, 500), far from everything else.
+    struct Row {
+        const char* what;
+        int index;
+        std::function<void(CZlEntGrp*, CZlEnt*)> edit;
+    };
+    const tagDVT2D far{500.5, 500};
+    const Row rows[] = {
+        {"moved by its transform alone", 7, [&](CZlEntGrp*, CZlEnt* e) { e->ckMove(0, 499); }},
+        {"rotated", 7, [&](CZlEntGrp* g, CZlEnt* e) {
+             const tagDVT2D c{500.5, 250.75};
+             e->ckRotate(&c, 0.0, -1.0, g);
+         }},
+        {"scaled", 7, [&](CZlEntGrp* g, CZlEnt* e) { e->ckScale(&far, 0.01, g); }},
+        {"mirrored", 7, [&](CZlEntGrp*, CZlEnt* e) { e->_ckMirror(250.75); }},
+        {"a knot moved", 7, [&](CZlEntGrp* g, CZlEnt* e) {
+             tagDVT2D p = far;
+             e->ckChxKnotVt(1, &p, g);
+         }},
+        {"its fields written, then its extent recalculated", 7, [&](CZlEntGrp* g, CZlEnt* e) {
+             static_cast<CZlLine*>(e)->vt[1] = far;
+             e->ckCalReg2D(nullptr, g);
+         }},
+        {"assigned another line", 7, [&](CZlEntGrp*, CZlEnt* e) {
+             CZlLine other(attr(), far, {far.x + 1, far.y});
+             *static_cast<CZlLine*>(e) = other;
+         }},
+        {"replaced by a new line at the same place in the array", 7, [&](CZlEntGrp* g, CZlEnt* e) {
+             e->ckDel();
+             g->theEntAr()[7] = line(far, {far.x + 1, far.y + 1});
+         }},
+        {"an arc moved", 8, [&](CZlEntGrp*, CZlEnt* e) { e->ckMove(450, 450); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CZlBase db(1);
+        CZlEntGrp* g = db.thisEntGrpRoot();
+        QRandomGenerator rng(9);
+        for (int i = 0; i < 600; ++i) {
+            const tagDVT2D p{rng.generateDouble() * 100, rng.generateDouble() * 100};
+            CZlEnt* e = i == 7 ? static_cast<CZlEnt*>(line({500, 1}, {501, 2}))
+                        : i == 8 ? static_cast<CZlEnt*>(arc({50, 50}, 10, 0.2, 1.2))
+                                 : static_cast<CZlEnt*>(line(p, {p.x + 1, p.y}));
+            g->ckInc(e, 1, 0, nullptr);
+        }
+        const CKDReg2D box(far.x - 20, far.y - 20, far.x + 20, far.y + 20);
+        // The index is built (on the second query of an unchanged group) and current before
+        // the change, and answers after it.
+        EXPECT_EQ(clipBothWays(g, box, 0), "0:");
+        EXPECT_EQ(clipBothWays(g, box, 0), "0:");
+        row.edit(g, g->ckGetEntAt(row.index));
+        const long served = EntBoxIndex::s_served;
+        EXPECT_EQ(clipBothWays(g, box, 0), "1:" + std::to_string(row.index) + ",");
+        EXPECT_EQ(EntBoxIndex::s_served, served + 1);
+    }
+    // The region clip takes an arc's extent out to its centre (the region-centre switch),
+    // whatever the switch stood at when the index was built.
+    CZlBase db(1);
+    CZlEntGrp* g = db.thisEntGrpRoot();
+    for (int i = 0; i < 600; ++i) g->ckInc(arc({0, 0}, 100.0 + i, 0.2, 0.4), 1, 0, nullptr);
+    std::string all = "1:";
+    for (int i = 0; i < 600; ++i) all += std::to_string(i) + ",";
+    for (int on : {0, 1}) {
+        _oSetRegCent(on);
+        g->ckGetEntAt(0)->ckMove(0, 0);
+        EXPECT_EQ(clipBothWays(g, CKDReg2D(-1, -1, 1, 1), 0), all) << "switch " << on;
+    }
+}
+
+TEST(SelectFastPath, IndexStandsAsideWhileMostMembersAreNotIndexed) {
+    SmallIndexes small;
+    CZlBase db(1);
+    CZlEntGrp* g = db.thisEntGrpRoot();
+    QRandomGenerator rng(21);
+    const auto at = [&] { return tagDVT2D{rng.generateDouble() * 100, rng.generateDouble() * 100}; };
+    for (int i = 0; i < 600; ++i) g->ckInc(point(at()), 1, 0, nullptr);
+    for (int i = 0; i < 100; ++i) {
+        const tagDVT2D p = at();
+        g->ckInc(line(p, {p.x + 2, p.y + 1}), 1, 0, nullptr);
+    }
+    const auto clips = [&] {
+        for (int k = 0; k < 20; ++k) {
+            const tagDVT2D p = at();
+            clipBothWays(g, CKDReg2D(p.x, p.y, p.x + 10, p.y + 10), 0);
+        }
+    };
+    long served = EntBoxIndex::s_served;
+    clips();
+    EXPECT_EQ(EntBoxIndex::s_served, served);
+    // Once lines are most of the group the index serves again.
+    for (int i = 0; i < 2000; ++i) {
+        const tagDVT2D p = at();
+        g->ckInc(line(p, {p.x + 2, p.y + 1}), 1, 0, nullptr);
+    }
+    served = EntBoxIndex::s_served;
+    clips();
+    EXPECT_GT(EntBoxIndex::s_served, served + 15);
 }
 
 } // namespace

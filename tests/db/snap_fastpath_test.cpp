@@ -8,6 +8,7 @@
 #include "select_support.h"
 
 #include "db/draw/kdc.h"
+#include "db/select/ent_box_index.h"
 #include "db/select/nav_state.h"
 #include "db/select/snap_scope.h"
 
@@ -16,6 +17,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -32,7 +34,10 @@ struct Switches {
     ~Switches() {
         for (size_t i = 0; i < sw.size(); ++i) *sw[i] = saved[i];
         zlsnap::g_plainSearch = false;
+        zlsel::EntBoxIndex::s_minCount = savedMin;
     }
+    // The spatial index serves the small drawings of these tests too.
+    int savedMin = std::exchange(zlsel::EntBoxIndex::s_minCount, 1);
 };
 
 std::string bits(double v) {
@@ -44,10 +49,12 @@ std::string bits(double v) {
 // Everything a snap reports, bit for bit.
 std::string snapOf(CZlEntGrp* g, int mode, tagDVT2D p, int onEnt, bool plain) {
     zlsnap::g_plainSearch = plain;
+    zlsel::EntBoxIndex::s_off = plain;
     _CZtNavi nav;
     tagDVT2D out{0.0, 0.0};
     const int kind = g->ckSnapNavPoint(mode, &p, &out, nav, onEnt);
     zlsnap::g_plainSearch = false;
+    zlsel::EntBoxIndex::s_off = false;
     std::string s = std::to_string(kind) + " " + bits(out.x) + " " + bits(out.y);
     for (int k = 0; k < 2; ++k)
         s += " " + std::to_string(nav.m_pcGrpSnap[k] == g) + ":" + std::to_string(nav.m_iSnapEnt[k]);
@@ -129,6 +136,66 @@ TEST(SnapFastPath, SnapsGiveExactlyThePlainSearchesResults) {
     }
     EXPECT_EQ(snaps, 6 * 3 * 60);
     EXPECT_GT(found, snaps / 3);
+}
+
+TEST(SnapFastPath, CrossingsAtEndsAndTangenciesAsThePlainSearch) {
+    Switches keep;
+    const long served = zlsel::EntBoxIndex::s_served;
+    _CKMVar::sm_bPmodeRegSw = 1;
+    _CKMVar::sm_bAutoExCross = 1;
+    _CKMVar::sm_bNavi = 0;
+    _CKMVar::sm_bNaviLimit = 0;
+    for (double s : {1e-3, 1.0, 1e3}) {
+        for (double o : {0.0, 1e7}) {
+            SCOPED_TRACE(testing::Message() << "size " << s << " offset " << o);
+            CZlBase base(1);
+            CZlEntGrp* g = base.thisEntGrpRoot();
+            const auto at = [&](double x, double y) { return tagDVT2D{o + x * s, o + y * s}; };
+            // A horizontal line of length 10 at y = 0 and, along it, lines ending on it, a hair
+            // short of it and a hair beyond (within and beyond the crossing test's 1e-6 of the
+            // length), lines leaving its ends, a circle and an arc touching it, two circles
+            // touching each other, and a star of lines through one point.
+            g->ckInc(line(at(0, 0), at(10, 0)), 1, 0, nullptr);
+            const double hairs[] = {0.0, 1e-7, -1e-7, 5e-7, -5e-7, 2e-6, -2e-6};
+            for (int k = 0; k < 7; ++k) {
+                const double x = 1.0 + k, h = hairs[k] * 4.0;
+                g->ckInc(line(at(x, 4), at(x, -h)), 1, 0, nullptr);
+                g->ckInc(line(at(x + 0.3, 4), at(x + 0.3 + 4e-3, -h)), 1, 0, nullptr);
+            }
+            g->ckInc(line(at(10, 0), at(14, 3)), 1, 0, nullptr);
+            g->ckInc(line(at(-1e-6, 0), at(-3, 2)), 1, 0, nullptr);
+            g->ckInc(circle(at(5, -2), 2.0 * s), 1, 0, nullptr);
+            g->ckInc(arc(at(8, 3), 3.0 * s, 3.3, 5.0), 1, 0, nullptr);
+            g->ckInc(circle(at(20, 0), 2.0 * s), 1, 0, nullptr);
+            g->ckInc(circle(at(24, 0), 2.0 * s), 1, 0, nullptr);
+            for (int k = 0; k < 6; ++k) {
+                const double a = k * 0.5;
+                g->ckInc(line(at(30 - 3 * std::cos(a), 5 - 3 * std::sin(a)),
+                              at(30 + 3 * std::cos(a), 5 + 3 * std::sin(a))),
+                         1, 0, nullptr);
+            }
+            CKDC dc;
+            dc.m_regClient = CKDReg2D(o - 5 * s, o - 10 * s, o + 40 * s, o + 10 * s);
+            QRandomGenerator rng(11);
+            const tagDVT2D spots[] = {at(1, 0), at(3, 0), at(4.3, 0), at(7, 0),  at(10, 0),
+                                      at(0, 0), at(5, 0), at(22, 0),  at(30, 5), at(8.2, 0.1)};
+            for (const tagDVT2D& spot : spots)
+                for (int k = 0; k < 6; ++k) {
+                    const double j = (k == 0 ? 0.0 : 0.05 * k) * s;
+                    const tagDVT2D p{spot.x + j * (rng.generateDouble() - 0.5),
+                                     spot.y + j * (rng.generateDouble() - 0.5)};
+                    const bool whole = k % 2 == 0;
+                    _kPreSelect(&base, whole ? 8.0 * 45.0 * s / 800.0 : 0.1 * s, whole ? &dc : nullptr);
+                    for (int mode : {5, 6, 8}) {
+                        SCOPED_TRACE(testing::Message()
+                                     << "spot " << spot.x << " " << spot.y << " k " << k << " mode " << mode);
+                        EXPECT_EQ(snapOf(g, mode, p, 0, false), snapOf(g, mode, p, 0, true));
+                    }
+                }
+            _kPreSelect(nullptr, 0.0, nullptr);
+        }
+    }
+    EXPECT_GT(zlsel::EntBoxIndex::s_served - served, 100);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // scratch file, and the record parts the header and the primitive records share.
 
 #include "db/core/entity.h"
+#include "db/core/geo_stamp.h"
 #include "db/core/ppp_tbl.h"
 #include "db/core/prop.h"
 #include "db/core/str_field.h"
@@ -172,6 +173,7 @@ void CZlEnt::ckWriteZil(plat::CFile* file, int version) {
 }
 
 int CZlEnt::ckReadZil(plat::CFile* file, int version) {
+    zlgeo::geoTouch();
     // The symbol byte and the content flags carry no count check: a short read leaves 0.
     BYTE symb = 0;
     readU8(file, symb);

@@ -1,0 +1,347 @@
+#include "db/select/ent_box_index.h"
+
+#include "db/core/arc.h"
+#include "db/core/circ.h"
+#include "db/core/earc.h"
+#include "db/core/ent_grp.h"
+#include "db/core/geo_stamp.h"
+#include "db/core/line.h"
+#include "db/core/num_util.h"
+#include "db/core/oval.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <typeinfo>
+#include <unordered_map>
+#include <utility>
+
+namespace zlsel {
+
+bool EntBoxIndex::s_off = false;
+
+namespace {
+
+// The indexes by group. A group that goes drops its own; one made at the same address finds
+// none, or one that its checks against the group's members bring up to date. Never
+// destroyed: groups of static drawings go after the statics of this file.
+struct Indexes {
+    std::mutex lock;
+    std::unordered_map<const CZlEntGrp*, std::unique_ptr<EntBoxIndex>> map;
+};
+Indexes& indexes() {
+    static Indexes* all = new Indexes;
+    return *all;
+}
+
+} // namespace
+
+EntBoxIndex& EntBoxIndex::of(CZlEntGrp& grp) {
+    Indexes& all = indexes();
+    const std::lock_guard<std::mutex> lock(all.lock);
+    std::unique_ptr<EntBoxIndex>& p = all.map[&grp];
+    if (!p) p = std::make_unique<EntBoxIndex>();
+    return *p;
+}
+
+void EntBoxIndex::forget(const CZlEntGrp* grp) {
+    Indexes& all = indexes();
+    std::unique_ptr<EntBoxIndex> gone;
+    const std::lock_guard<std::mutex> lock(all.lock);
+    const auto it = all.map.find(grp);
+    if (it == all.map.end()) return;
+    gone = std::move(it->second);
+    all.map.erase(it);
+}
+
+int EntBoxIndex::s_minCount = 512;
+long EntBoxIndex::s_served = 0;
+
+namespace {
+
+constexpr int kFan = 16;
+
+// Region-centre mode on for the lifetime.
+struct RegCentOn {
+    int saved;
+    RegCentOn() : saved(_oSetRegCent(1)) {}
+    ~RegCentOn() { _oSetRegCent(saved); }
+    RegCentOn(const RegCentOn&) = delete;
+    RegCentOn& operator=(const RegCentOn&) = delete;
+};
+
+// Distance along the Hilbert curve of the cell (x, y) of a 65536 x 65536 grid.
+uint64_t hilbert(uint32_t x, uint32_t y) {
+    constexpr uint32_t n = 1u << 16;
+    uint64_t d = 0;
+    for (uint32_t s = n / 2; s > 0; s /= 2) {
+        const uint32_t rx = (x & s) ? 1 : 0, ry = (y & s) ? 1 : 0;
+        d += uint64_t(s) * s * ((3 * rx) ^ ry);
+        if (ry == 0) {
+            if (rx == 1) {
+                x = n - 1 - x;
+                y = n - 1 - y;
+            }
+            std::swap(x, y);
+        }
+    }
+    return d;
+}
+
+} // namespace
+
+uint8_t EntBoxIndex::measure(CZlEnt* e, CZlEntGrp& grp, Box& b) const {
+    if (!e) return kAlways;
+    const std::type_info& t = typeid(*e);
+    if (t != typeid(CZlLine) && t != typeid(CZlCirc) && t != typeid(CZlArc) && t != typeid(CZlOval) &&
+        t != typeid(CZlEarc))
+        return kAlways;
+    CKDReg2D r;
+    r.kPreReg();
+    if (!e->coGetReg2D(&r, &grp)) return kAlways;
+    b = {r.vmin.x, r.vmin.y, r.vmax.x, r.vmax.y};
+    if (!(std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) && std::isfinite(b.y1)))
+        return kAlways;
+    if (!(b.x0 <= b.x1 && b.y0 <= b.y1)) return kAlways;
+    return kAside;
+}
+
+void EntBoxIndex::setSlot(int i, CZlEnt* e, CZlEntGrp& grp) {
+    m_ents[size_t(i)] = e;
+    Box b{};
+    const uint8_t kind = measure(e, grp, b);
+    uint8_t& k = m_kind[size_t(i)];
+    if (kind == kAlways) {
+        k = kAlways;
+        return;
+    }
+    m_box[size_t(i)] = b;
+    if (k != kAside) {
+        k = kAside;
+        m_aside.push_back(i);
+    }
+}
+
+void EntBoxIndex::rebuild(CZlEntGrp& grp) {
+    const int n = grp.ckGetEntCn();
+    CZlEnt** ents = grp.ckGetEntData();
+    m_ents.assign(ents, ents + n);
+    m_kind.assign(size_t(n), kAlways);
+    m_box.assign(size_t(n), Box{0, 0, 0, 0});
+    m_aside.clear();
+    m_order.clear();
+    m_leafBox.clear();
+    m_nodes.clear();
+    m_levelStart.clear();
+    double ex0 = HUGE_VAL, ey0 = HUGE_VAL, ex1 = -HUGE_VAL, ey1 = -HUGE_VAL;
+    {
+        RegCentOn on;
+        for (int i = 0; i < n; ++i) {
+            Box b{};
+            if (measure(ents[i], grp, b) == kAlways) continue;
+            m_kind[size_t(i)] = kTree;
+            m_box[size_t(i)] = b;
+            const double cx = 0.5 * b.x0 + 0.5 * b.x1, cy = 0.5 * b.y0 + 0.5 * b.y1;
+            ex0 = std::min(ex0, cx);
+            ey0 = std::min(ey0, cy);
+            ex1 = std::max(ex1, cx);
+            ey1 = std::max(ey1, cy);
+        }
+    }
+    m_always.clear();
+    for (int i = 0; i < n; ++i)
+        if (m_kind[size_t(i)] == kAlways) m_always.push_back(i);
+
+    // Leaf entries in the order of their centres along a Hilbert curve.
+    std::vector<std::pair<uint64_t, int32_t>> keys;
+    keys.reserve(size_t(n) - m_always.size());
+    const double sx = ex1 > ex0 ? 65535.0 / (ex1 - ex0) : 0.0, sy = ey1 > ey0 ? 65535.0 / (ey1 - ey0) : 0.0;
+    for (int i = 0; i < n; ++i) {
+        if (m_kind[size_t(i)] != kTree) continue;
+        const Box& b = m_box[size_t(i)];
+        const double cx = 0.5 * b.x0 + 0.5 * b.x1, cy = 0.5 * b.y0 + 0.5 * b.y1;
+        const auto q = [](double v) { return uint32_t(std::clamp(v, 0.0, 65535.0)); };
+        keys.emplace_back(hilbert(q((cx - ex0) * sx), q((cy - ey0) * sy)), i);
+    }
+    std::sort(keys.begin(), keys.end());
+    m_order.reserve(keys.size());
+    m_leafBox.reserve(keys.size());
+    for (const auto& [key, i] : keys) {
+        m_order.push_back(i);
+        m_leafBox.push_back(m_box[size_t(i)]);
+    }
+
+    // Levels bottom up: each node covers up to kFan entries of the level below.
+    const auto unite = [](Box& a, const Box& b) {
+        a.x0 = std::min(a.x0, b.x0);
+        a.y0 = std::min(a.y0, b.y0);
+        a.x1 = std::max(a.x1, b.x1);
+        a.y1 = std::max(a.y1, b.y1);
+    };
+    int below = int(m_order.size());
+    int belowStart = -1; // -1: the leaf entries
+    while (below > 0) {
+        const int start = int(m_nodes.size());
+        m_levelStart.push_back(start);
+        for (int f = 0; f < below; f += kFan) {
+            Node node{};
+            node.first = f;
+            node.count = std::min(kFan, below - f);
+            node.box = belowStart < 0 ? m_leafBox[size_t(f)] : m_nodes[size_t(belowStart + f)].box;
+            for (int c = 1; c < node.count; ++c)
+                unite(node.box,
+                      belowStart < 0 ? m_leafBox[size_t(f + c)] : m_nodes[size_t(belowStart + f + c)].box);
+            m_nodes.push_back(node);
+        }
+        const int made = int(m_nodes.size()) - start;
+        belowStart = start;
+        if (made == 1) break;
+        below = made;
+    }
+    m_built = true;
+    m_fewIndexed = m_always.size() > size_t(n) / 4;
+    m_stamp = zlgeo::geoStamp();
+}
+
+void EntBoxIndex::drop(CZlEntGrp& grp) {
+    m_built = false;
+    m_wait = {zlgeo::geoStamp(), grp.ckGetEntCn(), grp.ckGetEntData()};
+}
+
+void EntBoxIndex::sync(CZlEntGrp& grp) {
+    const int n = grp.ckGetEntCn();
+    if (n < s_minCount || n <= 0) {
+        if (m_built) *this = EntBoxIndex();
+        return;
+    }
+    CZlEnt** ents = grp.ckGetEntData();
+    if (!m_built) {
+        // Built once the group stands still from one query to the next: a caller that edits
+        // between its queries keeps walking the group.
+        if (m_wait.stamp == zlgeo::geoStamp() && m_wait.count == n && m_wait.ents == ents) rebuild(grp);
+        else drop(grp);
+        return;
+    }
+    if (size_t(n) < m_ents.size()) {
+        drop(grp);
+        return;
+    }
+    const size_t old = m_ents.size();
+    const unsigned long long stamp = zlgeo::geoStamp();
+    const bool same = size_t(n) == old && std::memcmp(ents, m_ents.data(), old * sizeof(CZlEnt*)) == 0;
+    if (same && stamp == m_stamp) return;
+    bool alwaysMoved = false;
+    {
+        RegCentOn on;
+        if (!same) {
+            // Members replaced in place or added at the end are measured and kept aside.
+            size_t changed = size_t(n) - old;
+            for (size_t i = 0; i < old && changed <= size_t(n) / 8; ++i)
+                changed += ents[i] != m_ents[i];
+            if (changed > size_t(n) / 8) {
+                drop(grp);
+                return;
+            }
+            m_ents.resize(size_t(n), nullptr);
+            m_box.resize(size_t(n), Box{0, 0, 0, 0});
+            m_kind.resize(size_t(n), kAlways);
+            for (size_t i = 0; i < size_t(n); ++i) {
+                if (i < old && ents[i] == m_ents[i]) continue;
+                const uint8_t was = i < old ? m_kind[i] : uint8_t(0xFF);
+                if (i >= old) m_kind[i] = 0xFF;
+                setSlot(int(i), ents[i], grp);
+                alwaysMoved = alwaysMoved || (was == kAlways) != (m_kind[i] == kAlways);
+            }
+        }
+        if (stamp != m_stamp) {
+            // Some geometry may have changed: every indexed box is compared with its member's.
+            for (size_t i = 0; i < size_t(n); ++i) {
+                uint8_t& k = m_kind[i];
+                if (k == kAlways) continue;
+                Box b{};
+                if (measure(m_ents[i], grp, b) == kAlways) {
+                    k = kAlways;
+                    alwaysMoved = true;
+                    continue;
+                }
+                Box& cur = m_box[i];
+                if (b.x0 == cur.x0 && b.y0 == cur.y0 && b.x1 == cur.x1 && b.y1 == cur.y1) continue;
+                cur = b;
+                if (k == kTree) {
+                    k = kAside;
+                    m_aside.push_back(int32_t(i));
+                }
+            }
+        }
+    }
+    if (m_aside.size() > size_t(n) / 16 + 64) {
+        drop(grp);
+        return;
+    }
+    if (alwaysMoved) {
+        m_always.clear();
+        for (int i = 0; i < n; ++i)
+            if (m_kind[size_t(i)] == kAlways) m_always.push_back(i);
+    }
+    m_stamp = zlgeo::geoStamp();
+}
+
+bool EntBoxIndex::query(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::vector<int>& out) {
+    out.clear();
+    if (s_off) return false;
+    const Box q{box.vmin.x - slack, box.vmin.y - slack, box.vmax.x + slack, box.vmax.y + slack};
+    if (!(std::isfinite(q.x0) && std::isfinite(q.y0) && std::isfinite(q.x1) && std::isfinite(q.y1)))
+        return false;
+    if (m_built && m_fewIndexed) {
+        // Most members are offered anyway: the walk serves until the group's size moves a lot.
+        const int n = grp.ckGetEntCn(), was = int(m_ents.size());
+        if (4 * std::abs(n - was) <= was) return false;
+        drop(grp);
+    }
+    sync(grp);
+    if (!m_built) return false;
+    const size_t limit = m_ents.size() / 4;
+    if (m_always.size() > limit) return false;
+    const auto meets = [&q](const Box& b) {
+        return b.x1 >= q.x0 && b.x0 <= q.x1 && b.y1 >= q.y0 && b.y0 <= q.y1;
+    };
+    out.insert(out.end(), m_always.begin(), m_always.end());
+    for (int32_t i : m_aside)
+        if (m_kind[size_t(i)] == kAside && meets(m_box[size_t(i)])) out.push_back(i);
+    if (!m_nodes.empty()) {
+        // (level, node) pairs; the root is the last node of the top level.
+        std::vector<std::pair<int, int>> stack;
+        const int top = int(m_levelStart.size()) - 1;
+        stack.emplace_back(top, int(m_nodes.size()) - 1);
+        while (!stack.empty()) {
+            const auto [level, at] = stack.back();
+            stack.pop_back();
+            const Node& node = m_nodes[size_t(at)];
+            if (!meets(node.box)) continue;
+            if (level == 0) {
+                for (int c = 0; c < node.count; ++c) {
+                    const size_t k = size_t(node.first + c);
+                    const int32_t i = m_order[k];
+                    if (m_kind[size_t(i)] == kTree && meets(m_leafBox[k])) out.push_back(i);
+                }
+                if (out.size() > limit) {
+                    out.clear();
+                    return false;
+                }
+            } else {
+                const int below = m_levelStart[size_t(level - 1)];
+                for (int c = node.count - 1; c >= 0; --c)
+                    stack.emplace_back(level - 1, below + node.first + c);
+            }
+        }
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    ++s_served;
+    return true;
+}
+
+} // namespace zlsel

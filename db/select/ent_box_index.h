@@ -1,0 +1,80 @@
+#pragma once
+// A spatial index of an entity group's members by their extents, for the searches that pass
+// over every member whose extent misses a region (area selections, snap candidates).
+//
+// Only lines, circles, arcs, ovals and elliptic arcs are indexed: their extent follows from
+// their own geometry, and every way they change moves the geometry stamp on
+// (zlgeo::geoStamp, db/core/geo_stamp.h). Every other member is always a candidate. Before each query the
+// index compares the group's entity array with the one it holds (pointer by pointer) and,
+// when the stamp has moved, every indexed extent with the member's own; members that changed
+// are kept aside and tested one by one until the next rebuild. The boxes are taken with the
+// region-centre switch on, which only ever widens an extent, so they hold either way. An index
+// that is missing or out of step is built when two queries in a row find the group unchanged.
+
+#include "db/geom/reg2d.h"
+
+#include <cstdint>
+#include <vector>
+
+class CZlEnt;
+class CZlEntGrp;
+
+namespace zlsel {
+
+class EntBoxIndex {
+public:
+    // The positions, ascending, of the members whose extent may meet box (closed, widened by
+    // slack on every side): a superset of those whose current extent does. False when the
+    // index does not pay (a small group, a region that meets most members, a box that is not
+    // finite); the caller then walks every member.
+    bool query(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::vector<int>& out);
+
+    // The index of a group, made on first use; forget drops it when the group goes.
+    static EntBoxIndex& of(CZlEntGrp& grp);
+    static void forget(const CZlEntGrp* grp);
+
+    // Test hook: while set every query answers false.
+    static bool s_off;
+    // Groups smaller than this are walked (a test may lower it).
+    static int s_minCount;
+    // Queries the index has answered (for tests).
+    static long s_served;
+
+private:
+    struct Box {
+        double x0, y0, x1, y1;
+    };
+    enum : uint8_t { kTree = 0, kAside = 1, kAlways = 2 };
+    struct Node {
+        Box box;
+        int32_t first, count; // children: nodes of the level below, or leaf entries
+    };
+
+    void sync(CZlEntGrp& grp);
+    void rebuild(CZlEntGrp& grp);
+    // Stops answering until the group stands still for a query (then rebuilds).
+    void drop(CZlEntGrp& grp);
+    // The box and kind of one member (a box only for the indexed kinds).
+    uint8_t measure(CZlEnt* e, CZlEntGrp& grp, Box& b) const;
+    void setSlot(int i, CZlEnt* e, CZlEntGrp& grp);
+
+    std::vector<CZlEnt*> m_ents;   // the group's array as last seen
+    std::vector<Box> m_box;        // current box per position (indexed kinds)
+    std::vector<uint8_t> m_kind;   // per position
+    std::vector<int32_t> m_aside;  // positions kept aside (changed since the build)
+    std::vector<int32_t> m_always; // positions always offered
+    std::vector<int32_t> m_order;  // leaf entries: positions in packing order
+    std::vector<Box> m_leafBox;    // box of each leaf entry as built
+    std::vector<Node> m_nodes;     // all levels, the root last
+    std::vector<int> m_levelStart; // first node of each level, leaves' parents first
+    unsigned long long m_stamp = 0;
+    bool m_built = false;
+    bool m_fewIndexed = false; // most members are always offered: not worth a query
+    struct {
+        unsigned long long stamp = 0;
+        int count = -1;
+        CZlEnt** ents = nullptr;
+    } m_wait; // the group as the last query that found no index saw it
+};
+
+} // namespace zlsel
