@@ -136,6 +136,70 @@ TEST_F(FlatEdit, LockModesFollowRightAndLeftClicks) {
     }
 }
 
+TEST_F(FlatEdit, ReleaseOutsideTogglesNothing) {
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        bar.seen.clear();
+        CorEdit* e = make("3");
+        e->SetLockMode(mode);
+        QTest::mousePress(e, Qt::RightButton, {}, e->rect().center());
+        QTest::mouseRelease(e, Qt::RightButton, {}, QPoint(e->width() + 20, 5));
+        pump();
+        EXPECT_FALSE(e->IsLocked());
+        e->SetLockState(TRUE, FALSE);
+        QTest::mousePress(e, Qt::LeftButton, {}, QPoint(3, 5));
+        QTest::mouseRelease(e, Qt::LeftButton, {}, QPoint(-20, 5));
+        pump();
+        EXPECT_TRUE(e->IsLocked());
+        EXPECT_EQ(seen(ORN_CLICKED, e), 0);
+        delete e;
+    }
+}
+
+TEST_F(FlatEdit, FocusSelectsAllAndSwitchesTheInputMethod) {
+    struct Case {
+        bool holdSel, fepOn, fepOff;
+        bool selected, inputMethod;
+    } cases[] = {
+        {true, true, false, true, true},
+        {false, false, true, false, false},
+        {true, false, false, true, true}, // neither switch: left as it was
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.holdSel) + std::to_string(c.fepOn) + std::to_string(c.fepOff));
+        CorEdit* e = make("12.5");
+        e->EnableHoldSelAll(c.holdSel);
+        if (c.fepOn) e->EnableFepAutoOn(TRUE);
+        if (c.fepOff) e->EnableFepAutoOff(TRUE);
+        EXPECT_EQ(bool(e->IsFepAutoOnEnabled()), c.fepOn);
+        EXPECT_EQ(bool(e->IsFepAutoOffEnabled()), c.fepOff);
+        e->setAttribute(Qt::WA_InputMethodEnabled, true);
+        e->setCursorPosition(1);
+        e->setFocus(Qt::OtherFocusReason);
+        pump();
+        EXPECT_EQ(e->selectedText() == "12.5", c.selected);
+        EXPECT_EQ(e->testAttribute(Qt::WA_InputMethodEnabled), c.inputMethod);
+        // New text keeps the whole text selected while focused.
+        tvui::SendMessage(e, WM_SETTEXT, 0, textParam("7.25"));
+        EXPECT_EQ(e->selectedText() == "7.25", c.selected);
+        delete e;
+    }
+}
+
+TEST_F(FlatEdit, CursorPlacedByAClick) {
+    CorEdit* e = make("123456");
+    e->EnableHoldSelAll(FALSE);
+    for (int pos : {0, 3, 6, -1}) {
+        SCOPED_TRACE(pos);
+        e->SetCursorPos(pos);
+        pump();
+        int start = -1, end = -1;
+        ASSERT_EQ(e->GetCursorPos(start, end), 1);
+        EXPECT_EQ(start, pos < 0 ? 6 : pos);
+        EXPECT_EQ(end, start);
+    }
+}
+
 TEST_F(FlatEdit, BackgroundShowsUndefinedModifiedAndNeverWhenDisabled) {
     const COLORREF plain = back(make("1"));
     struct Case {
@@ -222,6 +286,13 @@ TEST_F(FlatEdit, PopupOpensOnlyOnceTheFirstCharacterScrolledOut) {
     }
     ASSERT_TRUE(e->GetPopup());
     EXPECT_FALSE(scrolledBefore);
+    // Without the switch the same text opens nothing.
+    CorEdit* plain = make(e->text(), CRect(10, 40, 70, 62), 711);
+    plain->setFocus();
+    QTest::keyClick(plain, Qt::Key_End);
+    plain->repaint();
+    EXPECT_LT(plain->PosFromChar(0).x(), 0);
+    EXPECT_FALSE(plain->GetPopup());
     EXPECT_LT(e->PosFromChar(0).x(), 0);
     EXPECT_GT(QFontMetrics(e->font()).horizontalAdvance(e->text()), e->width() - 4);
     EXPECT_GT(typed, 2);
