@@ -381,6 +381,27 @@ TEST_F(FlatEdit, PopupGrowsToTheDesktopEdgeInLines) {
     EXPECT_EQ(e->text(), QString("abc"));
 }
 
+TEST_F(FlatEdit, PopupOfAnEditBeyondTheDesktopEdge) {
+    const CRect desk = tvui::desktopRect(&bar);
+    for (int beyond : {-5, 0, 30}) {
+        SCOPED_TRACE(beyond);
+        bar.move(desk.right - 10 + beyond, 40);
+        CorEdit* e = make(QString(), CRect(10, 10, 70, 32));
+        e->EnableExternPopupEdit(TRUE);
+        e->setText(QString(30, QChar('m')));
+        e->setFocus();
+        QTest::keyClick(e, Qt::Key_End);
+        ASSERT_TRUE(e->GetPopup());
+        const QRect g = e->GetPopup()->GetFrame()->geometry();
+        EXPECT_EQ(g.topLeft(), e->mapToGlobal(QPoint(0, 0)));
+        EXPECT_GE(g.width(), 20);
+        EXPECT_GE(g.height(), e->height());
+        e->GetPopup()->Close();
+        pump();
+        delete e;
+    }
+}
+
 // ---- the coordinate pair
 
 TEST_F(FlatEdit, PairTextSplitsAtTheFirstComma) {

@@ -506,7 +506,9 @@ void CorEditPopup::Fit() {
     if (text.isEmpty()) {
         r.right = r.left + 20;
     } else if (edit.left + textWidth + 4 > desk.right) {
-        r.right = desk.right;
+        // An edit that starts at or beyond the desktop's right edge still gets a window of
+        // its own width and lines of at least one pixel.
+        r.right = std::max<int>(desk.right, r.left + 20);
         const int avail = std::max<int>(1, desk.right - edit.left);
         r.bottom = r.top + (textWidth / avail + 1) * fm.height() + 4;
     } else {
