@@ -39,7 +39,6 @@
 
 namespace {
 
-constexpr UINT WM_MOUSEMOVE = 0x0200;
 constexpr UINT WMK_KEYPRESS = WM_USER + 2009;
 constexpr UINT kVkShift = 16;
 constexpr UINT WMK_SETNAVICURSOR = WM_USER + 2051;

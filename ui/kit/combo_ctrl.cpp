@@ -17,6 +17,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -267,9 +268,10 @@ int CKComboCtrl::SelectString(int start, const QString& text) {
 QString CKComboCtrl::GetLBText(int index) {
     const int length = int(WindowProc(CB_GETLBTEXTLEN, WPARAM(index), 0));
     if (length < 0) return QString();
-    QString text(length, QChar(0));
-    WindowProc(CB_GETLBTEXT, WPARAM(index), LPARAM(text.data()));
-    return text;
+    // Room for the terminator the message writes.
+    std::vector<char16_t> buffer(size_t(length) + 1, 0);
+    const LRESULT copied = WindowProc(CB_GETLBTEXT, WPARAM(index), LPARAM(buffer.data()));
+    return copied < 0 ? QString() : QString::fromUtf16(buffer.data(), std::min<qsizetype>(copied, length));
 }
 
 quintptr CKComboCtrl::GetItemData(int index) { return quintptr(WindowProc(CB_GETITEMDATA, WPARAM(index), 0)); }

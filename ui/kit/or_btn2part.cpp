@@ -199,6 +199,10 @@ void CorBtn2Part::_DrawTransBkgnd(const QWidget* wnd, QPainter* dc, const CRect*
     dc->restore();
 }
 
+void CorBtn2Part::_DrawToolbarFace(QPainter* dc, const QRect& rect, UINT flags) {
+    fillToolbarButtonFace(dc, rect, flags);
+}
+
 void CorBtn2Part::_DrawArrow(QPainter* dc, const CRect& rect, UINT flags, BOOL large) {
     const QImage bmp = tvui::LoadResBitmap(large ? 26149 : 26148);
     if (bmp.isNull()) return;

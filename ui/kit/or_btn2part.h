@@ -79,6 +79,8 @@ public:
     static void _DrawTransBkgnd(const QWidget* wnd, QPainter* dc, const CRect* area = nullptr);
     // The drop arrow (bitmap 26148, or 26149 when large) centred in rect.
     static void _DrawArrow(QPainter* dc, const CRect& rect, UINT flags, BOOL large);
+    // The visual style's face of a tool-bar button by the drawing flags (pressed, hot, plain).
+    static void _DrawToolbarFace(QPainter* dc, const QRect& rect, UINT flags);
 
 protected:
     void OnPaint(QPainter* dc) override;

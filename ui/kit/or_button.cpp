@@ -34,17 +34,6 @@ void placeWindow(QWidget* w, DWORD style, const CRect& rect, QWidget* parent, UI
     w->setVisible((style & WS_VISIBLE) != 0);
 }
 
-// Sends WM_IDLEUPDATECMDUI to the control each time the event loop is about to wait.
-void followIdle(QWidget* w) {
-    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) {
-        QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, w, [w] {
-            // No idle updates while a popup menu is tracked (its own loop waits then).
-            if (w->isVisible() && !QApplication::activePopupWidget())
-                tvui::SendMessage(w, WM_IDLEUPDATECMDUI, 1, 0);
-        });
-    }
-}
-
 int qtKeyToVk(int key) {
     switch (key) {
     case Qt::Key_Space:
@@ -58,6 +47,16 @@ int qtKeyToVk(int key) {
 }
 
 } // namespace
+
+void tvui::followIdleUpdates(QWidget* w) {
+    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) {
+        QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, w, [w] {
+            // No idle updates while a popup menu is tracked (its own loop waits then).
+            if (w->isVisible() && !QApplication::activePopupWidget())
+                tvui::SendMessage(w, WM_IDLEUPDATECMDUI, 1, 0);
+        });
+    }
+}
 
 // ---- CorLabel ------------------------------------------------------------------------------
 
@@ -122,7 +121,7 @@ void CorLabel::DrawItem(QPainter* dc, const CRect& rect) {
 CorButton::CorButton(QWidget* parent) : QWidget(parent), CKWnd(this), m_clrBk(GetSysColor(COLOR_BTNFACE)) {
     setFocusPolicy(Qt::NoFocus);
     plat::trackKeyState();
-    followIdle(this);
+    tvui::followIdleUpdates(this);
 }
 
 CorButton::~CorButton() = default;

@@ -147,3 +147,9 @@ protected:
     std::unique_ptr<QImage> m_bitmap;
     CRect m_rcSrc;
 };
+
+namespace tvui {
+// Sends WM_IDLEUPDATECMDUI to the control each time the event loop is about to wait (only
+// while the control is visible and no popup menu is tracked).
+void followIdleUpdates(QWidget* w);
+} // namespace tvui

@@ -1,0 +1,363 @@
+// Flat combo boxes: owner-draw styles at creation, lock modes through real clicks on the edit
+// part, leaving the undefined state (1109), exact string selection, the one skipped text, and
+// the flat face (static area, frames, transparent drop button).
+
+#include "tests/support/test_env.h"
+#include "tests/ui/kit_flat_support.h"
+#include "ui/kit/ctrl_id.h"
+#include "ui/kit/ctrl_msg.h"
+#include "ui/kit/or_combo.h"
+#include "ui/kit/sys_color.h"
+#include "ui/kit/win_msg.h"
+#include "ui/settings/ui_gdi_set.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCursor>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace tvtest;
+
+void pump() { QCoreApplication::processEvents(); }
+
+LPARAM textParam(const QString& t) { return LPARAM(reinterpret_cast<const char16_t*>(t.utf16())); }
+
+// A host bar that also offers notifications to the control (reflection) and records the
+// private messages it is sent.
+class ReflectingBar : public HostBar {
+public:
+    BOOL OnCommand(UINT id, UINT code, QWidget* control) override {
+        HostBar::OnCommand(id, code, control);
+        return CKWnd::OnCommand(id, code, control);
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == KWM_COMB_CHXUNDEF) undef.push_back(UINT(wParam));
+        return HostBar::WindowProc(message, wParam, lParam);
+    }
+    std::vector<UINT> undef;
+};
+
+// A combo as the bars derive them: the drop-down handler closes a locked list.
+class BarCombo : public CorComboBox {
+public:
+    BOOL OnChildNotify(UINT code) override {
+        if (code == CBN_DROPDOWN) OnDropdown();
+        return CorComboBox::OnChildNotify(code);
+    }
+    void DoEditTab(KKeyMsg* msg) override { tabs.push_back(msg->message); }
+    void DoSetFocus() override { ++focus; }
+    void DoSelChanged() override { ++selChanged; }
+    std::vector<UINT> tabs;
+    int focus = 0, selChanged = 0;
+};
+
+class FlatCombo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cursorAway();
+        CorComboBox::sm_bSkipSetText = 0;
+        bar.resize(400, 120);
+        bar.show();
+        QApplication::setActiveWindow(&bar);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&bar));
+    }
+    void TearDown() override {
+        while (QWidget* p = QApplication::activePopupWidget()) p->close();
+    }
+    BarCombo* make(DWORD style = CBS_DROPDOWN, UINT id = 730, CRect r = CRect(10, 10, 130, 32)) {
+        auto* c = new BarCombo;
+        c->Create(style | WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL, r, &bar, id);
+        for (const char* s : {"100", "1000", "200", "Ａ４"}) c->AddString(s);
+        return c;
+    }
+    int seen(UINT code, QWidget* control) const {
+        int n = 0;
+        for (const HostBar::Note& note : bar.seen)
+            if (note.code == code && note.control == control) ++n;
+        return n;
+    }
+    static COLORREF editBack(CorComboBox* c) {
+        const QImage img = c->GetEdit()->grab().toImage();
+        return at(img, img.width() - 3, img.height() / 2);
+    }
+    ReflectingBar bar;
+};
+
+TEST_F(FlatCombo, PlainStylesBecomeOwnerDrawnVariableWithStrings) {
+    struct Case {
+        DWORD style, owner;
+    } cases[] = {
+        {CBS_DROPDOWN, CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS},
+        {CBS_DROPDOWNLIST, CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS},
+        {CBS_DROPDOWN | CBS_OWNERDRAWFIXED, CBS_OWNERDRAWFIXED},
+        {CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, CBS_OWNERDRAWFIXED | CBS_HASSTRINGS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        BarCombo* combo = make(c.style);
+        EXPECT_EQ(combo->GetStyle() & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS), c.owner);
+        // Strings are kept when the combo has them; an entry without one reads as empty.
+        EXPECT_EQ(combo->GetLBText(2), (c.owner & CBS_HASSTRINGS) ? QString("200") : QString());
+        // The selection field has the height of a plain drop-down list's.
+        EXPECT_GT(combo->GetFixHeight(), 0);
+        EXPECT_EQ(combo->GetItemHeight(-1), combo->GetFixHeight());
+        KComboMeasureItem m;
+        combo->MeasureItem(m);
+        EXPECT_EQ(int(m.itemWidth), combo->width() + 10);
+        EXPECT_EQ(int(m.itemHeight), combo->GetFixHeight());
+        delete combo;
+    }
+}
+
+TEST_F(FlatCombo, LockModesOnTheEditPart) {
+    const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255);
+    struct Case {
+        int mode;
+        bool lockedAfterRight, readOnly;
+        int notes;
+        COLORREF back;
+    } cases[] = {{1, true, true, 1, black}, {2, true, false, 1, white}, {3, true, false, 0, COLORREF(-1)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        bar.seen.clear();
+        BarCombo* combo = make();
+        combo->SetCurSel(2);
+        combo->SetLockMode(c.mode);
+        CorComboEdit* edit = combo->GetEdit();
+        ASSERT_TRUE(edit);
+        QTest::mouseClick(edit, Qt::RightButton, {}, edit->rect().center());
+        pump();
+        EXPECT_EQ(bool(combo->IsLocked()), c.lockedAfterRight);
+        EXPECT_EQ(tvui::SendMessage(combo, BM_GETCHECK), 1);
+        EXPECT_EQ(tvui::SendMessage(edit, BM_GETCHECK), 1);
+        EXPECT_EQ(edit->isReadOnly(), c.readOnly);
+        EXPECT_EQ(seen(ORN_CLICKED, combo), c.notes);
+        if (c.back != COLORREF(-1)) {
+            edit->deselect();
+            EXPECT_EQ(editBack(combo), c.back);
+        }
+        combo->grab().save(tvtest::artifactPath(QString("flat_combo_lock%1.png").arg(c.mode)));
+        // A left click unlocks modes 1 and 2 and selects all.
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(3, edit->height() / 2));
+        pump();
+        EXPECT_EQ(bool(combo->IsLocked()), c.mode == 3);
+        EXPECT_EQ(tvui::SendMessage(combo, BM_GETCHECK), c.mode == 3 ? 1 : 0);
+        EXPECT_EQ(seen(ORN_CLICKED, combo), 2 * c.notes);
+        if (c.mode != 3) {
+            EXPECT_FALSE(edit->isReadOnly());
+            EXPECT_EQ(edit->selectedText(), QString("200"));
+        }
+        delete combo;
+    }
+}
+
+TEST_F(FlatCombo, CheckMessagesLockWithoutNotifying) {
+    BarCombo* combo = make();
+    EXPECT_EQ(tvui::SendMessage(combo, BM_SETCHECK, 1), 0); // no lock mode: the standard answer
+    EXPECT_FALSE(combo->IsLocked());
+    combo->SetLockMode(1);
+    tvui::SendMessage(combo->GetEdit(), EM_SETMODIFY, 1);
+    EXPECT_EQ(tvui::SendMessage(combo, EM_GETMODIFY), 1);
+    EXPECT_EQ(tvui::SendMessage(combo, BM_SETCHECK, 1), 1);
+    EXPECT_TRUE(combo->IsLocked());
+    EXPECT_TRUE(combo->GetEdit()->isReadOnly());
+    EXPECT_EQ(tvui::SendMessage(combo, EM_GETMODIFY), 0); // locking clears modified
+    EXPECT_EQ(tvui::SendMessage(combo->GetEdit(), BM_SETCHECK, 0), 1);
+    EXPECT_FALSE(combo->IsLocked());
+    pump();
+    EXPECT_TRUE(bar.seen.empty());
+    // A new mode starts unlocked; other values give none.
+    combo->SetLockState(TRUE, FALSE);
+    combo->SetLockMode(7);
+    EXPECT_EQ(combo->GetLockMode(), 0);
+    EXPECT_FALSE(combo->IsLocked());
+}
+
+TEST_F(FlatCombo, LockedListClosesAtOnce) {
+    BarCombo* combo = make(CBS_DROPDOWNLIST);
+    combo->ShowDropDown(TRUE);
+    pump();
+    EXPECT_TRUE(combo->GetDroppedState());
+    combo->ShowDropDown(FALSE);
+    combo->SetLockMode(3);
+    combo->ShowDropDown(TRUE);
+    pump();
+    EXPECT_FALSE(combo->GetDroppedState());
+    // Read-only edit part: the same.
+    BarCombo* edit = make(CBS_DROPDOWN, 731, CRect(10, 40, 130, 62));
+    tvui::SendMessage(edit, EM_SETREADONLY, 1);
+    edit->ShowDropDown(TRUE);
+    pump();
+    EXPECT_FALSE(edit->GetDroppedState());
+}
+
+TEST_F(FlatCombo, SelectStringNeedsTheWholeText) {
+    BarCombo* combo = make();
+    combo->SetCurSel(1);
+    const int before = combo->selChanged;
+    struct Case {
+        int start;
+        const char* text;
+        int result, selection;
+    } cases[] = {
+        {-1, "10", -1, 1}, {-1, "100", 0, 0}, {0, "100", 0, 0}, {-1, "Ａ４", 3, 3}, {-1, "ａ４", 3, 3},
+        {-1, "", -1, 3},   {2, "1000", 1, 1}, {-1, "2000", -1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(tvui::SendMessage(combo, CB_SELECTSTRING, WPARAM(c.start), textParam(c.text)), c.result);
+        EXPECT_EQ(combo->GetCurSel(), c.selection);
+        EXPECT_FALSE(combo->IsInnerProcBusy());
+    }
+    EXPECT_EQ(combo->selChanged - before, 5);
+}
+
+TEST_F(FlatCombo, ClickLeavesTheUndefinedStateOnComboOrEdit) {
+    struct Case {
+        bool autoClear, onEdit;
+    } cases[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.autoClear) + std::to_string(c.onEdit));
+        bar.undef.clear();
+        BarCombo* combo = make(CBS_DROPDOWN, 740);
+        combo->EnableUndefAutoClear(c.autoClear);
+        tvui::SendMessage(combo, KWM_ORCTRLUNDEF, 1, 1);
+        EXPECT_EQ(tvui::SendMessage(combo, KWM_ORCTRLUNDEF, 0), 1);
+        EXPECT_EQ(editBack(combo), RGB(128, 128, 128));
+        combo->grab().save(tvtest::artifactPath("flat_combo_undefined.png"));
+        if (c.onEdit)
+            QTest::mouseClick(combo->GetEdit(), Qt::LeftButton, {}, QPoint(4, 5));
+        else
+            QTest::mouseClick(combo, Qt::LeftButton, {}, combo->GetDropRect().toQRect().center());
+        while (QWidget* p = QApplication::activePopupWidget()) p->close();
+        pump();
+        EXPECT_EQ(bool(combo->GetUndef()), !c.autoClear);
+        ASSERT_EQ(bar.undef.size(), c.autoClear ? 1u : 0u);
+        if (c.autoClear) EXPECT_EQ(bar.undef[0], 740u);
+        delete combo;
+    }
+}
+
+TEST_F(FlatCombo, SkipSetTextSwallowsExactlyOneText) {
+    BarCombo* a = make();
+    BarCombo* b = make(CBS_DROPDOWN, 731, CRect(10, 40, 130, 62));
+    tvui::SendMessage(a->GetEdit(), WM_SETTEXT, 0, textParam("12"));
+    CorComboBox::sm_bSkipSetText = 1;
+    EXPECT_EQ(tvui::SendMessage(b->GetEdit(), WM_SETTEXT, 0, textParam("34")), 0);
+    EXPECT_EQ(b->GetEdit()->text(), QString());
+    EXPECT_EQ(CorComboBox::sm_bSkipSetText, 0);
+    EXPECT_EQ(tvui::SendMessage(a->GetEdit(), WM_SETTEXT, 0, textParam("56")), TRUE);
+    EXPECT_EQ(a->GetEdit()->text(), QString("56"));
+    // A selection's text is such a text too.
+    CorComboBox::sm_bSkipSetText = 1;
+    EXPECT_EQ(a->SetCurSel(2), 2);
+    EXPECT_EQ(a->GetCurSel(), 2);
+    EXPECT_EQ(a->GetEdit()->text(), QString("56"));
+    EXPECT_EQ(a->SetCurSel(0), 0);
+    EXPECT_EQ(a->GetEdit()->text(), QString("100"));
+}
+
+TEST_F(FlatCombo, EnterDoubleClickTabAndFocus) {
+    BarCombo* combo = make();
+    CorComboEdit* edit = combo->GetEdit();
+    combo->setFocus(Qt::TabFocusReason);
+    pump();
+    EXPECT_EQ(combo->focus, 1);
+    EXPECT_TRUE(edit->hasFocus());
+    QTest::keyClicks(combo, "250");
+    QTest::keyClick(combo, Qt::Key_Return);
+    pump();
+    EXPECT_EQ(seen(ORN_CHANGED, combo), 1);
+    EXPECT_EQ(edit->text(), QString("250"));
+    QTest::mouseDClick(edit, Qt::LeftButton, {}, QPoint(4, 5));
+    pump();
+    EXPECT_EQ(seen(ORN_DBLCLK, combo), 1);
+    // Tab goes to DoEditTab only while switched on, down and up.
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_TRUE(combo->tabs.empty());
+    combo->setFocus(Qt::OtherFocusReason);
+    combo->EnableDoTab(TRUE);
+    QTest::keyClick(combo, Qt::Key_Tab);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(combo->tabs, (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP, WM_KEYDOWN, WM_KEYUP}));
+    EXPECT_TRUE(edit->hasFocus());
+}
+
+TEST_F(FlatCombo, InputMethodFollowsTheSwitchesAtFocus) {
+    struct Case {
+        bool on, off, enabled;
+    } cases[] = {{true, false, true}, {false, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.on);
+        BarCombo* combo = make();
+        if (c.on) combo->EnableFepAutoOn(TRUE);
+        if (c.off) combo->EnableFepAutoOff(TRUE);
+        EXPECT_EQ(bool(combo->IsFepAutoOnEnabled()), c.on);
+        EXPECT_EQ(bool(combo->IsFepAutoOffEnabled()), c.off);
+        combo->GetEdit()->setAttribute(Qt::WA_InputMethodEnabled, !c.enabled);
+        combo->setFocus(Qt::TabFocusReason);
+        pump();
+        EXPECT_EQ(combo->GetEdit()->testAttribute(Qt::WA_InputMethodEnabled), c.enabled);
+        delete combo;
+    }
+}
+
+TEST_F(FlatCombo, FlatFaceFramesAndTransparentDropButton) {
+    BarCombo* combo = make();
+    const CRect st = combo->GetStaticRect();
+    EXPECT_EQ(st, CRect(2, 2, combo->width() - 13, combo->height() - 2));
+    combo->Render();
+    EXPECT_EQ(combo->GetEdit()->geometry(), st.toQRect());
+    const COLORREF hilite = tvui::visualColor(tvui::VisualColor::BtnHilite);
+    const COLORREF caption = tvui::visualColor(tvui::VisualColor::ActiveCaption);
+    QImage img = combo->Render();
+    const CRect drop = combo->GetDropRect();
+    EXPECT_EQ(at(img, 0, 0), hilite);
+    EXPECT_EQ(at(img, drop.left, 5), hilite);
+    EXPECT_EQ(at(img, drop.left + 2, 2), tvui::visualColor(tvui::VisualColor::BarFace));
+    QCursor::setPos(combo->mapToGlobal(QPoint(5, 5)));
+    idle();
+    img = combo->Render();
+    EXPECT_EQ(at(img, 0, 0), caption);
+    EXPECT_EQ(at(img, drop.left + 1, 0), caption);
+    combo->grab().save(tvtest::artifactPath("flat_combo_hot.png"));
+    cursorAway();
+    idle();
+    combo->SetTransparent(TRUE);
+    img = combo->Render();
+    EXPECT_EQ(at(img, drop.left + 2, 2), kBar);
+    EXPECT_EQ(at(img, drop.left + 2, img.height() - 3), kBar);
+    bar.grab().save(tvtest::artifactPath("flat_combo_transparent.png"));
+    // Lock mode 3: a black inner frame up to the static area's right edge + 1.
+    combo->SetLockMode(3);
+    img = combo->Render();
+    EXPECT_EQ(at(img, 1, 1), RGB(0, 0, 0));
+    EXPECT_EQ(at(img, st.right, img.height() / 2), RGB(0, 0, 0));
+    EXPECT_NE(at(img, st.right + 1, img.height() / 2), RGB(0, 0, 0));
+}
+
+TEST_F(FlatCombo, DropDownListDrawsItsSelectionField) {
+    BarCombo* combo = make(CBS_DROPDOWNLIST);
+    const CRect st = combo->GetStaticRect();
+    QImage img = combo->Render();
+    EXPECT_EQ(at(img, st.left + 3, st.top + 3), GetSysColor(COLOR_WINDOW)); // nothing selected
+    combo->SetCurSel(3);
+    img = combo->Render();
+    bool text = false;
+    for (int x = st.left + 2; x < st.right - 2 && !text; ++x)
+        for (int y = st.top + 2; y < st.bottom - 2 && !text; ++y) text = at(img, x, y) != GetSysColor(COLOR_WINDOW);
+    EXPECT_TRUE(text);
+    combo->grab().save(tvtest::artifactPath("flat_combo_list.png"));
+    combo->SetUndef(TRUE);
+    img = combo->Render();
+    EXPECT_EQ(at(img, st.right - 4, st.top + 2), RGB(128, 128, 128));
+    combo->grab().save(tvtest::artifactPath("flat_combo_list_undefined.png"));
+    EXPECT_FALSE(combo->GetSwitchWord() & ORCMB_DRAWSTATIC);
+}
+
+} // namespace
