@@ -4,6 +4,7 @@
 #include "tests/cmd/document_support.h"
 #include "tests/cmd/opband_support.h"
 
+#include "cmd/app/cmd_ids.h"
 #include "cmd/app/main_frame.h"
 #include "cmd/app/view.h"
 #include "cmd/pages/sheet_frame.h"
@@ -184,7 +185,7 @@ TEST(OpBandMessages, PostedMessagesAreRemovedForOneReceiverOnly) {
 
 TEST(OpBandMessages, PostedCommandsStillReachTheCommandMap) {
     MsgLog w;
-    tvui::PostMessage(&w, WM_COMMAND, 1601);
+    tvui::PostMessage(&w, WM_COMMAND, ID_TOOL_DEFAULT);
     EXPECT_TRUE(w.taken.empty());
     QCoreApplication::processEvents();
     ASSERT_EQ(w.taken.size(), 1u);
