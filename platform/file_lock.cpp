@@ -201,6 +201,9 @@ int openRegularForLock(const QString& path) {
     return fd;
 }
 
+// How long a share lock waits for another taker's look-and-lock, which takes microseconds.
+constexpr int kShareGateMs = 500;
+
 struct flock wholeFile(short type) {
     struct flock fl {};
     fl.l_type = type;
@@ -228,6 +231,39 @@ bool ShareLock::lock(const QString& path) {
     m_fd = fd;
     m_path = path;
     return true;
+}
+
+ShareLock::Take ShareLock::lockUnlessHeld(const QString& path) {
+    release();
+    const int fd = openRegularForLock(path);
+    if (fd < 0) return Take::Failed;
+    // A short exclusive flock on the file orders the takers: one looks and locks while the
+    // others wait. flock and record locks do not meet, so it hides no share lock; where it
+    // cannot be had (a file system that refuses it) the order below still keeps one of two
+    // from missing the other.
+    int gateError = 0;
+    const bool gated = waitPolling(fd, kShareGateMs, &gateError) == Outcome::Locked;
+    // Lock first, then look: of two taking at once, the later look sees the earlier lock.
+    struct flock fl = wholeFile(F_RDLCK);
+    int rc;
+    do {
+        rc = ::fcntl(fd, F_OFD_SETLK, &fl);
+    } while (rc != 0 && errno == EINTR);
+    const int lockError = rc == 0 ? 0 : errno;
+    bool elsewhere = rc != 0 && (lockError == EAGAIN || lockError == EACCES);
+    if (rc == 0) {
+        // Asking for a write lock reports the locks of other descriptions only.
+        struct flock probe = wholeFile(F_WRLCK);
+        elsewhere = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    }
+    if (gated) ::flock(fd, LOCK_UN);
+    if (rc != 0 || elsewhere) {
+        ::close(fd);
+        return elsewhere ? Take::HeldElsewhere : Take::Failed;
+    }
+    m_fd = fd;
+    m_path = path;
+    return Take::Locked;
 }
 
 void ShareLock::release() {

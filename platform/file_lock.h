@@ -55,6 +55,13 @@ public:
     // Locks a regular file for reading (a held lock is released first); false, nothing held,
     // when the file cannot be opened or another descriptor holds a conflicting lock.
     bool lock(const QString& path);
+
+    enum class Take { Locked, HeldElsewhere, Failed };
+    // Locks the file unless a descriptor other than this object's holds a lock on it (a held
+    // lock is released first). The look and the lock are one step for every caller that
+    // takes its lock this way: of two opening one file at once, one holds it and the other
+    // finds it held. HeldElsewhere and Failed (no regular file, no lock) hold nothing.
+    Take lockUnlessHeld(const QString& path);
     void release();
     bool held() const { return m_fd >= 0; }
     QString path() const { return m_path; }

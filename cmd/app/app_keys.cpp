@@ -40,8 +40,6 @@
 
 namespace {
 
-// Shift pressed or released: the active view is told (wParam 16, lParam 1 down, 0 up).
-constexpr UINT WM_SHIFT_STATE = WM_USER + 2009;
 constexpr UINT VK_SHIFT = 16, VK_TAB = 9, VK_ESCAPE = 27, VK_DELETE = 46, VK_LEFT = 37, VK_RIGHT = 39;
 constexpr UINT VK_F4 = 115, VK_F6 = 117;
 // The extra mouse buttons as keys of the key assignments.
@@ -284,7 +282,7 @@ BOOL CZilApp::PreTranslateMessage(QObject* target, QEvent* event) {
         // Auto-repeat (on some systems a release and a press) changes no Shift state.
         if (vk == VK_SHIFT && !key->isAutoRepeat())
             if (CZilView* view = CZilView::s_ckGetActiveView())
-                tvui::PostMessage(view, WM_SHIFT_STATE, VK_SHIFT, down ? 1 : 0);
+                tvui::PostMessage(view, WMK_KEYPRESS, VK_SHIFT, down ? 1 : 0);
         if (!down || !vk) return FALSE;
         KeyRoute route;
         if (g_pending.valid && g_pending.timestamp == key->timestamp() && g_pending.key == key->key() &&

@@ -1,7 +1,8 @@
 #pragma once
 // The command ids of the program, one name per id (the command-name table g_zilCmdInfo lists
 // them with their names). Ids are stored in files and user menus: never renumber one. The
-// framework's standard commands (57600 and up) are in ui/kit/frame_ids.h.
+// framework's standard commands (57600 and up) and the outside-command range are in
+// ui/kit/frame_ids.h.
 
 #include "platform/win_types.h"
 #include "ui/kit/frame_ids.h"
@@ -342,6 +343,8 @@ inline constexpr UINT ID_FILE_MRU_LAST = 57631;
 // The ranges handled by one handler each: the operations' commands, and the point-input and
 // sub-command ranges of the current operation (first and last id of each).
 inline constexpr UINT ID_OPE_FIRST = 1000, ID_OPE_LAST = 1899;
+// The select command keeps its remembered values per selection kind, under this + the kind.
+inline constexpr UINT ID_SELECT_PRM_BASE = 1899;
 inline constexpr UINT ID_INPUT_TERMPOINT_FIRST = 1900, ID_INPUT_TERMPOINT_LAST = 1959;
 inline constexpr UINT ID_SUBCMD_FIRST = 1960, ID_SUBCMD_LAST = 1969;
 inline constexpr UINT ID_SELPOLY_FIRST = 1970, ID_SELPOLY_LAST = 1979;
@@ -349,5 +352,3 @@ inline constexpr UINT ID_INPUT_DIMINT_FIRST = 1980, ID_INPUT_DIMINT_LAST = 1989;
 inline constexpr UINT ID_INPUT_DIMLAY_FIRST = 1990, ID_INPUT_DIMLAY_LAST = 1992;
 inline constexpr UINT ID_INPUT_SKIPPOINT_FIRST = 1993, ID_INPUT_SKIPPOINT_LAST = 1995;
 inline constexpr UINT ID_INPUT_BACKPOINT_FIRST = 1996, ID_INPUT_BACKPOINT_LAST = 1999;
-// The outside commands: ID_OUTSIDE_FIRST + n is outside command n (1 to 10).
-inline constexpr UINT ID_OUTSIDE_FIRST = 2900, ID_OUTSIDE_LAST = 2999;

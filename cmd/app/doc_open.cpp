@@ -124,9 +124,20 @@ BOOL CZilDoc::OnOpenDocument(const QString& path) {
     CZilApp* app = ckGetZilApp();
     CZilDoc* same = app ? app->ckGetSamePathDoc(path) : nullptr;
     if (same == this) same = nullptr;
+    // The look for another program's lock takes this document's lock in the same step, so of
+    // two programs opening the file at once one reads it and the other asks. The lock stays
+    // only when the open succeeds on a kind that keeps it.
+    struct LockUntilOpened {
+        plat::ShareLock& lock;
+        bool keep = true;
+        ~LockUntilOpened() {
+            if (!keep) lock.release();
+        }
+    } lockGuard{m_shareLock};
     // Our own document's lock is no other program's: that case is the "already open" one.
     const bool ownLock = same && same->ckIsShareLocked();
-    if (!ownLock && plat::ShareLock::isHeldElsewhere(path)) {
+    lockGuard.keep = ownLock;
+    if (!ownLock && m_shareLock.lockUnlessHeld(path) == plat::ShareLock::Take::HeldElsewhere) {
         if (_ZilMessageBoxEx(3035, MB_YESNO | MB_ICONQUESTION, qUtf16Printable(path)) != IDYES) return FALSE;
         m_bSaveAs = 1;
     }
@@ -281,7 +292,11 @@ BOOL CZilDoc::OnOpenDocument(const QString& path) {
     }
     m_manageSxfFiles.clear();
 
-    if (!sxf && !noLock && !converted && !paperLayout) ckShareLockFile(path);
+    if (!sxf && !noLock && !converted && !paperLayout) {
+        // Not held yet when another program held it at the look.
+        if (!m_shareLock.held()) ckShareLockFile(path);
+        lockGuard.keep = true;
+    }
     if (CZlEntGrp* grp = thisEntGrp()) grp->ckReSetLayerStatus();
     if (QWidget* main = ckGetMainFrameWnd()) tvui::SendMessage(main, WM_COMMAND, ID_FILTER_REFRESH, 0);
     ckOnDefComStyleChx(2);
@@ -403,8 +418,7 @@ void CZilDoc::ckShareLockFile(const QString& path) {
     const QString target = path.isEmpty() ? GetPathName() : path;
     // The document's own earlier lock is no other program's.
     m_shareLock.release();
-    if (target.isEmpty() || plat::ShareLock::isHeldElsewhere(target)) return;
-    m_shareLock.lock(target);
+    if (!target.isEmpty()) m_shareLock.lockUnlessHeld(target);
 }
 
 void CZilDoc::ckShareReleaseFile() { m_shareLock.release(); }

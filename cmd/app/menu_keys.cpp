@@ -220,10 +220,10 @@ constexpr ExtraName kExtraNames[] = {
 } // namespace
 
 QString ckGetMenuCommandText(UINT id) {
-    if (id >= 2900 && id <= 2999) {
+    if (id >= ID_OUTSIDE_FIRST && id <= ID_OUTSIDE_LAST) {
         QString name;
-        if (CZilApp* app = ckGetZilApp(); app && app->ckGetOutsideCmd()->GetCmdName(int(id - 2900), name, 1) &&
-                                           !name.isEmpty())
+        CZilApp* app = ckGetZilApp();
+        if (app && app->ckGetOutsideCmd()->GetCmdName(int(id - ID_OUTSIDE_FIRST), name, 1) && !name.isEmpty())
             return name.left(kOutsideNameMax);
     }
     for (const ExtraName& e : kExtraNames) {

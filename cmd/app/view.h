@@ -17,6 +17,7 @@
 #include "platform/geometry.h"
 #include "ui/frame/cmd_target.h"
 #include "ui/kit/kit_wnd.h"
+#include "ui/kit/win_msg.h"
 
 #include <QImage>
 #include <QRegion>
@@ -25,6 +26,11 @@
 
 #include <functional>
 #include <memory>
+
+// The view's own messages: a key (Shift) pressed or released (wParam the key, lParam 1 down,
+// 0 up), and the current operation's navigation cursor to be set again.
+inline constexpr UINT WMK_KEYPRESS = WM_USER + 2009;
+inline constexpr UINT WMK_SETNAVICURSOR = WM_USER + 2051;
 
 class CDC;
 class CImageDC;
@@ -249,7 +255,7 @@ public:
     void OnRButtonDblClk(UINT flags, CPoint point);
     void OnMouseMove(UINT flags, CPoint point);
     void OnChar(UINT ch, UINT repeat, UINT flags);
-    // WM_USER+2009: key (Shift) down (lParam 1) or up (0) to the document; a down while the
+    // WMK_KEYPRESS: key (Shift) down (lParam 1) or up (0) to the document; a down while the
     // key is already down (auto-repeat) is dropped.
     LRESULT OnWmkKeyPress(WPARAM key, LPARAM down);
     LRESULT OnWmkSetNaviCursor(WPARAM wParam, LPARAM lParam);
@@ -310,7 +316,7 @@ public:
     CPoint m_ptPress;
     int m_bPressHeld = 0;
     UINT m_nHeldFlags = 0;
-    // Shift is down as far as the WM_USER+2009 messages tell.
+    // Shift is down as far as the WMK_KEYPRESS messages tell.
     int m_bShiftKeyDown = 0;
     // Confines the cursor to m_rcClip (the view takes every move while it is confined).
     void ckConfineCursor();

@@ -39,11 +39,7 @@
 
 namespace {
 
-constexpr UINT WMK_KEYPRESS = WM_USER + 2009;
 constexpr UINT kVkShift = 16;
-constexpr UINT WMK_SETNAVICURSOR = WM_USER + 2051;
-// The menu item that an operation's own menu replaces.
-constexpr UINT kOpeMenuItem = 2051;
 // The in-place text edit control.
 constexpr int kTextEditId = 7111;
 // The menu guide: radius, names' radius, the square it covers.
@@ -494,11 +490,11 @@ void CZilView::_ckShowRMenu(int index, CPoint point) {
         ckClearMenuGuide();
         return;
     }
-    // The operation's own menu takes the place of item 2051 while the menu is shown.
+    // The operation's own menu takes the place of item ID_OTHR_SAMEGRP while the menu is shown.
     CZilDoc* doc = GetDocument();
     CKOperate* op = doc ? doc->ckGetOperate() : nullptr;
     const UINT opeMenu = op ? op->ckGetPopupMenuID() : 0;
-    QPointer<QAction> item = opeMenu ? findItem(menu, kOpeMenuItem) : nullptr;
+    QPointer<QAction> item = opeMenu ? findItem(menu, ID_OTHR_SAMEGRP) : nullptr;
     std::unique_ptr<QMenu> resource;
     QPointer<QAction> inserted;
     if (item) {

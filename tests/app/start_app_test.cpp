@@ -8,6 +8,7 @@
 #include "app/logo_dialogs.h"
 #include "app/program_doc.h"
 #include "app/program_res.h"
+#include "cmd/app/cmd_ids.h"
 #include "db/core/base.h"
 #include "platform/dialogs.h"
 #include "platform/file.h"
@@ -245,10 +246,10 @@ TEST_F(StartTest, AboutCommandShowsTheAboutBoxModally) {
         }
         return IDOK;
     });
-    CCmdUI probe(nullptr, 57664);
-    EXPECT_TRUE(app.OnCmdMsg(57664, CN_COMMAND, &probe)); // a handler exists; nothing runs
+    CCmdUI probe(nullptr, ID_APP_ABOUT);
+    EXPECT_TRUE(app.OnCmdMsg(ID_APP_ABOUT, CN_COMMAND, &probe)); // a handler exists; nothing runs
     EXPECT_TRUE(templates.empty());
-    app.ckGetMainFrame()->OnCommand(57664, 0, nullptr);
+    app.ckGetMainFrame()->OnCommand(ID_APP_ABOUT, 0, nullptr);
     plat::setModalDialogHandler(previous);
     ASSERT_EQ(templates.size(), 1u);
     EXPECT_EQ(templates[0], IDD_ZIL_ABOUT);

@@ -3,6 +3,7 @@
 // dialog.
 
 #include "cmd/app/child_frame.h"
+#include "cmd/app/cmd_ids.h"
 #include "cmd/pages/open_doc_dialog.h"
 #include "db/special/symb.h"
 #include "tests/cmd/appopen_support.h"
@@ -235,7 +236,7 @@ TEST_F(AppOpenTest, OpenDialogRequestAndFilterIndex) {
     EXPECT_EQ(m_app->DoFileOpen(QString()), 0);
     EXPECT_EQ(docCount(), 0);
     answerButton = IDOK;
-    m_app->OnCmdMsg(57601, CN_COMMAND, nullptr);
+    m_app->OnCmdMsg(ID_FILE_OPEN, CN_COMMAND, nullptr);
     EXPECT_EQ(docCount(), 1);
     m_app->DoFileOpen(QString());
     ASSERT_EQ(indexes.size(), 3u);

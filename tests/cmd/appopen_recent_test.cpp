@@ -1,5 +1,6 @@
 // Recent files, close all, shell commands and help topics of the application.
 
+#include "cmd/app/cmd_ids.h"
 #include "cmd/app/menu_keys_res.h"
 #include "cmd/pages/open_doc_dialog.h"
 #include "tests/cmd/appopen_support.h"
@@ -116,10 +117,10 @@ TEST_F(AppOpenTest, CloseAllAsksBeforeClosing) {
     for (int i = 0; i < 3; ++i) m_app->OnFileNew();
     m_app->ckGetDocument(1)->SetModifiedFlag(TRUE);
     m_boxes.setAnswer(IDCANCEL);
-    m_app->OnCmdMsg(2006, CN_COMMAND, nullptr);
+    m_app->OnCmdMsg(ID_FILE_CLOSEALL, CN_COMMAND, nullptr);
     EXPECT_EQ(docCount(), 3);
     m_app->ckGetDocument(1)->SetModifiedFlag(FALSE);
-    m_app->OnCmdMsg(2006, CN_COMMAND, nullptr);
+    m_app->OnCmdMsg(ID_FILE_CLOSEALL, CN_COMMAND, nullptr);
     appopen::spin();
     EXPECT_EQ(docCount(), 0);
 }

@@ -2,6 +2,7 @@
 // waits, the quick buttons and print setup.
 
 #include "appsvc_support.h"
+#include "cmd/app/cmd_ids.h"
 
 #include "platform/dialogs.h"
 
@@ -214,7 +215,7 @@ TEST_F(AppSvcTest, PrintSetupStartsFromTheDrawingsPaperAndKeepsACancelledChoice)
     ASSERT_NE(active, nullptr);
     active->m_nPaperSize = 8; // A3
     active->m_nPaperOrient = 2;
-    m_app->OnCmdMsg(57606, CN_COMMAND, nullptr);
+    m_app->OnCmdMsg(ID_FILE_PRINT_SETUP, CN_COMMAND, nullptr);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].paperSize, 8);
     EXPECT_EQ(asked[0].orientation, 2);

@@ -2,6 +2,7 @@
 // boxes keeping their keys, the extra mouse buttons and the wheel by the focus.
 
 #include "appsvc_support.h"
+#include "cmd/app/cmd_ids.h"
 
 #include "cmd/app/menu_keys.h"
 
@@ -108,7 +109,7 @@ TEST_F(KeyRoutingTest, AssignedKeysOnTheStatusBarAndExtraButtons) {
     assign(6, 2997);
     auto* button = barControl<CorStatusBar, QPushButton>();
     QTest::keyClick(button, Qt::Key_F11);
-    EXPECT_EQ(m_frame->commands, std::vector<UINT>{1410});
+    EXPECT_EQ(m_frame->commands, std::vector<UINT>{ID_SCROLL_TO_CURSOR_SENT});
 
     m_frame->commands.clear();
     QTest::mouseClick(view(), Qt::BackButton); // key 5: nothing assigned

@@ -52,7 +52,7 @@ TEST_F(DispatchTest, EscapeInAZoomOverALineReturnsToTheLineInEveryDocument) {
     for (CZilDoc* d : docs()) {
         auto* zoom = dynamic_cast<CKOpInterupt*>(d->ckGetOperate());
         ASSERT_NE(zoom, nullptr);
-        EXPECT_EQ(zoom->ckGetCmdID(), 1406);
+        EXPECT_EQ(zoom->ckGetCmdID(), ID_ZOOM_RECT_OUT);
         EXPECT_EQ(zoom->ckGetParentOp(), lines[d]);
     }
 
@@ -202,20 +202,20 @@ TEST_F(DispatchTest, RememberedParametersShareTheirEntries) {
     // A write for 1007 makes 1005's entry; a second write replaces it; a read of 1006 finds it.
     CKCmdPack w(CKCmdPack::kStore, -1, 0);
     w.m_pValues->ckSetValue(2, 1e7);
-    EXPECT_EQ(A->ckCommandParam(1007, &w), 1);
-    EXPECT_EQ(w.m_pValues->m_nCmdID, 1005);
+    EXPECT_EQ(A->ckCommandParam(ID_FILE_PRINT_MOVE, &w), 1);
+    EXPECT_EQ(w.m_pValues->m_nCmdID, ID_FILE_PRINT_SHEETSET);
     w.m_pValues->ckSetValue(0, -1e-3);
-    EXPECT_EQ(B->ckCommandParam(1005, &w), 1);
+    EXPECT_EQ(B->ckCommandParam(ID_FILE_PRINT_SHEETSET, &w), 1);
     ASSERT_EQ(m_app->ckGetCmdPrmList().size(), 1u);
-    EXPECT_EQ(m_app->ckGetCmdPrmList()[0].m_nCmdID, 1005);
-    EXPECT_EQ(A->ckCommandParam(1006, nullptr), 1);
+    EXPECT_EQ(m_app->ckGetCmdPrmList()[0].m_nCmdID, ID_FILE_PRINT_SHEETSET);
+    EXPECT_EQ(A->ckCommandParam(ID_FILE_PRINT_MODIFY, nullptr), 1);
     CKCmdPack r(CKCmdPack::kLoad, -1, 0);
-    EXPECT_EQ(C->ckCommandParam(1006, &r), 1);
+    EXPECT_EQ(C->ckCommandParam(ID_FILE_PRINT_MODIFY, &r), 1);
     EXPECT_EQ(r.m_pValues->m_nCount, 3);
     EXPECT_EQ(r.m_pValues->ckGetValue(0), -1e-3);
     EXPECT_EQ(r.m_pValues->ckGetValue(2), 1e7);
     EXPECT_EQ(r.m_pValues->ckGetValue(3), 0.0);
-    EXPECT_EQ(r.m_pValues->m_nCmdID, 1005);
+    EXPECT_EQ(r.m_pValues->m_nCmdID, ID_FILE_PRINT_SHEETSET);
 }
 
 TEST_F(DispatchTest, PreviousCommandRecord) {
@@ -269,7 +269,7 @@ TEST_F(DispatchTest, ChildDocumentEndsOnceAndUnlocksOnAbort) {
     A->ckAbortChildDoc();
     A->ckAbortChildDoc();
     A->ckFinishChildDoc();
-    EXPECT_EQ(A->m_nChildResult, 2081);
+    EXPECT_EQ(A->m_nChildResult, ID_ABORT_CHILD_DOC);
     // Closing the frame afterwards does not end it again.
     EXPECT_TRUE(A->CanCloseFrame(nullptr));
     drain();

@@ -3,6 +3,7 @@
 
 #include "dispatch_support.h"
 
+#include "cmd/app/cmd_ids.h"
 #include "cmd/ops/core/op_doc.h"
 #include "cmd/ops/core/op_select.h"
 #include "db/core/hints.h"
@@ -45,19 +46,20 @@ TEST(DispatchOperate, InitialiseTakesTheCapacityOrTwentyAndRefusesMissingParts) 
     };
     for (const Case c : {Case{4, 4}, Case{0, 20}, Case{-3, 20}, Case{1, 1}, Case{1000, 1000}}) {
         StepOp op;
-        ASSERT_TRUE(op.ckInitialize(&d.doc, &d.doc, d.doc.ckGetDBase(), 1091, c.capacity, 0x10000000u));
+        ASSERT_TRUE(
+            op.ckInitialize(&d.doc, &d.doc, d.doc.ckGetDBase(), ID_LINE_CONTINUE, c.capacity, 0x10000000u));
         EXPECT_EQ(op.ckGetPointMax(), c.expected);
         for (int i = 0; i < c.expected; ++i) EXPECT_EQ(op.m_pvtPoint[i].x, 0.0);
         EXPECT_TRUE(op.ckIsInitialized());
         EXPECT_TRUE(op.ckIsReady());
-        EXPECT_EQ(op.ckGetCmdID(), 1091);
+        EXPECT_EQ(op.ckGetCmdID(), ID_LINE_CONTINUE);
         EXPECT_EQ(op.ckGetAutoFlags(), 0x10000000u);
         ASSERT_EQ(op.ckGetStepBaseAr().size(), 1u);
         EXPECT_EQ(op.ckGetStepBaseAr()[0], 0);
     }
     // Nothing changes without a document or a database.
     StepOp op;
-    EXPECT_FALSE(op.ckInitialize(nullptr, &d.doc, d.doc.ckGetDBase(), 1091, 4, 0));
+    EXPECT_FALSE(op.ckInitialize(nullptr, &d.doc, d.doc.ckGetDBase(), ID_LINE_CONTINUE, 4, 0));
     EXPECT_FALSE(op.ckInitialize(&d.doc, &d.doc, nullptr, 1091, 4, 0));
     EXPECT_EQ(op.ckGetCmdID(), 0);
     EXPECT_EQ(op.m_pvtPoint, nullptr);
@@ -73,7 +75,7 @@ TEST(DispatchOperate, StepsCursorUndoLimitAndStepBase) {
     Drawing d;
     StepOp op;
     op.limit = 2;
-    ASSERT_TRUE(op.ckInitialize(&d.doc, &d.doc, d.doc.ckGetDBase(), 1091, 4, 0));
+    ASSERT_TRUE(op.ckInitialize(&d.doc, &d.doc, d.doc.ckGetDBase(), ID_LINE_CONTINUE, 4, 0));
     ASSERT_TRUE(op.ckRestart(0));
     EXPECT_TRUE(op.ckGetState() & OPST_STARTED);
     EXPECT_EQ(op.ckGetCursorID(), 7013);
@@ -186,7 +188,7 @@ TEST(DispatchOperate, StateBitsAndConstantAnswers) {
     CKOpSeledEdit edit;
     EXPECT_TRUE(edit.ckIsSelEditOp());
     EXPECT_EQ(edit.ckGetCmdNameID(), 10064u);
-    ASSERT_TRUE(edit.ckInitialize(&d.doc, &d.doc, d.doc.ckGetDBase(), 1223, 4, 0));
+    ASSERT_TRUE(edit.ckInitialize(&d.doc, &d.doc, d.doc.ckGetDBase(), ID_SYMB_DEL, 4, 0));
     EXPECT_EQ(edit.ckGetCmdNameID(), 10065u);
 }
 
@@ -215,10 +217,10 @@ TEST_F(DispatchTest, EndingClearsTheSelectionUnlessKeptAndStoresNothingElse) {
     for (const Case c : {Case{0, false, false}, Case{0x10000000u, false, true}, Case{0, true, true}}) {
         addLine(A, 1.0, true);
         auto* op = new RecOp("op", {});
-        ASSERT_TRUE(A->ckNewOperate(op, 1091, A, 0, 1, c.autoFlags));
+        ASSERT_TRUE(A->ckNewOperate(op, ID_LINE_CONTINUE, A, 0, 1, c.autoFlags));
         ASSERT_EQ(A->thisEntGrp()->ckGetSelCn(), 1);
         CKOperate* next = c.nextEditsSelection ? static_cast<CKOperate*>(new CKOpSeledEdit) : new RecOp("next", {});
-        A->ckNewOperate(next, 1092, A, 0, 1, 0);
+        A->ckNewOperate(next, ID_LINE, A, 0, 1, 0);
         EXPECT_EQ(A->thisEntGrp()->ckGetSelCn() == 1, c.kept) << c.autoFlags;
         EXPECT_EQ(made()[0].calls.substr(made()[0].calls.size() - 2), "ed");
         A->thisEntGrp()->ckSelectAll(0, 0, 0, 0, 0, 1);
@@ -232,11 +234,11 @@ TEST_F(DispatchTest, AutomationOperationsEndOnlyTheirOwnWait) {
     // An outer wait with an operation of its own, then a nested wait with another.
     const int outer = m_app->ckBeginAutoWait();
     auto* first = new RecOp("first", {});
-    ASSERT_TRUE(A->ckNewOperate(first, 1091, A, 0, 1, OPAUTO_STARTED));
+    ASSERT_TRUE(A->ckNewOperate(first, ID_LINE_CONTINUE, A, 0, 1, OPAUTO_STARTED));
     EXPECT_EQ(first->ckGetAutoWait(), outer);
     const int inner = m_app->ckBeginAutoWait();
     auto* second = new RecOp("second", {});
-    ASSERT_TRUE(B->ckNewOperate(second, 1091, B, 0, 1, OPAUTO_STARTED));
+    ASSERT_TRUE(B->ckNewOperate(second, ID_LINE_CONTINUE, B, 0, 1, OPAUTO_STARTED));
     EXPECT_EQ(second->ckGetAutoWait(), inner);
     // The inner operation backs out past step 0: its wait ends cancelled, the outer runs on.
     EXPECT_EQ(second->ckBackStep(1), -1);
@@ -260,9 +262,9 @@ TEST_F(DispatchTest, AutomationOperationsEndOnlyTheirOwnWait) {
 
 TEST_F(DispatchTest, SourceDocumentIsForgottenOnceItCloses) {
     auto* src = new RecOp("src", {});
-    ASSERT_TRUE(B->ckNewOperate(src, 1091, B, 0, 1, 0));
+    ASSERT_TRUE(B->ckNewOperate(src, ID_LINE_CONTINUE, B, 0, 1, 0));
     auto* op = new RecOp("other", {});
-    ASSERT_TRUE(A->ckNewOperate(op, 1091, B, 0, 1, 0));
+    ASSERT_TRUE(A->ckNewOperate(op, ID_LINE_CONTINUE, B, 0, 1, 0));
     EXPECT_TRUE(op->ckIsOtherDoc());
     EXPECT_EQ(op->ckGetSrcDoc(), B);
     EXPECT_EQ(op->ckGetSourceOperate(), src);
@@ -281,7 +283,7 @@ TEST_F(DispatchTest, SourceDocumentIsForgottenOnceItCloses) {
 
 TEST_F(DispatchTest, RightClickLeavesAtStepZeroAndBacksOneStepOtherwise) {
     auto* op = new StepOp;
-    ASSERT_TRUE(A->ckNewOperate(op, 1091, A, 0, 1, 0));
+    ASSERT_TRUE(A->ckNewOperate(op, ID_LINE_CONTINUE, A, 0, 1, 0));
     const tagDVT2D p{1.0, 2.0};
     op->ckInputPointAt(5, &p);
     op->ckInputPointAt(5, &p);

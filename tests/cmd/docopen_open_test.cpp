@@ -225,6 +225,50 @@ TEST_F(DocOpenTest, DrawingOpenInAnotherInstanceIsHeld) {
     EXPECT_EQ(other.ask(QStringLiteral("open ") + path), QStringLiteral("open 0"));
 }
 
+// Another instance opening the drawing while this one is still reading it finds it held: the
+// look for another program's lock already holds this one's, so exactly one of the two opens it
+// for writing and the other asks.
+TEST_F(DocOpenTest, DrawingOpenedByAnotherInstanceWhileReadingIsHeld) {
+    const QString path = file(QStringLiteral("race.tvg"));
+    ASSERT_TRUE(docopen::writeDrawing(path, randomLines(5, 1e7, 33)));
+    tvtest::ChildProcess other(QStringLiteral("--docopen-child"));
+    FrameStandIn frame;
+    QString otherOpen;
+    // The hand-off of the file to read comes between the look and the read.
+    frame.fileToRead = [&](const QString& p) {
+        if (otherOpen.isEmpty()) otherOpen = other.ask(QStringLiteral("open ") + path);
+        return p;
+    };
+    CZilDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    EXPECT_EQ(otherOpen, QStringLiteral("open 0"));
+    EXPECT_TRUE(doc.ckIsShareLocked());
+    EXPECT_EQ(doc.m_bSaveAs, 0);
+    EXPECT_TRUE(boxIds().empty());
+    EXPECT_EQ(other.ask(QStringLiteral("locked")), QStringLiteral("locked 0"));
+}
+
+// Two other instances told to open one drawing at the same moment, round after round: one holds
+// it, the other finds it held, never both nor neither.
+TEST_F(DocOpenTest, TwoInstancesOpeningOneDrawingAtOnceOpenItOnce) {
+    const QString path = file(QStringLiteral("both.tvg"));
+    ASSERT_TRUE(docopen::writeDrawing(path, randomLines(3, 1e-3, 35)));
+    tvtest::ChildProcess first(QStringLiteral("--docopen-child"));
+    tvtest::ChildProcess second(QStringLiteral("--docopen-child"));
+    for (int round = 0; round < 25; ++round) {
+        first.send(QStringLiteral("open ") + path);
+        second.send(QStringLiteral("open ") + path);
+        const QString a = first.line(), b = second.line();
+        ASSERT_NE(a == QStringLiteral("open 1"), b == QStringLiteral("open 1")) << round << " " << a.toStdString()
+                                                                                 << " " << b.toStdString();
+        tvtest::ChildProcess& opener = a == QStringLiteral("open 1") ? first : second;
+        EXPECT_EQ(opener.ask(QStringLiteral("locked")), QStringLiteral("locked 1")) << round;
+        ASSERT_EQ(first.ask(QStringLiteral("close")), QStringLiteral("closed"));
+        ASSERT_EQ(second.ask(QStringLiteral("close")), QStringLiteral("closed"));
+        EXPECT_FALSE(plat::ShareLock::isHeldElsewhere(path)) << round;
+    }
+}
+
 TEST_F(DocOpenTest, ConversionHandOffDecidesTheFileRead) {
     // A DXF whose parameters ask for the outside converter goes through the hand-off.
     CZlDxfConvPrms prms;

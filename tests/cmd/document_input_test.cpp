@@ -196,7 +196,7 @@ TEST(DocumentInput, EscapeWithoutOperationStartsTheDefaultCommand) {
     CZilDoc doc;
     doc.ckOnEscape();
     ASSERT_NE(doc.ckGetOperate(), nullptr);
-    EXPECT_EQ(doc.ckGetOperate()->ckGetCmdID(), 1011);
+    EXPECT_EQ(doc.ckGetOperate()->ckGetCmdID(), ID_SELECT);
     EXPECT_EQ(doc.ckGetCurrCmdID(), 1011u);
 }
 
@@ -207,7 +207,7 @@ TEST(DocumentInput, EscapeInAnInterruptionReturnsToItsParent) {
         CZilDoc doc;
         RecOp* line = giveOp(doc, 1100);
         auto* zoom = new CKOpInterupt;
-        ASSERT_TRUE(doc.ckNewOpInterupt(zoom, 1405, &doc, 0, 0, 0));
+        ASSERT_TRUE(doc.ckNewOpInterupt(zoom, ID_ZOOM_RECT_IN, &doc, 0, 0, 0));
         ASSERT_EQ(doc.ckGetOperate(), zoom);
         line->calls.clear();
         doc.ckOnEscape();

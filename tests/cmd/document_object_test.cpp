@@ -1,6 +1,7 @@
 // The document object: title forms and the modified mark, closing its frame, the zoom-all
 // extent, the file-name and revision tables, the base folders and its own update handlers.
 
+#include "cmd/app/cmd_ids.h"
 #include "cmd/app/doc.h"
 #include "cmd/app/main_frame.h"
 #include "cmd/app/view.h"
@@ -120,8 +121,8 @@ TEST(DocumentClose, ChildPostsAbortOnce) {
         EXPECT_TRUE(doc.CanCloseFrame(nullptr));
         EXPECT_TRUE(doc.CanCloseFrame(nullptr));
         runPosted();
-        EXPECT_EQ(main.commands, std::vector<UINT>{2081});
-        EXPECT_EQ(doc.m_nChildResult, 2081);
+        EXPECT_EQ(main.commands, std::vector<UINT>{ID_ABORT_CHILD_DOC});
+        EXPECT_EQ(doc.m_nChildResult, ID_ABORT_CHILD_DOC);
     }
     tvui::setMainWindow(previous);
 }
@@ -149,7 +150,7 @@ TEST(DocumentClose, ParametricExecutionKeepsTheSheet) {
         sheet->Create(QString(), QStringLiteral("sheet"), 0, CRect(0, 0, 200, 150), &main, 0);
         doc.m_pSheetFrame = sheet;
         doc.PreCloseFrame(nullptr);
-        if (cmd == 1335) {
+        if (cmd == ID_MPARAM_EXEC) {
             EXPECT_EQ(doc.m_pSheetFrame, sheet);
             sheet->DestroyWindow();
             doc.m_pSheetFrame = nullptr;
@@ -277,7 +278,7 @@ TEST(DocumentActivation, InPlaceEndReturnsToSelection) {
     giveOp(doc, 1100);
     doc.OnDeactivateUI(FALSE);
     ASSERT_NE(doc.ckGetOperate(), nullptr);
-    EXPECT_EQ(doc.ckGetOperate()->ckGetCmdID(), 1011);
+    EXPECT_EQ(doc.ckGetOperate()->ckGetCmdID(), ID_SELECT);
     EXPECT_STREQ(doc.ckGetOperate()->ckClassName(), "CKOpSelect");
     EXPECT_EQ(doc.ckGetCurrCmdID(), 1011u);
 }

@@ -3,6 +3,7 @@
 
 #include "tests/ui/menukeys_support.h"
 
+#include "cmd/app/cmd_ids.h"
 #include "cmd/app/cmd_strings.h"
 #include "cmd/app/menu_keys.h"
 #include "cmd/app/menu_keys_res.h"
@@ -50,7 +51,8 @@ void checkTree(const CqnMenuItem* list, int depth) {
             checkTree(i->m_pSub, depth + 1);
         } else {
             EXPECT_GT(depth, 0) << i->m_nID;
-            const bool unnamed = i->m_nID == 1002 || i->m_nID == 1004 || i->m_nID == 2001 || i->m_nID == 57612;
+            const bool unnamed = i->m_nID == ID_FILE_ADDREF || i->m_nID == ID_FILE_SAVESEL ||
+                                 i->m_nID == ID_FILE_PICTATTR || i->m_nID == ID_FILE_SEND_MAIL;
             EXPECT_EQ(_ckGetCmdNameById(UINT(i->m_nID)).isEmpty(), unnamed) << i->m_nID;
         }
     }
@@ -71,11 +73,11 @@ TEST(MenuKeysTrees, MenuAndKeyPageTrees) {
                                "基準点設定", "初期値設定", "表示", "ウィンドゥ", "ヘルプ"}));
         const CqnMenuItem* file = category(menuTree, QStringLiteral("ファイル"));
         EXPECT_EQ(file->GetSubItemNum(), modeller ? 19 : 15);
-        EXPECT_EQ(holds(file->m_pSub, 1564), bool(modeller));
-        EXPECT_EQ(holds(file->m_pSub, 2008), !modeller);
+        EXPECT_EQ(holds(file->m_pSub, ID_ZORP_SOLID), bool(modeller));
+        EXPECT_EQ(holds(file->m_pSub, ID_PDF_OUTPUT), !modeller);
         EXPECT_TRUE(holds(category(menuTree, QStringLiteral("編集"))->m_pSub, 2209)); // 寸法編集 nested
-        EXPECT_FALSE(holds(keyTree, 2201));
-        EXPECT_FALSE(holds(keyTree, 2051));
+        EXPECT_FALSE(holds(keyTree, ID_EDDIM_ANYPOS));
+        EXPECT_FALSE(holds(keyTree, ID_OTHR_SAMEGRP));
         // The key page keeps "要素でレイヤ設定" inside its category.
         const CqnMenuItem* settings = category(keyTree, QStringLiteral("設定"));
         EXPECT_EQ(settings->GetSubItemNum(), 10);

@@ -4,6 +4,7 @@
 
 #include "tests/ui/menukeys_support.h"
 
+#include "cmd/app/cmd_ids.h"
 #include "cmd/app/menu_keys.h"
 #include "ui/kit/ctrl_id.h"
 
@@ -42,11 +43,11 @@ TEST_F(MenuKeysSetup, CommandNameTable) {
     }
     for (UINT id = 2901; id <= 2910; ++id) EXPECT_TRUE(seen.count(id)) << id;
     CqnMenuManager& menus = keys.ckGetMenuManager();
-    EXPECT_EQ(menus.GetMenuName(UINT(57603)), QStringLiteral("上書き保存"));
-    EXPECT_EQ(menus.GetMenuName(UINT(1408)), QStringLiteral("ｸﾘｯﾌﾟ・スクロール"));
-    EXPECT_EQ(menus.GetMenuName(UINT(2051)), QStringLiteral("同グループ ▼"));
+    EXPECT_EQ(menus.GetMenuName(UINT(ID_FILE_SAVE)), QStringLiteral("上書き保存"));
+    EXPECT_EQ(menus.GetMenuName(UINT(ID_VIEW_CLIPSCROLL)), QStringLiteral("ｸﾘｯﾌﾟ・スクロール"));
+    EXPECT_EQ(menus.GetMenuName(UINT(ID_OTHR_SAMEGRP)), QStringLiteral("同グループ ▼"));
     EXPECT_EQ(menus.GetMenuName(UINT(2901)), QStringLiteral("123456789012345678901234567890"));
-    EXPECT_EQ(menus.GetMenuName(UINT(1002)), QString());
+    EXPECT_EQ(menus.GetMenuName(UINT(ID_FILE_ADDREF)), QString());
 }
 
 TEST_F(MenuKeysSetup, NameLookUpsForTheSymbolManager) {
@@ -181,12 +182,12 @@ TEST_F(MenuKeysSetup, ShortcutTextsInAMenu) {
     add(sub, QStringLiteral("切り取り"), 57635);
     add(sub, QStringLiteral("貼り付け"), 1015);
     keys.ckSetMenuShortcuts(&menu);
-    EXPECT_EQ(findAction(&menu, 57603)->text(), QStringLiteral("上書き保存\tCtrl+S"));
-    EXPECT_EQ(findAction(&menu, 1564)->text(), QStringLiteral("3D"));
+    EXPECT_EQ(findAction(&menu, ID_FILE_SAVE)->text(), QStringLiteral("上書き保存\tCtrl+S"));
+    EXPECT_EQ(findAction(&menu, ID_ZORP_SOLID)->text(), QStringLiteral("3D"));
     // A command with two keys shows the first in the sorted order.
-    EXPECT_EQ(findAction(&menu, 57643)->text(), QStringLiteral("アンドゥ\tCtrl+Z"));
-    EXPECT_EQ(findAction(&menu, 57635)->text(), QStringLiteral("切り取り\tCtrl+X"));
-    EXPECT_EQ(findAction(&menu, 1015)->text(), QStringLiteral("貼り付け\tCtrl+V"));
+    EXPECT_EQ(findAction(&menu, ID_EDIT_UNDO)->text(), QStringLiteral("アンドゥ\tCtrl+Z"));
+    EXPECT_EQ(findAction(&menu, ID_EDIT_CUT)->text(), QStringLiteral("切り取り\tCtrl+X"));
+    EXPECT_EQ(findAction(&menu, ID_EDIT_KPASTE)->text(), QStringLiteral("貼り付け\tCtrl+V"));
     EXPECT_EQ(menu.actions().size(), 4); // entries stay where they were
 }
 
@@ -200,7 +201,7 @@ TEST_F(MenuKeysSetup, CtrlZTranslatedForAWindowSendsUndo) {
         const QKeyEvent press(QEvent::KeyPress, key, mods);
         EXPECT_TRUE(tvui::TranslateAccelerator(&window, table, &press)) << key;
     }
-    EXPECT_EQ(window.commands, (std::vector<UINT>{57643, 57669, 2044}));
+    EXPECT_EQ(window.commands, (std::vector<UINT>{ID_EDIT_UNDO, ID_CONTEXT_HELP, ID_SCROLL_RIGHT}));
 }
 
 } // namespace

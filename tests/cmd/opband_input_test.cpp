@@ -4,7 +4,10 @@
 #include "tests/cmd/document_support.h"
 #include "tests/cmd/opband_support.h"
 
+#include "cmd/app/cmd_ids.h"
 #include "cmd/app/main_frame.h"
+#include "cmd/app/view.h"
+#include "cmd/pages/sheet_frame.h"
 #include "ui/kit/kit_wnd.h"
 
 #include <QApplication>
@@ -29,9 +32,6 @@ public:
     std::vector<std::pair<UINT, WPARAM>> taken;
     std::vector<std::pair<MsgLog*, UINT>>* log;
 };
-
-constexpr UINT kSheetMsg = WM_USER + 2040;
-constexpr UINT kOtherMsg = WM_USER + 2009;
 
 } // namespace
 
@@ -138,15 +138,15 @@ TEST_F(OpBandInput, MoveWithAnExtraButtonHeldCarriesNoAltBit) {
 
 TEST_F(OpBandInput, ShiftAutoRepeatReachesTheCommandOnce) {
     // Down, repeated downs, up, down again: the command hears down, up, down.
-    for (const LPARAM down : {1, 1, 1, 0, 0, 1}) tvui::SendMessage(view, kOtherMsg, 16, down);
+    for (const LPARAM down : {1, 1, 1, 0, 0, 1}) tvui::SendMessage(view, WMK_KEYPRESS, 16, down);
     std::vector<int> heard;
     for (const auto& c : op->calls)
         if (c.name == "key" && c.flags == 16) heard.push_back(c.x);
     EXPECT_EQ(heard, (std::vector<int>{1, 0, 0, 1}));
     // Other keys pass as they come.
     op->calls.clear();
-    tvui::SendMessage(view, kOtherMsg, 17, 1);
-    tvui::SendMessage(view, kOtherMsg, 17, 1);
+    tvui::SendMessage(view, WMK_KEYPRESS, 17, 1);
+    tvui::SendMessage(view, WMK_KEYPRESS, 17, 1);
     EXPECT_EQ(op->calls.size(), 2u);
 }
 
@@ -154,38 +154,38 @@ TEST(OpBandMessages, PostedMessagesAreRemovedForOneReceiverOnly) {
     std::vector<std::pair<MsgLog*, UINT>> order;
     auto a = std::make_unique<MsgLog>(&order);
     auto b = std::make_unique<MsgLog>(&order);
-    tvui::PostMessage(a.get(), kSheetMsg, 1);
-    tvui::PostMessage(b.get(), kSheetMsg, 2);
-    tvui::PostMessage(a.get(), kOtherMsg, 3);
-    tvui::PostMessage(a.get(), kSheetMsg, 4);
-    EXPECT_EQ(tvui::PostedMessageCount(a.get(), kSheetMsg), 2);
-    EXPECT_EQ(tvui::PostedMessageCount(b.get(), kSheetMsg), 1);
-    EXPECT_NE(tvui::MessageEventType(kSheetMsg), tvui::MessageEventType(kOtherMsg));
-    EXPECT_EQ(tvui::MessageEventType(kSheetMsg), tvui::MessageEventType(kSheetMsg));
-    tvui::RemovePostedMessages(a.get(), kSheetMsg);
-    EXPECT_EQ(tvui::PostedMessageCount(a.get(), kSheetMsg), 0);
+    tvui::PostMessage(a.get(), CKSheetFrame::kSheetMessage, 1);
+    tvui::PostMessage(b.get(), CKSheetFrame::kSheetMessage, 2);
+    tvui::PostMessage(a.get(), WMK_KEYPRESS, 3);
+    tvui::PostMessage(a.get(), CKSheetFrame::kSheetMessage, 4);
+    EXPECT_EQ(tvui::PostedMessageCount(a.get(), CKSheetFrame::kSheetMessage), 2);
+    EXPECT_EQ(tvui::PostedMessageCount(b.get(), CKSheetFrame::kSheetMessage), 1);
+    EXPECT_NE(tvui::MessageEventType(CKSheetFrame::kSheetMessage), tvui::MessageEventType(WMK_KEYPRESS));
+    EXPECT_EQ(tvui::MessageEventType(CKSheetFrame::kSheetMessage), tvui::MessageEventType(CKSheetFrame::kSheetMessage));
+    tvui::RemovePostedMessages(a.get(), CKSheetFrame::kSheetMessage);
+    EXPECT_EQ(tvui::PostedMessageCount(a.get(), CKSheetFrame::kSheetMessage), 0);
     QCoreApplication::processEvents();
     // The others arrive in the order they were posted.
     EXPECT_EQ(order, (std::vector<std::pair<MsgLog*, UINT>>{{b.get(), 2}, {a.get(), 3}}));
-    EXPECT_EQ(tvui::PostedMessageCount(b.get(), kSheetMsg), 0);
+    EXPECT_EQ(tvui::PostedMessageCount(b.get(), CKSheetFrame::kSheetMessage), 0);
     // A window that goes before its messages are delivered takes them with it.
     order.clear();
-    tvui::PostMessage(b.get(), kSheetMsg, 5);
-    tvui::PostMessage(a.get(), kSheetMsg, 6);
+    tvui::PostMessage(b.get(), CKSheetFrame::kSheetMessage, 5);
+    tvui::PostMessage(a.get(), CKSheetFrame::kSheetMessage, 6);
     b.reset();
     QCoreApplication::processEvents();
     EXPECT_EQ(order, (std::vector<std::pair<MsgLog*, UINT>>{{a.get(), 6}}));
     // Removing from a window that never had a message, or from none, does nothing.
     MsgLog quiet;
-    tvui::RemovePostedMessages(&quiet, kSheetMsg);
-    tvui::RemovePostedMessages(nullptr, kSheetMsg);
-    EXPECT_FALSE(tvui::PostMessage(nullptr, kSheetMsg));
+    tvui::RemovePostedMessages(&quiet, CKSheetFrame::kSheetMessage);
+    tvui::RemovePostedMessages(nullptr, CKSheetFrame::kSheetMessage);
+    EXPECT_FALSE(tvui::PostMessage(nullptr, CKSheetFrame::kSheetMessage));
     EXPECT_TRUE(quiet.children().isEmpty());
 }
 
 TEST(OpBandMessages, PostedCommandsStillReachTheCommandMap) {
     MsgLog w;
-    tvui::PostMessage(&w, WM_COMMAND, 1601);
+    tvui::PostMessage(&w, WM_COMMAND, ID_TOOL_DEFAULT);
     EXPECT_TRUE(w.taken.empty());
     QCoreApplication::processEvents();
     ASSERT_EQ(w.taken.size(), 1u);
@@ -195,7 +195,7 @@ TEST(OpBandMessages, PostedCommandsStillReachTheCommandMap) {
 TEST(OpBandMessages, MessagesPostedFromAnotherThreadArriveOnTheWindowsThread) {
     MsgLog w;
     std::thread poster([&] {
-        for (UINT i = 1; i <= 3; ++i) tvui::PostMessage(&w, kSheetMsg, i);
+        for (UINT i = 1; i <= 3; ++i) tvui::PostMessage(&w, CKSheetFrame::kSheetMessage, i);
     });
     poster.join();
     for (int i = 0; i < 10 && w.taken.size() < 3; ++i) QCoreApplication::processEvents();

@@ -4,6 +4,8 @@
 
 #include "oplife_support.h"
 
+#include "cmd/app/cmd_ids.h"
+
 #include <QString>
 
 #include <climits>
@@ -32,7 +34,8 @@ TEST(OpLifeInit, CapacityBelowOneGivesTwentyZeroedPoints) {
     };
     for (const Case c : {Case{0, 20}, Case{-1, 20}, Case{INT_MIN, 20}, Case{4, 4}, Case{1, 1}}) {
         LifeOp op;
-        ASSERT_TRUE(op.ckInitialize(&d.doc, &d.doc, d.doc.ckGetDBase(), 1091, c.capacity, 0)) << c.capacity;
+        ASSERT_TRUE(op.ckInitialize(&d.doc, &d.doc, d.doc.ckGetDBase(), ID_LINE_CONTINUE, c.capacity, 0))
+            << c.capacity;
         EXPECT_EQ(op.ckGetPointMax(), c.expected) << c.capacity;
         for (int i = 0; i < c.expected; ++i) EXPECT_TRUE(samePoint(op.m_pvtPoint[i], {0.0, 0.0}));
         EXPECT_EQ(op.ckGetCursorID(), 7013);
@@ -138,7 +141,7 @@ TEST(OpLifeUndo, UndoLimitAllowsTheStepsBelowIt) {
     for (const int limit : {-1, 0, 2}) {
         LifeOp op;
         op.undoLimit = limit;
-        ASSERT_TRUE(op.ckInitialize(&d.doc, &d.doc, d.doc.ckGetDBase(), 1091, 4, 0));
+        ASSERT_TRUE(op.ckInitialize(&d.doc, &d.doc, d.doc.ckGetDBase(), ID_LINE_CONTINUE, 4, 0));
         for (int step = 0; step <= 3; ++step) {
             op.m_nPoint = step;
             const bool allowed = limit == -1 || step < limit;

@@ -4,6 +4,7 @@
 
 #include "oplife_support.h"
 
+#include "cmd/app/cmd_ids.h"
 #include "cmd/app/cmd_strings.h"
 #include "ui/kit/kit_res.h"
 
@@ -144,7 +145,7 @@ TEST_F(OpLifeTest, OptionRequestsByMode) {
         CKCmdPack pack(c.mode, c.index, 1091);
         pack.m_pValues->ckSetValue(0, 8.0);
         pack.m_pValues->ckSetValue(1, 9.5);
-        EXPECT_EQ(op->ckExecCmdPack(2200, &pack), c.result) << c.mode;
+        EXPECT_EQ(op->ckExecCmdPack(ID_EDDIM_BASE, &pack), c.result) << c.mode;
         EXPECT_EQ(op->seen.size(), c.exchanges) << c.mode;
         EXPECT_EQ(op->setValueIndex, c.setIndex) << c.mode;
         if (c.setIndex != -99) {
@@ -161,5 +162,5 @@ TEST_F(OpLifeTest, OptionRequestsByMode) {
             EXPECT_EQ(pack.m_nIndex, 1); // the base enables every element
         }
     }
-    EXPECT_EQ(op->ckExecCmdPack(2200, nullptr), 0);
+    EXPECT_EQ(op->ckExecCmdPack(ID_EDDIM_BASE, nullptr), 0);
 }

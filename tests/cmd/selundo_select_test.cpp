@@ -3,6 +3,7 @@
 
 #include "selundo_support.h"
 
+#include "cmd/app/cmd_ids.h"
 #include "cmd/app/cmd_table.h"
 #include "cmd/ops/core/op_select.h"
 #include "db/core/circ.h"
@@ -31,7 +32,7 @@ std::vector<int> selected(CZilDoc* doc) { return tvtest::stateOf(doc->thisEntGrp
 
 bool isDefaultCommand(CZilDoc* doc) {
     CKOperate* op = doc->ckGetOperate();
-    return op && op->ckGetCmdID() == 1011 && dynamic_cast<CKOpSelect*>(op) != nullptr;
+    return op && op->ckGetCmdID() == ID_SELECT && dynamic_cast<CKOpSelect*>(op) != nullptr;
 }
 
 // The union of the cached extents of every entity.
@@ -256,7 +257,7 @@ TEST_F(SelectCommands, SwitchToTheOperationOfTheSelection) {
     doc->OnChxSelOperate();
     CKOperate* circle = doc->ckGetOperate();
     EXPECT_NE(dynamic_cast<CKOpSelCirc*>(circle), nullptr);
-    EXPECT_EQ(circle->ckGetCmdID(), 1011);
+    EXPECT_EQ(circle->ckGetCmdID(), ID_SELECT);
     EXPECT_EQ(doc->ckGetCurrCmdID(), 1011u);
     EXPECT_EQ(selected(doc), std::vector<int>{0});
     doc->OnChxSelOperate();

@@ -3,6 +3,7 @@
 
 #include "viewdraw_support.h"
 
+#include "cmd/app/cmd_ids.h"
 #include "cmd/app/doc.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
@@ -197,7 +198,7 @@ TEST_F(ViewDoc, PrintSheetFrameDrawnAndErased) {
 
 TEST_F(ViewDoc, RedrawCommand) {
     redrawAll();
-    EXPECT_TRUE(view->OnCmdMsg(2035, CN_COMMAND, nullptr));
+    EXPECT_TRUE(view->OnCmdMsg(ID_VIEW_REDRAW, CN_COMMAND, nullptr));
     ASSERT_EQ(view->invalidated.size(), 1u);
     EXPECT_EQ(view->invalidated[0], client);
     settle();

@@ -4,6 +4,7 @@
 
 #include "viewinput_support.h"
 
+#include "cmd/app/cmd_ids.h"
 #include "cmd/app/menu_keys.h"
 #include "db/draw/kui.h"
 #include "db/geom/mvar.h"
@@ -208,7 +209,7 @@ TEST_F(MenuTest, Item2051HoldsTheOperationsMenuWhileShownAndComesBack) {
     QMenu* m = m_frame->ckGetMenu(503);
     ASSERT_NE(m, nullptr);
     auto* item = new QAction(QStringLiteral("同グループ ▼"), m);
-    tvui::SetDlgCtrlID(item, 2051);
+    tvui::SetDlgCtrlID(item, int(ID_OTHR_SAMEGRP));
     m->insertAction(m->actions().at(2), item);
     const QList<QAction*> before = m->actions();
 
@@ -227,7 +228,7 @@ TEST_F(MenuTest, Item2051HoldsTheOperationsMenuWhileShownAndComesBack) {
             EXPECT_EQ(seen.subIds, (std::vector<int>{1901, 1996}));
         } else {
             EXPECT_EQ(view->loadedMenu, 0u);
-            EXPECT_EQ(seen.ids.at(2), 2051);
+            EXPECT_EQ(seen.ids.at(2), int(ID_OTHR_SAMEGRP));
         }
         EXPECT_EQ(seen.ids.size(), size_t(before.size()));
         EXPECT_EQ(m->actions(), before);
@@ -295,14 +296,14 @@ TEST_F(MenuTest, EscapeAndForwardedKeysReachTheOperationAndAltKeysStop) {
     tvui::SendMessage(view, WM_CHAR, 'a', 1);
     EXPECT_EQ(op->escapes, 2);
     // Key messages of the frame.
-    EXPECT_EQ(tvui::SendMessage(view, WM_USER + 2009, 16, 1), 1);
+    EXPECT_EQ(tvui::SendMessage(view, WMK_KEYPRESS, 16, 1), 1);
     const OpCall* key = op->last("Key");
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(key->flags, 16u);
     EXPECT_EQ(key->x, 1);
     EXPECT_EQ(key->y, 0);
     EXPECT_EQ(key->view, view);
-    EXPECT_EQ(tvui::SendMessage(view, WM_USER + 2051, 0, 0), 1);
+    EXPECT_EQ(tvui::SendMessage(view, WMK_SETNAVICURSOR, 0, 0), 1);
     EXPECT_EQ(op->naviCursorView, view);
     // System keys end at the view; others take their usual way up.
     struct Case {

@@ -4,6 +4,7 @@
 
 #include "tests/cmd/viewzoom_support.h"
 
+#include "cmd/app/cmd_ids.h"
 #include "db/draw/kui.h"
 
 #include <QApplication>
@@ -46,7 +47,7 @@ protected:
 } // namespace
 
 TEST_F(ZoomDrawFixture, ZoomAndScrollShowWhatTheTransformSays) {
-    ASSERT_TRUE(runCommand(1401));
+    ASSERT_TRUE(runCommand(ID_ZOOM_ALL));
     // Scale 0.768: the frame from (16, 108) to (784, 492).
     const QImage all = paint("viewzoom_all.png");
     EXPECT_TRUE(drawnNear(all, 16, 300));
@@ -71,7 +72,7 @@ TEST_F(ZoomDrawFixture, ZoomAndScrollShowWhatTheTransformSays) {
 
     // A page to the right moves the picture 160 pixels left and paints the strip it uncovers:
     // the same picture as a full re-render.
-    ASSERT_TRUE(runCommand(2044));
+    ASSERT_TRUE(runCommand(ID_SCROLL_RIGHT));
     const QImage scrolled = paint("viewzoom_scrolled.png");
     EXPECT_TRUE(drawnNear(scrolled, 16 + 576 - 160, 108 + 288));
     EXPECT_FALSE(drawnNear(scrolled, 16, 300));

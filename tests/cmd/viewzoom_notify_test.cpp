@@ -86,7 +86,7 @@ TEST_F(ZoomFixture, OtherViewsAndTheRunningCommandHearOfTheChange) {
             doc.m_pOperate = op;
             c.act(*view);
             EXPECT_EQ(other.hints, c.hints);
-            EXPECT_EQ(op->restarts, id == 1405 ? c.zoomRefresh : c.centreRefresh);
+            EXPECT_EQ(op->restarts, id == ID_ZOOM_RECT_IN ? c.zoomRefresh : c.centreRefresh);
             if (!c.hints.empty() && c.hints[0] == 1) {
                 // The region is this view's client area in millimetres, found with a surface
                 // registered for the extents.

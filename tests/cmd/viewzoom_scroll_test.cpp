@@ -3,6 +3,7 @@
 
 #include "tests/cmd/viewzoom_support.h"
 
+#include "cmd/app/cmd_ids.h"
 #include "db/core/pic_info.h"
 
 #include <QCursor>
@@ -102,10 +103,10 @@ TEST_F(ScrollFixture, ScrollBarsAndCommandsScrollThroughTheSameCodes) {
          },
          -84, 492, 8000, 0},
         {"main frame wheel: line up", [this] { view->OnVScroll(SB_LINEUP); }, 16, 508, 0, -2666},
-        {"2041 scroll down", [this] { runCommand(2041); }, 16, 372, 0, 20000},
-        {"2042 scroll up", [this] { runCommand(2042); }, 16, 612, 0, -20000},
-        {"2043 scroll left", [this] { runCommand(2043); }, 176, 492, -13333, 0},
-        {"2044 scroll right", [this] { runCommand(2044); }, -144, 492, 13333, 0},
+        {"2041 scroll down", [this] { runCommand(ID_SCROLL_DOWN); }, 16, 372, 0, 20000},
+        {"2042 scroll up", [this] { runCommand(ID_SCROLL_UP); }, 16, 612, 0, -20000},
+        {"2043 scroll left", [this] { runCommand(ID_SCROLL_LEFT); }, 176, 492, -13333, 0},
+        {"2044 scroll right", [this] { runCommand(ID_SCROLL_RIGHT); }, -144, 492, 13333, 0},
     };
     for (const Act& a : acts) {
         SCOPED_TRACE(a.name);
@@ -204,7 +205,7 @@ TEST_F(ScrollFixture, CentringBringsThePointToTheCentre) {
     // 1410 centres on the last mouse position.
     view->m_ptMouse = CPoint(700, 500);
     const tagDVT2D q = toDrawing(tagDVT2D{700, 500});
-    ASSERT_TRUE(runCommand(1410));
+    ASSERT_TRUE(runCommand(ID_SCROLL_TO_CURSOR_SENT));
     d = toDevice(q);
     EXPECT_DOUBLE_EQ(d.x, 400);
     EXPECT_DOUBLE_EQ(d.y, 300);

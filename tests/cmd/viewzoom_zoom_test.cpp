@@ -3,6 +3,7 @@
 
 #include "tests/cmd/viewzoom_support.h"
 
+#include "cmd/app/cmd_ids.h"
 #include "platform/msgbox.h"
 
 #include <QString>
@@ -74,12 +75,12 @@ TEST_F(ZoomFixture, ZoomAllFitsTheAxesWithASizeAndKeepsAFiniteScale) {
 
 TEST_F(ZoomFixture, ZoomConstructionLinesCountsThemOnlyWhenAsked) {
     addLine({0, 0}, {100, 50});
-    EXPECT_EQ(updateState(1402), 0);
+    EXPECT_EQ(updateState(ID_ZOOM_ALL_CLINE), 0);
     addLine({-1000, 25}, {1100, 25}, true);
-    EXPECT_EQ(updateState(1402), 1);
-    ASSERT_TRUE(runCommand(1401));
+    EXPECT_EQ(updateState(ID_ZOOM_ALL_CLINE), 1);
+    ASSERT_TRUE(runCommand(ID_ZOOM_ALL));
     EXPECT_DOUBLE_EQ(dc().m_dScaleX, 7.68);
-    ASSERT_TRUE(runCommand(1402));
+    ASSERT_TRUE(runCommand(ID_ZOOM_ALL_CLINE));
     EXPECT_DOUBLE_EQ(dc().m_dScaleX, 768.0 / 2100);
     const tagDVT2D d = toDevice({50, 25});
     EXPECT_NEAR(d.x, 400, 1e-9);
@@ -193,7 +194,7 @@ TEST_F(ZoomFixture, ZoomAtTheCursorKeepsThePointUnderIt) {
                 for (bool in : {true, false}) {
                     const QPoint screen = view->mapToGlobal(QPoint(at.x, at.y));
                     view->ckSetZoomPoint(CPoint(screen.x(), screen.y()), 1);
-                    ASSERT_TRUE(runCommand(in ? 1403 : 1404));
+                    ASSERT_TRUE(runCommand(in ? ID_ZOOM_IN : ID_ZOOM_OUT));
                     EXPECT_EQ(view->ckIsZoomPointUsed(), 0);
                     ASSERT_TRUE(transformFinite());
                     const tagDVT2D d = toDevice(under);

@@ -3,6 +3,7 @@
 #include "ui/frame/cmd_actions.h"
 #include "ui/frame/cmd_target.h"
 #include "ui/kit/ctrl_id.h"
+#include "ui/kit/frame_ids.h"
 #include "ui/settings/profile_menu_key.h"
 #include "ui/settings/profile_small.h"
 
@@ -191,9 +192,9 @@ QString CqnMenuManager::GetMenuName(UINT id) const {
         }
         if (m_pCmdTable[i].nID > id) break;
     }
-    if (row && id >= 2900 && id <= 2999 && m_pOutside) {
+    if (row && id >= ID_OUTSIDE_FIRST && id <= ID_OUTSIDE_LAST && m_pOutside) {
         QString name;
-        if (m_pOutside->GetCmdName(int(id - 2900), name, 1)) {
+        if (m_pOutside->GetCmdName(int(id - ID_OUTSIDE_FIRST), name, 1)) {
             // Outside-command rows are writable buffers of kOutsideNameSize characters.
             auto* buffer = const_cast<char16_t*>(row->lpszName);
             const qsizetype n = std::min<qsizetype>(name.size(), kOutsideNameMax);

@@ -18,9 +18,9 @@ class CkProfileOutsideCmd;
 class QMenu;
 
 // One row of the application's command-name table. The rows are sorted ascending by id
-// before the table is handed over. Rows of outside commands (2900-2999) point to writable
-// buffers of at least kOutsideNameSize characters: name look-up writes the command's current
-// name into them.
+// before the table is handed over. Rows of outside commands (ID_OUTSIDE_FIRST to
+// ID_OUTSIDE_LAST) point to writable buffers of at least kOutsideNameSize characters: name
+// look-up writes the command's current name into them.
 struct CqnMenuCmdInfo {
     UINT nID;
     const char16_t* lpszName;

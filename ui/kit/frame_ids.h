@@ -5,6 +5,10 @@
 
 #include "platform/win_types.h"
 
+// The outside commands: ID_OUTSIDE_FIRST + n is outside command n of the outside-command
+// settings (names for 1 to 10).
+inline constexpr UINT ID_OUTSIDE_FIRST = 2900, ID_OUTSIDE_LAST = 2999;
+
 inline constexpr UINT ID_FILE_NEW = 57600;
 inline constexpr UINT ID_FILE_OPEN = 57601;
 inline constexpr UINT ID_FILE_CLOSE = 57602;

@@ -443,7 +443,7 @@ void CKOperate::ckApplyMeasureValue() {}
 int CKOperate::ckLoadCmdParam(int direction, int refresh) {
     if (!m_pDoc) return 0;
     // The select command keeps one set per selection kind.
-    const int key = m_nCmdID == ID_SELECT ? 1899 + ckGetSelKind() : m_nCmdID;
+    const int key = m_nCmdID == ID_SELECT ? int(ID_SELECT_PRM_BASE) + ckGetSelKind() : m_nCmdID;
     CKCmdPack pack(CKCmdPack::kLoad, -1, key);
     if (direction > 0) {
         // Values the command does not write keep what was stored.

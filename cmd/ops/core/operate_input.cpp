@@ -32,7 +32,6 @@ namespace {
 
 constexpr UINT kMkCtrl = 0x8;
 constexpr UINT kMkAlt = 0x20;
-constexpr UINT kWmSetNaviCursor = WM_USER + 2051;
 constexpr UINT kVkShift = 16;
 // Guide bits of the navigation: the kinds of guides and the horizontal and vertical locks.
 constexpr UINT kGuideBits = 0x3F0;
@@ -390,7 +389,7 @@ void CKOperate::ckUpdateNavi(UINT flags, CZilView* view, int postCursor) {
         m_navi.m_uGuide |= orthogonal(base, m_vtInput) ? kGuideH : kGuideV;
     if (_CKMVar::sm_bPmodeRegSw) ckCalcNaviDir(&m_vtInput);
     ckSnapRoundPoint(&m_vtInput);
-    if (postCursor && view) tvui::PostMessage(view, kWmSetNaviCursor, 0, 0);
+    if (postCursor && view) tvui::PostMessage(view, WMK_SETNAVICURSOR, 0, 0);
 
     _CKMVar::sm_bPmodeRegSw = regSw;
     ckPreparePick(view);
