@@ -145,7 +145,9 @@ void CToolBarPopupGroupButton::SetDefaultCommand(UINT cmd) {
     m_nID = cmd;
     m_iImage = findImage(cmd);
     if (m_pWidget) {
-        m_pWidget->setDefaultAction(tvui::CmdAction(cmd));
+        QAction* action = tvui::CmdAction(cmd);
+        m_pWidget->setIcon(action ? action->icon() : QIcon());
+        m_pWidget->setToolTip(action ? action->toolTip() : QString());
         m_pWidget->update();
     }
     if (changed && m_pParent)
@@ -203,7 +205,14 @@ QWidget* CToolBarPopupGroupButton::CreateWidget(CkExMFCToolBar* bar) {
         m_pWidget = new GroupFaceButton(this, bar);
         m_pWidget->setIconSize(bar->iconSize());
         QObject::connect(bar, &QToolBar::iconSizeChanged, m_pWidget, &QToolButton::setIconSize);
-        m_pWidget->setDefaultAction(tvui::CmdAction(m_nID));
+        // The face stays enabled so that its group opens whatever the face command's state;
+        // the command road refuses a disabled face command itself.
+        QObject::connect(m_pWidget, &QToolButton::clicked, m_pWidget, [this] {
+            if (QAction* action = tvui::CmdAction(m_nID)) action->trigger();
+        });
+        const UINT face = m_nID;
+        m_nID = 0;
+        SetDefaultCommand(face);
     }
     return m_pWidget;
 }
@@ -613,7 +622,7 @@ void CToolBarPopupFrame::RecalcLayout() {
         if (holder && !holder->IsHorizontal()) at.setX(holder->mapToGlobal(QPoint(0, 0)).x() - size.width());
         else at.setX(work.left() + work.width() - size.width() - 1);
     }
-    if (frame.bottom() + 1 > work.bottom() + 1) at.setY(std::max(0, at.y() - size.height() - button.height() - 4));
+    if (frame.bottom() + 1 > work.bottom() + 1) at.setY(at.y() - size.height() - button.height() - 4);
     if (at != frame.topLeft()) {
         m_bPlacing = true;
         move(at);

@@ -474,7 +474,8 @@ void CkExMFCToolBar::RebuildActions() {
                 auto* wa = new QWidgetAction(this);
                 wa->setDefaultWidget(w);
                 wa->setProperty("tvanOwnedByButton", true);
-                tvui::SetDlgCtrlID(wa, int(b->m_nID));
+                // A group button's face changes: the bar's idle update leaves its action alone.
+                if (!dynamic_cast<CToolBarPopupGroupButton*>(b.get())) tvui::SetDlgCtrlID(wa, int(b->m_nID));
                 b->m_pAction = wa;
             } else {
                 installIconSource();
