@@ -2,6 +2,8 @@
 
 #include "platform/registry.h"
 #include "ui/frame/ex_frame.h"
+#include "ui/frame/ex_group_bar.h"
+#include "ui/frame/ex_toolbar_mgr.h"
 #include "ui/settings/app_profile.h"
 
 #include <QApplication>
@@ -43,7 +45,19 @@ BOOL CkExWinApp::LoadState(QStringView section, CkExMDIFrameWnd* frame) {
     const QString path = GetRegSectionPath();
     m_strRegSection = saved;
     plat::RegKey key;
-    if (!key.open(plat::RegRoot::CurrentUser, path)) return FALSE;
+    const bool stored = key.open(plat::RegRoot::CurrentUser, path);
+    // The user popup bars, the bars' buttons and the outside programs' pictures.
+    const QString name = section.isEmpty() ? m_strRegSection : section.toString();
+    if (CkExToolBarManager* manager = frame->GetToolbarManager()) {
+        // The user popup bars first: group buttons of the other bars open them.
+        manager->LoadUserPopupBarState();
+        if (stored)
+            for (int i = 0; i < manager->GetToolbarCount(); ++i)
+                if (CkExMFCToolBar* bar = manager->GetToolBar_idx(i); bar && !CkExToolBarManager::IsUserToolBar(bar))
+                    bar->LoadState(name);
+        manager->PrepareOutCmdImages();
+    }
+    if (!stored) return FALSE;
     const std::optional<QByteArray> state = key.queryBinary(kFrameState);
     return (state && frame->restoreState(*state)) ? TRUE : FALSE;
 }
@@ -57,6 +71,15 @@ BOOL CkExWinApp::SaveState(QStringView section, CkExMDIFrameWnd* frame) {
     if (!frame) return FALSE;
     plat::RegKey key;
     if (!key.create(plat::RegRoot::CurrentUser, path)) return FALSE;
+    // Every bar's buttons (the user popup bars among them), then the user tool bars.
+    const QString name = section.isEmpty() ? m_strRegSection : section.toString();
+    if (CkExToolBarManager* manager = frame->GetToolbarManager()) {
+        for (int i = 0; i < manager->GetToolbarCount(); ++i)
+            if (CkExMFCToolBar* bar = manager->GetToolBar_idx(i); bar && !(CkExToolBarManager::IsUserToolBar(bar) &&
+                                                                           !dynamic_cast<CkExMFCGroupToolBar*>(bar)))
+                bar->SaveState(name);
+        manager->SaveUserPopupBarState();
+    }
     return key.setBinary(kFrameState, frame->saveState()) ? TRUE : FALSE;
 }
 

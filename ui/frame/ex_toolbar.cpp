@@ -615,6 +615,14 @@ QString CkExMFCToolBar::StateVersionKey(const QString& profile) {
     return base + kLastState + u'\\' + kLastState;
 }
 
+BOOL CkExMFCToolBar::HasState(const QString& profile, int index) {
+    plat::RegKey key;
+    return (key.open(plat::RegRoot::CurrentUser, stateKey(profile, index)) &&
+            key.queryBinary(QStringLiteral("Buttons")).has_value())
+               ? TRUE
+               : FALSE;
+}
+
 BOOL CkExMFCToolBar::CheckStateVersion(const QString& profile) {
     plat::RegKey key;
     if (!key.open(plat::RegRoot::CurrentUser, StateVersionKey(profile))) return FALSE;

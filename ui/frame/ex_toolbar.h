@@ -233,6 +233,8 @@ public:
     static constexpr DWORD kStateVersion = 20120731;
     // The registry key of the state version of a profile (workspace section when empty).
     static QString StateVersionKey(const QString& profile);
+    // Whether buttons of the bar index are stored under the profile.
+    static BOOL HasState(const QString& profile, int index);
 
     // ---- images (every bar) ----
     static void SetSizes(QSize button, QSize image, QSize largeButton, QSize largeImage);

@@ -286,6 +286,7 @@ void CkExToolBarManager::LoadUserPopupBarState() {
     if (!popup) return;
     const QString section = WorkspacePath();
     for (UINT id = kPopupFirst; id <= kPopupLast; ++id) {
+        if (!CkExMFCToolBar::HasState(section, int(id))) continue;
         auto* bar = new CkExMFCGroupToolBar(TRUE);
         bar->SetToolbarManager(this);
         if (!bar->Create(popup, 0x4040FFFF & ~kWsVisible, id, 0, nullptr, 0)) {
