@@ -779,7 +779,8 @@ BOOL CkExMFCToolBar::SetIDImageMap(int count, const CqnToolbarBtnImage* table) {
     if (count <= 0 || !table) return FALSE;
     ImageSet& s = images();
     s.map.clear();
-    for (int i = 0; i < count; ++i) s.map[int(table[i].nID)] = table[i].iImage;
+    // A command listed twice keeps its first picture.
+    for (int i = 0; i < count; ++i) s.map.emplace(int(table[i].nID), table[i].iImage);
     refreshIcons();
     return TRUE;
 }

@@ -37,6 +37,23 @@ Qt::ToolBarAreas areasOf(DWORD align) {
     return a;
 }
 
+// The first dock side a bar may use, in the order top, bottom, left, right.
+Qt::ToolBarArea defaultArea(const QToolBar* bar) {
+    for (Qt::ToolBarArea a : {Qt::TopToolBarArea, Qt::BottomToolBarArea, Qt::LeftToolBarArea, Qt::RightToolBarArea})
+        if (bar->isAreaAllowed(a)) return a;
+    return Qt::TopToolBarArea;
+}
+
+// A bar docked without a neighbour starts a row of its side.
+void dockOnNewRow(QMainWindow* frame, QToolBar* bar) {
+    const Qt::ToolBarArea area = defaultArea(bar);
+    bool used = false;
+    for (QToolBar* t : frame->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+        used = used || (t != bar && frame->toolBarArea(t) == area && !t->isWindow());
+    if (used) frame->addToolBarBreak(area);
+    frame->addToolBar(area, bar);
+}
+
 // The program named by an outside command line: the text between the first double quote and
 // the next (to the end without a closing one); a line without quotes is taken whole.
 QString programOf(const QString& line) {
@@ -144,7 +161,7 @@ BOOL CkExToolBarManager::RealizeToolbars(int, const QString&) {
         CkExMFCToolBar* bar = m_arToolBars[size_t(i)];
         if (dynamic_cast<CkExMFCGroupToolBar*>(bar)) continue;
         if (bar->GetDockRightOf() != 0) DockPaneRightOf(bar, GetToolBar_Id(bar->GetDockRightOf()));
-        else frame->addToolBar(bar);
+        else dockOnNewRow(frame, bar);
     }
     return TRUE;
 }
@@ -153,7 +170,7 @@ void CkExToolBarManager::DockPaneRightOf(CkExMFCToolBar* bar, CkExMFCToolBar* ot
     auto* frame = qobject_cast<QMainWindow*>(m_pFrame.data());
     if (!frame || !bar) return;
     if (!other || frame->toolBarArea(other) == Qt::NoToolBarArea || other->parentWidget() != frame) {
-        frame->addToolBar(bar);
+        dockOnNewRow(frame, bar);
         return;
     }
     // Same row, directly after the other bar: before the bar that follows it in that area.
