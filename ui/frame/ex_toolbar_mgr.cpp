@@ -240,6 +240,10 @@ CkExMFCToolBar* CkExToolBarManager::CreateNewToolBar(const QString& title, BOOL 
     const UINT id = GetNewToolbarID(popup);
     if (id == 0) return nullptr;
     if (popup) return newGroupBar(id, title, 0, nullptr);
+    return newUserBar(id, title);
+}
+
+CkExMFCToolBar* CkExToolBarManager::newUserBar(UINT id, const QString& title) {
     if (!m_pFrame) return nullptr;
     auto* bar = new CkExMFCToolBar(TRUE);
     bar->SetToolbarManager(this);
@@ -248,10 +252,21 @@ CkExMFCToolBar* CkExToolBarManager::CreateNewToolBar(const QString& title, BOOL 
         delete bar;
         return nullptr;
     }
-    if (auto* frame = qobject_cast<QMainWindow*>(m_pFrame.data())) frame->addToolBar(bar);
+    if (auto* frame = qobject_cast<QMainWindow*>(m_pFrame.data())) dockOnNewRow(frame, bar);
     AddTBarToArray(bar);
     enableCustomizeButtonOn(bar);
     return bar;
+}
+
+void CkExToolBarManager::LoadUserToolBars(const QString& section) {
+    for (UINT id = kUserFirst; id <= kUserLast; ++id) {
+        if (GetToolBar_Id(id) || !CkExMFCToolBar::HasState(section, int(id))) continue;
+        CkExMFCToolBar* bar = newUserBar(id, QStringLiteral("ToolBar%1").arg(id));
+        if (bar && !bar->LoadState(section)) {
+            RemoveBar(bar, FALSE);
+            delete bar;
+        }
+    }
 }
 
 BOOL CkExToolBarManager::RemoveBar(UINT id, BOOL destroy) {

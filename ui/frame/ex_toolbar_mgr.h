@@ -63,6 +63,8 @@ public:
     void RemoveAllNotUsedPopupBar();
     void LoadUserPopupBarState();
     void SaveUserPopupBarState();
+    // Makes the user tool bars (20-99) stored under the section that do not exist yet.
+    void LoadUserToolBars(const QString& section);
 
     void PrepareOutCmdImages();
     // Outside commands 2901-2998: the button's text, named from the outside-command profile
@@ -87,6 +89,7 @@ public:
 
 private:
     void enableCustomizeButtonOn(CkExMFCToolBar* bar);
+    CkExMFCToolBar* newUserBar(UINT id, const QString& title);
     CkExMFCGroupToolBar* newGroupBar(UINT id, const QString& title, int count, CqnToolbarBtnInfo* table);
 
     QPointer<QWidget> m_pFrame;
