@@ -36,16 +36,6 @@ std::function<QRect(const QPoint&)>& workAreaSource() {
     return f;
 }
 
-// The second line of a command string.
-QString commandTip(UINT id) {
-    QString text;
-    tvui::LoadResString(id, text);
-    const qsizetype nl = text.indexOf(u'\n');
-    if (nl < 0) return QString();
-    const qsizetype end = text.indexOf(u'\n', nl + 1);
-    return text.mid(nl + 1, end < 0 ? -1 : end - nl - 1);
-}
-
 CkExToolBarManager* managerOr(CkExToolBarManager* m) { return m ? m : CkExToolBarManager::GetToolbarManager(); }
 
 // The face of a group button: the face command's action with a triangle in the corner.
@@ -400,7 +390,7 @@ QString CkExMFCGroupToolBar::TipFor(const QPoint& pos) const {
     for (size_t i = 0; i < m_tools.size(); ++i)
         if (m_tools[i] && m_tools[i]->geometry().contains(pos)) {
             CMFCToolBarButton* b = GetButton(int(i));
-            return b ? commandTip(b->m_nID) : windowTitle();
+            return b ? CommandShortName(b->m_nID) : windowTitle();
         }
     return QString();
 }

@@ -91,17 +91,6 @@ QImage iconImage(const QImage& icon, QSize size) {
     return out;
 }
 
-// The second line of a command string: the button's short text.
-QString shortName(UINT id) {
-    QString text;
-    tvui::LoadResString(id, text);
-    text.truncate(256);
-    const qsizetype nl = text.indexOf(u'\n');
-    if (nl < 0) return QString();
-    const qsizetype end = text.indexOf(u'\n', nl + 1);
-    return text.mid(nl + 1, end < 0 ? -1 : end - nl - 1);
-}
-
 void installIconSource() {
     static bool done = false;
     if (done) return;
@@ -396,7 +385,7 @@ std::unique_ptr<CMFCToolBarButton> CkExMFCToolBar::NewButton(CkExToolBarManager*
         else button = std::make_unique<CMFCToolBarButton>(entry.nID, image, locked);
     }
     if (withText && !button->IsSeparator()) {
-        button->m_strText = shortName(entry.nID);
+        button->m_strText = CommandShortName(entry.nID);
         QString outside;
         if (manager->PrepareOutCmdMessage(button.get(), outside)) button->m_strText = outside;
     }
@@ -783,6 +772,16 @@ BOOL CkExMFCToolBar::SetIDImageMap(int count, const CqnToolbarBtnImage* table) {
     for (int i = 0; i < count; ++i) s.map.emplace(int(table[i].nID), table[i].iImage);
     refreshIcons();
     return TRUE;
+}
+
+QString CkExMFCToolBar::CommandShortName(UINT id) {
+    QString text;
+    tvui::LoadResString(id, text);
+    text.truncate(256);
+    const qsizetype nl = text.indexOf(u'\n');
+    if (nl < 0) return QString();
+    const qsizetype end = text.indexOf(u'\n', nl + 1);
+    return text.mid(nl + 1, end < 0 ? -1 : end - nl - 1);
 }
 
 int CkExMFCToolBar::CommandImage(int key) {

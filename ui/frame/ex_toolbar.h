@@ -258,6 +258,8 @@ public:
     static int UserImageCount();
     static QSize ButtonSize(BOOL large);
     static QSize ImageSize(BOOL large);
+    // The second line of the command's string (its short name); empty when it has none.
+    static QString CommandShortName(UINT id);
     // The icon of a command for its action: both sizes of its picture.
     static QIcon CommandIconOf(UINT cmd);
     // Forgets every image (tests).
