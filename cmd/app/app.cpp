@@ -446,6 +446,7 @@ BOOL CZilApp::InitInstance() {
     ckWaitSplash(splash.get());
     splash.reset();
     frame->InitialShowWindow(m_cmdInfo.m_bShowSplash ? (SW_SHOW | 1) : SW_SHOW);
+    EnsureFloatingToolbarVisible();
     tvui::PostMessage(frame, WM_COMMAND, ID_FILE_AUTOSAVE_CHK, 0);
     sysInitMacro();
     m_bInteractive = 1;

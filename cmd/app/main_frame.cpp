@@ -14,6 +14,7 @@
 #include "platform/msgbox.h"
 #include "res/zil_res.h"
 #include "ui/frame/ex_bars.h"
+#include "ui/frame/ex_toolbar_mgr.h"
 #include "ui/frame/key_accel.h"
 #include "ui/frame/placement.h"
 #include "ui/kit/kit_res.h"
@@ -132,8 +133,7 @@ int CMainFrame::OnCreate() {
     m_bCreated = TRUE;
     // The libraries' WM_USER messages come to this frame from now on.
     tvui::RegisterFrameBusHandler(this);
-    // Until the bars are built the frame goes on without them.
-    m_pZilTBars->ckCreateBars(this, zilmsg::TbarChg::kMessage);
+    if (m_pZilTBars->ckCreateBars(this, this, zilmsg::TbarChg::kMessage) == -1) return -1;
     return 0;
 }
 
@@ -181,7 +181,8 @@ void CMainFrame::OnClose() {
     // 3, 4.
     tvui::WriteProfilePlacement(kWindowPos, tvui::PlacementToStore(this));
     CkAppProfile::current()->WriteProfileInt(u"Settings", u"Version", kVersion);
-    // 5. The tool bar state is saved by the tool bar manager (none yet).
+    // 5.
+    m_pZilTBars->ckSaveState();
     // 6-8. The marks leave the titles while the drawings are asked about, and come back on
     // those that stay open and modified.
     CZilApp* app = ckGetZilApp();
@@ -270,7 +271,9 @@ void CMainFrame::buildCmdMap() {
 }
 
 BOOL CMainFrame::OnCommand(UINT id, UINT code, QWidget* control) {
-    // The group buttons' default commands are kept by the tool bar manager (none yet).
+    // A command becomes the face of the group button that holds it.
+    if (CkExToolBarManager* manager = GetToolbarManager(); manager && id != ID_CLINE_ALLDEL && id != ID_CLINE_ALLDELB)
+        manager->SetDefaultCommandOfGroupButton(id);
     return CkExMDIFrameWnd::OnCommand(id, code, control);
 }
 

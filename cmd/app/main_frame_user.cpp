@@ -3,6 +3,7 @@
 // exchange, the pending redraw area, the file-open hand-off and the off-screen picture budget.
 
 #include "cmd/app/main_frame.h"
+#include "cmd/app/tool_bars.h"
 
 #include "cmd/app/app.h"
 #include "cmd/app/cmd_ids.h"
@@ -34,7 +35,6 @@
 namespace {
 
 constexpr int kPackEnabledQuery = 5;
-constexpr int kSelCandidatePane = 11;
 // The hand-off file is a few lines; a path longer than this is not a path.
 constexpr qint64 kMaxHandOffBytes = 64 * 1024;
 constexpr int kMaxHandOffPathChars = 4096;
@@ -327,10 +327,7 @@ LRESULT CMainFrame::OnBusMessage(const plat::BusMessage& m) {
 
 LRESULT CMainFrame::OnTbarChg(const zilmsg::TbarChg& msg) {
     // The selection-candidate bar closes its list when it changes.
-    if (QWidget* bar = msg.bar; bar && tvui::GetDlgCtrlID(bar) == kSelCandidatePane) {
-        const QList<QWidget*> children = bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-        if (!children.isEmpty()) children.first()->close();
-    }
+    if (m_pZilTBars) m_pZilTBars->ckOnToolbarChanged(msg.bar);
     s_pLastDoc = ckGetActiveDocument();
     return 1;
 }

@@ -2,6 +2,8 @@
 
 #include "platform/registry.h"
 #include "ui/frame/ex_frame.h"
+#include "ui/frame/ex_group_bar.h"
+#include "ui/frame/ex_toolbar_mgr.h"
 #include "ui/settings/app_profile.h"
 
 #include <QApplication>
@@ -38,12 +40,29 @@ QString CkExWinApp::GetRegSectionPath(QStringView addition) const {
 
 BOOL CkExWinApp::LoadState(QStringView section, CkExMDIFrameWnd* frame) {
     if (!frame) return FALSE;
+    // The section stays the application's for the whole call: the bars read under it.
     const QString saved = m_strRegSection;
     if (!section.isEmpty()) m_strRegSection = section.toString();
     const QString path = GetRegSectionPath();
-    m_strRegSection = saved;
+    const QString name = m_strRegSection;
     plat::RegKey key;
-    if (!key.open(plat::RegRoot::CurrentUser, path)) return FALSE;
+    const bool stored = key.open(plat::RegRoot::CurrentUser, path);
+    // The user popup bars first (group buttons of the other bars open them), the user tool
+    // bars, the bars' buttons, then the outside programs' pictures.
+    CkExToolBarManager* manager = frame->GetToolbarManager();
+    if (!manager) manager = CkExToolBarManager::GetToolbarManager();
+    if (manager) {
+        manager->LoadUserPopupBarState();
+        if (stored) {
+            manager->LoadUserToolBars(name);
+            for (int i = 0; i < manager->GetToolbarCount(); ++i)
+                if (CkExMFCToolBar* bar = manager->GetToolBar_idx(i); bar && !CkExToolBarManager::IsUserToolBar(bar))
+                    bar->LoadState(name);
+        }
+        manager->PrepareOutCmdImages();
+    }
+    m_strRegSection = saved;
+    if (!stored) return FALSE;
     const std::optional<QByteArray> state = key.queryBinary(kFrameState);
     return (state && frame->restoreState(*state)) ? TRUE : FALSE;
 }
@@ -53,11 +72,24 @@ BOOL CkExWinApp::SaveState(QStringView section, CkExMDIFrameWnd* frame) {
     if (!section.isEmpty()) m_strRegSection = section.toString();
     if (auto* main = dynamic_cast<CkExMDIFrameWnd*>(GetMainWnd())) main->WriteAppLook(-1);
     const QString path = GetRegSectionPath();
-    m_strRegSection = saved;
-    if (!frame) return FALSE;
+    const QString name = m_strRegSection;
+    BOOL result = FALSE;
     plat::RegKey key;
-    if (!key.create(plat::RegRoot::CurrentUser, path)) return FALSE;
-    return key.setBinary(kFrameState, frame->saveState()) ? TRUE : FALSE;
+    if (frame && key.create(plat::RegRoot::CurrentUser, path)) {
+        // Every bar's buttons (the user popup bars among them), then the user tool bars.
+        CkExToolBarManager* manager = frame->GetToolbarManager();
+        if (!manager) manager = CkExToolBarManager::GetToolbarManager();
+        if (manager) {
+            for (int i = 0; i < manager->GetToolbarCount(); ++i)
+                if (CkExMFCToolBar* bar = manager->GetToolBar_idx(i);
+                    bar && !(CkExToolBarManager::IsUserToolBar(bar) && !dynamic_cast<CkExMFCGroupToolBar*>(bar)))
+                    bar->SaveState(name);
+            manager->SaveUserPopupBarState();
+        }
+        result = key.setBinary(kFrameState, frame->saveState()) ? TRUE : FALSE;
+    }
+    m_strRegSection = saved;
+    return result;
 }
 
 BOOL CkExWinApp::ReloadWindowPlacement(CkExMDIFrameWnd*) { return TRUE; }

@@ -39,6 +39,23 @@ public:
     // Base behaviour: nothing to reload, TRUE.
     virtual BOOL ReloadWindowPlacement(CkExMDIFrameWnd* frame);
 
+    // ---- workspace sections (the whole bar state under another section name) ----
+    // The registry path of the workspace section of a name.
+    QString GetToolbarStateSectionPath(const QString& section) const;
+    // Saves the main frame's whole workspace under the section (FALSE for an empty name, the
+    // current section's name or no main frame of ours).
+    BOOL SaveToolbarState(const QString& section);
+    // Replaces the workspace by the one saved under the section (refused as for saving).
+    BOOL LoadToolbarState(const QString& section);
+    // Deletes the section with everything below it.
+    void RemoveToolbarState(const QString& section);
+    // The workspace to and from section "ToolBarState" of an ini file (through the section
+    // "Workspace_Temp"); a relative name is in the style folder.
+    BOOL SaveToolbarStateToIniFile(const QString& path);
+    BOOL LoadToolbarStateFromIniFile(const QString& path);
+    // Shows again every visible floating tool bar that is not a group bar.
+    void EnsureFloatingToolbarVisible();
+
     // The workspace section name ("Workspace" unless changed).
     QString GetRegistryBase() const { return m_strRegSection; }
     void SetRegistryBase(const QString& section) { m_strRegSection = section; }

@@ -6,6 +6,7 @@
 #include "ui/frame/app_look.h"
 #include "ui/frame/ex_app.h"
 #include "ui/frame/ex_bars.h"
+#include "ui/frame/ex_toolbar_mgr.h"
 #include "ui/frame/key_accel.h"
 #include "ui/frame/windows_dialog.h"
 #include "ui/kit/ctrl_id.h"
@@ -173,6 +174,7 @@ void CkExMDIFrameWnd::WriteAppLook(int look) {
 
 void CkExMDIFrameWnd::ChangeAppLook(int look, BOOL redraw) {
     m_nAppLook = tvui::ApplyAppLook(look);
+    if (GetToolbarManager()) CkExMFCToolBar::OnChangeVisualManagerEx(nullptr);
     if (!redraw) return;
     if (layout()) layout()->activate();
     update();
@@ -180,6 +182,11 @@ void CkExMDIFrameWnd::ChangeAppLook(int look, BOOL redraw) {
 }
 
 void CkExMDIFrameWnd::ChangeToolbarIcon(BOOL large) {
+    // The manager's bars share one picture set in two sizes.
+    if (GetToolbarManager()) {
+        CkExMFCToolBar::SetLargeIconsEx(large);
+        return;
+    }
     const int size = large ? 32 : 16;
     for (QWidget* pane : panesOf(this))
         if (auto* bar = qobject_cast<QToolBar*>(pane)) bar->setIconSize(QSize(size, size));
@@ -510,9 +517,17 @@ BOOL CkExMDIFrameWnd::OnShowCustomizePane(QMenu* pane, UINT) {
     return TRUE;
 }
 
-BOOL CkExMDIFrameWnd::GetToolbarButtonToolTipText(QAction*, QString&) {
-    // The outside-command tips come from the toolbar manager, which this frame has not got.
-    return FALSE;
+BOOL CkExMDIFrameWnd::GetToolbarButtonToolTipText(QAction* button, QString& text) {
+    // Outside commands are named by the toolbar manager.
+    CkExToolBarManager* manager = GetToolbarManager();
+    const int id = button ? tvui::GetDlgCtrlID(button) : 0;
+    if (!manager || id <= 0) return FALSE;
+    for (int i = 0; i < manager->GetToolbarCount(); ++i) {
+        CkExMFCToolBar* bar = manager->GetToolBar_idx(i);
+        if (CMFCToolBarButton* b = bar->GetButton(bar->CommandToIndex(UINT(id)))) return manager->PrepareOutCmdMessage(b, text);
+    }
+    CMFCToolBarButton loose(UINT(id), -1);
+    return manager->PrepareOutCmdMessage(&loose, text);
 }
 
 // ---- CkExMDIChildWnd ----

@@ -30,6 +30,8 @@ concept Payload = std::is_class_v<P> && std::is_same_v<P, std::remove_cv_t<P>> &
 struct TbarChg {
     static constexpr UINT kMessage = kUser + 2000;
     QWidget* bar = nullptr;
+    // The command of a combo, edit, label or control button just made; 0 for the bar.
+    UINT param = 0;
 };
 // Answers the program folder.
 struct GetBinPath {
