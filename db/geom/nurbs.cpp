@@ -459,8 +459,13 @@ int _CZlNurbs::ckCalDda() {
     const int s = 1 << pw;
     m_nPw = pw;
     m_dev.assign(size_t(pw), 0.0);
-    std::vector<tagDVT2DN> pts;
-    pts.reserve(size_t(c) * size_t(s) + 1);
+    // The points are gathered in a buffer kept from call to call (the subdivision calls
+    // nothing that comes back here) and copied out at their final count: reserving the
+    // largest count per curve cost more than the subdivision itself on small curves.
+    thread_local std::vector<tagDVT2DN> pts;
+    pts.clear();
+    if (pts.capacity() < size_t(c) * size_t(s) + 1 && size_t(c) * size_t(s) < 65536)
+        pts.reserve(size_t(c) * size_t(s) + 1);
     const double scale = _ckDdaBandScale();
     double t0, t1;
     int k = ckGetPatchFirst(t0, t1);
@@ -471,8 +476,8 @@ int _CZlNurbs::ckCalDda() {
         }
         ckCalDdaPatch(t0, t1, k, s, pts, scale);
     }
-    pts.shrink_to_fit();
-    m_dda = std::move(pts);
+    m_dda.assign(pts.begin(), pts.end());
+    if (pts.capacity() > 65536) std::vector<tagDVT2DN>().swap(pts);
     return int(m_dda.size());
 }
 
