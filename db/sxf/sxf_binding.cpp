@@ -121,6 +121,17 @@ int SXF_ReadNextFeature(QString& name, void** record, int* end) {
     return r;
 }
 
+int SXF_ReadNextFeatureCoded(char* name, void** record, int* end) {
+    name[kSxfNameBuf] = 0;
+    return useCommonLib() ? SXFread_next_feature(name, record, end) : SXFread_next_feature_AP202(name, record, end);
+}
+
+int SXF_DeleteFeatureCoded(const char* name, void** record) {
+    return useCommonLib() ? SXFdelete_feature(name, record) : SXFdelete_feature_AP202(name, record);
+}
+
+QString SXF_FeatureName(const char* name) { return fromCoded(name, kSxfNameBuf); }
+
 int SXF_WriteNextFeature(const QString& name, const void* record) {
     std::array<char, kSxfNameBuf + 1> buf{};
     if (!toBuffer(&name, buf) || std::strlen(buf.data()) >= size_t(kSxfNameBuf)) return refuse(name);
