@@ -360,8 +360,32 @@ void _CZlNurbs::_ckGetDeBoorQ(int first, tagDVT2DW* W, tagDVT2D* Q) const {
 
 namespace {
 
+// The levels below for a degree known when compiling: the same operations, unrolled.
+template <int P>
+void deBoorFixed(const double* U, int k, double t, tagDVT2DW* Q, int levels) {
+    for (int r = 1; r <= levels; ++r) {
+        for (int s = 0; s <= P - r; ++s) {
+            const int j = k - P + r + s;
+            const double den = U[j + P + 1 - r] - U[j];
+            const double a = den != 0.0 ? (t - U[j]) / den : 0.0;
+            const double b = 1.0 - a;
+            Q[s].x = b * Q[s].x + a * Q[s + 1].x;
+            Q[s].y = b * Q[s].y + a * Q[s + 1].y;
+            Q[s].w = b * Q[s].w + a * Q[s + 1].w;
+        }
+    }
+}
+
 // de Boor levels 1..levels on Q (homogeneous points) for span k.
 void deBoorLevels(const double* U, int p, int k, double t, tagDVT2DW* Q, int levels) {
+    switch (p) {
+    case 2:
+        return deBoorFixed<2>(U, k, t, Q, levels);
+    case 3:
+        return deBoorFixed<3>(U, k, t, Q, levels);
+    default:
+        break;
+    }
     for (int r = 1; r <= levels; ++r) {
         for (int s = 0; s <= p - r; ++s) {
             const int j = k - p + r + s;

@@ -40,15 +40,14 @@ using EntPtr = std::unique_ptr<CZlEnt, CKObjZilDel>;
 // after the reading box when a code lies outside its table or the entity cannot be made.
 EntPtr newEntity(CZlEntGrp& grp, int type, const Header& h, const char* feature) {
     CZlBase* base = grp.thisDbBase();
-    const QString name = QString::fromLatin1(feature);
     int colour = 1, ltype = 1, pen = 8;
-    if (h.colour && !sxftab::lookup(base->m_aSXFColorCv, *h.colour, name, colour)) return nullptr;
-    if (h.ltype && !sxftab::lookup(base->m_aSXFLTypeCv, *h.ltype, name, ltype)) return nullptr;
-    if (h.width && !sxftab::lookup(base->m_aSXFWidthCv, *h.width, name, pen)) return nullptr;
+    if (h.colour && !sxftab::lookup(base->m_aSXFColorCv, *h.colour, feature, colour)) return nullptr;
+    if (h.ltype && !sxftab::lookup(base->m_aSXFLTypeCv, *h.ltype, feature, ltype)) return nullptr;
+    if (h.width && !sxftab::lookup(base->m_aSXFWidthCv, *h.width, feature, pen)) return nullptr;
     EntPtr e(CZlEnt::ckCreate(type, &grp));
     if (!e) {
         // Only memory can fail the types made here.
-        CZlBase::ckSXFErrMsg(1, name, sxf::ErrMemory, QString());
+        CZlBase::ckSXFErrMsg(1, QString::fromLatin1(feature), sxf::ErrMemory, QString());
         return nullptr;
     }
     e->ckLoadDef(base, -1);
