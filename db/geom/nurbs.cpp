@@ -360,32 +360,11 @@ void _CZlNurbs::_ckGetDeBoorQ(int first, tagDVT2DW* W, tagDVT2D* Q) const {
 
 namespace {
 
-// The levels below for a degree known when compiling: the same operations, unrolled.
+// de Boor levels 1..levels on Q (homogeneous points) for span k; P > 0 fixes the degree p
+// when compiling, so that the loops unroll (the same operations).
 template <int P>
-void deBoorFixed(const double* U, int k, double t, tagDVT2DW* Q, int levels) {
-    for (int r = 1; r <= levels; ++r) {
-        for (int s = 0; s <= P - r; ++s) {
-            const int j = k - P + r + s;
-            const double den = U[j + P + 1 - r] - U[j];
-            const double a = den != 0.0 ? (t - U[j]) / den : 0.0;
-            const double b = 1.0 - a;
-            Q[s].x = b * Q[s].x + a * Q[s + 1].x;
-            Q[s].y = b * Q[s].y + a * Q[s + 1].y;
-            Q[s].w = b * Q[s].w + a * Q[s + 1].w;
-        }
-    }
-}
-
-// de Boor levels 1..levels on Q (homogeneous points) for span k.
-void deBoorLevels(const double* U, int p, int k, double t, tagDVT2DW* Q, int levels) {
-    switch (p) {
-    case 2:
-        return deBoorFixed<2>(U, k, t, Q, levels);
-    case 3:
-        return deBoorFixed<3>(U, k, t, Q, levels);
-    default:
-        break;
-    }
+void deBoorSteps(const double* U, int degree, int k, double t, tagDVT2DW* Q, int levels) {
+    const int p = P > 0 ? P : degree;
     for (int r = 1; r <= levels; ++r) {
         for (int s = 0; s <= p - r; ++s) {
             const int j = k - p + r + s;
@@ -397,6 +376,17 @@ void deBoorLevels(const double* U, int p, int k, double t, tagDVT2DW* Q, int lev
             Q[s].y = b * Q[s].y + a * Q[s + 1].y;
             Q[s].w = b * Q[s].w + a * Q[s + 1].w;
         }
+    }
+}
+
+void deBoorLevels(const double* U, int p, int k, double t, tagDVT2DW* Q, int levels) {
+    switch (p) {
+    case 2:
+        return deBoorSteps<2>(U, p, k, t, Q, levels);
+    case 3:
+        return deBoorSteps<3>(U, p, k, t, Q, levels);
+    default:
+        return deBoorSteps<0>(U, p, k, t, Q, levels);
     }
 }
 

@@ -172,14 +172,6 @@ bool lookup(const CKSXFCvTab& tab, int code, const QString& feature, int& out) {
     return true;
 }
 
-bool lookup(const CKSXFCvTab& tab, int code, const char* feature, int& out) {
-    if (tab.ckIsIn(code)) {
-        out = tab.ckGetInt(code);
-        return true;
-    }
-    return lookup(tab, code, QString::fromLatin1(feature), out);
-}
-
 double writingWidth(double w) {
     for (double s : kWriteWidths)
         if (s >= w) return s;

@@ -76,7 +76,6 @@ int userLineTypeOf(int segment, const double* pitch, int code);
 // The value of a feature's code in a reading table: false after the reading box (the
 // feature's name, code -1) when the code lies outside the table.
 bool lookup(const CKSXFCvTab& tab, int code, const QString& feature, int& out);
-bool lookup(const CKSXFCvTab& tab, int code, const char* feature, int& out);
 // Takes the library's last message and shows it in the box (reading or writing); 0.
 int libraryFailure(int reading);
 // Closes the library's file and drops the message a failure leaves; the close's result.
