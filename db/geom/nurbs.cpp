@@ -360,8 +360,11 @@ void _CZlNurbs::_ckGetDeBoorQ(int first, tagDVT2DW* W, tagDVT2D* Q) const {
 
 namespace {
 
-// de Boor levels 1..levels on Q (homogeneous points) for span k.
-void deBoorLevels(const double* U, int p, int k, double t, tagDVT2DW* Q, int levels) {
+// de Boor levels 1..levels on Q (homogeneous points) for span k; P > 0 fixes the degree p
+// when compiling, so that the loops unroll (the same operations).
+template <int P>
+void deBoorSteps(const double* U, int degree, int k, double t, tagDVT2DW* Q, int levels) {
+    const int p = P > 0 ? P : degree;
     for (int r = 1; r <= levels; ++r) {
         for (int s = 0; s <= p - r; ++s) {
             const int j = k - p + r + s;
@@ -373,6 +376,17 @@ void deBoorLevels(const double* U, int p, int k, double t, tagDVT2DW* Q, int lev
             Q[s].y = b * Q[s].y + a * Q[s + 1].y;
             Q[s].w = b * Q[s].w + a * Q[s + 1].w;
         }
+    }
+}
+
+void deBoorLevels(const double* U, int p, int k, double t, tagDVT2DW* Q, int levels) {
+    switch (p) {
+    case 2:
+        return deBoorSteps<2>(U, p, k, t, Q, levels);
+    case 3:
+        return deBoorSteps<3>(U, p, k, t, Q, levels);
+    default:
+        return deBoorSteps<0>(U, p, k, t, Q, levels);
     }
 }
 
@@ -459,8 +473,13 @@ int _CZlNurbs::ckCalDda() {
     const int s = 1 << pw;
     m_nPw = pw;
     m_dev.assign(size_t(pw), 0.0);
-    std::vector<tagDVT2DN> pts;
-    pts.reserve(size_t(c) * size_t(s) + 1);
+    // The points are gathered in a buffer kept from call to call (the subdivision calls
+    // nothing that comes back here) and copied out at their final count: reserving the
+    // largest count per curve cost more than the subdivision itself on small curves.
+    thread_local std::vector<tagDVT2DN> pts;
+    pts.clear();
+    if (pts.capacity() < size_t(c) * size_t(s) + 1 && size_t(c) * size_t(s) < 65536)
+        pts.reserve(size_t(c) * size_t(s) + 1);
     const double scale = _ckDdaBandScale();
     double t0, t1;
     int k = ckGetPatchFirst(t0, t1);
@@ -471,8 +490,8 @@ int _CZlNurbs::ckCalDda() {
         }
         ckCalDdaPatch(t0, t1, k, s, pts, scale);
     }
-    pts.shrink_to_fit();
-    m_dda = std::move(pts);
+    m_dda.assign(pts.begin(), pts.end());
+    if (pts.capacity() > 65536) std::vector<tagDVT2DN>().swap(pts);
     return int(m_dda.size());
 }
 
@@ -487,48 +506,97 @@ double _CZlNurbs::_ckDdaBandScale() const {
     return std::isfinite(scale) && scale > 0.0 ? std::min(scale, 1.0) : 1.0;
 }
 
+namespace {
+
+// Evaluation on one span as ckCalVt does it, the span's relative homogeneous points taken
+// once: the same operations in the same order, so the same points to the last bit.
+class SpanEval {
+public:
+    SpanEval(const _CZlNurbs& c, int k) : m_c(c), m_p(c.degree()), m_base(m_p + 1), m_work(m_p + 1) {
+        m_k = std::clamp(k, m_p, c.knotCount() - m_p - 2);
+        m_o = relativeDeBoorQ(c, m_k - m_p, m_base.get());
+    }
+    tagDVT2D at(double t) {
+        for (int i = 0; i <= m_p; ++i) m_work[i] = m_base[i];
+        deBoorLevels(m_c.m_knots.data(), m_p, m_k, t, m_work.get(), m_p);
+        const tagDVT2D r = dehom(m_work[0]);
+        return {m_o.x + r.x, m_o.y + r.y};
+    }
+
+private:
+    const _CZlNurbs& m_c;
+    int m_p;
+    int m_k = 0;
+    tagDVT2D m_o{0.0, 0.0};
+    SpanBuf<tagDVT2DW> m_base;
+    SpanBuf<tagDVT2DW> m_work;
+};
+
+// The subdivision of one span between a and b (points A and B, indexes na and nb). mid, when
+// given, is the point at (a + b) / 2, worked out by the level above.
+struct DdaSplit {
+    SpanEval& eval;
+    int pw;
+    std::vector<double>& dev;
+    double scale;
+    std::vector<tagDVT2DN>& out;
+
+    void run(double a, double b, const tagDVT2D& A, const tagDVT2D& B, int na, int nb, int level,
+             const tagDVT2D* known) {
+        const double mid = (a + b) / 2;
+        const tagDVT2D M = known ? *known : eval.at(mid);
+        const double cx = B.x - A.x, cy = B.y - A.y;
+        if (cx * cx + cy * cy <= 1e-200) {
+            out.push_back({B.x, B.y, nb});
+            return;
+        }
+        double d2 = 0.0;
+        kDistp2Of_PntToLine(&M, &A, &B, &d2);
+        if (level < pw && d2 > dev[size_t(level)]) dev[size_t(level)] = d2;
+        const double tol = kDdaTolr / ((pw - level + 1) * 1000.0) * scale;
+        tagDVT2D q1, q3;
+        bool quarters = false;
+        if (d2 < tol) {
+            q1 = eval.at((a + mid) / 2);
+            q3 = eval.at((mid + b) / 2);
+            quarters = true;
+            double e1 = 0.0, e3 = 0.0;
+            kDistp2Of_PntToLine(&q1, &A, &B, &e1);
+            kDistp2Of_PntToLine(&q3, &A, &B, &e3);
+            if (e1 < tol && e3 < tol) {
+                out.push_back({B.x, B.y, nb});
+                return;
+            }
+        }
+        if (level < pw) {
+            const int nm = (na + nb) / 2;
+            run(a, mid, A, M, na, nm, level + 1, quarters ? &q1 : nullptr);
+            run(mid, b, M, B, nm, nb, level + 1, quarters ? &q3 : nullptr);
+        } else {
+            out.push_back({B.x, B.y, nb});
+        }
+    }
+};
+
+} // namespace
+
 void _CZlNurbs::ckCalDdaPatch(double t0, double t1, int k, int s, std::vector<tagDVT2DN>& out, double scale) {
     if (!(scale > 0.0)) scale = _ckDdaBandScale();
-    tagDVT2D A, B;
-    ckCalVt(t0, k, &A);
-    ckCalVt(t1, k, &B);
+    if (!_hasSpans()) return;
+    SpanEval eval(*this, k);
+    const tagDVT2D A = eval.at(t0);
+    const tagDVT2D B = eval.at(t1);
     out.push_back({A.x, A.y, k * s});
-    _ckRepCalDdaPatch(t0, t1, k, A, B, k * s, k * s + s, 0, scale, out);
+    if (m_dev.size() < size_t(m_nPw)) m_dev.resize(size_t(m_nPw), 0.0);
+    DdaSplit{eval, m_nPw, m_dev, scale, out}.run(t0, t1, A, B, k * s, k * s + s, 0, nullptr);
 }
 
 void _CZlNurbs::_ckRepCalDdaPatch(double a, double b, int k, const tagDVT2D& A, const tagDVT2D& B, int na,
                                   int nb, int level, double scale, std::vector<tagDVT2DN>& out) {
-    const double mid = (a + b) / 2;
-    tagDVT2D M;
-    ckCalVt(mid, k, &M);
-    const double cx = B.x - A.x, cy = B.y - A.y;
-    if (cx * cx + cy * cy <= 1e-200) {
-        out.push_back({B.x, B.y, nb});
-        return;
-    }
-    double d2 = 0.0;
-    kDistp2Of_PntToLine(&M, &A, &B, &d2);
-    if (level < m_nPw && d2 > m_dev[size_t(level)]) m_dev[size_t(level)] = d2;
-    const double tol = kDdaTolr / ((m_nPw - level + 1) * 1000.0) * scale;
-    if (d2 < tol) {
-        tagDVT2D q1, q3;
-        ckCalVt((a + mid) / 2, k, &q1);
-        ckCalVt((mid + b) / 2, k, &q3);
-        double e1 = 0.0, e3 = 0.0;
-        kDistp2Of_PntToLine(&q1, &A, &B, &e1);
-        kDistp2Of_PntToLine(&q3, &A, &B, &e3);
-        if (e1 < tol && e3 < tol) {
-            out.push_back({B.x, B.y, nb});
-            return;
-        }
-    }
-    if (level < m_nPw) {
-        const int nm = (na + nb) / 2;
-        _ckRepCalDdaPatch(a, mid, k, A, M, na, nm, level + 1, scale, out);
-        _ckRepCalDdaPatch(mid, b, k, M, B, nm, nb, level + 1, scale, out);
-    } else {
-        out.push_back({B.x, B.y, nb});
-    }
+    if (!_hasSpans()) return;
+    SpanEval eval(*this, k);
+    if (m_dev.size() < size_t(m_nPw)) m_dev.resize(size_t(m_nPw), 0.0);
+    DdaSplit{eval, m_nPw, m_dev, scale, out}.run(a, b, A, B, na, nb, level, nullptr);
 }
 
 double _CZlNurbs::_DdaN2T(int n) const {

@@ -1041,6 +1041,83 @@ void crossSelf(const _CZlNurbs& c, _CZlCrsAr& out) {
     addAll(found, out, mergeOf(bd, e.size));
 }
 
+std::vector<Touch> touchesFrom(const _CZlNurbs& c, const tagDVT2D& P) {
+    std::vector<Touch> out;
+    if (!sound(c) || !std::isfinite(P.x) || !std::isfinite(P.y)) return out;
+    const Extent e = extentOf(c);
+    const Bands bd = bandsOf(e.size, std::max({e.mag, std::fabs(P.x), std::fabs(P.y)}));
+    const std::vector<Span> spans = spansOf(c);
+    const int p = c.degree();
+    WPoly W;
+    const size_t n1 = size_t(p) + 1, n0 = size_t(p), n2 = 2 * size_t(p);
+    std::vector<double> A(n1), B(n1), R(n1), dA(n0), dB(n0), D(n0), f(n2), g(n2), h(n2);
+    std::vector<bernstein::Root> roots;
+    // The tangency value at the ends of each span, for the corners at the joints.
+    struct End {
+        tagDVT2D pt, dir;
+    };
+    std::vector<End> first, last;
+    for (const Span& sp : spans) {
+        // About P: the homogeneous offsets (A, B) = w (C - P); f = A' B - B' A has the sign of
+        // cross(C', C - P) and degree 2p - 1. Its scale h = |(A', B')| w makes f / h about the
+        // distance of P from the tangent line.
+        spanW(c, sp, P, W);
+        for (int i = 0; i <= p; ++i) {
+            A[size_t(i)] = W[size_t(i)].x;
+            B[size_t(i)] = W[size_t(i)].y;
+            R[size_t(i)] = W[size_t(i)].w;
+        }
+        for (int i = 0; i < p; ++i) {
+            dA[size_t(i)] = p * (A[size_t(i + 1)] - A[size_t(i)]);
+            dB[size_t(i)] = p * (B[size_t(i + 1)] - B[size_t(i)]);
+            D[size_t(i)] = std::hypot(dA[size_t(i)], dB[size_t(i)]);
+        }
+        bernstein::product(dA.data(), p - 1, B.data(), p, f.data());
+        bernstein::product(dB.data(), p - 1, A.data(), p, g.data());
+        for (size_t i = 0; i < f.size(); ++i) f[i] -= g[i];
+        bernstein::product(D.data(), p - 1, R.data(), p, h.data());
+        roots.clear();
+        bernstein::roots(f.data(), h.data(), 2 * p - 1, bd.on, kStretch, roots);
+        for (const bernstein::Root& rt : roots) {
+            const double t = sp.t0 + rt.u * (sp.t1 - sp.t0);
+            tagDVT2D X;
+            c.ckCalVt(t, sp.k, &X);
+            out.push_back({t, sp.k, X});
+        }
+        tagDVT2D X0, X1, D0, D1;
+        evalBez(W, 0.0, X0, &D0);
+        evalBez(W, 1.0, X1, &D1);
+        first.push_back({X0, D0});
+        last.push_back({X1, D1});
+    }
+    // A joint where the tangent turns from one side of the line from P to the other.
+    auto corner = [&](size_t i, size_t j, double t, int k) {
+        const End& a = last[i];
+        const End& b = first[j];
+        if (!samePoint(a.pt, b.pt, bd.coinc)) return;
+        const double fa = cross(a.dir, a.pt), fb = cross(b.dir, b.pt);
+        const double ha = norm(a.dir) * bd.on, hb = norm(b.dir) * bd.on;
+        if ((fa > ha && fb < -hb) || (fa < -ha && fb > hb)) {
+            tagDVT2D X;
+            c.ckCalVt(t, k, &X);
+            out.push_back({t, k, X});
+        }
+    };
+    for (size_t i = 0; i + 1 < spans.size(); ++i) corner(i, i + 1, spans[i].t1, spans[i + 1].k);
+    if (spans.size() > 1 && c._ckIsClose()) corner(spans.size() - 1, 0, spans.front().t0, spans.front().k);
+    std::sort(out.begin(), out.end(), [](const Touch& a, const Touch& b) { return a.t < b.t; });
+    // A root at a joint is found from both spans.
+    size_t w = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (w > 0 && samePoint(out[w - 1].pt, out[i].pt, bd.coinc)) continue;
+        out[w++] = out[i];
+    }
+    out.resize(w);
+    // The seam of a closed curve is one point.
+    if (out.size() > 1 && c._ckIsClose() && samePoint(out.front().pt, out.back().pt, bd.coinc)) out.pop_back();
+    return out;
+}
+
 bool sameCurve(const _CZlNurbs& a, const _CZlNurbs& b) {
     if (&a == &b) return true;
     const Extent ea = extentOf(a), eb = extentOf(b);

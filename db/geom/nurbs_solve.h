@@ -42,6 +42,21 @@ void crossSelf(const _CZlNurbs& c, _CZlCrsAr& out);
 // scale and offset (reversed with the points), or two equal segments.
 bool sameCurve(const _CZlNurbs& a, const _CZlNurbs& b);
 
+// A point where a line through a given point touches the curve: parameter, knot index of
+// its span and the point.
+struct Touch {
+    double t;
+    int k;
+    tagDVT2D pt;
+};
+
+// The points where a line through P touches the curve, in order along it: the roots of
+// cross(C'(t), C(t) - P) on every span, isolated on the span's Bernstein form and converged
+// there (a sign change of the root, or a double root within the band), and the joints where
+// the curve turns across the line from P (corners). A straight stretch that lies on a line
+// through P gives nothing.
+std::vector<Touch> touchesFrom(const _CZlNurbs& c, const tagDVT2D& P);
+
 // Halves a Bezier polygon of weighted points (homogeneous de Casteljau at the middle).
 void halve(const std::vector<tagDVT2DW>& in, std::vector<tagDVT2DW>& left, std::vector<tagDVT2DW>& right);
 

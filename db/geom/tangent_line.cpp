@@ -6,6 +6,7 @@
 #include "db/core/nurbs.h"
 #include "db/geom/construct_util.h"
 #include "db/geom/geom_band.h"
+#include "db/geom/nurbs_solve.h"
 #include "db/geom/projection.h"
 #include "db/geom/vec_algebra.h"
 #include "db/geom/vec_angle.h"
@@ -50,6 +51,36 @@ int nurbsStep(CZlNurbs* n, const tagDVT2D& r, const tagDVT2D& p, const tagDVT2D&
 
 bool finite(const tagDVT2D& p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+// The touching point on a NURBS curve of a line from P nearest q. P on the curve at that
+// point gives a second point on the curve's tangent there, 10 away.
+int nurbsTouchFrom(CZlNurbs* n, const tagDVT2D& P, const tagDVT2D& q, tagDVT2D* out) {
+    const _CZlNurbs& c = n->m_nurbs;
+    if (!finite(P) || !finite(q)) return 0;
+    std::vector<nurbssolve::Touch> touches = nurbssolve::touchesFrom(c, P);
+    CKDReg2D box;
+    box.kPreReg();
+    if (c.ctrlCount() > 0) box.kExpand(c.ctrlCount(), c.m_ctrl.data());
+    const double size = std::max(box.dx(), box.dy());
+    const double tol = geomband::lengthAt(
+        kTol, size, std::max({geomband::magnitude(P), geomband::magnitude(box.vmin), geomband::magnitude(box.vmax)}));
+    tagDVT2D foot;
+    const bool onCurve = n->ckGetNearPrjVt(&P, &foot) && finite(foot) && dist(foot, P) <= tol;
+    if (onCurve) touches.push_back({0.0, -1, foot});
+    if (touches.empty()) return 0;
+    const nurbssolve::Touch* best = &touches.front();
+    for (const nurbssolve::Touch& t : touches)
+        if (dist(t.pt, q) < dist(best->pt, q)) best = &t;
+    if (!finite(best->pt)) return 0;
+    if (!equ(best->pt, P, tol)) {
+        *out = best->pt;
+        return 1;
+    }
+    tagDVT2D d;
+    if (!n->m_nurbs.ckGetTangentDir(&best->pt, &d) || !finite(d) || !(len(d) > 0.0)) return 0;
+    *out = addMul(best->pt, 10.0 / len(d), d);
+    return 1;
 }
 
 // The touching points of the two tangents from P to a conic (in its frame: (a cos t, b sin t)
@@ -256,21 +287,9 @@ int _kCalcTangentLinePT(const tagDVT2D* P, const tagDVT2D* pick, CZlEnt* curve, 
         *out = first ? T[0] : T[1];
         return 1;
     }
-    // A NURBS curve: touching points of lines through P, from the pick's projection on.
-    for (int i = 0; i < kMaxSteps; ++i) {
-        tagDVT2D F, Rn;
-        if (!nurbsStep(nb, R, *P, Q, &Rn, &F)) return 0;
-        const bool settled = equ(Rn, R, tol);
-        R = Rn;
-        if (settled) {
-            if (equ(R, *P, tol))
-                *out = addMul(R, 0.01, rot90(sub(F, R)));
-            else
-                *out = R;
-            return 1;
-        }
-    }
-    return 0;
+    // A NURBS curve: of the points where a line through P touches it, the one nearest the
+    // pick's projection; P itself when it lies on the curve and is nearer.
+    return nurbsTouchFrom(nb, *P, Q, out);
 }
 
 int _kCalcTouch2Conic(CZlEnt* curve1, CZlEnt* curve2, const tagDVT2D* q1, const tagDVT2D* q2, tagDVT2D* out) {

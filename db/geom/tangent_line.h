@@ -13,7 +13,9 @@ class CZlEnt;
 int _kCalcLineTAn(CZlEnt* curve, double angle, double length, const tagDVT2D* pick, tagDVT2D* outStart,
                   tagDVT2D* outEnd, tagDVT2D* outFoot);
 // The touching point of the line from P tangent to the curve near the pick (a line curve:
-// the foot of P). P on the curve gives a second point of its tangent there. 1 when found.
+// the foot of P; a NURBS curve: of all its touching points, corners included, the one
+// nearest the pick's projection). P on the curve gives a second point of its tangent there.
+// 1 when found.
 int _kCalcTangentLinePT(const tagDVT2D* P, const tagDVT2D* pick, CZlEnt* curve, tagDVT2D* out);
 // The two touching points of a line tangent to both curves near the picks into out[2]; 1 when found.
 int _kCalcTangentLineTT(const tagDVT2D* pick1, const tagDVT2D* pick2, CZlEnt* curve1, CZlEnt* curve2,

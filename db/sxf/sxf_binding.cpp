@@ -121,6 +121,34 @@ int SXF_ReadNextFeature(QString& name, void** record, int* end) {
     return r;
 }
 
+int SXF_ReadNextFeatureCoded(char* name, void** record, int* end) {
+    name[kSxfNameBuf] = 0;
+    return useCommonLib() ? SXFread_next_feature(name, record, end) : SXFread_next_feature_AP202(name, record, end);
+}
+
+int SXF_DeleteFeatureCoded(const char* name, void** record) {
+    return useCommonLib() ? SXFdelete_feature(name, record) : SXFdelete_feature_AP202(name, record);
+}
+
+QString SXF_FeatureName(const char* name) {
+    // The few names of a file's features, each made once.
+    struct Known {
+        char bytes[32];
+        QString text;
+    };
+    static std::array<Known, 16> known;
+    static size_t used = 0;
+    const size_t n = strnlen(name, kSxfNameBuf);
+    if (n >= sizeof Known::bytes) return fromCoded(name, kSxfNameBuf);
+    for (size_t i = 0; i < used; ++i)
+        if (std::memcmp(known[i].bytes, name, n + 1) == 0) return known[i].text;
+    QString text = fromCoded(name, kSxfNameBuf);
+    Known& k = known[used < known.size() ? used++ : 0];
+    std::memcpy(k.bytes, name, n + 1);
+    k.text = text;
+    return text;
+}
+
 int SXF_WriteNextFeature(const QString& name, const void* record) {
     std::array<char, kSxfNameBuf + 1> buf{};
     if (!toBuffer(&name, buf) || std::strlen(buf.data()) >= size_t(kSxfNameBuf)) return refuse(name);

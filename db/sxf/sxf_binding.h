@@ -39,6 +39,12 @@ int SXF_WriteNextFeature(const QString& name, const void* record);
 int SXF_ReadAssemblyName(int type, void** record, int* end);
 int SXF_WriteAssemblyName(int type, const void* record);
 int SXF_DeleteFeature(const QString& name, void** record);
+// The same two calls with the name as the library's bytes (kSxfNameBuf + 1 of room), for the
+// readers that walk every feature of a file.
+int SXF_ReadNextFeatureCoded(char* name, void** record, int* end);
+int SXF_DeleteFeatureCoded(const char* name, void** record);
+// The name a library handed out, as text.
+QString SXF_FeatureName(const char* name);
 int SXF_DeleteAssembly(int type, void** record);
 // The last failure: the two texts and the code (0 and empty texts when there is none).
 int SXF_PopMsg(QString& text1, int* code, QString& text2);

@@ -32,24 +32,28 @@ int openForReading(const QString& path) {
     return SXF_Open(path, 0, 1e-6, 1e-6, 0.0, 2, 1, &e, &e, &e, &e);
 }
 
-// Reads the features of the current assembly to its end, handing each to fn (false stops
-// with 0: fn has reported). An assembly without features ends at once. 1, or 0 after a box.
+// Reads the features of the current assembly to its end, handing each to fn with its name as
+// the library gave it (false stops with 0: fn has reported). An assembly without features
+// ends at once. 1, or 0 after a box.
 template <class Fn>
 int eachFeature(Fn fn) {
+    char name[kSxfNameBuf + 1];
     for (int end = 0, first = 1; !end; first = 0) {
-        QString name;
         void* rec = nullptr;
-        if (SXF_ReadNextFeature(name, &rec, &end) < 0) {
+        name[0] = 0;
+        if (SXF_ReadNextFeatureCoded(name, &rec, &end) < 0) {
             if (first && sxftab::endedWith(sxf::ErrNoFeature)) return 1;
             if (first) return 0;
             return sxftab::libraryFailure(1);
         }
-        const bool ok = fn(name, rec);
-        SXF_DeleteFeature(name, &rec);
+        const bool ok = fn(static_cast<const char*>(name), rec);
+        SXF_DeleteFeatureCoded(name, &rec);
         if (!ok) return 0;
     }
     return 1;
 }
+
+bool isPlacement(const char* name) { return qstricmp(name, "SFIG_LOCATE") == 0; }
 
 // Closes the library's file when it leaves, unless released.
 struct CloseGuard {
@@ -70,7 +74,7 @@ int CZlEntGrp::_ckSkipReadAssembly(int type) {
         void* rec = nullptr;
         if (SXF_ReadAssemblyName(type, &rec, &end) < 0) return sxftab::endedWith(sxf::ErrNoAssemblyLeft) ? 1 : 0;
         SXF_DeleteAssembly(type, &rec);
-        if (!eachFeature([](const QString&, void*) { return true; })) return 0;
+        if (!eachFeature([](const char*, void*) { return true; })) return 0;
     }
     return 1;
 }
@@ -98,8 +102,8 @@ int CZlEntGrp::_ckAnzSXFSFig(const QString& path) {
             CZlBase::ckSXFErrMsg(1, QStringLiteral("DRAWING_SHEET"), -1, QString::fromUtf8(kNotConverted));
             return 0;
         }
-        const int ok = eachFeature([&](const QString& name, void* r) {
-            if (name.compare(QStringLiteral("SFIG_LOCATE"), Qt::CaseInsensitive) != 0) return true;
+        const int ok = eachFeature([&](const char* name, void* r) {
+            if (!isPlacement(name)) return true;
             const auto& loc = *static_cast<const sxf::SfigLocateRec*>(r);
             const QString fig = sxftab::fromField(loc.name, sizeof loc.name);
             if (sxfread::isRasterName(fig)) return true;
@@ -137,8 +141,8 @@ int CZlEntGrp::_ckAnzSXFSFig(const QString& path) {
         SXFSFigInfo* outer = entry(name, flag);
         outer->type = flag;
         const double outerScale = outer->scale;
-        const int ok = eachFeature([&](const QString& fname, void* r) {
-            if (fname.compare(QStringLiteral("SFIG_LOCATE"), Qt::CaseInsensitive) != 0) return true;
+        const int ok = eachFeature([&](const char* fname, void* r) {
+            if (!isPlacement(fname)) return true;
             const auto& loc = *static_cast<const sxf::SfigLocateRec*>(r);
             const QString fig = sxftab::fromField(loc.name, sizeof loc.name);
             if (sxfread::isRasterName(fig)) return true;
@@ -216,7 +220,8 @@ int CZlEntGrp::_ckReadSXFSht_Feature() {
     int end = 0;
     if (SXF_ReadAssemblyName(kSxfAsmSheet, &rec, &end) < 0) return sxftab::libraryFailure(1);
     SXF_DeleteAssembly(kSxfAsmSheet, &rec);
-    return eachFeature([this](const QString& name, void* r) { return _ckConvFeatureToEntity(name, r) != 0; });
+    return eachFeature(
+        [this](const char* name, void* r) { return _ckConvFeatureToEntity(SXF_FeatureName(name), r) != 0; });
 }
 
 int CZlEntGrp::_ckConvFeatureToEntity(const QString& name, void* record) {

@@ -36,19 +36,27 @@ struct Header {
 
 using EntPtr = std::unique_ptr<CZlEnt, CKObjZilDel>;
 
+// sxftab::lookup with the feature's name made only for the box of a code not in the table.
+bool lookupCode(const CKSXFCvTab& tab, int code, const char* feature, int& out) {
+    if (tab.ckIsIn(code)) {
+        out = tab.ckGetInt(code);
+        return true;
+    }
+    return sxftab::lookup(tab, code, QString::fromLatin1(feature), out);
+}
+
 // A new entity of the type with the drawing's defaults and the header's attributes; null
 // after the reading box when a code lies outside its table or the entity cannot be made.
 EntPtr newEntity(CZlEntGrp& grp, int type, const Header& h, const char* feature) {
     CZlBase* base = grp.thisDbBase();
-    const QString name = QString::fromLatin1(feature);
     int colour = 1, ltype = 1, pen = 8;
-    if (h.colour && !sxftab::lookup(base->m_aSXFColorCv, *h.colour, name, colour)) return nullptr;
-    if (h.ltype && !sxftab::lookup(base->m_aSXFLTypeCv, *h.ltype, name, ltype)) return nullptr;
-    if (h.width && !sxftab::lookup(base->m_aSXFWidthCv, *h.width, name, pen)) return nullptr;
+    if (h.colour && !lookupCode(base->m_aSXFColorCv, *h.colour, feature, colour)) return nullptr;
+    if (h.ltype && !lookupCode(base->m_aSXFLTypeCv, *h.ltype, feature, ltype)) return nullptr;
+    if (h.width && !lookupCode(base->m_aSXFWidthCv, *h.width, feature, pen)) return nullptr;
     EntPtr e(CZlEnt::ckCreate(type, &grp));
     if (!e) {
         // Only memory can fail the types made here.
-        CZlBase::ckSXFErrMsg(1, name, sxf::ErrMemory, QString());
+        CZlBase::ckSXFErrMsg(1, QString::fromLatin1(feature), sxf::ErrMemory, QString());
         return nullptr;
     }
     e->ckLoadDef(base, -1);

@@ -333,31 +333,51 @@ private:
     std::string m_firstPending;
 };
 
-// A digest of a byte stream, the same whatever pieces it comes in (never 0).
+// A digest of a byte stream, the same whatever pieces it comes in (never 0). The 8-byte words
+// are mixed into four lanes by their place in the stream, so that a run of words does not
+// wait on one chain of multiplications.
 class StreamDigest {
 public:
     void add(const char* p, size_t n) {
         m_count += n;
         for (; n > 0 && m_have != 0; --n)
             take(uint8_t(*p++));
-        for (; n >= 8; p += 8, n -= 8) {
-            uint64_t w;
-            std::memcpy(&w, p, 8);
-            mix(w);
+        for (; n >= 8 && (m_words & 3) != 0; p += 8, n -= 8)
+            mix(load(p));
+        for (; n >= 32; p += 32, n -= 32) {
+            m_h[0] = step(m_h[0], load(p));
+            m_h[1] = step(m_h[1], load(p + 8));
+            m_h[2] = step(m_h[2], load(p + 16));
+            m_h[3] = step(m_h[3], load(p + 24));
+            m_words += 4;
         }
+        for (; n >= 8; p += 8, n -= 8)
+            mix(load(p));
         for (; n > 0; --n)
             take(uint8_t(*p++));
     }
     uint64_t value() const {
-        uint64_t h = m_h ^ (m_word * 0xC2B2AE3D27D4EB4FULL) ^ m_count;
+        uint64_t h = m_h[0];
+        for (int i = 1; i < 4; ++i) h = step(h, m_h[i]);
+        h ^= (m_word * 0xC2B2AE3D27D4EB4FULL) ^ m_count;
         h = (h ^ (h >> 31)) * 0x9E3779B97F4A7C15ULL;
         return h ? h : 1;
     }
 
 private:
+    static uint64_t load(const char* p) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        return w;
+    }
+    static uint64_t step(uint64_t h, uint64_t w) {
+        h = (h ^ w) * 0x9E3779B97F4A7C15ULL;
+        return h ^ (h >> 29);
+    }
     void mix(uint64_t w) {
-        m_h = (m_h ^ w) * 0x9E3779B97F4A7C15ULL;
-        m_h ^= m_h >> 29;
+        uint64_t& h = m_h[m_words & 3];
+        h = step(h, w);
+        ++m_words;
     }
     void take(uint8_t b) {
         m_word |= uint64_t(b) << (8 * m_have);
@@ -367,7 +387,8 @@ private:
             m_have = 0;
         }
     }
-    uint64_t m_h = 0x243F6A8885A308D3ULL, m_word = 0, m_count = 0;
+    uint64_t m_h[4] = {0x243F6A8885A308D3ULL, 0x13198A2E03707344ULL, 0xA4093822299F31D0ULL, 0x082EFA98EC4E6C89ULL};
+    uint64_t m_word = 0, m_count = 0, m_words = 0;
     int m_have = 0;
 };
 
