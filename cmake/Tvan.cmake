@@ -44,6 +44,8 @@ endfunction()
 if(TVAN_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
+    # Prefix for commands run under the sanitizers: puts tests/sanitizer's suppressions in effect.
+    set(TVAN_SANITIZER_ENV sh ${PROJECT_SOURCE_DIR}/tests/sanitizer/env)
 endif()
 
 # tvan_defaults(<target>): warnings and the include root (the repository top).
@@ -71,9 +73,15 @@ function(tvan_test name)
     tvan_test_precompile(${name} ${A_LIBS})
     # The environment goes through a launcher: a ';'-separated ENVIRONMENT list does not survive
     # gtest_discover_tests' property handling.
-    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-        "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;TVAN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;TVAN_DATA_DIR=${TVAN_DATA_OUTPUT_DIR};TVAN_CORPUS=${PROJECT_SOURCE_DIR}/../shared/corpus")
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+    set(launcher "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;TVAN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;TVAN_DATA_DIR=${TVAN_DATA_OUTPUT_DIR};TVAN_CORPUS=${PROJECT_SOURCE_DIR}/../shared/corpus")
+    set(discovery_timeout 5)
+    if(TVAN_SANITIZE)
+        # Sanitizer runs read the suppression files; listing a program's tests starts slower.
+        list(APPEND launcher ${TVAN_SANITIZER_ENV})
+        set(discovery_timeout 120)
+    endif()
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${discovery_timeout})
 endfunction()
 
 # The precompiled headers of the test programs: one per kind (widget programs and the others),
