@@ -156,7 +156,7 @@ TEST(OwnerDrawnMenu, LongTitleWidensEveryItem) {
 }
 
 // Runs act on the shown popup once it is open.
-void whenShown(std::function<void(CorMenu*)> act) {
+void whenMenuShown(std::function<void(CorMenu*)> act) {
     auto* timer = new QTimer;
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
@@ -174,7 +174,7 @@ TEST(OwnerDrawnMenu, RealClicksChooseACommandAndTheTitleChoosesNothing) {
     OwnerWindow owner;
     owner.show();
     // A click on the title leaves the menu open; then item A is chosen.
-    whenShown([](CorMenu* m) {
+    whenMenuShown([](CorMenu* m) {
         m->grab().save(tvtest::artifactPath("or_menu_shown.png"));
         const QRect title = m->actionGeometry(m->actions()[0]);
         QTest::mouseClick(m, Qt::LeftButton, {}, title.center());
@@ -187,14 +187,14 @@ TEST(OwnerDrawnMenu, RealClicksChooseACommandAndTheTitleChoosesNothing) {
     EXPECT_TRUE(owner.commands.empty());
 
     // The title, then Escape: nothing.
-    whenShown([](CorMenu* m) {
+    whenMenuShown([](CorMenu* m) {
         QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(m->actions()[0]).center());
         QTest::keyClick(m, Qt::Key_Escape);
     });
     EXPECT_EQ(kTrackPopupMenu(&src.menu, "メニュー", RGB(0, 90, 160), TPM_RETURNCMD, 50, 50, &owner, nullptr), 0u);
 
     // Without TPM_RETURNCMD the owner gets the command.
-    whenShown([](CorMenu* m) {
+    whenMenuShown([](CorMenu* m) {
         const QRect a = m->actionGeometry(m->actions()[1]);
         QTest::mouseMove(m, a.center());
         QTest::mouseClick(m, Qt::LeftButton, {}, a.center());
