@@ -85,6 +85,11 @@ function(tvan_test_unity target)
     if(TVAN_TEST_UNITY_BATCH GREATER 1)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON
             UNITY_BUILD_BATCH_SIZE ${TVAN_TEST_UNITY_BATCH})
+        # GCC takes an included source for a header and warns of every test fixture in an
+        # anonymous namespace.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
     endif()
 endfunction()
 
