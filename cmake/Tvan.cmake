@@ -71,6 +71,7 @@ function(tvan_test name)
     tvan_defaults(${name})
     target_link_libraries(${name} PRIVATE ${A_LIBS} TvanTestSupport GTest::gtest GTest::gmock)
     tvan_test_precompile(${name} ${A_LIBS})
+    tvan_test_unity(${name})
     # The environment goes through a launcher: a ';'-separated ENVIRONMENT list does not survive
     # gtest_discover_tests' property handling.
     set(launcher "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;TVAN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;TVAN_DATA_DIR=${TVAN_DATA_OUTPUT_DIR};TVAN_CORPUS=${PROJECT_SOURCE_DIR}/../shared/corpus")
@@ -82,6 +83,22 @@ function(tvan_test name)
     endif()
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${discovery_timeout})
+endfunction()
+
+# Test programs compile their sources in batches (one object per batch): most of a test
+# object's time is parsing the same headers. A batch of a few files keeps a failing file easy to
+# find; a source that cannot share a batch sets SKIP_UNITY_BUILD_INCLUSION with the reason.
+set(TVAN_TEST_UNITY_BATCH 8 CACHE STRING "Test sources compiled as one object (0 or 1: each alone)")
+function(tvan_test_unity target)
+    if(TVAN_TEST_UNITY_BATCH GREATER 1)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+            UNITY_BUILD_BATCH_SIZE ${TVAN_TEST_UNITY_BATCH})
+        # GCC takes an included source for a header and warns of every test fixture in an
+        # anonymous namespace.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
+    endif()
 endfunction()
 
 # The precompiled headers of the test programs: one per kind (widget programs and the others),

@@ -29,12 +29,8 @@
 namespace {
 
 using tvtest::AppShellTest;
+using tvtest::spinEvents;
 using tvtest::TestApp;
-
-void spin(int ms = 50) {
-    const QDeadlineTimer d(ms);
-    while (!d.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 bool askedMessage(const tvtest::MessageBoxRecorder& boxes, UINT id) {
     for (const auto& r : boxes.requests())
@@ -67,13 +63,13 @@ TEST_F(AppShellTest, StartShowsTheMainWindowWithOneDrawing) {
     EXPECT_EQ(QString::fromUtf16(app.ckGetQBtnInfo(7)->label), QStringLiteral("参"));
     EXPECT_EQ(app.ckGetQBtnInfo(0)->commandId, 3006);
     EXPECT_EQ(app.ckGetQBtnInfo(8), nullptr);
-    spin(100);
+    spinEvents(100);
     frame->resize(900, 640);
-    spin(100);
+    spinEvents(100);
     frame->grab().save(tvtest::artifactPath(QStringLiteral("appshell_start.png")));
 
     frame->close();
-    spin();
+    spinEvents();
     EXPECT_EQ(CkAppProfile::current()->GetProfileInt(u"Settings", u"Version", 0), 970301u);
     EXPECT_FALSE(CkAppProfile::current()->GetProfileString(u"Settings", u"WindowPos").isEmpty());
     EXPECT_TRUE(app.ckGetDocTemplate()->GetDocuments().empty());
@@ -217,9 +213,9 @@ TEST_F(AppShellTest, UnknownStoredPrinterIsForgotten) {
 }
 
 // A later start hands its command over to the running one.
-CZilInstanceLink::Reply sendServed(const QString& command) {
+CZilInstanceLink::Reply sendAndSettle(const QString& command) {
     const CZilInstanceLink::Reply reply = tvtest::sendServed(command);
-    spin();
+    spinEvents();
     return reply;
 }
 
@@ -231,7 +227,7 @@ TEST_F(AppShellTest, SecondStartHandsOverItsCommand) {
     CZilCommandLineInfo withFile;
     withFile.ParseCommandLine({QStringLiteral("/nowhere/図面.TVG")});
     EXPECT_EQ(withFile.m_nShellCommand, CZilCommandLineInfo::FileOpen);
-    EXPECT_EQ(sendServed(withFile.ckHandOverCommand()), CZilInstanceLink::Reply::Ack);
+    EXPECT_EQ(sendAndSettle(withFile.ckHandOverCommand()), CZilInstanceLink::Reply::Ack);
     ASSERT_EQ(app.opened.size(), 1u);
     EXPECT_EQ(app.opened[0], QStringLiteral("/nowhere/図面.TVG"));
 
@@ -239,14 +235,14 @@ TEST_F(AppShellTest, SecondStartHandsOverItsCommand) {
     frame->hide();
     CZilCommandLineInfo plain;
     plain.ParseCommandLine({});
-    EXPECT_EQ(sendServed(plain.ckHandOverCommand()), CZilInstanceLink::Reply::Ack);
-    spin(100);
+    EXPECT_EQ(sendAndSettle(plain.ckHandOverCommand()), CZilInstanceLink::Reply::Ack);
+    spinEvents(100);
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(app.ckGetDocTemplate()->GetDocuments().size(), 2u);
 
     // A command text of 600 characters is refused and runs nothing.
     const size_t before = app.opened.size();
-    EXPECT_EQ(sendServed(QStringLiteral("[open(\"%1\")]").arg(QString(590, QLatin1Char('a')))),
+    EXPECT_EQ(sendAndSettle(QStringLiteral("[open(\"%1\")]").arg(QString(590, QLatin1Char('a')))),
               CZilInstanceLink::Reply::Refused);
     EXPECT_EQ(app.opened.size(), before);
     frame->close();

@@ -28,13 +28,9 @@
 namespace {
 
 using tvtest::AppShellTest;
+using tvtest::spinEvents;
 using tvtest::RecordingView;
 using tvtest::TestApp;
-
-void spin(int ms = 50) {
-    const QDeadlineTimer d(ms);
-    while (!d.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 class FrameTest : public AppShellTest {
 protected:
@@ -44,7 +40,7 @@ protected:
         ASSERT_TRUE(m_app->InitInstance());
         m_frame = m_app->ckGetMainFrame();
         m_frame->resize(800, 600);
-        spin();
+        spinEvents();
     }
     void TearDown() override {
         if (m_frame && !m_frame->IsDestroyed()) m_frame->close();
@@ -159,7 +155,7 @@ TEST_F(FrameTest, EditFieldsTakeAcceleratorKeys) {
     m_frame->show();
     m_frame->activateWindow();
     edit->setFocus();
-    spin();
+    spinEvents();
     struct Case {
         const char* text;
         bool select;
@@ -192,12 +188,12 @@ TEST_F(FrameTest, EditFieldsTakeAcceleratorKeys) {
         return IDCANCEL;
     });
     QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
-    spin();
+    spinEvents();
     EXPECT_EQ(saveDialogs, 0);
     view()->setFocus();
-    spin();
+    spinEvents();
     QTest::keyClick(view(), Qt::Key_S, Qt::ControlModifier);
-    spin();
+    spinEvents();
     EXPECT_EQ(saveDialogs, 1);
     CKFileDialog::ckSetTestAnswer({});
     // Outside edit fields nothing is claimed.
@@ -229,7 +225,7 @@ TEST_F(FrameTest, NavigationAndPaneCommands) {
     tvui::SetDlgCtrlID(bar, 6);
     m_frame->addToolBar(bar);
     m_frame->show();
-    spin();
+    spinEvents();
     const BOOL shown = CkExMDIFrameWnd::IsPaneVisible(m_frame, 6);
     m_frame->OnCommand(ID_VIEW_CMDBAR, 0, nullptr);
     EXPECT_NE(CkExMDIFrameWnd::IsPaneVisible(m_frame, 6), shown);
@@ -246,7 +242,7 @@ TEST_F(FrameTest, NavigationAndPaneCommands) {
     noted->SetModifiedFlag(FALSE);
     noted->OnCloseDocument();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    spin();
+    spinEvents();
     EXPECT_EQ(m_app->ckGetDocCn(), 0);
     EXPECT_EQ(CMainFrame::s_pLastDoc, nullptr);
     CMainFrame::s_pLastDoc = nullptr;
@@ -266,7 +262,7 @@ TEST_F(FrameTest, CustomisingDisablesEveryUpdateButHelp) {
     }
     // Closing is refused while customising.
     m_frame->close();
-    spin();
+    spinEvents();
     EXPECT_FALSE(m_frame->IsDestroyed());
     tvui::SetCustomizeMode(FALSE);
 }
@@ -302,7 +298,7 @@ TEST_F(FrameTest, ClosingStoresThePlacement) {
     for (const Case& c : cases) {
         const WINDOWPLACEMENT wp = [&] {
             m_frame->setWindowState(c.state);
-            spin();
+            spinEvents();
             return tvui::PlacementToStore(m_frame);
         }();
         EXPECT_EQ(wp.flags, c.flags);
@@ -310,7 +306,7 @@ TEST_F(FrameTest, ClosingStoresThePlacement) {
     }
     m_frame->setWindowState(Qt::WindowNoState);
     m_frame->close();
-    spin();
+    spinEvents();
     WINDOWPLACEMENT stored;
     EXPECT_TRUE(tvui::ReadProfilePlacement(u"WindowPos", stored));
     // A malformed placement is not used by the next start.

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr BYTE V = FVIRTKEY | FNOINVERT;
+using tvtest::V;
 
 class MenuKeysSetup : public tvtest::MenuKeyTest {};
 

@@ -24,15 +24,13 @@ using tvtest::consistencyFault;
 using tvtest::firstDifference;
 using tvtest::GroupState;
 using tvtest::line;
+using tvtest::lineAt;
 using tvtest::stateOf;
-
-::testing::Environment* const kHome = ::testing::AddGlobalTestEnvironment(new tvtest::TempHomeEnvironment);
 
 const double kSizes[] = {1e-3, 1.0, 1e3, 1e7};
 
 std::string sizeNote(double s) { return "size " + std::to_string(s); }
 
-CZlLine* lineAt(CZlEntGrp& g, int i) { return dynamic_cast<CZlLine*>(g.ckGetEntAt(i)); }
 CZlArc* arcAt(CZlEntGrp& g, int i) { return dynamic_cast<CZlArc*>(g.ckGetEntAt(i)); }
 
 // Points agree within a few rounding steps of the drawing's size.
@@ -52,7 +50,7 @@ void expectLine(CZlEntGrp& g, int i, const tagDVT2D& a, const tagDVT2D& b, doubl
 
 // The edit's step undoes to before and redoes to what it made, exactly, twice; one undo takes
 // the whole step.
-void expectUndoRedo(CZlBase& db, const GroupState& before) {
+void expectCornerUndoRedo(CZlBase& db, const GroupState& before) {
     CZlEntGrp* g = db.thisEntGrpRoot();
     const GroupState after = stateOf(g);
     for (int round = 0; round < 2; ++round) {
@@ -66,7 +64,7 @@ void expectUndoRedo(CZlBase& db, const GroupState& before) {
     EXPECT_EQ(consistencyFault(g), "");
 }
 
-CZlArc* arc(const tagDVT2D& c, double r, const tagDVT2D& s, const tagDVT2D& e) {
+CZlArc* arcThrough(const tagDVT2D& c, double r, const tagDVT2D& s, const tagDVT2D& e) {
     auto* a = new CZlArc();
     a->vc() = c;
     a->r = r;
@@ -151,7 +149,7 @@ TEST(AttrCorner, CornerOfZeroTrimsBothToTheCrossingAndAddsNothing) {
                 const tagDVT2D x{(c.a0.x + t * d1.x) * s, (c.a0.y + t * d1.y) * s};
                 expectOneEndAt(lineAt(g, 0), sc(c.a0), sc(c.a1), x, s);
                 expectOneEndAt(lineAt(g, 1), sc(c.b0), sc(c.b1), x, s);
-                expectUndoRedo(db, before);
+                expectCornerUndoRedo(db, before);
             }
 }
 
@@ -183,7 +181,7 @@ TEST(AttrCorner, FilletConsumingALineDeletesItAndAddsTheArc) {
             EXPECT_EQ(a->dir, 1);
             expectAt(a->vs(), 0, s, s);
             expectAt(a->ve(), s, 0, s);
-            expectUndoRedo(db, before);
+            expectCornerUndoRedo(db, before);
         }
 }
 
@@ -205,7 +203,7 @@ TEST(AttrCorner, FilletOfCrossingLinesAtEverySize) {
         ASSERT_NE(a, nullptr);
         expectAt(a->vc(), 0.25 * s, 0.25 * s, s);
         EXPECT_NEAR(a->r, 0.25 * s, 1e-9 * std::max(1.0, s));
-        expectUndoRedo(db, before);
+        expectCornerUndoRedo(db, before);
     }
 }
 
@@ -240,7 +238,7 @@ TEST(AttrCorner, ChamferAtACornerCutsBothAndAddsTheLine) {
             ASSERT_EQ(g.ckGetEntCn(), int(c.lines.size()));
             EXPECT_EQ(db.ckGetCmdCn(), c.steps);
             for (size_t i = 0; i < c.lines.size(); ++i) expectLine(g, int(i), c.lines[i].first, c.lines[i].second, s);
-            expectUndoRedo(db, before);
+            expectCornerUndoRedo(db, before);
         }
 }
 
@@ -260,7 +258,7 @@ TEST(AttrCorner, CornerChamferRetriesTurnCounterClockwise) {
         expectLine(g, 0, {-100, 0}, {-15, 0}, s);
         expectLine(g, 1, {0, 15}, {0, 100}, s);
         expectLine(g, 2, {-15, 0}, {0, 15}, s);
-        expectUndoRedo(db, before);
+        expectCornerUndoRedo(db, before);
         // Every try cutting 2 from the short end of line 0 fails: 0 and nothing recorded.
         CZlBase db2;
         CZlEntGrp& g2 = *db2.thisEntGrpRoot();
@@ -315,7 +313,7 @@ TEST(AttrCorner, ParameterPointsOfTheTrimmedEndReappearWithTheirCodes) {
             ASSERT_EQ(c.edit(g, {0.2 * s, 0.01 * s}), 1);
             ASSERT_EQ(g.ckGetEntCn(), c.added + 1);
             EXPECT_EQ(paramsOf(g.ckGetEntAt(c.added)), c.expected);
-            expectUndoRedo(db, before);
+            expectCornerUndoRedo(db, before);
         }
     }
 }
@@ -450,7 +448,7 @@ TEST(AttrCorner, JointPicker) {
     CZlBase db;
     CZlEntGrp& g = *db.thisEntGrpRoot();
     // 0 and 1 meet at (0, 0); 2 is an arc ending there; 3 meets 1 at its end (0, 5).
-    addAll(g, {line(0, 0, 5, 0), line(0, 5, 0, 0), arc({0, -3}, 3, {3, -3}, {0, 0}), line(0, 5, -4, 8)});
+    addAll(g, {line(0, 0, 5, 0), line(0, 5, 0, 0), arcThrough({0, -3}, 3, {3, -3}, {0, 0}), line(0, 5, -4, 8)});
     _kPreSelect(&db, 1.0, nullptr);
     struct Case {
         tagDVT2D pt;
@@ -618,7 +616,7 @@ TEST(AttrCorner, RandomCornersUndoExactlyOrChangeNothing) {
                 } else if (kind == 5) {
                     const double r1 = l1, from = a1 + 3.14159 - 1.2;
                     const tagDVT2D k{c.x + r1 * std::cos(a1), c.y + r1 * std::sin(a1)};
-                    e1 = arc(k, r1, {k.x + r1 * std::cos(from), k.y + r1 * std::sin(from)}, c);
+                    e1 = arcThrough(k, r1, {k.x + r1 * std::cos(from), k.y + r1 * std::sin(from)}, c);
                 } else {
                     // Kind 3: the second line's end misses the corner by a hair.
                     const double miss = kind == 3 ? 1e-7 * s : 0.0;
@@ -653,7 +651,7 @@ TEST(AttrCorner, RandomCornersUndoExactlyOrChangeNothing) {
                     continue;
                 }
                 ++done;
-                expectUndoRedo(db, before);
+                expectCornerUndoRedo(db, before);
             }
             // Below unit size the cut's fixed tolerances (1e-5 mm) refuse many corners.
             if (s >= 1.0) {

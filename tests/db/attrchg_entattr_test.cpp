@@ -24,16 +24,7 @@ using tvtest::diff;
 using tvtest::DrawingShot;
 using tvtest::listOf;
 using tvtest::copyShot;
-
-::testing::Environment* const kHome = ::testing::AddGlobalTestEnvironment(new tvtest::TempHomeEnvironment);
-
-// A map with nothing checked and the given bytes checked.
-M mapOf(std::initializer_list<int> bytes) {
-    M m;
-    for (int b : bytes)
-        m.m_by[b] = ZLMAP_CHECKED;
-    return m;
-}
+using tvtest::entAttrMap;
 
 // The attributes the table's edits apply.
 _CZlEntAttr newAttr() {
@@ -66,13 +57,13 @@ struct Case {
 
 const std::vector<Case>& cases() {
     static const std::vector<Case> table = {
-        {"colour", mapOf({M::COLOR1})},
-        {"second colour and pen", mapOf({M::COLOR2, M::PEN2})},
-        {"line type and pen", mapOf({M::LTYPE, M::PEN1})},
-        {"construction line and its colour", mapOf({M::CLINE, M::COLORC})},
-        {"groups", mapOf({M::GROUP})},
-        {"layer", mapOf({M::LAYER})},
-        {"everything", mapOf({M::CLINE, M::COLOR1, M::COLOR2, M::COLORC, M::LTYPE, M::PEN1, M::PEN2, M::GROUP,
+        {"colour", entAttrMap({M::COLOR1})},
+        {"second colour and pen", entAttrMap({M::COLOR2, M::PEN2})},
+        {"line type and pen", entAttrMap({M::LTYPE, M::PEN1})},
+        {"construction line and its colour", entAttrMap({M::CLINE, M::COLORC})},
+        {"groups", entAttrMap({M::GROUP})},
+        {"layer", entAttrMap({M::LAYER})},
+        {"everything", entAttrMap({M::CLINE, M::COLOR1, M::COLOR2, M::COLORC, M::LTYPE, M::PEN1, M::PEN2, M::GROUP,
                               M::LAYER, M::SELBACKUP, M::BLANKED})},
     };
     return table;
@@ -148,7 +139,7 @@ TEST(AttrChg, UndoRestoresUncheckedAttributesAndFlags) {
     g.ckInc(l, 1, 0, nullptr);
     const WORD flag = l->m_wFlag;
     const CKIntAr list = listOf({0});
-    ASSERT_EQ(g.ckCmdChxEntAttr(newAttr(), mapOf({M::COLOR1}), 0, &list), 1);
+    ASSERT_EQ(g.ckCmdChxEntAttr(newAttr(), entAttrMap({M::COLOR1}), 0, &list), 1);
     EXPECT_EQ(l->m_mcColor1.m_wIndex, 7);
     EXPECT_EQ(l->m_byPen1, 3) << "unchecked";
     l->m_byPen1 = 8;
@@ -208,31 +199,31 @@ TEST(AttrChg, CollectorAndRefusals) {
     }
     const CKIntAr all = listOf({0, 1, 2, 3});
     CKIntAr out;
-    EXPECT_EQ(g.ckGetSelEntIA_ChxCZlEntAttr(out, newAttr(), mapOf({M::COLOR1}), &all), 2);
+    EXPECT_EQ(g.ckGetSelEntIA_ChxCZlEntAttr(out, newAttr(), entAttrMap({M::COLOR1}), &all), 2);
     EXPECT_EQ(out.ckGetAt(0), 0);
     EXPECT_EQ(out.ckGetAt(1), 2);
     const DrawingShot before = copyShot(g);
     const CKIntAr bad = listOf({0, 4});
     const CKIntAr negative = listOf({-1});
     const CKIntAr odd = listOf({1, 3});
-    EXPECT_EQ(g.ckGetSelEntIA_ChxCZlEntAttr(out, newAttr(), mapOf({M::COLOR1}), &bad), 0);
-    EXPECT_EQ(g.ckChxCZlEntAttr(bad.ckGetCn(), bad.ckGetData(), newAttr(), mapOf({M::COLOR1})), 0);
-    EXPECT_EQ(g.ckCmdChxEntAttr(newAttr(), mapOf({M::COLOR1}), 0, &bad), 0);
-    EXPECT_EQ(g.ckCmdChxEntAttr(newAttr(), mapOf({M::COLOR1}), 0, &negative), 0);
-    EXPECT_EQ(g.ckCmdChxEntAttr(newAttr(), mapOf({M::COLOR1}), 0, &odd), 0) << "nothing differs";
-    EXPECT_EQ(g.ckCmdChxEntAttr(newAttr(), mapOf({}), 0, &all), 0) << "nothing checked";
-    M naOnly = mapOf({M::COLOR1});
+    EXPECT_EQ(g.ckGetSelEntIA_ChxCZlEntAttr(out, newAttr(), entAttrMap({M::COLOR1}), &bad), 0);
+    EXPECT_EQ(g.ckChxCZlEntAttr(bad.ckGetCn(), bad.ckGetData(), newAttr(), entAttrMap({M::COLOR1})), 0);
+    EXPECT_EQ(g.ckCmdChxEntAttr(newAttr(), entAttrMap({M::COLOR1}), 0, &bad), 0);
+    EXPECT_EQ(g.ckCmdChxEntAttr(newAttr(), entAttrMap({M::COLOR1}), 0, &negative), 0);
+    EXPECT_EQ(g.ckCmdChxEntAttr(newAttr(), entAttrMap({M::COLOR1}), 0, &odd), 0) << "nothing differs";
+    EXPECT_EQ(g.ckCmdChxEntAttr(newAttr(), entAttrMap({}), 0, &all), 0) << "nothing checked";
+    M naOnly = entAttrMap({M::COLOR1});
     naOnly.m_by[M::COLOR1] |= ZLMAP_NA;
     EXPECT_EQ(g.ckCmdChxEntAttr(newAttr(), naOnly, 0, &all), 0) << "checked but not applicable";
-    EXPECT_EQ(g.ckCmdChxEntAttr(newAttr(), mapOf({M::COLOR1}), 0, nullptr), 0) << "empty selection";
+    EXPECT_EQ(g.ckCmdChxEntAttr(newAttr(), entAttrMap({M::COLOR1}), 0, nullptr), 0) << "empty selection";
     const CKIntAr empty;
-    EXPECT_EQ(g.ckCmdChxEntAttr(newAttr(), mapOf({M::COLOR1}), 0, &empty), 0);
+    EXPECT_EQ(g.ckCmdChxEntAttr(newAttr(), entAttrMap({M::COLOR1}), 0, &empty), 0);
     EXPECT_EQ(db.ckGetCmdCn(), 0);
     EXPECT_EQ(diff(before, copyShot(g), 0.0), "");
     // The record refuses an empty list on its own.
     CKCmdEntAttrX rec(db.thisCmdTree());
     const _CZlEntAttr a = newAttr();
-    const M m = mapOf({M::COLOR1});
+    const M m = entAttrMap({M::COLOR1});
     CKCmdEntAttrParam p{&a, &m, &empty};
     EXPECT_EQ(rec.ckOnOpeBegin(&p), 0);
 }
@@ -250,9 +241,9 @@ TEST(AttrChg, HiddenTargetLayerIsShown) {
     const CKIntAr list = listOf({0, 1});
     _CZlEntAttr a = newAttr();
     a.m_wLayer = 1;
-    EXPECT_EQ(g.ckCmdChxEntAttr(a, mapOf({M::LAYER}), 0, &list), 0);
+    EXPECT_EQ(g.ckCmdChxEntAttr(a, entAttrMap({M::LAYER}), 0, &list), 0);
     EXPECT_TRUE(pic.ckGetLayer(1)->m_byStatus & CZlLayer::ST_HIDDEN) << "no change, layer stays hidden";
-    ASSERT_EQ(g.ckCmdChxEntAttr(newAttr(), mapOf({M::LAYER}), 0, &list), 1);
+    ASSERT_EQ(g.ckCmdChxEntAttr(newAttr(), entAttrMap({M::LAYER}), 0, &list), 1);
     EXPECT_FALSE(pic.ckGetLayer(200)->m_byStatus & CZlLayer::ST_HIDDEN);
     EXPECT_EQ(g.ckIsSameLayer(200), 1);
     EXPECT_TRUE(pic.ckGetLayer(1)->m_byStatus & CZlLayer::ST_HIDDEN);
@@ -269,7 +260,7 @@ TEST(AttrChg, GroupStatusAndBackupRecount) {
     _CZlEntAttr a;
     a.m_wGroup = 0x24;
     const CKIntAr one = listOf({1});
-    ASSERT_EQ(g.ckCmdChxEntAttr(a, mapOf({M::GROUP}), 0, &one), 1);
+    ASSERT_EQ(g.ckCmdChxEntAttr(a, entAttrMap({M::GROUP}), 0, &one), 1);
     EXPECT_EQ(pic.ckIsTheTvGroupUsed(2), 1);
     EXPECT_EQ(pic.ckIsTheTvGroupUsed(5), 1);
     EXPECT_EQ(pic.ckIsTheTvGroupUsed(0), 0);
@@ -328,13 +319,13 @@ TEST(AttrChg, ScratchFileFailures) {
         db.thisCmdTree()->_ckSetFileForTests(std::move(file));
         CZlEntGrp& g = *db.thisEntGrpRoot();
         const DrawingShot before = copyShot(g);
-        EXPECT_EQ(g.ckCmdChxEntAttr(newAttr(), mapOf({M::LAYER, M::COLOR1}), 0, &list), 0) << budget;
+        EXPECT_EQ(g.ckCmdChxEntAttr(newAttr(), entAttrMap({M::LAYER, M::COLOR1}), 0, &list), 0) << budget;
         EXPECT_EQ(db.ckGetCmdCn(), 0);
         EXPECT_EQ(diff(before, copyShot(g), 0.0), "");
     }
     for (bool atRedo : {false, true})
         tvtest::expectFailedReplayKeepsDrawing(
-            [&](CZlEntGrp& g) { return g.ckCmdChxEntAttr(newAttr(), mapOf({M::LAYER, M::COLOR1}), 0, &list); },
+            [&](CZlEntGrp& g) { return g.ckCmdChxEntAttr(newAttr(), entAttrMap({M::LAYER, M::COLOR1}), 0, &list); },
             atRedo);
 }
 
@@ -390,7 +381,7 @@ TEST(AttrChg, RandomSequencesMatchKeptStates) {
                 ++at;
                 ASSERT_EQ(states[at], fullState(g)) << "redo at step " << step;
             } else {
-                M m = mapOf({});
+                M m = entAttrMap({});
                 for (int b = 0; b < M::SIZE; ++b)
                     if (rng() % 3 == 0) m.m_by[b] = ZLMAP_CHECKED;
                 const _CZlEntAttr a = randomAttrOf(rng);

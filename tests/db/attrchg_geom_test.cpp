@@ -22,8 +22,6 @@ using tvtest::diff;
 using tvtest::DrawingShot;
 using tvtest::listOf;
 
-::testing::Environment* const kHome = ::testing::AddGlobalTestEnvironment(new tvtest::TempHomeEnvironment);
-
 constexpr double kPi = std::numbers::pi;
 constexpr BYTE kOn = 0x01;
 

@@ -26,11 +26,11 @@ namespace {
 
 using M = _CZlEntAttrMAP;
 using tvtest::copyShot;
+using tvtest::entAttrMap;
+using tvtest::lineAt;
 using tvtest::diff;
 using tvtest::DrawingShot;
 using tvtest::listOf;
-
-::testing::Environment* const kHome = ::testing::AddGlobalTestEnvironment(new tvtest::TempHomeEnvironment);
 
 // The transform drawing at size s (0 line .. 9 symbol member) with two texts (10, 11) and two
 // lines meeting at (10 s, 10 s) (12 along x, 13 along y); the texts are selected too.
@@ -47,17 +47,11 @@ void fillInjectDrawing(CZlBase& db, double s) {
     g.ckIncSel(11);
 }
 
-M mapOf(std::initializer_list<int> bytes) {
-    M m;
-    for (int b : bytes) m.m_by[b] = ZLMAP_CHECKED;
-    return m;
-}
-
 int changePen(CZlEntGrp& g, int index, int pen) {
     _CZlEntAttr a;
     a.m_byPen1 = BYTE(pen);
     const CKIntAr l = listOf({index});
-    return g.ckCmdChxEntAttr(a, mapOf({M::PEN1}), 0, &l);
+    return g.ckCmdChxEntAttr(a, entAttrMap({M::PEN1}), 0, &l);
 }
 
 // The shot without the selection (undo of some steps leaves their entities unselected).
@@ -66,8 +60,6 @@ DrawingShot unselected(DrawingShot d) {
     for (auto& e : d.ents) e.flag &= WORD(~_CZlEntAttr::SELECTED);
     return d;
 }
-
-CZlLine* lineAt(CZlEntGrp& g, int i) { return dynamic_cast<CZlLine*>(g.ckGetEntAt(i)); }
 
 struct Row {
     const char* name;
@@ -85,7 +77,7 @@ std::vector<Row> rows() {
              a.m_mcColor1.setIndex(7);
              a.m_wLayer = 200;
              const CKIntAr l = listOf({0, 1, 2, 7});
-             return g.ckCmdChxEntAttr(a, mapOf({M::COLOR1, M::LAYER}), 0, &l);
+             return g.ckCmdChxEntAttr(a, entAttrMap({M::COLOR1, M::LAYER}), 0, &l);
          }},
         {"point shape (55)", false,
          [](CZlEntGrp& g, double) {

@@ -15,8 +15,6 @@ using tvtest::copyShot;
 using tvtest::diff;
 using tvtest::DrawingShot;
 
-::testing::Environment* const kHome = ::testing::AddGlobalTestEnvironment(new tvtest::TempHomeEnvironment);
-
 tagDVT2D& knot(CZlEntGrp& g, int i, int k) { return static_cast<CZlLine*>(g.ckGetEntAt(i))->vt[k]; }
 
 // Three lines meeting at the origin (line 1 with its start, 2 with its start, 3 with its end),

@@ -18,8 +18,6 @@ using tvtest::copyShot;
 using tvtest::diff;
 using tvtest::DrawingShot;
 
-::testing::Environment* const kHome = ::testing::AddGlobalTestEnvironment(new tvtest::TempHomeEnvironment);
-
 CZlEntGrp& members(CZlEntGrp& g) { return *CZlBlock::s_ckAsBlock(g.ckGetEntAt(7))->thisGrp(); }
 
 TEST(AttrNest, UnblankEverythingIsOneStep) {

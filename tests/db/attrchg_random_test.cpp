@@ -23,15 +23,13 @@ using tvtest::diff;
 using tvtest::DrawingShot;
 using tvtest::listOf;
 
-::testing::Environment* const kHome = ::testing::AddGlobalTestEnvironment(new tvtest::TempHomeEnvironment);
-
-struct State {
+struct KeptState {
     DrawingShot shot;
     std::vector<QString> texts;
 };
 
-State stateOf(CZlEntGrp& g) {
-    State s{copyShot(g), {}};
+KeptState keptStateOf(CZlEntGrp& g) {
+    KeptState s{copyShot(g), {}};
     for (int i = 0; i < g.ckGetEntCn(); ++i)
         s.texts.push_back(g.ckGetEntAt(i)->cvGetStr() ? *g.ckGetEntAt(i)->cvGetStr() : QString());
     return s;
@@ -41,7 +39,7 @@ using tvtest::callerStep;
 
 // One random edit of the transform drawing with two selected texts (10, 11) at size s; its
 // result (0 when it changed nothing).
-int randomEdit(CZlEntGrp& g, std::mt19937& rng, double s) {
+int randomShapeEdit(CZlEntGrp& g, std::mt19937& rng, double s) {
     auto real = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
     auto checks = [&](BYTE* c, int n) {
         for (int i = 0; i < n; ++i) c[i] = BYTE(rng() % 2);
@@ -131,7 +129,7 @@ TEST(AttrRandom, SequencesMatchKeptStates) {
             g.ckIncSel(10);
             g.ckIncSel(11);
             std::mt19937 rng(seed);
-            std::vector<State> kept{stateOf(g)};
+            std::vector<KeptState> kept{keptStateOf(g)};
             size_t at = 0;
             const double tol = 1e-9 * s;
             for (int step = 0; step < 120; ++step) {
@@ -139,12 +137,12 @@ TEST(AttrRandom, SequencesMatchKeptStates) {
                 const unsigned op = rng() % 10;
                 USHORT type = 0;
                 if (op < 6) {
-                    if (!randomEdit(g, rng, s)) {
+                    if (!randomShapeEdit(g, rng, s)) {
                         ASSERT_EQ(diff(kept[at].shot, copyShot(g), 0.0), "") << "a refused edit changed the drawing";
                         continue;
                     }
                     kept.resize(at + 1);
-                    kept.push_back(stateOf(g));
+                    kept.push_back(keptStateOf(g));
                     ++at;
                 } else if (op < 8) {
                     if (at == 0) continue;
@@ -155,7 +153,7 @@ TEST(AttrRandom, SequencesMatchKeptStates) {
                     ASSERT_TRUE(db.ckOnEditRedo(type));
                     ++at;
                 }
-                const State now = stateOf(g);
+                const KeptState now = keptStateOf(g);
                 ASSERT_EQ(diff(kept[at].shot, now.shot, tol), "") << "op " << op << " type " << type;
                 ASSERT_EQ(kept[at].texts, now.texts) << "op " << op;
                 ASSERT_EQ(tvtest::consistencyFault(&g), "");

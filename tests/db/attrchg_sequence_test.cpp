@@ -35,8 +35,6 @@ using tvtest::copyShot;
 using tvtest::diff;
 using tvtest::DrawingShot;
 
-::testing::Environment* const kHome = ::testing::AddGlobalTestEnvironment(new tvtest::TempHomeEnvironment);
-
 // The transform drawing, mixed entities, two selected texts and three pairs of lines meeting
 // at a corner (right, 60 degrees, 120 degrees).
 void fillSequenceDrawing(CZlBase& db, std::mt19937& rng, double s) {
@@ -255,15 +253,15 @@ int randomEdit(CZlEntGrp& g, std::mt19937& rng, double s) {
 
 // The state compared: identifiers of entities made during the run cleared (a redone copy or
 // corner entity is a new entity), the selection apart (undo of some steps unselects).
-struct State {
+struct SeqState {
     DrawingShot shot;
     std::set<UINT> selected;
     std::vector<QString> texts;
     std::vector<QByteArray> fonts;
 };
 
-State stateOf(CZlEntGrp& g, const std::set<UINT>& originals) {
-    State st{copyShot(g), {}, {}, {}};
+SeqState seqStateOf(CZlEntGrp& g, const std::set<UINT>& originals) {
+    SeqState st{copyShot(g), {}, {}, {}};
     for (UINT id : st.shot.selection) st.selected.insert(originals.count(id) ? id : 0);
     st.shot.selection.clear();
     for (auto& e : st.shot.ents) {
@@ -297,7 +295,7 @@ void runSequence(unsigned seed, double s, int steps) {
     CZlEntGrp& g = *db.thisEntGrpRoot();
     std::set<UINT> originals;
     for (int i = 0; i < g.ckGetEntCn(); ++i) originals.insert(g.ckGetEntAt(i)->ckGetID());
-    std::vector<State> kept{stateOf(g, originals)};
+    std::vector<SeqState> kept{seqStateOf(g, originals)};
     size_t at = 0;
     const double tol = 1e-8 * s;
     for (int step = 0; step < steps; ++step) {
@@ -305,16 +303,16 @@ void runSequence(unsigned seed, double s, int steps) {
         const unsigned op = rng() % 10;
         USHORT type = 0;
         if (op < 6) {
-            const State before = stateOf(g, originals);
+            const SeqState before = seqStateOf(g, originals);
             if (!randomEdit(g, rng, s)) {
-                const State now = stateOf(g, originals);
+                const SeqState now = seqStateOf(g, originals);
                 ASSERT_EQ(diff(before.shot, now.shot, 0.0), "") << "a refused edit changed the drawing";
                 ASSERT_EQ(before.selected, now.selected);
                 ASSERT_EQ(before.fonts, now.fonts) << "a refused edit changed a font";
                 continue;
             }
             kept.resize(at + 1);
-            kept.push_back(stateOf(g, originals));
+            kept.push_back(seqStateOf(g, originals));
             ++at;
         } else if (op < 8) {
             if (at == 0) continue;
@@ -325,7 +323,7 @@ void runSequence(unsigned seed, double s, int steps) {
             ASSERT_EQ(db.ckOnEditRedo(type), 1);
             ++at;
         }
-        const State now = stateOf(g, originals);
+        const SeqState now = seqStateOf(g, originals);
         ASSERT_EQ(diff(kept[at].shot, now.shot, tol), "") << "op " << op << " type " << type;
         ASSERT_EQ(kept[at].texts, now.texts) << "op " << op << " type " << type;
         ASSERT_EQ(kept[at].fonts, now.fonts) << "op " << op << " type " << type;

@@ -3,6 +3,8 @@
 
 #include "tests/db/copy_support.h"
 
+#include "db/core/ent_attr_map.h"
+#include "db/core/line.h"
 #include "db/edit/undo/cmd_tree.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,16 @@
 #include <string>
 
 namespace tvtest {
+
+// An attribute map with nothing checked but the given bytes.
+inline _CZlEntAttrMAP entAttrMap(std::initializer_list<int> bytes) {
+    _CZlEntAttrMAP m;
+    for (int b : bytes) m.m_by[b] = ZLMAP_CHECKED;
+    return m;
+}
+
+// The entity at i as a line (null when it is none).
+inline CZlLine* lineAt(CZlEntGrp& g, int i) { return dynamic_cast<CZlLine*>(g.ckGetEntAt(i)); }
 
 // On the drawing fill makes, with a scratch file in memory, edit records one step; then the
 // file fails its reads during the undo (atRedo: during the redo after an undo). The replay

@@ -25,8 +25,6 @@ using tvtest::diff;
 using tvtest::DrawingShot;
 using tvtest::listOf;
 
-::testing::Environment* const kHome = ::testing::AddGlobalTestEnvironment(new tvtest::TempHomeEnvironment);
-
 const QChar kBreak(0xE084);
 
 QString lines(std::initializer_list<const char*> l) {

@@ -19,8 +19,6 @@ using tvtest::DrawingShot;
 using tvtest::listOf;
 using tvtest::copyShot;
 
-::testing::Environment* const kHome = ::testing::AddGlobalTestEnvironment(new tvtest::TempHomeEnvironment);
-
 // The radius step as its callers make it: collect, open 59, apply, close.
 int changeRadius(CZlEntGrp& g, double r, const CKIntAr* list) {
     CKIntAr changed;

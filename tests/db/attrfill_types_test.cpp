@@ -17,8 +17,6 @@ using tvtest::TestPlist;
 using FM = _CZlFillExMap;
 using PM = CZlPlistMap;
 
-::testing::Environment* const kHome = ::testing::AddGlobalTestEnvironment(new tvtest::TempHomeEnvironment);
-
 TEST(FillExAttr, StoredFormHasTheMemoryLayoutWithZeroPadding) {
     _CZlFillExAttr a;
     a.m_nType = 12;

@@ -1,5 +1,6 @@
 // Test program of the font and drawing-order changes: texts in outline faces are measured
-// through Qt's font database, which needs a running GUI application.
+// through Qt's font database, which needs a running GUI application. The temporary home is
+// registered by the support header.
 
 #include "tests/db/copy_support.h"
 
@@ -8,7 +9,6 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::AddGlobalTestEnvironment(new tvtest::TempHomeEnvironment);
     QGuiApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -16,10 +16,6 @@ using namespace tvtest;
 using Frame = FrameStandIn;
 using TolLn = GtStandIn<CZlTolLn>;
 
-::testing::Environment* const kHome = ::testing::AddGlobalTestEnvironment(new TempHomeEnvironment);
-
-constexpr BYTE NA = ZLMAP_NA;
-constexpr BYTE V = ZLMAP_VARIES;
 constexpr BYTE C = ZLMAP_CHECKED;
 
 _CMaGtBttr partsAt(double s, int k) {

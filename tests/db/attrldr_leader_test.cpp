@@ -18,10 +18,6 @@ namespace {
 using namespace tvtest;
 using M = _CZlPointerMap;
 
-::testing::Environment* const kHome = ::testing::AddGlobalTestEnvironment(new TempHomeEnvironment);
-
-constexpr BYTE NA = ZLMAP_NA;
-constexpr BYTE V = ZLMAP_VARIES;
 
 _CZlPointerMap mapOf(std::initializer_list<int> checked) {
     _CZlPointerMap m;
@@ -34,7 +30,7 @@ using Baln = LeaderStandIn<CZlBaln>;
 using Baln2 = LeaderStandIn<CZlBaln2>;
 using Marker = LeaderStandIn<CZlMarker>;
 using Llin = LeaderStandIn<CZlLlin>;
-using TolLn = LeaderStandIn<CZlTolLn>;
+using LeaderTolLn = LeaderStandIn<CZlTolLn>;
 using Toler = LeaderStandIn<CZlToler>;
 using Datum = LeaderStandIn<CZlDatum>;
 
@@ -197,7 +193,7 @@ TEST(LeaderAttr, TerminatorKindOfBalloonsAndDatum) {
 TEST(LeaderAttr, ToleranceLeaderKeepsItsKindForKind2) {
     CZlBase db;
     CZlEntGrp& g = *db.thisEntGrpRoot();
-    g.ckInc(new TolLn(ptrAttr(1, 1, 0, 0, 0, 0)), 1, 0, nullptr);
+    g.ckInc(new LeaderTolLn(ptrAttr(1, 1, 0, 0, 0, 0)), 1, 0, nullptr);
     g.ckInc(new Toler(ptrAttr(1, 1, 0, 0, 0, 0)), 1, 0, nullptr);
     g.ckInc(new Llin(ptrAttr(1, 1, 0, 0, 0, 0)), 1, 0, nullptr);
     g.ckIncSel(0, 2);

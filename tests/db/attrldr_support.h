@@ -26,6 +26,10 @@
 
 namespace tvtest {
 
+// Map bytes: not applicable, varies.
+constexpr BYTE NA = ZLMAP_NA;
+constexpr BYTE V = ZLMAP_VARIES;
+
 // A leader-bearing entity of the real kind Base holding all six leader fields (only those of
 // its kind take part) and, on request, a font in slot 0.
 template <class Base>

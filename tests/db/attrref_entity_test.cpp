@@ -18,9 +18,8 @@ namespace {
 
 using tvtest::kOff;
 using tvtest::kOn;
+using tvtest::S;
 using tvtest::StandInRef;
-
-const QString S(const char* s) { return QString::fromUtf8(s); }
 
 TEST(RefFolder, FolderOfPath) {
     struct Row {

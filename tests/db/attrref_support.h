@@ -19,6 +19,9 @@
 
 namespace tvtest {
 
+// A text given in UTF-8.
+inline QString S(const char* s) { return QString::fromUtf8(s); }
+
 inline tagDVT2D scaledAbout(const tagDVT2D& p, const tagDVT2D& b, double f) {
     return {b.x + (p.x - b.x) * f, b.y + (p.y - b.y) * f};
 }

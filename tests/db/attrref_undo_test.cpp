@@ -19,15 +19,12 @@ namespace {
 
 using tvtest::kOff;
 using tvtest::kOn;
+using tvtest::S;
 using tvtest::listOf;
 using tvtest::refDiff;
 using tvtest::refShot;
 using tvtest::RefDrawingShot;
 using tvtest::StandInRef;
-
-::testing::Environment* const kHome = ::testing::AddGlobalTestEnvironment(new tvtest::TempHomeEnvironment);
-
-QString S(const char* s) { return QString::fromUtf8(s); }
 
 // 0 stand-in "D:/Work/a.tvg" scale 1 angle 0 | 1 line | 2 stand-in "d:/work/b.tvg" scale 2
 // angle 0.5 | 3 stand-in "c.tvg" (no folder) scale 1 angle 0 | 4 unbuilt picture reference

@@ -2,6 +2,7 @@
 // circles of a radius through two points, and crossings of short lines.
 
 #include "tests/db/construct_support.h"
+#include "tests/support/test_math.h"
 
 #include "db/geom/geom_band.h"
 #include "db/geom/vec_algebra.h"
@@ -17,7 +18,7 @@ using namespace constest;
 
 namespace {
 
-constexpr double kScales[] = {1e-3, 1.0, 1e3, 1e7};
+using tvtest::kScales;
 
 } // namespace
 

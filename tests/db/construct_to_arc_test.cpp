@@ -14,6 +14,7 @@
 #include "db/geom/vec_calc_ent.h"
 #include "tests/db/nurbs_support.h"
 #include "tests/support/test_env.h"
+#include "tests/support/test_math.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ using namespace constest;
 
 namespace {
 
-constexpr double kScales[] = {1e-3, 1.0, 1e3, 1e7};
+using tvtest::kScales;
 
 tagZlEARC earcRec(const Ell& el, double t0, double t1, int dir) {
     tagZlEARC r{};

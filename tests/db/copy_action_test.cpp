@@ -4,6 +4,7 @@
 // sizes from 1e-3 to 1e7, and the degenerate ends (zero pitch, no sets, equal mirror points).
 
 #include "tests/db/copy_support.h"
+#include "tests/support/test_math.h"
 
 #include "db/core/pic_info.h"
 #include "db/core/ppp_tbl.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using tvtest::kPi;
 constexpr WORD kKept = _CZlEntAttr::CLINE | _CZlEntAttr::MARKUP | _CZlEntAttr::POPIN;
 
 class CopyAction : public ::testing::Test {

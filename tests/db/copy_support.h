@@ -48,6 +48,10 @@ private:
     std::unique_ptr<ScopedTempHome> m_home;
 };
 
+// Every program of these tests runs in one temporary home, registered once however many of its
+// files include this header.
+inline ::testing::Environment* const kTempHome = ::testing::AddGlobalTestEnvironment(new TempHomeEnvironment);
+
 // Entities of a symbol drawing, at size s:
 //   0 line | 1 symbol | 2, 3, 4 its members | 5 line | 6 member of nothing listed before
 //   | 7 symbol | 8 its member | 9 line

@@ -5,6 +5,7 @@
 // was and forget the history; edits that must not run record nothing.
 
 #include "tests/db/copy_support.h"
+#include "tests/support/test_math.h"
 
 #include "db/core/pic_info.h"
 #include "db/edit/undo/cmd_copy.h"
@@ -28,10 +29,9 @@ using tvtest::diff;
 using tvtest::DrawingShot;
 using tvtest::listOf;
 
-constexpr double kPi = std::numbers::pi;
+using tvtest::kPi;
 
 // One temporary home for the program (its copy tests share the undo scratch folder).
-::testing::Environment* const kHome = ::testing::AddGlobalTestEnvironment(new tvtest::TempHomeEnvironment);
 
 // One undoable copy at drawing size s on a list (null: the selection); bytes is the length
 // of its record for n listed entities.

@@ -170,25 +170,25 @@ double band(const Scale& sc, double rel) {
     return rel * sc.size + 1e-14 * sc.offset;
 }
 
-struct Rng {
+struct SeededRng {
     std::mt19937 gen;
-    explicit Rng(unsigned seed) : gen(seed) {}
+    explicit SeededRng(unsigned seed) : gen(seed) {}
     double uni(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(gen); }
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(gen); }
 };
 
-tagDVT2D randomPoint(Rng& g, const Scale& sc, double spread) {
+tagDVT2D randomPoint(SeededRng& g, const Scale& sc, double spread) {
     return P(sc.offset + sc.size * g.uni(-spread, spread), -0.7 * sc.offset + sc.size * g.uni(-spread, spread));
 }
 
 // An ellipse shape: round, flat or of any ratio.
-void randomRadii(Rng& g, double size, double* a, double* b) {
+void randomRadii(SeededRng& g, double size, double* a, double* b) {
     *a = size * g.uni(1, 12);
     const int shape = g.pick(6);
     *b = shape == 0 ? *a : *a * (shape == 1 ? g.uni(0.02, 0.1) : g.uni(0.1, 1.5));
 }
 
-Piece randomPiece(Rng& g, const Scale& sc, Kind kind, bool whole) {
+Piece randomPiece(SeededRng& g, const Scale& sc, Kind kind, bool whole) {
     Piece c;
     c.kind = kind;
     const tagDVT2D centre = randomPoint(g, sc, 8);
@@ -256,7 +256,7 @@ void checkAgainstReference(const Piece& c1, const Piece& c2, const std::vector<L
 
 // Random pairs of every kind at every scale; a third of the curves are whole (circles, ovals).
 TEST(CurveCrossingsAtScale, RandomPairsMatchTheReference) {
-    Rng g(7031);
+    SeededRng g(7031);
     const Kind kinds[3] = {kLine, kArc, kEarc};
     for (const Scale& sc : kScales) {
         for (int i = 0; i < 3; ++i) {
@@ -279,7 +279,7 @@ TEST(CurveCrossingsAtScale, RandomPairsMatchTheReference) {
 
 // A second curve of the given kind that touches the full carrier of c1 from outside at its
 // parameter t and is then pushed into it by depth: the two cross twice near the touch.
-Piece touchingPiece(Rng& g, const Piece& c1, double t, Kind kind, double depth, const Scale& sc) {
+Piece touchingPiece(SeededRng& g, const Piece& c1, double t, Kind kind, double depth, const Scale& sc) {
     const LP P0 = carrierAt(c1, t);
     LP n;
     signedDist(c1, P0, &n); // outward
@@ -329,7 +329,7 @@ bool touchCrossings(const Piece& c1, const Piece& c2, LD t, LP out[2]) {
 // both crossings near the touch are returned, each once, and nothing else near it. (Lines and
 // circles among themselves touch within the band their solvers state.)
 TEST(CurveCrossingsAtScale, NearTangentPairsGiveBothCrossingsOnce) {
-    Rng g(424242);
+    SeededRng g(424242);
     const Kind pairs[3][2] = {{kArc, kEarc}, {kEarc, kArc}, {kEarc, kEarc}};
     int checked = 0;
     for (const Scale& sc : kScales) {
@@ -383,7 +383,7 @@ TEST(CurveCrossingsAtScale, NearTangentPairsGiveBothCrossingsOnce) {
 // quadratic of the line and the ellipse: the count and both points, through the crossing
 // routine, the line-and-ellipse routine and the curve solver.
 TEST(CurveCrossingsAtScale, LinesWithEllipsesOfEverySize) {
-    Rng g(99);
+    SeededRng g(99);
     for (const Scale& sc : kScales) {
         for (int n = 0; n < 400; ++n) {
             double a, b;
@@ -445,7 +445,7 @@ TEST(CurveCrossingsAtScale, LinesWithEllipsesOfEverySize) {
 // between the lowest and highest point, none outside, each on the ellipse; an elliptic arc
 // keeps those within its span.
 TEST(CurveCrossingsAtScale, ScanLinesOfEllipsesOfEverySize) {
-    Rng g(5150);
+    SeededRng g(5150);
     for (const Scale& sc : kScales) {
         for (int n = 0; n < 400; ++n) {
             double a, b;

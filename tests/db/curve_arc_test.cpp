@@ -32,9 +32,7 @@ CKDReg2D calReg(const _CZlArc& a) {
     return reg;
 }
 
-struct SwitchGuard {
-    ~SwitchGuard() { _CKMVar::_ckResetCurveSwitches(); }
-};
+using curvetest::SwitchGuard;
 
 } // namespace
 

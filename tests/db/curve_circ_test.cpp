@@ -20,9 +20,7 @@ using curvetest::P;
 
 namespace {
 
-struct SwitchGuard {
-    ~SwitchGuard() { _CKMVar::_ckResetCurveSwitches(); }
-};
+using curvetest::SwitchGuard;
 
 CZlHole makeHole(tagDVT2D c, double r, double angle, double ext) {
     CZlHole h;

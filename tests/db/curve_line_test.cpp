@@ -19,9 +19,7 @@ using curvetest::P;
 
 namespace {
 
-struct SwitchGuard {
-    ~SwitchGuard() { _CKMVar::_ckResetCurveSwitches(); }
-};
+using curvetest::SwitchGuard;
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "db/core/circ.h"
 #include "db/core/hole.h"
 #include "db/core/line.h"
+#include "db/geom/mvar.h"
 #include "db/geom/reg2d.h"
 
 #include "tests/db/geom_asserts.h"
@@ -15,6 +16,11 @@
 #include <numbers>
 
 namespace curvetest {
+
+// Puts the curve switches back when the test ends.
+struct SwitchGuard {
+    ~SwitchGuard() { _CKMVar::_ckResetCurveSwitches(); }
+};
 
 using namespace geomtest;
 

@@ -8,6 +8,7 @@
 #include "db/core/oval.h"
 #include "db/core/point.h"
 #include "tests/db/dxf_import_support.h"
+#include "tests/support/test_math.h"
 
 #include <array>
 #include <cmath>
@@ -18,7 +19,7 @@ namespace {
 
 using dxfimport::DxfFile;
 using dxfimport::rec;
-constexpr double kPi = std::numbers::pi;
+using tvtest::kPi;
 
 QStringList arcRec(double cx, double cy, double r, double a, double b) {
     return rec("ARC", {{10, cx}, {20, cy}, {40, r}, {50, a}, {51, b}});

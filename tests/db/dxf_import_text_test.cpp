@@ -2,6 +2,7 @@
 // the fonts of vertical and foreign texts.
 #include "db/text/atext.h"
 #include "tests/db/dxf_import_support.h"
+#include "tests/support/test_math.h"
 
 #include <cmath>
 #include <numbers>
@@ -9,7 +10,7 @@
 namespace {
 
 using dxfimport::DxfFile;
-constexpr double kPi = std::numbers::pi;
+using tvtest::kPi;
 
 // A TEXT record: text, height and extra group pairs.
 QStringList textRec(const QString& text, double height, std::initializer_list<std::pair<int, QString>> extra = {}) {

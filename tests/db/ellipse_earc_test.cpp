@@ -29,13 +29,13 @@ CZlEarc makeEarc(tagDVT2D c, double a, double b, double phi, double t0, double t
     return e;
 }
 
-CKDReg2D calReg(const _CZlEarc& e) {
+CKDReg2D earcCalReg(const _CZlEarc& e) {
     CKDReg2D reg;
     e.ckCalReg2D(&reg);
     return reg;
 }
 
-CKDReg2D sampledReg(const _CZlEarc& e, int steps = 5000) {
+CKDReg2D earcSampledReg(const _CZlEarc& e, int steps = 5000) {
     double t0 = 0, t1 = 0;
     e._ckGetTermParam(&t0, &t1);
     CKDReg2D reg;
@@ -71,19 +71,19 @@ TEST(EllipseEarc, ExtentByQuadrantAndRotation) {
     const double a = 6, b = 3;
     // From the end of the first axis to the end of the second.
     EXPECT_TRUE(
-        nearReg(calReg(makeEarc(P(2, 1), a, b, 0, 0, kPi / 2, 1)), CKDReg2D(2, 1, 2 + a, 1 + b), 1e-12));
-    EXPECT_TRUE(nearReg(calReg(makeEarc(P(2, 1), a, b, 0, 0, kPi / 2, 0)),
+        nearReg(earcCalReg(makeEarc(P(2, 1), a, b, 0, 0, kPi / 2, 1)), CKDReg2D(2, 1, 2 + a, 1 + b), 1e-12));
+    EXPECT_TRUE(nearReg(earcCalReg(makeEarc(P(2, 1), a, b, 0, 0, kPi / 2, 0)),
                         CKDReg2D(2 - a, 1 - b, 2 + a, 1 + b), 1e-12));
     // Equal ends: an empty sweep, the extent of the point.
     EXPECT_TRUE(
-        nearReg(calReg(makeEarc(P(0, 0), a, b, 0.3, 1, 1, 1)), CKDReg2D(ellPt(P(0, 0), a, b, 0.3, 1)), 0));
+        nearReg(earcCalReg(makeEarc(P(0, 0), a, b, 0.3, 1, 1, 1)), CKDReg2D(ellPt(P(0, 0), a, b, 0.3, 1)), 0));
     std::mt19937 rng(21);
     std::uniform_real_distribution<double> rad(0.01, 300), ang(-7, 7), pos(-1000, 1000);
     for (int i = 0; i < 400; ++i) {
         const double ra = rad(rng), rb = rad(rng);
         const CZlEarc e = makeEarc(P(pos(rng), pos(rng)), ra, rb, ang(rng), ang(rng), ang(rng), i % 2);
-        const CKDReg2D exact = calReg(e);
-        const CKDReg2D sampled = sampledReg(e);
+        const CKDReg2D exact = earcCalReg(e);
+        const CKDReg2D sampled = earcSampledReg(e);
         EXPECT_TRUE(nearReg(exact, sampled, 5e-7 * std::max(ra, rb) + 1e-9)) << i;
     }
 }
@@ -104,7 +104,7 @@ TEST(EllipseEarc, CircleShapedArcMatchesTheArc) {
         arc.dir = dir;
         CKDReg2D ra;
         arc._CZlArc::ckCalReg2D(&ra);
-        EXPECT_TRUE(nearReg(calReg(e), ra, 1e-9)) << i;
+        EXPECT_TRUE(nearReg(earcCalReg(e), ra, 1e-9)) << i;
         EXPECT_NEAR(e.ckCalLength(), arc._CZlArc::ckCalLength(), 1e-9);
         tagDVT2D m1, m2;
         e.coGetChkPoint(&m1);

@@ -6,6 +6,7 @@
 #include "db/core/head.h"
 #include "db/core/head_io.h"
 #include "tests/db/file_head_support.h"
+#include "tests/support/test_math.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ using namespace headtest;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using tvtest::kPi;
 
 QByteArray writeDef(const CZlDef& def, int rev) {
     plat::CMemFile f;

@@ -5,6 +5,7 @@
 #include "db/core/env.h"
 #include "db/core/head.h"
 #include "tests/db/file_head_support.h"
+#include "tests/support/test_math.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ using namespace headtest;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using tvtest::kPi;
 
 // The 50- and 35-byte runs of a new environment, laid out by hand.
 Bytes newRuns() {

@@ -28,9 +28,6 @@ using namespace nativetest;
 
 namespace {
 
-uint32_t le32(const QByteArray& b, qsizetype at) {
-    return plat::getLE32(reinterpret_cast<const BYTE*>(b.constData() + at));
-}
 uint16_t le16(const QByteArray& b, qsizetype at) {
     return plat::getLE16(reinterpret_cast<const BYTE*>(b.constData() + at));
 }

@@ -18,9 +18,6 @@ using namespace nativetest;
 
 namespace {
 
-uint32_t le32(const QByteArray& b, qsizetype at) {
-    return plat::getLE32(reinterpret_cast<const BYTE*>(b.constData() + at));
-}
 void put32(QByteArray& b, qsizetype at, uint32_t v) {
     plat::putLE32(reinterpret_cast<BYTE*>(b.data() + at), v);
 }

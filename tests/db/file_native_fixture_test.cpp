@@ -27,7 +27,7 @@ constexpr double kPi = std::numbers::pi;
 
 // ---------------------------------------------------------------- what the fixture holds
 
-const QString kProject = QStringLiteral("第一工場　配管");
+const QString kFixtureProject = QStringLiteral("第一工場　配管");
 const QString kName = QStringLiteral("系統図Ａ");
 constexpr int32_t kCreated = 125 * 10000 + 3 * 100 + 31;
 constexpr int32_t kUpdated = 126 * 10000 + 12 * 100 + 1;
@@ -59,7 +59,7 @@ uint32_t startColour(int layer) {
 }
 
 QByteArray fileAttributes(int rev) {
-    return Bytes().u16(0x67).u8(0).raw(std16(kProject, rev)).raw(std16(kName, rev)).u32(kCreated).u32(kUpdated);
+    return Bytes().u16(0x67).u8(0).raw(std16(kFixtureProject, rev)).raw(std16(kName, rev)).u32(kCreated).u32(kUpdated);
 }
 
 // Picture information: window, layers (2 hidden, 5 in the background), default layer 2,
@@ -204,7 +204,7 @@ QByteArray fixtureOld(int rev, const char* text, uint32_t envFlag = 0x016080CC) 
 
 // ---------------------------------------------------------------- the same drawing by hand
 
-ZlPropItem item(const QString& name, const QString& value) {
+ZlPropItem propItem(const QString& name, const QString& value) {
     ZlPropItem it{};
     zlhead::putUnits(it.m_szName, 17, name);
     zlhead::putUnits(it.m_szValue, 65, value);
@@ -223,7 +223,7 @@ void setAttr(CZlEnt* e, const Attr& a) {
 
 void makeSameDrawing(CZlBase& db) {
     CZlFileAtt& att = db.theZlFileAtt();
-    zlhead::putUnits(att.m_szProject, 21, kProject);
+    zlhead::putUnits(att.m_szProject, 21, kFixtureProject);
     zlhead::putUnits(att.m_szName, 21, kName);
     att.m_iCreated = kCreated;
     att.m_iUpdated = kUpdated;
@@ -240,7 +240,7 @@ void makeSameDrawing(CZlBase& db) {
     zlhead::putUnits(pi.m_szGroupComment[2], 41, kGroup3);
     pi.m_ti.m_pts[0].Add(tagDVT2D{1.0, 2.0});
 
-    for (const auto& [name, value] : kDrawingProps) db.theZlProp().ckExInc(item(name, value), 0);
+    for (const auto& [name, value] : kDrawingProps) db.theZlProp().ckExInc(propItem(name, value), 0);
     db.theZlRef().m_vtBase = {1, 2};
     db.theZlRef().m_reg = {{-10, -7}, {45, 30}};
 
@@ -262,7 +262,7 @@ void makeSameDrawing(CZlBase& db) {
     line->ve() = {30, 20};
     setAttr(line, kLineAttr);
     line->m_pProp = std::make_unique<CZlProp>();
-    for (const auto& [name, value] : kLineProps) line->m_pProp->ckExInc(item(name, value), 0);
+    for (const auto& [name, value] : kLineProps) line->m_pProp->ckExInc(propItem(name, value), 0);
     root->ckInc(line, 1, 0, nullptr);
     auto* arc = new CZlArc();
     arc->vc() = {5, 5};
@@ -321,7 +321,7 @@ void expectEntities(CZlBase& db) {
 }
 
 void expectHeadTexts(CZlBase& db) {
-    EXPECT_EQ(text(db.theZlFileAtt().m_szProject, 21), kProject);
+    EXPECT_EQ(text(db.theZlFileAtt().m_szProject, 21), kFixtureProject);
     EXPECT_EQ(text(db.theZlFileAtt().m_szName, 21), kName);
     EXPECT_EQ(db.theZlFileAtt().m_iCreated, kCreated);
     CZlPicInfo& pi = *db.ckGetCZlPicInfo();

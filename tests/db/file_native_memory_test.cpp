@@ -40,13 +40,13 @@ constexpr bool kAddressSanitizer = false;
 constexpr bool kAddressSanitizer = false;
 #endif
 
-struct ToolRun {
+struct LimitedRun {
     int status = -1; // -1: killed by a signal or did not finish
     QString out;
 };
 
 // tvg_tool read under an address-space limit in kB (0: none).
-ToolRun readWithLimit(const QString& file, long limitKb) {
+LimitedRun readWithLimit(const QString& file, long limitKb) {
     QProcess p;
     p.setChildProcessModifier([limitKb] {
         if (limitKb <= 0) return;
@@ -55,7 +55,7 @@ ToolRun readWithLimit(const QString& file, long limitKb) {
         ::setrlimit(RLIMIT_AS, &r);
     });
     p.start(QStringLiteral(TVG_TOOL), {QStringLiteral("read"), file});
-    ToolRun r;
+    LimitedRun r;
     if (!p.waitForFinished(120000)) {
         p.kill();
         p.waitForFinished();
@@ -194,7 +194,7 @@ TEST(NativeMemory, ReadingUnderAnAddressSpaceLimitFailsWholeOrReadsEverything) {
         ar.Close();
     }
     const long all = kExtra + tvgsample::kPrimitiveKinds;
-    const ToolRun free = readWithLimit(file, 0);
+    const LimitedRun free = readWithLimit(file, 0);
     ASSERT_EQ(free.status, 0) << free.out.toStdString();
     ASSERT_EQ(field(free.out, "entities"), all);
     const long before = field(free.out, "memory before read"), peak = field(free.out, "peak memory");
@@ -208,7 +208,7 @@ TEST(NativeMemory, ReadingUnderAnAddressSpaceLimitFailsWholeOrReadsEverything) {
     for (int k = 0; k <= kSteps; ++k) {
         const long limit = before + 2048 + (peak - before) * k / kSteps;
         SCOPED_TRACE(testing::Message() << "limit " << limit << " kB");
-        const ToolRun r = readWithLimit(file, limit);
+        const LimitedRun r = readWithLimit(file, limit);
         ASSERT_NE(r.status, -1) << r.out.toStdString();
         if (r.status == 3) continue; // the tool itself had no memory left before reading
         if (r.status == 0) {
@@ -255,7 +255,7 @@ TEST(NativeMemory, CraftedCountsAndChunksAreRefusedWithoutTheirMemory) {
             const QByteArray bytes = withEntityData(3, 0x7FFFFFFFu, c.data);
             ASSERT_EQ(f.write(bytes), bytes.size());
         }
-        const ToolRun r = readWithLimit(path, 0);
+        const LimitedRun r = readWithLimit(path, 0);
         ASSERT_NE(r.status, -1);
         EXPECT_EQ(r.out.contains(QStringLiteral("read: ok\n")), c.opens) << r.out.toStdString();
         if (c.opens) {

@@ -21,6 +21,11 @@
 
 namespace nativetest {
 
+// The little-endian 32-bit word at `at`.
+inline uint32_t le32(const QByteArray& b, qsizetype at) {
+    return plat::getLE32(reinterpret_cast<const BYTE*>(b.constData() + at));
+}
+
 using tvtest::Bytes;
 
 // The library's process-wide start (angle tables, drawing colours), as the program makes it

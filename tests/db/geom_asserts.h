@@ -3,6 +3,7 @@
 
 #include "db/geom/dvt2d.h"
 #include "db/geom/reg2d.h"
+#include "tests/support/test_math.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 
 namespace geomtest {
 
-constexpr double kPi = std::numbers::pi;
+using tvtest::kPi;
 
 inline tagDVT2D P(double x, double y) {
     return tagDVT2D{x, y};

@@ -20,8 +20,8 @@ using tvtest::BoxEnt;
 
 namespace {
 
-constexpr WORD kCLine = _CZlEntAttr::CLINE;
-constexpr WORD kSel = _CZlEntAttr::SELECTED;
+using tvtest::kCLine;
+using tvtest::kSel;
 constexpr WORD kMarkup = _CZlEntAttr::MARKUP;
 constexpr WORD kBlanked = _CZlEntAttr::BLANKED;
 constexpr WORD kPopin = _CZlEntAttr::POPIN;

@@ -17,8 +17,8 @@ using tvtest::BoxEnt;
 
 namespace {
 
-constexpr WORD kCLine = _CZlEntAttr::CLINE;
-constexpr WORD kSel = _CZlEntAttr::SELECTED;
+using tvtest::kCLine;
+using tvtest::kSel;
 
 void expectReg(const CKDReg2D& r, double x0, double y0, double x1, double y1) {
     EXPECT_DOUBLE_EQ(r.vmin.x, x0);

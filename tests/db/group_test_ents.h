@@ -8,6 +8,10 @@
 
 namespace tvtest {
 
+// Flag bits the group tests set and count.
+constexpr WORD kCLine = _CZlEntAttr::CLINE;
+constexpr WORD kSel = _CZlEntAttr::SELECTED;
+
 // An entity with a given type code whose extent is a stored box.
 class BoxEnt : public CZlEnt {
 public:

@@ -2,6 +2,7 @@
 // editable hatch values, and the older entity-text form.
 
 #include "db/core/def.h"
+#include "tests/support/test_math.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using tvtest::kPi;
 
 class Def : public ::testing::Test {
 protected:

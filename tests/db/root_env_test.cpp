@@ -3,6 +3,7 @@
 
 #include "db/core/env.h"
 #include "db/geom/mvar.h"
+#include "tests/support/test_math.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using tvtest::kPi;
 
 TEST(Env, NewEnvironmentHasStartValues) {
     CZlEnv e;

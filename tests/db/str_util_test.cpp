@@ -13,7 +13,7 @@
 
 namespace {
 
-QString S(std::u16string_view s) {
+QString Str(std::u16string_view s) {
     return QString::fromUtf16(s.data(), qsizetype(s.size()));
 }
 
@@ -66,16 +66,16 @@ TEST(StrUtil, ValidityFindAndTabs) {
 TEST(StrUtil, HalfWidthKeepsWaveDashes) {
     QString out;
     EXPECT_EQ(muStr2HalfWidth(u"Ａ～Ｂ", out), 3);
-    EXPECT_EQ(out, S(u"A～B"));
+    EXPECT_EQ(out, Str(u"A～B"));
     EXPECT_EQ(muStr2HalfWidth(u"Ａ～Ｂ\uE081Ｃ", out), 5);
-    EXPECT_EQ(out, S(u"A~B～C"));
+    EXPECT_EQ(out, Str(u"A~B～C"));
     EXPECT_EQ(muStr2HalfWidth(u"ＡＢ　ｶﾞガ", out), 7);
-    EXPECT_EQ(out, S(u"AB ｶﾞｶﾞ"));
+    EXPECT_EQ(out, Str(u"AB ｶﾞｶﾞ"));
     char16_t buf[32];
     EXPECT_EQ(_muStr2HalfWidth(u"\uE081\uE081", buf), 2);
     EXPECT_EQ(std::u16string_view(buf), u"～～");
     EXPECT_EQ(muStr2FullWidth(u"A b", out), 3);
-    EXPECT_EQ(out, S(u"Ａ　ｂ"));
+    EXPECT_EQ(out, Str(u"Ａ　ｂ"));
 }
 
 TEST(StrUtil, FullWidthRunMarks) {
@@ -94,7 +94,7 @@ TEST(StrUtil, FullWidthRunMarks) {
     for (const Case& k : cases) {
         QString out = QStringLiteral("unchanged");
         const int n = muStr2FullWidthTvHarlo(k.in, out);
-        EXPECT_EQ(out, S(k.out)) << QString::fromUtf16(k.in.data(), qsizetype(k.in.size())).toStdString();
+        EXPECT_EQ(out, Str(k.out)) << QString::fromUtf16(k.in.data(), qsizetype(k.in.size())).toStdString();
         EXPECT_EQ(n, int(k.out.size()));
         QString fc;
         muStr2FullWidthWithFC(k.in, fc);
@@ -121,7 +121,7 @@ TEST(StrUtil, ControlCharacterFilters) {
     EXPECT_EQ(std::u16string_view(buf), u"abc\uE08Dd");
     QString out;
     muStrReomoveMUFC(u"a\nb\uE084c", out);
-    EXPECT_EQ(out, S(u"a\nbc"));
+    EXPECT_EQ(out, Str(u"a\nbc"));
     EXPECT_EQ(muStrReomoveMUFC(u"\uE082x"), QStringLiteral("x"));
     _muStrTrimForFileCvDown(u"a\uE080b\uE094c\u25A1d\uE095", buf);
     EXPECT_EQ(std::u16string_view(buf), u"abcd\uE095");
@@ -259,7 +259,7 @@ TEST(StrUtil, CsvCells) {
     for (const Case& k : cases) {
         QString out;
         EXPECT_EQ(muStrQut2CSV(k.in, out), int(k.out.size()));
-        EXPECT_EQ(out, S(k.out));
+        EXPECT_EQ(out, Str(k.out));
     }
     QString out;
     EXPECT_EQ(muStrQut2CSV(nullptr, out), 0);
@@ -270,7 +270,7 @@ TEST(StrUtil, CodePagesAndCodeForm) {
                                            "a"));
     EXPECT_EQ(muStrA2U("\x8A\xBF"
                        "a"),
-              S(u"漢a"));
+              Str(u"漢a"));
     EXPECT_TRUE(muStrU2A(u"").isEmpty());
     // A line break becomes the pair 0x1C 'n' of the code form and comes back.
     QByteArray code;
@@ -279,7 +279,7 @@ TEST(StrUtil, CodePagesAndCodeForm) {
                                "b"));
     QString back;
     muStrTv2U(code.constData(), back, 0);
-    EXPECT_EQ(back, S(u"漢\uE084b"));
+    EXPECT_EQ(back, Str(u"漢\uE084b"));
     muStrU2Tv(u"", code, 0);
     EXPECT_TRUE(code.isEmpty());
     muStrTv2U("", back, 0);

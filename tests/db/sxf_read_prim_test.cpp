@@ -15,6 +15,7 @@
 #include "db/text/atext.h"
 #include "db/text/font_global.h"
 #include "db/text/font_table.h"
+#include "tests/support/test_math.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -26,8 +27,8 @@ using namespace sxftest;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-const double kScales[] = {1e-3, 1.0, 1e3, 1e7};
+using tvtest::kPi;
+using tvtest::kScales;
 
 class ReadPrim : public ::testing::Test {
 protected:

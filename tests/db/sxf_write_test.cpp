@@ -19,6 +19,7 @@
 #include "db/sxf/sxf_write.h"
 #include "db/text/atext.h"
 #include "tests/support/file_limit.h"
+#include "tests/support/test_math.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,8 +37,8 @@ using namespace sxftest;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-const double kScales[] = {1e-3, 1.0, 1e3, 1e7};
+using tvtest::kPi;
+using tvtest::kScales;
 
 using Feature = std::variant<sxf::PointMarkerRec, sxf::LineRec, sxf::CircleRec, sxf::ArcRec, sxf::EllipseRec,
                              sxf::EllipseArcRec, sxf::SplineRec, sxf::TextRec, sxf::PolylineRec>;

@@ -32,8 +32,8 @@ _CZlFont textFont(double h, int fontIndex = 0, int code = 1) {
     return f;
 }
 
-struct Surface {
-    explicit Surface(double scale) : rec(2000, 2000) {
+struct TFSurface {
+    explicit TFSurface(double scale) : rec(2000, 2000) {
         dc.kInit(1000, 1000, scale, -scale);
         dc.kOnViewDraw(nullptr, &rec, CRect(0, 0, 2000, 2000), CRect(0, 0, 2000, 2000));
     }
@@ -75,7 +75,7 @@ struct ImageSurface {
 class TrueTypeDraw : public drawtest::DrawEnv {};
 
 TEST_F(TrueTypeDraw, FontOfARecord) {
-    Surface s(2);
+    TFSurface s(2);
     _CZlFont f = textFont(10);
     f._ckSetItalicTextOn();
     struct Case {
@@ -119,7 +119,7 @@ TEST_F(TrueTypeDraw, FontOfARecord) {
 }
 
 TEST_F(TrueTypeDraw, MirroredRecordsDrawUnmirroredAndMeasureStably) {
-    Surface a(3), b(3);
+    TFSurface a(3), b(3);
     _CZlFont f = textFont(12, 0, 5);
     a.drawTF(u"Text テキスト", f);
     f._ckSetMirror(1);
@@ -143,7 +143,7 @@ TEST_F(TrueTypeDraw, CharactersFollowTheMeasuredBox) {
     // At several scales the characters' points lie in the measured box, and the last
     // character ends near its right edge.
     for (double scale : {1e-3, 1.0, 1e3, 1e7}) {
-        Surface s(40 / scale);
+        TFSurface s(40 / scale);
         const _CZlFont f = textFont(scale);
         tagDVT2D box[4];
         const tagDVT2D at{0, 0};
@@ -164,7 +164,7 @@ TEST_F(TrueTypeDraw, CharactersFollowTheMeasuredBox) {
 
 TEST_F(TrueTypeDraw, EntryPointPicksTheDrawerAndKeepsTheLineType) {
     CZlBase base{1};
-    Surface s(4);
+    TFSurface s(4);
     s.dc.coSetDbBase(&base);
     s.dc.m_iLType = 3;
     const tagDVT2D at{0, 0};
@@ -216,7 +216,7 @@ TEST_F(TrueTypeDraw, JapaneseAndOverlongFaceNames) {
 }
 
 TEST_F(TrueTypeDraw, LabelPointsRegionAndDrawing) {
-    Surface s(5);
+    TFSurface s(5);
     tagDVT2D pts[3] = {{0, 0}};
     s.dc.kGetLabelVts(pts);
     EXPECT_DOUBLE_EQ(pts[1].x, 10);
@@ -272,7 +272,7 @@ TEST_F(TrueTypeDraw, PlainTextOutputRestoresTheDevice) {
     EXPECT_EQ(rec.GetTextColor(), COLORREF(0x123456));
     EXPECT_EQ(rec.GetBkColor(), COLORREF(0x654321));
     // Extents: none without a count; device units over the scale in world units.
-    Surface s(4);
+    TFSurface s(4);
     _CZlFont f = textFont(5);
     CSize size(-1, -1);
     EXPECT_EQ(s.dc.kGetTextExtentLP(u"abc", 0, &size), 0);

@@ -2,6 +2,7 @@
 // crossing tests, defaults and the text box extent of the group.
 
 #include "tests/db/text_entity_support.h"
+#include "tests/support/test_math.h"
 
 #include "db/core/def.h"
 #include "db/core/prop.h"
@@ -21,7 +22,7 @@ using namespace texttest;
 
 namespace {
 
-const double kScales[] = {1e-3, 1.0, 1e3, 1e7};
+using tvtest::kScales;
 
 struct Drawing {
     CZlBase db{1};

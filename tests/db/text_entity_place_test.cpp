@@ -2,6 +2,7 @@
 // a text file as texts (one undo step).
 
 #include "tests/db/text_entity_support.h"
+#include "tests/support/test_math.h"
 
 #include "db/core/ent_grp.h"
 #include "db/text/text_measure.h"
@@ -16,10 +17,10 @@ using namespace texttest;
 
 namespace {
 
-const double kScales[] = {1e-3, 1.0, 1e3, 1e7};
+using tvtest::kScales;
 const QString kBreak = QStringLiteral("\x1Cn");
 
-struct Drawing {
+struct PlaceDrawing {
     CZlBase db{1};
     CZlEntGrp* grp = db.thisEntGrp();
     CZlAText* at(int i) const { return static_cast<CZlAText*>(grp->ckGetEntAt(i)); }
@@ -66,7 +67,7 @@ TEST(TextPlace, BetweenTwoPointsByMode) {
             double x;
         } cases[] = {{3, 2, 0}, {4, 8, 100}, {5, 5, 50}, {2, 5, 50}};
         for (const Case& c : cases) {
-            Drawing d;
+            PlaceDrawing d;
             CZlAText t;
             t.m_font = strokeFont(10 * s, 10 * s, 2 * s, 7 * s, 1);
             t.m_font.m_vtDir = {0, 1};
@@ -93,7 +94,7 @@ TEST(TextPlace, BetweenTwoPointsByMode) {
 }
 
 TEST(TextPlace, BetweenTwoPointsRefusals) {
-    Drawing d;
+    PlaceDrawing d;
     CZlAText t;
     t.m_font = strokeFont(10, 10, 2, 7, 1);
     t.m_str = fullWidth(4);
@@ -141,7 +142,7 @@ TEST(TextPlace, LinesOfAText) {
 // Three lines along the direction from a point, height 3 and line spacing 1: y = 8, 4, 0.
 TEST(TextFile, AlongTheDirectionAtEveryScaleAndOneUndo) {
     for (double s : kScales) {
-        Drawing d;
+        PlaceDrawing d;
         d.grp->ckInc(makeText(d.grp, {0, 0}, strokeFont(1, 1), QStringLiteral("A")), 1, 0, nullptr);
         CZlAText pattern;
         pattern.m_font = strokeFont(3 * s, 3 * s, 0, 1 * s);
@@ -177,7 +178,7 @@ TEST(TextFile, AlongTheDirectionAtEveryScaleAndOneUndo) {
 }
 
 TEST(TextFile, TurnedAndOnALine) {
-    Drawing d;
+    PlaceDrawing d;
     CZlAText pattern;
     pattern.m_font = strokeFont(3, 3, 0, 1);
     pattern.m_font.m_vtDir = {0, 1};
@@ -210,7 +211,7 @@ TEST(TextFile, BetweenTwoPointsMeasuresLineByLine) {
         double x0, x1; // x of the two lines
     } cases[] = {{3, 0, 0}, {4, 10, 10}, {5, 5, 5}};
     for (const Case& c : cases) {
-        Drawing d;
+        PlaceDrawing d;
         CZlAText pattern;
         pattern.m_font = strokeFont(10, 10, 0, 3);
         pattern.m_font.m_vtDir = {0, 1};
@@ -228,7 +229,7 @@ TEST(TextFile, BetweenTwoPointsMeasuresLineByLine) {
 }
 
 TEST(TextFile, SpreadStrokeLinesAndRefusals) {
-    Drawing d;
+    PlaceDrawing d;
     CZlAText pattern;
     pattern.m_font = strokeFont(10, 10, 4, 0);
     const QString text = fullWidth(4) + kBreak + fullWidth(3);

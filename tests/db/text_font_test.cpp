@@ -7,6 +7,7 @@
 #include "db/text/font_subst.h"
 #include "db/text/font_table.h"
 #include "platform/file.h"
+#include "tests/support/test_math.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using tvtest::kPi;
 const QString kMincho = QString::fromUtf8("ＭＳ 明朝");
 const QString kGothic = QString::fromUtf8("ＭＳ ゴシック");
 

@@ -8,6 +8,7 @@
 #include "db/geom/reg2d.h"
 #include "db/text/font.h"
 #include "db/text/text_measure.h"
+#include "tests/support/test_math.h"
 
 #include <QFontMetrics>
 #include <gtest/gtest.h>
@@ -20,10 +21,10 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using tvtest::kPi;
 constexpr double kDeg = kPi / 180;
 
-_CZlFont strokeFont(double h, double w, double s, double ls) {
+_CZlFont refStrokeFont(double h, double w, double s, double ls) {
     _CZlFont f;
     f.ckInitFontRef();
     f.m_dHeight = h;
@@ -47,7 +48,7 @@ tyTEXTVOL measureMF(const std::u16string& s, const _CZlFont& f, ZlEnvTextRatio r
 // ---- stroke-font layout ----
 
 TEST(TextMeasureMF, LayoutTable) {
-    const _CZlFont f = strokeFont(3, 3, 1, 2);
+    const _CZlFont f = refStrokeFont(3, 3, 1, 2);
     struct Case {
         const char* name;
         std::u16string text;
@@ -73,11 +74,11 @@ TEST(TextMeasureMF, LayoutTable) {
 TEST(TextMeasureMF, StackSuperscriptAndMarks) {
     // Two small digits stacked after a half-width X.
     {
-        const _CZlFont f = strokeFont(2, 2, 0, 0);
+        const _CZlFont f = refStrokeFont(2, 2, 0, 0);
         const tyTEXTVOL v = measureMF(u"X\uE0821\uE0852\uE086", f, ratio(50, 50));
         EXPECT_DOUBLE_EQ(v.m_dWidth, 1.5);
     }
-    const _CZlFont f = strokeFont(4, 4, 1, 2);
+    const _CZlFont f = refStrokeFont(4, 4, 1, 2);
     // Superscript on the first line: t = 0.75 raises the top by H / 2, t = 0.5 not at all.
     EXPECT_DOUBLE_EQ(measureMF(u"A\uE082B", f, ratio(50, 75)).m_dTopExtra, 2.0);
     EXPECT_DOUBLE_EQ(measureMF(u"A\uE082B", f, ratio(50, 50)).m_dTopExtra, 0.0);
@@ -96,7 +97,7 @@ TEST(TextMeasureMF, StackSuperscriptAndMarks) {
 
 // Numeric texts reduce the digits after a decimal point and count weighted characters.
 TEST(TextMeasureMF, NumericDecimals) {
-    const _CZlFont f = strokeFont(4, 4, 1, 2);
+    const _CZlFont f = refStrokeFont(4, 4, 1, 2);
     struct Case {
         std::u16string text;
         int numeric;
@@ -115,7 +116,7 @@ TEST(TextMeasureMF, NumericDecimals) {
 }
 
 TEST(TextMeasureMF, EmptyAndShortInputs) {
-    const _CZlFont f = strokeFont(3, 3, 1, 2);
+    const _CZlFont f = refStrokeFont(3, 3, 1, 2);
     tyTEXTVOL v;
     v.m_dWidth = v.m_dHeight = 9;
     EXPECT_EQ(_kGetTextVolumeMF(3, nullptr, &f, kZlTextRatioNoBase, &v, 0, 0, 0), 0);
@@ -137,7 +138,7 @@ TEST(TextMeasureMF, EmptyAndShortInputs) {
 }
 
 TEST(TextMeasureMF, SlantThroughTheAcceptedRange) {
-    _CZlFont f = strokeFont(3, 3, 1, 2);
+    _CZlFont f = refStrokeFont(3, 3, 1, 2);
     const double plain = measureMF(u"AB", f).m_dWidth;
     struct Case {
         double deg;
@@ -156,7 +157,7 @@ TEST(TextMeasureMF, ScalesLinearly) {
     const char16_t pool[] = {u'A', u'x', u'1', u'.', u'\u3042', u'\u6F22', u'\uFF21', u'\uE082', u'\uE083',
                              u'\uE085', u'\uE086', u'\uE087', u'\uE088', u'\uE089', u'\uE08A', u'\uE084',
                              u'\uE090', u'\uE080', u'\u25A1', u' ', u'\u3000'};
-    const _CZlFont base = strokeFont(3, 2.5, 0.7, 1.3);
+    const _CZlFont base = refStrokeFont(3, 2.5, 0.7, 1.3);
     for (double k : {1e-3, 0.37, 1.0, 54.0, 1e7}) {
         for (int rep = 0; rep < 200; ++rep) {
             std::u16string s;
@@ -180,7 +181,7 @@ TEST(TextMeasureMF, ScalesLinearly) {
 
 // Lines measure apart: the block's width is its widest line, its height the lines stacked.
 TEST(TextMeasureMF, BlockIsItsLines) {
-    const _CZlFont f = strokeFont(3, 3, 1, 2);
+    const _CZlFont f = refStrokeFont(3, 3, 1, 2);
     const std::u16string lines[] = {u"ABC", u"\uFF21\uFF22\uFF23\uFF24", u"x"};
     const double widest = measureMF(lines[1], f).m_dWidth;
     const tyTEXTVOL v = measureMF(lines[0] + u"\r\n" + lines[1] + u"\r\n" + lines[2], f);
@@ -292,7 +293,7 @@ TEST(TextPlacement, SlantedBoxShiftsAlongText) {
 
 TEST(TextMeasureBase, RegionFollowsPlotScaleAndPlacement) {
     CZlBase base{1};
-    _CZlFont f = strokeFont(3, 3, 1, 2);
+    _CZlFont f = refStrokeFont(3, 3, 1, 2);
     f.m_iFont = 0;
     f.m_byPlace = 1;
     const tagDVT2D ref{10, 5};
@@ -321,7 +322,7 @@ TEST(TextMeasureBase, RegionFollowsPlotScaleAndPlacement) {
 
 TEST(TextMeasureBase, Angle0BoxIgnoresDirection) {
     CZlBase base{1};
-    _CZlFont f = strokeFont(3, 3, 1, 2);
+    _CZlFont f = refStrokeFont(3, 3, 1, 2);
     f.m_iFont = 0; // the default stroke font
     f.m_vtDir = {0, 1};
     f.m_byPlace = 3;
@@ -340,7 +341,7 @@ TEST(TextMeasureBase, Angle0BoxIgnoresDirection) {
 
 TEST(TextMeasureTF, LogicalFontFields) {
     CMeasureDC dc;
-    _CZlFont f = strokeFont(10, 8, 0, 2);
+    _CZlFont f = refStrokeFont(10, 8, 0, 2);
     f._ckSetItalicTextOn();
     f._ckSetBoldTextOn();
     f.m_vtDir = {0, -1};
@@ -368,7 +369,7 @@ TEST(TextMeasureTF, LogicalFontFields) {
 
 TEST(TextMeasureTF, LongFaceNamesAreCutAndHugeHeightsRefused) {
     CMeasureDC dc;
-    _CZlFont f = strokeFont(10, 10, 0, 2);
+    _CZlFont f = refStrokeFont(10, 10, 0, 2);
     const std::u16string longFace(40, u'G');
     ASSERT_NE(_kSetTrueFontA(&dc, 1, &f, longFace.c_str(), 59), nullptr);
     EXPECT_EQ(std::u16string(_kGetTrueLogFont().lfFaceName), std::u16string(31, u'G'));
@@ -393,7 +394,7 @@ TEST(TextMeasureTF, LongFaceNamesAreCutAndHugeHeightsRefused) {
 TEST(TextMeasureTF, VolumeIsStableAndScalesWithHeight) {
     const std::u16string face = u"ＭＳ ゴシック";
     const std::u16string text = u"Text テキスト 12";
-    _CZlFont f = strokeFont(10, 10, 0, 2);
+    _CZlFont f = refStrokeFont(10, 10, 0, 2);
     tyTEXTVOL a, b;
     const int cells = _kGetTextVolumeTFA(0, text.c_str(), &f, face.c_str(), kZlTextRatioNoBase, &a, 0, 0, 0);
     EXPECT_EQ(cells, 16);
@@ -433,7 +434,7 @@ TEST(TextMeasureTF, VolumeIsStableAndScalesWithHeight) {
 // Decimals are measured reduced; the first non-digit is full size again.
 TEST(TextMeasureTF, NumericDecimals) {
     const std::u16string face = u"IPAGothic";
-    const _CZlFont f = strokeFont(10, 10, 0, 2);
+    const _CZlFont f = refStrokeFont(10, 10, 0, 2);
     auto width = [&](const char16_t* s, int numeric) {
         tyTEXTVOL v;
         _kGetTextVolumeTFA(0, s, &f, face.c_str(), ratio(50, 50), &v, numeric, 0, 0);
@@ -446,7 +447,7 @@ TEST(TextMeasureTF, NumericDecimals) {
 
 TEST(TextMeasureTF, ItalicWidthReestimate) {
     const std::u16string face = u"ＭＳ ゴシック";
-    _CZlFont f = strokeFont(10, 10, 0, 2);
+    _CZlFont f = refStrokeFont(10, 10, 0, 2);
     tyTEXTVOL up, it;
     _kGetTextVolumeTFA(0, u"abcd", &f, face.c_str(), kZlTextRatioNoBase, &up, 0, 0, 0);
     f._ckSetItalicTextOn();
@@ -462,7 +463,7 @@ TEST(TextMeasureTF, ExtentHelpers) {
     CSize sz(7, 7);
     EXPECT_EQ(_kGetTextExtentLPA(&dc, u"abc", 0, &sz), 0);
     EXPECT_EQ(_kGetTextExtentLPA(&dc, nullptr, 3, &sz), 0);
-    _CZlFont f = strokeFont(10, 10, 0, 2);
+    _CZlFont f = refStrokeFont(10, 10, 0, 2);
     _kSetTrueFontA(&dc, 0.5, &f, u"IPAGothic", 59);
     ASSERT_EQ(_kGetTextExtentLPA(&dc, u"abc", 3, &sz), 1);
     EXPECT_GT(sz.cx, 0);

@@ -47,8 +47,8 @@ _CZlFont trueFont(double h, int index = 2, double spacing = 0.0) {
 bool haveJapaneseFaces() { return !kResolveFontFace(QStringLiteral("ＭＳ ゴシック")).isEmpty(); }
 
 // A recording surface of a drawing at ppu pixels a unit, the world origin at (100, 1000).
-struct Surface {
-    Surface(CZlBase* base, double ppu) : rec(4000, 2000) {
+struct LayoutSurface {
+    LayoutSurface(CZlBase* base, double ppu) : rec(4000, 2000) {
         dc.kInit(100, 1000, ppu, -ppu);
         dc.kOnViewDraw(nullptr, &rec, CRect(0, 0, 4000, 2000), CRect(0, 0, 4000, 2000));
         dc.coSetDbBase(base);
@@ -172,7 +172,7 @@ TEST_F(TrueTypeLayout, SpacingIsInTheBoxAndTheLastLetterIsPicked) {
         _kGetBoxVolume(t->m_vtBox, &w, &bh);
         EXPECT_NEAR(w, 34 * scale, 1e-9 * scale);
         // Where the surface draws the J: its cell starts 9 letters and 9 spacings in.
-        Surface sf(&db, 40 / scale);
+        LayoutSurface sf(&db, 40 / scale);
         sf.dc.kDrawTextTF(&t->m_vtRef, nullptr, int(text.size()) + 1, text.c_str(), &t->m_font, 0, 1, 0, 1, nullptr);
         const auto drawn = sf.texts();
         ASSERT_EQ(drawn.size(), text.size());
@@ -207,7 +207,7 @@ TEST_F(TrueTypeLayout, BoxEndsWhereTheDrawnCharactersEnd) {
             if (rng() % 4 == 0) f._ckSetBoldTextOn();
             const int numeric = int(rng() % 2);
             const double ppu = 60 / h;
-            Surface sf(&db, ppu);
+            LayoutSurface sf(&db, ppu);
             tagDVT2D box[4];
             const tagDVT2D at{0, 0};
             sf.dc.kDrawTextTF(&at, nullptr, int(text.size()) + 1, text.c_str(), &f, numeric, 1, 0, 1, box);
@@ -263,7 +263,7 @@ TEST_F(TrueTypeLayout, SurfaceMeasureScalesTheSpacingAsTheDrawingDoes) {
         ASSERT_TRUE(db.ckGetCZlEnv()->ckSetPScaleEx(scale));
         const _CZlFont f = trueFont(5, 2, 1);
         const std::u16string text = u"ABCDEFGHIJ";
-        Surface sf(&db, 8 / scale);
+        LayoutSurface sf(&db, 8 / scale);
         tyTEXTVOL world, device;
         sf.dc.kGetTextVolumeTF(int(text.size()) + 1, text.c_str(), &f, &world, 1, 0);
         EXPECT_NEAR(world.m_dWidth, 34 * scale, 1e-9 * scale);
@@ -290,7 +290,7 @@ TEST_F(TrueTypeLayout, VerticalFacesStandFullWidthCharactersUpright) {
     _CZlFont f = trueFont(10, vertical, 1);
     f.m_vtDir = {0, -1};
     const std::u16string text = u"縦書き TATE 12";
-    Surface sf(&db, 4);
+    LayoutSurface sf(&db, 4);
     const tagDVT2D at{100, 200};
     tagDVT2D box[4];
     sf.dc.kDrawTextTF(&at, nullptr, int(text.size()) + 1, text.c_str(), &f, 0, 1, 0, 1, box);
@@ -424,7 +424,7 @@ TEST_F(TrueTypeLayout, OnlyTheVisibleCharactersOfALongTextAreDrawn) {
             f._ckSetRefPerLine(1);
             const tagDVT2D at{300, -200};
             auto drawIn = [&](const CRect& update, tagDVT2D* box) {
-                auto sf = std::make_unique<Surface>(&db, 2);
+                auto sf = std::make_unique<LayoutSurface>(&db, 2);
                 sf->dc.kOnViewDraw(nullptr, &sf->rec, CRect(0, 0, 4000, 2000), update);
                 sf->dc.kDrawTextTF(&at, nullptr, int(text.size()) + 1, text.c_str(), &f, 0, 1, 0, 1, box);
                 return sf;

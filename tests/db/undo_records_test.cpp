@@ -37,7 +37,7 @@ struct Drawing {
     }
 };
 
-CKIntAr listOf(std::vector<int> v) {
+CKIntAr vectorList(std::vector<int> v) {
     CKIntAr a;
     a.kCopy(int(v.size()), v.data());
     return a;
@@ -78,7 +78,7 @@ TEST(UndoRecords, DeletedEntitiesReturnToTheirPlaces) {
     d.grp->ckGetEntAt(7)->ckSelOn();
     d.grp->ckReBuildGrpCnAr(1);
     const GroupState before = d.state();
-    CKIntAr list = listOf({2, 5, 9});
+    CKIntAr list = vectorList({2, 5, 9});
     CKDReg2D changed;
     ASSERT_EQ(d.grp->ckCmdDel(&list, 0, &changed, 0), 1);
     EXPECT_EQ(d.grp->ckGetEntCn(), 9);
@@ -160,7 +160,7 @@ TEST(UndoRecords, InsertUndoSelectsTheDeselectedEntityAgain) {
 TEST(UndoRecords, TouchListFollowsDeletesAndInserts) {
     Drawing d(8);
     d.grp->theTouchAr() = {1, 4, 6};
-    CKIntAr list = listOf({2, 4});
+    CKIntAr list = vectorList({2, 4});
     ASSERT_EQ(d.grp->ckCmdDel(&list, 0, nullptr, 0), 1);
     // 4 went; 6 moved down to 4 and still names the same entity.
     EXPECT_EQ(d.grp->theTouchAr(), (std::vector<int32_t>{1, 4}));
@@ -188,9 +188,9 @@ TEST(UndoRecords, BadIndexesFailTheEditAndChangeNothing) {
         std::function<int(CZlEntGrp*)> edit;
     };
     const Case cases[] = {
-        {"delete below 0", [](CZlEntGrp* g) { CKIntAr l = listOf({1, -1}); return g->ckCmdDel(&l, 0, nullptr, 0); }},
-        {"delete at count", [](CZlEntGrp* g) { CKIntAr l = listOf({5}); return g->ckCmdDel(&l, 0, nullptr, 0); }},
-        {"delete far", [](CZlEntGrp* g) { CKIntAr l = listOf({0, INT_MAX}); return g->ckCmdDel(&l, 0, nullptr, 0); }},
+        {"delete below 0", [](CZlEntGrp* g) { CKIntAr l = vectorList({1, -1}); return g->ckCmdDel(&l, 0, nullptr, 0); }},
+        {"delete at count", [](CZlEntGrp* g) { CKIntAr l = vectorList({5}); return g->ckCmdDel(&l, 0, nullptr, 0); }},
+        {"delete far", [](CZlEntGrp* g) { CKIntAr l = vectorList({0, INT_MAX}); return g->ckCmdDel(&l, 0, nullptr, 0); }},
         {"plain delete", [](CZlEntGrp* g) { std::vector<int> l{0, 7}; return g->ckDel(2, l.data(), 0, nullptr, nullptr, nullptr); }},
         {"plain delete unsorted is refused by insert", [](CZlEntGrp* g) {
              std::vector<int> at{3, 1};
@@ -248,7 +248,7 @@ TEST(UndoRecords, SymbolsReleaseTheirMembers) {
     }
     d.grp->ckInc(line(9, 9, 9, 9), 1, 0, nullptr);
     // A symbol's record cannot be kept yet, so its undoable delete is refused whole.
-    CKIntAr list = listOf({0, 2});
+    CKIntAr list = vectorList({0, 2});
     EXPECT_EQ(d.grp->ckCmdDel(&list, 0, nullptr, 0), 0);
     EXPECT_EQ(d.grp->ckGetEntCn(), 7);
     EXPECT_EQ(d.grp->ckGetEntAt(2), symb);
@@ -316,7 +316,7 @@ TEST(UndoRecords, FailedBeginLetsNoEditHappen) {
     ASSERT_EQ(d.grp->ckCmdInc(line(9, 0, 10, 1), 1, 0), 1);
     const GroupState before = d.state();
     d.file->writeBudget = 0;
-    CKIntAr list = listOf({1, 3});
+    CKIntAr list = vectorList({1, 3});
     EXPECT_EQ(d.grp->ckCmdDel(&list, 0, nullptr, 0), 0);
     std::vector<CZlEnt*> pieces = {line(0, 0, 0.5, 0.5), line(0.5, 0.5, 1, 1)};
     EXPECT_EQ(d.grp->ckCmdSplit(0, 2, pieces.data(), 0), 0);
@@ -360,7 +360,7 @@ TEST(UndoRecords, WriteFailuresForgetTheHistoryAndKeepTheDrawing) {
     // A delete undone while the file cannot be read keeps the drawing as it is.
     {
         FailingDrawing d(5);
-        CKIntAr list = listOf({0, 4});
+        CKIntAr list = vectorList({0, 4});
         ASSERT_EQ(d.grp->ckCmdDel(&list, 0, nullptr, 0), 1);
         const GroupState before = d.state();
         d.file->failReads = true;
@@ -375,7 +375,7 @@ TEST(UndoRecords, DamagedRecordsFailBeforeAnythingChanges) {
     // Records whose stored indexes no longer fit the group (a scratch file changed under the
     // tree) are refused and the history forgotten.
     Drawing d(6);
-    CKIntAr list = listOf({1, 4});
+    CKIntAr list = vectorList({1, 4});
     ASSERT_EQ(d.grp->ckCmdDel(&list, 0, nullptr, 0), 1);
     plat::CFile* f = d.db.thisCmdTree()->thisFile();
     // n becomes 1000: more indexes than the record holds.

@@ -25,7 +25,7 @@ using tvtest::shotOf;
 
 constexpr double kPi = std::numbers::pi;
 
-CKIntAr listOf(std::initializer_list<int> v) {
+CKIntAr indexList(std::initializer_list<int> v) {
     CKIntAr a;
     for (int i : v) a.kInc(i);
     return a;
@@ -102,7 +102,7 @@ TEST_F(TransformEdit, UndoRestoresAndRedoReappliesAtEveryScale) {
                 CZlBase db;
                 tvtest::fillTransformDrawing(db, s);
                 CZlEntGrp& g = *db.thisEntGrpRoot();
-                const CKIntAr list = listOf({0, 2, 4, 6, 7, 8, 9});
+                const CKIntAr list = indexList({0, 2, 4, 6, 7, 8, 9});
                 const DrawingShot before = shotOf(g);
                 ASSERT_EQ(e.run(g, useList ? &list : nullptr, s), 1);
                 ASSERT_EQ(db.ckGetCmdCn(), 1);
@@ -130,7 +130,7 @@ TEST_F(TransformEdit, ChainedEditsUndoInReverseOrder) {
         CZlBase db;
         tvtest::fillTransformDrawing(db, s);
         CZlEntGrp& g = *db.thisEntGrpRoot();
-        const CKIntAr list = listOf({1, 3, 5, 8});
+        const CKIntAr list = indexList({1, 3, 5, 8});
         std::vector<DrawingShot> states{shotOf(g)};
         for (const Edit& e : edits()) {
             ASSERT_EQ(e.run(g, (states.size() % 2) ? &list : nullptr, s), 1) << e.name;
@@ -155,7 +155,7 @@ TEST_F(TransformEdit, ChildStepIsUndoneWithItsHead) {
     tvtest::fillTransformDrawing(db, 1.0);
     CZlEntGrp& g = *db.thisEntGrpRoot();
     const DrawingShot before = shotOf(g);
-    const CKIntAr list = listOf({0, 2});
+    const CKIntAr list = indexList({0, 2});
     ASSERT_EQ(g.ckCmdScale({0, 0}, 3.0, 0, &list), 1);
     ASSERT_EQ(g.ckCmdMove({1, 1}, 1, &list), 1);
     ASSERT_EQ(g.ckCmdMoveLayer(4, 0, 0, 1, &list), 1);
@@ -173,7 +173,7 @@ TEST_F(TransformEdit, UndoReportsOldAndNewPlaces) {
     CZlEntGrp& g = *db.thisEntGrpRoot();
     g.ckInc(new CZlLine(_CZlEntAttr(), {0, 0}, {1, 1}), 1, 0, nullptr);
     g.ckInc(new CZlLine(_CZlEntAttr(), {4, 0}, {5, 2}), 1, 0, nullptr);
-    const CKIntAr list = listOf({0, 1});
+    const CKIntAr list = indexList({0, 1});
     ASSERT_EQ(g.ckCmdMove({10, 5}, 0, &list), 1);
     USHORT type = 0;
     ASSERT_TRUE(db.ckOnEditUndo(type));
@@ -209,7 +209,7 @@ TEST_F(TransformEdit, LayerUndoPutsEachEntityBackOnItsOwnLayer) {
         g.ckInc(l, 1, 0, nullptr);
     }
     db.ckGetCZlPicInfo()->ckGetLayer(1)->m_byStatus |= CZlLayer::ST_HIDDEN;
-    const CKIntAr list = listOf({0, 1, 2});
+    const CKIntAr list = indexList({0, 1, 2});
     ASSERT_EQ(g.ckCmdMoveLayer(1, 0, 1, 0, &list), 1);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(g.ckGetEntAt(i)->m_wLayer, 1);
     EXPECT_EQ(db.ckGetCZlPicInfo()->ckGetLayer(1)->m_byStatus & CZlLayer::ST_HIDDEN, 0);
@@ -229,11 +229,11 @@ struct Refused {
 
 // Every refused edit returns 0, records no step and leaves the drawing untouched.
 TEST_F(TransformEdit, RefusedEditsChangeAndRecordNothing) {
-    const CKIntAr outside = listOf({0, 2, 11});
-    const CKIntAr negative = listOf({-1});
-    const CKIntAr huge = listOf({1, 1 << 30});
+    const CKIntAr outside = indexList({0, 2, 11});
+    const CKIntAr negative = indexList({-1});
+    const CKIntAr huge = indexList({1, 1 << 30});
     const CKIntAr empty;
-    const CKIntAr good = listOf({0, 1});
+    const CKIntAr good = indexList({0, 1});
     const double nan = std::nan("");
     const double inf = INFINITY;
     const tagDVT2D axis[2] = {{0, 0}, {1, 1}};
@@ -331,7 +331,7 @@ TEST_F(TransformEdit, WorkDrawingEditsWithoutHistory) {
     tvtest::fillTransformDrawing(db, 1.0);
     CZlEntGrp& g = *db.thisEntGrpRoot();
     auto* l = static_cast<CZlLine*>(g.ckGetEntAt(0));
-    const CKIntAr list = listOf({0});
+    const CKIntAr list = indexList({0});
     EXPECT_EQ(g.ckCmdMove({1, 2}, 0, &list), 1);
     EXPECT_EQ(g.ckCmdMoveTrans({0, 0}, {1, 0}, 1, 0, 0, 0, 0, &list), 1);
     EXPECT_DOUBLE_EQ(l->vt[0].x, 0.3 + 2);

@@ -86,7 +86,7 @@ bool randomEdit(CZlEntGrp& g, std::mt19937& rng, double s) {
     }
 }
 
-void runSequence(uint32_t seed, double s, int steps) {
+void runTransformSequence(uint32_t seed, double s, int steps) {
     std::mt19937 rng(seed);
     CZlBase db;
     CZlEntGrp& g = *db.thisEntGrpRoot();
@@ -121,7 +121,7 @@ void runSequence(uint32_t seed, double s, int steps) {
 TEST(TransformRandom, SequencesOfEditsUndosAndRedosAtEveryScale) {
     uint32_t seed = 100;
     for (double s : {1e-3, 1.0, 1e3, 1e7})
-        for (int run = 0; run < 3; ++run) runSequence(seed++, s, 200);
+        for (int run = 0; run < 3; ++run) runTransformSequence(seed++, s, 200);
 }
 
 } // namespace

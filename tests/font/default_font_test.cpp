@@ -160,12 +160,7 @@ std::pair<double, double> verticalExtent(const std::vector<PlacedChar>& text, co
     return {low, high};
 }
 
-QString artifactPath(const QString& name) {
-    const QByteArray dir = qgetenv("TVAN_ARTIFACT_DIR");
-    const QString folder = dir.isEmpty() ? QDir::currentPath() : QString::fromLocal8Bit(dir);
-    QDir().mkpath(folder);
-    return QDir(folder).filePath(name);
-}
+using tvtest::artifactPath;
 
 const QString kSampleText = QStringLiteral("図面 寸法 ABC 123 あア");
 const QString kKanji = QStringLiteral("図面寸法");

@@ -21,10 +21,6 @@ namespace {
 
 using namespace sxftest;
 
-std::string sjis(const char16_t* text) {
-    return plat::fromUnicode(QString::fromUtf16(text)).toStdString();
-}
-
 // Distinct reals from 1e-3 to 1e7, most without a short decimal form.
 struct Gen {
     int n = 0;

@@ -17,10 +17,6 @@ namespace {
 
 using namespace sxftest;
 
-std::string sjis(const char16_t* text) {
-    return plat::fromUnicode(QString::fromUtf16(text)).toStdString();
-}
-
 QString samplePath() {
     const QString dir = tvtest::corpusDir();
     const QString file = dir + "/sxf/D0LS004Z_sxf30_feature.sfc";

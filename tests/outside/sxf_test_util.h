@@ -4,6 +4,7 @@
 
 #include "outside/sxf/common_lib.h"
 #include "outside/sxf/sxf_records.h"
+#include "platform/codepage.h"
 
 #include <QFile>
 #include <QString>
@@ -15,6 +16,11 @@
 #include <vector>
 
 namespace sxftest {
+
+// A text in code page 932.
+inline std::string sjis(const char16_t* text) {
+    return plat::fromUnicode(QString::fromUtf16(text)).toStdString();
+}
 
 using namespace sxf;
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-QByteArray readAll(const QString& path) {
+QByteArray readOrMissing(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
@@ -37,9 +37,9 @@ TEST(AtomicFile, ReplacesWholeKeepsModeAndLeavesNoTemporary) {
     ASSERT_TRUE(file.open());
     for (int i = 0; i < 20000; ++i) // many small writes cross the internal buffer
         ASSERT_EQ(file.write("0123456789"), 10);
-    EXPECT_EQ(readAll(path), "old"); // nothing visible before commit
+    EXPECT_EQ(readOrMissing(path), "old"); // nothing visible before commit
     ASSERT_TRUE(file.commit());
-    EXPECT_EQ(readAll(path).size(), 200000);
+    EXPECT_EQ(readOrMissing(path).size(), 200000);
     struct stat st {};
     ASSERT_EQ(stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -68,7 +68,7 @@ TEST(AtomicFile, FailedFinalFlushUnderFileSizeLimitKeepsTheOldFile) {
         return err == EFBIG ? 0 : 2;
     });
     EXPECT_EQ(large, 0);
-    EXPECT_EQ(readAll(path), old);
+    EXPECT_EQ(readOrMissing(path), old);
     EXPECT_EQ(entries(dir.path()), QStringList{"keys.ini"});
 }
 
@@ -94,7 +94,7 @@ TEST(AtomicFile, FollowsSymbolicLinks) {
     ASSERT_TRUE(plat::writeFileAtomic(real, "1"));
     ASSERT_TRUE(QFile::link(real, dir.filePath("link.txt")));
     ASSERT_TRUE(plat::writeFileAtomic(dir.filePath("link.txt"), "2"));
-    EXPECT_EQ(readAll(real), "2");
+    EXPECT_EQ(readOrMissing(real), "2");
     EXPECT_TRUE(QFileInfo(dir.filePath("link.txt")).isSymLink());
 }
 
@@ -102,7 +102,7 @@ TEST(AtomicFile, FollowsSymbolicLinks) {
 
 namespace {
 
-mode_t modeOf(const QString& path) {
+mode_t permsOf(const QString& path) {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
@@ -112,7 +112,7 @@ TEST(AtomicFile, FixedModeAndNoReplace) {
     const mode_t savedMask = ::umask(022);
     const QString path = dir.filePath("store.json");
     ASSERT_TRUE(plat::writeFileAtomic(path, "old"));
-    ASSERT_EQ(modeOf(path), 0644u);
+    ASSERT_EQ(permsOf(path), 0644u);
     {
         // A private store gets its own mode back even over a file others could read.
         plat::AtomicFile file(path, 0600);
@@ -120,7 +120,7 @@ TEST(AtomicFile, FixedModeAndNoReplace) {
         ASSERT_TRUE(file.open());
         file.write("new");
         ASSERT_TRUE(file.commit());
-        EXPECT_EQ(modeOf(path), 0600u);
+        EXPECT_EQ(permsOf(path), 0600u);
     }
     {
         // No replacing: an existing file stays, the failure is EEXIST and nothing is left over.
@@ -130,7 +130,7 @@ TEST(AtomicFile, FixedModeAndNoReplace) {
         file.write("other");
         EXPECT_FALSE(file.commit());
         EXPECT_EQ(file.error(), EEXIST);
-        EXPECT_EQ(readAll(path), "new");
+        EXPECT_EQ(readOrMissing(path), "new");
         EXPECT_EQ(entries(dir.path()), QStringList{"store.json"});
     }
     {
@@ -139,7 +139,7 @@ TEST(AtomicFile, FixedModeAndNoReplace) {
         ASSERT_TRUE(file.open());
         file.write("\xFF\xFE", 2);
         EXPECT_TRUE(file.commit());
-        EXPECT_EQ(readAll(dir.filePath("fresh.ini")), QByteArray("\xFF\xFE", 2));
+        EXPECT_EQ(readOrMissing(dir.filePath("fresh.ini")), QByteArray("\xFF\xFE", 2));
     }
     ::umask(savedMask);
 

@@ -18,12 +18,12 @@ using namespace plat;
 
 namespace {
 
-QByteArray readAll(const QString& path) {
+QByteArray readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void writeAll(const QString& path, const QByteArray& bytes) {
+void saveFile(const QString& path, const QByteArray& bytes) {
     QSaveFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
@@ -70,7 +70,7 @@ TEST_F(Ini, NewFileIsUtf16WithMarkAndCrLf) {
     ASSERT_TRUE(iniWriteString(file, "Sec", "Key", QStringLiteral("値")));
     ASSERT_TRUE(iniWriteString(file, "Sec", "Two", "2"));
     ASSERT_TRUE(iniWriteString(file, "Other", "K", ""));
-    EXPECT_EQ(readAll(file), bomFile(QStringLiteral("[Sec]\r\nKey=値\r\nTwo=2\r\n[Other]\r\nK=\r\n")));
+    EXPECT_EQ(readFile(file), bomFile(QStringLiteral("[Sec]\r\nKey=値\r\nTwo=2\r\n[Other]\r\nK=\r\n")));
     EXPECT_EQ(iniReadString(file, "Sec", "Key"), QStringLiteral("値"));
     // The same through the Windows entry point.
     char16_t buf[16];
@@ -78,13 +78,13 @@ TEST_F(Ini, NewFileIsUtf16WithMarkAndCrLf) {
     EXPECT_EQ(QString::fromUtf16(buf), "2");
     // A file that holds only the mark (as the settings layer creates it) is filled the same way.
     const QString marked = home.path() + "/Marked.ini";
-    writeAll(marked, QByteArray("\xFF\xFE", 2));
+    saveFile(marked, QByteArray("\xFF\xFE", 2));
     ASSERT_TRUE(iniWriteString(marked, "S", "k", "v"));
-    EXPECT_EQ(readAll(marked), bomFile("[S]\r\nk=v\r\n"));
+    EXPECT_EQ(readFile(marked), bomFile("[S]\r\nk=v\r\n"));
 }
 
 TEST_F(Ini, AbsentKeyIsToldFromEmptyValue) {
-    writeAll(file, bomFile("[S]\r\nEmpty=\r\n  Spaced  =  a b  \r\nQuoted=\"  q  \"\r\nSingle='x'\r\n"
+    saveFile(file, bomFile("[S]\r\nEmpty=\r\n  Spaced  =  a b  \r\nQuoted=\"  q  \"\r\nSingle='x'\r\n"
                            "Mixed=\"x'\r\nBare\r\n;Comment=1\r\n"));
     struct Case {
         const char* key;
@@ -112,18 +112,18 @@ TEST_F(Ini, AbsentKeyIsToldFromEmptyValue) {
 }
 
 TEST_F(Ini, NamesMatchWithoutCaseAndKeepTheirSpelling) {
-    writeAll(file, bomFile("; header comment\r\n[Window]\r\nLeft=1\r\n\r\n[ＡＢ]\r\nX=1\r\n"));
+    saveFile(file, bomFile("; header comment\r\n[Window]\r\nLeft=1\r\n\r\n[ＡＢ]\r\nX=1\r\n"));
     EXPECT_EQ(iniReadString(file, "WINDOW", "left"), "1");
     EXPECT_EQ(iniReadString(file, QStringLiteral("ａｂ"), "x"), "1");
     ASSERT_TRUE(iniWriteString(file, "window", "LEFT", "5"));
     ASSERT_TRUE(iniWriteString(file, "WINDOW", "Top", "7"));
     EXPECT_EQ(
-        readAll(file),
+        readFile(file),
         bomFile(QStringLiteral("; header comment\r\n[Window]\r\nLeft=5\r\nTop=7\r\n\r\n[ＡＢ]\r\nX=1\r\n")));
 }
 
 TEST_F(Ini, EnumeratesSectionsAndKeysInFileOrder) {
-    writeAll(file, bomFile("[B]\r\nz=1\r\na=2\r\nZ=3\r\n[A]\r\n[b]\r\nlater=1\r\n"));
+    saveFile(file, bomFile("[B]\r\nz=1\r\na=2\r\nZ=3\r\n[A]\r\n[b]\r\nlater=1\r\n"));
     EXPECT_EQ(iniSectionNames(file), (QStringList{"B", "A"}));
     EXPECT_EQ(iniKeyNames(file, "b"), (QStringList{"z", "a"}));
     EXPECT_EQ(iniReadString(file, "B", "Z"), "1");               // first of duplicates wins
@@ -149,21 +149,21 @@ TEST_F(Ini, CodePage932FileStaysCodePage932) {
     // [設定] / Name=図面 / a line with an IBM extension character (ED40) that does not
     // round-trip through Unicode byte for byte, so it must be kept as it was.
     const QByteArray original("[\x90\xDD\x92\xE8]\r\nName=\x90\x7D\x96\xCA\r\nOld=\xED\x40\r\n");
-    writeAll(file, original);
+    saveFile(file, original);
     EXPECT_EQ(iniReadString(file, QStringLiteral("設定"), "name"), QStringLiteral("図面"));
     ASSERT_TRUE(iniWriteString(file, QStringLiteral("設定"), "New", QStringLiteral("面")));
-    EXPECT_EQ(readAll(file), original + QByteArray("New=\x96\xCA\r\n"));
+    EXPECT_EQ(readFile(file), original + QByteArray("New=\x96\xCA\r\n"));
     ASSERT_TRUE(
         iniWriteString(file, QStringLiteral("設定"), "Name", QStringLiteral("図€"))); // € is not in 932
     EXPECT_EQ(iniReadString(file, QStringLiteral("設定"), "Name"), QStringLiteral("図?"));
-    EXPECT_FALSE(readAll(file).startsWith("\xFF\xFE"));
+    EXPECT_FALSE(readFile(file).startsWith("\xFF\xFE"));
 }
 
 TEST_F(Ini, Utf8FileWithMarkIsReadAndKept) {
-    writeAll(file, QByteArray("\xEF\xBB\xBF[S]\nk=") + QStringLiteral("値").toUtf8() + "\n");
+    saveFile(file, QByteArray("\xEF\xBB\xBF[S]\nk=") + QStringLiteral("値").toUtf8() + "\n");
     EXPECT_EQ(iniReadString(file, "S", "k"), QStringLiteral("値"));
     ASSERT_TRUE(iniWriteString(file, "S", "n", "1"));
-    EXPECT_EQ(readAll(file), QByteArray("\xEF\xBB\xBF[S]\nk=") + QStringLiteral("値").toUtf8() + "\nn=1\n");
+    EXPECT_EQ(readFile(file), QByteArray("\xEF\xBB\xBF[S]\nk=") + QStringLiteral("値").toUtf8() + "\nn=1\n");
 }
 
 TEST_F(Ini, AWrittenValueReadsBackAsTheFileHoldsIt) {
@@ -178,40 +178,40 @@ TEST_F(Ini, AWrittenValueReadsBackAsTheFileHoldsIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        writeAll(file, c.start);
+        saveFile(file, c.start);
         ASSERT_TRUE(iniWriteString(file, "S", "k", c.written));
         EXPECT_EQ(iniReadString(file, "S", "k"), c.stored);
-        writeAll(file, readAll(file)); // the same bytes, a new file: read afresh
+        saveFile(file, readFile(file)); // the same bytes, a new file: read afresh
         EXPECT_EQ(iniReadString(file, "S", "k"), c.stored);
     }
 }
 
 TEST_F(Ini, DeletesKeysAndSectionsKeepingOtherLines) {
-    writeAll(file, bomFile(";top\r\n[A]\r\nx=1\r\n;about y\r\ny=2\r\n[B]\r\nz=3\r\n[a]\r\nw=4"));
+    saveFile(file, bomFile(";top\r\n[A]\r\nx=1\r\n;about y\r\ny=2\r\n[B]\r\nz=3\r\n[a]\r\nw=4"));
     EXPECT_EQ(WritePrivateProfileStringW(u"a", u"X", nullptr, file), TRUE);
-    EXPECT_EQ(readAll(file), bomFile(";top\r\n[A]\r\n;about y\r\ny=2\r\n[B]\r\nz=3\r\n[a]\r\nw=4"));
+    EXPECT_EQ(readFile(file), bomFile(";top\r\n[A]\r\n;about y\r\ny=2\r\n[B]\r\nz=3\r\n[a]\r\nw=4"));
     EXPECT_EQ(WritePrivateProfileStringW(u"A", nullptr, nullptr, file), TRUE); // both copies go
-    EXPECT_EQ(readAll(file), bomFile(";top\r\n[B]\r\nz=3\r\n"));
+    EXPECT_EQ(readFile(file), bomFile(";top\r\n[B]\r\nz=3\r\n"));
     EXPECT_TRUE(iniDeleteKey(file, "B", "missing"));
     EXPECT_TRUE(iniDeleteSection(file, "missing"));
     // Appending after a last line without a line end gives it one.
-    writeAll(file, bomFile("[B]\r\nz=3"));
+    saveFile(file, bomFile("[B]\r\nz=3"));
     ASSERT_TRUE(iniWriteString(file, "C", "k", "v"));
-    EXPECT_EQ(readAll(file), bomFile("[B]\r\nz=3\r\n[C]\r\nk=v\r\n"));
+    EXPECT_EQ(readFile(file), bomFile("[B]\r\nz=3\r\n[C]\r\nk=v\r\n"));
     // Deleting in a file that does not exist creates nothing.
     EXPECT_TRUE(iniDeleteKey(home.path() + "/none.ini", "S", "k"));
     EXPECT_FALSE(QFile::exists(home.path() + "/none.ini"));
 }
 
 TEST_F(Ini, WritingASectionReplacesItsLines) {
-    writeAll(file, bomFile("[A]\r\nold=1\r\n; note\r\n\r\n[B]\r\nb=1\r\n"));
+    saveFile(file, bomFile("[A]\r\nold=1\r\n; note\r\n\r\n[B]\r\nb=1\r\n"));
     EXPECT_EQ(WritePrivateProfileSectionW(u"a", u"n1=1\0n2=2\0", file), TRUE);
-    EXPECT_EQ(readAll(file), bomFile("[A]\r\nn1=1\r\nn2=2\r\n\r\n[B]\r\nb=1\r\n"));
+    EXPECT_EQ(readFile(file), bomFile("[A]\r\nn1=1\r\nn2=2\r\n\r\n[B]\r\nb=1\r\n"));
     EXPECT_FALSE(iniWriteSection(file, "B", {"[Evil]"}));
 }
 
 TEST_F(Ini, IntegersAsWindowsReadsThem) {
-    writeAll(file, bomFile("[N]\r\na=42\r\nb= -7 \r\nc=0x1F\r\nd=12abc\r\ne=abc\r\nf=\r\ng=\"8\"\r\n"));
+    saveFile(file, bomFile("[N]\r\na=42\r\nb= -7 \r\nc=0x1F\r\nd=12abc\r\ne=abc\r\nf=\r\ng=\"8\"\r\n"));
     struct Case {
         const char16_t* key;
         UINT expected;
@@ -248,7 +248,7 @@ TEST_F(Ini, TextStartingWithAByteOrderMarkCharacterIsKept) {
     EXPECT_EQ(GetPrivateProfileStringW(u"t", u"\uFEFF", u"", buf, 16, file), 1u);
     EXPECT_EQ(buf[0], u'1');
     // A UTF-8 file: a line may start with U+FEFF.
-    writeAll(file, QByteArray("\xEF\xBB\xBF[S]\n\xEF\xBB\xBFk=1\n"));
+    saveFile(file, QByteArray("\xEF\xBB\xBF[S]\n\xEF\xBB\xBFk=1\n"));
     EXPECT_EQ(iniKeyNames(file, "S"), QStringList{bom + "k"});
 }
 
@@ -264,7 +264,7 @@ TEST_F(Ini, WritesCannotInjectLines) {
 TEST_F(Ini, SeesChangesMadeByOthers) {
     ASSERT_TRUE(iniWriteString(file, "S", "k", "1"));
     EXPECT_EQ(iniReadString(file, "S", "k"), "1");
-    writeAll(file, bomFile("[S]\r\nk=2\r\n")); // same size, new content
+    saveFile(file, bomFile("[S]\r\nk=2\r\n")); // same size, new content
     EXPECT_EQ(iniReadString(file, "S", "k"), "2");
     // A file named in another case is found.
     EXPECT_EQ(iniReadString(home.path() + "/TEST.INI", "s", "K"), "2");
@@ -276,15 +276,15 @@ TEST_F(Ini, FilesUpToTheLimitAreReadAndNeverWrittenPastIt) {
     text += QString(qsizetype((kMaxIniFileSize - 2) / 2) - text.size(), QLatin1Char('x'));
     const QByteArray full = bomFile(text);
     ASSERT_EQ(full.size(), kMaxIniFileSize);
-    writeAll(file, full);
+    saveFile(file, full);
     EXPECT_EQ(iniReadString(file, "S", "k"), "v");
     ASSERT_TRUE(iniWriteString(file, "S", "k", "w")); // same size
     EXPECT_EQ(QFileInfo(file).size(), kMaxIniFileSize);
     // One byte more would not be read back: the write fails and the file stays as it was.
-    const QByteArray before = readAll(file);
+    const QByteArray before = readFile(file);
     EXPECT_FALSE(iniWriteString(file, "S", "k", "ww"));
     EXPECT_FALSE(iniWriteString(file, "T", "k", "v"));
-    EXPECT_EQ(readAll(file), before);
+    EXPECT_EQ(readFile(file), before);
     EXPECT_EQ(iniReadString(file, "S", "k"), "w");
 }
 
@@ -393,7 +393,7 @@ TEST_F(Ini, LookupsFollowTheRulesAtEverySize) {
             SCOPED_TRACE(std::string(enc.name) + ", " + std::to_string(keys) + " keys");
             std::mt19937 rng{uint32_t(keys)};
             RandomIni model(keys, enc.alphabet, rng);
-            writeAll(file, enc.encode(model.text()));
+            saveFile(file, enc.encode(model.text()));
 
             EXPECT_EQ(iniSectionNames(file), model.sectionOrder);
             int wrong = 0;
@@ -419,7 +419,7 @@ TEST_F(Ini, LookupsFollowTheRulesAtEverySize) {
                     section = model.lines[i].trimmed().mid(1).chopped(1).trimmed();
             ASSERT_TRUE(iniWriteString(file, section, key.toLower(), "new value"));
             model.lines[at] = key + "=new value";
-            EXPECT_TRUE(readAll(file) == enc.encode(model.text())); // (no dump of the whole file)
+            EXPECT_TRUE(readFile(file) == enc.encode(model.text())); // (no dump of the whole file)
             EXPECT_EQ(iniReadString(file, section, key), "new value");
         }
     }

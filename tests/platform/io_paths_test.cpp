@@ -16,7 +16,7 @@ namespace {
 QString expectedTempDir() {
     return QDir::cleanPath(QDir::tempPath() + "/tvane-lt-" + QString::number(::getuid()));
 }
-mode_t modeOf(const QString& path) {
+mode_t linkModeOf(const QString& path) {
     struct stat st {};
     EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
     return st.st_mode;
@@ -52,13 +52,13 @@ TEST(Paths, UserFoldersAreMadePrivate) {
     EXPECT_EQ(userDataDir(), home.path() + "/data/tvane-lt");
     ::umask(savedMask);
     for (const QString& made : {home.path() + "/new", base, base + "/tvane-lt", home.path() + "/data/tvane-lt"})
-        EXPECT_EQ(modeOf(made) & 07777, mode_t(0700)) << made.toStdString();
-    EXPECT_EQ(modeOf(home.path()) & 07777, mode_t(0700)); // the temporary home itself, untouched
+        EXPECT_EQ(linkModeOf(made) & 07777, mode_t(0700)) << made.toStdString();
+    EXPECT_EQ(linkModeOf(home.path()) & 07777, mode_t(0700)); // the temporary home itself, untouched
 
     ASSERT_EQ(::chmod(QFile::encodeName(base).constData(), 0755), 0);
     EXPECT_TRUE(makePrivateDirs(base + "/tvane-lt/Style"));
-    EXPECT_EQ(modeOf(base) & 07777, mode_t(0755)); // existing levels keep their mode
-    EXPECT_EQ(modeOf(base + "/tvane-lt/Style") & 07777, mode_t(0700));
+    EXPECT_EQ(linkModeOf(base) & 07777, mode_t(0755)); // existing levels keep their mode
+    EXPECT_EQ(linkModeOf(base + "/tvane-lt/Style") & 07777, mode_t(0700));
 
     // A file in the way, and a relative path (which would be the current folder's).
     QFile blocker(home.path() + "/file");
@@ -76,7 +76,7 @@ TEST(Paths, PrivateTempDirIsOwnerOnly) {
     tvtest::ScopedTempHome home;
     const QString dir = privateTempDir();
     ASSERT_EQ(dir, expectedTempDir());
-    EXPECT_EQ(modeOf(dir) & 07777, mode_t(0700));
+    EXPECT_EQ(linkModeOf(dir) & 07777, mode_t(0700));
     EXPECT_EQ(privateTempDir(), dir); // found again
 }
 

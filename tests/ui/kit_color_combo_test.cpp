@@ -21,7 +21,7 @@ namespace {
 using namespace Qt::Literals::StringLiterals;
 using combotest::keepPicture;
 
-constexpr int kCombo = 520;
+constexpr int kColorCombo = 520;
 
 // A direct colour as the combo makes one.
 MCOLOR direct(COLORREF rgb) {
@@ -43,7 +43,7 @@ protected:
         ziluiResetForTests();
     }
     CkColorComboBox* addColor(int mode = 0) {
-        auto* c = host->add<CkColorComboBox>(kCombo);
+        auto* c = host->add<CkColorComboBox>(kColorCombo);
         c->Initialize(mode);
         return c;
     }
@@ -181,7 +181,7 @@ TEST_F(ColorComboTest, ACancelledPickerPutsTheSelectionBackUnseenByTheParent) {
     EXPECT_EQ(c->GetCurSel(), 4);
     EXPECT_EQ(c->GetMColor(), MCOLOR(5));
     QCoreApplication::processEvents();
-    EXPECT_EQ(commandCount(kCombo, CBN_SELCHANGE), 0);
+    EXPECT_EQ(commandCount(kColorCombo, CBN_SELCHANGE), 0);
 }
 
 TEST_F(ColorComboTest, AConfirmedPickerAddsTheNewColourLastAndPostsTheChange) {
@@ -202,10 +202,10 @@ TEST_F(ColorComboTest, AConfirmedPickerAddsTheNewColourLastAndPostsTheChange) {
     EXPECT_EQ(c->GetCurSel(), 23);
     EXPECT_EQ(c->GetMColor(), chosen);
     EXPECT_EQ(c->GetCount(), 25);
-    EXPECT_EQ(commandCount(kCombo, CBN_SELCHANGE), 1) << "the combo's own notification";
+    EXPECT_EQ(commandCount(kColorCombo, CBN_SELCHANGE), 1) << "the combo's own notification";
     EXPECT_EQ(tvui::PostedMessageCount(host.get(), WM_COMMAND), 1);
     QCoreApplication::processEvents();
-    EXPECT_EQ(commandCount(kCombo, CBN_SELCHANGE), 2) << "and the posted one";
+    EXPECT_EQ(commandCount(kColorCombo, CBN_SELCHANGE), 2) << "and the posted one";
     // A colour that is listed already is not added again.
     answer.requests.clear();
     const MCOLOR listed = MCOLOR(6);
@@ -233,7 +233,7 @@ TEST_F(ColorComboTest, ChoosingAnEntryMakesItsColourCurrent) {
     combotest::clickListEntry(c, 9);
     EXPECT_EQ(c->GetMColor(), MCOLOR(257));
     EXPECT_EQ(c->GetCount(), 25) << "item 402 goes when a listed colour is chosen";
-    EXPECT_EQ(commandCount(kCombo, CBN_SELCHANGE), 1);
+    EXPECT_EQ(commandCount(kColorCombo, CBN_SELCHANGE), 1);
     // CB_SETCURSEL of a palette position sets the colour as well.
     EXPECT_EQ(c->SetCurSel(2), 2);
     EXPECT_EQ(c->GetMColor(), MCOLOR(3));
@@ -249,8 +249,8 @@ TEST_F(ColorComboTest, OctrlMColorAnswersThePreviousColourAndSelectsTheNewOne) {
     kittest::TestDialog dialog;
     CkColorComboBox* inDialog = nullptr;
     MCOLOR value(258);
-    dialog.build = [&](kittest::TestDialog* d) { inDialog = kittest::addCtrl<CkColorComboBox>(d, kCombo); };
-    dialog.exchange = [&](CDataExchange* pDX) { dialog.DDX_CBColor(pDX, kCombo, value); };
+    dialog.build = [&](kittest::TestDialog* d) { inDialog = kittest::addCtrl<CkColorComboBox>(d, kColorCombo); };
+    dialog.exchange = [&](CDataExchange* pDX) { dialog.DDX_CBColor(pDX, kColorCombo, value); };
     dialog.build(&dialog);
     inDialog->Initialize(0);
     dialog.UpdateData(FALSE);
@@ -282,7 +282,7 @@ TEST_F(ColorComboTest, ModeOneOffersTheConstructionLineColoursOnly) {
 TEST_F(ColorComboTest, ACallersTableIsMatchedByColourValue) {
     // The first colour is also pen colour 6 of the palette.
     const COLORREF table[3] = {CKUi::sm_rgbs[5], RGB(0, 20, 0), RGB(0, 0, 30)};
-    auto* c = host->add<CkColorComboBox>(kCombo);
+    auto* c = host->add<CkColorComboBox>(kColorCombo);
     c->Initialize(3, table);
     ASSERT_EQ(c->GetCount(), 3);
     EXPECT_EQ(c->GetMColor(1).Rgb(0), RGB(0, 20, 0));

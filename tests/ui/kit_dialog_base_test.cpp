@@ -159,20 +159,20 @@ TEST(KitDialogItems, TheDialogFocusWalk) {
 }
 
 // A control that takes some of its notifications itself.
-class ReflectingEdit : public QLineEdit, public CKWnd {
+class ReflectingLineEdit : public QLineEdit, public CKWnd {
 public:
-    explicit ReflectingEdit(QWidget* parent) : QLineEdit(parent), CKWnd(this) {}
+    explicit ReflectingLineEdit(QWidget* parent) : QLineEdit(parent), CKWnd(this) {}
     BOOL OnChildNotify(UINT code) override { return code == EN_CHANGE || code == EN_SETFOCUS; }
 };
 
 TEST(KitDialogCommands, ReflectionAndTheExchangeLockout) {
     TestDialog dlg;
     QLineEdit* plain = nullptr;
-    ReflectingEdit* reflecting = nullptr;
+    ReflectingLineEdit* reflecting = nullptr;
     QPushButton* button = nullptr;
     dlg.build = [&](TestDialog* d) {
         plain = addCtrl<QLineEdit>(d, 1001);
-        reflecting = addCtrl<ReflectingEdit>(d, 1002);
+        reflecting = addCtrl<ReflectingLineEdit>(d, 1002);
         button = addCtrl<QPushButton>(d, 1010);
         button->setFocusPolicy(Qt::NoFocus);
     };
@@ -267,10 +267,10 @@ public:
 };
 
 // Answers the modal hook for the life of the object.
-class ModalAnswer {
+class DialogModalAnswer {
 public:
-    explicit ModalAnswer(plat::ModalDialogHandler h) : m_previous(plat::setModalDialogHandler(std::move(h))) {}
-    ~ModalAnswer() { plat::setModalDialogHandler(std::move(m_previous)); }
+    explicit DialogModalAnswer(plat::ModalDialogHandler h) : m_previous(plat::setModalDialogHandler(std::move(h))) {}
+    ~DialogModalAnswer() { plat::setModalDialogHandler(std::move(m_previous)); }
 
 private:
     plat::ModalDialogHandler m_previous;
@@ -284,7 +284,7 @@ TEST(KitDialogModal, OkRunsTheExchangeAndAFailedOneKeepsTheDialog) {
     QString typed = QStringLiteral("2*3+1");
     int answer = IDOK;
     bool grabbed = false;
-    ModalAnswer hook([&](const plat::ModalDialogRequest& r) {
+    DialogModalAnswer hook([&](const plat::ModalDialogRequest& r) {
         templates.push_back(r.templateId);
         auto* d = static_cast<SampleDialog*>(r.dialog);
         EXPECT_EQ(tvui::GetCtrlText(d->GetDlgItem(1001)), QStringLiteral("25.4"));

@@ -23,9 +23,9 @@ namespace {
 
 // The window holding the page, as a sheet: answers PSM_GETTABCONTROL with its tab control
 // when it has one.
-class Host : public QWidget, public CKWnd {
+class PageHost : public QWidget, public CKWnd {
 public:
-    Host() : CKWnd(this) {}
+    PageHost() : CKWnd(this) {}
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == PSM_GETTABCONTROL) return reinterpret_cast<LRESULT>(tab);
         return CKWnd::WindowProc(message, wParam, lParam);
@@ -66,7 +66,7 @@ protected:
         ASSERT_EQ(CqnEdit::QNEDIT_ERRNO, m_edits[1]);
     }
 
-    Host m_host;
+    PageHost m_host;
     TestPage m_page;
     QList<CqnEdit*> m_edits;
     QLineEdit* m_plain = nullptr;
@@ -300,7 +300,7 @@ TEST_F(PageTest, LoadsOnLaterActivations) {
     EXPECT_EQ(loads, 1);
 }
 
-QList<CqnMessageBox*> shownBoxes() {
+QList<CqnMessageBox*> shownPageBoxes() {
     QList<CqnMessageBox*> boxes;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* b = dynamic_cast<CqnMessageBox*>(w); b && b->isVisible()) boxes << b;
@@ -308,7 +308,7 @@ QList<CqnMessageBox*> shownBoxes() {
 }
 
 void closeBoxes() {
-    for (CqnMessageBox* b : shownBoxes())
+    for (CqnMessageBox* b : shownPageBoxes())
         b->DestroyWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -326,7 +326,7 @@ TEST(KitPageErrors, MessagesInTheTimedWindow) {
     EXPECT_EQ(page.GetParentFrame(), &frame);
 
     page.PropErrorMessageBox(2137);
-    QList<CqnMessageBox*> boxes = shownBoxes();
+    QList<CqnMessageBox*> boxes = shownPageBoxes();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0]->text(), QStringLiteral("スタイルファイルの読込みに失敗しました。"));
     EXPECT_TRUE(boxes[0]->hasIcon());
@@ -335,27 +335,27 @@ TEST(KitPageErrors, MessagesInTheTimedWindow) {
     closeBoxes();
 
     page.PropErrorMessageBoxEx(2165, 254);
-    boxes = shownBoxes();
+    boxes = shownPageBoxes();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0]->text().startsWith(QStringLiteral("入力文字列の最大長は254文字(半角)までです。\n")));
     closeBoxes();
 
     const QString longName(3000, QLatin1Char('x'));
     page.PropErrorMessageBoxEx(2101, qUtf16Printable(longName));
-    boxes = shownBoxes();
+    boxes = shownPageBoxes();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0]->text().size(), 1024);
     closeBoxes();
 
     for (UINT none : {999u, 1000u, 9999u, 0xFFFFFFF0u})
         page.PropErrorMessageBoxEx(none, 1);
-    EXPECT_TRUE(shownBoxes().isEmpty()) << "a message without text shows nothing";
+    EXPECT_TRUE(shownPageBoxes().isEmpty()) << "a message without text shows nothing";
 
     // The text form over a page whose frame is the main window: beside the page.
     tvui::setMainWindow(&frame);
     page.move(50, 80);
     page.PropErrorMessageBox(QStringLiteral("入力エラー"));
-    boxes = shownBoxes();
+    boxes = shownPageBoxes();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(tvui::GetWindowRect(boxes[0]).left, tvui::GetWindowRect(&page).left);
     closeBoxes();

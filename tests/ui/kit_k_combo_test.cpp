@@ -20,7 +20,7 @@ using namespace Qt::Literals::StringLiterals;
 using combotest::ComboTest;
 using combotest::keepPicture;
 
-constexpr int kCombo = 540, kBefore = 541, kAfter = 542;
+constexpr int kKCombo = 540, kBefore = 541, kAfter = 542;
 
 // ---- Font combo
 
@@ -46,7 +46,7 @@ protected:
         C* combo = nullptr;
         dialog->build = [&](kittest::TestDialog* d) {
             kittest::addCtrl<QLineEdit>(d, kBefore);
-            combo = kittest::addCtrl<C>(d, kCombo);
+            combo = kittest::addCtrl<C>(d, kKCombo);
             kittest::addCtrl<QLineEdit>(d, kAfter);
         };
         dialog->make();
@@ -61,7 +61,7 @@ protected:
 
 TEST_F(FontComboTest, ASortedListSpeaksFontTableIndexes) {
     auto* c = new CkFontComboBox;
-    ASSERT_TRUE(c->Create(CBS_DROPDOWNLIST | WS_TABSTOP | WS_VISIBLE, CRect(0, 0, 200, 24), host.get(), kCombo));
+    ASSERT_TRUE(c->Create(CBS_DROPDOWNLIST | WS_TABSTOP | WS_VISIBLE, CRect(0, 0, 200, 24), host.get(), kKCombo));
     EXPECT_TRUE(c->isEditable()) << "a drop-down list template becomes a drop-down combo";
     EXPECT_TRUE(c->GetStyle() & CBS_SORT);
     EXPECT_TRUE(c->IsDoTabEnabled());
@@ -91,8 +91,8 @@ TEST_F(FontComboTest, ASortedListSpeaksFontTableIndexes) {
     kittest::TestDialog d;
     int index = 4;
     CkFontComboBox* inDialog = nullptr;
-    d.build = [&](kittest::TestDialog* w) { inDialog = kittest::addCtrl<CkFontComboBox>(w, kCombo); };
-    d.exchange = [&](CDataExchange* pDX) { d.DDX_CBIndex(pDX, kCombo, index); };
+    d.build = [&](kittest::TestDialog* w) { inDialog = kittest::addCtrl<CkFontComboBox>(w, kKCombo); };
+    d.exchange = [&](CDataExchange* pDX) { d.DDX_CBIndex(pDX, kKCombo, index); };
     d.make();
     inDialog->Initialize();
     d.UpdateData(FALSE);
@@ -117,7 +117,7 @@ TEST_F(FontComboTest, EnterAfterTheBeginningOfANameSelectsTheFirstMatchAndPostsT
     EXPECT_TRUE(boxes.requests().empty());
     EXPECT_TRUE(c->hasFocus()) << "the dialog took Enter";
     QCoreApplication::processEvents();
-    EXPECT_EQ(std::count(dialog->commands.begin(), dialog->commands.end(), std::pair<UINT, int>(kCombo, CBN_SELCHANGE)),
+    EXPECT_EQ(std::count(dialog->commands.begin(), dialog->commands.end(), std::pair<UINT, int>(kKCombo, CBN_SELCHANGE)),
               1);
     // The remembered font itself is no change.
     c->lineEdit()->selectAll();
@@ -167,7 +167,7 @@ TEST_F(FontComboTest, AnUnknownNameIsRefusedAndTheRememberedFontComesBack) {
     EXPECT_EQ(boxes.requests().size(), before + 1);
     EXPECT_EQ(c->lineEdit()->text(), u"Arial"_s);
     // Without a remembered font the first of the table comes back.
-    auto* fresh = host->add<CkFontComboBox>(kCombo);
+    auto* fresh = host->add<CkFontComboBox>(kKCombo);
     fresh->Initialize();
     fresh->SetCombEditText(u"nothing"_s);
     EXPECT_EQ(fresh->OnCheckVal(0), 1);
@@ -245,7 +245,7 @@ class LayerComboTest : public ComboTest {
 protected:
     void SetUp() override {
         ComboTest::SetUp();
-        layer = host->add<CkLayoutComboBox>(kCombo);
+        layer = host->add<CkLayoutComboBox>(kKCombo);
         layer->Initialize();
         other = addOther();
         layer->SetCurSel(4); // L5
@@ -345,7 +345,7 @@ TEST_F(ComboTest, TypedScalesTakeTheFreeSlotOrFallBackToTheCurrentText) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.typed);
         host = std::make_unique<qnedit_test::Host>();
-        auto* scale = host->add<CkScaleComboBox>(kCombo);
+        auto* scale = host->add<CkScaleComboBox>(kKCombo);
         scale->Initialize();
         scale->SetCurr(u"S1/5"_s);
         showActive();
@@ -368,7 +368,7 @@ TEST_F(ComboTest, TypedScalesTakeTheFreeSlotOrFallBackToTheCurrentText) {
 }
 
 TEST_F(ComboTest, AScaleIsCheckedWhenTheFocusLeavesAndOnlyOnceAfterARefusal) {
-    auto* scale = host->add<CkScaleComboBox>(kCombo);
+    auto* scale = host->add<CkScaleComboBox>(kKCombo);
     QLineEdit* other = addOther();
     scale->Initialize();
     EXPECT_EQ(scale->GetCurr(), u"S1/1"_s);
@@ -401,7 +401,7 @@ TEST_F(ComboTest, AScaleIsCheckedWhenTheFocusLeavesAndOnlyOnceAfterARefusal) {
 // ---- Mode and on/off combos, class information
 
 TEST_F(ComboTest, ModeAndOnOffCombosOfferTheirTwoEntries) {
-    auto* mode = host->add<CkModeComboBox>(kCombo);
+    auto* mode = host->add<CkModeComboBox>(kKCombo);
     mode->Initialize();
     mode->Initialize();
     ASSERT_EQ(mode->GetCount(), 2) << "refilled, not doubled";
@@ -409,7 +409,7 @@ TEST_F(ComboTest, ModeAndOnOffCombosOfferTheirTwoEntries) {
     EXPECT_EQ(mode->GetLBText(1), u"仮想要素"_s);
     EXPECT_FALSE(mode->isEditable());
     auto* onoff = new CkOnoffComboBox;
-    ASSERT_TRUE(onoff->Create(CBS_DROPDOWNLIST | WS_VISIBLE, CRect(0, 30, 120, 54), host.get(), kCombo + 1));
+    ASSERT_TRUE(onoff->Create(CBS_DROPDOWNLIST | WS_VISIBLE, CRect(0, 30, 120, 54), host.get(), kKCombo + 1));
     ASSERT_EQ(onoff->GetCount(), 2);
     EXPECT_EQ(onoff->GetLBText(0), u"オフ"_s);
     EXPECT_EQ(onoff->GetLBText(1), u"オン"_s);
@@ -425,9 +425,9 @@ TEST_F(ComboTest, ModeAndOnOffCombosOfferTheirTwoEntries) {
 }
 
 TEST_F(ComboTest, TheCombosCarryTheirClassNames) {
-    auto* layer = host->add<CkLayoutComboBox>(kCombo);
-    auto* scale = host->add<CkScaleComboBox>(kCombo + 1);
-    auto* font = host->add<CkFontComboBoxP>(kCombo + 2);
+    auto* layer = host->add<CkLayoutComboBox>(kKCombo);
+    auto* scale = host->add<CkScaleComboBox>(kKCombo + 1);
+    auto* font = host->add<CkFontComboBoxP>(kKCombo + 2);
     EXPECT_STREQ(layer->metaObject()->className(), "CkLayoutComboBox");
     EXPECT_STREQ(scale->metaObject()->className(), "CkScaleComboBox");
     EXPECT_TRUE(scale->inherits("CqnComboBox"));
@@ -439,7 +439,7 @@ TEST_F(ComboTest, TheCombosCarryTheirClassNames) {
 // ---- The plain combo
 
 TEST_F(ComboTest, ThePlainCombosEditRemembersItsSelection) {
-    auto* c = host->add<CkComboBox>(kCombo);
+    auto* c = host->add<CkComboBox>(kKCombo);
     QLineEdit* other = addOther();
     ASSERT_NE(c->GetEdit(), nullptr);
     int start = 0, end = 0;

@@ -156,14 +156,14 @@ TEST(OwnerDrawnMenu, LongTitleWidensEveryItem) {
     EXPECT_GT(widths[1], widths[0] + 200);
 }
 
-void whenShown(std::function<void(CorMenu*)> act) { tvtest::whenShown<CorMenu>(std::move(act)); }
+void whenMenuShown(std::function<void(CorMenu*)> act) { tvtest::whenShown<CorMenu>(std::move(act)); }
 
 TEST(OwnerDrawnMenu, RealClicksChooseACommandAndTheTitleChoosesNothing) {
     SourceMenu src;
     OwnerWindow owner;
     owner.show();
     // A click on the title leaves the menu open; then item A is chosen.
-    whenShown([](CorMenu* m) {
+    whenMenuShown([](CorMenu* m) {
         m->grab().save(tvtest::artifactPath("or_menu_shown.png"));
         const QRect title = m->actionGeometry(m->actions()[0]);
         QTest::mouseClick(m, Qt::LeftButton, {}, title.center());
@@ -176,14 +176,14 @@ TEST(OwnerDrawnMenu, RealClicksChooseACommandAndTheTitleChoosesNothing) {
     EXPECT_TRUE(owner.commands.empty());
 
     // The title, then Escape: nothing.
-    whenShown([](CorMenu* m) {
+    whenMenuShown([](CorMenu* m) {
         QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(m->actions()[0]).center());
         QTest::keyClick(m, Qt::Key_Escape);
     });
     EXPECT_EQ(kTrackPopupMenu(&src.menu, "メニュー", RGB(0, 90, 160), TPM_RETURNCMD, 50, 50, &owner, nullptr), 0u);
 
     // Without TPM_RETURNCMD the owner gets the command.
-    whenShown([](CorMenu* m) {
+    whenMenuShown([](CorMenu* m) {
         const QRect a = m->actionGeometry(m->actions()[1]);
         QTest::mouseMove(m, a.center());
         QTest::mouseClick(m, Qt::LeftButton, {}, a.center());

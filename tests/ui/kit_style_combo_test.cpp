@@ -20,7 +20,7 @@ using combotest::ComboTest;
 using combotest::drawnTexts;
 using combotest::keepPicture;
 
-constexpr int kCombo = 530;
+constexpr int kStyleCombo = 530;
 
 const QStringList kNames{u"実線"_s,       u"短破線"_s,      u"点線"_s,        u"短一点鎖線"_s,
                          u"短二点鎖線"_s, u"長破線"_s,      u"長一点鎖線"_s,  u"長二点鎖線"_s,
@@ -28,7 +28,7 @@ const QStringList kNames{u"実線"_s,       u"短破線"_s,      u"点線"_s,   
                          u"ﾕｰｻﾞｰ定義5"_s, u"ﾕｰｻﾞｰ定義6"_s, u"ﾕｰｻﾞｰ定義7"_s, u"ﾕｰｻﾞｰ定義8"_s};
 
 TEST_F(ComboTest, LineStylesShowTheirNumbersAndNames) {
-    auto* c = host->add<CkLinestyleComboBox>(kCombo);
+    auto* c = host->add<CkLinestyleComboBox>(kStyleCombo);
     c->Initialize(16, 0, 0, 1);
     ASSERT_EQ(c->GetCount(), 16);
     for (int i = 0; i < 16; ++i) {
@@ -97,7 +97,7 @@ std::vector<double> patternRuns(const tagZlLTypeData& t, double dotPerMM) {
 }
 
 TEST_F(ComboTest, DashedSamplesMeasureTheTablesMillimetresAtTheScreensResolution) {
-    auto* c = host->add<CkLinestyleComboBox>(kCombo);
+    auto* c = host->add<CkLinestyleComboBox>(kStyleCombo);
     c->resize(600, c->sizeHint().height());
     c->Initialize(16);
     showActive();
@@ -135,7 +135,7 @@ TEST_F(ComboTest, DashedSamplesMeasureTheTablesMillimetresAtTheScreensResolution
 }
 
 TEST_F(ComboTest, DisabledAndUndefinedLineStylesChangeTheirColours) {
-    auto* c = host->add<CkLinestyleComboBox>(kCombo);
+    auto* c = host->add<CkLinestyleComboBox>(kStyleCombo);
     c->resize(300, c->sizeHint().height());
     c->Initialize(16);
     c->SetCurSel(0);
@@ -156,7 +156,7 @@ TEST_F(ComboTest, DisabledAndUndefinedLineStylesChangeTheirColours) {
 }
 
 TEST_F(ComboTest, PensShowTheirNamesSwatchesAndWidths) {
-    auto* c = host->add<CkPenComboBox>(kCombo);
+    auto* c = host->add<CkPenComboBox>(kStyleCombo);
     c->Initialize(0, 1);
     ASSERT_EQ(c->GetCount(), 8);
     for (int i = 0; i < 8; ++i)
@@ -201,7 +201,7 @@ TEST_F(ComboTest, PatternListsDrawTallEntriesThemselves) {
             CkHatchPatternComboBox::DrawPattern(dc, index, text, rect);
         }
     };
-    auto* c = host->add<Patterns>(kCombo);
+    auto* c = host->add<Patterns>(kStyleCombo);
     c->Initialize(0, 1);
     const int height = c->AutoAdjustSize();
     ASSERT_GT(height, 0);

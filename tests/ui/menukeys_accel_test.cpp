@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr BYTE V = FVIRTKEY | FNOINVERT;
+using tvtest::V;
 
 TEST(MenuKeysVirtualKeys, CodesAndQtKeysBothWays) {
     struct Case {

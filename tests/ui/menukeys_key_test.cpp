@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr BYTE V = FVIRTKEY | FNOINVERT;
+using tvtest::V;
 
 CqnKeyItem item(BYTE flags, WORD key, WORD cmd = 0) { return CqnKeyItem(ACCEL{flags, key, cmd}); }
 

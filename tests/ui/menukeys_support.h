@@ -14,6 +14,9 @@
 
 namespace tvtest {
 
+// The flags of a key given by its virtual key code, not inverting the menu.
+constexpr BYTE V = FVIRTKEY | FNOINVERT;
+
 // A settings test with the command-name table and a menu-key settings object on it.
 class MenuKeyTest : public SettingsTest {
 protected:

@@ -64,12 +64,7 @@ QAbstractButton* buttonNamed(QMessageBox* box, const QString& text) {
     return nullptr;
 }
 
-QString artifactPath(const QString& name) {
-    const QByteArray dir = qgetenv("TVAN_ARTIFACT_DIR");
-    const QString folder = dir.isEmpty() ? QDir::currentPath() : QString::fromLocal8Bit(dir);
-    QDir().mkpath(folder);
-    return QDir(folder).filePath(name);
-}
+using tvtest::artifactPath;
 
 class MessageBoxGuiTest : public tvtest::SettingsTest {
 protected:
