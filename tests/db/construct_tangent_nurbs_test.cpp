@@ -12,12 +12,12 @@
 #include <random>
 #include <vector>
 
-using namespace nurbstest;
-
+// Inside the helpers' namespace: the program's other sources use same-named helpers of their own.
+namespace nurbstest {
 namespace {
 
 double cross(const tagDVT2D& a, const tagDVT2D& b) { return a.x * b.y - a.y * b.x; }
-tagDVT2D sub(const tagDVT2D& a, const tagDVT2D& b) { return {a.x - b.x, a.y - b.y}; }
+tagDVT2D vsub(const tagDVT2D& a, const tagDVT2D& b) { return {a.x - b.x, a.y - b.y}; }
 
 // The spans of distinct knots.
 std::vector<std::pair<double, double>> spans(const _CZlNurbs& c) {
@@ -32,12 +32,12 @@ std::vector<std::pair<double, double>> spans(const _CZlNurbs& c) {
 tagDVT2D dirAt(const _CZlNurbs& c, double t, double a, double b) {
     const double h = (b - a) * 1e-7;
     const double lo = std::max(a, t - h), hi = std::min(b, t + h);
-    return sub(coxDeBoor(c, hi), coxDeBoor(c, lo));
+    return vsub(coxDeBoor(c, hi), coxDeBoor(c, lo));
 }
 
 double tangency(const _CZlNurbs& c, const tagDVT2D& P, double t, double a, double b) {
     const tagDVT2D d = dirAt(c, t, a, b);
-    const tagDVT2D v = sub(coxDeBoor(c, t), P);
+    const tagDVT2D v = vsub(coxDeBoor(c, t), P);
     return cross(d, v) / (std::hypot(d.x, d.y) + 1e-300);
 }
 
@@ -48,8 +48,8 @@ std::vector<tagDVT2D> referenceTouches(const _CZlNurbs& orig, const tagDVT2D& fr
     _CZlNurbs c;
     orig._ckCopy_Nurbs(c);
     const tagDVT2D o = c.m_ctrl[0];
-    for (tagDVT2D& q : c.m_ctrl) q = sub(q, o);
-    const tagDVT2D P = sub(from, o);
+    for (tagDVT2D& q : c.m_ctrl) q = vsub(q, o);
+    const tagDVT2D P = vsub(from, o);
     std::vector<tagDVT2D> out;
     constexpr int kSteps = 1500;
     double lastEnd = HUGE_VAL;
@@ -174,7 +174,7 @@ TEST(ConstructTangentNurbs, DegenerateCases) {
         ASSERT_EQ(_kCalcTangentLinePT(&on, &on, &e, &out), 1) << s;
         EXPECT_NEAR(dist(out, on), 10, 1e-9);
         const tagDVT2D d = dirAt(e.m_nurbs, t, 0, 1);
-        EXPECT_LT(std::fabs(cross(d, sub(out, on))) / std::hypot(d.x, d.y), 1e-8 * 10) << s;
+        EXPECT_LT(std::fabs(cross(d, vsub(out, on))) / std::hypot(d.x, d.y), 1e-8 * 10) << s;
         // A hair outside: the touching points lie by the foot and touch.
         const tagDVT2D nrm = P(d.y / std::hypot(d.x, d.y), -d.x / std::hypot(d.x, d.y));
         for (double h : {1e-6, -1e-6}) {
@@ -211,3 +211,5 @@ TEST(ConstructTangentNurbs, DegenerateCases) {
         EXPECT_EQ(_kCalcTangentLinePT(&ahead, &mid, &dot, &out), 0) << s;
     }
 }
+
+}  // namespace nurbstest

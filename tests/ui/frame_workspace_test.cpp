@@ -14,7 +14,7 @@ using namespace tvtest;
 
 namespace {
 
-class ManagedFrame : public FakeFrame {
+class WorkspaceFrame : public FakeFrame {
 public:
     CkExToolBarManager* GetToolbarManager() override { return manager; }
     CkExToolBarManager* manager = nullptr;
@@ -27,7 +27,7 @@ protected:
         FrameTest::TearDown();
     }
     // A frame with bars 1 and 5 and group bar 101, as the application makes them.
-    void build(ManagedFrame& f, CkExToolBarManager& m) {
+    void build(WorkspaceFrame& f, CkExToolBarManager& m) {
         f.LoadFrame();
         f.resize(900, 500);
         f.manager = &m;
@@ -55,7 +55,7 @@ QString valuesPath() { return CkAppProfile::current()->sectionPath(u"TreeTest");
 
 TEST_F(WorkspaceTest, CurrentSectionIsNeverOverwritten) {
     FakeApp app;
-    ManagedFrame f;
+    WorkspaceFrame f;
     CkExToolBarManager m;
     build(f, m);
     EXPECT_FALSE(app.SaveToolbarState(QStringLiteral("Workspace")));
@@ -79,7 +79,7 @@ TEST_F(WorkspaceTest, CurrentSectionIsNeverOverwritten) {
 TEST_F(WorkspaceTest, ExportThenImportReproducesTheWorkspace) {
     FakeApp app;
     {
-        ManagedFrame f;
+        WorkspaceFrame f;
         CkExToolBarManager m;
         build(f, m);
         // Bars, docking, a user bar, a user popup bar with its group button, and the look.
@@ -105,7 +105,7 @@ TEST_F(WorkspaceTest, ExportThenImportReproducesTheWorkspace) {
     EXPECT_GT(ini.ReadInt(u"ToolBarState", u"SubKeyNum", 0), 0u);
     EXPECT_FALSE(ini.ReadText(u"ToolBarState-SK0", u"KeyName").isEmpty());
 
-    ManagedFrame f;
+    WorkspaceFrame f;
     CkExToolBarManager m;
     build(f, m);
     ASSERT_EQ(m.GetToolBar_Id(1)->GetCount(), 3);

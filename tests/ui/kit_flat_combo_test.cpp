@@ -23,9 +23,9 @@ namespace {
 
 using namespace tvtest;
 
-void pump() { QCoreApplication::processEvents(); }
+void comboPump() { QCoreApplication::processEvents(); }
 
-LPARAM textParam(const QString& t) { return LPARAM(reinterpret_cast<const char16_t*>(t.utf16())); }
+LPARAM comboText(const QString& t) { return LPARAM(reinterpret_cast<const char16_t*>(t.utf16())); }
 
 // A host bar that also offers notifications to the control (reflection) and records the
 // private messages it is sent.
@@ -131,7 +131,7 @@ TEST_F(FlatCombo, LockModesOnTheEditPart) {
         CorComboEdit* edit = combo->GetEdit();
         ASSERT_TRUE(edit);
         QTest::mouseClick(edit, Qt::RightButton, {}, edit->rect().center());
-        pump();
+        comboPump();
         EXPECT_EQ(bool(combo->IsLocked()), c.lockedAfterRight);
         EXPECT_EQ(tvui::SendMessage(combo, BM_GETCHECK), 1);
         EXPECT_EQ(tvui::SendMessage(edit, BM_GETCHECK), 1);
@@ -144,7 +144,7 @@ TEST_F(FlatCombo, LockModesOnTheEditPart) {
         combo->grab().save(tvtest::artifactPath(QString("flat_combo_lock%1.png").arg(c.mode)));
         // A left click unlocks modes 1 and 2 and selects all.
         QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(3, edit->height() / 2));
-        pump();
+        comboPump();
         EXPECT_EQ(bool(combo->IsLocked()), c.mode == 3);
         EXPECT_EQ(tvui::SendMessage(combo, BM_GETCHECK), c.mode == 3 ? 1 : 0);
         EXPECT_EQ(seen(ORN_CLICKED, combo), 2 * c.notes);
@@ -169,7 +169,7 @@ TEST_F(FlatCombo, CheckMessagesLockWithoutNotifying) {
     EXPECT_EQ(tvui::SendMessage(combo, EM_GETMODIFY), 0); // locking clears modified
     EXPECT_EQ(tvui::SendMessage(combo->GetEdit(), BM_SETCHECK, 0), 1);
     EXPECT_FALSE(combo->IsLocked());
-    pump();
+    comboPump();
     EXPECT_TRUE(bar.seen.empty());
     // A new mode starts unlocked; other values give none.
     combo->SetLockState(TRUE, FALSE);
@@ -181,18 +181,18 @@ TEST_F(FlatCombo, CheckMessagesLockWithoutNotifying) {
 TEST_F(FlatCombo, LockedListClosesAtOnce) {
     BarCombo* combo = make(CBS_DROPDOWNLIST);
     combo->ShowDropDown(TRUE);
-    pump();
+    comboPump();
     EXPECT_TRUE(combo->GetDroppedState());
     combo->ShowDropDown(FALSE);
     combo->SetLockMode(3);
     combo->ShowDropDown(TRUE);
-    pump();
+    comboPump();
     EXPECT_FALSE(combo->GetDroppedState());
     // Read-only edit part: the same.
     BarCombo* edit = make(CBS_DROPDOWN, 731, CRect(10, 40, 130, 62));
     tvui::SendMessage(edit, EM_SETREADONLY, 1);
     edit->ShowDropDown(TRUE);
-    pump();
+    comboPump();
     EXPECT_FALSE(edit->GetDroppedState());
 }
 
@@ -210,7 +210,7 @@ TEST_F(FlatCombo, SelectStringNeedsTheWholeText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(tvui::SendMessage(combo, CB_SELECTSTRING, WPARAM(c.start), textParam(c.text)), c.result);
+        EXPECT_EQ(tvui::SendMessage(combo, CB_SELECTSTRING, WPARAM(c.start), comboText(c.text)), c.result);
         EXPECT_EQ(combo->GetCurSel(), c.selection);
         EXPECT_FALSE(combo->IsInnerProcBusy());
     }
@@ -235,7 +235,7 @@ TEST_F(FlatCombo, ClickLeavesTheUndefinedStateOnComboOrEdit) {
         else
             QTest::mouseClick(combo, Qt::LeftButton, {}, combo->GetDropRect().toQRect().center());
         while (QWidget* p = QApplication::activePopupWidget()) p->close();
-        pump();
+        comboPump();
         EXPECT_EQ(bool(combo->GetUndef()), !c.autoClear);
         ASSERT_EQ(bar.undef.size(), c.autoClear ? 1u : 0u);
         if (c.autoClear) EXPECT_EQ(bar.undef[0], 740u);
@@ -246,12 +246,12 @@ TEST_F(FlatCombo, ClickLeavesTheUndefinedStateOnComboOrEdit) {
 TEST_F(FlatCombo, SkipSetTextSwallowsExactlyOneText) {
     BarCombo* a = make();
     BarCombo* b = make(CBS_DROPDOWN, 731, CRect(10, 40, 130, 62));
-    tvui::SendMessage(a->GetEdit(), WM_SETTEXT, 0, textParam("12"));
+    tvui::SendMessage(a->GetEdit(), WM_SETTEXT, 0, comboText("12"));
     CorComboBox::sm_bSkipSetText = 1;
-    EXPECT_EQ(tvui::SendMessage(b->GetEdit(), WM_SETTEXT, 0, textParam("34")), 0);
+    EXPECT_EQ(tvui::SendMessage(b->GetEdit(), WM_SETTEXT, 0, comboText("34")), 0);
     EXPECT_EQ(b->GetEdit()->text(), QString());
     EXPECT_EQ(CorComboBox::sm_bSkipSetText, 0);
-    EXPECT_EQ(tvui::SendMessage(a->GetEdit(), WM_SETTEXT, 0, textParam("56")), TRUE);
+    EXPECT_EQ(tvui::SendMessage(a->GetEdit(), WM_SETTEXT, 0, comboText("56")), TRUE);
     EXPECT_EQ(a->GetEdit()->text(), QString("56"));
     // A selection's text is such a text too.
     CorComboBox::sm_bSkipSetText = 1;
@@ -266,16 +266,16 @@ TEST_F(FlatCombo, EnterDoubleClickTabAndFocus) {
     BarCombo* combo = make();
     CorComboEdit* edit = combo->GetEdit();
     combo->setFocus(Qt::TabFocusReason);
-    pump();
+    comboPump();
     EXPECT_EQ(combo->focus, 1);
     EXPECT_TRUE(edit->hasFocus());
     QTest::keyClicks(combo, "250");
     QTest::keyClick(combo, Qt::Key_Return);
-    pump();
+    comboPump();
     EXPECT_EQ(seen(ORN_CHANGED, combo), 1);
     EXPECT_EQ(edit->text(), QString("250"));
     QTest::mouseDClick(edit, Qt::LeftButton, {}, QPoint(4, 5));
-    pump();
+    comboPump();
     EXPECT_EQ(seen(ORN_DBLCLK, combo), 1);
     // Tab goes to DoEditTab only while switched on, down and up.
     QTest::keyClick(edit, Qt::Key_Tab);
@@ -301,7 +301,7 @@ TEST_F(FlatCombo, InputMethodFollowsTheSwitchesAtFocus) {
         EXPECT_EQ(bool(combo->IsFepAutoOffEnabled()), c.off);
         combo->GetEdit()->setAttribute(Qt::WA_InputMethodEnabled, !c.enabled);
         combo->setFocus(Qt::TabFocusReason);
-        pump();
+        comboPump();
         EXPECT_EQ(combo->GetEdit()->testAttribute(Qt::WA_InputMethodEnabled), c.enabled);
         delete combo;
     }

@@ -26,7 +26,7 @@ namespace {
 
 using namespace tvtest;
 
-MCOLOR direct(COLORREF rgb) {
+MCOLOR directColour(COLORREF rgb) {
     MCOLOR c;
     c.setRgb(rgb, 0, 1);
     return c;
@@ -201,7 +201,7 @@ TEST_F(ColorButton, ThePickerCancelledChangesNothingAndANewColourJoinsTheSharedL
     EXPECT_TRUE(posted().empty());
     EXPECT_EQ(usedColours(), before);
 
-    const MCOLOR chosen = direct(RGB(12, 34, 56));
+    const MCOLOR chosen = directColour(RGB(12, 34, 56));
     combotest::ModalAnswer ok([&](const plat::ModalDialogRequest& r) {
         if (auto* picker = dynamic_cast<CDlgSelColor*>(r.dialog)) picker->SetMColor(chosen);
         return IDOK;
@@ -254,7 +254,7 @@ TEST_F(ColorButton, SelectionByIndexAndTheColourMessage) {
     }
     // 3039: wParam 0 reads, 1 answers the previous colour and sets the new one.
     EXPECT_EQ(DWORD(tvui::SendMessage(btn, KWM_OCTRLMCOLOR, 0)), MCOLOR(257).iniOut());
-    const MCOLOR next = direct(RGB(200, 10, 10));
+    const MCOLOR next = directColour(RGB(200, 10, 10));
     EXPECT_EQ(DWORD(tvui::SendMessage(btn, KWM_OCTRLMCOLOR, 1, LPARAM(next.iniOut()))), MCOLOR(257).iniOut());
     MCOLOR back;
     back.iniIn(next.iniOut());
@@ -284,7 +284,7 @@ TEST_F(ColorButton, TableModeItemsShowTheirOwnColoursAndAChoiceSelectsIt) {
     EXPECT_EQ(seen, std::vector<COLORREF>(table, table + 3));
     EXPECT_EQ(btn->GetCurSel(), 2);
     EXPECT_EQ(btn->GetMColor().Rgb(0), table[2]);
-    btn->SetMColor(direct(table[1]));
+    btn->SetMColor(directColour(table[1]));
     EXPECT_EQ(btn->GetCurSel(), 1);
     // Opening the menu keeps the table position (the palette lists are not looked at).
     QList<bool> checks;
@@ -307,7 +307,7 @@ TEST_F(ColorButton, TheFaceShowsTheSwatchAndTheColourNumber) {
         const char* label;
     } labels[] = {{1, "1"}, {9, "9"}, {255, "255"}, {256, "Y1"}, {263, "Y8"}};
     for (const auto& l : labels) EXPECT_EQ(CorBtnColor::ColorLabel(MCOLOR(l.index)), l.label) << l.index;
-    EXPECT_EQ(CorBtnColor::ColorLabel(direct(RGB(1, 2, 3))), QString::number(direct(RGB(1, 2, 3)).Index(0)));
+    EXPECT_EQ(CorBtnColor::ColorLabel(directColour(RGB(1, 2, 3))), QString::number(directColour(RGB(1, 2, 3)).Index(0)));
 
     btn->SetColorInf(0);
     // Small (below 25 pixels): a 5-pixel strip along the content's bottom; large: 6, inset by 2.

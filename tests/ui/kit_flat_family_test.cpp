@@ -252,7 +252,7 @@ TEST_F(Family, PenItemsShowNameColourAndWidth) {
     EXPECT_EQ(b->GetCaption(), "ペン６");
 }
 
-QImage* picture(int w, int h, QRgb colour) {
+QImage* newPicture(int w, int h, QRgb colour) {
     auto* img = new QImage(w, h, QImage::Format_RGB32);
     img->fill(colour);
     img->setPixel(0, 0, qRgb(255, 0, 255)); // the transparent colour
@@ -268,7 +268,7 @@ TEST_F(Family, PictureListOpensFromTheWholeButtonAndShowsTheChosenPicture) {
     b->SetBitmap(2, static_cast<QImage**>(nullptr));
     EXPECT_EQ(b->GetMenu()->actions().size(), 0);
 
-    QImage* pics[3] = {picture(16, 16, qRgb(200, 0, 0)), nullptr, picture(16, 16, qRgb(0, 0, 200))};
+    QImage* pics[3] = {newPicture(16, 16, qRgb(200, 0, 0)), nullptr, newPicture(16, 16, qRgb(0, 0, 200))};
     const QString texts[3] = {"赤", "", "青"};
     b->SetBitmap(3, pics, texts);
     EXPECT_EQ(b->GetItemCount(), 3);
@@ -321,9 +321,9 @@ TEST_F(Family, PictureItemsAreMeasuredFromTheFirstPicture) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
         CorMenuBmpList menu;
         menu.Append(nullptr, c.text ? QStringLiteral("文字列") : QString());
-        auto first = std::unique_ptr<QImage>(picture(c.w, c.h, qRgb(0, 120, 0)));
+        auto first = std::unique_ptr<QImage>(newPicture(c.w, c.h, qRgb(0, 120, 0)));
         menu.Append(std::move(first), QString());
-        menu.Append(std::unique_ptr<QImage>(picture(90, 90, qRgb(0, 0, 0))), QString());
+        menu.Append(std::unique_ptr<QImage>(newPicture(90, 90, qRgb(0, 0, 0))), QString());
         const QSize size = menu.MeasureItem(menu.actions()[1]);
         EXPECT_EQ(size, c.expected);
         EXPECT_EQ(menu.BitmapWidth(), c.w);

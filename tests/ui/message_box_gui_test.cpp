@@ -31,12 +31,12 @@ QMessageBox* shownBox() {
 }
 
 // Waits (on the event loop) for a box to show and hands it to act; gives up after 5 s.
-void whenShown(std::function<void(QMessageBox*)> act, int triesLeft = 500) {
+void whenBoxShown(std::function<void(QMessageBox*)> act, int triesLeft = 500) {
     QTimer::singleShot(triesLeft == 500 ? 0 : 10, [act = std::move(act), triesLeft]() mutable {
         if (QMessageBox* box = shownBox()) {
             act(box);
         } else if (triesLeft > 0) {
-            whenShown(std::move(act), triesLeft - 1);
+            whenBoxShown(std::move(act), triesLeft - 1);
         } else {
             ADD_FAILURE() << "no message box was shown";
         }
@@ -124,7 +124,7 @@ TEST_F(MessageBoxGuiTest, EachButtonAnswersItsId) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.type);
         for (qsizetype i = 0; i < c.buttons.size(); ++i) {
-            whenShown([&, i](QMessageBox* box) {
+            whenBoxShown([&, i](QMessageBox* box) {
                 EXPECT_EQ(box->windowTitle(), QStringLiteral("題名"));
                 EXPECT_EQ(box->text(), QStringLiteral("本文\n二行目"));
                 EXPECT_EQ(box->icon(), c.icon);
@@ -154,11 +154,11 @@ TEST_F(MessageBoxGuiTest, EachButtonAnswersItsId) {
 TEST_F(MessageBoxGuiTest, EnterEscapeAndClose) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.type);
-        whenShown([](QMessageBox* box) { press(box, Qt::Key_Return); });
+        whenBoxShown([](QMessageBox* box) { press(box, Qt::Key_Return); });
         EXPECT_EQ(plat::messageBox(QStringLiteral("Enter"), c.type), c.defaultId);
 
         for (const bool viaClose : {false, true}) {
-            whenShown([&, viaClose](QMessageBox* box) {
+            whenBoxShown([&, viaClose](QMessageBox* box) {
                 if (viaClose)
                     box->close();
                 else
@@ -185,7 +185,7 @@ TEST_F(MessageBoxGuiTest, MnemonicLetters) {
                         {MB_YESNOCANCEL | MB_DEFBUTTON2, Qt::Key_Y, IDYES},
                         {MB_ABORTRETRYIGNORE, Qt::Key_I, IDIGNORE}};
     for (const Key& k : keys) {
-        whenShown([&](QMessageBox* box) { press(box, k.key); });
+        whenBoxShown([&](QMessageBox* box) { press(box, k.key); });
         EXPECT_EQ(plat::messageBox(QStringLiteral("key"), k.type), k.id);
     }
 }
@@ -193,7 +193,7 @@ TEST_F(MessageBoxGuiTest, MnemonicLetters) {
 // A box asked for on another thread is shown on the application's thread.
 TEST_F(MessageBoxGuiTest, AskedFromAWorkerThread) {
     std::atomic<int> answer{0};
-    whenShown([](QMessageBox* box) {
+    whenBoxShown([](QMessageBox* box) {
         EXPECT_EQ(box->thread(), QApplication::instance()->thread());
         buttonNamed(box, kNo)->click();
     });
@@ -223,7 +223,7 @@ TEST_F(MessageBoxGuiTest, StartUpInstallsTheBoxUnlessAHandlerIsThere) {
     ziluiResetForTests();
     ASSERT_EQ(Zilui_Init(), 1);
     EXPECT_TRUE(plat::hasMessageBoxHandler());
-    whenShown([](QMessageBox* box) {
+    whenBoxShown([](QMessageBox* box) {
         EXPECT_EQ(box->windowTitle(), QStringLiteral("T-Vane LT 2013"));
         EXPECT_EQ(box->text(), _ZilGetMessage(3071));
         EXPECT_EQ(box->icon(), QMessageBox::Question);
@@ -233,7 +233,7 @@ TEST_F(MessageBoxGuiTest, StartUpInstallsTheBoxUnlessAHandlerIsThere) {
     });
     EXPECT_EQ(_ZilMessageBox(3071, MB_YESNO | MB_ICONQUESTION), IDNO);
 
-    whenShown([](QMessageBox* box) {
+    whenBoxShown([](QMessageBox* box) {
         EXPECT_EQ(box->text(), QStringLiteral("/tmp/a.tvgは既に存在します。\n上書きしますか？"));
         EXPECT_EQ(box->defaultButton()->text(), kNo);
         EXPECT_TRUE(box->grab().save(artifactPath(QStringLiteral("msgbox_2163.png"))));
