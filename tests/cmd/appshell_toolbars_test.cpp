@@ -13,7 +13,6 @@
 #include "ui/sheets/dlg_customize.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QMainWindow>
 #include <QTest>
 
@@ -23,16 +22,12 @@ namespace {
 
 using tvtest::AppShellTest;
 using tvtest::TestApp;
+using tvtest::spinEvents;
 
 void keepPicture(QWidget* w, const QString& name) {
     const QImage image = w->grab().toImage();
     ASSERT_FALSE(image.isNull());
     EXPECT_TRUE(image.save(tvtest::artifactPath(name)));
-}
-
-void spin(int ms = 50) {
-    const QDeadlineTimer d(ms);
-    while (!d.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 class ToolBarsTest : public AppShellTest {
@@ -44,7 +39,7 @@ protected:
         m_frame = m_app->ckGetMainFrame();
         m_frame->resize(1200, 700);
         m_frame->show();
-        spin();
+        spinEvents();
         m_bars = m_frame->ckGetZilTBars();
         ASSERT_TRUE(m_bars);
         m_manager = m_frame->GetToolbarManager();
@@ -86,7 +81,7 @@ TEST_F(ToolBarsTest, BarsDockInTheirOrder) {
 
     CkExMDIFrameWnd::ShowPane(m_frame, 11, 1);
     CkExMDIFrameWnd::ShowPane(m_frame, 12, 1);
-    spin();
+    spinEvents();
     struct Case {
         UINT bar, rightOf;
     };
@@ -107,7 +102,7 @@ TEST_F(ToolBarsTest, BarsDockInTheirOrder) {
     EXPECT_EQ(tvui::GetDlgCtrlID(m_frame->GetStatusBar()), 59393);
     keepPicture(m_frame, QStringLiteral("main_frame_bars.png"));
     CkExMFCToolBar::SetLargeIconsEx(TRUE);
-    spin();
+    spinEvents();
     keepPicture(m_frame, QStringLiteral("main_frame_bars_large.png"));
     CkExMFCToolBar::SetLargeIconsEx(FALSE);
 
@@ -222,7 +217,7 @@ TEST_F(ToolBarsTest, CommandsBecomeTheirGroupsFaceAndTheCandidateBarCloses) {
     auto* inner = new QWidget(candidates);
     inner->show();
     candidates->show();
-    spin();
+    spinEvents();
     ASSERT_TRUE(inner->isVisible());
     zilmsg::TbarChg change;
     change.bar = candidates;
