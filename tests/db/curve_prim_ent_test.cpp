@@ -181,7 +181,9 @@ TEST(CurvePrimEnt, DuplicatesAndClonesKeepTheKind) {
         EXPECT_EQ(d->coIsValid(), 1);
         EXPECT_EQ(e->ckIsCloneZlEnt(d.get(), 3), 1);
         for (size_t j = 0; j < ents.size(); ++j) {
-            if (j != i) EXPECT_EQ(e->ckIsCloneZlEnt(ents[j].get(), 2), 0) << ks[j].name;
+            if (j != i) {
+                EXPECT_EQ(e->ckIsCloneZlEnt(ents[j].get(), 2), 0) << ks[j].name;
+            }
         }
         EXPECT_EQ(e->ckIsCloneZlEnt(&hole, 2), ks[i].type == 3 ? 1 : 0);
         d->ckMove(0, 1e-9);

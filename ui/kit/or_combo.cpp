@@ -349,7 +349,7 @@ void CorComboBox::paintFlat(QPainter* dc) {
     const CRect drop = GetDropRect();
     dc->fillRect(QRect(0, 0, drop.left, height()), qc(GetSysColor(disabled ? COLOR_BTNFACE : COLOR_WINDOW)));
     // The drop button: the bar behind it when transparent, the tool-bar face by state.
-    const UINT flags = (disabled ? ORBS_DISABLED : 0) | (dropped ? ORBS_PRESSED : 0) | (hot ? ORBS_HOT : 0);
+    const UINT flags = (disabled ? UINT(ORBS_DISABLED) : 0u) | (dropped ? UINT(ORBS_PRESSED) : 0u) | (hot ? UINT(ORBS_HOT) : 0u);
     if (GetTransparent()) CorBtn2Part::_DrawTransBkgnd(this, dc, &drop);
     if (!disabled && (dropped || hot))
         CorBtn2Part::_DrawToolbarFace(dc, drop.toQRect(), flags);

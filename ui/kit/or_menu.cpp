@@ -19,8 +19,6 @@ namespace {
 
 constexpr int kMaxItemText = 512;
 
-QRect toQRect(const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
-
 CorMenu* menuOf(const QWidget* w) { return dynamic_cast<CorMenu*>(const_cast<QWidget*>(w)); }
 
 // Hands the items of a CorMenu to its MeasureItem and DrawItem; no margins, so the title
