@@ -91,6 +91,11 @@ int CkColorComboBox::_FindUsedColor(const MCOLOR& colour, int mode) {
     return -1;
 }
 
+int CkColorComboBox::_ListPosition(const MCOLOR& colour, int mode, int listed) {
+    const int p = _FindUsedColor(colour, mode);
+    return p >= kPaletteEntries ? listed + (p - kPaletteEntries) : p;
+}
+
 int CkColorComboBox::_AddUsedColor(const MCOLOR& colour, int mode) {
     const int found = _FindUsedColor(colour, mode);
     if (found >= 0) return found;

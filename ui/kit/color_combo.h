@@ -32,6 +32,8 @@ public:
     // ---- The used-colour list (each loads it first when it is not loaded)
     // The list position at which the colour is shown, or -1.
     static int _FindUsedColor(const MCOLOR& colour, int mode);
+    // The position of a colour in a list of `listed` colours followed by the used colours, or -1.
+    static int _ListPosition(const MCOLOR& colour, int mode, int listed);
     // The colour's position when found; else it enters the list (the oldest dropped when eight
     // are held) and the result is its position, (count - 1) + 16 (mode 1: + 8).
     static int _AddUsedColor(const MCOLOR& colour, int mode);

@@ -102,16 +102,6 @@ MCOLOR CorBtnColor::GetMColor(int index) const {
     return CkColorComboBox::_GetColor(index, m_nColorSet, m_current);
 }
 
-namespace {
-
-// The list position of a colour in palette mode (the used colours follow the count listed), or -1.
-int paletteListPos(const MCOLOR& colour, int colourSet, int listed) {
-    const int p = CkColorComboBox::_FindUsedColor(colour, colourSet);
-    return p >= 16 ? listed + (p - 16) : p;
-}
-
-} // namespace
-
 void CorBtnColor::SetMColor(const MCOLOR& colour) {
     m_current = colour;
     if (CkColorComboBox::IsUndefColor(colour)) {
@@ -126,7 +116,7 @@ void CorBtnColor::SetMColor(const MCOLOR& colour) {
     } else if (m_menu->actions().isEmpty()) {
         m_nCurSel = -1;
     } else {
-        const int p = paletteListPos(colour, m_nColorSet, m_nColorNum);
+        const int p = CkColorComboBox::_ListPosition(colour, m_nColorSet, m_nColorNum);
         if (p >= 0) {
             m_nCurSel = p;
         } else {
@@ -166,7 +156,7 @@ int CorBtnColor::OnMenuBegin(int curSel) {
         return CorBtn2Part::OnMenuBegin(m_nCurSel);
     }
     const int used = CkColorComboBox::_GetUsedColorNum(), base = used + m_nColorNum + 1;
-    const int p = paletteListPos(m_current, m_nColorSet, m_nColorNum);
+    const int p = CkColorComboBox::_ListPosition(m_current, m_nColorSet, m_nColorNum);
     m_nCurSel = p;
     const QList<QAction*> items = m_menu->actions();
     const int n = int(items.size());
