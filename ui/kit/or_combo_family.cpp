@@ -517,7 +517,7 @@ BOOL CorCmbLayer::OnListClick(const QPoint& pos) {
         return TRUE;
     }
     if (layer.isLocked()) {
-        ZilMessageBoxC(kLayerLockedMessage, this, kWarning);
+        ZilMessageBoxC(_ZilGetMessage(kLayerLockedMessage), this, kWarning);
         m_bListChanged = 1;
         list->setCurrentIndex(list->model()->index(m_nSelIndex, 0));
         return TRUE;
@@ -670,7 +670,10 @@ int CorCmbScale::SelectString(const QString& typed) {
             if (!self) return CB_ERR;
             const int back = m_strAccepted.isEmpty() ? -1 : FindString(-1, m_strAccepted);
             if (back >= 0) SetCurSel(back);
-            if (lineEdit()) lineEdit()->setText(m_strAccepted);
+            if (lineEdit()) {
+                lineEdit()->setText(m_strAccepted);
+                lineEdit()->setModified(false);
+            }
             return CB_ERR;
         }
         if (!text.contains(u'/')) text += QStringLiteral("/1");
@@ -682,6 +685,8 @@ int CorCmbScale::SelectString(const QString& typed) {
     }
     SetCurSel(pos);
     m_strAccepted = lineEdit() ? lineEdit()->text() : GetLBText(pos);
+    // The text is taken: it no longer counts as typed.
+    if (lineEdit()) lineEdit()->setModified(false);
     return pos;
 }
 
