@@ -50,6 +50,10 @@ public:
     // 1 the colour packed in lParam is then handed to set.
     static LRESULT AnswerOctrlMColor(const MCOLOR& current, WPARAM wParam, LPARAM lParam,
                                      const std::function<void(const MCOLOR&)>& set);
+    // Runs the colour picker from the colour: IDOK with the chosen colour in chosen, added to
+    // the used colours when new; the picker's other answers as they are; 0 when the control
+    // died while the picker was open.
+    static int _PickColor(const QWidget* control, const MCOLOR& start, int mode, MCOLOR& chosen);
     // Forgets the list, so that the next use loads it again (tests).
     static void _ResetUsedColor() { sm_nUsedColor = 0; }
 

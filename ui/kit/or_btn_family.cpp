@@ -1,6 +1,5 @@
 #include "ui/kit/or_btn_family.h"
 
-#include "ui/dialogs/sel_color_dialog.h"
 #include "ui/kit/color_combo.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/ctrl_msg.h"
@@ -181,13 +180,8 @@ int CorBtnColor::OnMenuClose(int index) {
         PostNotify();
         return 0;
     }
-    QPointer<CorBtnColor> self(this);
-    CDlgSelColor picker(nullptr);
-    picker.SetMColor(m_current);
-    const int result = picker.DoModal();
-    if (!self || result != IDOK) return 0;
-    const MCOLOR chosen = picker.GetMColor();
-    if (CkColorComboBox::_FindUsedColor(chosen, m_nColorSet) < 0) CkColorComboBox::_AddUsedColor(chosen, m_nColorSet);
+    MCOLOR chosen;
+    if (CkColorComboBox::_PickColor(this, m_current, m_nColorSet, chosen) != IDOK) return 0;
     SetMColor(chosen);
     PostNotify();
     return 0;

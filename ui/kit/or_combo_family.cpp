@@ -4,7 +4,6 @@
 #include "db/core/pic_info.h"
 #include "db/text/font_global.h"
 #include "res/zil_res.h"
-#include "ui/dialogs/sel_color_dialog.h"
 #include "ui/kit/color_combo.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/ctrl_msg.h"
@@ -178,21 +177,16 @@ BOOL CorCmbColor::OnChildNotify(UINT code) {
         return FALSE;
     }
     const MCOLOR before = m_current;
-    QPointer<CorCmbColor> self(this);
-    CDlgSelColor picker(nullptr);
-    picker.SetMColor(before);
-    const int result = picker.DoModal();
-    if (!self) return TRUE;
+    const int used = CkColorComboBox::_GetUsedColorNum();
+    MCOLOR chosen;
+    const int result = CkColorComboBox::_PickColor(this, before, m_nColorSet, chosen);
+    if (result == 0) return TRUE;
     if (result != IDOK) {
         SetMColor(before);
         return TRUE;
     }
-    const MCOLOR chosen = picker.GetMColor();
-    if (CkColorComboBox::_FindUsedColor(chosen, m_nColorSet) < 0) {
-        CkColorComboBox::_AddUsedColor(chosen, m_nColorSet);
-        // The new used colour gets its own item.
-        SetColorInf(m_nColorSet);
-    }
+    // A used colour that made the list longer gets its own item.
+    if (CkColorComboBox::_GetUsedColorNum() != used) SetColorInf(m_nColorSet);
     SetMColor(chosen);
     return FALSE;
 }
