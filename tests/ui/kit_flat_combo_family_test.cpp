@@ -44,6 +44,11 @@ public:
         if (CKWnd* c = CKWnd::FromWidget(control); c && c->OnChildNotify(code)) return TRUE;
         return HostBar::OnCommand(id, code, control);
     }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_NEXTDLGCTL) nextCtl.push_back(int(wParam));
+        return HostBar::WindowProc(message, wParam, lParam);
+    }
+    std::vector<int> nextCtl; // WM_NEXTDLGCTL requests: 0 next, 1 previous
 };
 
 void famPump() {
@@ -287,6 +292,16 @@ TEST_F(FontFamily, SpeaksFontTableIndexesAndRefusesUnknownNames) {
     EXPECT_EQ(tvui::SendMessage(c, CB_GETCURSEL), CB_ERR) << "typing leaves the list";
     EXPECT_EQ(tvui::SendMessage(c, KWM_CHECKVAL, 0), 0);
     EXPECT_EQ(c->GetCurSel(), 3);
+
+    // Tab and Shift+Tab in the edit part ask the bar for the next and the previous control.
+    QTest::keyClick(c->lineEdit(), Qt::Key_Tab);
+    QTest::keyClick(c->lineEdit(), Qt::Key_Backtab, Qt::ShiftModifier);
+    famPump();
+    EXPECT_EQ(bar.nextCtl, (std::vector<int>{0, 1}));
+    // Typing leaves the undefined state.
+    c->SetUndef(TRUE);
+    QTest::keyClicks(c->lineEdit(), "s");
+    EXPECT_FALSE(c->GetUndef());
     keepOpenAndClosed(c, "flat_combo_family_font");
 }
 
