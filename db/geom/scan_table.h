@@ -38,6 +38,8 @@ struct _CKdyTbl {
 // A scan table.
 class _CKdyAr : public TKArray<_CKdyTbl> {
 public:
+    // Reserves room for size entries without changing the count; returns the count.
+    int SetMaxSize(int size) { return setMaxSize(size, -1); }
     void ckSort() { _CKdyTbl::s_ckSort(GetSize(), GetData()); }
 };
 
