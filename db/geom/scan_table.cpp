@@ -15,7 +15,9 @@ void _CKdyTbl::s_ckSort(int n, _CKdyTbl* entries) {
 
 int _CKdyTbl::s_ckSortGetCrossIndex01(double y, int n, _CKdyTbl* entries, int& low, int& high) {
     if (low < 0) low = 0;
-    for (int i = low; i < n; ++i) {
+    // From low on the table stays sorted by top: an entry whose top lies below y (and every
+    // one after it) cannot lie wholly above y, so the search stops there.
+    for (int i = low; i < n && !(entries[i].m_dTop < y); ++i) {
         if (!(y < entries[i].m_dBottom)) continue;
         // Passed: to the front of the window, the entries between move up one place.
         const _CKdyTbl done = entries[i];
