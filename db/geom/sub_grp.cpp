@@ -81,6 +81,17 @@ void pieceCrossings(CZlSubEnt* p, double y, int chain, std::vector<tagDVT2DMN>& 
 
 tagDVT2DMNK withKey(const tagDVT2DMN& r, int key) { return {r.x, r.y, r.m, r.n, key}; }
 
+// Crossing of the line y with the straight connector from the end of one piece to the start
+// of the next (M = chain); false when there is none.
+bool connectorCrossing(CZlSubEnt* from, CZlSubEnt* to, double y, int chain, tagDVT2DMN& r) {
+    const tagDVT2D* tf = from ? from->ckGetTermVt() : nullptr;
+    const tagDVT2D* tt = to ? to->ckGetTermVt() : nullptr;
+    r = {};
+    if (!tf || !tt || !_qnvGetLineVtmnX(y, &tf[1], &tt[0], &r)) return false;
+    r.m = chain;
+    return true;
+}
+
 // The inside decision over crossings sorted by x (both record kinds).
 template <class Rec> int insideOfCrossings(double x, int n, const Rec* xs, double f) {
     if (n < 2) return 0;
@@ -708,29 +719,19 @@ int CZlSubGrp::_ckCalCrossVtLoop(int chain, int n, CZlSubEnt* const* pieces, dou
         CZlSubEnt* p = pieces[i];
         if (!p) continue;
         if (!first) first = p;
-        if (prev) {
-            const tagDVT2D* tp = prev->ckGetTermVt();
-            const tagDVT2D* tq = p->ckGetTermVt();
-            tagDVT2DMN r{};
-            if (tp && tq && _qnvGetLineVtmnX(y, &tp[1], &tq[0], &r)) {
-                r.m = chain;
-                out.ckSortInc(1, &r);
-                ++merged;
-            }
+        tagDVT2DMN r;
+        if (prev && connectorCrossing(prev, p, y, chain, r)) {
+            out.ckSortInc(1, &r);
+            ++merged;
         }
         pieceCrossings(p, y, chain, batch);
         merged += mergeBatch<tagDVT2DMN>(out, batch);
         prev = p;
     }
-    if (prev && prev != first) {
-        const tagDVT2D* tp = prev->ckGetTermVt();
-        const tagDVT2D* tq = first->ckGetTermVt();
-        tagDVT2DMN r{};
-        if (tp && tq && _qnvGetLineVtmnX(y, &tp[1], &tq[0], &r)) {
-            r.m = chain;
-            out.ckSortInc(1, &r);
-            ++merged;
-        }
+    tagDVT2DMN r;
+    if (prev && prev != first && connectorCrossing(prev, first, y, chain, r)) {
+        out.ckSortInc(1, &r);
+        ++merged;
     }
     if (merged >= 2) return out._ckFilt();
     out.SetSize(0);
@@ -852,15 +853,9 @@ int CZlSubGrp::_ckExCalCrossVtLoop(int n, const _CKdyTbl* entries, int chain, in
             for (const tagDVT2DMN& r : plain) batch.push_back(withKey(r, t.m_nPiece));
         } else {
             const int i = -t.m_nPiece;
-            CZlSubEnt* from = all[i - 1];
-            CZlSubEnt* to = all[i < first + count ? i : first];
-            const tagDVT2D* tf = from ? from->ckGetTermVt() : nullptr;
-            const tagDVT2D* tt = to ? to->ckGetTermVt() : nullptr;
-            tagDVT2DMN r{};
-            if (tf && tt && _qnvGetLineVtmnX(y, &tf[1], &tt[0], &r)) {
-                r.m = chain;
+            tagDVT2DMN r;
+            if (connectorCrossing(all[i - 1], all[i < first + count ? i : first], y, chain, r))
                 batch.push_back(withKey(r, t.m_nPiece));
-            }
         }
         merged += mergeBatch<tagDVT2DMNK>(out, batch);
     }

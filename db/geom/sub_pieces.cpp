@@ -8,6 +8,7 @@
 #include "db/core/sub_nurbs.h"
 #include "db/draw/kdc.h"
 #include "db/file/records/records.h"
+#include "db/geom/area_moment.h"
 #include "db/geom/reg2d.h"
 #include "db/geom/subdivide.h"
 #include "db/select/pick_state.h"
@@ -244,6 +245,48 @@ template <class Geo, int Type> int TZlSubPrim<Geo, Type>::ckOffset(int side, dou
 
 template <class Geo, int Type> int TZlSubPrim<Geo, Type>::ckGetDda(tagDVT2D* out, CKDC* dc) {
     return zlRecGetDda(static_cast<const Geo&>(*this), out, dc);
+}
+
+template <class Geo, int Type>
+int TZlSubPrim<Geo, Type>::_ckCalAreaBeltBound(short sense, const tagDVT2D* belt, double tol, tyAREAMOM* out) {
+    if constexpr (Type == 257) {
+        return CZlSubEnt::_ckCalAreaBeltBound(sense, belt, tol, out);
+    } else {
+        const bool back = sense < 0;
+        tagDVT2D centre;
+        if constexpr (kClosed) centre = this->vc;
+        else centre = this->vc();
+        if constexpr (Type == 259 || Type == 260) {
+            tagZlARC a{};
+            a.vt[0] = centre;
+            a.vt[1] = belt[back && Type == 259 ? 1 : 0];
+            a.vt[2] = belt[back && Type == 259 ? 0 : 1];
+            if constexpr (Type == 259) {
+                a.r = this->r;
+                a.dir = 1;
+            } else {
+                a.r = this->r;
+                const int ccw = this->dir == 1 ? 1 : 0;
+                a.dir = back ? 1 - ccw : ccw;
+            }
+            return _kCalcAreaBeltBoundArc(out, tol, &a);
+        } else {
+            tagZlEARC e{};
+            e.vt[0] = centre;
+            e.vt[1] = belt[back && Type == 261 ? 1 : 0];
+            e.vt[2] = belt[back && Type == 261 ? 0 : 1];
+            e.a = this->a;
+            e.b = this->b;
+            e.angle = this->angle;
+            if constexpr (Type == 261) {
+                e.dir = 1;
+            } else {
+                const int ccw = this->dir == 1 ? 1 : 0;
+                e.dir = back ? 1 - ccw : ccw;
+            }
+            return _kCalcAreaBeltBoundEarc(out, tol, &e);
+        }
+    }
 }
 
 template class TZlSubPrim<_CZlLine, 257>;

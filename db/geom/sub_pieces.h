@@ -89,6 +89,10 @@ public:
     int _ckSelectCross(const tagDVT2D* pts, int n) override;
     int ckOffset(int side, double dist) override;
     int ckGetDda(tagDVT2D* out, CKDC* dc) override;
+    // Circle, arc, oval, elliptic arc: the area-moment records of the part between the two
+    // belt points belt[2], measured against their chord (a negative sense runs the other
+    // way); the record count. Lines: 0.
+    int _ckCalAreaBeltBound(short sense, const tagDVT2D* belt, double tol, tyAREAMOM* out) override;
 
 protected:
     static constexpr bool kClosed = Type == 259 || Type == 261;

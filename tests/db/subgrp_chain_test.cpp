@@ -493,3 +493,29 @@ TEST_F(SubGrpBkg, BackgroundFillCoversTheChainsButNotTheHole) {
     EXPECT_EQ(at(19, 19), bkg); // outside beside the bulge's end
     EXPECT_EQ(loop.ckGetChainCn(), 2);
 }
+
+TEST(SubGrpChain, KeyTablesOfPieces) {
+    CZlSubGrp g;
+    _CKyAr keys;
+    keys.Add(_CKyTbl(9, 0, 0, 1.0));
+    EXPECT_EQ(g._ckGet_CKyTbls(keys, 0), 0);
+    EXPECT_EQ(keys.GetSize(), 1);
+
+    g.ckStackLine(0, {0, 0}, {10, 10}, 0);
+    g.ckStackLine(1, {0, 10}, {10, 0}, 0);
+    g.ckStackLine(2, {10, 10}, {20, 10}, 0); // meets piece 0 only at its end
+    g.ckStackCircle(3, {30, 0}, 2, 0);
+    EXPECT_EQ(g._ckGet_CKyTbls(keys, 0), 1 + 2 + 2 + 2 + 2);
+    EXPECT_GE(keys.GetMaxSize(), 4 + 1024);
+    EXPECT_EQ(keys[7].m_nPiece, 3);
+    EXPECT_EQ(keys[7].m_byEnd, 3);
+    EXPECT_EQ(keys[7].m_dY, 2.0);
+
+    std::vector<CKDReg2D> regs(4);
+    for (int i = 0; i < 4; ++i) g.ckGetObj(i)->ckGetReg2D(&regs[size_t(i)]);
+    _CKyAr cross;
+    EXPECT_EQ(g._ckGet_CKyTblsCross(regs.data(), cross), 1);
+    EXPECT_EQ(cross[0].m_nPiece, 0);
+    EXPECT_EQ(cross[0].m_byEnd, 2);
+    EXPECT_NEAR(cross[0].m_dY, 5.0, 1e-12);
+}

@@ -6,6 +6,7 @@
 #include "db/core/line.h"
 #include "db/core/oval.h"
 #include "db/core/sub_nurbs.h"
+#include "db/geom/area_moment.h"
 #include "db/geom/curve_cross.h"
 #include "db/geom/reg2d.h"
 #include "db/geom/scan_crs.h"
@@ -257,4 +258,36 @@ TEST(SubPieces, SymbolWithOutlinePiecesCanBeCopied) {
     EXPECT_NE(c->m_border.theSubGrp().ckGetObj(0), g.ckGetObj(0));
     EXPECT_EQ(c->m_border.theSubGrp().ckGetObj(1)->ckType(), 260);
     EXPECT_EQ(c->m_border.theSubGrp().ckGetObj(2), nullptr);
+}
+
+TEST(SubPieces, BeltBoundsOfCurvedPieces) {
+    // Between the belt points (1, 0) and (0, 1) of the unit circle: the quarter's segment
+    // counter-clockwise, the three-quarter one the other way round.
+    const double quarter = kPi / 4 - 0.5, rest = 3 * kPi / 4 + 0.5;
+    const tagDVT2D belt[2] = {{1, 0}, {0, 1}};
+    tagZlEARC er = earcRec();
+    er.vt[1] = {1, 0};
+    er.vt[2] = {0, 1};
+    er.a = er.b = 1;
+    CZlSubCirc c({0, 0}, 1);
+    CZlSubArc a({0, 0}, {1, 0}, {0, 1}, 1, 1);
+    CZlSubOval o({0, 0}, 1, 1, 0);
+    CZlSubEarc e(er);
+    CZlSubLine l(0, 0, 1, 1);
+    struct Row {
+        CZlSubEnt* piece;
+        short sense;
+        double area;
+    } rows[] = {{&c, 1, quarter}, {&c, -1, rest}, {&a, 1, quarter}, {&a, -1, rest},
+                {&o, 1, quarter}, {&o, -1, rest}, {&e, 1, quarter}, {&e, -1, rest}};
+    for (const Row& r : rows) {
+        tyAREAMOM m[4] = {};
+        const int n = r.piece->_ckCalAreaBeltBound(r.sense, belt, 1e-9, m);
+        ASSERT_GE(n, 1) << r.piece->ckType();
+        double sum = 0;
+        for (int i = 0; i < n; ++i) sum += m[i].dA;
+        EXPECT_NEAR(std::abs(sum), r.area, 1e-6) << r.piece->ckType() << " sense " << r.sense;
+    }
+    tyAREAMOM m[2] = {};
+    EXPECT_EQ(l._ckCalAreaBeltBound(1, belt, 1e-9, m), 0);
 }
