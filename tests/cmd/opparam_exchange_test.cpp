@@ -10,6 +10,7 @@
 #include "db/core/num_util.h"
 #include "db/draw/kui.h"
 #include "platform/numfmt.h"
+#include "tests/support/test_env.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/or_combo.h"
 #include "ui/kit/or_edit.h"
@@ -300,6 +301,9 @@ TEST_F(OpExchangeTest, RangeRefusalsAndTheirTexts) {
     double v = 3.0;
     EXPECT_FALSE(ckExDouble(op, 1, 31, v));
     EXPECT_EQ(v, 3.0);
+    // The message window as it shows over the box.
+    ASSERT_EQ(messages().size(), 1u);
+    messages()[0]->grab().save(tvtest::artifactPath(QStringLiteral("opparam_range_refusal.png")));
     EXPECT_EQ(takeMessage(), QStringLiteral("数値入力: \n  入力範囲： 0 ≦ 入力値 ≦ 100"));
     EXPECT_EQ(focused(), e);
     int i = 4;

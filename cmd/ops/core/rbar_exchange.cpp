@@ -644,23 +644,7 @@ BOOL guarded(F&& f) {
     }
 }
 
-// Reads with the routine and writes the normalised value back.
-template <class T, class R>
-BOOL withWriteBack(CKOperate* op, int direction, int id, T& value, int flags, R routine) {
-    T work = value;
-    const BOOL done = guarded([&] {
-        CKRBarExchange ex(op, direction, id);
-        routine(&ex, id, work, flags);
-    });
-    if (!done) return 0;
-    value = work;
-    if (direction == 1) {
-        CKRBarExchange back(op, 0, id);
-        guarded([&] { routine(&back, id, work, flags); });
-    }
-    return 1;
-}
-
+// One exchange; the value changes only when it was not refused.
 template <class T, class R>
 BOOL plain(CKOperate* op, int direction, int id, T& value, int flags, R routine) {
     T work = value;
@@ -670,6 +654,17 @@ BOOL plain(CKOperate* op, int direction, int id, T& value, int flags, R routine)
     });
     if (done) value = work;
     return done;
+}
+
+// The same; after a read the normalised value is written back.
+template <class T, class R>
+BOOL withWriteBack(CKOperate* op, int direction, int id, T& value, int flags, R routine) {
+    if (!plain(op, direction, id, value, flags, routine)) return 0;
+    if (direction == 1) {
+        T shown = value;
+        plain(op, 0, id, shown, flags, routine);
+    }
+    return 1;
 }
 int keep(BOOL keepUser) { return keepUser ? RBX_KEEPUSER : 0; }
 } // namespace
