@@ -278,6 +278,11 @@ public:
     // One record per command (first match wins); saved in "Command.Val".
     std::vector<CKCmdPrmValue>& ckGetCmdPrmList() { return m_cmdPrmList; }
     std::vector<CKCmdPrmValue> m_cmdPrmList;
+    // "Command.Val" of the style folder (cmd_param_file.cpp): loading appends its records to
+    // the list; saving writes the list whole and empties it (FALSE, list kept, when the file
+    // cannot be written).
+    void ckLoadCmdParamValue();
+    BOOL ckSaveCmdParamValue();
 
     // ---- key and wheel routing (app_keys.cpp) ----
     // The steps before dispatch of one event of the UI thread (an application event filter
@@ -337,6 +342,8 @@ private:
     std::array<QBtnInfo, 8> m_qbtn{};
     int m_bKeySw = 0;
     int m_bOldSettingConverted = 0;
+    // The start-up got as far as the remembered command parameters: exit saves them.
+    int m_bCmdParamStarted = 0;
     // The application's own commands and update handlers, built on first use.
     CKCmdMap m_cmdMap;
     BOOL m_bCmdMapBuilt = FALSE;
