@@ -105,6 +105,16 @@ TEST_F(BarTest, SameTablesRebuildNothing) {
     EXPECT_GE(op.reserved172, 3);
 }
 
+// The default strip makes five controls.
+TEST_F(BarTest, DefaultStripMakesFiveControls) {
+    makeBar();
+    bar->ckSetItemDef(nullptr, g_ckDefaultRBarDef, FALSE);
+    EXPECT_EQ(bar->ckGetItems().size(), 5u);
+    for (int id : {91, 99, 98, 97, 135}) EXPECT_NE(ctrl(id), nullptr) << id;
+    QImage image = bar->grab().toImage();
+    image.save(tvtest::artifactPath(QStringLiteral("rbar_default_strip.png")));
+}
+
 // Tips: the record's own text, else the default of its code (with the right-button note for
 // 0x0020); the selection table is searched first.
 TEST_F(BarTest, ToolTipsComeFromTheRecordsOrTheirCodes) {

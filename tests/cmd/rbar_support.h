@@ -62,6 +62,8 @@ protected:
         ASSERT_NE(pane6, nullptr);
     }
     void TearDown() override {
+        // The tests' commands live on their stacks: unbound as an owner does when one ends.
+        if (bar) bar->m_pOperate = nullptr;
         delete bar.data();
         OpFixture::TearDown();
     }

@@ -2,6 +2,8 @@
 
 #include "cmd/app/doc.h"
 #include "db/core/base.h"
+#include "db/core/ent_grp.h"
+#include "db/core/pic_info.h"
 #include "ui/frame/ex_toolbar.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/kit_res.h"
@@ -39,7 +41,8 @@ DWORD baseStyle(const CKRBarItemDef& def) {
 // What every item does after its control exists: disabled with 0x0002, the bar font, and the
 // tab stop of the record (a control without it takes the focus by click only).
 void finish(QWidget* w, const CKRBarItemDef& def, const QFont* font) {
-    if (font) w->setFont(*font);
+    // A child takes the bar's font by itself; another font is set explicitly.
+    if (font && w->font() != *font) w->setFont(*font);
     if (def.flags & RBF_DISABLED) w->setEnabled(false);
     if (!(def.flags & RBF_TABSTOP) && (w->focusPolicy() & Qt::TabFocus))
         w->setFocusPolicy(w->focusPolicy() == Qt::NoFocus ? Qt::NoFocus : Qt::ClickFocus);
@@ -145,6 +148,20 @@ CRBI_Base* _ckNewRBarItem(UINT code) {
     case 102:
     case 139:
         return new CRBI_BtnXYMode;
+    case 129:
+    case 130:
+        return new CRBI_CmbColor;
+    case 133:
+        return new CRBI_CmbLinType;
+    case 135:
+    case 137:
+        return new CRBI_CmbLayer;
+    case 136:
+        return new CRBI_CmbLayerSel;
+    case 138:
+        return new CRBI_CmbLinStyle;
+    case 144:
+        return new CRBI_ComboFont;
     case 140:
     case 141:
         return new CRBI_ComboScale;
@@ -449,7 +466,6 @@ void CRBI_EditXY::DoNotifyLocked(BOOL notify) {
 
 BOOL CRBI_ComboBox::ckCreate(CZilDoc*, const CKRBarItemDef& def, const QFont* font, QWidget* parent, CRect& rect,
                              UINT id) {
-    if (font) setFont(*font);
     CRect r = rect;
     placeCombo(r, GetFixHeight(parent));
     DWORD style = baseStyle(def) | CBS_DROPDOWNLIST | WS_VSCROLL;
@@ -463,6 +479,75 @@ BOOL CRBI_ComboBox::ckCreate(CZilDoc*, const CKRBarItemDef& def, const QFont* fo
         if (pieces.size() > 1 && pieces.last().isEmpty()) pieces.removeLast();
         for (const QString& p : pieces) AddString(p);
     }
+    if (GetCount() > 0) SetCurSel(0);
+    finish(this, def, font);
+    return 1;
+}
+
+namespace {
+
+// A list of the combo family: the fixed height centred, the bar font, the common flags.
+template <class Combo>
+BOOL createList(Combo* combo, const CKRBarItemDef& def, const QFont* font, QWidget* parent, CRect& rect, UINT id,
+                DWORD type) {
+    CRect r = rect;
+    placeCombo(r, combo->GetFixHeight(parent));
+    combo->SetTransparent(TRUE);
+    DWORD style = baseStyle(def) | type | WS_VSCROLL;
+    if (def.flags & RBF_SORT) style |= CBS_SORT;
+    return combo->Create(style, r, parent, id);
+}
+
+} // namespace
+
+BOOL CRBI_CmbColor::ckCreate(CZilDoc*, const CKRBarItemDef& def, const QFont* font, QWidget* parent, CRect& rect,
+                             UINT id) {
+    if (!createList(this, def, font, parent, rect, id, CBS_DROPDOWNLIST)) return 0;
+    const int fix = GetFixHeight(parent);
+    if (fix > 0) SetItemHeight(-1, fix);
+    SetColorInf(1);
+    finish(this, def, font);
+    return 1;
+}
+
+BOOL CRBI_CmbLinType::ckCreate(CZilDoc*, const CKRBarItemDef& def, const QFont* font, QWidget* parent, CRect& rect,
+                               UINT id) {
+    if (!createList(this, def, font, parent, rect, id, CBS_DROPDOWNLIST)) return 0;
+    SetLineTypeTab(16, nullptr);
+    finish(this, def, font);
+    return 1;
+}
+
+BOOL CRBI_CmbLayer::ckCreate(CZilDoc* doc, const CKRBarItemDef& def, const QFont* font, QWidget* parent, CRect& rect,
+                             UINT id) {
+    if (!createList(this, def, font, parent, rect, id, CBS_DROPDOWN)) return 0;
+    CZlBase* base = doc ? doc->ckGetDBase() : nullptr;
+    if (base) {
+        if (m_nVariant == 0)
+            if (CZlEntGrp* root = doc->thisEntGrpRoot()) root->ckReSetLayerStatus();
+        CZlPicInfo* info = base->ckGetCZlPicInfo();
+        SetLayerInf(CZlPicInfo::kLayerCn, info->m_layers, info->ckGetDefLayer() - 1, m_nVariant);
+    }
+    finish(this, def, font);
+    return 1;
+}
+
+BOOL CRBI_CmbLinStyle::ckCreate(CZilDoc* doc, const CKRBarItemDef& def, const QFont* font, QWidget* parent,
+                                CRect& rect, UINT id) {
+    if (!createList(this, def, font, parent, rect, id, CBS_DROPDOWNLIST)) return 0;
+    CZlBase* base = doc ? doc->ckGetDBase() : nullptr;
+    SetLStyleInfo(base ? base->ckGetCZlEnv() : nullptr);
+    finish(this, def, font);
+    return 1;
+}
+
+BOOL CRBI_ComboFont::ckCreate(CZilDoc*, const CKRBarItemDef& def, const QFont* font, QWidget* parent, CRect& rect,
+                              UINT id) {
+    const int lock = lockModeOf(def.flags);
+    if (lock >= 0) SetLockMode(lock);
+    if (def.flags & RBF_FEPON) EnableFepAutoOn(TRUE);
+    if (def.flags & RBF_FEPOFF) EnableFepAutoOff(TRUE);
+    if (!createList(this, def, font, parent, rect, id, CBS_DROPDOWN | CBS_AUTOHSCROLL)) return 0;
     if (GetCount() > 0) SetCurSel(0);
     finish(this, def, font);
     return 1;
@@ -497,7 +582,6 @@ BOOL CRBI_ComboR::ckCreate(CZilDoc*, const CKRBarItemDef& record, const QFont* f
         d.flags = valueFlags(d.flags);
         return d;
     }();
-    if (font) setFont(*font);
     CRect r = rect;
     placeCombo(r, GetFixHeight(parent));
     EnableFepAutoOff(TRUE);

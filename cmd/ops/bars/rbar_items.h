@@ -9,6 +9,7 @@
 #include "ui/kit/or_btn_family.h"
 #include "ui/kit/or_button.h"
 #include "ui/kit/or_combo.h"
+#include "ui/kit/or_combo_family.h"
 #include "ui/kit/or_edit.h"
 #include "ui/kit/win_msg.h"
 
@@ -218,6 +219,38 @@ private:
 
 // Drop-down list: the record's "\n"-separated entries, the first selected.
 class CRBI_ComboBox : public CRBI_Ctrl<CorComboBox> {
+public:
+    BOOL ckCreate(CZilDoc*, const CKRBarItemDef& def, const QFont* font, QWidget* parent, CRect& rect, UINT id) override;
+};
+
+// Lists of the kit's combo family.
+class CRBI_CmbColor : public CRBI_Ctrl<CorCmbColor> {
+public:
+    BOOL ckCreate(CZilDoc*, const CKRBarItemDef& def, const QFont* font, QWidget* parent, CRect& rect, UINT id) override;
+};
+class CRBI_CmbLinType : public CRBI_Ctrl<CorCmbLinType> {
+public:
+    BOOL ckCreate(CZilDoc*, const CKRBarItemDef& def, const QFont* font, QWidget* parent, CRect& rect, UINT id) override;
+};
+// Layers 1-255 of the drawing, the current layer selected; the selection variant keeps the
+// current layer fixed and skips the recomputation of the layer states.
+class CRBI_CmbLayer : public CRBI_Ctrl<CorCmbLayer> {
+public:
+    explicit CRBI_CmbLayer(int variant = 0) : CRBI_Ctrl<CorCmbLayer>(1.0, 255.0), m_nVariant(variant) {}
+    BOOL ckCreate(CZilDoc* doc, const CKRBarItemDef& def, const QFont* font, QWidget* parent, CRect& rect, UINT id) override;
+
+private:
+    int m_nVariant;
+};
+class CRBI_CmbLayerSel : public CRBI_CmbLayer {
+public:
+    CRBI_CmbLayerSel() : CRBI_CmbLayer(1) {}
+};
+class CRBI_CmbLinStyle : public CRBI_Ctrl<CorCmbLinSty> {
+public:
+    BOOL ckCreate(CZilDoc* doc, const CKRBarItemDef& def, const QFont* font, QWidget* parent, CRect& rect, UINT id) override;
+};
+class CRBI_ComboFont : public CRBI_Ctrl<CorCmbFont> {
 public:
     BOOL ckCreate(CZilDoc*, const CKRBarItemDef& def, const QFont* font, QWidget* parent, CRect& rect, UINT id) override;
 };

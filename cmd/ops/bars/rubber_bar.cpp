@@ -228,8 +228,13 @@ void CorRubberBar::ckShowInPane(BOOL show) {
             tvui::SetDlgCtrlID(action, 0);
             action->setEnabled(true);
         }
-        pane->AdjustLayout();
-        // The bar lays itself out now: its slot is shown again at once.
+        // The slot keeps its place on the bar and takes the bar's new size.
+        if (slot) {
+            slot->updateGeometry();
+            if (slot->isHidden() && pane->isVisible()) pane->AdjustLayout();
+        } else {
+            pane->AdjustLayout();
+        }
         if (pane->layout()) pane->layout()->activate();
     }
     raise();
