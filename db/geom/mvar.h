@@ -75,6 +75,8 @@ public:
     // Set while so many drawings are open that the views not in front free their off-screen
     // pictures (the main frame's document count check).
     static int sm_bFreeOffDrawBmp;
+    // Display of select-next candidates: 0 the window beside the pointer, 2 the candidate bar.
+    static inline int sm_nMSelDpMode = 0;
     // Direction menus of the views: width in degrees of each diagonal sector in eight-direction
     // mode ("SysPopMenuActiveAng"), and the factor on the activation distance there.
     static double sm_dAngleOctalJudge;
