@@ -406,6 +406,9 @@ const CKCmdMap& CZilDoc::cmdMap() {
           &CZilDoc::OnUpdateInputSkipPoint);
     range(ID_INPUT_BACKPOINT_FIRST, ID_INPUT_BACKPOINT_LAST, &CZilDoc::OnInputBackPoint,
           &CZilDoc::OnUpdateInputBackPoint);
+    // Enabling rules and point modes.
+    ckAddEnableHandlers(m);
+    ckAddPmodeHandlers(m);
     // Every other command of the operations.
     range(ID_OPE_FIRST, ID_OPE_LAST, &CZilDoc::OnOpeCommand, &CZilDoc::OnUpdateOpeCommand);
     return m;
