@@ -3,6 +3,7 @@
 #include "cmd/app/cmd_ids.h"
 #include "cmd/app/cursors.h"
 #include "cmd/app/main_frame.h"
+#include "cmd/app/tool_bars.h"
 #include "cmd/app/view.h"
 #include "cmd/ops/core/op_select.h"
 #include "cmd/ops/core/operate.h"
@@ -210,7 +211,11 @@ CZilView* CZilDoc::ckGetActiveView() const {
     return ckIsValidView(view) ? view : nullptr;
 }
 
-QStatusBar* CZilDoc::ckGetStatusBar() const { return nullptr; }
+QStatusBar* CZilDoc::ckGetStatusBar() const {
+    auto* frame = dynamic_cast<CMainFrame*>(ckGetMainFrameWnd());
+    const CZilToolBars* bars = frame ? frame->ckGetZilTBars() : nullptr;
+    return bars ? bars->ckGetStatusBar() : nullptr;
+}
 
 int CZilDoc::ckGetPlaceFrameRect(CRect* rect) const {
     (void)rect;

@@ -146,7 +146,7 @@ public:
     QWidget* ckGetMainFrameWnd() const;
     // The active drawing window's view when it is one of this document's views, else null.
     CZilView* ckGetActiveView() const;
-    // The frame's message bar; null (no status bar yet).
+    // The main frame's status bar; null before the bars exist.
     QStatusBar* ckGetStatusBar() const;
     // The item position when in place (1); 0 otherwise.
     int ckGetPlaceFrameRect(CRect* rect) const;
