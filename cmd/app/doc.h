@@ -148,6 +148,8 @@ public:
     CZilView* ckGetActiveView() const;
     // The main frame's status bar; null before the bars exist.
     QStatusBar* ckGetStatusBar() const;
+    // The status bar shows the drawing's scale text and its length and angle units.
+    void ckShowEnvInStatusBar();
     // The item position when in place (1); 0 otherwise.
     int ckGetPlaceFrameRect(CRect* rect) const;
     // A minimised or maximised window is restored to its normal placement.

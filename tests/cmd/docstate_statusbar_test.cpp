@@ -6,6 +6,7 @@
 
 #include "cmd/app/main_frame.h"
 #include "cmd/app/status_bar.h"
+#include "db/core/env.h"
 #include "db/draw/kui.h"
 #include "tests/support/test_env.h"
 #include "ui/kit/or_button.h"
@@ -245,6 +246,26 @@ TEST_F(StatusBarTest, ListsFollowTheirPanesAfterAResize) {
     _ckDispScale(u"1/3"_s, bar);
     spin();
     bar->grab().save(tvtest::artifactPath("docstate_status_bar.png"));
+}
+
+// Activation and an environment change show the drawing's scale and units.
+TEST_F(StatusBarTest, DrawingScaleAndUnitsFollowTheDocument) {
+    doc->OnToolDefault(doc);
+    CZlEnv* env = base()->ckGetCZlEnv();
+    qstrcpy(env->m_szPScale, "1/7");
+    env->kSetUnitLenth(2);
+    env->kSetUnitAngle(1);
+    doc->ckOnActivateDoc(1);
+    EXPECT_EQ(list(CorStatusBar::kIdScale)->currentText(), u"1/7"_s);
+    EXPECT_EQ(list(CorStatusBar::kIdUnitL)->GetCurSel(), 2);
+    EXPECT_EQ(list(CorStatusBar::kIdUnitA)->GetCurSel(), 1);
+    qstrcpy(env->m_szPScale, "1/9");
+    doc->ckReDrawViews();
+    EXPECT_EQ(list(CorStatusBar::kIdScale)->currentText(), u"1/7"_s) << "unchanged environment";
+    base()->ckSetEnvModified(1);
+    doc->ckReDrawViews();
+    EXPECT_EQ(list(CorStatusBar::kIdScale)->currentText(), u"1/9"_s);
+    EXPECT_FALSE(base()->ckIsEnvModified());
 }
 
 } // namespace docstate
