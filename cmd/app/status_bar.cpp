@@ -73,7 +73,17 @@ CorStatusPane::CorStatusPane(QWidget* parent, bool border) : QLabel(parent) {
     setFrameStyle(border ? (QFrame::Panel | QFrame::Sunken) : QFrame::NoFrame);
     setText(QStringLiteral(" "));
     setTextFormat(Qt::PlainText);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
 }
+
+void CorStatusPane::setPaneWidth(int width) {
+    m_nWidth = width;
+    updateGeometry();
+}
+
+QSize CorStatusPane::sizeHint() const { return {m_nWidth, QLabel::sizeHint().height()}; }
+
+QSize CorStatusPane::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
 
 CorStatusBar::CorStatusBar(QWidget* parent) : QStatusBar(parent), CKWnd(this) {}
 
@@ -90,9 +100,11 @@ BOOL CorStatusBar::ckCreate(QMainWindow* frame, DWORD style, UINT id) {
     for (int i = 0; i < kPaneCount; ++i) {
         auto* pane = new CorStatusPane(this, kBorder[i]);
         if (i == kPaneMsg)
-            pane->setFixedWidth(kMsgPaneWidth);
+            pane->setPaneWidth(kMsgPaneWidth);
         else if (kSizing[i])
-            pane->setFixedWidth(fontMetrics().horizontalAdvance(QString::fromUtf16(kSizing[i])) + 8);
+            pane->setPaneWidth(fontMetrics().horizontalAdvance(QString::fromUtf16(kSizing[i])) + 8);
+        else
+            pane->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         pane->setAttribute(Qt::WA_TransparentForMouseEvents, i != kPaneMsg && i != kPaneX && i != kPaneY);
         addPermanentWidget(pane, i == kPaneFill ? 1 : 0);
         m_panes.push_back(pane);
@@ -108,7 +120,9 @@ void CorStatusBar::ckCreateItems() {
     const QFont barFont = font();
     CZilApp* app = ckGetZilApp();
     // Quick buttons, left to right in pane 0.
+    // The pane's own width, also while a narrow window clips it.
     CRect pane0 = GetItemRect(kPaneQBtn);
+    pane0.right = pane0.left + std::max(pane0.Width(), m_panes[kPaneQBtn]->sizeHint().width());
     const int width = (pane0.Width() - 18) / int(kQBtnCount);
     CRect r(pane0.left + 2, pane0.top, pane0.left + 2 + width, pane0.bottom);
     for (UINT i = 0; i < kQBtnCount; ++i) {
@@ -167,7 +181,7 @@ void CorStatusBar::ckFitComboPane(QComboBox* list, int pane) {
     const QFontMetrics fm(list->font());
     int widest = 0;
     for (int i = 0; i < list->count(); ++i) widest = std::max(widest, fm.horizontalAdvance(list->itemText(i)));
-    m_panes[size_t(pane)]->setFixedWidth(widest + 16);
+    m_panes[size_t(pane)]->setPaneWidth(widest + 16);
     if (layout()) layout()->activate();
     list->setGeometry(m_panes[size_t(pane)]->geometry().x(), list->y(), widest + 16, list->height());
 }

@@ -24,6 +24,13 @@ class QMainWindow;
 class CorStatusPane : public QLabel {
 public:
     CorStatusPane(QWidget* parent, bool border);
+    // The pane's width; a narrow window clips the pane rather than growing.
+    void setPaneWidth(int width);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+private:
+    int m_nWidth = 0;
 };
 
 class CorStatusBar : public QStatusBar, public CKWnd {

@@ -14,6 +14,7 @@
 #include "ui/kit/combo_ctrl.h"
 #include "ui/kit/ctrl_id.h"
 
+#include <QLineEdit>
 #include <QLocale>
 #include <QTest>
 
@@ -266,6 +267,24 @@ TEST_F(StatusBarTest, DrawingScaleAndUnitsFollowTheDocument) {
     doc->ckReDrawViews();
     EXPECT_EQ(list(CorStatusBar::kIdScale)->currentText(), u"1/9"_s);
     EXPECT_FALSE(base()->ckIsEnvModified());
+}
+
+// Digits typed into the bar's coordinate entry stay there and start no command.
+TEST_F(StatusBarTest, DigitsTypedIntoTheCoordinateEntryStayThere) {
+    frame->show();
+    frame->activateWindow();
+    spin();
+    QWidget* entry = bar->ckGetItem(CorStatusBar::kIdEditXY);
+    ASSERT_TRUE(entry);
+    auto* field = entry->findChild<QLineEdit*>();
+    ASSERT_TRUE(field);
+    field->setFocus();
+    spin();
+    const UINT before = doc->ckGetCurrCmdID();
+    QTest::keyClicks(field, u"12.5"_s);
+    spin();
+    EXPECT_TRUE(field->text().contains(u"12.5"_s)) << field->text().toStdString();
+    EXPECT_EQ(doc->ckGetCurrCmdID(), before);
 }
 
 } // namespace docstate
