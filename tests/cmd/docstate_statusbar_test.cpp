@@ -224,10 +224,10 @@ TEST_F(StatusBarTest, QuickButtonClickReachesTheOperation) {
 // After a resize the lists follow their panes; the quick buttons stay; timer 100 repaints.
 TEST_F(StatusBarTest, ListsFollowTheirPanesAfterAResize) {
     frame->show();
-    frame->resize(1200, 700);
+    frame->resize(900, 650);
     spin();
     const QRect q0 = bar->ckGetItem(CorStatusBar::kIdFirstQBtn)->geometry();
-    frame->resize(900, 650);
+    frame->resize(1300, 700);
     spin();
     for (auto [id, pane] : {std::pair{CorStatusBar::kIdScale, int(CorStatusBar::kPaneScale)},
                             std::pair{CorStatusBar::kIdUnitL, int(CorStatusBar::kPaneUnitL)},
