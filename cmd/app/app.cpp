@@ -283,7 +283,7 @@ void CZilApp::readApplicationOptions() {
     const double ang = c.ReadSysPopMenuActiveAng();
     if (ang >= 0.0 && ang <= 90.0) _CKMVar::sm_dAngleOctalJudge = ang;
     m_nWheelExec = c.ReadSwWheelExec();
-    m_bEnDynamicDrag = c.ReadEnDynamicDrag();
+    _CKMVar::sm_bEnDynamicDrag = c.ReadEnDynamicDrag();
     _CKMVar::sm_nPrmCharSz = c.ReadPrmCharSize();
     _CKMVar::sm_nMode_SelRestore = c.ReadModeSelRestore();
     _CKMVar::sm_nAngPrecision = CkProfileCustomize::ReadAngPrecision();

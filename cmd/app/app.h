@@ -9,6 +9,7 @@
 #include "cmd/app/instance_link.h"
 #include "cmd/ops/core/cmd_pack.h"
 #include "cmd/app/printer_query.h"
+#include "db/geom/mvar.h"
 #include "ui/frame/ex_app.h"
 #include "ui/settings/profile_cust_tbar.h"
 #include "ui/settings/profile_drag_menu.h"
@@ -121,8 +122,8 @@ public:
     int ckGetWheelExec() const { return m_nWheelExec; }
     void ckSetWheelExec(int value) { m_nWheelExec = value; }
     // "EnDDrag": dynamic drag on.
-    int ckGetEnDynamicDrag() const { return m_bEnDynamicDrag; }
-    void ckSetEnDynamicDrag(int on) { m_bEnDynamicDrag = on; }
+    int ckGetEnDynamicDrag() const { return _CKMVar::sm_bEnDynamicDrag; }
+    void ckSetEnDynamicDrag(int on) { _CKMVar::sm_bEnDynamicDrag = on; }
     int ckIsOldSettingConverted() const { return m_bOldSettingConverted; }
     void ckSetOldSettingConverted(int on) { m_bOldSettingConverted = on; }
     int ckIsDragMenuOn() const { return m_bDragMenu; }
@@ -349,7 +350,6 @@ private:
     BOOL m_bCmdMapBuilt = FALSE;
     int m_bPrinting = 0;
     int m_nWheelExec = 0;
-    int m_bEnDynamicDrag = 1;
     int m_bBlockSelMode = 0;
     int m_nBackground = 0;
     BOOL m_bSettingsRead = FALSE;

@@ -45,7 +45,8 @@ enum : unsigned {
     OPST_OVERLAY = 0x10000,   // overlay mode
     OPST_SELEDIT = 0x20000,   // select-and-modify flag
     OPST_VALUEEDIT = 0x40000, // value-edit flag of the dimension modify command
-    OPST_SELFLAG = 0x80000    // selection flag of the selection commands
+    OPST_SELFLAG = 0x80000,   // selection flag of the selection commands
+    OPST_NOCHECKMARK = 0x10000000 // menus and bars show no check mark of the current command
 };
 
 // Bits of CKOperate::m_uAutoFlags (automation).
