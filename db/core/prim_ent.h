@@ -76,6 +76,11 @@ public:
     int ckSelectCross(const tagDVT2D* line) override;
     // 1 with kZlPrimToArc.
     int ckIsToArcAble() override;
+    // Crossings with the horizontal line at y from the geometry's solver, in its order; the count.
+    int ckCalCrossVt(double y, CKVt2DMNAr& out) override;
+    // Crossings with the line seg[2] (with bounded set only those on the segment and on the
+    // curve); the count.
+    int ckCalLnCrossVt(const tagDVT2D* seg, CKVt2Ds& out, int bounded) override;
 
     using Geo::ckCalCrossVt;
     using Geo::ckIsClone;

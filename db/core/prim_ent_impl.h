@@ -3,6 +3,7 @@
 
 #include "db/core/geo_stamp.h"
 #include "db/core/prim_ent.h"
+#include "db/core/prim_cross.h"
 #include "db/core/prim_frame.h"
 #include "db/geom/reg2d.h"
 #include "db/select/pick_state.h"
@@ -208,4 +209,14 @@ template <class Ent, class Geo, int Type, unsigned Opt>
 int TZlPrimEnt<Ent, Geo, Type, Opt>::ckIsToArcAble() {
     if constexpr ((Opt & kZlPrimToArc) != 0) return 1;
     else return TBase::ckIsToArcAble();
+}
+
+template <class Ent, class Geo, int Type, unsigned Opt>
+int TZlPrimEnt<Ent, Geo, Type, Opt>::ckCalCrossVt(double y, CKVt2DMNAr& out) {
+    return zlCalCrossVtRec(static_cast<const Geo&>(*this), y, out);
+}
+
+template <class Ent, class Geo, int Type, unsigned Opt>
+int TZlPrimEnt<Ent, Geo, Type, Opt>::ckCalLnCrossVt(const tagDVT2D* seg, CKVt2Ds& out, int bounded) {
+    return zlCalLnCrossVtRec(static_cast<const Geo&>(*this), seg, out, bounded);
 }
