@@ -11,6 +11,8 @@
 #include "db/geom/scan_crs.h"
 #include "db/geom/vt2d.h"
 
+#include "track_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,33 +22,7 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
-tagDVT2D P(double x, double y) { return {x, y}; }
-
-CZlLine line(tagDVT2D a, tagDVT2D b) { return CZlLine(_CZlEntAttr{}, a, b); }
-
-void setArc(tagZlARC& arc, tagDVT2D c, double r, double a0, double a1, int dir) {
-    arc.vt[0] = c;
-    arc.vt[1] = {c.x + r * std::cos(a0), c.y + r * std::sin(a0)};
-    arc.vt[2] = {c.x + r * std::cos(a1), c.y + r * std::sin(a1)};
-    arc.r = r;
-    arc.dir = dir;
-}
-
-void setEarc(tagZlEARC& e, tagDVT2D c, double a, double b, double rot, double t0, double t1, int dir) {
-    e.vt[0] = c;
-    auto at = [&](double t) {
-        const double x = a * std::cos(t), y = b * std::sin(t);
-        return P(c.x + x * std::cos(rot) - y * std::sin(rot), c.y + x * std::sin(rot) + y * std::cos(rot));
-    };
-    e.vt[1] = at(t0);
-    e.vt[2] = at(t1);
-    e.a = a;
-    e.b = b;
-    e.angle = rot;
-    e.dir = dir;
-}
+using namespace tracktest;
 
 struct Grip {
     double x, y;
