@@ -230,7 +230,9 @@ TEST(PrimCrossings, WrappersMatchTheSolversAtEveryScale) {
                     for (int i = 0; i < n; ++i) {
                         tagDVT2D foot{0, 0};
                         ASSERT_TRUE(e->ckGetNearPrjVt(&pts[i], &foot) || e->ckType() == 1);
-                        if (e->ckType() != 1) EXPECT_LT(std::hypot(foot.x - pts[i].x, foot.y - pts[i].y), 1e-7 * s);
+                        if (e->ckType() != 1) {
+                            EXPECT_LT(std::hypot(foot.x - pts[i].x, foot.y - pts[i].y), 1e-7 * s);
+                        }
                     }
                 }
                 CKVt2DMNAr rows;
