@@ -86,6 +86,12 @@ public:
     int ckGetSegMiddleVt(_CZlSegk& seg, tagDVT2D* out) override;
     int ckSelSeg(_CZlSegk& seg, const tagDVT2D* pt, int* part, double* dist) override;
     void ckDrawSeg(CKDC* dc, _CZlSegk& seg) override;
+    // A new composite-curve piece of the segment (owned by the caller): a line, arc or
+    // elliptic-arc piece, or the whole circle or oval; its pop-in flag from the segment's.
+    CZlSubEnt* ckGetSubEnt(_CZlSegk& seg) override;
+    // Open curves: a piece continuing the curve from its nearer end to pt beyond it; null when
+    // pt is not beyond the curve (and for circles and ovals).
+    CZlSubEnt* coGetAuxSubEnt(const tagDVT2D* pt) override;
     // A new entity of the piece (owned by the caller): a line, arc or elliptic arc, or a copy
     // of the whole circle or oval; the attributes copied when the low byte of flags is set.
     CZlEnt* ckGetSegEnt(_CZlSegk& seg, BYTE flags) override;

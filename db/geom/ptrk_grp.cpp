@@ -11,6 +11,7 @@
 #include "db/geom/mvar.h"
 #include "db/geom/projection.h"
 #include "db/geom/sub_grp.h"
+#include "db/geom/sub_pieces.h"
 #include "db/select/pick_state.h"
 
 #include <cmath>
@@ -35,9 +36,6 @@ void delEnt(CZlEnt*& e) {
 
 // Which of the two points of pair (1 first, 2 second) p is; 0 for neither.
 int matchEnd(const tagDVT2D& p, const tagDVT2D* pair) { return _kCheckEqual1Px2P(&p, pair, kEndTolr); }
-
-// A line piece from a to b; none until the composite-curve pieces exist.
-CZlSubEnt* zlNewSubLine(const tagDVT2D&, const tagDVT2D&) { return nullptr; }
 
 // Installs a drawing and tolerance for tracing while it lives.
 class TraceScope {
@@ -94,7 +92,7 @@ void CZlPtrk::ckMatchClone() {
 }
 
 CZlSubEnt* CZlPtrk::ckGetSubEnt() {
-    if (ckIsPlain()) return zlNewSubLine(m_vt0, m_vt1);
+    if (ckIsPlain()) return new CZlSubLine(m_vt0, m_vt1);
     CZlEnt* e = m_ent.thisEnt();
     return e ? e->ckGetSubEnt(*this) : nullptr;
 }
@@ -528,7 +526,7 @@ int CZlPtrkGrp::_ckOffsetIncToCZlBase(int n, const int* order, int linkMode, int
     CZlSubGrp curve;
     const int count = _ckGetCZlSubGrpOffset(&curve, n, order, side, dist);
     if (count <= 0) return 0;
-    (void)linkMode; // joining the pieces comes with the composite curves
+    if (count > 1) curve.ckClipLink(linkMode == 3 ? 1 : 0);
     CKDReg2D made;
     made.kPreReg();
     _CZlEntAttr a = attr ? *attr : _CZlEntAttr{};

@@ -13,6 +13,10 @@ constexpr double kPi = std::numbers::pi;
 
 inline tagDVT2D P(double x, double y) { return {x, y}; }
 
+inline tagDVT2D polarPt(double a, double r = 1.0) { return {r * std::cos(a), r * std::sin(a)}; }
+
+inline double kDistanceOf(const tagDVT2D& a, const tagDVT2D& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
 inline CZlLine line(tagDVT2D a, tagDVT2D b) { return CZlLine(_CZlEntAttr{}, a, b); }
 
 inline void setArc(tagZlARC& arc, tagDVT2D c, double r, double a0, double a1, int dir) {
