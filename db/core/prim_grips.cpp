@@ -21,15 +21,24 @@ void addGrip(CKVt2DMNAr& out, const tagDVT2D& p, int kind, int number) {
     out.Add({p.x, p.y, kind, number});
 }
 
-// The four axis points of an ellipse (or circle, a = b, angle 0), counter-clockwise from the
-// first axis.
-void axisPoints(const tagDVT2D& c, double a, double b, double angle, tagDVT2D* out) {
+// Grips of an ellipse (a circle: a = b, angle 0): the centre, then the four axis points
+// counter-clockwise from the first axis.
+int ellipseGrips(CKVt2DMNAr& out, const tagDVT2D& c, double a, double b, double angle) {
+    out.SetSize(0);
+    addGrip(out, c, 2, 0);
     const double cs = std::cos(angle), sn = std::sin(angle);
-    const double ux = cs, uy = sn, vx = -sn, vy = cs;
-    out[0] = {c.x + a * ux, c.y + a * uy};
-    out[1] = {c.x + b * vx, c.y + b * vy};
-    out[2] = {c.x - a * ux, c.y - a * uy};
-    out[3] = {c.x - b * vx, c.y - b * vy};
+    const tagDVT2D u{cs, sn}, v{-sn, cs};
+    addGrip(out, {c.x + a * u.x, c.y + a * u.y}, 1, 1);
+    addGrip(out, {c.x + b * v.x, c.y + b * v.y}, 1, 2);
+    addGrip(out, {c.x - a * u.x, c.y - a * u.y}, 1, 3);
+    addGrip(out, {c.x - b * v.x, c.y - b * v.y}, 1, 4);
+    return out.GetSize();
+}
+
+// The new radius of dragging an axis grip of a circle or oval to pt; 0 when it is too small.
+double axisGripRadius(const tagDVT2D& c, const tagDVT2D& pt) {
+    const double d = kDistance2D(&c, &pt);
+    return d < kGripTolr ? 0.0 : d;
 }
 
 // The point of the arc half way between its ends (for a half circle the apex on its side).
@@ -76,14 +85,7 @@ int CZlLine::czSetCtrlVt(CZlEntGrp&, tagDVT2D& pt, int index, DWORD) {
 
 // ------------------------------------------------------------------ circle and hole
 
-int CZlCirc::czGetCtrlVt(CKVt2DMNAr& out) {
-    out.SetSize(0);
-    addGrip(out, vc, 2, 0);
-    tagDVT2D ax[4];
-    axisPoints(vc, r, r, 0.0, ax);
-    for (int i = 0; i < 4; ++i) addGrip(out, ax[i], 1, i + 1);
-    return out.GetSize();
-}
+int CZlCirc::czGetCtrlVt(CKVt2DMNAr& out) { return ellipseGrips(out, vc, r, r, 0.0); }
 
 int CZlCirc::czSetCtrlVt(CZlEntGrp&, tagDVT2D& pt, int index, DWORD) {
     if (index < 0 || index > 4) return 0;
@@ -91,8 +93,8 @@ int CZlCirc::czSetCtrlVt(CZlEntGrp&, tagDVT2D& pt, int index, DWORD) {
         if (ckType() == 7) vc = pt; // holes take the centre, circles move
         else ckMove(pt.x - vc.x, pt.y - vc.y);
     } else {
-        const double d = kDistance2D(&vc, &pt);
-        if (d < kGripTolr) return 0;
+        const double d = axisGripRadius(vc, pt);
+        if (d == 0.0) return 0;
         r = d;
     }
     coInvalidate();
@@ -101,22 +103,15 @@ int CZlCirc::czSetCtrlVt(CZlEntGrp&, tagDVT2D& pt, int index, DWORD) {
 
 // ------------------------------------------------------------------ oval
 
-int CZlOval::czGetCtrlVt(CKVt2DMNAr& out) {
-    out.SetSize(0);
-    addGrip(out, vc, 2, 0);
-    tagDVT2D ax[4];
-    axisPoints(vc, a, b, angle, ax);
-    for (int i = 0; i < 4; ++i) addGrip(out, ax[i], 1, i + 1);
-    return out.GetSize();
-}
+int CZlOval::czGetCtrlVt(CKVt2DMNAr& out) { return ellipseGrips(out, vc, a, b, angle); }
 
 int CZlOval::czSetCtrlVt(CZlEntGrp&, tagDVT2D& pt, int index, DWORD) {
     if (index < 0 || index > 4) return 0;
     if (index == 0) {
         vc = pt;
     } else {
-        const double d = kDistance2D(&vc, &pt);
-        if (d < kGripTolr) return 0;
+        const double d = axisGripRadius(vc, pt);
+        if (d == 0.0) return 0;
         (index % 2 == 1 ? a : b) = d;
     }
     coInvalidate();
