@@ -11,7 +11,7 @@ using namespace seltest;
 class TrackFence : public SelDb {
 protected:
     // 0 inside the ring, 1 inside the hole, 2 across the outer edge, 3 far outside,
-    // 4 circle inside the ring, around the hole.
+    // 4 circle in the ring around the hole (its centre, a feature point, lies in the hole).
     void drawing(double s) {
         add(line({s, s}, {2 * s, 2 * s}));
         add(line({4.5 * s, 4.5 * s}, {5.5 * s, 5.5 * s}));
@@ -40,13 +40,13 @@ TEST_F(TrackFence, SelectsInsideTheLoopsOfTheFence) {
         EXPECT_EQ(grp()->ckExGetSelCnLoop(), 2);
         CKDReg2D reg;
         ASSERT_EQ(grp()->ckSelectPolygon(0, &reg, 0, 0, 0, 1, nullptr), 1);
-        EXPECT_EQ(selFlags(), (std::vector<int>{0, 4})) << s;
+        EXPECT_EQ(selFlags(), (std::vector<int>{0})) << s;
         EXPECT_NEAR(reg.vmin.x, s, 1e-9 * s);
-        EXPECT_NEAR(reg.vmax.x, 7 * s, 1e-9 * s);
+        EXPECT_NEAR(reg.vmax.x, 2 * s, 1e-9 * s);
         grp()->ckExSelectAll(0, 0, 0, 0);
         ASSERT_EQ(grp()->ckSelectPolygon(0, nullptr, 1, 0, 0, 1, nullptr), 1);
-        EXPECT_EQ(selFlags(), (std::vector<int>{1, 2, 3})) << s;
-        EXPECT_EQ(grp()->ckExGetSelCn(), 3 + 2);
+        EXPECT_EQ(selFlags(), (std::vector<int>{1, 2, 3, 4})) << s;
+        EXPECT_EQ(grp()->ckExGetSelCn(), 4 + 2);
     }
 }
 
@@ -64,7 +64,7 @@ TEST_F(TrackFence, OriginMoveCarriesThePathTracks) {
     EXPECT_EQ(static_cast<CZlLine*>(at(0))->vs().x, 101.0);
     // The fence still finds the same entities after the move.
     ASSERT_EQ(grp()->ckSelectPolygon(0, nullptr, 0, 0, 0, 1, nullptr), 1);
-    EXPECT_EQ(selFlags(), (std::vector<int>{0, 4}));
+    EXPECT_EQ(selFlags(), (std::vector<int>{0}));
     CKDReg2D all;
     grp()->ckGetReg2DCline(&all);
     EXPECT_NEAR(all.vmin.x, 100.0 + 1.0, 1e-9);
