@@ -121,6 +121,14 @@ public:
     // counts is given, stores the pieces per chain there; -1 for an empty list, -2 when no
     // chain closes (counts unchanged).
     int ckCheckChain(std::vector<int32_t>* counts);
+    // Reorders the line, arc and elliptic-arc pieces so that each starts where the previous
+    // one ends (1e-6), reversing pieces as needed; a chain that cannot be continued from
+    // either end is joined by a new line after it. With close a last chain left open gets a
+    // closing line at the end. Pieces of other kinds are passed over and end a chain.
+    void snLoopCheck(int close);
+    // The start (end 0) or end point of a line, arc or elliptic-arc piece; null for other
+    // kinds.
+    static tagDVT2D* s_ckGetSubTermVt(CZlSubEnt* piece, int end);
     // Joins each piece to its successor at their crossing (the curves extended), and with
     // closed the last piece to the first.
     void ckClipLink(int closed);
