@@ -297,7 +297,9 @@ TEST(FlatDraw, FrameCutsTheCornersAndShrinksToTheContent) {
         for (QPoint c : {QPoint(2, 0), QPoint(1, 1), QPoint(0, 2), QPoint(w - 3, 0), QPoint(w - 1, 2),
                          QPoint(w - 2, h - 2), QPoint(0, h - 3)})
             EXPECT_EQ(at(img, c.x(), c.y()), frame) << c.x() << "," << c.y();
-        if (w > 6 && h > 6) EXPECT_EQ(at(img, w / 2, h / 2), face);
+        if (w > 6 && h > 6) {
+            EXPECT_EQ(at(img, w / 2, h / 2), face);
+        }
     }
     // Menu-item mode keeps square corners; hot and pressed moves the content 1 pixel.
     QImage img(20, 12, QImage::Format_ARGB32_Premultiplied);

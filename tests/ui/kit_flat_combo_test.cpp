@@ -238,7 +238,9 @@ TEST_F(FlatCombo, ClickLeavesTheUndefinedStateOnComboOrEdit) {
         comboPump();
         EXPECT_EQ(bool(combo->GetUndef()), !c.autoClear);
         ASSERT_EQ(bar.undef.size(), c.autoClear ? 1u : 0u);
-        if (c.autoClear) EXPECT_EQ(bar.undef[0], 740u);
+        if (c.autoClear) {
+            EXPECT_EQ(bar.undef[0], 740u);
+        }
         delete combo;
     }
 }
