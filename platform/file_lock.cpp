@@ -137,6 +137,42 @@ Outcome waitPolling(int fd, int timeoutMs, int* error) {
     }
 }
 
+// Who waits for the lock marks it with a read lock on one byte of the file (an
+// open-file-description record lock, which flock does not meet): a taker that finds a mark
+// lets the marked ones go first, so one that lets go and asks again at once does not take the
+// lock back before the woken waiter runs. Where record locks are refused nobody marks and
+// nobody defers.
+constexpr off_t kWaitMarkByte = 1;
+
+bool setWaitMark(int fd, bool on) {
+    struct flock fl {};
+    fl.l_type = on ? F_RDLCK : F_UNLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kWaitMarkByte;
+    fl.l_len = 1;
+    int rc;
+    do {
+        rc = ::fcntl(fd, F_OFD_SETLK, &fl);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0;
+}
+
+bool othersWaiting(int fd) {
+    struct flock fl {};
+    fl.l_type = F_WRLCK; // reports the marks of other descriptions only
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kWaitMarkByte;
+    fl.l_len = 1;
+    return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+}
+
+using Clock = std::chrono::steady_clock;
+
+int msLeft(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? int(left) : 0;
+}
+
 } // namespace
 
 FileLock::FileLock(const QString& lockPath, int timeoutMs, mode_t createMode) {
@@ -150,6 +186,10 @@ FileLock::FileLock(const QString& lockPath, int timeoutMs, mode_t createMode) {
         m_error = errno;
         return;
     }
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    if (timeoutMs > 0)
+        while (othersWaiting(m_fd) && msLeft(deadline) > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     Outcome outcome;
     int rc;
     do {
@@ -160,11 +200,13 @@ FileLock::FileLock(const QString& lockPath, int timeoutMs, mode_t createMode) {
     } else if (errno != EWOULDBLOCK) {
         m_error = errno;
         outcome = Outcome::Failed;
-    } else if (timeoutMs <= 0) {
+    } else if (msLeft(deadline) <= 0) {
         outcome = Outcome::TimedOut;
     } else {
-        outcome = waitBlocking(m_fd, timeoutMs, &m_error);
-        if (outcome == Outcome::Unavailable) outcome = waitPolling(m_fd, timeoutMs, &m_error);
+        const bool marked = setWaitMark(m_fd, true);
+        outcome = waitBlocking(m_fd, msLeft(deadline), &m_error);
+        if (outcome == Outcome::Unavailable) outcome = waitPolling(m_fd, msLeft(deadline), &m_error);
+        if (marked) setWaitMark(m_fd, false);
     }
     if (outcome == Outcome::Locked) {
         m_error = 0;

@@ -283,7 +283,7 @@ void CZilApp::readApplicationOptions() {
     const double ang = c.ReadSysPopMenuActiveAng();
     if (ang >= 0.0 && ang <= 90.0) _CKMVar::sm_dAngleOctalJudge = ang;
     m_nWheelExec = c.ReadSwWheelExec();
-    m_bEnDynamicDrag = c.ReadEnDynamicDrag();
+    _CKMVar::sm_bEnDynamicDrag = c.ReadEnDynamicDrag();
     _CKMVar::sm_nPrmCharSz = c.ReadPrmCharSize();
     _CKMVar::sm_nMode_SelRestore = c.ReadModeSelRestore();
     _CKMVar::sm_nAngPrecision = CkProfileCustomize::ReadAngPrecision();
@@ -399,6 +399,9 @@ BOOL CZilApp::InitInstance() {
         keys.ckCreateAccel();
         keys.ckSetMenuShortcuts(menu);
     }
+    // 27. The remembered command parameters.
+    m_bCmdParamStarted = 1;
+    if (CkProfileCustomize().ReadCmdParam()) ckLoadCmdParamValue();
     // 29, 30. The main frame.
     if (embedded) m_lpszZilMainClassName = QStringLiteral("TV05LTMainClassOLE");
     CMainFrame* frame = ckCreateMainFrame();
@@ -488,6 +491,9 @@ int CZilApp::ExitInstance() {
         if (!m_menuKey.Write() && table) reportUnsavedSettings(u"ZilMenuK.ini");
         if (m_bDragMenu && !m_dragMenu.Write() && table) reportUnsavedSettings(u"ZilDragM.ini");
     }
+    // 3. The remembered command parameters, whether or not the settings were written.
+    if (m_bCmdParamStarted) ckSaveCmdParamValue();
+    m_bCmdParamStarted = 0;
     // 4.
     if (m_bTempStarted) _oOnIlvakAppEnd();
     m_bTempStarted = FALSE;

@@ -9,6 +9,7 @@
 #include "cmd/app/instance_link.h"
 #include "cmd/ops/core/cmd_pack.h"
 #include "cmd/app/printer_query.h"
+#include "db/geom/mvar.h"
 #include "ui/frame/ex_app.h"
 #include "ui/settings/profile_cust_tbar.h"
 #include "ui/settings/profile_drag_menu.h"
@@ -121,8 +122,8 @@ public:
     int ckGetWheelExec() const { return m_nWheelExec; }
     void ckSetWheelExec(int value) { m_nWheelExec = value; }
     // "EnDDrag": dynamic drag on.
-    int ckGetEnDynamicDrag() const { return m_bEnDynamicDrag; }
-    void ckSetEnDynamicDrag(int on) { m_bEnDynamicDrag = on; }
+    int ckGetEnDynamicDrag() const { return _CKMVar::sm_bEnDynamicDrag; }
+    void ckSetEnDynamicDrag(int on) { _CKMVar::sm_bEnDynamicDrag = on; }
     int ckIsOldSettingConverted() const { return m_bOldSettingConverted; }
     void ckSetOldSettingConverted(int on) { m_bOldSettingConverted = on; }
     int ckIsDragMenuOn() const { return m_bDragMenu; }
@@ -278,6 +279,11 @@ public:
     // One record per command (first match wins); saved in "Command.Val".
     std::vector<CKCmdPrmValue>& ckGetCmdPrmList() { return m_cmdPrmList; }
     std::vector<CKCmdPrmValue> m_cmdPrmList;
+    // "Command.Val" of the style folder (cmd_param_file.cpp): loading appends its records to
+    // the list; saving writes the list whole and empties it (FALSE, list kept, when the file
+    // cannot be written).
+    void ckLoadCmdParamValue();
+    BOOL ckSaveCmdParamValue();
 
     // ---- key and wheel routing (app_keys.cpp) ----
     // The steps before dispatch of one event of the UI thread (an application event filter
@@ -337,12 +343,13 @@ private:
     std::array<QBtnInfo, 8> m_qbtn{};
     int m_bKeySw = 0;
     int m_bOldSettingConverted = 0;
+    // The start-up got as far as the remembered command parameters: exit saves them.
+    int m_bCmdParamStarted = 0;
     // The application's own commands and update handlers, built on first use.
     CKCmdMap m_cmdMap;
     BOOL m_bCmdMapBuilt = FALSE;
     int m_bPrinting = 0;
     int m_nWheelExec = 0;
-    int m_bEnDynamicDrag = 1;
     int m_bBlockSelMode = 0;
     int m_nBackground = 0;
     BOOL m_bSettingsRead = FALSE;

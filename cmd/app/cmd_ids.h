@@ -339,6 +339,35 @@ inline constexpr UINT ID_OPE_COMMAND_PARENT = 2147;
 inline constexpr UINT ID_FILE_UPDATE = 57610;
 inline constexpr UINT ID_FILE_MRU_LAST = 57631;
 // clang-format on
+// Commands named by the enabling rules, the point modes and the quick buttons.
+inline constexpr UINT ID_BLOCK_EDIT = 1028;
+inline constexpr UINT ID_BLOCK_EDIT_END = 1029;
+inline constexpr UINT ID_BLOCK_EDIT_BACK = 1030;
+inline constexpr UINT ID_CHX_ORDER_UPMOST = 1066;
+inline constexpr UINT ID_CHX_ORDER_DOWNMOST = 1067;
+inline constexpr UINT ID_CHX_ORDER_UP = 1068;
+inline constexpr UINT ID_CHX_ORDER_DOWN = 1069;
+inline constexpr UINT ID_SYMB_LOCATE_BASE = 1183;
+inline constexpr UINT ID_MPARAM_FIRST = 1330;
+inline constexpr UINT ID_SET_LINSTY = 1396;
+inline constexpr UINT ID_OPE_NOCLASS = 1441;
+inline constexpr UINT ID_AUTO_PATTERN = 1444;
+inline constexpr UINT ID_IMAGE_EDIT = 1563;
+inline constexpr UINT ID_NABI_CACHE_CLEAR = 2025;
+// The functions of the status bar's quick buttons.
+inline constexpr int ID_QBTN_REFDISP = 3001;
+inline constexpr int ID_QBTN_EXPTDISP = 3002;
+inline constexpr int ID_QBTN_SYMBOLDISP = 3003;
+inline constexpr int ID_QBTN_PARAMDISP = 3004;
+inline constexpr int ID_QBTN_ANTDOSCV = 3005;
+inline constexpr int ID_QBTN_PENON = 3006;
+inline constexpr int ID_QBTN_DISPPENSW = 3007;
+inline constexpr int ID_QBTN_DIMUNITDISP = 3008;
+inline constexpr int ID_QBTN_GRID = 3009;
+inline constexpr int ID_QBTN_PMODEREG = 3010;
+inline constexpr int ID_QBTN_NAVI = 3011;
+inline constexpr int ID_QBTN_DYNAMICDRAG = 3015;
+inline constexpr int ID_QBTN_PRNSHEETDISP = 3017;
 
 // The ranges handled by one handler each: the operations' commands, and the point-input and
 // sub-command ranges of the current operation (first and last id of each).

@@ -3,6 +3,8 @@
 #include "cmd/app/cmd_ids.h"
 #include "cmd/app/cursors.h"
 #include "cmd/app/main_frame.h"
+#include "cmd/app/status_bar.h"
+#include "cmd/app/tool_bars.h"
 #include "cmd/app/view.h"
 #include "cmd/ops/core/op_select.h"
 #include "cmd/ops/core/operate.h"
@@ -210,7 +212,20 @@ CZilView* CZilDoc::ckGetActiveView() const {
     return ckIsValidView(view) ? view : nullptr;
 }
 
-QStatusBar* CZilDoc::ckGetStatusBar() const { return nullptr; }
+void CZilDoc::ckShowEnvInStatusBar() {
+    CZlBase* base = ckGetDBase();
+    QStatusBar* bar = ckGetStatusBar();
+    if (!base || !bar) return;
+    CZlEnv* env = base->ckGetCZlEnv();
+    _ckDispScale(QString::fromLatin1(env->m_szPScale, int(qstrnlen(env->m_szPScale, sizeof env->m_szPScale))), bar);
+    _ckDispUnit(env->kGetUnitLenth(), env->kGetUnitAngle(), bar);
+}
+
+QStatusBar* CZilDoc::ckGetStatusBar() const {
+    auto* frame = dynamic_cast<CMainFrame*>(ckGetMainFrameWnd());
+    const CZilToolBars* bars = frame ? frame->ckGetZilTBars() : nullptr;
+    return bars ? bars->ckGetStatusBar() : nullptr;
+}
 
 int CZilDoc::ckGetPlaceFrameRect(CRect* rect) const {
     (void)rect;
@@ -233,7 +248,8 @@ void CZilDoc::ckOnActivateDoc(BOOL activate) {
     }
     if (activate) {
         ckRestorePropSheet();
-        // The scale, names and units of the status bar come with the status bar.
+        ckShowEnvInStatusBar();
+        if (m_pOperate) m_pOperate->ckShowTitles();
         ckShowStepMessage();
     } else {
         ckHidePropSheet(0);
@@ -406,6 +422,9 @@ const CKCmdMap& CZilDoc::cmdMap() {
           &CZilDoc::OnUpdateInputSkipPoint);
     range(ID_INPUT_BACKPOINT_FIRST, ID_INPUT_BACKPOINT_LAST, &CZilDoc::OnInputBackPoint,
           &CZilDoc::OnUpdateInputBackPoint);
+    // Enabling rules and point modes.
+    ckAddEnableHandlers(m);
+    ckAddPmodeHandlers(m);
     // Every other command of the operations.
     range(ID_OPE_FIRST, ID_OPE_LAST, &CZilDoc::OnOpeCommand, &CZilDoc::OnUpdateOpeCommand);
     return m;

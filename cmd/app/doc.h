@@ -146,8 +146,10 @@ public:
     QWidget* ckGetMainFrameWnd() const;
     // The active drawing window's view when it is one of this document's views, else null.
     CZilView* ckGetActiveView() const;
-    // The frame's message bar; null (no status bar yet).
+    // The main frame's status bar; null before the bars exist.
     QStatusBar* ckGetStatusBar() const;
+    // The status bar shows the drawing's scale text and its length and angle units.
+    void ckShowEnvInStatusBar();
     // The item position when in place (1); 0 otherwise.
     int ckGetPlaceFrameRect(CRect* rect) const;
     // A minimised or maximised window is restored to its normal placement.
@@ -418,11 +420,78 @@ public:
     void OnUpdatekProperties1(CCmdUI* cmdUI);
     void OnUpdatekProperties2(CCmdUI* cmdUI);
 
+    // ---- command enabling rules (doc_enable.cpp) ----
+    // Selection-edit tests: an operation that edits the selection, with something selected.
+    int ckIsEnableSelEdit();
+    int ckIsEnableSelEditSymb();
+    int ckIsEnableCheckMdfAnnotate();
+    // The rule of one command of 1000-1899: 1 enabled; markable 1 when the item may carry
+    // the check mark of the current command.
+    int ckOpeCommandRule(UINT id, int* markable);
+    void OnUpdateSelectAll(CCmdUI* cmdUI);
+    void OnUpdateSelectNext(CCmdUI* cmdUI);
+    void OnUpdateSelectClear(CCmdUI* cmdUI);
+    void OnUpdateSelectRestore(CCmdUI* cmdUI);
+    void OnUpdateEditDelete(CCmdUI* cmdUI);
+    void OnUpdateSymbDel(CCmdUI* cmdUI);
+    void OnUpdateBlockSeparate(CCmdUI* cmdUI);
+    void OnUpdateBlockEdit(CCmdUI* cmdUI);
+    void OnUpdateBlockEditBack(CCmdUI* cmdUI);
+    void OnUpdateChxOrderUpMost(CCmdUI* cmdUI);
+    void OnUpdateChxOrderDownMost(CCmdUI* cmdUI);
+    void OnUpdateMergeEnt(CCmdUI* cmdUI);
+    void OnUpdateInterpolateArc(CCmdUI* cmdUI);
+    void OnUpdatePlistSplit(CCmdUI* cmdUI);
+    void OnUpdateSetLayer(CCmdUI* cmdUI);
+    void OnUpdateClineRoot(CCmdUI* cmdUI);
+    void OnUpdateClineAllDel(CCmdUI* cmdUI);
+    void OnUpdateClineAllDelB(CCmdUI* cmdUI);
+    void OnUpdateFileSave(CCmdUI* cmdUI);
+    void OnUpdateNabiCacheClear(CCmdUI* cmdUI);
+    // For the view and the frames: quick replace (the selection command, not locked) and PDF
+    // output (figures, not locked, no block edit, printable).
+    void OnUpdateQReplace(CCmdUI* cmdUI);
+    void OnUpdatePdfOutput(CCmdUI* cmdUI);
+
+    // ---- point modes, navigation cache, dynamic drag, quick-button state (doc_pmode.cpp) ----
+    // The common switch of the point-mode commands.
+    void _OnPmodeChx(int mode);
+    void OnPmodeGrid();
+    void OnPmodeCr2Obj();
+    void OnPmodePtlast();
+    // 1362: the auto-recognition options dialog.
+    void OnPmodeAutoext();
+    // 2025 and 2026.
+    void OnNabiCacheClear();
+    void OnDynamicDragSw();
+    void ckChangeDynamicDragSw();
+    // The pressed state of quick button 0-7 (0 for any other index).
+    int ckGetQBtnState(int index);
+
+    // ---- quick buttons and small operations (doc_qbtn.cpp) ----
+    // Runs quick button 0-7.
+    void ckOnQBtnExec(int index);
+    // With a selection: deselects everything and redraws its region (hint 1).
+    void ckClearSel(int a, int b, int c);
+    // Set while the print preview is open: quick buttons do not update the entities.
+    static bool s_bPrintPreviewOpen;
+    // The program's private characters U+E082-U+E090 except U+E08D.
+    static bool s_ckIsPrivateChar(char16_t c);
+
 private:
     // The handler table of OnCmdMsg.
     const CKCmdMap& cmdMap();
     // The windows of the document's views get the title.
     void updateWindowTitles();
+    // The enabling and point-mode handlers of the command map.
+    void ckAddEnableHandlers(CKCmdMap& m);
+    void ckAddPmodeHandlers(CKCmdMap& m);
+    // Enabled when the rule holds and something handles the command.
+    void ckEnableHandled(CCmdUI* cmdUI, bool on);
+    void ckRedrawAllViews(LPARAM hint);
+    // 1360 and 1361: the grid points go when leaving the grid mode with the grid off.
+    void ckPmodeLeavingGrid(int mode);
+    void ckClearSelWithHint(int a, int b, int c, LPARAM hint);
 
     QString m_strTitle;
     QString m_strPathName;

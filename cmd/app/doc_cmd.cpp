@@ -110,20 +110,7 @@ void CZilDoc::OnOpeCommand(UINT id) {
         ckNewOpCommand(id, this, 0);
 }
 
-void CZilDoc::OnUpdateOpeCommand(CCmdUI* cmdUI) {
-    const UINT id = cmdUI->m_nID;
-    // A command of the document's own, or of the view (which comes first on the road and
-    // has no update handler for it), is enabled by its handler.
-    CCmdUI probe(nullptr, id);
-    CZilView* view = ckGetActiveView();
-    if (cmdMap().HasSingleCommand(id) || (view && view->OnCmdMsg(id, CN_COMMAND, &probe))) {
-        cmdUI->ContinueRouting();
-        return;
-    }
-    cmdUI->Enable(ckCmdStartsSomething(id) ? TRUE : FALSE);
-    // Without a row a later target may still handle the command and enable it.
-    if (!ckFindCmdRow(id)) cmdUI->ContinueRouting();
-}
+// OnUpdateOpeCommand is with the other enabling rules (doc_enable.cpp).
 
 int CZilDoc::OnOpeCmdActiveX(UINT id, UINT flags) {
     if (ckIsCmdLocked()) return -1;

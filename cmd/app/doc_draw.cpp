@@ -67,7 +67,7 @@ void CZilDoc::ckReDrawViews() {
         base->ckSetEnvModified(0);
         base->ckGetCZlEnv()->ckOnNewEnv();
         if (CZlEntGrp* grp = thisEntGrp()) grp->ckUpdateAllEnts(nullptr);
-        // The status bar's scale and units come with the status bar.
+        ckShowEnvInStatusBar();
     }
     UpdateAllViews(nullptr, ZLHINT_ALL, nullptr);
 }

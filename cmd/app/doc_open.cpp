@@ -408,8 +408,6 @@ void CZilDoc::ckShowSepSymbNotice() {
     ckCommandParam(ID_FILE_OPEN, &pack);
 }
 
-void CZilDoc::ckOnDefComStyleChx(int mode) { (void)mode; }
-
 void CZilDoc::ckChkPrnSheetSetting() {}
 
 // ---- the share lock ----

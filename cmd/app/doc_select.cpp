@@ -275,7 +275,11 @@ void CZilDoc::OnUpdateEditPaste(CCmdUI* cmdUI) {
 
 // ---- services ----
 
-void CZilDoc::ckExClearSel(int a, int b, int c) {
+void CZilDoc::ckExClearSel(int a, int b, int c) { ckClearSelWithHint(a, b, c, kHintRegionNoOpe); }
+
+void CZilDoc::ckClearSel(int a, int b, int c) { ckClearSelWithHint(a, b, c, kHintRegion); }
+
+void CZilDoc::ckClearSelWithHint(int a, int b, int c, LPARAM hint) {
     if (ckIsEmpty(1)) return;
     CZlEntGrp* grp = thisEntGrp();
     if (!grp || grp->ckGetSelCn() == 0) return;
@@ -284,7 +288,7 @@ void CZilDoc::ckExClearSel(int a, int b, int c) {
     const int collecting = CKDC::s_ckBeginGetReg2DAllViews(this, 0);
     if (!grp->ckGetSelReg2D(&reg)) reg.kPreReg();
     grp->ckExSelectAll(0, a, b, c);
-    redrawRegion(this, reg, kHintRegionNoOpe);
+    redrawRegion(this, reg, hint);
     CKDC::s_ckEndGetReg2DAllViews(collecting);
     tvui::RequestCmdUIUpdate();
 }

@@ -302,10 +302,11 @@ void CMainFrame::OnNabiSwitch() {
 }
 
 void CMainFrame::OnEnableDynamicDrag() {
-    CZilApp* app = ckGetZilApp();
-    if (!app) return;
-    app->ckSetEnDynamicDrag(app->ckGetEnDynamicDrag() ? 0 : 1);
-    CkProfileCustomize().WriteEnDynamicDrag(app->ckGetEnDynamicDrag());
+    if (CZilDoc* doc = ckGetActiveDocument())
+        doc->ckChangeDynamicDragSw();
+    else
+        _CKMVar::sm_bEnDynamicDrag = _CKMVar::sm_bEnDynamicDrag ? 0 : 1;
+    CkProfileCustomize().WriteEnDynamicDrag(_CKMVar::sm_bEnDynamicDrag);
 }
 
 void CMainFrame::OnDropFiles(const QStringList& files, QPoint screenPoint) {

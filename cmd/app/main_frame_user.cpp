@@ -3,6 +3,7 @@
 // exchange, the pending redraw area, the file-open hand-off and the off-screen picture budget.
 
 #include "cmd/app/main_frame.h"
+#include "cmd/app/status_bar.h"
 #include "cmd/app/tool_bars.h"
 
 #include "cmd/app/app.h"
@@ -343,23 +344,45 @@ LRESULT CMainFrame::OnGetRefFnameS(zilmsg::GetRefFnameS& msg) {
     return DoGetRefFnameS(msg, 0);
 }
 
-// The status bar's panes come with the status bar; until then the texts are not shown.
-LRESULT CMainFrame::OnDispMsg(const zilmsg::DispMsg&) {
+// The status bar's texts (nothing before the bars exist).
+namespace {
+QStatusBar* barOf(const CMainFrame* frame) {
+    const CZilToolBars* bars = frame->ckGetZilTBars();
+    return bars ? bars->ckGetStatusBar() : nullptr;
+}
+} // namespace
+
+LRESULT CMainFrame::OnDispMsg(const zilmsg::DispMsg& msg) {
+    if (msg.stringId != 0)
+        _ckDispMsgId(msg.stringId, barOf(this));
+    else
+        _ckDispMsg(msg.text, barOf(this));
     return 1;
 }
-LRESULT CMainFrame::OnDispCmd(const zilmsg::DispCmd&) {
+LRESULT CMainFrame::OnDispCmd(const zilmsg::DispCmd& msg) {
+    if (msg.text.isEmpty() && msg.stringId != 0)
+        _ckDispCmdId(int(msg.stringId), -1, barOf(this));
+    else
+        _ckDispCmd(msg.text, QString(), barOf(this));
     return 1;
 }
-LRESULT CMainFrame::OnDispSCmd(const zilmsg::DispSCmd&) {
+LRESULT CMainFrame::OnDispSCmd(const zilmsg::DispSCmd& msg) {
+    if (msg.text.isEmpty() && msg.stringId != 0)
+        _ckDispCmdId(-1, int(msg.stringId), barOf(this));
+    else
+        _ckDispCmd(QString(), msg.text, barOf(this));
     return 1;
 }
-LRESULT CMainFrame::OnDispScale(const zilmsg::DispScale&) {
+LRESULT CMainFrame::OnDispScale(const zilmsg::DispScale& msg) {
+    if (!msg.text.isNull()) _ckDispScale(msg.text, barOf(this));
     return 1;
 }
-LRESULT CMainFrame::OnDispUnit(const zilmsg::DispUnit&) {
+LRESULT CMainFrame::OnDispUnit(const zilmsg::DispUnit& msg) {
+    _ckDispUnit(msg.lengthUnit, msg.angleUnit, barOf(this));
     return 1;
 }
-LRESULT CMainFrame::OnDispXY(const zilmsg::DispXY&) {
+LRESULT CMainFrame::OnDispXY(const zilmsg::DispXY& msg) {
+    _ckDispXY(msg.x, msg.y, nullptr, barOf(this));
     return 1;
 }
 // The document's print layout is re-read once printing exists.

@@ -1,30 +1,373 @@
 #include "cmd/app/status_bar.h"
 
-// No window is the program's status bar yet: every display is dropped.
+#include "cmd/app/app.h"
+#include "cmd/app/doc.h"
+#include "cmd/ops/core/operate.h"
+#include "db/draw/kui.h"
+#include "ui/kit/ctrl_id.h"
+#include "ui/kit/kit_res.h"
+#include "ui/kit/or_button.h"
+#include "ui/kit/or_combo_family.h"
+#include "ui/kit/or_edit.h"
+#include "ui/kit/sys_color.h"
+#include "ui/kit/win_msg.h"
 
-void _ckDispMsg(const QString& text, QStatusBar* bar) {
-    (void)text;
-    (void)bar;
+#include <QEvent>
+#include <QHelpEvent>
+#include <QLayout>
+#include <QMainWindow>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The sizing texts of the panes (empty: a fixed width).
+const char16_t* const kSizing[CorStatusBar::kPaneCount] = {
+    u"国国国国国国国国国国", nullptr, u"A>:1234567890123456 1234567890123456", u"1234567890123456", u"1234567890123456",
+    nullptr, u"国国国国X", u"XXXXX", u"XXXXX"};
+// Panes drawn with a border.
+constexpr bool kBorder[CorStatusBar::kPaneCount] = {false, false, false, true, true, false, true, false, false};
+constexpr int kMsgPaneWidth = 330;
+constexpr int kListDepth = 300;
+// The low 12 bits an operation knows a control by.
+constexpr UINT kItemMask = 0xFFF;
+
+CorStatusBar* asBar(QStatusBar* bar) { return dynamic_cast<CorStatusBar*>(bar); }
+
+// The current operation of the active document, null without one.
+CKOperate* activeOperation() {
+    CZilDoc* doc = CZilDoc::s_ckGetActiveDocument();
+    return doc ? doc->ckGetOperate() : nullptr;
 }
 
-void _ckDispCmd(const QString& name, const QString& subName, QStatusBar* bar) {
-    (void)name;
-    (void)subName;
-    (void)bar;
+// The update of one control: enabled state and check state go to the control.
+class CtrlCmdUI : public CCmdUI {
+public:
+    CtrlCmdUI(QWidget* w, UINT id) : m_w(w) { m_nID = id; }
+    void Enable(BOOL on) override {
+        CCmdUI::Enable(on);
+        if (m_w->isEnabled() != (on != 0)) m_w->setEnabled(on != 0);
+    }
+    void SetCheck(int check) override { tvui::SendMessage(m_w, BM_SETCHECK, WPARAM(check), 0); }
+
+private:
+    QWidget* m_w;
+};
+
+// x / factor rounded to the length decimals, six significant digits in the C locale.
+QString coordText(double v, const double* unit) {
+    const double factor = unit && *unit != 0.0 ? *unit : 1.0;
+    v /= factor;
+    const int decimals = std::clamp(CKUi::sm_nDecL, 0, 15);
+    const double scale = std::pow(10.0, decimals);
+    if (std::isfinite(v) && std::fabs(v * scale) < 1e15) v = std::round(v * scale) / scale;
+    if (v == 0.0) v = 0.0; // no "-0"
+    return QString::number(v, 'g', 6);
 }
 
-void _ckDispXY(double x, double y, const double* unit, QStatusBar* bar) {
-    (void)x;
-    (void)y;
-    (void)unit;
-    (void)bar;
+} // namespace
+
+CorStatusPane::CorStatusPane(QWidget* parent, bool border) : QLabel(parent) {
+    setFrameStyle(border ? (QFrame::Panel | QFrame::Sunken) : QFrame::NoFrame);
+    setText(QStringLiteral(" "));
+    setTextFormat(Qt::PlainText);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+}
+
+void CorStatusPane::setPaneWidth(int width) {
+    m_nWidth = width;
+    updateGeometry();
+}
+
+QSize CorStatusPane::sizeHint() const { return {m_nWidth, QLabel::sizeHint().height()}; }
+
+QSize CorStatusPane::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
+
+CorStatusBar::CorStatusBar(QWidget* parent) : QStatusBar(parent), CKWnd(this) {}
+
+CorStatusBar::~CorStatusBar() {
+    for (QWidget* w : m_items) delete w;
+    m_items.clear();
+}
+
+BOOL CorStatusBar::ckCreate(QMainWindow* frame, DWORD style, UINT id) {
+    (void)style;
+    if (!frame) return 0;
+    tvui::SetDlgCtrlID(this, int(id));
+    setSizeGripEnabled(false);
+    for (int i = 0; i < kPaneCount; ++i) {
+        auto* pane = new CorStatusPane(this, kBorder[i]);
+        if (i == kPaneMsg)
+            pane->setPaneWidth(kMsgPaneWidth);
+        else if (kSizing[i])
+            pane->setPaneWidth(fontMetrics().horizontalAdvance(QString::fromUtf16(kSizing[i])) + 8);
+        else
+            pane->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        pane->setAttribute(Qt::WA_TransparentForMouseEvents, i != kPaneMsg && i != kPaneX && i != kPaneY);
+        addPermanentWidget(pane, i == kPaneFill ? 1 : 0);
+        m_panes.push_back(pane);
+    }
+    frame->setStatusBar(this);
+    show();
+    RecalcLayout();
+    tvui::followIdleUpdates(this);
+    return 1;
+}
+
+void CorStatusBar::ckCreateItems() {
+    const QFont barFont = font();
+    CZilApp* app = ckGetZilApp();
+    // Quick buttons, left to right in pane 0.
+    // The pane's own width, also while a narrow window clips it.
+    CRect pane0 = GetItemRect(kPaneQBtn);
+    pane0.right = pane0.left + std::max(pane0.Width(), m_panes[kPaneQBtn]->sizeHint().width());
+    const int width = (pane0.Width() - 18) / int(kQBtnCount);
+    CRect r(pane0.left + 2, pane0.top, pane0.left + 2 + width, pane0.bottom);
+    for (UINT i = 0; i < kQBtnCount; ++i) {
+        QBtnInfo info;
+        if (!app || !app->ckGetQBtnInfo(int(i), &info)) continue;
+        auto* btn = new CorBtnQ;
+        if (!btn->Create(QString::fromUtf16(info.label), WS_CHILD | WS_TABSTOP, r, this, kIdFirstQBtn + i)) {
+            delete btn;
+        } else {
+            m_items.push_back(btn);
+            m_itemPanes.push_back(kPaneQBtn);
+            btn->setFont(barFont);
+            // A colour number outside the tables takes the button face.
+            const bool known = info.colorIndex >= 0 && size_t(info.colorIndex) < CKUi::sm_crQBtnFaceColor.size();
+            btn->SetBkColor(info.commandId == -1 || !known ? GetSysColor(COLOR_BTNFACE)
+                                                           : CKUi::sm_crQBtnFaceColor[size_t(info.colorIndex)]);
+            if (known) btn->SetPushedBkColor(CKUi::sm_crQBtnPushColor[size_t(info.colorIndex)]);
+            m_qbtnTips.push_back(QString::fromUtf16(info.name));
+            btn->installEventFilter(this);
+        }
+        r.OffsetRect(width + 2, 0);
+    }
+    // The coordinate entry.
+    auto* edit = new CorEditXY;
+    if (edit->Create(WS_CHILD | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, GetItemRect(kPaneXYEdit), this, kIdEditXY)) {
+        edit->setFont(barFont);
+        m_items.push_back(edit);
+        m_itemPanes.push_back(kPaneXYEdit);
+    } else {
+        delete edit;
+    }
+    // The scale and unit lists.
+    const auto addList = [&](CKComboCtrl* list, UINT id, int pane, DWORD kind) {
+        CRect rc = GetItemRect(pane);
+        const int itemHeight = rc.Height() - 6;
+        rc.bottom = rc.top + kListDepth;
+        if (!list->Create(WS_CHILD | WS_VSCROLL | WS_TABSTOP | kind, rc, this, id)) {
+            delete list;
+            return;
+        }
+        list->setFont(barFont);
+        if (itemHeight > 0) list->SetItemHeight(-1, itemHeight);
+        m_items.push_back(list);
+        m_itemPanes.push_back(UINT(pane));
+        ckFitComboPane(list, pane);
+    };
+    addList(new CorCmbScale, kIdScale, kPaneScale, CBS_DROPDOWN);
+    addList(new CorCmbUnitL, kIdUnitL, kPaneUnitL, CBS_DROPDOWNLIST);
+    addList(new CorCmbUnitA, kIdUnitA, kPaneUnitA, CBS_DROPDOWNLIST);
+    for (QWidget* w : m_items) w->show();
+    RecalcLayout();
+}
+
+void CorStatusBar::ckFitComboPane(QComboBox* list, int pane) {
+    if (!list || list->count() == 0 || pane < 0 || pane >= int(m_panes.size())) return;
+    const QFontMetrics fm(list->font());
+    int widest = 0;
+    for (int i = 0; i < list->count(); ++i) widest = std::max(widest, fm.horizontalAdvance(list->itemText(i)));
+    m_panes[size_t(pane)]->setPaneWidth(widest + 16);
+    if (layout()) layout()->activate();
+    list->setGeometry(m_panes[size_t(pane)]->geometry().x(), list->y(), widest + 16, list->height());
+}
+
+BOOL CorStatusBar::ckDisableQuickButtons() {
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (m_itemPanes[i] == kPaneQBtn) m_items[i]->setEnabled(false);
+    return 1;
+}
+
+void CorStatusBar::ckEnableAll() {
+    setEnabled(true);
+    for (CorStatusPane* p : m_panes) p->setEnabled(true);
+    for (QWidget* w : m_items) w->setEnabled(true);
+}
+
+QString CorStatusBar::GetPaneText(int pane) const {
+    return pane >= 0 && pane < int(m_panes.size()) ? m_panes[size_t(pane)]->text() : QString();
+}
+
+void CorStatusBar::SetPaneText(int pane, const QString& text) {
+    if (pane >= 0 && pane < int(m_panes.size())) m_panes[size_t(pane)]->setText(text);
+}
+
+CRect CorStatusBar::GetItemRect(int pane) const {
+    if (pane < 0 || pane >= int(m_panes.size())) return CRect();
+    const QRect g = m_panes[size_t(pane)]->geometry();
+    return CRect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height());
+}
+
+void CorStatusBar::RecalcLayout() {
+    if (layout()) layout()->activate();
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        if (m_itemPanes[i] == kPaneQBtn) continue;
+        const CRect r = GetItemRect(int(m_itemPanes[i]));
+        QWidget* w = m_items[i];
+        // A list keeps its own height; its drop part opens below.
+        const int h = dynamic_cast<QComboBox*>(w) ? std::min(w->height(), r.Height()) : r.Height();
+        w->setGeometry(r.left, r.top, r.Width(), std::max(h, 1));
+    }
+    SetTimer(kTimerRepaint, 100);
+}
+
+void CorStatusBar::resizeEvent(QResizeEvent* event) {
+    QStatusBar::resizeEvent(event);
+    RecalcLayout();
+}
+
+void CorStatusBar::OnTimer(UINT id) {
+    if (id != kTimerRepaint) {
+        CKWnd::OnTimer(id);
+        return;
+    }
+    KillTimer(kTimerRepaint);
+    for (QWidget* w : m_items) w->update();
+}
+
+bool CorStatusBar::ckGetToolTipText(UINT id, QString& text) const {
+    const int index = int(id % 4096) - 121;
+    if (index < 0 || index >= int(kQBtnCount) || index >= m_qbtnTips.size()) return false;
+    text = m_qbtnTips[index].left(80);
+    return true;
+}
+
+QWidget* CorStatusBar::ckGetItem(UINT id) const {
+    for (QWidget* w : m_items)
+        if (UINT(tvui::GetDlgCtrlID(w)) == id) return w;
+    return nullptr;
+}
+
+bool CorStatusBar::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* w = static_cast<QWidget*>(watched);
+        QString tip;
+        if (ckGetToolTipText(UINT(tvui::GetDlgCtrlID(w)), tip)) {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip, w);
+            return true;
+        }
+    }
+    return QStatusBar::eventFilter(watched, event);
+}
+
+BOOL CorStatusBar::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
+    if (isVisible()) {
+        if (CKOperate* op = activeOperation()) {
+            if (op->OnCmdMsg(id & kItemMask, code, cmdUI)) {
+                const CRect r = GetItemRect(kPaneQBtn);
+                update(QRect(0, r.top, r.right, r.Height()));
+                return TRUE;
+            }
+        }
+    }
+    return CKWnd::OnCmdMsg(id, code, cmdUI);
+}
+
+void CorStatusBar::OnUpdateCmdUI() {
+    if (!tvui::mainWindow()) return;
+    CKOperate* op = activeOperation();
+    if (!op) return;
+    for (QWidget* w : m_items) {
+        const UINT id = UINT(tvui::GetDlgCtrlID(w));
+        if (id == 0) continue;
+        CtrlCmdUI ui(w, id & kItemMask);
+        op->OnCmdMsg(id & kItemMask, CN_UPDATE_COMMAND_UI, &ui);
+    }
+}
+
+LRESULT CorStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_IDLEUPDATECMDUI) {
+        OnUpdateCmdUI();
+        return 0;
+    }
+    return CKWnd::WindowProc(message, wParam, lParam);
+}
+
+// ---- display functions ----
+
+void _ckDispMsg(const QString& text, QStatusBar* statusBar) {
+    CorStatusBar* bar = asBar(statusBar);
+    if (!bar) return;
+    const QString body = text.isEmpty() ? QStringLiteral(" ") : text;
+    bar->SetPaneText(CorStatusBar::kPaneMsg, bar->m_strCmdPrefix.isEmpty() ? body : bar->m_strCmdPrefix + body);
+}
+
+void _ckDispMsgId(UINT stringId, QStatusBar* bar) {
+    QString text;
+    tvui::LoadResString(stringId, text);
+    _ckDispMsg(text, bar);
+}
+
+void _ckDispCmd(const QString& name, const QString& subName, QStatusBar* statusBar) {
+    CorStatusBar* bar = asBar(statusBar);
+    if (!bar) return;
+    const QString& shown = subName.isEmpty() ? name : subName;
+    bar->m_strCmdPrefix = shown.isEmpty() ? QString() : shown + QStringLiteral(": ");
+}
+
+void _ckDispCmdId(int stringId, int subStringId, QStatusBar* bar) {
+    QString name, sub;
+    if (stringId != -1) tvui::LoadResString(UINT(stringId), name);
+    if (subStringId != -1) tvui::LoadResString(UINT(subStringId), sub);
+    _ckDispCmd(name, sub, bar);
+}
+
+void _ckDispXY(double x, double y, const double* unit, QStatusBar* statusBar) {
+    CorStatusBar* bar = asBar(statusBar);
+    if (!bar) return;
+    bar->SetPaneText(CorStatusBar::kPaneX, coordText(x, unit));
+    bar->SetPaneText(CorStatusBar::kPaneY, coordText(y, unit));
 }
 
 void _ckDispXY2P(double x1, double y1, double x2, double y2, const double* unit, QStatusBar* bar) {
     (void)x1;
     (void)y1;
-    (void)x2;
-    (void)y2;
-    (void)unit;
-    (void)bar;
+    _ckDispXY(x2, y2, unit, bar);
+}
+
+void _ckDispScale(const QString& text, QStatusBar* statusBar) {
+    CorStatusBar* bar = asBar(statusBar);
+    auto* list = bar ? dynamic_cast<CKComboCtrl*>(bar->ckGetItem(CorStatusBar::kIdScale)) : nullptr;
+    if (!list) return;
+    int index = list->FindStringExact(-1, text);
+    if (index == CB_ERR) index = list->AddString(text);
+    list->SetCurSel(index);
+}
+
+void _ckDispUnit(int lengthUnit, int angleUnit, QStatusBar* statusBar) {
+    CorStatusBar* bar = asBar(statusBar);
+    if (!bar) return;
+    const std::pair<UINT, int> lists[] = {{CorStatusBar::kIdUnitL, lengthUnit}, {CorStatusBar::kIdUnitA, angleUnit}};
+    for (const auto& [id, index] : lists)
+        if (auto* list = dynamic_cast<CKComboCtrl*>(bar->ckGetItem(id)))
+            if (list->GetCurSel() != index) list->SetCurSel(index);
+}
+
+void _ckDispTempMsg(const QString& text, QStatusBar* statusBar) {
+    CorStatusBar* bar = asBar(statusBar);
+    if (!bar || text.isEmpty()) return;
+    bar->m_strSavedMsg = bar->GetPaneText(CorStatusBar::kPaneMsg);
+    bar->SetPaneText(CorStatusBar::kPaneMsg, text);
+    bar->repaint();
+}
+
+void _ckDispRestoreMsg(QStatusBar* statusBar) {
+    CorStatusBar* bar = asBar(statusBar);
+    if (!bar || bar->m_strSavedMsg.isEmpty()) return;
+    bar->SetPaneText(CorStatusBar::kPaneMsg, bar->m_strSavedMsg);
+    bar->m_strSavedMsg.clear();
 }

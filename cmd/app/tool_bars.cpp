@@ -1,5 +1,7 @@
 #include "cmd/app/tool_bars.h"
 
+#include "cmd/app/status_bar.h"
+
 #include "cmd/app/cmd_ids.h"
 #include "ui/frame/ex_frame.h"
 #include "ui/frame/ex_group_bar.h"
@@ -200,11 +202,15 @@ int CZilToolBars::ckCreateBars(QWidget* frameWidget, QWidget* owner, UINT change
     m_pManager->m_strCustomizeText = QStringLiteral(u"メニュー設定...");
     m_pManager->m_uiDefGroupCmd = 3000;
     CkExMDIFrameWnd::EnableDocking(frame, CBRS_ALIGN_ANY);
-    // The status bar; its panes and controls come with the status bar itself.
+    // The status bar with its panes; its controls once the bar font exists.
     if (!m_pStatusBar) {
-        m_pStatusBar = new QStatusBar(frame);
-        tvui::SetDlgCtrlID(m_pStatusBar, int(kStatusBarId));
-        frame->setStatusBar(m_pStatusBar);
+        auto* bar = new CorStatusBar(frame);
+        if (!bar->ckCreate(frame, WS_CHILD | WS_VISIBLE, kStatusBarId)) {
+            delete bar;
+            return -1;
+        }
+        m_pStatusBar = bar;
+        bar->ckCreateItems();
     }
     prepareImageTable();
     ckSetBarFont(22);
@@ -282,12 +288,13 @@ int CZilToolBars::ckInitCustomizeCategories(CDlgCustomize* dialog, BOOL withMode
         const Group* g = groupOf(id);
         add(QString::fromUtf16(g->title), g->buttons, g->count, g->id);
     }
-    // The status bar's quick buttons come with the status bar.
+    // The quick buttons are off while the customisation runs.
+    if (auto* bar = dynamic_cast<CorStatusBar*>(m_pStatusBar.data())) bar->ckDisableQuickButtons();
     return 1;
 }
 
 void CZilToolBars::ckEnableStatusBar(QWidget*) {
-    // The status bar's controls come with the status bar.
+    if (auto* bar = dynamic_cast<CorStatusBar*>(m_pStatusBar.data())) bar->ckEnableAll();
 }
 
 void CZilToolBars::ckSaveState() {

@@ -16,6 +16,10 @@ public:
     CZlCirc& operator=(const CZlCirc& o);
     ~CZlCirc() override;
 
+    // Grips: 0 centre, 1-4 the axis points at angles 0, 90, 180 and 270 degrees.
+    int czGetCtrlVt(CKVt2DMNAr& out) override;
+    // Drags grip index to pt; 1 done, 0 refused.
+    int czSetCtrlVt(CZlEntGrp& grp, tagDVT2D& pt, int index, DWORD flags) override;
     // Writes the entity's SXF feature (db/sxf); 1, or 0 after the output error box.
     int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;
 

@@ -9,7 +9,7 @@ namespace {
 std::unique_ptr<CZlSubGrp> copyPieces(const CZlSubGrp* src) {
     if (!src) return nullptr;
     auto out = std::make_unique<CZlSubGrp>();
-    if (!src->ckDup(*out)) return nullptr;
+    if (!src->_ckDup(*out)) return nullptr;
     return out;
 }
 } // namespace

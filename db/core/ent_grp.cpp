@@ -473,6 +473,19 @@ void CZlEntGrp::growGroupReg(CZlEnt* e, const CKDReg2D& r) {
     if (!e->ckIsCLine()) m_regNoCL.kExpand(r);
 }
 
+// Every member, both path-track groups and the temporary entity move; the extents are
+// recomputed.
 void CZlEntGrp::ckChxZlEntGrpOrgVt(double dx, double dy) {
-    for (CZlEnt* e : m_entAr) e->ckMove(dx, dy);
+    for (CZlEnt* e : m_entAr) {
+        if (!e) continue;
+        e->ckMove(dx, dy);
+        e->ckCalReg2D(nullptr, this);
+    }
+    if (CZlPtrkGrp* loop = thisPtrkGrpLoop()) loop->ckMove(dx, dy);
+    if (CZlPtrkGrp* free = thisPtrkGrpFree()) free->ckMove(dx, dy);
+    if (CZlEnt* tmp = thisEntTmp()) {
+        tmp->ckMove(dx, dy);
+        tmp->ckCalReg2D(nullptr, this);
+    }
+    ckReGetReg2D(nullptr, 0);
 }

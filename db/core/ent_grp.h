@@ -1100,6 +1100,9 @@ public:
     int ckIsEnableRegSymbSel();
     int ckIsEnableDynaRegSymb();
     int ckIsEnableDynaRegSymbSel();
+    // The selection can become a block; two or more entities can be merged.
+    int ckIsEnableMerBlockSel();
+    int ckIsEnableMerge();
     int _ckSelSymbMaskDyna(CKDReg2D* region);
     int _ckSelSymbMaskFile(CKDReg2D* region);
     int _ckSelMaskBlock(CKDReg2D* region);

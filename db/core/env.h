@@ -108,6 +108,7 @@ public:
     void kSetUnitAngle(int v) { setBit(F_UNITANG, v == 1); }
 
     // Pen colours.
+    int kIsEnvPenOn() const { return bit(F_PENON); }
     void kSetEnvPenOn(int on) { setBit(F_PENON, on != 0); }
     // Dimension modes.
     int kGetEnvDimMode_sstd() const { return int((m_dwFlag & F_DIMSTD) >> 4); }
@@ -163,6 +164,7 @@ public:
     void kSetEnvRefBaseDisp(int v) { setBitEx(FX_REFBASEOFF, v != 1); }
     // Conversion flag bit 0.
     int kGetEnvAntDosCv() const { return (m_dwCvFlag & 1) ? 1 : 0; }
+    void kSetEnvAntDosCv(int on) { m_dwCvFlag = on ? (m_dwCvFlag | 1u) : (m_dwCvFlag & ~1u); }
     // Window font width.
     int kGetEnvWinFontWd() const { return m_byWinFontW; }
     void kSetEnvWinFontWd(int v) { m_byWinFontW = BYTE(v); }

@@ -83,6 +83,13 @@ public:
     int ckGetDrawExVts(tagDVT2D* out, int* count, BYTE mode) override;
     int ckIsToArcAble() override;
 
+    // The clip segment from p0 to p2 that respects self-crossings: both at one crossing give
+    // its loop (parameter form); p1 chooses the direction; 0 for a zero-length open piece.
+    int _ckGetClipSeg(const tagDVT2D* p0, const tagDVT2D* p1, const tagDVT2D* p2, _CZlSegk& seg, int ignored);
+    // The piece from the end of the given side (1 the curve's end, 0 its start) to the nearest
+    // of the points inside the curve; 0 when none lies inside.
+    int _coGetCLipSegTm(int side, const CKVt2Ds& pts, _CZlSegk& seg);
+
     _CZlNurbs m_nurbs;
 
 protected:

@@ -114,8 +114,7 @@ int CKObjZil::ckGetRefDir(const tagDVT2D* pt) {
     return cross > 0 ? -1 : 1;
 }
 
-// Comparing curve parameters of two points comes with the path tracing; fails until then.
-int CKObjZil::ckGetSegDir(const tagDVT2D*, const tagDVT2D*, BYTE*) { return 0; }
+// ckGetSegDir, ckGetTraceSeg and ckGetClipSeg are defined with the clip segments (db/core/clip_seg.cpp).
 
 int CKObjZil::ckCalCrossVt(double, CKVt2DMNAr&) { return 0; }
 int CKObjZil::ckCalLnCrossVt(const tagDVT2D*, CKVt2Ds&, int) { return 0; }
@@ -146,10 +145,6 @@ void CKObjZil::ckMirror(const tagDVT2D* base, double sin, double cos, CZlEntGrp*
 
 int CKObjZil::ckSelect(const tagDVT2D*, int*, double*) { return 0; }
 int CKObjZil::ckSelSeg(_CZlSegk&, const tagDVT2D*, int*, double*) { return 0; }
-
-// Path-tracing and clipping segments come with the path tracing; they fail until then.
-int CKObjZil::ckGetTraceSeg(const tagDVT2D*, const tagDVT2D*, const tagDVT2D*, _CZlSegk&, int) { return 0; }
-int CKObjZil::ckGetClipSeg(const tagDVT2D*, const tagDVT2D*, const tagDVT2D*, _CZlSegk&) { return 0; }
 
 int CKObjZil::ckDraw(CKDC*) { return 1; }
 int CKObjZil::czDraw(CKDC&) { return 1; }

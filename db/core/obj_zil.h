@@ -113,7 +113,8 @@ public:
     virtual int ckGetTangentDir(const tagDVT2D* pt, tagDVT2D* dir);
     // 43: side of a point relative to the tangent at its projection: -1 left, 1 otherwise.
     virtual int ckGetRefDir(const tagDVT2D* pt);
-    // 44: direction between two points along the curve parameter.
+    // 44: the running direction from a to b into *out (1 against the curve's parameter); for
+    // an open curve 1 when b lies strictly inside its span, else 0; 1 for a closed one.
     virtual int ckGetSegDir(const tagDVT2D* p1, const tagDVT2D* p2, BYTE* out);
     // 45: crossings with a horizontal scan line; 0.
     virtual int ckCalCrossVt(double y, CKVt2DMNAr& out);
@@ -141,9 +142,11 @@ public:
     virtual int ckSelect(const tagDVT2D* pt, int* part, double* dist);
     // 57: hit test of a segment; 0.
     virtual int ckSelSeg(_CZlSegk& seg, const tagDVT2D* pt, int* part, double* dist);
-    // 58: path-tracing segment.
+    // 58: the clip segment of p1, p2 and the projection of p3 (mode inverts the direction); 0
+    // when the projection fails.
     virtual int ckGetTraceSeg(const tagDVT2D* p1, const tagDVT2D* p2, const tagDVT2D* p3, _CZlSegk& seg, int mode);
-    // 59: clipping segment.
+    // 59: the segment from p1 to p3, p2 choosing the direction on closed curves; 0 for a
+    // zero-length piece of an open curve (seg untouched). A hole is always whole.
     virtual int ckGetClipSeg(const tagDVT2D* p1, const tagDVT2D* p2, const tagDVT2D* p3, _CZlSegk& seg);
     // 60: draws the object; 1.
     virtual int ckDraw(CKDC* dc);
@@ -157,6 +160,9 @@ public:
     virtual void ckDrawSegOp(CKDC* dc, int rop, CPen* pen, _CZlSegk& seg);
     // 65: follows a change of the block scale; nothing.
     virtual void ckOnChxBlkScale(double scale);
+
+    // The generic clip segment of ckGetClipSeg (invert flips the direction).
+    int _ckGetClipSeg(const tagDVT2D* p0, const tagDVT2D* p1, const tagDVT2D* p2, _CZlSegk& seg, int invert);
 
     // Applies the transform part by part (mirror, scale, rotate, move), reading its active word.
     void ckTrans(const CKTrans& tr, CZlEntGrp* grp);

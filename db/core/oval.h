@@ -18,6 +18,10 @@ public:
     CZlOval& operator=(const CZlOval& o);
     ~CZlOval() override;
 
+    // Grips: 0 centre, 1-4 the axis ends turned with the oval.
+    int czGetCtrlVt(CKVt2DMNAr& out) override;
+    // Drags grip index to pt; 1 done, 0 refused.
+    int czSetCtrlVt(CZlEntGrp& grp, tagDVT2D& pt, int index, DWORD flags) override;
     // Writes the entity's SXF feature (db/sxf); 1, or 0 after the output error box.
     int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;
 

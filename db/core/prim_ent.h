@@ -76,6 +76,30 @@ public:
     int ckSelectCross(const tagDVT2D* line) override;
     // 1 with kZlPrimToArc.
     int ckIsToArcAble() override;
+    // Curve parameter of pt and the parameter distance from t to pt (the geometry's).
+    double ckGetT(const tagDVT2D* pt) override;
+    double ckGetDT(BYTE reverse, double t, const tagDVT2D* pt) override;
+    // On the piece a segment means (Geo::_ckGetSegEnt): its extent (the entity's own for the
+    // whole entity), length, middle point, hit test at the installed pick tolerance, drawing.
+    void ckGetSegReg2D(_CZlSegk& seg, CKDReg2D* reg) override;
+    double ckCalSegLength(_CZlSegk& seg) override;
+    int ckGetSegMiddleVt(_CZlSegk& seg, tagDVT2D* out) override;
+    int ckSelSeg(_CZlSegk& seg, const tagDVT2D* pt, int* part, double* dist) override;
+    void ckDrawSeg(CKDC* dc, _CZlSegk& seg) override;
+    // A new composite-curve piece of the segment (owned by the caller): a line, arc or
+    // elliptic-arc piece, or the whole circle or oval; its pop-in flag from the segment's.
+    CZlSubEnt* ckGetSubEnt(_CZlSegk& seg) override;
+    // Open curves: a piece continuing the curve from its nearer end to pt beyond it; null when
+    // pt is not beyond the curve (and for circles and ovals).
+    CZlSubEnt* coGetAuxSubEnt(const tagDVT2D* pt) override;
+    // A new entity of the piece (owned by the caller): a line, arc or elliptic arc, or a copy
+    // of the whole circle or oval; the attributes copied when the low byte of flags is set.
+    CZlEnt* ckGetSegEnt(_CZlSegk& seg, BYTE flags) override;
+    // Crossings with the horizontal line at y from the geometry's solver, in its order; the count.
+    int ckCalCrossVt(double y, CKVt2DMNAr& out) override;
+    // Crossings with the line seg[2] (with bounded set only those on the segment and on the
+    // curve); the count.
+    int ckCalLnCrossVt(const tagDVT2D* seg, CKVt2Ds& out, int bounded) override;
 
     using Geo::ckCalCrossVt;
     using Geo::ckIsClone;

@@ -7,6 +7,8 @@
 
 class CKDC;
 class CKDReg2D;
+struct _CZlSegk;
+class _CZlArc;
 struct tagDVT2DMN;
 namespace sxf {
 struct LineRec;
@@ -67,6 +69,15 @@ public:
     int ckCalLnCrossVt(const tagDVT2D* seg, tagDVT2D* out, int within) const;
     // Number of crossings with the segment seg[2] (0 or 1; the limit is not used).
     int _ckSelectCross(const tagDVT2D* seg, int limit) const;
+    // Projection parameter of pt (0 at the start, 1 at the end, unbounded).
+    double ckGetT(const tagDVT2D* pt) const;
+    // Parameter distance from t to pt, forward (reverse 0) or backward; not wrapped.
+    double ckGetDT(BYTE reverse, double t, const tagDVT2D* pt) const;
+    // The piece a segment means (a whole line when cut at neither end; reversed when inverse).
+    // 1 for a part of the line, 0 for the whole.
+    int _ckGetSegEnt(_CZlSegk& seg, _CZlLine& out) const;
+    // The midpoint; 1.
+    int _ckGetSegMiddleVt(tagDVT2D* out) const;
     // Draws the segment on the surface; 1 (0 without a surface).
     int ckDraw(CKDC* dc) const;
     // Fills the geometry of an SXF record whose header is set (minus the origin) and writes
@@ -126,6 +137,15 @@ public:
     int ckCalLnCrossVt(const tagDVT2D* seg, tagDVT2D* out, int within) const;
     // Number of crossings lying on the segment (the limit is not used).
     int _ckSelectCross(const tagDVT2D* seg, int limit) const;
+    // Polar angle of pt about the centre, in [0, 2 pi).
+    double ckGetT(const tagDVT2D* pt) const;
+    // Angle from t to pt, forward (reverse 0) or backward, in [0, 2 pi); 2 pi for a null point.
+    double ckGetDT(BYTE reverse, double t, const tagDVT2D* pt) const;
+    // The arc a segment means (direction 1 unless inverse): 1 when the segment is cut and has
+    // both points; else 0, the whole circle.
+    int _ckGetSegEnt(_CZlSegk& seg, _CZlArc& out) const;
+    // (cx + r, cy); 1.
+    int _ckGetSegMiddleVt(tagDVT2D* out) const;
     // Draws the circle on the surface; 1 (0 without a surface).
     int ckDraw(CKDC* dc) const;
     // As _CZlLine::ckWriteSXF.
@@ -192,6 +212,15 @@ public:
     int ckCalLnCrossVt(const tagDVT2D* seg, tagDVT2D* out, int within) const;
     // Number of crossings on the segment and in the sweep (the limit is not used).
     int _ckSelectCross(const tagDVT2D* seg, int limit) const;
+    // Polar angle of pt about the centre, in [0, 2 pi).
+    double ckGetT(const tagDVT2D* pt) const;
+    // Angle from t to pt along the arc's direction (forward for reverse 0); a difference in
+    // (-1e-6, 0) is returned as it is, others are wrapped into [0, 2 pi). 2 pi for a null point.
+    double ckGetDT(BYTE reverse, double t, const tagDVT2D* pt) const;
+    // The piece a segment means (direction flipped when inverse). 1 for a part, 0 for the whole.
+    int _ckGetSegEnt(_CZlSegk& seg, _CZlArc& out) const;
+    // The point at the middle angle; 1.
+    int _ckGetSegMiddleVt(tagDVT2D* out) const { return coGetChkPoint(out); }
     // Draws the arc on the surface; 1 (0 without a surface).
     int ckDraw(CKDC* dc) const;
 

@@ -8,6 +8,8 @@
 
 class CKDC;
 class CKDReg2D;
+class _CZlEarc;
+struct _CZlSegk;
 struct tagDVT2DMN;
 namespace sxf {
 struct EllipseRec;
@@ -73,6 +75,13 @@ public:
     int ckCalLnCrossVt(const tagDVT2D* seg, tagDVT2D* out, int within) const;
     // Number of crossings lying on the segment (the limit is not used).
     int _ckSelectCross(const tagDVT2D* seg, int limit) const;
+    // Eccentric angle of pt, in [0, 2 pi).
+    double ckGetT(const tagDVT2D* pt) const;
+    // As the circle's.
+    double ckGetDT(BYTE reverse, double t, const tagDVT2D* pt) const;
+    // The elliptic arc a segment means: 1 when the segment is cut and has both points; else
+    // 0, the whole oval.
+    int _ckGetSegEnt(_CZlSegk& seg, _CZlEarc& out) const;
     // Draws the oval on the surface; 1 (0 without a surface).
     int ckDraw(CKDC* dc) const;
     // Fills the geometry of an SXF record whose header is set (minus the origin) and writes
@@ -153,6 +162,12 @@ public:
     // The point of the arc in the direction angle from the centre: the crossings of the
     // segment from the centre to centre + (R + 1)(cos, sin), R the larger radius; 0 or 1.
     int ckCalAngleVt(double angle, tagDVT2D* out, int within) const;
+    // Eccentric angle of pt, in [0, 2 pi).
+    double ckGetT(const tagDVT2D* pt) const;
+    // As the arc's, with this arc's direction.
+    double ckGetDT(BYTE reverse, double t, const tagDVT2D* pt) const;
+    // The piece a segment means (direction flipped when inverse). 1 for a part, 0 for the whole.
+    int _ckGetSegEnt(_CZlSegk& seg, _CZlEarc& out) const;
     // Draws the elliptic arc on the surface; 1 (0 without a surface).
     int ckDraw(CKDC* dc) const;
     // As _CZlOval::ckWriteSXF.

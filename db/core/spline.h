@@ -60,6 +60,10 @@ public:
     int ckDraw(CKDC* dc) override;
     tagDVT2D* ckGetKnotVt(int* count) override;
     tagDVT2D* ckGetMovKnots(int* count) override;
+    // Grips: 0 the centre of the extent, 1..n the through points.
+    int czGetCtrlVt(CKVt2DMNAr& out) override;
+    // Drags grip index to pt; 0 without points or for an index outside 0..n.
+    int czSetCtrlVt(CZlEntGrp& grp, tagDVT2D& pt, int index, DWORD flags) override;
     int ckChxKnotVt(int i, tagDVT2D* pt, CZlEntGrp* grp) override;
     int ckGetDrawExVts(tagDVT2D* out, int* count, BYTE mode) override;
 

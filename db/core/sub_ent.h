@@ -17,6 +17,11 @@ public:
     CZlSubEnt& operator=(const CZlSubEnt&) = default;
     ~CZlSubEnt() override;
 
+    // An empty piece for the entity type code 1 (line), 3 (circle), 4 (arc), 5 (oval),
+    // 6 (elliptic arc) or 58 (NURBS curve); null for any other code or without memory.
+    // Defined with the pieces (db/geom/sub_pieces.cpp).
+    static CZlSubEnt* ckCreate(int type);
+
     // 1: a piece.
     int isSubEnt() override;
     // The extent, always recalculated; 1.

@@ -60,6 +60,12 @@ public:
     static int sm_bSnapCrsEx;
     static int sm_bNaviLimit;
     static double sm_dSnapAngPitch;
+    // Dynamic drag of nodes by the selection command ("EnDDrag").
+    static inline int sm_bEnDynamicDrag = 1;
+    // Annotation scaling also applies to the entities inside selected blocks.
+    static inline int sm_bAnnScaleBlkElm = 0;
+    // Blank-edit mode of the drawing.
+    static inline int sm_bBlankEditMode = 0;
     // While set, the grid is drawn even while it is off.
     static int sm_bGridForceDraw;
     // Stop request of a DXF/DWG conversion, set from the progress window's thread.
@@ -75,6 +81,8 @@ public:
     // Set while so many drawings are open that the views not in front free their off-screen
     // pictures (the main frame's document count check).
     static int sm_bFreeOffDrawBmp;
+    // Display of select-next candidates: 0 the window beside the pointer, 2 the candidate bar.
+    static inline int sm_nMSelDpMode = 0;
     // Direction menus of the views: width in degrees of each diagonal sector in eight-direction
     // mode ("SysPopMenuActiveAng"), and the factor on the activation distance there.
     static double sm_dAngleOctalJudge;

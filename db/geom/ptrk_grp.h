@@ -1,27 +1,170 @@
 #pragma once
-// Groups of path tracks (chains and loops of entity segments). So far only what the
-// entity model and the NURBS segments call; the tracks themselves come with the path tracing.
+// Path tracks and their groups: pieces of a contour traced over entities (a whole closed
+// entity, a piece between two cut points, or a plain straight piece without entity), kept in
+// tracing order, optionally divided into closed loops.
 
+#include "db/geom/reg2d.h"
 #include "db/geom/segk.h"
 
-class CKDReg2D;
-class CZlEnt;
-class CZlSubGrp;
+#include <cstddef>
+#include <vector>
 
-// A path track: a segment record with its entity reference. The entity clone and its
-// matching come with the path tracing.
+class CKDC;
+class CKIntAr;
+class CZlSubEnt;
+class CZlSubGrp;
+struct _CZlEntAttr;
+
+// A path track: a segment record with its entity reference and an owned copy of the entity
+// (the clone) that finds the entity again after its group was renumbered. Copies copy the
+// clone: every track owns its own.
 class CZlPtrk : public _CZlSegk {
 public:
-    DWORD m_dwCloneFlag = 0; // bit 0: the clone no longer matches an entity of the group
+    CZlPtrk() = default;
+    CZlPtrk(const CZlPtrk& o);
+    CZlPtrk& operator=(const CZlPtrk& o);
+    CZlPtrk(CZlPtrk&& o) noexcept;
+    CZlPtrk& operator=(CZlPtrk&& o) noexcept;
+    // Deletes the clone.
+    ~CZlPtrk();
+
+    // True for a plain straight piece (no entity).
+    bool ckIsPlain() const { return m_ent.idx < 0; }
+    // The clone when there is one, else the entity of the reference (null when none).
+    CZlEnt* ckGetEntPtr() const;
+    // The clone becomes a copy of the entity (when the track has one and no clone yet); matched.
+    void ckMakeClone();
+    // Finds the entity that is a clone of the stored copy in the reference's group: a new
+    // index and matched, or not matched (the index stays).
+    void ckMatchClone();
+    bool _ckIsDisMatchClone() const { return (m_dwCloneFlag & 1) != 0; }
+    void _ckSetMatchClone(bool matched) { m_dwCloneFlag = matched ? (m_dwCloneFlag & ~1u) : (m_dwCloneFlag | 1u); }
+    // A new piece of the track (owned by the caller): a line from start to end for a plain
+    // track, else the entity's piece of the segment; null when the entity is missing.
+    CZlSubEnt* ckGetSubEnt();
+    // The extent of the piece into reg (emptied first; stays empty for a missing entity).
+    void ckCalReg2D(CKDReg2D* reg);
+    // Whether pt picks the piece, its squared distance into *dist2; 0 for a missing entity.
+    int ckSelSeg(const tagDVT2D* pt, int* part, double* dist2);
+    // The middle of the piece: the midpoint of the two points for a plain track; 0 for a
+    // missing entity.
+    int ckGetSegMiddleVt(tagDVT2D* out);
+    // The start point when present, else the end point when present, else the middle.
+    void coGetAnyVtOnSeg(tagDVT2D& out);
+    // Draws the piece in the selection style.
+    void ckDrawSel(CKDC* dc);
+    // 0 for a closed or plain track; else 1 (start) or 2 (end) when pt is that end (0.001).
+    int ckMatchTmVt(const tagDVT2D* pt) const;
+    // Marks done[i] for every point the piece picks; the number of marked entries.
+    int ckMatchVts(int n, const tagDVT2D* pts, int* done);
+    // Length of the piece: the distance of the points for a plain track, else the entity's
+    // segment length (0 for a missing entity).
+    double ckCalLength();
+
+    DWORD m_dwCloneFlag = 0;    // bit 0: the clone no longer matches an entity of the group
+    CZlEnt* m_pClone = nullptr; // owned copy of the tracked entity, null when none
 };
 
-// A group of path tracks.
+using CZlPtrkAr = std::vector<CZlPtrk>;
+
+// A group of path tracks with their extent and the track counts of its closed loops.
 class CZlPtrkGrp {
 public:
-    // The visible pieces of a figure from a trimming track group (owned by the caller);
-    // null until path tracks are built.
-    CZlSubGrp* coCreateTrimFig(CZlEnt* figure);
-    // Appends a copy of the track and widens the extent by reg; 0 (nothing appended) until
-    // path tracks are built.
+    CZlPtrkGrp() { m_reg.kPreReg(); }
+    explicit CZlPtrkGrp(CZlBase* base) : m_pBase(base) { m_reg.kPreReg(); }
+
+    // The database's current entity group; null without database.
+    CZlEntGrp* thisEntGrp() const;
+    CZlBase* thisBase() const { return m_pBase; }
+
+    int ckGetCn() const { return int(m_ar.size()); }
+    CZlPtrk& ckGetAt(int i) { return m_ar[std::size_t(i)]; }
+    const CZlPtrk& ckGetAt(int i) const { return m_ar[std::size_t(i)]; }
+    // 1 with the start point of the first track; 0 when empty.
+    int ckGetVt0(tagDVT2D& out) const;
+    // The start (end 0) or end (end 1) point of track i.
+    void ckGetVt(int end, int i, tagDVT2D& out) const;
+
+    // Removes every track and loop count; the extent becomes empty.
+    void ckEmpty();
+    // Removes every track.
+    void coEmptyPtrk() { m_ar.clear(); }
+    // Appends a copy of the track; widens the extent by reg when given. 1.
     int ckInc(const CZlPtrk& track, const CKDReg2D* reg);
+    // Inserts n copies of the track at position at. 1.
+    int ckInsert(int at, const CZlPtrk& track, int n);
+    // Removes the last n tracks (reg receives the union of their extents first); recalc
+    // recomputes the extent from the rest.
+    void ckDec(int n, int recalc, CKDReg2D* reg);
+    // The same for n tracks from first. 1.
+    int ckRemove(int first, int n, int recalc, CKDReg2D* reg);
+    // Adds (removeMode 0), removes (removeMode 1) or with force toggles the track. 1.
+    int ckExInc(int removeMode, const CZlPtrk& track, CKDReg2D* reg, int ignored, int force);
+    // The first track that is the same piece (same reference and closed, or the same two
+    // ends in either order); -1 when none.
+    int ckMatchPtrk(const CZlPtrk& track) const;
+    // The first track of the reference whose piece pt picks; -1 when none.
+    int ckMatchFree(const tagDVT2D* pt, const _CkENT& ref);
+    // 1 when a track of the reference has pt at one of its ends.
+    int ckMatchTerm(const _CkENT& ref, const tagDVT2D* pt) const;
+    // 1 when a track has the reference.
+    int isEntOf(const _CkENT& ref) const;
+    // Recomputes the extent from the tracks; copies it to reg when given.
+    void ckCalReg2D(CKDReg2D* reg);
+    // The union of the extents of n tracks from first into reg.
+    void ckCalReg2D(int first, int n, CKDReg2D* reg);
+    const CKDReg2D& theReg() const { return m_reg; }
+    // Moves the present points of every track and the extent; clones stay.
+    void ckMove(double dx, double dy);
+    // Draws every track in the selection style; 1.
+    int ckDraw(CKDC* dc);
+    // 1 when no track has an entity.
+    int ckExIsPoly() const;
+    // Appends each track's entity index unless present; the array's new count.
+    int ckGetEntIAr(CKIntAr& out) const;
+    // Sets (Begin) or clears (End) mask in the flag word of every tracked entity and of the
+    // entities of extra; nothing without tracks.
+    void _ckExcludeBegin(WORD mask, const CKIntAr* extra);
+    void _ckExcludeEnd(WORD mask, const CKIntAr* extra);
+    // ckMakeClone / ckMatchClone of every track.
+    void ckBuildClone();
+    void ckMatchClone();
+    // One piece per track into the composite curve (source index the track's entity index);
+    // 0 without tracks (the curve untouched) or when a piece cannot be made.
+    int ckGetCZlSubGrp(CZlSubGrp* out);
+    // New entities of the pieces (owned by the caller) appended to out; without attr only
+    // tracks with an entity. The number appended.
+    int ckGetCZlEnts(std::vector<CZlEnt*>& out, const _CZlEntAttr* attr, DWORD flags);
+    // The entities of the pieces added to the database's current group; the number added.
+    int ckTransIncToCZlBase(CZlBase* base, const _CZlEntAttr* attr, CKDReg2D* reg);
+    // One track per entity first..first+n-1 of the database's current group.
+    void ckMapCZlBaseEnts(CZlBase* base, int n, int first, const CKDReg2D* reg);
+    // Straight tracks along the polygon (two points: the box of the two corners); 0 for n < 2.
+    int ckExIncPoly(int n, const tagDVT2D* pts, const _CkENT& ref);
+    // The offset pieces of tracks order[0..n-1] (negative -j-1: track j reversed) into out;
+    // n, or 0 when n is 0 or an offset fails.
+    int _ckGetCZlSubGrpOffset(CZlSubGrp* out, int n, const int* order, int side, double dist);
+    // The position of the nearest picked track among order[0..n-1]; -1 when none is picked.
+    int ckFindNearSeg(const tagDVT2D* pt, int n, const int* order);
+    // The side of pt against the nearest picked track in its running direction (-1 left,
+    // 1 right); 0 when none is picked or the nearest is a plain track.
+    int ckGetRefDir(const tagDVT2D* pt, int n, const int* order);
+    // Offset entities of the tracks added to the database's current group; the count.
+    int _ckOffsetIncToCZlBase(int n, const int* order, int linkMode, int side, double dist, const _CZlEntAttr* attr,
+                              CZlPtrkGrp* outGrp, CKDReg2D* reg);
+    // The same; side 2 offsets to both sides.
+    int ckOffsetIncToCZlBase(int n, const int* order, int linkMode, int side, double dist, const _CZlEntAttr* attr,
+                             CZlPtrkGrp* outGrp, CKDReg2D* reg);
+    // The first and last index of the free chain that holds track a.
+    void ckTarceFree(const tagDVT2D* pt, int a, int& begin, int& end) const;
+    // Sum of the track lengths; 0 for an empty group.
+    double ckCalLength();
+    // The visible pieces of a figure from a trimming track group (owned by the caller);
+    // null until trimming is built.
+    CZlSubGrp* coCreateTrimFig(CZlEnt* figure);
+
+    CZlBase* m_pBase = nullptr;   // not owned
+    CKDReg2D m_reg;               // extent of the tracks
+    CZlPtrkAr m_ar;               // tracks in tracing order
+    std::vector<UINT> m_loopCn;   // track count of each closed loop, in order
 };

@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <vector>
 
+namespace plat {
+class CFile;
+}
 class CKDC;
 
 // A closed outline: composite curve, chain count and per-chain piece counts.
@@ -21,13 +24,27 @@ public:
     // Drops pieces and chain table without keeping anything.
     void _ckInit_CTvLoop();
     // 1 when the chain table exists; 0 when the outline does not chain (negative count).
-    // Otherwise analyses the chains; 0 until chain analysis of composite curves exists.
+    // Otherwise analyses the chains (CZlSubGrp::ckCheckChain), keeps the result as the chain
+    // count and answers whether any chain closed.
     int ckCheckChain();
     // Copies pieces, chain count and chain table into target (its previous ones are freed).
     // 0 when a piece cannot be copied.
     int _ckCopy_CTvLoop(_CTvLoop& target) const;
-    // Fills the inside with the background; nothing until chain analysis exists.
+    // Deletes piece i; the chain that held it loses one piece. 0 when i is out of range.
+    int coRemoveAt(int i);
+    // coRemoveAt for the listed indexes, from the last entry to the first.
+    void coRemoveSubEnts(const std::vector<int>& indexes);
+    // Fills the inside of the chains with the background (white when printing).
     void coDrawBkg(CKDC* dc);
+
+    // With flag 0x40 the composite curve, with 0x80 also the chain table.
+    void ckWriteLoop(plat::CFile* file, BYTE flags);
+    // Reads what ckWriteLoop wrote and analyses the chains again; 0 when the composite curve
+    // cannot be read.
+    int ckReadLoop(plat::CFile* file, BYTE flags);
+    // Writes the composite curve with NURBS pieces replaced by lines (an outline that does not
+    // chain is written empty); plain selects the oldest layout.
+    void ckWriteLoopZorp(plat::CFile* file, int plain);
 
     // Whether the outline has pieces.
     bool hasPieces() const { return m_subGrp.ckGetCn() > 0; }

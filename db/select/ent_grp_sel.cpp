@@ -3,6 +3,8 @@
 
 #include "db/select/sel_support.h"
 
+#include "db/geom/ptrk_grp.h"
+
 using namespace zlsel;
 
 void CZlEntGrp::selRebuildKeepFirst() {
@@ -342,9 +344,15 @@ int CZlEntGrp::_ckSelectSymb(int deselect, int toggle, int symbIndex, int symbMo
 
 // ---------------------------------------------------------------- loops, free tracks, symbols
 
-// Loop and free selection come with the path tracks: no tracks are counted.
-int CZlEntGrp::ckExGetSelCnLoop() { return 0; }
-int CZlEntGrp::ckExGetSelCnFree() { return 0; }
+int CZlEntGrp::ckExGetSelCnLoop() {
+    const CZlPtrkGrp* loop = thisPtrkGrpLoop();
+    return loop ? int(loop->m_loopCn.size()) : 0;
+}
+
+int CZlEntGrp::ckExGetSelCnFree() {
+    const CZlPtrkGrp* free = thisPtrkGrpFree();
+    return free ? free->ckGetCn() : 0;
+}
 
 // Exactly one symbol with all its members, as one run of indexes.
 int CZlEntGrp::ckIsSymbEditAble() {

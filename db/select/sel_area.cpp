@@ -7,6 +7,8 @@
 
 #include "db/core/ent_grp_db.h"
 #include "db/geom/polygon.h"
+#include "db/geom/ptrk_grp.h"
+#include "db/geom/sub_grp.h"
 #include "db/select/ent_box_index.h"
 #include "db/special/symb.h"
 
@@ -445,9 +447,47 @@ int CZlEntGrp::ckSelectRect(int deselect, CKDReg2D* rect, int outside, int toggl
 
 // ---------------------------------------------------------------- by a polygon
 
-// The fence loop comes as the composite curve of the group's path tracks, which the path
-// tracks do not give yet: no fence.
-int CZlEntGrp::ckSelectPolygon(int, CKDReg2D*, int, int, int, int, const int*) { return 0; }
+namespace {
+
+// The fence loop of ckSelectPolygon while it runs: the polygon selection then asks the loop's
+// composite curve whether the points lie inside, and the polygon it is given is only the
+// curve's extent (its reach).
+struct FenceLoop {
+    CZlSubGrp* curve;
+    int nChains;
+    const int32_t* counts;
+};
+const FenceLoop* g_fenceLoop = nullptr;
+
+class FenceScope {
+public:
+    explicit FenceScope(const FenceLoop& f) { g_fenceLoop = &f; }
+    FenceScope(const FenceScope&) = delete;
+    FenceScope& operator=(const FenceScope&) = delete;
+    ~FenceScope() { g_fenceLoop = nullptr; }
+};
+
+} // namespace
+
+int CZlEntGrp::ckSelectPolygon(int deselect, CKDReg2D* region, int outside, int toggle, int clineMode, int backupKind,
+                               const int* filter) {
+    CZlPtrkGrp* loop = thisPtrkGrpLoop();
+    if (!loop || loop->ckGetCn() == 0) return 0;
+    CZlSubGrp curve;
+    if (!loop->ckGetCZlSubGrp(&curve)) return 0;
+    // The tracks of each closed loop form one chain; without loop counts all form one.
+    std::vector<int32_t> counts(loop->m_loopCn.begin(), loop->m_loopCn.end());
+    long long sum = 0;
+    for (int32_t c : counts) sum += c;
+    if (counts.empty() || sum != curve.ckGetCn()) counts.assign(1, curve.ckGetCn());
+    CKDReg2D box;
+    curve.ckCalReg2D(&box);
+    if (!(box.vmin.x <= box.vmax.x && box.vmin.y <= box.vmax.y)) return 0;
+    const tagDVT2D corners[4] = {box.vmin, {box.vmax.x, box.vmin.y}, box.vmax, {box.vmin.x, box.vmax.y}};
+    const FenceLoop fence{&curve, int(counts.size()), counts.data()};
+    FenceScope scope(fence);
+    return _ckSelectPolygonVts(4, corners, deselect, region, outside, toggle, clineMode, backupKind, filter);
+}
 
 int CZlEntGrp::_ckSelectPolygonVts(int np, const tagDVT2D* poly, int deselect, CKDReg2D* region, int outside,
                                    int toggle, int clineMode, int backupKind, const int* filter) {
@@ -503,7 +543,10 @@ int CZlEntGrp::_ckSelectPolygonVts(int np, const tagDVT2D* poly, int deselect, C
         }
         if (pts.empty()) return;
         const bool inside =
-            !beyond && _kIsVtInsidePolygonEx(int(loop.size()), loop.data(), int(pts.size()), pts.data()) != 0;
+            !beyond &&
+            (g_fenceLoop ? g_fenceLoop->curve->_ckIsInSide(int(pts.size()), pts.data(), g_fenceLoop->nChains,
+                                                           g_fenceLoop->counts, 0.0) != 0
+                         : _kIsVtInsidePolygonEx(int(loop.size()), loop.data(), int(pts.size()), pts.data()) != 0);
         if (inside == (outside != 0)) return;
         if (type == kTypeSymb) {
             int mc = 0;

@@ -39,11 +39,17 @@ TEST_F(InputTest, EveryBuiltInKeyReachesItsCommandOnce) {
     EXPECT_EQ(keys, CZilMenuKeys::kBuiltInAccelCount);
     frame()->swallow = false;
     // The commands these keys run with a fresh drawing open are not refused by the update road
-    // (the drawing range's rule leaves the view's and the document's own commands alone).
-    for (UINT id : {57600u, 57601u, 57603u, 1401u, 1403u, 1404u, 1511u, 2014u, 1014u, 2035u, 2041u, 2042u, 2043u, 2044u}) {
+    // (the drawing range's rule leaves the view's and the document's own commands alone). Save,
+    // select all and delete need something in the drawing: their rules refuse an empty one.
+    for (UINT id : {57600u, 57601u, 1401u, 1403u, 1404u, 1511u, 2035u, 2041u, 2042u, 2043u, 2044u}) {
         CCmdUI state(nullptr, id);
         frame()->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state);
         EXPECT_FALSE(state.m_bEnableChanged && !state.m_bEnabled) << id;
+    }
+    for (UINT id : {57603u, 2014u, 1014u}) {
+        CCmdUI state(nullptr, id);
+        frame()->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state);
+        EXPECT_TRUE(state.m_bEnableChanged && !state.m_bEnabled) << id;
     }
 }
 

@@ -4,6 +4,10 @@
 #include "appshell_support.h"
 
 #include "cmd/app/cmd_ids.h"
+#include "cmd/app/doc.h"
+#include "db/core/base.h"
+#include "db/core/ent_grp.h"
+#include "db/core/line.h"
 #include "db/geom/mvar.h"
 #include "ui/files/file_dialog.h"
 #include "ui/frame/placement.h"
@@ -190,6 +194,11 @@ TEST_F(FrameTest, EditFieldsTakeAcceleratorKeys) {
     QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
     spinEvents();
     EXPECT_EQ(saveDialogs, 0);
+    // Save needs something in the drawing.
+    CZlBase* db = view()->GetDocument()->ckGetDBase();
+    db->ckOnCmdBegin(1, 0, nullptr);
+    db->thisEntGrp()->ckInc(new CZlLine(_CZlEntAttr(), {0, 0}, {10, 0}), 1, 0, nullptr);
+    db->ckOnCmdEnd(1, nullptr);
     view()->setFocus();
     spinEvents();
     QTest::keyClick(view(), Qt::Key_S, Qt::ControlModifier);

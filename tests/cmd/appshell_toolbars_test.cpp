@@ -225,4 +225,36 @@ TEST_F(ToolBarsTest, CommandsBecomeTheirGroupsFaceAndTheCandidateBarCloses) {
     EXPECT_FALSE(inner->isVisible());
 }
 
+TEST_F(ToolBarsTest, WorkspaceOfTheBarsComesBackAfterARestart) {
+    // Before closing: the view bar hidden, the point bar moved to the left side, a button of
+    // the standard bar removed.
+    CkExMDIFrameWnd::ShowPane(m_frame, 5, 0);
+    m_frame->addToolBar(Qt::LeftToolBarArea, bar(4));
+    const int standardCount = bar(1)->GetCount();
+    const UINT removed = bar(1)->GetButton(0)->m_nID;
+    ASSERT_TRUE(bar(1)->RemoveButton(0));
+    spinEvents();
+    ASSERT_FALSE(CkExMDIFrameWnd::IsPaneVisible(m_frame, 5));
+    m_frame->close();
+    ASSERT_TRUE(m_frame->IsDestroyed());
+    m_app->ExitInstance();
+    m_app.reset();
+    spinEvents();
+
+    // The same settings store, a new application and main window.
+    m_app = std::make_unique<TestApp>();
+    ASSERT_TRUE(m_app->InitInstance());
+    m_frame = m_app->ckGetMainFrame();
+    m_frame->show();
+    spinEvents();
+    m_manager = m_frame->GetToolbarManager();
+    ASSERT_TRUE(m_manager);
+    EXPECT_FALSE(CkExMDIFrameWnd::IsPaneVisible(m_frame, 5)) << "the hidden bar stays hidden";
+    EXPECT_TRUE(CkExMDIFrameWnd::IsPaneVisible(m_frame, 1));
+    EXPECT_EQ(m_frame->toolBarArea(bar(4)), Qt::LeftToolBarArea) << "the moved bar stays where it was put";
+    EXPECT_EQ(bar(1)->GetCount(), standardCount - 1);
+    EXPECT_LT(bar(1)->CommandToIndex(removed), 0);
+    keepPicture(m_frame, QStringLiteral("appshell_workspace_restarted.png"));
+}
+
 } // namespace

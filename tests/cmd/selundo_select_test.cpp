@@ -226,7 +226,7 @@ TEST_F(SelectCommands, SelectAllUnderOperationsThatStay) {
         addLines(doc, 3, 1e7);
         auto* op = new CKOperate;
         op->m_nCmdID = c.id;
-        doc->m_pOperate = op;
+        doc->_ckNewOperate(op);
         clearHints();
         doc->OnSelectAll();
         EXPECT_EQ(selected(doc), (std::vector<int>{0, 1, 2})) << c.id;

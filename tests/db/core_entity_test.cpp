@@ -324,7 +324,7 @@ TEST(SubGrp, DupCopiesEveryPiece) {
     auto g = pieces(3);
     g->m_wFlags = 5;
     CZlSubGrp out;
-    ASSERT_EQ(g->ckDup(out), 1);
+    ASSERT_EQ(g->_ckDup(out), 1);
     EXPECT_EQ(out.ckGetCn(), 3);
     EXPECT_EQ(out.m_wFlags, 5);
     EXPECT_NE(out.ckGetObj(2), g->ckGetObj(2));

@@ -11,6 +11,7 @@
 #include "outside/morrit/morrit.h"
 #include "tests/db/dxf_import_support.h"
 #include "tests/support/ezdxf.h"
+#include "tests/support/sanitizer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -305,6 +306,7 @@ TEST_F(ImportWalk, UnderflowingNumberReadsAsZero) {
 // before, nothing is reported as read, nothing aborts. Run in a child with a limit on its
 // address space: once where the engine's store cannot be made, once where the entities cannot.
 TEST_F(ImportWalk, RunningOutOfMemoryFailsTheOpenWithItsMessage) {
+    if (tvtest::kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit leaves";
     CZlDxfConvPrms prms;
     const QString params = m_home.path() + QStringLiteral("/in.pry");
     ASSERT_EQ(prms.ckSaveParamFile(params), 1);

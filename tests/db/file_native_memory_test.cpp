@@ -9,6 +9,7 @@
 #include "db/core/nurbs.h"
 #include "db/file/native/container.h"
 #include "tests/db/file_native_support.h"
+#include "tests/support/sanitizer.h"
 #include "tests/support/test_env.h"
 #include "tests/tools/tvg_sample.h"
 
@@ -28,17 +29,7 @@ using namespace nativetest;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
+using tvtest::kAddressSanitizer;
 
 struct LimitedRun {
     int status = -1; // -1: killed by a signal or did not finish

@@ -7,6 +7,7 @@
 #include "platform/registry.h"
 #include "platform/regular_file.h"
 #include "tests/support/child_process.h"
+#include "tests/support/sanitizer.h"
 #include "tests/support/test_env.h"
 
 #include <QCryptographicHash>
@@ -16,12 +17,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -33,17 +37,7 @@ using namespace plat;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+constexpr bool kSanitized = tvtest::kAddressSanitizer;
 
 // Runs body(0) ... body(count - 1) in child processes started together and returns their
 // exit codes; 254 for a child that threw, -1 for one that died or still ran after `seconds`
@@ -314,6 +308,40 @@ TEST(StoreFiles, LockersInATightLoopAreAllServed) {
         },
         300);
     EXPECT_EQ(codes, std::vector<int>(kLockers, 0)) << "locks not got per locker; -1: hung or died";
+}
+
+// One that lets go and asks again at once comes after the one already waiting, however
+// slowly the woken waiter is scheduled; a zero wait still only tries once.
+TEST(StoreFiles, AWaiterIsServedBeforeTheHolderAsksAgain) {
+    tvtest::ScopedTempHome home;
+    const QString lock = home.path() + "/order.lock";
+    for (int round = 0; round < 5; ++round) {
+        std::optional<FileLock> held(std::in_place, lock, 0, 0600);
+        ASSERT_TRUE(held->locked());
+        std::mutex m;
+        std::vector<char> order;
+        std::atomic<bool> asking{false};
+        std::thread waiter([&] {
+            asking = true;
+            FileLock mine(lock, 20000, 0600);
+            ASSERT_TRUE(mine.locked());
+            std::lock_guard g(m);
+            order.push_back('W');
+        });
+        while (!asking) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the waiter is in the queue
+        held.reset();
+        FileLock again(lock, 20000, 0600);
+        {
+            std::lock_guard g(m);
+            order.push_back('H');
+        }
+        EXPECT_TRUE(again.locked());
+        waiter.join();
+        EXPECT_EQ(std::string(order.begin(), order.end()), "WH") << "round " << round;
+        FileLock tryOnce(lock, 0, 0600);
+        EXPECT_EQ(tryOnce.state(), FileLock::State::TimedOut);
+    }
 }
 
 TEST(StoreFiles, ThreeProcessesWritingAtOnceAreAllServed) {

@@ -3,6 +3,7 @@
 
 #include "tests/ui/frame_toolbar_support.h"
 
+#include "platform/dialogs.h"
 #include "ui/frame/cmd_actions.h"
 #include "ui/settings/profile_small.h"
 #include "ui/settings/ui_paths.h"
@@ -46,7 +47,17 @@ TEST_F(ToolbarManagerTest, UserBarIdsAndRanges) {
     ASSERT_TRUE(manager->CreateNewToolBar(QStringLiteral("u98"), FALSE));
     EXPECT_EQ(manager->GetNewToolbarID(FALSE), 0u) << "99 is never handed out";
     EXPECT_FALSE(manager->CreateNewToolBar(QStringLiteral("more"), FALSE));
-    EXPECT_FALSE(manager->CreateNewToolBar(QString(), TRUE)) << "no name, no bar";
+    {
+        // No name: the name dialog asks; Cancel gives no bar.
+        int asked = 0;
+        const plat::ModalDialogHandler previous = plat::setModalDialogHandler([&](const plat::ModalDialogRequest&) {
+            ++asked;
+            return IDCANCEL;
+        });
+        EXPECT_FALSE(manager->CreateNewToolBar(QString(), TRUE)) << "no name, no bar";
+        plat::setModalDialogHandler(previous);
+        EXPECT_EQ(asked, 1);
+    }
 
     // IsUserToolBar by id.
     struct Case {

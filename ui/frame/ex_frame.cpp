@@ -125,6 +125,9 @@ BOOL CkExMDIFrameWnd::LoadFrame(UINT) {
     if (m_bCreated) return TRUE;
     if (OnCreate() == -1) return FALSE;
     m_bCreated = TRUE;
+    // The stored workspace of the frame's bars (contents, user and popup bars, docking): only
+    // a frame whose creation made its toolbar manager has bars to restore.
+    if (CkExWinApp* app = AfxGetApp(); app && GetToolbarManager()) app->LoadState({}, this);
     return TRUE;
 }
 
@@ -182,8 +185,8 @@ void CkExMDIFrameWnd::ChangeAppLook(int look, BOOL redraw) {
 }
 
 void CkExMDIFrameWnd::ChangeToolbarIcon(BOOL large) {
-    // The manager's bars share one picture set in two sizes.
-    if (GetToolbarManager()) {
+    // The managers' bars share one picture set in two sizes.
+    if (GetToolbarManager() || !CkExToolBarManager::Managers().empty()) {
         CkExMFCToolBar::SetLargeIconsEx(large);
         return;
     }
@@ -193,6 +196,28 @@ void CkExMDIFrameWnd::ChangeToolbarIcon(BOOL large) {
 }
 
 CkExToolBarManager* CkExMDIFrameWnd::GetToolbarManager() { return nullptr; }
+
+namespace {
+CkExToolBarManager* managerOfFrame(CkExMDIFrameWnd* frame) {
+    if (CkExToolBarManager* m = frame->GetToolbarManager()) return m;
+    for (CkExToolBarManager* m : CkExToolBarManager::Managers())
+        if (m->GetFrameWnd() == frame) return m;
+    return nullptr;
+}
+} // namespace
+
+CkExMFCToolBar* CkExMDIFrameWnd::OnToolbarCreateNew(const QString& name) {
+    CkExToolBarManager* manager = managerOfFrame(this);
+    CkExMFCToolBar* bar = manager && !name.isEmpty() ? manager->CreateNewToolBar(name, FALSE) : nullptr;
+    if (bar) bar->raise();
+    return bar;
+}
+
+BOOL CkExMDIFrameWnd::OnToolbarDelete(CkExMFCToolBar* bar) {
+    CkExToolBarManager* manager = managerOfFrame(this);
+    if (!bar || !manager || manager->GetToolbarIndex(bar) < 0 || !CkExToolBarManager::IsUserToolBar(bar)) return FALSE;
+    return manager->RemoveBar(bar, TRUE);
+}
 
 void CkExMDIFrameWnd::RedrawAllPane(int) {
     ++m_nRedrawAllPane;
@@ -431,6 +456,8 @@ void CkExMDIFrameWnd::DestroyAllChildren() {
 void CkExMDIFrameWnd::OnClose() {
     m_bClosing = TRUE;
     CkExWinApp* app = AfxGetApp();
+    // The main window's workspace is saved before the documents are asked about.
+    if (app && tvui::mainWindow() == this) app->SaveState({}, this);
     if (!app || app->SaveAllModified()) {
         if (app) app->CloseAllDocuments(FALSE);
         else DestroyAllChildren();

@@ -22,6 +22,7 @@ class CqnAccelTable;
 class QKeyEvent;
 class QTimer;
 class CkExToolBarManager;
+class CkExMFCToolBar;
 class CZilDocBase;
 class CZilViewBase;
 class QMdiArea;
@@ -82,6 +83,12 @@ public:
     virtual void ChangeToolbarIcon(BOOL large);
     // The toolbar manager (none in the base).
     virtual CkExToolBarManager* GetToolbarManager();
+    // A user tool bar named by the customisation page: made by the frame's toolbar manager
+    // (the first one of the frame when it names none) and brought to the top; null when none
+    // can be made.
+    virtual CkExMFCToolBar* OnToolbarCreateNew(const QString& name);
+    // Deletes a user tool bar for the customisation page; FALSE when it is none of the frame's.
+    virtual BOOL OnToolbarDelete(CkExMFCToolBar* bar);
     // Redraws every visible horizontal tool bar and the frame.
     void RedrawAllPane(int unused = 0);
     // Times RedrawAllPane ran (tests).

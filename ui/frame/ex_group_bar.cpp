@@ -4,6 +4,7 @@
 #include "ui/frame/cmd_target.h"
 #include "ui/frame/ex_bars.h"
 #include "ui/frame/ex_toolbar_mgr.h"
+#include "ui/frame/ex_toolbar_pages.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/kit_res.h"
 #include "ui/kit/win_msg.h"
@@ -269,6 +270,11 @@ int CkExMFCGroupToolBar::GetGroupButtons(std::vector<CToolBarPopupGroupButton*>*
             }
     }
     return n;
+}
+
+void CkExMFCGroupToolBar::showEvent(QShowEvent* event) {
+    CkExMFCToolBar::showEvent(event);
+    if (QWidget* page = tvui::ToolbarListNotifyTarget()) tvui::PostMessage(page, CkExToolBarsListPPage::kNotifyPopbar);
 }
 
 void CkExMFCGroupToolBar::ShowGroupPopup(BOOL show, BOOL delayed) {

@@ -88,6 +88,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tells the customisation page's bar list that the bar became visible.
+    void showEvent(QShowEvent* event) override;
 
 private:
     std::vector<QPointer<QToolButton>> m_tools;

@@ -18,6 +18,9 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QDataStream>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -163,6 +166,7 @@ BOOL CMFCToolBarButton::IsVisible() const {
 QWidget* CMFCToolBarButton::CreateWidget(CkExMFCToolBar*) { return nullptr; }
 
 BOOL CMFCToolBarComboBoxButton::m_bFlat = FALSE;
+BOOL CkExMFCToolBar::sm_bShowTooltips = TRUE;
 
 CMFCToolBarComboBoxButton::CMFCToolBarComboBoxButton(UINT id, int image, DWORD style, int width)
     : CMFCToolBarButton(id, image), m_dwStyle(style), m_iWidth(width) {}
@@ -309,6 +313,7 @@ BOOL CkExMFCToolBar::Create(QWidget* parent, DWORD style, UINT id, int count, Cq
     setVisible((style & kWsVisible) != 0);
     setMovable((style & CBRS_GRIPPER_STYLE) != 0 || true);
     m_uDockRightOf = dockRightOf;
+    setAcceptDrops(true);
     // The bar joins its manager's list when its window exists.
     if (CkExToolBarManager* manager = GetToolbarManager()) {
         manager->AddTBarToArray(this);
@@ -548,7 +553,7 @@ bool CkExMFCToolBar::event(QEvent* event) {
             if (auto* c = dynamic_cast<CToolBarCtrlButton*>(b.get())) c->PlaceControl();
         if (event->type() == QEvent::ChildAdded) updateCustomizeMenu();
     }
-    if (event->type() == QEvent::ToolTip && !m_bToolTips) return true;
+    if (event->type() == QEvent::ToolTip && (!m_bToolTips || !sm_bShowTooltips)) return true;
     return r;
 }
 
@@ -574,6 +579,92 @@ void CkExMFCToolBar::mouseMoveEvent(QMouseEvent* event) {
 void CkExMFCToolBar::mousePressEvent(QMouseEvent* event) {
     QToolBar::mousePressEvent(event);
     onGroupHover(event->position().toPoint());
+}
+
+// ---- commands dropped from the customisation page ----
+
+namespace {
+bool readDragged(const QMimeData* mime, UINT& id, DWORD& attr) {
+    if (!mime || !mime->hasFormat(QString::fromLatin1(kToolbarButtonMime))) return false;
+    QDataStream in(mime->data(QString::fromLatin1(kToolbarButtonMime)));
+    quint32 i = 0, a = 0;
+    in >> i >> a;
+    if (in.status() != QDataStream::Ok) return false;
+    id = i;
+    attr = a;
+    return true;
+}
+} // namespace
+
+int CkExMFCToolBar::DropIndex(const QPoint& pos) const {
+    for (int i = 0; i < GetCount(); ++i) {
+        const QRect r = m_buttons[size_t(i)]->Rect();
+        if (!r.isValid() || !m_buttons[size_t(i)]->IsVisible()) continue;
+        const bool before = IsHorizontal() ? pos.x() < r.center().x() : pos.y() < r.center().y();
+        const bool sameLine = IsHorizontal() ? pos.y() >= r.top() && pos.y() <= r.bottom() : true;
+        if (before && sameLine) return i;
+    }
+    return GetCount();
+}
+
+BOOL CkExMFCToolBar::DropCommand(UINT id, DWORD attr, int index) {
+    CkExToolBarManager* manager = GetToolbarManager();
+    if (!manager) manager = CkExToolBarManager::GetToolbarManager();
+    std::unique_ptr<CMFCToolBarButton> button;
+    if ((attr & tbattr::kGroup) && tbattr::groupId(attr) == 0) {
+        // A new group: its group bar is made when it lands.
+        auto g = std::make_unique<CToolBarPopupGroupButton>(int(id), QString(), nullptr, manager);
+        if (!g->OnBeforeDrop(this)) return FALSE;
+        button = std::move(g);
+    } else {
+        button = NewButton(manager, {id, attr}, FALSE, FALSE);
+    }
+    if (!button || button->IsSeparator()) return FALSE;
+    if (auto* g = dynamic_cast<CToolBarPopupGroupButton*>(button.get()); g && !g->CanBeDropped(this)) return FALSE;
+    button->m_dwdItemData = attr;
+    InsertButton(std::move(button), index);
+    AdjustLayout();
+    if (manager) manager->NotifyToolbarChange(this, 0, TRUE);
+    return TRUE;
+}
+
+void CkExMFCToolBar::dragEnterEvent(QDragEnterEvent* event) {
+    UINT id = 0;
+    DWORD attr = 0;
+    // A group button never goes onto a group bar.
+    if (readDragged(event->mimeData(), id, attr) &&
+        !((attr & tbattr::kGroup) && dynamic_cast<CkExMFCGroupToolBar*>(this))) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        return;
+    }
+    QToolBar::dragEnterEvent(event);
+}
+
+void CkExMFCToolBar::dragMoveEvent(QDragMoveEvent* event) {
+    UINT id = 0;
+    DWORD attr = 0;
+    if (readDragged(event->mimeData(), id, attr)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        return;
+    }
+    QToolBar::dragMoveEvent(event);
+}
+
+void CkExMFCToolBar::dropEvent(QDropEvent* event) {
+    UINT id = 0;
+    DWORD attr = 0;
+    if (!readDragged(event->mimeData(), id, attr)) {
+        QToolBar::dropEvent(event);
+        return;
+    }
+    if (DropCommand(id, attr, DropIndex(event->position().toPoint()))) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 void CkExMFCToolBar::contextMenuEvent(QContextMenuEvent* event) {

@@ -51,6 +51,10 @@ constexpr DWORD kDropList = 0x100, kOwnerDraw = 0x200, kSort = 0x400, kAutoHScro
 inline UINT groupId(DWORD attr) { return UINT(attr >> 24); }
 } // namespace tbattr
 
+// The drag data of a command dragged onto a bar: its id and attribute word (two 32-bit
+// numbers of a QDataStream).
+inline constexpr const char* kToolbarButtonMime = "application/x-tvan-toolbar-button";
+
 // Button style bits.
 constexpr UINT TBBS_SEPARATOR = 0x0001, TBBS_DISABLED = 0x0400;
 // Combo and edit styles kept by the buttons.
@@ -185,6 +189,8 @@ public:
     UINT GetDockRightOf() const { return m_uDockRightOf; }
     BOOL IsAutoDelete() const { return m_bAutoDelete; }
     void HideToolTip() { m_bToolTips = FALSE; }
+    // Tips of every bar (the customisation page switches them).
+    static BOOL sm_bShowTooltips;
     BOOL AreToolTipsOn() const { return m_bToolTips; }
     void EnableToolTips(BOOL on) { m_bToolTips = on; }
     BOOL IsLocked() const { return m_bLocked; }
@@ -266,6 +272,9 @@ public:
     static void ResetImages();
     // Every bar of the process that exists.
     static std::vector<CkExMFCToolBar*> AllBars();
+    // Inserts the button of a dragged command (id, attribute word) before the index; FALSE
+    // when it gives no button or the bar refuses it.
+    BOOL DropCommand(UINT id, DWORD attr, int index);
 
     // Escape is never taken by a bar; right click opens a group button's group.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -281,6 +290,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Commands dragged from the customisation page's command list are dropped as buttons.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    // The index a drop at the point inserts before.
+    int DropIndex(const QPoint& pos) const;
     void onGroupHover(const QPoint& pos);
 
     std::vector<std::unique_ptr<CMFCToolBarButton>> m_buttons;

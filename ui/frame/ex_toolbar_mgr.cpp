@@ -5,6 +5,7 @@
 #include "ui/frame/ex_bars.h"
 #include "ui/frame/ex_frame.h"
 #include "ui/frame/ex_group_bar.h"
+#include "ui/frame/ex_toolbar_pages.h"
 #include "ui/frame/frame_bus.h"
 #include "ui/frame/frame_msgs.h"
 #include "ui/kit/ctrl_id.h"
@@ -235,12 +236,16 @@ BOOL CkExToolBarManager::IsUserToolBar(const CkExMFCToolBar* bar) {
 }
 
 CkExMFCToolBar* CkExToolBarManager::CreateNewToolBar(const QString& title, BOOL popup) {
-    // Without a title the name dialog would ask; it comes with the customisation pages.
-    if (title.isEmpty()) return nullptr;
+    QString name = title;
+    if (name.isEmpty()) {
+        CMFCToolBarNameDialogEx dialog(m_pFrame);
+        if (dialog.DoModal() != IDOK) return nullptr;
+        name = dialog.m_strToolbarName;
+    }
     const UINT id = GetNewToolbarID(popup);
     if (id == 0) return nullptr;
-    if (popup) return newGroupBar(id, title, 0, nullptr);
-    return newUserBar(id, title);
+    if (popup) return newGroupBar(id, name, 0, nullptr);
+    return newUserBar(id, name);
 }
 
 CkExMFCToolBar* CkExToolBarManager::newUserBar(UINT id, const QString& title) {

@@ -56,7 +56,7 @@ public:
 
     UINT GetNewToolbarID(BOOL popup) const;
     static BOOL IsUserToolBar(const CkExMFCToolBar* bar);
-    // A new user bar or user group bar; without a title the name dialog asks (not built: null).
+    // A new user bar or user group bar; without a title the name dialog asks (Cancel: null).
     CkExMFCToolBar* CreateNewToolBar(const QString& title, BOOL popup);
     BOOL RemoveBar(UINT id, BOOL destroy);
     BOOL RemoveBar(CkExMFCToolBar* bar, BOOL destroy);

@@ -91,6 +91,11 @@ int CkColorComboBox::_FindUsedColor(const MCOLOR& colour, int mode) {
     return -1;
 }
 
+int CkColorComboBox::_ListPosition(const MCOLOR& colour, int mode, int listed) {
+    const int p = _FindUsedColor(colour, mode);
+    return p >= kPaletteEntries ? listed + (p - kPaletteEntries) : p;
+}
+
 int CkColorComboBox::_AddUsedColor(const MCOLOR& colour, int mode) {
     const int found = _FindUsedColor(colour, mode);
     if (found >= 0) return found;
@@ -114,6 +119,18 @@ MCOLOR CkColorComboBox::_GetColor(int itemData, int mode, const MCOLOR& current)
         if (j < sm_nUsedColor) return sm_dwUsedColor[j];
     }
     return current;
+}
+
+int CkColorComboBox::_PickColor(const QWidget* control, const MCOLOR& start, int mode, MCOLOR& chosen) {
+    QPointer<const QWidget> alive(control);
+    CDlgSelColor picker(nullptr);
+    picker.SetMColor(start);
+    const int result = picker.DoModal();
+    if (!alive) return 0;
+    if (result != IDOK) return result;
+    chosen = picker.GetMColor();
+    if (_FindUsedColor(chosen, mode) < 0) _AddUsedColor(chosen, mode);
+    return IDOK;
 }
 
 LRESULT CkColorComboBox::AnswerOctrlMColor(const MCOLOR& current, WPARAM wParam, LPARAM lParam,
@@ -265,17 +282,13 @@ BOOL CkColorComboBox::OnChildNotify(UINT code) {
         return FALSE;
     }
     const MCOLOR before = m_current;
-    QPointer<CkColorComboBox> self(this);
-    CDlgSelColor picker(nullptr);
-    picker.SetMColor(before);
-    const int result = picker.DoModal();
-    if (!self) return TRUE;
+    MCOLOR chosen;
+    const int result = _PickColor(this, before, m_nMode, chosen);
+    if (result == 0) return TRUE;
     if (result != IDOK) {
         SetMColor(before);
         return TRUE;
     }
-    const MCOLOR chosen = picker.GetMColor();
-    if (_FindUsedColor(chosen, m_nMode) < 0) _AddUsedColor(chosen, m_nMode);
     SetMColor(chosen);
     tvui::PostMessage(GetNotifyParent(), WM_COMMAND,
                       WPARAM(MAKELONG(WORD(tvui::GetDlgCtrlID(this)), WORD(CBN_SELCHANGE))), LPARAM(this));

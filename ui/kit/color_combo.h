@@ -32,6 +32,8 @@ public:
     // ---- The used-colour list (each loads it first when it is not loaded)
     // The list position at which the colour is shown, or -1.
     static int _FindUsedColor(const MCOLOR& colour, int mode);
+    // The position of a colour in a list of `listed` colours followed by the used colours, or -1.
+    static int _ListPosition(const MCOLOR& colour, int mode, int listed);
     // The colour's position when found; else it enters the list (the oldest dropped when eight
     // are held) and the result is its position, (count - 1) + 16 (mode 1: + 8).
     static int _AddUsedColor(const MCOLOR& colour, int mode);
@@ -48,6 +50,10 @@ public:
     // 1 the colour packed in lParam is then handed to set.
     static LRESULT AnswerOctrlMColor(const MCOLOR& current, WPARAM wParam, LPARAM lParam,
                                      const std::function<void(const MCOLOR&)>& set);
+    // Runs the colour picker from the colour: IDOK with the chosen colour in chosen, added to
+    // the used colours when new; the picker's other answers as they are; 0 when the control
+    // died while the picker was open.
+    static int _PickColor(const QWidget* control, const MCOLOR& start, int mode, MCOLOR& chosen);
     // Forgets the list, so that the next use loads it again (tests).
     static void _ResetUsedColor() { sm_nUsedColor = 0; }
 

@@ -51,6 +51,14 @@ const char16_t* const CkFontComboBox::sm_szBadName = u"フォント:\nフォン�
 bool CkFontComboBox::sm_bTranslateGuard = false;
 bool CkFontComboBox::sm_bCheckGuard = false;
 
+int CkFontComboBox::FontIndexOf(const QString& name) {
+    if (name.isEmpty()) return 0;
+    const int n = kGlobalGetAllFontCn();
+    for (int i = 0; i < n; ++i)
+        if (kGlobalGetFontName(i).compare(name, Qt::CaseInsensitive) == 0) return i;
+    return 0;
+}
+
 CkFontComboBox::CkFontComboBox(QWidget* parent) : CqnComboBox(parent) {
     ModifyStyle(CBS_TYPEMASK, CBS_DROPDOWN | CBS_SORT);
 }
@@ -105,12 +113,7 @@ LRESULT CkFontComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         if (!translate) break;
         const int r = DefGetCurSel();
         if (r < 0) return r;
-        const QString text = itemText(r);
-        if (text.isEmpty()) return 0;
-        const int n = kGlobalGetAllFontCn();
-        for (int i = 0; i < n; ++i)
-            if (kGlobalGetFontName(i).compare(text, Qt::CaseInsensitive) == 0) return i;
-        return 0;
+        return FontIndexOf(itemText(r));
     }
     case CB_SETCURSEL: {
         if (!translate) break;

@@ -24,6 +24,10 @@ public:
     // While set, a refused name is being reported and no second check runs.
     static bool sm_bCheckGuard;
 
+    // The index of the font name in the global font table, ignoring case; 0 when the name is
+    // empty or no font's.
+    static int FontIndexOf(const QString& name);
+
     // A sorted drop-down combo.
     explicit CkFontComboBox(QWidget* parent = nullptr);
 

@@ -71,7 +71,7 @@ UINT CKWnd::SetTimer(UINT id, UINT elapseMs) {
         // Stopped timers are kept, not deleted: KillTimer may run inside OnTimer, while the
         // timer is still emitting.
         timer = std::make_unique<QTimer>();
-        QObject::connect(timer.get(), &QTimer::timeout, [this, id] { OnTimer(id); });
+        QObject::connect(timer.get(), &QTimer::timeout, m_self, [this, id] { OnTimer(id); });
     }
     // As on Windows, intervals below 10 ms are 10 ms.
     timer->start(int(std::clamp<UINT>(elapseMs, 10, INT32_MAX)));

@@ -1,6 +1,5 @@
 #include "ui/kit/or_btn_family.h"
 
-#include "ui/dialogs/sel_color_dialog.h"
 #include "ui/kit/color_combo.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/ctrl_msg.h"
@@ -102,16 +101,6 @@ MCOLOR CorBtnColor::GetMColor(int index) const {
     return CkColorComboBox::_GetColor(index, m_nColorSet, m_current);
 }
 
-namespace {
-
-// The list position of a colour in palette mode (the used colours follow the count listed), or -1.
-int paletteListPos(const MCOLOR& colour, int colourSet, int listed) {
-    const int p = CkColorComboBox::_FindUsedColor(colour, colourSet);
-    return p >= 16 ? listed + (p - 16) : p;
-}
-
-} // namespace
-
 void CorBtnColor::SetMColor(const MCOLOR& colour) {
     m_current = colour;
     if (CkColorComboBox::IsUndefColor(colour)) {
@@ -126,7 +115,7 @@ void CorBtnColor::SetMColor(const MCOLOR& colour) {
     } else if (m_menu->actions().isEmpty()) {
         m_nCurSel = -1;
     } else {
-        const int p = paletteListPos(colour, m_nColorSet, m_nColorNum);
+        const int p = CkColorComboBox::_ListPosition(colour, m_nColorSet, m_nColorNum);
         if (p >= 0) {
             m_nCurSel = p;
         } else {
@@ -166,7 +155,7 @@ int CorBtnColor::OnMenuBegin(int curSel) {
         return CorBtn2Part::OnMenuBegin(m_nCurSel);
     }
     const int used = CkColorComboBox::_GetUsedColorNum(), base = used + m_nColorNum + 1;
-    const int p = paletteListPos(m_current, m_nColorSet, m_nColorNum);
+    const int p = CkColorComboBox::_ListPosition(m_current, m_nColorSet, m_nColorNum);
     m_nCurSel = p;
     const QList<QAction*> items = m_menu->actions();
     const int n = int(items.size());
@@ -191,13 +180,8 @@ int CorBtnColor::OnMenuClose(int index) {
         PostNotify();
         return 0;
     }
-    QPointer<CorBtnColor> self(this);
-    CDlgSelColor picker(nullptr);
-    picker.SetMColor(m_current);
-    const int result = picker.DoModal();
-    if (!self || result != IDOK) return 0;
-    const MCOLOR chosen = picker.GetMColor();
-    if (CkColorComboBox::_FindUsedColor(chosen, m_nColorSet) < 0) CkColorComboBox::_AddUsedColor(chosen, m_nColorSet);
+    MCOLOR chosen;
+    if (CkColorComboBox::_PickColor(this, m_current, m_nColorSet, chosen) != IDOK) return 0;
     SetMColor(chosen);
     PostNotify();
     return 0;

@@ -96,7 +96,10 @@ public:
     BOOL GetModify() const;
     void SetModify(BOOL modified);
     // The combo's CqnComboEdit while it is the combo's edit, else null.
-    CqnComboEdit* GetEdit() const { return (m_pEdit && lineEdit() == m_pEdit) ? m_pEdit.data() : nullptr; }
+    CqnComboEdit* GetEdit() const {
+        QLineEdit* edit = lineEdit();
+        return edit && m_pEdit.data() == edit ? static_cast<CqnComboEdit*>(edit) : nullptr;
+    }
     // The edit is coloured only while the combo is undefined.
     void EditEnable();
     // No CqnComboEdit: the edit stays a plain one.
@@ -163,7 +166,9 @@ private:
     void setUndefBit(bool on, int editUndef);
     void applyEditColour();
 
-    QPointer<CqnComboEdit> m_pEdit;
+    // Kept untyped: it is compared while a replaced edit is being destroyed, when it is no longer
+    // a CqnComboEdit.
+    QPointer<QObject> m_pEdit;
     int m_bEditColorOnlyUndef = 0;
     int m_bToolbarCombo = 0;
 };

@@ -132,6 +132,8 @@ public:
 protected:
     // Creates the controls of the template (nothing here).
     virtual void BuildTemplate();
+    // The caption of the page's tab, for a page whose caption is no string resource.
+    void SetCaption(const QString& caption) { m_strCaption = caption; }
     // Tab and Shift+Tab walk as OnNextDlgCtl.
     bool focusNextPrevChild(bool next) override;
 

@@ -2,6 +2,8 @@
 // Remembered command parameters: the value record the application keeps per command and the
 // packet that carries one into and out of an operation's ckOnCmdParam.
 
+#include <QStringView>
+
 #include <array>
 #include <memory>
 
@@ -39,4 +41,31 @@ struct CKCmdPack {
 
     CKCmdPack() = default;
     CKCmdPack(int mode, int index, int cmdId) : m_nMode(mode), m_nIndex(index) { m_pValues->m_nCmdID = cmdId; }
+
+    // Exchange of one variable with slot index inside ckOnCmdParam, by the packet's mode.
+    // Store (1): a variable outside [minimum, maximum] first becomes the default; then it is
+    // written into slot index (0-23), raising the count. Load (0): the slot's value (0 beyond
+    // the values in use) goes into the variable, the default when it lies outside the range.
+    // minimum == maximum means no range: only a value that does not fit the variable's type
+    // takes the default then. Other modes exchange nothing. 1 when exchanged.
+    int ckExchangeDouble(int index, double& var, double minimum, double maximum, double def);
+    int ckExchangeInt(int index, int& var, int minimum, int maximum, int def);
+    int ckExchangeByte(int index, unsigned char& var, int minimum, int maximum, int def);
+    // As ckExchangeInt, without loading when the packet's index is negative (initialisation).
+    int ckExchangeIntIfSet(int index, int& var, int minimum, int maximum, int def);
+    // A value that indexes a table of count entries or selects one of count modes: the range
+    // 0 to count - 1, so that a stored value out of it loads (and stores) the default.
+    int ckExchangeIndex(int index, int& var, int count, int def) {
+        return ckExchangeInt(index, var, 0, count > 0 ? count - 1 : 0, count > 1 ? def : 0);
+    }
+    // A switch: 0 or 1.
+    int ckExchangeBool(int index, int& var, int def) { return ckExchangeInt(index, var, 0, 1, def); }
+
+    bool ckIsStore() const { return m_nMode == kStore; }
+    bool ckIsLoad() const { return m_nMode == kLoad; }
 };
+
+// A remembered value written as text: the leading number of the text as "%lg" reads it (blanks
+// and a sign first, the rest ignored). false, value untouched, when there is none or it is not
+// finite.
+bool ckReadValueText(QStringView text, double* value);

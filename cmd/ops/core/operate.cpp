@@ -440,54 +440,9 @@ void CKOperate::ckRequestMeasure(int ctrl, int notify, int angle, int kind) {
     (void)kind;
 }
 void CKOperate::ckApplyMeasureValue() {}
-int CKOperate::ckLoadCmdParam(int direction, int refresh) {
-    if (!m_pDoc) return 0;
-    // The select command keeps one set per selection kind.
-    const int key = m_nCmdID == ID_SELECT ? int(ID_SELECT_PRM_BASE) + ckGetSelKind() : m_nCmdID;
-    CKCmdPack pack(CKCmdPack::kLoad, -1, key);
-    if (direction > 0) {
-        // Values the command does not write keep what was stored.
-        m_pDoc->ckCommandParam(UINT(key), &pack);
-        pack.m_nMode = CKCmdPack::kStore;
-        ckOnCmdParam(&pack);
-        return m_pDoc->ckCommandParam(UINT(key), &pack);
-    }
-    if (!m_pDoc->ckCommandParam(UINT(key), &pack)) return 0;
-    pack.m_nIndex = direction < 0 ? -1 : 0;
-    ckOnCmdParam(&pack);
-    if (refresh) ckRefreshPropSheet(1, 1);
-    return 1;
-}
-BOOL CKOperate::ckGetOptionString(QString& text) {
-    text.clear();
-    return 0;
-}
-void CKOperate::ckSetOptionString(const QString& text, int keepEnv, int refresh) {
-    (void)text;
-    (void)keepEnv;
-    (void)refresh;
-}
-int CKOperate::ckOnCmdParam(CKCmdPack* pack) {
-    (void)pack;
-    return 0;
-}
-void CKOperate::ckSetCmdValue(int index, double value, int mode) {
-    (void)index;
-    (void)value;
-    (void)mode;
-}
-void CKOperate::ckUpdateCmdUI(int index, CCmdUI* cmdUI) {
-    (void)index;
-    if (cmdUI) cmdUI->Enable(1);
-}
 void CKOperate::ckSetBarFocus(int forget) { (void)forget; }
 const CKRBarItemDef* CKOperate::ckGetRBarDef() { return nullptr; }
 const CKRBarItemDef* CKOperate::ckGetSelRBarDef() { return nullptr; }
-BOOL CKOperate::ckUpdateRBar(int save, int item) {
-    (void)save;
-    (void)item;
-    return 0;
-}
 void CKOperate::ckDoRBarExchange(CKRBarExchange* exchange) { (void)exchange; }
 
 // ---- non-virtual services ----
@@ -548,39 +503,6 @@ void CKOperate::ckRefreshPropSheet(int a, int b) {
 
 
 void CKOperate::ckPostSheetCode1(int code) { (void)code; }
-
-int CKOperate::ckExecCmdPack(int base, CKCmdPack* pack) {
-    // The packet's index is already relative to the caller's base id.
-    (void)base;
-    if (!pack || !pack->m_pValues) return 0;
-    switch (pack->m_nMode) {
-    case 0: // describe: the command's values into the packet
-        pack->m_nMode = CKCmdPack::kStore;
-        ckOnCmdParam(pack);
-        pack->m_nMode = 0;
-        return 1;
-    case 2:
-        ckOnCmdParam(pack);
-        ckSetCmdValue(pack->m_nIndex, 0.0, 1);
-        return 1;
-    case 3:
-    case 4:
-    case 5:
-        ckOnCmdParam(pack);
-        return 1;
-    case 6: {
-        CCmdUI probe;
-        ckUpdateCmdUI(pack->m_nIndex, &probe);
-        pack->m_nIndex = probe.m_bEnabled ? 1 : 0;
-        return 1;
-    }
-    case 7:
-        ckSetCmdValue(pack->m_nIndex, pack->m_pValues->ckGetValue(pack->m_nIndex), 0);
-        return 1;
-    default:
-        return 0;
-    }
-}
 
 void CKOperate::ckOnPmodePtlast() {
     if (!ckIsReady() || !m_pView) return;

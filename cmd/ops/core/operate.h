@@ -45,7 +45,8 @@ enum : unsigned {
     OPST_OVERLAY = 0x10000,   // overlay mode
     OPST_SELEDIT = 0x20000,   // select-and-modify flag
     OPST_VALUEEDIT = 0x40000, // value-edit flag of the dimension modify command
-    OPST_SELFLAG = 0x80000    // selection flag of the selection commands
+    OPST_SELFLAG = 0x80000,   // selection flag of the selection commands
+    OPST_NOCHECKMARK = 0x10000000 // menus and bars show no check mark of the current command
 };
 
 // Bits of CKOperate::m_uAutoFlags (automation).
@@ -352,6 +353,31 @@ public:
     void ckPostSheetCode1(int code);
     // Runs an option request of the drag menu or a value command (ids base + index).
     int ckExecCmdPack(int base, CKCmdPack* pack);
+    // The key of the remembered values: the command id; for the select command 1899 + the
+    // selection kind.
+    int ckGetCmdParamKey();
+    // ckLoadCmdParam under the given key (a family of commands sharing one set of values).
+    int ckLoadCmdParamAs(int key, int direction, int refresh);
+    // Writes the unit and paper-scale controls 142, 143 and 141 of the option bar.
+    void ckWriteUnitControls();
+
+    // ---- option-bar controls (rbar_exchange.cpp) ----
+    // The first (0: the command input bar) or second (1: the selection bar) option container,
+    // as the property sheet reports it; null without one.
+    QWidget* ckGetRBarContainer(int which);
+    // The control with the id (first container, status bar at id + 4096, second container).
+    QWidget* ckGetCtrlWnd(int id);
+    // Gives the focus to a visible, enabled control unless it already has it and always is 0;
+    // 0 when it cannot be used.
+    BOOL ckSetFocusCtrl(int id, BOOL always);
+    // As ckSetFocusCtrl(id, 0), unless the focus is in an edit or combo box of the first
+    // container.
+    void ckSetFocusCtrlIfFree(int id);
+    void ckEnableCtrl(int id, BOOL on);
+    // The range stored with the control (no range unless minimum < maximum).
+    void ckSetCtrlRange(int id, double minimum, double maximum);
+    // Message n of the message table in the timed message window over the control.
+    void ckShowCtrlMessage(UINT messageId, int id);
     // Command 1359: the database's last input point as the next click.
     void ckOnPmodePtlast();
     // The wait of the automation this command belongs to (0: none).

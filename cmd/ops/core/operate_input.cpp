@@ -9,7 +9,6 @@
 #include "cmd/app/cmd_ids.h"
 #include "cmd/app/doc.h"
 #include "cmd/app/view.h"
-#include "cmd/pages/sheet_frame.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/env.h"
@@ -102,14 +101,6 @@ int byGuide(UINT guide, const int (&table)[6], int other) {
     for (int i = 0; i < 6; ++i)
         if (guide & (0x10u << i)) return table[i];
     return other;
-}
-
-// The first option container: the command input bar of the document's property sheet.
-QWidget* firstOptionContainer(CZilDoc* doc) {
-    CKSheetFrame* sheet = doc ? doc->ckGetSheetFrame() : nullptr;
-    if (!sheet) return nullptr;
-    return reinterpret_cast<QWidget*>(
-        tvui::SendMessage(sheet, CKSheetFrame::kSheetMessage, CKSheetFrame::kSheetGetRBar, 0));
 }
 
 } // namespace
@@ -588,7 +579,7 @@ void CKOperate::ckFromInputCoord(double a, double b, tagDVT2D* out, int mode) {
 
 int CKOperate::ckGetCoordMode(int comboId) {
     if (comboId != -1)
-        if (QWidget* bar = firstOptionContainer(m_pDoc))
+        if (QWidget* bar = ckGetRBarContainer(0))
             if (auto* combo = qobject_cast<QComboBox*>(tvui::GetDlgItem(bar, comboId)))
                 if (combo->currentIndex() >= 0) return combo->currentIndex();
     return g_lastCoordMode;
@@ -679,7 +670,7 @@ void CKOperate::ckEndTextEdit(QString& text, CZilView* view) {
         text = edit->text();
         v->ckDisableTextEdit();
     }
-    if (QWidget* bar = firstOptionContainer(m_pDoc)) bar->setFocus();
+    if (QWidget* bar = ckGetRBarContainer(0)) bar->setFocus();
 }
 
 void CKOperate::ckShowOpWindows(BOOL show) {

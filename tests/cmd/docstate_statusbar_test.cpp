@@ -1,0 +1,290 @@
+// The status bar of the real main window: the prompt after the command name, coordinates in
+// any process locale, the scale and unit lists, temporary messages, quick-button tips and
+// routing, the repaint timer and the layout after a resize.
+
+#include "docstate_support.h"
+
+#include "cmd/app/main_frame.h"
+#include "cmd/app/status_bar.h"
+#include "db/core/env.h"
+#include "db/draw/kui.h"
+#include "tests/support/test_env.h"
+#include "ui/kit/or_button.h"
+#include "ui/frame/frame_msgs.h"
+#include "ui/kit/combo_ctrl.h"
+#include "ui/kit/ctrl_id.h"
+
+#include <QLineEdit>
+#include <QLocale>
+#include <QTest>
+
+#include <clocale>
+#include <cmath>
+#include <random>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace docstate {
+
+namespace {
+
+class StatusBarTest : public DocStateTest {
+protected:
+    void SetUp() override {
+        DocStateTest::SetUp();
+        m_decL = CKUi::sm_nDecL;
+        bar = dynamic_cast<CorStatusBar*>(doc->ckGetStatusBar());
+        ASSERT_TRUE(bar);
+    }
+    void TearDown() override {
+        CKUi::sm_nDecL = m_decL;
+        DocStateTest::TearDown();
+    }
+    QString msg() const { return bar->GetPaneText(CorStatusBar::kPaneMsg); }
+    CKComboCtrl* list(UINT id) const { return dynamic_cast<CKComboCtrl*>(bar->ckGetItem(id)); }
+
+    CorStatusBar* bar = nullptr;
+    int m_decL = 3;
+};
+
+// Restores the C and Qt locales of the process.
+struct LocaleScope {
+    explicit LocaleScope(const char* name) : saved(std::setlocale(LC_ALL, nullptr)) {
+        std::setlocale(LC_ALL, name);
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    }
+    ~LocaleScope() {
+        std::setlocale(LC_ALL, saved.c_str());
+        QLocale::setDefault(QLocale::c());
+    }
+    std::string saved;
+};
+
+} // namespace
+
+TEST_F(StatusBarTest, PromptAfterTheCommandName) {
+    struct Step {
+        QString name, sub, prompt, want;
+    } const steps[] = {
+        {u"線分"_s, {}, u"始点を指示"_s, u"線分: 始点を指示"_s},
+        {u"線分"_s, u"連続"_s, u"終点"_s, u"連続: 終点"_s},
+        {{}, {}, u"始点を指示"_s, u"始点を指示"_s},
+        {u"円"_s, {}, {}, u"円:  "_s},
+    };
+    for (const Step& s : steps) {
+        _ckDispCmd(s.name, s.sub, bar);
+        _ckDispMsg(s.prompt, bar);
+        EXPECT_EQ(msg(), s.want);
+    }
+    // Through the frame's messages, as the libraries send them.
+    zilmsg::DispCmd cmd;
+    cmd.text = u"線分"_s;
+    zilmsg::send(cmd);
+    zilmsg::DispMsg m;
+    m.text = u"終点"_s;
+    zilmsg::send(m);
+    EXPECT_EQ(msg(), u"線分: 終点"_s);
+    // Not the program's bar: nothing happens.
+    QStatusBar plain;
+    _ckDispMsg(u"x"_s, &plain);
+    _ckDispMsg(u"y"_s, nullptr);
+    EXPECT_EQ(msg(), u"線分: 終点"_s);
+}
+
+// Six significant digits after rounding to the length decimals, with a point in any locale.
+TEST_F(StatusBarTest, CoordinatesInAnyLocale) {
+    LocaleScope german("de_DE.UTF-8");
+    struct Case {
+        double x, factor;
+        int dec;
+        const char* want;
+    } const cases[] = {{1234.56789, 1, 3, "1234.57"}, {1234.56789, 1, 0, "1235"},     {-0.0004, 1, 3, "0"},
+                       {0.0015, 1, 3, "0.002"},       {2469.13578, 2, 3, "1234.57"}, {1e7 + 0.25, 1, 1, "1e+07"},
+                       {1.5e-3, 1, 6, "0.0015"},      {12.5, 0, 3, "12.5"}};
+    for (const Case& c : cases) {
+        CKUi::sm_nDecL = c.dec;
+        _ckDispXY(c.x, -c.x, &c.factor, bar);
+        EXPECT_EQ(bar->GetPaneText(CorStatusBar::kPaneX), QString::fromLatin1(c.want)) << c.x;
+        const QString y = bar->GetPaneText(CorStatusBar::kPaneY);
+        EXPECT_TRUE(y == QString::fromLatin1(c.want) || y == u'-' + QString::fromLatin1(c.want)) << y.toStdString();
+    }
+    // Random values at several scales read back within the rounding.
+    std::mt19937 rng(7);
+    CKUi::sm_nDecL = 3;
+    for (double scale : {1e-3, 1.0, 1e3, 1e7}) {
+        std::uniform_real_distribution<double> d(-scale, scale);
+        for (int i = 0; i < 50; ++i) {
+            const double x = d(rng);
+            _ckDispXY(x, x, nullptr, bar);
+            const QString t = bar->GetPaneText(CorStatusBar::kPaneX);
+            EXPECT_FALSE(t.contains(u','));
+            bool ok = false;
+            const double back = t.toDouble(&ok);
+            ASSERT_TRUE(ok) << t.toStdString();
+            EXPECT_NEAR(back, x, std::max(0.0005, std::fabs(x) * 5e-6) + 1e-12) << x;
+        }
+    }
+    // The second point of a two-point input.
+    _ckDispXY2P(1, 2, 3, 4, nullptr, bar);
+    EXPECT_EQ(bar->GetPaneText(CorStatusBar::kPaneX), u"3"_s);
+    EXPECT_EQ(bar->GetPaneText(CorStatusBar::kPaneY), u"4"_s);
+}
+
+TEST_F(StatusBarTest, ScaleAddedOnceAndUnitsSelected) {
+    CKComboCtrl* scale = list(CorStatusBar::kIdScale);
+    ASSERT_TRUE(scale);
+    ASSERT_EQ(scale->FindStringExact(-1, u"1/3"_s), CB_ERR);
+    const int before = scale->count();
+    for (int i = 0; i < 2; ++i) {
+        _ckDispScale(u"1/3"_s, bar);
+        EXPECT_EQ(scale->count(), before + 1);
+        EXPECT_EQ(scale->currentText(), u"1/3"_s);
+    }
+    CKComboCtrl* len = list(CorStatusBar::kIdUnitL);
+    CKComboCtrl* ang = list(CorStatusBar::kIdUnitA);
+    ASSERT_TRUE(len && ang);
+    ASSERT_GT(len->count(), 1);
+    ASSERT_GT(ang->count(), 1);
+    zilmsg::DispUnit u;
+    u.lengthUnit = 1;
+    u.angleUnit = 1;
+    zilmsg::send(u);
+    EXPECT_EQ(len->GetCurSel(), 1);
+    EXPECT_EQ(ang->GetCurSel(), 1);
+    _ckDispUnit(0, 1, bar);
+    EXPECT_EQ(len->GetCurSel(), 0);
+    EXPECT_EQ(ang->GetCurSel(), 1);
+}
+
+TEST_F(StatusBarTest, TemporaryMessageAndRestore) {
+    _ckDispCmd({}, {}, bar);
+    _ckDispMsg(u"指示"_s, bar);
+    _ckDispRestoreMsg(bar);
+    EXPECT_EQ(msg(), u"指示"_s);
+    _ckDispTempMsg({}, bar);
+    EXPECT_EQ(msg(), u"指示"_s);
+    _ckDispTempMsg(u"一時保管処理中..."_s, bar);
+    EXPECT_EQ(msg(), u"一時保管処理中..."_s);
+    _ckDispRestoreMsg(bar);
+    EXPECT_EQ(msg(), u"指示"_s);
+    _ckDispMsg(u"次"_s, bar);
+    _ckDispRestoreMsg(bar);
+    EXPECT_EQ(msg(), u"次"_s);
+}
+
+TEST_F(StatusBarTest, QuickButtonTipsAndColours) {
+    QString tip;
+    ASSERT_TRUE(bar->ckGetToolTipText(4219, tip));
+    EXPECT_EQ(tip, QString::fromUtf16(m_app->ckGetQBtnInfo(2)->name));
+    EXPECT_FALSE(bar->ckGetToolTipText(CorStatusBar::kIdEditXY, tip));
+    EXPECT_FALSE(bar->ckGetToolTipText(4096 + 129, tip));
+    EXPECT_FALSE(bar->ckGetToolTipText(4096 + 120, tip));
+    for (UINT i = 0; i < CorStatusBar::kQBtnCount; ++i) {
+        auto* btn = dynamic_cast<CorBtnQ*>(bar->ckGetItem(CorStatusBar::kIdFirstQBtn + i));
+        ASSERT_TRUE(btn) << i;
+        const QBtnInfo* info = m_app->ckGetQBtnInfo(int(i));
+        EXPECT_EQ(btn->GetWindowText(), QString::fromUtf16(info->label));
+        if (info->commandId != -1)
+            EXPECT_EQ(btn->GetBkColor(), CKUi::sm_crQBtnFaceColor[size_t(info->colorIndex)]) << i;
+    }
+    EXPECT_EQ(bar->ckDisableQuickButtons(), 1);
+    EXPECT_FALSE(bar->ckGetItem(CorStatusBar::kIdFirstQBtn)->isEnabled());
+    EXPECT_TRUE(bar->ckGetItem(CorStatusBar::kIdScale)->isEnabled());
+    bar->ckEnableAll();
+    EXPECT_TRUE(bar->ckGetItem(CorStatusBar::kIdFirstQBtn)->isEnabled());
+}
+
+// A click on a quick button reaches the current operation as item 121 + index.
+TEST_F(StatusBarTest, QuickButtonClickReachesTheOperation) {
+    struct RecOp : public CKOperate {
+        BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) override {
+            if (cmdUI) {
+                if (code == CN_UPDATE_COMMAND_UI && id == 123) cmdUI->Enable(FALSE);
+                return id == 123;
+            }
+            got.push_back(id);
+            return TRUE;
+        }
+        std::vector<UINT> got;
+    };
+    auto* op = start(new RecOp);
+    frame->show();
+    spin();
+    QWidget* btn = bar->ckGetItem(CorStatusBar::kIdFirstQBtn + 1);
+    ASSERT_TRUE(btn && btn->isVisible());
+    QTest::mouseClick(btn, Qt::LeftButton);
+    spin();
+    ASSERT_EQ(op->got.size(), 1u);
+    EXPECT_EQ(op->got[0], 122u);
+    bar->OnUpdateCmdUI();
+    EXPECT_FALSE(bar->ckGetItem(CorStatusBar::kIdFirstQBtn + 2)->isEnabled());
+    EXPECT_TRUE(bar->ckGetItem(CorStatusBar::kIdFirstQBtn + 1)->isEnabled());
+}
+
+// After a resize the lists follow their panes; the quick buttons stay; timer 100 repaints.
+TEST_F(StatusBarTest, ListsFollowTheirPanesAfterAResize) {
+    frame->show();
+    frame->resize(900, 650);
+    spin();
+    const QRect q0 = bar->ckGetItem(CorStatusBar::kIdFirstQBtn)->geometry();
+    frame->resize(1300, 700);
+    spin();
+    for (auto [id, pane] : {std::pair{CorStatusBar::kIdScale, int(CorStatusBar::kPaneScale)},
+                            std::pair{CorStatusBar::kIdUnitL, int(CorStatusBar::kPaneUnitL)},
+                            std::pair{CorStatusBar::kIdUnitA, int(CorStatusBar::kPaneUnitA)},
+                            std::pair{CorStatusBar::kIdEditXY, int(CorStatusBar::kPaneXYEdit)}}) {
+        const CRect r = bar->GetItemRect(pane);
+        EXPECT_EQ(bar->ckGetItem(id)->x(), r.left) << id;
+        EXPECT_EQ(bar->ckGetItem(id)->width(), r.Width()) << id;
+    }
+    EXPECT_EQ(bar->ckGetItem(CorStatusBar::kIdFirstQBtn)->geometry(), q0);
+    EXPECT_EQ(bar->TimerInterval(CorStatusBar::kTimerRepaint), 100u);
+    EXPECT_TRUE(bar->FireTimer(CorStatusBar::kTimerRepaint));
+    EXPECT_EQ(bar->TimerInterval(CorStatusBar::kTimerRepaint), 0u);
+    _ckDispCmd(u"線分"_s, {}, bar);
+    _ckDispMsg(u"始点を指示してください"_s, bar);
+    _ckDispXY(1234.56789, -98.5, nullptr, bar);
+    _ckDispScale(u"1/3"_s, bar);
+    spin();
+    bar->grab().save(tvtest::artifactPath("docstate_status_bar.png"));
+}
+
+// Activation and an environment change show the drawing's scale and units.
+TEST_F(StatusBarTest, DrawingScaleAndUnitsFollowTheDocument) {
+    doc->OnToolDefault(doc);
+    CZlEnv* env = base()->ckGetCZlEnv();
+    qstrcpy(env->m_szPScale, "1/7");
+    env->kSetUnitLenth(2);
+    env->kSetUnitAngle(1);
+    doc->ckOnActivateDoc(1);
+    EXPECT_EQ(list(CorStatusBar::kIdScale)->currentText(), u"1/7"_s);
+    EXPECT_EQ(list(CorStatusBar::kIdUnitL)->GetCurSel(), 2);
+    EXPECT_EQ(list(CorStatusBar::kIdUnitA)->GetCurSel(), 1);
+    qstrcpy(env->m_szPScale, "1/9");
+    doc->ckReDrawViews();
+    EXPECT_EQ(list(CorStatusBar::kIdScale)->currentText(), u"1/7"_s) << "unchanged environment";
+    base()->ckSetEnvModified(1);
+    doc->ckReDrawViews();
+    EXPECT_EQ(list(CorStatusBar::kIdScale)->currentText(), u"1/9"_s);
+    EXPECT_FALSE(base()->ckIsEnvModified());
+}
+
+// Digits typed into the bar's coordinate entry stay there and start no command.
+TEST_F(StatusBarTest, DigitsTypedIntoTheCoordinateEntryStayThere) {
+    frame->show();
+    frame->activateWindow();
+    spin();
+    QWidget* entry = bar->ckGetItem(CorStatusBar::kIdEditXY);
+    ASSERT_TRUE(entry);
+    auto* field = entry->findChild<QLineEdit*>();
+    ASSERT_TRUE(field);
+    field->setFocus();
+    spin();
+    const UINT before = doc->ckGetCurrCmdID();
+    QTest::keyClicks(field, u"12.5"_s);
+    spin();
+    EXPECT_TRUE(field->text().contains(u"12.5"_s)) << field->text().toStdString();
+    EXPECT_EQ(doc->ckGetCurrCmdID(), before);
+}
+
+} // namespace docstate

@@ -1,0 +1,90 @@
+#pragma once
+// Shared set-up of the command input bar tests: a bar in pane 6 of the fixture's main frame,
+// bound to the document and a test command that records what the bar routes to it.
+
+#include "op_fixture.h"
+
+#include "cmd/ops/bars/rbar_items.h"
+#include "cmd/ops/bars/rubber_bar.h"
+#include "cmd/ops/core/operate.h"
+#include "ui/frame/ex_frame.h"
+#include "ui/frame/ex_toolbar.h"
+#include "ui/kit/ctrl_id.h"
+#include "ui/kit/win_msg.h"
+
+#include <QPointer>
+
+#include <utility>
+#include <vector>
+
+namespace rbartest {
+
+// A command that records every command and notification routed to it; update requests of the
+// ids in `disabled` disable their controls, those of `checked` check them.
+class BarOp : public CKOperate {
+public:
+    std::vector<std::pair<UINT, int>> received;
+    std::vector<UINT> disabled, checked;
+    int reserved172 = 0, reserved173 = 0, focusAsked = 0;
+    const CKRBarItemDef* mainDef = nullptr;
+    const CKRBarItemDef* selDef = nullptr;
+
+    const CKRBarItemDef* ckGetRBarDef() override { return mainDef; }
+    const CKRBarItemDef* ckGetSelRBarDef() override { return selDef; }
+    void ckReserved172() override { ++reserved172; }
+    void ckReserved173() override { ++reserved173; }
+    void ckSetBarFocus(int) override { ++focusAsked; }
+    BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) override {
+        if (code == CN_UPDATE_COMMAND_UI && cmdUI) {
+            for (UINT d : disabled)
+                if (d == id) return cmdUI->Enable(FALSE), TRUE;
+            for (UINT c : checked)
+                if (c == id) return cmdUI->SetCheck(1), TRUE;
+            return FALSE;
+        }
+        if (cmdUI) return FALSE;
+        received.emplace_back(id, code);
+        return TRUE;
+    }
+    bool got(UINT id, int code) const {
+        for (const auto& r : received)
+            if (r.first == id && r.second == code) return true;
+        return false;
+    }
+};
+
+class BarTest : public optest::OpFixture {
+protected:
+    void SetUp() override {
+        OpFixture::SetUp();
+        if (HasFatalFailure()) return;
+        pane6 = pane(6);
+        ASSERT_NE(pane6, nullptr);
+    }
+    void TearDown() override {
+        // The tests' commands live on their stacks: unbound as an owner does when one ends.
+        if (bar) bar->m_pOperate = nullptr;
+        delete bar.data();
+        OpFixture::TearDown();
+    }
+    CkExMFCToolBar* pane(int id) const {
+        return dynamic_cast<CkExMFCToolBar*>(CkExMDIFrameWnd::GetPane(frame, UINT(id)));
+    }
+    // A bar in pane 6 bound to the document (and the command when given), with a fixed unit.
+    CorRubberBar* makeBar(BarOp* op = nullptr, int unit = 8) {
+        CorRubberBar::ckResetCharUnit(unit);
+        // The owner shows the pane first.
+        CkExMDIFrameWnd::ShowPane(frame, 6, 1);
+        bar = new CorRubberBar(0);
+        bar->m_pDoc = doc;
+        bar->m_pOperate = op;
+        bar->ckCreateIn(pane6);
+        return bar;
+    }
+    QWidget* ctrl(int id) const { return tvui::GetDlgItem(bar, id); }
+
+    CkExMFCToolBar* pane6 = nullptr;
+    QPointer<CorRubberBar> bar;
+};
+
+} // namespace rbartest
