@@ -60,6 +60,7 @@ function(tvan_shared_library name)
     add_library(${name} SHARED ${A_SOURCES})
     tvan_defaults(${name})
     target_link_libraries(${name} PUBLIC ${A_LIBS} PRIVATE ${A_PRIVATE_LIBS})
+    tvan_unity(${name} ${TVAN_UNITY_BATCH})
     install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 endfunction()
 
@@ -90,9 +91,16 @@ endfunction()
 # find; a source that cannot share a batch sets SKIP_UNITY_BUILD_INCLUSION with the reason.
 set(TVAN_TEST_UNITY_BATCH 8 CACHE STRING "Test sources compiled as one object (0 or 1: each alone)")
 function(tvan_test_unity target)
-    if(TVAN_TEST_UNITY_BATCH GREATER 1)
+    tvan_unity(${target} ${TVAN_TEST_UNITY_BATCH})
+endfunction()
+
+# Library sources are batched the same way (a batch of 8 costs about a quarter of its files
+# compiled alone); every file-level name in a library's sources is unique in that library.
+set(TVAN_UNITY_BATCH 8 CACHE STRING "Library sources compiled as one object (0 or 1: each alone)")
+function(tvan_unity target batch)
+    if(batch GREATER 1)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON
-            UNITY_BUILD_BATCH_SIZE ${TVAN_TEST_UNITY_BATCH})
+            UNITY_BUILD_BATCH_SIZE ${batch})
         # GCC takes an included source for a header and warns of every test fixture in an
         # anonymous namespace.
         if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

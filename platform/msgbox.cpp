@@ -7,7 +7,7 @@
 namespace plat {
 namespace {
 
-std::mutex& lock() {
+std::mutex& lockMsgbox() {
     static std::mutex m;
     return m;
 }
@@ -60,7 +60,7 @@ int defaultMessageBoxAnswer(const MessageBoxRequest& request) {
 int messageBox(const MessageBoxRequest& request) {
     MessageBoxHandler h;
     {
-        std::lock_guard<std::mutex> g(lock());
+        std::lock_guard<std::mutex> g(lockMsgbox());
         h = handler();
     }
     MessageBoxRequest r = request;
@@ -73,24 +73,24 @@ int messageBox(const QString& text, UINT type, UINT messageId) {
 }
 
 MessageBoxHandler setMessageBoxHandler(MessageBoxHandler h) {
-    std::lock_guard<std::mutex> g(lock());
+    std::lock_guard<std::mutex> g(lockMsgbox());
     MessageBoxHandler old = std::move(handler());
     handler() = std::move(h);
     return old;
 }
 
 bool hasMessageBoxHandler() {
-    std::lock_guard<std::mutex> g(lock());
+    std::lock_guard<std::mutex> g(lockMsgbox());
     return bool(handler());
 }
 
 void setApplicationName(const QString& name) {
-    std::lock_guard<std::mutex> g(lock());
+    std::lock_guard<std::mutex> g(lockMsgbox());
     appName() = name;
 }
 
 QString applicationName() {
-    std::lock_guard<std::mutex> g(lock());
+    std::lock_guard<std::mutex> g(lockMsgbox());
     return appName();
 }
 

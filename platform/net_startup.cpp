@@ -6,7 +6,7 @@
 namespace plat {
 namespace {
 
-std::mutex& lock() {
+std::mutex& lockNetStartup() {
     static std::mutex m;
     return m;
 }
@@ -21,14 +21,14 @@ NetStartupHook& hook() {
 bool netStartup() {
     NetStartupHook h;
     {
-        std::lock_guard<std::mutex> g(lock());
+        std::lock_guard<std::mutex> g(lockNetStartup());
         h = hook();
     }
     return h ? h() : true;
 }
 
 NetStartupHook setNetStartupHook(NetStartupHook replacement) {
-    std::lock_guard<std::mutex> g(lock());
+    std::lock_guard<std::mutex> g(lockNetStartup());
     return std::exchange(hook(), std::move(replacement));
 }
 

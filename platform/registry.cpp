@@ -56,7 +56,7 @@ struct RegStore {
     bool unreadable = false; // the file is there but is not read: it must not be replaced
 };
 
-std::mutex g_mutex;
+std::mutex g_mutexRegistry;
 std::map<RegRoot, std::unique_ptr<RegStore>> g_stores;
 
 const char* fileNameOf(RegRoot root) {
@@ -374,7 +374,7 @@ RegKey& RegKey::operator=(RegKey&&) noexcept = default;
 
 bool RegKey::open(RegRoot root, const QString& path) {
     close();
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_mutexRegistry);
     const QStringList parts = splitPath(path);
     if (!findNode(storeOf(root).root, parts)) return false;
     d = std::make_unique<Impl>(Impl{root, parts});
@@ -383,7 +383,7 @@ bool RegKey::open(RegRoot root, const QString& path) {
 
 bool RegKey::create(RegRoot root, const QString& path) {
     close();
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_mutexRegistry);
     const QStringList parts = splitPath(path);
     const bool exists = findNode(storeOf(root).root, parts) != nullptr;
     if (!exists && !changeStore(root, [&](RegStore& s) {
@@ -406,7 +406,7 @@ void RegKey::close() {
 
 RegType RegKey::valueType(const QString& name) const {
     if (!d) return RegType::None;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_mutexRegistry);
     RegNode* n = findNode(storeOf(d->root).root, d->parts);
     const RegValue* v = n ? n->value(name) : nullptr;
     return v ? v->type : RegType::None;
@@ -414,7 +414,7 @@ RegType RegKey::valueType(const QString& name) const {
 
 std::optional<QString> RegKey::queryString(const QString& name) const {
     if (!d) return std::nullopt;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_mutexRegistry);
     RegNode* n = findNode(storeOf(d->root).root, d->parts);
     const RegValue* v = n ? n->value(name) : nullptr;
     if (!v || v->type != RegType::String) return std::nullopt;
@@ -423,7 +423,7 @@ std::optional<QString> RegKey::queryString(const QString& name) const {
 
 std::optional<DWORD> RegKey::queryDword(const QString& name) const {
     if (!d) return std::nullopt;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_mutexRegistry);
     RegNode* n = findNode(storeOf(d->root).root, d->parts);
     const RegValue* v = n ? n->value(name) : nullptr;
     if (!v || v->type != RegType::Dword) return std::nullopt;
@@ -432,7 +432,7 @@ std::optional<DWORD> RegKey::queryDword(const QString& name) const {
 
 std::optional<QByteArray> RegKey::queryBinary(const QString& name) const {
     if (!d) return std::nullopt;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_mutexRegistry);
     RegNode* n = findNode(storeOf(d->root).root, d->parts);
     const RegValue* v = n ? n->value(name) : nullptr;
     if (!v || v->type != RegType::Binary) return std::nullopt;
@@ -442,7 +442,7 @@ std::optional<QByteArray> RegKey::queryBinary(const QString& name) const {
 namespace {
 // Sets one value of the key at `parts`; the value keeps its position and the case it was made with.
 bool setValue(RegRoot root, const QStringList& parts, RegValue nv) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_mutexRegistry);
     return changeStore(root, [&](RegStore& s) {
         RegNode* n = findNode(s.root, parts);
         if (!n) return Change::Failed;
@@ -486,7 +486,7 @@ bool RegKey::setBinary(const QString& name, const QByteArray& value) {
 
 bool RegKey::deleteValue(const QString& name) {
     if (!d) return false;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_mutexRegistry);
     return changeStore(d->root, [&](RegStore& s) {
         RegNode* n = findNode(s.root, d->parts);
         if (!n) return Change::Failed;
@@ -503,7 +503,7 @@ bool RegKey::deleteValue(const QString& name) {
 QStringList RegKey::subKeys() const {
     QStringList out;
     if (!d) return out;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_mutexRegistry);
     if (RegNode* n = findNode(storeOf(d->root).root, d->parts))
         for (const auto& c : n->children)
             out << c->name;
@@ -513,7 +513,7 @@ QStringList RegKey::subKeys() const {
 QStringList RegKey::valueNames() const {
     QStringList out;
     if (!d) return out;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_mutexRegistry);
     if (RegNode* n = findNode(storeOf(d->root).root, d->parts))
         for (const auto& v : n->values)
             out << v.name;
@@ -522,7 +522,7 @@ QStringList RegKey::valueNames() const {
 
 bool RegKey::deleteSubTree(const QString& subKey) {
     if (!d) return false;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_mutexRegistry);
     const QStringList rel = splitPath(subKey);
     return changeStore(d->root, [&](RegStore& s) {
         RegNode* n = findNode(s.root, d->parts);
@@ -538,13 +538,13 @@ bool RegKey::deleteSubTree(const QString& subKey) {
 }
 
 bool regDeleteTree(RegRoot root, const QString& path) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_mutexRegistry);
     const QStringList parts = splitPath(path);
     return changeStore(root, [&](RegStore& s) { return deleteBelow(s, parts); });
 }
 
 void regResetForTests() {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_mutexRegistry);
     g_stores.clear();
 }
 

@@ -39,7 +39,7 @@ XattrStatus statusOfErrno(int err) {
 }
 
 // Opens a regular file without following a link and without waiting on a pipe.
-XattrStatus openRegular(const QString& path, Fd* out) {
+XattrStatus openRegularXattr(const QString& path, Fd* out) {
     const QByteArray local = QFile::encodeName(path);
     int fd;
     do {
@@ -100,7 +100,7 @@ XattrStatus getValue(int fd, const QByteArray& name, QByteArray* value) {
     return XattrStatus::Failed;
 }
 
-XattrStatus setValue(int fd, const QByteArray& name, const QByteArray& value) {
+XattrStatus setValueXattr(int fd, const QByteArray& name, const QByteArray& value) {
     if (name.isEmpty() || name.contains('\0')) return XattrStatus::Failed;
     if (value.size() > kXattrValueMax) return XattrStatus::TooLarge;
     if (::fsetxattr(fd, name.constData(), value.constData(), size_t(value.size()), 0) != 0)
@@ -129,7 +129,7 @@ unsigned long systemType(const QString& path) {
 XattrStatus listXattrNames(const QString& path, std::vector<QByteArray>* names) {
     names->clear();
     Fd f;
-    const XattrStatus st = openRegular(path, &f);
+    const XattrStatus st = openRegularXattr(path, &f);
     if (st != XattrStatus::Ok) return st;
     return listNames(f.fd, names);
 }
@@ -137,22 +137,22 @@ XattrStatus listXattrNames(const QString& path, std::vector<QByteArray>* names) 
 XattrStatus getXattr(const QString& path, const QByteArray& name, QByteArray* value) {
     value->clear();
     Fd f;
-    const XattrStatus st = openRegular(path, &f);
+    const XattrStatus st = openRegularXattr(path, &f);
     if (st != XattrStatus::Ok) return st;
     return getValue(f.fd, name, value);
 }
 
 XattrStatus setXattr(const QString& path, const QByteArray& name, const QByteArray& value) {
     Fd f;
-    const XattrStatus st = openRegular(path, &f);
+    const XattrStatus st = openRegularXattr(path, &f);
     if (st != XattrStatus::Ok) return st;
-    return setValue(f.fd, name, value);
+    return setValueXattr(f.fd, name, value);
 }
 
 XattrStatus readUserXattrs(const QString& path, std::vector<Xattr>* out) {
     out->clear();
     Fd f;
-    XattrStatus st = openRegular(path, &f);
+    XattrStatus st = openRegularXattr(path, &f);
     if (st != XattrStatus::Ok) return st;
     std::vector<QByteArray> names;
     st = listNames(f.fd, &names);
@@ -174,11 +174,11 @@ XattrStatus readUserXattrs(const QString& path, std::vector<Xattr>* out) {
 
 XattrStatus writeUserXattrs(const QString& path, const std::vector<Xattr>& attrs) {
     Fd f;
-    XattrStatus st = openRegular(path, &f);
+    XattrStatus st = openRegularXattr(path, &f);
     if (st != XattrStatus::Ok) return st;
     for (const Xattr& a : attrs) {
         if (!isUserName(a.name)) return XattrStatus::Failed;
-        st = setValue(f.fd, a.name, a.value);
+        st = setValueXattr(f.fd, a.name, a.value);
         if (st != XattrStatus::Ok) return st;
     }
     return XattrStatus::Ok;

@@ -134,7 +134,7 @@ int explodeBlocks(CZlEntGrp* grp) {
     }
 }
 
-CMainFrame* mainFrame() { return dynamic_cast<CMainFrame*>(tvui::mainWindow()); }
+CMainFrame* mainFrameDocSave() { return dynamic_cast<CMainFrame*>(tvui::mainWindow()); }
 
 // Message 3049 for the target, followed by the system's reason when there is one.
 void reportWriteFailure(const QString& target, int osError) {
@@ -276,7 +276,7 @@ BOOL CZilDoc::OnSaveDocument(const QString& path) {
 
     if (!base->m_bSelOnly && kind != 3) ckShareLockFile(path);
     if (kind != 3) {
-        if (CMainFrame* frame = mainFrame()) {
+        if (CMainFrame* frame = mainFrameDocSave()) {
             for (const QString& name : m_manageSxfFiles) frame->ckSetSaveSxfRef(name);
         }
     }

@@ -40,7 +40,7 @@ constexpr int kPackEnabledQuery = 5;
 constexpr qint64 kMaxHandOffBytes = 64 * 1024;
 constexpr int kMaxHandOffPathChars = 4096;
 
-CMainFrame* mainFrame() {
+CMainFrame* mainFrameMainFrameUser() {
     CZilApp* app = ckGetZilApp();
     return app ? app->ckGetMainFrame() : nullptr;
 }
@@ -193,7 +193,7 @@ LRESULT CMainFrame::DoGetRefFnameS(zilmsg::GetRefFnameS& msg, int) {
 
 LRESULT CMainFrame::DoSetSXFFiles(const zilmsg::SetSXFFiles& msg) {
     const QString& path = msg.path;
-    CMainFrame* frame = mainFrame();
+    CMainFrame* frame = mainFrameMainFrameUser();
     if (path.isEmpty() || !frame) return 1;
     // The reader announces the raster folders it makes: files may be deleted inside them. A
     // file's own folder is not taken as ours.

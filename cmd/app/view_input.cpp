@@ -41,11 +41,11 @@ namespace {
 
 constexpr UINT kVkShift = 16;
 // The in-place text edit control.
-constexpr int kTextEditId = 7111;
+constexpr int kTextEditIdViewInput = 7111;
 // The menu guide: radius, names' radius, the square it covers.
 constexpr int kGuideRadius = 104;
 constexpr int kGuideNameRadius = 93;
-constexpr int kGuideHalf = 104;
+constexpr int kGuideHalfViewInput = 104;
 constexpr COLORREF kGuideLine = RGB(0, 0x80, 0);
 constexpr COLORREF kGuideCurrent = RGB(0xFF, 0, 0xFF);
 constexpr COLORREF kGuideOther = RGB(0xC0, 0xC0, 0xC0);
@@ -88,7 +88,7 @@ MenuSettings menuSettings() {
     return s;
 }
 
-CMainFrame* mainFrame() {
+CMainFrame* mainFrameViewInput() {
     if (auto* frame = dynamic_cast<CMainFrame*>(tvui::mainWindow())) return frame;
     CZilApp* app = ckGetZilApp();
     return app ? app->ckGetMainFrame() : nullptr;
@@ -96,7 +96,7 @@ CMainFrame* mainFrame() {
 
 // The menus come from the main frame's menu manager while not in place.
 QMenu* rightMenu(UINT key, QString* name, COLORREF* color) {
-    CMainFrame* frame = mainFrame();
+    CMainFrame* frame = mainFrameViewInput();
     if (!frame) return nullptr;
     if (name) *name = frame->ckGetMenuName(int(key));
     if (color) *color = frame->ckGetMenuColor(int(key));
@@ -188,7 +188,7 @@ UINT CZilView::_ckGetRMenuID(int index) { return index >= 1 && index <= 15 ? kMe
 QString CZilView::_ckGetMenuName(int index) const {
     const UINT key = _ckGetRMenuID(index);
     if (!key) return {};
-    if (CMainFrame* frame = mainFrame()) return frame->ckGetMenuName(int(key));
+    if (CMainFrame* frame = mainFrameViewInput()) return frame->ckGetMenuName(int(key));
     return {};
 }
 
@@ -386,7 +386,7 @@ void CZilView::OnLButtonDblClk(UINT flags, CPoint point) {
     if (CZilDoc* doc = GetDocument()) doc->ckOnLButtonDblClk(flags, point.x, point.y, this);
     if (!self || !ckIsTextEditOpen()) return;
     // The open text edit takes the focus with the caret after its last character.
-    QWidget* edit = tvui::GetDlgItem(this, kTextEditId);
+    QWidget* edit = tvui::GetDlgItem(this, kTextEditIdViewInput);
     if (!edit) return;
     edit->setFocus();
     if (auto* line = qobject_cast<QLineEdit*>(edit)) line->end(false);
@@ -473,8 +473,8 @@ int CZilView::ckShowRMenu(UINT flags, int x, int y) {
     }
     if (index != m_iLastMenuDir) {
         m_iLastMenuDir = index;
-        const CRect square(m_ptMenuGuide.x - kGuideHalf, m_ptMenuGuide.y - kGuideHalf, m_ptMenuGuide.x + kGuideHalf,
-                           m_ptMenuGuide.y + kGuideHalf);
+        const CRect square(m_ptMenuGuide.x - kGuideHalfViewInput, m_ptMenuGuide.y - kGuideHalfViewInput,
+                           m_ptMenuGuide.x + kGuideHalfViewInput, m_ptMenuGuide.y + kGuideHalfViewInput);
         ckInvalidateRect(&square, 0);
     }
     return 0;
@@ -521,7 +521,7 @@ void CZilView::_ckShowRMenu(int index, CPoint point) {
     m_bSkipClick = 1;
     m_bRButtonLock = 1;
     const QPoint screen = mapToGlobal(QPoint(point.x, point.y));
-    kTrackPopupMenu(menu, name, color, 0, screen.x(), screen.y(), mainFrame(), nullptr);
+    kTrackPopupMenu(menu, name, color, 0, screen.x(), screen.y(), mainFrameViewInput(), nullptr);
     if (inserted) {
         if (item) menu->insertAction(inserted, item);
         menu->removeAction(inserted);
@@ -607,8 +607,8 @@ void CZilView::ckDrawMenuGuide(QPainter& painter) {
 
 void CZilView::ckClearMenuGuide() {
     if (!m_bMenuGuideDrawn) return;
-    const CRect square(m_ptMenuGuide.x - kGuideHalf, m_ptMenuGuide.y - kGuideHalf, m_ptMenuGuide.x + kGuideHalf,
-                       m_ptMenuGuide.y + kGuideHalf);
+    const CRect square(m_ptMenuGuide.x - kGuideHalfViewInput, m_ptMenuGuide.y - kGuideHalfViewInput,
+                       m_ptMenuGuide.x + kGuideHalfViewInput, m_ptMenuGuide.y + kGuideHalfViewInput);
     ckInvalidateRect(&square, 1);
     m_bMenuGuideDrawn = 0;
 }

@@ -46,7 +46,7 @@ constexpr DWORD kMinSavedClient = 64;
 constexpr DWORD kMaxSavedClient = 32000;
 
 // Hint kinds.
-constexpr LPARAM kHintAll = 0, kHintRegion = 1;
+constexpr LPARAM kHintAllViewZoom = 0, kHintRegion = 1;
 
 bool isFinite(double v) { return std::isfinite(v); }
 
@@ -626,7 +626,7 @@ void CZilView::ckCenteringScroll(int x, int y) {
 void CZilView::ckCenteringScrl(int x, int y) {
     ckCenteringScroll(x, y);
     if (CZilDoc* doc = GetDocument()) {
-        doc->UpdateAllViews(nullptr, kHintAll);
+        doc->UpdateAllViews(nullptr, kHintAllViewZoom);
         // A running centre-scroll command refreshes.
         CKOperate* op = doc->ckGetOperate();
         if (op && op->ckGetCmdID() == int(ID_VIEW_CENTERINGSCROLL)) op->ckRestart(0);
@@ -637,7 +637,7 @@ void CZilView::ckCenteringScrl(int x, int y) {
 
 void CZilView::OnCenterScroll() {
     ckCenteringScroll(m_ptMouse.x, m_ptMouse.y);
-    if (CZilDoc* doc = GetDocument()) doc->UpdateAllViews(nullptr, kHintAll);
+    if (CZilDoc* doc = GetDocument()) doc->UpdateAllViews(nullptr, kHintAllViewZoom);
     else ckRedraw();
 }
 

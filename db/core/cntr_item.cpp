@@ -32,7 +32,7 @@ void writeName(CArchive& ar, const QByteArray& name) {
     ar.Write(field, sizeof field);
 }
 
-void readExact(CArchive& ar, void* buffer, UINT count) {
+void readExactCntrItem(CArchive& ar, void* buffer, UINT count) {
     if (ar.Read(buffer, count) != count) throw CArchiveException(CArchiveException::endOfFile);
 }
 
@@ -249,7 +249,7 @@ void CZilCntrItem::readRecord(CArchive& ar) {
     uint32_t length = 0;
     ar >> type >> zero >> length;
     BYTE names[3][kNameField];
-    readExact(ar, names, sizeof names);
+    readExactCntrItem(ar, names, sizeof names);
     ar.Flush();
     // The stored length must fit the data that is left before anything is allocated for it.
     CFile* file = ar.GetFile();
@@ -259,7 +259,7 @@ void CZilCntrItem::readRecord(CArchive& ar) {
     if (length <= kStreamOverhead || length - kStreamOverhead > left)
         throw CArchiveException(CArchiveException::badSchema);
     std::vector<BYTE> stream(length - kStreamOverhead);
-    readExact(ar, stream.data(), UINT(stream.size()));
+    readExactCntrItem(ar, stream.data(), UINT(stream.size()));
     m_nType = type;
     m_userType = nameOf(names[0]);
     m_linkSource = nameOf(names[1]);

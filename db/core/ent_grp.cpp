@@ -16,7 +16,7 @@
 
 namespace {
 
-bool isParamType(int type) { return type == 44 || type == 45 || type == 70; }
+bool isParamTypeEntGrp(int type) { return type == 44 || type == 45 || type == 70; }
 
 } // namespace
 
@@ -187,7 +187,7 @@ int CZlEntGrp::ckInc(CZlEnt* ent, int recalc, int keepId, CKDReg2D* region) {
     const int mode = m_pBase ? zlgrp::entIDMode(m_pBase) : 0;
     // A group outside a database has no identifier counter: the entity keeps its identifier.
     if (!keepId && mode != 2 && m_pBase) {
-        if (mode == 1 && isParamType(ent->ckType())) zlgrp::recordParamRenumber(m_pBase, ent, index);
+        if (mode == 1 && isParamTypeEntGrp(ent->ckType())) zlgrp::recordParamRenumber(m_pBase, ent, index);
         ent->ckSetID(ckGetNewEntID());
     }
 
@@ -359,7 +359,7 @@ int CZlEntGrp::ckCmdInc(std::vector<CZlEnt*>& ents, int recalc, int dropParam, i
         if (!e) continue;
         CZlEnt* ent = e;
         e = nullptr;
-        if (dropParam && isParamType(ent->ckType())) {
+        if (dropParam && isParamTypeEntGrp(ent->ckType())) {
             ent->ckDel();
             continue;
         }

@@ -26,7 +26,7 @@ static_assert(offsetof(tagZlPOINT, byShape) + 1 == kZlPointRecSize);
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kTwoPiPrimGeom = 2.0 * std::numbers::pi;
 
 // End points closer than this refuse a terminal change (lines and arcs).
 constexpr double kTermEqualTolr = 1e-6;
@@ -61,7 +61,7 @@ void scaleAbout(tagDVT2D& p, const tagDVT2D& c, double f) {
 // Angle of p about c in [0, 2 pi).
 double angleAbout(const tagDVT2D& p, const tagDVT2D& c) {
     double a = std::atan2(p.y - c.y, p.x - c.x);
-    if (a < 0.0) a += kTwoPi;
+    if (a < 0.0) a += kTwoPiPrimGeom;
     return a;
 }
 
@@ -259,11 +259,11 @@ void _CZlCirc::ckCalReg2D(CKDReg2D* reg) const {
 }
 
 double _CZlCirc::ckCalLength() const {
-    return kTwoPi * r;
+    return kTwoPiPrimGeom * r;
 }
 
 double _CZlCirc::_ckGetDeltaT() const {
-    return kTwoPi;
+    return kTwoPiPrimGeom;
 }
 
 int _CZlCirc::coGetChkPoint(tagDVT2D* out) const {
@@ -464,10 +464,10 @@ int _CZlArc::_ckGetTermAngle(double* a0, double* a1, int full) const {
     double s = angleAbout(vt[1], vt[0]);
     double e = angleAbout(vt[2], vt[0]);
     if (dir != 1) std::swap(s, e);
-    if (s > e) e += kTwoPi;
+    if (s > e) e += kTwoPiPrimGeom;
     int res = 0;
     if (full && e - s < kArcFullSweep) {
-        e = s + kTwoPi;
+        e = s + kTwoPiPrimGeom;
         res = 1;
     }
     *a0 = s;
@@ -482,7 +482,7 @@ double _CZlArc::ckCalLength() const {
 }
 
 double _CZlArc::_ckGetDeltaT() const {
-    return kTwoPi;
+    return kTwoPiPrimGeom;
 }
 
 int _CZlArc::ckGetMiddleVts(tagDVT2D* out) const {
@@ -558,7 +558,7 @@ int _CZlArc::_ckIsInArc(const tagDVT2D* pt) const {
     const double lo = a0 - kArcInSideSlack;
     const double hi = a1 + kArcInSideSlack;
     if (a >= lo && a <= hi) return 1;
-    const double a2 = a + kTwoPi;
+    const double a2 = a + kTwoPiPrimGeom;
     return (a2 >= lo && a2 <= hi) ? 1 : 0;
 }
 
@@ -590,7 +590,7 @@ int _CZlArc::ckCalCrossVt(double y, tagDVT2DMN* out) const {
     int n = pack([&](int i) {
         double a = std::atan2(pts[i].y - c.y, pts[i].x - c.x);
         while (a < a0 - kArcScanSlack)
-            a += kTwoPi;
+            a += kTwoPiPrimGeom;
         return a <= a1 + kArcScanSlack || _kCheckEqual1Px2P(&pts[i], &vt[1], kArcScanEndTolr) != 0;
     });
     if (n == 0 && _CKMVar::sm_bMustHasCrossP) {
@@ -718,7 +718,7 @@ int _CZlArc::ckCalLnCrossVt(const tagDVT2D* seg, tagDVT2D* out, int within) cons
     int k = 0;
     for (int i = 0; i < n; ++i) {
         double a = angleAbout(x[i], vt[0]);
-        if (a < a0 - kArcSpanSlack) a += kTwoPi;
+        if (a < a0 - kArcSpanSlack) a += kTwoPiPrimGeom;
         if (a < a0 - kArcSpanSlack || a > a1 + kArcSpanSlack) continue;
         if (out) out[k] = x[i];
         ++k;

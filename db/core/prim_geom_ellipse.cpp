@@ -24,12 +24,12 @@ static_assert(offsetof(tagZlEARC, a) == 48 && offsetof(tagZlEARC, dir) + sizeof(
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kTwoPiPrimGeomEllipse = 2.0 * std::numbers::pi;
 
 // Integration tolerance of the lengths (relative to the larger radius).
 constexpr double kLengthTolr = 1e-6;
 // Offsets that leave a radius below this fail.
-constexpr double kMinRadius = 1e-6;
+constexpr double kMinRadiusPrimGeomEllipse = 1e-6;
 // Elliptic arc: slack of the sweep test.
 constexpr double kEarcInArcSlack = 1e-6;
 // Elliptic arc scan line and hit test: slack of the parameter range.
@@ -46,7 +46,7 @@ tagDVT2D g_ovalPaBuf[5];
 tagDVT2D g_ovalAnyBuf[1];
 BYTE g_earcPaKinds[3] = {0xFE, 0, 0};
 
-void scaleAbout(tagDVT2D& p, const tagDVT2D& c, double f) {
+void scaleAboutPrimGeomEllipse(tagDVT2D& p, const tagDVT2D& c, double f) {
     p = {c.x + f * (p.x - c.x), c.y + f * (p.y - c.y)};
 }
 
@@ -54,9 +54,9 @@ void scaleAbout(tagDVT2D& p, const tagDVT2D& c, double f) {
 double turnAngle(double angle, double sin, double cos) {
     double a = angle + std::atan2(sin, cos);
     // Whole turns at once, so that a huge angle (from a damaged file) does not loop.
-    if (a < -kTwoPi) a = std::fmod(a, kTwoPi);
+    if (a < -kTwoPiPrimGeomEllipse) a = std::fmod(a, kTwoPiPrimGeomEllipse);
     while (a < 0.0)
-        a += kTwoPi;
+        a += kTwoPiPrimGeomEllipse;
     return a;
 }
 
@@ -113,7 +113,7 @@ int nearestOnEllipse(const tagDVT2D& c, double a, double b, double angle, const 
     return 1;
 }
 
-void setCrossing(tagDVT2DMN& rec, double x, double y, int dir) {
+void setCrossingPrimGeomEllipse(tagDVT2DMN& rec, double x, double y, int dir) {
     rec.x = x;
     rec.y = y;
     rec.n = dir;
@@ -157,7 +157,7 @@ void _CZlOval::ckMove(double dx, double dy) {
 }
 
 void _CZlOval::ckScale(const tagDVT2D* base, double f) {
-    scaleAbout(vc, *base, f);
+    scaleAboutPrimGeomEllipse(vc, *base, f);
     a *= f;
     b *= f;
 }
@@ -170,7 +170,7 @@ void _CZlOval::ckRotate(const tagDVT2D* base, double sin, double cos) {
 
 void _CZlOval::_ckMirror(double y) {
     vc.y = 2.0 * y - vc.y;
-    angle = kTwoPi - angle;
+    angle = kTwoPiPrimGeomEllipse - angle;
 }
 
 void _CZlOval::ckCalReg2D(CKDReg2D* reg) const {
@@ -186,7 +186,7 @@ double _CZlOval::ckCalLength() const {
 }
 
 double _CZlOval::_ckGetDeltaT() const {
-    return kTwoPi;
+    return kTwoPiPrimGeomEllipse;
 }
 
 int _CZlOval::coGetChkPoint(tagDVT2D* out) const {
@@ -265,19 +265,20 @@ int _CZlOval::ckCalCrossVt(double y, tagDVT2DMN* out) const {
     tagDVT2D pts[2];
     const int n = scanEllipse(vc, a, b, angle, y, pts);
     if (n == 1) {
-        setCrossing(out[0], pts[0].x, y, 2);
+        setCrossingPrimGeomEllipse(out[0], pts[0].x, y, 2);
         return 1;
     }
     if (n != 2) return 0;
-    setCrossing(out[0], pts[0].x, y, 1);
-    setCrossing(out[1], pts[1].x, y, -1);
+    setCrossingPrimGeomEllipse(out[0], pts[0].x, y, 1);
+    setCrossingPrimGeomEllipse(out[1], pts[1].x, y, -1);
     return 2;
 }
 
 int _CZlOval::ckOffset(int side, double d) {
     const double na = side < 0 ? a - d : a + d;
     const double nb = side < 0 ? b - d : b + d;
-    if (!(na >= kMinRadius) || !(nb >= kMinRadius)) return 0; // also refuses a NaN distance
+    if (!(na >= kMinRadiusPrimGeomEllipse) || !(nb >= kMinRadiusPrimGeomEllipse))
+        return 0; // also refuses a NaN distance
     a = na;
     b = nb;
     return 1;
@@ -323,7 +324,7 @@ void _CZlEarc::ckMove(double dx, double dy) {
 void _CZlEarc::ckScale(const tagDVT2D* base, double f) {
     const tagDVT2D bp = *base; // base may be one of the points
     for (tagDVT2D& p : vt)
-        scaleAbout(p, bp, f);
+        scaleAboutPrimGeomEllipse(p, bp, f);
     a *= f;
     b *= f;
 }
@@ -337,7 +338,7 @@ void _CZlEarc::ckRotate(const tagDVT2D* base, double sin, double cos) {
 void _CZlEarc::_ckMirror(double y) {
     _kMirrorVt2Ds(3, vt, y);
     dir = dir == 1 ? 0 : 1;
-    angle = kTwoPi - angle;
+    angle = kTwoPiPrimGeomEllipse - angle;
 }
 
 void _CZlEarc::ckReverseDir() {
@@ -354,10 +355,10 @@ void _CZlEarc::_ckGetTermParam(double* t0, double* t1) const {
     const tagDVT2D& S = dir == 1 ? vt[1] : vt[2];
     const tagDVT2D& E = dir == 1 ? vt[2] : vt[1];
     double s = ckGetParamOf(&S);
-    if (s < 0.0) s += kTwoPi;
+    if (s < 0.0) s += kTwoPiPrimGeomEllipse;
     double e = ckGetParamOf(&E);
     while (e < s)
-        e += kTwoPi;
+        e += kTwoPiPrimGeomEllipse;
     *t0 = s;
     *t1 = e;
 }
@@ -376,7 +377,7 @@ void _CZlEarc::ckCalReg2D(CKDReg2D* reg) const {
                            std::atan2(-b * co, -a * s)};
     for (double t : ext) {
         while (t < t0)
-            t += kTwoPi;
+            t += kTwoPiPrimGeomEllipse;
         if (t < t1) reg->kExpand(ckGetPointAt(t));
     }
 }
@@ -388,7 +389,7 @@ double _CZlEarc::ckCalLength() const {
 }
 
 double _CZlEarc::_ckGetDeltaT() const {
-    return kTwoPi;
+    return kTwoPiPrimGeomEllipse;
 }
 
 int _CZlEarc::_ckGetSegMiddleVt(tagDVT2D* out) const {
@@ -427,10 +428,10 @@ int _CZlEarc::ckCalCrossVt(double y, tagDVT2DMN* out) const {
     for (int i = 0; i < n; ++i) {
         double t = ckGetParamOf(&pts[i]);
         while (t < t0 - kEarcParamSlack)
-            t += kTwoPi;
+            t += kTwoPiPrimGeomEllipse;
         const bool on = t <= t1 + kEarcParamSlack || kDistance2Dp2(&pts[i], &vt[1]) < endTol2 ||
                         kDistance2Dp2(&pts[i], &vt[2]) < endTol2;
-        if (on) setCrossing(out[kept++], pts[i].x, y, dirs[i]);
+        if (on) setCrossingPrimGeomEllipse(out[kept++], pts[i].x, y, dirs[i]);
     }
     return kept;
 }
@@ -439,7 +440,8 @@ int _CZlEarc::ckOffset(int side, double d) {
     const int s = dir == 1 ? side : -side;
     const double na = s < 0 ? a - d : a + d;
     const double nb = s < 0 ? b - d : b + d;
-    if (!(na >= kMinRadius) || !(nb >= kMinRadius)) return 0; // also refuses a NaN distance
+    if (!(na >= kMinRadiusPrimGeomEllipse) || !(nb >= kMinRadiusPrimGeomEllipse))
+        return 0; // also refuses a NaN distance
     // Both ends are found before anything changes: a failure leaves the arc as it was.
     tagDVT2D ends[2];
     for (int i = 0; i < 2; ++i) {
@@ -506,9 +508,9 @@ int _CZlEarc::_ckIsInSelSpan(const tagDVT2D* pt) const {
     if (t1 - t0 < kEarcClosedSpan) return 1;
     double p = ckGetParamOf(pt);
     while (p < t0 - kEarcParamSlack)
-        p += kTwoPi;
-    while (p - kTwoPi >= t0 - kEarcParamSlack)
-        p -= kTwoPi;
+        p += kTwoPiPrimGeomEllipse;
+    while (p - kTwoPiPrimGeomEllipse >= t0 - kEarcParamSlack)
+        p -= kTwoPiPrimGeomEllipse;
     return p <= t1 + kEarcParamSlack ? 1 : 0;
 }
 

@@ -21,7 +21,7 @@ constexpr double kShortSeg = 1e-6;
 // Most steps one segment takes, however long it is against the step (a view zoomed far in).
 constexpr double kMaxSegSteps = 1 << 20;
 
-tagDVT2D sub(const tagDVT2D& a, const tagDVT2D& b) {
+tagDVT2D subSpline(const tagDVT2D& a, const tagDVT2D& b) {
     return {a.x - b.x, a.y - b.y};
 }
 
@@ -68,10 +68,10 @@ void CZlSpline::ckSetPoints(int n, const tagDVT2D* pts, bool closed) {
 tagDVT2D CZlSpline::ckGetTangent(int i) const {
     const int n = ckGetCn();
     if (n < 2) return {0.0, 0.0};
-    if (i > 0 && i < n - 1) return half(sub(m_pts[size_t(i + 1)], m_pts[size_t(i - 1)]));
+    if (i > 0 && i < n - 1) return half(subSpline(m_pts[size_t(i + 1)], m_pts[size_t(i - 1)]));
     if (!ckIsClosed()) return {0.0, 0.0};
-    if (i == 0) return half(sub(m_pts[1], m_pts[size_t(n - 1)]));
-    return half(sub(m_pts[0], m_pts[size_t(n - 2)]));
+    if (i == 0) return half(subSpline(m_pts[1], m_pts[size_t(n - 1)]));
+    return half(subSpline(m_pts[0], m_pts[size_t(n - 2)]));
 }
 
 void CZlSpline::ckInvalidDda() { m_pChunk.reset(); }
@@ -152,7 +152,7 @@ void CZlSpline::_ckCalDda(CKDC* dc) {
     if (n < 2) return;
     tagDVT2D P = m_pts[0], E = m_pts[1], Ts = ckGetTangent(0);
     for (int i = 2; i < n; ++i) {
-        const tagDVT2D Te = half(sub(m_pts[size_t(i)], P));
+        const tagDVT2D Te = half(subSpline(m_pts[size_t(i)], P));
         _ckCalDdaSeg(P, E, Ts, Te, dc);
         _ckDraw(dc);
         P = E;
@@ -162,7 +162,8 @@ void CZlSpline::_ckCalDda(CKDC* dc) {
     _ckCalDdaSeg(P, E, Ts, ckGetTangent(n - 1), dc);
     _ckDraw(dc);
     if (ckIsClosed()) {
-        _ckCalDdaSeg(m_pts[size_t(n - 1)], m_pts[0], ckGetTangent(n - 1), half(sub(m_pts[1], m_pts[size_t(n - 1)])), dc);
+        _ckCalDdaSeg(m_pts[size_t(n - 1)], m_pts[0], ckGetTangent(n - 1),
+                     half(subSpline(m_pts[1], m_pts[size_t(n - 1)])), dc);
         _ckDraw(dc);
     }
 }

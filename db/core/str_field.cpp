@@ -36,7 +36,7 @@ qsizetype wholeCharPrefix(const QByteArray& b, qsizetype limit, bool codePairs =
 }
 
 // Shift-JIS form of the text, cut at whole characters to at most maxBytes.
-QByteArray sjisCut(QStringView text, qsizetype maxBytes) {
+QByteArray sjisCutStrField(QStringView text, qsizetype maxBytes) {
     QByteArray b = plat::fromUnicode(text);
     b.truncate(wholeCharPrefix(b, maxBytes));
     return b;
@@ -127,7 +127,8 @@ void writeStd(plat::CFile* f, const char16_t* buf, int maximum, int version, boo
         writeUnits(f, buf, n);
         return;
     }
-    const QByteArray b = sjisCut(QStringView(buf, n), wide32 ? qsizetype(INT32_MAX) : qsizetype(0xFFFF));
+    const QByteArray b =
+        sjisCutStrField(QStringView(buf, n), wide32 ? qsizetype(INT32_MAX) : qsizetype(0xFFFF));
     if (wide32)
         writeU32(f, uint32_t(b.size()));
     else
@@ -289,7 +290,7 @@ void _muWriteStrFix(plat::CFile* file, const char16_t* buf, int L, int version) 
         writeUnits(file, field.data(), L);
         return;
     }
-    QByteArray b = sjisCut(QStringView(buf, n), L);
+    QByteArray b = sjisCutStrField(QStringView(buf, n), L);
     b.append(qsizetype(L) - b.size(), '\0');
     file->Write(b.constData(), UINT(L));
 }

@@ -108,7 +108,7 @@ bool previewExtent(CZlEntGrp* grp, bool selOnly, bool oldForm, CKDReg2D& ext) {
     return true;
 }
 
-bool finite(const CKDReg2D& r) {
+bool finiteDibPreview(const CKDReg2D& r) {
     return std::isfinite(r.vmin.x) && std::isfinite(r.vmin.y) && std::isfinite(r.vmax.x) && std::isfinite(r.vmax.y);
 }
 
@@ -155,7 +155,8 @@ std::unique_ptr<CZlDIBSection> renderDIB(CZlEntGrp* grp, int width, int height, 
     CZlBase* base = grp->thisDbBase();
     const bool selOnly = base && base->m_bSelOnly;
     CKDReg2D ext;
-    if (!previewExtent(grp, selOnly, oldForm, ext) || !ext.kIsValid() || !finite(ext)) return nullptr;
+    if (!previewExtent(grp, selOnly, oldForm, ext) || !ext.kIsValid() || !finiteDibPreview(ext))
+        return nullptr;
     const double dx = ext.dx();
     const double dy = ext.dy();
     if (dx < 0 || dy < 0) return nullptr;

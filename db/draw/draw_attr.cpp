@@ -26,8 +26,8 @@ constexpr WORD kFlagEmphasis = 0x0400;
 constexpr int kPopinLType = 17;
 // Type codes.
 constexpr int kTypePoint = 2;
-constexpr int kTypeSheet = 30;
-constexpr int kTypeBlock = 99;
+constexpr int kTypeSheetDrawAttr = 30;
+constexpr int kTypeBlockDrawAttr = 99;
 
 // The blank-editing mode of the application (construction lines then take their own colour
 // only when shown hidden); off until the application's switch exists.
@@ -52,14 +52,14 @@ int clineLType(CZlBase* base) {
 }
 
 // Line-type number to the surface's index (0 for none).
-int ltIndex(int number) {
+int ltIndexDrawAttr(int number) {
     return number > 0 ? number - 1 : 0;
 }
 
-bool isCLine(CZlEnt* e, CKDC* dc) {
+bool isCLineDrawAttr(CZlEnt* e, CKDC* dc) {
     return (e->m_wFlag & _CZlEntAttr::CLINE) || dc->coIsDrawAsCline();
 }
-bool isPopin(CZlEnt* e, CKDC* dc) {
+bool isPopinDrawAttr(CZlEnt* e, CKDC* dc) {
     return (e->m_wFlag & _CZlEntAttr::POPIN) || dc->coIsDrawAsPopin();
 }
 
@@ -93,15 +93,16 @@ bool displayPens(CZlBase* base, CKDC* dc) {
 // kind and state.
 void selPenLType(CZlEnt* e, CKDC* dc, CZlBase* base, int part, int& pen, int& ltype) {
     const int type = e->ckType();
-    if (isCLine(e, dc) && type != kTypeSheet) {
+    if (isCLineDrawAttr(e, dc) && type != kTypeSheetDrawAttr) {
         pen = 0;
         ltype = clineLType(base);
         return;
     }
     const CZlEnv* env = envOf(base);
-    const bool penless = zldraw::isPenlessType(type) || zldraw::isParamType(type) || type == kTypeBlock;
+    const bool penless =
+        zldraw::isPenlessType(type) || zldraw::isParamType(type) || type == kTypeBlockDrawAttr;
     pen = (env && env->kIsEnvDispPenSw() && !penless) ? (part == 2 ? e->m_byPen2 : e->m_byPen1) : 0;
-    ltype = (isPopin(e, dc) && !zldraw::isParamType(type)) ? kPopinLType : e->m_byLType;
+    ltype = (isPopinDrawAttr(e, dc) && !zldraw::isParamType(type)) ? kPopinLType : e->m_byLType;
 }
 
 } // namespace
@@ -155,12 +156,12 @@ int ckIsDashLType(const _CZlEntAttr& attr) {
 
 int ckSetPenColorLType(CZlEnt* e, CKDC* dc, CZlBase* base, int pen, const MCOLOR& colour, int ltype) {
     const int printing = dc->coRgbMode();
-    const bool popin = isPopin(e, dc);
+    const bool popin = isPopinDrawAttr(e, dc);
     if (printing && CKDC::s_ckIsFixColor()) {
-        dc->_ckSelectPlotPen(pen - 1, popin ? ltIndex(kPopinLType) : ltIndex(ltype));
+        dc->_ckSelectPlotPen(pen - 1, popin ? ltIndexDrawAttr(kPopinLType) : ltIndexDrawAttr(ltype));
         return 1;
     }
-    const bool cline = isCLine(e, dc);
+    const bool cline = isCLineDrawAttr(e, dc);
     COLORREF rgb = 0;
     COLORREF layer = 0;
     if (dc->ckIsDrawAsNavi()) {
@@ -198,7 +199,7 @@ int ckSetPenColorLType(CZlEnt* e, CKDC* dc, CZlBase* base, int pen, const MCOLOR
         printing || (env && env->kIsEnvDispPenSw() && dc->ckGetDCType() != 1 && dc->ckGetDCType() != 5);
     if (!pens) pen = 0;
     if (dc->ckIsDrawAsOp() && !dc->ckIsDrawAsNavi()) rgb = CKUi::sm_rgbOpe;
-    dc->_coSelectDrawPen(rgb, dc->ckGetPenWidth(pen), ltIndex(ltype));
+    dc->_coSelectDrawPen(rgb, dc->ckGetPenWidth(pen), ltIndexDrawAttr(ltype));
     return 1;
 }
 
@@ -327,7 +328,7 @@ int CZlEnt::ckDrawAttr(CKDC* dc, CZlBase* base, int part) {
     const bool clineAs = (hiddenShown || !blankEditMode());
     COLORREF rgb = 0;
     COLORREF layer = 0;
-    if ((m_wFlag & kFlagHilight) && type != kTypeSheet) {
+    if ((m_wFlag & kFlagHilight) && type != kTypeSheetDrawAttr) {
         rgb = CKUi::sm_rgbExs[1];
     } else if ((m_wFlag & POPIN) || dc->coIsDrawAsPopin()) {
         if (!envFlag(base, CZlEnv::F_POPIN, true)) return 0;
@@ -353,14 +354,14 @@ int CZlEnt::ckDrawAttr(CKDC* dc, CZlBase* base, int part) {
 
     int pen = 0;
     int ltype = 0;
-    if (isCLine(this, dc) && type != kTypeSheet) {
+    if (isCLineDrawAttr(this, dc) && type != kTypeSheetDrawAttr) {
         ltype = clineLType(base);
     } else {
         const bool penless = zldraw::isPenlessType(type) || param;
         if (displayPens(base, dc) && !penless) pen = part == 2 ? m_byPen2 : m_byPen1;
-        ltype = (isPopin(this, dc) && !param) ? kPopinLType : m_byLType;
+        ltype = (isPopinDrawAttr(this, dc) && !param) ? kPopinLType : m_byLType;
     }
-    dc->_coSelectDrawPen(rgb, dc->ckGetPenWidth(pen), ltIndex(ltype));
+    dc->_coSelectDrawPen(rgb, dc->ckGetPenWidth(pen), ltIndexDrawAttr(ltype));
     return 1;
 }
 
@@ -385,17 +386,17 @@ int CZlEnt::ckDrawSelAttr(CKDC* dc, CZlBase* base, int part, int kind) {
         rgb = CKUi::sm_rgbExs[0];
         break;
     }
-    dc->_coSelectDrawPen(rgb, dc->ckGetPenWidth(pen), ltIndex(ltype));
+    dc->_coSelectDrawPen(rgb, dc->ckGetPenWidth(pen), ltIndexDrawAttr(ltype));
     return 1;
 }
 
 void CZlEnt::ckDrawEntEx(CKDC* dc, CZlBase* base, DWORD colour) {
     int ltype;
-    if (isCLine(this, dc))
+    if (isCLineDrawAttr(this, dc))
         ltype = clineLType(base);
     else
-        ltype = (isPopin(this, dc) && !zldraw::isParamType(ckType())) ? kPopinLType : m_byLType;
-    dc->_coSelectDrawPen(COLORREF(colour), 0, ltIndex(ltype));
+        ltype = (isPopinDrawAttr(this, dc) && !zldraw::isParamType(ckType())) ? kPopinLType : m_byLType;
+    dc->_coSelectDrawPen(COLORREF(colour), 0, ltIndexDrawAttr(ltype));
     ckDraw(dc);
 }
 

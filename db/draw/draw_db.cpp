@@ -20,8 +20,8 @@ namespace {
 
 // Type codes.
 constexpr int kTypeLine = 1;
-constexpr int kTypePaint = 26;
-constexpr int kTypeSymb = 27;
+constexpr int kTypePaintDrawDb = 26;
+constexpr int kTypeSymbDrawDb = 27;
 constexpr int kTypeOle = 48;
 constexpr int kTypeImage = 55;
 
@@ -35,7 +35,7 @@ bool isUnder(CZlEnt*) {
     return false;
 }
 
-CZlBase* baseOf(CZlEntGrp* grp, CKDC* dc) {
+CZlBase* baseOfDrawDb(CZlEntGrp* grp, CKDC* dc) {
     return dc->thisDbBase() ? dc->thisDbBase() : grp->thisDbBase();
 }
 
@@ -150,9 +150,9 @@ int ckSplitGrp(CZlEntGrp*, CZlEnt** ents, int count, const CKIntAr* list, CKIntA
             cls = isUnder(e) ? OLE_UNDER : OLE_OVER;
         else if (type == kTypeImage)
             cls = isUnder(e) ? IMG_UNDER : IMG_OVER;
-        else if (type == kTypePaint)
+        else if (type == kTypePaintDrawDb)
             cls = PAINT;
-        else if (type == kTypeSymb)
+        else if (type == kTypeSymbDrawDb)
             cls = SYMB;
         else if (e->ckIsCLine())
             cls = CLINE;
@@ -305,7 +305,7 @@ int ckDrawGrp(CZlEntGrp* grp, CKDC* dc) {
         drawPtrkOverlays(grp, dc, false);
     }
     if (!edited) return 1;
-    CZlBase* base = baseOf(grp, dc);
+    CZlBase* base = baseOfDrawDb(grp, dc);
     if (count > 0 && base && base->ckGetCZlEnv()->kIsEnvExptDisp())
         grp->ckDrawExPnts(dc, ents, found.ckGetCn(), found.ckGetData());
     if (CZlEnt* tmp = grp->thisEntTmp()) {
@@ -323,7 +323,7 @@ int ckDrawGrp(CZlEntGrp* grp, CKDC* dc) {
 }
 
 int ckDrawEnts(CZlEntGrp* grp, CKDC* dc, CZlEnt** ents, const CKIntAr& list) {
-    CZlBase* base = baseOf(grp, dc);
+    CZlBase* base = baseOfDrawDb(grp, dc);
     const int n = list.ckGetCn();
     for (int i = 0; i < n; ++i) {
         CZlEnt* e = ents[list[i]];
@@ -340,7 +340,7 @@ int ckDrawEnts(CZlEntGrp* grp, CKDC* dc, CZlEnt** ents, const CKIntAr& list) {
 }
 
 int ckDrawSelEnts(CZlEntGrp* grp, CKDC* dc, CZlEnt** ents, const CKIntAr& list) {
-    CZlBase* base = baseOf(grp, dc);
+    CZlBase* base = baseOfDrawDb(grp, dc);
     const int old = dc->coSetDrawAsSel(1);
     const int n = list.ckGetCn();
     for (int i = 0; i < n; ++i) {
@@ -352,7 +352,7 @@ int ckDrawSelEnts(CZlEntGrp* grp, CKDC* dc, CZlEnt** ents, const CKIntAr& list) 
 }
 
 int ckDrawLayerEnts(CZlEntGrp* grp, CKDC* dc, CZlEnt** ents, const CKIntAr& list) {
-    CZlBase* base = baseOf(grp, dc);
+    CZlBase* base = baseOfDrawDb(grp, dc);
     const int n = list.ckGetCn();
     for (int i = 0; i < n; ++i) {
         CZlEnt* e = ents[list[i]];
@@ -448,7 +448,7 @@ int ckDrawLayer(CZlEntGrp* grp, CDC* cdc, const CRect& rect, int layerIndex) {
 }
 
 int ckDrawSheetFrame(CZlEntGrp* grp, CKDC* dc) {
-    CZlBase* base = baseOf(grp, dc);
+    CZlBase* base = baseOfDrawDb(grp, dc);
     if (!base || dc->ckGetDCType() != 0 || dc->IsPrinting() || dc->ckIsExported()) return 0;
     if (!base->ckIsPrintOrgVtOn() || !base->ckIsPrnSheetDispOn() ||
         !base->ckGetCZlEnv()->kIsEnvPrnSheetDisp())

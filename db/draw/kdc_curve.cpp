@@ -22,7 +22,7 @@ constexpr double kCutRadius = 1024.0;
 constexpr double kChordTol = 0.5;
 // The most chords of one part of a cut curve.
 constexpr int kPartPoints = 16384;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kTwoPiKdcCurve = 2.0 * std::numbers::pi;
 
 // Selects a pen and raster operation for the life of the object.
 class PenRop {
@@ -121,7 +121,7 @@ struct DevCurve {
         const double ca = std::cos(angle), sa = std::sin(angle);
         const double dx = p.x - c.x, dy = p.y - c.y;
         const double t = std::atan2((-dx * sa + dy * ca) * a, (dx * ca + dy * sa) * b);
-        return t < 0 ? t + kTwoPi : t;
+        return t < 0 ? t + kTwoPiKdcCurve : t;
     }
     // Half the width and half the height of the curve's box.
     double halfWidth() const { return std::hypot(a * std::cos(angle), b * std::sin(angle)); }
@@ -145,8 +145,8 @@ std::vector<std::pair<double, double>> partsInside(const DevCurve& e, double t0,
         const double base = std::atan2(B, A);
         const double d = std::acos(std::clamp(D / R, -1.0, 1.0));
         for (double t : {base - d, base + d}) {
-            double off = std::fmod(t - t0, kTwoPi);
-            if (off < 0) off += kTwoPi;
+            double off = std::fmod(t - t0, kTwoPiKdcCurve);
+            if (off < 0) off += kTwoPiKdcCurve;
             if (off > 0 && off < sweep) cuts.push_back(off);
         }
     }
@@ -204,12 +204,12 @@ int CKDC::drawLargeCurve(const tagDVT2D& c, double a, double b, double angle, co
     if (c.x - hw >= box[0] && c.x + hw <= box[2] && c.y - hh >= box[1] && c.y + hh <= box[3]) return 0;
 
     // The curve in increasing parameter from t0 over sweep; a clockwise arc runs backwards.
-    double t0 = 0.0, sweep = kTwoPi;
+    double t0 = 0.0, sweep = kTwoPiKdcCurve;
     if (ends) {
         const double ts = e.param(ends[0]), te = e.param(ends[1]);
         t0 = ccw ? ts : te;
-        sweep = std::fmod((ccw ? te : ts) - t0, kTwoPi);
-        if (sweep < 0) sweep += kTwoPi;
+        sweep = std::fmod((ccw ? te : ts) - t0, kTwoPiKdcCurve);
+        if (sweep < 0) sweep += kTwoPiKdcCurve;
         if (!(sweep > 0)) return 0; // start on end: as the whole arc draws it
     }
     std::vector<std::pair<double, double>> parts = partsInside(e, t0, sweep, box);

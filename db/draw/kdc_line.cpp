@@ -14,7 +14,7 @@
 
 namespace {
 
-double dist(const tagDVT2D& a, const tagDVT2D& b) { return std::hypot(b.x - a.x, b.y - a.y); }
+double distKdcLine(const tagDVT2D& a, const tagDVT2D& b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
 tagDVT2D along(const tagDVT2D& a, const tagDVT2D& step, double pos) { return {a.x + step.x * pos, a.y + step.y * pos}; }
 
@@ -160,7 +160,7 @@ void _kDrawLine(CDC* dc, int ltype, const tagDVT2D& d1, const tagDVT2D& d2) {
         strokeDC(d1, d2);
         return;
     }
-    const double r = dist(d1, d2);
+    const double r = distKdcLine(d1, d2);
     if (r < 1) return;
     const double s = r / pitch;
     const tagDVT2D step{(d2.x - d1.x) / s, (d2.y - d1.y) / s};
@@ -233,9 +233,9 @@ void CKDC::_ckDrawLine(const tagDVT2D& p1, const tagDVT2D& p2, int cont) {
         stroke(c1, c2);
         return;
     }
-    const double L = dist(d1, d2);
-    const double a = dist(c1, d1);
-    const double b = dist(c2, d1);
+    const double L = distKdcLine(d1, d2);
+    const double a = distKdcLine(c1, d1);
+    const double b = distKdcLine(c2, d1);
     if (b < 1 && m_iLType != 0) {
         stroke(c1, c2);
         return;
@@ -573,7 +573,7 @@ void CKDC::_ckDrawPolylineDCTr(int n, const tagDVT2D* d, int count, double pitch
         const tagDVT2D A = d[j];
         const tagDVT2D B = d[j + 1];
         const bool lastSeg = j + 2 == n;
-        const double len = dist(A, B) / pitch;
+        const double len = distKdcLine(A, B) / pitch;
         if (!(len > 0)) continue;
         const tagDVT2D unit{(B.x - A.x) / len, (B.y - A.y) / len};
         double pos = 0.0;
@@ -645,7 +645,7 @@ void CKDC::_ckDrawPolylineDCNew(int n, const tagDVT2D* d, int count, double pitc
     pts.reserve(size_t(n));
     pts.push_back(d[0]);
     for (int i = 1; i < n; ++i) {
-        if (dist(pts.back(), d[i]) >= 1.0) pts.push_back(d[i]);
+        if (distKdcLine(pts.back(), d[i]) >= 1.0) pts.push_back(d[i]);
     }
     if (pts.size() < 2) return;
     _ckDrawPolylineDCTr(int(pts.size()), pts.data(), count, pitch, e, nullptr);

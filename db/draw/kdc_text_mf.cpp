@@ -203,7 +203,7 @@ void drawDeco(CKDC* dc, const _CKChInf& c, double x0, double x1, double y, int k
 double startX(const _CKChInf& c) { return c.m_bMirror ? c.m_X + c.m_w : c.m_X; }
 
 bool isOver(int l) { return l == _CKChInf::L_OVER_PEND || l == _CKChInf::L_OVER_RUN; }
-bool isUnder(int l) { return l == _CKChInf::L_UNDER_PEND || l == _CKChInf::L_UNDER_RUN; }
+bool isUnderKdcTextMf(int l) { return l == _CKChInf::L_UNDER_PEND || l == _CKChInf::L_UNDER_RUN; }
 
 // Text point of the context (placement offset and line shift added) to world.
 tagDVT2D textPoint(const _CKChInf& c, double u, double v) {
@@ -472,7 +472,7 @@ void CKDC::_kDrawTextLeadMF(const char16_t* ch, _CKChInf* inf) {
         c.Xs = c.m_X;
         c.Xup = 0.0;
         c.m_mode = mode;
-        if (textloop::isUnder(c.L)) {
+        if (textloop::isUnderKdcTextMf(c.L)) {
             c.P = _CKChInf::P_UNDER_PEND;
             c.Px = textloop::startX(c);
             c.Py = c.m_B - (sup || half ? 0.0 : c.t * c.LS / 4);
@@ -560,7 +560,7 @@ void CKDC::_kDrawTextLeadMF(const char16_t* ch, _CKChInf* inf) {
         c.P = _CKChInf::P_NONE;
         return;
     case kUnder:
-        if (textloop::isUnder(c.L)) return;
+        if (textloop::isUnderKdcTextMf(c.L)) return;
         if (c.L == _CKChInf::L_OVER_RUN) {
             double to = E;
             if (c.Xup2 > 0 && c.m_mode == _CKChInf::M_SUB) {

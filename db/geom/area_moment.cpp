@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kTwoPiAreaMoment = 2.0 * std::numbers::pi;
 
 // Integral of y^2 / 2 along the segment with respect to x. A plain product: a short dx is
 // still weighed by y^2, which is large far from the origin.
@@ -121,16 +121,16 @@ void earcParams(const tagZlEARC& e, double* t0, double* t1, bool* full) {
     *full = e.vt[1].x == e.vt[2].x && e.vt[1].y == e.vt[2].y;
     if (*full) {
         *t0 = 0.0;
-        *t1 = kTwoPi;
+        *t1 = kTwoPiAreaMoment;
         return;
     }
     const tagDVT2D& first = e.dir ? e.vt[1] : e.vt[2];
     const tagDVT2D& second = e.dir ? e.vt[2] : e.vt[1];
     double a0 = eccentric(e, first);
     double a1 = eccentric(e, second);
-    if (a0 < 0.0) a0 += kTwoPi;
+    if (a0 < 0.0) a0 += kTwoPiAreaMoment;
     while (a1 < a0)
-        a1 += kTwoPi;
+        a1 += kTwoPiAreaMoment;
     *t0 = a0;
     *t1 = a1;
 }
@@ -173,10 +173,10 @@ void _kCalcArcAngles(const tagZlARC* arc, double* a0, double* a1) {
     const tagDVT2D& c = arc->vt[0];
     double s = std::atan2(arc->vt[1].y - c.y, arc->vt[1].x - c.x);
     double e = std::atan2(arc->vt[2].y - c.y, arc->vt[2].x - c.x);
-    if (s < 0.0) s += kTwoPi;
-    if (e < 0.0) e += kTwoPi;
+    if (s < 0.0) s += kTwoPiAreaMoment;
+    if (e < 0.0) e += kTwoPiAreaMoment;
     if (arc->dir == 0) std::swap(s, e);
-    if (s > e) e += kTwoPi;
+    if (s > e) e += kTwoPiAreaMoment;
     *a0 = s;
     *a1 = e;
 }

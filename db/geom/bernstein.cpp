@@ -6,17 +6,17 @@ namespace bernstein {
 
 namespace {
 
-constexpr int kStack = 32;
+constexpr int kStackBernstein = 32;
 
-bool positive(double v) {
+bool positiveBernstein(double v) {
     return v >= 0.0;
 }
 
 int signChanges(const double* c, int d) {
     int n = 0;
-    bool prev = positive(c[0]);
+    bool prev = positiveBernstein(c[0]);
     for (int i = 1; i <= d; ++i) {
-        const bool s = positive(c[i]);
+        const bool s = positiveBernstein(c[i]);
         if (s != prev) ++n;
         prev = s;
     }
@@ -26,9 +26,9 @@ int signChanges(const double* c, int d) {
 // Whether the differences of neighbouring values change sign (the polynomial may turn).
 bool mayTurn(const double* c, int d) {
     if (d < 2) return false;
-    bool prev = positive(c[1] - c[0]);
+    bool prev = positiveBernstein(c[1] - c[0]);
     for (int i = 2; i <= d; ++i)
-        if (positive(c[i] - c[i - 1]) != prev) return true;
+        if (positiveBernstein(c[i] - c[i - 1]) != prev) return true;
     return false;
 }
 
@@ -99,8 +99,8 @@ struct Search {
 } // namespace
 
 double value(const double* c, int d, double u) {
-    if (d < kStack) {
-        double q[kStack];
+    if (d < kStackBernstein) {
+        double q[kStackBernstein];
         for (int i = 0; i <= d; ++i) q[i] = c[i];
         for (int r = 1; r <= d; ++r)
             for (int i = 0; i <= d - r; ++i) q[i] += u * (q[i + 1] - q[i]);
@@ -113,10 +113,10 @@ double value(const double* c, int d, double u) {
 }
 
 void halve(const double* c, int d, double* left, double* right) {
-    double fixed[kStack];
+    double fixed[kStackBernstein];
     std::vector<double> big;
-    if (d >= kStack) big.resize(size_t(d) + 1);
-    double* q = d < kStack ? fixed : big.data();
+    if (d >= kStackBernstein) big.resize(size_t(d) + 1);
+    double* q = d < kStackBernstein ? fixed : big.data();
     for (int i = 0; i <= d; ++i) q[i] = c[i];
     for (int r = 0; r <= d; ++r) {
         left[r] = q[0];

@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kPiCurveCross = std::numbers::pi;
+constexpr double kTwoPiCurveCross = 2.0 * std::numbers::pi;
 constexpr double kHalfPi = std::numbers::pi / 2.0;
 
 // Entity type codes of the curve kinds.
@@ -100,15 +100,15 @@ constexpr double kGolden = 0.6180339887498949;
 constexpr double kMergeGate = 1e-3;
 constexpr int kMergeRoom = kMaxPnts + kScanRoom;
 
-tagDVT2D sub(const tagDVT2D& a, const tagDVT2D& b) {
+tagDVT2D subCurveCross(const tagDVT2D& a, const tagDVT2D& b) {
     return {a.x - b.x, a.y - b.y};
 }
 
-double dot(const tagDVT2D& a, const tagDVT2D& b) {
+double dotCurveCross(const tagDVT2D& a, const tagDVT2D& b) {
     return a.x * b.x + a.y * b.y;
 }
 
-bool finite(const tagDVT2D& p) {
+bool finiteCurveCross(const tagDVT2D& p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
@@ -137,67 +137,69 @@ bool inSpan(const tagDVT2D& p, const tagDVT2D& c, const tagDVT2D& s, const tagDV
 }
 
 bool validArc(const tagZlARC& a) {
-    return finite(a.vt[0]) && finite(a.vt[1]) && finite(a.vt[2]) && std::isfinite(a.r) && a.r >= kRadiusZero;
+    return finiteCurveCross(a.vt[0]) && finiteCurveCross(a.vt[1]) && finiteCurveCross(a.vt[2]) &&
+           std::isfinite(a.r) && a.r >= kRadiusZero;
 }
 
 bool validEarc(const tagZlEARC& e) {
-    return finite(e.vt[0]) && finite(e.vt[1]) && finite(e.vt[2]) && std::isfinite(e.a) && std::isfinite(e.b) &&
-           std::isfinite(e.angle) && e.a >= kRadiusZero && e.b >= kRadiusZero;
+    return finiteCurveCross(e.vt[0]) && finiteCurveCross(e.vt[1]) && finiteCurveCross(e.vt[2]) &&
+           std::isfinite(e.a) && std::isfinite(e.b) && std::isfinite(e.angle) && e.a >= kRadiusZero &&
+           e.b >= kRadiusZero;
 }
 
 // An axis angle folded into [-pi/2, pi/2] (the same ellipse), in whole turns first so that
 // huge angles do not loop.
 double foldAxis(double a) {
     if (!std::isfinite(a)) return a;
-    a = std::remainder(a, kTwoPi); // [-pi, pi]
-    if (a > kHalfPi) a -= kPi;
-    if (a < -kHalfPi) a += kPi;
+    a = std::remainder(a, kTwoPiCurveCross); // [-pi, pi]
+    if (a > kHalfPi) a -= kPiCurveCross;
+    if (a < -kHalfPi) a += kPiCurveCross;
     return a;
 }
 
 // Line parameter of p: 0 at the start, 1 at the end, by projection; 0 for a zero length.
 double lineT(const tagZlLINE& l, const tagDVT2D& p) {
-    const tagDVT2D d = sub(l.vt[1], l.vt[0]);
-    const double dd = dot(d, d);
+    const tagDVT2D d = subCurveCross(l.vt[1], l.vt[0]);
+    const double dd = dotCurveCross(d, d);
     if (dd <= 0.0) return 0.0;
-    return dot(sub(p, l.vt[0]), d) / dd;
+    return dotCurveCross(subCurveCross(p, l.vt[0]), d) / dd;
 }
 
 // ---- Ellipses in their own frame ----
 
-struct Conic {
+struct ConicCurveCross {
     tagDVT2D c;
     double a, b, angle, s, co;
 };
 
-Conic conicOf(const tagZlEARC& e) {
+ConicCurveCross conicOf(const tagZlEARC& e) {
     return {e.vt[0], e.a, e.b, e.angle, std::sin(e.angle), std::cos(e.angle)};
 }
 
-tagDVT2D toLocal(const Conic& k, const tagDVT2D& p) {
+tagDVT2D toLocal(const ConicCurveCross& k, const tagDVT2D& p) {
     tagDVT2D q;
     kVecCalcEarcAxisRot(&p, &q, &k.c, k.s, k.co);
     return q;
 }
 
-tagDVT2D toDrawing(const Conic& k, const tagDVT2D& p) {
+tagDVT2D toDrawing(const ConicCurveCross& k, const tagDVT2D& p) {
     tagDVT2D q;
     kVecCalcEarcAxisOrg(&p, &q, &k.c, k.s, k.co);
     return q;
 }
 
-tagDVT2D pointAt(const Conic& k, double t) {
+tagDVT2D pointAt(const ConicCurveCross& k, double t) {
     return toDrawing(k, {k.a * std::cos(t), k.b * std::sin(t)});
 }
 
 // The implicit value x^2/a^2 + y^2/b^2 - 1 of p.
-double implicit(const Conic& k, const tagDVT2D& p) {
+double implicit(const ConicCurveCross& k, const tagDVT2D& p) {
     const tagDVT2D q = toLocal(k, p);
     return q.x * q.x / (k.a * k.a) + q.y * q.y / (k.b * k.b) - 1.0;
 }
 
 // First-order distance of p from the ellipse: |implicit value| / |its gradient|.
-double conicDist(const Conic& k, const tagDVT2D& p) {
+double conicDist(const ConicCurveCross& k, const tagDVT2D& p) {
     const tagDVT2D q = toLocal(k, p);
     const double a2 = k.a * k.a, b2 = k.b * k.b;
     const double grad = 2.0 * std::hypot(q.x / a2, q.y / b2);
@@ -215,26 +217,26 @@ struct PairBand {
     double sq(double tol) const { return std::max(geomband::area(tol, size), geomband::roundingSq(big, mag)); }
 };
 
-PairBand bandOf(const Conic& k1, const Conic& k2) {
+PairBand bandOf(const ConicCurveCross& k1, const ConicCurveCross& k2) {
     const double big = std::max({k1.a, k1.b, k2.a, k2.b});
     return {std::min({k1.a, k1.b, k2.a, k2.b}), big,
             std::max(geomband::magnitude(k1.c), geomband::magnitude(k2.c)) + big};
 }
 
 // A circle as an ellipse.
-Conic circleConic(const tagDVT2D& c, double r) {
+ConicCurveCross circleConic(const tagDVT2D& c, double r) {
     return {c, r, r, 0.0, 0.0, 1.0};
 }
 
 // The same ellipse with a >= b.
-Conic longAxisFirst(const Conic& k) {
+ConicCurveCross longAxisFirst(const ConicCurveCross& k) {
     if (k.a >= k.b) return k;
     return {k.c, k.b, k.a, k.angle + kHalfPi, k.co, -k.s};
 }
 
 // Two ellipses, each with a >= b, that are one point set within the band: centres and radii
 // alike, and axes alike unless the ellipses are round.
-bool sameEllipse(const Conic& k1, const Conic& k2, double sameTol) {
+bool sameEllipse(const ConicCurveCross& k1, const ConicCurveCross& k2, double sameTol) {
     const double tol = bandOf(k1, k2).len(sameTol);
     if (!(std::fabs(k1.c.x - k2.c.x) < tol && std::fabs(k1.c.y - k2.c.y) < tol)) return false;
     if (!(std::fabs(k1.a - k2.a) < tol && std::fabs(k1.b - k2.b) < tol)) return false;
@@ -248,7 +250,7 @@ bool sameEllipse(const Conic& k1, const Conic& k2, double sameTol) {
 // from the curves than the farther of them: between two distinct crossings the curves part.
 // Copies are judged against the nearest ones first, so a rough copy that lies between two
 // close crossings joins neither wrongly. n is at most kMergeRoom. Returns the number kept.
-int mergeCopies(const Conic& k1, const Conic& k2, tagDVT2D* pts, int n) {
+int mergeCopies(const ConicCurveCross& k1, const ConicCurveCross& k2, tagDVT2D* pts, int n) {
     const PairBand band = bandOf(k1, k2);
     auto off = [&](const tagDVT2D& p) { return conicDist(k1, p) + conicDist(k2, p); };
     const double gate = kMergeGate * band.big;
@@ -257,7 +259,7 @@ int mergeCopies(const Conic& k1, const Conic& k2, tagDVT2D* pts, int n) {
     double d[kMergeRoom];
     int m = 0;
     for (int i = 0; i < n && m < kMergeRoom; ++i) {
-        if (!finite(pts[i])) continue;
+        if (!finiteCurveCross(pts[i])) continue;
         pts[m] = pts[i];
         const double di = off(pts[i]);
         d[m] = di > slack ? di : 0.0; // within the rounding all are equally near
@@ -344,7 +346,7 @@ double footQuadrant(double e0, double e1, double y0, double y1, double* x0, doub
 }
 
 // The point of the ellipse nearest to p and its distance.
-double ellipseFoot(const Conic& k, const tagDVT2D& p, tagDVT2D* foot) {
+double ellipseFoot(const ConicCurveCross& k, const tagDVT2D& p, tagDVT2D* foot) {
     tagDVT2D q = toLocal(k, p);
     const bool swapped = k.a < k.b;
     if (swapped) q = {q.y, -q.x}; // the longer axis along x
@@ -359,12 +361,12 @@ double ellipseFoot(const Conic& k, const tagDVT2D& p, tagDVT2D* foot) {
 }
 
 // The point of the ellipse farthest from p (a dense scan: only its direction is used).
-tagDVT2D ellipseFarPoint(const Conic& k, const tagDVT2D& p) {
+tagDVT2D ellipseFarPoint(const ConicCurveCross& k, const tagDVT2D& p) {
     tagDVT2D best = pointAt(k, 0.0);
     double bd = -1.0;
     for (int i = 0; i < 72; ++i) {
-        const tagDVT2D q = pointAt(k, kTwoPi * i / 72.0);
-        const double d = dot(sub(q, p), sub(q, p));
+        const tagDVT2D q = pointAt(k, kTwoPiCurveCross * i / 72.0);
+        const double d = dotCurveCross(subCurveCross(q, p), subCurveCross(q, p));
         if (d > bd) {
             bd = d;
             best = q;
@@ -374,7 +376,7 @@ tagDVT2D ellipseFarPoint(const Conic& k, const tagDVT2D& p) {
 }
 
 // The tangent line of the ellipse at its point n: n and a second point.
-void tangentLine(const Conic& k, const tagDVT2D& n, tagDVT2D line[2]) {
+void tangentLine(const ConicCurveCross& k, const tagDVT2D& n, tagDVT2D line[2]) {
     const tagDVT2D q = toLocal(k, n);
     tagDVT2D t;
     kVecCalcTouchOval(&q, &t, k.a, k.b);
@@ -383,7 +385,7 @@ void tangentLine(const Conic& k, const tagDVT2D& n, tagDVT2D line[2]) {
 }
 
 // The tangent-line iteration of the refinement; 1 and the crossing in *p.
-int refineIterate(const Conic& k1, const Conic& k2, tagDVT2D* p) {
+int refineIterate(const ConicCurveCross& k1, const ConicCurveCross& k2, tagDVT2D* p) {
     const double done = bandOf(k1, k2).len(kRefineDone);
     tagDVT2D P = *p, n1, n2;
     double d1 = ellipseFoot(k1, P, &n1);
@@ -392,7 +394,7 @@ int refineIterate(const Conic& k1, const Conic& k2, tagDVT2D* p) {
         tagDVT2D t1[2], t2[2], q;
         tangentLine(k1, n1, t1);
         tangentLine(k2, n2, t2);
-        if (kVecCalcCrossLinLinPnt(&q, &t1[0], &t1[1], &t2[0], &t2[1]) && finite(q)) {
+        if (kVecCalcCrossLinLinPnt(&q, &t1[0], &t1[1], &t2[0], &t2[1]) && finiteCurveCross(q)) {
             P = q;
             d1 = ellipseFoot(k1, P, &n1);
             d2 = ellipseFoot(k2, P, &n2);
@@ -415,13 +417,13 @@ int refineIterate(const Conic& k1, const Conic& k2, tagDVT2D* p) {
 
 // The shortcut answers of the refinement: a circular ellipse that touches the other, or an
 // axis end of one ellipse that lies on the other. -1 when the iteration must start at once.
-int refineShortcut(const Conic& k1, const Conic& k2, tagDVT2D* out) {
+int refineShortcut(const ConicCurveCross& k1, const ConicCurveCross& k2, tagDVT2D* out) {
     const PairBand band = bandOf(k1, k2);
     const double onOther = band.len(kRefineVertex);
-    const Conic* ks[2] = {&k1, &k2};
+    const ConicCurveCross* ks[2] = {&k1, &k2};
     for (int i = 0; i < 2; ++i) {
-        const Conic& me = *ks[i];
-        const Conic& other = *ks[1 - i];
+        const ConicCurveCross& me = *ks[i];
+        const ConicCurveCross& other = *ks[1 - i];
         if (std::fabs(me.a - me.b) < band.len(kRefineCircle)) {
             tagDVT2D f;
             const double d = ellipseFoot(other, me.c, &f);
@@ -438,7 +440,8 @@ int refineShortcut(const Conic& k1, const Conic& k2, tagDVT2D* out) {
             ellipseFoot(other, v, &f);
             if (!(std::fabs(f.x - v.x) < onOther && std::fabs(f.y - v.y) < onOther)) continue;
             const tagDVT2D far = ellipseFarPoint(other, v);
-            if (dot(sub(far, v), sub(me.c, v)) > band.sq(kRefineVertex)) return -1;
+            if (dotCurveCross(subCurveCross(far, v), subCurveCross(me.c, v)) > band.sq(kRefineVertex))
+                return -1;
             *out = v;
             return 1;
         }
@@ -452,9 +455,9 @@ int refineShortcut(const Conic& k1, const Conic& k2, tagDVT2D* out) {
 // passes to the other side between its neighbours. Appended to out up to cap; copies of
 // points already there are left to mergeCopies.
 template <class G>
-int scanCrossings(const Conic& k1, G g, tagDVT2D* out, int n, int cap) {
+int scanCrossings(const ConicCurveCross& k1, G g, tagDVT2D* out, int n, int cap) {
     constexpr int N = kScanSamples;
-    const double step = kTwoPi / N;
+    const double step = kTwoPiCurveCross / N;
     auto val = [&](double t) { return g(pointAt(k1, t)); };
     double f[N];
     for (int i = 0; i < N; ++i)
@@ -575,7 +578,7 @@ int _kVecCalcBairstow(const double c[4], double* z1, double* z2, double* q1, dou
 
 int _kVecCalcCross2L(const tagZlLINE* l1, const tagZlLINE* l2, tagDVT2D* out, int range) {
     tagDVT2D p;
-    if (!kVecCalcCross2Lin(l1->vt, l2->vt, &p) || !finite(p)) return 0;
+    if (!kVecCalcCross2Lin(l1->vt, l2->vt, &p) || !finiteCurveCross(p)) return 0;
     if (range) {
         const double t1 = lineT(*l1, p);
         const double t2 = lineT(*l2, p);
@@ -592,7 +595,7 @@ double onSegBand(const tagZlLINE& l, double tol) {
 
 int _kVecCalcCrossLA(const tagZlLINE* line, const tagZlARC* arc, uint16_t* n, tagDVT2D* out, int range) {
     *n = 0;
-    if (!validArc(*arc) || !finite(line->vt[0]) || !finite(line->vt[1])) return 0;
+    if (!validArc(*arc) || !finiteCurveCross(line->vt[0]) || !finiteCurveCross(line->vt[1])) return 0;
     tagDVT2D pts[2];
     const uint16_t found = kVecCalcCrossLnCr(&arc->vt[0], arc->r, line->vt, pts);
     const tagDVT2D& s = line->vt[0];
@@ -606,15 +609,16 @@ int _kVecCalcCrossLA(const tagZlLINE* line, const tagZlARC* arc, uint16_t* n, ta
     }
     if (!range) {
         for (uint16_t i = 0; i < found; ++i)
-            if (finite(pts[i])) out[(*n)++] = pts[i];
+            if (finiteCurveCross(pts[i])) out[(*n)++] = pts[i];
         return *n ? 1 : 0;
     }
     const tagZlARC a = ccwArc(*arc);
     const double segBand = onSegBand(*line, kOnSegLA);
     for (uint16_t i = 0; i < found; ++i) {
         const tagDVT2D& P = pts[i];
-        if (!finite(P)) continue;
-        const bool onSeg = equEx(P, s) || equEx(P, e) || dot(sub(s, P), sub(e, P)) <= segBand;
+        if (!finiteCurveCross(P)) continue;
+        const bool onSeg =
+            equEx(P, s) || equEx(P, e) || dotCurveCross(subCurveCross(s, P), subCurveCross(e, P)) <= segBand;
         const bool onArc = equEx(P, a.vt[1]) || equEx(P, a.vt[2]) || inSpan(P, a.vt[0], a.vt[1], a.vt[2]);
         if (onSeg && onArc) out[(*n)++] = P;
     }
@@ -625,16 +629,17 @@ int _kVecCalcCrossLA(const tagZlLINE* line, const tagZlARC* arc, uint16_t* n, ta
 
 int _kVecCalcCrossLE(const tagZlLINE* line, const tagZlEARC* earc, uint16_t* n, tagDVT2D* out, int range) {
     *n = 0;
-    if (!validEarc(*earc) || !finite(line->vt[0]) || !finite(line->vt[1])) return 0;
+    if (!validEarc(*earc) || !finiteCurveCross(line->vt[0]) || !finiteCurveCross(line->vt[1])) return 0;
     tagDVT2D pts[2];
     const uint16_t found = kVecCalcCrossLnOv(line->vt, &earc->vt[0], earc->a, earc->b, earc->angle, pts);
     const tagZlEARC e = ccwEarc(*earc);
     const double segBand = onSegBand(*line, kOnSegLE);
     for (uint16_t i = 0; i < found; ++i) {
         const tagDVT2D& P = pts[i];
-        if (!finite(P)) continue;
+        if (!finiteCurveCross(P)) continue;
         if (range) {
-            if (dot(sub(line->vt[0], P), sub(line->vt[1], P)) > segBand) continue;
+            if (dotCurveCross(subCurveCross(line->vt[0], P), subCurveCross(line->vt[1], P)) > segBand)
+                continue;
             if (!inSpan(P, e.vt[0], e.vt[1], e.vt[2])) continue;
         }
         out[(*n)++] = P;
@@ -656,7 +661,7 @@ int _kVecCalcCross2A(const tagZlARC* a1, const tagZlARC* a2, uint16_t* n, tagDVT
     };
     if (found > 0) {
         for (uint16_t i = 0; i < found; ++i)
-            if (finite(pts[i]) && (!range || onBoth(pts[i]))) out[(*n)++] = pts[i];
+            if (finiteCurveCross(pts[i]) && (!range || onBoth(pts[i]))) out[(*n)++] = pts[i];
         return *n ? 1 : 0;
     }
     // One circle: the shared ends.
@@ -759,8 +764,8 @@ int _kVecCalcCrossAE(const tagZlARC* arc, const tagZlEARC* earc, uint16_t* n, ta
     if (!validArc(*arc) || !validEarc(*earc)) return 0;
     tagZlEARC E = *earc;
     E.angle = foldAxis(E.angle);
-    const Conic k = conicOf(E);
-    const Conic kc = circleConic(arc->vt[0], arc->r);
+    const ConicCurveCross k = conicOf(E);
+    const ConicCurveCross kc = circleConic(arc->vt[0], arc->r);
     // A circle that is the ellipse has no crossings, as equal ellipses have none.
     if (sameEllipse(kc, longAxisFirst(k), kSameEllipse)) return 0;
     // Below 1 mm the problem is solved at 1 mm, so that its bands act as for ordinary sizes.
@@ -820,9 +825,9 @@ int fullChain(const tagZlEARC& e, CZlArc* arcs) {
 } // namespace
 
 int _kVecCalcRefineCross2E(const tagZlEARC* e1, const tagZlEARC* e2, tagDVT2D* p) {
-    if (!validEarc(*e1) || !validEarc(*e2) || !finite(*p)) return 0;
-    const Conic k1 = conicOf(*e1);
-    const Conic k2 = conicOf(*e2);
+    if (!validEarc(*e1) || !validEarc(*e2) || !finiteCurveCross(*p)) return 0;
+    const ConicCurveCross k1 = conicOf(*e1);
+    const ConicCurveCross k2 = conicOf(*e2);
     const tagDVT2D start = *p;
     tagDVT2D shortcut{0.0, 0.0};
     const int sc = refineShortcut(k1, k2, &shortcut);
@@ -844,7 +849,7 @@ int _kVecCalcRefineCross2E(const tagZlEARC* e1, const tagZlEARC* e2, tagDVT2D* p
 int _kVecCalcCross2EQuartic(const tagZlEARC* e1, const tagZlEARC* e2, int sameCentre, tagDVT2D* out) {
     if (!validEarc(*e1) || !validEarc(*e2)) return 0;
     double a1 = e1->a, b1 = e1->b, a2 = e2->a, b2 = e2->b;
-    tagDVT2D off = sub(e2->vt[0], e1->vt[0]);
+    tagDVT2D off = subCurveCross(e2->vt[0], e1->vt[0]);
     // Scale the problem to sizes of 10 to 100 (bounded: the radii are finite and not tiny).
     double m = std::max(b1, b2);
     double scale = 1.0;
@@ -867,7 +872,7 @@ int _kVecCalcCross2EQuartic(const tagZlEARC* e1, const tagZlEARC* e2, int sameCe
     const double x0 = off.x * c1 + off.y * s1;
     const double y0 = -off.x * s1 + off.y * c1;
     double theta = e2->angle - e1->angle;
-    if (theta > kPi) theta -= kTwoPi;
+    if (theta > kPiCurveCross) theta -= kTwoPiCurveCross;
     auto snap = [](double v) {
         for (double t : {0.0, 1.0, -1.0})
             if (std::fabs(v - t) < kQSnap) return t;
@@ -966,12 +971,12 @@ int _kVecCalcCross2EQuartic(const tagZlEARC* e1, const tagZlEARC* e2, int sameCe
         }
     }
 
-    const Conic k1 = conicOf(*e1);
+    const ConicCurveCross k1 = conicOf(*e1);
     int nOut = 0;
     for (int i = 0; i < np; ++i) {
         tagDVT2D p{pts[i].x / scale, pts[i].y / scale};
         p = toDrawing(k1, p);
-        if (!finite(p)) continue;
+        if (!finiteCurveCross(p)) continue;
         if (sameCentre && !_kVecCalcRefineCross2E(e1, e2, &p)) continue;
         out[nOut++] = p;
     }
@@ -984,8 +989,8 @@ int _kVecCalcCross2E(const tagZlEARC* e1, const tagZlEARC* e2, uint16_t* n, tagD
     if (!validEarc(*e1) || !validEarc(*e2)) return 0;
     const tagZlEARC E1 = normalEarc(*e1);
     const tagZlEARC E2 = normalEarc(*e2);
-    const Conic k1 = conicOf(E1);
-    const Conic k2 = conicOf(E2);
+    const ConicCurveCross k1 = conicOf(E1);
+    const ConicCurveCross k2 = conicOf(E2);
     if (sameEllipse(k1, k2, kSameEllipse)) return 0;
 
     tagDVT2D pts[kMaxPnts + kScanRoom];

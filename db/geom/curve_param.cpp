@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kTwoPiCurveParam = 2.0 * std::numbers::pi;
 
 // _kVecCalcIsInTRange: the end of a range this close after its start wraps a whole turn.
 constexpr double kRangeWrapTol = 1e-6;
@@ -24,7 +24,7 @@ constexpr double kElpsTWrapTol = 1e-8;
 // _kVecCalcScanMin and _kVecCalcSearchMin: closeness of values and of the ends.
 constexpr double kScanEndTol = 0.0001;
 // _kVecCalcFMin: golden-section ratio (3 - sqrt 5) / 2.
-constexpr double kGolden = 0.38196601125010515;
+constexpr double kGoldenCurveParam = 0.38196601125010515;
 
 // The ellipse of the running search and its target point (UI thread only, not re-entrant).
 struct EllipseSearch {
@@ -40,7 +40,7 @@ EllipseSearch g_search{};
 double g_sqrtEps = 0.0;
 
 tagDVT2D ellipseAt(const tagDVT2D& c, double a, double b, double angle, double t) {
-    const double w = kTwoPi * t;
+    const double w = kTwoPiCurveParam * t;
     const double x = a * std::cos(w), y = b * std::sin(w);
     const double co = std::cos(angle), s = std::sin(angle);
     return {c.x + x * co - y * s, c.y + x * s + y * co};
@@ -58,7 +58,7 @@ double frac(double v) {
 
 // Angle fraction of p about c in [0, 1).
 double angleFrac(const tagDVT2D& p, const tagDVT2D& c) {
-    return _kVecCalcAngle01(p.x - c.x, p.y - c.y) / kTwoPi;
+    return _kVecCalcAngle01(p.x - c.x, p.y - c.y) / kTwoPiCurveParam;
 }
 
 // Counter-clockwise first end and other end of an arc or elliptic arc record head.
@@ -85,8 +85,8 @@ double machineSqrtEps() {
 double _kVecCalcAngle01(double x, double y) {
     if (x == 0.0 && y == 0.0) return 0.0;
     double a = std::atan2(y, x);
-    if (a < 0.0) a += kTwoPi;
-    if (a >= kTwoPi) a = 0.0;
+    if (a < 0.0) a += kTwoPiCurveParam;
+    if (a >= kTwoPiCurveParam) a = 0.0;
     return a;
 }
 
@@ -206,7 +206,9 @@ int _kVecCalcGetTVts(CZlEnt* curve, double t0, double t1, tagDVT2D* out0, tagDVT
             return 0;
         }
         for (int i = 0; i < 2; ++i)
-            if (outs[i]) *outs[i] = {c.x + r * std::cos(kTwoPi * ts[i]), c.y + r * std::sin(kTwoPi * ts[i])};
+            if (outs[i])
+                *outs[i] = {c.x + r * std::cos(kTwoPiCurveParam * ts[i]),
+                            c.y + r * std::sin(kTwoPiCurveParam * ts[i])};
         return 1;
     }
     case 5: {
@@ -257,7 +259,7 @@ double _kVecCalcElpsT(const tagDVT2D* p, CZlEnt* curve, double t0, double t1) {
 double _kVecCalcFMin(tyFMINFUNC f, double ax, double bx, double tol, int* count) {
     const double eps = machineSqrtEps();
     double a = ax, b = bx;
-    double v = a + kGolden * (b - a);
+    double v = a + kGoldenCurveParam * (b - a);
     double w = v, x = v;
     double d = 0.0, e = 0.0;
     double fx = f(x);
@@ -288,7 +290,7 @@ double _kVecCalcFMin(tyFMINFUNC f, double ax, double bx, double tol, int* count)
         }
         if (golden) {
             e = x >= xm ? a - x : b - x;
-            d = kGolden * e;
+            d = kGoldenCurveParam * e;
         }
         const double u = std::fabs(d) >= tol1 ? x + d : x + std::copysign(tol1, d);
         const double fu = f(u);

@@ -11,7 +11,7 @@ namespace {
 // kDistp2Of_PntToLine: a squared segment length at or below this is degenerate.
 constexpr double kPntToLineLen2Zero = 1e-200;
 
-double dist2(const tagDVT2D& a, const tagDVT2D& b) {
+double dist2Distance(const tagDVT2D& a, const tagDVT2D& b) {
     const double dx = b.x - a.x;
     const double dy = b.y - a.y;
     return dy * dy + dx * dx;
@@ -31,7 +31,7 @@ double kDistance2D(const tagDVT2D* a, const tagDVT2D* b) {
 }
 
 double kDistance2Dp2(const tagDVT2D* a, const tagDVT2D* b) {
-    return dist2(*a, *b);
+    return dist2Distance(*a, *b);
 }
 
 double kDistanceOfPoly2D(int n, const tagDVT2D* points) {
@@ -44,9 +44,9 @@ double kDistanceOfPoly2D(int n, const tagDVT2D* points) {
 int kGetNearVtOfPoly2D(tagDVT2D p, int n, const tagDVT2D* points, double* d2) {
     if (n < 1) return -1; // no vertex to name
     int best = 0;
-    double bestD = dist2(p, points[0]);
+    double bestD = dist2Distance(p, points[0]);
     for (int i = 1; i < n; ++i) {
-        const double d = dist2(p, points[i]);
+        const double d = dist2Distance(p, points[i]);
         if (d < bestD) {
             bestD = d;
             best = i;
@@ -60,8 +60,8 @@ int kDistp2Of_PntToLine(const tagDVT2D* p, const tagDVT2D* a, const tagDVT2D* b,
     const double ex = b->x - a->x;
     const double ey = b->y - a->y;
     const double e = ex * ex + ey * ey;
-    const double da = dist2(*p, *a);
-    const double db = dist2(*b, *p);
+    const double da = dist2Distance(*p, *a);
+    const double db = dist2Distance(*b, *p);
     if (e <= kPntToLineLen2Zero) {
         if (d2) *d2 = da < db ? da : db;
         return 0;

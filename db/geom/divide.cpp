@@ -19,7 +19,7 @@ using namespace construct;
 
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr double kTwoPiDivide = 2 * std::numbers::pi;
 constexpr int kCrossCap = 100; // crossings the dispatcher can return
 
 // The geometry of a curve to divide: its kind, centre, radii, axis angle, direction and
@@ -141,7 +141,7 @@ tagDVT2D reflect(const tagDVT2D& c, const tagDVT2D& p) {
 // Counter-clockwise angle at c from the direction of s to that of p, a full turn counting as 0.
 double angleFrom(const tagDVT2D& c, const tagDVT2D& s, const tagDVT2D& p) {
     const double a = _kVecCalcAngle3P(&c, &s, &p);
-    return a >= kTwoPi ? 0.0 : a;
+    return a >= kTwoPiDivide ? 0.0 : a;
 }
 
 // The crossings of the full curve with the cutter's full curve that lie within the cutter's
@@ -302,9 +302,9 @@ int _KCalcDivEquPart(CZlEnt* ent, int n, const tagDVT2D* pt, std::vector<CZlEnt*
     const double a0 = std::atan2(g.s.y - g.c.y, g.s.x - g.c.x);
     double a1 = std::atan2(g.e.y - g.c.y, g.e.x - g.c.x);
     if (kVecCalcCheckEquPnt(&g.s, &g.e))
-        a1 = a0 + kTwoPi;
+        a1 = a0 + kTwoPiDivide;
     else if (a1 < a0)
-        a1 += kTwoPi;
+        a1 += kTwoPiDivide;
     const double step = (a1 - a0) / n;
     tagDVT2D p = g.s;
     double ang = a0;

@@ -15,9 +15,9 @@ int _CKElpsArcWork::sm_nArc = 0;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
-constexpr double kHalfPi = std::numbers::pi / 2.0;
+constexpr double kPiEarcToArcs = std::numbers::pi;
+constexpr double kTwoPiEarcToArcs = 2.0 * std::numbers::pi;
+constexpr double kHalfPiEarcToArcs = std::numbers::pi / 2.0;
 
 // kVecCalcEllipseToArc: a start angle this close to a full turn starts at 0.
 constexpr double kFullTurnTol = 1e-8;
@@ -25,7 +25,7 @@ constexpr double kFullTurnTol = 1e-8;
 // length band, see geomband::length).
 constexpr double kArcPntTol = 1e-6;
 // _kVecCalcEllipseArcs: least radius, circle band (a length band), equal angles.
-constexpr double kRadiusZero = 1e-6;
+constexpr double kRadiusZeroEarcToArcs = 1e-6;
 constexpr double kCircleBand = 1e-6;
 constexpr double kSameAngle = 1e-6;
 // _kVecCalcRayCircle: miss and touch band of r^2 - q^2, in units of r^2.
@@ -61,21 +61,21 @@ tagDVT2D nearCrossing(const tagDVT2D& c1, const tagDVT2D& c2, double e, double m
 }
 
 // Ellipse frame to drawing coordinates.
-tagDVT2D toDrawing(const tagDVT2D& p, const tagDVT2D& c, double s, double co) {
+tagDVT2D toDrawingEarcToArcs(const tagDVT2D& p, const tagDVT2D& c, double s, double co) {
     return {p.x * co - p.y * s + c.x, p.x * s + p.y * co + c.y};
 }
 
 void fillSectors(const tagDVT2D& M, const tagDVT2D& P1, const tagDVT2D& P2, double f1, double f2, double c1,
                  double c2, double r1, double r2, double Rm) {
     tyELPSSECTOR* sec = _CKElpsArcWork::sm_sector;
-    sec[0] = {{P1.x, -P1.y}, P1, {c1, 0.0}, kTwoPi - f1, f1, r1};
+    sec[0] = {{P1.x, -P1.y}, P1, {c1, 0.0}, kTwoPiEarcToArcs - f1, f1, r1};
     sec[1] = {P1, P2, M, f1, f2, Rm};
-    sec[2] = {P2, {-P2.x, P2.y}, {0.0, c2}, f2, kPi - f2, r2};
-    sec[3] = {{-P2.x, P2.y}, {-P1.x, P1.y}, {-M.x, M.y}, kPi - f2, kPi - f1, Rm};
-    sec[4] = {{-P1.x, P1.y}, {-P1.x, -P1.y}, {-c1, 0.0}, kPi - f1, kPi + f1, r1};
-    sec[5] = {{-P1.x, -P1.y}, {-P2.x, -P2.y}, {-M.x, -M.y}, kPi + f1, kPi + f2, Rm};
-    sec[6] = {{-P2.x, -P2.y}, {P2.x, -P2.y}, {0.0, -c2}, kPi + f2, kTwoPi - f2, r2};
-    sec[7] = {{P2.x, -P2.y}, {P1.x, -P1.y}, {M.x, -M.y}, kTwoPi - f2, kTwoPi - f1, Rm};
+    sec[2] = {P2, {-P2.x, P2.y}, {0.0, c2}, f2, kPiEarcToArcs - f2, r2};
+    sec[3] = {{-P2.x, P2.y}, {-P1.x, P1.y}, {-M.x, M.y}, kPiEarcToArcs - f2, kPiEarcToArcs - f1, Rm};
+    sec[4] = {{-P1.x, P1.y}, {-P1.x, -P1.y}, {-c1, 0.0}, kPiEarcToArcs - f1, kPiEarcToArcs + f1, r1};
+    sec[5] = {{-P1.x, -P1.y}, {-P2.x, -P2.y}, {-M.x, -M.y}, kPiEarcToArcs + f1, kPiEarcToArcs + f2, Rm};
+    sec[6] = {{-P2.x, -P2.y}, {P2.x, -P2.y}, {0.0, -c2}, kPiEarcToArcs + f2, kTwoPiEarcToArcs - f2, r2};
+    sec[7] = {{P2.x, -P2.y}, {P1.x, -P1.y}, {M.x, -M.y}, kTwoPiEarcToArcs - f2, kTwoPiEarcToArcs - f1, Rm};
 }
 
 void addArc(const tagDVT2D& vc, const tagDVT2D& vs, const tagDVT2D& ve, double r, int dir) {
@@ -97,9 +97,9 @@ void _CKElpsArcWork::_ckReset() {
 double _kVecCalcNormAngle(double a) {
     if (!std::isfinite(a)) return a;
     // fmod is exact, so huge angles neither loop nor land outside the turn.
-    if (a < 0.0 || a > kTwoPi) {
-        a = std::fmod(a, kTwoPi);
-        if (a < 0.0) a += kTwoPi;
+    if (a < 0.0 || a > kTwoPiEarcToArcs) {
+        a = std::fmod(a, kTwoPiEarcToArcs);
+        if (a < 0.0) a += kTwoPiEarcToArcs;
     }
     return a;
 }
@@ -170,7 +170,7 @@ int _kVecCalcElpsSector(tagDVT2D* pt, double t, int upper) {
     for (int k = 0; k < 8; ++k) {
         bool in;
         if (k == 0)
-            in = upper ? (t > kTwoPi - f1 || t <= f1) : (t >= kTwoPi - f1 || t < f1);
+            in = upper ? (t > kTwoPiEarcToArcs - f1 || t <= f1) : (t >= kTwoPiEarcToArcs - f1 || t < f1);
         else
             in = upper ? (sec[k].dAs < t && t <= sec[k].dAe) : (sec[k].dAs <= t && t < sec[k].dAe);
         if (!in) continue;
@@ -186,7 +186,9 @@ int _kVecCalcEllipseArcs(double A, double B, const tagDVT2D* c, double theta, do
     if (!std::isfinite(A) || !std::isfinite(B) || !std::isfinite(theta) || !std::isfinite(t1) ||
         !std::isfinite(t2) || !std::isfinite(c->x) || !std::isfinite(c->y))
         return 0;
-    if (std::fabs(A) < kRadiusZero || std::fabs(B) < kRadiusZero || std::fabs(A) < std::fabs(B)) return 0;
+    if (std::fabs(A) < kRadiusZeroEarcToArcs || std::fabs(B) < kRadiusZeroEarcToArcs ||
+        std::fabs(A) < std::fabs(B))
+        return 0;
     A = std::fabs(A);
     B = std::fabs(B);
 
@@ -194,8 +196,8 @@ int _kVecCalcEllipseArcs(double A, double B, const tagDVT2D* c, double theta, do
     if (A - B < geomband::length(kCircleBand, A)) {
         const tagDVT2D vs{c->x + A * std::cos(theta + t1), c->y + A * std::sin(theta + t1)};
         tagDVT2D ve{c->x + A * std::cos(theta + t2), c->y + A * std::sin(theta + t2)};
-        double dt = std::fmod(std::fabs(t2 - t1), kTwoPi);
-        if (dt < kSameAngle || kTwoPi - dt < kSameAngle) ve = kNoPnt;
+        double dt = std::fmod(std::fabs(t2 - t1), kTwoPiEarcToArcs);
+        if (dt < kSameAngle || kTwoPiEarcToArcs - dt < kSameAngle) ve = kNoPnt;
         addArc(*c, vs, ve, A, cw);
         return 1;
     }
@@ -235,7 +237,7 @@ int _kVecCalcEllipseArcs(double A, double B, const tagDVT2D* c, double theta, do
     const tagDVT2D P2{M.x + Rm * std::cos(g2), M.y + Rm * std::sin(g2)};
     const double f2 = std::atan2(P2.y, P2.x);
     // The joints must lie in order in the first quadrant, else the sectors overlap.
-    if (!(f1 > 0.0 && f1 < f2 && f2 < kHalfPi)) return 0;
+    if (!(f1 > 0.0 && f1 < f2 && f2 < kHalfPiEarcToArcs)) return 0;
     fillSectors(M, P1, P2, f1, f2, c1, c2, r1, r2, Rm);
 
     tagDVT2D ps, pe;
@@ -246,8 +248,8 @@ int _kVecCalcEllipseArcs(double A, double B, const tagDVT2D* c, double theta, do
 
     bool chain = true;
     if (s == e) {
-        const double a = s == 0 ? _kVecCalcNormAngle(t1 + kHalfPi) : t1;
-        const double b = s == 0 ? _kVecCalcNormAngle(t2 + kHalfPi) : t2;
+        const double a = s == 0 ? _kVecCalcNormAngle(t1 + kHalfPiEarcToArcs) : t1;
+        const double b = s == 0 ? _kVecCalcNormAngle(t2 + kHalfPiEarcToArcs) : t2;
         if (std::fabs(a - b) < kSameAngle) {
             pe = ps; // a full loop
         } else if ((cw == 0 && a < b) || (cw != 0 && b < a)) {
@@ -271,9 +273,9 @@ int _kVecCalcEllipseArcs(double A, double B, const tagDVT2D* c, double theta, do
     const double co = std::cos(theta);
     for (int i = 0; i < _CKElpsArcWork::sm_nArc; ++i) {
         tyELPSARC& arc = _CKElpsArcWork::sm_arc[i];
-        arc.vc = toDrawing(arc.vc, *c, sn, co);
-        arc.vs = toDrawing(arc.vs, *c, sn, co);
-        arc.ve = toDrawing(arc.ve, *c, sn, co);
+        arc.vc = toDrawingEarcToArcs(arc.vc, *c, sn, co);
+        arc.vs = toDrawingEarcToArcs(arc.vs, *c, sn, co);
+        arc.ve = toDrawingEarcToArcs(arc.ve, *c, sn, co);
     }
     return _CKElpsArcWork::sm_nArc;
 }
@@ -286,7 +288,7 @@ int kVecCalcEllipseToArc(const tagDVT2D* c, const tagDVT2D* s, const tagDVT2D* e
     double theta = angle;
     if (A < B) {
         std::swap(A, B);
-        theta += kHalfPi;
+        theta += kHalfPiEarcToArcs;
     }
     tagDVT2D vs = *s;
     tagDVT2D ve = *e;
@@ -294,7 +296,7 @@ int kVecCalcEllipseToArc(const tagDVT2D* c, const tagDVT2D* s, const tagDVT2D* e
     const tagDVT2D axis{c->x + std::cos(theta), c->y + std::sin(theta)};
     double t1 = _kVecCalcAngle3P(c, &axis, &vs);
     const double t2 = _kVecCalcAngle3P(c, &axis, &ve);
-    if (std::fabs(t1 - kTwoPi) < kFullTurnTol) t1 = 0.0;
+    if (std::fabs(t1 - kTwoPiEarcToArcs) < kFullTurnTol) t1 = 0.0;
 
     const int n = _kVecCalcEllipseArcs(A, B, c, theta, t1, t2, 0);
     auto put = [&](int i, const tyELPSARC& r, const tagDVT2D& end) {

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kTwoPiEllipseFoot = 2.0 * std::numbers::pi;
 
 // _kVecCalcPerElps: radii closer than this make a circle.
 constexpr double kPerCircTol = 1e-6;
@@ -79,7 +79,7 @@ int allFeet(double X, double Y, double a, double b, tagDVT2D* out) {
     const double x = X / m, y = Y / m, ea = a / m, eb = b / m;
     const double k = ea * ea - eb * eb;
     // The samples turn (cos, sin) step by step; only the signs are read from them.
-    const double h = kTwoPi / kFootSamples;
+    const double h = kTwoPiEllipseFoot / kFootSamples;
     const double ch = std::cos(h), sh = std::sin(h);
     double c = 1.0, s = 0.0;
     auto gAt = [&](double cc, double ss) { return -ea * x * ss + eb * y * cc + k * ss * cc; };
@@ -111,7 +111,7 @@ int allFeet(double X, double Y, double a, double b, tagDVT2D* out) {
     return n;
 }
 
-double dist2(const tagDVT2D& a, const tagDVT2D& b) {
+double dist2EllipseFoot(const tagDVT2D& a, const tagDVT2D& b) {
     const double dx = a.x - b.x, dy = a.y - b.y;
     return dx * dx + dy * dy;
 }
@@ -176,16 +176,16 @@ double _kVecCalcPerElps(const tagZlEARC* earc, const tagDVT2D* p, const tagDVT2D
         const tagDVT2D ends[4] = {{a, 0.0}, {-a, 0.0}, {0.0, b}, {0.0, -b}};
         int e = 0;
         for (int i = 1; i < 4; ++i)
-            if (dist2(ends[i], Q) < dist2(ends[e], Q)) e = i;
+            if (dist2EllipseFoot(ends[i], Q) < dist2EllipseFoot(ends[e], Q)) e = i;
         for (int i = 1; i < n; ++i)
-            if (dist2(cand[i], ends[e]) < dist2(cand[best], ends[e])) best = i;
+            if (dist2EllipseFoot(cand[i], ends[e]) < dist2EllipseFoot(cand[best], ends[e])) best = i;
     } else {
         for (int i = 1; i < n; ++i) {
-            const double di = dist2(cand[i], Q), db = dist2(cand[best], Q);
+            const double di = dist2EllipseFoot(cand[i], Q), db = dist2EllipseFoot(cand[best], Q);
             if (mode == 1 ? di > db : di < db) best = i;
         }
     }
-    const double d = std::sqrt(dist2(cand[best], P));
+    const double d = std::sqrt(dist2EllipseFoot(cand[best], P));
     kVecCalcEarcAxisOrg(&cand[best], foot, &c, s, co);
     return d;
 }
@@ -219,7 +219,7 @@ int _kVecCalcGetConic(CZlEnt* curve, tagDVT2D* centre, tagDVT2D* start, tagDVT2D
         *centre = ov->vc;
         *r1 = ov->a;
         *r2 = ov->b;
-        *angle = ov->angle == kTwoPi ? 0.0 : ov->angle;
+        *angle = ov->angle == kTwoPiEllipseFoot ? 0.0 : ov->angle;
         return 1;
     }
     case 6: {

@@ -10,7 +10,7 @@ constexpr double kW[9] = {3956.0, 23552.0, -3712.0, 41984.0, -18160.0, 41984.0, 
 constexpr double kWDiv = 14175.0;
 
 // Bisection depth at which the current estimate is accepted.
-constexpr int kMaxDepth = 30;
+constexpr int kMaxDepthIntegral = 30;
 // Rule applications after which every open branch gives up: the integral has failed.
 constexpr long kMaxRules = 400000;
 // Least tolerance, as a fraction of the integral of |f| over the whole interval: rounding
@@ -67,7 +67,7 @@ double refine(Ctx& c, double a, double b, double tol, double whole, int depth) {
         c.failed = true;
         return sum;
     }
-    if (depth >= kMaxDepth) return sum;
+    if (depth >= kMaxDepthIntegral) return sum;
     return refine(c, a, m, tol / 2.0, L, depth + 1) + refine(c, m, b, tol / 2.0, R, depth + 1);
 }
 

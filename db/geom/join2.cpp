@@ -17,16 +17,16 @@ using namespace construct;
 
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr double kTwoPiJoin2 = 2 * std::numbers::pi;
 constexpr double kRadiusTol = 1e-12;
 constexpr double kAngleTol = 1e-6;
 
 // The axis angle reduced into [0, pi).
 double axisModPi(double a) {
     if (a < 0)
-        a += kTwoPi;
-    else if (a >= kTwoPi)
-        a -= kTwoPi;
+        a += kTwoPiJoin2;
+    else if (a >= kTwoPiJoin2)
+        a -= kTwoPiJoin2;
     if (a >= std::numbers::pi) a -= std::numbers::pi;
     return a;
 }
@@ -68,7 +68,7 @@ int spanUnion(const tagDVT2D& c, const tagDVT2D& f1, const tagDVT2D& t1, const t
 }
 
 // Counter-clockwise start and end of an arc or elliptic arc record.
-void ccwEnds(const tagDVT2D* vt, int dir, tagDVT2D* f, tagDVT2D* t) {
+void ccwEndsJoin2(const tagDVT2D* vt, int dir, tagDVT2D* f, tagDVT2D* t) {
     *f = dir == 1 ? vt[1] : vt[2];
     *t = dir == 1 ? vt[2] : vt[1];
 }
@@ -77,7 +77,7 @@ bool sameCircle(const tagDVT2D& c1, double r1, const tagDVT2D& c2, double r2) {
     return kVecCalcCheckEquPnt(&c1, &c2) && std::fabs(r1 - r2) < kRadiusTol;
 }
 
-bool sameEllipse(const Conic& a, const Conic& b) {
+bool sameEllipseJoin2(const Conic& a, const Conic& b) {
     return kVecCalcCheckEquPnt(&a.c, &b.c) && std::fabs(a.a - b.a) < kRadiusTol && std::fabs(a.b - b.b) < kRadiusTol &&
            std::fabs(axisModPi(a.phi) - axisModPi(b.phi)) < kAngleTol;
 }
@@ -93,8 +93,8 @@ CZlEnt* joinRound(CZlEnt* e1, CZlEnt* e2) {
     if (c1) return new CZlCirc(cc1, r1);
     if (c2) return new CZlCirc(cc2, r2);
     tagDVT2D f1, t1, f2, t2, from, to;
-    ccwEnds(a1->vt, a1->dir, &f1, &t1);
-    ccwEnds(a2->vt, a2->dir, &f2, &t2);
+    ccwEndsJoin2(a1->vt, a1->dir, &f1, &t1);
+    ccwEndsJoin2(a2->vt, a2->dir, &f2, &t2);
     const int u = spanUnion(cc1, f1, t1, f2, t2, &from, &to);
     if (u == 0) return nullptr;
     if (u == 2) return new CZlCirc(cc1, r1);
@@ -105,7 +105,7 @@ CZlEnt* joinRound(CZlEnt* e1, CZlEnt* e2) {
 
 CZlEnt* joinElliptic(CZlEnt* e1, CZlEnt* e2) {
     Conic k1, k2;
-    if (!getConic(e1, k1) || !getConic(e2, k2) || !sameEllipse(k1, k2)) return nullptr;
+    if (!getConic(e1, k1) || !getConic(e2, k2) || !sameEllipseJoin2(k1, k2)) return nullptr;
     auto* o1 = dynamic_cast<CZlOval*>(e1);
     auto* o2 = dynamic_cast<CZlOval*>(e2);
     if (o1) return new CZlOval(o1->vc, o1->a, o1->b, o1->angle);
@@ -113,8 +113,8 @@ CZlEnt* joinElliptic(CZlEnt* e1, CZlEnt* e2) {
     auto* a1 = dynamic_cast<CZlEarc*>(e1);
     auto* a2 = dynamic_cast<CZlEarc*>(e2);
     tagDVT2D f1, t1, f2, t2, from, to;
-    ccwEnds(a1->vt, a1->dir, &f1, &t1);
-    ccwEnds(a2->vt, a2->dir, &f2, &t2);
+    ccwEndsJoin2(a1->vt, a1->dir, &f1, &t1);
+    ccwEndsJoin2(a2->vt, a2->dir, &f2, &t2);
     const int u = spanUnion(a1->vt[0], f1, t1, f2, t2, &from, &to);
     if (u == 0) return nullptr;
     if (u == 2) return new CZlOval(a1->vt[0], a1->a, a1->b, a1->angle);

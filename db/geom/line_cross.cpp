@@ -29,7 +29,7 @@ tyLINE_COFF lineOf(const tagDVT2D& p, const tagDVT2D& q, const tagDVT2D& o) {
 }
 
 // Crossing of the infinite lines a and b (two points each); false when parallel.
-bool crossLines(const tagDVT2D* a, const tagDVT2D* b, tagDVT2D& out) {
+bool crossLinesLineCross(const tagDVT2D* a, const tagDVT2D* b, tagDVT2D& out) {
     const tagDVT2D o = a[0]; // worked relative to a[0] for precision far from the origin
     const tyLINE_COFF L1 = lineOf(a[0], a[1], o);
     const tyLINE_COFF L2 = lineOf(b[0], b[1], o);
@@ -74,7 +74,7 @@ int _kIsVtBetween2P(const tagDVT2D* seg, const tagDVT2D* p) {
 
 int _kGetCrossVtP2LnLn(tagDVT2D* out, const tagDVT2D* l1, const tagDVT2D* l2, int bounded) {
     tagDVT2D c;
-    if (!crossLines(l1, l2, c)) return 0;
+    if (!crossLinesLineCross(l1, l2, c)) return 0;
     if (bounded && !(_kIsVtBetween2P(l1, &c) && _kIsVtBetween2P(l2, &c))) return 0;
     if (out) *out = c;
     return 1;

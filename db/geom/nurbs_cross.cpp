@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kMaxDepth = 10;
+constexpr int kMaxDepthNurbsCross = 10;
 constexpr double kPosSlack = 1e-9; // chord positions this far outside [0, 1] still count
 
 using WPoly = std::vector<tagDVT2DW>;
@@ -61,7 +61,7 @@ double posAlong(const tagDVT2D& a, const tagDVT2D& b, const tagDVT2D& x) {
 }
 
 // Angle of p about c in [0, 2 pi).
-double angleAbout(const tagDVT2D& p, const tagDVT2D& c) {
+double angleAboutNurbsCross(const tagDVT2D& p, const tagDVT2D& c) {
     double a = std::atan2(p.y - c.y, p.x - c.x);
     if (a < 0) a += 2 * std::numbers::pi;
     return a;
@@ -196,9 +196,9 @@ double _CZlRefObj::ckGetT(const tagDVT2D& pt) const {
         return t;
     }
     case 3:
-        return angleAbout(pt, static_cast<const tagZlCIRC*>(obj)->vc);
+        return angleAboutNurbsCross(pt, static_cast<const tagZlCIRC*>(obj)->vc);
     case 4:
-        return angleAbout(pt, static_cast<const tagZlARC*>(obj)->vt[0]);
+        return angleAboutNurbsCross(pt, static_cast<const tagZlARC*>(obj)->vt[0]);
     case 5: {
         const auto* o = static_cast<const tagZlOVAL*>(obj);
         return eccAngle(pt, o->vc, o->a, o->b, o->angle);
@@ -527,7 +527,7 @@ bool straightWithin(const _CZlNurbs& c, int k, const PPoly& P, double a, double 
     return true;
 }
 
-tagDVT2D unitOf(tagDVT2D v, double& len) {
+tagDVT2D unitOfNurbsCross(tagDVT2D v, double& len) {
     len = std::hypot(v.x, v.y);
     return len > 0 ? tagDVT2D{v.x / len, v.y / len} : tagDVT2D{0.0, 0.0};
 }
@@ -545,18 +545,19 @@ int deBoorP2Arc(const _CZlNurbs& c, int k, int depth, const PPoly& P, double a, 
         return 2;
     };
     if (p <= 1) return 2;
-    if (depth >= kMaxDepth) return straight();
-    if (_CZlNurbs::_ckDistp2Of_Bezier(p, P.data()) <= kArcDev / ((kMaxDepth - depth + 1) * 1000.0)) return straight();
+    if (depth >= kMaxDepthNurbsCross) return straight();
+    if (_CZlNurbs::_ckDistp2Of_Bezier(p, P.data()) <= kArcDev / ((kMaxDepthNurbsCross - depth + 1) * 1000.0))
+        return straight();
     const tagDVT2D& P0 = P[0];
     const tagDVT2D& Pp = P[size_t(p)];
     const double ch2 = kDistance2Dp2(&P0, &Pp);
-    const double lim = double(kMaxDepth - depth + 1);
+    const double lim = double(kMaxDepthNurbsCross - depth + 1);
     if (ch2 < kShortChord / (lim * lim)) return straight();
     double lu, lv, lc;
-    const tagDVT2D u = unitOf({P[1].x - P0.x, P[1].y - P0.y}, lu);
-    const tagDVT2D v = unitOf({Pp.x - P[size_t(p - 1)].x, Pp.y - P[size_t(p - 1)].y}, lv);
+    const tagDVT2D u = unitOfNurbsCross({P[1].x - P0.x, P[1].y - P0.y}, lu);
+    const tagDVT2D v = unitOfNurbsCross({Pp.x - P[size_t(p - 1)].x, Pp.y - P[size_t(p - 1)].y}, lv);
     if (lu < 1e-6 || lv < 1e-6) return 0;
-    const tagDVT2D cv = unitOf({Pp.x - P0.x, Pp.y - P0.y}, lc);
+    const tagDVT2D cv = unitOfNurbsCross({Pp.x - P0.x, Pp.y - P0.y}, lc);
     auto signedAngle = [&](const tagDVT2D& w) {
         const double cr = cv.x * w.y - cv.y * w.x;
         const double a = std::acos(std::clamp(cv.x * w.x + cv.y * w.y, -1.0, 1.0));
@@ -565,7 +566,7 @@ int deBoorP2Arc(const _CZlNurbs& c, int k, int depth, const PPoly& P, double a, 
     const double A = signedAngle(u);
     const double B = signedAngle(v);
     if (std::fabs(A + B) > kHalfDeg) return 0;
-    if (kHalfDeg * 10 / ((kMaxDepth - depth) * 20 + 20) > std::fabs(A - B)) return straight();
+    if (kHalfDeg * 10 / ((kMaxDepthNurbsCross - depth) * 20 + 20) > std::fabs(A - B)) return straight();
     // Centre Z on the normal of u at P0, equally far from P0 and Pp.
     const tagDVT2D nrm{-u.y, u.x};
     const tagDVT2D d{Pp.x - P0.x, Pp.y - P0.y};

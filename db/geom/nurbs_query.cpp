@@ -19,13 +19,13 @@
 
 namespace {
 
-tagDVT2D unit(const tagDVT2D& v, bool* ok = nullptr) {
+tagDVT2D unitNurbsQuery(const tagDVT2D& v, bool* ok = nullptr) {
     const double l = std::hypot(v.x, v.y);
     if (ok) *ok = l > 0;
     return l > 0 ? tagDVT2D{v.x / l, v.y / l} : tagDVT2D{0.0, 0.0};
 }
 
-double dot(const tagDVT2D& a, const tagDVT2D& b) {
+double dotNurbsQuery(const tagDVT2D& a, const tagDVT2D& b) {
     return a.x * b.x + a.y * b.y;
 }
 
@@ -279,12 +279,13 @@ int _CZlNurbs::coGetNearPrjVt(const tagDVT2D* pt, const tagDVT2D* hint, tagDVT2D
     if (P.empty()) return 0;
     NearestToHint pick(hint, out);
     for (size_t i = 1; i + 1 < P.size(); ++i) {
-        const tagDVT2D din = unit({P[i].x - P[i - 1].x, P[i].y - P[i - 1].y});
-        const tagDVT2D dout = unit({P[i + 1].x - P[i].x, P[i + 1].y - P[i].y});
+        const tagDVT2D din = unitNurbsQuery({P[i].x - P[i - 1].x, P[i].y - P[i - 1].y});
+        const tagDVT2D dout = unitNurbsQuery({P[i + 1].x - P[i].x, P[i + 1].y - P[i].y});
         bool ok = false;
-        const tagDVT2D v = unit({pt->x - P[i].x, pt->y - P[i].y}, &ok);
+        const tagDVT2D v = unitNurbsQuery({pt->x - P[i].x, pt->y - P[i].y}, &ok);
         const int j = src[i];
-        if (!ok || dot(dout, v) * dot(din, v) <= 0.0001) pick.take(P[i], j, _DdaN2T(m_dda[size_t(j)].n));
+        if (!ok || dotNurbsQuery(dout, v) * dotNurbsQuery(din, v) <= 0.0001)
+            pick.take(P[i], j, _DdaN2T(m_dda[size_t(j)].n));
         if (i + 2 < P.size()) {
             tagDVT2D f;
             double t = 0.0;
@@ -310,12 +311,12 @@ int _CZlNurbs::coGetTgnVtEx(const tagDVT2D* linePt, const tagDVT2D* hint, const 
     const std::vector<tagDVT2D> P = extendedPoly(m_dda);
     if (P.empty()) return 0;
     NearestToHint pick(hint, out);
-    double e = dot(*dir, unit({P[1].x - P[0].x, P[1].y - P[0].y}));
+    double e = dotNurbsQuery(*dir, unitNurbsQuery({P[1].x - P[0].x, P[1].y - P[0].y}));
     if (std::fabs(e) <= 1e-8) pick.take(P[1]);
     for (size_t j = 1; j + 1 < P.size(); ++j) {
         const tagDVT2D& A = P[j];
         const tagDVT2D& B = P[j + 1];
-        const double d = dot(*dir, unit({B.x - A.x, B.y - A.y}));
+        const double d = dotNurbsQuery(*dir, unitNurbsQuery({B.x - A.x, B.y - A.y}));
         if (d * e <= 0) {
             const double s = std::fabs(e) + std::fabs(d);
             if (s < 1e-12)
@@ -346,7 +347,7 @@ int _CZlNurbs::coGetTgnVtLineTA(double angle, double length, const tagDVT2D* hin
 int _CZlNurbs::ckGetTangentDir(const tagDVT2D* pt, tagDVT2D* out) {
     if (_isLine()) {
         bool ok = false;
-        *out = unit({m_through[1].x - m_through[0].x, m_through[1].y - m_through[0].y}, &ok);
+        *out = unitNurbsQuery({m_through[1].x - m_through[0].x, m_through[1].y - m_through[0].y}, &ok);
         if (!ok) *out = {1.0, 0.0};
         return ok ? 1 : 0;
     }
@@ -365,7 +366,7 @@ int _CZlNurbs::ckGetTangentDir(const tagDVT2D* pt, tagDVT2D* out) {
             return 0;
         }
     }
-    *out = unit(D);
+    *out = unitNurbsQuery(D);
     return 1;
 }
 

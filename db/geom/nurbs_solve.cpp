@@ -71,23 +71,23 @@ private:
 using WPoly = Poly<tagDVT2DW>;
 using PPoly = Poly<tagDVT2D>;
 
-tagDVT2D sub(const tagDVT2D& a, const tagDVT2D& b) {
+tagDVT2D subNurbsSolve(const tagDVT2D& a, const tagDVT2D& b) {
     return {a.x - b.x, a.y - b.y};
 }
-tagDVT2D add(const tagDVT2D& a, const tagDVT2D& b) {
+tagDVT2D addNurbsSolve(const tagDVT2D& a, const tagDVT2D& b) {
     return {a.x + b.x, a.y + b.y};
 }
-double dot(const tagDVT2D& a, const tagDVT2D& b) {
+double dotNurbsSolve(const tagDVT2D& a, const tagDVT2D& b) {
     return a.x * b.x + a.y * b.y;
 }
-double cross(const tagDVT2D& a, const tagDVT2D& b) {
+double crossNurbsSolve(const tagDVT2D& a, const tagDVT2D& b) {
     return a.x * b.y - a.y * b.x;
 }
 double norm(const tagDVT2D& a) {
     return std::sqrt(a.x * a.x + a.y * a.y);
 }
 
-tagDVT2D plainOf(const tagDVT2DW& q) {
+tagDVT2D plainOfNurbsSolve(const tagDVT2DW& q) {
     return q.w != 0.0 && q.w != 1.0 ? tagDVT2D{q.x / q.w, q.y / q.w} : tagDVT2D{q.x, q.y};
 }
 
@@ -117,7 +117,7 @@ struct Extent {
     tagDVT2D centre{0.0, 0.0};
 };
 
-Extent extentOf(const _CZlNurbs& c) {
+Extent extentOfNurbsSolve(const _CZlNurbs& c) {
     Extent e;
     if (c.m_ctrl.empty()) return e;
     CKDReg2D r;
@@ -194,19 +194,19 @@ void evalBez(const WPoly& W, double u, tagDVT2D& P, tagDVT2D* D) {
             Q[i].w += u * (Q[i + 1].w - Q[i].w);
         }
     if (p == 0) {
-        P = plainOf(Q[0]);
+        P = plainOfNurbsSolve(Q[0]);
         if (D) *D = {0.0, 0.0};
         return;
     }
     const tagDVT2DW H{Q[0].x + u * (Q[1].x - Q[0].x), Q[0].y + u * (Q[1].y - Q[0].y), Q[0].w + u * (Q[1].w - Q[0].w)};
-    P = plainOf(H);
+    P = plainOfNurbsSolve(H);
     if (D) {
         const double dx = p * (Q[1].x - Q[0].x), dy = p * (Q[1].y - Q[0].y), dw = p * (Q[1].w - Q[0].w);
         *D = H.w != 0.0 ? tagDVT2D{(dx - P.x * dw) / H.w, (dy - P.y * dw) / H.w} : tagDVT2D{dx, dy};
     }
 }
 
-tagDVT2D pointAt(const WPoly& W, double u) {
+tagDVT2D pointAtNurbsSolve(const WPoly& W, double u) {
     tagDVT2D P;
     evalBez(W, u, P, nullptr);
     return P;
@@ -231,7 +231,7 @@ struct Carrier {
         case 1: {
             const auto* l = static_cast<const tagZlLINE*>(ref.obj);
             o = l->vt[0];
-            L1 = sub(l->vt[1], l->vt[0]);
+            L1 = subNurbsSolve(l->vt[1], l->vt[0]);
             len = norm(L1);
             if (!(len > 0.0) || !std::isfinite(len)) return false;
             kind = 1;
@@ -281,7 +281,7 @@ struct Carrier {
     double distance(const tagDVT2D& p) const {
         switch (kind) {
         case 1:
-            return dot(n, p);
+            return dotNurbsSolve(n, p);
         case 3:
             return norm(p) - r;
         default: {
@@ -345,12 +345,12 @@ CKDReg2D patchBox(const _CZlNurbs& c, int k) {
 
 // Largest squared distance of the inner points from the chord.
 template <class V> double flatness(const V& P) {
-    const tagDVT2D d = sub(P.back(), P.front());
-    const double l2 = dot(d, d);
+    const tagDVT2D d = subNurbsSolve(P.back(), P.front());
+    const double l2 = dotNurbsSolve(d, d);
     double best = 0.0;
     for (size_t i = 1; i + 1 < P.size(); ++i) {
-        const tagDVT2D v = sub(P[i], P.front());
-        const double e = l2 > 0 ? cross(d, v) * cross(d, v) / l2 : dot(v, v);
+        const tagDVT2D v = subNurbsSolve(P[i], P.front());
+        const double e = l2 > 0 ? crossNurbsSolve(d, v) * crossNurbsSolve(d, v) / l2 : dotNurbsSolve(v, v);
         best = std::max(best, e);
     }
     return best;
@@ -366,21 +366,21 @@ struct Cone {
 
 template <class V> Cone coneOf(const V& P) {
     Cone c;
-    tagDVT2D ax = sub(P.back(), P.front());
+    tagDVT2D ax = subNurbsSolve(P.back(), P.front());
     double l = norm(ax);
     if (!(l > 0.0)) {
         ax = {0, 0};
-        for (size_t i = 1; i < P.size(); ++i) ax = add(ax, sub(P[i], P[i - 1]));
+        for (size_t i = 1; i < P.size(); ++i) ax = addNurbsSolve(ax, subNurbsSolve(P[i], P[i - 1]));
         l = norm(ax);
         if (!(l > 0.0)) return c;
     }
     c.axis = {ax.x / l, ax.y / l};
     double cos2 = 1.0; // the least squared cosine of an edge to the axis
     for (size_t i = 1; i < P.size(); ++i) {
-        const tagDVT2D d = sub(P[i], P[i - 1]);
-        const double dl2 = dot(d, d);
+        const tagDVT2D d = subNurbsSolve(P[i], P[i - 1]);
+        const double dl2 = dotNurbsSolve(d, d);
         if (!(dl2 > 0.0)) continue;
-        const double dp = dot(d, c.axis);
+        const double dp = dotNurbsSolve(d, c.axis);
         if (!(dp > 0.0)) return c;
         cos2 = std::min(cos2, dp * dp / dl2);
     }
@@ -393,11 +393,11 @@ template <class V> Cone coneOf(const V& P) {
 // Whether every edge of both polygons points along one direction (their edges' sum): two
 // pieces joined at a point and both running that way meet nowhere else.
 template <class V> bool runOneWay(const V& P, const V& Q) {
-    tagDVT2D ax = add(sub(P.back(), P.front()), sub(Q.back(), Q.front()));
-    if (!(dot(ax, ax) > 0.0)) return false;
+    tagDVT2D ax = addNurbsSolve(subNurbsSolve(P.back(), P.front()), subNurbsSolve(Q.back(), Q.front()));
+    if (!(dotNurbsSolve(ax, ax) > 0.0)) return false;
     for (const V* R : {&P, &Q})
         for (size_t i = 1; i < R->size(); ++i)
-            if (!(dot(sub((*R)[i], (*R)[i - 1]), ax) > 0.0)) return false;
+            if (!(dotNurbsSolve(subNurbsSolve((*R)[i], (*R)[i - 1]), ax) > 0.0)) return false;
     return true;
 }
 
@@ -405,7 +405,7 @@ template <class V> bool runOneWay(const V& P, const V& Q) {
 // angle between the axes exceeds the sum of the half angles.
 bool conesApart(const Cone& a, const Cone& b) {
     if (!a.ok || !b.ok) return false;
-    const double cosTheta = std::min(std::fabs(dot(a.axis, b.axis)), 1.0);
+    const double cosTheta = std::min(std::fabs(dotNurbsSolve(a.axis, b.axis)), 1.0);
     const double cosSum = a.cosHalf * b.cosHalf - a.sinHalf * b.sinHalf;
     // The sum of the half angles reaches a right angle: no angle between lines exceeds it.
     if (cosSum <= 0.0) return false;
@@ -440,13 +440,14 @@ struct Piece {
     bool slab() const {
         if (!hasSlab) {
             hasSlab = true;
-            const tagDVT2D d = sub(P.back(), P.front());
+            const tagDVT2D d = subNurbsSolve(P.back(), P.front());
             const double len = norm(d);
             slabOk = len > 0.0;
             if (slabOk) {
                 slabN = {-d.y / len, d.x / len};
                 slabDev = 0.0;
-                for (const tagDVT2D& q : P) slabDev = std::max(slabDev, std::fabs(dot(slabN, sub(q, P.front()))));
+                for (const tagDVT2D& q : P)
+                    slabDev = std::max(slabDev, std::fabs(dotNurbsSolve(slabN, subNurbsSolve(q, P.front()))));
             }
         }
         return slabOk;
@@ -454,7 +455,7 @@ struct Piece {
 };
 
 // Sets the range of a piece whose W is filled, and works out its plain points and extent.
-void finish(Piece& pc, double u0, double u1) {
+void finishNurbsSolve(Piece& pc, double u0, double u1) {
     pc.u0 = u0;
     pc.u1 = u1;
     pc.flat2 = -1.0;
@@ -462,14 +463,14 @@ void finish(Piece& pc, double u0, double u1) {
     pc.hasSlab = false;
     const size_t n = pc.W.size();
     pc.P.resize(n);
-    for (size_t i = 0; i < n; ++i) pc.P[i] = plainOf(pc.W[i]);
+    for (size_t i = 0; i < n; ++i) pc.P[i] = plainOfNurbsSolve(pc.W[i]);
     tagDVT2D lo = pc.P[0], hi = pc.P[0];
     for (size_t i = 1; i < n; ++i) {
         lo = {std::min(lo.x, pc.P[i].x), std::min(lo.y, pc.P[i].y)};
         hi = {std::max(hi.x, pc.P[i].x), std::max(hi.y, pc.P[i].y)};
     }
     pc.box = CKDReg2D(lo.x, lo.y, hi.x, hi.y);
-    pc.size = norm(sub(hi, lo));
+    pc.size = norm(subNurbsSolve(hi, lo));
 }
 
 // A span as a Bezier polygon about an origin (homogeneous points scaled so that the
@@ -486,7 +487,7 @@ void spanBez(const _CZlNurbs& c, const Span& sp, const tagDVT2D& o, SpanBez& s) 
     s.t0 = sp.t0;
     s.t1 = sp.t1;
     spanW(c, sp, o, s.root.W);
-    finish(s.root, 0.0, 1.0);
+    finishNurbsSolve(s.root, 0.0, 1.0);
 }
 
 template <class V> void halveAny(const V& in, V& left, V& right) {
@@ -513,8 +514,8 @@ namespace {
 void split(const Piece& pc, Piece& l, Piece& r) {
     halveAny(pc.W, l.W, r.W);
     const double m = (pc.u0 + pc.u1) / 2;
-    finish(l, pc.u0, m);
-    finish(r, m, pc.u1);
+    finishNurbsSolve(l, pc.u0, m);
+    finishNurbsSolve(r, m, pc.u1);
 }
 
 // True when b's points lie beyond the strip about a's chord that holds a.
@@ -522,7 +523,7 @@ bool slabApart(const Piece& a, const Piece& b, double slack) {
     if (!a.slab()) return false;
     double lo = HUGE_VAL, hi = -HUGE_VAL;
     for (const tagDVT2D& q : b.P) {
-        const double s = dot(a.slabN, sub(q, a.P.front()));
+        const double s = dotNurbsSolve(a.slabN, subNurbsSolve(q, a.P.front()));
         lo = std::min(lo, s);
         hi = std::max(hi, s);
     }
@@ -531,35 +532,36 @@ bool slabApart(const Piece& a, const Piece& b, double slack) {
 
 // Positions along two chords of their lines' crossing; false when they are parallel.
 bool chordCross(const Piece& a, const Piece& b, double& D, double& E) {
-    const tagDVT2D da = sub(a.P.back(), a.P.front()), db = sub(b.P.back(), b.P.front());
-    const double den = cross(da, db);
+    const tagDVT2D da = subNurbsSolve(a.P.back(), a.P.front()), db = subNurbsSolve(b.P.back(), b.P.front());
+    const double den = crossNurbsSolve(da, db);
     if (den == 0.0 || !std::isfinite(den)) return false;
-    const tagDVT2D w = sub(b.P.front(), a.P.front());
-    D = cross(w, db) / den;
-    E = cross(w, da) / den;
+    const tagDVT2D w = subNurbsSolve(b.P.front(), a.P.front());
+    D = crossNurbsSolve(w, db) / den;
+    E = crossNurbsSolve(w, da) / den;
     return std::isfinite(D) && std::isfinite(E);
 }
 
 // Positions of the nearest points of two segments.
 void nearestOnChords(const Piece& a, const Piece& b, double& D, double& E) {
     const tagDVT2D A0 = a.P.front(), B0 = b.P.front();
-    const tagDVT2D da = sub(a.P.back(), A0), db = sub(b.P.back(), B0);
-    const double aa = dot(da, da), bb = dot(db, db);
+    const tagDVT2D da = subNurbsSolve(a.P.back(), A0), db = subNurbsSolve(b.P.back(), B0);
+    const double aa = dotNurbsSolve(da, da), bb = dotNurbsSolve(db, db);
     double best = HUGE_VAL;
     D = E = 0.5;
     if (chordCross(a, b, D, E) && D >= 0 && D <= 1 && E >= 0 && E <= 1) return;
     auto take = [&](double s, double t) {
-        const tagDVT2D g = sub(add(A0, {s * da.x, s * da.y}), add(B0, {t * db.x, t * db.y}));
-        const double d = dot(g, g);
+        const tagDVT2D g =
+            subNurbsSolve(addNurbsSolve(A0, {s * da.x, s * da.y}), addNurbsSolve(B0, {t * db.x, t * db.y}));
+        const double d = dotNurbsSolve(g, g);
         if (d < best) best = d, D = s, E = t;
     };
     for (double s : {0.0, 1.0}) {
-        const tagDVT2D p = add(A0, {s * da.x, s * da.y});
-        take(s, bb > 0 ? std::clamp(dot(sub(p, B0), db) / bb, 0.0, 1.0) : 0.0);
+        const tagDVT2D p = addNurbsSolve(A0, {s * da.x, s * da.y});
+        take(s, bb > 0 ? std::clamp(dotNurbsSolve(subNurbsSolve(p, B0), db) / bb, 0.0, 1.0) : 0.0);
     }
     for (double t : {0.0, 1.0}) {
-        const tagDVT2D q = add(B0, {t * db.x, t * db.y});
-        take(aa > 0 ? std::clamp(dot(sub(q, A0), da) / aa, 0.0, 1.0) : 0.0, t);
+        const tagDVT2D q = addNurbsSolve(B0, {t * db.x, t * db.y});
+        take(aa > 0 ? std::clamp(dotNurbsSolve(subNurbsSolve(q, A0), da) / aa, 0.0, 1.0) : 0.0, t);
     }
 }
 
@@ -568,11 +570,11 @@ double footOn(const WPoly& W, const tagDVT2D& q, double v0, double lo, double hi
     auto f = [&](double v) {
         tagDVT2D P, D;
         evalBez(W, v, P, &D);
-        return dot(sub(P, q), D);
+        return dotNurbsSolve(subNurbsSolve(P, q), D);
     };
-    double best = v0, bd = norm(sub(pointAt(W, v0), q));
+    double best = v0, bd = norm(subNurbsSolve(pointAtNurbsSolve(W, v0), q));
     auto take = [&](double v) {
-        const double d = norm(sub(pointAt(W, v), q));
+        const double d = norm(subNurbsSolve(pointAtNurbsSolve(W, v), q));
         if (d < bd) bd = d, best = v;
     };
     take(lo);
@@ -633,17 +635,17 @@ private:
             tagDVT2D Pa, Da, Pb, Db;
             evalBez(m_A.root.W, u, Pa, &Da);
             evalBez(m_B.root.W, v, Pb, &Db);
-            const tagDVT2D F = sub(Pa, Pb);
+            const tagDVT2D F = subNurbsSolve(Pa, Pb);
             const double e = norm(F);
             if (!std::isfinite(e)) break;
             const double prev = be;
             if (e < be) be = e, bu = u, bv = v, bda = Da, bdb = Db;
             if (e <= m_bd.on * 1e-3 || (be <= m_bd.on && !(e < 0.25 * prev))) break;
             // Da du - Db dv = -F
-            const double det = cross(Db, Da);
+            const double det = crossNurbsSolve(Db, Da);
             if (det == 0.0 || !std::isfinite(det)) break;
-            const double du = -cross(Db, F) / det;
-            const double dv = -cross(Da, F) / det;
+            const double du = -crossNurbsSolve(Db, F) / det;
+            const double dv = -crossNurbsSolve(Da, F) / det;
             const double nu = std::clamp(u + du, 0.0, 1.0), nv = std::clamp(v + dv, 0.0, 1.0);
             if (nu == u && nv == v) break;
             u = nu;
@@ -652,17 +654,18 @@ private:
         u = bu;
         v = bv;
         // Curves meeting at an angle this flat touch rather than cross.
-        flat = !(std::fabs(cross(bda, bdb)) >= kFlatAngle * norm(bda) * norm(bdb));
+        flat = !(std::fabs(crossNurbsSolve(bda, bdb)) >= kFlatAngle * norm(bda) * norm(bdb));
         return be <= m_bd.on;
     }
 
     // The point shared by neighbouring spans of one curve.
     bool atJunction(double u, double v) const {
         if (!m_self) return false;
-        const tagDVT2D X = pointAt(m_A.root.W, u);
+        const tagDVT2D X = pointAtNurbsSolve(m_A.root.W, u);
         const double near = 64 * m_bd.on;
-        if (m_juncEnd && u > 0.5 && v < 0.5 && norm(sub(X, m_A.root.P.back())) <= near) return true;
-        if (m_juncStart && u < 0.5 && v > 0.5 && norm(sub(X, m_A.root.P.front())) <= near) return true;
+        if (m_juncEnd && u > 0.5 && v < 0.5 && norm(subNurbsSolve(X, m_A.root.P.back())) <= near) return true;
+        if (m_juncStart && u < 0.5 && v > 0.5 && norm(subNurbsSolve(X, m_A.root.P.front())) <= near)
+            return true;
         return false;
     }
 
@@ -677,9 +680,9 @@ private:
         const double lo = std::max(0.0, b.u0 - w), hi = std::min(1.0, b.u1 + w);
         for (double f : {0.0, 0.5, 1.0}) {
             const double u = a.u0 + f * (a.u1 - a.u0);
-            const tagDVT2D q = pointAt(m_A.root.W, u);
+            const tagDVT2D q = pointAtNurbsSolve(m_A.root.W, u);
             const double v = footOn(m_B.root.W, q, b.u0 + f * w, lo, hi);
-            if (norm(sub(pointAt(m_B.root.W, v), q)) > m_bd.coinc) return false;
+            if (norm(subNurbsSolve(pointAtNurbsSolve(m_B.root.W, v), q)) > m_bd.coinc) return false;
         }
         return true;
     }
@@ -688,7 +691,8 @@ private:
         double D, E;
         nearestOnChords(a, b, D, E);
         const double u = a.u0 + D * (a.u1 - a.u0), v = b.u0 + E * (b.u1 - b.u0);
-        const double d = norm(sub(pointAt(m_A.root.W, u), pointAt(m_B.root.W, v)));
+        const double d =
+            norm(subNurbsSolve(pointAtNurbsSolve(m_A.root.W, u), pointAtNurbsSolve(m_B.root.W, v)));
         if (d <= m_bd.on && !atJunction(u, v)) m_hits.push_back({u, v, true, a.u0, a.u1, b.u0, b.u1, d});
     }
 
@@ -857,7 +861,7 @@ struct Found {
 };
 
 Found record(const SpanBez& A, const SpanBez& B, const tagDVT2D& o, const Hit& h, const Seam& sa, const Seam& sb) {
-    const tagDVT2D X = add(o, pointAt(A.root.W, h.u));
+    const tagDVT2D X = addNurbsSolve(o, pointAtNurbsSolve(A.root.W, h.u));
     const double e1 = (A.t1 - A.t0) * 1e-9, e2 = (B.t1 - B.t0) * 1e-9;
     const double t1 = sa.at(A.t0 + h.u * (A.t1 - A.t0), e1);
     const double t2 = sb.at(B.t0 + h.v * (B.t1 - B.t0), e2);
@@ -929,7 +933,7 @@ void crossObj(const _CZlNurbs& c, const _CZlRefObj& ref, const CKDReg2D* objReg,
     if (!sound(c)) return;
     Carrier car;
     if (!car.set(ref)) return;
-    const Extent ext = extentOf(c);
+    const Extent ext = extentOfNurbsSolve(c);
     const double mag = std::max({ext.mag, std::fabs(car.o.x), std::fabs(car.o.y)});
     const Bands bd = bandsOf(std::min(ext.size, car.size), mag);
     std::vector<Span> spans;
@@ -960,12 +964,12 @@ void crossObj(const _CZlNurbs& c, const _CZlRefObj& ref, const CKDReg2D* objReg,
         roots.clear();
         bernstein::roots(poly.data(), scale.data(), d, bd.on, kStretch, roots);
         for (const bernstein::Root& rt : roots) {
-            const tagDVT2D P = pointAt(W, rt.u);
+            const tagDVT2D P = pointAtNurbsSolve(W, rt.u);
             if (!(std::fabs(car.distance(P)) <= 2 * bd.on)) continue;
-            const tagDVT2D X = add(car.o, P);
+            const tagDVT2D X = addNurbsSolve(car.o, P);
             double o = 0.0;
             if (car.kind == 1) {
-                o = dot(P, car.L1) / (car.len * car.len);
+                o = dotNurbsSolve(P, car.L1) / (car.len * car.len);
                 const double slack = 1e-9 + bd.on / car.len;
                 if (bounded && (o < -slack || o > 1.0 + slack)) continue;
                 o = std::clamp(o, 0.0, 1.0);
@@ -985,7 +989,7 @@ void crossObj(const _CZlNurbs& c, const _CZlRefObj& ref, const CKDReg2D* objReg,
 
 void crossCurves(const _CZlNurbs& a, const _CZlNurbs& b, _CZlCrsAr& out) {
     if (!sound(a) || !sound(b) || sameCurve(a, b)) return;
-    const Extent ea = extentOf(a), eb = extentOf(b);
+    const Extent ea = extentOfNurbsSolve(a), eb = extentOfNurbsSolve(b);
     const Bands bd = bandsOf(std::min(ea.size, eb.size), std::max(ea.mag, eb.mag));
     const tagDVT2D o = ea.centre;
     std::vector<SpanBez> sa, sb;
@@ -1013,7 +1017,7 @@ void crossCurves(const _CZlNurbs& a, const _CZlNurbs& b, _CZlCrsAr& out) {
 
 void crossSelf(const _CZlNurbs& c, _CZlCrsAr& out) {
     if (!sound(c)) return;
-    const Extent e = extentOf(c);
+    const Extent e = extentOfNurbsSolve(c);
     const Bands bd = bandsOf(e.size, e.mag);
     const tagDVT2D o = e.centre;
     std::vector<SpanBez> s;
@@ -1044,7 +1048,7 @@ void crossSelf(const _CZlNurbs& c, _CZlCrsAr& out) {
 std::vector<Touch> touchesFrom(const _CZlNurbs& c, const tagDVT2D& P) {
     std::vector<Touch> out;
     if (!sound(c) || !std::isfinite(P.x) || !std::isfinite(P.y)) return out;
-    const Extent e = extentOf(c);
+    const Extent e = extentOfNurbsSolve(c);
     const Bands bd = bandsOf(e.size, std::max({e.mag, std::fabs(P.x), std::fabs(P.y)}));
     const std::vector<Span> spans = spansOf(c);
     const int p = c.degree();
@@ -1095,7 +1099,7 @@ std::vector<Touch> touchesFrom(const _CZlNurbs& c, const tagDVT2D& P) {
         const End& a = last[i];
         const End& b = first[j];
         if (!samePoint(a.pt, b.pt, bd.coinc)) return;
-        const double fa = cross(a.dir, a.pt), fb = cross(b.dir, b.pt);
+        const double fa = crossNurbsSolve(a.dir, a.pt), fb = crossNurbsSolve(b.dir, b.pt);
         const double ha = norm(a.dir) * bd.on, hb = norm(b.dir) * bd.on;
         if ((fa > ha && fb < -hb) || (fa < -ha && fb > hb)) {
             tagDVT2D X;
@@ -1120,7 +1124,7 @@ std::vector<Touch> touchesFrom(const _CZlNurbs& c, const tagDVT2D& P) {
 
 bool sameCurve(const _CZlNurbs& a, const _CZlNurbs& b) {
     if (&a == &b) return true;
-    const Extent ea = extentOf(a), eb = extentOf(b);
+    const Extent ea = extentOfNurbsSolve(a), eb = extentOfNurbsSolve(b);
     const double tol = bandsOf(std::min(ea.size, eb.size), std::max(ea.mag, eb.mag)).coinc;
     if (a._isLine() || b._isLine()) {
         if (!a._isLine() || !b._isLine()) return false;

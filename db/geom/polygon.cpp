@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTwoPiPolygon = 6.283185307179586;
 
 // _qnvGetLineVtmnX: an edge flatter than this is horizontal; the ends are widened by it.
 constexpr double kScanEdgeTol = 1e-8;
@@ -38,7 +38,7 @@ int _kGetPolygonInCirc(double r, int n, double angle, const tagDVT2D* c, tagDVT2
     if (out) {
         const tagDVT2D cc = *c;
         for (int i = 0; i < n; ++i) {
-            const double a = angle + kTwoPi * i / n;
+            const double a = angle + kTwoPiPolygon * i / n;
             out[i] = {cc.x - r * std::sin(a), cc.y + r * std::cos(a)};
         }
     }

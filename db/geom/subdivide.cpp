@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kTwoPiSubdivide = 2.0 * std::numbers::pi;
 // Half degrees per radian.
 constexpr double kHalfDegPerRad = 360.0 / std::numbers::pi;
 
@@ -71,9 +71,9 @@ double polyLength(int n, const tagDVT2D* p) {
 void orderSweep(double as, double ae, int ccw, double& u, double& v) {
     u = ccw ? as : ae;
     v = ccw ? ae : as;
-    if (u < 0) u += kTwoPi;
-    if (v < 0) v += kTwoPi;
-    if (u > v) v += kTwoPi;
+    if (u < 0) u += kTwoPiSubdivide;
+    if (v < 0) v += kTwoPiSubdivide;
+    if (u > v) v += kTwoPiSubdivide;
 }
 
 // Fills the arc polygon: start and end as given, the swept points between them; a clockwise
@@ -193,7 +193,7 @@ double ellipseParam(const tagDVT2D& p, const tagDVT2D& c, double a, double b, do
     const double u = dx * ca + dy * sa;
     const double w = -dx * sa + dy * ca;
     double t = std::atan2(w * a, u * b);
-    while (t < 0) t += kTwoPi;
+    while (t < 0) t += kTwoPiSubdivide;
     return t;
 }
 } // namespace

@@ -19,7 +19,7 @@ using namespace construct;
 
 namespace {
 
-constexpr double kTol = 1e-8;
+constexpr double kTolTangentCirc = 1e-8;
 constexpr double kRTPTol = 1e-6;
 constexpr double k2PTTol = 1e-4;
 constexpr int kRTPSteps = 500;
@@ -50,7 +50,7 @@ tagDVT2D project(CZlEnt* curve, const tagDVT2D* pick) {
 }
 
 // Centre and radius of a circle or arc.
-bool roundOf(CZlEnt* curve, tagDVT2D& c, double& r) {
+bool roundOfTangentCirc(CZlEnt* curve, tagDVT2D& c, double& r) {
     if (auto* ci = dynamic_cast<CZlCirc*>(curve)) {
         c = ci->vc;
         r = ci->r;
@@ -64,7 +64,7 @@ bool roundOf(CZlEnt* curve, tagDVT2D& c, double& r) {
     return false;
 }
 
-CZlLine* lineOf(CZlEnt* curve) {
+CZlLine* lineOfTangentCirc(CZlEnt* curve) {
     return kindOf(curve) == 1 ? dynamic_cast<CZlLine*>(curve) : nullptr;
 }
 
@@ -120,7 +120,7 @@ int _kCalcTangentOvalCrT(double given, const tagDVT2D* Z, const tagDVT2D* pick, 
     tagDVT2D T;
     double d = 0;
     if (!_kCalcTangentCircCT(Z, pick, curve, &T, &d)) return 0;
-    if (d <= band(kTol, d, magOf({*Z}))) return 0;
+    if (d <= band(kTolTangentCirc, d, magOf({*Z}))) return 0;
     const tagDVT2D v = sub(T, *Z), o{0, 0}, xAxis{1, 0};
     *outVec = v;
     *outSemi = d;
@@ -135,8 +135,8 @@ int _kCalcTangentCircRTP(double R, const tagDVT2D* A, const tagDVT2D* P, const t
     const int kind = kindOf(curve);
     const tagDVT2D Qa = *qa;
     const double mag = magOf({*A, *P, Qa});
-    const double tol8 = band(kTol, R, mag);
-    if (CZlLine* ln = lineOf(curve)) {
+    const double tol8 = band(kTolTangentCirc, R, mag);
+    if (CZlLine* ln = lineOfTangentCirc(curve)) {
         tagDVT2D fp;
         if (_kVecCalcPerLin(&ln->vt[0], &ln->vt[1], P, &fp) < tol8) {
             tagDVT2D fa;
@@ -158,7 +158,7 @@ int _kCalcTangentCircRTP(double R, const tagDVT2D* A, const tagDVT2D* P, const t
     if (equ(*P, Qa, tol8)) {
         tagDVT2D c;
         double r;
-        if (isRound(kind) && roundOf(curve, c, r) && r > 0) {
+        if (isRound(kind) && roundOfTangentCirc(curve, c, r) && r > 0) {
             *outC = addMul(c, (r + R) / r, sub(*P, c));
             if (work) *work = *P;
             return 1;
@@ -200,7 +200,7 @@ int _kCalcTangentCircRTP(double R, const tagDVT2D* A, const tagDVT2D* P, const t
             if (nb ? !nb->m_nurbs.coGetNearPrjVt(&X, A, &Tn) : !_kFootByChoice(curve, choice, &X, &T, &Tn)) break;
             T = Tn;
             const tagDVT2D U = towards(T, X, R, tol8), V = towards(*P, X, R, tol8);
-            const tagDVT2D Xn = offsetStep(X, T, U, *P, V, geomband::area(kTol, R));
+            const tagDVT2D Xn = offsetStep(X, T, U, *P, V, geomband::area(kTolTangentCirc, R));
             settled = equ(Xn, X, tol);
             X = Xn;
         }
@@ -223,7 +223,7 @@ int _kCalcTangentCirc2PT(const tagDVT2D* P1, const tagDVT2D* P2, const tagDVT2D*
     const int kind = kindOf(curve);
     const double mag = magOf({*P1, *P2, *pick});
     const double size = dist(*P1, *P2);
-    const double tol8 = band(kTol, size, mag), tol4 = band(k2PTTol, size, mag);
+    const double tol8 = band(kTolTangentCirc, size, mag), tol4 = band(k2PTTol, size, mag);
     if (kind != 58) {
         const tagDVT2D* pts[2] = {P1, P2};
         bool on[2] = {false, false};
@@ -236,7 +236,7 @@ int _kCalcTangentCirc2PT(const tagDVT2D* P1, const tagDVT2D* P2, const tagDVT2D*
             const tagDVT2D Pk = *pts[ik], Po = *pts[1 - ik];
             const tagDVT2D M = mid(*P1, *P2);
             tagDVT2D normal;
-            if (CZlLine* ln = lineOf(curve)) {
+            if (CZlLine* ln = lineOfTangentCirc(curve)) {
                 if (ik == 0 && on[1]) return 0;
                 normal = rot90(sub(ln->vt[1], ln->vt[0]));
             } else {
@@ -390,7 +390,8 @@ int tangentCirc2TP(const tagDVT2D& Q1, const tagDVT2D& Q2, const tagDVT2D* P, CZ
     if (k1 == 58 || k2 == 58) return 0;
     tagDVT2D cc1, cc2;
     double r1 = 0, r2 = 0;
-    if (isRound(k1) && isRound(k2) && roundOf(curve1, cc1, r1) && roundOf(curve2, cc2, r2)) {
+    if (isRound(k1) && isRound(k2) && roundOfTangentCirc(curve1, cc1, r1) &&
+        roundOfTangentCirc(curve2, cc2, r2)) {
         const int t = touchingCircles(cc1, r1, cc2, r2, *P, tol, outC, outR);
         if (t != 0) return t > 0 ? 1 : 0;
         tagDVT2D N, N1;
@@ -400,10 +401,10 @@ int tangentCirc2TP(const tagDVT2D& Q1, const tagDVT2D& Q2, const tagDVT2D* P, CZ
     }
     const bool lc = isLine(k1) && isRound(k2), cl = isRound(k1) && isLine(k2);
     if (lc || cl) {
-        CZlLine* ln = lineOf(lc ? curve1 : curve2);
+        CZlLine* ln = lineOfTangentCirc(lc ? curve1 : curve2);
         tagDVT2D cc;
         double rr = 0;
-        if (!ln || !roundOf(lc ? curve2 : curve1, cc, rr)) return 0;
+        if (!ln || !roundOfTangentCirc(lc ? curve2 : curve1, cc, rr)) return 0;
         tagDVT2D F;
         _kVecCalcPerLin(&ln->vt[0], &ln->vt[1], &cc, &F);
         return _kCalcTangentCirc2PT(&F, P, &T[lc ? 0 : 1], curve1, nullptr, outC, outR);
@@ -421,7 +422,7 @@ int _kCalcTangentCirc2TP(const tagDVT2D* pick1, const tagDVT2D* pick2, const tag
     const double size = std::max(dist(Q1, *P), dist(Q2, *P));
     tagDVT2D T[2] = {Q1, Q2}, c{};
     double R = 0;
-    const int got = tangentCirc2TP(Q1, Q2, P, curve1, curve2, band(kTol, size, mag), T, &c, &R);
+    const int got = tangentCirc2TP(Q1, Q2, P, curve1, curve2, band(kTolTangentCirc, size, mag), T, &c, &R);
     if (work) work[0] = T[0], work[1] = T[1];
     if (!got) return 0;
     // Every circle is checked against the point and both curves before it is reported.
@@ -452,9 +453,8 @@ int _kCalcTangentCirc3T(const tagDVT2D* pick1, const tagDVT2D* pick2, const tagD
     for (int i = 0; i < 3; ++i)
         if ((choice[i] = _kFootChoose(curves[i], &c, &Q[i], &T[i])) < 0) return 0;
     bool exhausted = false;
-    const int got =
-        circleThroughFeet(0, nullptr, 3, curves, choice, T, k3TSteps, band(kTol, size, mag), c, outC, outR,
-                          &exhausted);
+    const int got = circleThroughFeet(0, nullptr, 3, curves, choice, T, k3TSteps,
+                                      band(kTolTangentCirc, size, mag), c, outC, outR, &exhausted);
     if (work)
         for (int i = 0; i < 3; ++i) work[i] = T[i];
     return got;
@@ -467,7 +467,7 @@ int r2tLines(double R, CZlLine* l1, CZlLine* l2, const tagDVT2D& Q1, const tagDV
     const tagDVT2D d1 = sub(l1->vt[1], l1->vt[0]), d2 = sub(l2->vt[1], l2->vt[0]);
     const double n1 = len(d1), n2 = len(d2);
     if (n1 <= 0 || n2 <= 0) return 0;
-    if (std::fabs(std::fabs(dot(d1, d2) / (n1 * n2)) - 1.0) < kTol) return 0;
+    if (std::fabs(std::fabs(dot(d1, d2) / (n1 * n2)) - 1.0) < kTolTangentCirc) return 0;
     // The crossing worked near the pick keeps large coordinates from eating the digits.
     const tagDVT2D a1 = sub(l1->vt[0], Q1), a2 = sub(l1->vt[1], Q1), b1 = sub(l2->vt[0], Q1),
                    b2 = sub(l2->vt[1], Q1);
@@ -481,7 +481,7 @@ int r2tLines(double R, CZlLine* l1, CZlLine* l2, const tagDVT2D& Q1, const tagDV
     const tagDVT2D w = addMul({0, 0}, len(u) / lq, q2x);
     const tagDVT2D b = add(u, w);
     const double lb = len(b), lu = len(u);
-    if (lb < kTol || lb * lu < 1e-20) return 0;
+    if (lb < kTolTangentCirc || lb * lu < 1e-20) return 0;
     const double s = std::fabs(cross(u, b)) / (lb * lu);
     if (s <= 0) return 0;
     *outC = addMul(X, (R / s) / lb, b);
@@ -534,7 +534,7 @@ int r2tLineCirc(double R, CZlLine* ln, const tagDVT2D& Ql, const tagDVT2D& c, do
 int r2tCircs(double R, CZlEnt* e1, CZlEnt* e2, const tagDVT2D& Q1, const tagDVT2D& Q2, tagDVT2D* outC) {
     tagDVT2D c1, c2;
     double r1 = 0, r2 = 0;
-    if (!roundOf(e1, c1, r1) || !roundOf(e2, c2, r2)) return 0;
+    if (!roundOfTangentCirc(e1, c1, r1) || !roundOfTangentCirc(e2, c2, r2)) return 0;
     tagDVT2D starts[2];
     int nStarts = 2;
     if (!circ2PR(&Q2, &Q1, R, &starts[0]) || !circ2PR(&Q1, &Q2, R, &starts[1])) {
@@ -640,17 +640,19 @@ int _kCalcTangentCircR2T(double R, const tagDVT2D* pick1, const tagDVT2D* pick2,
     if (!_kIsTangentCurve(curve1) || !_kIsTangentCurve(curve2) || !(R > 0)) return 0;
     const int k1 = kindOf(curve1), k2 = kindOf(curve2);
     const tagDVT2D Q1 = project(curve1, pick1), Q2 = project(curve2, pick2);
-    const double tol = band(kTol, R, magOf({Q1, Q2}));
+    const double tol = band(kTolTangentCirc, R, magOf({Q1, Q2}));
     const bool simple1 = isLine(k1) || isRound(k1), simple2 = isLine(k2) || isRound(k2);
     if (simple1 && simple2) {
-        if (isLine(k1) && isLine(k2)) return r2tLines(R, lineOf(curve1), lineOf(curve2), Q1, Q2, outC);
+        if (isLine(k1) && isLine(k2))
+            return r2tLines(R, lineOfTangentCirc(curve1), lineOfTangentCirc(curve2), Q1, Q2, outC);
         if (isRound(k1) && isRound(k2)) return r2tCircs(R, curve1, curve2, Q1, Q2, outC);
         CZlEnt* le = isLine(k1) ? curve1 : curve2;
         CZlEnt* ce = isLine(k1) ? curve2 : curve1;
         tagDVT2D c;
         double r = 0;
-        if (!roundOf(ce, c, r)) return 0;
-        return r2tLineCirc(R, lineOf(le), isLine(k1) ? Q1 : Q2, c, r, isLine(k1) ? Q2 : Q1, tol, outC);
+        if (!roundOfTangentCirc(ce, c, r)) return 0;
+        return r2tLineCirc(R, lineOfTangentCirc(le), isLine(k1) ? Q1 : Q2, c, r, isLine(k1) ? Q2 : Q1, tol,
+                           outC);
     }
     return r2tIterate(R, curve1, curve2, Q1, Q2, tol, work, outC);
 }

@@ -19,18 +19,18 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kTol = 1e-8;   // settling, coincidence and on-curve band at ordinary sizes
+constexpr double kPiTangentLine = std::numbers::pi;
+constexpr double kTolTangentLine = 1e-8;   // settling, coincidence and on-curve band at ordinary sizes
 constexpr double kFar = 1000.0; // reach of the normal probe
 constexpr int kMaxSteps = 20;
 
 using namespace construct;
 
 // The settling band of a curve near the given points: 1e-8, shrunk below 1 mm, above rounding.
-double bandOf(CZlEnt* curve, double mag) {
+double bandOfTangentLine(CZlEnt* curve, double mag) {
     Conic k;
-    if (getConic(curve, k)) return geomband::lengthAt(kTol, k.size(), std::max(mag, k.mag()));
-    return geomband::lengthAt(kTol, 1.0, mag);
+    if (getConic(curve, k)) return geomband::lengthAt(kTolTangentLine, k.size(), std::max(mag, k.mag()));
+    return geomband::lengthAt(kTolTangentLine, 1.0, mag);
 }
 
 CZlNurbs* asNurbs(CZlEnt* curve) {
@@ -49,7 +49,7 @@ int nurbsStep(CZlNurbs* n, const tagDVT2D& r, const tagDVT2D& p, const tagDVT2D&
     return n->m_nurbs.coGetTgnVtEx(&f, &q, &nv, out);
 }
 
-bool finite(const tagDVT2D& p) {
+bool finiteTangentLine(const tagDVT2D& p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
@@ -57,28 +57,29 @@ bool finite(const tagDVT2D& p) {
 // point gives a second point on the curve's tangent there, 10 away.
 int nurbsTouchFrom(CZlNurbs* n, const tagDVT2D& P, const tagDVT2D& q, tagDVT2D* out) {
     const _CZlNurbs& c = n->m_nurbs;
-    if (!finite(P) || !finite(q)) return 0;
+    if (!finiteTangentLine(P) || !finiteTangentLine(q)) return 0;
     std::vector<nurbssolve::Touch> touches = nurbssolve::touchesFrom(c, P);
     CKDReg2D box;
     box.kPreReg();
     if (c.ctrlCount() > 0) box.kExpand(c.ctrlCount(), c.m_ctrl.data());
     const double size = std::max(box.dx(), box.dy());
     const double tol = geomband::lengthAt(
-        kTol, size, std::max({geomband::magnitude(P), geomband::magnitude(box.vmin), geomband::magnitude(box.vmax)}));
+        kTolTangentLine, size,
+        std::max({geomband::magnitude(P), geomband::magnitude(box.vmin), geomband::magnitude(box.vmax)}));
     tagDVT2D foot;
-    const bool onCurve = n->ckGetNearPrjVt(&P, &foot) && finite(foot) && dist(foot, P) <= tol;
+    const bool onCurve = n->ckGetNearPrjVt(&P, &foot) && finiteTangentLine(foot) && dist(foot, P) <= tol;
     if (onCurve) touches.push_back({0.0, -1, foot});
     if (touches.empty()) return 0;
     const nurbssolve::Touch* best = &touches.front();
     for (const nurbssolve::Touch& t : touches)
         if (dist(t.pt, q) < dist(best->pt, q)) best = &t;
-    if (!finite(best->pt)) return 0;
+    if (!finiteTangentLine(best->pt)) return 0;
     if (!equ(best->pt, P, tol)) {
         *out = best->pt;
         return 1;
     }
     tagDVT2D d;
-    if (!n->m_nurbs.ckGetTangentDir(&best->pt, &d) || !finite(d) || !(len(d) > 0.0)) return 0;
+    if (!n->m_nurbs.ckGetTangentDir(&best->pt, &d) || !finiteTangentLine(d) || !(len(d) > 0.0)) return 0;
     *out = addMul(best->pt, 10.0 / len(d), d);
     return 1;
 }
@@ -193,10 +194,12 @@ int _kCalcTangentSecondPnt(CZlEnt* curve, const tagDVT2D* p, double axisTol, tag
 
 int _kCalcLineTAn(CZlEnt* curve, double angle, double length, const tagDVT2D* pick, tagDVT2D* outStart,
                   tagDVT2D* outEnd, tagDVT2D* outFoot) {
-    if (!curve || !pick || !std::isfinite(angle) || !std::isfinite(length) || !finite(*pick)) return 0;
+    if (!curve || !pick || !std::isfinite(angle) || !std::isfinite(length) || !finiteTangentLine(*pick))
+        return 0;
     if (CZlNurbs* n = asNurbs(curve)) {
         tagDVT2D s, e, f;
-        if (!n->m_nurbs.coGetTgnVtLineTA(angle, length, pick, &s, &e, &f) || !finite(s) || !finite(e) || !finite(f))
+        if (!n->m_nurbs.coGetTgnVtLineTA(angle, length, pick, &s, &e, &f) || !finiteTangentLine(s) ||
+            !finiteTangentLine(e) || !finiteTangentLine(f))
             return 0;
         if (outStart) *outStart = s;
         if (outEnd) *outEnd = e;
@@ -206,8 +209,8 @@ int _kCalcLineTAn(CZlEnt* curve, double angle, double length, const tagDVT2D* pi
     Conic k;
     if (!getConic(curve, k)) return 0;
     double phi = k.phi;
-    while (phi > kPi / 2) phi -= kPi;
-    while (phi < -kPi / 2) phi += kPi;
+    while (phi > kPiTangentLine / 2) phi -= kPiTangentLine;
+    while (phi < -kPiTangentLine / 2) phi += kPiTangentLine;
     const double s = std::sin(phi), co = std::cos(phi);
     tagDVT2D p;
     kVecCalcEarcAxisRot(pick, &p, &k.c, s, co);
@@ -215,11 +218,11 @@ int _kCalcLineTAn(CZlEnt* curve, double angle, double length, const tagDVT2D* pi
     const double cp = std::cos(psi), sp = std::sin(psi);
     const double a = k.a, b = k.b, h2 = length / 2;
     tagDVT2D l1, l2;
-    if (std::fabs(cp) < kTol) {
+    if (std::fabs(cp) < kTolTangentLine) {
         const int sg = kVecCalcSign(p.x);
         l1 = {sg * a, h2};
         l2 = {sg * a, -h2};
-    } else if (std::fabs(sp) < kTol) {
+    } else if (std::fabs(sp) < kTolTangentLine) {
         const int sg = kVecCalcSign(p.y);
         l1 = {h2, sg * b};
         l2 = {-h2, sg * b};
@@ -238,7 +241,7 @@ int _kCalcLineTAn(CZlEnt* curve, double angle, double length, const tagDVT2D* pi
     tagDVT2D g1, g2;
     kVecCalcEarcAxisOrg(&l1, &g1, &k.c, s, co);
     kVecCalcEarcAxisOrg(&l2, &g2, &k.c, s, co);
-    if (!finite(g1) || !finite(g2)) return 0;
+    if (!finiteTangentLine(g1) || !finiteTangentLine(g2)) return 0;
     if (outStart) *outStart = g1;
     if (outEnd) *outEnd = g2;
     if (outFoot) _kGetPrjVt_Line(&k.c, &g1, &g2, outFoot, nullptr);
@@ -254,11 +257,12 @@ int _kCalcTangentLinePT(const tagDVT2D* P, const tagDVT2D* pick, CZlEnt* curve, 
         tagDVT2D f;
         const double d = _kVecCalcPerLin(&ln->vt[0], &ln->vt[1], P, &f);
         const double len = std::hypot(ln->vt[1].x - ln->vt[0].x, ln->vt[1].y - ln->vt[0].y);
-        if (d < geomband::lengthAt(kTol, len, std::max(mag, geomband::magnitude(ln->vt[0])))) return 0;
+        if (d < geomband::lengthAt(kTolTangentLine, len, std::max(mag, geomband::magnitude(ln->vt[0]))))
+            return 0;
         *out = f;
         return 1;
     }
-    const double tol = bandOf(curve, mag);
+    const double tol = bandOfTangentLine(curve, mag);
     tagDVT2D Q = *pick;
     curve->ckGetNearPrjVt(pick, &Q);
     CZlNurbs* nb = asNurbs(curve);
@@ -297,7 +301,7 @@ int _kCalcTouch2Conic(CZlEnt* curve1, CZlEnt* curve2, const tagDVT2D* q1, const 
     if (!getConic(curve1, k1) || !getConic(curve2, k2)) return 0;
     const double size = std::min(k1.size(), k2.size());
     const double mag = std::max(k1.mag(), k2.mag());
-    const double tol = geomband::lengthAt(kTol, size, mag);
+    const double tol = geomband::lengthAt(kTolTangentLine, size, mag);
     const bool circ1 = std::fabs(k1.a - k1.b) < tol, circ2 = std::fabs(k2.a - k2.b) < tol;
     if (circ1 && circ2 && equ(k1.c, k2.c, tol)) return 0;
     tagDVT2D n1, n2;
@@ -318,8 +322,9 @@ int _kCalcTouch2Conic(CZlEnt* curve1, CZlEnt* curve2, const tagDVT2D* q1, const 
         kVecCalcEarcAxisRot(&t.foot, &l, &t.k->c, s, co);
         const double a2 = t.k->a * t.k->a, b2 = t.k->b * t.k->b;
         const double terms = l.x * l.x * b2 + l.y * l.y * a2;
-        const double band = std::max(geomband::area(geomband::area(kTol, t.k->size()), t.k->size()),
-                                     4.0 * geomband::rounding(terms + a2 * b2));
+        const double band =
+            std::max(geomband::area(geomband::area(kTolTangentLine, t.k->size()), t.k->size()),
+                     4.0 * geomband::rounding(terms + a2 * b2));
         if (std::fabs(terms - a2 * b2) < band) {
             out[0] = t.foot;
             return _kCalcTangentSecondPnt(t.curve, &t.foot, geomband::lengthAt(1e-6, size, mag), &out[1]);
@@ -338,7 +343,7 @@ int _kCalcTangentLineTT(const tagDVT2D* pick1, const tagDVT2D* pick2, CZlEnt* cu
     CZlNurbs* n2 = asNurbs(curve2);
     const bool withNurbs = n1 || n2;
     const double mag = std::max(geomband::magnitude(Q1), geomband::magnitude(Q2));
-    const double tol = std::min(bandOf(curve1, mag), bandOf(curve2, mag));
+    const double tol = std::min(bandOfTangentLine(curve1, mag), bandOfTangentLine(curve2, mag));
     tagDVT2D T1 = Q1, T2 = Q2;
     int ch1 = 0, ch2 = 0;
     if (!n1) {

@@ -23,22 +23,22 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
-constexpr double kHalfPi = std::numbers::pi / 2.0;
+constexpr double kPiToArc = std::numbers::pi;
+constexpr double kTwoPiToArc = 2.0 * std::numbers::pi;
+constexpr double kHalfPiToArc = std::numbers::pi / 2.0;
 
 // _kConvertEarcToArc: equal semi-axes (a length band), a start angle this close to a full
 // turn starts at 0, equal run angles.
-constexpr double kCircleBand = 1e-6;
+constexpr double kCircleBandToArc = 1e-6;
 constexpr double kFullTurn = 1e-6;
-constexpr double kSameAngle = 1e-6;
+constexpr double kSameAngleToArc = 1e-6;
 // Pieces whose ends coincide this closely (in units of the major semi-axis) are dropped: an
 // arc without sweep would read as a full circle.
 constexpr double kEmptyPiece = 1e-12;
 // The free-curve fit: least tangent length, least radius, parallel normal and bisector (sine),
 // end of a segment's parameter, slack of a candidate end past the segment's end.
 constexpr double kTangentZero = 1e-6;
-constexpr double kRadiusZero = 1e-6;
+constexpr double kRadiusZeroToArc = 1e-6;
 constexpr double kParallel = 1e-6;
 constexpr double kSegmentEnd = 1e-8;
 constexpr double kParamSlack = 1e-6;
@@ -51,14 +51,14 @@ using construct::dist;
 using construct::len;
 using construct::sub;
 
-inline tagDVT2D unit(const tagDVT2D& v) {
+inline tagDVT2D unitToArc(const tagDVT2D& v) {
     const double l = len(v);
     return l > 0.0 ? tagDVT2D{v.x / l, v.y / l} : tagDVT2D{0.0, 0.0};
 }
 
 // c + r unit(p - c); p itself when it lies at c.
 tagDVT2D ontoCircle(const tagDVT2D& p, const tagDVT2D& c, double r) {
-    const tagDVT2D u = unit(sub(p, c));
+    const tagDVT2D u = unitToArc(sub(p, c));
     if (u.x == 0.0 && u.y == 0.0) return p;
     return addMul(c, r, u);
 }
@@ -91,12 +91,12 @@ int _kMakeEarcTable(double a, double b, tyEARCTABLE& tbl) {
     const tagDVT2D C1{D * C1u.x, 0.0};
     const tagDVT2D C2{0.0, D * C2u.y};
     const tagDVT2D M{D * Mu.x, D * Mu.y};
-    const tagDVT2D J1 = addMul(C1, e, unit(sub(C1u, Mu)));
-    const tagDVT2D J2 = addMul(M, g, unit(sub(Mu, C2u)));
+    const tagDVT2D J1 = addMul(C1, e, unitToArc(sub(C1u, Mu)));
+    const tagDVT2D J2 = addMul(M, g, unitToArc(sub(Mu, C2u)));
     const double t1 = kVecCalcAtan(&J1);
     const double t2 = kVecCalcAtan(&J2);
     // The joints must lie in order inside the first quadrant, else the arcs overlap.
-    if (!(t1 > 0.0 && t1 < t2 && t2 < kHalfPi)) return 0;
+    if (!(t1 > 0.0 && t1 < t2 && t2 < kHalfPiToArc)) return 0;
 
     tbl.a = a;
     tbl.b = b;
@@ -108,25 +108,26 @@ int _kMakeEarcTable(double a, double b, tyEARCTABLE& tbl) {
     const double radii[8] = {e, g, f, g, e, g, f, g};
     const tagDVT2D joints[8] = {
         {J1.x, -J1.y}, J1, J2, {-J2.x, J2.y}, {-J1.x, J1.y}, {-J1.x, -J1.y}, {-J2.x, -J2.y}, {J2.x, -J2.y}};
-    const double angles[8] = {-t1, t1, t2, kPi - t2, kPi - t1, kPi + t1, kPi + t2, kTwoPi - t2};
+    const double angles[8] = {
+        -t1, t1, t2, kPiToArc - t2, kPiToArc - t1, kPiToArc + t1, kPiToArc + t2, kTwoPiToArc - t2};
     for (int i = 0; i < 8; ++i) {
         tbl.vc[i] = centres[i];
         tbl.r[i] = radii[i];
         tbl.vs[i] = joints[i];
         tbl.ve[i] = joints[(i + 1) % 8];
         tbl.t0[i] = angles[i];
-        tbl.t1[i] = i == 7 ? kTwoPi - t1 : angles[i + 1];
+        tbl.t1[i] = i == 7 ? kTwoPiToArc - t1 : angles[i + 1];
     }
     return 1;
 }
 
 int _kEarcTableArcOf(const tyEARCTABLE& tbl, double t) {
     if (!std::isfinite(t) || !(tbl.tj1 > 0.0)) return -1;
-    if (t < 0.0 || t > kTwoPi) {
-        t = std::fmod(t, kTwoPi);
-        if (t < 0.0) t += kTwoPi;
+    if (t < 0.0 || t > kTwoPiToArc) {
+        t = std::fmod(t, kTwoPiToArc);
+        if (t < 0.0) t += kTwoPiToArc;
     }
-    if (t < tbl.tj1 || t >= kTwoPi - tbl.tj1) return 0;
+    if (t < tbl.tj1 || t >= kTwoPiToArc - tbl.tj1) return 0;
     for (int k = 1; k < 8; ++k)
         if (tbl.t0[k] <= t && t < tbl.t1[k]) return k;
     return -1;
@@ -149,7 +150,7 @@ int _kConvertEarcToArc(const tagZlEARC* earc, _CZlArcAr& arcs) {
         return 0;
     const double R = std::max(ra, rb);
     const double r = std::min(ra, rb);
-    const double theta = earc->angle + (rb > ra ? kHalfPi : 0.0);
+    const double theta = earc->angle + (rb > ra ? kHalfPiToArc : 0.0);
     const tagDVT2D& c = earc->vc();
     // The run is counter-clockwise from s to u.
     const tagDVT2D& s = earc->dir == 1 ? earc->vs() : earc->ve();
@@ -157,7 +158,7 @@ int _kConvertEarcToArc(const tagZlEARC* earc, _CZlArcAr& arcs) {
     const tagDVT2D axis{c.x + std::cos(theta), c.y + std::sin(theta)};
     double ts = _kVecCalcAngle3P(&c, &axis, &s);
     const double tu = _kVecCalcAngle3P(&c, &axis, &u);
-    if (std::fabs(ts - kTwoPi) < kFullTurn) ts = 0.0;
+    if (std::fabs(ts - kTwoPiToArc) < kFullTurn) ts = 0.0;
 
     auto add = [&](const tagDVT2D& vc, const tagDVT2D& vs, const tagDVT2D& ve, double rad) {
         _CZlArc a{};
@@ -169,7 +170,7 @@ int _kConvertEarcToArc(const tagZlEARC* earc, _CZlArcAr& arcs) {
         arcs.Add(a);
     };
 
-    if (R - r < geomband::length(kCircleBand, R)) {
+    if (R - r < geomband::length(kCircleBandToArc, R)) {
         add(c, {c.x + R * std::cos(ts + theta), c.y + R * std::sin(ts + theta)},
             {c.x + R * std::cos(tu + theta), c.y + R * std::sin(tu + theta)}, R);
         return 1;
@@ -197,16 +198,16 @@ int _kConvertEarcToArc(const tagZlEARC* earc, _CZlArcAr& arcs) {
     if (i == j) {
         double as = ts, au = tu;
         if (i == 0) {
-            as += kHalfPi;
-            au += kHalfPi;
+            as += kHalfPiToArc;
+            au += kHalfPiToArc;
         }
-        as = std::fmod(as, kTwoPi);
-        au = std::fmod(au, kTwoPi);
+        as = std::fmod(as, kTwoPiToArc);
+        au = std::fmod(au, kTwoPiToArc);
         if (as < au) {
             piece(i, S, U);
             return 1;
         }
-        if (std::fabs(as - au) < kSameAngle) U = S; // a closed run
+        if (std::fabs(as - au) < kSameAngleToArc) U = S; // a closed run
     }
     piece(i, S, tbl.ve[i]);
     for (int k = (i + 1) % 8; k != j; k = (k + 1) % 8)
@@ -336,9 +337,9 @@ private:
             return 1;
         }
         if (len(U0) < kTangentZero || len(U1) < kTangentZero) return 0;
-        const tagDVT2D c = unit(sub(E0, E1));
-        const double a0 = std::asin(std::clamp(cross(unit(U0), c), -1.0, 1.0));
-        const double a1 = std::asin(std::clamp(cross(unit(U1), c), -1.0, 1.0));
+        const tagDVT2D c = unitToArc(sub(E0, E1));
+        const double a0 = std::asin(std::clamp(cross(unitToArc(U0), c), -1.0, 1.0));
+        const double a1 = std::asin(std::clamp(cross(unitToArc(U1), c), -1.0, 1.0));
         if (std::fabs(a0 + a1) > m_tol.angle) return 0;
         if (std::fabs(a0 - a1) / 2.0 < m_tol.angle / 4.0) {
             out = line(E0, E1);
@@ -347,7 +348,7 @@ private:
         const tagDVT2D& T = atE0 ? E0 : E1;
         const tagDVT2D& U = atE0 ? U0 : U1;
         // The centre: the normal at T crosses the chord's perpendicular bisector.
-        const tagDVT2D n = unit(tagDVT2D{-U.y, U.x});
+        const tagDVT2D n = unitToArc(tagDVT2D{-U.y, U.x});
         const tagDVT2D bis{c.y, -c.x};
         const double den = cross(n, bis);
         if (std::fabs(den) < kParallel) return 0;
@@ -355,7 +356,7 @@ private:
         const double k = cross(sub(mid, T), bis) / den;
         const tagDVT2D C = addMul(T, k, n);
         const double R = dist(T, C);
-        if (!(R >= kRadiusZero) || !std::isfinite(R)) return 0;
+        if (!(R >= kRadiusZeroToArc) || !std::isfinite(R)) return 0;
         out = _CZlArc{};
         out.vt[0] = C;
         out.vt[1] = E0;

@@ -8,7 +8,7 @@
 
 namespace {
 
-void rotateAbout(tagDVT2D& p, const tagDVT2D& c, double sin, double cos) {
+void rotateAboutTrans(tagDVT2D& p, const tagDVT2D& c, double sin, double cos) {
     const double dx = p.x - c.x;
     const double dy = p.y - c.y;
     p.x = c.x + dx * cos - dy * sin;
@@ -18,9 +18,9 @@ void rotateAbout(tagDVT2D& p, const tagDVT2D& c, double sin, double cos) {
 // Mirror about the line through c with direction (cos, sin): turn by minus the angle,
 // mirror about the horizontal line through c, turn back.
 void mirrorAbout(tagDVT2D& p, const tagDVT2D& c, double sin, double cos) {
-    rotateAbout(p, c, -sin, cos);
+    rotateAboutTrans(p, c, -sin, cos);
     p.y = 2 * c.y - p.y;
-    rotateAbout(p, c, sin, cos);
+    rotateAboutTrans(p, c, sin, cos);
 }
 
 } // namespace
@@ -155,7 +155,7 @@ void CKTrans::ckTransVt(tagDVT2D& p) const {
         p.x = b.x + m_dScale * (p.x - b.x);
         p.y = b.y + m_dScale * (p.y - b.y);
     }
-    if (m_wActive & ROTATE) rotateAbout(p, b, m_vtRot.y, m_vtRot.x);
+    if (m_wActive & ROTATE) rotateAboutTrans(p, b, m_vtRot.y, m_vtRot.x);
     if (m_wActive & MOVE) {
         p.x += m_vtMove.x;
         p.y += m_vtMove.y;
@@ -175,7 +175,7 @@ void CKTrans::ckTransDir(tagDVT2D& dir) const {
             mirrorAbout(dir, _CKMVar::sm_zeroDVT2D, m_vtMirr.y, m_vtMirr.x);
         }
     }
-    if (m_wActive & ROTATE) rotateAbout(dir, _CKMVar::sm_zeroDVT2D, m_vtRot.y, m_vtRot.x);
+    if (m_wActive & ROTATE) rotateAboutTrans(dir, _CKMVar::sm_zeroDVT2D, m_vtRot.y, m_vtRot.x);
 }
 
 double CKTrans::ckTransAngle(double a) const {

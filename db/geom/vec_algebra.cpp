@@ -8,10 +8,10 @@
 
 namespace {
 
-constexpr double kHalfPi = 1.5707963267948966;
-constexpr double kPi = 3.141592653589793;
+constexpr double kHalfPiVecAlgebra = 1.5707963267948966;
+constexpr double kPiVecAlgebra = 3.141592653589793;
 constexpr double kThreeHalfPi = 4.71238898038469;
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTwoPiVecAlgebra = 6.283185307179586;
 
 // _kVecCalcVecLeng: components below this are zero.
 constexpr double kVecLengZero = 1e-200;
@@ -66,8 +66,8 @@ tagDVT2D _kVecCalcUnitVec(const tagDVT2D* v) {
 }
 
 tagDVT2D _kVecCalcRotVec(double angle, const tagDVT2D* v) {
-    if (std::fabs(angle - kHalfPi) < kRotVecQuarterTol) return {-v->y, v->x};
-    if (std::fabs(angle + kHalfPi) < kRotVecQuarterTol) return {v->y, -v->x};
+    if (std::fabs(angle - kHalfPiVecAlgebra) < kRotVecQuarterTol) return {-v->y, v->x};
+    if (std::fabs(angle + kHalfPiVecAlgebra) < kRotVecQuarterTol) return {v->y, -v->x};
     const double s = std::sin(angle);
     const double c = std::cos(angle);
     return {v->x * c - v->y * s, v->x * s + v->y * c};
@@ -157,26 +157,27 @@ double _kVecCalcAngle2P(const tagDVT2D* p1, const tagDVT2D* p2) {
         quadrant = dy >= 0.0 ? 1 : 4;
     else
         quadrant = dy >= 0.0 ? 2 : 3;
-    if (std::fabs(dx) <= kAngle2PZero) return (quadrant == 1 || quadrant == 2) ? kHalfPi : kThreeHalfPi;
-    if (std::fabs(dy) <= kAngle2PZero) return (quadrant == 1 || quadrant == 4) ? 0.0 : kPi;
+    if (std::fabs(dx) <= kAngle2PZero)
+        return (quadrant == 1 || quadrant == 2) ? kHalfPiVecAlgebra : kThreeHalfPi;
+    if (std::fabs(dy) <= kAngle2PZero) return (quadrant == 1 || quadrant == 4) ? 0.0 : kPiVecAlgebra;
     const double a = std::atan(std::fabs(dy / dx));
     switch (quadrant) {
     case 1:
         return a;
     case 2:
-        return kPi - a;
+        return kPiVecAlgebra - a;
     case 3:
-        return kPi + a;
+        return kPiVecAlgebra + a;
     default:
-        return kTwoPi - a;
+        return kTwoPiVecAlgebra - a;
     }
 }
 
 double _kVecCalcAngle3P(const tagDVT2D* o, const tagDVT2D* p1, const tagDVT2D* p2) {
     const double a1 = _kVecCalcAngle2P(o, p1);
     const double a2 = _kVecCalcAngle2P(o, p2);
-    if (a2 < a1) return a2 - a1 + kTwoPi;
-    if (std::fabs(a1 - a2) < kAngle3PSameDir) return kTwoPi;
+    if (a2 < a1) return a2 - a1 + kTwoPiVecAlgebra;
+    if (std::fabs(a1 - a2) < kAngle3PSameDir) return kTwoPiVecAlgebra;
     return a2 - a1;
 }
 
@@ -191,7 +192,7 @@ int _kCalcCirc2PR(const tagDVT2D* p1, const tagDVT2D* p2, double r, tagDVT2D* ce
         std::max(geomband::area(kCirc2PRTangentBand, std::fabs(r)), geomband::roundingSq(std::fabs(r), mag));
     if (s < -band) return 0;
     if (s < band) s = 0.0;
-    const tagDVT2D n = _kVecCalcRotVec(kHalfPi, &h);
+    const tagDVT2D n = _kVecCalcRotVec(kHalfPiVecAlgebra, &h);
     const tagDVT2D u = _kVecCalcUnitVec(&n);
     const double k = std::sqrt(s);
     centre->x = p1->x + h.x + k * u.x;

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTwoPiVecAngle = 6.283185307179586;
 
 // _kGetUnitVt2D: a vector shorter than this has no direction.
 constexpr double kUnitVtZero = 1e-38;
@@ -22,7 +22,7 @@ constexpr double kSinCosZero = 1e-12;
 
 double _kGetAngleLine2P(const tagDVT2D& p1, const tagDVT2D& p2) {
     double a = std::atan2(p2.y - p1.y, p2.x - p1.x);
-    if (a < 0.0) a += kTwoPi;
+    if (a < 0.0) a += kTwoPiVecAngle;
     return a;
 }
 
@@ -30,7 +30,7 @@ double _kGet2dAngleOf3P(const tagDVT2D* o, const tagDVT2D* p1, const tagDVT2D* p
     const double a1 = std::atan2(o->y - p1->y, o->x - p1->x);
     const double a2 = std::atan2(o->y - p2->y, o->x - p2->x);
     double a = a2 - a1;
-    if (a2 < a1) a += kTwoPi;
+    if (a2 < a1) a += kTwoPiVecAngle;
     return a;
 }
 
@@ -42,8 +42,8 @@ int _kIsSameAngle(double a, double b, double tol) {
     double e = std::fabs(b - a);
     if (!std::isfinite(e)) return 0;
     // Whole turns off at once: repeated subtraction never ends for huge values.
-    if (e > kTwoPi) e = std::fmod(e, kTwoPi);
-    const double d = e - kTwoPi;
+    if (e > kTwoPiVecAngle) e = std::fmod(e, kTwoPiVecAngle);
+    const double d = e - kTwoPiVecAngle;
     return (e < tol || std::fabs(d) < tol) ? 1 : 0;
 }
 

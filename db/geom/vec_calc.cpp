@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr double kHalfPi = 1.5707963267948966;
-constexpr double kPi = 3.141592653589793;
-constexpr double kThreeHalfPi = 4.71238898038469;
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kHalfPiVecCalc = 1.5707963267948966;
+constexpr double kPiVecCalc = 3.141592653589793;
+constexpr double kThreeHalfPiVecCalc = 4.71238898038469;
+constexpr double kTwoPiVecCalc = 6.283185307179586;
 
 // kVecCalcSign: magnitudes below this are zero.
 constexpr double kSignZero = 1e-200;
@@ -58,12 +58,12 @@ inline double zeroBelow(double v, double tol) {
     return std::fabs(v) < tol ? 0.0 : v;
 }
 
-inline bool finite(const tagDVT2D& p) {
+inline bool finiteVecCalc(const tagDVT2D& p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
 // Two points closer than tol in x and in y.
-inline bool samePoint(const tagDVT2D& a, const tagDVT2D& b, double tol) {
+inline bool samePointVecCalc(const tagDVT2D& a, const tagDVT2D& b, double tol) {
     return std::fabs(a.x - b.x) < tol && std::fabs(a.y - b.y) < tol;
 }
 
@@ -98,11 +98,11 @@ double kVecCalcAtan(const tagDVT2D* v) {
     const double x = v->x;
     const double y = v->y;
     if (x < 0.0) {
-        if (std::fabs(x) >= kAtanZeroX) return std::atan(y / x) + kPi;
-        return y >= 0.0 ? kHalfPi : kThreeHalfPi;
+        if (std::fabs(x) >= kAtanZeroX) return std::atan(y / x) + kPiVecCalc;
+        return y >= 0.0 ? kHalfPiVecCalc : kThreeHalfPiVecCalc;
     }
-    if (std::fabs(x) < kAtanZeroX) return y >= 0.0 ? kHalfPi : kThreeHalfPi;
-    return y >= 0.0 ? std::atan(y / x) : std::atan(y / x) + kTwoPi;
+    if (std::fabs(x) < kAtanZeroX) return y >= 0.0 ? kHalfPiVecCalc : kThreeHalfPiVecCalc;
+    return y >= 0.0 ? std::atan(y / x) : std::atan(y / x) + kTwoPiVecCalc;
 }
 
 uint16_t kVecCalcPntNear(const tagDVT2D* p, const tagDVT2D* pts, uint16_t n) {
@@ -132,7 +132,7 @@ int kVecCalcContCir(tagDVT2D* out, const tagDVT2D* p, const tagDVT2D* c, double 
 
 void kVecCalcCalcCircPnt(tagDVT2D* out, const tagDVT2D* c, double r, double angle) {
     for (int k = 0; k < 4; ++k) {
-        const double a = angle + k * kHalfPi;
+        const double a = angle + k * kHalfPiVecCalc;
         out[k] = {c->x + r * zeroBelow(std::cos(a), kCircPntZero),
                   c->y + r * zeroBelow(std::sin(a), kCircPntZero)};
     }
@@ -198,23 +198,23 @@ uint16_t kVecCalcCross2Cir(const tagDVT2D* c1, double r1, const tagDVT2D* c2, do
         const double k = std::fabs(g) < tol ? -r2 : r2;
         if (std::fabs(r1 + k) < tol) return 0;
         out[0] = {(r1 * c2->x + k * c1->x) / (r1 + k), (r1 * c2->y + k * c1->y) / (r1 + k)};
-        return finite(out[0]) ? 1 : 0;
+        return finiteVecCalc(out[0]) ? 1 : 0;
     }
     if (h > 0.0 || g < 0.0) return 0;
     const double e = (d + (r1 + r2) * (r1 - r2) / d) / 2.0;
     const double q = std::sqrt(std::fmax(0.0, (r1 - e) * (r1 + e)));
     const tagDVT2D m{c1->x + (e / d) * v.x, c1->y + (e / d) * v.y};
     const tagDVT2D w{(q / d) * v.x, (q / d) * v.y};
-    const tagDVT2D left = _kVecCalcRotVec(kHalfPi, &w);
-    const tagDVT2D right = _kVecCalcRotVec(-kHalfPi, &w);
+    const tagDVT2D left = _kVecCalcRotVec(kHalfPiVecCalc, &w);
+    const tagDVT2D right = _kVecCalcRotVec(-kHalfPiVecCalc, &w);
     out[0] = _kVecCalcAddVec(&m, &left);
     out[1] = _kVecCalcAddVec(&m, &right);
-    return finite(out[0]) && finite(out[1]) ? 2 : 0;
+    return finiteVecCalc(out[0]) && finiteVecCalc(out[1]) ? 2 : 0;
 }
 
 uint16_t kVecCalcCrossLnCr(const tagDVT2D* c, double r, const tagDVT2D* line, tagDVT2D* out) {
     // Two points that are one make no line.
-    if (samePoint(line[0], line[1], geomband::length(kEquPntTol, r))) return 0;
+    if (samePointVecCalc(line[0], line[1], geomband::length(kEquPntTol, r))) return 0;
     const tagDVT2D d = _kVecCalcSubVec(&line[1], &line[0]);
     const double len = std::hypot(d.x, d.y);
     if (!(len > 0.0) || !std::isfinite(len)) return 0;
@@ -233,7 +233,7 @@ uint16_t kVecCalcCrossLnCr(const tagDVT2D* c, double r, const tagDVT2D* line, ta
         // Through the centre: the first point on the side of line[0] (of line[1] when line[0]
         // is the centre).
         tagDVT2D v = v0;
-        if (samePoint(v, {0.0, 0.0}, tol)) v = _kVecCalcSubVec(&line[1], c);
+        if (samePointVecCalc(v, {0.0, 0.0}, tol)) v = _kVecCalcSubVec(&line[1], c);
         sign = v.x * u.x + v.y * u.y >= 0.0 ? 1.0 : -1.0;
         t = std::sqrt(std::fmax(0.0, (r - b) * (r + b)));
     } else if (std::fabs(b - r) < tol) {
@@ -246,7 +246,7 @@ uint16_t kVecCalcCrossLnCr(const tagDVT2D* c, double r, const tagDVT2D* line, ta
     }
     out[0] = {f.x + sign * t * u.x, f.y + sign * t * u.y};
     out[1] = {f.x - sign * t * u.x, f.y - sign * t * u.y};
-    return finite(out[0]) && finite(out[1]) ? 2 : 0;
+    return finiteVecCalc(out[0]) && finiteVecCalc(out[1]) ? 2 : 0;
 }
 
 int kVecCalcCross2Lin(const tagDVT2D* l1, const tagDVT2D* l2, tagDVT2D* out) {
@@ -270,7 +270,7 @@ int kVecCalcCross2Lin(const tagDVT2D* l1, const tagDVT2D* l2, tagDVT2D* out) {
     const double det = A1 * B2 - B1 * A2;
     if (det != 0.0 && std::fabs(det) >= kCross2LinDetTol * s1 * s2) {
         const tagDVT2D p{(B1 * C2 - B2 * C1) / det + B.x, (A2 * C1 - A1 * C2) / det + B.y};
-        if (!finite(p)) return 0; // beyond the range of doubles
+        if (!finiteVecCalc(p)) return 0; // beyond the range of doubles
         *out = p;
         return 1;
     }
@@ -309,7 +309,7 @@ int kCalcCirc3Pts(const tagDVT2D* p1, const tagDVT2D* p2, const tagDVT2D* p3, do
 uint16_t kVecCalcCrossLnOv(const tagDVT2D* line, const tagDVT2D* c, double a, double b, double phi,
                            tagDVT2D* out) {
     const double size = std::min(a, b);
-    if (samePoint(line[0], line[1], geomband::length(kEquPntTol, size))) return 0;
+    if (samePointVecCalc(line[0], line[1], geomband::length(kEquPntTol, size))) return 0;
     const double s = std::sin(phi);
     const double co = std::cos(phi);
     // The line in the ellipse's frame: a point q1, the unit direction w and the signed distance
@@ -375,7 +375,7 @@ uint16_t kVecCalcCrossLnOv(const tagDVT2D* line, const tagDVT2D* c, double a, do
     uint16_t kept = 0;
     for (uint16_t i = 0; i < n; ++i) {
         kVecCalcEarcAxisOrg(&pts[i], &out[kept], c, s, co);
-        if (finite(out[kept])) ++kept;
+        if (finiteVecCalc(out[kept])) ++kept;
     }
     return kept;
 }
@@ -402,7 +402,7 @@ int kVecCalcCrossLinLinPnt(tagDVT2D* out, const tagDVT2D* p1, const tagDVT2D* p2
     B2 = zeroBelow(B2, kLinLinTol);
     C2 = zeroBelow(C2, kLinLinTol);
     const tagDVT2D p{(B1 * C2 - B2 * C1) / det + o.x, (A2 * C1 - A1 * C2) / det + o.y};
-    if (!finite(p)) return 0; // beyond the range of doubles
+    if (!finiteVecCalc(p)) return 0; // beyond the range of doubles
     *out = p;
     return 1;
 }
@@ -442,7 +442,7 @@ int kVecCalcArcDivide(const tagDVT2D* c, const tagDVT2D* s, const tagDVT2D* e, t
 int kVecCalcCheckArcRad(const tagDVT2D* p, const tagDVT2D* c, const tagDVT2D* s, const tagDVT2D* e) {
     const double sweep = _kVecCalcAngle3P(c, s, e);
     double beta = _kVecCalcAngle3P(c, s, p);
-    if (std::fabs(beta - kTwoPi) < kArcRadTol) beta = 0.0;
+    if (std::fabs(beta - kTwoPiVecCalc) < kArcRadTol) beta = 0.0;
     return sweep - beta >= -kArcRadTol ? 1 : 0;
 }
 

@@ -690,7 +690,7 @@ int CZlEntGrp::ckIsEnableDynaRegSymbSel() {
 
 namespace {
 
-bool isParamType(int t) { return t == 44 || t == 45 || t == 53 || t == 70; }
+bool isParamTypeSelArea(int t) { return t == 44 || t == 45 || t == 53 || t == 70; }
 
 } // namespace
 
@@ -721,7 +721,7 @@ int CZlEntGrp::_ckSelSymbMaskDyna(CKDReg2D* region) {
     if (c.kGetSymbCn() + c.kGetRefEntCn() + c.kGetParamCn() + c.kGetCn(48) + c.kGetSymbolizedCn() == 0) return 0;
     stripSelection(*this, region, [](CZlEnt* e) {
         const int t = e->ckType();
-        return t == 27 || e->ckIsSymbolized() || t == 28 || t == 29 || isParamType(t) || t == 48;
+        return t == 27 || e->ckIsSymbolized() || t == 28 || t == 29 || isParamTypeSelArea(t) || t == 48;
     });
     return 1;
 }
@@ -740,7 +740,10 @@ int CZlEntGrp::_ckSelSymbMaskFile(CKDReg2D* region) {
 int CZlEntGrp::_ckSelMaskBlock(CKDReg2D* region) {
     const CZlGrpCn& c = m_selCnAr.theCn();
     if (c.kGetParamCn() + c.kGetRefEntCn() + c.kGetSymbolizedCn() == 0) return 0;
-    return stripSelection(*this, region, [](CZlEnt* e) { return isParamType(e->ckType()) || (e->ckIsSymbolized() && !isSymb(e)); })
+    return stripSelection(*this, region,
+                          [](CZlEnt* e) {
+                              return isParamTypeSelArea(e->ckType()) || (e->ckIsSymbolized() && !isSymb(e));
+                          })
                ? 1
                : 0;
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-double dist2(const tagDVT2D& a, const tagDVT2D& b) {
+double dist2SelJoint(const tagDVT2D& a, const tagDVT2D& b) {
     const double dx = a.x - b.x, dy = a.y - b.y;
     return dx * dx + dy * dy;
 }
@@ -33,7 +33,7 @@ int CZlEntGrp::ckSelJoint2Objs(const tagDVT2D* pt, CZlEnt** e1, int* i1, int* en
     int n = 0;
     const tagDVT2D* knots = first->ckGetKnotVt(&n);
     if (!knots || n < 2) return 0;
-    const int firstEnd = dist2(knots[n - 1], *pt) < dist2(knots[0], *pt) ? 1 : 0;
+    const int firstEnd = dist2SelJoint(knots[n - 1], *pt) < dist2SelJoint(knots[0], *pt) ? 1 : 0;
     const tagDVT2D joint = knots[firstEnd ? n - 1 : 0];
     CKIntAr joined;
     if (!_ckGetAllJointObjs(&joint, firstIdx, ckGetEntData(), cand.ckGetCn(), cand.ckGetData(), joined)) return 0;
@@ -51,6 +51,6 @@ int CZlEntGrp::ckSelJoint2Objs(const tagDVT2D* pt, CZlEnt** e1, int* i1, int* en
     if (end1) *end1 = firstEnd;
     if (e2) *e2 = second;
     if (i2) *i2 = secondIdx;
-    if (end2) *end2 = dist2(t[1], joint) < dist2(t[0], joint) ? 1 : 0;
+    if (end2) *end2 = dist2SelJoint(t[1], joint) < dist2SelJoint(t[0], joint) ? 1 : 0;
     return 1;
 }

@@ -12,7 +12,7 @@ namespace {
 
 constexpr double kEqualTolr = 0.000001;
 
-bool samePoint(const tagDVT2D& a, const tagDVT2D& b) {
+bool samePointSelQuery(const tagDVT2D& a, const tagDVT2D& b) {
     return std::fabs(a.x - b.x) <= kEqualTolr && std::fabs(a.y - b.y) <= kEqualTolr;
 }
 
@@ -114,7 +114,7 @@ int CZlEntGrp::_ckGetAllJointObjs(const tagDVT2D* pt, int excluded, CZlEnt** ent
         CZlEnt* e = ents[k];
         if (!e || k == excluded) continue;
         const tagDVT2D* t = e->ckGetTermVt();
-        if (t && (samePoint(t[0], *pt) || samePoint(t[1], *pt))) out.kInc(k);
+        if (t && (samePointSelQuery(t[0], *pt) || samePointSelQuery(t[1], *pt))) out.kInc(k);
     }
     return out.ckGetCn() > 0 ? 1 : 0;
 }
@@ -131,9 +131,9 @@ int CZlEntGrp::_ckGetAllJointObjsEx(const tagDVT2D* pt, int excluded, int n, con
         if (!e || k == excluded) continue;
         const tagDVT2D* t = e->ckGetTermVt();
         if (!t) continue;
-        if (samePoint(t[0], *pt))
+        if (samePointSelQuery(t[0], *pt))
             out.kInc(k);
-        else if (samePoint(t[1], *pt))
+        else if (samePointSelQuery(t[1], *pt))
             out.kInc(-1 - k);
     }
     return out.ckGetCn() > 0 ? 1 : 0;

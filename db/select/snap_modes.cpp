@@ -24,7 +24,7 @@ constexpr int kCurveTypes[] = {1, 3, 4, 5, 6, 58};
 constexpr int kMiddleTypes[] = {1, 3, 4};
 constexpr double kNone = std::numeric_limits<double>::infinity();
 // Depth bound of nested member groups.
-constexpr int kMaxDepth = 64;
+constexpr int kMaxDepthSnapModes = 64;
 
 // The curves among the candidates and, of them, the kinds with middle points, in one walk
 // (as ckTypeClip gives each).
@@ -58,7 +58,7 @@ int appendGroups(CZlEntGrp* g, CZlEntGrp* navi, std::vector<CZlEntGrp*>& out, in
         out.push_back(g);
         ++n;
     }
-    if (depth >= kMaxDepth || g->ckGetBlockCn() == 0) return n;
+    if (depth >= kMaxDepthSnapModes || g->ckGetBlockCn() == 0) return n;
     const bool clVis = g->coIsVisGrpCLine() != 0;
     for (CZlEnt* e : g->theEntAr()) {
         if (!e || e->ckType() != kTypeBlock) continue;

@@ -26,11 +26,11 @@ namespace {
 
 using namespace zlsel;
 
-constexpr int kLine = 1, kCirc = 3, kArc = 4, kOval = 5, kEarc = 6, kHole = 7, kNurbs = 58;
-constexpr int kCurveTypes[] = {kLine, kCirc, kArc, kOval, kEarc, kNurbs};
-constexpr int kMiddleTypes[] = {kLine, kCirc, kArc};
+constexpr int kLineSnapSearch = 1, kCirc = 3, kArc = 4, kOval = 5, kEarc = 6, kHole = 7, kNurbs = 58;
+constexpr int kCurveTypesSnapSearch[] = {kLineSnapSearch, kCirc, kArc, kOval, kEarc, kNurbs};
+constexpr int kMiddleTypesSnapSearch[] = {kLineSnapSearch, kCirc, kArc};
 constexpr int kCenterTypes[] = {kCirc, kArc};
-constexpr int kLineTypes[] = {kLine};
+constexpr int kLineTypes[] = {kLineSnapSearch};
 
 using zlsnap::dist2;
 
@@ -115,7 +115,7 @@ double lowDist2(const tagDVT2D& p, const CKDReg2D& r) {
 // Lines, circles and arcs: their hit distance is the distance to the curve, which lies in
 // the extent, and their feature and middle points lie in the extent (an arc's centre beside
 // it). For them the extent bounds what the searches compute; for other kinds nothing does.
-bool boundedKind(int type) { return type == kLine || type == kCirc || type == kArc; }
+bool boundedKind(int type) { return type == kLineSnapSearch || type == kCirc || type == kArc; }
 
 // The lower bound for the curve's hit distance (points true) or its feature and middle points;
 // -1 for the other kinds.
@@ -134,7 +134,9 @@ bool refusesFrom(const _CKIdAr* ar, double low) {
     return ar && ar->m_nCap >= 1 && ar->GetSize() >= ar->m_nCap && low >= ar->GetAt(ar->GetSize() - 1).m_d;
 }
 
-const tagZlLINE* lineOf(CZlEnt* e) { return static_cast<const tagZlLINE*>(static_cast<CZlLine*>(e)); }
+const tagZlLINE* lineOfSnapSearch(CZlEnt* e) {
+    return static_cast<const tagZlLINE*>(static_cast<CZlLine*>(e));
+}
 
 // A box holding every crossing the bounded crossing search (_kCalcCrossVts with range 1) can
 // give on a line, circle or arc: a line's extent widened by the reach of its parameter test
@@ -144,8 +146,8 @@ bool crossReach(CZlEnt* e, CKDReg2D& out) {
     tagDVT2D lo, hi;
     double size = 0.0;
     switch (e->ckType()) {
-    case kLine: {
-        const tagZlLINE* l = lineOf(e);
+    case kLineSnapSearch: {
+        const tagZlLINE* l = lineOfSnapSearch(e);
         lo = {std::min(l->vt[0].x, l->vt[1].x), std::min(l->vt[0].y, l->vt[1].y)};
         hi = {std::max(l->vt[0].x, l->vt[1].x), std::max(l->vt[0].y, l->vt[1].y)};
         size = std::hypot(l->vt[1].x - l->vt[0].x, l->vt[1].y - l->vt[0].y);
@@ -176,7 +178,7 @@ bool crossReach(CZlEnt* e, CKDReg2D& out) {
 }
 
 // Keeps the strictly nearest of the entities offered (the first on equal distances).
-struct Nearest {
+struct NearestSnapSearch {
     CZlEnt* e = nullptr;
     int i = -2;
     double d = 0.0;
@@ -210,7 +212,7 @@ int CZlEntGrp::_ckGetAllNearObjs(const tagDVT2D* p, CZlEnt** ents, int n, const 
                                  CZlEnt** outEnt, int* outIndex, CZlEnt* tmp) {
     const Elig el(this);
     const double t2 = _kGetSelectTolrp2();
-    Nearest best;
+    NearestSnapSearch best;
     visit(ents, n, list, tmp, [&](CZlEnt* e, int i) {
         // A curve out of reach, or one that could neither be the nearest nor enter a full
         // list, is passed over before the costlier checks.
@@ -257,10 +259,10 @@ int CZlEntGrp::_ckGetAllNearPrjLines(const tagDVT2D* p, CZlEnt** ents, int n, co
     CKDReg2D box = _COSnapTolrStack::sm_regBox;
     if (CKDC* dc = _kGetSelectKDC()) box = dc->m_regClient;
     const double t2 = _COSnapTolrStack::sm_dTolr2;
-    Nearest best;
+    NearestSnapSearch best;
     visit(ents, n, list, nullptr, [&](CZlEnt* e, int i) {
-        if (e->ckType() != kLine || !el.full(e, false)) return;
-        const tagZlLINE* l = lineOf(e);
+        if (e->ckType() != kLineSnapSearch || !el.full(e, false)) return;
+        const tagZlLINE* l = lineOfSnapSearch(e);
         if (!box.kIsInSide(l->vt[0], 0.0) && !box.kIsInSide(l->vt[1], 0.0)) return;
         double d = 0.0;
         if (!zlsnap::perpD2(*p, l->vt[0], l->vt[1], &d) || d > t2) return;
@@ -476,7 +478,7 @@ int CZlEntGrp::_ckGetNearestPointCrossLnEx(const tagDVT2D* p, CZlEnt** ents, con
         for (int b = a + 1; b < m; ++b) {
             CZlEnt* eb = ckGetEntAt(nearAr[b].m_iEnt);
             if (!eb || !el.basic(eb)) continue;
-            tagZlLINE la = *lineOf(ea), lb = *lineOf(eb);
+            tagZlLINE la = *lineOfSnapSearch(ea), lb = *lineOfSnapSearch(eb);
             tagDVT2D c;
             if (_kVecCalcCross2L(&la, &lb, &c, 0) <= 0) continue;
             const double d = dist2(*p, c);
@@ -500,7 +502,7 @@ int CZlEntGrp::_ckSnapPointCrossEx(const tagDVT2D* p, tagDVT2D* out, int* indexe
         std::vector<int32_t>& t = theTouchAr();
         t.erase(std::remove_if(t.begin(), t.end(), [&](int32_t i) { return !ckGetEntAt(i); }), t.end());
         for (int32_t i : t)
-            if (ckGetEntAt(i)->ckType() == kLine) cand.kInc(i);
+            if (ckGetEntAt(i)->ckType() == kLineSnapSearch) cand.kInc(i);
     } else {
         cand = typeList(this, kLineTypes, 1);
     }
@@ -550,13 +552,13 @@ tagDVT2D clampToSpan(CZlEnt* e, const tagDVT2D& p, const tagDVT2D& q) {
 } // namespace
 
 int CZlEntGrp::_ckSnapPointOnEnt(const tagDVT2D* p, tagDVT2D* out, int* outIndex, double* dist) {
-    const CKIntAr cand = hitCandidates(this, kCurveTypes, int(std::size(kCurveTypes)));
+    const CKIntAr cand = hitCandidates(this, kCurveTypesSnapSearch, int(std::size(kCurveTypesSnapSearch)));
     CZlEnt* e = nullptr;
     int idx = -2;
     if (!nearestHit(this, p, cand, thisEntTmp(), &e, &idx)) return 0;
     tagDVT2D q;
-    if (e->ckType() == kLine) {
-        const tagZlLINE* l = lineOf(e);
+    if (e->ckType() == kLineSnapSearch) {
+        const tagZlLINE* l = lineOfSnapSearch(e);
         const double dx = l->vt[1].x - l->vt[0].x, dy = l->vt[1].y - l->vt[0].y;
         const double len2 = dx * dx + dy * dy;
         const double t = len2 > 0.0 ? ((p->x - l->vt[0].x) * dx + (p->y - l->vt[0].y) * dy) / len2 : 0.0;
@@ -589,7 +591,7 @@ int CZlEntGrp::_ckSnapPointExist(const tagDVT2D* p, tagDVT2D* out, int* outIndex
 }
 
 int CZlEntGrp::_ckSnapPointMiddle(const tagDVT2D* p, tagDVT2D* out, int* outIndex, double* dist) {
-    const CKIntAr cand = hitCandidates(this, kMiddleTypes, int(std::size(kMiddleTypes)));
+    const CKIntAr cand = hitCandidates(this, kMiddleTypesSnapSearch, int(std::size(kMiddleTypesSnapSearch)));
     _CKIdAr nearAr;
     {
         zlsnap::SelFilterOff off(m_pBase);
@@ -619,7 +621,7 @@ int CZlEntGrp::_ckSnapPointVcross(const tagDVT2D* p, tagDVT2D* out, int* outInde
     CZlEnt* e = nullptr;
     int idx = -2;
     if (!nearestHit(this, p, cand, nullptr, &e, &idx)) return 0;
-    const tagZlLINE* l = lineOf(e);
+    const tagZlLINE* l = lineOfSnapSearch(e);
     const tagDVT2D last = m_pBase ? m_pBase->ckGetCurrentVt() : tagDVT2D{0.0, 0.0};
     const double dx = l->vt[1].x - l->vt[0].x, dy = l->vt[1].y - l->vt[0].y;
     const double len2 = dx * dx + dy * dy;
@@ -634,7 +636,7 @@ int CZlEntGrp::_ckSnapPointVcross(const tagDVT2D* p, tagDVT2D* out, int* outInde
 
 int CZlEntGrp::_ckSnapPointCross(const tagDVT2D* p, tagDVT2D* out, int* indexes, CoGrpIdxAr& lists,
                                  double* dist) {
-    const CKIntAr cand = hitCandidates(this, kCurveTypes, int(std::size(kCurveTypes)));
+    const CKIntAr cand = hitCandidates(this, kCurveTypesSnapSearch, int(std::size(kCurveTypesSnapSearch)));
     CZlEnt** ents = ckGetEntData();
     CZlEnt* tmp = thisEntTmp();
     const double t2 = _COSnapTolrStack::sm_dTolr2;

@@ -15,12 +15,12 @@ using namespace zlsel;
 
 namespace {
 
-constexpr int kTypePaint = 26;
-constexpr int kTypeOle = 48;
-constexpr int kTypeImage = 55;
+constexpr int kTypePaintWorkSet = 26;
+constexpr int kTypeOleWorkSet = 48;
+constexpr int kTypeImageWorkSet = 55;
 constexpr DWORD kBlockPopinTrim = 0x2000;
 
-int entryAt(const CKIntAr* list, int i) { return list ? (*list)[i] : i; }
+int entryAtWorkSet(const CKIntAr* list, int i) { return list ? (*list)[i] : i; }
 
 // Empties out and reserves room for n entries (kInc grows the array as it takes its last
 // free slot, so one more); false when the room cannot be had.
@@ -36,21 +36,21 @@ bool reserve(CKIntAr& out, int n) {
 template <class Fn>
 void forInput(CZlEnt** ents, int n, const CKIntAr* list, Fn fn) {
     for (int i = 0; i < n; ++i) {
-        const int k = entryAt(list, i);
+        const int k = entryAtWorkSet(list, i);
         if (CZlEnt* e = ents[k]) fn(e, k);
     }
 }
 
 bool isAnnotation(CZlEnt* e) { return (e->coKind() & 3u) != 0; }
-bool isPopin(const CZlEnt* e) { return (e->m_wFlag & _CZlEntAttr::POPIN) != 0; }
+bool isPopinWorkSet(const CZlEnt* e) { return (e->m_wFlag & _CZlEntAttr::POPIN) != 0; }
 bool isParam(int t) { return t == 44 || t == 45 || t == 70; }
 bool isRef(int t) { return t == kTypeBlock || t == 28 || t == 29; }
 
 // Whether an OLE object or raster image is drawn beneath the other entities. The special
 // entities do not keep that state yet: every one is drawn over them.
-bool isUnder(CZlEnt*) { return false; }
+bool isUnderWorkSet(CZlEnt*) { return false; }
 
-bool popinShown(CZlBase* base) {
+bool popinShownWorkSet(CZlBase* base) {
     return base && (base->ckGetCZlEnv()->m_dwFlag & CZlEnv::F_POPIN) != 0;
 }
 
@@ -183,7 +183,7 @@ int CZlEntGrp::coSplitGrp(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& un
     const bool par = (flags & 0x20) != 0;
     const int nRefs = c.kGetBlockCn() + c.kGetRefEntCn();
     if (base) {
-        reserve(under, c.kGetCn(kTypePaint) + c.kGetCn(kTypeImage) + c.kGetCn(kTypeOle));
+        reserve(under, c.kGetCn(kTypePaintWorkSet) + c.kGetCn(kTypeImageWorkSet) + c.kGetCn(kTypeOleWorkSet));
         reserve(normal, n);
         reserve(refs, nRefs);
         reserve(trimBlocks, c.kGetBlockCn());
@@ -206,9 +206,9 @@ int CZlEntGrp::coSplitGrp(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& un
             if (ann) annot.kInc(k);
         } else if (isParam(t)) {
             if (par) param.kInc(k);
-        } else if (t == kTypeOle || t == kTypeImage) {
-            if (base) (isUnder(e) ? under : normal).kInc(k);
-        } else if (t == kTypePaint) {
+        } else if (t == kTypeOleWorkSet || t == kTypeImageWorkSet) {
+            if (base) (isUnderWorkSet(e) ? under : normal).kInc(k);
+        } else if (t == kTypePaintWorkSet) {
             if (base) under.kInc(k);
         } else if (base) {
             (isCLine(e) ? clines : normal).kInc(k);
@@ -223,27 +223,72 @@ int CZlEntGrp::ckSplitGrpPrn(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr 
     for (int j = 0; j < 9; ++j) lists[j].ckSetCn(0);
     if (!ents || n <= 0) return 0;
     const CZlGrpCn& c = selOnly ? m_selCnAr.theCn() : theEntCn();
-    reserve(lists[1], c.kGetCn(kTypeOle));
-    reserve(lists[3], c.kGetCn(kTypeImage));
-    reserve(lists[4], c.kGetCn(kTypePaint));
+    reserve(lists[1], c.kGetCn(kTypeOleWorkSet));
+    reserve(lists[3], c.kGetCn(kTypeImageWorkSet));
+    reserve(lists[4], c.kGetCn(kTypePaintWorkSet));
     reserve(lists[5], c.kGetDimCn());
-    const bool popin = popinShown(m_pBase);
+    const bool popin = popinShownWorkSet(m_pBase);
     forInput(ents, n, list, [&](CZlEnt* e, int k) {
-        if (isCLine(e) || (selOnly && !isSel(e)) || (isPopin(e) && !popin) || (clipOnly && !e->ckIsClipText()))
+        if (isCLine(e) || (selOnly && !isSel(e)) || (isPopinWorkSet(e) && !popin) ||
+            (clipOnly && !e->ckIsClipText()))
             return;
         int to = -1;
         switch (e->ckType()) {
-        case kTypeOle: to = isUnder(e) ? 0 : 1; break;
-        case kTypeImage: to = isUnder(e) ? 2 : 3; break;
-        case kTypePaint: to = 4; break;
-        case 12: case 13: case 14: case 15: case 16: case 17: case 18: case 19: case 20: case 71: to = 5; break;
-        case 10: case 11: case 54: to = 6; break;
-        case 22: case 23: case 24: case 56: case 57: case 60: case 62: to = 7; break;
-        case 1: case 3: case 4: case 5: case 6: case 7: case 9: case 21: case 25: case 28: case 29: case 46:
-        case 49: case 58: case 61: case kTypeBlock:
+        case kTypeOleWorkSet:
+            to = isUnderWorkSet(e) ? 0 : 1;
+            break;
+        case kTypeImageWorkSet:
+            to = isUnderWorkSet(e) ? 2 : 3;
+            break;
+        case kTypePaintWorkSet:
+            to = 4;
+            break;
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+        case 16:
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 71:
+            to = 5;
+            break;
+        case 10:
+        case 11:
+        case 54:
+            to = 6;
+            break;
+        case 22:
+        case 23:
+        case 24:
+        case 56:
+        case 57:
+        case 60:
+        case 62:
+            to = 7;
+            break;
+        case 1:
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+        case 9:
+        case 21:
+        case 25:
+        case 28:
+        case 29:
+        case 46:
+        case 49:
+        case 58:
+        case 61:
+        case kTypeBlock:
             to = 8;
             break;
-        default: break;
+        default:
+            break;
         }
         if (to >= 0) lists[to].kInc(k);
     });
@@ -258,9 +303,9 @@ int CZlEntGrp::ckSplitGrpClipTxt(CZlEnt** ents, int n, const CKIntAr* list, CKIn
         forInput(ents, n, list, [&](CZlEnt* e, int) { room += isSel(e) ? 1 : 0; });
     }
     reserve(out, room);
-    const bool popin = popinShown(m_pBase);
+    const bool popin = popinShownWorkSet(m_pBase);
     forInput(ents, n, list, [&](CZlEnt* e, int k) {
-        if (isCLine(e) || (selOnly && !isSel(e)) || (isPopin(e) && !popin)) return;
+        if (isCLine(e) || (selOnly && !isSel(e)) || (isPopinWorkSet(e) && !popin)) return;
         const int t = e->ckType();
         const bool kind = (t >= 10 && t <= 20) || (t >= 22 && t <= 24) || t == 54 || t == 56 || t == 57 ||
                           t == 60 || t == 62 || t == 71;
@@ -283,7 +328,7 @@ int CZlEntGrp::ckSplitOLE(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& un
     for (CKIntAr* l : {&unselUnder, &selUnder, &unselOver, &selOver})
         if (!reserve(*l, n)) return 0;
     forInput(ents, n, list, [&](CZlEnt* e, int k) {
-        if (isUnder(e))
+        if (isUnderWorkSet(e))
             (isSel(e) ? selUnder : unselUnder).kInc(k);
         else
             (isSel(e) ? selOver : unselOver).kInc(k);

@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr double kTol = 1e-6;
+constexpr double kTolRefEnt = 1e-6;
 
-bool takes(BYTE b) { return (b & ZLMAP_CHECKED) && !(b & ZLMAP_NA); }
+bool takesRefEnt(BYTE b) { return (b & ZLMAP_CHECKED) && !(b & ZLMAP_NA); }
 
 bool isSeparator(QChar c) { return c == u'/' || c == u'\\'; }
 
@@ -75,13 +75,13 @@ bool CZlRefEnt::ckIsSameDirectory(const QString& folder) const {
 
 bool CZlRefEnt::ckIsSameCZlRefEx(double scale, double angle, BYTE scaleByte, BYTE angleByte) {
     if (!coIsTransAble()) return true;
-    if (takes(scaleByte) && !(std::fabs(scale - m_dScale) <= kTol)) return false;
-    if (takes(angleByte) && !_kIsSameAngle(angle, m_dAngle, kTol)) return false;
+    if (takesRefEnt(scaleByte) && !(std::fabs(scale - m_dScale) <= kTolRefEnt)) return false;
+    if (takesRefEnt(angleByte) && !_kIsSameAngle(angle, m_dAngle, kTolRefEnt)) return false;
     return true;
 }
 
 int CZlRefEnt::ckChxCZlRefEx(double scale, double angle, BYTE scaleByte, BYTE angleByte) {
-    const bool doScale = takes(scaleByte), doAngle = takes(angleByte);
+    const bool doScale = takesRefEnt(scaleByte), doAngle = takesRefEnt(angleByte);
     if (!coIsTransAble()) return 0;
     if (doScale && !(std::isfinite(scale) && scale > 0.0 && std::isfinite(m_dScale) && m_dScale > 0.0)) return 0;
     if (doAngle && !(std::isfinite(angle) && std::isfinite(m_dAngle))) return 0;
@@ -90,7 +90,7 @@ int CZlRefEnt::ckChxCZlRefEx(double scale, double angle, BYTE scaleByte, BYTE an
         const double f = scale / m_dScale;
         if (f != 1.0) ckScale(&at, f, m_pGrpPa);
     }
-    if (doAngle && !_kIsSameAngle(angle, m_dAngle, kTol)) {
+    if (doAngle && !_kIsSameAngle(angle, m_dAngle, kTolRefEnt)) {
         const double d = angle - m_dAngle;
         ckRotate(&at, std::sin(d), std::cos(d), m_pGrpPa);
     }

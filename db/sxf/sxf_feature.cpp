@@ -12,7 +12,7 @@
 #include <cstring>
 
 namespace {
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTwoPiSxfFeature = 6.283185307179586;
 constexpr int kFromSxfH[10] = {0, 1, 4, 7, 2, 5, 8, 3, 6, 9};
 constexpr int kFromSxfV[10] = {0, 7, 8, 9, 4, 5, 6, 1, 2, 3};
 } // namespace
@@ -39,7 +39,7 @@ double sxffeat::degrees(double rad) {
 }
 
 double sxffeat::tameAngle(double rad) {
-    if (std::fabs(rad) > 1000.0 * kTwoPi) return std::fmod(rad, kTwoPi);
+    if (std::fabs(rad) > 1000.0 * kTwoPiSxfFeature) return std::fmod(rad, kTwoPiSxfFeature);
     return rad;
 }
 

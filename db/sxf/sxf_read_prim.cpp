@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 2.0 * kPi;
-constexpr double kRad = kPi / 180.0;
+constexpr double kPiSxfReadPrim = 3.141592653589793;
+constexpr double kTwoPiSxfReadPrim = 2.0 * kPiSxfReadPrim;
+constexpr double kRad = kPiSxfReadPrim / 180.0;
 
 // Which table codes a feature header carries.
 struct Header {
@@ -76,7 +76,7 @@ Header curveHeader(const Rec& r) {
 }
 
 // An allocation that fails in ckInc leaves the group as it was, and the entity is freed here.
-void add(CZlEntGrp& grp, EntPtr e) {
+void addSxfReadPrim(CZlEntGrp& grp, EntPtr e) {
     e->ckCalReg2D(nullptr, &grp);
     grp.ckInc(e.get(), 0, 0, nullptr);
     (void)e.release(); // the group owns it now
@@ -106,7 +106,7 @@ int CZlEntGrp::_ckConvPoint(void* record) {
     auto* p = static_cast<CZlPoint*>(e.get());
     p->vt = {r.start_x, r.start_y};
     p->byShape = BYTE(r.marker_code == 2 ? 1 : r.marker_code == 5 ? 2 : 3);
-    add(*this, std::move(e));
+    addSxfReadPrim(*this, std::move(e));
     return 1;
 }
 
@@ -117,7 +117,7 @@ int CZlEntGrp::_ckConvLine(void* record) {
     auto* l = static_cast<CZlLine*>(e.get());
     l->vt[0] = {r.start_x, r.start_y};
     l->vt[1] = {r.end_x, r.end_y};
-    add(*this, std::move(e));
+    addSxfReadPrim(*this, std::move(e));
     return 1;
 }
 
@@ -130,7 +130,7 @@ int CZlEntGrp::_ckConvPolyLine(void* record) {
         auto* l = static_cast<CZlLine*>(e.get());
         l->vt[0] = {r.x[size_t(i)], r.y[size_t(i)]};
         l->vt[1] = {r.x[size_t(i) + 1], r.y[size_t(i) + 1]};
-        add(*this, std::move(e));
+        addSxfReadPrim(*this, std::move(e));
     }
     return 1;
 }
@@ -142,7 +142,7 @@ int CZlEntGrp::_ckConvCircle(void* record) {
     auto* c = static_cast<CZlCirc*>(e.get());
     c->vc = {r.center_x, r.center_y};
     c->r = r.radius;
-    add(*this, std::move(e));
+    addSxfReadPrim(*this, std::move(e));
     return 1;
 }
 
@@ -157,7 +157,7 @@ int CZlEntGrp::_ckConvArc(void* record) {
     a->vt[2] = {r.center_x + r.radius * std::cos(t), r.center_y + r.radius * std::sin(t)};
     a->r = r.radius;
     a->dir = r.direction == 0 ? 1 : 0;
-    add(*this, std::move(e));
+    addSxfReadPrim(*this, std::move(e));
     return 1;
 }
 
@@ -170,7 +170,7 @@ int CZlEntGrp::_ckConvEllipse(void* record) {
     o->a = r.radius_x;
     o->b = r.radius_y;
     o->angle = r.rotation_angle * kRad;
-    add(*this, std::move(e));
+    addSxfReadPrim(*this, std::move(e));
     return 1;
 }
 
@@ -181,10 +181,10 @@ int CZlEntGrp::_ckConvEllipseArc(void* record) {
     auto* a = static_cast<CZlEarc*>(e.get());
     double s = sxffeat::tameAngle(r.start_angle * kRad);
     double t = sxffeat::tameAngle(r.end_angle * kRad);
-    while (s < -1e-6) s += kTwoPi;
+    while (s < -1e-6) s += kTwoPiSxfReadPrim;
     if (std::fabs(s) < 1e-6) s = 0.0;
-    if (std::fabs(t) < 1e-6) t = kTwoPi;
-    while (s > t) t += kTwoPi;
+    if (std::fabs(t) < 1e-6) t = kTwoPiSxfReadPrim;
+    while (s > t) t += kTwoPiSxfReadPrim;
     const tagDVT2D c{r.center_x, r.center_y};
     const double rot = r.rotation_angle * kRad;
     a->vt[0] = c;
@@ -194,7 +194,7 @@ int CZlEntGrp::_ckConvEllipseArc(void* record) {
     a->b = r.radius_y;
     a->angle = rot;
     a->dir = r.direction == 0 ? 1 : 0;
-    add(*this, std::move(e));
+    addSxfReadPrim(*this, std::move(e));
     return 1;
 }
 
@@ -236,7 +236,7 @@ int CZlEntGrp::_ckConvText(void* record) {
     f.m_dLinePitch = 1.0;
     f.m_dCharPitch = r.spc;
     if (f.m_iFont != 0) {
-        f.m_dSlant = kPi / 2.0;
+        f.m_dSlant = kPiSxfReadPrim / 2.0;
         if (r.slant != 0.0)
             f._ckSetItalicTextOn();
         else
@@ -244,7 +244,7 @@ int CZlEntGrp::_ckConvText(void* record) {
     } else {
         f.m_dSlant = (90.0 - std::clamp(r.slant, -45.0, 45.0)) * kRad;
     }
-    add(*this, std::move(e));
+    addSxfReadPrim(*this, std::move(e));
     return 1;
 }
 
@@ -279,7 +279,7 @@ int CZlEntGrp::_ckConvSpline(void* record) {
     for (int k = 0; k < m; ++k) nb.m_through.push_back(pts[size_t(3 * k)]);
     if (!closed) nb.m_through.back() = pts.back();
     nb.m_nThrough = m;
-    add(*this, std::move(e));
+    addSxfReadPrim(*this, std::move(e));
     return 1;
 }
 

@@ -38,7 +38,7 @@ namespace {
 const char* const kUnsupported = "変換未対応フィーチャです。";
 
 // The pending definition and figure passes: the box, then 0.
-int unsupported(const char* what) {
+int unsupportedSxfWrite(const char* what) {
     CZlBase::ckSXFErrMsg(0, QString::fromLatin1(what), -1, QString::fromUtf8(kUnsupported));
     return 0;
 }
@@ -289,11 +289,11 @@ int CZlEntGrp::_ckSXFClose() { return SXF_Close() >= 0 ? 1 : sxftab::libraryFail
 
 // ---- passes whose features are not converted yet ----
 
-int CZlEntGrp::_ckWriteSXFPaint_ImageSym() { return unsupported("COMPOSITE_CURVE"); }
-int CZlEntGrp::_ckWriteSXFPaint_ImageRef() { return unsupported("COMPOSITE_CURVE"); }
-int CZlEntGrp::_ckWriteSXFPaint_Image() { return unsupported("COMPOSITE_CURVE"); }
-int CZlEntGrp::_ckWriteSXFSymbol(tagDVT2D*, int) { return unsupported("SFIG_ORG"); }
-int CZlEntGrp::_ckWriteSXFRefEnt(tagDVT2D*) { return unsupported("SFIG_ORG"); }
+int CZlEntGrp::_ckWriteSXFPaint_ImageSym() { return unsupportedSxfWrite("COMPOSITE_CURVE"); }
+int CZlEntGrp::_ckWriteSXFPaint_ImageRef() { return unsupportedSxfWrite("COMPOSITE_CURVE"); }
+int CZlEntGrp::_ckWriteSXFPaint_Image() { return unsupportedSxfWrite("COMPOSITE_CURVE"); }
+int CZlEntGrp::_ckWriteSXFSymbol(tagDVT2D*, int) { return unsupportedSxfWrite("SFIG_ORG"); }
+int CZlEntGrp::_ckWriteSXFRefEnt(tagDVT2D*) { return unsupportedSxfWrite("SFIG_ORG"); }
 
 // Placements of symbols: none is written yet; a drawing holding a symbol with members is
 // told so once.
@@ -301,7 +301,7 @@ int CZlEntGrp::_ckWriteSXFSym_Entity(tagDVT2D*) {
     for (int i = 0; i < ckGetEntCn(); ++i) {
         CZlEnt* e = ckGetEntAt(i);
         if (e && e->ckType() == 27 && !e->IsMarkuped() && (!sxftab::sm_bSaveSelOnly || e->ckIsSelected())) {
-            unsupported("SFIG_LOCATE");
+            unsupportedSxfWrite("SFIG_LOCATE");
             return 0;
         }
     }

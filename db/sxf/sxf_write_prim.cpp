@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTwoPiSxfWritePrim = 6.283185307179586;
 
 template <class Rec>
 Rec headed(CZlEntGrp& grp, CZlEnt& ent) {
@@ -48,7 +48,7 @@ double paramAngle(const tagDVT2D& p, const _CZlEarc& e) {
     double c = x / e.a;
     if (std::fabs(std::fabs(c) - 1.0) <= 1e-6 || std::fabs(c) > 1.0) c = c < 0.0 ? -1.0 : 1.0;
     double t = std::acos(c);
-    if (!(y > 0.0)) t = kTwoPi - t;
+    if (!(y > 0.0)) t = kTwoPiSxfWritePrim - t;
     return t;
 }
 
@@ -101,7 +101,7 @@ int _CZlEarc::ckWriteSXF(sxf::EllipseArcRec& rec, const tagDVT2D* o) const {
     // reader takes it: both directions keep start and end.
     const double ta = paramAngle(vt[1], *this);
     double tb = paramAngle(vt[2], *this);
-    if (ta >= tb) tb += kTwoPi;
+    if (ta >= tb) tb += kTwoPiSxfWritePrim;
     rec.start_angle = sxffeat::degrees(ta);
     rec.end_angle = sxffeat::degrees(tb);
     return put("ELLIPSE_ARC", &rec);
@@ -184,7 +184,7 @@ HPt lerp(const HPt& a, const HPt& b, double t) {
 
 // The Bezier points of span k (homogeneous, relative to o), from the curve's blossom: point i
 // is the blossom at the span's start taken p - i times and its end i times.
-std::vector<HPt> spanBezier(const _CZlNurbs& c, int k, const tagDVT2D& o) {
+std::vector<HPt> spanBezierSxfWritePrim(const _CZlNurbs& c, int k, const tagDVT2D& o) {
     const int p = c.degree();
     const double* U = c.m_knots.data();
     std::vector<HPt> out(size_t(p) + 1), q(size_t(p) + 1);
@@ -304,7 +304,7 @@ std::vector<tagDVT2D> nurbsBezierPolygon(const _CZlNurbs& c, const tagDVT2D& o) 
     const int last = c.knotCount() - p - 2;
     for (int k = p; k <= last; ++k) {
         if (!(c.m_knots[size_t(k) + 1] > c.m_knots[size_t(k)])) continue;
-        const std::vector<HPt> b = spanBezier(c, k, o);
+        const std::vector<HPt> b = spanBezierSxfWritePrim(c, k, o);
         tagDVT2D p0, d0;
         evalBezier(b, 0.0, p0, d0);
         if (out.empty()) out.push_back(p0);

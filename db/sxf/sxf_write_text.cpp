@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kPiSxfWriteText = 3.141592653589793;
 
 double paperScale(CZlBase* base) {
     double s = 1.0;
@@ -28,7 +28,7 @@ double paperScale(CZlBase* base) {
 
 // Slant written: 90 degrees minus the slant angle; below 1e-6 (leaning back) 0.
 double writtenSlant(double slant) {
-    const double v = kPi / 2.0 - slant;
+    const double v = kPiSxfWriteText / 2.0 - slant;
     if (v * 57.29577951308232 < 1e-6) return 0.0;
     return sxffeat::degrees(v);
 }

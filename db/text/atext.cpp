@@ -26,11 +26,11 @@ const char16_t* chars(const QString& s) {
     return reinterpret_cast<const char16_t*>(s.utf16());
 }
 
-bool samePoint(const tagDVT2D& a, const tagDVT2D& b) {
+bool samePointAtext(const tagDVT2D& a, const tagDVT2D& b) {
     return std::fabs(a.x - b.x) < 1e-6 && std::fabs(a.y - b.y) < 1e-6;
 }
 
-double plotScale(CZlBase* base) {
+double plotScaleAtext(CZlBase* base) {
     double s = 1.0;
     if (base) base->ckGetCZlEnv()->ckGetPScale(&s, nullptr);
     return s;
@@ -94,7 +94,7 @@ double CZlAText::clipMargin(CZlBase* base) const {
     // Of the record as it is measured and drawn.
     _CZlFont f = m_font;
     f.ckLimitFont();
-    return (f.m_dClipRatio - 1.0) * f.m_dHeight * plotScale(base);
+    return (f.m_dClipRatio - 1.0) * f.m_dHeight * plotScaleAtext(base);
 }
 
 // ---------------------------------------------------------------- region
@@ -206,7 +206,7 @@ int CZlAText::ckVGetClipTextBox(CKDC* dc, tagDVT2D* out) {
     if (!out) return 1;
     CZlBase* base = dc && dc->thisDbBase() ? dc->thisDbBase() : _kGetSelectCZlBase();
     if (dc)
-        dc->_ckGetClipBox(m_vtBox, out, m_font.m_vtDir, m_font.m_dHeight * plotScale(base));
+        dc->_ckGetClipBox(m_vtBox, out, m_font.m_vtDir, m_font.m_dHeight * plotScaleAtext(base));
     else
         std::copy(m_vtBox, m_vtBox + 4, out);
     if (m_font.m_dClipRatio != 1.0) _kGrowTextBox(out, clipMargin(base));
@@ -242,7 +242,7 @@ tagDVT2D* CZlAText::ckGetMovKnots(int* count) {
     return &m_vtRef;
 }
 int CZlAText::ckChxKnotVt(int, tagDVT2D* pt, CZlEntGrp* grp) {
-    if (!pt || samePoint(*pt, m_vtRef)) return 0;
+    if (!pt || samePointAtext(*pt, m_vtRef)) return 0;
     m_vtRef = *pt;
     ckCalReg2D(nullptr, grp);
     return 1;
@@ -379,7 +379,7 @@ int CZlAText::_ckSetTextPosOnLine(CZlBase*, int, tagDVT2D* points) {
 
 int CZlAText::_ckSetTextPos2P(CZlBase* base, int mode, tagDVT2D* points) {
     const tagDVT2D p0 = points[0], p1 = points[1];
-    if (samePoint(p0, p1)) return 0;
+    if (samePointAtext(p0, p1)) return 0;
     m_font.m_vtDir = {1.0, 0.0};
     m_font.m_dLinePitch = 0.0;
     if (mode == 2) m_font.m_dCharPitch = 0.0;

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kPiFont = std::numbers::pi;
 
 bool nearReal(double a, double b) {
     const double d = a - b;
@@ -20,7 +20,7 @@ bool nearReal(double a, double b) {
 }
 
 // Turns (x, y) by the angle whose sine and cosine are given.
-void turn(tagDVT2D& v, double s, double c) {
+void turnFont(tagDVT2D& v, double s, double c) {
     const double x = v.x * c - v.y * s;
     const double y = v.x * s + v.y * c;
     v = {x, y};
@@ -55,7 +55,7 @@ void _CZlFont::ckInitFontRef() {
     m_dWidth = 12.0;
     m_dLinePitch = 2.0;
     m_dCharPitch = 1.0;
-    m_dSlant = kPi / 2;
+    m_dSlant = kPiFont / 2;
     m_dRefOffY = 6.0;
     m_dRefOffX = 0.0;
 }
@@ -95,7 +95,7 @@ void _CZlFont::ckResizeFont(CZlBase* base, double oldWidth, double oldHeight, do
 }
 
 void _CZlFont::ckRotateFont(double sin, double cos) {
-    turn(m_vtDir, sin, cos);
+    turnFont(m_vtDir, sin, cos);
 }
 
 void _CZlFont::_ckMirror() {
@@ -113,11 +113,11 @@ namespace {
 // Keeps a text angle readable: into (-pi/2, pi/2].
 double readableAngle(double e) {
     while (e < 0)
-        e += 2 * kPi;
-    while (e > 2 * kPi - 1e-12)
-        e -= 2 * kPi;
-    if (e > 3 * kPi / 2) e -= 2 * kPi;
-    if (e > kPi / 2) e -= kPi;
+        e += 2 * kPiFont;
+    while (e > 2 * kPiFont - 1e-12)
+        e -= 2 * kPiFont;
+    if (e > 3 * kPiFont / 2) e -= 2 * kPiFont;
+    if (e > kPiFont / 2) e -= kPiFont;
     return e;
 }
 
@@ -127,14 +127,14 @@ void _CZlFont::ckRotateDimFont(double sin, double cos) {
     const double r = _kGetAngleOfSinCos(sin, cos);
     const double d = _kGetFontDirAngle(this);
     const double t = readableAngle(d + r) - d;
-    turn(m_vtDir, std::sin(t), std::cos(t));
+    turnFont(m_vtDir, std::sin(t), std::cos(t));
 }
 
 void _CZlFont::ckMirrorDimFont(double sin, double cos) {
     const double r = _kGetAngleOfSinCos(sin, cos);
     const double d = _kGetFontDirAngle(this);
-    const double t = readableAngle(2 * r - (d + kPi)) - d;
-    turn(m_vtDir, std::sin(t), std::cos(t));
+    const double t = readableAngle(2 * r - (d + kPiFont)) - d;
+    turnFont(m_vtDir, std::sin(t), std::cos(t));
 }
 
 int _CZlFont::ckIsStrokeFont(CZlBase* base) const {
@@ -279,7 +279,7 @@ int _CZlFont::ckLimitFont() {
     for (double* v : {&m_dHeight, &m_dWidth, &m_dLinePitch, &m_dCharPitch, &m_dRefOffY, &m_dRefOffX})
         hold(*v, -kMaxSize, kMaxSize, 0.0);
     if (!std::isfinite(m_dSlant)) {
-        m_dSlant = kPi / 2;
+        m_dSlant = kPiFont / 2;
         changed = 1;
     }
     hold(m_dClipRatio, 0.0, kMaxClipRatio, 1.0);
@@ -326,7 +326,7 @@ constexpr unsigned kDim =
     bits({M::HEIGHT, M::WIDTH, M::LINEPITCH, M::CHARPITCH, M::SLANT, M::FONT, M::BOLD, M::ITALIC, M::CLIP});
 constexpr unsigned kPlist =
     bits({M::DIR, M::HEIGHT, M::WIDTH, M::LINEPITCH, M::CHARPITCH, M::SLANT, M::FONT, M::BOLD, M::ITALIC});
-constexpr unsigned kPointer = bits({M::HEIGHT, M::WIDTH, M::LINEPITCH, M::CHARPITCH, M::SLANT, M::FONT,
+constexpr unsigned kPointerFont = bits({M::HEIGHT, M::WIDTH, M::LINEPITCH, M::CHARPITCH, M::SLANT, M::FONT,
                                     M::BOLD, M::ITALIC, M::CLIP, M::CLIPRATIO});
 } // namespace
 
@@ -340,7 +340,7 @@ void _CZlFontMap::ckInit_CZlPlist(int count) {
     init(kPlist, count, 0);
 }
 void _CZlFontMap::ckInit_CZlPointer(int count) {
-    init(kPointer, count, 0);
+    init(kPointerFont, count, 0);
 }
 void _CZlFontMap::ckInit_CZlLlin(int count) {
     init(0, count, 0);
@@ -414,10 +414,10 @@ int _CZlFontMap::ckMergeMap(_CZlFont* acc, const _CZlFontMap* entMap, const _CZl
 // ---------------------------------------------------------------- angles
 
 double _kGetAngleOfSinCos(double s, double c) {
-    if (std::fabs(s) < 1e-12) return c > 1e-12 ? 0.0 : kPi;
+    if (std::fabs(s) < 1e-12) return c > 1e-12 ? 0.0 : kPiFont;
     const double a = std::asin(std::clamp(s, -1.0, 1.0));
-    if (s > 0) return c >= 0 ? a : kPi - a;
-    return c > 0 ? a + 2 * kPi : kPi - a;
+    if (s > 0) return c >= 0 ? a : kPiFont - a;
+    return c > 0 ? a + 2 * kPiFont : kPiFont - a;
 }
 
 double _kGetFontDirAngle(const _CZlFont* font) {
@@ -425,8 +425,8 @@ double _kGetFontDirAngle(const _CZlFont* font) {
     const double y = font->m_vtDir.y;
     if (std::fabs(x) >= 1e-20) {
         const double a = std::atan(y / x);
-        if (x >= 0) return y < 0 ? a + 2 * kPi : a;
-        return a + kPi;
+        if (x >= 0) return y < 0 ? a + 2 * kPiFont : a;
+        return a + kPiFont;
     }
-    return y >= 0 ? kPi / 2 : 3 * kPi / 2;
+    return y >= 0 ? kPiFont / 2 : 3 * kPiFont / 2;
 }

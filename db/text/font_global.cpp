@@ -6,7 +6,7 @@
 
 namespace {
 
-CZlFont& table() {
+CZlFont& tableFontGlobal() {
     static CZlFont t;
     return t;
 }
@@ -23,7 +23,7 @@ void addTrueTypeFamilies(CZlFont& t) {
 } // namespace
 
 int kGlobalInitFont(const char16_t* folder) {
-    CZlFont& t = table();
+    CZlFont& t = tableFontGlobal();
     t.m_names.clear();
     t.m_kinds.clear();
     const int n = TvSetFontDirPath(folder);
@@ -40,27 +40,27 @@ int kGlobalInitFont(const char16_t* folder) {
 }
 
 CZlFont* kGlobalGetFont() {
-    return &table();
+    return &tableFontGlobal();
 }
 
 int kGlobalGetAllFontCn() {
-    return table().ckGetAllFontCn();
+    return tableFontGlobal().ckGetAllFontCn();
 }
 
 QString kGlobalGetFontName(int i) {
-    return table().ckGetFontName(i);
+    return tableFontGlobal().ckGetFontName(i);
 }
 
 int kGlobalGetFontID(const QString& name) {
-    return table().ckGetFontID(name, 0, 1);
+    return tableFontGlobal().ckGetFontID(name, 0, 1);
 }
 
 int kFindFont(const QString& name) {
-    return table().ckFindFont(name);
+    return tableFontGlobal().ckFindFont(name);
 }
 
 void _kGlobalResetFont() {
-    table().m_names.clear();
-    table().m_kinds.clear();
+    tableFontGlobal().m_names.clear();
+    tableFontGlobal().m_kinds.clear();
     CZlFont::sm_cnStroke = 0;
 }

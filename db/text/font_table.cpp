@@ -89,35 +89,35 @@ int CZlFont::ckFindFont(const QString& name) const {
 
 namespace {
 
-void writeU32(plat::CFile* file, uint32_t v) {
+void writeU32FontTable(plat::CFile* file, uint32_t v) {
     BYTE b[4];
     plat::putLE32(b, v);
     file->Write(b, 4);
 }
 
-bool readU32(plat::CFile* file, uint32_t& v) {
+bool readU32FontTable(plat::CFile* file, uint32_t& v) {
     BYTE b[4];
     if (file->Read(b, 4) != 4) return false;
     v = plat::getLE32(b);
     return true;
 }
 
-uint64_t bytesLeft(const plat::CFile* file) {
+uint64_t bytesLeftFontTable(const plat::CFile* file) {
     const uint64_t len = file->GetLength();
     const uint64_t pos = file->GetPosition();
     return len > pos ? len - pos : 0;
 }
 
 // One name in the 32-bit-length string form of the revision.
-void writeName(plat::CFile* file, const QString& name, int maxChars, int revision) {
+void writeNameFontTable(plat::CFile* file, const QString& name, int maxChars, int revision) {
     const QString cut = name.left(maxChars);
     if (revision < 20) {
         const QByteArray sjis = plat::fromUnicode(cut);
-        writeU32(file, uint32_t(sjis.size()));
+        writeU32FontTable(file, uint32_t(sjis.size()));
         if (!sjis.isEmpty()) file->Write(sjis.constData(), UINT(sjis.size()));
         return;
     }
-    writeU32(file, uint32_t(cut.size()));
+    writeU32FontTable(file, uint32_t(cut.size()));
     QByteArray units(cut.size() * 2, '\0');
     for (qsizetype i = 0; i < cut.size(); ++i)
         plat::putLE16(reinterpret_cast<BYTE*>(units.data()) + 2 * i, cut[i].unicode());
@@ -128,16 +128,16 @@ void writeName(plat::CFile* file, const QString& name, int maxChars, int revisio
 // than maxChars, whose characters are then left unread.
 bool readName(plat::CFile* file, QString& out, int maxChars, int revision) {
     uint32_t n = 0;
-    if (!readU32(file, n)) return false;
+    if (!readU32FontTable(file, n)) return false;
     if (revision < 20) {
-        if (n > bytesLeft(file)) return false;
+        if (n > bytesLeftFontTable(file)) return false;
         QByteArray sjis(qsizetype(n), '\0');
         if (n && file->Read(sjis.data(), n) != n) return false;
         if (sjis.size() > maxChars) sjis.truncate(maxChars);
         out = plat::toUnicode(sjis);
         return true;
     }
-    if (n > uint32_t(maxChars) || uint64_t(n) * 2 > bytesLeft(file)) return false;
+    if (n > uint32_t(maxChars) || uint64_t(n) * 2 > bytesLeftFontTable(file)) return false;
     QByteArray units(qsizetype(n) * 2, '\0');
     if (n && file->Read(units.data(), n * 2) != n * 2) return false;
     out.resize(qsizetype(n));
@@ -153,7 +153,7 @@ void CZlFont::ckWrite(plat::CFile* file, int revision) const {
     plat::putLE32(b, uint32_t(int32_t(m_names.size())));
     file->Write(b, 4);
     for (const QString& name : m_names)
-        writeName(file, name, kWriteNameMax, revision);
+        writeNameFontTable(file, name, kWriteNameMax, revision);
 }
 
 int CZlFont::ckRead(plat::CFile* file, int revision) {
@@ -165,10 +165,10 @@ int CZlFont::ckRead(plat::CFile* file, int revision) {
         return 0;
     };
     uint32_t raw = 0;
-    if (!readU32(file, raw)) return 0;
+    if (!readU32FontTable(file, raw)) return 0;
     const int32_t n = int32_t(raw);
     // Every name takes at least its 4-byte length.
-    if (n < 0 || uint64_t(n) * 4 > bytesLeft(file)) return 0;
+    if (n < 0 || uint64_t(n) * 4 > bytesLeftFontTable(file)) return 0;
     for (int32_t i = 0; i < n; ++i) {
         QString name;
         if (!readName(file, name, kReadNameMax, revision)) return fail();

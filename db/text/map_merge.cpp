@@ -21,7 +21,7 @@ template <class Same, class Take> int mergeStep(BYTE& map, BYTE entMap, Same sam
     return 1;
 }
 
-bool nearReal(double a, double b) {
+bool nearRealMapMerge(double a, double b) {
     const double d = a - b;
     return d > -1e-6 && d < 1e-6;
 }
@@ -40,12 +40,13 @@ int _ckMergeMapInt(BYTE& map, int32_t& value, BYTE entMap, int32_t entValue) {
 
 int _ckMergeMapReal(BYTE& map, double& value, BYTE entMap, double entValue) {
     return mergeStep(
-        map, entMap, [&] { return nearReal(value, entValue); }, [&] { value = entValue; });
+        map, entMap, [&] { return nearRealMapMerge(value, entValue); }, [&] { value = entValue; });
 }
 
 int _ckMergeMapVt(BYTE& map, tagDVT2D& value, BYTE entMap, const tagDVT2D& entValue) {
     return mergeStep(
-        map, entMap, [&] { return nearReal(value.x, entValue.x) && nearReal(value.y, entValue.y); },
+        map, entMap,
+        [&] { return nearRealMapMerge(value.x, entValue.x) && nearRealMapMerge(value.y, entValue.y); },
         [&] { value = entValue; });
 }
 

@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr unsigned bit(int i) { return 1u << i; }
-constexpr unsigned kTerm = bit(_CZlPointerMap::TERM_SIZE) | bit(_CZlPointerMap::TERM_KIND);
-constexpr unsigned kShape =
-    bit(_CZlPointerMap::SIZE2) | bit(_CZlPointerMap::SIZE3) | bit(_CZlPointerMap::KIND2) | bit(_CZlPointerMap::KIND3);
+constexpr unsigned bitPtrAttr(int i) { return 1u << i; }
+constexpr unsigned kTerm = bitPtrAttr(_CZlPointerMap::TERM_SIZE) | bitPtrAttr(_CZlPointerMap::TERM_KIND);
+constexpr unsigned kShape = bitPtrAttr(_CZlPointerMap::SIZE2) | bitPtrAttr(_CZlPointerMap::SIZE3) |
+                            bitPtrAttr(_CZlPointerMap::KIND2) | bitPtrAttr(_CZlPointerMap::KIND3);
 
 bool isToler(int type) { return type == 60 || type == 61; }
 
@@ -48,7 +48,7 @@ unsigned _CZlPointrerAttr::s_ckHeldFields(int type) {
     case 21: case 22: case 60: case 61: return kTerm;
     case 23: case 56: return kTerm | kShape;
     case 24: case 57: return kShape;
-    case 62: return bit(_CZlPointerMap::TERM_SIZE);
+    case 62: return bitPtrAttr(_CZlPointerMap::TERM_SIZE);
     default: return 0;
     }
 }
@@ -122,7 +122,7 @@ void _CZlPointrerAttr::ckFromBytes(const BYTE in[kBytes]) {
 void _CZlPointerMap::ckInitEnt(int type, int mode) {
     const unsigned held = _CZlPointrerAttr::s_ckHeldFields(type);
     for (int i = 0; i < SIZE; ++i)
-        m_by[i] = (held & bit(i)) ? (mode < 2 ? BYTE(0) : ZLMAP_VARIES) : ZLMAP_NA;
+        m_by[i] = (held & bitPtrAttr(i)) ? (mode < 2 ? BYTE(0) : ZLMAP_VARIES) : ZLMAP_NA;
 }
 
 int _CZlPointerMap::ckIsAnyChecked() const {

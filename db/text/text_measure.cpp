@@ -31,7 +31,7 @@ constexpr char16_t kSup = 0xE082, kSub = 0xE083, kBreak = 0xE084, kStack = 0xE08
                    kEnd = 0xE08C, kSquareCell = 0xE08D, kArcMark = 0xE08E, kExact = 0xE08F, kCentre = 0xE090,
                    kJoin = 0xE080;
 
-constexpr double kMarkFactor = 37.0 / 236.0;
+constexpr double kMarkFactorTextMeasure = 37.0 / 236.0;
 
 // Layout state of the stroke-font scan.
 struct StrokeScan {
@@ -90,7 +90,7 @@ struct StrokeScan {
 // Room of an overline, exact-value frame or raised arc-length mark.
 void addOverMark(tyTEXTVOL* vol, double base, double H, double LS, double t) {
     if (base == 0 && vol->m_dTopExtra < LS / 2) vol->m_dTopExtra = LS / 2;
-    vol->m_dMarkExtra = H * kMarkFactor * (1 - t);
+    vol->m_dMarkExtra = H * kMarkFactorTextMeasure * (1 - t);
 }
 
 // Whether the character before index i lets a line end or stack keep its trailing spacing.
@@ -100,7 +100,7 @@ bool keepsSpacing(const char16_t* text, int i, int numeric) {
     return p == kJoin || (numeric && p == u'.');
 }
 
-int textLength(const char16_t* text) {
+int textLengthTextMeasure(const char16_t* text) {
     int n = 0;
     while (text[n]) ++n;
     return n;
@@ -461,7 +461,9 @@ const TrueFont* trueFontOf(const CFont* font) {
     return it == map.end() ? nullptr : it->second;
 }
 
-bool guiRunning() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+bool guiRunningTextMeasure() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
 
 } // namespace
 
@@ -527,7 +529,7 @@ int _kGetTextExtentLPA(CDC* dc, const char16_t* text, int count, CSize* size) {
         return 1;
     }
     // Other fonts (the kit's, the stock one) need Qt's font database.
-    if (!guiRunning()) return 0;
+    if (!guiRunningTextMeasure()) return 0;
     const QFontMetrics fm(font->font());
     LONG cx = fm.horizontalAdvance(QString::fromUtf16(text, count));
     const LONG cy = fm.height();
@@ -630,7 +632,7 @@ int _kGetTextVolumeTFA(int /*lenPlus1*/, const char16_t* text, const _CZlFont* f
         X += advance + (spacing ? f * S : 0.0);
     };
     auto endOfPen = [&] { return lastJoin ? X : X - f * S; };
-    const int n = textLength(text);
+    const int n = textLengthTextMeasure(text);
     for (int i = 0; i < n; ++i) {
         const char16_t c = text[i];
         if (c == u'\r' || c == u'\n' || c == kBreak) {

@@ -34,13 +34,13 @@ namespace {
 
 using BYTEP = const unsigned char*;
 
-bool isLead(unsigned char b) {
+bool isLeadTextString(unsigned char b) {
     return plat::isDbcsLeadByte(b);
 }
 
 // Length of the Shift-JIS unit at p (2 for a lead byte followed by a byte, else 1).
 int unitLen(const char* p) {
-    return (isLead(BYTE(p[0])) && p[1] != 0) ? 2 : 1;
+    return (isLeadTextString(BYTE(p[0])) && p[1] != 0) ? 2 : 1;
 }
 
 // Keys of the pairs that are no visible content.
@@ -489,7 +489,7 @@ int _kConvertStringSJisTVane(char* text, int toUserDefined) {
     if (!text) return 0;
     int changed = 0;
     for (unsigned char* p = reinterpret_cast<unsigned char*>(text); *p;) {
-        if (!isLead(*p) || !p[1]) {
+        if (!isLeadTextString(*p) || !p[1]) {
             ++p;
             continue;
         }

@@ -10,7 +10,7 @@ namespace tsfgen {
 
 namespace {
 
-constexpr qint64 kMaxFileBytes = 64 << 20;
+constexpr qint64 kMaxFileBytesLffFont = 64 << 20;
 // References may nest this deep; deeper is taken for a cycle.
 constexpr int kMaxReferenceDepth = 16;
 constexpr size_t kMaxGlyphPoints = 65536;
@@ -84,7 +84,7 @@ void appendArc(std::vector<QPointF>& out, QPointF b, double bulge) {
 
 bool LffFont::load(const QString& path, QString* error) {
     QByteArray text;
-    if (!readInputFile(path, kMaxFileBytes, &text, error)) return false;
+    if (!readInputFile(path, kMaxFileBytesLffFont, &text, error)) return false;
     return parse(text, path, error);
 }
 

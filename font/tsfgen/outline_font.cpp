@@ -9,7 +9,7 @@ namespace tsfgen {
 
 namespace {
 
-constexpr qint64 kMaxFileBytes = 64 << 20;
+constexpr qint64 kMaxFileBytesOutlineFont = 64 << 20;
 // Japanese fonts draw their ideographs in the middle 90 % of the em box; that face goes on the
 // grid's cell, so the ideographs stand on the baseline like those of the stroke font.
 constexpr double kIdeographicFace = 0.9;
@@ -21,7 +21,7 @@ constexpr double kDefaultDescent = 0.12;
 
 bool OutlineFont::load(const QString& path, QString* error) {
     QByteArray data;
-    if (!readInputFile(path, kMaxFileBytes, &data, error)) return false;
+    if (!readInputFile(path, kMaxFileBytesOutlineFont, &data, error)) return false;
     // Paths come in grid units: one em is kPixelsPerEm pixels.
     m_font.loadFromData(data, kPixelsPerEm, QFont::PreferNoHinting);
     if (!m_font.isValid()) {

@@ -15,6 +15,8 @@
 #include "nurbs_support.h"
 
 #include <algorithm>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -116,6 +118,9 @@ TEST(NurbsDivide, SpanHalvesOfRationalCurvesStayOnTheCurve) {
 struct MethodCase {
     UINT patch;
     double onTolr;
+    // Printed by value: the default printer shows the raw bytes, padding included.
+    friend void PrintTo(const MethodCase& c, std::ostream* os) { *os << methodName(c) << " " << c.onTolr; }
+    static std::string methodName(const MethodCase& c) { return c.patch ? "PatchMethod" : "DdaMethod"; }
 };
 
 class NurbsCrossSimple : public ::testing::TestWithParam<MethodCase> {};
@@ -189,7 +194,10 @@ TEST_P(NurbsCrossSimple, RandomPairsLieOnBothAndMissNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, NurbsCrossSimple,
-                         ::testing::Values(MethodCase{0, 0.01}, MethodCase{1, 1e-6}));
+                         ::testing::Values(MethodCase{0, 0.01}, MethodCase{1, 1e-6}),
+                         [](const ::testing::TestParamInfo<MethodCase>& info) {
+                             return MethodCase::methodName(info.param);
+                         });
 
 TEST(NurbsCrossSimple, BoundedLineOutsideTheCurveFindsNothingUnboundedCrossesTheCarrier) {
     for (UINT patch : {0u, 1u}) {

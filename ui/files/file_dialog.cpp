@@ -8,7 +8,7 @@
 #include <algorithm>
 
 namespace {
-CKFileDialog::TestAnswer& testAnswer() {
+CKFileDialog::TestAnswer& testAnswerFileDialog() {
     static CKFileDialog::TestAnswer answer;
     return answer;
 }
@@ -67,7 +67,7 @@ QString CKFileDialog::ckFilterSuffix(const QString& filter, int index) {
 int CKFileDialog::DoModal() {
     m_strPath.clear();
     m_files.clear();
-    if (const TestAnswer& answer = testAnswer()) return answer(*this);
+    if (const TestAnswer& answer = testAnswerFileDialog()) return answer(*this);
     (void)m_dwFlags;
     // Until the drawing-file dialog is built, the platform's file chooser asks.
     const QStringList filters = ckQtNameFilters(m_strFilter);
@@ -111,7 +111,7 @@ QStringList CKFileDialog::GetMultiFile() const {
     return m_strPath.isEmpty() ? QStringList() : QStringList{m_strPath};
 }
 
-void CKFileDialog::ckSetTestAnswer(TestAnswer answer) { testAnswer() = std::move(answer); }
+void CKFileDialog::ckSetTestAnswer(TestAnswer answer) { testAnswerFileDialog() = std::move(answer); }
 
 void CKFileDialog::ckChoose(const QString& path, int filterIndex) {
     m_strPath = path;

@@ -62,7 +62,7 @@ std::vector<CkExMFCToolBar*>& allBars() {
 }
 
 constexpr qint64 kUserImageFileMax = 819200;
-const QString kLastState = QStringLiteral("LastState");
+const QString kLastStateExToolbar = QStringLiteral("LastState");
 const QString kVersion = QStringLiteral("Version");
 const QString kReadingId = QStringLiteral("Toolbar-ReadingID");
 
@@ -692,7 +692,7 @@ QString CkExMFCToolBar::StateVersionKey(const QString& profile) {
     QString base;
     if (!profile.isEmpty()) base = CkAppProfile::current()->sectionPath(profile) + u'\\';
     else base = app ? app->GetRegSectionPath() : CkAppProfile::current()->sectionPath(u"Workspace") + u'\\';
-    return base + kLastState + u'\\' + kLastState;
+    return base + kLastStateExToolbar + u'\\' + kLastStateExToolbar;
 }
 
 BOOL CkExMFCToolBar::HasState(const QString& profile, int index) {

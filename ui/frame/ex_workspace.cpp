@@ -145,7 +145,7 @@ void removeIniTree(CkProfile& ini, const QString& s, int depth) {
     ini.RemoveSection(s);
 }
 
-QString withoutSeparator(QString path) {
+QString withoutSeparatorExWorkspace(QString path) {
     while (path.endsWith(u'\\')) path.chop(1);
     return path;
 }
@@ -155,7 +155,7 @@ QString withoutSeparator(QString path) {
 namespace tvui {
 
 BOOL WriteRegTreeToIni(const QString& regPath, CkProfile& ini, const QString& section) {
-    const QString root = withoutSeparator(regPath);
+    const QString root = withoutSeparatorExWorkspace(regPath);
     plat::RegKey key;
     if (!key.open(plat::RegRoot::CurrentUser, root)) return FALSE;
     removeIniTree(ini, section, 0);
@@ -163,7 +163,7 @@ BOOL WriteRegTreeToIni(const QString& regPath, CkProfile& ini, const QString& se
 }
 
 BOOL ReadRegTreeFromIni(const QString& regPath, CkProfile& ini, const QString& section) {
-    const QString root = withoutSeparator(regPath);
+    const QString root = withoutSeparatorExWorkspace(regPath);
     plat::RegKey key;
     if (!key.create(plat::RegRoot::CurrentUser, root)) return FALSE;
     return iniToKey(key, root, ini, section, 0) ? TRUE : FALSE;
@@ -209,7 +209,8 @@ BOOL CkExWinApp::LoadToolbarState(const QString& section) {
 
 void CkExWinApp::RemoveToolbarState(const QString& section) {
     if (section.isEmpty()) return;
-    plat::regDeleteTree(plat::RegRoot::CurrentUser, withoutSeparator(GetToolbarStateSectionPath(section)));
+    plat::regDeleteTree(plat::RegRoot::CurrentUser,
+                        withoutSeparatorExWorkspace(GetToolbarStateSectionPath(section)));
 }
 
 BOOL CkExWinApp::SaveToolbarStateToIniFile(const QString& path) {
@@ -224,7 +225,7 @@ BOOL CkExWinApp::SaveToolbarStateToIniFile(const QString& path) {
 
 BOOL CkExWinApp::LoadToolbarStateFromIniFile(const QString& path) {
     RemoveToolbarState(kTemp);
-    const QString root = withoutSeparator(GetToolbarStateSectionPath(kTemp));
+    const QString root = withoutSeparatorExWorkspace(GetToolbarStateSectionPath(kTemp));
     BOOL result = FALSE;
     plat::RegKey key;
     if (key.create(plat::RegRoot::CurrentUser, root)) {

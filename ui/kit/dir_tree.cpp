@@ -22,7 +22,7 @@ namespace {
 constexpr UINT kFolderBitmap = 25508;
 constexpr int kImageSize = 16, kMinItemHeight = 17, kMaxTextChars = 78;
 
-QColor qc(COLORREF c) { return tvui::toQColor(c); }
+QColor qcDirTree(COLORREF c) { return tvui::toQColor(c); }
 
 QString itemText(int depth, bool open, const QString& name) {
     return QStringLiteral("%1%2%3").arg(depth, 4, 10, QLatin1Char('0')).arg(open ? 1 : 0).arg(name);
@@ -192,16 +192,16 @@ LRESULT CqnDirListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void CqnDirListBox::DrawItem(QPainter* dc, const CRect& rect, int index, UINT state) {
     const bool selected = (state & ODS_SELECTED) != 0;
-    dc->fillRect(rect.toQRect(), qc(GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW)));
+    dc->fillRect(rect.toQRect(), qcDirTree(GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW)));
     const QString text = GetText(index);
     const int x = rect.left + ItemDepth(text) * 8;
     const QImage& image = m_images[ItemOpen(text) ? 1 : 0];
     dc->drawImage(x, int(rect.top + (rect.Height() - kImageSize) / 2), image);
-    dc->setPen(qc(GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT)));
+    dc->setPen(qcDirTree(GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT)));
     dc->drawText(QRect(x + 20, rect.top, std::max(0, int(rect.right) - x - 20), rect.Height()),
                  Qt::AlignVCenter | Qt::TextSingleLine, ItemName(text));
     if (state & ODS_FOCUS) {
-        dc->setPen(QPen(qc(GetSysColor(COLOR_WINDOWTEXT)), 1, Qt::DotLine));
+        dc->setPen(QPen(qcDirTree(GetSysColor(COLOR_WINDOWTEXT)), 1, Qt::DotLine));
         dc->drawRect(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1);
     }
 }
@@ -478,7 +478,7 @@ void CqnTreeCtrl::drawRow(QPainter* p, const QStyleOptionViewItem& option, const
     QStyleOptionViewItem o = option;
     if (m_bDragging && m_pDropTarget && itemFromIndex(index) == m_pDropTarget) {
         // The drop highlight.
-        p->fillRect(o.rect, qc(GetSysColor(COLOR_HIGHLIGHT)));
+        p->fillRect(o.rect, qcDirTree(GetSysColor(COLOR_HIGHLIGHT)));
         o.state |= QStyle::State_Selected;
     }
     QTreeWidget::drawRow(p, o, index);

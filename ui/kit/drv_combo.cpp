@@ -16,7 +16,7 @@
 namespace {
 
 constexpr UINT kDriveBitmap = 25507;
-constexpr int kImageSize = 16;
+constexpr int kImageSizeDrvCombo = 16;
 constexpr int kTextIndent = 18;
 constexpr int kItemHeight = 17;
 // The drive number is the low byte of an item's word.
@@ -168,8 +168,8 @@ void CqnDrvComboBox::DrawItem(KComboDrawItem& item) {
         const int type = int((item.itemData >> 8) & 0xFF);
         const int image = type == QNDRV_REMOVABLE ? 0 : type == QNDRV_CDROM ? 2 : 1;
         if (!m_images.isNull())
-            dc->drawImage(QPoint(r.left(), r.top() + (r.height() - kImageSize) / 2), m_images,
-                          QRect(image * kImageSize, 0, kImageSize, kImageSize));
+            dc->drawImage(QPoint(r.left(), r.top() + (r.height() - kImageSizeDrvCombo) / 2), m_images,
+                          QRect(image * kImageSizeDrvCombo, 0, kImageSizeDrvCombo, kImageSizeDrvCombo));
         dc->setPen(text);
         dc->drawText(r.adjusted(kTextIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      GetLBText(item.itemID));

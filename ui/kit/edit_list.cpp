@@ -27,9 +27,9 @@ constexpr int kMaxColumns = 100;
 constexpr int kEditorId = 100;
 constexpr UINT kCheckBitmap = 30996, kDragCursor = 27350;
 
-QColor qc(COLORREF c) { return tvui::toQColor(c); }
+QColor qcEditList(COLORREF c) { return tvui::toQColor(c); }
 
-COLORREF sharedColour(COLORREF CqnUiGdiSet::*member, int fallback) {
+COLORREF sharedColourEditList(COLORREF CqnUiGdiSet::*member, int fallback) {
     const CqnUiGdiSet* set = _GetUiGdiSet();
     return set ? set->*member : GetSysColor(fallback);
 }
@@ -252,8 +252,8 @@ void CListCtrl::SetSmallImages(const QImage* images, int count) {
 void CListCtrl::DrawItem(QPainter* dc, const CRect& rect, int row, UINT state) {
     const bool selected = (state & ODS_SELECTED) != 0;
     dc->fillRect(QRect(0, rect.top, width(), rect.Height()),
-                 qc(GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW)));
-    dc->setPen(qc(GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT)));
+                 qcEditList(GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW)));
+    dc->setPen(qcEditList(GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT)));
     int left = rect.left;
     for (int c = 0; c < GetHeaderCount(); ++c) {
         const int w = std::max(0, m_columns[c].width);
@@ -269,18 +269,18 @@ void CListCtrl::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), palette().color(QPalette::Base));
     // The header.
     const int hh = HeaderHeight();
-    p.fillRect(QRect(0, 0, width(), hh), qc(GetSysColor(COLOR_BTNFACE)));
+    p.fillRect(QRect(0, 0, width(), hh), qcEditList(GetSysColor(COLOR_BTNFACE)));
     int left = -m_nScrollX;
-    p.setPen(qc(GetSysColor(COLOR_BTNTEXT)));
+    p.setPen(qcEditList(GetSysColor(COLOR_BTNTEXT)));
     for (const Column& c : m_columns) {
         const int w = std::max(0, c.width);
         p.drawText(QRect(left + 4, 0, std::max(0, w - 8), hh), Qt::AlignVCenter | Qt::TextSingleLine, c.heading);
-        p.setPen(qc(GetSysColor(COLOR_BTNSHADOW)));
+        p.setPen(qcEditList(GetSysColor(COLOR_BTNSHADOW)));
         p.drawLine(left + w - 1, 0, left + w - 1, hh - 1);
-        p.setPen(qc(GetSysColor(COLOR_BTNTEXT)));
+        p.setPen(qcEditList(GetSysColor(COLOR_BTNTEXT)));
         left += w;
     }
-    p.setPen(qc(GetSysColor(COLOR_BTNSHADOW)));
+    p.setPen(qcEditList(GetSysColor(COLOR_BTNSHADOW)));
     p.drawLine(0, hh - 1, width(), hh - 1);
     // The rows.
     p.setClipRect(QRect(0, hh, width(), height() - hh));
@@ -904,13 +904,13 @@ void CkEditListCtrl::DrawItem(QPainter* dc, const CRect& rect, int row, UINT sta
         if (m_bGraySel && !focused) {
             back = GetSysColor(COLOR_BTNFACE);
         } else {
-            back = sharedColour(&CqnUiGdiSet::m_clrActiveCaption, COLOR_ACTIVECAPTION);
+            back = sharedColourEditList(&CqnUiGdiSet::m_clrActiveCaption, COLOR_ACTIVECAPTION);
             text = GetSysColor(COLOR_HIGHLIGHTTEXT);
         }
     }
     const QRect full(0, rect.top, width(), rect.Height());
-    dc->fillRect(full, qc(back));
-    const QColor grid = qc(GetSysColor(COLOR_BTNFACE));
+    dc->fillRect(full, qcEditList(back));
+    const QColor grid = qcEditList(GetSysColor(COLOR_BTNFACE));
     dc->setPen(grid);
     dc->drawLine(0, rect.bottom - 1, width(), rect.bottom - 1);
     const QFontMetrics fm(font());
@@ -922,7 +922,8 @@ void CkEditListCtrl::DrawItem(QPainter* dc, const CRect& rect, int row, UINT sta
         CRect textRect(cell.left + 2, cell.top, cell.right - 2, cell.bottom - 1);
         COLORREF cellText = text;
         if (m_nLineStyleCol >= 0 && !IsEditableCol(col)) {
-            dc->fillRect(QRect(cell.left, cell.top, cell.Width(), cell.Height() - 1), qc(GetSysColor(COLOR_WINDOW)));
+            dc->fillRect(QRect(cell.left, cell.top, cell.Width(), cell.Height() - 1),
+                         qcEditList(GetSysColor(COLOR_WINDOW)));
             cellText = GetSysColor(COLOR_WINDOWTEXT);
         }
         if (const int style = m_bCheckMode ? IsColCheckEnabled(col) : 0) {
@@ -936,24 +937,25 @@ void CkEditListCtrl::DrawItem(QPainter* dc, const CRect& rect, int row, UINT sta
             swatch.DeflateRect(3, 4);
             const int colour = GetColor(row, col);
             if (colour < 9 || colour >= 256) {
-                dc->fillRect(swatch.toQRect(), qc(paletteRgb(colour)));
+                dc->fillRect(swatch.toQRect(), qcEditList(paletteRgb(colour)));
                 dc->setPen(Qt::black);
                 dc->drawRect(swatch.left, swatch.top, swatch.Width() - 1, swatch.Height() - 1);
             } else {
                 const int side = swatch.Height();
-                dc->fillRect(QRect(swatch.left, swatch.top, side, side), qc(paletteRgb(colour)));
+                dc->fillRect(QRect(swatch.left, swatch.top, side, side), qcEditList(paletteRgb(colour)));
                 dc->setPen(Qt::black);
                 dc->drawRect(swatch.left, swatch.top, side - 1, side - 1);
                 QString label = QString::asprintf("色 %3d", colour);
                 if (fm.horizontalAdvance(label) > swatch.Width() - side - 4) label = QString::asprintf("%3d", colour);
-                dc->setPen(qc(sharedColour(&CqnUiGdiSet::m_clrWindowFrame, COLOR_WINDOWFRAME)));
+                dc->setPen(
+                    qcEditList(sharedColourEditList(&CqnUiGdiSet::m_clrWindowFrame, COLOR_WINDOWFRAME)));
                 dc->drawText(QRect(swatch.left + side + 4, swatch.top, swatch.Width() - side - 4, swatch.Height()),
                              Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, label);
             }
         } else if (col == m_nLineStyleCol) {
             const int style = GetItemImage(row, col);
             const QString name = tvui::LineStyleName(style);
-            dc->setPen(qc(cellText));
+            dc->setPen(qcEditList(cellText));
             dc->drawText(textRect.toQRect(), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, name);
             tvui::DrawLineStyleSample(dc, cell.toQRect(), int(textRect.left) + fm.horizontalAdvance(name) + 4,
                                       int(cell.right) - 4, style, cellText, this);
@@ -965,7 +967,7 @@ void CkEditListCtrl::DrawItem(QPainter* dc, const CRect& rect, int row, UINT sta
                                                     : (GetColumnFormat(col) & LVCFMT_JUSTIFYMASK);
             if (format == LVCFMT_RIGHT) align = Qt::AlignRight;
             if (format == LVCFMT_CENTER) align = Qt::AlignHCenter;
-            dc->setPen(qc(cellText));
+            dc->setPen(qcEditList(cellText));
             dc->drawText(textRect.toQRect(), Qt::AlignVCenter | align | Qt::TextSingleLine, s);
         }
         dc->setPen(grid);

@@ -24,12 +24,12 @@
 
 namespace {
 
-QRect toQRect(const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+QRect toQRectOrButton(const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 CRect clientRect(const QWidget* w) { return CRect(0, 0, w->width(), w->height()); }
 
 void placeWindow(QWidget* w, DWORD style, const CRect& rect, QWidget* parent, UINT id) {
     if (parent) w->setParent(parent);
-    w->setGeometry(toQRect(rect));
+    w->setGeometry(toQRectOrButton(rect));
     tvui::SetDlgCtrlID(w, int(id));
     w->setVisible((style & WS_VISIBLE) != 0);
 }
@@ -113,7 +113,7 @@ void CorLabel::DrawItem(QPainter* dc, const CRect& rect) {
     if (text().isEmpty()) return;
     dc->setFont(font());
     dc->setPen(palette().color(QPalette::WindowText));
-    dc->drawText(toQRect(rect), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, text());
+    dc->drawText(toQRectOrButton(rect), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, text());
 }
 
 // ---- CorButton -----------------------------------------------------------------------------
@@ -326,12 +326,12 @@ void CorButton::DrawButtonText(QPainter* dc, const CRect& rect, UINT flags, COLO
     align |= Qt::TextSingleLine | Qt::TextShowMnemonic;
     if (flags & ORBS_DISABLED) {
         dc->setPen(tvui::toQColor(light));
-        dc->drawText(toQRect(rect).translated(1, 1), align, m_text);
+        dc->drawText(toQRectOrButton(rect).translated(1, 1), align, m_text);
         dc->setPen(tvui::toQColor(shadow));
     } else {
         dc->setPen(tvui::toQColor(text));
     }
-    dc->drawText(toQRect(rect), align, m_text);
+    dc->drawText(toQRectOrButton(rect), align, m_text);
     dc->restore();
 }
 
@@ -378,7 +378,7 @@ void CorButton::DrawCheckBox(QPainter* dc, CRect rect, UINT flags) {
                     rect.top + (rect.Height() - side) / 2 + side);
     QStyleOptionButton opt;
     opt.initFrom(this);
-    opt.rect = toQRect(box);
+    opt.rect = toQRectOrButton(box);
     opt.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_MouseOver | QStyle::State_HasFocus);
     opt.state |= (flags & ORBS_CHECKED) ? QStyle::State_On : QStyle::State_Off;
     if (flags & ORBS_DISABLED) opt.state &= ~QStyle::State_Enabled;

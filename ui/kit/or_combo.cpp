@@ -24,18 +24,18 @@
 
 namespace {
 
-constexpr WPARAM VK_TAB_KEY = 0x09;
+constexpr WPARAM VK_TAB_KEY_OR_COMBO = 0x09;
 
-QString textOf(LPARAM lParam) {
+QString textOfOrCombo(LPARAM lParam) {
     const auto* s = reinterpret_cast<const char16_t*>(lParam);
     return s ? QString::fromUtf16(s) : QString();
 }
 
-QColor qc(COLORREF c) { return tvui::toQColor(c); }
+QColor qcOrCombo(COLORREF c) { return tvui::toQColor(c); }
 
-void frameRect(QPainter* dc, const CRect& r, COLORREF c) {
+void frameRectOrCombo(QPainter* dc, const CRect& r, COLORREF c) {
     if (r.IsRectEmpty()) return;
-    const QColor q = qc(c);
+    const QColor q = qcOrCombo(c);
     dc->fillRect(QRect(r.left, r.top, r.Width(), 1), q);
     dc->fillRect(QRect(r.left, r.bottom - 1, r.Width(), 1), q);
     dc->fillRect(QRect(r.left, r.top, 1, r.Height()), q);
@@ -143,7 +143,7 @@ bool CorComboEdit::event(QEvent* e) {
         if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
             KKeyMsg msg;
             msg.message = e->type() == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP;
-            msg.wParam = VK_TAB_KEY;
+            msg.wParam = VK_TAB_KEY_OR_COMBO;
             msg.shift = k->key() == Qt::Key_Backtab || (k->modifiers() & Qt::ShiftModifier);
             m_pCombo->DoEditTab(&msg);
             k->accept();
@@ -347,7 +347,8 @@ void CorComboBox::paintFlat(QPainter* dc) {
     const CRect client(0, 0, width(), height());
     const CRect stat = GetStaticRect();
     const CRect drop = GetDropRect();
-    dc->fillRect(QRect(0, 0, drop.left, height()), qc(GetSysColor(disabled ? COLOR_BTNFACE : COLOR_WINDOW)));
+    dc->fillRect(QRect(0, 0, drop.left, height()),
+                 qcOrCombo(GetSysColor(disabled ? COLOR_BTNFACE : COLOR_WINDOW)));
     // The drop button: the bar behind it when transparent, the tool-bar face by state.
     const UINT flags = (disabled ? UINT(ORBS_DISABLED) : 0u) | (dropped ? UINT(ORBS_PRESSED) : 0u) | (hot ? UINT(ORBS_HOT) : 0u);
     if (GetTransparent()) CorBtn2Part::_DrawTransBkgnd(this, dc, &drop);
@@ -357,10 +358,10 @@ void CorComboBox::paintFlat(QPainter* dc) {
         CorBtn2Part::_DrawToolbarFace(dc, drop.toQRect(), 0);
     const UINT arrow = dropped ? (disabled ? 0x0A : 0x02) : (disabled ? 0x08 : 0);
     CorBtn2Part::_DrawArrow(dc, drop, arrow, FALSE);
-    if (hot) frameRect(dc, drop, frame);
-    dc->fillRect(QRect(drop.left, 0, 1, height()), qc(frame));
-    frameRect(dc, client, frame);
-    if (GetLockMode() == 3) frameRect(dc, CRect(1, 1, stat.right + 1, height() - 1), orLockColor());
+    if (hot) frameRectOrCombo(dc, drop, frame);
+    dc->fillRect(QRect(drop.left, 0, 1, height()), qcOrCombo(frame));
+    frameRectOrCombo(dc, client, frame);
+    if (GetLockMode() == 3) frameRectOrCombo(dc, CRect(1, 1, stat.right + 1, height() - 1), orLockColor());
     if (IsOwnerDraw()) DrawStatic(dc, &stat);
 }
 
@@ -390,9 +391,9 @@ void CorComboBox::DrawStatic(QPainter* dc, const CRect* area) {
     item.itemData = sel >= 0 ? GetItemData(sel) : 0;
     const COLORREF back = GetSysColor(disabled ? COLOR_BTNFACE : COLOR_WINDOW);
     dc->save();
-    dc->fillRect(r.toQRect(), qc(back));
-    dc->setBackground(QBrush(qc(back)));
-    dc->setPen(qc(GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT)));
+    dc->fillRect(r.toQRect(), qcOrCombo(back));
+    dc->setBackground(QBrush(qcOrCombo(back)));
+    dc->setPen(qcOrCombo(GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT)));
     const DWORD drawing = m_dwSwitch & ORCMB_DRAWSTATIC;
     setSwitch(ORCMB_DRAWSTATIC, TRUE);
     DrawItem(item);
@@ -409,17 +410,17 @@ void CorComboBox::DrawItem(KComboDrawItem& item) {
     const bool selected = (item.itemState & (KComboDrawItem::kSelected | KComboDrawItem::kHasFocus)) != 0;
     QColor text, back;
     if (selected) {
-        text = qc(GetSysColor(COLOR_HIGHLIGHTTEXT));
-        back = qc(GetSysColor(COLOR_HIGHLIGHT));
+        text = qcOrCombo(GetSysColor(COLOR_HIGHLIGHTTEXT));
+        back = qcOrCombo(GetSysColor(COLOR_HIGHLIGHT));
     } else if (self && GetUndef()) {
-        text = qc(GetSysColor(COLOR_HIGHLIGHTTEXT));
-        back = qc(orUndefColor());
+        text = qcOrCombo(GetSysColor(COLOR_HIGHLIGHTTEXT));
+        back = qcOrCombo(orUndefColor());
     } else if (self) {
         text = dc->pen().color();
         back = dc->background().color();
     } else {
-        text = qc(GetSysColor(COLOR_WINDOWTEXT));
-        back = qc(GetSysColor(COLOR_WINDOW));
+        text = qcOrCombo(GetSysColor(COLOR_WINDOWTEXT));
+        back = qcOrCombo(GetSysColor(COLOR_WINDOW));
     }
     dc->save();
     dc->fillRect(r.toQRect(), back);
@@ -449,7 +450,8 @@ void CorComboBox::DoSetFocus() {}
 void CorComboBox::DoKillFocus() {}
 
 BOOL CorComboBox::PreTranslateMessage(KKeyMsg* msg) {
-    if (IsDoTabEnabled() && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) && msg->wParam == VK_TAB_KEY) {
+    if (IsDoTabEnabled() && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) &&
+        msg->wParam == VK_TAB_KEY_OR_COMBO) {
         DoEditTab(msg);
         return TRUE;
     }
@@ -481,7 +483,7 @@ LRESULT CorComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case CB_SELECTSTRING: {
         const BOOL busy = IsInnerProcBusy();
         SetInnerProcBusy(TRUE);
-        const int index = FindStringExact(int(wParam), textOf(lParam));
+        const int index = FindStringExact(int(wParam), textOfOrCombo(lParam));
         if (index >= 0) SetCurSel(index);
         SetInnerProcBusy(busy);
         return index >= 0 ? index : CB_ERR;

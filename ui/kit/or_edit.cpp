@@ -28,9 +28,9 @@
 
 namespace {
 
-constexpr WPARAM VK_TAB_KEY = 0x09;
+constexpr WPARAM VK_TAB_KEY_OR_EDIT = 0x09;
 
-QString textOf(LPARAM lParam) {
+QString textOfOrEdit(LPARAM lParam) {
     const auto* s = reinterpret_cast<const char16_t*>(lParam);
     return s ? QString::fromUtf16(s) : QString();
 }
@@ -48,7 +48,7 @@ LRESULT copyText(const QString& text, WPARAM size, LPARAM lParam) {
 }
 
 // One-pixel frame of r (right and bottom exclusive).
-void frameRect(QPainter* dc, const QRect& r, COLORREF c) {
+void frameRectOrEdit(QPainter* dc, const QRect& r, COLORREF c) {
     if (r.isEmpty()) return;
     const QColor q = tvui::toQColor(c);
     dc->fillRect(QRect(r.left(), r.top(), r.width(), 1), q);
@@ -261,8 +261,8 @@ void CorEdit::DrawFlatFrame(QPainter* dc) {
     Zilui_GetBarCtrlColors(!isEnabled(), 0, GetUndef(), (m_wSwitch & OREDIT_HOT) != 0, COLORREF(-1), &face, nullptr,
                            &frame, nullptr, nullptr);
     const QRect r = rect();
-    frameRect(dc, r, frame);
-    frameRect(dc, r.adjusted(1, 1, -1, -1), GetLockMode() == 3 ? orLockColor() : face);
+    frameRectOrEdit(dc, r, frame);
+    frameRectOrEdit(dc, r.adjusted(1, 1, -1, -1), GetLockMode() == 3 ? orLockColor() : face);
 }
 
 BOOL CorEdit::CtlColor(COLORREF& text, COLORREF& back) {
@@ -297,7 +297,7 @@ BOOL CorEdit::RightButtonLocks() const {
 }
 
 void CorEdit::CheckPopupEdit(int key) {
-    if (key == int(VK_TAB_KEY) || key == VK_RETURN) return;
+    if (key == int(VK_TAB_KEY_OR_EDIT) || key == VK_RETURN) return;
     if (!IsExternPopupEditEnabled() || text().isEmpty() || m_pPopup) return;
     // The edit scrolls its text when it paints: bring that up to date first.
     if (isVisible()) repaint();
@@ -376,7 +376,7 @@ LRESULT CorEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return LRESULT(MAKELONG(WORD(short(p.x())), WORD(short(p.y()))));
     }
     case WM_SETTEXT:
-        setText(textOf(lParam));
+        setText(textOfOrEdit(lParam));
         if (IsHoldSelAllEnabled() && hasFocus()) selectAll();
         return TRUE;
     case WM_GETTEXT:
@@ -414,7 +414,7 @@ void CorEdit::keyReleaseEvent(QKeyEvent* e) {
     QLineEdit::keyReleaseEvent(e);
     if (e->isAutoRepeat()) return;
     WPARAM vk = tvui::qtToVirtualKey(Qt::Key(e->key()), e->modifiers());
-    if (e->key() == Qt::Key_Backtab) vk = VK_TAB_KEY;
+    if (e->key() == Qt::Key_Backtab) vk = VK_TAB_KEY_OR_EDIT;
     tvui::SendMessage(this, WM_KEYUP, vk, 0);
 }
 
@@ -861,7 +861,7 @@ LRESULT CorEditXY::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         update();
         return 0;
     case WM_SETTEXT: {
-        const QString t = textOf(lParam);
+        const QString t = textOfOrEdit(lParam);
         if (t.isEmpty()) {
             tvui::SendMessage(m_pX, WM_SETTEXT, 0, textParam(QString()));
             tvui::SendMessage(m_pY, WM_SETTEXT, 0, textParam(QString()));
@@ -939,7 +939,7 @@ void CorEditXY::paintEvent(QPaintEvent*) {
     COLORREF face = 0, frame = 0, light = 0;
     Zilui_GetBarCtrlColors(!isEnabled(), 0, GetUndef() != 0, hot, COLORREF(-1), &face, nullptr, &frame, &light,
                            nullptr);
-    frameRect(&p, rect(), hot ? frame : light);
+    frameRectOrEdit(&p, rect(), hot ? frame : light);
     const int lineX = m_pX->geometry().right() + 1;
     p.fillRect(QRect(lineX, 1, 1, height() - 2), tvui::toQColor(hot ? frame : face));
     const QRect label(1, 1, std::max(0, m_pX->x() - 1), height() - 2);

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kMaxItemText = 512;
+constexpr int kMaxItemTextOrMenu = 512;
 
 CorMenu* menuOf(const QWidget* w) { return dynamic_cast<CorMenu*>(const_cast<QWidget*>(w)); }
 
@@ -108,7 +108,7 @@ BOOL CorMenu::CreateCopy(QMenu* source, const QString& title, COLORREF color) {
         }
         // Items that draw themselves or show only a picture are not copied.
         if (qobject_cast<QWidgetAction*>(a) || (a->text().isEmpty() && !a->icon().isNull())) continue;
-        const QString text = a->text().left(kMaxItemText);
+        const QString text = a->text().left(kMaxItemTextOrMenu);
         QAction* copy = nullptr;
         if (QMenu* sub = a->menu()) {
             auto* child = new CorMenu(this);

@@ -20,7 +20,7 @@ namespace {
 QFont guiFont() { return QFontDatabase::systemFont(QFontDatabase::GeneralFont); }
 
 CRect toCRect(const QRect& r) { return CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1); }
-QRect toQRect(const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+QRect toQRectOrMenuFamily(const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
 // The flat-frame flags of an item.
 UINT itemFlags(const QAction* action, bool selected) {
@@ -103,7 +103,8 @@ void CorMenuPenList::DrawItem(QPainter* dc, const QAction* action, const QRect& 
     CorBtn2Part::_DrawFrame(dc, content, itemFlags(action, selected), GetSysColor(COLOR_MENU), FALSE);
     const int pen = tvui::GetDlgCtrlID(action) - 100;
     if (pen >= 0 && pen < kPens)
-        CkPenComboBox::DrawEntry(dc, toQRect(content), CkPenComboBox::PenName(pen), m_colors[pen], m_widths[pen]);
+        CkPenComboBox::DrawEntry(dc, toQRectOrMenuFamily(content), CkPenComboBox::PenName(pen), m_colors[pen],
+                                 m_widths[pen]);
     dc->restore();
 }
 

@@ -27,38 +27,38 @@ constexpr UINT kIconUnlocked = 25550, kIconLocked = 25551;
 constexpr int kMenuTextMax = 200;
 constexpr int kTintRaised = 10, kTintPushed = 30;
 
-QColor qc(COLORREF c) { return tvui::toQColor(c); }
+QColor qcQnButton(COLORREF c) { return tvui::toQColor(c); }
 
 // The top and left edges in one colour, the bottom and right edges in another.
 void draw3dRect(QPainter* dc, const CRect& r, COLORREF topLeft, COLORREF bottomRight) {
     const int w = r.Width(), h = r.Height();
     if (w <= 0 || h <= 0) return;
-    dc->fillRect(QRect(r.left, r.top, w - 1, 1), qc(topLeft));
-    dc->fillRect(QRect(r.left, r.top, 1, h - 1), qc(topLeft));
-    dc->fillRect(QRect(r.right - 1, r.top, 1, h), qc(bottomRight));
-    dc->fillRect(QRect(r.left, r.bottom - 1, w, 1), qc(bottomRight));
+    dc->fillRect(QRect(r.left, r.top, w - 1, 1), qcQnButton(topLeft));
+    dc->fillRect(QRect(r.left, r.top, 1, h - 1), qcQnButton(topLeft));
+    dc->fillRect(QRect(r.right - 1, r.top, 1, h), qcQnButton(bottomRight));
+    dc->fillRect(QRect(r.left, r.bottom - 1, w, 1), qcQnButton(bottomRight));
 }
 
-void frameRect(QPainter* dc, const CRect& r, COLORREF c) {
+void frameRectQnButton(QPainter* dc, const CRect& r, COLORREF c) {
     const int w = r.Width(), h = r.Height();
     if (w <= 0 || h <= 0) return;
-    dc->fillRect(QRect(r.left, r.top, w, 1), qc(c));
-    dc->fillRect(QRect(r.left, r.bottom - 1, w, 1), qc(c));
-    dc->fillRect(QRect(r.left, r.top, 1, h), qc(c));
-    dc->fillRect(QRect(r.right - 1, r.top, 1, h), qc(c));
+    dc->fillRect(QRect(r.left, r.top, w, 1), qcQnButton(c));
+    dc->fillRect(QRect(r.left, r.bottom - 1, w, 1), qcQnButton(c));
+    dc->fillRect(QRect(r.left, r.top, 1, h), qcQnButton(c));
+    dc->fillRect(QRect(r.right - 1, r.top, 1, h), qcQnButton(c));
 }
 
 // The dotted focus frame: the shared pattern in the text colour on the face colour.
 void drawFocusFrame(QPainter* dc, const CRect& r, COLORREF text, COLORREF back) {
     dc->save();
-    dc->setPen(qc(text));
-    dc->setBackground(qc(back));
+    dc->setPen(qcQnButton(text));
+    dc->setBackground(qcQnButton(back));
     _FrameRectShared(dc, r);
     dc->restore();
 }
 
 // A press or release of the left button at the point, as a posted message would bring it.
-void postMouse(QWidget* w, QEvent::Type type, const QPoint& at) {
+void postMouseQnButton(QWidget* w, QEvent::Type type, const QPoint& at) {
     const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
     QCoreApplication::postEvent(w, new QMouseEvent(type, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::LeftButton,
                                                    buttons, Qt::NoModifier));
@@ -157,8 +157,8 @@ void CqnButton::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (e->isAutoRepeat()) break;
-        postMouse(this, QEvent::MouseButtonPress, QPoint(5, 5));
-        postMouse(this, QEvent::MouseButtonRelease, QPoint(5, 5));
+        postMouseQnButton(this, QEvent::MouseButtonPress, QPoint(5, 5));
+        postMouseQnButton(this, QEvent::MouseButtonRelease, QPoint(5, 5));
         e->accept();
         return;
     case Qt::Key_Left:
@@ -238,7 +238,8 @@ void CKOwnerDrawButton::PostDrawButton(QPainter*, QImage*) {}
 
 void CKOwnerDrawButton::DrawDisabled(QImage& image, int width, int height) {
     // The mask: every pixel that is neither face nor highlight colour.
-    const QRgb face = qc(sm_clrFace).rgb() & 0xFFFFFF, hilite = qc(sm_clrHilite).rgb() & 0xFFFFFF;
+    const QRgb face = qcQnButton(sm_clrFace).rgb() & 0xFFFFFF,
+               hilite = qcQnButton(sm_clrHilite).rgb() & 0xFFFFFF;
     width = std::min(width, image.width());
     height = std::min(height, image.height());
     std::vector<bool> mask(size_t(std::max(width, 0)) * size_t(std::max(height, 0)), false);
@@ -249,9 +250,9 @@ void CKOwnerDrawButton::DrawDisabled(QImage& image, int width, int height) {
         }
     // Raster operation 0xB8074A puts the brush where the mask is set and keeps the rest: the
     // mask in the highlight colour at (2, 2), then in the shadow colour at (1, 1).
-    image.fill(qc(sm_clrFace));
+    image.fill(qcQnButton(sm_clrFace));
     auto stamp = [&](int dx, int dy, COLORREF c) {
-        const QRgb colour = qc(c).rgb();
+        const QRgb colour = qcQnButton(c).rgb();
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 if (mask[size_t(y) * size_t(width) + size_t(x)] && x + dx < width && y + dy < height)
@@ -277,7 +278,7 @@ void CKOwnerDrawButton::DrawFocus(QPainter* dc, DRAWITEMSTRUCT* dis) {
         r.bottom -= 1;
     }
     dc->save();
-    dc->setBackground(qc(sm_clrFace));
+    dc->setBackground(qcQnButton(sm_clrFace));
     DrawFocus(dc, r);
     dc->restore();
 }
@@ -285,11 +286,11 @@ void CKOwnerDrawButton::DrawFocus(QPainter* dc, DRAWITEMSTRUCT* dis) {
 CRect CKOwnerDrawButton::DrawButton(QPainter* dc, DRAWITEMSTRUCT* dis) {
     const CRect item = dis->rcItem;
     const bool pushed = (dis->itemState & ODS_SELECTED) != 0;
-    dc->fillRect(item.toQRect(), qc(sm_clrFace));
+    dc->fillRect(item.toQRect(), qcQnButton(sm_clrFace));
     CRect content = item;
     if (IsFlatFace()) {
         UpdateRaised();
-        frameRect(dc, item, (IsRaised() || pushed) ? GetSysColor(COLOR_ACTIVECAPTION) : sm_clrHilite);
+        frameRectQnButton(dc, item, (IsRaised() || pushed) ? GetSysColor(COLOR_ACTIVECAPTION) : sm_clrHilite);
         content.DeflateRect(1, 1);
         if (pushed) content.OffsetRect(1, 1);
         return content;
@@ -308,10 +309,10 @@ CRect CKOwnerDrawButton::DrawButton(QPainter* dc, DRAWITEMSTRUCT* dis) {
     } else {
         // A border without corners, then two edges.
         const int w = item.Width(), h = item.Height();
-        dc->fillRect(QRect(item.left + 1, item.top, w - 2, 1), qc(sm_clrFrame));
-        dc->fillRect(QRect(item.left + 1, item.bottom - 1, w - 2, 1), qc(sm_clrFrame));
-        dc->fillRect(QRect(item.left, item.top + 1, 1, h - 2), qc(sm_clrFrame));
-        dc->fillRect(QRect(item.right - 1, item.top + 1, 1, h - 2), qc(sm_clrFrame));
+        dc->fillRect(QRect(item.left + 1, item.top, w - 2, 1), qcQnButton(sm_clrFrame));
+        dc->fillRect(QRect(item.left + 1, item.bottom - 1, w - 2, 1), qcQnButton(sm_clrFrame));
+        dc->fillRect(QRect(item.left, item.top + 1, 1, h - 2), qcQnButton(sm_clrFrame));
+        dc->fillRect(QRect(item.right - 1, item.top + 1, 1, h - 2), qcQnButton(sm_clrFrame));
         for (int i = 1; i <= 2; ++i) {
             inner = item;
             inner.DeflateRect(i, i);
@@ -350,8 +351,9 @@ void CKOwnerDrawButton::DrawItem(DRAWITEMSTRUCT* dis) {
             DrawDisabled(memory, item.Width(), item.Height());
         } else if ((IsFlatFace() && IsRaised()) || pushed) {
             // Face-coloured pixels become the tint; the others change by the same XOR.
-            const QRgb face = qc(sm_clrFace).rgb() & 0xFFFFFF;
-            const QRgb tint = qc(TintColor(GetSysColor(COLOR_ACTIVECAPTION), sm_clrFace, pushed)).rgb() & 0xFFFFFF;
+            const QRgb face = qcQnButton(sm_clrFace).rgb() & 0xFFFFFF;
+            const QRgb tint =
+                qcQnButton(TintColor(GetSysColor(COLOR_ACTIVECAPTION), sm_clrFace, pushed)).rgb() & 0xFFFFFF;
             const QRgb x = face ^ tint;
             for (int y = 1; y < memory.height() - 1; ++y) {
                 auto* line = reinterpret_cast<QRgb*>(memory.scanLine(y));
@@ -582,7 +584,7 @@ void CKBitmapButton::DrawSpecific(QPainter* dc, DRAWITEMSTRUCT*, CRect& content)
     if (m_nAlignment == kCenter || m_rcText.IsRectEmpty()) return;
     dc->save();
     dc->setPen(QColor(0, 0, 0));
-    dc->setBackground(qc(sm_clrFace));
+    dc->setBackground(qcQnButton(sm_clrFace));
     dc->setFont(font());
     dc->drawText(m_rcText.toQRect(), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, text());
     dc->restore();

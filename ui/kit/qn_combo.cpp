@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr WPARAM VK_TAB_KEY = 9;
+constexpr WPARAM VK_TAB_KEY_QN_COMBO = 9;
 
 } // namespace
 
@@ -40,7 +40,8 @@ void CqnComboEdit::DoEnter() {
 
 BOOL CqnComboEdit::PreTranslateMessage(KKeyMsg* msg) {
     if (!m_pCombo || !m_pCombo->IsDoTabEnabled()) return FALSE;
-    if ((msg->message != WM_KEYDOWN && msg->message != WM_KEYUP) || msg->wParam != VK_TAB_KEY) return FALSE;
+    if ((msg->message != WM_KEYDOWN && msg->message != WM_KEYUP) || msg->wParam != VK_TAB_KEY_QN_COMBO)
+        return FALSE;
     m_pCombo->DoEditTab(msg);
     return TRUE;
 }

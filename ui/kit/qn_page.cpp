@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr UINT kWarningStyle = MB_ICONEXCLAMATION; // 48
+constexpr UINT kWarningStyleQnPage = MB_ICONEXCLAMATION; // 48
 constexpr qsizetype kMessageExMax = 1024;
 constexpr UINT kLastRefusedMessage = 1000; // message numbers up to this name no message
 
@@ -210,13 +210,13 @@ QWidget* CqnPropertyPage::GetParentFrame() const {
 }
 
 void CqnPropertyPage::PropErrorMessageBox(UINT nMsg) {
-    ZilMessageBoxC(_ZilGetMessage(nMsg), GetParentFrame(), kWarningStyle);
+    ZilMessageBoxC(_ZilGetMessage(nMsg), GetParentFrame(), kWarningStyleQnPage);
 }
 
 void CqnPropertyPage::PropErrorMessageBox(const QString& text) {
     QWidget* frame = GetParentFrame();
     if (frame && frame == tvui::mainWindow()) frame = this;
-    ZilMessageBoxC(text, frame, kWarningStyle);
+    ZilMessageBoxC(text, frame, kWarningStyleQnPage);
 }
 
 void CqnPropertyPage::PropErrorMessageBoxEx(UINT nMsg, ...) {

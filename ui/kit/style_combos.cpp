@@ -20,7 +20,7 @@ void drawLine(QPainter* dc, const QRect& entry, int x, const QString& text, bool
 }
 
 // The font of the pen entries: the default GUI font.
-QFont guiFont() { return QFontDatabase::systemFont(QFontDatabase::GeneralFont); }
+QFont guiFontStyleCombos() { return QFontDatabase::systemFont(QFontDatabase::GeneralFont); }
 
 } // namespace
 
@@ -168,7 +168,7 @@ QString CkPenComboBox::PenName(int pen, BOOL halfWidth) {
 }
 
 QSize CkPenComboBox::EntrySize(const double* widths) {
-    const QFontMetrics fm(guiFont());
+    const QFontMetrics fm(guiFontStyleCombos());
     int widest = 0;
     for (int i = 0; i < kPens; ++i)
         widest = std::max(widest, fm.horizontalAdvance(QStringLiteral("ペン８XXXXX") + WidthText(widths[i])));
@@ -176,7 +176,7 @@ QSize CkPenComboBox::EntrySize(const double* widths) {
 }
 
 void CkPenComboBox::DrawEntry(QPainter* dc, const QRect& r, const QString& name, const MCOLOR& colour, double width) {
-    dc->setFont(guiFont());
+    dc->setFont(guiFontStyleCombos());
     const QFontMetrics fm = dc->fontMetrics();
     dc->setPen(tvui::toQColor(GetSysColor(COLOR_BTNTEXT)));
     const int boxWidth = fm.horizontalAdvance(QStringLiteral("ペン８X"));

@@ -26,7 +26,7 @@ constexpr uint32_t BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3;
 using Headers = std::array<uchar, kFileHeaderBytes + kInfoHeaderBytes>;
 uint32_t u32(const Headers& h, int at) { return qFromLittleEndian<uint32_t>(h.data() + at); }
 int32_t i32(const Headers& h, int at) { return qFromLittleEndian<int32_t>(h.data() + at); }
-uint16_t u16(const Headers& h, int at) { return qFromLittleEndian<uint16_t>(h.data() + at); }
+uint16_t u16LoadBitmap(const Headers& h, int at) { return qFromLittleEndian<uint16_t>(h.data() + at); }
 
 // Checks the headers against the file before anything is decoded: the sizes they promise must
 // be sane and the pixel data they describe must lie inside the file. Fills the image size.
@@ -40,7 +40,7 @@ bool headerFits(const QByteArray& file, int64_t& width, int64_t& height) {
     const int64_t infoSize = u32(hd, 14);
     width = i32(hd, 18);
     height = i32(hd, 22);
-    const int bitCount = u16(hd, 28);
+    const int bitCount = u16LoadBitmap(hd, 28);
     const uint32_t compression = u32(hd, 30);
     const int64_t sizeImage = u32(hd, 34);
     const int64_t clrUsed = u32(hd, 46);

@@ -11,7 +11,7 @@ namespace {
 
 constexpr char16_t kDefaultFile[] = u"ZilTInf.ini";
 constexpr char16_t kDockFile[] = u"ZilTStat.ini";
-constexpr char16_t kSection[] = u"ToolBar";
+constexpr char16_t kSectionProfileCustTbar[] = u"ToolBar";
 constexpr char16_t kToolBarKind[] = u"ToolBar";
 constexpr char16_t kPopupKind[] = u"Popup";
 constexpr UINT kTbarUser = 20;     // "TBAR_USER"
@@ -97,8 +97,8 @@ QString CkProfileCustTbar::barName(UINT id) const {
 }
 
 bool CkProfileCustTbar::readHead(CkPFile& file, int force) {
-    const int version = file.GetInt(kSection, u"DockedStVer", kVersion);
-    m_nButtonSize = file.GetInt(kSection, u"BigSize", 0);
+    const int version = file.GetInt(kSectionProfileCustTbar, u"DockedStVer", kVersion);
+    m_nButtonSize = file.GetInt(kSectionProfileCustTbar, u"BigSize", 0);
     if (version != kVersion) {
         m_nVersion = kVersion;
         if (!force) return false;
@@ -107,11 +107,13 @@ bool CkProfileCustTbar::readHead(CkPFile& file, int force) {
 }
 
 void CkProfileCustTbar::readUserList(CkPFile& file, QStringView kind, QList<UINT>& ids, QStringList& names) {
-    const int count = file.GetInt(kSection, userKey(kind, QLatin1String("Count"), 0), 0);
+    const int count = file.GetInt(kSectionProfileCustTbar, userKey(kind, QLatin1String("Count"), 0), 0);
     // Only the entries the file holds are visited, whatever the count says.
-    for (const int n : file.GetIndexedKeys(kSection, userKey(kind, QLatin1String("ID"), 0), 0, 1, count)) {
-        const int id = file.GetInt(kSection, userKey(kind, QLatin1String("ID"), n), 0);
-        const QString name = file.GetString(kSection, userKey(kind, QLatin1String("Name"), n), u"");
+    for (const int n :
+         file.GetIndexedKeys(kSectionProfileCustTbar, userKey(kind, QLatin1String("ID"), 0), 0, 1, count)) {
+        const int id = file.GetInt(kSectionProfileCustTbar, userKey(kind, QLatin1String("ID"), n), 0);
+        const QString name =
+            file.GetString(kSectionProfileCustTbar, userKey(kind, QLatin1String("Name"), n), u"");
         if (id == 0 || name.isEmpty()) continue;
         ids.append(UINT(id));
         names.append(name);
@@ -209,13 +211,14 @@ int CkProfileCustTbar::Write(QStringView fileName, int force, int append) {
     if (!m_bChanged && !force) return 0;
     m_bChanged = 0;
     CkPFile file(fileOrDefault(fileName));
-    file.SetInt(kSection, u"DockedStVer", m_nVersion);
-    file.SetInt(kSection, u"BigSize", m_nButtonSize);
+    file.SetInt(kSectionProfileCustTbar, u"DockedStVer", m_nVersion);
+    file.SetInt(kSectionProfileCustTbar, u"BigSize", m_nButtonSize);
     const auto writeUsers = [&](QStringView kind, const QList<UINT>& ids, const QStringList& names) {
-        file.SetInt(kSection, userKey(kind, QLatin1String("Count"), 0), int(ids.size()));
+        file.SetInt(kSectionProfileCustTbar, userKey(kind, QLatin1String("Count"), 0), int(ids.size()));
         for (int i = 0; i < ids.size(); ++i) {
-            file.SetInt(kSection, userKey(kind, QLatin1String("ID"), i + 1), int(ids.at(i)));
-            file.SetString(kSection, userKey(kind, QLatin1String("Name"), i + 1), names.value(i));
+            file.SetInt(kSectionProfileCustTbar, userKey(kind, QLatin1String("ID"), i + 1), int(ids.at(i)));
+            file.SetString(kSectionProfileCustTbar, userKey(kind, QLatin1String("Name"), i + 1),
+                           names.value(i));
         }
     };
     writeUsers(kToolBarKind, m_arrUsrTbarId, m_arrUsrTbarName);
@@ -245,7 +248,7 @@ int CkProfileCustTbar::Write(QStringView fileName, int force, int append) {
 int CkProfileCustTbar::ReadButtonSize() {
     CkPFile file(QStringView{kDefaultFile});
     if (!file.ReadData()) return 0;
-    m_nButtonSize = file.GetInt(kSection, u"BigSize", 0);
+    m_nButtonSize = file.GetInt(kSectionProfileCustTbar, u"BigSize", 0);
     return m_nButtonSize;
 }
 
@@ -324,7 +327,7 @@ void CkProfileCustTbar::RemoveAllUserPopup() {
 }
 
 QString CkProfileCustTbar::GetCurSection() {
-    return QString::fromUtf16(kSection);
+    return QString::fromUtf16(kSectionProfileCustTbar);
 }
 
 int CkProfileCustTbar::BeginTbarDockInf(int write) {

@@ -209,7 +209,9 @@ private:
 };
 
 // "Color1", "Width8", ...
-QString numberedKey(const char16_t* stem, int n) { return QString::fromUtf16(stem) + QString::number(n); }
+QString numberedKeyProfileEnv(const char16_t* stem, int n) {
+    return QString::fromUtf16(stem) + QString::number(n);
+}
 
 } // namespace
 
@@ -505,8 +507,8 @@ int CkProfileEnvValue::ReadEnvPen(CZlEnv* env) {
     env->kSetEnvPenOn(r.integer(u"ColrSw"));
     env->m_byDispPenSw = BYTE(r.integer(u"WdSwD"));
     env->m_dwDPenFit = DWORD(r.integer(u"DPenFit", 0));
-    for (int i = 0; i < 8; ++i) env->m_mcPenColors[i].iniIn(r.colour(numberedKey(u"Color", i + 1)));
-    for (int i = 0; i < 8; ++i) env->m_dPlotPenWd[i] = r.real(numberedKey(u"Width", i + 1));
+    for (int i = 0; i < 8; ++i) env->m_mcPenColors[i].iniIn(r.colour(numberedKeyProfileEnv(u"Color", i + 1)));
+    for (int i = 0; i < 8; ++i) env->m_dPlotPenWd[i] = r.real(numberedKeyProfileEnv(u"Width", i + 1));
     if (!r.ok()) return 0;
     env->ckOnPenWidthChxed();
     return 1;
@@ -518,8 +520,8 @@ int CkProfileEnvValue::WriteEnvPen(CZlEnv* env) {
     w.integer(u"ColrSw", (env->m_dwFlag & CZlEnv::F_PENON) ? 1 : 0);
     w.integer(u"WdSwD", env->m_byDispPenSw);
     w.integer(u"DPenFit", env->kIsEnvDPenFitPixel());
-    for (int i = 0; i < 8; ++i) w.colour(numberedKey(u"Color", i + 1), env->m_mcPenColors[i]);
-    for (int i = 0; i < 8; ++i) w.real(numberedKey(u"Width", i + 1), env->m_dPlotPenWd[i]);
+    for (int i = 0; i < 8; ++i) w.colour(numberedKeyProfileEnv(u"Color", i + 1), env->m_mcPenColors[i]);
+    for (int i = 0; i < 8; ++i) w.real(numberedKeyProfileEnv(u"Width", i + 1), env->m_dPlotPenWd[i]);
     return step.done();
 }
 

@@ -15,7 +15,7 @@ using tvui::SectionRead;
 using tvui::SettingWrite;
 
 namespace {
-const QString kSection = QStringLiteral("LAYERC");
+const QString kSectionProfileLayer = QStringLiteral("LAYERC");
 
 QString colConfKey(int n) { return plat::formatW(u"ColConf%03d", n); }
 } // namespace
@@ -28,7 +28,7 @@ int CkProfileLayerValue::FileNameCheck(QStringView file) {
 
 int CkProfileLayerValue::ReadLayerInfo(CZlLayer* layers) {
     for (int n = 1; n <= CZlPicInfo::kLayerCn; ++n) {
-        const QString text = ReadText(kSection, colConfKey(n));
+        const QString text = ReadText(kSectionProfileLayer, colConfKey(n));
         if (text.isEmpty()) break;
         layers[n - 1].m_dwColor = tvui::packedColourValue(text);
     }
@@ -37,13 +37,13 @@ int CkProfileLayerValue::ReadLayerInfo(CZlLayer* layers) {
 
 int CkProfileLayerValue::WriteLayerInfo(CZlLayer* layers) {
     SettingWrite w(*this);
-    w.section(kSection);
+    w.section(kSectionProfileLayer);
     for (int n = 1; n <= CZlPicInfo::kLayerCn; ++n) w.text(colConfKey(n), QString::number(int32_t(layers[n - 1].m_dwColor)));
     return w.commit() ? 1 : 0;
 }
 
 int CkProfileLayerValue::ReadLockLayer(CZlEnv* env) {
-    SectionRead r(*this, kSection);
+    SectionRead r(*this, kSectionProfileLayer);
     tvui::readLayerOptions(r, env);
     if (r.has(u"MarkupSw")) env->m_byMarkupSw = BYTE(r.integer(u"MarkupSw"));
     return 1;
@@ -59,7 +59,7 @@ int CkProfileLayerValue::WriteLockLayer(CZlEnv* env, QStringView file) {
         _MakeNewFileAsUnicode();
     }
     SettingWrite w(*this);
-    w.section(kSection);
+    w.section(kSectionProfileLayer);
     tvui::writeLayerOptions(w, env);
     w.integer(u"MarkupSw", env->m_byMarkupSw);
     const BOOL ok = w.commit();

@@ -6,20 +6,20 @@
 
 namespace {
 
-constexpr char16_t kDefaultFile[] = u"ZilMenuK.ini";
+constexpr char16_t kDefaultFileProfileMenuKey[] = u"ZilMenuK.ini";
 constexpr char16_t kMenuSection[] = u"ZilMenu";
 constexpr char16_t kSubSection[] = u"ZilMenuSub";
 constexpr char16_t kKeySection[] = u"ZilKey";
 
-QStringView fileOrDefault(QStringView fileName) {
-    return fileName.isEmpty() ? QStringView(kDefaultFile) : fileName;
+QStringView fileOrDefaultProfileMenuKey(QStringView fileName) {
+    return fileName.isEmpty() ? QStringView(kDefaultFileProfileMenuKey) : fileName;
 }
 
 QString menuSection(QStringView base, int index) {
     return base.toString() + QLatin1String("-Menu") + QString::number(index);
 }
 
-QString numberedKey(QStringView prefix, int index) {
+QString numberedKeyProfileMenuKey(QStringView prefix, int index) {
     return prefix.toString() + QStringLiteral("%1").arg(index, 3, 10, QLatin1Char('0'));
 }
 
@@ -73,7 +73,7 @@ void CkProfileMenuKey::SetIdInfo(CkProfileIdInfo* idInfo) {
 
 int CkProfileMenuKey::Read(QStringView fileName) {
     if (!m_pIdInfo) return 0;
-    CkPFile file(fileOrDefault(fileName));
+    CkPFile file(fileOrDefaultProfileMenuKey(fileName));
     if (!file.ReadData()) return 0;
 
     int version = file.GetInt(kMenuSection, u"ZilMenuK_Ver", 0);
@@ -88,7 +88,7 @@ int CkProfileMenuKey::Read(QStringView fileName) {
     m_arrKey.clear();
     const int keyCount = file.GetInt(kKeySection, u"KeyNum", 0);
     for (const int i : file.GetIndexedKeys(kKeySection, u"Key", 3, 0, keyCount)) {
-        const QString value = file.GetString(kKeySection, numberedKey(u"Key", i));
+        const QString value = file.GetString(kKeySection, numberedKeyProfileMenuKey(u"Key", i));
         if (value.isEmpty()) continue;
         const qsizetype comma = value.indexOf(u',');
         const QStringView name = comma < 0 ? QStringView(value) : QStringView(value).left(comma);
@@ -132,7 +132,7 @@ void CkProfileMenuKey::readMenus(CkPFile& file, QStringView sectionBase, QString
         menu.color = COLORREF(file.GetInt(section, u"MenuColor", int(colorDefault)));
         const int itemCount = file.GetInt(section, u"MenuNum", 0);
         for (const int n : file.GetIndexedKeys(section, u"Item", 3, 1, itemCount)) {
-            const QString value = file.GetString(section, numberedKey(u"Item", n));
+            const QString value = file.GetString(section, numberedKeyProfileMenuKey(u"Item", n));
             if (value.isEmpty()) continue;
             const QString text = value.trimmed();
             if (!subPrefix.isEmpty() && text.contains(subPrefix)) {
@@ -149,7 +149,7 @@ void CkProfileMenuKey::readMenus(CkPFile& file, QStringView sectionBase, QString
 
 int CkProfileMenuKey::Write(QStringView fileName, int append) {
     if (!m_pIdInfo) return 0;
-    CkPFile file(fileOrDefault(fileName));
+    CkPFile file(fileOrDefaultProfileMenuKey(fileName));
     file.SetInt(kMenuSection, u"ZilMenuK_Ver", m_nVersion);
 
     file.SetInt(kKeySection, u"KeyNum", GetKeyNum());
@@ -162,7 +162,7 @@ int CkProfileMenuKey::Write(QStringView fileName, int append) {
                                   .arg((a.fVirt & FCONTROL) ? 1 : 0)
                                   .arg((a.fVirt & FSHIFT) ? 1 : 0)
                                   .arg((a.fVirt & FVIRTKEY) ? 1 : 0);
-        file.SetString(kKeySection, numberedKey(u"Key", i), value);
+        file.SetString(kKeySection, numberedKeyProfileMenuKey(u"Key", i), value);
     }
 
     const QString subPrefix = nameOf(m_pIdInfo, kMenuPop);
@@ -191,7 +191,7 @@ void CkProfileMenuKey::writeMenus(CkPFile& file, QStringView sectionBase, QStrin
                 text = subPrefix.toString() + QString::number(item - kMenuPop);
             else
                 text = nameOf(m_pIdInfo, item);
-            file.SetString(section, numberedKey(u"Item", n + 1), text);
+            file.SetString(section, numberedKeyProfileMenuKey(u"Item", n + 1), text);
         }
     }
 }

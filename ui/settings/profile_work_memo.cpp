@@ -15,7 +15,7 @@ constexpr char16_t kLastPath[] = u"LastPath";
 constexpr char16_t kPrintOption[] = u"PrintOption";
 constexpr char16_t kWndInf[] = u"WndInf";
 constexpr char16_t kFileSearch[] = u"FileSrhOpt";
-constexpr char16_t kSymbMan[] = u"SymbMan";
+constexpr char16_t kSymbManProfileWorkMemo[] = u"SymbMan";
 constexpr char16_t kInText[] = u"文字入力";
 constexpr char16_t kTolrText[] = u"寸法文字";
 
@@ -183,29 +183,34 @@ void CkProfileWorkMemo::WriteFileSearchProp(const QStringList& names, const QStr
 
 // ---------------------------------------------------------------- symbol manager
 
-int CkProfileWorkMemo::ReadSymbManIconKind() { return int(ReadInt(kSymbMan, u"SymbMan_Icon", 1)); }
-void CkProfileWorkMemo::WriteSymbManIconKind(int kind) { WriteInt(kSymbMan, u"SymbMan_Icon", kind); }
+int CkProfileWorkMemo::ReadSymbManIconKind() {
+    return int(ReadInt(kSymbManProfileWorkMemo, u"SymbMan_Icon", 1));
+}
+void CkProfileWorkMemo::WriteSymbManIconKind(int kind) {
+    WriteInt(kSymbManProfileWorkMemo, u"SymbMan_Icon", kind);
+}
 
 void CkProfileWorkMemo::ReadSymbManState(int& a, int& b, int& c, int& d, int& e, int& f) {
     int v[6] = {a, b, c, d, e, f};
-    tvui::scanInts(ReadText(kSymbMan, u"SymbMan_State"), u',', v, 6);
+    tvui::scanInts(ReadText(kSymbManProfileWorkMemo, u"SymbMan_State"), u',', v, 6);
     a = v[0], b = v[1], c = v[2], d = v[3], e = v[4], f = v[5];
 }
 
 void CkProfileWorkMemo::WriteSymbManState(int a, int b, int c, int d, int e, int f) {
-    WriteText(kSymbMan, u"SymbMan_State", QStringLiteral("%1,%2,%3,%4,%5,%6").arg(a).arg(b).arg(c).arg(d).arg(e).arg(f));
+    WriteText(kSymbManProfileWorkMemo, u"SymbMan_State",
+              QStringLiteral("%1,%2,%3,%4,%5,%6").arg(a).arg(b).arg(c).arg(d).arg(e).arg(f));
 }
 
 void CkProfileWorkMemo::ReadSymbManPos(int& first, CRect& rect, int& last) {
     int v[6] = {first, int(rect.left), int(rect.top), int(rect.right), int(rect.bottom), last};
-    tvui::scanInts(ReadText(kSymbMan, u"SymbMan_Pos"), u',', v, 6);
+    tvui::scanInts(ReadText(kSymbManProfileWorkMemo, u"SymbMan_Pos"), u',', v, 6);
     first = v[0];
     rect.left = v[1], rect.top = v[2], rect.right = v[3], rect.bottom = v[4];
     last = v[5];
 }
 
 void CkProfileWorkMemo::WriteSymbManPos(int first, const CRect& rect, int last) {
-    WriteText(kSymbMan, u"SymbMan_Pos",
+    WriteText(kSymbManProfileWorkMemo, u"SymbMan_Pos",
               QStringLiteral("%1,%2,%3,%4,%5,%6")
                   .arg(first)
                   .arg(rect.left)

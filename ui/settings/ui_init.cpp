@@ -81,7 +81,7 @@ bool matchesPattern(const QString& name, QString pattern) {
 }
 
 // The name of a file in the folder that matches the name without regard to case, or empty.
-QString findIgnoringCase(const QStringList& entries, const QString& name) {
+QString findIgnoringCaseUiInit(const QStringList& entries, const QString& name) {
     for (const QString& e : entries)
         if (e.compare(name, Qt::CaseInsensitive) == 0) return e;
     return QString();
@@ -99,7 +99,7 @@ void copyDefaultFiles(const QString& installStyle, const QString& styleFolder) {
         const QString p = QString::fromUtf16(pattern);
         for (const QString& name : sources) {
             if (!matchesPattern(name, p)) continue;
-            if (!findIgnoringCase(filesOf(styleFolder), name).isEmpty()) continue;
+            if (!findIgnoringCaseUiInit(filesOf(styleFolder), name).isEmpty()) continue;
             tvui::copyFileReplacing(withSeparator(installStyle) + name, styleFolder + name);
         }
     }
@@ -111,14 +111,14 @@ bool refreshStrokeFont(const QString& root, const QString& styleFolder) {
     QString source;
     for (const QString& folder : {plat::resolveCaseInsensitive(root + QStringLiteral("Style")),
                                   plat::resolveCaseInsensitive(root + QStringLiteral("font"))}) {
-        const QString found = findIgnoringCase(filesOf(folder), fontName);
+        const QString found = findIgnoringCaseUiInit(filesOf(folder), fontName);
         if (!found.isEmpty()) {
             source = withSeparator(folder) + found;
             break;
         }
     }
     if (source.isEmpty() || styleFolder.isEmpty()) return false;
-    QString target = findIgnoringCase(filesOf(styleFolder), fontName);
+    QString target = findIgnoringCaseUiInit(filesOf(styleFolder), fontName);
     if (target.isEmpty()) target = QFileInfo(source).fileName();
     return tvui::copyFileReplacing(source, styleFolder + target);
 }

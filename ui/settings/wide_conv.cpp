@@ -7,7 +7,7 @@
 namespace tvui {
 namespace {
 
-bool isCBlank(char16_t c) {
+bool isCBlankWideConv(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
 }
 bool isDigit(char16_t c) {
@@ -19,7 +19,7 @@ bool isDigit(char16_t c) {
 int wtoi(QStringView text) {
     qsizetype i = 0;
     const qsizetype n = text.size();
-    while (i < n && isCBlank(text[i].unicode()))
+    while (i < n && isCBlankWideConv(text[i].unicode()))
         ++i;
     bool negative = false;
     if (i < n && (text[i] == u'+' || text[i] == u'-')) {
@@ -40,7 +40,7 @@ int wtoi(QStringView text) {
 double wtof(QStringView text) {
     qsizetype i = 0;
     const qsizetype n = text.size();
-    while (i < n && isCBlank(text[i].unicode()))
+    while (i < n && isCBlankWideConv(text[i].unicode()))
         ++i;
     const qsizetype start = i;
     if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;

@@ -31,7 +31,7 @@ namespace {
 
 constexpr UINT kMkCtrl = 0x8;
 constexpr UINT kMkAlt = 0x20;
-constexpr UINT kVkShift = 16;
+constexpr UINT kVkShiftOperateInput = 16;
 // Guide bits of the navigation: the kinds of guides and the horizontal and vertical locks.
 constexpr UINT kGuideBits = 0x3F0;
 constexpr UINT kGuideH = 0x100, kGuideV = 0x200;
@@ -238,7 +238,7 @@ BOOL CKOperate::ckOnMouseMove(UINT flags, int x, int y, CZilView* view) {
 
 void CKOperate::ckOnKeyDown(UINT key, BOOL down, CZilView* view, UINT modifiers) {
     (void)modifiers;
-    if (key != kVkShift || !view) return;
+    if (key != kVkShiftOperateInput || !view) return;
     const int before = _CKMVar::sm_bDragDraw;
     if (down) {
         if (g_shiftReleased) _CKMVar::sm_bDragDraw = _CKMVar::sm_bDragDraw ? 0 : 1;

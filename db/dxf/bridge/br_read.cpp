@@ -129,7 +129,7 @@ Record locate(int index, int kind, const QString* block) {
     return r && r.kind() == kind ? r : Record();
 }
 
-void readAttr(const Rec& r, CDXFAttr_t& a) {
+void readAttrBrRead(const Rec& r, CDXFAttr_t& a) {
     a.m_nSpace = getInt(r, 67);
     // A record without a colour group is BYLAYER, as DXF defines it.
     a.m_nColor = getInt(r, 62, 256);
@@ -147,7 +147,7 @@ int readEntity(int index, int kind, R& rec, const QString* block, F fill) {
     if (!found) return 0;
     const Rec r(found);
     R tmp = rec;
-    readAttr(r, tmp);
+    readAttrBrRead(r, tmp);
     if (!fill(r, tmp)) return 0;
     rec = std::move(tmp);
     return 1;
@@ -638,7 +638,7 @@ int brReadDxfPolyline(int index, CDXFPolylineMember_t& rec, const QString* block
                 continue;
             }
             CDXFVertexMember_t vx;
-            readAttr(v, vx);
+            readAttrBrRead(v, vx);
             vx.m_pos = getPos(v, 10);
             vx.m_dStartWidth = getReal(v, 40);
             vx.m_dEndWidth = getReal(v, 41);

@@ -37,13 +37,13 @@ struct BridgeState {
     std::map<int, QHash<QString, morrit::Record>> decodedTables;
 };
 
-BridgeState& state() {
+BridgeState& stateBridge() {
     static BridgeState s;
     return s;
 }
 
 const morrit::Space* drawingSpace(int space) {
-    return space == 1 ? state().root.space(1) : nullptr;
+    return space == 1 ? stateBridge().root.space(1) : nullptr;
 }
 
 QString inFolder(const QString& folder, const QString& name) {
@@ -211,20 +211,20 @@ int brWaitEngine(bool wantResult, int* result) {
 }
 
 int brLayoutsApply() {
-    const int f = state().format;
+    const int f = stateBridge().format;
     if (f == morrit::kFmtUnknown || f == morrit::kFmtReserved || f == morrit::kFmtNotAnalysed) return 0;
     return morrit::engQueryFormat(f, 6) == 1 ? 0 : 1;
 }
 
 int brFormatCode() {
-    return state().format;
+    return stateBridge().format;
 }
 
 int brReadDxfFile(const QString& source, const QString& styleFolder, const QString& /*tempFolder*/,
                   int modeBits, int logSwitch, int /*ignored*/, int passFlags, int polylineMode,
                   int paperSpace, const QString* layoutName) {
     if (brUseLibrary()) return 0;
-    BridgeState& s = state();
+    BridgeState& s = stateBridge();
     s.failure.clear();
     const auto failed = [&s](const QString& why) {
         s.failure = why;
@@ -272,24 +272,24 @@ int brReadDxfFile(const QString& source, const QString& styleFolder, const QStri
 }
 
 QString brReadFailure() {
-    return state().failure;
+    return stateBridge().failure;
 }
 
 // ---- the loaded database
 
 morrit::Root brGetEngineRoot() {
-    state().root = brUseLibrary() ? morrit::Root() : morrit::engGetRoot();
-    state().decoded.clear();
-    state().decodedTables.clear();
-    return state().root;
+    stateBridge().root = brUseLibrary() ? morrit::Root() : morrit::engGetRoot();
+    stateBridge().decoded.clear();
+    stateBridge().decodedTables.clear();
+    return stateBridge().root;
 }
 
 const morrit::Root& brEngineRoot() {
-    return state().root;
+    return stateBridge().root;
 }
 
 void brBuildBlockIndex() {
-    BridgeState& s = state();
+    BridgeState& s = stateBridge();
     s.blockIndex.clear();
     if (brUseLibrary()) return;
     const morrit::Space* sp = drawingSpace(1);
@@ -306,8 +306,8 @@ const morrit::BlockEntry* brFindBlock(int space, QString& name) {
     brUpperAscii(name);
     const morrit::Space* sp = drawingSpace(space);
     if (!sp) return nullptr;
-    const auto it = state().blockIndex.find(name);
-    if (it == state().blockIndex.end() || it->second >= sp->blocks.size()) return nullptr;
+    const auto it = stateBridge().blockIndex.find(name);
+    if (it == stateBridge().blockIndex.end() || it->second >= sp->blocks.size()) return nullptr;
     return &sp->blocks[it->second];
 }
 
@@ -326,16 +326,16 @@ int brSelectBlock(const QString* name) {
 }
 
 const morrit::BlockEntry* brCurrentBlock() {
-    return state().currentBlock;
+    return stateBridge().currentBlock;
 }
 
 const QString& brCurrentBlockName() {
-    return state().currentBlockName;
+    return stateBridge().currentBlockName;
 }
 
 void brSetCurrentBlock(const morrit::BlockEntry* block, const QString& name) {
-    state().currentBlock = block;
-    state().currentBlockName = name;
+    stateBridge().currentBlock = block;
+    stateBridge().currentBlockName = name;
 }
 
 // ---- texts
@@ -349,7 +349,7 @@ QString brGetText(int space, morrit::TextId handle) {
 
 QString brGetDecodedText(int space, morrit::TextId handle) {
     if (space != 1 || handle == 0) return brDecodeDxfText(brGetText(space, handle));
-    QHash<morrit::TextId, QString>& cache = state().decoded;
+    QHash<morrit::TextId, QString>& cache = stateBridge().decoded;
     if (const auto it = cache.constFind(handle); it != cache.constEnd()) return *it;
     const QString text = brDecodeDxfText(brGetText(space, handle));
     // Only names are asked for; a bound keeps a file of unique names from piling them up.
@@ -386,7 +386,7 @@ static QByteArray escapedNameBytes(const QString& name) {
 // escapes cannot be rebuilt from the decoded form, so the table's own names are decoded.
 static morrit::Record findDecodedTableName(int space, int kind, const QString& name) {
     if (space != 1) return {};
-    BridgeState& s = state();
+    BridgeState& s = stateBridge();
     auto [it, made] = s.decodedTables.try_emplace(kind);
     QHash<QString, morrit::Record>& byName = it->second;
     if (made) {

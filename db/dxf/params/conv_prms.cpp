@@ -85,7 +85,7 @@ enum TokSet {
     TS_Dimn, TS_Cplx, TS_Pointer, TS_Toler, TS_Color, TS_Layer
 };
 
-constexpr Tok kSpace[] = {{u"MODEL", 0}, {u"PAPER", 1}};
+constexpr Tok kSpaceConvPrms[] = {{u"MODEL", 0}, {u"PAPER", 1}};
 constexpr Tok kOnOff[] = {{u"ON", 0}, {u"OFF", 1}};
 constexpr Tok kCenterFrame[] = {{u"CENTER", 0}, {u"FRAME", 1}};
 constexpr Tok kSymbolAlone[] = {{u"SYMBOL", 0}, {u"ALONE", 1}};
@@ -120,7 +120,7 @@ constexpr Tok kLayer[] = {{u"ENTUSE", 0}, {u"DISPON", 1}};
 
 std::span<const Tok> tokens(int set) {
     static const std::span<const Tok> sets[] = {
-        kSpace, kOnOff, kCenterFrame, kSymbolAlone, kConstruct, kAnotProp, kSource, kDimStyle,
+        kSpaceConvPrms, kOnOff, kCenterFrame, kSymbolAlone, kConstruct, kAnotProp, kSource, kDimStyle,
         kExclInc, kOffOn, kHva, kNotDef, k2pAng, kDd, kOr, kTrm, kPenMode, kDataType, kFontName,
         kWinFont, kHidden, kHatch, kCline, kSpline, kBlock, kDimn, kCplx, kPointer, kToler, kColor,
         kLayer};
@@ -163,7 +163,7 @@ constexpr int kSlotPenColor = 135;
 
 // ---------------------------------------------------------------- numbers
 
-bool isBlank(QChar c) {
+bool isBlankConvPrms(QChar c) {
     return c == u' ' || c == u'\t';
 }
 
@@ -171,7 +171,7 @@ bool isBlank(QChar c) {
 int leadingInt(const QString& text) {
     qsizetype i = 0;
     const qsizetype n = text.size();
-    while (i < n && isBlank(text[i]))
+    while (i < n && isBlankConvPrms(text[i]))
         ++i;
     bool negative = false;
     if (i < n && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
@@ -188,7 +188,7 @@ bool leadingReal(const QString& text, double* value) {
     qsizetype i = 0;
     const qsizetype n = text.size();
     auto digit = [&](qsizetype k) { return k < n && text[k] >= u'0' && text[k] <= u'9'; };
-    while (i < n && isBlank(text[i]))
+    while (i < n && isBlankConvPrms(text[i]))
         ++i;
     const qsizetype start = i;
     if (i < n && (text[i] == u'-' || text[i] == u'+')) ++i;

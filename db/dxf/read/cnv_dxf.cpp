@@ -17,7 +17,7 @@
 
 namespace {
 
-CZlEnv* envOf(CZlEntGrp* group) {
+CZlEnv* envOfCnvDxf(CZlEntGrp* group) {
     CZlBase* base = group ? group->thisDbBase() : nullptr;
     return base ? &base->m_env : nullptr;
 }
@@ -100,7 +100,7 @@ int CCnvDXF::coCDxfSetParam(const QString& path) {
 void CCnvDXF::coCDxfSetEntGrp(CZlEntGrp* group) {
     m_pEntGrp = group;
     double scale = 1.0;
-    if (const CZlEnv* env = envOf(group)) env->ckGetPScale(&scale, nullptr);
+    if (const CZlEnv* env = envOfCnvDxf(group)) env->ckGetPScale(&scale, nullptr);
     m_dPaperScale = scale;
 }
 
@@ -119,7 +119,7 @@ int CCnvDXF::coCDxfRead(const QString& path, int initScale, int initAnnoDefaults
         return 0;
     }
     if (m_nOrdinateMode != -1)
-        if (CZlEnv* env = envOf(m_pEntGrp)) env->kSetEnvDimMode_ordd(m_nOrdinateMode == 1 ? 0 : 1);
+        if (CZlEnv* env = envOfCnvDxf(m_pEntGrp)) env->kSetEnvDimMode_ordd(m_nOrdinateMode == 1 ? 0 : 1);
     if (m_pEntGrp) m_pEntGrp->ckCalReg2D(nullptr, m_pEntGrp);
     return 1;
 }
@@ -175,7 +175,7 @@ int CCnvDXF::_coCDxfReadTMCnvData() {
 void CCnvDXF::_coInitDxfAnotPropValue() {
     const _CZlDxfInPrmStrs& in = m_prms.m_in;
     const bool user = in.m_nInAnotPropSw == 1;
-    CZlEnv* env = envOf(m_pEntGrp);
+    CZlEnv* env = envOfCnvDxf(m_pEntGrp);
     if (env && m_bInitScale) {
         const double scale = in.m_dInPaperScale;
         if (user && in.m_nInPaperScaleSrc == 2 && scale > 0 && std::isfinite(scale)) {

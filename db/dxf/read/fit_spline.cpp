@@ -16,7 +16,7 @@ V operator+(V a, V b) { return {a.x + b.x, a.y + b.y}; }
 V operator-(V a, V b) { return {a.x - b.x, a.y - b.y}; }
 V operator*(double s, V a) { return {s * a.x, s * a.y}; }
 
-bool finite(V v) {
+bool finiteFitSpline(V v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
@@ -76,7 +76,7 @@ bool dxfCurveThroughFitPoints(const std::vector<tagDVT2D>& fit, const tagDVT2D* 
     q.reserve(fit.size() + 1);
     for (const tagDVT2D& p : fit) {
         const V v{p.x, p.y};
-        if (!finite(v)) return false;
+        if (!finiteFitSpline(v)) return false;
         if (q.empty() || v.x != q.back().x || v.y != q.back().y) q.push_back(v);
     }
     if (closed && q.size() > 1 && q.back().x == q.front().x && q.back().y == q.front().y) q.pop_back();

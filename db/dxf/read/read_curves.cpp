@@ -28,9 +28,9 @@
 namespace {
 
 constexpr double kZero = 1e-6;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kTwoPiReadCurves = 2.0 * std::numbers::pi;
 
-bool finite(const Pos3D_t& p) {
+bool finiteReadCurves(const Pos3D_t& p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
@@ -194,7 +194,7 @@ int CCnvDXF::_coCDxfReadLine(int index, const QString* block) {
     CDXFLineMember_t rec;
     if (!brReadDxfLine(index, rec, block)) return 0;
     if (!_coChkDxfConvertOnPaperView(rec.m_nSpace, block) || rec.m_bInvisible) return 1;
-    if (!finite(rec.m_pos[0]) || !finite(rec.m_pos[1])) return 1;
+    if (!finiteReadCurves(rec.m_pos[0]) || !finiteReadCurves(rec.m_pos[1])) return 1;
     EntPtr e(dxfNewEntity(*this, 1, rec));
     if (!e) return 1;
     auto* line = static_cast<CZlLine*>(e.get());
@@ -209,7 +209,7 @@ int CCnvDXF::_coCDxfReadCirc(int index, const QString* block) {
     if (!brReadDxfCirc(index, rec, block)) return 0;
     if (!_coChkDxfConvertOnPaperView(rec.m_nSpace, block) || rec.m_bInvisible) return 1;
     // A radius that is not a positive finite length gives nothing to draw.
-    if (!finite(rec.m_pos) || !(rec.m_dValue > 0.0 && rec.m_dValue <= 1e200)) return 1;
+    if (!finiteReadCurves(rec.m_pos) || !(rec.m_dValue > 0.0 && rec.m_dValue <= 1e200)) return 1;
     if (dxfOcsMirrored(rec.m_extrusion)) rec.m_pos.x = -rec.m_pos.x;
     if (CZlEnt* e = newCircle(*this, rec, rec.m_pos, rec.m_dValue)) dxfAddEntity(*this, e);
     return 1;
@@ -221,7 +221,9 @@ int CCnvDXF::_coCDxfReadArc(int index, const QString* block) {
     if (!_coChkDxfConvertOnPaperView(rec.m_nSpace, block) || rec.m_bInvisible) return 1;
     const double r = rec.m_pos[1].x;
     double a = rec.m_pos[1].y, b = rec.m_pos[1].z;
-    if (!(r >= 0.0001 && r <= 1e200) || !std::isfinite(a) || !std::isfinite(b) || !finite(rec.m_pos[0])) return 1;
+    if (!(r >= 0.0001 && r <= 1e200) || !std::isfinite(a) || !std::isfinite(b) ||
+        !finiteReadCurves(rec.m_pos[0]))
+        return 1;
     if (dxfOcsMirrored(rec.m_extrusion)) {
         // Mirrored, the counter-clockwise sweep from a to b runs from 180 - b to 180 - a.
         rec.m_pos[0].x = -rec.m_pos[0].x;
@@ -246,8 +248,8 @@ int CCnvDXF::_coCDxfReadArc(int index, const QString* block) {
     bool arc = false;
     if (std::fabs(pts[1].x - pts[2].x) >= kZero || std::fabs(pts[1].y - pts[2].y) >= kZero) {
         double sweep = (b - a) * std::numbers::pi / 180.0;
-        if (sweep < 0) sweep += kTwoPi;
-        const double gap = kTwoPi - sweep;
+        if (sweep < 0) sweep += kTwoPiReadCurves;
+        const double gap = kTwoPiReadCurves - sweep;
         arc = std::sin(gap) * r >= 0.001 || gap >= std::numbers::pi / 2;
     }
     CZlEnt* e = arc ? newArc(*this, rec, pts, r, 1) : newCircle(*this, rec, c, r);
@@ -258,7 +260,8 @@ int CCnvDXF::_coCDxfReadArc(int index, const QString* block) {
 int CCnvDXF::_coCDxfReadPoint(int index, const QString* block) {
     CDXFCircMember_t rec;
     if (!brReadDxfPoint(index, rec, block)) return 0;
-    if (!_coChkDxfConvertOnPaperView(rec.m_nSpace, block) || rec.m_bInvisible || !finite(rec.m_pos)) return 1;
+    if (!_coChkDxfConvertOnPaperView(rec.m_nSpace, block) || rec.m_bInvisible || !finiteReadCurves(rec.m_pos))
+        return 1;
     CZlEnt* e = dxfNewEntity(*this, 2, rec);
     if (!e) return 1;
     auto* point = static_cast<CZlPoint*>(e);
@@ -279,7 +282,7 @@ int CCnvDXF::_coCDxfRead3DFace(int index, const QString* block) {
     for (int k = 0; k < 4; ++k) {
         if (rec.m_nEdgeFlags & (1 << k)) continue;
         const Pos3D_t ends[2] = {rec.m_pos[kEdges[k][0]], rec.m_pos[kEdges[k][1]]};
-        if (!finite(ends[0]) || !finite(ends[1])) continue;
+        if (!finiteReadCurves(ends[0]) || !finiteReadCurves(ends[1])) continue;
         _coSetDxfConvertVector(line->vt, ends, 2);
         if (!(line->ckCalLength() >= kZero)) continue;
         if (auto* copy = static_cast<CZlEnt*>(line->ckDup(m_pEntGrp))) dxfAddEntity(*this, copy);
@@ -328,7 +331,7 @@ int CCnvDXF::_coCDxfReadPolyline(int index, const QString* block) {
     const bool closed = (rec.m_nFlags & 1) != 0;
     std::vector<CDXFVertexMember_t>& v = rec.m_pVertices;
     for (CDXFVertexMember_t& x : v)
-        if (!finite(x.m_pos)) return span;
+        if (!finiteReadCurves(x.m_pos)) return span;
     // A 2-D polyline's vertices are object coordinates (3-D polylines and meshes: world ones);
     // mirrored, every bulge turns the other way.
     if ((rec.m_bLw || (rec.m_nFlags & (8 | 16 | 64)) == 0) && dxfOcsMirrored(rec.m_extrusion)) {
@@ -384,7 +387,7 @@ int CCnvDXF::_coCDxfReadEllips(int index, const QString* block) {
     if (!_coChkDxfConvertOnPaperView(rec.m_nSpace, block) || rec.m_bInvisible) return 1;
     const Pos3D_t& k = rec.m_posCentre;
     const double a = std::hypot(rec.m_posMajor.x, rec.m_posMajor.y);
-    if (!(a >= 0.0001 && a <= 1e200) || !finite(k)) return 1;
+    if (!(a >= 0.0001 && a <= 1e200) || !finiteReadCurves(k)) return 1;
     const double b = a * rec.m_dRatio;
     if (!(b >= 0.0001 && b <= 1e200)) return 1;
     double s = rec.m_dStart, e = rec.m_dEnd;
@@ -393,17 +396,17 @@ int CCnvDXF::_coCDxfReadEllips(int index, const QString* block) {
     const double theta = _kVecCalcAngle3P(&kc, &px, &pv);
     // Whole turns are added at once (a remainder), so that a huge parameter takes no time.
     if (s < -kZero) {
-        s = std::fmod(s, kTwoPi);
-        if (s < -kZero) s += kTwoPi;
+        s = std::fmod(s, kTwoPiReadCurves);
+        if (s < -kZero) s += kTwoPiReadCurves;
     }
     if (std::fabs(s) < kZero) s = 0.0;
-    if (std::fabs(e) < kZero) e = kTwoPi;
+    if (std::fabs(e) < kZero) e = kTwoPiReadCurves;
     if (e < s) {
-        double d = std::fmod(e - s, kTwoPi);
-        if (d < 0) d += kTwoPi;
+        double d = std::fmod(e - s, kTwoPiReadCurves);
+        if (d < 0) d += kTwoPiReadCurves;
         e = s + d;
     }
-    bool whole = std::fabs(std::fabs(e - s) - kTwoPi) < kZero;
+    bool whole = std::fabs(std::fabs(e - s) - kTwoPiReadCurves) < kZero;
     if (!whole && rec.m_extrusion.z < 0) {
         const double t = s;
         s = -e;

@@ -25,11 +25,11 @@ constexpr int kStdLineWeights[24] = {0,  5,  9,  13, 15, 18,  20,  25,  30,  35,
 
 constexpr double kHuge = 1e15;
 
-CZlBase* baseOf(CZlEntGrp* group) {
+CZlBase* baseOfReadHeader(CZlEntGrp* group) {
     return group ? group->thisDbBase() : nullptr;
 }
 
-bool inRange(double v, double lo, double hiExclusive) {
+bool inRangeReadHeader(double v, double lo, double hiExclusive) {
     return v >= lo && v < hiExclusive;
 }
 
@@ -101,7 +101,7 @@ int CCnvDXF::_coCDxfReadHeader() {
         m_nAcadVer = n ? digits.left(n).toInt() : 0;
     }
 
-    CZlBase* base = baseOf(m_pEntGrp);
+    CZlBase* base = baseOfReadHeader(m_pEntGrp);
     CZlEnv* env = base ? &base->m_env : nullptr;
     double plot = 1.0;
     if (env) env->ckGetPScale(&plot, nullptr);
@@ -126,7 +126,7 @@ int CCnvDXF::_coCDxfReadHeader() {
                           (h.m_nDIMLUNIT == -1 && (h.m_nLUNITS == 3 || h.m_nLUNITS == 4));
         env->kSetUnitLenth(inch ? 25.4 : 1.0);
         if (h.m_nDIMTAD != 0) env->m_dwFlag &= ~DWORD(0x70);
-        env->m_dDimTxtOff = inRange(h.m_dDIMGAP, 0.0, kHuge) ? h.m_dDIMGAP : 0.0;
+        env->m_dDimTxtOff = inRangeReadHeader(h.m_dDIMGAP, 0.0, kHuge) ? h.m_dDIMGAP : 0.0;
         if (!user || in.m_nInPaperScaleSrc == 0) env->ckSetPScaleEx(m_dPaperScale);
         const double ratio = h.m_dDIMTFAC * 100.0;
         m_nTolTextRatio = uint8_t(ratio >= 100.0 ? 100 : ratio <= 50.0 || std::isnan(ratio) ? 50 : int(ratio));
@@ -142,17 +142,20 @@ int CCnvDXF::_coCDxfReadHeader() {
         const int textIndex = std::abs(kDxfColorToIndex(entityColor(h.m_nDIMCLRT)));
         def->m_dim.m_mcColor.setIndex(dimIndex);
         def->m_dimTx.m_mcColor.setIndex(textIndex);
-        if (inRange(h.m_dDIMDLI, 0.0, kHuge)) m_dDefDimSpan = h.m_dDIMDLI;
-        if (inRange(h.m_dDIMASZ, 0.0, kHuge) && (!user || in.m_nInArrowSizeSrc == 0)) m_dDefArrowSize = h.m_dDIMASZ;
-        if (inRange(h.m_dDIMEXE, 0.0, kHuge) && (!user || in.m_nInOvershootSrc == 0)) m_dDefOvershoot = h.m_dDIMEXE;
-        if (inRange(h.m_dDIMEXO, 0.0, kHuge) && (!user || in.m_nInDimOffsetSrc == 0)) m_dDefExtOffset = h.m_dDIMEXO;
-        if (inRange(h.m_dDIMTXT, 0.000001, kHuge)) {
+        if (inRangeReadHeader(h.m_dDIMDLI, 0.0, kHuge)) m_dDefDimSpan = h.m_dDIMDLI;
+        if (inRangeReadHeader(h.m_dDIMASZ, 0.0, kHuge) && (!user || in.m_nInArrowSizeSrc == 0))
+            m_dDefArrowSize = h.m_dDIMASZ;
+        if (inRangeReadHeader(h.m_dDIMEXE, 0.0, kHuge) && (!user || in.m_nInOvershootSrc == 0))
+            m_dDefOvershoot = h.m_dDIMEXE;
+        if (inRangeReadHeader(h.m_dDIMEXO, 0.0, kHuge) && (!user || in.m_nInDimOffsetSrc == 0))
+            m_dDefExtOffset = h.m_dDIMEXO;
+        if (inRangeReadHeader(h.m_dDIMTXT, 0.000001, kHuge)) {
             double* v = def->m_dimTx.m_dVal;
             v[0] = h.m_dDIMTXT;
             v[1] = 0.63 * h.m_dDIMTXT;
             v[2] = v[3] = 0.17 * h.m_dDIMTXT;
         }
-        if (inRange(h.m_dTEXTSIZE, 0.000001, kHuge)) {
+        if (inRangeReadHeader(h.m_dTEXTSIZE, 0.000001, kHuge)) {
             double* v = def->m_text.m_dVal;
             v[0] = v[1] = h.m_dTEXTSIZE;
             v[2] = v[3] = 0.17 * h.m_dTEXTSIZE;
@@ -195,7 +198,7 @@ int CCnvDXF::_coCDxfReadTabLayer() {
         _coSetReadFailure(QStringLiteral("画層テーブルに画層がありません。"));
         return 0;
     }
-    CZlBase* base = baseOf(m_pEntGrp);
+    CZlBase* base = baseOfReadHeader(m_pEntGrp);
     CZlPicInfo* pic = base ? base->ckGetCZlPicInfo() : nullptr;
     if (pic) pic->ckSetCurLayer(1);
     const QString construct = m_prms.m_in.m_nInConstructCnv == 0 ? QStringLiteral("DEFPOINTS")
@@ -240,7 +243,7 @@ int CCnvDXF::_coCDxfReadTabLayer() {
 }
 
 int CCnvDXF::_coCDxfReadTabTxtStyle() {
-    CZlBase* base = baseOf(m_pEntGrp);
+    CZlBase* base = baseOfReadHeader(m_pEntGrp);
     for (int which = 0; which < 2; ++which) {
         const QString& name = which == 0 ? m_strTextStyle : m_strDimTextStyle;
         if (name.isEmpty()) continue;
@@ -268,7 +271,7 @@ int CCnvDXF::_coCDxfReadTabTxtStyle() {
 }
 
 int CCnvDXF::_coCDxfGetFontNumber(const QString& name, int* number) {
-    CZlBase* base = baseOf(m_pEntGrp);
+    CZlBase* base = baseOfReadHeader(m_pEntGrp);
     const auto find = [base](const QString& face) { return base ? base->ckFindFont(face) : -1; };
     if (name.endsWith(QStringLiteral(".ttf"), Qt::CaseInsensitive)) {
         QString file = name;

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr double kZero = 1e-6;
-constexpr double kDeg = std::numbers::pi / 180.0;
+constexpr double kZeroReadText = 1e-6;
+constexpr double kDegReadText = std::numbers::pi / 180.0;
 
 // Advance and last-character width by character class (units of height x width factor).
 struct ClassWidth {
@@ -260,13 +260,13 @@ int CCnvDXF::_coCDxfCnv2TvText(CDXFTextMember_t rec, const QString* block) {
 
     const double paper = m_dPaperScale > 0 ? m_dPaperScale : 1.0;
     font.m_dHeight = rec.m_dHeight / paper;
-    if (font.m_dHeight > kZero && std::isfinite(font.m_dHeight)) {
+    if (font.m_dHeight > kZeroReadText && std::isfinite(font.m_dHeight)) {
         font.m_dWidth = font.m_dHeight * 0.6;
         font.m_dCharPitch = font.m_dWidth * 0.28;
     } else {
         font.m_dHeight = 3.5;
     }
-    if (rec.m_dWidthFactor > kZero && std::isfinite(rec.m_dWidthFactor)) {
+    if (rec.m_dWidthFactor > kZeroReadText && std::isfinite(rec.m_dWidthFactor)) {
         font.m_dWidth = rec.m_dWidthFactor * font.m_dHeight * 0.78;
         font.m_dCharPitch = font.m_dWidth * 0.28;
     } else {
@@ -274,7 +274,7 @@ int CCnvDXF::_coCDxfCnv2TvText(CDXFTextMember_t rec, const QString* block) {
     }
     if (!vertical && (std::fabs(rec.m_dRotation - 360.0) < 0.01 || std::fabs(rec.m_dRotation - 270.0) < 0.01))
         vertical = true;
-    font.m_dSlant = obliqueToSlant(std::isfinite(rec.m_dOblique) ? rec.m_dOblique : 0.0) * kDeg;
+    font.m_dSlant = obliqueToSlant(std::isfinite(rec.m_dOblique) ? rec.m_dOblique : 0.0) * kDegReadText;
     if (font.m_iFont == 0 && (vertical || foreign)) {
         _coCDxfGetFontNumber(vertical ? QStringLiteral("@MS Gothic.ttf") : _coGetUCodeFontName(), &number);
         font.m_iFont = number;
@@ -314,17 +314,18 @@ int CCnvDXF::_coSetReadDxfStringAttribute(CZlStrAttr& attr, CDXFTextMember_t& re
         if (length < 0) return 0;
         // A text made only of codes has no characters to share the length: widths stay.
         const double divisor = (half + full) * 1.17 - 0.17;
-        if (divisor > kZero) {
+        if (divisor > kZeroReadText) {
             font.m_dWidth = length / divisor;
             font.m_dCharPitch = font.m_dWidth * 0.17;
         }
     }
     font.m_byPlace = BYTE(textPlacement(rec.m_nHJustify, rec.m_nVJustify, vertical != 0));
-    const double dir = vertical ? -std::numbers::pi / 2 : (std::isfinite(rec.m_dRotation) ? rec.m_dRotation : 0.0) * kDeg;
+    const double dir = vertical ? -std::numbers::pi / 2
+                                : (std::isfinite(rec.m_dRotation) ? rec.m_dRotation : 0.0) * kDegReadText;
     if (rec.m_nHJustify == 3 || rec.m_nHJustify == 5) {
         const double divisor = full * 1.17 + half * 0.67 - 0.17;
         const double paper = m_dPaperScale > 0 ? m_dPaperScale : 1.0;
-        if (divisor > kZero) {
+        if (divisor > kZeroReadText) {
             const double d = std::hypot(rec.m_posAlign2.x - rec.m_posAlign1.x, rec.m_posAlign2.y - rec.m_posAlign1.y) /
                              divisor / paper;
             if (rec.m_nHJustify == 3) font.m_dHeight = d;
@@ -359,7 +360,7 @@ int CCnvDXF::_coCDxfReadMText(int index, const QString* block) {
                                                      : tagDVT2D{1.0, 0.0};
     const double paper = m_dPaperScale > 0 ? m_dPaperScale : 1.0;
     font.m_dHeight = rec.m_dHeight / paper;
-    if (font.m_dHeight > kZero && std::isfinite(font.m_dHeight)) {
+    if (font.m_dHeight > kZeroReadText && std::isfinite(font.m_dHeight)) {
         font.m_dWidth = font.m_dHeight * 0.6;
         font.m_dLinePitch = font.m_dCharPitch = font.m_dWidth * 0.28;
     } else {
@@ -410,7 +411,7 @@ int CCnvDXF::_coSetReadDxfMTextStrAttribute(CZlStrAttr& attr, const CDXFMtextMem
         const double length = _coDxfMTextWidth(rec.m_strText, font.m_dHeight);
         if (length < 0) return 0;
         const double divisor = (half + full) * 1.17 - 0.17;
-        if (divisor > kZero) {
+        if (divisor > kZeroReadText) {
             font.m_dWidth = length / divisor;
             font.m_dCharPitch = font.m_dWidth * 0.17;
         }

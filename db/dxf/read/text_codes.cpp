@@ -30,7 +30,7 @@ constexpr char16_t kPlusMinus = 0x00B1;
 bool isDigit(QChar c) {
     return c >= u'0' && c <= u'9';
 }
-bool isFullDigit(QChar c) {
+bool isFullDigitTextCodes(QChar c) {
     return c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19;
 }
 
@@ -346,12 +346,12 @@ QString dxfText2MTextCode(QStringView text, QStringView valueText, const DxfText
     int lines = 0;
     QString out;
     out.reserve(text.size() * 2);
-    const auto anyDigit = [](QChar c) { return isDigit(c) || isFullDigit(c); };
+    const auto anyDigit = [](QChar c) { return isDigit(c) || isFullDigitTextCodes(c); };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         const char16_t u = c.unicode();
         const bool nextDigit = i + 1 < text.size() && anyDigit(text[i + 1]);
-        if (group == Group::Plain && (u == u' ' || u == u'.' || isFullDigit(c)) && nextDigit) {
+        if (group == Group::Plain && (u == u' ' || u == u'.' || isFullDigitTextCodes(c)) && nextDigit) {
             if (reduce) {
                 out += QStringLiteral("{_T(") + reducedCode + opener;
                 reduced = Reduced::Open;

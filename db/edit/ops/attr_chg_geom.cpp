@@ -19,9 +19,9 @@
 namespace {
 
 constexpr double kTol = 1e-6;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kTwoPiAttrChgGeom = 2.0 * std::numbers::pi;
 
-double dist(const tagDVT2D& a, const tagDVT2D& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double distAttrChgGeom(const tagDVT2D& a, const tagDVT2D& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 tagDVT2D onCircle(const tagDVT2D& c, double r, double a) { return {c.x + r * std::cos(a), c.y + r * std::sin(a)}; }
 
@@ -44,7 +44,7 @@ ArcAngles anglesOf(const tagZlARC& a) {
     r.a1 = std::atan2(a.vs().y - a.vc().y, a.vs().x - a.vc().x);
     r.a2 = std::atan2(a.ve().y - a.vc().y, a.ve().x - a.vc().x);
     r.span = r.a2 - r.a1;
-    if (r.span < 0.0) r.span += kTwoPi;
+    if (r.span < 0.0) r.span += kTwoPiAttrChgGeom;
     r.length = a.r * r.span;
     return r;
 }
@@ -80,8 +80,8 @@ bool arcWith(tagZlARC& a, double r, double a1, double a2, double span, double le
 }
 
 double normAngle(double a) {
-    a = std::fmod(a, kTwoPi);
-    return a < 0.0 ? a + kTwoPi : a;
+    a = std::fmod(a, kTwoPiAttrChgGeom);
+    return a < 0.0 ? a + kTwoPiAttrChgGeom : a;
 }
 
 bool ovalKind(CZlEnt* e) { return e && (e->ckType() == 5 || e->ckType() == 6); }
@@ -189,10 +189,11 @@ int CZlEntGrp::ckGetSelEntArcR2A(double* r, double* a1, double* a2, double* span
         if (!diff) return false;
         const tagDVT2D c = a->vc();
         markApart(a->r, first->r, &diff[0]);
-        if (dist(onCircle(c, a->r, f.a1), a->vs()) > kTol) diff[1] = 0x80;
-        if (dist(onCircle(c, a->r, f.a2), a->ve()) > kTol) diff[2] = 0x80;
-        if (dist(turned(c, a->vs(), f.span), a->ve()) > kTol) diff[3] = 0x80;
-        if (!(a->r > 0.0) || dist(turned(c, a->vs(), f.length / a->r), a->ve()) > kTol) diff[4] = 0x80;
+        if (distAttrChgGeom(onCircle(c, a->r, f.a1), a->vs()) > kTol) diff[1] = 0x80;
+        if (distAttrChgGeom(onCircle(c, a->r, f.a2), a->ve()) > kTol) diff[2] = 0x80;
+        if (distAttrChgGeom(turned(c, a->vs(), f.span), a->ve()) > kTol) diff[3] = 0x80;
+        if (!(a->r > 0.0) || distAttrChgGeom(turned(c, a->vs(), f.length / a->r), a->ve()) > kTol)
+            diff[4] = 0x80;
         return true;
     });
     return ckGetSelCn();
@@ -209,7 +210,8 @@ int CZlEntGrp::ckGetSelEntIA_ChxArcR2A(CKIntAr& out, double r, double a1, double
         if (!a) return false;
         tagZlARC n = *a;
         if (!arcWith(n, r, a1, a2, span, length, check)) return false;
-        return std::fabs(n.r - a->r) >= kTol || dist(n.vs(), a->vs()) > kTol || dist(n.ve(), a->ve()) > kTol;
+        return std::fabs(n.r - a->r) >= kTol || distAttrChgGeom(n.vs(), a->vs()) > kTol ||
+               distAttrChgGeom(n.ve(), a->ve()) > kTol;
     });
 }
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr double kTol = 1e-6;
+constexpr double kTolAttrChgValue = 1e-6;
 
 // The radius of a circle (type 3) or arc; null for other kinds.
 double* radiusOf(CZlEnt* e) {
@@ -40,7 +40,7 @@ int CZlEntGrp::ckGetSelEntCircR(double* r, BYTE* diff) {
             r0 = *v;
             first = false;
             if (r) *r = r0;
-        } else if (std::fabs(*v - r0) >= kTol && diff) {
+        } else if (std::fabs(*v - r0) >= kTolAttrChgValue && diff) {
             *diff = 0x80;
         }
     }
@@ -50,7 +50,7 @@ int CZlEntGrp::ckGetSelEntCircR(double* r, BYTE* diff) {
 int CZlEntGrp::ckGetSelEntIA_ChxCircR(CKIntAr& out, double r, const CKIntAr* list) {
     return zledit::collect(*this, out, list, [&](CZlEnt* e) {
         const double* v = radiusOf(e);
-        return v && std::fabs(*v - r) >= kTol;
+        return v && std::fabs(*v - r) >= kTolAttrChgValue;
     });
 }
 

@@ -276,7 +276,7 @@ namespace {
 
 // The caller's list (present: not empty, every index inside the group) or the sorted
 // selection; false when there is none.
-bool resolveList(CZlEntGrp& g, const CKIntAr* list, CKIntAr& out) {
+bool resolveListCopy(CZlEntGrp& g, const CKIntAr* list, CKIntAr& out) {
     if (list) {
         if (list->ckGetCn() < 1 || !zledit::validList(g, list->ckGetCn(), list->ckGetData())) return false;
         out = *list;
@@ -318,7 +318,7 @@ int copyStep(CZlEntGrp& g, USHORT type, int child, Param& param, const CKIntAr& 
 
 int CZlEntGrp::ckCmdCopyMov(const tagDVT2D& move, int child, const CKIntAr* list) {
     CKIntAr l;
-    if (!zledit::finite(move) || !resolveList(*this, list, l)) return 0;
+    if (!zledit::finite(move) || !resolveListCopy(*this, list, l)) return 0;
     CKCmdCopyMovParam param{move, &l};
     return copyStep(*this, CKCmdCopyMov::kType, child, param, l,
                     [&] { ckCopyMov(l.ckGetCn(), l.ckGetData(), move.x, move.y); });
@@ -328,7 +328,7 @@ int CZlEntGrp::ckCmdCopyRot(const tagDVT2D& base, double sin, double cos, int ch
                             const CKIntAr* list) {
     CKIntAr l;
     if (!zledit::finite(base) || !zledit::unitTurn(sin, cos) || (move && !zledit::finite(*move)) ||
-        !resolveList(*this, list, l))
+        !resolveListCopy(*this, list, l))
         return 0;
     CKCmdCopyRotParam param{base, move ? *move : tagDVT2D{0.0, 0.0}, sin, cos, &l};
     return copyStep(*this, CKCmdCopyRot::kType, child, param, l,
@@ -337,7 +337,7 @@ int CZlEntGrp::ckCmdCopyRot(const tagDVT2D& base, double sin, double cos, int ch
 
 int CZlEntGrp::ckCmdCopyMirror(const tagDVT2D pts[2], int child, const CKIntAr* list) {
     CKIntAr l;
-    if (!zledit::finite(pts[0]) || !zledit::finite(pts[1]) || !resolveList(*this, list, l)) return 0;
+    if (!zledit::finite(pts[0]) || !zledit::finite(pts[1]) || !resolveListCopy(*this, list, l)) return 0;
     CKCmdCopyMirrorParam param{{pts[0], pts[1]}, &l};
     return copyStep(*this, CKCmdCopyMirror::kType, child, param, l,
                     [&] { ckCopyMirror(l.ckGetCn(), l.ckGetData(), &pts[0], &pts[1]); });
@@ -345,7 +345,7 @@ int CZlEntGrp::ckCmdCopyMirror(const tagDVT2D pts[2], int child, const CKIntAr* 
 
 int CZlEntGrp::ckCmdCopyMovArray(int number, const tagDVT2D& step, int child, const CKIntAr* list) {
     CKIntAr l;
-    if (number < 1 || !zledit::finite(step) || !resolveList(*this, list, l) ||
+    if (number < 1 || !zledit::finite(step) || !resolveListCopy(*this, list, l) ||
         !arrayFits(*this, l.ckGetCn(), number))
         return 0;
     CKCmdCopyMovArrayParam param{number, step, &l};
@@ -356,7 +356,7 @@ int CZlEntGrp::ckCmdCopyMovArray(int number, const tagDVT2D& step, int child, co
 int CZlEntGrp::ckCmdCopyRotArray(int number, const tagDVT2D& base, double step, int child,
                                  const CKIntAr* list) {
     CKIntAr l;
-    if (number < 1 || !zledit::finite(base) || !zledit::finite(step) || !resolveList(*this, list, l) ||
+    if (number < 1 || !zledit::finite(base) || !zledit::finite(step) || !resolveListCopy(*this, list, l) ||
         !arrayFits(*this, l.ckGetCn(), number))
         return 0;
     CKCmdCopyRotArrayParam param{number, base, step, &l};
@@ -368,7 +368,7 @@ int CZlEntGrp::ckCmdCopyArrayRect(int columns, int rows, const tagDVT2D& step, i
                                   const CKIntAr* list) {
     CKIntAr l;
     if (columns < 1 || rows < 1 || int64_t(columns) * rows < 2 || !zledit::finite(step) ||
-        !resolveList(*this, list, l) || !arrayFits(*this, l.ckGetCn(), int64_t(columns) * rows - 1))
+        !resolveListCopy(*this, list, l) || !arrayFits(*this, l.ckGetCn(), int64_t(columns) * rows - 1))
         return 0;
     CKCmdCopyArrayRectParam param{columns, rows, step, &l};
     return copyStep(*this, CKCmdCopyArrayRect::kType, child, param, l,
@@ -377,7 +377,7 @@ int CZlEntGrp::ckCmdCopyArrayRect(int columns, int rows, const tagDVT2D& step, i
 
 int CZlEntGrp::ckCmdCopyScale(const tagDVT2D& base, double f, int child, const CKIntAr* list) {
     CKIntAr l;
-    if (!zledit::finite(base) || !zledit::finite(f) || !resolveList(*this, list, l)) return 0;
+    if (!zledit::finite(base) || !zledit::finite(f) || !resolveListCopy(*this, list, l)) return 0;
     CKCmdCopyScaleParam param{base, f, &l};
     return copyStep(*this, CKCmdCopyScale::kType, child, param, l,
                     [&] { ckCopyScale(l.ckGetCn(), l.ckGetData(), &base, f); });
@@ -385,7 +385,7 @@ int CZlEntGrp::ckCmdCopyScale(const tagDVT2D& base, double f, int child, const C
 
 int CZlEntGrp::ckCmdCopyLayer(int layer, int relative, int show, int child, const CKIntAr* list) {
     CKIntAr l;
-    if (!resolveList(*this, list, l)) return 0;
+    if (!resolveListCopy(*this, list, l)) return 0;
     CKCmdCopyLayerParam param{layer, relative ? 1 : 0, &l};
     return copyStep(*this, CKCmdCopyLayer::kType, child, param, l,
                     [&] { ckCopyLayer(l.ckGetCn(), l.ckGetData(), layer, relative, show); });
@@ -395,7 +395,7 @@ int CZlEntGrp::ckCmdCopyMagnify(const tagDVT2D& move, const tagDVT2D& base, doub
                                 const CKIntAr* list) {
     CKIntAr l;
     if (!zledit::finite(move) || !zledit::finite(base) || !zledit::invertibleScale(f) ||
-        !resolveList(*this, list, l) || !allCopyable(*this, l))
+        !resolveListCopy(*this, list, l) || !allCopyable(*this, l))
         return 0;
     CKCmdMagnifyParam param{move, base, f, &l};
     return copyStep(*this, CKCmdCopyMagnify::kType, child, param, l, [&] {
@@ -412,7 +412,7 @@ int CZlEntGrp::ckCmdCopyTrans(const tagDVT2D& base, const tagDVT2D& move, double
                               int mirrorX, int child, const CKIntAr* list) {
     CKIntAr l;
     if (!zledit::finite(base) || !zledit::finite(move) || !zledit::invertibleScale(f) ||
-        !zledit::finite(angle) || !resolveList(*this, list, l) || !allCopyable(*this, l))
+        !zledit::finite(angle) || !resolveListCopy(*this, list, l) || !allCopyable(*this, l))
         return 0;
     CKCmdMoveTransParam param{base, move, f, angle, mirrorY, mirrorX, &l};
     return copyStep(*this, CKCmdCopyTrans::kType, child, param, l, [&] {

@@ -26,12 +26,12 @@ constexpr WORD kNewFlagMask = 0xA001;
 constexpr WORD kFirstEndCode = 607;
 constexpr int kLineType = 1, kCircType = 3, kArcType = 4;
 
-struct EntDel {
+struct EntDelCorner {
     void operator()(CZlEnt* e) const {
         if (e) e->ckDel();
     }
 };
-using EntPtr = std::unique_ptr<CZlEnt, EntDel>;
+using EntPtr = std::unique_ptr<CZlEnt, EntDelCorner>;
 
 EntPtr dupOf(CZlEnt* e, CZlEntGrp* g) {
     CKObjZil* o = e->ckDup(g);

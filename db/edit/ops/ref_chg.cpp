@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr double kTol = 1e-6;
+constexpr double kTolRefChg = 1e-6;
 
 CZlRefEnt* refAt(CZlEntGrp& g, int i) { return CZlRefEnt::s_ckCast(g.ckGetEntAt(i)); }
 
@@ -71,8 +71,8 @@ int CZlEntGrp::ckGetSelChxCZlRef(QString* folder, double* scale, double* angle, 
         }
         // Folders are told apart with regard to case here.
         if (own != firstFolder) setVaries(folderByte);
-        if (!(std::fabs(r->m_dScale - first->m_dScale) <= kTol)) setVaries(scaleByte);
-        if (!(std::fabs(r->m_dAngle - first->m_dAngle) <= kTol)) setVaries(angleByte);
+        if (!(std::fabs(r->m_dScale - first->m_dScale) <= kTolRefChg)) setVaries(scaleByte);
+        if (!(std::fabs(r->m_dAngle - first->m_dAngle) <= kTolRefChg)) setVaries(angleByte);
     }
     return n;
 }

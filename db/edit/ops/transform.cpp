@@ -22,7 +22,7 @@ using zledit::CurrentDb;
 using zledit::TransCounter;
 
 // Shows a layer (1-255) of the drawing; nothing for other numbers or without a drawing.
-void showLayer(CZlBase* base, int layer) {
+void showLayerTransform(CZlBase* base, int layer) {
     if (!base) return;
     if (CZlLayer* l = base->ckGetCZlPicInfo()->ckGetLayer(layer)) l->m_byStatus &= BYTE(~CZlLayer::ST_HIDDEN);
 }
@@ -65,7 +65,7 @@ int CZlEntGrp::ckMove(int n, const int* list, double dx, double dy) {
 // Calls fn for every selected entity in index order and reports its index into out (at most
 // as many slots as the selection counts). 0 when nothing is selected.
 template <class Fn>
-static int forSelected(CZlEntGrp& grp, int* out, Fn fn) {
+static int forSelectedTransform(CZlEntGrp& grp, int* out, Fn fn) {
     const int cap = grp.ckGetSelCn();
     if (cap == 0) return 0;
     int k = 0;
@@ -80,7 +80,7 @@ static int forSelected(CZlEntGrp& grp, int* out, Fn fn) {
 }
 
 int CZlEntGrp::ckMoveSel(double dx, double dy, int* out) {
-    if (!forSelected(*this, out, [&](CZlEnt* e) { e->ckMove(dx, dy); })) return 0;
+    if (!forSelectedTransform(*this, out, [&](CZlEnt* e) { e->ckMove(dx, dy); })) return 0;
     ckCalReg2D(1, nullptr);
     return 1;
 }
@@ -103,7 +103,7 @@ int CZlEntGrp::ckScaleSel(const tagDVT2D* base, double f, int* out) {
     const tagDVT2D b = *base;
     CurrentDb current(m_pBase);
     TransCounter counter(m_pBase, true);
-    if (!forSelected(*this, out, [&](CZlEnt* e) { e->ckScale(&b, f, this); })) return 0;
+    if (!forSelectedTransform(*this, out, [&](CZlEnt* e) { e->ckScale(&b, f, this); })) return 0;
     ckUpdateEnts(1, nullptr);
     return 1;
 }
@@ -126,7 +126,7 @@ int CZlEntGrp::ckRotate(int n, const int* list, const tagDVT2D* base, double sin
 int CZlEntGrp::ckRotateSel(const tagDVT2D* base, double sin, double cos, int* out, const tagDVT2D* move) {
     const tagDVT2D b = *base;
     TransCounter counter(m_pBase, true);
-    const int done = forSelected(*this, out, [&](CZlEnt* e) {
+    const int done = forSelectedTransform(*this, out, [&](CZlEnt* e) {
         e->ckRotate(&b, sin, cos, this);
         if (move) e->ckMove(move->x, move->y);
     });
@@ -167,7 +167,7 @@ int CZlEntGrp::ckMirror(const tagDVT2D* p1, const tagDVT2D* p2) {
     double sin, cos;
     if (!mirrorAxis(p1, p2, at, sin, cos)) return 1;
     TransCounter counter(m_pBase, true);
-    forSelected(*this, nullptr, [&](CZlEnt* e) { e->ckMirror(&at, sin, cos, this); });
+    forSelectedTransform(*this, nullptr, [&](CZlEnt* e) { e->ckMirror(&at, sin, cos, this); });
     ckUpdateEnts(1, nullptr);
     return 1;
 }
@@ -186,7 +186,7 @@ int CZlEntGrp::_ckMirror(int n, const int* list, double y) {
 
 int CZlEntGrp::_ckMirrorSel(double y) {
     TransCounter counter(m_pBase, true);
-    if (!forSelected(*this, nullptr, [&](CZlEnt* e) { e->_ckMirror(y); })) return 0;
+    if (!forSelectedTransform(*this, nullptr, [&](CZlEnt* e) { e->_ckMirror(y); })) return 0;
     ckUpdateEnts(1, nullptr);
     return 1;
 }
@@ -244,13 +244,13 @@ int CZlEntGrp::_ckTransSRMMi(const CKIntAr* list, const tagDVT2D* base, double f
 
 int CZlEntGrp::_ckMoveLayer(int n, const int* list, int layer, int relative, int show) {
     if (!zledit::validList(*this, n, list)) return 0;
-    if (!relative && show) showLayer(m_pBase, layer);
+    if (!relative && show) showLayerTransform(m_pBase, layer);
     for (int i = 0; i < n; ++i) {
         CZlEnt* e = m_entAr[size_t(list[i])];
         if (relative) {
             const int to = std::clamp(int(e->m_wLayer) + layer, 1, CZlPicInfo::kLayerCn);
             e->m_wLayer = USHORT(to);
-            if (show) showLayer(m_pBase, to);
+            if (show) showLayerTransform(m_pBase, to);
         } else {
             e->m_wLayer = USHORT(layer);
         }

@@ -12,7 +12,7 @@
 
 namespace {
 
-bool isParamType(int type) { return type == 44 || type == 45 || type == 70; }
+bool isParamTypeTransformPreview(int type) { return type == 44 || type == 45 || type == 70; }
 
 // Flag bits a copy keeps: construction line, markup, popped in.
 constexpr WORD kCopyFlags = _CZlEntAttr::CLINE | _CZlEntAttr::MARKUP | _CZlEntAttr::POPIN;
@@ -38,7 +38,7 @@ int CZlEntGrp::czCopyTrans(CZlBase* source, CZlEntGrp* from, int n, const int* l
     for (int i = 0; i < n; ++i) {
         CZlEnt* e = entAt(i);
         if (!e) continue;
-        if ((flags & 1) && isParamType(e->ckType())) continue;
+        if ((flags & 1) && isParamTypeTransformPreview(e->ckType())) continue;
         if ((flags & 2) && (e->m_wFlag & _CZlEntAttr::POPIN)) continue;
         CZlEnt* copy = e->ckDupZlEnt(this);
         if (!copy) continue;

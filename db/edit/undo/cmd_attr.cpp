@@ -19,7 +19,7 @@ void readBytes(plat::CFile* f, BYTE* buf, UINT n) {
     if (f->Read(buf, n) != n) throw plat::CFileException(plat::CFileException::endOfFile);
 }
 
-bool checked(const _CZlEntAttrMAP& map, int i) {
+bool checkedCmdAttr(const _CZlEntAttrMAP& map, int i) {
     return (map.m_by[i] & ZLMAP_CHECKED) && !(map.m_by[i] & ZLMAP_NA);
 }
 
@@ -111,7 +111,7 @@ int CKCmdEntAttrX::ckUndo(CKCmdKnot& knot) {
         e->coInvalidate();
     }
     g->ckReBuildGrpCnAr(1);
-    if (checked(map, _CZlEntAttrMAP::GROUP)) g->ckUpdateTvGroupStatus();
+    if (checkedCmdAttr(map, _CZlEntAttrMAP::GROUP)) g->ckUpdateTvGroupStatus();
     g->ckReGetReg2D(nullptr, 0);
     CKDReg2D reg;
     reg.kPreReg();

@@ -24,7 +24,7 @@ namespace {
 // before (0) and after (1) apart.
 enum class Regions { Before, Union, Apart };
 
-void readBytes(plat::CFile* f, BYTE* b, UINT n) {
+void readBytesCmdGeom(plat::CFile* f, BYTE* b, UINT n) {
     if (f->Read(b, n) != n) zlundo::fail(f);
 }
 
@@ -40,7 +40,7 @@ struct Checked {
     }
     void read(plat::CFile* f) {
         for (double& d : v) d = zlundo::readF64(f);
-        readBytes(f, check.data(), UINT(N));
+        readBytesCmdGeom(f, check.data(), UINT(N));
     }
 };
 
@@ -73,9 +73,9 @@ struct Reals {
     }
 };
 
-CZlArc* arcOf(CZlEnt* e) { return e->ckType() == 4 ? static_cast<CZlArc*>(e) : nullptr; }
-CZlHole* holeOf(CZlEnt* e) { return e->ckType() == 7 ? static_cast<CZlHole*>(e) : nullptr; }
-CZlPoint* pointOf(CZlEnt* e) { return e->ckType() == 2 ? static_cast<CZlPoint*>(e) : nullptr; }
+CZlArc* arcOfCmdGeom(CZlEnt* e) { return e->ckType() == 4 ? static_cast<CZlArc*>(e) : nullptr; }
+CZlHole* holeOfCmdGeom(CZlEnt* e) { return e->ckType() == 7 ? static_cast<CZlHole*>(e) : nullptr; }
+CZlPoint* pointOfCmdGeom(CZlEnt* e) { return e->ckType() == 2 ? static_cast<CZlPoint*>(e) : nullptr; }
 
 // What each record code stores and how it replays. kind: the entity has the value; oldOf and
 // restore: the old values of one entity; apply: the change action with the new values.
@@ -95,9 +95,9 @@ struct RecordTraits<60> {
         for (int i = 0; i < 5; ++i) n.v[size_t(i)] = p.v[i], n.check[size_t(i)] = p.check[i];
         return n;
     }
-    static bool kind(CZlEnt* e) { return arcOf(e) != nullptr; }
+    static bool kind(CZlEnt* e) { return arcOfCmdGeom(e) != nullptr; }
     static Old oldOf(CZlEnt* e) {
-        const CZlArc* a = arcOf(e);
+        const CZlArc* a = arcOfCmdGeom(e);
         return {{a->r, a->vs().x, a->vs().y, a->ve().x, a->ve().y}};
     }
     static bool valid(const Old& o) {
@@ -106,7 +106,7 @@ struct RecordTraits<60> {
         return o.v[0] >= 0.0;
     }
     static void restore(CZlEntGrp& g, CZlEnt* e, const Old& o, const New&) {
-        CZlArc* a = arcOf(e);
+        CZlArc* a = arcOfCmdGeom(e);
         a->r = o.v[0];
         a->vs() = {o.v[1], o.v[2]};
         a->ve() = {o.v[3], o.v[4]};
@@ -162,9 +162,9 @@ struct RecordTraits<62> {
     static constexpr bool kRecalcUndo = true;
     static const CKIntAr* list(const Param& p) { return &p.list; }
     static New fromParam(const Param& p) { return RecordTraits<61>::fromParam(p); }
-    static bool kind(CZlEnt* e) { return holeOf(e) != nullptr; }
+    static bool kind(CZlEnt* e) { return holeOfCmdGeom(e) != nullptr; }
     static Old oldOf(CZlEnt* e) {
-        const CZlHole* h = holeOf(e);
+        const CZlHole* h = holeOfCmdGeom(e);
         return {{h->r, h->m_dAngle, h->m_dExtLen}};
     }
     static bool valid(const Old& o) {
@@ -172,7 +172,7 @@ struct RecordTraits<62> {
     }
     // All three values return, whatever was checked.
     static void restore(CZlEntGrp& g, CZlEnt* e, const Old& o, const New&) {
-        CZlHole* h = holeOf(e);
+        CZlHole* h = holeOfCmdGeom(e);
         h->r = o.v[0];
         h->m_dAngle = o.v[1];
         h->m_dExtLen = o.v[2];
@@ -217,11 +217,11 @@ struct OneI32 {
 
 template <>
 struct RecordTraits<55> : OneI32 {
-    static bool kind(CZlEnt* e) { return pointOf(e) != nullptr; }
-    static Old oldOf(CZlEnt* e) { return {pointOf(e)->byShape}; }
+    static bool kind(CZlEnt* e) { return pointOfCmdGeom(e) != nullptr; }
+    static Old oldOf(CZlEnt* e) { return {pointOfCmdGeom(e)->byShape}; }
     static bool valid(const Old& o) { return o.v >= 0 && o.v <= 255; }
     static void restore(CZlEntGrp&, CZlEnt* e, const Old& o, const New&) {
-        pointOf(e)->byShape = BYTE(o.v);
+        pointOfCmdGeom(e)->byShape = BYTE(o.v);
         e->coInvalidate();
     }
     static int apply(CZlEntGrp& g, const std::vector<int>& l, const New& n) {

@@ -7,12 +7,12 @@ namespace zlundo {
 
 namespace {
 
-void readExact(plat::CFile* f, void* buf, UINT n) {
+void readExactCmdIo(plat::CFile* f, void* buf, UINT n) {
     if (f->Read(buf, n) != n)
         throw plat::CFileException(plat::CFileException::endOfFile, 0, f->GetFilePath());
 }
 
-uint64_t bytesLeft(plat::CFile* f) {
+uint64_t bytesLeftCmdIo(plat::CFile* f) {
     const uint64_t len = f->GetLength(), pos = f->GetPosition();
     return len > pos ? len - pos : 0;
 }
@@ -63,38 +63,38 @@ void readField(plat::CFile* f, int32_t& v) { v = readI32(f); }
 
 uint8_t readU8(plat::CFile* f) {
     uint8_t v;
-    readExact(f, &v, 1);
+    readExactCmdIo(f, &v, 1);
     return v;
 }
 
 int32_t readI32(plat::CFile* f) {
     BYTE b[4];
-    readExact(f, b, 4);
+    readExactCmdIo(f, b, 4);
     return int32_t(plat::getLE32(b));
 }
 
 double readF64(plat::CFile* f) {
     BYTE b[8];
-    readExact(f, b, 8);
+    readExactCmdIo(f, b, 8);
     return plat::getLEDouble(b);
 }
 
 tagDVT2D readPt(plat::CFile* f) {
     BYTE b[16];
-    readExact(f, b, 16);
+    readExactCmdIo(f, b, 16);
     return {plat::getLEDouble(b), plat::getLEDouble(b + 8)};
 }
 
 int readCount(plat::CFile* f, int minBytesEach) {
     const int32_t n = readI32(f);
-    if (n < 0 || uint64_t(n) * uint64_t(minBytesEach > 0 ? minBytesEach : 1) > bytesLeft(f)) fail(f);
+    if (n < 0 || uint64_t(n) * uint64_t(minBytesEach > 0 ? minBytesEach : 1) > bytesLeftCmdIo(f)) fail(f);
     return n;
 }
 
 void readI32s(plat::CFile* f, int n, std::vector<int>& out) {
-    if (n < 0 || uint64_t(n) * 4 > bytesLeft(f)) fail(f);
+    if (n < 0 || uint64_t(n) * 4 > bytesLeftCmdIo(f)) fail(f);
     std::vector<BYTE> b(size_t(n) * 4);
-    if (n > 0) readExact(f, b.data(), UINT(b.size()));
+    if (n > 0) readExactCmdIo(f, b.data(), UINT(b.size()));
     out.resize(size_t(n));
     for (int i = 0; i < n; ++i) out[size_t(i)] = int(plat::getLE32(b.data() + size_t(i) * 4));
 }

@@ -20,7 +20,7 @@ struct Move {
 };
 
 template <bool Ctrl>
-bool pointOf(CZlEnt* e, int k, tagDVT2D& out) {
+bool pointOfCmdKnot(CZlEnt* e, int k, tagDVT2D& out) {
     return Ctrl ? zledit::ctrlOf(e, k, out) : zledit::knotOf(e, k, out);
 }
 
@@ -32,7 +32,7 @@ bool valid(CZlEntGrp& g, const Move& m) {
         return false;
     tagDVT2D p;
     for (size_t k = 0; k < m.list.size(); ++k)
-        if (!pointOf<Ctrl>(g.ckGetEntAt(m.list[k]), m.numbers[k], p)) return false;
+        if (!pointOfCmdKnot<Ctrl>(g.ckGetEntAt(m.list[k]), m.numbers[k], p)) return false;
     return true;
 }
 
@@ -52,7 +52,7 @@ bool moveOf(CZlEntGrp& g, const Param<Ctrl>& p, Move& m) {
     m.numbers.assign(numbersOf(p), numbersOf(p) + *p.n);
     m.next = *p.pt;
     m.mode = int32_t(modeOf(p));
-    return pointOf<Ctrl>(g.ckGetEntAt(m.list[0]), m.numbers[0], m.old) && valid<Ctrl>(g, m);
+    return pointOfCmdKnot<Ctrl>(g.ckGetEntAt(m.list[0]), m.numbers[0], m.old) && valid<Ctrl>(g, m);
 }
 
 } // namespace

@@ -10,19 +10,19 @@
 
 namespace {
 
-void writeAttr(plat::CFile* f, const _CZlPointrerAttr& a) {
+void writeAttrCmdLeader(plat::CFile* f, const _CZlPointrerAttr& a) {
     BYTE b[_CZlPointrerAttr::kBytes];
     a.ckToBytes(b);
     f->Write(b, sizeof b);
 }
 
-void readExact(plat::CFile* f, BYTE* b, UINT n) {
+void readExactCmdLeader(plat::CFile* f, BYTE* b, UINT n) {
     if (f->Read(b, n) != n) throw plat::CFileException(plat::CFileException::endOfFile);
 }
 
-_CZlPointrerAttr readAttr(plat::CFile* f) {
+_CZlPointrerAttr readAttrCmdLeader(plat::CFile* f) {
     BYTE b[_CZlPointrerAttr::kBytes];
-    readExact(f, b, sizeof b);
+    readExactCmdLeader(f, b, sizeof b);
     _CZlPointrerAttr a;
     a.ckFromBytes(b);
     return a;
@@ -33,9 +33,10 @@ bool leaderList(CZlEntGrp& g, const std::vector<int>& list) {
 }
 
 // The new attributes, the map and the index list, which must name leader-bearing entities.
-bool readHead(plat::CFile* f, CZlEntGrp& g, _CZlPointrerAttr& attr, _CZlPointerMap& map, std::vector<int>& list) {
-    attr = readAttr(f);
-    readExact(f, map.m_by, _CZlPointerMap::SIZE);
+bool readHeadCmdLeader(plat::CFile* f, CZlEntGrp& g, _CZlPointrerAttr& attr, _CZlPointerMap& map,
+                       std::vector<int>& list) {
+    attr = readAttrCmdLeader(f);
+    readExactCmdLeader(f, map.m_by, _CZlPointerMap::SIZE);
     zlundo::readList(f, list);
     return leaderList(g, list);
 }
@@ -50,13 +51,13 @@ int CKCmdPtrAttrX::ckOnOpeBegin(void* data) {
     const int* idx = p->list->ckGetData();
     if (n < 1 || !idx || !zledit::listOfKind(*g, n, idx, &_CZlPointrerAttr::s_ckHasPointrerAttr)) return 0;
     return _ckWriteRecord([&](plat::CFile* f) {
-        writeAttr(f, *p->attr);
+        writeAttrCmdLeader(f, *p->attr);
         f->Write(p->map->m_by, _CZlPointerMap::SIZE);
         zlundo::writeList(f, n, idx);
         for (int k = 0; k < n; ++k) {
             _CZlPointrerAttr old;
             _CZlPointrerAttr::s_ckGetCZlPointrerAttr(g->ckGetEntAt(idx[k]), &old);
-            writeAttr(f, old);
+            writeAttrCmdLeader(f, old);
         }
         return true;
     });
@@ -70,9 +71,9 @@ int CKCmdPtrAttrX::ckUndo(CKCmdKnot& knot) {
     std::vector<int> list;
     std::vector<_CZlPointrerAttr> old;
     const int ok = _ckReadRecord(knot, [&](plat::CFile* f) {
-        if (!readHead(f, *g, attr, map, list)) return false;
+        if (!readHeadCmdLeader(f, *g, attr, map, list)) return false;
         for (size_t k = 0; k < list.size(); ++k)
-            old.push_back(readAttr(f));
+            old.push_back(readAttrCmdLeader(f));
         return true;
     });
     // Everything is read before the first entity changes.
@@ -96,7 +97,8 @@ int CKCmdPtrAttrX::ckRedo(CKCmdKnot& knot) {
     _CZlPointrerAttr attr;
     _CZlPointerMap map;
     std::vector<int> list;
-    if (!_ckReadRecord(knot, [&](plat::CFile* f) { return readHead(f, *g, attr, map, list); })) return 0;
+    if (!_ckReadRecord(knot, [&](plat::CFile* f) { return readHeadCmdLeader(f, *g, attr, map, list); }))
+        return 0;
     CKDReg2D reg = _ckExtentOf(*g, list);
     if (!g->ckChxCZlPointrerAttr(int(list.size()), list.data(), attr, map, 1)) return 0;
     reg.kExpand(_ckExtentOf(*g, list));

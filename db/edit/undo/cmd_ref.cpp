@@ -17,7 +17,7 @@
 
 namespace {
 
-bool refList(CZlEntGrp& g, const std::vector<int>& list, bool transAble) {
+bool refListCmdRef(CZlEntGrp& g, const std::vector<int>& list, bool transAble) {
     if (!zledit::validList(g, int(list.size()), list.data())) return false;
     for (int i : list) {
         CZlRefEnt* r = CZlRefEnt::s_ckCast(g.ckGetEntAt(i));
@@ -26,9 +26,9 @@ bool refList(CZlEntGrp& g, const std::vector<int>& list, bool transAble) {
     return true;
 }
 
-CZlRefEnt* refAt(CZlEntGrp& g, int i) { return CZlRefEnt::s_ckCast(g.ckGetEntAt(i)); }
+CZlRefEnt* refAtCmdRef(CZlEntGrp& g, int i) { return CZlRefEnt::s_ckCast(g.ckGetEntAt(i)); }
 
-std::vector<int> listOf(const CKIntAr& l) {
+std::vector<int> listOfCmdRef(const CKIntAr& l) {
     return l.ckGetCn() > 0 && l.ckGetData() ? std::vector<int>(l.ckGetData(), l.ckGetData() + l.ckGetCn())
                                             : std::vector<int>();
 }
@@ -38,7 +38,7 @@ std::vector<int> listOf(const CKIntAr& l) {
 QString folderOf(CZlRefEnt* r) { return _kGetDirectoryPart(r->coGetStoredPath()); }
 
 void writeFolders(plat::CFile* f, CZlEntGrp& g, const std::vector<int>& list) {
-    for (int i : list) _ohWriteStr(f, folderOf(refAt(g, i)));
+    for (int i : list) _ohWriteStr(f, folderOf(refAtCmdRef(g, i)));
 }
 
 void readFolders(plat::CFile* f, size_t n, std::vector<QString>& out) {
@@ -57,8 +57,8 @@ int TCKCmdReplayed<70>::ckOnOpeBegin(void* data) {
     auto* p = static_cast<CKCmdRefDirParam*>(data);
     if (!g || !p || !p->list) return 0;
     if (p->list->ckGetCn() > 0 && !p->list->ckGetData()) return 0;
-    const std::vector<int> list = listOf(*p->list);
-    if (!refList(*g, list, false)) return 0;
+    const std::vector<int> list = listOfCmdRef(*p->list);
+    if (!refListCmdRef(*g, list, false)) return 0;
     return _ckWriteRecord([&](plat::CFile* f) {
         zlundo::writeList(f, int(list.size()), list.data());
         writeFolders(f, *g, list);
@@ -76,7 +76,7 @@ int TCKCmdReplayed<70>::replay(CKCmdKnot& knot, bool undo) {
     std::vector<QString> folders;
     const int read = g ? _ckReadRecord(knot, [&](plat::CFile* f) {
         zlundo::readList(f, list);
-        if (!refList(*g, list, false)) return false;
+        if (!refListCmdRef(*g, list, false)) return false;
         if (undo) {
             readFolders(f, list.size(), folders);
             const int64_t start = _ckBeginRedoData();
@@ -92,7 +92,7 @@ int TCKCmdReplayed<70>::replay(CKCmdKnot& knot, bool undo) {
     CKDReg2D reg = _ckExtentOf(*g, list);
     for (size_t k = 0; k < list.size(); ++k) {
         if (undo) {
-            CZlRefEnt* r = refAt(*g, list[k]);
+            CZlRefEnt* r = refAtCmdRef(*g, list[k]);
             r->ckChxDirectory(folders[k], m_pBase);
             CKDReg2D one;
             one.kPreReg();
@@ -127,15 +127,15 @@ int TCKCmdReplayed<71>::ckOnOpeBegin(void* data) {
     CZlEntGrp* g = thisEntGrp();
     auto* p = static_cast<CKCmdRefExParam*>(data);
     if (!g || !p || !p->list || !p->values || !p->check) return 0;
-    const std::vector<int> list = listOf(*p->list);
-    if (list.empty() || !refList(*g, list, true)) return 0;
+    const std::vector<int> list = listOfCmdRef(*p->list);
+    if (list.empty() || !refListCmdRef(*g, list, true)) return 0;
     return _ckWriteRecord([&](plat::CFile* f) {
         zlundo::writeF64(f, p->values[0]);
         zlundo::writeF64(f, p->values[1]);
         f->Write(p->check, 2);
         zlundo::writeList(f, int(list.size()), list.data());
         for (int i : list) {
-            const CZlRefEnt* r = refAt(*g, i);
+            const CZlRefEnt* r = refAtCmdRef(*g, i);
             zlundo::writeF64(f, r->m_dScale);
             zlundo::writeF64(f, r->m_dAngle);
         }
@@ -156,7 +156,7 @@ int TCKCmdReplayed<71>::replay(CKCmdKnot& knot, bool undo) {
         nv.v[1] = zlundo::readF64(f);
         if (f->Read(nv.check.data(), 2) != 2) zlundo::fail(f);
         zlundo::readList(f, list);
-        if (list.empty() || !refList(*g, list, true)) return false;
+        if (list.empty() || !refListCmdRef(*g, list, true)) return false;
         if (undo) {
             old.resize(list.size());
             for (auto& o : old) {
@@ -171,7 +171,7 @@ int TCKCmdReplayed<71>::replay(CKCmdKnot& knot, bool undo) {
     CKDReg2D reg = _ckExtentOf(*g, list);
     if (undo) {
         for (size_t k = 0; k < list.size(); ++k)
-            refAt(*g, list[k])->ckChxCZlRefEx(old[k][0], old[k][1], nv.check[0], nv.check[1]);
+            refAtCmdRef(*g, list[k])->ckChxCZlRefEx(old[k][0], old[k][1], nv.check[0], nv.check[1]);
         CKDReg2D after;
         after.kPreReg();
         g->ckCalReg2D(int(list.size()), list.data(), &after);

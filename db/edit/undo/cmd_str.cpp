@@ -68,7 +68,7 @@ void writeEnt(plat::CFile* f, CZlEnt* e) {
     e->ckSaveZil(f, kRev);
 }
 
-CZlEnt* readEnt(plat::CFile* f, CZlBase* base, CZlEntGrp* g, zlundo::EntHolder& held) {
+CZlEnt* readEntCmdStr(plat::CFile* f, CZlBase* base, CZlEntGrp* g, zlundo::EntHolder& held) {
     const uint8_t blanked = zlundo::readU8(f);
     if (blanked > 1) zlundo::fail(f);
     CZlEnt* e = zlundo::readEnt(f, base ? base->thisDbDoc() : nullptr, g);
@@ -152,13 +152,13 @@ int TCKCmdReplayed<51>::replay(CKCmdKnot& knot, bool undo) {
         index = zlundo::readI32(f);
         if (!g->ckGetEntAt(index)) return false;
         if (undo) {
-            readEnt(f, m_pBase, g, held)->_ckSelOff();
+            readEntCmdStr(f, m_pBase, g, held)->_ckSelOff();
             const int64_t start = _ckBeginRedoData();
             writeEnt(f, g->ckGetEntAt(index));
             _ckEndRedoData(knot, start);
         } else {
             f->Seek(knot.ckGetRedoOffset(), plat::CFile::begin);
-            readEnt(f, m_pBase, g, held);
+            readEntCmdStr(f, m_pBase, g, held);
         }
         return true;
     }) : 0;
@@ -198,7 +198,7 @@ int TCKCmdReplayed<52>::replay(CKCmdKnot& knot, bool undo) {
         zlundo::readList(f, list);
         if (!_ckValidList(*g, list)) return false;
         if (!undo) f->Seek(knot.ckGetRedoOffset(), plat::CFile::begin);
-        for (size_t k = 0; k < list.size(); ++k) readEnt(f, m_pBase, g, held);
+        for (size_t k = 0; k < list.size(); ++k) readEntCmdStr(f, m_pBase, g, held);
         if (undo) {
             const int64_t start = _ckBeginRedoData();
             for (int i : list) writeEnt(f, g->ckGetEntAt(i));

@@ -29,7 +29,7 @@ const CKCmdRegistrar kRegistered[] = {
     {{26}, _ckMakeCmdOf<CKCmdClipFree>},
 };
 
-constexpr int kRev = CZlHead::kCurRevision;
+constexpr int kRevCmdStruct = CZlHead::kCurRevision;
 
 CZilDocBase* docOf(CZlBase* base) { return base ? base->thisDbDoc() : nullptr; }
 
@@ -146,7 +146,7 @@ int CKCmdInsert::ckUndo(CKCmdKnot& knot) {
         const int n = grp->ckGetEntCn();
         if (index < 0 || count < 1 || count > n - index || desel < 0 || desel > n) return 0;
         const int64_t start = _ckBeginRedoData();
-        for (int i = index; i < index + count; ++i) grp->ckGetEntAt(i)->ckSaveZil(m_pFile, kRev);
+        for (int i = index; i < index + count; ++i) grp->ckGetEntAt(i)->ckSaveZil(m_pFile, kRevCmdStruct);
         // The entities go only once their copies are safe.
         _ckEndRedoData(knot, start);
         if (desel) grp->ckGetEntAt(desel - 1)->_ckSelOn();
@@ -334,8 +334,8 @@ int CKCmdSplit::ckOnOpeBegin(void* data) {
     try {
         writeI32(m_pFile, p->index);
         writeI32(m_pFile, p->count);
-        ent->ckSaveZil(m_pFile, kRev);
-        for (int k = 0; k < p->count; ++k) p->pieces[k]->ckSaveZil(m_pFile, kRev);
+        ent->ckSaveZil(m_pFile, kRevCmdStruct);
+        for (int k = 0; k < p->count; ++k) p->pieces[k]->ckSaveZil(m_pFile, kRevCmdStruct);
     } catch (const plat::CException&) {
         return _ckFileError();
     }

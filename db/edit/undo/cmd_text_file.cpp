@@ -17,7 +17,7 @@ using namespace zlundo;
 
 namespace {
 
-const CKCmdRegistrar kRegistered({CKCmdTextFile::kType}, &_ckMakeCmdOf<CKCmdTextFile>);
+const CKCmdRegistrar kRegisteredCmdTextFile({CKCmdTextFile::kType}, &_ckMakeCmdOf<CKCmdTextFile>);
 
 struct Stored {
     std::unique_ptr<CZlAText, CKObjZilDel> tmpl{new CZlAText};

@@ -15,7 +15,7 @@
 
 namespace {
 
-double radiusOf(CZlEnt* e) {
+double radiusOfCmdValue(CZlEnt* e) {
     return e->ckType() == 3 ? static_cast<CZlCirc*>(e)->r : static_cast<CZlArc*>(e)->r;
 }
 
@@ -28,7 +28,7 @@ bool allRadii(CZlEntGrp& g, const std::vector<int>& list) {
     return true;
 }
 
-CKDReg2D extentOf(CZlEntGrp& g, const std::vector<int>& list) {
+CKDReg2D extentOfCmdValue(CZlEntGrp& g, const std::vector<int>& list) {
     CKDReg2D r;
     r.kPreReg();
     g.ckGetReg2D(int(list.size()), list.data(), &r);
@@ -75,7 +75,7 @@ int CKCmdCircRX::ckOnOpeBegin(void* data) {
         zlundo::writeF64(m_pFile, *p->r);
         zlundo::writeList(m_pFile, int(list.size()), list.data());
         for (int i : list)
-            zlundo::writeF64(m_pFile, radiusOf(g->ckGetEntAt(i)));
+            zlundo::writeF64(m_pFile, radiusOfCmdValue(g->ckGetEntAt(i)));
     } catch (const plat::CFileException&) {
         return _ckFileError();
     }
@@ -99,10 +99,10 @@ int CKCmdCircRX::ckUndo(CKCmdKnot& knot) {
     }
     for (double r : old)
         if (!std::isfinite(r) || r < 0.0) return 0;
-    CKDReg2D reg = extentOf(*g, list);
+    CKDReg2D reg = extentOfCmdValue(*g, list);
     for (size_t k = 0; k < list.size(); ++k)
         g->ckChxCircR(1, &list[k], old[k]);
-    reg.kExpand(extentOf(*g, list));
+    reg.kExpand(extentOfCmdValue(*g, list));
     _ckChxReg(0) = reg;
     _ckSetChxRegCn(1);
     _ckNoRedoData(knot);
@@ -122,9 +122,9 @@ int CKCmdCircRX::ckRedo(CKCmdKnot& knot) {
         return _ckFileError();
     }
     if (!allRadii(*g, list)) return 0;
-    CKDReg2D reg = extentOf(*g, list);
+    CKDReg2D reg = extentOfCmdValue(*g, list);
     if (!g->ckChxCircR(int(list.size()), list.data(), r)) return 0;
-    reg.kExpand(extentOf(*g, list));
+    reg.kExpand(extentOfCmdValue(*g, list));
     _ckChxReg(0) = reg;
     _ckSetChxRegCn(1);
     return 1;
@@ -179,7 +179,7 @@ int CKCmdBlankAttr::ckUndo(CKCmdKnot& knot) {
         restoreStates(g->ckGetEntAt(i), states, at);
     g->ckReBuildGrpCnAr(1);
     g->ckReGetReg2D(nullptr, 0);
-    _ckChxReg(0) = extentOf(*g, list);
+    _ckChxReg(0) = extentOfCmdValue(*g, list);
     _ckSetChxRegCn(1);
     _ckNoRedoData(knot);
     return 1;

@@ -18,13 +18,13 @@ namespace {
 
 // Type codes the readers treat by kind.
 constexpr int kTypeArc = 4;
-constexpr int kTypeSymb = 27;
-constexpr int kTypeSheet = 30;
-constexpr int kTypeOle = 48;
+constexpr int kTypeSymbEntGrpRecords = 27;
+constexpr int kTypeSheetEntGrpRecords = 30;
+constexpr int kTypeOleEntGrpRecords = 48;
 constexpr int kTypeSyText = 54;
 constexpr int kTypeParamA = 70;
 
-int revisionOf(CZlBase* base, bool target) {
+int revisionOfEntGrpRecords(CZlBase* base, bool target) {
     if (!base) return CZlHead::kCurRevision;
     return target ? base->m_iRevTarget : base->m_iRevFile;
 }
@@ -51,8 +51,8 @@ void seekTo(plat::CFile* file, uint64_t pos) {
 // mode (where oleToo) and the empty record older writers made for a sheet, which holds
 // nothing to read.
 bool skipRecord(BYTE type, uint64_t length, bool oleToo) {
-    return type > 100 || (oleToo && CZlBase::sm_bConvertMode && type == kTypeOle) ||
-           (type == kTypeSheet && length == 0);
+    return type > 100 || (oleToo && CZlBase::sm_bConvertMode && type == kTypeOleEntGrpRecords) ||
+           (type == kTypeSheetEntGrpRecords && length == 0);
 }
 
 // A closed arc stands for its four quadrant points: no arc of a drawing.
@@ -153,7 +153,7 @@ int readSection(CZlEntGrp& grp, plat::CFile* file, int form) {
     const uint64_t room =
         std::min<uint64_t>(left >= 0 ? uint64_t(left) : 0x10000, bytesLeft(file) / kZlFrameBytes);
     grp.theEntAr().reserve(grp.theEntAr().size() + size_t(room));
-    return grp.ckReadZilRecords(file, revisionOf(base, false), form, left);
+    return grp.ckReadZilRecords(file, revisionOfEntGrpRecords(base, false), form, left);
 }
 
 } // namespace
@@ -193,7 +193,7 @@ void CZlEntGrp::ckWriteZilRecord(plat::CFile* file, CZlEnt* ent, int type, int r
 namespace {
 
 void writeSection(CZlEntGrp& grp, plat::CFile* file, bool selOnly, int form) {
-    const int revision = revisionOf(grp.thisDbBase(), true);
+    const int revision = revisionOfEntGrpRecords(grp.thisDbBase(), true);
     for (CZlEnt* ent : grp.theEntAr()) {
         if (!ent || (selOnly && !ent->ckIsSelected())) continue;
         // Markups exist from revision 18, parametric entities of type 70 from 16.
@@ -244,13 +244,13 @@ int CZlEntGrp::ckReadZilEx(plat::CFile* file, int symbMode, const tagDVT2D& base
         if (frame == 0) return 1;
         if (frame < 0) return 0;
         bool skip = skipRecord(type, end - file->GetPosition(), false);
-        if (type == kTypeSymb) {
+        if (type == kTypeSymbEntGrpRecords) {
             if (symbol) members = true;
             if (intoRef) skip = true;
         }
         // File references, parametric entities and OLE entities stay out of symbols.
-        if ((symbol || (intoRef && symbMode)) &&
-            (type == 28 || type == 29 || type == 44 || type == 45 || type == kTypeOle || type == kTypeParamA))
+        if ((symbol || (intoRef && symbMode)) && (type == 28 || type == 29 || type == 44 || type == 45 ||
+                                                  type == kTypeOleEntGrpRecords || type == kTypeParamA))
             skip = true;
         CZlEnt* ent;
         const int r = readRecord(this, file, type, end, revision, skip, &ent);

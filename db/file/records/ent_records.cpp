@@ -17,7 +17,7 @@ using namespace zlrec;
 
 namespace {
 
-void writePt(plat::CFile* f, const tagDVT2D& p) {
+void writePtEntRecords(plat::CFile* f, const tagDVT2D& p) {
     BYTE b[16];
     plat::putLEDouble(b, p.x);
     plat::putLEDouble(b + 8, p.y);
@@ -39,24 +39,24 @@ tagDVT2D getPt(const BYTE* p) {
 // ---------------------------------------------------------------- geometry parts
 
 void zlWriteGeomZil(plat::CFile* file, const tagZlLINE& g) {
-    writePt(file, g.vt[0]);
-    writePt(file, g.vt[1]);
+    writePtEntRecords(file, g.vt[0]);
+    writePtEntRecords(file, g.vt[1]);
 }
 
 void zlWriteGeomZil(plat::CFile* file, const tagZlCIRC& g) {
-    writePt(file, g.vc);
+    writePtEntRecords(file, g.vc);
     writeF64(file, g.r);
 }
 
 void zlWriteGeomZil(plat::CFile* file, const tagZlARC& g) {
     for (const tagDVT2D& p : g.vt)
-        writePt(file, p);
+        writePtEntRecords(file, p);
     writeF64(file, g.r);
     writeU32(file, uint32_t(g.dir));
 }
 
 void zlWriteGeomZil(plat::CFile* file, const tagZlOVAL& g) {
-    writePt(file, g.vc);
+    writePtEntRecords(file, g.vc);
     writeF64(file, g.a);
     writeF64(file, g.b);
     writeF64(file, g.angle);
@@ -64,7 +64,7 @@ void zlWriteGeomZil(plat::CFile* file, const tagZlOVAL& g) {
 
 void zlWriteGeomZil(plat::CFile* file, const tagZlEARC& g) {
     for (const tagDVT2D& p : g.vt)
-        writePt(file, p);
+        writePtEntRecords(file, p);
     writeF64(file, g.a);
     writeF64(file, g.b);
     writeF64(file, g.angle);

@@ -27,50 +27,53 @@ constexpr BYTE kOptOpen = 0x1C; // arc, elliptic arc; hole from revision 16
 // Content bit of the hole's extension.
 constexpr BYTE kOptHoleExt = 0x10;
 
-bool finite(double v) {
+bool finitePrimRecords(double v) {
     return std::isfinite(v);
 }
-bool finite(const tagDVT2D& p) {
-    return finite(p.x) && finite(p.y);
+bool finitePrimRecords(const tagDVT2D& p) {
+    return finitePrimRecords(p.x) && finitePrimRecords(p.y);
 }
 
-bool finite(const tagZlLINE& g) {
-    return finite(g.vt[0]) && finite(g.vt[1]);
+bool finitePrimRecords(const tagZlLINE& g) {
+    return finitePrimRecords(g.vt[0]) && finitePrimRecords(g.vt[1]);
 }
-bool finite(const tagZlCIRC& g) {
-    return finite(g.vc) && finite(g.r);
+bool finitePrimRecords(const tagZlCIRC& g) {
+    return finitePrimRecords(g.vc) && finitePrimRecords(g.r);
 }
-bool finite(const tagZlARC& g) {
-    return finite(g.vt[0]) && finite(g.vt[1]) && finite(g.vt[2]) && finite(g.r);
+bool finitePrimRecords(const tagZlARC& g) {
+    return finitePrimRecords(g.vt[0]) && finitePrimRecords(g.vt[1]) && finitePrimRecords(g.vt[2]) &&
+           finitePrimRecords(g.r);
 }
-bool finite(const tagZlOVAL& g) {
-    return finite(g.vc) && finite(g.a) && finite(g.b) && finite(g.angle);
+bool finitePrimRecords(const tagZlOVAL& g) {
+    return finitePrimRecords(g.vc) && finitePrimRecords(g.a) && finitePrimRecords(g.b) &&
+           finitePrimRecords(g.angle);
 }
-bool finite(const tagZlEARC& g) {
-    return finite(g.vt[0]) && finite(g.vt[1]) && finite(g.vt[2]) && finite(g.a) && finite(g.b) &&
-           finite(g.angle);
+bool finitePrimRecords(const tagZlEARC& g) {
+    return finitePrimRecords(g.vt[0]) && finitePrimRecords(g.vt[1]) && finitePrimRecords(g.vt[2]) &&
+           finitePrimRecords(g.a) && finitePrimRecords(g.b) && finitePrimRecords(g.angle);
 }
 
 // Reads the geometry part into a copy and takes it only when whole and finite.
 template <class G> int readGeom(plat::CFile* file, G& into) {
     G g = into;
-    if (!zlReadGeomZil(file, g) || !finite(g)) return 0;
+    if (!zlReadGeomZil(file, g) || !finitePrimRecords(g)) return 0;
     into = g;
     return 1;
 }
 
-bool readPt(plat::CFile* file, tagDVT2D& p) {
+bool readPtPrimRecords(plat::CFile* file, tagDVT2D& p) {
     double x, y;
-    if (!readF64(file, x) || !readF64(file, y) || !finite(x) || !finite(y)) return false;
+    if (!readF64(file, x) || !readF64(file, y) || !finitePrimRecords(x) || !finitePrimRecords(y))
+        return false;
     p = {x, y};
     return true;
 }
 
 bool readFinite(plat::CFile* file, double& v) {
-    return readF64(file, v) && finite(v);
+    return readF64(file, v) && finitePrimRecords(v);
 }
 
-void writePt(plat::CFile* file, const tagDVT2D& p) {
+void writePtPrimRecords(plat::CFile* file, const tagDVT2D& p) {
     writeF64(file, p.x);
     writeF64(file, p.y);
 }
@@ -129,7 +132,7 @@ int CZlEarc::ckReadZil(plat::CFile* file, int version) {
 
 void CZlPoint::ckWriteZil(plat::CFile* file, int version) {
     _ckWriteZilHead(file, version, kOptPoint);
-    writePt(file, vt);
+    writePtPrimRecords(file, vt);
     writeU32(file, byShape);
 }
 
@@ -137,7 +140,7 @@ int CZlPoint::ckReadZil(plat::CFile* file, int version) {
     if (!CZlEnt::ckReadZil(file, version)) return 0;
     tagDVT2D p;
     uint32_t shape;
-    if (!readPt(file, p) || !readU32(file, shape)) return 0;
+    if (!readPtPrimRecords(file, p) || !readU32(file, shape)) return 0;
     vt = p;
     byShape = BYTE(shape);
     CKObjZil::coInvalidate();
@@ -149,7 +152,7 @@ int CZlPoint::ckReadZil(plat::CFile* file, int version) {
 void CZlHole::ckWriteZil(plat::CFile* file, int version) {
     // From revision 16 the hole carries its extension, flagged by content bit 4.
     _ckWriteZilHead(file, version, version >= 16 ? kOptOpen : kOptClosed);
-    writePt(file, vc);
+    writePtPrimRecords(file, vc);
     writeF64(file, r);
     writeF64(file, m_dAngle);
     if (m_byOpt & kOptHoleExt) writeF64(file, m_dExtLen);
@@ -159,7 +162,7 @@ int CZlHole::ckReadZil(plat::CFile* file, int version) {
     if (!CZlEnt::ckReadZil(file, version)) return 0;
     tagDVT2D c;
     double radius, angle, ext = 0.0;
-    if (!readPt(file, c) || !readFinite(file, radius) || !readFinite(file, angle)) return 0;
+    if (!readPtPrimRecords(file, c) || !readFinite(file, radius) || !readFinite(file, angle)) return 0;
     if ((m_byOpt & kOptHoleExt) && !readFinite(file, ext)) return 0;
     vc = c;
     r = radius;
