@@ -31,7 +31,7 @@ CZlEnt* onlySelected(const CZilDoc* doc) {
     return grp->ckGetEntAt(grp->ckGetSelAt(0));
 }
 
-bool inRange(UINT id, UINT first, UINT last) { return id >= first && id <= last; }
+bool enableInRange(UINT id, UINT first, UINT last) { return id >= first && id <= last; }
 
 // The operations that edit the selection: the selection command, the select-and-modify
 // operations and (for the plain edit test) the clip command.
@@ -83,7 +83,7 @@ int CZilDoc::ckOpeCommandRule(UINT id, int* markable) {
         return false;
     };
     bool on = false;
-    if (is({ID_FILE_ADDREF, ID_FILE_PRINT_SHEETSET}) || inRange(id, ID_MPARAM_FIRST, ID_MPARAM_CORNER))
+    if (is({ID_FILE_ADDREF, ID_FILE_PRINT_SHEETSET}) || enableInRange(id, ID_MPARAM_FIRST, ID_MPARAM_CORNER))
         on = never(!locked && !blockEdit);
     else if (is({ID_FILE_PRINT_MODIFY, ID_FILE_PRINT_MOVE}))
         on = !locked && !blockEdit && base && base->ckIsPrintOrgVtOn();
@@ -91,8 +91,8 @@ int CZilDoc::ckOpeCommandRule(UINT id, int* markable) {
         on = !locked && ckIsEnableCheckMdfAnnotate();
     else if (id == ID_BLOCK_MERGE)
         on = !locked && ckIsEnableSelEdit() && grp && grp->ckIsEnableMerBlockSel();
-    else if (inRange(id, ID_COPY, ID_COPY_LAYER) || is({ID_COPY_AXISMIRROR, ID_MOVE_AXISMIRROR, ID_MOVE_ARRAY}) ||
-             inRange(id, ID_MOVE, ID_MOVE_REL))
+    else if (enableInRange(id, ID_COPY, ID_COPY_LAYER) || is({ID_COPY_AXISMIRROR, ID_MOVE_AXISMIRROR, ID_MOVE_ARRAY}) ||
+             enableInRange(id, ID_MOVE, ID_MOVE_REL))
         on = !locked && ckIsEnableSelEdit();
     else if (id == ID_CHX_ORDER_UP || id == ID_CHX_ORDER_DOWN)
         on = !locked && ckIsEnableSelEdit() && grp && grp->ckIsEnableChxOrderSel(id == ID_CHX_ORDER_UP ? 0 : 1, 0);
@@ -110,7 +110,7 @@ int CZilDoc::ckOpeCommandRule(UINT id, int* markable) {
         on = !locked && grp && grp->ckIsEnableDynaRegSymbSel();
     else if (id == ID_SYMB_DYN_OUT)
         on = !locked && grp && grp->ckIsEnableDynaRegSymb();
-    else if (inRange(id, ID_SYMB_COPY, ID_SYMB_COPY_ARRAY) || inRange(id, ID_SYMB_MOVE, ID_SYMB_MOVE_ROT) ||
+    else if (enableInRange(id, ID_SYMB_COPY, ID_SYMB_COPY_ARRAY) || enableInRange(id, ID_SYMB_MOVE, ID_SYMB_MOVE_ROT) ||
              id == ID_SYMB_MOVE_ARRAY)
         on = !locked && ckIsEnableSelEditSymb();
     else if (id == ID_SYMB_CHXPNT)
@@ -123,11 +123,11 @@ int CZilDoc::ckOpeCommandRule(UINT id, int* markable) {
         on = !locked && entities > 0;
     else if (is({ID_SET_SHOWFILT, ID_SET_ENV, ID_ZOOM_ALL, ID_ZOOM_IN, ID_ZOOM_OUT, ID_ZOOM_RECT_IN,
                  ID_ZOOM_RECT_OUT, ID_VIEW_CLIPSCROLL, ID_VIEW_CENTERINGSCROLL, ID_TOOL_DEFAULT}) ||
-             inRange(id, ID_WINDOW_2DIV, ID_WINDOW_4DIV))
+             enableInRange(id, ID_WINDOW_2DIV, ID_WINDOW_4DIV))
         on = true;
     else if (id == ID_SET_LAYER)
         on = !_CKMVar::sm_bBlankEditMode;
-    else if (inRange(id, ID_SET_ORGPOINT, ID_SET_ORGPOINTREL))
+    else if (enableInRange(id, ID_SET_ORGPOINT, ID_SET_ORGPOINTREL))
         on = !locked && !blockEdit;
     else if (id == ID_OPE_NOCLASS || id == ID_AUTO_PATTERN) {
         on = !locked && !inPlace;

@@ -46,7 +46,7 @@ int gridShown(CZilDoc* doc) {
 }
 
 // The selection command, when it is current.
-CKOpSelK* selectCmd(CZilDoc* doc) {
+CKOpSelK* pmodeSelectCmd(CZilDoc* doc) {
     auto* op = dynamic_cast<CKOpSelK*>(doc->ckGetOperate());
     return op && op->ckGetCmdID() == int(ID_SELECT) ? op : nullptr;
 }
@@ -70,12 +70,12 @@ void CZilDoc::_OnPmodeChx(int mode) {
     }
     _CKMVar::sm_iPmode = mode;
     if (rebuild)
-        if (CKOpSelK* sel = selectCmd(this)) sel->ckRebuildDragNodes(1, 1);
+        if (CKOpSelK* sel = pmodeSelectCmd(this)) sel->ckRebuildDragNodes(1, 1);
 }
 
 void CZilDoc::OnPmodeCr2Obj() {
     _OnPmodeChx(kPmodeCross2);
-    if (CKOpSelK* sel = selectCmd(this)) sel->ckRebuildDragNodes(1, 1);
+    if (CKOpSelK* sel = pmodeSelectCmd(this)) sel->ckRebuildDragNodes(1, 1);
 }
 
 void CZilDoc::OnPmodeGrid() {
@@ -127,7 +127,7 @@ void CZilDoc::OnNabiCacheClear() {
 
 void CZilDoc::ckChangeDynamicDragSw() {
     _CKMVar::sm_bEnDynamicDrag = _CKMVar::sm_bEnDynamicDrag ? 0 : 1;
-    if (CKOpSelK* sel = selectCmd(this)) {
+    if (CKOpSelK* sel = pmodeSelectCmd(this)) {
         if (_CKMVar::sm_bEnDynamicDrag)
             sel->ckRebuildDragNodes(1, 1);
         else

@@ -20,7 +20,7 @@ constexpr double kSamePt2 = 1e-6;     // squared distance of the same cut point
 constexpr double kCrossNear2 = 0.04;  // squared distance of a cut point to a self-crossing
 constexpr double kSameParam = 0.001;  // parameter distance of the same NURBS cut
 
-double dist2(const tagDVT2D& a, const tagDVT2D& b) { return kDistance2Dp2(&a, &b); }
+double clipDist2(const tagDVT2D& a, const tagDVT2D& b) { return kDistance2Dp2(&a, &b); }
 
 } // namespace
 
@@ -50,16 +50,16 @@ int CKObjZil::_ckGetClipSeg(const tagDVT2D* p0, const tagDVT2D* p1, const tagDVT
     const tagDVT2D* termPtr = ckGetTermVt();
     if (!termPtr || coIsCloseGeo()) {
         ckGetSegDir(p0, p1, &dir);
-        whole = dist2(*p0, *p1) <= kSamePt2;
+        whole = clipDist2(*p0, *p1) <= kSamePt2;
         cut0 = cut1 = whole ? 0 : _CZlSegk::E_CUT;
     } else {
         const tagDVT2D term[2] = {termPtr[0], termPtr[1]};
         if (!ckGetSegDir(p0, p2, &dir)) end = dir ? term[0] : term[1];
         const tagDVT2D& natStart = dir ? term[1] : term[0];
         const tagDVT2D& natEnd = dir ? term[0] : term[1];
-        if (dist2(start, end) < kSamePt2 && dist2(term[0], term[1]) >= kSamePt2) return 0;
-        cut0 = dist2(start, natStart) <= kSamePt2 ? 0 : _CZlSegk::E_CUT;
-        cut1 = dist2(end, natEnd) <= kSamePt2 ? 0 : _CZlSegk::E_CUT;
+        if (clipDist2(start, end) < kSamePt2 && clipDist2(term[0], term[1]) >= kSamePt2) return 0;
+        cut0 = clipDist2(start, natStart) <= kSamePt2 ? 0 : _CZlSegk::E_CUT;
+        cut1 = clipDist2(end, natEnd) <= kSamePt2 ? 0 : _CZlSegk::E_CUT;
     }
     if (invert) dir = dir ? 0 : 1;
     if (whole) {
@@ -95,13 +95,13 @@ int CZlNurbs::_ckGetClipSeg(const tagDVT2D* p0, const tagDVT2D* p1, const tagDVT
     int sc = -1, ec = -1;
     for (int i = 0; i < crs.GetSize(); ++i) {
         const tagDVT2D c{crs[i].x, crs[i].y};
-        if (dist2(c, *p0) <= kCrossNear2) {
+        if (clipDist2(c, *p0) <= kCrossNear2) {
             sc = i;
-            if (dist2(c, *p2) <= kCrossNear2) {
+            if (clipDist2(c, *p2) <= kCrossNear2) {
                 ec = i;
                 break;
             }
-        } else if (dist2(c, *p2) <= kCrossNear2) {
+        } else if (clipDist2(c, *p2) <= kCrossNear2) {
             ec = i;
         }
     }

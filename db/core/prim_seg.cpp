@@ -9,11 +9,11 @@
 
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr double kSegTwoPi = 2 * std::numbers::pi;
 
 double into2Pi(double a) {
-    while (a < 0) a += kTwoPi;
-    while (a >= kTwoPi) a -= kTwoPi;
+    while (a < 0) a += kSegTwoPi;
+    while (a >= kSegTwoPi) a -= kSegTwoPi;
     return a;
 }
 
@@ -25,8 +25,8 @@ double arcDT(BYTE reverse, double t, double tp, int dir) {
     double d = reverse ? t - tp : tp - t;
     if (dir != 1) d = -d;
     if (std::abs(d) > 1e-6)
-        while (d < 0) d += kTwoPi;
-    while (d >= kTwoPi) d -= kTwoPi;
+        while (d < 0) d += kSegTwoPi;
+    while (d >= kSegTwoPi) d -= kSegTwoPi;
     return d;
 }
 
@@ -44,7 +44,7 @@ bool isClosedPart(const _CZlSegk& seg) {
     return !seg.IsClose() && (seg.IsCutTm0() || seg.IsCutTm1()) && seg.HasVt0() && seg.HasVt1();
 }
 
-double eccentric(const tagDVT2D& c, double a, double b, double angle, const tagDVT2D& p) {
+double segEccentric(const tagDVT2D& c, double a, double b, double angle, const tagDVT2D& p) {
     const double dx = p.x - c.x, dy = p.y - c.y;
     const double cs = std::cos(angle), sn = std::sin(angle);
     const double u = dx * cs + dy * sn, v = -dx * sn + dy * cs;
@@ -82,7 +82,7 @@ int _CZlLine::_ckGetSegMiddleVt(tagDVT2D* out) const {
 double _CZlCirc::ckGetT(const tagDVT2D* pt) const { return into2Pi(std::atan2(pt->y - vc.y, pt->x - vc.x)); }
 
 double _CZlCirc::ckGetDT(BYTE reverse, double t, const tagDVT2D* pt) const {
-    if (!pt) return kTwoPi;
+    if (!pt) return kSegTwoPi;
     return closedDT(reverse, t, ckGetT(pt));
 }
 
@@ -105,7 +105,7 @@ int _CZlCirc::_ckGetSegMiddleVt(tagDVT2D* out) const {
 double _CZlArc::ckGetT(const tagDVT2D* pt) const { return into2Pi(std::atan2(pt->y - vt[0].y, pt->x - vt[0].x)); }
 
 double _CZlArc::ckGetDT(BYTE reverse, double t, const tagDVT2D* pt) const {
-    if (!pt) return kTwoPi;
+    if (!pt) return kSegTwoPi;
     return arcDT(reverse, t, ckGetT(pt), dir);
 }
 
@@ -118,10 +118,10 @@ int _CZlArc::_ckGetSegEnt(_CZlSegk& seg, _CZlArc& out) const {
 
 // ------------------------------------------------------------------ oval
 
-double _CZlOval::ckGetT(const tagDVT2D* pt) const { return eccentric(vc, a, b, angle, *pt); }
+double _CZlOval::ckGetT(const tagDVT2D* pt) const { return segEccentric(vc, a, b, angle, *pt); }
 
 double _CZlOval::ckGetDT(BYTE reverse, double t, const tagDVT2D* pt) const {
-    if (!pt) return kTwoPi;
+    if (!pt) return kSegTwoPi;
     return closedDT(reverse, t, ckGetT(pt));
 }
 
@@ -138,10 +138,10 @@ int _CZlOval::_ckGetSegEnt(_CZlSegk& seg, _CZlEarc& out) const {
 
 // ------------------------------------------------------------------ elliptic arc
 
-double _CZlEarc::ckGetT(const tagDVT2D* pt) const { return eccentric(vt[0], a, b, angle, *pt); }
+double _CZlEarc::ckGetT(const tagDVT2D* pt) const { return segEccentric(vt[0], a, b, angle, *pt); }
 
 double _CZlEarc::ckGetDT(BYTE reverse, double t, const tagDVT2D* pt) const {
-    if (!pt) return kTwoPi;
+    if (!pt) return kSegTwoPi;
     return arcDT(reverse, t, ckGetT(pt), dir);
 }
 

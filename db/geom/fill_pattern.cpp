@@ -5,9 +5,9 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kDeg45 = kPi / 4;
-constexpr double kDeg135 = 3 * kPi / 4;
+constexpr double kPatternPi = std::numbers::pi;
+constexpr double kDeg45 = kPatternPi / 4;
+constexpr double kDeg135 = 3 * kPatternPi / 4;
 
 bool tiny(double v) { return std::abs(v) < 1e-6; }
 
@@ -184,10 +184,10 @@ int _CKFillPattern::ckEnumPatEarth(int k, const double* v) {
     m_dAlong = (k >= 4 && k <= 11) ? s : 0.0;
     m_dOffset = (k % 8) * c;
     if (k < 8) {
-        m_dAngle = v[0] + kPi;
+        m_dAngle = v[0] + kPatternPi;
         m_nDir = -1;
     } else {
-        m_dAngle = v[0] + kPi / 2;
+        m_dAngle = v[0] + kPatternPi / 2;
     }
     return 1;
 }
@@ -205,7 +205,7 @@ int _CKFillPattern::ckEnumPatWood(int k) {
 
 int _CKFillPattern::ckEnumPatCylinder(int k, const double* v) {
     if (!v || k != 0) return 0;
-    m_dAngle = v[0] + kPi;
+    m_dAngle = v[0] + kPatternPi;
     m_dPitch = v[1];
     m_dPitchFactor = v[2];
     return 1;
@@ -226,7 +226,7 @@ int _CKFillPattern::ckEnumPatStackedBrick(int k, const double* v) {
     if (!v || k < 0 || k > 3) return 0;
     const double h = v[1], len = v[2], head = v[3], bed = v[4];
     if (k < 2) {
-        m_dAngle = v[0] + kPi;
+        m_dAngle = v[0] + kPatternPi;
         m_nDir = -1;
         m_dDash = len;
         m_dGap = head;
@@ -234,7 +234,7 @@ int _CKFillPattern::ckEnumPatStackedBrick(int k, const double* v) {
         m_dPitch = bed + h;
         m_dOffset = k == 1 ? h : 0.0;
     } else {
-        m_dAngle = v[0] + kPi / 2;
+        m_dAngle = v[0] + kPatternPi / 2;
         m_dDash = h;
         m_dGap = bed;
         m_dPitch = head + len;
@@ -247,7 +247,7 @@ int _CKFillPattern::ckEnumPatRunningBrick(int k, const double* v) {
     if (!v || k < 0 || k > 7) return 0;
     const double h = v[1], len = v[2], head = v[3], bed = v[4];
     if (k < 4) {
-        m_dAngle = v[0] + kPi;
+        m_dAngle = v[0] + kPatternPi;
         m_nDir = -1;
         m_dDash = len;
         m_dGap = head;
@@ -256,7 +256,7 @@ int _CKFillPattern::ckEnumPatRunningBrick(int k, const double* v) {
         const double offsets[4] = {0, h, bed + h, bed + 2 * h};
         m_dOffset = offsets[k];
     } else {
-        m_dAngle = v[0] + kPi / 2;
+        m_dAngle = v[0] + kPatternPi / 2;
         m_nDir = 1;
         m_dDash = h;
         m_dGap = 2 * bed + h;

@@ -33,7 +33,7 @@ bool degenerate(const tagDVT2D* t) {
 }
 
 // The polygon of a NURBS piece (built through its extent when missing), or null.
-_CZlNurbs* nurbsOf(CZlSubEnt* p) {
+_CZlNurbs* subNurbsOf(CZlSubEnt* p) {
     if (!p || p->ckType() != 314) return nullptr;
     auto* n = dynamic_cast<CZlSubNurbs*>(p);
     if (!n) return nullptr;
@@ -587,7 +587,7 @@ int CZlSubGrp::_coGetAreaSubEntCn(int first, int n) const {
     for (int i = first; i < first + n && i < ckGetCn(); ++i) {
         CZlSubEnt* p = m_items[std::size_t(i)];
         if (!p) continue;
-        if (_CZlNurbs* nb = nurbsOf(p)) total += std::max(0, nb->ddaCount() - 1);
+        if (_CZlNurbs* nb = subNurbsOf(p)) total += std::max(0, nb->ddaCount() - 1);
         else ++total;
     }
     return total;
@@ -616,7 +616,7 @@ int areaCopy(const CZlSubGrp& src, int nChains, const int32_t* counts, CZlSubGrp
         for (int i = 0; i < n; ++i) {
             CZlSubEnt* p = src.ckGetObj(first + i);
             if (!p) continue;
-            _CZlNurbs* nb = nurbsOf(p);
+            _CZlNurbs* nb = subNurbsOf(p);
             if (!nb) {
                 out.ckSet(USHORT(at++), dynamic_cast<CZlSubEnt*>(p->ckDup(nullptr)));
                 continue;
@@ -666,7 +666,7 @@ int CZlSubGrp::_ckGet_CKyTbls(_CKyAr& keys, int) {
         CKDReg2D reg;
         reg.kPreReg();
         p->ckGetReg2D(&reg);
-        if (_CZlNurbs* nb = nurbsOf(p)) {
+        if (_CZlNurbs* nb = subNurbsOf(p)) {
             const std::vector<tagDVT2D> poly = polygonOf(*nb);
             _CKyTbl::s_ckAddDda(keys, int(poly.size()), poly.data(), i);
         } else if (const tagDVT2D* t = p->ckGetTermVt()) {

@@ -184,8 +184,9 @@ TEST_F(StatusBarTest, QuickButtonTipsAndColours) {
         ASSERT_TRUE(btn) << i;
         const QBtnInfo* info = m_app->ckGetQBtnInfo(int(i));
         EXPECT_EQ(btn->GetWindowText(), QString::fromUtf16(info->label));
-        if (info->commandId != -1)
+        if (info->commandId != -1) {
             EXPECT_EQ(btn->GetBkColor(), CKUi::sm_crQBtnFaceColor[size_t(info->colorIndex)]) << i;
+        }
     }
     EXPECT_EQ(bar->ckDisableQuickButtons(), 1);
     EXPECT_FALSE(bar->ckGetItem(CorStatusBar::kIdFirstQBtn)->isEnabled());

@@ -176,7 +176,9 @@ TEST(SxfAllocation, AWriteThatRunsOutOfMemoryIsReported) {
         // A single feature the library could not take is left out with its box, as any
         // refused feature; any other failure fails the write, and the file written before stays.
         EXPECT_LE(boxes.texts.size(), 1u) << n;
-        if (!boxes.texts.empty()) EXPECT_TRUE(isMemoryBox(boxes.texts[0])) << n << " " << boxes.texts[0].toStdString();
+        if (!boxes.texts.empty()) {
+            EXPECT_TRUE(isMemoryBox(boxes.texts[0])) << n << " " << boxes.texts[0].toStdString();
+        }
         if (r == 0) {
             EXPECT_EQ(boxes.texts.size(), 1u) << n;
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));

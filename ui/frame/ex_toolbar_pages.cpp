@@ -55,7 +55,7 @@ BOOL canBeClosed(const CkExMFCToolBar* bar) { return bar->IsPermament() ? FALSE 
 BOOL isGroupBar(const CkExMFCToolBar* bar) { return dynamic_cast<const CkExMFCGroupToolBar*>(bar) ? TRUE : FALSE; }
 
 // The sheet that holds a page: pages work only there.
-CDlgCustomize* sheetOf(const QWidget* page) {
+CDlgCustomize* customizeSheetOf(const QWidget* page) {
     for (QWidget* w = page->parentWidget(); w; w = w->parentWidget())
         if (auto* sheet = dynamic_cast<CDlgCustomize*>(w)) return sheet;
     return nullptr;
@@ -305,7 +305,7 @@ void CkExToolBarsCommandsPPage::FillCategoriesTree() {
 BOOL CkExToolBarsCommandsPPage::OnInitDialog() {
     CqnPropertyPage::OnInitDialog();
     m_strInitialDescription = m_pDesc->text();
-    if (!sheetOf(this)) throw std::invalid_argument("tool bar commands page outside the customisation sheet");
+    if (!customizeSheetOf(this)) throw std::invalid_argument("tool bar commands page outside the customisation sheet");
     FillCategoriesTree();
     if (QTreeWidgetItem* first = m_pTree->topLevelItem(0)) m_pTree->setCurrentItem(first);
     return TRUE;
@@ -359,7 +359,7 @@ void CkExToolBarsCommandsPPage::OnChangeSelButton(CMFCToolBarButton* button) {
     if (button) {
         if (button->m_nID != 0) {
             QString text;
-            if (GetParentFrame() || sheetOf(this)) tvui::LoadResString(button->m_nID, text);
+            if (GetParentFrame() || customizeSheetOf(this)) tvui::LoadResString(button->m_nID, text);
             m_strDescription = text.section(u'\n', 0, 0);
         } else {
             m_strDescription = button->m_strText;
@@ -434,7 +434,7 @@ void CkExToolBarsListPPage::DoDataExchange(CDataExchange* pDX) {
 }
 
 QWidget* CkExToolBarsListPPage::parentFrame() const {
-    if (CDlgCustomize* sheet = sheetOf(this); sheet && sheet->GetParentWnd()) return sheet->GetParentWnd();
+    if (CDlgCustomize* sheet = customizeSheetOf(this); sheet && sheet->GetParentWnd()) return sheet->GetParentWnd();
     const CkExWinApp* app = AfxGetApp();
     return app ? app->GetMainWnd() : tvui::mainWindow();
 }
@@ -595,7 +595,7 @@ BOOL CkExToolBarsListPPage::OnInitDialog() {
         EnableDlgItem(kNewId, FALSE);
     }
     FillToolbarList(-1);
-    if (!sheetOf(this)) throw std::invalid_argument("tool bar list page outside the customisation sheet");
+    if (!customizeSheetOf(this)) throw std::invalid_argument("tool bar list page outside the customisation sheet");
     if (m_pList->count() > 0) {
         m_pList->setCurrentRow(0);
         OnSelchangeToolbarList();

@@ -29,19 +29,19 @@
 
 namespace {
 
-QColor qc(COLORREF c) { return tvui::toQColor(c); }
+QColor familyQc(COLORREF c) { return tvui::toQColor(c); }
 
 // A 1-pixel frame just inside r.
-void frameRect(QPainter* dc, const QRect& r, COLORREF c) {
+void familyFrameRect(QPainter* dc, const QRect& r, COLORREF c) {
     if (r.isEmpty()) return;
     dc->save();
-    dc->setPen(qc(c));
+    dc->setPen(familyQc(c));
     dc->setBrush(Qt::NoBrush);
     dc->drawRect(r.adjusted(0, 0, -1, -1));
     dc->restore();
 }
 
-void focusRect(QPainter* dc, const QRect& r) {
+void familyFocusRect(QPainter* dc, const QRect& r) {
     if (r.isEmpty()) return;
     dc->save();
     dc->setPen(QPen(Qt::black, 1, Qt::DotLine));
@@ -55,9 +55,9 @@ void focusRect(QPainter* dc, const QRect& r) {
 QRect frameItem(QPainter* dc, const KComboDrawItem& item) {
     const QRect r = item.rcItem.toQRect();
     if (item.itemState & KComboDrawItem::kHasFocus)
-        focusRect(dc, r);
+        familyFocusRect(dc, r);
     else
-        frameRect(dc, r, GetSysColor(COLOR_WINDOW));
+        familyFrameRect(dc, r, GetSysColor(COLOR_WINDOW));
     return r.adjusted(1, 1, -1, -1);
 }
 
@@ -65,7 +65,7 @@ int scrollBarWidth(const QWidget* w) { return w->style()->pixelMetric(QStyle::PM
 
 QFont parentFont(const QWidget* w) { return w->parentWidget() ? w->parentWidget()->font() : w->font(); }
 
-MCOLOR directColor(COLORREF rgb) {
+MCOLOR familyDirectColor(COLORREF rgb) {
     MCOLOR c;
     c.setRgb(rgb & 0xFFFFFF, 0, 1);
     return c;
@@ -113,7 +113,7 @@ MCOLOR CorCmbColor::GetMColor(int index) {
     if (index < 0) return m_current;
     if (index >= GetCount()) return CkColorComboBox::UndefColor();
     const int data = int(GetItemData(index));
-    if (m_pColorTab) return data < m_nColorNum ? directColor(m_pColorTab[data]) : CkColorComboBox::UndefColor();
+    if (m_pColorTab) return data < m_nColorNum ? familyDirectColor(m_pColorTab[data]) : CkColorComboBox::UndefColor();
     if (data == kItemPicker) return m_current;
     return CkColorComboBox::_GetColor(data, m_nColorSet, m_current);
 }
@@ -214,11 +214,11 @@ void CorCmbColor::DrawItem(KComboDrawItem& item) {
     if (m_pColorTab) data = 0;
     dc->setPen(Qt::black);
     if (data <= kItemWhite) {
-        dc->setBrush(data == kItemWhite ? QColor(Qt::white) : qc(colour.Rgb(0)));
+        dc->setBrush(data == kItemWhite ? QColor(Qt::white) : familyQc(colour.Rgb(0)));
         dc->drawRect(r.adjusted(0, 0, -1, -1));
     } else {
         const QRect square(r.left(), r.top(), r.height(), r.height());
-        dc->setBrush(qc(colour.Rgb(0)));
+        dc->setBrush(familyQc(colour.Rgb(0)));
         dc->drawRect(square.adjusted(0, 0, -1, -1));
         QString text;
         if (data == kItemPicker) {
@@ -228,7 +228,7 @@ void CorCmbColor::DrawItem(KComboDrawItem& item) {
             text = index > 0 ? QString::asprintf("色 % 3d", index) : QStringLiteral("色 ");
         }
         const CqnUiGdiSet* set = _GetUiGdiSet();
-        dc->setPen(qc(set ? set->m_clrWindowFrame : GetSysColor(COLOR_WINDOWFRAME)));
+        dc->setPen(familyQc(set ? set->m_clrWindowFrame : GetSysColor(COLOR_WINDOWFRAME)));
         dc->setFont(font());
         const QRect area(square.right() + 1 + 2, r.top(), std::max(0, r.right() - square.right() - 2), r.height());
         dc->drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
@@ -534,14 +534,14 @@ void CorCmbLayer::DrawItem(KComboDrawItem& item) {
     QRect text = r;
     if (!field) text.setLeft(r.left() + kTextLeft);
     if (undefLook) {
-        dc->fillRect(r, qc(orUndefColor()));
+        dc->fillRect(r, familyQc(orUndefColor()));
     } else {
-        dc->fillRect(r, qc(GetSysColor(COLOR_MENU)));
-        if (selected) dc->fillRect(text, qc(GetSysColor(COLOR_HIGHLIGHT)));
+        dc->fillRect(r, familyQc(GetSysColor(COLOR_MENU)));
+        if (selected) dc->fillRect(text, familyQc(GetSysColor(COLOR_HIGHLIGHT)));
     }
-    if (item.itemState & KComboDrawItem::kHasFocus) focusRect(dc, text);
+    if (item.itemState & KComboDrawItem::kHasFocus) familyFocusRect(dc, text);
     dc->setFont(font());
-    const QColor normalText = qc(GetSysColor(selected || undefLook ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+    const QColor normalText = familyQc(GetSysColor(selected || undefLook ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
     const int row = item.itemID;
     if (field || !m_pLayers || row >= m_nLayers) {
         dc->setPen(normalText);
@@ -553,9 +553,9 @@ void CorCmbLayer::DrawItem(KComboDrawItem& item) {
     const CZlLayer& layer = m_pLayers[row];
     QColor labelColor = normalText;
     if (row == m_nCurLayer)
-        labelColor = qc(kCurrentLayerText);
+        labelColor = familyQc(kCurrentLayerText);
     else if (layerHidden(layer))
-        labelColor = qc(orUndefColor());
+        labelColor = familyQc(orUndefColor());
     drawIcon(dc, r.left(), r, layerHidden(layer) ? kBmpHidden : kBmpVisible);
     if (layerBack(layer) || layerOnly(layer)) drawIcon(dc, r.left() + kIconColumn, r, kBmpShown);
     if (layerOnly(layer)) drawIcon(dc, r.left() + 2 * kIconColumn, r, kBmpShown);
@@ -563,13 +563,13 @@ void CorCmbLayer::DrawItem(KComboDrawItem& item) {
     const QString marker = QStringLiteral("空 ");
     QRect area = text.adjusted(2, 0, 0, 0);
     if (layer.m_byUsed == 0) {
-        dc->setPen(selected ? normalText : qc(kEmptyMarker));
+        dc->setPen(selected ? normalText : familyQc(kEmptyMarker));
         dc->drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, marker);
     }
     area.setLeft(area.left() + fm.horizontalAdvance(marker));
     const QRect box(area.left(), area.top() + 2, fm.horizontalAdvance(QStringLiteral("XXX")), std::max(0, area.height() - 4));
     dc->setPen(Qt::black);
-    dc->setBrush(qc(MCOLOR(int(layer.m_dwColor)).Rgb(0)));
+    dc->setBrush(familyQc(MCOLOR(int(layer.m_dwColor)).Rgb(0)));
     dc->drawRect(box.adjusted(0, 0, -1, -1));
     area.setLeft(area.left() + fm.horizontalAdvance(QStringLiteral("XXXX")));
     dc->setPen(labelColor);
@@ -634,7 +634,7 @@ void CorCmbLinType::DrawItem(KComboDrawItem& item) {
     name.setWidth(r.width() <= kSampleWidth - 1 ? r.width() / 2 : r.width() - kSampleWidth);
     if (!field) {
         dc->setFont(font());
-        dc->setPen(qc(GetSysColor(COLOR_BTNTEXT)));
+        dc->setPen(familyQc(GetSysColor(COLOR_BTNTEXT)));
         dc->drawText(name, Qt::AlignCenter | Qt::TextSingleLine, tvui::LineTypeName(number));
     }
     tvui::DrawLineStyleSample(dc, r, name.right() + 1 + 4, r.right() + 1 - 4, number, GetSysColor(COLOR_WINDOWTEXT), this);

@@ -7,6 +7,10 @@
 
 #include <memory>
 
+// In a namespace of their own: the attribute edits' packets of the same names (cmd_geom.h) hold
+// their list by value, and one library cannot hold two classes of one name.
+namespace undopkt {
+
 class CKParamArcR2AX {
 public:
     // No list.
@@ -28,3 +32,5 @@ public:
     BYTE m_bySw[3] = {0, 0, 0};
     std::shared_ptr<CKIntAr> m_pList;
 };
+
+} // namespace undopkt
