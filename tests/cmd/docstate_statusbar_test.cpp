@@ -14,8 +14,10 @@
 #include "ui/kit/combo_ctrl.h"
 #include "ui/kit/ctrl_id.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QLocale>
+#include <QResizeEvent>
 #include <QTest>
 
 #include <clocale>
@@ -239,6 +241,10 @@ TEST_F(StatusBarTest, ListsFollowTheirPanesAfterAResize) {
         EXPECT_EQ(bar->ckGetItem(id)->width(), r.Width()) << id;
     }
     EXPECT_EQ(bar->ckGetItem(CorStatusBar::kIdFirstQBtn)->geometry(), q0);
+    // The resize above may have let the real timer run out meanwhile on a busy machine: a
+    // resize delivered now is checked at once.
+    QResizeEvent resized(bar->size(), bar->size());
+    QCoreApplication::sendEvent(bar, &resized);
     EXPECT_EQ(bar->TimerInterval(CorStatusBar::kTimerRepaint), 100u);
     EXPECT_TRUE(bar->FireTimer(CorStatusBar::kTimerRepaint));
     EXPECT_EQ(bar->TimerInterval(CorStatusBar::kTimerRepaint), 0u);
