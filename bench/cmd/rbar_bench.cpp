@@ -128,16 +128,5 @@ BENCHMARK(BM_RBarSwitch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterat
 } // namespace
 
 int main(int argc, char** argv) {
-    // A home of its own: the program's settings and files stay out of the user's.
-    QTemporaryDir home;
-    const QByteArray root = QFile::encodeName(home.path());
-    for (const char* sub : {"config", "data", "cache"}) QDir(home.path()).mkpath(QString::fromLatin1(sub));
-    setenv("HOME", root.constData(), 1);
-    setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
-    setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
-    setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
-    kSetPrinterQuery(nullptr);
-    plat::setModalDialogHandler([](const plat::ModalDialogRequest&) { return IDOK; });
-    plat::setMessageBoxHandler([](const plat::MessageBoxRequest&) { return IDNO; });
-    return viewbench::runBenchmarks(argc, argv, [] { g_program.reset(); });
+    return viewbench::runProgramBenchmarks(argc, argv, [] { g_program.reset(); });
 }

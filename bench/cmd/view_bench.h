@@ -7,19 +7,26 @@
 #include "cmd/app/view.h"
 #include "db/core/ent_grp.h"
 #include "db/core/line.h"
+#include "db/core/printer_caps.h"
 #include "db/draw/kdc.h"
 #include "db/draw/kui.h"
 #include "db/geom/mvar.h"
+#include "platform/dialogs.h"
+#include "platform/msgbox.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -135,6 +142,22 @@ inline int runBenchmarks(int argc, char** argv, const std::function<void()>& don
     if (done) done();
     benchmark::Shutdown();
     return 0;
+}
+
+// runBenchmarks for benchmarks of the whole program: a home of its own, so the program's
+// settings and files stay out of the user's, no printer, and dialogs and questions answered.
+inline int runProgramBenchmarks(int argc, char** argv, const std::function<void()>& done = {}) {
+    QTemporaryDir home;
+    const QByteArray root = QFile::encodeName(home.path());
+    for (const char* sub : {"config", "data", "cache"}) QDir(home.path()).mkpath(QString::fromLatin1(sub));
+    setenv("HOME", root.constData(), 1);
+    setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
+    setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
+    setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
+    kSetPrinterQuery(nullptr);
+    plat::setModalDialogHandler([](const plat::ModalDialogRequest&) { return IDOK; });
+    plat::setMessageBoxHandler([](const plat::MessageBoxRequest&) { return IDNO; });
+    return runBenchmarks(argc, argv, done);
 }
 
 } // namespace viewbench
