@@ -73,6 +73,9 @@ function(tvan_test name)
     target_link_libraries(${name} PRIVATE ${A_LIBS} TvanTestSupport GTest::gtest GTest::gmock)
     tvan_test_precompile(${name} ${A_LIBS})
     tvan_test_unity(${name})
+    if(TVAN_TEST_OPTIMIZE)
+        target_compile_options(${name} PRIVATE ${TVAN_TEST_OPTIMIZE})
+    endif()
     # The environment goes through a launcher: a ';'-separated ENVIRONMENT list does not survive
     # gtest_discover_tests' property handling.
     set(launcher "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;TVAN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;TVAN_DATA_DIR=${TVAN_DATA_OUTPUT_DIR};TVAN_CORPUS=${PROJECT_SOURCE_DIR}/../shared/corpus")
@@ -89,6 +92,9 @@ endfunction()
 # Test programs compile their sources in batches (one object per batch): most of a test
 # object's time is parsing the same headers. A batch of a few files keeps a failing file easy to
 # find; a source that cannot share a batch sets SKIP_UNITY_BUILD_INCLUSION with the reason.
+# Test programs' own sources need little optimisation and compile about a quarter faster at -O1;
+# the code under test keeps the build type's level. Empty: the build type's level everywhere.
+set(TVAN_TEST_OPTIMIZE "-O1" CACHE STRING "Optimisation flag of test programs' own sources")
 set(TVAN_TEST_UNITY_BATCH 8 CACHE STRING "Test sources compiled as one object (0 or 1: each alone)")
 function(tvan_test_unity target)
     tvan_unity(${target} ${TVAN_TEST_UNITY_BATCH})
