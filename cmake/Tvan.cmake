@@ -64,6 +64,7 @@ function(tvan_shared_library name)
     install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 endfunction()
 
+find_program(TVAN_ENV_PROGRAM env REQUIRED)
 # tvan_test(<name> SOURCES ... LIBS ...): a GoogleTest program registered with CTest.
 # Tests run headless, with the source test data and the built shipped data at hand.
 function(tvan_test name)
@@ -77,8 +78,9 @@ function(tvan_test name)
         target_compile_options(${name} PRIVATE ${TVAN_TEST_OPTIMIZE})
     endif()
     # The environment goes through a launcher: a ';'-separated ENVIRONMENT list does not survive
-    # gtest_discover_tests' property handling.
-    set(launcher "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;TVAN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;TVAN_DATA_DIR=${TVAN_DATA_OUTPUT_DIR};TVAN_CORPUS=${PROJECT_SOURCE_DIR}/../shared/corpus")
+    # gtest_discover_tests' property handling. The system's env starts in a tenth of the time of
+    # `cmake -E env`, which every test case would pay.
+    set(launcher "${TVAN_ENV_PROGRAM};QT_QPA_PLATFORM=offscreen;TVAN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;TVAN_DATA_DIR=${TVAN_DATA_OUTPUT_DIR};TVAN_CORPUS=${PROJECT_SOURCE_DIR}/../shared/corpus")
     set(discovery_timeout 5)
     if(TVAN_SANITIZE)
         # Sanitizer runs read the suppression files; listing a program's tests starts slower.
