@@ -3,7 +3,7 @@
 #include "db/core/sub_ent.h"
 #include "db/draw/dc.h"
 #include "db/draw/kdc.h"
-#include "db/geom/clip_polygon.h"
+#include "db/draw/poly_clip_fill.h"
 #include "db/select/pick_state.h"
 
 #include <algorithm>
@@ -23,44 +23,6 @@ int devicePolygons(CKDC* dc, const _CTvLoop& loop, std::vector<tagDVT2D>& pts, s
     pts.resize(std::size_t(total));
     loop.theSubGrp()._ckGetPolyPolygon(dc, nChains, counts, per.data(), pts.data());
     return total;
-}
-
-// Fills the polygon set; chains that leave the device rectangle (widened by one unit) are
-// clipped to it one by one and those keeping more than two points are filled.
-void fillPolygons(CKDC* dc, const std::vector<tagDVT2D>& pts, const std::vector<int>& per, int fill) {
-    const CRect& c = dc->m_rcClient;
-    const CRect rc(c.left - 1, c.top - 1, c.right + 1, c.bottom + 1);
-    bool inside = true;
-    for (const tagDVT2D& p : pts)
-        if (p.x < rc.left || p.x > rc.right || p.y < rc.top || p.y > rc.bottom) {
-            inside = false;
-            break;
-        }
-    if (inside) {
-        dc->_ckDrawPolyPolygonDC(pts.data(), per.data(), int(pts.size()), int(per.size()), fill);
-        return;
-    }
-    std::vector<tagDVT2D> kept;
-    std::vector<int> keptPer;
-    std::vector<CPoint> chain, cut;
-    std::size_t first = 0;
-    for (int n : per) {
-        chain.clear();
-        for (int i = 0; i < n; ++i) {
-            const tagDVT2D& p = pts[first + std::size_t(i)];
-            chain.push_back({kRoundDC(p.x), kRoundDC(p.y)});
-        }
-        first += std::size_t(n);
-        if (chain.size() < 3) continue;
-        if (chain.front() != chain.back()) chain.push_back(chain.front());
-        cut.resize(4 * (chain.size() - 1) + 1);
-        const int m = _kCalClipPolygon(rc, chain.data(), int(chain.size()), cut.data());
-        if (m <= 2) continue;
-        for (int i = 0; i < m; ++i) kept.push_back({double(cut[std::size_t(i)].x), double(cut[std::size_t(i)].y)});
-        keptPer.push_back(m);
-    }
-    if (keptPer.empty()) return;
-    dc->_ckDrawPolyPolygonDC(kept.data(), keptPer.data(), int(kept.size()), int(keptPer.size()), fill);
 }
 
 } // namespace
@@ -121,7 +83,7 @@ int CZlPaint::ckDraw(CKDC* dc) {
     std::vector<tagDVT2D> pts;
     std::vector<int> per;
     if (devicePolygons(dc, *this, pts, per) <= 2) return 1;
-    fillPolygons(dc, pts, per, 1);
+    kDrawPolyPolygonClipDC(dc, pts.data(), per.data(), int(pts.size()), int(per.size()), 1);
     // Written to the vector export the paint also goes out as dense hatching; the export
     // hooks are not built, so ckIsExported is 0 and nothing more is drawn.
     return 1;
@@ -137,7 +99,7 @@ int CZlPaint::_ckDrawSel(CKDC* dc) {
     CBrush hatch;
     hatch.CreateHatchBrush(HS_BDIAGONAL, dc->ckGetPenColor());
     CBrush* old = cdc->SelectObject(&hatch);
-    fillPolygons(dc, pts, per, 0);
+    kDrawPolyPolygonClipDC(dc, pts.data(), per.data(), int(pts.size()), int(per.size()), 0);
     cdc->SelectObject(old);
     return 1;
 }

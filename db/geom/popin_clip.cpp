@@ -199,7 +199,7 @@ CZlSubEnt* stretchPiece(CZlSubEnt* piece, const tagDVT2D& a, const tagDVT2D& b) 
     }
 }
 
-// Ray test of pt against the first n pieces of outline along angle (Part of the classification):
+// Ray test of pt against the first n pieces of outline along angle, for the classification:
 // crossings of the turned outline with the horizontal line through pt, ordered by decreasing x
 // when oddCuts, scanned from the last one.
 bool rayInside(const tagDVT2D& pt, const CZlSubGrp& outline, int n, double angle, bool oddCuts) {

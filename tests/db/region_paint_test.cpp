@@ -129,6 +129,27 @@ TEST_F(PaintDraw, LargePaintIsClippedToTheSamePixels) {
     EXPECT_EQ(at(15, 5), QColor(0, 0, 255).rgb());      // below the band
 }
 
+// Far outside the device range (1e9 device units) a paint and a loop's background still cover
+// the whole window: the device never receives those coordinates.
+TEST_F(PaintDraw, HugeOutlinesCoverTheWindow) {
+    CZlPaint p;
+    square(p.theSubGrp(), 0, -1e8, -1e8, 1e8, 1e8);
+    p.theSubGrp().ckStackLine(4, {-1e8, 5}, {1e8, 5.5}, 0); // a thin sliver below y = 5.5
+    p.theSubGrp().ckStackLine(5, {1e8, 5.5}, {-1e8, 5.5}, 0);
+    p.theSubGrp().ckStackLine(6, {-1e8, 5.5}, {-1e8, 5}, 0);
+    EXPECT_EQ(p.ckDraw(&dc), 1);
+    _CTvLoop loop;
+    square(loop.theSubGrp(), 0, -2e8, 12, 2e8, 2e8);
+    loop.coDrawBkg(&dc);
+    finish();
+    drawtest::keepImage(image, "paint_huge_outline.png");
+    EXPECT_EQ(at(1, 1), QColor(0, 0, 255).rgb());
+    EXPECT_EQ(at(19.5, 4), QColor(0, 0, 255).rgb());
+    EXPECT_EQ(at(10, 8), QColor(0, 0, 255).rgb());
+    EXPECT_EQ(at(10, 5.4), kPaper); // the sliver
+    EXPECT_EQ(at(10, 15), QColor(CKUi::sm_rgbBkg & 0xFF, (CKUi::sm_rgbBkg >> 8) & 0xFF, (CKUi::sm_rgbBkg >> 16) & 0xFF).rgb());
+}
+
 TEST_F(PaintDraw, SelectionDrawingHatchesInThePenColour) {
     CZlPaint p;
     square(p.theSubGrp(), 0, 2, 2, 18, 18);
