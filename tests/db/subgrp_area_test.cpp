@@ -4,6 +4,7 @@
 #include "db/core/sub_nurbs.h"
 #include "db/geom/area_moment.h"
 #include "db/geom/mvar.h"
+#include "db/geom/ptrk_grp.h"
 #include "db/geom/reg2d.h"
 #include "db/geom/sub_grp.h"
 #include "db/geom/sub_pieces.h"
@@ -196,6 +197,26 @@ TEST(SubGrpArea, NurbsPiecesGiveTheAreaOfTheirAreaCopy) {
     EXPECT_DOUBLE_EQ(whole.area, viaCopy.area);
     EXPECT_DOUBLE_EQ(whole.c.x, viaCopy.c.x);
     EXPECT_DOUBLE_EQ(whole.m.y, viaCopy.m.y);
+}
+
+TEST(SubGrpArea, PathTrackLoops) {
+    // Two corners give the box's four tracks; one loop of four.
+    CZlPtrkGrp grp;
+    const tagDVT2D corners[2] = {{1, 2}, {11, 7}};
+    ASSERT_EQ(grp.ckExIncPoly(2, corners, _CkENT()), 1);
+    std::vector<tyAREAMOM> coll;
+    double o[4] = {1, 1, 1, 1};
+    EXPECT_EQ(grp.ckCalArea(o[0], o[1], o[2], o[3], nullptr, coll), 0); // no loop yet
+    grp.m_loopCn = {4};
+    CKDReg2D reg;
+    const double a = grp.ckCalArea(o[0], o[1], o[2], o[3], &reg, coll);
+    EXPECT_NEAR(a, 50, 1e-9);
+    EXPECT_EQ(o[0] + o[1] + o[2] + o[3], 0);
+    EXPECT_EQ(reg.vmin.x, 1);
+    tagDVT2D c, m;
+    CZlSubGrp::s_ckCombineAreaMom(coll, a, c, m);
+    EXPECT_NEAR(c.x, 6, 1e-9);
+    EXPECT_NEAR(c.y, 4.5, 1e-9);
 }
 
 TEST(SubGrpArea, NoChainLeavesTheAreaAlone) {
