@@ -9,7 +9,9 @@
 // Pen styles.
 enum : int { PS_SOLID = 0, PS_DASH = 1, PS_DOT = 2, PS_DASHDOT = 3, PS_DASHDOTDOT = 4, PS_NULL = 5 };
 // Brush styles.
-enum : int { BS_SOLID = 0, BS_NULL = 1, BS_HOLLOW = 1 };
+enum : int { BS_SOLID = 0, BS_NULL = 1, BS_HOLLOW = 1, BS_HATCHED = 2 };
+// Hatch styles of hatched brushes.
+enum : int { HS_HORIZONTAL = 0, HS_VERTICAL = 1, HS_FDIAGONAL = 2, HS_BDIAGONAL = 3, HS_CROSS = 4, HS_DIAGCROSS = 5 };
 // Binary raster operations (pen P combined with destination D).
 enum : int {
     R2_BLACK = 1,       // 0
@@ -78,13 +80,22 @@ public:
         m_rgb = colour;
         return 1;
     }
+    // Makes it a hatched brush of the hatch style; returns 1.
+    int CreateHatchBrush(int hatch, COLORREF colour) {
+        m_iStyle = BS_HATCHED;
+        m_iHatch = hatch;
+        m_rgb = colour;
+        return 1;
+    }
     int style() const { return m_iStyle; }
+    int hatch() const { return m_iHatch; }
     COLORREF color() const { return m_rgb; }
     bool operator==(const CBrush& o) const = default;
 
 private:
     int m_iStyle = BS_HOLLOW;
     COLORREF m_rgb = 0;
+    int m_iHatch = 0; // hatch style of a hatched brush
 };
 
 // A font chosen for text output.

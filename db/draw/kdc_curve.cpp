@@ -3,6 +3,7 @@
 #include "db/core/prim_records.h"
 #include "db/draw/dc.h"
 #include "db/draw/kdc.h"
+#include "db/geom/clip_polygon.h"
 #include "db/geom/subdivide.h"
 
 #include <QFont>
@@ -447,9 +448,16 @@ BkgTools bkgTools(const CDC* dc) {
             ui.m_hBrushBkg ? *ui.m_hBrushBkg : CBrush(BS_SOLID, CKUi::sm_rgbBkg)};
 }
 
-// Fills a device polygon in the background. The painter clips it to the device, so the
-// screen needs no polygon cut of its own.
-void bkgPolygon(CDC* dc, const CPoint* pts, int n) {
+// Fills a device polygon in the background; on the screen the closed polygon is cut to clip
+// first, so that no coordinate far outside the window reaches the device.
+void bkgPolygon(CDC* dc, const CPoint* pts, int n, const CRect* clip) {
+    std::vector<CPoint> cut;
+    if (clip) {
+        cut.resize(std::size_t(4 * std::max(n - 1, 0) + 1));
+        n = _kCalClipPolygon(*clip, pts, n, cut.data());
+        if (n <= 2) return;
+        pts = cut.data();
+    }
     BkgTools t = bkgTools(dc);
     PenRop pr(dc, &t.pen, R2_COPYPEN);
     BrushSel bs(dc, &t.brush);
@@ -462,7 +470,14 @@ void CKDC::_ckDrawBoxBkg(const tagDVT2D* corners) {
     CPoint p[5];
     coMMtoIDC(4, corners, p);
     p[4] = p[0];
-    bkgPolygon(m_pcDC, p, m_pcDC->IsPrinting() ? 4 : 5);
+    if (m_pcDC->IsPrinting()) {
+        bkgPolygon(m_pcDC, p, 4, nullptr);
+        return;
+    }
+    double box[4];
+    CRect clip;
+    clientGuard(box, clip);
+    bkgPolygon(m_pcDC, p, 5, &clip);
 }
 
 void CKDC::_ckDrawCircBkg(const tagDVT2D& c, double r) {
@@ -481,8 +496,15 @@ void CKDC::_ckDrawPolyBkg(const tagDVT2D* pts, int n) {
     std::vector<CPoint> ip(size_t(n) + 1);
     kMMtoIDC(n, pts, ip.data());
     int m = n;
-    if (!m_pcDC->IsPrinting() && ip[0] != ip[size_t(n) - 1]) ip[size_t(m++)] = ip[0];
-    bkgPolygon(m_pcDC, ip.data(), m);
+    if (m_pcDC->IsPrinting()) {
+        bkgPolygon(m_pcDC, ip.data(), m, nullptr);
+        return;
+    }
+    if (ip[0] != ip[size_t(n) - 1]) ip[size_t(m++)] = ip[0];
+    double box[4];
+    CRect clip;
+    clientGuard(box, clip);
+    bkgPolygon(m_pcDC, ip.data(), m, &clip);
 }
 
 // ---- marks ----

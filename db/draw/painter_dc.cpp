@@ -277,8 +277,16 @@ void CPainterDC::applyState() {
     m_painter.setPen(m_shapePen);
     m_bPixelPenSet = false;
     const CBrush& b = currentBrush();
-    if (b.style() == BS_SOLID) m_painter.setBrush(QBrush(toQColor(forced >= 0 ? COLORREF(forced) : b.color())));
-    else m_painter.setBrush(Qt::NoBrush);
+    if (b.style() == BS_SOLID) {
+        m_painter.setBrush(QBrush(toQColor(forced >= 0 ? COLORREF(forced) : b.color())));
+    } else if (b.style() == BS_HATCHED) {
+        static constexpr Qt::BrushStyle kHatch[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
+                                                    Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+        const int h = b.hatch() >= 0 && b.hatch() <= HS_DIAGCROSS ? b.hatch() : HS_BDIAGONAL;
+        m_painter.setBrush(QBrush(toQColor(forced >= 0 ? COLORREF(forced) : b.color()), kHatch[h]));
+    } else {
+        m_painter.setBrush(Qt::NoBrush);
+    }
 }
 
 void CPainterDC::useShapePen() {

@@ -30,8 +30,9 @@ public:
     static int sm_bV4PiwCnvMode;
 
     // While set, an arc's scan-line crossing that finds nothing retries its end points with
-    // widened tolerances (set by area computations for their duration).
-    static int sm_bMustHasCrossP;
+    // widened tolerances (set by area computations for their duration). Per thread, so an
+    // area computed on a worker never changes the crossings of another thread.
+    static thread_local int sm_bMustHasCrossP;
     // Snap options: alignment points include circle centres (exist) and midpoints/extremes (middle).
     static int sm_bAutoExExist;
     static int sm_bAutoExMiddle;

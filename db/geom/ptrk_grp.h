@@ -159,6 +159,9 @@ public:
     void ckTarceFree(const tagDVT2D* pt, int a, int& begin, int& end) const;
     // Sum of the track lengths; 0 for an empty group.
     double ckCalLength();
+    // The area of the closed loops (one piece per track, CZlSubGrp::ckCalArea); 0 without loop
+    // or track. The records go to coll; o1 to o4 are set to 0.
+    double ckCalArea(double& o1, double& o2, double& o3, double& o4, CKDReg2D* reg, std::vector<struct tyAREAMOM>& coll);
     // The visible pieces of a figure from a trimming track group (owned by the caller);
     // null until trimming is built.
     CZlSubGrp* coCreateTrimFig(CZlEnt* figure);

@@ -163,6 +163,29 @@ public:
     // its neighbours.
     int coGetZorpCZlSubGrp(int nChains, const int32_t* counts, CZlSubGrp& out, std::vector<int32_t>& outCounts) const;
 
+    // ---- area and moments ----
+
+    // Area, centroid and second moments (about the horizontal and the vertical axis through the
+    // centroid) of the region enclosed by the closed chains; the chains are analysed first. 1
+    // when the area is positive; 0 with area 0 otherwise, and 0 with area untouched when there
+    // is no chain. reg, when given, receives the extent of the chains.
+    int ckCalArea(double& area, tagDVT2D& centroid, tagDVT2D& moments, CKDReg2D* reg);
+    // The area of the given chains, NURBS pieces replaced through the area copy (0 when that
+    // copy fails); the records of every element go to coll. o1 to o4 are set to 0.
+    double ckCalArea(int nChains, const int32_t* counts, double& o1, double& o2, double& o3, double& o4,
+                     CKDReg2D* reg, std::vector<struct tyAREAMOM>& coll);
+    // The same without the NURBS replacement.
+    double _ckCalArea(int nChains, const int32_t* counts, double& o1, double& o2, double& o3, double& o4,
+                      CKDReg2D* reg, std::vector<struct tyAREAMOM>& coll);
+    // The area of one belt between yLow and yHigh bounded by the crossings (taken in pairs) of
+    // its middle line; the records go to coll. o1 to o4 are set to 0.
+    double _ckCalAreaBelt(double yLow, double yHigh, int n, const struct tagDVT2DMNK* crossings, double& o1,
+                          double& o2, double& o3, double& o4, std::vector<struct tyAREAMOM>& coll) const;
+    // Centroid and second moments of the collected records of a region of the given area
+    // (positive).
+    static void s_ckCombineAreaMom(const std::vector<struct tyAREAMOM>& coll, double area, tagDVT2D& centroid,
+                                   tagDVT2D& moments);
+
     // ---- key tables ----
 
     // The keys of every piece for fill drawing; the key count, 0 (nothing added) when empty.

@@ -9,6 +9,7 @@
 #include "db/draw/kdc.h"
 #include "db/file/records/records.h"
 #include "db/geom/area_moment.h"
+#include "db/geom/popin_clip.h"
 #include "db/geom/reg2d.h"
 #include "db/geom/subdivide.h"
 #include "db/select/pick_state.h"
@@ -287,6 +288,15 @@ int TZlSubPrim<Geo, Type>::_ckCalAreaBeltBound(short sense, const tagDVT2D* belt
             return _kCalcAreaBeltBoundEarc(out, tol, &e);
         }
     }
+}
+
+template <class Geo, int Type> int TZlSubPrim<Geo, Type>::_ckSortPoint(tagDVT2D* pts, int& n) {
+    return zlPopinSortPoint(static_cast<const Geo&>(*this), pts, n);
+}
+
+template <class Geo, int Type>
+int TZlSubPrim<Geo, Type>::_ckPopinCheckOnEnt(CZlSubEnt* other, const tagDVT2D* stretch) {
+    return zlPopinCheckOnEnt(static_cast<const Geo&>(*this), other, stretch);
 }
 
 template class TZlSubPrim<_CZlLine, 257>;

@@ -93,6 +93,12 @@ public:
     // belt points belt[2], measured against their chord (a negative sense runs the other
     // way); the record count. Lines: 0.
     int _ckCalAreaBeltBound(short sense, const tagDVT2D* belt, double tol, tyAREAMOM* out) override;
+    // Drops cut points within 1e-6 of an earlier one and orders the rest along the piece: a
+    // line by distance from its start, a circle or an oval by angle from the first point, an
+    // arc or elliptic arc from its start in its direction. Returns the count left.
+    int _ckSortPoint(tagDVT2D* pts, int& n) override;
+    // 1 when the stretch (or the whole piece with null) lies on other (db/geom/popin_clip.h).
+    int _ckPopinCheckOnEnt(CZlSubEnt* other, const tagDVT2D* stretch) override;
 
 protected:
     static constexpr bool kClosed = Type == 259 || Type == 261;

@@ -3,6 +3,7 @@
 #include "db/draw/dc.h"
 #include "db/draw/kdc.h"
 #include "db/draw/kui.h"
+#include "db/draw/poly_clip_fill.h"
 #include "db/file/records/rec_io.h"
 #include "platform/file.h"
 
@@ -67,7 +68,8 @@ void _CTvLoop::coDrawBkg(CKDC* dc) {
                          : (ui.m_hBrushBkg ? *ui.m_hBrushBkg : CBrush(BS_SOLID, CKUi::sm_rgbBkg));
     CPen* oldPen = cdc->SelectObject(&pen);
     CBrush* oldBrush = cdc->SelectObject(&brush);
-    dc->_ckDrawPolyPolygonDC(pts.data(), per.data(), total, n, 0);
+    if (print) dc->_ckDrawPolyPolygonDC(pts.data(), per.data(), total, n, 0);
+    else kDrawPolyPolygonClipDC(dc, pts.data(), per.data(), total, n, 0);
     if (oldBrush) cdc->SelectObject(oldBrush);
     if (oldPen) cdc->SelectObject(oldPen);
 }

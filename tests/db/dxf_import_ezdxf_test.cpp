@@ -154,14 +154,16 @@ TEST_F(ImportAgainstEzdxf, SampleFilesMatchTheModelSpaceListing) {
 
         // The records passed over are reported once, with the listing's counts; a hatch's
         // solid fill arrives as SOLID records made from it and is reported as the hatch's.
+        // SOLID and TRACE records of their own are read as paints.
         QString report;
         for (size_t r = before; r < m_boxes.requests().size(); ++r) report += m_boxes.requests()[r].text;
         auto reported = [&](const char* kind) {
             const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\b%1: (\\d+)").arg(QString::fromUtf8(kind))).match(report);
             return m.hasMatch() ? m.captured(1).toInt() : 0;
         };
-        for (const char* kind : {"INSERT", "DIMENSION", "LEADER", "TRACE"}) EXPECT_EQ(reported(kind), ezCount(kind)) << kind;
-        EXPECT_EQ(reported("SOLID"), ezCount("SOLID"));
+        for (const char* kind : {"INSERT", "DIMENSION", "LEADER"}) EXPECT_EQ(reported(kind), ezCount(kind)) << kind;
+        EXPECT_EQ(reported("SOLID"), 0);
+        EXPECT_EQ(reported("TRACE"), 0);
         EXPECT_EQ(reported("HATCH（塗りつぶし）"), ezCount("HATCH_SOLID"));
 
         for (const QJsonValue& v : ez.value(QStringLiteral("texts")).toArray())

@@ -2,6 +2,9 @@
 // flag, empty model spaces, the rollback of a failed read, and the sample files read whole
 // (one of them drawn to a PNG).
 #include "db/core/line.h"
+#include "db/core/paint.h"
+#include "db/geom/reg2d.h"
+#include "db/geom/sub_grp.h"
 #include "db/draw/draw_db.h"
 #include "db/draw/kdc.h"
 #include "db/draw/kui.h"
@@ -22,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -44,17 +48,62 @@ TEST_F(ImportWalk, PassedOverKindsAreCountedAndReportedOnce) {
     f.entity(rec("SOLID", {{10, 0}, {20, 0}, {11, 1}, {21, 0}, {12, 0}, {22, 1}, {13, 1}, {23, 1}})).entity(lineAt(4));
     f.entity(rec("TRACE", {{10, 0}, {20, 0}, {11, 1}, {21, 0}, {12, 0}, {22, 1}, {13, 1}, {23, 1}})).entity(lineAt(5));
     ASSERT_EQ(read(f), 1);
-    ASSERT_EQ(types(), std::vector<int>(6, 1));
-    for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(as<CZlLine>(i)->vt[0].y, i);
+    // SOLID and TRACE are read as paints, in their places.
+    ASSERT_EQ(types(), (std::vector<int>{1, 1, 1, 1, 26, 26, 1, 26, 1}));
+    for (int i : {0, 1, 2, 3, 6, 8}) EXPECT_DOUBLE_EQ(as<CZlLine>(i)->vt[0].y, i < 4 ? i : i == 6 ? 4 : 5);
     ASSERT_EQ(m_boxes.requests().size(), 1u);
     const QString text = m_boxes.requests()[0].text;
-    for (const char* part : {"INSERT: 1", "DIMENSION: 1", "LEADER: 1", "SOLID: 2", "TRACE: 1"})
+    for (const char* part : {"INSERT: 1", "DIMENSION: 1", "LEADER: 1"})
         EXPECT_TRUE(text.contains(QLatin1String(part))) << part << " in " << text.toStdString();
+    for (const char* part : {"SOLID", "TRACE"})
+        EXPECT_FALSE(text.contains(QLatin1String(part))) << part << " in " << text.toStdString();
 
     // A file with nothing passed over shows no box; counts start again with every read.
     fresh();
     ASSERT_EQ(read(DxfFile().entity(lineAt(0))), 1);
     EXPECT_EQ(m_boxes.requests().size(), 1u);
+}
+
+// SOLID and TRACE corners in their DXF order (third and fourth exchanged against the path
+// around the area): one paint each, pieces shorter than 1e-6 left out.
+TEST_F(ImportWalk, SolidAndTraceBecomePaints) {
+    struct Case {
+        const char* kind;
+        std::vector<double> corners; // x0 y0 .. x3 y3
+        int pieces;
+        double area;
+    };
+    const std::vector<Case> cases = {
+        {"SOLID", {0, 0, 2, 0, 0, 1, 2, 1}, 4, 2},
+        {"TRACE", {0, 0, 2, 0, 0, 1, 2, 1}, 4, 2},
+        {"SOLID", {0, 0, 4, 0, 2, 3, 2, 3}, 3, 6},                 // a triangle: third = fourth
+        {"SOLID", {5, 5, 5, 5, 5, 5, 5, 5}, 0, 0},                 // all corners equal
+        {"SOLID", {0, 0, 5e-7, 0, 0, 1, 1, 1}, 3, 0.5},           // first two corners 5e-7 apart
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind + std::to_string(c.pieces));
+        fresh();
+        std::vector<std::pair<int, double>> items;
+        for (int k = 0; k < 4; ++k) {
+            items.push_back({10 + k, c.corners[std::size_t(2 * k)]});
+            items.push_back({20 + k, c.corners[std::size_t(2 * k + 1)]});
+        }
+        QStringList r = QStringList{QStringLiteral("0"), QString::fromLatin1(c.kind), QStringLiteral("8"), QStringLiteral("0")};
+        for (const auto& [code, v] : items) r << QString::number(code) << QString::number(v, 'g', 17);
+        ASSERT_EQ(read(DxfFile().entity(r)), 1);
+        ASSERT_EQ(types(), std::vector<int>{26});
+        auto* paint = as<CZlPaint>(0);
+        EXPECT_EQ(paint->theSubGrp().ckGetCn(), c.pieces);
+        if (c.pieces == 0) continue;
+        double area = 0;
+        tagDVT2D centroid, moments;
+        EXPECT_EQ(paint->theSubGrp().ckCalArea(area, centroid, moments, nullptr), 1);
+        EXPECT_NEAR(area, c.area, 1e-6);
+        CKDReg2D reg;
+        paint->ckGetReg2D(&reg);
+        EXPECT_EQ(reg.vmin.x, 0);
+    }
+    EXPECT_TRUE(m_boxes.requests().empty());
 }
 
 TEST_F(ImportWalk, PolylineVerticesAreSteppedOver) {
@@ -271,7 +320,7 @@ TEST_F(ImportWalk, RefusedFileNamesTheEngineReason) {
 }
 
 // The solid fill of a hatch comes as SOLID records made from it: the report names the hatch,
-// and SOLID counts only the file's own SOLID records.
+// and the file's own SOLID records are read as paints.
 TEST_F(ImportWalk, HatchFillsAreReportedAsHatches) {
     const auto hatch = [](double x) {
         QStringList g{"0", "HATCH", "8", "0", "10", "0", "20", "0", "30", "0", "2", "SOLID", "70", "1", "71", "0", "91", "1",
@@ -289,7 +338,10 @@ TEST_F(ImportWalk, HatchFillsAreReportedAsHatches) {
     ASSERT_EQ(m_boxes.requests().size(), before + 1);
     const QString text = m_boxes.requests().back().text;
     EXPECT_TRUE(text.contains(QStringLiteral("HATCH（塗りつぶし）: 2"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("SOLID: 1"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("SOLID:"))) << text.toStdString();
+    const std::vector<int> t = types();
+    EXPECT_EQ(std::count(t.begin(), t.end(), 26), 1);
+    EXPECT_EQ(t.back(), 26);
 }
 
 // A number too small for a double is 0, as other readers take it; one too large still refuses.

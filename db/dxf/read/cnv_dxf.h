@@ -52,7 +52,7 @@ struct TagDxfLayInf {
 
 // Record kinds the entity walk passes over until their readers exist, counted per read. The
 // solid fill of a hatch comes as SOLID records made from the HATCH; the hatches are counted.
-enum DxfSkippedKind { kSkipInsert, kSkipDimension, kSkipLeader, kSkipSolid, kSkipTrace, kSkipHatchFill, kSkipKinds };
+enum DxfSkippedKind { kSkipInsert, kSkipDimension, kSkipLeader, kSkipHatchFill, kSkipKinds };
 
 class CCnvDXF {
 public:

@@ -11,10 +11,12 @@
 #include "db/core/line.h"
 #include "db/core/nurbs.h"
 #include "db/core/oval.h"
+#include "db/core/paint.h"
 #include "db/core/point.h"
 #include "db/dxf/bridge/br_read.h"
 #include "db/dxf/read/fit_spline.h"
 #include "db/dxf/records/dxf_records.h"
+#include "db/geom/sub_pieces.h"
 #include "db/geom/distance.h"
 #include "db/geom/vec_algebra.h"
 #include "db/geom/vec_calc.h"
@@ -290,13 +292,42 @@ int CCnvDXF::_coCDxfRead3DFace(int index, const QString* block) {
     return 1;
 }
 
-// Filled areas come with the paint entity.
-int CCnvDXF::_coCDxfReadTrace(int, const QString*) {
-    return 0;
+// One paint whose outline runs around the four corners (DXF order: first-second,
+// second-fourth, third-fourth, first-third); pieces shorter than 1e-6 are left out, and the
+// paint is added even when none is left.
+static void addFilledArea(CCnvDXF& cnv, const CDXFSolidMember_t& rec) {
+    EntPtr e(dxfNewEntity(cnv, 26, rec));
+    auto* paint = static_cast<CZlPaint*>(e.get());
+    static constexpr int kPieces[4][2] = {{0, 1}, {1, 3}, {2, 3}, {0, 2}};
+    USHORT next = 0;
+    for (const auto& k : kPieces) {
+        const Pos3D_t ends[2] = {rec.m_pos[k[0]], rec.m_pos[k[1]]};
+        if (!finiteReadCurves(ends[0]) || !finiteReadCurves(ends[1])) continue;
+        tagDVT2D pts[2];
+        cnv._coSetDxfConvertVector(pts, ends, 2);
+        if (!(std::hypot(pts[1].x - pts[0].x, pts[1].y - pts[0].y) >= kZero)) continue;
+        auto* piece = new CZlSubLine(pts[0], pts[1]);
+        if (!paint->theSubGrp().ckSetEx(next, piece)) {
+            delete piece;
+            continue;
+        }
+        ++next;
+    }
+    dxfAddEntity(cnv, e.release());
 }
 
-int CCnvDXF::_coCDxfReadSolid(int, const QString*) {
-    return 0;
+int CCnvDXF::_coCDxfReadTrace(int index, const QString* block) {
+    CDXFSolidMember_t rec;
+    if (!brReadDxfTrace(index, rec, block)) return 0;
+    if (_coChkDxfConvertOnPaperView(rec.m_nSpace, block) && !rec.m_bInvisible) addFilledArea(*this, rec);
+    return 1;
+}
+
+int CCnvDXF::_coCDxfReadSolid(int index, const QString* block) {
+    CDXFSolidMember_t rec;
+    if (!brReadDxfSolid(index, rec, block)) return 0;
+    if (_coChkDxfConvertOnPaperView(rec.m_nSpace, block) && !rec.m_bInvisible) addFilledArea(*this, rec);
+    return 1;
 }
 
 CZlEnt* CCnvDXF::_coCDxfVert2TVEnt(const CDXFAttr_t& attr, const CDXFVertexMember_t& va,

@@ -27,8 +27,7 @@ private:
     CZlEntGrp* m_saved;
 };
 
-const char16_t* const kSkippedNames[kSkipKinds] = {u"INSERT", u"DIMENSION", u"LEADER", u"SOLID", u"TRACE",
-                                                    u"HATCH（塗りつぶし）"};
+const char16_t* const kSkippedNames[kSkipKinds] = {u"INSERT", u"DIMENSION", u"LEADER", u"HATCH（塗りつぶし）"};
 
 } // namespace
 
@@ -88,12 +87,12 @@ int CCnvDXF::_coCDxfReadEntity(const QString* block, CZlEntGrp* group) {
         case morrit::kCircle: result = _coCDxfReadCirc(i, block); break;
         case morrit::kText: result = _coCDxfReadText(i, block); break;
         case morrit::kPoint: result = _coCDxfReadPoint(i, block); break;
-        case morrit::kTrace: ++m_nSkipped[kSkipTrace]; break;
+        case morrit::kTrace: result = _coCDxfReadTrace(i, block); break;
         case morrit::kSolid: {
             QString source;
             const int64_t from = brGetRecordMadeFrom(i, block, &source);
             if (from < 0 || source != QStringLiteral("HATCH")) {
-                ++m_nSkipped[kSkipSolid];
+                result = _coCDxfReadSolid(i, block);
             } else if (from != m_nLastHatchFill) {
                 // The trapezoids of one hatch's fill follow each other: the hatch counts once.
                 ++m_nSkipped[kSkipHatchFill];
