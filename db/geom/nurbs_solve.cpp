@@ -28,6 +28,9 @@ constexpr int kPairBudget = 1 << 16;
 constexpr int kNewtonSteps = 40;
 // Contacts of more pieces than this in a row are a coincident stretch.
 constexpr int kContactRun = 8;
+// A pair of spans is first cut to the part of one that can meet the other when that keeps
+// less than this part of it.
+constexpr double kClipShrink = 0.5;
 // Curves meeting at an angle whose sine is below this touch rather than cross.
 constexpr double kFlatAngle = 1e-3;
 
@@ -530,6 +533,79 @@ bool slabApart(const Piece& a, const Piece& b, double slack) {
     return lo > a.slabDev + slack || hi < -a.slabDev - slack;
 }
 
+// The range [s0, s1] of the abscissae where the convex hull of the points (i / d, c[i]),
+// i = 0..d, reaches zero or below; false when every c[i] is above zero. The polynomial with
+// these Bernstein coefficients is above zero outside the range.
+bool hullBelow(const double* c, size_t d, double& s0, double& s1) {
+    s0 = HUGE_VAL;
+    s1 = -HUGE_VAL;
+    for (size_t i = 0; i <= d; ++i) {
+        const bool up = c[i] > 0.0;
+        if (!up) {
+            s0 = std::min(s0, double(i));
+            s1 = std::max(s1, double(i));
+        }
+        for (size_t j = i + 1; j <= d; ++j) {
+            if (up == (c[j] > 0.0)) continue;
+            const double s = double(i) + double(j - i) * (c[i] / (c[i] - c[j]));
+            s0 = std::min(s0, s);
+            s1 = std::max(s1, s);
+        }
+    }
+    s0 /= double(d);
+    s1 /= double(d);
+    return s0 <= s1;
+}
+
+// The range [s0, s1] of piece a (in its own parameter 0..1) outside of which it lies beyond
+// the strip about b's chord that holds b, widened by slack; false when a lies beyond it
+// everywhere. With the weights positive, a point is within the strip where both
+// homogeneous distance polynomials keep their sign.
+bool clipRange(const Piece& a, const Piece& b, double slack, double& s0, double& s1) {
+    s0 = 0.0;
+    s1 = 1.0;
+    const size_t n = a.W.size();
+    constexpr size_t kFixed = 16;
+    if (!b.slab() || n < 2 || n > kFixed) return true;
+    const tagDVT2D N = b.slabN;
+    const double base = dotNurbsSolve(N, b.P.front()), D = b.slabDev + slack;
+    double above[kFixed], below[kFixed];
+    for (size_t i = 0; i < n; ++i) {
+        const tagDVT2DW& q = a.W[i];
+        const double d = N.x * q.x + N.y * q.y - q.w * base;
+        above[i] = d - q.w * D;
+        below[i] = -(d + q.w * D);
+    }
+    double a0, a1, b0, b1;
+    if (!hullBelow(above, n - 1, a0, a1) || !hullBelow(below, n - 1, b0, b1)) return false;
+    s0 = std::max(a0, b0);
+    s1 = std::min(a1, b1);
+    if (!(s0 <= s1 + kInsideSlack)) return false;
+    s0 = std::max(0.0, s0 - kInsideSlack);
+    s1 = std::min(1.0, s1 + kInsideSlack);
+    return true;
+}
+
+// The part [s0, s1] of piece pc (in its own parameter, 0 <= s0 < s1 <= 1) as a piece: de
+// Casteljau at s1 keeps the left part, then at s0 / s1 the right part of that.
+void subPiece(const Piece& pc, double s0, double s1, Piece& out) {
+    const size_t n = pc.W.size();
+    out.W = pc.W;
+    tagDVT2DW* q = out.W.data();
+    auto lerp = [](const tagDVT2DW& a, const tagDVT2DW& b, double s) {
+        return tagDVT2DW{a.x + s * (b.x - a.x), a.y + s * (b.y - a.y), a.w + s * (b.w - a.w)};
+    };
+    if (s1 < 1.0)
+        for (size_t r = 1; r < n; ++r)
+            for (size_t m = n - 1; m >= r; --m) q[m] = lerp(q[m - 1], q[m], s1);
+    if (s0 > 0.0) {
+        const double s = s1 < 1.0 ? s0 / s1 : s0;
+        for (size_t r = 1; r < n; ++r)
+            for (size_t m = 0; m + r < n; ++m) q[m] = lerp(q[m], q[m + 1], s);
+    }
+    finishNurbsSolve(out, pc.u0 + s0 * (pc.u1 - pc.u0), s1 < 1.0 ? pc.u0 + s1 * (pc.u1 - pc.u0) : pc.u1);
+}
+
 // Positions along two chords of their lines' crossing; false when they are parallel.
 bool chordCross(const Piece& a, const Piece& b, double& D, double& E) {
     const tagDVT2D da = subNurbsSolve(a.P.back(), a.P.front()), db = subNurbsSolve(b.P.back(), b.P.front());
@@ -599,6 +675,7 @@ struct Hit {
     bool contact;
     double u0, u1, v0, v1;
     double dist;
+    tagDVT2D pt; // the first span's point at u
 };
 
 class PairSearch {
@@ -612,7 +689,7 @@ public:
 
     // The crossings of the two spans (into the room given).
     const std::vector<Hit>& run() {
-        rec(m_A.root, m_B.root);
+        start();
         settle();
         return m_hits;
     }
@@ -625,12 +702,42 @@ private:
     int m_budget = kPairBudget;
     std::vector<Hit>& m_hits;
 
+    // The search starts from the part of each span that can meet the other (the convex
+    // hull of its distances from the other's strip), while that cuts off more than half;
+    // neighbouring spans of one curve start whole.
+    void start() {
+        if (m_self && (m_juncEnd || m_juncStart)) {
+            rec(m_A.root, m_B.root);
+            return;
+        }
+        // One cut: of the first span, else of the second.
+        double s0, s1;
+        if (!clipRange(m_A.root, m_B.root, slack(), s0, s1)) return;
+        if (s1 - s0 < kClipShrink) {
+            Piece a;
+            subPiece(m_A.root, s0, s1, a);
+            rec(a, m_B.root);
+            return;
+        }
+        if (!clipRange(m_B.root, m_A.root, slack(), s0, s1)) return;
+        if (s1 - s0 < kClipShrink) {
+            Piece b;
+            subPiece(m_B.root, s0, s1, b);
+            rec(m_A.root, b);
+            return;
+        }
+        rec(m_A.root, m_B.root);
+    }
+
+    // How far outside a strip a piece may still meet it.
+    double slack() const { return 2 * m_bd.on + m_bd.coinc; }
+
     // Newton steps on A(u) - B(v) = 0 inside both spans; true when they end on both curves.
     // They stop once the distance is far within the band, or within it and no longer
     // falling fast. flat tells whether the curves meet there at a nearly flat angle.
-    bool newton(double& u, double& v, bool& flat) const {
+    bool newton(double& u, double& v, bool& flat, tagDVT2D& at) const {
         double bu = u, bv = v, be = HUGE_VAL;
-        tagDVT2D bda{0, 0}, bdb{0, 0};
+        tagDVT2D bda{0, 0}, bdb{0, 0}, bpa{0, 0};
         for (int it = 0; it < kNewtonSteps; ++it) {
             tagDVT2D Pa, Da, Pb, Db;
             evalBez(m_A.root.W, u, Pa, &Da);
@@ -639,8 +746,10 @@ private:
             const double e = norm(F);
             if (!std::isfinite(e)) break;
             const double prev = be;
-            if (e < be) be = e, bu = u, bv = v, bda = Da, bdb = Db;
-            if (e <= m_bd.on * 1e-3 || (be <= m_bd.on && !(e < 0.25 * prev))) break;
+            if (e < be) be = e, bu = u, bv = v, bda = Da, bdb = Db, bpa = Pa;
+            // Within a few units in the last place of the points no step can do better.
+            const double floor = 8 * DBL_EPSILON * std::max({std::fabs(Pa.x), std::fabs(Pa.y), std::fabs(Pb.x), std::fabs(Pb.y)});
+            if (e <= std::max(m_bd.on * 1e-3, floor) || (be <= m_bd.on && !(e < 0.25 * prev))) break;
             // Da du - Db dv = -F
             const double det = crossNurbsSolve(Db, Da);
             if (det == 0.0 || !std::isfinite(det)) break;
@@ -653,15 +762,15 @@ private:
         }
         u = bu;
         v = bv;
+        at = bpa;
         // Curves meeting at an angle this flat touch rather than cross.
         flat = !(std::fabs(crossNurbsSolve(bda, bdb)) >= kFlatAngle * norm(bda) * norm(bdb));
         return be <= m_bd.on;
     }
 
-    // The point shared by neighbouring spans of one curve.
-    bool atJunction(double u, double v) const {
+    // The point shared by neighbouring spans of one curve (X the first span's point at u).
+    bool atJunction(double u, double v, const tagDVT2D& X) const {
         if (!m_self) return false;
-        const tagDVT2D X = pointAtNurbsSolve(m_A.root.W, u);
         const double near = 64 * m_bd.on;
         if (m_juncEnd && u > 0.5 && v < 0.5 && norm(subNurbsSolve(X, m_A.root.P.back())) <= near) return true;
         if (m_juncStart && u < 0.5 && v > 0.5 && norm(subNurbsSolve(X, m_A.root.P.front())) <= near)
@@ -691,9 +800,9 @@ private:
         double D, E;
         nearestOnChords(a, b, D, E);
         const double u = a.u0 + D * (a.u1 - a.u0), v = b.u0 + E * (b.u1 - b.u0);
-        const double d =
-            norm(subNurbsSolve(pointAtNurbsSolve(m_A.root.W, u), pointAtNurbsSolve(m_B.root.W, v)));
-        if (d <= m_bd.on && !atJunction(u, v)) m_hits.push_back({u, v, true, a.u0, a.u1, b.u0, b.u1, d});
+        const tagDVT2D X = pointAtNurbsSolve(m_A.root.W, u);
+        const double d = norm(subNurbsSolve(X, pointAtNurbsSolve(m_B.root.W, v)));
+        if (d <= m_bd.on && !atJunction(u, v, X)) m_hits.push_back({u, v, true, a.u0, a.u1, b.u0, b.u1, d, X});
     }
 
     void rec(const Piece& a, const Piece& b) {
@@ -716,11 +825,12 @@ private:
             double u = a.u0 + std::clamp(D, 0.0, 1.0) * (a.u1 - a.u0);
             double v = b.u0 + std::clamp(E, 0.0, 1.0) * (b.u1 - b.u0);
             bool flat = false;
-            if (newton(u, v, flat)) {
-                if (atJunction(u, v)) {
+            tagDVT2D X;
+            if (newton(u, v, flat, X)) {
+                if (atJunction(u, v, X)) {
                     if (atJunc) return;
                 } else if (inside(a, b, u, v)) {
-                    m_hits.push_back({u, v, flat, a.u0, a.u1, b.u0, b.u1, 0.0});
+                    m_hits.push_back({u, v, flat, a.u0, a.u1, b.u0, b.u1, 0.0, X});
                     return;
                 }
             }
@@ -861,7 +971,7 @@ struct Found {
 };
 
 Found record(const SpanBez& A, const SpanBez& B, const tagDVT2D& o, const Hit& h, const Seam& sa, const Seam& sb) {
-    const tagDVT2D X = addNurbsSolve(o, pointAtNurbsSolve(A.root.W, h.u));
+    const tagDVT2D X = addNurbsSolve(o, h.pt);
     const double e1 = (A.t1 - A.t0) * 1e-9, e2 = (B.t1 - B.t0) * 1e-9;
     const double t1 = sa.at(A.t0 + h.u * (A.t1 - A.t0), e1);
     const double t2 = sb.at(B.t0 + h.v * (B.t1 - B.t0), e2);
@@ -877,8 +987,15 @@ void addAll(std::vector<Found>& found, _CZlCrsAr& out, double merge) {
     const int n = out.GetSize();
     out.SetSize(n + int(found.size()));
     out.SetSize(n);
-    for (const Found& f : found)
-        if (!f.contact) addUnique(out, f.r, f.eps1, f.eps2);
+    for (const Found& f : found) {
+        if (f.contact) continue;
+        // Beyond every record held (the usual case): nothing to compare, added at the end.
+        const int m = out.GetSize();
+        if (f.r.span1 >= 0 && (m == 0 || (out[m - 1].span1 >= 0 && out[m - 1].t1 < f.r.t1 - f.eps1)))
+            out.Add(f.r);
+        else
+            addUnique(out, f.r, f.eps1, f.eps2);
+    }
     for (const Found& f : found) {
         if (!f.contact) continue;
         bool near = false;
