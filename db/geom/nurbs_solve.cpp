@@ -546,7 +546,8 @@ bool hullBelow(const double* c, size_t d, double& s0, double& s1) {
             s1 = std::max(s1, double(i));
         }
         for (size_t j = i + 1; j <= d; ++j) {
-            if (up == (c[j] > 0.0)) continue;
+            // A crossing between i and j lies within [i, j]: only one beyond the range can widen it.
+            if (up == (c[j] > 0.0) || (double(i) >= s0 && double(j) <= s1)) continue;
             const double s = double(i) + double(j - i) * (c[i] / (c[i] - c[j]));
             s0 = std::min(s0, s);
             s1 = std::max(s1, s);
@@ -902,7 +903,11 @@ void overlappingPairs(const std::vector<CKDReg2D>& a, const std::vector<CKDReg2D
     std::vector<int> ia(a.size()), ib(b.size());
     for (size_t i = 0; i < a.size(); ++i) ia[i] = int(i);
     for (size_t i = 0; i < b.size(); ++i) ib[i] = int(i);
-    std::sort(ia.begin(), ia.end(), [&](int x, int y) { return a[size_t(x)].vmin.x < a[size_t(y)].vmin.x; });
+    // Spans along a curve often come in order already.
+    auto byLeft = [](const std::vector<CKDReg2D>& r) {
+        return [&r](int x, int y) { return r[size_t(x)].vmin.x < r[size_t(y)].vmin.x; };
+    };
+    if (!std::is_sorted(ia.begin(), ia.end(), byLeft(a))) std::sort(ia.begin(), ia.end(), byLeft(a));
     if (self) {
         std::vector<int> active;
         for (int i : ia) {
@@ -918,7 +923,7 @@ void overlappingPairs(const std::vector<CKDReg2D>& a, const std::vector<CKDReg2D
         }
         return;
     }
-    std::sort(ib.begin(), ib.end(), [&](int x, int y) { return b[size_t(x)].vmin.x < b[size_t(y)].vmin.x; });
+    if (!std::is_sorted(ib.begin(), ib.end(), byLeft(b))) std::sort(ib.begin(), ib.end(), byLeft(b));
     std::vector<int> actA, actB;
     size_t pa = 0, pb = 0;
     auto prune = [&](std::vector<int>& act, const std::vector<CKDReg2D>& regs, double x) {
@@ -981,9 +986,10 @@ Found record(const SpanBez& A, const SpanBez& B, const tagDVT2D& o, const Hit& h
 // Adds the found crossings in parameter order, the array's room made once; a contact within
 // merge of a crossing held is that crossing.
 void addAll(std::vector<Found>& found, _CZlCrsAr& out, double merge) {
-    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+    const auto before = [](const Found& a, const Found& b) {
         return a.r.t1 < b.r.t1 || (a.r.t1 == b.r.t1 && a.r.t2 < b.r.t2);
-    });
+    };
+    if (!std::is_sorted(found.begin(), found.end(), before)) std::sort(found.begin(), found.end(), before);
     const int n = out.GetSize();
     out.SetSize(n + int(found.size()));
     out.SetSize(n);
@@ -1241,6 +1247,9 @@ std::vector<Touch> touchesFrom(const _CZlNurbs& c, const tagDVT2D& P) {
 
 bool sameCurve(const _CZlNurbs& a, const _CZlNurbs& b) {
     if (&a == &b) return true;
+    if (!a._isLine() && !b._isLine() &&
+        (a.degree() != b.degree() || a.ctrlCount() != b.ctrlCount() || a.knotCount() != b.knotCount()))
+        return false;
     const Extent ea = extentOfNurbsSolve(a), eb = extentOfNurbsSolve(b);
     const double tol = bandsOf(std::min(ea.size, eb.size), std::max(ea.mag, eb.mag)).coinc;
     if (a._isLine() || b._isLine()) {
