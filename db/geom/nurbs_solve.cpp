@@ -682,9 +682,11 @@ struct Hit {
 class PairSearch {
 public:
     // hits is the caller's room, emptied first.
+    // cut: start from the part of one span that can meet the other, else from both whole.
     PairSearch(const SpanBez& A, const SpanBez& B, const Bands& bd, bool self, bool juncEnd, bool juncStart,
-               std::vector<Hit>& hits)
-        : m_A(A), m_B(B), m_bd(bd), m_self(self), m_juncEnd(juncEnd), m_juncStart(juncStart), m_hits(hits) {
+               bool cut, std::vector<Hit>& hits)
+        : m_A(A), m_B(B), m_bd(bd), m_self(self), m_juncEnd(juncEnd), m_juncStart(juncStart), m_cut(cut),
+          m_hits(hits) {
         m_hits.clear();
     }
 
@@ -699,7 +701,7 @@ private:
     const SpanBez& m_A;
     const SpanBez& m_B;
     const Bands& m_bd;
-    bool m_self, m_juncEnd, m_juncStart;
+    bool m_self, m_juncEnd, m_juncStart, m_cut;
     int m_budget = kPairBudget;
     std::vector<Hit>& m_hits;
 
@@ -707,7 +709,7 @@ private:
     // hull of its distances from the other's strip), while that cuts off more than half;
     // neighbouring spans of one curve start whole.
     void start() {
-        if (m_self && (m_juncEnd || m_juncStart)) {
+        if (!m_cut || (m_self && (m_juncEnd || m_juncStart))) {
             rec(m_A.root, m_B.root);
             return;
         }
@@ -986,8 +988,11 @@ Found record(const SpanBez& A, const SpanBez& B, const tagDVT2D& o, const Hit& h
 // Adds the found crossings in parameter order, the array's room made once; a contact within
 // merge of a crossing held is that crossing.
 void addAll(std::vector<Found>& found, _CZlCrsAr& out, double merge) {
+    // Ties broken by the spans: the order found in does not decide which record stays.
     const auto before = [](const Found& a, const Found& b) {
-        return a.r.t1 < b.r.t1 || (a.r.t1 == b.r.t1 && a.r.t2 < b.r.t2);
+        if (a.r.t1 != b.r.t1) return a.r.t1 < b.r.t1;
+        if (a.r.t2 != b.r.t2) return a.r.t2 < b.r.t2;
+        return a.r.span1 < b.r.span1 || (a.r.span1 == b.r.span1 && a.r.span2 < b.r.span2);
     };
     if (!std::is_sorted(found.begin(), found.end(), before)) std::sort(found.begin(), found.end(), before);
     const int n = out.GetSize();
@@ -1110,7 +1115,17 @@ void crossObj(const _CZlNurbs& c, const _CZlRefObj& ref, const CKDReg2D* objReg,
 
 // ---------------------------------------------------------------- curves
 
-void crossCurves(const _CZlNurbs& a, const _CZlNurbs& b, _CZlCrsAr& out) {
+namespace {
+
+// Every pair (i, j) of the given extents, i < j when self.
+template <class F> void everyPair(size_t na, size_t nb, bool self, F take) {
+    for (size_t i = 0; i < na; ++i)
+        for (size_t j = self ? i + 1 : 0; j < nb; ++j) take(int(i), int(j));
+}
+
+} // namespace
+
+void crossCurves(const _CZlNurbs& a, const _CZlNurbs& b, _CZlCrsAr& out, Pairing how) {
     if (!sound(a) || !sound(b) || sameCurve(a, b)) return;
     const Extent ea = extentOfNurbsSolve(a), eb = extentOfNurbsSolve(b);
     const Bands bd = bandsOf(std::min(ea.size, eb.size), std::max(ea.mag, eb.mag));
@@ -1131,14 +1146,19 @@ void crossCurves(const _CZlNurbs& a, const _CZlNurbs& b, _CZlCrsAr& out) {
     found.reserve(sa.size() + sb.size());
     std::vector<Hit> hits;
     const Seam seamA = seamOf(a), seamB = seamOf(b);
-    overlappingPairs(ra, rb, bd.coinc, false, [&](int i, int j) {
-        PairSearch ps(sa[size_t(i)], sb[size_t(j)], bd, false, false, false, hits);
+    const bool sweep = how == Pairing::Sweep;
+    auto take = [&](int i, int j) {
+        PairSearch ps(sa[size_t(i)], sb[size_t(j)], bd, false, false, false, sweep, hits);
         for (const Hit& h : ps.run()) found.push_back(record(sa[size_t(i)], sb[size_t(j)], o, h, seamA, seamB));
-    });
+    };
+    if (sweep)
+        overlappingPairs(ra, rb, bd.coinc, false, take);
+    else
+        everyPair(sa.size(), sb.size(), false, take);
     addAll(found, out, mergeOf(bd, std::min(ea.size, eb.size)));
 }
 
-void crossSelf(const _CZlNurbs& c, _CZlCrsAr& out) {
+void crossSelf(const _CZlNurbs& c, _CZlCrsAr& out, Pairing how) {
     if (!sound(c)) return;
     const Extent e = extentOfNurbsSolve(c);
     const Bands bd = bandsOf(e.size, e.mag);
@@ -1156,15 +1176,20 @@ void crossSelf(const _CZlNurbs& c, _CZlCrsAr& out) {
     found.reserve(s.size());
     std::vector<Hit> hits;
     const Seam seam = seamOf(c);
-    overlappingPairs(r, r, bd.coinc, true, [&](int i, int j) {
+    const bool sweep = how == Pairing::Sweep;
+    auto take = [&](int i, int j) {
         if (i == j) return;
         const SpanBez& A = s[size_t(i)];
         const SpanBez& B = s[size_t(j)];
         const bool juncEnd = j == i + 1 && samePoint(A.root.P.back(), B.root.P.front(), tol);
         const bool juncStart = i == 0 && j == n - 1 && samePoint(A.root.P.front(), B.root.P.back(), tol);
-        PairSearch ps(A, B, bd, true, juncEnd, juncStart, hits);
+        PairSearch ps(A, B, bd, true, juncEnd, juncStart, sweep, hits);
         for (const Hit& h : ps.run()) found.push_back(record(A, B, o, h, seam, seam));
-    });
+    };
+    if (sweep)
+        overlappingPairs(r, r, bd.coinc, true, take);
+    else
+        everyPair(s.size(), s.size(), true, take);
     addAll(found, out, mergeOf(bd, e.size));
 }
 
