@@ -144,6 +144,29 @@ bool sound(const _CZlNurbs& c) {
 
 // ---------------------------------------------------------------- spans in Bezier form
 
+// The knot t inserted p times into the polygon Q[0..p] over the knots U (Q is worked on in
+// place): the points of the left part (keepLeft) or of the right part into out. A step whose
+// ratio is exactly 0 leaves its point as it is and is skipped (the points are finite).
+void insertKnot(const double* U, int p, double t, tagDVT2DW* Q, tagDVT2DW* out, bool keepLeft) {
+    for (int r = 1; r <= p + 1; ++r) {
+        if (keepLeft)
+            out[r - 1] = Q[0];
+        else
+            out[p - r + 1] = Q[p - r + 1];
+        if (r == p + 1) break;
+        for (int m = 0; m <= p - r; ++m) {
+            const double um = U[m + r], den = U[m + p + 1] - um;
+            if (t == um || den == 0.0) continue;
+            const double a = (t - um) / den;
+            tagDVT2DW& q = Q[m];
+            const tagDVT2DW& q1 = Q[m + 1];
+            q.x += a * (q1.x - q.x);
+            q.y += a * (q1.y - q.y);
+            q.w = q.w + a * (q1.w - q.w);
+        }
+    }
+}
+
 // The homogeneous points of the span's Bezier polygon about o into W.
 void spanW(const _CZlNurbs& c, const Span& sp, const tagDVT2D& o, WPoly& W) {
     const int p = c.degree();
@@ -151,16 +174,16 @@ void spanW(const _CZlNurbs& c, const Span& sp, const tagDVT2D& o, WPoly& W) {
     const double* U = c.m_knots.data();
     W.resize(size_t(p) + 1);
     constexpr int kFixed = 16;
-    tagDVT2DW fin[kFixed], fl[kFixed], fr[kFixed];
+    tagDVT2DW fin[kFixed], fr[kFixed];
     double fk[2 * kFixed];
     std::vector<tagDVT2DW> big;
     std::vector<double> bigK;
-    tagDVT2DW *in = fin, *l = fl, *r = fr;
+    tagDVT2DW *in = fin, *r = fr;
     double* K = fk;
     if (p >= kFixed) {
-        big.resize(3 * (size_t(p) + 1));
+        big.resize(2 * (size_t(p) + 1));
         bigK.resize(2 * size_t(p) + 1);
-        in = big.data(), l = in + p + 1, r = l + p + 1, K = bigK.data();
+        in = big.data(), r = in + p + 1, K = bigK.data();
     }
     const bool rational = !c.m_weights.empty();
     for (int i = 0; i <= p; ++i) {
@@ -169,10 +192,10 @@ void spanW(const _CZlNurbs& c, const Span& sp, const tagDVT2D& o, WPoly& W) {
         in[i] = {(c.m_ctrl[j].x - o.x) * w, (c.m_ctrl[j].y - o.y) * w, w};
     }
     // Both ends inserted p times: the Bezier polygon of [U[k], U[k+1]].
-    _CZlNurbs::_ckDivNurbs(1, U + (k - p), p, U[k], in, l, r, nullptr, nullptr);
+    insertKnot(U + (k - p), p, U[k], in, r, false);
     for (int i = 0; i <= p; ++i) K[i] = U[k];
     for (int i = 1; i <= p; ++i) K[p + i] = U[k + i];
-    _CZlNurbs::_ckDivNurbs(1, K, p, U[k + 1], r, W.data(), l, nullptr, nullptr);
+    insertKnot(K, p, U[k + 1], r, W.data(), true);
     if (!rational) return;
     double wmax = 0.0;
     for (const tagDVT2DW& q : W) wmax = std::max(wmax, std::fabs(q.w));
