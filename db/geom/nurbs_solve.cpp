@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <map>
 #include <numbers>
 
 namespace nurbssolve {
@@ -1030,12 +1031,20 @@ void addAll(std::vector<Found>& found, _CZlCrsAr& out, double merge) {
         else
             addUnique(out, f.r, f.eps1, f.eps2);
     }
+    if (std::none_of(found.begin(), found.end(), [](const Found& f) { return f.contact; })) return;
+    // The points of the records held by x: a contact is looked for among those within merge
+    // in x only.
+    std::multimap<double, double> held;
+    for (int i = 0; i < out.GetSize(); ++i) held.emplace(out[i].x, out[i].y);
     for (const Found& f : found) {
         if (!f.contact) continue;
         bool near = false;
-        for (int i = 0; i < out.GetSize() && !near; ++i)
-            near = std::hypot(out[i].x - f.r.x, out[i].y - f.r.y) <= merge;
-        if (!near) addUnique(out, f.r, f.eps1, f.eps2);
+        for (auto it = held.lower_bound(f.r.x - merge); it != held.end() && it->first <= f.r.x + merge && !near; ++it)
+            near = std::hypot(it->first - f.r.x, it->second - f.r.y) <= merge;
+        if (near) continue;
+        const int m = out.GetSize();
+        addUnique(out, f.r, f.eps1, f.eps2);
+        if (out.GetSize() > m) held.emplace(f.r.x, f.r.y);
     }
 }
 
