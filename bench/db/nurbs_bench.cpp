@@ -1,9 +1,9 @@
 // NURBS curves: the DDA points of a 1,000-span cubic (target under 20 ms), its drawing into a
 // 1920 x 1080 image at full view and at 1 % zoom (each under 5 ms), and the crossings of two
 // 64-span cubics by the default (DDA) method (under 10 ms). A comb of 16,000 teeth: its DDA
-// points, its 16,000 crossings with a line and with a long flat curve by both methods, and the
-// self-crossings of a comb folded over itself; BM_CombRatio gives the crossing runs as
-// multiples of the comb's DDA points (goal: 3).
+// points, its 16,000 crossings with a line and with a long flat curve by both methods, the
+// self-crossings of a comb folded over itself and a line touching every other tooth;
+// BM_CombRatio gives the crossing runs as multiples of the comb's DDA points (goal: 3).
 
 #include "db/draw/kdc.h"
 #include "db/draw/painter_dc.h"
@@ -153,6 +153,22 @@ void BM_CombCurve(benchmark::State& state) {
     state.counters["crossings"] = n;
 }
 
+// A line along the tops of the comb's upward teeth (5/3 high at every other knot): 8,000
+// touching points, each a contact to be told apart from the others.
+void BM_CombTouch(benchmark::State& state) {
+    _CZlNurbs c;
+    makeComb(c, kTeeth, 1.0, 5.0);
+    c.ckCalDda();
+    const tagDVT2D seg[2] = {{-10.0, 5.0 / 3.0}, {kTeeth + 10.0, 5.0 / 3.0}};
+    int n = 0;
+    for (auto _ : state) {
+        _CZlCrsAr recs;
+        n = c._ckCalCrossVt_Ln(seg, recs, 1);
+        benchmark::DoNotOptimize(n);
+    }
+    state.counters["crossings"] = n;
+}
+
 // A comb folded back over itself: every tooth of the return run crosses one of the first.
 void BM_CombSelf(benchmark::State& state) {
     const int half = kTeeth / 2;
@@ -219,5 +235,6 @@ BENCHMARK(BM_Cross64Spans)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CombDda)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CombLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CombCurve)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CombTouch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CombSelf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CombRatio)->Unit(benchmark::kMillisecond);

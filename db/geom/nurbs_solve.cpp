@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <map>
 #include <numbers>
 
 namespace nurbssolve {
@@ -28,6 +29,9 @@ constexpr int kPairBudget = 1 << 16;
 constexpr int kNewtonSteps = 40;
 // Contacts of more pieces than this in a row are a coincident stretch.
 constexpr int kContactRun = 8;
+// A pair of spans is first cut to the part of one that can meet the other when that keeps
+// less than this part of it.
+constexpr double kClipShrink = 0.5;
 // Curves meeting at an angle whose sine is below this touch rather than cross.
 constexpr double kFlatAngle = 1e-3;
 
@@ -141,6 +145,29 @@ bool sound(const _CZlNurbs& c) {
 
 // ---------------------------------------------------------------- spans in Bezier form
 
+// The knot t inserted p times into the polygon Q[0..p] over the knots U (Q is worked on in
+// place): the points of the left part (keepLeft) or of the right part into out. A step whose
+// ratio is exactly 0 leaves its point as it is and is skipped (the points are finite).
+void insertKnot(const double* U, int p, double t, tagDVT2DW* Q, tagDVT2DW* out, bool keepLeft) {
+    for (int r = 1; r <= p + 1; ++r) {
+        if (keepLeft)
+            out[r - 1] = Q[0];
+        else
+            out[p - r + 1] = Q[p - r + 1];
+        if (r == p + 1) break;
+        for (int m = 0; m <= p - r; ++m) {
+            const double um = U[m + r], den = U[m + p + 1] - um;
+            if (t == um || den == 0.0) continue;
+            const double a = (t - um) / den;
+            tagDVT2DW& q = Q[m];
+            const tagDVT2DW& q1 = Q[m + 1];
+            q.x += a * (q1.x - q.x);
+            q.y += a * (q1.y - q.y);
+            q.w = q.w + a * (q1.w - q.w);
+        }
+    }
+}
+
 // The homogeneous points of the span's Bezier polygon about o into W.
 void spanW(const _CZlNurbs& c, const Span& sp, const tagDVT2D& o, WPoly& W) {
     const int p = c.degree();
@@ -148,16 +175,16 @@ void spanW(const _CZlNurbs& c, const Span& sp, const tagDVT2D& o, WPoly& W) {
     const double* U = c.m_knots.data();
     W.resize(size_t(p) + 1);
     constexpr int kFixed = 16;
-    tagDVT2DW fin[kFixed], fl[kFixed], fr[kFixed];
+    tagDVT2DW fin[kFixed], fr[kFixed];
     double fk[2 * kFixed];
     std::vector<tagDVT2DW> big;
     std::vector<double> bigK;
-    tagDVT2DW *in = fin, *l = fl, *r = fr;
+    tagDVT2DW *in = fin, *r = fr;
     double* K = fk;
     if (p >= kFixed) {
-        big.resize(3 * (size_t(p) + 1));
+        big.resize(2 * (size_t(p) + 1));
         bigK.resize(2 * size_t(p) + 1);
-        in = big.data(), l = in + p + 1, r = l + p + 1, K = bigK.data();
+        in = big.data(), r = in + p + 1, K = bigK.data();
     }
     const bool rational = !c.m_weights.empty();
     for (int i = 0; i <= p; ++i) {
@@ -166,10 +193,10 @@ void spanW(const _CZlNurbs& c, const Span& sp, const tagDVT2D& o, WPoly& W) {
         in[i] = {(c.m_ctrl[j].x - o.x) * w, (c.m_ctrl[j].y - o.y) * w, w};
     }
     // Both ends inserted p times: the Bezier polygon of [U[k], U[k+1]].
-    _CZlNurbs::_ckDivNurbs(1, U + (k - p), p, U[k], in, l, r, nullptr, nullptr);
+    insertKnot(U + (k - p), p, U[k], in, r, false);
     for (int i = 0; i <= p; ++i) K[i] = U[k];
     for (int i = 1; i <= p; ++i) K[p + i] = U[k + i];
-    _CZlNurbs::_ckDivNurbs(1, K, p, U[k + 1], r, W.data(), l, nullptr, nullptr);
+    insertKnot(K, p, U[k + 1], r, W.data(), true);
     if (!rational) return;
     double wmax = 0.0;
     for (const tagDVT2DW& q : W) wmax = std::max(wmax, std::fabs(q.w));
@@ -530,6 +557,80 @@ bool slabApart(const Piece& a, const Piece& b, double slack) {
     return lo > a.slabDev + slack || hi < -a.slabDev - slack;
 }
 
+// The range [s0, s1] of the abscissae where the convex hull of the points (i / d, c[i]),
+// i = 0..d, reaches zero or below; false when every c[i] is above zero. The polynomial with
+// these Bernstein coefficients is above zero outside the range.
+bool hullBelow(const double* c, size_t d, double& s0, double& s1) {
+    s0 = HUGE_VAL;
+    s1 = -HUGE_VAL;
+    for (size_t i = 0; i <= d; ++i) {
+        const bool up = c[i] > 0.0;
+        if (!up) {
+            s0 = std::min(s0, double(i));
+            s1 = std::max(s1, double(i));
+        }
+        for (size_t j = i + 1; j <= d; ++j) {
+            // A crossing between i and j lies within [i, j]: only one beyond the range can widen it.
+            if (up == (c[j] > 0.0) || (double(i) >= s0 && double(j) <= s1)) continue;
+            const double s = double(i) + double(j - i) * (c[i] / (c[i] - c[j]));
+            s0 = std::min(s0, s);
+            s1 = std::max(s1, s);
+        }
+    }
+    s0 /= double(d);
+    s1 /= double(d);
+    return s0 <= s1;
+}
+
+// The range [s0, s1] of piece a (in its own parameter 0..1) outside of which it lies beyond
+// the strip about b's chord that holds b, widened by slack; false when a lies beyond it
+// everywhere. With the weights positive, a point is within the strip where both
+// homogeneous distance polynomials keep their sign.
+bool clipRange(const Piece& a, const Piece& b, double slack, double& s0, double& s1) {
+    s0 = 0.0;
+    s1 = 1.0;
+    const size_t n = a.W.size();
+    constexpr size_t kFixed = 16;
+    if (!b.slab() || n < 2 || n > kFixed) return true;
+    const tagDVT2D N = b.slabN;
+    const double base = dotNurbsSolve(N, b.P.front()), D = b.slabDev + slack;
+    double above[kFixed], below[kFixed];
+    for (size_t i = 0; i < n; ++i) {
+        const tagDVT2DW& q = a.W[i];
+        const double d = N.x * q.x + N.y * q.y - q.w * base;
+        above[i] = d - q.w * D;
+        below[i] = -(d + q.w * D);
+    }
+    double a0, a1, b0, b1;
+    if (!hullBelow(above, n - 1, a0, a1) || !hullBelow(below, n - 1, b0, b1)) return false;
+    s0 = std::max(a0, b0);
+    s1 = std::min(a1, b1);
+    if (!(s0 <= s1 + kInsideSlack)) return false;
+    s0 = std::max(0.0, s0 - kInsideSlack);
+    s1 = std::min(1.0, s1 + kInsideSlack);
+    return true;
+}
+
+// The part [s0, s1] of piece pc (in its own parameter, 0 <= s0 < s1 <= 1) as a piece: de
+// Casteljau at s1 keeps the left part, then at s0 / s1 the right part of that.
+void subPiece(const Piece& pc, double s0, double s1, Piece& out) {
+    const size_t n = pc.W.size();
+    out.W = pc.W;
+    tagDVT2DW* q = out.W.data();
+    auto lerp = [](const tagDVT2DW& a, const tagDVT2DW& b, double s) {
+        return tagDVT2DW{a.x + s * (b.x - a.x), a.y + s * (b.y - a.y), a.w + s * (b.w - a.w)};
+    };
+    if (s1 < 1.0)
+        for (size_t r = 1; r < n; ++r)
+            for (size_t m = n - 1; m >= r; --m) q[m] = lerp(q[m - 1], q[m], s1);
+    if (s0 > 0.0) {
+        const double s = s1 < 1.0 ? s0 / s1 : s0;
+        for (size_t r = 1; r < n; ++r)
+            for (size_t m = 0; m + r < n; ++m) q[m] = lerp(q[m], q[m + 1], s);
+    }
+    finishNurbsSolve(out, pc.u0 + s0 * (pc.u1 - pc.u0), s1 < 1.0 ? pc.u0 + s1 * (pc.u1 - pc.u0) : pc.u1);
+}
+
 // Positions along two chords of their lines' crossing; false when they are parallel.
 bool chordCross(const Piece& a, const Piece& b, double& D, double& E) {
     const tagDVT2D da = subNurbsSolve(a.P.back(), a.P.front()), db = subNurbsSolve(b.P.back(), b.P.front());
@@ -599,20 +700,23 @@ struct Hit {
     bool contact;
     double u0, u1, v0, v1;
     double dist;
+    tagDVT2D pt; // the first span's point at u
 };
 
 class PairSearch {
 public:
     // hits is the caller's room, emptied first.
+    // cut: start from the part of one span that can meet the other, else from both whole.
     PairSearch(const SpanBez& A, const SpanBez& B, const Bands& bd, bool self, bool juncEnd, bool juncStart,
-               std::vector<Hit>& hits)
-        : m_A(A), m_B(B), m_bd(bd), m_self(self), m_juncEnd(juncEnd), m_juncStart(juncStart), m_hits(hits) {
+               bool cut, std::vector<Hit>& hits)
+        : m_A(A), m_B(B), m_bd(bd), m_self(self), m_juncEnd(juncEnd), m_juncStart(juncStart), m_cut(cut),
+          m_hits(hits) {
         m_hits.clear();
     }
 
     // The crossings of the two spans (into the room given).
     const std::vector<Hit>& run() {
-        rec(m_A.root, m_B.root);
+        start();
         settle();
         return m_hits;
     }
@@ -621,16 +725,46 @@ private:
     const SpanBez& m_A;
     const SpanBez& m_B;
     const Bands& m_bd;
-    bool m_self, m_juncEnd, m_juncStart;
+    bool m_self, m_juncEnd, m_juncStart, m_cut;
     int m_budget = kPairBudget;
     std::vector<Hit>& m_hits;
+
+    // The search starts from the part of each span that can meet the other (the convex
+    // hull of its distances from the other's strip), while that cuts off more than half;
+    // neighbouring spans of one curve start whole.
+    void start() {
+        if (!m_cut || (m_self && (m_juncEnd || m_juncStart))) {
+            rec(m_A.root, m_B.root);
+            return;
+        }
+        // One cut: of the first span, else of the second.
+        double s0, s1;
+        if (!clipRange(m_A.root, m_B.root, slack(), s0, s1)) return;
+        if (s1 - s0 < kClipShrink) {
+            Piece a;
+            subPiece(m_A.root, s0, s1, a);
+            rec(a, m_B.root);
+            return;
+        }
+        if (!clipRange(m_B.root, m_A.root, slack(), s0, s1)) return;
+        if (s1 - s0 < kClipShrink) {
+            Piece b;
+            subPiece(m_B.root, s0, s1, b);
+            rec(m_A.root, b);
+            return;
+        }
+        rec(m_A.root, m_B.root);
+    }
+
+    // How far outside a strip a piece may still meet it.
+    double slack() const { return 2 * m_bd.on + m_bd.coinc; }
 
     // Newton steps on A(u) - B(v) = 0 inside both spans; true when they end on both curves.
     // They stop once the distance is far within the band, or within it and no longer
     // falling fast. flat tells whether the curves meet there at a nearly flat angle.
-    bool newton(double& u, double& v, bool& flat) const {
+    bool newton(double& u, double& v, bool& flat, tagDVT2D& at) const {
         double bu = u, bv = v, be = HUGE_VAL;
-        tagDVT2D bda{0, 0}, bdb{0, 0};
+        tagDVT2D bda{0, 0}, bdb{0, 0}, bpa{0, 0};
         for (int it = 0; it < kNewtonSteps; ++it) {
             tagDVT2D Pa, Da, Pb, Db;
             evalBez(m_A.root.W, u, Pa, &Da);
@@ -639,8 +773,10 @@ private:
             const double e = norm(F);
             if (!std::isfinite(e)) break;
             const double prev = be;
-            if (e < be) be = e, bu = u, bv = v, bda = Da, bdb = Db;
-            if (e <= m_bd.on * 1e-3 || (be <= m_bd.on && !(e < 0.25 * prev))) break;
+            if (e < be) be = e, bu = u, bv = v, bda = Da, bdb = Db, bpa = Pa;
+            // Within a few units in the last place of the points no step can do better.
+            const double floor = 8 * DBL_EPSILON * std::max({std::fabs(Pa.x), std::fabs(Pa.y), std::fabs(Pb.x), std::fabs(Pb.y)});
+            if (e <= std::max(m_bd.on * 1e-3, floor) || (be <= m_bd.on && !(e < 0.25 * prev))) break;
             // Da du - Db dv = -F
             const double det = crossNurbsSolve(Db, Da);
             if (det == 0.0 || !std::isfinite(det)) break;
@@ -653,15 +789,15 @@ private:
         }
         u = bu;
         v = bv;
+        at = bpa;
         // Curves meeting at an angle this flat touch rather than cross.
         flat = !(std::fabs(crossNurbsSolve(bda, bdb)) >= kFlatAngle * norm(bda) * norm(bdb));
         return be <= m_bd.on;
     }
 
-    // The point shared by neighbouring spans of one curve.
-    bool atJunction(double u, double v) const {
+    // The point shared by neighbouring spans of one curve (X the first span's point at u).
+    bool atJunction(double u, double v, const tagDVT2D& X) const {
         if (!m_self) return false;
-        const tagDVT2D X = pointAtNurbsSolve(m_A.root.W, u);
         const double near = 64 * m_bd.on;
         if (m_juncEnd && u > 0.5 && v < 0.5 && norm(subNurbsSolve(X, m_A.root.P.back())) <= near) return true;
         if (m_juncStart && u < 0.5 && v > 0.5 && norm(subNurbsSolve(X, m_A.root.P.front())) <= near)
@@ -691,9 +827,9 @@ private:
         double D, E;
         nearestOnChords(a, b, D, E);
         const double u = a.u0 + D * (a.u1 - a.u0), v = b.u0 + E * (b.u1 - b.u0);
-        const double d =
-            norm(subNurbsSolve(pointAtNurbsSolve(m_A.root.W, u), pointAtNurbsSolve(m_B.root.W, v)));
-        if (d <= m_bd.on && !atJunction(u, v)) m_hits.push_back({u, v, true, a.u0, a.u1, b.u0, b.u1, d});
+        const tagDVT2D X = pointAtNurbsSolve(m_A.root.W, u);
+        const double d = norm(subNurbsSolve(X, pointAtNurbsSolve(m_B.root.W, v)));
+        if (d <= m_bd.on && !atJunction(u, v, X)) m_hits.push_back({u, v, true, a.u0, a.u1, b.u0, b.u1, d, X});
     }
 
     void rec(const Piece& a, const Piece& b) {
@@ -716,11 +852,12 @@ private:
             double u = a.u0 + std::clamp(D, 0.0, 1.0) * (a.u1 - a.u0);
             double v = b.u0 + std::clamp(E, 0.0, 1.0) * (b.u1 - b.u0);
             bool flat = false;
-            if (newton(u, v, flat)) {
-                if (atJunction(u, v)) {
+            tagDVT2D X;
+            if (newton(u, v, flat, X)) {
+                if (atJunction(u, v, X)) {
                     if (atJunc) return;
                 } else if (inside(a, b, u, v)) {
-                    m_hits.push_back({u, v, flat, a.u0, a.u1, b.u0, b.u1, 0.0});
+                    m_hits.push_back({u, v, flat, a.u0, a.u1, b.u0, b.u1, 0.0, X});
                     return;
                 }
             }
@@ -792,7 +929,11 @@ void overlappingPairs(const std::vector<CKDReg2D>& a, const std::vector<CKDReg2D
     std::vector<int> ia(a.size()), ib(b.size());
     for (size_t i = 0; i < a.size(); ++i) ia[i] = int(i);
     for (size_t i = 0; i < b.size(); ++i) ib[i] = int(i);
-    std::sort(ia.begin(), ia.end(), [&](int x, int y) { return a[size_t(x)].vmin.x < a[size_t(y)].vmin.x; });
+    // Spans along a curve often come in order already.
+    auto byLeft = [](const std::vector<CKDReg2D>& r) {
+        return [&r](int x, int y) { return r[size_t(x)].vmin.x < r[size_t(y)].vmin.x; };
+    };
+    if (!std::is_sorted(ia.begin(), ia.end(), byLeft(a))) std::sort(ia.begin(), ia.end(), byLeft(a));
     if (self) {
         std::vector<int> active;
         for (int i : ia) {
@@ -808,7 +949,7 @@ void overlappingPairs(const std::vector<CKDReg2D>& a, const std::vector<CKDReg2D
         }
         return;
     }
-    std::sort(ib.begin(), ib.end(), [&](int x, int y) { return b[size_t(x)].vmin.x < b[size_t(y)].vmin.x; });
+    if (!std::is_sorted(ib.begin(), ib.end(), byLeft(b))) std::sort(ib.begin(), ib.end(), byLeft(b));
     std::vector<int> actA, actB;
     size_t pa = 0, pb = 0;
     auto prune = [&](std::vector<int>& act, const std::vector<CKDReg2D>& regs, double x) {
@@ -861,7 +1002,7 @@ struct Found {
 };
 
 Found record(const SpanBez& A, const SpanBez& B, const tagDVT2D& o, const Hit& h, const Seam& sa, const Seam& sb) {
-    const tagDVT2D X = addNurbsSolve(o, pointAtNurbsSolve(A.root.W, h.u));
+    const tagDVT2D X = addNurbsSolve(o, h.pt);
     const double e1 = (A.t1 - A.t0) * 1e-9, e2 = (B.t1 - B.t0) * 1e-9;
     const double t1 = sa.at(A.t0 + h.u * (A.t1 - A.t0), e1);
     const double t2 = sb.at(B.t0 + h.v * (B.t1 - B.t0), e2);
@@ -871,20 +1012,39 @@ Found record(const SpanBez& A, const SpanBez& B, const tagDVT2D& o, const Hit& h
 // Adds the found crossings in parameter order, the array's room made once; a contact within
 // merge of a crossing held is that crossing.
 void addAll(std::vector<Found>& found, _CZlCrsAr& out, double merge) {
-    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-        return a.r.t1 < b.r.t1 || (a.r.t1 == b.r.t1 && a.r.t2 < b.r.t2);
-    });
+    // Ties broken by the spans: the order found in does not decide which record stays.
+    const auto before = [](const Found& a, const Found& b) {
+        if (a.r.t1 != b.r.t1) return a.r.t1 < b.r.t1;
+        if (a.r.t2 != b.r.t2) return a.r.t2 < b.r.t2;
+        return a.r.span1 < b.r.span1 || (a.r.span1 == b.r.span1 && a.r.span2 < b.r.span2);
+    };
+    if (!std::is_sorted(found.begin(), found.end(), before)) std::sort(found.begin(), found.end(), before);
     const int n = out.GetSize();
     out.SetSize(n + int(found.size()));
     out.SetSize(n);
-    for (const Found& f : found)
-        if (!f.contact) addUnique(out, f.r, f.eps1, f.eps2);
+    for (const Found& f : found) {
+        if (f.contact) continue;
+        // Beyond every record held (the usual case): nothing to compare, added at the end.
+        const int m = out.GetSize();
+        if (f.r.span1 >= 0 && (m == 0 || (out[m - 1].span1 >= 0 && out[m - 1].t1 < f.r.t1 - f.eps1)))
+            out.Add(f.r);
+        else
+            addUnique(out, f.r, f.eps1, f.eps2);
+    }
+    if (std::none_of(found.begin(), found.end(), [](const Found& f) { return f.contact; })) return;
+    // The points of the records held by x: a contact is looked for among those within merge
+    // in x only.
+    std::multimap<double, double> held;
+    for (int i = 0; i < out.GetSize(); ++i) held.emplace(out[i].x, out[i].y);
     for (const Found& f : found) {
         if (!f.contact) continue;
         bool near = false;
-        for (int i = 0; i < out.GetSize() && !near; ++i)
-            near = std::hypot(out[i].x - f.r.x, out[i].y - f.r.y) <= merge;
-        if (!near) addUnique(out, f.r, f.eps1, f.eps2);
+        for (auto it = held.lower_bound(f.r.x - merge); it != held.end() && it->first <= f.r.x + merge && !near; ++it)
+            near = std::hypot(it->first - f.r.x, it->second - f.r.y) <= merge;
+        if (near) continue;
+        const int m = out.GetSize();
+        addUnique(out, f.r, f.eps1, f.eps2);
+        if (out.GetSize() > m) held.emplace(f.r.x, f.r.y);
     }
 }
 
@@ -987,7 +1147,17 @@ void crossObj(const _CZlNurbs& c, const _CZlRefObj& ref, const CKDReg2D* objReg,
 
 // ---------------------------------------------------------------- curves
 
-void crossCurves(const _CZlNurbs& a, const _CZlNurbs& b, _CZlCrsAr& out) {
+namespace {
+
+// Every pair (i, j) of the given extents, i < j when self.
+template <class F> void everyPair(size_t na, size_t nb, bool self, F take) {
+    for (size_t i = 0; i < na; ++i)
+        for (size_t j = self ? i + 1 : 0; j < nb; ++j) take(int(i), int(j));
+}
+
+} // namespace
+
+void crossCurves(const _CZlNurbs& a, const _CZlNurbs& b, _CZlCrsAr& out, Pairing how) {
     if (!sound(a) || !sound(b) || sameCurve(a, b)) return;
     const Extent ea = extentOfNurbsSolve(a), eb = extentOfNurbsSolve(b);
     const Bands bd = bandsOf(std::min(ea.size, eb.size), std::max(ea.mag, eb.mag));
@@ -1008,14 +1178,19 @@ void crossCurves(const _CZlNurbs& a, const _CZlNurbs& b, _CZlCrsAr& out) {
     found.reserve(sa.size() + sb.size());
     std::vector<Hit> hits;
     const Seam seamA = seamOf(a), seamB = seamOf(b);
-    overlappingPairs(ra, rb, bd.coinc, false, [&](int i, int j) {
-        PairSearch ps(sa[size_t(i)], sb[size_t(j)], bd, false, false, false, hits);
+    const bool sweep = how == Pairing::Sweep;
+    auto take = [&](int i, int j) {
+        PairSearch ps(sa[size_t(i)], sb[size_t(j)], bd, false, false, false, sweep, hits);
         for (const Hit& h : ps.run()) found.push_back(record(sa[size_t(i)], sb[size_t(j)], o, h, seamA, seamB));
-    });
+    };
+    if (sweep)
+        overlappingPairs(ra, rb, bd.coinc, false, take);
+    else
+        everyPair(sa.size(), sb.size(), false, take);
     addAll(found, out, mergeOf(bd, std::min(ea.size, eb.size)));
 }
 
-void crossSelf(const _CZlNurbs& c, _CZlCrsAr& out) {
+void crossSelf(const _CZlNurbs& c, _CZlCrsAr& out, Pairing how) {
     if (!sound(c)) return;
     const Extent e = extentOfNurbsSolve(c);
     const Bands bd = bandsOf(e.size, e.mag);
@@ -1033,15 +1208,20 @@ void crossSelf(const _CZlNurbs& c, _CZlCrsAr& out) {
     found.reserve(s.size());
     std::vector<Hit> hits;
     const Seam seam = seamOf(c);
-    overlappingPairs(r, r, bd.coinc, true, [&](int i, int j) {
+    const bool sweep = how == Pairing::Sweep;
+    auto take = [&](int i, int j) {
         if (i == j) return;
         const SpanBez& A = s[size_t(i)];
         const SpanBez& B = s[size_t(j)];
         const bool juncEnd = j == i + 1 && samePoint(A.root.P.back(), B.root.P.front(), tol);
         const bool juncStart = i == 0 && j == n - 1 && samePoint(A.root.P.front(), B.root.P.back(), tol);
-        PairSearch ps(A, B, bd, true, juncEnd, juncStart, hits);
+        PairSearch ps(A, B, bd, true, juncEnd, juncStart, sweep, hits);
         for (const Hit& h : ps.run()) found.push_back(record(A, B, o, h, seam, seam));
-    });
+    };
+    if (sweep)
+        overlappingPairs(r, r, bd.coinc, true, take);
+    else
+        everyPair(s.size(), s.size(), true, take);
     addAll(found, out, mergeOf(bd, e.size));
 }
 
@@ -1124,6 +1304,9 @@ std::vector<Touch> touchesFrom(const _CZlNurbs& c, const tagDVT2D& P) {
 
 bool sameCurve(const _CZlNurbs& a, const _CZlNurbs& b) {
     if (&a == &b) return true;
+    if (!a._isLine() && !b._isLine() &&
+        (a.degree() != b.degree() || a.ctrlCount() != b.ctrlCount() || a.knotCount() != b.knotCount()))
+        return false;
     const Extent ea = extentOfNurbsSolve(a), eb = extentOfNurbsSolve(b);
     const double tol = bandsOf(std::min(ea.size, eb.size), std::max(ea.mag, eb.mag)).coinc;
     if (a._isLine() || b._isLine()) {

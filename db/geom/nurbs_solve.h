@@ -30,12 +30,17 @@ enum class Param2 { Object, Segment, Zero };
 void crossObj(const _CZlNurbs& c, const _CZlRefObj& ref, const CKDReg2D* objReg, int bounded, Param2 p2,
               int onlySpan, _CZlCrsAr& out);
 
+// How the spans of two curves are paired: those whose extents overlap, found by a sweep
+// along x, each pair searched from the part of one span that can meet the other; or every
+// pair from the whole spans (slow: a reference for checking).
+enum class Pairing { Sweep, Every };
+
 // Adds the crossings of two curves (none for coincident curves).
-void crossCurves(const _CZlNurbs& a, const _CZlNurbs& b, _CZlCrsAr& out);
+void crossCurves(const _CZlNurbs& a, const _CZlNurbs& b, _CZlCrsAr& out, Pairing how = Pairing::Sweep);
 
 // Adds the crossings of the curve with itself between different spans; neighbouring spans
 // meeting at their shared point do not cross there.
-void crossSelf(const _CZlNurbs& c, _CZlCrsAr& out);
+void crossSelf(const _CZlNurbs& c, _CZlCrsAr& out, Pairing how = Pairing::Sweep);
 
 // True when the curves are the same point set by their data: equal degree and control
 // points (in the same or the reverse order), proportional weights and knots equal up to
