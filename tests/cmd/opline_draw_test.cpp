@@ -13,6 +13,7 @@
 #include "cmd/ops/draw/op_in_line.h"
 #include "db/core/base.h"
 #include "db/core/circ.h"
+#include "db/core/def.h"
 #include "db/core/ent_grp.h"
 #include "db/geom/mvar.h"
 #include "tests/support/test_env.h"
@@ -177,8 +178,13 @@ TEST(LineConstraints, DegenerateCases) {
 // ---- the command through clicks ----
 
 TEST_F(LineTest, RowsMakeTheCommandWithItsTablesAndMenus) {
+    base()->thisDef()->ckSetDefLType(3);
+    base()->thisDef()->ckSetDefPen(4);
     CKOpInLine* single = startLine(1092);
     ASSERT_NE(single, nullptr);
+    // The two-part buttons show the work line's attributes (their own list indexes).
+    EXPECT_EQ(tvui::SendMessage(ctrl(98), CB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(tvui::SendMessage(ctrl(99), CB_GETCURSEL, 0, 0), 3);
     EXPECT_FALSE(single->ckIsContinuous());
     for (int id : {91, 99, 98, 97, 135, 60, 51, 167, 46, 174}) EXPECT_NE(ctrl(id), nullptr) << id;
     EXPECT_EQ(ctrl(25), nullptr);

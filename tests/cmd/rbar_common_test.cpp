@@ -5,6 +5,7 @@
 #include "rbar_support.h"
 
 #include "cmd/ops/core/rbar_exchange.h"
+#include "cmd/pages/sheet_frame.h"
 #include "db/core/base.h"
 #include "db/core/def.h"
 #include "db/core/ent_attr.h"
@@ -38,6 +39,17 @@ public:
     _CZlEntAttr attr;
     const CKRBarItemDef* ckGetRBarDef() override { return kCommonTable; }
     _CZlEntAttr* ckGetEntAttr(int) override { return &attr; }
+};
+
+// A sheet frame that records the codes a command sends and posts it.
+class RecordingSheet : public CKSheetFrame {
+public:
+    using CKSheetFrame::CKSheetFrame;
+    std::vector<std::pair<WPARAM, LPARAM>> got;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == kSheetMessage && wParam != kSheetGetRBar && wParam != kSheetGetRBar2) got.emplace_back(wParam, lParam);
+        return CKSheetFrame::WindowProc(message, wParam, lParam);
+    }
 };
 
 class CommonBarTest : public rbartest::BarTest {
@@ -201,6 +213,44 @@ TEST_F(CommonBarTest, LockedAndHiddenLayers) {
     EXPECT_EQ(def()->ckGetDefLType(), 3);
     EXPECT_EQ(op->attr.m_wLayer, 7);
     EXPECT_EQ(CKOperate::sm_nLineStyle, 2);
+}
+
+TEST_F(CommonBarTest, ValueCommandsChooseLineStyles) {
+    // 500 + n chooses style n as the list would; other indexes change nothing.
+    op->ckSetCmdValue(520, 0, 0);
+    EXPECT_EQ(CKOperate::sm_nLineStyle, selected(138));
+    op->ckSetCmdValue(502, 0, 1);
+    EXPECT_EQ(CKOperate::sm_nLineStyle, 2);
+    EXPECT_EQ(selected(138), 2);
+    EXPECT_EQ(pic()->ckGetDefLayer(), 7);
+    op->ckSetCmdValue(501, 0, 1);
+    EXPECT_TRUE(takeMessage().contains(QStringLiteral("ロックされたレイヤ")));
+    EXPECT_EQ(selected(138), 2);
+}
+
+TEST_F(CommonBarTest, SheetCodesSentAndPosted) {
+    auto* sheet = new RecordingSheet(doc);
+    sheet->setParent(frame, sheet->windowFlags());
+    doc->m_pSheetFrame = sheet;
+    const LPARAM self = reinterpret_cast<LPARAM>(op);
+    using Codes = std::vector<std::pair<WPARAM, LPARAM>>;
+    op->ckRefreshPropSheet(1, 0);
+    EXPECT_EQ(sheet->got, (Codes{{0x60001, self}}));
+    op->ckRefreshPropSheet(0, 1);
+    op->ckRefreshPropSheet(1, 1);
+    op->ckPostSheetCode1(167);
+    op->ckPostSheetCode2();
+    EXPECT_EQ(sheet->got.size(), 1u);
+    spin(0);
+    EXPECT_EQ(sheet->got, (Codes{{0x60001, self}, {0x60002, self}, {0x60001, self}, {0x10000 + 167, self}, {0x20001, self}}));
+    // A detached sheet gets nothing of what was still queued.
+    sheet->got.clear();
+    op->ckPostSheetCode1(141);
+    op->ckSetPropSheet(nullptr);
+    spin(0);
+    EXPECT_TRUE(sheet->got.empty());
+    doc->m_pSheetFrame = nullptr;
+    delete sheet;
 }
 
 TEST_F(CommonBarTest, PaperScaleTexts) {

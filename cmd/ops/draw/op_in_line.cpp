@@ -254,6 +254,26 @@ CZlEnt* CKOpInLine::ckTangentObjectAt(const tagDVT2D& point, int withLines) {
     return found;
 }
 
+bool CKOpInLine::ckTangentFromStart(tagDVT2D& p, tagDVT2D& touch) {
+    CZlEnt* start = m_navi.m_pcTanEnt[0];
+    if (!start) return false;
+    if (m_bAngleFix) {
+        // The tangent of the fixed direction; p goes to the foot on it.
+        double theta = 0.0;
+        kConstrainAngle(0, constraintAngle(), m_nAngleMode == 0, &theta, &p, m_vtStartPick);
+        tagDVT2D s{0.0, 0.0}, e{0.0, 0.0}, foot{0.0, 0.0};
+        double t = 0.0;
+        if (!_kCalcLineTAn(start, theta * kLineRadPerDeg, 100.0, &m_vtStartPick, &s, &e, &touch) ||
+            !_kGetPrjVt_Line(&p, &s, &e, &foot, &t))
+            return false;
+        p = foot;
+    } else if (!_kCalcTangentLinePT(&p, &m_vtStartPick, start, &touch)) {
+        return false;
+    }
+    if (m_bLengthFix) kConstrainLength(m_dLength, &p, touch);
+    return true;
+}
+
 // ---- steps ----
 
 int CKOpInLine::ckOnStep() {
@@ -316,29 +336,10 @@ int CKOpInLine::ckOnStep() {
         }
     } else if (startTangent) {
         tagDVT2D p = m_vtInput, touch{0.0, 0.0};
-        bool found = false;
-        if (m_bAngleFix) {
-            double theta = 0.0;
-            kConstrainAngle(0, constraintAngle(), m_nAngleMode == 0, &theta, &p, m_vtStartPick);
-            tagDVT2D s{0.0, 0.0}, e{0.0, 0.0};
-            if (_kCalcLineTAn(m_navi.m_pcTanEnt[0], theta * kLineRadPerDeg, 100.0, &m_vtStartPick, &s, &e, &touch)) {
-                tagDVT2D foot{0.0, 0.0};
-                double t = 0.0;
-                if (_kGetPrjVt_Line(&p, &s, &e, &foot, &t)) {
-                    p = foot;
-                    found = true;
-                }
-            }
-        } else {
-            found = _kCalcTangentLinePT(&p, &m_vtStartPick, m_navi.m_pcTanEnt[0], &touch) != 0;
-        }
-        if (found) {
-            if (m_bLengthFix) kConstrainLength(m_dLength, &p, touch);
-            if (lineDist2(p, touch) > kLineZero) {
-                pt(0) = touch;
-                pt(1) = p;
-                ready = true;
-            }
+        if (ckTangentFromStart(p, touch) && lineDist2(p, touch) > kLineZero) {
+            pt(0) = touch;
+            pt(1) = p;
+            ready = true;
         }
     } else {
         // The click's keys count as they did while it was previewed (Ctrl drops the angle).
@@ -446,20 +447,7 @@ void CKOpInLine::ckClearNaviState() {
             ckApplyConstraints(0);
         } else {
             tagDVT2D p = m_vtInput, touch{0.0, 0.0};
-            bool found = false;
-            if (m_bAngleFix) {
-                double theta = 0.0;
-                kConstrainAngle(0, constraintAngle(), m_nAngleMode == 0, &theta, &p, m_vtStartPick);
-                tagDVT2D s{0.0, 0.0}, e{0.0, 0.0}, foot{0.0, 0.0};
-                double t = 0.0;
-                found = _kCalcLineTAn(m_navi.m_pcTanEnt[0], theta * kLineRadPerDeg, 100.0, &m_vtStartPick, &s, &e, &touch) &&
-                        _kGetPrjVt_Line(&p, &s, &e, &foot, &t);
-                if (found) p = foot;
-            } else {
-                found = _kCalcTangentLinePT(&p, &m_vtStartPick, m_navi.m_pcTanEnt[0], &touch) != 0;
-            }
-            if (found) {
-                if (m_bLengthFix) kConstrainLength(m_dLength, &p, touch);
+            if (ckTangentFromStart(p, touch)) {
                 pt(1) = p;
                 if (lineDist2(p, touch) > kLineZero) {
                     pt(0) = touch;

@@ -114,6 +114,10 @@ private:
     // The tangent object at a point (lines too with withLines), never one held in a tangent
     // slot of the navigation; null when none.
     CZlEnt* ckTangentObjectAt(const tagDVT2D& point, int withLines);
+    // From the held start object towards p: the touching point, and p on the tangent (the
+    // fixed direction's foot, then the fixed length from the touching point). false when the
+    // object gives no tangent.
+    bool ckTangentFromStart(tagDVT2D& p, tagDVT2D& touch);
     tagDVT2D& pt(int i) { return m_pvtPoint[i]; }
     // The angle passed to the constraint: below 1e-8 in step mode counts as 0.
     double constraintAngle() const;
