@@ -170,18 +170,18 @@ QWidget* barSheetWindow(const CKOperate* op) {
 } // namespace
 
 void CKOperate::ckRefreshPropSheet(int write, int post) {
-    if (!ckIsReady()) return;
-    if (QWidget* sheet = barSheetWindow(this)) {
-        const LPARAM self = reinterpret_cast<LPARAM>(this);
-        if (!post) {
-            tvui::SendMessage(sheet, CKSheetFrame::kSheetMessage, kSheetRefreshNow, self);
-        } else if (write) {
-            tvui::PostMessage(sheet, CKSheetFrame::kSheetMessage, kSheetRefreshNow, self);
-        } else {
-            tvui::PostMessage(sheet, CKSheetFrame::kSheetMessage, kSheetRefreshLater, self);
-            ckShowStatus();
-            return;
-        }
+    // Only while the sheet's window exists: it holds the bars the values go to.
+    QWidget* sheet = barSheetWindow(this);
+    if (!ckIsReady() || !sheet) return;
+    const LPARAM self = reinterpret_cast<LPARAM>(this);
+    if (!post) {
+        tvui::SendMessage(sheet, CKSheetFrame::kSheetMessage, kSheetRefreshNow, self);
+    } else if (write) {
+        tvui::PostMessage(sheet, CKSheetFrame::kSheetMessage, kSheetRefreshNow, self);
+    } else {
+        tvui::PostMessage(sheet, CKSheetFrame::kSheetMessage, kSheetRefreshLater, self);
+        ckShowStatus();
+        return;
     }
     if (write) ckUpdateRBar(0, 0);
     ckShowStatus();
