@@ -375,6 +375,8 @@ inline constexpr UINT ID_OPE_FIRST = 1000, ID_OPE_LAST = 1899;
 // The select command keeps its remembered values per selection kind, under this + the kind.
 inline constexpr UINT ID_SELECT_PRM_BASE = 1899;
 inline constexpr UINT ID_INPUT_TERMPOINT_FIRST = 1900, ID_INPUT_TERMPOINT_LAST = 1959;
+// The end of a continuous line run (the line command's end menu).
+inline constexpr UINT ID_INPUT_TERMPOINT_LINE = 1907;
 inline constexpr UINT ID_SUBCMD_FIRST = 1960, ID_SUBCMD_LAST = 1969;
 inline constexpr UINT ID_SELPOLY_FIRST = 1970, ID_SELPOLY_LAST = 1979;
 inline constexpr UINT ID_INPUT_DIMINT_FIRST = 1980, ID_INPUT_DIMINT_LAST = 1989;

@@ -102,6 +102,21 @@ QMenu* ckLoadMenu(UINT resourceId, BOOL modeller) {
         addCategory(bar.get(), tree, u"ウィンドゥ");
         break;
     }
+    case IDR_OPE_LINE: {
+        QMenu* line = bar->addMenu(QStringLiteral("直線(&G)"));
+        for (UINT id : {1091u, 1092u}) addCommand(line, id);
+        for (UINT id : {1096u, 1097u, 1098u}) {
+            line->addSeparator();
+            addCommand(line, id);
+        }
+        break;
+    }
+    case IDR_OPE_END_LINE: {
+        QMenu* end = bar->addMenu(QStringLiteral("終点/連続直線(&E)"));
+        if (auto* actions = tvui::CKCmdActions::instance())
+            if (QAction* a = actions->Action(ID_INPUT_TERMPOINT_LINE, QStringLiteral("終点/連続直線(&E)"))) end->addAction(a);
+        break;
+    }
     default:
         return nullptr;
     }

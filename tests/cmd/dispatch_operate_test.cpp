@@ -4,6 +4,7 @@
 #include "dispatch_support.h"
 
 #include "cmd/app/cmd_ids.h"
+#include "cmd/ops/bars/rbar_item_def.h"
 #include "cmd/ops/core/op_doc.h"
 #include "cmd/ops/core/op_select.h"
 #include "db/core/hints.h"
@@ -143,7 +144,9 @@ TEST(DispatchOperate, StateBitsAndConstantAnswers) {
     EXPECT_EQ(op.ckGetCmdEntCount(), -1);
     EXPECT_EQ(op.ckGetUndoLimit(), -1);
     EXPECT_TRUE(op.ckIsPmodeEnabled());
-    EXPECT_EQ(op.ckGetRBarDef(), nullptr);
+    // The base bar is the attribute strip; no selection items.
+    EXPECT_EQ(op.ckGetRBarDef(), g_ckDefaultRBarDef);
+    EXPECT_EQ(op.ckGetSelRBarDef(), nullptr);
     int count = 9, show = 9;
     const int* ids = reinterpret_cast<const int*>(&count);
     EXPECT_EQ(op.ckGetPropSheetID(&count, &ids, &show), 0);

@@ -6,6 +6,7 @@
 #include "cmd/app/status_bar.h"
 #include "cmd/app/view.h"
 #include "cmd/ops/core/cmd_pack.h"
+#include "cmd/ops/core/op_msg_map.h"
 #include "cmd/pages/sheet_frame.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
@@ -433,17 +434,6 @@ BOOL CKOperate::ckOnTextEdit(const CKDReg2D* region, const QString& text) {
     (void)text;
     return 0;
 }
-void CKOperate::ckRequestMeasure(int ctrl, int notify, int angle, int kind) {
-    (void)ctrl;
-    (void)notify;
-    (void)angle;
-    (void)kind;
-}
-void CKOperate::ckApplyMeasureValue() {}
-void CKOperate::ckSetBarFocus(int forget) { (void)forget; }
-const CKRBarItemDef* CKOperate::ckGetRBarDef() { return nullptr; }
-const CKRBarItemDef* CKOperate::ckGetSelRBarDef() { return nullptr; }
-void CKOperate::ckDoRBarExchange(CKRBarExchange* exchange) { (void)exchange; }
 
 // ---- non-virtual services ----
 
@@ -487,7 +477,12 @@ void CKOperate::ckSetNaviTouch() {
     m_navi.ckSetTouchMax(_CKMVar::sm_nNaviLimit);
 }
 
-void CKOperate::ckSetPropSheet(CKPropSheet* sheet) { m_pPropSheet = sheet; }
+void CKOperate::ckSetPropSheet(CKPropSheet* sheet) {
+    // A detached sheet drops what the command posted to it.
+    if (!sheet && m_pDoc)
+        if (CKSheetFrame* frame = m_pDoc->ckGetSheetFrame()) tvui::RemovePostedMessages(frame, CKSheetFrame::kSheetMessage);
+    m_pPropSheet = sheet;
+}
 
 void CKOperate::ckShowTitles() {
     QString name, mode;
@@ -496,13 +491,6 @@ void CKOperate::ckShowTitles() {
     _ckDispCmd(name, mode, ckGetStatusBar());
 }
 
-void CKOperate::ckRefreshPropSheet(int a, int b) {
-    (void)a;
-    (void)b;
-}
-
-
-void CKOperate::ckPostSheetCode1(int code) { (void)code; }
 
 void CKOperate::ckOnPmodePtlast() {
     if (!ckIsReady() || !m_pView) return;

@@ -14,9 +14,12 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class CCmdUI;
+class CKOpMsgMap;
+class MCOLOR;
 class CKDC;
 class CZlEnt;
 class QStatusBar;
@@ -94,6 +97,9 @@ public:
 
     // The class name used by the command table (the run-time class information).
     virtual const char* ckClassName() const { return "CKOperate"; }
+    // The command's message map (ckBuildMsgMap, built on first use): option-bar notifications,
+    // commands routed to the command and their update requests.
+    BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) override;
 
     // ---- virtual operations, in slot order ----
     virtual int ckGetCmdID() const { return m_nCmdID; }
@@ -378,6 +384,41 @@ public:
     void ckSetCtrlRange(int id, double minimum, double maximum);
     // Message n of the message table in the timed message window over the control.
     void ckShowCtrlMessage(UINT messageId, int id);
+    // ---- common option-bar controls (operate_bar.cpp) ----
+    // Check box 24 is set and the command is not the select command: bar changes of the
+    // attributes go to the command's own attribute only.
+    BOOL ckIsAttrOnly() const;
+    // The index of the line style matching the attributes (undefined colour, pen or line type
+    // below 0 and layer below 1 take the drawing's defaults) written into combo 138.
+    void ckSelectLStyle(MCOLOR colour, int pen, int ltype, int layer);
+    // Posts sheet code 0x20001 when ready, then shows the status.
+    void ckPostSheetCode2();
+    // Handlers of the common controls (the base message map).
+    void OnBarUnitLength();
+    void OnBarUnitAngle();
+    void OnBarPaperScale();
+    void OnBarCoordMode(UINT id);
+    void OnBarCoordEnter(UINT id);
+    void OnBarLineStyle();
+    void OnBarLineType(UINT id);
+    void OnBarColor(UINT id);
+    void OnBarColorC(UINT id);
+    void OnBarLayer(UINT id);
+    void OnBarRCMode(UINT id);
+    void OnBarPen(UINT id);
+    void OnBarMeasure(UINT id);
+    void OnBarAttrOnly();
+    void OnBarQuickButton(UINT id);
+    void OnUpdateBarQuickButton(CCmdUI* cmdUI);
+    // Process-wide values of the common controls: the last line style chosen (-1 at start),
+    // the state of check box 24, and the kinds chosen for the length and angle measuring
+    // (with the second angle switch).
+    static int sm_nLineStyle;
+    static int sm_bAttrOnly;
+    static int sm_nMeasureKindLen;
+    static int sm_nMeasureKindAng;
+    static int sm_bMeasureAngSw;
+
     // Command 1359: the database's last input point as the next click.
     void ckOnPmodePtlast();
     // The wait of the automation this command belongs to (0: none).
@@ -430,17 +471,20 @@ public:
     QString m_strMeasure;
     int m_nMeasureCtrl = 0;
     int m_nMeasureNotify = 0;
-    QWidget* m_hFocusCtrl = nullptr;
+    QPointer<QWidget> m_hFocusCtrl;
     // Set by the document when control came back from an interrupting command.
     int m_bReturned = 0;
 
 protected:
+    // Adds the class's handlers, then its base's (the base: the common controls).
+    virtual void ckBuildMsgMap(CKOpMsgMap& map);
     // Sets m_aStepBase[n], growing the table.
     void setStepBase(int n, int value);
     void setBit(unsigned bit, BOOL on) { m_uState = on ? (m_uState | bit) : (m_uState & ~bit); }
 
 private:
     int m_nAutoWait = 0;
+    std::unique_ptr<CKOpMsgMap> m_pMsgMap;
 };
 
 // ---- keys held now, snap cursors, the last coordinate mode (operate_input.cpp) ----
@@ -452,3 +496,6 @@ int ckPmodeRegCursorID(int cursorId, BOOL noPoint);
 // The coordinate mode typed values use when a command names no combo (0-3).
 int ckGetLastCoordMode();
 void ckSetLastCoordMode(int mode);
+// The value of a paper-scale text (1/value becomes the scale); FALSE when it cannot be read,
+// is 0 or not finite.
+BOOL ckPaperScaleValue(const QString& text, double* value);

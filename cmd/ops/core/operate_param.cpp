@@ -86,11 +86,6 @@ int CKOperate::ckOnCmdParam(CKCmdPack* pack) {
     return 0;
 }
 
-void CKOperate::ckSetCmdValue(int index, double value, int mode) {
-    (void)index;
-    (void)value;
-    (void)mode;
-}
 
 void CKOperate::ckUpdateCmdUI(int index, CCmdUI* cmdUI) {
     (void)index;
@@ -197,7 +192,7 @@ void CKOperate::ckSetOptionString(const QString& text, int keepEnv, int refresh)
     // An empty, unreadable or zero scale text leaves the paper scale.
     double scale = 0.0;
     if (env && !keepEnv) {
-        if (strtoans(reinterpret_cast<const char16_t*>(scaleText.utf16()), &scale) && scale != 0.0 && std::isfinite(1.0 / scale)) {
+        if (ckPaperScaleValue(scaleText, &scale)) {
             const QByteArray bytes = plat::fromUnicode(scaleText);
             env->ckSetPScale(-1, 1.0 / scale, bytes.constData());
         }

@@ -10,6 +10,7 @@
 #include "db/draw/mcolor.h"
 #include "platform/codepage.h"
 #include "platform/numfmt.h"
+#include "res/message_table.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/ctrl_msg.h"
 #include "ui/kit/kit_wnd.h"
@@ -118,6 +119,7 @@ bool isCombo(QWidget* w) { return qobject_cast<QComboBox*>(w) != nullptr; }
 bool isEdit(QWidget* w) { return qobject_cast<QLineEdit*>(w) != nullptr; }
 
 QString text(QWidget* w) {
+    if (auto* xy = dynamic_cast<CorEditXY*>(w)) return xy->GetEditX()->text() + u',' + xy->GetEditY()->text();
     if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
     if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
     if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
@@ -125,7 +127,10 @@ QString text(QWidget* w) {
 }
 
 void setText(QWidget* w, const QString& text) {
-    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    if (auto* xy = dynamic_cast<CorEditXY*>(w)) {
+        tvui::SendMessage(xy, WM_SETTEXT, 0, LPARAM(reinterpret_cast<const char16_t*>(text.utf16())));
+        xy->SetModify(FALSE);
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
         e->setText(text);
         e->setModified(false);
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
@@ -141,6 +146,7 @@ void setText(QWidget* w, const QString& text) {
 }
 
 bool isModified(QWidget* w) {
+    if (auto* xy = dynamic_cast<CorEditXY*>(w)) return xy->GetModify();
     if (auto* q = dynamic_cast<CqnEdit*>(w)) return q->GetModify();
     if (auto* q = dynamic_cast<CqnComboBox*>(w)) return q->GetModify();
     if (auto* e = qobject_cast<QLineEdit*>(w)) return e->isModified();
@@ -149,7 +155,8 @@ bool isModified(QWidget* w) {
 }
 
 void setModified(QWidget* w, bool on) {
-    if (auto* q = dynamic_cast<CqnEdit*>(w)) q->SetModify(on);
+    if (auto* xy = dynamic_cast<CorEditXY*>(w)) xy->SetModify(on);
+    else if (auto* q = dynamic_cast<CqnEdit*>(w)) q->SetModify(on);
     else if (auto* q = dynamic_cast<CqnComboBox*>(w)) q->SetModify(on);
     else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setModified(on);
     else if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit()) c->lineEdit()->setModified(on);
@@ -317,10 +324,18 @@ void CKRBarExchange::ckFail(int n) {
 
 void ckDDXComboIndex(CKRBarExchange* ex, int id, int& value, int flags) {
     QWidget* w = ex->ckPrepare(id, flags);
+    if (!w) return;
+    // A control of ours answers the list messages in its own terms (the two-part buttons, the
+    // coordinate entry's mode, the layer list); a plain combo by its current index.
     auto* c = qobject_cast<QComboBox*>(w);
-    if (!c) return;
-    if (ex->m_nDirection == 1) value = c->currentIndex();
-    else c->setCurrentIndex(value);
+    if (c && !dynamic_cast<CKWnd*>(w)) {
+        if (ex->m_nDirection == 1) value = c->currentIndex();
+        else c->setCurrentIndex(value);
+        return;
+    }
+    if (!c && !dynamic_cast<CKWnd*>(w)) return;
+    if (ex->m_nDirection == 1) value = int(tvui::SendMessage(w, CB_GETCURSEL, 0, 0));
+    else tvui::SendMessage(w, CB_SETCURSEL, WPARAM(value), 0);
 }
 
 void ckDDXColor(CKRBarExchange* ex, int id, MCOLOR& value, int flags) {
@@ -741,7 +756,10 @@ void CKOperate::ckSetFocusCtrlIfFree(int id) {
     ckSetFocusCtrl(id, 0);
 }
 
-void CKOperate::ckShowCtrlMessage(UINT messageId, int id) { ZilMessageBoxC(messageId, ckGetCtrlWnd(id), MB_ICONEXCLAMATION); }
+void CKOperate::ckShowCtrlMessage(UINT messageId, int id) {
+    // Message n of the message table, not string n.
+    ZilMessageBoxC(messageId + zilres::kMessageResourceBase, ckGetCtrlWnd(id), MB_ICONEXCLAMATION);
+}
 
 void CKOperate::ckWriteUnitControls() {
     CZlEnv* env = m_pBase ? m_pBase->ckGetCZlEnv() : nullptr;
