@@ -36,7 +36,7 @@ CKOpSelK::~CKOpSelK() {
     if (CZlEntGrp* grp = ckThisEntGrp()) {
         grp->ckEmptyPtrkGrpLoop();
         grp->ckEmptyPtrkGrpFree();
-        grp->theAutoDimVtAr().SetSize(0);
+        grp->ckEmptyAutoDimVts();
     }
     if (CZilView* v = selk::liveView(*this)) v->kClipCursor(0, 0);
 }
@@ -47,13 +47,7 @@ BOOL CKOpSelK::ckRestart(int flag) {
 }
 
 BOOL CKOpSelK::ckReset(BOOL restart) {
-    CZlEntGrp* grp = ckThisEntGrp();
-    if (curMode() == 12 && grp && grp->theAutoDimVtAr().GetSize() > 0) {
-        CKDReg2D reg;
-        CKDReg2D::kGetPolyReg2D(grp->theAutoDimVtAr().GetSize(), grp->theAutoDimVtAr().ckGetVts(), &reg);
-        grp->theAutoDimVtAr().SetSize(0);
-        repaint(reg);
-    }
+    if (curMode() == 12) ckEmptyAutoDimVts();
     ckUpdateHintObj();
     if (m_pDoc && m_nCmdID != int(ID_SELECT)) {
         if (m_nCmdID == selk::kCmdClip)
@@ -165,6 +159,16 @@ void CKOpSelK::ckApplyFilterPreset(BOOL keepHint) {
 void CKOpSelK::ckInvalidFilterPreset() {
     if (m_bPresetFilter && m_pBase) m_pBase->ckInvalidFilterSel();
     m_bPresetFilter = 0;
+}
+
+BOOL CKOpSelK::ckEmptyAutoDimVts() {
+    CZlEntGrp* grp = ckThisEntGrp();
+    if (!grp || grp->theAutoDimVtAr().GetSize() == 0) return 0;
+    CKDReg2D reg;
+    CKDReg2D::kGetPolyReg2D(grp->theAutoDimVtAr().GetSize(), grp->theAutoDimVtAr().ckGetVts(), &reg);
+    grp->ckEmptyAutoDimVts();
+    repaint(reg);
+    return 1;
 }
 
 BOOL CKOpSelK::ckUpdateHintObj() {
@@ -653,7 +657,6 @@ int CKOpSelK::ckBackStep(int n) {
         return m_nSelPoint;
     }
     const int mode = curMode();
-    CZlEntGrp* grp = ckThisEntGrp();
     if (m_nSelPoint == 0) {
         bool undone = false;
         switch (mode) {
@@ -666,13 +669,7 @@ int CKOpSelK::ckBackStep(int n) {
         case 11:
             return -1;
         case 12:
-            if (grp && grp->theAutoDimVtAr().GetSize() > 0) {
-                CKDReg2D reg;
-                CKDReg2D::kGetPolyReg2D(grp->theAutoDimVtAr().GetSize(), grp->theAutoDimVtAr().ckGetVts(), &reg);
-                grp->theAutoDimVtAr().SetSize(0);
-                repaint(reg);
-                undone = true;
-            }
+            undone = ckEmptyAutoDimVts();
             break;
         default: // 6-9, 13, 14
             undone = ckDecFreeTrack() || ckDecLoopTrack();

@@ -11,6 +11,7 @@
 #include "platform/geometry.h"
 
 class CZlProp;
+class CZlPtrkGrp;
 class MCOLOR;
 
 // The selection base: turns clicks, drags and fences into the selection routines of the
@@ -184,6 +185,8 @@ protected:
     BOOL ckIsOnFirstEdge(const tagDVT2D& p) const;
     void repaint(const CKDReg2D& reg, LPARAM hint = 1);
     void repaintAll();
+    // Empties the group's automatic dimension points and repaints their region; 0 when none.
+    BOOL ckEmptyAutoDimVts();
     // Pixels of the command's view in drawing units (0.001 without a view).
     double pixelTolerance(double pixels);
     void ckDrawFigure(CKDC& dc);
@@ -195,6 +198,8 @@ protected:
     void ckPickTraceEnt(int mode);
     void ckAddTracePiece(int mode);
     void ckAddClipPiece(int mode);
+    // The free chain moves into the loop tracks; the free tracks are emptied.
+    void ckChainToLoops(CZlPtrkGrp* free, CZlPtrkGrp* loop, int remove, int shift, int ctrl);
     BOOL ckDecFreeTrack();
     BOOL ckDecLoopTrack();
     BOOL ckBackStepClip();

@@ -241,12 +241,8 @@ void CKOpSelK::ckAddTracePiece(int mode) {
                 free->ckEmpty();
                 free->ckInc(piece, nullptr);
             }
-            if (ckIsAlsoInLoop())
-                loop->coExIncLoop(remove, free, 1, shift, ctrl, ckGetRealVirtualFilter(), ckGetLoopOption());
-            else
-                loop->ckExIncLoop(remove, free, 1, shift, ctrl);
+            ckChainToLoops(free, loop, remove, shift, ctrl);
             m_nSelPoint = 0;
-            free->ckEmpty();
             m_pHintEnt = nullptr;
             repaint(reg);
         } else {
@@ -312,11 +308,7 @@ void CKOpSelK::ckAddClipPiece(int mode) {
         selkTrExpandBy(reg, loop);
         free->ckEmpty();
         free->ckInc(piece, nullptr);
-        if (ckIsAlsoInLoop())
-            loop->coExIncLoop(remove, free, 1, shift, ctrl, rv, ckGetLoopOption());
-        else
-            loop->ckExIncLoop(remove, free, 1, shift, ctrl);
-        free->ckEmpty();
+        ckChainToLoops(free, loop, remove, shift, ctrl);
         m_nSelPoint = 0;
         s_bStepChanged = 1;
         repaint(reg);
@@ -340,17 +332,21 @@ void CKOpSelK::ckAddClipPiece(int mode) {
         if (mode == 14) {
             loop->ckEmpty();
         } else {
-            if (ckIsAlsoInLoop())
-                loop->coExIncLoop(remove, free, 1, shift, ctrl, rv, ckGetLoopOption());
-            else
-                loop->ckExIncLoop(remove, free, 1, shift, ctrl);
-            free->ckEmpty();
+            ckChainToLoops(free, loop, remove, shift, ctrl);
         }
         m_nSelPoint = 0;
         repaint(reg);
     }
     s_bStepChanged = 1;
     m_uSelFlags = 0;
+}
+
+void CKOpSelK::ckChainToLoops(CZlPtrkGrp* free, CZlPtrkGrp* loop, int remove, int shift, int ctrl) {
+    if (ckIsAlsoInLoop())
+        loop->coExIncLoop(remove, free, 1, shift, ctrl, ckGetRealVirtualFilter(), ckGetLoopOption());
+    else
+        loop->ckExIncLoop(remove, free, 1, shift, ctrl);
+    free->ckEmpty();
 }
 
 BOOL CKOpSelK::ckDecFreeTrack() {
@@ -392,10 +388,7 @@ void CKOpSelK::ckBackStepManualLoop() {
     CZlEntGrp* grp = ckThisEntGrp();
     CZlPtrkGrp* free = grp ? grp->thisPtrkGrpFree() : nullptr;
     if (!free || free->ckGetCn() == 0) return;
-    CKDReg2D reg;
-    reg.kPreReg();
-    free->ckDec(1, 1, &reg);
-    repaint(reg);
+    ckDecFreeTrack();
     if (free->ckGetCn() > 0) {
         free->ckGetVt(1, free->ckGetCn() - 1, fence(0));
         m_nSelPoint = 1;
