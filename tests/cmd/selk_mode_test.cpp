@@ -190,11 +190,9 @@ TEST_F(ModeTest, AutoDimensionBoxTooThin) {
     const Case cases[] = {{{0.0, 0.0}, {0.0, 5.0}, 0}, {{0.0, 0.0}, {5.0, 0.0}, 0}, {{0.0, 0.0}, {5.0, 5.0}, 1}};
     for (const Case& c : cases) {
         SelOp* sel = startSel(12);
-        sel->m_vtInput = c.a;
-        sel->ckOnLPoint(0);
+        clickAt(c.a);
         EXPECT_EQ(sel->m_nSelPoint, 1);
-        sel->m_vtInput = c.b;
-        sel->ckOnLPoint(0);
+        clickAt(c.b);
         EXPECT_EQ(sel->m_nSelPoint, 0);
         EXPECT_EQ(sel->autoDimAsked, c.asked);
     }

@@ -49,12 +49,10 @@ BOOL CKOpSelK::ckRestart(int flag) {
 BOOL CKOpSelK::ckReset(BOOL restart) {
     if (curMode() == 12) ckEmptyAutoDimVts();
     ckUpdateHintObj();
-    if (m_pDoc && m_nCmdID != int(ID_SELECT)) {
-        if (m_nCmdID == selk::kCmdClip)
-            m_pDoc->ckClearClipSel();
-        else
-            m_pDoc->ckExClearSel(0, 2, 0);
-    }
+    // The clip command drops its clip selection. The extended selection of the other commands
+    // is not kept apart from the ordinary one yet, so it is left alone: clearing it would drop
+    // the entities the command selected.
+    if (m_pDoc && m_nCmdID == selk::kCmdClip) m_pDoc->ckClearClipSel();
     const BOOL result = CKOperate::ckReset(restart);
     m_nSelPoint = 0;
     m_uSelFlags = 0;
