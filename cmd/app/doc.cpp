@@ -10,6 +10,7 @@
 #include "cmd/ops/core/operate.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
+#include "db/core/filter_state.h"
 #include "db/core/head_rec.h"
 #include "db/core/pic_info.h"
 #include "db/draw/kdc.h"

@@ -43,6 +43,8 @@ struct CZilSavedViewState {
     int valid = 0;
 };
 
+class _CZlFilterECPLLG;
+
 class CZilDoc : public CZilDocBase, public CKCmdTarget {
 public:
     CZilDoc();
@@ -263,6 +265,20 @@ public:
     // 1 while a save to a named file runs, 2 for a selection save or a save without a name;
     // 0 between saves.
     int m_nSaveKind = 0;
+    // Selection settings of the selecting commands and their bar: kind 0 normal, 1 cross, 2
+    // multi-point, 3 symbol (4-7 the same, set by the automation select request); pick-only
+    // with kind 0; real/construction filter 0-2; the remove, filter, include-crossing and
+    // invert-range switches; the filter switch and the entity-kind flags saved while the
+    // symbol kind is in force.
+    int m_nSelKind = 0;
+    int m_bSelPickOnly = 0;
+    int m_nSelRealVirtual = 0;
+    int m_bSelRemove = 0;
+    int m_bSelFilter = 0;
+    int m_bSelCross = 0;
+    int m_bSelInvert = 0;
+    int m_bSelFilterSaved = 0;
+    std::unique_ptr<_CZlFilterECPLLG> m_pSelFilterSaved;
     // Tests: the "BackUpSw" option the save uses (-1: read it from the settings).
     static int s_nBackUpSwForTests;
     // The writers of a save into the working file: the native file through Serialize, and

@@ -58,6 +58,13 @@ void _CMeEntGrp::ckSetPtrkGrpLoop(CZlPtrkGrp* p) {
 
 void _CMeEntGrp::ckEmptyPtrkGrpLoop() { m_pPtrkLoop.reset(); }
 
+void _CMeEntGrp::ckSetPtrkGrpFree(CZlPtrkGrp* p) {
+    if (m_pPtrkFree.get() == p) return;
+    m_pPtrkFree.reset(p);
+}
+
+void _CMeEntGrp::ckEmptyPtrkGrpFree() { m_pPtrkFree.reset(); }
+
 int _CMeEntGrp::ckSetSnapTmp(int v) {
     const int old = m_nSnapTmp;
     m_nSnapTmp = v;

@@ -86,6 +86,14 @@ public:
     void ckEmptyPtrkGrpLoop();
     CZlPtrkGrp* thisPtrkGrpLoop() const { return m_pPtrkLoop.get(); }
     CZlPtrkGrp* thisPtrkGrpFree() const { return m_pPtrkFree.get(); }
+    // The same for the free path-track group.
+    void ckSetPtrkGrpFree(CZlPtrkGrp* p);
+    void ckEmptyPtrkGrpFree();
+    // The path tracks refer to entities of the group (composite curves and path tracks; 0
+    // until built).
+    int ckIsDependentPtrkGrp() const;
+    // Number of parameter-point tables collected (parametric entities; 0 until built).
+    int ckGetExPppTblArCn() const;
 
     // Stores the temporary-snap switch; returns the previous value.
     int ckSetSnapTmp(int v);
@@ -1093,6 +1101,32 @@ public:
     int _ckSelectPolygonVts(int n, const tagDVT2D* poly, int deselect, CKDReg2D* region, int outside, int toggle,
                             int clineMode, int backupKind, const int* filter);
     int ckSelectAll(int select, int clineMode, int backupKind, int useFilters, int symbMode, int skipMarkups);
+
+    // Trace and loop selections into path tracks, the automatic dimension points and the
+    // parameter points (composite curves and path tracks, region tools, parametric entities;
+    // sel_track_pending.cpp: each changes nothing and answers 0 until built).
+    int ckSelAutoTraceFree(int remove, const tagDVT2D* pt, CZlPtrkGrp* free, CKDReg2D* region, int shift,
+                           int ctrl, int clineMode, int option, const int* filter);
+    int ckSelAutoTraceLoop(int remove, const tagDVT2D* pt, CZlPtrkGrp* loop, CKDReg2D* region, int shift,
+                           int ctrl, int clineMode, int loopOption);
+    int ckSelLoopAuto(int remove, const tagDVT2D* pt, CZlPtrkGrp* loop, CKDReg2D* region, int shift, int ctrl,
+                      int clineMode, int loopOption);
+    int coSelLoopAuto(int remove, const tagDVT2D* pt, CZlPtrkGrp* loop, CKDReg2D* region, int shift, int ctrl,
+                      int clineMode, int loopOption, int navOption);
+    int coSelLoopAutoEx(int remove, const tagDVT2D* pt, CZlPtrkGrp* loop, CKDReg2D* region, int shift, int ctrl,
+                        int clineMode, int loopOption, int navOption);
+    int _coNavObj(const tagDVT2D* pt, CZlEntGrp** outGrp, int* outIndex, CZlEnt** outEnt, int clineMode,
+                  int navOption);
+    // The nearest crossings with other entities on both sides of pt on the entity.
+    int _ckGetAutoClipPnt(CZlEnt* ent, int index, const tagDVT2D* pt, tagDVT2D* a, tagDVT2D* b, int clineMode);
+    int _coGetAutoClipPnt(CZlEnt* ent, int index, const tagDVT2D* pt, tagDVT2D* a, tagDVT2D* b, int clineMode,
+                          int navOption);
+    int ckSelAutoDimVts(int remove, int a, int b, int c, int d, CKDReg2D* box, int option, int clineMode);
+    void ckEmptyAutoDimVts() { theAutoDimVtAr().SetSize(0); }
+    int ckSelParamPnts(int remove, int kind, int n, const tagDVT2D* pts, int shift, int ctrl, int ent,
+                       CKDReg2D* region, int select, int option);
+    int ckSelParamPnts(int remove, int kind, int n, const tagDVT2D* pts, int shift, int ctrl, int ent, int index,
+                       int select, int option);
 
     // Symbol checks and masks.
     int ckIsSymbOpeEditAble(int selectMembers);

@@ -166,6 +166,15 @@ public:
     // null until trimming is built.
     CZlSubGrp* coCreateTrimFig(CZlEnt* figure);
 
+    // Closed loops (composite curves and path tracks; sel_track_pending.cpp: 0 and nothing
+    // changed until built): a polygon of n points as one loop, the free chain of tracks as a
+    // loop, and the last loop removed.
+    int ckIncLoop(int n, const tagDVT2D* pts, CZlEnt* ent, int closed);
+    int coExIncPolyLoop(int n, const tagDVT2D* pts, CZlEnt* ent, int closed, int clineMode, int loopOption);
+    int ckExIncLoop(int remove, CZlPtrkGrp* free, int closed, int shift, int ctrl);
+    int coExIncLoop(int remove, CZlPtrkGrp* free, int closed, int shift, int ctrl, int clineMode, int loopOption);
+    int ckDecLoop(int n, CKDReg2D* reg);
+
     CZlBase* m_pBase = nullptr;   // not owned
     CKDReg2D m_reg;               // extent of the tracks
     CZlPtrkAr m_ar;               // tracks in tracing order

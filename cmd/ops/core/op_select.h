@@ -7,28 +7,235 @@
 
 #include "cmd/app/cmd_ids.h"
 #include "cmd/ops/core/operate.h"
+#include "db/geom/vt2d.h"
+#include "platform/geometry.h"
 
-// The selection base.
+class CZlProp;
+class CZlPtrkGrp;
+class MCOLOR;
+
+// The selection base: turns clicks, drags and fences into the selection routines of the
+// current entity group (picked entities, loop and free path tracks). Modes 0-16 of
+// ckGetSelMethod; the fixed points of the zone, fence or trace in progress are m_vtsFence[0 ..
+// m_nSelPoint - 1], entry m_nSelPoint follows the pointer. Bodies: op_select.cpp (steps, back
+// step, input), op_selk_trace.cpp (traces), op_selk_bar.cpp (the selection bar, filters,
+// select-next, double clicks).
 class CKOpSelK : public CKOperate {
 public:
+    CKOpSelK();
+    // Drops the group's path tracks and automatic dimension points.
+    ~CKOpSelK() override;
     const char* ckClassName() const override { return "CKOpSelK"; }
+
+    // Bits of m_uSelFlags.
+    enum : unsigned { SELF_SHIFT = 0x4, SELF_CTRL = 0x8, SELF_ALT = 0x20 };
+
+    // ---- overridden operations of CKOperate ----
+    int ckGetSelBarState() override;
+    BOOL ckEndOperate(CKOperate* next) override;
+    BOOL ckRestart(int flag) override;
+    int ckOnStep() override;
+    int ckBackStep(int n) override;
+    BOOL ckReset(BOOL restart) override;
+    void ckShowOpWindows(BOOL show) override;
     // "選択"
     UINT ckGetCmdNameID() override { return 10000; }
+    UINT ckGetPopupMenuID() override { return 456; }
+    UINT ckGetEndMenuID() override { return 409; }
+    int ckGetCursorID() override;
+    BOOL ckDrawOpe(CKDC& dc, int arg) override;
+    BOOL ckIsPmodeEnabled() override;
+    void ckOnActivate(BOOL ownDoc) override;
+    void ckOnMovePoint(UINT flags) override;
+    BOOL ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) override;
+    BOOL ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) override;
+    BOOL ckOnRButtonUp(UINT flags, int x, int y, CZilView* view) override;
+    BOOL ckOnLButtonDblClk(UINT flags, int x, int y, CZilView* view) override;
+    BOOL ckOnRButtonDblClk(UINT flags, int x, int y, CZilView* view) override;
+    void ckOnDrawCapture(CKDC& dc) override;
+    void ckOnDrawOpe(CKDC& dc) override;
+    BOOL ckGetOpeReg2D(CKDReg2D& region) override;
+    unsigned ckGetPmodeFlags() override;
+    void ckGetPmode(UINT flags, int* mode, unsigned* autoOpt, unsigned* extra) override;
+    BOOL ckIsPmodeRegOff() override;
+    void ckClearNaviState() override;
+    BOOL ckIsNaviTermOK() override { return 1; }
+    BOOL ckOnTextEdit(const CKDReg2D* region, const QString& text) override;
+    void ckSetCmdValue(int index, double value, int mode) override;
+    void ckUpdateCmdUI(int index, CCmdUI* cmdUI) override;
+    const CKRBarItemDef* ckGetRBarDef() override;
+    void ckDoRBarExchange(CKRBarExchange* exchange) override;
+    // The bar's controls (message map of the selection bar).
+    BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) override;
 
-    // The pick mode (-1: the document's).
-    virtual int ckGetSelMode() { return m_nSelMode; }
-    void ckClearSelMode() { m_nSelMode = -1; }
-    // Select-next candidates are on offer.
-    virtual BOOL ckIsEnableSelectNext() { return 0; }
-    // Makes candidate index (-1: the next) the selected entity; nothing yet.
+    // ---- virtual operations added by the selection base ----
+    virtual int ckGetSelStepCount() { return m_nSelPoint; }
+    // The property record of the selection (valid: out); null here.
+    virtual CZlProp* ckGetSelProp(int* valid);
+    // The page a double click shows (-1: chosen by the double click itself).
+    virtual int ckGetDblClkPage() { return -1; }
+    virtual BOOL ckIsLoopNav() { return 0; }
+    virtual BOOL ckHasEndButton() { return 0; }
+    virtual BOOL ckHasPolyEndButton() { return 0; }
+    // Mode-change check after the method, remove switch or filter changed.
+    virtual int ckOnSelModeChange();
+    // The selection mode 0-16.
+    virtual int ckGetSelMethod() { return 1; }
+    virtual BOOL ckIsRemoveMode() { return 0; }
+    virtual int ckGetLoopOption() { return 0; }
+    virtual BOOL ckIsSymbolSelMode() { return 0; }
+    // After a sub-step changed the selection.
+    virtual void ckOnSelChanged() {}
+    virtual BOOL ckIsAlsoInLoop() { return 0; }
+    virtual BOOL ckGetParamPntOption();
+    // Restricts the candidates of pick, window and trace (count first, then indexes); null: all.
+    virtual const int* ckGetSelIndexList() { return nullptr; }
+    virtual void ckResetForcedMode() { m_nForcedMode = -1; }
+    virtual int ckGetFenceState() { return -1; }
+    // Select-next candidates are on offer (modes 0 and 1 while the group can cycle).
+    virtual BOOL ckIsEnableSelectNext();
+    // Makes candidate index (-1: the next) the selected entity.
     virtual void ckOnSelectNext(int index);
+    virtual void ckOnSelectNextDone(int index) { (void)index; }
+    // Kind, colour, pen, line type, layer and group of the single selected entity.
+    virtual BOOL ckGetSelEntFilterData(int* kind, MCOLOR* colour, int* pen, int* ltype, int* layer,
+                                       int* group);
+    virtual int ckGetFilterPreset() { return 0; }
+    virtual int ckGetFilterPresetArg() { return 0; }
+    // 0 real and construction entities, 1 real only, 2 construction only.
+    virtual int ckGetRealVirtualFilter() { return 0; }
+    // Kind code of the selection routines (0 none, 3 symbols).
+    virtual int ckGetKindFilter() { return 0; }
+    virtual int ckGetSubStep() { return m_nSelPoint; }
+    // A click at view pixels as the selection point; FALSE when the mode takes no point.
+    virtual BOOL ckSnapSelPoint(tagDVT2D* out, UINT flags, int x, int y, CZilView* view);
+    virtual BOOL ckIsParamPntSel() { return 0; }
+    virtual int ckGetParamPntEnt() { return -1; }
+    virtual int ckGetParamPntKind() { return 0; }
+    virtual int ckGetLoopNavOption() { return 1; }
+    virtual void ckGetAutoDimArgs(int* a, int* b, int* c, int* d);
+    // Second click of a manual open trace: the entity through the start point.
+    virtual void ckPickFreeTraceEnt();
+    // Puts the user's selection filter in force or out of it by check box 182.
+    virtual int ckApplyFilter();
     virtual void ckUpdateStyleBarState() {}
-    // The document's dragged nodes: rebuilt or dropped; nothing to do until dragging exists.
+    // The document's dragged nodes: rebuilt or dropped (the select command fills them).
     virtual void ckRebuildDragNodes(BOOL reset, BOOL repaint);
     virtual void ckClearDragNodes(BOOL reset, BOOL repaint);
 
+    // ---- services of derived commands ----
+    void ckSelectByCross();
+    void ckSelectByFence();
+    BOOL ckHasFencePoints() const { return m_nSelPoint > 1 ? 1 : 0; }
+    BOOL ckEmptyTrackFree();
+    BOOL ckUpdateHintObj();
+    void ckHideSelWindows();
+    // The view pixel as a drawing point, with the pick tolerance of 8 pixels prepared.
+    tagDVT2D ckScreenToDrawing(int x, int y, CZilView* view);
+    void ckSaveFilterSel();
+    void ckRestoreFilterSel();
+    void OnBarFilter();
+    // The pick mode (-1: the document's).
+    int ckGetSelMode() { return m_nSelMode; }
+    void ckClearSelMode() { m_nSelMode = -1; }
+    // The bar page (0: selection controls), process-wide.
+    static int s_nBarPage;
+    // Set by a mode handler of ckOnStep when the selection changed.
+    static int s_bStepChanged;
+
+    // ---- data ----
+    int m_nSelPoint = 0;
+    unsigned m_uSelFlags = 0;
+    CZlEnt* m_pHintEnt = nullptr;
+    int m_nHintEnt = -1;
+    CZlEntGrp* m_pHintGrp = nullptr;
+    CKVt2Ds m_vtsFence;
+    BOOL m_bPresetFilter = 0;
+    int m_nLastMode = -1;
+    BOOL m_bLastRemove = 0;
+    int m_nParamPick = 0;
+    int m_nForcedMode = -1;
+    tagDVT2D m_lnFirstEdge[2]{};
+    BOOL m_bKindLock = 0;
+    CPoint m_ptPress{0, 0};
+    BOOL m_bPressPending = 0;
+    BOOL m_bPressDrag = 1;
+
+    // The mode of the sub-step: the forced one, else ckGetSelMethod.
+    int curMode();
+    // Fence point i, grown as needed.
+    tagDVT2D& fence(int i);
+    // Property-sheet notices of a control (nothing until the sheet takes them).
+    void ckPostSheetCode2() {}
+    void ckPostSheetCode9(int id) { (void)id; }
+
 protected:
+    // Mode handlers and helpers of the steps (op_select.cpp).
+    int ckEndZone(UINT flags, int x, int y, CZilView* view);
+    int ckStepBackSelection();
+    void ckApplyFilterPreset(BOOL keepHint);
+    void ckInvalidFilterPreset();
+    void ckOnStepPick();
+    void ckOnStepCross();
+    void ckOnStepFence(BOOL withEdge);
+    void ckOnStepAutoDim();
+    // Posts 1030 when the select command clicks outside the edited block with nothing selected.
+    BOOL ckLeaveBlockAt(CZilView* v, const tagDVT2D& mouse, const tagDVT2D* other);
+    // The fence point lies on the first edge (pick tolerance).
+    BOOL ckIsOnFirstEdge(const tagDVT2D& p) const;
+    void repaint(const CKDReg2D& reg, LPARAM hint = 1);
+    void repaintAll();
+    // Empties the group's automatic dimension points and repaints their region; 0 when none.
+    BOOL ckEmptyAutoDimVts();
+    // Pixels of the command's view in drawing units (0.001 without a view).
+    double pixelTolerance(double pixels);
+    void ckDrawFigure(CKDC& dc);
+    void ckDrawCrossMark(CKDC& dc);
+    void ckDrawHintEnt(CKDC& dc);
+    // Traces (op_selk_trace.cpp).
+    void ckOnStepTrace(int mode);
+    BOOL ckSnapTracePoint(tagDVT2D* out, UINT flags, int x, int y, CZilView* view);
+    void ckPickTraceEnt(int mode);
+    void ckAddTracePiece(int mode);
+    void ckAddClipPiece(int mode);
+    // The free chain moves into the loop tracks; the free tracks are emptied.
+    void ckChainToLoops(CZlPtrkGrp* free, CZlPtrkGrp* loop, int remove, int shift, int ctrl);
+    BOOL ckDecFreeTrack();
+    BOOL ckDecLoopTrack();
+    BOOL ckBackStepClip();
+    void ckBackStepManualLoop();
+    void ckDrawTracePiece(CKDC& dc);
+    // Candidate window and bar (op_selk_bar.cpp).
+    void ckCreateSelWindows();
+    // Places the candidate window and closes an open in-place edit; TRUE when the edit took
+    // the click.
+    BOOL ckPlaceSelWindowsAtClick(UINT flags, int x, int y, CZilView* view);
+    void ckBindSelWindows();
+    // The selection bar's commands and update requests.
+    BOOL ckOnBarCommand(UINT id, int code);
+    BOOL ckOnUpdateBarCtrl(UINT id, CCmdUI* ui);
+    // A text typed into the in-place edit, applied by the command that edits texts.
+    virtual void ckApplyEditText(const QString& text);
+
     int m_nSelMode = -1;
+};
+
+// The base of the commands that select first and then work on the selection.
+class CKOpExSelK : public CKOpSelK {
+public:
+    const char* ckClassName() const override { return "CKOpExSelK"; }
+    BOOL ckIsUndoEnabled() override;
+    void ckOnSelChanged() override;
+    // Undo steps allowed inside the command; -1 no limit.
+    virtual int ckGetUndoStepLimit() { return -1; }
+
+    // A fence outline (mode 9) becomes one closed loop track.
+    void ckAddLoopTrack();
+    // The parameter points inside the fence (mode 11).
+    void ckSelectPolyRegion();
+    // The parameter points of one entity; an index beyond the last does nothing and returns the
+    // entity count.
+    int ckSelectAt(int index);
 };
 
 // The plain selection command: kind -1 while nothing is selected, else 0.

@@ -1,0 +1,32 @@
+// Selections into path tracks that need the composite curves, the region tools and the
+// parametric entities: each changes nothing and answers 0 until those are built.
+
+#include "db/core/ent_grp.h"
+#include "db/geom/ptrk_grp.h"
+
+int _CMeEntGrp::ckIsDependentPtrkGrp() const { return 0; }
+int _CMeEntGrp::ckGetExPppTblArCn() const { return 0; }
+
+int CZlEntGrp::ckSelAutoTraceFree(int, const tagDVT2D*, CZlPtrkGrp*, CKDReg2D*, int, int, int, int, const int*) {
+    return 0;
+}
+int CZlEntGrp::ckSelAutoTraceLoop(int, const tagDVT2D*, CZlPtrkGrp*, CKDReg2D*, int, int, int, int) { return 0; }
+int CZlEntGrp::ckSelLoopAuto(int, const tagDVT2D*, CZlPtrkGrp*, CKDReg2D*, int, int, int, int) { return 0; }
+int CZlEntGrp::coSelLoopAuto(int, const tagDVT2D*, CZlPtrkGrp*, CKDReg2D*, int, int, int, int, int) { return 0; }
+int CZlEntGrp::coSelLoopAutoEx(int, const tagDVT2D*, CZlPtrkGrp*, CKDReg2D*, int, int, int, int, int) { return 0; }
+int CZlEntGrp::_coNavObj(const tagDVT2D*, CZlEntGrp** outGrp, int*, CZlEnt** outEnt, int, int) {
+    if (outGrp) *outGrp = nullptr;
+    if (outEnt) *outEnt = nullptr;
+    return 0;
+}
+int CZlEntGrp::_ckGetAutoClipPnt(CZlEnt*, int, const tagDVT2D*, tagDVT2D*, tagDVT2D*, int) { return 0; }
+int CZlEntGrp::_coGetAutoClipPnt(CZlEnt*, int, const tagDVT2D*, tagDVT2D*, tagDVT2D*, int, int) { return 0; }
+int CZlEntGrp::ckSelAutoDimVts(int, int, int, int, int, CKDReg2D*, int, int) { return 0; }
+int CZlEntGrp::ckSelParamPnts(int, int, int, const tagDVT2D*, int, int, int, CKDReg2D*, int, int) { return 0; }
+int CZlEntGrp::ckSelParamPnts(int, int, int, const tagDVT2D*, int, int, int, int, int, int) { return 0; }
+
+int CZlPtrkGrp::ckIncLoop(int, const tagDVT2D*, CZlEnt*, int) { return 0; }
+int CZlPtrkGrp::coExIncPolyLoop(int, const tagDVT2D*, CZlEnt*, int, int, int) { return 0; }
+int CZlPtrkGrp::ckExIncLoop(int, CZlPtrkGrp*, int, int, int) { return 0; }
+int CZlPtrkGrp::coExIncLoop(int, CZlPtrkGrp*, int, int, int, int, int) { return 0; }
+int CZlPtrkGrp::ckDecLoop(int, CKDReg2D*) { return 0; }
