@@ -13,6 +13,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QChildEvent>
 #include <QCursor>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -112,6 +113,49 @@ TEST_F(FlatCombo, PlainStylesBecomeOwnerDrawnVariableWithStrings) {
         EXPECT_EQ(int(m.itemHeight), combo->GetFixHeight());
         delete combo;
     }
+}
+
+// The fixed height is measured with a probe once per font: further combos in that font make no
+// probe, a changed font is measured again and gets its own height.
+TEST_F(FlatCombo, FixedHeightMeasuredOncePerFont) {
+    struct ProbeCounter : QObject {
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::ChildAdded) {
+                QObject* child = static_cast<QChildEvent*>(e)->child();
+                if (dynamic_cast<CKComboCtrl*>(child) && !dynamic_cast<CorComboBox*>(child)) ++probes;
+            }
+            return false;
+        }
+        int probes = 0;
+    } counter;
+    QWidget host;
+    host.installEventFilter(&counter);
+    QWidget other;
+    // Sizes no other test uses, so that the first combo of each measures.
+    const int sizes[] = {7, 23, 41, 23};
+    std::vector<int> heights;
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+        SCOPED_TRACE(sizes[i]);
+        QFont f = host.font();
+        f.setPixelSize(sizes[i]);
+        host.setFont(f);
+        counter.probes = 0;
+        for (int k = 0; k < 3; ++k) {
+            BarCombo combo;
+            combo.Create(CBS_DROPDOWNLIST | WS_CHILD, CRect(0, 0, 80, 20), &host, UINT(740 + k));
+            heights.push_back(combo.GetFixHeight(&host));
+            EXPECT_EQ(combo.GetItemHeight(-1), heights.back());
+        }
+        // The repeated size was measured already.
+        EXPECT_EQ(counter.probes, i == 3 ? 0 : 1);
+        CKComboCtrl plain;
+        plain.Create(CBS_DROPDOWNLIST, CRect(0, 0, 100, 100), &other, 100);
+        plain.setFont(f);
+        EXPECT_EQ(heights.back(), plain.GetItemHeight(-1));
+        EXPECT_EQ(heights[heights.size() - 3], heights.back());
+    }
+    EXPECT_LT(heights[0], heights[3]);
+    EXPECT_LT(heights[3], heights[6]);
 }
 
 TEST_F(FlatCombo, LockModesOnTheEditPart) {
