@@ -158,6 +158,42 @@ TEST_F(FlatCombo, FixedHeightMeasuredOncePerFont) {
     EXPECT_LT(heights[3], heights[6]);
 }
 
+// The drop list is made when it is first shown: creating, restyling, refonting and painting a
+// combo make none; the list then has the owner-drawn entries, the combo's font and the dropped
+// width, and the size follows a font changed before.
+TEST_F(FlatCombo, TheDropListIsMadeWhenFirstShown) {
+    for (DWORD style : {DWORD(CBS_DROPDOWN), DWORD(CBS_DROPDOWNLIST)}) {
+        SCOPED_TRACE(style);
+        BarCombo* combo = make(style);
+        QFont f = combo->font();
+        f.setPixelSize(29);
+        combo->setFont(f);
+        combo->SetDroppedWidth(333);
+        combo->repaint();
+        comboPump();
+        EXPECT_EQ(combo->findChild<QAbstractItemView*>(), nullptr);
+        EXPECT_FALSE(combo->HasListView());
+        EXPECT_FALSE(combo->GetDroppedState());
+        EXPECT_EQ(combo->GetDroppedWidth(), 333);
+        // A size asked for follows the new font.
+        QComboBox plain;
+        plain.setEditable(style == CBS_DROPDOWN);
+        for (int i = 0; i < combo->count(); ++i) plain.addItem(combo->itemText(i));
+        plain.setFont(f);
+        EXPECT_EQ(combo->QComboBox::sizeHint().width(), plain.sizeHint().width());
+        combo->showPopup();
+        ASSERT_TRUE(combo->HasListView());
+        EXPECT_TRUE(combo->GetDroppedState());
+        QAbstractItemView* list = combo->view();
+        EXPECT_EQ(list->font().pixelSize(), 29);
+        EXPECT_GE(list->minimumWidth(), 333);
+        EXPECT_EQ(list->itemDelegate()->sizeHint({}, combo->model()->index(0, 0)).height(), combo->GetFixHeight());
+        combo->hidePopup();
+        EXPECT_FALSE(combo->GetDroppedState());
+        delete combo;
+    }
+}
+
 TEST_F(FlatCombo, LockModesOnTheEditPart) {
     const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255);
     struct Case {
