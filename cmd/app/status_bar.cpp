@@ -31,6 +31,11 @@ const char16_t* const kSizing[CorStatusBar::kPaneCount] = {
 constexpr bool kBorder[CorStatusBar::kPaneCount] = {false, false, false, true, true, false, true, false, false};
 constexpr int kMsgPaneWidth = 330;
 constexpr int kListDepth = 300;
+// Above and below the panes.
+constexpr int kPaneTop = 3, kPaneBottom = 2;
+// Panes hidden in this order when the bar is too narrow for them.
+constexpr int kDropOrder[] = {CorStatusBar::kPaneXYEdit, CorStatusBar::kPaneUnitA, CorStatusBar::kPaneUnitL,
+                              CorStatusBar::kPaneScale, CorStatusBar::kPaneY, CorStatusBar::kPaneX};
 // The low 12 bits an operation knows a control by.
 constexpr UINT kItemMask = 0xFFF;
 
@@ -73,18 +78,31 @@ CorStatusPane::CorStatusPane(QWidget* parent, bool border) : QLabel(parent) {
     setFrameStyle(border ? (QFrame::Panel | QFrame::Sunken) : QFrame::NoFrame);
     setText(QStringLiteral(" "));
     setTextFormat(Qt::PlainText);
-    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
 }
 
-void CorStatusPane::setPaneWidth(int width) {
-    m_nWidth = width;
-    updateGeometry();
+std::vector<int> CorStatusPaneWidths::fit(int barWidth) const {
+    std::vector<int> w = natural;
+    const auto needed = [&] {
+        int sum = 0, shown = 0;
+        for (int v : w)
+            if (v > 0) sum += v, ++shown;
+        return sum + kGap * std::max(0, shown - 1);
+    };
+    const int msg = CorStatusBar::kPaneMsg;
+    const auto over = [&] { return needed() - barWidth; };
+    if (over() > 0) w[size_t(msg)] = std::max(std::min(messageMin, natural[size_t(msg)]), w[size_t(msg)] - over());
+    if (over() > 0 && coordShort > 0)
+        for (int pane : {int(CorStatusBar::kPaneX), int(CorStatusBar::kPaneY)})
+            w[size_t(pane)] = std::min(w[size_t(pane)], coordShort);
+    for (int pane : kDropOrder)
+        if (over() > 0) w[size_t(pane)] = 0;
+    if (over() > 0) w[size_t(msg)] = std::max(0, w[size_t(msg)] - over());
+    // Room left by a shortened or hidden pane goes back to the message first.
+    if (over() < 0) w[size_t(msg)] = std::min(natural[size_t(msg)], w[size_t(msg)] - over());
+    // The filler takes what is left.
+    w[size_t(CorStatusBar::kPaneFill)] = std::max(0, barWidth - needed() - kGap);
+    return w;
 }
-
-QSize CorStatusPane::sizeHint() const { return {m_nWidth, QLabel::sizeHint().height()}; }
-
-QSize CorStatusPane::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
-
 CorStatusBar::CorStatusBar(QWidget* parent) : QStatusBar(parent), CKWnd(this) {}
 
 CorStatusBar::~CorStatusBar() {
@@ -97,16 +115,19 @@ BOOL CorStatusBar::ckCreate(QMainWindow* frame, DWORD style, UINT id) {
     if (!frame) return 0;
     tvui::SetDlgCtrlID(this, int(id));
     setSizeGripEnabled(false);
+    // The bar places its panes itself (RecalcLayout), so that a narrow bar never lets one pane
+    // or control cover another.
+    const QFontMetrics fm = fontMetrics();
+    m_widths.natural.assign(kPaneCount, 0);
+    m_widths.messageMin = fm.horizontalAdvance(QStringLiteral(u"国国国国国国")) + 8;
+    m_widths.coordShort = fm.horizontalAdvance(QStringLiteral(u"-1.23457e+07")) + 8;
     for (int i = 0; i < kPaneCount; ++i) {
         auto* pane = new CorStatusPane(this, kBorder[i]);
         if (i == kPaneMsg)
-            pane->setPaneWidth(kMsgPaneWidth);
+            m_widths.natural[size_t(i)] = kMsgPaneWidth;
         else if (kSizing[i])
-            pane->setPaneWidth(fontMetrics().horizontalAdvance(QString::fromUtf16(kSizing[i])) + 8);
-        else
-            pane->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+            m_widths.natural[size_t(i)] = fm.horizontalAdvance(QString::fromUtf16(kSizing[i])) + 8;
         pane->setAttribute(Qt::WA_TransparentForMouseEvents, i != kPaneMsg && i != kPaneX && i != kPaneY);
-        addPermanentWidget(pane, i == kPaneFill ? 1 : 0);
         m_panes.push_back(pane);
     }
     frame->setStatusBar(this);
@@ -120,9 +141,7 @@ void CorStatusBar::ckCreateItems() {
     const QFont barFont = font();
     CZilApp* app = ckGetZilApp();
     // Quick buttons, left to right in pane 0.
-    // The pane's own width, also while a narrow window clips it.
-    CRect pane0 = GetItemRect(kPaneQBtn);
-    pane0.right = pane0.left + std::max(pane0.Width(), m_panes[kPaneQBtn]->sizeHint().width());
+    const CRect pane0 = GetItemRect(kPaneQBtn);
     const int width = (pane0.Width() - 18) / int(kQBtnCount);
     CRect r(pane0.left + 2, pane0.top, pane0.left + 2 + width, pane0.bottom);
     for (UINT i = 0; i < kQBtnCount; ++i) {
@@ -181,9 +200,8 @@ void CorStatusBar::ckFitComboPane(QComboBox* list, int pane) {
     const QFontMetrics fm(list->font());
     int widest = 0;
     for (int i = 0; i < list->count(); ++i) widest = std::max(widest, fm.horizontalAdvance(list->itemText(i)));
-    m_panes[size_t(pane)]->setPaneWidth(widest + 16);
-    if (layout()) layout()->activate();
-    list->setGeometry(m_panes[size_t(pane)]->geometry().x(), list->y(), widest + 16, list->height());
+    m_widths.natural[size_t(pane)] = widest + 16;
+    RecalcLayout();
 }
 
 BOOL CorStatusBar::ckDisableQuickButtons() {
@@ -212,12 +230,45 @@ CRect CorStatusBar::GetItemRect(int pane) const {
     return CRect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height());
 }
 
+bool CorStatusBar::IsPaneShown(int pane) const {
+    return pane >= 0 && pane < int(m_panes.size()) && !m_panes[size_t(pane)]->isHidden();
+}
+
+QSize CorStatusBar::sizeHint() const {
+    QSize s = QStatusBar::sizeHint();
+    int h = 0;
+    for (const CorStatusPane* p : m_panes) h = std::max(h, p->sizeHint().height());
+    s.setHeight(std::max(s.height(), h + kPaneTop + kPaneBottom));
+    return s;
+}
+
+QSize CorStatusBar::minimumSizeHint() const {
+    QSize s = QStatusBar::minimumSizeHint();
+    s.setHeight(sizeHint().height());
+    return s;
+}
+
 void CorStatusBar::RecalcLayout() {
-    if (layout()) layout()->activate();
+    if (m_panes.empty()) return;
+    const std::vector<int> widths = m_widths.fit(width());
+    // Before the frame gives the bar its height, the height it asks for.
+    const int top = kPaneTop, height = std::max(1, std::max(this->height(), sizeHint().height()) - kPaneTop - kPaneBottom);
+    int x = 0;
+    for (size_t i = 0; i < m_panes.size(); ++i) {
+        CorStatusPane* pane = m_panes[i];
+        const bool shown = widths[i] > 0 || int(i) == kPaneFill;
+        pane->setGeometry(x, top, std::max(0, widths[i]), height);
+        pane->setVisible(shown);
+        if (widths[i] > 0) x += widths[i] + CorStatusPaneWidths::kGap;
+    }
     for (size_t i = 0; i < m_items.size(); ++i) {
         if (m_itemPanes[i] == kPaneQBtn) continue;
-        const CRect r = GetItemRect(int(m_itemPanes[i]));
+        const int paneIndex = int(m_itemPanes[i]);
         QWidget* w = m_items[i];
+        // A control goes with its pane; a hidden one is not placed.
+        w->setVisible(IsPaneShown(paneIndex) && widths[size_t(paneIndex)] > 0);
+        if (w->isHidden()) continue;
+        const CRect r = GetItemRect(paneIndex);
         // A list keeps its own height; its drop part opens below.
         const int h = dynamic_cast<QComboBox*>(w) ? std::min(w->height(), r.Height()) : r.Height();
         w->setGeometry(r.left, r.top, r.Width(), std::max(h, 1));

@@ -24,13 +24,21 @@ class QMainWindow;
 class CorStatusPane : public QLabel {
 public:
     CorStatusPane(QWidget* parent, bool border);
-    // The pane's width; a narrow window clips the pane rather than growing.
-    void setPaneWidth(int width);
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
+};
 
-private:
-    int m_nWidth = 0;
+// The widths of the panes in a bar of the given width. Every pane keeps its own width while
+// they all fit, and the stretching filler takes the rest; in a narrower bar the filler goes
+// first, then the message pane down to its minimum, then the coordinate panes shorten to their
+// short width, then whole panes are hidden (width 0): the coordinate entry, the angle unit, the
+// length unit, the scale, Y and X; room they leave goes back to the message. The quick buttons
+// keep their pane; what is still too wide is taken from the message pane. Panes sit side by
+// side with the gap between them and never overlap.
+struct CorStatusPaneWidths {
+    static constexpr int kGap = 2;
+    std::vector<int> natural; // by pane; the filler's is 0
+    int messageMin = 0;
+    int coordShort = 0;       // the coordinate panes' short width (0: none)
+    std::vector<int> fit(int barWidth) const;
 };
 
 class CorStatusBar : public QStatusBar, public CKWnd {
@@ -73,6 +81,10 @@ public:
     bool ckGetToolTipText(UINT id, QString& text) const;
     // The control with the id, null when the bar has none.
     QWidget* ckGetItem(UINT id) const;
+    // Whether the pane is shown (a narrow bar hides some, with their controls).
+    bool IsPaneShown(int pane) const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     // Commands and notifications of the controls go to the current operation (low 12 bits).
     BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) override;
@@ -94,6 +106,7 @@ protected:
 
 private:
     std::vector<CorStatusPane*> m_panes;
+    CorStatusPaneWidths m_widths;
 };
 
 // Pane 1: the command prefix and the text (a blank when the text is empty).

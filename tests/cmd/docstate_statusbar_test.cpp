@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include <clocale>
+#include <map>
 #include <cmath>
 #include <random>
 
@@ -254,6 +255,107 @@ TEST_F(StatusBarTest, ListsFollowTheirPanesAfterAResize) {
     _ckDispScale(u"1/3"_s, bar);
     spin();
     bar->grab().save(tvtest::artifactPath("docstate_status_bar.png"));
+}
+
+// The pane widths in a narrowing bar: everything at its own width while it fits, then the
+// filler, the message pane down to its minimum, the short coordinate panes, and whole panes in
+// their order, the room they leave back to the message; the panes never take more than the bar.
+TEST(StatusPaneWidths, NarrowBarsGiveUpWidthInOrder) {
+    CorStatusPaneWidths w;
+    //            qbtn msg  xyedit  X    Y  fill scale L   A
+    w.natural = {130, 330, 250, 110, 110, 0, 60, 45, 45};
+    w.messageMin = 80;
+    w.coordShort = 90;
+    const int gaps = 7 * CorStatusPaneWidths::kGap;
+    const int full = 1080 + gaps;
+    struct Case {
+        int bar;
+        std::vector<int> want;
+    } const cases[] = {
+        {full + 300, {130, 330, 250, 110, 110, 298, 60, 45, 45}},
+        {full, {130, 330, 250, 110, 110, 0, 60, 45, 45}},
+        {full - 100, {130, 230, 250, 110, 110, 0, 60, 45, 45}},
+        {full - 250, {130, 80, 250, 110, 110, 0, 60, 45, 45}},
+        {full - 260, {130, 110, 250, 90, 90, 0, 60, 45, 45}},
+        {full - 300, {130, 322, 0, 90, 90, 0, 60, 45, 45}},
+        {full - 600, {130, 116, 0, 90, 90, 0, 60, 0, 0}},
+        {full - 640, {130, 138, 0, 90, 90, 0, 0, 0, 0}},
+        {300, {130, 168, 0, 0, 0, 0, 0, 0, 0}},
+        {200, {130, 68, 0, 0, 0, 0, 0, 0, 0}},
+        {100, {130, 0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bar);
+        const std::vector<int> got = w.fit(c.bar);
+        EXPECT_EQ(got, c.want);
+        int used = 0, shown = 0;
+        for (int v : got)
+            if (v > 0) used += v, ++shown;
+        if (got[0] + CorStatusPaneWidths::kGap < c.bar) EXPECT_LE(used + CorStatusPaneWidths::kGap * (shown - 1), c.bar);
+    }
+}
+
+// At 1300, 900 and 600 pixels no control covers another, the message starts after the quick
+// buttons, and the lists are whole or hidden with their panes; widening brings them back.
+TEST_F(StatusBarTest, NarrowWindowsHidePanesInsteadOfOverlapping) {
+    frame->show();
+    _ckDispCmd(u"線分"_s, {}, bar);
+    _ckDispMsg(u"始点を指示してください"_s, bar);
+    _ckDispXY(1234.56789, -98.5, nullptr, bar);
+    const UINT lists[] = {CorStatusBar::kIdScale, CorStatusBar::kIdUnitL, CorStatusBar::kIdUnitA};
+    std::map<UINT, int> fitted;
+    for (int width : {1300, 900, 600, 1300}) {
+        SCOPED_TRACE(width);
+        frame->resize(width, 600);
+        spin();
+        EXPECT_NEAR(bar->width(), width, 20);
+        // Everything shown: the panes with width and the controls.
+        std::vector<std::pair<QRect, QString>> shown;
+        for (int p = 0; p < CorStatusBar::kPaneCount; ++p) {
+            const CRect r = bar->GetItemRect(p);
+            if (bar->IsPaneShown(p) && r.Width() > 0) shown.push_back({r.toQRect(), u"pane %1"_s.arg(p)});
+        }
+        for (QObject* o : bar->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w || w->isHidden() || !tvui::GetDlgCtrlID(w)) continue;
+            EXPECT_GE(w->x(), 0);
+            EXPECT_LE(w->geometry().right(), bar->width() - 1) << tvui::GetDlgCtrlID(w);
+        }
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(shown[i].first.intersects(shown[j].first))
+                    << shown[i].second.toStdString() << " and " << shown[j].second.toStdString();
+        // Quick buttons stay inside pane 0, before the message.
+        const CRect msgPane = bar->GetItemRect(CorStatusBar::kPaneMsg);
+        EXPECT_TRUE(bar->IsPaneShown(CorStatusBar::kPaneMsg));
+        EXPECT_GT(msgPane.Width(), 40);
+        for (UINT i = 0; i < CorStatusBar::kQBtnCount; ++i)
+            EXPECT_LE(bar->ckGetItem(CorStatusBar::kIdFirstQBtn + i)->geometry().right(), msgPane.left) << i;
+        // A list is its pane's full fitted width, or hidden with its pane.
+        for (UINT id : lists) {
+            QWidget* list = bar->ckGetItem(id);
+            const int pane = int(id - 4096 - 141) + CorStatusBar::kPaneScale;
+            EXPECT_EQ(list->isVisible(), bar->IsPaneShown(pane)) << id;
+            if (!list->isVisible()) continue;
+            if (!fitted.count(id)) fitted[id] = list->width();
+            EXPECT_EQ(list->width(), fitted[id]) << id;
+            EXPECT_EQ(list->geometry(), QRect(bar->GetItemRect(pane).left, bar->GetItemRect(pane).top, fitted[id],
+                                              list->height()));
+        }
+        if (width == 1300)
+            for (int p = 0; p < CorStatusBar::kPaneCount; ++p) EXPECT_TRUE(bar->IsPaneShown(p)) << p;
+        bar->grab().save(tvtest::artifactPath(u"docstate_status_bar_%1.png"_s.arg(width)));
+        // A real click on a list that is shown opens it.
+        for (UINT id : lists) {
+            auto* list = dynamic_cast<CKComboCtrl*>(bar->ckGetItem(id));
+            if (!list->isVisible()) continue;
+            QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, QPoint(list->width() - 4, list->height() / 2));
+            spin();
+            EXPECT_TRUE(list->GetDroppedState()) << id;
+            list->hidePopup();
+            spin();
+        }
+    }
 }
 
 // Activation and an environment change show the drawing's scale and units.

@@ -28,29 +28,29 @@ constexpr BYTE kOn = 0x01;
 using tvtest::callerStep;
 
 int changeArcs(CZlEntGrp& g, const double v[5], const BYTE check[5], const CKIntAr* list) {
-    CKParamArcR2AX p;
-    for (int i = 0; i < 5; ++i) p.v[i] = v[i], p.check[i] = check[i];
-    if (g.ckGetSelEntIA_ChxArcR2A(p.list, v[0], v[1], v[2], v[3], v[4], check, list) < 1) return 0;
+    CKParamArcR2AX p(0);
+    for (int i = 0; i < 5; ++i) p.m_dV[i] = v[i], p.m_bySw[i] = check[i];
+    if (g.ckGetSelEntIA_ChxArcR2A(*p.m_pList, v[0], v[1], v[2], v[3], v[4], check, list) < 1) return 0;
     return callerStep(g, CKCmdArcR2AX::kType, &p, [&] {
-        return g.ckChxArcR2A(p.list.ckGetCn(), p.list.ckGetData(), v[0], v[1], v[2], v[3], v[4], check);
+        return g.ckChxArcR2A(p.m_pList->ckGetCn(), p.m_pList->ckGetData(), v[0], v[1], v[2], v[3], v[4], check);
     });
 }
 
 int changeOvals(CZlEntGrp& g, const double v[3], const BYTE check[3], const CKIntAr* list) {
-    CKParamOval2RAX p;
-    for (int i = 0; i < 3; ++i) p.v[i] = v[i], p.check[i] = check[i];
-    if (g.ckGetSelEntIA_ChxOval2RA(p.list, v[0], v[1], v[2], check, list) < 1) return 0;
+    CKParamOval2RAX p(0);
+    for (int i = 0; i < 3; ++i) p.m_dV[i] = v[i], p.m_bySw[i] = check[i];
+    if (g.ckGetSelEntIA_ChxOval2RA(*p.m_pList, v[0], v[1], v[2], check, list) < 1) return 0;
     return callerStep(g, CKCmdOval2RAX::kType, &p, [&] {
-        return g.ckChxOval2RA(p.list.ckGetCn(), p.list.ckGetData(), v[0], v[1], v[2], check);
+        return g.ckChxOval2RA(p.m_pList->ckGetCn(), p.m_pList->ckGetData(), v[0], v[1], v[2], check);
     });
 }
 
 int changeHoles(CZlEntGrp& g, const double v[3], const BYTE check[3], const CKIntAr* list) {
-    CKParamHoleRAX p;
-    for (int i = 0; i < 3; ++i) p.v[i] = v[i], p.check[i] = check[i];
-    if (g.ckGetSelEntIA_ChxHoleRA(p.list, v[0], v[1], v[2], check, list) < 1) return 0;
+    CKParamHoleRAX p(0);
+    for (int i = 0; i < 3; ++i) p.m_dV[i] = v[i], p.m_bySw[i] = check[i];
+    if (g.ckGetSelEntIA_ChxHoleRA(*p.m_pList, v[0], v[1], v[2], check, list) < 1) return 0;
     return callerStep(g, CKCmdHoleRAX::kType, &p, [&] {
-        return g.ckChxHoleRA(p.list.ckGetCn(), p.list.ckGetData(), v[0], v[1], v[2], check);
+        return g.ckChxHoleRA(p.m_pList->ckGetCn(), p.m_pList->ckGetData(), v[0], v[1], v[2], check);
     });
 }
 
@@ -347,10 +347,14 @@ TEST(AttrGeom, RefusalsChangeNothing) {
     CKCmdValueParamI32 z{&one, &every};
     EXPECT_EQ(g.ckOnCmdBegin(CKCmdZOrderX::kType, 0, &z), 0);
     g.ckOnCmdEnd(0, &z);
-    CKParamArcR2AX arcOfLine;
-    arcOfLine.list = listOf({0});
+    CKParamArcR2AX arcOfLine(0);
+    *arcOfLine.m_pList = listOf({0});
     EXPECT_EQ(g.ckOnCmdBegin(CKCmdArcR2AX::kType, 0, &arcOfLine), 0);
     g.ckOnCmdEnd(0, &arcOfLine);
+    // A packet without a list is refused too.
+    CKParamOval2RAX noList;
+    EXPECT_EQ(g.ckOnCmdBegin(CKCmdOval2RAX::kType, 0, &noList), 0);
+    g.ckOnCmdEnd(0, &noList);
     CKCmdXLTextMLAParam mla{&one, &ten, nullptr};
     EXPECT_EQ(g.ckOnCmdBegin(CKCmdXLTextMLA::kType, 0, &mla), 0);
     g.ckOnCmdEnd(0, &mla);

@@ -114,43 +114,43 @@ std::vector<Row> rows() {
          }},
         {"arc (60)", false,
          [](CZlEntGrp& g, double s) {
-             CKParamArcR2AX p;
+             CKParamArcR2AX p(0);
              const double v[5] = {1.1 * s, 0.2, 1.9, 1.7, 1.3 * s};
-             for (int i = 0; i < 5; ++i) p.v[i] = v[i];
+             for (int i = 0; i < 5; ++i) p.m_dV[i] = v[i];
              const BYTE c[5] = {1, 1, 1, 0, 0};
-             for (int i = 0; i < 5; ++i) p.check[i] = c[i];
+             for (int i = 0; i < 5; ++i) p.m_bySw[i] = c[i];
              const CKIntAr list = listOf({1});
-             if (g.ckGetSelEntIA_ChxArcR2A(p.list, p.v[0], p.v[1], p.v[2], p.v[3], p.v[4], p.check, &list) < 1)
+             if (g.ckGetSelEntIA_ChxArcR2A(*p.m_pList, p.m_dV[0], p.m_dV[1], p.m_dV[2], p.m_dV[3], p.m_dV[4], p.m_bySw, &list) < 1)
                  return 0;
              return callerStep(g, CKCmdArcR2AX::kType, &p, [&] {
-                 return g.ckChxArcR2A(p.list.ckGetCn(), p.list.ckGetData(), p.v[0], p.v[1], p.v[2], p.v[3], p.v[4],
-                                      p.check);
+                 return g.ckChxArcR2A(p.m_pList->ckGetCn(), p.m_pList->ckGetData(), p.m_dV[0], p.m_dV[1], p.m_dV[2], p.m_dV[3], p.m_dV[4],
+                                      p.m_bySw);
              });
          }},
         {"oval (61)", false,
          [](CZlEntGrp& g, double s) {
-             CKParamOval2RAX p;
-             p.v[0] = 1.3 * s;
-             p.v[1] = 0.45 * s;
-             p.v[2] = 0.7;
-             for (int i = 0; i < 3; ++i) p.check[i] = 1;
+             CKParamOval2RAX p(0);
+             p.m_dV[0] = 1.3 * s;
+             p.m_dV[1] = 0.45 * s;
+             p.m_dV[2] = 0.7;
+             for (int i = 0; i < 3; ++i) p.m_bySw[i] = 1;
              const CKIntAr list = listOf({3, 4});
-             if (g.ckGetSelEntIA_ChxOval2RA(p.list, p.v[0], p.v[1], p.v[2], p.check, &list) < 1) return 0;
+             if (g.ckGetSelEntIA_ChxOval2RA(*p.m_pList, p.m_dV[0], p.m_dV[1], p.m_dV[2], p.m_bySw, &list) < 1) return 0;
              return callerStep(g, CKCmdOval2RAX::kType, &p, [&] {
-                 return g.ckChxOval2RA(p.list.ckGetCn(), p.list.ckGetData(), p.v[0], p.v[1], p.v[2], p.check);
+                 return g.ckChxOval2RA(p.m_pList->ckGetCn(), p.m_pList->ckGetData(), p.m_dV[0], p.m_dV[1], p.m_dV[2], p.m_bySw);
              });
          }},
         {"hole (62)", false,
          [](CZlEntGrp& g, double s) {
-             CKParamOval2RAX p;
-             p.v[0] = 0.4 * s;
-             p.v[1] = 1.2;
-             p.v[2] = 0.1 * s;
-             for (int i = 0; i < 3; ++i) p.check[i] = 1;
+             CKParamOval2RAX p(0);
+             p.m_dV[0] = 0.4 * s;
+             p.m_dV[1] = 1.2;
+             p.m_dV[2] = 0.1 * s;
+             for (int i = 0; i < 3; ++i) p.m_bySw[i] = 1;
              const CKIntAr list = listOf({6});
-             if (g.ckGetSelEntIA_ChxHoleRA(p.list, p.v[0], p.v[1], p.v[2], p.check, &list) < 1) return 0;
+             if (g.ckGetSelEntIA_ChxHoleRA(*p.m_pList, p.m_dV[0], p.m_dV[1], p.m_dV[2], p.m_bySw, &list) < 1) return 0;
              return callerStep(g, CKCmdHoleRAX::kType, &p, [&] {
-                 return g.ckChxHoleRA(p.list.ckGetCn(), p.list.ckGetData(), p.v[0], p.v[1], p.v[2], p.check);
+                 return g.ckChxHoleRA(p.m_pList->ckGetCn(), p.m_pList->ckGetData(), p.m_dV[0], p.m_dV[1], p.m_dV[2], p.m_bySw);
              });
          }},
         {"parameter order (72)", true,

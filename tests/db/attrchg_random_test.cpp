@@ -46,35 +46,35 @@ int randomShapeEdit(CZlEntGrp& g, std::mt19937& rng, double s) {
     };
     switch (rng() % 9) {
     case 0: {
-        CKParamArcR2AX p;
-        for (double& v : p.v) v = real(0.1, 2.0);
-        p.v[0] *= s;
-        p.v[4] *= s;
-        checks(p.check, 5);
-        if (g.ckGetSelEntIA_ChxArcR2A(p.list, p.v[0], p.v[1], p.v[2], p.v[3], p.v[4], p.check, nullptr) < 1) return 0;
+        CKParamArcR2AX p(0);
+        for (double& v : p.m_dV) v = real(0.1, 2.0);
+        p.m_dV[0] *= s;
+        p.m_dV[4] *= s;
+        checks(p.m_bySw, 5);
+        if (g.ckGetSelEntIA_ChxArcR2A(*p.m_pList, p.m_dV[0], p.m_dV[1], p.m_dV[2], p.m_dV[3], p.m_dV[4], p.m_bySw, nullptr) < 1) return 0;
         return callerStep(g, CKCmdArcR2AX::kType, &p, [&] {
-            return g.ckChxArcR2A(p.list.ckGetCn(), p.list.ckGetData(), p.v[0], p.v[1], p.v[2], p.v[3], p.v[4],
-                                 p.check);
+            return g.ckChxArcR2A(p.m_pList->ckGetCn(), p.m_pList->ckGetData(), p.m_dV[0], p.m_dV[1], p.m_dV[2], p.m_dV[3], p.m_dV[4],
+                                 p.m_bySw);
         });
     }
     case 1:
     case 2: {
         const bool hole = rng() % 2;
-        CKParamOval2RAX p;
-        p.v[0] = real(0.1, 2.0) * s;
-        p.v[1] = hole ? real(-3.0, 3.0) : real(0.1, 2.0) * s;
-        p.v[2] = hole ? real(0.0, 0.5) * s : real(-3.0, 3.0);
-        checks(p.check, 3);
+        CKParamOval2RAX p(0);
+        p.m_dV[0] = real(0.1, 2.0) * s;
+        p.m_dV[1] = hole ? real(-3.0, 3.0) : real(0.1, 2.0) * s;
+        p.m_dV[2] = hole ? real(0.0, 0.5) * s : real(-3.0, 3.0);
+        checks(p.m_bySw, 3);
         const CKIntAr list = hole ? listOf({6}) : listOf({3, 4});
         if (hole) {
-            if (g.ckGetSelEntIA_ChxHoleRA(p.list, p.v[0], p.v[1], p.v[2], p.check, &list) < 1) return 0;
+            if (g.ckGetSelEntIA_ChxHoleRA(*p.m_pList, p.m_dV[0], p.m_dV[1], p.m_dV[2], p.m_bySw, &list) < 1) return 0;
             return callerStep(g, CKCmdHoleRAX::kType, &p, [&] {
-                return g.ckChxHoleRA(p.list.ckGetCn(), p.list.ckGetData(), p.v[0], p.v[1], p.v[2], p.check);
+                return g.ckChxHoleRA(p.m_pList->ckGetCn(), p.m_pList->ckGetData(), p.m_dV[0], p.m_dV[1], p.m_dV[2], p.m_bySw);
             });
         }
-        if (g.ckGetSelEntIA_ChxOval2RA(p.list, p.v[0], p.v[1], p.v[2], p.check, &list) < 1) return 0;
+        if (g.ckGetSelEntIA_ChxOval2RA(*p.m_pList, p.m_dV[0], p.m_dV[1], p.m_dV[2], p.m_bySw, &list) < 1) return 0;
         return callerStep(g, CKCmdOval2RAX::kType, &p, [&] {
-            return g.ckChxOval2RA(p.list.ckGetCn(), p.list.ckGetData(), p.v[0], p.v[1], p.v[2], p.check);
+            return g.ckChxOval2RA(p.m_pList->ckGetCn(), p.m_pList->ckGetData(), p.m_dV[0], p.m_dV[1], p.m_dV[2], p.m_bySw);
         });
     }
     case 3: {

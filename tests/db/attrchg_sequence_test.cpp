@@ -134,36 +134,36 @@ int randomEdit(CZlEntGrp& g, std::mt19937& rng, double s) {
         return callerStep(g, CKCmdCircRX::kType, &prm, [&] { return g.ckChxCircR(l.ckGetCn(), l.ckGetData(), r); });
     }
     case 6: {
-        CKParamArcR2AX prm;
-        for (double& x : prm.v) x = real(0.1, 2.0);
-        prm.v[0] *= s;
-        prm.v[4] *= s;
-        for (BYTE& c : prm.check) c = BYTE(rng() % 2);
+        CKParamArcR2AX prm(0);
+        for (double& x : prm.m_dV) x = real(0.1, 2.0);
+        prm.m_dV[0] *= s;
+        prm.m_dV[4] *= s;
+        for (BYTE& c : prm.m_bySw) c = BYTE(rng() % 2);
         const CKIntAr all = everyIndex(g);
-        if (g.ckGetSelEntIA_ChxArcR2A(prm.list, prm.v[0], prm.v[1], prm.v[2], prm.v[3], prm.v[4], prm.check, &all) < 1)
+        if (g.ckGetSelEntIA_ChxArcR2A(*prm.m_pList, prm.m_dV[0], prm.m_dV[1], prm.m_dV[2], prm.m_dV[3], prm.m_dV[4], prm.m_bySw, &all) < 1)
             return 0;
         return callerStep(g, CKCmdArcR2AX::kType, &prm, [&] {
-            return g.ckChxArcR2A(prm.list.ckGetCn(), prm.list.ckGetData(), prm.v[0], prm.v[1], prm.v[2], prm.v[3],
-                                 prm.v[4], prm.check);
+            return g.ckChxArcR2A(prm.m_pList->ckGetCn(), prm.m_pList->ckGetData(), prm.m_dV[0], prm.m_dV[1], prm.m_dV[2], prm.m_dV[3],
+                                 prm.m_dV[4], prm.m_bySw);
         });
     }
     case 7: {
         const bool hole = rng() % 2;
-        CKParamOval2RAX prm;
-        prm.v[0] = real(0.1, 2.0) * s;
-        prm.v[1] = hole ? real(-3.0, 3.0) : real(0.1, 2.0) * s;
-        prm.v[2] = hole ? real(0.0, 0.5) * s : real(-3.0, 3.0);
-        for (int i = 0; i < 3; ++i) prm.check[i] = BYTE(rng() % 2);
+        CKParamOval2RAX prm(0);
+        prm.m_dV[0] = real(0.1, 2.0) * s;
+        prm.m_dV[1] = hole ? real(-3.0, 3.0) : real(0.1, 2.0) * s;
+        prm.m_dV[2] = hole ? real(0.0, 0.5) * s : real(-3.0, 3.0);
+        for (int i = 0; i < 3; ++i) prm.m_bySw[i] = BYTE(rng() % 2);
         const CKIntAr all = everyIndex(g);
         if (hole) {
-            if (g.ckGetSelEntIA_ChxHoleRA(prm.list, prm.v[0], prm.v[1], prm.v[2], prm.check, &all) < 1) return 0;
+            if (g.ckGetSelEntIA_ChxHoleRA(*prm.m_pList, prm.m_dV[0], prm.m_dV[1], prm.m_dV[2], prm.m_bySw, &all) < 1) return 0;
             return callerStep(g, CKCmdHoleRAX::kType, &prm, [&] {
-                return g.ckChxHoleRA(prm.list.ckGetCn(), prm.list.ckGetData(), prm.v[0], prm.v[1], prm.v[2], prm.check);
+                return g.ckChxHoleRA(prm.m_pList->ckGetCn(), prm.m_pList->ckGetData(), prm.m_dV[0], prm.m_dV[1], prm.m_dV[2], prm.m_bySw);
             });
         }
-        if (g.ckGetSelEntIA_ChxOval2RA(prm.list, prm.v[0], prm.v[1], prm.v[2], prm.check, &all) < 1) return 0;
+        if (g.ckGetSelEntIA_ChxOval2RA(*prm.m_pList, prm.m_dV[0], prm.m_dV[1], prm.m_dV[2], prm.m_bySw, &all) < 1) return 0;
         return callerStep(g, CKCmdOval2RAX::kType, &prm, [&] {
-            return g.ckChxOval2RA(prm.list.ckGetCn(), prm.list.ckGetData(), prm.v[0], prm.v[1], prm.v[2], prm.check);
+            return g.ckChxOval2RA(prm.m_pList->ckGetCn(), prm.m_pList->ckGetData(), prm.m_dV[0], prm.m_dV[1], prm.m_dV[2], prm.m_bySw);
         });
     }
     case 8: {

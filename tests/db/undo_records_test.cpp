@@ -284,8 +284,6 @@ TEST(UndoRecords, SymbolsReleaseTheirMembers) {
 }
 
 TEST(UndoRecords, ParameterPacketCopiesShareTheirList) {
-    using undopkt::CKParamArcR2AX;
-    using undopkt::CKParamOval2RAX;
     auto original = std::make_unique<CKParamArcR2AX>(4);
     original->m_pList->kInc(7);
     original->m_dV[2] = 1.5;

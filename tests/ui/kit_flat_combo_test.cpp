@@ -13,6 +13,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QChildEvent>
 #include <QCursor>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -110,6 +111,85 @@ TEST_F(FlatCombo, PlainStylesBecomeOwnerDrawnVariableWithStrings) {
         combo->MeasureItem(m);
         EXPECT_EQ(int(m.itemWidth), combo->width() + 10);
         EXPECT_EQ(int(m.itemHeight), combo->GetFixHeight());
+        delete combo;
+    }
+}
+
+// The fixed height is measured with a probe once per font: further combos in that font make no
+// probe, a changed font is measured again and gets its own height.
+TEST_F(FlatCombo, FixedHeightMeasuredOncePerFont) {
+    struct ProbeCounter : QObject {
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::ChildAdded) {
+                QObject* child = static_cast<QChildEvent*>(e)->child();
+                if (dynamic_cast<CKComboCtrl*>(child) && !dynamic_cast<CorComboBox*>(child)) ++probes;
+            }
+            return false;
+        }
+        int probes = 0;
+    } counter;
+    QWidget host;
+    host.installEventFilter(&counter);
+    QWidget other;
+    // Sizes no other test uses, so that the first combo of each measures.
+    const int sizes[] = {7, 23, 41, 23};
+    std::vector<int> heights;
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+        SCOPED_TRACE(sizes[i]);
+        QFont f = host.font();
+        f.setPixelSize(sizes[i]);
+        host.setFont(f);
+        counter.probes = 0;
+        for (int k = 0; k < 3; ++k) {
+            BarCombo combo;
+            combo.Create(CBS_DROPDOWNLIST | WS_CHILD, CRect(0, 0, 80, 20), &host, UINT(740 + k));
+            heights.push_back(combo.GetFixHeight(&host));
+            EXPECT_EQ(combo.GetItemHeight(-1), heights.back());
+        }
+        // The repeated size was measured already.
+        EXPECT_EQ(counter.probes, i == 3 ? 0 : 1);
+        CKComboCtrl plain;
+        plain.Create(CBS_DROPDOWNLIST, CRect(0, 0, 100, 100), &other, 100);
+        plain.setFont(f);
+        EXPECT_EQ(heights.back(), plain.GetItemHeight(-1));
+        EXPECT_EQ(heights[heights.size() - 3], heights.back());
+    }
+    EXPECT_LT(heights[0], heights[3]);
+    EXPECT_LT(heights[3], heights[6]);
+}
+
+// The drop list is made when it is first shown: creating, restyling, refonting and painting a
+// combo make none; the list then has the owner-drawn entries, the combo's font and the dropped
+// width, and the size follows a font changed before.
+TEST_F(FlatCombo, TheDropListIsMadeWhenFirstShown) {
+    for (DWORD style : {DWORD(CBS_DROPDOWN), DWORD(CBS_DROPDOWNLIST)}) {
+        SCOPED_TRACE(style);
+        BarCombo* combo = make(style);
+        QFont f = combo->font();
+        f.setPixelSize(29);
+        combo->setFont(f);
+        combo->SetDroppedWidth(333);
+        combo->repaint();
+        comboPump();
+        EXPECT_EQ(combo->findChild<QAbstractItemView*>(), nullptr);
+        EXPECT_FALSE(combo->HasListView());
+        EXPECT_FALSE(combo->GetDroppedState());
+        EXPECT_EQ(combo->GetDroppedWidth(), 333);
+        // A size asked for follows the new font.
+        QComboBox plain;
+        plain.setEditable(style == CBS_DROPDOWN);
+        for (int i = 0; i < combo->count(); ++i) plain.addItem(combo->itemText(i));
+        plain.setFont(f);
+        EXPECT_EQ(combo->QComboBox::sizeHint().width(), plain.sizeHint().width());
+        combo->showPopup();
+        ASSERT_TRUE(combo->HasListView());
+        EXPECT_TRUE(combo->GetDroppedState());
+        QAbstractItemView* list = combo->view();
+        EXPECT_EQ(list->font().pixelSize(), 29);
+        EXPECT_GE(list->minimumWidth(), 333);
+        EXPECT_EQ(list->itemDelegate()->sizeHint({}, combo->model()->index(0, 0)).height(), combo->GetFixHeight());
+        combo->hidePopup();
+        EXPECT_FALSE(combo->GetDroppedState());
         delete combo;
     }
 }

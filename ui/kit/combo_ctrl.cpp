@@ -8,9 +8,12 @@
 
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -202,12 +205,13 @@ void CKComboCtrl::applyStyle(DWORD oldStyle) {
         setupEdit(CreateEdit());
     else if (!editable && isEditable())
         setEditable(false);
+    // The list's delegate is set now only when the list exists; else when it is made.
     if (IsOwnerDraw() && !m_pDelegate) {
-        m_pPlainDelegate = itemDelegate();
         m_pDelegate = new Delegate(this);
-        setItemDelegate(m_pDelegate);
+        if (HasListView()) makeListView();
     } else if (!IsOwnerDraw() && m_pDelegate) {
-        if (m_pPlainDelegate) setItemDelegate(m_pPlainDelegate);
+        if (HasListView() && view()->itemDelegate() == m_pDelegate && m_pPlainDelegate)
+            setItemDelegate(m_pPlainDelegate);
         delete m_pDelegate;
         m_pDelegate = nullptr;
     }
@@ -286,7 +290,45 @@ int CKComboCtrl::SetItemHeight(int index, int height) {
     return int(WindowProc(CB_SETITEMHEIGHT, WPARAM(index), LPARAM(height)));
 }
 
-BOOL CKComboCtrl::GetDroppedState() const { return (view() && view()->isVisible()) ? TRUE : FALSE; }
+BOOL CKComboCtrl::GetDroppedState() const { return (HasListView() && view()->isVisible()) ? TRUE : FALSE; }
+
+bool CKComboCtrl::HasListView() const {
+    // Qt's drop list lives in a popup frame that is a child of the combo.
+    for (const QObject* o : children())
+        if (const auto* w = qobject_cast<const QFrame*>(o); w && w->windowType() == Qt::Popup) return true;
+    return false;
+}
+
+void CKComboCtrl::makeListView() const {
+    auto* self = const_cast<CKComboCtrl*>(this);
+    QAbstractItemView* list = view();
+    const bool font = m_bFontKept, style = m_bStyleKept;
+    m_bFontKept = m_bStyleKept = false;
+    for (const auto& [kept, type] : {std::pair{style, QEvent::StyleChange}, std::pair{font, QEvent::FontChange}}) {
+        if (!kept) continue;
+        QEvent change(type);
+        self->QComboBox::changeEvent(&change);
+    }
+    if (m_pDelegate && list->itemDelegate() != m_pDelegate) {
+        self->m_pPlainDelegate = list->itemDelegate();
+        self->setItemDelegate(m_pDelegate);
+    }
+    if (m_nDroppedWidth > 0) list->setMinimumWidth(m_nDroppedWidth);
+}
+
+void CKComboCtrl::changeEvent(QEvent* e) {
+    if ((e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) && !HasListView()) {
+        (e->type() == QEvent::FontChange ? m_bFontKept : m_bStyleKept) = true;
+        QWidget::changeEvent(e);
+        // What Qt does besides: the edit follows the new field.
+        if (lineEdit()) {
+            QResizeEvent relayout(size(), size());
+            QCoreApplication::sendEvent(this, &relayout);
+        }
+        return;
+    }
+    QComboBox::changeEvent(e);
+}
 
 void CKComboCtrl::ShowDropDown(BOOL show) { WindowProc(CB_SHOWDROPDOWN, WPARAM(show), 0); }
 int CKComboCtrl::GetDroppedWidth() { return int(WindowProc(CB_GETDROPPEDWIDTH, 0, 0)); }
@@ -417,7 +459,7 @@ LRESULT CKComboCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return std::max(m_nDroppedWidth, width());
     case CB_SETDROPPEDWIDTH:
         m_nDroppedWidth = index;
-        view()->setMinimumWidth(std::max(0, index));
+        if (HasListView()) view()->setMinimumWidth(std::max(0, index));
         return std::max(m_nDroppedWidth, width());
     case CB_LIMITTEXT:
         if (!lineEdit()) return FALSE;
@@ -468,6 +510,7 @@ QRect CKComboCtrl::SelectionFieldRect() const {
 }
 
 int CKComboCtrl::defaultFieldHeight() const {
+    if (m_bFontKept || m_bStyleKept) makeListView();
     QStyleOptionComboBox opt;
     initStyleOption(&opt);
     opt.rect = QRect(QPoint(0, 0), QComboBox::sizeHint());
@@ -475,12 +518,15 @@ int CKComboCtrl::defaultFieldHeight() const {
 }
 
 QSize CKComboCtrl::sizeHint() const {
+    // Qt's size follows the font and style only once it has seen their changes.
+    if (m_bFontKept || m_bStyleKept) makeListView();
     QSize s = QComboBox::sizeHint();
     if (m_nFieldHeight > 0) s.setHeight(s.height() - defaultFieldHeight() + m_nFieldHeight);
     return s;
 }
 
 QSize CKComboCtrl::minimumSizeHint() const {
+    if (m_bFontKept || m_bStyleKept) makeListView();
     QSize s = QComboBox::minimumSizeHint();
     if (m_nFieldHeight > 0) s.setHeight(sizeHint().height());
     return s;
@@ -516,6 +562,7 @@ void CKComboCtrl::paintEvent(QPaintEvent* e) {
 
 void CKComboCtrl::showPopup() {
     tvui::SendNotify(this, CBN_DROPDOWN);
+    makeListView();
     QComboBox::showPopup();
 }
 

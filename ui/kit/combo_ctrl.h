@@ -112,6 +112,9 @@ public:
     int GetItemHeight(int index);
     int SetItemHeight(int index, int height);
     BOOL GetDroppedState() const;
+    // Whether the drop list exists: it is made when first needed (shown, or a size asked after
+    // a font or style change), not with the combo.
+    bool HasListView() const;
     void ShowDropDown(BOOL show = TRUE);
     int GetDroppedWidth();
     int SetDroppedWidth(int width);
@@ -173,9 +176,15 @@ protected:
 
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    // Font and style changes before the drop list exists are kept back (Qt would make the list
+    // to pass them on) and handed on when it is made.
+    void changeEvent(QEvent* e) override;
 
 private:
     class Delegate;
+    // Makes the drop list, hands on the changes kept back and gives it the owner-drawn
+    // delegate and the dropped width.
+    void makeListView() const;
     void applyStyle(DWORD oldStyle);
     void setupEdit(QLineEdit* edit);
     int defaultFieldHeight() const;
@@ -187,4 +196,5 @@ private:
     int m_nDroppedWidth = 0;   // minimum width of the open list
     Delegate* m_pDelegate = nullptr;
     QPointer<QAbstractItemDelegate> m_pPlainDelegate; // the view's own delegate
+    mutable bool m_bFontKept = false, m_bStyleKept = false; // changes not handed on to Qt yet
 };

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -306,10 +307,18 @@ int CorComboBox::GetFixHeight(QWidget* wnd) {
     if (m_bFixMeasured) return m_nFixHeight;
     if (!wnd) wnd = tvui::mainWindow();
     if (!wnd) return 0;
-    auto probe = std::make_unique<CKComboCtrl>();
-    if (!probe->Create(CBS_DROPDOWNLIST, CRect(0, 0, 100, 100), wnd, 100)) return 0;
-    probe->setFont(wnd->font());
-    m_nFixHeight = std::max(0, probe->GetItemHeight(-1));
+    // The probe's answer depends only on the font and the application's style: one probe per
+    // pair, so that a changed font (or look) is measured again.
+    static QHash<QString, int> heights;
+    const QString key = wnd->font().key() + u'\n' + QApplication::style()->name();
+    auto known = heights.constFind(key);
+    if (known == heights.constEnd()) {
+        auto probe = std::make_unique<CKComboCtrl>();
+        if (!probe->Create(CBS_DROPDOWNLIST, CRect(0, 0, 100, 100), wnd, 100)) return 0;
+        probe->setFont(wnd->font());
+        known = heights.insert(key, std::max(0, probe->GetItemHeight(-1)));
+    }
+    m_nFixHeight = *known;
     m_bFixMeasured = true;
     return m_nFixHeight;
 }

@@ -109,7 +109,7 @@ public:
     CRect GetStaticRect() const;
     CRect GetDropRect() const;
     // The selection field's height of a drop-down list in the window's font (the main window's
-    // when null), measured once; 0 when it cannot be measured.
+    // when null), measured once per combo and once per font; 0 when it cannot be measured.
     int GetFixHeight(QWidget* wnd = nullptr);
     // Draws the selection field (owner-drawn styles) into area (the static area when null).
     void DrawStatic(QPainter* dc, const CRect* area = nullptr);

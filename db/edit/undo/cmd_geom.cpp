@@ -89,10 +89,10 @@ struct RecordTraits<60> {
     using Old = Reals<5>; // radius, start x, y, end x, y
     static constexpr Regions kUndo = Regions::Union, kRedo = Regions::Union;
     static constexpr bool kRecalcUndo = true;
-    static const CKIntAr* list(const Param& p) { return &p.list; }
+    static const CKIntAr* list(const Param& p) { return p.m_pList.get(); }
     static New fromParam(const Param& p) {
         New n;
-        for (int i = 0; i < 5; ++i) n.v[size_t(i)] = p.v[i], n.check[size_t(i)] = p.check[i];
+        for (int i = 0; i < 5; ++i) n.v[size_t(i)] = p.m_dV[i], n.check[size_t(i)] = p.m_bySw[i];
         return n;
     }
     static bool kind(CZlEnt* e) { return arcOfCmdGeom(e) != nullptr; }
@@ -124,10 +124,10 @@ struct RecordTraits<61> {
     using Old = Reals<3>;
     static constexpr Regions kUndo = Regions::Union, kRedo = Regions::Union;
     static constexpr bool kRecalcUndo = true;
-    static const CKIntAr* list(const Param& p) { return &p.list; }
+    static const CKIntAr* list(const Param& p) { return p.m_pList.get(); }
     static New fromParam(const Param& p) {
         New n;
-        for (int i = 0; i < 3; ++i) n.v[size_t(i)] = p.v[i], n.check[size_t(i)] = p.check[i];
+        for (int i = 0; i < 3; ++i) n.v[size_t(i)] = p.m_dV[i], n.check[size_t(i)] = p.m_bySw[i];
         return n;
     }
     static bool kind(CZlEnt* e) { return e->ckType() == 5 || e->ckType() == 6; }
@@ -160,7 +160,7 @@ struct RecordTraits<62> {
     using Old = Reals<3>;
     static constexpr Regions kUndo = Regions::Union, kRedo = Regions::Union;
     static constexpr bool kRecalcUndo = true;
-    static const CKIntAr* list(const Param& p) { return &p.list; }
+    static const CKIntAr* list(const Param& p) { return p.m_pList.get(); }
     static New fromParam(const Param& p) { return RecordTraits<61>::fromParam(p); }
     static bool kind(CZlEnt* e) { return holeOfCmdGeom(e) != nullptr; }
     static Old oldOf(CZlEnt* e) {

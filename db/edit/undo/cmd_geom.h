@@ -16,25 +16,12 @@
 // A list is an i32 count and the indexes.
 
 #include "db/edit/undo/cmd_listed.h"
+#include "db/edit/undo/cmd_param.h"
 
 #include "db/core/int_array.h"
 
 #include <cstdint>
 
-// Data of the arc step (opened by the caller of ckChxArcR2A).
-struct CKParamArcR2AX {
-    double v[5] = {0, 0, 0, 0, 0}; // radius, start angle, end angle, opening angle, length
-    BYTE check[5] = {0, 0, 0, 0, 0};
-    CKIntAr list;
-};
-
-// Data of the oval and hole steps: three values and their check bytes.
-struct CKParamOval2RAX {
-    double v[3] = {0, 0, 0};
-    BYTE check[3] = {0, 0, 0};
-    CKIntAr list;
-};
-using CKParamHoleRAX = CKParamOval2RAX;
 
 // Data of the one-value steps.
 struct CKCmdValueParamF64 {
