@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 class CCmdUI;
@@ -345,6 +346,9 @@ public:
     void ckSetNaviTouch();
     // Sets the property sheet; null first drops the old sheet's pending messages.
     void ckSetPropSheet(CKPropSheet* sheet);
+    // The operation's number, unique in the process (sheet messages name it, not its
+    // address).
+    uint64_t ckGetSerial() const { return m_nSerial; }
     CKPropSheet* ckGetPropSheet() const { return m_pPropSheet; }
     // Shows the command and mode names as the status bar's command prefix.
     void ckShowTitles();
@@ -441,6 +445,7 @@ protected:
 
 private:
     int m_nAutoWait = 0;
+    uint64_t m_nSerial;
 };
 
 // ---- keys held now, snap cursors, the last coordinate mode (operate_input.cpp) ----
