@@ -86,6 +86,36 @@ CqnEditP* CKPropPgTvCurve::addValueRow(const QString& label, int id, int row) {
 
 CKSelCurveEdit* CKPropPgTvCurve::curveEdit() const { return dynamic_cast<CKSelCurveEdit*>(m_pOpe); }
 
+int CKPropPgTvCurve::selectionCount() const {
+    CZlBase* base = m_pOpe ? m_pOpe->ckGetBase() : nullptr;
+    return base ? base->ckGetSelCn() : 0;
+}
+
+bool CKPropPgTvCurve::selectionReplaced() {
+    const int count = selectionCount();
+    if (count == m_nSelCount) return false;
+    m_nSelCount = count;
+    m_bChanged = FALSE;
+    return true;
+}
+
+bool CKPropPgTvCurve::writeRows(std::span<const ValueRow> rows, double factor) {
+    bool changed = false;
+    for (const ValueRow& row : rows) {
+        const bool isDefined = defined(row.edit);
+        if (isDefined) {
+            if (row.kind == kRowAngle)
+                _kInvRoundAngDeg(row.shown, *row.cached);
+            else
+                _kInvRoundLenUnit(row.shown, factor, *row.cached);
+            row.edit->SetModify(FALSE);
+            changed = true;
+        }
+        _kSetFlagBit0(isDefined ? TRUE : FALSE, row.flag);
+    }
+    return changed;
+}
+
 void CKPropPgTvCurve::setHelpTopic() { m_nHelpID = _ZilGetCommandHelpID(m_nHelpTopic, 1); }
 
 // ---- arc and circle ----
@@ -223,19 +253,14 @@ BOOL CKPropPgTvOval::OnInitDialog() {
     ckExchange(-1, -1);
     AddEditShiftTab(g_ovalTab, 1);
     m_bChanged = FALSE;
-    m_nSelCount = m_pOpe && m_pOpe->ckGetBase() ? m_pOpe->ckGetBase()->ckGetSelCn() : 0;
+    m_nSelCount = selectionCount();
     setHelpTopic();
     return TRUE;
 }
 
 void CKPropPgTvOval::ckUpdatePage(int mode) {
     if (!m_pOpe || !m_edR1) return;
-    const int count = m_pOpe->ckGetBase() ? m_pOpe->ckGetBase()->ckGetSelCn() : 0;
-    if (count != m_nSelCount) {
-        m_nSelCount = count;
-        m_bChanged = FALSE;
-        updateApplyState();
-    }
+    if (selectionReplaced()) updateApplyState();
     if (m_bChanged) return;
     const double factor = ckGetUnitScale(0);
     m_edR1->SetRange(kEditKind, kLenMin, kLenMax, factor);
@@ -259,25 +284,11 @@ BOOL CKPropPgTvOval::ckApplyPage(int) {
     CKSelCurveEdit* edit = curveEdit();
     double* v = edit ? edit->ckGetSelOval2RA(0) : nullptr;
     if (!v) return TRUE;
-    bool changed = false;
     // Radius 2, radius 1, angle.
-    const struct {
-        CqnEditP* edit;
-        int index;
-        double shown;
-    } rows[] = {{m_edR2, 1, m_dRadius2}, {m_edR1, 0, m_dRadius1}, {m_edAngle, 2, m_dAngle}};
-    for (const auto& row : rows) {
-        const bool isDefined = defined(row.edit);
-        if (isDefined) {
-            if (row.index == 2)
-                _kInvRoundAngDeg(row.shown, v[2]);
-            else
-                _kInvRoundLenUnit(row.shown, factor, v[row.index]);
-            row.edit->SetModify(FALSE);
-            changed = true;
-        }
-        _kSetFlagBit0(isDefined ? TRUE : FALSE, &g_byOval2RA[row.index]);
-    }
+    const ValueRow rows[] = {{m_edR2, m_dRadius2, &v[1], &g_byOval2RA[1], kRowLength},
+                             {m_edR1, m_dRadius1, &v[0], &g_byOval2RA[0], kRowLength},
+                             {m_edAngle, m_dAngle, &v[2], &g_byOval2RA[2], kRowAngle}};
+    const bool changed = writeRows(rows, factor);
     if (changed) edit->ckApplyEdit(0);
     ckNotifyOpe();
     return TRUE;
@@ -331,18 +342,14 @@ BOOL CKPropPgTvHole::OnInitDialog() {
     ckExchange(-1, -1);
     AddEditShiftTab(g_holeTab, 1);
     m_bChanged = FALSE;
-    m_nSelCount = m_pOpe && m_pOpe->ckGetBase() ? m_pOpe->ckGetBase()->ckGetSelCn() : 0;
+    m_nSelCount = selectionCount();
     setHelpTopic();
     return TRUE;
 }
 
 void CKPropPgTvHole::ckUpdatePage(int mode) {
     if (!m_pOpe || !m_edDiameter) return;
-    const int count = m_pOpe->ckGetBase() ? m_pOpe->ckGetBase()->ckGetSelCn() : 0;
-    if (count != m_nSelCount) {
-        m_nSelCount = count;
-        m_bChanged = FALSE;
-    }
+    selectionReplaced();
     updateApplyState();
     if (m_bChanged) return;
     const double factor = ckGetUnitScale(0);
@@ -370,26 +377,11 @@ BOOL CKPropPgTvHole::ckApplyPage(int) {
     double* v = edit ? edit->ckGetSelHoleAttr(0) : nullptr;
     BYTE* flags = edit ? edit->ckGetHoleFlags() : nullptr;
     if (!v || !flags) return TRUE;
-    bool changed = false;
     // Diameter (kept as the radius), angle, overhang.
-    const struct {
-        CqnEditP* edit;
-        int index;
-    } rows[] = {{m_edDiameter, 0}, {m_edAngle, 1}, {m_edOverhang, 2}};
-    for (const auto& row : rows) {
-        const bool isDefined = defined(row.edit);
-        if (isDefined) {
-            if (row.index == 0)
-                _kInvRoundLenUnit(m_dDiameter * 0.5, factor, v[0]);
-            else if (row.index == 1)
-                _kInvRoundAngDeg(m_dAngle, v[1]);
-            else
-                _kInvRoundLenUnit(m_dOverhang, factor, v[2]);
-            row.edit->SetModify(FALSE);
-            changed = true;
-        }
-        _kSetFlagBit0(isDefined ? TRUE : FALSE, &flags[row.index]);
-    }
+    const ValueRow rows[] = {{m_edDiameter, m_dDiameter * 0.5, &v[0], &flags[0], kRowLength},
+                             {m_edAngle, m_dAngle, &v[1], &flags[1], kRowAngle},
+                             {m_edOverhang, m_dOverhang, &v[2], &flags[2], kRowLength}};
+    const bool changed = writeRows(rows, factor);
     if (changed) edit->ckApplyEdit(0);
     ckNotifyOpe();
     return TRUE;

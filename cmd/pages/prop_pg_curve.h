@@ -10,6 +10,8 @@
 
 #include "cmd/pages/prop_page.h"
 
+#include <span>
+
 class CKSelCurveEdit;
 class CqnEditP;
 
@@ -38,6 +40,23 @@ protected:
     void updateApplyState() { EnableApplyButton(ckIsEnableApplyButton()); }
     // The page's help topic (of its template's command).
     void setHelpTopic();
+    // The number of selected entities of the command's drawing.
+    int selectionCount() const;
+    // A selection of another count replaces the user's values (the changed flag cleared).
+    bool selectionReplaced();
+    // One value of a page: its edit, the value shown (in input units or degrees), the cached
+    // value (drawing units or radians) and its flag byte.
+    enum RowKind { kRowLength, kRowAngle };
+    struct ValueRow {
+        CqnEditP* edit;
+        double shown;
+        double* cached;
+        BYTE* flag;
+        RowKind kind;
+    };
+    // Writes back every row whose edit is not undefined (at the display precision) and sets
+    // its flag bit 0; clears the bit of the others. Whether a row was written.
+    bool writeRows(std::span<const ValueRow> rows, double factor);
     UINT m_nHelpTopic;
     int m_nSelCount = 0;
 };

@@ -5,13 +5,12 @@
 // operation, stores its place as "PropertyPos", keeps the frames of all documents at one
 // place and hides itself when the application is deactivated unless the sheet is pinned.
 
+#include "cmd/pages/prop_sheet.h"
 #include "ui/kit/mini_frame.h"
-#include "ui/kit/prop_sheet.h"
 
 #include <QPointer>
 
 class CKOperate;
-class CKPropSheet;
 class CZilDoc;
 class CorRubberBar;
 class QWidget;
@@ -20,7 +19,7 @@ class CKSheetFrame : public CKMiniFrameWnd {
 public:
     // The message of the sheet (CKPropSheet::kSheetMessage): wParam 0x60000 refresh; the
     // answer to 0x80000 is the command input bar window, to 0xA0000 none.
-    static constexpr UINT kSheetMessage = 0x0400 + 2040;
+    static constexpr UINT kSheetMessage = CKPropSheet::kSheetMessage;
     static constexpr WPARAM kSheetRefresh = 0x60000;
     static constexpr WPARAM kSheetGetRBar = 0x80000;
     static constexpr WPARAM kSheetGetRBar2 = 0xA0000;
