@@ -221,7 +221,8 @@ TEST_F(CurvePage, CircleRadiusTakesAFormula) {
     add(new CZlCirc({0, 0}, 4.0));
     CKPropPage* page = open(3, 10005);
     type(edit(page, 6875), QStringLiteral("2*3.5"));
-    pressApply();
+    // The document's apply command goes through the frame.
+    sheetFrame()->ckApplyAll();
     auto* c = dynamic_cast<CZlCirc*>(group()->ckGetEntAt(group()->ckGetEntCn() - 1));
     ASSERT_NE(c, nullptr);
     EXPECT_DOUBLE_EQ(c->r, 7.0);
