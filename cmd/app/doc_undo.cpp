@@ -156,7 +156,7 @@ void CZilDoc::ckChangePropSheet(int show, int reserved) {
         m_pSheetFrame = frame;
     }
     m_pSheetFrame->ckChangeOpe(this, m_pOperate, reserved);
-    if (!hasSheet(id)) m_pSheetFrame->ckShow(kHide);
+    if (!hasSheet(id) || sheetPageCount(m_pOperate) < 1) m_pSheetFrame->ckShow(kHide);
     else if (show && !m_pSheetFrame->ckIsVisible()) m_pSheetFrame->ckShow(kShowNoActivate);
     m_pSheetFrame->ckShowBars(s_ckGetActiveDocument() == this ? kShowNoActivate : kHide);
     s_lastSheetDoc = this;

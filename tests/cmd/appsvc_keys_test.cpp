@@ -5,6 +5,9 @@
 #include "cmd/app/cmd_ids.h"
 
 #include "cmd/app/menu_keys.h"
+#include "cmd/app/status_bar.h"
+#include "cmd/ops/bars/rubber_bar.h"
+#include "cmd/pages/prop_sheet.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -15,19 +18,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-// Stand-ins of the bars and the drawing property sheet, known to the routing by class name.
-class CorRubberBar : public QWidget {
-public:
-    using QWidget::QWidget;
-};
-class CorStatusBar : public QWidget {
-public:
-    using QWidget::QWidget;
-};
-class CKPropSheet : public QWidget {
-public:
-    using QWidget::QWidget;
-};
+#include <type_traits>
 
 namespace {
 
@@ -57,10 +48,21 @@ protected:
         accel.cmd = command;
         m_keys->ckGetKeyManager().AddKey(&accel, 1);
     }
+    // The program's bars in the main frame.
+    template <class Bar>
+    QWidget* newBar() {
+        if constexpr (std::is_same_v<Bar, CorRubberBar>) {
+            auto* bar = new CorRubberBar(0);
+            bar->setParent(m_frame, Qt::Widget);
+            return bar;
+        } else {
+            return new Bar(m_frame);
+        }
+    }
     // A bar of the given kind in the main frame holding a control.
     template <class Bar, class Control>
     Control* barControl() {
-        auto* bar = new Bar(m_frame);
+        QWidget* bar = newBar<Bar>();
         auto* inner = new QWidget(bar);
         auto* control = new Control(inner);
         bar->setGeometry(10, 40, 200, 40);
@@ -133,7 +135,8 @@ TEST_F(KeyRoutingTest, WheelGoesToTheMainFrameUnlessAListOrADialogHasTheFocus) {
     combo->addItems({"a", "b", "c"});
     combo->setGeometry(10, 40, 100, 24);
     combo->show();
-    auto* sheet = new CKPropSheet(m_frame);
+    auto* sheet = new CKPropSheet(10400, nullptr);
+    sheet->setParent(m_frame, Qt::Widget);
     auto* sheetButton = new QPushButton(sheet);
     sheet->setGeometry(200, 40, 100, 40);
     sheet->show();

@@ -41,16 +41,6 @@ public:
     _CZlEntAttr* ckGetEntAttr(int) override { return &attr; }
 };
 
-// A sheet frame that records the codes a command sends and posts it.
-class RecordingSheet : public CKSheetFrame {
-public:
-    using CKSheetFrame::CKSheetFrame;
-    std::vector<std::pair<WPARAM, LPARAM>> got;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == kSheetMessage && wParam != kSheetGetRBar && wParam != kSheetGetRBar2) got.emplace_back(wParam, lParam);
-        return CKSheetFrame::WindowProc(message, wParam, lParam);
-    }
-};
 
 class CommonBarTest : public rbartest::BarTest {
 protected:
@@ -226,31 +216,6 @@ TEST_F(CommonBarTest, ValueCommandsChooseLineStyles) {
     op->ckSetCmdValue(501, 0, 1);
     EXPECT_TRUE(takeMessage().contains(QStringLiteral("ロックされたレイヤ")));
     EXPECT_EQ(selected(138), 2);
-}
-
-TEST_F(CommonBarTest, SheetCodesSentAndPosted) {
-    auto* sheet = new RecordingSheet(doc);
-    sheet->setParent(frame, sheet->windowFlags());
-    doc->m_pSheetFrame = sheet;
-    const LPARAM self = reinterpret_cast<LPARAM>(op);
-    using Codes = std::vector<std::pair<WPARAM, LPARAM>>;
-    op->ckRefreshPropSheet(1, 0);
-    EXPECT_EQ(sheet->got, (Codes{{0x60001, self}}));
-    op->ckRefreshPropSheet(0, 1);
-    op->ckRefreshPropSheet(1, 1);
-    op->ckPostSheetCode1(167);
-    op->ckPostSheetCode2();
-    EXPECT_EQ(sheet->got.size(), 1u);
-    spin(0);
-    EXPECT_EQ(sheet->got, (Codes{{0x60001, self}, {0x60002, self}, {0x60001, self}, {0x10000 + 167, self}, {0x20001, self}}));
-    // A detached sheet gets nothing of what was still queued.
-    sheet->got.clear();
-    op->ckPostSheetCode1(141);
-    op->ckSetPropSheet(nullptr);
-    spin(0);
-    EXPECT_TRUE(sheet->got.empty());
-    doc->m_pSheetFrame = nullptr;
-    delete sheet;
 }
 
 TEST_F(CommonBarTest, PaperScaleTexts) {

@@ -77,19 +77,21 @@ TEST_F(PropertySheet, ActiveDocumentSwitchesTheSheet) {
     }
 }
 
-// The sheet cannot be made yet: switching stops cleanly without a frame. A frame whose parent
-// is no longer the main frame goes.
-TEST_F(PropertySheet, FrameThatCannotBeMadeOrLostItsParent) {
+// The first switch makes the frame over the main frame. A frame whose parent is no longer the
+// main frame goes, and a new one takes its place.
+TEST_F(PropertySheet, FrameMadeAndReplacedWhenItLostItsParent) {
     CZilDoc* doc = open();
     giveOp(doc, 2001, 1);
     doc->ckChangePropSheet(1, 0);
-    EXPECT_EQ(doc->m_pSheetFrame, nullptr);
-    QPointer<CKSheetFrame> sheet = giveSheet(doc, doc);
-    sheet->setParent(nullptr);
+    QPointer<CKSheetFrame> made = doc->m_pSheetFrame;
+    ASSERT_FALSE(made.isNull());
+    EXPECT_EQ(made->parentWidget(), doc->ckGetMainFrameWnd());
+    made->setParent(nullptr);
     doc->ckChangePropSheet(1, 0);
-    EXPECT_EQ(doc->m_pSheetFrame, nullptr);
+    EXPECT_NE(doc->m_pSheetFrame, made.data());
+    EXPECT_NE(doc->m_pSheetFrame, nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(sheet.isNull());
+    EXPECT_TRUE(made.isNull());
 }
 
 TEST_F(PropertySheet, DestroyOnlyOwnFrame) {

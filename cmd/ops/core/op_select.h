@@ -166,7 +166,6 @@ public:
     // Fence point i, grown as needed.
     tagDVT2D& fence(int i);
     // Property-sheet notices of a control (nothing until the sheet takes them).
-    void ckPostSheetCode2() {}
     void ckPostSheetCode9(int id) { (void)id; }
 
 protected:

@@ -7,6 +7,7 @@
 #include "cmd/app/view.h"
 #include "cmd/ops/core/cmd_pack.h"
 #include "cmd/ops/core/op_msg_map.h"
+#include "cmd/pages/prop_sheet.h"
 #include "cmd/pages/sheet_frame.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
@@ -47,13 +48,19 @@ void textOrResource(unsigned flags, unsigned bit, const QString& automation, UIN
         tvui::LoadResString(id, out);
 }
 
+// Serial numbers of operations, from 1.
+uint64_t nextOperateSerial() {
+    static uint64_t s_serial = 0;
+    return ++s_serial;
+}
+
 // Point mode and navigation result of a two-element intersection whose first element is found.
 constexpr int kPmodeTwoElements = 5;
 constexpr int kSnapFirstElement = 13;
 
 } // namespace
 
-CKOperate::CKOperate() { _CKMVar::sm_bDragDraw = 0; }
+CKOperate::CKOperate() : m_nSerial(nextOperateSerial()) { _CKMVar::sm_bDragDraw = 0; }
 
 CKOperate::~CKOperate() {
     std::free(m_pvtPoint);
@@ -478,9 +485,7 @@ void CKOperate::ckSetNaviTouch() {
 }
 
 void CKOperate::ckSetPropSheet(CKPropSheet* sheet) {
-    // A detached sheet drops what the command posted to it.
-    if (!sheet && m_pDoc)
-        if (CKSheetFrame* frame = m_pDoc->ckGetSheetFrame()) tvui::RemovePostedMessages(frame, CKSheetFrame::kSheetMessage);
+    if (!sheet) CKPropSheet::ckRemoveSheetMessages(m_pPropSheet);
     m_pPropSheet = sheet;
 }
 
@@ -491,6 +496,23 @@ void CKOperate::ckShowTitles() {
     _ckDispCmd(name, mode, ckGetStatusBar());
 }
 
+void CKOperate::ckRefreshPropSheet(int write, int post) {
+    if (!ckIsReady() || !CKPropSheet::ckIsLiveSheet(m_pPropSheet) || !m_pPropSheet->HasWindow()) return;
+    if (post && !write) {
+        CKPropSheet::ckPostSheetMessage(m_pPropSheet, 0x60002, this);
+        return;
+    }
+    if (post)
+        CKPropSheet::ckPostSheetMessage(m_pPropSheet, 0x60001, this);
+    else
+        CKPropSheet::ckSendSheetMessage(m_pPropSheet, 0x60001, this);
+    if (write) ckUpdateRBar(0, 0);
+    ckShowStatus();
+}
+
+void CKOperate::ckPostSheetCode1(int code) {
+    CKPropSheet::ckPostSheetMessage(m_pPropSheet, 0x10000 | (WPARAM(code) & 0xFFFF), this);
+}
 
 void CKOperate::ckOnPmodePtlast() {
     if (!ckIsReady() || !m_pView) return;

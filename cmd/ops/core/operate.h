@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <memory>
+#include <cstdint>
 #include <vector>
 
 class CCmdUI;
@@ -351,6 +352,9 @@ public:
     void ckSetNaviTouch();
     // Sets the property sheet; null first drops the old sheet's pending messages.
     void ckSetPropSheet(CKPropSheet* sheet);
+    // The operation's number, unique in the process (sheet messages name it, not its
+    // address).
+    uint64_t ckGetSerial() const { return m_nSerial; }
     CKPropSheet* ckGetPropSheet() const { return m_pPropSheet; }
     // Shows the command and mode names as the status bar's command prefix.
     void ckShowTitles();
@@ -485,6 +489,7 @@ protected:
 private:
     int m_nAutoWait = 0;
     std::unique_ptr<CKOpMsgMap> m_pMsgMap;
+    uint64_t m_nSerial;
 };
 
 // ---- keys held now, snap cursors, the last coordinate mode (operate_input.cpp) ----

@@ -12,6 +12,7 @@
 #include "cmd/ops/bars/rubber_bar.h"
 #include "cmd/ops/core/op_msg_map.h"
 #include "cmd/ops/core/rbar_exchange.h"
+#include "cmd/pages/prop_sheet.h"
 #include "cmd/pages/sheet_frame.h"
 #include "db/core/base.h"
 #include "db/core/def.h"
@@ -43,12 +44,6 @@ int CKOperate::sm_nMeasureKindAng = 0;
 int CKOperate::sm_bMeasureAngSw = 0;
 
 namespace {
-
-// Sheet codes of WM_USER+2040.
-constexpr WPARAM kSheetCtrlChanged = 0x10000;
-constexpr WPARAM kSheetCode2 = 0x20001;
-constexpr WPARAM kSheetRefreshNow = 0x60001;
-constexpr WPARAM kSheetRefreshLater = 0x60002;
 
 constexpr UINT kMsgLayerLocked = 3141;
 constexpr int kBarColorCFirst = 17;
@@ -162,43 +157,9 @@ void CKOperate::ckBuildMsgMap(CKOpMsgMap& map) {
 
 // ---- the property sheet ----
 
-namespace {
-QWidget* barSheetWindow(const CKOperate* op) {
-    CZilDoc* doc = op->ckGetDoc();
-    return doc ? doc->ckGetSheetFrame() : nullptr;
-}
-} // namespace
-
-void CKOperate::ckRefreshPropSheet(int write, int post) {
-    // Only while the sheet's window exists: it holds the bars the values go to.
-    QWidget* sheet = barSheetWindow(this);
-    if (!ckIsReady() || !sheet) return;
-    const LPARAM self = reinterpret_cast<LPARAM>(this);
-    if (!post) {
-        tvui::SendMessage(sheet, CKSheetFrame::kSheetMessage, kSheetRefreshNow, self);
-    } else if (write) {
-        tvui::PostMessage(sheet, CKSheetFrame::kSheetMessage, kSheetRefreshNow, self);
-    } else {
-        tvui::PostMessage(sheet, CKSheetFrame::kSheetMessage, kSheetRefreshLater, self);
-        ckShowStatus();
-        return;
-    }
-    if (write) ckUpdateRBar(0, 0);
-    ckShowStatus();
-}
-
-void CKOperate::ckPostSheetCode1(int id) {
-    if (!ckIsReady()) return;
-    if (QWidget* sheet = barSheetWindow(this))
-        tvui::PostMessage(sheet, CKSheetFrame::kSheetMessage, kSheetCtrlChanged + WPARAM(id & 0xFFFF),
-                          reinterpret_cast<LPARAM>(this));
-    ckShowStatus();
-}
-
 void CKOperate::ckPostSheetCode2() {
     if (!ckIsReady()) return;
-    if (QWidget* sheet = barSheetWindow(this))
-        tvui::PostMessage(sheet, CKSheetFrame::kSheetMessage, kSheetCode2, reinterpret_cast<LPARAM>(this));
+    CKPropSheet::ckPostSheetMessage(m_pPropSheet, 0x20001, this);
     ckShowStatus();
 }
 

@@ -246,7 +246,7 @@ QWidget* CKOperate::ckGetRBarContainer(int which) {
     if (!sheet) return nullptr;
     return reinterpret_cast<QWidget*>(tvui::SendMessage(
         sheet, CKSheetFrame::kSheetMessage, which ? CKSheetFrame::kSheetGetRBar2 : CKSheetFrame::kSheetGetRBar,
-        reinterpret_cast<LPARAM>(this)));
+        LPARAM(ckGetSerial())));
 }
 
 CKRBarExchange::CKRBarExchange(CKOperate* op, int direction, int target)

@@ -1,0 +1,110 @@
+#include "cmd/pages/sel_curve_cache.h"
+
+#include "db/core/ent_grp.h"
+#include "db/edit/undo/cmd_geom.h"
+#include "db/edit/undo/cmd_value.h"
+
+BYTE g_byCircR = 0;
+BYTE g_byOval2RA[3] = {0, 0, 0};
+
+double* CKSelCurveEdit::ckGetSelCircR(int) { return nullptr; }
+double* CKSelCurveEdit::ckGetSelOval2RA(int) { return nullptr; }
+double* CKSelCurveEdit::ckGetSelArcAttr(int) { return nullptr; }
+double* CKSelCurveEdit::ckGetSelHoleAttr(int) { return nullptr; }
+BOOL CKSelCurveEdit::ckApplyEdit(int) { return FALSE; }
+
+namespace {
+
+// One undoable step: open, change, close; the change's result.
+template <class Param, class Change>
+int oneStep(CZlEntGrp& g, USHORT type, Param& p, Change change) {
+    if (!g.ckOnCmdBegin(type, 0, &p)) {
+        g.ckOnCmdEnd(0, &p);
+        return 0;
+    }
+    const int ok = change();
+    g.ckOnCmdEnd(ok, &p);
+    return ok;
+}
+
+} // namespace
+
+int CKSelCurveCache::ckIsSelChanged(int force) {
+    if (!m_pGroup || m_pGroup->ckGetSelCn() == 0) return 0;
+    const int count = m_pGroup->ckGetSelCn();
+    const CZlEnt* first = m_pGroup->ckGetEntAt(int(m_pGroup->theSelCnAr().GetAt(0)));
+    if (!force && count == m_nSelCount && first == m_pFirstSel) return 0;
+    m_nSelCount = count;
+    m_pFirstSel = first;
+    ++m_nRefills;
+    return 1;
+}
+
+double* CKSelCurveCache::ckGetSelCircR(int force) {
+    if (m_nKind != 3) return nullptr;
+    if (ckIsSelChanged(force)) m_pGroup->ckGetSelEntCircR(&m_dCircR, &g_byCircR);
+    return &m_dCircR;
+}
+
+double* CKSelCurveCache::ckGetSelOval2RA(int force) {
+    if (m_nKind != 5) return nullptr;
+    if (ckIsSelChanged(force))
+        m_pGroup->ckGetSelEntOval2RA(&m_dOval[0], &m_dOval[1], &m_dOval[2], &g_byOval2RA[0], &g_byOval2RA[1],
+                                     &g_byOval2RA[2]);
+    return m_dOval;
+}
+
+double* CKSelCurveCache::ckGetSelArcAttr(int force) {
+    if (m_nKind != 4) return nullptr;
+    if (ckIsSelChanged(force))
+        m_pGroup->ckGetSelEntArcR2A(&m_dArc[0], &m_dArc[1], &m_dArc[2], &m_dArc[3], &m_dArc[4], m_byArc);
+    return m_dArc;
+}
+
+double* CKSelCurveCache::ckGetSelHoleAttr(int force) {
+    if (m_nKind != 7) return nullptr;
+    if (ckIsSelChanged(force))
+        m_pGroup->ckGetSelEntHoleRA(&m_dHole[0], &m_dHole[1], &m_dHole[2], &m_byHole[0], &m_byHole[1], &m_byHole[2]);
+    return m_dHole;
+}
+
+BOOL CKSelCurveCache::ckApplyEdit(int) {
+    if (!m_pGroup) return FALSE;
+    CZlEntGrp& g = *m_pGroup;
+    switch (m_nKind) {
+    case 3: {
+        CKIntAr list;
+        if (g.ckGetSelEntIA_ChxCircR(list, m_dCircR, nullptr) < 1) return FALSE;
+        const double r = m_dCircR;
+        CKCmdCircRParam p{&r, &list};
+        return oneStep(g, CKCmdCircRX::kType, p, [&] { return g.ckChxCircR(list.ckGetCn(), list.ckGetData(), r); });
+    }
+    case 4: {
+        CKParamArcR2AX p;
+        for (int i = 0; i < 5; ++i) p.v[i] = m_dArc[i], p.check[i] = m_byArc[i];
+        if (g.ckGetSelEntIA_ChxArcR2A(p.list, p.v[0], p.v[1], p.v[2], p.v[3], p.v[4], p.check, nullptr) < 1)
+            return FALSE;
+        return oneStep(g, CKCmdArcR2AX::kType, p, [&] {
+            return g.ckChxArcR2A(p.list.ckGetCn(), p.list.ckGetData(), p.v[0], p.v[1], p.v[2], p.v[3], p.v[4], p.check);
+        });
+    }
+    case 5: {
+        CKParamOval2RAX p;
+        for (int i = 0; i < 3; ++i) p.v[i] = m_dOval[i], p.check[i] = g_byOval2RA[i];
+        if (g.ckGetSelEntIA_ChxOval2RA(p.list, p.v[0], p.v[1], p.v[2], p.check, nullptr) < 1) return FALSE;
+        return oneStep(g, CKCmdOval2RAX::kType, p, [&] {
+            return g.ckChxOval2RA(p.list.ckGetCn(), p.list.ckGetData(), p.v[0], p.v[1], p.v[2], p.check);
+        });
+    }
+    case 7: {
+        CKParamHoleRAX p;
+        for (int i = 0; i < 3; ++i) p.v[i] = m_dHole[i], p.check[i] = m_byHole[i];
+        if (g.ckGetSelEntIA_ChxHoleRA(p.list, p.v[0], p.v[1], p.v[2], p.check, nullptr) < 1) return FALSE;
+        return oneStep(g, CKCmdHoleRAX::kType, p, [&] {
+            return g.ckChxHoleRA(p.list.ckGetCn(), p.list.ckGetData(), p.v[0], p.v[1], p.v[2], p.check);
+        });
+    }
+    default:
+        return FALSE;
+    }
+}
