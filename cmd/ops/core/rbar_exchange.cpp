@@ -10,6 +10,7 @@
 #include "db/draw/mcolor.h"
 #include "platform/codepage.h"
 #include "platform/numfmt.h"
+#include "res/zil_res.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/ctrl_msg.h"
 #include "ui/kit/kit_wnd.h"
@@ -741,7 +742,10 @@ void CKOperate::ckSetFocusCtrlIfFree(int id) {
     ckSetFocusCtrl(id, 0);
 }
 
-void CKOperate::ckShowCtrlMessage(UINT messageId, int id) { ZilMessageBoxC(messageId, ckGetCtrlWnd(id), MB_ICONEXCLAMATION); }
+// The message number's text (the UINT form of ZilMessageBoxC takes a resource number).
+void CKOperate::ckShowCtrlMessage(UINT messageId, int id) {
+    ZilMessageBoxC(_ZilGetMessage(messageId), ckGetCtrlWnd(id), MB_ICONEXCLAMATION);
+}
 
 void CKOperate::ckWriteUnitControls() {
     CZlEnv* env = m_pBase ? m_pBase->ckGetCZlEnv() : nullptr;
