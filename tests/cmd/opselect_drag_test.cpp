@@ -187,6 +187,18 @@ TEST_F(DragTest, NoNodeMarkPixelsStayBehindAfterADragAtZoom10And01) {
         selectAll();
         spin(20);
         const QPoint old = toView({0.0, 0.0});
+        // The nodes' repaint region holds the 12-pixel mark and one pixel more on every side,
+        // and is no wider than a few marks, at every zoom.
+        CKDReg2D reg;
+        ASSERT_TRUE(sel()->ckGetDragNodeReg2D(reg));
+        CRect px;
+        view->theKDC().kMMtoIDC(reg, px);
+        px.NormalizeRect();
+        EXPECT_LE(px.left, toView({-len, 0.0}).x() - 7);
+        EXPECT_GE(px.right, old.x() + 7);
+        EXPECT_LE(px.top, old.y() - 7);
+        EXPECT_GE(px.bottom, old.y() + 7);
+        EXPECT_LE(px.Height(), 40);
         const QImage before = view->ckGetScreenImage().copy();
         dragTo({0.0, 0.0}, {-len / 2.0, -len / 2.0}, 8);
         spin(20);
