@@ -45,11 +45,23 @@ void BM_WholeSelectionDragMove(benchmark::State& state) {
     CZlEntGrp* grp = d.doc->thisEntGrp();
     grp->ckSelectAll(1, 0, 2, 0, 0, 1);
     d.op->ckRebuildDragNodes(1, 0);
-    // Press on a selected line away from its nodes, then move past the judge length.
-    const tagDVT2D a = d.ends[0], b = d.ends[1];
-    const tagDVT2D on{a.x + (b.x - a.x) * 0.3, a.y + (b.y - a.y) * 0.3};
+    // Press on a selected line where no node lies within 8 pixels (nodes would start a node
+    // drag), then move past the judge length.
     CPoint p;
-    d.view->theKDC().kMMtoIDC(on, p);
+    const CKVt2DMNAr& nodes = d.doc->m_dragNodes;
+    bool found = false;
+    for (size_t i = 0; i + 1 < d.ends.size() && !found; i += 2) {
+        const tagDVT2D a = d.ends[i], b = d.ends[i + 1];
+        const tagDVT2D on{a.x + (b.x - a.x) * 0.3, a.y + (b.y - a.y) * 0.3};
+        d.view->theKDC().kMMtoIDC(on, p);
+        if (p.x < 100 || p.y < 100 || p.x > kWidth - 300 || p.y > kHeight - 300) continue;
+        found = true;
+        for (int k = 0; k < nodes.GetSize() && found; ++k) {
+            CPoint q;
+            d.view->theKDC().kMMtoIDC(tagDVT2D{nodes[k].x, nodes[k].y}, q);
+            found = std::abs(q.x - p.x) > 8 || std::abs(q.y - p.y) > 8;
+        }
+    }
     d.doc->ckOnMouseMove(0, p.x, p.y, d.view.get());
     d.doc->ckOnLButtonDown(0x1, p.x, p.y, d.view.get());
     if (d.op->m_nDragState != 3) {
