@@ -266,6 +266,31 @@ TEST_F(AttrTest, PromptsPagesAndTitles) {
     doc->m_nSelKind = 1;
     EXPECT_EQ(sel()->ckGetSelMethod(), 2);
     EXPECT_EQ(sel()->ckGetStepMessageID(), 10708u);
+    sel()->m_nSelPoint = 1;
+    EXPECT_EQ(sel()->ckGetStepMessageID(), 10709u);
+    sel()->m_nSelPoint = 2;
+    EXPECT_EQ(sel()->ckGetStepMessageID(), 10856u);
+    sel()->m_nSelPoint = 0;
+    doc->m_nSelKind = 0;
+}
+
+// A click that selects hands over to the command that suits the selection (2146): the
+// select command comes back with the selection and the node list in place.
+TEST_F(AttrTest, AClickThatSelectsHandsOverWithTheNodesInPlace) {
+    addLine({0.0, 0.0}, {10.0, 0.0});
+    CKOpSelect* first = startSelect();
+    ASSERT_NE(first, nullptr);
+    clickAt({2.5, 0.0});
+    spin(20);
+    ASSERT_EQ(group()->ckGetSelCn(), 1);
+    ASSERT_NE(sel(), nullptr);
+    EXPECT_EQ(sel()->ckGetCmdID(), int(ID_SELECT));
+    EXPECT_EQ(nodeCount(), 3);
+    // Clearing the selection empties the nodes.
+    doc->OnSelectClear();
+    spin(20);
+    EXPECT_EQ(group()->ckGetSelCn(), 0);
+    EXPECT_EQ(nodeCount(), 0);
 }
 
 // The automation selection request: keep flag and request mode.
