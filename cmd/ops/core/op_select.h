@@ -410,6 +410,9 @@ private:
     BOOL ckIsInClient(int x, int y) const;
     // Sets the field's checked bit, applies the map and refreshes the sheet.
     void ckApplyAttrField(int field);
+    // The handler of a field chosen by an entry index; false without a common attribute.
+    struct IndexField;
+    bool ckOnBarIndexField(const IndexField& field);
 };
 
 // Node positions equal within 1e-6 after an earlier one are hidden (0x200); every pair is

@@ -47,10 +47,7 @@ struct FieldCtrls {
     int first;
     int second;
 };
-constexpr FieldCtrls kLType{_CZlEntAttrMAP::LTYPE, 133, 98};
 constexpr FieldCtrls kColor{_CZlEntAttrMAP::COLOR1, 129, 91};
-constexpr FieldCtrls kRC{_CZlEntAttrMAP::CLINE, 132, 97};
-constexpr FieldCtrls kPen{_CZlEntAttrMAP::PEN1, 134, 99};
 
 // The chosen entry of a combo or of a picture-list button (-1: none).
 int currentSel(QWidget* w) {
@@ -649,46 +646,47 @@ bool differs(const _CZlEntAttrMAP& map, int field, int current, int wanted) {
 }
 } // namespace
 
-void CKOpSelect::OnBarLineType() {
+// A field chosen by an entry index: its map byte and combo pair, the value of an index (-1:
+// refused), the attribute's value and how the attribute takes a new one.
+struct CKOpSelect::IndexField {
+    int field, first, second;
+    int (*value)(int index);
+    int (*get)(const _CZlEntAttr& attr);
+    void (*set)(_CZlEntAttr& attr, int value);
+};
+
+bool CKOpSelect::ckOnBarIndexField(const IndexField& f) {
     _CZlEntAttr* attr = ckGetEntAttr(1);
-    if (!attr) {
-        CKOpSelK::OnCmdMsg(133, CBN_SELCHANGE, nullptr);
-        return;
-    }
+    if (!attr) return false;
     int index = -1;
-    if (!readIndex(this, kLType.first, index) && !readIndex(this, kLType.second, index)) return;
-    if (index < 0) return;
-    if (!differs(ckSharedAttrMap(), kLType.field, attr->m_byLType, index + 1)) return;
-    attr->m_byLType = BYTE(index + 1);
-    ckApplyAttrField(kLType.field);
+    if (!readIndex(this, f.first, index) && !readIndex(this, f.second, index)) return true;
+    const int value = index < 0 ? -1 : f.value(index);
+    if (value < 0 || !differs(ckSharedAttrMap(), f.field, f.get(*attr), value)) return true;
+    f.set(*attr, value);
+    ckApplyAttrField(f.field);
+    return true;
+}
+
+void CKOpSelect::OnBarLineType() {
+    static const IndexField kField{_CZlEntAttrMAP::LTYPE, 133, 98, [](int i) { return i + 1; },
+                                   [](const _CZlEntAttr& a) { return int(a.m_byLType); },
+                                   [](_CZlEntAttr& a, int v) { a.m_byLType = BYTE(v); }};
+    if (!ckOnBarIndexField(kField)) CKOpSelK::OnCmdMsg(133, CBN_SELCHANGE, nullptr);
 }
 
 void CKOpSelect::OnBarPen() {
-    _CZlEntAttr* attr = ckGetEntAttr(1);
-    if (!attr) {
-        CKOpSelK::OnCmdMsg(134, CBN_SELCHANGE, nullptr);
-        return;
-    }
-    int index = -1;
-    if (!readIndex(this, kPen.first, index) && !readIndex(this, kPen.second, index)) return;
-    if (index < 0) return;
-    if (!differs(ckSharedAttrMap(), kPen.field, attr->m_byPen1, index + 1)) return;
-    attr->m_byPen1 = BYTE(index + 1);
-    ckApplyAttrField(kPen.field);
+    static const IndexField kField{_CZlEntAttrMAP::PEN1, 134, 99, [](int i) { return i + 1; },
+                                   [](const _CZlEntAttr& a) { return int(a.m_byPen1); },
+                                   [](_CZlEntAttr& a, int v) { a.m_byPen1 = BYTE(v); }};
+    if (!ckOnBarIndexField(kField)) CKOpSelK::OnCmdMsg(134, CBN_SELCHANGE, nullptr);
 }
 
 void CKOpSelect::OnBarRCMode() {
-    _CZlEntAttr* attr = ckGetEntAttr(1);
-    if (!attr) {
-        CKOpSelK::OnCmdMsg(132, CBN_SELCHANGE, nullptr);
-        return;
-    }
-    int index = -1;
-    if (!readIndex(this, kRC.first, index) && !readIndex(this, kRC.second, index)) return;
-    if (index < 0 || index > 1) return;
-    if (!differs(ckSharedAttrMap(), kRC.field, attr->m_wFlag & 0x1, index)) return;
-    attr->m_wFlag = WORD(index ? (attr->m_wFlag | 0x1) : (attr->m_wFlag & ~0x1));
-    ckApplyAttrField(kRC.field);
+    // 0 real, 1 construction.
+    static const IndexField kField{_CZlEntAttrMAP::CLINE, 132, 97, [](int i) { return i <= 1 ? i : -1; },
+                                   [](const _CZlEntAttr& a) { return int(a.m_wFlag & 0x1); },
+                                   [](_CZlEntAttr& a, int v) { a.m_wFlag = WORD(v ? (a.m_wFlag | 0x1) : (a.m_wFlag & ~0x1)); }};
+    if (!ckOnBarIndexField(kField)) CKOpSelK::OnCmdMsg(132, CBN_SELCHANGE, nullptr);
 }
 
 void CKOpSelect::OnBarColor() {
