@@ -211,6 +211,21 @@ TEST_F(AttrTest, ALineTypeIsAppliedOnlyWhereItDiffers) {
     EXPECT_EQ(entity(1)->m_byLType, 5);
 }
 
+TEST_F(AttrTest, AVaryingLineTypeIsMarkedAndAnyChoiceAppliesIt) {
+    twoLines(lineAttr(1, 1, 3, 1));
+    entity(1)->m_byLType = 1;
+    makeBar();
+    EXPECT_TRUE(ckbar::isUndef(barCtrl(133)));
+    EXPECT_FALSE(ckbar::isUndef(barCtrl(136)));
+    const int steps = undoSteps();
+    // The first entity's type: still a change, for the second differs.
+    ASSERT_TRUE(choose(133, 2));
+    EXPECT_EQ(undoSteps(), steps + 1);
+    EXPECT_EQ(entity(1)->m_byLType, 3);
+    sel()->ckUpdateRBar(0, 0);
+    EXPECT_FALSE(ckbar::isUndef(barCtrl(133)));
+}
+
 TEST_F(AttrTest, LayerTypedAsText) {
     struct Case {
         const char* text;
@@ -353,6 +368,38 @@ TEST_F(AutoRequestTest, RightReleaseWithTheKindLockedCancelsAndEndingWithASelect
         EXPECT_FALSE(app->ckIsAutoRunning(wait));
         app->ckLoopOpeCmdActiveX(wait);
         group()->ckSelectAll(0, 0, 2, 0, 0, 1);
+    }
+}
+
+// The cross request (mode 10): a click answers it with the entity under the press, a drag
+// selects by the cross line; either ends the request with result 1.
+TEST_F(AutoRequestTest, TheCrossRequestIsAnsweredByAClickOrACrossLine) {
+    CZilApp* app = ckGetZilApp();
+    ASSERT_NE(app, nullptr);
+    setScale(10.0);
+    addLine({0.0, 0.0}, {10.0, 0.0});
+    addLine({0.0, 5.0}, {10.0, 5.0});
+    for (const bool drag : {false, true}) {
+        SCOPED_TRACE(drag);
+        group()->ckSelectAll(0, 0, 2, 0, 0, 1);
+        const int wait = app->ckBeginAutoWait();
+        CKOpSelect* op = startRequest(OPAUTO_STARTED | 10u);
+        ASSERT_NE(op, nullptr);
+        if (drag) {
+            // A vertical stroke across both lines.
+            moveTo({3.0, -2.0});
+            pressAt({3.0, -2.0});
+            moveTo({3.0, 2.0});
+            releaseAt({3.0, 7.0});
+            EXPECT_EQ(group()->ckGetSelCn(), 2);
+        } else {
+            clickAt({6.0, 0.0});
+            EXPECT_EQ(group()->ckGetSelCn(), 1);
+            EXPECT_TRUE(entity(0)->ckIsSelected());
+        }
+        EXPECT_EQ(app->ckGetAutoResult(wait), 1);
+        EXPECT_FALSE(app->ckIsAutoRunning(wait));
+        app->ckLoopOpeCmdActiveX(wait);
     }
 }
 
