@@ -284,6 +284,8 @@ void CZilApp::readApplicationOptions() {
     if (ang >= 0.0 && ang <= 90.0) _CKMVar::sm_dAngleOctalJudge = ang;
     m_nWheelExec = c.ReadSwWheelExec();
     _CKMVar::sm_bEnDynamicDrag = c.ReadEnDynamicDrag();
+    _CKMVar::sm_cnNodeObjNum = c.ReadNodeObjNum();
+    _CKMVar::sm_nDDragJudgeLen = c.ReadDDragJudgeLen();
     _CKMVar::sm_nPrmCharSz = c.ReadPrmCharSize();
     _CKMVar::sm_nMode_SelRestore = c.ReadModeSelRestore();
     _CKMVar::sm_nAngPrecision = CkProfileCustomize::ReadAngPrecision();

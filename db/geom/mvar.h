@@ -63,6 +63,10 @@ public:
     static double sm_dSnapAngPitch;
     // Dynamic drag of nodes by the selection command ("EnDDrag").
     static inline int sm_bEnDynamicDrag = 1;
+    // The most selected entities whose nodes the dynamic drag shows ("NodeObjNum"), and the
+    // pointer travel in view pixels that turns a press into a drag ("DDragJudgeLen").
+    static inline int sm_cnNodeObjNum = 5;
+    static inline int sm_nDDragJudgeLen = 10;
     // Annotation scaling also applies to the entities inside selected blocks.
     static inline int sm_bAnnScaleBlkElm = 0;
     // Blank-edit mode of the drawing.

@@ -7,8 +7,15 @@
 
 #include "cmd/app/cmd_ids.h"
 #include "cmd/ops/core/operate.h"
+#include "db/core/ent_attr.h"
+#include "db/core/prop.h"
+#include "db/geom/reg2d.h"
+#include "db/geom/scan_crs.h"
+#include "db/geom/trans_packet.h"
 #include "db/geom/vt2d.h"
 #include "platform/geometry.h"
+
+#include <memory>
 
 class CZlProp;
 class CZlPtrkGrp;
@@ -241,13 +248,180 @@ public:
 class CKOpSelect : public CKOpSelK {
 public:
     const char* ckClassName() const override { return "CKOpSelect"; }
+    // Sets the select-and-modify bit; the destructor drops the drag previews and, with nothing
+    // selected, the document's nodes (op_select_attr.cpp).
+    CKOpSelect();
+    ~CKOpSelect() override;
     int ckGetSelKind() override;
     // The selection survives the command it replaces: the document switches between the
     // selection commands with the selection in place.
     BOOL ckIsSelEditOp() override { return 1; }
     // Drops the dragged nodes, then the base (posts 1601).
     void ckToolDefault() override;
+
+    // ---- selection modes, attributes, sheet, hand-over (op_select_attr.cpp) ----
+    BOOL ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int cmdId, int pointMax,
+                      unsigned autoFlags) override;
+    int ckBackStep(int n) override;
+    UINT ckGetEndMenuID() override { return 0; }
+    // 422 ("多点終了") in mode 3.
+    UINT ckGetPolyEndMenuID() override;
+    int ckGetPropSheetID(int* count, const int** pageIds, int* show) override;
+    // The attribute common to the selection (refresh: read it again); null when nothing is
+    // selected or it cannot be read.
+    _CZlEntAttr* ckGetEntAttr(int refresh) override;
+    UINT ckGetStepMessageID() override;
+    // Applies the fields checked in the shared check map to the selection.
+    BOOL ckChxSelAttr(int arg) override;
+    void ckOnDefChange(int arg) override;
+    int ckGetUndoMode() override { return 1; }
+    void ckOnEditUndo() override;
+    void ckOnEditRedo() override;
+    BOOL ckIsDbUndoFree() override;
+    void ckOnInputTermpoint(int arg) override;
+    BOOL ckIsEnableTermpoint() override;
+    void ckOnSelPoly(int arg) override;
+    BOOL ckIsEnableSelPoly() override;
+    void ckSetCursor(int cursorId) override { (void)cursorId; }
+    int ckOnCmdParam(CKCmdPack* pack) override;
+    void ckSetCmdValue(int index, double value, int mode) override;
+    void ckUpdateCmdUI(int index, CCmdUI* cmdUI) override;
+    const CKRBarItemDef* ckGetRBarDef() override;
+    const CKRBarItemDef* ckGetSelRBarDef() override;
+    void ckDoRBarExchange(CKRBarExchange* exchange) override;
+    CZlProp* ckGetSelProp(int* valid) override;
+    BOOL ckHasEndButton() override;
+    BOOL ckHasPolyEndButton() override;
+    int ckGetSelMethod() override;
+    BOOL ckIsRemoveMode() override;
+    BOOL ckIsSymbolSelMode() override;
+    void ckOnSelChanged() override;
+    int ckGetFenceState() override;
+    int ckGetFilterPreset() override;
+    int ckGetRealVirtualFilter() override;
+    // The attribute controls' handlers, then the selection bar's.
+    BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) override;
+
+    // ---- dynamic drag of nodes and of the selection (op_select_drag.cpp) ----
+    BOOL ckSetView(CZilView* view) override;
+    int ckGetCursorID() override;
+    BOOL ckIsPmodeEnabled() override;
+    void ckOnMovePoint(UINT flags) override;
+    BOOL ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) override;
+    BOOL ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) override;
+    BOOL ckOnRButtonDown(UINT flags, int x, int y, CZilView* view) override;
+    BOOL ckOnRButtonUp(UINT flags, int x, int y, CZilView* view) override;
+    BOOL ckOnMouseMove(UINT flags, int x, int y, CZilView* view) override;
+    void ckSetModifiedFlag(BOOL modified) override;
+    BOOL ckIsDragDraw() override;
+    tagDVT2D* ckGetStepBasePointPtr() override;
+    void ckOnDrawCapture(CKDC& dc) override;
+    void ckOnDrawOpe(CKDC& dc) override;
+    BOOL ckGetOpeReg2D(CKDReg2D& region) override;
+    unsigned ckGetPmodeFlags() override;
+    void ckClearNaviState() override;
+    // The document's node list from the selection, or emptied (reset: the previews go too).
+    void ckRebuildDragNodes(BOOL reset, BOOL repaint) override;
+    void ckClearDragNodes(BOOL reset, BOOL repaint) override;
+
+    // ---- virtual operations added for the select-and-modify commands ----
+    // Title of the property sheet.
+    virtual int ckGetSheetTitleID();
+    // Ends an edit: with store the property record goes to the selection; unless m_bKeepSel,
+    // the selection is cleared and 2146 posted.
+    virtual void ckEndSelEdit(BOOL store);
+    // The selection changed since the last call (count or first entity), or force.
+    virtual BOOL ckIsSelChanged(BOOL force);
+    virtual void ckApplyEdit(int arg) { (void)arg; }
+    virtual double* ckGetSelCircR(BOOL force) { (void)force; return nullptr; }
+    virtual double* ckGetSelOval2RA(BOOL force) { (void)force; return nullptr; }
+    virtual BOOL ckIsSameSelStr() { return 0; }
+    virtual QString* ckGetEditText(int arg) { (void)arg; return nullptr; }
+    // The transform of the moving entities while the drag draws them.
+    virtual BOOL ckGetDragTrans(CKTrans* trans);
+    // The drag works on the first selected entity's nodes only.
+    virtual BOOL ckIsFirstEntDrag() { return 0; }
+    // The other selected entities follow a dragged node.
+    virtual BOOL ckIsDragWithOthers() { return ckIsFirstEntDrag(); }
+
+    // ---- services of the select-and-modify commands ----
+    void ckPostEndSelEdit();
+    BOOL ckIsKeepSelType9() const;
+    BOOL ckIsKeepSel() const { return (m_uAutoFlags & OPAUTO_KEEPSEL) ? 1 : 0; }
+    // Applies the checked fields of map to the selection as one undo step (type 48).
+    BOOL ckChxSelAttrMap(_CZlEntAttrMAP& map);
+    // The check map of the option bar's attribute controls (process-wide).
+    static _CZlEntAttrMAP& ckSharedAttrMap();
+    // Attribute combo handlers (controls 138; 133, 98; 129, 91; 136, 100; 132, 97; 134, 99).
+    void OnBarLineStyle();
+    void OnBarLineType();
+    void OnBarColor();
+    void OnBarLayer();
+    void OnBarRCMode();
+    void OnBarPen();
+    // The varying mark of an attribute combo (WM_USER+2014).
+    static void ckDDXStyleCombo(CKRBarExchange* exchange, int id, int* value, int flags);
+
+    // ---- the drag (op_select_drag.cpp) ----
+    // Dynamic drag switched on with a usable point mode; the selection small enough.
+    static int kGetDynamicDragCount();
+    static BOOL kIsDynamicDrag();
+    BOOL ckCanDynamicDrag();
+    BOOL ckPickDragNode(const tagDVT2D& point);
+    void ckDeleteDragClones();
+    void ckUpdateDragClones(const tagDVT2D& point);
+    // Node region: every node widened by the mark's half size plus a pixel, in drawing units.
+    BOOL ckGetDragNodeReg2D(CKDReg2D& region);
+    BOOL ckGetDragCloneReg2D(CKDReg2D& region);
+    void ckDrawDragNodes(CKDC& dc);
+    void ckRepaintDragRegion(const CKDReg2D* region, BOOL clear);
+    virtual BOOL ckAdjustDragPoint(CZlEnt* preview, const tagDVT2D& in, tagDVT2D& out);
+    void ckApplyDrag(const tagDVT2D& point, BOOL typed, BOOL outside);
+    // The document's node list (empty without a document).
+    CKVt2DMNAr* ckDragNodes() const;
+
+    // ---- data ----
+    _CZlEntAttr m_attrCommon;
+    std::unique_ptr<CZlProp> m_propSel;
+    _CZlEntAttr* m_pCommonAttr = nullptr;
+    CZlEnt* m_pLastFirstSel = nullptr;
+    int m_nCachedSelCount = 0;
+    int m_nPageVariant = 0;
+    BOOL m_bKeepSel = 0;
+    int m_nLineStyle = -1;
+    int m_nDragState = 0;
+    int m_nDragOption = 0;
+    std::vector<unsigned> m_aPickNode;
+    std::vector<unsigned> m_aPickEnt;
+    std::vector<CZlEnt*> m_aDragClone;
+    CPoint m_ptDragPress{0, 0};
+    BOOL m_bDragPressed = 0;
+    BOOL m_bDragStarted = 0;
+    tagDVT2D m_vtDragBase{0.0, 0.0};
+    CKDReg2D m_regDrag;
+    CKTransPacket m_tpDrag;
+
+private:
+    // The automation cross request answered by a left release (handled: it applied).
+    BOOL ckOnAutoCrossRelease(UINT flags, int x, int y, CZilView* view, BOOL* handled);
+    // Ends the automation selection request with the result (1 selected, 0 cancelled).
+    void ckEndAutoRequest(int result);
+    // The pointer position of the last move (view pixels).
+    CPoint m_ptMove{0, 0};
+    // The press, move and release test of the judge length (view pixels).
+    void ckDragJudge(int x, int y);
+    // (x, y) lies in the view's client rectangle.
+    BOOL ckIsInClient(int x, int y) const;
+    // Sets the field's checked bit, applies the map and refreshes the sheet.
+    void ckApplyAttrField(int field);
+    // The handler of a field chosen by an entry index; false without a common attribute.
+    struct IndexField;
+    bool ckOnBarIndexField(const IndexField& field);
 };
+
+// Node positions equal within 1e-6 after an earlier one are hidden (0x200); every pair is
+// compared.
+void ckHideSharedNodes(int n, tagDVT2DMN* nodes);
 
 // A select-and-modify command that reports a fixed selection kind.
 template <int Kind>

@@ -11,6 +11,7 @@
 #include "platform/codepage.h"
 #include "platform/numfmt.h"
 #include "res/message_table.h"
+#include "res/zil_res.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/ctrl_msg.h"
 #include "ui/kit/kit_wnd.h"
