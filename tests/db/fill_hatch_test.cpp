@@ -3,8 +3,12 @@
 
 #include "db/core/base.h"
 #include "db/draw/kdc.h"
+#include "db/draw/painter_dc.h"
+#include "tests/support/test_env.h"
 #include "db/geom/mvar.h"
 #include "res/zil_res.h"
+
+#include <QImage>
 
 #include <numbers>
 #include <set>
@@ -271,6 +275,44 @@ TEST_F(FillHatch, ScanLinesAreBoundedAndAbortable) {
     big->ckMakeDrawPtn2ZlSubGrp(&dc, &out);
     EXPECT_EQ(g_polls, 101);
     EXPECT_EQ(out.ckGetCn(), 100);
+}
+
+} // namespace
+
+namespace {
+
+// A few fills drawn through a surface into an image: single, cross, light concrete, cylinder
+// and a ring. The picture is kept for people to look at.
+TEST_F(FillHatch, DrawnIntoAnImage) {
+    CKUi::_ckResetStatics();
+    CKDC::sm_ckUI.kInit(0);
+    QImage image(5 * 110, 110, QImage::Format_RGB32);
+    image.fill(0xFFFFFFFFu);
+    CImageDC idc(&image);
+    CKDC dc;
+    dc.kInit(5, 105, 1, -1); // one pixel per millimetre, y up
+    dc.kOnViewDraw(nullptr, &idc, CRect(0, 0, image.width(), image.height()),
+                   CRect(0, 0, image.width(), image.height()));
+    std::vector<std::unique_ptr<CZlFill, void (*)(CZlFill*)>> fills;
+    fills.push_back(rectFill(0, 0, 100, 100, 1, {kPiH / 4, 6}));
+    fills.push_back(rectFill(110, 0, 210, 100, 2, {0.0, kPiH / 2, 8, 8}));
+    fills.push_back(rectFill(220, 0, 320, 100, 6, {}));
+    fills.push_back(rectFill(330, 0, 430, 100, 10, {kPiH / 2, 1.5, 1.15}));
+    fills.push_back(rectFill(440, 0, 540, 100, 1, {-kPiH / 4, 4}));
+    tvtest::addRect(fills.back()->theSubGrp(), 465, 25, 515, 75);
+    for (auto& f : fills) EXPECT_EQ(f->ckDraw(&dc), 1);
+    image.save(tvtest::artifactPath("fill_hatching.png"));
+    // Ink inside each fill (the concrete's dots are shorter than a pixel, only its marks and
+    // a few dots show); the ring's hole stays white.
+    auto ink = [&](int x0, int x1, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += (image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+        return n;
+    };
+    for (int i = 0; i < 5; ++i) EXPECT_GT(ink(5 + 110 * i + 5, 5 + 110 * i + 95, 10, 100), i == 2 ? 30 : 200) << i;
+    EXPECT_EQ(ink(5 + 465 + 2, 5 + 515 - 2, 105 - 75 + 2, 105 - 25 - 2), 0);
+    CKUi::_ckResetStatics();
 }
 
 } // namespace
