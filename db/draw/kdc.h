@@ -270,6 +270,12 @@ public:
     // the first element.
     static int _ckAdjustPattern(int n, const double* e, double pitch, double length, double& first);
     int ckGetLType() const { return m_iLType; }
+    // Sets the current line type; returns the previous one.
+    int ckSetLType(int ltype) {
+        const int old = m_iLType;
+        m_iLType = ltype;
+        return old;
+    }
     COLORREF ckGetPenColor() const { return m_rgbPen; }
 
     // ---- export targets (plot file, PDF) ----

@@ -537,6 +537,17 @@ int CZlSubGrp::ckCalCrossVtAr(CZlEnt* ent, CKVt2Ds& out, int skipIndex, int skip
     return added;
 }
 
+int CZlSubGrp::_ckSelectCross(const tagDVT2D* seg, int limit) const {
+    if (!seg) return 0;
+    int sum = 0;
+    for (CZlSubEnt* p : m_items) {
+        if (!p) continue;
+        sum += p->_ckSelectCross(seg, limit);
+        if (sum >= limit) break;
+    }
+    return sum;
+}
+
 int CZlSubGrp::_coGetSelGtSubVt(DWORD code, const tagDVT2D& pick, int& n, tagDVT2D* pts, tagDVT2D* ends) const {
     if (code <= 0xFFFFFF) return 0;
     const int i = int(code & 0xFFFF);

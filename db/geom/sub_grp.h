@@ -147,6 +147,9 @@ public:
     // Appends the crossings of ent with every piece (pieces whose index word is skipIndex are
     // passed over when skip is set) that out does not hold yet (1e-6); returns how many.
     int ckCalCrossVtAr(CZlEnt* ent, CKVt2Ds& out, int skipIndex, int skip) const;
+    // Sums the crossing counts of the pieces with the segment (two points), stopping as soon
+    // as the sum reaches limit.
+    int _ckSelectCross(const tagDVT2D* seg, int limit) const;
     // The points of the piece a selection code names (above 0xFFFFFF, piece index in the low
     // 16 bits): see the line, polyline and arc forms in the source. 0 for anything else.
     int _coGetSelGtSubVt(DWORD code, const tagDVT2D& pick, int& n, tagDVT2D* pts, tagDVT2D* ends) const;

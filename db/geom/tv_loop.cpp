@@ -50,6 +50,17 @@ void _CTvLoop::coRemoveSubEnts(const std::vector<int>& indexes) {
     for (auto it = indexes.rbegin(); it != indexes.rend(); ++it) coRemoveAt(*it);
 }
 
+int _CTvLoop::_ckIsInSideLoop(const tagDVT2D& pt, int useV4) {
+    if (!hasPieces()) return 0;
+    if (ckCheckChain()) return m_subGrp._ckIsInSide(pt, m_nChain, m_chainAr.data(), 1.0);
+    return useV4 ? m_subGrp._ckIsInSideV4(pt) : 0;
+}
+
+int _CTvLoop::_ckSelectCrossLoop(const tagDVT2D* seg) {
+    if (!seg || !hasPieces() || !ckCheckChain()) return 0;
+    return m_subGrp._ckSelectCross(seg, 1) > 0 ? 1 : 0;
+}
+
 void _CTvLoop::coDrawBkg(CKDC* dc) {
     if (!dc || !dc->thisDC()) return;
     if (!ckCheckChain()) return;

@@ -36,6 +36,13 @@ public:
     void coRemoveSubEnts(const std::vector<int>& indexes);
     // Fills the inside of the chains with the background (white when printing).
     void coDrawBkg(CKDC* dc);
+    // Hit test of fills and paints: 1 when pt lies inside the chains (analysed on first use);
+    // an outline without chains answers by the test without chain table when useV4 is set,
+    // else 0.
+    int _ckIsInSideLoop(const tagDVT2D& pt, int useV4);
+    // Crossing test of fills and paints: 1 when the outline chains and the segment (two
+    // points) crosses one of its pieces.
+    int _ckSelectCrossLoop(const tagDVT2D* seg);
 
     // With flag 0x40 the composite curve, with 0x80 also the chain table.
     void ckWriteLoop(plat::CFile* file, BYTE flags);

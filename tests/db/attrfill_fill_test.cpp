@@ -69,14 +69,15 @@ TEST(FillQuery, FirstFillWithTheMergedMapOfTheSelection) {
     ASSERT_EQ(g.ckGetSelFillExAttr(&a, &m), 2);
     EXPECT_EQ(m.m_by[FM::PASS], 0x80);
     EXPECT_EQ(a.m_vtPass.x, -0.4 + 0.5e-6);
-    // No fill selected, and a real fill, report nothing.
+    // No fill selected reports nothing; a real fill of no type reports type 0.
     tvtest::deselectAll(g);
     tvtest::selectAt(g, {0, 3});
     EXPECT_EQ(g.ckGetSelFillExAttr(&a, &m), 0);
     auto* real = new CZlFill();
     const int at = g.ckInc(real, 1, 0, nullptr);
     tvtest::selectAt(g, {at});
-    EXPECT_EQ(g.ckGetSelFillExAttr(&a, &m), 0);
+    EXPECT_EQ(g.ckGetSelFillExAttr(&a, &m), 1);
+    EXPECT_EQ(a.m_nType, 0);
 }
 
 TEST(FillCollector, ListsTheSelectedFillsThatDiffer) {
@@ -88,10 +89,11 @@ TEST(FillCollector, ListsTheSelectedFillsThatDiffer) {
     CKIntAr out;
     _CZlFillExAttr a;
     ASSERT_TRUE(fillAt(g, 2)->ckGetCZlFillExAttr(&a));
-    // Selection order 2, 3, 5, 1, 8, 4: fills 2, 1, the real one and the sand.
-    EXPECT_EQ(g.ckGetSelEntIA_ChxFillExAttr(out, a, mapOf({FM::TYPE})), 2);
+    // Selection order 2, 3, 5, 1, 8, 4: fills 2, 1, the real one (type 0) and the sand.
+    EXPECT_EQ(g.ckGetSelEntIA_ChxFillExAttr(out, a, mapOf({FM::TYPE})), 3);
     EXPECT_EQ(out.ckGetAt(0), 1);
-    EXPECT_EQ(out.ckGetAt(1), 4);
+    EXPECT_EQ(out.ckGetAt(1), 8);
+    EXPECT_EQ(out.ckGetAt(2), 4);
     EXPECT_EQ(g.ckGetSelEntIA_ChxFillExAttr(out, a, mapOf({FM::VAL0 + 3})), 0);
     a.m_dVal[3] += 1e-5;
     EXPECT_EQ(g.ckGetSelEntIA_ChxFillExAttr(out, a, mapOf({FM::VAL0 + 3})), 1);
@@ -217,15 +219,17 @@ TEST(FillEdit, ValueChangeAndTheRegionOfItsUndo) {
 }
 
 // Lists that cannot be recorded change nothing and leave no step: empty, a bad index, an
-// entity that is not a fill, a real fill alone (it never differs). The action refuses the
+// entity that is not a fill, a real fill alone that does not differ. The action refuses the
 // same lists; a real fill among stand-ins is left out of the record and unchanged.
 TEST(FillEdit, RefusedListsChangeNothing) {
     CZlBase db;
     tvtest::fillStandInDrawing(db, 1.0);
     CZlEntGrp& g = *db.thisEntGrpRoot();
-    const int real = g.ckInc(new CZlFill(), 1, 0, nullptr);
-    const StandInShot before = standInShot(g);
     const _CZlFillExAttr a = brick(1.0);
+    auto* same = new CZlFill();
+    same->ckSetPattern(a.m_nType, a.m_dVal, a.m_nValCn);
+    const int real = g.ckInc(same, 1, 0, nullptr);
+    const StandInShot before = standInShot(g);
     const FM m = mapOf({FM::TYPE});
     const std::vector<CKIntAr> lists = {listOf({}), listOf({1, 99}), listOf({-1}), listOf({1, 3}), listOf({0}),
                                         listOf({real})};

@@ -132,12 +132,14 @@ TEST(Fill, MapOfAFillFollowsItsType) {
     TestFill brick(12, {0, 0}, {1, 2, 3, 4, 5}, {0, 0}, 1);
     ASSERT_EQ(brick.ckGetCZlFillExMap(&m, 2), 1);
     EXPECT_EQ(std::vector<BYTE>(m.m_by, m.m_by + FM::SIZE), std::vector<BYTE>(7, 0x80));
-    // The real fill cannot tell its attributes: the map stays as it was.
+    // A new real fill tells type 0 without values or base point.
     CZlFill real;
     _CZlFillExAttr a;
-    EXPECT_EQ(real.ckGetCZlFillExAttr(&a), 0);
-    EXPECT_EQ(real.ckGetCZlFillExMap(&m, 1), 0);
-    EXPECT_EQ(m.m_by[FM::TYPE], 0x80);
+    ASSERT_EQ(real.ckGetCZlFillExAttr(&a), 1);
+    EXPECT_EQ(a.m_nType, 0);
+    EXPECT_EQ(a.m_nValCn, 0);
+    ASSERT_EQ(real.ckGetCZlFillExMap(&m, 1), 1);
+    EXPECT_EQ(std::vector<BYTE>(m.m_by, m.m_by + FM::SIZE), one);
 }
 
 // ckIsSameFillExAttr over a table of maps and attributes, against a single hatch at the size.
@@ -188,18 +190,26 @@ TEST(Fill, ComparisonHonoursTheMapTheTypesAndThePassPoint) {
         TestFill sand(4, {s, -s}, {}, {0, 0}, 1);
         EXPECT_EQ(sand.ckIsSameFillExAttr(same, map({FM::PASS})), 0);
     }
-    // The real fill is always the same, so no edit lists it.
+    // The real fill compares, changes and records its attributes as the stand-ins do.
     CZlFill real;
     _CZlFillExAttr a;
     a.m_nType = 3;
+    a.m_vtPass = {1.5, -2};
+    a.m_dVal[0] = 0.5;
+    a.m_dVal[1] = 4;
+    a.m_dVal[2] = 1;
     FM all;
     _kSetMap(FM::SIZE, all.m_by, 0x01);
+    EXPECT_EQ(real.ckIsSameFillExAttr(a, all), 0);
+    EXPECT_EQ(real.ckChxFillExAttr(a, all), 1);
     EXPECT_EQ(real.ckIsSameFillExAttr(a, all), 1);
-    EXPECT_EQ(real.ckChxFillExAttr(a, all), 0);
     plat::CMemFile f;
-    EXPECT_EQ(real._ckWriteFillExAttr(&f), 0);
-    EXPECT_EQ(f.GetLength(), 0u);
-    EXPECT_EQ(real._ckReadFillExAttr(&f), 0);
+    EXPECT_EQ(real._ckWriteFillExAttr(&f), 1);
+    EXPECT_EQ(f.GetLength(), 16u + 4 + 4 + 24);
+    f.SeekToBegin();
+    CZlFill back;
+    EXPECT_EQ(back._ckReadFillExAttr(&f), 1);
+    EXPECT_EQ(back.ckIsSameFillExAttr(a, all), 1);
 }
 
 TEST(Fill, SameTypeOverListedFills) {
