@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr double kRadToDeg = 57.29577951308232;
+constexpr double kCurvePageRadToDeg = 57.29577951308232;
 constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kLenMin = 1e-6, kLenMax = 1e15;
 // The value kind of the numeric edits.
@@ -56,7 +56,7 @@ int _kInvRoundLenUnit(double shown, double factor, double& stored) {
 
 int _kInvRoundAngDeg(double shownDeg, double& storedRad) {
     const int n = angleDecimals();
-    if (kiRound(shownDeg, n) == kiRound(storedRad * kRadToDeg, n)) return 0;
+    if (kiRound(shownDeg, n) == kiRound(storedRad * kCurvePageRadToDeg, n)) return 0;
     storedRad = shownDeg * kDegToRad;
     return 1;
 }
@@ -270,7 +270,7 @@ void CKPropPgTvOval::ckUpdatePage(int mode) {
     if (!v) return;
     m_dRadius1 = kiFixCalcError(v[0] / factor, 1);
     m_dRadius2 = kiFixCalcError(v[1] / factor, 1);
-    m_dAngle = kiRound(v[2] * kRadToDeg, angleDecimals());
+    m_dAngle = kiRound(v[2] * kCurvePageRadToDeg, angleDecimals());
     CqnEditP* edits[3] = {m_edR1, m_edR2, m_edAngle};
     for (int i = 0; i < 3; ++i) showFlag(edits[i], g_byOval2RA[i], true);
     ckExchange(mode < 0 ? mode : 0, -1);
@@ -359,7 +359,7 @@ void CKPropPgTvHole::ckUpdatePage(int mode) {
     BYTE* flags = edit ? edit->ckGetHoleFlags() : nullptr;
     if (!v) return;
     m_dDiameter = kiFixCalcError(2.0 * v[0] / factor, 1);
-    m_dAngle = kiRound(v[1] * kRadToDeg, angleDecimals());
+    m_dAngle = kiRound(v[1] * kCurvePageRadToDeg, angleDecimals());
     m_dOverhang = kiFixCalcError(v[2] / factor, 1);
     if (flags) {
         CqnEditP* edits[3] = {m_edDiameter, m_edAngle, m_edOverhang};

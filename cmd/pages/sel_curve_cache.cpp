@@ -80,28 +80,31 @@ BOOL CKSelCurveCache::ckApplyEdit(int) {
         return oneStep(g, CKCmdCircRX::kType, p, [&] { return g.ckChxCircR(list.ckGetCn(), list.ckGetData(), r); });
     }
     case 4: {
-        CKParamArcR2AX p;
-        for (int i = 0; i < 5; ++i) p.v[i] = m_dArc[i], p.check[i] = m_byArc[i];
-        if (g.ckGetSelEntIA_ChxArcR2A(p.list, p.v[0], p.v[1], p.v[2], p.v[3], p.v[4], p.check, nullptr) < 1)
+        CKParamArcR2AX p(0);
+        CKIntAr& list = *p.m_pList;
+        for (int i = 0; i < 5; ++i) p.m_dV[i] = m_dArc[i], p.m_bySw[i] = m_byArc[i];
+        if (g.ckGetSelEntIA_ChxArcR2A(list, p.m_dV[0], p.m_dV[1], p.m_dV[2], p.m_dV[3], p.m_dV[4], p.m_bySw, nullptr) < 1)
             return FALSE;
         return oneStep(g, CKCmdArcR2AX::kType, p, [&] {
-            return g.ckChxArcR2A(p.list.ckGetCn(), p.list.ckGetData(), p.v[0], p.v[1], p.v[2], p.v[3], p.v[4], p.check);
+            return g.ckChxArcR2A(list.ckGetCn(), list.ckGetData(), p.m_dV[0], p.m_dV[1], p.m_dV[2], p.m_dV[3], p.m_dV[4], p.m_bySw);
         });
     }
     case 5: {
-        CKParamOval2RAX p;
-        for (int i = 0; i < 3; ++i) p.v[i] = m_dOval[i], p.check[i] = g_byOval2RA[i];
-        if (g.ckGetSelEntIA_ChxOval2RA(p.list, p.v[0], p.v[1], p.v[2], p.check, nullptr) < 1) return FALSE;
+        CKParamOval2RAX p(0);
+        CKIntAr& list = *p.m_pList;
+        for (int i = 0; i < 3; ++i) p.m_dV[i] = m_dOval[i], p.m_bySw[i] = g_byOval2RA[i];
+        if (g.ckGetSelEntIA_ChxOval2RA(list, p.m_dV[0], p.m_dV[1], p.m_dV[2], p.m_bySw, nullptr) < 1) return FALSE;
         return oneStep(g, CKCmdOval2RAX::kType, p, [&] {
-            return g.ckChxOval2RA(p.list.ckGetCn(), p.list.ckGetData(), p.v[0], p.v[1], p.v[2], p.check);
+            return g.ckChxOval2RA(list.ckGetCn(), list.ckGetData(), p.m_dV[0], p.m_dV[1], p.m_dV[2], p.m_bySw);
         });
     }
     case 7: {
-        CKParamHoleRAX p;
-        for (int i = 0; i < 3; ++i) p.v[i] = m_dHole[i], p.check[i] = m_byHole[i];
-        if (g.ckGetSelEntIA_ChxHoleRA(p.list, p.v[0], p.v[1], p.v[2], p.check, nullptr) < 1) return FALSE;
+        CKParamHoleRAX p(0);
+        CKIntAr& list = *p.m_pList;
+        for (int i = 0; i < 3; ++i) p.m_dV[i] = m_dHole[i], p.m_bySw[i] = m_byHole[i];
+        if (g.ckGetSelEntIA_ChxHoleRA(list, p.m_dV[0], p.m_dV[1], p.m_dV[2], p.m_bySw, nullptr) < 1) return FALSE;
         return oneStep(g, CKCmdHoleRAX::kType, p, [&] {
-            return g.ckChxHoleRA(p.list.ckGetCn(), p.list.ckGetData(), p.v[0], p.v[1], p.v[2], p.check);
+            return g.ckChxHoleRA(list.ckGetCn(), list.ckGetData(), p.m_dV[0], p.m_dV[1], p.m_dV[2], p.m_bySw);
         });
     }
     default:

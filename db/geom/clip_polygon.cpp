@@ -14,7 +14,7 @@ bool onBorder(const CRect& r, const CPoint& p) {
     return p.x == r.left || p.x == r.right || p.y == r.top || p.y == r.bottom;
 }
 
-bool samePoint(const CPoint& a, const CPoint& b) { return a.x == b.x && a.y == b.y; }
+bool clipSamePoint(const CPoint& a, const CPoint& b) { return a.x == b.x && a.y == b.y; }
 
 // Adds 0.5 and truncates towards zero.
 LONG roundT(double v) { return LONG(v + 0.5); }
@@ -35,7 +35,7 @@ CPoint clampTo(const CRect& r, const CPoint& p) {
 
 bool between(double v, double a, double b) { return v >= std::min(a, b) && v <= std::max(a, b); }
 
-double dist2(const CPoint& a, const CPoint& b) {
+double polyClipDist2(const CPoint& a, const CPoint& b) {
     const double dx = double(a.x) - b.x, dy = double(a.y) - b.y;
     return dx * dx + dy * dy;
 }
@@ -75,7 +75,7 @@ int crossings(const CRect& r, const CPoint& P, const CPoint& Q, bool inP, bool i
         if (n >= 3) {
             int far = 1;
             for (int i = 2; i < n; ++i)
-                if (dist2(c[0], c[i]) > dist2(c[0], c[far])) far = i;
+                if (polyClipDist2(c[0], c[i]) > polyClipDist2(c[0], c[far])) far = i;
             c[1] = c[far];
             n = 2;
         }
@@ -87,7 +87,7 @@ int crossings(const CRect& r, const CPoint& P, const CPoint& Q, bool inP, bool i
     auto keepFarthest = [&](const CPoint& from) {
         int far = 0;
         for (int i = 1; i < n; ++i)
-            if (dist2(from, c[i]) > dist2(from, c[far])) far = i;
+            if (polyClipDist2(from, c[i]) > polyClipDist2(from, c[far])) far = i;
         c[0] = c[far];
         n = 1;
     };
@@ -97,12 +97,12 @@ int crossings(const CRect& r, const CPoint& P, const CPoint& Q, bool inP, bool i
 }
 
 // The corner between two clamped points of an edge P-Q that misses the rectangle.
-bool cornerOf(const CRect& r, const CPoint& A, const CPoint& B, const CPoint& P, const CPoint& Q, CPoint& out) {
+bool clipCornerOf(const CRect& r, const CPoint& A, const CPoint& B, const CPoint& P, const CPoint& Q, CPoint& out) {
     if (A.x == B.x || A.y == B.y) return false;
     const CPoint lt{r.left, r.top}, rt{r.right, r.top}, lb{r.left, r.bottom}, rb{r.right, r.bottom};
-    auto sumTo = [&](const CPoint& k) { return std::sqrt(dist2(k, P)) + std::sqrt(dist2(k, Q)); };
+    auto sumTo = [&](const CPoint& k) { return std::sqrt(polyClipDist2(k, P)) + std::sqrt(polyClipDist2(k, Q)); };
     auto pair = [&](const CPoint& u, const CPoint& v) {
-        return (samePoint(A, u) && samePoint(B, v)) || (samePoint(A, v) && samePoint(B, u));
+        return (clipSamePoint(A, u) && clipSamePoint(B, v)) || (clipSamePoint(A, v) && clipSamePoint(B, u));
     };
     if (pair(lb, rt)) {
         out = sumTo(rb) > sumTo(lt) ? lt : rb;
@@ -126,7 +126,7 @@ bool cornerOf(const CRect& r, const CPoint& A, const CPoint& B, const CPoint& P,
 }
 
 void mergeEqual(std::vector<CPoint>& v) {
-    v.erase(std::unique(v.begin(), v.end(), samePoint), v.end());
+    v.erase(std::unique(v.begin(), v.end(), clipSamePoint), v.end());
 }
 
 // Removes points in the middle of runs along the border (spikes out and back included) until
@@ -148,7 +148,7 @@ void simplifyBorder(const CRect& r, std::vector<CPoint>& ring) {
                 changed = true;
                 // Neighbours that met now may be equal: merge them around the ring.
                 mergeEqual(ring);
-                while (ring.size() > 1 && samePoint(ring.front(), ring.back())) ring.pop_back();
+                while (ring.size() > 1 && clipSamePoint(ring.front(), ring.back())) ring.pop_back();
                 if (i > 0) --i;
             } else {
                 ++i;
@@ -194,7 +194,7 @@ int _kCalClipPolygon(const CRect& rc, const CPoint* pts, int n, CPoint* out) {
             o.insert(o.end(), c, c + k);
         } else if (!inP && !inQ) {
             CPoint corner;
-            if (cornerOf(rc, clampTo(rc, P), clampTo(rc, Q), P, Q, corner)) o.push_back(corner);
+            if (clipCornerOf(rc, clampTo(rc, P), clampTo(rc, Q), P, Q, corner)) o.push_back(corner);
         }
         o.push_back(inQ ? Q : clampTo(rc, Q));
     }
@@ -202,7 +202,7 @@ int _kCalClipPolygon(const CRect& rc, const CPoint* pts, int n, CPoint* out) {
     o.push_back(o.front());
     mergeEqual(o);
     // The ring without its closing point, simplified along the border, then closed again.
-    while (o.size() > 1 && samePoint(o.front(), o.back())) o.pop_back();
+    while (o.size() > 1 && clipSamePoint(o.front(), o.back())) o.pop_back();
     simplifyBorder(rc, o);
     mergeEqual(o);
     if (o.size() <= 2) return 0;

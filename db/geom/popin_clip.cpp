@@ -17,37 +17,37 @@
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kPopinTwoPi = 2.0 * std::numbers::pi;
 constexpr double kPopTolr = 1e-6;  // cut points, radii, spans
 constexpr double kOnLineTolr = 1e-10; // a stretch on another line
 
-bool samePt(const tagDVT2D& a, const tagDVT2D& b) {
+bool popinSamePt(const tagDVT2D& a, const tagDVT2D& b) {
     return std::abs(a.x - b.x) <= kPopTolr && std::abs(a.y - b.y) <= kPopTolr;
 }
 
-double dot(const tagDVT2D& a, const tagDVT2D& b) { return a.x * b.x + a.y * b.y; }
-tagDVT2D sub(const tagDVT2D& a, const tagDVT2D& b) { return {a.x - b.x, a.y - b.y}; }
+double popinDot(const tagDVT2D& a, const tagDVT2D& b) { return a.x * b.x + a.y * b.y; }
+tagDVT2D popinSub(const tagDVT2D& a, const tagDVT2D& b) { return {a.x - b.x, a.y - b.y}; }
 
 // Distance of p from the infinite line through a and b (from a when they coincide).
 double distToLine(const tagDVT2D& p, const tagDVT2D& a, const tagDVT2D& b) {
-    const tagDVT2D d = sub(b, a), v = sub(p, a);
+    const tagDVT2D d = popinSub(b, a), v = popinSub(p, a);
     const double len = std::hypot(d.x, d.y);
     if (len == 0.0) return std::hypot(v.x, v.y);
     return std::abs(d.x * v.y - d.y * v.x) / len;
 }
 
 // Inner product of the vectors from p to a and to b: at most 0 within the span a-b.
-double spanDot(const tagDVT2D& p, const tagDVT2D& a, const tagDVT2D& b) { return dot(sub(a, p), sub(b, p)); }
+double spanDot(const tagDVT2D& p, const tagDVT2D& a, const tagDVT2D& b) { return popinDot(popinSub(a, p), popinSub(b, p)); }
 
 // Ellipse parameter of p (centre c, radii a and b, axis angle ang).
-double ellipseParam(const tagDVT2D& c, double a, double b, double ang, const tagDVT2D& p) {
+double popinEllipseParam(const tagDVT2D& c, double a, double b, double ang, const tagDVT2D& p) {
     const double dx = p.x - c.x, dy = p.y - c.y;
     const double cs = std::cos(ang), sn = std::sin(ang);
     const double u = dx * cs + dy * sn, v = -dx * sn + dy * cs;
     return std::atan2(a > 0 ? v / b : v, b > 0 ? u / a : u);
 }
 
-tagDVT2D ellipsePoint(const tagDVT2D& c, double a, double b, double ang, double t) {
+tagDVT2D popinEllipsePoint(const tagDVT2D& c, double a, double b, double ang, double t) {
     const double u = a * std::cos(t), v = b * std::sin(t);
     const double cs = std::cos(ang), sn = std::sin(ang);
     return {c.x + u * cs - v * sn, c.y + u * sn + v * cs};
@@ -57,9 +57,9 @@ tagDVT2D ellipsePoint(const tagDVT2D& c, double a, double b, double ang, double 
 // a full turn within 1e-6 counts as 0.
 double sweepPos(double tStart, double t, int dir) {
     double a = dir == 1 ? t - tStart : tStart - t;
-    a = std::fmod(a, kTwoPi);
-    if (a < 0) a += kTwoPi;
-    if (a > kTwoPi - kPopTolr) a = 0;
+    a = std::fmod(a, kPopinTwoPi);
+    if (a < 0) a += kPopinTwoPi;
+    if (a > kPopinTwoPi - kPopTolr) a = 0;
     return a;
 }
 
@@ -68,7 +68,7 @@ template <class Key> int sortAndDedupe(tagDVT2D* pts, int& n, Key key) {
     int m = 0;
     for (int i = 0; i < n; ++i) {
         bool dup = false;
-        for (int j = 0; j < m && !dup; ++j) dup = samePt(pts[i], pts[j]);
+        for (int j = 0; j < m && !dup; ++j) dup = popinSamePt(pts[i], pts[j]);
         if (!dup) pts[m++] = pts[i];
     }
     if (m > 1) {
@@ -98,18 +98,18 @@ bool arcHolds(const tagZlARC& o, const tagDVT2D* s) {
 
 bool earcHolds(const tagZlEARC& o, const tagDVT2D* s) {
     const int d = o.dir == 1 ? 1 : 0;
-    const double t0 = ellipseParam(o.vc(), o.a, o.b, o.angle, o.vs());
-    const double sweep = sweepPos(t0, ellipseParam(o.vc(), o.a, o.b, o.angle, o.ve()), d);
+    const double t0 = popinEllipseParam(o.vc(), o.a, o.b, o.angle, o.vs());
+    const double sweep = sweepPos(t0, popinEllipseParam(o.vc(), o.a, o.b, o.angle, o.ve()), d);
     for (int k = 0; k < 2; ++k)
-        if (sweepPos(t0, ellipseParam(o.vc(), o.a, o.b, o.angle, s[k]), d) > sweep + kPopTolr) return false;
+        if (sweepPos(t0, popinEllipseParam(o.vc(), o.a, o.b, o.angle, s[k]), d) > sweep + kPopTolr) return false;
     return true;
 }
 
 bool sameEnds(const tagDVT2D* a, const tagDVT2D* b) {
-    return (samePt(a[0], b[0]) && samePt(a[1], b[1])) || (samePt(a[0], b[1]) && samePt(a[1], b[0]));
+    return (popinSamePt(a[0], b[0]) && popinSamePt(a[1], b[1])) || (popinSamePt(a[0], b[1]) && popinSamePt(a[1], b[0]));
 }
 
-bool sameEllipse(const tagDVT2D& c1, double a1, double b1, double g1, const tagDVT2D& c2, double a2, double b2,
+bool popinSameEllipse(const tagDVT2D& c1, double a1, double b1, double g1, const tagDVT2D& c2, double a2, double b2,
                  double g2) {
     return sameCentre(c1, c2) && std::abs(a1 - a2) <= kPopTolr && std::abs(b1 - b2) <= kPopTolr &&
            std::abs(g1 - g2) <= kPopTolr;
@@ -136,7 +136,7 @@ bool stretchMiddle(CZlSubEnt* piece, const tagDVT2D& a, const tagDVT2D& b, tagDV
         }
         const double a0 = std::atan2(a.y - c.y, a.x - c.x);
         double span = sweepPos(a0, std::atan2(b.y - c.y, b.x - c.x), dir);
-        if (span == 0) span = kTwoPi;
+        if (span == 0) span = kPopinTwoPi;
         const double m = dir == 1 ? a0 + span / 2 : a0 - span / 2;
         mid = {c.x + r * std::cos(m), c.y + r * std::sin(m)};
         return true;
@@ -153,10 +153,10 @@ bool stretchMiddle(CZlSubEnt* piece, const tagDVT2D& a, const tagDVT2D& b, tagDV
             auto* g = static_cast<CZlSubEarc*>(piece);
             c = g->vc(), ra = g->a, rb = g->b, ang = g->angle, dir = g->dir == 1 ? 1 : 0;
         }
-        const double t0 = ellipseParam(c, ra, rb, ang, a);
-        double span = sweepPos(t0, ellipseParam(c, ra, rb, ang, b), dir);
-        if (span == 0) span = kTwoPi;
-        mid = ellipsePoint(c, ra, rb, ang, dir == 1 ? t0 + span / 2 : t0 - span / 2);
+        const double t0 = popinEllipseParam(c, ra, rb, ang, a);
+        double span = sweepPos(t0, popinEllipseParam(c, ra, rb, ang, b), dir);
+        if (span == 0) span = kPopinTwoPi;
+        mid = popinEllipsePoint(c, ra, rb, ang, dir == 1 ? t0 + span / 2 : t0 - span / 2);
         return true;
     }
     default: return false;
@@ -244,7 +244,7 @@ bool rayInside(const tagDVT2D& pt, const CZlSubGrp& outline, int n, double angle
     return false;
 }
 
-CKDReg2D extentOf(CZlSubEnt* p) {
+CKDReg2D popinExtentOf(CZlSubEnt* p) {
     CKDReg2D r;
     r.kPreReg();
     p->ckGetReg2D(&r);
@@ -279,16 +279,16 @@ int zlPopinSortPoint(const _CZlArc& g, tagDVT2D* pts, int& n) {
 int zlPopinSortPoint(const _CZlOval& g, tagDVT2D* pts, int& n) {
     const _CZlOval o = g;
     return sortAndDedupe(pts, n, [o](const tagDVT2D& p, const tagDVT2D& f) {
-        return sweepPos(ellipseParam(o.vc, o.a, o.b, o.angle, f), ellipseParam(o.vc, o.a, o.b, o.angle, p), 1);
+        return sweepPos(popinEllipseParam(o.vc, o.a, o.b, o.angle, f), popinEllipseParam(o.vc, o.a, o.b, o.angle, p), 1);
     });
 }
 
 int zlPopinSortPoint(const _CZlEarc& g, tagDVT2D* pts, int& n) {
     const _CZlEarc e = g;
-    const double t0 = ellipseParam(e.vc(), e.a, e.b, e.angle, e.vs());
+    const double t0 = popinEllipseParam(e.vc(), e.a, e.b, e.angle, e.vs());
     const int dir = e.dir == 1 ? 1 : 0;
     return sortAndDedupe(pts, n, [e, t0, dir](const tagDVT2D& p, const tagDVT2D&) {
-        return sweepPos(t0, ellipseParam(e.vc(), e.a, e.b, e.angle, p), dir);
+        return sweepPos(t0, popinEllipseParam(e.vc(), e.a, e.b, e.angle, p), dir);
     });
 }
 
@@ -300,7 +300,7 @@ int zlPopinCheckOnEnt(const _CZlLine& g, CZlSubEnt* other, const tagDVT2D* stret
     CKDReg2D rs;
     rs.kPreReg();
     rs.kExpand(2, s);
-    if (!extentOf(other).kIsOverlapEx(rs)) return 0;
+    if (!popinExtentOf(other).kIsOverlapEx(rs)) return 0;
     // Never below the rounding of the coordinates.
     const double mag = std::max({geomband::magnitude(s[0]), geomband::magnitude(s[1]), geomband::magnitude(o->vt[0]),
                                  geomband::magnitude(o->vt[1])});
@@ -344,11 +344,11 @@ int zlPopinCheckOnEnt(const _CZlOval& g, CZlSubEnt* other, const tagDVT2D* stret
     if (!other) return 0;
     if (other->ckType() == 261) {
         auto* o = static_cast<CZlSubOval*>(other);
-        return sameEllipse(g.vc, g.a, g.b, g.angle, o->vc, o->a, o->b, o->angle) ? 1 : 0;
+        return popinSameEllipse(g.vc, g.a, g.b, g.angle, o->vc, o->a, o->b, o->angle) ? 1 : 0;
     }
     if (other->ckType() == 262) {
         auto* o = static_cast<CZlSubEarc*>(other);
-        return sameEllipse(g.vc, g.a, g.b, g.angle, o->vc(), o->a, o->b, o->angle) ? 1 : 0;
+        return popinSameEllipse(g.vc, g.a, g.b, g.angle, o->vc(), o->a, o->b, o->angle) ? 1 : 0;
     }
     return 0;
 }
@@ -356,7 +356,7 @@ int zlPopinCheckOnEnt(const _CZlOval& g, CZlSubEnt* other, const tagDVT2D* stret
 int zlPopinCheckOnEnt(const _CZlEarc& g, CZlSubEnt* other, const tagDVT2D* stretch) {
     if (!other || other->ckType() != 262) return 0;
     auto* o = static_cast<CZlSubEarc*>(other);
-    if (!sameEllipse(g.vc(), g.a, g.b, g.angle, o->vc(), o->a, o->b, o->angle)) return 0;
+    if (!popinSameEllipse(g.vc(), g.a, g.b, g.angle, o->vc(), o->a, o->b, o->angle)) return 0;
     const tagDVT2D* s = stretch ? stretch : g.vt + 1;
     if (sameEnds(s, o->vt + 1)) return 1;
     return earcHolds(*o, s) ? 1 : 0;
@@ -411,7 +411,7 @@ int _kPopinGetCross(CZlSubEnt* piece, CZlSubEnt* edge, std::vector<tagDVT2D>& pt
         if (!sameCentre(c1, c2) || std::abs(r1 - r2) > kPopTolr) return 0;
     } else if (oval) {
         const tagZlEARC e1 = ellipseOf(piece), e2 = ellipseOf(edge);
-        if (!sameEllipse(e1.vt[0], e1.a, e1.b, e1.angle, e2.vt[0], e2.a, e2.b, e2.angle)) return 0;
+        if (!popinSameEllipse(e1.vt[0], e1.a, e1.b, e1.angle, e2.vt[0], e2.a, e2.b, e2.angle)) return 0;
     } else {
         return 0;
     }
@@ -506,7 +506,7 @@ int _kPopinClipLine(CZlSubGrp& work, int nWork, const CZlSubGrp& outline, int nO
     for (int j = 0; j < nOut; ++j) {
         CZlSubEnt* e = outline.ckGetObj(j);
         if (!e) continue;
-        edgeRegs[std::size_t(j)] = extentOf(e);
+        edgeRegs[std::size_t(j)] = popinExtentOf(e);
         outReg.kExpand(edgeRegs[std::size_t(j)]);
     }
     const int n = std::min(nWork, work.ckGetCn());
@@ -514,7 +514,7 @@ int _kPopinClipLine(CZlSubGrp& work, int nWork, const CZlSubGrp& outline, int nO
     for (int i = 0; i < n; ++i) {
         CZlSubEnt* p = work.ckGetObj(i);
         if (!p || !kPopinIsAlive(*p)) continue;
-        const CKDReg2D reg = extentOf(p);
+        const CKDReg2D reg = popinExtentOf(p);
         if (!reg.kIsOverlap(outReg)) continue;
         std::vector<tagDVT2D> pts;
         if (const tagDVT2D* t = p->ckGetTermVt()) {

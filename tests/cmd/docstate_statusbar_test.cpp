@@ -291,7 +291,7 @@ TEST(StatusPaneWidths, NarrowBarsGiveUpWidthInOrder) {
         int used = 0, shown = 0;
         for (int v : got)
             if (v > 0) used += v, ++shown;
-        if (got[0] + CorStatusPaneWidths::kGap < c.bar) EXPECT_LE(used + CorStatusPaneWidths::kGap * (shown - 1), c.bar);
+        if (got[0] + CorStatusPaneWidths::kGap < c.bar) { EXPECT_LE(used + CorStatusPaneWidths::kGap * (shown - 1), c.bar); }
     }
 }
 
@@ -329,8 +329,9 @@ TEST_F(StatusBarTest, NarrowWindowsHidePanesInsteadOfOverlapping) {
         const CRect msgPane = bar->GetItemRect(CorStatusBar::kPaneMsg);
         EXPECT_TRUE(bar->IsPaneShown(CorStatusBar::kPaneMsg));
         EXPECT_GT(msgPane.Width(), 40);
-        for (UINT i = 0; i < CorStatusBar::kQBtnCount; ++i)
+        for (UINT i = 0; i < CorStatusBar::kQBtnCount; ++i) {
             EXPECT_LE(bar->ckGetItem(CorStatusBar::kIdFirstQBtn + i)->geometry().right(), msgPane.left) << i;
+        }
         // A list is its pane's full fitted width, or hidden with its pane.
         for (UINT id : lists) {
             QWidget* list = bar->ckGetItem(id);
@@ -342,8 +343,9 @@ TEST_F(StatusBarTest, NarrowWindowsHidePanesInsteadOfOverlapping) {
             EXPECT_EQ(list->geometry(), QRect(bar->GetItemRect(pane).left, bar->GetItemRect(pane).top, fitted[id],
                                               list->height()));
         }
-        if (width == 1300)
-            for (int p = 0; p < CorStatusBar::kPaneCount; ++p) EXPECT_TRUE(bar->IsPaneShown(p)) << p;
+        if (width == 1300) {
+            for (int p = 0; p < CorStatusBar::kPaneCount; ++p) { EXPECT_TRUE(bar->IsPaneShown(p)) << p; }
+        }
         bar->grab().save(tvtest::artifactPath(u"docstate_status_bar_%1.png"_s.arg(width)));
         // A real click on a list that is shown opens it.
         for (UINT id : lists) {

@@ -108,7 +108,7 @@ TEST_F(CurvePage, CircleRadiusShownDefinedOrUndefined) {
         CqnEdit* e = edit(page, 6875);
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(bool(e->IsUnDefState()), r.undefined);
-        if (r.text) EXPECT_EQ(e->text(), QString::fromLatin1(r.text));
+        if (r.text) { EXPECT_EQ(e->text(), QString::fromLatin1(r.text)); }
     }
 }
 
@@ -186,7 +186,7 @@ TEST_F(CurvePage, HoleAngleWrittenBackAtDisplayPrecision) {
         type(edit(page, 6862), QString::fromLatin1(r.typed));
         pressApply();
         EXPECT_NEAR(h->m_dAngle, r.expectDeg * kDeg, 1e-15) << h->m_dAngle / kDeg;
-        if (r.expectDeg == 30.0) EXPECT_EQ(h->m_dAngle, 30.0 * kDeg);
+        if (r.expectDeg == 30.0) { EXPECT_EQ(h->m_dAngle, 30.0 * kDeg); }
         EXPECT_EQ(h->r, 5.0);
         EXPECT_EQ(h->m_dExtLen, 1.0);
     }

@@ -56,8 +56,8 @@ TEST_F(SheetFrame, PlaceFromPropertyPos) {
         const QRect g = f->geometry();
         EXPECT_EQ(g.right() + 1 == desk.right, r.clampRight) << g.right();
         EXPECT_EQ(g.bottom() + 1 == desk.bottom, r.clampBottom) << g.bottom();
-        if (!r.clampRight) EXPECT_EQ(g.x(), r.at.x());
-        if (!r.clampBottom) EXPECT_EQ(g.y(), r.at.y());
+        if (!r.clampRight) { EXPECT_EQ(g.x(), r.at.x()); }
+        if (!r.clampBottom) { EXPECT_EQ(g.y(), r.at.y()); }
         f.reset();
     }
     // The place written when a frame goes.
@@ -189,7 +189,7 @@ TEST_F(SheetFrame, CreatesAndFeedsTheCommandInputBar) {
     // An ending command leaves the bar and the pages.
     f->ckDetachOpe(op);
     EXPECT_EQ(bar->m_pOperate, nullptr);
-    for (int i = 0; i < sheet()->GetPageCount(); ++i) EXPECT_EQ(stub(i)->m_pOpe, nullptr) << i;
+    for (int i = 0; i < sheet()->GetPageCount(); ++i) { EXPECT_EQ(stub(i)->m_pOpe, nullptr) << i; }
 }
 
 } // namespace

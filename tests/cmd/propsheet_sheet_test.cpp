@@ -24,12 +24,12 @@ TEST_F(PropSheet, SameOperationKeepsPagesAndTabNewOneRebuilds) {
     QPointer<CqnPropertyPage> pages[3] = {s->GetPage(0), s->GetPage(1), s->GetPage(2)};
     s->SetActivePage(2);
     ASSERT_TRUE(sheetFrame()->ckChangeOpe(doc, op, 0));
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(s->GetPage(i), pages[i].data()) << i;
+    for (int i = 0; i < 3; ++i) { EXPECT_EQ(s->GetPage(i), pages[i].data()) << i; }
     EXPECT_EQ(s->GetActiveIndex(), 2);
 
     // Another operation, the same kinds and title: new pages, its own active page.
     begin(new PageOp(10401, {10031, 10006, 10002}, 0));
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(pages[i].isNull()) << i;
+    for (int i = 0; i < 3; ++i) { EXPECT_TRUE(pages[i].isNull()) << i; }
     ASSERT_EQ(s->GetPageCount(), 3);
     EXPECT_EQ(s->GetActiveIndex(), 0);
     EXPECT_EQ(s->ckGetTitleID(), 10401u);
@@ -60,8 +60,9 @@ TEST_F(PropSheet, PageListsThatGiveTheDocumentPageOrSkipKinds) {
         EXPECT_EQ(s->GetPageCount(), r.pages);
         EXPECT_EQ(s->GetActiveIndex(), r.expectActive);
         EXPECT_EQ(s->ckGetTitleID(), r.expectTitle);
-        if (r.pages == 1 && !r.frameShown)
+        if (r.pages == 1 && !r.frameShown) {
             EXPECT_EQ(s->ckGetPageKind(s->ckGetActivePage()), CKPropSheet::kDocPageKind);
+        }
         EXPECT_EQ(bool(sheetFrame()->ckIsVisible()), r.frameShown);
     }
 }

@@ -82,7 +82,7 @@ TEST_F(FillEntity, TransformsOfThePattern) {
         f->ckRotate(&c, 1.0, 0.0, nullptr);
         const std::vector<double> got = values(*f);
         ASSERT_EQ(got.size(), k.out.size());
-        for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], k.out[i], 1e-12) << i;
+        for (std::size_t i = 0; i < got.size(); ++i) { EXPECT_NEAR(got[i], k.out[i], 1e-12) << i; }
         EXPECT_NEAR(f->theBaseVt().x, 2, 1e-12);
         EXPECT_NEAR(f->theBaseVt().y, 6, 1e-12);
         CKDReg2D r;
@@ -116,7 +116,7 @@ TEST_F(FillEntity, ExtendedAttributes) {
     ASSERT_EQ(sand->ckGetCZlFillExMap(&m, 1), 1);
     EXPECT_EQ(m.m_by[_CZlFillExMap::TYPE], 0);
     EXPECT_EQ(m.m_by[_CZlFillExMap::PASS], 0x40);
-    for (int i = 0; i < _CZlFillExAttr::kMaxVal; ++i) EXPECT_EQ(m.m_by[_CZlFillExMap::VAL0 + i], 0x40);
+    for (int i = 0; i < _CZlFillExAttr::kMaxVal; ++i) { EXPECT_EQ(m.m_by[_CZlFillExMap::VAL0 + i], 0x40); }
 
     auto f = rectFill(0, 0, 10, 10, 1, {0.5, 10}, {1, 1});
     _CZlFillExAttr a;
@@ -214,7 +214,7 @@ TEST_F(FillEntity, HitAndCrossingTests) {
             const tagDVT2D pt{p.x * s, p.y * s};
             double d = -1;
             EXPECT_EQ(f->ckSelect(&pt, nullptr, &d), p.hit) << p.x << "," << p.y;
-            if (p.hit) EXPECT_EQ(d, _kGetSelectTolrp2());
+            if (p.hit) { EXPECT_EQ(d, _kGetSelectTolrp2()); }
         }
         struct L {
             tagDVT2D a, b;

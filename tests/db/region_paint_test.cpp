@@ -208,7 +208,7 @@ TEST(Paint, HitAndCrossingTests) {
     for (const Case& c : {Case{{1, 1}, 1}, Case{{5, 5}, 0}, Case{{11, 5}, 0}, Case{{9.9, 9.9}, 1}}) {
         double d = -1;
         EXPECT_EQ(p.ckSelect(&c.pt, nullptr, &d), c.hit) << c.pt.x << "," << c.pt.y;
-        if (c.hit) EXPECT_DOUBLE_EQ(d, 0.25 / 10);
+        if (c.hit) { EXPECT_DOUBLE_EQ(d, 0.25 / 10); }
     }
     const tagDVT2D across[2] = {{-1, 5}, {1, 5}}, inside[2] = {{1, 1}, {2, 1}}, hole[2] = {{4, 5}, {8, 5}};
     EXPECT_EQ(p.ckSelectCross(across), 1);

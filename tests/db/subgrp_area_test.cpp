@@ -20,7 +20,7 @@
 
 namespace subgrp_area_test {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kAreaPi = std::numbers::pi;
 
 struct Moments {
     double area = 0;
@@ -98,9 +98,9 @@ TEST(SubGrpArea, CircleAtScales) {
         const tagDVT2D c{3 * r, -2 * r};
         g.ckStackCircle(0, c, r, 0);
         Moments want;
-        want.area = kPi * r * r;
+        want.area = kAreaPi * r * r;
         want.c = c;
-        want.m = {kPi * r * r * r * r / 4, kPi * r * r * r * r / 4};
+        want.m = {kAreaPi * r * r * r * r / 4, kAreaPi * r * r * r * r / 4};
         expectMoments(areaOf(g), want, 1e-9, r);
     }
 }
@@ -110,9 +110,9 @@ TEST(SubGrpArea, SquareWithRoundHole) {
     polygonCurve(g, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
     g.ckStackCircle(4, {5, 5}, 2, 0);
     Moments want;
-    want.area = 100 - 4 * kPi;
+    want.area = 100 - 4 * kAreaPi;
     want.c = {5, 5};
-    want.m.x = want.m.y = 1e4 / 12 - kPi * 16 / 4;
+    want.m.x = want.m.y = 1e4 / 12 - kAreaPi * 16 / 4;
     expectMoments(areaOf(g), want, 1e-9, 10);
 }
 
@@ -137,7 +137,7 @@ TEST(SubGrpArea, RotatedEllipseAndEllipticSectorAgainstIntegration) {
     {
         CZlSubGrp g;
         g.ckSetEx(0, new CZlSubOval(c, a, b, ang));
-        expectMoments(areaOf(g), shoelace(ellipsePolygon(c, a, b, ang, 0, 2 * kPi, false)), 1e-7, a);
+        expectMoments(areaOf(g), shoelace(ellipsePolygon(c, a, b, ang, 0, 2 * kAreaPi, false)), 1e-7, a);
     }
     // Sector from t = 0.3 to t = 2.2 counter-clockwise, closed through the centre.
     const double t0 = 0.3, t1 = 2.2;
@@ -170,10 +170,10 @@ TEST(SubGrpArea, ArcBoundedRegionBothDirections) {
             g.ckSetEx(1, new CZlSubArc({0, 0}, {-2, 0}, {2, 0}, 2, 0));
         }
         Moments want;
-        want.area = 2 * kPi;
-        want.c = {0, 8 / (3 * kPi)};
-        want.m.y = kPi * 16 / 8;
-        want.m.x = kPi * 16 / 8 - want.area * want.c.y * want.c.y;
+        want.area = 2 * kAreaPi;
+        want.c = {0, 8 / (3 * kAreaPi)};
+        want.m.y = kAreaPi * 16 / 8;
+        want.m.x = kAreaPi * 16 / 8 - want.area * want.c.y * want.c.y;
         expectMoments(areaOf(g), want, 1e-9, 2);
     }
 }
@@ -276,7 +276,7 @@ TEST(SubGrpArea, RandomPolygonsAgreeWithShoelace) {
             // Gaps below pi around c keep the polygon simple.
             const int n = 4 + int(u(rng) * 40);
             std::vector<double> angles;
-            for (int i = 0; i < n; ++i) angles.push_back(2 * kPi * (i + 0.9 * u(rng)) / n);
+            for (int i = 0; i < n; ++i) angles.push_back(2 * kAreaPi * (i + 0.9 * u(rng)) / n);
             const tagDVT2D c{(u(rng) - 0.5) * 10 * s, (u(rng) - 0.5) * 10 * s};
             std::vector<tagDVT2D> p;
             for (double t : angles) {

@@ -12,7 +12,7 @@
 
 namespace popin_clip_test {
 
-struct Seg {
+struct PopinSeg {
     tagDVT2D a, b;
 };
 
@@ -26,8 +26,8 @@ void outlineOf(CZlSubGrp& g, const std::vector<tagDVT2D>& pts, double s) {
 }
 
 // The alive line pieces of the working curve.
-std::vector<Seg> aliveLines(const CZlSubGrp& g) {
-    std::vector<Seg> out;
+std::vector<PopinSeg> aliveLines(const CZlSubGrp& g) {
+    std::vector<PopinSeg> out;
     for (int i = 0; i < g.ckGetCn(); ++i) {
         CZlSubEnt* p = g.ckGetObj(i);
         if (p && kPopinIsAlive(*p) && p->ckType() == 257) out.push_back({p->ckGetTermVt()[0], p->ckGetTermVt()[1]});
@@ -42,9 +42,9 @@ TEST(PopinClip, LinesAgainstOutlinesAtScales) {
     struct Case {
         const char* name;
         const std::vector<tagDVT2D>* outline;
-        Seg line;
+        PopinSeg line;
         int clipped;
-        std::vector<Seg> kept; // alive pieces afterwards
+        std::vector<PopinSeg> kept; // alive pieces afterwards
     };
     const std::vector<Case> cases = {
         {"end inside loses the inner stretch", &kSquare, {{5, 5}, {15, 5}}, 1, {{{10, 5}, {15, 5}}}},
@@ -64,7 +64,7 @@ TEST(PopinClip, LinesAgainstOutlinesAtScales) {
             work.ckStackLine(0, {c.line.a.x * s, c.line.a.y * s}, {c.line.b.x * s, c.line.b.y * s}, 1);
             work.ckGetObj(0)->m_nIdx = 7;
             EXPECT_EQ(_kPopinClipLine(work, 1, outline, 4, 0), c.clipped);
-            const std::vector<Seg> got = aliveLines(work);
+            const std::vector<PopinSeg> got = aliveLines(work);
             ASSERT_EQ(got.size(), c.kept.size());
             const double tol = 1e-9 * s;
             for (std::size_t k = 0; k < got.size(); ++k) {
@@ -87,7 +87,7 @@ TEST(PopinClip, OnlyTheGivenPiecesTakePart) {
     work.ckStackLine(1, {-5, 7}, {5, 7}, 1);
     work.ckStackLine(2, {5, 3}, {15, 3}, 1);      // past nWork
     EXPECT_EQ(_kPopinClipLine(work, 2, outline, 4, 0), 1);
-    const std::vector<Seg> got = aliveLines(work);
+    const std::vector<PopinSeg> got = aliveLines(work);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_NEAR(got[0].a.x, 5, 1e-12); // piece 2, untouched
     EXPECT_NEAR(got[1].a.x, -5, 1e-12);

@@ -28,7 +28,7 @@ constexpr DWORD kNodeMinor = 0x2;
 constexpr DWORD kNodeFixed = 0x100;
 constexpr DWORD kNodeHidden = 0x200;
 constexpr UINT kMkShift = 0x4;
-constexpr UINT kMkCtrl = 0x8;
+constexpr UINT kSelDragMkCtrl = 0x8;
 constexpr UINT kMkLButton = 0x1;
 // Node pick tolerance and the half size of the large node mark, in view pixels; the repaint
 // margin takes one pixel more than the mark's half.
@@ -419,7 +419,7 @@ BOOL CKOpSelect::ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) {
         }
         return 1;
     }
-    if (ckCanDynamicDrag() && !(flags & kMkCtrl) && !(m_pDoc && m_pDoc->m_bSelRemove) && grp && grp->ckGetSelCn() > 0) {
+    if (ckCanDynamicDrag() && !(flags & kSelDragMkCtrl) && !(m_pDoc && m_pDoc->m_bSelRemove) && grp && grp->ckGetSelCn() > 0) {
         CZlEnt* ent = nullptr;
         int index = -1;
         ckPreparePick(m_pView);
