@@ -213,8 +213,12 @@ TEST_F(ToolBarsTest, CommandsBecomeTheirGroupsFaceAndTheCandidateBarCloses) {
     EXPECT_EQ(virtualLines->m_nID, 1071u) << "1086 and 1087 never become a face";
 
     // A change of the selection-candidate bar closes the bar inside it.
+    // The bar inside is the select command's candidate bar when it has one, else a stand-in.
     CkExMFCToolBar* candidates = bar(11);
-    auto* inner = new QWidget(candidates);
+    QWidget* inner = nullptr;
+    for (int i = 0; i < candidates->GetCount() && !inner; ++i)
+        if (auto* slot = dynamic_cast<CToolBarCtrlButton*>(candidates->GetButton(i))) inner = slot->GetHwnd();
+    if (!inner) inner = new QWidget(candidates);
     inner->show();
     candidates->show();
     spinEvents();

@@ -200,9 +200,12 @@ TEST_F(DragTest, NoNodeMarkPixelsStayBehindAfterADragAtZoom10And01) {
         EXPECT_GE(px.bottom, old.y() + 7);
         EXPECT_LE(px.Height(), 40);
         const QImage before = view->ckGetScreenImage().copy();
-        dragTo({0.0, 0.0}, {-len / 2.0, -len / 2.0}, 8);
+        // The target stays well inside the view, whatever the bars above it take.
+        const tagDVT2D target{-len / 2.0, -len / 4.0};
+        ASSERT_TRUE(view->rect().contains(toView(target))) << toView(target).x() << "," << toView(target).y();
+        dragTo({0.0, 0.0}, target, 8);
         spin(20);
-        ASSERT_TRUE(near(line(0)->ve(), {-len / 2.0, -len / 2.0}, len * 1e-9));
+        ASSERT_TRUE(near(line(0)->ve(), target, len * 1e-9)) << line(0)->ve().x << "," << line(0)->ve().y;
         const QImage after = view->ckGetScreenImage().copy();
         view->ckInvalidateRect(nullptr, 0);
         view->repaint();

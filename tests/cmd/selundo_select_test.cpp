@@ -90,6 +90,8 @@ TEST_F(SelectCommands, DeleteOfEverythingUndoneAndRedoneExactly) {
         const tvtest::GroupState undone = tvtest::stateOf(grp);
         EXPECT_EQ(undone.records, before.records) << tvtest::firstDifference(undone, before);
         EXPECT_EQ(tvtest::consistencyFault(grp), "");
+        // The select command also repaints its overlay (node marks); one hint touches the drawing.
+        std::erase_if(view->hints, [](const auto& h) { return h.hint == 0x10007; });
         ASSERT_EQ(view->hints.size(), 1u);
         EXPECT_EQ(view->hints[0].hint, kDbOpeNow);
         ASSERT_TRUE(view->hints[0].regs.has_value());

@@ -252,9 +252,26 @@ std::unique_ptr<CMFCToolBarButton> CToolBarCtrlButton::Clone() const {
     return b;
 }
 
+namespace {
+// A control's place on a bar. A wide control (an option bar) must not hold the window at its
+// width: the bar may shrink below it, the rest of the control then moves into the bar's overflow.
+class CtrlSlotWidget : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize minimumSizeHint() const override {
+        QSize s = QWidget::minimumSizeHint();
+        if (s.width() > kShrinkTo) s.setWidth(kShrinkTo);
+        return s;
+    }
+
+private:
+    static constexpr int kShrinkTo = 24;
+};
+} // namespace
+
 QWidget* CToolBarCtrlButton::CreateWidget(CkExMFCToolBar* bar) {
     if (!m_pSlot) {
-        m_pSlot = new QWidget(bar);
+        m_pSlot = new CtrlSlotWidget(bar);
         auto* layout = new QHBoxLayout(m_pSlot);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);

@@ -74,7 +74,11 @@ CorRubberBar::CorRubberBar(int autoDelete) : CqnDialog(6668u, nullptr), m_bAutoD
     tvui::followIdleUpdates(this);
 }
 
-CorRubberBar::~CorRubberBar() { ckClearItems(); }
+CorRubberBar::~CorRubberBar() {
+    // The bar goes with its pane, often after the command it showed: only the items are freed.
+    m_pOperate = nullptr;
+    ckClearItems();
+}
 
 UINT CorRubberBar::ckDefIdentity(const CKRBarItemDef* def) {
     if (!def) return kPlaceholderCmd;

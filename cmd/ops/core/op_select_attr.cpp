@@ -29,13 +29,13 @@
 
 namespace {
 
-constexpr int kMsgLayerLocked = 3141;
+constexpr int kSelAttrLayerLocked = 3141;
 constexpr unsigned kSelectEditFlag = OPST_SELEDIT;
 constexpr int kPageSelect = 10031;
 constexpr int kPageStyle = 10002;
 constexpr UINT kMsgStyleUndef = KWM_ORCTRLUNDEF;
-constexpr LPARAM kHintAll = 0;
-constexpr LPARAM kHintRegion = 1;
+constexpr LPARAM kSelAttrHintAll = 0;
+constexpr LPARAM kSelAttrHintRegion = 1;
 constexpr LPARAM kHintDisp = 2;
 
 // Map byte and undetermined test of one attribute field.
@@ -308,9 +308,9 @@ BOOL CKOpSelect::ckChxSelAttrMap(_CZlEntAttrMAP& map) {
     if (ok) {
         m_pDoc->SetModifiedFlag(1);
         grp->ckReGetReg2D(nullptr, 0);
-        m_pDoc->UpdateAllViews(nullptr, kHintAll, nullptr);
+        m_pDoc->UpdateAllViews(nullptr, kSelAttrHintAll, nullptr);
     } else if (hasBefore) {
-        m_pDoc->UpdateAllViews(nullptr, kHintRegion, &before);
+        m_pDoc->UpdateAllViews(nullptr, kSelAttrHintRegion, &before);
     }
     return ok ? 1 : 0;
 }
@@ -353,6 +353,8 @@ void CKOpSelect::ckOnEditUndo() {
     if (m_pDoc) m_pDoc->ckOnEditUndo(&type);
     grp = ckThisEntGrp();
     const int after = grp ? grp->ckGetSelCn() : 0;
+    // Nothing replayed: nothing to repaint.
+    if (type == 0 && after == before) return;
     if (after != before)
         ckOnSelChanged();
     else
@@ -369,6 +371,7 @@ void CKOpSelect::ckOnEditRedo() {
     if (m_pDoc) m_pDoc->ckOnEditRedo(&count, &type);
     grp = ckThisEntGrp();
     const int after = grp ? grp->ckGetSelCn() : 0;
+    if (type == 0 && after == before) return;
     if (after != before) ckOnSelChanged();
     ckRebuildDragNodes(0, 1);
     if (after > 0) ckRefreshPropSheet(1, 1);
@@ -778,7 +781,7 @@ void CKOpSelect::OnBarLayer() {
     CZlLayer* target = m_pBase ? m_pBase->ckGetCZlPicInfo()->ckGetLayer(layer) : nullptr;
     if (layer != current) {
         if (target && target->isLocked()) {
-            ckShowCtrlMessage(kMsgLayerLocked, 136);
+            ckShowCtrlMessage(kSelAttrLayerLocked, 136);
             ckRefreshPropSheet(1, 0);
             return;
         }
