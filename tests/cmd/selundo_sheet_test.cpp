@@ -178,7 +178,9 @@ TEST_F(PropertySheet, UpdateHandlers) {
                                                &CZilDoc::OnUpdatekProperties2};
         for (int k = 0; k < 3; ++k) {
             CheckUI ui;
-            (doc->*handlers[k])(&ui);
+            // Through a copy: GCC's bounds check misreads an indexed member-function pointer call.
+            const auto handler = handlers[k];
+            (doc->*handler)(&ui);
             EXPECT_EQ(bool(ui.m_bEnabled), c.on[k]) << c.id << "/" << c.pages << " handler " << k;
             EXPECT_EQ(ui.check == 1, c.checked[k]) << c.id << "/" << c.pages << " handler " << k;
         }
