@@ -10,8 +10,10 @@
 
 #include <QImage>
 
+#include <map>
 #include <numbers>
 #include <set>
+#include <tuple>
 
 using tvtest::heights;
 using tvtest::rectFill;
@@ -143,6 +145,47 @@ TEST_F(FillHatch, RandomPatternsRepeat) {
     EXPECT_EQ(strokes(*sand), first);
     EXPECT_GT(first.size(), 50u);
     for (const Seg& g : first) EXPECT_NEAR(g.len(), 0.1, 1e-9);
+}
+
+// Light concrete's triangles, line by line: families 2-7 step 30 to 60 between scan lines and
+// draw marks only on every other one, so one family's mark lines lie at least 60 apart. A
+// family is told by its triangles' turn (mark kind 1, 2, 3: 45, 90, 135 degrees) and its
+// angle (45 degrees for even families, 135 for odd): its own marks share scan lines exactly.
+TEST_F(FillHatch, LightConcreteTrianglesOnEveryOtherScanLine) {
+    auto conc = rectFill(0, 0, 800, 800, 6, {}); // the dots stay within one collection
+    const std::vector<Seg> segs = strokes(*conc);
+    std::map<std::pair<int, int>, std::map<long long, int>> lines; // (kind, angle) -> y -> marks
+    std::set<std::tuple<int, long long, long long>> places;
+    for (std::size_t i = 0; i < segs.size(); ++i) {
+        if (std::fabs(segs[i].len() - std::sqrt(3.0)) > 1e-9) continue;
+        ASSERT_LT(i + 2, segs.size());
+        const tagDVT2D c{(segs[i].a.x + segs[i + 1].a.x + segs[i + 2].a.x) / 3,
+                         (segs[i].a.y + segs[i + 1].a.y + segs[i + 2].a.y) / 3};
+        double turn = std::atan2(segs[i].a.y - c.y, segs[i].a.x - c.x) * 180 / kPiH;
+        turn = std::fmod(turn + 720.0, 120.0);
+        // The first corner lies a quarter turn past the mark's angle.
+        const long t = std::lround(turn);
+        const int kind = t == 15 ? 1 : t == 60 ? 2 : t == 105 ? 3 : 0;
+        ASSERT_NE(kind, 0) << "triangle turned " << turn;
+        i += 2;
+        // A stroke of no length puts its start and end marks on one place: count places.
+        if (!places.insert({kind, std::llround(c.x * 1e6), std::llround(c.y * 1e6)}).second) continue;
+        for (int angle : {45, 135}) {
+            const double a = angle * kPiH / 180;
+            const double y = -c.x * std::sin(a) + c.y * std::cos(a);
+            ++lines[{kind, angle}][std::llround(y * 1e6)];
+        }
+    }
+    for (const auto& [family, ys] : lines) {
+        SCOPED_TRACE(testing::Message() << "mark kind " << family.first << " at " << family.second);
+        std::vector<double> own; // the family's scan lines: marks at two places or more at one y
+        for (const auto& [y, count] : ys)
+            if (count >= 2) own.push_back(double(y) * 1e-6);
+        ASSERT_GE(own.size(), 6u);
+        for (std::size_t k = 1; k < own.size(); ++k)
+            EXPECT_GE(own[k] - own[k - 1], 60 - 1e-6) << "marks on neighbouring scan lines";
+    }
+    EXPECT_EQ(lines.size(), 6u);
 }
 
 // Zero dashes are dots of 0.1 times the plot scale; a dot that would cross the run's end by

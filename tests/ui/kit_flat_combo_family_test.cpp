@@ -343,6 +343,21 @@ protected:
     std::array<CZlLayer, kLayers> layers{};
 };
 
+TEST_F(LayerFamily, DropWidthFitsTheWidestNameWhenAskedOrOpened) {
+    // Measured late (asked for, or the list opened), from the names at that time.
+    auto* asked = make<CorCmbLayer>(CBS_DROPDOWNLIST, 136, CRect(10, 40, 60, 62));
+    asked->SetLayerInf(kLayers, layers.data(), 0, 0);
+    const QFontMetrics fm(bar.font());
+    const int name = fm.horizontalAdvance(QStringLiteral("L3:  寸法"));
+    EXPECT_GT(asked->GetDroppedWidth(), name + 63);
+    const std::u16string longName(40, u'長');
+    std::copy(longName.begin(), longName.end(), layers[2].m_szName);
+    asked->SetLayerInf(kLayers, layers.data(), 0, 0);
+    EXPECT_GT(asked->GetDroppedWidth(), fm.horizontalAdvance(QString::fromStdU16String(longName)));
+    CorCmbLayer* opened = open(1, 0);
+    EXPECT_GT(opened->view()->minimumWidth(), fm.horizontalAdvance(QString::fromStdU16String(longName)));
+}
+
 TEST_F(LayerFamily, ListClicksChangeVisibilityAndDisplayExceptOnTheCurrentLayer) {
     CorCmbLayer* c = open(1, 0);
     EXPECT_EQ(famTexts(c), QStringList({"L1", "L2", "L3", "L4", "L5"}));

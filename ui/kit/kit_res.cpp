@@ -2,6 +2,9 @@
 
 #include "res/message_table.h"
 
+#include <QHash>
+#include <QMutex>
+
 #include <algorithm>
 #include <iterator>
 
@@ -25,7 +28,16 @@ const char16_t* libraryText(UINT id) {
 } // namespace
 
 QImage LoadResBitmap(UINT id) {
-    return QImage(QStringLiteral(":/tvanui/bitmap/%1.xpm").arg(id));
+    // Parsing an XPM costs far more than the bars that ask for the same few bitmaps each time
+    // they are built; the images are shared, a caller's change detaches its own copy.
+    static QMutex lock;
+    static QHash<UINT, QImage> cache;
+    const QMutexLocker guard(&lock);
+    const auto it = cache.constFind(id);
+    if (it != cache.constEnd()) return *it;
+    QImage image(QStringLiteral(":/tvanui/bitmap/%1.xpm").arg(id));
+    cache.insert(id, image);
+    return image;
 }
 
 BOOL LoadResString(UINT id, QString& text) {

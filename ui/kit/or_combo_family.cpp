@@ -438,14 +438,8 @@ void CorCmbLayer::SetLayerInf(int count, CZlLayer* layers, int current, int fixe
     m_nLayers = std::max(count, 0);
     m_bListChanged = 0;
     ResetContent();
-    const QFontMetrics fm(parentFont(this));
-    int widest = 0;
-    for (int i = 0; i < m_nLayers; ++i) {
-        AddString(QStringLiteral("L%1").arg(i + 1));
-        widest = std::max(widest, fm.horizontalAdvance(QStringLiteral("空 ") + listLabel(i, &layers[i]) +
-                                                       QStringLiteral("XXXX")));
-    }
-    SetDroppedWidth(widest + scrollBarWidth(this) + 63);
+    for (int i = 0; i < m_nLayers; ++i) AddString(QStringLiteral("L%1").arg(i + 1));
+    m_bDropWidthDirty = true;
     // The selection of item 0 must not move the current layer.
     const int current0 = m_nCurLayer;
     SetCurSel(0);
@@ -460,6 +454,7 @@ void CorCmbLayer::DoSelChanged() {
 }
 
 LRESULT CorCmbLayer::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == CB_GETDROPPEDWIDTH) updateDroppedWidth();
     if (message == BM_SETCHECK && wParam < 255) {
         m_nCurLayer = int(wParam);
         Redraw();
@@ -468,7 +463,19 @@ LRESULT CorCmbLayer::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return CorComboBox::WindowProc(message, wParam, lParam);
 }
 
+void CorCmbLayer::updateDroppedWidth() {
+    if (!m_bDropWidthDirty) return;
+    m_bDropWidthDirty = false;
+    const QFontMetrics fm(parentFont(this));
+    int widest = 0;
+    for (int i = 0; i < m_nLayers && m_pLayers; ++i)
+        widest = std::max(widest, fm.horizontalAdvance(QStringLiteral("空 ") + listLabel(i, &m_pLayers[i]) +
+                                                       QStringLiteral("XXXX")));
+    SetDroppedWidth(widest + scrollBarWidth(this) + 63);
+}
+
 BOOL CorCmbLayer::OnChildNotify(UINT code) {
+    if (code == CBN_DROPDOWN) updateDroppedWidth();
     if (code == CBN_SELCHANGE && DefGetCurSel() != m_nSelIndex) DoSelChanged();
     if (code == CBN_CLOSEUP && m_bListChanged) {
         SetCurSel(m_nSelIndex);

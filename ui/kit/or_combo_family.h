@@ -160,6 +160,10 @@ private:
     int m_nSelIndex = -1;
     int m_bFixedCurrent = 0;
     int m_bListChanged = 0;
+    // The drop-down width waits until the list opens or is asked for: measuring 255 labels
+    // each time a bar is built is most of the bar's cost.
+    bool m_bDropWidthDirty = false;
+    void updateDroppedWidth();
 };
 
 // The line-style names of a drawing's environment.
