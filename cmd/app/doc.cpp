@@ -6,6 +6,7 @@
 #include "cmd/app/status_bar.h"
 #include "cmd/app/tool_bars.h"
 #include "cmd/app/view.h"
+#include "cmd/ops/bars/select_rbar.h"
 #include "cmd/ops/core/op_select.h"
 #include "cmd/ops/core/operate.h"
 #include "db/core/base.h"
@@ -20,6 +21,7 @@
 #include "ui/kit/kit_wnd.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -61,6 +63,7 @@ CZilDoc::CZilDoc() {
 CZilDoc::~CZilDoc() {
     // The main frame's record of the last style update must not outlive the document.
     if (CMainFrame::s_pLastDoc == this) CMainFrame::s_pLastDoc = nullptr;
+    if (CorBlockRBar* bar = s_ckGetBlockBar(FALSE); bar && bar->m_pDoc == this) bar->ckOnDocChanged(nullptr);
     // The operation belongs to the document; it goes first, while the database is alive.
     delete m_pOperate;
     m_pOperate = nullptr;
@@ -237,6 +240,22 @@ void CZilDoc::ckSetNormalSizeWin(QWidget* window) {
     if (window && (window->isMinimized() || window->isMaximized())) window->showNormal();
 }
 
+namespace {
+QPointer<CorBlockRBar> g_blockBar; // parented to its pane: gone with the main window
+} // namespace
+
+CorBlockRBar* CZilDoc::s_ckGetBlockBar(BOOL create) {
+    if (!g_blockBar && create) {
+        auto* bar = new CorBlockRBar(0);
+        if (!bar->ckCreateBar()) {
+            delete bar;
+            return nullptr;
+        }
+        g_blockBar = bar;
+    }
+    return g_blockBar.data();
+}
+
 CZilDoc* CZilDoc::s_ckGetActiveDocument() {
     auto* frame = dynamic_cast<CkExMDIFrameWnd*>(tvui::mainWindow());
     return frame ? dynamic_cast<CZilDoc*>(frame->GetActiveDocument()) : nullptr;
@@ -256,8 +275,14 @@ void CZilDoc::ckOnActivateDoc(BOOL activate) {
         ckHidePropSheet(0);
     }
     if (m_pOperate) m_pOperate->ckOnActivate(activate);
-    // The block-edit bar and the printer paper come with their commands.
-    if (activate && m_pOperate) m_pOperate->ckRefreshPropSheet(1, 1);
+    CorBlockRBar* blockBar = s_ckGetBlockBar(FALSE);
+    if (!activate) {
+        if (blockBar) blockBar->ckShowPane(0);
+        return;
+    }
+    if (blockBar) blockBar->ckOnDocChanged(this);
+    if (m_pOperate) m_pOperate->ckRefreshPropSheet(1, 1);
+    // The printer paper comes with the print commands.
 }
 
 // ---- drawing services ----

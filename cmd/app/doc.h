@@ -45,6 +45,7 @@ struct CZilSavedViewState {
 
 class _CZlFilterECPLLG;
 
+class CorBlockRBar;
 class CZilDoc : public CZilDocBase, public CKCmdTarget {
 public:
     CZilDoc();
@@ -158,6 +159,9 @@ public:
     static void ckSetNormalSizeWin(QWidget* window);
     // The document of the application's active view, null without one.
     static CZilDoc* s_ckGetActiveDocument();
+    // The process-wide block-edit bar: made (in the main window's pane 12) when create is set
+    // and there is none yet; null when there is none.
+    static CorBlockRBar* s_ckGetBlockBar(BOOL create);
     // The document becomes active (1) or inactive (0).
     void ckOnActivateDoc(BOOL activate);
 

@@ -3,6 +3,10 @@
 
 #include "appsvc_support.h"
 #include "cmd/app/cmd_ids.h"
+#include "cmd/ops/bars/select_rbar.h"
+#include "db/core/base.h"
+#include "ui/frame/ex_frame.h"
+#include "ui/frame/ex_toolbar.h"
 
 #include "platform/dialogs.h"
 
@@ -227,6 +231,51 @@ TEST_F(AppSvcTest, PrintSetupStartsFromTheDrawingsPaperAndKeepsACancelledChoice)
     m_app->OnFilePrintSetup();
     EXPECT_TRUE(tvprint::selectedPrinterName().isEmpty());
     plat::setPrintSetupHandler(previous);
+}
+
+// The block-edit bar follows the active document: shown while that drawing edits inside a
+// block, hidden on another drawing, released with its drawing.
+TEST_F(AppSvcTest, BlockBarFollowsTheActiveDocument) {
+    auto childOf = [](CZilDoc* doc) -> CkExMDIChildWnd* {
+        for (QWidget* w = doc ? doc->ckGetFirstView() : nullptr; w; w = w->parentWidget())
+            if (auto* child = dynamic_cast<CkExMDIChildWnd*>(w)) return child;
+        return nullptr;
+    };
+    auto activate = [&](CZilDoc* doc) {
+        CkExMDIChildWnd* child = childOf(doc);
+        ASSERT_NE(child, nullptr);
+        child->MDIActivate();
+        tvtest::spin();
+    };
+    CkExMFCToolBar* pane = dynamic_cast<CkExMFCToolBar*>(CkExMDIFrameWnd::GetPane(m_frame, 12));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(CZilDoc::s_ckGetBlockBar(FALSE), nullptr) << "made on the first block edit";
+    activate(A);
+    EXPECT_FALSE(pane->isVisible());
+
+    A->ckGetDBase()->theGrpIAr().ckAdd(0); // A edits inside a block
+    CorBlockRBar* bar = CZilDoc::s_ckGetBlockBar(TRUE);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(CZilDoc::s_ckGetBlockBar(TRUE), bar) << "one bar for the program";
+    activate(B);
+    EXPECT_FALSE(pane->isVisible());
+    EXPECT_EQ(bar->m_pDoc, B);
+    activate(A);
+    EXPECT_TRUE(pane->isVisible());
+    EXPECT_EQ(bar->m_pDoc, A);
+    activate(C);
+    EXPECT_FALSE(pane->isVisible());
+    activate(A);
+    EXPECT_TRUE(pane->isVisible());
+
+    // Closing A leaves the bar bound to no document and hidden.
+    A->ckGetDBase()->theGrpIAr().SetMaxSize(0, 0);
+    A->SetModifiedFlag(FALSE);
+    childOf(A)->close();
+    tvtest::spin();
+    ASSERT_EQ(CZilDoc::s_ckGetBlockBar(FALSE), bar);
+    EXPECT_NE(bar->m_pDoc, A);
+    A = nullptr;
 }
 
 } // namespace
