@@ -5,6 +5,7 @@
 //   whole-file write.
 // The program runs in a home folder of its own; the open-options dialog is answered OK.
 
+#include "bench/support/gui_bench_main.h"
 #include "cmd/app/app.h"
 #include "cmd/app/doc.h"
 #include "cmd/app/main_frame.h"
@@ -203,29 +204,21 @@ BENCHMARK(BM_FloorWrite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterat
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // A home of its own, so the user's settings are neither read nor changed.
-    QTemporaryDir& home = folder();
-    if (!home.isValid()) return 1;
-    for (const char* sub : {"config", "data", "cache", "tmp"}) QDir(home.path()).mkpath(QString::fromLatin1(sub));
-    const QByteArray root = QFile::encodeName(home.path());
-    setenv("HOME", root.constData(), 1);
-    setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
-    setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
-    setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
-    setenv("TMPDIR", (root + "/tmp").constData(), 1);
-    QApplication qapp(argc, argv);
-    kZilLoadEnv(u"", 0);
-    plat::setModalDialogHandler([](const plat::ModalDialogRequest&) { return int(IDOK); });
-    plat::setMessageBoxHandler([](const plat::MessageBoxRequest&) { return int(IDOK); });
-    writeDrawing(drawingPath());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (std::unique_ptr<CZilApp>& a = appHolder()) {
-        a->CloseAllDocuments(FALSE);
-        a->ExitInstance();
-        a.reset();
-    }
-    return 0;
+    if (!tvbench::usePrivateHome(folder())) return 1;
+    return tvbench::runGuiBenchmarks(
+        argc, argv,
+        [] {
+            kZilLoadEnv(u"", 0);
+            plat::setModalDialogHandler([](const plat::ModalDialogRequest&) { return int(IDOK); });
+            plat::setMessageBoxHandler([](const plat::MessageBoxRequest&) { return int(IDOK); });
+            writeDrawing(drawingPath());
+        },
+        [] {
+            if (std::unique_ptr<CZilApp>& a = appHolder()) {
+                a->CloseAllDocuments(FALSE);
+                a->ExitInstance();
+                a.reset();
+            }
+        });
 }

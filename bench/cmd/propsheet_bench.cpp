@@ -2,6 +2,7 @@
 // the command's radius cache from the selection (forced) and loads the page's edit.
 // BM_CurvePageRefresh. Goal: under 10 ms per refresh.
 
+#include "bench/support/gui_bench_main.h"
 #include "cmd/ops/core/operate.h"
 #include "cmd/pages/prop_pg_curve.h"
 #include "cmd/pages/sel_curve_cache.h"
@@ -51,11 +52,4 @@ BENCHMARK(BM_CurvePageRefresh)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return tvbench::runGuiBenchmarks(argc, argv); }

@@ -13,6 +13,7 @@
 #include "db/geom/mvar.h"
 #include "platform/dialogs.h"
 #include "platform/msgbox.h"
+#include "bench/support/gui_bench_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -133,27 +134,20 @@ template <class F> void timed(benchmark::State& state, F step) {
 // asked for), the process-wide constants and pens, then the benchmarks; done runs after them
 // while the application still lives.
 inline int runBenchmarks(int argc, char** argv, const std::function<void()>& done = {}) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    _CKMVar::_ckInitConsts();
-    CKDC::sm_ckUI.kInit(0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    if (done) done();
-    benchmark::Shutdown();
-    return 0;
+    return tvbench::runGuiBenchmarks(
+        argc, argv,
+        [] {
+            _CKMVar::_ckInitConsts();
+            CKDC::sm_ckUI.kInit(0);
+        },
+        done);
 }
 
-// runBenchmarks for benchmarks of the whole program: a home of its own, so the program's
-// settings and files stay out of the user's, no printer, and dialogs and questions answered.
+// runBenchmarks for benchmarks of the whole program: a home of its own, no printer, and
+// dialogs and questions answered.
 inline int runProgramBenchmarks(int argc, char** argv, const std::function<void()>& done = {}) {
     QTemporaryDir home;
-    const QByteArray root = QFile::encodeName(home.path());
-    for (const char* sub : {"config", "data", "cache"}) QDir(home.path()).mkpath(QString::fromLatin1(sub));
-    setenv("HOME", root.constData(), 1);
-    setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
-    setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
-    setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
+    if (!tvbench::usePrivateHome(home)) return 1;
     kSetPrinterQuery(nullptr);
     plat::setModalDialogHandler([](const plat::ModalDialogRequest&) { return IDOK; });
     plat::setMessageBoxHandler([](const plat::MessageBoxRequest&) { return IDNO; });

@@ -2,6 +2,7 @@
 // two-part buttons): hot tracking and the lost-release check of each, as the event loop runs
 // it before it waits. Goal: under 3 ms per pass.
 
+#include "bench/support/gui_bench_main.h"
 #include "ui/kit/or_btn2part.h"
 #include "ui/kit/win_msg.h"
 
@@ -52,11 +53,4 @@ BENCHMARK(BM_IdlePass)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return tvbench::runGuiBenchmarks(argc, argv); }
