@@ -529,9 +529,9 @@ int CKOpInCircle::ckOnStep() {
         const tagDVT2D points[3] = {m_vtFirst, m_vtSecond, m_vtSecond};
         CZlEnt* const ents[3] = {m_navi.m_pcTanEnt[0], m_navi.m_pcTanEnt[1], nullptr};
         const int made = ckCalcCircle(points, ents, 0);
-        if (!made && ckGetInputCount() == 2) {
-            // Kept only while it made something: the step asks for the same input again.
-            if (m_aKind[1] == KIND_RADIUS) m_aKind[1] = m_aKindDef[1];
+        if (!made && (typed || ckGetInputCount() == 2)) {
+            // A typed radius counts only where it makes the circle: the step asks again.
+            if (typed) m_aKind[1] = m_aKindDef[1];
             return CKOperate::ckOnStep();
         }
         ckSetCurPoint(input);

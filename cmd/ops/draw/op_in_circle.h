@@ -92,6 +92,8 @@ public:
     // Kind of an input (below 0: the current one, with Shift or the tangent button).
     int ckGetInputKind(int index);
     BOOL ckIsRadiusLockAllowed();
+    // The radius may be locked now (for 1102 not while the current input is a tangent entity).
+    BOOL ckMayLockNow();
     void ckSetInputKind(int kind);
     // The circle of the inputs 0..m_nPoint into the work circle; 1 for a circle. points and
     // ents hold three entries each. With preview some failures leave an approximation.
@@ -145,8 +147,6 @@ protected:
     void ckPreview(CZlEnt* current);
     // Reads the radius (a diameter halved) from the box shown; 0 when refused.
     BOOL ckReadRadiusBox(double& radius);
-    // The radius may be locked now (for 1102 not while the current input is a tangent entity).
-    BOOL ckMayLockNow();
     // Circles (or arcs) made so far.
     int m_nMadeCount = 0;
     // The tangent entity under point (lines too), or null.
