@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -590,6 +591,24 @@ TEST_F(CircleTest, ArcTable) {
     for (const tagDVT2D& p : {tagDVT2D{0, 0}, tagDVT2D{10, 0}, tagDVT2D{0, 5}, tagDVT2D{0, 8}}) clickAt(p);
     EXPECT_EQ(entityCount(), 1);
     EXPECT_EQ(op->ckGetPoint(), 3);
+
+    // The ruler arc: two points and "終了" give the circle on the diameter, then the ends.
+    CKOpInArc* ruler = startRow<CKOpInArc>(1128);
+    ASSERT_NE(ruler, nullptr);
+    clickAt({0, 0});
+    clickAt({4, 0});
+    ASSERT_TRUE(clickBar(23));
+    ASSERT_TRUE(ruler->ckIsArcPhase());
+    EXPECT_EQ(ruler->m_aKind[0], CKOpInCircle::KIND_DIAMETER);
+    EXPECT_NEAR(ruler->m_circ.vc.x, 2, 1e-9);
+    EXPECT_NEAR(ruler->m_circ.r, 2, 1e-9);
+    clickAt({4, 0});
+    clickAt({2, 2});
+    ASSERT_EQ(entityCount(), 2);
+    EXPECT_NEAR(arcAt(1)->vs().x, 4, 1e-9);
+    EXPECT_NEAR(arcAt(1)->ve().y, 2, 1e-9);
+    EXPECT_EQ(ruler->m_aKind[0], CKOpInCircle::KIND_POINT);
+    EXPECT_EQ(ruler->ckGetPoint(), 0);
 }
 
 TEST_F(CircleTest, ArcValuesTypedAndShown) {
@@ -706,6 +725,11 @@ TEST_F(CircleTest, StyleLoadSetsTheAttributeAndRemembersTheFolder) {
         ASSERT_EQ(chooser.requests.size(), 1u);
         EXPECT_TRUE(chooser.requests[0].open);
         EXPECT_EQ(chooser.requests[0].title, QStringLiteral("全項目初期値設定ﾌｧｲﾙの読込み"));
+        // The dialog's "text|pattern|" pairs as the chooser's filters, and its extension.
+        ASSERT_FALSE(chooser.requests[0].filters.isEmpty());
+        EXPECT_TRUE(chooser.requests[0].filters[0].contains(QStringLiteral("(*.de13)"), Qt::CaseInsensitive))
+            << chooser.requests[0].filters[0].toStdString();
+        EXPECT_EQ(chooser.requests[0].defaultSuffix.compare(QStringLiteral("de13"), Qt::CaseInsensitive), 0);
     }
     EXPECT_EQ(op->m_circ.m_mcColor1, MCOLOR(5));
     EXPECT_EQ(op->m_circ.m_byPen1, 6);
@@ -737,6 +761,24 @@ TEST_F(CircleTest, StyleLoadSetsTheAttributeAndRemembersTheFolder) {
     }
     EXPECT_EQ(op->m_circ.m_byPen1, 2);
     ASSERT_FALSE(boxes().empty());
+    // A file of no initial-value kind is not read: nothing changes and nothing is remembered.
+    const QString other = QDir(dir.path()).filePath(QStringLiteral("sub/notes.txt"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("sub")));
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[x]\n");
+    }
+    {
+        ChosenFile chooser(other);
+        ASSERT_TRUE(clickBar(60));
+        EXPECT_EQ(chooser.requests.size(), 1u);
+    }
+    EXPECT_EQ(op->m_circ.m_byPen1, 2);
+    {
+        CkProfileWorkMemo memo;
+        EXPECT_EQ(memo.GetLastStylePath(1102), QDir(dir.path()).absolutePath());
+    }
     // The arc command's style goes to its arc.
     CKOpInArc* arc = startRow<CKOpInArc>(1122);
     ASSERT_NE(arc, nullptr);

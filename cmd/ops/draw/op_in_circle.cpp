@@ -1060,6 +1060,7 @@ void CKOpInArc::ckOnCircleDone() {
     ckSetCurPoint(m_circ.vc);
     if (CZlEntGrp* grp = ckThisEntGrp()) grp->ckSetEntTmp(&m_circ);
     m_nArcPhase = 0;
+    ++m_nMadeCount;
     ckUpdateDrawHint6(&m_circ);
     ckPostSheetCode2();
 }
@@ -1094,7 +1095,6 @@ int CKOpInArc::ckOnStep() {
                 m_pBase->ckOnCmdEnd(1, nullptr);
                 ckSetModifiedFlag(1);
                 if (m_pDoc) m_pDoc->ckClearSel(0, 0, 0);
-                ++m_nMadeCount;
             }
             ckStartOver();
             ckPostSheetCode2();

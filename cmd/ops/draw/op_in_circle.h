@@ -147,7 +147,7 @@ protected:
     void ckPreview(CZlEnt* current);
     // Reads the radius (a diameter halved) from the box shown; 0 when refused.
     BOOL ckReadRadiusBox(double& radius);
-    // Circles (or arcs) made so far.
+    // Circles found so far (each added, or taken on to the arc phase).
     int m_nMadeCount = 0;
     // The tangent entity under point (lines too), or null.
     CZlEnt* ckTangentAt(const tagDVT2D& point);
