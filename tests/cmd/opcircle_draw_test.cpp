@@ -288,10 +288,12 @@ TEST_F(CircleTest, RowsMakeTheCommandsWithTheirBarsAndMenus) {
         ASSERT_NE(end, nullptr);
         EXPECT_EQ(UINT(tvui::GetDlgCtrlID(end->actions()[0]->menu()->actions()[0])), r.endCmd);
     }
-    // The tip of the row's string.
+    // The end commands' strings.
     QString tip;
-    ASSERT_TRUE(tvui::LoadResString(1102, tip));
-    EXPECT_EQ(tip, QStringLiteral("中心と点から円を描きます\nコンパス円"));
+    ASSERT_TRUE(tvui::LoadResString(1922, tip));
+    EXPECT_TRUE(tip.endsWith(QStringLiteral("\n終了/円")));
+    ASSERT_TRUE(tvui::LoadResString(1923, tip));
+    EXPECT_TRUE(tip.endsWith(QStringLiteral("\n終了/円弧")));
 }
 
 // ---- the circle table ----
