@@ -33,7 +33,7 @@ constexpr double kCircRadPerDeg = 0.017453292519943295;
 constexpr UINT kCircMkShift = 0x4;
 constexpr unsigned kCircNaviTangent = 0xA00;
 // Bar items of the commands.
-enum : int {
+enum CircBarItem : int {
     kCircItemRepeat = 7,
     kCircItemFinish = 23,
     kCircItemRadiusMode = 46,
