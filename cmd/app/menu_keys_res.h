@@ -17,6 +17,11 @@ inline constexpr UINT IDR_ZIL_DOC = 305;
 // Operation menus: the line command's popup menu and its end menu (command 1907).
 inline constexpr UINT IDR_OPE_LINE = 460;
 inline constexpr UINT IDR_OPE_END_LINE = 403;
+// The circle and arc commands' popup menus and their end menus (commands 1922 and 1923).
+inline constexpr UINT IDR_OPE_CIRCLE = 452;
+inline constexpr UINT IDR_OPE_ARC = 450;
+inline constexpr UINT IDR_OPE_END_CIRCLE = 425;
+inline constexpr UINT IDR_OPE_END_ARC = 426;
 // The first entry of the recent-file list in the file menu.
 inline constexpr UINT ID_FILE_MRU_FILE1 = 57616;
 
