@@ -569,42 +569,16 @@ void CKOpInOval::ckSetLockR2(int lock, double value) {
     ckUpdateOpeDraw(nullptr);
 }
 
-void CKOpInOval::ckSetLockProj(int lock, double value) {
-    ckRedrawOpe(0);
-    m_bLockProj = m_bLockRatio = m_bLockR2 = 0;
-    if (lock) {
-        m_bLockProj = 1;
-        m_dProjAngle = value;
-        if (m_oval.a >= kOvalZero) m_oval.b = m_oval.a * std::cos(value * kOvalRadPerDeg);
-    }
-    int b = 0;
-    if ((m_bLockR1 && m_bLockRot) || m_nPoint > 1) {
-        b = ckCalcCentreOval(nullptr, 0);
-        if (b == 10 && m_nPoint >= 2) {
-            ckMakeOval();
-            return;
-        }
-    } else {
-        ckCalcCentreOval(nullptr, 0);
-    }
-    if (m_bLockProj) {
-        if (m_nPoint == 1) {
-            m_nPoint = b + 1;
-            ckSetFocusCtrl(kOvalItemRot, 0);
-        }
-    } else if (m_nPoint > 2) {
-        m_nPoint = 2;
-    }
-    ckUpdateOpeDraw(nullptr);
-}
+void CKOpInOval::ckSetLockProj(int lock, double value) { setMinorLock(1, lock, value); }
+void CKOpInOval::ckSetLockRatio(int lock, double value) { setMinorLock(2, lock, value); }
 
-void CKOpInOval::ckSetLockRatio(int lock, double value) {
+void CKOpInOval::setMinorLock(int mode, int lock, double value) {
     ckRedrawOpe(0);
     m_bLockProj = m_bLockRatio = m_bLockR2 = 0;
     if (lock) {
-        m_bLockRatio = 1;
-        m_dRatio = value;
-        if (m_oval.a >= kOvalZero) m_oval.b = m_oval.a * value;
+        (mode == 1 ? m_bLockProj : m_bLockRatio) = 1;
+        (mode == 1 ? m_dProjAngle : m_dRatio) = value;
+        if (m_oval.a >= kOvalZero) m_oval.b = m_oval.a * (mode == 1 ? std::cos(value * kOvalRadPerDeg) : value);
     }
     int b = 0;
     if ((m_bLockR1 && m_bLockRot) || m_nPoint > 1) {
@@ -616,7 +590,7 @@ void CKOpInOval::ckSetLockRatio(int lock, double value) {
     } else {
         ckCalcCentreOval(nullptr, 0);
     }
-    if (m_bLockRatio) {
+    if (lock) {
         if (m_nPoint == 1) {
             m_nPoint = b + 1;
             ckSetFocusCtrl(kOvalItemRot, 0);
@@ -774,108 +748,47 @@ void CKOpInOval::ckBuildMsgMap(CKOpMsgMap& map) {
     CKOperate::ckBuildMsgMap(map);
 }
 
-void CKOpInOval::OnBarR1() {
-    double v = m_oval.a;
-    if (!ckExLength2(this, 1, kOvalItemR1, v)) return;
-    ckSetLockR1(1, v);
+void CKOpInOval::valueFromBox(int id, BoxReader read, LockSetter set, double current, int focus) {
+    double v = current;
+    if (!read(this, 1, id, v, FALSE)) return;
+    (this->*set)(1, v);
     writeLocks();
-    double proj = m_dProjAngle;
-    ckExAngle(this, 0, kOvalItemProj, proj);
-    ckSetFocusCtrl(minorItem(), 0);
+    if (id == kOvalItemR1 || id == kOvalItemR2) {
+        double proj = m_dProjAngle;
+        ckExAngle(this, 0, kOvalItemProj, proj);
+    }
+    ckSetFocusCtrl(focus, 0);
 }
 
-void CKOpInOval::OnBarR1Lock() {
+void CKOpInOval::lockFromBox(int id, BoxReader read, LockSetter set, double current) {
     BOOL on = 0;
-    if (!ckExCheck(this, 1, kOvalItemR1, on)) return;
-    double v = m_oval.a;
-    if (on && ckExLength2(this, 1, kOvalItemR1, v))
-        ckSetLockR1(1, v);
+    if (!ckExCheck(this, 1, id, on)) return;
+    double v = current;
+    if (on && read(this, 1, id, v, FALSE))
+        (this->*set)(1, v);
     else
-        ckSetLockR1(0, 0.0);
+        (this->*set)(0, 0.0);
     writeLocks();
-    double proj = m_dProjAngle;
-    ckExAngle(this, 0, kOvalItemProj, proj);
+    if (id == kOvalItemR1 || id == kOvalItemR2) {
+        double proj = m_dProjAngle;
+        ckExAngle(this, 0, kOvalItemProj, proj);
+    }
 }
 
-void CKOpInOval::OnBarR2() {
-    double v = m_oval.b;
-    if (!ckExLength2(this, 1, kOvalItemR2, v)) return;
-    ckSetLockR2(1, v);
-    writeLocks();
-    double proj = m_dProjAngle;
-    ckExAngle(this, 0, kOvalItemProj, proj);
-    ckSetFocusCtrl(kOvalItemRot, 0);
-}
-
-void CKOpInOval::OnBarR2Lock() {
-    BOOL on = 0;
-    if (!ckExCheck(this, 1, kOvalItemR2, on)) return;
-    double v = m_oval.b;
-    if (on && ckExLength2(this, 1, kOvalItemR2, v))
-        ckSetLockR2(1, v);
-    else
-        ckSetLockR2(0, 0.0);
-    writeLocks();
-    double proj = m_dProjAngle;
-    ckExAngle(this, 0, kOvalItemProj, proj);
-}
-
+void CKOpInOval::OnBarR1() { valueFromBox(kOvalItemR1, ckExLength2, &CKOpInOval::ckSetLockR1, m_oval.a, minorItem()); }
+void CKOpInOval::OnBarR1Lock() { lockFromBox(kOvalItemR1, ckExLength2, &CKOpInOval::ckSetLockR1, m_oval.a); }
+void CKOpInOval::OnBarR2() { valueFromBox(kOvalItemR2, ckExLength2, &CKOpInOval::ckSetLockR2, m_oval.b, kOvalItemRot); }
+void CKOpInOval::OnBarR2Lock() { lockFromBox(kOvalItemR2, ckExLength2, &CKOpInOval::ckSetLockR2, m_oval.b); }
 void CKOpInOval::OnBarProjAngle() {
-    double v = m_dProjAngle;
-    if (!ckExAngle(this, 1, kOvalItemProj, v)) return;
-    ckSetLockProj(1, v);
-    writeLocks();
-    ckSetFocusCtrl(kOvalItemRot, 0);
+    valueFromBox(kOvalItemProj, ckExAngle, &CKOpInOval::ckSetLockProj, m_dProjAngle, kOvalItemRot);
 }
-
-void CKOpInOval::OnBarProjAngleLock() {
-    BOOL on = 0;
-    if (!ckExCheck(this, 1, kOvalItemProj, on)) return;
-    double v = m_dProjAngle;
-    if (on && ckExAngle(this, 1, kOvalItemProj, v))
-        ckSetLockProj(1, v);
-    else
-        ckSetLockProj(0, 0.0);
-    writeLocks();
-}
-
-void CKOpInOval::OnBarRatio() {
-    double v = m_dRatio;
-    if (!ckExDouble(this, 1, kOvalItemRatio, v)) return;
-    ckSetLockRatio(1, v);
-    writeLocks();
-    ckSetFocusCtrl(kOvalItemRot, 0);
-}
-
-void CKOpInOval::OnBarRatioLock() {
-    BOOL on = 0;
-    if (!ckExCheck(this, 1, kOvalItemRatio, on)) return;
-    double v = m_dRatio;
-    if (on && ckExDouble(this, 1, kOvalItemRatio, v))
-        ckSetLockRatio(1, v);
-    else
-        ckSetLockRatio(0, 0.0);
-    writeLocks();
-}
-
+void CKOpInOval::OnBarProjAngleLock() { lockFromBox(kOvalItemProj, ckExAngle, &CKOpInOval::ckSetLockProj, m_dProjAngle); }
+void CKOpInOval::OnBarRatio() { valueFromBox(kOvalItemRatio, ckExDouble, &CKOpInOval::ckSetLockRatio, m_dRatio, kOvalItemRot); }
+void CKOpInOval::OnBarRatioLock() { lockFromBox(kOvalItemRatio, ckExDouble, &CKOpInOval::ckSetLockRatio, m_dRatio); }
 void CKOpInOval::OnBarRotation() {
-    double v = m_dRotation;
-    if (!ckExAngle(this, 1, kOvalItemRot, v)) return;
-    ckSetLockRot(1, v);
-    writeLocks();
-    ckSetFocusCtrl(kOvalItemR1, 0);
+    valueFromBox(kOvalItemRot, ckExAngle, &CKOpInOval::ckSetLockRot, m_dRotation, kOvalItemR1);
 }
-
-void CKOpInOval::OnBarRotationLock() {
-    BOOL on = 0;
-    if (!ckExCheck(this, 1, kOvalItemRot, on)) return;
-    double v = m_dRotation;
-    if (on && ckExAngle(this, 1, kOvalItemRot, v))
-        ckSetLockRot(1, v);
-    else
-        ckSetLockRot(0, 0.0);
-    writeLocks();
-}
+void CKOpInOval::OnBarRotationLock() { lockFromBox(kOvalItemRot, ckExAngle, &CKOpInOval::ckSetLockRot, m_dRotation); }
 
 void CKOpInOval::OnBarMinorMode() {
     int mode = m_nMinorMode;

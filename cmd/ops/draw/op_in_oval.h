@@ -104,6 +104,13 @@ protected:
     int minorItem() const;
     int minorLock() const;
     void writeLocks();
+    // The projection angle (mode 1) or ratio (mode 2) locked or not; radius 2 follows.
+    void setMinorLock(int mode, int lock, double value);
+    // A box's value typed (the lock set with it) or its lock clicked.
+    using BoxReader = BOOL (*)(CKOperate*, int, int, double&, BOOL);
+    using LockSetter = void (CKOpInOval::*)(int, double);
+    void valueFromBox(int id, BoxReader read, LockSetter set, double current, int focus);
+    void lockFromBox(int id, BoxReader read, LockSetter set, double current);
 };
 
 class CKOpInEarc : public CKOpInOval {
