@@ -142,6 +142,22 @@ QMenu* ckLoadMenu(UINT resourceId, BOOL modeller) {
             if (QAction* a = actions->Action(ID_INPUT_TERMPOINT_LINE, QStringLiteral("終点/連続直線(&E)"))) end->addAction(a);
         break;
     }
+    case IDR_OPE_CIRCLE:
+    case IDR_OPE_ARC: {
+        const bool arc = resourceId == IDR_OPE_ARC;
+        QMenu* popup = bar->addMenu(arc ? QStringLiteral("円弧(&G)") : QStringLiteral("円(&G)"));
+        for (UINT id : {arc ? 1122u : 1102u, arc ? 1128u : 1108u}) addCommand(popup, id);
+        break;
+    }
+    case IDR_OPE_END_CIRCLE:
+    case IDR_OPE_END_ARC: {
+        const bool arc = resourceId == IDR_OPE_END_ARC;
+        const QString text = arc ? QStringLiteral("終了/円弧") : QStringLiteral("終了/円");
+        QMenu* end = bar->addMenu(arc ? QStringLiteral("PopupArcEnd") : QStringLiteral("PopupCircEnd"));
+        if (auto* actions = tvui::CKCmdActions::instance())
+            if (QAction* a = actions->Action(arc ? 1923u : 1922u, text)) end->addAction(a);
+        break;
+    }
     default:
         return nullptr;
     }

@@ -17,6 +17,11 @@ inline constexpr UINT IDR_ZIL_DOC = 305;
 // Operation menus: the line command's popup menu and its end menu (command 1907).
 inline constexpr UINT IDR_OPE_LINE = 460;
 inline constexpr UINT IDR_OPE_END_LINE = 403;
+// The circle and arc commands' popup menus and their end menus (commands 1922 and 1923).
+inline constexpr UINT IDR_OPE_CIRCLE = 452;
+inline constexpr UINT IDR_OPE_ARC = 450;
+inline constexpr UINT IDR_OPE_END_CIRCLE = 425;
+inline constexpr UINT IDR_OPE_END_ARC = 426;
 // The ellipse, elliptic-arc and drawing popups, and the free curve's end menu (command 1906).
 inline constexpr UINT IDR_OPE_OVAL = 461;
 inline constexpr UINT IDR_OPE_EARC = 457;
@@ -26,8 +31,8 @@ inline constexpr UINT IDR_OPE_END_BSPL = 404;
 inline constexpr UINT ID_FILE_MRU_FILE1 = 57616;
 
 // The menu of a resource id as a QMenu whose entries are the popups of the menu bar (each
-// action carries its command id); the variant of 302-304 follows the modeller flag; 460,
-// 403, 461, 457, 473 and 404 hold one popup each. Null for other ids. The caller owns the menu.
+// action carries its command id); the variant of 302-304 follows the modeller flag; the
+// operation menus hold one popup each. Null for other ids. The caller owns the menu.
 QMenu* ckLoadMenu(UINT resourceId, BOOL modeller);
 // Puts the popups of such a menu on a menu bar (the bar shares the actions; the menu must
 // outlive its use there).

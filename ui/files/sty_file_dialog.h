@@ -1,8 +1,7 @@
 #pragma once
 // The file dialog of the setting files (environment, initial values, layer colours, ...):
 // an open or save dialog that first selects the filter matching the initial file's
-// extension. Declared for its callers; until the file dialogs are built DoModal answers
-// IDCANCEL without showing anything.
+// extension. DoModal asks the platform's file chooser hook (plat::chooseFiles).
 
 #include "platform/win_types.h"
 

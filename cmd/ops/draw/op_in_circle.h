@@ -92,6 +92,8 @@ public:
     // Kind of an input (below 0: the current one, with Shift or the tangent button).
     int ckGetInputKind(int index);
     BOOL ckIsRadiusLockAllowed();
+    // The radius may be locked now (for 1102 not while the current input is a tangent entity).
+    BOOL ckMayLockNow();
     void ckSetInputKind(int kind);
     // The circle of the inputs 0..m_nPoint into the work circle; 1 for a circle. points and
     // ents hold three entries each. With preview some failures leave an approximation.
@@ -135,6 +137,18 @@ protected:
     void ckBuildMsgMap(CKOpMsgMap& map) override;
     // Drops the tangent entity of input 0 or 1 with its copy.
     void ckDropTangent(int index);
+    // Holds ent (the drawing's) as the tangent entity of input 0 or 1, with a copy for the overlay.
+    void ckHoldTangent(int index, CZlEnt* ent);
+    // After a circle: the inputs start over (the first one kept while repeat was begun by a
+    // click), the compass lock cleared unless repeat was begun by a typed radius.
+    void ckStartOver();
+    // The work circle previewed from the inputs and the pointer; current: the tangent entity
+    // under the pointer for the current input.
+    void ckPreview(CZlEnt* current);
+    // Reads the radius (a diameter halved) from the box shown; 0 when refused.
+    BOOL ckReadRadiusBox(double& radius);
+    // Circles (or arcs) made so far.
+    int m_nMadeCount = 0;
     // The tangent entity under point (lines too), or null.
     CZlEnt* ckTangentAt(const tagDVT2D& point);
     // The item id of the radius or diameter box shown.
@@ -197,4 +211,6 @@ private:
     void ckLeaveArcPhase(CKDReg2D* region);
     // Enters the point on the circle at an angle (degrees) as if clicked.
     void ckEnterAngle(double degrees);
+    // The end angle, the arc length (item 167) and the end box (175: end or opening angle).
+    void ckShowEndValues();
 };

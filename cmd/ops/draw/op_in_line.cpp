@@ -6,6 +6,7 @@
 #include "cmd/ops/core/cmd_pack.h"
 #include "cmd/ops/core/op_msg_map.h"
 #include "cmd/ops/core/rbar_exchange.h"
+#include "cmd/ops/draw/op_in_circle.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/draw/kdc.h"
@@ -691,9 +692,7 @@ void CKOpInLine::OnBarAngleMode() {
     ckExCheck(this, 0, kItemAngle, fixed);
 }
 
-void CKOpInLine::OnBarLoadStyle() {
-    // The style load of the drawing commands comes with the circle command.
-}
+void CKOpInLine::OnBarLoadStyle() { ckLoadStyle(this); }
 
 // ---- remembered values and value commands ----
 
