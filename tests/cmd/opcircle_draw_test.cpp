@@ -287,10 +287,10 @@ TEST_F(CircleTest, RowsMakeTheCommandsWithTheirBarsAndMenus) {
         ASSERT_NE(end, nullptr);
         EXPECT_EQ(UINT(tvui::GetDlgCtrlID(end->actions()[0]->menu()->actions()[0])), r.endCmd);
     }
-    // The tip of the row's string.
+    // The row's string is headed by the command's name.
     QString tip;
     ASSERT_TRUE(tvui::LoadResString(1102, tip));
-    EXPECT_EQ(tip, QStringLiteral("中心と点から円を描きます\nコンパス円"));
+    EXPECT_EQ(tip, QStringLiteral("コンパス円\nコンパス円"));
 }
 
 // ---- the circle table ----
