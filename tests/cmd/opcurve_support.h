@@ -8,6 +8,7 @@
 #include "cmd/app/doc.h"
 #include "cmd/ops/core/rbar_exchange.h"
 #include "db/geom/mvar.h"
+#include "platform/dialogs.h"
 #include "ui/kit/frame_ids.h"
 
 #include <QComboBox>
@@ -16,6 +17,9 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace curvetest {
 
@@ -86,6 +90,14 @@ protected:
         QWidget* w = ctrl(id);
         return w ? ckbar::text(w) : QString();
     }
+    // Clicks the bar's button with the id.
+    bool clickBar(int id) {
+        QWidget* w = ctrl(id);
+        if (!w) return false;
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+        spin(0);
+        return true;
+    }
     void command(UINT id) {
         tvui::SendMessage(frame, WM_COMMAND, id, 0);
         spin(0);
@@ -95,6 +107,23 @@ protected:
 private:
     int m_pmode = 0, m_regSw = 0;
     CKRBarExchange::ContainerSource m_oldSource = nullptr;
+};
+
+// Answers the file dialogs with one path while it lives; the requests are kept.
+class ChosenFile {
+public:
+    explicit ChosenFile(QString path) : m_path(std::move(path)) {
+        m_previous = plat::setFileChooseHandler([this](const plat::FileChooseRequest& r) {
+            requests.push_back(r);
+            return std::optional<plat::FileChooseAnswer>(plat::FileChooseAnswer{{m_path}, 0});
+        });
+    }
+    ~ChosenFile() { plat::setFileChooseHandler(std::move(m_previous)); }
+    std::vector<plat::FileChooseRequest> requests;
+
+private:
+    QString m_path;
+    plat::FileChooseHandler m_previous;
 };
 
 } // namespace curvetest

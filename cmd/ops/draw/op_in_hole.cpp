@@ -1,18 +1,22 @@
 #include "cmd/ops/draw/op_in_hole.h"
 
 #include "cmd/app/cmd_table.h"
-#include "cmd/ops/draw/op_in_circle.h"
 #include "cmd/app/doc.h"
 #include "cmd/ops/bars/rbar_item_def.h"
 #include "cmd/ops/core/cmd_pack.h"
 #include "cmd/ops/core/op_msg_map.h"
 #include "cmd/ops/core/rbar_exchange.h"
 #include "db/core/base.h"
+#include "db/core/def.h"
 #include "db/core/ent_grp.h"
 #include "db/core/hints.h"
 #include "db/draw/kdc.h"
 #include "db/geom/reg2d.h"
 #include "ui/kit/win_msg.h"
+#include "ui/settings/profile_init.h"
+#include "ui/settings/profile_work_memo.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -220,7 +224,41 @@ void CKOpInHole::OnBarCentrePen() {
 }
 
 void CKOpInHole::OnBarHoleStyle() {
-    ::ckLoadStyle(this);
+    if (!m_pBase) return;
+    // The style load of the drawing commands, asked for a hole file (an all-items file also
+    // does): a hole record gives the centre lines' colour and pen and the overhang, an
+    // all-items record the first attribute set.
+    const unsigned kind = unsigned(ckGetCmdID());
+    QString start;
+    {
+        CkProfileWorkMemo memo;
+        start = memo.GetLastStylePath(kind);
+    }
+    if (!start.isEmpty() && !start.endsWith(QLatin1Char('/'))) start += QLatin1Char('/');
+    CZlDef def(*m_pBase->thisDef());
+    CqnInitValue reader(m_pBase, ckGetView());
+    const int family = reader.ReadData(1, &def, 1, start);
+    if (family < 0 || reader.m_strFile.isEmpty()) return;
+    {
+        CkProfileWorkMemo memo;
+        memo.WriteLastStylePath(kind, QFileInfo(reader.m_strFile).absolutePath());
+    }
+    if (family == 1) {
+        const ZlDefHole* h = def.ckGetDefHole();
+        m_hole.mColor2() = h->m_mcColor;
+        m_hole.m_byPen2 = h->m_byKind;
+        m_dOverhang = m_hole.m_dExtLen = h->m_dV;
+    } else {
+        m_hole.m_mcColor1 = def.ckGetDefColor();
+        m_hole.m_byPen1 = def.ckGetDefPen();
+        m_hole.m_byLType = def.ckGetDefLType();
+        m_hole.m_byColorC = def.ckGetDefColorC();
+        if (def.ckGetDefRCmode() == 1)
+            m_hole.m_wFlag &= WORD(~_CZlEntAttr::CLINE);
+        else
+            m_hole.m_wFlag |= _CZlEntAttr::CLINE;
+    }
+    ckUpdateRBar(0, 0);
 }
 
 int CKOpInHole::ckOnCmdParam(CKCmdPack* pack) {
