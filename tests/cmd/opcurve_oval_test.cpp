@@ -132,7 +132,9 @@ TEST_F(OvalTest, LockedValuesSaveClicks) {
         for (size_t k = 0; k < c.clicks.size(); ++k) {
             clickAt(c.clicks[k]);
             EXPECT_EQ(entityCount(), before + (int(k) + 1 >= c.clicksToMake ? 1 : 0)) << k;
-            if (k == 0) EXPECT_EQ(op->ckGetPoint(), c.stepAfterCentre);
+            if (k == 0) {
+                EXPECT_EQ(op->ckGetPoint(), c.stepAfterCentre);
+            }
         }
         ASSERT_EQ(entityCount(), before + 1);
         expectOval(c.centre, c.a, c.b, c.rotation);
@@ -285,6 +287,11 @@ TEST_F(OvalTest, RightClicksLeaveTheArcPhaseStepByStep) {
     EXPECT_EQ(group()->thisEntTmp(), nullptr);
     EXPECT_EQ(entityCount(), 0);
     EXPECT_EQ(current(), op);
+    // Ending the command in the arc phase leaves no temporary entity behind.
+    clickAt({1, 2});
+    ASSERT_EQ(group()->thisEntTmp(), &op->m_oval);
+    ASSERT_NE(startRow<CKOpInOval>(1141), nullptr);
+    EXPECT_EQ(group()->thisEntTmp(), nullptr);
 }
 
 } // namespace
