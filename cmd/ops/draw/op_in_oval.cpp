@@ -532,15 +532,7 @@ void CKOpInOval::ckSetLockR1(int lock, double value) {
         ckMakeOval();
         return;
     }
-    if (m_bLockR1) {
-        if (m_nPoint == 1 && m_bLockRot) {
-            m_nPoint = b + 1;
-            ckSetFocusCtrl(kOvalItemR2, 0);
-        }
-    } else if (m_nPoint > 1) {
-        m_nPoint = 1;
-    }
-    ckUpdateOpeDraw(nullptr);
+    adjustStepAfterLock(m_bLockR1, m_bLockRot, b, kOvalItemR2, 1);
 }
 
 void CKOpInOval::ckSetLockR2(int lock, double value) {
@@ -556,17 +548,11 @@ void CKOpInOval::ckSetLockR2(int lock, double value) {
         ckMakeOval();
         return;
     }
-    if (b != 10) {
-        if (m_bLockR2) {
-            if (m_nPoint == 1 && m_bLockR1) {
-                m_nPoint = b + 1;
-                ckSetFocusCtrl(kOvalItemRot, 0);
-            }
-        } else if (m_nPoint > 2) {
-            m_nPoint = 2;
-        }
+    if (b == 10) {
+        ckUpdateOpeDraw(nullptr);
+        return;
     }
-    ckUpdateOpeDraw(nullptr);
+    adjustStepAfterLock(m_bLockR2, m_bLockR1, b, kOvalItemRot, 2);
 }
 
 void CKOpInOval::ckSetLockProj(int lock, double value) { setMinorLock(1, lock, value); }
@@ -590,15 +576,7 @@ void CKOpInOval::setMinorLock(int mode, int lock, double value) {
     } else {
         ckCalcCentreOval(nullptr, 0);
     }
-    if (lock) {
-        if (m_nPoint == 1) {
-            m_nPoint = b + 1;
-            ckSetFocusCtrl(kOvalItemRot, 0);
-        }
-    } else if (m_nPoint > 2) {
-        m_nPoint = 2;
-    }
-    ckUpdateOpeDraw(nullptr);
+    adjustStepAfterLock(lock, 1, b, kOvalItemRot, 2);
 }
 
 void CKOpInOval::ckSetLockRot(int lock, double value) {
@@ -621,13 +599,17 @@ void CKOpInOval::ckSetLockRot(int lock, double value) {
     } else {
         ckCalcCentreOval(nullptr, 0);
     }
-    if (m_bLockRot) {
-        if (m_nPoint == 1 && m_bLockR1) {
+    adjustStepAfterLock(m_bLockRot, m_bLockR1, b, kOvalItemR2, 1);
+}
+
+void CKOpInOval::adjustStepAfterLock(int locked, int advance, int b, int focus, int fallback) {
+    if (locked) {
+        if (m_nPoint == 1 && advance) {
             m_nPoint = b + 1;
-            ckSetFocusCtrl(kOvalItemR2, 0);
+            ckSetFocusCtrl(focus, 0);
         }
-    } else if (m_nPoint > 1) {
-        m_nPoint = 1;
+    } else if (m_nPoint > fallback) {
+        m_nPoint = fallback;
     }
     ckUpdateOpeDraw(nullptr);
 }

@@ -106,6 +106,9 @@ protected:
     void writeLocks();
     // The projection angle (mode 1) or ratio (mode 2) locked or not; radius 2 follows.
     void setMinorLock(int mode, int lock, double value);
+    // The step after a lock changed: locked, step 1 moves on by b (when advance) and the
+    // focus goes to the box; unlocked, the step falls back to fallback at most. Repaints.
+    void adjustStepAfterLock(int locked, int advance, int b, int focus, int fallback);
     // A box's value typed (the lock set with it) or its lock clicked.
     using BoxReader = BOOL (*)(CKOperate*, int, int, double&, BOOL);
     using LockSetter = void (CKOpInOval::*)(int, double);
