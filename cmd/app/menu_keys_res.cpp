@@ -102,6 +102,31 @@ QMenu* ckLoadMenu(UINT resourceId, BOOL modeller) {
         addCategory(bar.get(), tree, u"ウィンドゥ");
         break;
     }
+    case IDR_OPE_OVAL:
+    case IDR_OPE_EARC: {
+        const bool arc = resourceId == IDR_OPE_EARC;
+        QMenu* popup = bar->addMenu(arc ? QStringLiteral("楕円弧(&G)") : QStringLiteral("楕円(&G)"));
+        const UINT centre = arc ? 1151u : 1141u, three = arc ? 1155u : 1145u;
+        const QString suffix = arc ? QStringLiteral("楕円弧") : QStringLiteral("楕円");
+        if (auto* actions = tvui::CKCmdActions::instance()) {
+            if (QAction* a = actions->Action(centre, QStringLiteral("中心点%1(&R)").arg(suffix))) popup->addAction(a);
+            if (QAction* a = actions->Action(three, QStringLiteral("３点%1(&P)").arg(suffix))) popup->addAction(a);
+        }
+        break;
+    }
+    case IDR_OPE_DRAW: {
+        // The drawing category of the page tree under its menu title.
+        const CqnMenuItem* draw = category(CZilMenuKeys::ckMenuPageTree(modeller), u"作図");
+        if (!draw) return nullptr;
+        addItems(bar->addMenu(QStringLiteral("作図(&D)")), draw->m_pSub, false);
+        break;
+    }
+    case IDR_OPE_END_BSPL: {
+        QMenu* end = bar->addMenu(QStringLiteral("INPUT_BSPL"));
+        if (auto* actions = tvui::CKCmdActions::instance())
+            if (QAction* a = actions->Action(1906, QStringLiteral("終了/自由曲線(&E)"))) end->addAction(a);
+        break;
+    }
     case IDR_OPE_LINE: {
         QMenu* line = bar->addMenu(QStringLiteral("直線(&G)"));
         for (UINT id : {1091u, 1092u}) addCommand(line, id);

@@ -22,12 +22,17 @@ inline constexpr UINT IDR_OPE_CIRCLE = 452;
 inline constexpr UINT IDR_OPE_ARC = 450;
 inline constexpr UINT IDR_OPE_END_CIRCLE = 425;
 inline constexpr UINT IDR_OPE_END_ARC = 426;
+// The ellipse, elliptic-arc and drawing popups, and the free curve's end menu (command 1906).
+inline constexpr UINT IDR_OPE_OVAL = 461;
+inline constexpr UINT IDR_OPE_EARC = 457;
+inline constexpr UINT IDR_OPE_DRAW = 473;
+inline constexpr UINT IDR_OPE_END_BSPL = 404;
 // The first entry of the recent-file list in the file menu.
 inline constexpr UINT ID_FILE_MRU_FILE1 = 57616;
 
 // The menu of a resource id as a QMenu whose entries are the popups of the menu bar (each
-// action carries its command id); the variant of 302-304 follows the modeller flag; 460 and
-// 403 hold one popup each. Null for other ids. The caller owns the menu.
+// action carries its command id); the variant of 302-304 follows the modeller flag; the
+// operation menus hold one popup each. Null for other ids. The caller owns the menu.
 QMenu* ckLoadMenu(UINT resourceId, BOOL modeller);
 // Puts the popups of such a menu on a menu bar (the bar shares the actions; the menu must
 // outlive its use there).

@@ -1,0 +1,129 @@
+#pragma once
+// The curve commands' test fixture: a command started from its command table row with its
+// option bar in pane 6, exact clicks (no point snapping), typing into the bar and the drawing's
+// undo.
+
+#include "rbar_support.h"
+
+#include "cmd/app/doc.h"
+#include "cmd/ops/core/rbar_exchange.h"
+#include "db/geom/mvar.h"
+#include "platform/dialogs.h"
+#include "ui/kit/frame_ids.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace curvetest {
+
+inline constexpr double kPi = 3.14159265358979323846;
+inline QPointer<QWidget> g_curveBar;
+inline QWidget* curveBarSource(CKOperate*, int which) { return which ? nullptr : g_curveBar; }
+
+class CurveTest : public rbartest::BarTest {
+protected:
+    void SetUp() override {
+        BarTest::SetUp();
+        if (HasFatalFailure()) return;
+        m_pmode = _CKMVar::sm_iPmode;
+        m_regSw = _CKMVar::sm_bPmodeRegSw;
+        _CKMVar::sm_iPmode = 0;
+        _CKMVar::sm_bPmodeRegSw = 0;
+        m_oldSource = CKRBarExchange::ckSetContainerSource(curveBarSource);
+    }
+    void TearDown() override {
+        CKRBarExchange::ckSetContainerSource(m_oldSource);
+        g_curveBar = nullptr;
+        _CKMVar::sm_iPmode = m_pmode;
+        _CKMVar::sm_bPmodeRegSw = m_regSw;
+        BarTest::TearDown();
+    }
+    // The command of the row as its class, with its option bar in pane 6 (prepare runs on the
+    // command before the bar is built).
+    template <class Op>
+    Op* startRow(UINT id, const std::function<void(Op*)>& prepare = {}) {
+        if (bar) {
+            bar->m_pOperate = nullptr;
+            delete bar.data();
+        }
+        EXPECT_TRUE(doc->ckNewOpCommand(id, doc, 0));
+        spin(0);
+        auto* op = dynamic_cast<Op*>(current());
+        if (!op) return nullptr;
+        if (prepare) prepare(op);
+        showBar(op);
+        return op;
+    }
+    // Builds the bar of the command's current table.
+    void showBar(CKOperate* op) {
+        if (bar) {
+            bar->m_pOperate = nullptr;
+            delete bar.data();
+        }
+        makeBar();
+        bar->m_pOperate = op;
+        g_curveBar = bar;
+        bar->ckSetItemDef(op->ckGetSelRBarDef(), op->ckGetRBarDef(), 1);
+        op->ckUpdateRBar(0, 0);
+        spin(0);
+    }
+    // Types into the bar's edit or combo with the id, then Enter.
+    bool typeBar(int id, const QString& text) {
+        auto* combo = qobject_cast<QComboBox*>(ctrl(id));
+        QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(ctrl(id));
+        if (!edit) return false;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        spin(0);
+        return true;
+    }
+    QString barText(int id) const {
+        QWidget* w = ctrl(id);
+        return w ? ckbar::text(w) : QString();
+    }
+    // Clicks the bar's button with the id.
+    bool clickBar(int id) {
+        QWidget* w = ctrl(id);
+        if (!w) return false;
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+        spin(0);
+        return true;
+    }
+    void command(UINT id) {
+        tvui::SendMessage(frame, WM_COMMAND, id, 0);
+        spin(0);
+    }
+    void undo() { command(ID_EDIT_UNDO); }
+
+private:
+    int m_pmode = 0, m_regSw = 0;
+    CKRBarExchange::ContainerSource m_oldSource = nullptr;
+};
+
+// Answers the file dialogs with one path while it lives; the requests are kept.
+class ChosenFile {
+public:
+    explicit ChosenFile(QString path) : m_path(std::move(path)) {
+        m_previous = plat::setFileChooseHandler([this](const plat::FileChooseRequest& r) {
+            requests.push_back(r);
+            return std::optional<plat::FileChooseAnswer>(plat::FileChooseAnswer{{m_path}, 0});
+        });
+    }
+    ~ChosenFile() { plat::setFileChooseHandler(std::move(m_previous)); }
+    std::vector<plat::FileChooseRequest> requests;
+
+private:
+    QString m_path;
+    plat::FileChooseHandler m_previous;
+};
+
+} // namespace curvetest
