@@ -143,6 +143,9 @@ public:
     static void _kInsertComma(QString& text, int mode);
     static QString _kDegreeToDMSText(double degrees);
     static void _kOmitZeroDMS(QString& text);
+    // An angle in degrees as text with the drawing's default decimal digits and zero
+    // omission (the drawing's angle text).
+    static void coGetAngleStr(CZlBase* base, double degrees, QString& out);
 
     // ---- dimension edits ----
     // 1 when text shows the automatic value; start, end: the number's first and last index;

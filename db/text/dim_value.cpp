@@ -238,16 +238,18 @@ void CZlDim::_kOmitZeroDMS(QString& text) {
     text = out;
 }
 
-void CZlBase::coGetAngleStr(double degrees, QString& out) {
-    const int digits = m_def.m_dim.m_byV1;
-    const bool omit = (m_def.m_wFlag & CZlDef::F_ZERODISPOFF) != 0;
-    if (m_env.kGetUnitAngle()) {
-        out = CZlDim::_kNumberToText(0, degrees, digits, 3);
-        if (omit) CZlDim::_kOmitZeroDMS(out);
+void CZlDim::coGetAngleStr(CZlBase* base, double degrees, QString& out) {
+    out.clear();
+    if (!base) return;
+    const int digits = base->thisDef()->m_dim.m_byV1;
+    const bool omit = (base->thisDef()->m_wFlag & CZlDef::F_ZERODISPOFF) != 0;
+    if (base->ckGetCZlEnv()->kGetUnitAngle()) {
+        out = _kNumberToText(0, degrees, digits, 3);
+        if (omit) _kOmitZeroDMS(out);
         return;
     }
-    out = CZlDim::_kNumberToText(0, degrees, digits, 2);
-    if (omit) CZlDim::_kOmitZero(out);
+    out = _kNumberToText(0, degrees, digits, 2);
+    if (omit) _kOmitZero(out);
     out += QChar(0x00B0);
 }
 
