@@ -143,9 +143,6 @@ public:
     static void _kInsertComma(QString& text, int mode);
     static QString _kDegreeToDMSText(double degrees);
     static void _kOmitZeroDMS(QString& text);
-    // An angle in degrees as text with the drawing's default decimal digits and zero
-    // omission (the drawing's angle text).
-    static void coGetAngleStr(CZlBase* base, double degrees, QString& out);
 
     // ---- dimension edits ----
     // 1 when text shows the automatic value; start, end: the number's first and last index;
@@ -164,6 +161,11 @@ public:
 
     // The value text (0) or the second text (coordinate dimensions, 1).
     virtual QString* ckValueText(int which);
+    // The box of the second text (coordinate dimensions); null in the base.
+    virtual const tagDVT2D* _ckSecondTextBox();
+    // The move grip: the extent's centre, or 6 units beyond the second point when the centre
+    // lies between the first two points.
+    tagDVT2D ckGripVt();
 
     // The duplicate of a dimension: its own property record, no parameter-point table, no
     // figure; the source is unchanged.

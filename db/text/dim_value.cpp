@@ -238,18 +238,16 @@ void CZlDim::_kOmitZeroDMS(QString& text) {
     text = out;
 }
 
-void CZlDim::coGetAngleStr(CZlBase* base, double degrees, QString& out) {
-    out.clear();
-    if (!base) return;
-    const int digits = base->thisDef()->m_dim.m_byV1;
-    const bool omit = (base->thisDef()->m_wFlag & CZlDef::F_ZERODISPOFF) != 0;
-    if (base->ckGetCZlEnv()->kGetUnitAngle()) {
-        out = _kNumberToText(0, degrees, digits, 3);
-        if (omit) _kOmitZeroDMS(out);
+void CZlBase::coGetAngleStr(double degrees, QString& out) {
+    const int digits = m_def.m_dim.m_byV1;
+    const bool omit = (m_def.m_wFlag & CZlDef::F_ZERODISPOFF) != 0;
+    if (m_env.kGetUnitAngle()) {
+        out = CZlDim::_kNumberToText(0, degrees, digits, 3);
+        if (omit) CZlDim::_kOmitZeroDMS(out);
         return;
     }
-    out = _kNumberToText(0, degrees, digits, 2);
-    if (omit) _kOmitZero(out);
+    out = CZlDim::_kNumberToText(0, degrees, digits, 2);
+    if (omit) CZlDim::_kOmitZero(out);
     out += QChar(0x00B0);
 }
 
@@ -484,7 +482,9 @@ QString CZlDim::ckChxSameAutoValueStr(CZlEntGrp* grp, const QString& text, doubl
             QString token = anz.ckGetTxtData(i);
             token.removeIf([](QChar c) { return c.unicode() >= 0xE082 && c.unicode() <= 0xE090; });
             int n = std::min(std::max(digitsAfterPoint(token), int(m_dimAttr.m_byDecimals)), kMaxDecimals);
-            if (token != fixed(value / s, n)) continue;
+            // Both sides at the same decimals: a text with its trailing zeros left out still
+            // shows the value.
+            if (fixed(_kAnzTextToDouble(token), n) != fixed(value / s, n)) continue;
             int ed = anz.ckGetEdPos(i);
             if (angle) {
                 const int deg = int(half.indexOf(QChar(0x00B0), ed + 1));

@@ -94,10 +94,10 @@ TEST(DimValueFormat, AngleTextOfTheDrawing) {
     db.thisDef()->m_dim.m_byV1 = 2;
     db.thisDef()->m_wFlag |= CZlDef::F_ZERODISPOFF;
     QString s;
-    CZlDim::coGetAngleStr(&db, 45.5, s);
+    db.coGetAngleStr(45.5, s);
     EXPECT_EQ(s, u"45.5\u00B0"_qs);
     db.ckGetCZlEnv()->m_dwFlag |= CZlEnv::F_UNITANG;
-    CZlDim::coGetAngleStr(&db, 30.25, s);
+    db.coGetAngleStr(30.25, s);
     EXPECT_EQ(s, u"30\u00B015\u2032"_qs);
 }
 
