@@ -6,6 +6,7 @@
 #include "db/core/ent_grp.h"
 #include "db/core/env.h"
 #include "db/geom/scan_crs.h"
+#include "db/geom/trans.h"
 #include "db/geom/sub_grp.h"
 #include "db/select/pick_state.h"
 #include "db/text/dim.h"
@@ -280,6 +281,28 @@ TEST(DimAutoValue, FormattedValuesReadBackAtEveryScale) {
             }
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(DimPreviewCopy, TextFollowsTheTargetTextOffset) {
+    CZlBase src, dst;
+    src.ckGetCZlEnv()->m_dDimTxtOff = 1.0;
+    dst.ckGetCZlEnv()->m_dDimTxtOff = 3.0;
+    CZlEnt* made = CZlEnt::ckCreate(12, src.thisEntGrp());
+    ASSERT_NE(made, nullptr);
+    auto* d = static_cast<CZlDim*>(made);
+    d->m_dimAttr.m_byLeaderMode = 2;
+    d->m_strAttr.m_font.m_vtDir = {1.0, 0.0};
+    ASSERT_EQ(src.thisEntGrp()->ckInc(d, 0, 0, nullptr), 0);
+    ASSERT_EQ(dst.thisEntGrp()->czCopyTrans(&src, CKTrans(), 0), 1);
+    ASSERT_EQ(dst.thisEntGrp()->ckGetEntCn(), 1);
+    auto* copy = dynamic_cast<CZlDim*>(dst.thisEntGrp()->ckGetEntAt(0));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_DOUBLE_EQ(copy->m_strAttr.m_font.m_dRefOffY, 2.0);
+    EXPECT_DOUBLE_EQ(d->m_strAttr.m_font.m_dRefOffY, 0.0);
 }
 
 } // namespace
