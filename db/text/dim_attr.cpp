@@ -154,13 +154,7 @@ void _CZlDimExMap::ckInit_CZlDimSRUN(BYTE mark) {
     ckInit_CZlDimSSTD(mark);
     for (int i : {8, 15, 16, 17, 22}) m_by[i] = NA;
 }
-// A cumulative dimension has no right terminal or right extension line of its own but takes
-// the terminal direction.
-void _CZlDimExMap::ckInit_CZlDimCRUN(BYTE mark) {
-    ckInit_CZlDimSRUN(mark);
-    m_by[14] = m_by[21] = NA;
-    m_by[22] = mark;
-}
+void _CZlDimExMap::ckInit_CZlDimCRUN(BYTE mark) { ckInit_CZlDimSRUN(mark); }
 void _CZlDimExMap::ckInit_CZlDimHAL(BYTE mark) {
     ckInit_CZlDimSSTD(mark);
     for (int i : {8, 14, 15, 16, 17, 21}) m_by[i] = NA;

@@ -24,15 +24,17 @@ TEST(DimExMap, ApplicableAttributesPerKind) {
     const std::set<int> sstd{0, 1, 2, 3, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18, 20, 21, 22, 23, 24, 25, 27, 30};
     std::set<int> sslt = sstd;
     sslt.insert(4);
-    const std::set<int> run4{0, 1, 2, 3, 7, 9, 10, 11, 12, 13, 18, 20, 22, 23, 24, 25, 27, 30};
+    const std::set<int> half{0, 1, 2, 3, 7, 9, 10, 11, 12, 13, 18, 20, 22, 23, 24, 25, 27, 30};
+    // Serial and cumulative dimensions share one initialiser.
+    const std::set<int> run{0, 1, 2, 3, 7, 9, 10, 11, 12, 13, 14, 18, 20, 21, 23, 24, 25, 27, 30};
     const std::set<int> rad{0, 3, 7, 10, 11, 12, 13, 20, 22, 23, 24, 25, 27, 30};
     const struct {
         std::vector<int> kinds;
         std::set<int> want;
     } rows[] = {
         {{0, 1, 2}, sstd},
-        {{3}, {0, 1, 2, 3, 7, 9, 10, 11, 12, 13, 14, 18, 20, 21, 23, 24, 25, 27, 30}},
-        {{4, 5}, run4},
+        {{3, 4}, run},
+        {{5}, half},
         {{6}, sslt},
         {{7}, {0, 1, 2, 3, 5, 6, 7, 9, 11, 12, 13, 18, 23, 24, 25, 26, 27, 30}},
         {{8, 9}, {0, 3, 7, 8, 10, 12, 13, 14, 16, 17, 20, 21, 22, 23, 24, 25, 27, 30}},
