@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr char16_t kPlaceholder = 0xE08B;
+constexpr char16_t kValuePlaceholder = 0xE08B;
 constexpr char16_t kWideOn = 0xE086;
 constexpr char16_t kArcMark = 0xE08C;
 constexpr char16_t kArcPrefix = 0xE08E;
@@ -39,7 +39,7 @@ bool isValueLayout(QChar c) {
     }
 }
 
-CZlBase* baseOf(CZlEntGrp* grp) { return grp ? grp->thisDbBase() : nullptr; }
+CZlBase* dimBaseOf(CZlEntGrp* grp) { return grp ? grp->thisDbBase() : nullptr; }
 
 // Value texts in full-width digits: the environment keeps no text-form switch yet, so texts
 // stay half width.
@@ -112,7 +112,7 @@ double CZlDim::coGetDimnAutoValue(CZlEntGrp* grp, int unit, int selector) {
 
 QString CZlDim::ckGetDimnAutoValueStr(CZlEntGrp* grp, int selector) {
     CZlDimExAttr attr;
-    ckGetCZlDimExAttr(baseOf(grp), &attr);
+    ckGetCZlDimExAttr(dimBaseOf(grp), &attr);
     attr.m_dBreakValue = 0.0;
     attr.m_byFixedText = 0;
     const double factor = m_dimAttr.ckIsDimAngle() ? 1.0 : 1.0 / ckGetDimScale();
@@ -261,7 +261,7 @@ int CZlDim::_ckDimValueToText(CZlBase* base, double value, const QString& tmpl, 
     bool first = true;
     for (QChar c : tmpl) {
         QString piece;
-        if (c.unicode() != kPlaceholder) {
+        if (c.unicode() != kValuePlaceholder) {
             piece = c;
         } else {
             if (first && value < 0.0) {
@@ -291,7 +291,7 @@ int CZlDim::_ckDimValueToText(CZlBase* base, double value, const QString& tmpl, 
 }
 
 int CZlDim::ckDimValueToText(CZlEntGrp* grp, double x, QString& text, const CZlDimExAttr* attr, double factor) {
-    CZlBase* base = baseOf(grp);
+    CZlBase* base = dimBaseOf(grp);
     const int kind = attr->m_byKind;
     double v = x * factor;
     if (!isAngleKind(kind) && grp) {
@@ -395,7 +395,7 @@ int CZlDim::ckIsSameAutoValueStr(CZlEntGrp* grp, const QString& text, int* start
         const double c[6] = {a / su, (a + b) / su, a / s, (a + b) / s, a, a + b};
         std::copy(c, c + 6, cand);
     }
-    const int at = int(text.indexOf(QChar(kPlaceholder)));
+    const int at = int(text.indexOf(QChar(kValuePlaceholder)));
     if (at >= 0) {
         if (start) *start = at;
         if (end) *end = at;
@@ -436,7 +436,7 @@ int CZlDim::ckIsSameAutoValueStr(CZlEntGrp* grp, const QString& text, int* start
         }
         int n = digitsAfterPoint(text.mid(st, ed - st + 1));
         n = std::min(std::max(n, int(m_dimAttr.m_byDecimals)), kMaxDecimals);
-        if (angle && (dmsOn(baseOf(grp)) || anz.ckGetDMS(k))) n = std::min(n, 3);
+        if (angle && (dmsOn(dimBaseOf(grp)) || anz.ckGetDMS(k))) n = std::min(n, 3);
         const QString num = fixed(val, n);
         const QString first = fixed(kiRound(cand[0], n), n);
         bool match = num == first;
@@ -456,8 +456,8 @@ int CZlDim::ckIsSameAutoValueStr(CZlEntGrp* grp, const QString& text, int* start
 }
 
 QString CZlDim::ckChxSameAutoValueStr(CZlEntGrp* grp, const QString& text, double value, int second) {
-    if (text.contains(QChar(kPlaceholder))) return text;
-    CZlBase* base = baseOf(grp);
+    if (text.contains(QChar(kValuePlaceholder))) return text;
+    CZlBase* base = dimBaseOf(grp);
     const int kind = m_dimAttr.m_byKind;
     const bool angle = isAngleKind(kind);
     const double s = angle ? 1.0 : ckGetDimScale();
@@ -508,7 +508,7 @@ int CZlDim::ckCalDimnValueStr(CZlEntGrp* grp, QString* out, int selector) {
     QString local;
     QString& res = out ? *out : local;
     if (ckType() != 71) selector = 0;
-    CZlBase* base = baseOf(grp);
+    CZlBase* base = dimBaseOf(grp);
     const bool full = fullWidthOn(base) != 0;
     QString* stored = ckValueText(selector);
     if (!stored) stored = ckValueText(0);
@@ -577,7 +577,7 @@ int CZlDim::ckCalDimnValueStr(CZlEntGrp* grp, QString* out, int selector) {
     QString head = work.left(f) + number;
     QString tail = g + 1 <= work.size() ? work.mid(g + 1) : QString();
     if (tail.startsWith(QChar(kWideOn)) && std::none_of(head.begin(), head.end(), isValueLayout)) tail.remove(0, 1);
-    tail.replace(QChar(kPlaceholder), number);
+    tail.replace(QChar(kValuePlaceholder), number);
     QString result = head + tail;
     if (isAngleKind(kind)) {
         // One degree mark: drop a second one that directly follows the number's.
@@ -605,7 +605,7 @@ int CZlDim::ckCalDimnValueStr(CZlEntGrp* grp, QString* out, int selector) {
 }
 
 void CZlDim::ckOpInDimValueStr(CZlEntGrp* grp, const CZlDimExAttr* attr, const QString* typed) {
-    CZlBase* base = baseOf(grp);
+    CZlBase* base = dimBaseOf(grp);
     m_dimAttr.ckSetDimA_UnitDisp(base && base->ckGetCZlEnv()->kIsEnvDimUnitDisp());
     if (attr->m_dBreakValue >= 1e-6) ckSetDimBreak(attr->m_dBreakValue, 1);
     CZlDimExAttr plain = *attr;

@@ -6,23 +6,23 @@
 
 namespace {
 
-bool isLayout(QChar c) {
+bool anzIsLayout(QChar c) {
     const char16_t u = c.unicode();
     return u >= 0xE082 && u <= 0xE090 && u != 0xE08D;
 }
-bool isHalfDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
-bool isFullDigit(QChar c) { return c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19; }
-bool isDigit(QChar c) { return isHalfDigit(c) || isFullDigit(c); }
-bool isSign(QChar c) {
+bool anzIsHalfDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+bool anzIsFullDigit(QChar c) { return c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19; }
+bool anzIsDigit(QChar c) { return anzIsHalfDigit(c) || anzIsFullDigit(c); }
+bool anzIsSign(QChar c) {
     const char16_t u = c.unicode();
     return u == u'+' || u == u'-' || u == 0x00B1 || u == 0xFF0B || u == 0xFF0D;
 }
-bool isPointLike(QChar c) {
+bool anzIsPointLike(QChar c) {
     const char16_t u = c.unicode();
     return u == u',' || u == u'.' || u == 0x00B0 || u == 0xFF0C || u == 0xFF0E;
 }
-constexpr char16_t kPlaceholder = 0xE08B;
-constexpr char16_t kDegree = 0x00B0, kMinute = 0x2032, kSecond = 0x2033;
+constexpr char16_t kAnzPlaceholder = 0xE08B;
+constexpr char16_t kAnzDegree = 0x00B0, kAnzMinute = 0x2032, kAnzSecond = 0x2033;
 
 } // namespace
 
@@ -51,11 +51,11 @@ int _kAnzIsBetweenDigits(const QString& text, int n) {
     const int len = int(text.size());
     if (len == 0 || n < 0 || n >= len) return 0;
     int i = n - 1;
-    while (i >= 0 && isLayout(text[i])) --i;
-    if (i < 0 || !isDigit(text[i])) return 0;
+    while (i >= 0 && anzIsLayout(text[i])) --i;
+    if (i < 0 || !anzIsDigit(text[i])) return 0;
     int j = n + 2;
-    while (j < len && isLayout(text[j])) ++j;
-    return (j < len && isDigit(text[j])) ? 1 : 0;
+    while (j < len && anzIsLayout(text[j])) ++j;
+    return (j < len && anzIsDigit(text[j])) ? 1 : 0;
 }
 
 CKTxt2DblAnz::CKTxt2DblAnz(const QString& text, int flags) : m_srcText(text) {
@@ -115,14 +115,14 @@ void CKTxt2DblAnz::ckExecTxtAnz(int pass) {
 
     for (int n = 0; n < len; ++n) {
         skipped = false;
-        if (isLayout(t[n])) {
+        if (anzIsLayout(t[n])) {
             bool toC = true;
             if (tol == 0 && t[n].unicode() == 0xE082) {
                 bool seen83 = false;
                 int first85 = -1;
                 for (int m = n + 1; m < len; ++m) {
                     const QChar c = t[m];
-                    if (!isLayout(c)) continue;
+                    if (!anzIsLayout(c)) continue;
                     if (c.unicode() == 0xE083) seen83 = true;
                     else if (c.unicode() == 0xE085) {
                         if (first85 < 0) first85 = m;
@@ -148,8 +148,8 @@ void CKTxt2DblAnz::ckExecTxtAnz(int pass) {
                 continue;
             }
             if (toC) {
-                const bool before = n >= 2 && isPointLike(t[n - 1]);
-                const bool after = n + 2 <= len && n + 1 < len && isPointLike(t[n + 1]);
+                const bool before = n >= 2 && anzIsPointLike(t[n - 1]);
+                const bool after = n + 2 <= len && n + 1 < len && anzIsPointLike(t[n + 1]);
                 if (!before && !after && !cur.isEmpty() && tol == 0) enter(n - 1, tol);
             }
             ++n;
@@ -180,17 +180,17 @@ void CKTxt2DblAnz::ckExecTxtAnz(int pass) {
 
         enum { Next, Rule3, Rule4, Skip } route = Next;
         if (m_angleMode) {
-            if (u == kDegree) {
+            if (u == kAnzDegree) {
                 // Degrees, minutes and seconds.
                 const double d = _kAnzTextToDouble(cur);
                 cur.clear();
                 double mins = 0.0, secs = 0.0;
                 int end = n;
-                const int k = int(t.indexOf(QChar(kMinute), n + 1));
+                const int k = int(t.indexOf(QChar(kAnzMinute), n + 1));
                 if (k >= 0) {
                     bool all = true;
                     for (int i = n + 1; i < k; ++i) {
-                        if (!isDigit(t[i])) {
+                        if (!anzIsDigit(t[i])) {
                             all = false;
                             end = i;
                             break;
@@ -200,13 +200,13 @@ void CKTxt2DblAnz::ckExecTxtAnz(int pass) {
                     mins = _kAnzTextToDouble(cur);
                     cur.clear();
                     if (all && mins >= 0.0 && mins < 60.0) {
-                        const int j = int(t.indexOf(QChar(kSecond), k + 1));
+                        const int j = int(t.indexOf(QChar(kAnzSecond), k + 1));
                         if (j < 0) {
                             end = k;
                         } else {
                             end = j;
                             for (int i = k + 1; i < j; ++i) {
-                                if (!isDigit(t[i])) {
+                                if (!anzIsDigit(t[i])) {
                                     end = i;
                                     break;
                                 }
@@ -238,14 +238,14 @@ void CKTxt2DblAnz::ckExecTxtAnz(int pass) {
         }
         if (route != Rule4) {
             if ((u == u' ' || u == 0x3000) && s == 1 && pass == 1) continue;
-            if (isHalfDigit(c)) {
+            if (anzIsHalfDigit(c)) {
                 if (start == -1) beginNumber(n);
                 cur += c;
                 continue;
             }
         }
         // Rule 4.
-        if (isFullDigit(c)) {
+        if (anzIsFullDigit(c)) {
             if (start == -1) beginNumber(n);
             cur += QChar(char16_t(u - 0xFF10 + u'0'));
             continue;
@@ -266,7 +266,7 @@ void CKTxt2DblAnz::ckExecTxtAnz(int pass) {
             n = resume;
             continue;
         }
-        if (!isSign(c)) continue;
+        if (!anzIsSign(c)) continue;
         tol = 1;
         bool isOperator = false;
         if (n != 0 && n != len - 1) {
@@ -277,11 +277,11 @@ void CKTxt2DblAnz::ckExecTxtAnz(int pass) {
                     p = n - 1;
                     break;
                 }
-                if (t[k].unicode() == kPlaceholder) {
+                if (t[k].unicode() == kAnzPlaceholder) {
                     p = k;
                     break;
                 }
-                if (isLayout(t[k])) {
+                if (anzIsLayout(t[k])) {
                     k -= 2;
                     continue;
                 }
@@ -289,11 +289,11 @@ void CKTxt2DblAnz::ckExecTxtAnz(int pass) {
                 break;
             }
             const QChar next = t[n + 1];
-            const bool bothHalf = p >= 0 && p < len && isHalfDigit(t[p]) && isHalfDigit(next);
-            const bool bothFull = p >= 0 && p < len && isFullDigit(t[p]) && isFullDigit(next);
-            const bool third = n >= 2 && n != len - 2 && p >= 1 && p - 1 < len && isDigit(t[p - 1]) &&
-                               (isDigit(next) || next.unicode() == kPlaceholder);
-            isOperator = (p >= 0 && p < len && t[p].unicode() == kPlaceholder) || bothHalf || bothFull || third;
+            const bool bothHalf = p >= 0 && p < len && anzIsHalfDigit(t[p]) && anzIsHalfDigit(next);
+            const bool bothFull = p >= 0 && p < len && anzIsFullDigit(t[p]) && anzIsFullDigit(next);
+            const bool third = n >= 2 && n != len - 2 && p >= 1 && p - 1 < len && anzIsDigit(t[p - 1]) &&
+                               (anzIsDigit(next) || next.unicode() == kAnzPlaceholder);
+            isOperator = (p >= 0 && p < len && t[p].unicode() == kAnzPlaceholder) || bothHalf || bothFull || third;
         }
         if (isOperator) {
             m_operatorPos.push_back(n);
