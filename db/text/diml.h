@@ -11,4 +11,5 @@ public:
     ~CZlDiml() override;
 
     int ckType() override;
+    CKObjZil* ckDup(CZlEntGrp* grp) override;
 };

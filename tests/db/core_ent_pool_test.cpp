@@ -86,10 +86,20 @@ TEST(EntPool, EntitiesComeAndGoThroughThePool) {
     std::vector<CZlEnt*> ents;
     // Enough lines for several slabs; every other type code of the factory as well.
     for (int i = 0; i < 60000; ++i) ents.push_back(CZlEnt::ckCreate(1, nullptr));
-    for (int type = 2; type < 120; ++type)
-        if (CZlEnt* e = CZlEnt::ckCreate(type, nullptr)) ents.push_back(e);
+    // Classes above the pool's object size (the dimensions) come from the global heap.
+    size_t heap = 0;
+    for (int type = 2; type < 120; ++type) {
+        const size_t objects = entpool::stats().objects;
+        if (CZlEnt* e = CZlEnt::ckCreate(type, nullptr)) {
+            ents.push_back(e);
+            if (entpool::stats().objects == objects) {
+                ++heap;
+                EXPECT_TRUE(e->ckIsDimEnt()) << "type " << type;
+            }
+        }
+    }
     const entpool::Stats mid = entpool::stats();
-    EXPECT_EQ(mid.objects, before.objects + ents.size());
+    EXPECT_EQ(mid.objects, before.objects + ents.size() - heap);
     EXPECT_GE(mid.slabs, before.slabs + 3);
     // Copies are entities of the pool too; a deleted copy leaves its original intact.
     auto* line = static_cast<CZlLine*>(ents[0]);

@@ -96,9 +96,11 @@ TEST(EntityFactory, EveryCodeMakesItsClass) {
         ASSERT_NE(e, nullptr) << "code " << r.code;
         EXPECT_EQ(e->ckType(), r.type) << "code " << r.code;
         EXPECT_TRUE(r.isClass(e.get())) << "code " << r.code;
-        // A hole is a mark, not a figure, though it derives from the circle; texts are kind 2.
+        // A hole is a mark, not a figure, though it derives from the circle; texts are kind 2,
+        // dimensions kind 3.
         const bool text = r.code == 10 || r.code == 11 || r.code == 54;
-        const UINT kind = r.code == 99 ? 8u : text ? 2u : r.code == 7 ? 4u : r.figure ? 0u : 4u;
+        const bool dim = (r.code >= 12 && r.code <= 20) || r.code == 71;
+        const UINT kind = r.code == 99 ? 8u : text ? 2u : dim ? 3u : r.code == 7 ? 4u : r.figure ? 0u : 4u;
         EXPECT_EQ(e->coKind(), kind) << "code " << r.code;
     }
 }
