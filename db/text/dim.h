@@ -258,3 +258,13 @@ public:
     int m_iValPostTop = -1;
     int m_iValPostLast = -1;
 };
+
+// Measured distance of p1, p2: mode 0 |dx|, 1 |dy|, 2 along the unit direction, 3 straight;
+// other modes 0.
+double _kDimLnCalMeasureDist(int mode, const tagDVT2D& p1, const tagDVT2D& p2, const tagDVT2D& dir);
+// Measuring direction: mode 0 (+-1, 0) by dx > 0, 1 (0, +-1) by dy > 0, 2 the unit vector
+// from p1 to p2 ((1, 0) when they coincide); other modes leave out unchanged.
+void _kDimLnCalMeasureDir(int mode, const tagDVT2D& p1, const tagDVT2D& p2, tagDVT2D* out);
+// Feet of p1, p2 on the line through base along the measuring direction (modes 0-2) or dir.
+void _kDimLnCalVtNt01(int mode, const tagDVT2D& p1, const tagDVT2D& p2, const tagDVT2D& base, tagDVT2D* out1,
+                      tagDVT2D* out2, const tagDVT2D& dir);
