@@ -157,6 +157,10 @@ public:
     int ckCalReg2D_AText(const tagDVT2D* ref, int lenPlus1, const char16_t* text, _CZlFont* font, CKDReg2D* region,
                          tagDVT2D* box4, int numeric, int slant);
 
+    // --- dimension texts (db/text/dim_value.cpp) ---
+    // An angle in degrees as text with the default decimal digits and zero omission.
+    void coGetAngleStr(double degrees, QString& out);
+
     // --- groups and block editing ---
     CZlEntGrp* thisEntGrpRoot() const { return m_pGrpRoot.get(); }
     CZlEntGrp* thisEntGrp() const { return m_pGrpEd; }
