@@ -139,6 +139,8 @@ public:
     void ckGetDimVtIts(tagDVT2D* first, tagDVT2D* second);
 
     // ---- dimension lines of the linear family (db/text/dim_line.cpp) ----
+    // The kind as the layout reads it: a stored 44 is a kind 0.
+    int _ckLinKind() const { return m_dimAttr.m_byKind == 44 ? 0 : m_dimAttr.m_byKind; }
     // Extent along the line of a terminal mark of length t.
     static double s_ckTermExtent(int kind, double t);
     // Sign of the span b from the reference point r (slot of the linear and half kinds).

@@ -83,7 +83,7 @@ void CZlDim::ckCalDimlSpanPoint(CZlBase* base, int kind, tagDVT2D* p, const tagD
 }
 
 void CZlDim::ckCalDimLnVts(CZlBase* base, tagDVT2D* p) {
-    const int kind = m_dimAttr.m_byKind;
+    const int kind = _ckLinKind();
     const DimLnLens l = lnLens(*this, dimenv::plotScale(base));
     const double g = l.g, c = l.c;
     if (std::fabs(l.b) > kTol && !lnHalf(kind)) p[9] = p[5];
@@ -176,7 +176,7 @@ int CZlDim::ckCalDimTextAngle(CZlBase* base, const tagDVT2D& a, const tagDVT2D& 
     const double ax = std::fabs(v.x);
     const double e = std::fabs(v.x) >= kTol ? (v.x > 0 ? v.y : -v.y) : std::fabs(v.y);
     tagDVT2D r{ax, e};
-    const int kind = m_dimAttr.m_byKind;
+    const int kind = _ckLinKind();
     if (lnRun(kind)) {
         if (dimenv::modeRun(base) == 1) r = (std::fabs(e) >= kTol && e >= 0) ? tagDVT2D{std::fabs(e), -ax}
                                                                               : tagDVT2D{std::fabs(e), ax};
@@ -195,7 +195,7 @@ double CZlDim::_ckCalDimLnSideLen(CZlBase* base, double L, const tagDVT2D& v, do
     double t0 = 0.0;
     if (ckType() == 12) t0 = static_cast<CZlDiml*>(this)->m_diml.termLengthStart * s;
     const double m = s_ckTermExtent(m_dimAttr.m_byTermStart, t0) +
-                     s_ckTermExtent(lnHalf(m_dimAttr.m_byKind) ? m_dimAttr.m_byTermStart : m_dimAttr.m_byTermEnd, t0);
+                     s_ckTermExtent(lnHalf(_ckLinKind()) ? m_dimAttr.m_byTermStart : m_dimAttr.m_byTermEnd, t0);
     switch (dimenv::modeStd(base)) {
     case 1:
         return m + w + 2 * s;
@@ -211,7 +211,7 @@ double CZlDim::_ckCalDimLnSideLen(CZlBase* base, double L, const tagDVT2D& v, do
 
 int CZlDim::ckCalDimLnSideDir(CZlBase* base, const tagDVT2D* p, double w, double h) {
     int on = 0;
-    const int kind = m_dimAttr.m_byKind;
+    const int kind = _ckLinKind();
     if (dimenv::autoTermSide(base)) {
         if (kind <= 2 || kind == 6) {
             const tagDVT2D v = sub(p[5], p[4]);
@@ -230,7 +230,7 @@ int CZlDim::ckCalDimLnSideDir(CZlBase* base, const tagDVT2D* p, double w, double
 }
 
 tagDVT2D CZlDim::_ckCalDimLnTextDirV(CZlBase* base, const tagDVT2D* p, double w) {
-    const int kind = m_dimAttr.m_byKind;
+    const int kind = _ckLinKind();
     const bool half = lnHalf(kind);
     if (lnRun(kind)) {
         if (dimenv::modeRun(base) == 0) return upNormal(unit(sub(p[5], p[4])));
@@ -296,7 +296,7 @@ int CZlDim::_ckCalDimLnStdTextRefOffset(CZlBase* base, const tagDVT2D* p, const 
         *out = {0.0, 0.0};
         return 5;
     }
-    const tagDVT2D u = lnHalf(m_dimAttr.m_byKind) ? sub(p[6], p[4]) : sub(mid(p[8], p[9]), p[10]);
+    const tagDVT2D u = lnHalf(_ckLinKind()) ? sub(p[6], p[4]) : sub(mid(p[8], p[9]), p[10]);
     *out = add(u, mul(n, t));
     if (std::fabs(n.y) >= kTol) return n.y > 0 ? 4 : 6;
     return n.x <= 0 ? 4 : 6;
@@ -325,7 +325,7 @@ int CZlDim::_ckCalDimLnRunTextRefOffset(CZlBase* base, const tagDVT2D* p, const 
 int CZlDim::ckCalDimLnTextRefOffset(CZlBase* base, const tagDVT2D* p, double w, double* ox, double* oy) {
     const double s = dimenv::plotScale(base);
     const double t = dimenv::textOffset(base);
-    const int kind = m_dimAttr.m_byKind;
+    const int kind = _ckLinKind();
     if (lnHalf(kind)) w = w / 2 + (m_strAttr.m_font.m_dHeight + m_strAttr.m_font.m_dCharPitch) * s;
     const tagDVT2D n = mul(_ckCalDimLnTextDirV(base, p, w), s);
     tagDVT2D off{0.0, 0.0};

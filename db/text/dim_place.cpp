@@ -95,7 +95,7 @@ void CZlDim::s_ckGetDimVtIts(int kind, const tagDVT2D* p, tagDVT2D* first, tagDV
 void CZlDim::ckGetDimVtIts(tagDVT2D* first, tagDVT2D* second) {
     int n = 0;
     const tagDVT2D* p = ckGetPaFeatureVts(&n, nullptr, nullptr);
-    if (p) s_ckGetDimVtIts(m_dimAttr.m_byKind, p, first, second);
+    if (p) s_ckGetDimVtIts(_ckLinKind(), p, first, second);
 }
 
 int CZlDim::s_ckGetTextDirVts(int kind, const tagDVT2D* p, tagDVT2D* from, tagDVT2D* to) {
@@ -116,7 +116,7 @@ int CZlDim::ckSetTextDir(CZlBase* base, const tagDVT2D* p) {
     if (lm >= 6) return 0;
     if (lm == 2 || lm == 3) return 1;
     tagDVT2D a, b;
-    if (!s_ckGetTextDirVts(m_dimAttr.m_byKind, p, &a, &b)) return 0;
+    if (!s_ckGetTextDirVts(_ckLinKind(), p, &a, &b)) return 0;
     if (lm == 4 || lm == 5) {
         // Along the line whatever the standard mode says.
         const int old = dimenv::setModeStd(base, 0);
@@ -131,7 +131,7 @@ int CZlDim::ckSetTextDir(CZlBase* base, const tagDVT2D* p) {
 
 QString CZlDim::ckDimDisplayText(CZlEntGrp* grp, int selector) {
     QString s;
-    if (m_dimAttr.m_byKind == 24) {
+    if (_ckLinKind() == 24) {
         const QString* t = ckValueText(selector ? 1 : 0);
         if (t) s = *t;
         return s;
@@ -212,7 +212,7 @@ void CZlDim::ckPrintCalDimTextBox(CZlEntGrp* grp, const tagDVT2D* anchor, double
 // ---------------------------------------------------------------- text leader
 
 int CZlDim::ckGetDimnLlin(CZlBase* base, const tagDVT2D* p, tagDVT2D* out, int* modeIo, double extra) {
-    const int kind = m_dimAttr.m_byKind;
+    const int kind = _ckLinKind();
     const double e = dimenv::textOffset(base), s = dimenv::plotScale(base);
     _CZlFont& f = m_strAttr.m_font;
     int& mode = *modeIo;
@@ -332,7 +332,7 @@ int CZlDim::s_ckIsNeedOutTerm(CZlBase* base, CZlDim* d, double scale, int force)
             return 0.0;
         }
     };
-    const int kind = d->m_dimAttr.m_byKind;
+    const int kind = d->_ckLinKind();
     double avail = 0.0, allowance = 0.0;
     if (placeIn(kind, {0, 1, 2, 6})) {
         if (d->ckType() != 12) return 0;

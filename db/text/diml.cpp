@@ -134,8 +134,8 @@ CKObjZil* CZlDiml::ckDup(CZlEntGrp*) {
 int CZlDiml::ckChxEntPnt(CZlEntGrp* grp, tagDVT2D* q, int keep, tagDVT2D*) {
     CZlBase* base = dimlBase(grp);
     tagDVT2D* p = m_diml.pts;
-    if (m_dimAttr.m_byKind == 44) m_dimAttr.m_byKind = 0;
-    const int kind = m_dimAttr.m_byKind;
+    // A stored kind 44 is a kind 0 (the figure rewrites it).
+    const int kind = _ckLinKind();
     const tagDVT2D* b = q ? q : p;
     const bool other = q && q != p;
     const tagDVT2D old4 = p[4], old5 = p[5];
@@ -208,7 +208,7 @@ void CZlDiml::turnParlOffset(const tagDVT2D& old4, const tagDVT2D& old5) {
 int CZlDiml::ckMoveDimLine(CZlEntGrp* grp, tagDVT2D* g, int) {
     tagDVT2D* p = m_diml.pts;
     if (!g || dist(p[4], p[5]) < kTol) return 0;
-    const int kind = m_dimAttr.m_byKind;
+    const int kind = _ckLinKind();
     const tagDVT2D u = unit(sub(p[5], p[4]));
     const tagDVT2D m = mid(p[4], p[5]);
     double o = u.x * (g->y - m.y) - u.y * (g->x - m.x);
@@ -271,7 +271,7 @@ void CZlDiml::ckGetDimentionVt(int m, const tagDVT2D& mm, double a, double w, do
     const double L = dist(ea, eb);
     const double o = s * m_diml.shaftLength;
     const double B = w + 3 * s;
-    const int kind = m_dimAttr.m_byKind;
+    const int kind = _ckLinKind();
     *e0 = *e1 = mm;
     if (dimlRun(kind) && m == 0) {
         const double back = w + s_ckTermExtent(m_dimAttr.m_byTermEnd, s * m_diml.termLengthEnd) + a;
@@ -314,9 +314,9 @@ CZlSubGrp* CZlDiml::ckCalcDrawFig(CZlEntGrp* grp) {
     if (m_dimAttr.m_byKind == 44) {
         m_dimAttr.m_byKind = 0;
     } else {
-        m = dimlRun(m_dimAttr.m_byKind) ? dimenv::modeRun(base) : dimenv::modeStd(base);
+        m = dimlRun(_ckLinKind()) ? dimenv::modeRun(base) : dimenv::modeStd(base);
     }
-    const int kind = m_dimAttr.m_byKind;
+    const int kind = _ckLinKind();
     const bool run = dimlRun(kind);
     const int lm = m_dimAttr.m_byLeaderMode;
     const tagDVT2D mm = mid(p[4], p[5]);
@@ -388,7 +388,7 @@ CZlSubGrp* CZlDiml::ckCalcDrawFig(CZlEntGrp* grp) {
 
 void CZlDiml::ckCalReg2D(CKDReg2D* reg, CZlEntGrp* grp) {
     CZlBase* base = dimlBase(grp);
-    const int kind = m_dimAttr.m_byKind;
+    const int kind = _ckLinKind();
     int lm = m_dimAttr.m_byLeaderMode;
     _CZlFont& f = m_strAttr.m_font;
     const int ms = dimenv::modeStd(base);
@@ -448,7 +448,7 @@ int CZlDiml::ckGetHPDir(tagDVT2D* out) {
 }
 
 double CZlDiml::ckGetDimBreak() {
-    return m_dimAttr.m_byKind > 7 ? 0.0 : m_diml.breakValue;
+    return _ckLinKind() > 7 ? 0.0 : m_diml.breakValue;
 }
 
 void CZlDiml::ckSetDimBreak(double value, int on) {
@@ -548,7 +548,7 @@ int CZlDiml::ckChxCZlDimExAttr(CZlEntGrp* grp, const CZlDimExAttr* attr, const _
         }
     }
     tagDVT2D* p = m_diml.pts;
-    if (flip && m_dimAttr.m_byKind <= 2) {
+    if (flip && _ckLinKind() <= 2) {
         const tagDVT2D f = foot(p[11], p[2], p[3]);
         p[11] = sub(f, unit(sub(p[11], f)));
     }
@@ -556,9 +556,9 @@ int CZlDiml::ckChxCZlDimExAttr(CZlEntGrp* grp, const CZlDimExAttr* attr, const _
     if (map.ckIsOn(7)) m_diml.termLengthStart = m_diml.termLengthEnd = attr->m_dTermLength;
     if (map.ckIsOn(8)) m_diml.leaderTermLength = attr->m_dLeaderTermLength;
     if (map.ckIsOn(4)) {
-        if (m_dimAttr.m_byKind == 6) s_ckCalSsltPnts(p, -m_diml.slantAngle);
+        if (_ckLinKind() == 6) s_ckCalSsltPnts(p, -m_diml.slantAngle);
         m_diml.slantAngle = attr->m_dSlantAngle;
-        if (m_dimAttr.m_byKind == 6) s_ckCalSsltPnts(p, m_diml.slantAngle);
+        if (_ckLinKind() == 6) s_ckCalSsltPnts(p, m_diml.slantAngle);
     }
     if (map.ckIsOn(10)) m_diml.shaftLength = m_diml.shaftLength2 = attr->m_dShaftLength;
     if (map.ckIsOn(28)) m_dimAttr.m_byChain = attr->m_byChain;
@@ -567,7 +567,7 @@ int CZlDiml::ckChxCZlDimExAttr(CZlEntGrp* grp, const CZlDimExAttr* attr, const _
 }
 
 void CZlDiml::_ckRePutCZlDimAttr(int tier, int flag, double value) {
-    const int kind = m_dimAttr.m_byKind;
+    const int kind = _ckLinKind();
     if (kind != 6) m_diml.slantAngle = 0.0;
     m_diml.span = value;
     if (kind == 2) {
@@ -594,14 +594,14 @@ int CZlDiml::ckGetFeatureVts(tagDVT2D* out) {
     if (out) {
         const tagDVT2D* p = m_diml.pts;
         std::copy(p, p + 11, out);
-        out[11] = dimlRun(m_dimAttr.m_byKind) ? p[11] : p[12];
+        out[11] = dimlRun(_ckLinKind()) ? p[11] : p[12];
     }
     return 12;
 }
 
 tagDVT2D* CZlDiml::ckGetPaFeatureVts(int* n, BYTE** kinds, int* flag) {
     static BYTE table[_CZlDiml::kPtCn] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0, 0};
-    if (n) *n = dimlRun(m_dimAttr.m_byKind) ? 12 : 10;
+    if (n) *n = dimlRun(_ckLinKind()) ? 12 : 10;
     if (kinds) *kinds = table;
     if (flag) *flag = 0;
     return m_diml.pts;
@@ -620,7 +620,7 @@ int CZlDiml::ckGetDrawExVts(tagDVT2D* out, int* count, BYTE mode) {
         out[6] = p[8];
         out[7] = p[9];
         out[8] = p[10];
-        out[9] = dimlRun(m_dimAttr.m_byKind) ? p[11] : p[12];
+        out[9] = dimlRun(_ckLinKind()) ? p[11] : p[12];
     }
     return 1;
 }
@@ -745,7 +745,7 @@ void CZlDiml::ckMirror(const tagDVT2D* c, double sn, double cs, CZlEntGrp* grp) 
         default:
             break;
         }
-        if (m_dimAttr.m_byKind == 6) m_diml.slantAngle = -m_diml.slantAngle;
+        if (_ckLinKind() == 6) m_diml.slantAngle = -m_diml.slantAngle;
     });
 }
 

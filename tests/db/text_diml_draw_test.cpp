@@ -51,6 +51,10 @@ protected:
                  const tagDVT2D* dir = nullptr) {
         CZlDiml* d = dimltest::makeDiml(root(), a, b, at, kind, span, dir);
         static_cast<_CZlEntAttr&>(*d) = attr(1);
+        // A Qt font: its characters are drawn without the stroke-font files.
+        d->m_strAttr.m_font.m_iFont = 2;
+        d->ckChxEntPnt(root(), nullptr, 1, nullptr);
+        d->ckCalReg2D(nullptr, root());
         return d;
     }
     // A fresh figure of d after a full re-computation.
@@ -80,7 +84,6 @@ TEST_F(DimlDraw, FigurePiecesCarryTheirFlagWords) {
         {"run mode 1", 3, 0, 1, 1, 0, {{L, EXT}, {L, LINE}, {L, EXT}, {M, 0}, {M, 0}}},
         {"free leader", 0, 0, 0, 1, 2, {{L, EXT}, {L, LINE}, {L, EXT}, {PL, LEADER}, {M, 0}, {M, 0}, {M, 0}}},
         {"parallel leader", 0, 0, 0, 1, 4, {{L, EXT}, {L, LINE}, {L, EXT}, {L, INNER}, {M, 0}, {M, 0}}},
-        {"stored kind 44", 44, 2, 0, 1, 0, {{L, EXT}, {L, LINE}, {L, EXT}, {M, 0}, {M, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,15 +102,48 @@ TEST_F(DimlDraw, FigurePiecesCarryTheirFlagWords) {
             d->ckCalRefOffset_LlinParl(&base, {130, 25}, &start);
         }
         EXPECT_EQ(figure(d.get()), c.want);
-        if (c.kind == 44) EXPECT_EQ(d->m_dimAttr.m_byKind, 0);
+        EXPECT_FALSE(d->m_strAttr.m_str.isEmpty());
     }
+}
+
+// A stored kind 44 is drawn as kind 0 in text mode 0 (whatever the drawing's mode) and is
+// kind 0 afterwards.
+TEST_F(DimlDraw, StoredKind44DrawsAsKind0) {
+    base.ckGetCZlEnv()->kSetEnvDimMode_sstd(2);
+    auto* d = new CZlDiml();
+    std::unique_ptr<CZlDiml, CKObjZilDel> own(d);
+    d->m_dimAttr.m_byKind = 44;
+    d->m_dimAttr.ckSetDimA_sw1(1);
+    d->m_dimAttr.ckSetDimA_sw2(1);
+    d->m_dimAttr.kmDimA_SetInsideDir();
+    d->m_dimAttr.m_byTermStart = d->m_dimAttr.m_byTermEnd = 1;
+    d->m_strAttr.m_font = texttest::strokeFont(3.5, 3.5, 0.0, 1.0, 4);
+    d->m_diml.termLengthStart = d->m_diml.termLengthEnd = 3;
+    tagDVT2D* p = d->m_diml.pts;
+    p[0] = {0, 0};
+    p[1] = {100, 0};
+    p[2] = {50, 20};
+    p[3] = {150, 20};
+    p[5] = p[2];
+    d->ckChxEntPnt(root(), nullptr, 0, nullptr);
+    EXPECT_EQ(d->m_dimAttr.m_byKind, 44);
+    d->ckCalReg2D(nullptr, root());
+    EXPECT_EQ(d->m_dimAttr.m_byKind, 0);
+    // Mode 0 with the marks inside: one whole line, no gap for the text.
+    const int L = 257, M = 263;
+    const std::vector<Piece> want = {{L, EXT}, {L, LINE}, {L, EXT}, {M, 0}, {M, 0}};
+    EXPECT_EQ(pieces(d->m_pDrawFig.get()), want);
+    EXPECT_TRUE(dimltest::near(p[4], {0, 20}));
+    EXPECT_TRUE(dimltest::near(p[5], {100, 20}));
+    // Drawn again it follows the drawing's mode 2: a gap for the text.
+    EXPECT_EQ(figure(d).size(), 6u);
 }
 
 // A text longer than the dimension line (mode 2, horizontal) adds the whole line; the run
 // dimension's line starts before its text.
 TEST_F(DimlDraw, NarrowDimensionsAndRunLines) {
     base.ckGetCZlEnv()->kSetEnvDimMode_sstd(2);
-    std::unique_ptr<CZlDiml, CKObjZilDel> narrow(dim({0, 0}, {3, 0}, {1.5, 20}));
+    std::unique_ptr<CZlDiml, CKObjZilDel> narrow(dim({0, 0}, {0.5, 0}, {0.25, 20}));
     narrow->m_dimAttr.kmDimA_SetInsideDir();
     const std::vector<Piece> got = figure(narrow.get());
     ASSERT_FALSE(got.empty());
@@ -202,6 +238,8 @@ TEST_F(DimlDraw, SheetOfLinearDimensionsRenders) {
     CZlDiml* run1 = dim({10, -40}, {40, -40}, {25, -55}, 3, 0.0, &x);
     run1->m_dimAttr.m_byTermStart = 3;
     run1->_ckRePutCZlDimAttr(1, 0, 0.0);
+    // The run's origin on the base line.
+    run1->m_diml.pts[11] = run1->m_diml.pts[2];
     run1->ckChxEntPnt(root(), nullptr, 1, nullptr);
     put(run1);
     CZlDiml* run2 = dim({10, -40}, {80, -40}, {45, -55}, 4, 0.0, &x);
