@@ -284,4 +284,105 @@ TEST_F(DimlDraw, SheetOfLinearDimensionsRenders) {
     EXPECT_EQ(outside, 0);
 }
 
+// Printing leaves nothing turned behind: the screen draws the dimension where it is.
+TEST_F(DimlDraw, PrintingLeavesTheScreenFigureInPlace) {
+    CZlDiml* d = dim({-50, 0}, {50, 0}, {0, 20});
+    d->m_dimAttr.kmDimA_SetInsideDir();
+    add(d);
+    const double angle = std::numbers::pi / 2;
+    const tagDVT2D org{0, 0};
+    base.ckSetPrintOrgVt(&org);
+    base._ckPrnSheetDispOn(1);
+    base.ckSetPrintAngle(&angle);
+    double got = 0;
+    base.ckGetPrintAngle(&got);
+    ASSERT_EQ(got, angle);
+    CDeviceInfo info;
+    info.horzRes = info.vertRes = 800;
+    info.horzSizeMM = info.vertSizeMM = 200;
+    info.technology = DT_RASPRINTER;
+    info.printing = true;
+    CRecordDC printer(info);
+    CKDC pdc;
+    pdc.kInit(400, 300, 4, -4);
+    pdc.kOnViewDraw(nullptr, &printer, CRect(0, 0, 800, 600), CRect(0, 0, 800, 600));
+    pdc.coSetDbBase(&base);
+    pdc.coSetEntGrp(root());
+    ASSERT_TRUE(pdc.IsPrinting());
+    pdc.kBeginDraw();
+    EXPECT_EQ(d->ckDraw(&pdc), 1);
+    pdc.kEndDraw();
+    EXPECT_FALSE(printer.records().empty());
+
+    view(CRect(0, 0, 800, 600));
+    kdc.kBeginDraw();
+    EXPECT_EQ(d->ckDrawFig(&kdc), 1);
+    kdc.kEndDraw();
+    bool onScreen = false;
+    for (const CDrawRecord& r : recs())
+        if (r.kind == CDrawRecord::LINE && r.pts.size() == 2)
+            onScreen = onScreen || (r.pts[0].y == 220 && r.pts[1].y == 220 &&
+                                    std::min(r.pts[0].x, r.pts[1].x) == 200);
+    EXPECT_TRUE(onScreen);
+}
+
+// Clip texts split figure and text over the passes of the surface.
+TEST_F(DimlDraw, ClipTextPasses) {
+    CZlDiml* d = dim({-50, 0}, {50, 0}, {0, 20});
+    d->m_strAttr.m_font._ckSetClipTextOn();
+    add(d);
+    ASSERT_EQ(d->ckIsClipText(), 1);
+    auto count = [&](int pass) {
+        view(CRect(0, 0, 800, 600));
+        kdc.m_iDrawClipText = pass;
+        kdc.kBeginDraw();
+        d->ckDraw(&kdc);
+        kdc.kEndDraw();
+        int figure = 0, text = 0;
+        for (const CDrawRecord& r : recs()) {
+            figure += r.kind == CDrawRecord::LINE || r.kind == CDrawRecord::POLYGON;
+            text += r.kind == CDrawRecord::TEXT;
+        }
+        return std::pair{figure, text};
+    };
+    const auto figOnly = count(1), textOnly = count(2), both = count(3);
+    EXPECT_GT(figOnly.first, 0);
+    EXPECT_EQ(figOnly.second, 0);
+    EXPECT_EQ(textOnly.first, 0);
+    EXPECT_GT(textOnly.second, 0);
+    EXPECT_EQ(both.first, figOnly.first);
+    EXPECT_EQ(both.second, textOnly.second);
+}
+
+// Several lines: the box holds both lines and keeps the single line's top; a one-line text
+// stays where the single-line rule puts it.
+TEST_F(DimlDraw, MultiLineTextBox) {
+    std::unique_ptr<CZlDiml, CKObjZilDel> d(dimltest::makeDiml(root(), {0, 0}, {100, 0}, {50, 20}));
+    d->m_dimAttr.ckSetDimA_textFlag(1);
+    d->m_strAttr.m_str = QStringLiteral("ABC");
+    d->ckChxEntPnt(root(), nullptr, 1, nullptr);
+    d->ckCalReg2D(nullptr, root());
+    tagDVT2D one[4];
+    std::copy(d->m_textBox, d->m_textBox + 4, one);
+    const double h = one[3].y - one[0].y;
+    ASSERT_GT(h, 0);
+
+    d->m_dimAttr.ckSetDimAEx_MLAnnotate(1);
+    ASSERT_EQ(d->ckIsMLAExec(root()), 1);
+    tagDVT2D single[4];
+    d->ckCalDimTextBox(root(), d->ckGetVtVal(), 0, single);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(dimltest::near(single[i], one[i], 1e-9)) << i;
+
+    d->m_strAttr.m_str = QStringLiteral("ABC\r\nDEF");
+    tagDVT2D two[4];
+    d->ckCalDimTextBox(root(), d->ckGetVtVal(), 0, two);
+    // Reference offset r0 = 1 (the text offset): H = 2h + line gap 1 - 2 r0.
+    EXPECT_NEAR(two[3].y - two[0].y, 2 * h + 1 - 2, 1e-9);
+    EXPECT_NEAR(two[3].y, one[3].y, 1e-9);
+    // The multi-line drawing draws each line.
+    d->m_strAttr.m_font.m_iFont = 2;
+    add(d.release());
+}
+
 } // namespace

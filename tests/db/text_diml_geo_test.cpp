@@ -437,4 +437,85 @@ TEST_F(DimlGeo, LeaderEndPoint) {
     EXPECT_EQ(CZlDim::s_ckIsNeedOutTerm(&base, d.get(), 1.0, 0), 0);
 }
 
+// Terminal side and outside terminals: the automatic switch, the room the marks and text
+// need, and a text wider than a short dimension.
+TEST_F(DimlGeo, TerminalSide) {
+    Owned d = make({0, 0}, {100, 0}, {50, 20});
+    const tagDVT2D* p = d->m_diml.pts;
+    base.thisDef()->ckGetDefDimEx()->m_byRes1[0] = 0;
+    EXPECT_EQ(d->ckCalDimLnSideDir(&base, p, 10, 3.5), 0);
+    EXPECT_EQ(d->m_dimAttr.kmDimA_dir(), 0);
+    base.thisDef()->ckGetDefDimEx()->m_byRes1[0] = 1;
+    EXPECT_EQ(d->ckCalDimLnSideDir(&base, p, 10, 3.5), 1);
+    EXPECT_EQ(d->m_dimAttr.kmDimA_dir(), 1);
+    // Room: two arrows 3 cos 10 and the text; 95 does not fit into 100.
+    EXPECT_EQ(d->ckCalDimLnSideDir(&base, p, 95, 3.5), 0);
+    EXPECT_EQ(d->ckCalDimLnSideDir(&base, p, 100 - 6 * std::cos(std::numbers::pi / 18), 3.5), 1);
+
+    // Outside terminals: the text box wider than the line less twice an arrow.
+    Owned s = make({0, 0}, {8, 0}, {4, 20});
+    s->m_textBox[0] = {0, 0};
+    s->m_textBox[1] = {3, 0};
+    EXPECT_EQ(CZlDim::s_ckIsNeedOutTerm(&base, s.get(), 1.0, 0), 1);
+    s->m_textBox[1] = {1, 0};
+    EXPECT_EQ(CZlDim::s_ckIsNeedOutTerm(&base, s.get(), 1.0, 0), 0);
+    s->m_dimAttr.m_byTermStart = 2; // slash: 3 x 1.414
+    EXPECT_EQ(CZlDim::s_ckIsNeedOutTerm(&base, s.get(), 1.0, 0), 1);
+}
+
+// Points of each kind: extension-line bases and text directions.
+TEST_F(DimlGeo, PointsByKind) {
+    tagDVT2D p[14];
+    for (int i = 0; i < 14; ++i)
+        p[i] = {double(i), 0};
+    struct Case {
+        int kind, first, second, from, to;
+    } cases[] = {{0, 2, 3, 2, 3},   {3, 11, 3, 2, 3}, {5, 2, 3, 2, 3},  {7, 2, 3, -1, -1}, {9, -1, -1, 3, 4},
+                 {13, 0, 1, 1, 0},  {14, -1, -1, 3, 2}, {24, -1, -1, 1, 2}, {17, -1, -1, -1, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        tagDVT2D a{-1, -1}, b{-1, -1};
+        CZlDim::s_ckGetDimVtIts(c.kind, p, &a, &b);
+        EXPECT_EQ(a.x, c.first);
+        EXPECT_EQ(b.x, c.second);
+        a = b = {-1, -1};
+        EXPECT_EQ(CZlDim::s_ckGetTextDirVts(c.kind, p, &a, &b), c.from >= 0 ? 1 : 0);
+        EXPECT_EQ(a.x, c.from);
+        EXPECT_EQ(b.x, c.to);
+    }
+}
+
+// The text direction of a parallel leader follows the line even in the horizontal text
+// modes, and the drawing's mode is put back exactly.
+TEST_F(DimlGeo, ParallelLeaderTextRunsAlongTheLine) {
+    Owned d = make({0, 0}, {60, 80}, {-40, 30});
+    env()->kSetEnvDimMode_sstd(2);
+    d->m_dimAttr.m_byLeaderMode = 4;
+    EXPECT_EQ(d->ckSetTextDir(&base, d->m_diml.pts), 1);
+    EXPECT_TRUE(near(d->m_strAttr.m_font.m_vtDir, {0.6, 0.8}, 1e-12));
+    EXPECT_EQ(env()->kGetEnvDimMode_sstd(), 2);
+    d->m_dimAttr.m_byLeaderMode = 0;
+    d->ckSetTextDir(&base, d->m_diml.pts);
+    EXPECT_TRUE(near(d->m_strAttr.m_font.m_vtDir, {1, 0}, 1e-12));
+    d->m_dimAttr.m_byLeaderMode = 6;
+    EXPECT_EQ(d->ckSetTextDir(&base, d->m_diml.pts), 0);
+
+    // A parallel leader picked over the line near P5: the leader point at P5, the leader
+    // starting one mark length on; picked beyond the line: at the foot.
+    struct Case {
+        tagDVT2D pick, p12, start, off;
+    } cases[] = {{{80, 25}, {100, 20}, {103, 20}, {3, 1}}, {{130, 25}, {130, 20}, {130, 20}, {30, 1}}};
+    for (const Case& c : cases) {
+        Owned h = make({0, 0}, {100, 0}, {50, 20});
+        tagDVT2D start;
+        h->ckCalRefOffset_LlinParl(&base, c.pick, &start);
+        EXPECT_EQ(h->m_dimAttr.m_byLeaderMode, 4);
+        EXPECT_TRUE(near(h->m_diml.pts[12], c.p12));
+        EXPECT_TRUE(near(start, c.start));
+        EXPECT_EQ(h->m_strAttr.m_font.m_byPlace, 1);
+        EXPECT_NEAR(h->m_strAttr.m_font.m_dRefOffX, c.off.x, 1e-12);
+        EXPECT_NEAR(h->m_strAttr.m_font.m_dRefOffY, c.off.y, 1e-12);
+    }
+}
+
 } // namespace
