@@ -634,7 +634,7 @@ void CZlDiml::ckMove(double dx, double dy) {
 
 void CZlDiml::ckScale(const tagDVT2D* c, double f, CZlEntGrp* grp) {
     const bool refresh = !m_dimAttr.kmDimA_textFlag();
-    const double before = refresh ? coGetDimnAutoValue(grp, 1, 0) : 0.0;
+    const double before = refresh ? coGetDimnAutoValue(grp, 0, 0) : 0.0;
     const tagDVT2D o = *c;
     for (tagDVT2D& q : m_diml.pts)
         q = {o.x + f * (q.x - o.x), o.y + f * (q.y - o.y)};

@@ -518,4 +518,24 @@ TEST_F(DimlGeo, ParallelLeaderTextRunsAlongTheLine) {
     }
 }
 
+// Scaling refreshes an automatic value text and keeps a fixed one; moving keeps the text.
+TEST_F(DimlGeo, ScaleRefreshesTheValueText) {
+    Owned d = make({0, 0}, {100, 0}, {50, 20});
+    ASSERT_EQ(d->m_strAttr.m_str, QStringLiteral("100"));
+    const tagDVT2D c{0, 0};
+    d->ckScale(&c, 2.0, root());
+    EXPECT_EQ(d->m_strAttr.m_str, QStringLiteral("200"));
+    EXPECT_TRUE(near(d->m_diml.pts[5], {200, 40}));
+    // The record's paper lengths are not scaled.
+    EXPECT_EQ(d->m_diml.overshoot, 2.0);
+    d->ckMove(5, 5);
+    EXPECT_EQ(d->m_strAttr.m_str, QStringLiteral("200"));
+
+    Owned f = make({0, 0}, {100, 0}, {50, 20});
+    f->m_dimAttr.ckSetDimA_textFlag(1);
+    f->m_strAttr.m_str = QStringLiteral("L=100");
+    f->ckScale(&c, 2.0, root());
+    EXPECT_EQ(f->m_strAttr.m_str, QStringLiteral("L=100"));
+}
+
 } // namespace
