@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class CKDC;
 class CZlEntGrp;
@@ -171,6 +172,11 @@ public:
     // foot lies on the segment.
     static int s_ckCalLlinParlVt(const tagDVT2D& a, const tagDVT2D& b, const tagDVT2D& c, tagDVT2D* f,
                                  tagDVT2D* dir, int* code);
+
+    // The lines of a text drawn as several lines, each with its font record (reference
+    // offset of the line, paper lengths).
+    void _ckMLALineFonts(CZlBase* base, const QString& text, _CZlFont font, std::vector<QString>& lines,
+                         std::vector<_CZlFont>& fonts);
 
 protected:
     void drawLines(CKDC* dc, CZlBase* base, const QString& text, const tagDVT2D& anchor, _CZlFont font);

@@ -106,52 +106,13 @@ int CZlDim::ckDrawStr(CKDC* dc) {
 }
 
 void CZlDim::drawLines(CKDC* dc, CZlBase* base, const QString& s, const tagDVT2D& anchor, _CZlFont f) {
-    double hp = 0.5;
-    tagDVT2D hd{0.0, 0.0};
-    if (ckGetHPDir(&hd)) hp = same(f.m_vtDir, hd) ? 0.0 : 1.0;
-    const double ps = dimenv::plotScale(base);
-    const std::vector<QString> lines = dimenv::splitLines(s);
-    _CZlFont mf = f;
-    mf.ckLimitFont();
-    if (base) base->ckScaleFont(&mf);
-    auto measure = [&](const QString& t) {
-        tyTEXTVOL v;
-        if (base) base->_ckGetTextVolume(int(t.size()) + 1, dimenv::chars(t), &mf, &v, 1, 0);
-        return v;
-    };
-    const double W = measure(s).m_dWidth;
-    const double r0 = std::hypot(f.m_dRefOffX, f.m_dRefOffY);
-    const bool code6 = f.m_byPlace == 6;
-    const bool noLeader = m_dimAttr.m_byLeaderMode == 0;
-    double a = code6 ? f.m_vtDir.x : -f.m_vtDir.x;
-    double b = code6 ? -f.m_vtDir.y : f.m_vtDir.y;
-    double first = 0.0;
+    std::vector<QString> lines;
+    std::vector<_CZlFont> fonts;
+    _ckMLALineFonts(base, s, f, lines, fonts);
     for (size_t i = 0; i < lines.size(); ++i) {
-        const tyTEXTVOL v = measure(lines[i]);
-        const double h = v.m_dHeight;
-        double adv = 0.0;
-        if (i == 0) {
-            adv = code6 ? h / ps + (noLeader ? 2 * r0 : 0.0) : 0.0;
-        } else if (code6) {
-            adv = i < 2 ? f.m_dLinePitch : h / ps + f.m_dLinePitch;
-        } else {
-            adv = h / ps + f.m_dLinePitch + ((i == 1 && noLeader) ? 2 * r0 : 0.0);
-        }
-        f.m_dRefOffX += b * adv;
-        f.m_dRefOffY += a * adv;
-        const double c = (W - v.m_dWidth) * hp / ps;
-        _CZlFont lf = f;
-        lf.m_dRefOffX -= c * f.m_vtDir.x;
-        lf.m_dRefOffY -= c * f.m_vtDir.y;
         tagDVT2D spare[4];
-        dc->kDrawText(&anchor, nullptr, int(lines[i].size()) + 1, dimenv::chars(lines[i]), &lf, 1, 1, 0, 1, spare);
-        if (i == 0 && code6) {
-            first = adv;
-            f.m_dRefOffX -= b * first;
-            f.m_dRefOffY -= a * first;
-            a = -a;
-            b = -b;
-        }
+        dc->kDrawText(&anchor, nullptr, int(lines[i].size()) + 1, dimenv::chars(lines[i]), &fonts[i], 1, 1, 0, 1,
+                      spare);
     }
 }
 

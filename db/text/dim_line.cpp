@@ -130,25 +130,17 @@ void CZlDim::ckCalDimLnVts(CZlBase* base, tagDVT2D* p) {
             *L = dist(p[5], p[4]);
         }
     };
-    if (zero[1] && !zero[0]) {
+    if (zero[0] != zero[1]) {
+        // One extension on the line: its own normal (run kinds) or the other one's copy.
+        const int i = zero[0] ? 0 : 1, j = 1 - i;
         if (run) {
             tagDVT2D n;
             double L;
             runNormal(false, &n, &L);
-            p[7] = p[5];
-            p[9] = add(p[5], scaled(n, L));
+            p[6 + i] = p[4 + i];
+            p[8 + i] = add(p[4 + i], scaled(n, L));
         } else {
-            p[9] = add(p[5], sub(p[8], p[4]));
-        }
-    } else if (zero[0] && !zero[1]) {
-        if (run) {
-            tagDVT2D n;
-            double L;
-            runNormal(false, &n, &L);
-            p[6] = p[4];
-            p[8] = add(p[4], scaled(n, L));
-        } else {
-            p[8] = add(p[4], sub(p[9], p[5]));
+            p[8 + i] = add(p[4 + i], sub(p[8 + j], p[4 + j]));
         }
     } else if (zero[0] && zero[1]) {
         tagDVT2D n;

@@ -167,35 +167,84 @@ void CZlDim::ckCalDimTextBox(CZlEntGrp* grp, const tagDVT2D* anchor, int selecto
     const int slant = (_kGetATextTanSlan(f.m_dSlant, &tanSlant) && f.ckIsStrokeFont(base)) ? 1 : 0;
     tyTEXTVOL vol;
     base->_ckGetTextVolume(int(s.size()) + 1, dimenv::chars(s), &f, &vol, 1, slant);
-    tagDVT2D ref{f.m_dRefOffX, f.m_dRefOffY};
     if (ckIsMLAExec(grp)) {
-        const std::vector<QString> lines = dimenv::splitLines(s);
-        const double r0 = std::hypot(f.m_dRefOffX, f.m_dRefOffY);
-        const int code = f.m_byPlace;
-        const double sg = code == 6 ? f.m_vtDir.x : -f.m_vtDir.x;
-        const bool noLeader = m_dimAttr.m_byLeaderMode == 0;
-        double h0 = 0.0, H = 0.0, W = 0.0;
+        // The box of the lines as they are drawn.
+        std::vector<QString> lines;
+        std::vector<_CZlFont> fonts;
+        _ckMLALineFonts(base, s, m_strAttr.m_font, lines, fonts);
+        const tagDVT2D d = f.m_vtDir, n{-d.y, d.x};
+        double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
         for (size_t i = 0; i < lines.size(); ++i) {
+            _CZlFont lf = fonts[i];
+            lf.ckLimitFont();
+            base->ckScaleFont(&lf);
             tyTEXTVOL lv;
-            base->_ckGetTextVolume(int(lines[i].size()) + 1, dimenv::chars(lines[i]), &f, &lv, 1, slant);
-            if (i == 0) {
-                h0 = lv.m_dHeight;
-                H = (code == 6 && noLeader) ? 2 * r0 * sg + lv.m_dHeight : lv.m_dHeight;
-                vol = lv;
-            } else {
-                H += lv.m_dHeight + f.m_dLinePitch;
-                if (i == 1 && noLeader) H += 2 * r0 * sg;
+            base->_ckGetTextVolume(int(lines[i].size()) + 1, dimenv::chars(lines[i]), &lf, &lv, 1, slant);
+            const tagDVT2D at = add(*anchor, {lf.m_dRefOffX, lf.m_dRefOffY});
+            tagDVT2D c[4];
+            _kGetATextBox(c, &at, lf.m_dHeight, d.x, d.y, &lv, lf.m_byPlace, tanSlant, slant);
+            for (int k = 0; k < 4; ++k) {
+                const tagDVT2D v = sub(c[k], *anchor);
+                const double u = dot(v, d), w = dot(v, n);
+                if (i == 0 && k == 0) x0 = x1 = u, y0 = y1 = w;
+                x0 = std::min(x0, u), x1 = std::max(x1, u), y0 = std::min(y0, w), y1 = std::max(y1, w);
             }
-            W = std::max(W, lv.m_dWidth);
         }
-        vol.m_dHeight = H;
-        vol.m_dWidth = W;
-        const tagDVT2D d = f.m_vtDir;
-        if (code == 6) ref = add(ref, mul({-d.y, d.x}, h0));
-        else ref = add(ref, mul({d.y, -d.x}, H - h0));
+        auto corner = [&](double u, double w) { return add(*anchor, add(mul(d, u), mul(n, w))); };
+        out[0] = corner(x0, y0);
+        out[1] = corner(x1, y0);
+        out[2] = corner(x1, y1);
+        out[3] = corner(x0, y1);
+        return;
     }
-    const tagDVT2D at = add(*anchor, ref);
+    const tagDVT2D at = add(*anchor, {f.m_dRefOffX, f.m_dRefOffY});
     _kGetATextBox(out, &at, f.m_dHeight, f.m_vtDir.x, f.m_vtDir.y, &vol, f.m_byPlace, tanSlant, slant);
+}
+
+void CZlDim::_ckMLALineFonts(CZlBase* base, const QString& s, _CZlFont f, std::vector<QString>& lines,
+                             std::vector<_CZlFont>& fonts) {
+    double hp = 0.5;
+    tagDVT2D hd{0.0, 0.0};
+    if (ckGetHPDir(&hd)) hp = same(f.m_vtDir, hd) ? 0.0 : 1.0;
+    const double ps = dimenv::plotScale(base);
+    lines = dimenv::splitLines(s);
+    fonts.clear();
+    _CZlFont mf = f;
+    mf.ckLimitFont();
+    if (base) base->ckScaleFont(&mf);
+    auto measure = [&](const QString& t) {
+        tyTEXTVOL v;
+        if (base) base->_ckGetTextVolume(int(t.size()) + 1, dimenv::chars(t), &mf, &v, 1, 0);
+        return v;
+    };
+    const double W = measure(s).m_dWidth;
+    const double r0 = std::hypot(f.m_dRefOffX, f.m_dRefOffY);
+    const bool code6 = f.m_byPlace == 6;
+    const bool noLeader = m_dimAttr.m_byLeaderMode == 0;
+    double a = code6 ? f.m_vtDir.x : -f.m_vtDir.x;
+    double b = code6 ? -f.m_vtDir.y : f.m_vtDir.y;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const tyTEXTVOL v = measure(lines[i]);
+        const double h = v.m_dHeight;
+        double adv = 0.0;
+        if (i == 0) adv = code6 ? h / ps + (noLeader ? 2 * r0 : 0.0) : 0.0;
+        else if (code6) adv = i < 2 ? f.m_dLinePitch : h / ps + f.m_dLinePitch;
+        else adv = h / ps + f.m_dLinePitch + ((i == 1 && noLeader) ? 2 * r0 : 0.0);
+        f.m_dRefOffX += b * adv;
+        f.m_dRefOffY += a * adv;
+        // The half-pitch shift of this line only.
+        const double c = (W - v.m_dWidth) * hp / ps;
+        _CZlFont lf = f;
+        lf.m_dRefOffX -= c * f.m_vtDir.x;
+        lf.m_dRefOffY -= c * f.m_vtDir.y;
+        fonts.push_back(lf);
+        if (i == 0 && code6) {
+            f.m_dRefOffX -= b * adv;
+            f.m_dRefOffY -= a * adv;
+            a = -a;
+            b = -b;
+        }
+    }
 }
 
 void CZlDim::ckPrintCalDimTextBox(CZlEntGrp* grp, const tagDVT2D* anchor, double sn, double cs, int) {

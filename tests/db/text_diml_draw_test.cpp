@@ -231,7 +231,7 @@ TEST_F(DimlDraw, SheetOfLinearDimensionsRenders) {
         dims.push_back(d);
     };
     // A horizontal and a vertical dimension of a rectangle, an oblique one, a chain of run
-    // dimensions, a slanted one and one with a free leader.
+    // dimensions, a slanted one, one with a free leader and one with two lines of text.
     put(dim({-80, 40}, {-10, 40}, {-45, 55}, 0, 0.0, &x));
     put(dim({-10, 40}, {-10, -10}, {5, 15}, 0, 0.0, &y));
     put(dim({-80, -10}, {-40, -50}, {-80, -35}));
@@ -257,29 +257,20 @@ TEST_F(DimlDraw, SheetOfLinearDimensionsRenders) {
     leader->ckCalRefOffset_LlinFree(&base, {1, 0});
     leader->ckChxEntPnt(root(), nullptr, 1, nullptr);
     put(leader);
+    // Two lines of text.
+    CZlDiml* two = dim({-30, -60}, {10, -60}, {-10, -68}, 0, 0.0, &x);
+    two->m_dimAttr.ckSetDimA_textFlag(1);
+    two->m_dimAttr.ckSetDimAEx_MLAnnotate(1);
+    two->m_strAttr.m_str = QStringLiteral("40\r\nTYP");
+    two->ckChxEntPnt(root(), nullptr, 1, nullptr);
+    put(two);
     for (CZlDiml* d : dims)
         d->ckCalReg2D(nullptr, root());
 
     const QImage image = renderRoot("linear_dimensions.png");
-    const COLORREF bkg = CKUi::sm_rgbBkg;
-    std::vector<QRect> boxes;
-    for (CZlDiml* d : dims) {
-        const CKDReg2D& r = d->m_reg;
-        const int m = 3;
-        boxes.emplace_back(QPoint(int(std::floor(400 + 4 * r.vmin.x)) - m, int(std::floor(300 - 4 * r.vmax.y)) - m),
-                           QPoint(int(std::ceil(400 + 4 * r.vmax.x)) + m, int(std::ceil(300 - 4 * r.vmin.y)) + m));
-    }
-    int painted = 0, outside = 0;
-    for (int py = 0; py < image.height(); ++py)
-        for (int px = 0; px < image.width(); ++px) {
-            const QRgb p = image.pixel(px, py);
-            if (RGB(qRed(p), qGreen(p), qBlue(p)) == bkg) continue;
-            ++painted;
-            bool in = false;
-            for (const QRect& b : boxes) in = in || b.contains(px, py);
-            outside += !in;
-            if (!in && outside <= 3) ADD_FAILURE() << "painted outside the regions at " << px << "," << py;
-        }
+    std::vector<CKDReg2D> regions;
+    for (CZlDiml* d : dims) regions.push_back(d->m_reg);
+    const auto [painted, outside] = paintedOutside(image, regions, 3);
     EXPECT_GT(painted, 500);
     EXPECT_EQ(outside, 0);
 }
@@ -377,9 +368,17 @@ TEST_F(DimlDraw, MultiLineTextBox) {
     d->m_strAttr.m_str = QStringLiteral("ABC\r\nDEF");
     tagDVT2D two[4];
     d->ckCalDimTextBox(root(), d->ckGetVtVal(), 0, two);
-    // Reference offset r0 = 1 (the text offset): H = 2h + line gap 1 - 2 r0.
-    EXPECT_NEAR(two[3].y - two[0].y, 2 * h + 1 - 2, 1e-9);
+    // The first line above the dimension line as a single line is, the second one below it:
+    // the reference offset r0 = 1 (the text offset) on both sides and the line gap 1 between
+    // them, so the box is 2h + 1 + 2 r0 high under the single line's top.
+    EXPECT_NEAR(two[3].y - two[0].y, 2 * h + 3, 1e-9);
     EXPECT_NEAR(two[3].y, one[3].y, 1e-9);
+    // Each line's box as it is drawn lies inside.
+    std::vector<QString> lines;
+    std::vector<_CZlFont> fonts;
+    d->_ckMLALineFonts(&base, d->m_strAttr.m_str, d->m_strAttr.m_font, lines, fonts);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NEAR(20 + fonts[1].m_dRefOffY, two[0].y, 1e-9);
     // The multi-line drawing draws each line.
     d->m_strAttr.m_font.m_iFont = 2;
     add(d.release());
