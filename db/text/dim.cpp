@@ -5,7 +5,15 @@
 #include "db/core/ent_grp.h"
 #include "db/core/env.h"
 #include "db/draw/draw_attr.h"
+#include "db/core/sub_ent.h"
+#include "db/geom/scan_crs.h"
+#include "db/geom/line_cross.h"
+#include "db/geom/mvar.h"
+#include "db/select/pick_state.h"
 #include "db/text/text_string.h"
+
+#include <algorithm>
+#include <cmath>
 #include "db/core/ppp_tbl.h"
 #include "db/geom/sub_grp.h"
 
@@ -44,8 +52,6 @@ void CZlDim::ckDrawTermMark(CKDC* dc, int kind, const tagDVT2D& tip, const tagDV
 #include "db/core/ppp_tbl.h"
 void CZlDim::_ckDupDimFinish() { m_pPppTbl.reset(); m_byOpt &= BYTE(~CZlEnt::OPT_PPP); if (!m_pProp) m_byOpt &= BYTE(~CZlEnt::OPT_PROP); m_pDrawFig.reset(); }
 void CZlDim::coInvalidate() { m_pDrawFig.reset(); m_dwValid = 0; }
-int CZlDim::czGetCtrlVt(CKVt2DMNAr& out) { return CZlEnt::czGetCtrlVt(out); }
-int CZlDim::czSetCtrlVt(CZlEntGrp& grp, tagDVT2D& pt, int index, DWORD flags) { return CZlEnt::czSetCtrlVt(grp, pt, index, flags); }
 void CZlDim::ckOnChxBlkScale(double) { coInvalidate(); }
 UINT CZlDim::coKind() { return 3; }
 int CZlDim::coIsOrderAble() { return 0; }
@@ -351,10 +357,85 @@ void CZlDim::_ckMirrorDimFontLfFree(double sin, double cos) {
 // ---- picking ----
 
 int CZlDim::ckSelect(const tagDVT2D* pt, int* part, double* dist) {
-    return 0;
+    if (!pt || !coIsSelPossible()) return 0;
+    const double t = _kGetSelectTolr();
+    if (!m_reg.kIsInSide(*pt, t)) return 0;
+    const int pieces = m_pDrawFig ? m_pDrawFig->ckGetCn() : 0;
+    if (pieces == 0 && !(m_dimAttr.ckIsDimCoord() && !m_dimAttr.kmDimA_sw1())) return 0;
+    double best = _CKMVar::sm_dMAX;
+    int bestPart = 0;
+    bool hit = false;
+    if (!_CSelGt::sm_bSelGt) {
+        // An empty text has no box to pick.
+        const tagDVT2D* boxes[2] = {m_strAttr.m_str.isEmpty() ? nullptr : m_textBox,
+                                    m_dimAttr.m_byKind == 24 ? _ckSecondTextBox() : nullptr};
+        for (const tagDVT2D* box : boxes) {
+            int p = 0;
+            double d = 0.0;
+            if (box && _kSelectBox(pt, box, &p, &d)) {
+                best = d;
+                bestPart = 0;
+                hit = true;
+                break;
+            }
+        }
+    }
+    for (int i = 0; i < pieces; ++i) {
+        CZlSubEnt* piece = m_pDrawFig->ckGetObj(i);
+        int p = 0;
+        double d = 0.0;
+        if (!piece || !piece->ckSelect(pt, &p, &d) || !(d < best)) continue;
+        best = d;
+        bestPart = i + piece->m_nVal;
+        hit = true;
+    }
+    if (!hit || best > t * t) return 0;
+    if (part) *part = bestPart;
+    if (dist) *dist = best;
+    return 1;
 }
 
-int CZlDim::ckSelectCross(const tagDVT2D* line) { return 0; }
+int CZlDim::ckSelectCross(const tagDVT2D* line) {
+    if (!line || !coIsSelPossible()) return 0;
+    tagDVT2D x[1];
+    if (!m_strAttr.m_str.isEmpty() && _kGetCrossVtP2LnPoly(x, line, 4, m_textBox, 1, 1) > 0) return 1;
+    return m_pDrawFig && m_pDrawFig->_ckSelectCross(line, 1) > 0 ? 1 : 0;
+}
+
+const tagDVT2D* CZlDim::_ckSecondTextBox() { return nullptr; }
+
+// ---- grips ----
+
+tagDVT2D CZlDim::ckGripVt() {
+    if (!coIsValid()) ckCalReg2D(nullptr, nullptr);
+    tagDVT2D c;
+    m_reg.kGetCenterVt(&c);
+    int n = 0;
+    const tagDVT2D* p = ckGetPaFeatureVts(&n, nullptr, nullptr);
+    if (!p || n < 2) return c;
+    const bool inside = c.x >= std::min(p[0].x, p[1].x) && c.x <= std::max(p[0].x, p[1].x) &&
+                        c.y >= std::min(p[0].y, p[1].y) && c.y <= std::max(p[0].y, p[1].y);
+    const double len = std::hypot(p[1].x - p[0].x, p[1].y - p[0].y);
+    if (!inside || len < 1e-12) return c;
+    const double f = (len + 6.0) / len;
+    return {p[0].x + (p[1].x - p[0].x) * f, p[0].y + (p[1].y - p[0].y) * f};
+}
+
+int CZlDim::czGetCtrlVt(CKVt2DMNAr& out) {
+    out.SetSize(0);
+    const tagDVT2D g = ckGripVt();
+    out.Add({g.x, g.y, 2, 0});
+    return out.GetSize();
+}
+
+int CZlDim::czSetCtrlVt(CZlEntGrp&, tagDVT2D& pt, int index, DWORD) {
+    if (index != 0) return 0;
+    CKVt2DMNAr grips;
+    if (czGetCtrlVt(grips) < 1) return 0;
+    ckMove(pt.x - grips[0].x, pt.y - grips[0].y);
+    coInvalidate();
+    return 1;
+}
 
 int CZlDim::_coGetSelGtSubVt(DWORD code, const tagDVT2D& pick, int& n, tagDVT2D* pts, tagDVT2D* ends) {
     return m_pDrawFig ? m_pDrawFig->_coGetSelGtSubVt(code, pick, n, pts, ends) : 0;

@@ -246,6 +246,11 @@ public:
 
     // The value text (0) or the second text (coordinate dimensions, 1).
     virtual QString* ckValueText(int which);
+    // The box of the second text (coordinate dimensions); null in the base.
+    virtual const tagDVT2D* _ckSecondTextBox();
+    // The move grip: the extent's centre, or 6 units beyond the second point when the centre
+    // lies between the first two points.
+    tagDVT2D ckGripVt();
 
     // The duplicate of a dimension: its own property record, no parameter-point table, no
     // figure; the source is unchanged.

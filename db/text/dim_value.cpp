@@ -482,7 +482,9 @@ QString CZlDim::ckChxSameAutoValueStr(CZlEntGrp* grp, const QString& text, doubl
             QString token = anz.ckGetTxtData(i);
             token.removeIf([](QChar c) { return c.unicode() >= 0xE082 && c.unicode() <= 0xE090; });
             int n = std::min(std::max(digitsAfterPoint(token), int(m_dimAttr.m_byDecimals)), kMaxDecimals);
-            if (token != fixed(value / s, n)) continue;
+            // Both sides at the same decimals: a text with its trailing zeros left out still
+            // shows the value.
+            if (fixed(_kAnzTextToDouble(token), n) != fixed(value / s, n)) continue;
             int ed = anz.ckGetEdPos(i);
             if (angle) {
                 const int deg = int(half.indexOf(QChar(0x00B0), ed + 1));

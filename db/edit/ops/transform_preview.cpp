@@ -4,8 +4,10 @@
 
 #include "db/core/base.h"
 #include "db/core/entity.h"
+#include "db/core/env.h"
 #include "db/geom/trans.h"
 #include "db/text/font.h"
+#include "db/text/dim.h"
 #include "db/text/font_table.h"
 
 #include <vector>
@@ -32,8 +34,10 @@ int CZlEntGrp::czCopyTrans(CZlBase* source, CZlEntGrp* from, int n, const int* l
             }
         }
     }
-    // The text offset of dimensions follows the environment once dimensions are built.
     if (!m_pBase) return 0;
+    // Dimension texts move from the source's text offset to this drawing's.
+    const double offFrom = source ? source->ckGetCZlEnv()->m_dDimTxtOff : 0.0;
+    const double offTo = m_pBase->ckGetCZlEnv()->m_dDimTxtOff;
     m_pBase->ckUpdateEntBegin();
     for (int i = 0; i < n; ++i) {
         CZlEnt* e = entAt(i);
@@ -48,6 +52,8 @@ int CZlEntGrp::czCopyTrans(CZlBase* source, CZlEntGrp* from, int n, const int* l
                 if (_CZlFont* rec = copy->ckVGet_CZlFont(which))
                     CZlFont::s_ckGetDesZlFontType(m_pBase->theZlFont(), source->theZlFont(), rec->m_iFont);
         copy->ckTrans(tr, this);
+        if (source && offFrom != offTo && copy->ckIsDimEnt())
+            static_cast<CZlDim*>(copy)->ckOnEnvTextOffsetChx(offFrom, offTo);
         copy->ckCalReg2D(nullptr, this);
         ckInc(copy, 0, 0, nullptr);
     }
