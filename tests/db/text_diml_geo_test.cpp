@@ -538,4 +538,19 @@ TEST_F(DimlGeo, ScaleRefreshesTheValueText) {
     EXPECT_EQ(f->m_strAttr.m_str, QStringLiteral("L=100"));
 }
 
+// The linear dimension's line serves the selection of dimensions by direction.
+TEST_F(DimlGeo, SelectionByDirection) {
+    CZlDiml* d = makeDiml(root(), {0, 0}, {100, 0}, {50, 20});
+    root()->ckInc(d, 1, 0, nullptr);
+    const tagDVT2D pick{30, 20};
+    CZlEnt* got = nullptr;
+    int idx = -1;
+    const double horizontal = 0.0, vertical = std::numbers::pi / 2;
+    EXPECT_NE(root()->ckSelDimOnly(&pick, &got, &idx, 1, 0, 1, 0, &horizontal), 0);
+    EXPECT_EQ(got, d);
+    got = nullptr;
+    EXPECT_EQ(root()->ckSelDimOnly(&pick, &got, &idx, 1, 0, 1, 0, &vertical), 0);
+    EXPECT_EQ(got, nullptr);
+}
+
 } // namespace
