@@ -225,7 +225,7 @@ int CZlDim::ckPrintStr(CKDC* dc) {
     const tagDVT2D r{f.m_dRefOffX * cs - f.m_dRefOffY * sn, f.m_dRefOffX * sn + f.m_dRefOffY * cs};
     f.m_dRefOffX = r.x;
     f.m_dRefOffY = r.y;
-    f.m_vtDir = unit({f.m_vtDir.x * cs - f.m_vtDir.y * sn, f.m_vtDir.x * sn + f.m_vtDir.y * cs});
+    f.m_vtDir = dimUnit({f.m_vtDir.x * cs - f.m_vtDir.y * sn, f.m_vtDir.x * sn + f.m_vtDir.y * cs});
     tagDVT2D anchor{0.0, 0.0};
     if (const tagDVT2D* a = ckGetVtVal()) anchor = *a;
     _kRotateVt2Ds(1, &anchor, &org, sn, cs);

@@ -51,7 +51,7 @@ double termClearance(CZlBase* base) {
     return c == c ? c : 0.0;
 }
 
-std::vector<QString> splitLines(const QString& s) {
+std::vector<QString> splitDimLines(const QString& s) {
     std::vector<QString> out;
     QString cur;
     for (int i = 0; i < s.size(); ++i) {

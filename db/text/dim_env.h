@@ -32,6 +32,6 @@ inline const char16_t* chars(const QString& s) {
     return reinterpret_cast<const char16_t*>(s.utf16());
 }
 // The lines of a text split at CR LF, CR, LF and U+E084.
-std::vector<QString> splitLines(const QString& s);
+std::vector<QString> splitDimLines(const QString& s);
 
 } // namespace dimenv

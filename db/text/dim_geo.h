@@ -7,7 +7,7 @@
 
 namespace dimgeo {
 
-constexpr double kTol = 1e-6;
+constexpr double kDimTol = 1e-6;
 
 inline tagDVT2D add(const tagDVT2D& a, const tagDVT2D& b) { return {a.x + b.x, a.y + b.y}; }
 inline tagDVT2D sub(const tagDVT2D& a, const tagDVT2D& b) { return {a.x - b.x, a.y - b.y}; }
@@ -17,21 +17,21 @@ inline double dot(const tagDVT2D& a, const tagDVT2D& b) { return a.x * b.x + a.y
 inline double cross(const tagDVT2D& a, const tagDVT2D& b) { return a.x * b.y - a.y * b.x; }
 inline double len(const tagDVT2D& a) { return std::hypot(a.x, a.y); }
 inline double dist(const tagDVT2D& a, const tagDVT2D& b) { return len(sub(a, b)); }
-inline bool same(const tagDVT2D& a, const tagDVT2D& b, double tol = kTol) {
+inline bool same(const tagDVT2D& a, const tagDVT2D& b, double tol = kDimTol) {
     return std::fabs(a.x - b.x) < tol && std::fabs(a.y - b.y) < tol;
 }
 // Unit vector; fallback when shorter than tol.
-inline tagDVT2D unit(const tagDVT2D& a, tagDVT2D fallback = {1.0, 0.0}, double tol = kTol) {
+inline tagDVT2D dimUnit(const tagDVT2D& a, tagDVT2D fallback = {1.0, 0.0}, double tol = kDimTol) {
     const double l = len(a);
     return l < tol ? fallback : tagDVT2D{a.x / l, a.y / l};
 }
 // The normal on the reading side: d turned to point right (up when vertical), then (-y, x).
 inline tagDVT2D upNormal(tagDVT2D d) {
-    if (std::fabs(d.x) < kTol ? d.y < 0 : d.x < 0) d = {-d.x, -d.y};
+    if (std::fabs(d.x) < kDimTol ? d.y < 0 : d.x < 0) d = {-d.x, -d.y};
     return {-d.y, d.x};
 }
 // The point at distance t from a towards b (a when they coincide).
-inline tagDVT2D towards(const tagDVT2D& a, const tagDVT2D& b, double t) {
+inline tagDVT2D dimTowards(const tagDVT2D& a, const tagDVT2D& b, double t) {
     const double l = dist(a, b);
     if (l <= 0.0) return a;
     return {a.x + (b.x - a.x) * t / l, a.y + (b.y - a.y) * t / l};

@@ -70,8 +70,8 @@ void CZlDim::ckCalDimlSpanPoint(CZlBase* base, int kind, tagDVT2D* p, const tagD
     } else {
         return;
     }
-    if (std::fabs(b) < kTol) return;
-    int mode = std::fabs(p[3].x - p[2].x) < kTol ? 0 : std::fabs(p[3].y - p[2].y) < kTol ? 1 : 2;
+    if (std::fabs(b) < kDimTol) return;
+    int mode = std::fabs(p[3].x - p[2].x) < kDimTol ? 0 : std::fabs(p[3].y - p[2].y) < kDimTol ? 1 : 2;
     double sn = 0.0, cs = 1.0;
     ckCalDimlSpan(kind, mode, p, &r, &b, &sn, &cs, prev);
     tagDVT2D mv{0.0, 0.0};
@@ -86,20 +86,20 @@ void CZlDim::ckCalDimLnVts(CZlBase* base, tagDVT2D* p) {
     const int kind = _ckLinKind();
     const DimLnLens l = lnLens(*this, dimenv::plotScale(base));
     const double g = l.g, c = l.c;
-    if (std::fabs(l.b) > kTol && !lnHalf(kind)) p[9] = p[5];
+    if (std::fabs(l.b) > kDimTol && !lnHalf(kind)) p[9] = p[5];
     const int lm = m_dimAttr.m_byLeaderMode;
     const tagDVT2D old10 = p[10];
 
     if (lnHalf(kind)) {
         const double d = dist(p[4], p[1]);
-        p[5] = (d < kTol || g < kTol) ? p[1] : d < g ? p[4] : towards(p[1], p[4], g);
-        if (c < kTol) {
+        p[5] = (d < kDimTol || g < kDimTol) ? p[1] : d < g ? p[4] : dimTowards(p[1], p[4], g);
+        if (c < kDimTol) {
             p[6] = p[4];
-        } else if (d > kTol) {
+        } else if (d > kDimTol) {
             p[6] = add(p[4], mul(sub(p[4], p[1]), c / d));
         } else {
             const tagDVT2D v = sub(p[3], p[2]);
-            if (len(v) >= kTol) p[6] = add(p[4], mul(unit(upNormal(v)), c));
+            if (len(v) >= kDimTol) p[6] = add(p[4], mul(dimUnit(upNormal(v)), c));
         }
         p[8] = add(p[2], sub(p[4], p[3]));
         return;
@@ -108,24 +108,24 @@ void CZlDim::ckCalDimLnVts(CZlBase* base, tagDVT2D* p) {
     bool zero[2] = {false, false};
     for (int i = 0; i < 2; ++i) {
         const double d = dist(p[4 + i], p[i]);
-        p[6 + i] = (d < kTol || g < kTol) ? p[i] : d < g ? p[4 + i] : towards(p[i], p[4 + i], g);
-        if (c < kTol) p[8 + i] = p[4 + i];
-        else if (d > kTol) p[8 + i] = add(p[4 + i], mul(sub(p[4 + i], p[i]), c / d));
+        p[6 + i] = (d < kDimTol || g < kDimTol) ? p[i] : d < g ? p[4 + i] : dimTowards(p[i], p[4 + i], g);
+        if (c < kDimTol) p[8 + i] = p[4 + i];
+        else if (d > kDimTol) p[8 + i] = add(p[4 + i], mul(sub(p[4 + i], p[i]), c / d));
         else zero[i] = true;
     }
     const bool run = lnRun(kind);
-    auto scaled = [c](tagDVT2D n, double L) { return L > kTol ? mul(n, c / L) : n; };
+    auto scaled = [c](tagDVT2D n, double L) { return L > kDimTol ? mul(n, c / L) : n; };
     // The normal of a run dimension: from the second extension as it was.
     auto runNormal = [&](bool bothZero, tagDVT2D* n, double* L) {
         const tagDVT2D f = foot(p[9], p[2], p[3]);
         *n = sub(p[9], f);
         *L = len(*n);
         if (bothZero) {
-            if (*L <= kTol) {
+            if (*L <= kDimTol) {
                 *n = upNormal(sub(p[3], p[2]));
                 *L = dist(p[3], p[2]);
             }
-        } else if (*L < kTol || std::fabs(c) < kTol) {
+        } else if (*L < kDimTol || std::fabs(c) < kDimTol) {
             *n = upNormal(sub(p[5], p[4]));
             *L = dist(p[5], p[4]);
         }
@@ -164,19 +164,19 @@ void CZlDim::ckCalDimLnVts(CZlBase* base, tagDVT2D* p) {
 
 int CZlDim::ckCalDimTextAngle(CZlBase* base, const tagDVT2D& a, const tagDVT2D& b, tagDVT2D* out) {
     const tagDVT2D v = sub(b, a);
-    if (std::fabs(v.x) < kTol && std::fabs(v.y) < kTol) return 0;
+    if (std::fabs(v.x) < kDimTol && std::fabs(v.y) < kDimTol) return 0;
     const double ax = std::fabs(v.x);
-    const double e = std::fabs(v.x) >= kTol ? (v.x > 0 ? v.y : -v.y) : std::fabs(v.y);
+    const double e = std::fabs(v.x) >= kDimTol ? (v.x > 0 ? v.y : -v.y) : std::fabs(v.y);
     tagDVT2D r{ax, e};
     const int kind = _ckLinKind();
     if (lnRun(kind)) {
-        if (dimenv::modeRun(base) == 1) r = (std::fabs(e) >= kTol && e >= 0) ? tagDVT2D{std::fabs(e), -ax}
+        if (dimenv::modeRun(base) == 1) r = (std::fabs(e) >= kDimTol && e >= 0) ? tagDVT2D{std::fabs(e), -ax}
                                                                               : tagDVT2D{std::fabs(e), ax};
     } else if (kind <= 2 || kind == 5 || kind == 6 || kind == 8 || kind == 9 || kind == 15 || kind == 18) {
         const int m = dimenv::modeStd(base);
         if (m == 2 || m == 3) r = {1.0, 0.0};
     }
-    r = unit(r);
+    r = dimUnit(r);
     m_strAttr.m_font.m_vtDir = r;
     if (out) *out = r;
     return 1;
@@ -194,7 +194,7 @@ double CZlDim::_ckCalDimLnSideLen(CZlBase* base, double L, const tagDVT2D& v, do
     case 0:
         return m + w;
     case 3:
-        if (std::fabs(v.y) < kTol) return m + w;
+        if (std::fabs(v.y) < kDimTol) return m + w;
         [[fallthrough]];
     default:
         return L > 0.0 ? m + 2 * s * h * std::fabs(v.y) / L + w * std::fabs(v.x) / L : m;
@@ -225,11 +225,11 @@ tagDVT2D CZlDim::_ckCalDimLnTextDirV(CZlBase* base, const tagDVT2D* p, double w)
     const int kind = _ckLinKind();
     const bool half = lnHalf(kind);
     if (lnRun(kind)) {
-        if (dimenv::modeRun(base) == 0) return upNormal(unit(sub(p[5], p[4])));
+        if (dimenv::modeRun(base) == 0) return upNormal(dimUnit(sub(p[5], p[4])));
         for (const tagDVT2D& v : {sub(p[5], p[1]), sub(p[5], p[3]), sub(p[9], p[5])})
-            if (len(v) >= kTol) return unit(v);
+            if (len(v) >= kDimTol) return dimUnit(v);
         const tagDVT2D n = upNormal(sub(p[3], p[2]));
-        return len(n) < kTol ? tagDVT2D{0.0, 1.0} : unit(n);
+        return len(n) < kDimTol ? tagDVT2D{0.0, 1.0} : dimUnit(n);
     }
     const int m = dimenv::modeStd(base);
     const tagDVT2D d = sub(p[3], p[2]);
@@ -237,7 +237,7 @@ tagDVT2D CZlDim::_ckCalDimLnTextDirV(CZlBase* base, const tagDVT2D* p, double w)
     if (L > w) {
         if (m == 2 || m == 3) return {0.0, 1.0};
         const tagDVT2D n = upNormal(d);
-        return len(n) < kTol ? tagDVT2D{0.0, 1.0} : unit(n);
+        return len(n) < kDimTol ? tagDVT2D{0.0, 1.0} : dimUnit(n);
     }
     tagDVT2D v;
     if (half) {
@@ -248,22 +248,22 @@ tagDVT2D CZlDim::_ckCalDimLnTextDirV(CZlBase* base, const tagDVT2D* p, double w)
     } else {
         v = sub(mid(p[8], p[9]), p[10]);
     }
-    if (len(v) >= kTol) return unit(v);
+    if (len(v) >= kDimTol) return dimUnit(v);
     auto normalOr01 = [](const tagDVT2D& dir) {
         const tagDVT2D n = upNormal(dir);
-        return len(n) < kTol ? tagDVT2D{0.0, 1.0} : unit(n);
+        return len(n) < kDimTol ? tagDVT2D{0.0, 1.0} : dimUnit(n);
     };
     if (half) {
         v = sub(p[8], p[0]);
-        return len(v) >= kTol ? unit(v) : normalOr01(sub(p[3], p[2]));
+        return len(v) >= kDimTol ? dimUnit(v) : normalOr01(sub(p[3], p[2]));
     }
     const double e0 = dist(p[8], p[0]), e1 = dist(p[9], p[1]);
     tagDVT2D e[2];
     for (int i = 0; i < 2; ++i)
-        e[i] = add(p[8 + i], unit(sub(p[8 + i], p[i])));
+        e[i] = add(p[8 + i], dimUnit(sub(p[8 + i], p[i])));
     v = sub(mid(e[0], e[1]), p[10]);
-    if ((e0 < kTol && e1 < kTol) || len(v) < kTol) return normalOr01(sub(p[5], p[4]));
-    return unit(v);
+    if ((e0 < kDimTol && e1 < kDimTol) || len(v) < kDimTol) return normalOr01(sub(p[5], p[4]));
+    return dimUnit(v);
 }
 
 int CZlDim::_ckCalDimLnStdTextRefOffset(CZlBase* base, const tagDVT2D* p, const tagDVT2D& n, double w, double t,
@@ -276,21 +276,21 @@ int CZlDim::_ckCalDimLnStdTextRefOffset(CZlBase* base, const tagDVT2D* p, const 
     const double L = dist(p[3], p[2]);
     const double dy = p[3].y - p[2].y;
     if (w < L || std::fabs(L - w) < 1e-8) {
-        if (m == 0 || (m == 3 && std::fabs(dy) < kTol)) {
-            if (std::fabs(n.y) < kTol) *out = {-std::fabs(n.x) * t, 0.0};
+        if (m == 0 || (m == 3 && std::fabs(dy) < kDimTol)) {
+            if (std::fabs(n.y) < kDimTol) *out = {-std::fabs(n.x) * t, 0.0};
             else *out = n.y < 0 ? mul(n, -t) : mul(n, t);
             return 4;
         }
         *out = {0.0, 0.0};
         return 5;
     }
-    if (m == 2 || (m == 3 && std::fabs(dy) >= kTol)) {
+    if (m == 2 || (m == 3 && std::fabs(dy) >= kDimTol)) {
         *out = {0.0, 0.0};
         return 5;
     }
     const tagDVT2D u = lnHalf(_ckLinKind()) ? sub(p[6], p[4]) : sub(mid(p[8], p[9]), p[10]);
     *out = add(u, mul(n, t));
-    if (std::fabs(n.y) >= kTol) return n.y > 0 ? 4 : 6;
+    if (std::fabs(n.y) >= kDimTol) return n.y > 0 ? 4 : 6;
     return n.x <= 0 ? 4 : 6;
 }
 
@@ -306,12 +306,12 @@ int CZlDim::_ckCalDimLnRunTextRefOffset(CZlBase* base, const tagDVT2D* p, const 
         // Dividing P4-P5 in the ratio (G - k) : k.
         const tagDVT2D x = G > 0.0 ? add(p[4], mul(sub(p[5], p[4]), (G - k) / G)) : p[5];
         const tagDVT2D u = sub(x, p[5]);
-        const int code = ((std::fabs(u.x) >= kTol && u.x < 0) || (std::fabs(u.x) < kTol && u.y <= 0)) ? 7 : 1;
+        const int code = ((std::fabs(u.x) >= kDimTol && u.x < 0) || (std::fabs(u.x) < kDimTol && u.y <= 0)) ? 7 : 1;
         *out = add(u, mul(n, t));
         return code;
     }
     *out = add(sub(p[9], p[5]), mul(n, t));
-    return ((std::fabs(n.x) >= kTol && n.x >= 0) || (std::fabs(n.x) < kTol && n.y > 0)) ? 2 : 8;
+    return ((std::fabs(n.x) >= kDimTol && n.x >= 0) || (std::fabs(n.x) < kDimTol && n.y > 0)) ? 2 : 8;
 }
 
 int CZlDim::ckCalDimLnTextRefOffset(CZlBase* base, const tagDVT2D* p, double w, double* ox, double* oy) {
@@ -335,12 +335,12 @@ int CZlDim::ckCalDimLnTextRefOffset(CZlBase* base, const tagDVT2D* p, double w, 
 
 int CZlDim::s_ckCalRefOffset_LlinFree(CZlBase* base, const tagDVT2D& d, const tagDVT2D& lp, const tagDVT2D& tp,
                                       _CZlFont* font, BYTE* code) {
-    const tagDVT2D u = unit(d);
-    const bool back = std::fabs(u.x) >= kTol ? u.x < 0 : u.y < 0;
+    const tagDVT2D u = dimUnit(d);
+    const bool back = std::fabs(u.x) >= kDimTol ? u.x < 0 : u.y < 0;
     if (code) *code = back ? 7 : 1;
     tagDVT2D r;
-    if (u.x >= kTol) r = {std::fabs(u.x), u.y};
-    else if (u.x <= -kTol) r = {std::fabs(u.x), -u.y};
+    if (u.x >= kDimTol) r = {std::fabs(u.x), u.y};
+    else if (u.x <= -kDimTol) r = {std::fabs(u.x), -u.y};
     else r = {std::fabs(u.x), std::fabs(u.y)};
     const double s = dimenv::plotScale(base), t = dimenv::textOffset(base);
     if (font) {
@@ -354,7 +354,7 @@ int CZlDim::s_ckCalRefOffset_LlinFree(CZlBase* base, const tagDVT2D& d, const ta
 
 int CZlDim::s_ckCalLlinParlVt(const tagDVT2D& a, const tagDVT2D& b, const tagDVT2D& c, tagDVT2D* f,
                               tagDVT2D* dir, int* code) {
-    const tagDVT2D u = unit(sub(b, a));
+    const tagDVT2D u = dimUnit(sub(b, a));
     const tagDVT2D ft = add(a, mul(u, dot(sub(c, a), u)));
     const tagDVT2D bf = sub(b, ft), fa = sub(ft, a);
     const bool far = dot(bf, bf) > dot(fa, fa);
@@ -367,10 +367,10 @@ int CZlDim::s_ckCalLlinParlVt(const tagDVT2D& a, const tagDVT2D& b, const tagDVT
 // ---------------------------------------------------------------- the linear dimension's parts
 
 void CZlDiml::s_ckCalDimlBasePoint(tagDVT2D* p, const tagDVT2D& d, const tagDVT2D& b) {
-    if (std::fabs(d.x) < kTol) {
+    if (std::fabs(d.x) < kDimTol) {
         p[2] = {b.x, p[0].y};
         p[3] = {b.x, p[1].y};
-    } else if (std::fabs(d.y) < kTol) {
+    } else if (std::fabs(d.y) < kDimTol) {
         p[2] = {p[0].x, b.y};
         p[3] = {p[1].x, b.y};
     } else {
@@ -415,7 +415,7 @@ void CZlDiml::ckCalDimlSpan(int kind, int mode, tagDVT2D* p, const tagDVT2D* rp,
     }
     const double pv = *prev;
     const tagDVT2D f = foot(r, p[2], p[3]);
-    tagDVT2D d = unit(sub(r, f), {1.0, 0.0});
+    tagDVT2D d = dimUnit(sub(r, f), {1.0, 0.0});
     tagDVT2D r2 = r;
     if (kind <= 2 && (m_dimAttr.m_dwEx & 1)) {
         d = mul(d, -1.0);
@@ -439,8 +439,8 @@ void CZlDiml::ckCalDimlSpan(int kind, int mode, tagDVT2D* p, const tagDVT2D* rp,
     } else if (kind == 3 || kind == 4 || kind == 6) {
         const tagDVT2D e = sub(p[8], p[6]);
         if (len(e) > 0.0) {
-            const tagDVT2D u = unit(e);
-            if ((std::fabs(u.x + *sn) > kTol || std::fabs(u.y - *cs) > kTol) && pv >= -kTol && b > 0) b = -b;
+            const tagDVT2D u = dimUnit(e);
+            if ((std::fabs(u.x + *sn) > kDimTol || std::fabs(u.y - *cs) > kDimTol) && pv >= -kDimTol && b > 0) b = -b;
         }
     }
 }

@@ -207,7 +207,7 @@ void CZlDim::_ckMLALineFonts(CZlBase* base, const QString& s, _CZlFont f, std::v
     tagDVT2D hd{0.0, 0.0};
     if (ckGetHPDir(&hd)) hp = same(f.m_vtDir, hd) ? 0.0 : 1.0;
     const double ps = dimenv::plotScale(base);
-    lines = dimenv::splitLines(s);
+    lines = dimenv::splitDimLines(s);
     fonts.clear();
     _CZlFont mf = f;
     mf.ckLimitFont();
@@ -250,7 +250,7 @@ void CZlDim::_ckMLALineFonts(CZlBase* base, const QString& s, _CZlFont f, std::v
 void CZlDim::ckPrintCalDimTextBox(CZlEntGrp* grp, const tagDVT2D* anchor, double sn, double cs, int) {
     _CZlFont keep = m_strAttr.m_font;
     _CZlFont& f = m_strAttr.m_font;
-    f.m_vtDir = unit({f.m_vtDir.x * cs - f.m_vtDir.y * sn, f.m_vtDir.x * sn + f.m_vtDir.y * cs});
+    f.m_vtDir = dimUnit({f.m_vtDir.x * cs - f.m_vtDir.y * sn, f.m_vtDir.x * sn + f.m_vtDir.y * cs});
     const tagDVT2D r{f.m_dRefOffX * cs - f.m_dRefOffY * sn, f.m_dRefOffX * sn + f.m_dRefOffY * cs};
     f.m_dRefOffX = r.x;
     f.m_dRefOffY = r.y;
@@ -286,7 +286,7 @@ int CZlDim::ckGetDimnLlin(CZlBase* base, const tagDVT2D* p, tagDVT2D* out, int* 
         if (mode < 2) return *out = p[3], 1;
         bi = 3, di = 5;
     } else if (placeIn(kind, {16, 19, 22, 23, 25, 26})) {
-        if (mode < 2 || std::fabs(f.m_dRefOffX) < kTol || std::fabs(f.m_dRefOffY - 1) < kTol ||
+        if (mode < 2 || std::fabs(f.m_dRefOffX) < kDimTol || std::fabs(f.m_dRefOffY - 1) < kDimTol ||
             same(p[2], p[3]))
             return *out = p[2], 1;
         bi = 2, di = 4;
@@ -303,9 +303,9 @@ int CZlDim::ckGetDimnLlin(CZlBase* base, const tagDVT2D* p, tagDVT2D* out, int* 
         P = add(add(B, mul(ref, s)), mul({-D.y, D.x}, s * e));
     } else if (mode == 4 || mode == 5) {
         const tagDVT2D E = p[mode == 4 ? 5 : 4];
-        const tagDVT2D u = unit(sub(E, B));
+        const tagDVT2D u = dimUnit(sub(E, B));
         tagDVT2D n{u.x, -u.y};
-        if (u.x < 0 || (std::fabs(u.x) < kTol && -u.y > 0)) n = mul(n, -1.0);
+        if (u.x < 0 || (std::fabs(u.x) < kDimTol && -u.y > 0)) n = mul(n, -1.0);
         P = sub(add(E, mul(ref, s)), mul({n.y, n.x}, s * e));
         tagDVT2D ft, dir;
         int code = 0;
@@ -319,7 +319,7 @@ int CZlDim::ckGetDimnLlin(CZlBase* base, const tagDVT2D* p, tagDVT2D* out, int* 
         }
     }
     if (placeIn(kind, {10, 16, 19, 22, 23})) {
-        if (dot(sub(P, p[1]), sub(p[0], p[1])) > kTol) {
+        if (dot(sub(P, p[1]), sub(p[0], p[1])) > kDimTol) {
             *out = p[2];
             if (kind == 10) mode = 0;
             else f.m_dRefOffX = 0.0, f.m_dRefOffY = e;
@@ -331,13 +331,13 @@ int CZlDim::ckGetDimnLlin(CZlBase* base, const tagDVT2D* p, tagDVT2D* out, int* 
             mode = 0;
             return 1;
         }
-        if (dot(sub(p[1], P), sub(M, P)) < kTol) {
+        if (dot(sub(p[1], P), sub(M, P)) < kDimTol) {
             *out = p[2];
             mode = 0;
             return 1;
         }
     } else if (kind == 14 || kind == 21) {
-        if (dot(sub(P, p[2]), sub(p[3], p[2])) < kTol) {
+        if (dot(sub(P, p[2]), sub(p[3], p[2])) < kDimTol) {
             *out = p[3];
             mode = 0;
             return 1;
@@ -354,11 +354,11 @@ void CZlDim::s_ckCalDimnLlinOffset(int kind, double* x, double* y, BYTE* code, c
     const tagDVT2D vn = sub(newBox[c], mid(newBox[0], newBox[1]));
     if (same(vo, vn)) return;
     const double a = std::atan2(cross(vo, vn), dot(vo, vn));
-    if (std::fabs(a) < kTol) return;
+    if (std::fabs(a) < kDimTol) return;
     const double sn = std::sin(a), cs = std::cos(a);
     const tagDVT2D r{*x * cs - *y * sn, *x * sn + *y * cs};
-    const tagDVT2D u = unit(r);
-    *code = (u.x < 0 || (u.y < 0 && std::fabs(u.x) < kTol)) ? 7 : 1;
+    const tagDVT2D u = dimUnit(r);
+    *code = (u.x < 0 || (u.y < 0 && std::fabs(u.x) < kDimTol)) ? 7 : 1;
     *x = r.x;
     *y = r.y;
 }
@@ -400,8 +400,8 @@ int CZlDim::s_ckIsNeedOutTerm(CZlBase* base, CZlDim* d, double scale, int force)
 
 void CZlDim::ckExpandReg2D_TermMark(CKDReg2D* reg, int kind, const tagDVT2D& tip, const tagDVT2D& toward,
                                     double size) {
-    if (dist(tip, toward) < kTol) return;
-    const tagDVT2D u = unit(sub(tip, toward));
+    if (dist(tip, toward) < kDimTol) return;
+    const tagDVT2D u = dimUnit(sub(tip, toward));
     switch (kind) {
     case 1: {
         const double c = _CKMVar::sm_cos10, s = _CKMVar::sm_sin10;

@@ -27,7 +27,7 @@ bool dimlRun(int k) {
 
 // The dimlReadable form of a leader direction: x not negative, y following the side.
 tagDVT2D dimlReadable(const tagDVT2D& d) {
-    if (std::fabs(d.x) < kTol) return {std::fabs(d.x), std::fabs(d.y)};
+    if (std::fabs(d.x) < kDimTol) return {std::fabs(d.x), std::fabs(d.y)};
     return {std::fabs(d.x), d.x > 0 ? d.y : -d.y};
 }
 
@@ -149,7 +149,7 @@ int CZlDiml::ckChxEntPnt(CZlEntGrp* grp, tagDVT2D* q, int keep, tagDVT2D*) {
         } else if (same(sub(p[2], p[0]), sub(p[3], p[1]))) {
             const tagDVT2D dq = sub(q[3], q[2]);
             const tagDVT2D dp = sub(p[3], p[2]);
-            if (std::fabs(cross(dq, dp)) < kTol) {
+            if (std::fabs(cross(dq, dp)) < kDimTol) {
                 d = dp;
             } else {
                 d = dq;
@@ -193,7 +193,7 @@ int CZlDiml::ckChxEntPnt(CZlEntGrp* grp, tagDVT2D* q, int keep, tagDVT2D*) {
     const int lm = m_dimAttr.m_byLeaderMode;
     if (other && (lm == 4 || lm == 5)) turnParlOffset(old4, old5);
     ckMakeDimText(grp);
-    m_diml.extDir = unit(sub(p[8], p[6]), {0.0, 0.0});
+    m_diml.extDir = dimUnit(sub(p[8], p[6]), {0.0, 0.0});
     return 1;
 }
 
@@ -207,12 +207,12 @@ void CZlDiml::turnParlOffset(const tagDVT2D& old4, const tagDVT2D& old5) {
 
 int CZlDiml::ckMoveDimLine(CZlEntGrp* grp, tagDVT2D* g, int) {
     tagDVT2D* p = m_diml.pts;
-    if (!g || dist(p[4], p[5]) < kTol) return 0;
+    if (!g || dist(p[4], p[5]) < kDimTol) return 0;
     const int kind = _ckLinKind();
-    const tagDVT2D u = unit(sub(p[5], p[4]));
+    const tagDVT2D u = dimUnit(sub(p[5], p[4]));
     const tagDVT2D m = mid(p[4], p[5]);
     double o = u.x * (g->y - m.y) - u.y * (g->x - m.x);
-    if (kind == 6 && std::fabs(o) > kTol) o /= std::cos(m_diml.slantAngle);
+    if (kind == 6 && std::fabs(o) > kDimTol) o /= std::cos(m_diml.slantAngle);
     const tagDVT2D mv = mul({-u.y, u.x}, o);
     const tagDVT2D old4 = p[4], old5 = p[5];
     for (int i : {4, 5, 10, 12})
@@ -229,9 +229,9 @@ int CZlDiml::ckMoveDimLine(CZlEntGrp* grp, tagDVT2D* g, int) {
         _kRotateVt2D(p[3], &p[3], old5, sn, cs);
     }
     const tagDVT2D c = mid(p[0], p[1]);
-    const tagDVT2D before = unit(sub(m, c), {0.0, 0.0});
-    const tagDVT2D after = unit(sub(mid(p[4], p[5]), c), {0.0, 0.0});
-    if (std::fabs(m_diml.span) > kTol && len(sub(before, after)) > kTol) m_diml.span = -m_diml.span;
+    const tagDVT2D before = dimUnit(sub(m, c), {0.0, 0.0});
+    const tagDVT2D after = dimUnit(sub(mid(p[4], p[5]), c), {0.0, 0.0});
+    if (std::fabs(m_diml.span) > kDimTol && len(sub(before, after)) > kDimTol) m_diml.span = -m_diml.span;
     ckChxEntPnt(grp, p, 1, nullptr);
     ckCalReg2D(nullptr, grp);
     return 1;
@@ -275,14 +275,14 @@ void CZlDiml::ckGetDimentionVt(int m, const tagDVT2D& mm, double a, double w, do
     *e0 = *e1 = mm;
     if (dimlRun(kind) && m == 0) {
         const double back = w + s_ckTermExtent(m_dimAttr.m_byTermEnd, s * m_diml.termLengthEnd) + a;
-        *e0 = add(eb, mul(unit(sub(ea, eb)), back));
+        *e0 = add(eb, mul(dimUnit(sub(ea, eb)), back));
         return;
     }
     if (m_dimAttr.kmDimA_dir()) {
-        const bool horizontal = std::fabs(eb.y - ea.y) < kTol;
+        const bool horizontal = std::fabs(eb.y - ea.y) < kDimTol;
         if (m == 0 || (m == 3 && horizontal)) return;
         if (m == 1) {
-            if (w < kTol) return;
+            if (w < kDimTol) return;
             if (L > B) {
                 *e0 = add(mm, mul(sub(ea, mm), B / L));
                 *e1 = add(mm, mul(sub(eb, mm), B / L));
@@ -293,17 +293,17 @@ void CZlDiml::ckGetDimentionVt(int m, const tagDVT2D& mm, double a, double w, do
             return;
         }
         if (m == 2 || m == 3) {
-            if (w < kTol) return;
-            if (w < kTol || h < kTol) return;
+            if (w < kDimTol) return;
+            if (w < kDimTol || h < kDimTol) return;
             tagDVT2D c0, c1;
             if (!dimlClipBox(ea, eb, mm.x - w / 2, mm.y - h / 2, mm.x + w / 2, mm.y + h / 2, &c0, &c1)) return;
-            *e0 = dist(c0, ea) >= 1.0 ? towards(c0, ea, 2.0) : ea;
-            *e1 = dist(c1, eb) >= 1.0 ? towards(c1, eb, 2.0) : eb;
+            *e0 = dist(c0, ea) >= 1.0 ? dimTowards(c0, ea, 2.0) : ea;
+            *e1 = dist(c1, eb) >= 1.0 ? dimTowards(c1, eb, 2.0) : eb;
         }
         return;
     }
-    *e0 = add(ea, mul(unit(sub(ea, eb)), o));
-    *e1 = add(eb, mul(unit(sub(eb, ea)), o));
+    *e0 = add(ea, mul(dimUnit(sub(ea, eb)), o));
+    *e1 = add(eb, mul(dimUnit(sub(eb, ea)), o));
 }
 
 CZlSubGrp* CZlDiml::ckCalcDrawFig(CZlEntGrp* grp) {
@@ -321,7 +321,7 @@ CZlSubGrp* CZlDiml::ckCalcDrawFig(CZlEntGrp* grp) {
     const int lm = m_dimAttr.m_byLeaderMode;
     const tagDVT2D mm = mid(p[4], p[5]);
     if (!run && (m == 2 || m == 3) && lm <= 1) m_strAttr.m_font.m_vtDir = {1.0, 0.0};
-    const bool horizontal = std::fabs(p[3].y - p[2].y) < kTol;
+    const bool horizontal = std::fabs(p[3].y - p[2].y) < kDimTol;
 
     auto fig = std::make_unique<CZlSubGrp>();
     USHORT i = 0;
@@ -369,7 +369,7 @@ CZlSubGrp* CZlDiml::ckCalcDrawFig(CZlEntGrp* grp) {
         const tagDVT2D q = lm == 4 ? p[5] : p[4];
         const tagDVT2D dq = sub(p[12], q);
         const double extra = dot(dq, dq) < 1e-12 ? s * m_diml.termLengthStart : 0.0;
-        const tagDVT2D x = add(p[12], mul(unit(sub(p[12], p[10]), {0.0, 0.0}), w + extra));
+        const tagDVT2D x = add(p[12], mul(dimUnit(sub(p[12], p[10]), {0.0, 0.0}), w + extra));
         line(q, x, FIG_INNER);
     } else if (lm == 2 || lm == 3) {
         const double phi = std::atan2(m_diml.leaderDir.y, m_diml.leaderDir.x);
@@ -395,7 +395,7 @@ void CZlDiml::ckCalReg2D(CKDReg2D* reg, CZlEntGrp* grp) {
     if (!dimlRun(kind) && (ms == 2 || ms == 3) && lm <= 1) f.m_vtDir = {1.0, 0.0};
     if ((lm == 2 || lm == 3) && !dimlZero(m_diml.leaderDir)) {
         const tagDVT2D d = m_diml.leaderDir;
-        const bool right = std::fabs(d.x) >= kTol ? d.x >= 0 : d.y >= 0;
+        const bool right = std::fabs(d.x) >= kDimTol ? d.x >= 0 : d.y >= 0;
         f.m_byPlace = right ? 1 : 7;
         m_dimAttr.m_byLeaderMode = BYTE(right ? 2 : 3);
         lm = m_dimAttr.m_byLeaderMode;
@@ -442,7 +442,7 @@ int CZlDiml::ckGetHPDir(tagDVT2D* out) {
     }
     if (out) {
         *out = !dimlZero(m_diml.leaderDir) ? m_diml.leaderDir
-                                          : unit(sub(m_diml.pts[12], m_diml.pts[10]), {0.0, 0.0});
+                                          : dimUnit(sub(m_diml.pts[12], m_diml.pts[10]), {0.0, 0.0});
     }
     return 1;
 }
@@ -537,9 +537,9 @@ int CZlDiml::ckChxCZlDimExAttr(CZlEntGrp* grp, const CZlDimExAttr* attr, const _
         }
         m_prevSpan = std::make_unique<double>(a);
         m_diml.span = c;
-        if (a * c < 0 || (a < 0 && std::fabs(c) < kTol)) {
+        if (a * c < 0 || (a < 0 && std::fabs(c) < kDimTol)) {
             flip = true;
-        } else if (std::fabs(a) < kTol && c < 0) {
+        } else if (std::fabs(a) < kDimTol && c < 0) {
             if (m_dimAttr.kmDimAEx_IsSpanReverse()) m_dimAttr.ckSetDimAEx_SpanReverse(0);
             else flip = true;
         } else if (m_dimAttr.kmDimAEx_IsSpanReverse()) {
@@ -550,7 +550,7 @@ int CZlDiml::ckChxCZlDimExAttr(CZlEntGrp* grp, const CZlDimExAttr* attr, const _
     tagDVT2D* p = m_diml.pts;
     if (flip && _ckLinKind() <= 2) {
         const tagDVT2D f = foot(p[11], p[2], p[3]);
-        p[11] = sub(f, unit(sub(p[11], f)));
+        p[11] = sub(f, dimUnit(sub(p[11], f)));
     }
     if (map.ckIsOn(3)) m_diml.overshoot = attr->m_dOvershoot;
     if (map.ckIsOn(7)) m_diml.termLengthStart = m_diml.termLengthEnd = attr->m_dTermLength;
@@ -677,8 +677,8 @@ void CZlDiml::ckRotate(const tagDVT2D* c, double sn, double cs, CZlEntGrp* grp) 
         case 2:
         case 3: {
             const tagDVT2D d = m_diml.leaderDir;
-            m_diml.leaderDir = unit({d.x * cs - d.y * sn, d.x * sn + d.y * cs}, {0.0, 0.0});
-            if (!dimlZero(m_diml.leaderDir)) f.m_vtDir = unit(dimlReadable(m_diml.leaderDir));
+            m_diml.leaderDir = dimUnit({d.x * cs - d.y * sn, d.x * sn + d.y * cs}, {0.0, 0.0});
+            if (!dimlZero(m_diml.leaderDir)) f.m_vtDir = dimUnit(dimlReadable(m_diml.leaderDir));
             f.m_dRefOffX = (p[12].x - p[10].x) / s;
             f.m_dRefOffY = (p[12].y - p[10].y) / s;
             break;
@@ -707,7 +707,7 @@ void CZlDiml::_ckMirror(double y) {
         turnParlOffset(old4, old5);
     } else if (lm >= 1 && lm <= 3) {
         m_diml.leaderDir.y = -m_diml.leaderDir.y;
-        if (!dimlZero(m_diml.leaderDir)) f.m_vtDir = unit(dimlReadable(m_diml.leaderDir));
+        if (!dimlZero(m_diml.leaderDir)) f.m_vtDir = dimUnit(dimlReadable(m_diml.leaderDir));
         f.m_dRefOffY = -f.m_dRefOffY;
         if (f.m_byPlace >= 7 && f.m_byPlace <= 9) f.m_byPlace = BYTE(f.m_byPlace - 6);
         else if (f.m_byPlace >= 1 && f.m_byPlace <= 3) f.m_byPlace = BYTE(f.m_byPlace + 6);
@@ -732,7 +732,7 @@ void CZlDiml::ckMirror(const tagDVT2D* c, double sn, double cs, CZlEntGrp* grp) 
         case 2:
         case 3:
             _kMirrorDir(&m_diml.leaderDir, sn, cs);
-            if (!dimlZero(m_diml.leaderDir)) f.m_vtDir = unit(dimlReadable(m_diml.leaderDir));
+            if (!dimlZero(m_diml.leaderDir)) f.m_vtDir = dimUnit(dimlReadable(m_diml.leaderDir));
             _ckMirrorDimFontLfText(sn, cs);
             _ckMirrorDimFontLfFree(sn, cs);
             f.m_dRefOffX = (p[12].x - p[10].x) / s;
@@ -780,7 +780,7 @@ void CZlDiml::ckCalRefOffset_LlinFree(CZlBase* base, const tagDVT2D& dir) {
     BYTE code = 1;
     const int mode = s_ckCalRefOffset_LlinFree(base, dir, m_diml.pts[12], m_diml.pts[10], &m_strAttr.m_font, &code);
     m_dimAttr.m_byLeaderMode = BYTE(mode);
-    m_diml.leaderDir = unit(dir, {0.0, 0.0});
+    m_diml.leaderDir = dimUnit(dir, {0.0, 0.0});
 }
 
 void CZlDiml::ckCalRefOffset_LlinParl(CZlBase* base, const tagDVT2D& c, tagDVT2D* start) {
@@ -801,7 +801,7 @@ void CZlDiml::ckCalRefOffset_LlinParl(CZlBase* base, const tagDVT2D& c, tagDVT2D
         u = sub(ft, q);
     }
     // The text side: the up-normal of the direction (placement 7 when it had to be turned).
-    const bool turned = std::fabs(dir.x) < kTol ? dir.y < 0 : dir.x < 0;
+    const bool turned = std::fabs(dir.x) < kDimTol ? dir.y < 0 : dir.x < 0;
     const tagDVT2D n = upNormal(dir);
     _CZlFont& f = m_strAttr.m_font;
     f.m_byPlace = turned ? 7 : 1;
