@@ -6,6 +6,7 @@
 #include "db/geom/mvar.h"
 #include "db/select/pick_state.h"
 #include "db/select/sel_support.h"
+#include "db/text/diml.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -34,9 +35,15 @@ F& cleared(CZlBase* b) {
     return b->theFilterSel();
 }
 
-// The geometry of dimensions is not kept by the dimension entities yet: no dimension line,
-// no centre or reference points.
-bool dimLinePoints(CZlEnt*, tagDVT2D*) { return false; }
+// The dimension line (P4, P5) of a linear dimension.
+bool dimLinePoints(CZlEnt* e, tagDVT2D* line) {
+    if (!e || e->ckType() != 12) return false;
+    const tagDVT2D* p = static_cast<CZlDiml*>(e)->m_diml.pts;
+    line[0] = p[4];
+    line[1] = p[5];
+    return true;
+}
+// The centre and reference points of the circle dimensions are not kept yet.
 bool dimCirclePoints(CZlEnt*, tagDVT2D*, tagDVT2D*) { return false; }
 
 // Resets the selection filter in force on every exit of a picker.

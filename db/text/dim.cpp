@@ -44,10 +44,6 @@ CZlDim& CZlDim::operator=(const CZlDim& o) {
 CZlDim::~CZlDim() = default;
 int CZlDim::ckType() { return 0; }
 
-int CZlDim::ckDrawFig(CKDC*) { return 0; }
-int CZlDim::ckPrintFig(CKDC*) { return 0; }
-int CZlDim::ckPrintStr(CKDC*) { return 0; }
-int CZlDim::ckDrawStr(CKDC*) { return 0; }
 
 void CZlDim::ckDrawTermMark(CKDC* dc, int kind, const tagDVT2D& tip, const tagDVT2D& dir, double size) {
     zldraw::ckDrawTermMark(dc, kind, tip, dir, size);

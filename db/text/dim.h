@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class CKDC;
 class CZlEntGrp;
@@ -97,6 +98,90 @@ public:
     // A terminal mark at tip pointing away from dir: 1 open arrow, 2 slash, 3 circle, 4 dot
     // (size S); nothing for other kinds or coincident points.
     static void ckDrawTermMark(CKDC* dc, int kind, const tagDVT2D& tip, const tagDVT2D& dir, double size);
+
+    // ---- placement and drawing of the value text (db/text/dim_place.cpp, dim_draw.cpp) ----
+    // Screen drawing of figure and text (the print forms when the surface prints); 1.
+    int ckDraw(CKDC* dc) override;
+    // The clip window of the text box; 1.
+    int ckVGetClipTextBox(CKDC* dc, tagDVT2D* out) override;
+    // The print rotation of figure, text box and region.
+    void ckPrintRotate(const tagDVT2D* centre, double sin, double cos, CZlEntGrp* grp) override;
+    void ckPrintCalcFig(const tagDVT2D* centre, double sin, double cos, CZlEntGrp* grp);
+    // Figure and text parts visible on the surface (construction lines always).
+    int ckIsDrawFig(CKDC* dc);
+    int ckIsDrawStr(CKDC* dc);
+    // The text in the operation pen, then the region grown by its box.
+    void czDrawAsOpTxOrg(CKDC* dc);
+    void czDrawAsOpTx(CKDC* dc);
+    // The text drawn and measured: the value text (kind 24: the stored text of the selector).
+    QString ckDimDisplayText(CZlEntGrp* grp, int selector);
+    // Box of the value text at the anchor into box (null: textBox).
+    void ckCalDimTextBox(CZlEntGrp* grp, const tagDVT2D* anchor, int selector, tagDVT2D* box);
+    // The same after turning the direction and reference offset by the print rotation.
+    void ckPrintCalDimTextBox(CZlEntGrp* grp, const tagDVT2D* anchor, double sin, double cos, int flag);
+    // Measures the value text in drawing units; its length plus one.
+    int ckGetDimTextVol(CZlEntGrp* grp, struct tyTEXTVOL* vol, int slant);
+    // Text direction from the kind's direction points by leader mode; 0 when none applies.
+    int ckSetTextDir(CZlBase* base, const tagDVT2D* pts);
+    // End point of the text leader into out; mode may be reset to 0. 0 for kinds without one.
+    int ckGetDimnLlin(CZlBase* base, const tagDVT2D* pts, tagDVT2D* out, int* mode, double extra);
+    // The reference offset (x, y) re-expressed after the box turned from oldBox to newBox
+    // (corner 0 for kind 5, else corner 1, from the middle of corners 0 and 1).
+    static void s_ckCalDimnLlinOffset(int kind, double* x, double* y, BYTE* code, const tagDVT2D* oldBox,
+                                      const tagDVT2D* newBox, const tagDVT2D& dir);
+    // 1 when the terminal marks must sit outside the extension lines.
+    static int s_ckIsNeedOutTerm(CZlBase* base, CZlDim* dim, double scale, int force);
+    // Grows reg by a terminal mark at tip pointing away from toward.
+    static void ckExpandReg2D_TermMark(CKDReg2D* reg, int kind, const tagDVT2D& tip, const tagDVT2D& toward,
+                                       double size);
+    // Extension-line base points and text direction points of a kind.
+    static void s_ckGetDimVtIts(int kind, const tagDVT2D* pts, tagDVT2D* first, tagDVT2D* second);
+    static int s_ckGetTextDirVts(int kind, const tagDVT2D* pts, tagDVT2D* from, tagDVT2D* to);
+    void ckGetDimVtIts(tagDVT2D* first, tagDVT2D* second);
+
+    // ---- dimension lines of the linear family (db/text/dim_line.cpp) ----
+    // The kind as the layout reads it: a stored 44 is a kind 0.
+    int _ckLinKind() const { return m_dimAttr.m_byKind == 44 ? 0 : m_dimAttr.m_byKind; }
+    // Extent along the line of a terminal mark of length t.
+    static double s_ckTermExtent(int kind, double t);
+    // Sign of the span b from the reference point r (slot of the linear and half kinds).
+    virtual void ckCalDimlSpan(int kind, int mode, tagDVT2D* pts, const tagDVT2D* r, double* b, double* sin,
+                               double* cos, const double* prev);
+    // P4, P5 (half kinds P4) from the base points and the span.
+    void ckCalDimlSpanPoint(CZlBase* base, int kind, tagDVT2D* pts, const tagDVT2D& r, double span,
+                            const double* prev);
+    // Extension lines, text point and leader point.
+    void ckCalDimLnVts(CZlBase* base, tagDVT2D* pts);
+    // Text direction from a to b by kind and text mode; 0 when they coincide.
+    int ckCalDimTextAngle(CZlBase* base, const tagDVT2D& a, const tagDVT2D& b, tagDVT2D* out);
+    double _ckCalDimLnSideLen(CZlBase* base, double len, const tagDVT2D& v, double w, double h);
+    // Terminal marks inside (dimFlags bit 3) when the text and marks fit; the result.
+    int ckCalDimLnSideDir(CZlBase* base, const tagDVT2D* pts, double w, double h);
+    // Placement code and reference offset of the value text; the code.
+    int ckCalDimLnTextRefOffset(CZlBase* base, const tagDVT2D* pts, double w, double* x, double* y);
+    tagDVT2D _ckCalDimLnTextDirV(CZlBase* base, const tagDVT2D* pts, double w);
+    int _ckCalDimLnStdTextRefOffset(CZlBase* base, const tagDVT2D* pts, const tagDVT2D& n, double w, double t,
+                                    tagDVT2D* out);
+    int _ckCalDimLnRunTextRefOffset(CZlBase* base, const tagDVT2D* pts, const tagDVT2D& n, double a, double t,
+                                    double s, tagDVT2D* out);
+    // Free leader text along d from the leader point lp at the text point tp: direction,
+    // placement and offset into font; the leader mode (2 or 3).
+    static int s_ckCalRefOffset_LlinFree(CZlBase* base, const tagDVT2D& d, const tagDVT2D& lp, const tagDVT2D& tp,
+                                         _CZlFont* font, BYTE* code);
+    // Foot f of c on a-b, the direction away from the nearer end and code 4 or 5; 1 when the
+    // foot lies on the segment.
+    static int s_ckCalLlinParlVt(const tagDVT2D& a, const tagDVT2D& b, const tagDVT2D& c, tagDVT2D* f,
+                                 tagDVT2D* dir, int* code);
+
+    // The lines of a text drawn as several lines, each with its font record (reference
+    // offset of the line, paper lengths).
+    void _ckMLALineFonts(CZlBase* base, const QString& text, _CZlFont font, std::vector<QString>& lines,
+                         std::vector<_CZlFont>& fonts);
+
+protected:
+    void drawLines(CKDC* dc, CZlBase* base, const QString& text, const tagDVT2D& anchor, _CZlFont font);
+
+public:
 
     // ---- defaults and attributes ----
     void ckLoadDefText(CZlBase* base);
@@ -186,3 +271,13 @@ public:
     int m_iValPostTop = -1;
     int m_iValPostLast = -1;
 };
+
+// Measured distance of p1, p2: mode 0 |dx|, 1 |dy|, 2 along the unit direction, 3 straight;
+// other modes 0.
+double _kDimLnCalMeasureDist(int mode, const tagDVT2D& p1, const tagDVT2D& p2, const tagDVT2D& dir);
+// Measuring direction: mode 0 (+-1, 0) by dx > 0, 1 (0, +-1) by dy > 0, 2 the unit vector
+// from p1 to p2 ((1, 0) when they coincide); other modes leave out unchanged.
+void _kDimLnCalMeasureDir(int mode, const tagDVT2D& p1, const tagDVT2D& p2, tagDVT2D* out);
+// Feet of p1, p2 on the line through base along the measuring direction (modes 0-2) or dir.
+void _kDimLnCalVtNt01(int mode, const tagDVT2D& p1, const tagDVT2D& p2, const tagDVT2D& base, tagDVT2D* out1,
+                      tagDVT2D* out2, const tagDVT2D& dir);

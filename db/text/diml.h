@@ -1,15 +1,131 @@
 #pragma once
-// Linear dimension.
-// So far only the class: its data, geometry, drawing and records are still to be written.
+// Linear dimension (type code 12; kinds 0-2 standard, 3 and 4 run, 6 slanted): the distance
+// between two measured points with a dimension line, two extension lines, terminal marks and
+// a value text.
 
 #include "db/text/dim.h"
 
-// Linear dimension.
+#include <cstdint>
+#include <memory>
+
+// The linear point array and sizes (320 bytes in drawing files, written field by field).
+// Sizes are paper lengths.
+struct _CZlDiml {
+    static constexpr int kPtCn = 13;
+    static constexpr int kImageSize = 320;
+
+    // P0, P1 measured points; P2, P3 base points; P4, P5 dimension-line ends; P6-P9 extension
+    // lines (starts, ends); P10 text point; P11 second text point; P12 leader point.
+    tagDVT2D pts[kPtCn] = {};
+    tagDVT2D leaderDir{0.0, 0.0}; // text line of a free leader; (0, 0) unset
+    tagDVT2D extDir{0.0, 0.0};    // unit direction of the first extension line
+    double dimDistance = 0.0;     // gap before the extension lines
+    double span = 0.0;            // signed offset of the dimension line from the base line
+    double overshoot = 0.0;       // extension lines beyond the dimension line
+    double termLengthStart = 0.0; // mark at P4
+    double termLengthEnd = 0.0;   // mark at P5
+    double leaderTermLength = 0.0;
+    double slantAngle = 0.0;      // radians (kind 6)
+    double breakValue = 0.0;
+    double shaftLength = 0.0;     // line beyond an outside mark
+    double shaftLength2 = 0.0;    // written with shaftLength, not read by the geometry
+
+    // Little-endian image of kImageSize bytes, and back.
+    void coToImage(BYTE* out) const;
+    void coFromImage(const BYTE* in);
+};
+
+// Linear dimension. Its file records stay those of the dimension base until the dimension
+// records are built.
 class CZlDiml : public CZlDim {
 public:
+    // Piece flag words of the figure.
+    enum : UINT {
+        FIG_EXT = 1u << 25,                   // extension line
+        FIG_LINE = 1u << 24,                  // whole dimension line
+        FIG_PART = (1u << 24) | (1u << 29),   // dimension line from an end to the text gap or a shaft end
+        FIG_INNER = (1u << 24) | (1u << 26),  // inner line of outside marks; leader along the line
+        FIG_LEADER = 1u << 26,                // free-leader polyline
+    };
+
     CZlDiml();
+    CZlDiml(const CZlDiml& o);
+    CZlDiml& operator=(const CZlDiml& o);
     ~CZlDiml() override;
 
+    // 12.
     int ckType() override;
+    // A copy with its own previous span, property record, no parameter list and no figure.
     CKObjZil* ckDup(CZlEntGrp* grp) override;
+
+    // ---- re-computation ----
+    // New measured and base points (null: the own array); keep non-zero re-computes only. 1.
+    int ckChxEntPnt(CZlEntGrp* grp, tagDVT2D* pts, int keep, tagDVT2D* unused) override;
+    // Moves the dimension line through pt; 0 when it has no length.
+    int ckMoveDimLine(CZlEntGrp* grp, tagDVT2D* pt, int unused) override;
+    // Places the value text (reference offset, leader, direction).
+    void ckMakeDimText(CZlEntGrp* grp) override;
+    // The figure, or null when it has no piece.
+    CZlSubGrp* ckCalcDrawFig(CZlEntGrp* grp) override;
+    void ckCalReg2D(CKDReg2D* reg, CZlEntGrp* grp) override;
+    int ckGetReg2D(CKDReg2D* reg) override;
+    // P4 for leader mode 5, P5 for 4, else P10.
+    tagDVT2D* ckGetVtVal() override;
+    int ckGetHPDir(tagDVT2D* out) override;
+    // The break value; 0 for kinds above 7.
+    double ckGetDimBreak() override;
+    void ckSetDimBreak(double value, int on) override;
+    double ckGetDimSpan() override;
+    void ckDecDimLay(int n, double step) override;
+    // Sign of the span (b in/out) from the reference point r; mode 0 vertical, 1 horizontal, 2
+    // oblique base line (sine and cosine of its angle out).
+    using CZlDim::ckCalDimlSpan;
+    void ckCalDimlSpan(int kind, int mode, tagDVT2D* pts, const tagDVT2D* r, double* b, double* sin,
+                       double* cos, const double* prev) override;
+
+    // ---- attributes ----
+    void ckPutCZlDimExAttr(const CZlDimExAttr* attr) override;
+    void ckGetCZlDimExAttr(CZlBase* base, CZlDimExAttr* attr) override;
+    int ckIsSameCZlDimExAttr(const CZlDimExAttr* attr, const _CZlDimExMap* map) override;
+    int ckChxCZlDimExAttr(CZlEntGrp* grp, const CZlDimExAttr* attr, const _CZlDimExMap* map) override;
+    // After a change of chain position.
+    void _ckRePutCZlDimAttr(int tier, int flag, double value);
+
+    // ---- points ----
+    int ckGetFeatureVts(tagDVT2D* out) override;
+    tagDVT2D* ckGetPaFeatureVts(int* n, BYTE** kinds, int* flag) override;
+    int ckGetDrawExVts(tagDVT2D* out, int* count, BYTE mode) override;
+
+    // ---- transforms ----
+    void ckMove(double dx, double dy) override;
+    void ckScale(const tagDVT2D* base, double f, CZlEntGrp* grp) override;
+    void ckRotate(const tagDVT2D* base, double sin, double cos, CZlEntGrp* grp) override;
+    void _ckMirror(double y) override;
+    void ckMirror(const tagDVT2D* base, double sin, double cos, CZlEntGrp* grp) override;
+    void cvAnnScale(CZlEntGrp* grp, double f) override;
+
+    // ---- text on leaders ----
+    // Free leader: mode, placement and offset from P12, P10 along dir.
+    void ckCalRefOffset_LlinFree(CZlBase* base, const tagDVT2D& dir);
+    // Leader along the dimension line towards c; the leader start goes to start.
+    void ckCalRefOffset_LlinParl(CZlBase* base, const tagDVT2D& c, tagDVT2D* start);
+
+    // ---- statics ----
+    // P2, P3 from P0, P1 on the base line through b along d.
+    static void s_ckCalDimlBasePoint(tagDVT2D* pts, const tagDVT2D& d, const tagDVT2D& b);
+    // P2, P4, P6, P8 turned about P0 and P3, P5, P7, P9 about P1 by the angle; P10 the middle
+    // of P4, P5.
+    static void s_ckCalSsltPnts(tagDVT2D* pts, double angle);
+
+    _CZlDiml m_diml;
+    std::unique_ptr<double> m_prevSpan; // span before the last tier or span change; one-shot
+
+protected:
+    // Dimension-line points E0, E1 for text mode m around M (a: character width, w, h: text).
+    void ckGetDimentionVt(int m, const tagDVT2D& mid, double a, double w, double h, double s, tagDVT2D* e0,
+                          tagDVT2D* e1) const;
+    // The leader-aware wrapper of rotations and mirrors.
+    template <class F> void textKeepingTransform(CZlEntGrp* grp, F&& work);
+    // Reference offset turned with the dimension line from the old P4, P5.
+    void turnParlOffset(const tagDVT2D& old4, const tagDVT2D& old5);
 };

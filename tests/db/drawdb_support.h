@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
 #include <vector>
 
 namespace drawdbtest {
@@ -107,6 +109,29 @@ protected:
         const QString png = tvtest::artifactPath(artefact);
         EXPECT_TRUE(image.save(png, "PNG")) << png.toStdString();
         return image;
+    }
+    // Pixels of the picture that are not background, and how many of them lie outside every
+    // region (device boxes of the 4-pixels-per-millimetre view grown by margin pixels); the
+    // first few outside are reported.
+    static std::pair<int, int> paintedOutside(const QImage& image, const std::vector<CKDReg2D>& regions, int margin) {
+        const COLORREF bkg = CKUi::sm_rgbBkg;
+        std::vector<QRect> boxes;
+        for (const CKDReg2D& r : regions)
+            boxes.emplace_back(
+                QPoint(int(std::floor(400 + 4 * r.vmin.x)) - margin, int(std::floor(300 - 4 * r.vmax.y)) - margin),
+                QPoint(int(std::ceil(400 + 4 * r.vmax.x)) + margin, int(std::ceil(300 - 4 * r.vmin.y)) + margin));
+        int painted = 0, outside = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (RGB(qRed(p), qGreen(p), qBlue(p)) == bkg) continue;
+                ++painted;
+                bool in = false;
+                for (const QRect& b : boxes) in = in || b.contains(x, y);
+                outside += !in;
+                if (!in && outside <= 3) ADD_FAILURE() << "painted outside the regions at " << x << "," << y;
+            }
+        return {painted, outside};
     }
     // Adds an entity (extent computed); returns its index.
     int add(CZlEnt* e) { return root()->ckInc(e, 1, 0, nullptr); }

@@ -36,25 +36,10 @@ TEST_F(TextDraw, QtFontTextsPaintInsideTheirRegion) {
     const QImage image = renderRoot("text_entities.png");
     const COLORREF bkg = CKUi::sm_rgbBkg;
 
-    // Device boxes of the regions, grown by a tenth of the 40-pixel height and a pixel.
-    std::vector<QRect> boxes;
-    for (CZlAText* t : texts) {
-        const CKDReg2D& r = t->m_reg;
-        const int m = 5;
-        boxes.emplace_back(QPoint(int(std::floor(400 + 4 * r.vmin.x)) - m, int(std::floor(300 - 4 * r.vmax.y)) - m),
-                           QPoint(int(std::ceil(400 + 4 * r.vmax.x)) + m, int(std::ceil(300 - 4 * r.vmin.y)) + m));
-    }
-    int painted = 0, outside = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            if (RGB(qRed(p), qGreen(p), qBlue(p)) == bkg) continue;
-            ++painted;
-            bool in = false;
-            for (const QRect& b : boxes) in = in || b.contains(x, y);
-            outside += !in;
-            if (!in && outside <= 3) ADD_FAILURE() << "painted outside the regions at " << x << "," << y;
-        }
+    // The regions grown by a tenth of the 40-pixel height and a pixel.
+    std::vector<CKDReg2D> regions;
+    for (CZlAText* t : texts) regions.push_back(t->m_reg);
+    const auto [painted, outside] = paintedOutside(image, regions, 5);
     EXPECT_GT(painted, 200);
     EXPECT_EQ(outside, 0);
     // The empty text's spot stays empty.
