@@ -300,7 +300,7 @@ TEST_F(MoveEditTest, PreviewFrameFollowsThePointer) {
     const QImage shot = view->grab().toImage();
     EXPECT_TRUE(shot.save(tvtest::artifactPath(QStringLiteral("opmove_frame.png"))));
     const QImage& screen = view->ckGetScreenImage();
-    const QColor bg = screen.pixelColor(toView({60, 60}));
+    const QColor bg = screen.pixelColor(toView({10, -30}));
     int framed = 0;
     for (double x = 29; x <= 32; x += 0.5) {
         const QPoint p = toView({x, -20});

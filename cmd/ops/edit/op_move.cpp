@@ -109,17 +109,12 @@ void CKOpSeledEdit::ckOnEditUndo() {
         doc->ckOnEditUndo(nullptr);
         return;
     }
-    CZlEntGrp* grp = ckThisEntGrp();
-    const int before = grp ? grp->ckGetSelCn() : 0;
     doc->ckOnEditUndo(nullptr);
-    grp = ckThisEntGrp();
-    const int after = grp ? grp->ckGetSelCn() : 0;
-    if (after > 0) {
-        (void)before;
+    CZlEntGrp* grp = ckThisEntGrp();
+    if (grp && grp->ckGetSelCn() > 0)
         ckOnSelChanged();
-    } else {
+    else
         ckToolDefault();
-    }
 }
 
 void CKOpSeledEdit::ckOnEditRedo() {
@@ -512,11 +507,8 @@ int CKOpMove::ckBackStepMoveSrc(int n) {
     if (!src || src == this) return m_nPoint = std::max(-1, m_nPoint);
     const int result = src->ckBackStepMove(n);
     m_nPoint = result;
-    if (result >= 0)
-        ckRefreshPropSheet(1, 1);
-    else
-        // The source command has nothing left to do either.
-        src->ckToolDefault();
+    // Below 0 this command returns to the default command, which every drawing takes.
+    if (result >= 0) ckRefreshPropSheet(1, 1);
     return result;
 }
 
