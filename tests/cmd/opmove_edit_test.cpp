@@ -340,6 +340,83 @@ TEST_F(MoveEditTest, DragDrawingIsClearedByEveryStep) {
     expectPoint(lineAt(0)->vs(), {11, 6}, "moved");
 }
 
+TEST_F(MoveEditTest, RotationStepsMirrorsAndCoordinateModes) {
+    CKOpMove* op = run(1031);
+    ASSERT_NE(op, nullptr);
+    // Value 104 repeats the step angle: two steps of 90 turn the copy by 180 about the base.
+    op->ckSetCmdValue(104, 0, 0);
+    EXPECT_EQ(op->m_nRotCount, 0) << "no step angle yet";
+    op->m_dRotStep = 90;
+    op->ckSetCmdValue(104, 0, 0);
+    op->ckSetCmdValue(104, 0, 0);
+    EXPECT_EQ(op->m_nRotCount, 2);
+    CCmdUI ui;
+    op->ckUpdateCmdUI(104, &ui);
+    clickAt({0, 0});
+    clickAt({10, 0});
+    ASSERT_EQ(entityCount(), 4);
+    expectPoint(lineAt(2)->vs(), {9, -1}, "turned by 180");
+    expectPoint(lineAt(2)->ve(), {7, -2}, "turned by 180");
+    EXPECT_EQ(op->m_nRotCount, 2) << "copies keep the rotation";
+    // Value 103 steps the mirror mode through 1, 2, 3 and back to 0.
+    for (int want : {1, 2, 3, 0}) {
+        op->ckSetCmdValue(103, 0, 0);
+        EXPECT_EQ(op->m_nMirror, want);
+    }
+    // Values 105-107 choose the coordinate field's mode.
+    op->ckSetCmdValue(106, 0, 0);
+    EXPECT_EQ(op->m_nCoordMode, 1);
+    EXPECT_EQ(tvui::SendMessage(ctrl(158), CB_GETCURSEL, 0, 0), 1);
+    op->ckSetCmdValue(105, 0, 0);
+    EXPECT_EQ(op->m_nCoordMode, 0);
+}
+
+// A line that reports the type of a reference symbol.
+class RefSymbLine : public CZlLine {
+public:
+    using CZlLine::CZlLine;
+    int ckType() override { return 28; }
+    CKObjZil* ckDup(CZlEntGrp*) override { return new RefSymbLine(*this); }
+};
+
+TEST_F(MoveEditTest, ReferenceSymbolsBlockTheMirror) {
+    struct Case {
+        bool reference;
+        BOOL enabled;
+    };
+    for (const Case& c : {Case{false, 1}, Case{true, 0}}) {
+        SCOPED_TRACE(c.reference);
+        if (c.reference) {
+            base()->ckOnCmdBegin(1, 0, nullptr);
+            group()->ckInc(new RefSymbLine(_CZlEntAttr(), tagDVT2D{5, 5}, tagDVT2D{6, 6}), 1, 0, nullptr);
+            base()->ckOnCmdEnd(1, nullptr);
+            group()->ckIncSel(entityCount() - 1);
+        }
+        CKOpMove* op = run(1051);
+        ASSERT_NE(op, nullptr);
+        CCmdUI ui;
+        op->ckUpdateCmdUI(103, &ui);
+        EXPECT_EQ(ui.m_bEnabled, c.enabled);
+        EXPECT_EQ(op->m_nRefTest, c.enabled ? 1 : 0);
+    }
+}
+
+TEST_F(MoveEditTest, ScaleAndStepAreRemembered) {
+    CKOpMove* op = run(1031);
+    ASSERT_NE(op, nullptr);
+    ASSERT_TRUE(typeBar(31, QStringLiteral("3")));
+    op->m_dRotStep = 45;
+    op->ckSetCmdValue(106, 0, 0);
+    run<CKOperate>(1011, false);
+    group()->ckIncSel(0, 1);
+    op = run(1031);
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->m_dScale, 3.0);
+    EXPECT_EQ(op->m_dRotStep, 45.0);
+    EXPECT_EQ(op->m_nCoordMode, 1);
+    EXPECT_EQ(op->m_nRotCount, 0) << "the count is not remembered";
+}
+
 TEST(MoveTexts, MirrorRefusalHasItsText) {
     QString text;
     ASSERT_TRUE(tvui::LoadResString(zilres::kMessageResourceBase + 3149, text));
