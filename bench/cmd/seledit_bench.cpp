@@ -62,14 +62,7 @@ struct Drawing : viewbench::LineDrawing {
         // The base point in the middle of the sheet.
         view->theKDC().kDCtoMM(CPoint(kWidth / 2, kHeight / 2), op->m_vtInput);
         op->ckOnStep();
-        std::mt19937 walk(7);
-        std::uniform_int_distribution<int> step(-12, 12);
-        CPoint p(kWidth / 2, kHeight / 2);
-        for (int i = 0; i < 4096; ++i) {
-            p.x = std::clamp(p.x + step(walk), 200, kWidth - 200);
-            p.y = std::clamp(p.y + step(walk), 200, kHeight - 200);
-            path.push_back(p);
-        }
+        path = viewbench::wanderingPath();
         view->OnUpdate(view.get(), 0, nullptr);
         view->UpdateWindow();
     }

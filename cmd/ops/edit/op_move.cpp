@@ -48,32 +48,24 @@ constexpr WORD kFixXBit = 0x01, kFixYBit = 0x10;
 // Reference symbols and reference pictures: a selection holding one cannot be mirrored.
 constexpr int kTypeRefSymb = 28, kTypeRefPict = 29;
 
-const CKRBarItemDef kMoveBarMove[] = {{kItemCopy, 0, 0, 0, rbBitmap(9118), u"コピー"},
-                                      {1, 8, 0, 0, {}, nullptr},
-                                      {4, 0, 0, 0, rbText(u"座標:"), nullptr},
-                                      {kItemCoord, 88, 0, 0, {}, nullptr},
-                                      {1, 8, 0, 0, {}, nullptr},
-                                      {4, 0, 0, 0, rbText(u"倍率:"), nullptr},
-                                      {kItemScale, 40, 0, 0, {}, nullptr},
-                                      {0, 0, 0, 0, {}, nullptr}};
-const CKRBarItemDef kMoveBarCopy[] = {{kItemMove, 0, 0, 0, rbBitmap(9116), u"移動"},
-                                      {1, 8, 0, 0, {}, nullptr},
-                                      {4, 0, 0, 0, rbText(u"座標:"), nullptr},
-                                      {kItemCoord, 88, 0, 0, {}, nullptr},
-                                      {1, 8, 0, 0, {}, nullptr},
-                                      {4, 0, 0, 0, rbText(u"倍率:"), nullptr},
-                                      {kItemScale, 40, 0, 0, {}, nullptr},
-                                      {0, 0, 0, 0, {}, nullptr}};
-const CKRBarItemDef kMoveBarSymbCopy[] = {{kItemMove, 0, 0, 0, rbBitmap(9116), u"移動"},
-                                          {1, 8, 0, 0, {}, nullptr},
-                                          {4, 0, 0, 0, rbText(u"座標:"), nullptr},
-                                          {kItemCoord, 88, 0, 0, {}, nullptr},
-                                          {0, 0, 0, 0, {}, nullptr}};
-const CKRBarItemDef kMoveBarSymbMove[] = {{kItemCopy, 0, 0, 0, rbBitmap(9118), u"コピー"},
-                                          {1, 8, 0, 0, {}, nullptr},
-                                          {4, 0, 0, 0, rbText(u"座標:"), nullptr},
-                                          {kItemCoord, 88, 0, 0, {}, nullptr},
-                                          {0, 0, 0, 0, {}, nullptr}};
+// The bars: the copy/move button, the coordinate field and (not in the symbol commands) the
+// scale edit.
+#define TVAN_MOVE_COORD                                                                                                \
+    {1, 8, 0, 0, {}, nullptr}, {4, 0, 0, 0, rbText(u"座標:"), nullptr}, {kItemCoord, 88, 0, 0, {}, nullptr}
+#define TVAN_MOVE_SCALE                                                                                                \
+    {1, 8, 0, 0, {}, nullptr}, {4, 0, 0, 0, rbText(u"倍率:"), nullptr}, {kItemScale, 40, 0, 0, {}, nullptr}
+#define TVAN_MOVE_TO_COPY {kItemCopy, 0, 0, 0, rbBitmap(9118), u"コピー"}
+#define TVAN_MOVE_TO_MOVE {kItemMove, 0, 0, 0, rbBitmap(9116), u"移動"}
+#define TVAN_MOVE_END {0, 0, 0, 0, {}, nullptr}
+const CKRBarItemDef kMoveBarMove[] = {TVAN_MOVE_TO_COPY, TVAN_MOVE_COORD, TVAN_MOVE_SCALE, TVAN_MOVE_END};
+const CKRBarItemDef kMoveBarCopy[] = {TVAN_MOVE_TO_MOVE, TVAN_MOVE_COORD, TVAN_MOVE_SCALE, TVAN_MOVE_END};
+const CKRBarItemDef kMoveBarSymbCopy[] = {TVAN_MOVE_TO_MOVE, TVAN_MOVE_COORD, TVAN_MOVE_END};
+const CKRBarItemDef kMoveBarSymbMove[] = {TVAN_MOVE_TO_COPY, TVAN_MOVE_COORD, TVAN_MOVE_END};
+#undef TVAN_MOVE_COORD
+#undef TVAN_MOVE_SCALE
+#undef TVAN_MOVE_TO_COPY
+#undef TVAN_MOVE_TO_MOVE
+#undef TVAN_MOVE_END
 
 bool isSymbolCmd(int id) { return id == 1201 || id == 1203 || id == 1211 || id == 1213; }
 
@@ -540,10 +532,12 @@ BOOL CKOpMove::ckGetDragTrans(CKTrans& tr) {
 void CKOpMove::ckOnSelChanged() {
     CZlEntGrp* grp = ckThisEntGrp();
     if (!m_bSymbol || (grp && grp->ckIsSymbOpeEditAble(1))) {
-        CZilApp* app = ckGetZilApp();
-        if (app) app->ckOpeCommandEx(1, m_pDoc);
+        if (CZilApp* app = ckGetZilApp()) app->ckOpeCommandEx(1, m_pDoc);
+        // The frame is a captured figure: taken off with the old region, put back with the
+        // new one (a band drawn again outside the capture would stay on the screen).
+        ckClearCapture(nullptr);
         ckCalcFrameReg();
-        if (app) app->ckOpeCommandEx(2, m_pDoc);
+        ckDrawCapture(nullptr);
         return;
     }
     ckToolDefault();
