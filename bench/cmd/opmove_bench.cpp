@@ -74,14 +74,7 @@ struct Drawing : viewbench::LineDrawing {
         doc->m_pOperate = op;
         op->m_pView = view.get();
         // A wandering pointer over the middle of the sheet.
-        std::mt19937 rng(7);
-        std::uniform_int_distribution<int> step(-12, 12);
-        CPoint p(kWidth / 2, kHeight / 2);
-        for (int i = 0; i < 4096; ++i) {
-            p.x = std::clamp(p.x + step(rng), 200, kWidth - 200);
-            p.y = std::clamp(p.y + step(rng), 200, kHeight - 200);
-            path.push_back(p);
-        }
+        path = viewbench::wanderingPath();
     }
     ~Drawing() override {
         delete doc->m_pOperate;

@@ -113,6 +113,21 @@ struct LineDrawing {
     }
 };
 
+// A pointer wandering over the middle of the client area: 4096 positions from its centre in
+// steps of up to 12 pixels, kept 200 pixels inside.
+inline std::vector<CPoint> wanderingPath() {
+    std::vector<CPoint> path;
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> step(-12, 12);
+    CPoint p(kWidth / 2, kHeight / 2);
+    for (int i = 0; i < 4096; ++i) {
+        p.x = std::clamp(p.x + step(rng), 200, kWidth - 200);
+        p.y = std::clamp(p.y + step(rng), 200, kHeight - 200);
+        path.push_back(p);
+    }
+    return path;
+}
+
 // Runs one timed step per iteration and reports median_ms and p95_ms.
 template <class F> void timed(benchmark::State& state, F step) {
     std::vector<double> ms;

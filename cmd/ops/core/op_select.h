@@ -488,6 +488,10 @@ public:
     UINT ckGetCmdNameID() override {
         return (m_nCmdID == ID_SYMB_SPLIT || m_nCmdID == ID_SYMB_DEL) ? 10065 : 10064;
     }
+    // In another document the document's undo (redo) alone; in the source document the
+    // command goes on (ckOnSelChanged) while something stays selected, else it ends.
+    void ckOnEditUndo() override;
+    void ckOnEditRedo() override;
     // Told after an undo or redo that left something selected.
-    virtual void ckOnSelCountChanged(BOOL changed) { (void)changed; }
+    virtual void ckOnSelChanged() {}
 };

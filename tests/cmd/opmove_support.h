@@ -1,0 +1,142 @@
+#pragma once
+// The fixture of the selection-edit commands: the drawing window of the command fixture with
+// the command input bar in pane 6, commands started through the main frame's command road,
+// and a second drawing window on demand.
+
+#include "rbar_support.h"
+
+#include "cmd/app/app.h"
+#include "cmd/app/doc.h"
+#include "cmd/app/view.h"
+#include "cmd/ops/core/rbar_exchange.h"
+#include "cmd/ops/edit/op_move.h"
+#include "db/core/base.h"
+#include "db/core/ent_grp.h"
+#include "db/core/line.h"
+#include "db/geom/mvar.h"
+#include "ui/frame/ex_frame.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTest>
+
+namespace movetest {
+
+inline QPointer<QWidget>& barHost() {
+    static QPointer<QWidget> host;
+    return host;
+}
+inline QWidget* barSource(CKOperate*, int which) { return which ? nullptr : barHost().data(); }
+
+class MoveTest : public rbartest::BarTest {
+protected:
+    void SetUp() override {
+        BarTest::SetUp();
+        if (HasFatalFailure()) return;
+        m_pmode = _CKMVar::sm_iPmode;
+        m_regSw = _CKMVar::sm_bPmodeRegSw;
+        m_drag = _CKMVar::sm_bDragDraw;
+        _CKMVar::sm_iPmode = 0;
+        _CKMVar::sm_bPmodeRegSw = 0;
+        m_oldSource = CKRBarExchange::ckSetContainerSource(barSource);
+        docA = doc;
+        viewA = view;
+    }
+    void TearDown() override {
+        CKRBarExchange::ckSetContainerSource(m_oldSource);
+        barHost() = nullptr;
+        _CKMVar::sm_iPmode = m_pmode;
+        _CKMVar::sm_bPmodeRegSw = m_regSw;
+        _CKMVar::sm_bDragDraw = m_drag;
+        BarTest::TearDown();
+    }
+
+    // Runs a command through the main frame (every open drawing starts it); the current
+    // command of the fixture's drawing gets the bar.
+    template <class Op = CKOpMove>
+    Op* run(UINT id, bool withBar = true) {
+        dropBar();
+        tvui::SendMessage(frame, WM_COMMAND, id, 0);
+        spin(0);
+        auto* op = dynamic_cast<Op*>(current());
+        if (op && withBar) {
+            makeBar();
+            bar->m_pOperate = op;
+            barHost() = bar;
+            bar->ckSetItemDef(op->ckGetSelRBarDef(), op->ckGetRBarDef(), 1);
+            op->ckUpdateRBar(0, 0);
+            spin(0);
+        }
+        return op;
+    }
+    void dropBar() {
+        if (!bar) return;
+        bar->m_pOperate = nullptr;
+        delete bar.data();
+    }
+    // Types into the bar's edit or combo, then Enter.
+    bool typeBar(int id, const QString& text) {
+        auto* combo = qobject_cast<QComboBox*>(ctrl(id));
+        QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(ctrl(id));
+        if (!edit) return false;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        spin(0);
+        return true;
+    }
+    // Lines added and selected in the current drawing; their indexes.
+    std::vector<int> addSelectedLines(std::initializer_list<std::pair<tagDVT2D, tagDVT2D>> lines) {
+        std::vector<int> out;
+        for (const auto& l : lines) out.push_back(addLine(l.first, l.second));
+        for (int i : out) group()->ckIncSel(i);
+        return out;
+    }
+    CZlLine* lineAt(int i) const { return dynamic_cast<CZlLine*>(entity(i)); }
+    int undoSteps() const { return base() ? base()->ckGetCmdCn() : 0; }
+
+    // A second drawing window; the fixture's doc and view follow the window made active.
+    void openSecond() {
+        m_app->OnFileNew();
+        spin(30);
+        CkExMDIChildWnd* child = frame->MDIGetActive();
+        ASSERT_NE(child, nullptr);
+        if (auto* sub = dynamic_cast<QMdiSubWindow*>(child)) sub->showMaximized();
+        spin(30);
+        viewB = dynamic_cast<CZilView*>(child->GetActiveViewWidget());
+        ASSERT_NE(viewB, nullptr);
+        docB = viewB->GetDocument();
+        ASSERT_NE(docB, docA);
+        useWindow(viewB);
+        setScale(2.0);
+    }
+    // Makes the drawing window of v active and the fixture's current one.
+    void useWindow(CZilView* v) {
+        for (QWidget* w = v; w; w = w->parentWidget())
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+                sub->mdiArea()->setActiveSubWindow(sub);
+                sub->showMaximized();
+                break;
+            }
+        spin(30);
+        view = v;
+        doc = v->GetDocument();
+        view->setFocus();
+        spin(0);
+    }
+
+    CZilDoc* docA = nullptr;
+    CZilView* viewA = nullptr;
+    CZilDoc* docB = nullptr;
+    CZilView* viewB = nullptr;
+
+private:
+    int m_pmode = 0, m_regSw = 0, m_drag = 0;
+    CKRBarExchange::ContainerSource m_oldSource = nullptr;
+};
+
+} // namespace movetest
