@@ -311,6 +311,10 @@ public:
     int ckClearSelMaskBit(CZlEnt* ent, int index);
     int ckClearAllSelMaskBit(int keepSelected);
     int ckIsSymbEditAble();
+    // The sorted selection can be edited with the members of its symbols: not empty and, for a
+    // move, no symbol member selected without its symbol. members (when given) receives the
+    // unselected members of the selected symbols (db/edit/ops/symb_move.cpp).
+    int ckIsSymbEditAbleSatellite(const CKIntAr& sorted, CKIntAr* members, int move);
     // Extent of the printing selected entities in print coordinates; 0 when none.
     int ckGetSelReg2D_Print(CKDReg2D* out);
 

@@ -510,6 +510,24 @@ public:
                          const CKIntAr* list = nullptr);
     int ckCmdCopyTrans(const tagDVT2D& base, const tagDVT2D& move, double f, double angle, int mirrorY, int mirrorX,
                        int child, const CKIntAr* list = nullptr);
+    // Symbols with their members (db/edit/ops/symb_move.cpp): the sorted selection with the
+    // members of its symbols (selected with them) moved or copied by a plain vector as one
+    // step; 0 as for ckCmdMove and ckCmdCopyMov. The move puts the extent it changed into
+    // region when given.
+    int ckCmdMoveSymb(const tagDVT2D& move, CKDReg2D* region, int child, const CKIntAr* list = nullptr);
+    int ckCmdCopyMovSymb(const tagDVT2D& move, int child);
+    // Copies and moves from another database (source) into this group: the source's selected
+    // entities through mirrors, scale, rotation (radians) about base and the move; the move
+    // deletes them from the source. The symbol forms take the symbols with their members by a
+    // vector (turned by angle about base when one is given). 0 until the cross-drawing copies
+    // are built (db/edit/ops/copy_ex.cpp).
+    int ckCmdCopyTransEx(CZlBase* source, const tagDVT2D& base, const tagDVT2D& move, double f, double angle,
+                         int mirrorY, int mirrorX, int child);
+    int ckCmdMoveTransEx(CZlBase* source, const tagDVT2D& base, const tagDVT2D& move, double f, double angle,
+                         int mirrorY, int mirrorX, int child);
+    int ckCmdCopyMovSymbEx(CZlBase* source, const tagDVT2D& move, int child, int select, const tagDVT2D* base,
+                           double angle);
+    int ckCmdMoveSymbEx(CZlBase* source, const tagDVT2D& move, int child, const tagDVT2D* base, double angle);
     // Selection-backup marks (bit 11) while _CKMVar::sm_nMode_SelRestore is on: clears them
     // from every entity, or sets them on first .. first + count - 1, as one step each;
     // whether the step began (set: 1 without step when first is past the end).

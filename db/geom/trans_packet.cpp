@@ -17,3 +17,11 @@ int CKTransPacket::ckUpdateTransDb(CZlBase* source, CZlBase* home, CZlBase* othe
     if (other) return into->czCopyTrans(other, *this, UINT(flags));
     return source ? into->czCopySelTrans(source, *this, UINT(flags)) : 0;
 }
+
+int CKTransPacket::coDrawTrans(CKDC* dc, CZlBase* home, CZlBase* source, int flags) {
+    (void)dc;
+    (void)home;
+    (void)source;
+    (void)flags;
+    return 0;
+}

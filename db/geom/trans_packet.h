@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class CKDC;
 class CZlBase;
 
 // A transform, the database the selection is taken from, the database the work copy is
@@ -24,6 +25,10 @@ public:
     // bit 0 leaves out parametric entities, bit 1 popped-in ones). 0 when there is no home
     // or nothing to copy.
     int ckUpdateTransDb(CZlBase* source, CZlBase* home, CZlBase* other, int flags);
+    // Draws the selected entities of source (null: of home) on the surface through this
+    // transform (flags bit 1: symbols with their members); 0 until the transform preview is
+    // built, and nothing drawn.
+    int coDrawTrans(CKDC* dc, CZlBase* home, CZlBase* source, int flags);
 
     CZlBase* m_pSrcBase = nullptr;          // the database the selection is taken from
     CZlBase* m_pHomeBase = nullptr;         // the database the work copy is made in

@@ -30,6 +30,13 @@ public:
 
 class CKOpCenterScroll : public CKOpInterupt {
 public:
+    // Nothing of its own: the interrupt base ends a parent still linked.
+    ~CKOpCenterScroll() override = default;
     const char* ckClassName() const override { return "CKOpCenterScroll"; }
     int ckGetCursorID() override { return 1409; }
+    // "表示の中心とする位置を指定して下さい"
+    UINT ckGetStepMessageID() override { return 10947; }
+    // The click becomes the current point and the view's centre; then back to the
+    // interrupted command.
+    int ckOnStep() override;
 };
