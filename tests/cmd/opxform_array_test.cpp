@@ -227,13 +227,6 @@ TEST_F(ArrayTest, BadCountsAreRefusedAndThePreviousValueKept) {
     const std::vector<CqnMessageBox*> shown = messages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_TRUE(shown[0]->text().contains(QStringLiteral("多すぎる")));
-    // A pattern loaded as it stands is not previewed and not made: the drawing is unchanged.
-    op->m_pattern.rows = 65535;
-    const int steps = undoSteps();
-    view->repaint();
-    clickAt({50, 50});
-    EXPECT_EQ(undoSteps(), steps);
-    EXPECT_EQ(entityCount(), line + 1);
     // In move mode nothing is copied: the same counts move the selection.
     closeMessages();
     ASSERT_TRUE(clickBar(52));
@@ -254,6 +247,36 @@ TEST_F(ArrayTest, BadCountsAreRefusedAndThePreviousValueKept) {
     ASSERT_TRUE(typeBar(34, QStringLiteral("65000")));
     EXPECT_EQ(rot->m_nCount, 65535);
     EXPECT_EQ(messages().size(), 1u);
+}
+
+TEST_F(ArrayTest, AnOversizedPatternIsNeitherPreviewedNorMade) {
+    const int line = addSelected({kStub})[0];
+    auto* op = run<CKOpMovArray>(1040);
+    ASSERT_NE(op, nullptr);
+    // Counts as the remembered values may bring them.
+    const struct {
+        int kind, columns, rows, count;
+    } cases[] = {{0, 65535, 65535, 1}, {0, 4000, 4000, 1}, {1, 1, 1, 65535}};
+    for (int i = 0; i < 40; ++i) addSelected({kStub});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.columns * 100000 + c.rows);
+        op->m_pattern.kind = c.kind;
+        op->m_pattern.columns = c.columns;
+        op->m_pattern.rows = c.rows;
+        op->m_pattern.count = c.count;
+        op->m_pattern.pitchX = op->m_pattern.pitchY = op->m_pattern.pitch = 1e-3;
+        closeMessages();
+        const int steps = undoSteps(), count = entityCount();
+        moveTo({40, 40});
+        moveTo({50, 50});
+        view->repaint();
+        clickAt({50, 50});
+        EXPECT_EQ(undoSteps(), steps);
+        EXPECT_EQ(entityCount(), count);
+        EXPECT_EQ(op->m_bExecuted, 0);
+        EXPECT_EQ(messages().size(), 1u);
+    }
+    expectLine(line, kStub.a, kStub.b);
 }
 
 // ---- the preview ----

@@ -198,10 +198,7 @@ BOOL CKOpMovArray::ckPatternFits(const CKArrayPattern& pattern) const {
 }
 
 void CKOpMovArray::ckOnMovePoint(UINT flags) {
-    if (m_bExecuted && arrDist(m_vtExecuted, m_vtInput) > kArrMoveZero) {
-        m_bExecuted = 0;
-        ckUpdateOpeDraw(nullptr);
-    }
+    if (m_bExecuted && arrDist(m_vtExecuted, m_vtInput) > kArrMoveZero) m_bExecuted = 0;
     CKOpMove::ckOnMovePoint(flags);
 }
 
