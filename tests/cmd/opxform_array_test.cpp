@@ -257,7 +257,8 @@ TEST_F(ArrayTest, AnOversizedPatternIsNeitherPreviewedNorMade) {
     const struct {
         int kind, columns, rows, count;
     } cases[] = {{0, 65535, 65535, 1}, {0, 4000, 4000, 1}, {1, 1, 1, 65535}};
-    for (int i = 0; i < 40; ++i) addSelected({kStub});
+    // 201 selected: 65534 linear copies of them are more than one edit may add.
+    for (int i = 0; i < 200; ++i) addSelected({kStub});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.columns * 100000 + c.rows);
         op->m_pattern.kind = c.kind;
