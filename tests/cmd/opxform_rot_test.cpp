@@ -6,7 +6,9 @@
 #include "opxform_support.h"
 
 #include "cmd/app/cmd_table.h"
+#include "cmd/ops/edit/op_array.h"
 #include "cmd/ops/edit/op_rot.h"
+#include "db/special/symb.h"
 #include "ui/kit/frame_ids.h"
 
 #include <random>
@@ -272,6 +274,60 @@ TEST_F(RotTest, ThreePointsPlusAnAddedAngle) {
     command(ID_EDIT_UNDO);
     command(ID_EDIT_UNDO);
     expectLine(line, kBar.a, kBar.b);
+}
+
+// ---- symbols with their members ----
+
+// A symbol at (50, 50) with two members, the symbol alone selected; its index.
+int addSymbol(xformtest::XformTest&, CZlBase* db, CZlEntGrp* grp) {
+    auto* s = new CZlSymb();
+    s->m_vtIns = {50, 50};
+    s->m_bySymb = 1;
+    db->ckOnCmdBegin(1, 0, nullptr);
+    grp->ckInc(s, 1, 0, nullptr);
+    for (int k = 0; k < 2; ++k) {
+        auto* m = new CZlLine(_CZlEntAttr(), {50, 50.0 + k}, {60, 50.0 + k});
+        m->m_bySymb = 1;
+        grp->ckInc(m, 1, 0, nullptr);
+    }
+    db->ckOnCmdEnd(1, nullptr);
+    const int index = grp->ckGetEntCn() - 3;
+    grp->ckIncSel(index);
+    return index;
+}
+
+TEST_F(RotTest, SymbolCommandsTakeTheMembersAlong) {
+    addLine({0, 0}, {5, 0});
+    const int symb = addSymbol(*this, base(), group());
+    auto* rot = runRow<CKOpRot>(1213);
+    ASSERT_NE(rot, nullptr);
+    EXPECT_EQ(rot->ckIsSymbolMode(), 1);
+    clickAt({50, 50});
+    clickAt({50, 60});
+    expectTurned(symb + 1, {{50, 50}, {60, 50}}, {50, 50}, 90);
+    expectTurned(symb + 2, {{50, 51}, {60, 51}}, {50, 50}, 90);
+    expectLine(0, {0, 0}, {5, 0});
+    command(ID_EDIT_UNDO);
+    expectLine(symb + 1, {50, 50}, {60, 50});
+
+    // A rotated copy, then a grid of copies: each copy is a symbol with its two members.
+    auto* copy = runRow<CKOpRot>(1203);
+    ASSERT_NE(copy, nullptr);
+    const int before = entityCount();
+    clickAt({50, 50});
+    clickAt({40, 50});
+    ASSERT_EQ(entityCount(), before + 3);
+    expectTurned(before + 1, {{50, 50}, {60, 50}}, {50, 50}, 180);
+    auto* grid = runRow<CKOpMovArray>(1204);
+    ASSERT_NE(grid, nullptr);
+    grid->m_pattern = CKArrayPattern{};
+    grid->m_pattern.columns = 3;
+    grid->m_pattern.pitchX = 100;
+    const int start = entityCount();
+    const int sel = selCount();
+    clickAt({0, 30});
+    ASSERT_EQ(entityCount(), start + 2 * sel);
+    for (int k = 0; k < 2; ++k) EXPECT_TRUE(dynamic_cast<CZlSymb*>(entity(start + k * sel)) != nullptr) << k;
 }
 
 } // namespace
