@@ -490,11 +490,7 @@ BOOL CKOpRArray::ckGetOpeReg2D(CKDReg2D& region) {
     for (int i = 1; i < m_nCount && m_nCount >= 2; ++i) {
         tagDVT2D corners[4];
         const double a = i * step;
-        const tagDVT2D c[4] = {sel.vmin, {sel.vmax.x, sel.vmin.y}, sel.vmax, {sel.vmin.x, sel.vmax.y}};
-        for (int k = 0; k < 4; ++k) {
-            const double dx = c[k].x - m_vtInput.x, dy = c[k].y - m_vtInput.y;
-            corners[k] = {m_vtInput.x + dx * std::cos(a) - dy * std::sin(a), m_vtInput.y + dx * std::sin(a) + dy * std::cos(a)};
-        }
+        opxform::turnedCorners(sel, m_vtInput, std::sin(a), std::cos(a), corners);
         region.kExpand(4, corners);
     }
     return 1;

@@ -62,7 +62,7 @@ void rotSinCos(double radians, double* s, double* c) {
 void rotDrawTurnedFrame(CKOpMove& op, CKDC& dc, const tagDVT2D& centre, double s, double c) {
     if (!opxform::isSet(op.m_regFrame)) return;
     tagDVT2D corners[4];
-    kRotRegCorners(op.m_regFrame, centre, s, c, corners);
+    opxform::turnedCorners(op.m_regFrame, centre, s, c, corners);
     opxform::drawBox(dc, corners);
 }
 
@@ -77,14 +77,6 @@ double kRotAngleOf3P(const tagDVT2D& centre, const tagDVT2D& from, const tagDVT2
     if (std::hypot(from.x - centre.x, from.y - centre.y) < 1e-12 || std::hypot(to.x - centre.x, to.y - centre.y) < 1e-12)
         return 0.0;
     return _kGet2dAngleOf3P(&centre, &from, &to) * kRotDegPerRad;
-}
-
-void kRotRegCorners(const CKDReg2D& region, const tagDVT2D& centre, double sin, double cos, tagDVT2D out[4]) {
-    const tagDVT2D c[4] = {region.vmin, {region.vmax.x, region.vmin.y}, region.vmax, {region.vmin.x, region.vmax.y}};
-    for (int i = 0; i < 4; ++i) {
-        const double dx = c[i].x - centre.x, dy = c[i].y - centre.y;
-        out[i] = {centre.x + dx * cos - dy * sin, centre.y + dx * sin + dy * cos};
-    }
 }
 
 // ---- CKOpRot ----
@@ -140,7 +132,7 @@ BOOL CKOpRot::ckGetOpeReg2D(CKDReg2D& region) {
         double s = 0.0, c = 1.0;
         ckGetSinCos(pt(m_nPoint), &s, &c);
         tagDVT2D corners[4];
-        kRotRegCorners(m_regFrame, pt(0), s, c, corners);
+        opxform::turnedCorners(m_regFrame, pt(0), s, c, corners);
         region.kExpand(4, corners);
     }
     return 1;

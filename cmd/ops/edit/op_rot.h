@@ -12,8 +12,6 @@
 double kRotAngleOf3P(const tagDVT2D& centre, const tagDVT2D& from, const tagDVT2D& to);
 // The direction from a to b in degrees [0, 360); 0 for points closer than 1e-12.
 double kRotDirDegrees(const tagDVT2D& a, const tagDVT2D& b);
-// The four corners of a region rotated about centre by (sin, cos).
-void kRotRegCorners(const CKDReg2D& region, const tagDVT2D& centre, double sin, double cos, tagDVT2D out[4]);
 
 class CKOpRot : public CKOpMove {
 public:

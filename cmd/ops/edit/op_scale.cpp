@@ -108,7 +108,8 @@ BOOL CKOpScale::ckDrawMoveFrame(CKDC& dc) {
     CKDReg2D sel;
     sel.kPreReg();
     if (!ckGetSelReg2D(&sel, 0)) return 1;
-    const tagDVT2D c[4] = {sel.vmin, {sel.vmax.x, sel.vmin.y}, sel.vmax, {sel.vmin.x, sel.vmax.y}};
+    tagDVT2D c[4];
+    opxform::scaledCorners(sel, m_vtInput, 1.0, c);
     opxform::drawBox(dc, c);
     sclDrawScaledRect(dc, sel, m_vtInput, m_dFactor);
     return 1;

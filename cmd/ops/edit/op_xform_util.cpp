@@ -29,6 +29,14 @@ void scaledCorners(const CKDReg2D& region, const tagDVT2D& base, double f, tagDV
     for (int i = 0; i < 4; ++i) out[i] = {base.x + (c[i].x - base.x) * f, base.y + (c[i].y - base.y) * f};
 }
 
+void turnedCorners(const CKDReg2D& region, const tagDVT2D& centre, double sin, double cos, tagDVT2D out[4]) {
+    scaledCorners(region, centre, 1.0, out);
+    for (int i = 0; i < 4; ++i) {
+        const double dx = out[i].x - centre.x, dy = out[i].y - centre.y;
+        out[i] = {centre.x + dx * cos - dy * sin, centre.y + dx * sin + dy * cos};
+    }
+}
+
 CKDReg2D regionOf(const tagDVT2D* corners, int n) {
     CKDReg2D r;
     r.kPreReg();
@@ -73,11 +81,7 @@ int rotateSelection(CKOpMove& op, const tagDVT2D& centre, double sin, double cos
     if (op.m_bCopy) {
         if (hadOld) {
             tagDVT2D turned[4];
-            const tagDVT2D c[4] = {old.vmin, {old.vmax.x, old.vmin.y}, old.vmax, {old.vmin.x, old.vmax.y}};
-            for (int i = 0; i < 4; ++i) {
-                const double dx = c[i].x - centre.x, dy = c[i].y - centre.y;
-                turned[i] = {centre.x + dx * cos - dy * sin, centre.y + dx * sin + dy * cos};
-            }
+            turnedCorners(old, centre, sin, cos, turned);
             changed.kExpand(4, turned);
         }
     } else {

@@ -18,6 +18,8 @@ void drawBox(CKDC& dc, const tagDVT2D corners[4]);
 void drawLine(CKDC& dc, const tagDVT2D& a, const tagDVT2D& b);
 // The corners of the region scaled about base by f.
 void scaledCorners(const CKDReg2D& region, const tagDVT2D& base, double f, tagDVT2D out[4]);
+// The corners of the region turned about centre by (sin, cos).
+void turnedCorners(const CKDReg2D& region, const tagDVT2D& centre, double sin, double cos, tagDVT2D out[4]);
 // The region holds a point (it is no empty prepared region).
 bool isSet(const CKDReg2D& r);
 // The region of the corners.
