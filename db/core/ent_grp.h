@@ -495,6 +495,18 @@ public:
     int ckCmdCopyArrayRect(int columns, int rows, const tagDVT2D& step, int child, const CKIntAr* list = nullptr);
     int ckCmdCopyScale(const tagDVT2D& base, double f, int child, const CKIntAr* list = nullptr);
     int ckCmdCopyLayer(int layer, int relative, int show, int child, const CKIntAr* list = nullptr);
+    // Whether sets sets of n copies fit what one array edit may add: the group with the copies
+    // stays within 10,000,000 entities (no set always fits).
+    int ckIsArrayFit(int n, long long sets) const;
+    // The symbol forms: the members that follow a selected symbol are selected with it, then
+    // the plain edit runs on the selection (db/edit/ops/symb_edit.cpp).
+    int ckCmdCopyRotSymb(const tagDVT2D& base, double sin, double cos, int child, const tagDVT2D* move = nullptr);
+    int ckCmdRotateSymb(const tagDVT2D& base, double sin, double cos, CKDReg2D* region, int child,
+                        const tagDVT2D* move = nullptr, const CKIntAr* list = nullptr);
+    int ckCmdCopyMovArraySymb(int number, const tagDVT2D& step, int child);
+    int ckCmdCopyArraySymbRect(int columns, int rows, const tagDVT2D& step, int child);
+    // Selects the members of every selected symbol; 1 when any was added.
+    int ckSelSymbMembers();
     // Moved copies scaled about base after the move; 0 as well when a listed entity cannot
     // be copied (its undo removes as many entities as the list holds).
     int ckCmdCopyMagnify(const tagDVT2D& move, const tagDVT2D& base, double f, int child,

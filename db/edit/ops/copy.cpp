@@ -108,11 +108,13 @@ void turnOf(double angle, double& sin, double& cos) {
 }
 
 // Sets copies sets of n copies apart; false when that is more than an edit may add.
-bool arrayFits(CZlEntGrp& g, int n, int64_t sets) {
-    return sets <= 0 || (sets <= kMaxArrayCopies && int64_t(n) * sets <= kMaxArrayCopies - g.ckGetEntCn());
-}
+bool arrayFits(CZlEntGrp& g, int n, int64_t sets) { return g.ckIsArrayFit(n, sets) != 0; }
 
 } // namespace
+
+int CZlEntGrp::ckIsArrayFit(int n, long long sets) const {
+    return (sets <= 0 || (sets <= kMaxArrayCopies && int64_t(n) * sets <= kMaxArrayCopies - ckGetEntCn())) ? 1 : 0;
+}
 
 // ---- one pass ----
 

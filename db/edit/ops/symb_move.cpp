@@ -82,3 +82,5 @@ int CZlBase::ckIsSymbEditAbleSatellite(const CKIntAr& sorted, CKIntAr* members, 
     }
     return 1;
 }
+
+int CZlEntGrp::ckSelSymbMembers() { return selectSymbolMembers(*this) ? 1 : 0; }
