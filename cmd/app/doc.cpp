@@ -8,6 +8,7 @@
 #include "cmd/app/view.h"
 #include "cmd/ops/core/op_select.h"
 #include "cmd/ops/core/operate.h"
+#include "cmd/pages/sheet_frame.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/filter_state.h"
@@ -61,7 +62,9 @@ CZilDoc::CZilDoc() {
 CZilDoc::~CZilDoc() {
     // The main frame's record of the last style update must not outlive the document.
     if (CMainFrame::s_pLastDoc == this) CMainFrame::s_pLastDoc = nullptr;
-    // The operation belongs to the document; it goes first, while the database is alive.
+    // The operation belongs to the document; it goes first, while the database is alive. The
+    // sheet's pages let go of it before (a page's handler may still run as its frame closes).
+    if (m_pOperate && m_pSheetFrame) m_pSheetFrame->ckDetachOpe(m_pOperate);
     delete m_pOperate;
     m_pOperate = nullptr;
     ckShareReleaseFile();
