@@ -28,16 +28,6 @@ tyEditShfTab g_textPosTab[1] = {{-1, -1, 2, {CKPropPgTvText::IDC_POS_X, CKPropPg
 
 // ---- the command's side over a group ----
 
-int CKSelTextCache::ckIsSelChanged(int force) {
-    if (!m_pGroup || m_pGroup->ckGetSelCn() == 0) return 0;
-    const int count = m_pGroup->ckGetSelCn();
-    const void* first = m_pGroup->ckGetEntAt(m_pGroup->ckGetSelAt(0));
-    if (!force && count == m_nSelCount && first == m_pFirstSel) return 0;
-    m_nSelCount = count;
-    m_pFirstSel = first;
-    return 1;
-}
-
 CKSelTextWork* CKSelTextCache::ckGetSelTextEnt(BOOL force) {
     if (ckIsSelChanged(force ? 1 : 0)) {
         m_bHasWork = false;

@@ -6,6 +6,7 @@
 // its input point.
 
 #include "cmd/pages/prop_page.h"
+#include "cmd/pages/sel_curve_cache.h"
 #include "db/geom/dvt2d.h"
 
 #include <QString>
@@ -52,16 +53,13 @@ public:
     void ckSetEditMode(int mode) override;
     int ckIsSameStr() override;
     BOOL ckApplyEdit(int arg) override;
-    // 0 with nothing selected; 1 (remembering the count and the first selected entity) when
-    // forced or when either differs from the remembered ones.
-    int ckIsSelChanged(int force);
+    int ckIsSelChanged(int force) { return m_sel.ckIsSelChanged(m_pGroup, force); }
 
 private:
     CZlEntGrp* m_pGroup;
     CKSelTextWork m_work;
     int m_nMode = 0;
-    int m_nSelCount = -1;
-    const void* m_pFirstSel = nullptr;
+    CKSelSnapshot m_sel;
     bool m_bHasWork = false;
 };
 

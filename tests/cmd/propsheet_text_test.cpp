@@ -9,6 +9,7 @@
 #include "db/core/ent_grp.h"
 #include "db/text/atext.h"
 #include "platform/dialogs.h"
+#include "tests/db/text_entity_support.h"
 #include "tests/support/test_env.h"
 #include "ui/dialogs/tx_lead_dialog.h"
 #include "ui/kit/qn_edit.h"
@@ -40,17 +41,6 @@ public:
     std::vector<tagDVT2D> typed;
 };
 
-_CZlFont font() {
-    _CZlFont f;
-    f.m_vtDir = {1.0, 0.0};
-    f.m_dHeight = 3.5;
-    f.m_dWidth = 3.5;
-    f.m_dSlant = 1.5707963267948966;
-    f.m_byPlace = 1;
-    f.m_iFont = 0;
-    return f;
-}
-
 class TextPage : public SheetTest {
 protected:
     void SetUp() override {
@@ -62,7 +52,7 @@ protected:
         SheetTest::TearDown();
     }
     CZlAText* text(const QString& s, const tagDVT2D& at = {0.0, 0.0}) {
-        auto* e = new CZlAText(_CZlEntAttr(), at, font(), s);
+        auto* e = new CZlAText(_CZlEntAttr(), at, texttest::strokeFont(3.5, 3.5), s);
         base()->ckOnCmdBegin(1, 0, nullptr);
         group()->ckInc(e, 1, 0, nullptr);
         base()->ckOnCmdEnd(1, nullptr);

@@ -2,6 +2,7 @@
 
 #include "db/core/base.h"
 #include "db/core/def.h"
+#include "db/draw/kdc_text.h"
 #include "font/tv_font.h"
 #include "res/zil_res.h"
 #include "ui/kit/ctrl_id.h"
@@ -43,19 +44,6 @@ constexpr std::array<LeadCodeButton, 25> kButtons = {{
 
 constexpr UINT kHiddenButton = 26917, kLineBreakButton = 26919;
 constexpr int kIconPx = 16;
-
-// The stroke-font cell of a drafting-symbol code; 0 for other codes.
-int glyphCell(char16_t code) {
-    switch (code) {
-    case 0xE080: return 0x8563;
-    case 0xE081: return 0x8564;
-    case 0xE08D: return 0x8565;
-    case 0xE092: return 0x8567;
-    case 0xE093: return 0x8568;
-    case 0xE094: return 0x8569;
-    default: return 0;
-    }
-}
 
 // The code buttons of a template in control order (the line-break button is in neither).
 void addCodeButtons(QWidget* dialog, QGridLayout* grid, int columns) {
@@ -106,6 +94,18 @@ QString insertedText(const QString& text, int start, int end, const QString& ins
     return text.left(start) + inserted + text.mid(end);
 }
 
+// A wide string of the insertion calls as UTF-16 (each unit one code).
+QString fromWide(const wchar_t* text) {
+    QString s;
+    for (const wchar_t* p = text; p && *p; ++p) s += QChar(char16_t(*p));
+    return s;
+}
+
+// The code button a click notification comes from, or null.
+const LeadCodeButton* clickedCodeButton(UINT id, int code, const CCmdUI* cmdUI) {
+    return (!cmdUI && code == int(BN_CLICKED)) ? _kFindLeadCodeButton(id) : nullptr;
+}
+
 } // namespace
 
 std::span<const LeadCodeButton> _kLeadCodeButtons() { return kButtons; }
@@ -117,7 +117,7 @@ const LeadCodeButton* _kFindLeadCodeButton(UINT id) {
 }
 
 QIcon _kLeadGlyphIcon(char16_t code, int px) {
-    const int cell = glyphCell(code);
+    const int cell = kSymbolStrokeCell(code);
     int strokes = 0;
     int* counts = nullptr;
     const double** points = nullptr;
@@ -248,9 +248,7 @@ BOOL CDlgTxLead::OnInitDialog() {
 }
 
 void CDlgTxLead::InsertMidString(const wchar_t* text) {
-    QString s;
-    for (const wchar_t* p = text; p && *p; ++p) s += QChar(char16_t(*p));
-    InsertMidString(s);
+    InsertMidString(fromWide(text));
 }
 
 void CDlgTxLead::InsertMidString(const QString& text) {
@@ -315,12 +313,12 @@ void CDlgTxLead::OnOK() {
 }
 
 BOOL CDlgTxLead::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
+    if (const LeadCodeButton* b = clickedCodeButton(id, code, cmdUI)) {
+        InsertMidString(QString(QChar(b->code)));
+        return TRUE;
+    }
     if (!cmdUI) {
         if (code == int(BN_CLICKED)) {
-            if (const LeadCodeButton* b = _kFindLeadCodeButton(id)) {
-                InsertMidString(QString(QChar(b->code)));
-                return TRUE;
-            }
             if (id == IDC_REG_BUTTON) {
                 OnRegTextButton();
                 return TRUE;
@@ -386,9 +384,7 @@ BOOL CDlgTxLead2::OnInitDialog() {
 }
 
 void CDlgTxLead2::InsertMidString(const wchar_t* text) {
-    QString s;
-    for (const wchar_t* p = text; p && *p; ++p) s += QChar(char16_t(*p));
-    InsertMidString(s);
+    InsertMidString(fromWide(text));
 }
 
 void CDlgTxLead2::InsertMidString(const QString& text) {
@@ -426,13 +422,11 @@ void CDlgTxLead2::OnOK() {
 }
 
 BOOL CDlgTxLead2::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
+    if (const LeadCodeButton* b = clickedCodeButton(id, code, cmdUI)) {
+        InsertMidString(QString(QChar(b->code)));
+        return TRUE;
+    }
     if (!cmdUI) {
-        if (code == int(BN_CLICKED)) {
-            if (const LeadCodeButton* b = _kFindLeadCodeButton(id)) {
-                InsertMidString(QString(QChar(b->code)));
-                return TRUE;
-            }
-        }
         if (code == int(EN_KILLFOCUS) && (id == IDC_EDIT_STR1 || id == IDC_EDIT_STR2)) {
             const bool upper = id == IDC_EDIT_STR1;
             OnKillfocusEditStr(upper ? m_edText1 : m_edText2, upper ? m_strWork1 : m_strWork2);

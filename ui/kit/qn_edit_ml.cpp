@@ -1,8 +1,6 @@
 #include "ui/kit/qn_edit_ml.h"
 
 #include "ui/kit/ctrl_id.h"
-#include "ui/kit/sys_color.h"
-#include "ui/settings/ui_gdi_set.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -118,26 +116,8 @@ void CqnEditML::SetUndefState(BOOL undefined) {
 
 void CqnEditML::ChangeColor() {
     COLORREF back = 0;
-    bool state = (m_dwAttr & QNEDIT_COLOR) && isEnabled();
-    if (state) {
-        const CqnUiGdiSet* set = _GetUiGdiSet();
-        if (m_dwAttr & QNEDIT_UNDEF)
-            back = set ? set->m_clrGray : RGB(128, 128, 128);
-        else if (GetModify())
-            back = set ? set->m_clrGreen : RGB(0, 128, 0);
-        else
-            state = false;
-    }
-    if (state) {
-        QPalette p = palette();
-        p.setColor(QPalette::Base, tvui::toQColor(back));
-        p.setColor(QPalette::Text, tvui::toQColor(_ContrastColor(back)));
-        setPalette(p);
-        m_bPaletteSet = true;
-    } else if (m_bPaletteSet) {
-        setPalette(QPalette());
-        m_bPaletteSet = false;
-    }
+    const bool state = (m_dwAttr & QNEDIT_COLOR) && isEnabled() && kEditStateColor(m_dwAttr, false, GetModify(), back);
+    kApplyEditStatePalette(this, state, back, m_bPaletteSet);
 }
 
 void CqnEditML::userStartsEditing() {
