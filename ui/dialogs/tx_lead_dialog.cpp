@@ -259,7 +259,6 @@ void CDlgTxLead::InsertMidString(const QString& text) {
     const QString result = insertedText(current, start, end, text, m_nMaxLength);
     m_edText->setFocus(Qt::OtherFocusReason);
     if (result.isNull()) return;
-    m_strTail = current.mid(end);
     m_edText->SetWindowText(result);
     m_edText->SetSel(start + int(text.size()), start + int(text.size()));
 }
@@ -396,7 +395,6 @@ void CDlgTxLead2::InsertMidString(const QString& text) {
     const QString result = insertedText(current, start, end, text, kLineMax);
     edit->setFocus(Qt::OtherFocusReason);
     if (result.isNull()) return;
-    (m_bInsertToStr1 ? m_strTail1 : m_strTail2) = current.mid(end);
     edit->SetWindowText(result);
     edit->setSelection(start + int(text.size()), 0);
     edit->setCursorPosition(start + int(text.size()));

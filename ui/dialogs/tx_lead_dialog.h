@@ -95,7 +95,6 @@ private:
     CTextStackListBox* m_listStack = nullptr;
     CqnEditML* m_edText = nullptr;
     QString m_strWork;
-    QString m_strTail;
 };
 
 class CDlgTxLead2 : public CqnDialogAw {
@@ -129,5 +128,4 @@ private:
     CqnEditJ* m_edText1 = nullptr;
     CqnEditJ* m_edText2 = nullptr;
     QString m_strWork1, m_strWork2;
-    QString m_strTail1, m_strTail2;
 };
