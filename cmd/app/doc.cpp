@@ -62,8 +62,8 @@ CZilDoc::CZilDoc() {
 CZilDoc::~CZilDoc() {
     // The main frame's record of the last style update must not outlive the document.
     if (CMainFrame::s_pLastDoc == this) CMainFrame::s_pLastDoc = nullptr;
-    // The operation belongs to the document; it goes first, while the database is alive. The
-    // sheet's pages let go of it before (a page's handler may still run as its frame closes).
+    // The operation belongs to the document; it goes first, while the database is alive.
+    // The sheet's pages let go of it before: a page's handler may still run as its frame closes.
     if (m_pOperate && m_pSheetFrame) m_pSheetFrame->ckDetachOpe(m_pOperate);
     delete m_pOperate;
     m_pOperate = nullptr;
