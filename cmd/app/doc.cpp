@@ -20,6 +20,7 @@
 #include "ui/frame/ex_frame.h"
 #include "ui/kit/kit_wnd.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QWidget>
 
@@ -64,7 +65,10 @@ CZilDoc::~CZilDoc() {
     if (CMainFrame::s_pLastDoc == this) CMainFrame::s_pLastDoc = nullptr;
     // The operation belongs to the document; it goes first, while the database is alive.
     // The sheet's pages let go of it before: a page's handler may still run as its frame closes.
-    if (m_pOperate && m_pSheetFrame) m_pSheetFrame->ckDetachOpe(m_pOperate);
+    // The frame may have gone before, with the main window.
+    if (m_pOperate && m_pSheetFrame)
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* frame = dynamic_cast<CKSheetFrame*>(w); frame && frame == m_pSheetFrame) frame->ckDetachOpe(m_pOperate);
     delete m_pOperate;
     m_pOperate = nullptr;
     ckShareReleaseFile();
