@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr std::array<LeadCodeButton, 25> kButtons = {{
+constexpr std::array<LeadCodeButton, 25> kLeadCodeTable = {{
     {26910, 0xE082, u"上付(&U)"},   {26911, 0xE083, u"下付(&D)"}, {26912, 0xE085, u"重書(&L)"},
     {26913, 0xE086, u"通常(&N)"},   {26914, 0xE089, u"上線(&P)"}, {26915, 0xE087, u"縮小(&S)"},
     {26916, 0xE08A, u"下線(&O)"},   {26917, 0xE088, u"通常(&T)"}, {26918, 0xE08C, u"末端(&E)"},
@@ -48,7 +48,7 @@ constexpr int kIconPx = 16;
 // The code buttons of a template in control order (the line-break button is in neither).
 void addCodeButtons(QWidget* dialog, QGridLayout* grid, int columns) {
     int i = 0;
-    for (const LeadCodeButton& b : kButtons) {
+    for (const LeadCodeButton& b : kLeadCodeTable) {
         if (b.id == kLineBreakButton) continue;
         auto* button = new QPushButton(dialog);
         if (b.caption) {
@@ -108,10 +108,10 @@ const LeadCodeButton* clickedCodeButton(UINT id, int code, const CCmdUI* cmdUI) 
 
 } // namespace
 
-std::span<const LeadCodeButton> _kLeadCodeButtons() { return kButtons; }
+std::span<const LeadCodeButton> _kLeadCodeButtons() { return kLeadCodeTable; }
 
 const LeadCodeButton* _kFindLeadCodeButton(UINT id) {
-    for (const LeadCodeButton& b : kButtons)
+    for (const LeadCodeButton& b : kLeadCodeTable)
         if (b.id == id) return &b;
     return nullptr;
 }
