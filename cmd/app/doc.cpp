@@ -9,6 +9,7 @@
 #include "cmd/ops/bars/select_rbar.h"
 #include "cmd/ops/core/op_select.h"
 #include "cmd/ops/core/operate.h"
+#include "cmd/pages/sheet_frame.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/filter_state.h"
@@ -20,6 +21,7 @@
 #include "ui/frame/ex_frame.h"
 #include "ui/kit/kit_wnd.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QPointer>
 #include <QWidget>
@@ -65,6 +67,11 @@ CZilDoc::~CZilDoc() {
     if (CMainFrame::s_pLastDoc == this) CMainFrame::s_pLastDoc = nullptr;
     if (CorBlockRBar* bar = s_ckGetBlockBar(FALSE); bar && bar->m_pDoc == this) bar->ckOnDocChanged(nullptr);
     // The operation belongs to the document; it goes first, while the database is alive.
+    // The sheet's pages let go of it before: a page's handler may still run as its frame closes.
+    // The frame may have gone before, with the main window.
+    if (m_pOperate && m_pSheetFrame)
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* frame = dynamic_cast<CKSheetFrame*>(w); frame && frame == m_pSheetFrame) frame->ckDetachOpe(m_pOperate);
     delete m_pOperate;
     m_pOperate = nullptr;
     ckShareReleaseFile();

@@ -6,6 +6,7 @@
 #include "cmd/ops/core/operate.h"
 #include "cmd/pages/prop_page.h"
 #include "cmd/pages/prop_pg_curve.h"
+#include "cmd/pages/prop_pg_text.h"
 #include "cmd/pages/prop_pg_doc.h"
 #include "cmd/pages/sheet_frame.h"
 #include "platform/event_pump.h"
@@ -93,6 +94,8 @@ CKPropPage* CKPropSheet::ckNewPage(int kind) {
         return new CKPropPgTvOval;
     case 10008:
         return new CKPropPgTvHole;
+    case 10021:
+        return new CKPropPgTvText;
     default:
         // 10003, 10004 and kinds outside the table have no page; the other kinds' pages come
         // with their own issues.

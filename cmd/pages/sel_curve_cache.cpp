@@ -29,13 +29,18 @@ int oneStep(CZlEntGrp& g, USHORT type, Param& p, Change change) {
 
 } // namespace
 
-int CKSelCurveCache::ckIsSelChanged(int force) {
-    if (!m_pGroup || m_pGroup->ckGetSelCn() == 0) return 0;
-    const int count = m_pGroup->ckGetSelCn();
-    const CZlEnt* first = m_pGroup->ckGetEntAt(int(m_pGroup->theSelCnAr().GetAt(0)));
+int CKSelSnapshot::ckIsSelChanged(CZlEntGrp* group, int force) {
+    if (!group || group->ckGetSelCn() == 0) return 0;
+    const int count = group->ckGetSelCn();
+    const CZlEnt* first = group->ckGetEntAt(int(group->theSelCnAr().GetAt(0)));
     if (!force && count == m_nSelCount && first == m_pFirstSel) return 0;
     m_nSelCount = count;
     m_pFirstSel = first;
+    return 1;
+}
+
+int CKSelCurveCache::ckIsSelChanged(int force) {
+    if (!m_sel.ckIsSelChanged(m_pGroup, force)) return 0;
     ++m_nRefills;
     return 1;
 }

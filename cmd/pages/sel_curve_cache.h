@@ -15,6 +15,18 @@ class CZlEntGrp;
 extern BYTE g_byCircR;
 extern BYTE g_byOval2RA[3];
 
+// The selection a modify page's cache was filled from: its count and first selected entity.
+class CKSelSnapshot {
+public:
+    // 0 with nothing selected; 1 (remembering the count and the first selected entity) when
+    // forced or when either differs from the remembered ones.
+    int ckIsSelChanged(CZlEntGrp* group, int force);
+
+private:
+    int m_nSelCount = -1;
+    const CZlEnt* m_pFirstSel = nullptr;
+};
+
 // What the curve pages need of their command. A getter answers null when the command keeps no
 // such values.
 class CKSelCurveEdit {
@@ -58,8 +70,7 @@ public:
 private:
     CZlEntGrp* m_pGroup;
     int m_nKind;
-    int m_nSelCount = -1;
-    const CZlEnt* m_pFirstSel = nullptr;
+    CKSelSnapshot m_sel;
     double m_dCircR = 0.0;
     double m_dOval[3] = {0, 0, 0};
     double m_dArc[5] = {0, 0, 0, 0, 0};

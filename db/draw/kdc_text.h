@@ -104,3 +104,7 @@ void setDecorationHeight(_CKChInf& c, int n, const char16_t* text);
 void collect(CKDC* dc, int n, const tagDVT2D* world);
 
 } // namespace textloop
+
+// The stroke-font cell of a drafting-symbol lead code (U+E080, U+E081, U+E08D, U+E092 to
+// U+E094); 0 for any other character.
+int kSymbolStrokeCell(char16_t c);

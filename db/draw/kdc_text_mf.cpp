@@ -20,6 +20,18 @@
 #include <cmath>
 #include <vector>
 
+int kSymbolStrokeCell(char16_t c) {
+    switch (c) {
+    case 0xE080: return 0x8563;
+    case 0xE081: return 0x8564;
+    case 0xE08D: return 0x8565;
+    case 0xE092: return 0x8567;
+    case 0xE093: return 0x8568;
+    case 0xE094: return 0x8569;
+    default: return 0;
+    }
+}
+
 namespace {
 
 constexpr char16_t kJoin = 0xE080, kSup = 0xE082, kSub = 0xE083, kStack = 0xE085, kNormal = 0xE086,
@@ -30,15 +42,7 @@ constexpr double kCell = 236.0;
 
 // Glyph code of a character in the stroke font: 0 none.
 int lookUpStrokeCode(char16_t c) {
-    switch (c) {
-    case 0xE080: return 0x8563;
-    case 0xE081: return 0x8564;
-    case 0xE08D: return 0x8565;
-    case 0xE092: return 0x8567;
-    case 0xE093: return 0x8568;
-    case 0xE094: return 0x8569;
-    default: break;
-    }
+    if (const int cell = kSymbolStrokeCell(c)) return cell;
     if (QChar::isSurrogate(c)) return 0;
     const QByteArray b = plat::fromUnicode(QStringView(&c, 1));
     if (b.size() == 1) {

@@ -4,6 +4,7 @@
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/kit_wnd.h"
 #include "ui/kit/qn_edit.h"
+#include "ui/kit/qn_edit_ml.h"
 #include "ui/kit/win_msg.h"
 
 #include <QAbstractButton>
@@ -124,6 +125,7 @@ QString GetCtrlText(const QWidget* control) {
     if (auto* b = qobject_cast<const QAbstractButton*>(control)) return b->text();
     if (auto* l = qobject_cast<const QLabel*>(control)) return l->text();
     if (auto* g = qobject_cast<const QGroupBox*>(control)) return g->title();
+    if (auto* m = dynamic_cast<const CqnEditML*>(control)) return m->GetWindowText();
     if (auto* p = qobject_cast<const QPlainTextEdit*>(control)) return p->toPlainText();
     if (auto* t = qobject_cast<const QTextEdit*>(control)) return t->toPlainText();
     return control->windowTitle();
@@ -138,6 +140,7 @@ void SetCtrlText(QWidget* control, const QString& text) {
     } else if (auto* b = qobject_cast<QAbstractButton*>(control)) b->setText(text);
     else if (auto* l = qobject_cast<QLabel*>(control)) l->setText(text);
     else if (auto* g = qobject_cast<QGroupBox*>(control)) g->setTitle(text);
+    else if (auto* m = dynamic_cast<CqnEditML*>(control)) m->SetWindowText(text);
     else if (auto* p = qobject_cast<QPlainTextEdit*>(control)) p->setPlainText(text);
     else if (auto* t = qobject_cast<QTextEdit*>(control)) t->setPlainText(text);
     else control->setWindowTitle(text);

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QVariant>
 
@@ -25,6 +26,7 @@ QPointer<QWidget>& lockoutSlot() {
 std::pair<UINT, UINT> focusCodes(const QObject* o) {
     if (qobject_cast<const QLineEdit*>(o)) return {EN_SETFOCUS, EN_KILLFOCUS};
     if (qobject_cast<const QComboBox*>(o)) return {CBN_SETFOCUS, CBN_KILLFOCUS};
+    if (qobject_cast<const QPlainTextEdit*>(o)) return {EN_SETFOCUS, EN_KILLFOCUS};
     return {0, 0};
 }
 
@@ -78,6 +80,8 @@ void wireNotifications(QWidget* w) {
         QObject::connect(b, &QAbstractButton::clicked, b, [b] { SendNotify(b, BN_CLICKED); });
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
         QObject::connect(e, &QLineEdit::textChanged, e, [e] { SendNotify(e, EN_CHANGE); });
+    } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+        QObject::connect(m, &QPlainTextEdit::textChanged, m, [m] { SendNotify(m, EN_CHANGE); });
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
         QObject::connect(c, &QComboBox::activated, c, [c] { SendNotify(c, CBN_SELCHANGE); });
         if (QLineEdit* edit = c->lineEdit())

@@ -824,32 +824,39 @@ void CqnEdit::showStandardMenu(const QPoint& globalPos) {
 
 // ---- Colours
 
-void CqnEdit::ChangeColor() {
-    COLORREF back = 0;
-    bool state = (m_dwAttr & QNEDIT_COLOR) && isEnabled();
+bool kEditStateColor(DWORD attr, bool invalid, bool modified, COLORREF& back) {
+    const CqnUiGdiSet* set = _GetUiGdiSet();
+    if (((attr & QNEDIT_LOCKABLE) && (attr & QNEDIT_LOCKED)) || (attr & QNEDIT_LOCKLOOK))
+        back = set ? set->m_clrBlack : RGB(0, 0, 0);
+    else if (attr & QNEDIT_UNDEF)
+        back = set ? set->m_clrGray : RGB(128, 128, 128);
+    else if (invalid)
+        back = set ? set->m_clrDarkRed : RGB(128, 0, 0);
+    else if (modified)
+        back = set ? set->m_clrGreen : RGB(0, 128, 0);
+    else
+        return false;
+    return true;
+}
+
+void kApplyEditStatePalette(QWidget* edit, bool state, COLORREF back, bool& paletteSet) {
     if (state) {
-        const CqnUiGdiSet* set = _GetUiGdiSet();
-        if (((m_dwAttr & QNEDIT_LOCKABLE) && (m_dwAttr & QNEDIT_LOCKED)) || (m_dwAttr & QNEDIT_LOCKLOOK))
-            back = set ? set->m_clrBlack : RGB(0, 0, 0);
-        else if (m_dwAttr & QNEDIT_UNDEF)
-            back = set ? set->m_clrGray : RGB(128, 128, 128);
-        else if (QNEDIT_ERRNO == this)
-            back = set ? set->m_clrDarkRed : RGB(128, 0, 0);
-        else if (isModified())
-            back = set ? set->m_clrGreen : RGB(0, 128, 0);
-        else
-            state = false;
-    }
-    if (state) {
-        QPalette p = palette();
+        QPalette p = edit->palette();
         p.setColor(QPalette::Base, tvui::toQColor(back));
         p.setColor(QPalette::Text, tvui::toQColor(_ContrastColor(back)));
-        setPalette(p);
-        m_bPaletteSet = true;
-    } else if (m_bPaletteSet) {
-        setPalette(QPalette());
-        m_bPaletteSet = false;
+        edit->setPalette(p);
+        paletteSet = true;
+    } else if (paletteSet) {
+        edit->setPalette(QPalette());
+        paletteSet = false;
     }
+}
+
+void CqnEdit::ChangeColor() {
+    COLORREF back = 0;
+    const bool state = (m_dwAttr & QNEDIT_COLOR) && isEnabled() &&
+                       kEditStateColor(m_dwAttr, QNEDIT_ERRNO == this, isModified(), back);
+    kApplyEditStatePalette(this, state, back, m_bPaletteSet);
     if (m_dwAttr & QNEDIT_COLOR) update();
 }
 

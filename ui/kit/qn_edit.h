@@ -53,6 +53,13 @@ enum : DWORD {
     QNEDIT_STAR = 0x80000000,    // a leading "*" is ignored for the value
 };
 
+// The state colour of an edit with the attribute word: locked black, undefined grey, invalid
+// dark red, modified green; false (no state colour) otherwise.
+bool kEditStateColor(DWORD attr, bool invalid, bool modified, COLORREF& back);
+// Puts the state colour (background and a contrasting text) on the edit's palette when state is
+// set, else gives a palette set before back; paletteSet tells whether one is set.
+void kApplyEditStatePalette(QWidget* edit, bool state, COLORREF back, bool& paletteSet);
+
 class CqnEdit : public QLineEdit, public CKWnd, public CqnEditMsg {
 public:
     // Attribute word 0x70000 (key filter, colouring, Enter), then Init.
