@@ -214,9 +214,9 @@ void _CZlDimExMap::ckInit_CZlDim(int kind, int count) {
     }
     if (kind == 14 || kind == 21) m_by[10] = NA;
     const bool breakable = kind >= 0 && kind <= 7;
-    m_by[9] = m_by[18] = breakable ? mark : NA;
-    m_by[11] = (kind == 8 || kind == 9 || kind == 26) ? NA : mark;
+    m_by[9] = m_by[18] = breakable ? mark : BYTE(NA);
+    m_by[11] = (kind == 8 || kind == 9 || kind == 26) ? BYTE(NA) : mark;
     if (count == 0 && (kind == 3 || kind == 4)) m_by[13] = NA;
     m_by[27] = mark;
-    m_by[30] = (kind == 24 || kind == 26) ? NA : mark;
+    m_by[30] = (kind == 24 || kind == 26) ? BYTE(NA) : mark;
 }

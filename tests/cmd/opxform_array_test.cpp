@@ -203,7 +203,7 @@ TEST_F(ArrayTest, RotationalArrayAboutTheClick) {
 }
 
 TEST_F(ArrayTest, BadCountsAreRefusedAndThePreviousValueKept) {
-    const int line = addSelected({kStub})[0];
+    addSelected({kStub});
     auto* op = run<CKOpMovArray>(1040);
     ASSERT_NE(op, nullptr);
     ASSERT_TRUE(chooseBar(41, 0));

@@ -16,7 +16,7 @@
 
 namespace {
 
-enum : int { kBsplItemFinish = 7, kBsplItemClosed = 53, kBsplItemLoadStyle = 60 };
+enum BsplBarItem : int { kBsplItemFinish = 7, kBsplItemClosed = 53, kBsplItemLoadStyle = 60 };
 
 const CKRBarItemDef kBsplineBar[] = {{91, 20, 0, 0, {}, nullptr},
                                      {99, 35, 0, 0, {}, nullptr},

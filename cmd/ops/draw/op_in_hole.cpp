@@ -23,7 +23,7 @@ namespace {
 constexpr double kHoleRadPerDeg = 0.017453292519943295;
 constexpr int kHoleSel = 1;
 
-enum : int {
+enum HoleBarItem : int {
     kHoleItemStyle = 51,
     kHoleItemColor2 = 103,
     kHoleItemPen2 = 108,

@@ -27,7 +27,7 @@ constexpr UINT kLineMkShift = 0x4, kLineMkCtrl = 0x8;
 constexpr unsigned kLineNaviTangent = 0xA00;
 constexpr unsigned kLineGuideOrtho = 0x100 | 0x200;
 // Bar items of the command.
-enum : int {
+enum LineBarItem : int {
     kItemRelative = 25,
     kItemTangent = 51,
     kItemLoadStyle = 60,

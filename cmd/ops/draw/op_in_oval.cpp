@@ -31,7 +31,7 @@ constexpr unsigned kOvalNaviTangent = 0xA00;
 constexpr int kOvalEdited = 1; // a value typed and confirmed, or chosen from a combo's list
 constexpr int kOvalEnter = 5;  // Enter in a plain edit
 
-enum : int {
+enum OvalBarItem : int {
     kOvalItemFinish = 7,
     kOvalItemRatio = 31,
     kOvalItemMinorMode = 46,

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr double kAnnFactorMin = 1e-6, kAnnFactorMax = 1e15;
-enum : int { kItemFactor = 31, kItemBlockElements = 25 };
+enum AnnBarItem : int { kItemFactor = 31, kItemBlockElements = 25 };
 
 const CKRBarItemDef kAnnBar[] = {{4, 0, 0, 0, rbText(u"倍率:"), nullptr},
                                  {kItemFactor, 44, RBF_TABSTOP, 0, {}, nullptr},

@@ -31,7 +31,7 @@ constexpr double kMoveScaleMin = 1e-6, kMoveScaleMax = 1e15;
 constexpr LPARAM kMoveHintRegNow = 0x10000004;
 
 // Bar items of the family.
-enum : int {
+enum MoveBarItem : int {
     kItemScale = 31,
     kItemCopy = 51,
     kItemMove = 52,
