@@ -61,6 +61,11 @@ protected:
         tvui::SendMessage(frame, WM_COMMAND, id, 0);
         spin(0);
     }
+    // Ctrl+Z on the drawing view.
+    void undo() {
+        view->setFocus();
+        keyClick(Qt::Key_Z, Qt::ControlModifier);
+    }
     // Starts the command of the row and binds the bar to the current command.
     template <class Op>
     Op* startCmd(UINT id) {
@@ -98,7 +103,9 @@ protected:
     bool pickBar(int id, int index) {
         auto* combo = qobject_cast<QComboBox*>(ctrl(id));
         if (!combo || index >= combo->count()) return false;
+        // A choice from the drop-down list, as the list reports it.
         combo->setCurrentIndex(index);
+        emit combo->activated(index);
         spin(0);
         return true;
     }
