@@ -7,6 +7,8 @@
 #include "cmd/ops/core/op_interupt.h"
 #include "db/core/line.h"
 
+#include <vector>
+
 class CZlBase;
 class CZlEnt;
 
@@ -145,4 +147,49 @@ protected:
 private:
     CZlEnt* ckObjectAt(const tagDVT2D& p, int withLines);
     CZlEnt*& startObj() { return m_navi.m_pcTanEnt[0]; }
+};
+
+// Stretch (1084): picked construction lines lengthen or shorten about their midpoints by the
+// factor, one per click in single mode, or all collected by clicks and a fence line when
+// "実行" is pressed in multiple mode; each execution is one undo step.
+class CKOpInCLineScale : public CKOpInCLine {
+public:
+    CKOpInCLineScale() = default;
+    const char* ckClassName() const override { return "CKOpInCLineScale"; }
+    int ckOnStep() override;
+    int ckBackStep(int n) override;
+    BOOL ckReset(BOOL restart) override;
+    UINT ckGetStepMessageID() override { return m_nPoint > 0 ? 10709 : 10711; }
+    void ckOnMovePoint(UINT flags) override;
+    void ckOnDrawCapture(CKDC& dc) override;
+    unsigned ckGetPmodeFlags() override { return m_nSelMode ? 1u : 2u; }
+    void ckClearNaviState() override;
+    int ckOnCmdParam(CKCmdPack* pack) override;
+    void ckSetCmdValue(int index, double value, int mode) override;
+    void ckUpdateCmdUI(int index, CCmdUI* cmdUI) override;
+    const CKRBarItemDef* ckGetRBarDef() override;
+    void ckDoRBarExchange(CKRBarExchange* ex) override;
+
+    // Scales the line at index (below 0: every collected line) as one undo step.
+    void ckScaleLines(int index);
+    // Drops the last n collected lines (below 0 or more than collected: all) from the
+    // collection and the drawing's selection, redrawing them when asked.
+    void ckClearSelection(int n, BOOL redraw);
+    BOOL ckCanExecute() const { return (m_nSelMode == 1 && !m_aSelIdx.empty()) ? 1 : 0; }
+
+    void OnBarSelMode();
+    void OnBarExecute();
+    void OnBarFactor();
+
+    std::vector<int> m_aSelIdx;
+    double m_dFactor = 2.0;
+    int m_nSelMode = 0;
+
+protected:
+    void ckBuildMsgMap(CKOpMsgMap& map) override;
+
+private:
+    // The construction line at p not yet collected (selected when select is set); its index.
+    CZlLine* ckPickCLine(const tagDVT2D& p, int select, int includeSel, int* index);
+    void ckRedrawIndex(int index);
 };
