@@ -193,3 +193,49 @@ private:
     CZlLine* ckPickCLine(const tagDVT2D& p, int select, int includeSel, int* index);
     void ckRedrawIndex(int index);
 };
+
+// Construction lines on a reference line (1075): a picked line stays highlighted; lines
+// parallel to it, at the typed angle to it or perpendicular to it go through clicked points,
+// touch curves, or follow at typed intervals.
+class CKOpInCLinePara : public CKOpInCLine {
+public:
+    CKOpInCLinePara() = default;
+    const char* ckClassName() const override { return "CKOpInCLinePara"; }
+    int ckOnStep() override;
+    int ckBackStep(int n) override;
+    UINT ckGetStepMessageID() override;
+    void ckOnDrawOpe(CKDC& dc) override;
+    BOOL ckGetOpeReg2D(CKDReg2D& region) override;
+    unsigned ckGetPmodeFlags() override;
+    int ckOnCmdParam(CKCmdPack* pack) override;
+    void ckSetCmdValue(int index, double value, int mode) override;
+    void ckUpdateCmdUI(int index, CCmdUI* cmdUI) override;
+    const CKRBarItemDef* ckGetRBarDef() override;
+    BOOL ckMakeCLines(BOOL chain) override;
+    BOOL ckCalcCLines(tagDVT2D p, tagDVT2D* out) override;
+
+    BOOL ckIsTangentInput();
+    // The line angle in degrees: the direction of A to B, plus 90 when perpendicular, else
+    // plus the typed angle.
+    double ckTheta() const;
+    // The highlighted line: cleared (with the kept copy), or shown again.
+    void ckDrawReference(BOOL clear);
+    void OnBarPerpendicular();
+    void OnBarParaInterval();
+
+    int m_bRefLine = 0; // the picked line is held (its ends A and B)
+    tagDVT2D m_vtA{0.0, 0.0};
+    tagDVT2D m_vtB{0.0, 0.0};
+    tagDVT2D m_vtPick{0.0, 0.0};
+    int m_bPerp = 0;
+    tagDVT2D m_aShown[2]{};
+
+protected:
+    void ckBuildMsgMap(CKOpMsgMap& map) override;
+
+private:
+    CZlLine* ckLineAt(const tagDVT2D& p);
+    // (p, q) for a typed interval: the canonical direction of A-B turned by the angle, made
+    // positive (perpendicular) or its left normal.
+    tagDVT2D ckSeriesAxis() const;
+};
