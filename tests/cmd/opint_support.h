@@ -89,17 +89,6 @@ protected:
         op->ckUpdateRBar(0, 0);
         spin(0);
     }
-    bool typeBar(int id, const QString& text) {
-        auto* combo = qobject_cast<QComboBox*>(ctrl(id));
-        QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(ctrl(id));
-        if (!edit) return false;
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
-        spin(0);
-        return true;
-    }
     bool pickBar(int id, int index) {
         auto* combo = qobject_cast<QComboBox*>(ctrl(id));
         if (!combo || index >= combo->count()) return false;

@@ -4,6 +4,7 @@
 #include "cmd/app/cmd_table.h"
 #include "cmd/app/doc.h"
 #include "cmd/app/view.h"
+#include "db/draw/gdi.h"
 #include "db/draw/kdc.h"
 #include "db/draw/kui.h"
 

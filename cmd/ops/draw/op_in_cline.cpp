@@ -513,6 +513,27 @@ CZlEnt* CKOpInCLine2P::ckObjectAt(const tagDVT2D& p, int withLines) {
     return obj;
 }
 
+BOOL CKOpInCLine2P::ckSecondTangent(const tagDVT2D& pointer, const tagDVT2D& pick) {
+    if (CZlEnt* start = startObj()) {
+        // The common tangent of the start object and the curve under the pointer.
+        CZlEnt* end = ckObjectAt(pointer, 0);
+        tagDVT2D touch[2];
+        if (!end || end == start || !_kCalcTangentLineTT(&pt(0), &pointer, start, end, touch) ||
+            clineDist2(touch[0], touch[1]) <= 1e-6)
+            return 0;
+        m_vtA = touch[0];
+        m_vtB = m_vtInput = touch[1];
+        return 1;
+    }
+    // From the first point to the object under the pointer (lines too).
+    CZlEnt* obj = ckObjectAt(pointer, 1);
+    tagDVT2D t{0.0, 0.0};
+    if (!obj || !_kCalcTangentLinePT(&pt(0), &pick, obj, &t) || clineDist2(pt(0), t) <= 1e-6) return 0;
+    m_vtA = pt(0);
+    m_vtB = m_vtInput = t;
+    return 1;
+}
+
 int CKOpInCLine2P::ckOnStep() {
     if (m_nIntState >= 0 || !m_pvtPoint) return CKOpInCLine::ckOnStep();
     if (m_nPoint >= 0 && m_nPoint < m_nPointMax) pt(m_nPoint) = m_vtInput;
@@ -544,23 +565,7 @@ int CKOpInCLine2P::ckOnStep() {
             ckSetCurPoint(pt(0));
         }
     } else if (ckIsTangentInput()) {
-        if (CZlEnt* start = startObj()) {
-            CZlEnt* end = ckObjectAt(pointer, 0);
-            tagDVT2D touch[2];
-            if (end && end != start && _kCalcTangentLineTT(&pt(0), &pointer, start, end, touch) &&
-                clineDist2(touch[0], touch[1]) > 1e-6) {
-                m_vtA = touch[0];
-                m_vtB = m_vtInput = touch[1];
-                make = true;
-            }
-        } else if (CZlEnt* obj = ckObjectAt(pointer, 1)) {
-            tagDVT2D t{0.0, 0.0};
-            if (_kCalcTangentLinePT(&pt(0), &m_vtInput, obj, &t) && clineDist2(pt(0), t) > 1e-6) {
-                m_vtA = pt(0);
-                m_vtB = m_vtInput = t;
-                make = true;
-            }
-        }
+        make = ckSecondTangent(pointer, m_vtInput) != 0;
     } else if (CZlEnt* start = startObj()) {
         tagDVT2D t{0.0, 0.0};
         if (_kCalcTangentLinePT(&m_vtInput, &pt(0), start, &t) && clineDist2(m_vtInput, t) > 1e-6) {
@@ -622,23 +627,10 @@ void CKOpInCLine2P::ckClearNaviState() {
     unsigned state = 0;
     const tagDVT2D pointer = m_vtMouse;
     if (m_nPoint == 1 && ckIsTangentInput()) {
-        if (CZlEnt* start = startObj()) {
-            CZlEnt* end = ckObjectAt(pointer, 0);
-            tagDVT2D touch[2];
-            if (end && end != start && _kCalcTangentLineTT(&pt(0), &pointer, start, end, touch) &&
-                clineDist2(touch[0], touch[1]) > 1e-6) {
-                m_vtA = touch[0];
-                m_vtB = m_vtInput = touch[1];
-                m_vtCursor = pointer;
-                state = kCLineNaviTangent;
-            }
-        } else if (CZlEnt* obj = ckObjectAt(pointer, 1)) {
-            tagDVT2D t{0.0, 0.0};
-            if (_kCalcTangentLinePT(&pt(0), &pointer, obj, &t) && clineDist2(pt(0), t) > 1e-6) {
-                m_vtA = pt(0);
-                m_vtB = m_vtInput = m_vtCursor = t;
-                state = kCLineNaviTangent;
-            }
+        const bool common = startObj() != nullptr;
+        if (ckSecondTangent(pointer, pointer)) {
+            m_vtCursor = common ? pointer : m_vtB;
+            state = kCLineNaviTangent;
         }
     } else if (m_nPoint == 0 && ckIsTangentInput()) {
         if (ckObjectAt(pointer, 1)) {

@@ -146,6 +146,9 @@ protected:
 
 private:
     CZlEnt* ckObjectAt(const tagDVT2D& p, int withLines);
+    // Step 1 with Shift: the common tangent from the start object, or the tangent from the
+    // first point to the object under the pointer (nearest pick); A, B and the input point.
+    BOOL ckSecondTangent(const tagDVT2D& pointer, const tagDVT2D& pick);
     CZlEnt*& startObj() { return m_navi.m_pcTanEnt[0]; }
 };
 
