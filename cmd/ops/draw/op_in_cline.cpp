@@ -224,10 +224,10 @@ BOOL CKOpInCLine::ckMakeCLines(BOOL chain) {
         }
     }
     ckSetModifiedFlag(1);
-    const int step = m_nPoint;
+    // The views hear of the new lines while no step is current.
     m_nPoint = -1;
     ckUpdateViewsHint16(std::min(first, last), std::max(first, last), 0);
-    m_nPoint = step < 0 ? 0 : 0;
+    m_nPoint = 0;
     return 1;
 }
 
