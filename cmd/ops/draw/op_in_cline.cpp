@@ -29,7 +29,7 @@ constexpr double kCLineRad = 0.017453292519943295;
 constexpr double kCLineDeg = 57.29577951308232;
 constexpr unsigned kCLineNaviTangent = 0xA00;
 constexpr UINT kCLineMkShift = 0x4;
-enum : int { kCLineItemMode = 41, kCLineItemInterval = 169, kCLineItemAngle = 174 };
+constexpr int kCLineItemMode = 41, kCLineItemInterval = 169, kCLineItemAngle = 174;
 
 double clineDist2(const tagDVT2D& a, const tagDVT2D& b) {
     const double dx = a.x - b.x, dy = a.y - b.y;

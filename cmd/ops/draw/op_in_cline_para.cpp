@@ -23,7 +23,7 @@ namespace {
 constexpr double kParaRad = 0.017453292519943295;
 constexpr double kParaDeg = 57.29577951308232;
 constexpr UINT kParaMkShift = 0x4;
-enum : int { kParaItemInterval = 169, kParaItemAngle = 174, kParaItemPerp = 7 };
+constexpr int kParaItemInterval = 169, kParaItemAngle = 174, kParaItemPerp = 7;
 
 const CKRBarItemDef kCLineParaBar[] = {
     {91, 20, 0, 0, {}, nullptr},

@@ -18,7 +18,7 @@
 
 namespace {
 
-enum : int { kScaleItemMode = 42, kScaleItemExec = 23, kScaleItemFactor = 140 };
+constexpr int kScaleItemMode = 42, kScaleItemExec = 23, kScaleItemFactor = 140;
 
 const CKRBarItemDef kCLineScaleBar[] = {
     {4, 0, 0, 0, rbText(u"選択:"), nullptr},   {42, 50, 0, 0, rbText(u"単一\n複数"), nullptr},
