@@ -61,6 +61,9 @@ public:
     static int sm_bSnapCrsEx;
     static int sm_bNaviLimit;
     static double sm_dSnapAngPitch;
+    // Side of the next construction line of an interval series: 0 from the sign of the
+    // interval, 1 shown with the pointer.
+    static inline int sm_iCLineDir = 0;
     // Dynamic drag of nodes by the selection command ("EnDDrag").
     static inline int sm_bEnDynamicDrag = 1;
     // The most selected entities whose nodes the dynamic drag shows ("NodeObjNum"), and the

@@ -79,18 +79,6 @@ protected:
         op->ckUpdateRBar(0, 0);
         spin(0);
     }
-    // Types into the bar's edit or combo with the id, then Enter.
-    bool typeBar(int id, const QString& text) {
-        auto* combo = qobject_cast<QComboBox*>(ctrl(id));
-        QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(ctrl(id));
-        if (!edit) return false;
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
-        spin(0);
-        return true;
-    }
     CZlLine* lineAt(int i) const { return dynamic_cast<CZlLine*>(entity(i)); }
     void command(UINT id) {
         tvui::SendMessage(frame, WM_COMMAND, id, 0);

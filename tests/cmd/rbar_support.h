@@ -12,7 +12,10 @@
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/win_msg.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 
 #include <utility>
 #include <vector>
@@ -82,6 +85,18 @@ protected:
         return bar;
     }
     QWidget* ctrl(int id) const { return tvui::GetDlgItem(bar, id); }
+    // Types into the bar's edit or combo with the id, then Enter.
+    bool typeBar(int id, const QString& text) {
+        auto* combo = qobject_cast<QComboBox*>(ctrl(id));
+        QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(ctrl(id));
+        if (!edit) return false;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        spin(0);
+        return true;
+    }
 
     CkExMFCToolBar* pane6 = nullptr;
     QPointer<CorRubberBar> bar;

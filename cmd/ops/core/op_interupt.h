@@ -5,6 +5,8 @@
 
 #include "cmd/ops/core/operate.h"
 
+class CZlEnt;
+
 class CKOpInterupt : public CKOperate {
 public:
     CKOpInterupt() = default;
@@ -12,7 +14,17 @@ public:
     ~CKOpInterupt() override;
 
     const char* ckClassName() const override { return "CKOpInterupt"; }
+    // Levels: 1 here; construction lines 2, scroll 3, zoom 4.
     int ckGetInterruptType() const override { return 1; }
+    // Undo within the command's own additions, or freely when there is no parent or the
+    // parent allows database undo.
+    BOOL ckIsUndoEnabled() override;
+    BOOL ckIsRedoEnabled() override;
+    // The base undo and redo; the parent hears how many entities went or came.
+    void ckOnEditUndo() override;
+    void ckOnEditRedo() override;
+    // The right click backs one step; below step 0 the command finishes to its parent.
+    void ckOnRUpPoint(UINT flags) override;
 
     // Finishes the command: posts 2147 (back to the parent) with a parent, else the default
     // command (1601).
@@ -26,7 +38,15 @@ public:
     // this command is ended (deleted). Nothing without a parent or a document.
     void ckReturnToParent();
     CKOperate* ckGetParentOp() const { return m_pParentOp; }
+    // Adds ent (taken over; deleted when it cannot be added) as one undoable step, joined to
+    // the open one with join: inserted where the parent's own new entities begin so that
+    // they stay last (the parent is told they moved), else appended as a construction line.
+    // index receives the insertion index or the former entity count. The database's result.
+    BOOL ckIncCLineEnt(CZlEnt* ent, int join, int* index);
 
 protected:
     CKOperate* m_pParentOp = nullptr;
+
+private:
+    int ckCountEnts() const;
 };

@@ -308,10 +308,14 @@ void CKOperate::ckOnLUpPoint(UINT flags) { (void)flags; }
 void CKOperate::ckOnRPoint(UINT flags) { (void)flags; }
 
 void CKOperate::ckOnRUpPoint(UINT flags) {
+    if (ckRUpBackStep() && !(flags & OPFLAG_NOTOOLDEFAULT)) ckToolDefault();
+}
+
+BOOL CKOperate::ckRUpBackStep() {
     // With the first of two elements picked, the right click drops it instead of a step.
     if (m_navi.m_iPmode == kPmodeTwoElements && m_navi.m_nPickCn > 0) {
         ckRedrawOpe(0);
-        return;
+        return 0;
     }
     int result = 0;
     if (ckIsOverlayMode()) {
@@ -321,17 +325,16 @@ void CKOperate::ckOnRUpPoint(UINT flags) {
         result = ckBackStep(1);
         ckAddOpeRegs(regs, 0);
         ckUpdateOpeDraw(&regs);
-        if (result == -2 || result >= 0) return;
-    } else {
-        ckEraseRubber();
-        result = ckBackStep(1);
-        if (result == -2) return;
-        if (result >= 0) {
-            ckDrawRubber(0);
-            return;
-        }
+        return (result == -2 || result >= 0) ? 0 : 1;
     }
-    if (!(flags & OPFLAG_NOTOOLDEFAULT)) ckToolDefault();
+    ckEraseRubber();
+    result = ckBackStep(1);
+    if (result == -2) return 0;
+    if (result >= 0) {
+        ckDrawRubber(0);
+        return 0;
+    }
+    return 1;
 }
 
 void CKOperate::ckOnInputTermpoint(int arg) { (void)arg; }

@@ -482,6 +482,9 @@ public:
 protected:
     // Adds the class's handlers, then its base's (the base: the common controls).
     virtual void ckBuildMsgMap(CKOpMsgMap& map);
+    // The right click's back step with its redraw; TRUE when the step fell below 0 (the
+    // command is to finish).
+    BOOL ckRUpBackStep();
     // Sets m_aStepBase[n], growing the table.
     void setStepBase(int n, int value);
     void setBit(unsigned bit, BOOL on) { m_uState = on ? (m_uState | bit) : (m_uState & ~bit); }
