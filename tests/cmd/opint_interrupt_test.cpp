@@ -150,7 +150,9 @@ TEST_F(InterruptTest, UndoInsideFollowsTheParent) {
         start(probe);
         auto* intr = new CKOpInterupt;
         ASSERT_TRUE(doc->ckNewOpInterupt(intr, 1500, doc, 0, 0, 0));
-        if (c.add) ASSERT_TRUE(intr->ckIncCLineEnt(new CZlLine(CZlLine(), {0, 0}, {1, 1}), 0, nullptr));
+        if (c.add) {
+            ASSERT_TRUE(intr->ckIncCLineEnt(new CZlLine(CZlLine(), {0, 0}, {1, 1}), 0, nullptr));
+        }
         EXPECT_EQ(bool(intr->ckIsUndoEnabled()), c.undo);
         EXPECT_EQ(bool(intr->ckIsRedoEnabled()), c.redo);
         if (c.add) {
