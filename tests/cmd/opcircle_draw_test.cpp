@@ -92,28 +92,6 @@ protected:
         op->ckUpdateRBar(0, 0);
         spin(0);
     }
-    bool typeBar(int id, const QString& text) {
-        auto* combo = qobject_cast<QComboBox*>(ctrl(id));
-        QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(ctrl(id));
-        if (!edit) return false;
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
-        spin(0);
-        return true;
-    }
-    bool clickBar(int id) {
-        QWidget* w = ctrl(id);
-        if (!w) return false;
-        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
-        spin(0);
-        return true;
-    }
-    void command(UINT id) {
-        tvui::SendMessage(frame, WM_COMMAND, id, 0);
-        spin(0);
-    }
     CZlCirc* circAt(int i) const { return dynamic_cast<CZlCirc*>(entity(i)); }
     CZlArc* arcAt(int i) const { return dynamic_cast<CZlArc*>(entity(i)); }
     // The last entity is a circle about centre of radius r; undo removes it (one step).

@@ -74,34 +74,11 @@ protected:
         op->ckUpdateRBar(0, 0);
         spin(0);
     }
-    // Types into the bar's edit or combo with the id, then Enter.
-    bool typeBar(int id, const QString& text) {
-        auto* combo = qobject_cast<QComboBox*>(ctrl(id));
-        QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(ctrl(id));
-        if (!edit) return false;
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
-        spin(0);
-        return true;
-    }
     QString barText(int id) const {
         QWidget* w = ctrl(id);
         return w ? ckbar::text(w) : QString();
     }
     // Clicks the bar's button with the id.
-    bool clickBar(int id) {
-        QWidget* w = ctrl(id);
-        if (!w) return false;
-        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
-        spin(0);
-        return true;
-    }
-    void command(UINT id) {
-        tvui::SendMessage(frame, WM_COMMAND, id, 0);
-        spin(0);
-    }
     void undo() { command(ID_EDIT_UNDO); }
 
 private:

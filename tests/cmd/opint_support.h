@@ -57,10 +57,6 @@ protected:
         BarTest::TearDown();
     }
     // Sends the command through the main frame, as a menu or a key does.
-    void command(UINT id) {
-        tvui::SendMessage(frame, WM_COMMAND, id, 0);
-        spin(0);
-    }
     // Ctrl+Z on the drawing view.
     void undo() {
         view->setFocus();

@@ -80,10 +80,6 @@ protected:
         spin(0);
     }
     CZlLine* lineAt(int i) const { return dynamic_cast<CZlLine*>(entity(i)); }
-    void command(UINT id) {
-        tvui::SendMessage(frame, WM_COMMAND, id, 0);
-        spin(0);
-    }
 
 private:
     int m_pmode = 0, m_regSw = 0;

@@ -78,17 +78,6 @@ protected:
         delete bar.data();
     }
     // Types into the bar's edit or combo, then Enter.
-    bool typeBar(int id, const QString& text) {
-        auto* combo = qobject_cast<QComboBox*>(ctrl(id));
-        QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(ctrl(id));
-        if (!edit) return false;
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
-        spin(0);
-        return true;
-    }
     // Lines added and selected in the current drawing; their indexes.
     std::vector<int> addSelectedLines(std::initializer_list<std::pair<tagDVT2D, tagDVT2D>> lines) {
         std::vector<int> out;

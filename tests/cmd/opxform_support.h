@@ -94,17 +94,6 @@ protected:
         delete bar.data();
     }
     // Types into the bar's edit or combo, then Enter.
-    bool typeBar(int id, const QString& text) {
-        auto* combo = qobject_cast<QComboBox*>(ctrl(id));
-        QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(ctrl(id));
-        if (!edit) return false;
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
-        spin(0);
-        return true;
-    }
     QString barText(int id) const {
         auto* combo = qobject_cast<QComboBox*>(ctrl(id));
         QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(ctrl(id));
@@ -134,17 +123,6 @@ protected:
         return op;
     }
     // Clicks the bar's button with the id.
-    bool clickBar(int id) {
-        QWidget* w = ctrl(id);
-        if (!w) return false;
-        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-        spin(0);
-        return true;
-    }
-    void command(UINT id) {
-        tvui::SendMessage(frame, WM_COMMAND, id, 0);
-        spin(0);
-    }
 
     // Lines added (one undo step each) and selected; their indexes.
     std::vector<int> addSelected(std::initializer_list<Seg> lines) {

@@ -97,6 +97,19 @@ protected:
         spin(0);
         return true;
     }
+    // Clicks the middle of the bar's control with the id.
+    bool clickBar(int id) {
+        QWidget* w = ctrl(id);
+        if (!w) return false;
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        spin(0);
+        return true;
+    }
+    // A command through the main frame, as a menu or key would send it.
+    void command(UINT id) {
+        tvui::SendMessage(frame, WM_COMMAND, id, 0);
+        spin(0);
+    }
 
     CkExMFCToolBar* pane6 = nullptr;
     QPointer<CorRubberBar> bar;
