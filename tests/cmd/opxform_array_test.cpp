@@ -260,7 +260,7 @@ TEST_F(ArrayTest, AnOversizedPatternIsNeitherPreviewedNorMade) {
     // 201 selected: 65534 linear copies of them are more than one edit may add.
     for (int i = 0; i < 200; ++i) addSelected({kStub});
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.columns * 100000 + c.rows);
+        SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows << " x " << c.count);
         op->m_pattern.kind = c.kind;
         op->m_pattern.columns = c.columns;
         op->m_pattern.rows = c.rows;
