@@ -78,7 +78,6 @@ protected:
         QWidget* w = ctrl(id);
         return w ? ckbar::text(w) : QString();
     }
-    // Clicks the bar's button with the id.
     void undo() { command(ID_EDIT_UNDO); }
 
 private:

@@ -56,7 +56,6 @@ protected:
         _CKMVar::sm_iCLineDir = m_dir;
         BarTest::TearDown();
     }
-    // Sends the command through the main frame, as a menu or a key does.
     // Ctrl+Z on the drawing view.
     void undo() {
         view->setFocus();

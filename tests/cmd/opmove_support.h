@@ -77,7 +77,6 @@ protected:
         bar->m_pOperate = nullptr;
         delete bar.data();
     }
-    // Types into the bar's edit or combo, then Enter.
     // Lines added and selected in the current drawing; their indexes.
     std::vector<int> addSelectedLines(std::initializer_list<std::pair<tagDVT2D, tagDVT2D>> lines) {
         std::vector<int> out;

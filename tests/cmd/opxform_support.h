@@ -93,7 +93,7 @@ protected:
         bar->m_pOperate = nullptr;
         delete bar.data();
     }
-    // Types into the bar's edit or combo, then Enter.
+    // The text the bar's control with the id shows.
     QString barText(int id) const {
         auto* combo = qobject_cast<QComboBox*>(ctrl(id));
         QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(ctrl(id));
@@ -122,8 +122,6 @@ protected:
         if (op) showBar(op);
         return op;
     }
-    // Clicks the bar's button with the id.
-
     // Lines added (one undo step each) and selected; their indexes.
     std::vector<int> addSelected(std::initializer_list<Seg> lines) {
         std::vector<int> out;

@@ -116,13 +116,13 @@ double arcAngleOf(const tagDVT2D& c, const tagDVT2D& q) {
     return a;
 }
 
-double arcNormalise(double degrees) {
+} // namespace
+
+double kNormDegrees(double degrees) {
     double a = std::fmod(degrees, 360.0);
     if (a < 0.0) a += 360.0;
     return a >= 360.0 ? 0.0 : a;
 }
-
-} // namespace
 
 // ---- the style load ----
 
@@ -1135,7 +1135,7 @@ void CKOpInArc::ckShowEndValues() {
     m_dArcLength = std::fabs(m_dEndAngle - start) < 1e-8 ? 0.0 : m_arc.ckCalLength();
     double length = m_dArcLength;
     ckExLength(this, 0, kCircItemArcLength, length);
-    double shown = m_nEndMode == 1 ? arcNormalise(m_dEndAngle - m_dStartAngle) : m_dEndAngle;
+    double shown = m_nEndMode == 1 ? kNormDegrees(m_dEndAngle - m_dStartAngle) : m_dEndAngle;
     ckExAngle(this, 0, kCircItemEndAngle, shown);
 }
 
@@ -1168,7 +1168,7 @@ void CKOpInArc::ckEnterAngle(double degrees) {
 void CKOpInArc::OnBarStartAngle() {
     double angle = m_dStartAngle;
     if (!ckExAngle(this, 1, kCircItemStartAngle, angle)) return;
-    m_dStartAngle = arcNormalise(angle);
+    m_dStartAngle = kNormDegrees(angle);
     double shown = m_dStartAngle;
     ckExAngle(this, 0, kCircItemStartAngle, shown);
     if (m_nPoint != ckGetInputCount()) return;
@@ -1180,8 +1180,8 @@ void CKOpInArc::OnBarEndAngle() {
     double value = m_dEndAngle;
     if (!ckExAngle(this, 1, kCircItemEndAngle, value)) return;
     if (m_nPoint != ckGetInputCount() + 1) return;
-    m_dEndAngle = arcNormalise(m_nEndMode == 1 ? m_dStartAngle + value : value);
-    double shown = m_nEndMode == 1 ? arcNormalise(value) : m_dEndAngle;
+    m_dEndAngle = kNormDegrees(m_nEndMode == 1 ? m_dStartAngle + value : value);
+    double shown = m_nEndMode == 1 ? kNormDegrees(value) : m_dEndAngle;
     ckExAngle(this, 0, kCircItemEndAngle, shown);
     ckEnterAngle(m_dEndAngle);
 }
@@ -1191,7 +1191,7 @@ void CKOpInArc::OnBarArcLength() {
     if (!ckExDouble(this, 1, kCircItemArcLength, length)) return;
     if (m_nPoint != ckGetInputCount() + 1 || m_arc.r < kCircZero) return;
     m_dArcLength = length * ckGetUnitScale();
-    m_dEndAngle = arcNormalise(m_dArcLength / m_arc.r * kCircDegPerRad + m_dStartAngle);
+    m_dEndAngle = kNormDegrees(m_dArcLength / m_arc.r * kCircDegPerRad + m_dStartAngle);
     ckEnterAngle(m_dEndAngle);
 }
 
@@ -1221,12 +1221,12 @@ void CKOpInArc::ckDoRBarExchange(CKRBarExchange* ex) {
     switch (m_nEndMode) {
     case 0: ckDDXAngle(ex, kCircItemEndAngle, m_dEndAngle, RBX_ROUNDANG); break;
     case 1: {
-        double opening = arcNormalise(m_dEndAngle - m_dStartAngle);
+        double opening = kNormDegrees(m_dEndAngle - m_dStartAngle);
         ckDDXAngle(ex, kCircItemEndAngle, opening, RBX_ROUNDANG | RBX_WRITEONLY);
         break;
     }
     default: {
-        if (m_nPoint == n + 1) m_dArcLength = m_circ.r * arcNormalise(m_dEndAngle - m_dStartAngle) * kCircRadPerDeg;
+        if (m_nPoint == n + 1) m_dArcLength = m_circ.r * kNormDegrees(m_dEndAngle - m_dStartAngle) * kCircRadPerDeg;
         ckDDXLength(ex, kCircItemArcLength, m_dArcLength, RBX_ROUNDLEN);
         const double scale = ckGetUnitScale();
         if (m_circ.r > 0.0 && scale > 0.0) {

@@ -43,6 +43,9 @@ int kCircleBy3Tangents(const tagDVT2D& pick0, const tagDVT2D& pick1, const tagDV
 // from the centre; 0 when a direction is undefined or the ends coincide.
 int kSetArcEndsByDir(CZlArc& arc, const tagDVT2D* points);
 
+// Degrees brought into [0, 360).
+double kNormDegrees(double degrees);
+
 class CKOpInCircle : public CKOperate {
 public:
     // Input kinds.

@@ -48,13 +48,6 @@ enum OvalBarItem : int {
 double ovalDist(const tagDVT2D& a, const tagDVT2D& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 tagDVT2D ovalDir(double radians) { return {std::cos(radians), std::sin(radians)}; }
 
-// Degrees brought into [0, 360).
-double ovalNormDeg(double d) {
-    d = std::fmod(d, 360.0);
-    if (d < 0.0) d += 360.0;
-    return d >= 360.0 ? 0.0 : d;
-}
-
 #define TVAN_OVAL_ATTRS                                                                                                \
     {91, 20, 0, 0, {}, nullptr}, {99, 35, 0, 0, {}, nullptr}, {98, 54, 0, 0, {}, nullptr},                             \
         {97, 20, 0, 0, {}, nullptr}, {135, 30, 0, 0, {}, nullptr}, {3, 8, 0, 0, {}, nullptr}
@@ -239,7 +232,7 @@ int CKOpInOval::ckCalcTangentOval(CZlEnt* ent, const tagDVT2D& pick) {
         m_oval.b = other;
         m_oval.angle = angle - kOvalPi / 2.0;
     }
-    m_dRotation = ovalNormDeg(m_oval.angle * kOvalDegPerRad);
+    m_dRotation = kNormDegrees(m_oval.angle * kOvalDegPerRad);
     ckUpdateDerived();
     return 10;
 }
@@ -282,7 +275,7 @@ int CKOpInOval::ckCalcCentreOval(CZlEnt* ent, int follow) {
         }
         if (!m_bLockRot && follow && len >= kOvalZero) {
             m_oval.angle = std::atan2(d.y, d.x);
-            m_dRotation = ovalNormDeg(m_oval.angle * kOvalDegPerRad);
+            m_dRotation = kNormDegrees(m_oval.angle * kOvalDegPerRad);
         }
         ckUpdateDerived();
         // A vertex on the centre gives no direction.
@@ -313,7 +306,7 @@ int CKOpInOval::ckCalcCentreOval(CZlEnt* ent, int follow) {
             const tagDVT2D d{P.x - m_oval.vc.x, P.y - m_oval.vc.y};
             if (std::hypot(d.x, d.y) >= kOvalZero) {
                 m_oval.angle = std::atan2(d.y, d.x);
-                m_dRotation = ovalNormDeg(m_oval.angle * kOvalDegPerRad);
+                m_dRotation = kNormDegrees(m_oval.angle * kOvalDegPerRad);
             }
             ckUpdateDerived();
         } else {
@@ -343,7 +336,7 @@ int CKOpInOval::ckCalcThreePointOval(CZlEnt* ent) {
         double angle = std::atan2(d.y, d.x);
         if (angle < 0.0) angle += 2.0 * kOvalPi;
         m_oval.angle = angle;
-        m_dRotation = ovalNormDeg(angle * kOvalDegPerRad);
+        m_dRotation = kNormDegrees(angle * kOvalDegPerRad);
         m_oval.vc = {(pt(0).x + pt(1).x) / 2.0, (pt(0).y + pt(1).y) / 2.0};
         return 1;
     }
@@ -937,7 +930,7 @@ void CKOpInEarc::leaveArcPhase() {
 }
 
 double CKOpInEarc::angleOf(const tagDVT2D& p) const {
-    return ovalNormDeg(std::atan2(p.y - m_earc.vc().y, p.x - m_earc.vc().x) * kOvalDegPerRad -
+    return kNormDegrees(std::atan2(p.y - m_earc.vc().y, p.x - m_earc.vc().x) * kOvalDegPerRad -
                        m_oval.angle * kOvalDegPerRad);
 }
 
@@ -1083,7 +1076,7 @@ CZlEnt* CKOpInEarc::ckGetPreviewEnt() {
 void CKOpInEarc::OnBarStartAngle() {
     double v = m_dStartAngle;
     if (!ckExAngle(this, 1, kOvalItemStart, v)) return;
-    m_dStartAngle = ovalNormDeg(v);
+    m_dStartAngle = kNormDegrees(v);
     double shown = m_dStartAngle;
     ckExAngle(this, 0, kOvalItemStart, shown);
     const tagDVT2D u = ovalDir(m_dStartAngle * kOvalRadPerDeg + m_oval.angle);
@@ -1095,7 +1088,7 @@ void CKOpInEarc::OnBarStartAngle() {
 void CKOpInEarc::OnBarEndAngle() {
     double v = m_dEndAngle;
     if (!ckExAngle(this, 1, kOvalItemEnd, v)) return;
-    m_dEndAngle = ovalNormDeg(v);
+    m_dEndAngle = kNormDegrees(v);
     double shown = m_dEndAngle;
     ckExAngle(this, 0, kOvalItemEnd, shown);
     const tagDVT2D u = ovalDir(m_dEndAngle * kOvalRadPerDeg + m_oval.angle);
