@@ -45,29 +45,17 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-QPointer<QWidget> g_circBar;
-QWidget* circBarSource(CKOperate*, int which) { return which ? nullptr : g_circBar; }
-
 double dist(const tagDVT2D& a, const tagDVT2D& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-class CircleTest : public rbartest::BarTest {
+class CircleTest : public rbartest::CommandBarTest {
 protected:
     void SetUp() override {
-        BarTest::SetUp();
+        CommandBarTest::SetUp();
         if (HasFatalFailure()) return;
-        m_pmode = _CKMVar::sm_iPmode;
-        m_regSw = _CKMVar::sm_bPmodeRegSw;
-        _CKMVar::sm_iPmode = 0;
-        _CKMVar::sm_bPmodeRegSw = 0;
-        m_oldSource = CKRBarExchange::ckSetContainerSource(circBarSource);
         setScale(20.0);
     }
     void TearDown() override {
-        CKRBarExchange::ckSetContainerSource(m_oldSource);
-        g_circBar = nullptr;
-        _CKMVar::sm_iPmode = m_pmode;
-        _CKMVar::sm_bPmodeRegSw = m_regSw;
-        BarTest::TearDown();
+        CommandBarTest::TearDown();
     }
     // The command of the row, with its option bar in pane 6.
     template <class Op = CKOpInCircle>
@@ -82,7 +70,7 @@ protected:
         if (op) {
             makeBar();
             bar->m_pOperate = op;
-            g_circBar = bar;
+            commandBar() = bar;
             showTables(op);
         }
         return op;
@@ -105,10 +93,6 @@ protected:
         command(ID_EDIT_UNDO);
         EXPECT_EQ(entityCount(), before);
     }
-
-private:
-    int m_pmode = 0, m_regSw = 0;
-    CKRBarExchange::ContainerSource m_oldSource = nullptr;
 };
 
 // ---- the constructions alone ----

@@ -24,27 +24,8 @@
 namespace curvetest {
 
 inline constexpr double kPi = 3.14159265358979323846;
-inline QPointer<QWidget> g_curveBar;
-inline QWidget* curveBarSource(CKOperate*, int which) { return which ? nullptr : g_curveBar; }
-
-class CurveTest : public rbartest::BarTest {
+class CurveTest : public rbartest::CommandBarTest {
 protected:
-    void SetUp() override {
-        BarTest::SetUp();
-        if (HasFatalFailure()) return;
-        m_pmode = _CKMVar::sm_iPmode;
-        m_regSw = _CKMVar::sm_bPmodeRegSw;
-        _CKMVar::sm_iPmode = 0;
-        _CKMVar::sm_bPmodeRegSw = 0;
-        m_oldSource = CKRBarExchange::ckSetContainerSource(curveBarSource);
-    }
-    void TearDown() override {
-        CKRBarExchange::ckSetContainerSource(m_oldSource);
-        g_curveBar = nullptr;
-        _CKMVar::sm_iPmode = m_pmode;
-        _CKMVar::sm_bPmodeRegSw = m_regSw;
-        BarTest::TearDown();
-    }
     // The command of the row as its class, with its option bar in pane 6 (prepare runs on the
     // command before the bar is built).
     template <class Op>
@@ -69,7 +50,7 @@ protected:
         }
         makeBar();
         bar->m_pOperate = op;
-        g_curveBar = bar;
+        commandBar() = bar;
         bar->ckSetItemDef(op->ckGetSelRBarDef(), op->ckGetRBarDef(), 1);
         op->ckUpdateRBar(0, 0);
         spin(0);
@@ -79,10 +60,6 @@ protected:
         return w ? ckbar::text(w) : QString();
     }
     void undo() { command(ID_EDIT_UNDO); }
-
-private:
-    int m_pmode = 0, m_regSw = 0;
-    CKRBarExchange::ContainerSource m_oldSource = nullptr;
 };
 
 // Answers the file dialogs with one path while it lives; the requests are kept.

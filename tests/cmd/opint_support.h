@@ -24,9 +24,6 @@
 
 namespace opint {
 
-inline QPointer<QWidget> g_intBar;
-inline QWidget* intBarSource(CKOperate*, int which) { return which ? nullptr : g_intBar.data(); }
-
 // One entity of a snapshot: its kind, the construction flag and the end points of a line.
 struct EntShot {
     std::string kind;
@@ -35,26 +32,17 @@ struct EntShot {
     bool operator==(const EntShot&) const = default;
 };
 
-class IntTest : public rbartest::BarTest {
+class IntTest : public rbartest::CommandBarTest {
 protected:
     void SetUp() override {
-        BarTest::SetUp();
+        CommandBarTest::SetUp();
         if (HasFatalFailure()) return;
-        m_pmode = _CKMVar::sm_iPmode;
-        m_regSw = _CKMVar::sm_bPmodeRegSw;
         m_dir = _CKMVar::sm_iCLineDir;
-        _CKMVar::sm_iPmode = 0;
-        _CKMVar::sm_bPmodeRegSw = 0;
         _CKMVar::sm_iCLineDir = 0;
-        m_oldSource = CKRBarExchange::ckSetContainerSource(intBarSource);
     }
     void TearDown() override {
-        CKRBarExchange::ckSetContainerSource(m_oldSource);
-        g_intBar = nullptr;
-        _CKMVar::sm_iPmode = m_pmode;
-        _CKMVar::sm_bPmodeRegSw = m_regSw;
         _CKMVar::sm_iCLineDir = m_dir;
-        BarTest::TearDown();
+        CommandBarTest::TearDown();
     }
     // Ctrl+Z on the drawing view.
     void undo() {
@@ -79,7 +67,7 @@ protected:
         if (!op || !op->ckGetRBarDef()) return;
         makeBar();
         bar->m_pOperate = op;
-        g_intBar = bar;
+        commandBar() = bar;
         bar->ckSetItemDef(op->ckGetSelRBarDef(), op->ckGetRBarDef(), 1);
         op->ckUpdateRBar(0, 0);
         spin(0);
@@ -110,8 +98,7 @@ protected:
     }
 
 private:
-    int m_pmode = 0, m_regSw = 0, m_dir = 0;
-    CKRBarExchange::ContainerSource m_oldSource = nullptr;
+    int m_dir = 0;
 };
 
 } // namespace opint

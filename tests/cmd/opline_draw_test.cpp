@@ -32,30 +32,11 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-QPointer<QWidget> g_lineBar;
-QWidget* lineBarSource(CKOperate*, int which) { return which ? nullptr : g_lineBar; }
-
 double degreesOf(const tagDVT2D& a, const tagDVT2D& b) { return std::atan2(b.y - a.y, b.x - a.x) * 180.0 / kPi; }
 double lengthOf(const tagDVT2D& a, const tagDVT2D& b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
-class LineTest : public rbartest::BarTest {
+class LineTest : public rbartest::CommandBarTest {
 protected:
-    void SetUp() override {
-        BarTest::SetUp();
-        if (HasFatalFailure()) return;
-        m_pmode = _CKMVar::sm_iPmode;
-        m_regSw = _CKMVar::sm_bPmodeRegSw;
-        _CKMVar::sm_iPmode = 0;
-        _CKMVar::sm_bPmodeRegSw = 0;
-        m_oldSource = CKRBarExchange::ckSetContainerSource(lineBarSource);
-    }
-    void TearDown() override {
-        CKRBarExchange::ckSetContainerSource(m_oldSource);
-        g_lineBar = nullptr;
-        _CKMVar::sm_iPmode = m_pmode;
-        _CKMVar::sm_bPmodeRegSw = m_regSw;
-        BarTest::TearDown();
-    }
     // The command of the row, with its option bar in pane 6.
     CKOpInLine* startLine(UINT id, bool withBar = true) {
         // The bar of the command before goes first (its command ends now).
@@ -69,7 +50,7 @@ protected:
         if (op && withBar) {
             makeBar();
             bar->m_pOperate = op;
-            g_lineBar = bar;
+            commandBar() = bar;
             showTables(op);
         }
         return op;
@@ -80,10 +61,6 @@ protected:
         spin(0);
     }
     CZlLine* lineAt(int i) const { return dynamic_cast<CZlLine*>(entity(i)); }
-
-private:
-    int m_pmode = 0, m_regSw = 0;
-    CKRBarExchange::ContainerSource m_oldSource = nullptr;
 };
 
 // ---- the constraints alone ----

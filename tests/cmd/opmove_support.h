@@ -25,33 +25,18 @@
 
 namespace movetest {
 
-inline QPointer<QWidget>& barHost() {
-    static QPointer<QWidget> host;
-    return host;
-}
-inline QWidget* barSource(CKOperate*, int which) { return which ? nullptr : barHost().data(); }
-
-class MoveTest : public rbartest::BarTest {
+class MoveTest : public rbartest::CommandBarTest {
 protected:
     void SetUp() override {
-        BarTest::SetUp();
+        CommandBarTest::SetUp();
         if (HasFatalFailure()) return;
-        m_pmode = _CKMVar::sm_iPmode;
-        m_regSw = _CKMVar::sm_bPmodeRegSw;
         m_drag = _CKMVar::sm_bDragDraw;
-        _CKMVar::sm_iPmode = 0;
-        _CKMVar::sm_bPmodeRegSw = 0;
-        m_oldSource = CKRBarExchange::ckSetContainerSource(barSource);
         docA = doc;
         viewA = view;
     }
     void TearDown() override {
-        CKRBarExchange::ckSetContainerSource(m_oldSource);
-        barHost() = nullptr;
-        _CKMVar::sm_iPmode = m_pmode;
-        _CKMVar::sm_bPmodeRegSw = m_regSw;
         _CKMVar::sm_bDragDraw = m_drag;
-        BarTest::TearDown();
+        CommandBarTest::TearDown();
     }
 
     // Runs a command through the main frame (every open drawing starts it); the current
@@ -65,7 +50,7 @@ protected:
         if (op && withBar) {
             makeBar();
             bar->m_pOperate = op;
-            barHost() = bar;
+            commandBar() = bar;
             bar->ckSetItemDef(op->ckGetSelRBarDef(), op->ckGetRBarDef(), 1);
             op->ckUpdateRBar(0, 0);
             spin(0);
@@ -123,8 +108,7 @@ protected:
     CZilView* viewB = nullptr;
 
 private:
-    int m_pmode = 0, m_regSw = 0, m_drag = 0;
-    CKRBarExchange::ContainerSource m_oldSource = nullptr;
+    int m_drag = 0;
 };
 
 } // namespace movetest

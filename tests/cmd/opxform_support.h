@@ -29,37 +29,22 @@
 
 namespace xformtest {
 
-inline QPointer<QWidget>& barHost() {
-    static QPointer<QWidget> host;
-    return host;
-}
-inline QWidget* barSource(CKOperate*, int which) { return which ? nullptr : barHost().data(); }
-
 struct Seg {
     tagDVT2D a, b;
 };
 
-class XformTest : public rbartest::BarTest {
+class XformTest : public rbartest::CommandBarTest {
 protected:
     void SetUp() override {
-        BarTest::SetUp();
+        CommandBarTest::SetUp();
         if (HasFatalFailure()) return;
-        m_pmode = _CKMVar::sm_iPmode;
-        m_regSw = _CKMVar::sm_bPmodeRegSw;
         m_drag = _CKMVar::sm_bDragDraw;
-        _CKMVar::sm_iPmode = 0;
-        _CKMVar::sm_bPmodeRegSw = 0;
         _CKMVar::sm_bDragDraw = 0;
-        m_oldSource = CKRBarExchange::ckSetContainerSource(barSource);
     }
     void TearDown() override {
         closeMessages();
-        CKRBarExchange::ckSetContainerSource(m_oldSource);
-        barHost() = nullptr;
-        _CKMVar::sm_iPmode = m_pmode;
-        _CKMVar::sm_bPmodeRegSw = m_regSw;
         _CKMVar::sm_bDragDraw = m_drag;
-        BarTest::TearDown();
+        CommandBarTest::TearDown();
     }
 
     // Runs the command row through the main frame; the command gets the bar.
@@ -83,7 +68,7 @@ protected:
     void showBar(CKOperate* op) {
         makeBar();
         bar->m_pOperate = op;
-        barHost() = bar;
+        commandBar() = bar;
         bar->ckSetItemDef(op->ckGetSelRBarDef(), op->ckGetRBarDef(), 1);
         op->ckUpdateRBar(0, 0);
         spin(0);
@@ -163,8 +148,7 @@ protected:
     }
 
 private:
-    int m_pmode = 0, m_regSw = 0, m_drag = 0;
-    CKRBarExchange::ContainerSource m_oldSource = nullptr;
+    int m_drag = 0;
 };
 
 } // namespace xformtest

@@ -7,6 +7,8 @@
 #include "cmd/ops/bars/rbar_items.h"
 #include "cmd/ops/bars/rubber_bar.h"
 #include "cmd/ops/core/operate.h"
+#include "db/geom/mvar.h"
+#include "cmd/ops/core/rbar_exchange.h"
 #include "ui/frame/ex_frame.h"
 #include "ui/frame/ex_toolbar.h"
 #include "ui/kit/ctrl_id.h"
@@ -113,6 +115,41 @@ protected:
 
     CkExMFCToolBar* pane6 = nullptr;
     QPointer<CorRubberBar> bar;
+};
+
+// A command driven through its option bar: point modes off while the test runs, and the bar's
+// controls found through commandBar() (which the fixture points at its bar).
+class CommandBarTest : public BarTest {
+protected:
+    void SetUp() override {
+        BarTest::SetUp();
+        if (HasFatalFailure()) return;
+        m_pmode = _CKMVar::sm_iPmode;
+        m_regSw = _CKMVar::sm_bPmodeRegSw;
+        _CKMVar::sm_iPmode = 0;
+        _CKMVar::sm_bPmodeRegSw = 0;
+        m_oldSource = CKRBarExchange::ckSetContainerSource(barSource);
+        m_set = true;
+    }
+    void TearDown() override {
+        if (m_set) {
+            CKRBarExchange::ckSetContainerSource(m_oldSource);
+            _CKMVar::sm_iPmode = m_pmode;
+            _CKMVar::sm_bPmodeRegSw = m_regSw;
+        }
+        commandBar() = nullptr;
+        BarTest::TearDown();
+    }
+    static QPointer<QWidget>& commandBar() {
+        static QPointer<QWidget> host;
+        return host;
+    }
+
+private:
+    static QWidget* barSource(CKOperate*, int which) { return which ? nullptr : commandBar().data(); }
+    int m_pmode = 0, m_regSw = 0;
+    bool m_set = false;
+    CKRBarExchange::ContainerSource m_oldSource = nullptr;
 };
 
 } // namespace rbartest
