@@ -48,15 +48,11 @@ void CZlEntFig::coEmptyTrimFig() {
     m_pTrimGrp.reset();
 }
 
-void CZlEntFig::_coTrimFig(CZlEntGrp* grp, int mode, int* result) {
-    if (!grp) return;
-    CKDReg2D reg;
-    reg.kPreReg();
-    coGetReg2D(&reg, grp);
-    int code = 0;
-    std::unique_ptr<CZlPtrkGrp> track(grp->coGetEntTrimPtr(this, reg, mode, code));
-    if (result) *result = code;
-    if (code == 1) {
+void CZlEntFig::_coTrimFig(CZlEntGrp* grp, int n, const int* masks) {
+    if (!grp || n <= 0 || !masks) return;
+    int allHidden = 0;
+    std::unique_ptr<CZlPtrkGrp> track(grp->coGetEntTrimPtr(this, n, masks, allHidden));
+    if (allHidden) {
         m_wFlag |= POPIN;
         return;
     }

@@ -26,9 +26,9 @@ public:
     bool IsTrimed() const;
     // Clears the pop-in flag and deletes the trimmed pieces.
     void coEmptyTrimFig();
-    // Trims the figure by the symbols of the group: hidden whole sets the pop-in flag,
-    // otherwise the visible pieces are kept. The group's result code goes to *result.
-    void _coTrimFig(CZlEntGrp* grp, int mode, int* result);
+    // Trims the figure by the n masks of the group: hidden whole sets the pop-in flag,
+    // otherwise the pieces with the hidden ones flagged are kept.
+    void _coTrimFig(CZlEntGrp* grp, int n, const int* masks);
     // Does nothing; trimming goes through _coTrimFig.
     void coTrimFig(CZlEntGrp* grp, int mode);
     // Gives the other figure a copy of this figure's trimmed pieces (or none).

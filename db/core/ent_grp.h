@@ -28,6 +28,7 @@ class CZlPtrkGrp;
 class CZlSubGrp;
 class QString;
 class _CZlEntAttr;
+class _CTvLoop;
 class _CZlEntAttrMAP;
 class _CTvFilter;
 class _CZlFilterECPLLG;
@@ -928,9 +929,39 @@ public:
     // others and until those entities carry their member groups.
     static CZlEntGrp* s_coGetMemberGrp(CZlEnt* ent);
 
-    // Trimming tracks of a figure covered by symbols of the group (owned by the caller);
-    // code 1 when hidden whole. Null with code 0 until path tracks are built.
-    CZlPtrkGrp* coGetEntTrimPtr(CZlEnt* figure, CKDReg2D& reg, int mode, int& code);
+    // ---- trimming and masks (ent_grp_trim.cpp) ----
+    // Splits the entities by the closed outline (its chains) into the tracks inside and
+    // outside (appended); the number of tracks added. clineMode 0 all, 1 no construction
+    // lines, else only them; tolerance 0..100 widens region and the line test, +100 records
+    // only entities wholly inside.
+    int _ckCalTrimPtrkAr(CZlSubGrp& outline, int nChains, const int32_t* counts, const CKDReg2D& region,
+                         CZlPtrkGrp& inside, CZlPtrkGrp& outside, int clineMode, int tolerance, int selectedOnly,
+                         int skipSource);
+    // Builds the trim figures of the group and of the groups its blocks and references hold.
+    void coBuildTrimFig();
+    // Drops the trim figures that the trim state does not keep.
+    void coClearTrimFig();
+    // Trims every figure before the last mask by the masks after it.
+    void _coBuildTrimFig(const CKIntAr& masks);
+    // The mask blocks and the holders (blocks and references 28, 29) in group order,
+    // construction lines left out; 1 when holders is not empty.
+    int coGetEntIArTrim(CKIntAr& masks, CKIntAr& holders);
+    // The loop of the mask at index and its box; null when it is no mask or has no box.
+    _CTvLoop* coGetRgnLoopAt(int index, CKDReg2D& region);
+    // The figure's tracks with the hidden ones flagged (owned by the caller); null when
+    // nothing or everything (allHidden 1) is hidden by the n masks.
+    CZlPtrkGrp* coGetEntTrimPtr(CZlEnt* figure, int n, const int* masks, int& allHidden);
+    // The first mask over the figure (extent reg) and each further one.
+    CZlPtrkGrp* coGetEntTrimPtr(CZlEnt* figure, const CKDReg2D& reg, int mask, int& allHidden);
+    CZlPtrkGrp* coGetEntTrimPtr2(CZlPtrkGrp* tracks, CZlEnt* figure, const CKDReg2D& reg, int mask,
+                                 int& allHidden);
+    // Tracks of piece cut by the outline, those inside flagged (emptied when none is);
+    // whollyInside 1 when the piece lies inside uncut.
+    int coCalEntTrimPtr(CZlEnt* ignored, CZlEnt* piece, CZlSubGrp& outline, int nChains, const int32_t* counts,
+                        CZlPtrkGrp& tracks, int& whollyInside);
+    // Refines the visible tracks of the figure by a further outline (box: the mask's box).
+    int coCalEntTrimPtr2(CZlEnt* figure, CZlSubGrp& outline, int nChains, const int32_t* counts,
+                         const CKDReg2D& box, CZlPtrkGrp& tracks, int& allHidden);
 
     // --- display test ---
     // Whether the entity is displayed under the drawing's display settings (mode -1: the

@@ -13,12 +13,6 @@ int CZlEntGrp::ckRead(plat::CFile*) { return 0; }
 // ckDraw is defined with the drawing of the database (db/draw/draw_db.cpp), ckDrawOLEServer
 // with the server drawing (db/draw/server_draw.cpp).
 
-// Trimming tracks come with the path tracks: figures stay untrimmed.
-CZlPtrkGrp* CZlEntGrp::coGetEntTrimPtr(CZlEnt*, CKDReg2D&, int, int& code) {
-    code = 0;
-    return nullptr;
-}
-
 // The selection operations are in db/select/ent_grp_sel.cpp.
 
 // The parameter registries and feature points of parametric entities come with those

@@ -100,6 +100,8 @@ public:
     // Crossings with the line seg[2] (with bounded set only those on the segment and on the
     // curve); the count.
     int ckCalLnCrossVt(const tagDVT2D* seg, CKVt2Ds& out, int bounded) override;
+    // The geometry's tracks of the curve cut at the n points.
+    int ckCalGetSegPtrkAr(CZlPtrkGrp& out, _CkENT& ent, int n, tagDVT2D* pts) override;
 
     using Geo::ckCalCrossVt;
     using Geo::ckIsClone;

@@ -366,6 +366,11 @@ CZlSubEnt* TZlPrimEnt<Ent, Geo, Type, Opt>::ckGetSubEnt(_CZlSegk& seg) {
 }
 
 template <class Ent, class Geo, int Type, unsigned Opt>
+int TZlPrimEnt<Ent, Geo, Type, Opt>::ckCalGetSegPtrkAr(CZlPtrkGrp& out, _CkENT& ent, int n, tagDVT2D* pts) {
+    return Geo::ckCalGetSegPtrkAr(out, ent, n, pts);
+}
+
+template <class Ent, class Geo, int Type, unsigned Opt>
 CZlSubEnt* TZlPrimEnt<Ent, Geo, Type, Opt>::coGetAuxSubEnt(const tagDVT2D* pt) {
     if constexpr (std::is_same_v<Geo, _CZlLine>) {
         const double t = Geo::ckGetT(pt);

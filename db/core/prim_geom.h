@@ -7,7 +7,9 @@
 
 class CKDC;
 class CKDReg2D;
+class CZlPtrkGrp;
 struct _CZlSegk;
+struct _CkENT;
 class _CZlArc;
 struct tagDVT2DMN;
 namespace sxf {
@@ -78,6 +80,9 @@ public:
     int _ckGetSegEnt(_CZlSegk& seg, _CZlLine& out) const;
     // The midpoint; 1.
     int _ckGetSegMiddleVt(tagDVT2D* out) const;
+    // Tracks of the line cut at the n points (projected, ordered by the squared distance of the
+    // given points from the start), from the start to the end; n + 1.
+    int ckCalGetSegPtrkAr(CZlPtrkGrp& out, const _CkENT& ref, int n, const tagDVT2D* pts) const;
     // Draws the segment on the surface; 1 (0 without a surface).
     int ckDraw(CKDC* dc) const;
     // Fills the geometry of an SXF record whose header is set (minus the origin) and writes
@@ -146,6 +151,14 @@ public:
     int _ckGetSegEnt(_CZlSegk& seg, _CZlArc& out) const;
     // (cx + r, cy); 1.
     int _ckGetSegMiddleVt(tagDVT2D* out) const;
+    // n tracks between the points ordered by their angle about the centre from angle 0, the
+    // last back to the first (both ends cut); 0 for n below 2.
+    int ckCalGetSegPtrkAr(CZlPtrkGrp& out, const _CkENT& ref, int n, const tagDVT2D* pts) const;
+    // The record with x and y exchanged.
+    void coSwXyGet(_CZlCirc& out) const;
+    // The arcs of the circle inside the rectangle into out[4]: their count, 0 to draw the
+    // circle whole, -1 to draw nothing.
+    int coRegCutClip(const CKDReg2D& reg, _CZlArc* out) const;
     // Draws the circle on the surface; 1 (0 without a surface).
     int ckDraw(CKDC* dc) const;
     // As _CZlLine::ckWriteSXF.
@@ -221,6 +234,13 @@ public:
     int _ckGetSegEnt(_CZlSegk& seg, _CZlArc& out) const;
     // The point at the middle angle; 1.
     int _ckGetSegMiddleVt(tagDVT2D* out) const { return coGetChkPoint(out); }
+    // Tracks of the arc cut at the points (used as given), ordered by their angle from the
+    // start (direction 1) or, inverse, from the end (clockwise); n + 1.
+    int ckCalGetSegPtrkAr(CZlPtrkGrp& out, const _CkENT& ref, int n, const tagDVT2D* pts) const;
+    // The record with x and y exchanged; the direction inverted.
+    void coSwXyGet(_CZlArc& out) const;
+    // As the circle's (no crossing: 0 when the start lies in the rectangle, else -1).
+    int coRegCutClip(const CKDReg2D& reg, _CZlArc* out) const;
     // Draws the arc on the surface; 1 (0 without a surface).
     int ckDraw(CKDC* dc) const;
 

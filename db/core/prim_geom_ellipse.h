@@ -8,8 +8,10 @@
 
 class CKDC;
 class CKDReg2D;
+class CZlPtrkGrp;
 class _CZlEarc;
 struct _CZlSegk;
+struct _CkENT;
 struct tagDVT2DMN;
 namespace sxf {
 struct EllipseRec;
@@ -82,6 +84,11 @@ public:
     // The elliptic arc a segment means: 1 when the segment is cut and has both points; else
     // 0, the whole oval.
     int _ckGetSegEnt(_CZlSegk& seg, _CZlEarc& out) const;
+    // As the circle's: ordered by the angle about the centre.
+    int ckCalGetSegPtrkAr(CZlPtrkGrp& out, const _CkENT& ref, int n, const tagDVT2D* pts) const;
+    // The elliptic arcs of the oval inside the rectangle into out[4]: their count, 0 to draw
+    // the oval whole, -1 to draw nothing.
+    int coRegCutClip(const CKDReg2D& reg, _CZlEarc* out) const;
     // Draws the oval on the surface; 1 (0 without a surface).
     int ckDraw(CKDC* dc) const;
     // Fills the geometry of an SXF record whose header is set (minus the origin) and writes
@@ -168,6 +175,10 @@ public:
     double ckGetDT(BYTE reverse, double t, const tagDVT2D* pt) const;
     // The piece a segment means (direction flipped when inverse). 1 for a part, 0 for the whole.
     int _ckGetSegEnt(_CZlSegk& seg, _CZlEarc& out) const;
+    // As the arc's.
+    int ckCalGetSegPtrkAr(CZlPtrkGrp& out, const _CkENT& ref, int n, const tagDVT2D* pts) const;
+    // As the oval's (no crossing: 0 when the start lies in the rectangle, else -1).
+    int coRegCutClip(const CKDReg2D& reg, _CZlEarc* out) const;
     // Draws the elliptic arc on the surface; 1 (0 without a surface).
     int ckDraw(CKDC* dc) const;
     // As _CZlOval::ckWriteSXF.

@@ -10,6 +10,7 @@
 #include "db/draw/draw_attr.h"
 #include "db/draw/kdc.h"
 #include "db/draw/kui.h"
+#include "db/geom/ptrk_grp.h"
 #include "db/geom/reg2d.h"
 #include "db/geom/sub_grp.h"
 
@@ -82,9 +83,19 @@ void drawClass(CZlEntGrp* grp, CKDC* dc, CZlEnt** ents, const CKIntAr* lists, in
     zldraw::ckDrawSelEnts(grp, dc, ents, lists[cls + 1]);
 }
 
-// The overlays of the group being edited on a screen view (path-track groups of the loop and
-// free selections) are drawn by the path tracks, which are not built yet: nothing to draw.
-void drawPtrkOverlays(CZlEntGrp*, CKDC*, bool /*closedToo*/) {}
+// A path-track group of the edited group whose extent meets the update region and lies
+// inside the guard region.
+bool ptrkShown(const CZlPtrkGrp* p, CKDC* dc) {
+    return p && p->ckGetCn() > 0 && p->theReg().kIsOverlap(dc->m_regUpdate) &&
+           dc->m_regGuard.kIsInSide(&p->theReg(), 0.0);
+}
+
+// The overlays of the group being edited on a screen view: the loop selection's tracks (with
+// closedToo), then the free selection's.
+void drawPtrkOverlays(CZlEntGrp* grp, CKDC* dc, bool closedToo) {
+    if (closedToo && ptrkShown(grp->thisPtrkGrpLoop(), dc)) grp->thisPtrkGrpLoop()->ckDraw(dc);
+    if (ptrkShown(grp->thisPtrkGrpFree(), dc)) grp->thisPtrkGrpFree()->ckDraw(dc);
+}
 
 // Entities drawn on an export target (plot file, PDF): the export targets are not built yet
 // and no surface reports being exported, so this path draws nothing.
@@ -245,7 +256,7 @@ int ckDrawClipArea(CZlEntGrp*, CKDC*, CZlEnt**, const CKIntAr&) {
 // ---------------------------------------------------------------- drawing
 
 int ckDrawRoot(CZlEntGrp* grp, CKDC* dc) {
-    // The trim figures of the root group come with the trimming, which is not built yet.
+    if (grp->coIsEntGrpRt()) grp->coBuildTrimFig();
     CZlClipStack stack;
     ckClipStack(grp, dc, stack, dc->thisDbBase() && dc->thisDbBase()->ckGetCZlEnv()->kIsEnvRefDisp(), 0, 0,
                 -1);

@@ -501,6 +501,12 @@ private:
     // a device unit of the curve: 1 when so drawn, -1 when no part is inside or the geometry
     // is not finite (nothing drawn), 0 when the curve is to be drawn whole.
     int drawLargeCurve(const tagDVT2D& c, double a, double b, double angle, const tagDVT2D* ends, int ccw);
+    // A large curve first cut to the client area in world units (kdc_curve.cpp): -1 nothing
+    // drawn, 1 its pieces drawn, 0 left to the caller; and the drawing of one arc piece.
+    template <class Rec, class Piece>
+    int drawWorldCut(const Rec& rec, double deviceRadius);
+    int ckDrawArcPiece(const class _CZlArc& a);
+    int ckDrawEarcPiece(const class _CZlEarc& a);
     // Generator direction of an arc record's flag on this device.
     int deviceDirection(int dir, bool collecting) const;
 };

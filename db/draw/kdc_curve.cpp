@@ -1,15 +1,19 @@
 // Curves, polygons, background fills, marks and rubber bands of the drawing surface.
 
+#include "db/core/prim_geom.h"
+#include "db/core/prim_geom_ellipse.h"
 #include "db/core/prim_records.h"
 #include "db/draw/dc.h"
 #include "db/draw/kdc.h"
 #include "db/geom/clip_polygon.h"
+#include "db/geom/reg2d.h"
 #include "db/geom/subdivide.h"
 
 #include <QFont>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -235,40 +239,110 @@ int CKDC::drawLargeCurve(const tagDVT2D& c, double a, double b, double angle, co
     return 1;
 }
 
+namespace {
+
+// The world rectangle a large curve is cut to: the client area widened by the pen's width and
+// a pixel on every side. False when the surface has no usable mapping.
+bool largeCutReg(const CKDReg2D& client, double scale, int penWidth, CKDReg2D& out) {
+    const double s = std::abs(scale);
+    if (!(s > 0) || !std::isfinite(s) || client.vmin.x > client.vmax.x || client.vmin.y > client.vmax.y) return false;
+    out = client;
+    out.kExpand((std::max(penWidth, 0) + 2.0) / s);
+    return true;
+}
+
+} // namespace
+
+// A curve whose device radius passes kCutRadius is first cut to the client area in world
+// units (coRegCutClip): -1 draws nothing, pieces are drawn each, 0 leaves it to the device cut.
+int CKDC::ckDrawArcPiece(const _CZlArc& a) {
+    tagDVT2D d[3];
+    coMMtoDC(a.vc(), d[0]);
+    coMMtoDC(a.vs(), d[1]);
+    coMMtoDC(a.ve(), d[2]);
+    const double dr = std::abs(coMMtoDC(a.r));
+    if (drawLargeCurve(d[0], dr, dr, 0.0, d + 1, deviceDirection(a.dir, m_bCollectArc != 0)) == 0)
+        _ckDrawArc(a.vc(), a.vs(), a.ve(), a.r, a.dir);
+    return 1;
+}
+
+int CKDC::ckDrawEarcPiece(const _CZlEarc& a) {
+    const DevEllipse d = deviceEllipse(a.vc(), a.a, a.b, a.angle);
+    tagDVT2D ends[2];
+    coMMtoDC(a.vs(), ends[0]);
+    coMMtoDC(a.ve(), ends[1]);
+    if (drawLargeCurve(d.c, d.a, d.b, -d.angle, ends, deviceDirection(a.dir, m_bCollectArc != 0)) == 0)
+        _ckDrawEarc(a.vc(), a.vs(), a.ve(), a.a, a.b, a.angle, a.dir);
+    return 1;
+}
+
+// The cut of a large curve record in world units: -1 nothing to draw, 1 its pieces were
+// drawn, 0 the caller draws it.
+template <class Rec, class Piece>
+int CKDC::drawWorldCut(const Rec& rec, double deviceRadius) {
+    CKDReg2D reg;
+    if (!(deviceRadius > kCutRadius) || isNeedTrans() || !largeCutReg(m_regClient, m_dScaleX, m_iPenWidth, reg))
+        return 0;
+    Piece pieces[4];
+    const int n = rec.coRegCutClip(reg, pieces);
+    if (n < 0) return -1;
+    for (int i = 0; i < n; ++i) {
+        if constexpr (std::is_same_v<Piece, _CZlArc>) ckDrawArcPiece(pieces[i]);
+        else ckDrawEarcPiece(pieces[i]);
+    }
+    return n > 0 ? 1 : 0;
+}
+
 void CKDC::ckDrawCircle(const tagDVT2D& c, double r) {
     if (!m_pcDC) return;
     tagDVT2D dc;
     coMMtoDC(c, dc);
     const double dr = std::abs(coMMtoDC(r));
+    _CZlCirc rec;
+    rec.vc = c;
+    rec.r = r;
+    if (drawWorldCut<_CZlCirc, _CZlArc>(rec, dr) != 0) return;
     if (drawLargeCurve(dc, dr, dr, 0.0, nullptr, 1) == 0) _ckDrawCircle(c, r);
 }
 
 void CKDC::ckDrawArc(const tagDVT2D& c, const tagDVT2D& s, const tagDVT2D& e, double r, int dir) {
     if (!m_pcDC && !m_bCollectArc) return;
-    tagDVT2D d[3];
-    coMMtoDC(c, d[0]);
-    coMMtoDC(s, d[1]);
-    coMMtoDC(e, d[2]);
-    const double dr = std::abs(coMMtoDC(r));
-    if (drawLargeCurve(d[0], dr, dr, 0.0, d + 1, deviceDirection(dir, m_bCollectArc != 0)) == 0)
-        _ckDrawArc(c, s, e, r, dir);
+    _CZlArc rec;
+    rec.vc() = c;
+    rec.vs() = s;
+    rec.ve() = e;
+    rec.r = r;
+    rec.dir = dir;
+    if (drawWorldCut<_CZlArc, _CZlArc>(rec, std::abs(coMMtoDC(r))) != 0) return;
+    ckDrawArcPiece(rec);
 }
 
 void CKDC::ckDrawOval(const tagDVT2D& c, double a, double b, double angle) {
     if (!m_pcDC) return;
     const DevEllipse d = deviceEllipse(c, a, b, angle);
+    _CZlOval rec;
+    rec.vc = c;
+    rec.a = a;
+    rec.b = b;
+    rec.angle = angle;
+    if (drawWorldCut<_CZlOval, _CZlEarc>(rec, std::max(d.a, d.b)) != 0) return;
     if (drawLargeCurve(d.c, d.a, d.b, -d.angle, nullptr, 1) == 0) _ckDrawOval(c, a, b, angle);
 }
 
 void CKDC::ckDrawEarc(const tagDVT2D& c, const tagDVT2D& s, const tagDVT2D& e, double a, double b, double angle,
                       int dir) {
     if (!m_pcDC && !m_bCollectArc) return;
+    _CZlEarc rec;
+    rec.vc() = c;
+    rec.vs() = s;
+    rec.ve() = e;
+    rec.a = a;
+    rec.b = b;
+    rec.angle = angle;
+    rec.dir = dir;
     const DevEllipse d = deviceEllipse(c, a, b, angle);
-    tagDVT2D ends[2];
-    coMMtoDC(s, ends[0]);
-    coMMtoDC(e, ends[1]);
-    if (drawLargeCurve(d.c, d.a, d.b, -d.angle, ends, deviceDirection(dir, m_bCollectArc != 0)) == 0)
-        _ckDrawEarc(c, s, e, a, b, angle, dir);
+    if (drawWorldCut<_CZlEarc, _CZlEarc>(rec, std::max(d.a, d.b)) != 0) return;
+    ckDrawEarcPiece(rec);
 }
 
 void CKDC::_ckDrawCircle(const tagDVT2D& c, double r) {

@@ -604,5 +604,3 @@ double CZlPtrkGrp::ckCalLength() {
     for (CZlPtrk& t : m_ar) sum += t.ckCalLength();
     return sum;
 }
-
-CZlSubGrp* CZlPtrkGrp::coCreateTrimFig(CZlEnt*) { return nullptr; }

@@ -162,9 +162,6 @@ public:
     // The area of the closed loops (one piece per track, CZlSubGrp::ckCalArea); 0 without loop
     // or track. The records go to coll; o1 to o4 are set to 0.
     double ckCalArea(double& o1, double& o2, double& o3, double& o4, CKDReg2D* reg, std::vector<struct tyAREAMOM>& coll);
-    // The visible pieces of a figure from a trimming track group (owned by the caller);
-    // null until trimming is built.
-    CZlSubGrp* coCreateTrimFig(CZlEnt* figure);
 
     // Closed loops (composite curves and path tracks; sel_track_pending.cpp: 0 and nothing
     // changed until built): a polygon of n points as one loop, the free chain of tracks as a
@@ -174,6 +171,22 @@ public:
     int ckExIncLoop(int remove, CZlPtrkGrp* free, int closed, int shift, int ctrl);
     int coExIncLoop(int remove, CZlPtrkGrp* free, int closed, int shift, int ctrl, int clineMode, int loopOption);
     int ckDecLoop(int n, CKDReg2D* reg);
+
+    // ---- trimming (ptrk_trim.cpp) ----
+    // The track at i; out of range raises std::invalid_argument.
+    CZlPtrk& coPtrkAt(int i);
+    // Number of tracks with the pop-in flag.
+    int coGetPopinCn() const;
+    // 1 when there is a track and every track has the pop-in flag.
+    int IsAllPopin() const;
+    // Sets the cut bit of both end bytes of tracks first..end-1.
+    void coSetCutFlags(int first, int end);
+    // Track i becomes the first track of tracks (record and clone copied), the others are
+    // inserted after it in order; 0 when i is out of range or tracks is empty.
+    int coReplaceAt(int i, const CZlPtrkGrp& tracks);
+    // A new composite curve with the figure's piece of every track (pop-in flags carried),
+    // owned by the caller; null without tracks.
+    CZlSubGrp* coCreateTrimFig(CZlEnt* figure);
 
     CZlBase* m_pBase = nullptr;   // not owned
     CKDReg2D m_reg;               // extent of the tracks

@@ -12,6 +12,9 @@ namespace plat {
 class CFile;
 }
 class CKDC;
+class CKIntAr;
+class CZlEnt;
+class CZlEntGrp;
 
 // A closed outline: composite curve, chain count and per-chain piece counts.
 class _CTvLoop {
@@ -71,6 +74,12 @@ class _CTvBorder : public _CTvLoop {
 public:
     // Copies the loop and the extent into target.
     int _ckCopy_CTvBorder(_CTvBorder& target) const;
+    // Splits the entities of grp by the outline (the rectangle of region when it has no
+    // pieces; construction lines left out). 1 when some piece lies inside: indexes receives
+    // the entities cut (each once), outsideEnts and insideEnts new entities of the pieces
+    // (owned by the caller). 0, nothing made, otherwise or when the outline does not chain.
+    int _ckGetTrimAr(CZlEntGrp* grp, const CKDReg2D& region, CKIntAr& indexes, std::vector<CZlEnt*>& outsideEnts,
+                     std::vector<CZlEnt*>& insideEnts);
 
     CKDReg2D m_reg; // extent of the outline; not set by the constructor
 };
