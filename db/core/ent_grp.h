@@ -929,6 +929,25 @@ public:
     // others and until those entities carry their member groups.
     static CZlEntGrp* s_coGetMemberGrp(CZlEnt* ent);
 
+    // ---- offset and trim commands (db/edit/ops/offset_trim.cpp); each one undo step ----
+    // Offsets the chain of lines and arcs (or a circle) by each distance to side +1 (flip 0)
+    // or -1, the pieces joined at their corners; curve is reordered in place. 1 when at least
+    // one offset was added.
+    int ckCmdPutOffset(CZlSubGrp* curve, int flip, short n, const double* distances, int child);
+    // The offset copies of the chain of the kind (ckLinkPreForOffset) added with attr; 0 when a
+    // piece cannot be offset.
+    int ckPutOffset(CZlSubGrp* curve, int kind, int side, double distance, _CZlEntAttr* attr);
+    // Moves the end of entity index nearer to pick to the projection of target (extends too).
+    int cxCmdTrimToPointAt(int index, const tagDVT2D* pick, const tagDVT2D* target, int child);
+    // Trims the entity whose end is nearest to pick to its crossing with the entity at
+    // boundaryPick (the crossing nearest to sidePoint).
+    int cxCmdTrimToEntAtPoint2(const tagDVT2D* pick, const tagDVT2D* boundaryPick, const tagDVT2D* sidePoint,
+                               int child);
+    int cxCmdTrimToEntAtPoint(const tagDVT2D* pick, const tagDVT2D* boundaryPick, int child);
+    // Erases the part of entity index between the projections of first and second: split or
+    // deleted, 1; else 0.
+    int cxCmdPartEraseEntAt(int index, const tagDVT2D* first, const tagDVT2D* second, int child);
+
     // ---- trimming and masks (ent_grp_trim.cpp) ----
     // Splits the entities by the closed outline (its chains) into the tracks inside and
     // outside (appended); the number of tracks added. clineMode 0 all, 1 no construction

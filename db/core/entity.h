@@ -168,6 +168,11 @@ public:
     virtual tagDVT2D* _ckGetAnyVt(BYTE* closed);
     // 104: path tracks of the entity cut at n points; 0.
     virtual int ckCalGetSegPtrkAr(CZlPtrkGrp& out, _CkENT& ent, int n, tagDVT2D* pts);
+    // The pieces left when the part between the projections of first and second is erased
+    // (lines, circles, arcs, ovals, elliptic arcs), written to out[2] (owned by the caller):
+    // 0, 1 or 2; eraseAll 1 when the entity is to be replaced or removed
+    // (db/edit/ops/offset_trim.cpp).
+    int cxGetTrimEnts(const tagDVT2D* first, const tagDVT2D* second, int& eraseAll, CZlEnt** out);
     // 105: moves knot i; 0.
     virtual int ckChxKnotVt(int i, tagDVT2D* pt, CZlEntGrp* grp);
     // 106: prints the entity.

@@ -139,6 +139,16 @@ public:
     // The same per chain: perChain[k] receives chain k's total; returns the grand total.
     int _ckGetPolyPolygon(CKDC* dc, int nChains, const int32_t* counts, int* perChain, tagDVT2D* out) const;
 
+    // ---- offsets of chains (db/edit/ops/offset_trim.cpp) ----
+    // The chain kind for an offset: 0 cannot be offset, 1 open chain, 2 one circle, 3 closed
+    // chain; pieces that run against the chain are reversed.
+    int ckLinkPreForOffset();
+    // 1 when the first piece's start meets the last piece's end (0.001).
+    int _ckIsCloseForOffset();
+    // out becomes copies of the pieces offset by distance to side; their count, 0 (out
+    // empty) when a piece cannot be offset.
+    int _ckGetPreOffset(CZlSubGrp& out, int side, double distance);
+
     // ---- conversions ----
 
     // Appends one new entity per piece with the attribute record attr (a polyline gives one
