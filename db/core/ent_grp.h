@@ -25,6 +25,8 @@ class CZlEnt;
 class CZlParamEnt;
 class CZlProp;
 class CZlPtrkGrp;
+class COkEntAr;
+struct _CKTraceHit;
 class CZlSubGrp;
 class QString;
 class _CZlEntAttr;
@@ -1195,6 +1197,21 @@ public:
                       int clineMode, int loopOption, int navOption);
     int coSelLoopAutoEx(int remove, const tagDVT2D* pt, CZlPtrkGrp* loop, CKDReg2D* region, int shift, int ctrl,
                         int clineMode, int loopOption, int navOption);
+    // Tracing of connected entities (auto_trace.cpp): the trace from a pick into a track
+    // group (loop: must close around the pick), one step of it and its two junction searches.
+    int ckAutoTrace(const tagDVT2D* pt, int n, const int* cands, int pickedIdx, CZlEnt* picked, CZlPtrkGrp* grp,
+                    CKDReg2D* region, int loop);
+    int _ckAutoTraceNextOne(int n, const int* cands, int side, BYTE dir, BYTE startBits, const tagDVT2D* cur,
+                            int curIdx, CZlEnt* curEnt, tagDVT2D* nextPt, BYTE* nextDir, BYTE* cutEnd,
+                            BYTE* cutStart, int* nextIdx, CZlEnt** nextEnt, CZlPtrkGrp* grp);
+    int _ckTraceTermOnEnt(const CKIntAr& near, int side, BYTE dir, const tagDVT2D* cur, int curIdx, CZlEnt* curEnt,
+                          _CKTraceHit& hit);
+    int _ckTraceEntOnTerm(const CKIntAr& near, int side, BYTE dir, int curIdx, CZlEnt* curEnt,
+                          _CKTraceHit& hit);
+    // The entities taking part in the loop search: of this group, or of this and every other
+    // group of the drawing (loop_auto.cpp); the array's count.
+    int _ckGet_kEntAr_ForSelLoop(COkEntAr& out, int optA, int optB);
+    int _coGet_kEntAr_ForSelLoop(COkEntAr& out, int optA, int optB, int groupOption);
     int _coNavObj(const tagDVT2D* pt, CZlEntGrp** outGrp, int* outIndex, CZlEnt** outEnt, int clineMode,
                   int navOption);
     // The nearest crossings with other entities on both sides of pt on the entity.

@@ -13,6 +13,7 @@ class CKDC;
 class CKIntAr;
 class CZlSubEnt;
 class CZlSubGrp;
+class COkEntAr;
 struct _CZlEntAttr;
 
 // A path track: a segment record with its entity reference and an owned copy of the entity
@@ -163,14 +164,67 @@ public:
     // or track. The records go to coll; o1 to o4 are set to 0.
     double ckCalArea(double& o1, double& o2, double& o3, double& o4, CKDReg2D* reg, std::vector<struct tyAREAMOM>& coll);
 
-    // Closed loops (composite curves and path tracks; sel_track_pending.cpp: 0 and nothing
-    // changed until built): a polygon of n points as one loop, the free chain of tracks as a
-    // loop, and the last loop removed.
-    int ckIncLoop(int n, const tagDVT2D* pts, CZlEnt* ent, int closed);
-    int coExIncPolyLoop(int n, const tagDVT2D* pts, CZlEnt* ent, int closed, int clineMode, int loopOption);
-    int ckExIncLoop(int remove, CZlPtrkGrp* free, int closed, int shift, int ctrl);
-    int coExIncLoop(int remove, CZlPtrkGrp* free, int closed, int shift, int ctrl, int clineMode, int loopOption);
-    int ckDecLoop(int n, CKDReg2D* reg);
+    // ---- Loops (ptrk_loop.cpp). Loop k is the run of m_loopCn[k] tracks after the tracks
+    // of loops 0..k-1; a group used for loops is changed through these operations only.
+    int ckGetLoopCn() const { return int(m_loopCn.size()); }
+    // Index of the first track of loop k; count (when given) receives its track count.
+    int ckGetLoopIndex(int k, int* count) const;
+    // All tracks of other as one new loop; widen grows the extent by other's. 1.
+    int ckIncLoop(const CZlPtrkGrp& other, int widen);
+    // The polygon of n points (2: a box) as one loop; 0 when refused. widen grows the extent
+    // by the points' box.
+    int ckIncLoop(int n, const tagDVT2D* pts, const _CkENT* ref, int widen);
+    // One track as a loop of its own; the extent grows by reg when given. 1.
+    int ckIncLoop(const CZlPtrk& track, const CKDReg2D* reg);
+    // Removes the tracks and the count of loop k (reg receives their extent first).
+    void ckRemoveLoop(int k, int recalc, CKDReg2D* reg);
+    // Removes the last loop; 0 when there is none.
+    int ckDecLoop(int recalc, CKDReg2D* reg);
+    // Removes the loops of the ascending numbers, last first; reg collects their extents.
+    void coRemoveLoops(const std::vector<int>& loops, int recalc, CKDReg2D* reg);
+    // Appends every track and loop count of other. 1.
+    int coIncLoops(const CZlPtrkGrp& other, int widen);
+    // The first loop that is the same as all tracks of other (entities and points); -1.
+    int ckMatchLoop(CZlPtrkGrp& other);
+    int _coMatchLoop(int n, CZlPtrk* tracks);
+    // 1 when every loop of other matches a loop of this group; the matches, ascending.
+    int coMatchLoops(CZlPtrkGrp& other, std::vector<int>& loops);
+    static int ckMatchLoopEnts(int n, const CZlPtrk* tracks, int m, const CZlPtrk* others);
+    static int ckMatchLoopVts(int n, CZlPtrk* tracks, int m, CZlPtrk* others);
+    // 1 when the others of the same entity pick both ends and the middle of the track.
+    static int _ckMatchLoopVts(CZlPtrk& track, int m, CZlPtrk* others);
+    // Toggles other as a loop: 1 added, -1 removed, 0 unchanged.
+    int ckExIncLoop(int removeMode, CZlPtrkGrp* other, int widen, int ignored, int force);
+    // The same for other with the islands inside it.
+    int coExIncLoop(int removeMode, CZlPtrkGrp* other, int widen, int ignored, int force, int optA, int optB);
+    // Adds the polygon with the islands inside it; 0 when the polygon is refused.
+    int coExIncPolyLoop(int n, const tagDVT2D* pts, const _CkENT* ref, int widen, int optA, int optB);
+    // Adds other as a loop and drops the loops it encloses (their entities into removed);
+    // curve follows the islands' outline. 1.
+    int coIncInLoopOneWithRemove(CZlPtrkGrp& other, CZlSubGrp& curve, COkEntAr& removed);
+    // Links the first n tracks into one chain (order: j, or ~j for track j backwards): 0 not
+    // linkable (or a closed track among several), 1 open chain, 2 one closed track, 3 closed.
+    int ckLinkPre(int n, int* order) const;
+    // Paints the area of the loops. 1.
+    int ckDrawPaint(CKDC* dc);
+
+    // ---- Tracing (auto_trace.cpp, loop_auto.cpp).
+    // Of tracks first..first+n-1, the position (0..n-1) of the nearest one whose piece pt
+    // picks; -1 when none (dist untouched).
+    int ckSelPtrk(const tagDVT2D* pt, int n, int first, double* dist);
+    // The loop whose nearest picked track is nearest; -1 when none.
+    int ckSelLoop(const tagDVT2D* pt, double* dist);
+    int ckSelFree(const tagDVT2D* pt, double* dist);
+    // Moves track last to position first, shifting the ones between up.
+    void _ckShiftTrace(int first, int last, int ignored);
+    // Track steps of the loop search: a head, a closed track, the tail of the last track
+    // (0 when it is of another entity), the track count, the closing and inside tests.
+    void coIncTraceKnotH(BYTE dir, BYTE startBits, const tagDVT2D* pt, const _CkENT& ref);
+    void coIncTraceKnotC(const _CkENT& ref);
+    int coIncTraceKnotT(const _CkENT& ref, const tagDVT2D* pt);
+    void ckSetCn(int n);
+    int _coPreChkSelLoopAutoClose(const tagDVT2D& pt) const;
+    int _ckPostChkSelLoopAutoInside(const tagDVT2D& pt);
 
     // ---- trimming (ptrk_trim.cpp) ----
     // The track at i; out of range raises std::invalid_argument.

@@ -24,9 +24,3 @@ int CZlEntGrp::_coGetAutoClipPnt(CZlEnt*, int, const tagDVT2D*, tagDVT2D*, tagDV
 int CZlEntGrp::ckSelAutoDimVts(int, int, int, int, int, CKDReg2D*, int, int) { return 0; }
 int CZlEntGrp::ckSelParamPnts(int, int, int, const tagDVT2D*, int, int, int, CKDReg2D*, int, int) { return 0; }
 int CZlEntGrp::ckSelParamPnts(int, int, int, const tagDVT2D*, int, int, int, int, int, int) { return 0; }
-
-int CZlPtrkGrp::ckIncLoop(int, const tagDVT2D*, CZlEnt*, int) { return 0; }
-int CZlPtrkGrp::coExIncPolyLoop(int, const tagDVT2D*, CZlEnt*, int, int, int) { return 0; }
-int CZlPtrkGrp::ckExIncLoop(int, CZlPtrkGrp*, int, int, int) { return 0; }
-int CZlPtrkGrp::coExIncLoop(int, CZlPtrkGrp*, int, int, int, int, int) { return 0; }
-int CZlPtrkGrp::ckDecLoop(int, CKDReg2D*) { return 0; }

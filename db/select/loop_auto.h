@@ -1,0 +1,84 @@
+#pragma once
+// The automatic search for the closed loop around a picked point: the entities that take
+// part, the junction steps of the path and the depth-first search over them.
+
+#include "db/geom/dvt2d.h"
+#include "db/geom/segk.h"
+
+#include <cstdint>
+#include <vector>
+
+class CKDReg2D;
+class CKVt2DMNAr;
+class CZlEnt;
+class CZlPtrkGrp;
+
+// One junction step of the path: arriving on entity from (-1 at the start), continuing on to.
+struct _CKTraceKnot {
+    int32_t from = -1;
+    int32_t to = -1;
+    uint8_t fromDir = 0;   // 1: the arriving entity was travelled from its end
+    uint8_t dir = 0;       // 1: the continuing entity is travelled from its end
+    uint8_t startBits = 0; // start byte of the track that begins here (1 cut)
+    tagDVT2D pt{0.0, 0.0};
+    double t = 0.0;        // parameter of pt on the continuing entity
+    double dist = 0.0;     // parameter distance travelled on the arriving entity
+    double angle = 0.0;    // turn from the continuing to the arriving direction, (-pi, pi]
+};
+
+// Candidate continuations (ordered) or the visited list of one search.
+class CKTraceKnotAr : public std::vector<_CKTraceKnot> {
+public:
+    // Ordered insert: left turns (right turns in island mode) nearest first, then the rest
+    // farthest first.
+    void coIncSorted(const _CKTraceKnot& k, int island);
+    // Position of an equal knot (either way round); -1.
+    int coFindKnot(const _CKTraceKnot& k) const;
+};
+
+// The entities that take part in one search, addressed by position.
+class COkEntAr : public std::vector<_CkENT> {
+public:
+    int coFindOf(const _CkENT& ref) const;
+    // Appends unless present; 1 when appended.
+    int coIncUni(const _CkENT& ref);
+    // The elements whose extent lies within reg (bounds included); out's count.
+    int coGetEntArRegInside(COkEntAr& out, const CKDReg2D& reg) const;
+    // The same, without the entities a track of loops refers to.
+    int coGetEntArForInLoop(COkEntAr& out, const CKDReg2D& reg, const CZlPtrkGrp& loops) const;
+
+    // Search steps.
+    int _coGetCrossAr(const tagDVT2D& pt, CKVt2DMNAr& out);
+    int _coSelLoopAuto(const tagDVT2D& pt, const CKVt2DMNAr& crs, CZlPtrkGrp& found, CKDReg2D* reg);
+    int _coSelLoopAutoOne(const tagDVT2D& pt, const struct tagDVT2DMN& crs, CZlPtrkGrp& found, int island);
+    int _coSelLoopAutoOneRep(const tagDVT2D& pt, const _CKTraceKnot& start, CKTraceKnotAr& cands,
+                             CZlPtrkGrp& found, CKTraceKnotAr& visited, int island);
+    int _coGetTraceKnotAr(const _CKTraceKnot& k, CKTraceKnotAr& cands, const CKTraceKnotAr& visited, int island);
+    void _coGetCrossKnots(CKTraceKnotAr& cands, const CKTraceKnotAr& visited, const _CKTraceKnot& k,
+                          const tagDVT2D* ends, CZlEnt* a, int posB, CZlEnt* b, int island);
+    int _coSelLoopIncTraceKnotChkFin(const tagDVT2D& pt, const _CKTraceKnot& start, const _CKTraceKnot& q,
+                                     CZlPtrkGrp& found, int island);
+    // Appends the islands inside the outer loop of found (its tracks) as further loops.
+    int _coSelLoopInLoop(const tagDVT2D& pt, CZlPtrkGrp& found, const CKDReg2D& reg);
+};
+
+// A junction found by the tracing: the point, the turn angle, which end of the other entity
+// touches (0 start, 1 end), whether it lies before the far end, the direction flag to take
+// and the entity.
+struct _CKTraceHit {
+    int found = 0;
+    tagDVT2D pt{0.0, 0.0};
+    double angle = 0.0;
+    int end = 0;
+    int beforeFar = 0;
+    uint8_t dir = 0;
+    int idx = -1;
+    CZlEnt* ent = nullptr;
+};
+
+namespace zlloop {
+
+// Set while the user has cancelled the running search; cleared at the start of each search.
+extern bool s_bSelLoopAutoCancel;
+
+} // namespace zlloop
