@@ -662,7 +662,9 @@ public:
     int ckCmdChxCtrlVt(int n, const int* list, const int* ctrlIdx, const tagDVT2D* pt, DWORD mode, int child);
     // One NURBS curve: clips by the track from control point ctrlIdx[0] to pts.
     int ckCmdChxKnotVt_Nurb(int n, const int* list, const int* ctrlIdx, const tagDVT2D* pts, int child);
-    // Clipping by the free path tracks as one step.
+    // Splits the entities the free tracks cut into their pieces (those on the tracks
+    // selected) as steps joined to a marker step 26; 0 without free group or nothing found
+    // (db/edit/ops/clip_track.cpp).
     int ckCmdClipFree(int mode, int child);
     // Every blanked entity of the group, then of the member groups of its blocks (in their
     // groups), takes blank as steps; the first failure ends it with 0. 1 with nothing to do.
@@ -950,6 +952,30 @@ public:
     // deleted, 1; else 0.
     int cxCmdPartEraseEntAt(int index, const tagDVT2D* first, const tagDVT2D* second, int child);
 
+    // ---- clipping by the loop and free track groups (db/edit/ops/clip_track.cpp) ----
+    // ckCmdClipLoop with loop set, else ckCmdClipFree.
+    int ckCmdClip(int loop, int side, int crossing, int clineMode, int join);
+    // Replaces the entities the loops cut by their pieces (those inside, or on the tracks
+    // with side, selected) as steps joined to a marker step 25; 1 when anything was found.
+    int ckCmdClipLoop(int side, int crossing, int clineMode, int join);
+    // The same pieces without editing (the caller owns them): inside pieces, then those of
+    // the tracked entities.
+    int ckGetClipLoop(int side, int crossing, int clineMode, std::vector<CZlEnt*>& out);
+    // The selected pieces of the free clip without editing (the caller owns them).
+    int ckGetClipFree(int clineMode, std::vector<CZlEnt*>& out);
+    // Pieces of the tracked entities of grp, cut at the tracks' cut ends and at loops: cut
+    // receives the entities and counts their piece counts.
+    int _ckGetClipOnTrimAr(CZlPtrkGrp* grp, CZlSubGrp* loops, CKIntAr& cut, CKIntAr& counts,
+                           std::vector<CZlEnt*>& pieces, int selectWhole, int includeSymb, int clineMode,
+                           int selOnTracks, const CKIntAr* polyLines);
+    int _ckGetClipOnTrimArPoly(const CKIntAr& lines, CZlPtrkGrp* grp, CZlSubGrp* loops, CKIntAr& cut,
+                               CKIntAr& counts, std::vector<CZlEnt*>& pieces, int selectWhole, int selOnTracks);
+    // The entities crossing the loops split into new entities outside and inside; 1 when
+    // some piece lies inside.
+    int _ckGetClipLoopTrimAr(CZlPtrkGrp* grp, CZlSubGrp& loops, CKIntAr& cut, std::vector<CZlEnt*>& outside,
+                             std::vector<CZlEnt*>& inside, int clineMode, int side, int crossFlag,
+                             const CKIntAr* polyLines);
+
     // ---- trimming and masks (ent_grp_trim.cpp) ----
     // Splits the entities by the closed outline (its chains) into the tracks inside and
     // outside (appended); the number of tracks added. clineMode 0 all, 1 no construction
@@ -1214,7 +1240,8 @@ public:
     int _coGet_kEntAr_ForSelLoop(COkEntAr& out, int optA, int optB, int groupOption);
     int _coNavObj(const tagDVT2D* pt, CZlEntGrp** outGrp, int* outIndex, CZlEnt** outEnt, int clineMode,
                   int navOption);
-    // The nearest crossings with other entities on both sides of pt on the entity.
+    // The nearest crossings with other entities on both sides of pt on the entity; 0 when pt
+    // lies outside its parameter range or it has none (db/edit/ops/clip_track.cpp).
     int _ckGetAutoClipPnt(CZlEnt* ent, int index, const tagDVT2D* pt, tagDVT2D* a, tagDVT2D* b, int clineMode);
     int _coGetAutoClipPnt(CZlEnt* ent, int index, const tagDVT2D* pt, tagDVT2D* a, tagDVT2D* b, int clineMode,
                           int navOption);

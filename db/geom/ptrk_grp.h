@@ -11,6 +11,7 @@
 
 class CKDC;
 class CKIntAr;
+class CKVt2Ds;
 class CZlSubEnt;
 class CZlSubGrp;
 class COkEntAr;
@@ -58,6 +59,8 @@ public:
     int ckMatchTmVt(const tagDVT2D* pt) const;
     // Marks done[i] for every point the piece picks; the number of marked entries.
     int ckMatchVts(int n, const tagDVT2D* pts, int* done);
+    // 1 when both ends of other lie within 0.0001 of this track's ends.
+    int _ckMatchClipPtrk(const CZlPtrk& other) const;
     // Length of the piece: the distance of the points for a plain track, else the entity's
     // segment length (0 for a missing entity).
     double ckCalLength();
@@ -241,6 +244,21 @@ public:
     // A new composite curve with the figure's piece of every track (pop-in flags carried),
     // owned by the caller; null without tracks.
     CZlSubGrp* coCreateTrimFig(CZlEnt* figure);
+    // ---- clipping (db/edit/ops/clip_track.cpp) ----
+    // The cut ends of the listed tracks (each once, 1e-6); the list's count.
+    int ckGetClipedTermVtAr(const CKIntAr& tracks, CKVt2Ds& out);
+    // The smallest entity index above after among the tracks, and its tracks; 0 when none.
+    int _ckFindNextEnt(int after, int& ent, CKIntAr& tracks) const;
+    // 1 when a listed track picks the piece's middle and both its ends (trace tolerance 0.01).
+    int _ckMatchClipPtrk(const CKIntAr& tracks, CZlPtrk& piece, const tagDVT2D& mid);
+    // 1 when a track lies along the line p0 p1 over a length (1e-6).
+    int _ckIsLineOverlapPoly(const tagDVT2D& p0, const tagDVT2D& p1) const;
+    // The lines of grp lying on the tracks; 1 when any.
+    int _ckGetLineEntOnPoly(CZlEntGrp* grp, CKIntAr& out, int clineMode) const;
+    // A new entity of the track's piece (attributes of its entity with flags); null when none.
+    CZlEnt* _ckGetCZlEnt(CZlPtrk& track, DWORD flags);
+    // The extent of the tracks; 0 without tracks.
+    int ckGetReg2D(CKDReg2D& out);
 
     CZlBase* m_pBase = nullptr;   // not owned
     CKDReg2D m_reg;               // extent of the tracks

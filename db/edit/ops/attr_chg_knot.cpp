@@ -8,6 +8,9 @@
 #include "db/edit/ops/attr_chg.h"
 #include "db/edit/ops/transform_util.h"
 #include "db/edit/undo/cmd_knot.h"
+#include "db/core/nurbs.h"
+#include "db/geom/ptrk_grp.h"
+#include "db/geom/vt2d.h"
 #include "db/geom/scan_crs.h"
 #include "db/select/nav_state.h"
 
@@ -160,17 +163,26 @@ int CZlEntGrp::ckCmdChxKnotVt_Nurb(int n, const int* list, const int* ctrlIdx, c
     if (!e || e->ckType() != 58 || !ctrlInRange(e, ctrlIdx[0])) return 0;
     const int victim = list[0] + ctrlIdx[0];
     if (!ckGetEntAt(victim)) return 0;
-    // The clip track from the control point (CZlNurbs::_coGetCLipSegTm) is not built yet, so
-    // the free path-track group gets none and the clip records nothing.
-    if (!ckCmdClipFree(0, child)) return 0;
+    // The clip track from the control point goes into the free path-track group, which the
+    // free clip cuts by; it is emptied again afterwards.
+    auto* nurbs = dynamic_cast<CZlNurbs*>(e);
+    CKVt2Ds at;
+    at.ckInc(pts, 1);
+    CZlPtrk track;
+    if (!nurbs || !nurbs->_coGetCLipSegTm(ctrlIdx[0], at, track)) return 0;
+    track.m_ent = _CkENT(this, list[0]);
+    if (!thisPtrkGrpFree()) ckSetPtrkGrpFree(new CZlPtrkGrp(thisDbBase()));
+    CZlPtrkGrp* free = thisPtrkGrpFree();
+    free->ckEmpty();
+    free->ckInc(track, nullptr);
+    // Recorded when the entity was split into its pieces (the count grows).
+    const int before = ckGetEntCn();
+    const int clipped = ckCmdClipFree(0, child) && ckGetEntCn() != before;
+    free->ckEmpty();
+    if (!clipped) return 0;
     CKIntAr del;
     del.kInc(victim);
     return ckCmdDel(&del, 0, nullptr, 1);
-}
-
-int CZlEntGrp::ckCmdClipFree(int, int) {
-    // Clipping by the free path tracks comes with the region tools.
-    return 0;
 }
 
 namespace {

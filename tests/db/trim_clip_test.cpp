@@ -1,0 +1,186 @@
+// Clipping entities by the loops and free tracks of a group, and the automatic clip points.
+
+#include "db/core/point.h"
+#include "db/edit/undo/cmd_tree.h"
+#include "tests/db/trim_support.h"
+#include "tests/db/undo_support.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+using namespace trimtest;
+
+namespace trimclip {
+
+// A whole-entity track of entity i.
+CZlPtrk wholeTrack(CZlEntGrp* g, int i) {
+    CZlPtrk t;
+    BYTE closed = 0;
+    CZlEnt* e = g->ckGetEntAt(i);
+    int n = 0;
+    tagDVT2D* k = e->ckGetKnotVt(&n);
+    tagDVT2D two[2] = {*e->_ckGetAnyVt(&closed), *e->_ckGetAnyVt(&closed)};
+    if (k && n >= 2) {
+        two[0] = k[0];
+        two[1] = k[n - 1];
+    }
+    t.ckCreateEx(_CkENT(g, i), closed, two);
+    return t;
+}
+
+struct Drawing {
+    CZlBase db{1};
+    CZlEntGrp* g = db.thisEntGrp();
+    tvtest::GroupState state() { return tvtest::stateOf(g); }
+    // The square (x0, y0)-(x1, y1) of four lines as one loop of the loop group.
+    void squareLoop(double x0, double y0, double x1, double y1) {
+        const tagDVT2D c[4] = {P(x0, y0), P(x1, y0), P(x1, y1), P(x0, y1)};
+        auto* loop = new CZlPtrkGrp(&db);
+        for (int k = 0; k < 4; ++k) {
+            const int i = add(g, newLine(c[k], c[(k + 1) % 4]));
+            loop->ckInc(wholeTrack(g, i), nullptr);
+        }
+        loop->m_loopCn.push_back(4);
+        loop->ckCalReg2D(nullptr);
+        g->ckSetPtrkGrpLoop(loop);
+    }
+    void expectUndoRedo(const tvtest::GroupState& before, const tvtest::GroupState& after) {
+        USHORT t = 0;
+        ASSERT_EQ(db.ckOnEditUndo(t), 1);
+        EXPECT_EQ(state().records, before.records) << tvtest::firstDifference(state(), before);
+        ASSERT_EQ(db.ckOnEditRedo(t), 1);
+        EXPECT_EQ(state().records, after.records) << tvtest::firstDifference(state(), after);
+        EXPECT_EQ(tvtest::consistencyFault(g), "");
+    }
+};
+
+TEST(TrimClip, LoopClipping) {
+    for (double s : {1e-3, 1.0, 1e4, 1e7}) {
+        SCOPED_TRACE(s);
+        Drawing d;
+        d.squareLoop(0, 0, 10 * s, 10 * s);
+        add(d.g, newLine(P(-5 * s, 5 * s), P(15 * s, 5 * s))); // crosses twice
+        add(d.g, newLine(P(2 * s, 2 * s), P(8 * s, 3 * s)));   // inside
+        add(d.g, newLine(P(-5 * s, 20 * s), P(15 * s, 20 * s))); // outside
+        // The preview first: the inside pieces, the drawing unchanged.
+        const tvtest::GroupState before = d.state();
+        std::vector<CZlEnt*> preview;
+        ASSERT_EQ(d.g->ckGetClipLoop(0, 1, 0, preview), 1);
+        EXPECT_EQ(preview.size(), 2u);
+        for (CZlEnt* e : preview) e->ckDel();
+        EXPECT_EQ(d.state(), before);
+        ASSERT_EQ(d.g->ckCmdClipLoop(0, 1, 0, 0), 1);
+        // The square, the untouched line, the two outside pieces, then the inside ones selected.
+        ASSERT_EQ(d.g->ckGetEntCn(), 9);
+        EXPECT_EQ(d.g->ckGetSelCn(), 2);
+        const tagDVT2D ends[4][2] = {{P(-5 * s, 5 * s), P(0, 5 * s)},
+                                     {P(10 * s, 5 * s), P(15 * s, 5 * s)},
+                                     {P(0, 5 * s), P(10 * s, 5 * s)},
+                                     {P(2 * s, 2 * s), P(8 * s, 3 * s)}};
+        for (int k = 0; k < 4; ++k) {
+            auto* l = dynamic_cast<CZlLine*>(d.g->ckGetEntAt(5 + k));
+            ASSERT_NE(l, nullptr);
+            EXPECT_TRUE(near(l->vs(), ends[k][0], 1e-9 * s)) << k;
+            EXPECT_TRUE(near(l->ve(), ends[k][1], 1e-9 * s)) << k;
+            EXPECT_EQ(l->ckIsSelected() != 0, k >= 2) << k;
+        }
+        // All one undo step.
+        d.expectUndoRedo(before, d.state());
+        // The square's own lines are not clipped (they are tracked).
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(d.g->ckGetEntAt(k)->ckType(), 1);
+    }
+}
+
+TEST(TrimClip, LoopClippingWithoutLoopsOrCrossings) {
+    Drawing d;
+    add(d.g, newLine(P(0, 0), P(1, 1)));
+    EXPECT_EQ(d.g->ckCmdClipLoop(0, 1, 0, 0), 0); // no loop group
+    d.g->ckSetPtrkGrpLoop(new CZlPtrkGrp(&d.db));
+    EXPECT_EQ(d.g->ckCmdClipLoop(0, 1, 0, 0), 0); // no loop
+    EXPECT_EQ(d.db.ckGetCmdCn(), 0);
+    EXPECT_EQ(d.g->ckCmdClip(1, 0, 1, 0, 0), 0);
+}
+
+// The pieces are matched to the tracks under the fixed trace tolerance of 0.01, so the
+// scales start where a piece is longer than that.
+TEST(TrimClip, FreeClipping) {
+    for (double s : {0.1, 1.0, 1e7}) {
+        SCOPED_TRACE(s);
+        Drawing d;
+        add(d.g, newLine(P(-7 * s, 3 * s), P(-1 * s, 3 * s)));
+        add(d.g, newLine(P(0, 0), P(30 * s, 0)));
+        auto* free = new CZlPtrkGrp(nullptr);
+        CZlPtrk t;
+        const tagDVT2D a = P(10 * s, 0), b = P(20 * s, 0);
+        t.Set(0, _CZlSegk::E_CUT, &a, _CZlSegk::E_CUT, &b);
+        t.m_ent = _CkENT(d.g, 1);
+        free->ckInc(t, nullptr);
+        d.g->ckSetPtrkGrpFree(free);
+        const tvtest::GroupState before = d.state();
+        std::vector<CZlEnt*> sel;
+        ASSERT_EQ(d.g->ckGetClipFree(0, sel), 1);
+        ASSERT_EQ(sel.size(), 1u);
+        EXPECT_TRUE(near(dynamic_cast<CZlLine*>(sel[0])->vs(), a, 1e-9 * s));
+        sel[0]->ckDel();
+        EXPECT_EQ(d.state(), before);
+        ASSERT_EQ(d.g->ckCmdClip(0, 0, 0, 0, 0), 1);
+        ASSERT_EQ(d.g->ckGetEntCn(), 4);
+        const double xs[4] = {0, 10, 20, 30};
+        for (int k = 0; k < 3; ++k) {
+            auto* l = dynamic_cast<CZlLine*>(d.g->ckGetEntAt(1 + k));
+            EXPECT_TRUE(near(l->vs(), P(xs[k] * s, 0), 1e-9 * s)) << k;
+            EXPECT_TRUE(near(l->ve(), P(xs[k + 1] * s, 0), 1e-9 * s)) << k;
+            EXPECT_EQ(l->ckIsSelected() != 0, k == 1) << k;
+        }
+        d.expectUndoRedo(before, d.state());
+    }
+    // Without a free group: 0.
+    Drawing e;
+    EXPECT_EQ(e.g->ckCmdClipFree(0, 0), 0);
+}
+
+TEST(TrimClip, AutomaticClipPoints) {
+    for (double s : {1e-3, 1.0, 1e4, 1e7}) {
+        SCOPED_TRACE(s);
+        CZlBase db(0);
+        CZlEntGrp* g = db.thisEntGrp();
+        const int c = add(g, newCirc(P(0, 0), 5 * s));
+        tagDVT2D a, b;
+        // Only the circle: the angle-0 point twice.
+        const tagDVT2D pick = P(5 * s, 0);
+        ASSERT_EQ(g->_ckGetAutoClipPnt(g->ckGetEntAt(c), c, &pick, &a, &b, 0), 1);
+        EXPECT_TRUE(near(a, P(5 * s, 0), 1e-9 * s));
+        EXPECT_TRUE(near(b, P(5 * s, 0), 1e-9 * s));
+        // A line apart: still no crossing.
+        add(g, newLine(P(20 * s, 0), P(30 * s, 0)));
+        ASSERT_EQ(g->_ckGetAutoClipPnt(g->ckGetEntAt(c), c, &pick, &a, &b, 0), 1);
+        EXPECT_TRUE(near(a, b, 1e-9 * s));
+        // Two lines crossing it: the crossings on either side of the pick.
+        add(g, newLine(P(3 * s, -10 * s), P(3 * s, 10 * s)));
+        add(g, newLine(P(-3 * s, -10 * s), P(-3 * s, 10 * s)));
+        ASSERT_EQ(g->_ckGetAutoClipPnt(g->ckGetEntAt(c), c, &pick, &a, &b, 0), 1);
+        EXPECT_TRUE(near(a, P(3 * s, -4 * s), 1e-9 * s)) << a.x << "," << a.y;
+        EXPECT_TRUE(near(b, P(3 * s, 4 * s), 1e-9 * s)) << b.x << "," << b.y;
+        const tagDVT2D left = P(-5 * s, 0);
+        ASSERT_EQ(g->_ckGetAutoClipPnt(g->ckGetEntAt(c), c, &left, &a, &b, 0), 1);
+        EXPECT_TRUE(near(a, P(-3 * s, 4 * s), 1e-9 * s)) << a.x << "," << a.y;
+        EXPECT_TRUE(near(b, P(-3 * s, -4 * s), 1e-9 * s)) << b.x << "," << b.y;
+        // A line crossed by the two: the piece between them.
+        const int l = add(g, newLine(P(-10 * s, 1 * s), P(10 * s, 1 * s)));
+        const tagDVT2D onLine = P(0, 1 * s);
+        ASSERT_EQ(g->_ckGetAutoClipPnt(g->ckGetEntAt(l), l, &onLine, &a, &b, 0), 1);
+        EXPECT_TRUE(near(a, P(-3 * s, 1 * s), 1e-9 * s));
+        EXPECT_TRUE(near(b, P(3 * s, 1 * s), 1e-9 * s));
+        // A pick outside the line's range: 0.
+        const tagDVT2D beyond = P(20 * s, 1 * s);
+        EXPECT_EQ(g->_ckGetAutoClipPnt(g->ckGetEntAt(l), l, &beyond, &a, &b, 0), 0);
+        // A kind without a parameter range: 0.
+        const int p = add(g, new CZlPoint(P(0, 0), 1));
+        const tagDVT2D origin = P(0, 0);
+        EXPECT_EQ(g->_ckGetAutoClipPnt(g->ckGetEntAt(p), p, &origin, &a, &b, 0), 0);
+    }
+}
+
+} // namespace trimclip
