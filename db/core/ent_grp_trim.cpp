@@ -38,6 +38,10 @@ bool trimmableType(int t) { return t == 1 || t == 3 || t == 4 || t == 5 || t == 
 
 bool isHolderKind(CZlEnt* e) { return (e->coKind() & 0xF) != 0; }
 
+// The entity as a figure: only figures answer kind 0 (a cast without the run-time type test,
+// which costs a name comparison per entity here).
+CZlEntFig* figOf(CZlEnt* e) { return e->coKind() == 0 ? static_cast<CZlEntFig*>(e) : nullptr; }
+
 // The member group a block or reference holds, when it holds entities (a block always).
 CZlEntGrp* heldGroup(CZlEnt* e) {
     const int t = e->ckType();
@@ -240,7 +244,7 @@ void CZlEntGrp::coClearTrimFig() {
             continue;
         }
         if (m_dwTrimSt & 1) continue;
-        if (auto* fig = dynamic_cast<CZlEntFig*>(e)) fig->coEmptyTrimFig();
+        if (CZlEntFig* fig = figOf(e)) fig->coEmptyTrimFig();
     }
 }
 
@@ -265,15 +269,31 @@ void CZlEntGrp::_coBuildTrimFig(const CKIntAr& masks) {
     const int nm = masks.ckGetCn();
     if (nm <= 0) return;
     const int last = masks.ckGetAt(nm - 1);
+    // The masks' boxes once: an entity is handed only the masks after it whose box overlaps
+    // its extent (the others leave it as it is).
     std::vector<int> list(static_cast<size_t>(nm));
-    for (int k = 0; k < nm; ++k) list[size_t(k)] = masks.ckGetAt(k);
+    std::vector<CKDReg2D> boxes(static_cast<size_t>(nm));
+    std::vector<char> usable(static_cast<size_t>(nm));
+    for (int k = 0; k < nm; ++k) {
+        list[size_t(k)] = masks.ckGetAt(k);
+        usable[size_t(k)] = coGetRgnLoopAt(list[size_t(k)], boxes[size_t(k)]) != nullptr;
+    }
     int pos = 0;
+    std::vector<int> over;
     for (int i = 0; i < last && i < ckGetEntCn(); ++i) {
         CZlEnt* e = ckGetEntAt(i);
         if (!e || isCLine(e) || isHolderKind(e)) continue;
         while (pos < nm && list[size_t(pos)] <= i) ++pos;
         if (pos >= nm) break;
-        if (auto* fig = dynamic_cast<CZlEntFig*>(e)) fig->_coTrimFig(this, nm - pos, list.data() + pos);
+        CZlEntFig* fig = figOf(e);
+        if (!fig) continue;
+        CKDReg2D reg;
+        reg.kPreReg();
+        e->coGetReg2D(&reg, this);
+        over.clear();
+        for (int k = pos; k < nm; ++k)
+            if (usable[size_t(k)] && reg.kIsOverlap(boxes[size_t(k)])) over.push_back(list[size_t(k)]);
+        if (!over.empty()) fig->_coTrimFig(this, int(over.size()), over.data());
     }
 }
 

@@ -528,8 +528,23 @@ int CZlSubGrp::coDup2EntAr(std::vector<CZlEnt*>& out, const _CZlEntAttr& attr) c
 int CZlSubGrp::ckCalCrossVtAr(CZlEnt* ent, CKVt2Ds& out, int skipIndex, int skip) const {
     if (!ent) return 0;
     int added = 0;
+    // Pieces whose extent stays apart from the entity's cannot cross it (the margin covers
+    // the rounding of crossings found at an extent's edge).
+    CKDReg2D er;
+    er.kPreReg();
+    if (ent->coIsValid()) ent->ckGetReg2D(&er); // a stale cached extent is not used
+    const bool boxed = er.vmin.x <= er.vmax.x && er.vmin.y <= er.vmax.y;
+    const double margin = boxed ? 1e-6 + 1e-9 * std::max({std::abs(er.vmin.x), std::abs(er.vmin.y), std::abs(er.vmax.x),
+                                                          std::abs(er.vmax.y)})
+                                : 0.0;
     for (CZlSubEnt* p : m_items) {
         if (!p || (skip && p->m_nIdx == skipIndex)) continue;
+        if (boxed) {
+            CKDReg2D pr;
+            pr.kPreReg();
+            p->ckGetReg2D(&pr);
+            if (pr.vmin.x <= pr.vmax.x && !er.kIsOverlapEx(pr, margin)) continue;
+        }
         CKVt2Ds xs;
         const int m = _kCalcCrossVts(ent, p, xs, 1);
         for (int i = 0; i < m; ++i) added += out.ckExInc(xs[i], 1e-6);
