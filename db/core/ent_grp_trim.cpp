@@ -26,7 +26,9 @@ bool differ(const tagDVT2D& a, const tagDVT2D& b) {
     return std::abs(a.x - b.x) > 1e-6 || std::abs(a.y - b.y) > 1e-6;
 }
 
-bool isCLine(const CZlEnt* e) { return (e->m_wFlag & _CZlEntAttr::CLINE) != 0; }
+bool isCLine(const CZlEnt* e) {
+    return (e->m_wFlag & _CZlEntAttr::CLINE) != 0;
+}
 
 bool clineOk(const CZlEnt* e, int mode) {
     if (mode == 0) return true;
@@ -34,13 +36,19 @@ bool clineOk(const CZlEnt* e, int mode) {
     return isCLine(e);
 }
 
-bool trimmableType(int t) { return t == 1 || t == 3 || t == 4 || t == 5 || t == 6 || t == 58; }
+bool trimmableType(int t) {
+    return t == 1 || t == 3 || t == 4 || t == 5 || t == 6 || t == 58;
+}
 
-bool isHolderKind(CZlEnt* e) { return (e->coKind() & 0xF) != 0; }
+bool isHolderKind(CZlEnt* e) {
+    return (e->coKind() & 0xF) != 0;
+}
 
 // The entity as a figure: only figures answer kind 0 (a cast without the run-time type test,
 // which costs a name comparison per entity here).
-CZlEntFig* figOf(CZlEnt* e) { return e->coKind() == 0 ? static_cast<CZlEntFig*>(e) : nullptr; }
+CZlEntFig* figOf(CZlEnt* e) {
+    return e->coKind() == 0 ? static_cast<CZlEntFig*>(e) : nullptr;
+}
 
 // The member group a block or reference holds, when it holds entities (a block always).
 CZlEntGrp* heldGroup(CZlEnt* e) {
@@ -84,9 +92,9 @@ struct Outline {
 
 // ------------------------------------------------------------------ splitting by an outline
 
-int CZlEntGrp::_ckCalTrimPtrkAr(CZlSubGrp& outline, int nChains, const int32_t* counts, const CKDReg2D& region,
-                                CZlPtrkGrp& inside, CZlPtrkGrp& outside, int clineMode, int tolerance,
-                                int selectedOnly, int skipSource) {
+int CZlEntGrp::_ckCalTrimPtrkAr(CZlSubGrp& outline, int nChains, const int32_t* counts,
+                                const CKDReg2D& region, CZlPtrkGrp& inside, CZlPtrkGrp& outside,
+                                int clineMode, int tolerance, int selectedOnly, int skipSource) {
     bool wholeOnly = false;
     if (tolerance > 100) {
         tolerance -= 100;
@@ -145,12 +153,16 @@ int CZlEntGrp::_ckCalTrimPtrkAr(CZlSubGrp& outline, int nChains, const int32_t* 
                 if (!differ(t.m_vt0, t.m_vt1)) continue;
                 tagDVT2D mid;
                 if (!e->ckGetSegMiddleVt(t, &mid)) continue;
-                if (outline._ckIsInSide(mid, nChains, counts, f)) inside.ckInc(t, nullptr);
-                else outside.ckInc(t, nullptr);
+                if (outline._ckIsInSide(mid, nChains, counts, f))
+                    inside.ckInc(t, nullptr);
+                else
+                    outside.ckInc(t, nullptr);
             }
             const int nIn = inside.ckGetCn() - in0, nOut = outside.ckGetCn() - out0;
-            if (nIn == 0) outside.ckDec(nOut, 0, nullptr);
-            else total += nIn + nOut;
+            if (nIn == 0)
+                outside.ckDec(nOut, 0, nullptr);
+            else
+                total += nIn + nOut;
             continue;
         }
         // A closed curve cut at one point: inside when its own points all are.
@@ -169,7 +181,8 @@ int CZlEntGrp::_ckCalTrimPtrkAr(CZlSubGrp& outline, int nChains, const int32_t* 
             }
             tagDVT2D mids[8];
             const int m = e->ckGetMiddleVts(mids);
-            for (int j = 0; j < m && j < 8; ++j) chk.push_back(mids[j]);
+            for (int j = 0; j < m && j < 8; ++j)
+                chk.push_back(mids[j]);
         }
         if (chk.size() < 2) continue;
         bool all = true;
@@ -283,7 +296,8 @@ void CZlEntGrp::_coBuildTrimFig(const CKIntAr& masks) {
     for (int i = 0; i < last && i < ckGetEntCn(); ++i) {
         CZlEnt* e = ckGetEntAt(i);
         if (!e || isCLine(e) || isHolderKind(e)) continue;
-        while (pos < nm && list[size_t(pos)] <= i) ++pos;
+        while (pos < nm && list[size_t(pos)] <= i)
+            ++pos;
         if (pos >= nm) break;
         CZlEntFig* fig = figOf(e);
         if (!fig) continue;
@@ -383,7 +397,8 @@ int CZlEntGrp::coCalEntTrimPtr(CZlEnt*, CZlEnt* piece, CZlSubGrp& outline, int n
                 continue;
             }
             tagDVT2D mid;
-            const bool in = piece->ckGetSegMiddleVt(t, &mid) && outline._ckIsInSide(mid, nChains, counts, 0.0);
+            const bool in =
+                piece->ckGetSegMiddleVt(t, &mid) && outline._ckIsInSide(mid, nChains, counts, 0.0);
             t.SetPopIn(in);
             if (in) ++flagged;
         }

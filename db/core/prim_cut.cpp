@@ -21,8 +21,10 @@ constexpr BYTE kCutEnd = _CZlSegk::E_CUT;
 // Counter-clockwise angle of p about c measured from ref, in [0, 2 pi); below 1e-6 counts as 0.
 double angleFrom(const tagDVT2D& c, double ref, const tagDVT2D& p) {
     double d = std::atan2(p.y - c.y, p.x - c.x) - ref;
-    while (d < 0) d += kCutTwoPi;
-    while (d >= kCutTwoPi) d -= kCutTwoPi;
+    while (d < 0)
+        d += kCutTwoPi;
+    while (d >= kCutTwoPi)
+        d -= kCutTwoPi;
     if (d < 1e-6 || kCutTwoPi - d < 1e-6) d = 0.0;
     return d;
 }
@@ -30,8 +32,10 @@ double angleFrom(const tagDVT2D& c, double ref, const tagDVT2D& p) {
 // The indexes 0..n-1 in increasing key (stable).
 std::vector<int> orderBy(int n, const std::vector<double>& key) {
     std::vector<int> order(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) order[size_t(i)] = i;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key[size_t(a)] < key[size_t(b)]; });
+    for (int i = 0; i < n; ++i)
+        order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return key[size_t(a)] < key[size_t(b)]; });
     return order;
 }
 
@@ -60,14 +64,15 @@ int openTracks(CZlPtrkGrp& out, const _CkENT& ref, BYTE attr, const tagDVT2D& fr
 
 // Arcs and elliptic arcs: the points ordered about the centre from the start (direction 1) or
 // from the end (clockwise; the tracks then run inverse from the end).
-int arcTracks(CZlPtrkGrp& out, const _CkENT& ref, const tagDVT2D& c, const tagDVT2D& s, const tagDVT2D& e, int dir,
-              int n, const tagDVT2D* pts) {
+int arcTracks(CZlPtrkGrp& out, const _CkENT& ref, const tagDVT2D& c, const tagDVT2D& s, const tagDVT2D& e,
+              int dir, int n, const tagDVT2D* pts) {
     if (n < 0 || (n > 0 && !pts)) return 0;
     const bool ccw = dir == 1;
     const tagDVT2D& from = ccw ? s : e;
     const double ref0 = std::atan2(from.y - c.y, from.x - c.x);
     std::vector<double> key(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) key[size_t(i)] = angleFrom(c, ref0, pts[i]);
+    for (int i = 0; i < n; ++i)
+        key[size_t(i)] = angleFrom(c, ref0, pts[i]);
     return openTracks(out, ref, ccw ? 0 : _CZlSegk::A_INVERSE, from, ccw ? e : s, n, pts, orderBy(n, key));
 }
 
@@ -75,7 +80,8 @@ int arcTracks(CZlPtrkGrp& out, const _CkENT& ref, const tagDVT2D& c, const tagDV
 int closedTracks(CZlPtrkGrp& out, const _CkENT& ref, const tagDVT2D& c, int n, const tagDVT2D* pts) {
     if (n < 2 || !pts) return 0;
     std::vector<double> key(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) key[size_t(i)] = angleFrom(c, 0.0, pts[i]);
+    for (int i = 0; i < n; ++i)
+        key[size_t(i)] = angleFrom(c, 0.0, pts[i]);
     const std::vector<int> order = orderBy(n, key);
     for (int k = 0; k < n; ++k)
         addTrack(out, ref, 0, kCutEnd, pts[order[size_t(k)]], kCutEnd, pts[order[size_t((k + 1) % n)]]);
@@ -90,26 +96,29 @@ bool inReg(const CKDReg2D& r, const tagDVT2D& p) {
     return p.x >= r.vmin.x && p.x <= r.vmax.x && p.y >= r.vmin.y && p.y <= r.vmax.y;
 }
 
-// Crossings of a curve with the horizontal lines y-min and y-max that lie within x-min..x-max.
-template <class Geo>
-void horizontalCuts(const Geo& g, const CKDReg2D& r, std::vector<tagDVT2D>& cuts) {
-    for (double y : {r.vmin.y, r.vmax.y}) {
+// Hands every crossing of the record with the horizontal lines at the two levels to keep.
+template <class Geo, class Keep> void levelCuts(const Geo& g, double level0, double level1, Keep keep) {
+    for (double y : {level0, level1}) {
         tagDVT2DMN x[2];
         const int n = g.ckCalCrossVt(y, x);
         for (int i = 0; i < n && i < 2; ++i)
-            if (x[i].x >= r.vmin.x && x[i].x <= r.vmax.x) cuts.push_back({x[i].x, x[i].y});
+            keep(y, x[i]);
     }
 }
 
-// The crossings of a record with x and y exchanged at the line y = edge, turned back.
-template <class Geo>
-void swappedCuts(const Geo& swapped, const CKDReg2D& r, std::vector<tagDVT2D>& cuts) {
-    for (double ex : {r.vmin.x, r.vmax.x}) {
-        tagDVT2DMN x[2];
-        const int n = swapped.ckCalCrossVt(ex, x);
-        for (int i = 0; i < n && i < 2; ++i)
-            if (r.vmin.y < x[i].x && x[i].x < r.vmax.y) cuts.push_back({ex, x[i].x});
-    }
+// Crossings of a curve with the horizontal lines y-min and y-max that lie within x-min..x-max.
+template <class Geo> void horizontalCuts(const Geo& g, const CKDReg2D& r, std::vector<tagDVT2D>& cuts) {
+    levelCuts(g, r.vmin.y, r.vmax.y, [&](double, const tagDVT2DMN& c) {
+        if (c.x >= r.vmin.x && c.x <= r.vmax.x) cuts.push_back({c.x, c.y});
+    });
+}
+
+// The crossings of a record with x and y exchanged at the lines y = x-min and x-max, turned
+// back, strictly between y-min and y-max.
+template <class Geo> void swappedCuts(const Geo& swapped, const CKDReg2D& r, std::vector<tagDVT2D>& cuts) {
+    levelCuts(swapped, r.vmin.x, r.vmax.x, [&](double ex, const tagDVT2DMN& c) {
+        if (r.vmin.y < c.x && c.x < r.vmax.y) cuts.push_back({ex, c.x});
+    });
 }
 
 // The crossings of an ellipse record with the vertical edges: a copy turned +90 degrees about
@@ -192,7 +201,8 @@ void _CZlCirc::coSwXyGet(_CZlCirc& out) const {
 
 void _CZlArc::coSwXyGet(_CZlArc& out) const {
     out = *this;
-    for (tagDVT2D& p : out.vt) std::swap(p.x, p.y);
+    for (tagDVT2D& p : out.vt)
+        std::swap(p.x, p.y);
     out.dir = dir == 1 ? 0 : 1;
 }
 

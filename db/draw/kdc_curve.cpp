@@ -299,8 +299,7 @@ void CKDC::ckDrawCircle(const tagDVT2D& c, double r) {
     coMMtoDC(c, dc);
     const double dr = std::abs(coMMtoDC(r));
     _CZlCirc rec;
-    rec.vc = c;
-    rec.r = r;
+    static_cast<tagZlCIRC&>(rec) = tagZlCIRC{c, r};
     if (drawWorldCut<_CZlCirc, _CZlArc>(rec, dr) != 0) return;
     if (drawLargeCurve(dc, dr, dr, 0.0, nullptr, 1) == 0) _ckDrawCircle(c, r);
 }
@@ -308,11 +307,7 @@ void CKDC::ckDrawCircle(const tagDVT2D& c, double r) {
 void CKDC::ckDrawArc(const tagDVT2D& c, const tagDVT2D& s, const tagDVT2D& e, double r, int dir) {
     if (!m_pcDC && !m_bCollectArc) return;
     _CZlArc rec;
-    rec.vc() = c;
-    rec.vs() = s;
-    rec.ve() = e;
-    rec.r = r;
-    rec.dir = dir;
+    static_cast<tagZlARC&>(rec) = tagZlARC{{c, s, e}, r, dir};
     if (drawWorldCut<_CZlArc, _CZlArc>(rec, std::abs(coMMtoDC(r))) != 0) return;
     ckDrawArcPiece(rec);
 }
@@ -321,10 +316,7 @@ void CKDC::ckDrawOval(const tagDVT2D& c, double a, double b, double angle) {
     if (!m_pcDC) return;
     const DevEllipse d = deviceEllipse(c, a, b, angle);
     _CZlOval rec;
-    rec.vc = c;
-    rec.a = a;
-    rec.b = b;
-    rec.angle = angle;
+    static_cast<tagZlOVAL&>(rec) = tagZlOVAL{c, a, b, angle};
     if (drawWorldCut<_CZlOval, _CZlEarc>(rec, std::max(d.a, d.b)) != 0) return;
     if (drawLargeCurve(d.c, d.a, d.b, -d.angle, nullptr, 1) == 0) _ckDrawOval(c, a, b, angle);
 }
@@ -333,13 +325,7 @@ void CKDC::ckDrawEarc(const tagDVT2D& c, const tagDVT2D& s, const tagDVT2D& e, d
                       int dir) {
     if (!m_pcDC && !m_bCollectArc) return;
     _CZlEarc rec;
-    rec.vc() = c;
-    rec.vs() = s;
-    rec.ve() = e;
-    rec.a = a;
-    rec.b = b;
-    rec.angle = angle;
-    rec.dir = dir;
+    static_cast<tagZlEARC&>(rec) = tagZlEARC{{c, s, e}, a, b, angle, dir};
     const DevEllipse d = deviceEllipse(c, a, b, angle);
     if (drawWorldCut<_CZlEarc, _CZlEarc>(rec, std::max(d.a, d.b)) != 0) return;
     ckDrawEarcPiece(rec);

@@ -43,14 +43,16 @@ std::pair<int, int> colourInOut(const QImage& image, COLORREF colour, const CKDR
 TEST_F(DrawDb, MaskHidesTheLinesDrawnBeforeIt) {
     // Twenty horizontal lines in colour 2 and a circle in colour 3, then two masks, then
     // lines in colour 4 drawn over them.
-    for (int k = 0; k < 20; ++k) add(line({-90, -60 + 6.0 * k}, {90, -60 + 6.0 * k}, attr(2)));
+    for (int k = 0; k < 20; ++k)
+        add(line({-90, -60 + 6.0 * k}, {90, -60 + 6.0 * k}, attr(2)));
     auto* c = new CZlCirc({0, 0}, 50);
     static_cast<_CZlEntAttr&>(*c) = attr(3);
     add(c);
     const CKDReg2D m1(-60, -30, -10, 30), m2(20, -50, 70, 10);
     add(maskOver(root(), m1));
     add(maskOver(root(), m2));
-    for (int k = 0; k < 3; ++k) add(line({-90 + 10.0 * k, -70}, {90 - 10.0 * k, 70}, attr(4)));
+    for (int k = 0; k < 3; ++k)
+        add(line({-90 + 10.0 * k, -70}, {90 - 10.0 * k, 70}, attr(4)));
     add(line({-90, -5}, {90, -5}, attr(4)));
     root()->coInvalidateTrim(3);
     const QImage image = renderRoot("mask_trimmed_lines.png");

@@ -1,5 +1,6 @@
 // Clipping entities by the loops and free tracks of a group, and the automatic clip points.
 
+#include "db/core/nurbs.h"
 #include "db/core/point.h"
 #include "db/edit/undo/cmd_tree.h"
 #include "tests/db/trim_support.h"
@@ -61,15 +62,16 @@ TEST(TrimClip, LoopClipping) {
         SCOPED_TRACE(s);
         Drawing d;
         d.squareLoop(0, 0, 10 * s, 10 * s);
-        add(d.g, newLine(P(-5 * s, 5 * s), P(15 * s, 5 * s))); // crosses twice
-        add(d.g, newLine(P(2 * s, 2 * s), P(8 * s, 3 * s)));   // inside
+        add(d.g, newLine(P(-5 * s, 5 * s), P(15 * s, 5 * s)));   // crosses twice
+        add(d.g, newLine(P(2 * s, 2 * s), P(8 * s, 3 * s)));     // inside
         add(d.g, newLine(P(-5 * s, 20 * s), P(15 * s, 20 * s))); // outside
         // The preview first: the inside pieces, the drawing unchanged.
         const tvtest::GroupState before = d.state();
         std::vector<CZlEnt*> preview;
         ASSERT_EQ(d.g->ckGetClipLoop(0, 1, 0, preview), 1);
         EXPECT_EQ(preview.size(), 2u);
-        for (CZlEnt* e : preview) e->ckDel();
+        for (CZlEnt* e : preview)
+            e->ckDel();
         EXPECT_EQ(d.state(), before);
         ASSERT_EQ(d.g->ckCmdClipLoop(0, 1, 0, 0), 1);
         // The square, the untouched line, the two outside pieces, then the inside ones selected.
@@ -89,7 +91,8 @@ TEST(TrimClip, LoopClipping) {
         // All one undo step.
         d.expectUndoRedo(before, d.state());
         // The square's own lines are not clipped (they are tracked).
-        for (int k = 0; k < 4; ++k) EXPECT_EQ(d.g->ckGetEntAt(k)->ckType(), 1);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(d.g->ckGetEntAt(k)->ckType(), 1);
     }
 }
 
@@ -180,6 +183,33 @@ TEST(TrimClip, AutomaticClipPoints) {
         const int p = add(g, new CZlPoint(P(0, 0), 1));
         const tagDVT2D origin = P(0, 0);
         EXPECT_EQ(g->_ckGetAutoClipPnt(g->ckGetEntAt(p), p, &origin, &a, &b, 0), 0);
+    }
+}
+
+// The NURBS knot clip: the curve is clipped by the track from its start to the point, and the
+// entity at the curve's index plus the control number is then deleted; one undo step.
+TEST(TrimClip, NurbsKnotClipRecords) {
+    for (double s : {1.0, 1e4}) {
+        SCOPED_TRACE(s);
+        Drawing d;
+        auto* nb = new CZlNurbs();
+        const std::vector<tagDVT2D> ctrl{P(0, 0), P(10 * s, 0), P(20 * s, 0), P(30 * s, 0)};
+        const std::vector<double> knots{0, 0, 0, 0, 1, 1, 1, 1};
+        ASSERT_TRUE(nb->m_nurbs.ckSetCurve(3, 4, ctrl.data(), nullptr, int(knots.size()), knots.data()));
+        nb->m_wLayer = 1;
+        add(d.g, nb);
+        const tvtest::GroupState before = d.state();
+        const int list[1] = {0}, ctrlIdx[1] = {0};
+        const tagDVT2D to = P(12 * s, 0);
+        ASSERT_EQ(d.g->ckCmdChxKnotVt_Nurb(1, list, ctrlIdx, &to, 0), 1);
+        // Split at the point, the piece at index 0 deleted: the rest from the point on.
+        ASSERT_EQ(d.g->ckGetEntCn(), 1);
+        tagDVT2D* ends = d.g->ckGetEntAt(0)->ckGetTermVt();
+        ASSERT_NE(ends, nullptr);
+        EXPECT_TRUE(near(ends[0], to, 1e-6 * s));
+        EXPECT_TRUE(near(ends[1], P(30 * s, 0), 1e-9 * s));
+        EXPECT_EQ(d.g->thisPtrkGrpFree()->ckGetCn(), 0);
+        d.expectUndoRedo(before, d.state());
     }
 }
 

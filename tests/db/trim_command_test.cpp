@@ -51,7 +51,8 @@ struct Drawing {
 CZlSubGrp* polyline(std::initializer_list<tagDVT2D> pts) {
     auto* c = new CZlSubGrp;
     const std::vector<tagDVT2D> v(pts);
-    for (size_t i = 0; i + 1 < v.size(); ++i) c->ckStackLine(USHORT(i), v[i], v[i + 1], 0);
+    for (size_t i = 0; i + 1 < v.size(); ++i)
+        c->ckStackLine(USHORT(i), v[i], v[i + 1], 0);
     return c;
 }
 
@@ -72,7 +73,8 @@ TEST(TrimCommand, OffsetOfARectangle) {
         SCOPED_TRACE(s);
         for (int flip : {0, 1}) {
             Drawing d;
-            std::unique_ptr<CZlSubGrp> c(polyline({P(0, 0), P(20 * s, 0), P(20 * s, 10 * s), P(0, 10 * s), P(0, 0)}));
+            std::unique_ptr<CZlSubGrp> c(
+                polyline({P(0, 0), P(20 * s, 0), P(20 * s, 10 * s), P(0, 10 * s), P(0, 0)}));
             const double dist = 2 * s;
             d.expectOneStep([&] { return d.g->ckCmdPutOffset(c.get(), flip, 1, &dist, 0); }, 1);
             ASSERT_EQ(d.g->ckGetEntCn(), 4);
@@ -238,30 +240,54 @@ TEST(TrimCommand, PartErase) {
         const char* name;
         std::function<CZlEnt*()> make;
         tagDVT2D first, second;
-        int result; // of the command: 1 split or deleted, 0 nothing
+        int result;                // of the command: 1 split or deleted, 0 nothing
         std::vector<Piece> pieces; // empty with result 1: deleted
     };
     const double h = std::sqrt(0.5) * 10;
     const std::vector<Case> cases = {
         {"line, both beyond", [] { return newLine(P(0, 0), P(10, 0)); }, P(-1, 1), P(12, -1), 1, {}},
-        {"line, inside", [] { return newLine(P(0, 0), P(10, 0)); }, P(7, 1), P(3, -1), 1,
+        {"line, inside",
+         [] { return newLine(P(0, 0), P(10, 0)); },
+         P(7, 1),
+         P(3, -1),
+         1,
          {{1, P(0, 0), P(3, 0), 0}, {1, P(7, 0), P(10, 0), 0}}},
-        {"line, from the start", [] { return newLine(P(0, 0), P(10, 0)); }, P(-3, 0), P(4, 0), 1,
+        {"line, from the start",
+         [] { return newLine(P(0, 0), P(10, 0)); },
+         P(-3, 0),
+         P(4, 0),
+         1,
          {{1, P(4, 0), P(10, 0), 0}}},
         {"line, same projection", [] { return newLine(P(0, 0), P(10, 0)); }, P(5, 1), P(5, -1), 0, {}},
-        {"circle", [] { return newCirc(P(0, 0), 10); }, P(20, 0), P(0, 20), 1,
-         {{4, P(0, 10), P(10, 0), 1}}},
-        {"arc, inside", [] { return newArc(P(0, 0), 10, 0, kPi, 1); }, P(h, h), P(-h, h), 1,
+        {"circle", [] { return newCirc(P(0, 0), 10); }, P(20, 0), P(0, 20), 1, {{4, P(0, 10), P(10, 0), 1}}},
+        {"arc, inside",
+         [] { return newArc(P(0, 0), 10, 0, kPi, 1); },
+         P(h, h),
+         P(-h, h),
+         1,
          {{4, P(10, 0), P(h, h), 1}, {4, P(-h, h), P(-10, 0), 1}}},
-        {"clockwise arc, inside", [] { return newArc(P(0, 0), 10, kPi, 0, 0); }, P(h, h), P(-h, h), 1,
+        {"clockwise arc, inside",
+         [] { return newArc(P(0, 0), 10, kPi, 0, 0); },
+         P(h, h),
+         P(-h, h),
+         1,
          {{4, P(10, 0), P(h, h), 1}, {4, P(-h, h), P(-10, 0), 1}}},
-        {"arc, wrapped past its end", [] { return newArc(P(0, 0), 10, 0, kPi, 1); }, P(-h, h), P(h, h), 1,
+        {"arc, wrapped past its end",
+         [] { return newArc(P(0, 0), 10, 0, kPi, 1); },
+         P(-h, h),
+         P(h, h),
+         1,
          {{4, P(h, h), P(-h, h), 1}}},
         {"line, at its ends", [] { return newLine(P(0, 0), P(10, 0)); }, P(0, 0), P(10, 0), 1, {}},
         {"line, span beyond its end", [] { return newLine(P(0, 0), P(10, 0)); }, P(12, 0), P(15, 0), 0, {}},
         {"line, span before its start", [] { return newLine(P(0, 0), P(10, 0)); }, P(-5, 0), P(-2, 0), 0, {}},
         {"arc, span in its gap", [] { return newArc(P(0, 0), 10, 0, kPi, 1); }, P(-h, -h), P(h, -h), 0, {}},
-        {"arc, span round its gap", [] { return newArc(P(0, 0), 10, 0, kPi, 1); }, P(h, -h), P(-h, -h), 1, {}},
+        {"arc, span round its gap",
+         [] { return newArc(P(0, 0), 10, 0, kPi, 1); },
+         P(h, -h),
+         P(-h, -h),
+         1,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -333,7 +359,8 @@ TEST(TrimCommand, RandomPartErase) {
             int all = 0;
             const int n = l->cxGetTrimEnts(&a, &b, all, out);
             const double len = l->ckCalLength();
-            const double lo = std::clamp(std::min(f0, f1), 0.0, 1.0), hi = std::clamp(std::max(f0, f1), 0.0, 1.0);
+            const double lo = std::clamp(std::min(f0, f1), 0.0, 1.0),
+                         hi = std::clamp(std::max(f0, f1), 0.0, 1.0);
             if (hi - lo < 1e-12) { // the same point, or a span beside the line: nothing
                 EXPECT_EQ(n, 0);
                 EXPECT_EQ(all, 0);

@@ -1,9 +1,9 @@
 // Curves cut at points into tracks, entities split by closed outlines and the rectangle cut of
 // large circles and ellipses.
 
+#include "db/core/int_array.h"
 #include "db/core/prim_geom.h"
 #include "db/core/prim_geom_ellipse.h"
-#include "db/core/int_array.h"
 #include "db/geom/tv_loop.h"
 #include "tests/db/trim_support.h"
 
@@ -68,11 +68,13 @@ TEST(TrimCut, PrimitivesCutAtPoints) {
             CZlPtrkGrp g;
             EXPECT_EQ(a.ckCalGetSegPtrkAr(g, _CkENT(), 2, pts), 3);
             if (dir)
-                expectTracks(g, {{P(s, 0), q1, 0, kOwn, kCut}, {q1, q2, 0, kCut, kCut}, {q2, P(-s, 0), 0, kCut, kOwn}},
-                             tol);
+                expectTracks(
+                    g, {{P(s, 0), q1, 0, kOwn, kCut}, {q1, q2, 0, kCut, kCut}, {q2, P(-s, 0), 0, kCut, kOwn}},
+                    tol);
             else // a clockwise arc from (-s, 0) over the top to (s, 0): inverse from its end
-                expectTracks(g, {{P(s, 0), q1, 1, kOwn, kCut}, {q1, q2, 1, kCut, kCut}, {q2, P(-s, 0), 1, kCut, kOwn}},
-                             tol);
+                expectTracks(
+                    g, {{P(s, 0), q1, 1, kOwn, kCut}, {q1, q2, 1, kCut, kCut}, {q2, P(-s, 0), 1, kCut, kOwn}},
+                    tol);
         }
         // Circle and oval: n tracks round from angle 0, both ends cut; below two points none.
         {
@@ -128,9 +130,13 @@ TEST(TrimCut, TracksChainAndKeepTheLength) {
             CZlEntGrp* g = db.thisEntGrp();
             const int kind = round % 3;
             CZlEnt* e = nullptr;
-            if (kind == 0) e = newLine(P(U(rng), U(rng)), P(U(rng), U(rng)));
-            else if (kind == 1) e = newArc(P(U(rng), U(rng)), std::abs(U(rng)) + s * 0.01, U(rng) / s * 3, U(rng) / s * 3, round % 2);
-            else e = newCirc(P(U(rng), U(rng)), std::abs(U(rng)) + s * 0.01);
+            if (kind == 0)
+                e = newLine(P(U(rng), U(rng)), P(U(rng), U(rng)));
+            else if (kind == 1)
+                e = newArc(P(U(rng), U(rng)), std::abs(U(rng)) + s * 0.01, U(rng) / s * 3, U(rng) / s * 3,
+                           round % 2);
+            else
+                e = newCirc(P(U(rng), U(rng)), std::abs(U(rng)) + s * 0.01);
             const int idx = add(g, e);
             // Points on the curve: random parameters, now and then two nearly together.
             std::vector<tagDVT2D> pts;
@@ -140,7 +146,8 @@ TEST(TrimCut, TracksChainAndKeepTheLength) {
                 if (k > 0 && k % 3 == 0) f = 0.5 + 1e-9;
                 if (kind == 0) {
                     auto* l = static_cast<CZlLine*>(e);
-                    pts.push_back(P(l->vs().x + f * (l->ve().x - l->vs().x), l->vs().y + f * (l->ve().y - l->vs().y)));
+                    pts.push_back(
+                        P(l->vs().x + f * (l->ve().x - l->vs().x), l->vs().y + f * (l->ve().y - l->vs().y)));
                 } else if (kind == 1) {
                     auto* a = static_cast<CZlArc*>(e);
                     double a0, a1;
@@ -149,7 +156,8 @@ TEST(TrimCut, TracksChainAndKeepTheLength) {
                     pts.push_back(P(a->vc().x + a->r * std::cos(t), a->vc().y + a->r * std::sin(t)));
                 } else {
                     auto* c = static_cast<CZlCirc*>(e);
-                    pts.push_back(P(c->vc.x + c->r * std::cos(f * 2 * kPi), c->vc.y + c->r * std::sin(f * 2 * kPi)));
+                    pts.push_back(
+                        P(c->vc.x + c->r * std::cos(f * 2 * kPi), c->vc.y + c->r * std::sin(f * 2 * kPi)));
                 }
             }
             CZlPtrkGrp tr(&db);
@@ -163,7 +171,8 @@ TEST(TrimCut, TracksChainAndKeepTheLength) {
                 sum += e->ckCalSegLength(t);
                 if (k > 0) EXPECT_TRUE(near(tr.ckGetAt(k - 1).m_vt1, t.m_vt0, 0)) << k;
             }
-            EXPECT_NEAR(sum, e->ckCalLength(), 1e-7 * e->ckCalLength() + 1e-9 * s) << "scale " << s << " kind " << kind;
+            EXPECT_NEAR(sum, e->ckCalLength(), 1e-7 * e->ckCalLength() + 1e-9 * s)
+                << "scale " << s << " kind " << kind;
         }
     }
 }
@@ -235,9 +244,9 @@ TEST(TrimSplit, PiecesAndTheirSides) {
 TEST(TrimSplit, SwitchesPassEntitiesOver) {
     Split s;
     Square sq(0, 0, 10, 10);
-    add(s.g, newLine(P(-5, 5), P(15, 5)));  // crossing
-    add(s.g, newLine(P(2, 2), P(8, 8)));    // inside
-    CZlEnt* c = newLine(P(3, 1), P(3, 9));  // construction line inside
+    add(s.g, newLine(P(-5, 5), P(15, 5))); // crossing
+    add(s.g, newLine(P(2, 2), P(8, 8)));   // inside
+    CZlEnt* c = newLine(P(3, 1), P(3, 9)); // construction line inside
     c->m_wFlag |= _CZlEntAttr::CLINE;
     add(s.g, c);
     CZlEnt* skip = newLine(P(4, 1), P(4, 9)); // excluded for the trim
@@ -273,8 +282,10 @@ TEST(TrimSplit, BorderSplitsIntoNewEntities) {
     EXPECT_EQ(inside.size(), 2u);
     EXPECT_EQ(inside[0]->ckType(), 1);
     EXPECT_EQ(inside[1]->ckType(), 4); // the circle's inside piece is an arc
-    for (CZlEnt* e : outside) e->ckDel();
-    for (CZlEnt* e : inside) e->ckDel();
+    for (CZlEnt* e : outside)
+        e->ckDel();
+    for (CZlEnt* e : inside)
+        e->ckDel();
     // An outline that does not chain gives nothing.
     _CTvBorder open;
     open.theSubGrp().ckStackLine(0, P(0, 0), P(10, 0), 0);
@@ -313,7 +324,8 @@ TEST(TrimSplit, RandomLinesAgainstASquare) {
                 EXPECT_LE(std::abs(m.x), s * (1 + 1e-12));
                 EXPECT_LE(std::abs(m.y), s * (1 + 1e-12));
             }
-            for (int k = 0; k < sp.out.ckGetCn(); ++k) sumOut += l->ckCalSegLength(sp.out.ckGetAt(k));
+            for (int k = 0; k < sp.out.ckGetCn(); ++k)
+                sumOut += l->ckCalSegLength(sp.out.ckGetAt(k));
             if (sp.in.ckGetCn() == 0) {
                 EXPECT_EQ(sp.out.ckGetCn(), 0);
             } else {
@@ -336,7 +348,7 @@ TEST(TrimRectCut, CirclesAndArcs) {
         EXPECT_EQ(c.coRegCutClip(sq, out), 0); // inside
         c.r = 2 * s;
         EXPECT_EQ(c.coRegCutClip(sq, out), -1); // round the rectangle
-        c.r = 1.2 * s;                           // eight crossings
+        c.r = 1.2 * s;                          // eight crossings
         ASSERT_EQ(c.coRegCutClip(sq, out), 4);
         for (int i = 0; i < 4; ++i) {
             tagDVT2D m;

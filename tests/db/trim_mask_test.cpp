@@ -164,7 +164,8 @@ TEST(TrimMask, TrackHelpers) {
     EXPECT_EQ(g.ckGetAt(1).m_vt0.x, 0);
     EXPECT_EQ(g.ckGetAt(2).m_vt0.x, 2);
     EXPECT_EQ(g.ckGetAt(3).m_vt0.x, 2);
-    for (int i = 0; i < 4; ++i) g.coPtrkAt(i).SetPopIn(true);
+    for (int i = 0; i < 4; ++i)
+        g.coPtrkAt(i).SetPopIn(true);
     EXPECT_EQ(g.IsAllPopin(), 1);
     CZlLine line(_CZlEntAttr{}, P(0, 0), P(3, 0));
     std::unique_ptr<CZlSubGrp> fig(g.coCreateTrimFig(&line));

@@ -20,7 +20,9 @@ namespace trimtest {
 
 constexpr double kPi = std::numbers::pi;
 
-inline tagDVT2D P(double x, double y) { return {x, y}; }
+inline tagDVT2D P(double x, double y) {
+    return {x, y};
+}
 
 inline bool near(const tagDVT2D& a, const tagDVT2D& b, double tol) {
     return std::abs(a.x - b.x) <= tol && std::abs(a.y - b.y) <= tol;

@@ -43,7 +43,8 @@ void deleteAll(std::vector<CZlEnt*>& v) {
 // The chain counts of the loops of a track group (one chain per loop).
 std::vector<int32_t> loopCounts(const CZlPtrkGrp& g) {
     std::vector<int32_t> c;
-    for (UINT n : g.m_loopCn) c.push_back(int32_t(n));
+    for (UINT n : g.m_loopCn)
+        c.push_back(int32_t(n));
     return c;
 }
 
@@ -87,7 +88,8 @@ int CZlPtrkGrp::_ckMatchClipPtrk(const CKIntAr& tracks, CZlPtrk& piece, const ta
         CZlPtrk& t = m_ar[std::size_t(i)];
         int part = 0;
         double d = 0;
-        hit = t.ckSelSeg(&mid, &part, &d) && t.ckSelSeg(&piece.m_vt0, &part, &d) && t.ckSelSeg(&piece.m_vt1, &part, &d);
+        hit = t.ckSelSeg(&mid, &part, &d) && t.ckSelSeg(&piece.m_vt0, &part, &d) &&
+              t.ckSelSeg(&piece.m_vt1, &part, &d);
     }
     _kEndTrace();
     return hit;
@@ -149,8 +151,8 @@ int CZlPtrkGrp::ckGetReg2D(CKDReg2D& out) {
 // ------------------------------------------------------------------ pieces of tracked entities
 
 int CZlEntGrp::_ckGetClipOnTrimAr(CZlPtrkGrp* grp, CZlSubGrp* loops, CKIntAr& cut, CKIntAr& counts,
-                                  std::vector<CZlEnt*>& pieces, int selectWhole, int includeSymb, int clineMode,
-                                  int selOnTracks, const CKIntAr* polyLines) {
+                                  std::vector<CZlEnt*>& pieces, int selectWhole, int includeSymb,
+                                  int clineMode, int selOnTracks, const CKIntAr* polyLines) {
     if (!grp || grp->ckGetCn() == 0) return 0;
     if (grp->ckExIsPoly()) {
         if (!polyLines) return 0;
@@ -196,7 +198,8 @@ int CZlEntGrp::_ckGetClipOnTrimAr(CZlPtrkGrp* grp, CZlSubGrp* loops, CKIntAr& cu
                 cut.kInc(ent);
                 counts.kInc(made);
             } else {
-                for (size_t k = first; k < pieces.size(); ++k) pieces[k]->ckDel();
+                for (size_t k = first; k < pieces.size(); ++k)
+                    pieces[k]->ckDel();
                 pieces.resize(first);
             }
         } else if (selOnTracks) {
@@ -255,7 +258,8 @@ int CZlEntGrp::_ckGetClipOnTrimArPoly(const CKIntAr& lines, CZlPtrkGrp* grp, CZl
             } else {
                 tagDVT2D mid;
                 e->ckGetSegMiddleVt(t, &mid);
-                if (loops && !chains.empty() && loops->_ckIsInSide(mid, int(chains.size()), chains.data(), 0.0)) {
+                if (loops && !chains.empty() &&
+                    loops->_ckIsInSide(mid, int(chains.size()), chains.data(), 0.0)) {
                     piece->_ckSelOn();
                     insideMark = true;
                 }
@@ -267,7 +271,8 @@ int CZlEntGrp::_ckGetClipOnTrimArPoly(const CKIntAr& lines, CZlPtrkGrp* grp, CZl
             cut.kInc(idx);
             counts.kInc(made);
         } else {
-            for (size_t j = first; j < pieces.size(); ++j) pieces[j]->ckDel();
+            for (size_t j = first; j < pieces.size(); ++j)
+                pieces[j]->ckDel();
             pieces.resize(first);
         }
     }
@@ -277,9 +282,9 @@ int CZlEntGrp::_ckGetClipOnTrimArPoly(const CKIntAr& lines, CZlPtrkGrp* grp, CZl
 
 // ------------------------------------------------------------------ loop clipping
 
-int CZlEntGrp::_ckGetClipLoopTrimAr(CZlPtrkGrp* grp, CZlSubGrp& loops, CKIntAr& cut, std::vector<CZlEnt*>& outside,
-                                    std::vector<CZlEnt*>& inside, int clineMode, int side, int crossFlag,
-                                    const CKIntAr* polyLines) {
+int CZlEntGrp::_ckGetClipLoopTrimAr(CZlPtrkGrp* grp, CZlSubGrp& loops, CKIntAr& cut,
+                                    std::vector<CZlEnt*>& outside, std::vector<CZlEnt*>& inside,
+                                    int clineMode, int side, int crossFlag, const CKIntAr* polyLines) {
     if (!grp) return 0;
     const std::vector<int32_t> chains = loopCounts(*grp);
     if (chains.empty()) return 0;
@@ -322,8 +327,8 @@ int loopClip(CZlEntGrp* g, int side, int crossing, int clineMode, LoopClip& w) {
     bool haveCurve = false;
     if (crossing && grp->ckGetCZlSubGrp(&curve)) {
         haveCurve = true;
-        w.found2 = g->_ckGetClipLoopTrimAr(grp, curve, w.cut2, w.outside, w.inside, clineMode, side ? 1 : -1, 1,
-                                           w.polyLines.ckGetCn() ? &w.polyLines : nullptr);
+        w.found2 = g->_ckGetClipLoopTrimAr(grp, curve, w.cut2, w.outside, w.inside, clineMode, side ? 1 : -1,
+                                           1, w.polyLines.ckGetCn() ? &w.polyLines : nullptr);
     }
     w.found3 = g->_ckGetClipOnTrimAr(grp, haveCurve ? &curve : nullptr, w.cut3, w.counts3, w.pieces3, 0, 0,
                                      clineMode, side ? 1 : 0, w.polyLines.ckGetCn() ? &w.polyLines : nullptr);
@@ -350,7 +355,8 @@ int CZlEntGrp::ckCmdClipLoop(int side, int crossing, int clineMode, int join) {
         if (!del.kIsThere(w.cut3.ckGetAt(k))) del.kInc(w.cut3.ckGetAt(k));
     if (w.cut2.ckGetCn() && w.cut3.ckGetCn()) {
         std::vector<int> v;
-        for (int k = 0; k < del.ckGetCn(); ++k) v.push_back(del.ckGetAt(k));
+        for (int k = 0; k < del.ckGetCn(); ++k)
+            v.push_back(del.ckGetAt(k));
         std::sort(v.begin(), v.end());
         del.kCopy(int(v.size()), v.data());
     }
@@ -366,8 +372,10 @@ int CZlEntGrp::ckCmdClipLoop(int side, int crossing, int clineMode, int join) {
 int CZlEntGrp::ckGetClipLoop(int side, int crossing, int clineMode, std::vector<CZlEnt*>& out) {
     LoopClip w;
     if (!loopClip(this, side, crossing, clineMode, w)) return 0;
-    for (CZlEnt*& e : w.inside) out.push_back(std::exchange(e, nullptr));
-    for (CZlEnt*& e : w.pieces3) out.push_back(std::exchange(e, nullptr));
+    for (CZlEnt*& e : w.inside)
+        out.push_back(std::exchange(e, nullptr));
+    for (CZlEnt*& e : w.pieces3)
+        out.push_back(std::exchange(e, nullptr));
     return 1;
 }
 
@@ -397,7 +405,8 @@ int CZlEntGrp::ckCmdClipFree(int clineMode, int join) {
     for (int k = cut.ckGetCn() - 1; k >= 0; --k) {
         const size_t s = start[size_t(k)];
         ckCmdSplit(cut.ckGetAt(k), counts.ckGetAt(k), pieces.data() + s, 1);
-        for (int j = 0; j < counts.ckGetAt(k); ++j) pieces[s + size_t(j)] = nullptr;
+        for (int j = 0; j < counts.ckGetAt(k); ++j)
+            pieces[s + size_t(j)] = nullptr;
     }
     return 1;
 }
@@ -410,8 +419,10 @@ int CZlEntGrp::ckGetClipFree(int clineMode, std::vector<CZlEnt*>& out) {
     std::vector<CZlEnt*> pieces;
     if (!_ckGetClipOnTrimAr(grp, nullptr, cut, counts, pieces, 0, 1, clineMode, 1, nullptr)) return 0;
     for (CZlEnt*& e : pieces) {
-        if (e->ckIsSelected()) out.push_back(e);
-        else e->ckDel();
+        if (e->ckIsSelected())
+            out.push_back(e);
+        else
+            e->ckDel();
         e = nullptr;
     }
     return 1;
@@ -429,15 +440,17 @@ bool intoBounds(double& t, double lo, double hi, bool periodic) {
     if (!periodic) return t >= lo && t <= hi;
     double r = std::fmod(t, 1.0);
     if (r < 0) r += 1.0;
-    while (r < lo) r += 1.0;
-    while (r >= hi && r - 1.0 >= lo) r -= 1.0;
+    while (r < lo)
+        r += 1.0;
+    while (r >= hi && r - 1.0 >= lo)
+        r -= 1.0;
     if (!(r >= lo && r < hi)) return false;
     t = r;
     return true;
 }
 
-int autoClip(CZlEntGrp* g, CZlEnt* e, const std::vector<CZlEnt*>& cands, const tagDVT2D& pick, tagDVT2D& start,
-             tagDVT2D& end) {
+int autoClip(CZlEntGrp* g, CZlEnt* e, const std::vector<CZlEnt*>& cands, const tagDVT2D& pick,
+             tagDVT2D& start, tagDVT2D& end) {
     const int type = e->ckType();
     double lo = 0, hi = 0;
     // Kinds without a parameter range (NURBS curves included) have no automatic clip points.

@@ -29,7 +29,9 @@ bool meets(const tagDVT2D& a, const tagDVT2D& b, double tol) {
     return std::abs(a.x - b.x) < tol && std::abs(a.y - b.y) < tol;
 }
 
-bool within(const tagDVT2D& a, const tagDVT2D& b, double tol) { return std::hypot(a.x - b.x, a.y - b.y) <= tol; }
+bool within(const tagDVT2D& a, const tagDVT2D& b, double tol) {
+    return std::hypot(a.x - b.x, a.y - b.y) <= tol;
+}
 
 } // namespace
 
@@ -124,8 +126,8 @@ int CZlEntGrp::cxCmdTrimToEntAtPoint(const tagDVT2D* pick, const tagDVT2D* bound
     return cxCmdTrimToEntAtPoint2(pick, boundaryPick, boundaryPick, child);
 }
 
-int CZlEntGrp::cxCmdTrimToEntAtPoint2(const tagDVT2D* pick, const tagDVT2D* boundaryPick, const tagDVT2D* sidePoint,
-                                      int child) {
+int CZlEntGrp::cxCmdTrimToEntAtPoint2(const tagDVT2D* pick, const tagDVT2D* boundaryPick,
+                                      const tagDVT2D* sidePoint, int child) {
     if (!pick || !boundaryPick || !sidePoint) return 0;
     const double saved = _kGetSelectTolr();
     CZlBase* base = thisDbBase();
@@ -214,8 +216,10 @@ int CZlEnt::cxGetTrimEnts(const tagDVT2D* first, const tagDVT2D* second, int& er
     const BYTE attr = cw ? _CZlSegk::A_INVERSE : 0;
     if (!aAtF) piece(attr, 0, F, cut, a);
     if (!bAtG) {
-        if (wrapped && L - 1e-6 > dA + kTwoPiTrim) piece(attr, cut, b, cut, a);
-        else piece(attr, cut, b, 0, G);
+        if (wrapped && L - 1e-6 > dA + kTwoPiTrim)
+            piece(attr, cut, b, cut, a);
+        else
+            piece(attr, cut, b, 0, G);
     }
     return made;
 }
