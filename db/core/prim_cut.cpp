@@ -69,11 +69,23 @@ int arcTracks(CZlPtrkGrp& out, const _CkENT& ref, const tagDVT2D& c, const tagDV
     if (n < 0 || (n > 0 && !pts)) return 0;
     const bool ccw = dir == 1;
     const tagDVT2D& from = ccw ? s : e;
+    const tagDVT2D& to = ccw ? e : s;
     const double ref0 = std::atan2(from.y - c.y, from.x - c.x);
+    double sweep = angleFrom(c, ref0, to);
+    if (sweep == 0.0) sweep = kCutTwoPi;
+    // A point off the sweep (crossings are found with a little slack) is taken as the nearer
+    // end itself: no track may run on round the rest of the circle.
     std::vector<double> key(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        key[size_t(i)] = angleFrom(c, ref0, pts[i]);
-    return openTracks(out, ref, ccw ? 0 : _CZlSegk::A_INVERSE, from, ccw ? e : s, n, pts, orderBy(n, key));
+    std::vector<tagDVT2D> at(pts, pts + n);
+    for (int i = 0; i < n; ++i) {
+        double& k = key[size_t(i)];
+        k = angleFrom(c, ref0, pts[i]);
+        if (k <= sweep) continue;
+        const bool nearEnd = k - sweep < kCutTwoPi - k;
+        k = nearEnd ? sweep : 0.0;
+        at[size_t(i)] = nearEnd ? to : from;
+    }
+    return openTracks(out, ref, ccw ? 0 : _CZlSegk::A_INVERSE, from, to, n, at.data(), orderBy(n, key));
 }
 
 // Circles and ovals: n tracks between the points ordered about the centre from angle 0.

@@ -286,6 +286,13 @@ int CKDC::drawWorldCut(const Rec& rec, double deviceRadius) {
     Piece pieces[4];
     const int n = rec.coRegCutClip(reg, pieces);
     if (n < 0) return -1;
+    // The pieces of a clockwise arc come counter-clockwise from its end: drawn as the arc runs.
+    if constexpr (std::is_same_v<Rec, Piece>) {
+        if (rec.dir != 1) {
+            std::reverse(pieces, pieces + n);
+            for (int i = 0; i < n; ++i) pieces[i].ckReverseDir();
+        }
+    }
     for (int i = 0; i < n; ++i) {
         if constexpr (std::is_same_v<Piece, _CZlArc>) ckDrawArcPiece(pieces[i]);
         else ckDrawEarcPiece(pieces[i]);

@@ -305,7 +305,9 @@ TEST(TrimCommand, PartErase) {
             ASSERT_NE(ends, nullptr);
             EXPECT_TRUE(near(ends[0], c.pieces[k].a, 1e-9)) << k << ": " << ends[0].x << "," << ends[0].y;
             EXPECT_TRUE(near(ends[1], c.pieces[k].b, 1e-9)) << k << ": " << ends[1].x << "," << ends[1].y;
-            if (c.pieces[k].type == 4) EXPECT_EQ(dynamic_cast<CZlArc*>(e)->dir, c.pieces[k].dir) << k;
+            if (c.pieces[k].type == 4) {
+                EXPECT_EQ(dynamic_cast<CZlArc*>(e)->dir, c.pieces[k].dir) << k;
+            }
         }
     }
 }

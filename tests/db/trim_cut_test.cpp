@@ -119,6 +119,29 @@ TEST(TrimCut, PointAtTheStartOfAnArc) {
     EXPECT_TRUE(near(g.ckGetAt(1).m_vt1, pts[0], 1e-12));
 }
 
+// Points just off the arc's sweep (as crossings found with a little slack) count as the
+// nearer end: the tracks never run round the rest of the circle.
+TEST(TrimCut, PointsOffTheSweepOfAnArc) {
+    for (int dir : {1, 0}) {
+        CZlBase db(0);
+        CZlArc* a = newArc(P(0, 0), 2, 0, kPi / 2, dir);
+        const int idx = add(db.thisEntGrp(), a);
+        const double past = dir ? kPi / 2 + 1e-5 : -1e-5;   // beyond the far end
+        const double before = dir ? -1e-5 : kPi / 2 + 1e-5; // before the near end
+        tagDVT2D pts[3] = {P(2 * std::cos(past), 2 * std::sin(past)), P(2 * std::cos(1.0), 2 * std::sin(1.0)),
+                           P(2 * std::cos(before), 2 * std::sin(before))};
+        CZlPtrkGrp g(&db);
+        _CkENT ref(db.thisEntGrp(), idx);
+        ASSERT_EQ(a->ckCalGetSegPtrkAr(g, ref, 3, pts), 4);
+        double sum = 0;
+        for (int k = 0; k < g.ckGetCn(); ++k) {
+            CZlPtrk& t = g.ckGetAt(k);
+            if (!near(t.m_vt0, t.m_vt1, 1e-6)) sum += a->ckCalSegLength(t); // zero tracks are passed over
+        }
+        EXPECT_NEAR(sum, a->ckCalLength(), 1e-9) << dir;
+    }
+}
+
 // Property: the tracks of a cut curve chain end to start and their lengths add up to the
 // curve's, at every scale and with points close together.
 TEST(TrimCut, TracksChainAndKeepTheLength) {
@@ -169,7 +192,9 @@ TEST(TrimCut, TracksChainAndKeepTheLength) {
                 CZlPtrk& t = tr.ckGetAt(k);
                 EXPECT_EQ(t.m_ent.idx, idx);
                 sum += e->ckCalSegLength(t);
-                if (k > 0) EXPECT_TRUE(near(tr.ckGetAt(k - 1).m_vt1, t.m_vt0, 0)) << k;
+                if (k > 0) {
+                    EXPECT_TRUE(near(tr.ckGetAt(k - 1).m_vt1, t.m_vt0, 0)) << k;
+                }
             }
             EXPECT_NEAR(sum, e->ckCalLength(), 1e-7 * e->ckCalLength() + 1e-9 * s)
                 << "scale " << s << " kind " << kind;
@@ -195,16 +220,16 @@ TEST(TrimSplit, CasesAgainstASquare) {
         int result, nIn, nOut;
     };
     const Case cases[] = {
-        {"line across", [] -> CZlEnt* { return newLine(P(-5, 5), P(15, 5)); }, 3, 1, 2},
-        {"line outside", [] -> CZlEnt* { return newLine(P(-5, 20), P(15, 20)); }, 0, 0, 0},
-        {"line outside in the box", [] -> CZlEnt* { return newLine(P(-5, 14), P(1, 20)); }, 0, 0, 0},
-        {"line inside", [] -> CZlEnt* { return newLine(P(2, 2), P(8, 8)); }, 1, 1, 0},
-        {"line ending inside", [] -> CZlEnt* { return newLine(P(-5, 5), P(5, 5)); }, 2, 1, 1},
-        {"circle crossing twice", [] -> CZlEnt* { return newCirc(P(10, 5), 3); }, 2, 1, 1},
-        {"circle inside", [] -> CZlEnt* { return newCirc(P(5, 5), 3); }, 1, 1, 0},
-        {"circle round the square", [] -> CZlEnt* { return newCirc(P(5, 5), 20); }, 0, 0, 0},
-        {"circle touching at one point", [] -> CZlEnt* { return newCirc(P(5, 3), 3); }, 1, 1, 0},
-        {"clockwise arc across", [] -> CZlEnt* { return newArc(P(5, -5), 8, kPi, 0, 0); }, 3, 1, 2},
+        {"line across", []() -> CZlEnt* { return newLine(P(-5, 5), P(15, 5)); }, 3, 1, 2},
+        {"line outside", []() -> CZlEnt* { return newLine(P(-5, 20), P(15, 20)); }, 0, 0, 0},
+        {"line outside in the box", []() -> CZlEnt* { return newLine(P(-5, 14), P(1, 20)); }, 0, 0, 0},
+        {"line inside", []() -> CZlEnt* { return newLine(P(2, 2), P(8, 8)); }, 1, 1, 0},
+        {"line ending inside", []() -> CZlEnt* { return newLine(P(-5, 5), P(5, 5)); }, 2, 1, 1},
+        {"circle crossing twice", []() -> CZlEnt* { return newCirc(P(10, 5), 3); }, 2, 1, 1},
+        {"circle inside", []() -> CZlEnt* { return newCirc(P(5, 5), 3); }, 1, 1, 0},
+        {"circle round the square", []() -> CZlEnt* { return newCirc(P(5, 5), 20); }, 0, 0, 0},
+        {"circle touching at one point", []() -> CZlEnt* { return newCirc(P(5, 3), 3); }, 1, 1, 0},
+        {"clockwise arc across", []() -> CZlEnt* { return newArc(P(5, -5), 8, kPi, 0, 0); }, 3, 1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -220,7 +220,9 @@ TEST(TrimMask, RandomMasksOverLines) {
             EXPECT_TRUE(near(p.front().a, l->vs(), 1e-9 * s));
             EXPECT_TRUE(near(p.back().b, l->ve(), 1e-9 * s));
             for (size_t k = 0; k < p.size(); ++k) {
-                if (k > 0) EXPECT_TRUE(near(p[k - 1].b, p[k].a, 1e-9 * s));
+                if (k > 0) {
+                    EXPECT_TRUE(near(p[k - 1].b, p[k].a, 1e-9 * s));
+                }
                 const tagDVT2D pm{(p[k].a.x + p[k].b.x) / 2, (p[k].a.y + p[k].b.y) / 2};
                 if (std::hypot(p[k].a.x - p[k].b.x, p[k].a.y - p[k].b.y) < 1e-6 * s) continue;
                 EXPECT_EQ(p[k].hidden, covered(pm)) << "scale " << s << " line " << i << " piece " << k;
