@@ -78,10 +78,14 @@ public:
     virtual CZlDim* ckSplitDim();
     virtual void ckCalDimlSpan();
     virtual int ckMoveDimLine(CZlEntGrp* grp, tagDVT2D* pt, int mode);
-    virtual void _ckReCalcRDHLine();
+    // Re-fits the radius family's measured-arc points to the arc entity at index of grp.
+    virtual void _ckReCalcRDHLine(CZlEntGrp* grp, int index);
     // The geometry of the figure piece a hit code names (the composite-curve rule).
     virtual int _coGetSelGtSubVt(DWORD code, const tagDVT2D& pick, int& n, tagDVT2D* pts, tagDVT2D* ends);
     virtual double ckGetDimSpan();
+    // Direction of the text line: the radius family's rule (no leader: the unit vector from
+    // P0 to P2 when the text lies outside the circle, else (0, 0) and 0; leaders: the leader
+    // direction); (0, 0) and 0 for classes without that layout.
     virtual int ckGetHPDir(tagDVT2D* dir);
     virtual int ckGetValPostTop(int which);
     virtual int ckGetValPostLast(int which);
@@ -89,6 +93,23 @@ public:
     virtual void ckClearValPost(int which);
     virtual int ckIsValidValPost(int which);
     virtual void ckReSetValPost(CZlEntGrp* grp, int which);
+
+    // ---- radius family (radius, diameter and the kinds laid out like them) ----
+    // The point array (P0 centre, P1 point of the arc, P2 text point, P3 leader or hole
+    // point) and the leader direction of a radius-family class; null for other classes.
+    virtual tagDVT2D* _ckDimbdrPts();
+    virtual tagDVT2D* _ckDimbdrLeaderDir();
+    // Re-computation of the radius family: Q's points copied into pts when Q is another
+    // array (P0-P2; P3 for kinds 14, 16, 21, 22; P3, P4 for type 16), then the text; 1.
+    int _ckChxEntPntDimbdr(CZlEntGrp* grp, tagDVT2D* q, int unused, tagDVT2D* pts);
+    // Value text, leader end (P3, or the fifth point for kinds 14, 21), reference offset and
+    // text direction; markLen is the terminal length (paper).
+    void _ckMakeDimrText(CZlEntGrp* grp, tagDVT2D* pts, double markLen);
+    // Standard reference offset (paper length) into ox, oy; the placement code.
+    int _ckCalDimrStdTextRefOffset(CZlBase* base, double* ox, double* oy, const tagDVT2D* pts);
+    // Tip of the terminal mark at side 0 (P1) or 1 (2 P0 - P1) and the point it points away
+    // from; 0 without a radius-family point array.
+    int ckGetDimTermVt(int side, tagDVT2D* tip, tagDVT2D* from);
 
     // ---- drawing ----
     // Figure on a surface; the print form turns it by the print angle about the print
