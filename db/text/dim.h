@@ -110,6 +110,43 @@ public:
     // Tip of the terminal mark at side 0 (P1) or 1 (2 P0 - P1) and the point it points away
     // from; 0 without a radius-family point array.
     int ckGetDimTermVt(int side, tagDVT2D* tip, tagDVT2D* from);
+    // The leader direction's components turned to the side of g where g and e differ.
+    static void _ckFlipLeaderDir(tagDVT2D* leaderDir, const tagDVT2D& g, const tagDVT2D& e);
+    // Text and leader after the points were rotated.
+    void _ckRotateRadText(CZlBase* base, double sin, double cos, tagDVT2D* leaderDir, const tagDVT2D* pts);
+    // Text and leader after the points were mirrored about a horizontal line or an axis.
+    void _ckMirrorRadTextY(tagDVT2D* leaderDir);
+    void _ckMirrorRadText(CZlBase* base, const tagDVT2D* c, double sin, double cos, const tagDVT2D& lead,
+                          tagDVT2D* leaderDir, const tagDVT2D* pts);
+    // Font scaled and, with leader mode 1, the offset scaled about the standard one.
+    void _ckAnnScaleRad(CZlEntGrp* grp, double f, const tagDVT2D* pts);
+    // Attribute comparison and change of the four radius-family lengths.
+    int _ckIsSameRadAttr(const CZlDimExAttr* attr, const _CZlDimExMap* caller, double term, double shaft,
+                         double gap, double over);
+    int _ckChxRadAttr(CZlEntGrp* grp, const CZlDimExAttr* attr, const _CZlDimExMap* caller, double* term,
+                      double* shaft, double* gap, double* over);
+    // The arc entity (type 4) at index of grp: centre, radius and its counter-clockwise start
+    // angle and span; 0 when index names no arc.
+    static int s_ckArcAt(CZlEntGrp* grp, int index, tagDVT2D* c, double* r, double* a0, double* span);
+
+    // ---- shared by the point-array classes ----
+    // This kind's own check map ORed with the caller's into out.
+    void _ckMergeOwnMap(const _CZlDimExMap* caller, _CZlDimExMap* out);
+    // The base attributes, then the break, fixed-text and arc-length bits, kind, digits and
+    // leader mode from attr; tier 1, not chained.
+    void _ckPutDimExAttrKeepLeader(const CZlDimExAttr* attr);
+    // Scales the points (work), then refreshes a value text that showed the automatic value.
+    template <class F> void _ckScaleKeepingValue(CZlEntGrp* grp, F&& work) {
+        const bool refresh = !m_dimAttr.kmDimA_textFlag();
+        const double before = refresh ? coGetDimnAutoValue(grp, 0, 0) : 0.0;
+        work();
+        if (refresh) _ckRefreshScaledValue(grp, before);
+    }
+    void _ckRefreshScaledValue(CZlEntGrp* grp, double before);
+    // A free leader after a transform: leaderDir = unit(dir), the text direction its readable
+    // form and the reference offset (lp - tp) / S plus the text offset on the reading side.
+    void _ckSetFreeLeader(CZlBase* base, tagDVT2D* leaderDir, const tagDVT2D& dir, const tagDVT2D& lp,
+                          const tagDVT2D& tp);
 
     // ---- drawing ----
     // Figure on a surface; the print form turns it by the print angle about the print

@@ -3,8 +3,10 @@
 
 #include "db/text/dim.h"
 
+#include "db/core/arc.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
+#include "db/geom/point_transform.h"
 #include "db/text/dim_env.h"
 #include "db/text/dim_geo.h"
 
@@ -172,4 +174,153 @@ int CZlDim::ckGetHPDir(tagDVT2D* dir) {
     }
     if (dir) *dir = out;
     return r;
+}
+
+// ---------------------------------------------------------------- shared by the point-array classes
+
+void CZlDim::_ckMergeOwnMap(const _CZlDimExMap* caller, _CZlDimExMap* out) {
+    ckGetCZlDimExMap(out, 1);
+    if (!caller) return;
+    for (int i = 0; i < _CZlDimExMap::SIZE; ++i)
+        out->m_by[i] = BYTE(out->m_by[i] | caller->m_by[i]);
+}
+
+void CZlDim::_ckPutDimExAttrKeepLeader(const CZlDimExAttr* attr) {
+    if (!attr) return;
+    CZlDim::ckPutCZlDimExAttr(attr);
+    CZlDimAttr& a = m_dimAttr;
+    a.ckSetDimA_atype(attr->m_byArcLenType);
+    a.ckSetDimA_bflag(attr->m_byBreakOn);
+    a.ckSetDimA_textFlag(attr->m_byFixedText);
+    a.m_byKind = attr->m_byKind;
+    a.m_byDecimals = attr->m_byDecimals;
+    a.m_byLeaderMode = attr->m_byLeaderMode;
+    a.m_byTierNo = 1;
+    a.m_byChain = 0;
+}
+
+void CZlDim::_ckRefreshScaledValue(CZlEntGrp* grp, double before) {
+    const QString text = ckChxSameAutoValueStr(grp, m_strAttr.m_str, before, 0);
+    if (!text.isEmpty()) m_strAttr.m_str = text;
+    ckReSetValPost(grp, 0);
+}
+
+void CZlDim::_ckSetFreeLeader(CZlBase* base, tagDVT2D* leaderDir, const tagDVT2D& dir, const tagDVT2D& lp,
+                              const tagDVT2D& tp) {
+    const double s = dimenv::plotScale(base), t = dimenv::textOffset(base);
+    *leaderDir = dimUnit(dir, {0.0, 0.0});
+    _CZlFont& f = m_strAttr.m_font;
+    if (leaderDir->x != 0.0 || leaderDir->y != 0.0) f.m_vtDir = dimUnit(readable(*leaderDir));
+    const tagDVT2D n = upNormal(f.m_vtDir);
+    f.m_dRefOffX = (lp.x - tp.x) / s + t * n.x;
+    f.m_dRefOffY = (lp.y - tp.y) / s + t * n.y;
+}
+
+int CZlDim::s_ckArcAt(CZlEntGrp* grp, int index, tagDVT2D* c, double* r, double* a0, double* span) {
+    if (!grp || index < 0 || index >= grp->ckGetEntCn()) return 0;
+    CZlEnt* e = grp->ckGetEntData()[index];
+    if (!e || e->ckType() != 4) return 0;
+    const tagZlARC& a = static_cast<const tagZlARC&>(*static_cast<CZlArc*>(e));
+    const bool ccw = a.dir == 1;
+    const tagDVT2D& from = ccw ? a.vt[1] : a.vt[2];
+    const tagDVT2D& to = ccw ? a.vt[2] : a.vt[1];
+    *c = a.vt[0];
+    *r = a.r;
+    *a0 = std::atan2(from.y - c->y, from.x - c->x);
+    double t = ccwAngle(*c, from, to);
+    if (t < 1e-12) t = 2 * 3.14159265358979323846;
+    *span = t;
+    return 1;
+}
+
+// ---------------------------------------------------------------- radius and diameter helpers
+
+void CZlDim::_ckFlipLeaderDir(tagDVT2D* ld, const tagDVT2D& g, const tagDVT2D& e) {
+    if (same(g, e)) return;
+    auto flip = [](double& l, double gc, double ec) {
+        double prod = gc * ec;
+        if (std::fabs(prod) < kDimTol) prod = std::fabs(gc) >= kDimTol ? gc : gc - ec;
+        if (prod < 0) l = -l;
+    };
+    flip(ld->x, g.x, e.x);
+    flip(ld->y, g.y, e.y);
+}
+
+void CZlDim::_ckRotateRadText(CZlBase* base, double sn, double cs, tagDVT2D* ld, const tagDVT2D* p) {
+    _CZlFont& f = m_strAttr.m_font;
+    const int lm = m_dimAttr.m_byLeaderMode;
+    if (lm == 1) {
+        const double x = f.m_dRefOffX, y = f.m_dRefOffY;
+        f.m_dRefOffX = x * cs - y * sn;
+        f.m_dRefOffY = x * sn + y * cs;
+    } else if (lm == 2 || lm == 3) {
+        _ckSetFreeLeader(base, ld, {ld->x * cs - ld->y * sn, ld->x * sn + ld->y * cs}, p[3], p[2]);
+    }
+}
+
+void CZlDim::_ckMirrorRadTextY(tagDVT2D* ld) {
+    const int lm = m_dimAttr.m_byLeaderMode;
+    if (lm != 2 && lm != 3) return;
+    ld->y = -ld->y;
+    if (ld->x != 0.0 || ld->y != 0.0) m_strAttr.m_font.m_vtDir = dimUnit(readable(*ld));
+}
+
+void CZlDim::_ckMirrorRadText(CZlBase* base, const tagDVT2D* c, double sn, double cs, const tagDVT2D& lead,
+                              tagDVT2D* ld, const tagDVT2D* p) {
+    tagDVT2D m = lead;
+    _kMirrorVT2Ds(1, &m, c, sn, cs);
+    const tagDVT2D d = sub(m, p[3]);
+    const int lm = m_dimAttr.m_byLeaderMode;
+    if (lm == 2 || lm == 3) {
+        _ckMirrorDimFontLfFree(sn, cs);
+        _ckSetFreeLeader(base, ld, d, p[3], p[2]);
+        return;
+    }
+    if (lm == 1) _ckMirrorDimFontLfText(sn, cs);
+    *ld = d;
+}
+
+void CZlDim::_ckAnnScaleRad(CZlEntGrp* grp, double f, const tagDVT2D* p) {
+    _CZlFont& font = m_strAttr.m_font;
+    font.ckAntScale_CZlFont(f);
+    if (m_dimAttr.m_byLeaderMode != 1) return;
+    tagDVT2D a{0.0, 0.0};
+    _ckCalDimrStdTextRefOffset(radBase(grp), &a.x, &a.y, p);
+    font.m_dRefOffX = a.x + (font.m_dRefOffX - a.x) * f;
+    font.m_dRefOffY = a.y + (font.m_dRefOffY - a.y) * f;
+}
+
+int CZlDim::_ckIsSameRadAttr(const CZlDimExAttr* attr, const _CZlDimExMap* caller, double term, double shaft,
+                             double gap, double over) {
+    if (!attr) return 0;
+    _CZlDimExMap map;
+    _ckMergeOwnMap(caller, &map);
+    if (!CZlDim::ckIsSameCZlDimExAttr(attr, &map)) return 0;
+    const struct {
+        int byte;
+        bool same;
+    } checks[] = {
+        {7, attr->m_dTermLength == term},
+        {10, attr->m_dShaftLength == shaft},
+        {0, attr->m_dDimDistance == gap},
+        {3, attr->m_dOvershoot == over},
+        {27, (attr->m_byFixedText != 0) == (m_dimAttr.kmDimA_textFlag() != 0)},
+    };
+    for (const auto& c : checks)
+        if (map.ckIsOn(c.byte) && !c.same) return 0;
+    return 1;
+}
+
+int CZlDim::_ckChxRadAttr(CZlEntGrp* grp, const CZlDimExAttr* attr, const _CZlDimExMap* caller, double* term,
+                          double* shaft, double* gap, double* over) {
+    if (!attr) return 0;
+    _CZlDimExMap map;
+    _ckMergeOwnMap(caller, &map);
+    CZlDim::ckChxCZlDimExAttr(grp, attr, &map);
+    if (map.ckIsOn(7)) *term = attr->m_dTermLength;
+    if (map.ckIsOn(10)) *shaft = attr->m_dShaftLength;
+    if (map.ckIsOn(0)) *gap = attr->m_dDimDistance;
+    if (map.ckIsOn(3)) *over = attr->m_dOvershoot;
+    coInvalidate();
+    return 1;
 }
