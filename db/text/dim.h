@@ -120,6 +120,10 @@ public:
                           tagDVT2D* leaderDir, const tagDVT2D* pts);
     // Font scaled and, with leader mode 1, the offset scaled about the standard one.
     void _ckAnnScaleRad(CZlEntGrp* grp, double f, const tagDVT2D* pts);
+    // Region of the radius family: the free leader's text follows leaderDir (leader modes 2 to
+    // maxMode), the figure and text box at P2 are rebuilt and the extra points taken in.
+    void _ckCalReg2DRad(CKDReg2D* reg, CZlEntGrp* grp, const tagDVT2D& leaderDir, int maxMode,
+                        const tagDVT2D* extra, int nExtra);
     // Attribute comparison and change of the four radius-family lengths.
     int _ckIsSameRadAttr(const CZlDimExAttr* attr, const _CZlDimExMap* caller, double term, double shaft,
                          double gap, double over);

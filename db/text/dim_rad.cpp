@@ -7,6 +7,7 @@
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/geom/point_transform.h"
+#include "db/geom/sub_grp.h"
 #include "db/text/dim_env.h"
 #include "db/text/dim_geo.h"
 
@@ -323,4 +324,36 @@ int CZlDim::_ckChxRadAttr(CZlEntGrp* grp, const CZlDimExAttr* attr, const _CZlDi
     if (map.ckIsOn(3)) *over = attr->m_dOvershoot;
     coInvalidate();
     return 1;
+}
+
+void CZlDim::_ckCalReg2DRad(CKDReg2D* reg, CZlEntGrp* grp, const tagDVT2D& d, int maxMode, const tagDVT2D* extra,
+                            int nExtra) {
+    CZlBase* base = radBase(grp);
+    _CZlFont& f = m_strAttr.m_font;
+    int lm = m_dimAttr.m_byLeaderMode;
+    if (lm >= 2 && lm <= maxMode && (std::fabs(d.x) > 1e-15 || std::fabs(d.y) > 1e-15)) {
+        const bool right = std::fabs(d.x) >= kDimTol ? d.x >= 0 : d.y >= 0;
+        f.m_byPlace = right ? 1 : 7;
+        m_dimAttr.m_byLeaderMode = BYTE(right ? 2 : 3);
+        lm = m_dimAttr.m_byLeaderMode;
+        f.m_vtDir = dimUnit(readable(d));
+    }
+    m_pDrawFig.reset();
+    if (base && base->ckIsNeedUpdateEnt()) {
+        const tagDVT2D dir = f.m_vtDir;
+        ckChxEntPnt(grp, nullptr, 1, nullptr);
+        if (lm == 2 || lm == 3) f.m_vtDir = dir;
+    }
+    m_pDrawFig.reset(ckCalcDrawFig(grp));
+    ckCalDimTextBox(grp, ckGetVtVal(), 0, nullptr);
+    if (m_pDrawFig) {
+        m_pDrawFig->ckCalReg2D(&m_reg);
+    } else {
+        m_reg.kInit(m_textBox[0]);
+    }
+    m_reg.kExpand(4, m_textBox);
+    for (int i = 0; i < nExtra; ++i)
+        m_reg.kExpand(extra[i]);
+    if (reg) *reg = m_reg;
+    _coValidate();
 }

@@ -90,4 +90,5 @@ public:
 
 private:
     tagDVT2D m_paFeature[6] = {};
+    BYTE m_paFlags[6] = {};
 };

@@ -197,35 +197,7 @@ CZlSubGrp* CZlDimr::ckCalcDrawFig(CZlEntGrp* grp) {
 }
 
 void CZlDimr::ckCalReg2D(CKDReg2D* reg, CZlEntGrp* grp) {
-    CZlBase* base = dimrBase(grp);
-    _CZlFont& f = m_strAttr.m_font;
-    int lm = m_dimAttr.m_byLeaderMode;
-    const tagDVT2D d = m_dimr.leaderDir;
-    if ((lm == 2 || lm == 3) && (std::fabs(d.x) > 1e-15 || std::fabs(d.y) > 1e-15)) {
-        const bool right = std::fabs(d.x) >= kDimTol ? d.x >= 0 : d.y >= 0;
-        f.m_byPlace = right ? 1 : 7;
-        m_dimAttr.m_byLeaderMode = BYTE(right ? 2 : 3);
-        lm = m_dimAttr.m_byLeaderMode;
-        f.m_vtDir = dimUnit(readable(d));
-    }
-    m_pDrawFig.reset();
-    if (base && base->ckIsNeedUpdateEnt()) {
-        const tagDVT2D dir = f.m_vtDir;
-        ckChxEntPnt(grp, nullptr, 1, nullptr);
-        if (lm == 2 || lm == 3) f.m_vtDir = dir;
-    }
-    m_pDrawFig.reset(ckCalcDrawFig(grp));
-    ckCalDimTextBox(grp, &m_dimr.pts[2], 0, nullptr);
-    if (m_pDrawFig) {
-        m_pDrawFig->ckCalReg2D(&m_reg);
-        m_reg.kExpand(4, m_textBox);
-    } else {
-        m_reg.kInit(m_textBox[0]);
-        m_reg.kExpand(4, m_textBox);
-    }
-    m_reg.kExpand(m_dimr.auxPt);
-    if (reg) *reg = m_reg;
-    _coValidate();
+    _ckCalReg2DRad(reg, grp, m_dimr.leaderDir, 3, &m_dimr.auxPt, 1);
 }
 
 int CZlDimr::ckGetReg2D(CKDReg2D* reg) {

@@ -3,6 +3,7 @@
 // attributes (arrows of length 3, gap 1, overshoot 2, shaft 2, stroke font 3.5 high, symbol
 // shown) and the pieces of a figure.
 
+#include "db/core/ppp_tbl.h"
 #include "db/core/sub_ent.h"
 #include "db/geom/sub_grp.h"
 #include "db/text/dima.h"
