@@ -209,6 +209,13 @@ public:
     // Sign of the span b from the reference point r (slot of the linear and half kinds).
     virtual void ckCalDimlSpan(int kind, int mode, tagDVT2D* pts, const tagDVT2D* r, double* b, double* sin,
                                double* cos, const double* prev);
+    // Ends E0, E1 of the gap the text makes in the line ea-eb about mm for text mode m (w, h:
+    // text; s plot scale; o shaft length of outside marks).
+    static void s_ckDimLineGap(int m, bool inside, const tagDVT2D& ea, const tagDVT2D& eb, const tagDVT2D& mm,
+                               double w, double h, double s, double o, tagDVT2D* e0, tagDVT2D* e1);
+    // Cohen-Sutherland clipping of a-b to the box; false when nothing is inside.
+    static bool s_ckClipSegBox(tagDVT2D a, tagDVT2D b, double xmin, double ymin, double xmax, double ymax,
+                               tagDVT2D* c0, tagDVT2D* c1);
     // P4, P5 (half kinds P4) from the base points and the span.
     void ckCalDimlSpanPoint(CZlBase* base, int kind, tagDVT2D* pts, const tagDVT2D& r, double span,
                             const double* prev);

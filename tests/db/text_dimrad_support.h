@@ -80,6 +80,29 @@ inline CZlDimd* makeDimd(CZlEntGrp* grp, const tagDVT2D& c, const tagDVT2D& m, c
 
 constexpr int kSubLine = 257, kSubCirc = 259, kSubArc = 260, kSubTerm = 263, kSubPoly = 264;
 
+// A half dimension of p0 (mirrored) and p1 (measured) with its base line through at along
+// dir, the span and the span's reference point ref.
+inline CZlDims* makeDims(CZlEntGrp* grp, const tagDVT2D& p0, const tagDVT2D& p1, const tagDVT2D& at,
+                         const tagDVT2D& dir, double span, const tagDVT2D& ref, int kind = 5) {
+    auto* d = new CZlDims();
+    commonAttrs(*d, kind);
+    d->m_dimAttr.ckSetDimA_sw1(1);
+    _CZlDims& r = d->m_dims;
+    r.dimDistance = 1;
+    r.overshoot = 2;
+    r.termLength = 3;
+    r.shaftLength = 2;
+    r.span = span;
+    r.pts[0] = p0;
+    r.pts[1] = p1;
+    r.pts[2] = at;
+    r.pts[3] = {at.x + dir.x, at.y + dir.y};
+    r.pts[7] = ref;
+    d->ckChxEntPnt(grp, nullptr, 1, nullptr);
+    d->ckCalReg2D(nullptr, grp);
+    return d;
+}
+
 struct FigPiece {
     int type;
     UINT flags;
