@@ -59,6 +59,7 @@ public:
     // P9.
     tagDVT2D* ckGetVtVal() override;
     int ckGetHPDir(tagDVT2D* out) override;
+    tagDVT2D* _ckDimbdrLeaderDir() override;
 
     // Arc ends P3, P4 on the legs at the distance of r from P0.
     static void s_ckDimaBasePoint(tagDVT2D* pts, const tagDVT2D& r);

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <type_traits>
 #include <ostream>
 #include <vector>
 
@@ -99,6 +100,35 @@ inline CZlDims* makeDims(CZlEntGrp* grp, const tagDVT2D& p0, const tagDVT2D& p1,
     r.pts[3] = {at.x + dir.x, at.y + dir.y};
     r.pts[7] = ref;
     d->ckChxEntPnt(grp, nullptr, 1, nullptr);
+    d->ckCalReg2D(nullptr, grp);
+    return d;
+}
+
+// An angle dimension (or an arc-length one) of the vertex or centre c and the leg points or
+// arc ends a, b with its arc through r.
+template <class T = CZlDima>
+inline T* makeDima(CZlEntGrp* grp, const tagDVT2D& c, const tagDVT2D& a, const tagDVT2D& b, const tagDVT2D& r,
+                   int kind = 8) {
+    auto* d = new T();
+    commonAttrs(*d, kind);
+    d->m_dimAttr.ckSetDimA_sw1(1);
+    d->m_dimAttr.ckSetDimA_sw2(1);
+    _CZlDima& x = d->m_dima;
+    x.dimDistance = 1;
+    x.overshoot = 2;
+    x.termLengthStart = x.termLengthEnd = 3;
+    x.leaderTermLength = 3;
+    x.shaftLength = x.shaftLength2 = 2;
+    x.pts[0] = c;
+    x.pts[1] = a;
+    x.pts[2] = b;
+    if constexpr (std::is_same_v<T, CZlDimk>) {
+        x.pts[9] = r;
+        CZlDimk::s_ckDimkBasePoint(d->m_dimAttr.kmDimA_atype(), x.pts, r);
+    } else {
+        CZlDima::s_ckDimaBasePoint(x.pts, r);
+    }
+    d->ckChxEntPnt(grp, x.pts, 0, nullptr);
     d->ckCalReg2D(nullptr, grp);
     return d;
 }
