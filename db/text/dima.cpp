@@ -275,6 +275,8 @@ int CZlDima::ckMoveDimLine(CZlEntGrp* grp, tagDVT2D* g, int) {
         if (h > kDimaTwoPi && e < f) e += kDimaTwoPi;
         if (f < e && e < h) r = -r;
     }
+    tagDVT2D before[_CZlDima::kPtCn];
+    std::copy(p, p + _CZlDima::kPtCn, before);
     const tagDVT2D old9 = p[9];
     p[9] = add(p[0], mul({std::cos(mu), std::sin(mu)}, r));
     p[3] = add(p[0], mul({std::cos(a1), std::sin(a1)}, r));
@@ -282,7 +284,11 @@ int CZlDima::ckMoveDimLine(CZlEntGrp* grp, tagDVT2D* g, int) {
     const int lm = m_dimAttr.m_byLeaderMode;
     if (lm == 4 || lm == 5) p[10] = ckGetVtParlHP();
     else p[10] = add(p[10], sub(p[9], old9));
-    ckChxEntPnt(grp, p, 1, nullptr);
+    if (!ckChxEntPnt(grp, p, 1, nullptr)) {
+        // The arc-length dimension found no dimension arc through the pick.
+        std::copy(before, before + _CZlDima::kPtCn, p);
+        return 0;
+    }
     ckCalReg2D(nullptr, grp);
     tagDVT2D legs[4];
     if (ckGetDimaMrLines(grp, legs, nullptr)) ckCalDimaHLs(grp, p, legs, 1, nullptr);

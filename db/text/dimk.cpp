@@ -132,15 +132,23 @@ int CZlDimk::ckChxEntPnt(CZlEntGrp* grp, tagDVT2D* q, int keep, tagDVT2D* legs) 
     if (q && q != p) std::copy(q, q + 5, p);
     const int type = m_dimAttr.kmDimA_atype();
     const double b = dist(p[1], p[0]);
+    tagDVT2D entry[_CZlDima::kPtCn];
+    std::copy(p, p + _CZlDima::kPtCn, entry);
+    int ok = 1;
     if (ckType() == 19 && dist(p[9], p[0]) < b && keep) {
-        s_ckDimkBasePoint(type, p, p[9]);
+        ok = s_ckDimkBasePoint(type, p, p[9]);
         keep = 0;
     }
     if (keep) {
         const tagDVT2D d = sub(p[3], p[0]);
         const tagDVT2D m = sub(mid(p[3], p[4]), p[0]);
         const tagDVT2D r = len(m) < kDimTol ? add(p[0], {-d.y, d.x}) : add(p[0], mul(m, len(d) / len(m)));
-        s_ckDimkBasePoint(type, p, r);
+        ok = s_ckDimkBasePoint(type, p, r);
+    }
+    // No dimension arc for that pick: nothing moves.
+    if (!ok) {
+        std::copy(entry, entry + _CZlDima::kPtCn, p);
+        return 0;
     }
     ckCalDimkVts(grp, p);
     ckMakeDimText(grp);

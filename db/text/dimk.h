@@ -17,7 +17,8 @@ public:
     // 19.
     int ckType() override;
     CKObjZil* ckDup(CZlEntGrp* grp) override;
-    // Dimension-arc ends, extension lines, text point, text; 1.
+    // Dimension-arc ends, extension lines, text point, text; 1, or 0 with the points as on
+    // entry when no dimension arc passes through the pick.
     int ckChxEntPnt(CZlEntGrp* grp, tagDVT2D* pts, int keep, tagDVT2D* legs) override;
 
     // P3, P4 for the arc-length type (0 parallel, 1 radial) and a point r of the dimension
