@@ -399,3 +399,18 @@ void CZlDimd::cvAnnScale(CZlEntGrp* grp, double f) {
         *v *= f;
     coInvalidate();
 }
+
+int CZlDimd::_coGetSelGtSubVt(DWORD code, const tagDVT2D& pick, int& n, tagDVT2D* pts, tagDVT2D* ends) {
+    const tagDVT2D* p = m_dimd.pts;
+    const tagDVT2D q = sub(mul(p[0], 2.0), p[1]);
+    const DWORD top = code >> 24;
+    if (top == 0x01 || top == 0x21) {
+        pts[0] = ends[0] = p[1];
+        pts[1] = ends[1] = q;
+        n = 2;
+        return 2;
+    }
+    const int r = CZlDim::_coGetSelGtSubVt(code, pick, n, pts, ends);
+    if (r && top == 0x04) ends[0] = dist(p[1], pick) <= dist(q, pick) ? p[1] : q;
+    return r;
+}

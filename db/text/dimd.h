@@ -55,6 +55,9 @@ public:
     void ckCalReg2D(CKDReg2D* reg, CZlEntGrp* grp) override;
     int ckGetReg2D(CKDReg2D* reg) override;
     tagDVT2D* ckGetVtVal() override;
+    // Pieces of the dimension line (top bytes 0x01, 0x21) answer with the diameter line; the
+    // leader (0x04) with its segment starting at the mark nearer to the pick.
+    int _coGetSelGtSubVt(DWORD code, const tagDVT2D& pick, int& n, tagDVT2D* pts, tagDVT2D* ends) override;
     tagDVT2D* _ckDimbdrPts() override;
     tagDVT2D* _ckDimbdrLeaderDir() override;
 

@@ -400,3 +400,12 @@ void CZlDims::cvAnnScale(CZlEntGrp* grp, double f) {
         *v *= f;
     coInvalidate();
 }
+
+int CZlDims::_coGetSelGtSubVt(DWORD code, const tagDVT2D& pick, int& n, tagDVT2D* pts, tagDVT2D* ends) {
+    if ((code >> 24) != 0x11) return CZlDim::_coGetSelGtSubVt(code, pick, n, pts, ends);
+    const tagDVT2D* p = m_dims.pts;
+    pts[0] = ends[0] = p[4];
+    pts[1] = ends[1] = add(p[4], mul(sub(p[2], p[3]), 2.0));
+    n = 2;
+    return 2;
+}

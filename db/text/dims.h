@@ -57,6 +57,8 @@ public:
     double ckGetDimBreak() override;
     void ckSetDimBreak(double value, int on) override;
     double ckGetDimSpan() override;
+    // Pieces of the dimension line (top byte 0x11) answer with the whole symmetric line.
+    int _coGetSelGtSubVt(DWORD code, const tagDVT2D& pick, int& n, tagDVT2D* pts, tagDVT2D* ends) override;
     void ckDecDimLay(int n, double step) override;
     // Sign of the span from the side of the reference point r.
     using CZlDim::ckCalDimlSpan;
