@@ -118,17 +118,29 @@ public:
     void _ckMirrorRadTextY(tagDVT2D* leaderDir);
     void _ckMirrorRadText(CZlBase* base, const tagDVT2D* c, double sin, double cos, const tagDVT2D& lead,
                           tagDVT2D* leaderDir, const tagDVT2D* pts);
-    // Font scaled and, with leader mode 1, the offset scaled about the standard one.
+    // The four lengths of a radius-family record (mark, shaft, gap and overshoot of the
+    // auxiliary arcs); all null for other classes.
+    struct DimRadLens {
+        double* term = nullptr;
+        double* shaft = nullptr;
+        double* gap = nullptr;
+        double* over = nullptr;
+    };
+    virtual DimRadLens _ckRadLens();
+    // Font and lengths scaled and, with leader mode 1, the offset scaled about the standard one.
     void _ckAnnScaleRad(CZlEntGrp* grp, double f, const tagDVT2D* pts);
+    // The end of a turn of the line by rho about the centre: the arc re-fitted, a placed
+    // text turned with it, the dimension re-computed; 1.
+    int _ckMoveRadFinish(CZlEntGrp* grp, int index, double rho);
     // Region of the radius family: the free leader's text follows leaderDir (leader modes 2 to
     // maxMode), the figure and text box at P2 are rebuilt and the extra points taken in.
     void _ckCalReg2DRad(CKDReg2D* reg, CZlEntGrp* grp, const tagDVT2D& leaderDir, int maxMode,
                         const tagDVT2D* extra, int nExtra);
-    // Attribute comparison and change of the four radius-family lengths.
-    int _ckIsSameRadAttr(const CZlDimExAttr* attr, const _CZlDimExMap* caller, double term, double shaft,
-                         double gap, double over);
-    int _ckChxRadAttr(CZlEntGrp* grp, const CZlDimExAttr* attr, const _CZlDimExMap* caller, double* term,
-                      double* shaft, double* gap, double* over);
+    // Attribute exchange of the four radius-family lengths.
+    void _ckGetRadAttr(CZlBase* base, CZlDimExAttr* attr);
+    void _ckPutRadAttr(const CZlDimExAttr* attr);
+    int _ckIsSameRadAttr(const CZlDimExAttr* attr, const _CZlDimExMap* caller);
+    int _ckChxRadAttr(CZlEntGrp* grp, const CZlDimExAttr* attr, const _CZlDimExMap* caller);
     // The arc entity (type 4) at index of grp: centre, radius and its counter-clockwise start
     // angle and span; 0 when index names no arc.
     static int s_ckArcAt(CZlEntGrp* grp, int index, tagDVT2D* c, double* r, double* a0, double* span);

@@ -281,19 +281,61 @@ void CZlDim::_ckMirrorRadText(CZlBase* base, const tagDVT2D* c, double sn, doubl
     *ld = d;
 }
 
+CZlDim::DimRadLens CZlDim::_ckRadLens() {
+    return {};
+}
+
 void CZlDim::_ckAnnScaleRad(CZlEntGrp* grp, double f, const tagDVT2D* p) {
     _CZlFont& font = m_strAttr.m_font;
     font.ckAntScale_CZlFont(f);
-    if (m_dimAttr.m_byLeaderMode != 1) return;
-    tagDVT2D a{0.0, 0.0};
-    _ckCalDimrStdTextRefOffset(radBase(grp), &a.x, &a.y, p);
-    font.m_dRefOffX = a.x + (font.m_dRefOffX - a.x) * f;
-    font.m_dRefOffY = a.y + (font.m_dRefOffY - a.y) * f;
+    if (m_dimAttr.m_byLeaderMode == 1) {
+        tagDVT2D a{0.0, 0.0};
+        _ckCalDimrStdTextRefOffset(radBase(grp), &a.x, &a.y, p);
+        font.m_dRefOffX = a.x + (font.m_dRefOffX - a.x) * f;
+        font.m_dRefOffY = a.y + (font.m_dRefOffY - a.y) * f;
+    }
+    const DimRadLens l = _ckRadLens();
+    for (double* v : {l.term, l.shaft, l.gap, l.over})
+        if (v) *v *= f;
+    coInvalidate();
 }
 
-int CZlDim::_ckIsSameRadAttr(const CZlDimExAttr* attr, const _CZlDimExMap* caller, double term, double shaft,
-                             double gap, double over) {
-    if (!attr) return 0;
+int CZlDim::_ckMoveRadFinish(CZlEntGrp* grp, int index, double rho) {
+    _ckReCalcRDHLine(grp, index);
+    if (m_dimAttr.m_byLeaderMode == 1) {
+        _CZlFont& f = m_strAttr.m_font;
+        const tagDVT2D o = turnAbout({f.m_dRefOffX, f.m_dRefOffY}, {0.0, 0.0}, rho);
+        f.m_dRefOffX = o.x;
+        f.m_dRefOffY = o.y;
+    }
+    ckChxEntPnt(grp, _ckDimbdrPts(), 1, nullptr);
+    ckCalReg2D(nullptr, grp);
+    return 1;
+}
+
+void CZlDim::_ckGetRadAttr(CZlBase* base, CZlDimExAttr* attr) {
+    CZlDim::ckGetCZlDimExAttr(base, attr);
+    const DimRadLens l = _ckRadLens();
+    if (!attr || !l.term) return;
+    attr->m_dTermLength = *l.term;
+    attr->m_dShaftLength = *l.shaft;
+    attr->m_dDimDistance = *l.gap;
+    attr->m_dOvershoot = *l.over;
+}
+
+void CZlDim::_ckPutRadAttr(const CZlDimExAttr* attr) {
+    const DimRadLens l = _ckRadLens();
+    if (!attr || !l.term) return;
+    _ckPutDimExAttrKeepLeader(attr);
+    *l.term = attr->m_dTermLength;
+    *l.shaft = attr->m_dShaftLength;
+    *l.gap = attr->m_dDimDistance;
+    *l.over = attr->m_dOvershoot;
+}
+
+int CZlDim::_ckIsSameRadAttr(const CZlDimExAttr* attr, const _CZlDimExMap* caller) {
+    const DimRadLens l = _ckRadLens();
+    if (!attr || !l.term) return 0;
     _CZlDimExMap map;
     _ckMergeOwnMap(caller, &map);
     if (!CZlDim::ckIsSameCZlDimExAttr(attr, &map)) return 0;
@@ -301,10 +343,10 @@ int CZlDim::_ckIsSameRadAttr(const CZlDimExAttr* attr, const _CZlDimExMap* calle
         int byte;
         bool same;
     } checks[] = {
-        {7, attr->m_dTermLength == term},
-        {10, attr->m_dShaftLength == shaft},
-        {0, attr->m_dDimDistance == gap},
-        {3, attr->m_dOvershoot == over},
+        {7, attr->m_dTermLength == *l.term},
+        {10, attr->m_dShaftLength == *l.shaft},
+        {0, attr->m_dDimDistance == *l.gap},
+        {3, attr->m_dOvershoot == *l.over},
         {27, (attr->m_byFixedText != 0) == (m_dimAttr.kmDimA_textFlag() != 0)},
     };
     for (const auto& c : checks)
@@ -312,16 +354,16 @@ int CZlDim::_ckIsSameRadAttr(const CZlDimExAttr* attr, const _CZlDimExMap* calle
     return 1;
 }
 
-int CZlDim::_ckChxRadAttr(CZlEntGrp* grp, const CZlDimExAttr* attr, const _CZlDimExMap* caller, double* term,
-                          double* shaft, double* gap, double* over) {
-    if (!attr) return 0;
+int CZlDim::_ckChxRadAttr(CZlEntGrp* grp, const CZlDimExAttr* attr, const _CZlDimExMap* caller) {
+    const DimRadLens l = _ckRadLens();
+    if (!attr || !l.term) return 0;
     _CZlDimExMap map;
     _ckMergeOwnMap(caller, &map);
     CZlDim::ckChxCZlDimExAttr(grp, attr, &map);
-    if (map.ckIsOn(7)) *term = attr->m_dTermLength;
-    if (map.ckIsOn(10)) *shaft = attr->m_dShaftLength;
-    if (map.ckIsOn(0)) *gap = attr->m_dDimDistance;
-    if (map.ckIsOn(3)) *over = attr->m_dOvershoot;
+    if (map.ckIsOn(7)) *l.term = attr->m_dTermLength;
+    if (map.ckIsOn(10)) *l.shaft = attr->m_dShaftLength;
+    if (map.ckIsOn(0)) *l.gap = attr->m_dDimDistance;
+    if (map.ckIsOn(3)) *l.over = attr->m_dOvershoot;
     coInvalidate();
     return 1;
 }

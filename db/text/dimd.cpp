@@ -242,45 +242,29 @@ int CZlDimd::ckMoveDimLine(CZlEntGrp* grp, tagDVT2D* g, int index) {
     for (int i = 1; i <= 3; ++i)
         p[i] = turnAbout(p[i], p[0], rho);
     if (kind == 22) m_dimd.leaderDir = dist(p[2], p[0]) < dist(p[1], p[0]) ? mul(gu, -1.0) : gu;
-    _ckReCalcRDHLine(grp, index);
-    if (m_dimAttr.m_byLeaderMode == 1) {
-        _CZlFont& f = m_strAttr.m_font;
-        const tagDVT2D o = turnAbout({f.m_dRefOffX, f.m_dRefOffY}, {0.0, 0.0}, rho);
-        f.m_dRefOffX = o.x;
-        f.m_dRefOffY = o.y;
-    }
-    ckChxEntPnt(grp, p, 1, nullptr);
-    ckCalReg2D(nullptr, grp);
-    return 1;
+    return _ckMoveRadFinish(grp, index, rho);
 }
 
 // ---------------------------------------------------------------- attributes
 
+CZlDim::DimRadLens CZlDimd::_ckRadLens() {
+    return {&m_dimd.termLength, &m_dimd.shaftLength, &m_dimd.dimDistance, &m_dimd.overshoot};
+}
+
 void CZlDimd::ckGetCZlDimExAttr(CZlBase* base, CZlDimExAttr* attr) {
-    CZlDim::ckGetCZlDimExAttr(base, attr);
-    attr->m_dTermLength = m_dimd.termLength;
-    attr->m_dShaftLength = m_dimd.shaftLength;
-    attr->m_dDimDistance = m_dimd.dimDistance;
-    attr->m_dOvershoot = m_dimd.overshoot;
+    _ckGetRadAttr(base, attr);
 }
 
 void CZlDimd::ckPutCZlDimExAttr(const CZlDimExAttr* attr) {
-    if (!attr) return;
-    _ckPutDimExAttrKeepLeader(attr);
-    m_dimd.termLength = attr->m_dTermLength;
-    m_dimd.shaftLength = attr->m_dShaftLength;
-    m_dimd.dimDistance = attr->m_dDimDistance;
-    m_dimd.overshoot = attr->m_dOvershoot;
+    _ckPutRadAttr(attr);
 }
 
 int CZlDimd::ckIsSameCZlDimExAttr(const CZlDimExAttr* attr, const _CZlDimExMap* caller) {
-    return _ckIsSameRadAttr(attr, caller, m_dimd.termLength, m_dimd.shaftLength, m_dimd.dimDistance,
-                            m_dimd.overshoot);
+    return _ckIsSameRadAttr(attr, caller);
 }
 
 int CZlDimd::ckChxCZlDimExAttr(CZlEntGrp* grp, const CZlDimExAttr* attr, const _CZlDimExMap* caller) {
-    return _ckChxRadAttr(grp, attr, caller, &m_dimd.termLength, &m_dimd.shaftLength, &m_dimd.dimDistance,
-                         &m_dimd.overshoot);
+    return _ckChxRadAttr(grp, attr, caller);
 }
 
 // ---------------------------------------------------------------- points
@@ -395,9 +379,6 @@ void CZlDimd::ckMirror(const tagDVT2D* c, double sn, double cs, CZlEntGrp* grp) 
 
 void CZlDimd::cvAnnScale(CZlEntGrp* grp, double f) {
     _ckAnnScaleRad(grp, f, m_dimd.pts);
-    for (double* v : {&m_dimd.termLength, &m_dimd.shaftLength, &m_dimd.dimDistance, &m_dimd.overshoot})
-        *v *= f;
-    coInvalidate();
 }
 
 int CZlDimd::_coGetSelGtSubVt(DWORD code, const tagDVT2D& pick, int& n, tagDVT2D* pts, tagDVT2D* ends) {

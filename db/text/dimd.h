@@ -60,6 +60,7 @@ public:
     int _coGetSelGtSubVt(DWORD code, const tagDVT2D& pick, int& n, tagDVT2D* pts, tagDVT2D* ends) override;
     tagDVT2D* _ckDimbdrPts() override;
     tagDVT2D* _ckDimbdrLeaderDir() override;
+    DimRadLens _ckRadLens() override;
 
     // 0 for kinds other than 16, 22; else 1, 2 or 3 as for the hole radius.
     int ckGetHoleDir();

@@ -219,45 +219,29 @@ int CZlDimr::ckMoveDimLine(CZlEntGrp* grp, tagDVT2D* g, int index) {
     for (int i = 1; i <= 3; ++i)
         p[i] = turnAbout(p[i], p[0], rho);
     if (m_dimAttr.m_byKind == 23) m_dimr.leaderDir = gu;
-    _ckReCalcRDHLine(grp, index);
-    if (m_dimAttr.m_byLeaderMode == 1) {
-        _CZlFont& f = m_strAttr.m_font;
-        const tagDVT2D o = turnAbout({f.m_dRefOffX, f.m_dRefOffY}, {0.0, 0.0}, rho);
-        f.m_dRefOffX = o.x;
-        f.m_dRefOffY = o.y;
-    }
-    ckChxEntPnt(grp, p, 1, nullptr);
-    ckCalReg2D(nullptr, grp);
-    return 1;
+    return _ckMoveRadFinish(grp, index, rho);
 }
 
 // ---------------------------------------------------------------- attributes
 
+CZlDim::DimRadLens CZlDimr::_ckRadLens() {
+    return {&m_dimr.termLength, &m_dimr.shaftLength, &m_dimr.dimDistance, &m_dimr.overshoot};
+}
+
 void CZlDimr::ckGetCZlDimExAttr(CZlBase* base, CZlDimExAttr* attr) {
-    CZlDim::ckGetCZlDimExAttr(base, attr);
-    attr->m_dTermLength = m_dimr.termLength;
-    attr->m_dShaftLength = m_dimr.shaftLength;
-    attr->m_dDimDistance = m_dimr.dimDistance;
-    attr->m_dOvershoot = m_dimr.overshoot;
+    _ckGetRadAttr(base, attr);
 }
 
 void CZlDimr::ckPutCZlDimExAttr(const CZlDimExAttr* attr) {
-    if (!attr) return;
-    _ckPutDimExAttrKeepLeader(attr);
-    m_dimr.termLength = attr->m_dTermLength;
-    m_dimr.shaftLength = attr->m_dShaftLength;
-    m_dimr.dimDistance = attr->m_dDimDistance;
-    m_dimr.overshoot = attr->m_dOvershoot;
+    _ckPutRadAttr(attr);
 }
 
 int CZlDimr::ckIsSameCZlDimExAttr(const CZlDimExAttr* attr, const _CZlDimExMap* caller) {
-    return _ckIsSameRadAttr(attr, caller, m_dimr.termLength, m_dimr.shaftLength, m_dimr.dimDistance,
-                            m_dimr.overshoot);
+    return _ckIsSameRadAttr(attr, caller);
 }
 
 int CZlDimr::ckChxCZlDimExAttr(CZlEntGrp* grp, const CZlDimExAttr* attr, const _CZlDimExMap* caller) {
-    return _ckChxRadAttr(grp, attr, caller, &m_dimr.termLength, &m_dimr.shaftLength, &m_dimr.dimDistance,
-                         &m_dimr.overshoot);
+    return _ckChxRadAttr(grp, attr, caller);
 }
 
 // ---------------------------------------------------------------- points
@@ -341,7 +325,4 @@ void CZlDimr::ckMirror(const tagDVT2D* c, double sn, double cs, CZlEntGrp* grp) 
 
 void CZlDimr::cvAnnScale(CZlEntGrp* grp, double f) {
     _ckAnnScaleRad(grp, f, m_dimr.pts);
-    for (double* v : {&m_dimr.termLength, &m_dimr.shaftLength, &m_dimr.dimDistance, &m_dimr.overshoot})
-        *v *= f;
-    coInvalidate();
 }

@@ -60,6 +60,7 @@ public:
     tagDVT2D* ckGetVtVal() override;
     tagDVT2D* _ckDimbdrPts() override;
     tagDVT2D* _ckDimbdrLeaderDir() override;
+    DimRadLens _ckRadLens() override;
 
     // 0 for kinds other than 19, 23; 1 P3 beyond P1 on the ray from P0, 2 P3 nearer to P1
     // than P0 is, else 3.
