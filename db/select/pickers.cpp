@@ -43,8 +43,14 @@ bool dimLinePoints(CZlEnt* e, tagDVT2D* line) {
     line[1] = p[5];
     return true;
 }
-// The centre and reference points of the circle dimensions are not kept yet.
-bool dimCirclePoints(CZlEnt*, tagDVT2D*, tagDVT2D*) { return false; }
+// The centre and measured point of a radius or diameter dimension.
+bool dimCirclePoints(CZlEnt* e, tagDVT2D* centre, tagDVT2D* pt) {
+    const tagDVT2D* p = e && e->ckIsDimEnt() ? static_cast<CZlDim*>(e)->_ckDimbdrPts() : nullptr;
+    if (!p) return false;
+    *centre = p[0];
+    *pt = p[1];
+    return true;
+}
 
 // Resets the selection filter in force on every exit of a picker.
 struct FilterReset {

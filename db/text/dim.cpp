@@ -73,9 +73,8 @@ CZlDim* CZlDim::ckInsertLayDim(CZlEntGrp*, tagDVT2D*, int, CKDReg2D*) { return n
 CZlDim* CZlDim::ckSplitDim() { return nullptr; }
 void CZlDim::ckCalDimlSpan() {}
 int CZlDim::ckMoveDimLine(CZlEntGrp*, tagDVT2D*, int) { return 0; }
-void CZlDim::_ckReCalcRDHLine() {}
+void CZlDim::_ckReCalcRDHLine(CZlEntGrp*, int) {}
 double CZlDim::ckGetDimSpan() { return 0.0; }
-int CZlDim::ckGetHPDir(tagDVT2D* dir) { if (dir) *dir = {0.0, 0.0}; return 0; }
 int CZlDim::ckGetValPostTop(int) { return m_iValPostTop; }
 int CZlDim::ckGetValPostLast(int) { return m_iValPostLast; }
 void CZlDim::ckSetValPost(int top, int last, int) { m_iValPostTop = top; m_iValPostLast = last; }

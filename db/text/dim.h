@@ -78,10 +78,14 @@ public:
     virtual CZlDim* ckSplitDim();
     virtual void ckCalDimlSpan();
     virtual int ckMoveDimLine(CZlEntGrp* grp, tagDVT2D* pt, int mode);
-    virtual void _ckReCalcRDHLine();
+    // Re-fits the radius family's measured-arc points to the arc entity at index of grp.
+    virtual void _ckReCalcRDHLine(CZlEntGrp* grp, int index);
     // The geometry of the figure piece a hit code names (the composite-curve rule).
     virtual int _coGetSelGtSubVt(DWORD code, const tagDVT2D& pick, int& n, tagDVT2D* pts, tagDVT2D* ends);
     virtual double ckGetDimSpan();
+    // Direction of the text line: the radius family's rule (no leader: the unit vector from
+    // P0 to P2 when the text lies outside the circle, else (0, 0) and 0; leaders: the leader
+    // direction); (0, 0) and 0 for classes without that layout.
     virtual int ckGetHPDir(tagDVT2D* dir);
     virtual int ckGetValPostTop(int which);
     virtual int ckGetValPostLast(int which);
@@ -89,6 +93,76 @@ public:
     virtual void ckClearValPost(int which);
     virtual int ckIsValidValPost(int which);
     virtual void ckReSetValPost(CZlEntGrp* grp, int which);
+
+    // ---- radius family (radius, diameter and the kinds laid out like them) ----
+    // The point array (P0 centre, P1 point of the arc, P2 text point, P3 leader or hole
+    // point) and the leader direction of a radius-family class; null for other classes.
+    virtual tagDVT2D* _ckDimbdrPts();
+    virtual tagDVT2D* _ckDimbdrLeaderDir();
+    // Re-computation of the radius family: Q's points copied into pts when Q is another
+    // array (P0-P2; P3 for kinds 14, 16, 21, 22; P3, P4 for type 16), then the text; 1.
+    int _ckChxEntPntDimbdr(CZlEntGrp* grp, tagDVT2D* q, int unused, tagDVT2D* pts);
+    // Value text, leader end (P3, or the fifth point for kinds 14, 21), reference offset and
+    // text direction; markLen is the terminal length (paper).
+    void _ckMakeDimrText(CZlEntGrp* grp, tagDVT2D* pts, double markLen);
+    // Standard reference offset (paper length) into ox, oy; the placement code.
+    int _ckCalDimrStdTextRefOffset(CZlBase* base, double* ox, double* oy, const tagDVT2D* pts);
+    // Tip of the terminal mark at side 0 (P1) or 1 (2 P0 - P1) and the point it points away
+    // from; 0 without a radius-family point array.
+    int ckGetDimTermVt(int side, tagDVT2D* tip, tagDVT2D* from);
+    // The leader direction's components turned to the side of g where g and e differ.
+    static void _ckFlipLeaderDir(tagDVT2D* leaderDir, const tagDVT2D& g, const tagDVT2D& e);
+    // Text and leader after the points were rotated.
+    void _ckRotateRadText(CZlBase* base, double sin, double cos, tagDVT2D* leaderDir, const tagDVT2D* pts);
+    // Text and leader after the points were mirrored about a horizontal line or an axis.
+    void _ckMirrorRadTextY(tagDVT2D* leaderDir);
+    void _ckMirrorRadText(CZlBase* base, const tagDVT2D* c, double sin, double cos, const tagDVT2D& lead,
+                          tagDVT2D* leaderDir, const tagDVT2D* pts);
+    // The four lengths of a radius-family record (mark, shaft, gap and overshoot of the
+    // auxiliary arcs); all null for other classes.
+    struct DimRadLens {
+        double* term = nullptr;
+        double* shaft = nullptr;
+        double* gap = nullptr;
+        double* over = nullptr;
+    };
+    virtual DimRadLens _ckRadLens();
+    // Font and lengths scaled and, with leader mode 1, the offset scaled about the standard one.
+    void _ckAnnScaleRad(CZlEntGrp* grp, double f, const tagDVT2D* pts);
+    // The end of a turn of the line by rho about the centre: the arc re-fitted, a placed
+    // text turned with it, the dimension re-computed; 1.
+    int _ckMoveRadFinish(CZlEntGrp* grp, int index, double rho);
+    // Region of the radius family: the free leader's text follows leaderDir (leader modes 2 to
+    // maxMode), the figure and text box at P2 are rebuilt and the extra points taken in.
+    void _ckCalReg2DRad(CKDReg2D* reg, CZlEntGrp* grp, const tagDVT2D& leaderDir, int maxMode,
+                        const tagDVT2D* extra, int nExtra);
+    // Attribute exchange of the four radius-family lengths.
+    void _ckGetRadAttr(CZlBase* base, CZlDimExAttr* attr);
+    void _ckPutRadAttr(const CZlDimExAttr* attr);
+    int _ckIsSameRadAttr(const CZlDimExAttr* attr, const _CZlDimExMap* caller);
+    int _ckChxRadAttr(CZlEntGrp* grp, const CZlDimExAttr* attr, const _CZlDimExMap* caller);
+    // The arc entity (type 4) at index of grp: centre, radius and its counter-clockwise start
+    // angle and span; 0 when index names no arc.
+    static int s_ckArcAt(CZlEntGrp* grp, int index, tagDVT2D* c, double* r, double* a0, double* span);
+
+    // ---- shared by the point-array classes ----
+    // This kind's own check map ORed with the caller's into out.
+    void _ckMergeOwnMap(const _CZlDimExMap* caller, _CZlDimExMap* out);
+    // The base attributes, then the break, fixed-text and arc-length bits, kind, digits and
+    // leader mode from attr; tier 1, not chained.
+    void _ckPutDimExAttrKeepLeader(const CZlDimExAttr* attr);
+    // Scales the points (work), then refreshes a value text that showed the automatic value.
+    template <class F> void _ckScaleKeepingValue(CZlEntGrp* grp, F&& work) {
+        const bool refresh = !m_dimAttr.kmDimA_textFlag();
+        const double before = refresh ? coGetDimnAutoValue(grp, 0, 0) : 0.0;
+        work();
+        if (refresh) _ckRefreshScaledValue(grp, before);
+    }
+    void _ckRefreshScaledValue(CZlEntGrp* grp, double before);
+    // A free leader after a transform: leaderDir = unit(dir), the text direction its readable
+    // form and the reference offset (lp - tp) / S plus the text offset on the reading side.
+    void _ckSetFreeLeader(CZlBase* base, tagDVT2D* leaderDir, const tagDVT2D& dir, const tagDVT2D& lp,
+                          const tagDVT2D& tp);
 
     // ---- drawing ----
     // Figure on a surface; the print form turns it by the print angle about the print
@@ -147,6 +221,13 @@ public:
     // Sign of the span b from the reference point r (slot of the linear and half kinds).
     virtual void ckCalDimlSpan(int kind, int mode, tagDVT2D* pts, const tagDVT2D* r, double* b, double* sin,
                                double* cos, const double* prev);
+    // Ends E0, E1 of the gap the text makes in the line ea-eb about mm for text mode m (w, h:
+    // text; s plot scale; o shaft length of outside marks).
+    static void s_ckDimLineGap(int m, bool inside, const tagDVT2D& ea, const tagDVT2D& eb, const tagDVT2D& mm,
+                               double w, double h, double s, double o, tagDVT2D* e0, tagDVT2D* e1);
+    // Cohen-Sutherland clipping of a-b to the box; false when nothing is inside.
+    static bool s_ckClipSegBox(tagDVT2D a, tagDVT2D b, double xmin, double ymin, double xmax, double ymax,
+                               tagDVT2D* c0, tagDVT2D* c1);
     // P4, P5 (half kinds P4) from the base points and the span.
     void ckCalDimlSpanPoint(CZlBase* base, int kind, tagDVT2D* pts, const tagDVT2D& r, double span,
                             const double* prev);

@@ -43,6 +43,11 @@ int autoTermSide(CZlBase* base) {
     return def ? (def->ckGetDefDimEx()->m_byRes1[0] != 0 ? 1 : 0) : 1;
 }
 
+int auxLineDefault(CZlBase* base) {
+    CZlDef* def = base ? base->thisDef() : nullptr;
+    return def ? def->ckGetDefDimEx()->m_byRHLine : 1;
+}
+
 double termClearance(CZlBase* base) {
     CZlDef* def = base ? base->thisDef() : nullptr;
     if (!def) return 0.0;

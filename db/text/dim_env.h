@@ -24,6 +24,9 @@ double textOffset(CZlBase* base);
 void setTextOffset(CZlBase* base, double t);
 // The automatic terminal-side switch of the dimension defaults (on without a drawing).
 int autoTermSide(CZlBase* base);
+// The default switch of the auxiliary arcs of radius and diameter dimensions (1: on when
+// they are re-fitted to their arc; 1 without a drawing).
+int auxLineDefault(CZlBase* base);
 // The clearance of the outside-terminal test (paper length; 0 in a new drawing).
 double termClearance(CZlBase* base);
 

@@ -30,6 +30,44 @@ inline tagDVT2D upNormal(tagDVT2D d) {
     if (std::fabs(d.x) < kDimTol ? d.y < 0 : d.x < 0) d = {-d.x, -d.y};
     return {-d.y, d.x};
 }
+// The readable form of a direction: x not negative, y following the side.
+inline tagDVT2D readable(const tagDVT2D& d) {
+    if (std::fabs(d.x) < kDimTol) return {std::fabs(d.x), std::fabs(d.y)};
+    return {std::fabs(d.x), d.x > 0 ? d.y : -d.y};
+}
+// Counter-clockwise angle from a to b about c in [0, 2 pi).
+inline double ccwAngle(const tagDVT2D& c, const tagDVT2D& a, const tagDVT2D& b) {
+    double t = std::atan2(b.y - c.y, b.x - c.x) - std::atan2(a.y - c.y, a.x - c.x);
+    const double two = 2 * 3.14159265358979323846;
+    while (t < 0) t += two;
+    while (t >= two) t -= two;
+    return t;
+}
+// p turned about c by angle a.
+inline tagDVT2D turnAbout(const tagDVT2D& p, const tagDVT2D& c, double a) {
+    const double s = std::sin(a), k = std::cos(a);
+    const tagDVT2D v = sub(p, c);
+    return {c.x + v.x * k - v.y * s, c.y + v.x * s + v.y * k};
+}
+// Where a point m of a circle about c meets the arc running counter-clockwise from angle a0
+// over span: true when m lies on the arc; otherwise the arc end reached by the shorter way
+// along the circle into end, and cw set when that way is clockwise.
+inline bool arcReach(const tagDVT2D& c, double r, double a0, double span, const tagDVT2D& m, tagDVT2D* end,
+                     bool* cw) {
+    const double two = 2 * 3.14159265358979323846;
+    auto norm = [two](double t) {
+        t = std::fmod(t, two);
+        return t < 0 ? t + two : t;
+    };
+    const double am = std::atan2(m.y - c.y, m.x - c.x);
+    if (norm(am - a0) <= span + 1e-12) return true;
+    const double toStart = norm(a0 - am);        // counter-clockwise to the start
+    const double toEnd = norm(am - (a0 + span)); // clockwise to the end
+    const double a = toStart <= toEnd ? a0 : a0 + span;
+    *cw = toStart > toEnd;
+    *end = {c.x + r * std::cos(a), c.y + r * std::sin(a)};
+    return false;
+}
 // The point at distance t from a towards b (a when they coincide).
 inline tagDVT2D dimTowards(const tagDVT2D& a, const tagDVT2D& b, double t) {
     const double l = dist(a, b);

@@ -8,6 +8,7 @@
 #include "db/text/dim_env.h"
 #include "db/text/dim_geo.h"
 #include "db/text/diml.h"
+#include "db/text/dims.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +37,10 @@ DimLnLens lnLens(CZlDim& d, double s) {
         const _CZlDiml& r = static_cast<CZlDiml&>(d).m_diml;
         l = {r.dimDistance * s, r.overshoot * s, r.span * s, r.termLengthStart, r.termLengthEnd};
     }
-    // The half dimension keeps no record yet: its lengths are 0.
+    if (d.ckType() == 20) {
+        const _CZlDims& r = static_cast<CZlDims&>(d).m_dims;
+        l = {r.dimDistance * s, r.overshoot * s, r.span * s, r.termLength, r.termLength};
+    }
     return l;
 }
 
@@ -55,6 +59,73 @@ double CZlDim::s_ckTermExtent(int kind, double t) {
     default:
         return 0.0;
     }
+}
+
+bool CZlDim::s_ckClipSegBox(tagDVT2D a, tagDVT2D b, double xmin, double ymin, double xmax, double ymax, tagDVT2D* c0,
+                            tagDVT2D* c1) {
+    auto code = [&](const tagDVT2D& p) {
+        int c = 0;
+        if (p.x < xmin) c |= 1;
+        else if (p.x > xmax) c |= 2;
+        if (p.y < ymin) c |= 4;
+        else if (p.y > ymax) c |= 8;
+        return c;
+    };
+    int ca = code(a), cb = code(b);
+    for (int guard = 0; guard < 8; ++guard) {
+        if (!(ca | cb)) {
+            *c0 = a;
+            *c1 = b;
+            return true;
+        }
+        if (ca & cb) return false;
+        const int co = ca ? ca : cb;
+        tagDVT2D p;
+        if (co & 8) p = {a.x + (b.x - a.x) * (ymax - a.y) / (b.y - a.y), ymax};
+        else if (co & 4) p = {a.x + (b.x - a.x) * (ymin - a.y) / (b.y - a.y), ymin};
+        else if (co & 2) p = {xmax, a.y + (b.y - a.y) * (xmax - a.x) / (b.x - a.x)};
+        else p = {xmin, a.y + (b.y - a.y) * (xmin - a.x) / (b.x - a.x)};
+        if (co == ca) {
+            a = p;
+            ca = code(a);
+        } else {
+            b = p;
+            cb = code(b);
+        }
+    }
+    return false;
+}
+
+void CZlDim::s_ckDimLineGap(int m, bool inside, const tagDVT2D& ea, const tagDVT2D& eb, const tagDVT2D& mm,
+                            double w, double h, double s, double o, tagDVT2D* e0, tagDVT2D* e1) {
+    *e0 = *e1 = mm;
+    if (inside) {
+        const double L = dist(ea, eb);
+        const double B = w + 3 * s;
+        const bool horizontal = std::fabs(eb.y - ea.y) < kDimTol;
+        if (m == 0 || (m == 3 && horizontal)) return;
+        if (m == 1) {
+            if (w < kDimTol) return;
+            if (L > B) {
+                *e0 = add(mm, mul(sub(ea, mm), B / L));
+                *e1 = add(mm, mul(sub(eb, mm), B / L));
+            } else {
+                *e0 = ea;
+                *e1 = eb;
+            }
+            return;
+        }
+        if (m == 2 || m == 3) {
+            if (w < kDimTol || h < kDimTol) return;
+            tagDVT2D c0, c1;
+            if (!s_ckClipSegBox(ea, eb, mm.x - w / 2, mm.y - h / 2, mm.x + w / 2, mm.y + h / 2, &c0, &c1)) return;
+            *e0 = dist(c0, ea) >= 1.0 ? dimTowards(c0, ea, 2.0) : ea;
+            *e1 = dist(c1, eb) >= 1.0 ? dimTowards(c1, eb, 2.0) : eb;
+        }
+        return;
+    }
+    *e0 = add(ea, mul(dimUnit(sub(ea, eb)), o));
+    *e1 = add(eb, mul(dimUnit(sub(eb, ea)), o));
 }
 
 void CZlDim::ckCalDimlSpan(int, int, tagDVT2D*, const tagDVT2D*, double*, double*, double*, const double*) {}
@@ -186,6 +257,7 @@ double CZlDim::_ckCalDimLnSideLen(CZlBase* base, double L, const tagDVT2D& v, do
     const double s = dimenv::plotScale(base);
     double t0 = 0.0;
     if (ckType() == 12) t0 = static_cast<CZlDiml*>(this)->m_diml.termLengthStart * s;
+    else if (ckType() == 20) t0 = static_cast<CZlDims*>(this)->m_dims.termLength * s;
     const double m = s_ckTermExtent(m_dimAttr.m_byTermStart, t0) +
                      s_ckTermExtent(lnHalf(_ckLinKind()) ? m_dimAttr.m_byTermStart : m_dimAttr.m_byTermEnd, t0);
     switch (dimenv::modeStd(base)) {
@@ -299,6 +371,7 @@ int CZlDim::_ckCalDimLnRunTextRefOffset(CZlBase* base, const tagDVT2D* p, const 
     if (dimenv::modeRun(base) == 0) {
         double t1 = 0.0;
         if (ckType() == 12) t1 = static_cast<CZlDiml*>(this)->m_diml.termLengthEnd;
+        else if (ckType() == 20) t1 = static_cast<CZlDims*>(this)->m_dims.termLength;
         const int kEnd = m_dimAttr.m_byTermEnd;
         const double l = (kEnd >= 1 && kEnd <= 4) ? s_ckTermExtent(kEnd, t1 * s) : 0.0;
         const double G = dist(p[3], p[2]);

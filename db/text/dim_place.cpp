@@ -11,11 +11,14 @@
 #include "db/geom/reg2d.h"
 #include "db/text/dim_env.h"
 #include "db/text/dim_geo.h"
+#include "db/text/dima.h"
 #include "db/text/diml.h"
+#include "db/text/dims.h"
 #include "db/text/text_measure.h"
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 using namespace dimgeo;
@@ -276,8 +279,16 @@ int CZlDim::ckGetDimnLlin(CZlBase* base, const tagDVT2D* p, tagDVT2D* out, int* 
         return *out = p[8], 1;
     } else if (placeIn(kind, {8, 9, 15})) {
         if (mode < 2) return *out = p[9], 1;
-        // The angle dimension keeps the points its parallel leader needs.
-        if (mode == 4 || mode == 5) return 1;
+        if (mode == 4 || mode == 5) {
+            // The text sits at the leader point P10, measured from the arc's middle P9.
+            if (ckType() != 13 && ckType() != 19) return 1;
+            tagDVT2D n{-f.m_vtDir.y, f.m_vtDir.x};
+            if (f.m_vtDir.x < 0 || (std::fabs(f.m_vtDir.x) < kDimTol && n.x > 0)) n = mul(n, -1.0);
+            const tagDVT2D* a = static_cast<CZlDima*>(this)->m_dima.pts;
+            f.m_dRefOffX = n.x * e + (a[10].x - a[9].x) / s;
+            f.m_dRefOffY = n.y * e + (a[10].y - a[9].y) / s;
+            return 1;
+        }
         bi = 9, di = 11;
     } else if (placeIn(kind, {10, 11, 12, 13, 20})) {
         if (mode < 2) return *out = p[2], 1;
@@ -294,7 +305,12 @@ int CZlDim::ckGetDimnLlin(CZlBase* base, const tagDVT2D* p, tagDVT2D* out, int* 
         return 0;
     }
     const tagDVT2D B = p[bi];
-    const tagDVT2D D = di == 13 ? static_cast<CZlDiml*>(this)->m_diml.leaderDir : p[di];
+    // Point 13 of the linear layout, point 4 of the radius family's and point 11 of the angle
+    // layout are the record's leader direction, kept after the point array.
+    const tagDVT2D* ld = _ckDimbdrLeaderDir();
+    const tagDVT2D D = di == 13 ? static_cast<CZlDiml*>(this)->m_diml.leaderDir
+                       : (ld && (di == 4 || di == 11)) ? *ld
+                                                       : p[di];
     const tagDVT2D ref{f.m_dRefOffX, f.m_dRefOffY};
     tagDVT2D P = B;
     if (mode == 2) {
@@ -389,8 +405,21 @@ int CZlDim::s_ckIsNeedOutTerm(CZlBase* base, CZlDim* d, double scale, int force)
         avail = dist(r.pts[4], r.pts[5]);
         allowance = 2 * std::max(allow(d->m_dimAttr.m_byTermStart, r.termLengthStart),
                                  allow(d->m_dimAttr.m_byTermEnd, r.termLengthEnd));
+    } else if (placeIn(kind, {5, 18})) {
+        if (d->ckType() != 20) return 0;
+        const _CZlDims& r = static_cast<CZlDims*>(d)->m_dims;
+        avail = dist(r.pts[4], r.pts[8]);
+        allowance = allow(d->m_dimAttr.m_byTermStart, r.termLength);
+    } else if (placeIn(kind, {8, 9, 15})) {
+        if (d->ckType() != 13 && d->ckType() != 19) return 0;
+        const _CZlDima& r = static_cast<CZlDima*>(d)->m_dima;
+        const tagDVT2D* p = r.pts;
+        double sweep = ccwAngle(p[0], p[3], p[4]);
+        if (same(p[3], p[4])) sweep = 2 * std::numbers::pi;
+        avail = dist(p[3], p[0]) * sweep;
+        allowance = 2 * std::max(allow(d->m_dimAttr.m_byTermStart, r.termLengthStart),
+                                 allow(d->m_dimAttr.m_byTermEnd, r.termLengthEnd));
     } else {
-        // The half and arc kinds measure their own lines; they are not built yet.
         return 0;
     }
     const double w = dist(d->m_textBox[0], d->m_textBox[1]);

@@ -35,42 +35,6 @@ bool dimlZero(const tagDVT2D& v) {
     return v.x == 0.0 && v.y == 0.0;
 }
 
-// Cohen-Sutherland clipping of a-b to the box; false when nothing is inside.
-bool dimlClipBox(tagDVT2D a, tagDVT2D b, double xmin, double ymin, double xmax, double ymax, tagDVT2D* c0,
-               tagDVT2D* c1) {
-    auto code = [&](const tagDVT2D& p) {
-        int c = 0;
-        if (p.x < xmin) c |= 1;
-        else if (p.x > xmax) c |= 2;
-        if (p.y < ymin) c |= 4;
-        else if (p.y > ymax) c |= 8;
-        return c;
-    };
-    int ca = code(a), cb = code(b);
-    for (int guard = 0; guard < 8; ++guard) {
-        if (!(ca | cb)) {
-            *c0 = a;
-            *c1 = b;
-            return true;
-        }
-        if (ca & cb) return false;
-        const int co = ca ? ca : cb;
-        tagDVT2D p;
-        if (co & 8) p = {a.x + (b.x - a.x) * (ymax - a.y) / (b.y - a.y), ymax};
-        else if (co & 4) p = {a.x + (b.x - a.x) * (ymin - a.y) / (b.y - a.y), ymin};
-        else if (co & 2) p = {xmax, a.y + (b.y - a.y) * (xmax - a.x) / (b.x - a.x)};
-        else p = {xmin, a.y + (b.y - a.y) * (xmin - a.x) / (b.x - a.x)};
-        if (co == ca) {
-            a = p;
-            ca = code(a);
-        } else {
-            b = p;
-            cb = code(b);
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- record image
@@ -268,9 +232,7 @@ void CZlDiml::ckGetDimentionVt(int m, const tagDVT2D& mm, double a, double w, do
                                tagDVT2D* e1) const {
     const tagDVT2D* p = m_diml.pts;
     const tagDVT2D ea = p[4], eb = p[5];
-    const double L = dist(ea, eb);
     const double o = s * m_diml.shaftLength;
-    const double B = w + 3 * s;
     const int kind = _ckLinKind();
     *e0 = *e1 = mm;
     if (dimlRun(kind) && m == 0) {
@@ -278,32 +240,7 @@ void CZlDiml::ckGetDimentionVt(int m, const tagDVT2D& mm, double a, double w, do
         *e0 = add(eb, mul(dimUnit(sub(ea, eb)), back));
         return;
     }
-    if (m_dimAttr.kmDimA_dir()) {
-        const bool horizontal = std::fabs(eb.y - ea.y) < kDimTol;
-        if (m == 0 || (m == 3 && horizontal)) return;
-        if (m == 1) {
-            if (w < kDimTol) return;
-            if (L > B) {
-                *e0 = add(mm, mul(sub(ea, mm), B / L));
-                *e1 = add(mm, mul(sub(eb, mm), B / L));
-            } else {
-                *e0 = ea;
-                *e1 = eb;
-            }
-            return;
-        }
-        if (m == 2 || m == 3) {
-            if (w < kDimTol) return;
-            if (w < kDimTol || h < kDimTol) return;
-            tagDVT2D c0, c1;
-            if (!dimlClipBox(ea, eb, mm.x - w / 2, mm.y - h / 2, mm.x + w / 2, mm.y + h / 2, &c0, &c1)) return;
-            *e0 = dist(c0, ea) >= 1.0 ? dimTowards(c0, ea, 2.0) : ea;
-            *e1 = dist(c1, eb) >= 1.0 ? dimTowards(c1, eb, 2.0) : eb;
-        }
-        return;
-    }
-    *e0 = add(ea, mul(dimUnit(sub(ea, eb)), o));
-    *e1 = add(eb, mul(dimUnit(sub(eb, ea)), o));
+    s_ckDimLineGap(m, m_dimAttr.kmDimA_dir() != 0, ea, eb, mm, w, h, s, o, e0, e1);
 }
 
 CZlSubGrp* CZlDiml::ckCalcDrawFig(CZlEntGrp* grp) {
