@@ -14,7 +14,7 @@ using figuretest::FigureTest;
 using figuretest::Segment;
 using figuretest::dist;
 
-constexpr double kPi = 3.14159265358979323846;
+using curvetest::kPi;
 
 class RectTest : public FigureTest {
 protected:
