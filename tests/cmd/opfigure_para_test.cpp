@@ -114,8 +114,12 @@ TEST_F(ParaTest, WidthsAndOptionsAtTheEnd) {
         const int before = entityCount();
         auto* op = startPara();
         ASSERT_NE(op, nullptr);
-        if (!c.total.isEmpty()) ASSERT_TRUE(typeBar(150, c.total));
-        if (!c.width.isEmpty()) ASSERT_TRUE(typeBar(151, c.width));
+        if (!c.total.isEmpty()) {
+            ASSERT_TRUE(typeBar(150, c.total));
+        }
+        if (!c.width.isEmpty()) {
+            ASSERT_TRUE(typeBar(151, c.width));
+        }
         for (int v : c.toggles) op->ckSetCmdValue(v, 0, 0);
         clickAll(L);
         EXPECT_EQ(entityCount(), before);

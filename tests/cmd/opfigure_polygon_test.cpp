@@ -80,7 +80,9 @@ TEST_F(PolygonTest, InscribedAndCircumscribedSquares) {
             EXPECT_NEAR(dist(corners[i], {0, 0}), c.cornerRadius, 1e-9);
             EXPECT_NEAR(polyDegrees({0, 0}, corners[i]), angles[i], 1e-9);
             // Circumscribed: every side touches the circle of radius 10.
-            if (c.cornerRadius > 10.0) EXPECT_NEAR(polyLineDistance({0, 0}, lines[i]), 10.0, 1e-9);
+            if (c.cornerRadius > 10.0) {
+                EXPECT_NEAR(polyLineDistance({0, 0}, lines[i]), 10.0, 1e-9);
+            }
         }
         EXPECT_EQ(op->ckGetPoint(), 0);
         undo();

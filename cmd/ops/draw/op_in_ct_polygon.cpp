@@ -7,6 +7,7 @@
 #include "cmd/ops/core/op_msg_map.h"
 #include "cmd/ops/core/rbar_exchange.h"
 #include "cmd/ops/draw/op_in_circle.h"
+#include "cmd/ops/draw/op_in_rect.h"
 #include "db/core/base.h"
 #include "db/core/circ.h"
 #include "db/core/ent_grp.h"
@@ -196,15 +197,9 @@ int CKOpInCtPolygon::ckCalcPolygon() {
 BOOL CKOpInCtPolygon::ckMakePolygon() {
     CZlEntGrp* grp = ckThisEntGrp();
     if (!m_bCornersValid || !grp || !m_pBase || int(m_aCorner.size()) != m_nCorners + 1) return 0;
-    const int first = grp->ckGetEntCn();
-    m_pBase->ckOnCmdBegin(1, 0, nullptr);
-    for (int i = 0; i < m_nCorners; ++i) {
-        m_line.vs() = m_aCorner[size_t(i)];
-        m_line.ve() = m_aCorner[size_t(i) + 1];
-        auto* copy = static_cast<CZlEnt*>(m_line.ckDup(grp));
-        m_navi.ckAddTouchEnt(grp->ckInc(copy, 0, 0, nullptr));
-    }
-    m_pBase->ckOnCmdEnd(1, nullptr);
+    std::vector<LineEnds> sides;
+    for (size_t i = 0; i + 1 < m_aCorner.size(); ++i) sides.push_back({m_aCorner[i], m_aCorner[i + 1]});
+    const int first = ckAppendLines(this, m_line, sides);
     ckSetModifiedFlag(1);
     ckUpdateViewsHint16(first, grp->ckGetEntCn() - 1, 1);
     ckRedrawOpe(0);
@@ -286,11 +281,7 @@ BOOL CKOpInCtPolygon::ckGetOpeReg2D(CKDReg2D& region) {
 
 // ---- option changes ----
 
-void CKOpInCtPolygon::ckRepaint() {
-    _CZlHintRegs regs;
-    ckAddOpeRegs(regs, 0);
-    ckUpdateOpeDraw(&regs);
-}
+void CKOpInCtPolygon::ckRepaint() { ckUpdateOpeDraw(nullptr); }
 
 void CKOpInCtPolygon::ckMakeAndRestart() {
     ckMakePolygon();
@@ -402,13 +393,17 @@ void CKOpInCtPolygon::ckWriteSizeCheck() {
     ckExCheck(this, 0, kPolyItemSize, on);
 }
 
-BOOL CKOpInCtPolygon::ckReadSize(double& value) {
-    if (m_nSizeMode == 2) {
-        value = m_dSide;
-        return ckExLength(this, 1, kPolyItemSize, value);
-    }
-    value = m_dRadius;
-    return m_nSizeMode == 1 ? ckExDiameter(this, 1, kPolyItemSize, value) : ckExLength2(this, 1, kPolyItemSize, value);
+std::optional<double> CKOpInCtPolygon::ckReadSize() {
+    double value = m_nSizeMode == 2 ? m_dSide : m_dRadius;
+    BOOL read = 0;
+    if (m_nSizeMode == 2)
+        read = ckExLength(this, 1, kPolyItemSize, value);
+    else if (m_nSizeMode == 1)
+        read = ckExDiameter(this, 1, kPolyItemSize, value);
+    else
+        read = ckExLength2(this, 1, kPolyItemSize, value);
+    if (!read) return std::nullopt;
+    return value;
 }
 
 void CKOpInCtPolygon::OnBarSizeMode() {
@@ -434,26 +429,30 @@ void CKOpInCtPolygon::OnBarCorners() {
     ckSetFocusCtrl(kPolyItemSize, 0);
 }
 
+// The size read through the bar's exchange makes GCC suspect the point buffer of holding its
+// address (a false -Wdangling-pointer); the value is passed on by copy.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
 void CKOpInCtPolygon::OnBarSize() {
-    double value = 0.0;
-    if (!ckReadSize(value)) return;
+    const std::optional<double> value = ckReadSize();
+    if (!value) return;
     if (m_nSizeMode == 2)
-        ckSetSideFix(1, value);
+        ckSetSideFix(1, *value);
     else
-        ckSetRadiusFix(1, value);
+        ckSetRadiusFix(1, *value);
     ckWriteSizeCheck();
     ckSetFocusCtrl(kPolyItemTilt, 0);
 }
+#pragma GCC diagnostic pop
 
 void CKOpInCtPolygon::OnBarSizeFix() {
     BOOL checked = 0;
     if (!ckExCheck(this, 1, kPolyItemSize, checked)) return;
-    double value = 0.0;
-    const BOOL readable = checked && ckReadSize(value);
+    const std::optional<double> value = checked ? ckReadSize() : std::nullopt;
     if (m_nSizeMode == 2)
-        ckSetSideFix(readable, readable ? value : 0.0);
+        ckSetSideFix(value.has_value(), value.value_or(0.0));
     else
-        ckSetRadiusFix(readable, readable ? value : 0.0);
+        ckSetRadiusFix(value.has_value(), value.value_or(0.0));
     ckWriteSizeCheck();
 }
 

@@ -6,6 +6,7 @@
 #include "cmd/ops/core/operate.h"
 #include "db/core/line.h"
 
+#include <optional>
 #include <vector>
 
 // The corners of a regular polygon of n corners about centre, at radius r from it, starting
@@ -87,6 +88,6 @@ private:
     void ckMakeAndRestart();
     void ckRepaint();
     // Reads the size box in the current mode (a diameter read as a radius).
-    BOOL ckReadSize(double& value);
+    std::optional<double> ckReadSize();
     void ckWriteSizeCheck();
 };

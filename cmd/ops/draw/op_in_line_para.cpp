@@ -6,6 +6,7 @@
 #include "cmd/ops/core/cmd_pack.h"
 #include "cmd/ops/core/op_msg_map.h"
 #include "cmd/ops/core/rbar_exchange.h"
+#include "cmd/ops/draw/op_in_rect.h"
 #include "cmd/pages/prop_sheet.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
@@ -285,30 +286,24 @@ void CKOpInLinePara::ckOnMovePoint(UINT flags) {
     ckBuildOffsets(true, false);
 }
 
-void CKOpInLinePara::ckAddLine(CZlEntGrp* grp, const tagDVT2D& a, const tagDVT2D& b) {
-    m_line.vs() = a;
-    m_line.ve() = b;
-    auto* copy = static_cast<CZlEnt*>(m_line.ckDup(grp));
-    m_navi.ckAddTouchEnt(grp->ckInc(copy, 0, 0, nullptr));
-}
-
 void CKOpInLinePara::ckOnInputTermpoint(int arg) {
     (void)arg;
     ckRedrawOpe(0);
     CZlEntGrp* grp = ckThisEntGrp();
     if (grp && m_pBase && ckIsEnableTermpoint() && ckBuildOffsets(false, true)) {
-        const int n = m_nOffset;
-        const int first = grp->ckGetEntCn();
-        m_pBase->ckOnCmdBegin(1, 0, nullptr);
-        if (m_bCenterLine)
-            for (int i = 0; i + 1 < n; ++i) ckAddLine(grp, m_aBuilt[size_t(i)], m_aBuilt[size_t(i) + 1]);
-        for (int i = 0; i + 1 < n; ++i) ckAddLine(grp, m_aOffset1[size_t(i)], m_aOffset1[size_t(i) + 1]);
-        for (int i = 0; i + 1 < n; ++i) ckAddLine(grp, m_aOffset2[size_t(i)], m_aOffset2[size_t(i) + 1]);
+        const size_t n = size_t(m_nOffset);
+        std::vector<LineEnds> lines;
+        const auto chain = [&](const std::vector<tagDVT2D>& pts) {
+            for (size_t i = 0; i + 1 < n; ++i) lines.push_back({pts[i], pts[i + 1]});
+        };
+        if (m_bCenterLine) chain(m_aBuilt);
+        chain(m_aOffset1);
+        chain(m_aOffset2);
         if (m_bEndCaps && !m_bClosed) {
-            ckAddLine(grp, m_aOffset1[0], m_aOffset2[0]);
-            ckAddLine(grp, m_aOffset1[size_t(n - 1)], m_aOffset2[size_t(n - 1)]);
+            lines.push_back({m_aOffset1[0], m_aOffset2[0]});
+            lines.push_back({m_aOffset1[n - 1], m_aOffset2[n - 1]});
         }
-        m_pBase->ckOnCmdEnd(1, nullptr);
+        const int first = ckAppendLines(this, m_line, lines);
         ckSetModifiedFlag(1);
         ckUpdateViewsHint16(first, grp->ckGetEntCn() - 1, 0);
         m_nVertex = 0;

@@ -79,6 +79,4 @@ protected:
 private:
     tagDVT2D& bp(int i) { return m_pvtPoint[i]; }
     void ckRepaint();
-    // Appends a line a-b as a duplicate of the work line; its index joins the touched ones.
-    void ckAddLine(CZlEntGrp* grp, const tagDVT2D& a, const tagDVT2D& b);
 };

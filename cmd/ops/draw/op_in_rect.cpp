@@ -76,6 +76,22 @@ const CKOpMakerRegistration kRegInRect("CKOpInRect", [](const std::vector<int>&)
 
 } // namespace
 
+int ckAppendLines(CKOperate* op, CZlLine& work, const std::vector<LineEnds>& lines) {
+    CZlEntGrp* grp = op ? op->ckThisEntGrp() : nullptr;
+    CZlBase* base = op ? op->ckGetBase() : nullptr;
+    if (!grp || !base || lines.empty()) return -1;
+    const int first = grp->ckGetEntCn();
+    base->ckOnCmdBegin(1, 0, nullptr);
+    for (const LineEnds& ends : lines) {
+        work.vs() = ends[0];
+        work.ve() = ends[1];
+        auto* copy = static_cast<CZlEnt*>(work.ckDup(grp));
+        op->m_navi.ckAddTouchEnt(grp->ckInc(copy, 0, 0, nullptr));
+    }
+    base->ckOnCmdEnd(1, nullptr);
+    return first;
+}
+
 CKOpInRect::CKOpInRect() { ckSetOverlayMode(1); }
 
 CKOpInRect::~CKOpInRect() = default;
@@ -237,15 +253,9 @@ BOOL CKOpInRect::ckMakeRect() {
     if (std::fabs(m_vtCorner[0].x - m_vtCorner[2].x) < kRectZero &&
         std::fabs(m_vtCorner[0].y - m_vtCorner[2].y) < kRectZero)
         return 0;
-    const int first = grp->ckGetEntCn();
-    m_pBase->ckOnCmdBegin(1, 0, nullptr);
-    for (int i = 0; i < 4; ++i) {
-        m_line.vs() = m_vtCorner[i];
-        m_line.ve() = m_vtCorner[(i + 1) % 4];
-        auto* copy = static_cast<CZlEnt*>(m_line.ckDup(grp));
-        m_navi.ckAddTouchEnt(grp->ckInc(copy, 0, 0, nullptr));
-    }
-    m_pBase->ckOnCmdEnd(1, nullptr);
+    std::vector<LineEnds> sides;
+    for (int i = 0; i < 4; ++i) sides.push_back({m_vtCorner[i], m_vtCorner[(i + 1) % 4]});
+    const int first = ckAppendLines(this, m_line, sides);
     ckSetModifiedFlag(1);
     ckUpdateViewsHint16(first, grp->ckGetEntCn() - 1, 1);
     return 1;

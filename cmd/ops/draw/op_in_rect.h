@@ -6,6 +6,16 @@
 #include "cmd/ops/core/operate.h"
 #include "db/core/line.h"
 
+#include <array>
+#include <vector>
+
+using LineEnds = std::array<tagDVT2D, 2>;
+
+// Appends a duplicate of work for each pair of ends to the operation's current group in one
+// add-entities undo step; each new index joins the touched entities of the navigation. The
+// index of the first, or -1 when nothing was added.
+int ckAppendLines(CKOperate* op, CZlLine& work, const std::vector<LineEnds>& lines);
+
 class CKOpInRect : public CKOperate {
 public:
     CKOpInRect();
