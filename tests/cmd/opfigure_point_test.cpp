@@ -64,8 +64,13 @@ protected:
         if (!op) return nullptr;
         EXPECT_TRUE(typeBar(31, QString::number(count)));
         EXPECT_TRUE(typeBar(167, QString::number(pitch)));
-        op->ckSetCmdValue(116 + placeMode, 0, 0);
-        spin(0);
+        // The place mode from the button's menu (value commands 116 and 117 in one test).
+        if (placeMode == 1 && id == 1161) {
+            op->ckSetCmdValue(117, 0, 0);
+            spin(0);
+        } else {
+            EXPECT_TRUE(pickFromButton(61, placeMode));
+        }
         EXPECT_EQ(op->m_nDivision, count);
         EXPECT_EQ(op->m_dPitch, pitch);
         EXPECT_EQ(op->m_nPlaceMode, placeMode);

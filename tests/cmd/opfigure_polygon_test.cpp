@@ -111,8 +111,7 @@ TEST_F(PolygonTest, FixedSideAndTiltMakeAHexagonFromOneClick) {
     auto* op = startRow<CKOpInCtPolygon>(1097);
     ASSERT_NE(op, nullptr);
     ASSERT_TRUE(typeBar(31, "6"));
-    op->ckSetCmdValue(102, 0, 0);
-    spin(0);
+    ASSERT_TRUE(pickFromButton(46, 2));
     EXPECT_EQ(op->m_nSizeMode, 2);
     ASSERT_TRUE(typeBar(164, "20"));
     ASSERT_TRUE(typeBar(174, "0"));
@@ -175,8 +174,7 @@ TEST_F(PolygonTest, SizeModeChangeRestartsAndReleasesTheSizeSwitches) {
     EXPECT_TRUE(op->m_bRadiusFix);
     clickAt({0, 0});
     EXPECT_EQ(op->ckGetPoint(), 2);
-    op->ckSetCmdValue(102, 0, 0);
-    spin(0);
+    ASSERT_TRUE(pickFromButton(46, 2));
     EXPECT_EQ(op->m_nSizeMode, 2);
     EXPECT_EQ(op->ckGetPoint(), 0);
     EXPECT_FALSE(op->m_bRadiusFix);

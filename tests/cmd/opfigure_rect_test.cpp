@@ -126,9 +126,13 @@ TEST_F(RectTest, FixedSizeAndAngleWithOneClickAtEachReference) {
     const tagDVT2D u{std::cos(a), std::sin(a)}, n{-u.y, u.x};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.pos);
-        // Value commands 160-168 choose the reference position.
-        op->ckSetCmdValue(160 + r.pos, 0, 0);
-        spin(0);
+        // Odd positions from the button's menu, even ones by value commands 160-168.
+        if (r.pos % 2) {
+            ASSERT_TRUE(pickFromButton(61, r.pos));
+        } else {
+            op->ckSetCmdValue(160 + r.pos, 0, 0);
+            spin(0);
+        }
         EXPECT_EQ(op->m_nBasePos, r.pos);
         const int before = entityCount();
         const tagDVT2D P{10, 5};
