@@ -126,8 +126,8 @@ TEST_F(RectTest, FixedSizeAndAngleWithOneClickAtEachReference) {
     const tagDVT2D u{std::cos(a), std::sin(a)}, n{-u.y, u.x};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.pos);
-        // Odd positions from the button's menu, even ones by value commands 160-168.
-        if (r.pos % 2) {
+        // One position from the button's menu, the others by value commands 160-168.
+        if (r.pos == 1) {
             ASSERT_TRUE(pickFromButton(61, r.pos));
         } else {
             op->ckSetCmdValue(160 + r.pos, 0, 0);
