@@ -127,6 +127,20 @@ QMenu* ckLoadMenu(UINT resourceId, BOOL modeller) {
             if (QAction* a = actions->Action(1906, QStringLiteral("終了/自由曲線(&E)"))) end->addAction(a);
         break;
     }
+    case IDR_OPE_POINT: {
+        QMenu* popup = bar->addMenu(QStringLiteral("点(&P)"));
+        if (auto* actions = tvui::CKCmdActions::instance()) {
+            if (QAction* a = actions->Action(1161, QStringLiteral("任意点(&F)"))) popup->addAction(a);
+            if (QAction* a = actions->Action(1162, QStringLiteral("要素上点(&D)"))) popup->addAction(a);
+        }
+        break;
+    }
+    case IDR_OPE_END_PARA: {
+        QMenu* end = bar->addMenu(QStringLiteral("PopupLineParaEnd"));
+        if (auto* actions = tvui::CKCmdActions::instance())
+            if (QAction* a = actions->Action(1914, QStringLiteral("終了/平行線(&E)"))) end->addAction(a);
+        break;
+    }
     case IDR_OPE_LINE: {
         QMenu* line = bar->addMenu(QStringLiteral("直線(&G)"));
         for (UINT id : {1091u, 1092u}) addCommand(line, id);

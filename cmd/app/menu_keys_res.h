@@ -27,6 +27,9 @@ inline constexpr UINT IDR_OPE_OVAL = 461;
 inline constexpr UINT IDR_OPE_EARC = 457;
 inline constexpr UINT IDR_OPE_DRAW = 473;
 inline constexpr UINT IDR_OPE_END_BSPL = 404;
+// The point commands' popup menu and the parallel-line command's end menu (command 1914).
+inline constexpr UINT IDR_OPE_POINT = 474;
+inline constexpr UINT IDR_OPE_END_PARA = 412;
 // The first entry of the recent-file list in the file menu.
 inline constexpr UINT ID_FILE_MRU_FILE1 = 57616;
 

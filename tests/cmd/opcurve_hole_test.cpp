@@ -21,26 +21,6 @@ using curvetest::CurveTest;
 class HoleTest : public CurveTest {
 protected:
     CZlHole* holeAt(int i) const { return dynamic_cast<CZlHole*>(entity(i)); }
-    // Chooses entry k (separators not counted) of a bar button's menu with the pointer, as a
-    // person does: the menu is answered by the popup hook. false when no menu was shown.
-    bool pickFromButton(int id, int k) {
-        QWidget* w = ctrl(id);
-        if (!w) return false;
-        int shown = 0;
-        const plat::PopupMenuHandler old = plat::setPopupMenuHandler([&](const plat::PopupMenuRequest& r) -> UINT {
-            ++shown;
-            int n = 0;
-            for (QAction* a : static_cast<QMenu*>(r.menu)->actions()) {
-                if (a->isSeparator()) continue;
-                if (n++ == k) return UINT(tvui::GetDlgCtrlID(a));
-            }
-            return 0;
-        });
-        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() - 3, w->height() / 2));
-        spin(0);
-        plat::setPopupMenuHandler(old);
-        return shown == 1;
-    }
 };
 
 TEST_F(HoleTest, TypedValuesShapeEachSymbol) {

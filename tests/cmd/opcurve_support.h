@@ -11,8 +11,10 @@
 #include "platform/dialogs.h"
 #include "ui/kit/frame_ids.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QTest>
 
@@ -60,6 +62,26 @@ protected:
         return w ? ckbar::text(w) : QString();
     }
     void undo() { command(ID_EDIT_UNDO); }
+    // Chooses entry k (separators not counted) of a bar button's menu with the pointer, as a
+    // person does: the menu is answered by the popup hook. false when no menu was shown.
+    bool pickFromButton(int id, int k) {
+        QWidget* w = ctrl(id);
+        if (!w) return false;
+        int shown = 0;
+        const plat::PopupMenuHandler old = plat::setPopupMenuHandler([&](const plat::PopupMenuRequest& r) -> UINT {
+            ++shown;
+            int n = 0;
+            for (QAction* a : static_cast<QMenu*>(r.menu)->actions()) {
+                if (a->isSeparator()) continue;
+                if (n++ == k) return UINT(tvui::GetDlgCtrlID(a));
+            }
+            return 0;
+        });
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() - 3, w->height() / 2));
+        spin(0);
+        plat::setPopupMenuHandler(old);
+        return shown == 1;
+    }
 };
 
 // Answers the file dialogs with one path while it lives; the requests are kept.

@@ -2,6 +2,7 @@
 
 #include "cmd/app/cmd_table.h"
 #include "cmd/app/doc.h"
+#include "cmd/app/view.h"
 #include "cmd/ops/bars/rbar_item_def.h"
 #include "cmd/ops/core/cmd_pack.h"
 #include "cmd/ops/core/op_msg_map.h"
