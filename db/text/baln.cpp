@@ -460,6 +460,7 @@ int CZlBaln::ckDrawFig(CKDC* dc) {
         if (sub.ckCalCrossVtAr(&seg, xs, 0, 0) > 0 && distBaln(m_vtTip, xs[0]) < L) {
             m_vtLeadEnd = xs[0];
             dc->ckDrawLine(m_vtTip, m_vtLeadEnd, 0);
+            dc->ckExportDrawLine(m_vtTip, m_vtLeadEnd);
             zldraw::ckDrawTermMark(dc, m_byTermKind, m_vtTip, m_vtLeadEnd, m_dTermSize * s);
         }
     }

@@ -137,6 +137,7 @@ int CZlLlin::czSetCtrlVt(CZlEntGrp& grp, tagDVT2D& pt, int index, DWORD flags) {
 int CZlLlin::ckDraw(CKDC* dc) {
     if (!dc || m_pts.empty()) return 1;
     dc->ckDrawPolyline(int(m_pts.size()), m_pts.data());
+    dc->ckExportDrawPolyline(int(m_pts.size()), m_pts.data(), 0);
     if (m_byTermKind != 0 && m_pts.size() >= 2)
         zldraw::ckDrawTermMark(dc, m_byTermKind, m_pts[0], m_pts[1], m_dTermSize * plotScaleLlin(dc->thisDbBase()));
     return 1;

@@ -353,7 +353,10 @@ void CZlLtext::_kDrawTextUnderLines(CKDC* dc, const tagDVT2D& start, const tagDV
     placeSegs(segs, start, centre, f.m_vtDir, {f.m_dRefOffX * s, f.m_dRefOffY * s}, f.m_byPlace);
     int slot = sub ? sub->ckGetCn() : 0;
     for (const ULine& u : segs) {
-        if (dc->thisDC()) dc->ckDrawLine(u.a, u.b, 0);
+        if (dc->thisDC()) {
+            dc->ckDrawLine(u.a, u.b, 0);
+            dc->ckExportDrawLine(u.a, u.b);
+        }
         if (sub && sub->ckStackLine(USHORT(slot), u.a, u.b, 0)) ++slot;
     }
 }
@@ -413,6 +416,7 @@ int CZlLtext::ckDrawFig(CKDC* dc) {
     const double s = plotScale(surfaceBase(dc));
     if (m_byTermKind != 0) zldraw::ckDrawTermMark(dc, m_byTermKind, m_vtTip, m_vtKnee, m_dTermSize * s);
     dc->ckDrawLine(m_vtTip, m_vtKnee, 0);
+    dc->ckExportDrawLine(m_vtTip, m_vtKnee);
     if (!m_str.isEmpty()) {
         _CZlFont f = m_font;
         _kDrawTextUnderLines(dc, m_vtKnee, m_vtKnee, &f, m_str, int(m_str.size()) + 1, nullptr);
