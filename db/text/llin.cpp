@@ -163,7 +163,7 @@ int CZlLlin::ckSelect(const tagDVT2D* pt, int* part, double* dist) {
         sub.ckEmpty();
         sub.ckInit(1);
     }
-    if (!(best <= t * t)) return 0;
+    if (!(best <= t * t)) best = _CKMVar::sm_dMAX;
     if (CZlBase* base = _kGetSelectCZlBase(); base && m_byTermKind != 0 &&
         sub.ckStackTermMark(0, m_byTermKind, m_pts[0], m_pts[1], m_dTermSize * plotScaleLlin(base), 0)) {
         int p = 0;
@@ -173,6 +173,7 @@ int CZlLlin::ckSelect(const tagDVT2D* pt, int* part, double* dist) {
             bestPart = 2;
         }
     }
+    if (!(best <= t * t)) return 0;
     if (part) *part = bestPart;
     if (dist) *dist = best;
     return 1;
