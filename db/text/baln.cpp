@@ -325,22 +325,7 @@ void CZlBaln::ckCalReg2D(CKDReg2D* reg, CZlEntGrp* grp) {
         std::fill(m_vtBox, m_vtBox + 4, m_vtCentre);
     }
     // The extent of the outline as built (turned by the reading direction).
-    const CZlMarkShape sh = shape();
-    const int n = sh.count();
-    CZlSubGrp sub;
-    if (n > 0 && sub.ckInit(n)) {
-        sh.build(&sub, s);
-        CKDReg2D r;
-        r.kPreReg();
-        sub.ckCalReg2D(&r);
-        m_reg.kExpand(r);
-    }
-    if (ckIsClipText() && m_font.m_dClipRatio > 1.0) {
-        tagDVT2D grown[4];
-        std::copy(m_vtBox, m_vtBox + 4, grown);
-        _kGrowTextBox(grown, clipMargin(base));
-        m_reg.kExpand(4, grown);
-    }
+    joinOutlineAndMargin(m_reg, shape(), s, m_vtBox, base);
     if (reg) *reg = m_reg;
     _coValidate();
 }
@@ -479,20 +464,7 @@ int CZlBaln::ckDrawStr(CKDC* dc) {
 int CZlBaln::ckPrintFig(CKDC* dc) { return ckDrawFig(dc); }
 int CZlBaln::ckPrintStr(CKDC* dc) { return ckDrawStr(dc); }
 
-int CZlBaln::ckVGetClipTextBox(CKDC* dc, tagDVT2D* out) {
-    if (!out) return 1;
-    CZlBase* base = surfaceBase(dc);
-    tagDVT2D dir = m_font.m_vtDir;
-    if (dc && dc->IsPrinting()) {
-        double a = 0.0;
-        if (base) base->ckGetPrintAngle(&a);
-        dir = zlTurnDir(dir, -a);
-    } else {
-        ckCalReg2D(nullptr, dc ? dc->thisEntGrp() : nullptr);
-    }
-    clipBoxOf(dc, base, m_vtBox, dir, out);
-    return 1;
-}
+int CZlBaln::ckVGetClipTextBox(CKDC* dc, tagDVT2D* out) { return clipTextBox(dc, m_vtBox, out); }
 
 // ---------------------------------------------------------------- picking
 
@@ -571,13 +543,7 @@ void CZlBaln::ckLoadDef(CZlBase* base, int part) {
     if (part == -1 || part == 0) ckLoadDefAttr(base, 0xFFFF);
     if (!(part == -1 || part == 1)) return;
     _CZlPointrerAttr attr;
-    if (!zlLoadPointerDef(base, m_font, 5, attr)) return;
-    m_dTermSize = attr.m_dTermSize;
-    m_byTermKind = attr.m_byTermKind;
-    m_dSize = attr.m_dSize2;
-    m_dSize2 = attr.m_dSize3;
-    m_byKind = attr.m_byKind2;
-    m_byClip = attr.m_byKind3;
+    if (zlLoadPointerDef(base, m_font, 5, attr)) setPointerAttr(attr);
 }
 
 int CZlBaln::ckGetCZlPointrerAttr(_CZlPointrerAttr* attr) {
@@ -591,23 +557,11 @@ int CZlBaln::ckGetCZlPointrerAttr(_CZlPointrerAttr* attr) {
     return 1;
 }
 
-int CZlBaln::ckChxCZlPointrerAttr(const _CZlPointrerAttr& attr, const _CZlPointerMap& map) {
-    _CZlPointrerAttr now;
-    ckGetCZlPointrerAttr(&now);
-    if (now.ckIsSameChecked(attr, map)) return 0;
-    now.ckTakeChecked(attr, map);
-    m_dTermSize = now.m_dTermSize;
-    m_byTermKind = now.m_byTermKind;
-    m_dSize = now.m_dSize2;
-    m_dSize2 = now.m_dSize3;
-    m_byKind = now.m_byKind2;
-    m_byClip = now.m_byKind3;
-    coInvalidate();
-    return 1;
-}
-
-int CZlBaln::ckIsSameCZlPointrerAttr(const _CZlPointrerAttr& attr, const _CZlPointerMap& map) {
-    _CZlPointrerAttr now;
-    ckGetCZlPointrerAttr(&now);
-    return now.ckIsSameChecked(attr, map);
+void CZlBaln::setPointerAttr(const _CZlPointrerAttr& a) {
+    m_dTermSize = a.m_dTermSize;
+    m_byTermKind = a.m_byTermKind;
+    m_dSize = a.m_dSize2;
+    m_dSize2 = a.m_dSize3;
+    m_byKind = a.m_byKind2;
+    m_byClip = a.m_byKind3;
 }

@@ -95,8 +95,6 @@ public:
     // ---- defaults and leader attributes ----
     void ckLoadDef(CZlBase* base, int part) override;
     int ckGetCZlPointrerAttr(_CZlPointrerAttr* attr) override;
-    int ckChxCZlPointrerAttr(const _CZlPointrerAttr& attr, const _CZlPointerMap& map) override;
-    int ckIsSameCZlPointrerAttr(const _CZlPointrerAttr& attr, const _CZlPointerMap& map) override;
 
     CZlMarkShape shape() const;
 
@@ -111,6 +109,9 @@ public:
     CKDReg2D m_reg{0.0, 0.0, 0.0, 0.0};
     tagDVT2D m_vtBox[4] = {};       // text box
     tagDVT2D m_vtLeadEnd{0.0, 0.0}; // where the drawn leader met the outline, or the centre
+
+protected:
+    void setPointerAttr(const _CZlPointrerAttr& attr) override;
 
 };
 

@@ -478,20 +478,7 @@ int CZlLtext::ckPrintStr(CKDC* dc) {
     return 1;
 }
 
-int CZlLtext::ckVGetClipTextBox(CKDC* dc, tagDVT2D* out) {
-    if (!out) return 1;
-    CZlBase* base = surfaceBase(dc);
-    tagDVT2D dir = m_font.m_vtDir;
-    if (dc && dc->IsPrinting()) {
-        double a = 0.0;
-        if (base) base->ckGetPrintAngle(&a);
-        dir = zlTurnDir(dir, -a);
-    } else {
-        ckCalReg2D(nullptr, dc ? dc->thisEntGrp() : nullptr);
-    }
-    clipBoxOf(dc, base, m_vtBox, dir, out);
-    return 1;
-}
+int CZlLtext::ckVGetClipTextBox(CKDC* dc, tagDVT2D* out) { return clipTextBox(dc, m_vtBox, out); }
 
 // ---------------------------------------------------------------- geometry
 
@@ -703,12 +690,7 @@ void CZlLtext::ckLoadDef(CZlBase* base, int part) {
 
 int CZlLtext::ckGetCZlPointrerAttr(_CZlPointrerAttr* attr) { return zlGetTermAttr(m_dTermSize, m_byTermKind, attr); }
 
-int CZlLtext::ckChxCZlPointrerAttr(const _CZlPointrerAttr& attr, const _CZlPointerMap& map) {
-    if (!zlChxTermAttr(m_dTermSize, m_byTermKind, attr, map)) return 0;
-    coInvalidate();
-    return 1;
-}
-
-int CZlLtext::ckIsSameCZlPointrerAttr(const _CZlPointrerAttr& attr, const _CZlPointerMap& map) {
-    return zlIsSameTermAttr(m_dTermSize, m_byTermKind, attr, map);
+void CZlLtext::setPointerAttr(const _CZlPointrerAttr& a) {
+    m_dTermSize = a.m_dTermSize;
+    m_byTermKind = a.m_byTermKind;
 }

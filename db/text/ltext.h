@@ -79,8 +79,6 @@ public:
     // ---- defaults and leader attributes ----
     void ckLoadDef(CZlBase* base, int part) override;
     int ckGetCZlPointrerAttr(_CZlPointrerAttr* attr) override;
-    int ckChxCZlPointrerAttr(const _CZlPointrerAttr& attr, const _CZlPointerMap& map) override;
-    int ckIsSameCZlPointrerAttr(const _CZlPointrerAttr& attr, const _CZlPointerMap& map) override;
 
     tagDVT2D m_vtTip{0.0, 0.0};  // point 0
     tagDVT2D m_vtKnee{0.0, 0.0}; // point 1: start of the shelf
@@ -92,6 +90,9 @@ public:
     tagDVT2D m_vtBox[4] = {};    // base line start, end, top line end, start
     std::unique_ptr<CZlSubGrp> m_pPrintFig;
     tagDVT2D m_vtPrintTx{0.0, 0.0};
+
+protected:
+    void setPointerAttr(const _CZlPointrerAttr& attr) override;
 
 private:
     // Direction and placement from the shelf.

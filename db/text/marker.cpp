@@ -68,22 +68,7 @@ void CZlMarker::ckCalReg2D(CKDReg2D* reg, CZlEntGrp* grp) {
         m_reg.kExpand(4, m_vtBox);
     else
         std::fill(m_vtBox, m_vtBox + 4, m_vtPos);
-    const CZlMarkShape sh = shape();
-    const int n = sh.count();
-    CZlSubGrp sub;
-    if (n > 0 && sub.ckInit(n)) {
-        sh.build(&sub, s);
-        CKDReg2D r;
-        r.kPreReg();
-        sub.ckCalReg2D(&r);
-        m_reg.kExpand(r);
-    }
-    if (ckIsClipText() && m_font.m_dClipRatio > 1.0) {
-        tagDVT2D grown[4];
-        std::copy(m_vtBox, m_vtBox + 4, grown);
-        _kGrowTextBox(grown, clipMargin(base));
-        m_reg.kExpand(4, grown);
-    }
+    joinOutlineAndMargin(m_reg, shape(), s, m_vtBox, base);
     if (reg) *reg = m_reg;
     _coValidate();
 }
@@ -197,20 +182,7 @@ int CZlMarker::ckDrawStr(CKDC* dc) {
 int CZlMarker::ckPrintFig(CKDC* dc) { return ckDrawFig(dc); }
 int CZlMarker::ckPrintStr(CKDC* dc) { return ckDrawStr(dc); }
 
-int CZlMarker::ckVGetClipTextBox(CKDC* dc, tagDVT2D* out) {
-    if (!out) return 1;
-    CZlBase* base = surfaceBase(dc);
-    tagDVT2D dir = m_font.m_vtDir;
-    if (dc && dc->IsPrinting()) {
-        double a = 0.0;
-        if (base) base->ckGetPrintAngle(&a);
-        dir = zlTurnDir(dir, -a);
-    } else {
-        ckCalReg2D(nullptr, dc ? dc->thisEntGrp() : nullptr);
-    }
-    clipBoxOf(dc, base, m_vtBox, dir, out);
-    return 1;
-}
+int CZlMarker::ckVGetClipTextBox(CKDC* dc, tagDVT2D* out) { return clipTextBox(dc, m_vtBox, out); }
 
 // ---------------------------------------------------------------- picking
 
@@ -265,11 +237,7 @@ void CZlMarker::ckLoadDef(CZlBase* base, int part) {
     if (part == -1 || part == 0) ckLoadDefAttr(base, 0xFFFF);
     if (!(part == -1 || part == 1)) return;
     _CZlPointrerAttr attr;
-    if (!zlLoadPointerDef(base, m_font, 5, attr)) return;
-    m_dSize = attr.m_dSize2;
-    m_dSize2 = attr.m_dSize3;
-    m_byKind = attr.m_byKind2;
-    m_byClip = attr.m_byKind3;
+    if (zlLoadPointerDef(base, m_font, 5, attr)) setPointerAttr(attr);
 }
 
 int CZlMarker::ckGetCZlPointrerAttr(_CZlPointrerAttr* attr) {
@@ -281,21 +249,9 @@ int CZlMarker::ckGetCZlPointrerAttr(_CZlPointrerAttr* attr) {
     return 1;
 }
 
-int CZlMarker::ckChxCZlPointrerAttr(const _CZlPointrerAttr& attr, const _CZlPointerMap& map) {
-    _CZlPointrerAttr now;
-    ckGetCZlPointrerAttr(&now);
-    if (now.ckIsSameChecked(attr, map)) return 0;
-    now.ckTakeChecked(attr, map);
-    m_dSize = now.m_dSize2;
-    m_dSize2 = now.m_dSize3;
-    m_byKind = now.m_byKind2;
-    m_byClip = now.m_byKind3;
-    coInvalidate();
-    return 1;
-}
-
-int CZlMarker::ckIsSameCZlPointrerAttr(const _CZlPointrerAttr& attr, const _CZlPointerMap& map) {
-    _CZlPointrerAttr now;
-    ckGetCZlPointrerAttr(&now);
-    return now.ckIsSameChecked(attr, map);
+void CZlMarker::setPointerAttr(const _CZlPointrerAttr& a) {
+    m_dSize = a.m_dSize2;
+    m_dSize2 = a.m_dSize3;
+    m_byKind = a.m_byKind2;
+    m_byClip = a.m_byKind3;
 }

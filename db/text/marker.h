@@ -58,8 +58,6 @@ public:
     // ---- defaults and leader attributes ----
     void ckLoadDef(CZlBase* base, int part) override;
     int ckGetCZlPointrerAttr(_CZlPointrerAttr* attr) override;
-    int ckChxCZlPointrerAttr(const _CZlPointrerAttr& attr, const _CZlPointerMap& map) override;
-    int ckIsSameCZlPointrerAttr(const _CZlPointrerAttr& attr, const _CZlPointerMap& map) override;
 
     CZlMarkShape shape() const;
 
@@ -70,4 +68,7 @@ public:
     BYTE m_byClip = 0;          // the outline clips the lines beneath it
     CKDReg2D m_reg{0.0, 0.0, 0.0, 0.0};
     tagDVT2D m_vtBox[4] = {};
+
+protected:
+    void setPointerAttr(const _CZlPointrerAttr& attr) override;
 };

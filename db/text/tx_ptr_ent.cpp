@@ -6,7 +6,10 @@
 #include "db/core/env.h"
 #include "db/draw/kdc.h"
 #include "db/select/pick_state.h"
+#include "db/geom/reg2d.h"
+#include "db/geom/sub_grp.h"
 #include "db/text/atext.h"
+#include "db/text/baln.h"
 #include "db/text/ptr_attr.h"
 #include "db/text/text_measure.h"
 
@@ -91,13 +94,59 @@ double CZlTxPtrEnt::clipMargin(CZlBase* base) const {
     return (m_font.m_dClipRatio - 1.0) * m_font.m_dHeight * plotScale(base);
 }
 
-void CZlTxPtrEnt::clipBoxOf(CKDC* dc, CZlBase* base, const tagDVT2D* box4, const tagDVT2D& dir,
-                            tagDVT2D* out) const {
+void CZlTxPtrEnt::setPointerAttr(const _CZlPointrerAttr&) {}
+
+int CZlTxPtrEnt::ckChxCZlPointrerAttr(const _CZlPointrerAttr& attr, const _CZlPointerMap& map) {
+    _CZlPointrerAttr now;
+    if (!ckGetCZlPointrerAttr(&now) || now.ckIsSameChecked(attr, map)) return 0;
+    now.ckTakeChecked(attr, map);
+    setPointerAttr(now);
+    coInvalidate();
+    return 1;
+}
+
+int CZlTxPtrEnt::ckIsSameCZlPointrerAttr(const _CZlPointrerAttr& attr, const _CZlPointerMap& map) {
+    _CZlPointrerAttr now;
+    if (!ckGetCZlPointrerAttr(&now)) return 1;
+    return now.ckIsSameChecked(attr, map);
+}
+
+int CZlTxPtrEnt::clipTextBox(CKDC* dc, const tagDVT2D* box4, tagDVT2D* out) {
+    if (!out) return 1;
+    CZlBase* base = surfaceBase(dc);
+    tagDVT2D dir = m_font.m_vtDir;
+    if (dc && dc->IsPrinting()) {
+        double a = 0.0;
+        if (base) base->ckGetPrintAngle(&a);
+        dir = zlTurnDir(dir, -a);
+    } else {
+        ckCalReg2D(nullptr, dc ? dc->thisEntGrp() : nullptr);
+    }
     if (dc)
         dc->_ckGetClipBox(box4, out, dir, m_font.m_dHeight * plotScale(base));
     else
         std::copy(box4, box4 + 4, out);
     if (m_font.m_dClipRatio != 1.0) _kGrowTextBox(out, clipMargin(base));
+    return 1;
+}
+
+void CZlTxPtrEnt::joinOutlineAndMargin(CKDReg2D& reg, const CZlMarkShape& shape, double scale, const tagDVT2D* box4,
+                                       CZlBase* base) {
+    const int n = shape.count();
+    CZlSubGrp sub;
+    if (n > 0 && sub.ckInit(n)) {
+        shape.build(&sub, scale);
+        CKDReg2D r;
+        r.kPreReg();
+        sub.ckCalReg2D(&r);
+        reg.kExpand(r);
+    }
+    if (ckIsClipText() && m_font.m_dClipRatio > 1.0) {
+        tagDVT2D grown[4];
+        std::copy(box4, box4 + 4, grown);
+        _kGrowTextBox(grown, clipMargin(base));
+        reg.kExpand(4, grown);
+    }
 }
 
 tagDVT2D zlTurnDir(const tagDVT2D& dir, double angle) {

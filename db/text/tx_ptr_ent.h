@@ -8,6 +8,8 @@
 #include "db/text/str_attr.h"
 
 class CKDC;
+class CKDReg2D;
+class _CZlPointerMap;
 
 class _CZlPointrerAttr;
 
@@ -56,6 +58,11 @@ public:
     // The same for the text without the clip rule, on colour 2 and pen 2.
     int ckIsDrawStr(CKDC* dc);
 
+    // Leader attributes through the kind's reader and writer: the checked fields that the
+    // kind holds changed (0 when they are so already), or compared.
+    int ckChxCZlPointrerAttr(const _CZlPointrerAttr& attr, const _CZlPointerMap& map) override;
+    int ckIsSameCZlPointrerAttr(const _CZlPointrerAttr& attr, const _CZlPointerMap& map) override;
+
 protected:
     CZlTxPtrEnt();
     CZlTxPtrEnt(const CZlTxPtrEnt&) = default;
@@ -73,7 +80,14 @@ protected:
     static int leaderNumeric(CZlBase* base);
     // The clip margin (ratio - 1) x height x plot scale.
     double clipMargin(CZlBase* base) const;
-    // The clip window of a text box: the surface's window of the box in the given direction,
-    // grown by the clip margin when the ratio is not exactly 1.
-    void clipBoxOf(CKDC* dc, CZlBase* base, const tagDVT2D* box4, const tagDVT2D& dir, tagDVT2D* out) const;
+    // The kind's leader fields from attr (those it holds).
+    virtual void setPointerAttr(const _CZlPointrerAttr& attr);
+    // The clip window of the text box (a member the layout rewrites): on a printer turned by
+    // minus the print angle, elsewhere after the layout is redone; grown by the clip margin
+    // when the ratio is not exactly 1. 1.
+    int clipTextBox(CKDC* dc, const tagDVT2D* box4, tagDVT2D* out);
+    // Joins the extent of the outline as built and, for a clip text with a clip margin ratio
+    // above 1, the grown text box to the region.
+    void joinOutlineAndMargin(CKDReg2D& reg, const struct CZlMarkShape& shape, double scale, const tagDVT2D* box4,
+                              CZlBase* base);
 };

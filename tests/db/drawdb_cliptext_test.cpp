@@ -3,6 +3,7 @@
 // masks nothing but stops nothing, and blocks are descended only when printing.
 
 #include "db/special/block.h"
+#include "db/special/ref_ent.h"
 #include "db/text/baln2.h"
 #include "db/text/ltext.h"
 #include "db/text/marker2.h"
@@ -167,6 +168,14 @@ TEST_F(ClipText, StackCollectsTextPointerEntitiesAndBlocksOnlyWhenPrinting) {
     static_cast<_CZlEntAttr&>(*blk) = attr(7);
     blk->thisGrp()->ckInc(clipLeader(blk->thisGrp(), {-40, 0}, u"CD"_qs), 1, 0, nullptr);
     add(blk);
+    // A reference symbol over the texts: not descended on screen.
+    if (CZlEnt* ref = CZlEnt::ckCreate(28, root())) {
+        auto* r = CZlRefEnt::s_ckCast(ref);
+        ASSERT_NE(r, nullptr);
+        const tagDVT2D frame[4] = {{-50, -50}, {50, -50}, {50, 50}, {-50, 50}};
+        std::copy(frame, frame + 4, r->m_vtFrame);
+        add(ref);
+    }
     // Screen: the two clip texts of the root, not the block's.
     zldraw::CZlClipStack stack;
     zldraw::ckClipStack(root(), &kdc, stack, 1, 0, 0, -1);
