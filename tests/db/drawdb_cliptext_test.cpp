@@ -190,14 +190,7 @@ TEST_F(ClipText, StackCollectsTextPointerEntitiesAndBlocksOnlyWhenPrinting) {
     zldraw::ckClipStack(root(), &kdc, stack, 1, 0, 0, -1);
     EXPECT_TRUE(stack.empty());
     // Printing: the block's clip text too, in member order.
-    CDeviceInfo pi;
-    pi.horzRes = 800;
-    pi.vertRes = 600;
-    pi.horzSizeMM = 200;
-    pi.vertSizeMM = 150;
-    pi.technology = DT_RASPRINTER;
-    pi.printing = true;
-    CRecordDC printer(pi);
+    CRecordDC printer(printerDevice());
     CKDC pdc;
     pdc.kInit(400, 300, 4, -4);
     pdc.kOnViewPrint(nullptr, &printer, nullptr);

@@ -94,14 +94,7 @@ TEST_F(Leader, FigureAndTextVisibility) {
         {"hidden, group hides them", _CZlEntAttr::BLANKED, false, 3, false, false, false, 0, 0},
         {"construction line, filtered out", _CZlEntAttr::CLINE, true, 2, false, false, true, 1, 1},
     };
-    CDeviceInfo pi;
-    pi.horzRes = 800;
-    pi.vertRes = 600;
-    pi.horzSizeMM = 200;
-    pi.vertSizeMM = 150;
-    pi.technology = DT_RASPRINTER;
-    pi.printing = true;
-    CRecordDC printer(pi);
+    CRecordDC printer(printerDevice());
     _CZlFilterECPLLG& f = base.theFilterDisp();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
