@@ -2,6 +2,8 @@
 
 #include "db/core/base.h"
 #include "db/core/ent_fig.h"
+#include "db/core/ent_grp_db.h"
+#include "db/core/env.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
 #include "db/core/int_array.h"
@@ -12,7 +14,14 @@
 #include "db/draw/kui.h"
 #include "db/geom/ptrk_grp.h"
 #include "db/geom/reg2d.h"
+#include "db/geom/point_transform.h"
 #include "db/geom/sub_grp.h"
+#include "db/special/block.h"
+#include "db/special/ref_ent.h"
+#include "db/text/baln.h"
+#include "db/text/dim.h"
+#include "db/text/ltext.h"
+#include "db/text/marker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -206,28 +215,95 @@ int ckLayerClip(CZlEntGrp*, CZlEnt** ents, int count, const CKIntAr* list, CKInt
 
 // ---------------------------------------------------------------- clip texts
 
-int ckClipStack(CZlEntGrp* grp, CKDC* dc, CZlClipStack& stack, int /*ref*/, int /*keepScale*/, int reselect,
-                int layer) {
-    const bool screen = !dc->IsPrinting() && !dc->ckIsExported();
-    const bool selPrint = dc->IsPrinting() && grp->ckIsSelPrintAble();
+namespace {
+
+constexpr int kTypeBlockDrawDb = 99;
+constexpr WORD kPopinBit = 0x8000;
+
+bool isTxPtrType(int type) {
+    return type == 22 || type == 23 || type == 24 || type == 56 || type == 57;
+}
+bool isDimType(int type) {
+    return (type >= 12 && type <= 20) || type == 71;
+}
+bool isShapeMarkType(int type) {
+    return type == 23 || type == 56 || type == 24 || type == 57;
+}
+
+// The layer rule of the clip-text collection.
+bool clipLayerOk(CZlEntGrp* grp, CZlEnt* e, int layer) {
+    if (layer == -1) return grp->ckExIsEnableDispEnt(e, -1) != 0;
+    if (e->IsBlanked()) return false;
+    if (layer == kMarkupLayer) return e->IsMarkuped() != 0;
+    return !e->IsMarkuped() && int(e->m_wLayer) == layer;
+}
+
+// A working copy of a clip text for this surface; null when the kind does not stay.
+CZlEnt* clipCopy(CZlEntGrp* grp, CKDC* dc, CZlEnt* e, double printAngle, const tagDVT2D& printOrg) {
+    const int type = e->ckType();
+    if (isTextType(type)) return static_cast<CZlEnt*>(e->ckDup(nullptr));
+    if (isTxPtrType(type)) {
+        auto* tp = dynamic_cast<CZlTxPtrEnt*>(e);
+        return tp && tp->ckIsDrawStr(dc) ? static_cast<CZlEnt*>(e->ckDup(nullptr)) : nullptr;
+    }
+    if (isDimType(type)) {
+        auto* dim = dynamic_cast<CZlDim*>(e);
+        if (!dim || !dim->ckIsDrawStr(dc)) return nullptr;
+        auto* copy = dynamic_cast<CZlDim*>(static_cast<CZlEnt*>(e->ckDup(nullptr)));
+        if (!copy) return nullptr;
+        if (dc->IsPrinting()) {
+            // The value text as it stands now, and the figure turned for the page.
+            QString value;
+            if (copy->ckCalDimnValueStr(grp, &value, 0) > 0) copy->m_strAttr.m_str = value;
+            copy->ckCalReg2D(nullptr, grp);
+            if (printAngle != 0.0) copy->ckPrintCalcFig(&printOrg, std::sin(printAngle), std::cos(printAngle), grp);
+        }
+        return copy;
+    }
+    // Tolerance frames (60) and datums (62) come with their own entities.
+    return nullptr;
+}
+
+void collectClipTexts(CZlEntGrp* grp, CKDC* dc, CZlClipStack& stack, int ref, int keepScale, int reselect,
+                      int layer, bool popin) {
+    const bool printing = dc->IsPrinting() != 0;
+    const bool screen = !printing && !dc->ckIsExported();
+    CZlBase* base = grp->thisDbBase();
+    const double angle = screen ? 0.0 : zlgrp::printAngle(base);
+    const tagDVT2D org = zlgrp::printOrigin(base);
+    const bool selPrint = printing && grp->ckIsSelPrintAble();
     for (int i = 0; i < grp->ckGetEntCn(); ++i) {
         CZlEnt* e = grp->ckGetEntAt(i);
-        // Blocks, references, text-pointer entities, dimensions, tolerance frames and datums
-        // are collected by their own kinds, which are not built yet.
-        if (!e || !isTextType(e->ckType()) || !e->ckIsClipText() || e->ckIsCLine()) continue;
-        if (layer == -1) {
-            if (!grp->ckExIsEnableDispEnt(e, -1)) continue;
-        } else if (layer == kMarkupLayer) {
-            if (!e->IsMarkuped() || e->IsBlanked()) continue;
-        } else if (e->IsMarkuped() || e->IsBlanked() || int(e->m_wLayer) != layer) {
+        if (!e || e->ckIsCLine()) continue;
+        const int type = e->ckType();
+        if (type == kTypeBlockDrawDb) {
+            if (!printing || !clipLayerOk(grp, e, layer)) continue;
+            const bool pop = (e->m_wFlag & _CZlEntAttr::POPIN) != 0;
+            if (pop && !(base && base->ckGetCZlEnv()->kIsEnvPopinDisp())) continue;
+            CZlBlock* blk = CZlBlock::s_ckAsBlock(e);
+            if (blk && blk->thisGrp())
+                collectClipTexts(blk->thisGrp(), dc, stack, ref, keepScale, reselect, layer, popin || pop);
             continue;
         }
+        const bool isRef = type == 28 || type == 29;
+        if (!isRef && !e->ckIsClipText()) continue;
+        if (!clipLayerOk(grp, e, layer)) continue;
         if (screen) {
             CKDReg2D r;
             r.kPreReg();
-            if (!e->coGetReg2D(&r, grp) || !r.kIsOverlap(dc->m_regUpdate)) continue;
+            if (isRef) {
+                CZlRefEnt* re = CZlRefEnt::s_ckCast(e);
+                if (!re) continue;
+                CKDReg2D::kGetPolyReg2D(4, re->m_vtFrame, &r);
+            } else if (!e->coGetReg2D(&r, grp)) {
+                continue;
+            }
+            if (!r.kIsOverlap(dc->m_regUpdate)) continue;
         }
-        CZlEnt* copy = static_cast<CZlEnt*>(e->ckDup(nullptr));
+        // References are descended only when printing; their member groups are not built, so
+        // there is nothing in them to collect yet.
+        if (isRef) continue;
+        CZlEnt* copy = clipCopy(grp, dc, e, angle, org);
         if (!copy) continue;
         if (dc->ckGetDCType() != 0 && reselect) {
             copy->_ckSelOn();
@@ -235,8 +311,27 @@ int ckClipStack(CZlEntGrp* grp, CKDC* dc, CZlClipStack& stack, int /*ref*/, int 
             copy->ckDel();
             continue;
         }
+        if (isTxPtrType(type) && (dc->ckGetDCType() == 1 || dc->ckGetDCType() == 4)) copy->_ckSelOff();
+        if (popin) copy->m_wFlag |= kPopinBit;
         stack.push_back(copy);
     }
+}
+
+// Fills a clip box with the background and hands it to the export target.
+void maskBox(CKDC* dc, tagDVT2D* box) {
+    dc->ckExportClipBox(box);
+    dc->_ckDrawBoxBkg(box);
+}
+
+// Turns the four corners by minus the print angle about the print origin.
+void turnBox(tagDVT2D* box, double angle, const tagDVT2D& org) {
+    _kRotateVt2Ds(4, box, &org, std::sin(-angle), std::cos(-angle));
+}
+
+} // namespace
+
+int ckClipStack(CZlEntGrp* grp, CKDC* dc, CZlClipStack& stack, int ref, int keepScale, int reselect, int layer) {
+    if (grp && dc) collectClipTexts(grp, dc, stack, ref, keepScale, reselect, layer, false);
     return 1;
 }
 
@@ -247,10 +342,72 @@ int ckClipStackFree(CZlClipStack& stack) {
     return 1;
 }
 
-// The masking of clip-text areas needs the text boxes of the text entities, which are not
-// built yet: nothing is masked.
-int ckDrawClipArea(CZlEntGrp*, CKDC*, CZlEnt**, const CKIntAr&) {
-    return 0;
+int ckDrawClipArea(CZlEntGrp* grp, CKDC* dc, CZlEnt** ents, const CKIntAr& list) {
+    if (!dc || !ents) return 0;
+    CZlBase* base = baseOfDrawDb(grp, dc);
+    const double angle = zlgrp::printAngle(base);
+    const tagDVT2D org = zlgrp::printOrigin(base);
+    const bool exported = dc->ckIsExported() != 0;
+    int result = 1;
+    std::vector<CZlEnt*> second;
+    // First step: the masks.
+    for (int i = 0; i < list.ckGetCn(); ++i) {
+        CZlEnt* e = ents[list[i]];
+        if (!e) continue;
+        const int type = e->ckType();
+        if (e->ckIsShapeClip()) {
+            const int n = e->ckGetShapeClipArea(dc, nullptr, 0);
+            // A shape without area masks nothing; the others are still masked.
+            if (n <= 0) {
+                result = 0;
+                continue;
+            }
+            std::vector<tagDVT2D> pts(size_t(n) + 1);
+            const int m = std::min(n, e->ckGetShapeClipArea(dc, pts.data(), 0));
+            if (m == 2) {
+                dc->_ckDrawCircBkg(pts[0], pts[1].x);
+                dc->ckExportClipCirc(pts[0], pts[1].x);
+            } else if (m > 2) {
+                dc->_ckDrawPolyBkg(pts.data(), m);
+                dc->ckExportClipPoly(m, pts.data());
+            }
+            second.push_back(e);
+            continue;
+        }
+        tagDVT2D box[4] = {};
+        if (!e->ckVGetClipTextBox(dc, box)) continue;
+        if (exported && dc->ckIsPaperRect() && (type == 22 || isDimType(type))) turnBox(box, angle, org);
+        maskBox(dc, box);
+        if (isTxPtrType(type)) second.push_back(e);
+    }
+    // Second step: what belongs on top of the masks.
+    if (second.empty()) return result;
+    TextClipMode mode(dc, dc->m_iDrawClipText + 1);
+    double s = 1.0;
+    if (base) base->ckGetCZlEnv()->ckGetPScale(&s, nullptr);
+    for (CZlEnt* e : second) {
+        if (!e->ckDrawAttrA(dc, base, 1)) continue;
+        auto* tp = dynamic_cast<CZlTxPtrEnt*>(e);
+        if (!tp) continue;
+        const int type = e->ckType();
+        auto* baln = dynamic_cast<CZlBaln*>(e);
+        auto* marker = dynamic_cast<CZlMarker*>(e);
+        if (type == 22) {
+            if (dc->IsPrinting() || exported) tp->ckPrintFig(dc);
+            else tp->ckDrawFig(dc);
+        } else if (e->ckIsShapeClip() && (baln || marker)) {
+            // The outline alone, on top of its own mask.
+            const int n = baln ? baln->_ckGetMarkDrawSub(nullptr, 1.0) : marker->_ckGetMarkDrawSub(nullptr, 1.0);
+            CZlSubGrp sub;
+            if (n <= 0 || !sub.ckInit(n)) continue;
+            if (baln) baln->_ckGetMarkDrawSub(&sub, s);
+            else marker->_ckGetMarkDrawSub(&sub, s);
+            sub.ckDraw(dc);
+        } else {
+            tp->ckDrawFig(dc);
+        }
+    }
+    return result;
 }
 
 // ---------------------------------------------------------------- drawing

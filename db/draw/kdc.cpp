@@ -32,6 +32,7 @@ CKDC::~CKDC() {
     m_pcCollectCnts.reset();
     if (m_pcCollectVts) m_pcCollectVts->clear();
     m_pcCollectVts.reset();
+    ckExportRelease();
 }
 
 // ---- set-up ----
@@ -391,5 +392,3 @@ int CKDC::_ckAdjustPattern(int n, const double* e, double pitch, double length, 
     }
     return 0;
 }
-
-int CKDC::ckExportDrawPolyline(int, const tagDVT2D*, int) { return 0; }

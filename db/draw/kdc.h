@@ -16,8 +16,13 @@
 #include <memory>
 #include <vector>
 
+class CABCPdfEnv;
 class CBitmap;
 class CBrush;
+class COvpArcCirc;
+class COvpEnv;
+class COvpLine;
+class COvpTextArray;
 class CDC;
 class CFont;
 class CKIntAr;
@@ -279,10 +284,63 @@ public:
     COLORREF ckGetPenColor() const { return m_rgbPen; }
 
     // ---- export targets (plot file, PDF) ----
-    // 1 while an export target receives the primitives; none can be attached yet.
-    int ckIsExported() const { return 0; }
-    // Hands a polyline to the export target; 0 when there is none.
-    int ckExportDrawPolyline(int n, const tagDVT2D* pts, int flag);
+    // Every primitive drawn is also handed to the export target: the plot file when it is
+    // attached (and holds the record the primitive needs), else the PDF writer.
+    // 1 while a plot file or a PDF writer is attached.
+    int ckIsExported() const { return (m_pcOvpEnv || m_pcPdfEnv) ? 1 : 0; }
+    // Export options, from the plot file, else the PDF writer, else the defaults (1, empty,
+    // 1, 1, 0.1, 0.1).
+    int ckIsStroke2TTF() const;
+    QString ckIsStroke2TTFName() const;
+    int ckIsExportCLine() const;
+    int ckIsPaperRect() const;
+    double ckExportGetRasterPitch() const;
+    double ckExportGetPaintPitch() const;
+    // Attaches a plot file (not owned; null detaches) and makes no records: they come with
+    // the first entity's attributes (ckExportDrawAttr) or ckExportMakeOvpRecords.
+    void ckSetOvpEnv(COvpEnv* env);
+    COvpEnv* ckGetOvpEnv() const { return m_pcOvpEnv; }
+    // Makes the plot records that are missing (line, arc and circle, text array).
+    void ckExportMakeOvpRecords();
+    // Deletes the plot records: the primitives that follow write nothing to the plot file.
+    void ckExportDeleteOvpRecords();
+    // Attaches a PDF writer, which the surface owns from then on (null detaches and deletes
+    // the one attached); ckTakePdfEnv hands it back to the caller.
+    void ckSetPdfEnv(CABCPdfEnv* env);
+    CABCPdfEnv* ckGetPdfEnv() const { return m_pcPdfEnv; }
+    CABCPdfEnv* ckTakePdfEnv();
+    // Parks the target in the process-wide slot while a temporary surface draws, and puts the
+    // parked one back on this surface.
+    void ckExportRepose();
+    void ckExportReStart();
+    // Primitives in drawing millimetres; each is a no-op without a target. Arcs go
+    // counter-clockwise (a clockwise arc end first). 1 when something was handed on.
+    int ckExportDrawLine(const tagDVT2D& p1, const tagDVT2D& p2);
+    int ckExportDrawPolyline(int n, const tagDVT2D* pts, int filled);
+    int ckExportDrawCircle(const tagDVT2D& c, double r, int filled);
+    int ckExportDrawArc(const tagZlARC& arc);
+    int ckExportDrawOval(const tagZlOVAL& oval);
+    int ckExportDrawEarc(const tagZlEARC& earc);
+    // Areas masked by clip texts, given to the PDF writer once per layer in use (white,
+    // filled); nothing with a plot file.
+    void ckExportClipCirc(const tagDVT2D& c, double r);
+    void ckExportClipPoly(int n, const tagDVT2D* pts);
+    void ckExportClipBox(const tagDVT2D* corners4);
+    // The attributes of what follows: entity type, database, colour value, line type, layer
+    // and pen number.
+    void ckExportDrawAttr(int type, CZlBase* db, COLORREF colour, int ltype, int layer, int pen);
+    // The same resolved from an entity and its attribute set (part 1 or 2).
+    void ckExportDrawAttr(CZlEnt* ent, CZlBase* db, int part);
+    // A raster image entity inside the region.
+    void ckExportDrawImage(CZlEnt* image, double xmin, double ymin, double xmax, double ymax);
+    // A text at the position in the font record (mode: numeric; square: width = height and no
+    // character spacing).
+    void ckExportDrawText(const tagDVT2D& pos, const char16_t* text, const _CZlFont* font, int mode, int square);
+    // Parked targets (one surface at a time).
+    static COvpEnv* s_pcReposeOvpEnv;
+    static CABCPdfEnv* s_pcReposePdfEnv;
+    // Deletes the owned export records and writer (the destructor's part).
+    void ckExportRelease();
 
     // ---- lines and polylines ----
     void ckDrawLine(const tagDVT2D& p1, const tagDVT2D& p2, int cont);
@@ -461,6 +519,11 @@ public:
     int m_bCollectArc = 0;         // arcs are collected instead of drawn
     std::unique_ptr<std::vector<UINT>> m_pcCollectCnts;     // point count of each collected arc
     std::unique_ptr<std::vector<tagDVT2D>> m_pcCollectVts; // collected points
+    COvpEnv* m_pcOvpEnv = nullptr;           // plot file being written (not owned)
+    COvpLine* m_pcOvpLine = nullptr;         // its line record (owned)
+    COvpArcCirc* m_pcOvpArcCirc = nullptr;   // its arc and circle record (owned)
+    COvpTextArray* m_pcOvpTextArray = nullptr; // its text splitter (owned)
+    CABCPdfEnv* m_pcPdfEnv = nullptr;        // PDF writer (owned)
 
 private:
     int testAs(unsigned bit) const { return (m_uDrawAs & bit) ? 1 : 0; }

@@ -1,14 +1,16 @@
 #pragma once
-// Balloon of the second kind.
-// So far only the class: its data, geometry, drawing and records are still to be written.
+// Two-row balloon (type 56): a dividing line through the outline, the text's first line above
+// it and the rest below.
 
 #include "db/text/baln.h"
 
-// Balloon of the second kind.
 class CZlBaln2 : public CZlBaln {
 public:
     CZlBaln2();
     ~CZlBaln2() override;
 
     int ckType() override;
+    CKObjZil* ckDup(CZlEntGrp* grp) override;
+    // The two rows around the centre.
+    int ckDrawStr(CKDC* dc) override;
 };

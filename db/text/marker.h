@@ -1,14 +1,74 @@
 #pragma once
-// Marker.
-// So far only the class: its data, geometry, drawing and records are still to be written.
+// Marker (type 24): a balloon without a leader, its text inside one of the balloon outlines
+// at a single point.
 
-#include "db/text/tx_ptr_ent.h"
+#include "db/geom/reg2d.h"
+#include "db/text/baln.h"
 
-// Marker.
 class CZlMarker : public CZlTxPtrEnt {
 public:
     CZlMarker();
+    CZlMarker(const CZlMarker&);
+    CZlMarker& operator=(const CZlMarker&);
     ~CZlMarker() override;
 
     int ckType() override;
+    CKObjZil* ckDup(CZlEntGrp* grp) override;
+    void cvAnnScale(CZlEntGrp* grp, double scale) override;
+
+    // ---- geometry ----
+    int ckGetReg2D(CKDReg2D* reg) override;
+    // The square of the outline height, the text box of the plot-scaled font, the built
+    // outline's extent and the grown clip box.
+    void ckCalReg2D(CKDReg2D* reg, CZlEntGrp* grp) override;
+    void ckMove(double dx, double dy) override;
+    void ckScale(const tagDVT2D* base, double f, CZlEntGrp* grp) override;
+    void ckRotate(const tagDVT2D* base, double sin, double cos, CZlEntGrp* grp) override;
+    void _ckMirror(double a) override;
+    void ckPrintRotate(const tagDVT2D* base, double sin, double cos, CZlEntGrp* grp) override;
+    tagDVT2D* ckGetMovKnots(int* count) override;
+    int ckGetFeatureVts(tagDVT2D* out) override;
+    int ckGetDrawExVts(tagDVT2D* out, int* count, BYTE mode) override;
+    tagDVT2D* ckGetPaFeatureVts(int* n, BYTE** kinds, int* flag) override;
+    // The index is ignored: the single point.
+    int ckChxKnotVt(int i, tagDVT2D* pt, CZlEntGrp* grp) override;
+    // Grip 0 at the point.
+    int czGetCtrlVt(CKVt2DMNAr& out) override;
+
+    // ---- outline ----
+    int ckIsCompatible() override;
+    int ckIsSlotType() override;
+    int ckIsShapeClip() override;
+    int ckGetShapeClipArea(CKDC* dc, tagDVT2D* out, int flag) override;
+    int ckGetShapeCrossVt(double scale, tagDVT2D* start, tagDVT2D* disp, tagDVT2D* out4) override;
+    int _ckGetMarkDrawSub(CZlSubGrp* sub, double scale);
+
+    // ---- drawing ----
+    int ckDraw(CKDC* dc) override;
+    int ckDrawFig(CKDC* dc) override;
+    int ckDrawStr(CKDC* dc) override;
+    int ckPrintFig(CKDC* dc) override;
+    int ckPrintStr(CKDC* dc) override;
+    int ckVGetClipTextBox(CKDC* dc, tagDVT2D* out) override;
+
+    // ---- picking ----
+    int ckSelect(const tagDVT2D* pt, int* part, double* dist) override;
+    int ckSelectCross(const tagDVT2D* line) override;
+
+    // ---- defaults and leader attributes ----
+    void ckLoadDef(CZlBase* base, int part) override;
+    int ckGetCZlPointrerAttr(_CZlPointrerAttr* attr) override;
+
+    CZlMarkShape shape() const;
+
+    tagDVT2D m_vtPos{0.0, 0.0}; // centre of the outline and reference point of the text
+    double m_dSize = 0.0;       // full height of the outline (paper)
+    double m_dSize2 = 0.0;      // full width of the outline (paper)
+    BYTE m_byKind = 0;          // shape code
+    BYTE m_byClip = 0;          // the outline clips the lines beneath it
+    CKDReg2D m_reg{0.0, 0.0, 0.0, 0.0};
+    tagDVT2D m_vtBox[4] = {};
+
+protected:
+    void setPointerAttr(const _CZlPointrerAttr& attr) override;
 };

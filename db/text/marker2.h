@@ -1,14 +1,15 @@
 #pragma once
-// Marker of the second kind.
-// So far only the class: its data, geometry, drawing and records are still to be written.
+// Two-row marker (type 57): a marker with a dividing line.
 
 #include "db/text/marker.h"
 
-// Marker of the second kind.
 class CZlMarker2 : public CZlMarker {
 public:
     CZlMarker2();
     ~CZlMarker2() override;
 
     int ckType() override;
+    CKObjZil* ckDup(CZlEntGrp* grp) override;
+    // The two rows around the point.
+    int ckDrawStr(CKDC* dc) override;
 };

@@ -56,6 +56,13 @@ public:
     // Bytes of the fields the type holds 0 (mode below 2) or varying (2 and more), the
     // others not applicable.
     void ckInitEnt(int type, int mode);
+    // The same per kind: leader texts and lines (terminal size and kind), balloons (all six),
+    // markers (the four shape fields), datums (terminal size).
+    void ckInit_CZlLtext(int mode) { ckInitEnt(22, mode); }
+    void ckInit_CZlLlin(int mode) { ckInitEnt(21, mode); }
+    void ckInit_CZlBaln(int mode) { ckInitEnt(23, mode); }
+    void ckInit_CZlMarker(int mode) { ckInitEnt(24, mode); }
+    void ckInit_CZlDatum(int mode) { ckInitEnt(62, mode); }
     // 1 when a byte is checked and applicable.
     int ckIsAnyChecked() const;
     // Byte i takes part: checked and applicable.

@@ -254,7 +254,8 @@ TEST(LeaderAttr, UndoRestoresOnlyCheckedFields) {
 }
 
 // A bad caller list (index outside, an entity without leader fields, a real kind whose data
-// is not built) fails the edit: nothing changes and nothing is recorded.
+// is not built) fails the edit: nothing changes and nothing is recorded. The leader lines,
+// leader texts, balloons and markers take the change.
 TEST(LeaderAttr, BadListsAndUnbuiltKindsChangeNothing) {
     CZlBase db;
     CZlEntGrp& g = *db.thisEntGrpRoot();
@@ -269,8 +270,8 @@ TEST(LeaderAttr, BadListsAndUnbuiltKindsChangeNothing) {
     g.ckInc(new CZlDatum(), 1, 0, nullptr);
     const _CZlPointrerAttr want = ptrAttr(5, 3, 5, 5, 5, 0);
     const _CZlPointerMap map = mapOf({M::TERM_SIZE, M::TERM_KIND, M::SIZE2, M::SIZE3, M::KIND2, M::KIND3});
-    for (const CKIntAr& bad : {listOf({0, 9}), listOf({-1}), listOf({0, 1}), listOf({0, 2}), listOf({3}),
-                               listOf({4}), listOf({5}), listOf({6}), listOf({7}), listOf({8}), CKIntAr()}) {
+    for (const CKIntAr& bad : {listOf({0, 9}), listOf({-1}), listOf({0, 1}), listOf({0, 6}), listOf({6}),
+                               listOf({7}), listOf({8}), CKIntAr()}) {
         SCOPED_TRACE("list of " + std::to_string(bad.ckGetCn()));
         EXPECT_EQ(g.ckCmdChxCZlPointrerAttr(&bad, want, map, 1, 0), 0);
         EXPECT_EQ(g.ckChxCZlPointrerAttr(bad.ckGetCn(), bad.ckGetData(), want, map, 1), 0);
@@ -278,19 +279,35 @@ TEST(LeaderAttr, BadListsAndUnbuiltKindsChangeNothing) {
         EXPECT_EQ(db.ckGetCmdCn(), 0);
     }
     // The unbuilt kinds in the selection: no fields, never listed, nothing to change.
-    g.ckIncSel(2, 8);
+    g.ckIncSel(6, 8);
     _CZlPointrerAttr a;
     _CZlPointerMap m;
-    EXPECT_EQ(g.ckGetSelCZlPointrerAttr(&a, &m), 7);
+    EXPECT_EQ(g.ckGetSelCZlPointrerAttr(&a, &m), 3);
     for (BYTE b : m.m_by)
         EXPECT_EQ(b, NA);
     CKIntAr out;
     EXPECT_EQ(g.ckGetSelEntIA_ChxCZlPointrerAttr(out, want, map), 0);
     EXPECT_EQ(g.ckCmdChxCZlPointrerAttr(nullptr, want, map, 1, 0), 0);
     EXPECT_EQ(db.ckGetCmdCn(), 0);
-    for (int i = 2; i <= 8; ++i)
+    for (int i = 6; i <= 8; ++i)
         g.ckDecSel(i);
     EXPECT_EQ(g.ckCmdChxCZlPointrerAttr(nullptr, want, map, 1, 0), 0) << "nothing selected";
+    // The built kinds take the fields they hold, in one recorded step.
+    const CKIntAr built = listOf({2, 3, 4, 5});
+    EXPECT_EQ(g.ckCmdChxCZlPointrerAttr(&built, want, map, 1, 0), 1);
+    EXPECT_EQ(db.ckGetCmdCn(), 1);
+    _CZlPointrerAttr got;
+    EXPECT_EQ(g.ckGetEntAt(2)->ckGetCZlPointrerAttr(&got), 1);
+    EXPECT_TRUE(samePtr(got, want));
+    for (int i = 3; i <= 4; ++i) {
+        got = {};
+        EXPECT_EQ(g.ckGetEntAt(i)->ckGetCZlPointrerAttr(&got), 1);
+        EXPECT_EQ(got.m_dTermSize, 5);
+        EXPECT_EQ(got.m_byTermKind, 3);
+    }
+    got = {};
+    EXPECT_EQ(g.ckGetEntAt(5)->ckGetCZlPointrerAttr(&got), 1);
+    EXPECT_EQ(std::tuple(got.m_dSize2, got.m_dSize3, got.m_byKind2, got.m_byKind3), std::tuple(5.0, 5.0, BYTE(5), BYTE(0)));
 }
 
 // The scratch file fails while the record is written (nothing changes, nothing recorded) or

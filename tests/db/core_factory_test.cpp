@@ -97,10 +97,17 @@ TEST(EntityFactory, EveryCodeMakesItsClass) {
         EXPECT_EQ(e->ckType(), r.type) << "code " << r.code;
         EXPECT_TRUE(r.isClass(e.get())) << "code " << r.code;
         // A hole is a mark, not a figure, though it derives from the circle; texts are kind 2,
-        // dimensions kind 3.
+        // dimensions and the text-pointer kinds 3, leader lines 1.
         const bool text = r.code == 10 || r.code == 11 || r.code == 54;
-        const bool dim = (r.code >= 12 && r.code <= 20) || r.code == 71;
-        const UINT kind = r.code == 99 ? 8u : text ? 2u : dim ? 3u : r.code == 7 ? 4u : r.figure ? 0u : 4u;
+        const bool dim = (r.code >= 12 && r.code <= 20) || r.code == 71 || (r.code >= 22 && r.code <= 24) ||
+                         r.code == 56 || r.code == 57;
+        const UINT kind = r.code == 99 ? 8u
+                          : text       ? 2u
+                          : dim        ? 3u
+                          : r.code == 21 ? 1u
+                          : r.code == 7  ? 4u
+                          : r.figure     ? 0u
+                                         : 4u;
         EXPECT_EQ(e->coKind(), kind) << "code " << r.code;
     }
 }

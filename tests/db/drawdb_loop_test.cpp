@@ -315,7 +315,7 @@ TEST_F(DrawDb, GroupMembersDrawAsTheDrawingLoop) {
     EXPECT_NE(stack[0], ents[1]); // a working copy
     CKIntAr first;
     first.kInc(0);
-    EXPECT_EQ(g->ckDrawClipArea(&kdc, stack.data(), first), 0); // nothing masked yet
+    EXPECT_EQ(g->ckDrawClipArea(&kdc, stack.data(), first), 1); // no box to mask, nothing failed
     EXPECT_EQ(g->ckClipStackFree(stack), 1);
     EXPECT_TRUE(stack.empty());
 }

@@ -61,6 +61,18 @@ inline CZlArc* arc(const tagDVT2D& c, double r, const tagDVT2D& s, const tagDVT2
     return a;
 }
 
+// A printer of 800 x 600 pixels on 200 x 150 millimetres.
+inline CDeviceInfo printerDevice() {
+    CDeviceInfo info;
+    info.horzRes = 800;
+    info.vertRes = 600;
+    info.horzSizeMM = 200;
+    info.vertSizeMM = 150;
+    info.technology = DT_RASPRINTER;
+    info.printing = true;
+    return info;
+}
+
 // A line that reports another type code (OLE, image, paint, symbol, texts ...), optionally a
 // clip text; its duplicates keep both.
 template <int Type> class TypedLine : public CZlLine {

@@ -273,19 +273,6 @@ TEST_F(PrintDb, PrintPenOfAnEntity) {
     EXPECT_EQ(kdc.ckGetPenColor(), CKUi::sm_rgbsFix[2]);
 }
 
-namespace {
-
-// The pieces of the horizontal line at device row 300 drawn in the colour.
-std::vector<std::pair<LONG, LONG>> piecesOnRow(const std::vector<CDrawRecord>& recs, COLORREF colour) {
-    std::vector<std::pair<LONG, LONG>> out;
-    for (const CDrawRecord& r : recs)
-        if (r.kind == CDrawRecord::LINE && r.pen.color() == colour && r.pts[0].y == 300 && r.pts[1].y == 300)
-            out.emplace_back(std::min(r.pts[0].x, r.pts[1].x), std::max(r.pts[0].x, r.pts[1].x));
-    return out;
-}
-
-} // namespace
-
 TEST_F(PrintDb, LinesAreCutAroundClipTexts) {
     // A block without clip texts of its own prints before the line.
     auto* blk = new CZlBlock(root());

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -149,5 +150,14 @@ protected:
     CKDC kdc;
     std::vector<Drawn> drawn;
 };
+
+// The pieces of the horizontal line at device row 300 drawn in the colour.
+inline std::vector<std::pair<LONG, LONG>> piecesOnRow(const std::vector<CDrawRecord>& recs, COLORREF colour) {
+    std::vector<std::pair<LONG, LONG>> out;
+    for (const CDrawRecord& r : recs)
+        if (r.kind == CDrawRecord::LINE && r.pen.color() == colour && r.pts[0].y == 300 && r.pts[1].y == 300)
+            out.emplace_back(std::min(r.pts[0].x, r.pts[1].x), std::max(r.pts[0].x, r.pts[1].x));
+    return out;
+}
 
 } // namespace printtest
