@@ -165,8 +165,8 @@ int64_t engBlockPosition(RecId blockRecord);
 // Writes the database. type 0 DXF, 2 DWG (no DWG writer: fails, nothing written). The file is
 // written whole through the platform's atomic writer beside path. The version is CNV_VER of
 // the option file of the last analyse or load pass over the built database (AC1015 without
-// one); records a version lacks are converted down. 0 = written; the status holds the
-// outcome (result 0 success).
+// one); records a version lacks are converted down. 0 = written (or stopped: the status says
+// so, and nothing is written); non-zero when nothing was written (the old file is kept).
 int engWriteFile(const QString& path, int type, int flags);
 
 // Writes the database to a device, for callers that keep the bytes (tests, benchmarks).
