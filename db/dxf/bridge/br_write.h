@@ -74,6 +74,12 @@ void brWriteDxfInit();
 // The context pair of the write (0, 0 in library mode).
 void brNewDxfDatabase(int space, uint32_t* ctx, uint32_t* owner);
 int brAddRecord(uint32_t ctx, uint32_t owner);
+// brAddRecord after a record was written, whose result (0 in library mode, where nothing is
+// appended) decides nothing: true.
+inline bool brAppendRecord(uint32_t ctx, uint32_t owner) {
+    brAddRecord(ctx, owner);
+    return true;
+}
 // The next free handle (hexadecimal) into buf; buf unchanged when there is none.
 void brGetHandSeed(QString& buf, uint32_t ctx, uint32_t owner);
 

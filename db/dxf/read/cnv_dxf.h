@@ -54,6 +54,9 @@ int kIsDxfPdfMode();
 // Julian day of a drawing date ((year - 1900) x 10000 + month x 100 + day), a year below 10
 // taken as 2000-2009; today's for 0, below 0 or an impossible month or day.
 double kDateToDxfJulian(int32_t date);
+// The DXF lineweight of a pen width (mm): the first standard lineweight not below it, 211
+// above 2.11 mm.
+int kDxfLineWeightOfWidth(double widthMm);
 
 // A terminal block name and its kind: 0 none, 1 arrow, 2 tick, 3 hollow mark, 4 filled mark.
 struct CDxfTermMark {
