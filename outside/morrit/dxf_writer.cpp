@@ -93,7 +93,8 @@ bool sjisLead(unsigned char c) {
 }
 
 // The converter's group markers as MTEXT groups: "{_T(" opens a group, ");}" and ")}" close
-// it (a stack "\S" still open in the group is ended with its ";" first).
+// the group open last, "{_T(" or a plain "{" (a stack "\S" still open in the group is ended
+// with its ";" first).
 std::string renderMarkers(std::string_view s) {
     std::string out;
     out.reserve(s.size());
@@ -125,6 +126,8 @@ std::string renderMarkers(std::string_view s) {
             i += 2;
             continue;
         }
+        if (c == '{') stackOpen.push_back(false);
+        if (c == '}' && !stackOpen.empty()) stackOpen.pop_back();
         if (c == ';' && !stackOpen.empty()) stackOpen.back() = false;
         out += char(c);
         ++i;
