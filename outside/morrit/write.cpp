@@ -299,9 +299,12 @@ int engInsertIntoList(int list, RecId first, uint32_t count, int mode, int64_t p
     int64_t at = mode == kInsertAt ? position : int64_t(target->size());
     if (at < 0) at = 0;
     if (at > int64_t(target->size())) at = int64_t(target->size());
-    std::vector<uint32_t> ids;
-    for (uint32_t i = 0; i < count; ++i) ids.push_back(first + i);
-    target->insert(target->begin() + at, ids.begin(), ids.end());
+    if (at == int64_t(target->size())) {
+        for (uint32_t i = 0; i < count; ++i) target->push_back(first + i);
+        return 0;
+    }
+    target->insert(target->begin() + at, count, 0);
+    for (uint32_t i = 0; i < count; ++i) (*target)[size_t(at) + i] = first + i;
     return 0;
 }
 
