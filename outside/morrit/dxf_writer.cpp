@@ -975,13 +975,18 @@ void convertRecord(Store& st, uint32_t r, int format, std::vector<uint32_t>& out
     case kwSpline:
         if (!r12) break;
         {
-            double size = 0.0;
+            // The tolerance follows the size of the control polygon, wherever it lies.
+            double lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
             const RecInfo info = st.info(r);
             for (uint32_t i = 0; i < info.xdata; ++i) {
                 const int c = st.codeAt(r, i);
-                if (c == 10 || c == 20 || c == 11 || c == 21) size = std::max(size, std::fabs(st.item(r, i).real));
+                if (c != 10 && c != 20 && c != 11 && c != 21) continue;
+                const int axis = c >= 20 ? 1 : 0;
+                lo[axis] = std::min(lo[axis], st.item(r, i).real);
+                hi[axis] = std::max(hi[axis], st.item(r, i).real);
             }
-            if (splineToPolyline(st, r, made, flatTolerance(std::max(size, 1.0)))) {
+            const double size = hi[0] >= lo[0] && hi[1] >= lo[1] ? std::hypot(hi[0] - lo[0], hi[1] - lo[1]) : 1.0;
+            if (splineToPolyline(st, r, made, flatTolerance(size))) {
                 for (uint32_t m : made) convertRecord(st, m, format, out, depth + 1);
             }
         }

@@ -339,6 +339,26 @@ TEST_F(DxfWriteBuild, SplineItemsComeFromTheRecordWhateverItsCounts) {
     for (int i = 0; i < 40; ++i) sp.m_aControls.push_back(pt(i, i % 3));
     for (int i = 0; i < 7; ++i) sp.m_aFits.push_back(pt(i, 0));
     ASSERT_TRUE(brWriteDxfSplineData(ctx, owner, sp, nullptr));
+    // A pattern line of far more dashes than any estimate: every dash is written.
+    CDXFHatchMember_t h;
+    h.m_strLayer = QStringLiteral("0");
+    h.m_strPattern = QStringLiteral("MANY");
+    CDXFHatchLoop_t loop;
+    loop.m_nFlags = 2;
+    CDXFHatchEdge_t poly;
+    poly.m_nType = 99;
+    poly.m_bClosed = 1;
+    poly.m_aVertices = {pt(0, 0), pt(10, 0), pt(10, 10, 0.5)};
+    loop.m_aEdges.push_back(poly);
+    h.m_aLoops.push_back(loop);
+    for (int l = 0; l < 3; ++l) {
+        CDXFHatchPatternLine_t pl;
+        pl.m_dAngle = 30 * l;
+        pl.m_posOffset = {0, 1};
+        for (int k = 0; k < 300; ++k) pl.m_aDashes << QString::number(k % 2 ? -0.01 : 0.02);
+        h.m_aPatternLines.push_back(pl);
+    }
+    ASSERT_TRUE(brWriteDxfHatchData(ctx, owner, h, nullptr));
     const QString file = path(QStringLiteral("spline.dxf"));
     ASSERT_EQ(finish(file, 3), 1);
     const morrit::Space* s = readBack(file);
@@ -349,6 +369,13 @@ TEST_F(DxfWriteBuild, SplineItemsComeFromTheRecordWhateverItsCounts) {
     EXPECT_EQ(morrit::engGetItemList(splines[0], 41).size(), 40u);
     EXPECT_EQ(morrit::engGetItemList(splines[0], 11).size(), 7u);
     EXPECT_EQ(morrit::engGetItemInt(splines[0], 73), 40);
+    const morrit::Space* kept = readBack(file, 0);
+    ASSERT_TRUE(kept);
+    const auto hatches = recordsOf(kept->modelSpace, "HATCH");
+    ASSERT_EQ(hatches.size(), 1u);
+    EXPECT_EQ(morrit::engGetItemList(hatches[0], 49).size(), 900u);
+    EXPECT_EQ(morrit::engGetItemList(hatches[0], 42).size(), 3u);
+    ezdxfClean(file);
 }
 
 TEST_F(DxfWriteBuild, LibraryModeEscapesAndAnswersNothing) {

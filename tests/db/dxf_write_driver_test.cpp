@@ -265,7 +265,14 @@ TEST_F(DxfWriteDriver, UserLineTypesAreWrittenOnce) {
     cnv->m_prms.m_out.m_strOutLineType[2] = QStringLiteral("MYLINE");
     cnv->m_prms.m_out.m_strOutLineType[3] = QStringLiteral("HIDDEN");
     cnv->m_prms.m_out.m_strOutLineType[4] = QStringLiteral("HIDDEN");
+    cnv->m_prms.m_out.m_strOutLineType[5] = QString(); // an empty slot is solid
+    cnv->m_prms.m_out.m_nOutClineSw = 0;
     tablesOnly();
+    EXPECT_EQ(cnv->_coCDxfGetDxfLineType(6), QStringLiteral("CONTINUOUS"));
+    // No DIVIDE among these names: the construction-line layer is solid, never a dangling name.
+    const morrit::Record defpoints = morrit::engFindTableRecord(1, morrit::kTabLayer, "DEFPOINTS");
+    ASSERT_TRUE(defpoints);
+    EXPECT_EQ(textOf(defpoints, 6), QStringLiteral("CONTINUOUS"));
     const LtypeSeen my = ltypeOf("MYLINE");
     EXPECT_EQ(my.count, 1);
     EXPECT_EQ(my.desc, QStringLiteral("MYLINE"));

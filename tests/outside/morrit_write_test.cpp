@@ -324,6 +324,64 @@ TEST_F(MorritWrite, EllipsesComeDownToPolylinesWithinATolerance) {
     }
 }
 
+// Point of a cubic Bezier span (clamped knots 0,0,0,0,1,1,1,1).
+std::pair<double, double> bezier(const double (*p)[2], double t) {
+    const double u = 1 - t;
+    const double b[4] = {u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t};
+    double x = 0, y = 0;
+    for (int k = 0; k < 4; ++k) {
+        x += b[k] * p[k][0];
+        y += b[k] * p[k][1];
+    }
+    return {x, y};
+}
+
+TEST_F(MorritWrite, SplinesComeDownToPolylinesWithinATolerance) {
+    std::mt19937 rng(11);
+    for (double scale : {1e-3, 1.0, 1e3, 1e7}) {
+        for (int shape = 0; shape < 3; ++shape) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " shape " << shape);
+            std::uniform_real_distribution<double> d(-scale, scale);
+            double p[4][2];
+            for (auto& q : p) {
+                q[0] = d(rng);
+                q[1] = d(rng);
+            }
+            if (shape == 1) { // a cusp: the middle control points swapped over the ends
+                p[1][0] = p[3][0];
+                p[1][1] = p[3][1];
+                p[2][0] = p[0][0];
+                p[2][1] = p[0][1];
+            }
+            if (shape == 2) { // nearly straight
+                for (int k = 1; k < 4; ++k) {
+                    p[k][0] = p[0][0] + k * scale / 3;
+                    p[k][1] = p[0][1] + (k == 2 ? scale * 1e-9 : 0.0);
+                }
+            }
+            const Context c = startWrite();
+            std::vector<WItem> items = {wItemInt(70, 8), wItemInt(71, 3), wItemInt(72, 8), wItemInt(73, 4), wItemInt(74, 0)};
+            for (double k : {0, 0, 0, 0, 1, 1, 1, 1}) items.push_back(wItemReal(40, k));
+            for (const auto& q : p) {
+                items.push_back(wItemReal(10, q[0]));
+                items.push_back(wItemReal(20, q[1]));
+                items.push_back(wItemReal(30, 0));
+            }
+            const RecId r = engCreateRecord(c, kwSpline, nullptr, items);
+            engInsertIntoList(kListModel, r, 1, kInsertAppend);
+            const QString file = path(QStringLiteral("spline.dxf"));
+            ASSERT_TRUE(writeFile(file, kFmtAC1009));
+            const auto polys = polylinesOf(readBack(file));
+            ASSERT_EQ(polys.size(), 1u);
+            const double tol = std::min(0.01, scale * 1e-3);
+            for (int k = 0; k <= 400; ++k) {
+                const auto [x, y] = bezier(p, k / 400.0);
+                ASSERT_LE(distToPolyline(x, y, polys[0]), tol) << k;
+            }
+        }
+    }
+}
+
 TEST_F(MorritWrite, OlderFormatsGetOnlyTheRecordsTheyHave) {
     struct Row {
         int format;
