@@ -332,18 +332,21 @@ void Writer::addDefaults() {
         m_db.handles.resize(m_st.recordCount(), 0);
         m_st.addTableRecord(kind, r, name);
     };
-    if (!has(kTabLtype, "BYBLOCK") && m_modern)
-        addTable(kTabLtype, "LTYPE", "BYBLOCK", [&] {
-            m_st.addInt(70, 0); m_st.addText(3, tp.intern("")); m_st.addInt(72, 65); m_st.addInt(73, 0); m_st.addReal(40, 0.0);
+    struct SolidType {
+        const char* name;
+        const char* desc;
+        bool modernOnly;
+    };
+    for (const SolidType& t : {SolidType{"BYBLOCK", "", true}, {"BYLAYER", "", true}, {"CONTINUOUS", "Solid line", false}}) {
+        if (has(kTabLtype, t.name) || (t.modernOnly && !m_modern)) continue;
+        addTable(kTabLtype, "LTYPE", t.name, [&] {
+            m_st.addInt(70, 0);
+            m_st.addText(3, tp.intern(t.desc));
+            m_st.addInt(72, 65);
+            m_st.addInt(73, 0);
+            m_st.addReal(40, 0.0);
         });
-    if (!has(kTabLtype, "BYLAYER") && m_modern)
-        addTable(kTabLtype, "LTYPE", "BYLAYER", [&] {
-            m_st.addInt(70, 0); m_st.addText(3, tp.intern("")); m_st.addInt(72, 65); m_st.addInt(73, 0); m_st.addReal(40, 0.0);
-        });
-    if (!has(kTabLtype, "CONTINUOUS"))
-        addTable(kTabLtype, "LTYPE", "CONTINUOUS", [&] {
-            m_st.addInt(70, 0); m_st.addText(3, tp.intern("Solid line")); m_st.addInt(72, 65); m_st.addInt(73, 0); m_st.addReal(40, 0.0);
-        });
+    }
     if (!has(kTabLayer, "0"))
         addTable(kTabLayer, "LAYER", "0", [&] {
             m_st.addInt(70, 0); m_st.addInt(62, 7); m_st.addText(6, tp.intern("CONTINUOUS"));
@@ -509,18 +512,15 @@ void Writer::tables() {
     m_out.text(0, "SECTION");
     m_out.text(2, "TABLES");
     const FixedHandles& f = m_fixed;
-    tableHead("VPORT", f.vportTable, m_st.tables[kTabVport].size());
-    tableRecords(kTabVport, "VPORT", "AcDbViewportTableRecord", f.vportTable);
-    m_out.text(0, "ENDTAB");
-    tableHead("LTYPE", f.ltypeTable, m_st.tables[kTabLtype].size());
-    tableRecords(kTabLtype, "LTYPE", "AcDbLinetypeTableRecord", f.ltypeTable);
-    m_out.text(0, "ENDTAB");
-    tableHead("LAYER", f.layerTable, m_st.tables[kTabLayer].size());
-    tableRecords(kTabLayer, "LAYER", "AcDbLayerTableRecord", f.layerTable);
-    m_out.text(0, "ENDTAB");
-    tableHead("STYLE", f.styleTable, m_st.tables[kTabStyle].size());
-    tableRecords(kTabStyle, "STYLE", "AcDbTextStyleTableRecord", f.styleTable);
-    m_out.text(0, "ENDTAB");
+    auto table = [&](int kind, const char* type, const char* subclass, uint64_t handle) {
+        tableHead(type, handle, m_st.tables[size_t(kind)].size());
+        tableRecords(kind, type, subclass, handle);
+        m_out.text(0, "ENDTAB");
+    };
+    table(kTabVport, "VPORT", "AcDbViewportTableRecord", f.vportTable);
+    table(kTabLtype, "LTYPE", "AcDbLinetypeTableRecord", f.ltypeTable);
+    table(kTabLayer, "LAYER", "AcDbLayerTableRecord", f.layerTable);
+    table(kTabStyle, "STYLE", "AcDbTextStyleTableRecord", f.styleTable);
     tableHead("VIEW", f.viewTable, 0);
     m_out.text(0, "ENDTAB");
     tableHead("UCS", f.ucsTable, 0);
@@ -539,9 +539,7 @@ void Writer::tables() {
             m_out.integer(70, 0);
         }
         m_out.text(0, "ENDTAB");
-        tableHead("DIMSTYLE", f.dimstyleTable, m_st.tables[kTabDimstyle].size());
-        tableRecords(kTabDimstyle, "DIMSTYLE", "AcDbDimStyleTableRecord", f.dimstyleTable);
-        m_out.text(0, "ENDTAB");
+        table(kTabDimstyle, "DIMSTYLE", "AcDbDimStyleTableRecord", f.dimstyleTable);
     }
     if (m_modern) {
         tableHead("BLOCK_RECORD", f.blockRecordTable, m_st.blocks.size());
