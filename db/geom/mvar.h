@@ -80,8 +80,6 @@ public:
     static std::atomic<int> sm_bDxfInterrupt;
     // While set, the DXF bridge works through the PDF/DXF library instead of the engine.
     static int sm_bUseOpenDirectIF;
-    // Set with sm_bUseOpenDirectIF while the document writes PDF through the DXF writer.
-    static inline int sm_bWritePDF = 0;
     // While set, copies keep their drawing groups (db/edit/ops/copy.cpp).
     static int sm_bHoldGrp;
     // Selection-restore mode: non-zero keeps the backup selection in bit 11 of the entities.

@@ -434,6 +434,11 @@ void Writer::header() {
     const std::string_view version = versionOfFormat(m_format);
     m_out.text(9, "$ACADVER");
     m_out.text(1, version);
+    // The texts are code page 932: a file that does not say so would be read in another.
+    if (m_st.header.find("$DWGCODEPAGE") == m_st.header.end()) {
+        m_out.text(9, "$DWGCODEPAGE");
+        m_out.text(3, "ANSI_932");
+    }
     bool seedWritten = false;
     for (uint32_t r : m_db.headerList) {
         const std::string_view name = nameOf(r, 9);

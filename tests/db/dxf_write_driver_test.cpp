@@ -391,11 +391,11 @@ TEST_F(DxfWriteDriver, PdfSettingsAndMode) {
     };
     for (const FlagRow& f : {FlagRow{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 1}}) {
         _CKMVar::sm_bUseOpenDirectIF = f.library;
-        _CKMVar::sm_bWritePDF = f.pdf;
+        g_bDxfWritePDF = f.pdf;
         EXPECT_EQ(kIsDxfPdfMode(), f.expect);
     }
     _CKMVar::sm_bUseOpenDirectIF = 0;
-    _CKMVar::sm_bWritePDF = 0;
+    g_bDxfWritePDF = 0;
     struct WidthRow {
         double mm;
         int weight;
@@ -430,7 +430,7 @@ TEST_F(DxfWriteDriver, PdfSettingsAndMode) {
     // PDF output goes through the library, which this platform lacks: the write fails and
     // the engine is not touched.
     _CKMVar::sm_bUseOpenDirectIF = 1;
-    _CKMVar::sm_bWritePDF = 1;
+    g_bDxfWritePDF = 1;
     const QString file = path(QStringLiteral("out.pdf"));
     EXPECT_EQ(cnv->coCDxfWrite(file), 0);
     EXPECT_EQ(cnv->m_bOpenLibrary, 1);

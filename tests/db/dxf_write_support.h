@@ -29,7 +29,7 @@ class WriteFixture : public dxfread::EngineFixture {
 protected:
     void TearDown() override {
         brWriteDxfEnd();
-        _CKMVar::sm_bWritePDF = 0;
+        g_bDxfWritePDF = 0;
         EngineFixture::TearDown();
     }
     void begin() {

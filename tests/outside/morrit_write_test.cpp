@@ -102,6 +102,7 @@ TEST_F(MorritWrite, EveryVersionOfAnEmptyDatabaseReadsBackClean) {
             return f.readAll();
         }();
         EXPECT_TRUE(bytes.contains(QByteArray("$ACADVER\r\n  1\r\n") + row.acadver));
+        EXPECT_TRUE(bytes.contains("$DWGCODEPAGE\r\n  3\r\nANSI_932\r\n"));
         EXPECT_EQ(bytes.contains("CLASSES"), row.format >= kFmtAC1012);
         EXPECT_EQ(bytes.contains("BLOCK_RECORD"), row.format >= kFmtAC1012);
         EXPECT_EQ(bytes.contains("OBJECTS"), row.format >= kFmtAC1012);

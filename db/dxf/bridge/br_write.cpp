@@ -10,6 +10,8 @@
 
 #include <cstring>
 
+int g_bDxfWritePDF = 0;
+
 namespace {
 
 void escape(QString& text, bool underscores = false) {
@@ -276,7 +278,7 @@ int brWriteDxfSplnPolylineData(uint32_t ctx, uint32_t owner, CDXFPolylineMember_
 int brWriteDxfFile(const QString& target, const QString& styleFolder, const QString& tempFolder, int logSwitch,
                    int versionCode) {
     if (brUseLibrary()) {
-        if (_CKMVar::sm_bWritePDF == 1) return kervun::odWritePdfFile(target, styleFolder);
+        if (g_bDxfWritePDF == 1) return kervun::odWritePdfFile(target, styleFolder);
         return kervun::odWriteDxfFile(target, styleFolder, tempFolder, logSwitch, versionCode);
     }
     return brEngineWriteFile(target, styleFolder, tempFolder, logSwitch, versionCode);

@@ -15,6 +15,11 @@
 
 #include <cstdint>
 
+// Set with _CKMVar::sm_bUseOpenDirectIF while PDF output goes through the library: the library
+// then writes a PDF file. Nothing sets it yet (the document writes PDF through the drawing
+// surface).
+extern int g_bDxfWritePDF;
+
 // ---- builders (engine mode) -----------------------------------------------------------------
 
 // Engine start, the two header templates and the WIPEOUT class record.

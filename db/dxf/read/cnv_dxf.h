@@ -225,14 +225,10 @@ public:
     QString m_strBlockName;
     QString m_strBlockName2;
     int m_nBlockWork[5] = {0, 0, 0, 0, 0};
-    int m_anBlockSeq[19] = {0, 1};
     int m_nEntWork[2] = {0, 0};
     int m_nStyleDefaults[4] = {0, 0, 0, 0};
-    uint32_t m_hDb = 1;
+    uint32_t m_hDb = 1;      // context pair of the write (brNewDxfDatabase)
     uint32_t m_hOwner = 0;
-    std::vector<std::unique_ptr<CDXFTabStyleMember_t>> m_aStyleOut;
-    std::vector<std::unique_ptr<CDXFTabStyleMember_t>> m_aStyleOut2;
-    std::vector<std::unique_ptr<QString>> m_aBlockOut;
     std::vector<std::unique_ptr<CDXFTabDimStyleMember_t>> m_aDimStyleOut;
     int m_bDimStyleCtx = 0;
     std::map<QString, QString> m_mapFontOut;
@@ -274,9 +270,6 @@ public:
     int m_bInitAnnoDefaults = 0;
     int m_bTakeLayerNames = 0;
     int m_nOrdinateMode = -1;
-    int m_nOutWork[2] = {0, 0};
-    QString m_strOutWork;
-    int m_nOutOptions[4] = {1, 0, 250, 250};
     double m_dOutWork[4] = {0.0, 0.0, 0.0, 0.0};
     // Dimension defaults of the drawing set by _coInitDxfAnotPropValue.
     double m_dDefArrowSize = 2.0;

@@ -33,7 +33,7 @@ int leadingInt(const QString& text) {
 } // namespace
 
 int kIsDxfPdfMode() {
-    return _CKMVar::sm_bUseOpenDirectIF != 0 && _CKMVar::sm_bWritePDF != 0 ? 1 : 0;
+    return _CKMVar::sm_bUseOpenDirectIF != 0 && g_bDxfWritePDF != 0 ? 1 : 0;
 }
 
 int kDxfLineWeightOfWidth(double widthMm) {

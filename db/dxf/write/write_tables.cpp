@@ -249,7 +249,7 @@ QString CCnvDXF::_coCDxfGetTextStyleName(_CZlFont* font, uint8_t kind) {
                 CDXFTabStyleMember_t rec;
                 if (!brReadDxfTableStyleData(QStringLiteral("WinFont%1").arg(i + 1), rec)) continue;
                 if (kind == 1 && std::fabs(rec.m_dWidthFactor - 2 * w) > 0.000001) continue;
-                const bool hasFamily = rec.m_strFont.isEmpty() && !rec.m_strFullFont.isEmpty();
+                const bool hasFamily = !rec.m_strFullFont.isEmpty();
                 if (!hasFamily || (((rec.m_nFontFlags >> 24) & 1) == italic && ((rec.m_nFontFlags >> 25) & 1) == bold))
                     name = e.m_strName;
             }
