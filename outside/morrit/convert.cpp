@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace morrit {
 
@@ -46,6 +47,40 @@ P2 deBoor(int p, const std::vector<double>& knots, const std::vector<P2>& ctrl,
 
 } // namespace
 
+void flattenCurve(const std::function<CurvePoint(double)>& at, double t0, double t1, double tolerance,
+                  size_t maxPoints, const std::function<void(const CurvePoint&)>& sink) {
+    struct Piece {
+        double t0, t1;
+        CurvePoint p0, p1;
+        int depth;
+    };
+    auto off = [](const CurvePoint& a, const CurvePoint& b, const CurvePoint& p) {
+        const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+        if (!(len > 0.0)) return std::hypot(p.x - a.x, p.y - a.y);
+        return std::fabs((p.x - a.x) * dy - (p.y - a.y) * dx) / len;
+    };
+    size_t emitted = 0;
+    std::vector<Piece> stack{{t0, t1, at(t0), at(t1), 0}};
+    while (!stack.empty()) {
+        const Piece pc = stack.back();
+        stack.pop_back();
+        const double tm = 0.5 * (pc.t0 + pc.t1);
+        const CurvePoint m = at(tm);
+        const CurvePoint q1 = at(0.5 * (pc.t0 + tm)), q3 = at(0.5 * (tm + pc.t1));
+        const bool flat = off(pc.p0, pc.p1, m) <= tolerance && off(pc.p0, pc.p1, q1) <= tolerance &&
+                          off(pc.p0, pc.p1, q3) <= tolerance;
+        if ((flat && pc.depth >= 2) || pc.depth >= 30 || emitted + stack.size() >= maxPoints || !(tm > pc.t0) ||
+            !(pc.t1 > tm)) {
+            sink(pc.p1);
+            ++emitted;
+            continue;
+        }
+        // The later half goes first onto the stack, so the earlier one is done first.
+        stack.push_back({tm, pc.t1, m, pc.p1, pc.depth + 1});
+        stack.push_back({pc.t0, tm, pc.p0, m, pc.depth + 1});
+    }
+}
+
 std::vector<Item> commonHeader(const Store& st, uint32_t from) {
     std::vector<Item> out;
     const RecInfo& info = st.info(from);
@@ -67,7 +102,7 @@ void addItems(Store& st, const std::vector<Item>& items) {
     for (const Item& it : items) st.addItem(it);
 }
 
-bool splineToPolyline(Store& st, uint32_t spline, std::vector<uint32_t>& list) {
+bool splineToPolyline(Store& st, uint32_t spline, std::vector<uint32_t>& list, double tolerance) {
     const RecInfo info = st.info(spline);
     int degree = 3, flags = 0;
     std::vector<double> knots, weights;
@@ -95,10 +130,23 @@ bool splineToPolyline(Store& st, uint32_t spline, std::vector<uint32_t>& list) {
         if (weights.size() != ctrl.size()) weights.assign(ctrl.size(), 1.0);
         const double u0 = knots[size_t(degree)], u1 = knots[size_t(n)];
         if (!(u1 > u0)) return false;
-        const size_t steps = std::min(kMaxSplinePoints, size_t(n) * 8);
-        for (size_t s = 0; s <= steps; ++s) {
-            const double u = s == steps ? u1 : u0 + (u1 - u0) * double(s) / double(steps);
-            pts.push_back(deBoor(degree, knots, ctrl, weights, u));
+        if (tolerance > 0.0) {
+            // Each knot span flattened until every piece stays within the tolerance.
+            pts.push_back(deBoor(degree, knots, ctrl, weights, u0));
+            for (int k = degree; k < n; ++k) {
+                const double a = knots[size_t(k)], b = knots[size_t(k + 1)];
+                if (!(b > a)) continue;
+                flattenCurve([&](double u) {
+                    const P2 p = deBoor(degree, knots, ctrl, weights, u);
+                    return CurvePoint{p.x, p.y};
+                }, a, b, tolerance, kMaxFlatPoints, [&](const CurvePoint& p) { pts.push_back({p.x, p.y}); });
+            }
+        } else {
+            const size_t steps = std::min(kMaxSplinePoints, size_t(n) * 8);
+            for (size_t s = 0; s <= steps; ++s) {
+                const double u = s == steps ? u1 : u0 + (u1 - u0) * double(s) / double(steps);
+                pts.push_back(deBoor(degree, knots, ctrl, weights, u));
+            }
         }
     } else if (fit.size() >= 2 && fit.size() <= kMaxSplinePoints) {
         pts = fit;

@@ -7,6 +7,7 @@
 #include "outside/morrit/tokenizer.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -48,8 +49,18 @@ int kindOfType(std::string_view type);
 void explodeHatch(Store& st, uint32_t hatch, std::vector<uint32_t>& list, size_t maxRecords,
                   double* workLeft = nullptr);
 // A SPLINE record as an LWPOLYLINE through points of the curve; false when it cannot be
-// evaluated (the spline is then kept).
-bool splineToPolyline(Store& st, uint32_t spline, std::vector<uint32_t>& list);
+// evaluated (the spline is then kept). tolerance > 0: every point of the curve lies within it
+// of the polyline; 0: eight points per control point.
+bool splineToPolyline(Store& st, uint32_t spline, std::vector<uint32_t>& list, double tolerance = 0.0);
+
+// Flattens a curve on [t0, t1]: hands sink the points after at(t0), up to at(t1), so that the
+// chords stay within tolerance of the curve (at most maxPoints points).
+struct CurvePoint {
+    double x = 0.0, y = 0.0;
+};
+inline constexpr size_t kMaxFlatPoints = size_t(1) << 20;
+void flattenCurve(const std::function<CurvePoint(double)>& at, double t0, double t1, double tolerance,
+                  size_t maxPoints, const std::function<void(const CurvePoint&)>& sink);
 // An LWPOLYLINE record as POLYLINE, VERTEX records and SEQEND.
 void lwpolylineToPolyline(Store& st, uint32_t lw, std::vector<uint32_t>& list);
 // The common header items (layer, colour, line type, weight, space, visibility, true colour,

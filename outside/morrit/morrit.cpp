@@ -1,6 +1,7 @@
 #include "outside/morrit/morrit.h"
 
 #include "outside/morrit/dwg_convert.h"
+#include "outside/morrit/engine.h"
 #include "outside/morrit/loader.h"
 
 #include "platform/atomic_file.h"
@@ -28,28 +29,12 @@ constexpr FormatRow kFormats[] = {
     {kFmtAC1027, "AC1027"}, {kFmtAC1032, "AC1032"},
 };
 
-// Process-wide engine state: one drawing at a time, used from one thread.
-struct Engine {
-    std::unique_ptr<Store> store;
-    Status status;
-    const std::atomic<int>* interrupt = nullptr;
-    std::string layout;
-    QString dwgSource; // the DWG the last analyse converted
-    QString dwgDxf;    // and its DXF
-};
-
-Engine& engine() {
-    static Engine e;
-    return e;
-}
-
 const Store* store1(int space) {
     return space == 1 ? engine().store.get() : nullptr;
 }
 
 bool interruptSet() {
-    const std::atomic<int>* f = engine().interrupt;
-    return f && f->load(std::memory_order_relaxed) != 0;
+    return engineInterrupted();
 }
 
 void writeLog(const QString& logPath, const QString& source, const char* pass, int result,
@@ -124,7 +109,36 @@ std::optional<QString> dxfFor(const QString& source, int* dwgFmt, std::string* m
     return dxf;
 }
 
+// A pass without a source acts on the database being built: the format the option file's
+// CNV_VER names (AC1015 when it names none) becomes the one the database is written in, and
+// the analyse pass answers it. 1 when no database is being built.
+int passOverBuilt(const QString& logPath, const QString& optionFile, bool load) {
+    Engine& e = engine();
+    if (!e.write || !e.store) return 1;
+    Options opt;
+    loadOptions(optionFile, &opt);
+    e.status = Status{};
+    const int format = opt.cnvVer > 0 ? opt.cnvVer : kFmtAC1015;
+    e.write->targetFormat = format;
+    if (interruptSet()) e.status.stopped = true;
+    e.status.finished = true;
+    e.status.result = load ? kLoadOk : format;
+    writeLog(logPath, QStringLiteral("(built database)"), load ? "load" : "analyse", e.status.result, {});
+    return 0;
+}
+
 } // namespace
+
+// Process-wide engine state: one drawing at a time, used from one thread.
+Engine& engine() {
+    static Engine e;
+    return e;
+}
+
+bool engineInterrupted() {
+    const std::atomic<int>* f = engine().interrupt;
+    return f && f->load(std::memory_order_relaxed) != 0;
+}
 
 int formatFromVersion(std::string_view acadver) {
     for (const FormatRow& r : kFormats)
@@ -143,8 +157,9 @@ void engSetInterruptFlag(const std::atomic<int>* flag) {
 }
 
 int engAnalyseFile(const QString& logPath, const QString& source, const QString& optionFile) {
-    if (source.isEmpty()) return 1;
+    if (source.isEmpty()) return passOverBuilt(logPath, optionFile, false);
     Engine& e = engine();
+    e.write.reset();
     e.store.reset();
     e.layout.clear();
     e.status = Status{};
@@ -181,8 +196,9 @@ int engAnalyseFile(const QString& logPath, const QString& source, const QString&
 }
 
 int engLoadFile(const QString& logPath, const QString& source, const QString& optionFile) {
-    if (source.isEmpty()) return 1;
+    if (source.isEmpty()) return passOverBuilt(logPath, optionFile, true);
     Engine& e = engine();
+    e.write.reset();
     e.store.reset();
     e.status = Status{};
     LoadInput in;

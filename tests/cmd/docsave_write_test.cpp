@@ -69,8 +69,8 @@ TEST_F(DocSaveTest, FailedWriterKeepsThePreviousFileWithBackupsOnAndOff) {
 }
 
 TEST_F(DocSaveTest, ForeignWritersThatFailKeepThePreviousFile) {
-    // The DXF writer is not built (it fails), and the SXF writer refuses an empty drawing.
-    for (const QString& name : {QStringLiteral("x.dxf"), QStringLiteral("x.sfc"), QStringLiteral("x.p21")}) {
+    // There is no DWG writer (it fails), and the SXF writer refuses an empty drawing.
+    for (const QString& name : {QStringLiteral("x.dwg"), QStringLiteral("x.sfc"), QStringLiteral("x.p21")}) {
         for (int backupSw : {0, 1}) {
             CZilDoc::s_nBackUpSwForTests = backupSw;
             const QString path = file(name);

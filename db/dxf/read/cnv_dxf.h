@@ -19,6 +19,8 @@ class CZlEnt;
 class CZlEntGrp;
 class _CZlEntAttr;
 class CZlStrAttr;
+class MCOLOR;
+class _CZlFont;
 struct CDXFMtextMember_t;
 struct tagDVT2D;
 struct Pos3D_t;
@@ -29,6 +31,32 @@ struct CDXFTextMember_t;
 struct CDXFTabLayerMember_t;
 struct CDXFTabStyleMember_t;
 struct CDXFTabDimStyleMember_t;
+struct CDXFBlockMember_t;
+
+// A text style written during one write: the handle text saved when it was written, the
+// Windows face (empty for stroke styles), height, width factor and style name.
+struct CDxfStyleOut {
+    QString m_strHandle;
+    QString m_strFace;
+    double m_dHeight = 0.0;
+    double m_dWidth = 0.0;
+    QString m_strName;
+};
+
+// A terminal block written during one write: its handle text and name.
+struct CDxfBlockOut {
+    QString m_strHandle;
+    QString m_strName;
+};
+
+// 1 when both the library flag and the PDF flag are set (PDF output through the library).
+int kIsDxfPdfMode();
+// Julian day of a drawing date ((year - 1900) x 10000 + month x 100 + day), a year below 10
+// taken as 2000-2009; today's for 0, below 0 or an impossible month or day.
+double kDateToDxfJulian(int32_t date);
+// The DXF lineweight of a pen width (mm): the first standard lineweight not below it, 211
+// above 2.11 mm.
+int kDxfLineWeightOfWidth(double widthMm);
 
 // A terminal block name and its kind: 0 none, 1 arrow, 2 tick, 3 hollow mark, 4 filled mark.
 struct CDxfTermMark {
@@ -145,6 +173,47 @@ public:
     // Program text to an MTEXT string with the ratios of the group's drawing.
     QString _coCDxfText2DxfCode(QStringView text, QStringView valueText, int* breaks) const;
 
+    // ---- writing
+    // The whole write of the group to path; 1 when the file was written.
+    int coCDxfWrite(const QString& path);
+    // Resets the per-write counters and lists.
+    void _coCDxfInitConv();
+    // Hands the built records to the bridge's file writer; 1 on success.
+    int _coCDxfWriteFile(const QString& path);
+    // "*MODEL_SPACE" and "*PAPER_SPACE" block headers; always 1.
+    int _coCDxfOutModel_Paper_Block();
+    // Reads "PdfParam.ini" into the PDF settings and the parameter set (PDF mode).
+    void _coCDxfReadPdfParam();
+    // Stages of the write, each 1 on success.
+    int _coCDxfLinTyp2DXF();
+    int _coCDxfLayer2DXF();
+    int _coCDxfFont2DXF();
+    int _coCDxfFontMirror2DXF();
+    int _coCDxfZlEnv2DXF();
+    int _coCDxfZlDef2DXF();
+    int _coCDxfZlDefTxt2DXF();
+    int _coCDxfZlDefDim2DXF();
+    int _coCDxfZlDefDim2TxtStyle();
+    int _coCDxfZlDefDim2DimStyle();
+    int _coCDxfSetAllView();
+    int _coCDxfPaperSetting2DXF();
+    int _coCDxfEntGrp2DXF();
+    // Look-ups of the record writers.
+    int _coCDxfGetDxfColor(MCOLOR color, int pen, int layer, int layerColorOff) const;
+    QString _coCDxfGetDxfLineType(uint8_t lineType) const;
+    int _coCDxfGetDxfPenWeight(uint8_t pen) const;
+    QString _coCDxfGetDxfLayer(int layer) const;
+    // Text style of an entity's text (font null: the entity's own) / of a font for a text
+    // kind: 0 text, 1 dimension text, 2 tolerance text, 10 dimension text with its text flag.
+    QString _coCDxfGetTextStyleName(CZlEnt* ent, _CZlFont* font);
+    QString _coCDxfGetTextStyleName(_CZlFont* font, uint8_t kind);
+    QString _coCDxfGetTextStyleHndl(const QString& name) const;
+    QString _coCDxfGetBlockHndl(const QString& name) const;
+    // Writes a text style record and appends it; its handle text into handle.
+    int _coCDxfWriteStyle(CDXFTabStyleMember_t& rec, QString* handle);
+    // The handle text the next record appended will take (empty in library mode).
+    QString _coCDxfHandSeed() const;
+
     // The style folder with a trailing separator.
     static QString styleFolder();
 
@@ -156,14 +225,10 @@ public:
     QString m_strBlockName;
     QString m_strBlockName2;
     int m_nBlockWork[5] = {0, 0, 0, 0, 0};
-    int m_anBlockSeq[19] = {0, 1};
     int m_nEntWork[2] = {0, 0};
     int m_nStyleDefaults[4] = {0, 0, 0, 0};
-    uint32_t m_hDb = 1;
+    uint32_t m_hDb = 1;      // context pair of the write (brNewDxfDatabase)
     uint32_t m_hOwner = 0;
-    std::vector<std::unique_ptr<CDXFTabStyleMember_t>> m_aStyleOut;
-    std::vector<std::unique_ptr<CDXFTabStyleMember_t>> m_aStyleOut2;
-    std::vector<std::unique_ptr<QString>> m_aBlockOut;
     std::vector<std::unique_ptr<CDXFTabDimStyleMember_t>> m_aDimStyleOut;
     int m_bDimStyleCtx = 0;
     std::map<QString, QString> m_mapFontOut;
@@ -205,9 +270,6 @@ public:
     int m_bInitAnnoDefaults = 0;
     int m_bTakeLayerNames = 0;
     int m_nOrdinateMode = -1;
-    int m_nOutWork[2] = {0, 0};
-    QString m_strOutWork;
-    int m_nOutOptions[4] = {1, 0, 250, 250};
     double m_dOutWork[4] = {0.0, 0.0, 0.0, 0.0};
     // Dimension defaults of the drawing set by _coInitDxfAnotPropValue.
     double m_dDefArrowSize = 2.0;
@@ -215,4 +277,26 @@ public:
     double m_dDefOvershoot = 1.0;
     double m_dDefDimSpan = 1.0;
     uint8_t m_nDefDecPlaces = 3;
+
+    // ---- write state
+    int m_bOpenLibrary = 0;           // library mode at the start of the write
+    int m_nPdfStroke2Poly = 0;        // PDF: stroke texts as polylines
+    QString m_strPdfStrokeFace;       // PDF: TrueType face for stroke texts
+    int m_nPdfOutHideLayer = 1;       // PDF: hidden layers written
+    int m_nPdfMonochrome = 0;         // PDF: monochrome
+    int m_nPdfFillColor = 250;        // PDF: fill colour
+    int m_nPdfHatchColor = 250;       // PDF: hatch colour
+    // Per-write block counters: holes, dimensions, chamfer, coordinate, other dimensions,
+    // balloons, markers, fill patterns, symbols, symbol ends, two reference counters, parts
+    // lists, blocks, tolerance frames, datums.
+    int m_anOutBlockSeq[16] = {0, 1};
+    std::vector<CDxfStyleOut> m_aWinFontStyle;  // "WinFont%d" styles of this write
+    std::vector<CDxfStyleOut> m_aStrokeStyle;   // "DIMSTANDARD%d" styles of this write
+    std::vector<CDxfBlockOut> m_aTermBlockOut;  // terminal blocks of this write
+    QString m_strStandardHandle;      // handle of "STANDARD"
+    QString m_strDimStandardHandle;   // handle of "DIMSTANDARD"
+    int m_bStandardMirror = 0;        // "STANDARD_M" written
+    QString m_strOutBlockName;        // the block being written
+    // Text style look-ups already answered: key of font and kind to style name.
+    QHash<QString, QString> m_hashStyleOut;
 };

@@ -321,6 +321,26 @@ struct CDXFTabStyleMember_t {
     int m_nFontFlags = 0;        // extended data 1071
 };
 
+// LTYPE: name, description (3), flags (70), alignment (72, 65 = 'A'), element count (73),
+// pattern length (40) and the element lengths (49: dash positive, gap negative, 0 a dot).
+struct CDXFTabLtypeMember_t {
+    QString m_strName;      // (2)
+    QString m_strDesc;      // (3)
+    int m_nFlags = 0;       // (70)
+    int m_nAlign = 65;      // (72)
+    int m_nElements = 0;    // (73)
+    double m_dLength = 0.0; // (40)
+    std::vector<double> m_aElements; // (49)
+};
+
+// TOLERANCE: dimension style, insertion point, text and x direction.
+struct CDXFToleranceMember_t : CDXFAttr_t {
+    QString m_strStyle;                // (3)
+    Pos3D_t m_posInsert;               // (10)
+    QString m_strText;                 // (1)
+    Pos3D_t m_posXDir{1.0, 0.0, 0.0};  // (11)
+};
+
 struct CDXFTabDimStyleMember_t {
     QString m_strName; // (2)
     int m_nFlags = 0;  // (70)

@@ -1,10 +1,138 @@
-#include "db/core/ent_grp.h"
+// The writing driver: one entity group as a DXF or DWG file (or, through the library, PDF).
+#include "db/dxf/read/cnv_dxf.h"
 
+#include "db/core/base.h"
+#include "db/core/ent_grp.h"
+#include "db/dxf/bridge/br_write.h"
+#include "db/dxf/records/dxf_records.h"
+#include "db/geom/mvar.h"
+#include "res/zil_res.h"
+
+#include "platform/ini.h"
 #include "platform/msgbox.h"
 
+#include <QDir>
+
+namespace {
+
+// Lineweights of the DXF format in hundredths of a millimetre, after the default (-3).
+constexpr int kStdLineWeight[25] = {-3, 0,  5,  9,  13, 15,  18,  20,  25,  30,  35,  40,  50,
+                                    53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
+
+// Leading decimal integer of a text; 0 when it has none.
+int leadingInt(const QString& text) {
+    const QString t = text.trimmed();
+    qsizetype n = 0;
+    if (n < t.size() && (t[n] == u'-' || t[n] == u'+')) ++n;
+    while (n < t.size() && t[n] >= u'0' && t[n] <= u'9') ++n;
+    bool ok = false;
+    const int v = t.left(n).toInt(&ok);
+    return ok ? v : 0;
+}
+
+} // namespace
+
+int kIsDxfPdfMode() {
+    return _CKMVar::sm_bUseOpenDirectIF != 0 && g_bDxfWritePDF != 0 ? 1 : 0;
+}
+
+int kDxfLineWeightOfWidth(double widthMm) {
+    for (int t : kStdLineWeight)
+        if (widthMm - t / 100.0 < 0.000001) return t;
+    return 211;
+}
+
 int CZlEntGrp::ckWriteDXF(const QString& path, const QString& paramPath) {
-    // The DXF/DWG record writer is not built yet: nothing is written.
-    (void)paramPath;
-    plat::messageBox(QStringLiteral("%1\nDXF/DWG 形式の書き出しはまだできません。").arg(path), MB_OK | MB_ICONEXCLAMATION);
-    return 0;
+    CCnvDXF cnv(this);
+    if (!cnv.coCDxfSetParam(paramPath)) return 0;
+    return cnv.coCDxfWrite(path) ? 1 : 0;
+}
+
+void CCnvDXF::_coCDxfReadPdfParam() {
+    const QString file = _ZilGetStylePathFromReg() + QStringLiteral("/PdfParam.ini");
+    const QString section = QStringLiteral("PDFCVPRM");
+    auto read = [&](const char* key, const char* def) {
+        return plat::iniReadString(file, section, QString::fromLatin1(key), QString::fromLatin1(def)).left(255);
+    };
+    m_nPdfStroke2Poly = leadingInt(read("STROKE2POLY", "1"));
+    if (m_nPdfStroke2Poly == 0) m_strPdfStrokeFace = read("STROKE2TTF", "1");
+    m_nPdfOutHideLayer = leadingInt(read("OUTHIDELAYER", "1"));
+    _CZlDxfOutPrmStrs& out = m_prms.m_out;
+    out.m_nOutLineWidthSw = leadingInt(read("LWIDTH", "0")) != 0 ? 1 : 0;
+    CZlBase* base = m_pEntGrp ? m_pEntGrp->thisDbBase() : nullptr;
+    const CZlEnv* env = base ? base->ckGetCZlEnv() : nullptr;
+    if (out.m_nOutLineWidthSw == 1)
+        for (int pen = 0; pen < 8; ++pen) out.m_nOutLineWidth[pen] = kDxfLineWeightOfWidth(env ? env->m_dPlotPenWd[pen] : 0.0);
+    out.m_nOutLineKindSw = 3;
+    out.m_nOutHiddenPictSw = env && (env->m_dwFlag & CZlEnv::F_POPIN) ? 1 : 0;
+    m_nPdfMonochrome = leadingInt(read("MONOCHROME", "0"));
+    m_nPdfFillColor = leadingInt(read("FILLCOLOR", "0"));
+    m_nPdfHatchColor = leadingInt(read("HATCHCOLOR", "0"));
+}
+
+int CCnvDXF::coCDxfWrite(const QString& path) {
+    if (!_coCDxfReadFontCnvData()) return 0;
+    if (_CKMVar::sm_bUseOpenDirectIF == 1) m_bOpenLibrary = 1;
+    if (kIsDxfPdfMode()) _coCDxfReadPdfParam();
+    _coCDxfInitConv();
+    brWriteDxfInit();
+    brNewDxfDatabase(0, &m_hDb, &m_hOwner);
+    int ok = _coCDxfLinTyp2DXF() && _coCDxfLayer2DXF() && _coCDxfFont2DXF() && _coCDxfOutModel_Paper_Block() &&
+             _coCDxfZlEnv2DXF() && _coCDxfZlDef2DXF();
+    if (ok && kIsDxfPdfMode())
+        ok = brWriteDxfHeaderIntData(m_hDb, m_hOwner, QStringLiteral("$SPLINESEGS"), 20000) &&
+             brAppendRecord(m_hDb, m_hOwner) && _coCDxfSetAllView() && _coCDxfPaperSetting2DXF();
+    if (ok) ok = _coCDxfEntGrp2DXF();
+    QString seed;
+    brGetHandSeed(seed, m_hDb, m_hOwner);
+    if (ok) ok = brWriteDxfHeaderStrData(m_hDb, m_hOwner, QStringLiteral("$HANDSEED"), seed);
+    if (ok) {
+        ok = _coCDxfWriteFile(path);
+        if (!ok && kIsDxfPdfMode())
+            plat::messageBox(QStringLiteral("%1への出力が失敗しました。").arg(path), MB_OK | MB_ICONERROR);
+    }
+    brWriteDxfEnd();
+    return ok ? 1 : 0;
+}
+
+void CCnvDXF::_coCDxfInitConv() {
+    for (int& c : m_anOutBlockSeq) c = 0;
+    m_anOutBlockSeq[1] = 1;
+    m_aWinFontStyle.clear();
+    m_aStrokeStyle.clear();
+    m_aTermBlockOut.clear();
+    m_aDimStyleOut.clear();
+    m_hashStyleOut.clear();
+    m_strStandardHandle.clear();
+    m_strDimStandardHandle.clear();
+    m_bStandardMirror = 0;
+    m_strOutBlockName.clear();
+}
+
+int CCnvDXF::_coCDxfWriteFile(const QString& path) {
+    const int type = m_prms.m_out.m_nOutDataType;
+    const int code = type == 0 ? 4 : type == 1 ? 0 : type == 2 ? 1 : 3;
+    const QString style = _ZilGetStylePathFromReg().left(1023);
+    const QString temp = QDir::tempPath().left(1023);
+    return brWriteDxfFile(path, style, temp, 0, uint8_t(code)) ? 1 : 0;
+}
+
+int CCnvDXF::_coCDxfOutModel_Paper_Block() {
+    CDXFBlockMember_t rec;
+    rec.m_strLayer = _coCDxfGetDxfLayer(0);
+    rec.m_strName = QStringLiteral("*MODEL_SPACE");
+    CDXFBlockMember_t copy = rec;
+    brWriteDxfBlockData(m_hDb, m_hOwner, copy);
+    brAppendRecord(m_hDb, m_hOwner);
+    rec.m_strName = QStringLiteral("*PAPER_SPACE");
+    copy = rec;
+    brWriteDxfBlockData(m_hDb, m_hOwner, copy);
+    brAppendRecord(m_hDb, m_hOwner);
+    return 1;
+}
+
+QString CCnvDXF::_coCDxfHandSeed() const {
+    QString seed;
+    brGetHandSeed(seed, m_hDb, m_hOwner);
+    return seed;
 }

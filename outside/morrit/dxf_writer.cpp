@@ -1,0 +1,1085 @@
+// The ASCII DXF writer of the built database, and the pass that brings records down to what an
+// older format has.
+#include "outside/morrit/engine.h"
+#include "outside/morrit/loader.h"
+
+#include <QIODevice>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+namespace morrit {
+
+namespace {
+
+constexpr double kWritePi = 3.14159265358979323846;
+
+// ---- output ---------------------------------------------------------------------------------
+
+class DxfOut {
+public:
+    explicit DxfOut(QIODevice& dev) : m_dev(dev) { m_buf.reserve(kFlushAt + 4096); }
+    bool finish() {
+        flush();
+        return m_ok;
+    }
+    void code(int c) {
+        char tmp[16];
+        const auto r = std::to_chars(tmp, tmp + sizeof tmp, c);
+        const size_t n = size_t(r.ptr - tmp);
+        if (n < 3) m_buf.append(3 - n, ' ');
+        m_buf.append(tmp, n);
+        m_buf += "\r\n";
+    }
+    void text(int c, std::string_view v) {
+        code(c);
+        // A value never holds a line break.
+        for (char ch : v) m_buf += (ch == '\r' || ch == '\n') ? ' ' : ch;
+        m_buf += "\r\n";
+        maybeFlush();
+    }
+    void integer(int c, int64_t v) {
+        code(c);
+        char tmp[24];
+        const auto r = std::to_chars(tmp, tmp + sizeof tmp, v);
+        m_buf.append(tmp, size_t(r.ptr - tmp));
+        m_buf += "\r\n";
+        maybeFlush();
+    }
+    void real(int c, double v) {
+        code(c);
+        if (!std::isfinite(v)) v = 0.0;
+        if (v == 0.0) v = 0.0; // no "-0.0"
+        char tmp[40];
+        const auto r = std::to_chars(tmp, tmp + sizeof tmp, v);
+        std::string_view s(tmp, size_t(r.ptr - tmp));
+        m_buf.append(s);
+        if (s.find_first_of(".e") == std::string_view::npos) m_buf += ".0";
+        m_buf += "\r\n";
+        maybeFlush();
+    }
+    void handle(int c, uint64_t v) {
+        code(c);
+        char tmp[24];
+        const auto r = std::to_chars(tmp, tmp + sizeof tmp, v, 16);
+        for (char* p = tmp; p < r.ptr; ++p)
+            if (*p >= 'a' && *p <= 'f') *p = char(*p - 'a' + 'A');
+        m_buf.append(tmp, size_t(r.ptr - tmp));
+        m_buf += "\r\n";
+        maybeFlush();
+    }
+
+private:
+    static constexpr size_t kFlushAt = size_t(1) << 20;
+    void maybeFlush() {
+        if (m_buf.size() >= kFlushAt) flush();
+    }
+    void flush() {
+        if (m_ok && !m_buf.empty() && m_dev.write(m_buf.data(), qint64(m_buf.size())) != qint64(m_buf.size()))
+            m_ok = false;
+        m_buf.clear();
+    }
+    QIODevice& m_dev;
+    std::string m_buf;
+    bool m_ok = true;
+};
+
+// Lead byte of a two-byte code page 932 character.
+bool sjisLead(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+// The converter's group markers as MTEXT groups: "{_T(" opens a group, ");}" and ")}" close
+// the group open last, "{_T(" or a plain "{" (a stack "\S" still open in the group is ended
+// with its ";" first).
+std::string renderMarkers(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    std::vector<bool> stackOpen;
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (sjisLead(c) && i + 1 < s.size()) {
+            out.append(s.substr(i, 2));
+            i += 2;
+            continue;
+        }
+        if (s.compare(i, 4, "{_T(") == 0) {
+            out += '{';
+            stackOpen.push_back(false);
+            i += 4;
+            continue;
+        }
+        const bool close3 = s.compare(i, 3, ");}") == 0;
+        if (!stackOpen.empty() && (close3 || s.compare(i, 2, ")}") == 0)) {
+            if (stackOpen.back()) out += ';';
+            out += '}';
+            stackOpen.pop_back();
+            i += close3 ? 3 : 2;
+            continue;
+        }
+        if (c == '\\' && i + 1 < s.size()) {
+            if (s[i + 1] == 'S' && !stackOpen.empty()) stackOpen.back() = true;
+            out.append(s.substr(i, 2));
+            i += 2;
+            continue;
+        }
+        if (c == '{') stackOpen.push_back(false);
+        if (c == '}' && !stackOpen.empty()) stackOpen.pop_back();
+        if (c == ';' && !stackOpen.empty()) stackOpen.back() = false;
+        out += char(c);
+        ++i;
+    }
+    return out;
+}
+
+// An MTEXT string as plain lines (codes dropped, stacks as "a/b").
+std::vector<std::string> mtextLines(std::string_view s) {
+    std::vector<std::string> lines(1);
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (sjisLead(c) && i + 1 < s.size()) {
+            lines.back().append(s.substr(i, 2));
+            i += 2;
+            continue;
+        }
+        if (c == '{' || c == '}') {
+            ++i;
+            continue;
+        }
+        if (c != '\\' || i + 1 >= s.size()) {
+            lines.back() += char(c);
+            ++i;
+            continue;
+        }
+        const char k = s[i + 1];
+        i += 2;
+        switch (k) {
+        case 'P':
+        case 'X': lines.emplace_back(); break;
+        case '~': lines.back() += ' '; break;
+        case '\\':
+        case '{':
+        case '}': lines.back() += k; break;
+        case 'O': case 'o': case 'L': case 'l': case 'K': case 'k': break;
+        case 'S': {
+            // a^b; a/b; a#b; as a/b
+            while (i < s.size() && s[i] != ';') {
+                const char ch = s[i];
+                if (ch == '^' || ch == '#') {
+                    lines.back() += '/';
+                    if (i + 1 < s.size() && s[i + 1] == ' ') ++i;
+                } else {
+                    lines.back() += ch;
+                }
+                ++i;
+            }
+            if (i < s.size()) ++i;
+            break;
+        }
+        case 'A': case 'C': case 'F': case 'f': case 'H': case 'Q': case 'T': case 'W': case 'p': {
+            while (i < s.size() && s[i] != ';') ++i;
+            if (i < s.size()) ++i;
+            break;
+        }
+        default:
+            lines.back() += '\\';
+            lines.back() += k;
+            break;
+        }
+    }
+    return lines;
+}
+
+// ---- reading a record's items ---------------------------------------------------------------
+
+bool isCommonCode(int c) {
+    return c == 8 || c == 6 || c == 62 || c == 67 || c == 370;
+}
+
+struct Common {
+    std::optional<Item> layer, ltype, color, space, weight;
+};
+
+Common commonOf(const Store& st, uint32_t r) {
+    Common c;
+    const RecInfo& info = st.info(r);
+    for (uint32_t i = 0; i < info.xdata; ++i) {
+        switch (st.codeAt(r, i)) {
+        case 8: if (!c.layer) c.layer = st.item(r, i); break;
+        case 6: if (!c.ltype) c.ltype = st.item(r, i); break;
+        case 62: if (!c.color) c.color = st.item(r, i); break;
+        case 67: if (!c.space) c.space = st.item(r, i); break;
+        case 370: if (!c.weight) c.weight = st.item(r, i); break;
+        default: break;
+        }
+    }
+    return c;
+}
+
+// ---- the writer -----------------------------------------------------------------------------
+
+struct FixedHandles {
+    uint64_t blockRecordTable = 1, layerTable = 2, styleTable = 3, ltypeTable = 5, viewTable = 6,
+             ucsTable = 7, vportTable = 8, appidTable = 9, dimstyleTable = 0xA, rootDict = 0xC,
+             groupDict = 0xD, layoutDict = 0xE, modelLayout = 0xF, paperLayout = 0x10, acadAppid = 0x11;
+};
+
+class Writer {
+public:
+    Writer(QIODevice& dev, Store& st, WriteDb& db, int format)
+        : m_out(dev), m_st(st), m_db(db), m_format(format), m_modern(format >= kFmtAC1012) {}
+
+    bool run();
+
+private:
+    std::string_view textOf(const Item& it) const {
+        return m_st.texts().get(it.text).value_or(std::string_view());
+    }
+    void writeItem(const Item& it);
+    void writeItems(uint32_t r, uint32_t from, uint32_t to, const std::function<bool(int)>& skip = {});
+    void writeXData(uint32_t r);
+    std::string_view nameOf(uint32_t r, int group = 2) const;
+    uint64_t handleOf(uint32_t r);
+
+    void prepare();
+    void addDefaults();
+    void header();
+    void classes();
+    void tables();
+    void tableHead(const char* name, uint64_t h, size_t count);
+    void tableRecords(int kind, const char* type, const char* subclass, uint64_t tableHandle);
+    void blocks();
+    void entity(uint32_t r, uint64_t owner);
+    void entities();
+    void objects();
+
+    DxfOut m_out;
+    Store& m_st;
+    WriteDb& m_db;
+    int m_format;
+    bool m_modern;
+    FixedHandles m_fixed;
+    std::vector<uint64_t> m_blockRecordHandles;
+    uint64_t m_modelBR = 0, m_paperBR = 0;
+    size_t m_modelBlock = SIZE_MAX, m_paperBlock = SIZE_MAX;
+    std::vector<std::string> m_appids;
+    std::vector<uint64_t> m_appidHandles;
+};
+
+std::string_view Writer::nameOf(uint32_t r, int group) const {
+    const std::optional<Item> it = m_st.first(r, group);
+    if (!it || it->type != ItemType::Text) return {};
+    return textOf(*it);
+}
+
+uint64_t Writer::handleOf(uint32_t r) {
+    if (r >= m_db.handles.size()) m_db.handles.resize(m_st.recordCount(), 0);
+    uint64_t& h = m_db.handles[r];
+    if (h == 0) h = m_db.nextHandle++;
+    return h;
+}
+
+void Writer::writeItem(const Item& it) {
+    switch (it.type) {
+    case ItemType::Real: m_out.real(it.code, it.real); break;
+    case ItemType::Int: m_out.integer(it.code, it.integer); break;
+    case ItemType::Handle: m_out.handle(it.code, uint64_t(it.integer)); break;
+    case ItemType::Text: m_out.text(it.code, textOf(it)); break;
+    }
+}
+
+void Writer::writeItems(uint32_t r, uint32_t from, uint32_t to, const std::function<bool(int)>& skip) {
+    for (uint32_t i = from; i < to; ++i) {
+        const int c = m_st.codeAt(r, i);
+        if (skip && skip(c)) continue;
+        if (!m_modern && (c == 5 || c == 105 || (c >= 330 && c <= 369) || c == 100 || c == 102)) continue;
+        if (c == 370 && m_format < kFmtAC1015) continue;
+        writeItem(m_st.item(r, i));
+    }
+}
+
+void Writer::writeXData(uint32_t r) {
+    if (m_format <= kFmtAC1006) return;
+    const RecInfo& info = m_st.info(r);
+    for (uint32_t i = info.xdata; i < info.count; ++i) writeItem(m_st.item(r, i));
+}
+
+bool startsWithCI(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = char(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = char(y - 'a' + 'A');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// Adds the records a reader of the format needs and the database lacks.
+void Writer::addDefaults() {
+    TextPool& tp = m_st.texts();
+    auto has = [&](int kind, const char* name) {
+        return m_st.tableNames[size_t(kind)].count(upperAscii(name)) != 0;
+    };
+    auto addTable = [&](int kind, const char* type, const char* name, auto fill) {
+        const uint32_t r = m_st.beginRecord(kind, type);
+        m_st.addText(2, tp.intern(name));
+        fill();
+        m_st.endRecord();
+        m_db.handles.resize(m_st.recordCount(), 0);
+        m_st.addTableRecord(kind, r, name);
+    };
+    struct SolidType {
+        const char* name;
+        const char* desc;
+        bool modernOnly;
+    };
+    for (const SolidType& t : {SolidType{"BYBLOCK", "", true}, {"BYLAYER", "", true}, {"CONTINUOUS", "Solid line", false}}) {
+        if (has(kTabLtype, t.name) || (t.modernOnly && !m_modern)) continue;
+        addTable(kTabLtype, "LTYPE", t.name, [&] {
+            m_st.addInt(70, 0);
+            m_st.addText(3, tp.intern(t.desc));
+            m_st.addInt(72, 65);
+            m_st.addInt(73, 0);
+            m_st.addReal(40, 0.0);
+        });
+    }
+    if (!has(kTabLayer, "0"))
+        addTable(kTabLayer, "LAYER", "0", [&] {
+            m_st.addInt(70, 0); m_st.addInt(62, 7); m_st.addText(6, tp.intern("CONTINUOUS"));
+        });
+    if (!has(kTabStyle, "STANDARD"))
+        addTable(kTabStyle, "STYLE", "STANDARD", [&] {
+            m_st.addInt(70, 0); m_st.addReal(40, 0.0); m_st.addReal(41, 1.0); m_st.addReal(50, 0.0);
+            m_st.addInt(71, 0); m_st.addReal(42, 2.5); m_st.addText(3, tp.intern("txt")); m_st.addText(4, tp.intern(""));
+        });
+    if (m_modern && !has(kTabVport, "*ACTIVE"))
+        addTable(kTabVport, "VPORT", "*Active", [&] {
+            m_st.addInt(70, 0); m_st.addReal(12, 0.0); m_st.addReal(22, 0.0); m_st.addReal(40, 100.0); m_st.addReal(41, 1.0);
+        });
+    if (m_format >= kFmtAC1009 && !has(kTabDimstyle, "STANDARD"))
+        addTable(kTabDimstyle, "DIMSTYLE", "STANDARD", [&] { m_st.addInt(70, 0); });
+    if (m_modern) {
+        for (size_t i = 0; i < m_st.blocks.size(); ++i) {
+            const std::string_view name = m_st.texts().get(m_st.blocks[i].name).value_or(std::string_view());
+            if (startsWithCI(name, "*MODEL_SPACE") && m_modelBlock == SIZE_MAX) m_modelBlock = i;
+            if (startsWithCI(name, "*PAPER_SPACE") && m_paperBlock == SIZE_MAX) m_paperBlock = i;
+        }
+        auto addBlock = [&](const char* name, int paper) {
+            const TextId n = tp.intern(name);
+            const uint32_t b = m_st.beginRecord(kwBlock, "BLOCK");
+            if (paper) m_st.addInt(67, 1);
+            m_st.addText(8, tp.intern("0"));
+            m_st.addText(2, n);
+            m_st.addInt(70, 0);
+            m_st.addReal(10, 0.0); m_st.addReal(20, 0.0); m_st.addReal(30, 0.0);
+            m_st.endRecord();
+            const uint32_t e = m_st.beginRecord(kwEndblk, "ENDBLK");
+            if (paper) m_st.addInt(67, 1);
+            m_st.addText(8, tp.intern("0"));
+            m_st.endRecord();
+            m_db.handles.resize(m_st.recordCount(), 0);
+            Store::Block blk;
+            blk.name = n;
+            blk.record = b;
+            blk.records = {b, e};
+            m_st.blocks.push_back(std::move(blk));
+            return m_st.blocks.size() - 1;
+        };
+        if (m_modelBlock == SIZE_MAX) m_modelBlock = addBlock("*Model_Space", 0);
+        if (m_paperBlock == SIZE_MAX) m_paperBlock = addBlock("*Paper_Space", 1);
+    }
+}
+
+void Writer::prepare() {
+    m_db.handles.resize(m_st.recordCount(), 0);
+    addDefaults();
+    // Application names of the extended data.
+    m_appids.push_back("ACAD");
+    auto collectApps = [&](uint32_t r) {
+        const RecInfo& info = m_st.info(r);
+        for (uint32_t i = info.xdata; i < info.count; ++i) {
+            if (m_st.codeAt(r, i) != 1001) continue;
+            const std::string app = upperAscii(textOf(m_st.item(r, i)));
+            if (!app.empty() && std::find(m_appids.begin(), m_appids.end(), app) == m_appids.end())
+                m_appids.push_back(app);
+        }
+    };
+    for (const auto& t : m_st.tables)
+        for (uint32_t r : t) collectApps(r);
+    for (uint32_t r : m_st.model)
+        if (m_st.info(r).xdata < m_st.info(r).count) collectApps(r);
+    for (const Store::Block& b : m_st.blocks)
+        for (uint32_t r : b.records)
+            if (m_st.info(r).xdata < m_st.info(r).count) collectApps(r);
+    if (!m_modern) return;
+    // Every record written gets its handle now, so that $HANDSEED is above all of them.
+    for (uint32_t r = 0; r < m_st.recordCount(); ++r) {
+        const int kind = m_st.info(r).kind;
+        if (kind != kwHeaderVar && kind != kwClass) handleOf(r);
+    }
+    for (size_t i = 0; i < m_st.blocks.size(); ++i) m_blockRecordHandles.push_back(m_db.nextHandle++);
+    m_modelBR = m_blockRecordHandles[m_modelBlock];
+    m_paperBR = m_blockRecordHandles[m_paperBlock];
+    m_appidHandles.clear();
+    for (size_t i = 0; i < m_appids.size(); ++i) m_appidHandles.push_back(i == 0 ? m_fixed.acadAppid : m_db.nextHandle++);
+}
+
+void Writer::header() {
+    m_out.text(0, "SECTION");
+    m_out.text(2, "HEADER");
+    const std::string_view version = versionOfFormat(m_format);
+    m_out.text(9, "$ACADVER");
+    m_out.text(1, version);
+    // The texts are code page 932: a file that does not say so would be read in another.
+    if (m_st.header.find("$DWGCODEPAGE") == m_st.header.end()) {
+        m_out.text(9, "$DWGCODEPAGE");
+        m_out.text(3, "ANSI_932");
+    }
+    bool seedWritten = false;
+    for (uint32_t r : m_db.headerList) {
+        const std::string_view name = nameOf(r, 9);
+        if (name == "$ACADVER") continue;
+        if (name == "$HANDSEED") {
+            if (!m_modern || seedWritten) continue;
+            m_out.text(9, name);
+            m_out.handle(5, m_db.nextHandle);
+            seedWritten = true;
+            continue;
+        }
+        m_out.text(9, name);
+        const RecInfo& info = m_st.info(r);
+        for (uint32_t i = 0; i < info.xdata; ++i) {
+            const int c = m_st.codeAt(r, i);
+            if (c == 9) continue;
+            writeItem(m_st.item(r, i));
+        }
+    }
+    if (m_modern && !seedWritten) {
+        m_out.text(9, "$HANDSEED");
+        m_out.handle(5, m_db.nextHandle);
+    }
+    m_out.text(0, "ENDSEC");
+}
+
+void Writer::classes() {
+    if (!m_modern) return;
+    m_out.text(0, "SECTION");
+    m_out.text(2, "CLASSES");
+    for (uint32_t r : m_db.classList) {
+        m_out.text(0, "CLASS");
+        writeItems(r, 0, m_st.info(r).xdata);
+    }
+    m_out.text(0, "ENDSEC");
+}
+
+void Writer::tableHead(const char* name, uint64_t h, size_t count) {
+    m_out.text(0, "TABLE");
+    m_out.text(2, name);
+    if (m_modern) {
+        m_out.handle(5, h);
+        m_out.handle(330, 0);
+        m_out.text(100, "AcDbSymbolTable");
+    }
+    m_out.integer(70, int64_t(count));
+    if (m_modern && std::strcmp(name, "DIMSTYLE") == 0) m_out.text(100, "AcDbDimStyleTable");
+}
+
+void Writer::tableRecords(int kind, const char* type, const char* subclass, uint64_t tableHandle) {
+    for (uint32_t r : m_st.tables[size_t(kind)]) {
+        m_out.text(0, type);
+        if (m_modern) {
+            m_out.handle(kind == kTabDimstyle ? 105 : 5, handleOf(r));
+            m_out.handle(330, tableHandle);
+            m_out.text(100, "AcDbSymbolTableRecord");
+            m_out.text(100, subclass);
+        }
+        m_out.text(2, nameOf(r));
+        const std::optional<Item> flags = m_st.first(r, 70);
+        m_out.integer(70, flags ? flags->integer : 0);
+        const RecInfo& info = m_st.info(r);
+        for (uint32_t i = 0; i < info.xdata; ++i) {
+            const int c = m_st.codeAt(r, i);
+            if (c == 2 || c == 70) continue;
+            if (c == 370 && m_format < kFmtAC1015) continue;
+            writeItem(m_st.item(r, i));
+            // A dash of a line type carries its shape flag from AC1012.
+            if (kind == kTabLtype && c == 49 && m_modern) m_out.integer(74, 0);
+        }
+        writeXData(r);
+    }
+}
+
+void Writer::tables() {
+    m_out.text(0, "SECTION");
+    m_out.text(2, "TABLES");
+    const FixedHandles& f = m_fixed;
+    auto table = [&](int kind, const char* type, const char* subclass, uint64_t handle) {
+        tableHead(type, handle, m_st.tables[size_t(kind)].size());
+        tableRecords(kind, type, subclass, handle);
+        m_out.text(0, "ENDTAB");
+    };
+    table(kTabVport, "VPORT", "AcDbViewportTableRecord", f.vportTable);
+    table(kTabLtype, "LTYPE", "AcDbLinetypeTableRecord", f.ltypeTable);
+    table(kTabLayer, "LAYER", "AcDbLayerTableRecord", f.layerTable);
+    table(kTabStyle, "STYLE", "AcDbTextStyleTableRecord", f.styleTable);
+    tableHead("VIEW", f.viewTable, 0);
+    m_out.text(0, "ENDTAB");
+    tableHead("UCS", f.ucsTable, 0);
+    m_out.text(0, "ENDTAB");
+    if (m_format >= kFmtAC1009) {
+        tableHead("APPID", f.appidTable, m_appids.size());
+        for (size_t i = 0; i < m_appids.size(); ++i) {
+            m_out.text(0, "APPID");
+            if (m_modern) {
+                m_out.handle(5, m_appidHandles[i]);
+                m_out.handle(330, f.appidTable);
+                m_out.text(100, "AcDbSymbolTableRecord");
+                m_out.text(100, "AcDbRegAppTableRecord");
+            }
+            m_out.text(2, m_appids[i]);
+            m_out.integer(70, 0);
+        }
+        m_out.text(0, "ENDTAB");
+        table(kTabDimstyle, "DIMSTYLE", "AcDbDimStyleTableRecord", f.dimstyleTable);
+    }
+    if (m_modern) {
+        tableHead("BLOCK_RECORD", f.blockRecordTable, m_st.blocks.size());
+        for (size_t i = 0; i < m_st.blocks.size(); ++i) {
+            m_out.text(0, "BLOCK_RECORD");
+            m_out.handle(5, m_blockRecordHandles[i]);
+            m_out.handle(330, f.blockRecordTable);
+            m_out.text(100, "AcDbSymbolTableRecord");
+            m_out.text(100, "AcDbBlockTableRecord");
+            m_out.text(2, m_st.texts().get(m_st.blocks[i].name).value_or(std::string_view()));
+            if (m_format >= kFmtAC1015) {
+                if (i == m_modelBlock) m_out.handle(340, f.modelLayout);
+                if (i == m_paperBlock) m_out.handle(340, f.paperLayout);
+            }
+        }
+        m_out.text(0, "ENDTAB");
+    }
+    m_out.text(0, "ENDSEC");
+}
+
+// Subclass markers of an entity and where its groups go.
+struct Subclasses {
+    const char* first = nullptr;   // after AcDbEntity
+    const char* second = nullptr;  // before the groups `toSecond` picks
+    std::function<bool(int)> toSecond;
+    const char* last = nullptr;    // after all groups (TEXT's second AcDbText)
+};
+
+Subclasses subclassesOf(int kind, int dimType) {
+    Subclasses s;
+    switch (kind) {
+    case kwLine: s.first = "AcDbLine"; break;
+    case kwCircle: s.first = "AcDbCircle"; break;
+    case kwArc:
+        s.first = "AcDbCircle";
+        s.second = "AcDbArc";
+        s.toSecond = [](int c) { return c == 50 || c == 51; };
+        break;
+    case kwPoint: s.first = "AcDbPoint"; break;
+    case kwSolid: s.first = "AcDbTrace"; break;
+    case kwInsert: s.first = "AcDbBlockReference"; break;
+    case kwText:
+        s.first = "AcDbText";
+        s.second = "AcDbText";
+        s.toSecond = [](int c) { return c == 73; };
+        s.last = "AcDbText";
+        break;
+    case kwMtext: s.first = "AcDbMText"; break;
+    case kwEllipse: s.first = "AcDbEllipse"; break;
+    case kwSpline: s.first = "AcDbSpline"; break;
+    case kwLwpolyline: s.first = "AcDbPolyline"; break;
+    case kwPolyline: s.first = "AcDb2dPolyline"; break;
+    case kwVertex:
+        s.first = "AcDbVertex";
+        s.second = "AcDb2dVertex";
+        s.toSecond = [](int) { return true; };
+        break;
+    case kwLeader: s.first = "AcDbLeader"; break;
+    case kwTolerance: s.first = "AcDbFcf"; break;
+    case kwHatch: s.first = "AcDbHatch"; break;
+    case kwWipeout: s.first = "AcDbWipeout"; break;
+    case kwDimension: {
+        s.first = "AcDbDimension";
+        static const char* const kSecond[] = {"AcDbAlignedDimension", "AcDbAlignedDimension",
+                                              "AcDb2LineAngularDimension", "AcDbDiametricDimension",
+                                              "AcDbRadialDimension", "AcDb3PointAngularDimension",
+                                              "AcDbOrdinateDimension"};
+        s.second = kSecond[dimType >= 0 && dimType <= 6 ? dimType : 0];
+        s.toSecond = [](int c) {
+            return (c >= 13 && c <= 16) || (c >= 23 && c <= 26) || (c >= 33 && c <= 36) || c == 40 || c == 50 ||
+                   c == 52;
+        };
+        if (dimType == 0) s.last = "AcDbRotatedDimension";
+        break;
+    }
+    default: break;
+    }
+    return s;
+}
+
+void Writer::entity(uint32_t r, uint64_t owner) {
+    const RecInfo& info = m_st.info(r);
+    const int kind = info.kind;
+    m_out.text(0, m_st.typeName(r));
+    const Common c = commonOf(m_st, r);
+    if (m_modern) {
+        m_out.handle(5, handleOf(r));
+        m_out.handle(330, owner);
+        m_out.text(100, "AcDbEntity");
+    }
+    if (c.space && c.space->integer == 1) m_out.integer(67, 1);
+    if (c.layer) writeItem(*c.layer); else m_out.text(8, "0");
+    if (c.ltype) writeItem(*c.ltype);
+    if (c.color) writeItem(*c.color);
+    if (c.weight && m_format >= kFmtAC1015) writeItem(*c.weight);
+    int dimType = 0;
+    if (kind == kwDimension)
+        if (const std::optional<Item> t = m_st.first(r, 70)) dimType = int(t->integer & 7);
+    const Subclasses sc = m_modern ? subclassesOf(kind, dimType) : Subclasses();
+    if (sc.first) m_out.text(100, sc.first);
+    if (kind == kwPolyline && !m_st.first(r, 66)) m_out.integer(66, 1);
+    const bool mtext = kind == kwMtext;
+    auto body = [&](bool second) {
+        for (uint32_t i = 0; i < info.xdata; ++i) {
+            const int code = m_st.codeAt(r, i);
+            if (isCommonCode(code)) continue;
+            if (sc.toSecond && sc.toSecond(code) != second) continue;
+            if (!sc.toSecond && second) continue;
+            if (mtext && (code == 1 || code == 3)) {
+                // The text in pieces of 250 bytes (3), the last one (1), markers rendered.
+                if (code == 3) continue;
+                std::string all;
+                for (uint32_t k = 0; k < info.xdata; ++k) {
+                    const int ck = m_st.codeAt(r, k);
+                    if (ck == 3 || ck == 1) all += textOf(m_st.item(r, k));
+                }
+                const std::string text = renderMarkers(all);
+                size_t at = 0;
+                while (text.size() - at > 250) {
+                    size_t n = 0;
+                    for (;;) {
+                        const size_t step =
+                            sjisLead(static_cast<unsigned char>(text[at + n])) && at + n + 1 < text.size() ? 2 : 1;
+                        if (n + step > 250) break;
+                        n += step;
+                    }
+                    m_out.text(3, std::string_view(text).substr(at, n));
+                    at += n;
+                }
+                m_out.text(1, std::string_view(text).substr(at));
+                continue;
+            }
+            if (!m_modern && (code == 5 || (code >= 330 && code <= 369))) continue;
+            writeItem(m_st.item(r, i));
+        }
+    };
+    if (kind == kwDimension && dimType == 0 && m_modern) {
+        // Rotated: 13/14 under AcDbAlignedDimension, then 50/52 under AcDbRotatedDimension.
+        body(false);
+        m_out.text(100, sc.second);
+        for (uint32_t i = 0; i < info.xdata; ++i) {
+            const int code = m_st.codeAt(r, i);
+            if (sc.toSecond(code) && code != 50 && code != 52) writeItem(m_st.item(r, i));
+        }
+        m_out.text(100, sc.last);
+        for (uint32_t i = 0; i < info.xdata; ++i) {
+            const int code = m_st.codeAt(r, i);
+            if (code == 50 || code == 52) writeItem(m_st.item(r, i));
+        }
+    } else {
+        body(false);
+        if (sc.second) {
+            if (kind != kwText) m_out.text(100, sc.second);
+            if (kind == kwText) m_out.text(100, sc.last);
+            body(true);
+        }
+    }
+    writeXData(r);
+}
+
+void Writer::blocks() {
+    m_out.text(0, "SECTION");
+    m_out.text(2, "BLOCKS");
+    for (size_t i = 0; i < m_st.blocks.size(); ++i) {
+        const Store::Block& b = m_st.blocks[i];
+        const std::string_view name = m_st.texts().get(b.name).value_or(std::string_view());
+        if (!m_modern && (startsWithCI(name, "*MODEL_SPACE") || startsWithCI(name, "*PAPER_SPACE"))) continue;
+        const uint64_t br = m_modern ? m_blockRecordHandles[i] : 0;
+        const bool paper = i == m_paperBlock;
+        for (size_t k = 0; k < b.records.size(); ++k) {
+            const uint32_t r = b.records[k];
+            const int kind = m_st.info(r).kind;
+            if (kind == kwBlock || kind == kwEndblk) {
+                const Common c = commonOf(m_st, r);
+                m_out.text(0, kind == kwBlock ? "BLOCK" : "ENDBLK");
+                if (m_modern) {
+                    m_out.handle(5, handleOf(r));
+                    m_out.handle(330, br);
+                    m_out.text(100, "AcDbEntity");
+                }
+                if (paper) m_out.integer(67, 1);
+                if (c.layer) writeItem(*c.layer); else m_out.text(8, "0");
+                if (kind == kwEndblk) {
+                    if (m_modern) m_out.text(100, "AcDbBlockEnd");
+                    continue;
+                }
+                if (m_modern) m_out.text(100, "AcDbBlockBegin");
+                m_out.text(2, name);
+                const std::optional<Item> flags = m_st.first(r, 70);
+                const int64_t f = flags ? flags->integer : 0;
+                m_out.integer(70, f);
+                m_out.real(10, m_st.first(r, 10) ? m_st.first(r, 10)->real : 0.0);
+                m_out.real(20, m_st.first(r, 20) ? m_st.first(r, 20)->real : 0.0);
+                m_out.real(30, m_st.first(r, 30) ? m_st.first(r, 30)->real : 0.0);
+                m_out.text(3, name);
+                const std::optional<Item> xref = m_st.first(r, 1);
+                if (xref && xref->type == ItemType::Text) m_out.text(1, textOf(*xref));
+                continue;
+            }
+            entity(r, br);
+        }
+    }
+    m_out.text(0, "ENDSEC");
+}
+
+void Writer::entities() {
+    m_out.text(0, "SECTION");
+    m_out.text(2, "ENTITIES");
+    for (uint32_t r : m_st.model) {
+        uint64_t owner = m_modelBR;
+        if (m_modern) {
+            const std::optional<Item> sp = m_st.first(r, 67);
+            if (sp && sp->integer == 1) owner = m_paperBR;
+        }
+        entity(r, owner);
+    }
+    m_out.text(0, "ENDSEC");
+}
+
+void Writer::objects() {
+    if (!m_modern) return;
+    const FixedHandles& f = m_fixed;
+    const bool layouts = m_format >= kFmtAC1015;
+    m_out.text(0, "SECTION");
+    m_out.text(2, "OBJECTS");
+    m_out.text(0, "DICTIONARY");
+    m_out.handle(5, f.rootDict);
+    m_out.handle(330, 0);
+    m_out.text(100, "AcDbDictionary");
+    m_out.integer(281, 1);
+    m_out.text(3, "ACAD_GROUP");
+    m_out.handle(350, f.groupDict);
+    if (layouts) {
+        m_out.text(3, "ACAD_LAYOUT");
+        m_out.handle(350, f.layoutDict);
+    }
+    m_out.text(0, "DICTIONARY");
+    m_out.handle(5, f.groupDict);
+    m_out.handle(330, f.rootDict);
+    m_out.text(100, "AcDbDictionary");
+    m_out.integer(281, 1);
+    if (layouts) {
+        m_out.text(0, "DICTIONARY");
+        m_out.handle(5, f.layoutDict);
+        m_out.handle(330, f.rootDict);
+        m_out.text(100, "AcDbDictionary");
+        m_out.integer(281, 1);
+        m_out.text(3, "Layout1");
+        m_out.handle(350, f.paperLayout);
+        m_out.text(3, "Model");
+        m_out.handle(350, f.modelLayout);
+        auto layout = [&](uint64_t h, const char* name, int tab, uint64_t blockRecord) {
+            m_out.text(0, "LAYOUT");
+            m_out.handle(5, h);
+            m_out.handle(330, f.layoutDict);
+            m_out.text(100, "AcDbPlotSettings");
+            m_out.text(1, "");
+            m_out.text(4, "");
+            m_out.text(6, "");
+            for (int c = 40; c <= 49; ++c) m_out.real(c, 0.0);
+            m_out.real(140, 0.0);
+            m_out.real(141, 0.0);
+            m_out.real(142, 1.0);
+            m_out.real(143, 1.0);
+            m_out.integer(70, tab == 0 ? 1712 : 688);
+            m_out.integer(72, 1);
+            m_out.integer(73, 0);
+            m_out.integer(74, 5);
+            m_out.text(7, "");
+            m_out.integer(75, 16);
+            m_out.real(147, 1.0);
+            m_out.real(148, 0.0);
+            m_out.real(149, 0.0);
+            m_out.text(100, "AcDbLayout");
+            m_out.text(1, name);
+            m_out.integer(70, 1);
+            m_out.integer(71, tab);
+            m_out.real(10, 0.0); m_out.real(20, 0.0);
+            m_out.real(11, 420.0); m_out.real(21, 297.0);
+            m_out.real(12, 0.0); m_out.real(22, 0.0); m_out.real(32, 0.0);
+            m_out.real(14, 0.0); m_out.real(24, 0.0); m_out.real(34, 0.0);
+            m_out.real(15, 0.0); m_out.real(25, 0.0); m_out.real(35, 0.0);
+            m_out.real(146, 0.0);
+            m_out.real(13, 0.0); m_out.real(23, 0.0); m_out.real(33, 0.0);
+            m_out.real(16, 1.0); m_out.real(26, 0.0); m_out.real(36, 0.0);
+            m_out.real(17, 0.0); m_out.real(27, 1.0); m_out.real(37, 0.0);
+            m_out.integer(76, 0);
+            m_out.handle(330, blockRecord);
+        };
+        layout(f.modelLayout, "Model", 0, m_modelBR);
+        layout(f.paperLayout, "Layout1", 1, m_paperBR);
+    }
+    m_out.text(0, "ENDSEC");
+}
+
+bool Writer::run() {
+    prepare();
+    header();
+    classes();
+    tables();
+    blocks();
+    entities();
+    objects();
+    m_out.text(0, "EOF");
+    return m_out.finish();
+}
+
+// ---- down-conversion ------------------------------------------------------------------------
+
+// Tolerance of curves made into polylines: 0.001 mm, less for small curves.
+double flatTolerance(double size) {
+    return std::clamp(size * 1e-4, 1e-9, 1e-3);
+}
+
+double realOf(const Store& st, uint32_t r, int code, double def = 0.0) {
+    const std::optional<Item> it = st.first(r, code);
+    return it && it->type == ItemType::Real ? it->real : def;
+}
+
+// An LWPOLYLINE record through the points, with the header of `from`.
+uint32_t lwFromPoints(Store& st, uint32_t from, const std::vector<CurvePoint>& pts, bool closed) {
+    const std::vector<Item> head = commonHeader(st, from);
+    const uint32_t r = st.beginRecord(kwLwpolyline, "LWPOLYLINE");
+    addItems(st, head);
+    st.addInt(90, int64_t(pts.size()));
+    st.addInt(70, closed ? 1 : 0);
+    for (const CurvePoint& p : pts) {
+        st.addReal(10, p.x);
+        st.addReal(20, p.y);
+    }
+    st.endRecord();
+    return r;
+}
+
+void ellipseToPoints(const Store& st, uint32_t r, std::vector<CurvePoint>& pts, bool* closed) {
+    const double cx = realOf(st, r, 10), cy = realOf(st, r, 20);
+    const double mx = realOf(st, r, 11), my = realOf(st, r, 21);
+    const double ratio = realOf(st, r, 40, 1.0);
+    double t0 = realOf(st, r, 41, 0.0), t1 = realOf(st, r, 42, 2 * kWritePi);
+    while (t1 <= t0) t1 += 2 * kWritePi;
+    const double a = std::hypot(mx, my);
+    *closed = std::fabs(t1 - t0 - 2 * kWritePi) < 1e-12;
+    if (*closed) t1 = t0 + 2 * kWritePi;
+    const double vx = -my * ratio, vy = mx * ratio;
+    auto at = [&](double t) {
+        return CurvePoint{cx + mx * std::cos(t) + vx * std::sin(t), cy + my * std::cos(t) + vy * std::sin(t)};
+    };
+    const double tol = flatTolerance(a);
+    pts.push_back(at(t0));
+    // Quarters first, so no half of the curve looks straight to the flattening.
+    const int parts = std::max(4, int(std::ceil((t1 - t0) / (kWritePi / 2))));
+    for (int k = 0; k < parts; ++k)
+        flattenCurve(at, t0 + (t1 - t0) * k / parts, k + 1 == parts ? t1 : t0 + (t1 - t0) * (k + 1) / parts, tol,
+                     kMaxFlatPoints, [&](const CurvePoint& p) { pts.push_back(p); });
+    if (*closed && pts.size() > 1) pts.pop_back();
+}
+
+// TEXT records for the lines of an MTEXT.
+void mtextToTexts(Store& st, uint32_t r, std::vector<uint32_t>& out) {
+    std::string all;
+    const RecInfo info = st.info(r);
+    for (uint32_t i = 0; i < info.xdata; ++i) {
+        const int c = st.codeAt(r, i);
+        if (c == 3 || c == 1) all += st.texts().get(st.item(r, i).text).value_or(std::string_view());
+    }
+    const std::vector<std::string> lines = mtextLines(renderMarkers(all));
+    const double x = realOf(st, r, 10), y = realOf(st, r, 20), z = realOf(st, r, 30);
+    const double h = realOf(st, r, 40, 2.5);
+    double dx = realOf(st, r, 11, 1.0), dy = realOf(st, r, 21, 0.0);
+    const double len = std::hypot(dx, dy);
+    if (len > 0) {
+        dx /= len;
+        dy /= len;
+    } else {
+        dx = 1;
+        dy = 0;
+    }
+    const std::optional<Item> att = st.first(r, 71);
+    const int attach = att ? int(std::clamp<int64_t>(att->integer, 1, 9)) : 1;
+    const int hj = (attach - 1) % 3;          // 0 left, 1 centre, 2 right
+    const int row = (attach - 1) / 3;         // 0 top, 1 middle, 2 bottom
+    const int vj = 3 - row;                   // TEXT: 3 top, 2 middle, 1 bottom
+    const double spacing = h * 5.0 / 3.0;
+    const size_t n = lines.size();
+    const std::optional<Item> style = st.first(r, 7);
+    const std::vector<Item> head = commonHeader(st, r);
+    const double rot = std::atan2(dy, dx) * 180.0 / kWritePi;
+    for (size_t i = 0; i < n; ++i) {
+        double shift;
+        if (row == 0) shift = -double(i) * spacing;
+        else if (row == 1) shift = (double(n - 1) / 2.0 - double(i)) * spacing;
+        else shift = double(n - 1 - i) * spacing;
+        const double px = x - dy * shift, py = y + dx * shift;
+        const uint32_t t = st.beginRecord(kwText, "TEXT");
+        addItems(st, head);
+        st.addReal(10, px);
+        st.addReal(20, py);
+        st.addReal(30, z);
+        st.addReal(40, h);
+        st.addText(1, st.texts().intern(lines[i]));
+        if (rot != 0.0) st.addReal(50, rot);
+        if (style) st.addItem(*style);
+        st.addInt(72, hj);
+        st.addReal(11, px);
+        st.addReal(21, py);
+        st.addReal(31, z);
+        st.addInt(73, vj);
+        st.endRecord();
+        out.push_back(t);
+    }
+}
+
+// The records standing for r in the format: r itself, others, or none.
+void convertRecord(Store& st, uint32_t r, int format, std::vector<uint32_t>& out, int depth = 0) {
+    const int kind = st.info(r).kind;
+    const bool r12 = format <= kFmtAC1009;
+    std::vector<uint32_t> made;
+    switch (kind) {
+    case kwLwpolyline:
+        lwpolylineToPolyline(st, r, out);
+        return;
+    case kwEllipse:
+        if (!r12) break;
+        {
+            std::vector<CurvePoint> pts;
+            bool closed = false;
+            ellipseToPoints(st, r, pts, &closed);
+            lwpolylineToPolyline(st, lwFromPoints(st, r, pts, closed), out);
+        }
+        return;
+    case kwSpline:
+        if (!r12) break;
+        {
+            // The tolerance follows the size of the control polygon, wherever it lies.
+            double lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
+            const RecInfo info = st.info(r);
+            for (uint32_t i = 0; i < info.xdata; ++i) {
+                const int c = st.codeAt(r, i);
+                if (c != 10 && c != 20 && c != 11 && c != 21) continue;
+                const int axis = c >= 20 ? 1 : 0;
+                lo[axis] = std::min(lo[axis], st.item(r, i).real);
+                hi[axis] = std::max(hi[axis], st.item(r, i).real);
+            }
+            const double size = hi[0] >= lo[0] && hi[1] >= lo[1] ? std::hypot(hi[0] - lo[0], hi[1] - lo[1]) : 1.0;
+            if (splineToPolyline(st, r, made, flatTolerance(size))) {
+                for (uint32_t m : made) convertRecord(st, m, format, out, depth + 1);
+            }
+        }
+        return;
+    case kwMtext:
+        if (!r12) break;
+        mtextToTexts(st, r, out);
+        return;
+    case kwLeader:
+        if (!r12) break;
+        {
+            std::vector<CurvePoint> pts;
+            const RecInfo info = st.info(r);
+            for (uint32_t i = 0; i < info.xdata; ++i) {
+                const int c = st.codeAt(r, i);
+                if (c == 10) pts.push_back({st.item(r, i).real, 0.0});
+                if (c == 20 && !pts.empty()) pts.back().y = st.item(r, i).real;
+            }
+            if (pts.size() >= 2) lwpolylineToPolyline(st, lwFromPoints(st, r, pts, false), out);
+        }
+        return;
+    case kwTolerance:
+        if (!r12) break;
+        {
+            const std::optional<Item> text = st.first(r, 1);
+            const std::vector<Item> head = commonHeader(st, r);
+            const uint32_t t = st.beginRecord(kwText, "TEXT");
+            addItems(st, head);
+            st.addReal(10, realOf(st, r, 10));
+            st.addReal(20, realOf(st, r, 20));
+            st.addReal(30, realOf(st, r, 30));
+            st.addReal(40, 2.5);
+            if (text) st.addItem(*text);
+            st.endRecord();
+            out.push_back(t);
+        }
+        return;
+    case kwWipeout:
+        if (!r12) break;
+        return; // a mask only: nothing older formats can show
+    case kwHatch:
+        if (!r12) break;
+        if (depth == 0) {
+            explodeHatch(st, r, made, kMaxFlatPoints);
+            for (uint32_t m : made) convertRecord(st, m, format, out, depth + 1);
+        }
+        return;
+    default: break;
+    }
+    out.push_back(r);
+}
+
+bool needsConversion(int kind, int format) {
+    if (kind == kwLwpolyline) return format <= kFmtAC1012;
+    if (format > kFmtAC1009) return false;
+    return kind == kwEllipse || kind == kwSpline || kind == kwMtext || kind == kwLeader || kind == kwTolerance ||
+           kind == kwWipeout || kind == kwHatch;
+}
+
+void convertList(Store& st, std::vector<uint32_t>& list, int format) {
+    bool any = false;
+    for (uint32_t r : list)
+        if (needsConversion(st.info(r).kind, format)) {
+            any = true;
+            break;
+        }
+    if (!any) return;
+    std::vector<uint32_t> out;
+    out.reserve(list.size());
+    for (uint32_t r : list) {
+        if (needsConversion(st.info(r).kind, format)) convertRecord(st, r, format, out);
+        else out.push_back(r);
+    }
+    list.swap(out);
+}
+
+} // namespace
+
+void convertDown(Store& st, WriteDb& db, int format) {
+    convertList(st, st.model, format);
+    for (Store::Block& b : st.blocks) convertList(st, b.records, format);
+    db.handles.resize(st.recordCount(), 0);
+}
+
+bool writeDxfStream(QIODevice& out, Store& st, WriteDb& db, int format) {
+    if (format == kFmtAC1014) format = kFmtAC1012;
+    if (format > kFmtAC1015 || format <= 0 || format == 2) format = kFmtAC1015;
+    convertDown(st, db, format);
+    Writer w(out, st, db, format);
+    return w.run();
+}
+
+} // namespace morrit

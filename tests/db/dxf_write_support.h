@@ -1,0 +1,88 @@
+#pragma once
+// Helpers of the DXF writing tests: a bridge write into a file of the temporary home, read back
+// by the engine, ezdxf and GDAL.
+
+#include "db/dxf/bridge/br_write.h"
+#include "db/dxf/bridge/bridge.h"
+#include "outside/morrit/morrit_write.h"
+#include "tests/db/dxf_read_support.h"
+#include "tests/support/ezdxf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace dxfwrite {
+
+// Version codes of the bridge and the $ACADVER each gives.
+struct VersionRow {
+    int code;
+    const char* acadver;
+};
+inline constexpr VersionRow kVersionCodes[] = {{4, "AC1006"}, {0, "AC1009"}, {1, "AC1012"}, {3, "AC1015"}};
+
+class WriteFixture : public dxfread::EngineFixture {
+protected:
+    void TearDown() override {
+        brWriteDxfEnd();
+        g_bDxfWritePDF = 0;
+        EngineFixture::TearDown();
+    }
+    void begin() {
+        brWriteDxfInit();
+        brNewDxfDatabase(0, &ctx, &owner);
+    }
+    QString path(const QString& name) const { return m_home.path() + QLatin1Char('/') + name; }
+    // Writes what was built to the file in the version; the pass's result. The write ends.
+    int finish(const QString& file, int versionCode) {
+        const int r = brWriteDxfFile(file, style(), QDir::tempPath(), 0, versionCode);
+        brWriteDxfEnd();
+        return r;
+    }
+    // The file read by the engine through the bridge; its drawing space or null. Pass flags 2
+    // keep splines and explode hatches, 0 the other way round.
+    const morrit::Space* readBack(const QString& file, int passFlags = 2) {
+        if (!brReadDxfFile(file, style(), QString(), 0, 0, 1, passFlags, 0, 0, nullptr)) return nullptr;
+        return morrit::engGetRoot().space(1);
+    }
+    // ezdxf's view of the file (null object when ezdxf is absent); its audit must be clean.
+    QJsonObject ezdxfClean(const QString& file, const QStringList& vars = {}) {
+        if (tvtest::ezdxfPython().isEmpty()) return {};
+        QByteArray json;
+        QString why;
+        EXPECT_TRUE(tvtest::ezdxfInspect(file, vars, &json, &why)) << why.toStdString();
+        const QJsonObject o = QJsonDocument::fromJson(json).object();
+        EXPECT_EQ(o[QStringLiteral("errors")].toArray().size(), 0) << json.toStdString();
+        return o;
+    }
+    // GDAL reads the file when it is installed.
+    void ogrReads(const QString& file) {
+        const int r = tvtest::ogrConverts(file, file + QStringLiteral(".json"));
+        if (r >= 0) {
+            EXPECT_EQ(r, 1) << file.toStdString();
+        }
+    }
+    uint32_t ctx = 0, owner = 0;
+};
+
+// The records of a list, by DXF type.
+inline std::vector<morrit::Record> recordsOf(const morrit::RecordList& list, std::string_view type) {
+    std::vector<morrit::Record> out;
+    for (size_t i = 0; i < list.count(); ++i)
+        if (list.at(i).typeName() == type) out.push_back(list.at(i));
+    return out;
+}
+
+inline bool hasGroup(const morrit::Record& r, int group) {
+    return !morrit::engGetItemList(r, group).empty();
+}
+
+inline QString textOf(const morrit::Record& r, int group) {
+    return brGetText(1, morrit::engGetItemText(r, group));
+}
+
+} // namespace dxfwrite

@@ -1,0 +1,439 @@
+// The engine's write side: the DXF it writes for each version, read back by ezdxf, GDAL and the
+// engine's own reader; numbers, handles, markers and the down-conversion of newer records.
+#include "outside/morrit/morrit_write.h"
+
+#include "tests/support/ezdxf.h"
+#include "tests/support/file_limit.h"
+#include "tests/support/test_env.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <set>
+
+using namespace morrit;
+
+namespace {
+
+constexpr double kWritePi = 3.14159265358979323846;
+
+// A fresh write database and its context.
+Context startWrite() {
+    engStartup();
+    engResetDatabase();
+    return engNewDatabase(0);
+}
+
+RecId addEntity(const Context& c, int kind, std::initializer_list<std::pair<int, double>> reals,
+                std::initializer_list<std::pair<int, int>> ints = {}, int list = kListModel) {
+    const RecHeader h = engInitTemplate(1);
+    const RecId r = engCreateRecord(c, kind, &h);
+    for (const auto& [g, v] : reals) engSetReal(r, g, v);
+    for (const auto& [g, v] : ints) engSetInt(r, g, v);
+    engInsertIntoList(list, r, 1, kInsertAppend);
+    engCloseRecord(r);
+    engAddRecord(c);
+    return r;
+}
+
+// The bytes of the database written in a format.
+QByteArray written(int format) {
+    QBuffer buf;
+    buf.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(engWriteDxf(buf, format));
+    return buf.data();
+}
+
+class MorritWrite : public ::testing::Test {
+protected:
+    void TearDown() override { engFreeDatabase(); }
+    QString path(const QString& name) const { return m_home.path() + QLatin1Char('/') + name; }
+    // An option file naming the format to write.
+    QString options(int format) {
+        const QString p = path(QStringLiteral("dxfcv.chg"));
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("CNV_VER\r\n " + QByteArray::number(format) + "\r\n");
+        return p;
+    }
+    // Writes the built database in a format through the passes; true when written.
+    bool writeFile(const QString& target, int format, int type = 0) {
+        const QString opt = options(format);
+        if (engLoadFile(QString(), QString(), opt) != 0) return false;
+        return engWriteFile(target, type, 1) == 0;
+    }
+    // Loads a file with the engine's reader; the model space.
+    const Space* readBack(const QString& file) {
+        engLoadFile(QString(), file, QString());
+        Status st;
+        engPollStatus(&st);
+        EXPECT_EQ(st.result, kLoadOk) << st.message;
+        return engGetRoot().space(1);
+    }
+    tvtest::ScopedTempHome m_home;
+};
+
+TEST_F(MorritWrite, EveryVersionOfAnEmptyDatabaseReadsBackClean) {
+    struct Row {
+        int format;
+        const char* acadver;
+    };
+    const Row rows[] = {{kFmtAC1006, "AC1006"}, {kFmtAC1009, "AC1009"}, {kFmtAC1012, "AC1012"}, {kFmtAC1015, "AC1015"}};
+    const bool ezdxf = !tvtest::ezdxfPython().isEmpty();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.acadver);
+        startWrite();
+        const QString file = path(QStringLiteral("empty%1.dxf").arg(row.format));
+        ASSERT_TRUE(writeFile(file, row.format));
+        const QByteArray bytes = [&] {
+            QFile f(file);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            return f.readAll();
+        }();
+        EXPECT_TRUE(bytes.contains(QByteArray("$ACADVER\r\n  1\r\n") + row.acadver));
+        EXPECT_TRUE(bytes.contains("$DWGCODEPAGE\r\n  3\r\nANSI_932\r\n"));
+        EXPECT_EQ(bytes.contains("CLASSES"), row.format >= kFmtAC1012);
+        EXPECT_EQ(bytes.contains("BLOCK_RECORD"), row.format >= kFmtAC1012);
+        EXPECT_EQ(bytes.contains("OBJECTS"), row.format >= kFmtAC1012);
+        EXPECT_EQ(bytes.contains("DIMSTYLE"), row.format >= kFmtAC1009);
+        EXPECT_TRUE(bytes.endsWith("EOF\r\n"));
+        engFreeDatabase();
+        ASSERT_TRUE(readBack(file));
+        if (ezdxf) {
+            QByteArray json;
+            QString why;
+            ASSERT_TRUE(tvtest::ezdxfInspect(file, {}, &json, &why)) << why.toStdString();
+            const QJsonObject o = QJsonDocument::fromJson(json).object();
+            EXPECT_EQ(o[QStringLiteral("errors")].toArray().size(), 0) << json.toStdString();
+        }
+        const int ogr = tvtest::ogrConverts(file, path(QStringLiteral("e%1.json").arg(row.format)));
+        if (ogr >= 0) {
+            EXPECT_EQ(ogr, 1);
+        }
+    }
+}
+
+TEST_F(MorritWrite, RealsKeepEveryBitAtEveryScale) {
+    std::mt19937_64 rng(64);
+    std::vector<double> values = {0.0, -0.0, 1e-300, -1e-300, 5e-324, 0.1, 1.0 / 3.0, 2.0 / 3.0 * 1e7,
+                                  123456789.123456789, std::nextafter(1.0, 2.0), std::nextafter(1e7, 0.0)};
+    for (double scale : {1e-3, 1.0, 1e3, 1e7}) {
+        std::uniform_real_distribution<double> d(-scale, scale);
+        for (int i = 0; i < 60; ++i) values.push_back(d(rng));
+    }
+    const Context c = startWrite();
+    for (size_t i = 0; i + 1 < values.size(); i += 2)
+        addEntity(c, kwLine, {{10, values[i]}, {20, values[i + 1]}, {30, 0.0}, {11, values[i + 1]}, {21, values[i]}, {31, 0.0}});
+    const QString file = path(QStringLiteral("reals.dxf"));
+    ASSERT_TRUE(writeFile(file, kFmtAC1015));
+    const Space* sp = readBack(file);
+    ASSERT_TRUE(sp);
+    ASSERT_EQ(sp->modelSpace.count(), values.size() / 2);
+    for (size_t i = 0; i < sp->modelSpace.count(); ++i) {
+        const Record r = sp->modelSpace.at(i);
+        const double want = values[2 * i] == 0.0 ? 0.0 : values[2 * i];
+        EXPECT_EQ(engGetItemReal(r, 10, NAN), want) << i;
+        EXPECT_EQ(engGetItemReal(r, 11, NAN), values[2 * i + 1] == 0.0 ? 0.0 : values[2 * i + 1]) << i;
+    }
+}
+
+TEST_F(MorritWrite, HandlesAreUniqueAndBelowTheSeed) {
+    const Context c = startWrite();
+    char seed[20];
+    engNextHandle(c, seed, sizeof seed);
+    EXPECT_GT(std::strlen(seed), 0u);
+    for (int i = 0; i < 300; ++i) addEntity(c, kwCircle, {{10, i}, {20, 0}, {30, 0}, {40, 1}});
+    const RecHeader t = engInitTemplate(0);
+    const RecId layer = engCreateRecord(c, kwLayer, &t);
+    engSetText(layer, 2, engMakeText(1, "L"));
+    engInsertIntoList(kListLayer, layer, 1, kInsertAppend);
+    engCloseRecord(layer);
+    // A record not committed yet still gets a handle of its own when written.
+    addEntity(c, kwPoint, {{10, 1}, {20, 2}, {30, 0}});
+    const QByteArray bytes = written(kFmtAC1015);
+    const QList<QByteArray> lines = bytes.split('\n');
+    std::set<uint64_t> handles;
+    uint64_t handseed = 0;
+    for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
+        const QByteArray code = lines[i].trimmed(), value = lines[i + 1].trimmed();
+        if (code == "9" && value == "$HANDSEED") {
+            handseed = lines[i + 3].trimmed().toULongLong(nullptr, 16);
+            i += 2;
+            continue;
+        }
+        if (code == "5" || code == "105") {
+            const uint64_t h = value.toULongLong(nullptr, 16);
+            EXPECT_TRUE(handles.insert(h).second) << "handle " << value.toStdString() << " twice";
+        }
+    }
+    ASSERT_FALSE(handles.empty());
+    EXPECT_GT(handseed, *handles.rbegin());
+}
+
+TEST_F(MorritWrite, NoDwgWriterAndNoDatabaseWriteNothing) {
+    startWrite();
+    const QString dwg = path(QStringLiteral("out.dwg"));
+    EXPECT_NE(engWriteFile(dwg, 2, 1), 0);
+    EXPECT_FALSE(QFileInfo::exists(dwg));
+    engFreeDatabase();
+    engFreeDatabase(); // a second end is harmless
+    EXPECT_FALSE(engWriting());
+    const QString dxf = path(QStringLiteral("none.dxf"));
+    EXPECT_NE(engWriteFile(dxf, 0, 1), 0);
+    EXPECT_FALSE(QFileInfo::exists(dxf));
+    // Without a database nothing is created.
+    EXPECT_EQ(engCreateRecord(Context{1, 1}, kwLine, nullptr), kNoRec);
+}
+
+TEST_F(MorritWrite, AFailedWriteKeepsTheOldFile) {
+    const QString dir = path(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString file = dir + QStringLiteral("/old.dxf");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    // The disk takes no more than 4 kB: the file cannot be written whole.
+    const int status = tvtest::inChildUnderFileLimit(4096, [&] {
+        const Context c = startWrite();
+        for (int i = 0; i < 2000; ++i) addEntity(c, kwLine, {{10, i}, {20, 0}, {30, 0}, {11, i}, {21, 1}, {31, 0}});
+        return writeFile(file, kFmtAC1015) ? 1 : 0;
+    });
+    EXPECT_EQ(status, 0);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("old"));
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1);
+}
+
+// The MTEXT text as the file carries it (groups 3 then 1).
+QByteArray mtextOf(const QByteArray& bytes) {
+    const QList<QByteArray> lines = bytes.split('\n');
+    QByteArray text;
+    bool in = false;
+    for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
+        const QByteArray code = lines[i].trimmed(), value = lines[i + 1].chopped(1);
+        if (code == "0") in = value == "MTEXT";
+        if (in && (code == "3" || code == "1")) text += value;
+    }
+    return text;
+}
+
+TEST_F(MorritWrite, GroupMarkersBecomeMtextGroups) {
+    struct Row {
+        const char* in;
+        const char* out;
+    };
+    const Row rows[] = {
+        {"12{_T(\\H0.50x;\\S ^ .5)}", "12{\\H0.50x;\\S ^ .5;}"},
+        {"{_T(\\H0.50x;\\S1^ ;}{_T(\\H0.50x;2);}", "{\\H0.50x;\\S1^ ;}{\\H0.50x;2}"},
+        {"a{\\O over)}b", "a{\\O over}b"},
+        {"{_T(\\H0.70x;\\A1x);}", "{\\H0.70x;\\A1x}"},
+        {"plain (a)} text", "plain (a)} text"},
+        {"\x82\xA0{_T(\\H0.5x;\x82\xA2);}", "\x82\xA0{\\H0.5x;\x82\xA2}"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.in);
+        const Context c = startWrite();
+        const RecHeader h = engInitTemplate(1);
+        const RecId r = engCreateRecord(c, kwMtext, &h);
+        engSetReal(r, 10, 0);
+        engSetReal(r, 20, 0);
+        engSetReal(r, 40, 2.5);
+        engSetText(r, 1, engMakeText(1, row.in));
+        engInsertIntoList(kListModel, r, 1, kInsertAppend);
+        engCloseRecord(r);
+        EXPECT_EQ(mtextOf(written(kFmtAC1015)), QByteArray(row.out));
+    }
+    // A long text is cut into pieces of at most 250 bytes, never inside a character.
+    const Context c = startWrite();
+    std::string longText;
+    for (int i = 0; i < 300; ++i) longText += i % 3 ? "\x82\xA0" : "a";
+    const RecHeader h = engInitTemplate(1);
+    const RecId r = engCreateRecord(c, kwMtext, &h);
+    engSetText(r, 1, engMakeText(1, longText));
+    engInsertIntoList(kListModel, r, 1, kInsertAppend);
+    const QByteArray bytes = written(kFmtAC1015);
+    EXPECT_EQ(mtextOf(bytes), QByteArray::fromStdString(longText));
+    for (const QByteArray& line : bytes.split('\n')) EXPECT_LE(line.chopped(1).size(), 250);
+}
+
+// Distance from p to the polyline.
+double distToPolyline(double px, double py, const std::vector<std::pair<double, double>>& pts) {
+    double best = INFINITY;
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        const double ax = pts[i].first, ay = pts[i].second, bx = pts[i + 1].first, by = pts[i + 1].second;
+        const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+        double t = len2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / len2 : 0.0;
+        t = std::clamp(t, 0.0, 1.0);
+        best = std::min(best, std::hypot(px - ax - t * dx, py - ay - t * dy));
+    }
+    return best;
+}
+
+// The vertices of each POLYLINE of the model space.
+std::vector<std::vector<std::pair<double, double>>> polylinesOf(const Space* sp) {
+    std::vector<std::vector<std::pair<double, double>>> out;
+    for (size_t i = 0; sp && i < sp->modelSpace.count(); ++i) {
+        const Record r = sp->modelSpace.at(i);
+        if (r.kind() == kPolyline) out.emplace_back();
+        if (r.kind() == kVertex && !out.empty())
+            out.back().push_back({engGetItemReal(r, 10), engGetItemReal(r, 20)});
+    }
+    return out;
+}
+
+TEST_F(MorritWrite, EllipsesComeDownToPolylinesWithinATolerance) {
+    std::mt19937 rng(7);
+    for (double scale : {1e-3, 1.0, 1e3, 1e7}) {
+        for (double ratio : {1.0, 0.5, 1e-3}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " ratio " << ratio);
+            std::uniform_real_distribution<double> ang(0, 2 * kWritePi);
+            const double a = scale, rot = ang(rng), t0 = ratio == 0.5 ? ang(rng) : 0.0;
+            const double t1 = ratio == 0.5 ? t0 + 0.1 + ang(rng) / 2 : 2 * kWritePi;
+            const double cx = scale * 3, cy = -scale;
+            const double mx = a * std::cos(rot), my = a * std::sin(rot);
+            const Context c = startWrite();
+            addEntity(c, kwEllipse, {{10, cx}, {20, cy}, {30, 0}, {11, mx}, {21, my}, {31, 0}, {40, ratio}, {41, t0}, {42, t1}});
+            const QString file = path(QStringLiteral("ellipse.dxf"));
+            ASSERT_TRUE(writeFile(file, kFmtAC1009));
+            const auto polys = polylinesOf(readBack(file));
+            ASSERT_EQ(polys.size(), 1u);
+            auto pts = polys[0];
+            ASSERT_GE(pts.size(), 3u);
+            if (ratio != 0.5) pts.push_back(pts.front()); // closed
+            const double tol = std::min(0.01, scale * 1e-3);
+            for (int k = 0; k <= 400; ++k) {
+                const double t = t0 + (t1 - t0) * k / 400;
+                const double px = cx + mx * std::cos(t) - my * ratio * std::sin(t);
+                const double py = cy + my * std::cos(t) + mx * ratio * std::sin(t);
+                ASSERT_LE(distToPolyline(px, py, pts), tol) << "t " << t;
+            }
+        }
+    }
+}
+
+// Point of a cubic Bezier span (clamped knots 0,0,0,0,1,1,1,1).
+std::pair<double, double> bezier(const double (*p)[2], double t) {
+    const double u = 1 - t;
+    const double b[4] = {u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t};
+    double x = 0, y = 0;
+    for (int k = 0; k < 4; ++k) {
+        x += b[k] * p[k][0];
+        y += b[k] * p[k][1];
+    }
+    return {x, y};
+}
+
+TEST_F(MorritWrite, SplinesComeDownToPolylinesWithinATolerance) {
+    std::mt19937 rng(11);
+    for (double scale : {1e-3, 1.0, 1e3, 1e7}) {
+        for (int shape = 0; shape < 3; ++shape) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " shape " << shape);
+            std::uniform_real_distribution<double> d(-scale, scale);
+            double p[4][2];
+            for (auto& q : p) {
+                q[0] = d(rng);
+                q[1] = d(rng);
+            }
+            if (shape == 1) { // a cusp: the middle control points swapped over the ends
+                p[1][0] = p[3][0];
+                p[1][1] = p[3][1];
+                p[2][0] = p[0][0];
+                p[2][1] = p[0][1];
+            }
+            if (shape == 2) { // nearly straight
+                for (int k = 1; k < 4; ++k) {
+                    p[k][0] = p[0][0] + k * scale / 3;
+                    p[k][1] = p[0][1] + (k == 2 ? scale * 1e-9 : 0.0);
+                }
+            }
+            const Context c = startWrite();
+            std::vector<WItem> items = {wItemInt(70, 8), wItemInt(71, 3), wItemInt(72, 8), wItemInt(73, 4), wItemInt(74, 0)};
+            for (double k : {0, 0, 0, 0, 1, 1, 1, 1}) items.push_back(wItemReal(40, k));
+            for (const auto& q : p) {
+                items.push_back(wItemReal(10, q[0]));
+                items.push_back(wItemReal(20, q[1]));
+                items.push_back(wItemReal(30, 0));
+            }
+            const RecId r = engCreateRecord(c, kwSpline, nullptr, items);
+            engInsertIntoList(kListModel, r, 1, kInsertAppend);
+            const QString file = path(QStringLiteral("spline.dxf"));
+            ASSERT_TRUE(writeFile(file, kFmtAC1009));
+            const auto polys = polylinesOf(readBack(file));
+            ASSERT_EQ(polys.size(), 1u);
+            const double tol = std::min(0.01, scale * 1e-3);
+            for (int k = 0; k <= 400; ++k) {
+                const auto [x, y] = bezier(p, k / 400.0);
+                ASSERT_LE(distToPolyline(x, y, polys[0]), tol) << k;
+            }
+        }
+    }
+}
+
+TEST_F(MorritWrite, OlderFormatsGetOnlyTheRecordsTheyHave) {
+    struct Row {
+        int format;
+        std::vector<std::string> types;
+    };
+    const Row rows[] = {
+        {kFmtAC1015, {"LWPOLYLINE", "SPLINE", "MTEXT", "ELLIPSE"}},
+        {kFmtAC1012, {"POLYLINE", "SPLINE", "MTEXT", "ELLIPSE"}},
+        {kFmtAC1009, {"POLYLINE", "POLYLINE", "TEXT", "TEXT", "POLYLINE"}},
+        {kFmtAC1006, {"POLYLINE", "POLYLINE", "TEXT", "TEXT", "POLYLINE"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.format);
+        const Context c = startWrite();
+        const RecHeader h = engInitTemplate(1);
+        RecId r = engCreateRecord(c, kwLwpolyline, &h);
+        engSetInt(r, 90, 2);
+        engSetInt(r, 70, 0);
+        for (double x : {0.0, 10.0}) {
+            engSetReal(r, 10, x);
+            engSetReal(r, 20, x / 2);
+            engSetReal(r, 42, 0.5);
+        }
+        engInsertIntoList(kListModel, r, 1, kInsertAppend);
+        const WItem spline[] = {wItemInt(70, 8), wItemInt(71, 1), wItemInt(72, 4), wItemInt(73, 2), wItemInt(74, 0),
+                                wItemReal(40, 0), wItemReal(40, 0), wItemReal(40, 1), wItemReal(40, 1),
+                                wItemReal(10, 0), wItemReal(20, 0), wItemReal(30, 0),
+                                wItemReal(10, 5), wItemReal(20, 5), wItemReal(30, 0)};
+        r = engCreateRecord(c, kwSpline, nullptr, spline);
+        engInsertIntoList(kListModel, r, 1, kInsertAppend);
+        r = engCreateRecord(c, kwMtext, &h);
+        engSetReal(r, 10, 1);
+        engSetReal(r, 20, 2);
+        engSetReal(r, 40, 3);
+        engSetText(r, 1, engMakeText(1, "one\\Ptwo"));
+        engInsertIntoList(kListModel, r, 1, kInsertAppend);
+        r = engCreateRecord(c, kwEllipse, &h);
+        for (auto [g, v] : {std::pair{10, 0.0}, {20, 0.0}, {11, 4.0}, {21, 0.0}, {40, 0.5}, {41, 0.0}, {42, 6.283185307179586}})
+            engSetReal(r, g, v);
+        engInsertIntoList(kListModel, r, 1, kInsertAppend);
+        engAddRecord(c);
+        const QString file = path(QStringLiteral("down.dxf"));
+        ASSERT_TRUE(writeFile(file, row.format));
+        const Space* sp = readBack(file);
+        std::vector<std::string> types;
+        for (size_t i = 0; sp && i < sp->modelSpace.count(); ++i) {
+            const Record rec = sp->modelSpace.at(i);
+            if (rec.kind() != kVertex && rec.kind() != kSeqend) types.emplace_back(rec.typeName());
+        }
+        EXPECT_EQ(types, row.types);
+    }
+}
+
+} // namespace
