@@ -43,7 +43,15 @@ void num(std::string& s, double v) {
     s += ' ';
 }
 
-std::string latin(const QString& s) { return s.toStdString(); }
+// A text string of the document: plain bytes for ASCII, UTF-16 for anything else.
+PoDoFo::PdfString pdfText(const QString& s) {
+    bool ascii = true;
+    for (QChar c : s)
+        if (c.unicode() >= 0x80 || c.unicode() < 0x20) ascii = false;
+    if (ascii) return PoDoFo::PdfString(s.toLatin1().toStdString());
+    const QByteArray b = s.toUtf8();
+    return PoDoFo::PdfString(reinterpret_cast<const PoDoFo::pdf_utf8*>(b.constData()));
+}
 
 } // namespace
 
@@ -217,8 +225,7 @@ int CABCPdfEnv::SetLayer(int markup) {
             dict.AddKey("Type", PoDoFo::PdfName("OCG"));
             dict.AddKey("Intent", PoDoFo::PdfName("View"));
             dict.AddKey("Usage", usage);
-            const QByteArray u = name.toUtf8();
-            dict.AddKey("Name", PoDoFo::PdfString(reinterpret_cast<const PoDoFo::pdf_utf8*>(u.constData())));
+            dict.AddKey("Name", pdfText(name));
             PoDoFo::PdfObject* obj = m_p->doc.GetObjects().CreateObject(dict);
             m_p->page->AddResource(PoDoFo::PdfName(res), obj->Reference(), PoDoFo::PdfName("Properties"));
             m_groups.push_back({name, int(m_p->groups.size()), false});
@@ -495,10 +502,7 @@ int CABCPdfEnv::SavePDF(const QString& path) {
             props.AddKey("D", d);
             doc.GetCatalog()->GetDictionary().AddKey("OCProperties", props);
         }
-        auto utf8 = [](const QString& s) {
-            const QByteArray b = s.toUtf8();
-            return PoDoFo::PdfString(reinterpret_cast<const PoDoFo::pdf_utf8*>(b.constData()));
-        };
+        const auto utf8 = pdfText;
         PoDoFo::PdfInfo* info = doc.GetInfo();
         info->SetTitle(utf8(m_strTitle));
         info->SetAuthor(utf8(m_strAuthor));
