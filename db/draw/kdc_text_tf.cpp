@@ -41,8 +41,8 @@ void CKDC::kDrawText(const tagDVT2D* refPoint, tagDVT2D* box4, int lenPlus1, con
     // Text strokes are always solid.
     const int ltype = m_iLType;
     m_iLType = 0;
-    // Strokes exported as Qt-font texts go the Qt-font way too; no export target exists yet.
-    if (!font->ckIsStrokeFont(m_pcDbBase))
+    // Strokes exported as Qt-font texts go the Qt-font way too.
+    if (!font->ckIsStrokeFont(m_pcDbBase) || (ckIsExported() && ckIsStroke2TTF()))
         kDrawTextTF(refPoint, box4, lenPlus1, text, font, numeric, worldSizes, plainRatio, usePlotScale, spareBox);
     else
         kDrawTextMF(refPoint, box4, lenPlus1, text, font, numeric, worldSizes, plainRatio, usePlotScale, spareBox);

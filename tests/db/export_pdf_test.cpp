@@ -36,18 +36,6 @@ _CZlFont textFont(double h) {
     return f;
 }
 
-int count(const std::string& s, const std::string& what) {
-    int n = 0;
-    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
-    return n;
-}
-
-std::string allStreams(const CABCPdfEnv& w) {
-    std::string s;
-    for (const std::string& x : w.Streams()) s += x;
-    return s;
-}
-
 class PdfWriter : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }

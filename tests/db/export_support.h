@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace exporttest {
@@ -93,6 +94,20 @@ inline int inked(const QImage& image, const QRect& area) {
         for (int x = r.left(); x <= r.right(); ++x)
             if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) ++n;
     return n;
+}
+
+// Occurrences of what in s.
+inline int count(const std::string& s, const std::string& what) {
+    int n = 0;
+    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+    return n;
+}
+
+// The page content of the writer so far.
+inline std::string allStreams(const CABCPdfEnv& w) {
+    std::string s;
+    for (const std::string& x : w.Streams()) s += x;
+    return s;
 }
 
 // Layer names "", "", "Walls", ... for the 255 layers and "Markup" for 256.
