@@ -3,6 +3,7 @@
 // the primitive needs; otherwise the PDF writer takes it.
 
 #include "db/draw/kdc.h"
+#include "db/draw/kdc_export_image.h"
 
 #include "db/core/base.h"
 #include "db/core/entity.h"
@@ -15,8 +16,11 @@
 #include "db/draw/pdf_env.h"
 #include "db/geom/subdivide.h"
 #include "db/text/font.h"
+#include "platform/paths.h"
 
+#include <QFile>
 #include <QString>
+#include <QTemporaryFile>
 
 #include <cmath>
 #include <vector>
@@ -324,8 +328,8 @@ void CKDC::ckExportDrawAttr(CZlEnt* ent, CZlBase* db, int part) {
 
 // ---------------------------------------------------------------- images and texts
 
-// Raster images come from the image library, which is not in the tree yet: nothing is
-// written for them.
+// The image entity's image object comes from the image library, which is not in the tree
+// yet: nothing is written for image entities (kExportDrawImage writes an image handed to it).
 void CKDC::ckExportDrawImage(CZlEnt*, double, double, double, double) {}
 
 void CKDC::ckExportDrawText(const tagDVT2D& pos, const char16_t* text, const _CZlFont* font, int mode, int square) {
@@ -384,4 +388,72 @@ void CKDC::ckExportDrawText(const tagDVT2D& pos, const char16_t* text, const _CZ
         copy.m_dCharPitch = 0.0;
     }
     m_pcPdfEnv->AddText(pos, str, copy, face);
+}
+
+// ---------------------------------------------------------------- raster images
+
+int kExportDrawImage(CKDC* dc, CKExportImage& image, const CKDReg2D& region) {
+    if (!dc || !dc->ckIsExported()) return 0;
+    COvpEnv* ovp = dc->m_pcOvpEnv;
+    CABCPdfEnv* pdf = dc->m_pcPdfEnv;
+    const bool toOvp = ovp && dc->m_pcOvpLine;
+    if (image.GetType() == 100) {
+        if (!toOvp && !pdf) return 0;
+        // Runs of one-bit pixels, k lines per pixel row, at the raster pitch (never 0).
+        double pitch = dc->ckExportGetRasterPitch();
+        if (!(pitch > 0.0) || !std::isfinite(pitch)) pitch = 0.1;
+        const int w = image.GetWidth(), h = image.GetHeight();
+        if (w <= 0 || h <= 0) return 0;
+        const double sx = (region.vmax.x - region.vmin.x) / pitch / w;
+        const double sy = (region.vmax.y - region.vmin.y) / pitch / h;
+        if (!(sx > 0.0) || !(sy > 0.0) || !std::isfinite(sx) || !std::isfinite(sy)) return 0;
+        const int k = int(std::floor(sy)) + 1;
+        const double spacing = pitch * sy / k;
+        const double rowsD = std::floor(h * sy);
+        if (rowsD > 1e7) return 0;
+        const int rows = int(rowsD);
+        const int invert = (toOvp && CKUi::sm_rgbBkg == 0) ? 1 : 0;
+        std::vector<int> runs;
+        int wrote = 0;
+        for (int r = 0; r < rows; ++r) {
+            runs.clear();
+            if (!image.GetOvpCoods(runs, r, sx, sy, invert)) continue;
+            double y = region.vmax.y - r * pitch;
+            for (int pass = 0; pass < k; ++pass) {
+                for (size_t i = 0; i + 1 < runs.size(); i += 2) {
+                    const tagDVT2D a{region.vmin.x + pitch * runs[i], y}, b{region.vmin.x + pitch * runs[i + 1], y};
+                    if (toOvp) {
+                        dc->m_pcOvpLine->SetParam(ovp, a, b);
+                        dc->m_pcOvpLine->OvpWrite(ovp);
+                    } else {
+                        pdf->AddLine(a, b);
+                    }
+                    wrote = 1;
+                }
+                y -= spacing;
+            }
+        }
+        return wrote;
+    }
+    if (toOvp || !pdf) return 0;
+    // Other images go to the PDF writer through a file made exclusively for them.
+    const QString folder = plat::privateTempDir();
+    if (folder.isEmpty()) return 0;
+    QTemporaryFile file(folder + QStringLiteral("/PdfTiff__XXXXXX"));
+    file.setAutoRemove(false);
+    if (!file.open()) return 0;
+    const QString path = file.fileName();
+    file.close();
+    pdf->AddTempFile(path);
+    const double angle = image.GetAngle();
+    if (!image.Save(path, angle != 0.0 ? 1 : 0, pdf->GetMonochrome())) {
+        QFile::remove(path);
+        return 0;
+    }
+    double scale = 1.0;
+    if (CZlBase* db = dc->thisDbBase()) db->ckGetCZlEnv()->ckGetPScale(&scale, nullptr);
+    const double mag = image.GetMagnification();
+    const double w = image.GetLogWidth() * scale * mag, h = image.GetLogHeight() * scale * mag;
+    const tagDVT2D centre{(region.vmin.x + region.vmax.x) / 2, (region.vmin.y + region.vmax.y) / 2};
+    return pdf->AddImage(path, centre, angle, w, h);
 }

@@ -8,6 +8,7 @@
 #include "platform/ini.h"
 #include "res/zil_res.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -59,6 +60,7 @@ struct CABCPdfEnv::Impl {
     PoDoFo::PdfMemDocument doc;
     PoDoFo::PdfPage* page = nullptr;
     std::map<QString, PoDoFo::PdfFont*> fonts;
+    std::map<QString, QString> families; // face -> installed family
     std::vector<PoDoFo::PdfObject*> groups;
     int images = 0;
 };
@@ -71,7 +73,9 @@ CABCPdfEnv::CABCPdfEnv() {
     }
 }
 
-CABCPdfEnv::~CABCPdfEnv() = default;
+CABCPdfEnv::~CABCPdfEnv() {
+    for (const QString& f : m_tempFiles) QFile::remove(f);
+}
 
 QString CABCPdfEnv::LayerPdfName(int layer) const {
     QString name = QString::number(layer);
@@ -364,8 +368,12 @@ int CABCPdfEnv::AddText(const tagDVT2D& pos, const QString& text, const _CZlFont
     ChooseFont(text, fontName, face, lang);
     m_strLastFont = face;
     m_strLastLang = lang;
-    QString family = kResolveFontFace(face);
-    if (family.isEmpty()) family = face;
+    auto known = m_p->families.find(face);
+    if (known == m_p->families.end()) {
+        QString resolved = kResolveFontFace(face);
+        known = m_p->families.emplace(face, resolved.isEmpty() ? face : resolved).first;
+    }
+    const QString family = known->second;
     const bool bold = font.ckIsBoldText(), italic = font.ckIsItalicText();
     const QString key = family + QLatin1Char('|') + QChar(bold ? u'B' : u'-') + QChar(italic ? u'I' : u'-');
     try {

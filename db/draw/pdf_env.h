@@ -49,6 +49,8 @@ public:
     int AddImage(const QString& path, const tagDVT2D& centre, double angleDeg, double width, double height);
     // Writes the document whole to path; 0 on failure (the file is then as it was).
     int SavePDF(const QString& path);
+    // A temporary file the writer removes when it ends (images handed to AddImage).
+    void AddTempFile(const QString& path) { m_tempFiles << path; }
 
     double GetX(double x) const { return (x - m_vtOrg.x) / m_dScale; }
     double GetY(double y) const { return (y - m_vtOrg.y) / m_dScale; }
@@ -125,4 +127,5 @@ private:
     };
     std::vector<Group> m_groups;
     QString m_strLastFont, m_strLastLang;
+    QStringList m_tempFiles;
 };

@@ -10,17 +10,20 @@
 #include "db/core/pic_info.h"
 #include "db/core/prim_records.h"
 #include "db/draw/kdc.h"
+#include "db/draw/kdc_export_image.h"
 #include "db/draw/kui.h"
 #include "db/draw/painter_dc.h"
 #include "db/geom/mvar.h"
 #include "db/geom/sub_grp.h"
 #include "export_support.h"
 #include "font/tv_font.h"
+#include "platform/paths.h"
 #include "tests/support/test_env.h"
 
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <sstream>
 
 using namespace exporttest;
 
@@ -414,4 +417,91 @@ TEST_F(ExportHooks, PaintsAsLinesAtThePaintPitch) {
         EXPECT_LE(lines, 52) << pscale;
     }
     base.ckGetCZlEnv()->ckSetPScaleEx(1.0);
+}
+
+namespace {
+
+// An image of w x h pixels whose rows have the given runs (pitch units), or a colour picture
+// that saves as a PNG (or fails to).
+class FakeImage : public CKExportImage {
+public:
+    int type = 100;
+    int w = 4, h = 2;
+    std::vector<int> rowRuns{0, 3};
+    bool saveFails = false;
+    QString savedTo;
+    int GetType() const override { return type; }
+    int GetWidth() const override { return w; }
+    int GetHeight() const override { return h; }
+    int GetOvpCoods(std::vector<int>& runs, int, double, double, int) override {
+        runs = rowRuns;
+        return runs.empty() ? 0 : 1;
+    }
+    int Save(const QString& path, int, int) override {
+        savedTo = path;
+        if (saveFails) return 0;
+        QImage img(8, 8, QImage::Format_RGB32);
+        img.fill(Qt::blue);
+        return img.save(path, "PNG") ? 1 : 0;
+    }
+    double GetLogWidth() const override { return 20; }
+    double GetLogHeight() const override { return 10; }
+    double GetAngle() const override { return 0; }
+    double GetMagnification() const override { return 1; }
+};
+
+int tempImagesLeft() {
+    return int(QDir(plat::privateTempDir()).entryList({"PdfTiff__*"}, QDir::Files).size());
+}
+
+} // namespace
+
+TEST_F(ExportHooks, OneBitImagesAsRunsOfLines) {
+    FakeImage img;
+    // 4 x 2 pixels over 0.4 x 0.2 mm at the plot file's pitch 0.1: one pitch row per pixel row
+    // (sy 1, so k = 2 lines per row).
+    attachOvp(true);
+    ASSERT_EQ(kExportDrawImage(&kdc, img, CKDReg2D(0, 0, 0.4, 0.2)), 1);
+    const auto rows = ovpRows();
+    ASSERT_EQ(rows.size(), 4u) << "2 rows x 2 lines";
+    EXPECT_EQ(rows[0][3], 0);
+    EXPECT_EQ(rows[0][5], 300000);
+    EXPECT_EQ(rows[0][4], -200000);
+    EXPECT_EQ(rows[1][4], -150000);
+    EXPECT_EQ(rows[2][4], -100000);
+    // The PDF writer takes the same runs as lines; a pitch of 0 is never used.
+    CABCPdfEnv* w = attachPdf();
+    w->SetAttr(0, 0, 1, 0.1);
+    ASSERT_EQ(kExportDrawImage(&kdc, img, CKDReg2D(0, 0, 0.2, 0.1)), 1);
+    EXPECT_GT(count(allStreams(*w), " l S\n"), 0);
+    img.w = 0;
+    EXPECT_EQ(kExportDrawImage(&kdc, img, CKDReg2D(0, 0, 0.2, 0.1)), 0);
+}
+
+TEST_F(ExportHooks, OtherImagesThroughPrivateTemporaryFiles) {
+    const int before = tempImagesLeft();
+    CABCPdfEnv* w = attachPdf();
+    w->SetAttr(0, 0, 1, 0.1);
+    FakeImage pic;
+    pic.type = 102;
+    ASSERT_EQ(kExportDrawImage(&kdc, pic, CKDReg2D(0, 0, 20, 10)), 1);
+    EXPECT_TRUE(pic.savedTo.startsWith(plat::privateTempDir() + "/PdfTiff__")) << pic.savedTo.toStdString();
+    EXPECT_NE(allStreams(*w).find(" Do Q"), std::string::npos);
+    // A picture that does not save is not added, and its file is gone at once.
+    FakeImage bad = pic;
+    bad.saveFails = true;
+    const size_t at = allStreams(*w).size();
+    EXPECT_EQ(kExportDrawImage(&kdc, bad, CKDReg2D(0, 0, 20, 10)), 0);
+    EXPECT_EQ(allStreams(*w).size(), at);
+    EXPECT_FALSE(QFile::exists(bad.savedTo));
+    // With a plot file the picture is not written anywhere.
+    attachOvp(true);
+    EXPECT_EQ(kExportDrawImage(&kdc, pic, CKDReg2D(0, 0, 20, 10)), 0);
+    kdc.ckSetOvpEnv(nullptr);
+    ovp.CloseOvpFile();
+    // The writer removes its temporary files when it ends.
+    EXPECT_TRUE(QFile::exists(pic.savedTo));
+    kdc.ckSetPdfEnv(nullptr);
+    EXPECT_FALSE(QFile::exists(pic.savedTo));
+    EXPECT_EQ(tempImagesLeft(), before);
 }
