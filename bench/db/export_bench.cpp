@@ -13,6 +13,8 @@
 #include "font/tv_font.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -88,6 +90,9 @@ void BM_ExportPdf100kLines2kTexts(benchmark::State& state) {
         bytes = QFileInfo(pdf).size();
     }
     state.counters["bytes"] = double(bytes);
+    // TVAN_BENCH_KEEP names a file to keep the document in.
+    const QString keep = qEnvironmentVariable("TVAN_BENCH_KEEP");
+    if (!keep.isEmpty()) QFile::copy(pdf, keep);
 }
 BENCHMARK(BM_ExportPdf100kLines2kTexts)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -18,6 +18,7 @@
 #include <charconv>
 #include <cmath>
 #include <ctime>
+#include <sstream>
 
 namespace {
 
@@ -149,7 +150,6 @@ std::string CABCPdfEnv::DashText(int ltype, double pitch, double ratio) {
 std::string& CABCPdfEnv::out() {
     if (m_bNewStream || m_streams.empty()) {
         m_streams.emplace_back();
-        m_streams.back().reserve(4096);
         m_bNewStream = false;
     }
     return m_streams.back();
@@ -488,14 +488,17 @@ int CABCPdfEnv::SavePDF(const QString& path) {
     try {
         PoDoFo::PdfMemDocument& doc = m_p->doc;
         PoDoFo::PdfPage* page = m_p->page;
-        // The page's content: the streams in order.
-        PoDoFo::PdfArray contents;
-        for (const std::string& s : m_streams) {
-            PoDoFo::PdfObject* obj = doc.GetObjects().CreateObject();
-            obj->GetStream()->Set(s.data(), PoDoFo::pdf_long(s.size()));
-            contents.push_back(obj->Reference());
-        }
-        page->GetObject()->GetDictionary().AddKey("Contents", contents);
+        // The page's content: the streams in order, written as one content stream (a page's
+        // streams are one content anyway, and one object per layer visit would make a drawing
+        // whose layers alternate a file of countless objects).
+        size_t total = 0;
+        for (const std::string& s : m_streams) total += s.size();
+        std::string content;
+        content.reserve(total);
+        for (const std::string& s : m_streams) content += s;
+        PoDoFo::PdfObject* obj = doc.GetObjects().CreateObject();
+        obj->GetStream()->Set(content.data(), PoDoFo::pdf_long(content.size()));
+        page->GetObject()->GetDictionary().AddKey("Contents", obj->Reference());
         // Optional content: every group in order, the hidden ones off.
         if (!m_p->groups.empty()) {
             PoDoFo::PdfArray ocgs, off;
@@ -521,10 +524,14 @@ int CABCPdfEnv::SavePDF(const QString& path) {
         const std::string date = PdfDate(std::time(nullptr));
         info->GetObject()->GetDictionary().AddKey("CreationDate", PoDoFo::PdfString(date));
         info->GetObject()->GetDictionary().AddKey("ModDate", PoDoFo::PdfString(date));
-        PoDoFo::PdfRefCountedBuffer buffer;
-        PoDoFo::PdfOutputDevice dev(&buffer);
-        doc.Write(&dev);
-        const QByteArray bytes(buffer.GetBuffer(), int(std::min<size_t>(dev.GetLength(), buffer.GetSize())));
+        std::ostringstream os;
+        {
+            PoDoFo::PdfOutputDevice dev(&os);
+            doc.Write(&dev);
+            dev.Flush();
+        }
+        const std::string written = os.str();
+        const QByteArray bytes = QByteArray::fromRawData(written.data(), qsizetype(written.size()));
         return plat::writeFileAtomic(path, bytes) ? 1 : 0;
     } catch (...) {
         return 0;

@@ -78,7 +78,7 @@ public:
     // The face and language chosen for the last text.
     QString GetLastFontName() const { return m_strLastFont; }
     QString GetLastLanguage() const { return m_strLastLang; }
-    // The content streams of the page as they stand.
+    // The page content as it stands, one piece per layer visit (saved as one stream).
     const std::vector<std::string>& Streams() const { return m_streams; }
     // The dash operator of a line type for a table pitch and a ratio ("[] 0 d" for solid).
     static std::string DashText(int ltype, double pitch, double ratio);

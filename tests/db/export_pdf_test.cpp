@@ -334,6 +334,19 @@ TEST_F(PdfWriter, TextsAreEmbeddedAndImagesPlaced) {
     ASSERT_EQ(w->SavePDF(pdf), 1);
     const int check = qpdfCheck(pdf);
     if (check != -2) EXPECT_EQ(check, 0);
+    // The faces are embedded (as subsets).
+    const QString fonts = QStandardPaths::findExecutable("pdffonts");
+    if (!fonts.isEmpty()) {
+        QByteArray list;
+        ASSERT_EQ(runTool(fonts, {pdf}, &list), 0);
+        const QStringList rows = QString::fromLatin1(list).split('\n', Qt::SkipEmptyParts).mid(2);
+        EXPECT_FALSE(rows.isEmpty());
+        for (const QString& row : rows) {
+            const QStringList cols = row.simplified().split(' ');
+            ASSERT_GE(cols.size(), 5) << row.toStdString();
+            EXPECT_EQ(cols.at(cols.size() - 5), "yes") << "embedded: " << row.toStdString();
+        }
+    }
     const QImage page = renderPdf(pdf, dir.path(), 50);
     if (page.isNull()) GTEST_SKIP() << "pdftoppm is not installed";
     const double k = 50 / 25.4;
