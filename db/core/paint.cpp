@@ -97,7 +97,9 @@ int CZlPaint::ckDraw(CKDC* dc) {
             double scale = 1.0;
             if (CZlBase* db = dc->thisDbBase()) db->ckGetCZlEnv()->ckGetPScale(&scale, nullptr);
             if (!(scale > 0.0) || !std::isfinite(scale)) scale = 1.0;
-            const double values[2] = {0.0, dc->ckExportGetPaintPitch() / scale};
+            double pitch = dc->ckExportGetPaintPitch();
+            if (!(pitch > 0.0) || !std::isfinite(pitch)) pitch = 0.1;
+            const double values[2] = {0.0, pitch / scale};
             fill.ckSetPattern(1, values, 2);
             fill.ckDraw(dc);
         }

@@ -396,10 +396,11 @@ int CABCPdfEnv::AddText(const tagDVT2D& pos, const QString& text, const _CZlFont
         const PoDoFo::PdfRefCountedBuffer enc = f->GetEncoding()->ConvertToEncoding(str, f);
         static const char hex[] = "0123456789ABCDEF";
         std::string& s = out();
+        const double size = font.m_dHeight / m_dScale * kPtPerMM;
         s += "BT /";
         s += f->GetIdentifier().GetName();
         s += ' ';
-        num(s, font.m_dHeight / m_dScale * kPtPerMM);
+        num(s, size);
         s += "Tf ";
         num(s, font.m_dCharPitch / m_dScale * kPtPerMM);
         s += "Tc ";
@@ -409,8 +410,11 @@ int CABCPdfEnv::AddText(const tagDVT2D& pos, const QString& text, const _CZlFont
         num(s, sn);
         num(s, -sn);
         num(s, c);
-        num(s, GetX(pos.x) * kPtPerMM);
-        num(s, GetY(pos.y) * kPtPerMM);
+        // The position is the text's top left: the baseline lies the face's ascent below it.
+        double ascent = f->GetFontMetrics() ? f->GetFontMetrics()->GetPdfAscent() / 1000.0 : 0.88;
+        if (!(ascent > 0.0 && ascent < 2.0)) ascent = 0.88;
+        num(s, GetX(pos.x) * kPtPerMM + size * ascent * sn);
+        num(s, GetY(pos.y) * kPtPerMM - size * ascent * c);
         s += "Tm <";
         const char* d = enc.GetBuffer();
         for (size_t i = 0; i < size_t(enc.GetSize()); ++i) {

@@ -350,8 +350,11 @@ TEST_F(PdfWriter, TextsAreEmbeddedAndImagesPlaced) {
     const QImage page = renderPdf(pdf, dir.path(), 50);
     if (page.isNull()) GTEST_SKIP() << "pdftoppm is not installed";
     const double k = 50 / 25.4;
-    EXPECT_GT(inked(page, QRect(int(20 * k), int(page.height() - 162 * k), int(60 * k), int(14 * k))), 50)
+    // The position is the text's top left: the text hangs below it.
+    EXPECT_GT(inked(page, QRect(int(20 * k), int(page.height() - 150 * k), int(60 * k), int(11 * k))), 50)
         << "the text is drawn";
+    EXPECT_EQ(inked(page, QRect(int(20 * k), int(page.height() - 160 * k), int(60 * k), int(9 * k))), 0)
+        << "nothing above its top";
     const QRgb mid = page.pixel(int(150 * k), int(page.height() - 60 * k));
     EXPECT_GT(qRed(mid), 200);
     EXPECT_LT(qGreen(mid), 60);
