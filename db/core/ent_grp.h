@@ -35,6 +35,7 @@ class _CZlEntAttrMAP;
 class _CTvFilter;
 class _CZlFilterECPLLG;
 class _CZlFilterEV;
+struct ZlPropName;
 class _CZlFilterProp;
 class _CZlFont;
 class _CZlFontMap;
@@ -1110,6 +1111,16 @@ public:
     // group (_kToArc); the converted entities keep their flags (and stay selected), the others
     // are deselected. The arguments are not read. The number of entities added.
     int ckToArc(int* unused1, CZlEnt** unused2);
+
+    // --- parts-list lines (db/core/ent_grp_plist.cpp) ---
+    // One tab-separated line of field values per entity that gives a value, in group order,
+    // for entities displayed and passing the line filter (0 all, 1 no construction lines,
+    // other only construction lines) and, when locFilter is set, the selection filters;
+    // equal lines merged when a field is "_COUNT". The number of lines.
+    int _ckGetPListProp(int n, const ZlPropName* names, QStringList& out, int lineFilter, int locFilter);
+    // The line of one entity; 1 when a field other than the count got a value.
+    int _ckMergePropItemForPlist(CZlEnt* ent, CZlProp* prop, int n, const ZlPropName* names, QString& line,
+                                 int countIndex);
 
     // --- properties ---
     // Empties out, then copies the first selected entity's properties into it. 0 with no

@@ -58,6 +58,7 @@ tagDVT2D fillTurnBack(const _CKFillPattern& pat, double x, double y) {
 void fillEmitLine(ZlFillDrawCtx& ctx, const tagDVT2D& a, const tagDVT2D& b) {
     ctx.counted();
     if (ctx.draws) ctx.dc->ckDrawLine(a, b, 0);
+    if (ctx.dc) ctx.dc->ckExportDrawLine(a, b);
     if (ctx.collect) ctx.collect->ckStackLine(USHORT(std::min(ctx.collect->ckGetCn(), 0xFFFF)), a, b, 0);
 }
 

@@ -1,5 +1,8 @@
 #include "db/core/paint.h"
 
+#include "db/core/base.h"
+#include "db/core/env.h"
+#include "db/core/fill.h"
 #include "db/core/sub_ent.h"
 #include "db/draw/dc.h"
 #include "db/draw/kdc.h"
@@ -7,6 +10,7 @@
 #include "db/select/pick_state.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -84,8 +88,22 @@ int CZlPaint::ckDraw(CKDC* dc) {
     std::vector<int> per;
     if (devicePolygons(dc, *this, pts, per) <= 2) return 1;
     kDrawPolyPolygonClipDC(dc, pts.data(), per.data(), int(pts.size()), int(per.size()), 1);
-    // Written to the vector export the paint also goes out as dense hatching; the export
-    // hooks are not built, so ckIsExported is 0 and nothing more is drawn.
+    // Written to the vector export the paint also goes out as hatching whose lines lie the
+    // export's paint pitch apart on paper, whatever the plot scale.
+    if (dc->ckIsExported()) {
+        CZlFill fill;
+        static_cast<_CZlEntAttr&>(fill) = *this;
+        if (_ckCopy_CTvLoop(fill)) {
+            double scale = 1.0;
+            if (CZlBase* db = dc->thisDbBase()) db->ckGetCZlEnv()->ckGetPScale(&scale, nullptr);
+            if (!(scale > 0.0) || !std::isfinite(scale)) scale = 1.0;
+            double pitch = dc->ckExportGetPaintPitch();
+            if (!(pitch > 0.0) || !std::isfinite(pitch)) pitch = 0.1;
+            const double values[2] = {0.0, pitch / scale};
+            fill.ckSetPattern(1, values, 2);
+            fill.ckDraw(dc);
+        }
+    }
     return 1;
 }
 

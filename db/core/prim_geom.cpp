@@ -220,11 +220,11 @@ int _CZlLine::ckSelectTolr(const tagDVT2D* pt, double t, double* dist2) const {
     return d2 <= t * t ? 1 : 0;
 }
 
-// The export targets take the primitive through the drawing surface's export hooks, which
-// receive nothing until an export target can be attached to the surface.
+// Each primitive is drawn on the device and handed to the surface's export target.
 int _CZlLine::ckDraw(CKDC* dc) const {
     if (!dc) return 0;
     dc->ckDrawLine(vt[0], vt[1], 0);
+    dc->ckExportDrawLine(vt[0], vt[1]);
     return 1;
 }
 
@@ -408,6 +408,7 @@ int _CZlCirc::ckSelectTolr(const tagDVT2D* pt, double t, double* dist2) const {
 int _CZlCirc::ckDraw(CKDC* dc) const {
     if (!dc) return 0;
     dc->ckDrawCircle(vc, r);
+    dc->ckExportDrawCircle(vc, r, 0);
     return 1;
 }
 
@@ -681,6 +682,7 @@ int _CZlArc::ckSelectTolr(const tagDVT2D* pt, double t, double* dist2) const {
 int _CZlArc::ckDraw(CKDC* dc) const {
     if (!dc) return 0;
     dc->ckDrawArc(vt[0], vt[1], vt[2], r, dir);
+    dc->ckExportDrawArc(*this);
     return 1;
 }
 

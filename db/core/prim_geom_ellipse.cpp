@@ -312,6 +312,7 @@ int _CZlOval::_ckSelectCross(const tagDVT2D* seg, int) const { return ckCalLnCro
 int _CZlOval::ckDraw(CKDC* dc) const {
     if (!dc) return 0;
     dc->ckDrawOval(*this);
+    dc->ckExportDrawOval(*this);
     return 1;
 }
 
@@ -555,5 +556,6 @@ int _CZlEarc::ckCalAngleVt(double dirAngle, tagDVT2D* out, int within) const {
 int _CZlEarc::ckDraw(CKDC* dc) const {
     if (!dc) return 0;
     dc->ckDrawEarc(*this);
+    dc->ckExportDrawEarc(*this);
     return 1;
 }

@@ -200,6 +200,8 @@ int ckSetPenColorLType(CZlEnt* e, CKDC* dc, CZlBase* base, int pen, const MCOLOR
     if (!pens) pen = 0;
     if (dc->ckIsDrawAsOp() && !dc->ckIsDrawAsNavi()) rgb = CKUi::sm_rgbOpe;
     dc->_coSelectDrawPen(rgb, dc->ckGetPenWidth(pen), ltIndexDrawAttr(ltype));
+    if (dc->ckIsExported())
+        dc->ckExportDrawAttr(e->ckType(), base, rgb, ltIndexDrawAttr(ltype), e->m_wLayer, pen);
     return 1;
 }
 
@@ -362,6 +364,7 @@ int CZlEnt::ckDrawAttr(CKDC* dc, CZlBase* base, int part) {
         ltype = (isPopinDrawAttr(this, dc) && !param) ? kPopinLType : m_byLType;
     }
     dc->_coSelectDrawPen(rgb, dc->ckGetPenWidth(pen), ltIndexDrawAttr(ltype));
+    if (dc->ckIsExported()) dc->ckExportDrawAttr(type, base, rgb, ltIndexDrawAttr(ltype), m_wLayer, pen);
     return 1;
 }
 

@@ -106,10 +106,12 @@ void drawPtrkOverlays(CZlEntGrp* grp, CKDC* dc, bool closedToo) {
     if (ptrkShown(grp->thisPtrkGrpFree(), dc)) grp->thisPtrkGrpFree()->ckDraw(dc);
 }
 
-// Entities drawn on an export target (plot file, PDF): the export targets are not built yet
-// and no surface reports being exported, so this path draws nothing.
-int drawExported(CZlEntGrp*, CKDC*, CZlEnt*, bool /*layerDrawing*/) {
-    return 0;
+// An entity drawn on an export target (plot file, PDF): construction lines only when the
+// target takes them; every entity through its own attributes. The TrueType copies of leader
+// texts, balloons, markers, texts and dimensions are not made yet: they draw as they are.
+int drawExported(CZlEntGrp* grp, CKDC* dc, CZlEnt* e, bool /*layerDrawing*/) {
+    if (e->ckIsCLine() && !dc->ckIsExportCLine()) return 0;
+    return e->ckDrawAttr(dc, baseOfDrawDb(grp, dc), 1) ? e->ckDraw(dc) : 0;
 }
 
 } // namespace

@@ -178,6 +178,7 @@ void _kDrawTextUnderLine(CKDC* dc, const tagDVT2D& origin, tagDVT2D start, tagDV
         return;
     }
     dc->ckDrawLine(p, q, 0);
+    dc->ckExportDrawLine(p, q);
 }
 
 namespace textloop {
@@ -782,6 +783,12 @@ void CKDC::kDrawTextMF(const tagDVT2D* refPoint, tagDVT2D* box4, int lenPlus1, c
         return;
     }
     if (IsPrinting() && !coIsTextOutAble(box)) return;
+    if (ckIsExported()) {
+        _CZlFont copy = c.m_font;
+        copy.m_byPlace = font->m_byPlace;
+        const std::u16string whole(text, size_t(lenPlus1 - 1));
+        ckExportDrawText(*refPoint, whole.c_str(), &copy, numeric, 0);
+    }
     const int mode = m_pcDbBase ? m_pcDbBase->ckGetCZlEnv()->kGetEnvTextMode() : 0;
     const bool strokes = m_bCollectArc || !worldSizes || IsPrinting() || ckIsExported() || mode == 1 ||
                          (mode == 0 && !kIsSmallText(c.H));

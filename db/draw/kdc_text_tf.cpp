@@ -5,6 +5,7 @@
 
 #include "db/core/base.h"
 #include "db/core/env.h"
+#include "db/core/ent_grp.h"
 #include "db/draw/dc.h"
 #include "db/draw/kdc.h"
 #include "db/geom/reg2d.h"
@@ -40,8 +41,8 @@ void CKDC::kDrawText(const tagDVT2D* refPoint, tagDVT2D* box4, int lenPlus1, con
     // Text strokes are always solid.
     const int ltype = m_iLType;
     m_iLType = 0;
-    // Strokes exported as Qt-font texts go the Qt-font way too; no export target exists yet.
-    if (!font->ckIsStrokeFont(m_pcDbBase))
+    // Strokes exported as Qt-font texts go the Qt-font way too.
+    if (!font->ckIsStrokeFont(m_pcDbBase) || (ckIsExported() && ckIsStroke2TTF()))
         kDrawTextTF(refPoint, box4, lenPlus1, text, font, numeric, worldSizes, plainRatio, usePlotScale, spareBox);
     else
         kDrawTextMF(refPoint, box4, lenPlus1, text, font, numeric, worldSizes, plainRatio, usePlotScale, spareBox);
@@ -236,6 +237,7 @@ void CKDC::kDrawTextTF(const tagDVT2D* refPoint, tagDVT2D* box4, int lenPlus1, c
             // Upright: turned a quarter back, its top left on the cell's start at the baseline.
             cp.m_vtDir = upright ? tagDVT2D{-c.m_sin, c.m_cos} : tagDVT2D{c.m_cos, c.m_sin};
             const tagDVT2D pt = upright ? c.toWorld(u, v) : c.toWorld(u, v + h);
+            ckExportDrawText(pt, one, &cp, numeric, 1);
             // A font that cannot be made leaves the character undrawn.
             if (CFont* old = kSetTrueFont(&cp)) {
                 _kDrawTextTF(&pt, one, 0);
@@ -278,8 +280,20 @@ int CKDC::kGetLabelReg2D(CKDReg2D* out, const tagDVT2D* pt, int lenPlus1, const 
 
 void CKDC::kDrawLabel(const tagDVT2D* pt, int lenPlus1, const QString& text, _CZlFont* font) {
     if (!pt) return;
-    // Labels keep their screen size; an export target (none exists yet) would set a scale
-    // of its own here.
+    // Labels keep their screen size; on an export target they take the size they would have
+    // with the whole drawing on a 1024 x 768 device.
+    const double sx = m_dScaleX, sy = m_dScaleY;
+    if (ckIsExported() && m_pcEntGrp && m_pcEntGrp->ckGetEntCn() > 0) {
+        CKDReg2D reg;
+        reg.kPreReg();
+        m_pcEntGrp->ckGetReg2D(&reg);
+        const double w = reg.vmax.x - reg.vmin.x, h = reg.vmax.y - reg.vmin.y;
+        if (w > 0 && h > 0) {
+            const double s = std::min(768.0 / h, 1024.0 / w);
+            m_dScaleX = sx < 0 ? -s : s;
+            m_dScaleY = sy < 0 ? -s : s;
+        }
+    }
     tagDVT2D pts[3];
     pts[0] = *pt;
     kGetLabelVts(pts);
@@ -287,6 +301,8 @@ void CKDC::kDrawLabel(const tagDVT2D* pt, int lenPlus1, const QString& text, _CZ
     const std::u16string t = text.toStdU16String();
     if (font) kDrawTextTF(&pts[2], nullptr, lenPlus1, t.c_str(), font, 0, 0, 0, 1, nullptr);
     else _kDrawTextTF(&pts[2], t.c_str(), 0);
+    m_dScaleX = sx;
+    m_dScaleY = sy;
     ckExportDrawPolyline(3, pts, 0);
 }
 

@@ -613,6 +613,7 @@ int CZlBlock::ckDraw(CKDC* dc) {
         } else if (labelShows && m_border.hasPieces()) {
             const COLORREF pen = (!blankLock && haveLock) ? lock : CKUi::sm_rgbExs[1];
             dc->_coSelectDrawPen(pen, 0, 0);
+            if (dc->ckIsExported()) dc->ckExportDrawAttr(99, base, pen, 0, m_wLayer, 0);
             m_border.theSubGrp().ckDraw(dc);
         }
 
@@ -620,7 +621,9 @@ int CZlBlock::ckDraw(CKDC* dc) {
             QString label;
             const int len = _ckGetLabelStr(label, zllabel::propSwitch(base));
             if (len > 0) {
-                if (!selected) dc->_coSelectDrawPen((!blankLock && haveLock) ? lock : CKUi::sm_rgbFrg, 0, 0);
+                const COLORREF pen = (!blankLock && haveLock) ? lock : CKUi::sm_rgbFrg;
+                if (!selected) dc->_coSelectDrawPen(pen, 0, 0);
+                if (dc->ckIsExported()) dc->ckExportDrawAttr(99, base, selected ? dc->ckGetPenColor() : pen, 0, m_wLayer, 0);
                 zllabel::drawLabel(dc, m_vtIns, label);
             }
         }

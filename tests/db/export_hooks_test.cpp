@@ -1,0 +1,507 @@
+// The export hooks of the drawing surface: options, parking, precedence of the plot file over
+// the PDF writer, curves, clip areas per layer in use, attributes, texts and paints.
+
+#include "db/core/base.h"
+#include "db/core/circ.h"
+#include "db/core/ent_grp.h"
+#include "db/core/env.h"
+#include "db/core/line.h"
+#include "db/core/paint.h"
+#include "db/core/pic_info.h"
+#include "db/core/prim_records.h"
+#include "db/draw/kdc.h"
+#include "db/draw/kdc_export_image.h"
+#include "db/draw/kui.h"
+#include "db/draw/painter_dc.h"
+#include "db/geom/mvar.h"
+#include "db/geom/sub_grp.h"
+#include "export_support.h"
+#include "font/tv_font.h"
+#include "platform/paths.h"
+#include "tests/support/test_env.h"
+
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <sstream>
+
+using namespace exporttest;
+
+namespace {
+
+// A drawing and a surface on an 800 x 600 image at 4 dots per millimetre, world origin in
+// the middle.
+class ExportHooks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        _CKMVar::_ckInitConsts();
+        CKUi::_ckResetStatics();
+        CKDC::sm_ckUI.kInit(0);
+        image = QImage(800, 600, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        idc = std::make_unique<CImageDC>(&image);
+        kdc.kInit(400, 300, 4, -4);
+        kdc.m_dPixelPerMM = 4;
+        kdc.kOnViewDraw(nullptr, idc.get(), CRect(0, 0, 800, 600), CRect(0, 0, 800, 600));
+        kdc.coSetDbBase(&base);
+        kdc.coSetEntGrp(base.thisEntGrpRoot());
+    }
+    void TearDown() override {
+        kdc.ckSetOvpEnv(nullptr);
+        kdc.ckSetPdfEnv(nullptr);
+        CKDC::s_pcReposeOvpEnv = nullptr;
+        CKDC::s_pcReposePdfEnv = nullptr;
+        kdc.kEndDraw();
+        idc.reset();
+        CKUi::_ckResetStatics();
+    }
+    // A PDF writer from the settings text, attached to the surface; the writer.
+    CABCPdfEnv* attachPdf(const char* settings = "") {
+        const QString ini = dir.filePath("PdfParam.ini");
+        QFile f(ini);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(settings);
+        f.close();
+        auto* w = new CABCPdfEnv;
+        w->SetParamFile(ini);
+        EXPECT_EQ(w->Initialize({0, 0}, 1.0, {297, 210}, CKDReg2D(-100, -75, 100, 75)), 1);
+        w->m_saLayerName = layerNames();
+        kdc.ckSetPdfEnv(w);
+        return w;
+    }
+    // A plot file opened in the folder, attached to the surface with (or without) records.
+    void attachOvp(bool records) {
+        ASSERT_EQ(ovp.OpenOvpFile(dir.filePath("out.ovp")), 1);
+        ASSERT_EQ(COvpHead().OvpWrite(&ovp), 1);
+        kdc.ckSetOvpEnv(&ovp);
+        if (records) kdc.ckExportMakeOvpRecords();
+    }
+    // Closes the plot file; its rows.
+    std::vector<std::array<int32_t, 7>> ovpRows() {
+        kdc.ckSetOvpEnv(nullptr);
+        EXPECT_EQ(ovp.CloseOvpFile(), 1);
+        OvpFile f;
+        EXPECT_TRUE(readOvp(dir.filePath("out.ovp"), f));
+        return f.rows;
+    }
+    void markLayersUsed(std::initializer_list<int> layers) {
+        CZlPicInfo* info = base.ckGetCZlPicInfo();
+        for (int i = 1; i <= 255; ++i)
+            if (CZlLayer* l = info->ckGetLayer(i)) l->m_byUsed = 0;
+        for (int i : layers) info->ckGetLayer(i)->m_byUsed = 1;
+    }
+
+    QTemporaryDir dir;
+    CZlBase base{1};
+    QImage image;
+    std::unique_ptr<CImageDC> idc;
+    CKDC kdc;
+    COvpEnv ovp;
+};
+
+} // namespace
+
+TEST_F(ExportHooks, OptionsFromTheTargetOrTheDefaults) {
+    EXPECT_EQ(kdc.ckIsExported(), 0);
+    EXPECT_DOUBLE_EQ(kdc.ckExportGetRasterPitch(), 0.1);
+    EXPECT_DOUBLE_EQ(kdc.ckExportGetPaintPitch(), 0.1);
+    EXPECT_EQ(kdc.ckIsExportCLine(), 1);
+    EXPECT_EQ(kdc.ckIsPaperRect(), 1);
+    EXPECT_EQ(kdc.ckIsStroke2TTF(), 1);
+    EXPECT_TRUE(kdc.ckIsStroke2TTFName().isEmpty());
+    // Nothing is handed on without a target.
+    const tagDVT2D pts[2] = {{0, 0}, {1, 1}};
+    EXPECT_EQ(kdc.ckExportDrawLine(pts[0], pts[1]), 0);
+    EXPECT_EQ(kdc.ckExportDrawPolyline(2, pts, 0), 0);
+    EXPECT_EQ(kdc.ckExportDrawCircle(pts[0], 1.0, 0), 0);
+
+    CABCPdfEnv* w = attachPdf("[PDFCVPRM]\nSTROKE2POLY=0\nSTROKE2TTF=ＭＳ 明朝\n");
+    EXPECT_EQ(kdc.ckIsExported(), 1);
+    EXPECT_EQ(kdc.ckIsStroke2TTF(), 1);
+    EXPECT_EQ(kdc.ckIsExportCLine(), 0);
+    EXPECT_DOUBLE_EQ(kdc.ckExportGetPaintPitch(), 0.2);
+    EXPECT_DOUBLE_EQ(kdc.ckExportGetRasterPitch(), 0.05);
+    w->SetPaperRect(0);
+    EXPECT_EQ(kdc.ckIsPaperRect(), 0);
+
+    attachOvp(false);
+    EXPECT_EQ(kdc.ckIsStroke2TTFName(), QStringLiteral("ＭＳ ゴシック")) << "the plot file answers first";
+    EXPECT_EQ(kdc.ckIsExportCLine(), 1);
+    EXPECT_EQ(kdc.ckIsPaperRect(), 0);
+}
+
+TEST_F(ExportHooks, ParkingMovesTheTargetAndBack) {
+    CABCPdfEnv* w = attachPdf();
+    kdc.ckExportRepose();
+    EXPECT_EQ(kdc.ckIsExported(), 0);
+    EXPECT_EQ(CKDC::s_pcReposePdfEnv, w);
+    CKDC other;
+    other.ckExportReStart();
+    EXPECT_EQ(other.ckGetPdfEnv(), w) << "restored on the surface it is called on";
+    EXPECT_EQ(CKDC::s_pcReposePdfEnv, nullptr);
+    kdc.ckSetPdfEnv(other.ckTakePdfEnv());
+    attachOvp(true);
+    kdc.ckExportRepose();
+    EXPECT_EQ(CKDC::s_pcReposeOvpEnv, &ovp);
+    EXPECT_EQ(kdc.ckGetPdfEnv(), w) << "the plot file is parked first";
+    kdc.ckExportReStart();
+    EXPECT_EQ(kdc.ckGetOvpEnv(), &ovp);
+}
+
+TEST_F(ExportHooks, PlotFileTakesPrecedence) {
+    const tagDVT2D a{1, 2}, b{3, 4};
+    struct Case {
+        bool ovp, records, pdf;
+        int ovpRows, pdfLines;
+    } cases[] = {
+        {true, true, true, 1, 0},   // both: the plot file only
+        {true, false, true, 0, 1},  // plot file without its line record: the PDF writer
+        {true, false, false, 0, 0}, // neither can take it
+        {false, false, true, 0, 1},
+    };
+    for (const Case& c : cases) {
+        CABCPdfEnv* w = c.pdf ? attachPdf() : nullptr;
+        if (c.pdf) w->SetAttr(0, 0, 1, 0.1);
+        if (c.ovp) attachOvp(c.records);
+        kdc.ckExportDrawLine(a, b);
+        if (c.pdf) EXPECT_EQ(count(allStreams(*w), "l S\n"), c.pdfLines) << c.ovp << c.records;
+        if (c.ovp) EXPECT_EQ(int(ovpRows().size()), c.ovpRows) << c.records << c.pdf;
+        kdc.ckExportDeleteOvpRecords();
+        kdc.ckSetPdfEnv(nullptr);
+    }
+}
+
+TEST_F(ExportHooks, ArcsGoCounterClockwise) {
+    // A clockwise arc from (10, 0) to (0, 10) about the origin is written end first.
+    tagZlARC arc{{{0, 0}, {10, 0}, {0, 10}}, 10.0, 0};
+    attachOvp(true);
+    ASSERT_EQ(kdc.ckExportDrawArc(arc), 1);
+    arc.dir = 1;
+    ASSERT_EQ(kdc.ckExportDrawArc(arc), 1);
+    const auto rows = ovpRows();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[1][5], 90000000);
+    EXPECT_EQ(rows[1][6], 0);
+    EXPECT_EQ(rows[3][5], 0);
+    EXPECT_EQ(rows[3][6], 90000000);
+    // The same on the PDF: the clockwise arc is the long way round from the end (three
+    // quarter pieces), the counter-clockwise one a single piece.
+    CABCPdfEnv* w = attachPdf();
+    w->SetAttr(0, 0, 1, 0.1);
+    size_t at = allStreams(*w).size();
+    arc.dir = -1;
+    kdc.ckExportDrawArc(arc);
+    EXPECT_EQ(count(allStreams(*w).substr(at), " c\n"), 3);
+    at = allStreams(*w).size();
+    arc.dir = 1;
+    kdc.ckExportDrawArc(arc);
+    EXPECT_EQ(count(allStreams(*w).substr(at), " c\n"), 1);
+}
+
+TEST_F(ExportHooks, OvalsAndEllipticArcsAsPolylines) {
+    CABCPdfEnv* w = attachPdf();
+    w->SetAttr(0, 0, 1, 0.1);
+    for (double scale : {1e-3, 1.0, 1e3, 1e7}) {
+        const size_t at = allStreams(*w).size();
+        ASSERT_EQ(kdc.ckExportDrawOval(tagZlOVAL{{0, 0}, 2 * scale, scale, 0.3}), 1) << scale;
+        const std::string s = allStreams(*w).substr(at);
+        const int pts = count(s, " l ") + 1;
+        EXPECT_GE(pts, 5) << scale;
+        EXPECT_LE(pts, 800) << scale;
+    }
+    tagZlEARC e{};
+    e.vt[0] = {0, 0};
+    e.a = 20;
+    e.b = 10;
+    e.angle = 0;
+    e.vt[1] = {20, 0};
+    e.vt[2] = {0, 10};
+    e.dir = 1;
+    EXPECT_EQ(kdc.ckExportDrawEarc(e), 1);
+    // A degenerate oval (zero radii) is handed on or refused, never overrun.
+    kdc.ckExportDrawOval(tagZlOVAL{{0, 0}, 0.0, 0.0, 0.0});
+}
+
+TEST_F(ExportHooks, ClipAreasOncePerLayerInUse) {
+    markLayersUsed({2, 7});
+    CABCPdfEnv* w = attachPdf();
+    const tagDVT2D box[4] = {{0, 0}, {10, 0}, {10, 5}, {0, 5}};
+    kdc.ckExportClipBox(box);
+    w->SetLayer(0);
+    const auto& st = w->Streams();
+    ASSERT_EQ(st.size(), 2u);
+    EXPECT_EQ(st[0].rfind("/OC /LayerContent2 BDC", 0), 0u);
+    EXPECT_EQ(st[1].rfind("/OC /LayerContent7 BDC", 0), 0u);
+    for (const std::string& s : st) {
+        EXPECT_EQ(count(s, "1 1 1 rg"), 1);
+        EXPECT_EQ(count(s, " m "), 1);
+        EXPECT_EQ(count(s, " l "), 4) << "five points, the last the first again";
+        EXPECT_NE(s.find("0 0 m 28.346 0 l 28.346 14.173 l 0 14.173 l 0 0 l h f"), std::string::npos) << s;
+    }
+    // Circles and polygons the same way; nothing with a plot file that has its arc record.
+    const size_t n = allStreams(*w).size();
+    kdc.ckExportClipCirc({0, 0}, 3.0);
+    EXPECT_EQ(count(allStreams(*w).substr(n), "h f"), 2);
+    attachOvp(true);
+    const size_t m = allStreams(*w).size();
+    kdc.ckExportClipPoly(4, box);
+    kdc.ckExportClipCirc({0, 0}, 3.0);
+    EXPECT_EQ(allStreams(*w).size(), m);
+    EXPECT_EQ(ovpRows().size(), 0u);
+}
+
+TEST_F(ExportHooks, AttributesOfTheTargets) {
+    CABCPdfEnv* w = attachPdf("[PDFCVPRM]\nLWIDTH=1\nMONOCHROME=1\nFILLCOLOR=255\nHATCHCOLOR=4\n");
+    base.ckGetCZlEnv()->m_dPlotPenWd[2] = 0.7;
+    struct Case {
+        int type, pen;
+        COLORREF colour;
+        int ltype;
+        const char* state;
+    } cases[] = {
+        {1, 3, 0x0000FF, 1, " 1.984 w"},                                        // pen 3's width
+        {1, 0, 0x0000FF, 0, " 1.2 w"},                                          // 1.2 points
+        {26, 3, 0x0000FF, 1, "[] 0 d"},                                         // paints are solid
+    };
+    for (const Case& c : cases) {
+        const size_t at = allStreams(*w).size();
+        kdc.ckExportDrawAttr(c.type, &base, c.colour, c.ltype, 1, c.pen);
+        const std::string s = allStreams(*w).substr(at);
+        EXPECT_NE(s.find(c.state), std::string::npos) << c.type << ": " << s;
+    }
+    // Monochrome: fills take the hatch colour, paints the fill colour (255 standing for 9),
+    // everything else palette 0.
+    auto stateOf = [&](int type) {
+        const size_t at = allStreams(*w).size();
+        kdc.ckExportDrawAttr(type, &base, 0x00FF00, 0, 1, 0);
+        return allStreams(*w).substr(at);
+    };
+    auto rg = [](COLORREF c) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%g %g %g RG", (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
+                      ((c >> 16) & 0xFF) / 255.0);
+        return std::string(buf);
+    };
+    auto noWhite = [](COLORREF c) { return (c & 0xFFFFFF) == 0xFFFFFF ? COLORREF(0) : c; };
+    EXPECT_EQ(stateOf(25).substr(0, rg(noWhite(MCOLOR(4).Rgb(0))).size()).size(), rg(noWhite(MCOLOR(4).Rgb(0))).size());
+    EXPECT_NE(stateOf(49).find(rg(noWhite(MCOLOR(4).Rgb(0))).substr(0, 5)), std::string::npos);
+    const std::string paint = stateOf(26);
+    EXPECT_EQ(paint.find("0 1 0 RG"), std::string::npos) << "not the colour given";
+
+    // The plot file: the line and arc records take colour, line type and layer.
+    kdc.ckSetPdfEnv(nullptr);
+    attachOvp(true);
+    kdc.ckExportDrawAttr(1, &base, MCOLOR(1).Rgb(1), 3, 9, 0);
+    kdc.ckExportDrawLine({0, 0}, {1, 1});
+    kdc.ckExportDrawCircle({0, 0}, 1.0, 0);
+    const auto rows = ovpRows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0][0], 0x0209);
+    EXPECT_EQ(rows[0][2], 0x0204);
+    EXPECT_EQ(rows[1][0], 0x0309);
+    EXPECT_EQ(rows[1][2], 0x0204);
+}
+
+TEST_F(ExportHooks, ConstructionLinesLeaveThePlotFile) {
+    attachOvp(true);
+    CZlLine cl;
+    cl.m_wFlag = _CZlEntAttr::CLINE;
+    cl.m_wLayer = 1;
+    kdc.ckExportDrawAttr(&cl, &base, 1);
+    EXPECT_EQ(kdc.ckExportDrawLine({0, 0}, {5, 5}), 0) << "the records are gone";
+    CZlLine plain;
+    plain.m_wLayer = 4;
+    plain.m_byLType = 2;
+    plain.m_mcColor1.setIndex(1);
+    kdc.ckExportDrawAttr(&plain, &base, 1);
+    EXPECT_EQ(kdc.ckExportDrawLine({0, 0}, {5, 5}), 1) << "made again for a plain entity";
+    const auto rows = ovpRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], 0x0204);
+    EXPECT_EQ(rows[0][2] & 0xFF, 3) << "line type 2 passes as 1, code 3";
+}
+
+TEST_F(ExportHooks, EntitiesDrawnOnAnExportedSurface) {
+    CABCPdfEnv* w = attachPdf();
+    CZlLine line;
+    line.vt[0] = {0, 0};
+    line.vt[1] = {10, 0};
+    line.m_wLayer = 6;
+    line.m_byLType = 1;
+    line.m_mcColor1.setIndex(2);
+    ASSERT_EQ(line.ckDrawAttr(&kdc, &base, 1), 1);
+    line.ckDraw(&kdc);
+    CZlCirc circ({0, 0}, 5);
+    circ.m_wLayer = 6;
+    ASSERT_EQ(circ.ckDrawAttr(&kdc, &base, 1), 1);
+    circ.ckDraw(&kdc);
+    w->SetLayer(0);
+    ASSERT_EQ(w->Streams().size(), 1u);
+    const std::string& s = w->Streams()[0];
+    EXPECT_EQ(s.rfind("/OC /LayerContent6 BDC", 0), 0u);
+    EXPECT_EQ(count(s, "0 0 m 28.346 0 l S"), 1) << s;
+    EXPECT_EQ(count(s, " c\n"), 4);
+}
+
+TEST_F(ExportHooks, StrokeTextsAsLinesAndTheWriterStays) {
+    TvSetFontDirPath((tvtest::builtDataDir() + "/font").toStdU16String().c_str());
+    _CZlFont f;
+    f.m_vtDir = {1, 0};
+    f.m_dHeight = 5;
+    f.m_dWidth = 5;
+    f.m_dSlant = M_PI / 2;
+    f.m_byPlace = 1;
+    f.m_iFont = 0;
+    ASSERT_EQ(f.ckIsStrokeFont(&base), 1);
+    const tagDVT2D at{-20, 0};
+    CABCPdfEnv* w = attachPdf();
+    w->SetAttr(0, 0, 1, 0.1);
+    kdc.kDrawText(&at, nullptr, 4, u"ABC", &f, 0, 1, 0, 0, nullptr);
+    EXPECT_EQ(kdc.ckGetPdfEnv(), w) << "the writer stays attached";
+    EXPECT_EQ(CKDC::s_pcReposePdfEnv, nullptr);
+    std::string s = allStreams(*w);
+    EXPECT_GT(count(s, " l S\n"), 10);
+    EXPECT_EQ(count(s, "Tj"), 0) << "lines only";
+    // The strokes lie where the text is: right of the reference point, within its height.
+    const double k = 72 / 25.4;
+    std::istringstream in(s);
+    std::string tok;
+    std::vector<double> nums;
+    double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+    while (in >> tok) {
+        if (tok == "m" || tok == "l") {
+            if (nums.size() >= 2) {
+                const double x = nums[nums.size() - 2] / k, y = nums.back() / k;
+                minX = std::min(minX, x), maxX = std::max(maxX, x);
+                minY = std::min(minY, y), maxY = std::max(maxY, y);
+            }
+            nums.clear();
+        } else {
+            char* end = nullptr;
+            const double v = std::strtod(tok.c_str(), &end);
+            if (end && *end == 0) nums.push_back(v);
+            else nums.clear();
+        }
+    }
+    EXPECT_GE(minX, -20.5);
+    EXPECT_LE(maxX, -20 + 3 * 5 + 2);
+    EXPECT_GE(minY, -1.0);
+    EXPECT_LE(maxY, 6.0);
+
+    // Without the stroke-to-polyline option the text goes as a text in the named face.
+    kdc.ckSetPdfEnv(nullptr);
+    CABCPdfEnv* t = attachPdf("[PDFCVPRM]\nSTROKE2POLY=0\nSTROKE2TTF=IPAGothic\n");
+    t->SetAttr(0, 0, 1, 0.1);
+    kdc.kDrawText(&at, nullptr, 4, u"ABC", &f, 0, 1, 0, 0, nullptr);
+    EXPECT_EQ(count(allStreams(*t), "Tj"), 3) << "one per character";
+    EXPECT_EQ(t->GetLastFontName(), QStringLiteral("IPAGothic"));
+}
+
+TEST_F(ExportHooks, PaintsAsLinesAtThePaintPitch) {
+    CZlPaint p;
+    CZlSubGrp& g = p.theSubGrp();
+    g.ckStackLine(0, {0, 0}, {10, 0}, 0);
+    g.ckStackLine(1, {10, 0}, {10, 10}, 0);
+    g.ckStackLine(2, {10, 10}, {0, 10}, 0);
+    g.ckStackLine(3, {0, 10}, {0, 0}, 0);
+    for (double pscale : {1.0, 5.0, 0.5}) {
+        base.ckGetCZlEnv()->ckSetPScaleEx(pscale);
+        kdc.ckSetPdfEnv(nullptr);
+        CABCPdfEnv* w = attachPdf();
+        w->SetAttr(0, 0, 1, 0.1);
+        ASSERT_EQ(p.ckDraw(&kdc), 1);
+        // Paint pitch 0.2 mm: about 50 lines across 10 mm whatever the plot scale.
+        const int lines = count(allStreams(*w), " l S\n");
+        EXPECT_GE(lines, 48) << pscale;
+        EXPECT_LE(lines, 52) << pscale;
+    }
+    base.ckGetCZlEnv()->ckSetPScaleEx(1.0);
+}
+
+namespace {
+
+// An image of w x h pixels whose rows have the given runs (pitch units), or a colour picture
+// that saves as a PNG (or fails to).
+class FakeImage : public CKExportImage {
+public:
+    int type = 100;
+    int w = 4, h = 2;
+    std::vector<int> rowRuns{0, 3};
+    bool saveFails = false;
+    QString savedTo;
+    int GetType() const override { return type; }
+    int GetWidth() const override { return w; }
+    int GetHeight() const override { return h; }
+    int GetOvpCoods(std::vector<int>& runs, int, double, double, int) override {
+        runs = rowRuns;
+        return runs.empty() ? 0 : 1;
+    }
+    int Save(const QString& path, int, int) override {
+        savedTo = path;
+        if (saveFails) return 0;
+        QImage img(8, 8, QImage::Format_RGB32);
+        img.fill(Qt::blue);
+        return img.save(path, "PNG") ? 1 : 0;
+    }
+    double GetLogWidth() const override { return 20; }
+    double GetLogHeight() const override { return 10; }
+    double GetAngle() const override { return 0; }
+    double GetMagnification() const override { return 1; }
+};
+
+int tempImagesLeft() {
+    return int(QDir(plat::privateTempDir()).entryList({"PdfTiff__*"}, QDir::Files).size());
+}
+
+} // namespace
+
+TEST_F(ExportHooks, OneBitImagesAsRunsOfLines) {
+    FakeImage img;
+    // 4 x 2 pixels over 0.4 x 0.2 mm at the plot file's pitch 0.1: one pitch row per pixel row
+    // (sy 1, so k = 2 lines per row).
+    attachOvp(true);
+    ASSERT_EQ(kExportDrawImage(&kdc, img, CKDReg2D(0, 0, 0.4, 0.2)), 1);
+    const auto rows = ovpRows();
+    ASSERT_EQ(rows.size(), 4u) << "2 rows x 2 lines";
+    EXPECT_EQ(rows[0][3], 0);
+    EXPECT_EQ(rows[0][5], 300000);
+    EXPECT_EQ(rows[0][4], -200000);
+    EXPECT_EQ(rows[1][4], -150000);
+    EXPECT_EQ(rows[2][4], -100000);
+    // The PDF writer takes the same runs as lines; a pitch of 0 is never used.
+    CABCPdfEnv* w = attachPdf();
+    w->SetAttr(0, 0, 1, 0.1);
+    ASSERT_EQ(kExportDrawImage(&kdc, img, CKDReg2D(0, 0, 0.2, 0.1)), 1);
+    EXPECT_GT(count(allStreams(*w), " l S\n"), 0);
+    img.w = 0;
+    EXPECT_EQ(kExportDrawImage(&kdc, img, CKDReg2D(0, 0, 0.2, 0.1)), 0);
+}
+
+TEST_F(ExportHooks, OtherImagesThroughPrivateTemporaryFiles) {
+    const int before = tempImagesLeft();
+    CABCPdfEnv* w = attachPdf();
+    w->SetAttr(0, 0, 1, 0.1);
+    FakeImage pic;
+    pic.type = 102;
+    ASSERT_EQ(kExportDrawImage(&kdc, pic, CKDReg2D(0, 0, 20, 10)), 1);
+    EXPECT_TRUE(pic.savedTo.startsWith(plat::privateTempDir() + "/PdfTiff__")) << pic.savedTo.toStdString();
+    EXPECT_NE(allStreams(*w).find(" Do Q"), std::string::npos);
+    // A picture that does not save is not added, and its file is gone at once.
+    FakeImage bad = pic;
+    bad.saveFails = true;
+    const size_t at = allStreams(*w).size();
+    EXPECT_EQ(kExportDrawImage(&kdc, bad, CKDReg2D(0, 0, 20, 10)), 0);
+    EXPECT_EQ(allStreams(*w).size(), at);
+    EXPECT_FALSE(QFile::exists(bad.savedTo));
+    // With a plot file the picture is not written anywhere.
+    attachOvp(true);
+    EXPECT_EQ(kExportDrawImage(&kdc, pic, CKDReg2D(0, 0, 20, 10)), 0);
+    kdc.ckSetOvpEnv(nullptr);
+    ovp.CloseOvpFile();
+    // The writer removes its temporary files when it ends.
+    EXPECT_TRUE(QFile::exists(pic.savedTo));
+    kdc.ckSetPdfEnv(nullptr);
+    EXPECT_FALSE(QFile::exists(pic.savedTo));
+    EXPECT_EQ(tempImagesLeft(), before);
+}
