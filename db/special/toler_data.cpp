@@ -251,7 +251,7 @@ int _CMbTolerD::coDelRow(int n) {
 
 void _CMbTolerD::_ckCopy(_CMbTolerD& t) const {
     if (&t == this) return;
-    t.m_bySymb = m_bySymb;
+    t.m_bySymCode = m_bySymCode;
     t.m_byFlags = m_byFlags;
     t.m_bySyCirc = m_bySyCirc;
     t.m_byForm = m_byForm;
@@ -278,7 +278,7 @@ int _CMbTolerD::_ckIsSameMbD(const _CMbTolerD& o) const {
     const _CMbTolerD* a = this;
     const _CMbTolerD* b = &o;
     for (; a && b; a = a->m_pNext, b = b->m_pNext) {
-        if (a->m_bySymb != b->m_bySymb || a->m_byFlags != b->m_byFlags) return 0;
+        if (a->m_bySymCode != b->m_bySymCode || a->m_byFlags != b->m_byFlags) return 0;
         if (a->m_bySyCirc != b->m_bySyCirc || a->m_byForm != b->m_byForm) return 0;
         if (a->m_strVal != b->m_strVal) return 0;
         if (a->coIsDblVal() && a->m_strVal2 != b->m_strVal2) return 0;
@@ -320,7 +320,7 @@ void _CMbTolerD::_coMerge(const _CMbTolerD& other, int otherFirst) {
 
 void _CMbTolerD::ckWrite(plat::CFile* file, int revision) const {
     for (const _CMbTolerD* r = this; r; r = r->m_pNext) {
-        writeU8(file, r->m_bySymb);
+        writeU8(file, r->m_bySymCode);
         writeU8(file, r->m_byFlags);
         writeU8(file, r->m_bySyCirc);
         writeU8(file, r->m_byForm);
@@ -341,7 +341,7 @@ int _CMbTolerD::ckRead(plat::CFile* file, int revision) {
         uint32_t res = 0;
         double w = 0.0;
         if (!readExact(file, b, 4) || !readU32(file, res) || !readF64(file, w)) return 0;
-        r->m_bySymb = b[0];
+        r->m_bySymCode = b[0];
         r->m_byFlags = b[1];
         r->m_bySyCirc = b[2];
         r->m_byForm = b[3];
@@ -451,7 +451,7 @@ int _CTvTolerD::_ckIsSameD(const _CTvTolerD& o) const {
 
 void _CTvTolerD::_coEmptyD(int keepSymbol) {
     if (!keepSymbol) {
-        m_bySymb = 0;
+        m_bySymCode = 0;
         m_byFlags = 0;
         m_bySyCirc = 0;
     }

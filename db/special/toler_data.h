@@ -165,7 +165,7 @@ public:
     int _coGetVolCn() const { return coGetDtmCn() + 2; }
     int coGetVolCn(int n) const;
     int coIsValFin() const;
-    int _coIsContourSymb() const { return (m_bySymb == 5 || m_bySymb == 6) ? 1 : 0; }
+    int _coIsContourSymb() const { return (m_bySymCode == 5 || m_bySymCode == 6) ? 1 : 0; }
     int coIsDblVal() const { return (m_byFlags & FL_DBLVAL) ? 1 : 0; }
     void coSetDblVal(int on) { m_byFlags = on ? BYTE(m_byFlags | FL_DBLVAL) : BYTE(m_byFlags & ~FL_DBLVAL); }
     int coIsOutAll() const { return ((m_byFlags & FL_OUTALL) && _coIsContourSymb()) ? 1 : 0; }
@@ -210,7 +210,7 @@ public:
     // Value cell plus datum cells; valueWidth receives the value cell's width when given.
     double coGetWidthK(CZlBase* db, const _CZlFont& F, double R, double M, double* valueWidth);
 
-    BYTE m_bySymb = 0;
+    BYTE m_bySymCode = 0;
     BYTE m_byFlags = 0;
     BYTE m_bySyCirc = 0;
     BYTE m_byForm = 0;

@@ -287,7 +287,7 @@ void _CTvTolerD::_ckDrawSeparators(CKDC* dc, CZlBase* db, const tagDVT2D& T, con
         if (!next) break;
         y += R;
         const double Wn = R + next->coGetWidthK(db, F, R, M, nullptr);
-        const double x0 = next->m_bySymb == r->m_bySymb ? R : 0.0;
+        const double x0 = next->m_bySymCode == r->m_bySymCode ? R : 0.0;
         line(tolUD(T, u, x0, y), tolUD(T, u, std::min(Wp, Wn), y));
         Wp = Wn;
     }
@@ -312,10 +312,10 @@ void _CTvTolerD::_ckDrawSym(CKDC* dc, const tagDVT2D& T, const _CZlFont& F, doub
     const tagDVT2D& u = F.m_vtDir;
     double y = 0.0;
     for (const _CMbTolerD* r = this; r;) {
-        const BYTE code = r->m_bySymb;
+        const BYTE code = r->m_bySymCode;
         int L = 0;
         const _CMbTolerD* q = r;
-        for (; q && q->m_bySymb == code; q = q->nextMbTolerD())
+        for (; q && q->m_bySymCode == code; q = q->nextMbTolerD())
             L += q->coIsDblVal() ? 2 : 1;
         s_ckDrawTolerSym(dc, tolUD(T, u, R / 2.0, y + L * R / 2.0), u, code, F.m_dHeight);
         y += L * R;

@@ -44,7 +44,7 @@ TEST(TolerData, DeleteRow) {
             EXPECT_EQ(d.rowMbTolerD(int(i))->m_strVal, c.left[i]);
         if (c.del == 0) {
             // The former second row moved into the first with its texts, flags and datums.
-            EXPECT_EQ(d.m_bySymb, 2);
+            EXPECT_EQ(d.m_bySymCode, 2);
             EXPECT_EQ(d.coIsDblVal(), 1);
             EXPECT_EQ(d.m_strVal2, QStringLiteral("b2"));
             EXPECT_EQ(d.coGetDtmCn(), 2);
@@ -122,7 +122,7 @@ TEST(TolerData, Comparison) {
         {"width cache", [](_CTvTolerD& d) { d.m_dValWidth = -5; }, 1},
         {"second value without flag", [](_CTvTolerD& d) { d.m_strVal2 = QStringLiteral("z"); }, 1},
         {"value", [](_CTvTolerD& d) { d.m_strVal = QStringLiteral("0.10"); }, 0},
-        {"symbol", [](_CTvTolerD& d) { d.m_bySymb = 6; }, 0},
+        {"symbol", [](_CTvTolerD& d) { d.m_bySymCode = 6; }, 0},
         {"all around", [](_CTvTolerD& d) { d.coSetOutAll(1); }, 0},
         {"prefix", [](_CTvTolerD& d) { d.m_bySyCirc = 2; }, 0},
         {"form", [](_CTvTolerD& d) { d.m_byForm = 1; }, 0},
@@ -157,7 +157,7 @@ TEST(TolerData, EmptyingKeepsOneRow) {
         EXPECT_EQ(d.coGetDtmCn(), 0);
         EXPECT_EQ(d.coIsDblVal(), 0);
         EXPECT_EQ(d.m_byForm, 0);
-        EXPECT_EQ(d.m_bySymb, keep ? 5 : 0);
+        EXPECT_EQ(d.m_bySymCode, keep ? 5 : 0);
         EXPECT_EQ(d.m_bySyCirc, keep ? 2 : 0);
         EXPECT_EQ(d.coIsOutAll(), keep);
     }

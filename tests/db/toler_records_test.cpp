@@ -33,7 +33,7 @@ _CTvTolerD sampleFrame() {
     d.m_dMargin = 2.0;
     d.m_mcCmt.setIndex(5);
     d.m_byCmtPen = 4;
-    d.m_bySymb = 10;
+    d.m_bySymCode = 10;
     d.m_bySyCirc = 2;
     d.m_byForm = 1;
     d.m_dValWidth = -20.0;
@@ -261,7 +261,7 @@ TEST(TolerRecords, RandomFramesRoundTrip) {
             const int rows = 1 + small(rng);
             for (int i = 0; i < rows; ++i) {
                 _CMbTolerD* r = i == 0 ? &d : new _CMbTolerD();
-                r->m_bySymb = BYTE(code(rng));
+                r->m_bySymCode = BYTE(code(rng));
                 r->m_bySyCirc = BYTE(small(rng));
                 r->m_byForm = BYTE(code(rng) % 7);
                 r->m_strVal = QString::number(scale * (k + 1));

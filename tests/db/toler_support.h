@@ -40,7 +40,7 @@ inline _CMrDatum datum(const QString& text, BYTE form = 0, const QString& common
 inline _CMbTolerD* row(BYTE symb, const QString& val, std::initializer_list<const char*> datums = {},
                        const QString& val2 = {}) {
     auto* r = new _CMbTolerD();
-    r->m_bySymb = symb;
+    r->m_bySymCode = symb;
     r->m_strVal = val;
     if (!val2.isEmpty()) {
         r->coSetDblVal(1);
