@@ -82,7 +82,7 @@ void CZlToler::ckCalReg2D(CKDReg2D* reg, CZlEntGrp* grp) {
         CKDReg2D f;
         if (_CTvTolerD::_coCalReg2D(base, T, &f)) r.kExpand(f);
         if (coIsOutAll() && m_pts.ckGetCn() >= 2) {
-            const double h = m_dTermSize * s * 0.5 * 0.5;
+            const double h = m_dTermSize * s * 0.5;
             const tagDVT2D& c = m_pts.GetAt(1);
             r.kExpand(tagDVT2D{c.x - h, c.y - h});
             r.kExpand(tagDVT2D{c.x + h, c.y + h});
