@@ -294,25 +294,13 @@ void CZlTolLn::cvAnnScale(CZlEntGrp* grp, double scale) {
 }
 
 int CZlTolLn::coGetColors(MCOLOR* out) {
-    int n = 0;
-    if (out) out[n] = m_mcColor1;
-    ++n;
-    if (coHasHLine()) {
-        if (out) out[n] = m_mcH;
-        ++n;
-    }
-    return n;
+    const MCOLOR fixed[] = {m_mcColor1};
+    return s_partList(out, fixed, false, m_mcH, coHasHLine() != 0, m_mcH);
 }
 
 int CZlTolLn::coGetPens(BYTE* out) {
-    int n = 0;
-    if (out) out[n] = m_byPen1;
-    ++n;
-    if (coHasHLine()) {
-        if (out) out[n] = m_byHPen;
-        ++n;
-    }
-    return n;
+    const BYTE fixed[] = {m_byPen1};
+    return s_partList(out, fixed, false, m_byHPen, coHasHLine() != 0, m_byHPen);
 }
 
 // ---------------------------------------------------------------- defaults

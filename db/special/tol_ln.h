@@ -98,4 +98,19 @@ protected:
     // The values loaded from the tolerance, dimension and pointer defaults (all: also the
     // extension line and the terminator size).
     void _coLoadLeaderDef(CZlDef* def, int all);
+    // The fixed parts, then the comment's and the extension line's when they are present, into
+    // out (when given); their count. Colours and pens are listed alike.
+    template <class T, size_t N>
+    static int s_partList(T* out, const T (&fixed)[N], bool cmt, const T& cmtPart, bool hline, const T& hPart) {
+        int n = 0;
+        auto put = [&](const T& v) {
+            if (out) out[n] = v;
+            ++n;
+        };
+        for (const T& v : fixed)
+            put(v);
+        if (cmt) put(cmtPart);
+        if (hline) put(hPart);
+        return n;
+    }
 };

@@ -272,21 +272,14 @@ void CZlToler::_ckMdfAnnScale(CZlEntGrp* grp, double f) {
 }
 
 int CZlToler::coGetColors(MCOLOR* out) {
-    MCOLOR c[5] = {m_mcColor1, m_mcColor2, m_mcFrame};
-    int n = 3;
-    if (!m_strCmt1.isEmpty() || !m_strCmt2.isEmpty()) c[n++] = m_mcCmt;
-    if (coHasHLine()) c[n++] = m_mcH;
-    if (out) std::copy(c, c + n, out);
-    return n;
+    const MCOLOR fixed[] = {m_mcColor1, m_mcColor2, m_mcFrame};
+    return s_partList(out, fixed, !m_strCmt1.isEmpty() || !m_strCmt2.isEmpty(), m_mcCmt, coHasHLine() != 0, m_mcH);
 }
 
 int CZlToler::coGetPens(BYTE* out) {
-    BYTE p[5] = {m_byPen1, m_byPen2, m_byFramePen};
-    int n = 3;
-    if (!m_strCmt1.isEmpty() || !m_strCmt2.isEmpty()) p[n++] = m_byCmtPen;
-    if (coHasHLine()) p[n++] = m_byHPen;
-    if (out) std::copy(p, p + n, out);
-    return n;
+    const BYTE fixed[] = {m_byPen1, m_byPen2, m_byFramePen};
+    return s_partList(out, fixed, !m_strCmt1.isEmpty() || !m_strCmt2.isEmpty(), m_byCmtPen, coHasHLine() != 0,
+                      m_byHPen);
 }
 
 // ---------------------------------------------------------------- defaults
@@ -318,11 +311,32 @@ void tolerFontStyle(_CZlFont& f, BYTE bold, BYTE italic) {
 
 } // namespace
 
-void CZlToler::_coReLoadDef(CZlDef* def, int all) {
-    if (!def) return;
+void CZlToler::_coLoadFrameDef(CZlDef* def, int all, CZlBase* globalizeIn) {
     const ZlDefPointer* ptr = def->ckGetDefPointer();
     const ZlDefToler* tol = def->ckGetDefToler();
+    _coLoadLeaderDef(def, all);
+    m_mcFrame = tol->m_mcColor;
+    m_byFramePen = tol->m_byPen;
+    m_dRowH = tol->m_dVal[0];
+    m_dMargin = tol->m_dVal[1];
+    m_mcCmt = tol->m_mcColor2;
+    m_byCmtPen = tol->m_byV6;
     if (all) {
+        tolerFontMetrics(m_font, ptr->m_dVal, 2);
+        m_font.m_iFont = int32_t(ptr->m_dwV);
+        if (globalizeIn) m_font.ckGlobalizeFont(globalizeIn);
+        tolerFontStyle(m_font, ptr->m_byV1, ptr->m_byV2);
+        tolerFontMetrics(m_fontCmt, def->ckGetDefText()->m_dVal, 3);
+    }
+    m_fontCmt.m_iFont = int32_t(tol->m_dwV);
+    if (globalizeIn) m_fontCmt.ckGlobalizeFont(globalizeIn);
+    tolerFontStyle(m_fontCmt, tol->m_byE[0], tol->m_byE[1]);
+}
+
+void CZlToler::_coReLoadDef(CZlDef* def, int all) {
+    if (!def) return;
+    if (all) {
+        const ZlDefPointer* ptr = def->ckGetDefPointer();
         if (def->ckGetDefRCmode() == 2)
             m_wFlag |= 1;
         else
@@ -331,46 +345,16 @@ void CZlToler::_coReLoadDef(CZlDef* def, int all) {
         m_mcColor2 = ptr->m_mcColorTx;
         m_byPen1 = ptr->m_byPenPtr;
         m_byPen2 = ptr->m_byPenTx;
-        tolerFontMetrics(m_font, ptr->m_dVal, 2);
-        m_font.m_iFont = int32_t(ptr->m_dwV);
-        tolerFontStyle(m_font, ptr->m_byV1, ptr->m_byV2);
-        tolerFontMetrics(m_fontCmt, def->ckGetDefText()->m_dVal, 3);
+        m_byColorC = def->ckGetDefCline()->m_byColorC;
     }
-    _coLoadLeaderDef(def, all);
-    m_mcFrame = tol->m_mcColor;
-    m_byFramePen = tol->m_byPen;
-    m_dRowH = tol->m_dVal[0];
-    m_dMargin = tol->m_dVal[1];
-    m_mcCmt = tol->m_mcColor2;
-    m_byCmtPen = tol->m_byV6;
-    m_fontCmt.m_iFont = int32_t(tol->m_dwV);
-    tolerFontStyle(m_fontCmt, tol->m_byE[0], tol->m_byE[1]);
+    _coLoadFrameDef(def, all, nullptr);
     coInvalidate();
 }
 
 void CZlToler::ckLoadDef(CZlBase* base, int part) {
     if (!base) return;
     if (part == -1 || part == 0) ckLoadDefAttr(base, 0xFFFF);
-    if (part == -1 || part == 1) {
-        CZlDef* def = base->thisDef();
-        _coLoadLeaderDef(def, 1);
-        const ZlDefPointer* ptr = def->ckGetDefPointer();
-        const ZlDefToler* tol = def->ckGetDefToler();
-        m_mcFrame = tol->m_mcColor;
-        m_byFramePen = tol->m_byPen;
-        m_dRowH = tol->m_dVal[0];
-        m_dMargin = tol->m_dVal[1];
-        m_mcCmt = tol->m_mcColor2;
-        m_byCmtPen = tol->m_byV6;
-        tolerFontMetrics(m_font, ptr->m_dVal, 2);
-        m_font.m_iFont = int32_t(ptr->m_dwV);
-        m_font.ckGlobalizeFont(base);
-        tolerFontStyle(m_font, ptr->m_byV1, ptr->m_byV2);
-        tolerFontMetrics(m_fontCmt, def->ckGetDefText()->m_dVal, 3);
-        m_fontCmt.m_iFont = int32_t(tol->m_dwV);
-        m_fontCmt.ckGlobalizeFont(base);
-        tolerFontStyle(m_fontCmt, tol->m_byE[0], tol->m_byE[1]);
-    }
+    if (part == -1 || part == 1) _coLoadFrameDef(base->thisDef(), 1, base);
     coInvalidate();
 }
 

@@ -113,6 +113,9 @@ private:
     // Clears the caches when the plot scale differs from the one they were measured at.
     void checkScale(double s);
     void toggleSide();
+    // The frame's values from the defaults (all: also the extension line, terminator size and
+    // both fonts' metrics); font indexes made global in globalizeIn when given.
+    void _coLoadFrameDef(CZlDef* def, int all, CZlBase* globalizeIn);
 
     double m_dCacheScale = 0.0;
 };

@@ -7,24 +7,16 @@
 #include "db/special/toler_data.h"
 #include "platform/file.h"
 #include "tests/db/file_records_support.h"
+#include "tests/db/text_entity_support.h"
 
 #include <QByteArray>
 
-#include <numbers>
 
 namespace toltest {
 
-// A stroke font of height h along (1, 0) with character spacing g and line spacing p.
+// A stroke font of height h (as wide) along (1, 0) with character spacing g and line spacing p.
 inline _CZlFont font(double h, double g = 0.5, double p = 1.0, BYTE place = 2) {
-    _CZlFont f;
-    f.m_vtDir = {1.0, 0.0};
-    f.m_dHeight = h;
-    f.m_dWidth = h;
-    f.m_dCharPitch = g;
-    f.m_dLinePitch = p;
-    f.m_dSlant = std::numbers::pi / 2;
-    f.m_byPlace = place;
-    return f;
+    return texttest::strokeFont(h, h, g, p, place);
 }
 
 // A datum reference: first text and form, optional common datum, cell width cache.
