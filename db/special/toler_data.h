@@ -107,13 +107,20 @@ public:
 // Empty tag base of the datum arrays and of the frame entity.
 class _CCToler {};
 
-// The datum references of one row in cell order. Element access outside the array fails
-// the program's invariant: callers check the index (coGetDtmCn) first.
+// The datum references of one row in cell order. Element access outside the array stops the
+// program as the point lists do (db/geom/karray.h): callers check the index first, or use
+// _CMbTolerD::theDtmAt, which refuses a bad index.
 class _CMrDatumAr : public _CCToler {
 public:
     int GetSize() const { return int(m_ar.size()); }
-    _CMrDatum& ElementAt(int i) { return m_ar.at(size_t(i)); }
-    const _CMrDatum& GetAt(int i) const { return m_ar.at(size_t(i)); }
+    _CMrDatum& ElementAt(int i) {
+        if (i < 0 || i >= GetSize()) tvdb::arrayIndexFault(i, GetSize());
+        return m_ar[size_t(i)];
+    }
+    const _CMrDatum& GetAt(int i) const {
+        if (i < 0 || i >= GetSize()) tvdb::arrayIndexFault(i, GetSize());
+        return m_ar[size_t(i)];
+    }
     int Add(const _CMrDatum& d) {
         m_ar.push_back(d);
         return int(m_ar.size()) - 1;
