@@ -7,6 +7,7 @@
 
 #include "db/core/def.h"
 #include "db/core/env.h"
+#include "db/core/filter_state.h"
 #include "db/core/prop.h"
 #include "db/select/pick_state.h"
 #include "tests/support/test_math.h"
@@ -528,4 +529,74 @@ TEST_F(TolerEntity, DefaultsLoaded) {
     f->m_dRowH = 1;
     f->ckSaveDef(&base, -1);
     EXPECT_EQ(def->ckGetDefToler()->m_dVal[0], 8.0);
+}
+
+// Consecutive leader points closer than 1e-6 make a degenerate leader, at every scale.
+TEST(TolerLeaderLine, CoincidentPointsAreFound) {
+    for (double s : tvtest::kScales) {
+        struct Case {
+            double gap;
+            int ok;
+        } cases[] = {{0.0, 0}, {5e-7, 0}, {9.9e-7, 0}, {1.01e-6, 1}, {1e-3, 1}};
+        for (const Case& c : cases) {
+            const tagDVT2D pts[3] = {{s, -s}, {s + c.gap, -s}, {3 * s, s}};
+            EXPECT_EQ(CZlGtEnt::s_ckChkGtLine(3, pts), c.ok) << s << " " << c.gap;
+            _CTvTolerL l;
+            l.m_pts.ckSetData(3, pts);
+            EXPECT_EQ(l._ckChkOpGtLine(), c.ok);
+        }
+        EXPECT_EQ(CZlGtEnt::s_ckChkGtLine(0, nullptr), 1);
+    }
+}
+
+// A leader whose points coincide is drawn and picked without a fault; the extension line
+// ends the datum triangle's half width past the first point on datums only.
+TEST_F(TolerEntity, DegenerateLeaderAndExtensionLine) {
+    Owned l(leader({{1, 1}, {1, 1}, {1, 1}}));
+    draw(l.get());
+    int part = 0;
+    double d = 0;
+    const tagDVT2D at{1, 1};
+    l->ckCalReg2D(nullptr, root());
+    EXPECT_EQ(l->ckSelect(&at, &part, &d), 0);
+    auto& t = dynamic_cast<CZlTolLn&>(*l);
+    t.coSetHLine(1, {0, -10}, {0, 1});
+    t.m_dHGap = 1;
+    t.m_dHOver = 2;
+    tagDVT2D h[2];
+    ASSERT_EQ(t._coCalLineH(2.0, h), 1);
+    EXPECT_EQ(h[0].y, -8.0);
+    EXPECT_EQ(h[1].y, 5.0);
+    _CTvDatumL dl;
+    dl.m_pts.ckSetData(1, &at);
+    dl.coSetHLine(1, {0, -10}, {0, 1});
+    dl.m_dHOver = 2;
+    dl.m_dTermSize = 3;
+    dl.m_byTermKind = 1;
+    ASSERT_EQ(dl._coCalLineH(1.0, h), 1);
+    EXPECT_EQ(h[1].y, 1 + 2 + 3.0);
+    dl.m_byTermKind = 0;
+    dl._coCalLineH(1.0, h);
+    EXPECT_NEAR(h[1].y, 1 + 2 + 3 / std::sqrt(3.0), 1e-12);
+}
+
+// The display filter takes a frame's own pens: a frame whose first and second pens are
+// hidden still shows by its frame pen.
+TEST_F(TolerEntity, DisplayFilterTakesTheFramePens) {
+    std::unique_ptr<CZlToler, CKObjZilDel> f(threeRowFrame());
+    f->m_byPen1 = f->m_byPen2 = 1;
+    f->m_byFramePen = 5;
+    f->m_byCmtPen = 1;
+    _CZlFilterECPLLG filter;
+    filter.ckInitDisp();
+    for (BYTE& p : filter.m_byPen)
+        p = 0;
+    filter.m_byPen[4] = 1;
+    filter.ckDetectDispFilter();
+    ASSERT_NE(filter.m_iPenOn, 0);
+    EXPECT_EQ(filter.ckIsEntDispON(f.get()), 1);
+    f->m_byFramePen = 2;
+    EXPECT_EQ(filter.ckIsEntDispON(f.get()), 0);
+    f->m_byCmtPen = 5;
+    EXPECT_EQ(filter.ckIsEntDispON(f.get()), 1);
 }
