@@ -9,6 +9,8 @@
 #include "db/core/env.h"
 #include "db/core/filter_state.h"
 #include "db/core/prop.h"
+#include "db/geom/distance.h"
+#include "db/geom/polygon.h"
 #include "db/select/pick_state.h"
 #include "tests/support/test_math.h"
 
@@ -599,4 +601,49 @@ TEST_F(TolerEntity, DisplayFilterTakesTheFramePens) {
     EXPECT_EQ(filter.ckIsEntDispON(f.get()), 0);
     f->m_byCmtPen = 5;
     EXPECT_EQ(filter.ckIsEntDispON(f.get()), 1);
+}
+
+// At every plot scale, random points inside the outline and farther than the tolerance from
+// it pick the inside (kind 10, index 5, distance t squared); points near an outline side pick
+// that side.
+TEST_F(TolerEntity, InsidePicksAtEveryPlotScale) {
+    std::mt19937 rng(1225);
+    std::uniform_real_distribution<double> u01(0, 1);
+    for (double s : tvtest::kScales) {
+        SCOPED_TRACE(s);
+        base.ckGetCZlEnv()->ckSetPScaleEx(s);
+        std::unique_ptr<CZlToler, CKObjZilDel> f(threeRowFrame());
+        const tagDVT2D o{0, 0};
+        f->ckScale(&o, s, root());
+        const double t = 0.2 * s;
+        _kPreSelect(&base, t, nullptr);
+        f->ckCalReg2D(nullptr, root());
+        const CKVt2Ds poly = outline(f.get());
+        ASSERT_EQ(poly.ckGetCn(), 9);
+        CKDReg2D box;
+        box.kPreReg();
+        box.kExpand(poly.ckGetCn(), poly.ckGetVts());
+        int inside = 0;
+        for (int k = 0; k < 200; ++k) {
+            const tagDVT2D p{box.vmin.x + u01(rng) * (box.vmax.x - box.vmin.x),
+                             box.vmin.y + u01(rng) * (box.vmax.y - box.vmin.y)};
+            int idx = 0;
+            double d2 = 0;
+            kDistp2Of_PntToPoly2D(poly.ckGetCn(), poly.ckGetVts(), sizeof(tagDVT2D), &p, &idx, &d2);
+            int part = 0;
+            double d = 0;
+            if (d2 > 1.01 * t * t && _kIsVtInsidePolygon(poly.ckGetCn(), poly.ckGetVts(), &p)) {
+                ++inside;
+                ASSERT_EQ(f->ckSelect(&p, &part, &d), 1);
+                EXPECT_EQ(part, 10 * kPart + 5);
+                EXPECT_DOUBLE_EQ(d, t * t);
+            } else if (d2 < 0.99 * t * t) {
+                ASSERT_EQ(f->ckSelect(&p, &part, &d), 1);
+                EXPECT_EQ(part, 9 * kPart + idx);
+                EXPECT_NEAR(d, d2, 1e-9 * t * t);
+            }
+        }
+        EXPECT_GT(inside, 50);
+    }
+    base.ckGetCZlEnv()->ckSetPScaleEx(1.0);
 }
