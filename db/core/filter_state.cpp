@@ -4,6 +4,7 @@
 #include "db/core/prop.h"
 #include "db/draw/mcolor.h"
 #include "db/special/block.h"
+#include "db/special/gt_ent.h"
 
 #include <QString>
 
@@ -177,8 +178,17 @@ int _CZlFilterECPLLG::ckIsEntDispON(CZlEnt* e) const {
                 if (!colours.empty()) e->coGetColors(colours.data());
                 if (!coIsAnyVisColor(std::min(int(colours.size()), 8), colours.data())) return 0;
             }
-            const int pens[2] = {e->m_byPen1, e->m_byPen2};
-            if (m_iPenOn && !coIsAnyVisPen(2, pens)) return 0;
+            // Tolerance frames report their pens themselves (up to five).
+            int pens[8] = {e->m_byPen1, e->m_byPen2};
+            int nPens = 2;
+            if (auto* gt = type == 60 ? dynamic_cast<CZlGtEnt*>(e) : nullptr) {
+                BYTE by[8] = {};
+                nPens = std::min(gt->coGetPens(nullptr), 8);
+                gt->coGetPens(by);
+                for (int i = 0; i < nPens; ++i)
+                    pens[i] = by[i];
+            }
+            if (m_iPenOn && !coIsAnyVisPen(nPens, pens)) return 0;
         } else {
             const int chk = _ckIsEntChkType(type);
             const bool second = (chk & CHK_SECOND) != 0;

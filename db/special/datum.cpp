@@ -9,9 +9,4 @@ int CZlDatum::ckPrintFig(CKDC*) { return 0; }
 int CZlDatum::ckDrawStr(CKDC*) { return 0; }
 int CZlDatum::ckPrintStr(CKDC*) { return 0; }
 
-int _CTvDatumD::coGetDatumStr(QString& out) const {
-    out = m_strLabel;
-    return m_strLabel.isEmpty() ? 0 : 1;
-}
-
 _CTvDatumD* CZlDatum::thisDatumD() { return nullptr; }

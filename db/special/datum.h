@@ -3,17 +3,9 @@
 // So far only the class: its data, geometry, drawing and records are still to be written.
 
 #include "db/special/gt_ent.h"
+#include "db/special/toler_data.h"
 
 #include <QString>
-
-// The label part of a datum's data.
-class _CTvDatumD {
-public:
-    // The label into out; 0 when it is empty.
-    int coGetDatumStr(QString& out) const;
-
-    QString m_strLabel;
-};
 
 // Datum symbol.
 class CZlDatum : public CZlGtEnt {

@@ -1,6 +1,7 @@
 #include "db/special/gt_ent.h"
 
 #include "db/special/gt_attr.h"
+#include "db/special/toler_data.h"
 
 CZlGtEnt::CZlGtEnt() = default;
 CZlGtEnt::~CZlGtEnt() = default;
@@ -24,6 +25,19 @@ int CZlGtEnt::ckChxGtL(const _CMaGtL&, const _CMmGtL*) { return 0; }
 int CZlGtEnt::ckChxGtK(const _CMaGtK&, const _CMmGtK*) { return 0; }
 int CZlGtEnt::ckChxGtH(const _CMaGtH&, const _CMmGtH*) { return 0; }
 int CZlGtEnt::ckChxGtC(const _CMaGtC&, const _CMmGtC*) { return 0; }
+
+int CZlGtEnt::coGetPens(BYTE* out) {
+    if (out) {
+        out[0] = m_byPen1;
+        out[1] = m_byPen2;
+    }
+    return 2;
+}
+
+int CZlGtEnt::ckDup2Block(std::vector<CZlEnt*>&, CZlEntGrp*) { return 0; }
+int CZlGtEnt::_coGetDiv2EntArCnExMax(CZlEntGrp*) { return 0; }
+
+int CZlGtEnt::s_ckChkGtLine(int n, const tagDVT2D* pts) { return _kChkGtLine(n, pts); }
 
 void CZlGtEnt::ckGetGtBttr(_CMaGtBttr* attr, _CMmGtBttr* map) {
     if (!attr) return;

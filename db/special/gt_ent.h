@@ -1,17 +1,26 @@
 #pragma once
-// Base of the tolerancing entities.
-// So far only the class: its data, geometry, drawing and records are still to be written;
-// until then its records are not read (0) and writing them fails.
+// Base of the tolerancing entities: the attribute parts, the pens, and the decomposition for
+// older file revisions (declared; see docs/PENDING.md).
 
 #include "db/core/entity.h"
 #include "db/core/pending_records.h"
 #include "db/special/gt_attr.h"
 
-// Base of the tolerancing entities. Leader attributes: the CZlEnt forms (none held) until
-// the kinds' data is built.
+#include <vector>
+
+// Base of the tolerancing entities. Its own records are its kinds' (until a kind writes them,
+// the pending bodies: read 0, write raises).
 class CZlGtEnt : public TZlPendingRecords<CZlEnt> {
 public:
     ~CZlGtEnt() override;
+
+    // Fixed traits of the tolerancing kinds.
+    int cvIsAnnScalable() override { return 1; }
+    int coIsOrderAble() override { return 0; }
+    int ckIsMirrorAble() override { return 1; }
+
+    // The pens of the entity into out (when given); their count. The base: first and second pen.
+    virtual int coGetPens(BYTE* out);
 
     // Attribute parts (db/special/gt_attr.h). A getter fills the part and, given a map, the
     // part's map; 1 when the entity has the part. A changer copies the checked applicable
@@ -27,6 +36,12 @@ public:
     virtual int ckChxGtH(const _CMaGtH& part, const _CMmGtH* map);
     virtual int ckChxGtC(const _CMaGtC& part, const _CMmGtC* map);
 
+    // The entity as plain entities for older file revisions, appended to out; the count
+    // appended. Not built yet: 0, nothing appended.
+    virtual int ckDup2Block(std::vector<CZlEnt*>& out, CZlEntGrp* grp);
+    // Most entity records that decomposition adds for this entity. Not built yet: 0.
+    virtual int _coGetDiv2EntArCnExMax(CZlEntGrp* grp);
+
     // The four parts (maps only when map is given).
     void ckGetGtBttr(_CMaGtBttr* attr, _CMmGtBttr* map);
     // Entity attributes, the four parts and both fonts; with a map the entity attribute and
@@ -35,6 +50,8 @@ public:
 
     // The entity's type code is one of the tolerancing kinds (60, 61, 62).
     static bool s_ckIsGtType(int type) { return type >= 60 && type <= 62; }
+    // 1 when no two consecutive of the n points lie closer than 1e-6.
+    static int s_ckChkGtLine(int n, const tagDVT2D* pts);
 
 protected:
     CZlGtEnt();

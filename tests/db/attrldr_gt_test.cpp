@@ -299,7 +299,12 @@ TEST(GtAttr, CompositeChildFlags) {
     ASSERT_EQ(g.ckCmdChxGtDtm(2, "B", 0), 1);
     EXPECT_EQ(at<DatumStandIn>(g, 2).data.m_strLabel, "B");
     EXPECT_EQ(knotsOf(db).back(), (std::pair<int, int>{99, 0}));
-    EXPECT_EQ(g.ckCmdChxGtD(0, _CTvTolerD(), 0), 0) << "the frame cannot take data yet";
+    // The frame takes new data (comments and rows).
+    _CTvTolerD data;
+    data.m_strVal = QStringLiteral("0.1");
+    ASSERT_EQ(g.ckCmdChxGtD(0, data, 0), 1);
+    EXPECT_EQ(at<Frame>(g, 0).m_strVal, QStringLiteral("0.1"));
+    EXPECT_EQ(knotsOf(db).back(), (std::pair<int, int>{98, 0}));
     EXPECT_EQ(consistencyFault(&g), "");
 }
 

@@ -86,7 +86,8 @@ TEST(EntPool, EntitiesComeAndGoThroughThePool) {
     std::vector<CZlEnt*> ents;
     // Enough lines for several slabs; every other type code of the factory as well.
     for (int i = 0; i < 60000; ++i) ents.push_back(CZlEnt::ckCreate(1, nullptr));
-    // Classes above the pool's object size (the dimensions) come from the global heap.
+    // Classes above the pool's object size (the dimensions, the tolerance frame) come from the
+    // global heap.
     size_t heap = 0;
     for (int type = 2; type < 120; ++type) {
         const size_t objects = entpool::stats().objects;
@@ -94,7 +95,7 @@ TEST(EntPool, EntitiesComeAndGoThroughThePool) {
             ents.push_back(e);
             if (entpool::stats().objects == objects) {
                 ++heap;
-                EXPECT_TRUE(e->ckIsDimEnt()) << "type " << type;
+                EXPECT_TRUE(e->ckIsDimEnt() || type == 60) << "type " << type;
             }
         }
     }

@@ -100,11 +100,12 @@ TEST(EntityFactory, EveryCodeMakesItsClass) {
         // dimensions and the text-pointer kinds 3, leader lines 1.
         const bool text = r.code == 10 || r.code == 11 || r.code == 54;
         const bool dim = (r.code >= 12 && r.code <= 20) || r.code == 71 || (r.code >= 22 && r.code <= 24) ||
-                         r.code == 56 || r.code == 57;
+                         r.code == 56 || r.code == 57 || r.code == 60;
+        // Tolerance frames are kind 3, tolerance leaders kind 1 like leader lines.
         const UINT kind = r.code == 99 ? 8u
                           : text       ? 2u
                           : dim        ? 3u
-                          : r.code == 21 ? 1u
+                          : r.code == 21 || r.code == 61 ? 1u
                           : r.code == 7  ? 4u
                           : r.figure     ? 0u
                                          : 4u;
@@ -183,6 +184,16 @@ TEST(EntityFactory, RecordsOfClassesNotYetBuiltFailHonestly) {
         // The primitives (codes 1 to 7) and the texts (10, 11, 54) have their current records
         // (tests/db/text_records_file_test.cpp); their older layouts are not built yet.
         const bool text = r.code == 10 || r.code == 11 || r.code == 54;
+        // Tolerance frames and leaders have their current records (tests/db/toler_*); their
+        // oldest-layout record is empty by design, the older-version one is not built yet.
+        if (r.code == 60 || r.code == 61) {
+            EXPECT_EQ(e->ckRead(&in), 1);
+            EXPECT_NO_THROW(e->ckWrite(&out));
+            EXPECT_EQ(out.GetLength(), 0u);
+            EXPECT_EQ(e->ckReadOldV(&in, nullptr), 0) << "code " << r.code;
+            EXPECT_THROW(e->ckWriteOldV(&out, nullptr), CFileException) << "code " << r.code;
+            continue;
+        }
         if (r.code > 7 && !text) {
             EXPECT_EQ(e->ckReadZil(&in, 20), 0) << "code " << r.code;
             EXPECT_THROW(e->ckWriteZil(&out, 20), CFileException) << "code " << r.code;
