@@ -5,10 +5,11 @@
 #include "db/geom/dvt2d.h"
 #include "db/geom/segk.h"
 
+#include "db/geom/reg2d.h"
+
 #include <cstdint>
 #include <vector>
 
-class CKDReg2D;
 class CKVt2DMNAr;
 class CZlEnt;
 class CZlPtrkGrp;
@@ -60,6 +61,15 @@ public:
                                      CZlPtrkGrp& found, int island);
     // Appends the islands inside the outer loop of found (its tracks) as further loops.
     int _coSelLoopInLoop(const tagDVT2D& pt, CZlPtrkGrp& found, const CKDReg2D& reg);
+
+    // The entity at a position (null when it is gone).
+    CZlEnt* coEntAt(int pos);
+
+private:
+    // Entities and extents of the elements, taken once per search.
+    void coPrepare();
+    std::vector<CZlEnt*> m_ents;
+    std::vector<CKDReg2D> m_regs;
 };
 
 // A junction found by the tracing: the point, the turn angle, which end of the other entity

@@ -11,9 +11,6 @@ int CZlEntGrp::ckSelAutoTraceFree(int, const tagDVT2D*, CZlPtrkGrp*, CKDReg2D*, 
     return 0;
 }
 int CZlEntGrp::ckSelAutoTraceLoop(int, const tagDVT2D*, CZlPtrkGrp*, CKDReg2D*, int, int, int, int) { return 0; }
-int CZlEntGrp::ckSelLoopAuto(int, const tagDVT2D*, CZlPtrkGrp*, CKDReg2D*, int, int, int, int) { return 0; }
-int CZlEntGrp::coSelLoopAuto(int, const tagDVT2D*, CZlPtrkGrp*, CKDReg2D*, int, int, int, int, int) { return 0; }
-int CZlEntGrp::coSelLoopAutoEx(int, const tagDVT2D*, CZlPtrkGrp*, CKDReg2D*, int, int, int, int, int) { return 0; }
 int CZlEntGrp::_coNavObj(const tagDVT2D*, CZlEntGrp** outGrp, int*, CZlEnt** outEnt, int, int) {
     if (outGrp) *outGrp = nullptr;
     if (outEnt) *outEnt = nullptr;
