@@ -21,7 +21,7 @@ constexpr double kLoopTolr = 0.001; // same end of two tracks, trace tolerance o
 
 bool sameLoopPt(const tagDVT2D& a, const tagDVT2D& b) { return _kCheckEqual1Px1P(&a, &b, kLoopTolr) != 0; }
 
-CKDReg2D boxOf(int n, const tagDVT2D* pts) {
+CKDReg2D loopBoxOf(int n, const tagDVT2D* pts) {
     CKDReg2D r;
     r.kPreReg();
     if (n > 0 && pts) r.kExpand(n, pts);
@@ -38,7 +38,7 @@ public:
 };
 
 // Entry e of a chain order: its free start (0) or free end (1).
-tagDVT2D freePt(const CZlPtrkAr& ar, int e, int end) {
+tagDVT2D chainFreePt(const CZlPtrkAr& ar, int e, int end) {
     const CZlPtrk& t = ar[size_t(e >= 0 ? e : ~e)];
     const bool forward = e >= 0;
     return (end == 0) == forward ? t.m_vt0 : t.m_vt1;
@@ -66,7 +66,7 @@ int CZlPtrkGrp::ckIncLoop(int n, const tagDVT2D* pts, const _CkENT* ref, int wid
     const int before = ckGetCn();
     if (!ckExIncPoly(n, pts, ref ? *ref : _CkENT())) return 0;
     m_loopCn.push_back(UINT(ckGetCn() - before));
-    if (widen) m_reg.kExpand(boxOf(n, pts));
+    if (widen) m_reg.kExpand(loopBoxOf(n, pts));
     return 1;
 }
 
@@ -232,7 +232,7 @@ int CZlPtrkGrp::coExIncPolyLoop(int n, const tagDVT2D* pts, const _CkENT* ref, i
     CZlPtrkGrp tmp(m_pBase);
     if (!tmp.ckExIncPoly(n, pts, ref ? *ref : _CkENT())) return 0;
     tmp.m_loopCn.assign(1, UINT(tmp.ckGetCn()));
-    const CKDReg2D reg = boxOf(n, pts);
+    const CKDReg2D reg = loopBoxOf(n, pts);
     tmp.m_reg = reg;
     COkEntAr ents;
     if (CZlEntGrp* grp = thisEntGrp()) grp->_coGet_kEntAr_ForSelLoop(ents, optA, optB, 2);
@@ -284,7 +284,7 @@ int CZlPtrkGrp::ckLinkPre(int n, int* order) const {
         if (m_ar[size_t(i)].IsClose()) return 0;
     int i = 1;
     for (; i < n; ++i) {
-        const tagDVT2D end = freePt(m_ar, order[i - 1], 1);
+        const tagDVT2D end = chainFreePt(m_ar, order[i - 1], 1);
         int found = -1;
         for (int j = i; j < n && found < 0; ++j) {
             const CZlPtrk& t = m_ar[size_t(order[j])];
@@ -298,7 +298,7 @@ int CZlPtrkGrp::ckLinkPre(int n, int* order) const {
         std::swap(order[i], order[found]);
     }
     for (; i < n; ++i) {
-        const tagDVT2D start = freePt(m_ar, order[0], 0);
+        const tagDVT2D start = chainFreePt(m_ar, order[0], 0);
         int found = -1;
         for (int j = i; j < n && found < 0; ++j) {
             const CZlPtrk& t = m_ar[size_t(order[j])];
@@ -311,7 +311,7 @@ int CZlPtrkGrp::ckLinkPre(int n, int* order) const {
         if (found < 0) return 0;
         std::rotate(order, order + found, order + found + 1);
     }
-    return sameLoopPt(freePt(m_ar, order[0], 0), freePt(m_ar, order[n - 1], 1)) ? 3 : 1;
+    return sameLoopPt(chainFreePt(m_ar, order[0], 0), chainFreePt(m_ar, order[n - 1], 1)) ? 3 : 1;
 }
 
 int CZlPtrkGrp::ckDrawPaint(CKDC* dc) {

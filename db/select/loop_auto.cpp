@@ -32,26 +32,26 @@ using zlloop::s_bSelLoopAutoCancel;
 namespace {
 
 constexpr double kTraceTolr = 0.001; // pick tolerance of the search, same junction
-constexpr double kSame2 = 1e-6;      // squared distance of the same point
-constexpr double kDistEq = 1e-5;     // equal parameter distances
-constexpr double kKnotEq2 = 1e-10;   // squared distance of equal knots
+constexpr double kLoopSame2 = 1e-6;      // squared distance of the same point
+constexpr double kLoopDistEq = 1e-5;     // equal parameter distances
+constexpr double kLoopKnotEq2 = 1e-10;   // squared distance of equal knots
 
-bool samePt(const tagDVT2D& a, const tagDVT2D& b, double tol) { return _kCheckEqual1Px1P(&a, &b, tol) != 0; }
+bool loopSamePt(const tagDVT2D& a, const tagDVT2D& b, double tol) { return _kCheckEqual1Px1P(&a, &b, tol) != 0; }
 
-tagDVT2D unit(tagDVT2D d) {
+tagDVT2D loopUnit(tagDVT2D d) {
     const double l = std::hypot(d.x, d.y);
     return l > 0 ? tagDVT2D{d.x / l, d.y / l} : d;
 }
 
-tagDVT2D tangentAt(CZlEnt* e, const tagDVT2D& p, bool negate) {
+tagDVT2D loopTangentAt(CZlEnt* e, const tagDVT2D& p, bool negate) {
     tagDVT2D d{1.0, 0.0};
     e->ckGetTangentDir(&p, &d);
-    d = unit(d);
+    d = loopUnit(d);
     return negate ? tagDVT2D{-d.x, -d.y} : d;
 }
 
 // 1 for an arc, an elliptic arc or an open NURBS curve: parameter distances there can wrap.
-bool wrapsParam(CZlEnt* e) {
+bool loopWrapsParam(CZlEnt* e) {
     const int t = e->ckType();
     return t == 4 || t == 6 || (t == 58 && !e->coIsCloseGeo());
 }
@@ -59,15 +59,15 @@ bool wrapsParam(CZlEnt* e) {
 bool isSelLoopType(int t) { return t == 1 || t == 3 || t == 4 || t == 5 || t == 6 || t == 7 || t == 58; }
 
 // Whether a poll saw Escape or a mouse button: every level of the search then returns.
-bool pollCancel() {
+bool loopPollCancel() {
     if (!s_bSelLoopAutoCancel && plat::isCancelInputPending()) s_bSelLoopAutoCancel = true;
     return s_bSelLoopAutoCancel;
 }
 
 // Holds the drawing's filter mode at 2 for its lifetime.
-class FilterMode2 {
+class LoopFilterMode2 {
 public:
-    explicit FilterMode2(CZlBase* base) : m_stack(base ? base->thisFilter() : nullptr, 2) {}
+    explicit LoopFilterMode2(CZlBase* base) : m_stack(base ? base->thisFilter() : nullptr, 2) {}
 
 private:
     _COFilterModeStack m_stack;
@@ -83,7 +83,7 @@ void CKTraceKnotAr::coIncSorted(const _CKTraceKnot& k, int island) {
     auto before = [&](const _CKTraceKnot& a, const _CKTraceKnot& b) {
         const int ga = group(a), gb = group(b);
         if (ga != gb) return ga < gb;
-        if (std::fabs(a.dist - b.dist) >= kDistEq) return ga == 0 ? a.dist < b.dist : a.dist > b.dist;
+        if (std::fabs(a.dist - b.dist) >= kLoopDistEq) return ga == 0 ? a.dist < b.dist : a.dist > b.dist;
         return island ? a.angle > b.angle : a.angle < b.angle;
     };
     auto it = begin();
@@ -94,7 +94,7 @@ void CKTraceKnotAr::coIncSorted(const _CKTraceKnot& k, int island) {
 int CKTraceKnotAr::coFindKnot(const _CKTraceKnot& k) const {
     for (size_t i = 0; i < size(); ++i) {
         const _CKTraceKnot& v = (*this)[i];
-        if (kDistance2Dp2(&v.pt, &k.pt) >= kKnotEq2) continue;
+        if (kDistance2Dp2(&v.pt, &k.pt) >= kLoopKnotEq2) continue;
         if (v.from == k.from && v.to == k.to && v.dir == k.dir) return int(i);
         if (v.from == k.to && v.to == k.from && v.fromDir == k.dir) return int(i);
     }
@@ -119,12 +119,12 @@ int COkEntAr::coIncUni(const _CkENT& ref) {
 
 namespace {
 
-bool regOf(CZlEnt* e, CZlEntGrp* g, CKDReg2D& r) {
+bool loopEntReg(CZlEnt* e, CZlEntGrp* g, CKDReg2D& r) {
     r.kPreReg();
     return e && e->coGetReg2D(&r, g) && r.vmin.x <= r.vmax.x && r.vmin.y <= r.vmax.y;
 }
 
-bool within(const CKDReg2D& inner, const CKDReg2D& outer) {
+bool loopRegWithin(const CKDReg2D& inner, const CKDReg2D& outer) {
     return inner.vmin.x >= outer.vmin.x && inner.vmin.y >= outer.vmin.y && inner.vmax.x <= outer.vmax.x &&
            inner.vmax.y <= outer.vmax.y;
 }
@@ -134,7 +134,7 @@ bool within(const CKDReg2D& inner, const CKDReg2D& outer) {
 int COkEntAr::coGetEntArRegInside(COkEntAr& out, const CKDReg2D& reg) const {
     for (const _CkENT& ref : *this) {
         CKDReg2D r;
-        if (regOf(ref.thisEnt(), ref.grp, r) && within(r, reg)) out.push_back(ref);
+        if (loopEntReg(ref.thisEnt(), ref.grp, r) && loopRegWithin(r, reg)) out.push_back(ref);
     }
     return int(out.size());
 }
@@ -143,7 +143,7 @@ int COkEntAr::coGetEntArForInLoop(COkEntAr& out, const CKDReg2D& reg, const CZlP
     for (const _CkENT& ref : *this) {
         CKDReg2D r;
         if (loops.isEntOf(ref)) continue;
-        if (regOf(ref.thisEnt(), ref.grp, r) && within(r, reg)) out.push_back(ref);
+        if (loopEntReg(ref.thisEnt(), ref.grp, r) && loopRegWithin(r, reg)) out.push_back(ref);
     }
     return int(out.size());
 }
@@ -155,7 +155,7 @@ void COkEntAr::coPrepare() {
     for (size_t i = 0; i < size(); ++i) {
         const _CkENT& ref = (*this)[i];
         CZlEnt* e = ref.thisEnt();
-        if (!regOf(e, ref.grp, m_regs[i])) e = nullptr;
+        if (!loopEntReg(e, ref.grp, m_regs[i])) e = nullptr;
         m_ents[i] = e;
     }
 }
@@ -227,7 +227,7 @@ int COkEntAr::_coSelLoopAutoOneRep(const tagDVT2D& pt, const _CKTraceKnot& start
     const int c = found.ckGetCn();
     int result = 0;
     for (size_t i = 0; i < cands.size(); ++i) {
-        if (pollCancel()) return 0;
+        if (loopPollCancel()) return 0;
         const _CKTraceKnot q = cands[i];
         if (visited.coFindKnot(q) >= 0) continue;
         const int fin = _coSelLoopIncTraceKnotChkFin(pt, start, q, found, island);
@@ -302,7 +302,7 @@ void COkEntAr::_coGetCrossKnots(CKTraceKnotAr& cands, const CKTraceKnotAr& visit
             }
         }
     };
-    const bool wraps = ends && wrapsParam(a);
+    const bool wraps = ends && loopWrapsParam(a);
     const double toEnd = wraps ? a->ckGetDT(k.dir, k.t, &ends[1]) : 0.0;
     std::vector<tagDVT2D> pts;
     std::vector<tagDVT2D> kept; // sized from the crossings, however many a pair has
@@ -310,10 +310,10 @@ void COkEntAr::_coGetCrossKnots(CKTraceKnotAr& cands, const CKTraceKnotAr& visit
     for (int kind = 0; kind < 3 && kept.empty(); ++kind) {
         crossingsOf(kind, pts);
         for (const tagDVT2D& p : pts) {
-            if (samePt(p, k.pt, kTraceTolr)) continue;
+            if (loopSamePt(p, k.pt, kTraceTolr)) continue;
             const double d = a->ckGetDT(k.dir, k.t, &p);
             if (!(d > 0)) continue;
-            if (wraps && kDistance2Dp2(&p, &ends[1]) >= kSame2 && d > toEnd - kTraceTolr) continue;
+            if (wraps && kDistance2Dp2(&p, &ends[1]) >= kLoopSame2 && d > toEnd - kTraceTolr) continue;
             kept.push_back(p);
             dists.push_back(d);
         }
@@ -324,8 +324,8 @@ void COkEntAr::_coGetCrossKnots(CKTraceKnotAr& cands, const CKTraceKnotAr& visit
     for (size_t i = 0; i < kept.size(); ++i) {
         const tagDVT2D p = kept[i];
         if (prevContact && kDistance2Dp2(&p, &prev) < 1e-12) continue;
-        const tagDVT2D ta = tangentAt(a, p, k.dir != 0);
-        const tagDVT2D tb = tangentAt(b, p, false);
+        const tagDVT2D ta = loopTangentAt(a, p, k.dir != 0);
+        const tagDVT2D tb = loopTangentAt(b, p, false);
         const bool lines = a->ckType() == 1 && b->ckType() == 1;
         const bool contact = !lines && 1.0 - std::fabs(ta.x * tb.x + ta.y * tb.y) < 1e-6;
         prev = p;
@@ -345,9 +345,9 @@ void COkEntAr::_coGetCrossKnots(CKTraceKnotAr& cands, const CKTraceKnotAr& visit
             n.angle = _kGetJoinTangentDir(contact ? 1 : 0, &p, dir, k.dir, kTraceTolr, &ta, a, b, &tt);
             cands.coIncSorted(n, island);
         };
-        if (bt && samePt(p, bt[0], kTraceTolr)) {
+        if (bt && loopSamePt(p, bt[0], kTraceTolr)) {
             add(0, 0);
-        } else if (bt && samePt(p, bt[1], kTraceTolr)) {
+        } else if (bt && loopSamePt(p, bt[1], kTraceTolr)) {
             add(1, 0);
         } else {
             add(0, 1);
@@ -366,7 +366,7 @@ int COkEntAr::_coSelLoopIncTraceKnotChkFin(const tagDVT2D& pt, const _CKTraceKno
         const int in = found._ckPostChkSelLoopAutoInside(pt);
         return island ? -in : in;
     }
-    if (q.to != start.to || kDistance2Dp2(&q.pt, &start.pt) >= kSame2) return 0;
+    if (q.to != start.to || kDistance2Dp2(&q.pt, &start.pt) >= kLoopSame2) return 0;
     const bool inside = _kIsInsideClosedEnt(coEntAt(start.to), &pt) != 0;
     if (island ? inside : !inside) return -1;
     found.coIncTraceKnotC((*this)[size_t(start.to)]);
@@ -376,7 +376,7 @@ int COkEntAr::_coSelLoopIncTraceKnotChkFin(const tagDVT2D& pt, const _CKTraceKno
 namespace {
 
 // 1 when the middle of every track of g lies inside the outline (one chain of n pieces).
-bool tracksInside(CZlPtrkGrp& g, const CZlSubGrp& outline, int32_t n) {
+bool loopTracksInside(CZlPtrkGrp& g, const CZlSubGrp& outline, int32_t n) {
     for (int i = 0; i < g.ckGetCn(); ++i) {
         tagDVT2D mid{0.0, 0.0};
         if (!g.ckGetAt(i).ckGetSegMiddleVt(&mid)) return false;
@@ -398,13 +398,13 @@ int COkEntAr::_coSelLoopInLoop(const tagDVT2D& pt, CZlPtrkGrp& found, const CKDR
     CZlSubGrp islandCurve;
     COkEntAr used;
     for (int i = 0; i < int(cands.size()); ++i) {
-        if (pollCancel()) return 0;
+        if (loopPollCancel()) return 0;
         const _CkENT& ref = cands[size_t(i)];
         if (used.coFindOf(ref) >= 0 || islands.isEntOf(ref)) continue;
         CZlEnt* e = cands.coEntAt(i);
         if (!e) continue;
         CKDReg2D r;
-        if (!regOf(e, ref.grp, r) || !(r.vmax.y > r.vmin.y)) continue;
+        if (!loopEntReg(e, ref.grp, r) || !(r.vmax.y > r.vmin.y)) continue;
         CKVt2DMNAr crs;
         e->ckCalCrossVt((r.vmin.y + r.vmax.y) / 2, crs);
         int first = -1;
@@ -421,7 +421,7 @@ int COkEntAr::_coSelLoopInLoop(const tagDVT2D& pt, CZlPtrkGrp& found, const CKDR
         c.m = i;
         CZlPtrkGrp one(found.thisBase());
         if (!cands._coSelLoopAutoOne(pt, c, one, 1)) continue;
-        if (!tracksInside(one, outer, outerCn)) continue;
+        if (!loopTracksInside(one, outer, outerCn)) continue;
         islands.coIncInLoopOneWithRemove(one, islandCurve, used);
     }
     if (islands.ckGetLoopCn() == 0) return 0;
@@ -452,7 +452,7 @@ int CZlEntGrp::_coGet_kEntAr_ForSelLoop(COkEntAr& out, int optA, int optB, int g
         zlsnap::SelFilterOff selOff(base->thisFilter());
         base->coGetAllOtherGrp(this, others, groupOption);
     }
-    FilterMode2 mode(base);
+    LoopFilterMode2 mode(base);
     _ckGet_kEntAr_ForSelLoop(out, optA, optB);
     for (CZlEntGrp* g : others)
         if (g && g != this) g->_ckGet_kEntAr_ForSelLoop(out, optA, optB);
@@ -471,7 +471,7 @@ int runLoopSearch(CZlBase* base, COkEntAr& ents, const tagDVT2D& pt, CZlPtrkGrp&
 }
 
 // Adds or removes the found loop in loops (the plain result step of the search).
-int applyFound(CZlPtrkGrp& loops, CZlPtrkGrp& found, const CKDReg2D& reg, CKDReg2D* region, int removeMode,
+int applyFoundLoop(CZlPtrkGrp& loops, CZlPtrkGrp& found, const CKDReg2D& reg, CKDReg2D* region, int removeMode,
                int toggle) {
     const int k = loops.ckMatchLoop(found);
     if (k < 0) {
@@ -492,7 +492,7 @@ int CZlEntGrp::ckSelLoopAuto(int removeMode, const tagDVT2D* pt, CZlPtrkGrp* loo
                              int toggle, int optA, int optB) {
     if (!pt || !loops || !region) return 0;
     CZlBase* base = thisDbBase();
-    FilterMode2 mode(base);
+    LoopFilterMode2 mode(base);
     plat::InputPeekScope peek;
     COkEntAr ents;
     const int n = ckGetEntCn();
@@ -504,7 +504,7 @@ int CZlEntGrp::ckSelLoopAuto(int removeMode, const tagDVT2D* pt, CZlPtrkGrp* loo
     CKDReg2D reg;
     reg.kPreReg();
     if (!runLoopSearch(base, ents, *pt, found, &reg)) return 0;
-    return applyFound(*loops, found, reg, region, removeMode, toggle);
+    return applyFoundLoop(*loops, found, reg, region, removeMode, toggle);
 }
 
 int CZlEntGrp::coSelLoopAuto(int removeMode, const tagDVT2D* pt, CZlPtrkGrp* loops, CKDReg2D* region, int,
@@ -518,7 +518,7 @@ int CZlEntGrp::coSelLoopAuto(int removeMode, const tagDVT2D* pt, CZlPtrkGrp* loo
     CKDReg2D reg;
     reg.kPreReg();
     if (!runLoopSearch(base, ents, *pt, found, &reg)) return 0;
-    return applyFound(*loops, found, reg, region, removeMode, toggle);
+    return applyFoundLoop(*loops, found, reg, region, removeMode, toggle);
 }
 
 int CZlEntGrp::coSelLoopAutoEx(int removeMode, const tagDVT2D* pt, CZlPtrkGrp* loops, CKDReg2D* region, int,
