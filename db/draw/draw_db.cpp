@@ -10,6 +10,7 @@
 #include "db/draw/draw_attr.h"
 #include "db/draw/kdc.h"
 #include "db/draw/kui.h"
+#include "db/geom/ptrk_grp.h"
 #include "db/geom/reg2d.h"
 #include "db/geom/sub_grp.h"
 
@@ -82,9 +83,26 @@ void drawClass(CZlEntGrp* grp, CKDC* dc, CZlEnt** ents, const CKIntAr* lists, in
     zldraw::ckDrawSelEnts(grp, dc, ents, lists[cls + 1]);
 }
 
-// The overlays of the group being edited on a screen view (path-track groups of the loop and
-// free selections) are drawn by the path tracks, which are not built yet: nothing to draw.
-void drawPtrkOverlays(CZlEntGrp*, CKDC*, bool /*closedToo*/) {}
+// Whether a path-track group of the edited group is drawn: it has tracks, its extent overlaps
+// the update region and lies inside the guard region.
+bool ptrkShown(const CZlPtrkGrp* g, CKDC* dc) {
+    if (!g || g->ckGetCn() == 0) return false;
+    const CKDReg2D& r = g->theReg();
+    const CKDReg2D* upd = updateRegion(dc);
+    return (!upd || r.kIsOverlapEx(*upd)) && dc->m_regGuard.kIsInSide(&r, 0.0);
+}
+
+// The overlays of the group being edited on a screen view: the tracks of the loop selection
+// (closedToo) and of the free selection.
+void drawPtrkOverlays(CZlEntGrp* grp, CKDC* dc, bool closedToo) {
+    if (closedToo && ptrkShown(grp->thisPtrkGrpLoop(), dc)) grp->thisPtrkGrpLoop()->ckDraw(dc);
+    if (ptrkShown(grp->thisPtrkGrpFree(), dc)) grp->thisPtrkGrpFree()->ckDraw(dc);
+}
+
+// The filled loops of the edited group's loop selection.
+void drawPtrkPaint(CZlEntGrp* grp, CKDC* dc) {
+    if (ptrkShown(grp->thisPtrkGrpLoop(), dc)) grp->thisPtrkGrpLoop()->ckDrawPaint(dc);
+}
 
 // Entities drawn on an export target (plot file, PDF): the export targets are not built yet
 // and no surface reports being exported, so this path draws nothing.
@@ -291,7 +309,7 @@ int ckDrawGrp(CZlEntGrp* grp, CKDC* dc) {
         drawClass(grp, dc, ents, lists, IMG_UNDER);
         if (grp->coIsEntGrpRt()) ckDrawSheetFrame(grp, dc);
         ckDrawEnts(grp, dc, ents, lists[PAINT]);
-        // The filled loops of the edited group's loop selection belong here (path tracks).
+        if (edited) drawPtrkPaint(grp, dc);
         ckDrawSelEnts(grp, dc, ents, lists[PAINT_SEL]);
         if (grp->coIsVisGrpCLine()) drawClass(grp, dc, ents, lists, CLINE);
         ckDrawEnts(grp, dc, ents, lists[OTHER]);
