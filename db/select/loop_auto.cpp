@@ -77,6 +77,15 @@ private:
 
 // ------------------------------------------------------------------ knot lists
 
+namespace {
+
+uint64_t pairKey(int a, int b) {
+    const uint32_t lo = uint32_t(std::min(a, b)), hi = uint32_t(std::max(a, b));
+    return (uint64_t(lo) << 32) | hi;
+}
+
+} // namespace
+
 void CKTraceKnotAr::coIncSorted(const _CKTraceKnot& k, int island) {
     auto group = [island](const _CKTraceKnot& a) { return island ? (a.angle > 0 ? 0 : 1) : (a.angle < 0 ? 0 : 1); };
     // Whether a comes strictly before b.
@@ -88,17 +97,32 @@ void CKTraceKnotAr::coIncSorted(const _CKTraceKnot& k, int island) {
     };
     auto it = begin();
     while (it != end() && !before(k, *it)) ++it;
+    if (it != end()) {
+        m_index.clear();
+        m_indexed = 0;
+    }
     insert(it, k);
 }
 
 int CKTraceKnotAr::coFindKnot(const _CKTraceKnot& k) const {
-    for (size_t i = 0; i < size(); ++i) {
-        const _CKTraceKnot& v = (*this)[i];
-        if (kDistance2Dp2(&v.pt, &k.pt) >= kLoopKnotEq2) continue;
-        if (v.from == k.from && v.to == k.to && v.dir == k.dir) return int(i);
-        if (v.from == k.to && v.to == k.from && v.fromDir == k.dir) return int(i);
+    if (m_indexed > size()) {
+        m_index.clear();
+        m_indexed = 0;
     }
-    return -1;
+    for (; m_indexed < size(); ++m_indexed) {
+        const _CKTraceKnot& v = (*this)[m_indexed];
+        m_index.emplace(pairKey(v.from, v.to), int(m_indexed));
+    }
+    auto [lo, hi] = m_index.equal_range(pairKey(k.from, k.to));
+    int found = -1;
+    for (auto it = lo; it != hi; ++it) {
+        const _CKTraceKnot& v = (*this)[size_t(it->second)];
+        if (kDistance2Dp2(&v.pt, &k.pt) >= kLoopKnotEq2) continue;
+        const bool same = v.from == k.from && v.to == k.to && v.dir == k.dir;
+        const bool reverse = v.from == k.to && v.to == k.from && v.fromDir == k.dir;
+        if ((same || reverse) && (found < 0 || it->second < found)) found = it->second;
+    }
+    return found;
 }
 
 // ------------------------------------------------------------------ entity array
@@ -152,17 +176,109 @@ void COkEntAr::coPrepare() {
     if (m_ents.size() == size()) return;
     m_ents.assign(size(), nullptr);
     m_regs.assign(size(), CKDReg2D{});
+    m_all.kPreReg();
     for (size_t i = 0; i < size(); ++i) {
         const _CkENT& ref = (*this)[i];
         CZlEnt* e = ref.thisEnt();
         if (!loopEntReg(e, ref.grp, m_regs[i])) e = nullptr;
         m_ents[i] = e;
+        if (e) m_all.kExpand(m_regs[i]);
     }
+    // A grid of about one element per cell over the extent of all.
+    m_nGrid = std::clamp(int(std::sqrt(double(size()))), 1, 256);
+    m_cells.assign(size_t(m_nGrid) * size_t(m_nGrid), {});
+    m_seen.assign(size(), 0);
+    m_stamp = 0;
+    m_cross.clear();
+    if (m_all.vmin.x > m_all.vmax.x) return;
+    m_cellW = std::max(m_all.dx() / m_nGrid, 1e-300);
+    m_cellH = std::max(m_all.dy() / m_nGrid, 1e-300);
+    for (size_t i = 0; i < size(); ++i) {
+        if (!m_ents[i]) continue;
+        const CKDReg2D& r = m_regs[i];
+        auto cx = [&](double x) { return std::clamp(int((x - m_all.vmin.x) / m_cellW), 0, m_nGrid - 1); };
+        auto cy = [&](double y) { return std::clamp(int((y - m_all.vmin.y) / m_cellH), 0, m_nGrid - 1); };
+        for (int x = cx(r.vmin.x); x <= cx(r.vmax.x); ++x)
+            for (int y = cy(r.vmin.y); y <= cy(r.vmax.y); ++y) m_cells[size_t(y) * size_t(m_nGrid) + size_t(x)].push_back(int(i));
+    }
+}
+
+void COkEntAr::coNearOf(const CKDReg2D& reg, std::vector<int>& out) {
+    coPrepare();
+    out.clear();
+    if (m_nGrid == 0 || m_all.vmin.x > m_all.vmax.x) return;
+    if (++m_stamp == 0) {
+        std::fill(m_seen.begin(), m_seen.end(), 0u);
+        m_stamp = 1;
+    }
+    auto cx = [&](double x) { return std::clamp(int(std::floor((x - m_all.vmin.x) / m_cellW)), 0, m_nGrid - 1); };
+    auto cy = [&](double y) { return std::clamp(int(std::floor((y - m_all.vmin.y) / m_cellH)), 0, m_nGrid - 1); };
+    if (reg.vmax.x < m_all.vmin.x || reg.vmin.x > m_all.vmax.x || reg.vmax.y < m_all.vmin.y || reg.vmin.y > m_all.vmax.y)
+        return;
+    for (int x = cx(reg.vmin.x); x <= cx(reg.vmax.x); ++x)
+        for (int y = cy(reg.vmin.y); y <= cy(reg.vmax.y); ++y)
+            for (int i : m_cells[size_t(y) * size_t(m_nGrid) + size_t(x)]) {
+                if (m_seen[size_t(i)] == m_stamp) continue;
+                m_seen[size_t(i)] = m_stamp;
+                if (reg.kIsOverlap(m_regs[size_t(i)])) out.push_back(i);
+            }
+    std::sort(out.begin(), out.end());
 }
 
 CZlEnt* COkEntAr::coEntAt(int pos) {
     coPrepare();
     return pos >= 0 && size_t(pos) < m_ents.size() ? m_ents[size_t(pos)] : nullptr;
+}
+
+const std::vector<tagDVT2D>& COkEntAr::coCrossOf(int a, int b) {
+    auto [it, fresh] = m_cross.try_emplace(pairKey(a, b));
+    if (fresh) {
+        CKVt2Ds crs;
+        _kCalcCrossVts(m_ents[size_t(std::min(a, b))], m_ents[size_t(std::max(a, b))], crs, 1);
+        for (int i = 0; i < crs.GetSize(); ++i) it->second.push_back(crs[i]);
+    }
+    return it->second;
+}
+
+bool COkEntAr::coMaySurround(const tagDVT2D& pt) { return coMaySurround(pt, -1); }
+
+bool COkEntAr::coMaySurround(const tagDVT2D& pt, int pos) {
+    coPrepare();
+    if (pos >= 0 && m_group.size() != size()) {
+        // Linked sets by overlapping extents (widened by the tolerance), a union of the
+        // junctions the search can follow.
+        m_group.resize(size());
+        for (size_t i = 0; i < size(); ++i) m_group[i] = int(i);
+        auto root = [&](int i) {
+            while (m_group[size_t(i)] != i) i = m_group[size_t(i)] = m_group[size_t(m_group[size_t(i)])];
+            return i;
+        };
+        std::vector<int> near;
+        for (size_t i = 0; i < size(); ++i) {
+            if (!m_ents[i]) continue;
+            CKDReg2D r = m_regs[i];
+            r.kExpand(2 * kTraceTolr);
+            coNearOf(r, near);
+            for (int j : near) {
+                const int a = root(int(i)), b = root(j);
+                if (a != b) m_group[size_t(std::max(a, b))] = std::min(a, b);
+            }
+        }
+        for (size_t i = 0; i < size(); ++i) m_group[i] = root(int(i));
+    }
+    const int group = pos >= 0 ? m_group[size_t(pos)] : -1;
+    constexpr double t = kTraceTolr;
+    bool left = false, up = false, down = false;
+    for (size_t i = 0; i < size() && !(left && up && down); ++i) {
+        if (!m_ents[i] || (group >= 0 && m_group[i] != group)) continue;
+        const CKDReg2D& r = m_regs[i];
+        const bool spansY = r.vmin.y <= pt.y + t && r.vmax.y >= pt.y - t;
+        const bool spansX = r.vmin.x <= pt.x + t && r.vmax.x >= pt.x - t;
+        left = left || (spansY && r.vmin.x <= pt.x + t);
+        up = up || (spansX && r.vmax.y >= pt.y - t);
+        down = down || (spansX && r.vmin.y <= pt.y + t);
+    }
+    return left && up && down;
 }
 
 // ------------------------------------------------------------------ search steps
@@ -187,6 +303,8 @@ int COkEntAr::_coGetCrossAr(const tagDVT2D& pt, CKVt2DMNAr& out) {
 
 int COkEntAr::_coSelLoopAuto(const tagDVT2D& pt, const CKVt2DMNAr& crs, CZlPtrkGrp& found, CKDReg2D* reg) {
     for (int i = 0; i < crs.GetSize(); ++i) {
+        // A start whose linked entities cannot surround the point cannot close around it.
+        if (!coMaySurround(pt, crs[i].m)) continue;
         if (_coSelLoopAutoOne(pt, crs[i], found, 0)) {
             found.ckCalReg2D(reg);
             return 1;
@@ -272,9 +390,11 @@ int COkEntAr::_coGetTraceKnotAr(const _CKTraceKnot& k, CKTraceKnotAr& cands, con
         }
     }
     travelled.kExpand(kTraceTolr);
-    for (size_t i = 0; i < size(); ++i) {
-        if (int(i) == k.to || !m_ents[i] || !travelled.kIsOverlap(m_regs[i])) continue;
-        _coGetCrossKnots(cands, visited, k, term ? ends : nullptr, a, int(i), m_ents[i], island);
+    std::vector<int> near;
+    coNearOf(travelled, near);
+    for (int i : near) {
+        if (i == k.to || !m_ents[size_t(i)]) continue;
+        _coGetCrossKnots(cands, visited, k, term ? ends : nullptr, a, i, m_ents[size_t(i)], island);
     }
     return int(cands.size());
 }
@@ -285,9 +405,7 @@ void COkEntAr::_coGetCrossKnots(CKTraceKnotAr& cands, const CKTraceKnotAr& visit
     auto crossingsOf = [&](int kind, std::vector<tagDVT2D>& out) {
         out.clear();
         if (kind == 0) {
-            CKVt2Ds crs;
-            _kCalcCrossVts(a, b, crs, 1);
-            for (int i = 0; i < crs.GetSize(); ++i) out.push_back(crs[i]);
+            out = coCrossOf(k.to, posB);
             if (out.size() == 2 && kDistance2Dp2(&out[0], &out[1]) < 1e-12) out.pop_back();
         } else if (kind == 1) {
             int part = 0;
@@ -464,7 +582,7 @@ namespace {
 // Runs the search over ents from pt into found; 1 with its extent in reg.
 int runLoopSearch(CZlBase* base, COkEntAr& ents, const tagDVT2D& pt, CZlPtrkGrp& found, CKDReg2D* reg) {
     CKVt2DMNAr crs;
-    if (!ents._coGetCrossAr(pt, crs)) return 0;
+    if (!ents.coMaySurround(pt) || !ents._coGetCrossAr(pt, crs)) return 0;
     s_bSelLoopAutoCancel = false;
     _CTraceScope trace(base, kTraceTolr);
     return ents._coSelLoopAuto(pt, crs, found, reg);

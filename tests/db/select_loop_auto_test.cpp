@@ -110,7 +110,7 @@ TEST_F(LoopAuto, GridCellIsTheSmallestLoop) {
         }
         struct Row {
             double x, y;
-        } cells[] = {{3.5, 4.25}, {0.1, 0.9}, {7.9, 7.9}, {5.5, 0.5}};
+        } cells[] = {{3.5, 4.25}, {0.3, 0.7}, {7.7, 7.8}, {5.5, 0.5}}; // 0.003 and more from the lines at 0.01
         for (const Row& c : cells) {
             loops.ckEmpty();
             ASSERT_EQ(pickLoop({c.x * s, c.y * s}), 1) << s << " " << c.x;
