@@ -357,14 +357,28 @@ int CZlEntGrp::ckAutoTrace(const tagDVT2D* pt, int n, const int* cands, int pick
 namespace {
 
 // The entities valid for the trace (indexes) and their pointers.
-void traceCandidates(CZlEntGrp& g, int clineMode, int dashes, const int* filter, CKIntAr& idx,
-                     std::vector<CZlEnt*>& ents) {
+// The entities valid for the trace (or the given list) and the one picked among them.
+CZlEnt* tracePick(CZlEntGrp& g, const tagDVT2D* pt, int clineMode, int dashes, const int* filter, CKIntAr& idx,
+                  int& pickedIdx) {
     if (filter) {
         for (int i = 0; i < filter[0]; ++i) idx.kInc(filter[1 + i]);
     } else if (g.ckGetEntCn() > 0) {
         g.ckValidForSelClip(g.ckGetEntData(), g.ckGetEntCn(), nullptr, idx, 1, clineMode, dashes);
     }
+    std::vector<CZlEnt*> ents;
     for (int i = 0; i < idx.ckGetCn(); ++i) ents.push_back(g.ckGetEntAt(idx.ckGetAt(i)));
+    CZlEnt* picked = nullptr;
+    pickedIdx = -1;
+    if (!ents.empty()) g._ckSelObjFromValid(pt, ents.data(), int(ents.size()), idx.ckGetData(), &picked, &pickedIdx);
+    return picked;
+}
+
+// The trace under the trace tolerance into grp; the traced extent into traced.
+int traceUnder(CZlEntGrp& g, const tagDVT2D* pt, const CKIntAr& idx, int pickedIdx, CZlEnt* picked, CZlPtrkGrp* grp,
+               CKDReg2D& traced, int loop) {
+    traced.kPreReg();
+    _CTraceScope trace(g.thisDbBase(), kAutoTraceTolr);
+    return g.ckAutoTrace(pt, idx.ckGetCn(), idx.ckGetData(), pickedIdx, picked, grp, &traced, loop);
 }
 
 } // namespace
@@ -375,11 +389,8 @@ int CZlEntGrp::ckSelAutoTraceLoop(int remove, const tagDVT2D* pt, CZlPtrkGrp* lo
     CZlBase* base = thisDbBase();
     _COFilterModeStack mode(base ? base->thisFilter() : nullptr, 2);
     CKIntAr idx;
-    std::vector<CZlEnt*> ents;
-    traceCandidates(*this, clineMode, dashes, nullptr, idx, ents);
-    CZlEnt* picked = nullptr;
     int pickedIdx = -1;
-    if (!ents.empty()) _ckSelObjFromValid(pt, ents.data(), int(ents.size()), idx.ckGetData(), &picked, &pickedIdx);
+    CZlEnt* picked = tracePick(*this, pt, clineMode, dashes, nullptr, idx, pickedIdx);
     auto removeHit = [&] {
         const int k = loops->ckSelLoop(pt, nullptr);
         if (k < 0) return 0;
@@ -390,13 +401,7 @@ int CZlEntGrp::ckSelAutoTraceLoop(int remove, const tagDVT2D* pt, CZlPtrkGrp* lo
     if ((remove != 0) != (ctrl != 0) && removeHit()) return 1;
     CZlPtrkGrp found(base);
     CKDReg2D traced;
-    traced.kPreReg();
-    int ok = 0;
-    {
-        _CTraceScope trace(base, kAutoTraceTolr);
-        ok = ckAutoTrace(pt, idx.ckGetCn(), idx.ckGetData(), pickedIdx, picked, &found, &traced, 1);
-    }
-    if (!ok) return 0;
+    if (!traceUnder(*this, pt, idx, pickedIdx, picked, &found, traced, 1)) return 0;
     const int k = loops->ckMatchLoop(found);
     if (k < 0) {
         if (remove && !ctrl) return 0;
@@ -416,22 +421,15 @@ int CZlEntGrp::ckSelAutoTraceFree(int remove, const tagDVT2D* pt, CZlPtrkGrp* fr
     CZlBase* base = thisDbBase();
     _COFilterModeStack mode(base ? base->thisFilter() : nullptr, 2);
     CKIntAr idx;
-    std::vector<CZlEnt*> ents;
-    traceCandidates(*this, clineMode, dashes, filter, idx, ents);
-    CZlEnt* picked = nullptr;
     int pickedIdx = -1;
-    if (!ents.empty()) _ckSelObjFromValid(pt, ents.data(), int(ents.size()), idx.ckGetData(), &picked, &pickedIdx);
+    CZlEnt* picked = tracePick(*this, pt, clineMode, dashes, filter, idx, pickedIdx);
     const bool same = (remove != 0) == (ctrl != 0);
     int k = -1;
     if (picked) {
         k = free->ckMatchFree(pt, _CkENT(this, pickedIdx));
         if (k < 0 && same) {
             CKDReg2D traced;
-            traced.kPreReg();
-            {
-                _CTraceScope trace(base, kAutoTraceTolr);
-                ckAutoTrace(pt, idx.ckGetCn(), idx.ckGetData(), pickedIdx, picked, free, &traced, 0);
-            }
+            traceUnder(*this, pt, idx, pickedIdx, picked, free, traced, 0);
             free->m_reg.kExpand(traced);
             if (region) *region = traced;
             return 1;

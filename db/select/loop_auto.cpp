@@ -604,6 +604,14 @@ int applyFoundLoop(CZlPtrkGrp& loops, CZlPtrkGrp& found, const CKDReg2D& reg, CK
     return 1;
 }
 
+// Gathers the entities of g and of the drawing's other groups and searches from pt.
+int searchAllGroups(CZlEntGrp& g, const tagDVT2D& pt, int optA, int optB, int groupOption, COkEntAr& ents,
+                    CZlPtrkGrp& found, CKDReg2D& reg) {
+    reg.kPreReg();
+    if (g._coGet_kEntAr_ForSelLoop(ents, optA, optB, groupOption) == 0) return 0;
+    return runLoopSearch(g.thisDbBase(), ents, pt, found, &reg);
+}
+
 } // namespace
 
 int CZlEntGrp::ckSelLoopAuto(int removeMode, const tagDVT2D* pt, CZlPtrkGrp* loops, CKDReg2D* region, int,
@@ -631,11 +639,9 @@ int CZlEntGrp::coSelLoopAuto(int removeMode, const tagDVT2D* pt, CZlPtrkGrp* loo
     CZlBase* base = thisDbBase();
     plat::InputPeekScope peek;
     COkEntAr ents;
-    if (_coGet_kEntAr_ForSelLoop(ents, optA, optB, groupOption) == 0) return 0;
     CZlPtrkGrp found(base);
     CKDReg2D reg;
-    reg.kPreReg();
-    if (!runLoopSearch(base, ents, *pt, found, &reg)) return 0;
+    if (!searchAllGroups(*this, *pt, optA, optB, groupOption, ents, found, reg)) return 0;
     return applyFoundLoop(*loops, found, reg, region, removeMode, toggle);
 }
 
@@ -645,11 +651,9 @@ int CZlEntGrp::coSelLoopAutoEx(int removeMode, const tagDVT2D* pt, CZlPtrkGrp* l
     CZlBase* base = thisDbBase();
     plat::InputPeekScope peek;
     COkEntAr ents;
-    if (_coGet_kEntAr_ForSelLoop(ents, optA, optB, groupOption) == 0) return 0;
     CZlPtrkGrp found(base);
     CKDReg2D reg;
-    reg.kPreReg();
-    if (!runLoopSearch(base, ents, *pt, found, &reg)) return 0;
+    if (!searchAllGroups(*this, *pt, optA, optB, groupOption, ents, found, reg)) return 0;
     found.m_loopCn.assign(1, UINT(found.ckGetCn()));
     {
         _CTraceScope trace(base, kTraceTolr);

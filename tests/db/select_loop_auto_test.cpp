@@ -2,6 +2,7 @@
 // touching and tangent junctions, islands, a property test against a polygonisation of random
 // lines, and cancelling by a pending Escape.
 
+#include "db/core/nurbs.h"
 #include "db/geom/distance.h"
 #include "db/geom/ptrk_grp.h"
 #include "db/select/loop_auto.h"
@@ -221,6 +222,39 @@ TEST_F(LoopAuto, PolygonLoopTakesItsIslands) {
     CZlPtrkGrp held(&base);
     EXPECT_EQ(held.coExIncLoop(0, &chain, 1, 0, 0, 0, 0), 1);
     EXPECT_EQ(held.m_loopCn, (std::vector<UINT>{4, 4}));
+}
+
+TEST_F(LoopAuto, EveryCrossingAheadOfAKnotCounts) {
+    // A zigzag curve crossing a line 130 times ahead of the line's start: each crossing in the
+    // middle of the curve gives two continuations, whatever their number.
+    for (double s : {1e-2, 1.0, 1e4}) {
+        base.thisEntGrpRoot()->ckEmpty();
+        const int n = 131;
+        const int l = add(line({-1 * s, 0}, {200 * s, 0}));
+        auto* z = new CZlNurbs();
+        std::vector<tagDVT2D> ctrl;
+        std::vector<double> knots{0.0, 0.0};
+        for (int i = 0; i < n; ++i) ctrl.push_back({i * s, (i % 2 ? 1.0 : -1.0) * s});
+        for (int i = 1; i < n - 1; ++i) knots.push_back(double(i) / (n - 1));
+        knots.insert(knots.end(), {1.0, 1.0});
+        ASSERT_TRUE(z->m_nurbs.ckSetCurve(1, n, ctrl.data(), nullptr, int(knots.size()), knots.data()));
+        static_cast<_CZlEntAttr&>(*z) = attr();
+        add(z);
+        COkEntAr ents;
+        ents.push_back(_CkENT(grp(), l));
+        ents.push_back(_CkENT(grp(), l + 1));
+        _CKTraceKnot k;
+        k.to = 0;
+        k.pt = {-1 * s, 0};
+        k.t = ents.coEntAt(0)->ckGetT(&k.pt);
+        CKTraceKnotAr cands, visited;
+        _CTraceScope trace(&base, 0.001);
+        EXPECT_EQ(ents._coGetTraceKnotAr(k, cands, visited, 0), 2 * (n - 1)) << s;
+        // Left turns first, nearest first.
+        ASSERT_FALSE(cands.empty());
+        EXPECT_LT(cands.front().angle, 0);
+        EXPECT_NEAR(cands.front().pt.x, 0.5 * s, 1e-6 * s);
+    }
 }
 
 // ---------------------------------------------------------------- property test

@@ -244,7 +244,9 @@ TEST_F(LoopIndex, LinkingTracksIntoAChain) {
         for (auto& [p, q] : r.tracks) g.ckInc(plainTrack(p, q), nullptr);
         std::vector<int> order(r.tracks.size(), -99);
         EXPECT_EQ(g.ckLinkPre(int(order.size()), order.data()), r.result) << r.name;
-        if (r.result) EXPECT_EQ(order, r.order) << r.name;
+        if (r.result) {
+            EXPECT_EQ(order, r.order) << r.name;
+        }
     }
     // Closed tracks: alone 2, among others 0.
     const int c = add(circle({0, 0}, 1));

@@ -60,47 +60,30 @@ int CKCmdLinePop::readRecord(CKCmdKnot& knot, int32_t& firstIndex, UINT& firstId
     return 1;
 }
 
-int CKCmdLinePop::ckUndo(CKCmdKnot& knot) {
+int CKCmdLinePop::replay(CKCmdKnot& knot, bool undo) {
     CZlEntGrp* grp = thisEntGrp();
     std::vector<CZlEnt*> news, olds;
+    int ok = 0;
     try {
         int32_t firstIndex = 0;
         UINT firstId = 0;
         std::vector<int> indexes;
-        if (!readRecord(knot, firstIndex, firstId, news, indexes, olds)) return 0;
-        CKDReg2D& reg = _ckChxReg(0);
-        const int ok = grp->ckPopLineUndo(news, firstId, olds, indexes, &reg);
-        freeEnts(news);
-        freeEnts(olds);
-        if (!ok) return 0;
-        _ckSetChxRegCn(1);
-        _ckNoRedoData(knot);
+        if (readRecord(knot, firstIndex, firstId, news, indexes, olds)) {
+            CKDReg2D& reg = _ckChxReg(0);
+            ok = undo ? grp->ckPopLineUndo(news, firstId, olds, indexes, &reg)
+                      : grp->ckPopLineRedo(news, firstIndex, olds, indexes, &reg);
+        }
     } catch (const plat::CException&) {
-        freeEnts(news);
-        freeEnts(olds);
-        return _ckFileError();
+        ok = _ckFileError();
     }
+    freeEnts(news);
+    freeEnts(olds);
+    if (!ok) return 0;
+    _ckSetChxRegCn(1);
+    if (undo) _ckNoRedoData(knot);
     return 1;
 }
 
-int CKCmdLinePop::ckRedo(CKCmdKnot& knot) {
-    CZlEntGrp* grp = thisEntGrp();
-    std::vector<CZlEnt*> news, olds;
-    try {
-        int32_t firstIndex = 0;
-        UINT firstId = 0;
-        std::vector<int> indexes;
-        if (!readRecord(knot, firstIndex, firstId, news, indexes, olds)) return 0;
-        CKDReg2D& reg = _ckChxReg(0);
-        const int ok = grp->ckPopLineRedo(news, firstIndex, olds, indexes, &reg);
-        freeEnts(news);
-        freeEnts(olds);
-        if (!ok) return 0;
-        _ckSetChxRegCn(1);
-    } catch (const plat::CException&) {
-        freeEnts(news);
-        freeEnts(olds);
-        return _ckFileError();
-    }
-    return 1;
-}
+int CKCmdLinePop::ckUndo(CKCmdKnot& knot) { return replay(knot, true); }
+
+int CKCmdLinePop::ckRedo(CKCmdKnot& knot) { return replay(knot, false); }

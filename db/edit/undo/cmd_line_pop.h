@@ -29,6 +29,8 @@ public:
     int ckRedo(CKCmdKnot& knot) override;
 
 private:
+    // Undoes or redoes the replacement.
+    int replay(CKCmdKnot& knot, bool undo);
     // Reads the record; 0 (with nothing kept) when it does not fit the group.
     int readRecord(CKCmdKnot& knot, int32_t& firstIndex, UINT& firstId, std::vector<CZlEnt*>& news,
                    std::vector<int>& indexes, std::vector<CZlEnt*>& olds);
