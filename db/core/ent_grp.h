@@ -1249,6 +1249,20 @@ public:
     // group of the drawing (loop_auto.cpp); the array's count.
     int _ckGet_kEntAr_ForSelLoop(COkEntAr& out, int optA, int optB);
     int _coGet_kEntAr_ForSelLoop(COkEntAr& out, int optA, int optB, int groupOption);
+    // Line pop (pop_line.cpp): the lines a fence touches are trimmed, joined, extended to
+    // their junctions and replaced as one undo step (81); 1 when lines were replaced.
+    int ckPopLine(const tagDVT2D* pts, int n, const BYTE* layers);
+    int ckPopLine(CZlSubGrp& fence, const BYTE* layers);
+    // Marks (0x100) the lines that touch the fence; their number.
+    int ckPopLinePickup(CZlSubGrp& fence, const BYTE* layers);
+    // The working pieces of the marked lines, clipped by the loops among them or joined.
+    int ckPopLineGet(CZlSubGrp& out);
+    int ckDoPopLine(CZlSubGrp& fence, CZlSubGrp& work);
+    int ckPopLinePut(CZlSubGrp& work);
+    int ckPopLineUndo(const std::vector<CZlEnt*>& news, UINT firstNewId, std::vector<CZlEnt*>& olds,
+                      const std::vector<int>& indexes, CKDReg2D* region);
+    int ckPopLineRedo(std::vector<CZlEnt*>& news, int firstNewIndex, const std::vector<CZlEnt*>& olds,
+                      const std::vector<int>& indexes, CKDReg2D* region);
     int _coNavObj(const tagDVT2D* pt, CZlEntGrp** outGrp, int* outIndex, CZlEnt** outEnt, int clineMode,
                   int navOption);
     // The nearest crossings with other entities on both sides of pt on the entity; 0 when pt

@@ -92,18 +92,25 @@ void drawClass(CZlEntGrp* grp, CKDC* dc, CZlEnt** ents, const CKIntAr* lists, in
     zldraw::ckDrawSelEnts(grp, dc, ents, lists[cls + 1]);
 }
 
-// A path-track group of the edited group whose extent meets the update region and lies
-// inside the guard region.
-bool ptrkShown(const CZlPtrkGrp* p, CKDC* dc) {
-    return p && p->ckGetCn() > 0 && p->theReg().kIsOverlap(dc->m_regUpdate) &&
-           dc->m_regGuard.kIsInSide(&p->theReg(), 0.0);
+// Whether a path-track group of the edited group is drawn: it has tracks, its extent overlaps
+// the update region and lies inside the guard region.
+bool ptrkShown(const CZlPtrkGrp* g, CKDC* dc) {
+    if (!g || g->ckGetCn() == 0) return false;
+    const CKDReg2D& r = g->theReg();
+    const CKDReg2D* upd = updateRegion(dc);
+    return (!upd || r.kIsOverlapEx(*upd)) && dc->m_regGuard.kIsInSide(&r, 0.0);
 }
 
-// The overlays of the group being edited on a screen view: the loop selection's tracks (with
-// closedToo), then the free selection's.
+// The overlays of the group being edited on a screen view: the tracks of the loop selection
+// (closedToo) and of the free selection.
 void drawPtrkOverlays(CZlEntGrp* grp, CKDC* dc, bool closedToo) {
     if (closedToo && ptrkShown(grp->thisPtrkGrpLoop(), dc)) grp->thisPtrkGrpLoop()->ckDraw(dc);
     if (ptrkShown(grp->thisPtrkGrpFree(), dc)) grp->thisPtrkGrpFree()->ckDraw(dc);
+}
+
+// The filled loops of the edited group's loop selection.
+void drawPtrkPaint(CZlEntGrp* grp, CKDC* dc) {
+    if (ptrkShown(grp->thisPtrkGrpLoop(), dc)) grp->thisPtrkGrpLoop()->ckDrawPaint(dc);
 }
 
 // An entity drawn on an export target (plot file, PDF): construction lines only when the
@@ -461,7 +468,7 @@ int ckDrawGrp(CZlEntGrp* grp, CKDC* dc) {
         drawClass(grp, dc, ents, lists, IMG_UNDER);
         if (grp->coIsEntGrpRt()) ckDrawSheetFrame(grp, dc);
         ckDrawEnts(grp, dc, ents, lists[PAINT]);
-        // The filled loops of the edited group's loop selection belong here (path tracks).
+        if (edited) drawPtrkPaint(grp, dc);
         ckDrawSelEnts(grp, dc, ents, lists[PAINT_SEL]);
         if (grp->coIsVisGrpCLine()) drawClass(grp, dc, ents, lists, CLINE);
         ckDrawEnts(grp, dc, ents, lists[OTHER]);

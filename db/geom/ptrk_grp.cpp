@@ -37,14 +37,7 @@ void delEnt(CZlEnt*& e) {
 // Which of the two points of pair (1 first, 2 second) p is; 0 for neither.
 int matchEnd(const tagDVT2D& p, const tagDVT2D* pair) { return _kCheckEqual1Px2P(&p, pair, kEndTolr); }
 
-// Installs a drawing and tolerance for tracing while it lives.
-class TraceScope {
-public:
-    TraceScope(CZlBase* base, double tolr) { _kBeginTrace(base, tolr); }
-    TraceScope(const TraceScope&) = delete;
-    TraceScope& operator=(const TraceScope&) = delete;
-    ~TraceScope() { _kEndTrace(); }
-};
+using TraceScope = _CTraceScope;
 
 } // namespace
 

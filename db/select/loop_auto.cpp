@@ -1,37 +1,673 @@
-// The automatic search for the closed loop around a picked point.
+// The automatic search for the closed loop around a picked point: the ray to the right of
+// the point, the junctions ahead on each entity, a depth-first walk that turns left first, the
+// closing and inside tests, and the islands inside a found loop.
 
 #include "db/select/loop_auto.h"
 
+#include "db/core/base.h"
+#include "db/core/clip_seg.h"
 #include "db/core/ent_grp.h"
+#include "db/core/entity.h"
+#include "db/core/int_array.h"
+#include "db/geom/curve_cross.h"
+#include "db/geom/distance.h"
 #include "db/geom/ptrk_grp.h"
 #include "db/geom/scan_crs.h"
+#include "db/geom/sub_grp.h"
+#include "db/geom/vt2d.h"
+#include "db/select/filter.h"
+#include "db/select/pick_state.h"
+#include "db/select/snap_scope.h"
+#include "platform/input_pending.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace zlloop {
 bool s_bSelLoopAutoCancel = false;
 }
 
-void CKTraceKnotAr::coIncSorted(const _CKTraceKnot& k, int) { push_back(k); }
-int CKTraceKnotAr::coFindKnot(const _CKTraceKnot&) const { return -1; }
+using zlloop::s_bSelLoopAutoCancel;
 
-int COkEntAr::coFindOf(const _CkENT&) const { return -1; }
-int COkEntAr::coIncUni(const _CkENT&) { return 0; }
-int COkEntAr::coGetEntArRegInside(COkEntAr& out, const CKDReg2D&) const { return int(out.size()); }
-int COkEntAr::coGetEntArForInLoop(COkEntAr& out, const CKDReg2D&, const CZlPtrkGrp&) const { return int(out.size()); }
-int COkEntAr::_coGetCrossAr(const tagDVT2D&, CKVt2DMNAr&) { return 0; }
-int COkEntAr::_coSelLoopAuto(const tagDVT2D&, const CKVt2DMNAr&, CZlPtrkGrp&, CKDReg2D*) { return 0; }
-int COkEntAr::_coSelLoopAutoOne(const tagDVT2D&, const tagDVT2DMN&, CZlPtrkGrp&, int) { return 0; }
-int COkEntAr::_coSelLoopAutoOneRep(const tagDVT2D&, const _CKTraceKnot&, CKTraceKnotAr&, CZlPtrkGrp&, CKTraceKnotAr&,
-                                   int) {
+namespace {
+
+constexpr double kTraceTolr = 0.001; // pick tolerance of the search, same junction
+constexpr double kLoopSame2 = 1e-6;      // squared distance of the same point
+constexpr double kLoopDistEq = 1e-5;     // equal parameter distances
+constexpr double kLoopKnotEq2 = 1e-10;   // squared distance of equal knots
+
+bool loopSamePt(const tagDVT2D& a, const tagDVT2D& b, double tol) { return _kCheckEqual1Px1P(&a, &b, tol) != 0; }
+
+tagDVT2D loopUnit(tagDVT2D d) {
+    const double l = std::hypot(d.x, d.y);
+    return l > 0 ? tagDVT2D{d.x / l, d.y / l} : d;
+}
+
+tagDVT2D loopTangentAt(CZlEnt* e, const tagDVT2D& p, bool negate) {
+    tagDVT2D d{1.0, 0.0};
+    e->ckGetTangentDir(&p, &d);
+    d = loopUnit(d);
+    return negate ? tagDVT2D{-d.x, -d.y} : d;
+}
+
+// 1 for an arc, an elliptic arc or an open NURBS curve: parameter distances there can wrap.
+bool loopWrapsParam(CZlEnt* e) {
+    const int t = e->ckType();
+    return t == 4 || t == 6 || (t == 58 && !e->coIsCloseGeo());
+}
+
+bool isSelLoopType(int t) { return t == 1 || t == 3 || t == 4 || t == 5 || t == 6 || t == 7 || t == 58; }
+
+// Whether a poll saw Escape or a mouse button: every level of the search then returns.
+bool loopPollCancel() {
+    if (!s_bSelLoopAutoCancel && plat::isCancelInputPending()) s_bSelLoopAutoCancel = true;
+    return s_bSelLoopAutoCancel;
+}
+
+// Holds the drawing's filter mode at 2 for its lifetime.
+class LoopFilterMode2 {
+public:
+    explicit LoopFilterMode2(CZlBase* base) : m_stack(base ? base->thisFilter() : nullptr, 2) {}
+
+private:
+    _COFilterModeStack m_stack;
+};
+
+} // namespace
+
+// ------------------------------------------------------------------ knot lists
+
+namespace {
+
+uint64_t pairKey(int a, int b) {
+    const uint32_t lo = uint32_t(std::min(a, b)), hi = uint32_t(std::max(a, b));
+    return (uint64_t(lo) << 32) | hi;
+}
+
+} // namespace
+
+void CKTraceKnotAr::coIncSorted(const _CKTraceKnot& k, int island) {
+    auto group = [island](const _CKTraceKnot& a) { return island ? (a.angle > 0 ? 0 : 1) : (a.angle < 0 ? 0 : 1); };
+    // Whether a comes strictly before b.
+    auto before = [&](const _CKTraceKnot& a, const _CKTraceKnot& b) {
+        const int ga = group(a), gb = group(b);
+        if (ga != gb) return ga < gb;
+        if (std::fabs(a.dist - b.dist) >= kLoopDistEq) return ga == 0 ? a.dist < b.dist : a.dist > b.dist;
+        return island ? a.angle > b.angle : a.angle < b.angle;
+    };
+    auto it = begin();
+    while (it != end() && !before(k, *it)) ++it;
+    if (it != end()) {
+        m_index.clear();
+        m_indexed = 0;
+    }
+    insert(it, k);
+}
+
+int CKTraceKnotAr::coFindKnot(const _CKTraceKnot& k) const {
+    if (m_indexed > size()) {
+        m_index.clear();
+        m_indexed = 0;
+    }
+    for (; m_indexed < size(); ++m_indexed) {
+        const _CKTraceKnot& v = (*this)[m_indexed];
+        m_index.emplace(pairKey(v.from, v.to), int(m_indexed));
+    }
+    auto [lo, hi] = m_index.equal_range(pairKey(k.from, k.to));
+    int found = -1;
+    for (auto it = lo; it != hi; ++it) {
+        const _CKTraceKnot& v = (*this)[size_t(it->second)];
+        if (kDistance2Dp2(&v.pt, &k.pt) >= kLoopKnotEq2) continue;
+        const bool same = v.from == k.from && v.to == k.to && v.dir == k.dir;
+        const bool reverse = v.from == k.to && v.to == k.from && v.fromDir == k.dir;
+        if ((same || reverse) && (found < 0 || it->second < found)) found = it->second;
+    }
+    return found;
+}
+
+// ------------------------------------------------------------------ entity array
+
+int COkEntAr::coFindOf(const _CkENT& ref) const {
+    for (size_t i = 0; i < size(); ++i) {
+        const _CkENT& e = (*this)[i];
+        if (ref.idx == -1 ? e.idx == -1 : (e.grp == ref.grp && e.idx == ref.idx)) return int(i);
+    }
+    return -1;
+}
+
+int COkEntAr::coIncUni(const _CkENT& ref) {
+    if (coFindOf(ref) >= 0) return 0;
+    push_back(ref);
+    return 1;
+}
+
+namespace {
+
+bool loopEntReg(CZlEnt* e, CZlEntGrp* g, CKDReg2D& r) {
+    r.kPreReg();
+    return e && e->coGetReg2D(&r, g) && r.vmin.x <= r.vmax.x && r.vmin.y <= r.vmax.y;
+}
+
+bool loopRegWithin(const CKDReg2D& inner, const CKDReg2D& outer) {
+    return inner.vmin.x >= outer.vmin.x && inner.vmin.y >= outer.vmin.y && inner.vmax.x <= outer.vmax.x &&
+           inner.vmax.y <= outer.vmax.y;
+}
+
+} // namespace
+
+int COkEntAr::coGetEntArRegInside(COkEntAr& out, const CKDReg2D& reg) const {
+    for (const _CkENT& ref : *this) {
+        CKDReg2D r;
+        if (loopEntReg(ref.thisEnt(), ref.grp, r) && loopRegWithin(r, reg)) out.push_back(ref);
+    }
+    return int(out.size());
+}
+
+int COkEntAr::coGetEntArForInLoop(COkEntAr& out, const CKDReg2D& reg, const CZlPtrkGrp& loops) const {
+    for (const _CkENT& ref : *this) {
+        CKDReg2D r;
+        if (loops.isEntOf(ref)) continue;
+        if (loopEntReg(ref.thisEnt(), ref.grp, r) && loopRegWithin(r, reg)) out.push_back(ref);
+    }
+    return int(out.size());
+}
+
+void COkEntAr::coPrepare() {
+    if (m_ents.size() == size()) return;
+    m_ents.assign(size(), nullptr);
+    m_regs.assign(size(), CKDReg2D{});
+    m_all.kPreReg();
+    for (size_t i = 0; i < size(); ++i) {
+        const _CkENT& ref = (*this)[i];
+        CZlEnt* e = ref.thisEnt();
+        if (!loopEntReg(e, ref.grp, m_regs[i])) e = nullptr;
+        m_ents[i] = e;
+        if (e) m_all.kExpand(m_regs[i]);
+    }
+    // A grid of about one element per cell over the extent of all.
+    m_nGrid = std::clamp(int(std::sqrt(double(size()))), 1, 256);
+    m_cells.assign(size_t(m_nGrid) * size_t(m_nGrid), {});
+    m_seen.assign(size(), 0);
+    m_stamp = 0;
+    m_cross.clear();
+    if (m_all.vmin.x > m_all.vmax.x) return;
+    m_cellW = std::max(m_all.dx() / m_nGrid, 1e-300);
+    m_cellH = std::max(m_all.dy() / m_nGrid, 1e-300);
+    for (size_t i = 0; i < size(); ++i) {
+        if (!m_ents[i]) continue;
+        const CKDReg2D& r = m_regs[i];
+        auto cx = [&](double x) { return std::clamp(int((x - m_all.vmin.x) / m_cellW), 0, m_nGrid - 1); };
+        auto cy = [&](double y) { return std::clamp(int((y - m_all.vmin.y) / m_cellH), 0, m_nGrid - 1); };
+        for (int x = cx(r.vmin.x); x <= cx(r.vmax.x); ++x)
+            for (int y = cy(r.vmin.y); y <= cy(r.vmax.y); ++y) m_cells[size_t(y) * size_t(m_nGrid) + size_t(x)].push_back(int(i));
+    }
+}
+
+void COkEntAr::coNearOf(const CKDReg2D& reg, std::vector<int>& out) {
+    coPrepare();
+    out.clear();
+    if (m_nGrid == 0 || m_all.vmin.x > m_all.vmax.x) return;
+    if (++m_stamp == 0) {
+        std::fill(m_seen.begin(), m_seen.end(), 0u);
+        m_stamp = 1;
+    }
+    auto cx = [&](double x) { return std::clamp(int(std::floor((x - m_all.vmin.x) / m_cellW)), 0, m_nGrid - 1); };
+    auto cy = [&](double y) { return std::clamp(int(std::floor((y - m_all.vmin.y) / m_cellH)), 0, m_nGrid - 1); };
+    if (reg.vmax.x < m_all.vmin.x || reg.vmin.x > m_all.vmax.x || reg.vmax.y < m_all.vmin.y || reg.vmin.y > m_all.vmax.y)
+        return;
+    for (int x = cx(reg.vmin.x); x <= cx(reg.vmax.x); ++x)
+        for (int y = cy(reg.vmin.y); y <= cy(reg.vmax.y); ++y)
+            for (int i : m_cells[size_t(y) * size_t(m_nGrid) + size_t(x)]) {
+                if (m_seen[size_t(i)] == m_stamp) continue;
+                m_seen[size_t(i)] = m_stamp;
+                if (reg.kIsOverlap(m_regs[size_t(i)])) out.push_back(i);
+            }
+    std::sort(out.begin(), out.end());
+}
+
+CZlEnt* COkEntAr::coEntAt(int pos) {
+    coPrepare();
+    return pos >= 0 && size_t(pos) < m_ents.size() ? m_ents[size_t(pos)] : nullptr;
+}
+
+const std::vector<tagDVT2D>& COkEntAr::coCrossOf(int a, int b) {
+    auto [it, fresh] = m_cross.try_emplace(pairKey(a, b));
+    if (fresh) {
+        CKVt2Ds crs;
+        _kCalcCrossVts(m_ents[size_t(std::min(a, b))], m_ents[size_t(std::max(a, b))], crs, 1);
+        for (int i = 0; i < crs.GetSize(); ++i) it->second.push_back(crs[i]);
+    }
+    return it->second;
+}
+
+bool COkEntAr::coMaySurround(const tagDVT2D& pt) { return coMaySurround(pt, -1); }
+
+bool COkEntAr::coMaySurround(const tagDVT2D& pt, int pos) {
+    coPrepare();
+    if (pos >= 0 && m_group.size() != size()) {
+        // Linked sets by overlapping extents (widened by the tolerance), a union of the
+        // junctions the search can follow.
+        m_group.resize(size());
+        for (size_t i = 0; i < size(); ++i) m_group[i] = int(i);
+        auto root = [&](int i) {
+            while (m_group[size_t(i)] != i) i = m_group[size_t(i)] = m_group[size_t(m_group[size_t(i)])];
+            return i;
+        };
+        std::vector<int> near;
+        for (size_t i = 0; i < size(); ++i) {
+            if (!m_ents[i]) continue;
+            CKDReg2D r = m_regs[i];
+            r.kExpand(2 * kTraceTolr);
+            coNearOf(r, near);
+            for (int j : near) {
+                const int a = root(int(i)), b = root(j);
+                if (a != b) m_group[size_t(std::max(a, b))] = std::min(a, b);
+            }
+        }
+        for (size_t i = 0; i < size(); ++i) m_group[i] = root(int(i));
+    }
+    const int group = pos >= 0 ? m_group[size_t(pos)] : -1;
+    constexpr double t = kTraceTolr;
+    bool left = false, up = false, down = false;
+    for (size_t i = 0; i < size() && !(left && up && down); ++i) {
+        if (!m_ents[i] || (group >= 0 && m_group[i] != group)) continue;
+        const CKDReg2D& r = m_regs[i];
+        const bool spansY = r.vmin.y <= pt.y + t && r.vmax.y >= pt.y - t;
+        const bool spansX = r.vmin.x <= pt.x + t && r.vmax.x >= pt.x - t;
+        left = left || (spansY && r.vmin.x <= pt.x + t);
+        up = up || (spansX && r.vmax.y >= pt.y - t);
+        down = down || (spansX && r.vmin.y <= pt.y + t);
+    }
+    return left && up && down;
+}
+
+// ------------------------------------------------------------------ search steps
+
+int COkEntAr::_coGetCrossAr(const tagDVT2D& pt, CKVt2DMNAr& out) {
+    coPrepare();
+    for (size_t i = 0; i < size(); ++i) {
+        CZlEnt* e = m_ents[i];
+        const CKDReg2D& r = m_regs[i];
+        if (!e || !(r.vmax.x > pt.x && r.vmin.y < pt.y && pt.y < r.vmax.y)) continue;
+        CKVt2DMNAr crs;
+        if (e->ckCalCrossVt(pt.y, crs) <= 0) continue;
+        std::vector<tagDVT2DMN> ahead;
+        for (int k = 0; k < crs.GetSize(); ++k)
+            if (crs[k].x > pt.x) ahead.push_back(crs[k]);
+        if (ahead.empty()) continue;
+        std::stable_sort(ahead.begin(), ahead.end(), [](const tagDVT2DMN& a, const tagDVT2DMN& b) { return a.x < b.x; });
+        out.ckSortIncForLoopAutoSt(int(i), int(ahead.size()), ahead.data());
+    }
+    return out.GetSize() > 0 ? 1 : 0;
+}
+
+int COkEntAr::_coSelLoopAuto(const tagDVT2D& pt, const CKVt2DMNAr& crs, CZlPtrkGrp& found, CKDReg2D* reg) {
+    for (int i = 0; i < crs.GetSize(); ++i) {
+        // A start whose linked entities cannot surround the point cannot close around it.
+        if (!coMaySurround(pt, crs[i].m)) continue;
+        if (_coSelLoopAutoOne(pt, crs[i], found, 0)) {
+            found.ckCalReg2D(reg);
+            return 1;
+        }
+        found.ckEmpty();
+        if (s_bSelLoopAutoCancel) break;
+    }
     return 0;
 }
-int COkEntAr::_coGetTraceKnotAr(const _CKTraceKnot&, CKTraceKnotAr&, const CKTraceKnotAr&, int) { return 0; }
-void COkEntAr::_coGetCrossKnots(CKTraceKnotAr&, const CKTraceKnotAr&, const _CKTraceKnot&, const tagDVT2D*, CZlEnt*,
-                                int, CZlEnt*, int) {}
-int COkEntAr::_coSelLoopIncTraceKnotChkFin(const tagDVT2D&, const _CKTraceKnot&, const _CKTraceKnot&, CZlPtrkGrp&,
-                                           int) {
-    return 0;
-}
-int COkEntAr::_coSelLoopInLoop(const tagDVT2D&, CZlPtrkGrp&, const CKDReg2D&) { return 0; }
 
-int CZlEntGrp::_ckGet_kEntAr_ForSelLoop(COkEntAr& out, int, int) { return int(out.size()); }
-int CZlEntGrp::_coGet_kEntAr_ForSelLoop(COkEntAr& out, int, int, int) { return int(out.size()); }
+int COkEntAr::_coSelLoopAutoOne(const tagDVT2D& pt, const tagDVT2DMN& crs, CZlPtrkGrp& found, int island) {
+    CZlEnt* a = coEntAt(crs.m);
+    if (!a) return 0;
+    _CKTraceKnot s;
+    s.from = -1;
+    s.to = crs.m;
+    s.fromDir = 0;
+    s.dir = crs.n == 1 ? 1 : 0;
+    s.startBits = 1;
+    s.pt = {crs.x, crs.y};
+    s.t = a->ckGetT(&s.pt);
+    CKTraceKnotAr cands, visited;
+    if (a->coIsCloseGeo()) {
+        _CKTraceKnot full = s;
+        full.from = s.to;
+        full.dist = a->ckGetDeltaT() + s.t;
+        full.angle = 0.0;
+        cands.coIncSorted(full, 0);
+    }
+    _coGetTraceKnotAr(s, cands, visited, island);
+    if (cands.empty()) return 0;
+    return _coSelLoopAutoOneRep(pt, s, cands, found, visited, island) == 1 ? 1 : 0;
+}
+
+int COkEntAr::_coSelLoopAutoOneRep(const tagDVT2D& pt, const _CKTraceKnot& start, CKTraceKnotAr& cands,
+                                   CZlPtrkGrp& found, CKTraceKnotAr& visited, int island) {
+    if (s_bSelLoopAutoCancel) return 0;
+    const int c = found.ckGetCn();
+    int result = 0;
+    for (size_t i = 0; i < cands.size(); ++i) {
+        if (loopPollCancel()) return 0;
+        const _CKTraceKnot q = cands[i];
+        if (visited.coFindKnot(q) >= 0) continue;
+        const int fin = _coSelLoopIncTraceKnotChkFin(pt, start, q, found, island);
+        if (fin == 1) return 1;
+        if (fin == -2) break;
+        if (fin == -1) {
+            result = -1;
+            break;
+        }
+        CKTraceKnotAr next;
+        if (_coGetTraceKnotAr(q, next, visited, island) == 0) continue;
+        found.coIncTraceKnotH(q.dir, q.startBits, &q.pt, (*this)[size_t(q.to)]);
+        const int r = _coSelLoopAutoOneRep(pt, start, next, found, visited, island);
+        if (r == 1) return 1;
+        found.ckSetCn(c);
+        if (s_bSelLoopAutoCancel) return 0;
+        if (r == -1) break;
+    }
+    visited.insert(visited.end(), cands.begin(), cands.end());
+    found.ckSetCn(c);
+    return result;
+}
+
+int COkEntAr::_coGetTraceKnotAr(const _CKTraceKnot& k, CKTraceKnotAr& cands, const CKTraceKnotAr& visited,
+                                int island) {
+    coPrepare();
+    CZlEnt* a = coEntAt(k.to);
+    if (!a) return int(cands.size());
+    const tagDVT2D* term = a->ckGetTermVt();
+    tagDVT2D ends[2] = {{0.0, 0.0}, {0.0, 0.0}};
+    CKDReg2D travelled = m_regs[size_t(k.to)];
+    if (term) {
+        ends[0] = k.dir ? term[1] : term[0];
+        ends[1] = k.dir ? term[0] : term[1];
+        const tagDVT2D pair[2] = {term[0], term[1]};
+        if (!_kCheckEqual1Px2P(&k.pt, pair, kTraceTolr)) {
+            _CZlSegk seg;
+            seg.Set(k.dir, _CZlSegk::E_CUT, &k.pt, 0, nullptr);
+            seg.m_ent = (*this)[size_t(k.to)];
+            travelled.kPreReg();
+            a->ckGetSegReg2D(seg, &travelled);
+        }
+    }
+    travelled.kExpand(kTraceTolr);
+    std::vector<int> near;
+    coNearOf(travelled, near);
+    for (int i : near) {
+        if (i == k.to || !m_ents[size_t(i)]) continue;
+        _coGetCrossKnots(cands, visited, k, term ? ends : nullptr, a, i, m_ents[size_t(i)], island);
+    }
+    return int(cands.size());
+}
+
+void COkEntAr::_coGetCrossKnots(CKTraceKnotAr& cands, const CKTraceKnotAr& visited, const _CKTraceKnot& k,
+                                const tagDVT2D* ends, CZlEnt* a, int posB, CZlEnt* b, int island) {
+    // The crossings of one kind: 0 exact, 1 A's destination end on B, 2 B's ends on A.
+    auto crossingsOf = [&](int kind, std::vector<tagDVT2D>& out) {
+        out.clear();
+        if (kind == 0) {
+            out = coCrossOf(k.to, posB);
+            if (out.size() == 2 && kDistance2Dp2(&out[0], &out[1]) < 1e-12) out.pop_back();
+        } else if (kind == 1) {
+            int part = 0;
+            double d = 0.0;
+            if (ends && b->ckSelect(&ends[1], &part, &d)) out.push_back(ends[1]);
+        } else if (const tagDVT2D* bt = b->ckGetTermVt()) {
+            const tagDVT2D pair[2] = {bt[0], bt[1]};
+            for (const tagDVT2D& p : pair) {
+                int part = 0;
+                double d = 0.0;
+                if (a->ckSelect(&p, &part, &d)) out.push_back(p);
+            }
+        }
+    };
+    const bool wraps = ends && loopWrapsParam(a);
+    const double toEnd = wraps ? a->ckGetDT(k.dir, k.t, &ends[1]) : 0.0;
+    std::vector<tagDVT2D> pts;
+    std::vector<tagDVT2D> kept; // sized from the crossings, however many a pair has
+    std::vector<double> dists;
+    for (int kind = 0; kind < 3 && kept.empty(); ++kind) {
+        crossingsOf(kind, pts);
+        for (const tagDVT2D& p : pts) {
+            if (loopSamePt(p, k.pt, kTraceTolr)) continue;
+            const double d = a->ckGetDT(k.dir, k.t, &p);
+            if (!(d > 0)) continue;
+            if (wraps && kDistance2Dp2(&p, &ends[1]) >= kLoopSame2 && d > toEnd - kTraceTolr) continue;
+            kept.push_back(p);
+            dists.push_back(d);
+        }
+    }
+    const tagDVT2D* bt = b->ckGetTermVt();
+    tagDVT2D prev{0.0, 0.0};
+    bool prevContact = false;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const tagDVT2D p = kept[i];
+        if (prevContact && kDistance2Dp2(&p, &prev) < 1e-12) continue;
+        const tagDVT2D ta = loopTangentAt(a, p, k.dir != 0);
+        const tagDVT2D tb = loopTangentAt(b, p, false);
+        const bool lines = a->ckType() == 1 && b->ckType() == 1;
+        const bool contact = !lines && 1.0 - std::fabs(ta.x * tb.x + ta.y * tb.y) < 1e-6;
+        prev = p;
+        prevContact = contact;
+        _CKTraceKnot n;
+        n.from = k.to;
+        n.to = posB;
+        n.fromDir = k.dir;
+        n.pt = p;
+        n.t = b->ckGetT(&p);
+        n.dist = dists[i];
+        auto add = [&](uint8_t dir, uint8_t bits) {
+            n.dir = dir;
+            n.startBits = bits;
+            if (visited.coFindKnot(n) >= 0) return;
+            const tagDVT2D tt = dir ? tagDVT2D{-tb.x, -tb.y} : tb;
+            n.angle = _kGetJoinTangentDir(contact ? 1 : 0, &p, dir, k.dir, kTraceTolr, &ta, a, b, &tt);
+            cands.coIncSorted(n, island);
+        };
+        if (bt && loopSamePt(p, bt[0], kTraceTolr)) {
+            add(0, 0);
+        } else if (bt && loopSamePt(p, bt[1], kTraceTolr)) {
+            add(1, 0);
+        } else {
+            add(0, 1);
+            add(1, 1);
+        }
+    }
+}
+
+int COkEntAr::_coSelLoopIncTraceKnotChkFin(const tagDVT2D& pt, const _CKTraceKnot& start, const _CKTraceKnot& q,
+                                           CZlPtrkGrp& found, int island) {
+    if (found.ckGetCn() > 0) {
+        const int r = found._coPreChkSelLoopAutoClose(q.pt);
+        if (r == -1) return -1;
+        if (q.from < 0 || !found.coIncTraceKnotT((*this)[size_t(q.from)], &q.pt)) return -2;
+        if (r != 1) return 0;
+        const int in = found._ckPostChkSelLoopAutoInside(pt);
+        return island ? -in : in;
+    }
+    if (q.to != start.to || kDistance2Dp2(&q.pt, &start.pt) >= kLoopSame2) return 0;
+    const bool inside = _kIsInsideClosedEnt(coEntAt(start.to), &pt) != 0;
+    if (island ? inside : !inside) return -1;
+    found.coIncTraceKnotC((*this)[size_t(start.to)]);
+    return 1;
+}
+
+namespace {
+
+// 1 when the middle of every track of g lies inside the outline (one chain of n pieces).
+bool loopTracksInside(CZlPtrkGrp& g, const CZlSubGrp& outline, int32_t n) {
+    for (int i = 0; i < g.ckGetCn(); ++i) {
+        tagDVT2D mid{0.0, 0.0};
+        if (!g.ckGetAt(i).ckGetSegMiddleVt(&mid)) return false;
+        if (!outline._ckIsInSide(mid, 1, &n, 0.0)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int COkEntAr::_coSelLoopInLoop(const tagDVT2D& pt, CZlPtrkGrp& found, const CKDReg2D& reg) {
+    COkEntAr cands;
+    if (coGetEntArForInLoop(cands, reg, found) == 0) return 0;
+    CZlSubGrp outer;
+    if (!found.ckGetCZlSubGrp(&outer)) return 0;
+    const int32_t outerCn = int32_t(found.ckGetCn());
+    s_bSelLoopAutoCancel = false;
+    CZlPtrkGrp islands(found.thisBase());
+    CZlSubGrp islandCurve;
+    COkEntAr used;
+    for (int i = 0; i < int(cands.size()); ++i) {
+        if (loopPollCancel()) return 0;
+        const _CkENT& ref = cands[size_t(i)];
+        if (used.coFindOf(ref) >= 0 || islands.isEntOf(ref)) continue;
+        CZlEnt* e = cands.coEntAt(i);
+        if (!e) continue;
+        CKDReg2D r;
+        if (!loopEntReg(e, ref.grp, r) || !(r.vmax.y > r.vmin.y)) continue;
+        CKVt2DMNAr crs;
+        e->ckCalCrossVt((r.vmin.y + r.vmax.y) / 2, crs);
+        int first = -1;
+        for (int k = 0; k < crs.GetSize() && first < 0; ++k)
+            if (crs[k].n == 1 || crs[k].n == -1) first = k;
+        if (first < 0) continue;
+        tagDVT2DMN c = crs[first];
+        const tagDVT2D p{c.x, c.y};
+        if (!outer._ckIsInSide(p, 1, &outerCn, 0.0)) continue;
+        if (islands.ckGetLoopCn() > 0) {
+            std::vector<int32_t> counts(islands.m_loopCn.begin(), islands.m_loopCn.end());
+            if (islandCurve.ckGetCn() > 0 && islandCurve._ckIsInSide(p, int(counts.size()), counts.data(), 0.0)) continue;
+        }
+        c.m = i;
+        CZlPtrkGrp one(found.thisBase());
+        if (!cands._coSelLoopAutoOne(pt, c, one, 1)) continue;
+        if (!loopTracksInside(one, outer, outerCn)) continue;
+        islands.coIncInLoopOneWithRemove(one, islandCurve, used);
+    }
+    if (islands.ckGetLoopCn() == 0) return 0;
+    found.coIncLoops(islands, 0);
+    return islands.ckGetLoopCn();
+}
+
+// ------------------------------------------------------------------ gathering and entry points
+
+int CZlEntGrp::_ckGet_kEntAr_ForSelLoop(COkEntAr& out, int optA, int optB) {
+    const int n = ckGetEntCn();
+    if (n <= 0) return int(out.size());
+    CKIntAr valid;
+    ckValidForSelClip(theEntAr().data(), n, nullptr, valid, 1, optA, optB);
+    for (int i = 0; i < valid.ckGetCn(); ++i) {
+        const int idx = valid.ckGetAt(i);
+        CZlEnt* e = ckGetEntAt(idx);
+        if (e && isSelLoopType(e->ckType())) out.push_back(_CkENT(this, idx));
+    }
+    return int(out.size());
+}
+
+int CZlEntGrp::_coGet_kEntAr_ForSelLoop(COkEntAr& out, int optA, int optB, int groupOption) {
+    if (ckGetEntCn() <= 0) return 0;
+    CZlBase* base = thisDbBase();
+    std::vector<CZlEntGrp*> others;
+    if (base) {
+        zlsnap::SelFilterOff selOff(base->thisFilter());
+        base->coGetAllOtherGrp(this, others, groupOption);
+    }
+    LoopFilterMode2 mode(base);
+    _ckGet_kEntAr_ForSelLoop(out, optA, optB);
+    for (CZlEntGrp* g : others)
+        if (g && g != this) g->_ckGet_kEntAr_ForSelLoop(out, optA, optB);
+    return int(out.size());
+}
+
+namespace {
+
+// Runs the search over ents from pt into found; 1 with its extent in reg.
+int runLoopSearch(CZlBase* base, COkEntAr& ents, const tagDVT2D& pt, CZlPtrkGrp& found, CKDReg2D* reg) {
+    CKVt2DMNAr crs;
+    if (!ents.coMaySurround(pt) || !ents._coGetCrossAr(pt, crs)) return 0;
+    s_bSelLoopAutoCancel = false;
+    _CTraceScope trace(base, kTraceTolr);
+    return ents._coSelLoopAuto(pt, crs, found, reg);
+}
+
+// Adds or removes the found loop in loops (the plain result step of the search).
+int applyFoundLoop(CZlPtrkGrp& loops, CZlPtrkGrp& found, const CKDReg2D& reg, CKDReg2D* region, int removeMode,
+               int toggle) {
+    const int k = loops.ckMatchLoop(found);
+    if (k < 0) {
+        if (removeMode && !toggle) return 0;
+        found.m_reg = reg;
+        if (region) *region = reg;
+        loops.ckIncLoop(found, 1);
+        return 1;
+    }
+    if (!removeMode && !toggle) return 0;
+    loops.ckRemoveLoop(k, 1, region);
+    return 1;
+}
+
+// Gathers the entities of g and of the drawing's other groups and searches from pt.
+int searchAllGroups(CZlEntGrp& g, const tagDVT2D& pt, int optA, int optB, int groupOption, COkEntAr& ents,
+                    CZlPtrkGrp& found, CKDReg2D& reg) {
+    reg.kPreReg();
+    if (g._coGet_kEntAr_ForSelLoop(ents, optA, optB, groupOption) == 0) return 0;
+    return runLoopSearch(g.thisDbBase(), ents, pt, found, &reg);
+}
+
+} // namespace
+
+int CZlEntGrp::ckSelLoopAuto(int removeMode, const tagDVT2D* pt, CZlPtrkGrp* loops, CKDReg2D* region, int,
+                             int toggle, int optA, int optB) {
+    if (!pt || !loops || !region) return 0;
+    CZlBase* base = thisDbBase();
+    LoopFilterMode2 mode(base);
+    plat::InputPeekScope peek;
+    COkEntAr ents;
+    const int n = ckGetEntCn();
+    if (n <= 0) return 0;
+    CKIntAr valid;
+    ckValidForSelClip(theEntAr().data(), n, nullptr, valid, 1, optA, optB);
+    for (int i = 0; i < valid.ckGetCn(); ++i) ents.push_back(_CkENT(this, valid.ckGetAt(i)));
+    CZlPtrkGrp found(base);
+    CKDReg2D reg;
+    reg.kPreReg();
+    if (!runLoopSearch(base, ents, *pt, found, &reg)) return 0;
+    return applyFoundLoop(*loops, found, reg, region, removeMode, toggle);
+}
+
+int CZlEntGrp::coSelLoopAuto(int removeMode, const tagDVT2D* pt, CZlPtrkGrp* loops, CKDReg2D* region, int,
+                             int toggle, int optA, int optB, int groupOption) {
+    if (!pt || !loops || !region) return 0;
+    CZlBase* base = thisDbBase();
+    plat::InputPeekScope peek;
+    COkEntAr ents;
+    CZlPtrkGrp found(base);
+    CKDReg2D reg;
+    if (!searchAllGroups(*this, *pt, optA, optB, groupOption, ents, found, reg)) return 0;
+    return applyFoundLoop(*loops, found, reg, region, removeMode, toggle);
+}
+
+int CZlEntGrp::coSelLoopAutoEx(int removeMode, const tagDVT2D* pt, CZlPtrkGrp* loops, CKDReg2D* region, int,
+                               int toggle, int optA, int optB, int groupOption) {
+    if (!pt || !loops || !region) return 0;
+    CZlBase* base = thisDbBase();
+    plat::InputPeekScope peek;
+    COkEntAr ents;
+    CZlPtrkGrp found(base);
+    CKDReg2D reg;
+    if (!searchAllGroups(*this, *pt, optA, optB, groupOption, ents, found, reg)) return 0;
+    found.m_loopCn.assign(1, UINT(found.ckGetCn()));
+    {
+        _CTraceScope trace(base, kTraceTolr);
+        ents._coSelLoopInLoop(*pt, found, reg);
+    }
+    std::vector<int> matches;
+    if (loops->coMatchLoops(found, matches)) {
+        if (!removeMode && !toggle) return 0;
+        loops->coRemoveLoops(matches, 1, region);
+        return 1;
+    }
+    if (removeMode && !toggle) return 0;
+    found.m_reg = reg;
+    *region = reg;
+    loops->coIncLoops(found, 1);
+    return 1;
+}

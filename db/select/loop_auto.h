@@ -5,10 +5,12 @@
 #include "db/geom/dvt2d.h"
 #include "db/geom/segk.h"
 
+#include "db/geom/reg2d.h"
+
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
-class CKDReg2D;
 class CKVt2DMNAr;
 class CZlEnt;
 class CZlPtrkGrp;
@@ -34,6 +36,11 @@ public:
     void coIncSorted(const _CKTraceKnot& k, int island);
     // Position of an equal knot (either way round); -1.
     int coFindKnot(const _CKTraceKnot& k) const;
+
+private:
+    // Positions by entity pair, for the lists that only grow at the end (the visited list).
+    mutable std::unordered_multimap<uint64_t, int> m_index;
+    mutable size_t m_indexed = 0;
 };
 
 // The entities that take part in one search, addressed by position.
@@ -60,6 +67,33 @@ public:
                                      CZlPtrkGrp& found, int island);
     // Appends the islands inside the outer loop of found (its tracks) as further loops.
     int _coSelLoopInLoop(const tagDVT2D& pt, CZlPtrkGrp& found, const CKDReg2D& reg);
+
+    // The entity at a position (null when it is gone).
+    CZlEnt* coEntAt(int pos);
+    // Whether pt can lie inside a loop of the elements: to its left, above and below it some
+    // element's extent reaches (a loop around pt crosses every ray from it).
+    bool coMaySurround(const tagDVT2D& pt);
+    // The same for the elements linked with the one at pos through overlapping extents: a
+    // loop through pos is made of them only.
+    bool coMaySurround(const tagDVT2D& pt, int pos);
+
+private:
+    // Entities and extents of the elements, with a grid of cells over them, taken once.
+    void coPrepare();
+    // The positions whose extent overlaps reg (strictly), ascending.
+    void coNearOf(const CKDReg2D& reg, std::vector<int>& out);
+    // The crossings of the elements at positions a and b, found once per array.
+    const std::vector<tagDVT2D>& coCrossOf(int a, int b);
+    std::vector<CZlEnt*> m_ents;
+    std::vector<CKDReg2D> m_regs;
+    CKDReg2D m_all;
+    int m_nGrid = 0;
+    double m_cellW = 1.0, m_cellH = 1.0;
+    std::vector<std::vector<int>> m_cells;
+    std::vector<unsigned> m_seen;
+    unsigned m_stamp = 0;
+    std::unordered_map<uint64_t, std::vector<tagDVT2D>> m_cross;
+    std::vector<int> m_group; // the linked set of each element (its root), found on first use
 };
 
 // A junction found by the tracing: the point, the turn angle, which end of the other entity

@@ -34,6 +34,17 @@ void _kEndTrace() {
     _kSetSelectTolr(CZlBase::sm_dTolrBak);
 }
 
+_CTraceScope::_CTraceScope(CZlBase* base, double tolr)
+    : m_pBaseBak(CZlBase::sm_pcBaseBak), m_dTolrBak(CZlBase::sm_dTolrBak) {
+    _kBeginTrace(base, tolr);
+}
+
+_CTraceScope::~_CTraceScope() {
+    _kEndTrace();
+    CZlBase::sm_pcBaseBak = m_pBaseBak;
+    CZlBase::sm_dTolrBak = m_dTolrBak;
+}
+
 void _kSetSelectTolr(double tolr) {
     CZlBase::sm_dTolr = tolr;
     CZlBase::sm_dTolrp2 = tolr * tolr;

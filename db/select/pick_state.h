@@ -13,6 +13,20 @@ void _kPreSelect(CZlBase* base, double tolr, CKDC* dc);
 // surface stays. _kEndTrace puts the saved pair back.
 void _kBeginTrace(CZlBase* base, double tolr);
 void _kEndTrace();
+
+// A trace context for its lifetime (_kBeginTrace ... _kEndTrace) that also nests: the state
+// the inner _kBeginTrace saves over is put back on leaving.
+class _CTraceScope {
+public:
+    _CTraceScope(CZlBase* base, double tolr);
+    _CTraceScope(const _CTraceScope&) = delete;
+    _CTraceScope& operator=(const _CTraceScope&) = delete;
+    ~_CTraceScope();
+
+private:
+    CZlBase* m_pBaseBak;
+    double m_dTolrBak;
+};
 // Sets t, t squared, t squared / 10 and t squared / 10 - 0.000001.
 void _kSetSelectTolr(double tolr);
 double _kGetSelectTolr();

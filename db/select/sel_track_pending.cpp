@@ -7,13 +7,6 @@
 int _CMeEntGrp::ckIsDependentPtrkGrp() const { return 0; }
 int _CMeEntGrp::ckGetExPppTblArCn() const { return 0; }
 
-int CZlEntGrp::ckSelAutoTraceFree(int, const tagDVT2D*, CZlPtrkGrp*, CKDReg2D*, int, int, int, int, const int*) {
-    return 0;
-}
-int CZlEntGrp::ckSelAutoTraceLoop(int, const tagDVT2D*, CZlPtrkGrp*, CKDReg2D*, int, int, int, int) { return 0; }
-int CZlEntGrp::ckSelLoopAuto(int, const tagDVT2D*, CZlPtrkGrp*, CKDReg2D*, int, int, int, int) { return 0; }
-int CZlEntGrp::coSelLoopAuto(int, const tagDVT2D*, CZlPtrkGrp*, CKDReg2D*, int, int, int, int, int) { return 0; }
-int CZlEntGrp::coSelLoopAutoEx(int, const tagDVT2D*, CZlPtrkGrp*, CKDReg2D*, int, int, int, int, int) { return 0; }
 int CZlEntGrp::_coNavObj(const tagDVT2D*, CZlEntGrp** outGrp, int*, CZlEnt** outEnt, int, int) {
     if (outGrp) *outGrp = nullptr;
     if (outEnt) *outEnt = nullptr;

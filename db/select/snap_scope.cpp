@@ -64,20 +64,22 @@ _COSnapTolrStack::~_COSnapTolrStack() {
     ++s_snapNo;
 }
 
-_COFilterModeStack::_COFilterModeStack(_CTvFilter* filter) {
-    if (!filter || filter->ckGetFilterMode() == 1) return;
+_COFilterModeStack::_COFilterModeStack(_CTvFilter* filter, int mode) {
+    if (!filter || mode < 0 || filter->ckGetFilterMode() == mode) return;
     m_pFilter = filter;
     m_iMode = filter->ckGetFilterMode();
+    filter->ckSetFilterMode(mode);
+    if (mode != 1) return;
+    m_bMasks = true;
     m_bSelOn = filter->m_bFilterSelOn;
     m_bPropOn = filter->m_bFilterPropOn;
-    filter->ckSetFilterMode(1);
     filter->m_bFilterSelOn = 0;
     filter->m_bFilterPropOn = 0;
 }
 
 _COFilterModeStack::~_COFilterModeStack() {
     if (!m_pFilter) return;
-    if (m_pFilter->ckGetFilterMode() == 1) {
+    if (m_bMasks && m_pFilter->ckGetFilterMode() == 1) {
         m_pFilter->m_bFilterSelOn = m_bSelOn;
         m_pFilter->m_bFilterPropOn = m_bPropOn;
     }

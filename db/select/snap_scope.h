@@ -31,11 +31,13 @@ private:
     bool m_bChanged = false;
 };
 
-// Sets the drawing's filter mode to the snapping mode (1) with the selection and property
-// selection filters off for its lifetime; does nothing while the mode is already 1.
+// Sets the drawing's filter mode for its lifetime (by default the snapping mode 1, which also
+// turns the selection and property selection filters off); does nothing for a negative mode or
+// while the mode is already the one asked.
 class _COFilterModeStack {
 public:
-    explicit _COFilterModeStack(_CTvFilter* filter);
+    explicit _COFilterModeStack(_CTvFilter* filter) : _COFilterModeStack(filter, 1) {}
+    _COFilterModeStack(_CTvFilter* filter, int mode);
     _COFilterModeStack(const _COFilterModeStack&) = delete;
     _COFilterModeStack& operator=(const _COFilterModeStack&) = delete;
     ~_COFilterModeStack();
@@ -45,6 +47,7 @@ private:
     int32_t m_iMode = 0;
     int32_t m_bSelOn = 0;
     int32_t m_bPropOn = 0;
+    bool m_bMasks = false; // the two filter switches were saved
 };
 
 namespace zlsnap {
