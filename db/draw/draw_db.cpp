@@ -235,9 +235,6 @@ bool isTxPtrType(int type) {
 bool isDimType(int type) {
     return (type >= 12 && type <= 20) || type == 71;
 }
-bool isShapeMarkType(int type) {
-    return type == 23 || type == 56 || type == 24 || type == 57;
-}
 
 // The layer rule of the clip-text collection.
 bool clipLayerOk(CZlEntGrp* grp, CZlEnt* e, int layer) {
