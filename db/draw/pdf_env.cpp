@@ -481,7 +481,7 @@ std::string CABCPdfEnv::PdfDate(long long t) {
         tt = 0;
         localtime_r(&tt, &tmv);
     }
-    char buf[32];
+    char buf[64];
     std::snprintf(buf, sizeof buf, "D:%04d%02d%02d%02d%02d%02d", tmv.tm_year + 1900, tmv.tm_mon + 1, tmv.tm_mday,
                   tmv.tm_hour, tmv.tm_min, tmv.tm_sec);
     return buf;
