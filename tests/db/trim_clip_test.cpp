@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace trimtest;
@@ -94,6 +95,60 @@ TEST(TrimClip, LoopClipping) {
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(d.g->ckGetEntAt(k)->ckType(), 1);
     }
+}
+
+// A loop of plain straight tracks (no entity under them): a line crossing it twice is cut into
+// three pieces, the middle one selected; a line lying along an edge is kept whole and selected.
+TEST(TrimClip, PolygonLoopClipping) {
+    struct Case {
+        const char* name;
+        std::vector<tagDVT2D> poly; // in units of s
+        tagDVT2D a, b;              // the crossing line
+        tagDVT2D in0, in1;          // the expected middle piece
+    };
+    const Case cases[] = {
+        {"square", {P(0, 0), P(10, 0), P(10, 10), P(0, 10)}, P(-5, 5), P(15, 5), P(0, 5), P(10, 5)},
+        {"triangle, slanted line", {P(0, 0), P(12, 0), P(0, 12)}, P(-2, 2), P(14, 6), P(0, 2.5), P(7.6, 4.4)},
+    };
+    for (const Case& c : cases)
+        for (double s : {1e-3, 1.0, 1e4, 1e7}) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(s));
+            Drawing d;
+            std::vector<tagDVT2D> poly;
+            for (const tagDVT2D& v : c.poly) poly.push_back(P(v.x * s, v.y * s));
+            auto* loop = new CZlPtrkGrp(&d.db);
+            ASSERT_EQ(loop->ckExIncPoly(int(poly.size()), poly.data(), _CkENT()), 1);
+            loop->m_loopCn.push_back(UINT(loop->ckGetCn()));
+            loop->ckCalReg2D(nullptr);
+            ASSERT_EQ(loop->ckExIsPoly(), 1);
+            add(d.g, newLine(P(c.a.x * s, c.a.y * s), P(c.b.x * s, c.b.y * s)));
+            add(d.g, newLine(P(-5 * s, 30 * s), P(15 * s, 30 * s))); // outside, untouched
+            d.g->ckSetPtrkGrpLoop(loop);
+            const tvtest::GroupState before = d.state();
+            ASSERT_EQ(d.g->ckCmdClipLoop(0, 1, 0, 0), 1);
+            // The untouched line, then the outside pieces, then the inside one selected.
+            ASSERT_EQ(d.g->ckGetEntCn(), 4);
+            EXPECT_EQ(d.g->ckGetSelCn(), 1);
+            const tagDVT2D ends[3][2] = {{P(c.a.x * s, c.a.y * s), P(c.in0.x * s, c.in0.y * s)},
+                                         {P(c.in1.x * s, c.in1.y * s), P(c.b.x * s, c.b.y * s)},
+                                         {P(c.in0.x * s, c.in0.y * s), P(c.in1.x * s, c.in1.y * s)}};
+            auto* kept = dynamic_cast<CZlLine*>(d.g->ckGetEntAt(0));
+            ASSERT_NE(kept, nullptr);
+            EXPECT_TRUE(near(kept->vs(), P(-5 * s, 30 * s), 1e-9 * s));
+            EXPECT_FALSE(kept->ckIsSelected());
+            for (int k = 0; k < 3; ++k) {
+                auto* l = dynamic_cast<CZlLine*>(d.g->ckGetEntAt(1 + k));
+                ASSERT_NE(l, nullptr) << k;
+                EXPECT_TRUE(near(l->vs(), ends[k][0], 1e-9 * s)) << k;
+                EXPECT_TRUE(near(l->ve(), ends[k][1], 1e-9 * s)) << k;
+                EXPECT_EQ(l->ckIsSelected() != 0, k == 2) << k;
+            }
+            d.expectUndoRedo(before, d.state());
+            // One undo step takes the drawing back exactly.
+            USHORT t = 0;
+            ASSERT_EQ(d.db.ckOnEditUndo(t), 1);
+            EXPECT_EQ(d.state(), before) << tvtest::firstDifference(d.state(), before);
+        }
 }
 
 TEST(TrimClip, LoopClippingWithoutLoopsOrCrossings) {
