@@ -110,8 +110,18 @@ int CKTraceKnotAr::coFindKnot(const _CKTraceKnot& k) const {
         m_indexed = 0;
     }
     for (; m_indexed < size(); ++m_indexed) {
+        // A knot the index already holds with the same ends, directions and point answers every
+        // question the same way: only the first is indexed.
         const _CKTraceKnot& v = (*this)[m_indexed];
-        m_index.emplace(pairKey(v.from, v.to), int(m_indexed));
+        const uint64_t key = pairKey(v.from, v.to);
+        auto [lo, hi] = m_index.equal_range(key);
+        bool dup = false;
+        for (auto it = lo; it != hi && !dup; ++it) {
+            const _CKTraceKnot& w = (*this)[size_t(it->second)];
+            dup = w.from == v.from && w.to == v.to && w.dir == v.dir && w.fromDir == v.fromDir && w.pt.x == v.pt.x &&
+                  w.pt.y == v.pt.y;
+        }
+        if (!dup) m_index.emplace(key, int(m_indexed));
     }
     auto [lo, hi] = m_index.equal_range(pairKey(k.from, k.to));
     int found = -1;

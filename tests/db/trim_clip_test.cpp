@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace trimtest;
@@ -94,6 +95,60 @@ TEST(TrimClip, LoopClipping) {
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(d.g->ckGetEntAt(k)->ckType(), 1);
     }
+}
+
+// A loop of plain straight tracks (no entity under them): a line crossing it twice is cut into
+// three pieces, the middle one selected; a line lying along an edge is kept whole and selected.
+TEST(TrimClip, PolygonLoopClipping) {
+    struct Case {
+        const char* name;
+        std::vector<tagDVT2D> poly; // in units of s
+        tagDVT2D a, b;              // the crossing line
+        tagDVT2D in0, in1;          // the expected middle piece
+    };
+    const Case cases[] = {
+        {"square", {P(0, 0), P(10, 0), P(10, 10), P(0, 10)}, P(-5, 5), P(15, 5), P(0, 5), P(10, 5)},
+        {"triangle, slanted line", {P(0, 0), P(12, 0), P(0, 12)}, P(-2, 2), P(14, 6), P(0, 2.5), P(7.6, 4.4)},
+    };
+    for (const Case& c : cases)
+        for (double s : {1e-3, 1.0, 1e4, 1e7}) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(s));
+            Drawing d;
+            std::vector<tagDVT2D> poly;
+            for (const tagDVT2D& v : c.poly) poly.push_back(P(v.x * s, v.y * s));
+            auto* loop = new CZlPtrkGrp(&d.db);
+            ASSERT_EQ(loop->ckExIncPoly(int(poly.size()), poly.data(), _CkENT()), 1);
+            loop->m_loopCn.push_back(UINT(loop->ckGetCn()));
+            loop->ckCalReg2D(nullptr);
+            ASSERT_EQ(loop->ckExIsPoly(), 1);
+            add(d.g, newLine(P(c.a.x * s, c.a.y * s), P(c.b.x * s, c.b.y * s)));
+            add(d.g, newLine(P(-5 * s, 30 * s), P(15 * s, 30 * s))); // outside, untouched
+            d.g->ckSetPtrkGrpLoop(loop);
+            const tvtest::GroupState before = d.state();
+            ASSERT_EQ(d.g->ckCmdClipLoop(0, 1, 0, 0), 1);
+            // The untouched line, then the outside pieces, then the inside one selected.
+            ASSERT_EQ(d.g->ckGetEntCn(), 4);
+            EXPECT_EQ(d.g->ckGetSelCn(), 1);
+            const tagDVT2D ends[3][2] = {{P(c.a.x * s, c.a.y * s), P(c.in0.x * s, c.in0.y * s)},
+                                         {P(c.in1.x * s, c.in1.y * s), P(c.b.x * s, c.b.y * s)},
+                                         {P(c.in0.x * s, c.in0.y * s), P(c.in1.x * s, c.in1.y * s)}};
+            auto* kept = dynamic_cast<CZlLine*>(d.g->ckGetEntAt(0));
+            ASSERT_NE(kept, nullptr);
+            EXPECT_TRUE(near(kept->vs(), P(-5 * s, 30 * s), 1e-9 * s));
+            EXPECT_FALSE(kept->ckIsSelected());
+            for (int k = 0; k < 3; ++k) {
+                auto* l = dynamic_cast<CZlLine*>(d.g->ckGetEntAt(1 + k));
+                ASSERT_NE(l, nullptr) << k;
+                EXPECT_TRUE(near(l->vs(), ends[k][0], 1e-9 * s)) << k;
+                EXPECT_TRUE(near(l->ve(), ends[k][1], 1e-9 * s)) << k;
+                EXPECT_EQ(l->ckIsSelected() != 0, k == 2) << k;
+            }
+            d.expectUndoRedo(before, d.state());
+            // One undo step takes the drawing back exactly.
+            USHORT t = 0;
+            ASSERT_EQ(d.db.ckOnEditUndo(t), 1);
+            EXPECT_EQ(d.state(), before) << tvtest::firstDifference(d.state(), before);
+        }
 }
 
 TEST(TrimClip, LoopClippingWithoutLoopsOrCrossings) {
@@ -184,6 +239,80 @@ TEST(TrimClip, AutomaticClipPoints) {
         const tagDVT2D origin = P(0, 0);
         EXPECT_EQ(g->_ckGetAutoClipPnt(g->ckGetEntAt(p), p, &origin, &a, &b, 0), 0);
     }
+}
+
+// The automatic clip points of NURBS curves: the crossings on either side of the pick (across
+// the closing point of a closed curve), else the curve's ends (its start twice when closed).
+TEST(TrimClip, NurbsAutomaticClipPoints) {
+    auto polyNurbs = [](const std::vector<tagDVT2D>& ctrl) {
+        auto* nb = new CZlNurbs();
+        std::vector<double> knots{0};
+        for (size_t k = 0; k < ctrl.size(); ++k) knots.push_back(double(k));
+        knots.push_back(double(ctrl.size() - 1));
+        EXPECT_TRUE(nb->m_nurbs.ckSetCurve(1, int(ctrl.size()), ctrl.data(), nullptr, int(knots.size()), knots.data()));
+        nb->m_wLayer = 1;
+        return nb;
+    };
+    struct Case {
+        const char* name;
+        bool closed;  // the square, else the open corner (0,0)-(10,0)-(10,10)
+        bool crossed; // the lines x = 3 and y = 6 (open) or x = 3 and x = 7 (closed)
+        tagDVT2D pick, start, end;
+    };
+    const Case cases[] = {
+        {"open, between", false, true, P(8, 0), P(3, 0), P(10, 6)},
+        {"open, before the first", false, true, P(1, 0), P(0, 0), P(3, 0)},
+        {"open, after the last", false, true, P(10, 9), P(10, 6), P(10, 10)},
+        {"open, uncrossed", false, false, P(8, 0), P(0, 0), P(10, 10)},
+        {"closed, bottom", true, true, P(5, 0), P(3, 0), P(7, 0)},
+        {"closed, right side", true, true, P(10, 5), P(7, 0), P(7, 10)},
+        {"closed, across the start", true, true, P(0, 5), P(3, 10), P(3, 0)},
+        {"closed, uncrossed", true, false, P(10, 5), P(0, 0), P(0, 0)},
+    };
+    for (const Case& c : cases)
+        for (double s : {1e-3, 1.0, 1e4, 1e7}) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(s));
+            CZlBase db(0);
+            CZlEntGrp* g = db.thisEntGrp();
+            auto S = [s](const tagDVT2D& v) { return P(v.x * s, v.y * s); };
+            std::vector<tagDVT2D> ctrl;
+            if (c.closed)
+                ctrl = {S(P(0, 0)), S(P(10, 0)), S(P(10, 10)), S(P(0, 10)), S(P(0, 0))};
+            else
+                ctrl = {S(P(0, 0)), S(P(10, 0)), S(P(10, 10))};
+            const int n = add(g, polyNurbs(ctrl));
+            ASSERT_EQ(g->ckGetEntAt(n)->coIsCloseGeo() != 0, c.closed);
+            add(g, newLine(S(P(-20, 30)), S(P(-10, 30)))); // apart
+            if (c.crossed) {
+                add(g, newLine(S(P(3, -5)), S(P(3, 15))));
+                if (c.closed)
+                    add(g, newLine(S(P(7, -5)), S(P(7, 15))));
+                else
+                    add(g, newLine(S(P(5, 6)), S(P(15, 6))));
+            }
+            db.thisFilter()->ckSetFilterMode(0);
+            const tagDVT2D pick = S(c.pick);
+            tagDVT2D a{}, b{};
+            ASSERT_EQ(g->_ckGetAutoClipPnt(g->ckGetEntAt(n), n, &pick, &a, &b, 0), 1);
+            EXPECT_TRUE(near(a, S(c.start), 1e-6 * s)) << a.x << "," << a.y;
+            EXPECT_TRUE(near(b, S(c.end), 1e-6 * s)) << b.x << "," << b.y;
+            EXPECT_EQ(db.thisFilter()->ckGetFilterMode(), 0);
+            // The drawing-wide form gives the same.
+            tagDVT2D a2{}, b2{};
+            ASSERT_EQ(g->_coGetAutoClipPnt(g->ckGetEntAt(n), n, &pick, &a2, &b2, 0, 2), 1);
+            EXPECT_TRUE(near(a2, a, 1e-9 * s));
+            EXPECT_TRUE(near(b2, b, 1e-9 * s));
+            EXPECT_EQ(db.thisFilter()->ckGetFilterMode(), 0);
+        }
+    // Only the curve in the drawing: no crossing, its ends.
+    CZlBase db(0);
+    CZlEntGrp* g = db.thisEntGrp();
+    const int n = add(g, polyNurbs({P(0, 0), P(10, 0), P(10, 10)}));
+    const tagDVT2D pick = P(4, 0);
+    tagDVT2D a{}, b{};
+    ASSERT_EQ(g->_ckGetAutoClipPnt(g->ckGetEntAt(n), n, &pick, &a, &b, 0), 1);
+    EXPECT_TRUE(near(a, P(0, 0), 1e-9));
+    EXPECT_TRUE(near(b, P(10, 10), 1e-9));
 }
 
 // The NURBS knot clip: the curve is clipped by the track from its start to the point, and the

@@ -6,6 +6,7 @@
 #include "db/core/entity.h"
 #include "db/core/int_array.h"
 #include "db/core/line.h"
+#include "db/core/nurbs.h"
 #include "db/geom/curve_cross.h"
 #include "db/geom/curve_param.h"
 #include "db/geom/ptrk_grp.h"
@@ -13,6 +14,7 @@
 #include "db/geom/vt2d.h"
 #include "db/select/loop_auto.h"
 #include "db/select/pick_state.h"
+#include "db/select/snap_scope.h"
 
 #include <algorithm>
 #include <climits>
@@ -432,28 +434,106 @@ int CZlEntGrp::ckGetClipFree(int clineMode, std::vector<CZlEnt*>& out) {
 
 namespace {
 
-// t brought into [lo, hi): a line's parameter as it is; an angle (period 1) as its value in
-// [0, 1) moved by whole turns only as far as needed to lie in the range. False when it does not
-// (for lo = hi, true only at lo).
-bool intoBounds(double& t, double lo, double hi, bool periodic) {
+// t brought into [lo, hi): a line's parameter as it is; a periodic one (period p from origin o)
+// as its value in [o, o + p) moved by whole periods only as far as needed to lie in the range.
+// False when it does not (for lo = hi, true only at lo).
+bool intoBounds(double& t, double lo, double hi, bool periodic, double p = 1.0, double o = 0.0) {
     if (lo == hi) return t == lo;
     if (!periodic) return t >= lo && t <= hi;
-    double r = std::fmod(t, 1.0);
-    if (r < 0) r += 1.0;
+    if (!(p > 0)) return false;
+    double r = o + std::fmod(t - o, p);
+    if (r < o) r += p;
     while (r < lo)
-        r += 1.0;
-    while (r >= hi && r - 1.0 >= lo)
-        r -= 1.0;
+        r += p;
+    while (r >= hi && r - p >= lo)
+        r -= p;
     if (!(r >= lo && r < hi)) return false;
     t = r;
     return true;
 }
 
+// The crossings of the candidates with e, without those at e's ends or at the pick (parameter
+// tp by param), each with its parameter.
+template <class Param>
+void autoClipCrossings(CZlEnt* e, const std::vector<CZlEnt*>& cands, double tp, Param param,
+                       std::vector<std::pair<tagDVT2D, double>>& out) {
+    tagDVT2D* ends = e->ckGetTermVt();
+    for (CZlEnt* c : cands) {
+        if (!c || c == e) continue;
+        CKVt2Ds xs;
+        const int m = kCalcCrossVts(c, e, xs, 1);
+        for (int k = 0; k < m; ++k) {
+            const tagDVT2D x = xs[k];
+            if (ends && (!differ(x, ends[0], 1e-4) || !differ(x, ends[1], 1e-4))) continue;
+            const double t = param(x);
+            if (std::abs(t - tp) <= 1e-12) continue;
+            out.emplace_back(x, t);
+        }
+    }
+}
+
+// A NURBS curve: bounds in the curve's own parameter, the crossing points that set them kept as
+// the start and end (the curve's ends, or its start twice when closed, where none does).
+int autoClipNurbs(CZlNurbs* e, const std::vector<CZlEnt*>& cands, const tagDVT2D& pick, tagDVT2D& start,
+                  tagDVT2D& end) {
+    _CZlNurbs& n = e->m_nurbs;
+    const double t0 = n._ckGetT0(), t1 = n._ckGetT1(), period = t1 - t0;
+    if (!(period > 0)) return 0;
+    const bool closed = e->coIsCloseGeo() != 0;
+    double tp = e->ckGetT(&pick);
+    double lower = t0 - period, upper = t1 + period;
+    if (closed) {
+        if (!n.ckCalVtEx(t0, &start)) return 0;
+        end = start;
+    } else {
+        const tagDVT2D* ends = e->ckGetTermVt();
+        if (!ends) return 0;
+        start = ends[0];
+        end = ends[1];
+    }
+    if (cands.empty()) return 0;
+    std::vector<std::pair<tagDVT2D, double>> xs;
+    autoClipCrossings(e, cands, tp, [e](const tagDVT2D& x) { return e->ckGetT(&x); }, xs);
+    for (auto [x, t] : xs) {
+        if (!closed) {
+            if (t < tp && t > lower) {
+                lower = t;
+                start = x;
+            }
+            if (t > tp && t < upper) {
+                upper = t;
+                end = x;
+            }
+            continue;
+        }
+        if (!intoBounds(t, lower, upper, true, period, t0)) continue;
+        if (std::abs(t - tp) <= 1e-12) continue;
+        const double tl = t > tp ? t - period : t;
+        const double tu = t < tp ? t + period : t;
+        if (tl > lower) {
+            lower = tl;
+            start = x;
+        }
+        if (tu < upper) {
+            upper = tu;
+            end = x;
+        }
+        if (!(lower < upper - 1e-12)) upper += period;
+        if (lower >= t1 + period) {
+            lower -= period;
+            upper -= period;
+        }
+        intoBounds(tp, lower, upper, true, period, t0);
+    }
+    return 1;
+}
+
 int autoClip(CZlEntGrp* g, CZlEnt* e, const std::vector<CZlEnt*>& cands, const tagDVT2D& pick,
              tagDVT2D& start, tagDVT2D& end) {
     const int type = e->ckType();
+    if (type == 58) return autoClipNurbs(static_cast<CZlNurbs*>(e), cands, pick, start, end);
     double lo = 0, hi = 0;
-    // Kinds without a parameter range (NURBS curves included) have no automatic clip points.
+    // Kinds without a parameter range have no automatic clip points.
     if (!_kVecCalcGetTRange(e, &lo, &hi)) return 0;
     const bool closed = type == 3 || type == 5;
     if (closed) {
@@ -464,35 +544,27 @@ int autoClip(CZlEntGrp* g, CZlEnt* e, const std::vector<CZlEnt*>& cands, const t
     const bool periodic = type != 1;
     if (!intoBounds(tp, lo, hi, periodic)) return 0;
     if (cands.empty()) return 0;
-    tagDVT2D* ends = e->ckGetTermVt();
     double lower = lo, upper = hi;
-    for (CZlEnt* c : cands) {
-        if (!c || c == e) continue;
-        CKVt2Ds xs;
-        const int m = kCalcCrossVts(c, e, xs, 1);
-        for (int k = 0; k < m; ++k) {
-            const tagDVT2D x = xs[k];
-            if (ends && (!differ(x, ends[0], 1e-4) || !differ(x, ends[1], 1e-4))) continue;
-            double t = _kVecCalcGetT(e, &x);
-            if (std::abs(t - tp) <= 1e-12) continue;
-            if (!intoBounds(t, lower, upper, periodic)) continue;
-            if (std::abs(t - tp) <= 1e-12) continue;
-            if (!closed) {
-                if (t < tp && t > lower) lower = t;
-                if (t > tp && t < upper) upper = t;
-            } else {
-                const double tl = t > tp ? t - 1 : t;
-                const double tu = t < tp ? t + 1 : t;
-                if (tl > lower) lower = tl;
-                if (tu < upper) upper = tu;
-            }
-            if (!(lower < upper - 1e-12)) upper += 1;
-            if (lower >= 2) {
-                lower -= 1;
-                upper -= 1;
-            }
-            intoBounds(tp, lower, upper, periodic);
+    std::vector<std::pair<tagDVT2D, double>> xs;
+    autoClipCrossings(e, cands, tp, [e](const tagDVT2D& x) { return _kVecCalcGetT(e, &x); }, xs);
+    for (auto [x, t] : xs) {
+        if (!intoBounds(t, lower, upper, periodic)) continue;
+        if (std::abs(t - tp) <= 1e-12) continue;
+        if (!closed) {
+            if (t < tp && t > lower) lower = t;
+            if (t > tp && t < upper) upper = t;
+        } else {
+            const double tl = t > tp ? t - 1 : t;
+            const double tu = t < tp ? t + 1 : t;
+            if (tl > lower) lower = tl;
+            if (tu < upper) upper = tu;
         }
+        if (!(lower < upper - 1e-12)) upper += 1;
+        if (lower >= 2) {
+            lower -= 1;
+            upper -= 1;
+        }
+        intoBounds(tp, lower, upper, periodic);
     }
     (void)g;
     return _kVecCalcGetTVts(e, lower, upper, &start, &end) ? 1 : 0;
@@ -503,6 +575,8 @@ int autoClip(CZlEntGrp* g, CZlEnt* e, const std::vector<CZlEnt*>& cands, const t
 int CZlEntGrp::_ckGetAutoClipPnt(CZlEnt* e, int index, const tagDVT2D* pick, tagDVT2D* start, tagDVT2D* end,
                                  int clineMode) {
     if (!e || !pick || !start || !end) return 0;
+    CZlBase* base = thisDbBase();
+    _COFilterModeStack mode(base ? base->thisFilter() : nullptr, 2);
     CKIntAr valid;
     const int n = ckGetEntCn();
     if (n <= 0 || !ckValidForSelClip(ckGetEntData(), n, nullptr, valid, 1, clineMode, 0)) return 0;
@@ -516,6 +590,8 @@ int CZlEntGrp::_ckGetAutoClipPnt(CZlEnt* e, int index, const tagDVT2D* pick, tag
 int CZlEntGrp::_coGetAutoClipPnt(CZlEnt* e, int, const tagDVT2D* pick, tagDVT2D* start, tagDVT2D* end,
                                  int clineMode, int navOption) {
     if (!e || !pick || !start || !end) return 0;
+    CZlBase* base = thisDbBase();
+    _COFilterModeStack mode(base ? base->thisFilter() : nullptr, 2);
     COkEntAr all;
     _coGet_kEntAr_ForSelLoop(all, clineMode, 0, navOption);
     std::vector<CZlEnt*> cands;
