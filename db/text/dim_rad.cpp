@@ -319,8 +319,8 @@ void CZlDim::_ckGetRadAttr(CZlBase* base, CZlDimExAttr* attr) {
     if (!attr || !l.term) return;
     attr->m_dTermLength = *l.term;
     if (l.shaft) attr->m_dShaftLength = *l.shaft;
-    attr->m_dDimDistance = *l.gap;
-    attr->m_dOvershoot = *l.over;
+    if (l.gap) attr->m_dDimDistance = *l.gap;
+    if (l.over) attr->m_dOvershoot = *l.over;
 }
 
 void CZlDim::_ckPutRadAttr(const CZlDimExAttr* attr) {
@@ -329,8 +329,8 @@ void CZlDim::_ckPutRadAttr(const CZlDimExAttr* attr) {
     _ckPutDimExAttrKeepLeader(attr);
     *l.term = attr->m_dTermLength;
     if (l.shaft) *l.shaft = attr->m_dShaftLength;
-    *l.gap = attr->m_dDimDistance;
-    *l.over = attr->m_dOvershoot;
+    if (l.gap) *l.gap = attr->m_dDimDistance;
+    if (l.over) *l.over = attr->m_dOvershoot;
 }
 
 int CZlDim::_ckIsSameRadAttr(const CZlDimExAttr* attr, const _CZlDimExMap* caller) {
@@ -345,8 +345,8 @@ int CZlDim::_ckIsSameRadAttr(const CZlDimExAttr* attr, const _CZlDimExMap* calle
     } checks[] = {
         {7, attr->m_dTermLength == *l.term},
         {10, !l.shaft || attr->m_dShaftLength == *l.shaft},
-        {0, attr->m_dDimDistance == *l.gap},
-        {3, attr->m_dOvershoot == *l.over},
+        {0, !l.gap || attr->m_dDimDistance == *l.gap},
+        {3, !l.over || attr->m_dOvershoot == *l.over},
         {27, (attr->m_byFixedText != 0) == (m_dimAttr.kmDimA_textFlag() != 0)},
     };
     for (const auto& c : checks)
@@ -362,8 +362,8 @@ int CZlDim::_ckChxRadAttr(CZlEntGrp* grp, const CZlDimExAttr* attr, const _CZlDi
     CZlDim::ckChxCZlDimExAttr(grp, attr, &map);
     if (map.ckIsOn(7)) *l.term = attr->m_dTermLength;
     if (map.ckIsOn(10) && l.shaft) *l.shaft = attr->m_dShaftLength;
-    if (map.ckIsOn(0)) *l.gap = attr->m_dDimDistance;
-    if (map.ckIsOn(3)) *l.over = attr->m_dOvershoot;
+    if (map.ckIsOn(0) && l.gap) *l.gap = attr->m_dDimDistance;
+    if (map.ckIsOn(3) && l.over) *l.over = attr->m_dOvershoot;
     coInvalidate();
     return 1;
 }
