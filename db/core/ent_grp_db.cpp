@@ -6,6 +6,7 @@
 #include "db/geom/dvt2d.h"
 #include "db/geom/reg2d.h"
 #include "db/special/block.h"
+#include "db/text/dim.h"
 
 namespace zlgrp {
 
@@ -71,6 +72,11 @@ int DispTest::basic(CZlEnt* ent, int mode) const {
 }
 
 int DispTest::operator()(CZlEnt* ent, int mode) const {
+    // A kind-24 coordinate dimension is shown only with its second switch on.
+    if (ent->ckType() == 71) {
+        const CZlDimAttr& a = static_cast<CZlDim*>(ent)->m_dimAttr;
+        if (a.m_byKind == 24 && !a.kmDimA_sw2()) return 0;
+    }
     if (ent->IsMarkuped()) return m_hideMarkups ? 0 : 1;
     if (ent->IsBlanked()) return m_showBlanked ? 1 : 0;
     if (!m_pBase) return 1;

@@ -333,6 +333,9 @@ public:
     // lies between the first two points.
     tagDVT2D ckGripVt();
 
+    // 1 when the text position mode (1-4) applies to the kind (modes 2-4 need flag 1).
+    static int s_cxIsDimTextPosModeValid(int mode, int kind, int flag);
+
     // The duplicate of a dimension: its own property record, no parameter-point table, no
     // figure; the source is unchanged.
     template <class T> static T* ckDupDim(const T& src) {

@@ -318,9 +318,9 @@ void CZlDim::_ckGetRadAttr(CZlBase* base, CZlDimExAttr* attr) {
     const DimRadLens l = _ckRadLens();
     if (!attr || !l.term) return;
     attr->m_dTermLength = *l.term;
-    attr->m_dShaftLength = *l.shaft;
-    attr->m_dDimDistance = *l.gap;
-    attr->m_dOvershoot = *l.over;
+    if (l.shaft) attr->m_dShaftLength = *l.shaft;
+    if (l.gap) attr->m_dDimDistance = *l.gap;
+    if (l.over) attr->m_dOvershoot = *l.over;
 }
 
 void CZlDim::_ckPutRadAttr(const CZlDimExAttr* attr) {
@@ -328,9 +328,9 @@ void CZlDim::_ckPutRadAttr(const CZlDimExAttr* attr) {
     if (!attr || !l.term) return;
     _ckPutDimExAttrKeepLeader(attr);
     *l.term = attr->m_dTermLength;
-    *l.shaft = attr->m_dShaftLength;
-    *l.gap = attr->m_dDimDistance;
-    *l.over = attr->m_dOvershoot;
+    if (l.shaft) *l.shaft = attr->m_dShaftLength;
+    if (l.gap) *l.gap = attr->m_dDimDistance;
+    if (l.over) *l.over = attr->m_dOvershoot;
 }
 
 int CZlDim::_ckIsSameRadAttr(const CZlDimExAttr* attr, const _CZlDimExMap* caller) {
@@ -344,9 +344,9 @@ int CZlDim::_ckIsSameRadAttr(const CZlDimExAttr* attr, const _CZlDimExMap* calle
         bool same;
     } checks[] = {
         {7, attr->m_dTermLength == *l.term},
-        {10, attr->m_dShaftLength == *l.shaft},
-        {0, attr->m_dDimDistance == *l.gap},
-        {3, attr->m_dOvershoot == *l.over},
+        {10, !l.shaft || attr->m_dShaftLength == *l.shaft},
+        {0, !l.gap || attr->m_dDimDistance == *l.gap},
+        {3, !l.over || attr->m_dOvershoot == *l.over},
         {27, (attr->m_byFixedText != 0) == (m_dimAttr.kmDimA_textFlag() != 0)},
     };
     for (const auto& c : checks)
@@ -361,9 +361,9 @@ int CZlDim::_ckChxRadAttr(CZlEntGrp* grp, const CZlDimExAttr* attr, const _CZlDi
     _ckMergeOwnMap(caller, &map);
     CZlDim::ckChxCZlDimExAttr(grp, attr, &map);
     if (map.ckIsOn(7)) *l.term = attr->m_dTermLength;
-    if (map.ckIsOn(10)) *l.shaft = attr->m_dShaftLength;
-    if (map.ckIsOn(0)) *l.gap = attr->m_dDimDistance;
-    if (map.ckIsOn(3)) *l.over = attr->m_dOvershoot;
+    if (map.ckIsOn(10) && l.shaft) *l.shaft = attr->m_dShaftLength;
+    if (map.ckIsOn(0) && l.gap) *l.gap = attr->m_dDimDistance;
+    if (map.ckIsOn(3) && l.over) *l.over = attr->m_dOvershoot;
     coInvalidate();
     return 1;
 }
