@@ -99,8 +99,8 @@ TEST_F(DxfWriteDriver, ParameterFileAndFailedStagesDecideTheResult) {
     EXPECT_TRUE(QFileInfo::exists(file));
     EXPECT_EQ(group()->ckWriteDXF(path(QStringLiteral("bad.dxf")), path(QStringLiteral("param.txt"))), 0);
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("bad.dxf"))));
-    // A stage that fails (no entity writer yet) ends the write: the old file stays.
-    CZlEnt* line = CZlEnt::ckCreate(1, group());
+    // A stage that fails (a kind whose writer is not built yet) ends the write: the old file stays.
+    CZlEnt* line = CZlEnt::ckCreate(7, group());
     ASSERT_TRUE(line);
     group()->ckInsert(0, line, 1);
     const QByteArray before = [&] {
