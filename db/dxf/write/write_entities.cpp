@@ -90,6 +90,7 @@ int CCnvDXF::_coCDxfEntGrp2DXF() {
         order.reserve(size_t(n));
         for (int i = 0; i < n; ++i) order.push_back(i);
     }
+    if (m_strBlockName.isEmpty()) brReserveDxfEntities(int64_t(order.size()));
     QString receiving = m_strBlockName;
     auto target = [&]() -> const QString* { return receiving.isEmpty() ? nullptr : &receiving; };
     const bool pdf = kIsDxfPdfMode() != 0;
