@@ -23,38 +23,15 @@ using namespace dxfwrite;
 
 namespace {
 
-class DxfWriteDriver : public WriteFixture {
+class DxfWriteDriver : public DrawingWriteFixture {
 protected:
-    void SetUp() override {
-        WriteFixture::SetUp();
-        registerStyleFolder();
-        base = std::make_unique<CZlBase>();
-        cnv = std::make_unique<CCnvDXF>(group());
-    }
-    void TearDown() override {
-        cnv.reset();
-        base.reset();
-        WriteFixture::TearDown();
-    }
-    CZlEntGrp* group() { return base->thisEntGrpRoot(); }
     CZlPicInfo* pic() { return base->ckGetCZlPicInfo(); }
-    // Starts a write of the converter and runs the line-type and layer stages.
-    void tablesOnly() {
-        ASSERT_TRUE(cnv->_coCDxfReadFontCnvData());
-        cnv->_coCDxfInitConv();
-        brWriteDxfInit();
-        brNewDxfDatabase(0, &cnv->m_hDb, &cnv->m_hOwner);
-        ASSERT_TRUE(cnv->_coCDxfLinTyp2DXF());
-        ASSERT_TRUE(cnv->_coCDxfLayer2DXF());
-    }
     QStringList layerNames() {
         QStringList names;
         for (size_t i = 0; i < morrit::engGetTableCount(1, morrit::kTabLayer); ++i)
             names << brGetText(1, morrit::engGetItemText(morrit::engGetTableRecordAt(1, morrit::kTabLayer, i), 2));
         return names;
     }
-    std::unique_ptr<CZlBase> base;
-    std::unique_ptr<CCnvDXF> cnv;
 };
 
 TEST_F(DxfWriteDriver, AnEmptyDrawingInEveryVersion) {

@@ -59,20 +59,8 @@ for b in doc.blocks:
 print(json.dumps(out))
 )PY";
 
-class DxfWriteEntities : public WriteFixture {
+class DxfWriteEntities : public DrawingWriteFixture {
 protected:
-    void SetUp() override {
-        WriteFixture::SetUp();
-        registerStyleFolder();
-        base = std::make_unique<CZlBase>();
-        cnv = std::make_unique<CCnvDXF>(group());
-    }
-    void TearDown() override {
-        cnv.reset();
-        base.reset();
-        WriteFixture::TearDown();
-    }
-    CZlEntGrp* group() { return base->thisEntGrpRoot(); }
     template <class T>
     T* add(int type, WORD flags = 0) {
         CZlEnt* e = CZlEnt::ckCreate(type, group());
@@ -89,6 +77,15 @@ protected:
         l->vs() = {x1, y1};
         l->ve() = {x2, y2};
         return l;
+    }
+    CZlArc* arc(tagDVT2D c, tagDVT2D from, tagDVT2D to, double r, int dir) {
+        auto* a = add<CZlArc>(4);
+        a->vc() = c;
+        a->vs() = from;
+        a->ve() = to;
+        a->r = r;
+        a->dir = dir;
+        return a;
     }
     CZlNurbs* nurbs(int degree, const std::vector<tagDVT2D>& ctrl, bool closed) {
         auto* n = add<CZlNurbs>(58);
@@ -126,8 +123,6 @@ protected:
         ASSERT_EQ(got.size(), want.size());
         for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], tol) << "value " << i;
     }
-    std::unique_ptr<CZlBase> base;
-    std::unique_ptr<CCnvDXF> cnv;
     _CZlDxfOutPrmStrs out;
 };
 
@@ -135,18 +130,8 @@ protected:
 
 TEST_F(DxfWriteEntities, CurvesRoundTripInR2000) {
     line(1, 2, 30, 40);
-    auto* ccw = add<CZlArc>(4);
-    ccw->vc() = {10, 10};
-    ccw->vs() = {20, 10};
-    ccw->ve() = {10, 20};
-    ccw->r = 10;
-    ccw->dir = 1;
-    auto* cw = add<CZlArc>(4);
-    cw->vc() = {10, 10};
-    cw->vs() = {20, 10};
-    cw->ve() = {10, 20};
-    cw->r = 10;
-    cw->dir = 0;
+    arc({10, 10}, {20, 10}, {10, 20}, 10, 1);
+    arc({10, 10}, {20, 10}, {10, 20}, 10, 0);
     auto* c = add<CZlCirc>(3);
     c->vc = {5, 6};
     c->r = 7;
@@ -203,12 +188,8 @@ TEST_F(DxfWriteEntities, ArcsAtManyScalesStayOnTheirPoints) {
         for (int i = 0; i < 8; ++i) {
             Arc a{u(rng) * scale, u(rng) * scale, (0.5 + std::fabs(u(rng))) * scale, ang(rng), ang(rng), i % 2};
             if (i == 7) a.a1 = a.a0 + 1e-9; // nearly a zero-length arc
-            auto* e = add<CZlArc>(4);
-            e->vc() = {a.cx, a.cy};
-            e->r = a.r;
-            e->vs() = {a.cx + a.r * std::cos(a.a0), a.cy + a.r * std::sin(a.a0)};
-            e->ve() = {a.cx + a.r * std::cos(a.a1), a.cy + a.r * std::sin(a.a1)};
-            e->dir = a.dir;
+            arc({a.cx, a.cy}, {a.cx + a.r * std::cos(a.a0), a.cy + a.r * std::sin(a.a0)},
+                {a.cx + a.r * std::cos(a.a1), a.cy + a.r * std::sin(a.a1)}, a.r, a.dir);
             arcs.push_back(a);
         }
     }
@@ -383,12 +364,7 @@ TEST_F(DxfWriteEntities, AttributeRulesOfTheLoop) {
 TEST_F(DxfWriteEntities, PointInDimensionBlockGoesToDefpoints) {
     auto* p = add<CZlPoint>(2);
     p->vt = {4, 5};
-    ASSERT_TRUE(cnv->_coCDxfReadFontCnvData());
-    cnv->_coCDxfInitConv();
-    brWriteDxfInit();
-    brNewDxfDatabase(0, &cnv->m_hDb, &cnv->m_hOwner);
-    ASSERT_TRUE(cnv->_coCDxfLinTyp2DXF());
-    ASSERT_TRUE(cnv->_coCDxfLayer2DXF());
+    tablesOnly();
     ASSERT_TRUE(cnv->_coCDxfOutModel_Paper_Block());
     const QString dim = QStringLiteral("*D1"), other = QStringLiteral("B1");
     ASSERT_EQ(cnv->_coCDxfWriteBlockData(dim, nullptr, p, 1), 1);
@@ -473,12 +449,7 @@ TEST_F(DxfWriteEntities, CompositeCurveWithTerminalMarks) {
         cnv = std::make_unique<CCnvDXF>(group());
         cnv->m_prms.m_out.m_nOutPaintSw = row.paint;
         cnv->m_prms.m_out.m_dOutPatternSize = 2.0;
-        ASSERT_TRUE(cnv->_coCDxfReadFontCnvData());
-        cnv->_coCDxfInitConv();
-        brWriteDxfInit();
-        brNewDxfDatabase(0, &cnv->m_hDb, &cnv->m_hOwner);
-        ASSERT_TRUE(cnv->_coCDxfLinTyp2DXF());
-        ASSERT_TRUE(cnv->_coCDxfLayer2DXF());
+        tablesOnly();
         ASSERT_TRUE(cnv->_coCDxfOutModel_Paper_Block());
         for (const char* b : {"_OPEN30", "_OBLIQUE", "_SMALL", "_DOTSMALL"})
             ASSERT_EQ(cnv->_coCDxfWriteBlockData(QString::fromLatin1(b), nullptr, &attr, 0), 1);
