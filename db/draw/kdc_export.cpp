@@ -35,7 +35,8 @@ constexpr int kMaxCurvePts = 800;
 
 bool isParam(int type) { return type == 44 || type == 45 || type == 70; }
 
-bool isExportTextType(int type) {
+// Kinds whose drawing puts out texts.
+bool drawsExportText(int type) {
     return (type >= 10 && type <= 20) || type == 22 || type == 23 || type == 24 || type == 28 || type == 29 ||
            type == 44 || type == 45 || type == 56 || type == 57 || type == 70;
 }
@@ -316,7 +317,7 @@ void CKDC::ckExportDrawAttr(CZlEnt* ent, CZlBase* db, int part) {
             return;
         }
         ckExportMakeOvpRecords();
-        if (isExportTextType(type)) {
+        if (drawsExportText(type)) {
             COvpText* t = m_pcOvpTextArray->GetTemplate();
             t->SetColor(m_pcOvpEnv->GetOvpColor(colour.Rgb(0), pen));
             t->SetLineType(COvpEnv::GetOvpLType(ltype));
