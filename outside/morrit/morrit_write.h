@@ -126,6 +126,8 @@ Context engNewDatabase(int count);
 void engFreeDatabase();
 // True while a write database exists.
 bool engWriting();
+// Room in the write database for about this many entity records (a hint; nothing on failure).
+void engReserveEntities(int64_t count);
 
 // A header template: entity (1) with layer "0" and everything else by layer, or table (0).
 RecHeader engInitTemplate(int entity);

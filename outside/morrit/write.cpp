@@ -181,6 +181,15 @@ bool engWriting() {
     return writeDb() != nullptr;
 }
 
+void engReserveEntities(int64_t count) {
+    if (!writeDb() || count <= 0) return;
+    try {
+        // About twenty groups of four bytes each per entity record.
+        engine().store->reserveFor(count * 80);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
 RecHeader engInitTemplate(int entity) {
     RecHeader h;
     h.entity = entity != 0;

@@ -23,38 +23,15 @@ using namespace dxfwrite;
 
 namespace {
 
-class DxfWriteDriver : public WriteFixture {
+class DxfWriteDriver : public DrawingWriteFixture {
 protected:
-    void SetUp() override {
-        WriteFixture::SetUp();
-        registerStyleFolder();
-        base = std::make_unique<CZlBase>();
-        cnv = std::make_unique<CCnvDXF>(group());
-    }
-    void TearDown() override {
-        cnv.reset();
-        base.reset();
-        WriteFixture::TearDown();
-    }
-    CZlEntGrp* group() { return base->thisEntGrpRoot(); }
     CZlPicInfo* pic() { return base->ckGetCZlPicInfo(); }
-    // Starts a write of the converter and runs the line-type and layer stages.
-    void tablesOnly() {
-        ASSERT_TRUE(cnv->_coCDxfReadFontCnvData());
-        cnv->_coCDxfInitConv();
-        brWriteDxfInit();
-        brNewDxfDatabase(0, &cnv->m_hDb, &cnv->m_hOwner);
-        ASSERT_TRUE(cnv->_coCDxfLinTyp2DXF());
-        ASSERT_TRUE(cnv->_coCDxfLayer2DXF());
-    }
     QStringList layerNames() {
         QStringList names;
         for (size_t i = 0; i < morrit::engGetTableCount(1, morrit::kTabLayer); ++i)
             names << brGetText(1, morrit::engGetItemText(morrit::engGetTableRecordAt(1, morrit::kTabLayer, i), 2));
         return names;
     }
-    std::unique_ptr<CZlBase> base;
-    std::unique_ptr<CCnvDXF> cnv;
 };
 
 TEST_F(DxfWriteDriver, AnEmptyDrawingInEveryVersion) {
@@ -99,8 +76,8 @@ TEST_F(DxfWriteDriver, ParameterFileAndFailedStagesDecideTheResult) {
     EXPECT_TRUE(QFileInfo::exists(file));
     EXPECT_EQ(group()->ckWriteDXF(path(QStringLiteral("bad.dxf")), path(QStringLiteral("param.txt"))), 0);
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("bad.dxf"))));
-    // A stage that fails (no entity writer yet) ends the write: the old file stays.
-    CZlEnt* line = CZlEnt::ckCreate(1, group());
+    // A stage that fails (a kind whose writer is not built yet) ends the write: the old file stays.
+    CZlEnt* line = CZlEnt::ckCreate(7, group());
     ASSERT_TRUE(line);
     group()->ckInsert(0, line, 1);
     const QByteArray before = [&] {

@@ -2,7 +2,10 @@
 // Helpers of the DXF writing tests: a bridge write into a file of the temporary home, read back
 // by the engine, ezdxf and GDAL.
 
+#include "db/core/base.h"
+#include "db/core/ent_grp.h"
 #include "db/dxf/bridge/br_write.h"
+#include "db/dxf/read/cnv_dxf.h"
 #include "db/dxf/bridge/bridge.h"
 #include "outside/morrit/morrit_write.h"
 #include "tests/db/dxf_read_support.h"
@@ -13,6 +16,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +72,34 @@ protected:
         }
     }
     uint32_t ctx = 0, owner = 0;
+};
+
+// A drawing and a converter of it, with the style folder registered.
+class DrawingWriteFixture : public WriteFixture {
+protected:
+    void SetUp() override {
+        WriteFixture::SetUp();
+        registerStyleFolder();
+        base = std::make_unique<CZlBase>();
+        cnv = std::make_unique<CCnvDXF>(group());
+    }
+    void TearDown() override {
+        cnv.reset();
+        base.reset();
+        WriteFixture::TearDown();
+    }
+    CZlEntGrp* group() { return base->thisEntGrpRoot(); }
+    // Starts a write of the converter and runs the line-type and layer stages.
+    void tablesOnly() {
+        ASSERT_TRUE(cnv->_coCDxfReadFontCnvData());
+        cnv->_coCDxfInitConv();
+        brWriteDxfInit();
+        brNewDxfDatabase(0, &cnv->m_hDb, &cnv->m_hOwner);
+        ASSERT_TRUE(cnv->_coCDxfLinTyp2DXF());
+        ASSERT_TRUE(cnv->_coCDxfLayer2DXF());
+    }
+    std::unique_ptr<CZlBase> base;
+    std::unique_ptr<CCnvDXF> cnv;
 };
 
 // The records of a list, by DXF type.

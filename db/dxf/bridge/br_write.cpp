@@ -48,6 +48,10 @@ void brNewDxfDatabase(int space, uint32_t* ctx, uint32_t* owner) {
     if (owner) *owner = c.owner;
 }
 
+void brReserveDxfEntities(int64_t count) {
+    if (!brUseLibrary()) morrit::engReserveEntities(count);
+}
+
 int brAddRecord(uint32_t ctx, uint32_t owner) {
     if (brUseLibrary()) return 0;
     return morrit::engAddRecord(morrit::Context{ctx, owner}) == 0 ? 1 : 0;

@@ -79,6 +79,8 @@ void brWriteDxfInit();
 // The context pair of the write (0, 0 in library mode).
 void brNewDxfDatabase(int space, uint32_t* ctx, uint32_t* owner);
 int brAddRecord(uint32_t ctx, uint32_t owner);
+// Room for about count entity records of the write (engine mode; a hint).
+void brReserveDxfEntities(int64_t count);
 // brAddRecord after a record was written, whose result (0 in library mode, where nothing is
 // appended) decides nothing: true.
 inline bool brAppendRecord(uint32_t ctx, uint32_t owner) {

@@ -17,6 +17,17 @@
 
 class CZlEnt;
 class CZlEntGrp;
+class CZlPoint;
+class CZlNurbs;
+class CZlSpline;
+class CZlSubGrp;
+class CKZlSubTerm;
+class _CZlLine;
+class _CZlCirc;
+class _CZlArc;
+class _CZlOval;
+class _CZlEarc;
+class _CZlNurbs;
 class _CZlEntAttr;
 class CZlStrAttr;
 class MCOLOR;
@@ -198,6 +209,38 @@ public:
     int _coCDxfSetAllView();
     int _coCDxfPaperSetting2DXF();
     int _coCDxfEntGrp2DXF();
+    // ---- entity writers: 1 when every record was accepted, else 0. block names the
+    // receiving block (null or empty: model space).
+    int _coCDxfEntity2DXF(CZlEnt* ent, const QString* block);
+    int _coCDxfCZlSymbEnd();
+    // The common record part from the first (selector 1) or second colour and pen; 1.
+    int _coCDxf_CZlEntAttr2Dxf(const _CZlEntAttr* attr, CDXFAttr_t* rec, int selector);
+    int _coCDxfWriteBlockData(const QString& name, const tagDVT2D* base, const _CZlEntAttr* attr, int flags);
+    int _coCDxf_CZlLine2DXF(const _CZlEntAttr* attr, const _CZlLine* line, const QString* block);
+    int _coCDxf_CZlLine2DXF(const _CZlEntAttr* attr, const tagDVT2D* p1, const tagDVT2D* p2, const QString* block);
+    int _coCDxf_CZlLine2DXF(const _CZlEntAttr* attr, double x1, double y1, double x2, double y2,
+                            const QString* block);
+    int _coCDxfCZlPoint2DXF(CZlPoint* point, const QString* block);
+    int _coCDxf_CZlCirc2DXF(const _CZlEntAttr* attr, const _CZlCirc* circ, const QString* block);
+    int _coCDxf_CZlCirc2DXF(const _CZlEntAttr* attr, double x, double y, double r, const QString* block);
+    int _coCDxf_CZlCirc2DXF(const _CZlEntAttr* attr, const tagDVT2D* centre, double r, const QString* block);
+    // Angles in degrees, written as given.
+    int _coCDxf_CZlArc2DXF(const _CZlEntAttr* attr, const tagDVT2D* centre, double r, double a1, double a2,
+                           const QString* block);
+    int _coCDxf_CZlArc2DXF(const _CZlEntAttr* attr, const _CZlArc* arc, const QString* block);
+    int _coCDxf_CZlOval2DXF(const _CZlEntAttr* attr, const _CZlOval* oval, const QString* block);
+    int _coCDxf_CZlEArc2DXF(const _CZlEntAttr* attr, const _CZlEarc* earc, const QString* block);
+    int _coCDxf_CZlNurbs2DXF(const _CZlEntAttr* attr, const _CZlNurbs* nurbs, const QString* block);
+    int _coCDxfCZlNurbs2DXF(CZlNurbs* nurbs, const QString* block);
+    int _coCDxfCZlSpline2DXF(CZlSpline* spline, const QString* block);
+    // A polyline of the points with the attribute (closed: flag 1).
+    int _coCDxfPolyline2DXF(const _CZlEntAttr* attr, const std::vector<tagDVT2D>& pts, int closed,
+                            const QString* block);
+    int _coCDxfCZlSubGrp2DXF(const _CZlEntAttr* attr, CZlSubGrp* sub, const QString* block, int marksOnly,
+                             int explode);
+    int _coCDxfCZlSubTerm2DXF(const _CZlEntAttr* attr, CKZlSubTerm* term, const QString* block, int explode);
+    // Writers of kinds built elsewhere (pending: 0).
+    int _coCDxfCZlPendingKind2DXF(CZlEnt* ent, const QString* block);
     // Look-ups of the record writers.
     int _coCDxfGetDxfColor(MCOLOR color, int pen, int layer, int layerColorOff) const;
     QString _coCDxfGetDxfLineType(uint8_t lineType) const;
@@ -299,4 +342,15 @@ public:
     QString m_strOutBlockName;        // the block being written
     // Text style look-ups already answered: key of font and kind to style name.
     QHash<QString, QString> m_hashStyleOut;
+    // Entity loop state: symbol block, block nesting, nesting warning shown.
+    int m_nSymbLayer = 0;
+    double m_dSymbX = 0.0;
+    double m_dSymbY = 0.0;
+    int m_nBlockDepth = 0;
+    int m_bNestWarned = 0;
+    // Encoded layer and line-type names of this write (empty: not converted yet).
+    QString m_astrEncLayer[257];
+    QString m_astrEncLineType[17];
+    const QString& _coCDxfEncLayer(int layer);
+    const QString& _coCDxfEncLineType(uint8_t lineType);
 };

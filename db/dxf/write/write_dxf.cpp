@@ -107,6 +107,9 @@ void CCnvDXF::_coCDxfInitConv() {
     m_strDimStandardHandle.clear();
     m_bStandardMirror = 0;
     m_strOutBlockName.clear();
+    for (QString& s : m_astrEncLayer) s.clear();
+    for (QString& s : m_astrEncLineType) s.clear();
+    m_nBlockDepth = 0;
 }
 
 int CCnvDXF::_coCDxfWriteFile(const QString& path) {

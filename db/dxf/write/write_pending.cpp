@@ -1,12 +1,13 @@
-// Stages whose writers are not built yet: the entity loop and the dimension variables and
-// style. See docs/PENDING.md.
+// Stages whose writers are not built yet: the writers of the non-curve entity kinds and the
+// dimension variables and style. See docs/PENDING.md.
 #include "db/dxf/read/cnv_dxf.h"
 
 #include "db/core/ent_grp.h"
 
-int CCnvDXF::_coCDxfEntGrp2DXF() {
-    // No entity writer exists yet: only a group without entities is written.
-    return m_pEntGrp && m_pEntGrp->ckGetEntCn() == 0 ? 1 : 0;
+int CCnvDXF::_coCDxfCZlPendingKind2DXF(CZlEnt*, const QString*) {
+    // Holes, texts, dimensions, leaders, fills, symbols, references, parts lists, tolerance
+    // frames and blocks have no writer yet: the entity is not written and the write fails.
+    return 0;
 }
 
 int CCnvDXF::_coCDxfZlDefDim2DXF() {

@@ -1,0 +1,84 @@
+// Writing a drawing of 1,000,000 lines on eight layers with ckWriteDXF as AC1015. Target: under
+// 1.5 s; the peak memory is reported. The style folder, settings and parameter file live in a
+// temporary folder.
+
+#include "db/core/base.h"
+#include "db/core/ent_grp.h"
+#include "db/core/line.h"
+#include "db/dxf/params/conv_prms.h"
+#include "platform/registry.h"
+#include "res/zil_res.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+struct Setup {
+    QTemporaryDir dir;
+    QString params;
+    std::unique_ptr<CZlBase> base;
+
+    Setup() {
+        const QByteArray home = QFile::encodeName(dir.path());
+        setenv("HOME", home.constData(), 1);
+        setenv("XDG_CONFIG_HOME", (home + "/config").constData(), 1);
+        QDir(dir.path()).mkpath(QStringLiteral("Style"));
+        plat::RegKey key;
+        key.create(plat::RegRoot::CurrentUser, _ZilGetStyleRegPath());
+        key.setString(QStringLiteral("StylePath"), dir.path() + QStringLiteral("/Style"));
+        CZlDxfConvPrms prms;
+        prms.ckSetDefault();
+        prms.m_out.m_nOutDataType = 3;
+        params = dir.path() + QStringLiteral("/bench.pry");
+        prms.ckSaveParamFile(params);
+        base = std::make_unique<CZlBase>(1);
+        CZlEntGrp* grp = base->thisEntGrpRoot();
+        for (int i = 0; i < 1000000; ++i) {
+            auto* l = static_cast<CZlLine*>(CZlEnt::ckCreate(1, grp));
+            const double x = i % 1000, y = i / 1000;
+            l->vs() = {x, y};
+            l->ve() = {x + 0.5, y + 0.7};
+            l->m_wLayer = WORD(1 + i % 8);
+            l->m_byLType = 1;
+            l->m_byPen1 = 1;
+            grp->theEntAr().push_back(l);
+        }
+    }
+};
+
+Setup& setup() {
+    static Setup s;
+    return s;
+}
+
+void BM_WriteLines(benchmark::State& state) {
+    const QString out = setup().dir.path() + QStringLiteral("/lines.dxf");
+    for (auto _ : state) {
+        if (!setup().base->thisEntGrpRoot()->ckWriteDXF(out, setup().params)) state.SkipWithError("write failed");
+    }
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    state.counters["peak_MB"] = double(u.ru_maxrss) / 1024.0;
+    state.counters["file_MB"] = double(QFile(out).size()) / 1048576.0;
+}
+
+BENCHMARK(BM_WriteLines)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ::benchmark::Initialize(&argc, argv);
+    setup();
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    return 0;
+}
