@@ -258,7 +258,7 @@ void CZlLtext::ckCalReg2D(CKDReg2D* reg, CZlEntGrp* grp) {
         std::fill(m_vtBox, m_vtBox + 4, ref);
     // 3: the shelf as long as the measured width.
     const double W = hasText ? vol.m_dWidth : 0.0;
-    tagDVT2D u;
+    tagDVT2D u{};
     if (!unitL(m_vtKnee, m_vtEnd, u)) unitL(m_vtKnee, unitShelfEnd(), u);
     m_vtEnd = addL(m_vtKnee, mulL(u, W));
     // 4: the shelf offset.

@@ -205,7 +205,9 @@ TEST_F(ClipText, StackCollectsTextPointerEntitiesAndBlocksOnlyWhenPrinting) {
     zldraw::ckClipStack(root(), &pdc, stack, 1, 0, 0, -1);
     const bool popinShown = base.ckGetCZlEnv()->kIsEnvPopinDisp() != 0;
     ASSERT_EQ(stack.size(), popinShown ? 3u : 2u);
-    if (popinShown) EXPECT_TRUE(stack[2]->m_wFlag & 0x8000);
+    if (popinShown) {
+        EXPECT_TRUE(stack[2]->m_wFlag & 0x8000);
+    }
     zldraw::ckClipStackFree(stack);
 }
 

@@ -58,7 +58,9 @@ TEST_F(DimaTest, ArcAndTextPointAtAnyScale) {
             if (th < 1e-9) th = 2 * std::numbers::pi;
             const tagDVT2D mid = at(a1 + th / 2, r);
             EXPECT_NEAR(p[9].x, mid.x, tol) << scale << " " << n;
-            if (std::fabs(mid.y - c.y) >= 1e-6) EXPECT_NEAR(p[9].y, mid.y, tol) << scale << " " << n;
+            if (std::fabs(mid.y - c.y) >= 1e-6) {
+                EXPECT_NEAR(p[9].y, mid.y, tol) << scale << " " << n;
+            }
             // Extension lines run along the legs from the gap (1) after the leg point towards
             // the arc end (the arc end itself when nearer) to 2 past the arc end.
             for (int i = 0; i < 2; ++i) {

@@ -193,7 +193,9 @@ TEST_F(DimTextPos, StandardAndFreeOffset) {
             ASSERT_EQ(move(index, 1, 1, {0, 0}, 5), 1);
             CZlDim* d = dimAt(index);
             _CZlDimXPacket pk(d);
-            if (pk.m_pTextPt) EXPECT_TRUE(dimltest::near(*pk.m_pTextPt, *pk.m_pRefPt, 1e-9 * s));
+            if (pk.m_pTextPt) {
+                EXPECT_TRUE(dimltest::near(*pk.m_pTextPt, *pk.m_pRefPt, 1e-9 * s));
+            }
             const std::vector<BYTE> standard = stateOf(d);
             // A text moved away and back to its standard position is where it was.
             tagDVT2D away{7 * s, -9 * s};

@@ -352,7 +352,9 @@ TEST_F(Leader, TurningKeepsTheTextReadable) {
             const tagDVT2D d{t->m_vtEnd.x - t->m_vtKnee.x, t->m_vtEnd.y - t->m_vtKnee.y};
             const bool forward = std::fabs(d.x) < 1e-6 ? d.y >= 0 : d.x >= 0;
             EXPECT_EQ(t->m_font.m_byPlace, forward ? 1 : 7);
-            if (i == 0) EXPECT_EQ(t->m_font.m_byPlace, 7); // 180 degrees switches it
+            if (i == 0) { // 180 degrees switches it
+                EXPECT_EQ(t->m_font.m_byPlace, 7);
+            }
         }
     }
     // Mirrored about a horizontal line: the shelf still runs right.
