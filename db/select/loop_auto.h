@@ -7,6 +7,7 @@
 
 #include "db/geom/reg2d.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
