@@ -3,6 +3,8 @@
 
 #include "tests/app/input_support.h"
 
+#include "cmd/app/cmd_ids.h"
+
 #include <functional>
 #include <memory>
 #include <utility>
@@ -10,6 +12,17 @@
 using namespace tvtest;
 
 namespace {
+
+// Runs a function from a timer of the event loop (timers reach nested loops whatever runs them).
+void later(QObject* context, std::function<void()> f) {
+    auto* timer = new QTimer(context);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, context, [timer, f = std::move(f)] {
+        timer->deleteLater();
+        f();
+    });
+    timer->start(0);
+}
 
 class InputHelpTest : public InputTest {
 protected:
@@ -26,6 +39,13 @@ protected:
     }
     // Runs the steps from the event loop one after another (inside help mode once entered).
     void runSteps(std::vector<std::function<void()>> steps) {
+        // The last step ends a help mode that the steps failed to end.
+        steps.push_back([this] {
+            if (frame()->HelpMode() == 1) {
+                ADD_FAILURE() << "still in help mode";
+                frame()->ExitHelpMode();
+            }
+        });
         auto remaining = std::make_shared<std::vector<std::function<void()>>>(std::move(steps));
         auto next = std::make_shared<std::function<void()>>();
         QObject* context = frame();
@@ -34,9 +54,9 @@ protected:
             auto step = std::move(remaining->front());
             remaining->erase(remaining->begin());
             step();
-            QTimer::singleShot(0, context, *next);
+            later(context, *next);
         };
-        QTimer::singleShot(0, context, *next);
+        later(context, *next);
         for (int i = 0; i < 400 && (!remaining->empty() || frame()->HelpMode() != 0); ++i)
             QCoreApplication::processEvents();
         *next = nullptr;
@@ -90,7 +110,7 @@ TEST_F(InputHelpTest, EscapeLeavesHelpModeWithoutATopic) {
         [this] { QTest::keyClick(frame(), Qt::Key_Escape); },
     });
     EXPECT_EQ(frame()->HelpMode(), 0);
-    EXPECT_TRUE(topics.empty());
+    EXPECT_TRUE(topics.empty()) << (topics.empty() ? 0 : topics[0].first);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

@@ -23,6 +23,17 @@ using namespace tvtest;
 
 namespace {
 
+// Runs a function from a timer of the event loop (timers reach nested loops whatever runs them).
+void later(QObject* context, std::function<void()> f) {
+    auto* timer = new QTimer(context);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, context, [timer, f = std::move(f)] {
+        timer->deleteLater();
+        f();
+    });
+    timer->start(0);
+}
+
 constexpr UINT kCmdLine = 1101, kCmdCircle = 1102, kCmdBar = 1401;
 constexpr DWORD kDefaultHelp = 0xFFFFFFFF;
 
@@ -101,6 +112,13 @@ protected:
     // Runs the steps one by one from the event loop (inside help mode once it is entered),
     // then lets events run until help mode is over.
     void runSteps(std::vector<std::function<void()>> steps) {
+        // The last step ends a help mode that the steps failed to end.
+        steps.push_back([this] {
+            if ((&frame)->HelpMode() == 1) {
+                ADD_FAILURE() << "still in help mode";
+                (&frame)->ExitHelpMode();
+            }
+        });
         auto remaining = std::make_shared<std::vector<std::function<void()>>>(std::move(steps));
         auto next = std::make_shared<std::function<void()>>();
         QObject* context = &frame;
@@ -109,9 +127,9 @@ protected:
             auto step = std::move(remaining->front());
             remaining->erase(remaining->begin());
             step();
-            QTimer::singleShot(0, context, *next);
+            later(context, *next);
         };
-        QTimer::singleShot(0, context, *next);
+        later(context, *next);
         for (int i = 0; i < 200 && (!remaining->empty() || frame.HelpMode() != 0); ++i) QCoreApplication::processEvents();
         *next = nullptr;
     }

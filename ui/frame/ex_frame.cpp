@@ -452,6 +452,11 @@ BOOL CkExMDIFrameWnd::IsKeyWindowOf(const QWidget* widget) const {
 
 BOOL CkExMDIFrameWnd::PreTranslateKey(const QKeyEvent* event) {
     if (!event || event->type() != QEvent::KeyPress || m_bDestroyed) return FALSE;
+    // Escape leaves help mode before any table sees it.
+    if (m_nHelpMode == 1 && event->key() == Qt::Key_Escape) {
+        ExitHelpMode();
+        return TRUE;
+    }
     if (tvui::TranslateAccelerator(this, GetAccelTable(), event)) return TRUE;
     // The drawing windows' own keys, as the system's MDI keys.
     const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
