@@ -266,7 +266,7 @@ public:
     virtual BOOL OnDDECommand(const QString& command);
     int ckIsInteractive() const { return m_bInteractive; }
     // The help topic of a help request, then the frame's help.
-    virtual void WinHelpInternal(DWORD data, UINT command);
+    void WinHelpInternal(DWORD data, UINT command) override;
     // The topic a help request shows: attribute dialog open, the outside commands, the command
     // input bar and drawing menu (the active operation's command, mode for 1335), fixed rows.
     static DWORD ckMapHelpTopic(DWORD data, int attrDialog, UINT opCommand, int opMode);

@@ -255,7 +255,6 @@ void CMainFrame::buildCmdMap() {
                       CZilApp* app = ckGetZilApp();
                       ui->Enable(app && app->ckIs3DExportAvailable() && ckGetActiveDocument() != nullptr);
                   })
-        .OnCommand(ID_HELP, [this] { HtmlHelpW(0, 0x000F); })
         .OnCommand(ID_HELP_INDEX, [this] { HtmlHelpW(0, 0x000B); })
         .OnCommand(ID_HELP_FINDER, [this] { HtmlHelpW(0, 0x000B); })
         .OnCommand(ID_DEFAULT_HELP, [this] { HtmlHelpW(0, 0x000B); })
@@ -431,7 +430,8 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 }
 
 BOOL CMainFrame::HtmlHelpW(DWORD data, UINT command) {
-    (void)command;
+    if (!data && IsInContextHelp()) return CkExMDIFrameWnd::HtmlHelpW(data, command);
+    if (const tvui::HelpTopicHook& hook = tvui::GetHelpTopicHook()) return hook(data, command);
     CZilApp* app = ckGetZilApp();
     const QString folder = app ? QFileInfo(app->ckGetHelpFile()).path() : QString();
     const QString topic = data ? QStringLiteral("%1.html").arg(data) : QStringLiteral("index.html");

@@ -70,7 +70,7 @@ public:
     // Whether an edit field with the focus takes a key ahead of the accelerators.
     BOOL ckEditTakesKey(QWidget* focus, int qtKey, Qt::KeyboardModifiers modifiers) const;
     // Help: opens the help file at a topic; prompt 61703 when nothing could be shown.
-    BOOL HtmlHelpW(DWORD data, UINT command);
+    BOOL HtmlHelpW(DWORD data, UINT command) override;
 
     // ---- commands ----
     void OnNabiOn();

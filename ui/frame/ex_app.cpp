@@ -94,6 +94,10 @@ BOOL CkExWinApp::SaveState(QStringView section, CkExMDIFrameWnd* frame) {
 
 BOOL CkExWinApp::ReloadWindowPlacement(CkExMDIFrameWnd*) { return TRUE; }
 
+void CkExWinApp::WinHelpInternal(DWORD data, UINT command) {
+    if (auto* frame = dynamic_cast<CkExMDIFrameWnd*>(tvui::mainWindow())) frame->HtmlHelpW(data, command);
+}
+
 QWidget* CkExWinApp::GetMainWnd() const { return tvui::mainWindow(); }
 
 void CkExWinApp::SetMainWnd(QWidget* w) { tvui::setMainWindow(w); }

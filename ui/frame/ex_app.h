@@ -38,6 +38,8 @@ public:
     virtual BOOL SaveState(QStringView section, CkExMDIFrameWnd* frame);
     // Base behaviour: nothing to reload, TRUE.
     virtual BOOL ReloadWindowPlacement(CkExMDIFrameWnd* frame);
+    // Shows a help context: the base hands it to the main frame's HtmlHelpW.
+    virtual void WinHelpInternal(DWORD data, UINT command);
 
     // ---- workspace sections (the whole bar state under another section name) ----
     // The registry path of the workspace section of a name.

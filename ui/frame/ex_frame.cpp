@@ -342,12 +342,24 @@ BOOL CkExMDIFrameWnd::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
         }
         return TRUE;
     }
+    if (code == CN_COMMAND && (id == ID_HELP || id == ID_CONTEXT_HELP)) {
+        if (!cmdUI) {
+            if (id == ID_HELP) OnHelp();
+            else OnContextHelp();
+        }
+        return TRUE;
+    }
     if (OnFrameCmdMsg(id, code, cmdUI)) return TRUE;
     if (CkExWinApp* app = AfxGetApp(); app && app->OnCmdMsg(id, code, cmdUI)) return TRUE;
     return FALSE;
 }
 
 BOOL CkExMDIFrameWnd::OnCommand(UINT id, UINT code, QWidget* control) {
+    // In help mode a command gives its help instead of running.
+    if (m_nHelpMode == 1 && code == 0 && id != ID_CONTEXT_HELP && id != ID_HELP) {
+        endHelpMode(0x10000 + id);
+        return TRUE;
+    }
     if (!control && code == 0) {
         // A command that became disabled since its item was last updated is not run.
         CCmdUI state(nullptr, id);
@@ -402,14 +414,26 @@ void CkExMDIFrameWnd::OnInitMenuPopup(QMenu* menu, UINT, BOOL) {
 }
 
 bool CkExMDIFrameWnd::eventFilter(QObject* watched, QEvent* event) {
+    const auto ours = [this](const QMenu* menu) {
+        bool mine = tvui::mainWindow() == this;
+        for (QWidget* p = menu->parentWidget(); p && !mine; p = p->parentWidget()) mine = p == this;
+        return mine;
+    };
+    if (m_nHelpMode == 1 && processHelpEvent(watched, event)) return true;
     if (event->type() == QEvent::Show) {
-        if (auto* menu = qobject_cast<QMenu*>(watched)) {
-            bool ours = tvui::mainWindow() == this;
-            for (QWidget* p = menu->parentWidget(); p && !ours; p = p->parentWidget()) ours = p == this;
-            if (ours) {
-                UpdateMenuCmdUI(menu);
-                RequestIdleUpdate();
-            }
+        if (auto* menu = qobject_cast<QMenu*>(watched); menu && ours(menu)) {
+            UpdateMenuCmdUI(menu);
+            RequestIdleUpdate();
+        }
+    } else if (event->type() == QEvent::KeyPress && m_nHelpMode == 0) {
+        // F1 on an open menu: the menu keeps its keys, so the frame hears it here, then the
+        // help request Windows sends after the same F1.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* menu = qobject_cast<QMenu*>(watched);
+        if (menu && ours(menu) && key->key() == Qt::Key_F1 && !(key->modifiers() & ~Qt::KeypadModifier)) {
+            OnCommand(ID_HELP, 0, nullptr);
+            OnHelpInfo();
+            return true;
         }
     }
     return QMainWindow::eventFilter(watched, event);
@@ -428,9 +452,19 @@ BOOL CkExMDIFrameWnd::IsKeyWindowOf(const QWidget* widget) const {
 
 BOOL CkExMDIFrameWnd::PreTranslateKey(const QKeyEvent* event) {
     if (!event || event->type() != QEvent::KeyPress || m_bDestroyed) return FALSE;
+    // Escape leaves help mode before any table sees it.
+    if (m_nHelpMode == 1 && event->key() == Qt::Key_Escape) {
+        ExitHelpMode();
+        return TRUE;
+    }
     if (tvui::TranslateAccelerator(this, GetAccelTable(), event)) return TRUE;
     // The drawing windows' own keys, as the system's MDI keys.
     const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    // The help keys when the table has none: F1 help, Shift+F1 help mode.
+    if (event->key() == Qt::Key_F1 && (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {
+        OnCommand(mods == Qt::ShiftModifier ? ID_CONTEXT_HELP : ID_HELP, 0, nullptr);
+        return TRUE;
+    }
     CkExMDIChildWnd* child = MDIGetActive();
     if (event->key() == Qt::Key_F4 && mods == Qt::ControlModifier) {
         if (!child) return FALSE;

@@ -16,8 +16,11 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
+
 class CkExMDIChildWnd;
 class CkExMFCMenuBar;
+class QEventLoop;
 class CqnAccelTable;
 class QKeyEvent;
 class QTimer;
@@ -194,6 +197,38 @@ public:
     // The window is gone (closed for good).
     BOOL IsDestroyed() const { return m_bDestroyed; }
 
+    // ---- context help ----
+    // F1 (57670): over an open popup menu, the help of the item under the cursor (once: the
+    // F1 flag tells OnHelpInfo that help was shown); otherwise OnHelpDefault.
+    virtual void OnHelp();
+    // The help request that follows the same F1: TRUE without help when OnHelp showed it.
+    virtual BOOL OnHelpInfo();
+    // Shift+F1 (57669): help mode, a nested event loop with the what's-this cursor in which a
+    // click names a help context (menu bar menus open as usual); Escape or WM_EXITHELPMODE
+    // leave without help. Does not nest.
+    virtual void OnContextHelp();
+    // F1 help without a context: HtmlHelpW(0, HH_HELP_CONTEXT).
+    virtual void OnHelpDefault();
+    // Help through the help system: with data 0 while OnContextHelp runs, help mode is entered;
+    // otherwise the help topic hook answers (FALSE without one; the main frame opens its help).
+    virtual BOOL WinHelpW(DWORD data, UINT command);
+    virtual BOOL HtmlHelpW(DWORD data, UINT command);
+    // 0 inactive, 1 active, 2 entering.
+    int HelpMode() const { return m_nHelpMode; }
+    // TRUE while OnContextHelp runs.
+    BOOL IsInContextHelp() const { return m_bContextHelp; }
+    // Ends help mode without help (as WM_EXITHELPMODE).
+    void ExitHelpMode();
+    // The help context of a point (global) in a window: each window from it up to its top
+    // asked WM_HELPHITTEST (widgets of ours through WindowProc; menus and tool bars answer
+    // 0x10000 + the command under the point, panes with an id 0x20000 + id); -1 when none.
+    static DWORD HelpContextAt(QWidget* widget, QPoint global);
+    // The help context of a hit-test code outside a client area: 0x40000 + code, -1 above 21.
+    static DWORD NonClientHelpContext(int hitCode);
+    // The hit-test code of a point (global) in a widget: WM_NCHITTEST of a widget of ours when
+    // it answers, the title bar and borders of a drawing window, else HTCLIENT.
+    static int HitTest(QWidget* widget, QPoint global);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -224,6 +259,16 @@ private:
     QTimer* m_idleTimer = nullptr;
     bool m_bInIdle = false;
     bool m_bInCloseEvent = false;
+
+    // Context help.
+    bool processHelpEvent(QObject* watched, QEvent* event);
+    void endHelpMode(DWORD context);
+    void showHelpContext(DWORD context);
+    int m_nHelpMode = 0;
+    BOOL m_bContextHelp = FALSE;
+    bool m_bExitHelpPending = false;
+    DWORD m_dwHelpContext = 0;
+    QEventLoop* m_pHelpLoop = nullptr;
 };
 
 // A drawing window: a QMdiSubWindow whose widget is the view.
@@ -286,5 +331,13 @@ namespace tvui {
 
 // Asks the main window, when it is a frame of ours, for one idle update of its commands.
 void RequestCmdUIUpdate();
+
+// Help commands of HtmlHelpW and WinHelpInternal.
+constexpr UINT HH_DISPLAY_TOPIC = 0x0000, HELP_CONTEXT = 0x0001, HH_HELP_CONTEXT = 0x000F;
+// Where help topics go before the help system: tests record them. The hook answers what
+// HtmlHelpW returns; an empty function removes it.
+using HelpTopicHook = std::function<BOOL(DWORD data, UINT command)>;
+void SetHelpTopicHook(HelpTopicHook hook);
+const HelpTopicHook& GetHelpTopicHook();
 
 } // namespace tvui

@@ -100,3 +100,8 @@ constexpr UINT VK_RETURN = 0x0D, VK_SPACE = 0x20;
 // Flat edits and combo boxes.
 constexpr UINT EM_SCROLLCARET = 0x00B7, EM_GETMODIFY = 0x00B8, EM_SETMODIFY = 0x00B9, EM_POSFROMCHAR = 0x00D6;
 constexpr DWORD ES_AUTOHSCROLL = 0x0080, ES_READONLY = 0x0800;
+// Context help: hit tests of a point and the end of help mode; hit-test codes of a window's parts.
+constexpr UINT WM_NCHITTEST = 0x0084, WM_HELPHITTEST = 0x0366, WM_EXITHELPMODE = 0x0367;
+constexpr int HTNOWHERE = 0, HTCLIENT = 1, HTCAPTION = 2, HTSYSMENU = 3, HTMENU = 5, HTMINBUTTON = 8,
+              HTMAXBUTTON = 9, HTLEFT = 10, HTRIGHT = 11, HTTOP = 12, HTTOPLEFT = 13, HTTOPRIGHT = 14,
+              HTBOTTOM = 15, HTBOTTOMLEFT = 16, HTBOTTOMRIGHT = 17, HTBORDER = 18, HTCLOSE = 20, HTHELP = 21;
