@@ -17,7 +17,7 @@
 
 namespace {
 
-QString nameOf(const ZlPropName& n) {
+QString propNameOf(const ZlPropName& n) {
     int len = 0;
     while (len < 16 && n.m_szName[len]) ++len;
     return QString::fromUtf16(n.m_szName, len);
@@ -52,7 +52,7 @@ bool symbolOf(CZlEnt* e, QString& name, tagDVT2D& ref) {
 int _kGetFieldCountIndex(int n, const ZlPropName* names) {
     if (!names) return -1;
     for (int i = 0; i < n; ++i)
-        if (nameOf(names[i]) == QLatin1String("_COUNT")) return i;
+        if (propNameOf(names[i]) == QLatin1String("_COUNT")) return i;
     return -1;
 }
 
@@ -92,7 +92,7 @@ int CZlEntGrp::_ckMergePropItemForPlist(CZlEnt* ent, CZlProp* prop, int n, const
     tagDVT2D ref{0.0, 0.0};
     const bool symbol = symbolOf(ent, symName, ref);
     for (int i = 0; i < n; ++i) {
-        const QString name = nameOf(names[i]);
+        const QString name = propNameOf(names[i]);
         QString value;
         if (i == countIndex) {
             value = QStringLiteral("1");

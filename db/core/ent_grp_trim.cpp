@@ -18,22 +18,22 @@
 
 namespace {
 
-constexpr int kTypeBlock = 99;
+constexpr int kMaskTypeBlock = 99;
 constexpr DWORD kMaskBlock = 0x2000;
 constexpr WORD kTrimSkip = 0x1000;
 
-bool differ(const tagDVT2D& a, const tagDVT2D& b) {
+bool maskDiffer(const tagDVT2D& a, const tagDVT2D& b) {
     return std::abs(a.x - b.x) > 1e-6 || std::abs(a.y - b.y) > 1e-6;
 }
 
-bool isCLine(const CZlEnt* e) {
+bool maskIsCLine(const CZlEnt* e) {
     return (e->m_wFlag & _CZlEntAttr::CLINE) != 0;
 }
 
-bool clineOk(const CZlEnt* e, int mode) {
+bool maskClineOk(const CZlEnt* e, int mode) {
     if (mode == 0) return true;
-    if (mode == 1) return !isCLine(e);
-    return isCLine(e);
+    if (mode == 1) return !maskIsCLine(e);
+    return maskIsCLine(e);
 }
 
 bool trimmableType(int t) {
@@ -53,9 +53,9 @@ CZlEntFig* figOf(CZlEnt* e) {
 // The member group a block or reference holds, when it holds entities (a block always).
 CZlEntGrp* heldGroup(CZlEnt* e) {
     const int t = e->ckType();
-    if (t != kTypeBlock && t != 28 && t != 29) return nullptr;
+    if (t != kMaskTypeBlock && t != 28 && t != 29) return nullptr;
     CZlEntGrp* g = CZlEntGrp::s_coGetMemberGrp(e);
-    if (!g || (t != kTypeBlock && g->ckGetEntCn() == 0)) return nullptr;
+    if (!g || (t != kMaskTypeBlock && g->ckGetEntCn() == 0)) return nullptr;
     return g;
 }
 
@@ -114,7 +114,7 @@ int CZlEntGrp::_ckCalTrimPtrkAr(CZlSubGrp& outline, int nChains, const int32_t* 
         if (!trimmableType(type)) continue;
         if (!ckExIsEnableDispEnt(e, 2)) continue;
         if (e->m_wFlag & kTrimSkip) continue;
-        if (!clineOk(e, clineMode)) continue;
+        if (!maskClineOk(e, clineMode)) continue;
         CKDReg2D er;
         er.kPreReg();
         e->coGetReg2D(&er, this);
@@ -150,7 +150,7 @@ int CZlEntGrp::_ckCalTrimPtrkAr(CZlSubGrp& outline, int nChains, const int32_t* 
             const double f = type == 1 ? double(tolerance) : 0.0;
             for (int k = 0; k < cut.ckGetCn(); ++k) {
                 CZlPtrk& t = cut.ckGetAt(k);
-                if (!differ(t.m_vt0, t.m_vt1)) continue;
+                if (!maskDiffer(t.m_vt0, t.m_vt1)) continue;
                 tagDVT2D mid;
                 if (!e->ckGetSegMiddleVt(t, &mid)) continue;
                 if (outline._ckIsInSide(mid, nChains, counts, f))
@@ -265,9 +265,9 @@ int CZlEntGrp::coGetEntIArTrim(CKIntAr& masks, CKIntAr& holders) {
     const int n = ckGetEntCn();
     for (int i = 0; i < n; ++i) {
         CZlEnt* e = ckGetEntAt(i);
-        if (!e || isCLine(e)) continue;
+        if (!e || maskIsCLine(e)) continue;
         const int t = e->ckType();
-        if (t == kTypeBlock) {
+        if (t == kMaskTypeBlock) {
             const CZlBlock* b = CZlBlock::s_ckAsBlock(e);
             if (b && (b->m_dwMode & kMaskBlock)) masks.kInc(i);
             holders.kInc(i);
@@ -295,7 +295,7 @@ void CZlEntGrp::_coBuildTrimFig(const CKIntAr& masks) {
     std::vector<int> over;
     for (int i = 0; i < last && i < ckGetEntCn(); ++i) {
         CZlEnt* e = ckGetEntAt(i);
-        if (!e || isCLine(e) || isHolderKind(e)) continue;
+        if (!e || maskIsCLine(e) || isHolderKind(e)) continue;
         while (pos < nm && list[size_t(pos)] <= i)
             ++pos;
         if (pos >= nm) break;
@@ -313,7 +313,7 @@ void CZlEntGrp::_coBuildTrimFig(const CKIntAr& masks) {
 
 _CTvLoop* CZlEntGrp::coGetRgnLoopAt(int index, CKDReg2D& region) {
     CZlEnt* e = ckGetEntAt(index);
-    if (!e || e->ckType() != kTypeBlock) return nullptr;
+    if (!e || e->ckType() != kMaskTypeBlock) return nullptr;
     CZlBlock* b = CZlBlock::s_ckAsBlock(e);
     if (!b || !(b->m_dwMode & kMaskBlock)) return nullptr;
     region.kPreReg();
@@ -391,7 +391,7 @@ int CZlEntGrp::coCalEntTrimPtr(CZlEnt*, CZlEnt* piece, CZlSubGrp& outline, int n
         int flagged = 0;
         for (int k = 0; k < made; ++k) {
             CZlPtrk& t = tracks.ckGetAt(k);
-            if (!differ(t.m_vt0, t.m_vt1)) {
+            if (!maskDiffer(t.m_vt0, t.m_vt1)) {
                 ++degenerate;
                 t.SetPopIn(false);
                 continue;

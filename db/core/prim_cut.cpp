@@ -19,7 +19,7 @@ constexpr double kCutTwoPi = 2 * std::numbers::pi;
 constexpr BYTE kCutEnd = _CZlSegk::E_CUT;
 
 // Counter-clockwise angle of p about c measured from ref, in [0, 2 pi); below 1e-6 counts as 0.
-double angleFrom(const tagDVT2D& c, double ref, const tagDVT2D& p) {
+double angleFromRef(const tagDVT2D& c, double ref, const tagDVT2D& p) {
     double d = std::atan2(p.y - c.y, p.x - c.x) - ref;
     while (d < 0)
         d += kCutTwoPi;
@@ -71,7 +71,7 @@ int arcTracks(CZlPtrkGrp& out, const _CkENT& ref, const tagDVT2D& c, const tagDV
     const tagDVT2D& from = ccw ? s : e;
     const tagDVT2D& to = ccw ? e : s;
     const double ref0 = std::atan2(from.y - c.y, from.x - c.x);
-    double sweep = angleFrom(c, ref0, to);
+    double sweep = angleFromRef(c, ref0, to);
     if (sweep == 0.0) sweep = kCutTwoPi;
     // A point off the sweep (crossings are found with a little slack) is taken as the nearer
     // end itself: no track may run on round the rest of the circle.
@@ -79,7 +79,7 @@ int arcTracks(CZlPtrkGrp& out, const _CkENT& ref, const tagDVT2D& c, const tagDV
     std::vector<tagDVT2D> at(pts, pts + n);
     for (int i = 0; i < n; ++i) {
         double& k = key[size_t(i)];
-        k = angleFrom(c, ref0, pts[i]);
+        k = angleFromRef(c, ref0, pts[i]);
         if (k <= sweep) continue;
         const bool nearEnd = k - sweep < kCutTwoPi - k;
         k = nearEnd ? sweep : 0.0;
@@ -93,14 +93,14 @@ int closedTracks(CZlPtrkGrp& out, const _CkENT& ref, const tagDVT2D& c, int n, c
     if (n < 2 || !pts) return 0;
     std::vector<double> key(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-        key[size_t(i)] = angleFrom(c, 0.0, pts[i]);
+        key[size_t(i)] = angleFromRef(c, 0.0, pts[i]);
     const std::vector<int> order = orderBy(n, key);
     for (int k = 0; k < n; ++k)
         addTrack(out, ref, 0, kCutEnd, pts[order[size_t(k)]], kCutEnd, pts[order[size_t((k + 1) % n)]]);
     return n;
 }
 
-bool differ(const tagDVT2D& a, const tagDVT2D& b) {
+bool cutDiffer(const tagDVT2D& a, const tagDVT2D& b) {
     return std::abs(a.x - b.x) > 1e-6 || std::abs(a.y - b.y) > 1e-6;
 }
 
@@ -161,7 +161,7 @@ int keepInside(const Geo& g, const CKDReg2D& r, std::vector<tagDVT2D>& cuts, Pie
     int written = 0;
     for (int i = 0; i < tracks.ckGetCn() && written < 4; ++i) {
         CZlPtrk& t = tracks.ckGetAt(i);
-        if (!differ(t.m_vt0, t.m_vt1)) continue;
+        if (!cutDiffer(t.m_vt0, t.m_vt1)) continue;
         Piece piece;
         g._ckGetSegEnt(t, piece);
         tagDVT2D mid;

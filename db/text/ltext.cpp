@@ -58,7 +58,7 @@ tagDVT2D turnL(const tagDVT2D& p, const tagDVT2D& c, const tagDVT2D& dir) {
 }
 
 // The lines of a text: split at CR, CR LF and U+E084.
-std::vector<QString> splitLines(const QString& text) {
+std::vector<QString> ltextLines(const QString& text) {
     std::vector<QString> out;
     QString cur;
     for (int i = 0; i < int(text.size()); ++i) {
@@ -172,7 +172,7 @@ void CZlLtext::ckGetTextVt(CZlBase* base, tagDVT2D* pt, tyTEXTVOL* vol) {
     const int n = muTxtGetLineCn(m_str);
     tyTEXTVOL local;
     tyTEXTVOL* out = vol ? vol : &local;
-    const QString measured = f.m_byPlace == 7 ? m_str : splitLines(m_str).front();
+    const QString measured = f.m_byPlace == 7 ? m_str : ltextLines(m_str).front();
     base->_ckGetTextVolume(int(measured.size()) + 1, chLtext(measured), &f, out, 0, 0);
     *pt = {m_vtKnee.x, m_vtKnee.y + v - n * (f.m_dHeight + f.m_dLinePitch)};
 }
@@ -303,7 +303,7 @@ int CZlLtext::_kStackTextUnderLines(CZlBase* base, const tagDVT2D& start, const 
     const double s = plotScale(base);
     const int numeric = leaderNumeric(base);
     const bool oneBlock = m_byMLA != 0;
-    std::vector<QString> lines = oneBlock ? std::vector<QString>{text} : splitLines(text);
+    std::vector<QString> lines = oneBlock ? std::vector<QString>{text} : ltextLines(text);
     _CZlFont f = *font;
     std::vector<double> widths(lines.size()), steps(lines.size());
     tyTEXTVOL whole;
@@ -334,7 +334,7 @@ void CZlLtext::_kDrawTextUnderLines(CKDC* dc, const tagDVT2D& start, const tagDV
     const double s = plotScale(base);
     const int numeric = leaderNumeric(base);
     const bool oneBlock = m_byMLA != 0;
-    std::vector<QString> lines = oneBlock ? std::vector<QString>{text} : splitLines(text);
+    std::vector<QString> lines = oneBlock ? std::vector<QString>{text} : ltextLines(text);
     _CZlFont f = *font;
     static const char16_t kRef[] = u"\u9192";
     tyTEXTVOL ref;

@@ -37,20 +37,20 @@ constexpr double kPi = 3.14159265358979323846;
 const char* const kDumpScript = R"PY(
 import sys, json, ezdxf
 doc = ezdxf.readfile(sys.argv[1])
-def pt(p): return [p[0], p[1]]
+def xy(p): return [p[0], p[1]]
 def dump(e):
     d = {"type": e.dxftype(), "layer": e.dxf.get("layer", ""), "color": e.dxf.get("color", 256),
          "linetype": e.dxf.get("linetype", "BYLAYER")}
     t = d["type"]
-    if t == "LINE": d["g"] = pt(e.dxf.start) + pt(e.dxf.end)
-    elif t == "CIRCLE": d["g"] = pt(e.dxf.center) + [e.dxf.radius]
-    elif t == "ARC": d["g"] = pt(e.dxf.center) + [e.dxf.radius, e.dxf.start_angle, e.dxf.end_angle]
-    elif t == "ELLIPSE": d["g"] = pt(e.dxf.center) + pt(e.dxf.major_axis) + [e.dxf.ratio, e.dxf.start_param, e.dxf.end_param]
-    elif t == "POINT": d["g"] = pt(e.dxf.location)
-    elif t == "SPLINE": d["g"] = [c for p in e.control_points for c in pt(p)]; d["degree"] = e.dxf.degree
-    elif t == "POLYLINE": d["g"] = [c for v in e.vertices for c in pt(v.dxf.location)]; d["closed"] = e.is_closed
-    elif t == "INSERT": d["g"] = pt(e.dxf.insert) + [e.dxf.xscale, e.dxf.rotation]; d["name"] = e.dxf.name
-    elif t == "SOLID": d["g"] = [c for i in range(4) for c in pt(e.dxf.get("vtx%d" % i))]
+    if t == "LINE": d["g"] = xy(e.dxf.start) + xy(e.dxf.end)
+    elif t == "CIRCLE": d["g"] = xy(e.dxf.center) + [e.dxf.radius]
+    elif t == "ARC": d["g"] = xy(e.dxf.center) + [e.dxf.radius, e.dxf.start_angle, e.dxf.end_angle]
+    elif t == "ELLIPSE": d["g"] = xy(e.dxf.center) + xy(e.dxf.major_axis) + [e.dxf.ratio, e.dxf.start_param, e.dxf.end_param]
+    elif t == "POINT": d["g"] = xy(e.dxf.location)
+    elif t == "SPLINE": d["g"] = [c for p in e.control_points for c in xy(p)]; d["degree"] = e.dxf.degree
+    elif t == "POLYLINE": d["g"] = [c for v in e.vertices for c in xy(v.dxf.location)]; d["closed"] = e.is_closed
+    elif t == "INSERT": d["g"] = xy(e.dxf.insert) + [e.dxf.xscale, e.dxf.rotation]; d["name"] = e.dxf.name
+    elif t == "SOLID": d["g"] = [c for i in range(4) for c in xy(e.dxf.get("vtx%d" % i))]
     return d
 out = {"model": [dump(e) for e in doc.modelspace()], "blocks": {}}
 for b in doc.blocks:
@@ -270,8 +270,10 @@ TEST_F(DxfWriteEntities, NurbsAsSplineOrPolylineByVersion) {
             EXPECT_NEAR(morrit::engGetItemReal(v.back(), 20), 5.0, 1e-6);
         }
         const QJsonObject o = dump(file);
-        if (!o.isEmpty()) EXPECT_EQ(o[QStringLiteral("model")].toArray()[0].toObject()[QStringLiteral("type")].toString(),
-                                    QString::fromLatin1(row.type));
+        if (!o.isEmpty()) {
+            EXPECT_EQ(o[QStringLiteral("model")].toArray()[0].toObject()[QStringLiteral("type")].toString(),
+                                        QString::fromLatin1(row.type));
+        }
     }
 }
 
@@ -355,9 +357,13 @@ TEST_F(DxfWriteEntities, AttributeRulesOfTheLoop) {
         ASSERT_EQ(int(lines.size()), row.count + 1);
         if (row.count) {
             EXPECT_EQ(textOf(lines[0], 8), QString::fromLatin1(row.layer));
-            if (row.color >= 0) EXPECT_EQ(morrit::engGetItemInt(lines[0], 62), row.color);
+            if (row.color >= 0) {
+                EXPECT_EQ(morrit::engGetItemInt(lines[0], 62), row.color);
+            }
         }
-        if (row.hiddenSw == 2) EXPECT_EQ(textOf(lines[0], 6), cnv->_coCDxfGetDxfLineType(3));
+        if (row.hiddenSw == 2) {
+            EXPECT_EQ(textOf(lines[0], 6), cnv->_coCDxfGetDxfLineType(3));
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "db/draw/kdc.h"
 #include "select_support.h"
+#include "tests/support/test_math.h"
 
 #include <memory>
 #include <numbers>
@@ -11,7 +12,7 @@
 namespace {
 
 using namespace seltest;
-constexpr double kPi = std::numbers::pi;
+using tvtest::kPi;
 
 class HitTest : public SelDb {};
 

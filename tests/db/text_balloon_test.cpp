@@ -2,6 +2,7 @@
 // the two-row texts, the region of turned outlines, the clip area and the cutting of a line
 // at the outline.
 
+#include "tests/db/text_diml_support.h"
 #include "db/geom/sub_grp.h"
 #include "db/geom/sub_pieces.h"
 #include "db/text/baln2.h"
@@ -44,9 +45,7 @@ template <class T> std::unique_ptr<T, CKObjZilDel> marker(tagDVT2D at, double si
     return m;
 }
 
-bool near(const tagDVT2D& a, const tagDVT2D& b, double tol = 1e-9) {
-    return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol;
-}
+using dimltest::near;
 
 class Balloon : public DrawDb {};
 

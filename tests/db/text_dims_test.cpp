@@ -17,7 +17,7 @@ namespace dims_tests {
 
 using namespace dimradtest;
 using drawdbtest::DrawDb;
-constexpr UINT EXT = CZlDims::FIG_EXT, HLINE = CZlDims::FIG_LINE;
+constexpr UINT kHalfExt = CZlDims::FIG_EXT, kHalfLine = CZlDims::FIG_LINE;
 
 class DimsTest : public DrawDb {
 protected:
@@ -72,11 +72,11 @@ TEST_F(DimsTest, DimensionLinePiecesByTextMode) {
         bool inside;
         std::vector<FigPiece> pieces;
     } rows[] = {
-        {0, true, {{kSubLine, EXT}, {kSubLine, HLINE}, {kSubTerm, 0}}},
-        {0, false, {{kSubLine, EXT}, {kSubLine, HLINE}, {kSubTerm, 0}}},
-        {1, true, {{kSubLine, EXT}, {kSubLine, HLINE}, {kSubLine, HLINE}, {kSubTerm, 0}}},
-        {1, false, {{kSubLine, EXT}, {kSubLine, HLINE}, {kSubLine, HLINE}, {kSubLine, HLINE}, {kSubTerm, 0}}},
-        {2, true, {{kSubLine, EXT}, {kSubLine, HLINE}, {kSubLine, HLINE}, {kSubLine, HLINE}, {kSubTerm, 0}}},
+        {0, true, {{kSubLine, kHalfExt}, {kSubLine, kHalfLine}, {kSubTerm, 0}}},
+        {0, false, {{kSubLine, kHalfExt}, {kSubLine, kHalfLine}, {kSubTerm, 0}}},
+        {1, true, {{kSubLine, kHalfExt}, {kSubLine, kHalfLine}, {kSubLine, kHalfLine}, {kSubTerm, 0}}},
+        {1, false, {{kSubLine, kHalfExt}, {kSubLine, kHalfLine}, {kSubLine, kHalfLine}, {kSubLine, kHalfLine}, {kSubTerm, 0}}},
+        {2, true, {{kSubLine, kHalfExt}, {kSubLine, kHalfLine}, {kSubLine, kHalfLine}, {kSubLine, kHalfLine}, {kSubTerm, 0}}},
     };
     for (const Row& r : rows) {
         base.ckGetCZlEnv()->kSetEnvDimMode_sstd(r.mode);

@@ -22,7 +22,7 @@ namespace dimtxpos_tests {
 using namespace dimradtest;
 
 // Everything a text move may change of a dimension, as bytes.
-std::vector<BYTE> stateOf(CZlEnt* e) {
+std::vector<BYTE> dimStateOf(CZlEnt* e) {
     auto* d = dynamic_cast<CZlDim*>(e);
     std::vector<BYTE> out;
     if (!d) return out;
@@ -108,7 +108,7 @@ TEST_F(DimTextPos, RefusalsChangeNothing) {
         std::vector<std::vector<BYTE>> before;
         std::vector<CZlEnt*> ents;
         for (int i = 0; i < root()->ckGetEntCn(); ++i) {
-            before.push_back(stateOf(root()->ckGetEntAt(i)));
+            before.push_back(dimStateOf(root()->ckGetEntAt(i)));
             ents.push_back(root()->ckGetEntAt(i));
         }
         const int steps = db->ckGetCmdCn();
@@ -122,7 +122,7 @@ TEST_F(DimTextPos, RefusalsChangeNothing) {
         EXPECT_EQ(move(kRad, 3, 2, {1, nan}, 1), 0);
         for (int i = 0; i < root()->ckGetEntCn(); ++i) {
             EXPECT_EQ(root()->ckGetEntAt(i), ents[size_t(i)]) << i;
-            EXPECT_EQ(stateOf(root()->ckGetEntAt(i)), before[size_t(i)]) << i;
+            EXPECT_EQ(dimStateOf(root()->ckGetEntAt(i)), before[size_t(i)]) << i;
         }
     }
 }
@@ -196,13 +196,13 @@ TEST_F(DimTextPos, StandardAndFreeOffset) {
             if (pk.m_pTextPt) {
                 EXPECT_TRUE(dimltest::near(*pk.m_pTextPt, *pk.m_pRefPt, 1e-9 * s));
             }
-            const std::vector<BYTE> standard = stateOf(d);
+            const std::vector<BYTE> standard = dimStateOf(d);
             // A text moved away and back to its standard position is where it was.
             tagDVT2D away{7 * s, -9 * s};
             ASSERT_EQ(move(index, 2, 2, away, 0), 1);
-            EXPECT_NE(stateOf(dimAt(index)), standard);
+            EXPECT_NE(dimStateOf(dimAt(index)), standard);
             ASSERT_EQ(move(index, 1, 2, away, 0), 1);
-            EXPECT_EQ(stateOf(dimAt(index)), standard);
+            EXPECT_EQ(dimStateOf(dimAt(index)), standard);
             tagDVT2D zero{0, 0};
             ASSERT_EQ(ckCmdChxDimTextPosAt(*root(), index, 2, 2, zero, 0, 0), 1);
             d = dimAt(index);
@@ -288,7 +288,7 @@ TEST_F(DimTextPos, ParallelLeader) {
 TEST_F(DimTextPos, UndoStepOrNothing) {
     fill(1.0);
     CZlEnt* before = root()->ckGetEntAt(kRad);
-    const std::vector<BYTE> state = stateOf(before);
+    const std::vector<BYTE> state = dimStateOf(before);
     const int steps = db->ckGetCmdCn();
     tagDVT2D at{20, 3};
     const int ok = ckCmdChxDimTextPosAt(*root(), kRad, 3, 1, at, 1, 0);
@@ -296,11 +296,11 @@ TEST_F(DimTextPos, UndoStepOrNothing) {
         EXPECT_EQ(db->ckGetCmdCn(), steps + 1);
         USHORT type = 0;
         ASSERT_TRUE(db->ckOnEditUndo(type));
-        EXPECT_EQ(stateOf(root()->ckGetEntAt(kRad)), state);
+        EXPECT_EQ(dimStateOf(root()->ckGetEntAt(kRad)), state);
     } else {
         EXPECT_EQ(db->ckGetCmdCn(), steps);
         EXPECT_EQ(root()->ckGetEntAt(kRad), before);
-        EXPECT_EQ(stateOf(before), state);
+        EXPECT_EQ(dimStateOf(before), state);
     }
 }
 

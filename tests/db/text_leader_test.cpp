@@ -2,6 +2,7 @@
 // the leader text's layout (shelf length and offset, underlines, snapping, turning) and the
 // clip box.
 
+#include "tests/db/text_diml_support.h"
 #include "db/core/sub_ent.h"
 #include "db/geom/sub_grp.h"
 #include "db/text/baln.h"
@@ -41,9 +42,7 @@ CZlLtext* leaderText(CZlEntGrp* grp, tagDVT2D tip, tagDVT2D knee, tagDVT2D end, 
     return t;
 }
 
-bool near(const tagDVT2D& a, const tagDVT2D& b, double tol = 1e-9) {
-    return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol;
-}
+using dimltest::near;
 
 class Leader : public DrawDb {};
 

@@ -32,7 +32,7 @@ CZlPtrk wholeTrack(CZlEntGrp* g, int i) {
     return t;
 }
 
-struct Drawing {
+struct ClipDrawing {
     CZlBase db{1};
     CZlEntGrp* g = db.thisEntGrp();
     tvtest::GroupState state() { return tvtest::stateOf(g); }
@@ -61,7 +61,7 @@ struct Drawing {
 TEST(TrimClip, LoopClipping) {
     for (double s : {1e-3, 1.0, 1e4, 1e7}) {
         SCOPED_TRACE(s);
-        Drawing d;
+        ClipDrawing d;
         d.squareLoop(0, 0, 10 * s, 10 * s);
         add(d.g, newLine(P(-5 * s, 5 * s), P(15 * s, 5 * s)));   // crosses twice
         add(d.g, newLine(P(2 * s, 2 * s), P(8 * s, 3 * s)));     // inside
@@ -113,7 +113,7 @@ TEST(TrimClip, PolygonLoopClipping) {
     for (const Case& c : cases)
         for (double s : {1e-3, 1.0, 1e4, 1e7}) {
             SCOPED_TRACE(std::string(c.name) + " " + std::to_string(s));
-            Drawing d;
+            ClipDrawing d;
             std::vector<tagDVT2D> poly;
             for (const tagDVT2D& v : c.poly) poly.push_back(P(v.x * s, v.y * s));
             auto* loop = new CZlPtrkGrp(&d.db);
@@ -152,7 +152,7 @@ TEST(TrimClip, PolygonLoopClipping) {
 }
 
 TEST(TrimClip, LoopClippingWithoutLoopsOrCrossings) {
-    Drawing d;
+    ClipDrawing d;
     add(d.g, newLine(P(0, 0), P(1, 1)));
     EXPECT_EQ(d.g->ckCmdClipLoop(0, 1, 0, 0), 0); // no loop group
     d.g->ckSetPtrkGrpLoop(new CZlPtrkGrp(&d.db));
@@ -166,7 +166,7 @@ TEST(TrimClip, LoopClippingWithoutLoopsOrCrossings) {
 TEST(TrimClip, FreeClipping) {
     for (double s : {0.1, 1.0, 1e7}) {
         SCOPED_TRACE(s);
-        Drawing d;
+        ClipDrawing d;
         add(d.g, newLine(P(-7 * s, 3 * s), P(-1 * s, 3 * s)));
         add(d.g, newLine(P(0, 0), P(30 * s, 0)));
         auto* free = new CZlPtrkGrp(nullptr);
@@ -195,7 +195,7 @@ TEST(TrimClip, FreeClipping) {
         d.expectUndoRedo(before, d.state());
     }
     // Without a free group: 0.
-    Drawing e;
+    ClipDrawing e;
     EXPECT_EQ(e.g->ckCmdClipFree(0, 0), 0);
 }
 
@@ -320,7 +320,7 @@ TEST(TrimClip, NurbsAutomaticClipPoints) {
 TEST(TrimClip, NurbsKnotClipRecords) {
     for (double s : {1.0, 1e4}) {
         SCOPED_TRACE(s);
-        Drawing d;
+        ClipDrawing d;
         auto* nb = new CZlNurbs();
         const std::vector<tagDVT2D> ctrl{P(0, 0), P(10 * s, 0), P(20 * s, 0), P(30 * s, 0)};
         const std::vector<double> knots{0, 0, 0, 0, 1, 1, 1, 1};

@@ -21,7 +21,7 @@ using namespace trimtest;
 
 namespace trimcmd {
 
-struct Drawing {
+struct CommandDrawing {
     CZlBase db{1};
     CZlEntGrp* g = db.thisEntGrp();
     tvtest::GroupState state() { return tvtest::stateOf(g); }
@@ -72,7 +72,7 @@ TEST(TrimCommand, OffsetOfARectangle) {
     for (double s : {1e-3, 1.0, 1e4, 1e7}) {
         SCOPED_TRACE(s);
         for (int flip : {0, 1}) {
-            Drawing d;
+            CommandDrawing d;
             std::unique_ptr<CZlSubGrp> c(
                 polyline({P(0, 0), P(20 * s, 0), P(20 * s, 10 * s), P(0, 10 * s), P(0, 0)}));
             const double dist = 2 * s;
@@ -92,7 +92,7 @@ TEST(TrimCommand, OffsetOfARectangle) {
 }
 
 TEST(TrimCommand, OffsetOfALineAndAnArc) {
-    Drawing d;
+    CommandDrawing d;
     CZlSubGrp c;
     c.ckStackLine(0, P(0, 0), P(10, 0), 0);
     const double r = std::sqrt(50.0);
@@ -118,7 +118,7 @@ TEST(TrimCommand, OffsetOfALineAndAnArc) {
 }
 
 TEST(TrimCommand, OffsetOfACircleStopsAtTheFirstFailure) {
-    Drawing d;
+    CommandDrawing d;
     CZlSubGrp c;
     c.ckStackCircle(0, P(5, 5), 3, 0);
     const double dists[3] = {1, 2, 4};
@@ -132,7 +132,7 @@ TEST(TrimCommand, OffsetOfACircleStopsAtTheFirstFailure) {
 }
 
 TEST(TrimCommand, CurvesThatCannotBeOffset) {
-    Drawing d;
+    CommandDrawing d;
     const double dist = 1;
     // An elliptic arc, a circle among other pieces, a broken chain, no distance.
     CZlSubGrp e;
@@ -164,7 +164,7 @@ TEST(TrimCommand, CurvesThatCannotBeOffset) {
 TEST(TrimCommand, TrimToAPoint) {
     for (double s : {1e-3, 1.0, 1e7}) {
         SCOPED_TRACE(s);
-        Drawing d;
+        CommandDrawing d;
         add(d.g, newLine(P(0, 0), P(10 * s, 0)));
         const int arc = add(d.g, newArc(P(0, 0), 5 * s, 0, kPi / 2, 1));
         const int circ = add(d.g, newCirc(P(0, 0), s));
@@ -191,7 +191,7 @@ TEST(TrimCommand, TrimToAPoint) {
 }
 
 TEST(TrimCommand, TrimToAnEntity) {
-    Drawing d;
+    CommandDrawing d;
     add(d.g, newLine(P(0, 0), P(10, 0)));
     add(d.g, newLine(P(6, -5), P(6, 5)));
     add(d.g, newCirc(P(2, 20), 3));
@@ -200,7 +200,7 @@ TEST(TrimCommand, TrimToAnEntity) {
     EXPECT_TRUE(near(d.lineAt(0)->ve(), P(6, 0), 1e-12));
     EXPECT_TRUE(near(d.lineAt(0)->vs(), P(0, 0), 0));
     // A circle crossing the line twice: the crossing nearest to the side point.
-    Drawing e;
+    CommandDrawing e;
     add(e.g, newLine(P(-10, 0), P(10, 0)));
     add(e.g, newCirc(P(0, 0), 4));
     const tagDVT2D p2 = P(-9.9, 0), onCirc = P(0, 4), side = P(-5, 1);
@@ -210,7 +210,7 @@ TEST(TrimCommand, TrimToAnEntity) {
     e.expectOneStep([&] { return e.g->cxCmdTrimToEntAtPoint2(&p3, &onCirc, &side2, 0); }, 1);
     EXPECT_TRUE(near(e.lineAt(0)->ve(), P(4, 0), 1e-12));
     // No crossing: nothing.
-    Drawing f;
+    CommandDrawing f;
     add(f.g, newLine(P(0, 0), P(10, 0)));
     add(f.g, newLine(P(20, 5), P(30, 5)));
     const tagDVT2D fp = P(9, 0), fb = P(25, 5);
@@ -218,7 +218,7 @@ TEST(TrimCommand, TrimToAnEntity) {
 }
 
 TEST(TrimCommand, TrimToAnEntityKeepsThePickTolerance) {
-    Drawing d;
+    CommandDrawing d;
     add(d.g, newLine(P(0, 0), P(10, 0)));
     add(d.g, newLine(P(6, -5), P(6, 5)));
     _kPreSelect(&d.db, 0.25, nullptr);
@@ -291,7 +291,7 @@ TEST(TrimCommand, PartErase) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Drawing d;
+        CommandDrawing d;
         add(d.g, newLine(P(100, 100), P(110, 100)));
         const int idx = add(d.g, c.make());
         add(d.g, newLine(P(200, 100), P(210, 100)));

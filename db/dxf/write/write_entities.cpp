@@ -31,15 +31,15 @@
 
 namespace {
 
-constexpr double kRadToDeg = 57.29577951308232;
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kDxfRadToDeg = 57.29577951308232;
+constexpr double kDxfTwoPi = 6.283185307179586;
 constexpr int kSymbolsOpened = 8;
 constexpr int kSymbolsClosed = 9;
 constexpr int kMaxBlockDepth = 1000;
 
 Pos3D_t p3(const tagDVT2D& p) { return Pos3D_t{p.x, p.y, 0.0}; }
 
-double dist(const tagDVT2D& a, const tagDVT2D& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double dxfDist(const tagDVT2D& a, const tagDVT2D& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 // Deletes the duplicate a writer works on, on every path.
 struct DupGuard {
@@ -305,8 +305,8 @@ int CCnvDXF::_coCDxf_CZlArc2DXF(const _CZlEntAttr* attr, const tagDVT2D* centre,
 
 int CCnvDXF::_coCDxf_CZlArc2DXF(const _CZlEntAttr* attr, const _CZlArc* arc, const QString* block) {
     const tagDVT2D& c = arc->vc();
-    const double a1 = std::atan2(arc->vs().y - c.y, arc->vs().x - c.x) * kRadToDeg;
-    const double a2 = std::atan2(arc->ve().y - c.y, arc->ve().x - c.x) * kRadToDeg;
+    const double a1 = std::atan2(arc->vs().y - c.y, arc->vs().x - c.x) * kDxfRadToDeg;
+    const double a2 = std::atan2(arc->ve().y - c.y, arc->ve().x - c.x) * kDxfRadToDeg;
     return arc->dir ? _coCDxf_CZlArc2DXF(attr, &c, arc->r, a1, a2, block)
                     : _coCDxf_CZlArc2DXF(attr, &c, arc->r, a2, a1, block);
 }
@@ -339,8 +339,8 @@ double paramOf(const tagDVT2D& p, const tagDVT2D& c, const EllipseAxes& e) {
     const double dx = dx0 * cs - dy0 * sn;
     const double dy = dx0 * sn + dy0 * cs;
     double t = std::acos(snapUnit(dx / e.a));
-    if (dy <= 0.0) t = kTwoPi - t;
-    if (t < 0.0) t += kTwoPi;
+    if (dy <= 0.0) t = kDxfTwoPi - t;
+    if (t < 0.0) t += kDxfTwoPi;
     return t;
 }
 
@@ -353,7 +353,7 @@ int CCnvDXF::_coCDxf_CZlOval2DXF(const _CZlEntAttr* attr, const _CZlOval* oval, 
     _coCDxf_CZlEntAttr2Dxf(attr, &rec, 1);
     fillEllipse(rec, oval->vc, e);
     rec.m_dStart = 0.0;
-    rec.m_dEnd = kTwoPi;
+    rec.m_dEnd = kDxfTwoPi;
     if (!brWriteDxfEllipseData(m_hDb, m_hOwner, rec, block)) return 0;
     brAppendRecord(m_hDb, m_hOwner);
     return 1;
@@ -363,8 +363,8 @@ int CCnvDXF::_coCDxf_CZlEArc2DXF(const _CZlEntAttr* attr, const _CZlEarc* earc, 
     const EllipseAxes e = axesOf(earc->a, earc->b, earc->angle);
     const tagDVT2D& c = earc->vc();
     if (e.a - e.b < 1e-6) {
-        const double a1 = std::atan2(earc->vs().y - c.y, earc->vs().x - c.x) * kRadToDeg;
-        const double a2 = std::atan2(earc->ve().y - c.y, earc->ve().x - c.x) * kRadToDeg;
+        const double a1 = std::atan2(earc->vs().y - c.y, earc->vs().x - c.x) * kDxfRadToDeg;
+        const double a2 = std::atan2(earc->ve().y - c.y, earc->ve().x - c.x) * kDxfRadToDeg;
         return earc->dir == 1 ? _coCDxf_CZlArc2DXF(attr, &c, e.a, a1, a2, block)
                               : _coCDxf_CZlArc2DXF(attr, &c, e.a, a2, a1, block);
     }
@@ -375,7 +375,7 @@ int CCnvDXF::_coCDxf_CZlEArc2DXF(const _CZlEntAttr* attr, const _CZlEarc* earc, 
     const tagDVT2D& second = earc->dir ? earc->ve() : earc->vs();
     rec.m_dStart = paramOf(first, c, e);
     rec.m_dEnd = paramOf(second, c, e);
-    if (rec.m_dEnd <= rec.m_dStart) rec.m_dEnd += kTwoPi;
+    if (rec.m_dEnd <= rec.m_dStart) rec.m_dEnd += kDxfTwoPi;
     if (!brWriteDxfEllipseData(m_hDb, m_hOwner, rec, block)) return 0;
     brAppendRecord(m_hDb, m_hOwner);
     return 1;
@@ -402,7 +402,7 @@ int CCnvDXF::_coCDxf_CZlNurbs2DXF(const _CZlEntAttr* attr, const _CZlNurbs* nurb
     rec.m_dFitTol = nurbs->m_dReserved[2];
     rec.m_nFits = 0;
     auto unit = [](const tagDVT2D& from, const tagDVT2D& to) {
-        const double d = dist(from, to);
+        const double d = dxfDist(from, to);
         return d > 0.0 ? Pos3D_t{(to.x - from.x) / d, (to.y - from.y) / d, 0.0} : Pos3D_t{0.0, 0.0, 0.0};
     };
     if (nurbs->m_wFlag & _CZlNurbs::F_CLOSE) {
@@ -472,7 +472,7 @@ int CCnvDXF::_coCDxfCZlNurbs2DXF(CZlNurbs* ent, const QString* block) {
     size_t next = 1;
     int matched = 0;
     for (int i = 1; i < n && next < keys.size(); ++i) {
-        if (dist(dda[size_t(i)], keys[next]) < 1e-6) {
+        if (dxfDist(dda[size_t(i)], keys[next]) < 1e-6) {
             keyIdx[next] = i;
             ++matched;
             if (int(next) >= keyCn) keyCn = int(next) + 1;
@@ -486,7 +486,7 @@ int CCnvDXF::_coCDxfCZlNurbs2DXF(CZlNurbs* ent, const QString* block) {
             int best = -1;
             double bestD = 0.0;
             for (int i = keyIdx[size_t(k - 1)] + 1; i < n; ++i) {
-                const double d = dist(dda[size_t(i)], keys[size_t(k)]);
+                const double d = dxfDist(dda[size_t(i)], keys[size_t(k)]);
                 if (best < 0 || d < bestD) best = i, bestD = d;
             }
             if (best < 0) {
@@ -527,7 +527,7 @@ int CCnvDXF::_coCDxfCZlSpline2DXF(CZlSpline* spline, const QString* block) {
     p.reserve(size_t(m) + 2);
     double shortest = -1.0, longest = 0.0;
     for (int i = 1; i < m; ++i) {
-        const double d = dist(p[size_t(i - 1)], p[size_t(i)]);
+        const double d = dxfDist(p[size_t(i - 1)], p[size_t(i)]);
         if (shortest < 0.0 || d < shortest) shortest = d;
         longest = std::max(longest, d);
     }
@@ -548,7 +548,7 @@ int CCnvDXF::_coCDxfCZlSpline2DXF(CZlSpline* spline, const QString* block) {
     }
     std::vector<tagDVT2D> out;
     auto take = [&](const tagDVT2D& q) {
-        if (out.empty() || dist(out.back(), q) > 1e-6) out.push_back(q);
+        if (out.empty() || dxfDist(out.back(), q) > 1e-6) out.push_back(q);
     };
     for (int i = 0; i < nSeg; ++i) {
         const tagDVT2D P = p[size_t(i)], Q = p[size_t(i + 1)];
@@ -623,16 +623,16 @@ int CCnvDXF::_coCDxfCZlSubTerm2DXF(const _CZlEntAttr* attr, CKZlSubTerm* term, c
                        ? 1
                        : 0;
         const tagDVT2D mid{(t.m_vt[1].x + t.m_vt[2].x) / 2, (t.m_vt[1].y + t.m_vt[2].y) / 2};
-        return insert("_OPEN30", p0, dist(mid, p0), std::atan2(p0.y - mid.y, p0.x - mid.x) * kRadToDeg);
+        return insert("_OPEN30", p0, dxfDist(mid, p0), std::atan2(p0.y - mid.y, p0.x - mid.x) * kDxfRadToDeg);
     }
     case 2: {
         if (explode) return _coCDxf_CZlLine2DXF(attr, &p0, &t.m_vt[1], block);
         const tagDVT2D& p1 = t.m_vt[1];
         const tagDVT2D mid{(p0.x + p1.x) / 2, (p0.y + p1.y) / 2};
-        double n = std::atan2(p0.y - p1.y, p0.x - p1.x) * kRadToDeg;
+        double n = std::atan2(p0.y - p1.y, p0.x - p1.x) * kDxfRadToDeg;
         if (n < 0.0) n += 360.0;
         if (n > 180.0) n -= 180.0;
-        return insert("_OBLIQUE", mid, (dist(p0, p1) / 2) / std::sqrt(2.0), n - 45.0);
+        return insert("_OBLIQUE", mid, (dxfDist(p0, p1) / 2) / std::sqrt(2.0), n - 45.0);
     }
     case 3:
         if (explode) return _coCDxf_CZlCirc2DXF(attr, &p0, r, block);
