@@ -18,6 +18,7 @@
 #include "db/geom/sub_grp.h"
 #include "db/special/block.h"
 #include "db/special/ref_ent.h"
+#include "db/special/toler.h"
 #include "db/text/baln.h"
 #include "db/text/dim.h"
 #include "db/text/ltext.h"
@@ -227,6 +228,7 @@ int ckLayerClip(CZlEntGrp*, CZlEnt** ents, int count, const CKIntAr* list, CKInt
 namespace {
 
 constexpr int kTypeBlockDrawDb = 99;
+constexpr int kTypeToler = 60;
 constexpr WORD kPopinBit = 0x8000;
 
 bool isTxPtrType(int type) {
@@ -269,7 +271,16 @@ CZlEnt* clipCopy(CZlEntGrp* grp, CKDC* dc, CZlEnt* e, double printAngle, const t
         }
         return copy;
     }
-    // Tolerance frames (60) and datums (62) come with their own entities.
+    if (type == kTypeToler) {
+        // Kept when its outline masks and its texts are drawn, or when its comments mask and
+        // show on this surface.
+        auto* t = dynamic_cast<CZlToler*>(e);
+        if (!t) return nullptr;
+        const bool frame = t->ckIsClipTextTol() && t->ckIsDrawStr(dc);
+        const bool comments = t->ckIsClipTextCmt() && dc->coIsVisCP(t->m_mcCmt, t->m_byCmtPen);
+        return frame || comments ? static_cast<CZlEnt*>(e->ckDup(nullptr)) : nullptr;
+    }
+    // Datums (62) come with their own entity.
     return nullptr;
 }
 
@@ -332,6 +343,29 @@ void maskBox(CKDC* dc, tagDVT2D* box) {
     dc->_ckDrawBoxBkg(box);
 }
 
+// Masks a tolerance frame: its outline when the frame clips, the boxes of its comments when
+// they clip.
+void maskToler(CKDC* dc, CZlBase* base, CZlToler* t) {
+    if (t->ckIsClipTextTol()) {
+        const int n = t->ckGetShapeClipArea(dc, nullptr, 0);
+        if (n > 2) {
+            std::vector<tagDVT2D> pts(static_cast<size_t>(n));
+            const int m = std::min(n, t->ckGetShapeClipArea(dc, pts.data(), n));
+            if (m > 2) {
+                dc->_ckDrawPolyBkg(pts.data(), m);
+                dc->ckExportClipPoly(m, pts.data());
+            }
+        }
+    }
+    if (!t->ckIsClipTextCmt()) return;
+    tagDVT2D T;
+    if (!t->coGetFrameTopLeftVt(base, &T)) return;
+    for (int which = 1; which <= 2; ++which) {
+        tagDVT2D box[4];
+        if (t->_coGetCmtBox(base, T, which, box)) maskBox(dc, box);
+    }
+}
+
 // Turns the four corners by minus the print angle about the print origin.
 void turnBox(tagDVT2D* box, double angle, const tagDVT2D& org) {
     _kRotateVt2Ds(4, box, &org, std::sin(-angle), std::cos(-angle));
@@ -364,6 +398,13 @@ int ckDrawClipArea(CZlEntGrp* grp, CKDC* dc, CZlEnt** ents, const CKIntAr& list)
         CZlEnt* e = ents[list[i]];
         if (!e) continue;
         const int type = e->ckType();
+        if (type == kTypeToler) {
+            if (auto* t = dynamic_cast<CZlToler*>(e)) {
+                maskToler(dc, base, t);
+                second.push_back(e);
+            }
+            continue;
+        }
         if (e->ckIsShapeClip()) {
             const int n = e->ckGetShapeClipArea(dc, nullptr, 0);
             // A shape without area masks nothing; the others are still masked.
@@ -392,10 +433,18 @@ int ckDrawClipArea(CZlEntGrp* grp, CKDC* dc, CZlEnt** ents, const CKIntAr& list)
     // Second step: what belongs on top of the masks.
     if (second.empty()) return result;
     TextClipMode mode(dc, dc->m_iDrawClipText + 1);
+    const int textClip = dc->ckIsNeedTextClip();
     double s = 1.0;
     if (base) base->ckGetCZlEnv()->ckGetPScale(&s, nullptr);
     for (CZlEnt* e : second) {
         if (!e->ckDrawAttrA(dc, base, 1)) continue;
+        if (auto* t = dynamic_cast<CZlToler*>(e)) {
+            // The frame lines on top of the mask, not cut around the texts.
+            dc->ckSetTextClip(0);
+            t->ckDrawFrame(dc);
+            dc->ckSetTextClip(textClip);
+            continue;
+        }
         auto* tp = dynamic_cast<CZlTxPtrEnt*>(e);
         if (!tp) continue;
         const int type = e->ckType();

@@ -35,7 +35,7 @@ constexpr int kMaxCurvePts = 800;
 
 bool isParam(int type) { return type == 44 || type == 45 || type == 70; }
 
-bool isTextType(int type) {
+bool isTextBearing(int type) {
     return (type >= 10 && type <= 20) || type == 22 || type == 23 || type == 24 || type == 28 || type == 29 ||
            type == 44 || type == 45 || type == 56 || type == 57 || type == 70;
 }
@@ -316,7 +316,7 @@ void CKDC::ckExportDrawAttr(CZlEnt* ent, CZlBase* db, int part) {
             return;
         }
         ckExportMakeOvpRecords();
-        if (isTextType(type)) {
+        if (isTextBearing(type)) {
             COvpText* t = m_pcOvpTextArray->GetTemplate();
             t->SetColor(m_pcOvpEnv->GetOvpColor(colour.Rgb(0), pen));
             t->SetLineType(COvpEnv::GetOvpLType(ltype));

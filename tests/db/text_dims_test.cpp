@@ -4,6 +4,7 @@
 #include "tests/db/drawdb_support.h"
 #include "tests/db/text_dimrad_support.h"
 
+#include "db/geom/sub_pieces.h"
 #include "db/text/dim_env.h"
 
 #include <gtest/gtest.h>
