@@ -78,6 +78,13 @@ protected:
         for (int x = x0; x <= x1; ++x) n += isBkg(im, x, y);
         return n;
     }
+    // Puts the surface on the printer, over this drawing.
+    void onPrinter(CKDC& pdc, CRecordDC& printer) {
+        pdc.kInit(400, 300, 4, -4);
+        pdc.kOnViewPrint(nullptr, &printer, nullptr);
+        pdc.coSetDbBase(&base);
+        pdc.coSetEntGrp(root());
+    }
 };
 
 TEST_F(ClipText, LineUnderAClipLeaderTextShowsTheBackground) {
@@ -195,10 +202,7 @@ TEST_F(ClipText, StackCollectsTextPointerEntitiesAndBlocksOnlyWhenPrinting) {
     // Printing: the block's clip text too, in member order.
     CRecordDC printer(printerDevice());
     CKDC pdc;
-    pdc.kInit(400, 300, 4, -4);
-    pdc.kOnViewPrint(nullptr, &printer, nullptr);
-    pdc.coSetDbBase(&base);
-    pdc.coSetEntGrp(root());
+    onPrinter(pdc, printer);
     zldraw::ckClipStack(root(), &pdc, stack, 1, 0, 0, -1);
     ASSERT_EQ(stack.size(), 3u);
     EXPECT_EQ(*stack[2]->cvGetStr(), u"CD"_qs);
@@ -274,7 +278,7 @@ namespace {
 
 using namespace drawdbtest;
 
-class ClipToler : public DrawDb {
+class ClipToler : public ClipText {
 protected:
     // The frame of the tolerancing tests with its outline and comments clipping as asked.
     CZlToler* frame(bool outline, bool comments) {
@@ -380,10 +384,7 @@ TEST_F(ClipToler, PrinterGetsOutlineAndCommentMasksThenTheFrame) {
         ASSERT_GT(n, 2);
         CRecordDC printer(printerDevice());
         CKDC pdc;
-        pdc.kInit(400, 300, 4, -4);
-        pdc.kOnViewPrint(nullptr, &printer, nullptr);
-        pdc.coSetDbBase(&base);
-        pdc.coSetEntGrp(root());
+        onPrinter(pdc, printer);
         zldraw::CZlClipStack stack;
         zldraw::ckClipStack(root(), &pdc, stack, 0, 0, 0, -1);
         ASSERT_EQ(stack.size(), std::size(cases));
