@@ -18,6 +18,7 @@
 #include "db/geom/sub_grp.h"
 #include "db/special/block.h"
 #include "db/special/ref_ent.h"
+#include "db/special/toler.h"
 #include "db/text/baln.h"
 #include "db/text/dim.h"
 #include "db/text/ltext.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -113,12 +115,85 @@ void drawPtrkPaint(CZlEntGrp* grp, CKDC* dc) {
     if (ptrkShown(grp->thisPtrkGrpLoop(), dc)) grp->thisPtrkGrpLoop()->ckDrawPaint(dc);
 }
 
-// An entity drawn on an export target (plot file, PDF): construction lines only when the
-// target takes them; every entity through its own attributes. The TrueType copies of leader
-// texts, balloons, markers, texts and dimensions are not made yet: they draw as they are.
-int drawExported(CZlEntGrp* grp, CKDC* dc, CZlEnt* e, bool /*layerDrawing*/) {
+// Whether an entity's text font is a stroke font of the drawing.
+bool strokeText(CZlEnt* e, CZlBase* base) {
+    _CZlFont* f = e->ckVGet_CZlFont(0);
+    return f && f->ckIsStrokeFont(base);
+}
+
+// A working copy of a stroke-font text for a target that writes strokes as TrueType: the
+// target's face (when the font table has it) and the width equal to the height.
+CZlEnt* trueTypeCopy(CZlEntGrp* grp, CKDC* dc, CZlBase* base, CZlEnt* e) {
+    auto* copy = static_cast<CZlEnt*>(e->ckDup(grp));
+    if (!copy) return nullptr;
+    if (_CZlFont* f = copy->ckVGet_CZlFont(0)) {
+        const int face = base ? base->ckFindFont(dc->ckIsStroke2TTFName()) : -1;
+        if (face >= 0) f->m_iFont = decltype(f->m_iFont)(face);
+        f->m_dWidth = f->m_dHeight;
+    }
+    copy->ckCalReg2D(nullptr, grp);
+    return copy;
+}
+
+using OwnedEnt = std::unique_ptr<CZlEnt, CKObjZilDel>;
+
+// A leader text printed on an export target: its figure turned by minus the print angle and
+// its text, each when the owner's attributes agree; false when it has no figure.
+bool printLeader(CZlEntGrp* grp, CKDC* dc, CZlBase* base, CZlLtext* t, CZlEnt* owner) {
+    const double a = zlgrp::printAngle(base);
+    const tagDVT2D o = zlgrp::printOrigin(base);
+    t->ckPrintRotate(&o, std::sin(-a), std::cos(-a), grp);
+    if (!t->m_pPrintFig) return false;
+    if (owner->ckDrawAttr(dc, base, 1)) t->m_pPrintFig->ckDraw(dc);
+    if (owner->ckDrawAttr(dc, base, 2)) t->ckPrintStr(dc);
+    return true;
+}
+
+// A dimension printed on an export target: its figure (a clip text's only in the figure pass)
+// and its text, each when the owner's attributes agree. drawFig draws the figure as it stands
+// instead of its print figure.
+void printDim(CKDC* dc, CZlBase* base, CZlDim* d, CZlEnt* owner, bool drawFig) {
+    if ((!owner->ckIsClipText() || (dc->m_iDrawClipText & 1)) && owner->ckDrawAttr(dc, base, 1)) {
+        if (drawFig) d->ckDrawFig(dc);
+        else d->ckPrintFig(dc);
+    }
+    if (owner->ckDrawAttr(dc, base, 2)) d->ckPrintStr(dc);
+}
+
+// An entity drawn on an export target (plot file, PDF). Construction lines only when the
+// target takes them. Stroke-font leader texts, balloons, markers, texts and dimensions go
+// through a TrueType copy when the target writes strokes as TrueType; leader texts and (on a
+// paper rectangle) dimensions print their figure and text; the rest draws through its own
+// attributes.
+int drawExported(CZlEntGrp* grp, CKDC* dc, CZlEnt* e, bool layerDrawing) {
     if (e->ckIsCLine() && !dc->ckIsExportCLine()) return 0;
-    return e->ckDrawAttr(dc, baseOfDrawDb(grp, dc), 1) ? e->ckDraw(dc) : 0;
+    CZlBase* base = baseOfDrawDb(grp, dc);
+    const int type = e->ckType();
+    const bool trueType = dc->ckIsStroke2TTF() && strokeText(e, base);
+    const bool dim = e->ckIsDimEnt() != 0;
+    if (type == 22 || dim || type == 23 || type == 24 || type == 56 || type == 57 || type == 10) {
+        if (trueType) {
+            OwnedEnt copy(trueTypeCopy(grp, dc, base, e));
+            if (!copy) return 0;
+            if (auto* t = dynamic_cast<CZlLtext*>(copy.get())) {
+                if (printLeader(grp, dc, base, t, e)) return 1;
+            } else if (auto* d = dynamic_cast<CZlDim*>(copy.get())) {
+                const double a = zlgrp::printAngle(base);
+                const tagDVT2D o = zlgrp::printOrigin(base);
+                if (a != 0.0) d->ckPrintRotate(&o, std::sin(-a), std::cos(-a), grp);
+                printDim(dc, base, d, e, false);
+                return 1;
+            }
+            return e->ckDrawAttr(dc, base, 1) ? copy->ckDraw(dc) : 0;
+        }
+        if (auto* t = dynamic_cast<CZlLtext*>(e)) {
+            if (printLeader(grp, dc, base, t, e)) return 1;
+        } else if (auto* d = dynamic_cast<CZlDim*>(e); d && dc->ckIsPaperRect()) {
+            printDim(dc, base, d, e, layerDrawing);
+            return 1;
+        }
+    }
+    return e->ckDrawAttr(dc, base, 1) ? e->ckDraw(dc) : 0;
 }
 
 } // namespace
@@ -227,6 +302,7 @@ int ckLayerClip(CZlEntGrp*, CZlEnt** ents, int count, const CKIntAr* list, CKInt
 namespace {
 
 constexpr int kTypeBlockDrawDb = 99;
+constexpr int kTypeToler = 60;
 constexpr WORD kPopinBit = 0x8000;
 
 bool isTxPtrType(int type) {
@@ -266,7 +342,16 @@ CZlEnt* clipCopy(CZlEntGrp* grp, CKDC* dc, CZlEnt* e, double printAngle, const t
         }
         return copy;
     }
-    // Tolerance frames (60) and datums (62) come with their own entities.
+    if (type == kTypeToler) {
+        // Kept when its outline masks and its texts are drawn, or when its comments mask and
+        // show on this surface.
+        auto* t = dynamic_cast<CZlToler*>(e);
+        if (!t) return nullptr;
+        const bool frame = t->ckIsClipTextTol() && t->ckIsDrawStr(dc);
+        const bool comments = t->ckIsClipTextCmt() && dc->coIsVisCP(t->m_mcCmt, t->m_byCmtPen);
+        return frame || comments ? static_cast<CZlEnt*>(e->ckDup(nullptr)) : nullptr;
+    }
+    // Datums (62) come with their own entity.
     return nullptr;
 }
 
@@ -329,6 +414,29 @@ void maskBox(CKDC* dc, tagDVT2D* box) {
     dc->_ckDrawBoxBkg(box);
 }
 
+// Masks a tolerance frame: its outline when the frame clips, the boxes of its comments when
+// they clip.
+void maskToler(CKDC* dc, CZlBase* base, CZlToler* t) {
+    if (t->ckIsClipTextTol()) {
+        const int n = t->ckGetShapeClipArea(dc, nullptr, 0);
+        if (n > 2) {
+            std::vector<tagDVT2D> pts(static_cast<size_t>(n));
+            const int m = std::min(n, t->ckGetShapeClipArea(dc, pts.data(), n));
+            if (m > 2) {
+                dc->_ckDrawPolyBkg(pts.data(), m);
+                dc->ckExportClipPoly(m, pts.data());
+            }
+        }
+    }
+    if (!t->ckIsClipTextCmt()) return;
+    tagDVT2D T;
+    if (!t->coGetFrameTopLeftVt(base, &T)) return;
+    for (int which = 1; which <= 2; ++which) {
+        tagDVT2D box[4];
+        if (t->_coGetCmtBox(base, T, which, box)) maskBox(dc, box);
+    }
+}
+
 // Turns the four corners by minus the print angle about the print origin.
 void turnBox(tagDVT2D* box, double angle, const tagDVT2D& org) {
     _kRotateVt2Ds(4, box, &org, std::sin(-angle), std::cos(-angle));
@@ -361,6 +469,13 @@ int ckDrawClipArea(CZlEntGrp* grp, CKDC* dc, CZlEnt** ents, const CKIntAr& list)
         CZlEnt* e = ents[list[i]];
         if (!e) continue;
         const int type = e->ckType();
+        if (type == kTypeToler) {
+            if (auto* t = dynamic_cast<CZlToler*>(e)) {
+                maskToler(dc, base, t);
+                second.push_back(e);
+            }
+            continue;
+        }
         if (e->ckIsShapeClip()) {
             const int n = e->ckGetShapeClipArea(dc, nullptr, 0);
             // A shape without area masks nothing; the others are still masked.
@@ -389,10 +504,18 @@ int ckDrawClipArea(CZlEntGrp* grp, CKDC* dc, CZlEnt** ents, const CKIntAr& list)
     // Second step: what belongs on top of the masks.
     if (second.empty()) return result;
     TextClipMode mode(dc, dc->m_iDrawClipText + 1);
+    const int textClip = dc->ckIsNeedTextClip();
     double s = 1.0;
     if (base) base->ckGetCZlEnv()->ckGetPScale(&s, nullptr);
     for (CZlEnt* e : second) {
         if (!e->ckDrawAttrA(dc, base, 1)) continue;
+        if (auto* t = dynamic_cast<CZlToler*>(e)) {
+            // The frame lines on top of the mask, not cut around the texts.
+            dc->ckSetTextClip(0);
+            t->ckDrawFrame(dc);
+            dc->ckSetTextClip(textClip);
+            continue;
+        }
         auto* tp = dynamic_cast<CZlTxPtrEnt*>(e);
         if (!tp) continue;
         const int type = e->ckType();

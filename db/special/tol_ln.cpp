@@ -268,7 +268,7 @@ void CZlTolLn::_ckDrawHLine(CKDC* dc, double s) {
     if (!_coCalLineH(s, h)) return;
     ckSetPenColorLType(dc, dc->thisDbBase(), m_byHPen, m_mcH, 0);
     dc->ckDrawLine(h[0], h[1], 0);
-    dc->ckExportDrawPolyline(2, h, 0);
+    dc->ckExportDrawLine(h[0], h[1]);
 }
 
 int CZlTolLn::ckDraw(CKDC* dc) {

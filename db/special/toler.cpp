@@ -239,7 +239,7 @@ int CZlToler::ckDrawFig(CKDC* dc) {
         tagDVT2D link[2];
         if (coGetFrameLinkLn(s, link)) {
             dc->ckDrawLine(link[0], link[1], 0);
-            dc->ckExportDrawPolyline(2, link, 0);
+            dc->ckExportDrawLine(link[0], link[1]);
         }
     }
     if (n >= 2) _ckDrawHLine(dc, s);

@@ -268,8 +268,7 @@ void _CTvTolerD::_ckDrawSeparators(CKDC* dc, CZlBase* db, const tagDVT2D& T, con
     const tagDVT2D& u = F.m_vtDir;
     auto line = [dc](const tagDVT2D& a, const tagDVT2D& b) {
         dc->ckDrawLine(a, b, 0);
-        const tagDVT2D seg[2] = {a, b};
-        dc->ckExportDrawPolyline(2, seg, 0);
+        dc->ckExportDrawLine(a, b);
     };
     // Horizontal separators.
     double y = 0.0;
@@ -600,7 +599,10 @@ int CZlToler::ckDrawStr(CKDC* dc) {
     double R = 0.0, M = 0.0;
     const double s = coGetLayout(db, F, R, M);
     if (ckIsDrawStr(dc) && ckDrawAttrA(dc, dc->thisDbBase(), 2)) {
-        if (coIsOutAll() && m_pts.ckGetCn() >= 2) dc->_ckDrawCircle(m_pts.GetAt(1), m_dTermSize * s * 0.5);
+        if (coIsOutAll() && m_pts.ckGetCn() >= 2) {
+            dc->_ckDrawCircle(m_pts.GetAt(1), m_dTermSize * s * 0.5);
+            dc->ckExportDrawCircle(m_pts.GetAt(1), m_dTermSize * s * 0.5, 0);
+        }
         _ckDrawSym(dc, T, F, R);
         _ckDrawValDtm(dc, db, tolUD(T, F.m_vtDir, R, 0.0), F, R, M);
     }

@@ -160,4 +160,5 @@ void _CMbTolerD::s_ckDrawTolerForm(CKDC* dc, CZlBase* db, int code, const tagDVT
     font.m_dHeight = h;
     font.m_dWidth = w;
     dc->ckDrawCircle(q, r);
+    dc->ckExportDrawCircle(q, r, 0);
 }

@@ -1,6 +1,7 @@
 // Clip texts of leader texts, balloons and markers on screen: the area behind them is
 // painted in the background, outlines mask as circles or polygons, a shape without area
-// masks nothing but stops nothing, and blocks are descended only when printing.
+// masks nothing but stops nothing, blocks are descended only when printing, and tolerance
+// frames mask their outline and comments.
 
 #include "db/special/block.h"
 #include "db/special/ref_ent.h"
@@ -9,6 +10,8 @@
 #include "db/text/marker2.h"
 #include "drawdb_support.h"
 #include "text_entity_support.h"
+#include "tests/db/toler_support.h"
+#include "db/draw/record_dc.h"
 
 namespace {
 
@@ -74,6 +77,13 @@ protected:
         int n = 0;
         for (int x = x0; x <= x1; ++x) n += isBkg(im, x, y);
         return n;
+    }
+    // Puts the surface on the printer, over this drawing.
+    void onPrinter(CKDC& pdc, CRecordDC& printer) {
+        pdc.kInit(400, 300, 4, -4);
+        pdc.kOnViewPrint(nullptr, &printer, nullptr);
+        pdc.coSetDbBase(&base);
+        pdc.coSetEntGrp(root());
     }
 };
 
@@ -192,10 +202,7 @@ TEST_F(ClipText, StackCollectsTextPointerEntitiesAndBlocksOnlyWhenPrinting) {
     // Printing: the block's clip text too, in member order.
     CRecordDC printer(printerDevice());
     CKDC pdc;
-    pdc.kInit(400, 300, 4, -4);
-    pdc.kOnViewPrint(nullptr, &printer, nullptr);
-    pdc.coSetDbBase(&base);
-    pdc.coSetEntGrp(root());
+    onPrinter(pdc, printer);
     zldraw::ckClipStack(root(), &pdc, stack, 1, 0, 0, -1);
     ASSERT_EQ(stack.size(), 3u);
     EXPECT_EQ(*stack[2]->cvGetStr(), u"CD"_qs);
@@ -262,6 +269,153 @@ TEST_F(ClipText, SampleSheet) {
     const auto [painted, outside] = paintedOutside(im, regions, 3);
     EXPECT_GT(painted, 1000);
     EXPECT_EQ(outside, 0);
+}
+
+} // namespace
+
+// Tolerance frames as clip texts: which copies the stack keeps, the outline and comment masks
+// on screen and on a printer, and the frame lines drawn again on top of the mask.
+
+namespace {
+
+using namespace drawdbtest;
+
+class ClipToler : public ClipText {
+protected:
+    // The frame of the tolerancing tests with its outline and comments clipping as asked.
+    CZlToler* frame(bool outline, bool comments) {
+        CZlToler* f = toltest::threeRowFrame();
+        if (outline) f->m_font._ckSetClipTextOn();
+        if (comments) f->m_fontCmt._ckSetClipTextOn();
+        f->ckCalReg2D(nullptr, root());
+        return f;
+    }
+    static bool is(const QImage& im, int x, int y, COLORREF c) {
+        const QRgb p = im.pixel(x, y);
+        return RGB(qRed(p), qGreen(p), qBlue(p)) == c;
+    }
+    static int countOnRow(const QImage& im, int y, int x0, int x1, COLORREF c) {
+        int n = 0;
+        for (int x = x0; x <= x1; ++x) n += is(im, x, y, c);
+        return n;
+    }
+};
+
+TEST_F(ClipToler, StackKeepsFramesWhoseOutlineOrCommentsClip) {
+    struct Case {
+        const char* what;
+        bool outline, comments, commentTexts;
+        bool kept;
+    } cases[] = {
+        {"outline clips", true, false, true, true},
+        {"comments clip", false, true, true, true},
+        {"both clip", true, true, true, true},
+        {"comments clip but there are none", false, true, false, false},
+        {"nothing clips", false, false, true, false},
+    };
+    std::vector<QString> expected;
+    for (const Case& c : cases) {
+        CZlToler* f = frame(c.outline, c.comments);
+        if (!c.commentTexts) f->m_strCmt1.clear(), f->m_strCmt2.clear();
+        f->m_strVal = QString::fromLatin1(c.what);
+        add(f);
+        if (c.kept) expected.push_back(f->m_strVal);
+    }
+    zldraw::CZlClipStack stack;
+    zldraw::ckClipStack(root(), &kdc, stack, 0, 0, 0, -1);
+    std::vector<QString> got;
+    for (CZlEnt* e : stack) {
+        auto* t = dynamic_cast<CZlToler*>(e);
+        ASSERT_NE(t, nullptr);
+        EXPECT_NE(e, root()->ckGetEntAt(0)); // working copies
+        got.push_back(t->m_strVal);
+    }
+    EXPECT_EQ(got, expected);
+    zldraw::ckClipStackFree(stack);
+}
+
+TEST_F(ClipToler, LineUnderAClipFrameShowsTheBackgroundAndTheFrameOnTop) {
+    CZlToler* f = frame(true, false);
+    CKVt2Ds poly;
+    ASSERT_GT(f->coGetFramePolygon(&base, poly), 2);
+    CKDReg2D box;
+    box.kPreReg();
+    box.kExpand(poly.ckGetCn(), poly.ckGetVts());
+    // A line of colour 5 along the middle of the first row (no text or separator of that colour).
+    const double y = box.vmax.y - f->m_dRowH * 0.25;
+    add(line({box.vmin.x - 40, y}, {box.vmax.x + 40, y}, attr(5)));
+    add(f);
+    const int row = int(std::lround(300 - 4 * y));
+    const int x0 = int(std::ceil(400 + 4 * box.vmin.x)) + 3, x1 = int(std::floor(400 + 4 * box.vmax.x)) - 3;
+    ASSERT_LT(x0, x1);
+    const QImage im = renderRoot("cliptext_toler.png");
+    EXPECT_EQ(countOnRow(im, row, x0, x1, rgb(5)), 0);          // masked inside the frame
+    EXPECT_GT(countOnRow(im, row, x0 - 100, x0 - 20, rgb(5)), 60); // the line outside it
+    // The top edge of the outline is drawn again over the mask in the frame colour.
+    const int top = int(std::lround(300 - 4 * box.vmax.y));
+    int framed = 0;
+    for (int dy = -1; dy <= 1; ++dy) framed = std::max(framed, countOnRow(im, top + dy, x0, x1, rgb(3)));
+    EXPECT_GT(framed, (x1 - x0) / 2);
+    // Without the clip flag the line shows through.
+    f->m_font._ckSetClipTextOff();
+    const QImage plain = renderRoot("cliptext_toler_off.png");
+    EXPECT_GT(countOnRow(plain, row, x0, x1, rgb(5)), (x1 - x0) / 2);
+}
+
+TEST_F(ClipToler, PrinterGetsOutlineAndCommentMasksThenTheFrame) {
+    struct Case {
+        const char* what;
+        bool outline, comments;
+        int masks;        // background fills
+    } cases[] = {
+        {"outline", true, false, 1},
+        {"comments", false, true, 2},
+        {"both", true, true, 3},
+    };
+    std::vector<CZlToler*> frames;
+    for (const Case& c : cases) {
+        frames.push_back(frame(c.outline, c.comments));
+        add(frames.back());
+    }
+    for (int k = 0; k < int(std::size(cases)); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.what);
+        CZlToler* f = frames[k];
+        CKVt2Ds poly;
+        const int n = f->coGetFramePolygon(&base, poly);
+        ASSERT_GT(n, 2);
+        CRecordDC printer(printerDevice());
+        CKDC pdc;
+        onPrinter(pdc, printer);
+        zldraw::CZlClipStack stack;
+        zldraw::ckClipStack(root(), &pdc, stack, 0, 0, 0, -1);
+        ASSERT_EQ(stack.size(), std::size(cases));
+        CKIntAr all;
+        all.kInc(k);
+        const int old = pdc.kSetDrawClipText(2);
+        EXPECT_EQ(zldraw::ckDrawClipArea(root(), &pdc, stack.data(), all), 1);
+        EXPECT_EQ(pdc.m_iDrawClipText, 2); // put back
+        pdc.kSetDrawClipText(old);
+        zldraw::ckClipStackFree(stack);
+        // The masks are filled polygons in the background brush; the frame follows them.
+        int masks = 0, lastMask = -1, firstFrame = -1;
+        const COLORREF bkg = CKUi::sm_rgbBkg;
+        const auto& rs = printer.records();
+        for (int i = 0; i < int(rs.size()); ++i) {
+            const CDrawRecord& r = rs[i];
+            if (r.kind == CDrawRecord::POLYGON && r.brush.color() == bkg) {
+                ++masks;
+                lastMask = i;
+                if (masks == 1 && c.outline) EXPECT_GE(int(r.pts.size()), n - 1);
+            } else if ((r.kind == CDrawRecord::POLYLINE || r.kind == CDrawRecord::LINE) && r.pen.color() == rgb(3) &&
+                       firstFrame < 0) {
+                firstFrame = i;
+            }
+        }
+        EXPECT_EQ(masks, c.masks);
+        ASSERT_GE(firstFrame, 0);
+        EXPECT_GT(firstFrame, lastMask);
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "db/core/paint.h"
 #include "db/core/pic_info.h"
 #include "db/core/prim_records.h"
+#include "db/draw/draw_db.h"
 #include "db/draw/kdc.h"
 #include "db/draw/kdc_export_image.h"
 #include "db/draw/kui.h"
@@ -19,6 +20,9 @@
 #include "font/tv_font.h"
 #include "platform/paths.h"
 #include "tests/support/test_env.h"
+#include "tests/db/toler_support.h"
+#include "db/text/atext.h"
+#include "db/text/ltext.h"
 
 #include <QTemporaryDir>
 
@@ -504,4 +508,207 @@ TEST_F(ExportHooks, OtherImagesThroughPrivateTemporaryFiles) {
     kdc.ckSetPdfEnv(nullptr);
     EXPECT_FALSE(QFile::exists(pic.savedTo));
     EXPECT_EQ(tempImagesLeft(), before);
+}
+
+// ---------------------------------------------------------------- entities on an export target
+
+namespace {
+
+// The points of the paths of a page content, in millimetres, one vector per path ("m" starts
+// one; "l" and "c" end points continue it).
+std::vector<std::vector<tagDVT2D>> pathsOf(const std::string& s) {
+    const double k = 72 / 25.4;
+    std::vector<std::vector<tagDVT2D>> out;
+    std::istringstream in(s);
+    std::string tok;
+    std::vector<double> nums;
+    while (in >> tok) {
+        if ((tok == "m" || tok == "l" || tok == "c") && nums.size() >= 2) {
+            if (tok == "m" || out.empty()) out.emplace_back();
+            out.back().push_back({nums[nums.size() - 2] / k, nums.back() / k});
+            nums.clear();
+            continue;
+        }
+        char* end = nullptr;
+        const double v = std::strtod(tok.c_str(), &end);
+        if (end && *end == 0 && !tok.empty()) nums.push_back(v);
+        else nums.clear();
+    }
+    return out;
+}
+
+bool hasPoint(const std::vector<std::vector<tagDVT2D>>& paths, const tagDVT2D& p, double tol = 0.05) {
+    for (const auto& path : paths)
+        for (const tagDVT2D& q : path)
+            if (std::hypot(q.x - p.x, q.y - p.y) <= tol) return true;
+    return false;
+}
+
+// A stroke-font leader text from the tip to the knee, shelf to the right.
+CZlLtext* strokeLeader(CZlEntGrp* grp, const tagDVT2D& tip, const tagDVT2D& knee) {
+    auto* t = new CZlLtext();
+    t->m_wLayer = 1;
+    t->m_mcColor1.setIndex(1);
+    t->m_mcColor2.setIndex(1);
+    t->m_vtTip = tip;
+    t->m_vtKnee = knee;
+    t->m_vtEnd = {knee.x + 1, knee.y};
+    t->m_font = texttest::strokeFont(5, 2.5, 0, 1, 1);
+    t->m_str = u"AB"_qs;
+    t->m_dTermSize = 3;
+    t->m_byTermKind = 1;
+    t->ckCalReg2D(nullptr, grp);
+    return t;
+}
+
+} // namespace
+
+TEST_F(ExportHooks, LeaderTextsPrintTheirFigureTurnedByThePrintAngle) {
+    TvSetFontDirPath((tvtest::builtDataDir() + "/font").toStdU16String().c_str());
+    CZlEntGrp* root = base.thisEntGrpRoot();
+    root->ckInc(strokeLeader(root, {-10, -10}, {0, 0}), 1, 0, nullptr);
+    struct Case {
+        const char* what;
+        double angle;      // print angle
+        tagDVT2D tip;      // where the tip is written
+        const char* ini;
+    } cases[] = {
+        {"no print angle", 0.0, {-10, -10}, ""},
+        {"quarter turn", M_PI / 2, {-10, 10}, ""},
+        {"half turn, strokes as TrueType", M_PI, {10, 10}, "[PDFCVPRM]\nSTROKE2POLY=0\nSTROKE2TTF=IPAGothic\n"},
+        {"quarter turn back, strokes as TrueType", -M_PI / 2, {10, -10}, "[PDFCVPRM]\nSTROKE2POLY=0\nSTROKE2TTF=IPAGothic\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        base.ckGetCZlEnv()->m_dwPrnFlag |= CZlEnv::PRN_ORGSET | CZlEnv::PRN_SHEETDISP;
+        base.ckSetPrintAngle(&c.angle);
+        const tagDVT2D org{0, 0};
+        base.ckSetPrintOrgVt(&org);
+        kdc.ckSetPdfEnv(nullptr);
+        CABCPdfEnv* w = attachPdf(c.ini);
+        EXPECT_EQ(zldraw::ckDrawRoot(root, &kdc), 1);
+        const std::string s = allStreams(*w);
+        const auto paths = pathsOf(s);
+        EXPECT_TRUE(hasPoint(paths, c.tip)) << s;
+        // The knee stays at the turning origin; the text is written once as a text or as strokes.
+        EXPECT_TRUE(hasPoint(paths, {0, 0}));
+        if (*c.ini) EXPECT_EQ(count(s, "Tj"), 2) << s;
+        else EXPECT_EQ(count(s, "Tj"), 0);
+    }
+}
+
+TEST_F(ExportHooks, TolerFramesWriteTheirLinesAndCircles) {
+    CZlEntGrp* root = base.thisEntGrpRoot();
+    CZlToler* f = toltest::threeRowFrame();
+    // A profile symbol all around: a circle of half the terminator size at the knee.
+    f->m_bySymCode = 5;
+    f->coSetOutAll(1);
+    f->ckCalReg2D(nullptr, root);
+    root->ckInc(f, 1, 0, nullptr);
+    CABCPdfEnv* w = attachPdf();
+    EXPECT_EQ(zldraw::ckDrawRoot(root, &kdc), 1);
+    const std::string s = allStreams(*w);
+    const auto paths = pathsOf(s);
+    for (const tagDVT2D& p : {tagDVT2D{-38.5, 0}, tagDVT2D{-40, 1.5}, tagDVT2D{-41.5, 0}, tagDVT2D{-40, -1.5}})
+        EXPECT_TRUE(hasPoint(paths, p)) << p.x << "," << p.y << "\n" << s;
+    // The link line and the frame outline are there.
+    tagDVT2D link[2];
+    ASSERT_EQ(f->coGetFrameLinkLn(&base, link), 1);
+    EXPECT_TRUE(hasPoint(paths, link[0]));
+    EXPECT_TRUE(hasPoint(paths, link[1]));
+    CKVt2Ds poly;
+    ASSERT_GT(f->coGetFramePolygon(&base, poly), 2);
+    for (int i = 0; i < poly.ckGetCn(); ++i) EXPECT_TRUE(hasPoint(paths, poly.GetAt(i))) << i;
+}
+
+TEST_F(ExportHooks, LabelsTakeTheScaleOfTheWholeDrawingOn1024By768) {
+    CZlEntGrp* root = base.thisEntGrpRoot();
+    struct Case {
+        const char* what;
+        tagDVT2D a, b;   // the one line of the drawing
+        double tick;     // the label's tick in millimetres
+    } cases[] = {
+        {"wide drawing", {0, 0}, {2048, 1}, 100.0},            // 1024 / 2048 dots per mm
+        {"tall drawing", {0, 0}, {1, 1536}, 100.0},            // 768 / 1536
+        {"small drawing", {0, 0}, {0.001, 0.001}, 50.0 / 768000}, // 768 / 0.001
+        {"huge drawing", {0, 0}, {1e7, 1}, 50.0 * 1e7 / 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        while (root->ckGetEntCn() > 0) {
+            const int first = 0;
+            root->ckDel(1, &first, 0, nullptr, nullptr, nullptr);
+        }
+        auto* l = new CZlLine();
+        l->vt[0] = c.a;
+        l->vt[1] = c.b;
+        root->ckInc(l, 1, 0, nullptr);
+        kdc.ckSetPdfEnv(nullptr);
+        CABCPdfEnv* w = attachPdf();
+        const tagDVT2D at{1, 2};
+        kdc.kDrawLabel(&at, 2, u"S"_qs, nullptr);
+        const auto paths = pathsOf(allStreams(*w));
+        ASSERT_FALSE(paths.empty());
+        const auto& p = paths.back();
+        ASSERT_EQ(p.size(), 3u);
+        EXPECT_NEAR(p[1].x - p[0].x, c.tick, c.tick * 1e-3 + 1e-3);
+        EXPECT_NEAR(p[1].y - p[0].y, c.tick, c.tick * 1e-3 + 1e-3);
+        EXPECT_NEAR(p[2].x - p[1].x, c.tick / 5, c.tick * 1e-3 + 1e-3);
+        // The surface keeps its own scale.
+        EXPECT_EQ(kdc.m_dScaleX, 4);
+    }
+}
+
+namespace {
+
+// The x of each text matrix ("... x y Tm") of a page content, in millimetres.
+std::vector<double> textXs(const std::string& s) {
+    std::vector<double> xs;
+    std::istringstream in(s);
+    std::string tok;
+    std::vector<double> nums;
+    while (in >> tok) {
+        if (tok == "Tm" && nums.size() >= 6) xs.push_back(nums[nums.size() - 2] / (72 / 25.4));
+        char* end = nullptr;
+        const double v = std::strtod(tok.c_str(), &end);
+        if (end && *end == 0 && !tok.empty()) nums.push_back(v);
+        else nums.clear();
+    }
+    return xs;
+}
+
+} // namespace
+
+TEST_F(ExportHooks, StrokeTextsGoAsSquareTrueTypeCopies) {
+    TvSetFontDirPath((tvtest::builtDataDir() + "/font").toStdU16String().c_str());
+    CZlEntGrp* root = base.thisEntGrpRoot();
+    // The x of each character written for a text of height 5 and the width.
+    auto written = [&](double width, const char* ini) {
+        while (root->ckGetEntCn() > 0) {
+            const int first = 0;
+            root->ckDel(1, &first, 0, nullptr, nullptr, nullptr);
+        }
+        CZlAText* t = texttest::makeText(root, {0, 0}, texttest::strokeFont(5, width, 0, 1, 1), u"ABC"_qs);
+        t->m_mcColor1.setIndex(1);
+        root->ckInc(t, 1, 0, nullptr);
+        kdc.ckSetPdfEnv(nullptr);
+        CABCPdfEnv* w = attachPdf(ini);
+        EXPECT_EQ(zldraw::ckDrawRoot(root, &kdc), 1);
+        // The entity itself is unchanged.
+        EXPECT_EQ(t->m_font.m_dWidth, width);
+        EXPECT_EQ(t->m_font.m_iFont, 0);
+        return textXs(allStreams(*w));
+    };
+    const char* trueType = "[PDFCVPRM]\nSTROKE2POLY=0\nSTROKE2TTF=IPAGothic\n";
+    // Half as wide as high or square: written alike, as square characters.
+    const std::vector<double> square = written(5, trueType);
+    ASSERT_EQ(square.size(), 3u);
+    for (double width : {2.5, 1e-3, 50.0}) {
+        SCOPED_TRACE(width);
+        const std::vector<double> xs = written(width, trueType);
+        ASSERT_EQ(xs.size(), 3u);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(xs[i], square[i], 1e-3);
+    }
+    // Strokes as lines: no text written.
+    EXPECT_TRUE(written(2.5, "").empty());
 }

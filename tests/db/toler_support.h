@@ -7,6 +7,7 @@
 #include "db/special/toler_data.h"
 #include "platform/file.h"
 #include "tests/db/file_records_support.h"
+#include "tests/db/drawdb_support.h"
 #include "tests/db/text_entity_support.h"
 
 #include <QByteArray>
@@ -62,6 +63,39 @@ template <class Rec>
 int readBack(Rec& rec, const QByteArray& bytes, int revision) {
     tvtest::MemIn in(bytes);
     return rec.ckRead(&in.f, revision);
+}
+
+// A frame of three rows with datums and both comments at the end of a three-point leader.
+inline CZlToler* threeRowFrame() {
+    auto* f = new CZlToler();
+    const tagDVT2D pts[] = {{-60, -30}, {-40, 0}, {-30, 0}};
+    f->m_pts.ckSetData(3, pts);
+    f->coSetOffLine(1, 0);
+    f->m_dLink = 5;
+    f->m_dTermSize = 3;
+    f->m_byTermKind = 1;
+    f->m_font = font(3.5);
+    f->m_font.m_iFont = 2;
+    f->m_fontCmt = font(2.5, 0.3, 1.0, 3);
+    f->m_fontCmt.m_iFont = 2;
+    f->m_dRowH = 7;
+    f->m_dMargin = 2;
+    static_cast<_CZlEntAttr&>(*f) = drawdbtest::attr(1);
+    f->m_mcColor2.setIndex(2);
+    f->m_mcFrame.setIndex(3);
+    f->m_mcCmt.setIndex(4);
+    f->m_byFramePen = f->m_byCmtPen = 1;
+    f->m_bySymCode = 10;
+    f->m_bySyCirc = 2;
+    f->m_byForm = 1;
+    f->m_strVal = QStringLiteral("0.05");
+    f->m_dtm.Add(datum(QStringLiteral("A")));
+    f->m_dtm.Add(datum(QStringLiteral("B"), 0, QStringLiteral("C")));
+    f->_coAdd(row(7, QStringLiteral("0.1"), {"A"}));
+    f->_coAdd(row(7, QStringLiteral("0.2"), {}, QStringLiteral("0.3")));
+    f->m_strCmt1 = QStringLiteral("2X");
+    f->m_strCmt2 = QStringLiteral("CZ");
+    return f;
 }
 
 } // namespace toltest
