@@ -302,7 +302,7 @@ int ckLayerClip(CZlEntGrp*, CZlEnt** ents, int count, const CKIntAr* list, CKInt
 namespace {
 
 constexpr int kTypeBlockDrawDb = 99;
-constexpr int kTypeToler = 60;
+constexpr int kTypeTolerDrawDb = 60;
 constexpr WORD kPopinBit = 0x8000;
 
 bool isTxPtrType(int type) {
@@ -342,7 +342,7 @@ CZlEnt* clipCopy(CZlEntGrp* grp, CKDC* dc, CZlEnt* e, double printAngle, const t
         }
         return copy;
     }
-    if (type == kTypeToler) {
+    if (type == kTypeTolerDrawDb) {
         // Kept when its outline masks and its texts are drawn, or when its comments mask and
         // show on this surface.
         auto* t = dynamic_cast<CZlToler*>(e);
@@ -469,7 +469,7 @@ int ckDrawClipArea(CZlEntGrp* grp, CKDC* dc, CZlEnt** ents, const CKIntAr& list)
         CZlEnt* e = ents[list[i]];
         if (!e) continue;
         const int type = e->ckType();
-        if (type == kTypeToler) {
+        if (type == kTypeTolerDrawDb) {
             if (auto* t = dynamic_cast<CZlToler*>(e)) {
                 maskToler(dc, base, t);
                 second.push_back(e);

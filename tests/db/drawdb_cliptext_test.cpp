@@ -406,7 +406,9 @@ TEST_F(ClipToler, PrinterGetsOutlineAndCommentMasksThenTheFrame) {
             if (r.kind == CDrawRecord::POLYGON && r.brush.color() == bkg) {
                 ++masks;
                 lastMask = i;
-                if (masks == 1 && c.outline) EXPECT_GE(int(r.pts.size()), n - 1);
+                if (masks == 1 && c.outline) {
+                    EXPECT_GE(int(r.pts.size()), n - 1);
+                }
             } else if ((r.kind == CDrawRecord::POLYLINE || r.kind == CDrawRecord::LINE) && r.pen.color() == rgb(3) &&
                        firstFrame < 0) {
                 firstFrame = i;

@@ -23,7 +23,7 @@ std::vector<int> rowsOf(const std::vector<CDrawRecord>& recs) {
     return out;
 }
 // Device row of a world y (4 pixels per millimetre, origin at 300).
-int row(double y) {
+int rowAt(double y) {
     return int(300 - 4 * y);
 }
 // Kind, points, pen colour and raster operation of each recorded primitive.
@@ -61,7 +61,7 @@ TEST_F(DrawDb, LinesArcsAndCirclesOnLayersColoursAndLineTypes) {
     // The dashed line comes as several strokes on its row, all of the line's colour.
     size_t dashes = 0;
     for (size_t i = 3; i < recs().size(); ++i) {
-        EXPECT_EQ(recs()[i].pts[0].y, row(-10));
+        EXPECT_EQ(recs()[i].pts[0].y, rowAt(-10));
         EXPECT_EQ(recs()[i].pen.color(), rgb(5));
         ++dashes;
     }
@@ -124,7 +124,7 @@ TEST_F(DrawDb, DrawingClassOrder) {
     add(sel(new TypedLine<27>(attr(10), {0, 9}, {5, 9}))); // symbol, selected
     zldraw::ckDrawRoot(root(), &kdc);
     EXPECT_EQ(rowsOf(recs()),
-              (std::vector<int>{row(6), row(5), row(4), row(7), row(8), row(3), row(2), row(1), row(9)}));
+              (std::vector<int>{rowAt(6), rowAt(5), rowAt(4), rowAt(7), rowAt(8), rowAt(3), rowAt(2), rowAt(1), rowAt(9)}));
     // Construction lines in their own colour, selected members in the selection colour.
     EXPECT_EQ(recs()[1].pen.color(), CKUi::sm_rgbCxs[1]);
     EXPECT_EQ(recs()[1].pen.color(), root()->ckGetEntAt(4)->rgbColorC());
@@ -140,7 +140,7 @@ TEST_F(DrawDb, DrawingClassOrder) {
     ASSERT_EQ(nested.coIsVisGrpCLine(), 0);
     view(CRect(0, 0, 800, 600));
     nested.ckDraw(&kdc);
-    EXPECT_EQ(rowsOf(recs()), (std::vector<int>{row(1)}));
+    EXPECT_EQ(rowsOf(recs()), (std::vector<int>{rowAt(1)}));
 }
 
 TEST_F(DrawDb, NavigationStyleForEveryListedEntity) {
@@ -162,7 +162,7 @@ TEST_F(DrawDb, ClipTextsAreDrawnOnceInTheirOwnPass) {
     zldraw::ckSplitGrp(root(), root()->ckGetEntData(), root()->ckGetEntCn(), nullptr, lists);
     EXPECT_EQ(lists[zldraw::OTHER].ckGetCn(), 2);
     zldraw::ckDrawRoot(root(), &kdc);
-    EXPECT_EQ(rowsOf(recs()), (std::vector<int>{row(1), row(4), row(2), row(3)}));
+    EXPECT_EQ(rowsOf(recs()), (std::vector<int>{rowAt(1), rowAt(4), rowAt(2), rowAt(3)}));
     EXPECT_EQ(kdc.m_iDrawClipText, 3); // the mode outside drawing is back
 }
 

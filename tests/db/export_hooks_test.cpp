@@ -169,8 +169,12 @@ TEST_F(ExportHooks, PlotFileTakesPrecedence) {
         if (c.pdf) w->SetAttr(0, 0, 1, 0.1);
         if (c.ovp) attachOvp(c.records);
         kdc.ckExportDrawLine(a, b);
-        if (c.pdf) EXPECT_EQ(count(allStreams(*w), "l S\n"), c.pdfLines) << c.ovp << c.records;
-        if (c.ovp) EXPECT_EQ(int(ovpRows().size()), c.ovpRows) << c.records << c.pdf;
+        if (c.pdf) {
+            EXPECT_EQ(count(allStreams(*w), "l S\n"), c.pdfLines) << c.ovp << c.records;
+        }
+        if (c.ovp) {
+            EXPECT_EQ(int(ovpRows().size()), c.ovpRows) << c.records << c.pdf;
+        }
         kdc.ckExportDeleteOvpRecords();
         kdc.ckSetPdfEnv(nullptr);
     }

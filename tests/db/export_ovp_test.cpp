@@ -32,7 +32,7 @@ int workFilesLeft() {
     return int(QDir(dir).entryList({"ovpwk*"}, QDir::Files).size());
 }
 
-_CZlFont font(double w, double h, double pitch) {
+_CZlFont ovpFont(double w, double h, double pitch) {
     _CZlFont f;
     f.m_vtDir = {1.0, 0.0};
     f.m_dWidth = w;
@@ -177,7 +177,7 @@ TEST(OvpText, RunsOfOneAndTwoByteCharacters) {
     COvpEnv env;
     COvpTextArray arr;
     arr.SetPosition({10.0, 20.0});
-    arr.SetFont(font(2.0, 3.0, 0.5));
+    arr.SetFont(ovpFont(2.0, 3.0, 0.5));
     // "AB", a double-byte character (亜, 0x889F), "C".
     arr.SetText(&env, QByteArray("AB\x88\x9F" "C"));
     const auto& done = arr.Finished();
@@ -210,7 +210,7 @@ TEST(OvpText, SectionsOfSixAndLineBreaks) {
     COvpEnv env;
     COvpTextArray arr;
     arr.SetPosition({0.0, 0.0});
-    arr.SetFont(font(2.0, 3.0, 0.0));
+    arr.SetFont(ovpFont(2.0, 3.0, 0.0));
     arr.SetText(&env, QByteArray("ABCDEFG"));
     ASSERT_EQ(arr.Finished().size(), 1u);
     const COvpText& t = *arr.Finished().front();

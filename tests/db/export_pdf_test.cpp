@@ -333,7 +333,9 @@ TEST_F(PdfWriter, TextsAreEmbeddedAndImagesPlaced) {
     const QString pdf = dir.filePath("text.pdf");
     ASSERT_EQ(w->SavePDF(pdf), 1);
     const int check = qpdfCheck(pdf);
-    if (check != -2) EXPECT_EQ(check, 0);
+    if (check != -2) {
+        EXPECT_EQ(check, 0);
+    }
     // The faces are embedded (as subsets).
     const QString fonts = QStandardPaths::findExecutable("pdffonts");
     if (!fonts.isEmpty()) {

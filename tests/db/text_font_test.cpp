@@ -32,7 +32,7 @@ double angleDeg(const _CZlFont& f) {
     return std::atan2(f.m_vtDir.y, f.m_vtDir.x) * 180 / kPi;
 }
 
-std::vector<BYTE> written(const std::function<void(CMemFile&)>& write) {
+std::vector<BYTE> writtenBytes(const std::function<void(CMemFile&)>& write) {
     CMemFile f;
     write(f);
     return f.takeData();
@@ -277,7 +277,7 @@ TEST(FontRecord, FileImageByRevision) {
     f.m_byFlags = 0x15;
     f.m_byUnderline = 1;
     f.m_dClipRatio = 1.25;
-    const std::vector<BYTE> img = written([&](CMemFile& m) { f.ckWriteZil(&m, 20); });
+    const std::vector<BYTE> img = writtenBytes([&](CMemFile& m) { f.ckWriteZil(&m, 20); });
     ASSERT_EQ(img.size(), 88u);
     EXPECT_EQ(plat::getLEDouble(img.data()), 1.0);
     EXPECT_EQ(plat::getLEDouble(img.data() + 16), 12.0);
@@ -287,8 +287,8 @@ TEST(FontRecord, FileImageByRevision) {
     EXPECT_EQ(img[75], 1);
     EXPECT_EQ(plat::getLEDouble(img.data() + 76), 1.25);
     EXPECT_EQ(plat::getLE32(img.data() + 84), 0x1234u);
-    EXPECT_EQ(written([&](CMemFile& m) { f.ckWriteZil(&m, 16); }).size(), 84u);
-    EXPECT_EQ(written([&](CMemFile& m) { f.ckWriteZil(&m, 14); }).size(), 76u);
+    EXPECT_EQ(writtenBytes([&](CMemFile& m) { f.ckWriteZil(&m, 16); }).size(), 84u);
+    EXPECT_EQ(writtenBytes([&](CMemFile& m) { f.ckWriteZil(&m, 14); }).size(), 76u);
 
     CMemFile in(img.data(), UINT(img.size()));
     _CZlFont g;
@@ -410,7 +410,7 @@ TEST_F(FontTable, FileFormRoundTripsAndDamagedNames) {
     t.ckInitTv();
     t.ckAddFont(QString(300, QChar(u'x')), 1);
     for (int rev : {19, 20}) {
-        const std::vector<BYTE> bytes = written([&](CMemFile& m) { t.ckWrite(&m, rev); });
+        const std::vector<BYTE> bytes = writtenBytes([&](CMemFile& m) { t.ckWrite(&m, rev); });
         EXPECT_EQ(plat::getLE32(bytes.data()), 4u);
         CMemFile in(bytes.data(), UINT(bytes.size()));
         CZlFont r;
@@ -425,10 +425,10 @@ TEST_F(FontTable, FileFormRoundTripsAndDamagedNames) {
     // Revision 20 form of "ＭＳ 明朝": a character count and UTF-16LE units.
     CZlFont one;
     one.ckAddFont(kMincho, 1);
-    const std::vector<BYTE> b20 = written([&](CMemFile& m) { one.ckWrite(&m, 20); });
+    const std::vector<BYTE> b20 = writtenBytes([&](CMemFile& m) { one.ckWrite(&m, 20); });
     EXPECT_EQ(b20, (std::vector<BYTE>{1, 0, 0, 0, 5, 0, 0, 0, 0x2D, 0xFF, 0x33, 0xFF, 0x20, 0x00, 0x0E, 0x66,
                                       0x1D, 0x67}));
-    const std::vector<BYTE> b19 = written([&](CMemFile& m) { one.ckWrite(&m, 19); });
+    const std::vector<BYTE> b19 = writtenBytes([&](CMemFile& m) { one.ckWrite(&m, 19); });
     EXPECT_EQ(b19, (std::vector<BYTE>{1, 0, 0, 0, 9, 0, 0, 0, 0x82, 0x6C, 0x82, 0x72, 0x20, 0x96, 0xBE, 0x92,
                                       0xA9}));
 

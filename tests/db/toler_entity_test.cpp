@@ -274,9 +274,15 @@ TEST_F(TolerEntity, HitPartCodes) {
         double d = 0;
         ASSERT_EQ(f->ckSelect(&c.pt, &part, &d), c.hit);
         if (!c.hit) continue;
-        if (c.part >= 0) EXPECT_EQ(part, c.part);
-        if (c.part < 0) EXPECT_EQ(part / kPart, 12);
-        if (c.dist >= 0) EXPECT_NEAR(d, c.dist, 1e-9);
+        if (c.part >= 0) {
+            EXPECT_EQ(part, c.part);
+        }
+        if (c.part < 0) {
+            EXPECT_EQ(part / kPart, 12);
+        }
+        if (c.dist >= 0) {
+            EXPECT_NEAR(d, c.dist, 1e-9);
+        }
         EXPECT_LE(d, t2);
     }
     // Not selectable (its colour hidden by the display filter): never hit.

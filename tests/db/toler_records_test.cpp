@@ -174,7 +174,9 @@ TEST(TolerRecords, OneByteColoursMapToPaletteIndexes) {
         ASSERT_EQ(readBack(d, b, 13), 1);
         EXPECT_EQ(d.m_mcBox.m_wIndex, c.index);
         // Written back at the old revision a basic colour keeps its code.
-        if (c.code <= 16) EXPECT_EQ(uint8_t(written(d, 13).at(0)), c.code);
+        if (c.code <= 16) {
+            EXPECT_EQ(uint8_t(written(d, 13).at(0)), c.code);
+        }
     }
 }
 
