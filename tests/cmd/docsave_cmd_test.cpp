@@ -84,15 +84,13 @@ TEST_F(DocSaveTest, SaveAsFilterDecidesTheRevision) {
     EXPECT_EQ(A->ckGetDBase()->m_iRevFile, 17);
     EXPECT_EQ(m_app->ckGetRecentFiles().value(0), chosen);
 
-    // The DXF entry leaves the revision at the current one (its writer is not built yet, so
-    // nothing is saved and the drawing keeps its name).
+    // The DXF entry leaves the revision at the current one and writes the exchange file.
     A->ckGetDBase()->m_iRevTarget = 20;
     chosen = file(QStringLiteral("out.dxf"));
     index = 11;
-    EXPECT_EQ(A->_OnFileSaveAs(), 0);
+    EXPECT_EQ(A->_OnFileSaveAs(), 1);
     EXPECT_EQ(A->ckGetDBase()->m_iRevTarget, 20);
-    EXPECT_EQ(A->GetPathName(), file(QStringLiteral("e2010.tvg")));
-    EXPECT_FALSE(QFileInfo::exists(chosen));
+    EXPECT_TRUE(QFileInfo::exists(chosen));
     // The last choice is offered first next time.
     EXPECT_EQ(CZilDoc::s_nSaveAsFilterIndex, 11);
     EXPECT_EQ(dialogs, 2);

@@ -198,14 +198,17 @@ TEST_F(ModeTest, AutoDimensionBoxTooThin) {
     }
 }
 
-// Clipped traces: a click on an entity that forms no clipped piece leaves the count at 0, so
-// the next click starts afresh instead of comparing with a stale fence point.
+// Clipped traces: a click that forms no clipped piece leaves the count at 0, so the next click
+// starts afresh instead of comparing with a stale fence point; a click on a line forms its
+// piece between the clip points and counts one.
 TEST_F(ModeTest, ClippedTraceClickWithoutPieceKeepsCountZero) {
     lines();
     for (int mode : {13, 14}) {
         SelOp* sel = startSel(mode);
-        clickAt({1.0, 0.0});
+        clickAt({5.0, 10.0});
         EXPECT_EQ(sel->m_nSelPoint, 0) << "mode " << mode;
+        clickAt({1.0, 0.0});
+        EXPECT_EQ(sel->m_nSelPoint, 1) << "mode " << mode;
     }
 }
 
