@@ -1,15 +1,24 @@
-// The segment layout of program texts for DXF TEXT records.
+// Texts in DXF output: the segment layout of program texts, and texts written as TEXT, MTEXT
+// and stroke polylines, read back by the engine and by ezdxf.
 #include "tests/db/dxf_write_support.h"
 
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/env.h"
+#include "db/dxf/read/cnv_dxf.h"
 #include "db/dxf/write/text_segs.h"
 #include "db/text/str_attr.h"
+#include "db/text/atext.h"
+#include "db/text/font_table.h"
 #include "db/text/text_measure.h"
+#include "font/font_store.h"
+#include "font/tsf_format.h"
+#include "font/tv_font.h"
 
 #include <QJsonArray>
+#include <QFile>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <memory>
@@ -217,5 +226,314 @@ TEST_F(DxfTextSegs, TakeTextLine) {
         EXPECT_EQ(_coTakeTextLine(line, text), row.r);
         EXPECT_EQ(line, txStr(row.line));
         EXPECT_EQ(text, txStr(row.rest));
+    }
+}
+
+// ---- writing texts
+
+namespace {
+
+// TEXT, MTEXT and LWPOLYLINE records of the model space as ezdxf reads them.
+const char* const kTxDump = R"PY(
+import sys, json, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+out = []
+for e in doc.modelspace():
+    t = e.dxftype()
+    d = {"type": t}
+    if t == "TEXT":
+        d.update(text=e.dxf.text, insert=list(e.dxf.insert)[:2], align=list(e.dxf.get("align_point", (0, 0)))[:2],
+                 height=e.dxf.height, rotation=e.dxf.get("rotation", 0), width=e.dxf.get("width", 1),
+                 oblique=e.dxf.get("oblique", 0), style=e.dxf.style, halign=e.dxf.get("halign", 0))
+    elif t == "MTEXT":
+        d.update(text=e.text, insert=list(e.dxf.insert)[:2], height=e.dxf.char_height, width=e.dxf.get("width", 0),
+                 attach=e.dxf.get("attachment_point", 0))
+    elif t == "LWPOLYLINE":
+        d.update(points=[[p[0], p[1]] for p in e.get_points("xy")])
+    out.append(d)
+print(json.dumps(out))
+)PY";
+
+} // namespace
+
+// A stroke font of the test, every glyph one vertical stroke in the middle of its cell.
+class TxStrokeFont {
+public:
+    TxStrokeFont() {
+        tvfont::resetFontStoreForTests();
+        std::vector<uint32_t> header(tvfont::kTsfCellCount, 0);
+        const uint8_t glyph[] = {uint8_t(tvfont::kTsfPenMove), 128, 8, 1, 128, 240, uint8_t(tvfont::kTsfPenEnd), 0, 0};
+        QByteArray data;
+        for (int cell = 1; cell < tvfont::kTsfCellCount; ++cell) header[size_t(cell)] = 1;
+        for (uint32_t h : header)
+            for (int s = 0; s < 32; s += 8) data.append(char((h >> s) & 0xFF));
+        data.append(reinterpret_cast<const char*>(glyph), sizeof glyph);
+        QFile f(m_dir.path() + QStringLiteral("/DUdavUda.tsf"));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(data) == data.size());
+        f.close();
+        EXPECT_EQ(TvSetFontDirPath(m_dir.path().toStdU16String().c_str()), 1);
+    }
+    ~TxStrokeFont() { tvfont::resetFontStoreForTests(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+class DxfWriteText : public DrawingWriteFixture {
+protected:
+    CZlAText* text(const QString& s, const _CZlFont& f, tagDVT2D at = {0, 0}) {
+        auto* t = new CZlAText(_CZlEntAttr(), at, f, s);
+        t->m_wLayer = 1;
+        t->m_byLType = 1;
+        t->m_byPen1 = 1;
+        group()->ckInsert(group()->ckGetEntCn(), t, 1);
+        return t;
+    }
+    // A TrueType font of the drawing's list.
+    _CZlFont trueType(double h, double w) {
+        _CZlFont f = txFont(h, w, 0.5, 2);
+        f.m_iFont = base->theZlFont().ckGetFontID(QStringLiteral("IPAGothic"), 1, 1);
+        EXPECT_FALSE(f.ckIsStrokeFont(base.get()));
+        return f;
+    }
+    QString writeAs(const QString& name) {
+        cnv = std::make_unique<CCnvDXF>(group());
+        cnv->m_prms.m_out = out;
+        cnv->m_prms.m_out.m_nOutDataType = 3;
+        const QString file = path(name);
+        return cnv->coCDxfWrite(file) == 1 ? file : QString();
+    }
+    std::vector<morrit::Record> texts(const QString& file) {
+        const morrit::Space* sp = readBack(file);
+        EXPECT_TRUE(sp);
+        return sp ? recordsOf(sp->modelSpace, "TEXT") : std::vector<morrit::Record>{};
+    }
+    QJsonArray dump(const QString& file) {
+        if (tvtest::ezdxfPython().isEmpty()) return {};
+        ezdxfClean(file);
+        QByteArray json;
+        QString why;
+        EXPECT_TRUE(tvtest::ezdxfScriptOutput(QString::fromUtf8(kTxDump), {file}, &json, &why)) << why.toStdString();
+        return QJsonDocument::fromJson(json).array();
+    }
+    static double real(const morrit::Record& r, int g) { return morrit::engGetItemReal(r, g); }
+    _CZlDxfOutPrmStrs out;
+};
+
+TEST_F(DxfWriteText, TrueTypeTextByTheWidthSwitch) {
+    // "ON": 0.896 x height, width factor 0.8 with the Windows-font width setting 0; "OFF": the
+    // full height and width factor 1. Justification 0 either way; Japanese read back whole.
+    const QString jp = QStringLiteral("日本語の文字列");
+    struct Row {
+        int sw;
+        double height, wf;
+    } rows[] = {{0, 0.896 * 5, 0.8}, {1, 5, 1.0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.sw);
+        group()->_ckRemove(0, group()->ckGetEntCn(), 1);
+        base->ckGetCZlEnv()->kSetEnvWinFontWd(0);
+        text(jp, trueType(5, 5), {10, 20});
+        out.m_nOutStrWidthSw = row.sw;
+        const QString file = writeAs(QStringLiteral("tt%1.dxf").arg(row.sw));
+        ASSERT_FALSE(file.isEmpty());
+        const auto recs = texts(file);
+        ASSERT_EQ(recs.size(), 1u);
+        EXPECT_NEAR(real(recs[0], 40), row.height, 1e-9);
+        EXPECT_NEAR(real(recs[0], 41), row.wf, 1e-12);
+        EXPECT_EQ(morrit::engGetItemInt(recs[0], 72), 0);
+        EXPECT_NEAR(real(recs[0], 10), 10, 1e-9);
+        EXPECT_NEAR(real(recs[0], 20), 20, 1e-9);
+        const QJsonArray d = dump(file);
+        if (d.isEmpty()) continue;
+        ASSERT_EQ(d.size(), 1);
+        const QJsonObject t = d[0].toObject();
+        EXPECT_EQ(t[QStringLiteral("text")].toString(), jp);
+        EXPECT_NEAR(t[QStringLiteral("height")].toDouble(), row.height, 1e-9);
+        EXPECT_TRUE(t[QStringLiteral("style")].toString().startsWith(QStringLiteral("WinFont")))
+            << t[QStringLiteral("style")].toString().toStdString();
+    }
+}
+
+TEST_F(DxfWriteText, StrokeTextsAreFittedBetweenTheirEnds) {
+    // Random angles and sizes from 1e-3 to 1e7: one TEXT per line, justification 5 ("fit")
+    // between the segment's start and end, rotation the text angle.
+    std::mt19937 rng(160);
+    std::uniform_real_distribution<double> ang(-kTxPi, kTxPi);
+    struct Want {
+        tagDVT2D a, b;
+        double h, rot;
+    };
+    std::vector<Want> want;
+    for (double scale : {1e-3, 1.0, 1e3, 1e7}) {
+        for (int i = 0; i < 4; ++i) {
+            const double a = i == 0 ? 0.0 : ang(rng), H = 3 * scale, W = 2.5 * scale, G = 0.5 * scale;
+            const tagDVT2D at{100 * scale * std::cos(a + 1), 100 * scale * std::sin(a + 1)};
+            text(QStringLiteral("AB-12x"), txFont(H, W, G, scale, 1, a), at);
+            const double L = 6 * (W / 2) + 5 * G;
+            want.push_back({at, {at.x + L * std::cos(a), at.y + L * std::sin(a)}, H, a * 180 / kTxPi});
+        }
+    }
+    out.m_nOutStrWidthSw = 0;
+    const QString file = writeAs(QStringLiteral("stroke.dxf"));
+    ASSERT_FALSE(file.isEmpty());
+    const auto recs = texts(file);
+    ASSERT_EQ(recs.size(), want.size());
+    for (size_t i = 0; i < recs.size(); ++i) {
+        const double tol = 1e-9 * std::max(1.0, want[i].h * 100);
+        EXPECT_EQ(textOf(recs[i], 1), QStringLiteral("AB-12x"));
+        EXPECT_EQ(morrit::engGetItemInt(recs[i], 72), 5) << i;
+        EXPECT_NEAR(real(recs[i], 10), want[i].a.x, tol) << i;
+        EXPECT_NEAR(real(recs[i], 20), want[i].a.y, tol) << i;
+        EXPECT_NEAR(real(recs[i], 11), want[i].b.x, tol) << i;
+        EXPECT_NEAR(real(recs[i], 21), want[i].b.y, tol) << i;
+        EXPECT_NEAR(real(recs[i], 40), want[i].h, 1e-12 * want[i].h);
+        EXPECT_NEAR(real(recs[i], 50), want[i].rot, 1e-9);
+        EXPECT_NEAR(real(recs[i], 51), 0.0, 1e-12);
+    }
+    const QJsonArray d = dump(file);
+    if (!d.isEmpty()) EXPECT_EQ(d.size(), int(want.size()));
+}
+
+TEST_F(DxfWriteText, LinesAndToleranceParts) {
+    const double H = 4, P = 2;
+    text(QStringLiteral("ONE\r\nTWO\r\nTHREE"), txFont(H, 3, 0.5, P), {0, 0});
+    text(QStringLiteral("10") + QChar(kUp) + QStringLiteral("+0.1") + QChar(kStk) + QChar(kLow) +
+             QStringLiteral("-0.2") + QChar(kEnd),
+         txFont(H, 3, 0.5, P), {50, 0});
+    const QString file = writeAs(QStringLiteral("lines.dxf"));
+    ASSERT_FALSE(file.isEmpty());
+    const auto recs = texts(file);
+    ASSERT_EQ(recs.size(), 6u);
+    const QStringList want{"ONE", "TWO", "THREE", "10", "+0.1", "-0.2"};
+    for (size_t i = 0; i < recs.size(); ++i) EXPECT_EQ(textOf(recs[i], 1), want[int(i)]);
+    EXPECT_NEAR(real(recs[0], 20) - real(recs[1], 20), H + P, 1e-12);
+    EXPECT_NEAR(real(recs[1], 20) - real(recs[2], 20), H + P, 1e-12);
+    EXPECT_NEAR(real(recs[2], 20), 0.0, 1e-12); // the last line on the reference point
+    EXPECT_NEAR(real(recs[4], 10), real(recs[5], 10), 1e-12);
+    EXPECT_GT(real(recs[4], 20), real(recs[5], 20));
+    EXPECT_NEAR(real(recs[5], 20), real(recs[3], 20), 1e-12);
+    const QJsonArray d = dump(file);
+    if (!d.isEmpty()) EXPECT_EQ(d.size(), 6);
+}
+
+TEST_F(DxfWriteText, ObliqueAngleOfTheSlant) {
+    struct Row {
+        double slantDeg, oblique;
+    } rows[] = {{90, 0}, {75, 15}, {30, 0}, {120, -30}, {45, 45}, {90 - 1e-10, 0}};
+    for (const Row& row : rows) {
+        _CZlFont f = txFont(3, 3, 0.5, 1);
+        f.m_dSlant = row.slantDeg * kTxPi / 180;
+        text(QStringLiteral("AB"), f);
+    }
+    const QString file = writeAs(QStringLiteral("slant.dxf"));
+    ASSERT_FALSE(file.isEmpty());
+    const auto recs = texts(file);
+    ASSERT_EQ(recs.size(), std::size(rows));
+    for (size_t i = 0; i < recs.size(); ++i) EXPECT_NEAR(real(recs[i], 51), rows[i].oblique, 1e-9) << i;
+}
+
+TEST_F(DxfWriteText, FinishMarksAreCutOutOfStrokeTexts) {
+    struct Row {
+        std::u16string_view in;
+        std::vector<std::u16string_view> pieces;
+    } rows[] = {
+        {u"AB", {u"AB"}},
+        {u"", {u""}},
+        {u"A\u25A1B", {u"A", u"\u25A1", u"B"}},
+        {u"\uE080\uE081", {u"\uE080", u"\uE081"}},
+        {u"R\uE0803.2", {u"R", u"\uE080", u"3.2"}},
+    };
+    for (const Row& row : rows) {
+        QStringList got;
+        EXPECT_EQ(CCnvDXF::_coCDxfSplitFinishSym(txStr(row.in), &got), int(row.pieces.size()));
+        QStringList want;
+        for (auto p : row.pieces) want.push_back(txStr(p));
+        EXPECT_EQ(got, want);
+    }
+}
+
+TEST_F(DxfWriteText, MTextPerSegment) {
+    tablesOnly();
+    cnv->m_prms.m_out.m_nOutStrWidthSw = 0;
+    CZlAText* t = text(QStringLiteral("A") + QChar(kOver) + QStringLiteral("BC") + QChar(0xE08C) + QStringLiteral("\nDE"),
+                       txFont(4, 4, 1, 2, 1, 0.5), {3, 4});
+    ASSERT_EQ(cnv->_coCDxfEntText2DXF(t, nullptr, 1, 0), 1);
+    const QString file = path(QStringLiteral("mtext.dxf"));
+    ASSERT_EQ(finish(file, 3), 1);
+    const morrit::Space* sp = readBack(file);
+    ASSERT_TRUE(sp);
+    const auto recs = recordsOf(sp->modelSpace, "MTEXT");
+    ASSERT_EQ(recs.size(), 2u);
+    EXPECT_EQ(textOf(recs[0], 1), QStringLiteral("A\\OBC\\o"));
+    EXPECT_EQ(textOf(recs[1], 1), QStringLiteral("DE"));
+    EXPECT_EQ(morrit::engGetItemInt(recs[0], 71), 7);
+    EXPECT_NEAR(real(recs[0], 40), 4, 1e-12);
+    EXPECT_NEAR(real(recs[1], 10), 3, 1e-12); // the last line on the reference point
+    EXPECT_NEAR(real(recs[1], 20), 4, 1e-12);
+    EXPECT_EQ(recordsOf(sp->modelSpace, "TEXT").size(), 0u);
+}
+
+TEST_F(DxfWriteText, StrokeTextsAsPolylinesWhenAsked) {
+    TxStrokeFont strokeFont;
+    tablesOnly();
+    cnv->m_nPdfStroke2Poly = 1;
+    CZlAText* t = text(QStringLiteral("AB"), txFont(10, 10, 1, 2), {100, 50});
+    ASSERT_EQ(cnv->_coCDxfEntText2DXF(t, nullptr, 0, 0), 1);
+    // A TrueType text is no stroke text.
+    EXPECT_EQ(cnv->_coCDxfEntText2PolylineDXF(text(QStringLiteral("AB"), trueType(10, 10)), 0, nullptr), 0);
+    const QString file = path(QStringLiteral("strokes.dxf"));
+    ASSERT_EQ(finish(file, 3), 1);
+    const morrit::Space* sp = readBack(file);
+    ASSERT_TRUE(sp);
+    EXPECT_EQ(recordsOf(sp->modelSpace, "TEXT").size(), 0u);
+    const size_t strokes = recordsOf(sp->modelSpace, "LWPOLYLINE").size();
+    EXPECT_GT(strokes, 1u);
+    if (tvtest::ezdxfPython().isEmpty()) GTEST_SKIP() << "ezdxf not available";
+    const QJsonArray d = dump(file);
+    ASSERT_EQ(size_t(d.size()), strokes);
+    for (const auto& v : d) {
+        const QJsonObject o = v.toObject();
+        ASSERT_EQ(o[QStringLiteral("type")].toString(), QStringLiteral("LWPOLYLINE"));
+        for (const auto& p : o[QStringLiteral("points")].toArray()) {
+            const QJsonArray xy = p.toArray();
+            // Every stroke point lies in the text's box (two cells of 10 with a gap).
+            EXPECT_GE(xy[0].toDouble(), 100 - 1e-6);
+            EXPECT_LE(xy[0].toDouble(), 100 + 21 + 1e-6);
+            EXPECT_GE(xy[1].toDouble(), 50 - 1e-6);
+            EXPECT_LE(xy[1].toDouble(), 50 + 10 + 1e-6);
+        }
+    }
+}
+
+TEST_F(DxfWriteText, LinesAlignedPerLineShareTheirMiddleOrEnd) {
+    // Reference per line with placement 5 (centre) and 8 (right): each line is moved along its
+    // direction so that the lines end, or have their middles, on one perpendicular.
+    struct Row {
+        int place;
+        double along; // 0.5 the middle, 1 the end of each line
+    } rows[] = {{5, 0.5}, {8, 1.0}};
+    for (const Row& row : rows) {
+        for (double a : {0.0, 1.1}) {
+            for (double scale : {1e-3, 1.0, 1e6}) {
+                SCOPED_TRACE(row.place * 1000 + a + scale);
+                group()->_ckRemove(0, group()->ckGetEntCn(), 1);
+                _CZlFont f = txFont(3 * scale, 3 * scale, 0.5 * scale, scale, row.place, a);
+                f._ckSetRefPerLine(1);
+                text(QStringLiteral("ABCDEFGH\r\nAB\r\nABCDE"), f, {7 * scale, 9 * scale});
+                const QString file = writeAs(QStringLiteral("perline.dxf"));
+                ASSERT_FALSE(file.isEmpty());
+                const auto recs = texts(file);
+                ASSERT_EQ(recs.size(), 3u);
+                // The position of the chosen point of each line along the text direction.
+                std::vector<double> at;
+                for (const auto& r : recs) {
+                    const double x = real(r, 10) + row.along * (real(r, 11) - real(r, 10));
+                    const double y = real(r, 20) + row.along * (real(r, 21) - real(r, 20));
+                    at.push_back(x * std::cos(a) + y * std::sin(a));
+                }
+                EXPECT_NEAR(at[1], at[0], 1e-9 * scale);
+                EXPECT_NEAR(at[2], at[0], 1e-9 * scale);
+            }
+        }
     }
 }

@@ -5,6 +5,7 @@
 
 #include "db/dxf/params/conv_prms.h"
 #include "db/dxf/read/text_codes.h"
+#include "db/dxf/write/text_segs.h"
 
 #include <QHash>
 #include <QString>
@@ -30,6 +31,7 @@ class _CZlEarc;
 class _CZlNurbs;
 class _CZlEntAttr;
 class CZlStrAttr;
+class CZlAText;
 class MCOLOR;
 class _CZlFont;
 struct CDXFMtextMember_t;
@@ -241,6 +243,20 @@ public:
     int _coCDxfCZlSubTerm2DXF(const _CZlEntAttr* attr, CKZlSubTerm* term, const QString* block, int explode);
     // Writers of kinds built elsewhere (pending: 0).
     int _coCDxfCZlPendingKind2DXF(CZlEnt* ent, const QString* block);
+    // Texts: the entity's text as TEXT records per laid-out piece, as MTEXT records per
+    // segment (mtext 1) or, for stroke fonts with the PDF stroke switch on, as polylines of the
+    // strokes (drawn with the stroke argument). 1 when written or skipped, 0 when the kind has
+    // no text or a record was refused.
+    int _coCDxfEntText2DXF(CZlEnt* ent, const QString* block, int mtext, int stroke);
+    int _coCDxfCZlAText2DXF(CZlAText* text, const QString* block, int unused);
+    int _coCDxfEntText2PolylineDXF(CZlAText* text, int stroke, const QString* block);
+    // The text cut before and after each finish mark (U+E080, U+E081, U+25A1), each mark a
+    // piece of its own; the number of pieces (1, the whole text, without a mark).
+    static int _coCDxfSplitFinishSym(const QString& text, QStringList* pieces);
+    // The finish mark that begins the text of text at pt turned by angle (radians), as LINE
+    // records with the common part of attr; 1 when written.
+    int _coCDxfWriteFinishSym(const CDXFAttr_t* attr, const CZlStrAttr* text, const tagDVT2D* pt, double angle,
+                              const QString* block);
     // Look-ups of the record writers.
     int _coCDxfGetDxfColor(MCOLOR color, int pen, int layer, int layerColorOff) const;
     QString _coCDxfGetDxfLineType(uint8_t lineType) const;
@@ -353,4 +369,6 @@ public:
     QString m_astrEncLineType[17];
     const QString& _coCDxfEncLayer(int layer);
     const QString& _coCDxfEncLineType(uint8_t lineType);
+    // Segments of the text being written.
+    CDxfTextSegs m_textSegs;
 };

@@ -22,6 +22,7 @@
 #include "db/geom/sub_grp.h"
 #include "db/geom/sub_marks.h"
 #include "db/geom/sub_pieces.h"
+#include "db/text/atext.h"
 
 #include "platform/msgbox.h"
 
@@ -176,6 +177,7 @@ int CCnvDXF::_coCDxfEntity2DXF(CZlEnt* ent, const QString* block) {
     case 5: r = _coCDxf_CZlOval2DXF(dup, static_cast<CZlOval*>(dup), block); break;
     case 6: r = _coCDxf_CZlEArc2DXF(dup, static_cast<CZlEarc*>(dup), block); break;
     case 9: r = _coCDxfCZlSpline2DXF(static_cast<CZlSpline*>(dup), block); break;
+    case 10: r = _coCDxfCZlAText2DXF(static_cast<CZlAText*>(dup), block, 1); break;
     case 58: r = _coCDxfCZlNurbs2DXF(static_cast<CZlNurbs*>(dup), block); break;
     default: r = _coCDxfCZlPendingKind2DXF(dup, block); break;
     }

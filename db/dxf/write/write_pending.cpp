@@ -5,7 +5,7 @@
 #include "db/core/ent_grp.h"
 
 int CCnvDXF::_coCDxfCZlPendingKind2DXF(CZlEnt*, const QString*) {
-    // Holes, texts, dimensions, leaders, fills, symbols, references, parts lists, tolerance
+    // Holes, dimensions, leaders, fills, symbols, references, parts lists, tolerance
     // frames and blocks have no writer yet: the entity is not written and the write fails.
     return 0;
 }
@@ -18,4 +18,9 @@ int CCnvDXF::_coCDxfZlDefDim2DXF() {
 int CCnvDXF::_coCDxfZlDefDim2DimStyle() {
     // No dimension style or terminal block is written yet; the engine adds "STANDARD".
     return 1;
+}
+
+int CCnvDXF::_coCDxfWriteFinishSym(const CDXFAttr_t*, const CZlStrAttr*, const tagDVT2D*, double, const QString*) {
+    // The finish marks come with the terminal blocks: a text holding one is not written.
+    return 0;
 }

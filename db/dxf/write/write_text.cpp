@@ -1,0 +1,300 @@
+// Texts of the drawing as DXF TEXT records (one per laid-out piece), MTEXT records (one per
+// segment) or polylines of their strokes.
+#include "db/dxf/read/cnv_dxf.h"
+
+#include "db/core/base.h"
+#include "db/core/ent_grp.h"
+#include "db/core/env.h"
+#include "db/core/str_util.h"
+#include "db/draw/kdc.h"
+#include "db/dxf/bridge/br_write.h"
+#include "db/dxf/records/dxf_records.h"
+#include "db/text/atext.h"
+#include "db/text/font_table.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kTextDegPerRad = 57.29577951308232;
+
+bool isTextFinishMark(QChar c) { return c == QChar(0xE080) || c == QChar(0xE081) || c == QChar(0x25A1); }
+
+tagDVT2D textAlong(const tagDVT2D& p, const tagDVT2D& d, double len) { return {p.x + d.x * len, p.y + d.y * len}; }
+
+// The oblique angle (degrees) of a slant (radians, pi/2 upright): 0 beyond 45 degrees.
+double textOblique(double slant) {
+    double c = 90.0 - slant * kTextDegPerRad;
+    if (c > 180.0) c -= 360.0;
+    if (std::fabs(c) > 45.0 || std::fabs(c) < 1e-8) c = 0.0;
+    return c;
+}
+
+// Alternating on and off codes for each occurrence of code.
+QString alternate(const QString& s, QStringView code, QStringView on, QStringView off) {
+    QString out;
+    bool open = false;
+    for (qsizetype i = 0; i < s.size();) {
+        if (QStringView(s).mid(i).startsWith(code)) {
+            out += open ? off : on;
+            open = !open;
+            i += code.size();
+        } else {
+            out += s[i++];
+        }
+    }
+    return out;
+}
+
+// A finite positive ratio a / b, else fallback.
+double ratioOr(double a, double b, double fallback) {
+    const double r = b != 0.0 ? a / b : fallback;
+    return std::isfinite(r) ? r : fallback;
+}
+
+} // namespace
+
+int CCnvDXF::_coCDxfSplitFinishSym(const QString& text, QStringList* pieces) {
+    if (!pieces) return 0;
+    pieces->clear();
+    QString cur;
+    for (QChar c : text) {
+        if (!isTextFinishMark(c)) {
+            cur += c;
+            continue;
+        }
+        if (!cur.isEmpty()) pieces->push_back(cur);
+        pieces->push_back(QString(c));
+        cur.clear();
+    }
+    if (!cur.isEmpty()) pieces->push_back(cur);
+    if (pieces->isEmpty()) pieces->push_back(text);
+    return int(pieces->size());
+}
+
+int CCnvDXF::_coCDxfCZlAText2DXF(CZlAText* text, const QString* block, int) {
+    return _coCDxfEntText2DXF(text, block, 0, 0);
+}
+
+int CCnvDXF::_coCDxfEntText2DXF(CZlEnt* ent, const QString* block, int mtext, int stroke) {
+    auto* source = dynamic_cast<CZlAText*>(ent);
+    // Leader texts, balloons, markers and dimensions hand their texts over with their writers.
+    if (!source || ent->ckType() != 10) return 0;
+    CZlBase* base = m_pEntGrp ? m_pEntGrp->thisDbBase() : nullptr;
+    const CZlEnv* env = base ? base->ckGetCZlEnv() : nullptr;
+    const bool pdf = kIsDxfPdfMode() != 0;
+    const QString str = source->m_str;
+    const tagDVT2D ref = source->m_vtRef;
+    const double angle = std::atan2(source->m_font.m_vtDir.y, source->m_font.m_vtDir.x);
+    const int selector = 1;
+
+    _CZlFont font = source->m_font;
+    bool strokeFont = base && font.ckIsStrokeFont(base);
+    if (strokeFont && m_nPdfStroke2Poly) {
+        CZlAText strokes(*source, ref, source->m_font, str);
+        return _coCDxfEntText2PolylineDXF(&strokes, stroke, block);
+    }
+    if (strokeFont && pdf && base) {
+        font.m_iFont = base->theZlFont().ckGetFontID(m_strPdfStrokeFace, 1, 1);
+        strokeFont = false;
+    }
+    _CZlFont styleFont = font;
+    const QString style = _coCDxfGetTextStyleName(ent, &styleFont);
+
+    const _CZlDxfOutPrmStrs& out = m_prms.m_out;
+    const int winWidth = env ? env->kGetEnvWinFontWd() : 1;
+    const bool widthOn = out.m_nOutStrWidthSw == 0;
+    if (!strokeFont) {
+        if (widthOn) font.m_dHeight *= 0.896;
+        if (winWidth == 0) font.m_dWidth = font.m_dHeight;
+        else if (widthOn) font.m_dWidth *= 0.896;
+        if (pdf) font.m_dWidth = font.m_dHeight;
+    }
+    double S = 1.0;
+    if (env) env->ckGetPScale(&S, nullptr);
+    font.m_dHeight *= S;
+    font.m_dWidth *= S;
+    font.m_dLinePitch *= S;
+    font.m_dRefOffX *= S;
+    font.m_dRefOffY *= S;
+    font.m_dCharPitch = strokeFont ? font.m_dCharPitch * S : 0.0;
+    bool fit = widthOn;
+    const bool perLine = font.ckIsRefPerLine() && font.m_byPlace >= 4 && muTxtGetLineCn(str) > 0;
+    const bool parts = str.contains(QChar(0xE082)) || str.contains(QChar(0xE085)) || str.contains(QChar(0xE090));
+    const bool mirrorStroke = strokeFont && font.ckIsMirror();
+    const int place = font.m_byPlace;
+
+    CDXFAttr_t common;
+    _coCDxf_CZlEntAttr2Dxf(ent, &common, selector);
+
+    CZlStrAttr laid;
+    laid.m_font = font;
+    laid.m_str = str;
+    m_textSegs.ckReset();
+    m_textSegs.ckLayout(base, laid, ref, angle, 0);
+    m_textSegs.ckSetSegEnds(angle);
+    const int nSeg = m_textSegs.ckGetCount();
+    const tagDVT2D textDir{std::cos(angle), std::sin(angle)};
+
+    if (mtext == 1) {
+        const double c = textOblique(font.m_dSlant);
+        for (int i = 0; i < nSeg; ++i) {
+            const CDxfTextSeg& seg = *m_textSegs.ckSegAt(i);
+            if (seg.m_str.isEmpty()) continue;
+            QString s = alternate(seg.m_str, u"%%u", u"\\L", u"\\l");
+            s = alternate(s, u"%%o", u"\\O", u"\\o");
+            double len;
+            if (strokeFont) {
+                len = std::hypot(seg.m_end.x - seg.m_start.x, seg.m_end.y - seg.m_start.y);
+                if (std::fabs(c) > 1e-6) s = QString::asprintf("{\\Q%.1f;", c) + s + QStringLiteral(")}");
+            } else {
+                len = GetMBLength(seg.m_str) * seg.m_dWidth;
+                if (font.ckIsBoldText() || font.ckIsItalicText())
+                    s = QStringLiteral("{\\f") + font.ohGetFontName(base) + QStringLiteral("|b") +
+                        QString::number(font.ckIsBoldText()) + QStringLiteral("|i") +
+                        QString::number(font.ckIsItalicText()) + QStringLiteral(";") + s + QStringLiteral(")}");
+            }
+            CDXFMtextMember_t rec;
+            static_cast<CDXFAttr_t&>(rec) = common;
+            rec.m_extrusion = Pos3D_t{seg.m_start.x, seg.m_start.y, 0.0};
+            rec.m_dHeight = seg.m_dHeight;
+            rec.m_dRefWidth = 1.2 * len;
+            rec.m_strText = s;
+            rec.m_strStyle = style;
+            if (fit) {
+                rec.m_nAttach = 7;
+                rec.m_posXDir = Pos3D_t{textDir.x, textDir.y, 0.0};
+            }
+            if (!brWriteDxfMtextData(m_hDb, m_hOwner, rec, block)) return 0;
+            brAppendRecord(m_hDb, m_hOwner);
+        }
+        return 1;
+    }
+
+    // The longest line.
+    double longest = 0.0;
+    const int lastLine = nSeg > 0 ? m_textSegs.ckSegAt(nSeg - 1)->m_byLine : -1;
+    for (int line = 0; line <= lastLine; ++line) {
+        tagDVT2D a, b;
+        if (m_textSegs.ckGetLineExtent(line, &a, &b)) longest = std::max(longest, std::hypot(b.x - a.x, b.y - a.y));
+    }
+    const double oblique = textOblique(font.m_dSlant);
+    const bool narrow = winWidth == 0 && !strokeFont && widthOn;
+    for (int i = 0; i < nSeg; ++i) {
+        const CDxfTextSeg& seg = *m_textSegs.ckSegAt(i);
+        if (seg.m_str.isEmpty()) continue;
+        const double t = ratioOr(seg.m_dHeight, font.m_dHeight, 1.0);
+        CZlStrAttr piece;
+        piece.m_font = font;
+        piece.m_font.m_dHeight *= t;
+        piece.m_font.m_dWidth *= t;
+        piece.m_font.m_dCharPitch *= t;
+        piece.m_font.m_dLinePitch *= t;
+        QStringList pieces;
+        if (strokeFont) _coCDxfSplitFinishSym(seg.m_str, &pieces);
+        else pieces.push_back(seg.m_str);
+        tagDVT2D dir = textDir;
+        const double segLen = std::hypot(seg.m_end.x - seg.m_start.x, seg.m_end.y - seg.m_start.y);
+        if (segLen > 0.0) dir = tagDVT2D{(seg.m_end.x - seg.m_start.x) / segLen, (seg.m_end.y - seg.m_start.y) / segLen};
+        const bool lastSeg = i == nSeg - 1;
+        tagDVT2D p = seg.m_start;
+        tagDVT2D prevStart = p;
+        double prevGap = 0.0;
+        for (int k = 0; k < pieces.size(); ++k) {
+            const QString& text = pieces[k];
+            piece.m_str = text;
+            CDxfTextSegs own;
+            const double len = own.ckLayout(base, piece, tagDVT2D{0.0, 0.0}, 0.0, 0);
+            tagDVT2D q = (mirrorStroke && k > 0) ? textAlong(prevStart, dir, -(len + prevGap)) : p;
+            double wf = ratioOr(seg.m_dWidth, seg.m_dHeight, 1.0);
+            if (narrow) {
+                wf = 0.8;
+                fit = false;
+            }
+            int just = 0;
+            if (fit || parts) {
+                just = 5;
+                const double perChar = ratioOr(len, GetMBLength(text), 0.0);
+                const double cell = strokeFont ? seg.m_dHeight : seg.m_dWidth;
+                const bool oneChar = text.size() == 1 && text[0].unicode() < 0x7F && lastSeg;
+                if (oneChar) just = mirrorStroke ? 5 : 0;
+                if ((oneChar || parts) && perChar > 0.0) wf = ratioOr(perChar, cell, wf);
+            }
+            if (!strokeFont && winWidth == 0) {
+                just = 0;
+                if (!narrow) wf = 1.0;
+            }
+            if (k == 0 && (mirrorStroke || perLine)) {
+                tagDVT2D ls = q, le = q;
+                m_textSegs.ckGetLineExtent(seg.m_byLine, &ls, &le);
+                const double l = std::hypot(le.x - ls.x, le.y - ls.y);
+                const double a = (q.x - ls.x) * dir.x + (q.y - ls.y) * dir.y;
+                const bool middle = place >= 4 && place <= 6, end = place >= 7 && place <= 9;
+                if (!mirrorStroke) {
+                    q = textAlong(q, dir, middle ? (longest - l) / 2.0 : end ? longest - l : 0.0);
+                } else {
+                    q = textAlong(textAlong(q, dir, -a), textDir, -a);
+                    const double move = !perLine ? longest : middle ? (longest - l) / 2.0 + l : end ? l : 0.0;
+                    q = textAlong(q, dir, move);
+                }
+            }
+            const tagDVT2D e = textAlong(q, dir, len);
+            if (strokeFont && text.size() == 1 && isTextFinishMark(text[0])) {
+                const tagDVT2D at = mirrorStroke ? textAlong(q, dir, -piece.m_font.m_dWidth) : q;
+                if (!_coCDxfWriteFinishSym(&common, &piece, &at, angle, block)) return 0;
+            } else {
+                CDXFTextMember_t rec;
+                static_cast<CDXFAttr_t&>(rec) = common;
+                rec.m_posAlign1 = Pos3D_t{q.x, q.y, 0.0};
+                rec.m_dHeight = seg.m_dHeight;
+                rec.m_strText = text;
+                rec.m_dRotation = angle * kTextDegPerRad;
+                rec.m_dWidthFactor = wf;
+                rec.m_dOblique = oblique;
+                rec.m_strStyle = style;
+                rec.m_nHJustify = just;
+                rec.m_posAlign2 = Pos3D_t{e.x, e.y, 0.0};
+                if (!brWriteDxfTextData(m_hDb, m_hOwner, rec, block)) return 0;
+                brAppendRecord(m_hDb, m_hOwner);
+            }
+            prevGap = text == QString(QChar(0xE080)) ? 0.0 : piece.m_font.m_dCharPitch;
+            prevStart = q;
+            p = textAlong(e, dir, prevGap);
+        }
+    }
+    return 1;
+}
+
+int CCnvDXF::_coCDxfEntText2PolylineDXF(CZlAText* text, int stroke, const QString* block) {
+    CZlBase* base = m_pEntGrp ? m_pEntGrp->thisDbBase() : nullptr;
+    if (!text || !base || !m_nPdfStroke2Poly || !text->m_font.ckIsStrokeFont(base)) return 0;
+    if (text->m_str.isEmpty()) return 1;
+    _CZlFont font = text->m_font;
+    font.m_dRefOffX = font.m_dRefOffY = 0.0;
+    CKDC dc;
+    dc.kInit(0.0, 0.0, 1.0, 1.0);
+    dc.coSetDbBase(base);
+    dc.coSetEntGrp(m_pEntGrp);
+    dc.m_bCollectArc = 1;
+    dc.kDrawText(&text->m_vtRef, nullptr, int(text->m_str.size()) + 1, reinterpret_cast<const char16_t*>(text->m_str.utf16()),
+                 &font, stroke, 1, 0, 1, nullptr);
+    if (!dc.m_pcCollectCnts || !dc.m_pcCollectVts) return 1;
+    const std::vector<tagDVT2D>& pts = *dc.m_pcCollectVts;
+    size_t at = 0;
+    for (UINT count : *dc.m_pcCollectCnts) {
+        if (at + count > pts.size()) break;
+        CDXFLWPolylineMember_t rec;
+        _coCDxf_CZlEntAttr2Dxf(text, &rec, 1);
+        rec.m_nVertices = int(count);
+        rec.m_pVertices.resize(count);
+        for (UINT k = 0; k < count; ++k) {
+            rec.m_pVertices[k].x = pts[at + k].x;
+            rec.m_pVertices[k].y = pts[at + k].y;
+        }
+        at += count;
+        if (!brWriteDxfLWPolylineData(m_hDb, m_hOwner, rec, block)) return 0;
+        brAppendRecord(m_hDb, m_hOwner);
+    }
+    return 1;
+}
