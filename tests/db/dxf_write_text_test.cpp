@@ -368,8 +368,8 @@ TEST_F(DxfWriteText, StrokeTextsAreFittedBetweenTheirEnds) {
         for (int i = 0; i < 4; ++i) {
             const double a = i == 0 ? 0.0 : ang(rng), H = 3 * scale, W = 2.5 * scale, G = 0.5 * scale;
             const tagDVT2D at{100 * scale * std::cos(a + 1), 100 * scale * std::sin(a + 1)};
-            text(QStringLiteral("AB-12x"), txFont(H, W, G, scale, 1, a), at);
-            const double L = 6 * (W / 2) + 5 * G;
+            text(QStringLiteral("AB-12字"), txFont(H, W, G, scale, 1, a), at);
+            const double L = 5 * (W / 2) + W + 5 * G;
             want.push_back({at, {at.x + L * std::cos(a), at.y + L * std::sin(a)}, H, a * 180 / kTxPi});
         }
     }
@@ -380,7 +380,7 @@ TEST_F(DxfWriteText, StrokeTextsAreFittedBetweenTheirEnds) {
     ASSERT_EQ(recs.size(), want.size());
     for (size_t i = 0; i < recs.size(); ++i) {
         const double tol = 1e-9 * std::max(1.0, want[i].h * 100);
-        EXPECT_EQ(textOf(recs[i], 1), QStringLiteral("AB-12x"));
+        EXPECT_EQ(textOf(recs[i], 1), QStringLiteral("AB-12字"));
         EXPECT_EQ(morrit::engGetItemInt(recs[i], 72), 5) << i;
         EXPECT_NEAR(real(recs[i], 10), want[i].a.x, tol) << i;
         EXPECT_NEAR(real(recs[i], 20), want[i].a.y, tol) << i;
@@ -391,7 +391,16 @@ TEST_F(DxfWriteText, StrokeTextsAreFittedBetweenTheirEnds) {
         EXPECT_NEAR(real(recs[i], 51), 0.0, 1e-12);
     }
     const QJsonArray d = dump(file);
-    if (!d.isEmpty()) EXPECT_EQ(d.size(), int(want.size()));
+    if (d.isEmpty()) return;
+    ASSERT_EQ(d.size(), int(want.size()));
+    for (int i = 0; i < d.size(); ++i) {
+        const QJsonObject t = d[i].toObject();
+        EXPECT_EQ(t[QStringLiteral("text")].toString(), QStringLiteral("AB-12字"));
+        EXPECT_NEAR(t[QStringLiteral("height")].toDouble(), want[size_t(i)].h, 1e-12 * want[size_t(i)].h);
+        EXPECT_NEAR(t[QStringLiteral("rotation")].toDouble(), want[size_t(i)].rot, 1e-9);
+        EXPECT_EQ(t[QStringLiteral("halign")].toInt(), 5);
+        EXPECT_EQ(t[QStringLiteral("style")].toString(), QStringLiteral("STANDARD"));
+    }
 }
 
 TEST_F(DxfWriteText, LinesAndToleranceParts) {
@@ -413,7 +422,9 @@ TEST_F(DxfWriteText, LinesAndToleranceParts) {
     EXPECT_GT(real(recs[4], 20), real(recs[5], 20));
     EXPECT_NEAR(real(recs[5], 20), real(recs[3], 20), 1e-12);
     const QJsonArray d = dump(file);
-    if (!d.isEmpty()) EXPECT_EQ(d.size(), 6);
+    if (!d.isEmpty()) {
+        EXPECT_EQ(d.size(), 6);
+    }
 }
 
 TEST_F(DxfWriteText, ObliqueAngleOfTheSlant) {
