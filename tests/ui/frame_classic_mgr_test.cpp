@@ -7,6 +7,7 @@
 #include "tests/ui/frame_classic_support.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -61,11 +62,11 @@ TEST_F(ClassicManagerTest, ClicksSendCommandsAndTheHotButtonFollowsTheMouse) {
     bar->SetButtonState(3, 0);
     const Case cases[] = {{"button", 0, 0}, {"separator", 1, -1}, {"button", 2, 2}, {"disabled", 3, -1}};
     for (const Case& c : cases) {
-        QTest::mouseMove(bar, centre(bar, c.index));
+        mouseTo(bar, centre(bar, c.index));
         EXPECT_EQ(bar->GetHotItem(), c.hot) << c.what;
     }
     manager->SetCustomizing(TRUE);
-    QTest::mouseMove(bar, centre(bar, 0));
+    mouseTo(bar, centre(bar, 0));
     EXPECT_EQ(bar->GetHotItem(), -1);
     // The update road: in customise mode every button is enabled and nothing pressed.
     bar->OnUpdateCmdUI(owner.get());
@@ -325,6 +326,67 @@ TEST_F(ClassicManagerTest, DynamicLayoutWrapsRowsAndKeepsThemWhenCommitted) {
     // An always-stretched bar takes the width of where it sits, at most 3000.
     bar->CalcDynamicLayout(10000, LM_HORZ | LM_COMMIT);
     EXPECT_EQ(bar->CalcFixedLayout(TRUE, TRUE).width(), std::min(bar->parentWidget()->width(), qntb::kMaxStretch));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ClassicManagerTest, GroupButtonsTakeTheCommandLastUsedAndControlsKeepTheirWidths) {
+    std::vector<CqnToolbarBtnInfo> lines = {{1014, 0}, {1015, 0}};
+    std::vector<CqnToolbarBtnInfo> table = {{1011, 0}, {1014, classicGroup(121)}, {1016, 0}};
+    ASSERT_NE(manager->AddToolBarP(121, QStringLiteral("Lines"), 2, lines.data()), nullptr);
+    CqnToolBar* bar = addBar(2, table);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(manager->SetCuurFaceOfGroupButton(1015), 0);
+    EXPECT_EQ(ids(bar), (std::vector<int>{1011, 1015, 1016}));
+    EXPECT_EQ(bar->GetButtonPopId(1), 121u);
+    // A command of no popup changes nothing.
+    manager->SetCuurFaceOfGroupButton(1016);
+    EXPECT_EQ(ids(bar), (std::vector<int>{1011, 1015, 1016}));
+    // Edit and label buttons keep their width when the strip is built again.
+    TBBUTTON edit;
+    edit.idCommand = 4100;
+    edit.fsStyle = TBSTYLE_SEP;
+    edit.dwData = tbattr::kEdit;
+    bar->InsertButton(3, edit, TRUE, TRUE);
+    ASSERT_NE(bar->GetCtrlButton(3), nullptr);
+    ASSERT_TRUE(bar->SetToolbarBitmap(TRUE, FALSE));
+    TBBUTTON got;
+    bar->GetButton(3, &got);
+    EXPECT_EQ(got.iBitmap, 100);
+    EXPECT_EQ(bar->GetCtrlButton(3)->width(), 100);
+    EXPECT_EQ(bar->GetCtrlButton(3)->x(), [&] {
+        CRect r;
+        bar->GetItemRect(3, &r, TRUE);
+        return int(r.left);
+    }());
+}
+
+TEST_F(ClassicManagerTest, CustomiseModeSelectsWithAGuideAndDisablesTheViews) {
+    std::vector<CqnToolbarBtnInfo> lines = {{1014, 0}};
+    std::vector<CqnToolbarBtnInfo> table = {{1011, 0}, {1014, classicGroup(121)}};
+    ASSERT_NE(manager->AddToolBarP(121, QStringLiteral("Lines"), 1, lines.data()), nullptr);
+    CqnToolBar* bar = addBar(2, table);
+    QLabel guide;
+    manager->StartCustomize();
+    manager->SetCustomizing(TRUE);
+    manager->SetWndGuide(&guide);
+    EXPECT_FALSE(frame->centralWidget()->isEnabled());
+    QTest::mousePress(bar, Qt::LeftButton, {}, centre(bar, 1));
+    EXPECT_EQ(manager->GetCurrentTbar(), bar);
+    EXPECT_EQ(manager->GetCurrentBtn(), 1);
+    EXPECT_EQ(guide.text(), QStringLiteral(u"Lines ﾎﾟｯﾌﾟｱｯﾌﾟｸﾞﾙｰﾌﾟ"));
+    // The drag frame follows the mouse while dragging and goes at the release.
+    QTest::mouseMove(bar, centre(bar, 1) + QPoint(0, 40));
+    EXPECT_FALSE(manager->DragFrame().isEmpty());
+    keepPicture(frame.get(), QStringLiteral("classic_customise_selection.png"));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, centre(bar, 1));
+    EXPECT_TRUE(manager->DragFrame().isEmpty());
+    manager->EndCustomize();
+    EXPECT_TRUE(frame->centralWidget()->isEnabled());
+    EXPECT_EQ(manager->GetCurrentTbar(), nullptr);
+    EXPECT_TRUE(guide.text().isEmpty());
 }
 
 } // namespace

@@ -210,7 +210,7 @@ TEST_F(ClassicPaintTest, PicturesOfABarInItsStates) {
     bar->SetButtonState(2, TBSTATE_ENABLED | TBSTATE_PRESSED);
     bar->SetButtonState(3, TBSTATE_ENABLED | TBSTATE_CHECKED);
     bar->SetButtonState(4, 0);
-    QTest::mouseMove(bar, centre(bar, 1));
+    mouseTo(bar, centre(bar, 1));
     EXPECT_EQ(bar->GetHotItem(), 1);
     QImage image(bar->size(), QImage::Format_RGB32);
     image.fill(Qt::white);

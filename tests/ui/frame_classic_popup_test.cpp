@@ -46,7 +46,7 @@ protected:
     // Rests the mouse on a button of the bar.
     void hover(CqnToolBar* bar, int index) {
         cursor = bar->mapToGlobal(centre(bar, index));
-        QTest::mouseMove(bar, centre(bar, index));
+        mouseTo(bar, centre(bar, index));
     }
     // A move without buttons over a popup: the offscreen platform sends QTest's moves to the
     // window it finds under the cursor, which is not the popup's tool window.

@@ -96,6 +96,12 @@ protected:
     static void settle() {
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
     }
+    // Moves the mouse onto a point of a widget; from its corner first, since a move to where the
+    // mouse already is delivers nothing.
+    static void mouseTo(QWidget* w, QPoint p) {
+        QTest::mouseMove(w, p == QPoint(0, 0) ? QPoint(1, 1) : QPoint(0, 0));
+        QTest::mouseMove(w, p);
+    }
     static QPoint centre(CqnToolBar* bar, int index) {
         CRect r;
         bar->GetItemRect(index, &r, TRUE);

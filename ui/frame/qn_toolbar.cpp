@@ -569,7 +569,9 @@ BOOL CqnToolBar::RestoreTbarState() {
     std::vector<TBBUTTON> records(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         records[size_t(i)].idCommand = int(commands.value(i));
-        records[size_t(i)].dwData = styles.value(i);
+        records[size_t(i)].dwData = styles.value(i) | (m_pManager ? m_pManager->GetBtnDefAttr(commands.value(i)) : 0);
+        // Enabled until a command update says otherwise: nothing updates a bar that is not shown.
+        records[size_t(i)].fsState = TBSTATE_ENABLED;
         records[size_t(i)].iBitmap = int(images.value(i));
         if (!records[size_t(i)].idCommand) records[size_t(i)].fsStyle = TBSTYLE_SEP;
     }

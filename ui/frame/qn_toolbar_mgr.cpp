@@ -390,7 +390,9 @@ void CqnToolBarManager::floatAt(CqnToolBar* bar, const QPoint& screen, BOOL hori
         frame = static_cast<CqnFloatFrame*>(old);
     } else {
         frame = new CqnFloatFrame;
-        frame->Create(QStringLiteral("ZlTbarFloat"), bar->GetTitle(), WS_CAPTION | WS_SYSMENU,
+        // A bar that cannot be closed gets no close button.
+        const DWORD style = (bar->GetExStyle() & qntb::kExNoClose) ? WS_CAPTION : WS_CAPTION | WS_SYSMENU;
+        frame->Create(QStringLiteral("ZlTbarFloat"), bar->GetTitle(), style,
                       CRect(screen.x(), screen.y(), screen.x() + 10, screen.y() + 10), m_pFrame, 0);
     }
     bar->SetVertical(!horizontal);
