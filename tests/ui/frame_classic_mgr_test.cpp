@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 
 using namespace tvtest;
 
@@ -380,6 +381,15 @@ TEST_F(ClassicManagerTest, CustomiseModeSelectsWithAGuideAndDisablesTheViews) {
     // The drag frame follows the mouse while dragging and goes at the release.
     QTest::mouseMove(bar, centre(bar, 1) + QPoint(0, 40));
     EXPECT_FALSE(manager->DragFrame().isEmpty());
+    // With Ctrl held the copy cursor (a picture of ours).
+    QTest::mouseMove(bar, centre(bar, 1) + QPoint(0, 44));
+    EXPECT_NE(bar->cursor().shape(), Qt::BitmapCursor);
+    QMouseEvent copyMove(QEvent::MouseMove, QPointF(centre(bar, 1) + QPoint(0, 46)),
+                         QPointF(bar->mapToGlobal(centre(bar, 1) + QPoint(0, 46))), Qt::NoButton, Qt::LeftButton,
+                         Qt::ControlModifier);
+    QApplication::sendEvent(bar, &copyMove);
+    EXPECT_EQ(bar->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_FALSE(bar->cursor().pixmap().isNull());
     keepPicture(frame.get(), QStringLiteral("classic_customise_selection.png"));
     QTest::mouseRelease(bar, Qt::LeftButton, {}, centre(bar, 1));
     EXPECT_TRUE(manager->DragFrame().isEmpty());

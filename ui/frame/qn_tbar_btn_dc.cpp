@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -82,43 +83,32 @@ void CqnTBarBtnDC::EndButton() {
     m_button = QImage();
 }
 
-void CqnTBarBtnDC::drawPicture(QImage& cell, QPoint at, const QRect& clip) {
-    m_ptPicture = at;
+void CqnTBarBtnDC::forEachInk(QPoint at, const QRect& clip, const std::function<void(QPoint, QRgb)>& put) const {
     if (!m_pStrip || m_pStrip->isNull() || m_nImage < 0) return;
     const COLORREF t = TransparentColor() == COLORREF(-1) ? FaceColor() : TransparentColor();
     const QRgb key = rgbOf(t) & 0xFFFFFF;
     const int sx0 = m_nImage * m_sizeImage.width();
-    for (int y = 0; y < m_sizeImage.height(); ++y)
-        for (int x = 0; x < m_sizeImage.width(); ++x) {
+    for (int y = 0; y < m_sizeImage.height() && y < m_pStrip->height(); ++y)
+        for (int x = 0; x < m_sizeImage.width() && sx0 + x < m_pStrip->width(); ++x) {
             const QPoint to(at.x() + x, at.y() + y);
-            if (!clip.contains(to) || sx0 + x >= m_pStrip->width() || y >= m_pStrip->height()) continue;
             const QRgb s = m_pStrip->pixel(sx0 + x, y);
-            if ((s & 0xFFFFFF) == key || qAlpha(s) == 0) continue;
-            cell.setPixel(to, s | 0xFF000000);
+            if (!clip.contains(to) || (s & 0xFFFFFF) == key || qAlpha(s) == 0) continue;
+            put(to, s);
         }
+}
+
+void CqnTBarBtnDC::drawPicture(QImage& cell, QPoint at, const QRect& clip) {
+    m_ptPicture = at;
+    forEachInk(at, clip, [&cell](QPoint to, QRgb s) { cell.setPixel(to, s | 0xFF000000); });
 }
 
 void CqnTBarBtnDC::drawEmbossed(QImage& cell, QPoint at, const QRect& clip) {
     m_ptPicture = at;
-    if (!m_pStrip || m_pStrip->isNull() || m_nImage < 0) return;
-    const COLORREF t = TransparentColor() == COLORREF(-1) ? FaceColor() : TransparentColor();
-    const QRgb key = rgbOf(t) & 0xFFFFFF;
-    const int sx0 = m_nImage * m_sizeImage.width();
     // The picture's shape (everything but the transparent colour) in the highlight colour one
     // pixel right and down, then in the shadow colour at its place.
-    const struct {
-        QPoint offset;
-        QRgb colour;
-    } passes[] = {{QPoint(1, 1), rgbOf(HighlightColor())}, {QPoint(0, 0), rgbOf(ShadowColor())}};
-    for (const auto& pass : passes)
-        for (int y = 0; y < m_sizeImage.height(); ++y)
-            for (int x = 0; x < m_sizeImage.width(); ++x) {
-                const QPoint to = at + pass.offset + QPoint(x, y);
-                if (!clip.contains(to) || sx0 + x >= m_pStrip->width() || y >= m_pStrip->height()) continue;
-                const QRgb s = m_pStrip->pixel(sx0 + x, y);
-                if ((s & 0xFFFFFF) == key || qAlpha(s) == 0) continue;
-                cell.setPixel(to, pass.colour);
-            }
+    const QRgb light = rgbOf(HighlightColor()), dark = rgbOf(ShadowColor());
+    forEachInk(at + QPoint(1, 1), clip, [&cell, light](QPoint to, QRgb) { cell.setPixel(to, light); });
+    forEachInk(at, clip, [&cell, dark](QPoint to, QRgb) { cell.setPixel(to, dark); });
 }
 
 void CqnTBarBtnDC::DrawButton(DWORD state, const RECT& rect, BOOL horizontal) {

@@ -9,6 +9,8 @@
 
 #include <QImage>
 
+#include <functional>
+
 // State word of DrawButton: the button's style in bits 0-7, its state in bits 16-23, hot in
 // bit 25.
 namespace qntb {
@@ -49,6 +51,9 @@ public:
 private:
     void drawPicture(QImage& cell, QPoint at, const QRect& clip);
     void drawEmbossed(QImage& cell, QPoint at, const QRect& clip);
+    // Every pixel of the picture that is not the transparent colour, placed at a point and
+    // clipped.
+    void forEachInk(QPoint at, const QRect& clip, const std::function<void(QPoint, QRgb)>& put) const;
 
     QImage* m_pTarget = nullptr;
     const QImage* m_pStrip = nullptr;

@@ -144,6 +144,12 @@ qntb::DockSide CqnToolBar::GetDockSide() const {
     return m_bVertical ? qntb::DockSide::Left : qntb::DockSide::Top;
 }
 
+CqnToolBar* CqnToolBar::FromWidget(QWidget* w) {
+    for (; w; w = w->parentWidget())
+        if (auto* bar = dynamic_cast<CqnToolBar*>(w)) return bar;
+    return nullptr;
+}
+
 BYTE CqnToolBar::GetButtonState(int index) const {
     return index >= 0 && index < GetButtonCount() ? m_buttons[size_t(index)].button.fsState : 0;
 }
@@ -262,6 +268,11 @@ void CqnToolBar::relayout() {
     RepositionCtrlButtons(FALSE);
     updateGeometry();
     resize(sizeHint());
+    // The window that holds the bar follows its size.
+    if (QWidget* holder = parentWidget()) {
+        if (holder->property("qnFloatFrame").toBool()) holder->resize(size());
+        else if (holder->property("qnDockHost").toBool()) holder->updateGeometry();
+    }
     update();
 }
 

@@ -91,6 +91,8 @@ public:
     BOOL IsCustmizable() const { return !(m_dwExStyle & qntb::kExNoEdit); }
     // Where the bar sits (its dock host's side, or floating).
     qntb::DockSide GetDockSide() const;
+    // The classic bar a widget belongs to (the widget or one of its parents), null when none.
+    static CqnToolBar* FromWidget(QWidget* w);
     BOOL IsVertical() const { return m_bVertical; }
 
     // Button state (TBSTATE_*), and the state kept when it is set; FALSE out of range.

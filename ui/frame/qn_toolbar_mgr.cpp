@@ -40,13 +40,6 @@ std::function<QRect()>& screenSource() {
     return f;
 }
 
-// The bar a widget belongs to (the widget or one of its parents), null when none.
-CqnToolBar* barOf(QWidget* w) {
-    for (; w; w = w->parentWidget())
-        if (auto* bar = dynamic_cast<CqnToolBar*>(w)) return bar;
-    return nullptr;
-}
-
 // The dock host of a docked bar: a tool bar of the frame sized by the classic bar in it.
 class CqnDockHost : public QToolBar {
 public:
@@ -896,7 +889,7 @@ BOOL CqnToolBarManager::DoLButtonUp(CqnToolBar* bar, UINT keys, CPoint point) {
             if (moved >= 0) {
                 SetCurrentTbar(bar, std::min(moved, bar->GetButtonCount() - 1), TRUE);
             } else {
-                CqnToolBar* target = barOf(WindowAt(screen));
+                CqnToolBar* target = CqnToolBar::FromWidget(WindowAt(screen));
                 if (!target || target->IsPopupTbar()) dropOnNothing(bar, index, screen, copy);
                 else if (target != bar && target->IsCustmizable() && !target->IsSampleTbar())
                     dropOnBar(bar, index, target, screen, copy);

@@ -16,13 +16,6 @@
 
 namespace {
 
-// The bar a widget belongs to (the widget or one of its parents), null when none.
-CqnToolBar* owningBar(QWidget* w) {
-    for (; w; w = w->parentWidget())
-        if (auto* bar = dynamic_cast<CqnToolBar*>(w)) return bar;
-    return nullptr;
-}
-
 // The capture of an open popup: every mouse event of the application goes by the popup's
 // rules; those for the popup itself reach it as usual.
 class PopupCapture : public QObject {
@@ -266,7 +259,7 @@ bool CqnToolBarPopup::checkMouse(MouseEvent what, QWidget* receiver, const QPoin
         }
         return true;
     }
-    CqnToolBar* bar = owningBar(receiver);
+    CqnToolBar* bar = CqnToolBar::FromWidget(receiver);
     if (bar && bar == m_pOpener) {
         const QPoint at = bar->mapFromGlobal(screen);
         const int on = bar->HitTest(CPoint(at.x(), at.y()));
