@@ -3,6 +3,7 @@
 
 #include "tests/ui/frame_support.h"
 #include "ui/frame/ex_bars.h"
+#include "ui/kit/ctrl_id.h"
 #include "ui/kit/win_msg.h"
 
 #include <QApplication>

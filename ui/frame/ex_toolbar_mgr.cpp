@@ -66,6 +66,14 @@ QString programOf(const QString& line) {
 
 } // namespace
 
+QIcon ckOutsideProgramIcon(const QString& commandLine) {
+    // The desktop's icon of the program; the program itself is never run.
+    const QFileInfo info(QDir::cleanPath(programOf(commandLine)));
+    QIcon icon = QIcon::fromTheme(info.completeBaseName());
+    if (icon.isNull()) icon = QIcon::fromTheme(info.fileName());
+    return icon;
+}
+
 CkExToolBarManager::CkExToolBarManager() {
     auto& list = managers();
     if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
@@ -351,10 +359,7 @@ void CkExToolBarManager::PrepareOutCmdImages() {
             CkExMFCToolBar::ReplaceImage(this, cmd, QImage(), QImage());
             continue;
         }
-        // The desktop's icon of the program; the program itself is never run.
-        const QFileInfo info(QDir::cleanPath(programOf(line)));
-        QIcon icon = QIcon::fromTheme(info.completeBaseName());
-        if (icon.isNull()) icon = QIcon::fromTheme(info.fileName());
+        const QIcon icon = ckOutsideProgramIcon(line);
         if (icon.isNull()) continue;
         const QSize small = CkExMFCToolBar::ImageSize(FALSE), large = CkExMFCToolBar::ImageSize(TRUE);
         const QImage s = icon.pixmap(small).toImage(), l = icon.pixmap(large).toImage();

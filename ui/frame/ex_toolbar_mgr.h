@@ -6,12 +6,17 @@
 
 #include "ui/frame/ex_toolbar.h"
 
+#include <QIcon>
 #include <QPointer>
 #include <QString>
 
 #include <vector>
 
 class CkExMFCGroupToolBar;
+
+// The icon of the program an outside command line names (the desktop's icon of it); null
+// when there is none.
+QIcon ckOutsideProgramIcon(const QString& commandLine);
 
 // Dock flags of AddToolBar beside the alignment bits 0xF000.
 constexpr DWORD kTbarMaskedPermanent = 0x400000, kTbarNoCustomize = 0x200000;
