@@ -23,6 +23,8 @@
 #include "tests/db/toler_support.h"
 #include "db/text/atext.h"
 #include "db/text/ltext.h"
+#include "db/text/font_table.h"
+#include "db/text/text_measure.h"
 
 #include <QTemporaryDir>
 
@@ -715,4 +717,58 @@ TEST_F(ExportHooks, StrokeTextsGoAsSquareTrueTypeCopies) {
     }
     // Strokes as lines: no text written.
     EXPECT_TRUE(written(2.5, "").empty());
+}
+
+TEST_F(ExportHooks, ExportedLinesAlignInABoxOfHalfHeightCells) {
+    // The first x of each line written, and the measured width of each line.
+    const std::u16string text = u"AB\r\nABCD";
+    const std::u16string lines[2] = {u"AB", u"ABCD"};
+    struct Case {
+        const char* face;
+        double h, spacing;
+        int place; // 5 centre, 8 right
+    } cases[] = {
+        {"IPAGothic", 5, 0, 8},      {"IPAGothic", 5, 1, 8},     {"IPAPGothic", 5, 0, 8},
+        {"IPAPGothic", 5, 1, 5},     {"IPAPGothic", 0.1, 0.02, 8}, {"IPAGothic", 200, 40, 5},
+        {"IPAPGothic", 200, 0, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.face) + " h " + std::to_string(c.h) + " code " + std::to_string(c.place));
+        _CZlFont f = texttest::strokeFont(c.h, c.h, c.spacing, c.h / 2, c.place);
+        CZlFont& faces = base.theZlFont();
+        if (faces.ckGetAllFontCn() == 0) faces.ckAddFont(QStringLiteral("dudavuda"), CZlFont::KIND_STROKE);
+        const int i = faces.ckFindFont(QString::fromLatin1(c.face));
+        f.m_iFont = decltype(f.m_iFont)(i >= 0 ? i : faces.ckAddFont(QString::fromLatin1(c.face), CZlFont::KIND_TRUETYPE));
+        ASSERT_EQ(f.ckIsStrokeFont(&base), 0);
+        const tagDVT2D at{-30, 10};
+        auto firstXs = [&](bool perLine, tagDVT2D* box4) {
+            f._ckSetRefPerLine(perLine ? 1 : 0);
+            kdc.ckSetPdfEnv(nullptr);
+            CABCPdfEnv* w = attachPdf();
+            kdc.kDrawText(&at, box4, int(text.size()) + 1, text.c_str(), &f, 0, 1, 0, 1, nullptr);
+            const std::vector<double> xs = textXs(allStreams(*w));
+            EXPECT_EQ(xs.size(), 6u);
+            return xs.size() == 6u ? std::vector<double>{xs[0], xs[2]} : std::vector<double>{0, 0};
+        };
+        const std::vector<double> off = firstXs(false, nullptr), on = firstXs(true, nullptr);
+        const std::u16string face = QString::fromLatin1(c.face).toStdU16String();
+        _CZlFont m = f;
+        tyTEXTVOL vol;
+        const int cells = _kGetTextVolumeTFA(int(text.size()) + 1, text.c_str(), &m, face.c_str(),
+                                             base.ckGetEnvTextRatio(), &vol, 0, 0, 1);
+        ASSERT_EQ(cells, 4);
+        const double share = c.place >= 7 ? 1.0 : 0.5;
+        const double tol = 1e-3 + c.h * 1e-4;
+        for (int k = 0; k < 2; ++k) {
+            tyTEXTVOL lv;
+            _kGetTextVolumeTFA(int(lines[k].size()) + 1, lines[k].c_str(), &m, face.c_str(), base.ckGetEnvTextRatio(),
+                               &lv, 0, 0, 1);
+            EXPECT_NEAR(on[k] - off[k], share * (cells * c.h / 2 - lv.m_dWidth), tol) << "line " << k;
+        }
+        // A box the caller passes is replaced on export, and left as it was.
+        tagDVT2D given[4] = {{0, 0}, {1000, 0}, {1000, 1}, {0, 1}};
+        const std::vector<double> withBox = firstXs(true, given);
+        for (int k = 0; k < 2; ++k) EXPECT_NEAR(withBox[k], on[k], tol);
+        EXPECT_EQ(given[1].x, 1000);
+    }
 }
