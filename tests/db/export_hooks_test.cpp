@@ -22,13 +22,16 @@
 #include "tests/support/test_env.h"
 #include "tests/db/toler_support.h"
 #include "db/text/atext.h"
+#include "db/text/baln.h"
 #include "db/text/ltext.h"
+#include "db/text/font_global.h"
 #include "db/text/font_table.h"
 #include "db/text/text_measure.h"
 
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <functional>
 #include <sstream>
 
 using namespace exporttest;
@@ -770,5 +773,144 @@ TEST_F(ExportHooks, ExportedLinesAlignInABoxOfHalfHeightCells) {
         const std::vector<double> withBox = firstXs(true, given);
         for (int k = 0; k < 2; ++k) EXPECT_NEAR(withBox[k], on[k], tol);
         EXPECT_EQ(given[1].x, 1000);
+    }
+}
+
+namespace {
+
+// The (x, y) of each text matrix of a page content whose font size is the height, in
+// millimetres.
+std::vector<tagDVT2D> textPoints(const std::string& s, double height) {
+    std::vector<tagDVT2D> out;
+    std::istringstream in(s);
+    std::string tok;
+    std::vector<double> nums;
+    double size = 0;
+    while (in >> tok) {
+        if (tok == "Tf" && !nums.empty()) size = nums.back() / (72 / 25.4);
+        if (tok == "Tm" && nums.size() >= 6 && std::abs(size - height) < 1e-3)
+            out.push_back({nums[nums.size() - 2] / (72 / 25.4), nums.back() / (72 / 25.4)});
+        char* end = nullptr;
+        const double v = std::strtod(tok.c_str(), &end);
+        if (end && *end == 0 && !tok.empty()) nums.push_back(v);
+        else nums.clear();
+    }
+    return out;
+}
+
+// The bounds of each filled (masking) path of a page content.
+std::vector<CKDReg2D> maskBounds(const std::string& s) {
+    std::vector<CKDReg2D> out;
+    std::istringstream in(s);
+    for (std::string line; std::getline(in, line);) {
+        if (line.size() < 3 || line.compare(line.size() - 3, 3, "h f") != 0) continue;
+        for (const auto& path : pathsOf(line)) {
+            CKDReg2D r;
+            r.kPreReg();
+            r.kExpand(int(path.size()), path.data());
+            out.push_back(r);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(ExportHooks, ClipTextsMaskTheTrueTypeTextTheyWrite) {
+    const QString folder = tvtest::builtDataDir() + "/font";
+    TvSetFontDirPath(folder.toStdU16String().c_str());
+    // The machine's faces in the global table, so that copies take the export face.
+    ASSERT_EQ(kGlobalInitFont(folder.toStdU16String().c_str()), 1);
+    struct Reset {
+        ~Reset() { _kGlobalResetFont(); }
+    } reset;
+    ASSERT_GT(base.ckFindFont(QStringLiteral("IPAGothic")), 0);
+    CZlEntGrp* root = base.thisEntGrpRoot();
+    markLayersUsed({1});
+    auto leader = [&]() -> CZlEnt* {
+        CZlLtext* t = strokeLeader(root, {-10, -10}, {0, 0});
+        t->m_font._ckSetClipTextOn();
+        t->ckCalReg2D(nullptr, root);
+        return t;
+    };
+    auto frame = [&]() -> CZlEnt* {
+        CZlToler* f = toltest::threeRowFrame();
+        f->m_wLayer = 1;
+        f->m_font.m_iFont = f->m_fontCmt.m_iFont = 0;
+        f->m_fontCmt.m_dWidth = f->m_fontCmt.m_dHeight / 2;
+        f->m_fontCmt._ckSetClipTextOn();
+        f->ckCalReg2D(nullptr, root);
+        return f;
+    };
+    auto balloon = [&]() -> CZlEnt* {
+        auto* b = new CZlBaln();
+        b->m_wLayer = 1;
+        b->m_mcColor1.setIndex(1);
+        b->m_mcColor2.setIndex(1);
+        b->m_vtTip = {-20, -20};
+        b->m_vtCentre = {0, 0};
+        b->m_byTermKind = 1;
+        b->m_dTermSize = 3;
+        b->m_dSize = b->m_dSize2 = 12;
+        b->m_byKind = 1;
+        b->m_byClip = 0; // the text box masks
+        b->m_font = texttest::strokeFont(4, 1, 0, 1, 5);
+        b->m_font._ckSetClipTextOn();
+        b->m_str = u"12"_qs;
+        b->ckCalReg2D(nullptr, root);
+        return b;
+    };
+    struct Case {
+        const char* what;
+        std::function<CZlEnt*()> make;
+        int font;        // the masked font
+        double height;   // of the masked characters
+        int written;     // characters of that height written (each masked)
+    } cases[] = {
+        {"leader text, half as wide as high", leader, 0, 5.0, 4},   // before and after the masks
+        {"balloon, a quarter as wide as high", balloon, 0, 4.0, 4},
+        {"tolerance frame comments, half as wide as high", frame, 1, 2.5, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        while (root->ckGetEntCn() > 0) {
+            const int first = 0;
+            root->ckDel(1, &first, 0, nullptr, nullptr, nullptr);
+        }
+        CZlEnt* e = c.make();
+        root->ckInc(e, 1, 0, nullptr);
+        const _CZlFont before = *e->ckVGet_CZlFont(c.font);
+        kdc.ckSetPdfEnv(nullptr);
+        CABCPdfEnv* w = attachPdf("[PDFCVPRM]\nSTROKE2POLY=0\nSTROKE2TTF=IPAGothic\n");
+        EXPECT_EQ(zldraw::ckDrawRoot(root, &kdc), 1);
+        const std::string s = allStreams(*w);
+        const std::vector<CKDReg2D> masks = maskBounds(s);
+        ASSERT_FALSE(masks.empty()) << s;
+        // Every character (with its half-height advance) lies in a mask, but for the mask's
+        // inset of 2 dots of the surface.
+        int covered = 0;
+        const double h = c.height, tol = 2.0 / 4 + 0.05;
+        const std::vector<tagDVT2D> points = textPoints(s, h);
+        EXPECT_EQ(int(points.size()), c.written);
+        for (const tagDVT2D& p : points) {
+            for (const CKDReg2D& m : masks) {
+                if (p.x >= m.vmin.x - tol && p.x + h / 2 <= m.vmax.x + tol && p.y >= m.vmin.y - tol &&
+                    p.y <= m.vmax.y + tol) {
+                    ++covered;
+                    break;
+                }
+            }
+        }
+        EXPECT_EQ(covered, c.written) << s;
+        // The shelves of a leader text (before the masks and redrawn on them) are alike.
+        std::vector<double> shelfEnds;
+        for (const auto& path : pathsOf(s))
+            if (path.size() == 2 && std::hypot(path[0].x, path[0].y) < 1e-3 && std::abs(path[1].y) < 1e-3)
+                shelfEnds.push_back(path[1].x);
+        for (double x : shelfEnds) EXPECT_NEAR(x, shelfEnds.front(), 1e-3);
+        // The entity keeps its stroke font.
+        const _CZlFont& after = *e->ckVGet_CZlFont(c.font);
+        EXPECT_EQ(after.m_dWidth, before.m_dWidth);
+        EXPECT_EQ(after.m_iFont, before.m_iFont);
     }
 }
