@@ -9,6 +9,7 @@
 #include "db/core/paint.h"
 #include "db/core/pic_info.h"
 #include "db/core/prim_records.h"
+#include "db/draw/draw_attr.h"
 #include "db/draw/draw_db.h"
 #include "db/draw/kdc.h"
 #include "db/draw/kdc_export_image.h"
@@ -16,11 +17,13 @@
 #include "db/draw/painter_dc.h"
 #include "db/geom/mvar.h"
 #include "db/geom/sub_grp.h"
+#include "db/geom/sub_marks.h"
 #include "export_support.h"
 #include "font/tv_font.h"
 #include "platform/paths.h"
 #include "tests/support/test_env.h"
 #include "tests/db/toler_support.h"
+#include "tests/db/text_dimrad_support.h"
 #include "db/text/atext.h"
 #include "db/text/baln.h"
 #include "db/text/ltext.h"
@@ -28,6 +31,7 @@
 #include "db/text/font_table.h"
 #include "db/text/text_measure.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -66,7 +70,7 @@ protected:
         CKUi::_ckResetStatics();
     }
     // A PDF writer from the settings text, attached to the surface; the writer.
-    CABCPdfEnv* attachPdf(const char* settings = "") {
+    CABCPdfEnv* attachPdf(const char* settings = "", const tagDVT2D& origin = {0, 0}) {
         const QString ini = dir.filePath("PdfParam.ini");
         QFile f(ini);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -74,7 +78,7 @@ protected:
         f.close();
         auto* w = new CABCPdfEnv;
         w->SetParamFile(ini);
-        EXPECT_EQ(w->Initialize({0, 0}, 1.0, {297, 210}, CKDReg2D(-100, -75, 100, 75)), 1);
+        EXPECT_EQ(w->Initialize(origin, 1.0, {297, 210}, CKDReg2D(-100, -75, 100, 75)), 1);
         w->m_saLayerName = layerNames();
         kdc.ckSetPdfEnv(w);
         return w;
@@ -913,4 +917,169 @@ TEST_F(ExportHooks, ClipTextsMaskTheTrueTypeTextTheyWrite) {
         EXPECT_EQ(after.m_dWidth, before.m_dWidth);
         EXPECT_EQ(after.m_iFont, before.m_iFont);
     }
+}
+
+namespace {
+
+// The characters of the plot file's text objects, in the order written (one-byte codes as
+// they are, double-byte ones as their JIS codes).
+std::u16string ovpTextChars(const std::vector<std::array<int32_t, 7>>& rows) {
+    std::u16string out;
+    bool inText = false;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto& r = rows[i];
+        if (r[0] != 0xFE00) {
+            const int kind = (r[0] >> 8) & 0xFF;
+            inText = kind == 5 || kind == 6;
+            if (inText) ++i; // its second row
+            continue;
+        }
+        if (!inText) continue;
+        for (int k = 1; k < 7 && r[size_t(k)]; ++k) out += char16_t(r[size_t(k)]);
+    }
+    return out;
+}
+
+// Whether a line row of the plot file runs from a to b (either way), in millimetres.
+bool ovpHasLine(const std::vector<std::array<int32_t, 7>>& rows, const tagDVT2D& a, const tagDVT2D& b,
+                double tol = 0.01) {
+    auto at = [&](const auto& r, int k, const tagDVT2D& p) {
+        return std::abs(r[size_t(k)] / 1e6 - p.x) <= tol && std::abs(-r[size_t(k + 1)] / 1e6 - p.y) <= tol;
+    };
+    for (const auto& r : rows)
+        if (r[0] != 0xFE00 && ((r[0] >> 8) & 0xFF) == 2 && ((at(r, 3, a) && at(r, 5, b)) || (at(r, 3, b) && at(r, 5, a))))
+            return true;
+    return false;
+}
+
+// Line rows of the plot file with one end at the point and the length, in millimetres.
+int ovpLinesFrom(const std::vector<std::array<int32_t, 7>>& rows, const tagDVT2D& p, double length,
+                 double tol = 0.01) {
+    int n = 0;
+    for (const auto& r : rows) {
+        if (r[0] == 0xFE00 || ((r[0] >> 8) & 0xFF) != 2) continue;
+        const tagDVT2D a{r[3] / 1e6, -r[4] / 1e6}, b{r[5] / 1e6, -r[6] / 1e6};
+        const bool end = std::hypot(a.x - p.x, a.y - p.y) <= tol || std::hypot(b.x - p.x, b.y - p.y) <= tol;
+        n += end && std::abs(std::hypot(b.x - a.x, b.y - a.y) - length) <= tol;
+    }
+    return n;
+}
+
+} // namespace
+
+TEST_F(ExportHooks, DimensionsGoOutWithTheirFigureAndValue) {
+    TvSetFontDirPath((tvtest::builtDataDir() + "/font").toStdU16String().c_str());
+    CZlEnv* env = base.ckGetCZlEnv();
+    env->kSetEnvDimMode_sstd(0);
+    env->kSetEnvDimMode_srun(0);
+    env->m_dDimTxtOff = 1.0;
+    CZlEntGrp* root = base.thisEntGrpRoot();
+    // A linear dimension of 60 along y = -40, its line at y = -20; a radius dimension of 25.
+    CZlDiml* lin = dimltest::makeDiml(root, {-80, -40}, {-20, -40}, {-80, -20});
+    root->ckInc(lin, 1, 0, nullptr);
+    const tagDVT2D c{40, 0}, m{40 + 25 / std::sqrt(2.0), 25 / std::sqrt(2.0)};
+    CZlDimr* rad = dimradtest::makeDimr(root, c, m, {75, 35});
+    root->ckInc(rad, 1, 0, nullptr);
+    QString linValue, radValue;
+    ASSERT_GT(lin->ckCalDimnValueStr(root, &linValue, 0), 0);
+    ASSERT_GT(rad->ckCalDimnValueStr(root, &radValue, 0), 0);
+    EXPECT_TRUE(linValue.startsWith(u"60"_qs)) << linValue.toStdString();
+    EXPECT_TRUE(radValue.contains(u"25"_qs)) << radValue.toStdString();
+
+    // The plot file: the figure's lines and the value texts.
+    attachOvp(true);
+    EXPECT_EQ(zldraw::ckDrawRoot(root, &kdc), 1);
+    const auto rows = ovpRows();
+    EXPECT_TRUE(ovpHasLine(rows, {-80, -20}, {-20, -20})) << "linear dimension line";
+    const std::u16string chars = ovpTextChars(rows);
+    EXPECT_NE(chars.find(linValue.toStdU16String()), std::u16string::npos);
+    EXPECT_NE(chars.find(u"25"), std::u16string::npos);
+    int lines = 0;
+    for (const auto& r : rows) lines += r[0] != 0xFE00 && ((r[0] >> 8) & 0xFF) == 2;
+    EXPECT_GE(lines, 6) << "dimension and extension lines, arrows, the radius line";
+    // Arrows of length 3: two lines from each tip.
+    for (const tagDVT2D& tip : {tagDVT2D{-80, -20}, tagDVT2D{-20, -20}, m})
+        EXPECT_EQ(ovpLinesFrom(rows, tip, 3.0), 2) << tip.x << "," << tip.y;
+
+    // The PDF writer, with stroke texts written as TrueType: page centred on the drawing.
+    kdc.ckSetOvpEnv(nullptr);
+    kdc.ckExportDeleteOvpRecords();
+    CABCPdfEnv* w = attachPdf("[PDFCVPRM]\nSTROKE2POLY=0\nSTROKE2TTF=IPAGothic\n", {-148.5, -105});
+    EXPECT_EQ(zldraw::ckDrawRoot(root, &kdc), 1);
+    const QString pdf = dir.filePath("dims.pdf");
+    ASSERT_EQ(w->SavePDF(pdf), 1);
+    kdc.ckSetPdfEnv(nullptr);
+    QByteArray out;
+    const int check = qpdfCheck(pdf, &out);
+    if (check != -2) EXPECT_EQ(check, 0) << out.toStdString();
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (!pdftotext.isEmpty()) {
+        QByteArray text;
+        ASSERT_EQ(runTool(pdftotext, {pdf, "-"}, &text), 0);
+        // Characters written one by one may come back on lines of their own.
+        const QString t = QString::fromUtf8(text).remove(QRegularExpression(QStringLiteral("\\s")));
+        EXPECT_TRUE(t.contains(linValue)) << text.toStdString();
+        EXPECT_TRUE(t.contains(radValue)) << text.toStdString();
+    }
+    const QImage page = renderPdf(pdf, dir.path(), 100);
+    if (page.isNull()) GTEST_SKIP() << "pdftoppm is not installed";
+    page.save(tvtest::artifactPath("export_pdf_dims.png"), "PNG");
+    // Dots of the page around a drawing point (millimetres), r dots either way.
+    const double k = 100 / 25.4;
+    auto around = [&](const tagDVT2D& p, int r) {
+        const int x = int((p.x + 148.5) * k), y = int(page.height() - (p.y + 105) * k);
+        return inked(page, QRect(x - r, y - r, 2 * r + 1, 2 * r + 1));
+    };
+    EXPECT_GT(around({-50, -20}, 2), 0) << "linear dimension line";
+    EXPECT_GT(around({-80, -30}, 2), 0) << "extension line";
+    EXPECT_GT(around({(c.x + m.x) / 2, (c.y + m.y) / 2}, 2), 0) << "radius line";
+    EXPECT_GT(around({-50, -16}, 12), 20) << "linear value text above its line";
+    EXPECT_EQ(around({-50, 40}, 12), 0) << "blank paper";
+}
+
+TEST_F(ExportHooks, TerminalMarksAndFigurePolylinesReachTheTarget) {
+    const tagDVT2D tip{10, 5}, from{4, 13};
+    using Draw = std::function<void(int kind, double size)>;
+    const std::pair<const char*, Draw> drawers[] = {
+        {"terminal mark", [&](int kind, double size) { zldraw::ckDrawTermMark(&kdc, kind, tip, from, size); }},
+        {"figure piece",
+         [&](int kind, double size) {
+             std::unique_ptr<CKZlSubTerm> t(CKZlSubTerm::_ckCreate(kind, tip, from, size));
+             ASSERT_TRUE(t);
+             t->ckDraw(&kdc);
+         }},
+    };
+    for (const auto& [what, draw] : drawers) {
+        for (double size : {0.5, 3.0, 500.0}) {
+            for (int kind = 1; kind <= 4; ++kind) {
+                SCOPED_TRACE(std::string(what) + " kind " + std::to_string(kind) + " size " + std::to_string(size));
+                attachOvp(true);
+                draw(kind, size);
+                const auto rows = ovpRows();
+                kdc.ckExportDeleteOvpRecords();
+                int lines = 0, circles = 0;
+                for (const auto& r : rows) {
+                    if (r[0] == 0xFE00) continue;
+                    lines += ((r[0] >> 8) & 0xFF) == 2;
+                    circles += ((r[0] >> 8) & 0xFF) == 3;
+                }
+                EXPECT_EQ(lines, kind == 1 ? 2 : kind == 2 ? 1 : 0);
+                EXPECT_EQ(circles, kind >= 3 ? 1 : 0);
+                if (kind == 1) EXPECT_EQ(ovpLinesFrom(rows, tip, size, 1e-3 + size * 1e-5), 2) << "from the tip";
+                // Filled only as a dot.
+                if (kind >= 3) {
+                    CABCPdfEnv* w = attachPdf();
+                    draw(kind, size);
+                    const std::string s = allStreams(*w);
+                    EXPECT_EQ(count(s, "h f"), kind == 4 ? 1 : 0) << s;
+                    kdc.ckSetPdfEnv(nullptr);
+                }
+            }
+        }
+    }
+    // A figure's polyline: one line per segment.
+    tagDVT2D pts[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    attachOvp(true);
+    CKZlSubPoly(4, pts, 1).ckDraw(&kdc);
+    EXPECT_TRUE(ovpHasLine(ovpRows(), {10, 0}, {10, 10}));
 }
