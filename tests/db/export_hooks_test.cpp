@@ -1011,7 +1011,7 @@ TEST_F(ExportHooks, DimensionsGoOutWithTheirFigureAndValue) {
     kdc.ckSetPdfEnv(nullptr);
     QByteArray out;
     const int check = qpdfCheck(pdf, &out);
-    if (check != -2) EXPECT_EQ(check, 0) << out.toStdString();
+    if (check != -2) { EXPECT_EQ(check, 0) << out.toStdString(); }
     const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
     if (!pdftotext.isEmpty()) {
         QByteArray text;
@@ -1065,7 +1065,7 @@ TEST_F(ExportHooks, TerminalMarksAndFigurePolylinesReachTheTarget) {
                 }
                 EXPECT_EQ(lines, kind == 1 ? 2 : kind == 2 ? 1 : 0);
                 EXPECT_EQ(circles, kind >= 3 ? 1 : 0);
-                if (kind == 1) EXPECT_EQ(ovpLinesFrom(rows, tip, size, 1e-3 + size * 1e-5), 2) << "from the tip";
+                if (kind == 1) { EXPECT_EQ(ovpLinesFrom(rows, tip, size, 1e-3 + size * 1e-5), 2) << "from the tip"; }
                 // Filled only as a dot.
                 if (kind >= 3) {
                     CABCPdfEnv* w = attachPdf();
