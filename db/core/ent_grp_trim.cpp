@@ -22,18 +22,8 @@ constexpr int kMaskTypeBlock = 99;
 constexpr DWORD kMaskBlock = 0x2000;
 constexpr WORD kTrimSkip = 0x1000;
 
-bool maskDiffer(const tagDVT2D& a, const tagDVT2D& b) {
-    return std::abs(a.x - b.x) > 1e-6 || std::abs(a.y - b.y) > 1e-6;
-}
-
 bool maskIsCLine(const CZlEnt* e) {
     return (e->m_wFlag & _CZlEntAttr::CLINE) != 0;
-}
-
-bool maskClineOk(const CZlEnt* e, int mode) {
-    if (mode == 0) return true;
-    if (mode == 1) return !maskIsCLine(e);
-    return maskIsCLine(e);
 }
 
 bool trimmableType(int t) {
@@ -114,7 +104,7 @@ int CZlEntGrp::_ckCalTrimPtrkAr(CZlSubGrp& outline, int nChains, const int32_t* 
         if (!trimmableType(type)) continue;
         if (!ckExIsEnableDispEnt(e, 2)) continue;
         if (e->m_wFlag & kTrimSkip) continue;
-        if (!maskClineOk(e, clineMode)) continue;
+        if (!ptrkClineOk(e, clineMode)) continue;
         CKDReg2D er;
         er.kPreReg();
         e->coGetReg2D(&er, this);
@@ -150,7 +140,7 @@ int CZlEntGrp::_ckCalTrimPtrkAr(CZlSubGrp& outline, int nChains, const int32_t* 
             const double f = type == 1 ? double(tolerance) : 0.0;
             for (int k = 0; k < cut.ckGetCn(); ++k) {
                 CZlPtrk& t = cut.ckGetAt(k);
-                if (!maskDiffer(t.m_vt0, t.m_vt1)) continue;
+                if (!ptrkDiffer(t.m_vt0, t.m_vt1, 1e-6)) continue;
                 tagDVT2D mid;
                 if (!e->ckGetSegMiddleVt(t, &mid)) continue;
                 if (outline._ckIsInSide(mid, nChains, counts, f))
@@ -391,7 +381,7 @@ int CZlEntGrp::coCalEntTrimPtr(CZlEnt*, CZlEnt* piece, CZlSubGrp& outline, int n
         int flagged = 0;
         for (int k = 0; k < made; ++k) {
             CZlPtrk& t = tracks.ckGetAt(k);
-            if (!maskDiffer(t.m_vt0, t.m_vt1)) {
+            if (!ptrkDiffer(t.m_vt0, t.m_vt1, 1e-6)) {
                 ++degenerate;
                 t.SetPopIn(false);
                 continue;

@@ -280,20 +280,26 @@ void ckDrawTermMark(CKDC* dc, int kind, const tagDVT2D& tip, const tagDVT2D& dir
         const tagDVT2D w2{tip.x - size * (u.x * c + u.y * s), tip.y - size * (-u.x * s + u.y * c)};
         dc->ckDrawLine(tip, w1, 0);
         dc->ckDrawLine(tip, w2, 0);
+        dc->ckExportDrawLine(tip, w1);
+        dc->ckExportDrawLine(tip, w2);
         break;
     }
     case 2: {
         if (u.x < 0 || (u.x == 0 && u.y < 0)) u = {-u.x, -u.y};
         const double k = _CKMVar::sm_sin45;
         const tagDVT2D w{size * (u.x * k - u.y * k), size * (u.x * k + u.y * k)};
-        dc->ckDrawLine({tip.x + w.x, tip.y + w.y}, {tip.x - w.x, tip.y - w.y}, 0);
+        const tagDVT2D a{tip.x + w.x, tip.y + w.y}, b{tip.x - w.x, tip.y - w.y};
+        dc->ckDrawLine(a, b, 0);
+        dc->ckExportDrawLine(a, b);
         break;
     }
     case 3:
         dc->ckDrawCircle(tip, size / 6);
+        dc->ckExportDrawCircle(tip, size / 6, 0);
         break;
     case 4:
         dc->_ckDrawFillCircle(tip, size / 6);
+        dc->ckExportDrawCircle(tip, size / 6, 1);
         break;
     default:
         break;

@@ -115,18 +115,18 @@ void drawPtrkPaint(CZlEntGrp* grp, CKDC* dc) {
     if (ptrkShown(grp->thisPtrkGrpLoop(), dc)) grp->thisPtrkGrpLoop()->ckDrawPaint(dc);
 }
 
-// Whether an entity's text font is a stroke font of the drawing.
-bool strokeText(CZlEnt* e, CZlBase* base) {
-    _CZlFont* f = e->ckVGet_CZlFont(0);
+// Whether an entity's text font (or its font `which`) is a stroke font of the drawing.
+bool strokeText(CZlEnt* e, CZlBase* base, int which = 0) {
+    _CZlFont* f = e->ckVGet_CZlFont(which);
     return f && f->ckIsStrokeFont(base);
 }
 
-// A working copy of a stroke-font text for a target that writes strokes as TrueType: the
-// target's face (when the font table has it) and the width equal to the height.
-CZlEnt* trueTypeCopy(CZlEntGrp* grp, CKDC* dc, CZlBase* base, CZlEnt* e) {
+// A working copy of a stroke-font text for a target that writes strokes as TrueType: in its
+// font `which`, the target's face (when the font table has it) and the width equal to the height.
+CZlEnt* trueTypeCopy(CZlEntGrp* grp, CKDC* dc, CZlBase* base, CZlEnt* e, int which = 0) {
     auto* copy = static_cast<CZlEnt*>(e->ckDup(grp));
     if (!copy) return nullptr;
-    if (_CZlFont* f = copy->ckVGet_CZlFont(0)) {
+    if (_CZlFont* f = copy->ckVGet_CZlFont(which)) {
         const int face = base ? base->ckFindFont(dc->ckIsStroke2TTFName()) : -1;
         if (face >= 0) f->m_iFont = decltype(f->m_iFont)(face);
         f->m_dWidth = f->m_dHeight;
@@ -408,6 +408,15 @@ void collectClipTexts(CZlEntGrp* grp, CKDC* dc, CZlClipStack& stack, int ref, in
     }
 }
 
+// The TrueType copy a clip text masks and draws through on a target that writes stroke texts
+// as TrueType: its text font, or a tolerance frame's comment font (the frame keeps its
+// layout); null when it keeps its stroke font.
+CZlEnt* clipTrueTypeCopy(CZlEntGrp* grp, CKDC* dc, CZlBase* base, CZlEnt* e) {
+    const int which = e->ckType() == kTypeTolerDrawDb ? 1 : 0;
+    if (!dc->ckIsStroke2TTF() || !strokeText(e, base, which)) return nullptr;
+    return trueTypeCopy(grp, dc, base, e, which);
+}
+
 // Fills a clip box with the background and hands it to the export target.
 void maskBox(CKDC* dc, tagDVT2D* box) {
     dc->ckExportClipBox(box);
@@ -463,11 +472,15 @@ int ckDrawClipArea(CZlEntGrp* grp, CKDC* dc, CZlEnt** ents, const CKIntAr& list)
     const tagDVT2D org = zlgrp::printOrigin(base);
     const bool exported = dc->ckIsExported() != 0;
     int result = 1;
+    std::vector<OwnedEnt> copies;
     std::vector<CZlEnt*> second;
     // First step: the masks.
     for (int i = 0; i < list.ckGetCn(); ++i) {
         CZlEnt* e = ents[list[i]];
         if (!e) continue;
+        if (exported) {
+            if (CZlEnt* copy = clipTrueTypeCopy(grp, dc, base, e)) e = copies.emplace_back(copy).get();
+        }
         const int type = e->ckType();
         if (type == kTypeTolerDrawDb) {
             if (auto* t = dynamic_cast<CZlToler*>(e)) {

@@ -11,6 +11,7 @@
 #include "db/core/pic_info.h"
 #include "db/core/prim_records.h"
 #include "db/core/str_util.h"
+#include "db/draw/draw_attr.h"
 #include "db/draw/mcolor.h"
 #include "db/draw/ovp.h"
 #include "db/draw/pdf_env.h"
@@ -32,8 +33,6 @@ namespace {
 
 // The larger number of curve points an oval or elliptic arc is cut into (0.5 degree steps).
 constexpr int kMaxCurvePts = 800;
-
-bool isParamKind(int type) { return type == 44 || type == 45 || type == 70; }
 
 // Kinds whose drawing puts out texts.
 bool drawsExportText(int type) {
@@ -292,11 +291,11 @@ void CKDC::ckExportDrawAttr(CZlEnt* ent, CZlBase* db, int part) {
         if ((markup || popin) && !(envFlag & 0x8000)) return;
         if (!(flag & 0x0401) && !clineAs) {
             const int penNo = part == 2 ? ent->m_byPen2 : ent->m_byPen1;
-            if ((envFlag & 1) && !isParamKind(type) && env && penNo >= 1 && penNo <= 8)
+            if ((envFlag & 1) && !zldraw::isParamType(type) && env && penNo >= 1 && penNo <= 8)
                 colour = env->m_mcPenColors[penNo - 1];
             else
                 colour = part == 2 ? ent->m_mcColor2 : ent->m_mcColor1;
-            if (isParamKind(type) && !(envFlag & 0x400000)) return;
+            if (zldraw::isParamType(type) && !(envFlag & 0x400000)) return;
         }
     }
     const bool cline = (flag & 1) || clineAs;
@@ -305,14 +304,14 @@ void CKDC::ckExportDrawAttr(CZlEnt* ent, CZlBase* db, int part) {
     if (cline && type != 30) {
         ltype = env ? env->m_byCLine : 0;
     } else {
-        const bool penless = type == 2 || (type >= 26 && type <= 30) || isParamKind(type);
+        const bool penless = zldraw::isPenlessType(type) || zldraw::isParamType(type);
         if (env && env->m_byDispPenSw && ckGetDCType() != 1 && ckGetDCType() != 5 && !penless)
             pen = part == 2 ? ent->m_byPen2 : ent->m_byPen1;
-        ltype = ((markup || popin) && !isParamKind(type)) ? 17 : ent->m_byLType;
+        ltype = ((markup || popin) && !zldraw::isParamType(type)) ? 17 : ent->m_byLType;
     }
     if (ltype != 0) ltype -= 1;
     if (m_pcOvpEnv) {
-        if (cline || type == 48 || (m_pcOvpEnv->IsEnablePenColor() && isParamKind(type))) {
+        if (cline || type == 48 || (m_pcOvpEnv->IsEnablePenColor() && zldraw::isParamType(type))) {
             ckExportDeleteOvpRecords();
             return;
         }

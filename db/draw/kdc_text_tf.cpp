@@ -166,9 +166,9 @@ void CKDC::kDrawTextTF(const tagDVT2D* refPoint, tagDVT2D* box4, int lenPlus1, c
     const BYTE winWidth = BYTE(env ? env->kGetEnvWinFontWd() : 0);
     c.m_bArcAbove = env ? env->kGetEnvDimMode_alen() : 0;
     c.m_numeric = numeric;
-    if (_kGetTextVolumeTFA(lenPlus1, text, &c.m_font, face.c_str(), c.m_ratio, &c.m_vol, numeric, winWidth,
-                           c.m_bArcAbove) <= 0)
-        return;
+    const int cells = _kGetTextVolumeTFA(lenPlus1, text, &c.m_font, face.c_str(), c.m_ratio, &c.m_vol, numeric,
+                                         winWidth, c.m_bArcAbove);
+    if (cells <= 0) return;
     const double aspect =
         winWidth && c.m_font.m_dHeight != 0 ? c.m_font.m_dWidth / c.m_font.m_dHeight : 1.0;
     if (!winWidth) c.m_font.m_dWidth = c.m_font.m_dHeight;
@@ -186,8 +186,18 @@ void CKDC::kDrawTextTF(const tagDVT2D* refPoint, tagDVT2D* box4, int lenPlus1, c
     // The slant only shapes the decorations.
     c.m_font.m_dSlant = c.m_font.ckIsItalicText() ? 82.5 * M_PI / 180.0 : M_PI / 2;
     c.setUp(*refPoint, 0, plainRatio ? 0 : 1);
-    c.m_boxWidth = std::hypot(box[1].x - box[0].x, box[1].y - box[0].y);
     if (IsPrinting() && !coIsTextOutAble(box)) return;
+    if (ckIsExported()) {
+        // An export lays the lines out in a box of half-height cells, whatever box was given;
+        // the caller's own box (an entity's) is left as it is.
+        if (box == box4) box = local;
+        tyTEXTVOL cellVol;
+        cellVol.m_dWidth = c.m_font.m_dHeight / 2 * cells;
+        cellVol.m_dHeight = c.m_font.m_dHeight;
+        const tagDVT2D origin{refPoint->x + c.m_font.m_dRefOffX, refPoint->y + c.m_font.m_dRefOffY};
+        _kGetTextBox(box, &origin, c.m_font.m_vtDir.x, c.m_font.m_vtDir.y, &cellVol, c.m_font.m_byPlace);
+    }
+    c.m_boxWidth = std::hypot(box[1].x - box[0].x, box[1].y - box[0].y);
     const int mode = env ? env->kGetEnvTextMode() : 0;
     if (!(!worldSizes || IsPrinting() || mode == 1 || (mode == 0 && !kIsSmallText(c.m_font.m_dHeight)) ||
           ckIsExported())) {

@@ -69,6 +69,15 @@ CZlPtrk& CZlPtrk::operator=(CZlPtrk&& o) noexcept {
 
 CZlPtrk::~CZlPtrk() { delEnt(m_pClone); }
 
+bool ptrkClineOk(const CZlEnt* e, int mode) {
+    const bool cline = (e->m_wFlag & _CZlEntAttr::CLINE) != 0;
+    return mode == 0 ? true : (mode == 1 ? !cline : cline);
+}
+
+bool ptrkDiffer(const tagDVT2D& a, const tagDVT2D& b, double tol) {
+    return std::abs(a.x - b.x) > tol || std::abs(a.y - b.y) > tol;
+}
+
 CZlEnt* CZlPtrk::ckGetEntPtr() const { return m_pClone ? m_pClone : m_ent.thisEnt(); }
 
 void CZlPtrk::ckMakeClone() {

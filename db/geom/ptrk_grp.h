@@ -265,3 +265,9 @@ public:
     CZlPtrkAr m_ar;               // tracks in tracing order
     std::vector<UINT> m_loopCn;   // track count of each closed loop, in order
 };
+
+// Whether an entity takes part under a construction-line mode of the track operations: 0 every
+// entity, 1 all but construction lines, any other construction lines only.
+bool ptrkClineOk(const CZlEnt* e, int mode);
+// Whether a and b lie more than tol apart in x or in y.
+bool ptrkDiffer(const tagDVT2D& a, const tagDVT2D& b, double tol);

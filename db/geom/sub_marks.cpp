@@ -80,11 +80,23 @@ int _CKZlTerm::ckDraw(CKDC* dc) const {
     case 1: {
         const int count = 3;
         dc->_ckDrawPolyPolygon(m_vt, &count, 3, 1, 1);
+        // The export takes the arrow's two lines from the tip.
+        dc->ckExportDrawLine(m_vt[0], m_vt[1]);
+        dc->ckExportDrawLine(m_vt[0], m_vt[2]);
         return 1;
     }
-    case 2: dc->ckDrawLine(m_vt[0], m_vt[1], 0); return 1;
-    case 3: dc->ckDrawCircle(m_vt[0], radius()); return 1;
-    case 4: dc->_ckDrawFillCircle(m_vt[0], radius()); return 1;
+    case 2:
+        dc->ckDrawLine(m_vt[0], m_vt[1], 0);
+        dc->ckExportDrawLine(m_vt[0], m_vt[1]);
+        return 1;
+    case 3:
+        dc->ckDrawCircle(m_vt[0], radius());
+        dc->ckExportDrawCircle(m_vt[0], radius(), 0);
+        return 1;
+    case 4:
+        dc->_ckDrawFillCircle(m_vt[0], radius());
+        dc->ckExportDrawCircle(m_vt[0], radius(), 1);
+        return 1;
     default: return 0;
     }
 }
@@ -191,6 +203,7 @@ void _CKZlPoly::ckCalReg2D(CKDReg2D* reg) const {
 int _CKZlPoly::ckDraw(CKDC* dc) const {
     if (!dc || m_n < 2 || !m_pts) return 0;
     dc->ckDrawPolyline(m_n, m_pts.get());
+    dc->ckExportDrawPolyline(m_n, m_pts.get(), 0);
     return 1;
 }
 

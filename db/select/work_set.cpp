@@ -4,6 +4,7 @@
 #include "db/core/ent_grp_db.h"
 #include "db/core/env.h"
 #include "db/core/num_util.h"
+#include "db/draw/draw_attr.h"
 #include "db/select/ent_box_index.h"
 #include "db/select/sel_support.h"
 
@@ -43,7 +44,6 @@ void forInput(CZlEnt** ents, int n, const CKIntAr* list, Fn fn) {
 
 bool isAnnotation(CZlEnt* e) { return (e->coKind() & 3u) != 0; }
 bool isPopinWorkSet(const CZlEnt* e) { return (e->m_wFlag & _CZlEntAttr::POPIN) != 0; }
-bool isParam(int t) { return t == 44 || t == 45 || t == 70; }
 bool isRef(int t) { return t == kTypeBlock || t == 28 || t == 29; }
 
 // Whether an OLE object or raster image is drawn beneath the other entities. The special
@@ -204,7 +204,7 @@ int CZlEntGrp::coSplitGrp(CZlEnt** ents, int n, const CKIntAr* list, CKIntAr& un
                 normal.kInc(k);
             }
             if (ann) annot.kInc(k);
-        } else if (isParam(t)) {
+        } else if (zldraw::isParamType(t)) {
             if (par) param.kInc(k);
         } else if (t == kTypeOleWorkSet || t == kTypeImageWorkSet) {
             if (base) (isUnderWorkSet(e) ? under : normal).kInc(k);

@@ -127,8 +127,9 @@ public:
         double* over = nullptr;
     };
     virtual DimRadLens _ckRadLens();
-    // Font and lengths scaled and, with leader mode 1, the offset scaled about the standard one.
-    void _ckAnnScaleRad(CZlEntGrp* grp, double f, const tagDVT2D* pts);
+    // Font and lengths scaled and, with the leader mode `mode` (any mode when negative), the
+    // offset scaled about the standard one.
+    void _ckAnnScaleRad(CZlEntGrp* grp, double f, const tagDVT2D* pts, int mode = 1);
     // The end of a turn of the line by rho about the centre: the arc re-fitted, a placed
     // text turned with it, the dimension re-computed; 1.
     int _ckMoveRadFinish(CZlEntGrp* grp, int index, double rho);

@@ -285,10 +285,10 @@ CZlDim::DimRadLens CZlDim::_ckRadLens() {
     return {};
 }
 
-void CZlDim::_ckAnnScaleRad(CZlEntGrp* grp, double f, const tagDVT2D* p) {
+void CZlDim::_ckAnnScaleRad(CZlEntGrp* grp, double f, const tagDVT2D* p, int mode) {
     _CZlFont& font = m_strAttr.m_font;
     font.ckAntScale_CZlFont(f);
-    if (m_dimAttr.m_byLeaderMode == 1) {
+    if (mode < 0 || m_dimAttr.m_byLeaderMode == mode) {
         tagDVT2D a{0.0, 0.0};
         _ckCalDimrStdTextRefOffset(radBase(grp), &a.x, &a.y, p);
         font.m_dRefOffX = a.x + (font.m_dRefOffX - a.x) * f;

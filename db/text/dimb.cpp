@@ -177,13 +177,6 @@ void CZlDimb::ckMirror(const tagDVT2D* c, double sn, double cs, CZlEntGrp*) {
 }
 
 void CZlDimb::cvAnnScale(CZlEntGrp* grp, double f) {
-    _CZlFont& font = m_strAttr.m_font;
-    font.ckAntScale_CZlFont(f);
-    tagDVT2D a{0.0, 0.0};
-    _ckCalDimrStdTextRefOffset(grp ? grp->thisDbBase() : nullptr, &a.x, &a.y, m_dimb.pts);
-    font.m_dRefOffX = a.x + (font.m_dRefOffX - a.x) * f;
-    font.m_dRefOffY = a.y + (font.m_dRefOffY - a.y) * f;
-    m_dimb.termLength *= f;
-    m_dimb.shaftLength *= f;
-    coInvalidate();
+    // The text offset scales in every leader mode.
+    _ckAnnScaleRad(grp, f, m_dimb.pts, -1);
 }

@@ -9,6 +9,7 @@
 #include "db/core/paint.h"
 #include "db/core/pic_info.h"
 #include "db/core/prim_records.h"
+#include "db/draw/draw_attr.h"
 #include "db/draw/draw_db.h"
 #include "db/draw/kdc.h"
 #include "db/draw/kdc_export_image.h"
@@ -16,17 +17,25 @@
 #include "db/draw/painter_dc.h"
 #include "db/geom/mvar.h"
 #include "db/geom/sub_grp.h"
+#include "db/geom/sub_marks.h"
 #include "export_support.h"
 #include "font/tv_font.h"
 #include "platform/paths.h"
 #include "tests/support/test_env.h"
 #include "tests/db/toler_support.h"
+#include "tests/db/text_dimrad_support.h"
 #include "db/text/atext.h"
+#include "db/text/baln.h"
 #include "db/text/ltext.h"
+#include "db/text/font_global.h"
+#include "db/text/font_table.h"
+#include "db/text/text_measure.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <functional>
 #include <sstream>
 
 using namespace exporttest;
@@ -61,7 +70,7 @@ protected:
         CKUi::_ckResetStatics();
     }
     // A PDF writer from the settings text, attached to the surface; the writer.
-    CABCPdfEnv* attachPdf(const char* settings = "") {
+    CABCPdfEnv* attachPdf(const char* settings = "", const tagDVT2D& origin = {0, 0}) {
         const QString ini = dir.filePath("PdfParam.ini");
         QFile f(ini);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -69,7 +78,7 @@ protected:
         f.close();
         auto* w = new CABCPdfEnv;
         w->SetParamFile(ini);
-        EXPECT_EQ(w->Initialize({0, 0}, 1.0, {297, 210}, CKDReg2D(-100, -75, 100, 75)), 1);
+        EXPECT_EQ(w->Initialize(origin, 1.0, {297, 210}, CKDReg2D(-100, -75, 100, 75)), 1);
         w->m_saLayerName = layerNames();
         kdc.ckSetPdfEnv(w);
         return w;
@@ -715,4 +724,362 @@ TEST_F(ExportHooks, StrokeTextsGoAsSquareTrueTypeCopies) {
     }
     // Strokes as lines: no text written.
     EXPECT_TRUE(written(2.5, "").empty());
+}
+
+TEST_F(ExportHooks, ExportedLinesAlignInABoxOfHalfHeightCells) {
+    // The first x of each line written, and the measured width of each line.
+    const std::u16string text = u"AB\r\nABCD";
+    const std::u16string lines[2] = {u"AB", u"ABCD"};
+    struct Case {
+        const char* face;
+        double h, spacing;
+        int place; // 5 centre, 8 right
+    } cases[] = {
+        {"IPAGothic", 5, 0, 8},      {"IPAGothic", 5, 1, 8},     {"IPAPGothic", 5, 0, 8},
+        {"IPAPGothic", 5, 1, 5},     {"IPAPGothic", 0.1, 0.02, 8}, {"IPAGothic", 200, 40, 5},
+        {"IPAPGothic", 200, 0, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.face) + " h " + std::to_string(c.h) + " code " + std::to_string(c.place));
+        _CZlFont f = texttest::strokeFont(c.h, c.h, c.spacing, c.h / 2, c.place);
+        CZlFont& faces = base.theZlFont();
+        if (faces.ckGetAllFontCn() == 0) faces.ckAddFont(QStringLiteral("dudavuda"), CZlFont::KIND_STROKE);
+        const int i = faces.ckFindFont(QString::fromLatin1(c.face));
+        f.m_iFont = decltype(f.m_iFont)(i >= 0 ? i : faces.ckAddFont(QString::fromLatin1(c.face), CZlFont::KIND_TRUETYPE));
+        ASSERT_EQ(f.ckIsStrokeFont(&base), 0);
+        const tagDVT2D at{-30, 10};
+        auto firstXs = [&](bool perLine, tagDVT2D* box4) {
+            f._ckSetRefPerLine(perLine ? 1 : 0);
+            kdc.ckSetPdfEnv(nullptr);
+            CABCPdfEnv* w = attachPdf();
+            kdc.kDrawText(&at, box4, int(text.size()) + 1, text.c_str(), &f, 0, 1, 0, 1, nullptr);
+            const std::vector<double> xs = textXs(allStreams(*w));
+            EXPECT_EQ(xs.size(), 6u);
+            return xs.size() == 6u ? std::vector<double>{xs[0], xs[2]} : std::vector<double>{0, 0};
+        };
+        const std::vector<double> off = firstXs(false, nullptr), on = firstXs(true, nullptr);
+        const std::u16string face = QString::fromLatin1(c.face).toStdU16String();
+        _CZlFont m = f;
+        tyTEXTVOL vol;
+        const int cells = _kGetTextVolumeTFA(int(text.size()) + 1, text.c_str(), &m, face.c_str(),
+                                             base.ckGetEnvTextRatio(), &vol, 0, 0, 1);
+        ASSERT_EQ(cells, 4);
+        const double share = c.place >= 7 ? 1.0 : 0.5;
+        const double tol = 1e-3 + c.h * 1e-4;
+        for (int k = 0; k < 2; ++k) {
+            tyTEXTVOL lv;
+            _kGetTextVolumeTFA(int(lines[k].size()) + 1, lines[k].c_str(), &m, face.c_str(), base.ckGetEnvTextRatio(),
+                               &lv, 0, 0, 1);
+            EXPECT_NEAR(on[k] - off[k], share * (cells * c.h / 2 - lv.m_dWidth), tol) << "line " << k;
+        }
+        // A box the caller passes is replaced on export, and left as it was.
+        tagDVT2D given[4] = {{0, 0}, {1000, 0}, {1000, 1}, {0, 1}};
+        const std::vector<double> withBox = firstXs(true, given);
+        for (int k = 0; k < 2; ++k) EXPECT_NEAR(withBox[k], on[k], tol);
+        EXPECT_EQ(given[1].x, 1000);
+    }
+}
+
+namespace {
+
+// The (x, y) of each text matrix of a page content whose font size is the height, in
+// millimetres.
+std::vector<tagDVT2D> textPoints(const std::string& s, double height) {
+    std::vector<tagDVT2D> out;
+    std::istringstream in(s);
+    std::string tok;
+    std::vector<double> nums;
+    double size = 0;
+    while (in >> tok) {
+        if (tok == "Tf" && !nums.empty()) size = nums.back() / (72 / 25.4);
+        if (tok == "Tm" && nums.size() >= 6 && std::abs(size - height) < 1e-3)
+            out.push_back({nums[nums.size() - 2] / (72 / 25.4), nums.back() / (72 / 25.4)});
+        char* end = nullptr;
+        const double v = std::strtod(tok.c_str(), &end);
+        if (end && *end == 0 && !tok.empty()) nums.push_back(v);
+        else nums.clear();
+    }
+    return out;
+}
+
+// The bounds of each filled (masking) path of a page content.
+std::vector<CKDReg2D> maskBounds(const std::string& s) {
+    std::vector<CKDReg2D> out;
+    std::istringstream in(s);
+    for (std::string line; std::getline(in, line);) {
+        if (line.size() < 3 || line.compare(line.size() - 3, 3, "h f") != 0) continue;
+        for (const auto& path : pathsOf(line)) {
+            CKDReg2D r;
+            r.kPreReg();
+            r.kExpand(int(path.size()), path.data());
+            out.push_back(r);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(ExportHooks, ClipTextsMaskTheTrueTypeTextTheyWrite) {
+    const QString folder = tvtest::builtDataDir() + "/font";
+    TvSetFontDirPath(folder.toStdU16String().c_str());
+    // The machine's faces in the global table, so that copies take the export face.
+    ASSERT_EQ(kGlobalInitFont(folder.toStdU16String().c_str()), 1);
+    struct Reset {
+        ~Reset() { _kGlobalResetFont(); }
+    } reset;
+    ASSERT_GT(base.ckFindFont(QStringLiteral("IPAGothic")), 0);
+    CZlEntGrp* root = base.thisEntGrpRoot();
+    markLayersUsed({1});
+    auto leader = [&]() -> CZlEnt* {
+        CZlLtext* t = strokeLeader(root, {-10, -10}, {0, 0});
+        t->m_font._ckSetClipTextOn();
+        t->ckCalReg2D(nullptr, root);
+        return t;
+    };
+    auto frame = [&]() -> CZlEnt* {
+        CZlToler* f = toltest::threeRowFrame();
+        f->m_wLayer = 1;
+        f->m_font.m_iFont = f->m_fontCmt.m_iFont = 0;
+        f->m_fontCmt.m_dWidth = f->m_fontCmt.m_dHeight / 2;
+        f->m_fontCmt._ckSetClipTextOn();
+        f->ckCalReg2D(nullptr, root);
+        return f;
+    };
+    auto balloon = [&]() -> CZlEnt* {
+        auto* b = new CZlBaln();
+        b->m_wLayer = 1;
+        b->m_mcColor1.setIndex(1);
+        b->m_mcColor2.setIndex(1);
+        b->m_vtTip = {-20, -20};
+        b->m_vtCentre = {0, 0};
+        b->m_byTermKind = 1;
+        b->m_dTermSize = 3;
+        b->m_dSize = b->m_dSize2 = 12;
+        b->m_byKind = 1;
+        b->m_byClip = 0; // the text box masks
+        b->m_font = texttest::strokeFont(4, 1, 0, 1, 5);
+        b->m_font._ckSetClipTextOn();
+        b->m_str = u"12"_qs;
+        b->ckCalReg2D(nullptr, root);
+        return b;
+    };
+    struct Case {
+        const char* what;
+        std::function<CZlEnt*()> make;
+        int font;        // the masked font
+        double height;   // of the masked characters
+        int written;     // characters of that height written (each masked)
+    } cases[] = {
+        {"leader text, half as wide as high", leader, 0, 5.0, 4},   // before and after the masks
+        {"balloon, a quarter as wide as high", balloon, 0, 4.0, 4},
+        {"tolerance frame comments, half as wide as high", frame, 1, 2.5, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        while (root->ckGetEntCn() > 0) {
+            const int first = 0;
+            root->ckDel(1, &first, 0, nullptr, nullptr, nullptr);
+        }
+        CZlEnt* e = c.make();
+        root->ckInc(e, 1, 0, nullptr);
+        const _CZlFont before = *e->ckVGet_CZlFont(c.font);
+        kdc.ckSetPdfEnv(nullptr);
+        CABCPdfEnv* w = attachPdf("[PDFCVPRM]\nSTROKE2POLY=0\nSTROKE2TTF=IPAGothic\n");
+        EXPECT_EQ(zldraw::ckDrawRoot(root, &kdc), 1);
+        const std::string s = allStreams(*w);
+        const std::vector<CKDReg2D> masks = maskBounds(s);
+        ASSERT_FALSE(masks.empty()) << s;
+        // Every character (with its half-height advance) lies in a mask, but for the mask's
+        // inset of 2 dots of the surface.
+        int covered = 0;
+        const double h = c.height, tol = 2.0 / 4 + 0.05;
+        const std::vector<tagDVT2D> points = textPoints(s, h);
+        EXPECT_EQ(int(points.size()), c.written);
+        for (const tagDVT2D& p : points) {
+            for (const CKDReg2D& m : masks) {
+                if (p.x >= m.vmin.x - tol && p.x + h / 2 <= m.vmax.x + tol && p.y >= m.vmin.y - tol &&
+                    p.y <= m.vmax.y + tol) {
+                    ++covered;
+                    break;
+                }
+            }
+        }
+        EXPECT_EQ(covered, c.written) << s;
+        // The shelves of a leader text (before the masks and redrawn on them) are alike.
+        std::vector<double> shelfEnds;
+        for (const auto& path : pathsOf(s))
+            if (path.size() == 2 && std::hypot(path[0].x, path[0].y) < 1e-3 && std::abs(path[1].y) < 1e-3)
+                shelfEnds.push_back(path[1].x);
+        for (double x : shelfEnds) EXPECT_NEAR(x, shelfEnds.front(), 1e-3);
+        // The entity keeps its stroke font.
+        const _CZlFont& after = *e->ckVGet_CZlFont(c.font);
+        EXPECT_EQ(after.m_dWidth, before.m_dWidth);
+        EXPECT_EQ(after.m_iFont, before.m_iFont);
+    }
+}
+
+namespace {
+
+// The characters of the plot file's text objects, in the order written (one-byte codes as
+// they are, double-byte ones as their JIS codes).
+std::u16string ovpTextChars(const std::vector<std::array<int32_t, 7>>& rows) {
+    std::u16string out;
+    bool inText = false;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto& r = rows[i];
+        if (r[0] != 0xFE00) {
+            const int kind = (r[0] >> 8) & 0xFF;
+            inText = kind == 5 || kind == 6;
+            if (inText) ++i; // its second row
+            continue;
+        }
+        if (!inText) continue;
+        for (int k = 1; k < 7 && r[size_t(k)]; ++k) out += char16_t(r[size_t(k)]);
+    }
+    return out;
+}
+
+// Whether a line row of the plot file runs from a to b (either way), in millimetres.
+bool ovpHasLine(const std::vector<std::array<int32_t, 7>>& rows, const tagDVT2D& a, const tagDVT2D& b,
+                double tol = 0.01) {
+    auto at = [&](const auto& r, int k, const tagDVT2D& p) {
+        return std::abs(r[size_t(k)] / 1e6 - p.x) <= tol && std::abs(-r[size_t(k + 1)] / 1e6 - p.y) <= tol;
+    };
+    for (const auto& r : rows)
+        if (r[0] != 0xFE00 && ((r[0] >> 8) & 0xFF) == 2 && ((at(r, 3, a) && at(r, 5, b)) || (at(r, 3, b) && at(r, 5, a))))
+            return true;
+    return false;
+}
+
+// Line rows of the plot file with one end at the point and the length, in millimetres.
+int ovpLinesFrom(const std::vector<std::array<int32_t, 7>>& rows, const tagDVT2D& p, double length,
+                 double tol = 0.01) {
+    int n = 0;
+    for (const auto& r : rows) {
+        if (r[0] == 0xFE00 || ((r[0] >> 8) & 0xFF) != 2) continue;
+        const tagDVT2D a{r[3] / 1e6, -r[4] / 1e6}, b{r[5] / 1e6, -r[6] / 1e6};
+        const bool end = std::hypot(a.x - p.x, a.y - p.y) <= tol || std::hypot(b.x - p.x, b.y - p.y) <= tol;
+        n += end && std::abs(std::hypot(b.x - a.x, b.y - a.y) - length) <= tol;
+    }
+    return n;
+}
+
+} // namespace
+
+TEST_F(ExportHooks, DimensionsGoOutWithTheirFigureAndValue) {
+    TvSetFontDirPath((tvtest::builtDataDir() + "/font").toStdU16String().c_str());
+    CZlEnv* env = base.ckGetCZlEnv();
+    env->kSetEnvDimMode_sstd(0);
+    env->kSetEnvDimMode_srun(0);
+    env->m_dDimTxtOff = 1.0;
+    CZlEntGrp* root = base.thisEntGrpRoot();
+    // A linear dimension of 60 along y = -40, its line at y = -20; a radius dimension of 25.
+    CZlDiml* lin = dimltest::makeDiml(root, {-80, -40}, {-20, -40}, {-80, -20});
+    root->ckInc(lin, 1, 0, nullptr);
+    const tagDVT2D c{40, 0}, m{40 + 25 / std::sqrt(2.0), 25 / std::sqrt(2.0)};
+    CZlDimr* rad = dimradtest::makeDimr(root, c, m, {75, 35});
+    root->ckInc(rad, 1, 0, nullptr);
+    QString linValue, radValue;
+    ASSERT_GT(lin->ckCalDimnValueStr(root, &linValue, 0), 0);
+    ASSERT_GT(rad->ckCalDimnValueStr(root, &radValue, 0), 0);
+    EXPECT_TRUE(linValue.startsWith(u"60"_qs)) << linValue.toStdString();
+    EXPECT_TRUE(radValue.contains(u"25"_qs)) << radValue.toStdString();
+
+    // The plot file: the figure's lines and the value texts.
+    attachOvp(true);
+    EXPECT_EQ(zldraw::ckDrawRoot(root, &kdc), 1);
+    const auto rows = ovpRows();
+    EXPECT_TRUE(ovpHasLine(rows, {-80, -20}, {-20, -20})) << "linear dimension line";
+    const std::u16string chars = ovpTextChars(rows);
+    EXPECT_NE(chars.find(linValue.toStdU16String()), std::u16string::npos);
+    EXPECT_NE(chars.find(u"25"), std::u16string::npos);
+    int lines = 0;
+    for (const auto& r : rows) lines += r[0] != 0xFE00 && ((r[0] >> 8) & 0xFF) == 2;
+    EXPECT_GE(lines, 6) << "dimension and extension lines, arrows, the radius line";
+    // Arrows of length 3: two lines from each tip.
+    for (const tagDVT2D& tip : {tagDVT2D{-80, -20}, tagDVT2D{-20, -20}, m})
+        EXPECT_EQ(ovpLinesFrom(rows, tip, 3.0), 2) << tip.x << "," << tip.y;
+
+    // The PDF writer, with stroke texts written as TrueType: page centred on the drawing.
+    kdc.ckSetOvpEnv(nullptr);
+    kdc.ckExportDeleteOvpRecords();
+    CABCPdfEnv* w = attachPdf("[PDFCVPRM]\nSTROKE2POLY=0\nSTROKE2TTF=IPAGothic\n", {-148.5, -105});
+    EXPECT_EQ(zldraw::ckDrawRoot(root, &kdc), 1);
+    const QString pdf = dir.filePath("dims.pdf");
+    ASSERT_EQ(w->SavePDF(pdf), 1);
+    kdc.ckSetPdfEnv(nullptr);
+    QByteArray out;
+    const int check = qpdfCheck(pdf, &out);
+    if (check != -2) { EXPECT_EQ(check, 0) << out.toStdString(); }
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (!pdftotext.isEmpty()) {
+        QByteArray text;
+        ASSERT_EQ(runTool(pdftotext, {pdf, "-"}, &text), 0);
+        // Characters written one by one may come back on lines of their own.
+        const QString t = QString::fromUtf8(text).remove(QRegularExpression(QStringLiteral("\\s")));
+        EXPECT_TRUE(t.contains(linValue)) << text.toStdString();
+        EXPECT_TRUE(t.contains(radValue)) << text.toStdString();
+    }
+    const QImage page = renderPdf(pdf, dir.path(), 100);
+    if (page.isNull()) GTEST_SKIP() << "pdftoppm is not installed";
+    page.save(tvtest::artifactPath("export_pdf_dims.png"), "PNG");
+    // Dots of the page around a drawing point (millimetres), r dots either way.
+    const double k = 100 / 25.4;
+    auto around = [&](const tagDVT2D& p, int r) {
+        const int x = int((p.x + 148.5) * k), y = int(page.height() - (p.y + 105) * k);
+        return inked(page, QRect(x - r, y - r, 2 * r + 1, 2 * r + 1));
+    };
+    EXPECT_GT(around({-50, -20}, 2), 0) << "linear dimension line";
+    EXPECT_GT(around({-80, -30}, 2), 0) << "extension line";
+    EXPECT_GT(around({(c.x + m.x) / 2, (c.y + m.y) / 2}, 2), 0) << "radius line";
+    EXPECT_GT(around({-50, -16}, 12), 20) << "linear value text above its line";
+    EXPECT_EQ(around({-50, 40}, 12), 0) << "blank paper";
+}
+
+TEST_F(ExportHooks, TerminalMarksAndFigurePolylinesReachTheTarget) {
+    const tagDVT2D tip{10, 5}, from{4, 13};
+    using Draw = std::function<void(int kind, double size)>;
+    const std::pair<const char*, Draw> drawers[] = {
+        {"terminal mark", [&](int kind, double size) { zldraw::ckDrawTermMark(&kdc, kind, tip, from, size); }},
+        {"figure piece",
+         [&](int kind, double size) {
+             std::unique_ptr<CKZlSubTerm> t(CKZlSubTerm::_ckCreate(kind, tip, from, size));
+             ASSERT_TRUE(t);
+             t->ckDraw(&kdc);
+         }},
+    };
+    for (const auto& [what, draw] : drawers) {
+        for (double size : {0.5, 3.0, 500.0}) {
+            for (int kind = 1; kind <= 4; ++kind) {
+                SCOPED_TRACE(std::string(what) + " kind " + std::to_string(kind) + " size " + std::to_string(size));
+                attachOvp(true);
+                draw(kind, size);
+                const auto rows = ovpRows();
+                kdc.ckExportDeleteOvpRecords();
+                int lines = 0, circles = 0;
+                for (const auto& r : rows) {
+                    if (r[0] == 0xFE00) continue;
+                    lines += ((r[0] >> 8) & 0xFF) == 2;
+                    circles += ((r[0] >> 8) & 0xFF) == 3;
+                }
+                EXPECT_EQ(lines, kind == 1 ? 2 : kind == 2 ? 1 : 0);
+                EXPECT_EQ(circles, kind >= 3 ? 1 : 0);
+                if (kind == 1) { EXPECT_EQ(ovpLinesFrom(rows, tip, size, 1e-3 + size * 1e-5), 2) << "from the tip"; }
+                // Filled only as a dot.
+                if (kind >= 3) {
+                    CABCPdfEnv* w = attachPdf();
+                    draw(kind, size);
+                    const std::string s = allStreams(*w);
+                    EXPECT_EQ(count(s, "h f"), kind == 4 ? 1 : 0) << s;
+                    kdc.ckSetPdfEnv(nullptr);
+                }
+            }
+        }
+    }
+    // A figure's polyline: one line per segment.
+    tagDVT2D pts[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    attachOvp(true);
+    CKZlSubPoly(4, pts, 1).ckDraw(&kdc);
+    EXPECT_TRUE(ovpHasLine(ovpRows(), {10, 0}, {10, 10}));
 }

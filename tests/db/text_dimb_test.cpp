@@ -128,11 +128,12 @@ TEST_F(DimbTest, AttributesAndAnnotationScale) {
     _CZlDimExMap map;
     EXPECT_EQ(d->ckIsSameCZlDimExAttr(&attr, &map), 1);
 
-    // A free offset moves towards the standard one for f < 1 and away for f > 1.
-    for (double f : {0.5, 2.0}) {
-        SCOPED_TRACE(f);
+    // A free offset moves towards the standard one for f < 1 and away for f > 1, whatever the
+    // leader mode.
+    for (const auto& [f, mode] : {std::pair{0.5, 1}, std::pair{2.0, 1}, std::pair{2.0, 0}, std::pair{0.5, 2}}) {
+        SCOPED_TRACE(std::to_string(f) + " mode " + std::to_string(mode));
         auto a = dim(1.0);
-        a->m_dimAttr.m_byLeaderMode = 1;
+        a->m_dimAttr.m_byLeaderMode = BYTE(mode);
         tagDVT2D std{0, 0};
         a->_ckCalDimrStdTextRefOffset(&base, &std.x, &std.y, a->m_dimb.pts);
         a->m_strAttr.m_font.m_dRefOffX = std.x + 4;

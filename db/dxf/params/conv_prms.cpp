@@ -167,8 +167,9 @@ bool isBlankConvPrms(QChar c) {
     return c == u' ' || c == u'\t';
 }
 
-// The leading decimal integer (blanks, sign, digits), 0 when none; saturates at the int range.
-int leadingInt(const QString& text) {
+} // namespace
+
+int kDxfPrmLeadingInt(const QString& text) {
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n && isBlankConvPrms(text[i]))
@@ -181,6 +182,8 @@ int leadingInt(const QString& text) {
     if (negative) v = -v;
     return int(std::clamp<long long>(v, INT_MIN, INT_MAX));
 }
+
+namespace {
 
 // The leading decimal real (blanks, sign, digits, point, exponent), 0 when none. False when
 // the number is not finite.
@@ -433,7 +436,7 @@ void CZlDxfConvPrms::takeUpperNames(int firstSlot, QString* names) const {
 }
 
 int CZlDxfConvPrms::slotInt(int slot) const {
-    return leadingInt(slotText(slot));
+    return kDxfPrmLeadingInt(slotText(slot));
 }
 
 int CZlDxfConvPrms::decodeTokens(int slot, int* member, int tokenSet, int otherValue) {
@@ -494,7 +497,7 @@ int CZlDxfConvPrms::ckConvDxfInPrsStringsToValue() {
             in.m_strInColToPen[n] = slotText(kSlotColToPen + n);
         const QString& colDefault = slotText(70);
         if (!colDefault.isEmpty()) {
-            const int v = leadingInt(colDefault);
+            const int v = kDxfPrmLeadingInt(colDefault);
             in.m_nInColToPenDefault = std::clamp(v, 0, 7);
             if (v != in.m_nInColToPenDefault) {
                 buildColorPenTable(true);
@@ -504,11 +507,11 @@ int CZlDxfConvPrms::ckConvDxfInPrsStringsToValue() {
         buildColorPenTable(!colDefault.isEmpty());
         for (int n = 0; n < 8; ++n) {
             const QString& v = slotText(kSlotLnwToPen + n);
-            if (!v.isEmpty()) in.m_nInLnwToPen[n] = leadingInt(v);
+            if (!v.isEmpty()) in.m_nInLnwToPen[n] = kDxfPrmLeadingInt(v);
         }
         const QString& lnwDefault = slotText(79);
         if (!lnwDefault.isEmpty()) {
-            const int v = leadingInt(lnwDefault);
+            const int v = kDxfPrmLeadingInt(lnwDefault);
             in.m_nInLnwToPenDefault = std::clamp(v, 0, 7);
             buildLnwPenTable();
             if (v != in.m_nInLnwToPenDefault) return 0;
@@ -553,7 +556,7 @@ int CZlDxfConvPrms::ckConvDxfInAnotPropStringsToValue() {
         !kDxfPrmEvalReal(slotText(34), 0, kMaxSize, &in.m_dInDimSpan) ||
         !ckConvDxfIn3StateSw(35, &in.m_nInDecPlacesSrc))
         return 0;
-    if (!slotText(36).isEmpty()) in.m_nInDecPlaces = leadingInt(slotText(36));
+    if (!slotText(36).isEmpty()) in.m_nInDecPlaces = kDxfPrmLeadingInt(slotText(36));
     return 1;
 }
 
@@ -637,7 +640,7 @@ int CZlDxfConvPrms::ckConvDxfOutPrsStringsToValue() {
         return 0;
     if (!m_bOutColorTypeDefaulted && !ckConvDxfOutColorStringsToValue()) return 0;
     if (!slotText(91).isEmpty()) {
-        const int v = leadingInt(slotText(91));
+        const int v = kDxfPrmLeadingInt(slotText(91));
         out.m_nOutSplineSegs = std::clamp(v, 0, 9);
         if (v != out.m_nOutSplineSegs) return 0;
     }
@@ -647,7 +650,7 @@ int CZlDxfConvPrms::ckConvDxfOutPrsStringsToValue() {
         for (int n = 0; n < 8; ++n) {
             const QString& text = slotText(kSlotOutLineWidth + n);
             if (text.isEmpty()) continue;
-            const int v = leadingInt(text);
+            const int v = kDxfPrmLeadingInt(text);
             if (v != -3 && (v < 0 || v > 211)) return 0;
             out.m_nOutLineWidth[n] = v;
         }
@@ -701,7 +704,7 @@ int CZlDxfConvPrms::ckConvDxfOutColorStringsToValue() {
     for (int n = 0; n < 8; ++n) {
         const QString& text = slotText(kSlotPenColor + n);
         if (text.isEmpty()) continue;
-        const int v = leadingInt(text);
+        const int v = kDxfPrmLeadingInt(text);
         out.m_nOutPenColor[n] = std::clamp(v, 1, 255);
         if (v != out.m_nOutPenColor[n]) return 0;
     }

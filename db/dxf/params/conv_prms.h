@@ -206,6 +206,8 @@ private:
 // [minimum, maximum]. 1 when evaluated within the bounds, and for an empty text (value
 // unchanged); 0 when it cannot be evaluated (value unchanged) or was clamped.
 int kDxfPrmEvalReal(const QString& text, double minimum, double maximum, double* value);
+// The leading decimal integer (blanks, sign, digits), 0 when none; saturates at the int range.
+int kDxfPrmLeadingInt(const QString& text);
 // Checks a block-name list: letters, digits and "$*-_" (and "," when commas are allowed).
 // On success the list is stored upper case in *member (an empty list changes nothing).
 int kDxfPrmCheckNames(const QString& text, QString* member, bool allowComma);

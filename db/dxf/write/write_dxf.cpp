@@ -19,17 +19,6 @@ namespace {
 constexpr int kStdLineWeight[25] = {-3, 0,  5,  9,  13, 15,  18,  20,  25,  30,  35,  40,  50,
                                     53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
 
-// Leading decimal integer of a text; 0 when it has none.
-int leadingIntOf(const QString& text) {
-    const QString t = text.trimmed();
-    qsizetype n = 0;
-    if (n < t.size() && (t[n] == u'-' || t[n] == u'+')) ++n;
-    while (n < t.size() && t[n] >= u'0' && t[n] <= u'9') ++n;
-    bool ok = false;
-    const int v = t.left(n).toInt(&ok);
-    return ok ? v : 0;
-}
-
 } // namespace
 
 int kIsDxfPdfMode() {
@@ -54,20 +43,20 @@ void CCnvDXF::_coCDxfReadPdfParam() {
     auto read = [&](const char* key, const char* def) {
         return plat::iniReadString(file, section, QString::fromLatin1(key), QString::fromLatin1(def)).left(255);
     };
-    m_nPdfStroke2Poly = leadingIntOf(read("STROKE2POLY", "1"));
+    m_nPdfStroke2Poly = kDxfPrmLeadingInt(read("STROKE2POLY", "1"));
     if (m_nPdfStroke2Poly == 0) m_strPdfStrokeFace = read("STROKE2TTF", "1");
-    m_nPdfOutHideLayer = leadingIntOf(read("OUTHIDELAYER", "1"));
+    m_nPdfOutHideLayer = kDxfPrmLeadingInt(read("OUTHIDELAYER", "1"));
     _CZlDxfOutPrmStrs& out = m_prms.m_out;
-    out.m_nOutLineWidthSw = leadingIntOf(read("LWIDTH", "0")) != 0 ? 1 : 0;
+    out.m_nOutLineWidthSw = kDxfPrmLeadingInt(read("LWIDTH", "0")) != 0 ? 1 : 0;
     CZlBase* base = m_pEntGrp ? m_pEntGrp->thisDbBase() : nullptr;
     const CZlEnv* env = base ? base->ckGetCZlEnv() : nullptr;
     if (out.m_nOutLineWidthSw == 1)
         for (int pen = 0; pen < 8; ++pen) out.m_nOutLineWidth[pen] = kDxfLineWeightOfWidth(env ? env->m_dPlotPenWd[pen] : 0.0);
     out.m_nOutLineKindSw = 3;
     out.m_nOutHiddenPictSw = env && (env->m_dwFlag & CZlEnv::F_POPIN) ? 1 : 0;
-    m_nPdfMonochrome = leadingIntOf(read("MONOCHROME", "0"));
-    m_nPdfFillColor = leadingIntOf(read("FILLCOLOR", "0"));
-    m_nPdfHatchColor = leadingIntOf(read("HATCHCOLOR", "0"));
+    m_nPdfMonochrome = kDxfPrmLeadingInt(read("MONOCHROME", "0"));
+    m_nPdfFillColor = kDxfPrmLeadingInt(read("FILLCOLOR", "0"));
+    m_nPdfHatchColor = kDxfPrmLeadingInt(read("HATCHCOLOR", "0"));
 }
 
 int CCnvDXF::coCDxfWrite(const QString& path) {

@@ -28,12 +28,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
 
-constexpr double kDxfRadToDeg = 57.29577951308232;
-constexpr double kDxfTwoPi = 6.283185307179586;
+constexpr double kDxfRadToDeg = 180 / std::numbers::pi;
+constexpr double kDxfTwoPi = 2 * std::numbers::pi;
 constexpr int kSymbolsOpened = 8;
 constexpr int kSymbolsClosed = 9;
 constexpr int kMaxBlockDepth = 1000;

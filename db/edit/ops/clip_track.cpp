@@ -27,15 +27,6 @@ namespace {
 
 constexpr WORD kExcludeMark = 0x1000;
 
-bool clipDiffer(const tagDVT2D& a, const tagDVT2D& b, double tol) {
-    return std::abs(a.x - b.x) > tol || std::abs(a.y - b.y) > tol;
-}
-
-bool clipClineOk(const CZlEnt* e, int mode) {
-    const bool c = (e->m_wFlag & _CZlEntAttr::CLINE) != 0;
-    return mode == 0 ? true : (mode == 1 ? !c : c);
-}
-
 void deleteAll(std::vector<CZlEnt*>& v) {
     for (CZlEnt* e : v)
         if (e) e->ckDel();
@@ -77,7 +68,7 @@ int CZlPtrkGrp::_ckFindNextEnt(int after, int& ent, CKIntAr& tracks) const {
 }
 
 int CZlPtrk::_ckMatchClipPtrk(const CZlPtrk& other) const {
-    auto on = [&](const tagDVT2D& p) { return !clipDiffer(p, m_vt0, 1e-4) || !clipDiffer(p, m_vt1, 1e-4); };
+    auto on = [&](const tagDVT2D& p) { return !ptrkDiffer(p, m_vt0, 1e-4) || !ptrkDiffer(p, m_vt1, 1e-4); };
     return on(other.m_vt0) && on(other.m_vt1) ? 1 : 0;
 }
 
@@ -123,7 +114,7 @@ int CZlPtrkGrp::_ckGetLineEntOnPoly(CZlEntGrp* grp, CKIntAr& out, int clineMode)
     out.ckAlloc(2 * ckGetCn() + 2);
     for (int i = 0; i < grp->ckGetEntCn(); ++i) {
         CZlEnt* e = grp->ckGetEntAt(i);
-        if (!e || e->ckType() != 1 || e->ckIsSymbolized() || !clipClineOk(e, clineMode)) continue;
+        if (!e || e->ckType() != 1 || e->ckIsSymbolized() || !ptrkClineOk(e, clineMode)) continue;
         auto* l = static_cast<CZlLine*>(e);
         if (_ckIsLineOverlapPoly(l->vs(), l->ve())) out.kInc(i);
     }
@@ -169,7 +160,7 @@ int CZlEntGrp::_ckGetClipOnTrimAr(CZlPtrkGrp* grp, CZlSubGrp* loops, CKIntAr& cu
         CKIntAr mine = tracks;
         tracks.ckAlloc(0);
         CZlEnt* e = ckGetEntAt(ent);
-        if (!e || !clipClineOk(e, clineMode) || (!includeSymb && e->ckIsSymbolized())) continue;
+        if (!e || !ptrkClineOk(e, clineMode) || (!includeSymb && e->ckIsSymbolized())) continue;
         CKVt2Ds pts;
         grp->ckGetClipedTermVtAr(mine, pts);
         if (loops) loops->ckCalCrossVtAr(e, pts, ent, 1);
@@ -180,7 +171,7 @@ int CZlEntGrp::_ckGetClipOnTrimAr(CZlPtrkGrp* grp, CZlSubGrp* loops, CKIntAr& cu
             const size_t first = pieces.size();
             for (int k = 0; k < work.ckGetCn(); ++k) {
                 CZlPtrk& t = work.ckGetAt(k);
-                if (!clipDiffer(t.m_vt0, t.m_vt1, 1e-6)) continue;
+                if (!ptrkDiffer(t.m_vt0, t.m_vt1, 1e-6)) continue;
                 CZlEnt* piece = grp->_ckGetCZlEnt(t, 1);
                 if (!piece) continue;
                 tagDVT2D mid;
@@ -252,7 +243,7 @@ int CZlEntGrp::_ckGetClipOnTrimArPoly(const CKIntAr& lines, CZlPtrkGrp* grp, CZl
         const size_t first = pieces.size();
         for (int j = 0; j < work.ckGetCn(); ++j) {
             CZlPtrk& t = work.ckGetAt(j);
-            if (!clipDiffer(t.m_vt0, t.m_vt1, 1e-6)) continue;
+            if (!ptrkDiffer(t.m_vt0, t.m_vt1, 1e-6)) continue;
             CZlEnt* piece = grp->_ckGetCZlEnt(t, 1);
             if (!piece) continue;
             if (grp->_ckIsLineOverlapPoly(t.m_vt0, t.m_vt1)) {
@@ -464,7 +455,7 @@ void autoClipCrossings(CZlEnt* e, const std::vector<CZlEnt*>& cands, double tp, 
         const int m = kCalcCrossVts(c, e, xs, 1);
         for (int k = 0; k < m; ++k) {
             const tagDVT2D x = xs[k];
-            if (ends && (!clipDiffer(x, ends[0], 1e-4) || !clipDiffer(x, ends[1], 1e-4))) continue;
+            if (ends && (!ptrkDiffer(x, ends[0], 1e-4) || !ptrkDiffer(x, ends[1], 1e-4))) continue;
             const double t = param(x);
             if (std::abs(t - tp) <= 1e-12) continue;
             out.emplace_back(x, t);
