@@ -75,7 +75,8 @@ public:
     virtual void ckSetDimBreak(double value, int on);
     virtual void ckDecDimLay(int n, double pitch);
     virtual CZlDim* ckInsertLayDim(CZlEntGrp* grp, tagDVT2D* pt, int dir, CKDReg2D* reg);
-    virtual CZlDim* ckSplitDim();
+    // A new dimension split off at pt (update: ckUpdateEnt into reg); null in the base.
+    virtual CZlDim* ckSplitDim(CZlEntGrp* grp, tagDVT2D* pt, int update, CKDReg2D* reg, int, int);
     virtual void ckCalDimlSpan();
     virtual int ckMoveDimLine(CZlEntGrp* grp, tagDVT2D* pt, int mode);
     // Re-fits the radius family's measured-arc points to the arc entity at index of grp.

@@ -95,7 +95,11 @@ int CZlDims::ckChxEntPnt(CZlEntGrp* grp, tagDVT2D* q, int keep, tagDVT2D*) {
 // leaves the line where it is.
 void CZlDims::ckCalDimlSpan(int, int mode, tagDVT2D* p, const tagDVT2D* rp, double* bp, double* sn, double* cs,
                             const double*) {
-    const tagDVT2D r = *rp;
+    s_ckHalfSpanSign(mode, p, *rp, bp, sn, cs);
+}
+
+void CZlDims::s_ckHalfSpanSign(int mode, const tagDVT2D* p, const tagDVT2D& r, double* bp, double* sn,
+                               double* cs) {
     double a = 0.0, rv = 0.0;
     if (mode == 0) {
         a = p[2].x;
