@@ -189,7 +189,7 @@ public:
     void czDrawAsOpTxOrg(CKDC* dc);
     void czDrawAsOpTx(CKDC* dc);
     // The text drawn and measured: the value text (kind 24: the stored text of the selector).
-    QString ckDimDisplayText(CZlEntGrp* grp, int selector);
+    virtual QString ckDimDisplayText(CZlEntGrp* grp, int selector);
     // Box of the value text at the anchor into box (null: textBox).
     void ckCalDimTextBox(CZlEntGrp* grp, const tagDVT2D* anchor, int selector, tagDVT2D* box);
     // The same after turning the direction and reference offset by the print rotation.
