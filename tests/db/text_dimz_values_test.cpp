@@ -108,8 +108,10 @@ TEST_F(DimzValueTest, ValueFormats) {
                              d->ckGetDimnAutoValueStr(root(), 1) + QStringLiteral(")");
         EXPECT_EQ(d->ckCalDimzValueStr(root(), 0), want);
         EXPECT_EQ(d->m_yText, d->ckGetDimnAutoValueStr(root(), 1));
+        // Kind 26 shows its own label alone.
         auto one = dim(26, {s, s}, {13.5 * s, 4.25 * s}, {20 * s, 10 * s}, 4);
-        EXPECT_EQ(one->ckCalDimzValueStr(root(), 0), one->ckGetDimnAutoValueStr(root(), 0));
+        one->m_strAttr.m_str = QStringLiteral("P1");
+        EXPECT_EQ(one->ckCalDimzValueStr(root(), 1), QStringLiteral("P1"));
     }
 }
 
