@@ -24,12 +24,12 @@ CZlBase* dimoBase(CZlEntGrp* grp) {
     return grp ? grp->thisDbBase() : nullptr;
 }
 
-int ordinateMode(CZlBase* base) {
+int dimoOrdinateMode(CZlBase* base) {
     return base ? base->ckGetCZlEnv()->kGetEnvDimMode_ordd() : 0;
 }
 
 // The private layout codes of value texts.
-bool isControlCode(QChar c) {
+bool isDimoControlCode(QChar c) {
     return c.unicode() >= 0xE080 && c.unicode() <= 0xE0FF;
 }
 
@@ -180,7 +180,7 @@ int CZlDimo::ckCalDimoTextPoint(CZlEntGrp* grp, tagDVT2D* p, const tagDVT2D& u, 
     int code = std::fabs(u.x) < kDimTol ? (u.y > 0 ? 2 : 8) : (u.x >= 0 ? 2 : 8);
     QString v;
     ckCalDimnValueStr(grp, &v, 0);
-    v.removeIf(isControlCode);
+    v.removeIf(isDimoControlCode);
     const int length = int(v.size());
     int i = int(v.indexOf(u'.'));
     if (i < 0) i = int(v.indexOf(QChar(0xFF0E)));
@@ -194,7 +194,7 @@ int CZlDimo::ckCalDimoTextPoint(CZlEntGrp* grp, tagDVT2D* p, const tagDVT2D& u, 
     const double cw = f.m_dWidth * s, cs = f.m_dCharPitch * s;
     p[8] = s_ckCalDimoExtend(base, w, a, cells, cw, cs, point, code);
     tagDVT2D o = w;
-    if (ordinateMode(base) == 0) {
+    if (dimoOrdinateMode(base) == 0) {
         if (code == 2) {
             code = 1;
             o = {-u.y, u.x};
@@ -256,7 +256,7 @@ void CZlDimo::ckMakeDimText(CZlEntGrp* grp) {
 CZlSubGrp* CZlDimo::ckCalcDrawFig(CZlEntGrp* grp) {
     CZlBase* base = dimoBase(grp);
     const double s = dimenv::plotScale(base);
-    const int mode = ordinateMode(base);
+    const int mode = dimoOrdinateMode(base);
     const tagDVT2D* p = m_dimo.pts;
     tyTEXTVOL vol;
     ckGetDimTextVol(grp, &vol, 1);
@@ -291,22 +291,7 @@ CZlSubGrp* CZlDimo::ckCalcDrawFig(CZlEntGrp* grp) {
 }
 
 void CZlDimo::ckCalReg2D(CKDReg2D* reg, CZlEntGrp* grp) {
-    CZlBase* base = dimoBase(grp);
-    m_pDrawFig.reset();
-    if (base && base->ckIsNeedUpdateEnt()) ckChxEntPnt(grp, nullptr, 1, nullptr);
-    m_pDrawFig.reset(ckCalcDrawFig(grp));
-    ckCalDimTextBox(grp, &m_dimo.pts[8], 0, nullptr);
-    if (m_pDrawFig) {
-        m_pDrawFig->ckCalReg2D(&m_reg);
-        m_reg.kExpand(4, m_textBox);
-        m_reg.kExpand(m_dimo.pts[0]);
-        m_reg.kExpand(m_dimo.pts[1]);
-    } else {
-        m_reg.kInit(m_textBox[0]);
-        m_reg.kExpand(4, m_textBox);
-    }
-    if (reg) *reg = m_reg;
-    _coValidate();
+    _ckCalReg2DRad(reg, grp, {0.0, 0.0}, 0, m_dimo.pts, 2, false);
 }
 
 int CZlDimo::ckGetReg2D(CKDReg2D* reg) {

@@ -215,24 +215,9 @@ CZlSubGrp* CZlDims::ckCalcDrawFig(CZlEntGrp* grp) {
 }
 
 void CZlDims::ckCalReg2D(CKDReg2D* reg, CZlEntGrp* grp) {
-    CZlBase* base = dimsBase(grp);
-    const int ms = dimenv::modeStd(base);
+    const int ms = dimenv::modeStd(dimsBase(grp));
     if (ms == 2 || ms == 3) m_strAttr.m_font.m_vtDir = {1.0, 0.0};
-    m_pDrawFig.reset();
-    if (base && base->ckIsNeedUpdateEnt()) ckChxEntPnt(grp, nullptr, 1, nullptr);
-    m_pDrawFig.reset(ckCalcDrawFig(grp));
-    ckCalDimTextBox(grp, &m_dims.pts[8], 0, nullptr);
-    if (m_pDrawFig) {
-        m_pDrawFig->ckCalReg2D(&m_reg);
-        m_reg.kExpand(4, m_textBox);
-        m_reg.kExpand(m_dims.pts[0]);
-        m_reg.kExpand(m_dims.pts[1]);
-    } else {
-        m_reg.kInit(m_textBox[0]);
-        m_reg.kExpand(4, m_textBox);
-    }
-    if (reg) *reg = m_reg;
-    _coValidate();
+    _ckCalReg2DRad(reg, grp, {0.0, 0.0}, 0, m_dims.pts, 2, false);
 }
 
 int CZlDims::ckGetReg2D(CKDReg2D* reg) {

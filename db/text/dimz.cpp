@@ -22,22 +22,22 @@ CZlBase* dimzBase(CZlEntGrp* grp) {
     return grp ? grp->thisDbBase() : nullptr;
 }
 
-constexpr char16_t kEndMark = 0xE08C;
-constexpr char16_t kValuePlaceholder = 0xE08B;
+constexpr char16_t kDimzEndMark = 0xE08C;
+constexpr char16_t kDimzPlaceholder = 0xE08B;
 
 // The reading direction of a leader direction: (|x|, y) with y turned with x, or |y| when
 // the direction is vertical.
-tagDVT2D readableDir(const tagDVT2D& d) {
+tagDVT2D dimzReadable(const tagDVT2D& d) {
     const double y = std::fabs(d.x) < kDimTol ? std::fabs(d.y) : (d.x < 0 ? -d.y : d.y);
     return {std::fabs(d.x), y};
 }
 
 // Value texts in full-width digits: the environment keeps no text-form switch yet.
-bool fullWidthOn(CZlBase*) {
+bool dimzFullWidth(CZlBase*) {
     return false;
 }
 
-QString halfWidth(const QString& s) {
+QString dimzHalfWidth(const QString& s) {
     QString out;
     muStr2HalfWidth(s, out);
     return out;
@@ -133,8 +133,8 @@ QString CZlDimz::s_ckFormatDimzText(int format, bool full, const QString& x, con
     }
     QString a = px + x, b = py + y;
     if (endMark) {
-        a += QChar(kEndMark);
-        b += QChar(kEndMark);
+        a += QChar(kDimzEndMark);
+        b += QChar(kDimzEndMark);
     }
     switch (format) {
     case 4: return a + QStringLiteral(", ") + b + (full ? QStringLiteral("\uFF09") : QStringLiteral(")"));
@@ -145,7 +145,7 @@ QString CZlDimz::s_ckFormatDimzText(int format, bool full, const QString& x, con
 }
 
 QString CZlDimz::_ckGetFormatedDimText(CZlEntGrp* grp, const QString& x, const QString& y, int endMark) {
-    return s_ckFormatDimzText(ckValueFormat(), fullWidthOn(dimzBase(grp)), x, y, endMark != 0);
+    return s_ckFormatDimzText(ckValueFormat(), dimzFullWidth(dimzBase(grp)), x, y, endMark != 0);
 }
 
 QString CZlDimz::ckCalDimzValueStr(CZlEntGrp* grp, int endMark) {
@@ -161,7 +161,7 @@ int CZlDimz::ckCalDimnValueStrY(CZlEntGrp* grp, QString* out) {
     QString local;
     QString& res = out ? *out : local;
     CZlBase* base = dimzBase(grp);
-    const bool full = fullWidthOn(base);
+    const bool full = dimzFullWidth(base);
     int n = 0;
     const tagDVT2D* pts = ckGetPaFeatureVts(&n, nullptr, nullptr);
     const double a = s_ckGetDimnAutoValue(m_dimAttr.m_byKind, pts, 1);
@@ -175,24 +175,15 @@ int CZlDimz::ckCalDimnValueStrY(CZlEntGrp* grp, QString* out) {
         m_yText = res;
         return len;
     }
-    const QString work = halfWidth(m_yText);
+    const QString work = dimzHalfWidth(m_yText);
     int f = 0, g = 0, mark = 0;
     if (!ckIsSameAutoValueStr(grp, work, &f, &g, &mark, 1)) {
         m_yText = res;
         return len;
     }
-    QString number = res;
-    if (full || m_dimAttr.kmDimA_IsUnitDisp()) {
-        const BYTE flags = m_dimAttr.m_byFlags;
-        m_dimAttr.ckSetDimA_UnitDisp(0);
-        CZlDimExAttr plain = attr;
-        plain.m_byFixedText = 0;
-        ckDimValueToText(grp, a, number, &plain, factor);
-        number = halfWidth(number);
-        m_dimAttr.m_byFlags = flags;
-    }
+    const QString number = _ckMergeNumber(grp, a, res, attr, factor, full);
     QString tail = g + 1 <= work.size() ? work.mid(g + 1) : QString();
-    tail.replace(QChar(kValuePlaceholder), number);
+    tail.replace(QChar(kDimzPlaceholder), number);
     QString result = work.left(f) + number + tail;
     if (full) {
         QString wide;
@@ -216,7 +207,7 @@ void CZlDimz::ckOpInDimValueStrY(CZlEntGrp* grp, const CZlDimExAttr* attr, const
     }
     m_yText = *typed;
     if (m_yText.size() > kMaxValueText) m_yText.truncate(kMaxValueText);
-    const QString probe = fullWidthOn(dimzBase(grp)) ? halfWidth(m_yText) : m_yText;
+    const QString probe = dimzFullWidth(dimzBase(grp)) ? dimzHalfWidth(m_yText) : m_yText;
     int s = 0, e = 0, mk = 0;
     const bool same = ckIsSameAutoValueStr(grp, probe, &s, &e, &mk, 1) != 0;
     m_dimAttr.ckSetDimA_textFlag(m_dimAttr.kmDimA_textFlag() || !same);
@@ -259,7 +250,7 @@ void CZlDimz::_ckCalDimzStdTextRefOffset(CZlBase* base, double* x, double* y) {
         }
     } else if (kind == 25) {
         code = m_dimAttr.m_byLeaderMode == 2 ? 1 : 7;
-        const tagDVT2D r = readableDir(m_pts[4]);
+        const tagDVT2D r = dimzReadable(m_pts[4]);
         tagDVT2D v{-r.y, r.x};
         if (std::fabs(v.x) < 1e-10) v.x = 0.0;
         if (std::fabs(v.y) < 1e-10) v.y = 0.0;
@@ -352,52 +343,27 @@ CZlSubGrp* CZlDimz::ckCalcDrawFig(CZlEntGrp* grp) {
 }
 
 void CZlDimz::ckCalReg2D(CKDReg2D* reg, CZlEntGrp* grp) {
+    if (m_dimAttr.m_byKind != 24) return _ckCalReg2DRad(reg, grp, m_pts[4], 255, m_pts, 1);
     CZlBase* base = dimzBase(grp);
-    _CZlFont& f = m_strAttr.m_font;
-    const tagDVT2D ld = m_pts[4];
-    const int lm = m_dimAttr.m_byLeaderMode;
-    const bool free = (std::fabs(ld.x) > 1e-15 || std::fabs(ld.y) > 1e-15) && lm > 1;
-    if (free) {
-        const double c = std::fabs(ld.x) >= kDimTol ? ld.x : ld.y;
-        f.m_byPlace = c >= 0 ? 1 : 7;
-        m_dimAttr.m_byLeaderMode = c >= 0 ? 2 : 3;
-        f.m_vtDir = readableDir(ld);
-    }
     m_pDrawFig.reset();
-    if (base && base->ckIsNeedUpdateEnt()) {
-        const tagDVT2D dir = f.m_vtDir;
-        ckChxEntPnt(grp, nullptr, 1, nullptr);
-        if (m_dimAttr.ckIsDlfFree()) f.m_vtDir = dir;
-    }
+    if (base && base->ckIsNeedUpdateEnt()) ckChxEntPnt(grp, nullptr, 1, nullptr);
     m_pDrawFig.reset(ckCalcDrawFig(grp));
-    bool any = false;
-    auto grow = [&](const tagDVT2D* pts, int n) {
-        if (!any) m_reg.kInit(pts[0]);
-        any = true;
-        m_reg.kExpand(n, const_cast<tagDVT2D*>(pts));
-    };
-    if (m_pDrawFig) {
-        m_pDrawFig->ckCalReg2D(&m_reg);
-        any = true;
-    }
-    if (m_dimAttr.m_byKind == 24) {
-        tagDVT2D t1, t2;
-        ckGetDimzOrgTextVt(base, &t1, &t2, nullptr);
-        const double r = std::hypot(f.m_dRefOffX, f.m_dRefOffY);
-        f.m_dRefOffX = r;
-        f.m_dRefOffY = 0.0;
-        f.m_byPlace = 2;
-        ckCalDimTextBox(grp, &t1, 0, m_textBox);
-        f.m_dRefOffX = 0.0;
-        f.m_dRefOffY = r;
-        f.m_byPlace = 4;
-        ckCalDimTextBox(grp, &t2, 1, m_yTextBox);
-        grow(m_textBox, 4);
-        grow(m_yTextBox, 4);
-    } else {
-        ckCalDimTextBox(grp, &m_pts[2], 0, m_textBox);
-        grow(m_textBox, 4);
-    }
+    _CZlFont& f = m_strAttr.m_font;
+    tagDVT2D t1, t2;
+    ckGetDimzOrgTextVt(base, &t1, &t2, nullptr);
+    const double r = std::hypot(f.m_dRefOffX, f.m_dRefOffY);
+    f.m_dRefOffX = r;
+    f.m_dRefOffY = 0.0;
+    f.m_byPlace = 2;
+    ckCalDimTextBox(grp, &t1, 0, m_textBox);
+    f.m_dRefOffX = 0.0;
+    f.m_dRefOffY = r;
+    f.m_byPlace = 4;
+    ckCalDimTextBox(grp, &t2, 1, m_yTextBox);
+    if (m_pDrawFig) m_pDrawFig->ckCalReg2D(&m_reg);
+    else m_reg.kInit(m_textBox[0]);
+    m_reg.kExpand(4, m_textBox);
+    m_reg.kExpand(4, m_yTextBox);
     m_reg.kExpand(m_pts[0]);
     if (reg) *reg = m_reg;
     _coValidate();
@@ -457,15 +423,36 @@ int CZlDimz::coIsSelPossible() {
 
 int CZlDimz::ckDrawStr(CKDC* dc) {
     if (m_dimAttr.m_byKind != 24) return CZlDim::ckDrawStr(dc);
+    return _ckDrawOrgTexts(dc, false);
+}
+
+int CZlDimz::ckPrintStr(CKDC* dc) {
+    if (m_dimAttr.m_byKind != 24) return CZlDim::ckPrintStr(dc);
+    return _ckDrawOrgTexts(dc, true);
+}
+
+int CZlDimz::_ckDrawOrgTexts(CKDC* dc, bool print) {
     if (!dc || !ckIsDrawStr(dc) || !m_dimAttr.kmDimA_sw2()) return 1;
     CZlBase* base = dc->thisDbBase();
     CZlEntGrp* grp = dc->thisEntGrp() ? dc->thisEntGrp() : (base ? base->thisEntGrp() : nullptr);
     if (!m_pDrawFig) ckCalReg2D(nullptr, grp);
     tagDVT2D t1, t2;
     ckGetDimzOrgTextVt(base, &t1, &t2, nullptr);
-    const int oldClip = dc->ckSetTextClip(0);
     _CZlFont f = m_strAttr.m_font;
-    const bool full = fullWidthOn(base);
+    tagDVT2D org{0.0, 0.0};
+    double sn = 0.0, cs = 1.0;
+    if (print) {
+        s_ckPrintTurn(base, &org, &sn, &cs);
+        const tagDVT2D r = turnAbout({f.m_dRefOffX, f.m_dRefOffY}, {0.0, 0.0}, std::atan2(sn, cs));
+        f.m_dRefOffX = r.x;
+        f.m_dRefOffY = r.y;
+        f.m_vtDir = dimUnit(turnAbout(f.m_vtDir, {0.0, 0.0}, std::atan2(sn, cs)));
+        _kRotateVt2Ds(1, &t1, &org, sn, cs);
+        _kRotateVt2Ds(1, &t2, &org, sn, cs);
+        if (!ckIsDrawFig(dc)) ckPrintCalcFig(&org, sn, cs, grp);
+    }
+    const int oldClip = dc->ckSetTextClip(0);
+    const bool full = dimzFullWidth(base);
     auto draw = [&](QString s, const tagDVT2D& at, tagDVT2D* box) {
         if (s.isEmpty()) return;
         if (full) {
@@ -477,7 +464,13 @@ int CZlDimz::ckDrawStr(CKDC* dc) {
     };
     f.m_byPlace = 4;
     draw(m_yText, t2, m_yTextBox);
-    std::swap(f.m_dRefOffX, f.m_dRefOffY);
+    if (print) {
+        const double r = std::hypot(f.m_dRefOffX, f.m_dRefOffY);
+        f.m_dRefOffX = r * f.m_vtDir.x;
+        f.m_dRefOffY = r * f.m_vtDir.y;
+    } else {
+        std::swap(f.m_dRefOffX, f.m_dRefOffY);
+    }
     f.m_byPlace = 2;
     draw(m_strAttr.m_str, t1, m_textBox);
     dc->ckSetTextClip(oldClip);
@@ -634,7 +627,7 @@ void CZlDimz::_ckMirror(double y) {
         _kMirrorVt2Ds(4, p, y);
         _kMirrorVt2Ds(1, &q, y);
         p[4] = dimUnit(sub(q, p[3]), {0.0, 0.0}, 0.0);
-        m_strAttr.m_font.m_vtDir = readableDir(p[4]);
+        m_strAttr.m_font.m_vtDir = dimzReadable(p[4]);
     } else {
         _kMirrorVt2Ds(4, p, y);
     }

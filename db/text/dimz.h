@@ -74,6 +74,8 @@ public:
     int coIsSelPossible() override;
     // Kind 24: the two origin texts beside the axis arrows; others the value text.
     int ckDrawStr(CKDC* dc) override;
+    // Kind 24: the origin texts turned by the print rotation; others the value text.
+    int ckPrintStr(CKDC* dc) override;
     // Parameter ids 607-610 move p0-p3. Waits for the parameter execution context: 0.
     int ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) override;
 
@@ -118,6 +120,8 @@ protected:
 private:
     // Automatic X and Y values before a transform, and their texts rewritten after it.
     void _ckRewriteTexts(CZlEntGrp* grp, const double* before);
+    // The two origin texts of kind 24, on a surface or printed.
+    int _ckDrawOrgTexts(CKDC* dc, bool print);
     tagDVT2D m_paFeature[4] = {};
     BYTE m_paKinds[4] = {};
 };

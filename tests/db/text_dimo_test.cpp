@@ -56,13 +56,7 @@ protected:
         d->ckCalReg2D(nullptr, root());
         return d;
     }
-    static std::vector<const CZlSubEnt*> pieces(CZlDim& d, UINT flags) {
-        std::vector<const CZlSubEnt*> out;
-        if (!d.m_pDrawFig) return out;
-        for (int i = 0; i < d.m_pDrawFig->ckGetCn(); ++i)
-            if (CZlSubEnt* p = d.m_pDrawFig->ckGetObj(i); p && UINT(p->m_nVal) == flags) out.push_back(p);
-        return out;
-    }
+    static std::vector<const CZlSubEnt*> pieces(CZlDim& d, UINT flags) { return piecesWith(d, flags); }
     static tagDVT2D unit(const tagDVT2D& v) { return dimgeo::dimUnit(v); }
 };
 
