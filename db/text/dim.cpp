@@ -70,7 +70,7 @@ double CZlDim::ckGetDimBreak() { return 0.0; }
 void CZlDim::ckSetDimBreak(double, int) {}
 void CZlDim::ckDecDimLay(int, double) {}
 CZlDim* CZlDim::ckInsertLayDim(CZlEntGrp*, tagDVT2D*, int, CKDReg2D*) { return nullptr; }
-CZlDim* CZlDim::ckSplitDim() { return nullptr; }
+CZlDim* CZlDim::ckSplitDim(CZlEntGrp*, tagDVT2D*, int, CKDReg2D*, int, int) { return nullptr; }
 void CZlDim::ckCalDimlSpan() {}
 int CZlDim::ckMoveDimLine(CZlEntGrp*, tagDVT2D*, int) { return 0; }
 void CZlDim::_ckReCalcRDHLine(CZlEntGrp*, int) {}

@@ -75,7 +75,8 @@ public:
     virtual void ckSetDimBreak(double value, int on);
     virtual void ckDecDimLay(int n, double pitch);
     virtual CZlDim* ckInsertLayDim(CZlEntGrp* grp, tagDVT2D* pt, int dir, CKDReg2D* reg);
-    virtual CZlDim* ckSplitDim();
+    // A new dimension split off at pt (update: ckUpdateEnt into reg); null in the base.
+    virtual CZlDim* ckSplitDim(CZlEntGrp* grp, tagDVT2D* pt, int update, CKDReg2D* reg, int, int);
     virtual void ckCalDimlSpan();
     virtual int ckMoveDimLine(CZlEntGrp* grp, tagDVT2D* pt, int mode);
     // Re-fits the radius family's measured-arc points to the arc entity at index of grp.
@@ -135,8 +136,9 @@ public:
     int _ckMoveRadFinish(CZlEntGrp* grp, int index, double rho);
     // Region of the radius family: the free leader's text follows leaderDir (leader modes 2 to
     // maxMode), the figure and text box at P2 are rebuilt and the extra points taken in.
+    // withoutFig: the extra points join a region that has no figure too.
     void _ckCalReg2DRad(CKDReg2D* reg, CZlEntGrp* grp, const tagDVT2D& leaderDir, int maxMode,
-                        const tagDVT2D* extra, int nExtra);
+                        const tagDVT2D* extra, int nExtra, bool withoutFig = true);
     // Attribute exchange of the four radius-family lengths.
     void _ckGetRadAttr(CZlBase* base, CZlDimExAttr* attr);
     void _ckPutRadAttr(const CZlDimExAttr* attr);
@@ -170,6 +172,8 @@ public:
     // origin. Nothing is drawn (0) until the figures are built.
     int ckDrawFig(CKDC* dc);
     int ckPrintFig(CKDC* dc);
+    // The print origin and the sine and cosine of minus the print angle.
+    static void s_ckPrintTurn(CZlBase* base, tagDVT2D* org, double* sin, double* cos);
     // A terminal mark at tip pointing away from dir: 1 open arrow, 2 slash, 3 circle, 4 dot
     // (size S); nothing for other kinds or coincident points.
     static void ckDrawTermMark(CKDC* dc, int kind, const tagDVT2D& tip, const tagDVT2D& dir, double size);
@@ -189,7 +193,7 @@ public:
     void czDrawAsOpTxOrg(CKDC* dc);
     void czDrawAsOpTx(CKDC* dc);
     // The text drawn and measured: the value text (kind 24: the stored text of the selector).
-    QString ckDimDisplayText(CZlEntGrp* grp, int selector);
+    virtual QString ckDimDisplayText(CZlEntGrp* grp, int selector);
     // Box of the value text at the anchor into box (null: textBox).
     void ckCalDimTextBox(CZlEntGrp* grp, const tagDVT2D* anchor, int selector, tagDVT2D* box);
     // The same after turning the direction and reference offset by the print rotation.
@@ -298,6 +302,10 @@ public:
     // The value text of the dimension with the new number merged into an edited text; its
     // length (out may be null).
     int ckCalDimnValueStr(CZlEntGrp* grp, QString* out, int selector);
+    // The number of value a in the half-width form that is merged into an edited text (the
+    // formatted text when neither full width nor the unit is shown).
+    QString _ckMergeNumber(CZlEntGrp* grp, double a, const QString& formatted, const CZlDimExAttr& attr,
+                           double factor, bool full);
     // Enters a typed value text (null: the automatic text).
     void ckOpInDimValueStr(CZlEntGrp* grp, const CZlDimExAttr* attr, const QString* typed);
     // Position of the chamfer mark in text (kind 21), its length into len; -1 or 0.

@@ -185,9 +185,8 @@ void CZlDim::ckPrintRotate(const tagDVT2D* centre, double sn, double cs, CZlEntG
     ckPrintCalcFig(centre, sn, cs, grp);
 }
 
-namespace {
 // The print rotation: minus the print angle about the print origin.
-void dimPrintTurn(CZlBase* base, tagDVT2D* org, double* sn, double* cs) {
+void CZlDim::s_ckPrintTurn(CZlBase* base, tagDVT2D* org, double* sn, double* cs) {
     double ang = 0.0;
     *org = {0.0, 0.0};
     if (base) {
@@ -197,14 +196,13 @@ void dimPrintTurn(CZlBase* base, tagDVT2D* org, double* sn, double* cs) {
     *sn = std::sin(-ang);
     *cs = std::cos(-ang);
 }
-} // namespace
 
 int CZlDim::ckPrintFig(CKDC* dc) {
     if (!dc) return 1;
     CZlBase* base = dc->thisDbBase();
     tagDVT2D org;
     double sn, cs;
-    dimPrintTurn(base, &org, &sn, &cs);
+    s_ckPrintTurn(base, &org, &sn, &cs);
     ckPrintCalcFig(&org, sn, cs, drawGrp(dc));
     if (!ckIsDrawFig(dc) || !m_pDrawFig) return 1;
     return m_pDrawFig->ckDraw(dc);
@@ -216,7 +214,7 @@ int CZlDim::ckPrintStr(CKDC* dc) {
     CZlBase* base = dc->thisDbBase();
     tagDVT2D org;
     double sn, cs;
-    dimPrintTurn(base, &org, &sn, &cs);
+    s_ckPrintTurn(base, &org, &sn, &cs);
     // Text box of the page whether or not the figure was printed just before.
     ckPrintCalcFig(&org, sn, cs, grp);
     const QString s = ckDimDisplayText(grp, 0);

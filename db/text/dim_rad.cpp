@@ -369,7 +369,7 @@ int CZlDim::_ckChxRadAttr(CZlEntGrp* grp, const CZlDimExAttr* attr, const _CZlDi
 }
 
 void CZlDim::_ckCalReg2DRad(CKDReg2D* reg, CZlEntGrp* grp, const tagDVT2D& d, int maxMode, const tagDVT2D* extra,
-                            int nExtra) {
+                            int nExtra, bool withoutFig) {
     CZlBase* base = radBase(grp);
     _CZlFont& f = m_strAttr.m_font;
     int lm = m_dimAttr.m_byLeaderMode;
@@ -394,7 +394,7 @@ void CZlDim::_ckCalReg2DRad(CKDReg2D* reg, CZlEntGrp* grp, const tagDVT2D& d, in
         m_reg.kInit(m_textBox[0]);
     }
     m_reg.kExpand(4, m_textBox);
-    for (int i = 0; i < nExtra; ++i)
+    for (int i = 0; i < ((m_pDrawFig || withoutFig) ? nExtra : 0); ++i)
         m_reg.kExpand(extra[i]);
     if (reg) *reg = m_reg;
     _coValidate();

@@ -563,16 +563,7 @@ int CZlDim::ckCalDimnValueStr(CZlEntGrp* grp, QString* out, int selector) {
         }
         refresh = true;
     }
-    QString number = res;
-    if (full || m_dimAttr.kmDimA_IsUnitDisp()) {
-        const BYTE flags = m_dimAttr.m_byFlags;
-        m_dimAttr.ckSetDimA_UnitDisp(0);
-        CZlDimExAttr plain = attr;
-        plain.m_byFixedText = 0;
-        ckDimValueToText(grp, a, number, &plain, factor);
-        number = toHalf(number);
-        m_dimAttr.m_byFlags = flags;
-    }
+    QString number = _ckMergeNumber(grp, a, res, attr, factor, full);
     if (kind == 21) number += QStringLiteral(" x 45\u00B0");
     QString head = work.left(f) + number;
     QString tail = g + 1 <= work.size() ? work.mid(g + 1) : QString();
@@ -602,6 +593,20 @@ int CZlDim::ckCalDimnValueStr(CZlEntGrp* grp, QString* out, int selector) {
     res = result;
     if (refresh) ckReSetValPost(grp, selector);
     return int(res.size());
+}
+
+QString CZlDim::_ckMergeNumber(CZlEntGrp* grp, double a, const QString& formatted, const CZlDimExAttr& attr,
+                              double factor, bool full) {
+    if (!full && !m_dimAttr.kmDimA_IsUnitDisp()) return formatted;
+    QString number = formatted;
+    const BYTE flags = m_dimAttr.m_byFlags;
+    m_dimAttr.ckSetDimA_UnitDisp(0);
+    CZlDimExAttr plain = attr;
+    plain.m_byFixedText = 0;
+    ckDimValueToText(grp, a, number, &plain, factor);
+    number = toHalf(number);
+    m_dimAttr.m_byFlags = flags;
+    return number;
 }
 
 void CZlDim::ckOpInDimValueStr(CZlEntGrp* grp, const CZlDimExAttr* attr, const QString* typed) {

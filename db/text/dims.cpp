@@ -95,7 +95,11 @@ int CZlDims::ckChxEntPnt(CZlEntGrp* grp, tagDVT2D* q, int keep, tagDVT2D*) {
 // leaves the line where it is.
 void CZlDims::ckCalDimlSpan(int, int mode, tagDVT2D* p, const tagDVT2D* rp, double* bp, double* sn, double* cs,
                             const double*) {
-    const tagDVT2D r = *rp;
+    s_ckHalfSpanSign(mode, p, *rp, bp, sn, cs);
+}
+
+void CZlDims::s_ckHalfSpanSign(int mode, const tagDVT2D* p, const tagDVT2D& r, double* bp, double* sn,
+                               double* cs) {
     double a = 0.0, rv = 0.0;
     if (mode == 0) {
         a = p[2].x;
@@ -211,24 +215,9 @@ CZlSubGrp* CZlDims::ckCalcDrawFig(CZlEntGrp* grp) {
 }
 
 void CZlDims::ckCalReg2D(CKDReg2D* reg, CZlEntGrp* grp) {
-    CZlBase* base = dimsBase(grp);
-    const int ms = dimenv::modeStd(base);
+    const int ms = dimenv::modeStd(dimsBase(grp));
     if (ms == 2 || ms == 3) m_strAttr.m_font.m_vtDir = {1.0, 0.0};
-    m_pDrawFig.reset();
-    if (base && base->ckIsNeedUpdateEnt()) ckChxEntPnt(grp, nullptr, 1, nullptr);
-    m_pDrawFig.reset(ckCalcDrawFig(grp));
-    ckCalDimTextBox(grp, &m_dims.pts[8], 0, nullptr);
-    if (m_pDrawFig) {
-        m_pDrawFig->ckCalReg2D(&m_reg);
-        m_reg.kExpand(4, m_textBox);
-        m_reg.kExpand(m_dims.pts[0]);
-        m_reg.kExpand(m_dims.pts[1]);
-    } else {
-        m_reg.kInit(m_textBox[0]);
-        m_reg.kExpand(4, m_textBox);
-    }
-    if (reg) *reg = m_reg;
-    _coValidate();
+    _ckCalReg2DRad(reg, grp, {0.0, 0.0}, 0, m_dims.pts, 2, false);
 }
 
 int CZlDims::ckGetReg2D(CKDReg2D* reg) {

@@ -64,6 +64,10 @@ public:
     using CZlDim::ckCalDimlSpan;
     void ckCalDimlSpan(int kind, int mode, tagDVT2D* pts, const tagDVT2D* r, double* b, double* sin,
                        double* cos, const double* prev) override;
+    // The half family's span sign (half and ordinate kinds): b takes the side of r from the
+    // base line through P2 (mode 0 vertical, 1 horizontal, 2 slanted: sin and cos of its angle).
+    static void s_ckHalfSpanSign(int mode, const tagDVT2D* pts, const tagDVT2D& r, double* b, double* sin,
+                                 double* cos);
 
     // ---- attributes ----
     void ckPutCZlDimExAttr(const CZlDimExAttr* attr) override;

@@ -40,13 +40,7 @@ protected:
         d->ckCalReg2D(nullptr, root());
         return d;
     }
-    static std::vector<const CZlSubEnt*> pieces(CZlDim& d, UINT flags) {
-        std::vector<const CZlSubEnt*> out;
-        if (!d.m_pDrawFig) return out;
-        for (int i = 0; i < d.m_pDrawFig->ckGetCn(); ++i)
-            if (CZlSubEnt* p = d.m_pDrawFig->ckGetObj(i); p && UINT(p->m_nVal) == flags) out.push_back(p);
-        return out;
-    }
+    static std::vector<const CZlSubEnt*> pieces(CZlDim& d, UINT flags) { return piecesWith(d, flags); }
 };
 
 // The leader follows the foot of the pick on the chamfer line: between the ends it starts at

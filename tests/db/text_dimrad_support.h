@@ -79,6 +79,15 @@ inline CZlDimd* makeDimd(CZlEntGrp* grp, const tagDVT2D& c, const tagDVT2D& m, c
     return d;
 }
 
+// The figure pieces of a dimension whose value word is flags.
+inline std::vector<const CZlSubEnt*> piecesWith(CZlDim& d, UINT flags) {
+    std::vector<const CZlSubEnt*> out;
+    if (!d.m_pDrawFig) return out;
+    for (int i = 0; i < d.m_pDrawFig->ckGetCn(); ++i)
+        if (CZlSubEnt* p = d.m_pDrawFig->ckGetObj(i); p && UINT(p->m_nVal) == flags) out.push_back(p);
+    return out;
+}
+
 constexpr int kSubLine = 257, kSubCirc = 259, kSubArc = 260, kSubTerm = 263, kSubPoly = 264;
 
 // A half dimension of p0 (mirrored) and p1 (measured) with its base line through at along
