@@ -107,14 +107,14 @@ BENCHMARK(BM_PickMiddleCell)->Unit(benchmark::kMillisecond);
 void BM_PickOutside(benchmark::State& state) { runPick(state, {-40, 300.5}, 0); }
 BENCHMARK(BM_PickOutside)->Unit(benchmark::kMillisecond);
 
-// Between an open frame and the grid: outside every area, but every ray crossing on the right
-// is searched through the whole grid.
+// Between an open frame and the grid: outside every area, though every ray from the point meets
+// something.
 void BM_PickOutsideFramed(benchmark::State& state) { runPick(state, {-20, 300.5}, 0, framedDrawing()); }
-BENCHMARK(BM_PickOutsideFramed)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PickOutsideFramed)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-// The frame joined to the grid by a line below the point: still outside every area, but now
-// one linked set surrounds it and every crossing is searched through the whole grid.
+// The frame joined to the grid by a line 0.3 below the point: still outside every area, but now
+// one linked set surrounds it, and a search from any ray crossing walks the whole grid.
 void BM_PickOutsideJoined(benchmark::State& state) { runPick(state, {-20, 300.5}, 0, joinedDrawing()); }
-BENCHMARK(BM_PickOutsideJoined)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PickOutsideJoined)->Unit(benchmark::kMillisecond);

@@ -4,11 +4,14 @@
 
 #include "db/select/loop_auto.h"
 
+#include "db/core/arc.h"
 #include "db/core/base.h"
+#include "db/core/circ.h"
 #include "db/core/clip_seg.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
 #include "db/core/int_array.h"
+#include "db/core/line.h"
 #include "db/geom/curve_cross.h"
 #include "db/geom/distance.h"
 #include "db/geom/ptrk_grp.h"
@@ -22,9 +25,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace zlloop {
 bool s_bSelLoopAutoCancel = false;
+bool s_bSelLoopAutoPrune = true;
 }
 
 using zlloop::s_bSelLoopAutoCancel;
@@ -253,6 +258,7 @@ const std::vector<tagDVT2D>& COkEntAr::coCrossOf(int a, int b) {
 bool COkEntAr::coMaySurround(const tagDVT2D& pt) { return coMaySurround(pt, -1); }
 
 bool COkEntAr::coMaySurround(const tagDVT2D& pt, int pos) {
+    if (!zlloop::s_bSelLoopAutoPrune) return true;
     coPrepare();
     if (pos >= 0 && m_group.size() != size()) {
         // Linked sets by overlapping extents (widened by the tolerance), a union of the
@@ -291,6 +297,290 @@ bool COkEntAr::coMaySurround(const tagDVT2D& pt, int pos) {
     return left && up && down;
 }
 
+// ------------------------------------------------------------------ open space
+
+namespace {
+
+constexpr double kOpenClear = 10 * kTraceTolr; // clearance kept from every element
+constexpr int kOpenCells = 512;                // cells along the longer side of the grid
+constexpr int kOpenLocal = 64;                 // and of a finer grid over 5 x 5 of its cells
+
+// The geometry of one element for the open-space proof: a segment, a circular arc (a circle
+// sweeps a full turn) or, for the other kinds, its extent.
+struct OpenShape {
+    enum Kind { Box, Seg, Arc } kind = Box;
+    tagDVT2D a{0.0, 0.0}, b{0.0, 0.0}; // segment ends; arc centre in a
+    double r = 0.0, a0 = 0.0, a1 = 0.0; // arc radius and sweep, counter-clockwise
+    double slack = 0.0;                 // how far the element may stray from this shape
+    CKDReg2D box;
+};
+
+OpenShape openShapeOf(CZlEnt* e, const CKDReg2D& reg) {
+    OpenShape s;
+    s.box = reg;
+    const int type = e->ckType();
+    if (type == 1) {
+        if (auto* l = dynamic_cast<CZlLine*>(e)) {
+            s.kind = OpenShape::Seg;
+            s.a = l->vt[0];
+            s.b = l->vt[1];
+            return s;
+        }
+    } else if (type == 3) {
+        if (auto* c = dynamic_cast<CZlCirc*>(e); c && std::isfinite(c->r)) {
+            s.kind = OpenShape::Arc;
+            s.a = c->vc;
+            s.r = std::fabs(c->r);
+            s.a0 = 0.0;
+            s.a1 = 2 * M_PI;
+            return s;
+        }
+    } else if (type == 4) {
+        if (auto* c = dynamic_cast<CZlArc*>(e); c && std::isfinite(c->r)) {
+            s.kind = OpenShape::Arc;
+            s.a = c->vt[0];
+            s.r = std::fabs(c->r);
+            c->_ckGetTermAngle(&s.a0, &s.a1, 1);
+            // The end points need not lie on the radius.
+            for (int i = 1; i < 3; ++i)
+                s.slack = std::max(s.slack, std::fabs(std::hypot(c->vt[i].x - s.a.x, c->vt[i].y - s.a.y) - s.r));
+            return s;
+        }
+    }
+    // Anything else stays within its extent (widened against rounding of the extent).
+    s.slack = 1e-6 * (reg.dx() + reg.dy());
+    return s;
+}
+
+// The distance from p to the shape less its slack (a lower bound of the element's distance).
+double openDistance(const OpenShape& s, const tagDVT2D& p) {
+    double d = 0.0;
+    if (s.kind == OpenShape::Seg) {
+        // The foot of the perpendicular held within the segment.
+        const double ex = s.b.x - s.a.x, ey = s.b.y - s.a.y, e = ex * ex + ey * ey;
+        const double t = e > 0 ? std::clamp(((p.x - s.a.x) * ex + (p.y - s.a.y) * ey) / e, 0.0, 1.0) : 0.0;
+        d = std::hypot(p.x - (s.a.x + t * ex), p.y - (s.a.y + t * ey));
+    } else if (s.kind == OpenShape::Arc) {
+        const double ang = std::atan2(p.y - s.a.y, p.x - s.a.x);
+        const double off = std::fmod(std::fmod(ang - s.a0, 2 * M_PI) + 2 * M_PI, 2 * M_PI);
+        if (off <= s.a1 - s.a0) {
+            d = std::fabs(std::hypot(p.x - s.a.x, p.y - s.a.y) - s.r);
+        } else {
+            d = 1e300;
+            for (double t : {s.a0, s.a1})
+                d = std::min(d, std::hypot(p.x - (s.a.x + s.r * std::cos(t)), p.y - (s.a.y + s.r * std::sin(t))));
+        }
+    } else {
+        const double dx = std::max({s.box.vmin.x - p.x, 0.0, p.x - s.box.vmax.x});
+        const double dy = std::max({s.box.vmin.y - p.y, 0.0, p.y - s.box.vmax.y});
+        d = std::hypot(dx, dy);
+    }
+    return d - s.slack;
+}
+
+// How many pieces the shape is cut into so that each one's box stays no thicker than h: a
+// segment by the shorter side of its box, an arc by its length.
+double openPieceCount(const OpenShape& s, double h) {
+    double n = 1.0;
+    if (s.kind == OpenShape::Seg) n = std::ceil(std::min(std::fabs(s.b.x - s.a.x), std::fabs(s.b.y - s.a.y)) / h);
+    else if (s.kind == OpenShape::Arc) n = std::ceil(s.r * (s.a1 - s.a0) / h);
+    return std::clamp(n, 1.0, 1e6);
+}
+
+// The point at the fraction u of the shape's length (segments and arcs).
+tagDVT2D openPointAt(const OpenShape& s, double u) {
+    if (s.kind == OpenShape::Seg)
+        return u >= 1 ? s.b : tagDVT2D{s.a.x + u * (s.b.x - s.a.x), s.a.y + u * (s.b.y - s.a.y)};
+    const double t = s.a0 + u * (s.a1 - s.a0);
+    return {s.a.x + s.r * std::cos(t), s.a.y + s.r * std::sin(t)};
+}
+
+// How far a piece of the shape a fraction du long may stray from the box of its ends: its slack
+// and, for an arc, its sagitta (its diameter beyond a half turn).
+double openStray(const OpenShape& s, double du) {
+    if (s.kind != OpenShape::Arc) return s.slack;
+    const double step = du * (s.a1 - s.a0);
+    return s.slack + (step > M_PI ? 2 * s.r : s.r * (1 - std::cos(step / 2)) + 1e-12 * s.r);
+}
+
+CKDReg2D openBox(const tagDVT2D& p, const tagDVT2D& q, double widen) {
+    CKDReg2D r;
+    r.vmin = {std::min(p.x, q.x) - widen, std::min(p.y, q.y) - widen};
+    r.vmax = {std::max(p.x, q.x) + widen, std::max(p.y, q.y) + widen};
+    return r;
+}
+
+// Hands out boxes holding the pieces of the shape no thicker than h (an extent whole).
+template <class F>
+void openPieces(const OpenShape& s, double h, F&& out) {
+    if (s.kind == OpenShape::Box) {
+        out(openBox(s.box.vmin, s.box.vmax, s.slack));
+        return;
+    }
+    const int n = int(openPieceCount(s, h));
+    const double stray = openStray(s, 1.0 / n);
+    tagDVT2D p = openPointAt(s, 0.0);
+    for (int i = 1; i <= n; ++i) {
+        const tagDVT2D q = openPointAt(s, double(i) / n);
+        out(openBox(p, q, stray));
+        p = q;
+    }
+}
+
+// The same for the pieces between the fractions u0 and u1 (ends p and q) whose boxes meet win,
+// halving the pieces that meet it until they are no thicker than h.
+template <class F>
+void openPiecesIn(const OpenShape& s, double u0, double u1, const tagDVT2D& p, const tagDVT2D& q, const CKDReg2D& win,
+                  double h, F&& out) {
+    const CKDReg2D r = s.kind == OpenShape::Box ? openBox(s.box.vmin, s.box.vmax, s.slack) : openBox(p, q, openStray(s, u1 - u0));
+    if (!r.kIsOverlapEx(win)) return;
+    const bool thin = s.kind == OpenShape::Box ||
+                      (s.kind == OpenShape::Seg ? std::min(std::fabs(q.x - p.x), std::fabs(q.y - p.y)) <= h
+                                                : s.r * (u1 - u0) * (s.a1 - s.a0) <= h) ||
+                      u1 - u0 < 1e-12;
+    if (thin) {
+        out(r);
+        return;
+    }
+    const double um = (u0 + u1) / 2;
+    const tagDVT2D m = openPointAt(s, um);
+    openPiecesIn(s, u0, um, p, m, win, h, out);
+    openPiecesIn(s, um, u1, m, q, win, h, out);
+}
+
+// Square cells of side h from (x0, y0): 0 clear, 1 within the clearance of an element (every
+// cell a piece's widened box meets), 2 reached.
+struct OpenGrid {
+    double x0 = 0.0, y0 = 0.0, h = 1.0;
+    double inv = 1.0;
+    int nx = 0, ny = 0;
+    std::vector<uint8_t> cells;
+
+    OpenGrid(double x, double y, double side, int w, int hgt)
+        : x0(x), y0(y), h(side), inv(1.0 / side), nx(w), ny(hgt), cells(size_t(w) * size_t(hgt), 0) {}
+    // Held to the grid before the conversion: far points overflow an int.
+    int col(double x) const { return int(std::clamp(std::floor((x - x0) * inv), 0.0, double(nx - 1))); }
+    int row(double y) const { return int(std::clamp(std::floor((y - y0) * inv), 0.0, double(ny - 1))); }
+    uint8_t& at(int x, int y) { return cells[size_t(y) * size_t(nx) + size_t(x)]; }
+    CKDReg2D box() const {
+        CKDReg2D r;
+        r.vmin = {x0, y0};
+        r.vmax = {x0 + nx * h, y0 + ny * h};
+        return r;
+    }
+    void block(const CKDReg2D& r, double widen) {
+        if (r.vmax.x + widen < x0 || r.vmax.y + widen < y0 || r.vmin.x - widen > x0 + nx * h ||
+            r.vmin.y - widen > y0 + ny * h)
+            return;
+        const int c0 = col(r.vmin.x - widen), c1 = col(r.vmax.x + widen);
+        for (int y = row(r.vmin.y - widen); y <= row(r.vmax.y + widen); ++y)
+            std::fill_n(cells.begin() + ptrdiff_t(size_t(y) * size_t(nx) + size_t(c0)), c1 - c0 + 1, uint8_t(1));
+    }
+    // Marks the clear cells that meet the disc of radius room around p reached, into stack.
+    void seedDisc(const tagDVT2D& p, double room, std::vector<int>& stack) {
+        for (int y = row(p.y - room); y <= row(p.y + room); ++y)
+            for (int x = col(p.x - room); x <= col(p.x + room); ++x) {
+                const double dx = std::max({x0 + x * h - p.x, 0.0, p.x - (x0 + (x + 1) * h)});
+                const double dy = std::max({y0 + y * h - p.y, 0.0, p.y - (y0 + (y + 1) * h)});
+                if (at(x, y) || dx * dx + dy * dy >= room * room) continue;
+                at(x, y) = 2;
+                stack.push_back(y * nx + x);
+            }
+    }
+    // Floods from stack over clear cells sharing a side; each reached cell goes to reached,
+    // which ends the flood by answering true.
+    template <class F>
+    bool flood(std::vector<int>& stack, F&& reached) {
+        while (!stack.empty()) {
+            const int k = stack.back();
+            stack.pop_back();
+            const int x = k % nx, y = k / nx;
+            if (reached(x, y)) return true;
+            if (x > 0 && cells[size_t(k - 1)] == 0) cells[size_t(k - 1)] = 2, stack.push_back(k - 1);
+            if (x + 1 < nx && cells[size_t(k + 1)] == 0) cells[size_t(k + 1)] = 2, stack.push_back(k + 1);
+            if (y > 0 && cells[size_t(k - nx)] == 0) cells[size_t(k - nx)] = 2, stack.push_back(k - nx);
+            if (y + 1 < ny && cells[size_t(k + nx)] == 0) cells[size_t(k + nx)] = 2, stack.push_back(k + nx);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+namespace {
+
+// Seeds into stack the clear cells of grid that pt reaches: those meeting its free disc of
+// radius room or, when there are none, those that finer grids over the cells around pt lead to.
+void openSeed(const std::vector<OpenShape>& shapes, OpenGrid& grid, const tagDVT2D& pt, double room, double widen,
+              std::vector<int>& stack, int depth) {
+    grid.seedDisc(pt, room, stack);
+    if (!stack.empty() || depth == 0) return;
+    const int cx = grid.col(pt.x), cy = grid.row(pt.y);
+    const int c0 = std::max(cx - 2, 0), c1 = std::min(cx + 2, grid.nx - 1);
+    const int r0 = std::max(cy - 2, 0), r1 = std::min(cy + 2, grid.ny - 1);
+    const double span = std::max(c1 - c0 + 1, r1 - r0 + 1) * grid.h;
+    const double hf = std::max(room / 2, span / kOpenLocal);
+    if (hf > grid.h / 4) return;
+    OpenGrid local(grid.x0 + c0 * grid.h, grid.y0 + r0 * grid.h, hf, int(std::ceil((c1 - c0 + 1) * grid.h / hf)),
+                   int(std::ceil((r1 - r0 + 1) * grid.h / hf)));
+    CKDReg2D win = local.box();
+    win.kExpand(widen);
+    for (const OpenShape& s : shapes)
+        if (s.box.kIsOverlapEx(win, s.slack + s.r))
+            openPiecesIn(s, 0.0, 1.0, openPointAt(s, 0.0), openPointAt(s, 1.0), win, hf,
+                         [&](const CKDReg2D& r) { local.block(r, widen); });
+    std::vector<int> fine;
+    openSeed(shapes, local, pt, room, widen, fine, depth - 1);
+    // Every clear cell of grid that a reached cell of the finer one meets joins the flood.
+    local.flood(fine, [&](int x, int y) {
+        const double lx = local.x0 + x * hf, ly = local.y0 + y * hf;
+        for (int gy = grid.row(ly); gy <= grid.row(ly + hf); ++gy)
+            for (int gx = grid.col(lx); gx <= grid.col(lx + hf); ++gx)
+                if (grid.at(gx, gy) == 0) {
+                    grid.at(gx, gy) = 2;
+                    stack.push_back(gy * grid.nx + gx);
+                }
+        return false;
+    });
+}
+
+} // namespace
+
+int COkEntAr::coReachesOpen(const tagDVT2D& pt) {
+    if (!zlloop::s_bSelLoopAutoPrune) return -1;
+    coPrepare();
+    if (m_all.vmin.x > m_all.vmax.x || !std::isfinite(pt.x) || !std::isfinite(pt.y)) return -1;
+    std::vector<OpenShape> shapes;
+    shapes.reserve(size());
+    double nearest = 1e300;
+    for (size_t i = 0; i < size(); ++i) {
+        if (!m_ents[i]) continue;
+        shapes.push_back(openShapeOf(m_ents[i], m_regs[i]));
+        nearest = std::min(nearest, openDistance(shapes.back(), pt));
+    }
+    const double w = m_all.dx() + 2 * kOpenClear, hgt = m_all.dy() + 2 * kOpenClear;
+    const double h = std::max(w, hgt) / kOpenCells;
+    if (!(h > 0) || !std::isfinite(h)) return -1;
+    // The clearance, with room for the rounding of coordinates this large.
+    const double mag = std::max({std::fabs(m_all.vmin.x), std::fabs(m_all.vmax.x), std::fabs(m_all.vmin.y),
+                                 std::fabs(m_all.vmax.y), std::max(w, hgt)});
+    const double widen = kOpenClear + 1e-12 * mag;
+    // Within the clearance of an element nothing can be told; the disc of radius room around pt
+    // is clear of every element by the clearance.
+    const double room = nearest - widen;
+    if (!(room > 0)) return -1;
+    // Two clear cells beyond the clearance on every side: the outer ring touches open space.
+    OpenGrid grid(m_all.vmin.x - kOpenClear - 2 * h, m_all.vmin.y - kOpenClear - 2 * h, h, int(std::ceil(w / h)) + 4,
+                  int(std::ceil(hgt / h)) + 4);
+    if (!grid.box().kIsInSide(pt, 0.0)) return 1;
+    for (const OpenShape& s : shapes) openPieces(s, h, [&](const CKDReg2D& r) { grid.block(r, widen); });
+    std::vector<int> stack;
+    openSeed(shapes, grid, pt, room, widen, stack, 16);
+    if (stack.empty()) return -1;
+    const bool open = grid.flood(stack, [&](int x, int y) { return x == 0 || y == 0 || x == grid.nx - 1 || y == grid.ny - 1; });
+    return open ? 1 : 0;
+}
+
 // ------------------------------------------------------------------ search steps
 
 int COkEntAr::_coGetCrossAr(const tagDVT2D& pt, CKVt2DMNAr& out) {
@@ -312,6 +602,8 @@ int COkEntAr::_coGetCrossAr(const tagDVT2D& pt, CKVt2DMNAr& out) {
 }
 
 int COkEntAr::_coSelLoopAuto(const tagDVT2D& pt, const CKVt2DMNAr& crs, CZlPtrkGrp& found, CKDReg2D* reg) {
+    // When the point reaches open space no start can succeed.
+    if (coReachesOpen(pt) == 1) return 0;
     for (int i = 0; i < crs.GetSize(); ++i) {
         // A start whose linked entities cannot surround the point cannot close around it.
         if (!coMaySurround(pt, crs[i].m)) continue;

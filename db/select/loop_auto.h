@@ -77,6 +77,11 @@ public:
     // The same for the elements linked with the one at pos through overlapping extents: a
     // loop through pos is made of them only.
     bool coMaySurround(const tagDVT2D& pt, int pos);
+    // Whether a path joins pt to open space keeping clear of every element by ten times the
+    // junction tolerance (every loop of the elements lies within that clearance of them, so
+    // then none can hold pt), by a flood over grid cells: 1 it does, 0 the clear cells around
+    // pt are enclosed, -1 pt lies too close to an element to tell.
+    int coReachesOpen(const tagDVT2D& pt);
 
 private:
     // Entities and extents of the elements, with a grid of cells over them, taken once.
@@ -115,5 +120,7 @@ namespace zlloop {
 
 // Set while the user has cancelled the running search; cleared at the start of each search.
 extern bool s_bSelLoopAutoCancel;
+// The early exits that prove no loop can hold the point (on; tests compare with them off).
+extern bool s_bSelLoopAutoPrune;
 
 } // namespace zlloop

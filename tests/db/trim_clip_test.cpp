@@ -327,6 +327,12 @@ TEST(TrimClip, NurbsKnotClipRecords) {
         ASSERT_TRUE(nb->m_nurbs.ckSetCurve(3, 4, ctrl.data(), nullptr, int(knots.size()), knots.data()));
         nb->m_wLayer = 1;
         add(d.g, nb);
+        // The curve keeps its through points once they were asked for (the command asks), and
+        // its record holds them: asked for here, the record is the one the undo step keeps.
+        int through = 0;
+        ASSERT_NE(nb->ckGetKnotVt(&through), nullptr);
+        EXPECT_EQ(through, 2);
+        const tvtest::GroupState before = d.state();
         const int list[1] = {0}, ctrlIdx[1] = {0};
         const tagDVT2D to = P(12 * s, 0);
         ASSERT_EQ(d.g->ckCmdChxKnotVt_Nurb(1, list, ctrlIdx, &to, 0), 1);
@@ -337,12 +343,12 @@ TEST(TrimClip, NurbsKnotClipRecords) {
         EXPECT_TRUE(near(ends[0], to, 1e-6 * s));
         EXPECT_TRUE(near(ends[1], P(30 * s, 0), 1e-9 * s));
         EXPECT_EQ(d.g->thisPtrkGrpFree()->ckGetCn(), 0);
-        // One undo step gives back the whole curve. (Its record, read back from the undo
-        // file, is not byte for byte the one before: compared by its geometry here.)
+        // One undo step gives back the whole curve, record for record.
         const tvtest::GroupState after = d.state();
         USHORT type = 0;
         ASSERT_EQ(d.db.ckOnEditUndo(type), 1);
         ASSERT_EQ(d.g->ckGetEntCn(), 1);
+        EXPECT_EQ(d.state().records, before.records) << tvtest::firstDifference(d.state(), before);
         auto* back = dynamic_cast<CZlNurbs*>(d.g->ckGetEntAt(0));
         ASSERT_NE(back, nullptr);
         EXPECT_TRUE(near(back->ckGetTermVt()[0], P(0, 0), 1e-12));
