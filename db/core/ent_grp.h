@@ -63,6 +63,7 @@ class CoGrpIdxAr;
 class CoGrpEntKtAr;
 class _CZdSnap;
 class _CZtNavi;
+struct _CZlDimXPacket;
 
 // Data part of a group that serves the selection: the selection record, the path-track
 // groups of loop and free selection, the temporary entity and the working lists of the
@@ -651,6 +652,14 @@ public:
     // Records the entities of recList, then replaces those of list.
     int ckCmdChxCZlEntsMirror(const CKIntAr& recList, const CKIntAr& list, CZlEnt* const* ents, int select,
                               int update, int child);
+    // Places the value text of the dimension at index by a position mode (1 standard, 2 free
+    // offset, 3 at the point with direction code 1-4, 4 leader parallel to the measured line)
+    // and a point of coordinate kind 1 (absolute) or 2 (relative to the text's base point), as
+    // one replacement step (child: chained to the previous step); 0 and nothing changed for
+    // bad arguments or entities (db/text/dim_textpos.cpp).
+    int ckCmdChxDimTextPosAt(int index, short mode, short coordKind, tagDVT2D& pt, short dir, int child);
+    // Changes the packet's dimension copy for the mode (other modes change nothing); 1.
+    int ckChxDimTextPosAt(_CZlDimXPacket& packet, short mode, short dir);
     // Order numbers of parametric entities.
     int ckChxParamOrder(int n, const int* list, const int* values);
     int ckCmdChxParamOrder(int n, const int* list, const int* values, const int* old, int child);
