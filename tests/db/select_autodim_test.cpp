@@ -2,13 +2,10 @@
 // crossings and fillet corners against a plain all-pairs search at several scales, and the
 // drawn marks (kept as "autodim_points.png").
 
-#include "db/draw/draw_db.h"
-#include "db/draw/kdc.h"
-#include "db/draw/kui.h"
-#include "db/draw/painter_dc.h"
 #include "db/core/pic_info.h"
 #include "db/geom/curve_cross.h"
 #include "db/special/block.h"
+#include "select_render_support.h"
 #include "select_support.h"
 #include "tests/support/test_env.h"
 
@@ -393,20 +390,7 @@ TEST_F(AutoDim, DrawsCrossesInTheMarkPen) {
     const Pts pts = list();
     ASSERT_EQ(pts.size(), 8u) << show(pts); // four line ends (one shared), two more ends, centre, two crossings
 
-    CKDC kdc;
-    kdc.kInit(400, 300, 4, -4);
-    QImage image(800, 600, QImage::Format_RGB32);
-    const QColor bkg = QColor::fromRgb(GetRValue(CKUi::sm_rgbBkg), GetGValue(CKUi::sm_rgbBkg), GetBValue(CKUi::sm_rgbBkg));
-    image.fill(bkg);
-    {
-        CImageDC dc(&image);
-        kdc.kOnViewDraw(nullptr, &dc, CRect(0, 0, 800, 600), CRect(0, 0, 800, 600));
-        kdc.coSetDbBase(&base);
-        kdc.coSetEntGrp(grp());
-        kdc.kBeginDraw();
-        EXPECT_EQ(zldraw::ckDrawRoot(grp(), &kdc), 1);
-        kdc.kEndDraw();
-    }
+    QImage image = drawRootImage(base, grp());
     const QString path = tvtest::artifactPath("autodim_points.png");
     ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
     EXPECT_GT(QFileInfo(path).size(), 0);
@@ -426,14 +410,7 @@ TEST_F(AutoDim, DrawsCrossesInTheMarkPen) {
     }
     // Emptied, nothing of the mark colour is drawn.
     grp()->ckEmptyAutoDimVts();
-    image.fill(bkg);
-    {
-        CImageDC dc(&image);
-        kdc.kOnViewDraw(nullptr, &dc, CRect(0, 0, 800, 600), CRect(0, 0, 800, 600));
-        kdc.kBeginDraw();
-        zldraw::ckDrawRoot(grp(), &kdc);
-        kdc.kEndDraw();
-    }
+    image = drawRootImage(base, grp());
     int marks = 0;
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x) {
