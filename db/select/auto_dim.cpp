@@ -23,21 +23,21 @@
 
 namespace zlautodim {
 
-constexpr double kTol = 1e-6;
-constexpr int kLineType = 1, kPointType = 2, kCircType = 3, kArcType = 4, kHoleType = 7, kBlockType = 99;
+constexpr double kAutoDimTol = 1e-6;
+constexpr int kAdLineType = 1, kAdPointType = 2, kAdCircType = 3, kAdArcType = 4, kAdHoleType = 7, kAdBlockType = 99;
 
 using EntList = std::vector<CZlEnt*>;
 
-// Equal as the point lists compare: both coordinate differences strictly below kTol.
-inline bool same(const tagDVT2D& a, const tagDVT2D& b) {
-    return std::fabs(a.x - b.x) < kTol && std::fabs(a.y - b.y) < kTol;
+// Equal as the point lists compare: both coordinate differences strictly below kAutoDimTol.
+inline bool sameAdPt(const tagDVT2D& a, const tagDVT2D& b) {
+    return std::fabs(a.x - b.x) < kAutoDimTol && std::fabs(a.y - b.y) < kAutoDimTol;
 }
 
 inline bool inside(const CKDReg2D& r, const tagDVT2D& p) { return r.kIsInSide(p, 0.0) != 0; }
 
-// The work list of a search. Adding compares with every listed point within kTol, as
-// CKVt2Ds::ckExInc does, but finds the candidates through a grid of 2 kTol cells: two points
-// within kTol lie in neighbouring cells. Points too far out for the grid (or not finite) are
+// The work list of a search. Adding compares with every listed point within kAutoDimTol, as
+// CKVt2Ds::ckExInc does, but finds the candidates through a grid of 2 kAutoDimTol cells: two points
+// within kAutoDimTol lie in neighbouring cells. Points too far out for the grid (or not finite) are
 // kept in a list of their own that every look-up reads; such a point can equal no grid point.
 class WorkVts {
 public:
@@ -78,7 +78,7 @@ private:
             return size_t(h ^ (h >> 31));
         }
     };
-    static constexpr double kCell = 2 * kTol;
+    static constexpr double kCell = 2 * kAutoDimTol;
     static constexpr double kGridLimit = 1e12;
 
     static bool keyOf(const tagDVT2D& p, Key& k) {
@@ -90,7 +90,7 @@ private:
     int find(const tagDVT2D& p) const {
         int best = -1;
         auto take = [&](int i) {
-            if ((best < 0 || i < best) && same(m_out.GetData()[i], p)) best = i;
+            if ((best < 0 || i < best) && sameAdPt(m_out.GetData()[i], p)) best = i;
         };
         Key k;
         if (keyOf(p, k)) {
@@ -162,9 +162,9 @@ int findFillet2Ln(const tagDVT2D& c, const tagDVT2D& vs, const tagDVT2D& ve, con
         if (!ln) continue;
         tagDVT2D foot{};
         ln->ckGetNearPrjVt(&c, &foot);
-        if (!same(foot, ln->vt[0]) && !same(foot, ln->vt[1])) continue;
-        if (same(foot, vs)) s = k;
-        if (same(foot, ve)) e = k;
+        if (!sameAdPt(foot, ln->vt[0]) && !sameAdPt(foot, ln->vt[1])) continue;
+        if (sameAdPt(foot, vs)) s = k;
+        if (sameAdPt(foot, ve)) e = k;
         if (s >= 0 && e >= 0) {
             out[0] = s;
             out[1] = e;
@@ -186,9 +186,9 @@ public:
         }
         std::sort(m_ends.begin(), m_ends.end(), [](const End& a, const End& b) { return a.x < b.x; });
     }
-    // Appends the lines with an end within 2 kTol of p on both axes.
+    // Appends the lines with an end within 2 kAutoDimTol of p on both axes.
     void near(const tagDVT2D& p, std::vector<int>& out) const {
-        const double d = 2 * kTol;
+        const double d = 2 * kAutoDimTol;
         auto lo = std::lower_bound(m_ends.begin(), m_ends.end(), p.x - d,
                                    [](const End& e, double x) { return e.x < x; });
         for (auto it = lo; it != m_ends.end() && it->x <= p.x + d; ++it)
@@ -247,7 +247,7 @@ int lineExist(WorkVts& w, const EntList& lines, const CKDReg2D& r, int horizonta
         if (!ln) continue;
         const tagDVT2D& a = ln->vt[0];
         const tagDVT2D& b = ln->vt[1];
-        if (skipParallel && std::fabs(horizontal ? a.x - b.x : a.y - b.y) < kTol) continue;
+        if (skipParallel && std::fabs(horizontal ? a.x - b.x : a.y - b.y) < kAutoDimTol) continue;
         if (inside(r, a)) n += w.inc(a);
         if (inside(r, b)) n += w.inc(b);
     }
@@ -258,7 +258,7 @@ int circExist(WorkVts& w, const EntList& circs, const CKDReg2D& r, int mask) {
     int n = 0;
     for (CZlEnt* e : circs) {
         auto* c = as<CZlCirc>(e);
-        if (!c || e->ckType() != kCircType) continue;
+        if (!c || e->ckType() != kAdCircType) continue;
         if (mask & 0x80) n += radiusPair(w, r, c->vc, at45(c->vc, c->r), mask);
         else if (inside(r, c->vc)) n += w.inc(c->vc);
     }
@@ -338,9 +338,9 @@ int cross(WorkVts& w, const EntList& ents, const std::vector<std::pair<int, int>
     int n = 0;
     tagDVT2D pts[100];
     for (const auto& [i, j] : pairs) {
-        const bool aLine = ents[size_t(i)]->ckType() == kLineType;
+        const bool aLine = ents[size_t(i)]->ckType() == kAdLineType;
         if (aLine ? !(flag == 1 || flag == 4) : !(flag == 2 || flag == 4)) continue;
-        const bool bLine = ents[size_t(j)]->ckType() == kLineType;
+        const bool bLine = ents[size_t(j)]->ckType() == kAdLineType;
         if (bLine) {
             if ((flag == 1 && !aLine) || (flag == 4 && aLine)) continue;
         } else if (flag == 1 || (flag == 2 && aLine) || (flag == 4 && !aLine)) {
@@ -355,7 +355,7 @@ int cross(WorkVts& w, const EntList& ents, const std::vector<std::pair<int, int>
 
 // The corner an arc rounds: the crossing of the infinite lines of its two fillet lines.
 int exCalFilletCrVt(CZlArc* arc, const EntList& lines, const LineEnds& ends, tagDVT2D& out) {
-    if (same(arc->vs(), arc->ve())) return 0;
+    if (sameAdPt(arc->vs(), arc->ve())) return 0;
     std::vector<int> cand;
     ends.near(arc->vs(), cand);
     ends.near(arc->ve(), cand);
@@ -368,7 +368,7 @@ int exCalFilletCrVt(CZlArc* arc, const EntList& lines, const LineEnds& ends, tag
     return _kGetCrossVtP2LnLn(&out, l1->vt, l2->vt, 0) == 1 ? 1 : 0;
 }
 
-int fillet(WorkVts& w, const EntList& arcs, const EntList& lines, const CKDReg2D& r) {
+int filletCorners(WorkVts& w, const EntList& arcs, const EntList& lines, const CKDReg2D& r) {
     if (arcs.empty() || lines.size() < 2) return 0;
     const LineEnds ends(lines);
     int n = 0;
@@ -394,29 +394,29 @@ int CZlEntGrp::ckClipAutoDim(int clipMask, BYTE lineSwitch, const CKDReg2D* regi
         CZlEnt* e = ckGetEntAt(i);
         if (!e || !ckIsEnableDispEnt(e, -1)) continue;
         const int type = e->ckType();
-        if (type != kLineType && type != kPointType && type != kCircType && type != kArcType && type != kHoleType &&
-            type != kBlockType)
+        if (type != kAdLineType && type != kAdPointType && type != kAdCircType && type != kAdArcType && type != kAdHoleType &&
+            type != kAdBlockType)
             continue;
         CKDReg2D r;
         r.kPreReg();
         if (!e->coGetReg2D(&r, this) || !r.kIsOverlapEx(*region)) continue;
         switch (type) {
-        case kLineType:
+        case kAdLineType:
             cross.push_back(e);
             if ((clipMask & 0x01) || lineSwitch) lines.push_back(e);
             break;
-        case kPointType:
+        case kAdPointType:
             if (clipMask & 0x04) points.push_back(e);
             break;
-        case kCircType:
+        case kAdCircType:
             cross.push_back(e);
             if (clipMask & 0x20) circs.push_back(e);
             break;
-        case kArcType:
+        case kAdArcType:
             cross.push_back(e);
             if (clipMask & (0x02 | 0x40)) arcs.push_back(e);
             break;
-        case kHoleType:
+        case kAdHoleType:
             if (clipMask & 0x10) holes.push_back(e);
             break;
         default: {
@@ -457,11 +457,11 @@ int CZlEntGrp::ckSelAutoDimVts(int remove, int horizontal, int mask, int crossMa
             if (crossMask & 1) cross(work, cands, pairs, *box, 1);
             if (crossMask & 4) cross(work, cands, pairs, *box, 4);
             if (crossMask & 2) cross(work, cands, pairs, *box, 2);
-            if (crossMask & 8) fillet(work, arcs, lines, *box);
+            if (crossMask & 8) filletCorners(work, arcs, lines, *box);
         }
     }
     if (found.ckGetCn() == 0) return 0;
-    theAutoDimVtAr().ckExAppend(remove, toggle, found, kTol);
+    theAutoDimVtAr().ckExAppend(remove, toggle, found, kAutoDimTol);
     return 1;
 }
 
