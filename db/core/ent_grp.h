@@ -63,6 +63,7 @@ class CoGrpIdxAr;
 class CoGrpEntKtAr;
 class _CZdSnap;
 class _CZtNavi;
+struct _CZlDimXPacket;
 
 // Data part of a group that serves the selection: the selection record, the path-track
 // groups of loop and free selection, the temporary entity and the working lists of the
@@ -651,6 +652,14 @@ public:
     // Records the entities of recList, then replaces those of list.
     int ckCmdChxCZlEntsMirror(const CKIntAr& recList, const CKIntAr& list, CZlEnt* const* ents, int select,
                               int update, int child);
+    // Places the value text of the dimension at index by a position mode (1 standard, 2 free
+    // offset, 3 at the point with direction code 1-4, 4 leader parallel to the measured line)
+    // and a point of coordinate kind 1 (absolute) or 2 (relative to the text's base point), as
+    // one replacement step (child: chained to the previous step); 0 and nothing changed for
+    // bad arguments or entities (db/text/dim_textpos.cpp).
+    int ckCmdChxDimTextPosAt(int index, short mode, short coordKind, tagDVT2D& pt, short dir, int child);
+    // Changes the packet's dimension copy for the mode (other modes change nothing); 1.
+    int ckChxDimTextPosAt(_CZlDimXPacket& packet, short mode, short dir);
     // Order numbers of parametric entities.
     int ckChxParamOrder(int n, const int* list, const int* values);
     int ckCmdChxParamOrder(int n, const int* list, const int* values, const int* old, int child);
@@ -1270,7 +1279,20 @@ public:
     int _ckGetAutoClipPnt(CZlEnt* ent, int index, const tagDVT2D* pt, tagDVT2D* a, tagDVT2D* b, int clineMode);
     int _coGetAutoClipPnt(CZlEnt* ent, int index, const tagDVT2D* pt, tagDVT2D* a, tagDVT2D* b, int clineMode,
                           int navOption);
-    int ckSelAutoDimVts(int remove, int a, int b, int c, int d, CKDReg2D* box, int option, int clineMode);
+    // Automatic-dimension points (db/select/auto_dim.cpp): the points of the kinds in mask
+    // and the crossings of cross found in box, merged into the group's list (toggled with
+    // toggle, else removed with remove, else added); horizontal: direction non-zero. 1 when
+    // points were found; the last argument is not read.
+    int ckSelAutoDimVts(int remove, int horizontal, int mask, int cross, int skipParallel, CKDReg2D* box,
+                        int toggle, int unused);
+    // The search's candidates: the displayed members meeting region, by kind and clip mask
+    // (lines also with lineSwitch); the lists are emptied first. The number of crossing
+    // candidates, points, symbols and holes.
+    int ckClipAutoDim(int clipMask, BYTE lineSwitch, const CKDReg2D* region, std::vector<CZlEnt*>& cross,
+                      std::vector<CZlEnt*>& lines, std::vector<CZlEnt*>& circs, std::vector<CZlEnt*>& arcs,
+                      std::vector<CZlEnt*>& holes, std::vector<CZlEnt*>& symbs, std::vector<CZlEnt*>& points);
+    // The listed points and their count (when n is given); null when the list is empty.
+    const tagDVT2D* ckGetAutoDimVts(int* n);
     void ckEmptyAutoDimVts() { theAutoDimVtAr().SetSize(0); }
     int ckSelParamPnts(int remove, int kind, int n, const tagDVT2D* pts, int shift, int ctrl, int ent,
                        CKDReg2D* region, int select, int option);
@@ -1369,6 +1391,8 @@ public:
     int ckDrawParamPnts(CKDC* dc, const CKDReg2D& reg);
     // The extension points of the listed members (all when list is null); 1.
     int ckDrawExPnts(CKDC* dc, CZlEnt** ents, int count, const int* list);
+    // A cross at each automatic-dimension point with the mark pen; 1.
+    int ckDrawAutoDimVts(CKDC* dc);
     // The listed members (count indexes, or first..last) that fall into the surface's update
     // region, drawn in its ordinary pass, then the clip areas and unselected clip texts among
     // them again; the surface's pass and border-clip switch are kept (db/core/hints.cpp).

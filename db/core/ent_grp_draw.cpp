@@ -47,6 +47,10 @@ int CZlEntGrp::ckDrawParamPnts(CKDC* dc, const CKDReg2D& reg) {
     return zldraw::ckDrawParamPnts(this, dc, reg);
 }
 
+int CZlEntGrp::ckDrawAutoDimVts(CKDC* dc) {
+    return zldraw::ckDrawAutoDimVts(this, dc);
+}
+
 int CZlEntGrp::ckDrawExPnts(CKDC* dc, CZlEnt** ents, int count, const int* list) {
     return zldraw::ckDrawExPnts(this, dc, ents, count, list);
 }

@@ -267,6 +267,17 @@ int ckDrawParamPnts(CZlEntGrp* grp, CKDC* dc, const CKDReg2D& reg) {
     return 1;
 }
 
+int ckDrawAutoDimVts(CZlEntGrp* grp, CKDC* dc) {
+    int n = 0;
+    const tagDVT2D* pts = grp->ckGetAutoDimVts(&n);
+    if (!pts) return 1;
+    CDC* dev = dc->thisDC();
+    CPen* old = dev ? dev->SelectObject(CKDC::sm_ckUI.m_pcPenEx.get()) : nullptr;
+    for (int i = 0; i < n; ++i) dc->kDrawMarkX(pts[i]);
+    if (dev && old) dev->SelectObject(old);
+    return 1;
+}
+
 void ckDrawTermMark(CKDC* dc, int kind, const tagDVT2D& tip, const tagDVT2D& dir, double size) {
     const tagDVT2D v{tip.x - dir.x, tip.y - dir.y};
     const double len = std::hypot(v.x, v.y);

@@ -57,6 +57,8 @@ int ckDrawExPnts(CZlEntGrp* grp, CKDC* dc, CZlEnt** ents, int count, const int* 
 // Marks, in the mark pen, the parameter points of the members with parameter points whose
 // region meets reg (strictly) and lies inside the surface's guard region. 1.
 int ckDrawParamPnts(CZlEntGrp* grp, CKDC* dc, const CKDReg2D& reg);
+// A cross at each of the group's automatic-dimension points, with the mark pen; 1.
+int ckDrawAutoDimVts(CZlEntGrp* grp, CKDC* dc);
 
 // ---- dimension terminal marks ----
 // A terminal mark at tip pointing away from dir: 1 open arrow, 2 slash, 3 circle, 4 dot

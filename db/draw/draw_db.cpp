@@ -628,7 +628,7 @@ int ckDrawGrp(CZlEntGrp* grp, CKDC* dc) {
             tmp->ckDraw(dc);
     }
     grp->ckDrawParamPnts(dc, dc->m_regUpdate);
-    // The automatic-dimension points are drawn by the automatic dimensioning (not built yet).
+    grp->ckDrawAutoDimVts(dc);
     return 1;
 }
 

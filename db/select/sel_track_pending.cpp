@@ -12,6 +12,5 @@ int CZlEntGrp::_coNavObj(const tagDVT2D*, CZlEntGrp** outGrp, int*, CZlEnt** out
     if (outEnt) *outEnt = nullptr;
     return 0;
 }
-int CZlEntGrp::ckSelAutoDimVts(int, int, int, int, int, CKDReg2D*, int, int) { return 0; }
 int CZlEntGrp::ckSelParamPnts(int, int, int, const tagDVT2D*, int, int, int, CKDReg2D*, int, int) { return 0; }
 int CZlEntGrp::ckSelParamPnts(int, int, int, const tagDVT2D*, int, int, int, int, int, int) { return 0; }

@@ -91,7 +91,8 @@ int CZlDim::s_cxIsDimTextPosModeValid(int mode, int kind, int flag) {
     }
 }
 
-int ckCmdChxDimTextPosAt(CZlEntGrp& grp, int index, short mode, short coordKind, tagDVT2D& pt, short dir, int child) {
+int CZlEntGrp::ckCmdChxDimTextPosAt(int index, short mode, short coordKind, tagDVT2D& pt, short dir, int child) {
+    CZlEntGrp& grp = *this;
     if (coordKind != 1 && coordKind != 2) return 0;
     if (mode == 3 && (dir < 1 || dir > 4)) return 0;
     if (index < 0 || index >= grp.ckGetEntCn()) return 0;
@@ -104,13 +105,14 @@ int ckCmdChxDimTextPosAt(CZlEntGrp& grp, int index, short mode, short coordKind,
     if (!copy) return 0;
     _CZlDimXPacket packet(copy);
     packet.m_target = coordKind == 1 ? pt : tagDVT2D{pt.x + packet.m_base.x, pt.y + packet.m_base.y};
-    ckChxDimTextPosAt(grp, packet, mode, dir);
+    ckChxDimTextPosAt(packet, mode, dir);
     const int ok = grp.ckCmdChxCZlEnt(index, copy, 0, 1, child);
     if (!ok) delete copy;
     return ok;
 }
 
-int ckChxDimTextPosAt(CZlEntGrp& grp, _CZlDimXPacket& pk, short mode, short dir) {
+int CZlEntGrp::ckChxDimTextPosAt(_CZlDimXPacket& pk, short mode, short dir) {
+    CZlEntGrp& grp = *this;
     CZlDim* d = pk.m_pDim;
     if (!d) return 1;
     CZlBase* base = grp.thisDbBase();

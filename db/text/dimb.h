@@ -24,6 +24,8 @@ struct _CZlDimb {
 // records are built.
 class CZlDimb : public CZlDim {
 public:
+    // Empty, the record cleared: the commands' work dimension, which they give its kind, marks
+    // and points before ckChxEntPnt.
     CZlDimb();
     CZlDimb(const CZlDimb& o);
     CZlDimb& operator=(const CZlDimb& o);

@@ -15,6 +15,8 @@
 #include <QTest>
 
 #include <random>
+#include <set>
+#include <utility>
 
 namespace selktest {
 
@@ -179,6 +181,32 @@ TEST_F(ModeTest, SymbolModeClickOnNothing) {
         EXPECT_EQ(sel->m_nSelPoint, 0);
         EXPECT_EQ(sel->m_nForcedMode, -1);
     }
+}
+
+// Mode 12 by the mouse: a box gives the group the ends of the lines in it and their crossing
+// (the command asks for line ends and circles, every crossing, vertical dimensions); with the
+// remove switch on a second box takes its points out again.
+TEST_F(ModeTest, AutoDimensionBoxCollectsAndRemovesPoints) {
+    addLine({0.0, 0.0}, {4.0, 0.0});
+    addLine({2.0, -2.0}, {2.0, 2.0});
+    auto points = [&] {
+        int n = 0;
+        const tagDVT2D* p = group()->ckGetAutoDimVts(&n);
+        std::set<std::pair<double, double>> out;
+        for (int i = 0; p && i < n; ++i) out.insert({p[i].x, p[i].y});
+        return out;
+    };
+    using PtSet = std::set<std::pair<double, double>>;
+    SelOp* sel = startSel(12);
+    clickAt({-1.0, -3.0});
+    clickAt({5.0, 3.0});
+    EXPECT_EQ(sel->autoDimAsked, 1);
+    EXPECT_EQ(points(), (PtSet{{0, 0}, {4, 0}, {2, -2}, {2, 2}, {2, 0}}));
+    sel->m_pDoc->m_bSelRemove = 1;
+    clickAt({-1.0, -3.0});
+    clickAt({3.0, 1.0});
+    EXPECT_EQ(points(), (PtSet{{4, 0}, {2, 2}}));
+    sel->m_pDoc->m_bSelRemove = 0;
 }
 
 // Mode 12: a box whose width or height is at most 1e-6 asks nothing of the group.

@@ -6,6 +6,7 @@
 #include "db/draw/kdc.h"
 #include "db/draw/kui.h"
 #include "db/draw/painter_dc.h"
+#include "select_render_support.h"
 #include "select_support.h"
 
 #include <QDir>
@@ -36,19 +37,7 @@ TEST_F(SelDb, DrawsTheSelectionToPng) {
     ASSERT_EQ(pick({50 + 15 * std::cos(1.0), 15 * std::sin(1.0) + 0.5}), 1);
     EXPECT_EQ(selFlags(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
 
-    CKDC kdc;
-    kdc.kInit(400, 300, 4, -4);
-    QImage image(800, 600, QImage::Format_RGB32);
-    image.fill(QColor::fromRgb(GetRValue(CKUi::sm_rgbBkg), GetGValue(CKUi::sm_rgbBkg), GetBValue(CKUi::sm_rgbBkg)));
-    {
-        CImageDC dc(&image);
-        kdc.kOnViewDraw(nullptr, &dc, CRect(0, 0, 800, 600), CRect(0, 0, 800, 600));
-        kdc.coSetDbBase(&base);
-        kdc.coSetEntGrp(grp());
-        kdc.kBeginDraw();
-        EXPECT_EQ(zldraw::ckDrawRoot(grp(), &kdc), 1);
-        kdc.kEndDraw();
-    }
+    const QImage image = drawRootImage(base, grp());
     const QByteArray dir = qgetenv("TVAN_ARTIFACT_DIR");
     const QString folder = dir.isEmpty() ? QDir::currentPath() : QString::fromLocal8Bit(dir);
     QDir().mkpath(folder);

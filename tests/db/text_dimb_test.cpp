@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace dimb_tests {
 
@@ -40,6 +41,48 @@ protected:
         return d;
     }
 };
+
+// The commands' work dimension: constructed empty whatever the memory held, then given its
+// kind, marks and definition points and handed to the re-computation.
+TEST_F(DimbTest, EmptyWorkDimensionTakesTheCommandsPoints) {
+    alignas(CZlDimb) unsigned char raw[sizeof(CZlDimb)];
+    std::memset(raw, 0xA5, sizeof raw);
+    auto* w = ::new (static_cast<void*>(raw)) CZlDimb();
+    EXPECT_EQ(w->ckType(), 16);
+    BYTE img[_CZlDimb::kImageSize];
+    w->m_dimb.coToImage(img);
+    for (int i = 0; i < _CZlDimb::kImageSize; ++i) EXPECT_EQ(img[i], 0) << i;
+    EXPECT_EQ(w->m_dimAttr.m_byKind, 0);
+    EXPECT_EQ(w->m_dimAttr.m_byTermStart, 0);
+    EXPECT_EQ(w->m_pDrawFig, nullptr);
+    EXPECT_EQ(w->m_pPppTbl, nullptr);
+    EXPECT_TRUE(w->m_strAttr.m_str.isEmpty());
+    tagDVT2D f[5];
+    ASSERT_EQ(w->ckGetFeatureVts(f), 5);
+    for (const tagDVT2D& p : f) EXPECT_TRUE(near(p, {0, 0}, 0.0));
+    w->~CZlDimb();
+
+    for (double s : {1e-3, 1.0, 1e3, 1e7}) {
+        for (int kind : {12, 20}) {
+            SCOPED_TRACE(std::to_string(s) + " kind " + std::to_string(kind));
+            CZlDimb d;
+            commonAttrs(d, kind);
+            d.m_dimb.termLength = 3;
+            tagDVT2D q[5] = {{s, 2 * s}, {11 * s, 2 * s}, {7 * s, 2 * s}, {6 * s, 3 * s}, {3 * s, 3 * s}};
+            ASSERT_EQ(d.ckChxEntPnt(root(), q, 1, nullptr), 1);
+            for (int i = 0; i < 5; ++i) EXPECT_TRUE(near(d.m_dimb.pts[i], q[i], 0.0)) << i;
+            EXPECT_NEAR(d.ckGetDimnAutoValue(0), (kind == 12 ? 10 : 20) * s, 1e-9 * s);
+            QString text;
+            d.ckCalDimnValueStr(root(), &text, 0);
+            EXPECT_TRUE(text.startsWith(kind == 12 ? QStringLiteral("R") : QString::fromUtf16(u"\u03C6")))
+                << text.toStdString();
+            d.ckCalReg2D(nullptr, root());
+            ASSERT_TRUE(d.m_pDrawFig);
+            EXPECT_EQ(d.m_pDrawFig->ckGetCn(), 2);
+            for (int i = 1; i < 5; ++i) EXPECT_TRUE(d.m_reg.kIsInSide(q[i], 1e-9 * s)) << i;
+        }
+    }
+}
 
 // The figure: the polyline P1-P4 and the mark at P1 drawn from the centre; without a mark
 // kind only the polyline.

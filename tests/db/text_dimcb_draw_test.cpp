@@ -93,7 +93,7 @@ TEST_F(DimCbDraw, SheetWithChamferLargeArcAndMovedText) {
     r->ckChxEntPnt(root(), nullptr, 1, nullptr);
     const int ri = add(r);
     tagDVT2D at{-10, -25};
-    ASSERT_EQ(ckCmdChxDimTextPosAt(*root(), ri, 3, 1, at, 1, 0), 1);
+    ASSERT_EQ(root()->ckCmdChxDimTextPosAt(ri, 3, 1, at, 1, 0), 1);
     ents.push_back(root()->ckGetEntAt(ri));
 
     std::vector<CKDReg2D> regions;

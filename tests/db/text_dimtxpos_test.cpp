@@ -70,7 +70,7 @@ protected:
     }
     enum { kLine = 0, kLin = 1, kRad = 2, kDiam = 3, kAng = 4 };
     int move(int index, int mode, int coord, tagDVT2D pt, int dir) {
-        return ckCmdChxDimTextPosAt(*root(), index, short(mode), short(coord), pt, short(dir), 0);
+        return root()->ckCmdChxDimTextPosAt(index, short(mode), short(coord), pt, short(dir), 0);
     }
     CZlDim* dimAt(int i) { return dynamic_cast<CZlDim*>(root()->ckGetEntAt(i)); }
 
@@ -204,7 +204,7 @@ TEST_F(DimTextPos, StandardAndFreeOffset) {
             ASSERT_EQ(move(index, 1, 2, away, 0), 1);
             EXPECT_EQ(dimStateOf(dimAt(index)), standard);
             tagDVT2D zero{0, 0};
-            ASSERT_EQ(ckCmdChxDimTextPosAt(*root(), index, 2, 2, zero, 0, 0), 1);
+            ASSERT_EQ(root()->ckCmdChxDimTextPosAt(index, 2, 2, zero, 0, 0), 1);
             d = dimAt(index);
             EXPECT_EQ(d->m_strAttr.m_font.m_dRefOffX, 0.0);
             EXPECT_EQ(d->m_strAttr.m_font.m_dRefOffY, 0.0);
@@ -212,7 +212,7 @@ TEST_F(DimTextPos, StandardAndFreeOffset) {
             _CZlDimXPacket pk2(d);
             const tagDVT2D b = pk2.m_base;
             tagDVT2D at{b.x + 3 * s, b.y - 2 * s};
-            ASSERT_EQ(ckCmdChxDimTextPosAt(*root(), index, 2, 1, at, 0, 0), 1);
+            ASSERT_EQ(root()->ckCmdChxDimTextPosAt(index, 2, 1, at, 0, 0), 1);
             d = dimAt(index);
             EXPECT_NEAR(d->m_strAttr.m_font.m_dRefOffX, 3 * s, 1e-9 * s);
             EXPECT_NEAR(d->m_strAttr.m_font.m_dRefOffY, -2 * s, 1e-9 * s);
@@ -291,7 +291,7 @@ TEST_F(DimTextPos, UndoStepOrNothing) {
     const std::vector<BYTE> state = dimStateOf(before);
     const int steps = db->ckGetCmdCn();
     tagDVT2D at{20, 3};
-    const int ok = ckCmdChxDimTextPosAt(*root(), kRad, 3, 1, at, 1, 0);
+    const int ok = root()->ckCmdChxDimTextPosAt(kRad, 3, 1, at, 1, 0);
     if (ok) {
         EXPECT_EQ(db->ckGetCmdCn(), steps + 1);
         USHORT type = 0;
