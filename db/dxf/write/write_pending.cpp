@@ -5,7 +5,7 @@
 #include "db/core/ent_grp.h"
 
 int CCnvDXF::_coCDxfCZlPendingKind2DXF(CZlEnt*, const QString*) {
-    // Holes, texts, dimensions, leaders, fills, symbols, references, parts lists, tolerance
+    // Holes, texts, dimensions, leaders, symbols, references, parts lists, tolerance
     // frames and blocks have no writer yet: the entity is not written and the write fails.
     return 0;
 }
