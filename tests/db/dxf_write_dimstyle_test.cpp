@@ -4,8 +4,8 @@
 
 #include "db/core/base.h"
 #include "db/core/def.h"
-#include "db/core/ent_grp.h"
 #include "db/core/ent_attr.h"
+#include "db/core/ent_grp.h"
 #include "db/core/env.h"
 #include "db/dxf/read/cnv_dxf.h"
 #include "db/dxf/records/dxf_records.h"
@@ -32,8 +32,12 @@ protected:
         const QString file = path(name);
         return cnv->coCDxfWrite(file) == 1 ? file : QString();
     }
-    static int hInt(const char* n, int g = 70) { return int(morrit::engItemInt(morrit::engGetHeaderVar(1, n, g), -99)); }
-    static double hReal(const char* n) { return morrit::engItemReal(morrit::engGetHeaderVar(1, n, 40), -99.0); }
+    static int hInt(const char* n, int g = 70) {
+        return int(morrit::engItemInt(morrit::engGetHeaderVar(1, n, g), -99));
+    }
+    static double hReal(const char* n) {
+        return morrit::engItemReal(morrit::engGetHeaderVar(1, n, 40), -99.0);
+    }
     static QString hText(const char* n, int g = 1) {
         const auto it = morrit::engGetHeaderVar(1, n, g);
         return it ? brGetText(1, it->text) : QStringLiteral("<absent>");
@@ -47,8 +51,8 @@ protected:
     static std::vector<std::array<double, 4>> modelLines(const morrit::Space* sp) {
         std::vector<std::array<double, 4>> out;
         for (const morrit::Record& r : recordsOf(sp->modelSpace, "LINE"))
-            out.push_back({morrit::engGetItemReal(r, 10), morrit::engGetItemReal(r, 20), morrit::engGetItemReal(r, 11),
-                           morrit::engGetItemReal(r, 21)});
+            out.push_back({morrit::engGetItemReal(r, 10), morrit::engGetItemReal(r, 20),
+                           morrit::engGetItemReal(r, 11), morrit::engGetItemReal(r, 21)});
         return out;
     }
 };
@@ -63,19 +67,16 @@ TEST_F(DxfWriteDimStyle, HeaderVariablesByVersionFlagsAndTextMode) {
         int zin, tzin, azin, tad, tih;
     };
     const Row rows[] = {
-        {0, false, 1, 1, 2, -99, 0, 0},
-        {3, false, 1, 1, 2, 0, 0, 0},
-        {3, true, 3, 8, 0, 2, 1, 1},
-        {1, true, 0, 8, 0, -99, 1, 0},
-        {3, false, 2, 1, 2, 0, 0, 1},
+        {0, false, 1, 1, 2, -99, 0, 0}, {3, false, 1, 1, 2, 0, 0, 0}, {3, true, 3, 8, 0, 2, 1, 1},
+        {1, true, 0, 8, 0, -99, 1, 0},  {3, false, 2, 1, 2, 0, 0, 1},
     };
     CZlDef* def = base->thisDef();
     CZlEnv* env = base->ckGetCZlEnv();
     tagTvDefDIM& dim = *def->ckGetDefDim();
-    dim.m_dV3 = 2.5;     // terminal-mark length
-    dim.m_byV1 = 4;      // decimal places
-    dim.m_dVal[0] = 7.0; // interval
-    dim.m_dVal[1] = 1.5; // dimension distance
+    dim.m_dV3 = 2.5;      // terminal-mark length
+    dim.m_byV1 = 4;       // decimal places
+    dim.m_dVal[0] = 7.0;  // interval
+    dim.m_dVal[1] = 1.5;  // dimension distance
     dim.m_dVal[2] = 2.25; // overshoot
     def->ckGetDefDimTx()->m_dVal[0] = 3.5;
     env->m_dDimTxtOff = 0.75;
@@ -191,14 +192,14 @@ TEST_F(DxfWriteDimStyle, StandardStyleByVersion) {
 // ---- terminal blocks
 
 TEST_F(DxfWriteDimStyle, TerminalBlocksInOrderWithByBlockAttributes) {
-    const char* const order[] = {"_SMALL",        "_OPEN30",     "_OBLIQUE",    "_DOT",        "_DOTSMALL",
+    const char* const order[] = {"_SMALL",       "_OPEN30",      "_OBLIQUE",    "_DOT",        "_DOTSMALL",
                                  "_DATUMFILLED", "DATUMFILLED2", "_DATUMBLANK", "DATUMBLANK2", "_NONE"};
     struct Content {
         const char* type;
         int count;
     };
-    const Content content[] = {{"CIRCLE", 1}, {"LINE", 3},  {"LINE", 1},  {"LWPOLYLINE", 1}, {"POLYLINE", 1},
-                               {"SOLID", 1},  {"SOLID", 1}, {"LINE", 3},  {"LINE", 3},       {"", 0}};
+    const Content content[] = {{"CIRCLE", 1}, {"LINE", 3},  {"LINE", 1}, {"LWPOLYLINE", 1}, {"POLYLINE", 1},
+                               {"SOLID", 1},  {"SOLID", 1}, {"LINE", 3}, {"LINE", 3},       {"", 0}};
     // The pen colours and line widths of the output ask for other attributes; the blocks keep
     // theirs.
     cnv = std::make_unique<CCnvDXF>(group());
@@ -252,7 +253,7 @@ TEST_F(DxfWriteDimStyle, DatumTriangles) {
         double half; // half width of the base in sizes
     };
     const Row rows[] = {
-        {0, 0, 3, 0, 0.57735027}, {1, 0, 3, 0, 1.0}, {2, 0, 0, 1, 0.57735027},
+        {0, 0, 3, 0, 0.57735027}, {1, 0, 3, 0, 1.0},        {2, 0, 0, 1, 0.57735027},
         {3, 2, 0, 1, 1.0},        {2, 1, 3, 0, 0.57735027}, // ANA: sides plus hatch lines
     };
     for (double size : {1e-3, 1.0, 1e7}) {
@@ -340,13 +341,16 @@ TEST_F(DxfWriteDimStyle, FinishMarks) {
                 EXPECT_NEAR(lines[i][1], lines[i - 1][3], 1e-9 * h);
             }
             const double gap = std::hypot(lines.back()[2] - lines[0][0], lines.back()[3] - lines[0][1]);
-            if (row.closed) EXPECT_NEAR(gap, 0.0, 1e-9 * h);
-            else EXPECT_GT(gap, 0.1 * h);
+            if (row.closed)
+                EXPECT_NEAR(gap, 0.0, 1e-9 * h);
+            else
+                EXPECT_GT(gap, 0.1 * h);
             if (row.mark == u'\u25A1') {
                 // The square of side h from (0, h) turned by 30 degrees about the point.
                 EXPECT_NEAR(lines[0][0], at.x - h * std::sin(a), 1e-9 * h);
                 EXPECT_NEAR(lines[0][1], at.y + h * std::cos(a), 1e-9 * h);
-                for (const auto& l : lines) EXPECT_NEAR(std::hypot(l[2] - l[0], l[3] - l[1]), h, 1e-9 * h);
+                for (const auto& l : lines)
+                    EXPECT_NEAR(std::hypot(l[2] - l[0], l[3] - l[1]), h, 1e-9 * h);
             }
         }
     }
@@ -363,7 +367,8 @@ TEST_F(DxfWriteDimStyle, SplittingAtFinishMarks) {
         {QString(), {QString()}},
         {QStringLiteral("10") + sq + QStringLiteral("20"), {QStringLiteral("10"), sq, QStringLiteral("20")}},
         {sq + sq, {sq, sq}},
-        {QStringLiteral("a") + tri + QStringLiteral("b") + wav, {QStringLiteral("a"), tri, QStringLiteral("b"), wav}},
+        {QStringLiteral("a") + tri + QStringLiteral("b") + wav,
+         {QStringLiteral("a"), tri, QStringLiteral("b"), wav}},
     };
     for (const Row& row : rows) {
         QStringList out;

@@ -76,19 +76,20 @@ print(json.dumps(out))
 
 std::vector<double> hatchNums(const QJsonValue& v) {
     std::vector<double> g;
-    for (const auto& x : v.toArray()) g.push_back(x.toDouble());
+    for (const auto& x : v.toArray())
+        g.push_back(x.toDouble());
     return g;
 }
 
 void hatchNear(const std::vector<double>& got, const std::vector<double>& want, double tol) {
     ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], tol) << "value " << i;
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_NEAR(got[i], want[i], tol) << "value " << i;
 }
 
 class DxfWriteFill : public DrawingWriteFixture {
 protected:
-    template <class T>
-    T* add(int type) {
+    template <class T> T* add(int type) {
         CZlEnt* e = CZlEnt::ckCreate(type, group());
         EXPECT_TRUE(e);
         e->m_wLayer = 1;
@@ -101,9 +102,11 @@ protected:
     // Appends the counter-clockwise rectangle (x0, y0)-(x1, y1) as four lines.
     static void rect(CZlSubGrp& sub, double x0, double y0, double x1, double y1) {
         const tagDVT2D p[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-        for (int i = 0; i < 4; ++i) sub.ckSetEx(USHORT(sub.ckGetCn()), new CZlSubLine(p[i], p[(i + 1) % 4]));
+        for (int i = 0; i < 4; ++i)
+            sub.ckSetEx(USHORT(sub.ckGetCn()), new CZlSubLine(p[i], p[(i + 1) % 4]));
     }
-    CZlFill* fill(int kind, std::vector<double> values, double x0 = 0, double y0 = 0, double x1 = 10, double y1 = 5) {
+    CZlFill* fill(int kind, std::vector<double> values, double x0 = 0, double y0 = 0, double x1 = 10,
+                  double y1 = 5) {
         auto* f = add<CZlFill>(49);
         rect(f->theSubGrp(), x0, y0, x1, y1);
         f->ckSetPattern(kind, values.data(), int(values.size()));
@@ -179,9 +182,9 @@ TEST_F(DxfWriteFill, PatternDefinitionsByKind) {
     const double d60 = kHatchPi / 3, d90 = kHatchPi / 2;
     const Row rows[] = {
         {1, {0.3, 2.0}, "_U", 0, 1, 0},
-        {2, {0.0, d90, 1.5, 1.5}, "_U", 0, 2, 1},          // right-angle cross, equal spacings
-        {2, {0.0, d60, 1.5, 1.5}, "CLT_CROSS", 2, 2, 0},   // 60 degrees
-        {2, {0.0, d90, 1.5, 2.5}, "CLT_CROSS", 2, 2, 0},   // unequal spacings
+        {2, {0.0, d90, 1.5, 1.5}, "_U", 0, 2, 1},        // right-angle cross, equal spacings
+        {2, {0.0, d60, 1.5, 1.5}, "CLT_CROSS", 2, 2, 0}, // 60 degrees
+        {2, {0.0, d90, 1.5, 2.5}, "CLT_CROSS", 2, 2, 0}, // unequal spacings
         {3, {0.2, 3.0, 1.0}, "CLT_DBL", 2, 2, 0},
         {4, {}, "CLT_SAND_R", 2, 3, 0},
         {5, {}, "CLT_SAND_F", 2, 4, 0},
@@ -192,7 +195,8 @@ TEST_F(DxfWriteFill, PatternDefinitionsByKind) {
         {13, {0.0, 2.0, 3.0, 1.0, 0.5}, "CLT_UMAMEJI", 2, 4, 0},
         {14, {0.0, 3.0, 1.0}, "CLT_CNC_LIN", 2, 3, 0},
     };
-    for (const Row& row : rows) fill(row.kind, row.values);
+    for (const Row& row : rows)
+        fill(row.kind, row.values);
     const QString file = writeAs(QStringLiteral("patterns.dxf"));
     ASSERT_FALSE(file.isEmpty());
     const QJsonObject o = hatches(file);
@@ -209,8 +213,24 @@ TEST_F(DxfWriteFill, PatternDefinitionsByKind) {
         EXPECT_EQ(h[QStringLiteral("solid")].toInt(), 0);
         EXPECT_EQ(h[QStringLiteral("lines")].toArray().size(), row.lines);
         for (const auto& l : h[QStringLiteral("lines")].toArray())
-            for (double v : hatchNums(l.toObject()[QStringLiteral("offset")])) EXPECT_TRUE(std::isfinite(v));
+            for (double v : hatchNums(l.toObject()[QStringLiteral("offset")]))
+                EXPECT_TRUE(std::isfinite(v));
     }
+    // Fixed tables: sand offsets as they stand, concrete offsets turned along their lines; both
+    // from the lower-left corner of the extent.
+    const QJsonObject sand = hs[6].toObject()[QStringLiteral("lines")].toArray()[0].toObject();
+    hatchNear(hatchNums(sand[QStringLiteral("offset")]), {-1.6 * 0.125, 48.92 * 0.125}, 1e-9);
+    hatchNear(hatchNums(sand[QStringLiteral("base")]), {0, 0}, 1e-12);
+    const QJsonObject conc = hs[8].toObject()[QStringLiteral("lines")].toArray()[2].toObject();
+    const double a = 100.451 * kHatchPi / 180;
+    const double ox = 14.5557 * 1.5, oy = -17.627 * 1.5;
+    hatchNear(hatchNums(conc[QStringLiteral("offset")]),
+              {ox * std::cos(a) - oy * std::sin(a), ox * std::sin(a) + oy * std::cos(a)}, 1e-9);
+    hatchNear(hatchNums(conc[QStringLiteral("base")]), {1.5182 * 1.5, -0.132825 * 1.5}, 1e-9);
+    hatchNear(hatchNums(conc[QStringLiteral("dashes")]), {1.619 * 1.5, -17.809 * 1.5}, 1e-9);
+    // The coarse concrete starts at the table's fourth line.
+    const QJsonObject coarse = hs[7].toObject()[QStringLiteral("lines")].toArray()[0].toObject();
+    EXPECT_NEAR(coarse[QStringLiteral("angle")].toDouble(), 46.1842, 1e-9);
     // The right-angle cross: angle the smaller one, scale its spacing.
     EXPECT_NEAR(hs[1].toObject()[QStringLiteral("angle")].toDouble(), 0.0, 1e-9);
     EXPECT_NEAR(hs[1].toObject()[QStringLiteral("scale")].toDouble(), 1.5, 1e-9);
@@ -233,18 +253,24 @@ TEST_F(DxfWriteFill, PatternLengthsFollowThePaperScale) {
         ASSERT_FALSE(file.isEmpty());
         const QJsonObject o = hatches(file);
         if (o.isEmpty()) continue;
-        const QJsonObject l = o[QStringLiteral("hatches")].toArray()[0].toObject()[QStringLiteral("lines")].toArray()[0].toObject();
+        const QJsonObject l = o[QStringLiteral("hatches")]
+                                  .toArray()[0]
+                                  .toObject()[QStringLiteral("lines")]
+                                  .toArray()[0]
+                                  .toObject();
         const std::vector<double> off = hatchNums(l[QStringLiteral("offset")]);
         EXPECT_NEAR(std::hypot(off[0], off[1]), std::sqrt(2.0) * 4.0 * scale, 1e-9 * scale);
         // The dashes of the ground pattern: 0.75 and 1.25 times the spacing.
-        hatchNear(hatchNums(l[QStringLiteral("dashes")]), {0.75 * 4.0 * scale, -1.25 * 4.0 * scale}, 1e-9 * scale);
+        hatchNear(hatchNums(l[QStringLiteral("dashes")]), {0.75 * 4.0 * scale, -1.25 * 4.0 * scale},
+                  1e-9 * scale);
     }
 }
 
 // A double hatching at 90 degrees: its second family lies across the lines, not at infinity.
 TEST_F(DxfWriteFill, DoubleFamilyAtRightAngleStaysFinite) {
     out.m_nOutHatchSw = 2;
-    for (double angle : {0.0, kHatchPi / 2, kHatchPi / 2 + 1e-12, 1.0}) fill(3, {angle, 3.0, 1.0});
+    for (double angle : {0.0, kHatchPi / 2, kHatchPi / 2 + 1e-12, 1.0})
+        fill(3, {angle, 3.0, 1.0});
     const QString file = writeAs(QStringLiteral("double.dxf"));
     ASSERT_FALSE(file.isEmpty());
     const QJsonObject o = hatches(file);
@@ -277,13 +303,16 @@ TEST_F(DxfWriteFill, NestedLoopsAndTheirFlags) {
         ASSERT_FALSE(file.isEmpty());
         const QJsonObject o = hatches(file);
         if (o.isEmpty()) GTEST_SKIP() << "ezdxf not available";
-        const QJsonArray paths = o[QStringLiteral("hatches")].toArray()[0].toObject()[QStringLiteral("paths")].toArray();
+        const QJsonArray paths =
+            o[QStringLiteral("hatches")].toArray()[0].toObject()[QStringLiteral("paths")].toArray();
         ASSERT_EQ(paths.size(), 3);
         EXPECT_EQ(paths[0].toObject()[QStringLiteral("flags")].toInt(), 1);
         EXPECT_EQ(paths[1].toObject()[QStringLiteral("flags")].toInt(), 16);
         EXPECT_EQ(paths[2].toObject()[QStringLiteral("flags")].toInt(), 1);
-        hatchNear(hatchNums(paths[2].toObject()[QStringLiteral("edges")].toArray()[0].toObject()[QStringLiteral("g")]),
-             {4 * scale, 4 * scale, 6 * scale, 4 * scale}, 1e-12 * scale);
+        hatchNear(
+            hatchNums(
+                paths[2].toObject()[QStringLiteral("edges")].toArray()[0].toObject()[QStringLiteral("g")]),
+            {4 * scale, 4 * scale, 6 * scale, 4 * scale}, 1e-12 * scale);
     }
 }
 
@@ -310,7 +339,8 @@ TEST_F(DxfWriteFill, CurvedEdges) {
     if (o.isEmpty()) GTEST_SKIP() << "ezdxf not available";
     const QJsonArray hs = o[QStringLiteral("hatches")].toArray();
     ASSERT_EQ(hs.size(), 2);
-    const QJsonArray edges = hs[0].toObject()[QStringLiteral("paths")].toArray()[0].toObject()[QStringLiteral("edges")].toArray();
+    const QJsonArray edges =
+        hs[0].toObject()[QStringLiteral("paths")].toArray()[0].toObject()[QStringLiteral("edges")].toArray();
     ASSERT_EQ(edges.size(), 4);
     // Clockwise arcs: both angles negated, counter-clockwise flag 0.
     for (int i : {1, 3}) {
@@ -330,7 +360,8 @@ TEST_F(DxfWriteFill, CurvedEdges) {
     hatchNear(hatchNums(circ[QStringLiteral("g")]), {50, 50, 3, 0, 360}, 1e-9);
     const QJsonObject oval = paths[1].toObject()[QStringLiteral("edges")].toArray()[0].toObject();
     hatchNear(hatchNums(oval[QStringLiteral("g")]),
-         {50, 50, 2 * std::cos(0.25 - kHatchPi / 2), 2 * std::sin(0.25 - kHatchPi / 2), 0.5, 0, 360}, 1e-9);
+              {50, 50, 2 * std::cos(0.25 - kHatchPi / 2), 2 * std::sin(0.25 - kHatchPi / 2), 0.5, 0, 360},
+              1e-9);
 }
 
 // A loop with a NURBS piece becomes a polyline path (flags 3, a hole 18) whose points follow
@@ -353,7 +384,8 @@ TEST_F(DxfWriteFill, NurbsLoopsArePolylinePaths) {
     ASSERT_FALSE(file.isEmpty());
     const QJsonObject o = hatches(file);
     if (o.isEmpty()) GTEST_SKIP() << "ezdxf not available";
-    const QJsonArray paths = o[QStringLiteral("hatches")].toArray()[0].toObject()[QStringLiteral("paths")].toArray();
+    const QJsonArray paths =
+        o[QStringLiteral("hatches")].toArray()[0].toObject()[QStringLiteral("paths")].toArray();
     ASSERT_EQ(paths.size(), 2);
     EXPECT_EQ(paths[0].toObject()[QStringLiteral("flags")].toInt(), 1);
     const QJsonObject hole = paths[1].toObject();
@@ -363,7 +395,8 @@ TEST_F(DxfWriteFill, NurbsLoopsArePolylinePaths) {
     // The curve's points but its last, then the line's start (20, 0).
     hatchNear(hatchNums(vs[0]), {0, 0, 0}, 1e-12);
     hatchNear(hatchNums(vs[vs.size() - 1]), {20, 0, 0}, 1e-12);
-    for (int i = 1; i + 1 < vs.size(); ++i) EXPECT_GT(hatchNums(vs[i])[1], 0.0);
+    for (int i = 1; i + 1 < vs.size(); ++i)
+        EXPECT_GT(hatchNums(vs[i])[1], 0.0);
 }
 
 // Tessellation of NURBS pieces at many scales and near degenerate shapes: the points stay on
@@ -376,13 +409,16 @@ TEST_F(DxfWriteFill, NurbsPointsFollowTheCurveAtEveryScale) {
             SCOPED_TRACE(scale * 10 + trial);
             const int degree = 2 + trial % 2;
             std::vector<tagDVT2D> ctrl;
-            for (int i = 0; i < 6; ++i) ctrl.push_back({u(rng) * scale, u(rng) * scale});
+            for (int i = 0; i < 6; ++i)
+                ctrl.push_back({u(rng) * scale, u(rng) * scale});
             if (trial == 4) ctrl[2] = ctrl[3] = ctrl[1]; // coincident control points
             if (trial == 5)
-                for (auto& c : ctrl) c.y = 0.0;          // a straight, doubled-back curve
+                for (auto& c : ctrl)
+                    c.y = 0.0; // a straight, doubled-back curve
             std::vector<double> knots;
             const int nk = int(ctrl.size()) + degree + 1;
-            for (int i = 0; i < nk; ++i) knots.push_back(std::clamp(i - degree, 0, int(ctrl.size()) - degree));
+            for (int i = 0; i < nk; ++i)
+                knots.push_back(std::clamp(i - degree, 0, int(ctrl.size()) - degree));
             _CZlNurbs n;
             ASSERT_TRUE(n.ckSetCurve(degree, int(ctrl.size()), ctrl.data(), nullptr, nk, knots.data()));
             const std::vector<tagDVT2D> pts = kDxfHatchNurbsPoints(n, 0.05);
@@ -399,7 +435,8 @@ TEST_F(DxfWriteFill, NurbsPointsFollowTheCurveAtEveryScale) {
                 for (size_t i = 1; i < pts.size(); ++i) {
                     const tagDVT2D a = pts[i - 1], b = pts[i];
                     const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
-                    const double s = l2 > 0 ? std::clamp(((q.x - a.x) * dx + (q.y - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
+                    const double s =
+                        l2 > 0 ? std::clamp(((q.x - a.x) * dx + (q.y - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
                     best = std::min(best, std::hypot(q.x - a.x - s * dx, q.y - a.y - s * dy));
                 }
                 worst = std::max(worst, best);
@@ -408,7 +445,8 @@ TEST_F(DxfWriteFill, NurbsPointsFollowTheCurveAtEveryScale) {
             // points of a span far larger than the tolerance; its points still lie on it.
             if (trial != 5 || scale <= 1e3) EXPECT_LE(worst, 0.1 + 1e-9 * scale);
             if (trial == 5)
-                for (const tagDVT2D& p : pts) EXPECT_EQ(p.y, 0.0);
+                for (const tagDVT2D& p : pts)
+                    EXPECT_EQ(p.y, 0.0);
         }
     }
     // Counts that do not make a curve give no points.
@@ -455,7 +493,8 @@ TEST_F(DxfWriteFill, PatternsWithoutDefinitionAndLooseLines) {
         int kind, hatchSw;
         bool block;
     };
-    for (const Row& row : {Row{9, 2, true}, Row{10, 2, true}, Row{11, 2, true}, Row{1, 1, false}, Row{0, 2, true}}) {
+    for (const Row& row :
+         {Row{9, 2, true}, Row{10, 2, true}, Row{11, 2, true}, Row{1, 1, false}, Row{0, 2, true}}) {
         // (the cylinder's third value is the growth factor of its spacing)
         SCOPED_TRACE(row.kind * 10 + row.hatchSw);
         group()->ckEmpty();
@@ -478,7 +517,8 @@ TEST_F(DxfWriteFill, PatternsWithoutDefinitionAndLooseLines) {
         ASSERT_FALSE(inS.isEmpty());
         EXPECT_EQ(blocks.contains(QStringLiteral("*X0")), row.block);
         int hatchesIn = 0;
-        for (const auto& e : inS) hatchesIn += e.toObject()[QStringLiteral("type")].toString() == QStringLiteral("HATCH");
+        for (const auto& e : inS)
+            hatchesIn += e.toObject()[QStringLiteral("type")].toString() == QStringLiteral("HATCH");
         EXPECT_EQ(hatchesIn, 0);
         const QJsonArray lines = row.block ? blocks[QStringLiteral("*X0")].toArray() : inS;
         EXPECT_GT(lines.size(), 5);

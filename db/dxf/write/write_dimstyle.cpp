@@ -49,10 +49,10 @@ struct DimDefaults {
     const CZlDef* def = nullptr;
     CZlEnv* env = nullptr;
     double plotScale = 1.0;
-    bool dms = false;          // angles in degrees, minutes and seconds
-    bool zerosOff = false;     // trailing zeros not shown
-    bool separators = false;   // a thousands separator style is set
-    int textMode = 0;          // dimension-text mode 0-3
+    bool dms = false;        // angles in degrees, minutes and seconds
+    bool zerosOff = false;   // trailing zeros not shown
+    bool separators = false; // a thousands separator style is set
+    int textMode = 0;        // dimension-text mode 0-3
     int decimals = 0;
     double arrow = 0.0, spacing = 0.0, offset = 0.0, extension = 0.0, textHeight = 0.0, gap = 0.0;
     double tolRatio = 1.0;
@@ -78,7 +78,7 @@ bool dimDefaultsOf(CZlEntGrp* grp, DimDefaults& d) {
     d.offset = dim.m_dVal[1];    // dimension distance: gap between figure and extension line
     d.extension = dim.m_dVal[2]; // overshoot beyond the dimension line
     d.decimals = dim.m_byV1;
-    d.arrow = dim.m_dV3;         // terminal-mark length
+    d.arrow = dim.m_dV3; // terminal-mark length
     d.textHeight = def->ckGetDefDimTx()->m_dVal[0];
     d.gap = env->m_dDimTxtOff;
     d.tolRatio = env->m_byCDiff / 100.0;
@@ -121,23 +121,25 @@ int CCnvDXF::_coCDxfZlDefDim2DXF() {
              num("$DIMLUNIT", d.separators ? 6 : 2) && num("$DIMLWD", weight) && num("$DIMLWE", weight) &&
              num("$DIMTMOVE", 0);
     const int tih = d.textMode == 2 || d.textMode == 3 ? 1 : 0;
-    ok = ok && num("$DIMALT", 0) && num("$DIMALTD", d.decimals) && real("$DIMALTF", 25.4) && num("$DIMALTTZ", 0) &&
-         num("$DIMALTU", 2) && num("$DIMALTZ", 0) && str("$DIMAPOST", QString()) && num("$DIMASO", 1) &&
-         real("$DIMASZ", d.arrow) && num("$DIMAUNIT", d.dms ? 1 : 0) &&
-         str("$DIMBLK", ac2k ? QStringLiteral("OPEN30") : openArrow) && str("$DIMBLK1", ac2k ? QString() : openArrow) &&
-         str("$DIMBLK2", ac2k ? QString() : openArrow) && real("$DIMCEN", 0.09) && num("$DIMCLRD", lineColor) &&
-         num("$DIMCLRE", lineColor) && num("$DIMCLRT", textColor) && num("$DIMDEC", d.decimals) &&
-         real("$DIMDLE", d.extension) && real("$DIMDLI", d.spacing) && real("$DIMEXE", d.extension) &&
-         real("$DIMEXO", d.offset) && real("$DIMGAP", d.gap) && num("$DIMJUST", 0) && real("$DIMLFAC", 1.0) &&
-         num("$DIMLIM", 0) && real("$DIMRND", 0.0) && num("$DIMSAH", 0) && real("$DIMSCALE", d.plotScale) &&
+    ok = ok && num("$DIMALT", 0) && num("$DIMALTD", d.decimals) && real("$DIMALTF", 25.4) &&
+         num("$DIMALTTZ", 0) && num("$DIMALTU", 2) && num("$DIMALTZ", 0) && str("$DIMAPOST", QString()) &&
+         num("$DIMASO", 1) && real("$DIMASZ", d.arrow) && num("$DIMAUNIT", d.dms ? 1 : 0) &&
+         str("$DIMBLK", ac2k ? QStringLiteral("OPEN30") : openArrow) &&
+         str("$DIMBLK1", ac2k ? QString() : openArrow) && str("$DIMBLK2", ac2k ? QString() : openArrow) &&
+         real("$DIMCEN", 0.09) && num("$DIMCLRD", lineColor) && num("$DIMCLRE", lineColor) &&
+         num("$DIMCLRT", textColor) && num("$DIMDEC", d.decimals) && real("$DIMDLE", d.extension) &&
+         real("$DIMDLI", d.spacing) && real("$DIMEXE", d.extension) && real("$DIMEXO", d.offset) &&
+         real("$DIMGAP", d.gap) && num("$DIMJUST", 0) && real("$DIMLFAC", 1.0) && num("$DIMLIM", 0) &&
+         real("$DIMRND", 0.0) && num("$DIMSAH", 0) && real("$DIMSCALE", d.plotScale) &&
          real("$LTSCALE", d.plotScale) && num("$DIMSD1", 0) && num("$DIMSD2", 0) && num("$DIMSE1", 0) &&
-         num("$DIMSE2", 0) && num("$DIMSHO", 0) && num("$DIMSOXD", 0) && str("$DIMSTYLE", QStringLiteral("STANDARD")) &&
+         num("$DIMSE2", 0) && num("$DIMSHO", 0) && num("$DIMSOXD", 0) &&
+         str("$DIMSTYLE", QStringLiteral("STANDARD")) &&
          num("$DIMTAD", d.textMode == 0 || d.textMode == 3 ? 1 : 0) && num("$DIMTDEC", 2) &&
          real("$DIMTFAC", d.tolRatio) && num("$DIMTIH", tih) && num("$DIMTIX", 0) && real("$DIMTM", 0.0) &&
-         num("$DIMTOFL", 0) && num("$DIMTOH", tih) && num("$DIMTOL", 0) && num("$DIMTOLJ", 1) && real("$DIMTP", 0.0) &&
-         real("$DIMTSZ", 0.0) && real("$DIMTVP", 0.0) && str("$DIMTXSTY", QStringLiteral("DIMSTANDARD")) &&
-         real("$DIMTXT", d.textHeight) && num("$DIMTZIN", d.zerosOff ? 0 : 2) && num("$DIMUPT", 0) &&
-         num("$DIMZIN", d.zerosOff ? 8 : 1);
+         num("$DIMTOFL", 0) && num("$DIMTOH", tih) && num("$DIMTOL", 0) && num("$DIMTOLJ", 1) &&
+         real("$DIMTP", 0.0) && real("$DIMTSZ", 0.0) && real("$DIMTVP", 0.0) &&
+         str("$DIMTXSTY", QStringLiteral("DIMSTANDARD")) && real("$DIMTXT", d.textHeight) &&
+         num("$DIMTZIN", d.zerosOff ? 0 : 2) && num("$DIMUPT", 0) && num("$DIMZIN", d.zerosOff ? 8 : 1);
     return ok ? 1 : 0;
 }
 
@@ -258,9 +260,9 @@ int CCnvDXF::_coCDxfDimTerm2DXF() {
         return r != 0;
     };
     bool ok = header("_SMALL") && _coCDxf_CZlCirc2DXF(&attr, 0.0, 0.0, 0.1666666666, &name) &&
-              header("_OPEN30") && line(-1, 0.26794919, 0, 0) && line(0, 0, -1, -0.26794919) && line(0, 0, -1, 0) &&
-              header("_OBLIQUE") && line(-0.5, -0.5, 0.5, 0.5) && header("_DOT") && lwDot(0.25) &&
-              header("_DOTSMALL");
+              header("_OPEN30") && line(-1, 0.26794919, 0, 0) && line(0, 0, -1, -0.26794919) &&
+              line(0, 0, -1, 0) && header("_OBLIQUE") && line(-0.5, -0.5, 0.5, 0.5) && header("_DOT") &&
+              lwDot(0.25) && header("_DOTSMALL");
     if (ok) {
         if (_CKMVar::sm_bUseOpenDirectIF) {
             ok = lwDot(0.0625);
@@ -282,20 +284,25 @@ int CCnvDXF::_coCDxfDimTerm2DXF() {
         }
     }
     ok = ok && header("_DATUMFILLED") && datum(2, true) && header("DATUMFILLED2") && datum(3, true) &&
-         header("_DATUMBLANK") && datum(0, false) && header("DATUMBLANK2") && datum(1, false) && header("_NONE");
+         header("_DATUMBLANK") && datum(0, false) && header("DATUMBLANK2") && datum(1, false) &&
+         header("_NONE");
     colorType = savedColorType;
     return ok ? 1 : 0;
 }
 
 // ---- datum triangles
 
-int CCnvDXF::_coCDxfDimTermDatum(int kind, const _CZlEntAttr* attr, const tagDVT2D& at, double angle, double size,
-                                 const QString* block) {
+int CCnvDXF::_coCDxfDimTermDatum(int kind, const _CZlEntAttr* attr, const tagDVT2D& at, double angle,
+                                 double size, const QString* block) {
     switch (kind) {
-    case 1: return _coCDxfDimTermDatumBlank2(attr, at, angle, size, block);
-    case 2: return _coCDxfDimTermDatumFill(attr, at, angle, size, block);
-    case 3: return _coCDxfDimTermDatumFill2(attr, at, angle, size, block);
-    default: return _coCDxfDimTermDatumBlank(attr, at, angle, size, block);
+    case 1:
+        return _coCDxfDimTermDatumBlank2(attr, at, angle, size, block);
+    case 2:
+        return _coCDxfDimTermDatumFill(attr, at, angle, size, block);
+    case 3:
+        return _coCDxfDimTermDatumFill2(attr, at, angle, size, block);
+    default:
+        return _coCDxfDimTermDatumBlank(attr, at, angle, size, block);
     }
 }
 
@@ -322,7 +329,8 @@ int CCnvDXF::_coCDxfDatumTriangle(const _CZlEntAttr* attr, const tagDVT2D& at, d
     if (m_prms.m_out.m_nOutPaintSw != 1) {
         CDXFSolidMember_t rec;
         _coCDxf_CZlEntAttr2Dxf(attr, &rec, 1);
-        for (int i = 0; i < 4; ++i) rec.m_pos[i] = Pos3D_t{k[std::min(i, 2)].x, k[std::min(i, 2)].y, 0.0};
+        for (int i = 0; i < 4; ++i)
+            rec.m_pos[i] = Pos3D_t{k[std::min(i, 2)].x, k[std::min(i, 2)].y, 0.0};
         if (!brWriteDxfSolidData(m_hDb, m_hOwner, rec, block)) return 0;
         brAppendRecord(m_hDb, m_hOwner);
         return 1;
@@ -332,7 +340,8 @@ int CCnvDXF::_coCDxfDatumTriangle(const _CZlEntAttr* attr, const tagDVT2D& at, d
     if (height > m_prms.m_out.m_dOutPatternSize) {
         CZlPaint tri;
         static_cast<_CZlEntAttr&>(tri) = *attr;
-        for (int i = 0; i < 3; ++i) tri.theSubGrp().ckSetEx(USHORT(i), new CZlSubLine(k[i], k[(i + 1) % 3]));
+        for (int i = 0; i < 3; ++i)
+            tri.theSubGrp().ckSetEx(USHORT(i), new CZlSubLine(k[i], k[(i + 1) % 3]));
         tri.ckCheckChain();
         if (!_coCDxfCZlFill2DXFPattern(&tri, block)) return 0;
     }
@@ -361,14 +370,18 @@ int CCnvDXF::_coCDxfDimTermDatumFill2(const _CZlEntAttr* attr, const tagDVT2D& a
 
 // ---- finish marks
 
-int CCnvDXF::_coCDxfWriteFinishSym(const CDXFAttr_t& attr, const CZlStrAttr& text, const tagDVT2D& at, double angle,
-                                   const QString* block) {
+int CCnvDXF::_coCDxfWriteFinishSym(const CDXFAttr_t& attr, const CZlStrAttr& text, const tagDVT2D& at,
+                                   double angle, const QString* block) {
     if (text.m_str.isEmpty()) return 0;
     switch (text.m_str.at(0).unicode()) {
-    case kMarkSquare: return _coCDxfWriteSqrMark(attr, text, at, angle, block);
-    case kMarkTriangle: return _coCDxfWriteTriMark(attr, text, at, angle, block);
-    case kMarkWave: return _coCDxfWriteWavMark(attr, text, at, angle, block);
-    default: return 0;
+    case kMarkSquare:
+        return _coCDxfWriteSqrMark(attr, text, at, angle, block);
+    case kMarkTriangle:
+        return _coCDxfWriteTriMark(attr, text, at, angle, block);
+    case kMarkWave:
+        return _coCDxfWriteWavMark(attr, text, at, angle, block);
+    default:
+        return 0;
     }
 }
 
@@ -389,24 +402,25 @@ int CCnvDXF::_coCDxfWriteMarkLines(const CDXFAttr_t& attr, const std::vector<tag
     return 1;
 }
 
-int CCnvDXF::_coCDxfWriteSqrMark(const CDXFAttr_t& attr, const CZlStrAttr& text, const tagDVT2D& at, double angle,
-                                 const QString* block) {
+int CCnvDXF::_coCDxfWriteSqrMark(const CDXFAttr_t& attr, const CZlStrAttr& text, const tagDVT2D& at,
+                                 double angle, const QString* block) {
     const double h = text.m_font.m_dHeight;
     return _coCDxfWriteMarkLines(attr, {{0, h}, {h, h}, {h, 0}, {0, 0}}, 1, at, angle, block);
 }
 
-int CCnvDXF::_coCDxfWriteTriMark(const CDXFAttr_t& attr, const CZlStrAttr& text, const tagDVT2D& at, double angle,
-                                 const QString* block) {
+int CCnvDXF::_coCDxfWriteTriMark(const CDXFAttr_t& attr, const CZlStrAttr& text, const tagDVT2D& at,
+                                 double angle, const QString* block) {
     const double h = text.m_font.m_dHeight, w = text.m_font.m_dWidth;
     return _coCDxfWriteMarkLines(attr, {{0, 0.8 * h}, {w, 0.8 * h}, {w / 2, 0}}, 1, at, angle, block);
 }
 
-int CCnvDXF::_coCDxfWriteWavMark(const CDXFAttr_t& attr, const CZlStrAttr& text, const tagDVT2D& at, double angle,
-                                 const QString* block) {
+int CCnvDXF::_coCDxfWriteWavMark(const CDXFAttr_t& attr, const CZlStrAttr& text, const tagDVT2D& at,
+                                 double angle, const QString* block) {
     const double h = text.m_font.m_dHeight, w = text.m_font.m_dWidth;
     std::vector<tagDVT2D> pts;
     pts.reserve(18);
-    for (const auto& k : kWave) pts.push_back(tagDVT2D{w * k[0], h * k[1]});
+    for (const auto& k : kWave)
+        pts.push_back(tagDVT2D{w * k[0], h * k[1]});
     return _coCDxfWriteMarkLines(attr, pts, 0, at, angle, block);
 }
 

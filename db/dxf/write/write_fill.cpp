@@ -3,8 +3,8 @@
 #include "db/dxf/read/cnv_dxf.h"
 
 #include "db/core/base.h"
-#include "db/core/env.h"
 #include "db/core/ent_grp.h"
+#include "db/core/env.h"
 #include "db/core/fill.h"
 #include "db/core/paint.h"
 #include "db/core/prim_records.h"
@@ -31,31 +31,30 @@ constexpr int kFillPatternSeq = 7; // index of the fill-pattern counter
 // Points one NURBS piece of a boundary gives at most.
 constexpr size_t kMaxNurbsPoints = 1u << 20;
 
-const char* const kPatternNames[15] = {"NO_NAME",   "_U",          "CLT_CROSS",   "CLT_DBL",    "CLT_SAND_R",
-                                       "CLT_SAND_F", "CLT_CONC_R", "CLT_CONC_F", "CLT_JIMEN",  "CLT_WOOD",
-                                       "CLT_ENCHYU", "CLT_WATER",  "CLT_IMOMEJI", "CLT_UMAMEJI", "CLT_CNC_LIN"};
+const char* const kPatternNames[15] = {"NO_NAME",     "_U",          "CLT_CROSS",  "CLT_DBL",
+                                       "CLT_SAND_R",  "CLT_SAND_F",  "CLT_CONC_R", "CLT_CONC_F",
+                                       "CLT_JIMEN",   "CLT_WOOD",    "CLT_ENCHYU", "CLT_WATER",
+                                       "CLT_IMOMEJI", "CLT_UMAMEJI", "CLT_CNC_LIN"};
 
-struct SandLine {
-    double angle, bx, by, ox, oy, dash[6];
-};
-const SandLine kSandFine[4] = {
-    {37.5, 0, 0, -1.6, 48.92, {0, -38.608, 0, -43.18, 0, -41.275}},
-    {7.5, 0, 0, 44.952, 71.682, {0, -20.828, 0, -34.798, 0, -13.335}},
-    {-32.5, -31.242, 0, 79.0992, 0.1437, {0, -12.7, 0, -45.72, 0, -59.69}},
-    {-42.5, -31.242, 0, 76.3556, 22.293, {0, -6.35, 0, -29.972, 0, -34.29}},
-};
-const SandLine kSandCoarse[3] = {
-    {37.5, 0, 0, -1.6, 48.94, {0, -38.608, 0, -43.18, 0, -41.275}},
-    {7.5, 0, 0, 48.94, 71.68, {0, -20.828, 0, -34.798, 0, -13.335}},
-    {-32.5, -31.242, 0, 79.1, 0.144, {0, -12.7, 0, -45.72, 0, -59.69}},
-};
-
-struct ConcLine {
+// A line of the fixed pattern tables: angle in degrees, base, offset, dashes.
+struct FixedLine {
     double angle, bx, by, ox, oy;
     int nDash;
     double dash[6];
 };
-const ConcLine kConcrete[13] = {
+const FixedLine kSandFine[4] = {
+    {37.5, 0, 0, -1.6, 48.92, 6, {0, -38.608, 0, -43.18, 0, -41.275}},
+    {7.5, 0, 0, 44.952, 71.682, 6, {0, -20.828, 0, -34.798, 0, -13.335}},
+    {-32.5, -31.242, 0, 79.0992, 0.1437, 6, {0, -12.7, 0, -45.72, 0, -59.69}},
+    {-42.5, -31.242, 0, 76.3556, 22.293, 6, {0, -6.35, 0, -29.972, 0, -34.29}},
+};
+const FixedLine kSandCoarse[3] = {
+    {37.5, 0, 0, -1.6, 48.94, 6, {0, -38.608, 0, -43.18, 0, -41.275}},
+    {7.5, 0, 0, 48.94, 71.68, 6, {0, -20.828, 0, -34.798, 0, -13.335}},
+    {-32.5, -31.242, 0, 79.1, 0.144, 6, {0, -12.7, 0, -45.72, 0, -59.69}},
+};
+
+const FixedLine kConcrete[13] = {
     {50, 0, 0, 10.4896, -14.9807, 2, {1.905, -20.955}},
     {355, 0, 0, -5.17604, 18.7258, 2, {1.524, -16.764}},
     {100.451, 1.5182, -0.132825, 14.5557, -17.627, 2, {1.619, -17.809}},
@@ -71,7 +70,9 @@ const ConcLine kConcrete[13] = {
     {-42.5, -8.2042, 0, 9.20344, 11.8821, 6, {0, -8.255, 0, -13.1572, 0, -18.669}},
 };
 
-QString dashText(double v) { return QString::asprintf("%.10f", v); }
+QString dashText(double v) {
+    return QString::asprintf("%.10f", v);
+}
 
 struct EntDel {
     void operator()(CZlEnt* e) const {
@@ -104,7 +105,8 @@ struct NurbsEval {
         if (t >= U.back()) return n.m_ctrl[size_t(c - 1)];
         // The span holding t.
         int k = p;
-        while (k + 1 < c && U[size_t(k + 1)] <= t) ++k;
+        while (k + 1 < c && U[size_t(k + 1)] <= t)
+            ++k;
         // Cox-de Boor basis of degree p at t over the span k.
         std::vector<double> left(size_t(p) + 1), right(size_t(p) + 1);
         N[0] = 1.0;
@@ -167,7 +169,8 @@ std::vector<tagDVT2D> kDxfHatchNurbsPoints(const _CZlNurbs& nurbs, double tol) {
     std::vector<Span> stack;
     std::vector<tagDVT2D> samples;
     samples.reserve(size_t(nk));
-    for (int i = 0; i < nk; ++i) samples.push_back(ev.at(i == nk - 1 ? t1 : t0 + (t1 - t0) * i / (nk - 1)));
+    for (int i = 0; i < nk; ++i)
+        samples.push_back(ev.at(i == nk - 1 ? t1 : t0 + (t1 - t0) * i / (nk - 1)));
     out.push_back(samples[0]);
     for (int i = nk - 1; i >= 1; --i) {
         const double a = t0 + (t1 - t0) * (i - 1) / (nk - 1);
@@ -244,7 +247,8 @@ int CCnvDXF::_coCDxfCZlFill2DXF(CZlEnt* ent, const QString* block) {
                 } else if (std::hypot(pts[0].x - last.x, pts[0].y - last.y) > 1e-6) {
                     add(last, pts[0]);
                 }
-                for (size_t k = 1; k < pts.size(); ++k) add(pts[k - 1], pts[k]);
+                for (size_t k = 1; k < pts.size(); ++k)
+                    add(pts[k - 1], pts[k]);
                 last = pts.back();
             }
             if (any && std::hypot(start.x - last.x, start.y - last.y) > 1e-6) add(last, start);
@@ -272,7 +276,8 @@ bool patternOf(CZlFill* fill, double s, CDXFHatchMember_t& rec) {
     if (kind < 1 || kind > 14 || kind == 9 || kind == 10 || kind == 11) return false;
     double v[CZlFill::kMaxVal] = {};
     const double* pv = fill->ckGetPatValues();
-    for (int i = 0; i < std::min(fill->ckGetPatValueCn(), CZlFill::kMaxVal); ++i) v[i] = pv[i];
+    for (int i = 0; i < std::min(fill->ckGetPatValueCn(), CZlFill::kMaxVal); ++i)
+        v[i] = pv[i];
     const tagDVT2D B = fill->theBaseVt();
     const double th = v[0];
     const tagDVT2D u{std::cos(th), std::sin(th)};
@@ -286,7 +291,8 @@ bool patternOf(CZlFill* fill, double s, CDXFHatchMember_t& rec) {
         pl.m_dAngle = angleDeg;
         pl.m_posBase = Pos2D_t{base.x, base.y};
         pl.m_posOffset = Pos2D_t{off.x, off.y};
-        for (double d : dashes) pl.m_aDashes.push_back(dashText(d));
+        for (double d : dashes)
+            pl.m_aDashes.push_back(dashText(d));
         rec.m_aPatternLines.push_back(pl);
     };
     auto plus = [](tagDVT2D a, tagDVT2D d, double k) { return tagDVT2D{a.x + d.x * k, a.y + d.y * k}; };
@@ -298,7 +304,8 @@ bool patternOf(CZlFill* fill, double s, CDXFHatchMember_t& rec) {
     case 2: {
         const double a0 = v[0] * kDeg, a1 = v[1] * kDeg;
         const double diff = std::fabs(a0 - a1);
-        if ((std::fabs(diff - 90.0) < 1e-6 || std::fabs(diff - 270.0) < 1e-6) && std::fabs(v[2] - v[3]) < 1e-6) {
+        if ((std::fabs(diff - 90.0) < 1e-6 || std::fabs(diff - 270.0) < 1e-6) &&
+            std::fabs(v[2] - v[3]) < 1e-6) {
             rec.m_strPattern = QStringLiteral("_U");
             rec.m_nDouble = 1;
             rec.m_dPatternAngle = std::min(a0, a1);
@@ -357,53 +364,45 @@ bool patternOf(CZlFill* fill, double s, CDXFHatchMember_t& rec) {
     }
     case 8: {
         const double a = v[1] * s;
-        const tagDVT2D off{std::cos(th + kFillPi / 4) * std::sqrt(2.0) * a, std::sin(th + kFillPi / 4) * std::sqrt(2.0) * a};
-        for (double k : {0.0, 0.25, 0.5, 0.75}) line(th * kDeg, plus(B, n, k * a), off, {0.75 * a, -1.25 * a});
+        const tagDVT2D off{std::cos(th + kFillPi / 4) * std::sqrt(2.0) * a,
+                           std::sin(th + kFillPi / 4) * std::sqrt(2.0) * a};
+        for (double k : {0.0, 0.25, 0.5, 0.75})
+            line(th * kDeg, plus(B, n, k * a), off, {0.75 * a, -1.25 * a});
         for (double k : {1.0, 1.25, 1.5, 1.75})
             line(th * kDeg + 90.0, plus(B, u, k * a), off, {0.75 * a, -1.25 * a});
         break;
     }
     case 4:
-    case 5: {
-        CKDReg2D reg(0, 0, 0, 0);
-        fill->ckGetReg2D(&reg);
-        const bool fine = kind == 5;
-        const double q = (fine ? 0.125 : 0.25) * s;
-        rec.m_dPatternAngle = 0.0;
-        rec.m_dPatternScale = q > 0.0 ? 1.0 / q : 0.0;
-        const SandLine* t = fine ? kSandFine : kSandCoarse;
-        for (int i = 0; i < (fine ? 4 : 3); ++i) {
-            CDXFHatchPatternLine_t pl;
-            pl.m_dAngle = t[i].angle;
-            pl.m_posBase = Pos2D_t{reg.vmin.x + t[i].bx * q, reg.vmin.y + t[i].by * q};
-            pl.m_posOffset = Pos2D_t{t[i].ox * q, t[i].oy * q};
-            for (double d : t[i].dash) pl.m_aDashes.push_back(dashText(d * q));
-            rec.m_aPatternLines.push_back(pl);
-        }
-        break;
-    }
+    case 5:
     case 6:
     case 7: {
+        // Fixed tables from the first corner of the extent; concrete offsets run along their
+        // lines, sand offsets stand as they are.
         CKDReg2D reg(0, 0, 0, 0);
         fill->ckGetReg2D(&reg);
-        const bool fine = kind == 7;
-        const double q = (fine ? 1.5 : 2.0) * s;
+        const bool sand = kind <= 5, fine = kind == 5 || kind == 7;
+        const double q = (sand ? (fine ? 0.125 : 0.25) : (fine ? 1.5 : 2.0)) * s;
         rec.m_dPatternAngle = 0.0;
-        rec.m_dPatternScale = q > 0.0 ? (fine ? 1.0 : 2.0) / q : 0.0;
-        const int from = fine ? 0 : 3, to = fine ? 13 : 12;
+        rec.m_dPatternScale = q > 0.0 ? (sand || fine ? 1.0 : 2.0) / q : 0.0;
+        const FixedLine* t = sand ? (fine ? kSandFine : kSandCoarse) : kConcrete;
+        const int from = sand || fine ? 0 : 3;
+        const int to = sand ? (fine ? 4 : 3) : (fine ? 13 : 12);
         for (int i = from; i < to; ++i) {
-            const ConcLine& c = kConcrete[i];
+            const FixedLine& c = t[i];
             CDXFHatchPatternLine_t pl;
             pl.m_dAngle = c.angle;
             pl.m_posBase = Pos2D_t{reg.vmin.x + c.bx * q, reg.vmin.y + c.by * q};
-            const tagDVT2D off = rot(c.ox * q, c.oy * q, c.angle / kDeg);
+            const tagDVT2D off =
+                sand ? tagDVT2D{c.ox * q, c.oy * q} : rot(c.ox * q, c.oy * q, c.angle / kDeg);
             pl.m_posOffset = Pos2D_t{off.x, off.y};
-            for (int k = 0; k < c.nDash; ++k) pl.m_aDashes.push_back(dashText(c.dash[k] * q));
+            for (int k = 0; k < c.nDash; ++k)
+                pl.m_aDashes.push_back(dashText(c.dash[k] * q));
             rec.m_aPatternLines.push_back(pl);
         }
         break;
     }
-    default: return false;
+    default:
+        return false;
     }
     rec.m_nPatternType = rec.m_strPattern == QStringLiteral("_U") ? 0 : 2;
     return true;
@@ -416,13 +415,16 @@ tagDVT2D testPointOf(CZlSubEnt* piece) {
         auto* c = static_cast<CZlSubCirc*>(piece);
         return tagDVT2D{c->vc.x - c->r, c->vc.y};
     }
-    case 260: return static_cast<CZlSubArc*>(piece)->vs();
-    case 262: return static_cast<CZlSubEarc*>(piece)->vs();
+    case 260:
+        return static_cast<CZlSubArc*>(piece)->vs();
+    case 262:
+        return static_cast<CZlSubEarc*>(piece)->vs();
     case 261: {
         auto* o = static_cast<CZlSubOval*>(piece);
         return tagDVT2D{o->vc.x - o->a * std::cos(o->angle), o->vc.y};
     }
-    default: break;
+    default:
+        break;
     }
     const int m = piece->ckGetDda(nullptr, nullptr);
     if (m < 1) return tagDVT2D{0, 0};
@@ -444,7 +446,9 @@ EdgeAxes edgeAxesOf(double r1, double r2, double angle) {
     return EdgeAxes{{r1 * std::cos(angle), r1 * std::sin(angle)}, r1 > 0.0 ? r2 / r1 : 0.0, angle};
 }
 
-double angleOf(const tagDVT2D& p, const tagDVT2D& c) { return std::atan2(p.y - c.y, p.x - c.x); }
+double angleOf(const tagDVT2D& p, const tagDVT2D& c) {
+    return std::atan2(p.y - c.y, p.x - c.x);
+}
 
 // The swept angle from a to b counter-clockwise, in [0, 2 pi).
 double sweepCcw(double a, double b) {
@@ -511,7 +515,8 @@ void edgesOf(const std::vector<CZlSubEnt*>& pieces, CDXFHatchLoop_t& loop) {
             e.m_bCounterClockwise = ea->dir == 1 ? 1 : 0;
             break;
         }
-        default: continue;
+        default:
+            continue;
         }
         loop.m_aEdges.push_back(e);
     }
@@ -565,11 +570,14 @@ bool polylineOf(const std::vector<CZlSubEnt*>& pieces, CDXFHatchLoop_t& loop) {
             break;
         }
         case 314: {
-            const std::vector<tagDVT2D> pts = kDxfHatchNurbsPoints(static_cast<CZlSubNurbs*>(piece)->m_nurbs, 0.05);
-            for (size_t k = 0; k + 1 < pts.size(); ++k) e.m_aVertices.push_back(Pos3D_t{pts[k].x, pts[k].y, 0.0});
+            const std::vector<tagDVT2D> pts =
+                kDxfHatchNurbsPoints(static_cast<CZlSubNurbs*>(piece)->m_nurbs, 0.05);
+            for (size_t k = 0; k + 1 < pts.size(); ++k)
+                e.m_aVertices.push_back(Pos3D_t{pts[k].x, pts[k].y, 0.0});
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
     loop.m_aEdges.push_back(std::move(e));
@@ -640,10 +648,12 @@ int CCnvDXF::_coCDxfCZlFill2DXFHatch(CZlEnt* ent, const QString* block, CZlSubGr
     auto inside = [&](int i, int j) {
         // loops[j] as its own composite curve (pieces borrowed, slots cleared before it goes).
         CZlSubGrp one;
-        for (size_t k = 0; k < loops[size_t(j)].size(); ++k) one.ckSetEx(USHORT(k), loops[size_t(j)][k]);
+        for (size_t k = 0; k < loops[size_t(j)].size(); ++k)
+            one.ckSetEx(USHORT(k), loops[size_t(j)][k]);
         const int32_t cn = counts1[size_t(j)];
         const int r = one._ckIsInSide(test[size_t(i)], 1, &cn, 1.0);
-        for (size_t k = 0; k < loops[size_t(j)].size(); ++k) one.ckSet(USHORT(k), nullptr);
+        for (size_t k = 0; k < loops[size_t(j)].size(); ++k)
+            one.ckSet(USHORT(k), nullptr);
         return r != 0;
     };
     std::vector<std::vector<char>> in(size_t(nLoops), std::vector<char>(size_t(nLoops), 0));
@@ -654,7 +664,8 @@ int CCnvDXF::_coCDxfCZlFill2DXFHatch(CZlEnt* ent, const QString* block, CZlSubGr
     int outer = 0;
     for (int i = 0; i < nLoops; ++i) {
         bool any = false;
-        for (int j = 0; j < nLoops; ++j) any = any || in[size_t(i)][size_t(j)];
+        for (int j = 0; j < nLoops; ++j)
+            any = any || in[size_t(i)][size_t(j)];
         if (!any) {
             parent[size_t(i)] = -1;
             ++outer;
@@ -677,7 +688,8 @@ int CCnvDXF::_coCDxfCZlFill2DXFHatch(CZlEnt* ent, const QString* block, CZlSubGr
     auto path = [&](int i, int flags) {
         CDXFHatchLoop_t l;
         const std::vector<CZlSubEnt*>& pieces = loops[size_t(i)];
-        const bool poly = std::any_of(pieces.begin(), pieces.end(), [](CZlSubEnt* p) { return p->ckType() == 314; });
+        const bool poly =
+            std::any_of(pieces.begin(), pieces.end(), [](CZlSubEnt* p) { return p->ckType() == 314; });
         l.m_nFlags = flags | (poly ? 2 : 0);
         if (poly) {
             if (!polylineOf(pieces, l)) return false;
