@@ -32,7 +32,7 @@ constexpr double kHatchPi = 3.14159265358979323846;
 const char* const kHatchScript = R"PY(
 import sys, json, ezdxf
 doc = ezdxf.readfile(sys.argv[1])
-def xy(p): return [p[0], p[1]]
+def hxy(p): return [p[0], p[1]]
 def hatch(h):
     d = {"pattern": h.dxf.pattern_name, "solid": h.dxf.solid_fill, "ptype": h.dxf.pattern_type,
          "angle": h.dxf.get("pattern_angle", 0.0), "scale": h.dxf.get("pattern_scale", 1.0),
@@ -46,28 +46,28 @@ def hatch(h):
             q["edges"] = []
             for e in p.edges:
                 t = type(e).__name__
-                if t == "LineEdge": q["edges"].append({"t": "line", "g": xy(e.start) + xy(e.end)})
-                elif t == "ArcEdge": q["edges"].append({"t": "arc", "g": xy(e.center) + [e.radius, e.start_angle, e.end_angle], "ccw": bool(e.ccw)})
-                elif t == "EllipseEdge": q["edges"].append({"t": "ellipse", "g": xy(e.center) + xy(e.major_axis) + [e.ratio, e.start_angle, e.end_angle], "ccw": bool(e.ccw)})
+                if t == "LineEdge": q["edges"].append({"t": "line", "g": hxy(e.start) + hxy(e.end)})
+                elif t == "ArcEdge": q["edges"].append({"t": "arc", "g": hxy(e.center) + [e.radius, e.start_angle, e.end_angle], "ccw": bool(e.ccw)})
+                elif t == "EllipseEdge": q["edges"].append({"t": "ellipse", "g": hxy(e.center) + hxy(e.major_axis) + [e.ratio, e.start_angle, e.end_angle], "ccw": bool(e.ccw)})
                 else: q["edges"].append({"t": t})
         d["paths"].append(q)
     if h.pattern is not None:
         for l in h.pattern.lines:
-            d["lines"].append({"angle": l.angle, "base": xy(l.base_point), "offset": xy(l.offset), "dashes": list(l.dash_length_items)})
+            d["lines"].append({"angle": l.angle, "base": hxy(l.base_point), "offset": hxy(l.offset), "dashes": list(l.dash_length_items)})
     return d
 out = {"hatches": [hatch(e) for e in doc.modelspace().query("HATCH")], "model": [], "blocks": {},
        "errors": [e.message for e in doc.audit().errors]}
 for e in doc.modelspace():
     r = {"type": e.dxftype()}
-    if e.dxftype() == "INSERT": r["name"] = e.dxf.name; r["g"] = xy(e.dxf.insert)
-    if e.dxftype() == "LINE": r["g"] = xy(e.dxf.start) + xy(e.dxf.end)
+    if e.dxftype() == "INSERT": r["name"] = e.dxf.name; r["g"] = hxy(e.dxf.insert)
+    if e.dxftype() == "LINE": r["g"] = hxy(e.dxf.start) + hxy(e.dxf.end)
     out["model"].append(r)
 for b in doc.blocks:
     if b.name.lower().startswith("*model") or b.name.lower().startswith("*paper"): continue
     ents = []
     for e in b:
         r = {"type": e.dxftype()}
-        if e.dxftype() == "LINE": r["g"] = xy(e.dxf.start) + xy(e.dxf.end)
+        if e.dxftype() == "LINE": r["g"] = hxy(e.dxf.start) + hxy(e.dxf.end)
         if e.dxftype() == "HATCH": r["hatch"] = hatch(e)
         ents.append(r)
     out["blocks"][b.name] = ents

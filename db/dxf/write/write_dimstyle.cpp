@@ -85,7 +85,7 @@ bool dimDefaultsOf(CZlEntGrp* grp, DimDefaults& d) {
     return true;
 }
 
-tagDVT2D turned(const tagDVT2D& p, double x, double y, double a) {
+tagDVT2D markTurned(const tagDVT2D& p, double x, double y, double a) {
     return tagDVT2D{p.x + x * std::cos(a) - y * std::sin(a), p.y + y * std::cos(a) + x * std::sin(a)};
 }
 
@@ -392,8 +392,8 @@ int CCnvDXF::_coCDxfWriteMarkLines(const CDXFAttr_t& attr, const std::vector<tag
     for (size_t i = 0; i < sides && n >= 2; ++i) {
         CDXFLineMember_t rec;
         static_cast<CDXFAttr_t&>(rec) = attr;
-        const tagDVT2D a = turned(at, local[i].x, local[i].y, angle);
-        const tagDVT2D b = turned(at, local[(i + 1) % n].x, local[(i + 1) % n].y, angle);
+        const tagDVT2D a = markTurned(at, local[i].x, local[i].y, angle);
+        const tagDVT2D b = markTurned(at, local[(i + 1) % n].x, local[(i + 1) % n].y, angle);
         rec.m_pos[0] = Pos3D_t{a.x, a.y, 0.0};
         rec.m_pos[1] = Pos3D_t{b.x, b.y, 0.0};
         if (!brWriteDxfLineData(m_hDb, m_hOwner, rec, block)) return 0;

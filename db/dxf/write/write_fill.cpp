@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr double kDeg = 180.0 / std::numbers::pi;
+constexpr double kFillDeg = 180.0 / std::numbers::pi;
 constexpr double kFillPi = std::numbers::pi;
 constexpr int kFillPatternSeq = 7; // index of the fill-pattern counter
 // Points one NURBS piece of a boundary gives at most.
@@ -74,7 +74,7 @@ QString dashText(double v) {
     return QString::asprintf("%.10f", v);
 }
 
-struct EntDel {
+struct FillEntDel {
     void operator()(CZlEnt* e) const {
         if (e) e->ckDel();
     }
@@ -271,7 +271,7 @@ int CCnvDXF::_coCDxfCZlFill2DXF(CZlEnt* ent, const QString* block) {
 namespace {
 
 // The pattern definition of a fill kind; false when the kind has none.
-bool patternOf(CZlFill* fill, double s, CDXFHatchMember_t& rec) {
+bool hatchPatternOf(CZlFill* fill, double s, CDXFHatchMember_t& rec) {
     const int kind = fill->ckGetFillType();
     if (kind < 1 || kind > 14 || kind == 9 || kind == 10 || kind == 11) return false;
     double v[CZlFill::kMaxVal] = {};
@@ -283,7 +283,7 @@ bool patternOf(CZlFill* fill, double s, CDXFHatchMember_t& rec) {
     const tagDVT2D u{std::cos(th), std::sin(th)};
     const tagDVT2D n{-std::sin(th), std::cos(th)};
     rec.m_strPattern = QString::fromLatin1(kPatternNames[kind]);
-    rec.m_dPatternAngle = th * kDeg;
+    rec.m_dPatternAngle = th * kFillDeg;
     rec.m_dPatternScale = s;
     rec.m_nDouble = 0;
     auto line = [&](double angleDeg, tagDVT2D base, tagDVT2D off, std::initializer_list<double> dashes) {
@@ -299,10 +299,10 @@ bool patternOf(CZlFill* fill, double s, CDXFHatchMember_t& rec) {
     switch (kind) {
     case 1:
         rec.m_dPatternScale = v[1] * s;
-        line(th * kDeg, B, plus({0, 0}, n, v[1] * s), {});
+        line(th * kFillDeg, B, plus({0, 0}, n, v[1] * s), {});
         break;
     case 2: {
-        const double a0 = v[0] * kDeg, a1 = v[1] * kDeg;
+        const double a0 = v[0] * kFillDeg, a1 = v[1] * kFillDeg;
         const double diff = std::fabs(a0 - a1);
         if ((std::fabs(diff - 90.0) < 1e-6 || std::fabs(diff - 270.0) < 1e-6) &&
             std::fabs(v[2] - v[3]) < 1e-6) {
@@ -320,9 +320,9 @@ bool patternOf(CZlFill* fill, double s, CDXFHatchMember_t& rec) {
     case 3: {
         const double p1 = v[1], p2 = v[2];
         const double d = p2 < p1 || !(p1 > 0.0) ? p2 : p1 * (std::floor(p2 / p1) + 1) - p2;
-        line(th * kDeg, B, plus({0, 0}, n, p1 * s), {});
+        line(th * kFillDeg, B, plus({0, 0}, n, p1 * s), {});
         // The second family lies d from the first, measured across the lines.
-        line(th * kDeg, plus(B, n, d * s), plus({0, 0}, n, p1 * s), {});
+        line(th * kFillDeg, plus(B, n, d * s), plus({0, 0}, n, p1 * s), {});
         break;
     }
     case 14: {
@@ -335,9 +335,9 @@ bool patternOf(CZlFill* fill, double s, CDXFHatchMember_t& rec) {
             e1 = std::fabs(p1 - std::fmod(p2, p1));
             e2 = std::fabs(p1 - std::fmod(2 * p2, p1));
         }
-        line(th * kDeg, B, plus({0, 0}, n, p1 * s), {});
-        line(th * kDeg, plus(B, n, e1 * s), plus({0, 0}, n, p1 * s), {});
-        line(th * kDeg, plus(B, n, e2 * s), plus({0, 0}, n, p1 * s), {});
+        line(th * kFillDeg, B, plus({0, 0}, n, p1 * s), {});
+        line(th * kFillDeg, plus(B, n, e1 * s), plus({0, 0}, n, p1 * s), {});
+        line(th * kFillDeg, plus(B, n, e2 * s), plus({0, 0}, n, p1 * s), {});
         break;
     }
     case 12: {
@@ -345,10 +345,10 @@ bool patternOf(CZlFill* fill, double s, CDXFHatchMember_t& rec) {
         const double th90 = th + kFillPi / 2;
         const tagDVT2D n90{-std::sin(th90), std::cos(th90)};
         const tagDVT2D b1 = plus(B, u, p3);
-        line(th * kDeg, b1, plus({0, 0}, n, p4 + p1), {p2, -p3});
-        line(th * kDeg, plus(b1, n, p1), plus({0, 0}, n, p4 + p1), {p2, -p3});
-        line(th90 * kDeg, plus(B, u, p3), plus({0, 0}, n90, p3 + p2), {p1, -p4});
-        line(th90 * kDeg, plus(B, u, p3 + p2), plus({0, 0}, n90, p3 + p2), {p1, -p4});
+        line(th * kFillDeg, b1, plus({0, 0}, n, p4 + p1), {p2, -p3});
+        line(th * kFillDeg, plus(b1, n, p1), plus({0, 0}, n, p4 + p1), {p2, -p3});
+        line(th90 * kFillDeg, plus(B, u, p3), plus({0, 0}, n90, p3 + p2), {p1, -p4});
+        line(th90 * kFillDeg, plus(B, u, p3 + p2), plus({0, 0}, n90, p3 + p2), {p1, -p4});
         break;
     }
     case 13: {
@@ -356,10 +356,10 @@ bool patternOf(CZlFill* fill, double s, CDXFHatchMember_t& rec) {
         const double h = (p3 + p2) / 2, w = p4 + p1;
         const double th90 = th + kFillPi / 2;
         const tagDVT2D b1 = plus(B, u, p3 / 2);
-        line(th * kDeg, b1, rot(h, w, th), {p2, -p3});
-        line(th * kDeg, plus(b1, n, p1), rot(h, w, th), {p2, -p3});
-        line(th90 * kDeg, plus(B, u, p3 / 2), rot(w, h, th90), {p1, -(2 * p4 + p1)});
-        line(th90 * kDeg, plus(B, u, p3 / 2 + p2), rot(w, h, th90), {p1, -(2 * p4 + p1)});
+        line(th * kFillDeg, b1, rot(h, w, th), {p2, -p3});
+        line(th * kFillDeg, plus(b1, n, p1), rot(h, w, th), {p2, -p3});
+        line(th90 * kFillDeg, plus(B, u, p3 / 2), rot(w, h, th90), {p1, -(2 * p4 + p1)});
+        line(th90 * kFillDeg, plus(B, u, p3 / 2 + p2), rot(w, h, th90), {p1, -(2 * p4 + p1)});
         break;
     }
     case 8: {
@@ -367,9 +367,9 @@ bool patternOf(CZlFill* fill, double s, CDXFHatchMember_t& rec) {
         const tagDVT2D off{std::cos(th + kFillPi / 4) * std::sqrt(2.0) * a,
                            std::sin(th + kFillPi / 4) * std::sqrt(2.0) * a};
         for (double k : {0.0, 0.25, 0.5, 0.75})
-            line(th * kDeg, plus(B, n, k * a), off, {0.75 * a, -1.25 * a});
+            line(th * kFillDeg, plus(B, n, k * a), off, {0.75 * a, -1.25 * a});
         for (double k : {1.0, 1.25, 1.5, 1.75})
-            line(th * kDeg + 90.0, plus(B, u, k * a), off, {0.75 * a, -1.25 * a});
+            line(th * kFillDeg + 90.0, plus(B, u, k * a), off, {0.75 * a, -1.25 * a});
         break;
     }
     case 4:
@@ -393,7 +393,7 @@ bool patternOf(CZlFill* fill, double s, CDXFHatchMember_t& rec) {
             pl.m_dAngle = c.angle;
             pl.m_posBase = Pos2D_t{reg.vmin.x + c.bx * q, reg.vmin.y + c.by * q};
             const tagDVT2D off =
-                sand ? tagDVT2D{c.ox * q, c.oy * q} : rot(c.ox * q, c.oy * q, c.angle / kDeg);
+                sand ? tagDVT2D{c.ox * q, c.oy * q} : rot(c.ox * q, c.oy * q, c.angle / kFillDeg);
             pl.m_posOffset = Pos2D_t{off.x, off.y};
             for (int k = 0; k < c.nDash; ++k)
                 pl.m_aDashes.push_back(dashText(c.dash[k] * q));
@@ -485,8 +485,8 @@ void edgesOf(const std::vector<CZlSubEnt*>& pieces, CDXFHatchLoop_t& loop) {
             e.m_nType = 2;
             e.m_pos[0] = Pos3D_t{a->vc().x, a->vc().y, 0.0};
             e.m_dRadius = a->r;
-            e.m_dStart = f * angleOf(a->vs(), a->vc()) * kDeg;
-            e.m_dEnd = f * angleOf(a->ve(), a->vc()) * kDeg;
+            e.m_dStart = f * angleOf(a->vs(), a->vc()) * kFillDeg;
+            e.m_dEnd = f * angleOf(a->ve(), a->vc()) * kFillDeg;
             e.m_bCounterClockwise = a->dir == 1 ? 1 : 0;
             break;
         }
@@ -510,8 +510,8 @@ void edgesOf(const std::vector<CZlSubEnt*>& pieces, CDXFHatchLoop_t& loop) {
             e.m_pos[0] = Pos3D_t{ea->vc().x, ea->vc().y, 0.0};
             e.m_pos[1] = Pos3D_t{ax.major.x, ax.major.y, 0.0};
             e.m_dRadius = ax.ratio;
-            e.m_dStart = f * (angleOf(ea->vs(), ea->vc()) - ax.theta) * kDeg;
-            e.m_dEnd = f * (angleOf(ea->ve(), ea->vc()) - ax.theta) * kDeg;
+            e.m_dStart = f * (angleOf(ea->vs(), ea->vc()) - ax.theta) * kFillDeg;
+            e.m_dEnd = f * (angleOf(ea->ve(), ea->vc()) - ax.theta) * kFillDeg;
             e.m_bCounterClockwise = ea->dir == 1 ? 1 : 0;
             break;
         }
@@ -601,7 +601,7 @@ int CCnvDXF::_coCDxfCZlFill2DXFHatch(CZlEnt* ent, const QString* block, CZlSubGr
         auto* fill = dynamic_cast<CZlFill*>(ent);
         double s = 1.0;
         if (base) base->ckGetCZlEnv()->ckGetPScale(&s, nullptr);
-        if (!fill || !patternOf(fill, s, rec)) return _coCDxfCZlFill2DXFPattern(ent, block);
+        if (!fill || !hatchPatternOf(fill, s, rec)) return _coCDxfCZlFill2DXFPattern(ent, block);
     }
     // Loops: the given boundary, else the chain table (worked out when missing), else one.
     CZlSubGrp& sub = boundary ? *boundary : loop->theSubGrp();
@@ -729,7 +729,7 @@ int CCnvDXF::_coCDxfCZlFill2DXFPattern(CZlEnt* ent, const QString* block) {
     if (!ent) return 0;
     const _CZlDxfOutPrmStrs& out = m_prms.m_out;
     if ((ent->m_wFlag & _CZlEntAttr::POPIN) && out.m_nOutHiddenPictSw == 0) return 1;
-    std::unique_ptr<CZlEnt, EntDel> temp;
+    std::unique_ptr<CZlEnt, FillEntDel> temp;
     CZlFill* fill = nullptr;
     bool explode = false;
     if (auto* paint = dynamic_cast<CZlPaint*>(ent)) {
