@@ -732,12 +732,13 @@ int brBuildHatch(uint32_t ctx, uint32_t owner, const CDXFHatchMember_t& rec, con
     if (!(rec.m_nPatternType == 1 && rec.m_strPattern == QStringLiteral("SOLID"))) {
         items.push_back(morrit::wItemReal(52, rec.m_dPatternAngle));
         items.push_back(morrit::wItemReal(41, rec.m_dPatternScale));
-        items.push_back(morrit::wItemInt(77, 0));
+        items.push_back(morrit::wItemInt(77, rec.m_nDouble));
         items.push_back(morrit::wItemInt(78, int64_t(rec.m_aPatternLines.size())));
         // Every dash of every pattern line, however many.
         for (const CDXFHatchPatternLine_t& pl : rec.m_aPatternLines) {
             items.push_back(morrit::wItemReal(53, pl.m_dAngle));
-            p2(43, pl.m_posBase.x, pl.m_posBase.y);
+            items.push_back(morrit::wItemReal(43, pl.m_posBase.x));
+            items.push_back(morrit::wItemReal(44, pl.m_posBase.y));
             items.push_back(morrit::wItemReal(45, pl.m_posOffset.x));
             items.push_back(morrit::wItemReal(46, pl.m_posOffset.y));
             items.push_back(morrit::wItemInt(79, int64_t(pl.m_aDashes.size())));
@@ -746,8 +747,8 @@ int brBuildHatch(uint32_t ctx, uint32_t owner, const CDXFHatchMember_t& rec, con
     }
     items.push_back(morrit::wItemInt(98, 1, morrit::kValInt32));
     p2(10, 0.0, 0.0);
-    const RecHeader h = buildState().entityTemplate;
-    return buildItemEntity(ctx, owner, morrit::kwHatch, &h, items, block);
+    // The layer, colour and line type come from the common items, as for SPLINE.
+    return buildItemEntity(ctx, owner, morrit::kwHatch, nullptr, items, block);
 }
 
 int brBuildSplinePolyline(uint32_t ctx, uint32_t owner, const CDXFPolylineMember_t& rec, const QString* block) {

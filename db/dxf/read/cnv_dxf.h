@@ -32,6 +32,7 @@ class _CZlNurbs;
 class _CZlEntAttr;
 class CZlStrAttr;
 class CZlAText;
+class CZlFill;
 class MCOLOR;
 class _CZlFont;
 struct CDXFMtextMember_t;
@@ -70,6 +71,10 @@ double kDateToDxfJulian(int32_t date);
 // The DXF lineweight of a pen width (mm): the first standard lineweight not below it, 211
 // above 2.11 mm.
 int kDxfLineWeightOfWidth(double widthMm);
+// Points of a NURBS curve for a HATCH polyline path: knot-count samples refined until every
+// span lies within tol (below 0.00001: 0.05) of its chord; the last point is the curve's end.
+// Empty when the counts do not make a curve.
+std::vector<tagDVT2D> kDxfHatchNurbsPoints(const _CZlNurbs& nurbs, double tol);
 
 // A terminal block name and its kind: 0 none, 1 arrow, 2 tick, 3 hollow mark, 4 filled mark.
 struct CDxfTermMark {
@@ -241,6 +246,48 @@ public:
     int _coCDxfCZlSubGrp2DXF(const _CZlEntAttr* attr, CZlSubGrp* sub, const QString* block, int marksOnly,
                              int explode);
     int _coCDxfCZlSubTerm2DXF(const _CZlEntAttr* attr, CKZlSubTerm* term, const QString* block, int explode);
+    // Fills and paints: a HATCH, pattern lines in a "*X%d" block with its INSERT, or loose
+    // pattern lines. The HATCH form may be given a boundary with its loop counts (PDF mode).
+    int _coCDxfCZlFill2DXF(CZlEnt* ent, const QString* block);
+    int _coCDxfCZlFill2DXFHatch(CZlEnt* ent, const QString* block, CZlSubGrp* boundary = nullptr,
+                                const std::vector<int32_t>* counts = nullptr);
+    int _coCDxfCZlFill2DXFPattern(CZlEnt* ent, const QString* block);
+    // The strokes the fill draws, collected into out; 1.
+    int _coCDxfCZlFill2SubGrp(CZlFill* fill, CZlSubGrp* out);
+    // The default dimension style into rec; 0 without an entity group.
+    int _coCDxfGetZlDefDimParam(CDXFTabDimStyleMember_t* rec);
+    // Terminal blocks, in their fixed order; 1 when all were written.
+    int _coCDxfDimTerm2DXF();
+    // Builds nothing; 1.
+    int _coCDxfDimStyle2DXF();
+    // Datum triangles at a point (tip towards angle + pi), kind 0 blank, 1 wide blank, 2
+    // filled, 3 wide filled.
+    int _coCDxfDimTermDatum(int kind, const _CZlEntAttr* attr, const tagDVT2D& at, double angle, double size,
+                            const QString* block);
+    int _coCDxfDimTermDatumBlank(const _CZlEntAttr* attr, const tagDVT2D& at, double angle, double size,
+                                 const QString* block);
+    int _coCDxfDimTermDatumBlank2(const _CZlEntAttr* attr, const tagDVT2D& at, double angle, double size,
+                                  const QString* block);
+    int _coCDxfDimTermDatumFill(const _CZlEntAttr* attr, const tagDVT2D& at, double angle, double size,
+                                const QString* block);
+    int _coCDxfDimTermDatumFill2(const _CZlEntAttr* attr, const tagDVT2D& at, double angle, double size,
+                                 const QString* block);
+    int _coCDxfDatumTriangle(const _CZlEntAttr* attr, const tagDVT2D& at, double angle, double size, double half,
+                             int filled, const QString* block);
+    // Finish marks by the first character of the text (square, triangle, wave); 0 for any other.
+    int _coCDxfWriteFinishSym(const CDXFAttr_t& attr, const CZlStrAttr& text, const tagDVT2D& at, double angle,
+                              const QString* block);
+    int _coCDxfWriteSqrMark(const CDXFAttr_t& attr, const CZlStrAttr& text, const tagDVT2D& at, double angle,
+                            const QString* block);
+    int _coCDxfWriteTriMark(const CDXFAttr_t& attr, const CZlStrAttr& text, const tagDVT2D& at, double angle,
+                            const QString* block);
+    int _coCDxfWriteWavMark(const CDXFAttr_t& attr, const CZlStrAttr& text, const tagDVT2D& at, double angle,
+                            const QString* block);
+    // LINEs through the local points turned by angle about at (closed: back to the first).
+    int _coCDxfWriteMarkLines(const CDXFAttr_t& attr, const std::vector<tagDVT2D>& local, int closed,
+                              const tagDVT2D& at, double angle, const QString* block);
+    // The text cut at the finish marks, each mark a piece of its own; the number of pieces.
+    static int _coCDxfSplitFinishSym(const QString& text, QStringList* out);
     // Writers of kinds built elsewhere (pending: 0).
     int _coCDxfCZlPendingKind2DXF(CZlEnt* ent, const QString* block);
     // Texts: the entity's text as TEXT records per laid-out piece, as MTEXT records per
@@ -250,13 +297,6 @@ public:
     int _coCDxfEntText2DXF(CZlEnt* ent, const QString* block, int mtext, int stroke);
     int _coCDxfCZlAText2DXF(CZlAText* text, const QString* block, int unused);
     int _coCDxfEntText2PolylineDXF(CZlAText* text, int stroke, const QString* block);
-    // The text cut before and after each finish mark (U+E080, U+E081, U+25A1), each mark a
-    // piece of its own; the number of pieces (1, the whole text, without a mark).
-    static int _coCDxfSplitFinishSym(const QString& text, QStringList* pieces);
-    // The finish mark that begins the text of text at pt turned by angle (radians), as LINE
-    // records with the common part of attr; 1 when written.
-    int _coCDxfWriteFinishSym(const CDXFAttr_t* attr, const CZlStrAttr* text, const tagDVT2D* pt, double angle,
-                              const QString* block);
     // Look-ups of the record writers.
     int _coCDxfGetDxfColor(MCOLOR color, int pen, int layer, int layerColorOff) const;
     QString _coCDxfGetDxfLineType(uint8_t lineType) const;

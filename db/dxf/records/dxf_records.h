@@ -628,5 +628,6 @@ struct CDXFHatchMember_t {
     int m_nPatternType = 0;    // (76)
     double m_dPatternAngle = 0.0; // (52)
     double m_dPatternScale = 0.0; // (41)
+    int m_nDouble = 0;            // (77)
     std::vector<CDXFHatchPatternLine_t> m_aPatternLines;
 };

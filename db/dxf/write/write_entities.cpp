@@ -12,6 +12,7 @@
 #include "db/core/line.h"
 #include "db/core/nurbs.h"
 #include "db/core/oval.h"
+#include "db/core/paint.h"
 #include "db/core/point.h"
 #include "db/core/spline.h"
 #include "db/core/sub_nurbs.h"
@@ -180,6 +181,7 @@ int CCnvDXF::_coCDxfEntity2DXF(CZlEnt* ent, const QString* block) {
     case 9: r = _coCDxfCZlSpline2DXF(static_cast<CZlSpline*>(dup), block); break;
     case 10: r = _coCDxfCZlAText2DXF(static_cast<CZlAText*>(dup), block, 1); break;
     case 58: r = _coCDxfCZlNurbs2DXF(static_cast<CZlNurbs*>(dup), block); break;
+    case 25: case 26: case 49: r = _coCDxfCZlFill2DXF(dup, block); break;
     default: r = _coCDxfCZlPendingKind2DXF(dup, block); break;
     }
     m_prms.m_out.m_nOutBlockSw = savedBlockSw;
@@ -659,7 +661,17 @@ int CCnvDXF::_coCDxfCZlSubTerm2DXF(const _CZlEntAttr* attr, CKZlSubTerm* term, c
             }
             return 1;
         }
-        // ANA: the pattern fill of the disc comes with the fill writers; the outline is written.
+        // ANA: a disc wider than the pattern spacing is hatched as loose lines, then outlined.
+        if (2 * r > m_prms.m_out.m_dOutPatternSize) {
+            CZlPaint disc;
+            static_cast<_CZlEntAttr&>(disc) = *attr;
+            disc.theSubGrp().ckSetEx(0, new CZlSubCirc(p0, r));
+            disc.ckCheckChain();
+            m_prms.m_out.m_nOutPaintSw = 1;
+            const int ok = _coCDxfCZlFill2DXFPattern(&disc, block);
+            m_prms.m_out.m_nOutPaintSw = paint;
+            if (!ok) return 0;
+        }
         _coCDxf_CZlCirc2DXF(attr, &p0, r, block);
         return 1;
     }

@@ -55,24 +55,6 @@ double ratioOr(double a, double b, double fallback) {
 
 } // namespace
 
-int CCnvDXF::_coCDxfSplitFinishSym(const QString& text, QStringList* pieces) {
-    if (!pieces) return 0;
-    pieces->clear();
-    QString cur;
-    for (QChar c : text) {
-        if (!isTextFinishMark(c)) {
-            cur += c;
-            continue;
-        }
-        if (!cur.isEmpty()) pieces->push_back(cur);
-        pieces->push_back(QString(c));
-        cur.clear();
-    }
-    if (!cur.isEmpty()) pieces->push_back(cur);
-    if (pieces->isEmpty()) pieces->push_back(text);
-    return int(pieces->size());
-}
-
 int CCnvDXF::_coCDxfCZlAText2DXF(CZlAText* text, const QString* block, int) {
     return _coCDxfEntText2DXF(text, block, 0, 0);
 }
@@ -242,7 +224,7 @@ int CCnvDXF::_coCDxfEntText2DXF(CZlEnt* ent, const QString* block, int mtext, in
             const tagDVT2D e = textAlong(q, dir, len);
             if (strokeFont && text.size() == 1 && isTextFinishMark(text[0])) {
                 const tagDVT2D at = mirrorStroke ? textAlong(q, dir, -piece.m_font.m_dWidth) : q;
-                if (!_coCDxfWriteFinishSym(&common, &piece, &at, angle, block)) return 0;
+                if (!_coCDxfWriteFinishSym(common, piece, at, angle, block)) return 0;
             } else {
                 CDXFTextMember_t rec;
                 static_cast<CDXFAttr_t&>(rec) = common;
