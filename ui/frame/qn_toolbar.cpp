@@ -2,7 +2,9 @@
 
 #include "ui/frame/ex_bars.h"
 #include "ui/frame/ex_toolbar.h"
+#include "ui/kit/ctrl_id.h"
 #include "ui/kit/kit_modal.h"
+#include "ui/kit/win_msg.h"
 #include "ui/settings/profile_cust_tbar.h"
 
 #include <QComboBox>
