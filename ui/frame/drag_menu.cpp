@@ -104,10 +104,16 @@ struct CqnDragMenu::Row {
 
 // ------------------------------------------------------------------------------ the window
 
-CqnDragMenuFrame::CqnDragMenuFrame(CqnDragMenu* menu, QWidget* host)
-    : QWidget(host, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), CKWnd(this), m_pMenu(menu) {
-    setAttribute(Qt::WA_ShowWithoutActivating);
+CqnDragMenuPart::CqnDragMenuPart(CqnDragMenu* menu, QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), CKWnd(this), m_pMenu(menu) {
     setMouseTracking(true);
+}
+
+void CqnDragMenuPart::mouseMoveEvent(QMouseEvent* event) { m_pMenu->MouseMove(event->globalPosition().toPoint()); }
+
+CqnDragMenuFrame::CqnDragMenuFrame(CqnDragMenu* menu, QWidget* host)
+    : CqnDragMenuPart(menu, host, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setCursor(Qt::ArrowCursor);
     setGeometry(0, 0, 300, 300);
     setWindowTitle(QString());
@@ -136,20 +142,15 @@ void CqnDragMenuFrame::paintEvent(QPaintEvent*) {
     p.drawText(caption.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, windowTitle());
 }
 
-// Without a mouse capture across windows, the menu routes the moves it gets itself.
-void CqnDragMenuFrame::mouseMoveEvent(QMouseEvent* event) {
-    m_pMenu->MouseMove(event->globalPosition().toPoint());
-}
 void CqnDragMenuFrame::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
 
 // -------------------------------------------------------------------------------- the cells
 
 CqnDragMenuItem::CqnDragMenuItem(CqnDragMenu* menu, QWidget* parent, const QString& text, int kind, int value,
                                  intptr_t data)
-    : QWidget(parent), CKWnd(this), m_nKind(kind), m_nValue(value), m_nData(data),
-      m_clrNormal(GetSysColor(COLOR_BTNFACE)), m_clrHighlight(menu->HighlightColor()), m_text(text), m_pMenu(menu) {
+    : CqnDragMenuPart(menu, parent), m_nKind(kind), m_nValue(value), m_nData(data),
+      m_clrNormal(GetSysColor(COLOR_BTNFACE)), m_clrHighlight(menu->HighlightColor()), m_text(text) {
     tvui::SetDlgCtrlID(this, -1);
-    setMouseTracking(true);
     setFont(menu->CellFont());
 }
 
@@ -170,10 +171,6 @@ void CqnDragMenuItem::paintEvent(QPaintEvent*) {
     p.drawLine(r.topRight(), r.bottomRight());
     p.setPen(tvui::toQColor(GetSysColor(isEnabled() ? COLOR_BTNTEXT : COLOR_GRAYTEXT)));
     p.drawText(r, Qt::AlignCenter, m_text);
-}
-
-void CqnDragMenuItem::mouseMoveEvent(QMouseEvent* event) {
-    m_pMenu->MouseMove(event->globalPosition().toPoint());
 }
 
 void CqnDragMenuItem::mouseReleaseEvent(QMouseEvent* event) {

@@ -83,8 +83,20 @@ struct CqnDragMenuMaganerInfo {
     CqnDragMenuItemStep* pSteps = nullptr;
 };
 
+// A window of the menu (the menu window and its cells): the mouse moves it receives go to the
+// menu's hover handling, since the host cannot capture the mouse across windows.
+class CqnDragMenuPart : public QWidget, public CKWnd {
+public:
+    CqnDragMenuPart(CqnDragMenu* menu, QWidget* parent, Qt::WindowFlags flags = {});
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+    CqnDragMenu* m_pMenu;
+};
+
 // The menu window: a frameless tool window of the host that paints its own caption.
-class CqnDragMenuFrame : public QWidget, public CKWnd {
+class CqnDragMenuFrame : public CqnDragMenuPart {
 public:
     explicit CqnDragMenuFrame(CqnDragMenu* menu, QWidget* host);
     // The caption's height and the frame's width around the cells.
@@ -95,16 +107,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    CqnDragMenu* m_pMenu;
 };
 
 // One cell: a sunken, centred text on the button face, or on the highlight colour when it is
 // the hovered or the selected value cell.
-class CqnDragMenuItem : public QWidget, public CKWnd {
+class CqnDragMenuItem : public CqnDragMenuPart {
 public:
     CqnDragMenuItem(CqnDragMenu* menu, QWidget* parent, const QString& text, int kind, int value, intptr_t data);
 
@@ -120,11 +128,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    CqnDragMenu* m_pMenu;
 };
 
 class CqnDragMenu {
