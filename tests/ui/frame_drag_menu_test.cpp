@@ -843,6 +843,34 @@ TEST_F(DragMenuTest, CellsWithoutTargetOrContentStartNothing) {
     EXPECT_EQ(_CKMVar::sm_bNavi, 1);
 }
 
+// A host that goes while the menu shows takes the window along; the cursor and the switches
+// come back.
+TEST_F(DragMenuTest, HostClosedWhileShown) {
+    std::vector<CqnDragMenuItemInfo> t{dmEntry(0, u"線", kDmLine), dmEnd()};
+    auto* host = new QWidget;
+    host->resize(200, 200);
+    host->show();
+    CqnDragMenu m;
+    ASSERT_TRUE(m.DragMenuInit(host, kDmNames, int(std::size(kDmNames)), nullptr, kDmSelect, kDmDim, kDmNavi, &profile,
+                               nullptr));
+    m.AddMenuInfo(-1, t.data(), nullptr);
+    _CKMVar::sm_bNavi = 1;
+    _CKMVar::sm_bDragDraw = 1;
+    m.DragMenuShow(-1, host->mapToGlobal(QPoint(100, 100)), 0, 0, 0);
+    ASSERT_TRUE(m.IsShown());
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    delete host;
+    EXPECT_EQ(m.Frame(), nullptr);
+    EXPECT_FALSE(m.IsShown());
+    EXPECT_TRUE(m.Cells().empty());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(_CKMVar::sm_bNavi, 1);
+    EXPECT_EQ(_CKMVar::sm_bDragDraw, 1);
+    m.MouseMove(QPoint(0, 0));
+    m.DragMenuShow(-1, QPoint(100, 100), 0, 0, 0); // no host: nothing
+    EXPECT_FALSE(m.IsShown());
+}
+
 // Fewer registered menus than the eight measured are measured without reading past them.
 TEST_F(DragMenuTest, MeasuresWhateverIsRegistered) {
     std::vector<CqnDragMenuItemInfo> a{dmEntry(0, u"線", kDmLine), dmEnd()};

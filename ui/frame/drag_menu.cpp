@@ -202,10 +202,13 @@ BOOL CqnDragMenu::DragMenuInit(QWidget* host, const CqnMenuCmdInfo* cmdTable, in
     if (!host) return FALSE;
     if (!m_pFrame) {
         m_pFrame = new CqnDragMenuFrame(this, host);
-        // The host owns the window; when it goes, so do the cells.
+        // The host owns the window; when it goes, so do the cells, and what showing changed
+        // is given back.
         QObject::connect(m_pFrame.data(), &QObject::destroyed, m_pFrame.data(), [this] {
             m_cells.clear();
             m_pHover = m_pSelected = nullptr;
+            restoreCursor();
+            restoreSwitches();
         });
     }
     return TRUE;
@@ -795,6 +798,13 @@ void CqnDragMenu::restoreCursor() {
     m_bCursorSet = false;
 }
 
+void CqnDragMenu::restoreSwitches() {
+    if (!m_bSwitchesSaved) return;
+    _CKMVar::sm_bNavi = m_bSavedNavi;
+    _CKMVar::sm_bDragDraw = m_bSavedDragDraw;
+    m_bSwitchesSaved = false;
+}
+
 void CqnDragMenu::DragMenuHide() {
     if (!IsShown()) return;
     if (m_pCurValueEntry && m_pSelected) m_pCurValueEntry->nValue = m_pSelected->m_nValue;
@@ -807,11 +817,7 @@ void CqnDragMenu::DragMenuHide() {
         CqnDragMenuItemInfo* table = chooseTable(m_pCurMenu, m_nCurCmd, -1, 0, &found);
         if (found) m_pCurMenu->pCurTable = table;
     }
-    if (m_bSwitchesSaved) {
-        _CKMVar::sm_bNavi = m_bSavedNavi;
-        _CKMVar::sm_bDragDraw = m_bSavedDragDraw;
-        m_bSwitchesSaved = false;
-    }
+    restoreSwitches();
     zilmsg::post(zilmsg::MenuReDraw{RECT(m_rcLast)});
 }
 

@@ -214,6 +214,7 @@ private:
     QString armText(CqnDragMenuItemInfo* entry, UINT id);
     bool isStepTable(const CqnDragMenuItemInfo* table) const;
     void restoreCursor();
+    void restoreSwitches();
 
     QPointer<QWidget> m_pHost;
     QPointer<CqnDragMenuFrame> m_pFrame;
