@@ -176,25 +176,27 @@ int CqnMenuManager::SetMenuTitleColor(UINT key, COLORREF color) {
     return 1;
 }
 
-QString CqnMenuManager::GetMenuName(UINT id) const {
-    if (!m_pCmdTable || m_nCmdCount <= 0) return QString();
+QString CqnMenuManager::GetMenuName(UINT id) const { return LookupCmdName(m_pCmdTable, m_nCmdCount, m_pOutside, id); }
+
+QString LookupCmdName(const CqnMenuCmdInfo* table, int count, CkProfileOutsideCmd* outside, UINT id) {
+    if (!table || count <= 0) return QString();
     // Coarse walk in steps of a twentieth of the table, then a linear search.
-    const int step = m_nCmdCount / 20;
+    const int step = count / 20;
     int start = 0;
     if (step > 0) {
-        for (int i = 0; i < m_nCmdCount && m_pCmdTable[i].nID < id; i += step) start = i;
+        for (int i = 0; i < count && table[i].nID < id; i += step) start = i;
     }
     const CqnMenuCmdInfo* row = nullptr;
-    for (int i = start; i < m_nCmdCount; ++i) {
-        if (m_pCmdTable[i].nID == id) {
-            row = &m_pCmdTable[i];
+    for (int i = start; i < count; ++i) {
+        if (table[i].nID == id) {
+            row = &table[i];
             break;
         }
-        if (m_pCmdTable[i].nID > id) break;
+        if (table[i].nID > id) break;
     }
-    if (row && id >= ID_OUTSIDE_FIRST && id <= ID_OUTSIDE_LAST && m_pOutside) {
+    if (row && id >= ID_OUTSIDE_FIRST && id <= ID_OUTSIDE_LAST && outside) {
         QString name;
-        if (m_pOutside->GetCmdName(int(id - ID_OUTSIDE_FIRST), name, 1)) {
+        if (outside->GetCmdName(int(id - ID_OUTSIDE_FIRST), name, 1)) {
             // Outside-command rows are writable buffers of kOutsideNameSize characters.
             auto* buffer = const_cast<char16_t*>(row->lpszName);
             const qsizetype n = std::min<qsizetype>(name.size(), kOutsideNameMax);

@@ -28,6 +28,10 @@ struct CqnMenuCmdInfo {
 inline constexpr int kOutsideNameMax = 30;
 inline constexpr int kOutsideNameSize = kOutsideNameMax + 1;
 
+// The name of a command id in a command-name table of count rows ("" when missing); an outside
+// command's row first takes the command's current name (at most 30 characters).
+QString LookupCmdName(const CqnMenuCmdInfo* table, int count, CkProfileOutsideCmd* outside, UINT id);
+
 // An entry of an item list. A list is a contiguous array (new[]) closed by an end marker.
 class CqnMenuItem {
 public:
