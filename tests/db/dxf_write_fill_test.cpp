@@ -443,10 +443,14 @@ TEST_F(DxfWriteFill, NurbsPointsFollowTheCurveAtEveryScale) {
             }
             // A curve running back over itself: at 1e7 its turn can fall between the tested
             // points of a span far larger than the tolerance; its points still lie on it.
-            if (trial != 5 || scale <= 1e3) EXPECT_LE(worst, 0.1 + 1e-9 * scale);
-            if (trial == 5)
-                for (const tagDVT2D& p : pts)
+            if (trial != 5 || scale <= 1e3) {
+                EXPECT_LE(worst, 0.1 + 1e-9 * scale);
+            }
+            if (trial == 5) {
+                for (const tagDVT2D& p : pts) {
                     EXPECT_EQ(p.y, 0.0);
+                }
+            }
         }
     }
     // Counts that do not make a curve give no points.
@@ -482,7 +486,9 @@ TEST_F(DxfWriteFill, PaintAsPatternLinesInABlock) {
     std::sort(ys.begin(), ys.end());
     for (size_t i = 0; i < ys.size(); ++i) {
         EXPECT_NEAR(std::remainder(ys[i] - 4.0, 1.0), 0.0, 1e-9); // 1.0 apart from the corner
-        if (i) EXPECT_NEAR(ys[i] - ys[i - 1], 1.0, 1e-9);
+        if (i) {
+            EXPECT_NEAR(ys[i] - ys[i - 1], 1.0, 1e-9);
+        }
     }
 }
 

@@ -149,8 +149,12 @@ TEST(LinePop, LinesThatTakeNoPartStayAsTheyWere) {
     EXPECT_EQ(e.marked(), 0);
     for (int i = 0; i < e.grp->ckGetEntCn(); ++i) {
         CZlEnt* x = e.grp->ckGetEntAt(i);
-        if (x->ckGetID() == cId) EXPECT_EQ(recordBytes(x), cRec);
-        if (x->ckGetID() == lId) EXPECT_EQ(recordBytes(x), lRec);
+        if (x->ckGetID() == cId) {
+            EXPECT_EQ(recordBytes(x), cRec);
+        }
+        if (x->ckGetID() == lId) {
+            EXPECT_EQ(recordBytes(x), lRec);
+        }
     }
 }
 
