@@ -214,7 +214,8 @@ int CZlFill::ckMakeDrawPtn2ZlSubGrp(CKDC* dc, CZlSubGrp* out) {
     m_pCollect = out;
     ckDraw(dc);
     m_pCollect = nullptr;
-    return 1;
+    // A full curve may have refused strokes: report it rather than hand on part of the pattern.
+    return out->ckGetCn() < CZlSubGrp::kMaxPieces ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- hit tests

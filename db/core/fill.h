@@ -92,7 +92,7 @@ public:
     // Multiplies the pattern's length values by f.
     void _ckMdfAnnScale(double f);
     // Draws the fill with every stroke and mark also appended to out as sub-lines; 0 for a
-    // null curve.
+    // null curve, or when out filled up (65,535 pieces) and strokes may be missing.
     int ckMakeDrawPtn2ZlSubGrp(CKDC* dc, CZlSubGrp* out);
 
     // ---- hatching ----

@@ -584,4 +584,30 @@ TEST_F(DxfWriteFill, DotMarkUnderAnaIsHatched) {
     }
 }
 
+// Pattern lines past what one curve holds are not dropped quietly: the write fails.
+TEST_F(DxfWriteFill, PatternLinesThatDoNotFitFailTheWrite) {
+    out.m_nOutHatchSw = 2;
+    cnv = std::make_unique<CCnvDXF>(group());
+    cnv->m_prms.m_out = out;
+    int whole = 0, full = 0;
+    for (double size = 40; size <= 4e6; size *= 10) {
+        group()->ckEmpty();
+        CZlFill* f = fill(0, {0.4, 1.0, 1.1, 0.5, 0.5}, 0, 0, size, size * 0.75);
+        CZlSubGrp lines;
+        const int r = cnv->_coCDxfCZlFill2SubGrp(f, &lines);
+        if (lines.ckGetCn() < CZlSubGrp::kMaxPieces) {
+            EXPECT_EQ(r, 1) << size;
+            EXPECT_GT(lines.ckGetCn(), 0) << size;
+            ++whole;
+        } else {
+            EXPECT_EQ(r, 0) << size;
+            EXPECT_TRUE(writeAs(QStringLiteral("toomany.dxf")).isEmpty()) << size;
+            ++full;
+            break;
+        }
+    }
+    EXPECT_GT(whole, 0);
+    EXPECT_EQ(full, 1);
+}
+
 } // namespace

@@ -252,7 +252,7 @@ public:
     int _coCDxfCZlFill2DXFHatch(CZlEnt* ent, const QString* block, CZlSubGrp* boundary = nullptr,
                                 const std::vector<int32_t>* counts = nullptr);
     int _coCDxfCZlFill2DXFPattern(CZlEnt* ent, const QString* block);
-    // The strokes the fill draws, collected into out; 1.
+    // The strokes the fill draws, collected into out; 1, or 0 when they do not all fit.
     int _coCDxfCZlFill2SubGrp(CZlFill* fill, CZlSubGrp* out);
     // The default dimension style into rec; 0 without an entity group.
     int _coCDxfGetZlDefDimParam(CDXFTabDimStyleMember_t* rec);

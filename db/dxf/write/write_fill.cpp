@@ -721,8 +721,7 @@ int CCnvDXF::_coCDxfCZlFill2SubGrp(CZlFill* fill, CZlSubGrp* out) {
     CKDC dc;
     dc.coSetDbBase(m_pEntGrp ? m_pEntGrp->thisDbBase() : nullptr);
     dc.coSetEntGrp(m_pEntGrp);
-    fill->ckMakeDrawPtn2ZlSubGrp(&dc, out);
-    return 1;
+    return fill->ckMakeDrawPtn2ZlSubGrp(&dc, out);
 }
 
 int CCnvDXF::_coCDxfCZlFill2DXFPattern(CZlEnt* ent, const QString* block) {
@@ -758,7 +757,7 @@ int CCnvDXF::_coCDxfCZlFill2DXFPattern(CZlEnt* ent, const QString* block) {
         if (!_coCDxfWriteBlockData(name, &at, fill, 0)) return 0;
     }
     CZlSubGrp lines;
-    _coCDxfCZlFill2SubGrp(fill, &lines);
+    if (!_coCDxfCZlFill2SubGrp(fill, &lines)) return 0;
     if (!_coCDxfCZlSubGrp2DXF(fill, &lines, explode ? block : &name, 0, 0)) return 0;
     if (!explode) {
         CDXFInsertMember_t rec;
