@@ -6,6 +6,7 @@
 #include "db/core/ent_grp.h"
 #include "db/core/line.h"
 #include "db/dxf/params/conv_prms.h"
+#include "platform/atomic_file.h"
 #include "platform/registry.h"
 #include "res/zil_res.h"
 
@@ -17,6 +18,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -72,6 +74,28 @@ void BM_WriteLines(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WriteLines)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The floor: as many bytes of ready-made line records written through the same atomic writer
+// in the same 1 MB pieces.
+void BM_WriteFloor(benchmark::State& state) {
+    const QString out = setup().dir.path() + QStringLiteral("/floor.dxf");
+    constexpr qint64 kBytes = 167510000; // about the size of the lines file
+    const QByteArray rec = QByteArrayLiteral("  0\r\nLINE\r\n  5\r\n1F4A3\r\n330\r\n1F\r\n100\r\nAcDbEntity\r\n");
+    QByteArray chunk;
+    while (chunk.size() < (1 << 20)) chunk += rec;
+    chunk.truncate(1 << 20);
+    for (auto _ : state) {
+        plat::AtomicFile f(out);
+        bool ok = f.open(QIODevice::WriteOnly);
+        for (qint64 done = 0; ok && done < kBytes; done += chunk.size()) {
+            const qint64 n = std::min<qint64>(chunk.size(), kBytes - done);
+            ok = f.write(chunk.constData(), n) == n;
+        }
+        if (!ok || !f.commit()) state.SkipWithError("write failed");
+    }
+}
+
+BENCHMARK(BM_WriteFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 namespace morrit {
 
@@ -21,69 +22,98 @@ constexpr double kWritePi = 3.14159265358979323846;
 
 class DxfOut {
 public:
-    explicit DxfOut(QIODevice& dev) : m_dev(dev) { m_buf.reserve(kFlushAt + 4096); }
+    explicit DxfOut(QIODevice& dev) : m_dev(dev), m_buf(new char[kBufSize]) {}
     bool finish() {
         flush();
         return m_ok;
     }
     void code(int c) {
-        char tmp[16];
-        const auto r = std::to_chars(tmp, tmp + sizeof tmp, c);
-        const size_t n = size_t(r.ptr - tmp);
-        if (n < 3) m_buf.append(3 - n, ' ');
-        m_buf.append(tmp, n);
-        m_buf += "\r\n";
+        room(kMaxLine);
+        if (c >= 0 && c < 1000) {
+            // Right-aligned in three columns.
+            m_p[0] = c >= 100 ? char('0' + c / 100) : ' ';
+            m_p[1] = c >= 10 ? char('0' + c / 10 % 10) : ' ';
+            m_p[2] = char('0' + c % 10);
+            m_p += 3;
+        } else {
+            char tmp[16];
+            const size_t n = size_t(std::to_chars(tmp, tmp + sizeof tmp, c).ptr - tmp);
+            for (size_t i = n; i < 3; ++i) *m_p++ = ' ';
+            std::memcpy(m_p, tmp, n);
+            m_p += n;
+        }
+        eol();
     }
     void text(int c, std::string_view v) {
         code(c);
         // A value never holds a line break.
-        for (char ch : v) m_buf += (ch == '\r' || ch == '\n') ? ' ' : ch;
-        m_buf += "\r\n";
-        maybeFlush();
+        while (!v.empty()) {
+            const size_t n = std::min(v.size(), kBufSize - kMaxLine);
+            room(n + 2);
+            for (size_t i = 0; i < n; ++i) {
+                const char ch = v[i];
+                m_p[i] = (ch == '\r' || ch == '\n') ? ' ' : ch;
+            }
+            m_p += n;
+            v.remove_prefix(n);
+        }
+        room(2);
+        eol();
     }
     void integer(int c, int64_t v) {
         code(c);
-        char tmp[24];
-        const auto r = std::to_chars(tmp, tmp + sizeof tmp, v);
-        m_buf.append(tmp, size_t(r.ptr - tmp));
-        m_buf += "\r\n";
-        maybeFlush();
+        m_p = std::to_chars(m_p, m_p + 24, v).ptr;
+        eol();
     }
     void real(int c, double v) {
         code(c);
         if (!std::isfinite(v)) v = 0.0;
         if (v == 0.0) v = 0.0; // no "-0.0"
-        char tmp[40];
-        const auto r = std::to_chars(tmp, tmp + sizeof tmp, v);
-        std::string_view s(tmp, size_t(r.ptr - tmp));
-        m_buf.append(s);
-        if (s.find_first_of(".e") == std::string_view::npos) m_buf += ".0";
-        m_buf += "\r\n";
-        maybeFlush();
+        char* const from = m_p;
+        m_p = std::to_chars(m_p, m_p + 40, v).ptr;
+        bool dotted = false;
+        for (const char* q = from; q < m_p; ++q)
+            if (*q == '.' || *q == 'e') {
+                dotted = true;
+                break;
+            }
+        if (!dotted) {
+            m_p[0] = '.';
+            m_p[1] = '0';
+            m_p += 2;
+        }
+        eol();
     }
     void handle(int c, uint64_t v) {
         code(c);
-        char tmp[24];
-        const auto r = std::to_chars(tmp, tmp + sizeof tmp, v, 16);
-        for (char* p = tmp; p < r.ptr; ++p)
-            if (*p >= 'a' && *p <= 'f') *p = char(*p - 'a' + 'A');
-        m_buf.append(tmp, size_t(r.ptr - tmp));
-        m_buf += "\r\n";
-        maybeFlush();
+        char* const from = m_p;
+        m_p = std::to_chars(m_p, m_p + 24, v, 16).ptr;
+        for (char* q = from; q < m_p; ++q)
+            if (*q >= 'a' && *q <= 'f') *q = char(*q - 'a' + 'A');
+        eol();
     }
 
 private:
-    static constexpr size_t kFlushAt = size_t(1) << 20;
-    void maybeFlush() {
-        if (m_buf.size() >= kFlushAt) flush();
+    static constexpr size_t kBufSize = size_t(1) << 20;
+    // Room for a group code line and one number line.
+    static constexpr size_t kMaxLine = 128;
+    void eol() {
+        m_p[0] = '\r';
+        m_p[1] = '\n';
+        m_p += 2;
+    }
+    // At least n free bytes in the buffer.
+    void room(size_t n) {
+        if (size_t(m_buf.get() + kBufSize - m_p) < n) flush();
     }
     void flush() {
-        if (m_ok && !m_buf.empty() && m_dev.write(m_buf.data(), qint64(m_buf.size())) != qint64(m_buf.size()))
-            m_ok = false;
-        m_buf.clear();
+        const qint64 n = qint64(m_p - m_buf.get());
+        if (m_ok && n > 0 && m_dev.write(m_buf.get(), n) != n) m_ok = false;
+        m_p = m_buf.get();
     }
     QIODevice& m_dev;
-    std::string m_buf;
+    std::unique_ptr<char[]> m_buf;
+    char* m_p = m_buf.get();
     bool m_ok = true;
 };
 

@@ -415,6 +415,35 @@ TEST_F(DxfWriteBuild, LibraryModeEscapesAndAnswersNothing) {
     brWriteDxfEnd();
 }
 
+// Layer and line-type names of entities in a row, across writes whose text pools differ.
+TEST_F(DxfWriteBuild, EntityNamesFollowEachRecordAndEachWrite) {
+    const char* const names[][2] = {{"LA", "CONT"}, {"LA", "CONT"}, {"LB", "CONT"}, {"0", "DASH"}, {"LA", "CONT"}};
+    for (int write = 0; write < 3; ++write) {
+        SCOPED_TRACE(write);
+        begin();
+        // Other texts first, so the same name gets another text in each write; each write ends
+        // on the names the next one starts with.
+        for (int k = 0; k < write; ++k) brMakeText(1, QStringLiteral("pad%1").arg(k));
+        for (size_t i = 0; i < std::size(names); ++i) {
+            CDXFLineMember_t line;
+            line.m_strLayer = QString::fromLatin1(names[i][0]);
+            line.m_strLineType = QString::fromLatin1(names[i][1]);
+            line.m_pos[1] = pt(double(i), 1);
+            ASSERT_TRUE(brWriteDxfLineData(ctx, owner, line, nullptr));
+        }
+        const QString file = path(QStringLiteral("names%1.dxf").arg(write));
+        ASSERT_EQ(finish(file, 3), 1);
+        const morrit::Space* sp = readBack(file);
+        ASSERT_TRUE(sp);
+        const auto lines = recordsOf(sp->modelSpace, "LINE");
+        ASSERT_EQ(lines.size(), std::size(names));
+        for (size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(textOf(lines[i], 8), QString::fromLatin1(names[i][0])) << i;
+            EXPECT_EQ(textOf(lines[i], 6), QString::fromLatin1(names[i][1])) << i;
+        }
+    }
+}
+
 TEST_F(DxfWriteBuild, WritePassTargetsAndWorkFiles) {
     struct Row {
         const char* name;

@@ -437,3 +437,76 @@ TEST_F(MorritWrite, OlderFormatsGetOnlyTheRecordsTheyHave) {
 }
 
 } // namespace
+
+// The exact bytes of the entity records: numbers at every scale and at the edges of the
+// shortest form, integers, handles, group codes of every width, texts with line breaks.
+TEST_F(MorritWrite, EntityRecordsKeepTheirExactText) {
+    const Context c = startWrite();
+    const double reals[] = {0.0, -0.0, 1e-10, -1e-10, 1e300, -1.7976931348623157e308, 5e-324, 1.0, -2.0, 1e7,
+                            1e15, 1e16, 1e17, 123456789012345680.0, 0.1, 0.3, 1.0 / 3.0, 2.0 / 3.0 * 1e7,
+                            1e-3 / 7.0, 9.999999999999998, 0.30000000000000004, 1e21, 1e22, 1e-5, 1e-4,
+                            std::nextafter(1.0, 2.0), std::nextafter(1e7, 0.0), 4503599627370496.5,
+                            123.456, -0.001, 1e6 + 0.5, NAN, INFINITY};
+    for (size_t i = 0; i < std::size(reals); i += 3) {
+        const double a = reals[i], b = i + 1 < std::size(reals) ? reals[i + 1] : 0.0,
+                     z = i + 2 < std::size(reals) ? reals[i + 2] : 0.0;
+        addEntity(c, kwLine, {{10, a}, {20, b}, {30, z}, {11, b}, {21, z}, {31, a}}, {{62, int(i % 256)}});
+    }
+    const RecHeader h = engInitTemplate(1);
+    const RecId t = engCreateRecord(c, kwText, &h);
+    engSetReal(t, 10, 1.5);
+    engSetReal(t, 20, -2.25);
+    engSetReal(t, 40, 3.5);
+    engSetText(t, 1, engMakeText(1, "a\r\nb\rc\nd"));
+    engSetInt(t, 72, -1);
+    engSetInt(t, 1071, 70000);
+    engInsertIntoList(kListModel, t, 1, kInsertAppend);
+    engCloseRecord(t);
+    engAddRecord(c);
+    const QByteArray all = written(kFmtAC1015);
+    const qsizetype from = all.indexOf("ENTITIES\r\n");
+    ASSERT_GE(from, 0);
+    const QByteArray ents = all.mid(from, all.indexOf("ENDSEC\r\n", from) - from);
+    // A record a line, its lines separated by "|".
+    QByteArray want = R"(ENTITIES
+  0|LINE|  5|20|330|37|100|AcDbEntity|  8|0| 62|0|100|AcDbLine| 10|0.0| 20|0.0| 30|1e-10| 11|0.0| 21|1e-10| 31|0.0
+  0|LINE|  5|21|330|37|100|AcDbEntity|  8|0| 62|3|100|AcDbLine| 10|-1e-10| 20|1e+300| 30|-1.7976931348623157e+308| 11|1e+300| 21|-1.7976931348623157e+308| 31|-1e-10
+  0|LINE|  5|22|330|37|100|AcDbEntity|  8|0| 62|6|100|AcDbLine| 10|5e-324| 20|1.0| 30|-2.0| 11|1.0| 21|-2.0| 31|5e-324
+  0|LINE|  5|23|330|37|100|AcDbEntity|  8|0| 62|9|100|AcDbLine| 10|1e+07| 20|1e+15| 30|1e+16| 11|1e+15| 21|1e+16| 31|1e+07
+  0|LINE|  5|24|330|37|100|AcDbEntity|  8|0| 62|12|100|AcDbLine| 10|1e+17| 20|123456789012345680.0| 30|0.1| 11|123456789012345680.0| 21|0.1| 31|1e+17
+  0|LINE|  5|25|330|37|100|AcDbEntity|  8|0| 62|15|100|AcDbLine| 10|0.3| 20|0.3333333333333333| 30|6666666.666666666| 11|0.3333333333333333| 21|6666666.666666666| 31|0.3
+  0|LINE|  5|26|330|37|100|AcDbEntity|  8|0| 62|18|100|AcDbLine| 10|0.00014285714285714287| 20|9.999999999999998| 30|0.30000000000000004| 11|9.999999999999998| 21|0.30000000000000004| 31|0.00014285714285714287
+  0|LINE|  5|27|330|37|100|AcDbEntity|  8|0| 62|21|100|AcDbLine| 10|1e+21| 20|1e+22| 30|1e-05| 11|1e+22| 21|1e-05| 31|1e+21
+  0|LINE|  5|28|330|37|100|AcDbEntity|  8|0| 62|24|100|AcDbLine| 10|1e-04| 20|1.0000000000000002| 30|9999999.999999998| 11|1.0000000000000002| 21|9999999.999999998| 31|1e-04
+  0|LINE|  5|29|330|37|100|AcDbEntity|  8|0| 62|27|100|AcDbLine| 10|4503599627370496.0| 20|123.456| 30|-0.001| 11|123.456| 21|-0.001| 31|4503599627370496.0
+  0|LINE|  5|2A|330|37|100|AcDbEntity|  8|0| 62|30|100|AcDbLine| 10|1000000.5| 20|0.0| 30|0.0| 11|0.0| 21|0.0| 31|1000000.5
+  0|TEXT|  5|2B|330|37|100|AcDbEntity|  8|0|100|AcDbText| 10|1.5| 20|-2.25| 40|3.5|  1|a  b c d| 72|-1|1071|70000|100|AcDbText
+  0
+)";
+    want.replace('|', "\r\n").replace("\n", "\r\n").replace("\r\r\n", "\r\n");
+    EXPECT_EQ(ents.toStdString(), want.toStdString());
+}
+
+// Texts longer than any output buffer come out whole, line breaks anywhere turned to spaces.
+TEST_F(MorritWrite, LongTextsComeOutWhole) {
+    for (size_t size : {size_t(1), size_t(1) << 20, (size_t(1) << 20) + 3, size_t(5) << 20}) {
+        SCOPED_TRACE(size);
+        const Context c = startWrite();
+        std::string text(size, 'x');
+        for (size_t i = 0; i < size; i += 4093) text[i] = "ab\r\n"[i / 4093 % 4];
+        text.back() = '\n';
+        const RecHeader h = engInitTemplate(1);
+        const RecId t = engCreateRecord(c, kwText, &h);
+        engSetText(t, 1, engMakeText(1, text));
+        engInsertIntoList(kListModel, t, 1, kInsertAppend);
+        engCloseRecord(t);
+        engAddRecord(c);
+        std::replace(text.begin(), text.end(), '\r', ' ');
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        const QByteArray all = written(kFmtAC1015);
+        EXPECT_TRUE(all.contains(QByteArray("\r\n  1\r\n") + QByteArray::fromStdString(text) + "\r\n 72\r\n") ||
+                    all.contains(QByteArray("\r\n  1\r\n") + QByteArray::fromStdString(text) + "\r\n100\r\n"));
+        EXPECT_TRUE(all.endsWith("EOF\r\n"));
+        engFreeDatabase();
+    }
+}

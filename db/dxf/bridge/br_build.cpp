@@ -98,10 +98,30 @@ QString dxfHeaderName(const QString& name) {
     return name == QStringLiteral("$VEDEZ") ? QStringLiteral("$DIMTM") : name;
 }
 
+// The engine text of a name, remembered while the same write database gets the same name
+// (entities in a row mostly share their layer and line type).
+struct NameText {
+    uint32_t db = 0;
+    QString name;
+    morrit::TextId id = 0;
+};
+
+morrit::TextId nameText(NameText& last, const QString& name) {
+    const uint32_t db = morrit::engNewDatabase(0).ctx;
+    if (db == 0 || brUseLibrary()) return textOf(name);
+    if (last.db != db || last.name != name) {
+        last.id = textOf(name);
+        last.name = name;
+        last.db = db;
+    }
+    return last.id;
+}
+
 RecHeader headerOf(const CDXFAttr_t& a) {
+    static NameText lastLayer, lastLineType;
     RecHeader h = buildState().entityTemplate;
-    h.layer = textOf(a.m_strLayer);
-    h.lineType = textOf(a.m_strLineType);
+    h.layer = nameText(lastLayer, a.m_strLayer);
+    h.lineType = nameText(lastLineType, a.m_strLineType);
     h.color = a.m_nColor;
     h.space = a.m_nSpace;
     h.lineWeight = a.m_nLineWeight;
