@@ -10,7 +10,13 @@
 #include "db/dxf/bridge/br_write.h"
 #include "db/dxf/records/dxf_records.h"
 #include "db/text/atext.h"
+#include "db/text/baln.h"
+#include "db/text/dim.h"
+#include "db/text/dima.h"
+#include "db/text/dimz.h"
 #include "db/text/font_table.h"
+#include "db/text/ltext.h"
+#include "db/text/marker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,22 +65,132 @@ int CCnvDXF::_coCDxfCZlAText2DXF(CZlAText* text, const QString* block, int) {
     return _coCDxfEntText2DXF(text, block, 0, 0);
 }
 
+int _coDxfAngleQuadrant(double angle) {
+    constexpr double kPi = 3.14159265358979323846;
+    angle = std::fmod(angle, 2.0 * kPi);
+    if (angle < 0.0) angle += 2.0 * kPi;
+    if (angle < kPi / 2) return 1;
+    if (angle < kPi) return 2;
+    if (angle < 1.5 * kPi) return 3;
+    return 4;
+}
+
+void _coDxfReadableAngle(double* angle, tagDVT2D* up) {
+    constexpr double kPi = 3.14159265358979323846, kEps = 1e-6;
+    double a = std::fmod(*angle, 2.0 * kPi);
+    if (a < 0.0) a += 2.0 * kPi;
+    if (a < kEps || std::fabs(a - kPi) < kEps || std::fabs(a - 2.0 * kPi) < kEps) a = 0.0;
+    else if (std::fabs(a - kPi / 2) < kEps || std::fabs(a - 1.5 * kPi) < kEps) a = kPi / 2;
+    else if (_coDxfAngleQuadrant(a) == 2) a += kPi;
+    else if (_coDxfAngleQuadrant(a) == 3) a -= kPi;
+    *angle = a;
+    if (up) *up = tagDVT2D{-std::sin(a), std::cos(a)};
+}
+
+double CCnvDXF::_coCDxfGetDxfOutDtexPosAngle(CZlDim* dim, double* angle) {
+    constexpr double kPi = 3.14159265358979323846;
+    const _CZlFont& f = dim->m_strAttr.m_font;
+    double a = std::atan2(f.m_vtDir.y, f.m_vtDir.x);
+    const int kind = dim->m_dimAttr.ckGetDimKind();
+    const auto lineAngle = [](const tagDVT2D& p, const tagDVT2D& q, double* out) {
+        if (p.x == q.x && p.y == q.y) return false;
+        *out = std::atan2(q.y - p.y, q.x - p.x);
+        return true;
+    };
+    if (auto* da = dynamic_cast<CZlDima*>(dim); da && (kind == 8 || kind == 9) && dim->m_dimAttr.m_byLeaderMode < 2) {
+        lineAngle(da->m_dima.pts[3], da->m_dima.pts[4], &a);
+    } else if (const tagDVT2D* p = dim->_ckDimbdrPts(); p && (kind == 12 || kind == 20)) {
+        const int given = angle ? _coDxfAngleQuadrant(*angle) : 0;
+        if (lineAngle(p[0], p[1], &a) && (given == 1 || given == 3)) a -= 2.0 * kPi;
+    }
+    _coDxfReadableAngle(&a, nullptr);
+    if (angle) *angle = a;
+    return a;
+}
+
 int CCnvDXF::_coCDxfEntText2DXF(CZlEnt* ent, const QString* block, int mtext, int stroke) {
-    auto* source = dynamic_cast<CZlAText*>(ent);
-    // Leader texts, balloons, markers and dimensions hand their texts over with their writers.
-    if (!source || ent->ckType() != 10) return 0;
+    if (!ent) return 0;
     CZlBase* base = m_pEntGrp ? m_pEntGrp->thisDbBase() : nullptr;
     const CZlEnv* env = base ? base->ckGetCZlEnv() : nullptr;
     const bool pdf = kIsDxfPdfMode() != 0;
-    const QString str = source->m_str;
-    const tagDVT2D ref = source->m_vtRef;
-    const double angle = std::atan2(source->m_font.m_vtDir.y, source->m_font.m_vtDir.x);
-    const int selector = 1;
+    double S = 1.0;
+    if (env) env->ckGetPScale(&S, nullptr);
+    // Whether a text of the kind is drawn in PDF output.
+    const auto drawn = [&](auto* e) {
+        CKDC dc;
+        dc.kInit(0.0, 0.0, 1.0, 1.0);
+        dc.coSetDbBase(base);
+        dc.coSetEntGrp(m_pEntGrp);
+        return e->ckIsDrawStr(&dc) != 0;
+    };
+    QString str;
+    tagDVT2D ref{0.0, 0.0};
+    double angle = 0.0;
+    int selector = 2;
+    _CZlFont font;
+    const int type = ent->ckType();
+    if (ent->ckIsDimEnt()) {
+        auto* dim = dynamic_cast<CZlDim*>(ent);
+        if (!dim) return 0;
+        if (pdf && !drawn(dim)) return 1;
+        std::unique_ptr<CZlDim> copy(dynamic_cast<CZlDim*>(dim->ckDup(m_pEntGrp)));
+        if (!copy) return 0;
+        if (copy->ckIsAbleChxDimScale()) copy->ckSetDimScale(m_pEntGrp, m_dScale2 * copy->ckGetDimScale(), 1);
+        if (auto* z = dynamic_cast<CZlDimz*>(copy.get()); z && copy->m_dimAttr.ckGetDimKind() == 25)
+            str = z->ckCalDimzValueStr(m_pEntGrp, 0);
+        else
+            copy->ckCalDimnValueStr(m_pEntGrp, &str, 0);
+        copy.reset();
+        font = dim->m_strAttr.m_font;
+        const tagDVT2D* pos = dim->ckGetVtVal();
+        if (pos) ref = *pos;
+        ref.x += font.m_dRefOffX * S;
+        ref.y += font.m_dRefOffY * S;
+        _coCDxfGetDxfOutDtexPosAngle(dim, &angle);
+        // A value on the arc of an angle or arc-length dimension follows the arc.
+        const int kind = dim->m_dimAttr.ckGetDimKind();
+        auto* da = dynamic_cast<CZlDima*>(dim);
+        if (da && (kind == 8 || kind == 9 || kind == 15) && dim->m_dimAttr.m_byLeaderMode < 2) {
+            constexpr double kPi = 3.14159265358979323846;
+            const tagDVT2D c = da->ckGetVtNtCent(nullptr);
+            double d = std::atan2(ref.y - c.y, ref.x - c.x);
+            if (d < 0.0) d += 2.0 * kPi;
+            angle = (d < 1e-6 || d > kPi) ? d + kPi / 2 : d - kPi / 2;
+        }
+        stroke = 1;
+    } else if (type == 10) {
+        auto* t = dynamic_cast<CZlAText*>(ent);
+        if (!t) return 0;
+        str = t->m_str;
+        ref = t->m_vtRef;
+        font = t->m_font;
+        angle = std::atan2(font.m_vtDir.y, font.m_vtDir.x);
+        selector = 1;
+    } else if (type == 22 || type == 23 || type == 56 || type == 24 || type == 57) {
+        auto* p = dynamic_cast<CZlTxPtrEnt*>(ent);
+        if (!p) return 0;
+        if (pdf && !drawn(p)) return 1;
+        str = p->m_str;
+        font = p->m_font;
+        if (auto* l = dynamic_cast<CZlLtext*>(ent)) {
+            l->_coGetTxPos(base, &ref);
+            angle = std::atan2(font.m_vtDir.y, font.m_vtDir.x);
+        } else if (auto* b = dynamic_cast<CZlBaln*>(ent)) {
+            ref = b->m_vtCentre;
+        } else if (auto* m = dynamic_cast<CZlMarker*>(ent)) {
+            ref = m->m_vtPos;
+        } else {
+            return 0;
+        }
+    } else {
+        return 0;
+    }
+    // Only text entities are mirrored.
+    if (type != 10) font._ckSetMirror(0);
 
-    _CZlFont font = source->m_font;
     bool strokeFont = base && font.ckIsStrokeFont(base);
     if (strokeFont && m_nPdfStroke2Poly) {
-        CZlAText strokes(*source, ref, source->m_font, str);
+        CZlAText strokes(*ent, ref, font, str);
         return _coCDxfEntText2PolylineDXF(&strokes, stroke, block);
     }
     if (strokeFont && pdf && base) {
@@ -93,8 +209,6 @@ int CCnvDXF::_coCDxfEntText2DXF(CZlEnt* ent, const QString* block, int mtext, in
         else if (widthOn) font.m_dWidth *= 0.896;
         if (pdf) font.m_dWidth = font.m_dHeight;
     }
-    double S = 1.0;
-    if (env) env->ckGetPScale(&S, nullptr);
     font.m_dHeight *= S;
     font.m_dWidth *= S;
     font.m_dLinePitch *= S;
@@ -162,7 +276,7 @@ int CCnvDXF::_coCDxfEntText2DXF(CZlEnt* ent, const QString* block, int mtext, in
         if (m_textSegs.ckGetLineExtent(line, &a, &b)) longest = std::max(longest, std::hypot(b.x - a.x, b.y - a.y));
     }
     const double oblique = textOblique(font.m_dSlant);
-    const bool narrow = winWidth == 0 && !strokeFont && widthOn;
+    const bool narrow = winWidth == 0 && !strokeFont && widthOn && (type == 10 || ent->ckIsDimEnt());
     for (int i = 0; i < nSeg; ++i) {
         const CDxfTextSeg& seg = *m_textSegs.ckSegAt(i);
         if (seg.m_str.isEmpty()) continue;
