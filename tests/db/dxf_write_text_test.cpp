@@ -19,6 +19,7 @@
 #include "tests/db/text_dimrad_support.h"
 #include "db/text/text_measure.h"
 #include "font/font_store.h"
+#include "platform/gdi_types.h"
 #include "font/tsf_format.h"
 #include "font/tv_font.h"
 
@@ -744,6 +745,127 @@ TEST_F(DxfWriteKindText, AngleValuesFollowTheArcUpright) {
             const tagDVT2D up{-std::sin(rot), std::cos(rot)};
             EXPECT_NEAR(std::fabs(up.x * dx + up.y * dy) / r, 1.0, 1e-9);
             EXPECT_GE(up.y, -1e-9);
+        }
+    }
+}
+
+// ---- single-record writers
+
+TEST(DxfFontPitchFamily, CallbackHandsOverTheByteAndStops) {
+    for (BYTE b : {BYTE(0), BYTE(0x02), BYTE(0x31), BYTE(0xFF)}) {
+        LOGFONTW lf;
+        lf.lfPitchAndFamily = b;
+        BYTE out = 0x5A;
+        EXPECT_EQ(_coDxfFontPitchFamilyProc(&lf, &out), 0);
+        EXPECT_EQ(out, b);
+    }
+    EXPECT_EQ(_coDxfFontPitchFamilyProc(nullptr, nullptr), 0);
+    EXPECT_EQ(kDxfFacePitchFamily(QStringLiteral("No Such Face 65")), 0);
+    const int pitch = kDxfFacePitchFamily(QStringLiteral("IPAGothic")) & 3;
+    EXPECT_TRUE(pitch == 1 || pitch == 2) << pitch;
+}
+
+TEST_F(DxfWriteKindText, SingleMTextRecord) {
+    // Attachment from the placement code (or 7 at a leader), height 0.6 x (H + P), width the
+    // text's length whatever its direction; TrueType texts carry their face and pitch.
+    const double H = 4, P = 2;
+    struct Row {
+        int place, attach;
+    } rows[] = {{1, 7}, {2, 4}, {3, 1}, {4, 8}, {5, 5}, {6, 2}, {7, 9}, {8, 6}, {9, 3}, {0, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.place);
+        for (double a : {0.0, 0.9}) {
+            for (bool tt : {false, true}) {
+                _CZlFont f = tt ? trueType(H, H) : txFont(H, 3, 0.5, P, row.place, a);
+                f.m_byPlace = BYTE(row.place);
+                f.m_dLinePitch = P;
+                f.m_vtDir = {std::cos(a), std::sin(a)};
+                CZlAText t(_CZlEntAttr(), {5, -6}, f, QStringLiteral("ABC"));
+                CDxfTextSegs segs;
+                const double len = segs.ckLayout(base.get(), t, {0, 0}, 0.0, 0);
+                tablesOnly();
+                ASSERT_EQ(cnv->_coCDxfCZlAText2MText(&t, nullptr, 0), 1);
+                const QString file = path(QStringLiteral("one_mtext.dxf"));
+                ASSERT_EQ(finish(file, 3), 1);
+                const morrit::Space* sp = readBack(file);
+                ASSERT_TRUE(sp);
+                const auto recs = recordsOf(sp->modelSpace, "MTEXT");
+                ASSERT_EQ(recs.size(), 1u);
+                EXPECT_EQ(morrit::engGetItemInt(recs[0], 71), row.attach);
+                EXPECT_NEAR(real(recs[0], 40), 0.6 * (H + P), 1e-12);
+                EXPECT_NEAR(real(recs[0], 41), len, 1e-9);
+                EXPECT_NEAR(real(recs[0], 10), 5, 1e-12);
+                EXPECT_NEAR(real(recs[0], 20), -6, 1e-12);
+                EXPECT_NEAR(real(recs[0], 11), std::cos(a), 1e-12);
+                EXPECT_NEAR(real(recs[0], 21), std::sin(a), 1e-12);
+                const QString text = textOf(recs[0], 1);
+                if (tt) {
+                    EXPECT_TRUE(text.startsWith(QStringLiteral("{\\fIPAGothic|b0|i0|c128|p"))) << text.toStdString();
+                    EXPECT_TRUE(text.contains(QStringLiteral(";\\W1.0;ABC"))) << text.toStdString();
+                } else {
+                    EXPECT_EQ(text, QStringLiteral("ABC"));
+                }
+            }
+        }
+    }
+    // A leader text at its drawn text point, attachment 7.
+    auto* l = kind<CZlLtext>(0.0);
+    l->m_font.m_byPlace = 3;
+    l->m_vtTip = {-2, -8};
+    l->m_vtKnee = {-2, -2.5};
+    l->m_vtEnd = {0, -2.5};
+    l->ckCalReg2D(nullptr, group());
+    tagDVT2D at;
+    ASSERT_EQ(l->_coGetTxPos(base.get(), &at), 1);
+    tablesOnly();
+    ASSERT_EQ(cnv->_coCDxfCZlAText2MText(l, nullptr, 1), 1);
+    const QString file = path(QStringLiteral("leader_mtext.dxf"));
+    ASSERT_EQ(finish(file, 3), 1);
+    const morrit::Space* sp = readBack(file);
+    ASSERT_TRUE(sp);
+    const auto recs = recordsOf(sp->modelSpace, "MTEXT");
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_EQ(morrit::engGetItemInt(recs[0], 71), 7);
+    EXPECT_NEAR(real(recs[0], 10), at.x, 1e-12);
+    EXPECT_NEAR(real(recs[0], 20), at.y, 1e-12);
+}
+
+TEST_F(DxfWriteKindText, SingleTextRecord) {
+    // Fitted between the reference point and its length along the direction; width factor
+    // W / H for stroke fonts, else 0.8 (0.4 without the old-text conversion flag); the
+    // oblique angle as for every text.
+    struct Row {
+        bool tt;
+        int antDos;
+        double slantDeg, wf, oblique;
+    } rows[] = {{false, 0, 90, 0.75, 0}, {false, 1, 75, 0.75, 15}, {true, 1, 90, 0.8, 0}, {true, 0, 90, 0.4, 0}};
+    for (const Row& row : rows) {
+        for (double scale : {1e-3, 1.0, 1e7}) {
+            SCOPED_TRACE(row.wf * 100 + scale);
+            base->ckGetCZlEnv()->kSetEnvAntDosCv(row.antDos);
+            const double a = -2.2;
+            _CZlFont f = row.tt ? trueType(4 * scale, 4 * scale) : txFont(4 * scale, 3 * scale, 0.5 * scale, scale, 1);
+            f.m_vtDir = {std::cos(a), std::sin(a)};
+            f.m_dSlant = row.slantDeg * kTxPi / 180;
+            CZlAText t(_CZlEntAttr(), {scale, 2 * scale}, f, QStringLiteral("A") + QChar(0x65E5) + QStringLiteral("Z"));
+            CDxfTextSegs segs;
+            const double len = segs.ckLayout(base.get(), t, {0, 0}, 0.0, 0);
+            ASSERT_GT(len, 0.0);
+            tablesOnly();
+            ASSERT_EQ(cnv->_coCDxfCZlAText2Text(&t, nullptr), 1);
+            const QString file = path(QStringLiteral("one_text.dxf"));
+            ASSERT_EQ(finish(file, 3), 1);
+            const auto recs = texts(file);
+            ASSERT_EQ(recs.size(), 1u);
+            EXPECT_EQ(textOf(recs[0], 1), t.m_str);
+            EXPECT_NEAR(real(recs[0], 41), row.wf, 1e-12);
+            EXPECT_NEAR(real(recs[0], 51), row.oblique, 1e-9);
+            EXPECT_NEAR(real(recs[0], 50), a * 180 / kTxPi, 1e-9);
+            EXPECT_EQ(morrit::engGetItemInt(recs[0], 72), 5);
+            EXPECT_NEAR(real(recs[0], 40), 4 * scale, 1e-12 * scale);
+            EXPECT_NEAR(real(recs[0], 10), scale, 1e-9 * scale);
+            EXPECT_NEAR(real(recs[0], 11) - real(recs[0], 10), len * std::cos(a), 1e-9 * scale);
+            EXPECT_NEAR(real(recs[0], 21) - real(recs[0], 20), len * std::sin(a), 1e-9 * scale);
         }
     }
 }

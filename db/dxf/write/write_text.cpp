@@ -14,9 +14,14 @@
 #include "db/text/dim.h"
 #include "db/text/dima.h"
 #include "db/text/dimz.h"
+#include "db/text/font_subst.h"
 #include "db/text/font_table.h"
 #include "db/text/ltext.h"
 #include "db/text/marker.h"
+
+#include "platform/gdi_types.h"
+
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -392,5 +397,122 @@ int CCnvDXF::_coCDxfEntText2PolylineDXF(CZlAText* text, int stroke, const QStrin
         if (!brWriteDxfLWPolylineData(m_hDb, m_hOwner, rec, block)) return 0;
         brAppendRecord(m_hDb, m_hOwner);
     }
+    return 1;
+}
+
+int _coDxfFontPitchFamilyProc(const LOGFONTW* font, void* out) {
+    if (font && out) *static_cast<BYTE*>(out) = font->lfPitchAndFamily;
+    return 0;
+}
+
+uint8_t kDxfFacePitchFamily(const QString& face) {
+    const QString name = kResolveFontFace(face);
+    BYTE out = 0;
+    if (name.isEmpty()) return out;
+    // The installed fonts of the face through fontconfig (no GUI application needed).
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return out;
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_SPACING, nullptr);
+    FcFontSet* fonts = nullptr;
+    const QByteArray family = name.toUtf8();
+    if (pattern && objects && FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData())))
+        fonts = FcFontList(config, pattern, objects);
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        int spacing = FC_PROPORTIONAL;
+        FcPatternGetInteger(fonts->fonts[i], FC_SPACING, 0, &spacing);
+        LOGFONTW lf;
+        lf.lfCharSet = 128;
+        // Fixed pitch 1 with the modern family, variable pitch 2 with no family.
+        lf.lfPitchAndFamily = spacing >= FC_DUAL ? BYTE(0x31) : BYTE(0x02);
+        if (_coDxfFontPitchFamilyProc(&lf, &out) == 0) break;
+    }
+    if (fonts) FcFontSetDestroy(fonts);
+    if (objects) FcObjectSetDestroy(objects);
+    if (pattern) FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
+    return out;
+}
+
+namespace {
+
+// Placement code 0-9 to the MTEXT attachment point.
+int mtextAttach(int place) {
+    static const int kAttach[10] = {0, 7, 4, 1, 8, 5, 2, 9, 6, 3};
+    return place >= 0 && place <= 9 ? kAttach[place] : 0;
+}
+
+} // namespace
+
+int CCnvDXF::_coCDxfCZlAText2MText(CZlEnt* ent, const QString* block, int leader) {
+    auto* attr = dynamic_cast<CZlStrAttr*>(ent);
+    if (!ent || !attr) return 0;
+    CZlBase* base = m_pEntGrp ? m_pEntGrp->thisDbBase() : nullptr;
+    const _CZlFont& font = attr->m_font;
+    tagDVT2D ref{0.0, 0.0};
+    int attach = mtextAttach(font.m_byPlace);
+    if (auto* t = dynamic_cast<CZlAText*>(ent)) ref = t->m_vtRef;
+    if (auto* l = dynamic_cast<CZlLtext*>(ent)) {
+        l->_coGetTxPos(base, &ref);
+        if (leader) attach = 7;
+    }
+    // The length along the text's own direction.
+    CDxfTextSegs segs;
+    const double length = segs.ckLayout(base, *attr, tagDVT2D{0.0, 0.0}, 0.0, 0);
+    QString text;
+    if (base && font.ckIsStrokeFont(base)) {
+        text = _coCDxfText2DxfCode(attr->m_str, QStringView(), nullptr);
+    } else {
+        const QString face = base ? font.ohGetFontName(base) : QString();
+        text = QStringLiteral("{\\f") + face + QStringLiteral("|b") + QString::number(font.ckIsBoldText()) +
+               QStringLiteral("|i") + QString::number(font.ckIsItalicText()) + QStringLiteral("|c128") +
+               QString::asprintf("|p%d;", int(kDxfFacePitchFamily(face))) + QStringLiteral("\\W1.0;") +
+               _coCDxfText2DxfCode(attr->m_str, QStringView(), nullptr) + QStringLiteral(")}");
+    }
+    CDXFMtextMember_t rec;
+    rec.m_strLayer = QStringLiteral("BYLAYER");
+    rec.m_strLineType = QStringLiteral("BYLAYER");
+    rec.m_nLineWeight = -255;
+    _coCDxf_CZlEntAttr2Dxf(ent, &rec, 1);
+    rec.m_extrusion = Pos3D_t{ref.x, ref.y, 0.0};
+    rec.m_nAttach = attach;
+    rec.m_dHeight = 0.6 * (font.m_dHeight + font.m_dLinePitch);
+    rec.m_dRefWidth = length;
+    rec.m_nDrawDir = 5;
+    rec.m_posXDir = Pos3D_t{font.m_vtDir.x, font.m_vtDir.y, 0.0};
+    rec.m_strText = text;
+    _CZlFont styleFont = font;
+    rec.m_strStyle = _coCDxfGetTextStyleName(ent, &styleFont);
+    if (!brWriteDxfMtextData(m_hDb, m_hOwner, rec, block)) return 0;
+    brAppendRecord(m_hDb, m_hOwner);
+    return 1;
+}
+
+int CCnvDXF::_coCDxfCZlAText2Text(CZlAText* text, const QString* block) {
+    if (!text) return 0;
+    CZlBase* base = m_pEntGrp ? m_pEntGrp->thisDbBase() : nullptr;
+    const CZlEnv* env = base ? base->ckGetCZlEnv() : nullptr;
+    const _CZlFont& font = text->m_font;
+    const double angle = std::atan2(font.m_vtDir.y, font.m_vtDir.x);
+    CDxfTextSegs segs;
+    const double length = segs.ckLayout(base, *text, tagDVT2D{0.0, 0.0}, 0.0, 0);
+    double wf = 0.8;
+    if (base && font.ckIsStrokeFont(base)) wf = ratioOr(font.m_dWidth, font.m_dHeight, 1.0);
+    else if (env && env->kGetEnvAntDosCv() == 0) wf /= 2.0;
+    CDXFTextMember_t rec;
+    _coCDxf_CZlEntAttr2Dxf(text, &rec, 1);
+    const tagDVT2D end = textAlong(text->m_vtRef, tagDVT2D{std::cos(angle), std::sin(angle)}, length);
+    rec.m_posAlign1 = Pos3D_t{text->m_vtRef.x, text->m_vtRef.y, 0.0};
+    rec.m_posAlign2 = Pos3D_t{end.x, end.y, 0.0};
+    rec.m_dHeight = font.m_dHeight;
+    rec.m_strText = _coCDxfText2DxfCode(text->m_str, QStringView(), nullptr);
+    rec.m_dRotation = angle * kTextDegPerRad;
+    rec.m_dWidthFactor = wf;
+    rec.m_dOblique = textOblique(font.m_dSlant);
+    _CZlFont styleFont = font;
+    rec.m_strStyle = _coCDxfGetTextStyleName(text, &styleFont);
+    rec.m_nHJustify = 5;
+    if (!brWriteDxfTextData(m_hDb, m_hOwner, rec, block)) return 0;
+    brAppendRecord(m_hDb, m_hOwner);
     return 1;
 }
