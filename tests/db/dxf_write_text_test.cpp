@@ -9,9 +9,17 @@
 #include "db/dxf/write/text_segs.h"
 #include "db/text/str_attr.h"
 #include "db/text/atext.h"
+#include "db/text/baln2.h"
+#include "db/text/diml.h"
 #include "db/text/font_table.h"
+#include "db/text/ltext.h"
+#include "db/text/marker2.h"
+#include "db/core/line.h"
+#include "tests/db/text_diml_support.h"
+#include "tests/db/text_dimrad_support.h"
 #include "db/text/text_measure.h"
 #include "font/font_store.h"
+#include "platform/gdi_types.h"
 #include "font/tsf_format.h"
 #include "font/tv_font.h"
 
@@ -545,6 +553,319 @@ TEST_F(DxfWriteText, LinesAlignedPerLineShareTheirMiddleOrEnd) {
                 EXPECT_NEAR(at[1], at[0], 1e-9 * scale);
                 EXPECT_NEAR(at[2], at[0], 1e-9 * scale);
             }
+        }
+    }
+}
+
+// ---- readable angles
+
+TEST(DxfReadableAngle, QuadrantsAndTurns) {
+    const double pi = kTxPi;
+    struct Row {
+        double in, want;
+        int quadrant;
+    } rows[] = {
+        {0, 0, 1},          {1e-7, 0, 1},           {pi - 1e-7, 0, 2},     {pi, 0, 3},
+        {2 * pi - 1e-7, 0, 4}, {pi / 2, pi / 2, 2},  {1.5 * pi, pi / 2, 4}, {pi / 2 - 1e-7, pi / 2, 1},
+        {0.3, 0.3, 1},      {pi - 0.3, 2 * pi - 0.3, 2}, {pi + 0.3, 0.3, 3}, {2 * pi - 0.3, 2 * pi - 0.3, 4},
+        {-0.3, 2 * pi - 0.3, 4}, {-pi + 0.3, 0.3, 3}, {4 * pi + 0.3, 0.3, 1}, {1e-5, 1e-5, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.in);
+        EXPECT_EQ(_coDxfAngleQuadrant(row.in), row.quadrant);
+        double a = row.in;
+        tagDVT2D up{9, 9};
+        _coDxfReadableAngle(&a, &up);
+        EXPECT_NEAR(a, row.want, 1e-12);
+        EXPECT_NEAR(up.x, -std::sin(a), 1e-15);
+        EXPECT_NEAR(up.y, std::cos(a), 1e-15);
+    }
+}
+
+TEST(DxfReadableAngle, ReadableAnglesAreTheSameLineAndPointUp) {
+    // Any angle gives one on the same line whose up vector never points down; readable angles
+    // stay; a null up vector is allowed.
+    std::mt19937 rng(113);
+    std::uniform_real_distribution<double> u(-20.0, 20.0);
+    for (int i = 0; i < 2000; ++i) {
+        const double in = u(rng);
+        double a = in;
+        tagDVT2D up;
+        _coDxfReadableAngle(&a, &up);
+        EXPECT_GE(a, 0.0);
+        EXPECT_LT(a, 2 * kTxPi);
+        EXPECT_GE(up.y, -1e-12) << in;
+        EXPECT_NEAR(std::sin(2 * a), std::sin(2 * in), 1e-9) << in; // same line
+        EXPECT_NEAR(std::cos(2 * a), std::cos(2 * in), 1e-9) << in;
+        double again = a;
+        _coDxfReadableAngle(&again, nullptr);
+        EXPECT_NEAR(again, a, 1e-12) << in;
+    }
+}
+
+// ---- texts of leader texts, balloons, markers and dimensions
+
+class DxfWriteKindText : public DxfWriteText {
+protected:
+    template <class T> T* kind(double angle, const QString& s = QStringLiteral("AB")) {
+        auto* e = new T();
+        e->m_wLayer = 1;
+        e->m_byLType = 1;
+        e->m_byPen1 = e->m_byPen2 = 1;
+        e->m_font = txFont(4, 3, 0.5, 1, 1, angle);
+        e->m_str = s;
+        owned.emplace_back(e);
+        return e;
+    }
+    // The TEXT records the writer gives for the entity alone, or none when it fails.
+    std::vector<morrit::Record> written(CZlEnt* e, const QString& name, int expect = 1) {
+        tablesOnly();
+        EXPECT_EQ(cnv->_coCDxfEntText2DXF(e, nullptr, 0, 0), expect);
+        const QString file = path(name);
+        EXPECT_EQ(finish(file, 3), 1);
+        last = file;
+        return texts(file);
+    }
+    std::vector<std::unique_ptr<CZlEnt>> owned;
+    QString last;
+};
+
+TEST_F(DxfWriteKindText, LeaderBalloonAndMarkerTexts) {
+    // Balloons and markers read horizontally at their text point whatever their font's
+    // direction; a leader text follows its direction from its drawn reference point.
+    const double a = 0.5;
+    for (double scale : {1e-3, 1.0, 1e7}) {
+        SCOPED_TRACE(scale);
+        auto* b = kind<CZlBaln>(a);
+        b->m_vtCentre = {3 * scale, -2 * scale};
+        auto* b2 = kind<CZlBaln2>(a);
+        b2->m_vtCentre = {-scale, 5 * scale};
+        auto* m = kind<CZlMarker>(a);
+        m->m_vtPos = {7 * scale, 7 * scale};
+        auto* m2 = kind<CZlMarker2>(a);
+        m2->m_vtPos = {0, -scale};
+        auto* l = kind<CZlLtext>(a);
+        l->m_vtTip = {-2 * scale, -8 * scale};
+        l->m_vtKnee = {-2 * scale, -2.5 * scale};
+        l->m_vtEnd = {0, -2.5 * scale};
+        l->m_font.m_vtDir = {1, 0};
+        l->ckCalReg2D(nullptr, group());
+        const double la = std::atan2(l->m_font.m_vtDir.y, l->m_font.m_vtDir.x);
+        tagDVT2D lref;
+        ASSERT_EQ(l->_coGetTxPos(base.get(), &lref), 1);
+        struct Row {
+            CZlEnt* e;
+            tagDVT2D at;
+            double rot;
+        } rows[] = {{b, b->m_vtCentre, 0}, {b2, b2->m_vtCentre, 0}, {m, m->m_vtPos, 0}, {m2, m2->m_vtPos, 0}, {l, lref, la}};
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.e->ckType());
+            const auto recs = written(row.e, QStringLiteral("kind%1.dxf").arg(row.e->ckType()));
+            ASSERT_EQ(recs.size(), 1u);
+            EXPECT_EQ(textOf(recs[0], 1), QStringLiteral("AB"));
+            EXPECT_NEAR(real(recs[0], 10), row.at.x, 1e-9 * scale + 1e-12);
+            EXPECT_NEAR(real(recs[0], 20), row.at.y, 1e-9 * scale + 1e-12);
+            EXPECT_NEAR(real(recs[0], 50), row.rot * 180 / kTxPi, 1e-9);
+            EXPECT_NEAR(real(recs[0], 40), 4, 1e-12);
+        }
+        owned.clear();
+    }
+}
+
+TEST_F(DxfWriteKindText, OnlyTextEntitiesAreMirrored) {
+    // A balloon's mirror flag is not taken over: the text starts at its point as unmirrored.
+    auto* b = kind<CZlBaln>(0.0, QStringLiteral("ABC"));
+    b->m_vtCentre = {10, 20};
+    b->m_font._ckSetMirror(1);
+    const auto recs = written(b, QStringLiteral("mirror.dxf"));
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_NEAR(real(recs[0], 10), 10, 1e-12);
+    EXPECT_NEAR(real(recs[0], 20), 20, 1e-12);
+    EXPECT_GT(real(recs[0], 11), 10.0);
+}
+
+TEST_F(DxfWriteKindText, KindsWithoutTextWriteNothing) {
+    auto* line = new CZlLine(_CZlEntAttr(), {0, 0}, {1, 1});
+    owned.emplace_back(line);
+    EXPECT_TRUE(written(line, QStringLiteral("line.dxf"), 0).empty());
+    EXPECT_EQ(cnv->_coCDxfEntText2DXF(nullptr, nullptr, 0, 0), 0);
+}
+
+TEST_F(DxfWriteKindText, DimensionValueTextsReadUpright) {
+    // The value at scale 1 from the dimension's text point, turned so that it reads upright.
+    _CKMVar::_ckInitConsts();
+    struct Row {
+        double dirDeg, rot;
+    } rows[] = {{0, 0}, {45, 45}, {135, 315}, {180, 0}, {225, 45}, {270, 90}, {90, 90}, {-30, 330}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.dirDeg);
+        std::unique_ptr<CZlDiml> d(dimltest::makeDiml(group(), {0, 0}, {10, 0}, {5, 5}));
+        const double r = row.dirDeg * kTxPi / 180;
+        d->m_strAttr.m_font.m_vtDir = {std::cos(r), std::sin(r)};
+        std::unique_ptr<CZlDim> copy(dynamic_cast<CZlDim*>(d->ckDup(group())));
+        QString value;
+        copy->ckCalDimnValueStr(group(), &value, 0);
+        ASSERT_FALSE(value.isEmpty());
+        double angle = 99;
+        EXPECT_EQ(cnv->_coCDxfGetDxfOutDtexPosAngle(d.get(), &angle), angle);
+        EXPECT_NEAR(angle * 180 / kTxPi, row.rot, 1e-9);
+        const tagDVT2D at = *d->ckGetVtVal();
+        const auto recs = written(d.get(), QStringLiteral("dim.dxf"));
+        ASSERT_FALSE(recs.empty());
+        QString all;
+        for (const auto& rec : recs) all += textOf(rec, 1);
+        EXPECT_EQ(all, value);
+        for (const auto& rec : recs) EXPECT_NEAR(real(rec, 50), row.rot, 1e-9);
+        // The first line's start lies on the text block around the text point.
+        EXPECT_LT(std::hypot(real(recs[0], 10) - at.x, real(recs[0], 20) - at.y), 20.0);
+    }
+}
+
+TEST_F(DxfWriteKindText, AngleValuesFollowTheArcUpright) {
+    // On the arc the value runs along the tangent at its point, its up vector along the radius
+    // and never pointing down; arcs in every quadrant, at several sizes.
+    _CKMVar::_ckInitConsts();
+    for (double scale : {1e-3, 1.0, 1e4}) {
+        for (double mid : {20.0, 70.0, 100.0, 160.0, 200.0, 250.0, 290.0, 340.0}) {
+            SCOPED_TRACE(scale * 1000 + mid);
+            const double m = mid * kTxPi / 180, h = 15 * kTxPi / 180, R = 20 * scale;
+            const tagDVT2D c{3 * scale, -4 * scale};
+            const auto on = [&](double a, double r) { return tagDVT2D{c.x + r * std::cos(a), c.y + r * std::sin(a)}; };
+            std::unique_ptr<CZlDima> d(
+                dimradtest::makeDima(group(), c, on(m - h, 2 * R), on(m + h, 2 * R), on(m, R)));
+            d->m_strAttr.m_font.m_dRefOffX = d->m_strAttr.m_font.m_dRefOffY = 0;
+            d->m_strAttr.m_font.m_vtDir = {1, 0}; // the arc decides, not the stored direction
+            d->m_dima.pts[9] = on(m + h / 2, R);  // away from the middle: not along the chord
+            const tagDVT2D at = *d->ckGetVtVal();
+            const double dx = at.x - c.x, dy = at.y - c.y, r = std::hypot(dx, dy);
+            ASSERT_GT(r, 0.0);
+            const auto recs = written(d.get(), QStringLiteral("dima.dxf"));
+            ASSERT_FALSE(recs.empty());
+            const double rot = real(recs[0], 50) * kTxPi / 180;
+            const tagDVT2D up{-std::sin(rot), std::cos(rot)};
+            EXPECT_NEAR(std::fabs(up.x * dx + up.y * dy) / r, 1.0, 1e-9);
+            EXPECT_GE(up.y, -1e-9);
+        }
+    }
+}
+
+// ---- single-record writers
+
+TEST(DxfFontPitchFamily, CallbackHandsOverTheByteAndStops) {
+    for (BYTE b : {BYTE(0), BYTE(0x02), BYTE(0x31), BYTE(0xFF)}) {
+        LOGFONTW lf;
+        lf.lfPitchAndFamily = b;
+        BYTE out = 0x5A;
+        EXPECT_EQ(_coDxfFontPitchFamilyProc(&lf, &out), 0);
+        EXPECT_EQ(out, b);
+    }
+    EXPECT_EQ(_coDxfFontPitchFamilyProc(nullptr, nullptr), 0);
+    EXPECT_EQ(kDxfFacePitchFamily(QStringLiteral("No Such Face 65")), 0);
+    const int pitch = kDxfFacePitchFamily(QStringLiteral("IPAGothic")) & 3;
+    EXPECT_TRUE(pitch == 1 || pitch == 2) << pitch;
+}
+
+TEST_F(DxfWriteKindText, SingleMTextRecord) {
+    // Attachment from the placement code (or 7 at a leader), height 0.6 x (H + P), width the
+    // text's length whatever its direction; TrueType texts carry their face and pitch.
+    const double H = 4, P = 2;
+    struct Row {
+        int place, attach;
+    } rows[] = {{1, 7}, {2, 4}, {3, 1}, {4, 8}, {5, 5}, {6, 2}, {7, 9}, {8, 6}, {9, 3}, {0, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.place);
+        for (double a : {0.0, 0.9}) {
+            for (bool tt : {false, true}) {
+                _CZlFont f = tt ? trueType(H, H) : txFont(H, 3, 0.5, P, row.place, a);
+                f.m_byPlace = BYTE(row.place);
+                f.m_dLinePitch = P;
+                f.m_vtDir = {std::cos(a), std::sin(a)};
+                CZlAText t(_CZlEntAttr(), {5, -6}, f, QStringLiteral("ABC"));
+                CDxfTextSegs segs;
+                const double len = segs.ckLayout(base.get(), t, {0, 0}, 0.0, 0);
+                tablesOnly();
+                ASSERT_EQ(cnv->_coCDxfCZlAText2MText(&t, nullptr, 0), 1);
+                const QString file = path(QStringLiteral("one_mtext.dxf"));
+                ASSERT_EQ(finish(file, 3), 1);
+                const morrit::Space* sp = readBack(file);
+                ASSERT_TRUE(sp);
+                const auto recs = recordsOf(sp->modelSpace, "MTEXT");
+                ASSERT_EQ(recs.size(), 1u);
+                EXPECT_EQ(morrit::engGetItemInt(recs[0], 71), row.attach);
+                EXPECT_NEAR(real(recs[0], 40), 0.6 * (H + P), 1e-12);
+                EXPECT_NEAR(real(recs[0], 41), len, 1e-9);
+                EXPECT_NEAR(real(recs[0], 10), 5, 1e-12);
+                EXPECT_NEAR(real(recs[0], 20), -6, 1e-12);
+                EXPECT_NEAR(real(recs[0], 11), std::cos(a), 1e-12);
+                EXPECT_NEAR(real(recs[0], 21), std::sin(a), 1e-12);
+                const QString text = textOf(recs[0], 1);
+                if (tt) {
+                    EXPECT_TRUE(text.startsWith(QStringLiteral("{\\fIPAGothic|b0|i0|c128|p"))) << text.toStdString();
+                    EXPECT_TRUE(text.contains(QStringLiteral(";\\W1.0;ABC"))) << text.toStdString();
+                } else {
+                    EXPECT_EQ(text, QStringLiteral("ABC"));
+                }
+            }
+        }
+    }
+    // A leader text at its drawn text point, attachment 7.
+    auto* l = kind<CZlLtext>(0.0);
+    l->m_font.m_byPlace = 3;
+    l->m_vtTip = {-2, -8};
+    l->m_vtKnee = {-2, -2.5};
+    l->m_vtEnd = {0, -2.5};
+    l->ckCalReg2D(nullptr, group());
+    tagDVT2D at;
+    ASSERT_EQ(l->_coGetTxPos(base.get(), &at), 1);
+    tablesOnly();
+    ASSERT_EQ(cnv->_coCDxfCZlAText2MText(l, nullptr, 1), 1);
+    const QString file = path(QStringLiteral("leader_mtext.dxf"));
+    ASSERT_EQ(finish(file, 3), 1);
+    const morrit::Space* sp = readBack(file);
+    ASSERT_TRUE(sp);
+    const auto recs = recordsOf(sp->modelSpace, "MTEXT");
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_EQ(morrit::engGetItemInt(recs[0], 71), 7);
+    EXPECT_NEAR(real(recs[0], 10), at.x, 1e-12);
+    EXPECT_NEAR(real(recs[0], 20), at.y, 1e-12);
+}
+
+TEST_F(DxfWriteKindText, SingleTextRecord) {
+    // Fitted between the reference point and its length along the direction; width factor
+    // W / H for stroke fonts, else 0.8 (0.4 without the old-text conversion flag); the
+    // oblique angle as for every text.
+    struct Row {
+        bool tt;
+        int antDos;
+        double slantDeg, wf, oblique;
+    } rows[] = {{false, 0, 90, 0.75, 0}, {false, 1, 75, 0.75, 15}, {true, 1, 90, 0.8, 0}, {true, 0, 90, 0.4, 0}};
+    for (const Row& row : rows) {
+        for (double scale : {1e-3, 1.0, 1e7}) {
+            SCOPED_TRACE(row.wf * 100 + scale);
+            base->ckGetCZlEnv()->kSetEnvAntDosCv(row.antDos);
+            const double a = -2.2;
+            _CZlFont f = row.tt ? trueType(4 * scale, 4 * scale) : txFont(4 * scale, 3 * scale, 0.5 * scale, scale, 1);
+            f.m_vtDir = {std::cos(a), std::sin(a)};
+            f.m_dSlant = row.slantDeg * kTxPi / 180;
+            CZlAText t(_CZlEntAttr(), {scale, 2 * scale}, f, QStringLiteral("A") + QChar(0x65E5) + QStringLiteral("Z"));
+            CDxfTextSegs segs;
+            const double len = segs.ckLayout(base.get(), t, {0, 0}, 0.0, 0);
+            ASSERT_GT(len, 0.0);
+            tablesOnly();
+            ASSERT_EQ(cnv->_coCDxfCZlAText2Text(&t, nullptr), 1);
+            const QString file = path(QStringLiteral("one_text.dxf"));
+            ASSERT_EQ(finish(file, 3), 1);
+            const auto recs = texts(file);
+            ASSERT_EQ(recs.size(), 1u);
+            EXPECT_EQ(textOf(recs[0], 1), t.m_str);
+            EXPECT_NEAR(real(recs[0], 41), row.wf, 1e-12);
+            EXPECT_NEAR(real(recs[0], 51), row.oblique, 1e-9);
+            EXPECT_NEAR(real(recs[0], 50), a * 180 / kTxPi, 1e-9);
+            EXPECT_EQ(morrit::engGetItemInt(recs[0], 72), 5);
+            EXPECT_NEAR(real(recs[0], 40), 4 * scale, 1e-12 * scale);
+            EXPECT_NEAR(real(recs[0], 10), scale, 1e-9 * scale);
+            EXPECT_NEAR(real(recs[0], 11) - real(recs[0], 10), len * std::cos(a), 1e-9 * scale);
+            EXPECT_NEAR(real(recs[0], 21) - real(recs[0], 20), len * std::sin(a), 1e-9 * scale);
         }
     }
 }

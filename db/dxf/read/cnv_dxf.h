@@ -32,6 +32,7 @@ class _CZlNurbs;
 class _CZlEntAttr;
 class CZlStrAttr;
 class CZlAText;
+class CZlDim;
 class CZlFill;
 class MCOLOR;
 class _CZlFont;
@@ -75,6 +76,17 @@ int kDxfLineWeightOfWidth(double widthMm);
 // span lies within tol (below 0.00001: 0.05) of its chord; the last point is the curve's end.
 // Empty when the counts do not make a curve.
 std::vector<tagDVT2D> kDxfHatchNurbsPoints(const _CZlNurbs& nurbs, double tol);
+// Font enumeration callback: the enumerated font's pitch-and-family byte into *out (a BYTE);
+// 0 to stop the enumeration.
+int _coDxfFontPitchFamilyProc(const struct LOGFONTW* font, void* out);
+// The pitch-and-family byte of an installed face (after the platform's face mapping); 0
+// when no installed font has that face.
+uint8_t kDxfFacePitchFamily(const QString& face);
+// Quadrant 1-4 of an angle taken in [0, 2 pi).
+int _coDxfAngleQuadrant(double angle);
+// An angle made readable: near 0 or pi gives 0, near pi/2 or 3 pi/2 gives pi/2, the second
+// quadrant gains pi, the third loses pi; up (when given) is (-sin, cos) of the result.
+void _coDxfReadableAngle(double* angle, tagDVT2D* up);
 
 // A terminal block name and its kind: 0 none, 1 arrow, 2 tick, 3 hollow mark, 4 filled mark.
 struct CDxfTermMark {
@@ -297,6 +309,12 @@ public:
     int _coCDxfEntText2DXF(CZlEnt* ent, const QString* block, int mtext, int stroke);
     int _coCDxfCZlAText2DXF(CZlAText* text, const QString* block, int unused);
     int _coCDxfEntText2PolylineDXF(CZlAText* text, int stroke, const QString* block);
+    // One MTEXT record of a text (a leader text with leader set: at its drawn text point,
+    // attachment 7) / one fitted TEXT record of a text; 1, or 0 when refused.
+    int _coCDxfCZlAText2MText(CZlEnt* text, const QString* block, int leader);
+    int _coCDxfCZlAText2Text(CZlAText* text, const QString* block);
+    // The readable text angle of a dimension into angle (when given) and as the result.
+    double _coCDxfGetDxfOutDtexPosAngle(CZlDim* dim, double* angle);
     // Look-ups of the record writers.
     int _coCDxfGetDxfColor(MCOLOR color, int pen, int layer, int layerColorOff) const;
     QString _coCDxfGetDxfLineType(uint8_t lineType) const;
