@@ -801,7 +801,19 @@ TEST_F(DxfWriteKindText, SingleMTextRecord) {
                 const QString text = textOf(recs[0], 1);
                 if (tt) {
                     EXPECT_TRUE(text.startsWith(QStringLiteral("{\\fIPAGothic|b0|i0|c128|p"))) << text.toStdString();
-                    EXPECT_TRUE(text.contains(QStringLiteral(";\\W1.0;ABC"))) << text.toStdString();
+                    EXPECT_TRUE(text.endsWith(QStringLiteral(";\\W1.0;ABC}"))) << text.toStdString();
+                    EXPECT_FALSE(text.contains(u')')) << "no stray character in the text";
+                    if (!tvtest::ezdxfPython().isEmpty()) {
+                        QByteArray plain;
+                        QString why;
+                        const QString script = QStringLiteral(
+                            "import sys, ezdxf\n"
+                            "from ezdxf.tools.text import plain_mtext\n"
+                            "doc = ezdxf.readfile(sys.argv[1])\n"
+                            "print(plain_mtext(doc.modelspace().query('MTEXT')[0].text), end='')\n");
+                        ASSERT_TRUE(tvtest::ezdxfScriptOutput(script, {file}, &plain, &why)) << why.toStdString();
+                        EXPECT_EQ(plain, QByteArray("ABC"));
+                    }
                 } else {
                     EXPECT_EQ(text, QStringLiteral("ABC"));
                 }
