@@ -367,6 +367,31 @@ TEST_F(DxfWriteEntities, AttributeRulesOfTheLoop) {
     }
 }
 
+// Layer and line-type names are remembered per write: entities alternating between them keep
+// their own, and a second write into another version starts afresh.
+TEST_F(DxfWriteEntities, AlternatingLayersAndLineTypesKeepTheirNames) {
+    const int layers[] = {1, 2, 1, 3, 2, 2, 1};
+    const uint8_t types[] = {1, 2, 2, 1, 3, 1, 2};
+    for (int i = 0; i < 7; ++i) {
+        CZlLine* l = line(i, 0, i, 1);
+        l->m_wLayer = WORD(layers[i]);
+        l->m_byLType = types[i];
+    }
+    for (int version : {3, 1}) {
+        SCOPED_TRACE(version);
+        const QString file = writeAs(version, QStringLiteral("alternate%1.dxf").arg(version));
+        ASSERT_FALSE(file.isEmpty());
+        const morrit::Space* sp = readBack(file);
+        ASSERT_TRUE(sp);
+        const auto lines = recordsOf(sp->modelSpace, "LINE");
+        ASSERT_EQ(lines.size(), 7u);
+        for (size_t i = 0; i < 7; ++i) {
+            EXPECT_EQ(textOf(lines[i], 8), cnv->_coCDxfGetDxfLayer(layers[i])) << i;
+            EXPECT_EQ(textOf(lines[i], 6), cnv->_coCDxfGetDxfLineType(types[i])) << i;
+        }
+    }
+}
+
 TEST_F(DxfWriteEntities, PointInDimensionBlockGoesToDefpoints) {
     auto* p = add<CZlPoint>(2);
     p->vt = {4, 5};

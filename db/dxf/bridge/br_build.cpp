@@ -4,6 +4,7 @@
 
 #include "db/dxf/bridge/bridge.h"
 
+#include <QHash>
 #include <QStringView>
 
 #include <cmath>
@@ -98,30 +99,31 @@ QString dxfHeaderName(const QString& name) {
     return name == QStringLiteral("$VEDEZ") ? QStringLiteral("$DIMTM") : name;
 }
 
-// The engine text of a name, remembered while the same write database gets the same name
-// (entities in a row mostly share their layer and line type).
-struct NameText {
+// The engine texts of the names given while one write database is built (entities share a
+// few layers and line types, often alternating).
+struct NameTexts {
     uint32_t db = 0;
-    QString name;
-    morrit::TextId id = 0;
+    QHash<QString, morrit::TextId> ids;
 };
 
-morrit::TextId nameText(NameText& last, const QString& name) {
+morrit::TextId nameText(NameTexts& cache, const QString& name) {
     const uint32_t db = morrit::engNewDatabase(0).ctx;
     if (db == 0 || brUseLibrary()) return textOf(name);
-    if (last.db != db || last.name != name) {
-        last.id = textOf(name);
-        last.name = name;
-        last.db = db;
+    if (cache.db != db) {
+        cache.ids.clear();
+        cache.db = db;
     }
-    return last.id;
+    if (const auto it = cache.ids.constFind(name); it != cache.ids.constEnd()) return *it;
+    const morrit::TextId id = textOf(name);
+    if (cache.ids.size() < 4096) cache.ids.insert(name, id);
+    return id;
 }
 
 RecHeader headerOf(const CDXFAttr_t& a) {
-    static NameText lastLayer, lastLineType;
+    static NameTexts layers, lineTypes;
     RecHeader h = buildState().entityTemplate;
-    h.layer = nameText(lastLayer, a.m_strLayer);
-    h.lineType = nameText(lastLineType, a.m_strLineType);
+    h.layer = nameText(layers, a.m_strLayer);
+    h.lineType = nameText(lineTypes, a.m_strLineType);
     h.color = a.m_nColor;
     h.space = a.m_nSpace;
     h.lineWeight = a.m_nLineWeight;
