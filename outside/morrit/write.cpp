@@ -56,6 +56,10 @@ void closeOpen() {
 // A value as the group code carries it.
 void addConverted(Store& st, const WItem& w) {
     const ItemType t = itemTypeOf(w.code);
+    if (t == ItemType::Real && w.type == kValReal) {
+        st.addReal(w.code, w.real);
+        return;
+    }
     double real = w.real;
     int64_t integer = w.integer;
     std::string_view text;
