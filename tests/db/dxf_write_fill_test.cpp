@@ -129,6 +129,7 @@ protected:
     // ezdxf's hatches, model space and blocks; null object without ezdxf. The audit must be
     // clean.
     QJsonObject hatches(const QString& file) {
+        librecadPrints(file);
         if (tvtest::ezdxfPython().isEmpty()) return {};
         QByteArray json;
         QString why;

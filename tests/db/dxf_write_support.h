@@ -10,6 +10,7 @@
 #include "outside/morrit/morrit_write.h"
 #include "tests/db/dxf_read_support.h"
 #include "tests/support/ezdxf.h"
+#include "tests/support/librecad.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,11 +52,13 @@ protected:
     // The file read by the engine through the bridge; its drawing space or null. Pass flags 2
     // keep splines and explode hatches, 0 the other way round.
     const morrit::Space* readBack(const QString& file, int passFlags = 2) {
+        librecadPrints(file);
         if (!brReadDxfFile(file, style(), QString(), 0, 0, 1, passFlags, 0, 0, nullptr)) return nullptr;
         return morrit::engGetRoot().space(1);
     }
     // ezdxf's view of the file (null object when ezdxf is absent); its audit must be clean.
     QJsonObject ezdxfClean(const QString& file, const QStringList& vars = {}) {
+        librecadPrints(file);
         if (tvtest::ezdxfPython().isEmpty()) return {};
         QByteArray json;
         QString why;
@@ -63,6 +66,13 @@ protected:
         const QJsonObject o = QJsonDocument::fromJson(json).object();
         EXPECT_EQ(o[QStringLiteral("errors")].toArray().size(), 0) << json.toStdString();
         return o;
+    }
+    // LibreCAD opens the file and prints it to PDF when it is installed.
+    void librecadPrints(const QString& file) {
+        const int r = tvtest::librecadPrints(file, m_home.path() + QStringLiteral("/librecad"));
+        if (r >= 0) {
+            EXPECT_EQ(r, 1) << "LibreCAD did not print " << file.toStdString();
+        }
     }
     // GDAL reads the file when it is installed.
     void ogrReads(const QString& file) {
