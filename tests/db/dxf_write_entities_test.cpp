@@ -13,12 +13,16 @@
 #include "db/core/oval.h"
 #include "db/core/point.h"
 #include "db/core/spline.h"
+#include "db/draw/kui.h"
 #include "db/dxf/read/cnv_dxf.h"
 #include "db/dxf/records/dxf_records.h"
 #include "db/geom/mvar.h"
 #include "db/geom/sub_grp.h"
 #include "db/geom/sub_marks.h"
 #include "db/geom/sub_pieces.h"
+#include "db/special/block.h"
+#include "db/special/tol_ln.h"
+#include "db/special/toler.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -388,6 +392,116 @@ TEST_F(DxfWriteEntities, AlternatingLayersAndLineTypesKeepTheirNames) {
         for (size_t i = 0; i < 7; ++i) {
             EXPECT_EQ(textOf(lines[i], 8), cnv->_coCDxfGetDxfLayer(layers[i])) << i;
             EXPECT_EQ(textOf(lines[i], 6), cnv->_coCDxfGetDxfLineType(types[i])) << i;
+        }
+    }
+}
+
+// PDF output: a trimmed figure goes out piece by piece, its hidden pieces dashed in the
+// navigation colour or left out; pop-in entities and pop-in blocks follow the shown switch.
+TEST_F(DxfWriteEntities, PdfPiecesOfTrimmedFiguresAndPopInBlocks) {
+    struct Row {
+        const char* name;
+        int popinShown, hiddenSw;
+        int lines;      // LINE records of the trimmed figure
+        int hiddenType; // line-type number of the hidden piece; 0 when it is left out
+        bool dot;       // the hidden piece in colour 6
+    };
+    const Row rows[] = {
+        {"shown", 1, 1, 3, 2, false},
+        {"not shown", 0, 1, 2, 0, false},
+        {"switch ON", 1, 0, 2, 0, false},
+        {"switch DOT", 1, 2, 3, 3, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        group()->_ckRemove(0, group()->ckGetEntCn(), 1);
+        CZlLine* fig = line(0, 0, 30, 0);
+        fig->m_byLType = 4;
+        fig->setRgb1(0x00FF00, 2);
+        fig->setRgb2(0x0000FF, 2);
+        fig->m_pTrimGrp = std::make_unique<CZlSubGrp>();
+        fig->m_pTrimGrp->ckSetEx(0, new CZlSubLine(tagDVT2D{0, 0}, tagDVT2D{10, 0}));
+        auto* hidden = new CZlSubLine(tagDVT2D{10, 0}, tagDVT2D{20, 0});
+        hidden->m_byFlag = 0x80;
+        fig->m_pTrimGrp->ckSetEx(1, hidden);
+        fig->m_pTrimGrp->ckSetEx(2, new CZlSubLine(tagDVT2D{20, 0}, tagDVT2D{30, 0}));
+        CZlLine* popin = line(0, 5, 30, 5, _CZlEntAttr::POPIN);
+        auto* blk = static_cast<CZlBlock*>(CZlEnt::ckCreate(99, group()));
+        ASSERT_TRUE(blk);
+        group()->ckInsert(group()->ckGetEntCn(), blk, 1);
+        blk->coSetBlkModeI(2);
+
+        cnv = std::make_unique<CCnvDXF>(group());
+        cnv->m_prms.m_out.m_nOutColorType = 0;
+        cnv->m_prms.m_out.m_nOutHiddenPictSw = row.hiddenSw;
+        tablesOnly();
+        ASSERT_TRUE(cnv->_coCDxfOutModel_Paper_Block());
+        EXPECT_EQ(cnv->_coCDxfPdfEntity2DXF(fig, nullptr, row.popinShown), 1);
+        EXPECT_EQ(cnv->_coCDxfPdfEntity2DXF(popin, nullptr, row.popinShown), 1);
+        // A pop-in block: left out when not shown, else flagged around its dispatch (blocks have
+        // no writer yet, so the dispatch fails) and the flag cleared whatever the result.
+        EXPECT_EQ(cnv->_coCDxfPdfEntity2DXF(blk, nullptr, row.popinShown), row.popinShown ? 0 : 1);
+        EXPECT_EQ(CCnvDXF::sm_bPdfPopinBlock, 0);
+        // While the flag is set every entity counts as pop-in.
+        CCnvDXF::sm_bPdfPopinBlock = 1;
+        EXPECT_EQ(cnv->_coCDxfPdfEntity2DXF(line(0, 9, 1, 9), nullptr, row.popinShown), 1);
+        CCnvDXF::sm_bPdfPopinBlock = 0;
+
+        MCOLOR nav;
+        nav.setRgb(CKUi::sm_rgbNavEnt, 2, 0);
+        const int navColor = cnv->_coCDxfGetDxfColor(nav, 1, 1, 0);
+        const int figColor = cnv->_coCDxfGetDxfColor(fig->m_mcColor1, 1, 1, 0);
+        ASSERT_NE(navColor, figColor);
+        const QString file = path(QStringLiteral("pieces.dxf"));
+        ASSERT_EQ(finish(file, 3), 1);
+        const morrit::Space* sp = readBack(file);
+        ASSERT_TRUE(sp);
+        std::vector<morrit::Record> pieces, others;
+        for (const morrit::Record& r : recordsOf(sp->modelSpace, "LINE"))
+            (morrit::engGetItemReal(r, 20) == 0.0 ? pieces : others).push_back(r);
+        ASSERT_EQ(int(pieces.size()), row.lines);
+        for (const morrit::Record& r : pieces) {
+            const double x0 = morrit::engGetItemReal(r, 10);
+            if (x0 == 10.0) {
+                EXPECT_EQ(textOf(r, 6), cnv->_coCDxfGetDxfLineType(uint8_t(row.hiddenType)));
+                EXPECT_EQ(morrit::engGetItemInt(r, 62), row.dot ? 6 : navColor);
+            } else {
+                EXPECT_EQ(textOf(r, 6), cnv->_coCDxfGetDxfLineType(4));
+                EXPECT_EQ(morrit::engGetItemInt(r, 62), figColor);
+            }
+        }
+        // The pop-in line: written when shown unless the switch is ON, dashed in the navigation
+        // colour (DOT: its own style). The line under the block flag is not a pop-in entity
+        // itself: written when shown, dashed in the navigation colour.
+        int popins = 0, flagged = 0;
+        for (const morrit::Record& r : others) {
+            const bool isPopin = morrit::engGetItemReal(r, 20) == 5.0;
+            ++(isPopin ? popins : flagged);
+            const bool dot = isPopin && row.dot;
+            EXPECT_EQ(textOf(r, 6), cnv->_coCDxfGetDxfLineType(dot ? 3 : 2));
+            EXPECT_EQ(morrit::engGetItemInt(r, 62), dot ? 6 : navColor);
+        }
+        EXPECT_EQ(popins, row.popinShown && row.hiddenSw != 0 ? 1 : 0);
+        EXPECT_EQ(flagged, row.popinShown);
+    }
+    // A pop-in duplicate takes the navigation colour on every colour: a tolerance frame's frame,
+    // comment and leader colours as well, a tolerance line's leader colour.
+    MCOLOR nav;
+    nav.setRgb(CKUi::sm_rgbNavEnt, 2, 0);
+    for (int type : {60, 61}) {
+        SCOPED_TRACE(type);
+        std::unique_ptr<CZlEnt, void (*)(CZlEnt*)> ent(CZlEnt::ckCreate(type, group()), [](CZlEnt* e) { e->ckDel(); });
+        ASSERT_TRUE(ent);
+        CCnvDXF::_coCDxfSetPopinLook(ent.get());
+        EXPECT_EQ(ent->m_mcColor1, nav);
+        EXPECT_EQ(ent->m_mcColor2, nav);
+        EXPECT_EQ(ent->m_byLType, 2);
+        EXPECT_EQ(static_cast<CZlTolLn*>(ent.get())->m_mcH, nav);
+        if (auto* frame = dynamic_cast<CZlToler*>(ent.get())) {
+            EXPECT_EQ(frame->m_mcFrame, nav);
+            EXPECT_EQ(frame->m_mcCmt, nav);
+        } else {
+            EXPECT_EQ(type, 61);
         }
     }
 }

@@ -17,6 +17,8 @@
 #include <vector>
 
 class CZlEnt;
+class CZlEntFig;
+class CZlSubEnt;
 class CZlEntGrp;
 class CZlPoint;
 class CZlNurbs;
@@ -231,6 +233,18 @@ public:
     // ---- entity writers: 1 when every record was accepted, else 0. block names the
     // receiving block (null or empty: model space).
     int _coCDxfEntity2DXF(CZlEnt* ent, const QString* block);
+    // PDF mode: trimmed figures piece by piece, pop-in entities (and whatever comes while a
+    // pop-in block is written) in the navigation colour, pop-in blocks flagged around their
+    // dispatch; popinShown: the environment shows pop-in entities.
+    int _coCDxfPdfEntity2DXF(CZlEnt* ent, const QString* block, int popinShown);
+    // The trimmed pieces of a figure, each with the figure's attributes: pop-in pieces (left
+    // out unless popinShown) dashed in the navigation colour, the others in the first colour.
+    int _coCDxfTrimPieces2DXF(CZlEntFig* fig, const QString* block, int popinShown);
+    // A pop-in duplicate in PDF mode: every colour of the entity (tolerance frames and lines
+    // included) in the navigation colour, line type 2.
+    static void _coCDxfSetPopinLook(CZlEnt* dup);
+    // Set while a pop-in block is dispatched in PDF mode (one flag for the process).
+    static int sm_bPdfPopinBlock;
     int _coCDxfCZlSymbEnd();
     // The common record part from the first (selector 1) or second colour and pen; 1.
     int _coCDxf_CZlEntAttr2Dxf(const _CZlEntAttr* attr, CDXFAttr_t* rec, int selector);
@@ -257,6 +271,8 @@ public:
                             const QString* block);
     int _coCDxfCZlSubGrp2DXF(const _CZlEntAttr* attr, CZlSubGrp* sub, const QString* block, int marksOnly,
                              int explode);
+    // One piece of a composite curve with the attribute (unknown kinds: nothing, 1).
+    int _coCDxfCZlSubEnt2DXF(const _CZlEntAttr* attr, CZlSubEnt* piece, const QString* block, int explode);
     int _coCDxfCZlSubTerm2DXF(const _CZlEntAttr* attr, CKZlSubTerm* term, const QString* block, int explode);
     // Fills and paints: a HATCH, pattern lines in a "*X%d" block with its INSERT, or loose
     // pattern lines. The HATCH form may be given a boundary with its loop counts (PDF mode).

@@ -7,6 +7,7 @@
 #include "db/core/base.h"
 #include "db/core/circ.h"
 #include "db/core/earc.h"
+#include "db/core/ent_fig.h"
 #include "db/core/ent_grp.h"
 #include "db/core/env.h"
 #include "db/core/line.h"
@@ -23,6 +24,9 @@
 #include "db/geom/sub_grp.h"
 #include "db/geom/sub_marks.h"
 #include "db/geom/sub_pieces.h"
+#include "db/special/block.h"
+#include "db/special/tol_ln.h"
+#include "db/special/toler.h"
 #include "db/text/atext.h"
 
 #include "platform/msgbox.h"
@@ -114,23 +118,79 @@ int CCnvDXF::_coCDxfEntGrp2DXF() {
             if (!_coCDxfCZlSymbEnd()) return 0;
             receiving = m_strBlockName;
         }
-        int r = 1;
-        if (!pdf || !(ent->m_wFlag & _CZlEntAttr::POPIN)) {
-            r = _coCDxfEntity2DXF(ent, target());
-        } else if (popinShown) {
-            // A pop-in entity in PDF output: drawn in the navigation colour, dashed.
-            auto* dup = static_cast<CZlEnt*>(ent->ckDup(m_pEntGrp));
-            if (!dup) return 0;
-            DupGuard guard{dup};
-            dup->setRgb1(CKUi::sm_rgbNavEnt, 2);
-            dup->setRgb2(CKUi::sm_rgbNavEnt, 2);
-            dup->m_byLType = 2;
-            r = _coCDxfEntity2DXF(dup, target());
-        }
+        const int r = pdf ? _coCDxfPdfEntity2DXF(ent, target(), popinShown ? 1 : 0) : _coCDxfEntity2DXF(ent, target());
         if (type == 27 && !m_strBlockName.isEmpty()) receiving = m_strBlockName;
         if (!r) return 0;
     }
     if (m_anOutBlockSeq[kSymbolsOpened] != m_anOutBlockSeq[kSymbolsClosed]) _coCDxfCZlSymbEnd();
+    return 1;
+}
+
+int CCnvDXF::sm_bPdfPopinBlock = 0;
+
+int CCnvDXF::_coCDxfPdfEntity2DXF(CZlEnt* ent, const QString* block, int popinShown) {
+    if (!ent) return 0;
+    const int type = ent->ckType();
+    const bool figure = type == 1 || type == 3 || type == 4 || type == 5 || type == 6 || type == 58;
+    if (figure) {
+        auto* fig = dynamic_cast<CZlEntFig*>(ent);
+        if (fig && fig->m_pTrimGrp) return _coCDxfTrimPieces2DXF(fig, block, popinShown);
+    }
+    if ((ent->m_wFlag & _CZlEntAttr::POPIN) || sm_bPdfPopinBlock) {
+        if (!popinShown) return 1;
+        // Drawn in the navigation colour, dashed.
+        auto* dup = static_cast<CZlEnt*>(ent->ckDup(m_pEntGrp));
+        if (!dup) return 0;
+        DupGuard guard{dup};
+        _coCDxfSetPopinLook(dup);
+        return _coCDxfEntity2DXF(dup, block);
+    }
+    if (type == 99) {
+        const auto* blk = dynamic_cast<const _CTvBlock*>(ent);
+        if (blk && blk->coGetBlkModeI() == 2) {
+            if (!popinShown) return 1;
+            sm_bPdfPopinBlock = 1;
+            const int r = _coCDxfEntity2DXF(ent, block);
+            sm_bPdfPopinBlock = 0;
+            return r;
+        }
+    }
+    return _coCDxfEntity2DXF(ent, block);
+}
+
+void CCnvDXF::_coCDxfSetPopinLook(CZlEnt* dup) {
+    if (!dup) return;
+    const COLORREF nav = CKUi::sm_rgbNavEnt;
+    dup->setRgb1(nav, 2);
+    dup->setRgb2(nav, 2);
+    dup->m_byLType = 2;
+    if (auto* line = dynamic_cast<CZlTolLn*>(dup)) line->m_mcH.setRgb(nav, 2, 0);
+    if (auto* frame = dynamic_cast<CZlToler*>(dup)) {
+        frame->m_mcFrame.setRgb(nav, 2, 0);
+        frame->m_mcCmt.setRgb(nav, 2, 0);
+    }
+}
+
+int CCnvDXF::_coCDxfTrimPieces2DXF(CZlEntFig* fig, const QString* block, int popinShown) {
+    if (!fig || !fig->m_pTrimGrp) return 0;
+    const _CZlDxfOutPrmStrs& out = m_prms.m_out;
+    if (out.m_nOutClineSw == 2 && fig->ckIsCLine()) return 1;
+    CZlSubGrp& pieces = *fig->m_pTrimGrp;
+    for (int i = 0; i < pieces.ckGetCn(); ++i) {
+        CZlSubEnt* piece = pieces.ckGetObj(i);
+        if (!piece) continue;
+        _CZlEntAttr attr = *fig;
+        if (piece->m_byFlag & 0x80) {
+            if (!popinShown || out.m_nOutHiddenPictSw == 0) continue;
+            attr.m_wFlag |= _CZlEntAttr::POPIN;
+            attr.m_byLType = 2;
+            attr.setRgb1(CKUi::sm_rgbNavEnt, 2);
+            attr.setRgb2(CKUi::sm_rgbNavEnt, 2);
+        } else {
+            attr.m_mcColor2 = attr.m_mcColor1;
+        }
+        if (!_coCDxfCZlSubEnt2DXF(&attr, piece, block, 1)) return 0;
+    }
     return 1;
 }
 
@@ -582,28 +642,31 @@ int CCnvDXF::_coCDxfCZlSubGrp2DXF(const _CZlEntAttr* attr, CZlSubGrp* sub, const
     for (int i = 0; i < sub->ckGetCn(); ++i) {
         CZlSubEnt* piece = sub->ckGetObj(i);
         if (!piece) continue;
-        const int kind = piece->ckType();
-        if (marksOnly && kind != 263) continue;
-        int r = 1;
-        switch (kind) {
-        case 257: r = _coCDxf_CZlLine2DXF(attr, static_cast<CZlSubLine*>(piece), block); break;
-        case 259: r = _coCDxf_CZlCirc2DXF(attr, static_cast<CZlSubCirc*>(piece), block); break;
-        case 260: r = _coCDxf_CZlArc2DXF(attr, static_cast<CZlSubArc*>(piece), block); break;
-        case 261: r = _coCDxf_CZlOval2DXF(attr, static_cast<CZlSubOval*>(piece), block); break;
-        case 262: r = _coCDxf_CZlEArc2DXF(attr, static_cast<CZlSubEarc*>(piece), block); break;
-        case 263: r = _coCDxfCZlSubTerm2DXF(attr, static_cast<CKZlSubTerm*>(piece), block, explode); break;
-        case 264: {
-            const _CKZlPoly& poly = static_cast<CKZlSubPoly*>(piece)->m_poly;
-            for (int k = 1; k < poly.m_n && r; ++k)
-                r = _coCDxf_CZlLine2DXF(attr, &poly.pts()[k - 1], &poly.pts()[k], block);
-            break;
-        }
-        case 314: r = _coCDxf_CZlNurbs2DXF(attr, &static_cast<CZlSubNurbs*>(piece)->m_nurbs, block); break;
-        default: break;
-        }
-        if (!r) return 0;
+        if (marksOnly && piece->ckType() != 263) continue;
+        if (!_coCDxfCZlSubEnt2DXF(attr, piece, block, explode)) return 0;
     }
     return 1;
+}
+
+int CCnvDXF::_coCDxfCZlSubEnt2DXF(const _CZlEntAttr* attr, CZlSubEnt* piece, const QString* block, int explode) {
+    if (!attr || !piece) return 0;
+    int r = 1;
+    switch (piece->ckType()) {
+    case 257: r = _coCDxf_CZlLine2DXF(attr, static_cast<CZlSubLine*>(piece), block); break;
+    case 259: r = _coCDxf_CZlCirc2DXF(attr, static_cast<CZlSubCirc*>(piece), block); break;
+    case 260: r = _coCDxf_CZlArc2DXF(attr, static_cast<CZlSubArc*>(piece), block); break;
+    case 261: r = _coCDxf_CZlOval2DXF(attr, static_cast<CZlSubOval*>(piece), block); break;
+    case 262: r = _coCDxf_CZlEArc2DXF(attr, static_cast<CZlSubEarc*>(piece), block); break;
+    case 263: r = _coCDxfCZlSubTerm2DXF(attr, static_cast<CKZlSubTerm*>(piece), block, explode); break;
+    case 264: {
+        const _CKZlPoly& poly = static_cast<CKZlSubPoly*>(piece)->m_poly;
+        for (int k = 1; k < poly.m_n && r; ++k) r = _coCDxf_CZlLine2DXF(attr, &poly.pts()[k - 1], &poly.pts()[k], block);
+        break;
+    }
+    case 314: r = _coCDxf_CZlNurbs2DXF(attr, &static_cast<CZlSubNurbs*>(piece)->m_nurbs, block); break;
+    default: break;
+    }
+    return r ? 1 : 0;
 }
 
 int CCnvDXF::_coCDxfCZlSubTerm2DXF(const _CZlEntAttr* attr, CKZlSubTerm* term, const QString* block, int explode) {
