@@ -98,4 +98,28 @@ BENCHMARK(BM_AutoDimAllBits)->Unit(benchmark::kMillisecond);
 void BM_AutoDimSinglePoints(benchmark::State& state) { search(state, 0x7F); }
 BENCHMARK(BM_AutoDimSinglePoints)->Unit(benchmark::kMillisecond);
 
+// A second search over the same region while the list holds the first one's points: its
+// points are merged into the list (plain, removing and toggling). Beside it, BM_AutoDimAllBits
+// is the search alone.
+void merge(benchmark::State& state, int remove, int toggle) {
+    CZlEntGrp* g = drawing().thisEntGrpRoot();
+    CKDReg2D region = wholeRegion();
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        g->ckEmptyAutoDimVts();
+        g->ckSelAutoDimVts(0, 1, 0x1FF, 0xF, 1, &region, 0, 0);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(g->ckSelAutoDimVts(remove, 1, 0x1FF, 0xF, 1, &region, toggle, 0));
+        g->ckGetAutoDimVts(&n);
+    }
+    state.counters["points_after"] = n;
+}
+void BM_AutoDimSecondSearchAdds(benchmark::State& state) { merge(state, 0, 0); }
+BENCHMARK(BM_AutoDimSecondSearchAdds)->Unit(benchmark::kMillisecond);
+void BM_AutoDimSecondSearchRemoves(benchmark::State& state) { merge(state, 1, 0); }
+BENCHMARK(BM_AutoDimSecondSearchRemoves)->Unit(benchmark::kMillisecond);
+void BM_AutoDimSecondSearchToggles(benchmark::State& state) { merge(state, 0, 1); }
+BENCHMARK(BM_AutoDimSecondSearchToggles)->Unit(benchmark::kMillisecond);
+
 } // namespace

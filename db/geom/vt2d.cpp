@@ -2,8 +2,11 @@
 
 #include "platform/file.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -19,6 +22,63 @@ int findEqual(const tagDVT2D& p, int n, const tagDVT2D* pts, double tol) {
         if (isEqualVt(p, pts[i], tol)) return i + 1;
     return 0;
 }
+
+// findEqual over a fixed list asked many times: long lists are sorted into square cells of
+// twice the tolerance, so that equal points lie in the same or a neighbouring cell.
+class EqualFinder {
+public:
+    EqualFinder(int n, const tagDVT2D* pts, double tol, int64_t queries) : m_n(n), m_pts(pts), m_tol(tol) {
+        // Below this much work the plain walk is quicker than building the cells.
+        if (n < 64 || queries * n < (int64_t(1) << 16) || !(tol > 0.0) || !std::isfinite(tol)) return;
+        m_grid = true;
+        m_cells.reserve(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            int64_t cx, cy;
+            if (cellOf(pts[i], &cx, &cy)) m_cells[key(cx, cy)].push_back(i);
+            else if (std::isfinite(pts[i].x) && std::isfinite(pts[i].y)) m_far.push_back(i);
+        }
+    }
+    int find(const tagDVT2D& p) const {
+        if (!m_grid) return findEqual(p, m_n, m_pts, m_tol);
+        int64_t cx, cy;
+        if (!cellOf(p, &cx, &cy)) return findEqual(p, m_n, m_pts, m_tol);
+        int best = INT32_MAX;
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dy = -1; dy <= 1; ++dy) {
+                const auto it = m_cells.find(key(cx + dx, cy + dy));
+                if (it == m_cells.end()) continue;
+                for (int i : it->second) {
+                    if (i >= best) break; // each cell lists its points in order
+                    if (isEqualVt(p, m_pts[i], m_tol)) best = i;
+                }
+            }
+        for (int i : m_far) {
+            if (i >= best) break;
+            if (isEqualVt(p, m_pts[i], m_tol)) best = i;
+        }
+        return best == INT32_MAX ? 0 : best + 1;
+    }
+
+private:
+    // The cell of a point; false when it has none (not finite, or too far out for one).
+    bool cellOf(const tagDVT2D& p, int64_t* cx, int64_t* cy) const {
+        const double fx = std::floor(p.x / (2.0 * m_tol)), fy = std::floor(p.y / (2.0 * m_tol));
+        constexpr double kLimit = 1e15;
+        if (!(std::fabs(fx) < kLimit) || !(std::fabs(fy) < kLimit)) return false;
+        *cx = int64_t(fx);
+        *cy = int64_t(fy);
+        return true;
+    }
+    static uint64_t key(int64_t cx, int64_t cy) {
+        return uint64_t(cx) * 0x9E3779B97F4A7C15ull ^ uint64_t(cy);
+    }
+    int m_n;
+    const tagDVT2D* m_pts;
+    double m_tol;
+    bool m_grid = false;
+    std::unordered_map<uint64_t, std::vector<int>> m_cells;
+    std::vector<int> m_far; // finite points beyond the cells' range, in order
+};
 
 } // namespace
 
@@ -43,12 +103,14 @@ int CKVt2Ds::ckExInc(int n, const tagDVT2D* pts, double tol) {
         ckInc(pts, n);
         return n;
     }
-    // Compare with the points held when the call began only.
-    const int c = m_nSize;
+    // Compare with the points held when the call began only (appending may move them).
+    const std::vector<tagDVT2D> held(m_buf.begin(), m_buf.begin() + m_nSize);
+    const std::vector<tagDVT2D> given(pts, pts + n); // the points may lie in this list
+    const EqualFinder finder(int(held.size()), held.data(), tol, n);
     int added = 0;
-    for (int i = 0; i < n; ++i) {
-        if (findEqual(pts[i], c, m_buf.data(), tol)) continue;
-        Add(pts[i]);
+    for (const tagDVT2D& p : given) {
+        if (finder.find(p)) continue;
+        Add(p);
         ++added;
     }
     return added;
@@ -90,8 +152,9 @@ int CKVt2Ds::ckExIncXOR(int n, const tagDVT2D* pts, double tol) {
     std::vector<BYTE> mine(static_cast<size_t>(m_nSize), 0);
     std::vector<BYTE> taken(static_cast<size_t>(n), 0);
     int removed = 0;
+    const EqualFinder finder(n, pts, tol, m_nSize);
     for (int i = 0; i < m_nSize; ++i) {
-        const int k = findEqual(m_buf[size_t(i)], n, pts, tol);
+        const int k = finder.find(m_buf[size_t(i)]);
         if (!k) continue;
         mine[size_t(i)] = 1;
         taken[size_t(k - 1)] = 1;
@@ -106,8 +169,9 @@ int CKVt2Ds::ckExDelAND(int n, const tagDVT2D* pts, double tol) {
     if (m_nSize == 0) return 0;
     std::vector<BYTE> marks(static_cast<size_t>(m_nSize), 0);
     int removed = 0;
+    const EqualFinder finder(n, pts, tol, m_nSize);
     for (int i = 0; i < m_nSize; ++i) {
-        if (!findEqual(m_buf[size_t(i)], n, pts, tol)) continue;
+        if (!finder.find(m_buf[size_t(i)])) continue;
         marks[size_t(i)] = 1;
         ++removed;
     }

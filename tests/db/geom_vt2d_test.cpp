@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -15,8 +17,9 @@ std::vector<tagDVT2D> pointsOf(const CKVt2Ds& l) {
 
 bool same(const std::vector<tagDVT2D>& a, const std::vector<tagDVT2D>& b) {
     if (a.size() != b.size()) return false;
+    auto eq = [](double u, double v) { return u == v || (std::isnan(u) && std::isnan(v)); };
     for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].x != b[i].x || a[i].y != b[i].y) return false;
+        if (!eq(a[i].x, b[i].x) || !eq(a[i].y, b[i].y)) return false;
     return true;
 }
 
@@ -76,6 +79,77 @@ TEST(Vt2Ds, AndRemovesMatches) {
     EXPECT_TRUE(same(pointsOf(l), {{0, 0}, {2, 2}}));
     CKVt2Ds empty;
     EXPECT_EQ(empty.ckExDelAND(1, given, 1e-6), 0);
+}
+
+// Long lists are matched through cells: the merges must give exactly what comparing every
+// point with every other gives, at every scale, near the tolerance's edge, for coincident
+// points and for points without a cell (not finite, or too far out).
+TEST(Vt2Ds, LongMergesMatchThePlainComparison) {
+    auto equal = [](const tagDVT2D& a, const tagDVT2D& b, double tol) {
+        return std::fabs(a.x - b.x) < tol && std::fabs(a.y - b.y) < tol;
+    };
+    auto firstEqual = [&](const tagDVT2D& p, const std::vector<tagDVT2D>& in, double tol) {
+        for (size_t i = 0; i < in.size(); ++i)
+            if (equal(p, in[i], tol)) return int(i);
+        return -1;
+    };
+    std::mt19937 rng(7);
+    for (double scale : {1e-3, 1.0, 1e3, 1e7}) {
+        for (int shape = 0; shape < 4; ++shape) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " shape " << shape);
+            const double tol = scale * 1e-3;
+            std::uniform_real_distribution<double> u(-scale, scale);
+            std::uniform_int_distribution<int> pick(0, 5);
+            auto point = [&](const std::vector<tagDVT2D>& near) {
+                tagDVT2D p{u(rng), u(rng)};
+                if (shape == 1) p = {0.0, 0.0}; // all coincident
+                if (shape == 2) p = {std::round(p.x / tol) * tol, std::round(p.y / tol) * tol}; // on the cell edges
+                if (!near.empty() && pick(rng) < 3) {
+                    const tagDVT2D& q = near[size_t(rng() % near.size())];
+                    const double d[] = {0.0, 0.999 * tol, -0.999 * tol, tol, 1.001 * tol, 0.5 * tol};
+                    p = {q.x + d[pick(rng)], q.y + d[pick(rng)]};
+                }
+                if (shape == 3 && pick(rng) == 0) {
+                    const double odd[] = {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, -1e300, 1e300};
+                    p.x = odd[pick(rng)];
+                }
+                return p;
+            };
+            std::vector<tagDVT2D> held, given;
+            for (int i = 0; i < 500; ++i) held.push_back(point(held));
+            for (int i = 0; i < 400; ++i) given.push_back(point(held));
+
+            // AND: the held points equal to some given point leave.
+            std::vector<tagDVT2D> want;
+            for (const tagDVT2D& p : held)
+                if (firstEqual(p, given, tol) < 0) want.push_back(p);
+            CKVt2Ds andList = listOf(held);
+            EXPECT_EQ(andList.ckExDelAND(int(given.size()), given.data(), tol), int(held.size() - want.size()));
+            EXPECT_TRUE(same(pointsOf(andList), want));
+
+            // XOR: matched held points leave, given points matched first by none join.
+            std::vector<char> taken(given.size(), 0);
+            want.clear();
+            for (const tagDVT2D& p : held) {
+                const int k = firstEqual(p, given, tol);
+                if (k < 0) want.push_back(p);
+                else taken[size_t(k)] = 1;
+            }
+            for (size_t i = 0; i < given.size(); ++i)
+                if (!taken[i]) want.push_back(given[i]);
+            CKVt2Ds xorList = listOf(held);
+            xorList.ckExIncXOR(int(given.size()), given.data(), tol);
+            EXPECT_TRUE(same(pointsOf(xorList), want));
+
+            // Plain merge: given points equal to none held at the start join.
+            want = held;
+            for (const tagDVT2D& p : given)
+                if (firstEqual(p, held, tol) < 0) want.push_back(p);
+            CKVt2Ds incList = listOf(held);
+            EXPECT_EQ(incList.ckExInc(int(given.size()), given.data(), tol), int(want.size() - held.size()));
+            EXPECT_TRUE(same(pointsOf(incList), want));
+        }
+    }
 }
 
 TEST(Vt2Ds, CopyThinsAndKeepsTheLast) {
