@@ -218,6 +218,18 @@ int CZlFill::ckMakeDrawPtn2ZlSubGrp(CKDC* dc, CZlSubGrp* out) {
     return out->ckGetCn() < CZlSubGrp::kMaxPieces ? 1 : 0;
 }
 
+int CZlFill::ckMakeDrawPtn2ZlSubGrp(CKDC* dc, CZlSubGrp* out, const std::function<int(CZlSubGrp&)>& full) {
+    if (!full) return ckMakeDrawPtn2ZlSubGrp(dc, out);
+    if (!out) return 0;
+    m_pCollect = out;
+    m_pCollectFull = &full;
+    m_bCollectFailed = false;
+    ckDraw(dc);
+    m_pCollect = nullptr;
+    m_pCollectFull = nullptr;
+    return m_bCollectFailed ? 0 : 1;
+}
+
 // ---------------------------------------------------------------- hit tests
 
 int CZlFill::ckSelect(const tagDVT2D* pt, int*, double* dist) {

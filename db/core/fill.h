@@ -9,6 +9,7 @@
 #include "db/geom/tv_loop.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CDC;
@@ -94,6 +95,10 @@ public:
     // Draws the fill with every stroke and mark also appended to out as sub-lines; 0 for a
     // null curve, or when out filled up (65,535 pieces) and strokes may be missing.
     int ckMakeDrawPtn2ZlSubGrp(CKDC* dc, CZlSubGrp* out);
+    // The same, handing the strokes on whenever out is full: full takes out's pieces and
+    // empties it, so no stroke is refused. 0 for a null curve, or when full answered 0 or left
+    // out full (the strokes after that are missing).
+    int ckMakeDrawPtn2ZlSubGrp(CKDC* dc, CZlSubGrp* out, const std::function<int(CZlSubGrp&)>& full);
 
     // ---- hatching ----
     // 1 when both base-point coordinates are non-zero and the kind is 8, 12 or 13: dashes are
@@ -150,6 +155,8 @@ private:
     std::vector<double> m_pat;          // pattern values (at most five)
     CKDReg2D m_reg;                     // cached extent of the outline
     CZlSubGrp* m_pCollect = nullptr;    // strokes are appended here while set (not owned)
+    const std::function<int(CZlSubGrp&)>* m_pCollectFull = nullptr; // takes m_pCollect when full
+    bool m_bCollectFailed = false;      // the taker failed: collecting stopped
 };
 
 // The fill of older files (type 25): a point, a pattern type, four pattern values and the

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 // The state of one drawing call: the surface, the collecting curve, the random sequence
@@ -28,6 +29,8 @@ struct ZlFillDrawCtx {
     CKDC* dc = nullptr;
     bool draws = false;          // the surface has a device context
     CZlSubGrp* collect = nullptr; // strokes appended here when set
+    const std::function<int(CZlSubGrp&)>* full = nullptr; // takes collect when it is full
+    bool* failed = nullptr;       // set when full failed: collecting stops
     plat::WinRand rnd{32767};
     double printAngle = 0;       // added to the angles of the print-corrected kinds
     bool aborted = false;
@@ -59,7 +62,17 @@ void fillEmitLine(ZlFillDrawCtx& ctx, const tagDVT2D& a, const tagDVT2D& b) {
     ctx.counted();
     if (ctx.draws) ctx.dc->ckDrawLine(a, b, 0);
     if (ctx.dc) ctx.dc->ckExportDrawLine(a, b);
-    if (ctx.collect) ctx.collect->ckStackLine(USHORT(std::min(ctx.collect->ckGetCn(), 0xFFFF)), a, b, 0);
+    if (!ctx.collect) return;
+    if (ctx.full) {
+        if (*ctx.failed) return;
+        // A full curve is handed on and comes back empty.
+        if (ctx.collect->ckGetCn() >= CZlSubGrp::kMaxPieces &&
+            (!(*ctx.full)(*ctx.collect) || ctx.collect->ckGetCn() >= CZlSubGrp::kMaxPieces)) {
+            *ctx.failed = true;
+            return;
+        }
+    }
+    ctx.collect->ckStackLine(USHORT(std::min(ctx.collect->ckGetCn(), 0xFFFF)), a, b, 0);
 }
 
 // One stroke of the turned frame (s_ckDrawPatSegLine): a zero-length stroke becomes a dot
@@ -120,6 +133,8 @@ void CZlFill::_ckDrawPattern(CKDC* dc, int older) {
     ctx.dc = dc;
     ctx.draws = dc && dc->thisDC();
     ctx.collect = m_pCollect;
+    ctx.full = m_pCollectFull;
+    ctx.failed = &m_bCollectFailed;
     ctx.rnd.seed(32767);
     if (dc && db && dc->IsPrinting()) {
         double a = 0;

@@ -585,30 +585,50 @@ TEST_F(DxfWriteFill, DotMarkUnderAnaIsHatched) {
     }
 }
 
-// Pattern lines past what one curve holds are not dropped quietly: the write fails.
-TEST_F(DxfWriteFill, PatternLinesThatDoNotFitFailTheWrite) {
+// Pattern lines past what one curve holds are written a curveful at a time: none is dropped.
+TEST_F(DxfWriteFill, PatternLinesPastOneCurveAreAllWritten) {
     out.m_nOutHatchSw = 2;
     cnv = std::make_unique<CCnvDXF>(group());
     cnv->m_prms.m_out = out;
-    int whole = 0, full = 0;
-    for (double size = 40; size <= 4e6; size *= 10) {
+    CZlFill* f = nullptr;
+    for (double size = 40; size <= 4e6 && !f; size *= 10) {
         group()->ckEmpty();
-        CZlFill* f = fill(0, {0.4, 1.0, 1.1, 0.5, 0.5}, 0, 0, size, size * 0.75);
+        CZlFill* candidate = fill(0, {0.4, 1.0, 1.1, 0.5, 0.5}, 0, 0, size, size * 0.75);
         CZlSubGrp lines;
-        const int r = cnv->_coCDxfCZlFill2SubGrp(f, &lines);
-        if (lines.ckGetCn() < CZlSubGrp::kMaxPieces) {
-            EXPECT_EQ(r, 1) << size;
-            EXPECT_GT(lines.ckGetCn(), 0) << size;
-            ++whole;
-        } else {
-            EXPECT_EQ(r, 0) << size;
-            EXPECT_TRUE(writeAs(QStringLiteral("toomany.dxf")).isEmpty()) << size;
-            ++full;
-            break;
-        }
+        const int r = cnv->_coCDxfCZlFill2SubGrp(candidate, &lines);
+        EXPECT_EQ(r, lines.ckGetCn() < CZlSubGrp::kMaxPieces ? 1 : 0) << size; // one curve alone
+        if (!r) f = candidate;
     }
-    EXPECT_GT(whole, 0);
-    EXPECT_EQ(full, 1);
+    ASSERT_TRUE(f);
+    // Counted through a taker of full curves; a taker that fails or keeps the curve full
+    // stops the collection.
+    int64_t total = 0;
+    int handed = 0;
+    CZlSubGrp lines;
+    const auto count = [&](CZlSubGrp& full) {
+        total += full.ckGetCn();
+        ++handed;
+        full.ckEmpty();
+        return 1;
+    };
+    ASSERT_EQ(cnv->_coCDxfCZlFill2SubGrp(f, &lines, count), 1);
+    total += lines.ckGetCn();
+    EXPECT_GT(handed, 0);
+    EXPECT_GT(total, CZlSubGrp::kMaxPieces);
+    CZlSubGrp refused;
+    EXPECT_EQ(cnv->_coCDxfCZlFill2SubGrp(f, &refused, [](CZlSubGrp&) { return 0; }), 0);
+    CZlSubGrp stuck;
+    EXPECT_EQ(cnv->_coCDxfCZlFill2SubGrp(f, &stuck, [](CZlSubGrp&) { return 1; }), 0); // left full
+
+    const QString file = writeAs(QStringLiteral("many.dxf"));
+    ASSERT_FALSE(file.isEmpty());
+    const morrit::Space* sp = readBack(file);
+    ASSERT_TRUE(sp);
+    int64_t written = -1;
+    for (const morrit::BlockEntry& b : sp->blocks)
+        if (brGetText(1, b.name) == QStringLiteral("*X0")) written = int64_t(recordsOf(b.records, "LINE").size());
+    EXPECT_EQ(written, total);
+    EXPECT_EQ(recordsOf(sp->modelSpace, "INSERT").size(), 1u);
 }
 
 } // namespace

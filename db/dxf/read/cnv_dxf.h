@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -280,8 +281,9 @@ public:
     int _coCDxfCZlFill2DXFHatch(CZlEnt* ent, const QString* block, CZlSubGrp* boundary = nullptr,
                                 const std::vector<int32_t>* counts = nullptr);
     int _coCDxfCZlFill2DXFPattern(CZlEnt* ent, const QString* block);
-    // The strokes the fill draws, collected into out; 1, or 0 when they do not all fit.
-    int _coCDxfCZlFill2SubGrp(CZlFill* fill, CZlSubGrp* out);
+    // The strokes the fill draws, collected into out; 1, or 0 when they do not all fit. With
+    // full, a full out is handed to it (to be written and emptied) instead.
+    int _coCDxfCZlFill2SubGrp(CZlFill* fill, CZlSubGrp* out, const std::function<int(CZlSubGrp&)>& full = {});
     // The default dimension style into rec; 0 without an entity group.
     int _coCDxfGetZlDefDimParam(CDXFTabDimStyleMember_t* rec);
     // Terminal blocks, in their fixed order; 1 when all were written.

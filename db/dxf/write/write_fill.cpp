@@ -716,12 +716,12 @@ int CCnvDXF::_coCDxfCZlFill2DXFHatch(CZlEnt* ent, const QString* block, CZlSubGr
 
 // ---- the pattern-line forms
 
-int CCnvDXF::_coCDxfCZlFill2SubGrp(CZlFill* fill, CZlSubGrp* out) {
+int CCnvDXF::_coCDxfCZlFill2SubGrp(CZlFill* fill, CZlSubGrp* out, const std::function<int(CZlSubGrp&)>& full) {
     if (!fill || !out) return 1;
     CKDC dc;
     dc.coSetDbBase(m_pEntGrp ? m_pEntGrp->thisDbBase() : nullptr);
     dc.coSetEntGrp(m_pEntGrp);
-    return fill->ckMakeDrawPtn2ZlSubGrp(&dc, out);
+    return fill->ckMakeDrawPtn2ZlSubGrp(&dc, out, full);
 }
 
 int CCnvDXF::_coCDxfCZlFill2DXFPattern(CZlEnt* ent, const QString* block) {
@@ -756,9 +756,16 @@ int CCnvDXF::_coCDxfCZlFill2DXFPattern(CZlEnt* ent, const QString* block) {
         name = QStringLiteral("*X%1").arg(m_anOutBlockSeq[kFillPatternSeq]++);
         if (!_coCDxfWriteBlockData(name, &at, fill, 0)) return 0;
     }
+    // More strokes than one curve holds are written a curveful at a time.
+    const QString* target = explode ? block : &name;
     CZlSubGrp lines;
-    if (!_coCDxfCZlFill2SubGrp(fill, &lines)) return 0;
-    if (!_coCDxfCZlSubGrp2DXF(fill, &lines, explode ? block : &name, 0, 0)) return 0;
+    auto writeFull = [&](CZlSubGrp& full) {
+        const int r = _coCDxfCZlSubGrp2DXF(fill, &full, target, 0, 0);
+        full.ckEmpty();
+        return r;
+    };
+    if (!_coCDxfCZlFill2SubGrp(fill, &lines, writeFull)) return 0;
+    if (!_coCDxfCZlSubGrp2DXF(fill, &lines, target, 0, 0)) return 0;
     if (!explode) {
         CDXFInsertMember_t rec;
         rec.resetForWrite(name, at.x, at.y);
