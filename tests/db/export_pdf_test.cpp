@@ -270,6 +270,7 @@ TEST_F(PdfWriter, MarkupLayer) {
 }
 
 TEST_F(PdfWriter, DocumentInformationAndNoTemporaryFiles) {
+    tvtest::ScopedTempHome home; // a temporary folder other tests running meanwhile do not touch
     auto w = writer(ini("[PDFCVPRM]\nTITLE=図面 A\nAUTHOR=me\nSUBJECT=s\nKEYWORD=k\n"));
     w->SetAttr(0xFF, 0, 1, 0.3);
     w->AddLine({0, 0}, {100, 100});
