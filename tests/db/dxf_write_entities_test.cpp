@@ -118,15 +118,7 @@ protected:
         EXPECT_TRUE(tvtest::ezdxfScriptOutput(QString::fromUtf8(kDumpScript), {file}, &json, &why)) << why.toStdString();
         return QJsonDocument::fromJson(json).object();
     }
-    static std::vector<double> geom(const QJsonObject& e) {
-        std::vector<double> g;
-        for (const auto& v : e[QStringLiteral("g")].toArray()) g.push_back(v.toDouble());
-        return g;
-    }
-    static void near(const std::vector<double>& got, const std::vector<double>& want, double tol) {
-        ASSERT_EQ(got.size(), want.size());
-        for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], tol) << "value " << i;
-    }
+    static std::vector<double> geom(const QJsonObject& e) { return jsonNumbers(e[QStringLiteral("g")]); }
     _CZlDxfOutPrmStrs out;
 };
 
@@ -168,15 +160,15 @@ TEST_F(DxfWriteEntities, CurvesRoundTripInR2000) {
     if (o.isEmpty()) GTEST_SKIP() << "ezdxf not available";
     const QJsonArray m = o[QStringLiteral("model")].toArray();
     ASSERT_EQ(m.size(), 7);
-    near(geom(m[0].toObject()), {1, 2, 30, 40}, 1e-9);
-    near(geom(m[1].toObject()), {10, 10, 10, 0, 90}, 1e-9);
-    near(geom(m[2].toObject()), {10, 10, 10, 90, 0}, 1e-9); // clockwise: angles exchanged
-    near(geom(m[3].toObject()), {5, 6, 7}, 1e-9);
+    expectNear(geom(m[0].toObject()), {1, 2, 30, 40}, 1e-9);
+    expectNear(geom(m[1].toObject()), {10, 10, 10, 0, 90}, 1e-9);
+    expectNear(geom(m[2].toObject()), {10, 10, 10, 90, 0}, 1e-9); // clockwise: angles exchanged
+    expectNear(geom(m[3].toObject()), {5, 6, 7}, 1e-9);
     EXPECT_EQ(m[4].toObject()[QStringLiteral("type")].toString(), QStringLiteral("CIRCLE"));
     // The larger second radius turns the major axis by -90 degrees.
-    near(geom(m[5].toObject()), {1, 1, 5 * std::cos(0.3 - kPi / 2), 5 * std::sin(0.3 - kPi / 2), 0.4, 0, 2 * kPi},
+    expectNear(geom(m[5].toObject()), {1, 1, 5 * std::cos(0.3 - kPi / 2), 5 * std::sin(0.3 - kPi / 2), 0.4, 0, 2 * kPi},
          1e-9);
-    near(geom(m[6].toObject()), {0, 0, 10, 0, 0.5, 2 * kPi, 2 * kPi + kPi / 2}, 1e-9);
+    expectNear(geom(m[6].toObject()), {0, 0, 10, 0, 0.5, 2 * kPi, 2 * kPi + kPi / 2}, 1e-9);
     EXPECT_EQ(m[0].toObject()[QStringLiteral("layer")].toString(), QStringLiteral("1"));
 }
 
@@ -613,9 +605,9 @@ TEST_F(DxfWriteEntities, CompositeCurveWithTerminalMarks) {
         for (const auto& v : o[QStringLiteral("model")].toArray()) {
             const QJsonObject e = v.toObject();
             if (e[QStringLiteral("name")].toString() == QStringLiteral("_OPEN30"))
-                near(geom(e), {10, 0, 2, 180 - 180}, 1e-9); // M = (8, 0) to the tip: angle 0
+                expectNear(geom(e), {10, 0, 2, 180 - 180}, 1e-9); // M = (8, 0) to the tip: angle 0
             if (e[QStringLiteral("name")].toString() == QStringLiteral("_SMALL"))
-                near(geom(e), {5, 5, 0.5 / 0.1666666666, 0}, 1e-9);
+                expectNear(geom(e), {5, 5, 0.5 / 0.1666666666, 0}, 1e-9);
         }
     }
 }

@@ -74,19 +74,6 @@ for b in doc.blocks:
 print(json.dumps(out))
 )PY";
 
-std::vector<double> hatchNums(const QJsonValue& v) {
-    std::vector<double> g;
-    for (const auto& x : v.toArray())
-        g.push_back(x.toDouble());
-    return g;
-}
-
-void hatchNear(const std::vector<double>& got, const std::vector<double>& want, double tol) {
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < got.size(); ++i)
-        EXPECT_NEAR(got[i], want[i], tol) << "value " << i;
-}
-
 class DxfWriteFill : public DrawingWriteFixture {
 protected:
     template <class T> T* add(int type) {
@@ -167,8 +154,8 @@ TEST_F(DxfWriteFill, PaintBecomesASolidHatch) {
     EXPECT_EQ(paths[0].toObject()[QStringLiteral("flags")].toInt(), 1);
     const QJsonArray edges = paths[0].toObject()[QStringLiteral("edges")].toArray();
     ASSERT_EQ(edges.size(), 4);
-    hatchNear(hatchNums(edges[0].toObject()[QStringLiteral("g")]), {1, 2, 11, 2}, 1e-12);
-    hatchNear(hatchNums(edges[2].toObject()[QStringLiteral("g")]), {11, 7, 1, 7}, 1e-12);
+    expectNear(jsonNumbers(edges[0].toObject()[QStringLiteral("g")]), {1, 2, 11, 2}, 1e-12);
+    expectNear(jsonNumbers(edges[2].toObject()[QStringLiteral("g")]), {11, 7, 1, 7}, 1e-12);
 }
 
 // Pattern names, types, line counts and the double flag of every kind with a definition.
@@ -214,21 +201,21 @@ TEST_F(DxfWriteFill, PatternDefinitionsByKind) {
         EXPECT_EQ(h[QStringLiteral("solid")].toInt(), 0);
         EXPECT_EQ(h[QStringLiteral("lines")].toArray().size(), row.lines);
         for (const auto& l : h[QStringLiteral("lines")].toArray())
-            for (double v : hatchNums(l.toObject()[QStringLiteral("offset")]))
+            for (double v : jsonNumbers(l.toObject()[QStringLiteral("offset")]))
                 EXPECT_TRUE(std::isfinite(v));
     }
     // Fixed tables: sand offsets as they stand, concrete offsets turned along their lines; both
     // from the lower-left corner of the extent.
     const QJsonObject sand = hs[6].toObject()[QStringLiteral("lines")].toArray()[0].toObject();
-    hatchNear(hatchNums(sand[QStringLiteral("offset")]), {-1.6 * 0.125, 48.92 * 0.125}, 1e-9);
-    hatchNear(hatchNums(sand[QStringLiteral("base")]), {0, 0}, 1e-12);
+    expectNear(jsonNumbers(sand[QStringLiteral("offset")]), {-1.6 * 0.125, 48.92 * 0.125}, 1e-9);
+    expectNear(jsonNumbers(sand[QStringLiteral("base")]), {0, 0}, 1e-12);
     const QJsonObject conc = hs[8].toObject()[QStringLiteral("lines")].toArray()[2].toObject();
     const double a = 100.451 * kHatchPi / 180;
     const double ox = 14.5557 * 1.5, oy = -17.627 * 1.5;
-    hatchNear(hatchNums(conc[QStringLiteral("offset")]),
+    expectNear(jsonNumbers(conc[QStringLiteral("offset")]),
               {ox * std::cos(a) - oy * std::sin(a), ox * std::sin(a) + oy * std::cos(a)}, 1e-9);
-    hatchNear(hatchNums(conc[QStringLiteral("base")]), {1.5182 * 1.5, -0.132825 * 1.5}, 1e-9);
-    hatchNear(hatchNums(conc[QStringLiteral("dashes")]), {1.619 * 1.5, -17.809 * 1.5}, 1e-9);
+    expectNear(jsonNumbers(conc[QStringLiteral("base")]), {1.5182 * 1.5, -0.132825 * 1.5}, 1e-9);
+    expectNear(jsonNumbers(conc[QStringLiteral("dashes")]), {1.619 * 1.5, -17.809 * 1.5}, 1e-9);
     // The coarse concrete starts at the table's fourth line.
     const QJsonObject coarse = hs[7].toObject()[QStringLiteral("lines")].toArray()[0].toObject();
     EXPECT_NEAR(coarse[QStringLiteral("angle")].toDouble(), 46.1842, 1e-9);
@@ -238,7 +225,7 @@ TEST_F(DxfWriteFill, PatternDefinitionsByKind) {
     // The single family: angle, base and the spacing across the lines.
     const QJsonObject single = hs[0].toObject()[QStringLiteral("lines")].toArray()[0].toObject();
     EXPECT_NEAR(single[QStringLiteral("angle")].toDouble(), 0.3 * 180 / kHatchPi, 1e-9);
-    hatchNear(hatchNums(single[QStringLiteral("offset")]), {-std::sin(0.3) * 2.0, std::cos(0.3) * 2.0}, 1e-9);
+    expectNear(jsonNumbers(single[QStringLiteral("offset")]), {-std::sin(0.3) * 2.0, std::cos(0.3) * 2.0}, 1e-9);
     EXPECT_NEAR(hs[0].toObject()[QStringLiteral("scale")].toDouble(), 2.0, 1e-9);
 }
 
@@ -259,10 +246,10 @@ TEST_F(DxfWriteFill, PatternLengthsFollowThePaperScale) {
                                   .toObject()[QStringLiteral("lines")]
                                   .toArray()[0]
                                   .toObject();
-        const std::vector<double> off = hatchNums(l[QStringLiteral("offset")]);
+        const std::vector<double> off = jsonNumbers(l[QStringLiteral("offset")]);
         EXPECT_NEAR(std::hypot(off[0], off[1]), std::sqrt(2.0) * 4.0 * scale, 1e-9 * scale);
         // The dashes of the ground pattern: 0.75 and 1.25 times the spacing.
-        hatchNear(hatchNums(l[QStringLiteral("dashes")]), {0.75 * 4.0 * scale, -1.25 * 4.0 * scale},
+        expectNear(jsonNumbers(l[QStringLiteral("dashes")]), {0.75 * 4.0 * scale, -1.25 * 4.0 * scale},
                   1e-9 * scale);
     }
 }
@@ -280,8 +267,8 @@ TEST_F(DxfWriteFill, DoubleFamilyAtRightAngleStaysFinite) {
         const QJsonArray ls = hv.toObject()[QStringLiteral("lines")].toArray();
         ASSERT_EQ(ls.size(), 2);
         const double angle = ls[0].toObject()[QStringLiteral("angle")].toDouble() * kHatchPi / 180;
-        const std::vector<double> b0 = hatchNums(ls[0].toObject()[QStringLiteral("base")]);
-        const std::vector<double> b1 = hatchNums(ls[1].toObject()[QStringLiteral("base")]);
+        const std::vector<double> b0 = jsonNumbers(ls[0].toObject()[QStringLiteral("base")]);
+        const std::vector<double> b1 = jsonNumbers(ls[1].toObject()[QStringLiteral("base")]);
         // Distance of the second family from the first, across the lines: 1.0.
         const double across = -(b1[0] - b0[0]) * std::sin(angle) + (b1[1] - b0[1]) * std::cos(angle);
         EXPECT_NEAR(across, 1.0, 1e-9);
@@ -310,8 +297,8 @@ TEST_F(DxfWriteFill, NestedLoopsAndTheirFlags) {
         EXPECT_EQ(paths[0].toObject()[QStringLiteral("flags")].toInt(), 1);
         EXPECT_EQ(paths[1].toObject()[QStringLiteral("flags")].toInt(), 16);
         EXPECT_EQ(paths[2].toObject()[QStringLiteral("flags")].toInt(), 1);
-        hatchNear(
-            hatchNums(
+        expectNear(
+            jsonNumbers(
                 paths[2].toObject()[QStringLiteral("edges")].toArray()[0].toObject()[QStringLiteral("g")]),
             {4 * scale, 4 * scale, 6 * scale, 4 * scale}, 1e-12 * scale);
     }
@@ -348,7 +335,7 @@ TEST_F(DxfWriteFill, CurvedEdges) {
         SCOPED_TRACE(i);
         const QJsonObject e = edges[i].toObject();
         EXPECT_FALSE(e[QStringLiteral("ccw")].toBool());
-        const std::vector<double> g = hatchNums(e[QStringLiteral("g")]);
+        const std::vector<double> g = jsonNumbers(e[QStringLiteral("g")]);
         ASSERT_EQ(g.size(), 5u);
         EXPECT_NEAR(g[2], 2.0, 1e-12);
         EXPECT_NEAR(std::remainder(g[3] - (i == 1 ? -90.0 : 90.0), 360.0), 0.0, 1e-9);
@@ -358,9 +345,9 @@ TEST_F(DxfWriteFill, CurvedEdges) {
     ASSERT_EQ(paths.size(), 2);
     EXPECT_EQ(paths[1].toObject()[QStringLiteral("flags")].toInt(), 16);
     const QJsonObject circ = paths[0].toObject()[QStringLiteral("edges")].toArray()[0].toObject();
-    hatchNear(hatchNums(circ[QStringLiteral("g")]), {50, 50, 3, 0, 360}, 1e-9);
+    expectNear(jsonNumbers(circ[QStringLiteral("g")]), {50, 50, 3, 0, 360}, 1e-9);
     const QJsonObject oval = paths[1].toObject()[QStringLiteral("edges")].toArray()[0].toObject();
-    hatchNear(hatchNums(oval[QStringLiteral("g")]),
+    expectNear(jsonNumbers(oval[QStringLiteral("g")]),
               {50, 50, 2 * std::cos(0.25 - kHatchPi / 2), 2 * std::sin(0.25 - kHatchPi / 2), 0.5, 0, 360},
               1e-9);
 }
@@ -394,10 +381,10 @@ TEST_F(DxfWriteFill, NurbsLoopsArePolylinePaths) {
     const QJsonArray vs = hole[QStringLiteral("vertices")].toArray();
     ASSERT_GT(vs.size(), 4);
     // The curve's points but its last, then the line's start (20, 0).
-    hatchNear(hatchNums(vs[0]), {0, 0, 0}, 1e-12);
-    hatchNear(hatchNums(vs[vs.size() - 1]), {20, 0, 0}, 1e-12);
+    expectNear(jsonNumbers(vs[0]), {0, 0, 0}, 1e-12);
+    expectNear(jsonNumbers(vs[vs.size() - 1]), {20, 0, 0}, 1e-12);
     for (int i = 1; i + 1 < vs.size(); ++i)
-        EXPECT_GT(hatchNums(vs[i])[1], 0.0);
+        EXPECT_GT(jsonNumbers(vs[i])[1], 0.0);
 }
 
 // Tessellation of NURBS pieces at many scales and near degenerate shapes: the points stay on
@@ -473,12 +460,12 @@ TEST_F(DxfWriteFill, PaintAsPatternLinesInABlock) {
     const QJsonArray model = o[QStringLiteral("model")].toArray();
     ASSERT_EQ(model.size(), 1);
     EXPECT_EQ(model[0].toObject()[QStringLiteral("name")].toString(), QStringLiteral("*X0"));
-    hatchNear(hatchNums(model[0].toObject()[QStringLiteral("g")]), {3, 4}, 1e-12);
+    expectNear(jsonNumbers(model[0].toObject()[QStringLiteral("g")]), {3, 4}, 1e-12);
     const QJsonArray lines = o[QStringLiteral("blocks")].toObject()[QStringLiteral("*X0")].toArray();
     ASSERT_GE(lines.size(), 4);
     std::vector<double> ys;
     for (const auto& l : lines) {
-        const std::vector<double> g = hatchNums(l.toObject()[QStringLiteral("g")]);
+        const std::vector<double> g = jsonNumbers(l.toObject()[QStringLiteral("g")]);
         ASSERT_EQ(g.size(), 4u);
         EXPECT_NEAR(g[1], g[3], 1e-9); // horizontal
         EXPECT_NEAR(std::fabs(g[2] - g[0]), 10.0, 1e-9);

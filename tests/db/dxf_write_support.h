@@ -19,6 +19,7 @@
 #include <QJsonObject>
 
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,19 @@ protected:
     std::unique_ptr<CZlBase> base;
     std::unique_ptr<CCnvDXF> cnv;
 };
+
+// The numbers of a JSON array.
+inline std::vector<double> jsonNumbers(const QJsonValue& v) {
+    std::vector<double> out;
+    for (const auto& x : v.toArray()) out.push_back(x.toDouble());
+    return out;
+}
+
+// got equals want, value by value, within tol.
+inline void expectNear(const std::vector<double>& got, const std::vector<double>& want, double tol) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], tol) << "value " << i;
+}
 
 // The records of a list, by DXF type.
 inline std::vector<morrit::Record> recordsOf(const morrit::RecordList& list, std::string_view type) {
