@@ -1,12 +1,11 @@
 #include "db/geom/vt2d.h"
 
+#include "db/geom/pt_cells.h"
 #include "platform/file.h"
 
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -23,61 +22,24 @@ int findEqual(const tagDVT2D& p, int n, const tagDVT2D* pts, double tol) {
     return 0;
 }
 
-// findEqual over a fixed list asked many times: long lists are sorted into square cells of
-// twice the tolerance, so that equal points lie in the same or a neighbouring cell.
+// findEqual over a fixed list asked many times: long lists are looked up through cells.
 class EqualFinder {
 public:
-    EqualFinder(int n, const tagDVT2D* pts, double tol, int64_t queries) : m_n(n), m_pts(pts), m_tol(tol) {
+    EqualFinder(int n, const tagDVT2D* pts, double tol, int64_t queries) : m_n(n), m_pts(pts), m_tol(tol), m_cells(tol) {
         // Below this much work the plain walk is quicker than building the cells.
         if (n < 64 || queries * n < (int64_t(1) << 16) || !(tol > 0.0) || !std::isfinite(tol)) return;
         m_grid = true;
         m_cells.reserve(size_t(n));
-        for (int i = 0; i < n; ++i) {
-            int64_t cx, cy;
-            if (cellOf(pts[i], &cx, &cy)) m_cells[key(cx, cy)].push_back(i);
-            else if (std::isfinite(pts[i].x) && std::isfinite(pts[i].y)) m_far.push_back(i);
-        }
+        for (int i = 0; i < n; ++i) m_cells.add(i, pts[i]);
     }
-    int find(const tagDVT2D& p) const {
-        if (!m_grid) return findEqual(p, m_n, m_pts, m_tol);
-        int64_t cx, cy;
-        if (!cellOf(p, &cx, &cy)) return findEqual(p, m_n, m_pts, m_tol);
-        int best = INT32_MAX;
-        for (int64_t dx = -1; dx <= 1; ++dx)
-            for (int64_t dy = -1; dy <= 1; ++dy) {
-                const auto it = m_cells.find(key(cx + dx, cy + dy));
-                if (it == m_cells.end()) continue;
-                for (int i : it->second) {
-                    if (i >= best) break; // each cell lists its points in order
-                    if (isEqualVt(p, m_pts[i], m_tol)) best = i;
-                }
-            }
-        for (int i : m_far) {
-            if (i >= best) break;
-            if (isEqualVt(p, m_pts[i], m_tol)) best = i;
-        }
-        return best == INT32_MAX ? 0 : best + 1;
-    }
+    int find(const tagDVT2D& p) const { return m_grid ? m_cells.find(p, m_pts) + 1 : findEqual(p, m_n, m_pts, m_tol); }
 
 private:
-    // The cell of a point; false when it has none (not finite, or too far out for one).
-    bool cellOf(const tagDVT2D& p, int64_t* cx, int64_t* cy) const {
-        const double fx = std::floor(p.x / (2.0 * m_tol)), fy = std::floor(p.y / (2.0 * m_tol));
-        constexpr double kLimit = 1e15;
-        if (!(std::fabs(fx) < kLimit) || !(std::fabs(fy) < kLimit)) return false;
-        *cx = int64_t(fx);
-        *cy = int64_t(fy);
-        return true;
-    }
-    static uint64_t key(int64_t cx, int64_t cy) {
-        return uint64_t(cx) * 0x9E3779B97F4A7C15ull ^ uint64_t(cy);
-    }
     int m_n;
     const tagDVT2D* m_pts;
     double m_tol;
     bool m_grid = false;
-    std::unordered_map<uint64_t, std::vector<int>> m_cells;
-    std::vector<int> m_far; // finite points beyond the cells' range, in order
+    CKPtCells m_cells;
 };
 
 } // namespace

@@ -11,13 +11,13 @@
 #include "db/core/point.h"
 #include "db/geom/curve_cross.h"
 #include "db/geom/line_cross.h"
+#include "db/geom/pt_cells.h"
 #include "db/geom/vt2d.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -36,9 +36,7 @@ inline bool sameAdPt(const tagDVT2D& a, const tagDVT2D& b) {
 inline bool inside(const CKDReg2D& r, const tagDVT2D& p) { return r.kIsInSide(p, 0.0) != 0; }
 
 // The work list of a search. Adding compares with every listed point within kAutoDimTol, as
-// CKVt2Ds::ckExInc does, but finds the candidates through a grid of 2 kAutoDimTol cells: two points
-// within kAutoDimTol lie in neighbouring cells. Points too far out for the grid (or not finite) are
-// kept in a list of their own that every look-up reads; such a point can equal no grid point.
+// CKVt2Ds::ckExInc does, but finds the candidates through cells.
 class WorkVts {
 public:
     explicit WorkVts(CKVt2Ds& out) : m_out(out) { m_out.SetSize(0); }
@@ -46,7 +44,6 @@ public:
     // Room for about n points.
     void reserve(int n) {
         m_out.SetMaxSize(n, 4096);
-        m_next.reserve(size_t(n));
         m_cells.reserve(size_t(n));
     }
     // Adds p unless a listed point equals it; 1 when added.
@@ -66,64 +63,16 @@ public:
     }
 
 private:
-    struct Key {
-        int64_t x, y;
-        bool operator==(const Key& o) const { return x == o.x && y == o.y; }
-    };
-    struct KeyHash {
-        size_t operator()(const Key& k) const {
-            uint64_t h = uint64_t(k.x) * 0x9E3779B97F4A7C15ULL + uint64_t(k.y);
-            h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ULL;
-            h = (h ^ (h >> 27)) * 0x94D049BB133111EBULL;
-            return size_t(h ^ (h >> 31));
-        }
-    };
-    static constexpr double kCell = 2 * kAutoDimTol;
-    static constexpr double kGridLimit = 1e12;
-
-    static bool keyOf(const tagDVT2D& p, Key& k) {
-        if (!(std::fabs(p.x) < kGridLimit && std::fabs(p.y) < kGridLimit)) return false;
-        k = {int64_t(std::floor(p.x / kCell)), int64_t(std::floor(p.y / kCell))};
-        return true;
-    }
     // Index of the first listed point equal to p, or -1.
-    int find(const tagDVT2D& p) const {
-        int best = -1;
-        auto take = [&](int i) {
-            if ((best < 0 || i < best) && sameAdPt(m_out.GetData()[i], p)) best = i;
-        };
-        Key k;
-        if (keyOf(p, k)) {
-            for (int64_t dx = -1; dx <= 1; ++dx)
-                for (int64_t dy = -1; dy <= 1; ++dy) {
-                    auto it = m_cells.find({k.x + dx, k.y + dy});
-                    if (it == m_cells.end()) continue;
-                    for (int i = it->second; i >= 0; i = m_next[size_t(i)]) take(i);
-                }
-        }
-        for (int i : m_wide) take(i);
-        return best;
-    }
+    int find(const tagDVT2D& p) const { return m_cells.find(p, m_out.GetData()); }
     void push(const tagDVT2D& p) {
         const int i = m_out.ckGetCn();
         m_out.Add(p);
-        m_next.push_back(-1);
-        Key k;
-        if (!keyOf(p, k)) {
-            m_wide.push_back(i);
-            return;
-        }
-        auto [it, fresh] = m_cells.try_emplace(k, i);
-        if (!fresh) {
-            m_next[size_t(i)] = it->second;
-            it->second = i;
-        }
+        m_cells.add(i, p);
     }
 
     CKVt2Ds& m_out;
-    std::unordered_map<Key, int, KeyHash> m_cells; // newest point of each cell
-    std::vector<int> m_next;                       // the cell's next older point, or -1
-    std::vector<int> m_wide;
+    CKPtCells m_cells{kAutoDimTol};
 };
 
 template <class T> T* as(CZlEnt* e) { return dynamic_cast<T*>(e); }
