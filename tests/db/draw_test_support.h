@@ -5,6 +5,7 @@
 #include "db/draw/kdc.h"
 #include "db/draw/kui.h"
 #include "db/geom/mvar.h"
+#include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +19,9 @@ inline void PrintTo(const CPoint& p, std::ostream* os) { *os << "(" << p.x << ",
 
 namespace drawtest {
 
-// Keeps an image for people to look at, as a PNG in $TVAN_ARTIFACT_DIR (or the working
-// folder); the path.
+// Keeps an image for people to look at, as a PNG among the test artefacts; the path.
 inline QString keepImage(const QImage& image, const char* name) {
-    const QByteArray dir = qgetenv("TVAN_ARTIFACT_DIR");
-    const QString folder = dir.isEmpty() ? QDir::currentPath() : QString::fromLocal8Bit(dir);
-    QDir().mkpath(folder);
-    const QString path = QDir(folder).filePath(QString::fromUtf8(name));
+    const QString path = tvtest::artifactPath(QString::fromUtf8(name));
     EXPECT_TRUE(image.save(path, "PNG")) << path.toStdString();
     return path;
 }

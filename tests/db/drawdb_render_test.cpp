@@ -1,5 +1,5 @@
 // Renders a small sample drawing into an image and keeps it as a PNG for people to look at
-// ("drawdb_sample.png" in $TVAN_ARTIFACT_DIR, or in the test's working folder).
+// ("drawdb_sample.png" among the test artefacts).
 
 #include "db/draw/draw_db.h"
 #include "db/draw/painter_dc.h"
@@ -50,10 +50,7 @@ TEST_F(DrawDb, RendersASampleDrawingToPng) {
         EXPECT_EQ(zldraw::ckDrawRoot(root(), &kdc), 1);
         kdc.kEndDraw();
     }
-    const QByteArray dir = qgetenv("TVAN_ARTIFACT_DIR");
-    const QString folder = dir.isEmpty() ? QDir::currentPath() : QString::fromLocal8Bit(dir);
-    QDir().mkpath(folder);
-    const QString path = QDir(folder).filePath("drawdb_sample.png");
+    const QString path = tvtest::artifactPath("drawdb_sample.png");
     ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
     EXPECT_GT(QFileInfo(path).size(), 0);
 

@@ -1,5 +1,5 @@
 // Draws a drawing through its display filter and keeps the picture as a PNG for people to
-// look at ("filter_display.png" in $TVAN_ARTIFACT_DIR, or in the test's working folder).
+// look at ("filter_display.png" among the test artefacts).
 
 #include "db/draw/draw_db.h"
 #include "db/draw/painter_dc.h"

@@ -1,6 +1,6 @@
 // Rendering groups into preview bitmaps: header blocks, fitting, what is drawn and what is
 // left out, failures, and the bitmaps read back by Qt's BMP reader. Rendered previews are kept
-// as PNGs ("preview_*.png" in $TVAN_ARTIFACT_DIR, or in the test's working folder).
+// as PNGs ("preview_*.png" among the test artefacts).
 
 #include "db/core/arc.h"
 #include "db/core/circ.h"

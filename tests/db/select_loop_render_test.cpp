@@ -1,5 +1,5 @@
 // Draws the loop selection of a drawing, painted, with its tracks and a free path over it, and
-// keeps it as a PNG ("select_loops.png" in $TVAN_ARTIFACT_DIR, or in the working folder).
+// keeps it as a PNG ("select_loops.png" among the test artefacts).
 
 #include "db/draw/draw_db.h"
 #include "db/draw/kdc.h"

@@ -1,5 +1,5 @@
 // Draws a small drawing after a window, a segment and a point pick and keeps it as a PNG
-// ("select_sample.png" in $TVAN_ARTIFACT_DIR, or in the working folder); the selected
+// ("select_sample.png" among the test artefacts); the selected
 // entities are drawn in the selection colour.
 
 #include "db/draw/draw_db.h"
@@ -8,6 +8,7 @@
 #include "db/draw/painter_dc.h"
 #include "select_render_support.h"
 #include "select_support.h"
+#include "tests/support/test_env.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,10 +39,7 @@ TEST_F(SelDb, DrawsTheSelectionToPng) {
     EXPECT_EQ(selFlags(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
 
     const QImage image = drawRootImage(base, grp());
-    const QByteArray dir = qgetenv("TVAN_ARTIFACT_DIR");
-    const QString folder = dir.isEmpty() ? QDir::currentPath() : QString::fromLocal8Bit(dir);
-    QDir().mkpath(folder);
-    const QString path = QDir(folder).filePath("select_sample.png");
+    const QString path = tvtest::artifactPath("select_sample.png");
     ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
     EXPECT_GT(QFileInfo(path).size(), 0);
 

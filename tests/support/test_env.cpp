@@ -21,12 +21,14 @@ QString corpusDir() {
     return (!d.isEmpty() && QDir(d).exists()) ? d : QString();
 }
 
-QString artifactPath(const QString& name) {
-    const QString dir = envPath("TVAN_ARTIFACT_DIR");
-    const QString folder = dir.isEmpty() ? QDir::currentPath() : dir;
-    QDir().mkpath(folder);
-    return QDir(folder).filePath(name);
+QString artifactDir() {
+    QString dir = envPath("TVAN_ARTIFACT_DIR");
+    if (dir.isEmpty()) dir = QStringLiteral(TVAN_DEFAULT_ARTIFACT_DIR);
+    QDir().mkpath(dir);
+    return dir;
 }
+
+QString artifactPath(const QString& name) { return QDir(artifactDir()).filePath(name); }
 
 ScopedTempHome::ScopedTempHome() {
     const char* names[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR"};

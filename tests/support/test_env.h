@@ -15,8 +15,11 @@ QString testDataDir();
 QString builtDataDir();
 // Folder of the outside sample files, or empty when it is absent.
 QString corpusDir();
+// Folder where tests keep files for people to look at: $TVAN_ARTIFACT_DIR, or the build
+// tree's "artifacts" folder when that is not set (never the working folder); made on demand.
+QString artifactDir();
 // Where a test keeps a file for people to look at (a PNG of what it drew): name inside
-// $TVAN_ARTIFACT_DIR, or inside the working folder when that is not set.
+// artifactDir().
 QString artifactPath(const QString& name);
 
 // Points HOME and the XDG folders at a fresh temporary folder for the life of the object,
