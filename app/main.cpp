@@ -3,6 +3,7 @@
 #include "app/program_app.h"
 #include "app/program_res.h"
 #include "platform/atomic_file.h"
+#include "ui/frame/ex_app.h"
 #include "ui/files/file_chooser_gui.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QString::fromLatin1(duVersionInfo().fileVersion));
     QApplication::setDesktopFileName(QString::fromLatin1(kDuIconName));
     QApplication::setWindowIcon(duLoadIcon(IDR_DUDAV_ICON));
+    // Qt's own dialogs speak the program's language.
+    CkExWinApp::LoadQtTranslations();
     // A person chooses files in Qt's file dialog (tests answer the chooser themselves).
     tvui::installFileChooseGuiHandler();
     CDudavUdaApp app;

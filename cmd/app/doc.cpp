@@ -455,6 +455,12 @@ const CKCmdMap& CZilDoc::cmdMap() {
           &CZilDoc::OnUpdateInputSkipPoint);
     range(ID_INPUT_BACKPOINT_FIRST, ID_INPUT_BACKPOINT_LAST, &CZilDoc::OnInputBackPoint,
           &CZilDoc::OnUpdateInputBackPoint);
+    // Window division: the main frame divides its drawing area between this drawing's windows.
+    for (UINT id = ID_WINDOW_2DIV; id <= ID_WINDOW_4DIV; ++id)
+        m.OnCommand(id, [this, id] {
+            if (auto* frame = dynamic_cast<CMainFrame*>(ckGetMainFrameWnd()))
+                frame->OnWindowDivide(int(id - ID_WINDOW_2DIV) + 2);
+        });
     // Enabling rules and point modes.
     ckAddEnableHandlers(m);
     ckAddPmodeHandlers(m);

@@ -35,26 +35,41 @@ CZilDoc* CZilDocTemplate::OpenDocumentFile(CkExMDIFrameWnd* frame, const QString
     }
     CZilView* view = m_viewFactory ? m_viewFactory() : new CZilView;
     doc->AddView(view);
-    auto* child = new CZilChildFrame;
     CZilDoc* raw = doc.release();
     m_docs.push_back(raw);
-    if (!child->Create(frame, view)) {
+    if (!showViewFrame(frame, raw, view)) {
         removeDocument(raw);
         return nullptr;
     }
-    child->setWindowTitle(raw->GetTitle());
+    return raw;
+}
+
+CZilChildFrame* CZilDocTemplate::CreateNewFrame(CkExMDIFrameWnd* frame, CZilDoc* doc) {
+    if (!frame || !HasDocument(doc)) return nullptr;
+    CZilView* view = m_viewFactory ? m_viewFactory() : new CZilView;
+    doc->AddView(view);
+    CZilChildFrame* child = showViewFrame(frame, doc, view);
+    if (!child) doc->RemoveView(view);
+    return child;
+}
+
+CZilChildFrame* CZilDocTemplate::showViewFrame(CkExMDIFrameWnd* frame, CZilDoc* doc, CZilView* view) {
+    auto* child = new CZilChildFrame;
+    // A window that cannot be made goes by itself, with the view.
+    if (!child->Create(frame, view)) return nullptr;
+    child->setWindowTitle(doc->GetTitle());
     child->setWindowIcon(frame->windowIcon());
     // The document goes with its last window.
-    QObject::connect(child, &QObject::destroyed, frame, [this, raw, frame] {
-        QTimer::singleShot(0, frame, [this, raw] {
-            if (HasDocument(raw) && raw->ckGetViews().empty()) removeDocument(raw);
+    QObject::connect(child, &QObject::destroyed, frame, [this, doc, frame] {
+        QTimer::singleShot(0, frame, [this, doc] {
+            if (HasDocument(doc) && doc->ckGetViews().empty()) removeDocument(doc);
         });
     });
     child->show();
     child->MDIActivate();
     // The first zoom sizes the shown window from the drawing's window information.
     view->OnInitialUpdate();
-    return raw;
+    return child;
 }
 
 void CZilDocTemplate::removeDocument(CZilDoc* doc) {

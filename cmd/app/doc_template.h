@@ -36,6 +36,9 @@ public:
     // window of the frame, which becomes the active one. Null when the document cannot be made
     // or read (nothing is left behind).
     CZilDoc* OpenDocumentFile(CkExMDIFrameWnd* frame, const QString& path);
+    // One more drawing window (and view) of an open document in the frame, shown and active;
+    // null when it cannot be made.
+    CZilChildFrame* CreateNewFrame(CkExMDIFrameWnd* frame, CZilDoc* doc);
     // The open documents in the order they were made.
     const std::vector<CZilDoc*>& GetDocuments() const { return m_docs; }
     bool HasDocument(const CZilDoc* doc) const;
@@ -46,6 +49,9 @@ public:
 
 private:
     void removeDocument(CZilDoc* doc);
+    // The window of the document's view: created in the frame, shown, active and zoomed; the
+    // document goes with its last window. Null when the window cannot be made.
+    CZilChildFrame* showViewFrame(CkExMDIFrameWnd* frame, CZilDoc* doc, CZilView* view);
 
     UINT m_nResourceId;
     DocFactory m_docFactory;

@@ -1,6 +1,7 @@
 #include "cmd/app/main_frame.h"
 
 #include "cmd/app/app.h"
+#include "cmd/app/child_frame.h"
 #include "cmd/app/cmd_ids.h"
 #include "cmd/app/doc.h"
 #include "cmd/app/doc_template.h"
@@ -17,6 +18,7 @@
 #include "ui/frame/ex_toolbar_mgr.h"
 #include "ui/frame/key_accel.h"
 #include "ui/frame/placement.h"
+#include "ui/kit/ctrl_id.h"
 #include "ui/kit/kit_res.h"
 #include "ui/kit/win_msg.h"
 #include "ui/settings/app_profile.h"
@@ -32,6 +34,8 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -40,7 +44,9 @@
 #include <QTextEdit>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 CZilDoc* CMainFrame::s_pLastDoc = nullptr;
 
@@ -112,9 +118,11 @@ BOOL CMainFrame::LoadFrame(UINT resourceId) {
         const RECT& r = wp.rcNormalPosition;
         setGeometry(r.left, r.top, std::abs(r.right - r.left), std::abs(r.bottom - r.top));
     } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        // The system's default size: three quarters of the screen.
+        // The system's default size, three quarters of the screen, centred; move() places the
+        // outer frame, so the title bar stays on the screen.
         const QRect avail = screen->availableGeometry();
         resize(avail.width() * 3 / 4, avail.height() * 3 / 4);
+        move(avail.left() + avail.width() / 8, avail.top() + avail.height() / 8);
     }
     if (!CkExMDIFrameWnd::LoadFrame(resourceId)) return FALSE;
     CZilApp* app = ckGetZilApp();
@@ -143,8 +151,152 @@ void CMainFrame::showMenuFor(bool drawing) {
         if (CZilApp* app = ckGetZilApp(); app && app->ckGetDocTemplate() && app->ckGetDocTemplate()->GetMenu())
             menu = app->ckGetDocTemplate()->GetMenu();
     if (!menu || menu == m_pShownMenu || !m_wndMenuBar) return;
+    watchWindowMenus(menu);
     ckSetMenuBar(m_wndMenuBar, menu);
     m_pShownMenu = menu;
+}
+
+// ---- the window menu ----
+
+namespace {
+// Whether the menu holds the command.
+bool holdsCommand(const QMenu* menu, UINT id) {
+    for (const QAction* a : menu->actions())
+        if (UINT(tvui::GetDlgCtrlID(a)) == id) return true;
+    return false;
+}
+const char* const kWindowListItem = "tvanWindowListItem";
+} // namespace
+
+void CMainFrame::watchWindowMenus(QMenu* bar) {
+    for (QAction* top : bar->actions()) {
+        QMenu* sub = top->menu();
+        if (!sub || !holdsCommand(sub, ID_WINDOW_CASCADE) || m_windowMenus.contains(sub)) continue;
+        m_windowMenus.append(sub);
+        QObject::connect(sub, &QMenu::aboutToShow, this, [this, sub] { ckFillWindowMenu(sub); });
+    }
+}
+
+void CMainFrame::ckFillWindowMenu(QMenu* menu) {
+    if (!menu) return;
+    // The list's items are kept (a shown item stays valid while the list changes), renamed,
+    // added or dropped as the windows are.
+    const QList<QMdiSubWindow*> windows = MDIClient()->subWindowList();
+    const int listed = int(std::min<qsizetype>(windows.size(), kListedWindows));
+    const bool more = windows.size() > kListedWindows;
+    QAction* separator = nullptr;
+    QAction* moreItem = nullptr;
+    std::vector<QAction*> items(size_t(kListedWindows), nullptr);
+    for (QAction* a : menu->actions()) {
+        if (!a->property(kWindowListItem).toBool()) continue;
+        const int id = tvui::GetDlgCtrlID(a);
+        if (a->isSeparator()) separator = a;
+        else if (id == int(ID_WINDOW_MANAGER)) moreItem = a;
+        else if (id >= int(kFirstWindowItem) && id < int(kFirstWindowItem) + kListedWindows) items[size_t(id - int(kFirstWindowItem))] = a;
+    }
+    const auto drop = [menu](QAction*& a) {
+        if (!a) return;
+        menu->removeAction(a);
+        a->deleteLater();
+        a = nullptr;
+    };
+    if (listed == 0) drop(separator);
+    else if (!separator) (separator = menu->addSeparator())->setProperty(kWindowListItem, true);
+    for (int i = 0; i < kListedWindows; ++i) {
+        QAction*& a = items[size_t(i)];
+        if (i >= listed) {
+            drop(a);
+            continue;
+        }
+        if (!a) {
+            a = new QAction(menu);
+            a->setProperty(kWindowListItem, true);
+            tvui::SetDlgCtrlID(a, int(kFirstWindowItem) + i);
+            a->setCheckable(true);
+            // The item is no command of the action registry: it runs through the road itself.
+            const UINT id = kFirstWindowItem + UINT(i);
+            QObject::connect(a, &QAction::triggered, this, [this, id] { OnCommand(id, 0, nullptr); });
+            menu->insertAction(i + 1 < kListedWindows && items[size_t(i + 1)] ? items[size_t(i + 1)] : moreItem, a);
+        }
+        a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(windows[i]->windowTitle()));
+        a->setChecked(windows[i] == MDIClient()->activeSubWindow());
+    }
+    // More windows than the list shows: the windows dialog lists them all.
+    if (!more) {
+        drop(moreItem);
+    } else if (!moreItem) {
+        moreItem = menu->addAction(QStringLiteral("ウィンドウ(&W)..."));
+        moreItem->setProperty(kWindowListItem, true);
+        tvui::SetDlgCtrlID(moreItem, int(ID_WINDOW_MANAGER));
+        QObject::connect(moreItem, &QAction::triggered, this, [this] { OnCommand(ID_WINDOW_MANAGER, 0, nullptr); });
+    }
+}
+
+void CMainFrame::OnWindowNew() {
+    CZilApp* app = ckGetZilApp();
+    CZilDoc* doc = ckGetActiveDocument();
+    if (app && app->ckGetDocTemplate() && doc) app->ckGetDocTemplate()->CreateNewFrame(this, doc);
+}
+
+void CMainFrame::OnWindowArrange() {
+    // The minimised windows in a row along the bottom of the drawing area, left to right,
+    // further rows above when one is full.
+    QMdiArea* area = MDIClient();
+    const QSize client = area->viewport()->size();
+    int x = 0, bottom = client.height();
+    for (QMdiSubWindow* w : area->subWindowList()) {
+        if (!w->isMinimized()) continue;
+        const QSize s = w->size();
+        if (x > 0 && x + s.width() > client.width()) {
+            x = 0;
+            bottom -= s.height();
+        }
+        w->move(x, bottom - s.height());
+        x += s.width();
+    }
+}
+
+void CMainFrame::OnWindowDivide(int count) {
+    CkExMDIChildWnd* active = MDIGetActive();
+    CZilDoc* doc = ckGetActiveDocument();
+    CZilApp* app = ckGetZilApp();
+    if (!active || !doc || !app || !app->ckGetDocTemplate() || count < 2 || count > 4) return;
+    if (active->isMaximized() || active->isMinimized()) active->showNormal();
+    const QSize client = MDIClient()->viewport()->size();
+    const int w = client.width(), h = client.height();
+    // The document's other windows in view order, then new ones as needed.
+    std::vector<QPointer<QMdiSubWindow>> others;
+    for (CZilViewBase* v : doc->ckGetViews()) {
+        auto* widget = dynamic_cast<QWidget*>(v);
+        auto* frame = widget ? qobject_cast<QMdiSubWindow*>(widget->parentWidget()) : nullptr;
+        if (frame && frame != active && int(others.size()) < count - 1) others.push_back(frame);
+    }
+    while (int(others.size()) < count - 1) {
+        CZilChildFrame* made = app->ckGetDocTemplate()->CreateNewFrame(this, doc);
+        if (!made) return;
+        others.push_back(made);
+    }
+    for (const QPointer<QMdiSubWindow>& f : others)
+        if (f && (f->isMaximized() || f->isMinimized())) f->showNormal();
+    const auto place = [](QMdiSubWindow* f, int x, int y, int cw, int ch) {
+        if (!f) return;
+        f->setGeometry(x, y, cw, ch);
+        f->show();
+    };
+    if (count == 2) {
+        place(others[0], w / 2, 0, w / 2, h);
+        active->setGeometry(0, 0, w / 2, h);
+    } else if (count == 3) {
+        place(others[0], w / 2, 0, w / 2, h / 2);
+        place(others[1], w / 2, h / 2, w / 2, h / 2);
+        active->setGeometry(0, 0, w / 2, h);
+    } else {
+        place(others[0], w / 2, 0, w / 2, h / 2);
+        place(others[1], 0, h / 2, w / 2, h / 2);
+        place(others[2], w / 2, h / 2, w / 2, h / 2);
+        active->setGeometry(0, 0, w / 2, h / 2);
+    }
+    active->MDIActivate();
 }
 
 void CMainFrame::OnMDIActivateChange(CkExMDIChildWnd* activated, CkExMDIChildWnd* deactivated) {
@@ -157,10 +309,12 @@ void CMainFrame::OnMDIActivateChange(CkExMDIChildWnd* activated, CkExMDIChildWnd
 void CMainFrame::InitialShowWindow(UINT showCmd) {
     WINDOWPLACEMENT wp;
     if (!tvui::ReadProfilePlacement(kWindowPos, wp)) {
-        WINDOWPLACEMENT now;
-        tvui::GetWindowPlacement(this, &now);
-        now.showCmd = showCmd;
-        tvui::SetWindowPlacement(this, &now);
+        // The first start keeps the place LoadFrame gave (a geometry set again here would be the
+        // client area's, pushing the title bar off the screen).
+        if (showCmd == SW_HIDE) hide();
+        else if (showCmd == SW_SHOWMAXIMIZED) showMaximized();
+        else if (showCmd == SW_SHOWMINIMIZED || showCmd == SW_MINIMIZE) showMinimized();
+        else show();
     } else {
         if (showCmd == SW_HIDE) wp.showCmd = SW_HIDE;
         tvui::SetWindowPlacement(this, &wp);
@@ -259,6 +413,31 @@ void CMainFrame::buildCmdMap() {
         .OnCommand(ID_HELP_FINDER, [this] { HtmlHelpW(0, 0x000B); })
         .OnCommand(ID_DEFAULT_HELP, [this] { HtmlHelpW(0, 0x000B); })
         .OnCommand(ID_HELP_USING, [this] { HtmlHelpW(0, 0x0004); });
+    // The window menu.
+    const auto anyWindow = [this](CCmdUI* ui) { ui->Enable(!MDIClient()->subWindowList().isEmpty()); };
+    map.OnCommand(ID_WINDOW_NEW, [this] { OnWindowNew(); })
+        .OnUpdate(ID_WINDOW_NEW, [this](CCmdUI* ui) { ui->Enable(ckGetActiveDocument() != nullptr && !ckIsCmdLocked()); })
+        .OnCommand(ID_WINDOW_CASCADE, [this] { MDIClient()->cascadeSubWindows(); })
+        .OnUpdate(ID_WINDOW_CASCADE, anyWindow)
+        .OnCommand(ID_WINDOW_TILE_VERT, [this] { MDIClient()->tileSubWindows(); })
+        .OnUpdate(ID_WINDOW_TILE_VERT, anyWindow)
+        .OnCommand(ID_WINDOW_ARRANGE, [this] { OnWindowArrange(); })
+        .OnUpdate(ID_WINDOW_ARRANGE, anyWindow)
+        .OnCommandRange(kFirstWindowItem, kFirstWindowItem + kListedWindows - 1,
+                        [this](UINT id) {
+                            const QList<QMdiSubWindow*> windows = MDIClient()->subWindowList();
+                            const int i = int(id - kFirstWindowItem);
+                            if (i < windows.size()) {
+                                if (windows[i]->isMinimized()) windows[i]->showNormal();
+                                MDIClient()->setActiveSubWindow(windows[i]);
+                            }
+                        })
+        .OnUpdateRange(kFirstWindowItem, kFirstWindowItem + kListedWindows - 1, [this](CCmdUI* ui) {
+            const QList<QMdiSubWindow*> windows = MDIClient()->subWindowList();
+            const int i = int(ui->m_nID - kFirstWindowItem);
+            ui->Enable(i < windows.size());
+            ui->SetCheck(i < windows.size() && windows[i] == MDIClient()->activeSubWindow() ? 1 : 0);
+        });
     for (const PaneCommand& pc : kPaneCommands) {
         const UINT pane = pc.pane;
         map.OnCommand(pc.command, [this, pane] { ShowPane(this, pane, -1); })

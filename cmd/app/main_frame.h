@@ -73,6 +73,19 @@ public:
     BOOL HtmlHelpW(DWORD data, UINT command) override;
 
     // ---- commands ----
+    // The window menu: new window (57648), cascade (57650), tile (57652), arrange icons
+    // (57649), and the open drawing windows listed at its end (kFirstWindowItem + i, the first
+    // nine). The division of the active drawing (1431-1433) is the document's command.
+    static constexpr UINT kFirstWindowItem = 0xFF00;
+    static constexpr int kListedWindows = 9;
+    void OnWindowNew();
+    void OnWindowArrange();
+    // Divides the drawing area between the active drawing's windows: 2, 3 or 4 of them, the
+    // missing ones made anew.
+    void OnWindowDivide(int count);
+    // Puts the list of drawing windows at the end of the window menu.
+    void ckFillWindowMenu(QMenu* menu);
+
     void OnNabiOn();
     void OnNabiOff();
     void OnNabiSwitch();
@@ -195,6 +208,9 @@ private:
     int m_nPrintState = 0;
     QPointer<QMenu> m_pMainMenu;
     QPointer<QMenu> m_pShownMenu;
+    // The window menus whose list is kept up to date as they open.
+    QList<QPointer<QMenu>> m_windowMenus;
+    void watchWindowMenus(QMenu* bar);
     std::unique_ptr<QMenu> m_pOwnedMainMenu;
 
     // ---- WM_USER messages (main_frame_user.cpp) ----

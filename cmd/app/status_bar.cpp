@@ -16,6 +16,8 @@
 #include <QHelpEvent>
 #include <QLayout>
 #include <QMainWindow>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolTip>
 
 #include <algorithm>
@@ -197,11 +199,22 @@ void CorStatusBar::ckCreateItems() {
 
 void CorStatusBar::ckFitComboPane(QComboBox* list, int pane) {
     if (!list || list->count() == 0 || pane < 0 || pane >= int(m_panes.size())) return;
+    m_widths.natural[size_t(pane)] = fittedListWidth(list);
+    RecalcLayout();
+}
+
+int CorStatusBar::fittedListWidth(const QComboBox* list) {
     const QFontMetrics fm(list->font());
     int widest = 0;
     for (int i = 0; i < list->count(); ++i) widest = std::max(widest, fm.horizontalAdvance(list->itemText(i)));
-    m_widths.natural[size_t(pane)] = widest + 16;
-    RecalcLayout();
+    // The widest entry + 16, and at least what the style needs to show it beside its arrow and
+    // frame (wider than a Windows arrow in most styles).
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.editable = list->isEditable();
+    option.frame = list->hasFrame();
+    const int styled = list->style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(widest, fm.height()), list).width();
+    return std::max(widest + 16, styled);
 }
 
 BOOL CorStatusBar::ckDisableQuickButtons() {
@@ -250,6 +263,10 @@ QSize CorStatusBar::minimumSizeHint() const {
 
 void CorStatusBar::RecalcLayout() {
     if (m_panes.empty()) return;
+    // A list's pane follows the list's font and style as they are now.
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (auto* list = qobject_cast<QComboBox*>(m_items[i]); list && list->count() > 0)
+            m_widths.natural[size_t(m_itemPanes[i])] = fittedListWidth(list);
     const std::vector<int> widths = m_widths.fit(width());
     // Before the frame gives the bar its height, the height it asks for.
     const int top = kPaneTop, height = std::max(1, std::max(this->height(), sizeHint().height()) - kPaneTop - kPaneBottom);
@@ -261,8 +278,15 @@ void CorStatusBar::RecalcLayout() {
         pane->setVisible(shown);
         if (widths[i] > 0) x += widths[i] + CorStatusPaneWidths::kGap;
     }
+    // The quick buttons share pane 0 as when they were made, at the pane's present height.
+    const CRect pane0 = GetItemRect(kPaneQBtn);
+    const int qbtnWidth = std::max(1, (pane0.Width() - 18) / int(kQBtnCount));
     for (size_t i = 0; i < m_items.size(); ++i) {
-        if (m_itemPanes[i] == kPaneQBtn) continue;
+        if (m_itemPanes[i] == kPaneQBtn) {
+            const int index = int(UINT(tvui::GetDlgCtrlID(m_items[i])) - kIdFirstQBtn);
+            m_items[i]->setGeometry(pane0.left + 2 + index * (qbtnWidth + 2), pane0.top, qbtnWidth, std::max(1, pane0.Height()));
+            continue;
+        }
         const int paneIndex = int(m_itemPanes[i]);
         QWidget* w = m_items[i];
         // A control goes with its pane; a hidden one is not placed.

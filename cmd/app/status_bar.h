@@ -105,6 +105,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The width a list needs: its widest entry + 16, at least what the style needs for it.
+    static int fittedListWidth(const QComboBox* list);
     std::vector<CorStatusPane*> m_panes;
     CorStatusPaneWidths m_widths;
 };

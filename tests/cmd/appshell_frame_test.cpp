@@ -17,6 +17,8 @@
 #include "ui/settings/profile_customize.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include "ui/frame/ex_bars.h"
 
 #include <algorithm>
@@ -295,6 +297,14 @@ TEST_F(FrameTest, HelpWithoutPagesShows61703) {
     ASSERT_FALSE(m_boxes.requests().empty());
     EXPECT_EQ(m_boxes.requests().back().messageId, 61703u);
     EXPECT_FALSE(m_boxes.requests().back().text.trimmed().isEmpty());
+}
+
+TEST_F(FrameTest, FirstStartCentresTheWindowOnTheScreen) {
+    // No stored placement: three quarters of the screen, its outer frame centred (the title bar
+    // on the screen), not the client area at the screen's corner.
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(m_frame->pos(), QPoint(avail.left() + avail.width() / 8, avail.top() + avail.height() / 8));
+    EXPECT_TRUE(avail.contains(m_frame->frameGeometry().topLeft()));
 }
 
 TEST_F(FrameTest, ClosingStoresThePlacement) {

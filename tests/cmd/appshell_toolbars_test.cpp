@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -134,6 +135,10 @@ TEST_F(ToolBarsTest, GroupButtonsOpenTheirGroupsUnderTheMouse) {
         ASSERT_TRUE(popup->isVisible());
         EXPECT_EQ(popup->windowTitle(), QString::fromUtf16(c.title));
         EXPECT_EQ(popup->CurrentButton(), g);
+        // A frameless tool window: no caption, minimise, maximise or close of the window manager.
+        EXPECT_TRUE(popup->windowFlags().testFlag(Qt::FramelessWindowHint));
+        EXPECT_FALSE(popup->windowFlags().testFlag(Qt::WindowTitleHint));
+        EXPECT_EQ(popup->windowType(), Qt::Tool);
         if (c.face == 1091) keepPicture(popup, QStringLiteral("main_frame_group_101.png"));
         popup->HideAll();
     }
@@ -259,6 +264,50 @@ TEST_F(ToolBarsTest, WorkspaceOfTheBarsComesBackAfterARestart) {
     EXPECT_EQ(bar(1)->GetCount(), standardCount - 1);
     EXPECT_LT(bar(1)->CommandToIndex(removed), 0);
     keepPicture(m_frame, QStringLiteral("appshell_workspace_restarted.png"));
+}
+
+TEST_F(ToolBarsTest, EveryBarKeepsItsHeightAfterARestartWithADrawing) {
+    // A drawing is open (the command input bar shows the selection command's controls) while
+    // the program ends by its exit command; the next start shows every bar as high as before.
+    ASSERT_TRUE(m_frame->MDIGetActive());
+    const auto heights = [this] {
+        std::map<UINT, int> h;
+        for (int i = 0; i < m_manager->GetToolbarCount(); ++i)
+            if (CkExMFCToolBar* b = m_manager->GetToolBar_idx(i); b && b->isVisible())
+                h[b->GetBarID()] = b->orientation() == Qt::Horizontal ? b->height() : b->width();
+        return h;
+    };
+    const std::map<UINT, int> before = heights();
+    ASSERT_TRUE(before.count(6)) << "the command input bar is shown";
+    const int frameHeight = m_frame->height();
+    m_frame->OnCommand(ID_APP_EXIT, 0, nullptr);
+    spinEvents();
+    ASSERT_TRUE(m_frame->IsDestroyed());
+    m_app->ExitInstance();
+    m_app.reset();
+    spinEvents();
+
+    for (int start = 0; start < 2; ++start) {
+        m_app = std::make_unique<TestApp>();
+        ASSERT_TRUE(m_app->InitInstance());
+        m_frame = m_app->ckGetMainFrame();
+        m_frame->show();
+        spinEvents();
+        m_manager = m_frame->GetToolbarManager();
+        ASSERT_TRUE(m_manager);
+        ASSERT_TRUE(m_frame->MDIGetActive());
+        EXPECT_EQ(m_frame->height(), frameHeight);
+        // Horizontal bars by their height, vertical ones by their width.
+        EXPECT_EQ(heights(), before) << "start " << start + 2;
+        for (const auto& [id, h] : heights()) EXPECT_LE(h, 40) << "bar " << id;
+        if (start == 1) break;
+        keepPicture(m_frame, QStringLiteral("appshell_restart_bar_heights.png"));
+        m_frame->close();
+        spinEvents();
+        m_app->ExitInstance();
+        m_app.reset();
+        spinEvents();
+    }
 }
 
 } // namespace

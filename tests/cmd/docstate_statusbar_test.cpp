@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 #include <clocale>
@@ -381,6 +383,47 @@ TEST_F(StatusBarTest, DrawingScaleAndUnitsFollowTheDocument) {
 }
 
 // Digits typed into the bar's coordinate entry stay there and start no command.
+// At the first start's width and narrower, every quick button lies in pane 0 at the pane's
+// height, before the message, and every unit and scale list is wide enough for its widest entry
+// beside the style's arrow ("DEG" is not cut).
+TEST_F(StatusBarTest, QuickButtonsAndListsFitTheirPanes) {
+    frame->show();
+    // A taller bar font than the bar was made with.
+    QFont big = bar->font();
+    big.setPointSize(big.pointSize() + 3);
+    bar->setFont(big);
+    for (int width : {960, 520}) {
+        SCOPED_TRACE(width);
+        frame->resize(width, 600);
+        spin();
+        const CRect q = bar->GetItemRect(CorStatusBar::kPaneQBtn), msg = bar->GetItemRect(CorStatusBar::kPaneMsg);
+        for (UINT i = 0; i < CorStatusBar::kQBtnCount; ++i) {
+            const QRect b = bar->ckGetItem(CorStatusBar::kIdFirstQBtn + i)->geometry();
+            EXPECT_GE(b.top(), q.top) << i;
+            EXPECT_EQ(b.height(), q.Height()) << i;
+            EXPECT_LE(b.right(), msg.left) << i;
+            EXPECT_LE(b.bottom(), bar->height() - 1) << i;
+        }
+        for (UINT id : {CorStatusBar::kIdScale, CorStatusBar::kIdUnitL, CorStatusBar::kIdUnitA}) {
+            auto* list = qobject_cast<QComboBox*>(bar->ckGetItem(id));
+            ASSERT_TRUE(list);
+            if (!list->isVisible()) continue;
+            int widest = 0;
+            for (int k = 0; k < list->count(); ++k)
+                widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->itemText(k)));
+            QStyleOptionComboBox option;
+            option.initFrom(list);
+            option.editable = list->isEditable();
+            option.frame = list->hasFrame();
+            const int needed =
+                list->style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(widest, list->fontMetrics().height()), list).width();
+            EXPECT_GE(list->width(), needed) << id;
+            EXPECT_LE(list->geometry().right(), bar->width() - 1) << id;
+        }
+        bar->grab().save(tvtest::artifactPath(u"docstate_status_bar_fit_%1.png"_s.arg(width)));
+    }
+}
+
 TEST_F(StatusBarTest, DigitsTypedIntoTheCoordinateEntryStayThere) {
     frame->show();
     frame->activateWindow();

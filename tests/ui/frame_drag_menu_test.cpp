@@ -4,7 +4,7 @@
 
 #include "tests/ui/frame_support.h"
 
-#include "cmd/ops/core/cmd_pack.h"
+#include "ui/frame/cmd_pack.h"
 #include "db/geom/mvar.h"
 #include "platform/msgbus.h"
 #include "ui/frame/drag_menu.h"

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace tvui {
 namespace {
 
@@ -23,8 +25,14 @@ std::optional<plat::FileChooseAnswer> showFileDialog(const plat::FileChooseReque
     dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(request.open ? (request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile)
                                     : QFileDialog::AnyFile);
-    // The descriptions carry their patterns already.
+    // The descriptions carry their patterns already. Qt's own dialog always: no platform or
+    // portal dialog (a desktop service that does not answer holds the dialog back for the
+    // bus's timeout) and no custom folder icons read from every folder listed.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
+    // Wide enough for the name, size, type and date columns.
+    dialog.resize(std::max(dialog.width(), 820), std::max(dialog.height(), 520));
     if (!request.filters.isEmpty()) {
         dialog.setNameFilters(request.filters);
         dialog.selectNameFilter(request.filters.value(request.filterIndex, request.filters.first()));

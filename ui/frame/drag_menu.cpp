@@ -1,7 +1,7 @@
 #include "ui/frame/drag_menu.h"
 
-#include "cmd/ops/core/cmd_pack.h"
 #include "db/geom/mvar.h"
+#include "ui/frame/cmd_pack.h"
 #include "ui/frame/frame_msgs.h"
 #include "ui/frame/menu_manager.h"
 #include "ui/kit/ctrl_id.h"

@@ -7,6 +7,9 @@
 #include "ui/settings/app_profile.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QMainWindow>
 
 namespace {
@@ -21,6 +24,21 @@ CkExWinApp::~CkExWinApp() {
 }
 
 CkExWinApp* CkExWinApp::AfxGetApp() { return g_app; }
+
+bool CkExWinApp::LoadQtTranslations() {
+    if (!qApp) return false;
+    // One translator, a child of the application named kQtTranslator; a second call keeps it.
+    if (qApp->findChild<QTranslator*>(kQtTranslator, Qt::FindDirectChildrenOnly)) return true;
+    auto* t = new QTranslator(qApp);
+    t->setObjectName(kQtTranslator);
+    if (!t->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qt"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    return true;
+}
 
 BOOL CkExWinApp::InitInstance() { return TRUE; }
 

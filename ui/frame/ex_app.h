@@ -22,6 +22,11 @@ public:
 
     // The application object, null while none exists.
     static CkExWinApp* AfxGetApp();
+    // Qt's own texts (file dialogs, standard buttons, context menus of edits) in Japanese, from
+    // Qt's translations of the installed Qt; false when they are not installed. The translator
+    // is the application's child named kQtTranslator.
+    static bool LoadQtTranslations();
+    static constexpr const char* kQtTranslator = "tvanQtTranslations";
 
     // Start-up; FALSE ends the program. The base does nothing and answers TRUE.
     virtual BOOL InitInstance();

@@ -10,6 +10,7 @@
 #include "ui/frame/key_accel.h"
 #include "ui/frame/windows_dialog.h"
 #include "ui/kit/ctrl_id.h"
+#include "ui/kit/kit_modal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -421,7 +422,7 @@ bool CkExMDIFrameWnd::eventFilter(QObject* watched, QEvent* event) {
     };
     if (m_nHelpMode == 1 && processHelpEvent(watched, event)) return true;
     if (event->type() == QEvent::Show) {
-        if (auto* menu = qobject_cast<QMenu*>(watched); menu && ours(menu)) {
+        if (auto* menu = qobject_cast<QMenu*>(watched); menu && ours(menu) && !tvui::IsOwnersChoiceMenu(menu)) {
             UpdateMenuCmdUI(menu);
             RequestIdleUpdate();
         }

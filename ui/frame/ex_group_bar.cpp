@@ -446,7 +446,9 @@ CToolBarPopupFrame* CToolBarPopupFrame::GetPopupFrame(QWidget* parent) {
 
 BOOL CToolBarPopupFrame::CreatePopup(QWidget* parent) {
     if (!parent) parent = tvui::mainWindow();
-    if (!Create(QStringLiteral("ZlTbarPopup"), QStringLiteral("Popup"), WS_CAPTION, CRect(0, 0, 10, 10), parent, 0))
+    // A frameless tool window: the window manager adds no caption or buttons; the frame paints
+    // its own thin border.
+    if (!Create(QStringLiteral("ZlTbarPopup"), QStringLiteral("Popup"), 0, CRect(0, 0, 10, 10), parent, 0))
         return FALSE;
     setMouseTracking(true);
     m_pTip = new QLabel(this);
@@ -598,12 +600,12 @@ void CToolBarPopupFrame::RecalcLayout() {
     CkExMFCGroupToolBar* group = m_pCurrent->GetDropDownToolBar(TRUE);
     if (!group) return;
     group->RecalcLayout();
-    group->move(0, 0);
+    group->move(kPopupBorder, kPopupBorder);
     const int tipH = m_pTip->fontMetrics().height() + (m_pTip->height() - m_pTip->contentsRect().height()) + 2;
     const int gh = group->height();
-    m_pTip->setGeometry(0, gh + 2, group->width(), tipH);
+    m_pTip->setGeometry(kPopupBorder, kPopupBorder + gh + 2, group->width(), tipH);
     m_pTip->show();
-    const QSize size(group->width(), gh + tipH + 2);
+    const QSize size(group->width() + 2 * kPopupBorder, gh + tipH + 2 + 2 * kPopupBorder);
     setFixedSize(size);
     // Kept in the work area of the screen it is on.
     QRect frame(pos(), size);
@@ -634,4 +636,6 @@ void CToolBarPopupFrame::mouseMoveEvent(QMouseEvent* event) {
 void CToolBarPopupFrame::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), palette().color(QPalette::Button));
+    p.setPen(palette().color(QPalette::Dark));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }

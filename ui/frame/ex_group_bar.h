@@ -17,6 +17,8 @@ class QLabel;
 // Timers of the popup.
 constexpr UINT kGroupShowTimer = 100, kGroupHideTimer = 101, kGroupPollTimer = 102;
 constexpr UINT kGroupShowDelay = 200, kGroupHideDelay = 300, kGroupPollPeriod = 400;
+// The popup frame's own border, in pixels.
+constexpr int kPopupBorder = 1;
 
 class CToolBarPopupGroupButton : public CMFCToolBarButton {
 public:

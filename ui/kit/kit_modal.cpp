@@ -9,14 +9,18 @@
 #include <QDialog>
 #include <QMenu>
 #include <QPointer>
+#include <QVariant>
 
 namespace tvui {
 
 namespace {
 int g_trackingDepth = 0;
+const char* const kOwnersChoice = "tvanOwnersChoice";
 } // namespace
 
 bool IsTrackingPopupMenu() { return g_trackingDepth > 0; }
+
+bool IsOwnersChoiceMenu(const QMenu* menu) { return menu && menu->property(kOwnersChoice).toBool(); }
 
 int execModal(QDialog* dialog, UINT templateId, const std::function<void(int button)>& pressButton) {
     if (!dialog) return -1;
@@ -37,7 +41,11 @@ UINT TrackPopupMenu(QMenu* menu, const QPoint& screenPos, UINT flags, QWidget* o
         chosen = *answer;
     } else {
         ++g_trackingDepth;
+        QPointer<QMenu> guard(menu);
+        const bool ownersChoice = (flags & TPM_RETURNCMD) && owner && owner != mainWindow();
+        if (ownersChoice) menu->setProperty(kOwnersChoice, true);
         QPointer<QAction> action = menu->exec(screenPos);
+        if (ownersChoice && guard) guard->setProperty(kOwnersChoice, QVariant());
         --g_trackingDepth;
         if (action) chosen = UINT(GetDlgCtrlID(action));
     }

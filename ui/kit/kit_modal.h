@@ -27,5 +27,9 @@ UINT TrackPopupMenu(QMenu* menu, const QPoint& screenPos, UINT flags, QWidget* o
 // True while TrackPopupMenu runs a menu: the chosen command is its result, so actions that
 // would send their command themselves when triggered leave it alone.
 bool IsTrackingPopupMenu();
+// True while TrackPopupMenu runs the menu for a control of ours that takes the choice back
+// (TPM_RETURNCMD, the owner is not the main window): its items are the control's own choices,
+// not commands, so the frame's command update leaves them alone.
+bool IsOwnersChoiceMenu(const QMenu* menu);
 
 } // namespace tvui

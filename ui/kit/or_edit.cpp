@@ -966,6 +966,11 @@ void CorEditXY::mouseMoveEvent(QMouseEvent* e) {
 
 void CorEditXY::focusInEvent(QFocusEvent* e) { m_pX->setFocus(e->reason()); }
 
+void CorEditXY::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    ReCalclayout();
+}
+
 void CorEditXY::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::EnabledChange) tvui::SendMessage(this, WM_ENABLE, isEnabled() ? 1 : 0, 0);

@@ -253,6 +253,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void changeEvent(QEvent* e) override;
+    // The edits follow every size change (a bar places the pair after creating it).
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void setSwitch(WORD bit, BOOL on);

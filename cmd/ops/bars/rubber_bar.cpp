@@ -149,10 +149,13 @@ int CorRubberBar::ckLayoutItems() {
     ++m_nLayouts;
     hide();
 
-    // The vertical extent of every item: the placeholder's height, at least a button's.
+    // The vertical extent of every item: the placeholder's height, at least a button's. Only a
+    // shown pane has been laid out: a hidden one (the frame not yet shown at start-up, its
+    // workspace just restored) still has the default size of a new window, 640 x 480, and its
+    // placeholder would make the bar (and so the pane, which takes the bar's size) that high.
     const int buttonHeight = CkExMFCToolBar::ButtonSize(CkExMFCToolBar::IsLargeIcons()).height();
     const int top = 0;
-    const int bottom = std::max(button->Rect().height(), buttonHeight);
+    const int bottom = std::max(pane->isVisible() ? button->Rect().height() : 0, buttonHeight);
 
     CFont* barFont = GetComVarFont();
     if (barFont) setFont(barFont->font());

@@ -1,4 +1,4 @@
-#include "cmd/ops/core/cmd_pack.h"
+#include "ui/frame/cmd_pack.h"
 
 #include <QString>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-bool inRange(double v, double minimum, double maximum) {
+bool packInRange(double v, double minimum, double maximum) {
     if (std::isnan(v)) return false;
     return minimum == maximum || (v >= minimum && v <= maximum);
 }
@@ -17,9 +17,9 @@ bool inRange(double v, double minimum, double maximum) {
 // The common part: checks the variable on store, fetches the slot on load. Returns the mode
 // acted on (0 load, 1 store) or -1.
 template <class Fits, class Norm>
-int exchange(CKCmdPack& pack, int index, double& value, double minimum, double maximum, double def, Fits fits,
+int packExchange(CKCmdPack& pack, int index, double& value, double minimum, double maximum, double def, Fits fits,
              Norm norm) {
-    const auto ok = [&](double v) { return fits(v) && inRange(v, minimum, maximum); };
+    const auto ok = [&](double v) { return fits(v) && packInRange(v, minimum, maximum); };
     if (pack.m_nMode == CKCmdPack::kStore) {
         if (!ok(value)) value = def;
         if (pack.m_pValues) pack.m_pValues->ckSetValue(index, value);
@@ -33,15 +33,15 @@ int exchange(CKCmdPack& pack, int index, double& value, double minimum, double m
     return CKCmdPack::kLoad;
 }
 
-bool fitsInt(double v) { return v > double(std::numeric_limits<int>::min()) - 1.0 && v < double(std::numeric_limits<int>::max()) + 1.0; }
-bool fitsByte(double v) { return v > -1.0 && v < 256.0; }
-double towardZero(double v) { return std::trunc(v); }
+bool packFitsInt(double v) { return v > double(std::numeric_limits<int>::min()) - 1.0 && v < double(std::numeric_limits<int>::max()) + 1.0; }
+bool packFitsByte(double v) { return v > -1.0 && v < 256.0; }
+double packTowardZero(double v) { return std::trunc(v); }
 
 } // namespace
 
 int CKCmdPack::ckExchangeDouble(int index, double& var, double minimum, double maximum, double def) {
     double v = var;
-    const int done = exchange(*this, index, v, minimum, maximum, def, [](double x) { return !std::isnan(x); },
+    const int done = packExchange(*this, index, v, minimum, maximum, def, [](double x) { return !std::isnan(x); },
                               [](double x) { return x; });
     if (done < 0) return 0;
     var = v;
@@ -50,14 +50,14 @@ int CKCmdPack::ckExchangeDouble(int index, double& var, double minimum, double m
 
 int CKCmdPack::ckExchangeInt(int index, int& var, int minimum, int maximum, int def) {
     double v = var;
-    if (exchange(*this, index, v, minimum, maximum, def, fitsInt, towardZero) < 0) return 0;
+    if (packExchange(*this, index, v, minimum, maximum, def, packFitsInt, packTowardZero) < 0) return 0;
     var = int(v);
     return 1;
 }
 
 int CKCmdPack::ckExchangeByte(int index, unsigned char& var, int minimum, int maximum, int def) {
     double v = var;
-    if (exchange(*this, index, v, minimum, maximum, def, fitsByte, towardZero) < 0) return 0;
+    if (packExchange(*this, index, v, minimum, maximum, def, packFitsByte, packTowardZero) < 0) return 0;
     var = static_cast<unsigned char>(int(v));
     return 1;
 }
