@@ -85,6 +85,20 @@ protected:
         kdc.ckSetPdfEnv(w);
         return w;
     }
+    // The dimension settings of the export tests (stroke font files, no standard text shift,
+    // the text 1 above its line) and a linear dimension of 60 along y = -40, its line at
+    // y = -20, put into the drawing.
+    CZlDiml* addLinearDim() {
+        TvSetFontDirPath((tvtest::builtDataDir() + "/font").toStdU16String().c_str());
+        CZlEnv* env = base.ckGetCZlEnv();
+        env->kSetEnvDimMode_sstd(0);
+        env->kSetEnvDimMode_srun(0);
+        env->m_dDimTxtOff = 1.0;
+        CZlEntGrp* root = base.thisEntGrpRoot();
+        CZlDiml* lin = dimltest::makeDiml(root, {-80, -40}, {-20, -40}, {-80, -20});
+        root->ckInc(lin, 1, 0, nullptr);
+        return lin;
+    }
     // A plot file opened in the folder, attached to the surface with (or without) records.
     void attachOvp(bool records) {
         ASSERT_EQ(ovp.OpenOvpFile(dir.filePath("out.ovp")), 1);
@@ -967,18 +981,20 @@ int ovpLinesFrom(const std::vector<std::array<int32_t, 7>>& rows, const tagDVT2D
     return n;
 }
 
+// Dots of a page rendered at 100 dots per inch with the drawing's (-148.5, -105) at its lower
+// left corner, around a drawing point (millimetres), r dots either way.
+int inkedAround(const QImage& page, const tagDVT2D& p, int r) {
+    const double k = 100 / 25.4;
+    const int x = int((p.x + 148.5) * k), y = int(page.height() - (p.y + 105) * k);
+    return inked(page, QRect(x - r, y - r, 2 * r + 1, 2 * r + 1));
+}
+
 } // namespace
 
 TEST_F(ExportHooks, DimensionsGoOutWithTheirFigureAndValue) {
-    TvSetFontDirPath((tvtest::builtDataDir() + "/font").toStdU16String().c_str());
-    CZlEnv* env = base.ckGetCZlEnv();
-    env->kSetEnvDimMode_sstd(0);
-    env->kSetEnvDimMode_srun(0);
-    env->m_dDimTxtOff = 1.0;
+    // The linear dimension of 60 and a radius dimension of 25.
+    CZlDiml* lin = addLinearDim();
     CZlEntGrp* root = base.thisEntGrpRoot();
-    // A linear dimension of 60 along y = -40, its line at y = -20; a radius dimension of 25.
-    CZlDiml* lin = dimltest::makeDiml(root, {-80, -40}, {-20, -40}, {-80, -20});
-    root->ckInc(lin, 1, 0, nullptr);
     const tagDVT2D c{40, 0}, m{40 + 25 / std::sqrt(2.0), 25 / std::sqrt(2.0)};
     CZlDimr* rad = dimradtest::makeDimr(root, c, m, {75, 35});
     root->ckInc(rad, 1, 0, nullptr);
@@ -1026,12 +1042,7 @@ TEST_F(ExportHooks, DimensionsGoOutWithTheirFigureAndValue) {
     const QImage page = renderPdf(pdf, dir.path(), 100);
     if (page.isNull()) GTEST_SKIP() << "pdftoppm is not installed";
     page.save(tvtest::artifactPath("export_pdf_dims.png"), "PNG");
-    // Dots of the page around a drawing point (millimetres), r dots either way.
-    const double k = 100 / 25.4;
-    auto around = [&](const tagDVT2D& p, int r) {
-        const int x = int((p.x + 148.5) * k), y = int(page.height() - (p.y + 105) * k);
-        return inked(page, QRect(x - r, y - r, 2 * r + 1, 2 * r + 1));
-    };
+    auto around = [&](const tagDVT2D& p, int r) { return inkedAround(page, p, r); };
     EXPECT_GT(around({-50, -20}, 2), 0) << "linear dimension line";
     EXPECT_GT(around({-80, -30}, 2), 0) << "extension line";
     EXPECT_GT(around({(c.x + m.x) / 2, (c.y + m.y) / 2}, 2), 0) << "radius line";
@@ -1043,14 +1054,8 @@ TEST_F(ExportHooks, DimensionsGoOutWithTheirFigureAndValue) {
 // default "1", or a name nothing resolves) go out as lines: the dimension values are on the
 // page and no text operator names a face that is not there.
 TEST_F(ExportHooks, StrokeTextsWithoutTheirFaceGoAsLines) {
-    TvSetFontDirPath((tvtest::builtDataDir() + "/font").toStdU16String().c_str());
-    CZlEnv* env = base.ckGetCZlEnv();
-    env->kSetEnvDimMode_sstd(0);
-    env->kSetEnvDimMode_srun(0);
-    env->m_dDimTxtOff = 1.0;
+    CZlDiml* lin = addLinearDim();
     CZlEntGrp* root = base.thisEntGrpRoot();
-    CZlDiml* lin = dimltest::makeDiml(root, {-80, -40}, {-20, -40}, {-80, -20});
-    root->ckInc(lin, 1, 0, nullptr);
     ASSERT_EQ(lin->m_strAttr.m_font.ckIsStrokeFont(&base), 1);
     for (const char* settings :
          {"[PDFCVPRM]\nSTROKE2POLY=0\n", "[PDFCVPRM]\nSTROKE2POLY=0\nSTROKE2TTF=No Such Face\n"}) {
@@ -1072,11 +1077,7 @@ TEST_F(ExportHooks, StrokeTextsWithoutTheirFaceGoAsLines) {
         if (page.isNull()) GTEST_SKIP() << "pdftoppm is not installed";
         if (std::strstr(settings, "TTF") == nullptr)
             page.save(tvtest::artifactPath("export_pdf_stroke_values.png"), "PNG");
-        const double k = 100 / 25.4;
-        auto around = [&](const tagDVT2D& p, int r) {
-            const int x = int((p.x + 148.5) * k), y = int(page.height() - (p.y + 105) * k);
-            return inked(page, QRect(x - r, y - r, 2 * r + 1, 2 * r + 1));
-        };
+        auto around = [&](const tagDVT2D& p, int r) { return inkedAround(page, p, r); };
         EXPECT_GT(around({-50, -20}, 2), 0) << "linear dimension line";
         EXPECT_GT(around({-50, -16}, 12), 20) << "linear value text above its line";
         EXPECT_EQ(around({-50, 40}, 12), 0) << "blank paper";

@@ -58,22 +58,21 @@ int CKCmdTransform::ckOnOpeBegin(void* data) {
 }
 
 void CKCmdTransform::writeImages(CZlEntGrp& grp, int n, const int* idx) {
-    // Gathered in memory first: a kind without its record raises the file exception in the
-    // middle of its image, which is then cut off.
-    plat::CMemFile images(64 * 1024);
+    // Each image is made in memory first: a kind without its record raises the file exception
+    // in the middle of it, and then only its 0 byte goes to the scratch file.
+    plat::CMemFile image(4096);
     for (int i = 0; i < n; ++i) {
-        const uint64_t at = images.GetPosition();
+        image.SetLength(0);
+        image.Seek(0, plat::CFile::begin);
+        uint8_t has = 1;
         try {
-            zlundo::writeU8(&images, 1);
-            zlundo::writeEntImage(&images, grp.ckGetEntAt(idx[i]));
+            zlundo::writeEntImage(&image, grp.ckGetEntAt(idx[i]));
         } catch (const plat::CFileException&) {
-            images.SetLength(at);
-            images.Seek(int64_t(at), plat::CFile::begin);
-            zlundo::writeU8(&images, 0);
+            has = 0;
         }
+        zlundo::writeU8(m_pFile, has);
+        if (has) m_pFile->Write(image.data(), UINT(image.GetLength()));
     }
-    const uint64_t len = images.GetLength();
-    if (len > 0) m_pFile->Write(images.data(), UINT(len));
 }
 
 int CKCmdTransform::replay(CKCmdKnot& knot, bool forward) {
