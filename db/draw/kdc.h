@@ -289,7 +289,8 @@ public:
     // 1 while a plot file or a PDF writer is attached.
     int ckIsExported() const { return (m_pcOvpEnv || m_pcPdfEnv) ? 1 : 0; }
     // Export options, from the plot file, else the PDF writer, else the defaults (1, empty,
-    // 1, 1, 0.1, 0.1).
+    // 1, 1, 0.1, 0.1). The PDF writer takes stroke texts as texts only when the face standing
+    // for them is installed.
     int ckIsStroke2TTF() const;
     QString ckIsStroke2TTFName() const;
     int ckIsExportCLine() const;

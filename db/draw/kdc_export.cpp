@@ -46,7 +46,7 @@ bool drawsExportText(int type) {
 
 int CKDC::ckIsStroke2TTF() const {
     if (m_pcOvpEnv) return m_pcOvpEnv->GetStroke2TTF();
-    if (m_pcPdfEnv) return m_pcPdfEnv->GetStroke2TTF();
+    if (m_pcPdfEnv) return m_pcPdfEnv->GetStroke2TTFFace();
     return 1;
 }
 
@@ -350,9 +350,9 @@ void CKDC::ckExportDrawText(const tagDVT2D& pos, const char16_t* text, const _CZ
     if (!m_pcPdfEnv) return;
     QString face;
     if (font->ckIsStrokeFont(m_pcDbBase)) {
-        if (m_pcPdfEnv->GetStroke2Poly()) {
+        if (!m_pcPdfEnv->GetStroke2TTFFace()) {
             // The strokes are collected on a surface of their own, in drawing millimetres, and
-            // handed on as lines.
+            // handed on as lines: by choice, or for want of the face that would stand for them.
             CKDC tmp;
             tmp.kInit(0.0, 0.0, 1.0, 1.0);
             tmp.coSetDbBase(m_pcDbBase);

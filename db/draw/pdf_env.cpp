@@ -113,6 +113,10 @@ void CABCPdfEnv::readSettings() {
     m_dLTypeRatio = (ok && std::isfinite(r) && r > 0.0) ? r : 1.5;
 }
 
+int CABCPdfEnv::GetStroke2TTFFace() const {
+    return !m_bStroke2Poly && !kResolveFontFace(m_strStroke2TTF).isEmpty() ? 1 : 0;
+}
+
 int CABCPdfEnv::Initialize(const tagDVT2D& org, double scale, const tagDVT2D& paper, const CKDReg2D& region) {
     if (!m_p || !(scale > 0.0) || !std::isfinite(scale)) return 0;
     m_vtOrg = org;

@@ -58,6 +58,9 @@ public:
     int GetContentCnt() const { return m_iContentCnt; }
     int GetStroke2TTF() const { return m_bStroke2Poly ? 0 : 1; }
     QString GetStroke2TTFName() const { return m_strStroke2TTF; }
+    // Whether stroke-font texts go out as texts: STROKE2POLY is 0 and the face standing for
+    // stroke fonts is installed or has an installed substitute. Otherwise they go as lines.
+    int GetStroke2TTFFace() const;
     int GetEnableLineWidth() const { return m_bLineWidth; }
     double GetRasterPitch() const { return m_dRasterPitch; }
     double GetPaintPitch() const { return m_dPaintPitch; }

@@ -27,6 +27,8 @@ constexpr char16_t kArcMark = 0xE08C;
 constexpr char16_t kArcPrefix = 0xE08E;
 // Decimals beyond these carry nothing a double holds.
 constexpr int kMaxDecimals = 20;
+// Relative distance from a rounding tie within which a value counts as the tie.
+constexpr double kTieTolerance = 1e-12;
 
 bool isAngleKind(int kind) { return kind == 8 || kind == 9; }
 
@@ -70,6 +72,14 @@ int digitsAfterPoint(const QString& s) {
         if ((u >= u'0' && u <= u'9') || (u >= 0xFF10 && u <= 0xFF19)) ++n;
     }
     return n;
+}
+
+bool hasNonZeroDigit(const QString& s) {
+    for (QChar c : s) {
+        const char16_t u = c.unicode();
+        if ((u >= u'1' && u <= u'9') || (u >= 0xFF11 && u <= 0xFF19)) return true;
+    }
+    return false;
 }
 
 QString fixed(double v, int n) { return QString::number(v, 'f', std::clamp(n, 0, kMaxDecimals)); }
@@ -162,9 +172,17 @@ int CZlDim::coBlockSepChxScale(CZlEntGrp* grp, double factor) {
 
 QString CZlDim::_kNumberToText(int unit, double value, int digits, int form) {
     if (form == 3) return _kDegreeToDMSText(value);
-    if (std::fabs(value) < 1e-6) value = 0.0;
-    const double v = value >= 0.0 ? value + 1e-10 : value - 1e-10;
-    QString s = QString::number(v, 'f', std::max(digits, 0));
+    digits = std::max(digits, 0);
+    // A value within a relative 1e-12 of a half unit of the last digit is taken for the half
+    // and rounded away from zero: measured values carry rounding noise of the coordinates.
+    // The window never exceeds the one kiRound gives ties (0.5e-4 of the last digit's unit),
+    // so that values finer than it show as they are.
+    double v = value;
+    const double nudge = std::min(std::fabs(value) * kTieTolerance, 0.5e-4 * std::pow(10.0, -digits));
+    if (std::isfinite(nudge)) v += value >= 0.0 ? nudge : -nudge;
+    QString s = QString::number(v, 'f', digits);
+    // A value that prints as zero carries no sign.
+    if (s.startsWith(u'-') && !hasNonZeroDigit(s)) s.remove(0, 1);
     if (form == 1) {
         static const char* const kSuffix[8] = {" mm", " cm", " m", " km", " in.", " fe.", " ya.", " mi."};
         if (unit >= 0 && unit < 8) s += QLatin1String(kSuffix[unit]);
@@ -264,10 +282,8 @@ int CZlDim::_ckDimValueToText(CZlBase* base, double value, const QString& tmpl, 
         if (c.unicode() != kValuePlaceholder) {
             piece = c;
         } else {
-            if (first && value < 0.0) {
-                piece = full ? QString(QChar(0xFF0D)) : QStringLiteral("-");
-                value = -value;
-            }
+            const bool negative = first && value < 0.0;
+            if (negative) value = -value;
             first = false;
             QString num;
             if (!isAngleKind(kind)) {
@@ -282,6 +298,8 @@ int CZlDim::_ckDimValueToText(CZlBase* base, double value, const QString& tmpl, 
                 _kInsertComma(num, attr->m_byGroupMark);
                 num += QChar(0x00B0);
             }
+            // A value that prints as zero carries no sign.
+            if (negative && hasNonZeroDigit(num)) piece = full ? QString(QChar(0xFF0D)) : QStringLiteral("-");
             piece += full ? toFull(num) : num;
         }
         if (out.size() + piece.size() > kMaxValueText) break;
@@ -329,7 +347,7 @@ int CZlDim::ckDimValueToText(CZlEntGrp* grp, double x, QString& text, const CZlD
         if (attr->m_byZeroOmit) _kOmitZero(num);
         _kInsertComma(num, attr->m_byGroupMark);
         // A value that prints as zero carries no sign.
-        if (l < 0.0 && std::fabs(l) >= 1e-6) num.prepend(u'-');
+        if (l < 0.0 && hasNonZeroDigit(num)) num.prepend(u'-');
         if (m_dimAttr.kmDimA_IsUnitDisp()) {
             switch (kind) {
             case 10: case 11: case 12: case 19: case 23: num.prepend(u'R'); break;

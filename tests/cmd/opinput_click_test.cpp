@@ -47,6 +47,33 @@ TEST_F(InputTest, CtrlLocksToTheLargerOffsetFromTheBasePoint) {
     }
 }
 
+// Clicks on the axes give coordinates of +0, with and without rounding to the snap grid
+// (a -0 would survive into the drawing and its files).
+TEST_F(InputTest, PointsOnTheAxesHaveNoNegativeZero) {
+    _CKMVar::sm_iPmode = 0;
+    for (DWORD snap : {DWORD(0), DWORD(1)}) {
+        SCOPED_TRACE(testing::Message() << "snap rounding " << snap);
+        base()->m_env.m_dwSnapSw = snap;
+        PointOp* op = startPoints();
+        const tagDVT2D clicks[] = {{0, 0}, {25, 0}, {-25, 0}, {0, 12}, {0, -12}};
+        for (const tagDVT2D& p : clicks) clickAt(p);
+        ASSERT_EQ(op->points.size(), std::size(clicks));
+        for (size_t i = 0; i < std::size(clicks); ++i) {
+            SCOPED_TRACE(i);
+            expectNear(op->points[i], clicks[i], 1e-9);
+            if (clicks[i].x == 0.0) {
+                EXPECT_EQ(op->points[i].x, 0.0);
+                EXPECT_FALSE(std::signbit(op->points[i].x));
+            }
+            if (clicks[i].y == 0.0) {
+                EXPECT_EQ(op->points[i].y, 0.0);
+                EXPECT_FALSE(std::signbit(op->points[i].y));
+            }
+        }
+    }
+    base()->m_env.m_dwSnapSw = 0;
+}
+
 // Ctrl before any point has no base: the point is taken where it is.
 TEST_F(InputTest, CtrlAtTheFirstPointLocksNothing) {
     _CKMVar::sm_iPmode = 0;

@@ -4,6 +4,7 @@
 
 #include "op_fixture.h"
 
+#include "cmd/ops/core/op_msg_map.h"
 #include "cmd/ops/core/rbar_exchange.h"
 #include "db/core/base.h"
 #include "db/core/env.h"
@@ -495,3 +496,54 @@ TEST_F(OpExchangeTest, ControlStatesThroughOneView) {
 }
 
 } // namespace
+
+namespace {
+
+// A command whose handler of the selection change of combo box 31 writes a value back into it.
+class SelChangeOp : public BarOp {
+public:
+    std::function<void()> onSelChange;
+    void ckBuildMsgMap(CKOpMsgMap& map) override {
+        BarOp::ckBuildMsgMap(map);
+        map.On(31, int(CBN_SELCHANGE), [this](UINT) {
+            if (onSelChange) onSelChange();
+        });
+    }
+};
+
+} // namespace
+
+// A value written into a combo box during its own selection change stays its text: the
+// combo's next text setting inside that change is dropped, and nothing is dropped after it or
+// outside such a change.
+TEST_F(OpExchangeTest, ValueWrittenDuringTheComboSelectionChangeStays) {
+    CorComboBox* c = combo(31, {QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30")});
+    auto* sel = start(new SelChangeOp);
+    int skipInside = -1;
+    QString textInside;
+    sel->onSelChange = [&] {
+        double v = 12.5;
+        ASSERT_TRUE(ckExDouble(sel, 0, 31, v));
+        skipInside = CorComboBox::sm_bSkipSetText;
+        // The combo's own setting of the chosen item's text.
+        tvui::SendMessage(c, CB_SETCURSEL, 1, 0);
+        textInside = c->currentText();
+    };
+    sel->OnCmdMsg(31, int(CBN_SELCHANGE), nullptr);
+    EXPECT_EQ(skipInside, 1);
+    EXPECT_EQ(textInside, QStringLiteral("12.5"));
+    EXPECT_EQ(c->currentText(), QStringLiteral("12.5"));
+    EXPECT_EQ(CorComboBox::sm_bSkipSetText, 0) << "nothing is dropped after the change";
+    tvui::SendMessage(c, CB_SETCURSEL, 2, 0);
+    EXPECT_EQ(c->currentText(), QStringLiteral("30"));
+    // Outside a selection change, or in another control's, the combo keeps its next setting.
+    double v = 7.25;
+    ASSERT_TRUE(ckExDouble(sel, 0, 31, v));
+    EXPECT_EQ(CorComboBox::sm_bSkipSetText, 0);
+    EXPECT_EQ(c->currentText(), QStringLiteral("7.25"));
+    {
+        const CKBarNotifyScope other(142, int(CBN_SELCHANGE));
+        ASSERT_TRUE(ckExDouble(sel, 0, 31, v));
+        EXPECT_EQ(CorComboBox::sm_bSkipSetText, 0);
+    }
+}

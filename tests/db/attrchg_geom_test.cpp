@@ -1,12 +1,13 @@
 // Value changes whose step the caller opens: arc radius and angles (60), ovals and elliptic
 // arcs (61), holes (62), point shapes (55); and the kinds whose entities keep no such value
-// yet (Z order, image scale and inversion, leader-text alignment, parameter order).
+// yet (Z order, image scale and inversion, parameter order); the leader-text alignment.
 
 #include "tests/db/attrchg_support.h"
 
 #include "db/edit/undo/cmd_geom.h"
 #include "db/edit/undo/cmd_toggle.h"
 #include "db/edit/undo/cmd_tree.h"
+#include "db/text/ltext.h"
 
 #include <gtest/gtest.h>
 
@@ -339,7 +340,7 @@ TEST(AttrGeom, RefusalsChangeNothing) {
     EXPECT_EQ(state, 0x40);
     EXPECT_EQ(g.ckChxImgReverse(10, allIdx), 0);
     EXPECT_EQ(g.ckCmdChxImgReverse(&every, 0), 0);
-    EXPECT_EQ(g.ckChxLTextMLA(10, allIdx, 1), 0);
+    EXPECT_EQ(g.ckChxLTextMLA(10, allIdx, 1), 0) << "no leader text among them";
     EXPECT_EQ(g.ckChxParamOrder(10, allIdx, allIdx), 0);
     EXPECT_EQ(g.ckCmdChxParamOrder(10, allIdx, allIdx, allIdx, 0), 0);
     // The records refuse such lists too.
@@ -360,6 +361,54 @@ TEST(AttrGeom, RefusalsChangeNothing) {
     g.ckOnCmdEnd(0, &mla);
     EXPECT_EQ(db.ckGetCmdCn(), 0);
     EXPECT_EQ(diff(before, copyShot(g), 0.0), "");
+}
+
+// The multi-line alignment switch of leader texts: set by the group's action inside the
+// caller's step, taken back by undo and set again by redo; lists holding any other kind are
+// refused.
+TEST(AttrGeom, LeaderTextAlignmentUndoRedo) {
+    CZlBase db;
+    tvtest::fillTransformDrawing(db, 1.0);
+    CZlEntGrp& g = *db.thisEntGrpRoot();
+    const int first = g.ckGetEntCn();
+    for (int k = 0; k < 2; ++k) {
+        auto* t = new CZlLtext();
+        t->m_vtTip = {10.0 * k, 0.0};
+        t->m_vtKnee = {10.0 * k + 5.0, 5.0};
+        t->m_vtEnd = {10.0 * k + 25.0, 5.0};
+        t->m_font.m_vtDir = {1.0, 0.0};
+        t->m_font.m_dHeight = t->m_font.m_dWidth = 3.0;
+        t->m_font.m_dSlant = kPi / 2;
+        t->m_str = u"first\r\nsecond line"_qs;
+        t->ckCalReg2D(nullptr, &g);
+        g.ckInc(t, 1, 0, nullptr);
+    }
+    auto mla = [&](int k) { return dynamic_cast<CZlLtext&>(*g.ckGetEntAt(first + k)).m_byMLA; };
+    const int texts[] = {first, first + 1}, mixed[] = {0, first};
+    EXPECT_EQ(g.ckChxLTextMLA(2, mixed, 1), 0) << "a line is no leader text";
+    EXPECT_EQ(mla(0), 0);
+    const int32_t on = 1, two = 2;
+    CKCmdXLTextMLAParam p{&on, &two, texts};
+    ASSERT_EQ(callerStep(g, CKCmdXLTextMLA::kType, &p, [&] { return g.ckChxLTextMLA(2, texts, on); }), 1);
+    EXPECT_EQ(mla(0), 1);
+    EXPECT_EQ(mla(1), 1);
+    EXPECT_EQ(db.ckGetCmdCn(), 1);
+    USHORT type = 0;
+    ASSERT_TRUE(db.ckOnEditUndo(type));
+    EXPECT_EQ(type, CKCmdXLTextMLA::kType);
+    EXPECT_EQ(mla(0), 0);
+    EXPECT_EQ(mla(1), 0);
+    ASSERT_TRUE(db.ckOnEditRedo(type));
+    EXPECT_EQ(mla(0), 1);
+    EXPECT_EQ(mla(1), 1);
+    // Back off again, by a step of its own.
+    const int32_t off = 0, one = 1;
+    CKCmdXLTextMLAParam q{&off, &one, texts + 1};
+    ASSERT_EQ(callerStep(g, CKCmdXLTextMLA::kType, &q, [&] { return g.ckChxLTextMLA(1, texts + 1, off); }), 1);
+    EXPECT_EQ(mla(0), 1);
+    EXPECT_EQ(mla(1), 0);
+    ASSERT_TRUE(db.ckOnEditUndo(type));
+    EXPECT_EQ(mla(1), 1);
 }
 
 TEST(AttrGeom, ScratchFileFailures) {

@@ -9,6 +9,7 @@
 
 #include "db/core/pic_info.h"
 #include "db/edit/undo/cmd_copy.h"
+#include "db/edit/undo/cmd_io.h"
 #include "db/edit/undo/cmd_tree.h"
 #include "db/geom/mvar.h"
 
@@ -165,6 +166,22 @@ TEST_F(CopyUndo, ChainedCopiesUndoInReverseOrder) {
 // The combined transform (scale 2, a quarter turn, a move, both mirrors) undoes to the old
 // geometry and redoes the same transform; move and magnify (opened directly by the move
 // operations) likewise. Both records' lengths follow their layouts.
+// Bytes the combined transforms keep after their list: per listed entity a byte, and for a
+// kind whose record is written its blanked byte, type code and record.
+int64_t entityImageBytes(CZlEntGrp& g, const CKIntAr& list) {
+    int64_t n = 0;
+    for (int k = 0; k < list.ckGetCn(); ++k) {
+        plat::CMemFile f;
+        ++n;
+        try {
+            zlundo::writeEntImage(&f, g.ckGetEntAt(list.ckGetAt(k)));
+            n += int64_t(f.GetLength());
+        } catch (const plat::CFileException&) {
+        }
+    }
+    return n;
+}
+
 TEST_F(CopyUndo, CombinedTransformsUndoExactly) {
     for (double s : {1e-3, 1.0, 1e7}) {
         for (int kind : {9, 10}) {
@@ -182,14 +199,14 @@ TEST_F(CopyUndo, CombinedTransformsUndoExactly) {
                     ASSERT_EQ(g.ckCmdMoveTrans({s, 2 * s}, {-5 * s, 7 * s}, 2.0, kPi / 2, mirrors & 1,
                                                mirrors >> 1, 0, &list),
                               1);
-                    EXPECT_EQ(db.thisCmdTree()->ckGetWriteOffset(), 60 + 4 * 8);
+                    EXPECT_EQ(db.thisCmdTree()->ckGetWriteOffset(), 60 + 4 * 8 + entityImageBytes(g, list));
                 } else {
                     CKCmdMagnifyParam p{{s, -3 * s}, {2 * s, s}, 0.4, &list};
                     ASSERT_EQ(db.ckOnCmdBegin(9, 0, &p), 1);
                     g.ckMove(list.ckGetCn(), list.ckGetData(), p.move.x, p.move.y);
                     g.ckScale(list.ckGetCn(), list.ckGetData(), &p.base, p.factor);
                     db.ckOnCmdEnd(1, nullptr);
-                    EXPECT_EQ(db.thisCmdTree()->ckGetWriteOffset(), 44 + 4 * 8);
+                    EXPECT_EQ(db.thisCmdTree()->ckGetWriteOffset(), 44 + 4 * 8 + entityImageBytes(g, list));
                 }
                 const DrawingShot after = copyShot(g);
                 EXPECT_NE(diff(before, after, tol), "");

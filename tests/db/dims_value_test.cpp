@@ -89,6 +89,65 @@ TEST(DimValueFormat, NumbersZerosGroupsAndAngles) {
     }
 }
 
+// Measured values at a half unit of the last digit round away from zero at every scale,
+// though the coordinates' rounding leaves them a few units in the last place short; values
+// just short of the half and values far below 1e-6 print as they are.
+TEST(DimValueFormat, TiesRoundAwayFromZeroAtEveryScale) {
+    CZlBase db;
+    CZlEntGrp& g = *db.thisEntGrpRoot();
+    const struct {
+        double from, to;
+        int digits, kind; // kind 0: the distance; 24: the signed difference
+        const char16_t* want;
+    } rows[] = {
+        {1000000.123, 1051298.623, 0, 0, u"51299"},
+        {1000000.123, 1051298.622, 0, 0, u"51298"},
+        {1051298.623, 1000000.123, 0, 24, u"-51299"},
+        {1000000.123, 1051298.623, 0, 24, u"51299"},
+        {10000000.1, 12500000.6, 0, 0, u"2500001"},
+        {12500000.6, 10000000.1, 0, 24, u"-2500001"},
+        {3300000.0, 3300012.345, 2, 0, u"12.35"},
+        {3300012.345, 3300000.0, 2, 24, u"-12.35"},
+        {1000.15, 1000.3, 1, 0, u"0.2"},
+        {0.0001, 0.0006, 3, 0, u"0.001"},
+        {0.0006, 0.0001, 3, 24, u"-0.001"},
+        {0.0012, 0.0027, 3, 0, u"0.002"},
+        {0.0, 5e-7, 7, 0, u"0.0000005"},
+        {5e-7, 0.0, 7, 24, u"-0.0000005"},
+        {0.0, 4.9e-7, 7, 0, u"0.0000005"},
+        {0.0, 4.4e-7, 7, 0, u"0.0000004"},
+        {4e-7, 0.0, 2, 24, u"0"},
+        {0.0, 3e-12, 12, 0, u"0.000000000003"},
+        {0.0, 1.0, 19, 0, u"1"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.from << " -> " << r.to << " at " << r.digits);
+        TestDim d;
+        d.m_pts[0] = d.m_pts[2] = {r.from, 3.0};
+        d.m_pts[1] = d.m_pts[3] = {r.to, 3.0};
+        d.m_dimAttr.m_byDecimals = BYTE(r.digits);
+        QString out;
+        if (r.kind == 0) {
+            // The measured distance.
+            d.ckCalDimnValueStr(&g, &out, 0);
+        } else {
+            // A signed value (as coordinates give): the difference of the two.
+            CZlDimExAttr attr;
+            d.ckGetCZlDimExAttr(&db, &attr);
+            d.ckDimValueToText(&g, r.to - r.from, out, &attr, 1.0);
+        }
+        EXPECT_EQ(out, QString::fromUtf16(r.want));
+    }
+    // Without dropping zeros: all the digits asked for, the tie rounded up.
+    EXPECT_EQ(num(51298.49999999988, 3), u"51298.500"_qs);
+    EXPECT_EQ(num(0.0004999999999999999, 3), u"0.001"_qs);
+    EXPECT_EQ(num(-0.0004999999999999999, 3), u"-0.001"_qs);
+    EXPECT_EQ(num(-2.5, 0), u"-3"_qs);
+    EXPECT_EQ(num(-1e-9, 3), u"0.000"_qs) << "zero carries no sign";
+    EXPECT_EQ(num(1.0, 20), u"1.00000000000000000000"_qs) << "no tolerance shows in the digits";
+    EXPECT_EQ(num(2.4999999, 0), u"2"_qs);
+}
+
 TEST(DimValueFormat, AngleTextOfTheDrawing) {
     CZlBase db;
     db.thisDef()->m_dim.m_byV1 = 2;

@@ -35,6 +35,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <sstream>
 
@@ -74,6 +75,7 @@ protected:
         const QString ini = dir.filePath("PdfParam.ini");
         QFile f(ini);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("\xEF\xBB\xBF"); // UTF-8 with its mark, so that face names read back whole
         f.write(settings);
         f.close();
         auto* w = new CABCPdfEnv;
@@ -82,6 +84,20 @@ protected:
         w->m_saLayerName = layerNames();
         kdc.ckSetPdfEnv(w);
         return w;
+    }
+    // The dimension settings of the export tests (stroke font files, no standard text shift,
+    // the text 1 above its line) and a linear dimension of 60 along y = -40, its line at
+    // y = -20, put into the drawing.
+    CZlDiml* addLinearDim() {
+        TvSetFontDirPath((tvtest::builtDataDir() + "/font").toStdU16String().c_str());
+        CZlEnv* env = base.ckGetCZlEnv();
+        env->kSetEnvDimMode_sstd(0);
+        env->kSetEnvDimMode_srun(0);
+        env->m_dDimTxtOff = 1.0;
+        CZlEntGrp* root = base.thisEntGrpRoot();
+        CZlDiml* lin = dimltest::makeDiml(root, {-80, -40}, {-20, -40}, {-80, -20});
+        root->ckInc(lin, 1, 0, nullptr);
+        return lin;
     }
     // A plot file opened in the folder, attached to the surface with (or without) records.
     void attachOvp(bool records) {
@@ -131,7 +147,7 @@ TEST_F(ExportHooks, OptionsFromTheTargetOrTheDefaults) {
 
     CABCPdfEnv* w = attachPdf("[PDFCVPRM]\nSTROKE2POLY=0\nSTROKE2TTF=ＭＳ 明朝\n");
     EXPECT_EQ(kdc.ckIsExported(), 1);
-    EXPECT_EQ(kdc.ckIsStroke2TTF(), 1);
+    EXPECT_EQ(kdc.ckIsStroke2TTF(), 1) << "an installed face stands for the stroke fonts";
     EXPECT_EQ(kdc.ckIsExportCLine(), 0);
     EXPECT_DOUBLE_EQ(kdc.ckExportGetPaintPitch(), 0.2);
     EXPECT_DOUBLE_EQ(kdc.ckExportGetRasterPitch(), 0.05);
@@ -965,18 +981,20 @@ int ovpLinesFrom(const std::vector<std::array<int32_t, 7>>& rows, const tagDVT2D
     return n;
 }
 
+// Dots of a page rendered at 100 dots per inch with the drawing's (-148.5, -105) at its lower
+// left corner, around a drawing point (millimetres), r dots either way.
+int inkedAround(const QImage& page, const tagDVT2D& p, int r) {
+    const double k = 100 / 25.4;
+    const int x = int((p.x + 148.5) * k), y = int(page.height() - (p.y + 105) * k);
+    return inked(page, QRect(x - r, y - r, 2 * r + 1, 2 * r + 1));
+}
+
 } // namespace
 
 TEST_F(ExportHooks, DimensionsGoOutWithTheirFigureAndValue) {
-    TvSetFontDirPath((tvtest::builtDataDir() + "/font").toStdU16String().c_str());
-    CZlEnv* env = base.ckGetCZlEnv();
-    env->kSetEnvDimMode_sstd(0);
-    env->kSetEnvDimMode_srun(0);
-    env->m_dDimTxtOff = 1.0;
+    // The linear dimension of 60 and a radius dimension of 25.
+    CZlDiml* lin = addLinearDim();
     CZlEntGrp* root = base.thisEntGrpRoot();
-    // A linear dimension of 60 along y = -40, its line at y = -20; a radius dimension of 25.
-    CZlDiml* lin = dimltest::makeDiml(root, {-80, -40}, {-20, -40}, {-80, -20});
-    root->ckInc(lin, 1, 0, nullptr);
     const tagDVT2D c{40, 0}, m{40 + 25 / std::sqrt(2.0), 25 / std::sqrt(2.0)};
     CZlDimr* rad = dimradtest::makeDimr(root, c, m, {75, 35});
     root->ckInc(rad, 1, 0, nullptr);
@@ -1024,17 +1042,46 @@ TEST_F(ExportHooks, DimensionsGoOutWithTheirFigureAndValue) {
     const QImage page = renderPdf(pdf, dir.path(), 100);
     if (page.isNull()) GTEST_SKIP() << "pdftoppm is not installed";
     page.save(tvtest::artifactPath("export_pdf_dims.png"), "PNG");
-    // Dots of the page around a drawing point (millimetres), r dots either way.
-    const double k = 100 / 25.4;
-    auto around = [&](const tagDVT2D& p, int r) {
-        const int x = int((p.x + 148.5) * k), y = int(page.height() - (p.y + 105) * k);
-        return inked(page, QRect(x - r, y - r, 2 * r + 1, 2 * r + 1));
-    };
+    auto around = [&](const tagDVT2D& p, int r) { return inkedAround(page, p, r); };
     EXPECT_GT(around({-50, -20}, 2), 0) << "linear dimension line";
     EXPECT_GT(around({-80, -30}, 2), 0) << "extension line";
     EXPECT_GT(around({(c.x + m.x) / 2, (c.y + m.y) / 2}, 2), 0) << "radius line";
     EXPECT_GT(around({-50, -16}, 12), 20) << "linear value text above its line";
     EXPECT_EQ(around({-50, 40}, 12), 0) << "blank paper";
+}
+
+// Stroke texts meant to go out as texts in a face that is not installed (the settings' own
+// default "1", or a name nothing resolves) go out as lines: the dimension values are on the
+// page and no text operator names a face that is not there.
+TEST_F(ExportHooks, StrokeTextsWithoutTheirFaceGoAsLines) {
+    CZlDiml* lin = addLinearDim();
+    CZlEntGrp* root = base.thisEntGrpRoot();
+    ASSERT_EQ(lin->m_strAttr.m_font.ckIsStrokeFont(&base), 1);
+    for (const char* settings :
+         {"[PDFCVPRM]\nSTROKE2POLY=0\n", "[PDFCVPRM]\nSTROKE2POLY=0\nSTROKE2TTF=No Such Face\n"}) {
+        SCOPED_TRACE(settings);
+        kdc.ckSetPdfEnv(nullptr);
+        CABCPdfEnv* w = attachPdf(settings, {-148.5, -105});
+        ASSERT_EQ(w->GetStroke2TTF(), 1);
+        EXPECT_EQ(w->GetStroke2TTFFace(), 0);
+        EXPECT_EQ(kdc.ckIsStroke2TTF(), 0);
+        EXPECT_EQ(zldraw::ckDrawRoot(root, &kdc), 1);
+        w->SetLayer(0);
+        const std::string s = allStreams(*w);
+        EXPECT_EQ(count(s, "Tj"), 0) << "no text in a face that is not there";
+        EXPECT_GT(count(s, " l S\n"), 20) << "the value's strokes";
+        const QString pdf = dir.filePath("strokes.pdf");
+        ASSERT_EQ(w->SavePDF(pdf), 1);
+        kdc.ckSetPdfEnv(nullptr);
+        const QImage page = renderPdf(pdf, dir.path(), 100);
+        if (page.isNull()) GTEST_SKIP() << "pdftoppm is not installed";
+        if (std::strstr(settings, "TTF") == nullptr)
+            page.save(tvtest::artifactPath("export_pdf_stroke_values.png"), "PNG");
+        auto around = [&](const tagDVT2D& p, int r) { return inkedAround(page, p, r); };
+        EXPECT_GT(around({-50, -20}, 2), 0) << "linear dimension line";
+        EXPECT_GT(around({-50, -16}, 12), 20) << "linear value text above its line";
+        EXPECT_EQ(around({-50, 40}, 12), 0) << "blank paper";
+    }
 }
 
 TEST_F(ExportHooks, TerminalMarksAndFigurePolylinesReachTheTarget) {

@@ -53,5 +53,9 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--undo-child") == 0) return runChild();
     ::testing::InitGoogleTest(&argc, argv);
     QCoreApplication app(argc, argv);
+    // The temporary folder is fixed at its first use: fix it now, in the process's own
+    // temporary folder, so that a test's temporary home (gone after the test) never becomes
+    // the folder of the undo scratch files of the tests after it.
+    _oMakeFullTempName(QString());
     return RUN_ALL_TESTS();
 }

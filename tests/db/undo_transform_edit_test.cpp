@@ -123,6 +123,85 @@ TEST_F(TransformEdit, UndoRestoresAndRedoReappliesAtEveryScale) {
     }
 }
 
+// Quarter turns computed from their angles land exactly: a line on the x axis turned about
+// the origin by 90, 180, 270, -90 and 450 degrees lies exactly on an axis again, with every
+// zero a +0, and undo puts back the very coordinates.
+TEST_F(TransformEdit, QuarterTurnsLandExactly) {
+    const struct {
+        double degrees;
+        tagDVT2D a, b;
+    } turns[] = {
+        {90, {0, 3}, {0, 40}}, {180, {-3, 0}, {-40, 0}}, {270, {0, -3}, {0, -40}},
+        {-90, {0, -3}, {0, -40}}, {450, {0, 3}, {0, 40}}, {-720, {3, 0}, {40, 0}},
+    };
+    for (bool copy : {false, true}) {
+        for (const auto& t : turns) {
+            SCOPED_TRACE(testing::Message() << t.degrees << (copy ? " copy" : ""));
+            CZlBase db;
+            CZlEntGrp& g = *db.thisEntGrpRoot();
+            g.ckInc(new CZlLine(_CZlEntAttr(), {3, 0}, {40, 0}), 1, 0, nullptr);
+            const DrawingShot before = shotOf(g);
+            const double a = t.degrees * kPi / 180.0;
+            const CKIntAr one = indexList({0});
+            ASSERT_EQ(copy ? g.ckCmdCopyRot({0, 0}, std::sin(a), std::cos(a), 0, nullptr, &one)
+                           : g.ckCmdRotate({0, 0}, std::sin(a), std::cos(a), 0, nullptr, &one),
+                      1);
+            const auto* l = dynamic_cast<CZlLine*>(g.ckGetEntAt(copy ? 1 : 0));
+            ASSERT_NE(l, nullptr);
+            for (int k = 0; k < 2; ++k) {
+                const tagDVT2D want = k ? t.b : t.a;
+                EXPECT_EQ(l->vt[k].x, want.x);
+                EXPECT_EQ(l->vt[k].y, want.y);
+                EXPECT_FALSE(std::signbit(l->vt[k].x) && l->vt[k].x == 0.0) << "-0 in x";
+                EXPECT_FALSE(std::signbit(l->vt[k].y) && l->vt[k].y == 0.0) << "-0 in y";
+            }
+            USHORT type = 0;
+            ASSERT_TRUE(db.ckOnEditUndo(type));
+            EXPECT_EQ(diff(before, shotOf(g), 0.0), "");
+        }
+    }
+    // The combined transform's quarter turn too.
+    CZlBase db;
+    CZlEntGrp& g = *db.thisEntGrpRoot();
+    g.ckInc(new CZlLine(_CZlEntAttr(), {3, 0}, {40, 0}), 1, 0, nullptr);
+    const CKIntAr one = indexList({0});
+    ASSERT_EQ(g.ckCmdMoveTrans({0, 0}, {0, 0}, 1.0, kPi / 2, 0, 0, 0, &one), 1);
+    const auto* l = dynamic_cast<CZlLine*>(g.ckGetEntAt(0));
+    EXPECT_EQ(l->vt[1].x, 0.0);
+    EXPECT_EQ(l->vt[1].y, 40.0);
+}
+
+// A rotation by an angle that is no quarter turn, a scale, a mirror and a move, undone, give
+// back the very coordinates at every size, also after many rounds, and redo gives the very
+// coordinates the edits made. (Blocks and symbols are put back by the inverse until their
+// records are written.)
+TEST_F(TransformEdit, UndoPutsBackTheVeryCoordinates) {
+    for (double s : {1e-3, 1.0, 1e7}) {
+        SCOPED_TRACE(s);
+        CZlBase db;
+        tvtest::fillTransformDrawing(db, s);
+        CZlEntGrp& g = *db.thisEntGrpRoot();
+        const DrawingShot before = shotOf(g);
+        const CKIntAr list = indexList({0, 1, 2, 3, 4, 5, 6, 9});
+        const tagDVT2D axis[2] = {{0.1 * s, 0.7 * s}, {0.4 * s, -1.9 * s}};
+        for (int round = 0; round < 20; ++round) {
+            ASSERT_EQ(g.ckCmdRotate({0.3 * s, 0.1 * s}, std::sin(0.7), std::cos(0.7), 0, nullptr, &list), 1);
+            ASSERT_EQ(g.ckCmdScale({0.1 * s, 0.2 * s}, 0.37, 0, &list), 1);
+            ASSERT_EQ(g.ckCmdMirror(axis, 0, &list), 1);
+            ASSERT_EQ(g.ckCmdMove({0.1 * s, 0.2 * s}, 0, &list), 1);
+        }
+        const DrawingShot after = shotOf(g);
+        USHORT type = 0;
+        int undone = 0;
+        while (db.ckGetCmdCn() > 0 && db.ckOnEditUndo(type)) ++undone;
+        EXPECT_EQ(undone, 80);
+        EXPECT_EQ(diff(before, shotOf(g), 0.0), "");
+        while (db.ckOnEditRedo(type)) {
+        }
+        EXPECT_EQ(diff(after, shotOf(g), 0.0), "");
+    }
+}
+
 // Several edits in a row, undone newest first, step back through every state.
 TEST_F(TransformEdit, ChainedEditsUndoInReverseOrder) {
     for (double s : {1e-3, 1e7}) {

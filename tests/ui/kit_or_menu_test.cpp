@@ -194,3 +194,69 @@ TEST(OwnerDrawnMenu, RealClicksChooseACommandAndTheTitleChoosesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// Placements of a 100 x 50 menu on a 1000 x 800 screen: aligned at the point, kept on the
+// screen, and moved off the exclusion rectangle to the side that has room.
+TEST(OwnerDrawnMenu, PlacementAvoidsTheExclusionRectangle) {
+    const QRect screen(0, 0, 1000, 800);
+    const QSize size(100, 50);
+    const CRect around(180, 180, 220, 220), wide(0, 300, 1000, 340), nearRight(850, 100, 990, 200);
+    const struct {
+        QPoint at;
+        UINT flags;
+        const CRect* exclude;
+        QPoint want;
+    } rows[] = {
+        {{200, 200}, 0, nullptr, {200, 200}},
+        {{200, 200}, TPM_RIGHTALIGN | TPM_BOTTOMALIGN, nullptr, {100, 150}},
+        {{200, 200}, TPM_CENTERALIGN | TPM_VCENTERALIGN, nullptr, {150, 175}},
+        {{950, 780}, 0, nullptr, {900, 750}},
+        {{-20, -5}, 0, nullptr, {0, 0}},
+        {{200, 200}, 0, &around, {220, 200}},
+        {{200, 200}, TPM_VERTICAL, &around, {200, 220}},
+        {{200, 200}, TPM_RIGHTALIGN, &around, {220, 200}},
+        {{900, 150}, 0, &nearRight, {750, 150}},
+        {{500, 320}, 0, &wide, {500, 340}},
+        {{500, 780}, TPM_BOTTOMALIGN, &around, {500, 730}},
+        {{500, 790}, 0, &wide, {500, 750}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.at.x() << "," << r.at.y() << " flags " << r.flags);
+        const QPoint p = kPlacePopupMenu(size, r.at, r.flags, r.exclude, screen);
+        EXPECT_EQ(p, r.want);
+        if (r.exclude) {
+            const QRect menu(p, size);
+            const QRect ex(r.exclude->left, r.exclude->top, r.exclude->right - r.exclude->left,
+                           r.exclude->bottom - r.exclude->top);
+            EXPECT_FALSE(menu.intersects(ex));
+        }
+    }
+    // A screen with no room on any side: the aligned place.
+    const CRect all(0, 0, 1000, 800);
+    EXPECT_EQ(kPlacePopupMenu(size, {300, 300}, 0, &all, screen), QPoint(300, 300));
+}
+
+// The tracked menu opens off the rectangle that kTrackPopupMenuEx is given.
+TEST(OwnerDrawnMenu, TrackedMenuOpensOffTheExclusionRectangle) {
+    SourceMenu src;
+    QPoint shownAt(-1, -1);
+    QSize shownSize;
+    ScopedPopupHandler h([&](const plat::PopupMenuRequest& r) -> UINT {
+        shownAt = r.screenPos;
+        if (auto* m = dynamic_cast<QMenu*>(r.menu)) shownSize = m->sizeHint();
+        return 0;
+    });
+    TPMPARAMS params;
+    params.rcExclude = RECT{40, 40, 120, 70};
+    kTrackPopupMenuEx(&src.menu, "題", 0, TPM_RETURNCMD, 50, 50, nullptr, &params);
+    ASSERT_TRUE(shownSize.isValid());
+    EXPECT_FALSE(QRect(shownAt, shownSize).intersects(QRect(40, 40, 80, 30)))
+        << shownAt.x() << "," << shownAt.y() << " " << shownSize.width() << "x" << shownSize.height();
+    params.rcExclude = RECT{0, 0, 0, 0};
+    kTrackPopupMenuEx(&src.menu, "題", 0, TPM_RETURNCMD, 50, 50, nullptr, &params);
+    EXPECT_EQ(shownAt, QPoint(50, 50)) << "an empty rectangle excludes nothing";
+}
+
+} // namespace

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QStyleOptionMenuItem>
 #include <QWidgetAction>
 
@@ -231,13 +232,51 @@ void CorMenu::DrawItem(QPainter* dc, const QAction* action, const QRect& rect, b
     dc->restore();
 }
 
+QPoint kPlacePopupMenu(const QSize& size, const QPoint& at, UINT flags, const CRect* exclude, const QRect& screen) {
+    const int w = size.width(), h = size.height();
+    int x = at.x(), y = at.y();
+    if (flags & TPM_RIGHTALIGN) x -= w;
+    else if (flags & TPM_CENTERALIGN) x -= w / 2;
+    if (flags & TPM_BOTTOMALIGN) y -= h;
+    else if (flags & TPM_VCENTERALIGN) y -= h / 2;
+    // Inside the screen, its left and top edges first.
+    auto fit = [](int v, int len, int lo, int hi) { return std::max(std::min(v, hi - len), lo); };
+    const int sl = screen.left(), st = screen.top(), sr = screen.left() + screen.width(),
+              sb = screen.top() + screen.height();
+    x = fit(x, w, sl, sr);
+    y = fit(y, h, st, sb);
+    if (!exclude || exclude->IsRectEmpty()) return {x, y};
+    const CRect& ex = *exclude;
+    if (x + w <= ex.left || x >= ex.right || y + h <= ex.top || y >= ex.bottom) return {x, y};
+    auto sideways = [&]() {
+        if (ex.right + w <= sr) return x = ex.right, true;
+        if (ex.left - w >= sl) return x = ex.left - w, true;
+        return false;
+    };
+    auto upDown = [&]() {
+        if (ex.bottom + h <= sb) return y = ex.bottom, true;
+        if (ex.top - h >= st) return y = ex.top - h, true;
+        return false;
+    };
+    if (flags & TPM_VERTICAL) {
+        if (!upDown()) sideways();
+    } else if (!sideways()) {
+        upDown();
+    }
+    return {x, y};
+}
+
 UINT kTrackPopupMenu(QMenu* menu, const QString& title, COLORREF color, UINT flags, int x, int y, QWidget* owner,
                      const CRect* exclude) {
-    (void)exclude;
     CorMenu copy(owner);
     if (!copy.CreateCopy(menu, title, color)) return 0;
     copy.InsertTitle();
-    return tvui::TrackPopupMenu(&copy, QPoint(x, y), flags, owner);
+    const QPoint at(x, y);
+    QScreen* screen = QGuiApplication::screenAt(at);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QPoint place =
+        screen ? kPlacePopupMenu(copy.sizeHint(), at, flags, exclude, screen->availableGeometry()) : at;
+    return tvui::TrackPopupMenu(&copy, place, flags, owner);
 }
 
 UINT kTrackPopupMenuEx(QMenu* menu, const QString& title, COLORREF color, UINT flags, int x, int y, QWidget* owner,

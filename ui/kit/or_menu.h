@@ -65,10 +65,21 @@ private:
     mutable const QAction* m_pStyled = nullptr;
 };
 
+// Placement flags of the popup menus (left and top alignment and horizontal preference are
+// the zero defaults).
+constexpr UINT TPM_CENTERALIGN = 0x0004, TPM_RIGHTALIGN = 0x0008, TPM_VCENTERALIGN = 0x0010,
+               TPM_BOTTOMALIGN = 0x0020, TPM_VERTICAL = 0x0040;
+
+// The top left corner of a popup menu of the size aligned at the screen point by the flags,
+// kept inside the screen area and, when an exclusion rectangle is given (screen coordinates,
+// right and bottom exclusive), off it: beside it (TPM_VERTICAL: below or above it first), on
+// the side with room. Where no side has room it stays where the alignment put it.
+QPoint kPlacePopupMenu(const QSize& size, const QPoint& at, UINT flags, const CRect* exclude, const QRect& screen);
+
 // Shows an owner-drawn copy of the menu with the title band in the colour at the screen point
-// (x, y) and returns what tvui::TrackPopupMenu returns for it (the command with
-// TPM_RETURNCMD, else non-zero after the owner got it); 0 and nothing shown when the copy
-// cannot be made. The exclusion rectangle is not used.
+// (x, y), placed by kPlacePopupMenu on the screen of the point, and returns what
+// tvui::TrackPopupMenu returns for it (the command with TPM_RETURNCMD, else non-zero after the
+// owner got it); 0 and nothing shown when the copy cannot be made.
 UINT kTrackPopupMenu(QMenu* menu, const QString& title, COLORREF color, UINT flags, int x, int y, QWidget* owner,
                      const CRect* exclude);
 UINT kTrackPopupMenuEx(QMenu* menu, const QString& title, COLORREF color, UINT flags, int x, int y, QWidget* owner,

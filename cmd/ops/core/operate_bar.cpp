@@ -126,6 +126,7 @@ BOOL CKOperate::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
         m_pMsgMap = std::make_unique<CKOpMsgMap>();
         ckBuildMsgMap(*m_pMsgMap);
     }
+    const CKBarNotifyScope notify(id, cmdUI ? -1 : code);
     return m_pMsgMap->Dispatch(id, code, cmdUI);
 }
 

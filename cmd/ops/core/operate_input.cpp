@@ -55,16 +55,24 @@ CZilView* liveView(const CKOperate& op) {
     return (op.m_pView && op.m_pDoc && op.m_pDoc->ckIsValidView(op.m_pView)) ? op.m_pView : nullptr;
 }
 
+// Zeros as +0: the view's y axis runs downwards, so a point on the x axis comes out with
+// y = -0, and rounding small negatives to the grid gives -0 too.
+tagDVT2D plusZeros(tagDVT2D p) {
+    p.x += 0.0;
+    p.y += 0.0;
+    return p;
+}
+
 tagDVT2D drawingPoint(const CZilView* view, int x, int y) {
     tagDVT2D p{0.0, 0.0};
     view->kDCtoMM(CPoint(x, y), p);
-    return p;
+    return plusZeros(p);
 }
 
 tagDVT2D snapRound(const CZlBase* base, const tagDVT2D& p) {
     tagDVT2D out = p;
     if (base) base->ckGetCZlEnv()->_ckSnapRound(p, out);
-    return out;
+    return plusZeros(out);
 }
 
 // The orthogonal lock through base: the larger offset wins, equal offsets go vertical. TRUE

@@ -440,6 +440,33 @@ void ckDDXInt(CKRBarExchange* ex, int id, int& value, int flags) {
     ckbar::setText(w, QString::number(value));
 }
 
+namespace {
+UINT g_notifyId = 0;
+int g_notifyCode = -1;
+// The exchange set the combo box's skip switch during the selection change being handled.
+bool g_skipArmed = false;
+} // namespace
+
+CKBarNotifyScope::CKBarNotifyScope(UINT id, int code)
+    : m_prevId(g_notifyId), m_prevCode(g_notifyCode), m_selChange(code == int(CBN_SELCHANGE)) {
+    g_notifyId = id;
+    g_notifyCode = code;
+}
+
+CKBarNotifyScope::~CKBarNotifyScope() {
+    g_notifyId = m_prevId;
+    g_notifyCode = m_prevCode;
+    // The switch is meant for the combo box's own text setting after its selection change;
+    // the toolkit sets the text before it notifies, so nothing is left to drop once the
+    // notification is handled.
+    if (m_selChange && g_skipArmed) {
+        CorComboBox::sm_bSkipSetText = 0;
+        g_skipArmed = false;
+    }
+}
+
+bool CKBarNotifyScope::isSelChangeOf(int id) { return g_notifyCode == int(CBN_SELCHANGE) && g_notifyId == UINT(id); }
+
 void ckDDXDouble(CKRBarExchange* ex, int id, double& value, int flags) {
     QWidget* w = ex->ckPrepare(id, flags);
     if (!w) return;
@@ -455,6 +482,12 @@ void ckDDXDouble(CKRBarExchange* ex, int id, double& value, int flags) {
                                : QString();
     const QString text = format.isEmpty() ? g15(v) : plat::formatW(reinterpret_cast<const char16_t*>(format.utf16()), v);
     ckbar::setText(w, text);
+    // Written into a combo box during its own selection change: the combo's next text setting
+    // (the chosen item's) does not replace the value.
+    if (dynamic_cast<CorComboBox*>(w) && CKBarNotifyScope::isSelChangeOf(id)) {
+        CorComboBox::sm_bSkipSetText = 1;
+        g_skipArmed = true;
+    }
 }
 
 namespace {

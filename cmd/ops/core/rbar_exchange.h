@@ -26,6 +26,24 @@ enum : int {
     RBX_ROUNDMASK = 0x7000
 };
 
+// Marks, while it lives, the bar notification a command handles (control id and code; code
+// -1 for an update request), so that the exchange knows when it writes into the combo box
+// whose selection change it serves. Nesting restores the outer notification.
+class CKBarNotifyScope {
+public:
+    CKBarNotifyScope(UINT id, int code);
+    ~CKBarNotifyScope();
+    CKBarNotifyScope(const CKBarNotifyScope&) = delete;
+    CKBarNotifyScope& operator=(const CKBarNotifyScope&) = delete;
+    // Whether the notification being handled is the selection change of control id.
+    static bool isSelChangeOf(int id);
+
+private:
+    UINT m_prevId;
+    int m_prevCode;
+    bool m_selChange;
+};
+
 // Thrown by an exchange routine that refused a value (after telling the user); the wrappers
 // and CKOperate::ckUpdateRBar catch it.
 struct CKRBarRefusal {

@@ -8,15 +8,21 @@
 #include "db/edit/ops/transform_util.h"
 #include "db/edit/undo/cmd_geom.h"
 #include "db/edit/undo/cmd_toggle.h"
+#include "db/text/ltext.h"
 
 #include <cmath>
 
 namespace {
 
-// Images and OLE objects keep no Z-order value, images no scale and no image data, leader
-// texts no alignment switch and parametric entities no order word yet: every change of these
-// kinds finds nothing to change and fails.
-BYTE* mlaOf(CZlEnt*) { return nullptr; }
+// The multi-line alignment switch of a leader text; null for every other kind.
+BYTE* mlaOf(CZlEnt* e) {
+    auto* t = e ? dynamic_cast<CZlLtext*>(e) : nullptr;
+    return t ? &t->m_byMLA : nullptr;
+}
+
+// Images and OLE objects keep no Z-order value, images no scale and no image data and
+// parametric entities no order word yet: every change of these kinds finds nothing to change
+// and fails.
 bool isMonoImage(CZlEnt*) { return false; }
 int reverseImage(CZlEnt*) { return 0; }
 

@@ -101,12 +101,6 @@ private:
     CZlEntGrp& m_g;
 };
 
-// sin and cos of an angle in radians; angle 0 gives exactly 0 and 1.
-void turnOf(double angle, double& sin, double& cos) {
-    sin = angle == 0.0 ? 0.0 : std::sin(angle);
-    cos = angle == 0.0 ? 1.0 : std::cos(angle);
-}
-
 // Sets copies sets of n copies apart; false when that is more than an edit may add.
 bool arrayFits(CZlEntGrp& g, int n, int64_t sets) { return g.ckIsArrayFit(n, sets) != 0; }
 
@@ -141,6 +135,7 @@ int CZlEntGrp::_ckCopyScale(int n, const int* list, const tagDVT2D* base, double
 
 int CZlEntGrp::_ckCopyRot(int n, const int* list, const tagDVT2D* base, double sin, double cos,
                           const tagDVT2D* move) {
+    zledit::exactQuarterTurn(sin, cos);
     const tagDVT2D b = *base;
     TransCounter counter(m_pBase, true);
     return copyPass(*this, n, list, true, false, [&](CZlEnt* c, bool) {
@@ -153,7 +148,7 @@ int CZlEntGrp::_ckCopyTrans(int n, const int* list, const tagDVT2D* base, const 
                             double angle, int mirrorY, int mirrorX, int select) {
     const tagDVT2D b = *base, v = *move;
     double sin, cos;
-    turnOf(angle, sin, cos);
+    zledit::turnOf(angle, sin, cos);
     CurrentDb current(m_pBase);
     TransCounter counter(m_pBase, true);
     return copyPass(*this, n, list, true, select != 0, [&](CZlEnt* c, bool) {
@@ -265,7 +260,7 @@ int CZlEntGrp::ckCopyRotArray(int n, const int* list, int number, const tagDVT2D
     const tagDVT2D b = *base;
     for (int i = 1; i <= number; ++i) {
         double sin, cos;
-        turnOf(i * step, sin, cos);
+        zledit::turnOf(i * step, sin, cos);
         AppendBracket bracket(*this);
         _ckCopyRot(n, list, &b, sin, cos, nullptr);
     }

@@ -3,8 +3,11 @@
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
 #include "db/core/int_array.h"
+#include "db/geom/reg2d.h"
+#include "db/text/dim.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zledit {
 
@@ -148,31 +151,83 @@ void popInSymbMembers(CZlEntGrp* grp, int n, const int* list, int select) {
 
 // ---------------------------------------------------------------- joined dimension chains
 
-int dimJoinTerminals(CZlEntGrp*, int, const int*, std::vector<int>& firsts, std::vector<int>& lasts) {
-    firsts.clear();
-    lasts.clear();
-    return 0;
-}
-
-int dimJoinMark(CZlEnt*) { return 0; }
-int dimSw1(CZlEnt*) { return 0; }
-void setDimJoinMark(CZlEnt*, int) {}
-void setDimSw1(CZlEnt*, int) {}
-
 namespace {
 
-bool isChainDim(CZlEnt* e) { return e && (e->ckType() == 12 || e->ckType() == 20); }
+// A linear or half dimension: the kinds that take part in joined chains.
+CZlDim* chainDimOf(CZlEnt* e) {
+    if (!e || (e->ckType() != 12 && e->ckType() != 20)) return nullptr;
+    return dynamic_cast<CZlDim*>(e);
+}
 
-// Marks the dimension for a new layout of its lines (flag bit 1) and recomputes its extent
-// into region; the kind and flag bytes of dimensions come with the dimension entities.
+bool isChainDim(CZlEnt* e) { return chainDimOf(e) != nullptr; }
+
+// Marks the dimension for a new layout of its lines (the sw1 bit of its flag byte; not for the
+// running kinds 3 and 4) and recomputes its extent into region.
 void refreshDim(CZlEntGrp* grp, CZlEnt* e, CKDReg2D* region) {
+    if (CZlDim* d = chainDimOf(e); d && !d->m_dimAttr.kmIsRunDim()) d->m_dimAttr.ckSetDimA_sw1(1);
     CKDReg2D r;
     r.kPreReg();
     e->ckCalReg2D(&r, grp);
     if (region) region->kExpand(r);
 }
 
+// The first member of the chain holding index: walking back over members joined as 1 or 3 to
+// the one joined as 2; at any other entity the one after it (never beyond index); index when
+// the walk reaches the start of the group.
+int chainTop(CZlEntGrp* grp, int index) {
+    for (int b = index; b >= 0; --b) {
+        const int j = dimJoinMark(grp->ckGetEntAt(b));
+        if (j == 2) return b;
+        if (j != 1 && j != 3) return std::min(b + 1, index);
+    }
+    return index;
+}
+
+// The last member of the chain from start on: joined dimensions, none after start joined as 2.
+int chainEnd(CZlEntGrp* grp, int start) {
+    int last = start;
+    for (int i = start + 1; i < grp->ckGetEntCn(); ++i) {
+        const int j = dimJoinMark(grp->ckGetEntAt(i));
+        if (j == 0 || j == 2) break;
+        last = i;
+    }
+    return last;
+}
+
 } // namespace
+
+int dimJoinTerminals(CZlEntGrp* grp, int n, const int* list, std::vector<int>& firsts, std::vector<int>& lasts) {
+    firsts.clear();
+    lasts.clear();
+    int end = -1;
+    for (int k = 0; k < n; ++k) {
+        const int i = list[k];
+        if (i <= end || dimJoinMark(grp->ckGetEntAt(i)) == 0) continue;
+        const int top = chainTop(grp, i);
+        end = chainEnd(grp, top);
+        firsts.push_back(top);
+        lasts.push_back(end);
+    }
+    return int(firsts.size());
+}
+
+int dimJoinMark(CZlEnt* ent) {
+    CZlDim* d = chainDimOf(ent);
+    return d ? d->m_dimAttr.m_byChain : 0;
+}
+
+int dimSw1(CZlEnt* ent) {
+    CZlDim* d = chainDimOf(ent);
+    return d ? d->m_dimAttr.kmDimA_sw1() : 0;
+}
+
+void setDimJoinMark(CZlEnt* ent, int mark) {
+    if (CZlDim* d = chainDimOf(ent)) d->m_dimAttr.m_byChain = BYTE(mark);
+}
+
+void setDimSw1(CZlEnt* ent, int on) {
+    if (CZlDim* d = chainDimOf(ent)) d->m_dimAttr.ckSetDimA_sw1(on);
+}
 
 void repairDimChain(CZlEntGrp* grp, int i, int first, int last, CKDReg2D* region) {
     CZlEnt* del = grp->ckGetEntAt(i);
@@ -217,9 +272,40 @@ void repairDimChain(CZlEntGrp* grp, int i, int first, int last, CKDReg2D* region
     }
 }
 
-bool isOrdinateOrigin(CZlEntGrp*, int, int* dependents) {
+namespace {
+
+// A coordinate dimension, or null.
+CZlDim* coordDimOf(CZlEnt* e) {
+    if (!e || e->ckType() != 71) return nullptr;
+    return dynamic_cast<CZlDim*>(e);
+}
+
+// The origin point of a coordinate dimension (its point 0), or null.
+const tagDVT2D* originPointOf(CZlDim* d) {
+    int n = 0;
+    const tagDVT2D* pts = d->ckGetPaFeatureVts(&n, nullptr, nullptr);
+    return pts && n > 0 ? pts : nullptr;
+}
+
+} // namespace
+
+bool isOrdinateOrigin(CZlEntGrp* grp, int index, int* dependents) {
     if (dependents) *dependents = 0;
-    return false;
+    CZlDim* origin = coordDimOf(grp->ckGetEntAt(index));
+    if (!origin || origin->m_dimAttr.m_byKind != 24) return false;
+    const tagDVT2D* o = originPointOf(origin);
+    if (!o) return true;
+    const tagDVT2D at = *o;
+    int n = 0;
+    for (int i = index + 1; i < grp->ckGetEntCn(); ++i) {
+        CZlDim* d = coordDimOf(grp->ckGetEntAt(i));
+        if (!d || d->m_dimAttr.m_byKind == 24) break;
+        const tagDVT2D* p = originPointOf(d);
+        if (!p || std::hypot(p->x - at.x, p->y - at.y) > 1e-6) break;
+        ++n;
+    }
+    if (dependents) *dependents = n;
+    return true;
 }
 
 } // namespace zledit

@@ -45,6 +45,24 @@ bool unitTurn(double sin, double cos) {
     return finite(sin) && finite(cos) && std::fabs(sin * sin + cos * cos - 1.0) <= kTurnTol;
 }
 
+void exactQuarterTurn(double& sin, double& cos) {
+    constexpr double kQuarterTol = 1e-12;
+    auto unit = [](double v) { return std::fabs(std::fabs(v) - 1.0) <= kQuarterTol; };
+    if (std::fabs(sin) <= kQuarterTol && unit(cos)) {
+        sin = 0.0;
+        cos = cos > 0.0 ? 1.0 : -1.0;
+    } else if (std::fabs(cos) <= kQuarterTol && unit(sin)) {
+        cos = 0.0;
+        sin = sin > 0.0 ? 1.0 : -1.0;
+    }
+}
+
+void turnOf(double angle, double& sin, double& cos) {
+    sin = angle == 0.0 ? 0.0 : std::sin(angle);
+    cos = angle == 0.0 ? 1.0 : std::cos(angle);
+    exactQuarterTurn(sin, cos);
+}
+
 bool invertibleScale(double f) { return finite(f) && f > 0.0 && std::isfinite(1.0 / f); }
 
 } // namespace zledit
@@ -111,6 +129,7 @@ int CZlEntGrp::ckScaleSel(const tagDVT2D* base, double f, int* out) {
 int CZlEntGrp::ckRotate(int n, const int* list, const tagDVT2D* base, double sin, double cos,
                         const tagDVT2D* move) {
     if (!zledit::validList(*this, n, list)) return 0;
+    zledit::exactQuarterTurn(sin, cos);
     const tagDVT2D b = *base;
     TransCounter counter(m_pBase, true);
     for (int i = 0; i < n; ++i) {
@@ -124,6 +143,7 @@ int CZlEntGrp::ckRotate(int n, const int* list, const tagDVT2D* base, double sin
 }
 
 int CZlEntGrp::ckRotateSel(const tagDVT2D* base, double sin, double cos, int* out, const tagDVT2D* move) {
+    zledit::exactQuarterTurn(sin, cos);
     const tagDVT2D b = *base;
     TransCounter counter(m_pBase, true);
     const int done = forSelectedTransform(*this, out, [&](CZlEnt* e) {
@@ -306,6 +326,7 @@ int CZlEntGrp::ckCmdRotate(const tagDVT2D& base, double sin, double cos, int chi
     if (!zledit::finite(base) || !zledit::unitTurn(sin, cos) || (move && !zledit::finite(*move)) ||
         !resolveTargets(*this, list))
         return 0;
+    zledit::exactQuarterTurn(sin, cos);
     CKCmdRotateParam param{base, move ? *move : tagDVT2D{0.0, 0.0}, sin, cos, list};
     return runStep(*this, CKCmdRotate::kType, child, param, [&] {
         if (list) ckRotate(list->ckGetCn(), list->ckGetData(), &base, sin, cos, move);
@@ -352,8 +373,8 @@ int CZlEntGrp::ckCmdMoveTrans(const tagDVT2D& base, const tagDVT2D& move, double
     if (!resolveTargets(*this, list)) return 0;
     CKIntAr sorted;
     list = listOrSortedSelection(*this, list, sorted);
-    const double sin = angle == 0.0 ? 0.0 : std::sin(angle);
-    const double cos = angle == 0.0 ? 1.0 : std::cos(angle);
+    double sin, cos;
+    zledit::turnOf(angle, sin, cos);
     CKCmdMoveTransParam param{base, move, f, angle, mirrorY, mirrorX, list};
     return runStep(*this, CKCmdMoveTransParam::kType, child, param,
                    [&] { _ckTransSRMMi(list, &base, f, sin, cos, move.x, move.y, mirrorY, mirrorX); });

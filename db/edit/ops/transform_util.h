@@ -21,6 +21,11 @@ bool finite(double v);
 bool finite(const tagDVT2D& p);
 // Finite sine and cosine of one angle (within kTurnTol of the unit circle).
 bool unitTurn(double sin, double cos);
+// A turn within 1e-12 of a quarter turn (0, 90, 180 or 270 degrees and their multiples)
+// becomes exactly that turn, so that the points it turns land exactly.
+void exactQuarterTurn(double& sin, double& cos);
+// sin and cos of an angle in radians, exact at 0 and at the quarter turns.
+void turnOf(double angle, double& sin, double& cos);
 // A finite factor above 0 whose inverse is finite too.
 bool invertibleScale(double f);
 // Scale, rotation and move of one entity for a _kGetTransType class (1 move, 2 scale,

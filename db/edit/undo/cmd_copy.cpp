@@ -176,8 +176,8 @@ template <> int CKCmdMoveTrans::apply(CZlEntGrp& grp, const std::vector<int>& li
     if (!zledit::finite(p.base) || !zledit::finite(p.move) || !zledit::invertibleScale(p.factor) ||
         !zledit::finite(p.angle))
         return 0;
-    const double sin = p.angle == 0.0 ? 0.0 : std::sin(p.angle);
-    const double cos = p.angle == 0.0 ? 1.0 : std::cos(p.angle);
+    double sin, cos;
+    zledit::turnOf(p.angle, sin, cos);
     CKIntAr idx;
     idx.kCopy(int(list.size()), list.data());
     return withRegions(grp, list, 1, [&] {

@@ -14,8 +14,9 @@
 //   pt move; pt base; f64 factor; L
 // and 10 (mirrors, scale and rotation about a base, then the move) and 20 (its copy)
 //   pt base; pt move; f64 factor; f64 angle (radians); i32 mirrorY; i32 mirrorX; L.
-// 9 and 10 undo by the inverse transform and redo by the transform; 19 and 20 undo by
-// deleting the last n entities (n the list's count) and redo by copying again.
+// 9 and 10 add the entities as they were (I of db/edit/undo/cmd_transform.h), undo by
+// putting them back and redo by the transform; 19 and 20 undo by deleting the last n
+// entities (n the list's count) and redo by copying again.
 // A record given no list takes the group's selection (in selection order).
 
 #include "db/edit/undo/cmd.h"
@@ -192,6 +193,9 @@ public:
     USHORT ckType() override { return kType; }
     int ckUndo(CKCmdKnot& knot) override;
     int ckRedo(CKCmdKnot& knot) override;
+
+protected:
+    bool storesImages() const override { return false; }
 
 private:
     // Reads the parameters and the list; false (the failure noted) on a file error.

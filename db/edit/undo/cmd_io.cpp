@@ -1,6 +1,8 @@
 #include "db/edit/undo/cmd_io.h"
 
+#include "db/core/base.h"
 #include "db/core/entity.h"
+#include "db/core/head.h"
 
 
 namespace zlundo {
@@ -104,6 +106,25 @@ void readList(plat::CFile* f, std::vector<int>& out) { readI32s(f, readCount(f, 
 CZlEnt* readEnt(plat::CFile* f, CZilDocBase* doc, CZlEntGrp* grp) {
     CZlEnt* e = CZlEnt::s_ckLoadZil(f, doc, grp);
     if (!e) fail(f);
+    return e;
+}
+
+CZilDocBase* docOf(CZlBase* base) { return base ? base->thisDbDoc() : nullptr; }
+
+void writeEntImage(plat::CFile* f, CZlEnt* e) {
+    writeU8(f, uint8_t(e->IsBlanked()));
+    e->ckSaveZil(f, CZlHead::kCurRevision);
+}
+
+CZlEnt* readEntImage(plat::CFile* f, CZilDocBase* doc, CZlEntGrp* grp, EntHolder& held) {
+    const uint8_t blanked = readU8(f);
+    if (blanked > 1) fail(f);
+    CZlEnt* e = readEnt(f, doc, grp);
+    held.add(e);
+    if (blanked)
+        e->SetBlankedBit();
+    else
+        e->ClearBlankedBit();
     return e;
 }
 

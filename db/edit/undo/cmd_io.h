@@ -13,6 +13,7 @@
 
 class CKIntAr;
 class CZlEnt;
+class CZlBase;
 class CZlEntGrp;
 class CZilDocBase;
 
@@ -40,6 +41,16 @@ int readCount(plat::CFile* f, int minBytesEach);
 // One entity record (u8 type code, revision-20 record) made for the group; the document is
 // handed to entities that need it.
 CZlEnt* readEnt(plat::CFile* f, CZilDocBase* doc, CZlEntGrp* grp);
+// The document of a drawing (null without drawing), handed to the entity readers.
+CZilDocBase* docOf(CZlBase* base);
+// An entity as it stands: u8 blanked bit, then its record (type code and the current
+// revision's record). Raises the file's exception, also for a kind without its record.
+void writeEntImage(plat::CFile* f, CZlEnt* e);
+
+class EntHolder;
+// An entity written by writeEntImage, made for the group and held; its blanked bit set as
+// written.
+CZlEnt* readEntImage(plat::CFile* f, CZilDocBase* doc, CZlEntGrp* grp, EntHolder& held);
 
 // The values of a parameter block whose fields(f) visits them in stored order (points,
 // doubles, i32 values), written and read back in that order.

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int kRev = CZlHead::kCurRevision;
-
 CKDReg2D regionOf(CZlEnt* e, CZlEntGrp& g) {
     CKDReg2D r;
     r.kPreReg();
@@ -60,24 +58,6 @@ void putTexts(CZlEntGrp& g, const std::vector<int>& list, const std::vector<QStr
         reg.kExpand(r);
     }
     g.ckReGetReg2D(nullptr, 0);
-}
-
-// An entity with its blanked bit in front.
-void writeEnt(plat::CFile* f, CZlEnt* e) {
-    zlundo::writeU8(f, uint8_t(e->IsBlanked()));
-    e->ckSaveZil(f, kRev);
-}
-
-CZlEnt* readEntCmdStr(plat::CFile* f, CZlBase* base, CZlEntGrp* g, zlundo::EntHolder& held) {
-    const uint8_t blanked = zlundo::readU8(f);
-    if (blanked > 1) zlundo::fail(f);
-    CZlEnt* e = zlundo::readEnt(f, base ? base->thisDbDoc() : nullptr, g);
-    held.add(e);
-    if (blanked)
-        e->SetBlankedBit();
-    else
-        e->ClearBlankedBit();
-    return e;
 }
 
 } // namespace
@@ -136,7 +116,7 @@ int TCKCmdReplayed<51>::ckOnOpeBegin(void* data) {
     if (!g || !p || !p->index || !g->ckGetEntAt(*p->index)) return 0;
     return _ckWriteRecord([&](plat::CFile* f) {
         zlundo::writeI32(f, *p->index);
-        writeEnt(f, g->ckGetEntAt(*p->index));
+        zlundo::writeEntImage(f, g->ckGetEntAt(*p->index));
         return true;
     });
 }
@@ -152,13 +132,13 @@ int TCKCmdReplayed<51>::replay(CKCmdKnot& knot, bool undo) {
         index = zlundo::readI32(f);
         if (!g->ckGetEntAt(index)) return false;
         if (undo) {
-            readEntCmdStr(f, m_pBase, g, held)->_ckSelOff();
+            zlundo::readEntImage(f, zlundo::docOf(m_pBase), g, held)->_ckSelOff();
             const int64_t start = _ckBeginRedoData();
-            writeEnt(f, g->ckGetEntAt(index));
+            zlundo::writeEntImage(f, g->ckGetEntAt(index));
             _ckEndRedoData(knot, start);
         } else {
             f->Seek(knot.ckGetRedoOffset(), plat::CFile::begin);
-            readEntCmdStr(f, m_pBase, g, held);
+            zlundo::readEntImage(f, zlundo::docOf(m_pBase), g, held);
         }
         return true;
     }) : 0;
@@ -183,7 +163,7 @@ int TCKCmdReplayed<52>::ckOnOpeBegin(void* data) {
     if (!_ckValidList(*g, list)) return 0;
     return _ckWriteRecord([&](plat::CFile* f) {
         zlundo::writeList(f, int(list.size()), list.data());
-        for (int i : list) writeEnt(f, g->ckGetEntAt(i));
+        for (int i : list) zlundo::writeEntImage(f, g->ckGetEntAt(i));
         return true;
     });
 }
@@ -198,10 +178,10 @@ int TCKCmdReplayed<52>::replay(CKCmdKnot& knot, bool undo) {
         zlundo::readList(f, list);
         if (!_ckValidList(*g, list)) return false;
         if (!undo) f->Seek(knot.ckGetRedoOffset(), plat::CFile::begin);
-        for (size_t k = 0; k < list.size(); ++k) readEntCmdStr(f, m_pBase, g, held);
+        for (size_t k = 0; k < list.size(); ++k) zlundo::readEntImage(f, zlundo::docOf(m_pBase), g, held);
         if (undo) {
             const int64_t start = _ckBeginRedoData();
-            for (int i : list) writeEnt(f, g->ckGetEntAt(i));
+            for (int i : list) zlundo::writeEntImage(f, g->ckGetEntAt(i));
             _ckEndRedoData(knot, start);
         }
         return true;

@@ -31,8 +31,6 @@ const CKCmdRegistrar kRegistered[] = {
 
 constexpr int kRevCmdStruct = CZlHead::kCurRevision;
 
-CZilDocBase* docOf(CZlBase* base) { return base ? base->thisDbDoc() : nullptr; }
-
 // The cached extent of the entities first..last into out (empty when there are none).
 void rangeReg(CZlEntGrp* grp, int first, int last, CKDReg2D& out) {
     out.kPreReg();

@@ -1,5 +1,6 @@
 #include "db/edit/undo/cmd_transform.h"
 
+#include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
 #include "db/core/int_array.h"
@@ -7,6 +8,8 @@
 #include "db/edit/undo/cmd_io.h"
 #include "db/edit/undo/cmd_tree.h"
 #include "db/geom/reg2d.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -45,27 +48,84 @@ int CKCmdTransform::ckOnOpeBegin(void* data) {
     try {
         writeParams(data);
         zlundo::writeList(m_pFile, n, idx);
+        if (storesImages()) writeImages(*grp, n, idx);
     } catch (const plat::CFileException&) {
         return _ckFileError();
+    } catch (const plat::CMemoryException&) {
+        return 0;
     }
     return 1;
 }
 
+void CKCmdTransform::writeImages(CZlEntGrp& grp, int n, const int* idx) {
+    // Each image is made in memory first: a kind without its record raises the file exception
+    // in the middle of it, and then only its 0 byte goes to the scratch file.
+    plat::CMemFile image(4096);
+    for (int i = 0; i < n; ++i) {
+        image.SetLength(0);
+        image.Seek(0, plat::CFile::begin);
+        uint8_t has = 1;
+        try {
+            zlundo::writeEntImage(&image, grp.ckGetEntAt(idx[i]));
+        } catch (const plat::CFileException&) {
+            has = 0;
+        }
+        zlundo::writeU8(m_pFile, has);
+        if (has) m_pFile->Write(image.data(), UINT(image.GetLength()));
+    }
+}
+
 int CKCmdTransform::replay(CKCmdKnot& knot, bool forward) {
     std::vector<int> list;
+    CZlEntGrp* grp = thisEntGrp();
+    zlundo::EntHolder held;
+    std::vector<CZlEnt*> images;
     try {
         _ckSeekRecord(knot);
         readParams();
         zlundo::readList(m_pFile, list);
+        // A list that no longer fits the group cannot be replayed.
+        if (!grp || list.empty() || !zledit::validList(*grp, int(list.size()), list.data())) return 0;
+        if (!forward) {
+            CZilDocBase* doc = zlundo::docOf(m_pBase);
+            for (size_t k = 0; k < list.size(); ++k) {
+                const uint8_t has = zlundo::readU8(m_pFile);
+                if (has > 1) zlundo::fail(m_pFile);
+                images.push_back(has ? zlundo::readEntImage(m_pFile, doc, grp, held) : nullptr);
+            }
+        }
     } catch (const plat::CFileException&) {
         return _ckFileError();
     }
-    CZlEntGrp* grp = thisEntGrp();
-    // A list that no longer fits the group cannot be replayed.
-    if (!grp || list.empty() || !zledit::validList(*grp, int(list.size()), list.data())) return 0;
     if (!apply(*grp, list, forward)) return 0;
-    if (!forward) _ckNoRedoData(knot);
+    if (!forward) {
+        putImages(*grp, list, images);
+        held.release();
+        _ckNoRedoData(knot);
+    }
     return 1;
+}
+
+void CKCmdTransform::putImages(CZlEntGrp& grp, const std::vector<int>& list, const std::vector<CZlEnt*>& images) {
+    bool any = false;
+    CKDReg2D reg;
+    reg.kPreReg();
+    for (size_t k = 0; k < list.size(); ++k) {
+        CZlEnt* img = images[k];
+        if (!img) continue;
+        CZlEnt* now = grp.ckGetEntAt(list[k]);
+        if (now->ckIsSelected()) img->_ckSelOn();
+        else img->_ckSelOff();
+        grp.ckChxCZlEnt(list[k], img, 0);
+        CKDReg2D r;
+        r.kPreReg();
+        if (img->coGetReg2D(&r, &grp)) reg.kExpand(r);
+        any = true;
+    }
+    if (!any) return;
+    // Same kinds in the same places: the counters and the selection (by index) hold.
+    grp.ckReGetReg2D(nullptr, 0);
+    _ckChxReg(std::max(m_regions, 1) - 1).kExpand(reg);
 }
 
 int CKCmdTransform::ckUndo(CKCmdKnot& knot) { return replay(knot, false); }
@@ -80,6 +140,7 @@ int CKCmdTransform::withRegions(CZlEntGrp& grp, const std::vector<int>& list, in
     if (count == 2) _ckChxReg(1) = extentOf(grp, list.data(), n);
     else _ckChxReg(0).kExpand(extentOf(grp, list.data(), n));
     _ckSetChxRegCn(count);
+    m_regions = count;
     return 1;
 }
 

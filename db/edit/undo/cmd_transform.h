@@ -1,14 +1,15 @@
 #pragma once
 // Undo records of the geometric edits of a set of entities: move (4), rotate (5), mirror (6),
-// scale (7) and layer change (8) store their parameters and the index list; undo applies the
-// inverse to the listed entities, redo the change again; no redo data. The copy records are
-// in db/edit/undo/cmd_copy.h.
+// scale (7) and layer change (8) store their parameters and the index list, and 4 to 7 each
+// listed entity as it was; undo puts those back (the inverse for a kind without its record),
+// redo applies the change again; no redo data. The copy records are in db/edit/undo/cmd_copy.h.
 //
-// Layouts in the scratch file (pt: two f64; L: i32 n, then n i32 indexes):
-//   4  pt move; L
-//   5  pt base; pt move ((0, 0) for none); f64 sin; f64 cos; L
-//   6  pt first axis point; pt second axis point; L
-//   7  pt base; f64 factor; L
+// Layouts in the scratch file (pt: two f64; L: i32 n, then n i32 indexes; I: per listed
+// entity u8 1 and the entity (zlundo::writeEntImage), or u8 0):
+//   4  pt move; L; I
+//   5  pt base; pt move ((0, 0) for none); f64 sin; f64 cos; L; I
+//   6  pt first axis point; pt second axis point; L; I
+//   7  pt base; f64 factor; L; I
 //   8  i32 layer or offset; i32 relative; i32 n; n i32 previous layers; n i32 indexes
 // A record given no list takes the group's selection (in selection order).
 
@@ -118,6 +119,8 @@ protected:
     // Applies the change (forward) or its inverse to the listed entities and reports the
     // changed regions; 0 when the list does not fit the group.
     virtual int apply(CZlEntGrp& grp, const std::vector<int>& list, bool forward) = 0;
+    // Whether the record keeps the entities as they were (the copies do not need them).
+    virtual bool storesImages() const { return true; }
 
     // Reports the regions around change: region 0 the extent of the list before; with count
     // 2 region 1 the extent after, with count 1 that merged into region 0. 0 when change
@@ -126,6 +129,14 @@ protected:
 
 private:
     int replay(CKCmdKnot& knot, bool forward);
+    // After the list, each listed entity as it was before the change: u8 1 and its image
+    // (zlundo::writeEntImage), or u8 0 for a kind without its record.
+    void writeImages(CZlEntGrp& grp, int n, const int* idx);
+    // Undo puts the images back in place of the entities the inverse made, so that the
+    // drawing is exactly what it was; entities without an image keep the inverse.
+    void putImages(CZlEntGrp& grp, const std::vector<int>& list, const std::vector<CZlEnt*>& images);
+
+    int m_regions = 0; // the change regions the last apply reported
 };
 
 // The record of one parameter block P.
