@@ -301,6 +301,7 @@ public:
     // Writes one framed record of the entity under the type code: the flag word reduced to
     // bits 0, 13 and 15 (ZIL_FILE) or without the selection (other forms) while it is
     // written, then restored. A record longer than kZlRecordMax raises CFileException.
+    // Nothing is written for an entity the form leaves out (zlIsLeftOutOfRecords).
     void ckWriteZilRecord(plat::CFile* file, CZlEnt* ent, int type, int revision, int form);
     // Reads a file's framed records to its end while placing them (symbol mode, base point,
     // scale, rotation, move, mirrors about the horizontal and the vertical line through the

@@ -1,7 +1,8 @@
 #pragma once
 // Hatching entity: a region bounded by a closed outline, filled with one of fourteen line
 // patterns laid out from a base point; and the fill of older files.
-// The file records are still to be written: they are not read (0) and writing them fails.
+// The current records of the fill are built; its oldest-layout and old-version records and
+// every record of the older fill are still to be written (not read, writing fails).
 
 #include "db/core/entity.h"
 #include "db/core/pending_records.h"
@@ -23,7 +24,7 @@ struct ZlFillDrawCtx;
 
 // Hatching entity. It owns its outline pieces, chain table and pattern block, so it is not
 // copied by construction or assignment: ckDup makes the independent copy.
-class CZlFill : public TZlPendingRecords<CZlEnt>, public _CTvLoop {
+class CZlFill : public TZlPendingOldRecords<CZlEnt>, public _CTvLoop {
 public:
     static constexpr int kMaxVal = 5;
     // Scan lines one family draws at most.
@@ -35,6 +36,12 @@ public:
     ~CZlFill() override;
 
     int ckType() override;
+    using CZlEnt::ckReadZil;
+    using CZlEnt::ckWriteZil;
+    // The record (db/file/records/loop_records.cpp); the reader fails when the outline loop
+    // cannot be read.
+    void ckWriteZil(plat::CFile* file, int version) override;
+    int ckReadZil(plat::CFile* file, int version) override;
 
     // ---- pattern types ----
     // Bytes of the pattern values of a type: 16 for 1 and 8, 32 for 2, 24 for 3, 10 and 14,

@@ -1,7 +1,7 @@
 #pragma once
 // Solid-paint entity: a region bounded by a closed outline (one or more chains of curve
-// pieces) filled solid in the entity's colour. Its file records are still to be written:
-// until then they are not read (0) and writing them fails.
+// pieces) filled solid in the entity's colour. Its current records are built; the
+// oldest-layout and old-version ones are still to be written (not read, writing fails).
 
 #include "db/core/entity.h"
 #include "db/core/pending_records.h"
@@ -12,7 +12,7 @@
 
 // Solid-paint entity. The paint owns its outline pieces and chain table: copies are made by
 // ckDup only.
-class CZlPaint : public TZlPendingRecords<CZlEnt>, public _CTvLoop {
+class CZlPaint : public TZlPendingOldRecords<CZlEnt>, public _CTvLoop {
 public:
     CZlPaint();
     CZlPaint(const CZlPaint&) = delete;
@@ -20,6 +20,12 @@ public:
     ~CZlPaint() override;
 
     int ckType() override;
+    using CZlEnt::ckReadZil;
+    using CZlEnt::ckWriteZil;
+    // The record (db/file/records/loop_records.cpp); the reader fails when the outline loop
+    // cannot be read.
+    void ckWriteZil(plat::CFile* file, int version) override;
+    int ckReadZil(plat::CFile* file, int version) override;
     // A new paint with the attributes, value and extent, its own outline and chain table, a
     // deep copy of the property record and no parameter-point table; null when a piece
     // cannot be copied.

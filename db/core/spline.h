@@ -1,7 +1,8 @@
 #pragma once
 // Spline entity (type code 9): a smooth curve through a list of points drawn as cubic Hermite
-// segments with Catmull-Rom tangents, optionally closed. Its file records are still to be
-// written (TZlPendingRecords).
+// segments with Catmull-Rom tangents, optionally closed. Its current records are built
+// (db/file/records); the oldest-layout and old-version ones are still to be written
+// (TZlPendingOldRecords).
 
 #include "db/core/entity.h"
 #include "db/core/pending_records.h"
@@ -12,7 +13,7 @@
 #include <vector>
 
 // The older free-curve entity.
-class CZlSpline : public TZlPendingRecords<CZlEnt> {
+class CZlSpline : public TZlPendingOldRecords<CZlEnt> {
 public:
     CZlSpline();
     ~CZlSpline() override;
@@ -42,6 +43,13 @@ public:
     using CZlEnt::ckWrite;
     // Does nothing.
     void ckWrite(plat::CFile* file) override;
+    using CZlEnt::ckReadZil;
+    using CZlEnt::ckWriteZil;
+    // The header, u16 closed flag (low byte), u16 point count, the points. More than 65,535
+    // points raise CFileException.
+    void ckWriteZil(plat::CFile* file, int version) override;
+    // 0 on a short record or a point that is not finite.
+    int ckReadZil(plat::CFile* file, int version) override;
     CKObjZil* ckDup(CZlEntGrp* grp) override;
     // Writes the entity's SXF feature (db/sxf); 1, or 0 after the output error box.
     int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;

@@ -4,6 +4,7 @@
 #include "db/core/pending.h"
 #include "db/core/sub_ent.h"
 #include "db/core/sub_nurbs.h"
+#include "db/file/records/rec_io.h"
 #include "db/geom/curve_cross.h"
 #include "db/geom/distance.h"
 #include "db/geom/karray.h"
@@ -969,9 +970,100 @@ int CZlSubGrp::_ckIsInSideV4(const tagDVT2D& pt) {
 
 // ---- records ----
 
+namespace {
+
+// Piece codes of the records: the low byte of the piece's type, which CZlSubEnt::ckCreate
+// takes back. Terminal marks and polylines exist only in figures and have no record.
+bool recordablePiece(int code) {
+    return code == 1 || (code >= 3 && code <= 6) || code == 58;
+}
+
+bool nearSubGrpRec(const tagDVT2D& a, const tagDVT2D& b) {
+    return std::hypot(a.x - b.x, a.y - b.y) < 1e-6;
+}
+
+// The piece a read piece stands for: null when it is dropped (a line whose ends meet), a
+// circle or an oval for an arc or elliptic arc closed on itself, else the piece itself.
+// Raises plat::CMemoryException (p kept) when the replacement cannot be made.
+CZlSubEnt* repairedPiece(CZlSubEnt* p) {
+    switch (p->ckType()) {
+    case 257: {
+        auto* l = static_cast<CZlSubLine*>(p);
+        if (!nearSubGrpRec(l->vs(), l->ve())) return p;
+        p->ckDel();
+        return nullptr;
+    }
+    case 260: {
+        auto* a = static_cast<CZlSubArc*>(p);
+        if (!nearSubGrpRec(a->vs(), a->ve())) return p;
+        auto* c = new (std::nothrow) CZlSubCirc(a->vc(), a->r);
+        if (!c) throw plat::CMemoryException();
+        p->ckDel();
+        return c;
+    }
+    case 262: {
+        auto* e = static_cast<CZlSubEarc*>(p);
+        if (!nearSubGrpRec(e->vs(), e->ve())) return p;
+        auto* o = new (std::nothrow) CZlSubOval(e->vc(), e->a, e->b, e->angle);
+        if (!o) throw plat::CMemoryException();
+        p->ckDel();
+        return o;
+    }
+    default:
+        return p;
+    }
+}
+
+} // namespace
+
+// The oldest layout's form of the curve comes with the readers of that layout.
 void CZlSubGrp::ckWrite(plat::CFile*) { zlPendingWriteFailure(); }
-void CZlSubGrp::ckWriteZil(plat::CFile*) { zlPendingWriteFailure(); }
-int CZlSubGrp::ckReadZil(plat::CFile*) { return 0; }
+
+void CZlSubGrp::ckWriteZil(plat::CFile* file) {
+    int n = 0;
+    for (CZlSubEnt* p : m_items) {
+        if (!p) continue;
+        // A piece no reader can make again would leave a file that does not open.
+        if (!recordablePiece(p->ckType() & 0xFF)) throw plat::CFileException(plat::CFileException::genericException);
+        ++n;
+    }
+    zlrec::writeU16(file, uint16_t(n));
+    for (CZlSubEnt* p : m_items) {
+        if (!p) continue;
+        zlrec::writeU8(file, uint8_t(p->ckType() & 0xFF));
+        p->ckWriteZil(file, 0);
+    }
+}
+
+int CZlSubGrp::ckReadZil(plat::CFile* file) {
+    uint16_t n = 0;
+    if (!zlrec::readU16(file, n)) return 0;
+    // Every piece takes at least its code byte.
+    if (n > zlrec::bytesLeft(file)) return 0;
+    std::vector<CZlSubEnt*> pieces;
+    struct Owner {
+        std::vector<CZlSubEnt*>& v;
+        ~Owner() {
+            for (CZlSubEnt* p : v) p->ckDel();
+        }
+    } owner{pieces};
+    pieces.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        uint8_t code = 0;
+        if (!zlrec::readU8(file, code) || !recordablePiece(code)) return 0;
+        CZlSubEnt* p = CZlSubEnt::ckCreate(code);
+        if (!p) throw plat::CMemoryException();
+        pieces.push_back(p);
+        if (!p->ckReadZil(file, 0)) return 0;
+        pieces.back() = repairedPiece(p);
+        if (!pieces.back()) pieces.pop_back();
+    }
+    const WORD flags = m_wFlags;
+    ckEmpty();
+    m_wFlags = flags;
+    m_items.swap(pieces);
+    return 1;
+}
 
 // ---- helpers ----
 

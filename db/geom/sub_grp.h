@@ -235,10 +235,16 @@ public:
     int _ckExCalCrossVtV4(int n, const _CKdyTbl* entries, double y, CKVt2DMNKAr& out) const;
     int _ckIsInSideV4(const tagDVT2D& pt);
 
-    // ---- records (native drawing files; not built yet: a write raises CFileException,
-    // a read gives 0) ----
+    // ---- records (native drawing files) ----
+
+    // The oldest layout's form: not built yet, raises CFileException.
     void ckWrite(plat::CFile* file);
+    // u16 piece count, then per piece its code (the low byte of its type) and its record.
+    // A piece that has no record (terminal mark, polyline) raises CFileException.
     void ckWriteZil(plat::CFile* file);
+    // Replaces the pieces by the record's (flags kept): lines whose ends meet are dropped,
+    // arcs and elliptic arcs closed on themselves become circles and ovals. 0, pieces
+    // unchanged, on a short record or an unknown piece code.
     int ckReadZil(plat::CFile* file);
 
     WORD m_wFlags = 0; // copied unchanged into derived composite curves

@@ -1,16 +1,24 @@
 #pragma once
 // Sheet frame entity.
-// So far only the class: its data, geometry, drawing and records are still to be written;
-// until then its records are not read (0) and writing them fails.
+// So far only the class: its data, geometry and drawing are still to be written. It has no
+// record in the entity layouts of the drawing files: its writer writes nothing and its reader
+// refuses, so the framed writers leave sheets out (CZlEntGrp::ckIsLeftOutOfRecords); the
+// oldest-layout and old-version records are still to be written.
 
 #include "db/core/entity.h"
 #include "db/core/pending_records.h"
 
 // Sheet frame entity.
-class CZlSheet : public TZlPendingRecords<CZlEnt> {
+class CZlSheet : public TZlPendingOldRecords<CZlEnt> {
 public:
     CZlSheet();
     ~CZlSheet() override;
 
     int ckType() override;
+    using CZlEnt::ckReadZil;
+    using CZlEnt::ckWriteZil;
+    // Writes nothing.
+    void ckWriteZil(plat::CFile* file, int version) override;
+    // Reads nothing and fails (0).
+    int ckReadZil(plat::CFile* file, int version) override;
 };

@@ -194,7 +194,20 @@ TEST(EntityFactory, RecordsOfClassesNotYetBuiltFailHonestly) {
             EXPECT_THROW(e->ckWriteOldV(&out, nullptr), CFileException) << "code " << r.code;
             continue;
         }
-        if (r.code > 7 && !text) {
+        // Splines, fills and paints have their current records (tests/db/file_records_loop_test.cpp):
+        // a record of zero bytes is an empty one. The sheet has none: it writes nothing and
+        // refuses to read.
+        const bool current = r.code == 9 || r.code == 25 || r.code == 26 || r.code == 49;
+        if (current) {
+            EXPECT_EQ(e->ckReadZil(&in, 20), 1) << "code " << r.code;
+            EXPECT_NO_THROW(e->ckWriteZil(&out, 20)) << "code " << r.code;
+            out.SetLength(0);
+            in.SeekToBegin();
+        } else if (r.code == 30) {
+            EXPECT_EQ(e->ckReadZil(&in, 20), 0);
+            EXPECT_NO_THROW(e->ckWriteZil(&out, 20));
+            EXPECT_EQ(out.GetLength(), 0u);
+        } else if (r.code > 7 && !text) {
             EXPECT_EQ(e->ckReadZil(&in, 20), 0) << "code " << r.code;
             EXPECT_THROW(e->ckWriteZil(&out, 20), CFileException) << "code " << r.code;
         }

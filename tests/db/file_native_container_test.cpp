@@ -14,6 +14,7 @@
 #include "db/draw/dib_palette.h"
 #include "db/file/native/container.h"
 #include "tests/db/file_native_support.h"
+#include "tests/db/record_kinds_support.h"
 #include "tests/tools/tvg_sample.h"
 
 #include <gtest/gtest.h>
@@ -329,8 +330,16 @@ TEST(NativeContainer, RoundTripOfALargeSampleIsByteIdentical) {
     EXPECT_TRUE(second == first);
 }
 
-// A random entity of every kind at the given scale, with degenerate ones among them.
+// A random entity of every kind at the given scale, with degenerate ones among them; every
+// third one of a newer kind (free curves, texts, paints and fills over composite curves,
+// tolerance frames and leaders).
 CZlEnt* randomEntity(std::mt19937& rng, double scale, int i) {
+    if (i % 3 == 2) {
+        const int newer[] = {7, 9, 10, 11, 12, 13};
+        CZlEnt* e = tvtest::kindsEntity(rng, newer[(i / 3) % 6], scale);
+        e->m_wLayer = WORD(1 + i % 255);
+        return e;
+    }
     std::uniform_real_distribution<double> u(-1.0, 1.0);
     std::uniform_real_distribution<double> ang(0.0, 2 * std::acos(-1.0));
     const tagDVT2D c{u(rng) * scale, u(rng) * scale};

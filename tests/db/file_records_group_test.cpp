@@ -10,6 +10,7 @@
 #include "db/core/hole.h"
 #include "db/core/line.h"
 #include "db/core/oval.h"
+#include "db/core/paint.h"
 #include "db/core/pic_info.h"
 #include "db/core/point.h"
 #include "db/core/prop.h"
@@ -56,8 +57,7 @@ CZlCirc* newCirc(double r) {
 }
 
 // A line, an arc and a circle as framed records, with a record of an unknown code, one of a
-// code above 100, three bytes of padding after the arc and the empty sheet record of older
-// writers between them.
+// code above 100 and three bytes of padding after the arc between them.
 struct Section {
     QByteArray bytes;
     std::vector<qsizetype> boundaries; // offsets where a record ends
@@ -78,7 +78,6 @@ Section handSection() {
     add(Bytes().frame(8, QByteArray("xyz")), 0);
     add(Bytes().frame(150, QByteArray("\x01\x04", 2)), 0);
     add(Bytes().frame(4, recordOf(*arc, 20) + QByteArray("\x04\x00\x00", 3)), 1);
-    add(Bytes().frame(30, QByteArray()), 0);
     add(Bytes().frame(3, recordOf(*circ, 20)), 1);
     return s;
 }
@@ -120,7 +119,7 @@ TEST(GroupRecords, EveryPrefixFailsCleanlyOrEndsAtARecord) {
         const int ok = grp.ckReadZil(&in.f);
         bool boundary = n == 0;
         int ents = 0;
-        const int kinds[] = {1, 0, 0, 1, 0, 1};
+        const int kinds[] = {1, 0, 0, 1, 1};
         for (size_t k = 0; k < s.boundaries.size(); ++k) {
             if (s.boundaries[k] <= n) ents += kinds[k];
             if (s.boundaries[k] == n) boundary = true;
@@ -434,8 +433,11 @@ TEST(GroupRecords, UnframedRecordsOfTheScratchFile) {
     plat::CMemFile none;
     EXPECT_EQ(grp.ckWriteZilEnts(&none, 2, 5, 0), 0);
 
-    // A record that cannot be written ends the list with 0.
-    grp.ckInc(CZlEnt::ckCreate(9, &grp), 0, 1, nullptr);
+    // A record that cannot be written (an outline holding a figure's terminal mark) ends
+    // the list with 0.
+    auto* paint = new CZlPaint();
+    paint->theSubGrp().ckStackTermMark(0, 1, {0, 0}, {1, 0}, 0.5, 0);
+    grp.ckInc(paint, 0, 1, nullptr);
     plat::CMemFile h;
     EXPECT_EQ(grp.ckWriteZilEnts(&h, 0, 2, 0), 0);
 }

@@ -1,9 +1,15 @@
 // Random sequences of edits, undos and redos on drawings of mixed entities at scales from
 // 1e-3 to 1e7: after every undo the drawing equals the copy the test kept before the step,
 // after every redo the copy after it (entities, order, identifiers, attributes, properties,
-// geometry), and the group's counters, selection and touch list always agree with it.
-// Other edit families add rows to the table with a static tvtest::UndoEditRow.
+// geometry), and the group's counters, selection and touch list always agree with it. The
+// drawings hold the primitives with their degenerate forms and every newer kind with records
+// (free curves, older splines, texts, paints and fills over composite curves, tolerance frames
+// and leaders); after undoing and redoing everything the drawing is saved as a native file
+// and opened again, equal entity by entity. Other edit families add rows to the table with a
+// static tvtest::UndoEditRow.
 
+#include "db/file/records/records.h"
+#include "tests/db/record_kinds_support.h"
 #include "tests/db/undo_support.h"
 
 #include <gtest/gtest.h>
@@ -22,18 +28,65 @@ void selectSome(CZlEntGrp* grp, std::mt19937& g) {
     grp->ckReBuildGrpCnAr(1);
 }
 
+// A primitive (now and then degenerate) or, one time in three, an entity of a newer kind.
+CZlEnt* anyKindEnt(std::mt19937& g, double s) {
+    if (g() % 3 != 0) return randomEnt(g, s);
+    CZlEnt* e = kindsEntity(g, 7 + int(g() % (kKinds - 7)), s);
+    if (g() % 7 == 0) e->m_wFlag |= _CZlEntAttr::MARKUP;
+    return e;
+}
+
+// Saves the drawing as a native file and opens it as a new drawing: it reads back the records
+// of every entity the writers keep, an older spline as the NURBS curve made from it.
+void expectSavedAndReopenedEqual(CZlBase& db, const std::string& where) {
+    plat::CMemFile f(1 << 20);
+    {
+        plat::CArchive ar(&f, plat::CArchive::store);
+        db.ckWrite(ar);
+        ar.Close();
+    }
+    std::vector<QByteArray> expected;
+    CZlEntGrp* grp = db.thisEntGrpRoot();
+    for (int i = 0; i < grp->ckGetEntCn(); ++i) {
+        CZlEnt* e = grp->ckGetEntAt(i);
+        if (zlIsLeftOutOfRecords(e, CZlEntGrp::ZIL_CHUNK)) continue;
+        if (e->ckType() != 9) {
+            expected.push_back(recordBytes(e));
+            continue;
+        }
+        CZlEnt* curve = CZlNurbs::s_ckMakeNurbs(static_cast<CZlSpline*>(e));
+        ASSERT_TRUE(curve) << where;
+        expected.push_back(recordBytes(curve));
+        curve->ckDel();
+    }
+    f.SeekToBegin();
+    CZlBase back(1);
+    {
+        plat::CArchive ar(&f, plat::CArchive::load);
+        ASSERT_EQ(back.ckRead(ar, 1, 3, 1), 1) << where;
+    }
+    // The reader numbers the entities it adds afresh: identifiers are left out of the
+    // comparison (the 32 bits after the type code, the member mark and the flag word).
+    auto withoutId = [](QByteArray r) { return r.replace(4, 4, QByteArray(4, '\0')); };
+    const GroupState got = stateOf(back.thisEntGrpRoot());
+    ASSERT_EQ(got.records.size(), expected.size()) << where;
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(withoutId(got.records[i]) == withoutId(expected[i]))
+            << where << " entity " << i << " of type " << int(expected[i][0]);
+}
+
 const std::vector<UndoEditCase> kEdits = {
     {"add one",
-     [](CZlBase& db, std::mt19937& g, double s) { return db.thisEntGrp()->ckCmdInc(randomEnt(g, s), 1, 0) == 1; }},
+     [](CZlBase& db, std::mt19937& g, double s) { return db.thisEntGrp()->ckCmdInc(anyKindEnt(g, s), 1, 0) == 1; }},
     {"add several selected",
      [](CZlBase& db, std::mt19937& g, double s) {
          std::vector<CZlEnt*> ents;
-         for (int k = int(1 + g() % 4); k > 0; --k) ents.push_back(randomEnt(g, s));
+         for (int k = int(1 + g() % 4); k > 0; --k) ents.push_back(anyKindEnt(g, s));
          return db.thisEntGrp()->ckCmdInc(ents, 1, 0, int(g() % 2), 0) == 1;
      }},
     {"add construction line",
      [](CZlBase& db, std::mt19937& g, double s) {
-         CZlEnt* e = randomEnt(g, s);
+         CZlEnt* e = anyKindEnt(g, s);
          e->m_wFlag |= _CZlEntAttr::CLINE;
          return db.thisEntGrp()->ckCmdIncCLine(e, 1, 0) == 1;
      }},
@@ -56,14 +109,14 @@ const std::vector<UndoEditCase> kEdits = {
          CZlEntGrp* grp = db.thisEntGrp();
          if (grp->ckGetEntCn() == 0) return false;
          std::vector<CZlEnt*> pieces;
-         for (int k = int(1 + g() % 3); k > 0; --k) pieces.push_back(randomEnt(g, s));
+         for (int k = int(1 + g() % 3); k > 0; --k) pieces.push_back(anyKindEnt(g, s));
          return grp->ckCmdSplit(int(g() % grp->ckGetEntCn()), int(pieces.size()), pieces.data(), 0) == 1;
      }},
     {"insert",
      [](CZlBase& db, std::mt19937& g, double s) {
          CZlEntGrp* grp = db.thisEntGrp();
          std::vector<CZlEnt*> ents;
-         for (int k = int(1 + g() % 3); k > 0; --k) ents.push_back(randomEnt(g, s));
+         for (int k = int(1 + g() % 3); k > 0; --k) ents.push_back(anyKindEnt(g, s));
          int position = grp->ckGetEntCn() > 0 ? int(g() % grp->ckGetEntCn()) : -1;
          if (position >= 0) grp->ckGetEntAt(position)->_ckSelOff();
          grp->ckReBuildGrpCnAr(1);
@@ -77,7 +130,7 @@ const std::vector<UndoEditCase> kEdits = {
      [](CZlBase& db, std::mt19937& g, double s) {
          CZlEntGrp* grp = db.thisEntGrp();
          if (!grp->ckCmdParent(USHORT(g() % 2 ? 27 : 74))) return false;
-         grp->ckCmdInc(randomEnt(g, s), 1, 1);
+         grp->ckCmdInc(anyKindEnt(g, s), 1, 1);
          CKIntAr list = randomList(g, grp->ckGetEntCn(), 2);
          grp->ckCmdDel(&list, 0, nullptr, 1);
          return true;
@@ -90,6 +143,7 @@ void runSequence(uint32_t seed, double scale, int steps) {
     CZlBase db(1);
     CZlEntGrp* grp = db.thisEntGrp();
     fillMixed(grp, g, 25, scale);
+    for (int k = 7; k < kKinds; ++k) grp->ckInc(kindsEntity(g, k, scale), 1, 0, nullptr);
     grp->theTouchAr() = {0, 3, 7};
     std::vector<UndoEditCase> edits = kEdits;
     for (const UndoEditCase& row : extraUndoEdits()) edits.push_back(row);
@@ -146,6 +200,7 @@ void runSequence(uint32_t seed, double scale, int steps) {
         ++at;
     }
     ASSERT_EQ(stateOf(grp).records, history.back().records);
+    expectSavedAndReopenedEqual(db, "seed " + std::to_string(seed) + " scale " + std::to_string(scale));
 }
 
 TEST(UndoProperty, RandomEditsUndosAndRedosAtEveryScale) {

@@ -4,6 +4,7 @@
 #include "db/core/ent_grp.h"
 #include "db/core/head_io.h"
 #include "db/draw/kui.h"
+#include "db/file/records/records.h"
 #include "db/geom/mvar.h"
 #include "db/text/font_table.h"
 #include "platform/file.h"
@@ -32,10 +33,11 @@ HeadCounts ckGetHeadCounts(CZlBase& base) {
     // Records the down-conversions of older revisions add (text pointers as symbols,
     // dimensions in compatible forms); each count follows the selection-only switch itself.
     const int added = base.ckGetDTxPnt2SymbCn(0) + base.ckGetDim2CompCn(0);
+    // Sheets and second-kind texts are left out of the records.
     int64_t n;
-    if (base.m_bSymbol) n = int64_t(root->ckGetSelCn()) + 1 + added;
-    else if (base.m_bSelOnly) n = int64_t(root->ckGetSelCn()) + added;
-    else n = int64_t(root->ckGetEntCn()) + added - (rev < 18 ? root->ckGetMarkupCn() : 0);
+    if (base.m_bSymbol) n = int64_t(root->ckGetSelCn()) + 1 + added - zlGetLeftOutCn(*root, 1, rev);
+    else if (base.m_bSelOnly) n = int64_t(root->ckGetSelCn()) + added - zlGetLeftOutCn(*root, 1, rev);
+    else n = int64_t(root->ckGetEntCn()) + added - (rev < 18 ? root->ckGetMarkupCn() : 0) - zlGetLeftOutCn(*root, 0, rev);
     c.entities = DWORD(std::max<int64_t>(n, 0));
     c.params = root->ckGetParamCn() - (rev > 15 ? 0 : root->ckGetParamACn());
     return c;

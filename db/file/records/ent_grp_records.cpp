@@ -4,11 +4,14 @@
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
+#include "db/core/nurbs.h"
 #include "db/core/pic_info.h"
+#include "db/core/spline.h"
 #include "db/edit/ops/transform_util.h"
 #include "db/file/records/rec_io.h"
 #include "db/file/records/records.h"
 #include "db/geom/point_transform.h"
+#include "db/geom/sub_grp.h"
 
 #include <algorithm>
 
@@ -18,6 +21,10 @@ namespace {
 
 // Type codes the readers treat by kind.
 constexpr int kTypeArc = 4;
+constexpr int kTypeSplineGrpRecords = 9;
+constexpr int kTypeFillOldGrpRecords = 25;
+constexpr int kTypePaintGrpRecords = 26;
+constexpr int kTypeFillGrpRecords = 49;
 constexpr int kTypeSymbEntGrpRecords = 27;
 constexpr int kTypeSheetEntGrpRecords = 30;
 constexpr int kTypeOleEntGrpRecords = 48;
@@ -47,12 +54,10 @@ void seekTo(plat::CFile* file, uint64_t pos) {
     file->Seek(int64_t(pos), plat::CFile::begin);
 }
 
-// Whether a framed reader leaves a record unread: codes above 100, OLE records in conversion
-// mode (where oleToo) and the empty record older writers made for a sheet, which holds
-// nothing to read.
-bool skipRecord(BYTE type, uint64_t length, bool oleToo) {
-    return type > 100 || (oleToo && CZlBase::sm_bConvertMode && type == kTypeOleEntGrpRecords) ||
-           (type == kTypeSheetEntGrpRecords && length == 0);
+// Whether a framed reader leaves a record unread: codes above 100 and OLE records in
+// conversion mode (where oleToo). A sheet record is read, and fails.
+bool skipRecord(BYTE type, bool oleToo) {
+    return type > 100 || (oleToo && CZlBase::sm_bConvertMode && type == kTypeOleEntGrpRecords);
 }
 
 // A closed arc stands for its four quadrant points: no arc of a drawing.
@@ -61,14 +66,40 @@ bool isClosedArc(CZlEnt* ent) {
     return ent->ckType() == kTypeArc && ent->ckGetMiddleVts(pts) == 4;
 }
 
-// The repairs after one record; false when the entity is to be dropped (it is then deleted).
-// Texts, dimensions, markers, fills, paints, splines and symbols do not read their records
-// yet, so the repairs of those kinds have nothing to act on.
-bool keepAfterRead(CZlEnt* ent, int form) {
+// An old-style spline read from a file becomes the NURBS curve made from it (the spline is
+// deleted; null when it has no points).
+CZlEnt* splineAsNurbs(CZlEnt* ent) {
+    if (ent->ckType() != kTypeSplineGrpRecords) return ent;
+    CZlEnt* curve = CZlNurbs::s_ckMakeNurbs(static_cast<CZlSpline*>(ent));
+    ent->ckDel();
+    return curve;
+}
+
+// Whether the drawing readers of the form drop the entity after reading it: a closed arc,
+// and outside the file-object form a second-kind text (54) and a paint or fill without
+// outline pieces. The writers leave such entities out, so that a drawing's file holds what
+// its reader keeps.
+bool droppedOnRead(CZlEnt* ent, int form) {
+    if (isClosedArc(ent)) return true;
+    if (form == CZlEntGrp::ZIL_FILE) return false;
     const int type = ent->ckType();
-    const bool drop = (form != CZlEntGrp::ZIL_FILE && type == kTypeSyText) || isClosedArc(ent);
-    if (drop) ent->ckDel();
-    return !drop;
+    if (type == kTypeSyText) return true;
+    if (type == kTypeFillOldGrpRecords || type == kTypePaintGrpRecords || type == kTypeFillGrpRecords) {
+        CZlSubGrp* outline = ent->ckGetSubGrp();
+        return !outline || outline->ckGetCn() == 0;
+    }
+    return false;
+}
+
+// The repairs after one record: the entity to add, or null when it is dropped (it is then
+// deleted). Dimensions, markers and symbols do not read their records yet, so the repairs of
+// those kinds have nothing to act on.
+CZlEnt* repairAfterRead(CZlEnt* ent, int form) {
+    if (droppedOnRead(ent, form)) {
+        ent->ckDel();
+        return nullptr;
+    }
+    return splineAsNurbs(ent);
 }
 
 // The placement of a record as the transform classes of _kGetTransType.
@@ -134,10 +165,9 @@ int CZlEntGrp::ckReadZilRecords(plat::CFile* file, int revision, int form, int& 
         if (frame < 0) return 0;
         if (left > 0) --left;
         CZlEnt* ent;
-        const int r = readRecord(this, file, type, end, revision,
-                                 skipRecord(type, end - file->GetPosition(), true), &ent);
+        const int r = readRecord(this, file, type, end, revision, skipRecord(type, true), &ent);
         if (r < 0) return 0;
-        if (ent && keepAfterRead(ent, form)) ckInc(ent, 1, 0, nullptr);
+        if (ent && (ent = repairAfterRead(ent, form))) ckInc(ent, 1, 0, nullptr);
     }
     return 1;
 }
@@ -169,7 +199,21 @@ int CZlEntGrp::ckReadZil(plat::CFile* file) {
 
 // ---------------------------------------------------------------- framed writers
 
+bool zlIsLeftOutOfRecords(CZlEnt* ent, int form) {
+    return ent->ckType() == kTypeSheetEntGrpRecords || droppedOnRead(ent, form);
+}
+
+int zlGetLeftOutCn(CZlEntGrp& grp, int selOnly, int revision) {
+    int n = 0;
+    for (CZlEnt* ent : grp.theEntAr())
+        if (ent && (!selOnly || ent->ckIsSelected()) && !(revision < 18 && ent->IsMarkuped()) &&
+            zlIsLeftOutOfRecords(ent, CZlEntGrp::ZIL_CHUNK))
+            ++n;
+    return n;
+}
+
 void CZlEntGrp::ckWriteZilRecord(plat::CFile* file, CZlEnt* ent, int type, int revision, int form) {
+    if (zlIsLeftOutOfRecords(ent, form)) return;
     writeU8(file, uint8_t(type));
     const uint64_t at = file->GetPosition();
     writeU32(file, 0);
@@ -243,7 +287,7 @@ int CZlEntGrp::ckReadZilEx(plat::CFile* file, int symbMode, const tagDVT2D& base
         const int frame = readFrame(file, type, end);
         if (frame == 0) return 1;
         if (frame < 0) return 0;
-        bool skip = skipRecord(type, end - file->GetPosition(), false);
+        bool skip = skipRecord(type, false);
         if (type == kTypeSymbEntGrpRecords) {
             if (symbol) members = true;
             if (intoRef) skip = true;
@@ -256,7 +300,7 @@ int CZlEntGrp::ckReadZilEx(plat::CFile* file, int symbMode, const tagDVT2D& base
         const int r = readRecord(this, file, type, end, revision, skip, &ent);
         if (r < 0) return 0;
         if (!ent) continue;
-        if (ent->IsMarkuped() || type == kTypeSyText || isClosedArc(ent) || (intoRef && ent->ckIsCLine())) {
+        if (ent->IsMarkuped() || droppedOnRead(ent, ZIL_ARCHIVE) || (intoRef && ent->ckIsCLine())) {
             ent->ckDel();
             continue;
         }
@@ -267,6 +311,7 @@ int CZlEntGrp::ckReadZilEx(plat::CFile* file, int symbMode, const tagDVT2D& base
         if (mirror1) ent->ckMirror(&b, 0.0, 1.0, this);
         if (mirror2) ent->ckMirror(&b, 1.0, 0.0, this);
         place.apply(ent, this);
+        if (!(ent = splineAsNurbs(ent))) continue;
         if (members) ent->m_bySymb = 1;
         ckInc(ent, 1, 0, nullptr);
     }

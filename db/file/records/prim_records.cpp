@@ -1,4 +1,4 @@
-// Entity records of the primitive curves, the point and the hole: the common header, then
+// Entity records of the primitive curves, the point, the hole and the spline: the common header, then
 // the class's geometry. Values that are not finite make a record fail: no drawing holds them.
 // A reader marks only the cached extent stale (CKObjZil::coInvalidate): the figures' own
 // invalidation would also clear the pop-in flag just read.
@@ -10,6 +10,7 @@
 #include "db/core/line.h"
 #include "db/core/oval.h"
 #include "db/core/point.h"
+#include "db/core/spline.h"
 #include "db/file/records/rec_io.h"
 #include "db/file/records/records.h"
 
@@ -22,8 +23,8 @@ namespace {
 // Class values of the content-flag byte.
 constexpr BYTE kOptLine = 0x04;
 constexpr BYTE kOptClosed = 0x0C; // circle, oval; hole up to revision 15
-constexpr BYTE kOptPoint = 0x14;
-constexpr BYTE kOptOpen = 0x1C; // arc, elliptic arc; hole from revision 16
+constexpr BYTE kOptPoint = 0x14;  // point, spline
+constexpr BYTE kOptOpen = 0x1C;   // arc, elliptic arc; hole from revision 16
 // Content bit of the hole's extension.
 constexpr BYTE kOptHoleExt = 0x10;
 
@@ -169,5 +170,33 @@ int CZlHole::ckReadZil(plat::CFile* file, int version) {
     m_dAngle = angle;
     m_dExtLen = ext;
     CKObjZil::coInvalidate();
+    return 1;
+}
+
+// ---------------------------------------------------------------- spline
+
+void CZlSpline::ckWriteZil(plat::CFile* file, int version) {
+    // The count field holds 16 bits: a longer list cannot be stored whole.
+    if (m_pts.size() > 0xFFFF) throw plat::CFileException(plat::CFileException::genericException);
+    _ckWriteZilHead(file, version, kOptPoint);
+    writeU16(file, uint16_t(m_byClose));
+    writeU16(file, uint16_t(m_pts.size()));
+    for (const tagDVT2D& p : m_pts)
+        writePtPrimRecords(file, p);
+}
+
+int CZlSpline::ckReadZil(plat::CFile* file, int version) {
+    if (!CZlEnt::ckReadZil(file, version)) return 0;
+    // The closed word carries no count check: a short read leaves 0.
+    uint16_t closed = 0, n = 0;
+    readU16(file, closed);
+    if (!readU16(file, n) || uint64_t(n) * 16 > bytesLeft(file)) return 0;
+    std::vector<tagDVT2D> pts(n);
+    for (tagDVT2D& p : pts)
+        if (!readPtPrimRecords(file, p)) return 0;
+    _ckFreeMemory();
+    m_pts = std::move(pts);
+    m_byClose = BYTE(closed & 0xFF);
+    coInvalidate();
     return 1;
 }

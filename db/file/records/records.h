@@ -10,6 +10,8 @@
 namespace plat {
 class CFile;
 }
+class CZlEnt;
+class CZlEntGrp;
 class CZlProp;
 
 // A framed entity record: u8 type code, u32 length, then that many bytes.
@@ -18,6 +20,16 @@ constexpr uint32_t kZlFrameBytes = 5;
 // the other kinds stay far below); a longer one fails the write, so that a reader can bound
 // what one record makes it unpack.
 constexpr uint32_t kZlRecordMax = 1u << 25;
+
+// Whether the framed writers of the form (CZlEntGrp::ZIL_*) leave the entity out: a sheet,
+// whose record no reader takes, and what the readers of the form drop after reading (a
+// closed arc; outside the file-object form a second-kind text (54) and a paint or fill
+// without outline pieces).
+bool zlIsLeftOutOfRecords(CZlEnt* ent, int form);
+// Number of entities of the group (only the selected ones with selOnly) that the
+// drawing-file writers of the revision leave out for that reason (markups below revision 18
+// are left out before and not counted here).
+int zlGetLeftOutCn(CZlEntGrp& grp, int selOnly, int revision);
 
 // Geometry parts, moved whole whatever the revision: line 32 bytes (start, end), circle 24
 // (centre, radius), arc 60 (centre, start, end, radius, u32 direction), oval 40 (centre, two
