@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextDocument>
@@ -129,6 +130,8 @@ bool isFirstKeyReceiver(QWidget* w) {
     return w == (focus ? focus : window);
 }
 
+bool isOpenMenu(const QWidget* w) { return qobject_cast<const QMenu*>(w->window()) != nullptr; }
+
 // The key-down steps: the operation first, the bars' assigned keys, then edit boxes.
 // key: the virtual key (5 and 6 for the extra buttons).
 KeyRoute routeKeyDown(CZilApp* app, QWidget* focus, UINT key, Qt::KeyboardModifiers mods, bool xbutton) {
@@ -137,6 +140,13 @@ KeyRoute routeKeyDown(CZilApp* app, QWidget* focus, UINT key, Qt::KeyboardModifi
     CZilView* view = CZilView::s_ckGetActiveView();
     CMainFrame* frame = app->ckGetMainFrame();
     CZilMenuKeys* keys = frame ? frame->ckGetMenuKeys() : nullptr;
+
+    // Escape in the property sheet's frame closes it, as its close button does.
+    if (!xbutton && key == VK_ESCAPE && !shift && !ctrl && !alt && focus)
+        if (auto* sheet = dynamic_cast<CKSheetFrame*>(focus->window())) {
+            sheet->ckShow(0);
+            return KeyRoute::Handled;
+        }
 
     // Edit flag: an edit box of the kit always; a plain one when the key switch is on or it
     // was changed.
@@ -254,6 +264,8 @@ BOOL CZilApp::PreTranslateMessage(QObject* target, QEvent* event) {
     }
     case QEvent::ShortcutOverride: {
         auto* key = static_cast<QKeyEvent*>(event);
+        // An open menu runs its own loop and keeps every key.
+        if (isOpenMenu(widget)) return FALSE;
         if (!isFirstKeyReceiver(widget)) {
             // The main window itself: a key sent to it directly, or one its focus widget passed
             // on after deciding nothing (translating it again then finds nothing again).
@@ -275,7 +287,7 @@ BOOL CZilApp::PreTranslateMessage(QObject* target, QEvent* event) {
     }
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
-        if (!isFirstKeyReceiver(widget)) return FALSE;
+        if (isOpenMenu(widget) || !isFirstKeyReceiver(widget)) return FALSE;
         auto* key = static_cast<QKeyEvent*>(event);
         const bool down = event->type() == QEvent::KeyPress;
         const UINT vk = tvui::qtToVirtualKey(Qt::Key(key->key()), key->modifiers());

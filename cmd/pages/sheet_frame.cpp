@@ -17,6 +17,8 @@
 #include <QGuiApplication>
 #include <QMetaObject>
 
+#include <algorithm>
+
 namespace {
 
 constexpr char16_t kPlacementKey[] = u"PropertyPos";
@@ -83,9 +85,18 @@ void CKSheetFrame::placeOnCreate() {
         return;
     }
     WINDOWPLACEMENT wp;
-    if (!tvui::ReadProfilePlacement(QStringView(kPlacementKey), wp)) return;
     const CRect desk = tvui::desktopRect(this);
     const int width = this->width(), height = this->height();
+    if (!tvui::ReadProfilePlacement(QStringView(kPlacementKey), wp)) {
+        // Never stored: beside the main window's right edge, at its top, inside the desktop.
+        QWidget* main = parentWidget();
+        if (!main) return;
+        const QRect outer = main->frameGeometry();
+        const int left = std::max(desk.left, std::min(outer.right() + 1, desk.right - width));
+        const int top = std::max(desk.top, std::min(main->geometry().top(), desk.bottom - height));
+        move(left, top);
+        return;
+    }
     auto clampEdge = [](int stored, int size, int deskEnd) {
         int low = stored < 1 ? 0 : stored;
         if (low + size >= deskEnd) low = deskEnd - size;
@@ -184,10 +195,14 @@ void CKSheetFrame::ckShowBars(int state) {
     const bool show = isShowCmd(state);
     bar->ckShowInPane(show ? TRUE : FALSE);
     if (!show) return;
-    // The bars of the other documents share the pane.
-    if (QWidget* pane = bar->parentWidget())
-        for (auto* other : pane->findChildren<CorRubberBar*>(Qt::FindDirectChildrenOnly))
-            if (other != bar) other->hide();
+    // The bars of the other documents share the pane (each in the slot the pane gave it).
+    CZilDoc* doc = m_pDoc;
+    QWidget* host = doc ? doc->ckGetMainFrameWnd() : nullptr;
+    QWidget* pane = host ? CkExMDIFrameWnd::GetPane(host, kRBarPane) : nullptr;
+    if (!pane) pane = bar->parentWidget();
+    if (pane)
+        for (QWidget* w : pane->findChildren<QWidget*>())
+            if (auto* other = dynamic_cast<CorRubberBar*>(w); other && other != bar) other->hide();
 }
 
 void CKSheetFrame::ckApplyAll() {

@@ -10,6 +10,7 @@
 #include "ui/frame/key_accel.h"
 #include "ui/frame/windows_dialog.h"
 #include "ui/kit/ctrl_id.h"
+#include "ui/kit/kit_modal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -420,8 +421,14 @@ bool CkExMDIFrameWnd::eventFilter(QObject* watched, QEvent* event) {
         return mine;
     };
     if (m_nHelpMode == 1 && processHelpEvent(watched, event)) return true;
+    // A menu a control runs for itself (a colour or line-type list, an edit's mode menu) holds
+    // the control's own item numbers, not commands: the frame leaves it alone.
+    const auto commandMenu = [this] {
+        QWidget* owner = tvui::TrackingPopupOwner();
+        return !owner || owner == this || qobject_cast<QToolBar*>(owner) != nullptr;
+    };
     if (event->type() == QEvent::Show) {
-        if (auto* menu = qobject_cast<QMenu*>(watched); menu && ours(menu)) {
+        if (auto* menu = qobject_cast<QMenu*>(watched); menu && ours(menu) && commandMenu()) {
             UpdateMenuCmdUI(menu);
             RequestIdleUpdate();
         }

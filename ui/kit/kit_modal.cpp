@@ -14,9 +14,12 @@ namespace tvui {
 
 namespace {
 int g_trackingDepth = 0;
+QPointer<QWidget> g_trackingOwner;
 } // namespace
 
 bool IsTrackingPopupMenu() { return g_trackingDepth > 0; }
+
+QWidget* TrackingPopupOwner() { return g_trackingDepth > 0 ? g_trackingOwner.data() : nullptr; }
 
 int execModal(QDialog* dialog, UINT templateId, const std::function<void(int button)>& pressButton) {
     if (!dialog) return -1;
@@ -37,7 +40,10 @@ UINT TrackPopupMenu(QMenu* menu, const QPoint& screenPos, UINT flags, QWidget* o
         chosen = *answer;
     } else {
         ++g_trackingDepth;
+        const QPointer<QWidget> outerOwner = g_trackingOwner;
+        g_trackingOwner = owner;
         QPointer<QAction> action = menu->exec(screenPos);
+        g_trackingOwner = outerOwner;
         --g_trackingDepth;
         if (action) chosen = UINT(GetDlgCtrlID(action));
     }

@@ -27,5 +27,10 @@ UINT TrackPopupMenu(QMenu* menu, const QPoint& screenPos, UINT flags, QWidget* o
 // True while TrackPopupMenu runs a menu: the chosen command is its result, so actions that
 // would send their command themselves when triggered leave it alone.
 bool IsTrackingPopupMenu();
+// The owner given to the innermost TrackPopupMenu that runs a menu, null when none runs (or
+// it was given none). The menus a window shows update their items through that owner, as
+// Windows sends the menu's initialisation to it: a control's list of its own items is not a
+// menu of commands.
+QWidget* TrackingPopupOwner();
 
 } // namespace tvui

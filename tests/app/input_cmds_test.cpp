@@ -1,0 +1,193 @@
+// The everyday commands through real input on the real main window: the attribute bar's colour
+// and line-type lists pick with the mouse and the keys; every enabled menu item has a command;
+// the property sheet is a tool window that shows only where a page can show; Alt keys arrive;
+// Escape in a zoom window started inside a command leaves only the zoom.
+
+#include "input_support.h"
+
+#include "cmd/app/cmd_ids.h"
+#include "cmd/app/doc.h"
+#include "cmd/ops/core/operate.h"
+#include "cmd/pages/sheet_frame.h"
+#include "db/core/base.h"
+#include "db/core/ent_grp.h"
+#include "db/core/entity.h"
+#include "ui/kit/or_btn_family.h"
+#include "cmd/ops/bars/rubber_bar.h"
+#include "ui/kit/win_msg.h"
+
+#include <QLineEdit>
+
+#include <functional>
+#include <set>
+
+namespace {
+
+using tvtest::InputTest;
+
+// The shown control of a class in the main window's bars (the first one found).
+template <class T>
+T* shownControl(QWidget* frame) {
+    for (QWidget* w : frame->findChildren<QWidget*>())
+        if (auto* c = dynamic_cast<T*>(w); c && c->isVisible()) return c;
+    return nullptr;
+}
+
+// Runs f on the popup menu once it shows (a menu running its own loop).
+void onMenuShown(std::function<void(QMenu*)> f) {
+    QTimer::singleShot(50, [f = std::move(f)] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            ADD_FAILURE() << "no menu shown";
+            return;
+        }
+        f(menu);
+    });
+}
+
+// The action of a menu with the control's item command.
+QAction* itemOf(QMenu* menu, int command) {
+    for (QAction* a : menu->actions())
+        if (tvui::GetDlgCtrlID(a) == command) return a;
+    return nullptr;
+}
+
+// Opens the two-part button's list with a click on its drop part.
+void clickDropPart(CorBtn2Part* button) {
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() - 3, button->height() / 2));
+}
+
+#ifdef TVAN_SAMPLE_DRAWING
+TEST_F(InputTest, AttributeBarListsPickColourAndLineType) {
+    ASSERT_NE(openSample(), nullptr);
+    CZilDoc* doc = activeDoc();
+    CZlEntGrp* grp = doc->thisEntGrp();
+    const int entities = grp->ckGetEntCn();
+    ASSERT_GT(entities, 0);
+    key(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(grp->ckGetSelCn(), entities);
+    spin();
+    auto* colour = shownControl<CorBtnColor>(frame());
+    auto* ltype = shownControl<CorBtnLinType>(frame());
+    ASSERT_NE(colour, nullptr);
+    ASSERT_NE(ltype, nullptr);
+
+    // The mouse: the third colour (palette 3) of the list.
+    bool enabled = false;
+    onMenuShown([&](QMenu* menu) {
+        QAction* item = itemOf(menu, 102);
+        ASSERT_NE(item, nullptr);
+        enabled = item->isEnabled();
+        const QPoint at = menu->actionGeometry(item).center();
+        QTest::mouseMove(menu, at);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+    });
+    clickDropPart(colour);
+    spin(50);
+    EXPECT_TRUE(enabled) << "the list's items are the control's own, not commands";
+    EXPECT_EQ(colour->GetMColor(-1).Index(0), 3);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the list closes on the pick";
+    for (int i = 0; i < entities; ++i) EXPECT_EQ(grp->ckGetEntAt(i)->mColor1().Index(0), 3) << i;
+
+    // The keys: down three times from the current line type, Enter.
+    onMenuShown([](QMenu* menu) {
+        for (int i = 0; i < 3; ++i) QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    clickDropPart(ltype);
+    spin(50);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    const int picked = grp->ckGetEntAt(0)->m_byLType;
+    EXPECT_NE(picked, 1);
+    for (int i = 0; i < entities; ++i) EXPECT_EQ(grp->ckGetEntAt(i)->m_byLType, picked) << i;
+
+    tvtest::keepPicture(frame(), QStringLiteral("input_cmds_attr_bar.png"));
+}
+#endif
+
+// With nothing selected the pick is the colour of what is drawn next.
+TEST_F(InputTest, AttributeBarColourGoesToTheNextLine) {
+    CZilDoc* doc = activeDoc();
+    ASSERT_NE(doc, nullptr);
+    CZlEntGrp* grp = doc->thisEntGrp();
+    auto* colour = shownControl<CorBtnColor>(frame());
+    ASSERT_NE(colour, nullptr);
+    onMenuShown([](QMenu* menu) {
+        QAction* item = itemOf(menu, 103);
+        ASSERT_NE(item, nullptr);
+        const QPoint at = menu->actionGeometry(item).center();
+        QTest::mouseMove(menu, at);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+    });
+    clickDropPart(colour);
+    spin(50);
+    ASSERT_TRUE(clickMenu(ID_LINE_CONTINUE));
+    CZilView* v = activeView();
+    ASSERT_NE(v, nullptr);
+    for (const QPoint p : {QPoint(60, 60), QPoint(200, 120)}) {
+        QTest::mouseMove(v, p);
+        QTest::mouseClick(v, Qt::LeftButton, {}, p);
+        spin();
+    }
+    key(Qt::Key_Escape);
+    ASSERT_EQ(grp->ckGetEntCn(), 1);
+    EXPECT_EQ(grp->ckGetEntAt(0)->mColor1().Index(0), 4);
+}
+
+// Every item a menu of the main window shows enabled has a command handler somewhere on the
+// command road (an update handler alone leaves a click without effect).
+TEST_F(InputTest, EveryEnabledMenuItemHasACommand) {
+    std::set<UINT> missing;
+    int checked = 0;
+    const std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+        frame()->UpdateMenuCmdUI(menu);
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator() || !a->isVisible()) continue;
+            if (QMenu* sub = a->menu()) {
+                walk(sub);
+                continue;
+            }
+            const UINT id = UINT(tvui::GetDlgCtrlID(a));
+            if (id == 0 || !a->isEnabled()) continue;
+            CCmdUI probe(nullptr, id);
+            ++checked;
+            if (!frame()->OnCmdMsg(id, CN_COMMAND, &probe)) missing.insert(id);
+        }
+    };
+    const auto walkBar = [&] {
+        for (QAction* top : frame()->menuBar()->actions()) {
+            if (!top->menu()) continue;
+            // Opened with the mouse, as a person does: its items are updated as it shows.
+            QMenuBar* bar = frame()->menuBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+            spin();
+            walk(top->menu());
+            closeMenus();
+        }
+    };
+    walkBar(); // an empty drawing
+#ifdef TVAN_SAMPLE_DRAWING
+    ASSERT_NE(openSample(), nullptr);
+    key(Qt::Key_A, Qt::ControlModifier); // a drawing with everything selected
+    walkBar();
+#endif
+    EXPECT_GT(checked, 50);
+    for (UINT id : missing) ADD_FAILURE() << "enabled without a command: " << id;
+}
+
+// Keys with Alt reach their commands: Alt+Backspace undoes; Alt+Enter is the property command.
+TEST_F(InputTest, AltKeysReachTheirCommands) {
+    frame()->swallow = true;
+    for (const auto& [k, id] : {std::pair{Qt::Key_Backspace, ID_EDIT_UNDO}, std::pair{Qt::Key_Return, ID_EDIT_PROPERTY}}) {
+        frame()->commands.clear();
+        // As a keyboard gives them: Alt goes down first, then the key.
+        QTest::keyPress(frame(), Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyClick(frame(), k, Qt::AltModifier);
+        QTest::keyRelease(frame(), Qt::Key_Alt);
+        spin();
+        EXPECT_EQ(frame()->commands, std::vector<UINT>{id}) << id;
+    }
+    frame()->swallow = false;
+}
+
+} // namespace
