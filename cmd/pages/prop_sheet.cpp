@@ -103,6 +103,21 @@ CKPropPage* CKPropSheet::ckNewPage(int kind) {
     }
 }
 
+bool CKPropSheet::ckHasPage(int kind) {
+    if (pageMaker()) return true;
+    switch (kind) {
+    case kDocPageKind:
+    case 10005:
+    case 10006:
+    case 10007:
+    case 10008:
+    case 10021:
+        return true;
+    default:
+        return false;
+    }
+}
+
 CKPropPage* CKPropSheet::ckGetPage(int kind) {
     for (const PageEntry& e : m_aPageCache)
         if (e.kind == kind) return e.page;
