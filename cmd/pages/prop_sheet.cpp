@@ -14,6 +14,7 @@
 #include "ui/kit/win_msg.h"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_set>
 
 namespace {
@@ -104,7 +105,8 @@ CKPropPage* CKPropSheet::ckNewPage(int kind) {
 }
 
 bool CKPropSheet::ckHasPage(int kind) {
-    if (pageMaker()) return true;
+    if (pageMaker())
+        if (const std::unique_ptr<CKPropPage> probe(pageMaker()(kind)); probe) return true;
     switch (kind) {
     case kDocPageKind:
     case 10005:

@@ -8,6 +8,7 @@
 #include "cmd/app/cmd_ids.h"
 #include "cmd/app/doc.h"
 #include "cmd/ops/core/operate.h"
+#include "cmd/pages/prop_pg_doc.h"
 #include "cmd/pages/sheet_frame.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
@@ -188,6 +189,92 @@ TEST_F(InputTest, AltKeysReachTheirCommands) {
         EXPECT_EQ(frame()->commands, std::vector<UINT>{id}) << id;
     }
     frame()->swallow = false;
+}
+
+} // namespace
+
+namespace {
+
+// The property sheet's frame of the active drawing, or null.
+CKSheetFrame* sheetFrame(CZilDoc* doc) { return doc ? doc->ckGetSheetFrame() : nullptr; }
+
+TEST_F(InputTest, PropertySheetIsAToolWindowWithThePagesThatExist) {
+    CZilDoc* doc = activeDoc();
+    ASSERT_NE(doc, nullptr);
+    // The selection command has no page yet: the item is grey and Alt+Enter shows nothing.
+    QAction* item = openMenuTo(ID_EDIT_PROPERTY);
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->isEnabled());
+    closeMenus();
+    key(Qt::Key_Return, Qt::AltModifier);
+    EXPECT_FALSE(sheetFrame(doc) && sheetFrame(doc)->isVisible());
+
+    // A page of the selection command (a stand-in until its own page is built) shows.
+    CKPropSheet::ckSetPageMaker([](int kind) -> CKPropPage* { return kind == 10031 ? new CKPropPgDoc : nullptr; });
+    struct Unset {
+        ~Unset() { CKPropSheet::ckSetPageMaker(nullptr); }
+    } unset;
+    key(Qt::Key_N, Qt::ControlModifier); // a new drawing: its sheet is built with the page
+    doc = activeDoc();
+    ASSERT_NE(doc, nullptr);
+    item = openMenuTo(ID_EDIT_PROPERTY);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isEnabled());
+    closeMenus();
+    key(Qt::Key_Return, Qt::AltModifier);
+    CKSheetFrame* sheet = sheetFrame(doc);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->isVisible());
+    const Qt::WindowFlags flags = sheet->windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_FALSE(flags & Qt::FramelessWindowHint);
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(sheet->windowTitle().isEmpty());
+    // Beside the main window (or as far right as the screen lets it), not over its menu bar.
+    const QRect main = frame()->frameGeometry(), desk = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_GE(sheet->x(), std::min(main.right() + 1, desk.right() + 1 - sheet->width()));
+    EXPECT_EQ(sheet->y(), std::max(desk.top(), std::min(frame()->geometry().top(), desk.bottom() + 1 - sheet->height())));
+    CKPropSheet* pages = sheet->ckGetPropSheet();
+    ASSERT_NE(pages, nullptr);
+    ASSERT_GE(pages->GetPageCount(), 1);
+    EXPECT_EQ(pages->ckGetPageKind(pages->ckGetActivePage()), 10031);
+    tvtest::keepPicture(sheet, QStringLiteral("input_cmds_prop_sheet.png"));
+    // Escape in the sheet closes it.
+    sheet->activateWindow();
+    QWidget* focus = sheet->focusWidget() ? sheet->focusWidget() : sheet;
+    QTest::keyClick(focus, Qt::Key_Escape);
+    spin();
+    EXPECT_FALSE(sheet->isVisible());
+}
+
+// Escape in a zoom window started inside the line command leaves the zoom only: the line
+// command goes on from its first point.
+TEST_F(InputTest, EscapeInAZoomWindowLeavesTheZoomOnly) {
+    CZilDoc* doc = activeDoc();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(clickMenu(ID_LINE_CONTINUE));
+    CZilView* v = activeView();
+    ASSERT_NE(v, nullptr);
+    QTest::mouseMove(v, QPoint(80, 80));
+    QTest::mouseClick(v, Qt::LeftButton, {}, QPoint(80, 80));
+    spin();
+    CKOperate* line = doc->ckGetOperate();
+    ASSERT_EQ(UINT(line->ckGetCmdID()), ID_LINE_CONTINUE);
+    ASSERT_EQ(line->ckGetPoint(), 1);
+    for (int corners = 0; corners < 2; ++corners) {
+        ASSERT_TRUE(clickMenu(ID_ZOOM_RECT_IN));
+        ASSERT_EQ(UINT(doc->ckGetOperate()->ckGetCmdID()), ID_ZOOM_RECT_IN);
+        if (corners == 1) { // Escape while dragging the zoom rectangle
+            QTest::mouseMove(v, QPoint(120, 120));
+            QTest::mouseClick(v, Qt::LeftButton, {}, QPoint(120, 120));
+            spin();
+        }
+        key(Qt::Key_Escape);
+        spin(20);
+        ASSERT_EQ(doc->ckGetOperate(), line) << corners;
+        EXPECT_EQ(line->ckGetPoint(), 1) << corners;
+    }
 }
 
 } // namespace
