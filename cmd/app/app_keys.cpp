@@ -77,6 +77,12 @@ bool isAnyEdit(const QWidget* w) {
            qobject_cast<const QPlainTextEdit*>(w);
 }
 
+// An edit box, or a combo box with an edit part (the combo keeps the focus for it).
+bool hasEditText(const QWidget* w) {
+    const auto* combo = qobject_cast<const QComboBox*>(w);
+    return isAnyEdit(w) || (combo && combo->lineEdit());
+}
+
 bool isEditModified(const QWidget* w) {
     if (const auto* line = qobject_cast<const QLineEdit*>(w)) return line->isModified();
     if (const auto* text = qobject_cast<const QTextEdit*>(w)) return text->document()->isModified();
@@ -191,8 +197,11 @@ KeyRoute routeKeyDown(CZilApp* app, QWidget* focus, UINT key, Qt::KeyboardModifi
         if (key == VK_TAB) return KeyRoute::PassOn;
         if (!shift && !ctrl && !alt && (key == VK_ESCAPE || key == VK_DELETE || key == VK_LEFT || key == VK_RIGHT))
             return KeyRoute::PassOn;
-        // An edit box keeps the keys that can never carry a command (digits typed into it).
-        const bool editKeepsKey = !xbutton && isAnyEdit(focus) && !mayCarryCommand(key, shift, ctrl, alt);
+        // An edit box keeps the keys that can never carry a command (digits typed into it);
+        // Alt with a key types nothing, so its assigned command runs (Alt+Enter, Alt+Backspace).
+        const bool editKeepsKey = !xbutton && !alt && isAnyEdit(focus) && !mayCarryCommand(key, shift, ctrl, alt);
+        // Ctrl+A in a box selects the box's text, not the drawing.
+        if (!xbutton && ctrl && !shift && !alt && key == 'A' && hasEditText(focus)) return KeyRoute::EditKeeps;
         UINT command = keys && !editKeepsKey ? keys->ckGetKeyCommand(key, shift, ctrl, alt) : 0;
         if (command) {
             if (command == ID_VIEW_CENTERINGSCROLL) command = ID_SCROLL_TO_CURSOR_SENT;

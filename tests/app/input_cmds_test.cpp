@@ -176,17 +176,50 @@ TEST_F(InputTest, EveryEnabledMenuItemHasACommand) {
     for (UINT id : missing) ADD_FAILURE() << "enabled without a command: " << id;
 }
 
-// Keys with Alt reach their commands: Alt+Backspace undoes; Alt+Enter is the property command.
-TEST_F(InputTest, AltKeysReachTheirCommands) {
+// The first shown edit box of the command input bar.
+QLineEdit* barEdit(QWidget* frame) {
+    for (QWidget* w : frame->findChildren<QWidget*>())
+        if (auto* bar = dynamic_cast<CorRubberBar*>(w); bar && bar->isVisible())
+            for (QLineEdit* e : bar->findChildren<QLineEdit*>())
+                if (e->isVisible() && e->isEnabled() && !e->isReadOnly()) return e;
+    return nullptr;
+}
+
+// Keys with Alt reach their commands, also from an edit box of the command input bar (where
+// a person's focus often is): Alt+Backspace undoes, Alt+Enter is the property command. Ctrl+A
+// typed there selects the box's text and leaves the drawing and the command alone.
+TEST_F(InputTest, AltKeysReachTheirCommandsAndCtrlASelectsTheBoxText) {
+    ASSERT_TRUE(clickMenu(ID_LINE_CONTINUE));
+    CZilDoc* doc = activeDoc();
+    CKOperate* line = doc->ckGetOperate();
+    QLineEdit* edit = barEdit(frame());
+    ASSERT_NE(edit, nullptr);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+    spin();
+    ASSERT_TRUE(edit->hasFocus());
+    // Keys go where the window system sends them: the focus widget (a combo for its edit).
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClicks(focus, QStringLiteral("12"));
+    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    spin();
+    EXPECT_EQ(doc->ckGetOperate(), line);
+    EXPECT_TRUE(edit->hasSelectedText());
+    EXPECT_EQ(edit->selectedText(), edit->text());
+    EXPECT_FALSE(edit->text().isEmpty());
+
     frame()->swallow = true;
-    for (const auto& [k, id] : {std::pair{Qt::Key_Backspace, ID_EDIT_UNDO}, std::pair{Qt::Key_Return, ID_EDIT_PROPERTY}}) {
-        frame()->commands.clear();
-        // As a keyboard gives them: Alt goes down first, then the key.
-        QTest::keyPress(frame(), Qt::Key_Alt, Qt::AltModifier);
-        QTest::keyClick(frame(), k, Qt::AltModifier);
-        QTest::keyRelease(frame(), Qt::Key_Alt);
-        spin();
-        EXPECT_EQ(frame()->commands, std::vector<UINT>{id}) << id;
+    for (QWidget* at : {focus, static_cast<QWidget*>(frame())}) {
+        for (const auto& [k, id] :
+             {std::pair{Qt::Key_Backspace, ID_EDIT_UNDO}, std::pair{Qt::Key_Return, ID_EDIT_PROPERTY}}) {
+            frame()->commands.clear();
+            // As a keyboard gives them: Alt goes down first, then the key.
+            QTest::keyPress(at, Qt::Key_Alt, Qt::AltModifier);
+            QTest::keyClick(at, k, Qt::AltModifier);
+            QTest::keyRelease(at, Qt::Key_Alt);
+            spin();
+            EXPECT_EQ(frame()->commands, std::vector<UINT>{id}) << id << (at == focus ? " from the bar's box" : "");
+        }
     }
     frame()->swallow = false;
 }
