@@ -13,11 +13,16 @@
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
+#include "cmd/app/status_bar.h"
+#include "ui/frame/ex_toolbar.h"
+#include "ui/kit/kit_res.h"
 #include "ui/kit/or_btn_family.h"
 #include "cmd/ops/bars/rubber_bar.h"
 #include "ui/kit/win_msg.h"
 
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QToolButton>
 
 #include <functional>
 #include <set>
@@ -222,6 +227,17 @@ TEST_F(InputTest, AltKeysReachTheirCommandsAndCtrlASelectsTheBoxText) {
         }
     }
     frame()->swallow = false;
+    // Shift+F1 from the box enters help mode; Escape leaves it.
+    tvui::SetHelpTopicHook([](DWORD, UINT) { return TRUE; });
+    QTimer::singleShot(100, [this] {
+        EXPECT_EQ(frame()->HelpMode(), 1);
+        QTest::keyClick(frame(), Qt::Key_Escape);
+    });
+    edit->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1, Qt::ShiftModifier);
+    spin(150);
+    EXPECT_EQ(frame()->HelpMode(), 0);
+    tvui::SetHelpTopicHook({});
 }
 
 } // namespace
@@ -308,6 +324,63 @@ TEST_F(InputTest, EscapeInAZoomWindowLeavesTheZoomOnly) {
         ASSERT_EQ(doc->ckGetOperate(), line) << corners;
         EXPECT_EQ(line->ckGetPoint(), 1) << corners;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The window furniture: the program's dialogs have no minimise or maximise button; a right
+// click on a tool bar offers the bars; a tool-bar button's long text shows in the status bar.
+TEST_F(InputTest, DialogsBarMenuAndStatusTips) {
+    Qt::WindowFlags flags;
+    plat::setModalDialogHandler([&](const plat::ModalDialogRequest& r) {
+        if (auto* w = qobject_cast<QWidget*>(r.dialog)) flags = w->windowFlags();
+        return IDOK;
+    });
+    ASSERT_TRUE(clickMenu(ID_APP_ABOUT));
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint) << "the window manager would add every button";
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+
+    // The tool bar holding the zoom-all button.
+    QToolButton* zoomAll = nullptr;
+    for (QWidget* w : frame()->findChildren<QWidget*>())
+        if (auto* bar = dynamic_cast<CkExMFCToolBar*>(w); bar && bar->isVisible())
+            for (QToolButton* b : bar->findChildren<QToolButton*>())
+                if (b->defaultAction() && tvui::GetDlgCtrlID(b->defaultAction()) == int(ID_ZOOM_ALL)) zoomAll = b;
+    ASSERT_NE(zoomAll, nullptr);
+    auto* bar = dynamic_cast<CkExMFCToolBar*>(zoomAll->parentWidget());
+    ASSERT_NE(bar, nullptr);
+
+    // The pointer on the button: its command's long text in the message pane; gone after.
+    auto* status = dynamic_cast<CorStatusBar*>(frame()->GetStatusBar());
+    ASSERT_NE(status, nullptr);
+    const QString before = status->GetPaneText(CorStatusBar::kPaneMsg);
+    QString text;
+    tvui::LoadResString(ID_ZOOM_ALL, text);
+    text = text.section(QLatin1Char('\n'), 0, 0);
+    ASSERT_FALSE(text.isEmpty());
+    QTest::mouseMove(zoomAll, zoomAll->rect().center());
+    spin();
+    EXPECT_EQ(status->GetPaneText(CorStatusBar::kPaneMsg), text);
+    QTest::mouseMove(activeView(), QPoint(50, 50));
+    spin();
+    EXPECT_EQ(status->GetPaneText(CorStatusBar::kPaneMsg), before);
+
+    // A right click beside the buttons: the menu of the bars, each bar an item.
+    QStringList offered;
+    const plat::PopupMenuHandler previous = plat::setPopupMenuHandler([&](const plat::PopupMenuRequest& r) {
+        if (auto* menu = qobject_cast<QMenu*>(r.menu))
+            for (QAction* a : menu->actions())
+                if (a->isCheckable()) offered << a->text();
+        return 0u;
+    });
+    const QPoint at = zoomAll->geometry().center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+    QCoreApplication::sendEvent(bar, &click);
+    plat::setPopupMenuHandler(previous);
+    EXPECT_TRUE(offered.contains(bar->windowTitle())) << offered.join(u',').toStdString();
 }
 
 } // namespace
