@@ -331,7 +331,7 @@ TEST_F(InputTest, EscapeInAZoomWindowLeavesTheZoomOnly) {
 namespace {
 
 // The window furniture: the program's dialogs have no minimise or maximise button; a right
-// click on a tool bar offers the bars; a tool-bar button's long text shows in the status bar.
+// click in the tool-bar area offers the bars; a tool-bar button's long text shows in the status bar.
 TEST_F(InputTest, DialogsBarMenuAndStatusTips) {
     Qt::WindowFlags flags;
     plat::setModalDialogHandler([&](const plat::ModalDialogRequest& r) {
@@ -368,7 +368,10 @@ TEST_F(InputTest, DialogsBarMenuAndStatusTips) {
     spin();
     EXPECT_EQ(status->GetPaneText(CorStatusBar::kPaneMsg), before);
 
-    // A right click beside the buttons: the menu of the bars, each bar an item.
+    // A right click in the tool-bar area beside the buttons: the menu of the bars, each bar
+    // an item (a button keeps its right click).
+    const QPoint at(bar->width() - 2, bar->height() / 2);
+    ASSERT_LT(bar->HitTest(at), 0) << "the bar's end is a button";
     QStringList offered;
     const plat::PopupMenuHandler previous = plat::setPopupMenuHandler([&](const plat::PopupMenuRequest& r) {
         if (auto* menu = qobject_cast<QMenu*>(r.menu))
@@ -376,7 +379,6 @@ TEST_F(InputTest, DialogsBarMenuAndStatusTips) {
                 if (a->isCheckable()) offered << a->text();
         return 0u;
     });
-    const QPoint at = zoomAll->geometry().center();
     QContextMenuEvent click(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
     QCoreApplication::sendEvent(bar, &click);
     plat::setPopupMenuHandler(previous);

@@ -687,14 +687,16 @@ void CkExMFCToolBar::dropEvent(QDropEvent* event) {
 }
 
 void CkExMFCToolBar::contextMenuEvent(QContextMenuEvent* event) {
-    // A group button opens its group at once; elsewhere the frame's menu of the bars.
+    // No menu of the bar's buttons; a group button opens its group at once. The bar's part
+    // beyond its buttons is the dock area the bars stand in: the frame's menu of the bars.
     event->accept();
-    if (auto* g = dynamic_cast<CToolBarPopupGroupButton*>(GetButton(HitTest(event->pos())))) {
+    const int hit = HitTest(event->pos());
+    if (auto* g = dynamic_cast<CToolBarPopupGroupButton*>(GetButton(hit))) {
         if (CToolBarPopupFrame* popup = CToolBarPopupFrame::GetPopupFrame()) popup->ShowGroup(g, TRUE, FALSE);
         return;
     }
     auto* frame = dynamic_cast<CkExMDIFrameWnd*>(window());
-    if (!frame || tvui::IsCustomizeMode()) return;
+    if (hit >= 0 || !frame || tvui::IsCustomizeMode()) return;
     const std::unique_ptr<QMenu> menu(frame->createPopupMenu());
     if (menu) tvui::TrackPopupMenu(menu.get(), event->globalPos(), 0, frame);
 }
