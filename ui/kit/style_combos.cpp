@@ -169,12 +169,10 @@ QString CkPenComboBox::PenName(int pen, BOOL halfWidth) {
 
 QSize CkPenComboBox::EntrySize(const double* widths) {
     const QFontMetrics fm(guiFontStyleCombos());
-    // The places DrawEntry gives: name box, swatch, a space, the width; a frame pixel each side.
-    const int widthLeft = 1 + fm.horizontalAdvance(QStringLiteral("ペン８X")) + fm.horizontalAdvance(QStringLiteral("XXX")) +
-                          fm.horizontalAdvance(QStringLiteral("X"));
     int widest = 0;
-    for (int i = 0; i < kPens; ++i) widest = std::max(widest, fm.horizontalAdvance(WidthText(widths[i])));
-    return QSize(widthLeft + widest + 4, fm.height() + 4);
+    for (int i = 0; i < kPens; ++i)
+        widest = std::max(widest, fm.horizontalAdvance(QStringLiteral("ペン８XXXXX") + WidthText(widths[i])));
+    return QSize(widest + 2, fm.height() + 4);
 }
 
 void CkPenComboBox::DrawEntry(QPainter* dc, const QRect& r, const QString& name, const MCOLOR& colour, double width) {
