@@ -386,3 +386,28 @@ TEST_F(InputTest, DialogsBarMenuAndStatusTips) {
 }
 
 } // namespace
+
+namespace {
+
+#ifdef TVAN_SAMPLE_DRAWING
+// A drawing opened and closed leaves no window behind (its property-sheet frame with the
+// sheet, pages and command input bar went with it before).
+TEST_F(InputTest, OpeningAndClosingADrawingKeepsNoWindows) {
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            spin(10);
+        }
+    };
+    std::vector<qsizetype> counts;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NE(openSample(), nullptr);
+        key(Qt::Key_F4, Qt::ControlModifier);
+        settle();
+        counts.push_back(QApplication::allWidgets().size());
+    }
+    for (size_t i = 2; i < counts.size(); ++i) EXPECT_EQ(counts[i], counts[1]) << "after drawing " << i + 1;
+}
+#endif
+
+} // namespace
