@@ -137,8 +137,7 @@ CDlgZilAbout::CDlgZilAbout() : CqnDialog(IDD_ZIL_ABOUT, nullptr) {}
 
 void CDlgZilAbout::BuildTemplate() {
     setWindowTitle(QString::fromUtf16(kAboutCaption));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(tvui::kDialogWindowFlags | Qt::MSWindowsFixedSizeDialogHint);
     setFont(duDialogFont());
     const CDuDialogUnits units(font());
     setFixedSize(units.x(363), units.y(281));

@@ -563,7 +563,6 @@ BOOL CZilApp::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
             .OnUpdate(ID_FILE_OPEN, [unlocked](CCmdUI* ui) { ui->Enable(unlocked()); })
             .OnUpdate(ID_FILE_PRINT_SETUP, [unlocked](CCmdUI* ui) { ui->Enable(unlocked()); })
             .OnUpdate(ID_FILE_CLOSEALL, [unlockedWithDoc](CCmdUI* ui) { ui->Enable(unlockedWithDoc()); })
-            .OnUpdate(ID_SET_CUSTMIZE, [unlockedWithDoc](CCmdUI* ui) { ui->Enable(unlockedWithDoc()); })
             .OnCommand(ID_FILE_CLOSEALL,
                        [this] {
                            if (SaveAllModified()) CloseAllDocuments(FALSE);

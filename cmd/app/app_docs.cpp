@@ -8,6 +8,7 @@
 #include "cmd/app/view.h"
 #include "cmd/ops/core/operate.h"
 #include "platform/dialogs.h"
+#include "platform/msgbox.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -278,9 +279,16 @@ namespace {
 // The page-setup dialog of the requested printer (the system's default for none).
 std::optional<plat::PrintSetupAnswer> showPageSetup(const plat::PrintSetupRequest& request) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return plat::defaultPrintSetupAnswer(request);
-    const QPrinterInfo info = request.printerName.isEmpty() ? QPrinterInfo::defaultPrinter()
-                                                            : QPrinterInfo::printerInfo(request.printerName);
-    if (info.isNull()) return plat::defaultPrintSetupAnswer(request);
+    QPrinterInfo info = request.printerName.isEmpty() ? QPrinterInfo::defaultPrinter()
+                                                      : QPrinterInfo::printerInfo(request.printerName);
+    if (info.isNull()) info = QPrinterInfo::defaultPrinter();
+    if (const QStringList names = QPrinterInfo::availablePrinterNames(); info.isNull() && !names.isEmpty())
+        info = QPrinterInfo::printerInfo(names.first());
+    if (info.isNull()) {
+        // Without any printer there is nothing to set up: the person is told so.
+        plat::messageBox(QStringLiteral("プリンタがインストールされていません。"), MB_OK | MB_ICONEXCLAMATION);
+        return std::nullopt;
+    }
     QPrinter printer(info);
     if (request.paperSize > 0)
         if (const QPageSize::PageSizeId id = QPageSize::id(request.paperSize); id != QPageSize::Custom)

@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextDocument>
@@ -74,6 +75,12 @@ bool isDialog(const QWidget* w) {
 bool isAnyEdit(const QWidget* w) {
     return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
            qobject_cast<const QPlainTextEdit*>(w);
+}
+
+// An edit box, or a combo box with an edit part (the combo keeps the focus for it).
+bool hasEditText(const QWidget* w) {
+    const auto* combo = qobject_cast<const QComboBox*>(w);
+    return isAnyEdit(w) || (combo && combo->lineEdit());
 }
 
 bool isEditModified(const QWidget* w) {
@@ -129,6 +136,8 @@ bool isFirstKeyReceiver(QWidget* w) {
     return w == (focus ? focus : window);
 }
 
+bool isOpenMenu(const QWidget* w) { return qobject_cast<const QMenu*>(w->window()) != nullptr; }
+
 // The key-down steps: the operation first, the bars' assigned keys, then edit boxes.
 // key: the virtual key (5 and 6 for the extra buttons).
 KeyRoute routeKeyDown(CZilApp* app, QWidget* focus, UINT key, Qt::KeyboardModifiers mods, bool xbutton) {
@@ -137,6 +146,13 @@ KeyRoute routeKeyDown(CZilApp* app, QWidget* focus, UINT key, Qt::KeyboardModifi
     CZilView* view = CZilView::s_ckGetActiveView();
     CMainFrame* frame = app->ckGetMainFrame();
     CZilMenuKeys* keys = frame ? frame->ckGetMenuKeys() : nullptr;
+
+    // Escape in the property sheet's frame closes it, as its close button does.
+    if (!xbutton && key == VK_ESCAPE && !shift && !ctrl && !alt && focus)
+        if (auto* sheet = dynamic_cast<CKSheetFrame*>(focus->window())) {
+            sheet->ckShow(0);
+            return KeyRoute::Handled;
+        }
 
     // Edit flag: an edit box of the kit always; a plain one when the key switch is on or it
     // was changed.
@@ -181,8 +197,11 @@ KeyRoute routeKeyDown(CZilApp* app, QWidget* focus, UINT key, Qt::KeyboardModifi
         if (key == VK_TAB) return KeyRoute::PassOn;
         if (!shift && !ctrl && !alt && (key == VK_ESCAPE || key == VK_DELETE || key == VK_LEFT || key == VK_RIGHT))
             return KeyRoute::PassOn;
-        // An edit box keeps the keys that can never carry a command (digits typed into it).
-        const bool editKeepsKey = !xbutton && isAnyEdit(focus) && !mayCarryCommand(key, shift, ctrl, alt);
+        // An edit box keeps the keys that can never carry a command (digits typed into it);
+        // Alt with a key types nothing, so its assigned command runs (Alt+Enter, Alt+Backspace).
+        const bool editKeepsKey = !xbutton && !alt && isAnyEdit(focus) && !mayCarryCommand(key, shift, ctrl, alt);
+        // Ctrl+A in a box selects the box's text, not the drawing.
+        if (!xbutton && ctrl && !shift && !alt && key == 'A' && hasEditText(focus)) return KeyRoute::EditKeeps;
         UINT command = keys && !editKeepsKey ? keys->ckGetKeyCommand(key, shift, ctrl, alt) : 0;
         if (command) {
             if (command == ID_VIEW_CENTERINGSCROLL) command = ID_SCROLL_TO_CURSOR_SENT;
@@ -254,6 +273,8 @@ BOOL CZilApp::PreTranslateMessage(QObject* target, QEvent* event) {
     }
     case QEvent::ShortcutOverride: {
         auto* key = static_cast<QKeyEvent*>(event);
+        // An open menu runs its own loop and keeps every key.
+        if (isOpenMenu(widget)) return FALSE;
         if (!isFirstKeyReceiver(widget)) {
             // The main window itself: a key sent to it directly, or one its focus widget passed
             // on after deciding nothing (translating it again then finds nothing again).
@@ -275,7 +296,7 @@ BOOL CZilApp::PreTranslateMessage(QObject* target, QEvent* event) {
     }
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
-        if (!isFirstKeyReceiver(widget)) return FALSE;
+        if (isOpenMenu(widget) || !isFirstKeyReceiver(widget)) return FALSE;
         auto* key = static_cast<QKeyEvent*>(event);
         const bool down = event->type() == QEvent::KeyPress;
         const UINT vk = tvui::qtToVirtualKey(Qt::Key(key->key()), key->modifiers());

@@ -69,9 +69,16 @@ CZilDoc::~CZilDoc() {
     // The operation belongs to the document; it goes first, while the database is alive.
     // The sheet's pages let go of it before: a page's handler may still run as its frame closes.
     // The frame may have gone before, with the main window.
-    if (m_pOperate && m_pSheetFrame)
+    // The frame (with its sheet, pages and command input bar) goes with the document: nothing
+    // else closes it, and every drawing opened and closed would keep one.
+    if (m_pSheetFrame)
         for (QWidget* w : QApplication::allWidgets())
-            if (auto* frame = dynamic_cast<CKSheetFrame*>(w); frame && frame == m_pSheetFrame) frame->ckDetachOpe(m_pOperate);
+            if (auto* frame = dynamic_cast<CKSheetFrame*>(w); frame && frame == m_pSheetFrame) {
+                if (m_pOperate) frame->ckDetachOpe(m_pOperate);
+                if (frame->ckGetDoc() == this) frame->DestroyWindow();
+                break;
+            }
+    m_pSheetFrame = nullptr;
     delete m_pOperate;
     m_pOperate = nullptr;
     ckShareReleaseFile();

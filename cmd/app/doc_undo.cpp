@@ -119,14 +119,19 @@ int CZilDoc::ckGetPropSheetID() {
 
 namespace {
 
-// The number of pages the current operation offers.
+// The number of pages of the current operation that the sheet can show (kinds whose page is
+// not built yet show nothing).
 int sheetPageCount(CKOperate* op) {
     if (!op) return 0;
     int count = 0;
     const int* ids = nullptr;
     int show = 0;
     op->ckGetPropSheetID(&count, &ids, &show);
-    return count;
+    if (!ids) return 0;
+    int shown = 0;
+    for (int i = 0; i < count; ++i)
+        if (CKPropSheet::ckHasPage(ids[i])) ++shown;
+    return shown;
 }
 
 } // namespace
@@ -234,9 +239,10 @@ void CZilDoc::OnPropertyApply() {
 }
 
 void CZilDoc::OnUpdatekProperties(CCmdUI* cmdUI) {
-    const int id = ckGetPropSheetID();
-    cmdUI->Enable(id != kNoSheet);
-    cmdUI->SetCheck(id != kNoSheet && m_pSheetFrame && m_pSheetFrame->ckIsVisible() ? 1 : 0);
+    // Grey while the operation has no page the sheet can show.
+    const bool pages = hasSheet(ckGetPropSheetID()) && sheetPageCount(m_pOperate) >= 1;
+    cmdUI->Enable(pages);
+    cmdUI->SetCheck(pages && m_pSheetFrame && m_pSheetFrame->ckIsVisible() ? 1 : 0);
 }
 
 void CZilDoc::OnUpdatekProperties1(CCmdUI* cmdUI) {

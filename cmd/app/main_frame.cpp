@@ -401,9 +401,6 @@ void CMainFrame::buildCmdMap() {
                        // The default styles are applied again with the document's commands.
                        if (CZilDoc* doc = ckGetActiveDocument()) s_pLastDoc = doc;
                    })
-        .OnUpdate(ID_FILE_PICTATTR, [this](CCmdUI* ui) { ui->Enable(!ckIsCmdLocked()); })
-        .OnUpdate(ID_SET_OPTION, [this](CCmdUI* ui) { ui->Enable(ckGetActiveDocument() != nullptr); })
-        .OnUpdate(ID_PDF_OUTPUT, [this](CCmdUI* ui) { ui->Enable(ckGetActiveDocument() != nullptr); })
         .OnUpdate(ID_ZORP_SOLID,
                   [this](CCmdUI* ui) {
                       CZilApp* app = ckGetZilApp();

@@ -21,6 +21,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 
 namespace {
@@ -117,6 +118,23 @@ BOOL CorStatusBar::ckCreate(QMainWindow* frame, DWORD style, UINT id) {
     if (!frame) return 0;
     tvui::SetDlgCtrlID(this, int(id));
     setSizeGripEnabled(false);
+    // A status tip (the long text of the command under the pointer on a tool bar) shows in the
+    // message pane, which covers QStatusBar's own message; the pane's text comes back after.
+    struct Tip {
+        bool shown = false;
+        QString saved;
+    };
+    auto tip = std::make_shared<Tip>();
+    connect(this, &QStatusBar::messageChanged, this, [this, tip](const QString& message) {
+        if (!message.isEmpty()) {
+            if (!tip->shown) tip->saved = GetPaneText(kPaneMsg);
+            tip->shown = true;
+            SetPaneText(kPaneMsg, message);
+        } else if (tip->shown) {
+            tip->shown = false;
+            SetPaneText(kPaneMsg, tip->saved);
+        }
+    });
     // The bar places its panes itself (RecalcLayout), so that a narrow bar never lets one pane
     // or control cover another.
     const QFontMetrics fm = fontMetrics();

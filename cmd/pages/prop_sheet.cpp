@@ -14,6 +14,7 @@
 #include "ui/kit/win_msg.h"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_set>
 
 namespace {
@@ -100,6 +101,22 @@ CKPropPage* CKPropSheet::ckNewPage(int kind) {
         // 10003, 10004 and kinds outside the table have no page; the other kinds' pages come
         // with their own issues.
         return nullptr;
+    }
+}
+
+bool CKPropSheet::ckHasPage(int kind) {
+    if (pageMaker())
+        if (const std::unique_ptr<CKPropPage> probe(pageMaker()(kind)); probe) return true;
+    switch (kind) {
+    case kDocPageKind:
+    case 10005:
+    case 10006:
+    case 10007:
+    case 10008:
+    case 10021:
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -50,6 +50,8 @@ public:
     // The factory: the page of a kind, null for kinds without a page (10003, 10004, kinds
     // outside 10001-10034 and those whose page is not built yet).
     static CKPropPage* ckNewPage(int kind);
+    // Whether ckNewPage makes a page of the kind.
+    static bool ckHasPage(int kind);
     // A maker asked first for every kind (null: none); stand-in pages of kinds whose classes
     // are built elsewhere.
     static void ckSetPageMaker(std::function<CKPropPage*(int)> maker);

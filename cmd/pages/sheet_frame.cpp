@@ -17,6 +17,8 @@
 #include <QGuiApplication>
 #include <QMetaObject>
 
+#include <algorithm>
+
 namespace {
 
 constexpr char16_t kPlacementKey[] = u"PropertyPos";
@@ -80,12 +82,18 @@ void CKSheetFrame::placeOnCreate() {
         auto* other = dynamic_cast<CKSheetFrame*>(w);
         if (!other || other == this || !other->m_pPropSheet) continue;
         move(other->pos());
+        m_bPlaceBesideMain = other->m_bPlaceBesideMain;
         return;
     }
     WINDOWPLACEMENT wp;
-    if (!tvui::ReadProfilePlacement(QStringView(kPlacementKey), wp)) return;
     const CRect desk = tvui::desktopRect(this);
     const int width = this->width(), height = this->height();
+    if (!tvui::ReadProfilePlacement(QStringView(kPlacementKey), wp)) {
+        // Never stored: beside the main window, where it is when the frame first shows.
+        m_bPlaceBesideMain = TRUE;
+        placeBesideMain();
+        return;
+    }
     auto clampEdge = [](int stored, int size, int deskEnd) {
         int low = stored < 1 ? 0 : stored;
         if (low + size >= deskEnd) low = deskEnd - size;
@@ -96,6 +104,16 @@ void CKSheetFrame::placeOnCreate() {
     wp.rcNormalPosition = {left, top, left + width, top + height};
     wp.showCmd = 0;
     tvui::SetWindowPlacement(this, &wp);
+}
+
+void CKSheetFrame::placeBesideMain() {
+    QWidget* main = parentWidget();
+    if (!main) return;
+    const CRect desk = tvui::desktopRect(this);
+    const QRect outer = main->frameGeometry();
+    const int left = std::max(desk.left, std::min(outer.right() + 1, desk.right - width()));
+    const int top = std::max(desk.top, std::min(main->geometry().top(), desk.bottom - height()));
+    move(left, top);
 }
 
 BOOL CKSheetFrame::ckChangeOpe(CZilDoc* doc, CKOperate* op, int force) {
@@ -111,6 +129,8 @@ BOOL CKSheetFrame::ckChangeOpe(CZilDoc* doc, CKOperate* op, int force) {
     }
     QString title;
     tvui::LoadResString(sheet->ckGetTitleID(), title);
+    // A title without a text of its own: the sheet's caption.
+    if (title.isEmpty()) tvui::LoadResString(kSheetCaption, title);
     setWindowTitle(title);
     m_pRubberBar = bar;
     if (sheet->GetPageCount() > 0) ckUpdateRubberBar(doc, op, force);
@@ -158,6 +178,10 @@ BOOL CKSheetFrame::ckShow(int state) {
     m_bShowing = TRUE;
     if (isShowCmd(state)) {
         const bool wasVisible = isVisible();
+        if (m_bPlaceBesideMain && !wasVisible) {
+            m_bPlaceBesideMain = FALSE;
+            placeBesideMain();
+        }
         show();
         if (isVisible()) {
             if (CKPropSheet* sheet = m_pPropSheet)
@@ -184,10 +208,14 @@ void CKSheetFrame::ckShowBars(int state) {
     const bool show = isShowCmd(state);
     bar->ckShowInPane(show ? TRUE : FALSE);
     if (!show) return;
-    // The bars of the other documents share the pane.
-    if (QWidget* pane = bar->parentWidget())
-        for (auto* other : pane->findChildren<CorRubberBar*>(Qt::FindDirectChildrenOnly))
-            if (other != bar) other->hide();
+    // The bars of the other documents share the pane (each in the slot the pane gave it).
+    CZilDoc* doc = m_pDoc;
+    QWidget* host = doc ? doc->ckGetMainFrameWnd() : nullptr;
+    QWidget* pane = host ? CkExMDIFrameWnd::GetPane(host, kRBarPane) : nullptr;
+    if (!pane) pane = bar->parentWidget();
+    if (pane)
+        for (QWidget* w : pane->findChildren<QWidget*>())
+            if (auto* other = dynamic_cast<CorRubberBar*>(w); other && other != bar) other->hide();
 }
 
 void CKSheetFrame::ckApplyAll() {

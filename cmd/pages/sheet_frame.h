@@ -88,13 +88,17 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
-    // The place on creation: another frame's corner, else "PropertyPos" within the desktop.
+    // The place on creation: another frame's corner, else "PropertyPos" within the desktop,
+    // else beside the main window (placed again when the frame first shows).
     void placeOnCreate();
+    // Right of the main window's frame at its top, inside the desktop.
+    void placeBesideMain();
 
     CZilDoc* m_pDoc;
     QPointer<CKPropSheet> m_pPropSheet;
     QPointer<CorRubberBar> m_pRubberBar;
     BOOL m_bShowing = FALSE;
+    BOOL m_bPlaceBesideMain = FALSE;
     CKOperate* m_pOpe = nullptr;
     int m_nActivePage = 0;
     int m_nBarsState = 0;

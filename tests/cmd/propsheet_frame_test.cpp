@@ -39,10 +39,10 @@ TEST_F(SheetFrame, PlaceFromPropertyPos) {
     struct Row {
         QString text;
         bool clampRight, clampBottom;
-        QPoint at; // when not clamped
+        QPoint at; // when not clamped; (-1, -1): beside the main window
     } rows[] = {
-        {QString(), false, false, {0, 0}},                    // missing: where the sheet put it
-        {QStringLiteral("0,1,-1,-1,-1,-1,40,50,300"), false, false, {0, 0}}, // nine numbers
+        {QString(), false, false, {-1, -1}},                    // missing: beside the main window
+        {QStringLiteral("0,1,-1,-1,-1,-1,40,50,300"), false, false, {-1, -1}}, // nine numbers
         {QStringLiteral("0,1,-1,-1,-1,-1,40,50,300,200"), false, false, {40, 50}},
         {QStringLiteral("0,1,-1,-1,-1,-1,-30,-7,300,200"), false, false, {0, 0}},
         {QStringLiteral("0,1,-1,-1,-1,-1,100000,60,0,0"), true, false, {0, 60}},
@@ -54,6 +54,13 @@ TEST_F(SheetFrame, PlaceFromPropertyPos) {
         auto f = makeFrame(doc, frame);
         EXPECT_FALSE(f->isVisible());
         const QRect g = f->geometry();
+        if (r.at == QPoint(-1, -1)) {
+            const QRect main = frame->frameGeometry();
+            EXPECT_EQ(g.x(), std::max(desk.left, std::min(main.right() + 1, desk.right - g.width())));
+            EXPECT_EQ(g.y(), std::max(desk.top, std::min(frame->geometry().top(), desk.bottom - g.height())));
+            f.reset();
+            continue;
+        }
         EXPECT_EQ(g.right() + 1 == desk.right, r.clampRight) << g.right();
         EXPECT_EQ(g.bottom() + 1 == desk.bottom, r.clampBottom) << g.bottom();
         if (!r.clampRight) { EXPECT_EQ(g.x(), r.at.x()); }

@@ -48,7 +48,7 @@ TEST_F(PropSheet, PageListsThatGiveTheDocumentPageOrSkipKinds) {
         {10401, {}, 0, 1, 0, 6001, false},                    // count 0
         {0, {10031, 10002}, 1, 1, 0, 6001, false},             // title 0
         {10401, {10003, 10031, 99999, 10002}, 1, 2, 1, 10401, true}, // 10003 and 99999 skipped
-        {10401, {10003, 10004}, 0, 1, 0, 10401, true},         // nothing made: the document page
+        {10401, {10003, 10004}, 0, 1, 0, 10401, false},        // nothing made: the document page, hidden
         {10401, {10031, 10002}, -1, 2, 0, 10401, true},        // active -1
         {10401, {10031, 10002}, 2, 2, 0, 10401, true},         // active = count
     };

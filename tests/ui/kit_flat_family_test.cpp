@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QFontDatabase>
+#include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -213,7 +214,16 @@ TEST_F(Family, PenItemsShowNameColourAndWidth) {
     b->SetPenInf(colours, widths);
     CorMenuPenList* menu = b->GetPenMenu();
     const QSize item = menu->MeasureItem(menu->actions()[0]);
-    EXPECT_EQ(item, CkPenComboBox::EntrySize(widths));
+    // The check-mark width the system adds to an owner-drawn item.
+    EXPECT_EQ(item, CkPenComboBox::EntrySize(widths) +
+                        QSize(menu->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, menu), 0));
+    {
+        // The width text drawn after the name box, the swatch and a gap fits in the item.
+        const QFontMetrics fm(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+        const int textLeft = 1 + fm.horizontalAdvance(QStringLiteral("ペン８X")) + fm.horizontalAdvance(QStringLiteral("XXX")) +
+                             fm.horizontalAdvance(QStringLiteral("X"));
+        EXPECT_GE(item.width(), textLeft + fm.horizontalAdvance(CkPenComboBox::WidthText(widths[7])));
+    }
     // Widths across scales: shown "%2.15g", and the items as wide as the longest.
     const struct {
         double width;

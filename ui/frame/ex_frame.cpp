@@ -422,6 +422,8 @@ bool CkExMDIFrameWnd::eventFilter(QObject* watched, QEvent* event) {
     };
     if (m_nHelpMode == 1 && processHelpEvent(watched, event)) return true;
     if (event->type() == QEvent::Show) {
+        // A menu a control runs for itself (a colour or line-type list, an edit's mode menu)
+        // holds the control's own item numbers, not commands: the frame leaves it alone.
         if (auto* menu = qobject_cast<QMenu*>(watched); menu && ours(menu) && !tvui::IsOwnersChoiceMenu(menu)) {
             UpdateMenuCmdUI(menu);
             RequestIdleUpdate();

@@ -7,6 +7,7 @@
 #include "ui/frame/cmd_target.h"
 #include "ui/frame/ex_app.h"
 #include "ui/frame/ex_bars.h"
+#include "ui/frame/ex_frame.h"
 #include "ui/frame/ex_group_bar.h"
 #include "ui/frame/ex_toolbar_mgr.h"
 #include "ui/kit/ctrl_id.h"
@@ -33,6 +34,7 @@
 #include <QWidgetAction>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -685,10 +687,18 @@ void CkExMFCToolBar::dropEvent(QDropEvent* event) {
 }
 
 void CkExMFCToolBar::contextMenuEvent(QContextMenuEvent* event) {
-    // No menu of the bar; a group button opens its group at once.
+    // No menu of the bar's buttons; a group button opens its group at once. The bar's part
+    // beyond its buttons is the dock area the bars stand in: the frame's menu of the bars.
     event->accept();
-    if (auto* g = dynamic_cast<CToolBarPopupGroupButton*>(GetButton(HitTest(event->pos()))))
+    const int hit = HitTest(event->pos());
+    if (auto* g = dynamic_cast<CToolBarPopupGroupButton*>(GetButton(hit))) {
         if (CToolBarPopupFrame* popup = CToolBarPopupFrame::GetPopupFrame()) popup->ShowGroup(g, TRUE, FALSE);
+        return;
+    }
+    auto* frame = dynamic_cast<CkExMDIFrameWnd*>(window());
+    if (hit >= 0 || !frame || tvui::IsCustomizeMode()) return;
+    const std::unique_ptr<QMenu> menu(frame->createPopupMenu());
+    if (menu) tvui::TrackPopupMenu(menu.get(), event->globalPos(), 0, frame);
 }
 
 // ---- state ----

@@ -94,7 +94,11 @@ CorMenuPenList::CorMenuPenList(QWidget* parent) : CorMenu(parent) {
     for (int i = 0; i < kPens; ++i) m_colors[i] = MCOLOR(i + 1);
 }
 
-QSize CorMenuPenList::MeasureItem(const QAction*) { return CkPenComboBox::EntrySize(m_widths); }
+// The system adds the width of a check mark to an owner-drawn item's measured width; the
+// pen's width text at the item's end needs that room.
+QSize CorMenuPenList::MeasureItem(const QAction*) {
+    return CkPenComboBox::EntrySize(m_widths) + QSize(style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this), 0);
+}
 
 void CorMenuPenList::DrawItem(QPainter* dc, const QAction* action, const QRect& rect, bool selected) {
     if (!dc || !action) return;

@@ -280,7 +280,7 @@ BOOL CkPropertySheetVarFont::Create(QWidget* parent, DWORD style) {
     if (style & kStyleChild)
         setParent(parent, Qt::Widget);
     else
-        setParent(parent, parent ? Qt::Dialog : Qt::Window);
+        setParent(parent, tvui::kDialogWindowFlags);
     setWindowTitle(m_strCaption);
     m_pTabCtrl = NewTabCtrl();
     m_pTabCtrl->setParent(this);

@@ -23,15 +23,16 @@ QString idTemplateName(UINT id) { return QStringLiteral("#%1").arg(id); }
 
 } // namespace
 
-CqnDialog::CqnDialog() : QDialog(nullptr), CqnDlgBase(this) { kResetQnCtrlMessages(); }
+CqnDialog::CqnDialog() : QDialog(nullptr, tvui::kDialogWindowFlags), CqnDlgBase(this) { kResetQnCtrlMessages(); }
 
 CqnDialog::CqnDialog(const QString& templateName, QWidget* parent)
-    : QDialog(parent), CqnDlgBase(this), m_lpszTemplateName(templateName) {
+    : QDialog(parent, tvui::kDialogWindowFlags), CqnDlgBase(this), m_lpszTemplateName(templateName) {
     kResetQnCtrlMessages();
 }
 
 CqnDialog::CqnDialog(UINT templateId, QWidget* parent)
-    : QDialog(parent), CqnDlgBase(this), m_lpszTemplateName(idTemplateName(templateId)), m_nIDTemplate(templateId) {
+    : QDialog(parent, tvui::kDialogWindowFlags), CqnDlgBase(this), m_lpszTemplateName(idTemplateName(templateId)),
+      m_nIDTemplate(templateId) {
     kResetQnCtrlMessages();
 }
 

@@ -18,6 +18,13 @@
 class CFont;
 class QFont;
 
+namespace tvui {
+// The frame of the program's dialogs: a title and a close button, no minimise or maximise
+// button (the window manager's default for a dialog without an owner has them).
+inline constexpr Qt::WindowFlags kDialogWindowFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                      Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+} // namespace tvui
+
 class CqnDialog : public QDialog, public CqnDlgBase {
 public:
     // Each constructor sets the message numbers of the kit's controls (kResetQnCtrlMessages).

@@ -84,6 +84,13 @@ bool readColor(CKOperate* op, int id, MCOLOR& colour) {
     return true;
 }
 
+// The one of a combo and its button that the bar shows (the combo when neither): the base
+// handlers read the control they are told.
+UINT shownOf(CKOperate* op, UINT combo, UINT button) {
+    CKRBarExchange ex(op, 1, 0);
+    return (!ex.ckFindCtrl(int(combo)) && ex.ckFindCtrl(int(button))) ? button : combo;
+}
+
 constexpr CKRBarItemDef item(WORD code, short width) {
     CKRBarItemDef d;
     d.code = code;
@@ -674,14 +681,14 @@ void CKOpSelect::OnBarLineType() {
     static const IndexField kField{_CZlEntAttrMAP::LTYPE, 133, 98, [](int i) { return i + 1; },
                                    [](const _CZlEntAttr& a) { return int(a.m_byLType); },
                                    [](_CZlEntAttr& a, int v) { a.m_byLType = BYTE(v); }};
-    if (!ckOnBarIndexField(kField)) CKOpSelK::OnCmdMsg(133, CBN_SELCHANGE, nullptr);
+    if (!ckOnBarIndexField(kField)) CKOpSelK::OnCmdMsg(shownOf(this, 133, 98), CBN_SELCHANGE, nullptr);
 }
 
 void CKOpSelect::OnBarPen() {
     static const IndexField kField{_CZlEntAttrMAP::PEN1, 134, 99, [](int i) { return i + 1; },
                                    [](const _CZlEntAttr& a) { return int(a.m_byPen1); },
                                    [](_CZlEntAttr& a, int v) { a.m_byPen1 = BYTE(v); }};
-    if (!ckOnBarIndexField(kField)) CKOpSelK::OnCmdMsg(134, CBN_SELCHANGE, nullptr);
+    if (!ckOnBarIndexField(kField)) CKOpSelK::OnCmdMsg(shownOf(this, 134, 99), CBN_SELCHANGE, nullptr);
 }
 
 void CKOpSelect::OnBarRCMode() {
@@ -689,13 +696,13 @@ void CKOpSelect::OnBarRCMode() {
     static const IndexField kField{_CZlEntAttrMAP::CLINE, 132, 97, [](int i) { return i <= 1 ? i : -1; },
                                    [](const _CZlEntAttr& a) { return int(a.m_wFlag & 0x1); },
                                    [](_CZlEntAttr& a, int v) { a.m_wFlag = WORD(v ? (a.m_wFlag | 0x1) : (a.m_wFlag & ~0x1)); }};
-    if (!ckOnBarIndexField(kField)) CKOpSelK::OnCmdMsg(132, CBN_SELCHANGE, nullptr);
+    if (!ckOnBarIndexField(kField)) CKOpSelK::OnCmdMsg(shownOf(this, 132, 97), CBN_SELCHANGE, nullptr);
 }
 
 void CKOpSelect::OnBarColor() {
     _CZlEntAttr* attr = ckGetEntAttr(1);
     if (!attr) {
-        CKOpSelK::OnCmdMsg(129, CBN_SELCHANGE, nullptr);
+        CKOpSelK::OnCmdMsg(shownOf(this, 129, 91), CBN_SELCHANGE, nullptr);
         return;
     }
     MCOLOR colour;
@@ -748,7 +755,7 @@ void CKOpSelect::OnBarLineStyle() {
 void CKOpSelect::OnBarLayer() {
     _CZlEntAttr* attr = ckGetEntAttr(1);
     if (!attr) {
-        CKOpSelK::OnCmdMsg(136, CBN_SELCHANGE, nullptr);
+        CKOpSelK::OnCmdMsg(shownOf(this, 136, 100), CBN_SELCHANGE, nullptr);
         if (m_pBase) writeIndex(this, 136, m_pBase->ckGetCZlPicInfo()->ckGetDefLayer() - 1);
         return;
     }
