@@ -196,12 +196,14 @@ DxfEllipse kDxfEllipseOfRecord(const tagDVT2D& c, const tagDVT2D& major, double 
     });
     const double b0 = e.a * ratio;
     e.b = b0;
-    nearestStepsReadCurves(k, [&](int i, int j) {
-        const double b = ulpStepReadCurves(b0, i);
-        if (j != 0 || b / e.a != ratio) return false;
-        e.b = b;
-        return true;
-    });
+    for (int r = 0; r <= k; ++r) {
+        for (const int i : {-r, r}) {
+            const double b = ulpStepReadCurves(b0, i);
+            if (b / e.a != ratio) continue;
+            e.b = b;
+            return e;
+        }
+    }
     return e;
 }
 
