@@ -191,6 +191,12 @@ std::vector<std::string> mtextLines(std::string_view s) {
         case 'X': lines.emplace_back(); break;
         case '~': lines.back() += ' '; break;
         case '\\':
+            // A backslash that would open an escape in TEXT is written as one.
+            if (i + 1 < s.size() && (s[i] == 'U' || s[i] == 'u' || s[i] == 'M' || s[i] == 'm') && s[i + 1] == '+')
+                lines.back() += "\\U+005C";
+            else
+                lines.back() += k;
+            break;
         case '{':
         case '}': lines.back() += k; break;
         case 'O': case 'o': case 'L': case 'l': case 'K': case 'k': break;

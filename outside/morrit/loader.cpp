@@ -262,7 +262,11 @@ bool Loader::readRecordItems(RecordMode mode, Store::Layout* layout) {
             if (mode == RecordMode::Entity && t.code == 330 && (lastCode == 5 || lastCode == -1)) continue;
         }
         if (m_st->itemTotal() >= kMaxItems) return fail("too many groups");
-        switch (t.type) {
+        // Group 5 of a DIMSTYLE record names the arrow block.
+        const ItemType type = mode == RecordMode::Table && t.code == 5 && m_st->recordCount() != 0
+                                  ? m_st->itemType(m_st->recordCount() - 1, t.code)
+                                  : t.type;
+        switch (type) {
         case ItemType::Real: m_st->addReal(t.code, t.real); break;
         case ItemType::Int: m_st->addInt(t.code, t.integer); break;
         case ItemType::Handle: m_st->addHandle(t.code, uint64_t(t.integer)); break;

@@ -103,6 +103,7 @@ uint32_t Store::beginRecord(int kind, std::string_view typeName) {
         type = uint16_t(m_typeNames.size());
         m_typeNames.emplace_back(typeName);
         m_typeIds.emplace(std::string(typeName), type);
+        if (typeName == "DIMSTYLE") m_dimstyleType = type;
     } else {
         type = 0;
     }
@@ -162,7 +163,7 @@ Item Store::item(uint32_t r, size_t i) const {
     const size_t at = m_recs[r].first + i;
     Item out;
     out.code = m_codes[at];
-    out.type = itemTypeOf(out.code);
+    out.type = itemType(r, out.code);
     const uint64_t v = m_vals[at];
     switch (out.type) {
     case ItemType::Real: std::memcpy(&out.real, &v, sizeof v); break;
@@ -184,10 +185,8 @@ void Store::addTableRecord(int kind, uint32_t r, std::string_view name) {
     if (kind <= 0 || kind >= int(tables.size())) return;
     tables[size_t(kind)].push_back(r);
     if (!name.empty()) tableNames[size_t(kind)].emplace(upperAscii(name), r);
-    const int hcode = kind == kTabDimstyle ? 105 : 5;
-    std::optional<Item> h = first(r, hcode);
-    if (!h && kind == kTabDimstyle) h = first(r, 5);
-    if (h && h->integer != 0) tableHandles.emplace(uint64_t(h->integer), r);
+    const std::optional<Item> h = first(r, kind == kTabDimstyle ? 105 : 5);
+    if (h && h->type == ItemType::Handle && h->integer != 0) tableHandles.emplace(uint64_t(h->integer), r);
 }
 
 void Store::toModelSpace(uint32_t r) {
@@ -235,8 +234,8 @@ std::string_view Record::typeName() const {
 
 uint64_t Record::handle() const {
     if (!m_store) return 0;
-    if (auto h = m_store->first(m_index, 5)) return uint64_t(h->integer);
-    if (auto h = m_store->first(m_index, 105)) return uint64_t(h->integer);
+    for (const int code : {5, 105})
+        if (auto h = m_store->first(m_index, code); h && h->type == ItemType::Handle) return uint64_t(h->integer);
     return 0;
 }
 

@@ -55,6 +55,12 @@ public:
     // Reading.
     const RecInfo& info(uint32_t r) const { return m_recs[r]; }
     Item item(uint32_t r, size_t i) const;
+    // The type of a group of record r: group 5 of a DIMSTYLE record is the arrow block's
+    // name, elsewhere a handle.
+    ItemType itemType(uint32_t r, int code) const {
+        return code == 5 && m_dimstyleType != 0 && m_recs[r].type == m_dimstyleType ? ItemType::Text
+                                                                                    : itemTypeOf(code);
+    }
     int codeAt(uint32_t r, size_t i) const { return m_codes[m_recs[r].first + i]; }
     std::string_view typeName(uint32_t r) const { return m_typeNames[m_recs[r].type]; }
     std::optional<Item> first(uint32_t r, int code) const;
@@ -104,6 +110,7 @@ private:
     std::vector<std::string> m_typeNames;
     std::unordered_map<std::string, uint16_t> m_typeIds;
     uint16_t m_lastType = 0;
+    uint16_t m_dimstyleType = 0; // type index of "DIMSTYLE" records; 0 before the first
     mutable TextPool m_texts;
     std::vector<uint32_t> m_modelOverride;
     std::vector<std::pair<uint32_t, uint32_t>> m_madeFrom; // (record, source), by record

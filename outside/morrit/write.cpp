@@ -55,7 +55,7 @@ void closeOpen() {
 
 // A value as the group code carries it.
 void addConverted(Store& st, const WItem& w) {
-    const ItemType t = itemTypeOf(w.code);
+    const ItemType t = st.recordCount() ? st.itemType(st.recordCount() - 1, w.code) : itemTypeOf(w.code);
     if (t == ItemType::Real && w.type == kValReal) {
         st.addReal(w.code, w.real);
         return;

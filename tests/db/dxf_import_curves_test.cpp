@@ -7,6 +7,7 @@
 #include "db/core/nurbs.h"
 #include "db/core/oval.h"
 #include "db/core/point.h"
+#include "db/geom/reg2d.h"
 #include "tests/db/dxf_import_support.h"
 #include "tests/support/test_math.h"
 
@@ -543,6 +544,19 @@ TEST_F(ImportCurves, MirroredExtrusionLandsMirroredAtScales) {
             EXPECT_NEAR(dist(middle[0], {-11 * s, -1 * s}), 0, 1e-9 * s);
             EXPECT_NEAR(dist(as<CZlArc>(0)->vt[1], {-10 * s, 0}), 0, 1e-12 * s);
             EXPECT_NEAR(dist(as<CZlLine>(1)->vt[1], {-12 * s, 4 * s}), 0, 1e-12 * s);
+        }
+        // SOLID and TRACE corners are object coordinates too: the paint lies at -x.
+        for (const char* kind : {"SOLID", "TRACE"}) {
+            SCOPED_TRACE(kind);
+            readEntities({minus(rec(kind, {{10, 10 * s}, {20, 5 * s}, {11, 12 * s}, {21, 5 * s},
+                                           {12, 10 * s}, {22, 6 * s}, {13, 12 * s}, {23, 6 * s}}))});
+            ASSERT_EQ(types(), (std::vector<int>{26}));
+            CKDReg2D reg;
+            as<CZlEnt>(0)->ckGetReg2D(&reg);
+            EXPECT_NEAR(reg.vmin.x, -12 * s, 1e-12 * s);
+            EXPECT_NEAR(reg.vmax.x, -10 * s, 1e-12 * s);
+            EXPECT_NEAR(reg.vmin.y, 5 * s, 1e-12 * s);
+            EXPECT_NEAR(reg.vmax.y, 6 * s, 1e-12 * s);
         }
         // The same records with the usual extrusion stay where they are.
         readEntities({arcRec(10 * s, 5 * s, 3 * s, 0, 90)});

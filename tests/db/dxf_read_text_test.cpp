@@ -146,7 +146,11 @@ TEST(DxfTextCodes, ProgramTextToMText) {
         {u"\uE0831\uE0822\uE086", half, u"{_T(\\H0.70x;1);}{_T(\\H0.70x;\\S2);}", 0},
         {u"a\uE087b", half, u"ab)}", 0},
         {u"a\uE087b", full, u"ab", 0},
-        {u"\uE090a\uE08E\uE08F\uE08D\\{", half, u"{_T(\\H0.70x;\\A1a\uE08D\\{", 0},
+        // A backslash and a brace of the text are written as themselves.
+        {u"\uE090a\uE08E\uE08F\uE08D\\{", half, u"{_T(\\H0.70x;\\A1a\uE08D\\\\\\{", 0},
+        // Inside a stack "^", ";" and "," are escaped, and so are control characters.
+        {u"\uE0821^;,\t\uE086\u00B1^;,\t", full, u"{_T(\\H1.00x;\\S1\\U+005E\\U+003B\\U+002C\\U+0009);}\u00B1\\U+005E\\U+003B\\U+002C\\U+0009", 0},
+        {u"^;,\t%%", full, u"^ ;,^I\\U+0025%", 0},
     };
     for (const auto& c : cases) {
         int breaks = -1;
@@ -165,8 +169,12 @@ TEST(DxfTextCodes, ProgramTextToTextCodes) {
         int half, full;
     } cases[] = {
         {u"a%b", u"a%b", 3, 0},
-        {u"%%c5%%D", u"%%c5%%D", 1, 2},
-        {u"%%x", u"%%x", 3, 0},
+        // Texts are written as they stand: no "%%" code, escape or caret code is opened.
+        {u"%%c5%%D", u"\\U+0025%c5\\U+0025%D", 7, 0},
+        {u"%%x", u"\\U+0025%x", 3, 0},
+        {u"%%%", u"\\U+0025\\U+0025%", 3, 0},
+        {u"\\U+0041\\m+19573\\x", u"\\U+005CU+0041\\U+005Cm+19573\\x", 17, 0},
+        {u"a\tb\u0001\u001F^J^", u"a^Ib^A^_^ J^ ", 8, 0},
         {u"a\r\nb\rc\nd\uE084e", u"a\uE084b\uE084c\uE084d\uE084e", 5, 0},
         {u"\uE089a\uE08Ab\uE08C", u"%%oa%%o%%ub%%u", 2, 0},
         {u"\uE08Aa\uE089b\uE08Cc", u"%%ua%%u%%ob%%oc", 3, 0},
@@ -187,6 +195,41 @@ TEST(DxfTextCodes, ProgramTextToTextCodes) {
 TEST(DxfTextCodes, TextDecorationsRoundTrip) {
     const char16_t* texts[] = {u"x\uE089y\uE08Cz", u"\uE08Aab\uE08C"};
     for (const char16_t* t : texts) EXPECT_EQ(_coDxfCode2Text(dxfText2TextCode(t)), str(t));
+}
+
+// Program texts written as TEXT and as MTEXT strings (codes, then the engine's escapes) read
+// back as the same texts.
+TEST(DxfTextCodes, TextsReadBackAsWritten) {
+    const char16_t* texts[] = {
+        u"%%c%%d%%p 100%", u"\\U+0041", u"\\M+19573", u"\\u+20ac\\", u"a\tb\u0001c\u001F", u"^J^ ^",
+        u"%", u"%%", u"%%%", u"%%%%u", u"50%%o", u"\u00F0x", u"\u20AC\u4E0D%%c", u"{a}\\P\\S1^2;",
+        u"\u00B1 1;2,3^4", u"\u00B1\t%%", u"a\\", u"\\",
+    };
+    const DxfTextRatio plain;
+    for (const char16_t* t : texts) {
+        SCOPED_TRACE(QString::fromUtf16(t).toStdString());
+        const QString text = str(t);
+        EXPECT_EQ(_coDxfCode2Text(brEncodeDxfText(dxfText2TextCode(text))), text);
+        for (const QString& lines : {text, text + QStringLiteral("\r\n") + text}) {
+            QString out;
+            _coDxfMTextCode2Text(out, brEncodeDxfText(dxfText2MTextCode(lines, u"", plain)), nullptr, nullptr, nullptr);
+            EXPECT_EQ(out, lines);
+        }
+    }
+    // Random texts of the characters that make codes, at several lengths.
+    std::mt19937 rng(80);
+    const char16_t alphabet[] = u"%%%\\\\^^;,{}UuMm+0123456789ABCDEFcdpou \t\u0001\u001F\u00B1\u00F0\u20AC\u4E0D\u3042";
+    std::uniform_int_distribution<size_t> pick(0, std::size(alphabet) - 2);
+    for (int length : {1, 2, 5, 20, 200}) {
+        for (int k = 0; k < 200; ++k) {
+            QString text;
+            for (int i = 0; i < length; ++i) text += QChar(alphabet[pick(rng)]);
+            ASSERT_EQ(_coDxfCode2Text(brEncodeDxfText(dxfText2TextCode(text))), text) << text.toStdString();
+            QString out;
+            _coDxfMTextCode2Text(out, brEncodeDxfText(dxfText2MTextCode(text, u"", plain)), nullptr, nullptr, nullptr);
+            ASSERT_EQ(out, text) << text.toStdString();
+        }
+    }
 }
 
 class DxfEscapes : public ::testing::Test {
@@ -243,7 +286,7 @@ TEST_F(DxfEscapes, ForeignCharacterTest) {
         bool foreign;
     } cases[] = {{u"a\\U+20AC", true}, {u"\\u+20ac", true},  {u"\\M+19573", false},
                  {u"\\M+2A4A4", true}, {u"\\M+5BCF2", true}, {u"\\M+6BCF2", false},
-                 {u"\\U+20A", false},  {u"plain", false}};
+                 {u"\\U+20A", false},  {u"plain", false},   {u"\\U+0025\\U+005C", false}};
     for (const auto& c : cases) EXPECT_EQ(brHasForeignChars(c.text), c.foreign);
 }
 

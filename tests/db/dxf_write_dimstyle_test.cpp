@@ -7,6 +7,7 @@
 #include "db/core/ent_attr.h"
 #include "db/core/ent_grp.h"
 #include "db/core/env.h"
+#include "db/dxf/bridge/br_read.h"
 #include "db/dxf/read/cnv_dxf.h"
 #include "db/dxf/records/dxf_records.h"
 #include "db/text/str_attr.h"
@@ -179,9 +180,21 @@ TEST_F(DxfWriteDimStyle, StandardStyleByVersion) {
         EXPECT_EQ(morrit::engGetItemInt(s, 287, -99), 5); // DIMFIT
         EXPECT_EQ(morrit::engGetItemInt(s, 272, -99), 4); // DIMTDEC
         EXPECT_DOUBLE_EQ(morrit::engGetItemReal(s, 41, -99), base->thisDef()->ckGetDefDim()->m_dV3);
-        if (row.version == 3) {
-            const QJsonObject o = ezdxfClean(file);
-            (void)o;
+        // Group 5 of a DIMSTYLE record is the arrow block's name, not a handle.
+        EXPECT_EQ(textOf(s, 5), QStringLiteral("_OPEN30"));
+        CDXFTabDimStyleMember_t style;
+        ASSERT_TRUE(brReadDxfTableDimStyle(QStringLiteral("STANDARD"), style));
+        EXPECT_EQ(style.m_strDIMBLK, QStringLiteral("_OPEN30"));
+        ezdxfClean(file);
+        if (!tvtest::ezdxfPython().isEmpty()) {
+            QByteArray out;
+            QString why;
+            ASSERT_TRUE(tvtest::ezdxfScriptOutput(
+                QStringLiteral("import sys, ezdxf\n"
+                               "print(ezdxf.readfile(sys.argv[1]).dimstyles.get('STANDARD').dxf.get('dimblk', ''))\n"),
+                {file}, &out, &why))
+                << why.toStdString();
+            EXPECT_EQ(out.trimmed(), QByteArray("_OPEN30"));
         }
         // The header's $DIMLUNIT follows the flag word only.
         EXPECT_EQ(hInt("$DIMLUNIT"), row.version == 3 ? 2 : -99);

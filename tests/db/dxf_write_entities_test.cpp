@@ -11,6 +11,7 @@
 #include "db/core/line.h"
 #include "db/core/nurbs.h"
 #include "db/core/oval.h"
+#include "db/core/pic_info.h"
 #include "db/core/point.h"
 #include "db/core/spline.h"
 #include "db/draw/kui.h"
@@ -168,7 +169,7 @@ TEST_F(DxfWriteEntities, CurvesRoundTripInR2000) {
     // The larger second radius turns the major axis by -90 degrees.
     expectNear(geom(m[5].toObject()), {1, 1, 5 * std::cos(0.3 - kPi / 2), 5 * std::sin(0.3 - kPi / 2), 0.4, 0, 2 * kPi},
          1e-9);
-    expectNear(geom(m[6].toObject()), {0, 0, 10, 0, 0.5, 2 * kPi, 2 * kPi + kPi / 2}, 1e-9);
+    expectNear(geom(m[6].toObject()), {0, 0, 10, 0, 0.5, 0, kPi / 2}, 1e-9);
     EXPECT_EQ(m[0].toObject()[QStringLiteral("layer")].toString(), QStringLiteral("1"));
 }
 
@@ -613,3 +614,120 @@ TEST_F(DxfWriteEntities, CompositeCurveWithTerminalMarks) {
 }
 
 } // namespace
+
+// Layer and line-type names with the characters DXF forbids in names are written with "_" for
+// them, each name still its own.
+TEST_F(DxfWriteEntities, ForbiddenCharactersInLayerAndLineTypeNames) {
+    CZlPicInfo* pic = base->ckGetCZlPicInfo();
+    const char16_t* layerNames[] = {u"a<b", u"a>b", u"p/q\\r\"s:t;u?v*w=x`y|z"};
+    for (int l = 0; l < 3; ++l) {
+        std::u16string_view n(layerNames[l]);
+        CZlLayer* layer = pic->ckGetLayer(l + 1);
+        std::copy(n.begin(), n.end(), layer->m_szName);
+        layer->m_szName[n.size()] = 0;
+    }
+    out.m_strOutLineType[0] = QStringLiteral("my<type");
+    out.m_strOutLineType[1] = QStringLiteral("my>type");
+    out.m_strOutLineType[2] = QStringLiteral("my_type");
+    out.m_strOutLineType[3] = QStringLiteral("my<type");
+    for (int i = 0; i < 4; ++i) {
+        CZlLine* l = line(i, 0, i, 1);
+        l->m_wLayer = WORD(std::min(i, 2) + 1);
+        l->m_byLType = uint8_t(i + 1);
+    }
+    const QStringList layers = {"a_b", "a_b_0", "p_q_r_s_t_u_v_w_x_y_z", "p_q_r_s_t_u_v_w_x_y_z"};
+    const QStringList types = {"my_type_0", "my_type_1", "my_type", "my_type_0"};
+    for (int version : {3, 2, 1}) {
+        SCOPED_TRACE(version);
+        const QString file = writeAs(version, QStringLiteral("names%1.dxf").arg(version));
+        ASSERT_FALSE(file.isEmpty());
+        const QJsonObject o = dump(file);
+        const morrit::Space* sp = readBack(file);
+        ASSERT_TRUE(sp);
+        const auto lines = recordsOf(sp->modelSpace, "LINE");
+        ASSERT_EQ(lines.size(), 4u);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(textOf(lines[size_t(i)], 8), version >= 2 ? layers[i] : QString::number(std::min(i, 2) + 1));
+            EXPECT_EQ(textOf(lines[size_t(i)], 6), types[i]);
+        }
+        if (o.isEmpty()) continue;
+        const QJsonArray model = o[QStringLiteral("model")].toArray();
+        ASSERT_EQ(model.size(), 4);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(model[i].toObject()[QStringLiteral("linetype")].toString(), types[i]);
+    }
+}
+
+// Ellipses and elliptic arcs written and read again: from the first reading on every cycle
+// gives the same values, at every scale, place and angle.
+TEST_F(DxfWriteEntities, EllipsesAreAFixedPointOfWriteAndRead) {
+    const auto valuesOf = [](CZlEntGrp* g) {
+        std::vector<double> v;
+        for (int i = 0; i < g->ckGetEntCn(); ++i) {
+            CZlEnt* e = g->ckGetEntAt(i);
+            v.push_back(e->ckType());
+            if (auto* o = dynamic_cast<CZlOval*>(e)) {
+                v.insert(v.end(), {o->vc.x, o->vc.y, o->a, o->b, o->angle});
+            } else if (auto* a = dynamic_cast<CZlEarc*>(e)) {
+                v.insert(v.end(), {a->vc().x, a->vc().y, a->vs().x, a->vs().y, a->ve().x, a->ve().y, a->a, a->b,
+                                   a->angle, double(a->dir)});
+            }
+        }
+        return v;
+    };
+    int n = 0;
+    for (double scale : {1e-3, 1.0, 1e3, 1e7}) {
+        for (double place : {0.0, 1e3 * scale}) {
+            for (double angle : {0.0, 0.3, 1.2, 2.9, 4.4, 6.0}) {
+                const tagDVT2D c{place + 1.3 * scale, place - 0.7 * scale};
+                auto* oval = add<CZlOval>(5);
+                oval->vc = c;
+                oval->a = 3 * scale;
+                oval->b = 1.7 * scale;
+                oval->angle = angle;
+                auto* ea = add<CZlEarc>(6);
+                ea->vc() = c;
+                ea->a = 1.7 * scale; // the second radius the larger: the major axis turns
+                ea->b = 3 * scale;
+                ea->angle = angle;
+                const auto at = [&](double t) {
+                    const double x = ea->a * std::cos(t), y = ea->b * std::sin(t);
+                    return tagDVT2D{c.x + x * std::cos(angle) - y * std::sin(angle),
+                                    c.y + x * std::sin(angle) + y * std::cos(angle)};
+                };
+                ea->vs() = at(0.4 + angle);
+                ea->ve() = at(2.2 + 2 * angle);
+                ea->dir = ++n % 2;
+            }
+        }
+    }
+    const std::vector<double> original = valuesOf(group());
+    std::vector<std::vector<double>> cycles;
+    std::unique_ptr<CZlBase> drawing;
+    CZlEntGrp* from = group();
+    for (int cycle = 0; cycle < 4; ++cycle) {
+        SCOPED_TRACE(cycle);
+        CCnvDXF writer(from);
+        writer.m_prms.m_out = out;
+        writer.m_prms.m_out.m_nOutDataType = 3;
+        const QString file = path(QStringLiteral("ellipses%1.dxf").arg(cycle));
+        ASSERT_EQ(writer.coCDxfWrite(file), 1);
+        if (cycle == 0) ezdxfClean(file);
+        auto next = std::make_unique<CZlBase>();
+        CCnvDXF reader(next->thisEntGrpRoot());
+        ASSERT_EQ(reader.coCDxfRead(file, 1, 1, 1), 1);
+        drawing = std::move(next);
+        from = drawing->thisEntGrpRoot();
+        cycles.push_back(valuesOf(from));
+        ASSERT_EQ(cycles.back().size(), original.size());
+    }
+    // The first reading keeps each kind and centre exactly.
+    for (size_t i = 0; i < original.size();) {
+        EXPECT_EQ(cycles[0][i], original[i]);
+        EXPECT_EQ(cycles[0][i + 1], original[i + 1]);
+        EXPECT_EQ(cycles[0][i + 2], original[i + 2]);
+        i += original[i] == 5 ? 6 : 11;
+    }
+    for (size_t k = 1; k < cycles.size(); ++k)
+        for (size_t i = 0; i < original.size(); ++i) EXPECT_EQ(cycles[k][i], cycles[0][i]) << k << " " << i << QString::asprintf(" %.17g %.17g", cycles[k][i], cycles[0][i]).toStdString();
+}

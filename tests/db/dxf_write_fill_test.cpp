@@ -7,12 +7,21 @@
 #include "db/core/env.h"
 #include "db/core/fill.h"
 #include "db/core/paint.h"
+#include "db/core/arc.h"
+#include "db/core/circ.h"
+#include "db/core/earc.h"
+#include "db/core/line.h"
+#include "db/core/oval.h"
+#include "db/core/nurbs.h"
+#include "db/core/point.h"
+#include "db/text/atext.h"
 #include "db/core/sub_nurbs.h"
 #include "db/dxf/read/cnv_dxf.h"
 #include "db/dxf/records/dxf_records.h"
 #include "db/geom/nurbs.h"
 #include "db/geom/sub_grp.h"
 #include "db/geom/sub_marks.h"
+#include "db/geom/reg2d.h"
 #include "db/geom/sub_pieces.h"
 
 #include <QJsonArray>
@@ -619,3 +628,92 @@ TEST_F(DxfWriteFill, PatternLinesPastOneCurveAreAllWritten) {
 }
 
 } // namespace
+
+// The program's own DXF read back by the program keeps every kind it writes: curves, points,
+// NURBS and texts as themselves, exactly; fills and paints, written as HATCH records by the
+// HATCH switches, as what the reader makes of HATCH records: a fill's pattern lines inside its
+// boundary, and a paint's solid fill reported as not read (never lost without a word).
+TEST_F(DxfWriteFill, OwnDxfComesBackWithEveryKind) {
+    auto* l = add<CZlLine>(1);
+    l->vs() = {1, 2};
+    l->ve() = {30, 40};
+    auto* p = add<CZlPoint>(2);
+    p->vt = {3, 4};
+    auto* c = add<CZlCirc>(3);
+    c->vc = {5, 6};
+    c->r = 7;
+    auto* a = add<CZlArc>(4);
+    a->vc() = {10, 10};
+    a->vs() = {20, 10};
+    a->ve() = {10, 20};
+    a->r = 10;
+    a->dir = 1;
+    auto* o = add<CZlOval>(5);
+    o->vc = {1, 1};
+    o->a = 5;
+    o->b = 2;
+    o->angle = 0.3;
+    auto* ea = add<CZlEarc>(6);
+    ea->vc() = {0, 0};
+    ea->a = 10;
+    ea->b = 5;
+    ea->vs() = {10, 0};
+    ea->ve() = {0, 5};
+    ea->dir = 1;
+    auto* t = add<CZlAText>(10);
+    t->m_str = QStringLiteral("AB%%c 50%");
+    t->m_font.m_dHeight = 3.5;
+    t->m_font.m_dWidth = 3;
+    t->m_font.m_vtDir = {1, 0};
+    auto* n = add<CZlNurbs>(58);
+    const tagDVT2D ctrl[4] = {{0, 0}, {1, 2}, {3, 2}, {4, 0}};
+    const double knots[8] = {0, 0, 0, 0, 1, 1, 1, 1};
+    ASSERT_TRUE(n->m_nurbs.ckSetCurve(3, 4, ctrl, nullptr, 8, knots));
+    fill(1, {0.5, 2}, 50, 50, 60, 55);
+    paint(70, 50, 80, 55);
+    const int written = group()->ckGetEntCn();
+    out.m_nOutHatchSw = 2;
+    out.m_nOutPaintSw = 2;
+    for (int version : {2, 3}) {
+        SCOPED_TRACE(version);
+        const size_t boxes = m_boxes.requests().size();
+        const QString file = writeAs(QStringLiteral("own%1.dxf").arg(version), version);
+        ASSERT_FALSE(file.isEmpty());
+        hatches(file);
+        CZlBase back;
+        CZlEntGrp* got = back.thisEntGrpRoot();
+        CCnvDXF reader(got);
+        ASSERT_EQ(reader.coCDxfRead(file, 1, 1, 1), 1);
+        const int curves = written - 2; // all but the fill and the paint
+        ASSERT_GT(got->ckGetEntCn(), curves);
+        for (int i = 0; i < curves; ++i) {
+            CZlEnt* want = group()->ckGetEntAt(i);
+            CZlEnt* e = got->ckGetEntAt(i);
+            ASSERT_EQ(e->ckType(), want->ckType()) << i;
+            if (e->ckType() == 10) continue; // a text's extent is the reader's estimate
+            CKDReg2D r1(0, 0, 0, 0), r2(0, 0, 0, 0);
+            want->ckCalReg2D(nullptr, group());
+            want->ckGetReg2D(&r1);
+            e->ckGetReg2D(&r2);
+            EXPECT_NEAR(r2.vmin.x, r1.vmin.x, 1e-9) << i;
+            EXPECT_NEAR(r2.vmin.y, r1.vmin.y, 1e-9) << i;
+            EXPECT_NEAR(r2.vmax.x, r1.vmax.x, 1e-9) << i;
+            EXPECT_NEAR(r2.vmax.y, r1.vmax.y, 1e-9) << i;
+        }
+        EXPECT_EQ(static_cast<CZlAText*>(got->ckGetEntAt(6))->m_str, t->m_str);
+        // The fill's pattern and the paint's outline: lines inside their boundaries.
+        for (int i = curves; i < got->ckGetEntCn(); ++i) {
+            auto* line = dynamic_cast<CZlLine*>(got->ckGetEntAt(i));
+            ASSERT_NE(line, nullptr) << i;
+            const double x0 = line->vs().x < 65 ? 50 : 70;
+            for (const tagDVT2D& q : {line->vs(), line->ve()}) {
+                EXPECT_GE(q.x, x0 - 1e-9);
+                EXPECT_LE(q.x, x0 + 10 + 1e-9);
+                EXPECT_GE(q.y, 50 - 1e-9);
+                EXPECT_LE(q.y, 55 + 1e-9);
+            }
+        }
+        ASSERT_EQ(m_boxes.requests().size(), boxes + 1);
+        EXPECT_TRUE(m_boxes.requests().back().text.contains(QStringLiteral("HATCH"))) << m_boxes.requests().back().text.toStdString();
+    }
+}

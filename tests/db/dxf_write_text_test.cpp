@@ -881,3 +881,47 @@ TEST_F(DxfWriteKindText, SingleTextRecord) {
         }
     }
 }
+
+namespace {
+
+// The texts of a drawing's root group, in order.
+QStringList textsOfDrawing(CZlEntGrp* g) {
+    QStringList out;
+    for (int i = 0; i < g->ckGetEntCn(); ++i)
+        if (auto* t = dynamic_cast<CZlAText*>(g->ckGetEntAt(i))) out << t->m_str;
+    return out;
+}
+
+} // namespace
+
+// Texts holding what DXF readers take for codes ("%%" codes, escapes, carets, control
+// characters, MTEXT codes) come back as they were written: as TEXT and as MTEXT, in every
+// version, read by the program and clean to ezdxf.
+TEST_F(DxfWriteText, TextsComeBackAsTheyWere) {
+    const QStringList written = {
+        QStringLiteral("%%c%%d%%p 100%"), QStringLiteral("\\U+0041 \\M+19573"),
+        QStringLiteral("a\tb") + QChar(1) + QStringLiteral("c") + QChar(0x1F), QStringLiteral("^J and ^"),
+        QStringLiteral("{x}\\P;1,2^3") + QChar(0xB1) + QStringLiteral(";4%%"),
+        QStringLiteral("\\") + QChar(0x20AC) + QChar(0x4E0D) + QStringLiteral("\\"),
+    };
+    for (const VersionRow& v : kVersionCodes) {
+        for (bool mtext : {false, true}) {
+            SCOPED_TRACE(std::string(v.acadver) + (mtext ? " MTEXT" : " TEXT"));
+            group()->_ckRemove(0, group()->ckGetEntCn(), 1);
+            tablesOnly();
+            cnv->m_prms.m_out.m_nOutStrWidthSw = 0;
+            double y = 0;
+            for (const QString& s : written) {
+                CZlAText* t = text(s, txFont(4, 3, 0.5, 2), {0, y -= 10});
+                ASSERT_EQ(cnv->_coCDxfEntText2DXF(t, nullptr, mtext ? 1 : 0, 0), 1);
+            }
+            const QString file = path(QStringLiteral("codes_%1_%2.dxf").arg(QLatin1String(v.acadver)).arg(mtext));
+            ASSERT_EQ(finish(file, v.code), 1);
+            ezdxfClean(file);
+            CZlBase back;
+            CCnvDXF reader(back.thisEntGrpRoot());
+            ASSERT_EQ(reader.coCDxfRead(file, 1, 1, 1), 1);
+            EXPECT_EQ(textsOfDrawing(back.thisEntGrpRoot()), written);
+        }
+    }
+}

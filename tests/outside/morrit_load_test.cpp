@@ -223,6 +223,39 @@ TEST_F(EngineFile, BinaryR12WithEscapedCodes) {
     EXPECT_EQ(engGetItemInt(line, 1071), 70000);
 }
 
+// Group 5 of a DIMSTYLE record is the arrow block's name (R12 and later), in every other
+// record a handle; a DIMSTYLE's handle is group 105.
+TEST_F(EngineFile, DimStyleGroupFiveIsTheArrowBlock) {
+    for (const char* version : {"AC1009", "AC1015"}) {
+        Groups g;
+        section(g, "HEADER", header(version));
+        section(g, "TABLES",
+                {{0, "TABLE"}, {2, "DIMSTYLE"}, {70, "2"},
+                 {0, "DIMSTYLE"}, {105, "1A"}, {2, "Arrows"}, {70, "0"}, {5, "_OPEN30"}, {6, "DOT"}, {7, "1C"},
+                 {0, "DIMSTYLE"}, {2, "Plain"}, {70, "0"}, {5, "ABC"},
+                 {0, "ENDTAB"}});
+        section(g, "ENTITIES", {{0, "LINE"}, {5, "2B"}, {8, "0"}, {10, "1"}, {20, "2"}, {11, "3"}, {21, "4"}});
+        g.push_back({0, "EOF"});
+        for (Form form : {Form::AsciiLf, Form::Binary1}) {
+            SCOPED_TRACE(std::string(version) + " " + formName(form));
+            const Loaded l = load(render(g, form));
+            ASSERT_EQ(l.status.result, kLoadOk);
+            const Record arrows = engFindTableRecord(1, kTabDimstyle, "ARROWS");
+            ASSERT_TRUE(arrows);
+            EXPECT_EQ(text(engGetItemText(arrows, 5)), "_OPEN30");
+            EXPECT_EQ(text(engGetItemText(arrows, 7)), "1C");
+            EXPECT_EQ(arrows.handle(), 0x1Au);
+            // A block name that reads as hexadecimal is still a name, and no handle.
+            const Record plain = engFindTableRecord(1, kTabDimstyle, "PLAIN");
+            ASSERT_TRUE(plain);
+            EXPECT_EQ(text(engGetItemText(plain, 5)), "ABC");
+            EXPECT_EQ(plain.handle(), 0u);
+            const Record line = engGetRoot().space(1)->modelSpace.at(0);
+            EXPECT_EQ(line.handle(), 0x2Bu);
+        }
+    }
+}
+
 TEST_F(EngineFile, EntitiesOnlyFileGetsTheImpliedEntries) {
     Groups g;
     section(g, "ENTITIES", {{0, "CIRCLE"}, {8, "Holes"}, {10, "0"}, {20, "0"}, {40, "2"}});

@@ -69,6 +69,9 @@ struct CDxfBlockOut {
 
 // 1 when both the library flag and the PDF flag are set (PDF output through the library).
 int kIsDxfPdfMode();
+// A table name (layer, line type) a DXF reader takes: the characters DXF forbids in names
+// (< > / \ " : ; ? * | = `) and the full-width marks become "_".
+QString kDxfTableName(const QString& name);
 // Julian day of a drawing date ((year - 1900) x 10000 + month x 100 + day), a year below 10
 // taken as 2000-2009; today's for 0, below 0 or an impossible month or day.
 double kDateToDxfJulian(int32_t date);
@@ -90,6 +93,30 @@ int _coDxfAngleQuadrant(double angle);
 // An angle made readable: near 0 or pi gives 0, near pi/2 or 3 pi/2 gives pi/2, the second
 // quadrant gains pi, the third loses pi; up (when given) is (-sin, cos) of the result.
 void _coDxfReadableAngle(double* angle, tagDVT2D* up);
+
+// An ellipse as an ELLIPSE record carries it: centre, major and minor radius, direction of the
+// major axis (radians).
+struct DxfEllipse {
+    tagDVT2D c{0.0, 0.0};
+    double a = 0.0, b = 0.0, theta = 0.0;
+};
+// The record's major-axis vector (a cos theta, a sin theta).
+tagDVT2D kDxfEllipseMajor(const DxfEllipse& e);
+// The parameter in [0, 2 pi) of a point of the ellipse.
+double kDxfEllipseParam(const DxfEllipse& e, const tagDVT2D& p);
+// The point of parameter t.
+tagDVT2D kDxfEllipsePoint(const DxfEllipse& e, double t);
+// The ellipse of a record (centre, major-axis vector, ratio): of the values within a few units
+// in the last place of the plain reading, the nearest that writing turns into the same record,
+// so that a drawing's ellipses stay the same however often they are written and read (the plain
+// reading when none does).
+DxfEllipse kDxfEllipseOfRecord(const tagDVT2D& c, const tagDVT2D& major, double ratio);
+// The end parameter of an arc of the ellipse ending at p and starting at parameter start: 2 pi
+// higher when not above start.
+double kDxfEllipseEndParam(const DxfEllipse& e, const tagDVT2D& p, double start);
+// The point of parameter t chosen likewise: writing it gives t again (as the end parameter of
+// an arc starting at *start when start is given).
+tagDVT2D kDxfEllipseSettledPoint(const DxfEllipse& e, double t, const double* start = nullptr);
 
 // A terminal block name and its kind: 0 none, 1 arrow, 2 tick, 3 hollow mark, 4 filled mark.
 struct CDxfTermMark {

@@ -122,6 +122,116 @@ void CCnvDXF::_coSetDxfConvertVector(tagDVT2D* out, const tagDVT2D* in, int n) c
     for (int i = 0; i < n; ++i) out[i] = {in[i].x * m_dScaleX + m_dOffsetX, in[i].y * m_dScaleY + m_dOffsetY};
 }
 
+namespace {
+
+// v moved k representable values up (k > 0) or down.
+double ulpStepReadCurves(double v, int k) {
+    for (; k > 0; --k) v = std::nextafter(v, HUGE_VAL);
+    for (; k < 0; ++k) v = std::nextafter(v, -HUGE_VAL);
+    return v;
+}
+
+// Calls test(i, j) for the steps -k..k of two values, nearest first (rings of growing
+// distance, each in a fixed order), until it answers true; false when none does.
+template <class F>
+bool nearestStepsReadCurves(int k, F test) {
+    for (int r = 0; r <= k; ++r)
+        for (int i = -r; i <= r; ++i)
+            for (int j = -r; j <= r; ++j)
+                if (std::max(std::abs(i), std::abs(j)) == r && test(i, j)) return true;
+    return false;
+}
+
+// Values this many steps from the plain reading are tried for one that writes the record back.
+constexpr int kRecordStepsReadCurves = 4;
+
+double angleOfReadCurves(double y, double x) {
+    const double t = std::atan2(y, x);
+    return t < 0.0 ? t + kTwoPiReadCurves : t;
+}
+
+} // namespace
+
+tagDVT2D kDxfEllipseMajor(const DxfEllipse& e) {
+    return {e.a * std::cos(e.theta), e.a * std::sin(e.theta)};
+}
+
+double kDxfEllipseParam(const DxfEllipse& e, const tagDVT2D& p) {
+    const double dx0 = p.x - e.c.x, dy0 = p.y - e.c.y;
+    const double cs = std::cos(-e.theta), sn = std::sin(-e.theta);
+    const double dx = dx0 * cs - dy0 * sn;
+    const double dy = dx0 * sn + dy0 * cs;
+    // From both coordinates: exact to the last place everywhere (an arc cosine of x alone loses
+    // half the digits next to the major axis).
+    return angleOfReadCurves(dy * e.a, dx * e.b);
+}
+
+tagDVT2D kDxfEllipsePoint(const DxfEllipse& e, double t) {
+    const double ct = std::cos(e.theta), st = std::sin(e.theta);
+    const double x = e.a * std::cos(t), y = e.b * std::sin(t);
+    return {e.c.x + x * ct - y * st, e.c.y + x * st + y * ct};
+}
+
+DxfEllipse kDxfEllipseOfRecord(const tagDVT2D& c, const tagDVT2D& major, double ratio) {
+    DxfEllipse e;
+    e.c = c;
+    e.a = std::hypot(major.x, major.y);
+    // About the origin, not the centre: a far centre takes no digits from the direction.
+    const tagDVT2D origin{0.0, 0.0}, unitX{1.0, 0.0};
+    e.theta = _kVecCalcAngle3P(&origin, &unitX, &major);
+    constexpr int k = kRecordStepsReadCurves;
+    double cs[2 * k + 1], sn[2 * k + 1];
+    for (int j = -k; j <= k; ++j) {
+        const double t = ulpStepReadCurves(e.theta, j);
+        cs[j + k] = std::cos(t);
+        sn[j + k] = std::sin(t);
+    }
+    const double a0 = e.a, t0 = e.theta;
+    nearestStepsReadCurves(k, [&](int i, int j) {
+        const double a = ulpStepReadCurves(a0, i);
+        if (a * cs[j + k] != major.x || a * sn[j + k] != major.y) return false;
+        e.a = a;
+        e.theta = ulpStepReadCurves(t0, j);
+        return true;
+    });
+    const double b0 = e.a * ratio;
+    e.b = b0;
+    for (int r = 0; r <= k; ++r) {
+        for (const int i : {-r, r}) {
+            const double b = ulpStepReadCurves(b0, i);
+            if (b / e.a != ratio) continue;
+            e.b = b;
+            return e;
+        }
+    }
+    return e;
+}
+
+double kDxfEllipseEndParam(const DxfEllipse& e, const tagDVT2D& p, double start) {
+    const double t = kDxfEllipseParam(e, p);
+    return t <= start ? t + kTwoPiReadCurves : t;
+}
+
+tagDVT2D kDxfEllipseSettledPoint(const DxfEllipse& e, double t, const double* start) {
+    const auto written = [&](const tagDVT2D& p) {
+        return start ? kDxfEllipseEndParam(e, p, *start) : kDxfEllipseParam(e, p);
+    };
+    tagDVT2D q = kDxfEllipsePoint(e, t);
+    // When no point near gives t back, the parameter the next writing gives is looked at the
+    // same way: the point found for it comes back from every later writing.
+    for (int round = 0; round < 4; ++round) {
+        tagDVT2D out = q;
+        if (nearestStepsReadCurves(kRecordStepsReadCurves, [&](int i, int j) {
+                out = {ulpStepReadCurves(q.x, i), ulpStepReadCurves(q.y, j)};
+                return written(out) == t;
+            }))
+            return out;
+        t = written(q);
+        q = kDxfEllipsePoint(e, t);
+    }
+    return q;
+}
+
 bool dxfOcsMirrored(const Pos3D_t& n) {
     return n.z < 0.0 && std::fabs(n.x) < -1e-6 * n.z && std::fabs(n.y) < -1e-6 * n.z;
 }
@@ -294,14 +404,17 @@ int CCnvDXF::_coCDxfRead3DFace(int index, const QString* block) {
 
 // One paint whose outline runs around the four corners (DXF order: first-second,
 // second-fourth, third-fourth, first-third); pieces shorter than 1e-6 are left out, and the
-// paint is added even when none is left.
+// paint is added even when none is left. The corners are object coordinates: mirrored in x
+// under the extrusion (0, 0, -1).
 static void addFilledArea(CCnvDXF& cnv, const CDXFSolidMember_t& rec) {
     EntPtr e(dxfNewEntity(cnv, 26, rec));
     auto* paint = static_cast<CZlPaint*>(e.get());
     static constexpr int kPieces[4][2] = {{0, 1}, {1, 3}, {2, 3}, {0, 2}};
+    const bool mirrored = dxfOcsMirrored(rec.m_extrusion);
     USHORT next = 0;
     for (const auto& k : kPieces) {
-        const Pos3D_t ends[2] = {rec.m_pos[k[0]], rec.m_pos[k[1]]};
+        Pos3D_t ends[2] = {rec.m_pos[k[0]], rec.m_pos[k[1]]};
+        if (mirrored) ends[0].x = -ends[0].x, ends[1].x = -ends[1].x;
         if (!finiteReadCurves(ends[0]) || !finiteReadCurves(ends[1])) continue;
         tagDVT2D pts[2];
         cnv._coSetDxfConvertVector(pts, ends, 2);
@@ -423,8 +536,9 @@ int CCnvDXF::_coCDxfReadEllips(int index, const QString* block) {
     if (!(b >= 0.0001 && b <= 1e200)) return 1;
     double s = rec.m_dStart, e = rec.m_dEnd;
     if (!std::isfinite(s) || !std::isfinite(e)) return 1;
-    const tagDVT2D kc{k.x, k.y}, px{k.x + 1.0, k.y}, pv{k.x + rec.m_posMajor.x, k.y + rec.m_posMajor.y};
-    const double theta = _kVecCalcAngle3P(&kc, &px, &pv);
+    const tagDVT2D kc{k.x, k.y};
+    const DxfEllipse ell = kDxfEllipseOfRecord(kc, {rec.m_posMajor.x, rec.m_posMajor.y}, rec.m_dRatio);
+    const double theta = ell.theta;
     // Whole turns are added at once (a remainder), so that a huge parameter takes no time.
     if (s < -kZero) {
         s = std::fmod(s, kTwoPiReadCurves);
@@ -443,27 +557,24 @@ int CCnvDXF::_coCDxfReadEllips(int index, const QString* block) {
         s = -e;
         e = -t;
     }
-    const double ct = std::cos(theta), st = std::sin(theta);
-    const auto at = [&](double t) {
-        const double x = a * std::cos(t), y = b * std::sin(t);
-        return tagDVT2D{k.x + x * ct - y * st, k.y + x * st + y * ct};
-    };
-    const tagDVT2D ps = at(s), pe = at(e);
+    const tagDVT2D ps = kDxfEllipseSettledPoint(ell, s);
+    const double written = kDxfEllipseParam(ell, ps);
+    const tagDVT2D pe = kDxfEllipseSettledPoint(ell, e, &written);
     if (!whole && _kCheckEqual1Px1P(&ps, &pe, 0.00001)) whole = true;
     CZlEnt* ent = dxfNewEntity(*this, whole ? 5 : 6, rec);
     if (!ent) return 1;
     if (whole) {
         auto* oval = static_cast<CZlOval*>(ent);
         _coSetDxfConvertVector(&oval->vc, &kc, 1);
-        oval->a = a * m_dScaleX;
-        oval->b = b * m_dScaleY;
+        oval->a = ell.a * m_dScaleX;
+        oval->b = ell.b * m_dScaleY;
         oval->angle = theta;
     } else {
         auto* earc = static_cast<CZlEarc*>(ent);
         const tagDVT2D pts[3] = {kc, ps, pe};
         _coSetDxfConvertVector(earc->vt, pts, 3);
-        earc->a = a * m_dScaleX;
-        earc->b = b * m_dScaleY;
+        earc->a = ell.a * m_dScaleX;
+        earc->b = ell.b * m_dScaleY;
         earc->angle = theta;
         earc->dir = 1;
     }

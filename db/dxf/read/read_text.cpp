@@ -240,15 +240,15 @@ int CCnvDXF::_coCDxfCnv2TvText(CDXFTextMember_t rec, const QString* block) {
         rec.m_nGenFlags ^= 2;
     }
     if (rec.m_nHJustify == 0 && rec.m_nVJustify == 0) rec.m_posAlign2 = rec.m_posAlign1;
+    // The escapes are read with the codes (an escaped "%" opens none).
     const bool foreign = brHasForeignChars(rec.m_strText);
-    rec.m_strText = brDecodeDxfText(rec.m_strText);
 
     const QString styleName = rec.m_strStyle.isEmpty() ? QStringLiteral("STANDARD") : rec.m_strStyle;
     CDXFTabStyleMember_t style;
     if (!brReadDxfTableStyleData(styleName, style)) {
         text->ckDel();
         _coSetReadFailure(QStringLiteral("文字スタイル「%1」が STYLE テーブルにありません（文字列「%2」）。")
-                              .arg(styleName, rec.m_strText.left(40)));
+                              .arg(styleName, brDecodeDxfText(rec.m_strText).left(40)));
         return 0;
     }
     int number = 0;
@@ -351,9 +351,9 @@ int CCnvDXF::_coCDxfReadMText(int index, const QString* block) {
     _CZlFont& font = text->m_font;
     setTextDefaults(font, true);
 
+    // The escapes are read with the codes (an escaped backslash or "%" opens none).
     const bool foreign = brHasForeignChars(rec.m_strText);
-    rec.m_strText = brDecodeDxfText(rec.m_strText);
-    text->m_str = rec.m_strText;
+    text->m_str = brDecodeDxfText(rec.m_strText);
     // The x-axis direction as a unit vector; none gives the x axis.
     const double len = std::hypot(rec.m_posXDir.x, rec.m_posXDir.y);
     font.m_vtDir = len > 1e-12 && std::isfinite(len) ? tagDVT2D{rec.m_posXDir.x / len, rec.m_posXDir.y / len}
@@ -408,7 +408,7 @@ int CCnvDXF::_coSetReadDxfMTextStrAttribute(CZlStrAttr& attr, const CDXFMtextMem
     if (m_prms.m_in.m_nInStrWidthSw == 1) {
         font.m_dCharPitch = font.m_dWidth * 0.28;
     } else {
-        const double length = _coDxfMTextWidth(rec.m_strText, font.m_dHeight);
+        const double length = _coDxfMTextWidth(brDecodeDxfText(rec.m_strText), font.m_dHeight);
         if (length < 0) return 0;
         const double divisor = (half + full) * 1.17 - 0.17;
         if (divisor > kZeroReadText) {

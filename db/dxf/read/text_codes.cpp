@@ -124,6 +124,72 @@ bool isEscapeLetter(QChar c, char16_t upper) {
     return c.unicode() == upper || c.unicode() == upper + 0x20;
 }
 
+// The "\U+XXXX" or "\M+nXXXX" escape at i: its character and length; 0 when none starts there.
+int escapeAt(QStringView text, qsizetype i, QChar* ch) {
+    // An escape needs at least six characters after its backslash.
+    if (text[i] != u'\\' || i + 6 >= text.size() || text[i + 2] != u'+') return 0;
+    if (isEscapeLetter(text[i + 1], u'U')) {
+        const int v = hexValue(text.mid(i + 3, 4));
+        if (v < 0) return 0;
+        *ch = QChar(char16_t(v));
+        return 7;
+    }
+    if (isEscapeLetter(text[i + 1], u'M') && i + 7 < text.size() && isDigit(text[i + 3])) {
+        const int v = hexValue(text.mid(i + 4, 4));
+        if (v < 0) return 0;
+        *ch = decodeDbcs(v, escapeCodePage(text[i + 3]));
+        return 8;
+    }
+    return 0;
+}
+
+// A caret code at i ("^" and "@" to "_" for the control characters, "^ " for the caret
+// itself): its character, or none.
+bool caretAt(QStringView text, qsizetype i, QChar* ch) {
+    if (text[i] != u'^' || i + 1 >= text.size()) return false;
+    const char16_t next = text[i + 1].unicode();
+    if (next == u' ') *ch = u'^';
+    else if (next >= u'@' && next <= u'_') *ch = QChar(char16_t(next - u'@'));
+    else return false;
+    return true;
+}
+
+// "\U+XXXX" of a character: the one form both DXF readers keep as the character itself.
+QString unicodeEscape(char16_t u) {
+    return QString::asprintf("\\U+%04X", unsigned(u));
+}
+
+// The caret code of a control character or of the caret itself.
+QString caretCode(char16_t u) {
+    const QChar code[2] = {QChar(u'^'), QChar(u == u'^' ? u' ' : char16_t(u + 0x40))};
+    return QString(code, 2);
+}
+
+// Appends a character of a text to an MTEXT string so that a reader takes it for itself;
+// stacked: a reader takes "^", ";" and "," for stack codes here (it is from a "\\S" or a "±" to
+// the next ";").
+void appendMTextChar(QString& out, char16_t u, bool& stacked) {
+    if (u == u'\\') {
+        out += u"\\\\";
+    } else if (u == u'{' || u == u'}') {
+        out += u'\\';
+        out += QChar(u);
+    } else if (stacked && (u == u'^' || u == u';' || u == u',' || u < 0x20)) {
+        out += unicodeEscape(u);
+    } else if (u == u'^' || u < 0x20) {
+        out += caretCode(u);
+    } else {
+        out += QChar(u);
+        if (u == kPlusMinus) stacked = true;
+    }
+}
+
+// True when a backslash at i would be read as the start of an escape.
+bool startsEscapeForm(QStringView text, qsizetype i) {
+    return i + 2 < text.size() && (isEscapeLetter(text[i + 1], u'U') || isEscapeLetter(text[i + 1], u'M')) &&
+           text[i + 2] == u'+';
+}
+
 } // namespace
 
 int _coDxfNumCode3Char(QStringView text, QString& out) {
@@ -171,6 +237,20 @@ QString _coDxfCode2Text(QStringView text, int* halfCount, int* fullCount) {
     qsizetype i = 0;
     while (i < text.size()) {
         const QChar c = text[i];
+        QChar decoded;
+        if (const int used = escapeAt(text, i, &decoded)) {
+            // An escaped character is the character itself, never part of a code.
+            out += decoded;
+            count(decoded.unicode(), half, full);
+            i += used;
+            continue;
+        }
+        if (caretAt(text, i, &decoded)) {
+            out += decoded;
+            ++half;
+            i += 2;
+            continue;
+        }
         if (c.unicode() == kEth) {
             out += QChar(kFullSpace);
             ++full;
@@ -247,6 +327,14 @@ void _coDxfMTextCode2Text(QString& out, QStringView s, int* halfCount, int* full
                 ++i;
                 continue;
             }
+            QChar decoded;
+            if (const int used = escapeAt(s, i, &decoded)) {
+                // Kept as it stands for the last pass, which reads it as its character.
+                mid += s.mid(i, used);
+                count(decoded.unicode(), half, full);
+                i += used;
+                continue;
+            }
             const char16_t code = s[i + 1].unicode();
             switch (code) {
             case u'O':
@@ -264,6 +352,10 @@ void _coDxfMTextCode2Text(QString& out, QStringView s, int* halfCount, int* full
                 mid += u"\r\n";
                 break;
             case u'\\':
+                // Escaped, so that the last pass takes no code from it.
+                mid += unicodeEscape(u'\\');
+                ++half;
+                break;
             case u'{':
             case u'}':
                 mid += QChar(code);
@@ -324,6 +416,14 @@ void _coDxfMTextCode2Text(QString& out, QStringView s, int* halfCount, int* full
             ++i;
             continue;
         }
+        QChar caret;
+        if (caretAt(s, i, &caret)) {
+            // Read by the last pass.
+            mid += s.mid(i, 2);
+            ++half;
+            i += 2;
+            continue;
+        }
         mid += c;
         count(u, half, full);
         ++i;
@@ -343,6 +443,8 @@ QString dxfText2MTextCode(QStringView text, QStringView valueText, const DxfText
     enum class Group { Plain, Upper, Lower } group = Group::Plain;
     enum class Reduced { Off, Armed, Open } reduced = Reduced::Off;
     bool stack = false, over = false, under = false;
+    // A reader takes "^", ";" and "," as stack codes from a "\\S" or a "±" to the next ";".
+    bool stacked = false;
     int lines = 0;
     QString out;
     out.reserve(text.size() * 2);
@@ -355,6 +457,7 @@ QString dxfText2MTextCode(QStringView text, QStringView valueText, const DxfText
             if (reduce) {
                 out += QStringLiteral("{_T(") + reducedCode + opener;
                 reduced = Reduced::Open;
+                stacked = true;
             }
             out += c;
             continue;
@@ -362,6 +465,7 @@ QString dxfText2MTextCode(QStringView text, QStringView valueText, const DxfText
         if (reduced == Reduced::Open && reduce && !anyDigit(c) && u != u' ' && u != u'.') {
             out += u");}";
             reduced = Reduced::Off;
+            stacked = false;
         }
         switch (u) {
         case u'\r':
@@ -380,22 +484,28 @@ QString dxfText2MTextCode(QStringView text, QStringView valueText, const DxfText
             out += QStringLiteral("{_T(") + partCode + QStringLiteral("\\S");
             group = Group::Upper;
             stack = false;
+            stacked = true;
             break;
         case kStack:
             if (group == Group::Upper) stack = true;
             break;
         case kLower:
             if (group == Group::Lower) break;
-            if (group == Group::Upper)
+            if (group == Group::Upper) {
                 out += stack ? QStringLiteral("^ ") : QString(QStringLiteral("^ ;}{_T(") + partCode);
-            else
+                stacked = stack;
+            } else {
                 out += QStringLiteral("{_T(") + partCode;
+            }
             group = Group::Lower;
             stack = false;
             break;
         case kPartEnd:
         case kReducedEnd:
-            if (group != Group::Plain) out += u");}";
+            if (group != Group::Plain) {
+                out += u");}";
+                stacked = false;
+            }
             break;
         case kReduced:
             if (group == Group::Plain && reduced == Reduced::Off && reduce)
@@ -427,12 +537,39 @@ QString dxfText2MTextCode(QStringView text, QStringView valueText, const DxfText
         case kNoFormB:
             break;
         default:
-            out += c;
+            // Characters a reader would take for codes are written as themselves.
+            if (u == u'%' && i + 1 < text.size() && text[i + 1] == u'%')
+                out += unicodeEscape(u);
+            else
+                appendMTextChar(out, u, stacked);
             break;
         }
     }
     if (over || under || reduced != Reduced::Off) out += u")}";
     if (breaks) *breaks = lines;
+    return out;
+}
+
+QString dxfTextCode2MText(QStringView code) {
+    QString out;
+    out.reserve(code.size() + 8);
+    bool stacked = false;
+    for (qsizetype i = 0; i < code.size();) {
+        QChar ch;
+        if (const int used = escapeAt(code, i, &ch)) {
+            out += code.mid(i, used);
+            i += used;
+        } else if (caretAt(code, i, &ch)) {
+            appendMTextChar(out, ch.unicode(), stacked);
+            i += 2;
+        } else if (code[i] == u'%' && i + 1 < code.size() && code[i + 1] == u'%') {
+            out += u"%%";
+            i += 2;
+        } else {
+            appendMTextChar(out, code[i].unicode(), stacked);
+            ++i;
+        }
+    }
     return out;
 }
 
@@ -495,17 +632,16 @@ QString dxfText2TextCode(QStringView text, int* halfCount, int* fullCount) {
         default:
             break;
         }
-        if (u == u'%' && i + 1 < text.size() && text[i + 1] == u'%') {
-            const char16_t letter = i + 2 < text.size() ? text[i + 2].toLower().unicode() : 0;
-            if (letter == u'c' || letter == u'd') {
-                out += text.mid(i, 3);
-                ++full;
-                i += 2;
-            } else {
-                out += u"%%";
-                half += 2;
-                ++i;
-            }
+        // Characters a reader would take for codes are written as themselves: a "%" that
+        // opens "%%", a backslash that opens an escape, the caret and the control characters.
+        if ((u == u'%' && i + 1 < text.size() && text[i + 1] == u'%') || (u == u'\\' && startsEscapeForm(text, i))) {
+            out += unicodeEscape(u);
+            ++half;
+            continue;
+        }
+        if (u == u'^' || u < 0x20) {
+            out += caretCode(u);
+            ++half;
             continue;
         }
         out += c;
@@ -546,27 +682,13 @@ QString brDecodeDxfText(QStringView text) {
     out.reserve(text.size());
     qsizetype i = 0;
     while (i < text.size()) {
-        const QChar c = text[i];
-        // An escape needs at least six characters after its backslash.
-        if (c == u'\\' && i + 6 < text.size() && text[i + 2] == u'+') {
-            if (isEscapeLetter(text[i + 1], u'U')) {
-                const int v = hexValue(text.mid(i + 3, 4));
-                if (v >= 0) {
-                    out += QChar(char16_t(v));
-                    i += 7;
-                    continue;
-                }
-            } else if (isEscapeLetter(text[i + 1], u'M') && i + 7 < text.size() &&
-                       isDigit(text[i + 3])) {
-                const int v = hexValue(text.mid(i + 4, 4));
-                if (v >= 0) {
-                    out += decodeDbcs(v, escapeCodePage(text[i + 3]));
-                    i += 8;
-                    continue;
-                }
-            }
+        QChar ch;
+        if (const int used = escapeAt(text, i, &ch)) {
+            out += ch;
+            i += used;
+            continue;
         }
-        out += c;
+        out += text[i];
         ++i;
     }
     return out;
@@ -575,7 +697,13 @@ QString brDecodeDxfText(QStringView text) {
 bool brHasForeignChars(QStringView text) {
     for (qsizetype i = 0; i + 6 < text.size(); ++i) {
         if (text[i] != u'\\' || text[i + 2] != u'+') continue;
-        if (isEscapeLetter(text[i + 1], u'U')) return true;
+        // An escaped ASCII character (a "%" or backslash kept from being read as a code) is
+        // no foreign character.
+        QChar ch;
+        if (isEscapeLetter(text[i + 1], u'U')) {
+            if (escapeAt(text, i, &ch) == 7 && ch.unicode() < 0x80) continue;
+            return true;
+        }
         if (isEscapeLetter(text[i + 1], u'M') && text[i + 3] >= u'2' && text[i + 3] <= u'5')
             return true;
     }

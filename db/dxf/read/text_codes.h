@@ -39,6 +39,9 @@ struct DxfTextRatio {
 // line breaks goes to breaks when given.
 QString dxfText2MTextCode(QStringView text, QStringView valueText, const DxfTextRatio& ratio,
                           int* breaks = nullptr);
+// TEXT codes (as dxfText2TextCode writes them) to an MTEXT string of the same text: escapes
+// and "%%" codes kept, characters MTEXT takes for codes written as themselves.
+QString dxfTextCode2MText(QStringView code);
 // Program text to TEXT codes, line breaks as U+E084, with the character counts.
 QString dxfText2TextCode(QStringView text, int* halfCount = nullptr, int* fullCount = nullptr);
 

@@ -56,12 +56,6 @@ struct DupGuard {
     }
 };
 
-// Fixed to exactly +1 or -1 when within 1e-6 of it.
-double snapUnit(double c) {
-    if (std::fabs(std::fabs(c) - 1.0) < 1e-6) return c < 0.0 ? -1.0 : 1.0;
-    return std::clamp(c, -1.0, 1.0);
-}
-
 } // namespace
 
 // ---- names converted once per write
@@ -380,43 +374,30 @@ int CCnvDXF::_coCDxf_CZlArc2DXF(const _CZlEntAttr* attr, const _CZlArc* arc, con
 
 namespace {
 
-// Major radius, ratio and major-axis direction of an ellipse record.
-struct EllipseAxes {
-    double a, b, theta;
-};
-
-EllipseAxes axesOf(double r1, double r2, double angle) {
-    EllipseAxes e{std::max(r1, r2), std::min(r1, r2), angle};
-    if (r2 > r1) e.theta = angle - 1.5707963267948966;
+// The record's ellipse: the longer radius is the major one.
+DxfEllipse axesOf(const tagDVT2D& c, double r1, double r2, double angle) {
+    DxfEllipse e;
+    e.c = c;
+    e.a = std::max(r1, r2);
+    e.b = std::min(r1, r2);
+    e.theta = r2 > r1 ? angle - 1.5707963267948966 : angle;
     return e;
 }
 
-void fillEllipse(CDXFEllipseMember_t& rec, const tagDVT2D& c, const EllipseAxes& e) {
-    rec.m_posCentre = p3(c);
-    rec.m_posMajor = Pos3D_t{e.a * std::cos(e.theta), e.a * std::sin(e.theta), 0.0};
+void fillEllipse(CDXFEllipseMember_t& rec, const DxfEllipse& e) {
+    rec.m_posCentre = p3(e.c);
+    rec.m_posMajor = p3(kDxfEllipseMajor(e));
     rec.m_dRatio = e.b / e.a;
-}
-
-// The ellipse parameter of a point of the ellipse (centre c, axes e).
-double paramOf(const tagDVT2D& p, const tagDVT2D& c, const EllipseAxes& e) {
-    const double dx0 = p.x - c.x, dy0 = p.y - c.y;
-    const double cs = std::cos(-e.theta), sn = std::sin(-e.theta);
-    const double dx = dx0 * cs - dy0 * sn;
-    const double dy = dx0 * sn + dy0 * cs;
-    double t = std::acos(snapUnit(dx / e.a));
-    if (dy <= 0.0) t = kDxfTwoPi - t;
-    if (t < 0.0) t += kDxfTwoPi;
-    return t;
 }
 
 } // namespace
 
 int CCnvDXF::_coCDxf_CZlOval2DXF(const _CZlEntAttr* attr, const _CZlOval* oval, const QString* block) {
-    const EllipseAxes e = axesOf(oval->a, oval->b, oval->angle);
+    const DxfEllipse e = axesOf(oval->vc, oval->a, oval->b, oval->angle);
     if (e.a - e.b < 1e-6) return _coCDxf_CZlCirc2DXF(attr, &oval->vc, e.a, block);
     CDXFEllipseMember_t rec;
     _coCDxf_CZlEntAttr2Dxf(attr, &rec, 1);
-    fillEllipse(rec, oval->vc, e);
+    fillEllipse(rec, e);
     rec.m_dStart = 0.0;
     rec.m_dEnd = kDxfTwoPi;
     if (!brWriteDxfEllipseData(m_hDb, m_hOwner, rec, block)) return 0;
@@ -425,8 +406,8 @@ int CCnvDXF::_coCDxf_CZlOval2DXF(const _CZlEntAttr* attr, const _CZlOval* oval, 
 }
 
 int CCnvDXF::_coCDxf_CZlEArc2DXF(const _CZlEntAttr* attr, const _CZlEarc* earc, const QString* block) {
-    const EllipseAxes e = axesOf(earc->a, earc->b, earc->angle);
     const tagDVT2D& c = earc->vc();
+    const DxfEllipse e = axesOf(c, earc->a, earc->b, earc->angle);
     if (e.a - e.b < 1e-6) {
         const double a1 = std::atan2(earc->vs().y - c.y, earc->vs().x - c.x) * kDxfRadToDeg;
         const double a2 = std::atan2(earc->ve().y - c.y, earc->ve().x - c.x) * kDxfRadToDeg;
@@ -435,12 +416,11 @@ int CCnvDXF::_coCDxf_CZlEArc2DXF(const _CZlEntAttr* attr, const _CZlEarc* earc, 
     }
     CDXFEllipseMember_t rec;
     _coCDxf_CZlEntAttr2Dxf(attr, &rec, 1);
-    fillEllipse(rec, c, e);
+    fillEllipse(rec, e);
     const tagDVT2D& first = earc->dir ? earc->vs() : earc->ve();
     const tagDVT2D& second = earc->dir ? earc->ve() : earc->vs();
-    rec.m_dStart = paramOf(first, c, e);
-    rec.m_dEnd = paramOf(second, c, e);
-    if (rec.m_dEnd <= rec.m_dStart) rec.m_dEnd += kDxfTwoPi;
+    rec.m_dStart = kDxfEllipseParam(e, first);
+    rec.m_dEnd = kDxfEllipseEndParam(e, second, rec.m_dStart);
     if (!brWriteDxfEllipseData(m_hDb, m_hOwner, rec, block)) return 0;
     brAppendRecord(m_hDb, m_hOwner);
     return 1;

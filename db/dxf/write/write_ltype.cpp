@@ -9,6 +9,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QHash>
 #include <QSet>
 
 #include <initializer_list>
@@ -87,9 +88,30 @@ int CCnvDXF::_coCDxfLinTyp2DXF() {
     const bool own = m_prms.m_out.m_nOutLineKindSw == 3;
     QSet<QString> written; // names (ASCII upper-cased): each LTYPE once
     QSet<QString> families; // standard names written, plain or "M_"
+    auto keyOf = [](QString name) {
+        brUpperAscii(name);
+        return name;
+    };
+    // A name with characters DXF forbids gets "_" for them, apart from every configured name.
+    QSet<QString> configured;
+    for (const QString& n : m_prms.m_out.m_strOutLineType) configured.insert(keyOf(n));
+    QHash<QString, QString> renamed;
+    QSet<QString> renamedKeys;
     for (int i = 1; i <= 16; ++i) {
         QString n = m_prms.m_out.m_strOutLineType[i - 1];
         if (n.isEmpty()) n = QStringLiteral("CONTINUOUS");
+        if (const QString safe = kDxfTableName(n); safe != n) {
+            if (const auto it = renamed.constFind(n); it != renamed.constEnd()) {
+                n = *it;
+            } else {
+                QString name = safe;
+                for (int k = 0; configured.contains(keyOf(name)) || renamedKeys.contains(keyOf(name)); ++k)
+                    name = safe + QStringLiteral("_%1").arg(k);
+                renamed.insert(n, name);
+                renamedKeys.insert(keyOf(name));
+                n = name;
+            }
+        }
         m_astrLineTypeName[i - 1] = n;
         const tagZlLTypeData& pat = CKLType::sm_LTRtables[i < CKLType::kCount ? i : 0];
         const int count = pat.count <= 1 ? 0 : std::min(pat.count, 20);
@@ -132,8 +154,7 @@ int CCnvDXF::_coCDxfLinTyp2DXF() {
             have = true;
         }
         if (!have) continue;
-        QString key = rec.m_strName;
-        brUpperAscii(key);
+        const QString key = keyOf(rec.m_strName);
         if (written.contains(key)) continue; // a second slot of the same name shares the record
         written.insert(key);
         if (!write(rec)) return 0;

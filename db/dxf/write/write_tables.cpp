@@ -21,16 +21,8 @@
 
 namespace {
 
-// Characters of layer names that become "_".
-const char16_t kLayerNameReplaced[] = u"！”＃＄％＆’（）＝～｜＿＾￥＠‘「｛」｝；＋：＊、＜。＞／－・？|";
-
-QString dxfLayerName(const QString& name) {
-    QString out = name;
-    for (QChar& c : out)
-        for (const char16_t* p = kLayerNameReplaced; *p; ++p)
-            if (c.unicode() == *p) c = u'_';
-    return out;
-}
+// Characters of table names that become "_": the full-width marks and what DXF forbids.
+const char16_t kLayerNameReplaced[] = u"！”＃＄％＆’（）＝～｜＿＾￥＠‘「｛」｝；＋：＊、＜。＞／－・？|<>/\\\":;?*=`";
 
 QString nameKey(const QString& name) {
     QString key = name;
@@ -55,6 +47,14 @@ double plotScaleOf(CZlEntGrp* group) {
 }
 
 } // namespace
+
+QString kDxfTableName(const QString& name) {
+    QString out = name;
+    for (QChar& c : out)
+        for (const char16_t* p = kLayerNameReplaced; *p; ++p)
+            if (c.unicode() == *p) c = u'_';
+    return out;
+}
 
 int CCnvDXF::_coCDxfWriteStyle(CDXFTabStyleMember_t& rec, QString* handle) {
     const QString seed = _coCDxfHandSeed();
@@ -88,7 +88,7 @@ int CCnvDXF::_coCDxfLayer2DXF() {
         const bool hidden = (layer->m_byStatus & CZlLayer::ST_HIDDEN) != 0;
         if (!(l == current || layer->m_byUsed || (out.m_nOutLayerMode == 1 && !hidden))) continue;
         const QString own = QString::fromUtf16(layer->m_szName);
-        QString name = out.m_nOutDataType < 2 || own.isEmpty() ? QString::number(l) : dxfLayerName(own);
+        QString name = out.m_nOutDataType < 2 || own.isEmpty() ? QString::number(l) : kDxfTableName(own);
         // Names differing only in ASCII case are one layer to a reader.
         for (int k = 0; taken.contains(nameKey(name)); ++k) name += QStringLiteral("_%1").arg(k);
         if (pdf && name.compare(QLatin1String("DEFPOINTS"), Qt::CaseInsensitive) == 0) name += u'_';

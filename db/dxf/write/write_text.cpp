@@ -243,7 +243,7 @@ int CCnvDXF::_coCDxfEntText2DXF(CZlEnt* ent, const QString* block, int mtext, in
         for (int i = 0; i < nSeg; ++i) {
             const CDxfTextSeg& seg = *m_textSegs.ckSegAt(i);
             if (seg.m_str.isEmpty()) continue;
-            QString s = alternate(seg.m_str, u"%%u", u"\\L", u"\\l");
+            QString s = alternate(dxfTextCode2MText(seg.m_str), u"%%u", u"\\L", u"\\l");
             s = alternate(s, u"%%o", u"\\O", u"\\o");
             double len;
             if (strokeFont) {
