@@ -14,7 +14,9 @@
 #include "db/geom/sub_grp.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -41,13 +43,16 @@ double CZlSubGrp::_ckCalAreaBelt(double yLow, double yHigh, int n, const tagDVT2
     zeroOut(o1, o2, o3, o4);
     MustHasCrossScope scope;
     double area = 0.0;
-    // The belt points of a crossing: on its piece at yLow and yHigh, or the vertical at its x.
+    bool failed = false;
+    // The belt points of a crossing: on its piece at yLow and yHigh, or the vertical at its x
+    // for a gap between pieces. A piece that does not reach both levels fails the belt.
     auto beltOf = [&](const tagDVT2DMNK& c, tagDVT2D* pts) -> CZlSubEnt* {
-        CZlSubEnt* p = c.k >= 0 && c.k < ckGetCn() ? ckGetObj(c.k) : nullptr;
-        if (p && p->_ckCalBeltVts(yLow, yHigh, short(c.n), pts)) return p;
         pts[0] = {c.x, yLow};
         pts[1] = {c.x, yHigh};
-        return nullptr;
+        if (c.k < 0) return nullptr;
+        CZlSubEnt* p = c.k < ckGetCn() ? ckGetObj(c.k) : nullptr;
+        if (!p || !p->_ckCalBeltVts(yLow, yHigh, short(c.n), pts)) failed = true;
+        return p;
     };
     auto bulge = [&](CZlSubEnt* p, const tagDVT2DMNK& c, const tagDVT2D* pts, bool left) {
         if (!p || p->ckType() == 257) return;
@@ -73,6 +78,7 @@ double CZlSubGrp::_ckCalAreaBelt(double yLow, double yHigh, int n, const tagDVT2
         tagDVT2D lp[2], rp[2];
         CZlSubEnt* lpc = beltOf(L, lp);
         CZlSubEnt* rpc = beltOf(R, rp);
+        if (failed) return std::numeric_limits<double>::quiet_NaN();
         tyAREAMOM rec;
         if (_kCalcAreaBelt2(&rec, kAreaTolr, &lp[0], &lp[1], &rp[0], &rp[1])) {
             coll.push_back(rec);
@@ -99,6 +105,7 @@ double CZlSubGrp::_ckCalArea(int nChains, const int32_t* counts, double& o1, dou
     keys.ckSort();
     // About one belt per key, with a strip and two bounds per pair of crossings.
     coll.reserve(coll.size() + std::size_t(keys.GetSize()) * 4);
+    const std::size_t collBefore = coll.size();
     double area = 0.0;
     int low = 0, high = 0;
     CKVt2DMNKAr xs;
@@ -110,7 +117,14 @@ double CZlSubGrp::_ckCalArea(int nChains, const int32_t* counts, double& o1, dou
         if (!_CKdyTbl::s_ckSortGetCrossIndex01(yMid, table.GetSize(), table.GetData(), low, high)) break;
         if (high <= low) continue;
         _ckExCalCrossVt(high - low, table.GetData() + low, nChains, counts, yMid, xs);
-        if (xs.GetSize() >= 2) area += _ckCalAreaBelt(yLow, yHigh, xs.GetSize(), xs.GetData(), d1, d2, d3, d4, coll);
+        if (xs.GetSize() < 2) continue;
+        const double belt = _ckCalAreaBelt(yLow, yHigh, xs.GetSize(), xs.GetData(), d1, d2, d3, d4, coll);
+        if (std::isnan(belt)) {
+            // A belt that could not be bounded leaves no area rather than a wrong one.
+            coll.resize(collBefore);
+            return 0.0;
+        }
+        area += belt;
     }
     return area;
 }
@@ -127,15 +141,18 @@ double CZlSubGrp::ckCalArea(int nChains, const int32_t* counts, double& o1, doub
 
 void CZlSubGrp::s_ckCombineAreaMom(const std::vector<tyAREAMOM>& coll, double area, tagDVT2D& centroid,
                                    tagDVT2D& moments) {
+    // About a point of the region, so that coordinates far from the origin keep their digits.
+    const tagDVT2D base = coll.empty() ? tagDVT2D{0.0, 0.0} : tagDVT2D{coll[0].dRefX, coll[0].dRefY};
     double sx = 0.0, sy = 0.0;
     for (const tyAREAMOM& r : coll) {
-        sx += r.dRefX * r.dA + r.dSx;
-        sy += r.dRefY * r.dA + r.dSy;
+        sx += (r.dRefX - base.x) * r.dA + r.dSx;
+        sy += (r.dRefY - base.y) * r.dA + r.dSy;
     }
-    centroid = {sx / area, sy / area};
+    const double cx = sx / area, cy = sy / area;
+    centroid = {base.x + cx, base.y + cy};
     double mx = 0.0, my = 0.0;
     for (const tyAREAMOM& r : coll) {
-        const double e = r.dRefY - centroid.y, f = r.dRefX - centroid.x;
+        const double e = (r.dRefY - base.y) - cy, f = (r.dRefX - base.x) - cx;
         mx += 2 * e * r.dSy + r.dIy + e * e * r.dA;
         my += 2 * f * r.dSx + r.dIx + f * f * r.dA;
     }
