@@ -4,9 +4,11 @@
 // The records of one computation are gathered in a collector that the caller owns.
 
 #include "db/core/sub_ent.h"
+#include "db/core/sub_nurbs.h"
 #include "db/geom/area_moment.h"
 #include "db/geom/geom_band.h"
 #include "db/geom/mvar.h"
+#include "db/geom/nurbs_integral.h"
 #include "db/geom/ptrk_grp.h"
 #include "db/geom/reg2d.h"
 #include "db/geom/scan_crs.h"
@@ -35,6 +37,27 @@ private:
 };
 
 void zeroOut(double& o1, double& o2, double& o3, double& o4) { o1 = o2 = o3 = o4 = 0.0; }
+
+// 1 when the region of the chains lies to the left of the polyline (as it runs), else -1: a
+// point just left of the middle of its longest segment is tested.
+double nurbsRegionSide(const CZlSubGrp& g, const std::vector<int32_t>& counts, const std::vector<tagDVT2D>& poly) {
+    std::size_t best = 0;
+    double len2 = -1.0;
+    for (std::size_t j = 0; j + 1 < poly.size(); ++j) {
+        const double dx = poly[j + 1].x - poly[j].x, dy = poly[j + 1].y - poly[j].y;
+        if (dx * dx + dy * dy > len2) {
+            len2 = dx * dx + dy * dy;
+            best = j;
+        }
+    }
+    const tagDVT2D& a = poly[best];
+    const tagDVT2D& b = poly[best + 1];
+    const double len = std::sqrt(len2);
+    if (!(len > 0.0)) return 1.0;
+    const double h = std::max(1e-4 * len, 64 * geomband::rounding(geomband::magnitude(a) + len));
+    const tagDVT2D pt{(a.x + b.x) / 2 - h * (b.y - a.y) / len, (a.y + b.y) / 2 + h * (b.x - a.x) / len};
+    return g._ckIsInSide(pt, int(counts.size()), counts.data(), 0.0) ? 1.0 : -1.0;
+}
 
 } // namespace
 
@@ -136,7 +159,38 @@ double CZlSubGrp::ckCalArea(int nChains, const int32_t* counts, double& o1, doub
     CZlSubGrp copy;
     std::vector<int32_t> copyCounts;
     if (coGetAreaCZlSubGrp(nChains, counts, copy, copyCounts) == 0) return 0.0;
-    return copy._ckCalArea(int(copyCounts.size()), copyCounts.data(), o1, o2, o3, o4, reg, coll);
+    const std::size_t before = coll.size();
+    double area = copy._ckCalArea(int(copyCounts.size()), copyCounts.data(), o1, o2, o3, o4, reg, coll);
+    if (!(area > 0.0)) return area;
+    // The copy follows each NURBS piece by its polygon: the region between the curve and the
+    // polygon is added on the side the region lies.
+    int first = 0;
+    for (int k = 0; k < nChains; ++k) {
+        for (int i = first; i < first + counts[k] && i < ckGetCn(); ++i) {
+            auto* sn = dynamic_cast<CZlSubNurbs*>(ckGetObj(i));
+            if (!sn || sn->m_nurbs.ddaCount() < 2 || !sn->m_nurbs._hasSpans()) continue;
+            const int n = sn->m_nurbs.ddaCount();
+            std::vector<tagDVT2D> poly(static_cast<std::size_t>(n));
+            for (int j = 0; j < n; ++j) poly[std::size_t(j)] = {sn->m_nurbs.ddaPoints()[j].x, sn->m_nurbs.ddaPoints()[j].y};
+            tyAREAMOM onCurve, onPoly;
+            if (!_kNurbsGreenMom(sn->m_nurbs, poly[0], &onCurve)) {
+                coll.resize(before);
+                return 0.0;
+            }
+            _kPolylineGreenMom(n, poly.data(), poly[0], &onPoly);
+            const double sign = nurbsRegionSide(copy, copyCounts, poly);
+            tyAREAMOM r = onCurve;
+            r.dA = sign * (onCurve.dA - onPoly.dA);
+            r.dSy = sign * (onCurve.dSy - onPoly.dSy);
+            r.dSx = sign * (onCurve.dSx - onPoly.dSx);
+            r.dIy = sign * (onCurve.dIy - onPoly.dIy);
+            r.dIx = sign * (onCurve.dIx - onPoly.dIx);
+            coll.push_back(r);
+            area += r.dA;
+        }
+        first += counts[k];
+    }
+    return area;
 }
 
 void CZlSubGrp::s_ckCombineAreaMom(const std::vector<tyAREAMOM>& coll, double area, tagDVT2D& centroid,

@@ -1,17 +1,20 @@
 // Areas, centroids and second moments of regions far from the origin and below 1 mm, against
 // closed forms and a polygon integration about a corner done here.
 
+#include "db/core/sub_nurbs.h"
 #include "db/geom/area_moment.h"
 #include "db/geom/mvar.h"
 #include "db/geom/reg2d.h"
 #include "db/geom/scan_crs.h"
 #include "db/geom/sub_grp.h"
 #include "db/geom/sub_pieces.h"
+#include "nurbs_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -214,6 +217,128 @@ TEST(SubGrpAreaScale, RegionsUnderAMillimetreKeepTheirChains) {
         Mom m = areaOf(q);
         EXPECT_NEAR(m.area, kScalePi * size * size / 4, 1e-9 * size * size);
         EXPECT_NEAR(m.c.x, c.x + 4 * size / (3 * kScalePi), 1e-9 * size);
+    }
+}
+
+// ---- regions bounded by NURBS pieces, integrated on the curves ----
+
+// The rational quadratic circle (four quarter spans) turned into an ellipse of radii a and b
+// about c, its first axis at ang: an affine image keeps the weights.
+CZlSubNurbs* ellipseNurbs(const tagDVT2D& c, double a, double b, double ang, bool half = false) {
+    auto* n = new CZlSubNurbs();
+    const double s = std::numbers::sqrt2 / 2, cs = std::cos(ang), sn = std::sin(ang);
+    const double unit[9][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+    std::vector<tagDVT2D> pts;
+    for (const auto& u : unit) {
+        const double x = a * u[0], y = b * u[1];
+        pts.push_back({c.x + x * cs - y * sn, c.y + x * sn + y * cs});
+    }
+    std::vector<double> w = {1, s, 1, s, 1, s, 1, s, 1};
+    if (half) {
+        pts.resize(5);
+        w.resize(5);
+        nurbstest::setCurve(n->m_nurbs, 2, pts, w, {0, 0, 0, 1, 1, 2, 2, 2});
+    } else {
+        nurbstest::setCurve(n->m_nurbs, 2, pts, w, {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4});
+        n->m_nurbs.m_wFlag |= _CZlNurbs::F_CLOSE;
+    }
+    return n;
+}
+
+TEST(SubGrpAreaScale, ExactConicsAsNurbsAtScalesAndOffsets) {
+    std::mt19937 rng(4);
+    std::uniform_real_distribution<double> u(0, 1);
+    for (double off : {0.0, 1e4, 1e7}) {
+        for (double size : {1e-3, 1.0, 1e3}) {
+            if (size < off * 1e-9) continue;
+            for (int trial = 0; trial < 4; ++trial) {
+                SCOPED_TRACE(::testing::Message() << "off " << off << " size " << size << " trial " << trial);
+                const tagDVT2D c{off * (0.5 + u(rng)), -off * u(rng)};
+                const double a = size * (0.5 + u(rng)), b = a * (0.3 + 0.7 * u(rng)), ang = u(rng) * kScalePi;
+                const double mag = std::abs(c.x) + std::abs(c.y) + a;
+                // A whole ellipse, either way round.
+                for (bool reversed : {false, true}) {
+                    CZlSubGrp g;
+                    CZlSubNurbs* n = ellipseNurbs(c, a, b, ang);
+                    if (reversed) n->ckReverseDir();
+                    g.ckSetEx(0, n);
+                    expectMom(areaOf(g), ellipseMom(c, a, b, ang), b, mag, 1e-9);
+                }
+                // A half disc closed by its diameter, either way round.
+                for (bool reversed : {false, true}) {
+                    CZlSubGrp g;
+                    CZlSubNurbs* n = ellipseNurbs(c, a, a, ang, true);
+                    const tagDVT2D e0{c.x + a * std::cos(ang), c.y + a * std::sin(ang)};
+                    const tagDVT2D e1{2 * c.x - e0.x, 2 * c.y - e0.y};
+                    if (reversed) {
+                        n->ckReverseDir();
+                        g.ckSetEx(0, n);
+                        g.ckStackLine(1, e0, e1, 0);
+                    } else {
+                        g.ckSetEx(0, n);
+                        g.ckStackLine(1, e1, e0, 0);
+                    }
+                    Mom want;
+                    want.area = kScalePi * a * a / 2;
+                    const double d = 4 * a / (3 * kScalePi);
+                    want.c = {c.x - d * std::sin(ang), c.y + d * std::cos(ang)};
+                    // About the axes through the centroid: along and across the diameter.
+                    const double iAlong = kScalePi * a * a * a * a / 8 - want.area * d * d;
+                    const double iAcross = kScalePi * a * a * a * a / 8;
+                    const double cs = std::cos(ang), sn = std::sin(ang);
+                    want.m = {iAlong * cs * cs + iAcross * sn * sn, iAlong * sn * sn + iAcross * cs * cs};
+                    expectMom(areaOf(g), want, a, mag, 1e-9);
+                }
+                // A square with a round NURBS hole.
+                {
+                    CZlSubGrp g;
+                    const double h = 2 * a;
+                    polygonCurve(g, {{c.x - h, c.y - h}, {c.x + h, c.y - h}, {c.x + h, c.y + h}, {c.x - h, c.y + h}});
+                    g.ckSetEx(4, ellipseNurbs(c, a, a, ang));
+                    Mom want;
+                    want.area = 4 * h * h - kScalePi * a * a;
+                    want.c = c;
+                    want.m.x = want.m.y = 16 * h * h * h * h / 12 - kScalePi * a * a * a * a / 4;
+                    expectMom(areaOf(g), want, a, mag, 1e-9);
+                }
+            }
+        }
+    }
+}
+
+TEST(SubGrpAreaScale, NurbsLengthsOnTheCurve) {
+    for (double size : {1e-3, 1.0, 1e3, 1e7}) {
+        SCOPED_TRACE(size);
+        std::unique_ptr<CZlSubNurbs> circ(ellipseNurbs({3 * size, 2 * size}, size, size, 0.3));
+        EXPECT_NEAR(circ->m_nurbs.ckCalLength(), 2 * kScalePi * size, 1e-9 * size);
+        std::unique_ptr<CZlSubNurbs> ell(ellipseNurbs({-size, size}, 2 * size, 0.5 * size, 1.1));
+        tagZlOVAL oval{};
+        oval.vc = {-size, size};
+        oval.a = 2 * size;
+        oval.b = 0.5 * size;
+        oval.angle = 1.1;
+        EXPECT_NEAR(ell->m_nurbs.ckCalLength(), _kCalcOvalLength(&oval, 1e-12), 1e-9 * size);
+    }
+}
+
+// A cubic NURBS piece against a dense polygon of the curve computed here.
+TEST(SubGrpAreaScale, CubicNurbsPieceAgainstADensePolygon) {
+    for (double s : {1e-3, 1.0, 1e3}) {
+        SCOPED_TRACE(s);
+        auto* nb = new CZlSubNurbs();
+        nurbstest::setCurve(nb->m_nurbs, 3, {{10 * s, 0}, {13 * s, 4 * s}, {17 * s, -4 * s}, {20 * s, 0}}, {},
+                            nurbstest::clamped(3, {}));
+        std::vector<tagDVT2D> poly = {{0, 0}};
+        const int n = 100000;
+        for (int i = 0; i <= n; ++i) poly.push_back(nurbstest::coxDeBoor(nb->m_nurbs, double(i) / n));
+        poly.push_back({20 * s, 10 * s});
+        CZlSubGrp g;
+        g.ckStackLine(0, {0, 0}, {10 * s, 0}, 0);
+        g.ckSetEx(1, nb);
+        g.ckStackLine(2, {20 * s, 0}, {20 * s, 10 * s}, 0);
+        g.ckStackLine(3, {20 * s, 10 * s}, {0, 0}, 0);
+        // The polygon's chords cut the curve by about (1 / n)^2 of its size.
+        expectMom(areaOf(g), polygonMom(poly), 10 * s, 20 * s, 1e-8);
     }
 }
 

@@ -178,27 +178,6 @@ TEST(SubGrpArea, ArcBoundedRegionBothDirections) {
     }
 }
 
-TEST(SubGrpArea, NurbsPiecesGiveTheAreaOfTheirAreaCopy) {
-    auto* nb = new CZlSubNurbs();
-    nurbstest::setCurve(nb->m_nurbs, 3, {{10, 0}, {13, 4}, {17, -4}, {20, 0}}, {}, nurbstest::clamped(3, {}));
-    CKDReg2D r;
-    nb->ckCalReg2D(&r, nullptr);
-    CZlSubGrp g;
-    g.ckStackLine(0, {0, 0}, {10, 0}, 0);
-    g.ckSetEx(1, nb);
-    g.ckStackLine(2, {20, 0}, {20, 10}, 0);
-    g.ckStackLine(3, {20, 10}, {0, 0}, 0);
-    std::vector<int32_t> counts;
-    ASSERT_EQ(g.ckCheckChain(&counts), 1);
-    CZlSubGrp copy;
-    std::vector<int32_t> copyCounts;
-    ASSERT_GT(g.coGetAreaCZlSubGrp(1, counts.data(), copy, copyCounts), 0);
-    const Moments whole = areaOf(g), viaCopy = areaOf(copy);
-    EXPECT_DOUBLE_EQ(whole.area, viaCopy.area);
-    EXPECT_DOUBLE_EQ(whole.c.x, viaCopy.c.x);
-    EXPECT_DOUBLE_EQ(whole.m.y, viaCopy.m.y);
-}
-
 TEST(SubGrpArea, PathTrackLoops) {
     // Two corners give the box's four tracks; one loop of four.
     CZlPtrkGrp grp;
