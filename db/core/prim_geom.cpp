@@ -4,6 +4,7 @@
 
 #include "db/draw/kdc.h"
 #include "db/geom/distance.h"
+#include "db/geom/geom_band.h"
 #include "db/geom/line_cross.h"
 #include "db/geom/point_transform.h"
 #include "db/geom/projection.h"
@@ -11,6 +12,7 @@
 #include "db/geom/scan_crs.h"
 #include "db/geom/vec_angle.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -50,7 +52,8 @@ constexpr double kArcScanSlack = 1e-10;
 constexpr double kArcScanEndTolr = 1e-5;
 // Arc scan line: the widened end-point tolerances of the fallback.
 constexpr double kArcScanFallback[2] = {1e-4, 1e-3};
-// Circle scan line: a line this far beyond the top or bottom still touches.
+// Circle scan line: a line this far beyond the top or bottom still touches (at least the
+// rounding of the coordinates).
 constexpr double kCircScanSnap = 1e-10;
 
 // Scales p about c by f.
@@ -359,7 +362,8 @@ int _CZlCirc::ckIsInSide(const tagDVT2D* pt, double tol) const {
 
 int _CZlCirc::ckCalCrossVt(double y, tagDVT2DMN* out) const {
     const double dy = y - vc.y;
-    if (dy > r + kCircScanSnap || dy < -(r + kCircScanSnap)) return 0;
+    const double snap = std::max(kCircScanSnap, geomband::rounding(std::fabs(vc.y) + r));
+    if (dy > r + snap || dy < -(r + snap)) return 0;
     if (dy == r) {
         setCrossing(out[0], vc.x, y, -2);
         return 1;

@@ -149,20 +149,27 @@ double _kCalcAreaBeltLine(const tagDVT2D* P, const tagDVT2D* Q, double, double* 
 
 int _kCalcAreaBeltTri(tyAREAMOM* out, double, const tagDVT2D* P0, const tagDVT2D* P1, const tagDVT2D* P2,
                       int makePositive) {
+    // About the first corner: the differences keep their digits far from the origin.
+    const tagDVT2D o{0.0, 0.0};
+    const tagDVT2D a{P1->x - P0->x, P1->y - P0->y};
+    const tagDVT2D b{P2->x - P0->x, P2->y - P0->y};
     tyAREAMOM m{};
-    addMom(m, segMom(*P0, *P1));
-    addMom(m, segMom(*P1, *P2));
-    addMom(m, segMom(*P2, *P0));
+    addMom(m, segMom(o, a));
+    addMom(m, segMom(a, b));
+    addMom(m, segMom(b, o));
     if (makePositive && m.dA < 0.0) negMom(m);
+    m.dRefX = P0->x;
+    m.dRefY = P0->y;
     *out = m;
     return m.dA == 0.0 ? 0 : 1;
 }
 
 int _kCalcAreaBelt2(tyAREAMOM* out, double tol, const tagDVT2D* P0, const tagDVT2D* P1, const tagDVT2D* Q0,
                     const tagDVT2D* Q1) {
+    // Both triangles share their first corner P1, the reference of the sum.
     tyAREAMOM m{}, t{};
     _kCalcAreaBeltTri(&t, tol, P1, P0, Q0, 1);
-    addMom(m, t);
+    m = t;
     _kCalcAreaBeltTri(&t, tol, P1, Q0, Q1, 1);
     addMom(m, t);
     *out = m;

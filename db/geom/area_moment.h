@@ -21,13 +21,14 @@ struct tyAREAMOM {
 // squared of that element into the four outputs (each may be null). tol is not used.
 double _kCalcAreaBeltLine(const tagDVT2D* P, const tagDVT2D* Q, double tol, double* sy, double* sx,
                           double* iy, double* ix);
-// Triangle P0, P1, P2 about the origin as the sum of its three edge elements; with makePositive
-// a negative area changes the sign of the area and of all moments. 1, or 0 when the area is
-// exactly 0. tol is not used.
+// Triangle P0, P1, P2 about P0 (the reference point) as the sum of its three edge elements;
+// with makePositive a negative area changes the sign of the area and of all moments. 1, or 0
+// when the area is exactly 0. tol is not used.
 int _kCalcAreaBeltTri(tyAREAMOM* out, double tol, const tagDVT2D* P0, const tagDVT2D* P1, const tagDVT2D* P2,
                       int makePositive);
 // Strip between the segments P0-P1 and Q0-Q1: the positive triangles (P1, P0, Q0) and (P1, Q0,
-// Q1) added. 1, or 0 when the total area is exactly 0. tol is not used.
+// Q1) added, about P1 (the reference point). 1, or 0 when the total area is exactly 0. tol is
+// not used.
 int _kCalcAreaBelt2(tyAREAMOM* out, double tol, const tagDVT2D* P0, const tagDVT2D* P1, const tagDVT2D* Q0,
                     const tagDVT2D* Q1);
 // Angles of the arc's points about its centre, counter-clockwise from *a0 in [0, 2 pi) to *a1
@@ -42,7 +43,7 @@ int _kCalcAreaBeltArc(tyAREAMOM* out, double tol, const tagZlARC* arc);
 // radius. 1, or 0 when a or b is not positive or an integral failed.
 int _kCalcAreaBeltEarc(tyAREAMOM* out, double tol, const tagZlEARC* earc);
 // The arc's sector into out[0] and the triangle (centre, first, second point; the other way
-// round for direction 0) about the origin into out[1]: together the area between the arc and
+// round for direction 0) about the centre into out[1]: together the area between the arc and
 // its chord. The number of records filled (1 or 2); 0 when the sector's integrals failed.
 int _kCalcAreaBeltBoundArc(tyAREAMOM* out, double tol, const tagZlARC* arc);
 // The same for an elliptic arc; 0 to 2 (0 when the sector's integrals failed; radii that are

@@ -2,6 +2,7 @@
 // through points and transforms.
 
 #include "db/geom/nurbs.h"
+#include "db/geom/nurbs_integral.h"
 
 #include "db/draw/kdc.h"
 #include "db/file/records/rec_io.h"
@@ -772,6 +773,9 @@ int _CZlNurbs::ckSelectCross(const tagDVT2D* line) {
 }
 
 double _CZlNurbs::ckCalLength() {
+    // On the curve; a curve without spans is its polyline.
+    const double len = _kNurbsLength(*this);
+    if (std::isfinite(len)) return len;
     CKVt2Ds poly;
     _ckGetDrawPoly(poly, 0);
     return kDistanceOfPoly2D(poly.ckGetCn(), poly.ckGetVts());

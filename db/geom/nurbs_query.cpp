@@ -97,20 +97,36 @@ public:
         return x;
     }
 
-    double f(double t) {
-        const int k = spanOf(t);
+    // (C(t) - q) . C'(t) on span k.
+    double f(double t, int k) const {
         tagDVT2D x, d;
         m_c.ckCalVt(t, k, &x);
         m_c.ckCalVtDt(t, k, &d);
         return (x.x - m_q.x) * d.x + (x.y - m_q.y) * d.y;
     }
 
-    // The zeros in [lo, hi] over a few samples and t0, each settled by a bracketed zero:
-    // those where the distance turns from falling to rising only (minima), or all.
+    // The zeros in [lo, hi] over a few samples per knot span and t0, each settled by a
+    // bracketed zero: those where the distance turns from falling to rising only (minima), or
+    // all. The derivative may jump at a knot: every span is searched on its own, and with
+    // minimaOnly the knots inside are offered too (a corner may be the nearest point).
     template <class Take> void zeros(double lo, double hi, double t0, bool minimaOnly, Take take) {
+        const double* U = m_c.m_knots.data();
+        double a = lo;
+        while (a < hi) {
+            const int k = spanOf(a);
+            const double b = k < m_last ? std::min(hi, U[k + 1]) : hi;
+            if (!(b > a)) break;
+            spanZeros(a, b, k, t0, minimaOnly, take);
+            if (minimaOnly && b < hi) take(b);
+            a = b;
+        }
+    }
+
+private:
+    template <class Take> void spanZeros(double lo, double hi, int k, double t0, bool minimaOnly, Take take) {
         constexpr int kSamples = 16;
-        auto g = [&](double t) { return f(t); };
-        double pt = lo, pf = f(lo);
+        auto g = [&](double t) { return f(t, k); };
+        double pt = lo, pf = g(lo);
         bool mid = t0 > lo && t0 < hi;
         for (int i = 1; i <= kSamples; ++i) {
             double t = i == kSamples ? hi : lo + (hi - lo) * i / kSamples;
@@ -119,14 +135,13 @@ public:
                 mid = false;
                 --i;
             }
-            const double ft = f(t);
+            const double ft = g(t);
             if ((pf < 0 && ft >= 0) || (!minimaOnly && pf > 0 && ft <= 0)) take(bernstein::zeroIn(g, pt, t, pf, ft));
             pt = t;
             pf = ft;
         }
     }
 
-private:
     int spanOf(double t) {
         const double* U = m_c.m_knots.data();
         int k = std::clamp(m_k, m_p, m_last);

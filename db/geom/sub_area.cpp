@@ -4,9 +4,11 @@
 // The records of one computation are gathered in a collector that the caller owns.
 
 #include "db/core/sub_ent.h"
+#include "db/core/sub_nurbs.h"
 #include "db/geom/area_moment.h"
 #include "db/geom/geom_band.h"
 #include "db/geom/mvar.h"
+#include "db/geom/nurbs_integral.h"
 #include "db/geom/ptrk_grp.h"
 #include "db/geom/reg2d.h"
 #include "db/geom/scan_crs.h"
@@ -14,7 +16,9 @@
 #include "db/geom/sub_grp.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -34,6 +38,27 @@ private:
 
 void zeroOut(double& o1, double& o2, double& o3, double& o4) { o1 = o2 = o3 = o4 = 0.0; }
 
+// 1 when the region of the chains lies to the left of the polyline (as it runs), else -1: a
+// point just left of the middle of its longest segment is tested.
+double nurbsRegionSide(const CZlSubGrp& g, const std::vector<int32_t>& counts, const std::vector<tagDVT2D>& poly) {
+    std::size_t best = 0;
+    double len2 = -1.0;
+    for (std::size_t j = 0; j + 1 < poly.size(); ++j) {
+        const double dx = poly[j + 1].x - poly[j].x, dy = poly[j + 1].y - poly[j].y;
+        if (dx * dx + dy * dy > len2) {
+            len2 = dx * dx + dy * dy;
+            best = j;
+        }
+    }
+    const tagDVT2D& a = poly[best];
+    const tagDVT2D& b = poly[best + 1];
+    const double len = std::sqrt(len2);
+    if (!(len > 0.0)) return 1.0;
+    const double h = std::max(1e-4 * len, 64 * geomband::rounding(geomband::magnitude(a) + len));
+    const tagDVT2D pt{(a.x + b.x) / 2 - h * (b.y - a.y) / len, (a.y + b.y) / 2 + h * (b.x - a.x) / len};
+    return g._ckIsInSide(pt, int(counts.size()), counts.data(), 0.0) ? 1.0 : -1.0;
+}
+
 } // namespace
 
 double CZlSubGrp::_ckCalAreaBelt(double yLow, double yHigh, int n, const tagDVT2DMNK* crs, double& o1, double& o2,
@@ -41,13 +66,16 @@ double CZlSubGrp::_ckCalAreaBelt(double yLow, double yHigh, int n, const tagDVT2
     zeroOut(o1, o2, o3, o4);
     MustHasCrossScope scope;
     double area = 0.0;
-    // The belt points of a crossing: on its piece at yLow and yHigh, or the vertical at its x.
+    bool failed = false;
+    // The belt points of a crossing: on its piece at yLow and yHigh, or the vertical at its x
+    // for a gap between pieces. A piece that does not reach both levels fails the belt.
     auto beltOf = [&](const tagDVT2DMNK& c, tagDVT2D* pts) -> CZlSubEnt* {
-        CZlSubEnt* p = c.k >= 0 && c.k < ckGetCn() ? ckGetObj(c.k) : nullptr;
-        if (p && p->_ckCalBeltVts(yLow, yHigh, short(c.n), pts)) return p;
         pts[0] = {c.x, yLow};
         pts[1] = {c.x, yHigh};
-        return nullptr;
+        if (c.k < 0) return nullptr;
+        CZlSubEnt* p = c.k < ckGetCn() ? ckGetObj(c.k) : nullptr;
+        if (!p || !p->_ckCalBeltVts(yLow, yHigh, short(c.n), pts)) failed = true;
+        return p;
     };
     auto bulge = [&](CZlSubEnt* p, const tagDVT2DMNK& c, const tagDVT2D* pts, bool left) {
         if (!p || p->ckType() == 257) return;
@@ -73,6 +101,7 @@ double CZlSubGrp::_ckCalAreaBelt(double yLow, double yHigh, int n, const tagDVT2
         tagDVT2D lp[2], rp[2];
         CZlSubEnt* lpc = beltOf(L, lp);
         CZlSubEnt* rpc = beltOf(R, rp);
+        if (failed) return std::numeric_limits<double>::quiet_NaN();
         tyAREAMOM rec;
         if (_kCalcAreaBelt2(&rec, kAreaTolr, &lp[0], &lp[1], &rp[0], &rp[1])) {
             coll.push_back(rec);
@@ -99,6 +128,7 @@ double CZlSubGrp::_ckCalArea(int nChains, const int32_t* counts, double& o1, dou
     keys.ckSort();
     // About one belt per key, with a strip and two bounds per pair of crossings.
     coll.reserve(coll.size() + std::size_t(keys.GetSize()) * 4);
+    const std::size_t collBefore = coll.size();
     double area = 0.0;
     int low = 0, high = 0;
     CKVt2DMNKAr xs;
@@ -110,7 +140,14 @@ double CZlSubGrp::_ckCalArea(int nChains, const int32_t* counts, double& o1, dou
         if (!_CKdyTbl::s_ckSortGetCrossIndex01(yMid, table.GetSize(), table.GetData(), low, high)) break;
         if (high <= low) continue;
         _ckExCalCrossVt(high - low, table.GetData() + low, nChains, counts, yMid, xs);
-        if (xs.GetSize() >= 2) area += _ckCalAreaBelt(yLow, yHigh, xs.GetSize(), xs.GetData(), d1, d2, d3, d4, coll);
+        if (xs.GetSize() < 2) continue;
+        const double belt = _ckCalAreaBelt(yLow, yHigh, xs.GetSize(), xs.GetData(), d1, d2, d3, d4, coll);
+        if (std::isnan(belt)) {
+            // A belt that could not be bounded leaves no area rather than a wrong one.
+            coll.resize(collBefore);
+            return 0.0;
+        }
+        area += belt;
     }
     return area;
 }
@@ -122,20 +159,54 @@ double CZlSubGrp::ckCalArea(int nChains, const int32_t* counts, double& o1, doub
     CZlSubGrp copy;
     std::vector<int32_t> copyCounts;
     if (coGetAreaCZlSubGrp(nChains, counts, copy, copyCounts) == 0) return 0.0;
-    return copy._ckCalArea(int(copyCounts.size()), copyCounts.data(), o1, o2, o3, o4, reg, coll);
+    const std::size_t before = coll.size();
+    double area = copy._ckCalArea(int(copyCounts.size()), copyCounts.data(), o1, o2, o3, o4, reg, coll);
+    if (!(area > 0.0)) return area;
+    // The copy follows each NURBS piece by its polygon: the region between the curve and the
+    // polygon is added on the side the region lies.
+    int first = 0;
+    for (int k = 0; k < nChains; ++k) {
+        for (int i = first; i < first + counts[k] && i < ckGetCn(); ++i) {
+            auto* sn = dynamic_cast<CZlSubNurbs*>(ckGetObj(i));
+            if (!sn || sn->m_nurbs.ddaCount() < 2 || !sn->m_nurbs._hasSpans()) continue;
+            const int n = sn->m_nurbs.ddaCount();
+            std::vector<tagDVT2D> poly(static_cast<std::size_t>(n));
+            for (int j = 0; j < n; ++j) poly[std::size_t(j)] = {sn->m_nurbs.ddaPoints()[j].x, sn->m_nurbs.ddaPoints()[j].y};
+            tyAREAMOM onCurve, onPoly;
+            if (!_kNurbsGreenMom(sn->m_nurbs, poly[0], &onCurve)) {
+                coll.resize(before);
+                return 0.0;
+            }
+            _kPolylineGreenMom(n, poly.data(), poly[0], &onPoly);
+            const double sign = nurbsRegionSide(copy, copyCounts, poly);
+            tyAREAMOM r = onCurve;
+            r.dA = sign * (onCurve.dA - onPoly.dA);
+            r.dSy = sign * (onCurve.dSy - onPoly.dSy);
+            r.dSx = sign * (onCurve.dSx - onPoly.dSx);
+            r.dIy = sign * (onCurve.dIy - onPoly.dIy);
+            r.dIx = sign * (onCurve.dIx - onPoly.dIx);
+            coll.push_back(r);
+            area += r.dA;
+        }
+        first += counts[k];
+    }
+    return area;
 }
 
 void CZlSubGrp::s_ckCombineAreaMom(const std::vector<tyAREAMOM>& coll, double area, tagDVT2D& centroid,
                                    tagDVT2D& moments) {
+    // About a point of the region, so that coordinates far from the origin keep their digits.
+    const tagDVT2D base = coll.empty() ? tagDVT2D{0.0, 0.0} : tagDVT2D{coll[0].dRefX, coll[0].dRefY};
     double sx = 0.0, sy = 0.0;
     for (const tyAREAMOM& r : coll) {
-        sx += r.dRefX * r.dA + r.dSx;
-        sy += r.dRefY * r.dA + r.dSy;
+        sx += (r.dRefX - base.x) * r.dA + r.dSx;
+        sy += (r.dRefY - base.y) * r.dA + r.dSy;
     }
-    centroid = {sx / area, sy / area};
+    const double cx = sx / area, cy = sy / area;
+    centroid = {base.x + cx, base.y + cy};
     double mx = 0.0, my = 0.0;
     for (const tyAREAMOM& r : coll) {
-        const double e = r.dRefY - centroid.y, f = r.dRefX - centroid.x;
+        const double e = (r.dRefY - base.y) - cy, f = (r.dRefX - base.x) - cx;
         mx += 2 * e * r.dSy + r.dIy + e * e * r.dA;
         my += 2 * f * r.dSx + r.dIx + f * f * r.dA;
     }

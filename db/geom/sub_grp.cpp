@@ -7,6 +7,7 @@
 #include "db/file/records/rec_io.h"
 #include "db/geom/curve_cross.h"
 #include "db/geom/distance.h"
+#include "db/geom/geom_band.h"
 #include "db/geom/karray.h"
 #include "db/geom/polygon.h"
 #include "db/geom/reg2d.h"
@@ -22,15 +23,24 @@
 
 namespace {
 
-// Chain ends meet within this, per coordinate.
+// Chain ends meet within this, per coordinate (shrunk with curves under 1 mm).
 constexpr double kChainTolr = 0.001;
+// Squared length below this: a piece whose ends coincide (shrunk likewise).
+constexpr double kChainDegenerate2 = 1e-6;
 
-bool meet(const tagDVT2D& a, const tagDVT2D& b) { return _kCheckEqual1Px1P(&a, &b, kChainTolr) != 0; }
+// The tolerances of the chain analysis for a curve of the given size.
+struct ChainTolr {
+    double meet;
+    double degenerate2;
+};
 
-// Squared length below 1e-6: a piece whose ends coincide.
-bool degenerate(const tagDVT2D* t) {
+bool meet(const tagDVT2D& a, const tagDVT2D& b, const ChainTolr& tol) {
+    return _kCheckEqual1Px1P(&a, &b, tol.meet) != 0;
+}
+
+bool degenerate(const tagDVT2D* t, const ChainTolr& tol) {
     const double dx = t[1].x - t[0].x, dy = t[1].y - t[0].y;
-    return dx * dx + dy * dy < 1e-6;
+    return dx * dx + dy * dy < tol.degenerate2;
 }
 
 // The polygon of a NURBS piece (built through its extent when missing), or null.
@@ -374,6 +384,10 @@ int CZlSubGrp::ckCheckChain(std::vector<int32_t>* counts) {
     // Empty slots take no part in a chain.
     m_items.erase(std::remove(m_items.begin(), m_items.end(), nullptr), m_items.end());
     if (m_items.empty()) return -1;
+    CKDReg2D ext;
+    ckCalReg2D(&ext);
+    const double size = std::max(ext.vmax.x - ext.vmin.x, ext.vmax.y - ext.vmin.y);
+    const ChainTolr tol{geomband::length(kChainTolr, size), geomband::area(kChainDegenerate2, size)};
     std::vector<int32_t> work;
     std::size_t closedEnd = 0; // one past the last closed chain
     std::size_t k = 0;
@@ -387,12 +401,12 @@ int CZlSubGrp::ckCheckChain(std::vector<int32_t>* counts) {
             closedEnd = ++k;
             continue;
         }
-        if (degenerate(t)) {
+        if (degenerate(t, tol)) {
             if (p->ckType() == 257) {
                 bool keep = false;
                 if (k + 1 < m_items.size()) {
                     const tagDVT2D* tn = m_items[k + 1]->ckGetTermVt();
-                    keep = tn && (meet(t[1], tn[0]) || meet(t[1], tn[1]));
+                    keep = tn && (meet(t[1], tn[0], tol) || meet(t[1], tn[1], tol));
                 }
                 if (!keep) {
                     p->ckDel();
@@ -418,16 +432,16 @@ int CZlSubGrp::ckCheckChain(std::vector<int32_t>* counts) {
             if (!tq) break;
             const tagDVT2D* tp = prev->ckGetTermVt();
             bool viaFirst = false;
-            if (meet(tp[1], tq[0])) {
-            } else if (meet(tp[1], tq[1])) {
+            if (meet(tp[1], tq[0], tol)) {
+            } else if (meet(tp[1], tq[1], tol)) {
                 q->ckReverseDir();
                 reversed.push_back(q);
             } else if (cnt == 1) {
                 const tagDVT2D fs = first->ckGetTermVt()[0];
-                if (meet(fs, tq[0])) {
+                if (meet(fs, tq[0], tol)) {
                     first->ckReverseDir();
                     reversed.push_back(first);
-                } else if (meet(fs, tq[1])) {
+                } else if (meet(fs, tq[1], tol)) {
                     first->ckReverseDir();
                     q->ckReverseDir();
                     reversed.push_back(first);
@@ -442,7 +456,7 @@ int CZlSubGrp::ckCheckChain(std::vector<int32_t>* counts) {
             ++cnt;
             prev = q;
             ++j;
-            if (!viaFirst && meet(first->ckGetTermVt()[0], q->ckGetTermVt()[1])) {
+            if (!viaFirst && meet(first->ckGetTermVt()[0], q->ckGetTermVt()[1], tol)) {
                 closed = true;
                 break;
             }

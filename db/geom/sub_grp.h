@@ -184,14 +184,17 @@ public:
     // is no chain. reg, when given, receives the extent of the chains.
     int ckCalArea(double& area, tagDVT2D& centroid, tagDVT2D& moments, CKDReg2D* reg);
     // The area of the given chains, NURBS pieces replaced through the area copy (0 when that
-    // copy fails); the records of every element go to coll. o1 to o4 are set to 0.
+    // copy fails) and the region between each curve and its polygon added from integrals on
+    // the curve; the records of every element go to coll. o1 to o4 are set to 0. 0 (and no
+    // record) when a belt cannot be bounded or an integral on a curve fails.
     double ckCalArea(int nChains, const int32_t* counts, double& o1, double& o2, double& o3, double& o4,
                      CKDReg2D* reg, std::vector<struct tyAREAMOM>& coll);
     // The same without the NURBS replacement.
     double _ckCalArea(int nChains, const int32_t* counts, double& o1, double& o2, double& o3, double& o4,
                       CKDReg2D* reg, std::vector<struct tyAREAMOM>& coll);
     // The area of one belt between yLow and yHigh bounded by the crossings (taken in pairs) of
-    // its middle line; the records go to coll. o1 to o4 are set to 0.
+    // its middle line; the records go to coll. o1 to o4 are set to 0. NaN when a piece does not
+    // reach both heights of the belt.
     double _ckCalAreaBelt(double yLow, double yHigh, int n, const struct tagDVT2DMNK* crossings, double& o1,
                           double& o2, double& o3, double& o4, std::vector<struct tyAREAMOM>& coll) const;
     // Centroid and second moments of the collected records of a region of the given area

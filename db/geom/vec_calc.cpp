@@ -41,10 +41,10 @@ constexpr double kCross2LinEndTol = 1e-8;
 constexpr double kCross2LinDetTol = 1e-6;
 // kCalcCirc3Pts: collinear points.
 constexpr double kCirc3PtsCollinear = 1e-10;
-// kVecCalcCrossLnOv: axis-parallel and touching bands; tangency band on K per squared line
-// length (for an ellipse 1 mm across the line).
+// kVecCalcCrossLnOv: axis-parallel band; a line touches when it reaches into the ellipse by
+// less than this share of the ellipse's width across it (or by less than the rounding).
 constexpr double kCrossLnOvTol = 1e-6;
-constexpr double kCrossLnOvKTol = 0.00001;
+constexpr double kCrossLnOvTouch = 1e-9;
 // kVecCalcCrossLinLinPnt: determinant and term zeroing.
 constexpr double kLinLinTol = 1e-10;
 // kVecCalcRubberPnt, kVecCalcArcDivide, kVecCalcCheckArcRad.
@@ -330,19 +330,22 @@ uint16_t kVecCalcCrossLnOv(const tagDVT2D* line, const tagDVT2D* c, double a, do
     // Along an axis when the line strays from it by less than the band over the ellipse.
     const bool alongX = std::fabs(w.y) * std::max(a, b) <= tol;
     const bool alongY = std::fabs(w.x) * std::max(a, b) <= tol;
+    // A line parallel to an axis touches when it lies within this of the ellipse's top.
+    auto touchAt = [&](double r) { return std::max(kCrossLnOvTouch * r, geomband::rounding(mag + std::max(a, b))); };
     tagDVT2D pts[2];
     uint16_t n = 0;
-    if (alongX && std::fabs(dist - b) < tol) {
+    if (alongX && std::fabs(dist - b) < touchAt(b)) {
         pts[n++] = {0.0, q1.y > 0.0 ? b : -b};
-    } else if (alongY && std::fabs(dist - a) < tol) {
+    } else if (alongY && std::fabs(dist - a) < touchAt(a)) {
         pts[n++] = {q1.x > 0.0 ? a : -a, 0.0};
     } else {
-        // h = H - g^2 is K per squared line length; its touching band follows the ellipse's
-        // width across the line (H) and stays above the rounding of H and g^2.
+        // h = H - g^2 is K per squared line length, about 2 sqrt(H) times the depth the line
+        // reaches into the ellipse; its touching band follows the ellipse's width across the
+        // line (sqrt(H)) and stays above the rounding of H and g^2.
         const double H = a * a * w.y * w.y + b * b * w.x * w.x;
         const double h = H - g * g;
         const double hTol =
-            std::max(kCrossLnOvKTol * std::min(1.0, H), geomband::roundingSq(std::sqrt(H), mag + std::max(a, b)));
+            std::max(2 * kCrossLnOvTouch * H, geomband::roundingSq(std::sqrt(H), mag + std::max(a, b)));
         const tagDVT2D mid{-a * a * w.y * g / H, b * b * w.x * g / H}; // middle of the chord
         if (std::fabs(h) <= hTol) {
             pts[n++] = mid;
@@ -350,7 +353,7 @@ uint16_t kVecCalcCrossLnOv(const tagDVT2D* line, const tagDVT2D* c, double a, do
             return 0;
         } else if (alongX) {
             const double y0 = g / w.x; // the line's y at x = 0
-            if (std::fabs(b - y0) < tol) {
+            if (std::fabs(b - std::fabs(y0)) < touchAt(b)) {
                 pts[n++] = {0.0, y0};
             } else {
                 const double t = std::sqrt(std::fmax(0.0, (b - y0) * (b + y0))) * a / b;
@@ -359,7 +362,7 @@ uint16_t kVecCalcCrossLnOv(const tagDVT2D* line, const tagDVT2D* c, double a, do
             }
         } else if (alongY) {
             const double x0 = -g / w.y; // the line's x at y = 0
-            if (std::fabs(a - x0) < tol) {
+            if (std::fabs(a - std::fabs(x0)) < touchAt(a)) {
                 pts[n++] = {x0, 0.0};
             } else {
                 const double t = std::sqrt(std::fmax(0.0, (a - x0) * (a + x0))) * b / a;

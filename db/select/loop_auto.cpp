@@ -650,6 +650,10 @@ int COkEntAr::_coSelLoopAutoOneRep(const tagDVT2D& pt, const _CKTraceKnot& start
         if (loopPollCancel()) return 0;
         const _CKTraceKnot q = cands[i];
         if (visited.coFindKnot(q) >= 0) continue;
+        if (const int w = _coSelLoopWholeTurn(pt, q, found, island)) {
+            if (w == 1) return 1;
+            continue;
+        }
         const int fin = _coSelLoopIncTraceKnotChkFin(pt, start, q, found, island);
         if (fin == 1) return 1;
         if (fin == -2) break;
@@ -727,16 +731,26 @@ void COkEntAr::_coGetCrossKnots(CKTraceKnotAr& cands, const CKTraceKnotAr& visit
     std::vector<tagDVT2D> pts;
     std::vector<tagDVT2D> kept; // sized from the crossings, however many a pair has
     std::vector<double> dists;
+    bool wholeTurn = false;
     for (int kind = 0; kind < 3 && kept.empty(); ++kind) {
         crossingsOf(kind, pts);
         for (const tagDVT2D& p : pts) {
-            if (loopSamePt(p, k.pt, kTraceTolr)) continue;
+            if (loopSamePt(p, k.pt, kTraceTolr)) {
+                wholeTurn = wholeTurn || (!ends && k.from >= 0);
+                continue;
+            }
             const double d = a->ckGetDT(k.dir, k.t, &p);
             if (!(d > 0)) continue;
             if (wraps && kDistance2Dp2(&p, &ends[1]) >= kLoopSame2 && d > toEnd - kTraceTolr) continue;
             kept.push_back(p);
             dists.push_back(d);
         }
+    }
+    if (wholeTurn) {
+        // On a closed entity the junction it was entered at lies a whole turn ahead: going on
+        // past every other junction is the way round the entity alone.
+        kept.push_back(k.pt);
+        dists.push_back(a->ckGetDeltaT());
     }
     const tagDVT2D* bt = b->ckGetTermVt();
     tagDVT2D prev{0.0, 0.0};
@@ -774,6 +788,20 @@ void COkEntAr::_coGetCrossKnots(CKTraceKnotAr& cands, const CKTraceKnotAr& visit
             add(1, 1);
         }
     }
+}
+
+int COkEntAr::_coSelLoopWholeTurn(const tagDVT2D& pt, const _CKTraceKnot& q, CZlPtrkGrp& found, int island) {
+    if (q.from < 0 || found.ckGetCn() < 1) return 0;
+    CZlEnt* a = coEntAt(q.from);
+    const CZlPtrk& last = found.ckGetAt(found.ckGetCn() - 1);
+    if (!a || a->ckGetTermVt() || kDistance2Dp2(&q.pt, &last.m_vt0) >= kLoopSame2) return 0;
+    // Only the path's first track may go a whole turn: the entity alone is the loop then.
+    if (found.ckGetCn() > 1) return -1;
+    const bool inside = _kIsInsideClosedEnt(a, &pt) != 0;
+    if (island ? inside : !inside) return -1;
+    found.ckSetCn(0);
+    found.coIncTraceKnotC((*this)[size_t(q.from)]);
+    return 1;
 }
 
 int COkEntAr::_coSelLoopIncTraceKnotChkFin(const tagDVT2D& pt, const _CKTraceKnot& start, const _CKTraceKnot& q,

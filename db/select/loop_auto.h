@@ -64,6 +64,10 @@ public:
     int _coGetTraceKnotAr(const _CKTraceKnot& k, CKTraceKnotAr& cands, const CKTraceKnotAr& visited, int island);
     void _coGetCrossKnots(CKTraceKnotAr& cands, const CKTraceKnotAr& visited, const _CKTraceKnot& k,
                           const tagDVT2D* ends, CZlEnt* a, int posB, CZlEnt* b, int island);
+    // A knot that comes back round a closed entity to where the path got on it: 1 when that
+    // entity alone is the loop (the path's only track; it then becomes the closed track), -1
+    // when the knot is to be passed over, 0 for any other knot.
+    int _coSelLoopWholeTurn(const tagDVT2D& pt, const _CKTraceKnot& q, CZlPtrkGrp& found, int island);
     int _coSelLoopIncTraceKnotChkFin(const tagDVT2D& pt, const _CKTraceKnot& start, const _CKTraceKnot& q,
                                      CZlPtrkGrp& found, int island);
     // Appends the islands inside the outer loop of found (its tracks) as further loops.

@@ -439,6 +439,45 @@ TEST(CurveCrossingsAtScale, LinesWithEllipsesOfEverySize) {
     }
 }
 
+// A line that reaches into an ellipse by a millionth of the ellipse's width across it crosses
+// it twice; the tangent itself touches once.
+TEST(CurveCrossingsAtScale, ShallowLinesThroughEllipsesCrossTwice) {
+    SeededRng g(80);
+    for (const Scale& sc : kScales) {
+        for (int n = 0; n < 200; ++n) {
+            double a, b;
+            randomRadii(g, sc.size, &a, &b);
+            const tagDVT2D c = randomPoint(g, sc, 1);
+            const double phi = g.uni(-4, 4), ang = g.uni(0, 2 * kPi);
+            const tagDVT2D u{std::cos(ang), std::sin(ang)}, nd{-u.y, u.x};
+            // The direction in the ellipse's frame and the distance of the tangent from the centre.
+            const double wx = u.x * std::cos(phi) + u.y * std::sin(phi), wy = -u.x * std::sin(phi) + u.y * std::cos(phi);
+            const double width = std::sqrt(a * a * wy * wy + b * b * wx * wx);
+            const double reach = 2 * std::max(a, b);
+            const std::string what = describe(sc) + " #" + std::to_string(n);
+            for (double depth : {1e-6 * width, 0.0}) {
+                const double d = width - depth;
+                const tagDVT2D p0 = P(c.x + d * nd.x - reach * u.x, c.y + d * nd.y - reach * u.y);
+                const tagDVT2D ln[2] = {p0, P(p0.x + 2 * reach * u.x, p0.y + 2 * reach * u.y)};
+                tagDVT2D out[2];
+                const int got = kVecCalcCrossLnOv(ln, &c, a, b, phi, out);
+                if (depth == 0.0) {
+                    EXPECT_EQ(got, 1) << what << " tangent";
+                    continue;
+                }
+                ASSERT_EQ(got, 2) << what;
+                // Both on the line, the chord about 2 sqrt(2 R depth) long.
+                for (const tagDVT2D& q : out) {
+                    const double off = (q.x - p0.x) * nd.x + (q.y - p0.y) * nd.y;
+                    EXPECT_LT(std::fabs(off), band(sc, 1e-9)) << what;
+                }
+                EXPECT_GT(double(dist(lp(out[0]), lp(out[1]))), 1e-3 * std::min(a, b) * std::sqrt(std::min(a, b) / std::max(a, b)))
+                    << what;
+            }
+        }
+    }
+}
+
 // ---- Scan lines of ellipses ----
 
 // Horizontal scan lines of ovals and elliptic arcs of every size: two crossings strictly

@@ -63,7 +63,10 @@ TEST(EllipseArea, StraightElements) {
     // A strip between two segments: the trapezoid (0,0) (4,0) (3,2) (1,2).
     const tagDVT2D p0 = P(0, 0), p1 = P(1, 2), q0 = P(4, 0), q1 = P(3, 2);
     EXPECT_EQ(_kCalcAreaBelt2(&t, 0, &p0, &p1, &q0, &q1), 1);
-    EXPECT_TRUE(nearMom(recMom(t), polyMoments({p0, q0, q1, p1}), 1e-12));
+    EXPECT_EQ(t.dRefX, p1.x); // about the first corner of both triangles
+    PolyMom abs{};
+    addAbs(abs, t);
+    EXPECT_TRUE(nearMom(abs, polyMoments({p0, q0, q1, p1}), 1e-12));
     EXPECT_EQ(_kCalcAreaBelt2(&t, 0, &p0, &p0, &q0, &q0), 0);
 }
 
@@ -74,12 +77,13 @@ TEST(EllipseArea, FarTriangleWithANearlyVerticalEdge) {
                    p2 = P(10000001.461077677, 9999999.278003953);
     tyAREAMOM t{};
     ASSERT_EQ(_kCalcAreaBeltTri(&t, 0, &p0, &p1, &p2, 1), 1);
-    // The centroid of a triangle is the mean of its corners; moments of 6e7 from terms of
-    // 1e14 keep it to about 1e-3 mm.
+    // The centroid of a triangle is the mean of its corners; about the first corner it keeps
+    // the digits of the triangle.
     EXPECT_NEAR(t.dA, 6.0948135, 1e-6);
-    EXPECT_NEAR(t.dSy / t.dA, (p0.y + p1.y + p2.y) / 3, 0.01);
-    EXPECT_NEAR(t.dSx / t.dA, (p0.x + p1.x + p2.x) / 3, 0.01);
-    EXPECT_NEAR(t.dSy, 60948138.23, 0.5);
+    EXPECT_EQ(t.dRefX, p0.x);
+    EXPECT_EQ(t.dRefY, p0.y);
+    EXPECT_NEAR(t.dSy / t.dA, (p1.y - p0.y + p2.y - p0.y) / 3, 1e-9);
+    EXPECT_NEAR(t.dSx / t.dA, (p1.x - p0.x + p2.x - p0.x) / 3, 1e-9);
 }
 
 TEST(EllipseArea, FailedIntegralsLeaveNoRecord) {

@@ -256,8 +256,8 @@ TEST(EllipseScale, ArcChainsHugTheEllipse) {
 
 TEST(EllipseScale, TriangleMomentsFarFromTheOrigin) {
     // Triangles of size 1e-3 to 1e3 at up to 1e7 from the origin, each with an edge nearly
-    // parallel to an axis (a difference of 0 to 1e-8 across it), against their moments in
-    // coordinates about a corner moved back by the parallel-axis rule.
+    // parallel to an axis (a difference of 0 to 1e-8 across it): the record is about the first
+    // corner and keeps the digits of the triangle's own size.
     std::mt19937 rng(12);
     std::uniform_real_distribution<double> u(-1, 1), tiny(0, 1e-8);
     int n = 0;
@@ -273,37 +273,21 @@ TEST(EllipseScale, TriangleMomentsFarFromTheOrigin) {
                 p[2] = P(o.x + size * u(rng), o.y + size * u(rng));
                 tyAREAMOM t{};
                 if (!_kCalcAreaBeltTri(&t, 0, &p[0], &p[1], &p[2], 1)) continue;
+                EXPECT_EQ(t.dRefX, p[0].x);
+                EXPECT_EQ(t.dRefY, p[0].y);
                 // Reference: the polygon moments about the first corner (exact differences),
-                // counter-clockwise, moved to the origin.
-                const tagDVT2D r = p[0];
+                // counter-clockwise.
                 std::vector<tagDVT2D> loc;
                 for (const tagDVT2D& q : p)
-                    loc.push_back(P(q.x - r.x, q.y - r.y));
+                    loc.push_back(P(q.x - p[0].x, q.y - p[0].y));
                 elltest::PolyMom m = elltest::polyMoments(loc);
                 if (m.A < 0) {
                     std::swap(loc[1], loc[2]);
                     m = elltest::polyMoments(loc);
                 }
-                const double Sy = m.Sy + r.y * m.A, Sx = m.Sx + r.x * m.A;
-                const double Iy = m.Iy + 2 * r.y * m.Sy + r.y * r.y * m.A;
-                const double Ix = m.Ix + 2 * r.x * m.Sx + r.x * r.x * m.A;
-                // Rounding of the edge elements: their terms reach |dx| y^2 (|dx| y^3), the
-                // moments are far smaller; the bands follow the terms.
-                double sdx = 0, sdy = 0, X = 0, Y = 0;
-                for (int k = 0; k < 3; ++k) {
-                    sdx += std::fabs(p[(k + 1) % 3].x - p[k].x);
-                    sdy += std::fabs(p[(k + 1) % 3].y - p[k].y);
-                    X = std::max(X, std::fabs(p[k].x));
-                    Y = std::max(Y, std::fabs(p[k].y));
-                }
-                const double e = 32 * kEps;
                 const std::string what =
                     std::to_string(size) + " " + std::to_string(offset) + " " + std::to_string(i);
-                EXPECT_NEAR(t.dA, m.A, e * (sdx * Y + sdy * X)) << what;
-                EXPECT_NEAR(t.dSy, Sy, e * sdx * Y * Y) << what;
-                EXPECT_NEAR(t.dSx, Sx, e * sdy * X * X) << what;
-                EXPECT_NEAR(t.dIy, Iy, e * sdx * Y * Y * Y) << what;
-                EXPECT_NEAR(t.dIx, Ix, e * sdy * X * X * X) << what;
+                EXPECT_TRUE(elltest::nearMom({t.dA, t.dSy, t.dSx, t.dIy, t.dIx}, m, 1e-9)) << what;
                 ++n;
             }
         }

@@ -3,6 +3,7 @@
 // lines, and cancelling by a pending Escape.
 
 #include "db/core/nurbs.h"
+#include "db/geom/area_moment.h"
 #include "db/geom/distance.h"
 #include "db/geom/ptrk_grp.h"
 #include "db/select/loop_auto.h"
@@ -97,6 +98,33 @@ TEST_F(LoopAuto, LoneCircleClosesAsOneTrack) {
         EXPECT_EQ(loops.ckGetAt(0).m_ent.idx, c);
         EXPECT_NEAR(reg.vmax.x, 8 * s, 1e-9 * s);
         EXPECT_EQ(pickLoop({9 * s, -2 * s}), 0); // outside
+    }
+}
+
+// Two lines that leave the circle and cross outside it close a small face outside the circle:
+// the loop around a point inside is the circle alone, not the circle with that face.
+TEST_F(LoopAuto, LinesCrossingOutsideTheCircleStayOutOfItsLoop) {
+    for (double s : {1.0, 10.0, 1e3}) {
+        for (double off : {0.0, 1e5}) {
+            base.thisEntGrpRoot()->ckEmpty();
+            loops.ckEmpty();
+            auto at = [&](double x, double y) { return tagDVT2D{off + s * x, off + s * y}; };
+            const double r = 38.6 * s;
+            const int c = add(circle(at(41.7, 39.1), r));
+            add(line(at(61, 38.5), at(125.8, 87.4)));
+            add(line(at(121.7, 114.1), at(78.1, 48.8)));
+            ASSERT_EQ(pickLoop(at(36, 42)), 1) << s << " " << off;
+            ASSERT_EQ(loops.ckGetCn(), 1) << s << " " << off;
+            EXPECT_TRUE(loops.ckGetAt(0).IsClose());
+            EXPECT_EQ(loops.ckGetAt(0).m_ent.idx, c);
+            std::vector<tyAREAMOM> coll;
+            double o[4];
+            EXPECT_NEAR(loops.ckCalArea(o[0], o[1], o[2], o[3], nullptr, coll), tvtest::kPi * r * r, 1e-9 * r * r);
+            // The face outside the circle is a loop of its own.
+            loops.ckEmpty();
+            ASSERT_EQ(pickLoop(at(79.54, 51.8)), 1) << s << " " << off;
+            EXPECT_EQ(loops.ckGetCn(), 3);
+        }
     }
 }
 
