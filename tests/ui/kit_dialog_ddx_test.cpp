@@ -7,6 +7,7 @@
 #include "db/core/num_util.h"
 #include "db/draw/mcolor.h"
 #include "platform/numfmt.h"
+#include "tests/support/test_env.h"
 #include "ui/kit/ctrl_msg.h"
 #include "ui/kit/qn_edit.h"
 #include "ui/kit/win_msg.h"
@@ -56,6 +57,9 @@ protected:
         return m_edit->text();
     }
 
+    // Failed saves raise their boxes here: a real box would wait for a person once an earlier
+    // test of the program has installed the windowed handler.
+    tvtest::MessageBoxRecorder m_boxes;
     TestDialog m_dlg;
     QLineEdit* m_edit = nullptr;
     CqnEdit* m_qn = nullptr;
