@@ -89,11 +89,7 @@ Shapes addMixed(CZilDoc& doc) {
     std::uniform_real_distribution<double> ux(0, viewbench::kSheetW), uy(0, viewbench::kSheetH), size(0.5, 40),
         ang(0, 2 * M_PI);
     CZlEntGrp* g = doc.thisEntGrpRoot();
-    _CZlEntAttr attr;
-    attr.m_wLayer = 1;
-    attr.m_byPen1 = attr.m_byPen2 = 1;
-    attr.m_mcColor1.setIndex(1);
-    attr.m_mcColor2.setIndex(1);
+    const _CZlEntAttr attr = viewbench::benchAttr();
     for (int i = 0; i < kEach; ++i) {
         const tagDVT2D p{ux(rng), uy(rng)};
         const double l = size(rng), a = ang(rng);
@@ -236,24 +232,12 @@ private:
     Display* m_dpy = nullptr;
 };
 
-// Waits (without spinning) until an event of the type reaches a widget of the program, the
-// last one accepted by match.
+// Waits (without spinning) until an event of the armed type, accepted by its match, reaches
+// an object of the program.
 class EventWait : public QObject {
 public:
     EventWait() { qApp->installEventFilter(this); }
     ~EventWait() override { qApp->removeEventFilter(this); }
-    template <class Match> bool wait(QEvent::Type type, Match match, int ms = 3000) {
-        m_type = type;
-        m_match = match;
-        m_seen = false;
-        QEventLoop loop;
-        m_loop = &loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        if (!m_seen) loop.exec();
-        m_loop = nullptr;
-        m_type = QEvent::None;
-        return m_seen;
-    }
     // Arms the wait before the input is sent (a synchronous input is seen at once).
     void arm(QEvent::Type type, std::function<bool(QObject*, QEvent*)> match) {
         m_type = type;
@@ -298,7 +282,6 @@ struct Session {
     std::unique_ptr<XTestInput> xtest;
     std::unique_ptr<EventWait> waiter;
     bool xtestMode = false;
-    bool pressed = false;
 
     Session() {
         app.ckSetSplashClock([t = qint64(0)]() mutable { return t += 6000; });
@@ -323,15 +306,7 @@ struct Session {
         view->OnZoomAll();
         view->UpdateWindow();
         sessionSpin(300);
-        const CRect c = view->ckGetClientRect();
-        std::mt19937 rng(7);
-        std::uniform_int_distribution<int> step(-12, 12);
-        QPoint p(c.Width() / 2, c.Height() / 2);
-        for (int i = 0; i < 4096; ++i) {
-            p.setX(std::clamp(p.x() + step(rng), 300, int(c.Width()) - 300));
-            p.setY(std::clamp(p.y() + step(rng), 100, int(c.Height()) - 100));
-            path.push_back(p);
-        }
+        path = viewbench::wanderingClientPath(view->ckGetClientRect(), 300, 100);
         xtest = std::make_unique<XTestInput>();
         waiter = std::make_unique<EventWait>();
     }
@@ -363,40 +338,30 @@ struct Session {
         });
         if (xtestMode)
             xtest->move(g);
-        else if (pressed)
-            QTest::mouseMove(view, at);
         else
             QTest::mouseMove(view, at);
         const bool seen = waiter->waitArmed();
         settle();
         return seen;
     }
-    bool press(const QPoint& at) {
-        waiter->arm(QEvent::MouseButtonPress, [this](QObject* o, QEvent*) { return viewEvent(o); });
+    // Presses (or releases) the left button at the client point.
+    bool button(const QPoint& at, bool down) {
+        const QEvent::Type type = down ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease;
+        waiter->arm(type, [this](QObject* o, QEvent*) { return viewEvent(o); });
         if (xtestMode) {
             xtest->move(view->mapToGlobal(at));
-            xtest->button(1, true);
-        } else {
+            xtest->button(1, down);
+        } else if (down) {
             QTest::mousePress(view, Qt::LeftButton, {}, at);
-        }
-        pressed = true;
-        const bool seen = waiter->waitArmed();
-        settle();
-        return seen;
-    }
-    bool release(const QPoint& at) {
-        waiter->arm(QEvent::MouseButtonRelease, [this](QObject* o, QEvent*) { return viewEvent(o); });
-        if (xtestMode) {
-            xtest->move(view->mapToGlobal(at));
-            xtest->button(1, false);
         } else {
             QTest::mouseRelease(view, Qt::LeftButton, {}, at);
         }
-        pressed = false;
         const bool seen = waiter->waitArmed();
         settle();
         return seen;
     }
+    bool press(const QPoint& at) { return button(at, true); }
+    bool release(const QPoint& at) { return button(at, false); }
     bool click(const QPoint& at) { return press(at) && release(at); }
     bool selectAll() {
         waiter->arm(QEvent::KeyRelease, [](QObject*, QEvent* e) {
