@@ -370,7 +370,12 @@ void collectClipTexts(CZlEntGrp* grp, CKDC* dc, CZlClipStack& stack, int ref, in
     const double angle = screen ? 0.0 : zlgrp::printAngle(base);
     const tagDVT2D org = zlgrp::printOrigin(base);
     const bool selPrint = printing && grp->ckIsSelPrintAble();
-    for (int i = 0; i < grp->ckGetEntCn(); ++i) {
+    // On the screen only members meeting the update region count: the index gives them.
+    std::vector<int> cands;
+    const bool indexed = screen && zlsel::EntBoxIndex::of(*grp).query(*grp, dc->m_regUpdate, 0.0, cands);
+    const int n = indexed ? int(cands.size()) : grp->ckGetEntCn();
+    for (int c = 0; c < n; ++c) {
+        const int i = indexed ? cands[size_t(c)] : c;
         CZlEnt* e = grp->ckGetEntAt(i);
         if (!e || e->ckIsCLine()) continue;
         const int type = e->ckType();
