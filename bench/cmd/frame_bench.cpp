@@ -72,15 +72,7 @@ struct Program {
         view->OnZoomAll();
         view->UpdateWindow();
         spin(200);
-        const CRect c = view->ckGetClientRect();
-        std::mt19937 rng(7);
-        std::uniform_int_distribution<int> step(-12, 12);
-        QPoint p(c.Width() / 2, c.Height() / 2);
-        for (int i = 0; i < 4096; ++i) {
-            p.setX(std::clamp(p.x() + step(rng), 100, int(c.Width()) - 100));
-            p.setY(std::clamp(p.y() + step(rng), 100, int(c.Height()) - 100));
-            path.push_back(p);
-        }
+        path = viewbench::wanderingClientPath(view->ckGetClientRect(), 100, 100);
     }
     ~Program() {
         if (frame) {

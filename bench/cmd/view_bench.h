@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPoint>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -41,6 +42,31 @@ constexpr int kHeight = 1080;
 constexpr double kSheetW = 1189.0; // drawing extent in millimetres
 constexpr double kSheetH = 841.0;
 
+// The attributes of the benchmarks' entities: layer 1, pen 1, colour 1.
+inline _CZlEntAttr benchAttr() {
+    _CZlEntAttr attr;
+    attr.m_wLayer = 1;
+    attr.m_byPen1 = attr.m_byPen2 = 1;
+    attr.m_mcColor1.setIndex(1);
+    attr.m_mcColor2.setIndex(1);
+    return attr;
+}
+
+// A pointer wandering over a client area of the size of c: 4096 positions from its centre in
+// steps of up to 12 pixels, kept mx and my pixels inside.
+inline std::vector<QPoint> wanderingClientPath(const CRect& c, int mx, int my) {
+    std::vector<QPoint> path;
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> step(-12, 12);
+    QPoint p(c.Width() / 2, c.Height() / 2);
+    for (int i = 0; i < 4096; ++i) {
+        p.setX(std::clamp(p.x() + step(rng), mx, int(c.Width()) - mx));
+        p.setY(std::clamp(p.y() + step(rng), my, int(c.Height()) - my));
+        path.push_back(p);
+    }
+    return path;
+}
+
 // Adds count random lines (1 to 80 mm long) on the sheet to the document's root group; their
 // ends, in pairs.
 inline std::vector<tagDVT2D> addRandomLines(CZilDoc& doc, int count) {
@@ -48,11 +74,7 @@ inline std::vector<tagDVT2D> addRandomLines(CZilDoc& doc, int count) {
     std::mt19937 rng(20261214);
     std::uniform_real_distribution<double> ux(0, kSheetW), uy(0, kSheetH), len(1, 80), ang(0, 2 * M_PI);
     CZlEntGrp* g = doc.thisEntGrpRoot();
-    _CZlEntAttr attr;
-    attr.m_wLayer = 1;
-    attr.m_byPen1 = attr.m_byPen2 = 1;
-    attr.m_mcColor1.setIndex(1);
-    attr.m_mcColor2.setIndex(1);
+    const _CZlEntAttr attr = benchAttr();
     for (int i = 0; i < count; ++i) {
         const tagDVT2D p{ux(rng), uy(rng)};
         const double l = len(rng), a = ang(rng);

@@ -5,6 +5,7 @@
 
 #include "db/core/base.h"
 #include "db/core/def.h"
+#include "db/core/geo_stamp.h"
 #include "db/core/prim_frame.h"
 #include "db/draw/kdc.h"
 #include "db/geom/distance.h"
@@ -44,14 +45,17 @@ void CZlPoint::ckCalReg2D(CKDReg2D* reg, CZlEntGrp*) {
     _coValidate();
 }
 
+double CZlPoint::ckGetMarkReach() {
+    const CKDC* dc = CKDC::s_ckGetRegKDC();
+    if (!dc) return 0.0;
+    const double scale = std::fabs(dc->m_dScaleX);
+    return scale > 0.0 && std::isfinite(scale) ? kMarkHalfDC / scale : 0.0;
+}
+
 int CZlPoint::ckGetReg2D(CKDReg2D* reg) {
     if (!reg) return 1;
     *reg = CKDReg2D(vt);
-    const CKDC* dc = CKDC::s_ckGetRegKDC();
-    if (dc) {
-        const double scale = std::fabs(dc->m_dScaleX);
-        if (scale > 0.0 && std::isfinite(scale)) reg->kExpand(kMarkHalfDC / scale);
-    }
+    if (const double reach = ckGetMarkReach(); reach > 0.0) reg->kExpand(reach);
     return 1;
 }
 
@@ -68,19 +72,23 @@ tagDVT2D* CZlPoint::ckGetPaFeatureVts(int* n, BYTE** kinds, int* flag) {
 }
 
 void CZlPoint::ckMove(double dx, double dy) {
+    zlgeo::geoTouch();
     _kMoveVt2Ds(1, &vt, dx, dy);
 }
 
 void CZlPoint::ckScale(const tagDVT2D* base, double f, CZlEntGrp*) {
     const tagDVT2D b = *base; // base may be the position itself
+    zlgeo::geoTouch();
     vt = {b.x + f * (vt.x - b.x), b.y + f * (vt.y - b.y)};
 }
 
 void CZlPoint::ckRotate(const tagDVT2D* base, double sin, double cos, CZlEntGrp*) {
+    zlgeo::geoTouch();
     _kRotateVt2Ds(1, &vt, base, sin, cos);
 }
 
 void CZlPoint::_ckMirror(double y) {
+    zlgeo::geoTouch();
     vt.y = 2.0 * y - vt.y;
 }
 
@@ -130,6 +138,7 @@ tagDVT2D* CZlPoint::ckGetMovKnots(int* count) {
 }
 
 int CZlPoint::ckChxKnotVt(int, tagDVT2D* pt, CZlEntGrp*) {
+    zlgeo::geoTouch();
     vt = *pt;
     return 1;
 }

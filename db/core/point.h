@@ -33,6 +33,8 @@ public:
     // The position grown by 2 device units of the current drawing surface (or of the surface
     // collecting redraw regions); the position alone without either; 1.
     int ckGetReg2D(CKDReg2D* reg) override;
+    // How far ckGetReg2D grows the position now (0 without a surface).
+    static double ckGetMarkReach();
     // The position; 1.
     int ckGetFeatureVts(tagDVT2D* out) override;
     // The position in place, count 1, no kind table, kind flag 0.

@@ -16,6 +16,7 @@
 #include "db/geom/reg2d.h"
 #include "db/geom/point_transform.h"
 #include "db/geom/sub_grp.h"
+#include "db/select/ent_box_index.h"
 #include "db/special/block.h"
 #include "db/special/ref_ent.h"
 #include "db/special/toler.h"
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -222,8 +224,13 @@ int ckRegClipEx(CZlEntGrp* grp, CZlEnt** ents, int count, const CKIntAr* list, C
     all.kPreReg();
     const bool whole = !reg || (grp->ckGetReg2DCline(&all) && reg->kIsInSide(&all, 0.0));
     partly = whole ? 0 : 1;
-    for (int i = 0; i < n; ++i) {
-        const int k = idx(list, i);
+    // Over the whole group the index gives the members that can meet the region.
+    std::vector<int> cands;
+    const bool indexed = !whole && !list && ents == grp->ckGetEntData() && count == grp->ckGetEntCn() &&
+                         zlsel::EntBoxIndex::of(*grp).query(*grp, *reg, 0.0, cands);
+    const int m = indexed ? int(cands.size()) : n;
+    for (int i = 0; i < m; ++i) {
+        const int k = indexed ? cands[size_t(i)] : idx(list, i);
         CZlEnt* e = ents[k];
         if (!e) continue;
         if (disp && !grp->ckExIsEnableDispEnt(e, -1)) continue;
@@ -363,7 +370,12 @@ void collectClipTexts(CZlEntGrp* grp, CKDC* dc, CZlClipStack& stack, int ref, in
     const double angle = screen ? 0.0 : zlgrp::printAngle(base);
     const tagDVT2D org = zlgrp::printOrigin(base);
     const bool selPrint = printing && grp->ckIsSelPrintAble();
-    for (int i = 0; i < grp->ckGetEntCn(); ++i) {
+    // On the screen only members meeting the update region count: the index gives them.
+    std::vector<int> cands;
+    const bool indexed = screen && zlsel::EntBoxIndex::of(*grp).query(*grp, dc->m_regUpdate, 0.0, cands);
+    const int n = indexed ? int(cands.size()) : grp->ckGetEntCn();
+    for (int c = 0; c < n; ++c) {
+        const int i = indexed ? cands[size_t(c)] : c;
         CZlEnt* e = grp->ckGetEntAt(i);
         if (!e || e->ckIsCLine()) continue;
         const int type = e->ckType();

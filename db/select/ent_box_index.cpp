@@ -8,6 +8,7 @@
 #include "db/core/line.h"
 #include "db/core/num_util.h"
 #include "db/core/oval.h"
+#include "db/core/point.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,6 +97,11 @@ uint64_t hilbert(uint32_t x, uint32_t y) {
 uint8_t EntBoxIndex::measure(CZlEnt* e, CZlEntGrp& grp, Box& b) const {
     if (!e) return kAlways;
     const std::type_info& t = typeid(*e);
+    if (t == typeid(CZlPoint)) {
+        const tagDVT2D v = static_cast<CZlPoint*>(e)->vt;
+        b = {v.x, v.y, v.x, v.y};
+        return std::isfinite(v.x) && std::isfinite(v.y) ? kAside : kAlways;
+    }
     if (t != typeid(CZlLine) && t != typeid(CZlCirc) && t != typeid(CZlArc) && t != typeid(CZlOval) &&
         t != typeid(CZlEarc))
         return kAlways;
@@ -201,6 +207,8 @@ void EntBoxIndex::rebuild(CZlEntGrp& grp) {
         if (made == 1) break;
         below = made;
     }
+    m_points = std::any_of(m_ents.begin(), m_ents.end(),
+                           [](CZlEnt* e) { return e && typeid(*e) == typeid(CZlPoint); });
     m_built = true;
     m_fewIndexed = m_always.size() > size_t(n) / 4;
     m_stamp = zlgeo::geoStamp();
@@ -253,6 +261,7 @@ void EntBoxIndex::sync(CZlEntGrp& grp) {
                 const uint8_t was = i < old ? m_kind[i] : uint8_t(0xFF);
                 if (i >= old) m_kind[i] = 0xFF;
                 setSlot(int(i), ents[i], grp);
+                m_points = m_points || (ents[i] && typeid(*ents[i]) == typeid(CZlPoint));
                 alwaysMoved = alwaysMoved || (was == kAlways) != (m_kind[i] == kAlways);
             }
         }
@@ -292,7 +301,7 @@ void EntBoxIndex::sync(CZlEntGrp& grp) {
 bool EntBoxIndex::query(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::vector<int>& out) {
     out.clear();
     if (s_off) return false;
-    const Box q{box.vmin.x - slack, box.vmin.y - slack, box.vmax.x + slack, box.vmax.y + slack};
+    Box q{box.vmin.x - slack, box.vmin.y - slack, box.vmax.x + slack, box.vmax.y + slack};
     if (!(std::isfinite(q.x0) && std::isfinite(q.y0) && std::isfinite(q.x1) && std::isfinite(q.y1)))
         return false;
     if (m_built && m_fewIndexed) {
@@ -303,6 +312,10 @@ bool EntBoxIndex::query(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::
     }
     sync(grp);
     if (!m_built) return false;
+    if (m_points) {
+        const double reach = CZlPoint::ckGetMarkReach() * (1.0 + 1e-9);
+        q = {q.x0 - reach, q.y0 - reach, q.x1 + reach, q.y1 + reach};
+    }
     const size_t limit = m_ents.size() / 4;
     if (m_always.size() > limit) return false;
     const auto meets = [&q](const Box& b) {

@@ -2,9 +2,10 @@
 // A spatial index of an entity group's members by their extents, for the searches that pass
 // over every member whose extent misses a region (area selections, snap candidates).
 //
-// Only lines, circles, arcs, ovals and elliptic arcs are indexed: their extent follows from
-// their own geometry, and every way they change moves the geometry stamp on
-// (zlgeo::geoStamp, db/core/geo_stamp.h). Every other member is always a candidate. Before each query the
+// Only lines, circles, arcs, ovals, elliptic arcs and points are indexed: their extent follows
+// from their own geometry, and every way they change moves the geometry stamp on
+// (zlgeo::geoStamp, db/core/geo_stamp.h). A point is held by its position, and a query that
+// may meet points is widened by the size of their marks at the time (CZlPoint::ckGetMarkReach). Every other member is always a candidate. Before each query the
 // index compares the group's entity array with the one it holds (pointer by pointer) and,
 // when the stamp has moved, every indexed extent with the member's own; members that changed
 // are kept aside and tested one by one until the next rebuild. The boxes are taken with the
@@ -70,6 +71,7 @@ private:
     unsigned long long m_stamp = 0;
     bool m_built = false;
     bool m_fewIndexed = false; // most members are always offered: not worth a query
+    bool m_points = false;     // points were indexed
     struct {
         unsigned long long stamp = 0;
         int count = -1;

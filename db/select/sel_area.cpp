@@ -173,12 +173,6 @@ private:
     bool m_valid = false;
 };
 
-// The positions a pass over the group must visit: those of the members whose extent may meet
-// the region widened by slack, or null when every member is to be visited.
-const std::vector<int>* candidates(CZlEntGrp& grp, const CKDReg2D& region, double slack, std::vector<int>& buf) {
-    return EntBoxIndex::of(grp).query(grp, region, slack, buf) ? &buf : nullptr;
-}
-
 // Runs step(i) for every candidate position below n in order, skipping those a step moved
 // past (over a symbol's members); with no candidates, for every position.
 template <class Step>

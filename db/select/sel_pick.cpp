@@ -81,6 +81,18 @@ void writeResult(const Nearest& nb, CZlEnt** outEnt, int* outIndex, int* part, d
     if (dist) *dist = nb.dist;
 }
 
+// Runs visit(i) for each candidate position below n in ascending order (every position
+// without candidates).
+template <class Visit> void eachPickAt(const std::vector<int>* cands, int n, Visit visit) {
+    if (!cands) {
+        for (int i = 0; i < n; ++i)
+            visit(i);
+        return;
+    }
+    for (int i : *cands)
+        if (i < n) visit(i);
+}
+
 } // namespace
 
 int CZlEntGrp::_ckSelObj(const tagDVT2D* pt, CZlEnt** outEnt, int* outIndex, int includeSel, int clineMode,
@@ -97,13 +109,13 @@ int CZlEntGrp::_ckSelObj(const tagDVT2D* pt, CZlEnt** outEnt, int* outIndex, int
     int p = 0;
     double d = 0.0;
     if (extra && extra->ckSelect(pt, &p, &d)) nb.offer(extra, this, -1, d, p);
-    const int n = ckGetEntCn();
-    for (int i = 0; i < n; ++i) {
+    std::vector<int> buf;
+    eachPickAt(pickCandidates(*this, pt, _kGetSelectTolr(), buf), ckGetEntCn(), [&](int i) {
         CZlEnt* e = m_entAr[size_t(i)];
-        if (!admit(e, i)) continue;
+        if (!admit(e, i)) return;
         p = 0;
         if (e->ckSelect(pt, &p, &d)) nb.offer(e, this, i, d, p);
-    }
+    });
     if (!nb.ent) return 0;
     writeResult(nb, outEnt, outIndex, part, dist);
     return 1;
@@ -124,7 +136,12 @@ int CZlEntGrp::_ckSelObjReverse(const tagDVT2D* pt, CZlEnt** outEnt, int* outInd
     nb.areaRule = areaRule != 0;
     int p = 0;
     double d = 0.0;
-    for (int i = ckGetEntCn() - 1; i >= 0; --i) {
+    std::vector<int> buf;
+    const std::vector<int>* cands = pickCandidates(*this, pt, _kGetSelectTolr(), buf);
+    const int n = ckGetEntCn();
+    for (int k = (cands ? int(cands->size()) : n) - 1; k >= 0; --k) {
+        const int i = cands ? (*cands)[size_t(k)] : k;
+        if (i >= n) continue;
         CZlEnt* e = m_entAr[size_t(i)];
         if (!admit(e, i)) continue;
         p = 0;
@@ -145,18 +162,18 @@ int CZlEntGrp::_ckSelObjCnt(const tagDVT2D* pt, std::vector<CZlEnt*>& outEnts, C
     admit.clineMode = clineMode;
     admit.includeSel = includeSel != 0;
     Nearest nb;
-    const int n = ckGetEntCn();
-    for (int i = 0; i < n; ++i) {
+    std::vector<int> buf;
+    eachPickAt(pickCandidates(*this, pt, _kGetSelectTolr(), buf), ckGetEntCn(), [&](int i) {
         CZlEnt* e = m_entAr[size_t(i)];
-        if (!admit(e, i)) continue;
+        if (!admit(e, i)) return;
         int p = 0;
         double d = 0.0;
-        if (!e->ckSelect(pt, &p, &d)) continue;
+        if (!e->ckSelect(pt, &p, &d)) return;
         const int pos = int(outEnts.size());
         outEnts.push_back(e);
         outIndexes.kInc(i);
         nb.offer(e, this, pos, d, p);
-    }
+    });
     return nb.ent ? nb.index : 0;
 }
 
@@ -265,27 +282,28 @@ int CZlEntGrp::ckSelectObj(int deselect, const tagDVT2D* pt, CKDReg2D* region, C
     const double t = _kGetSelectTolr();
 
     Nearest nb;
-    for (int i = 0; i < n; ++i) {
+    std::vector<int> buf;
+    eachPickAt(pickCandidates(*this, pt, t, buf), n, [&](int i) {
         CZlEnt* e = ents[i];
-        if (outOfReach(e, this, *pt, t)) continue;
-        if (!listed(filter, i) || isMarkup(e) || isBlanked(e) || isDeleted(e)) continue;
-        if (!ckExIsEnableDispEnt(e, 2) || !clineModeOk(e, clineMode) || symbExcluded(e, symbMode)) continue;
-        if (!filtersPass(base, e)) continue;
+        if (outOfReach(e, this, *pt, t)) return;
+        if (!listed(filter, i) || isMarkup(e) || isBlanked(e) || isDeleted(e)) return;
+        if (!ckExIsEnableDispEnt(e, 2) || !clineModeOk(e, clineMode) || symbExcluded(e, symbMode)) return;
+        if (!filtersPass(base, e)) return;
         const bool sel = isSel(e);
-        if (!sel && deselect && !toggle) continue;
-        if (sel && !deselect && !toggle) continue;
+        if (!sel && deselect && !toggle) return;
+        if (sel && !deselect && !toggle) return;
         if (isSymb(e)) {
             if (base && base->m_bFilterSelOn && membersGo && !_ckSelSymbMemberPre(i + 1, n, ents, sel ? 0 : 1))
-                continue;
-            if ((symbMode == 1 || symbMode == 2) && !_ckSelectObj_IsChxSelSymb(sel ? 0 : 1, n, ents, i)) continue;
+                return;
+            if ((symbMode == 1 || symbMode == 2) && !_ckSelectObj_IsChxSelSymb(sel ? 0 : 1, n, ents, i)) return;
         }
-        if (isMasked(e)) continue;
+        if (isMasked(e)) return;
         int p = 0;
         double d = 0.0;
-        if (!e->ckSelect(pt, &p, &d)) continue;
+        if (!e->ckSelect(pt, &p, &d)) return;
         m_selWorkIdx1.kInc(i);
         nb.offer(e, this, i, d, p);
-    }
+    });
     if (!nb.ent) return 0;
 
     CZlEnt* e = nb.ent;

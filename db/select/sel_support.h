@@ -6,7 +6,11 @@
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
 #include "db/core/prop.h"
+#include "db/select/ent_box_index.h"
 #include "db/special/block.h"
+
+#include <cmath>
+#include <vector>
 
 namespace zlsel {
 
@@ -88,6 +92,21 @@ inline bool outOfReach(CZlEnt* e, CZlEntGrp* grp, const tagDVT2D& p, double t) {
     if (type < 1 || type > 7) return false;
     CKDReg2D r;
     return entReg(e, grp, r) && !r.kIsInSide(p, t);
+}
+
+// The positions a pass over the group must visit: those of the members whose extent may meet
+// the region widened by slack, or null when every member is to be visited.
+inline const std::vector<int>* candidates(CZlEntGrp& grp, const CKDReg2D& region, double slack,
+                                          std::vector<int>& buf) {
+    return EntBoxIndex::of(grp).query(grp, region, slack, buf) ? &buf : nullptr;
+}
+
+// The positions a pick at p within t must visit (outOfReach holds for every other indexed
+// member), or null when every member is to be visited.
+inline const std::vector<int>* pickCandidates(CZlEntGrp& grp, const tagDVT2D* p, double t, std::vector<int>& buf) {
+    if (!p) return nullptr;
+    const double slack = t * (1.0 + 1e-9) + 1e-9 * (1.0 + std::fabs(p->x) + std::fabs(p->y));
+    return candidates(grp, CKDReg2D(p->x, p->y, p->x, p->y), slack, buf);
 }
 
 } // namespace zlsel

@@ -7,12 +7,18 @@
 #include "cmd/app/doc.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
+#include "db/core/arc.h"
+#include "db/core/circ.h"
 #include "db/core/line.h"
+#include "db/core/point.h"
+#include "db/select/ent_box_index.h"
 #include "db/draw/painter_dc.h"
 #include "tests/support/test_env.h"
 #include "ui/kit/win_msg.h"
 
 #include <QPixmap>
+
+#include <QRandomGenerator>
 
 #include <cmath>
 
@@ -203,6 +209,92 @@ TEST_F(ViewDoc, RedrawCommand) {
     EXPECT_EQ(view->invalidated[0], client);
     settle();
     EXPECT_EQ(view->renders, 1);
+}
+
+// Repainting part of the window draws the members that meet it, found through the spatial
+// index of the drawing: every pixel as a whole redraw gives, at any scale, also after a new
+// entity (its region repainted, as a command that adds one does).
+TEST_F(ViewDoc, PartialRepaintsMatchAWholeRedrawPixelForPixel) {
+    const long served = zlsel::EntBoxIndex::s_served;
+    const QRect area = qRect(client);
+    struct Scale {
+        double unit, offset; // drawing units per pixel, the drawing's distance from the origin
+    };
+    const Scale scales[] = {{1e-3, 0}, {1, 0}, {1e3, 0}, {1, 1e6}, {1e4, 1e7}};
+    int n = 0;
+    for (const Scale& sc : scales) {
+        SCOPED_TRACE(testing::Message() << "unit " << sc.unit << " offset " << sc.offset);
+        doc->RemoveView(view.get());
+        doc = std::make_unique<CZilDoc>();
+        doc->AddView(view.get());
+        CZlEntGrp* g = doc->thisEntGrpRoot();
+        view->theKDC().kInit(-sc.offset / sc.unit, client.bottom + sc.offset / sc.unit, 1 / sc.unit, -1 / sc.unit);
+        QRandomGenerator rng(quint32(n) + 11);
+        const auto at = [&] {
+            return tagDVT2D{sc.offset + rng.generateDouble() * 440 * sc.unit - 10 * sc.unit,
+                            sc.offset + rng.generateDouble() * 340 * sc.unit - 10 * sc.unit};
+        };
+        for (int i = 0; i < 900; ++i) {
+            const tagDVT2D p = at();
+            const double r = rng.generateDouble() * 30 * sc.unit, a = rng.generateDouble() * 6.283185307179586;
+            CZlEnt* e = nullptr;
+            switch (i % 4) {
+            case 0: e = new CZlLine(attr(1 + i % 7), p, {p.x + r * std::cos(a), p.y + r * std::sin(a)}); break;
+            case 1: {
+                auto* k = new CZlArc();
+                static_cast<_CZlEntAttr&>(*k) = attr(1 + i % 7);
+                const double b = a + 0.3 + rng.generateDouble() * 4;
+                k->vt[0] = p;
+                k->vt[1] = {p.x + r * std::cos(a), p.y + r * std::sin(a)};
+                k->vt[2] = {p.x + r * std::cos(b), p.y + r * std::sin(b)};
+                k->r = r;
+                k->dir = 1;
+                e = k;
+                break;
+            }
+            case 2: {
+                auto* k = new CZlCirc(p, r);
+                static_cast<_CZlEntAttr&>(*k) = attr(1 + i % 7);
+                e = k;
+                break;
+            }
+            default: {
+                auto* k = new CZlPoint(p, BYTE(1 + i % 3));
+                static_cast<_CZlEntAttr&>(*k) = attr(1 + i % 7);
+                e = k;
+                break;
+            }
+            }
+            g->ckInc(e, 1, 0, nullptr);
+        }
+        redrawAll();
+        const QImage whole = view->grab(area).toImage();
+        for (int k = 0; k < 8; ++k) {
+            const tagDVT2D p = at(), q = at();
+            const CKDReg2D reg(std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y));
+            view->OnUpdate(view.get(), 1, const_cast<CKDReg2D*>(&reg));
+            settle();
+            ASSERT_EQ(view->grab(area).toImage(), whole) << "region " << k;
+        }
+        // A new line repainted through its own region, then everything redrawn.
+        const tagDVT2D p = at(), q = at();
+        auto* added = new CZlLine(attr(2), p, q);
+        g->ckInc(added, 1, 0, nullptr);
+        view->OnUpdate(view.get(), 3, added);
+        settle();
+        const QImage part = view->grab(area).toImage();
+        redrawAll();
+        const QImage after = view->grab(area).toImage();
+        EXPECT_NE(after, whole) << "the line shows";
+        EXPECT_EQ(part, after);
+        if (n == 1) {
+            const QString png = tvtest::artifactPath("viewdraw_partial_repaint.png");
+            EXPECT_TRUE(part.save(png, "PNG")) << png.toStdString();
+        }
+        ++n;
+    }
+    // The partial repaints went through the index.
+    EXPECT_GT(zlsel::EntBoxIndex::s_served - served, 20);
 }
 
 } // namespace

@@ -12,6 +12,9 @@
 #include "text_entity_support.h"
 #include "tests/db/toler_support.h"
 #include "db/draw/record_dc.h"
+#include "db/select/ent_box_index.h"
+
+#include <QRandomGenerator>
 
 namespace {
 
@@ -138,6 +141,51 @@ TEST_F(ClipText, OutlinesMaskAsCirclesOrPolygons) {
     for (CZlEnt* e : {static_cast<CZlEnt*>(circ), static_cast<CZlEnt*>(slot), static_cast<CZlEnt*>(tri),
                       static_cast<CZlEnt*>(boxed)})
         e->ckDel();
+}
+
+// A repaint of part of the window finds its clip texts and entities through the spatial
+// index: the same pixels as the walk over every member.
+TEST_F(ClipText, PartialRepaintsThroughTheIndexMatchTheWalk) {
+    const long served = zlsel::EntBoxIndex::s_served;
+    QRandomGenerator rng(31);
+    const auto at = [&] { return tagDVT2D{rng.generateDouble() * 200 - 100, rng.generateDouble() * 150 - 75}; };
+    std::vector<tagDVT2D> knees;
+    for (int i = 0; i < 800; ++i) {
+        const tagDVT2D p = at();
+        const tagDVT2D q{p.x + rng.generateDouble() * 20 - 10, p.y + rng.generateDouble() * 20 - 10};
+        root()->ckInc(line(p, q, attr(1 + i % 5)), 1, 0, nullptr);
+        if (i % 20 == 0) {
+            knees.push_back(at());
+            root()->ckInc(clipLeader(root(), knees.back(), u"AB"_qs), 1, 0, nullptr);
+        }
+    }
+    const auto render = [&](const CRect& update) {
+        QImage image(800, 600, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        CImageDC painter(&image);
+        kdc.kOnViewDraw(nullptr, &painter, CRect(0, 0, 800, 600), update);
+        kdc.kBeginDraw();
+        zldraw::ckDrawRoot(root(), &kdc);
+        kdc.kEndDraw();
+        return image;
+    };
+    for (int k = 0; k < 10; ++k) {
+        // Every other one about a clip text's knee (4 pixels per millimetre about (400, 300)).
+        int x = int(rng.bounded(700)), y = int(rng.bounded(500));
+        if (k % 2 == 0) {
+            const tagDVT2D kn = knees[size_t(rng.bounded(int(knees.size())))];
+            x = int(400 + 4 * kn.x) - 40;
+            y = int(300 - 4 * kn.y) - 40;
+        }
+        const CRect update(x, y, x + 20 + int(rng.bounded(100)), y + 20 + int(rng.bounded(100)));
+        const QImage fast = render(update);
+        zlsel::EntBoxIndex::s_off = true;
+        const QImage plain = render(update);
+        zlsel::EntBoxIndex::s_off = false;
+        ASSERT_EQ(fast, plain) << "update " << update.left << " " << update.top;
+        if (k == 8) EXPECT_TRUE(fast.save(tvtest::artifactPath("drawdb_cliptext_partial.png"), "PNG"));
+    }
+    EXPECT_GT(zlsel::EntBoxIndex::s_served - served, 10);
 }
 
 TEST_F(ClipText, AShapeWithoutAreaStopsNoOtherMask) {

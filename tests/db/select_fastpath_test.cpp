@@ -814,7 +814,12 @@ TEST(SelectFastPath, IndexStandsAsideWhileMostMembersAreNotIndexed) {
     CZlEntGrp* g = db.thisEntGrpRoot();
     QRandomGenerator rng(21);
     const auto at = [&] { return tagDVT2D{rng.generateDouble() * 100, rng.generateDouble() * 100}; };
-    for (int i = 0; i < 600; ++i) g->ckInc(point(at()), 1, 0, nullptr);
+    for (int i = 0; i < 600; ++i) {
+        auto* symb = new CZlSymb();
+        static_cast<_CZlEntAttr&>(*symb) = attr();
+        symb->m_vtIns = at();
+        g->ckInc(symb, 1, 0, nullptr);
+    }
     for (int i = 0; i < 100; ++i) {
         const tagDVT2D p = at();
         g->ckInc(line(p, {p.x + 2, p.y + 1}), 1, 0, nullptr);
@@ -836,6 +841,84 @@ TEST(SelectFastPath, IndexStandsAsideWhileMostMembersAreNotIndexed) {
     served = EntBoxIndex::s_served;
     clips();
     EXPECT_GT(EntBoxIndex::s_served, served + 15);
+}
+
+// What the point pickers find at p: the nearest rule both ways, the list of hits and the
+// interactive pick (which changes the selection).
+std::string pointPicks(CZlEntGrp* g, const tagDVT2D& p, int deselect) {
+    std::string out;
+    CZlEnt* e = nullptr;
+    int idx = -1, part = -1;
+    double d = -1;
+    for (int includeSel : {0, 1}) {
+        int r = g->_ckSelObj(&p, &e, &idx, includeSel, 0, nullptr, &part, &d, nullptr, 1);
+        out += std::to_string(r) + ":" + std::to_string(idx) + "/" + std::to_string(part) + "/" + std::to_string(d) + " ";
+        r = g->_ckSelObjReverse(&p, &e, &idx, includeSel, 0, nullptr, &part, &d, nullptr, 1, includeSel);
+        out += std::to_string(r) + ":" + std::to_string(idx) + "/" + std::to_string(part) + "/" + std::to_string(d) + " ";
+    }
+    std::vector<CZlEnt*> ents;
+    CKIntAr found;
+    out += std::to_string(g->_ckSelObjCnt(&p, ents, found, 1, 0)) + ":";
+    for (int k = 0; k < found.ckGetCn(); ++k) out += std::to_string(found[k]) + ",";
+    CKDReg2D region;
+    CKIntAr changed;
+    idx = -1;
+    const int r = g->ckSelectObj(deselect, &p, &region, &e, &idx, 0, deselect, 0, 0, 1, &changed, nullptr);
+    out += " pick " + std::to_string(r) + ":" + std::to_string(idx) + " " + (r ? regOf(region) : std::string());
+    for (int k = 0; k < changed.ckGetCn(); ++k) out += "," + std::to_string(changed[k]);
+    return out;
+}
+
+TEST(SelectFastPath, PointPicksGiveThePlainWalksResults) {
+    SmallIndexes small;
+    const long served = EntBoxIndex::s_served;
+    struct Scale {
+        double size, offset;
+    };
+    const Scale scales[] = {{1e-3, 0}, {1, 0}, {1e3, 0}, {1, 1e7}, {1e5, 1e7}};
+    for (const Scale& sc : scales) {
+        for (quint32 seed = 1; seed <= 3; ++seed) {
+            Twin t(seed * 7727 + quint32(sc.size * 5), sc.size, sc.offset);
+            QRandomGenerator rng(seed + 41);
+            // A drawing surface whose point marks reach about a tenth of the drawing's unit
+            // size, and another ten times finer: the pick follows the marks' size as it changes.
+            CKDC coarse, fine;
+            coarse.kInit(0, 0, 20.0 / sc.size, -20.0 / sc.size);
+            fine.kInit(0, 0, 200.0 / sc.size, -200.0 / sc.size);
+            for (int step = 0; step < 120; ++step) {
+                SCOPED_TRACE(testing::Message() << "size " << sc.size << " offset " << sc.offset << " seed " << seed
+                                                << " step " << step);
+                if (rng.bounded(3) == 0) {
+                    const quint32 edit = rng.generate();
+                    randomEdit(t.a, edit, t);
+                    randomEdit(t.b, edit, t);
+                }
+                CZlEntGrp* ga = t.a.thisEntGrpRoot();
+                const int way = int(rng.bounded(3));
+                tagDVT2D p = way == 0 ? touching(ga, rng) : t.at(rng);
+                if (way == 2 && ga->ckGetEntCn() > 0) {
+                    BYTE kind = 0;
+                    if (const tagDVT2D* v = ga->ckGetEntAt(int(rng.bounded(ga->ckGetEntCn())))->_ckGetAnyVt(&kind))
+                        p = *v;
+                }
+                const double tol = (rng.bounded(4) == 0 ? 0.0 : rng.generateDouble() * 3.0) * sc.size;
+                const int surface = int(rng.bounded(3));
+                CKDC::s_ckBeginGetReg2DView(surface == 0 ? nullptr : surface == 1 ? &coarse : &fine);
+                const int deselect = int(rng.bounded(2));
+                _kPreSelect(&t.a, tol, nullptr);
+                const std::string fast = pointPicks(ga, p, deselect);
+                EntBoxIndex::s_off = true;
+                _kPreSelect(&t.b, tol, nullptr);
+                const std::string plain = pointPicks(t.b.thisEntGrpRoot(), p, deselect);
+                EntBoxIndex::s_off = false;
+                CKDC::s_ckEndGetReg2DView();
+                ASSERT_EQ(fast, plain) << "at " << p.x << " " << p.y << " tolerance " << tol;
+                ASSERT_EQ(stateOf(ga), stateOf(t.b.thisEntGrpRoot()));
+            }
+        }
+    }
+    // The index answered a good share of the picks.
+    EXPECT_GT(EntBoxIndex::s_served - served, 1000);
 }
 
 } // namespace

@@ -146,6 +146,25 @@ TEST_F(FlatButton, CheckedPushButtonLooksPressedAndLitWithoutTheMouse) {
     EXPECT_EQ(tvui::SendMessage(b, BM_GETCHECK), 0);
 }
 
+// The controls of one idle pass share one reading of the cursor; every pass reads it anew,
+// and outside a pass it is read as it stands.
+TEST_F(FlatButton, EachPassOfIdleUpdatesTracksTheCursorForEveryControl) {
+    CorButton* a = make("A", BS_PUSHBUTTON | WS_VISIBLE, CRect(10, 10, 70, 33), 700);
+    CorButton* b = make("B", BS_PUSHBUTTON | WS_VISIBLE, CRect(80, 10, 140, 33), 702);
+    for (int round = 0; round < 2; ++round) {
+        for (CorButton* over : {a, b}) {
+            QCursor::setPos(over->mapToGlobal(over->rect().center()));
+            EXPECT_EQ(tvui::idleCursorPos(), QCursor::pos());
+            idle();
+            EXPECT_EQ(bool(a->GetStateWord() & ORBS_HOT), over == a) << round;
+            EXPECT_EQ(bool(b->GetStateWord() & ORBS_HOT), over == b) << round;
+        }
+    }
+    cursorAway();
+    idle();
+    EXPECT_FALSE((a->GetStateWord() | b->GetStateWord()) & ORBS_HOT);
+}
+
 TEST_F(FlatButton, HotTrackingFollowsTheCursorButNeverADisabledButton) {
     CorButton* b = make("A");
     QCursor::setPos(b->mapToGlobal(b->rect().center()));

@@ -333,7 +333,7 @@ void CorBtn2Part::OnTimer(UINT id) {
 void CorBtn2Part::CheckRaiseState(BOOL redraw) {
     if (m_wState & ORBS_NOHOT) return;
     const WORD old = m_wState;
-    const int hit = HitTest(mapFromGlobal(QCursor::pos()));
+    const int hit = HitTest(mapFromGlobal(tvui::idleCursorPos()));
     if (hit < 0 && !hasFocus())
         m_wState &= ~ORBS_HOT;
     else if (isEnabled())

@@ -16,11 +16,13 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -48,14 +50,53 @@ int qtKeyToVk(int key) {
 
 } // namespace
 
-void tvui::followIdleUpdates(QWidget* w) {
-    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) {
-        QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, w, [w] {
-            // No idle updates while a popup menu is tracked (its own loop waits then).
-            if (w->isVisible() && !QApplication::activePopupWidget())
-                tvui::SendMessage(w, WM_IDLEUPDATECMDUI, 1, 0);
-        });
+namespace {
+
+// The controls that follow idle updates, served in one pass as the event loop is about to
+// wait; the cursor is read at most once in a pass.
+struct IdlePass {
+    QPointer<QAbstractEventDispatcher> dispatcher;
+    std::vector<QPointer<QWidget>> controls;
+    bool active = false;
+    bool read = false;
+    QPoint cursor;
+};
+IdlePass g_idlePass;
+
+void runIdlePass() {
+    // No idle updates while a popup menu is tracked (its own loop waits then).
+    if (QApplication::activePopupWidget()) return;
+    g_idlePass.active = true;
+    g_idlePass.read = false;
+    auto& controls = g_idlePass.controls;
+    controls.erase(std::remove(controls.begin(), controls.end(), nullptr), controls.end());
+    // A control made or destroyed by an update joins or leaves from the next pass.
+    const std::vector<QPointer<QWidget>> now = controls;
+    for (const QPointer<QWidget>& w : now)
+        if (w && w->isVisible()) tvui::SendMessage(w, WM_IDLEUPDATECMDUI, 1, 0);
+    g_idlePass.active = false;
+}
+
+} // namespace
+
+QPoint tvui::idleCursorPos() {
+    if (!g_idlePass.active) return QCursor::pos();
+    if (!g_idlePass.read) {
+        g_idlePass.cursor = QCursor::pos();
+        g_idlePass.read = true;
     }
+    return g_idlePass.cursor;
+}
+
+void tvui::followIdleUpdates(QWidget* w) {
+    QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
+    if (!d || !w) return;
+    if (g_idlePass.dispatcher != d) {
+        g_idlePass = IdlePass{};
+        g_idlePass.dispatcher = d;
+        QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, d, [] { runIdlePass(); });
+    }
+    g_idlePass.controls.emplace_back(w);
 }
 
 // ---- CorLabel ------------------------------------------------------------------------------
@@ -168,8 +209,8 @@ void CorButton::Redraw(BOOL) { update(); }
 
 void CorButton::CheckRaiseState(BOOL redraw) {
     if (m_wState & ORBS_NOHOT) return;
-    const bool under = isEnabled() && (tvui::GetWindowRect(this).PtInRect(CPoint(QCursor::pos().x(), QCursor::pos().y())) ||
-                                       hasFocus());
+    const QPoint cursor = tvui::idleCursorPos();
+    const bool under = isEnabled() && (tvui::GetWindowRect(this).PtInRect(CPoint(cursor.x(), cursor.y())) || hasFocus());
     if (under == ((m_wState & ORBS_HOT) != 0)) return;
     if (under)
         m_wState |= ORBS_HOT;

@@ -62,7 +62,7 @@ bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter;
 } // namespace
 
 bool orCursorOver(const QWidget* w) {
-    const QPoint p = QCursor::pos();
+    const QPoint p = tvui::idleCursorPos();
     return tvui::GetWindowRect(w).PtInRect(CPoint(p.x(), p.y())) != FALSE;
 }
 
