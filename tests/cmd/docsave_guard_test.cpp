@@ -8,9 +8,11 @@
 #include "db/core/hole.h"
 #include "db/file/native/container.h"
 #include "db/special/datum.h"
+#include "ui/frame/cmd_actions.h"
 #include "ui/frame/cmd_target.h"
 #include "ui/kit/frame_ids.h"
 
+#include <QAction>
 #include <QTest>
 
 #include <cerrno>
@@ -259,13 +261,18 @@ TEST_F(DocSaveTest, AnEmptiedNamedDrawingSavesAndClosingAsks) {
     const int open = m_app->ckGetDocCn();
     boxes.clear();
     onBox = [](const plat::MessageBoxRequest&) { return IDCANCEL; };
-    doc->OnFileClose();
+    // Closed from the menu: its action.
+    QAction* close = tvui::CKCmdActions::instance()->Action(ID_FILE_CLOSE);
+    ASSERT_NE(close, nullptr);
+    close->trigger();
+    tvtest::spinEvents();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].text.endsWith(QStringLiteral("への変更を保存しますか?")));
     EXPECT_EQ(m_app->ckGetDocCn(), open);
     boxes.clear();
     onBox = [](const plat::MessageBoxRequest& r) { return r.messageId == 0 ? IDYES : IDNO; };
-    doc->OnFileClose();
+    close->trigger();
+    tvtest::spinEvents();
     EXPECT_EQ(m_app->ckGetDocCn(), open - 1);
     back = tvtest::readDrawing(path);
     ASSERT_NE(back, nullptr);
