@@ -145,7 +145,8 @@ void CZilDoc::SetModifiedFlag_EndFileOpen() {
 
 BOOL CZilDoc::SaveModified() {
     CZlBase* base = ckGetDBase();
-    if (!base || ckIsEmpty(1)) return TRUE;
+    // An empty drawing never saved has nothing to lose; a named one may have been emptied.
+    if (!base || (ckIsEmpty(1) && m_strPathName.isEmpty())) return TRUE;
     if (IsBlkEditing()) base->coOnBlockEditEnd();
     if (!IsModified()) return TRUE;
     // The question names the file, or the title of a drawing never saved.

@@ -285,6 +285,8 @@ public:
     std::unique_ptr<_CZlFilterECPLLG> m_pSelFilterSaved;
     // Tests: the "BackUpSw" option the save uses (-1: read it from the settings).
     static int s_nBackUpSwForTests;
+    // Tests: the system error moving the previous file aside fails with (0: the real move).
+    static int s_nBackupErrorForTests;
     // The writers of a save into the working file: the native file through Serialize, and
     // the DXF/DWG writer (target: the file the user named). TRUE when written.
     BOOL ckSaveNative(const QString& target, const QString& written);

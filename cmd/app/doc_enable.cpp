@@ -264,7 +264,9 @@ void CZilDoc::OnUpdateClineAllDelB(CCmdUI* cmdUI) {
 
 void CZilDoc::OnUpdateFileSave(CCmdUI* cmdUI) {
     CZlEntGrp* grp = thisEntGrp();
-    ckEnableHandled(cmdUI, !ckIsCmdLocked() && !IsBlkEditing() && grp && grp->ckGetEntCn() > 0 &&
+    // A named drawing emptied since it was saved has its emptiness to save.
+    const bool content = grp && (grp->ckGetEntCn() > 0 || (!GetPathName().isEmpty() && IsModified()));
+    ckEnableHandled(cmdUI, !ckIsCmdLocked() && !IsBlkEditing() && content &&
                                dynamic_cast<CMainFrame*>(tvui::mainWindow()) != nullptr);
 }
 

@@ -7,6 +7,7 @@
 
 #include "cmd/app/app.h"
 #include "cmd/app/cmd_ids.h"
+#include "cmd/app/error_box.h"
 #include "cmd/app/main_frame.h"
 #include "cmd/app/view.h"
 #include "cmd/ops/core/operate.h"
@@ -14,6 +15,7 @@
 #include "db/core/ent_grp.h"
 #include "db/core/head_rec.h"
 #include "db/dxf/params/conv_prms.h"
+#include "db/dxf/write/write_pending.h"
 #include "db/edit/undo/cmd_tree.h"
 #include "db/file/native/file_att.h"
 #include "db/geom/mvar.h"
@@ -35,7 +37,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -43,6 +47,7 @@
 #include <unistd.h>
 
 int CZilDoc::s_nBackUpSwForTests = -1;
+int CZilDoc::s_nBackupErrorForTests = 0;
 
 namespace {
 
@@ -75,7 +80,10 @@ bool createNew(const QString& path) {
 QString makeWorkFile(const QString& target) {
     const QFileInfo fi(target);
     const QString folder = workFolder();
-    if (folder.isEmpty()) return QString();
+    if (folder.isEmpty()) {
+        errno = ENOENT;
+        return QString();
+    }
     const QString stem = fi.completeBaseName();
     const QString ext = fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix();
     QString name = folder + stem + QStringLiteral(".WorkOut") + QString::number(g_nWorkOutCounter++) + ext;
@@ -136,11 +144,61 @@ int explodeBlocks(CZlEntGrp* grp) {
 
 CMainFrame* mainFrameDocSave() { return dynamic_cast<CMainFrame*>(tvui::mainWindow()); }
 
-// Message 3049 for the target, followed by the system's reason when there is one.
-void reportWriteFailure(const QString& target, int osError) {
+// Message 3049 for the target, followed by the reason when there is one.
+void reportWriteFailure(const QString& target, const QString& reason) {
     QString text = _ZilGetMessageEx(3049, qUtf16Printable(target));
-    if (osError) text += QStringLiteral("\n\n") + QString::fromLocal8Bit(std::strerror(osError));
+    if (!reason.isEmpty()) text += QStringLiteral("\n\n") + reason;
     plat::messageBox(text, MB_OK | MB_ICONEXCLAMATION, 3049);
+}
+
+// The same with the system's reason for the error number.
+void reportWriteFailure(const QString& target, int osError) {
+    reportWriteFailure(target, osError ? QString::fromLocal8Bit(std::strerror(osError)) : QString());
+}
+
+// The box of an exception that ended a save: the memory box when memory or threads ran out,
+// else message 3049 with the system's reason or the exception's text.
+void reportSaveException(const QString& target, std::exception_ptr e) {
+    if (tvapp::caughtOutOfMemory(e)) _ZilMessageBox(2136, MB_OK | MB_ICONEXCLAMATION);
+    else reportWriteFailure(target, tvapp::caughtReason(e));
+}
+
+// The name of an entity kind the DXF writer may stop at.
+QString dxfKindName(int type) {
+    if ((type >= 12 && type <= 20) || type == 71) return QStringLiteral("寸法");
+    switch (type) {
+    case 7: return QStringLiteral("穴記号");
+    case 21: case 22: return QStringLiteral("引出線");
+    case 23: case 56: return QStringLiteral("バルーン");
+    case 24: case 57: return QStringLiteral("マーカー");
+    case 27: return QStringLiteral("シンボル");
+    case 28: case 29: return QStringLiteral("参照");
+    case 46: return QStringLiteral("部品表");
+    case 60: case 61: return QStringLiteral("幾何公差");
+    case 62: return QStringLiteral("データム");
+    case 99: return QStringLiteral("ブロック");
+    default: return QStringLiteral("要素(種類 %1)").arg(type);
+    }
+}
+
+// The box of a DXF write that failed: the kinds that have no writer yet and how many of each,
+// else message 3049 with the system's reason.
+void reportDxfFailure(const QString& target) {
+    const auto kinds = kDxfUnwrittenKinds();
+    if (kinds.empty()) {
+        reportWriteFailure(target, kDxfWriteOsError());
+        return;
+    }
+    std::vector<std::pair<QString, int>> named;
+    for (const auto& [type, count] : kinds) {
+        const QString name = dxfKindName(type);
+        const auto it = std::find_if(named.begin(), named.end(), [&](const auto& n) { return n.first == name; });
+        if (it != named.end()) it->second += count;
+        else named.emplace_back(name, count);
+    }
+    QString text = target + QStringLiteral("\nDXF に出力できない要素があるため、保存できません。\n");
+    for (const auto& [name, count] : named) text += QStringLiteral("\n%1: %2 個").arg(name).arg(count);
+    plat::messageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 } // namespace
@@ -195,39 +253,60 @@ BOOL CZilDoc::OnSaveDocument(const QString& path) {
     QString backup;
     if (pathExists(path)) {
         const bool held = plat::ShareLock::isHeldElsewhere(path);
+        int osError = 0;
         if (!held) {
-            for (int n = -1; n <= 99 && backup.isEmpty(); ++n) {
+            // A taken name tries the next; any other failure is the system's answer.
+            for (int n = -1; n <= 99 && backup.isEmpty() && !osError; ++n) {
                 const QString name = path + QStringLiteral(".Bak") + (n < 0 ? QString() : QString::number(n));
-                if (plat::renameNoReplace(path, name)) backup = name;
+                errno = s_nBackupErrorForTests;
+                if (!s_nBackupErrorForTests && plat::renameNoReplace(path, name)) backup = name;
+                else if (errno != EEXIST) osError = errno ? errno : EIO;
             }
         }
         if (backup.isEmpty()) {
-            _ZilMessageBoxEx(3140, MB_OK | MB_ICONEXCLAMATION, qUtf16Printable(path));
+            if (osError) reportWriteFailure(path, osError);
+            else _ZilMessageBoxEx(3140, MB_OK | MB_ICONEXCLAMATION, qUtf16Printable(path));
             ckClearStream();
             relock();
             return FALSE;
         }
     }
 
+    // Whatever ends the save before the new file is in place, the previous file gets its name
+    // back and no working file stays; the lock is taken again.
+    QString written;
+    bool placed = false;
+    const auto putBack = qScopeGuard([&] {
+        if (placed) return;
+        removeWritten(written, path);
+        ckClearStream();
+        if (!backup.isEmpty()) renameReplace(backup, path);
+        relock();
+    });
+
     // The drawing is written to a working file and copied over the target afterwards.
-    const QString written = makeWorkFile(path);
     BOOL ok = FALSE;
     const int kind = _ZilIsSupportedExtent(path);
-    if (!written.isEmpty()) {
-        if (kind == 3) {
-            const QString tail = path.right(3);
-            CZlBase::sm_bSXF_APIMode = tail.compare(QStringLiteral("SFC"), Qt::CaseInsensitive) == 0 ? 1 : 0;
-            CZlEntGrp* grp = thisEntGrp();
-            ok = (grp && sxfwrite::writeAs(*grp, written, path) == 1) ? TRUE : FALSE;
-            if (!ok) removeWritten(written, path);
-            base->ckClearSXFCvTab(1);
-        } else if (kind == 2) {
-            ok = ckSaveDxf(path, written);
-            if (!ok) removeWritten(written, path);
+    try {
+        written = makeWorkFile(path);
+        if (written.isEmpty()) {
+            reportWriteFailure(path, errno);
         } else {
-            ok = ckSaveNative(path, written);
-            if (!ok) removeWritten(written, path);
+            if (kind == 3) {
+                const QString tail = path.right(3);
+                CZlBase::sm_bSXF_APIMode = tail.compare(QStringLiteral("SFC"), Qt::CaseInsensitive) == 0 ? 1 : 0;
+                CZlEntGrp* grp = thisEntGrp();
+                ok = (grp && sxfwrite::writeAs(*grp, written, path) == 1) ? TRUE : FALSE;
+                base->ckClearSXFCvTab(1);
+            } else if (kind == 2) {
+                ok = ckSaveDxf(path, written);
+            } else {
+                ok = ckSaveNative(path, written);
+            }
         }
+    } catch (...) {
+        reportSaveException(path, std::current_exception());
+        ok = FALSE;
     }
 
     // The copy over the target, with the retry prompt while it fails.
@@ -249,29 +328,25 @@ BOOL CZilDoc::OnSaveDocument(const QString& path) {
             if (answer == IDYES) continue;
             ok = FALSE;
             if (answer == IDNO) QFile::remove(written);
+            else written.clear(); // kept for the user
             break;
         }
     }
+    if (!ok) return FALSE;
 
-    if (ok) {
-        // Only now is the drawing on disk under its name.
-        SetModifiedFlag(FALSE);
-        ckRestoreStream(path);
-        if (!backup.isEmpty()) {
-            const QString plain = path + QStringLiteral(".Bak");
-            if (!backupOn) {
-                QFile::remove(backup);
-            } else if (backup.compare(plain, Qt::CaseInsensitive) != 0) {
-                // The numbered backup takes the plain name: one backup is left.
-                QFile::remove(plain);
-                renameReplace(backup, plain);
-            }
+    // Only now is the drawing on disk under its name.
+    placed = true;
+    SetModifiedFlag(FALSE);
+    ckRestoreStream(path);
+    if (!backup.isEmpty()) {
+        const QString plain = path + QStringLiteral(".Bak");
+        if (!backupOn) {
+            QFile::remove(backup);
+        } else if (backup.compare(plain, Qt::CaseInsensitive) != 0) {
+            // The numbered backup takes the plain name: one backup is left.
+            QFile::remove(plain);
+            renameReplace(backup, plain);
         }
-    } else {
-        ckClearStream();
-        if (!backup.isEmpty()) renameReplace(backup, path);
-        relock();
-        return FALSE;
     }
 
     if (!base->m_bSelOnly && kind != 3) ckShareLockFile(path);
@@ -295,21 +370,9 @@ BOOL CZilDoc::ckSaveNative(const QString& target, const QString& written) {
         Serialize(ar);
         ar.Close();
         file.Close();
-    } catch (const plat::CFileException& e) {
+    } catch (...) {
         file.Abort();
-        reportWriteFailure(target, e.m_lOsError);
-        return FALSE;
-    } catch (const plat::CMemoryException&) {
-        file.Abort();
-        reportWriteFailure(target, ENOMEM);
-        return FALSE;
-    } catch (const plat::CException&) {
-        file.Abort();
-        reportWriteFailure(target, 0);
-        return FALSE;
-    } catch (const std::bad_alloc&) {
-        file.Abort();
-        reportWriteFailure(target, ENOMEM);
+        reportSaveException(target, std::current_exception());
         return FALSE;
     }
     return TRUE;
@@ -326,10 +389,13 @@ BOOL CZilDoc::ckSaveDxf(const QString& target, const QString& written) {
     const CZlEnv keptEnv = *base->ckGetCZlEnv();
     const int reload =
         (!m_pOperate || m_pOperate->ckGetCmdID() != ID_FILE_SAVESEL) && CkProfileCustomize().ReadDxfReLoad();
+    // A stop asked of an earlier conversion is not this write's.
+    _CKMVar::sm_bDxfInterrupt = 0;
     const int written_ok = grp->ckWriteDXF(written, param);
     Zilui_SetConvTempFile(QString());
     _CKMVar::sm_bDxfInterrupt = 1;
     if (written_ok != 1) {
+        reportDxfFailure(target);
         if (log) {
             Zilui_OutputDxfCnvLog(102, target);
             Zilui_OutputDxfCnvLog(999, target);

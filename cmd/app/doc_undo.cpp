@@ -62,6 +62,9 @@ namespace {
 // everything.
 void undoRedo(CZilDoc* doc, bool undo) {
     tvui::RequestCmdUIUpdate();
+    // Whether the drawing had a step to replay: the drawing then differs from its file.
+    const CZlBase* before = doc->ckGetDBase();
+    const bool replays = before && (undo ? before->ckIsUndoAble() : before->ckIsRedoAble());
     _CZlHintRegs regs;
     CZilView* view = nullptr;
     if (CKOperate* op = doc->ckGetOperate()) {
@@ -77,7 +80,9 @@ void undoRedo(CZilDoc* doc, bool undo) {
     if (!base) return;
     if (CZlEntGrp* grp = doc->thisEntGrp()) grp->ckReSetLayerStatus();
     CKDReg2D changed;
-    switch (base->ckGetUndoRedoReg(changed)) {
+    const int repaint = base->ckGetUndoRedoReg(changed);
+    if (replays && repaint) doc->SetModifiedFlag(TRUE);
+    switch (repaint) {
     case 1:
         regs.ckAddRegDraw(changed);
         doc->czUpdateDbOpDraw(view, &regs);

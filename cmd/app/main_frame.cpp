@@ -5,6 +5,7 @@
 #include "cmd/app/cmd_ids.h"
 #include "cmd/app/doc.h"
 #include "cmd/app/doc_template.h"
+#include "cmd/app/error_box.h"
 #include "cmd/app/menu_keys.h"
 #include "cmd/app/menu_keys_res.h"
 #include "cmd/app/tool_bars.h"
@@ -449,7 +450,13 @@ BOOL CMainFrame::OnCommand(UINT id, UINT code, QWidget* control) {
     // A command becomes the face of the group button that holds it.
     if (CkExToolBarManager* manager = GetToolbarManager(); manager && id != ID_CLINE_ALLDEL && id != ID_CLINE_ALLDELB)
         manager->SetDefaultCommandOfGroupButton(id);
-    return CkExMDIFrameWnd::OnCommand(id, code, control);
+    // Nothing a command throws goes on into the event loop: it ends with a box.
+    try {
+        return CkExMDIFrameWnd::OnCommand(id, code, control);
+    } catch (...) {
+        tvapp::showCommandError(std::current_exception());
+        return TRUE;
+    }
 }
 
 void CMainFrame::writeNaviSnap() {

@@ -80,8 +80,11 @@ template <class F> void forTexts(CZlFileAtt& a, F&& f) {
 
 // The stored password form: a marker, 3 bytes of salt and 11 bytes of an iterated HMAC-SHA256
 // digest, in the URL-safe base64 alphabet: 1 + 4 + 15 = 20 characters, ASCII only so that it
-// keeps its length in every revision.
-constexpr char16_t kPwMark = u'$';
+// keeps its length in every revision. The marker is a control character, which no password
+// box takes, so that no plain password has the form. Earlier saves marked the digest with "$",
+// which a plain password may begin with as well.
+constexpr char16_t kPwMark = u'\x01';
+constexpr char16_t kPwMarkEarlier = u'$';
 constexpr int kPwSalt = 3;
 constexpr int kPwDigest = 11;
 constexpr int kPwRounds = 20000;
@@ -95,12 +98,12 @@ QByteArray b64(const QByteArray& b) {
     return b.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 }
 
-// Salt and digest of a text of the stored digest form; false for anything else, which is a
-// plain text. A plain text of another program may have that form as well.
-bool pwParse(const QString& stored, QByteArray& salt, QByteArray& digest) {
+// Salt and digest of a text of the stored digest form with the given marker; false for
+// anything else.
+bool pwParse(const QString& stored, char16_t mark, QByteArray& salt, QByteArray& digest) {
     const int saltChars = (kPwSalt * 8 + 5) / 6;
     const int digestChars = (kPwDigest * 8 + 5) / 6;
-    if (stored.size() != 1 + saltChars + digestChars || stored[0] != kPwMark) return false;
+    if (stored.size() != 1 + saltChars + digestChars || stored[0] != mark) return false;
     const QByteArray a = stored.mid(1).toLatin1();
     const auto s = QByteArray::fromBase64Encoding(a.left(saltChars), QByteArray::Base64UrlEncoding |
                                                                          QByteArray::AbortOnBase64DecodingErrors);
@@ -167,9 +170,11 @@ void CZlFileAtt::ckSetPassword(const QString& typed) {
 int CZlFileAtt::ckIsPassword(const QString& typed) const {
     const QString stored = zlhead::unitsText(m_szPassword, kTextMax + 1);
     if (stored.isEmpty()) return 1;
-    // Another program stores the plain text, which may have the digest form too: a text that
-    // parses as a digest answers to its password and to itself.
     QByteArray salt, digest;
-    if (pwParse(stored, salt, digest) && pwDigest(typed, salt) == digest) return 1;
+    // A digest of this program answers to its password only, never to its own text.
+    if (stored[0] == kPwMark) return pwParse(stored, kPwMark, salt, digest) && pwDigest(typed, salt) == digest ? 1 : 0;
+    // The "$" digests of earlier saves cannot be told from a plain password of another
+    // program: such a text answers to its password and to itself.
+    if (pwParse(stored, kPwMarkEarlier, salt, digest) && pwDigest(typed, salt) == digest) return 1;
     return typed.left(kTextMax) == stored ? 1 : 0;
 }

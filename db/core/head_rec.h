@@ -80,8 +80,10 @@ public:
     void ckSetPassword(const QString& typed);
     // 1 when a password is stored.
     int ckHasPassword() const { return m_szPassword[0] ? 1 : 0; }
-    // 1 when the typed text matches the stored password (a digest, or the plain text another
-    // program stores, even one of the digest's form); 1 for any text when none is stored.
+    // 1 when the typed text matches the stored password: a digest answers to its password only;
+    // the plain text another program stores answers to itself, and so does one of the form of
+    // the "$" digests of earlier saves, which also answers to its password. 1 for any text
+    // when none is stored.
     int ckIsPassword(const QString& typed) const;
 
     WORD m_wFlag = 0;     // presence bits of the record last read

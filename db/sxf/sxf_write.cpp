@@ -36,6 +36,7 @@
 namespace {
 
 const char* const kUnsupported = "変換未対応フィーチャです。";
+const char* const kNothingToWrite = "出力できる要素がありません。";
 
 // The pending definition and figure passes: the box, then 0.
 int unsupportedSxfWrite(const char* what) {
@@ -190,7 +191,10 @@ int writeWhole(CZlEntGrp& grp, const QString& path, const QString& target) {
     CKDReg2D extent(0.0, 0.0, 0.0, 0.0);
     grp.ckGetReg2D(&extent);
     const tagDVT2D origin = extent.vmin;
-    if (grp.ckGetEntCn() == 0) return 0;
+    if (grp.ckGetEntCn() == 0) {
+        CZlBase::ckSXFErrMsg(0, QString(), -1, QString::fromUtf8(kNothingToWrite));
+        return 0;
+    }
     if (named.filePath().size() > 256) {
         CZlBase::ckSXFErrMsg(0, QString(), -1, QString::fromUtf8("ファイルパスが256文字を超えています。"));
         return 0;
@@ -230,7 +234,10 @@ int writeWhole(CZlEntGrp& grp, const QString& path, const QString& target) {
         CZlBase::ckSXFErrMsg(0, path, sxf::ErrDiskWrite, QString());
         return 0;
     }
-    if (result != 1) return 0;
+    if (result != 1) {
+        CZlBase::ckSXFErrMsg(0, QString(), -1, QString::fromUtf8(kNothingToWrite));
+        return 0;
+    }
     if (const int replaced = sxffeat::replacedCount())
         plat::messageBox(QString::fromUtf8("SXF出力 コードページ932にない文字 %1 個を「?」に置き換えました。").arg(replaced),
                          MB_OK | MB_ICONINFORMATION);

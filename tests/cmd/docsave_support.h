@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -59,15 +60,18 @@ class FailingDoc : public CZilDoc {
 public:
     void Serialize(plat::CArchive& ar) override {
         if (ar.IsStoring() && ar.GetFile()) written.push_back(ar.GetFile()->GetFilePath());
-        if (ar.IsStoring() && failWrite) {
+        if (ar.IsStoring() && (failWrite || throwMidway)) {
             const char junk[] = "half a drawing";
             ar.Write(junk, sizeof junk);
             ar.Flush();
+            if (throwMidway) std::rethrow_exception(throwMidway);
             throw plat::CFileException(plat::CFileException::diskFull, ENOSPC);
         }
         CZilDoc::Serialize(ar);
     }
     bool failWrite = false;
+    // Thrown half way instead of the file error when set.
+    std::exception_ptr throwMidway;
     std::vector<QString> written;
 };
 

@@ -432,8 +432,8 @@ TEST_F(DxfWriteEntities, PdfPiecesOfTrimmedFiguresAndPopInBlocks) {
         EXPECT_EQ(cnv->_coCDxfPdfEntity2DXF(fig, nullptr, row.popinShown), 1);
         EXPECT_EQ(cnv->_coCDxfPdfEntity2DXF(popin, nullptr, row.popinShown), 1);
         // A pop-in block: left out when not shown, else flagged around its dispatch (blocks have
-        // no writer yet, so the dispatch fails) and the flag cleared whatever the result.
-        EXPECT_EQ(cnv->_coCDxfPdfEntity2DXF(blk, nullptr, row.popinShown), row.popinShown ? 0 : 1);
+        // no writer yet: the dispatch counts it for the write to fail) and the flag cleared.
+        EXPECT_EQ(cnv->_coCDxfPdfEntity2DXF(blk, nullptr, row.popinShown), 1);
         EXPECT_EQ(CCnvDXF::sm_bPdfPopinBlock, 0);
         // While the flag is set every entity counts as pop-in.
         CCnvDXF::sm_bPdfPopinBlock = 1;

@@ -114,7 +114,7 @@ TEST_F(HeadSect, PasswordIsStoredAsADigest) {
     a.ckSetPassword(QStringLiteral("秘密のpass"));
     const QString stored = zlhead::unitsText(a.m_szPassword, 21);
     EXPECT_EQ(stored.size(), 20);
-    EXPECT_TRUE(stored.startsWith(u'$'));
+    EXPECT_TRUE(stored.startsWith(u'\x01'));
     EXPECT_FALSE(stored.contains(QStringLiteral("pass")));
     EXPECT_EQ(a.ckIsPassword(QStringLiteral("秘密のpass")), 1);
     EXPECT_EQ(a.ckIsPassword(QStringLiteral("秘密のPass")), 0);
@@ -175,6 +175,66 @@ TEST_F(HeadSect, PlainPasswordsThatLookLikeDigestsStillOpen) {
         EXPECT_EQ(a.ckIsPassword(typed), 1);
         EXPECT_EQ(a.ckIsPassword(typed + u'x'), 0);
         EXPECT_EQ(a.ckIsPassword(QStringLiteral("$AAAAAAAAAAAAAAAAAAB")), 0);
+    }
+}
+
+// The password record as it stands in a file, read back through the head of the revision.
+CZlFileAtt passwordRecord(const QString& stored, int rev) {
+    Bytes b;
+    b.u16(0x10).raw(std16(stored, rev).b);
+    CZlHead h;
+    HeadFile hf(h, sec(0, b), rev);
+    EXPECT_EQ(h.m_fileAtt.ckRead(hf.get(), rev, &h), 1);
+    return h.m_fileAtt;
+}
+
+TEST_F(HeadSect, AStoredDigestAnswersOnlyToItsPassword) {
+    // The digest this program stores, through both revisions' string forms.
+    CZlFileAtt set;
+    set.ckSetPassword(QStringLiteral("secret"));
+    const QString digest = zlhead::unitsText(set.m_szPassword, 21);
+    ASSERT_EQ(digest.size(), 20);
+    QString dollar = digest;
+    dollar[0] = u'$';
+    // A "$" digest as earlier saves wrote it (read out of such a file).
+    const QString earlier = QStringLiteral("$h5p42Qgi-obXQQZwfm4");
+    struct Case {
+        QString stored, typed;
+        int opens;
+    };
+    const Case cases[] = {
+        {digest, QStringLiteral("secret"), 1},
+        {digest, digest, 0},                  // the stored text read out of the file
+        {digest, digest.mid(1), 0},           // the same without the marker
+        {digest, dollar, 0},                  // the same with the earlier marker
+        {digest, QStringLiteral("Secret"), 0},
+        {digest, QString(), 0},
+        {earlier, QStringLiteral("secret"), 1}, // files saved before stay readable
+        {earlier, QStringLiteral("secreT"), 0},
+        {earlier, earlier, 1},                // which cannot be told from another program's text
+        {QStringLiteral("$plain"), QStringLiteral("$plain"), 1},
+        {QStringLiteral("$plain"), QStringLiteral("$plaim"), 0},
+        {QStringLiteral("\x01plain"), QStringLiteral("\x01plain"), 0}, // a malformed digest opens with nothing
+        {QStringLiteral("pass"), QStringLiteral("pass"), 1},
+    };
+    for (int rev : {20, 13}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 [%2] [%3]").arg(rev).arg(c.stored, c.typed).toStdString());
+            const CZlFileAtt a = passwordRecord(c.stored, rev);
+            EXPECT_EQ(zlhead::unitsText(a.m_szPassword, 21), c.stored);
+            EXPECT_EQ(a.ckIsPassword(c.typed), c.opens);
+        }
+    }
+    // Written and read back by the record itself, the digest keeps its marker.
+    for (int rev : {20, 13}) {
+        plat::CMemFile f;
+        set.ckWrite(&f, rev);
+        CZlHead h;
+        HeadFile hf(h, written(f), rev);
+        ASSERT_EQ(h.m_fileAtt.ckRead(hf.get(), rev, &h), 1);
+        EXPECT_EQ(zlhead::unitsText(h.m_fileAtt.m_szPassword, 21), digest);
+        EXPECT_EQ(h.m_fileAtt.ckIsPassword(QStringLiteral("secret")), 1);
+        EXPECT_EQ(h.m_fileAtt.ckIsPassword(digest), 0);
     }
 }
 

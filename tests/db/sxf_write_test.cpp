@@ -313,14 +313,19 @@ TEST_F(WriteSxf, PathOf256Characters) {
 }
 
 TEST_F(WriteSxf, EmptyGroupAndConstructionLines) {
-    EXPECT_EQ(write(), 0);
-    EXPECT_TRUE(boxes.texts.empty());
+    // Nothing to write fails with its box, as every failed write does.
+    const std::vector<QString> nothing{QStringLiteral("SXF出力エラー 出力できる要素がありません。")};
+    EXPECT_EQ(grp()->ckWriteSXF(path), 0);
+    EXPECT_EQ(boxes.texts, nothing);
+    boxes.texts.clear();
     EXPECT_FALSE(QFileInfo::exists(path));
     // Only construction lines: the tables and an empty sheet are written; the result is 0.
     CZlLine* c = line(0, 0, 10, 10);
     c->m_wFlag |= _CZlEntAttr::CLINE;
-    EXPECT_EQ(write(), 0);
-    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_EQ(grp()->ckWriteSXF(path), 0);
+    EXPECT_EQ(boxes.texts, nothing);
+    boxes.texts.clear();
+    db->ckClearSXFCvTab(1);
     expectClosed();
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_TRUE(readSheet().features.empty());

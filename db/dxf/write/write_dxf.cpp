@@ -5,6 +5,7 @@
 #include "db/core/ent_grp.h"
 #include "db/dxf/bridge/br_write.h"
 #include "db/dxf/records/dxf_records.h"
+#include "db/dxf/write/write_pending.h"
 #include "db/geom/mvar.h"
 #include "res/zil_res.h"
 
@@ -12,6 +13,8 @@
 #include "platform/msgbox.h"
 
 #include <QDir>
+
+#include <cerrno>
 
 namespace {
 
@@ -60,6 +63,7 @@ void CCnvDXF::_coCDxfReadPdfParam() {
 }
 
 int CCnvDXF::coCDxfWrite(const QString& path) {
+    kDxfResetWriteAccount();
     if (!_coCDxfReadFontCnvData()) return 0;
     if (_CKMVar::sm_bUseOpenDirectIF == 1) m_bOpenLibrary = 1;
     if (kIsDxfPdfMode()) _coCDxfReadPdfParam();
@@ -72,11 +76,15 @@ int CCnvDXF::coCDxfWrite(const QString& path) {
         ok = brWriteDxfHeaderIntData(m_hDb, m_hOwner, QStringLiteral("$SPLINESEGS"), 20000) &&
              brAppendRecord(m_hDb, m_hOwner) && _coCDxfSetAllView() && _coCDxfPaperSetting2DXF();
     if (ok) ok = _coCDxfEntGrp2DXF();
+    // Entities of kinds without a writer were left out: no file.
+    if (ok && !kDxfUnwrittenKinds().empty()) ok = 0;
     QString seed;
     brGetHandSeed(seed, m_hDb, m_hOwner);
     if (ok) ok = brWriteDxfHeaderStrData(m_hDb, m_hOwner, QStringLiteral("$HANDSEED"), seed);
     if (ok) {
+        errno = 0;
         ok = _coCDxfWriteFile(path);
+        if (!ok) kDxfSetWriteOsError(errno);
         if (!ok && kIsDxfPdfMode())
             plat::messageBox(QStringLiteral("%1への出力が失敗しました。").arg(path), MB_OK | MB_ICONERROR);
     }

@@ -48,6 +48,16 @@ Pos3D_t p3(const tagDVT2D& p) { return Pos3D_t{p.x, p.y, 0.0}; }
 
 double dxfDist(const tagDVT2D& a, const tagDVT2D& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
+// The kinds the dispatch below has a writer for.
+bool hasDxfWriter(int type) {
+    switch (type) {
+    case 1: case 2: case 3: case 4: case 5: case 6: case 9: case 10: case 58: case 25: case 26: case 49:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Deletes the duplicate a writer works on, on every path.
 struct DupGuard {
     CZlEnt* ent;
@@ -215,6 +225,8 @@ int CCnvDXF::_coCDxfEntity2DXF(CZlEnt* ent, const QString* block) {
     default:
         return 1;
     }
+    // Kinds without a writer yet are counted as they stand, copy or not.
+    if (!hasDxfWriter(type)) return _coCDxfCZlPendingKind2DXF(ent, block);
     auto* dup = static_cast<CZlEnt*>(ent->ckDup(m_pEntGrp));
     if (!dup) return 0;
     DupGuard guard{dup};

@@ -1,11 +1,39 @@
 // Writers not built yet: those of the entity kinds other than curves and fills. See
 // docs/PENDING.md.
+#include "db/dxf/write/write_pending.h"
+
 #include "db/dxf/read/cnv_dxf.h"
 
 #include "db/core/ent_grp.h"
+#include "db/core/entity.h"
 
-int CCnvDXF::_coCDxfCZlPendingKind2DXF(CZlEnt*, const QString*) {
-    // Holes, dimensions, leaders, symbols, references, parts lists, tolerance
-    // frames and blocks have no writer yet: the entity is not written and the write fails.
-    return 0;
+#include <map>
+
+namespace {
+
+// Per thread: writes on other threads keep their own account.
+thread_local std::map<int, int> t_unwrittenKinds;
+thread_local int t_writeOsError = 0;
+
+} // namespace
+
+int CCnvDXF::_coCDxfCZlPendingKind2DXF(CZlEnt* ent, const QString*) {
+    // Holes, dimensions, leaders, symbols, references, parts lists, tolerance frames and
+    // blocks have no writer yet: the entity is counted and the write goes on, so that every
+    // kind that stops it is known; the write fails at its end.
+    if (ent) ++t_unwrittenKinds[ent->ckType()];
+    return 1;
 }
+
+void kDxfResetWriteAccount() {
+    t_unwrittenKinds.clear();
+    t_writeOsError = 0;
+}
+
+void kDxfSetWriteOsError(int err) { t_writeOsError = err; }
+
+std::vector<std::pair<int, int>> kDxfUnwrittenKinds() {
+    return {t_unwrittenKinds.begin(), t_unwrittenKinds.end()};
+}
+
+int kDxfWriteOsError() { return t_writeOsError; }

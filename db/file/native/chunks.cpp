@@ -15,6 +15,7 @@
 #include <future>
 #include <memory>
 #include <new>
+#include <system_error>
 #include <thread>
 
 using namespace zlrec;
@@ -22,6 +23,9 @@ using namespace zlrec;
 namespace zlnative {
 
 namespace {
+
+// Tests: every worker thread fails to start.
+bool g_threadStartFails = false;
 
 // Bytes of a typical record (a line), by which the array is grown for a chunk; the array
 // grows further by itself when the records are smaller.
@@ -59,7 +63,8 @@ void writePacked(plat::CFile* file, uint32_t size, const std::vector<BYTE>& pack
 }
 
 // Chunks are packed on worker threads while the next ones are collected, and written in
-// their order: the bytes are those of packing one after another.
+// their order: the bytes are those of packing one after another. A chunk for which no thread
+// can start is packed in the calling thread.
 class ChunkPipe {
 public:
     explicit ChunkPipe(plat::CFile* file)
@@ -82,9 +87,17 @@ public:
             throw plat::CMemoryException();
         }
         std::shared_ptr<const std::vector<BYTE>> raw = job.raw;
-        job.packed = std::async(std::launch::async, [raw] {
-            return packChunk(raw->data(), uint32_t(raw->size()));
-        });
+        try {
+            if (g_threadStartFails) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+            job.packed = std::async(std::launch::async, [raw] {
+                return packChunk(raw->data(), uint32_t(raw->size()));
+            });
+        } catch (const std::system_error&) {
+            // No thread could start: the chunk is packed here.
+            std::promise<std::vector<BYTE>> done;
+            done.set_value(packChunk(raw->data(), uint32_t(raw->size())));
+            job.packed = done.get_future();
+        }
         m_jobs.push_back(std::move(job));
         mem.SetLength(0);
         mem.SeekToBegin();
@@ -103,7 +116,14 @@ private:
     void writeFront() {
         Job job = std::move(m_jobs.front());
         m_jobs.pop_front();
-        const std::vector<BYTE> packed = job.packed.get();
+        std::vector<BYTE> packed;
+        try {
+            packed = job.packed.get();
+        } catch (const plat::CMemoryException&) {
+            // A worker short of memory (its own arena, say): packed again here, where what
+            // the workers held may have been freed.
+            packed = packChunk(job.raw->data(), uint32_t(job.raw->size()));
+        }
         writePacked(m_file, uint32_t(job.raw->size()), packed);
     }
 
@@ -132,6 +152,8 @@ void writeRecords(CZlEntGrp& grp, plat::CFile* file, bool selOnly) {
 }
 
 } // namespace
+
+void ckSetThreadStartFailsForTests(bool fails) { g_threadStartFails = fails; }
 
 uint64_t ckWriteChunk(plat::CFile* file, const BYTE* raw, uint32_t size) {
     const std::vector<BYTE> packed = packChunk(raw, size);

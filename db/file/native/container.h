@@ -71,6 +71,9 @@ void ckWriteCelest(CZlEntGrp& grp, plat::CArchive& ar);
 void ckWriteCelestSel(CZlEntGrp& grp, plat::CArchive& ar);
 // The same on a file object.
 void ckWriteCelest(CZlEntGrp& grp, plat::CFile* file, bool selOnly);
+// Tests: the writers act as when no thread can start (chunks are packed in the calling
+// thread).
+void ckSetThreadStartFailsForTests(bool fails);
 
 // Reads revision-20 entity data from the archive's file position to its end into the group,
 // up to the group's expected entity count (theEntityGrow; negative: no limit). 1, or 0 when a
