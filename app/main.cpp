@@ -2,6 +2,7 @@
 
 #include "app/program_app.h"
 #include "app/program_res.h"
+#include "cmd/app/guarded_app.h"
 #include "platform/atomic_file.h"
 #include "ui/frame/ex_app.h"
 #include "ui/files/file_chooser_gui.h"
@@ -10,7 +11,8 @@
 
 int main(int argc, char** argv) {
     plat::ignoreFileSizeSignal();
-    QApplication qapp(argc, argv);
+    // No exception of an event handler goes on into Qt's event loop.
+    CZilGuardedApp qapp(argc, argv);
     QApplication::setApplicationVersion(QString::fromLatin1(duVersionInfo().fileVersion));
     QApplication::setDesktopFileName(QString::fromLatin1(kDuIconName));
     QApplication::setWindowIcon(duLoadIcon(IDR_DUDAV_ICON));

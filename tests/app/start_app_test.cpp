@@ -8,6 +8,7 @@
 #include "app/logo_dialogs.h"
 #include "app/program_doc.h"
 #include "app/program_res.h"
+#include "cmd/app/guarded_app.h"
 #include "cmd/app/cmd_ids.h"
 #include "db/core/base.h"
 #include "platform/dialogs.h"
@@ -21,6 +22,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -284,6 +288,35 @@ TEST_F(StartTest, ResourcesOfTheProgram) {
     ASSERT_FALSE(icon.isNull());
     for (int size : {16, 32, 48, 256}) EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
     EXPECT_TRUE(duLoadIcon(1).isNull());
+}
+
+// A widget whose event handler throws, as a command reached through a key or the pointer may.
+class ThrowingWidget : public QWidget {
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User) throw std::runtime_error("handler broke");
+        if (e->type() == QEvent::User + 1) throw std::bad_alloc();
+        return QWidget::event(e);
+    }
+};
+
+TEST(GuardedApp, AnExceptionOfAnEventHandlerEndsWithABoxAndTheLoopGoesOn) {
+    ASSERT_NE(dynamic_cast<CZilGuardedApp*>(QCoreApplication::instance()), nullptr);
+    tvtest::MessageBoxRecorder boxes(IDOK);
+    ThrowingWidget widget;
+    // Sent and posted events alike: the posted ones pass through the event loop.
+    QEvent sent(QEvent::User);
+    EXPECT_FALSE(QCoreApplication::sendEvent(&widget, &sent));
+    QCoreApplication::postEvent(&widget, new QEvent(QEvent::Type(QEvent::User + 1)));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.requests().size(), 2u);
+    EXPECT_TRUE(boxes.requests()[0].text.endsWith(QStringLiteral("\n\nhandler broke")))
+        << boxes.requests()[0].text.toStdString();
+    EXPECT_EQ(boxes.requests()[1].messageId, 2136u);
+    // The widget and the loop go on.
+    QEvent plain(QEvent::Type(QEvent::User + 2));
+    EXPECT_NO_THROW(QCoreApplication::sendEvent(&widget, &plain));
+    EXPECT_EQ(boxes.requests().size(), 2u);
 }
 
 } // namespace
