@@ -139,17 +139,17 @@ TEST_F(FrameUserTest, OptionExchangeAsksEnablingAndRoutesValues) {
         EXPECT_EQ(zilmsg::send(zilmsg::OpParam{int(id), &pack}), 1);
         return pack.m_nIndex;
     };
-    // ID_NABI_ON is always enabled by the frame, ID_SET_OPTION needs a drawing, 9876 has no handler.
+    // ID_NABI_ON is always enabled by the frame, ID_WINDOW_NEW needs a drawing, 9876 has no handler.
     EXPECT_EQ(enabled(ID_NABI_ON), 1);
     EXPECT_EQ(enabled(9876), 0);
     ASSERT_NE(m_frame->ckGetActiveDocument(), nullptr);
-    EXPECT_EQ(enabled(ID_SET_OPTION), 1);
+    EXPECT_EQ(enabled(ID_WINDOW_NEW), 1);
     // Exit while no drawing is open is enabled.
     m_app->ckGetDocTemplate()->CloseAllDocuments();
     tvtest::spinFrame();
     ASSERT_EQ(m_frame->ckGetActiveDocument(), nullptr);
     EXPECT_EQ(enabled(ID_APP_EXIT), 1);
-    EXPECT_EQ(enabled(ID_SET_OPTION), 0);
+    EXPECT_EQ(enabled(ID_WINDOW_NEW), 0);
     // Values without a drawing: nothing happens.
     CKCmdPack none(CKCmdPack::kStore, -1, ID_CAL_AREA);
     EXPECT_EQ(zilmsg::send(zilmsg::OpParam{ID_CAL_AREA, &none}), 1);

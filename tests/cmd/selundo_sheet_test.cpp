@@ -10,13 +10,16 @@ using namespace selundotest;
 
 namespace {
 
+// Pages the sheet can show: the document page, then the document page again.
+constexpr int kShownPages[] = {10001, 10001, 10001, 10001};
+
 // An operation offering a sheet of id with count pages.
 class SheetOp : public CKOperate {
 public:
     SheetOp(int id, int count) : m_id(id), m_count(count) {}
     int ckGetPropSheetID(int* count, const int** pageIds, int* show) override {
         if (count) *count = m_count;
-        if (pageIds) *pageIds = nullptr;
+        if (pageIds) *pageIds = m_count > 0 ? kShownPages : nullptr;
         if (show) *show = 0;
         return m_id;
     }
