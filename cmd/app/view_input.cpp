@@ -710,7 +710,10 @@ CZilView* CZilView::s_ckGetActiveView() {
     if (!main) return nullptr;
     if (auto* view = dynamic_cast<CZilView*>(main)) return view;
     if (auto* focus = dynamic_cast<CZilView*>(main->focusWidget())) return focus;
-    return main->findChild<CZilView*>();
+    // The view class has no meta-object of its own: Qt's typed search would take any widget.
+    for (QWidget* child : main->findChildren<QWidget*>())
+        if (auto* view = dynamic_cast<CZilView*>(child)) return view;
+    return nullptr;
 }
 
 int CZilView::ckIsCmdLocked() const {

@@ -101,12 +101,23 @@ void CqnToolBar::SetSizes(QSize button, QSize image) {
     SetSizes(button);
 }
 
+namespace {
+// The bars among a widget's children. The bar class has no meta-object of its own, so Qt's
+// typed child search would hand back every widget: each child is checked by its real type.
+std::vector<CqnToolBar*> qnBarsUnder(QWidget* holder, Qt::FindChildOptions options) {
+    std::vector<CqnToolBar*> bars;
+    for (QWidget* child : holder->findChildren<QWidget*>(QString(), options))
+        if (auto* bar = dynamic_cast<CqnToolBar*>(child)) bars.push_back(bar);
+    return bars;
+}
+} // namespace
+
 BOOL CqnToolBar::CreateToolBar(CqnToolBarManager* manager, CqnToolbarInfo* info, DWORD style, DWORD exStyle,
                                UINT dockNextTo, BOOL restore) {
     m_pManager = manager;
     if (!manager || !info) return FALSE;
     if (QMainWindow* frame = manager->GetFrameWnd())
-        for (CqnToolBar* other : frame->findChildren<CqnToolBar*>())
+        for (CqnToolBar* other : qnBarsUnder(frame, Qt::FindChildrenRecursively))
             if (other != this && other->GetBarID() == info->m_nID && !other->IsPopupTbar()) return TRUE;
     m_dwExStyle = exStyle;
     m_nDockNextTo = dockNextTo;
@@ -883,7 +894,7 @@ void CqnToolBar::contextMenuEvent(QContextMenuEvent* event) {
     if (m_pManager) {
         for (int i = 0; i < m_pManager->GetToolbarCount(); ++i) bars.push_back(m_pManager->GetToolBar_idx(i));
     } else if (parentWidget()) {
-        for (CqnToolBar* b : parentWidget()->findChildren<CqnToolBar*>(QString(), Qt::FindDirectChildrenOnly)) bars.push_back(b);
+        for (CqnToolBar* b : qnBarsUnder(parentWidget(), Qt::FindDirectChildrenOnly)) bars.push_back(b);
     } else {
         bars.push_back(this);
     }
@@ -914,7 +925,7 @@ BOOL CqnToolBar::OnCommand(UINT id, UINT code, QWidget* control) {
     if (m_pManager) {
         for (int i = 0; i < m_pManager->GetToolbarCount(); ++i) bars.push_back(m_pManager->GetToolBar_idx(i));
     } else if (parentWidget()) {
-        for (CqnToolBar* b : parentWidget()->findChildren<CqnToolBar*>(QString(), Qt::FindDirectChildrenOnly)) bars.push_back(b);
+        for (CqnToolBar* b : qnBarsUnder(parentWidget(), Qt::FindDirectChildrenOnly)) bars.push_back(b);
     }
     if (id >= qntb::kMenuBarFirst && id < qntb::kMenuBarFirst + UINT(bars.size())) {
         CqnToolBar* bar = bars[id - qntb::kMenuBarFirst];
