@@ -334,6 +334,9 @@ public:
 
     // ---- redraw requests and direct drawing (doc_draw.cpp) ----
     void czUpdateDraw(CZilViewBase* view, LPARAM hint, void* object);
+    // The member just added at index of grp: drawn onto the picture of each view where that
+    // equals a redraw, its region repainted (hint 3) elsewhere.
+    void czUpdateDrawAdded(CZilViewBase* view, CZlEntGrp* grp, int index);
     void czUpdateOpeDraw(CZilViewBase* view, _CZlHintRegs* regs);
     void czClearOpeDraw(CZilViewBase* view, _CZlHintRegs* regs);
     void czUpdateDbOpDraw(CZilViewBase* view, _CZlHintRegs* regs);

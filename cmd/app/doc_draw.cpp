@@ -8,9 +8,13 @@
 #include "db/core/env.h"
 #include "db/core/hints.h"
 #include "db/draw/dc.h"
+#include "db/draw/draw_db.h"
 #include "db/draw/gdi.h"
 #include "db/draw/kdc.h"
 #include "db/draw/kui.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -36,6 +40,27 @@ template <class F> void forEachView(const CZilDoc* doc, F f) {
 void CZilDoc::czUpdateDraw(CZilViewBase* view, LPARAM hint, void* object) {
     if (view) view->OnUpdate(view, hint, object);
     UpdateAllViews(view, hint, object);
+}
+
+void CZilDoc::czUpdateDrawAdded(CZilViewBase* view, CZlEntGrp* grp, int index) {
+    CZlEnt* ent = grp ? grp->ckGetEntAt(index) : nullptr;
+    if (!ent) return;
+    // The sender first, as czUpdateDraw has it.
+    std::vector<CZilViewBase*> views = ckGetViews();
+    if (const auto it = std::find(views.begin(), views.end(), view); it != views.end()) std::rotate(views.begin(), it, it + 1);
+    for (CZilViewBase* v : views) {
+        if (!ckIsValidView(v)) continue;
+        auto* zv = dynamic_cast<CZilView*>(v);
+        CKDC& k = v->theKDC();
+        // Pens and marks reach a few pixels past an extent.
+        const double slack = k.m_dScaleX != 0.0 ? 16.0 / std::abs(k.m_dScaleX) : 0.0;
+        if (zv && slack > 0.0 && zv->ckIsPictureCurrent() && zldraw::ckIsDrawnLast(grp, index, &k, slack)) {
+            _CZlHintIdx request = _CZlHintIdx::ckRange(grp, index, index, 0);
+            v->OnUpdate(view, ZLHINT_ENTRANGE, &request);
+        } else {
+            v->OnUpdate(view, 3, ent);
+        }
+    }
 }
 
 void CZilDoc::czUpdateOpeDraw(CZilViewBase* view, _CZlHintRegs* regs) { czUpdateDraw(view, kHintOpeDraw, regs); }

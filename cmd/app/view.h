@@ -94,6 +94,8 @@ public:
     // Draws entities of a group into the off-screen picture (nothing without one) and, with
     // out, returns their extent; 1 when drawn.
     int ckOnDrawEnts(CZlEntGrp* grp, int first, int last, CKDReg2D* out = nullptr);
+    // The picture is current over the whole client area and the window waits for no paint.
+    bool ckIsPictureCurrent() const;
     int ckOnDrawEnts(CZlEntGrp* grp, int count, const int* list, CKDReg2D* out = nullptr);
     // Copies the off-screen picture to the window (the client area for null) at once.
     void czCopyDbDcToDC(const CRect* rect = nullptr);

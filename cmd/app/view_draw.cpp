@@ -368,6 +368,13 @@ int CZilView::ckOnDrawEnts(CZlEntGrp* grp, int count, const int* list, CKDReg2D*
     return ckDrawEntsIntoPicture(grp, count, 0, list, out);
 }
 
+bool CZilView::ckIsPictureCurrent() const {
+    const CKDC& k = theKDC();
+    if (!k.m_pcBitmap || k.m_rcBitmap != k.m_rcClient || m_bInvalidDB || m_bDelayedOffToDC) return false;
+    if (!m_rgnInvalid.isEmpty()) return false;
+    return (QRegion(qRectOf(ckGetClientRect())) - m_rgnPicture).isEmpty();
+}
+
 void CZilView::czCopyDbDcToDC(const CRect* rect) {
     CKDC& k = theKDC();
     if (!k.m_pcBitmap) return;

@@ -1,6 +1,12 @@
 #include "db/draw/draw_db.h"
 
+#include "db/core/arc.h"
 #include "db/core/base.h"
+#include "db/core/circ.h"
+#include "db/core/earc.h"
+#include "db/core/line.h"
+#include "db/core/oval.h"
+#include "db/core/point.h"
 #include "db/core/ent_fig.h"
 #include "db/core/ent_grp_db.h"
 #include "db/core/env.h"
@@ -595,6 +601,41 @@ int ckDrawRoot(CZlEntGrp* grp, CKDC* dc) {
     }
     ckClipStackFree(stack);
     return result;
+}
+
+namespace {
+
+// A member drawn in the plain class: no parameter points, unselected, of a kind whose extent
+// the box index holds.
+bool plainFigure(CZlEnt* e) {
+    if (!e || e->ckIsSelected() || e->ckIsCLine() || (e->m_pPppTbl && e->m_pPppTbl->ckGetCn() > 0)) return false;
+    const std::type_info& t = typeid(*e);
+    return t == typeid(CZlLine) || t == typeid(CZlCirc) || t == typeid(CZlArc) || t == typeid(CZlOval) ||
+           t == typeid(CZlEarc) || t == typeid(CZlPoint);
+}
+
+} // namespace
+
+int ckIsDrawnLast(CZlEntGrp* grp, int index, CKDC* dc, double slack) {
+    if (!grp || !dc || !grp->coIsEntGrpRt() || !grp->coIsEntGrpEd() || dc->ckGetDCType() != 0) return 0;
+    if (index < 0 || index != grp->ckGetEntCn() - 1) return 0;
+    CZlEnt* e = grp->ckGetEntAt(index);
+    if (!plainFigure(e)) return 0;
+    CZlBase* base = baseOfDrawDb(grp, dc);
+    if (!base || base->ckGetCZlEnv()->kIsEnvExptDisp() || grp->thisEntTmp()) return 0;
+    int marks = 0;
+    if (grp->ckGetAutoDimVts(&marks) && marks > 0) return 0;
+    for (const CZlPtrkGrp* g : {grp->thisPtrkGrpLoop(), grp->thisPtrkGrpFree()})
+        if (g && g->ckGetCn() > 0) return 0;
+    CKDReg2D reg;
+    reg.kPreReg();
+    if (!e->coGetReg2D(&reg, grp)) return 0;
+    // Every member that may meet the extent; the kinds the index does not hold always come.
+    std::vector<int> near;
+    if (!zlsel::EntBoxIndex::of(*grp).query(*grp, reg, slack, near)) return 0;
+    for (int k : near)
+        if (k != index && !plainFigure(grp->ckGetEntAt(k))) return 0;
+    return 1;
 }
 
 int ckDrawGrp(CZlEntGrp* grp, CKDC* dc) {

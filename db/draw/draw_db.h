@@ -79,6 +79,11 @@ int ckDrawClipArea(CZlEntGrp* grp, CKDC* dc, CZlEnt** ents, const CKIntAr& list)
 // ---- drawing ----
 // The whole group: its members in class order, then the clip texts; the result of ckDraw.
 int ckDrawRoot(CZlEntGrp* grp, CKDC* dc);
+// Whether the member at index, drawn alone over a current picture of the edited root group,
+// leaves the picture as ckDrawRoot would: it is the last member, a plain unselected figure,
+// and nothing painted after it (selected members, symbols, images, texts, parameter points,
+// overlays...) may come within slack of its extent. 0 where that is not shown cheaply.
+int ckIsDrawnLast(CZlEntGrp* grp, int index, CKDC* dc, double slack);
 // The members in class order and the overlays of the edited group (CZlEntGrp::ckDraw).
 int ckDrawGrp(CZlEntGrp* grp, CKDC* dc);
 // The listed members in unselected style (navigation style with its draw-as bit).

@@ -12,7 +12,9 @@
 #include "db/core/line.h"
 #include "db/core/point.h"
 #include "db/select/ent_box_index.h"
+#include "db/draw/draw_db.h"
 #include "db/draw/painter_dc.h"
+#include "db/text/atext.h"
 #include "tests/support/test_env.h"
 #include "ui/kit/win_msg.h"
 
@@ -222,6 +224,7 @@ TEST_F(ViewDoc, PartialRepaintsMatchAWholeRedrawPixelForPixel) {
     };
     const Scale scales[] = {{1e-3, 0}, {1, 0}, {1e3, 0}, {1, 1e6}, {1e4, 1e7}};
     int n = 0;
+    int fastCommits = 0;
     for (const Scale& sc : scales) {
         SCOPED_TRACE(testing::Message() << "unit " << sc.unit << " offset " << sc.offset);
         doc->RemoveView(view.get());
@@ -291,8 +294,45 @@ TEST_F(ViewDoc, PartialRepaintsMatchAWholeRedrawPixelForPixel) {
             const QString png = tvtest::artifactPath("viewdraw_partial_repaint.png");
             EXPECT_TRUE(part.save(png, "PNG")) << png.toStdString();
         }
+        // Lines committed as the line command commits them: drawn alone onto the picture when
+        // nothing drawn later meets them, repainted through their region under a selected line
+        // along them or a clip text on them.
+        for (int c = 0; c < 3; ++c) {
+            SCOPED_TRACE(testing::Message() << "commit " << c);
+            const tagDVT2D a = at(), b = at();
+            if (c == 1) {
+                auto* sel = new CZlLine(attr(3), a, b);
+                g->ckInc(sel, 1, 0, nullptr);
+                sel->ckSelOn();
+            } else if (c == 2) {
+                _CZlFont font;
+                font.m_dHeight = font.m_dWidth = 5;
+                font.m_dSlant = 1.5707963267948966;
+                font._ckSetClipTextOn();
+                const tagDVT2D mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+                g->ckInc(new CZlAText(attr(6), mid, font, QStringLiteral("CLIP")), 1, 0, nullptr);
+            }
+            redrawAll();
+            const QImage before = view->grab(area).toImage();
+            const int index = g->ckInc(new CZlLine(attr(4 + c), a, b), 1, 0, nullptr);
+            const bool fast = zldraw::ckIsDrawnLast(g, index, &view->theKDC(), 16 * sc.unit) != 0;
+            if (c) EXPECT_FALSE(fast);
+            fastCommits += fast;
+            doc->czUpdateDrawAdded(view.get(), g, index);
+            settle();
+            const QImage drawn = view->grab(area).toImage();
+            redrawAll();
+            EXPECT_EQ(drawn, view->grab(area).toImage());
+            // Under the selected line it does not show.
+            if (c != 1) EXPECT_NE(drawn, before) << "the line shows";
+            if (n == 1 && c == 2) {
+                const QString png = tvtest::artifactPath("viewdraw_commit_under_clip.png");
+                EXPECT_TRUE(drawn.save(png, "PNG")) << png.toStdString();
+            }
+        }
         ++n;
     }
+    EXPECT_GT(fastCommits, 0) << "no line was drawn alone";
     // The partial repaints went through the index.
     EXPECT_GT(zlsel::EntBoxIndex::s_served - served, 20);
 }

@@ -348,6 +348,7 @@ int CKOpInLine::ckOnStep() {
         ready = true;
     }
 
+    m_iAdded = -1;
     if (ready && ckCommitSegment(pt(0), pt(1))) {
         m_navi.m_pcTanEnt[0] = nullptr;
         m_bStartTangent = 0;
@@ -360,7 +361,8 @@ int CKOpInLine::ckOnStep() {
         }
         m_nPoint = 0;
         ckSetCurPoint(pt(1));
-        ckUpdateDrawHint3(&m_line);
+        if (m_iAdded >= 0 && m_pDoc) m_pDoc->czUpdateDrawAdded(ckGetView(), ckThisEntGrp(), m_iAdded);
+        else ckUpdateDrawHint3(&m_line);
         ckRestart(1);
     }
     return CKOperate::ckOnStep();
@@ -374,6 +376,7 @@ int CKOpInLine::ckCommitSegment(const tagDVT2D& start, const tagDVT2D& end) {
     m_pBase->ckOnCmdBegin(1, 0, nullptr);
     auto* copy = static_cast<CZlEnt*>(m_line.ckDup(grp));
     const int index = grp->ckInc(copy, 1, 0, nullptr);
+    m_iAdded = index;
     m_navi.ckAddTouchEnt(index);
     m_pBase->ckOnCmdEnd(1, nullptr);
     ckCountRunSegment();

@@ -103,6 +103,7 @@ public:
     // 0 idle, 1 a pointer click is processed, 2 a typed distance is applied.
     int m_nClickMark = 0;
     // Lines drawn in the current continuous run.
+    int m_iAdded = -1; // position of the last committed segment
     int m_nRunCount = 0;
     // The mouse flags of the click being processed.
     UINT m_uClickFlags = 0;
