@@ -1,7 +1,8 @@
 // The everyday commands through real input on the real main window: the attribute bar's colour
 // and line-type lists pick with the mouse and the keys; every enabled menu item has a command;
 // the property sheet is a tool window that shows only where a page can show; Alt keys arrive;
-// Escape in a zoom window started inside a command leaves only the zoom.
+// Escape in a zoom window started inside a command leaves only the zoom and no band on the
+// screen; Escape clears a selection's node marks; the free curve's finish click ticks no box.
 
 #include "input_support.h"
 
@@ -17,11 +18,13 @@
 #include "ui/frame/ex_toolbar.h"
 #include "ui/kit/kit_res.h"
 #include "ui/kit/or_btn_family.h"
+#include "ui/kit/or_button.h"
 #include "cmd/ops/bars/rubber_bar.h"
 #include "ui/kit/win_msg.h"
 
 #include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QScreen>
 #include <QToolButton>
 
 #include <functional>
@@ -297,8 +300,24 @@ TEST_F(InputTest, PropertySheetIsAToolWindowWithThePagesThatExist) {
     EXPECT_FALSE(sheet->isVisible());
 }
 
+// What the view shows on the screen (the window's backing store), not a fresh paint of it.
+QImage shownView(CZilView* v) {
+    const QPoint g = v->mapToGlobal(QPoint(0, 0));
+    return QGuiApplication::primaryScreen()->grabWindow(0, g.x(), g.y(), v->width(), v->height()).toImage();
+}
+
+int differingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) ++n;
+    return n;
+}
+
 // Escape in a zoom window started inside the line command leaves the zoom only: the line
-// command goes on from its first point.
+// command goes on from its first point; Escape while dragging the zoom rectangle erases it
+// and leaves no band behind: the screen then shows what a fresh paint of the view shows.
 TEST_F(InputTest, EscapeInAZoomWindowLeavesTheZoomOnly) {
     CZilDoc* doc = activeDoc();
     ASSERT_NE(doc, nullptr);
@@ -318,12 +337,23 @@ TEST_F(InputTest, EscapeInAZoomWindowLeavesTheZoomOnly) {
             QTest::mouseMove(v, QPoint(120, 120));
             QTest::mouseClick(v, Qt::LeftButton, {}, QPoint(120, 120));
             spin();
+            for (QPoint p : {QPoint(260, 200), QPoint(300, 60)}) {
+                QTest::mouseMove(v, p);
+                spin();
+            }
         }
         key(Qt::Key_Escape);
         spin(20);
         ASSERT_EQ(doc->ckGetOperate(), line) << corners;
         EXPECT_EQ(line->ckGetPoint(), 1) << corners;
     }
+    for (QPoint p : {QPoint(200, 60), QPoint(150, 220)}) {
+        QTest::mouseMove(v, p);
+        spin();
+    }
+    const QImage shown = shownView(v);
+    shown.save(tvtest::artifactPath(QStringLiteral("input_cmds_zoom_escaped.png")));
+    EXPECT_EQ(differingPixels(shown, v->grab().toImage()), 0);
 }
 
 } // namespace
@@ -409,5 +439,107 @@ TEST_F(InputTest, OpeningAndClosingADrawingKeepsNoWindows) {
     for (size_t i = 2; i < counts.size(); ++i) EXPECT_EQ(counts[i], counts[1]) << "after drawing " << i + 1;
 }
 #endif
+
+} // namespace
+
+
+namespace {
+
+int redPixels(const QImage& a) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor c = a.pixelColor(x, y);
+            if (c.red() > 180 && c.green() < 90 && c.blue() < 90) ++n;
+        }
+    return n;
+}
+
+// The red node marks of a selection leave the screen when Escape clears the selection:
+// after a click selection, with the pointer on a node, and after Escape in a node drag.
+TEST_F(InputTest, EscapeClearsSelectionNodeMarks) {
+    CZilView* v = activeView();
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(clickMenu(ID_LINE_CONTINUE));
+    for (QPoint p : {QPoint(60, 200), QPoint(300, 200)}) {
+        QTest::mouseMove(v, p);
+        QTest::mouseClick(v, Qt::LeftButton, {}, p);
+        spin();
+    }
+    key(Qt::Key_Escape);
+    spin();
+    key(Qt::Key_Escape);
+    spin();
+    ASSERT_EQ(redPixels(shownView(v)), 0);
+    for (int way = 0; way < 3; ++way) {
+        QTest::mouseMove(v, QPoint(180, 200));
+        QTest::mouseClick(v, Qt::LeftButton, {}, QPoint(180, 200));
+        spin();
+        QTest::mouseMove(v, QPoint(180, 260));
+        spin();
+        ASSERT_GT(redPixels(shownView(v)), 0) << way;
+        if (way == 1) {
+            QTest::mouseMove(v, QPoint(60, 200));
+            spin();
+        } else if (way == 2) {
+            QTest::mouseMove(v, QPoint(60, 200));
+            QTest::mousePress(v, Qt::LeftButton, {}, QPoint(60, 200));
+            for (QPoint p : {QPoint(90, 240), QPoint(100, 260)}) {
+                QTest::mouseMove(v, p);
+                spin();
+            }
+            key(Qt::Key_Escape);
+            spin();
+            QTest::mouseRelease(v, Qt::LeftButton, {}, QPoint(100, 260));
+            spin();
+        }
+        key(Qt::Key_Escape);
+        spin();
+        const QImage shown = shownView(v);
+        if (way == 2) shown.save(tvtest::artifactPath(QStringLiteral("input_cmds_nodes_escaped.png")));
+        EXPECT_EQ(redPixels(shown), 0) << way;
+    }
+}
+
+// Every shown button of the command input bars, with its check state.
+std::vector<std::pair<CorButton*, int>> barButtons(QWidget* frame) {
+    std::vector<std::pair<CorButton*, int>> out;
+    for (QWidget* w : frame->findChildren<QWidget*>())
+        if (auto* bar = dynamic_cast<CorRubberBar*>(w); bar && bar->isVisible())
+            for (QWidget* c : bar->findChildren<QWidget*>())
+                if (auto* b = dynamic_cast<CorButton*>(c); b && b->isVisible())
+                    out.emplace_back(b, int(tvui::SendMessage(b, BM_GETCHECK, 0, 0)));
+    return out;
+}
+
+// One click on the free curve's finish button makes the curve and ticks no box of the bar.
+TEST_F(InputTest, FreeCurveFinishClickTicksNoBox) {
+    ASSERT_TRUE(clickMenu(1171));
+    CZilDoc* doc = activeDoc();
+    CZilView* v = activeView();
+    ASSERT_NE(v, nullptr);
+    CZlEntGrp* grp = doc->thisEntGrp();
+    ASSERT_NE(grp, nullptr);
+    const int before = grp->ckGetEntCn();
+    for (QPoint p : {QPoint(80, 80), QPoint(160, 120), QPoint(240, 90)}) {
+        QTest::mouseMove(v, p);
+        QTest::mouseClick(v, Qt::LeftButton, {}, p);
+        spin();
+    }
+    CorButton* finish = nullptr;
+    std::vector<int> checks;
+    for (auto [b, check] : barButtons(frame())) {
+        if (tvui::GetDlgCtrlID(b) == 7) finish = b;
+        checks.push_back(check);
+    }
+    ASSERT_NE(finish, nullptr);
+    QTest::mouseMove(finish, finish->rect().center());
+    QTest::mouseClick(finish, Qt::LeftButton, {}, finish->rect().center());
+    spin(100);
+    EXPECT_EQ(grp->ckGetEntCn(), before + 1);
+    std::vector<int> now;
+    for (auto [b, check] : barButtons(frame())) now.push_back(check);
+    EXPECT_EQ(now, checks);
+}
 
 } // namespace
