@@ -360,6 +360,9 @@ public:
     void czEmptyNavi(int flags);
     // The current point marks (two crosses, drawn twice they are gone).
     void ckDrawVtCurr(CKDC* dc);
+    // The relative origin's plus mark, and the current point's cross with withCurrent, in the
+    // inverting mode of ckDrawVtCurr.
+    void ckDrawVtMarks(CKDC* dc, int withCurrent);
     void ckChangeVtCurr(const tagDVT2D& p);
     void ckGetVtCurr(tagDVT2D& p) const;
 

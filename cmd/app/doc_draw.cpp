@@ -191,7 +191,9 @@ void CZilDoc::czEmptyNavi(int flags) {
 
 // ---- the current point ----
 
-void CZilDoc::ckDrawVtCurr(CKDC* dc) {
+void CZilDoc::ckDrawVtCurr(CKDC* dc) { ckDrawVtMarks(dc, 1); }
+
+void CZilDoc::ckDrawVtMarks(CKDC* dc, int withCurrent) {
     CZlBase* base = ckGetDBase();
     CDC* cdc = dc ? dc->thisDC() : nullptr;
     if (!cdc || !base || dc->ckGetDCType() == 2) return;
@@ -203,7 +205,7 @@ void CZilDoc::ckDrawVtCurr(CKDC* dc) {
     CPen* pen = CKDC::sm_ckUI.m_pcPenFrg.get();
     tagDVT2D rel{0.0, 0.0};
     base->ckGetOrgVtRel(rel);
-    dc->kDrawOpMarkX(base->ckGetCurrentVt(), rop, pen, 0);
+    if (withCurrent) dc->kDrawOpMarkX(base->ckGetCurrentVt(), rop, pen, 0);
     dc->kDrawOpMarkX(rel, rop, pen, 1);
     if (notXor) cdc->SetBkColor(bk);
 }

@@ -84,7 +84,8 @@ public:
     // strips are painted.
     void ScrollWindow(int dx, int dy, const CRect* scroll = nullptr, const CRect* clip = nullptr);
     // Moves the drawn current point: the old point's 16 x 16 square is restored from the
-    // picture and the new point's cross drawn in copy mode.
+    // picture with what the window shows over it (command figure, relative origin mark) and
+    // the new point's cross drawn in copy mode.
     void ckChangeVtCurr(const tagDVT2D& newPoint, const tagDVT2D& oldPoint);
     // Draws entities straight into the window through the document (current point marks off,
     // entities in the mode, marks on again): one entity (nothing for null), a list, a range.

@@ -324,9 +324,25 @@ void CZilView::ckChangeVtCurr(const tagDVT2D& newPoint, const tagDVT2D& oldPoint
     const QRect oldSquare(o.x - kCurrHalf, o.y - kCurrHalf, 2 * kCurrHalf, 2 * kCurrHalf);
     const QRect newSquare(n.x - kCurrHalf, n.y - kCurrHalf, 2 * kCurrHalf, 2 * kCurrHalf);
     const QRegion shown = QRegion(oldSquare) + newSquare;
+    CZilDoc* doc = GetDocument();
+    CKOperate* op = doc ? doc->ckGetOperate() : nullptr;
     drawOnClient(
         [&](CDC* dc) {
-            copyArea(static_cast<CImageDC*>(dc)->painter(), k.m_pcBitmap->image(), QRegion(oldSquare));
+            QPainter& p = static_cast<CImageDC*>(dc)->painter();
+            copyArea(p, k.m_pcBitmap->image(), QRegion(oldSquare));
+            // What the window shows over the picture comes back in the square, as a paint
+            // puts it: the command's figure, the menu guide, the captured figure and the
+            // relative origin's mark; the old cross stays off.
+            p.setClipRect(oldSquare & qRectOf(ckGetClientRect()));
+            if (!_ckIsNotUpdateOpeDraw() || (op && !op->ckIsOverlayMode())) ckOnDrawOpe(dc, QRegion(oldSquare));
+            if (m_bMenuGuide) {
+                p.save();
+                ckDrawMenuGuide(p);
+                p.restore();
+            }
+            if (op && op->ckGetView() == this && (op->ckGetState() & OPST_CAPTURED)) op->ckOnDrawCapture(k);
+            if (doc) doc->ckDrawVtMarks(&k, 0);
+            p.setClipRect(qRectOf(ckGetClientRect()));
             CPen* pen = CKDC::sm_ckUI.m_pcPenFrg ? CKDC::sm_ckUI.m_pcPenFrg.get() : CDC::stockPen(BLACK_PEN);
             CPen* oldPen = dc->SelectObject(pen);
             const int oldRop = dc->SetROP2(R2_COPYPEN);

@@ -438,3 +438,45 @@ TEST_F(OpBand, OverlayPaintAfterAPartialRepaintKeepsTheDrawing) {
     const QRect elsewhere(60, 0, 300, 200);
     EXPECT_EQ(screen().copy(elsewhere), full.copy(elsewhere));
 }
+
+// Moving the current point restores its old square with what the window showed there over the
+// picture: the relative origin's mark and the command's figure (exclusive-or band, overlay,
+// captured figure). The square then shows what a paint of the window shows.
+TEST_F(OpBand, MovingTheCurrentPointKeepsWhatIsDrawnOverThePicture) {
+    CZlBase* base = doc->ckGetDBase();
+    const char* const kinds[] = {"band", "overlay", "capture"};
+    for (const double s : {1e-3, 1.0, 1e7}) {
+        for (int kind = 0; kind < 3; ++kind) {
+            SCOPED_TRACE(testing::Message() << "scale " << s << " " << kinds[kind]);
+            doc->thisEntGrp()->ckEmpty();
+            fillDrawing(20, s, unsigned(23 + kind));
+            // The cross a few pixels from the relative origin's plus; the figure's line runs
+            // through both.
+            base->ckSetOrgVtRel({100 * s, 100 * s});
+            base->ckSetCurrentVt({103 * s, 102 * s});
+            repaint(nullptr);
+            op->a = {60 * s, 60 * s};
+            op->b = {150 * s, 140 * s};
+            op->ckSetOverlayMode(kind != 0);
+            op->overlay = kind == 1;
+            if (kind == 0) op->ckDrawRubber(0);
+            else if (kind == 1) op->ckUpdateOpeDraw(nullptr);
+            else op->ckDrawCapture(nullptr);
+            settle();
+            CPoint o;
+            view->theKDC().kMMtoIDC(tagDVT2D{103 * s, 102 * s}, o);
+            const QRect square(o.x - 8, o.y - 8, 16, 16);
+            doc->ckChangeVtCurr({300 * s, 200 * s});
+            const QImage moved = screen();
+            if (s == 1.0 && kind == 0) keepImage(moved, "opband_vtcurr_moved.png");
+            repaint(nullptr);
+            const QImage painted = screen();
+            EXPECT_EQ(moved.copy(square), painted.copy(square)) << diffRect(moved.copy(square), painted.copy(square)).x();
+            // Off again for the next case.
+            if (kind == 0) op->ckEraseRubber();
+            else if (kind == 1) op->ckEraseRubber();
+            else op->ckClearCapture(nullptr);
+            settle();
+        }
+    }
+}
