@@ -324,8 +324,7 @@ TEST_F(InputTest, EscapeInAZoomWindowLeavesTheZoomOnly) {
     ASSERT_TRUE(clickMenu(ID_LINE_CONTINUE));
     CZilView* v = activeView();
     ASSERT_NE(v, nullptr);
-    QTest::mouseMove(v, QPoint(80, 80));
-    QTest::mouseClick(v, Qt::LeftButton, {}, QPoint(80, 80));
+    clickAt(v, QPoint(80, 80));
     spin();
     CKOperate* line = doc->ckGetOperate();
     ASSERT_EQ(UINT(line->ckGetCmdID()), ID_LINE_CONTINUE);
@@ -334,21 +333,20 @@ TEST_F(InputTest, EscapeInAZoomWindowLeavesTheZoomOnly) {
         ASSERT_TRUE(clickMenu(ID_ZOOM_RECT_IN));
         ASSERT_EQ(UINT(doc->ckGetOperate()->ckGetCmdID()), ID_ZOOM_RECT_IN);
         if (corners == 1) { // Escape while dragging the zoom rectangle
-            QTest::mouseMove(v, QPoint(120, 120));
-            QTest::mouseClick(v, Qt::LeftButton, {}, QPoint(120, 120));
+            clickAt(v, QPoint(120, 120));
             spin();
             for (QPoint p : {QPoint(260, 200), QPoint(300, 60)}) {
-                QTest::mouseMove(v, p);
+                pointAt(v, p);
                 spin();
             }
         }
-        key(Qt::Key_Escape);
+        escape();
         spin(20);
         ASSERT_EQ(doc->ckGetOperate(), line) << corners;
         EXPECT_EQ(line->ckGetPoint(), 1) << corners;
     }
     for (QPoint p : {QPoint(200, 60), QPoint(150, 220)}) {
-        QTest::mouseMove(v, p);
+        pointAt(v, p);
         spin();
     }
     const QImage shown = shownView(v);
@@ -456,49 +454,61 @@ int redPixels(const QImage& a) {
 }
 
 // The red node marks of a selection leave the screen when Escape clears the selection:
-// after a click selection, with the pointer on a node, and after Escape in a node drag.
+// after a click selection, with the pointer on a node, and after Escape in a node drag; the
+// red band of a fence started on empty paper goes too.
 TEST_F(InputTest, EscapeClearsSelectionNodeMarks) {
     CZilView* v = activeView();
     ASSERT_NE(v, nullptr);
     ASSERT_TRUE(clickMenu(ID_LINE_CONTINUE));
     for (QPoint p : {QPoint(60, 200), QPoint(300, 200)}) {
-        QTest::mouseMove(v, p);
-        QTest::mouseClick(v, Qt::LeftButton, {}, p);
+        clickAt(v, p);
         spin();
     }
-    key(Qt::Key_Escape);
+    escape();
     spin();
-    key(Qt::Key_Escape);
+    escape();
     spin();
     ASSERT_EQ(redPixels(shownView(v)), 0);
     for (int way = 0; way < 3; ++way) {
-        QTest::mouseMove(v, QPoint(180, 200));
-        QTest::mouseClick(v, Qt::LeftButton, {}, QPoint(180, 200));
+        clickAt(v, QPoint(180, 200));
         spin();
-        QTest::mouseMove(v, QPoint(180, 260));
+        pointAt(v, QPoint(180, 260));
         spin();
         ASSERT_GT(redPixels(shownView(v)), 0) << way;
         if (way == 1) {
-            QTest::mouseMove(v, QPoint(60, 200));
+            pointAt(v, QPoint(60, 200));
             spin();
         } else if (way == 2) {
-            QTest::mouseMove(v, QPoint(60, 200));
-            QTest::mousePress(v, Qt::LeftButton, {}, QPoint(60, 200));
+            pressAt(v, QPoint(60, 200));
             for (QPoint p : {QPoint(90, 240), QPoint(100, 260)}) {
-                QTest::mouseMove(v, p);
+                pointAt(v, p);
                 spin();
             }
-            key(Qt::Key_Escape);
+            escape();
             spin();
-            QTest::mouseRelease(v, Qt::LeftButton, {}, QPoint(100, 260));
+            releaseAt(v, QPoint(100, 260));
             spin();
         }
-        key(Qt::Key_Escape);
+        escape();
         spin();
         const QImage shown = shownView(v);
         if (way == 2) shown.save(tvtest::artifactPath(QStringLiteral("input_cmds_nodes_escaped.png")));
         EXPECT_EQ(redPixels(shown), 0) << way;
     }
+    // A click on empty paper starts a fence: its band follows the pointer; Escape ends the
+    // selection command and the band goes with it.
+    clickAt(v, QPoint(300, 100));
+    spin();
+    for (QPoint p : {QPoint(330, 130), QPoint(360, 160)}) {
+        pointAt(v, p);
+        spin();
+    }
+    ASSERT_GT(redPixels(shownView(v)), 0);
+    escape();
+    spin();
+    const QImage shown = shownView(v);
+    shown.save(tvtest::artifactPath(QStringLiteral("input_cmds_fence_escaped.png")));
+    EXPECT_EQ(redPixels(shown), 0);
 }
 
 // Every shown button of the command input bars, with its check state.
@@ -522,8 +532,7 @@ TEST_F(InputTest, FreeCurveFinishClickTicksNoBox) {
     ASSERT_NE(grp, nullptr);
     const int before = grp->ckGetEntCn();
     for (QPoint p : {QPoint(80, 80), QPoint(160, 120), QPoint(240, 90)}) {
-        QTest::mouseMove(v, p);
-        QTest::mouseClick(v, Qt::LeftButton, {}, p);
+        clickAt(v, p);
         spin();
     }
     CorButton* finish = nullptr;
@@ -533,8 +542,7 @@ TEST_F(InputTest, FreeCurveFinishClickTicksNoBox) {
         checks.push_back(check);
     }
     ASSERT_NE(finish, nullptr);
-    QTest::mouseMove(finish, finish->rect().center());
-    QTest::mouseClick(finish, Qt::LeftButton, {}, finish->rect().center());
+    clickAt(finish, finish->rect().center());
     spin(100);
     EXPECT_EQ(grp->ckGetEntCn(), before + 1);
     std::vector<int> now;
@@ -543,3 +551,4 @@ TEST_F(InputTest, FreeCurveFinishClickTicksNoBox) {
 }
 
 } // namespace
+

@@ -5,6 +5,7 @@
 // that fails the test on an ambiguous shortcut. Menus are opened and their items clicked with
 // the mouse on the real menu bar; keys are typed at the main window.
 
+#include "tests/app/real_input.h"
 #include "tests/app/start_support.h"
 #include "tests/cmd/appshell_support.h"
 
@@ -19,6 +20,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -178,6 +181,54 @@ protected:
         spin();
     }
 
+    // Pointer and keys as a person's. On a real window system (xcb) the input is the X
+    // server's own, through XTest, so that the cursor the program reads back is where the
+    // events say; offscreen the events are sent to the widget.
+    RealInput& realInput() {
+        if (!m_real) m_real = std::make_unique<RealInput>();
+        return *m_real;
+    }
+    void pointAt(QWidget* w, QPoint p) {
+        if (realInput().ok()) {
+            const QPoint global = w->mapToGlobal(p);
+            realInput().move(global);
+            QTest::qWaitFor([&] { return QCursor::pos() == global; }, 1000);
+            spin(20);
+            return;
+        }
+        QTest::mouseMove(w, p);
+    }
+    void pressAt(QWidget* w, QPoint p) {
+        pointAt(w, p);
+        if (realInput().ok()) realInput().button(1, true);
+        else QTest::mousePress(w, Qt::LeftButton, {}, p);
+        spin(20);
+    }
+    void releaseAt(QWidget* w, QPoint p) {
+        pointAt(w, p);
+        if (realInput().ok()) realInput().button(1, false);
+        else QTest::mouseRelease(w, Qt::LeftButton, {}, p);
+        spin(20);
+    }
+    void clickAt(QWidget* w, QPoint p) {
+        if (!realInput().ok()) {
+            QTest::mouseMove(w, p);
+            QTest::mouseClick(w, Qt::LeftButton, {}, p);
+            return;
+        }
+        pressAt(w, p);
+        releaseAt(w, p);
+    }
+    // Escape typed at the main window (the key goes where the window system sends it).
+    void escape() {
+        if (realInput().ok()) {
+            realInput().key(0xff1b);
+            spin();
+        } else {
+            key(Qt::Key_Escape);
+        }
+    }
+
     // Moves the pointer over the active view (a few steps).
     void movePointer() {
         CZilView* v = activeView();
@@ -239,6 +290,7 @@ private:
     }
 
     RecordingMainFrame* m_frame = nullptr;
+    std::unique_ptr<RealInput> m_real;
     QtMessageHandler m_previousHandler = nullptr;
     plat::FileChooseHandler m_previousChooser;
 };

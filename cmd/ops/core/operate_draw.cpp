@@ -157,7 +157,14 @@ void CKOperate::ckDrawCapture(CZilView* view) {
 
 void CKOperate::ckClearCapture(CZilView* view) {
     if (!(m_uState & OPST_CAPTURED)) return;
-    if (CZilView* v = view ? view : m_pView.data()) v->czDrawCaptureClear(nullptr);
+    CZilView* v = view ? view : m_pView.data();
+    if (!v) return;
+    // A command taken out of its document (being ended) takes its figure off itself: the
+    // document's way reaches only its current command.
+    if (m_pDoc && m_pDoc->ckGetOperate() != this && m_pDoc->ckIsValidView(v))
+        v->ckDrawOnClientDC([&](CKDC& dc) { ckOnDrawCaptureClear(dc); });
+    else
+        v->czDrawCaptureClear(nullptr);
 }
 
 void CKOperate::ckOnDrawCapture(CKDC& dc) {
