@@ -5,7 +5,7 @@
 // that fails the test on an ambiguous shortcut. Menus are opened and their items clicked with
 // the mouse on the real menu bar; keys are typed at the main window.
 
-#include "tests/app/real_input.h"
+#include "tests/support/real_input.h"
 #include "tests/app/start_support.h"
 #include "tests/cmd/appshell_support.h"
 
