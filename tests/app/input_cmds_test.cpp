@@ -2,7 +2,9 @@
 // and line-type lists pick with the mouse and the keys; every enabled menu item has a command;
 // the property sheet is a tool window that shows only where a page can show; Alt keys arrive;
 // Escape in a zoom window started inside a command leaves only the zoom and no band on the
-// screen; Escape clears a selection's node marks; the free curve's finish click ticks no box.
+// screen; Escape clears a selection's node marks and a fence's band; the relative origin's
+// mark stays when the current point moves on; the free curve's finish click ticks no box. On
+// xcb the pointer, buttons and keys of these come from the X server.
 
 #include "input_support.h"
 
@@ -509,6 +511,36 @@ TEST_F(InputTest, EscapeClearsSelectionNodeMarks) {
     const QImage shown = shownView(v);
     shown.save(tvtest::artifactPath(QStringLiteral("input_cmds_fence_escaped.png")));
     EXPECT_EQ(redPixels(shown), 0);
+}
+
+// The relative origin's plus mark stays on the screen when the current point, clicked next to
+// it, moves on: the square around the old point shows what a fresh paint of the view shows
+// (no entity is drawn there to repaint it).
+TEST_F(InputTest, RelativeOriginMarkStaysWhenTheCurrentPointMoves) {
+    CZilDoc* doc = activeDoc();
+    CZilView* v = activeView();
+    ASSERT_NE(v, nullptr);
+    tagDVT2D rel{0.0, 0.0};
+    doc->ckGetDBase()->ckGetOrgVtRel(rel);
+    CPoint d;
+    v->theKDC().kMMtoIDC(rel, d);
+    const QPoint first(d.x + 3, d.y + 2);
+    ASSERT_TRUE(QRect(QPoint(0, 0), v->size()).adjusted(20, 20, -180, -20).contains(first));
+    // The first point of a line next to the mark, given up; a new first point further on.
+    ASSERT_TRUE(clickMenu(ID_LINE_CONTINUE));
+    clickAt(v, first);
+    spin();
+    escape();
+    clickAt(v, first + QPoint(150, 60));
+    spin();
+    escape();
+    escape();
+    pointAt(v, first + QPoint(100, -60));
+    spin();
+    const QRect square(first - QPoint(12, 12), QSize(24, 24));
+    const QImage shown = shownView(v);
+    shown.save(tvtest::artifactPath(QStringLiteral("input_cmds_relative_origin.png")));
+    EXPECT_EQ(differingPixels(shown.copy(square), v->grab().toImage().copy(square)), 0);
 }
 
 // Every shown button of the command input bars, with its check state.
