@@ -471,7 +471,9 @@ TEST_F(OpBand, MovingTheCurrentPointKeepsWhatIsDrawnOverThePicture) {
             if (s == 1.0 && kind == 0) keepImage(moved, "opband_vtcurr_moved.png");
             repaint(nullptr);
             const QImage painted = screen();
-            EXPECT_EQ(moved.copy(square), painted.copy(square)) << diffRect(moved.copy(square), painted.copy(square)).x();
+            const QRect differs = diffRect(moved.copy(square), painted.copy(square));
+            EXPECT_TRUE(differs.isEmpty()) << "differs over " << differs.width() << " x " << differs.height()
+                                           << " at " << differs.x() << ", " << differs.y();
             // Off again for the next case.
             if (kind == 0) op->ckEraseRubber();
             else if (kind == 1) op->ckEraseRubber();
