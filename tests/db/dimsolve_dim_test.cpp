@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 using namespace dimsolvetest;
@@ -234,10 +235,10 @@ TEST_F(DimSolve, OriginCoordinateDimensionGivesTwoShiftedTexts) {
     EXPECT_GT(grp->ckGetEntCn(), 2); // and the pieces of the origin mark
 }
 
-// With undo: one step (74) whose undo gives the drawing back exactly and whose redo gives the
-// solved drawing again, at several scales. Deleting a dimension records it, so this needs
-// the dimension records.
-TEST(DimSolveUndo, LinearDimensionUndoneAndRedoneExactly) {
+// With undo: one step (74) whose undo gives every entity back exactly and whose redo gives
+// the solved drawing again, for a linear, a radius and a coordinate dimension among lines at
+// several scales. Deleting a dimension records it, so this needs the dimension records.
+TEST(DimSolveUndo, DimensionsUndoneAndRedoneExactly) {
     if (!dimRecordsWritten()) GTEST_SKIP() << "dimension records are not written yet";
     for (double s : {1e-3, 1.0, 1e7}) {
         SCOPED_TRACE(s);
@@ -249,11 +250,23 @@ TEST(DimSolveUndo, LinearDimensionUndoneAndRedoneExactly) {
         CZlDiml* d = dimltest::makeDiml(grp, {0, 0}, {50 * s, 0}, {0, 20 * s});
         dimColours(d);
         grp->ckInc(d, 1, 0, nullptr);
+        grp->ckInc(dimradtest::makeDimr(grp, {0, 0}, {10 * s, 0}, {30 * s, 10 * s}), 1, 0, nullptr);
+        auto* z = new CZlDimz();
+        dimradtest::commonAttrs(*z, 25);
+        z->m_dimAttr.ckSetDimA_sw1(1);
+        z->m_dimAttr.m_byTermEnd = 1;
+        z->m_termLength = 3;
+        z->m_markHeight = 2;
+        z->m_pts[1] = {40 * s, 20 * s};
+        z->m_pts[2] = z->m_pts[3] = {55 * s, 35 * s};
+        z->ckChxEntPnt(grp, nullptr, 1, nullptr);
+        grp->ckInc(z, 1, 0, nullptr);
         grp->ckInc(tvtest::line(0, s, s, 0), 1, 0, nullptr);
-        select(grp, {1});
+        select(grp, {1, 2, 3, 4});
         const tvtest::GroupState before = tvtest::stateOf(grp);
         ASSERT_EQ(grp->ckCmdSolveDim(nullptr), 1);
         EXPECT_EQ(grp->ckGetDimCn(), 0);
+        EXPECT_EQ(grp->ckGetSelCn(), 1);
         const tvtest::GroupState after = tvtest::stateOf(grp);
         USHORT type = 0;
         ASSERT_EQ(db.ckOnEditUndo(type), 1);
@@ -261,8 +274,33 @@ TEST(DimSolveUndo, LinearDimensionUndoneAndRedoneExactly) {
         EXPECT_EQ(tvtest::stateOf(grp).records, before.records) << tvtest::firstDifference(tvtest::stateOf(grp), before);
         ASSERT_EQ(db.ckOnEditRedo(type), 1);
         EXPECT_EQ(tvtest::stateOf(grp).records, after.records) << tvtest::firstDifference(tvtest::stateOf(grp), after);
+        ASSERT_EQ(db.ckOnEditUndo(type), 1);
+        EXPECT_EQ(tvtest::stateOf(grp).records, before.records);
         EXPECT_EQ(tvtest::consistencyFault(grp), "");
     }
+}
+
+// A scratch file that fills up part way: solving fails and the dimensions stay.
+TEST(DimSolveUndo, FailedPieceLeavesTheDimensions) {
+    int failures = 0;
+    for (int budget = 0; budget < 8192; budget += 64) {
+        CZlBase db(1);
+        dimEnv(db, 1.0);
+        db.ckSetWorkDB(0);
+        auto file = std::make_unique<tvtest::FailingFile>();
+        file->writeBudget = budget;
+        db.thisCmdTree()->_ckSetFileForTests(std::move(file));
+        CZlEntGrp* grp = db.thisEntGrp();
+        grp->ckInc(dimltest::makeDiml(grp, {0, 0}, {50, 0}, {0, 20}), 1, 0, nullptr);
+        grp->ckInc(dimltest::makeDiml(grp, {0, 0}, {0, 50}, {-20, 0}), 1, 0, nullptr);
+        select(grp, {0, 1});
+        if (grp->ckCmdSolveDim(nullptr) == 1) break;
+        ++failures;
+        SCOPED_TRACE(budget);
+        EXPECT_EQ(grp->ckGetDimCn(), 2);
+        EXPECT_EQ(tvtest::consistencyFault(grp), "");
+    }
+    EXPECT_GT(failures, 0);
 }
 
 // ---- the drawing before and after ----
@@ -271,11 +309,7 @@ class DimSolveDraw : public drawdbtest::DrawDb {
 protected:
     void SetUp() override {
         DrawDb::SetUp();
-        CZlEnv* env = base.ckGetCZlEnv();
-        env->kSetEnvDimMode_sstd(0);
-        env->kSetEnvDimMode_srun(0);
-        env->m_dDimTxtOff = 1.0;
-        base.ckSetWorkDB(1);
+        dimEnv(base, 1.0);
     }
     CZlDiml* dim(const tagDVT2D& a, const tagDVT2D& b, const tagDVT2D& at, int colour1, int colour2) {
         CZlDiml* d = dimltest::makeDiml(root(), a, b, at);
