@@ -162,18 +162,13 @@ void solveHoleEnts(CZlHole* hole, std::vector<CZlEnt*>& out) {
     attr.m_mcColor1 = attr.m_mcColor2;
     attr.m_byPen1 = attr.m_byPen2;
     attr.m_byLType = 4;
+    // The cross the hole draws; a turn of 1e-6 or less leaves it exactly axis-parallel.
     const double b = hole->ckGetCrossLen();
     const tagDVT2D& o = hole->vc;
-    tagDVT2D ends[4] = {{o.x - b, o.y}, {o.x + b, o.y}, {o.x, o.y - b}, {o.x, o.y + b}};
-    if (std::fabs(hole->m_dAngle) > kSolveTol) {
-        const double sn = std::sin(hole->m_dAngle), cs = std::cos(hole->m_dAngle);
-        for (tagDVT2D& p : ends) {
-            const tagDVT2D d{p.x - o.x, p.y - o.y};
-            p = {o.x + d.x * cs - d.y * sn, o.y + d.x * sn + d.y * cs};
-        }
-    }
-    out.push_back(new CZlLine(attr, ends[0], ends[1]));
-    out.push_back(new CZlLine(attr, ends[2], ends[3]));
+    tagDVT2D x[4] = {{o.x + b, o.y}, {o.x - b, o.y}, {o.x, o.y + b}, {o.x, o.y - b}};
+    if (std::fabs(hole->m_dAngle) > kSolveTol) hole->ckGetCrossVts(b, x);
+    out.push_back(new CZlLine(attr, x[1], x[0]));
+    out.push_back(new CZlLine(attr, x[3], x[2]));
 }
 
 // Adds the entities as child steps in order; 0 at the first failure (the rest deleted).
