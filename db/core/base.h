@@ -366,8 +366,10 @@ public:
     void ckDrawGrid(CKDC* dc);
     void _ckDrawGridNormal(CKDC* dc);
     void _ckDrawGridIsome(CKDC* dc);
-    // Counts of the text and dimension kinds that belong to symbols; 0 until those kinds exist.
+    // Count of the text kinds that belong to symbols; 0 until those kinds exist.
     int ckGetDTxPnt2SymbCn(int mode);
+    // The entities that writing for the target revision adds for the dimensions of the root
+    // group (CZlEntGrp::ckGetDim2CompCn).
     int ckGetDim2CompCn(int mode);
 
     // --- exchange tables ---

@@ -1366,8 +1366,33 @@ public:
     int _ckCopy_ZlEntGrp(CZlEntGrp& target);
     // Draws the group for an OLE container (db/draw/server_draw.cpp); 1.
     int ckDrawOLEServer(CKDC* dc);
-    // Counts of the text and dimension commands; 0 until those entities are built.
+    // Count of the text commands; 0 until those entities are built.
     int ckGetDTxPnt2SymbCn(int unused);
+
+    // --- solving dimensions and holes into plain entities (db/edit/ops/dim_solve.cpp) ---
+    // Replaces the selected dimensions by the texts, lines, circles and dots that draw them,
+    // as one step under a parent step (74): the pieces are added (one step of code 1 each,
+    // never selected), then the dimensions deleted. Other selected entities are left as they
+    // are. 1 on success (group extent and counters recomputed, backup selection cleared);
+    // 0 without a selected dimension (no step) or when a step fails (the steps recorded so
+    // far stay). region is not used.
+    int ckCmdSolveDim(CKDReg2D* region);
+    // Adds the pieces of every listed dimension (other entities are passed over) as child
+    // steps; 0 at the first piece that cannot be added.
+    int _ckCmdSolveDim(int n, const int* indexes);
+    // The same for the selected holes under parent step 108: each becomes its circle and two
+    // crossing centre lines.
+    int ckCmdSolveHole(CKDReg2D* region);
+    // Adds circle, horizontal and vertical centre line of every listed hole as child steps;
+    // 0 at the first failure, else 1 (also for an empty list).
+    int _ckCmdSolveHole(int n, const int* indexes);
+    // Whether a coordinate dimension can be written unchanged for an older revision: always
+    // for other entities; an origin (kind 24) only before a next entity, and then when its
+    // first switch is on or the next entity is a coordinate dimension of another kind.
+    static int ckIsWritableDim(CZlEnt* dim, CZlEnt* next);
+    // The number of entities that writing for the database's target revision adds for its
+    // dimensions (negative when it leaves some out), over the group or, when the database
+    // writes the selection only, over the selected entities. mode 0 is the native file's.
     int ckGetDim2CompCn(int mode);
 
     // --- drawing on a surface (see zldraw in db/draw/draw_db.h and draw_attr.h) ---

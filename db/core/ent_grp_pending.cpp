@@ -21,9 +21,9 @@ int CZlEntGrp::_ckDetectParamPreEff(CZlParamEnt*) { return 0; }
 
 // _ckOnIncZlEntWithFont is defined with the font tables (db/text/font_table.cpp).
 
-// Counts of the text and dimension commands come with those entities.
+// The count of the text commands comes with those entities; the dimensions' is in
+// db/edit/ops/dim_solve.cpp.
 int CZlEntGrp::ckGetDTxPnt2SymbCn(int) { return 0; }
-int CZlEntGrp::ckGetDim2CompCn(int) { return 0; }
 
 // Printing of the members is in ent_grp_print.cpp.
 
