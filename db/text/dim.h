@@ -382,6 +382,8 @@ public:
     // drawing's default dimension scale is not 1, its scale text.
     // offsets: the text offsets too.
     void _ckClearSplitCopy(CZlBase* base, double* breakValue, bool offsets);
+    // The drawing's default dimension scale text, when that scale is not 1.
+    void _ckTakeDefScaleText(CZlBase* base);
 
     CZlDimAttr m_dimAttr;
     CZlStrAttr m_strAttr;

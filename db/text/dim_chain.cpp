@@ -186,6 +186,10 @@ void CZlDim::_ckClearSplitCopy(CZlBase* base, double* breakValue, bool offsets) 
     m_dimAttr.ckSetDimA_textFlag(0);
     if (breakValue) *breakValue = 0.0;
     if (offsets) m_strAttr.m_font.m_dRefOffX = m_strAttr.m_font.m_dRefOffY = 0.0;
+    _ckTakeDefScaleText(base);
+}
+
+void CZlDim::_ckTakeDefScaleText(CZlBase* base) {
     if (!base) return;
     const tagTvDefDIM& def = base->thisDef()->m_dim;
     if (def.m_dV5 != 1.0) {

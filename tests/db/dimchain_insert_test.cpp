@@ -139,6 +139,27 @@ TEST_F(DimLayers, DeleteALayer) {
     expectRows({{2, 2, 1, 0, 70, 13}, {2, 3, 2, 0, 100, 23}});
 }
 
+// Lowering a dimension line past its base line puts it on the other side: the reference
+// point goes over with it.
+TEST_F(DimLayers, LoweringAcrossTheBaseLine) {
+    for (double s : {1e-3, 1.0, 1e7}) {
+        SCOPED_TRACE(s);
+        root()->ckDec(root()->ckGetEntCn(), nullptr);
+        CZlDiml* d = add(0, 40 * s, 10 * s, 2, 2, 2, 5 * s);
+        d->m_diml.pts[11] = {0, 15 * s};
+        d->ckUpdateEnt(nullptr, root());
+        base.ckUpdateEntBegin();
+        d->ckUpdateEnt(nullptr, root());
+        base.ckUpdateEntEnd();
+        EXPECT_NEAR(d->m_diml.pts[4].y, 15 * s, 1e-9 * s);
+        ASSERT_EQ(root()->ckDecDimLay(1, 10 * s, 0, 0, nullptr, nullptr), 1);
+        EXPECT_EQ(d->m_dimAttr.m_byTierNo, 1);
+        EXPECT_NEAR(d->m_diml.span, -5 * s, 1e-9 * s);
+        EXPECT_LT(d->m_diml.pts[11].y, 10 * s);
+        EXPECT_NEAR(d->m_diml.pts[4].y, 5 * s, 1e-9 * s);
+    }
+}
+
 // Undo of an insertion and of a deletion out of a chain gives the chain back as it was.
 TEST_F(DimLayers, UndoneExactly) {
     if (!dimRecordsWritten()) GTEST_SKIP() << "dimension entity records are not written yet";

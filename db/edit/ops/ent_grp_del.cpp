@@ -6,7 +6,6 @@
 #include "db/core/ent_grp_db.h"
 #include "db/core/entity.h"
 #include "db/core/base.h"
-#include "db/core/def.h"
 #include "db/core/int_array.h"
 #include "db/edit/ops/attr_chg.h"
 #include "db/edit/ops/del_support.h"
@@ -17,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -344,11 +342,7 @@ CZlEnt* CZlEntGrp::ckMergeDim(int index, CKDReg2D* region) {
     m->ckMergeDim(*next);
     m->m_strAttr.m_str = next->m_strAttr.m_str;
     m->ckClearValPost(0);
-    const tagTvDefDIM& def = thisDbBase() ? thisDbBase()->thisDef()->m_dim : tagTvDefDIM{};
-    if (def.m_dV5 != 1.0) {
-        std::memcpy(m->m_szScale, def.m_szValue, sizeof m->m_szScale);
-        m->m_szScale[CZlDim::kScaleTextBytes - 1] = 0;
-    }
+    m->_ckTakeDefScaleText(thisDbBase());
     m->ckUpdateEnt(region, this);
     return m;
 }
