@@ -247,16 +247,8 @@ CZlDim* CZlDiml::ckInsertLayDim(CZlEntGrp* grp, tagDVT2D* pt, int update, CKDReg
 }
 
 CZlDim* CZlDims::ckInsertLayDim(CZlEntGrp* grp, tagDVT2D* pt, int update, CKDReg2D* reg) {
-    if (!pt) return nullptr;
-    CZlDims* q = layCopyOf<CZlDims>(*this, grp, *pt, 0, nullptr, &dimsBreakOf);
-    if (!q) return nullptr;
-    if (q->m_dimAttr.m_byChain == 2) q->m_dimAttr.m_byChain = 1;
-    if (update) {
-        CKDReg2D r;
-        r.kPreReg();
-        q->ckUpdateEnt(&r, grp);
-        if (reg) reg->kExpand(r);
-    }
+    CZlDims* q = pt ? layCopyOf<CZlDims>(*this, grp, *pt, update, reg, &dimsBreakOf) : nullptr;
+    if (q && q->m_dimAttr.m_byChain == 2) q->m_dimAttr.m_byChain = 1;
     return q;
 }
 

@@ -180,3 +180,28 @@ TEST_F(DimLayers, UndoneExactly) {
 }
 
 } // namespace dimchain_insert
+
+namespace dimchain_insert {
+
+// The undoable delete of chain members repairs the join bytes (the next member heads the
+// chain) and its undo gives the chain back as it was.
+TEST_F(DimLayers, DeleteMembersUndoneExactly) {
+    if (!dimRecordsWritten()) GTEST_SKIP() << "dimension entity records are not written yet";
+    add(0, 40, 10, 1, 2);
+    add(40, 60, 10, 1, 1);
+    add(60, 100, 10, 1, 1);
+    const std::string before = chainShot(*root());
+    CKIntAr first;
+    first.kInc(0);
+    ASSERT_EQ(root()->ckCmdDel(&first, 0, nullptr, 0), 1);
+    ASSERT_EQ(root()->ckGetEntCn(), 2);
+    EXPECT_EQ(dimAt(0)->m_dimAttr.m_byChain, 2);
+    EXPECT_EQ(dimAt(1)->m_dimAttr.m_byChain, 1);
+    const std::string after = chainShot(*root());
+    ASSERT_EQ(undo(), 1);
+    EXPECT_EQ(chainShot(*root()), before);
+    ASSERT_EQ(redo(), 1);
+    EXPECT_EQ(chainShot(*root()), after);
+}
+
+} // namespace dimchain_insert

@@ -37,7 +37,8 @@ bool dimoList(CZlEntGrp& g, const std::vector<int>& list) {
 
 // ---------------------------------------------------------------- 68 stack levels
 
-int CKCmdDecDimLay::ckOnOpeBegin(void* data) {
+template <>
+int TCKCmdReplayed<68>::ckOnOpeBegin(void* data) {
     auto* p = static_cast<CKCmdDecDimLayParam*>(data);
     if (!p) return 0;
     return _ckWriteRecord([&](plat::CFile* f) {
@@ -50,7 +51,8 @@ int CKCmdDecDimLay::ckOnOpeBegin(void* data) {
     });
 }
 
-int CKCmdDecDimLay::replay(CKCmdKnot& knot, bool undo) {
+template <>
+int TCKCmdReplayed<68>::replay(CKCmdKnot& knot, bool undo) {
     CZlEntGrp* g = thisEntGrp();
     if (!g) return 0;
     int first = 0, last = 0, layers = 0;

@@ -34,18 +34,11 @@ struct CKCmdDimSpanExParam {
     const double* spans = nullptr;
 };
 
-class CKCmdDecDimLay : public CKCmdListed {
-public:
-    static constexpr USHORT kType = 68;
-    using CKCmdListed::CKCmdListed;
-    USHORT ckType() override { return kType; }
-    int ckOnOpeBegin(void* data) override;
-    int ckUndo(CKCmdKnot& knot) override { return replay(knot, true); }
-    int ckRedo(CKCmdKnot& knot) override { return replay(knot, false); }
-
-private:
-    int replay(CKCmdKnot& knot, bool undo);
-};
+using CKCmdDecDimLay = TCKCmdReplayed<68>;
+template <>
+int TCKCmdReplayed<68>::ckOnOpeBegin(void* data);
+template <>
+int TCKCmdReplayed<68>::replay(CKCmdKnot& knot, bool undo);
 
 class CKCmdAlignDimo : public CKCmdListed {
 public:
