@@ -117,6 +117,9 @@ TEST_F(DimAlign, AlignUndoAndRedo) {
         EXPECT_TRUE(dimoAt(i)->ckIsSelected());
     }
     EXPECT_EQ(root()->ckGetSelCn(), 3);
+    // The shift lines end at the aligned places: -9, 2 and 13 along x.
+    const double at[3] = {-9, 2, 13};
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(dimoAt(i)->m_dimo.pts[6].x, at[i], 1e-9) << i;
     ASSERT_EQ(undo(), 1);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(dimoAt(i)->m_dimo.shiftHeight, 0.0);
     EXPECT_EQ(dimoAt(0)->m_dimo.shiftLength, 1.0);

@@ -175,12 +175,15 @@ int CZlEntGrp::ckCmdSplitDim(int index, const tagDVT2D& pt, CKDReg2D* region, in
     if (!d) return 0;
     tagDVT2D p = pt;
     if (d->ckType() == 14) {
-        CZlDim* n = d->ckSplitDim(this, &p, 1, region, 1, 0);
+        CKDReg2D made;
+        made.kPreReg();
+        CZlDim* n = d->ckSplitDim(this, &p, 1, &made, 1, 0);
         if (!n) return 0;
         n->_ckSelOff();
         CZlEnt* ents[1] = {n};
         const int ok = ckCmdInsert(index, 1, ents, child, region, 0, nullptr);
         if (!ok) n->ckDel();
+        else if (region) region->kExpand(made);
         return ok;
     }
     if (d->ckType() != 12) return 0;
@@ -262,7 +265,10 @@ int CZlEntGrp::ckCmdInsLayDim(const tagDVT2D& pt, int index, double spacing, CKD
             widen(q);
             widen(topDim);
         } else {
-            const int moved = ckCmdDecDimLay(-1, spacing, at, end, &local, child, nullptr);
+            CKDReg2D lowered;
+            lowered.kPreReg();
+            const int moved = ckCmdDecDimLay(-1, spacing, at, end, &lowered, child, nullptr);
+            local.kExpand(lowered);
             widen(q);
             pos = at;
             qChild = moved || child ? 1 : 0;
@@ -292,7 +298,9 @@ int CZlEntGrp::ckCmdInsLayDim(const tagDVT2D& pt, int index, double spacing, CKD
         marked->m_dimAttr.m_byChain = 3;
         if (!ckCmdChxCZlEnt(top + 1, marked, former->ckIsSelected(), 0, 1)) marked->ckDel();
     }
-    ckCmdDecDimLay(-1, spacing, top + 1, end + 1, &local, 1, nullptr);
+    CKDReg2D lowered;
+    lowered.kPreReg();
+    if (ckCmdDecDimLay(-1, spacing, top + 1, end + 1, &lowered, 1, nullptr)) local.kExpand(lowered);
     if (region) region->kExpand(local);
     return 1;
 }

@@ -343,7 +343,10 @@ CZlEnt* CZlEntGrp::ckMergeDim(int index, CKDReg2D* region) {
     m->m_strAttr.m_str = next->m_strAttr.m_str;
     m->ckClearValPost(0);
     m->_ckTakeDefScaleText(thisDbBase());
-    m->ckUpdateEnt(region, this);
+    CKDReg2D r;
+    r.kPreReg();
+    m->ckUpdateEnt(&r, this);
+    if (region) region->kExpand(r);
     return m;
 }
 
@@ -374,15 +377,18 @@ int CZlEntGrp::ckCmdDelDim(int index, double step, CKDReg2D* region, int child, 
     ckGetReg2D(top, last, &chain);
     CKIntAr one;
     one.kInc(index);
+    // Each step reports into a region of its own; the caller's grows by all of them.
+    CKDReg2D changed;
+    changed.kPreReg();
     int ok = 0;
     if (last > top && index == last) {
         if (mode != 0 && mode != -1) return 0;
         mode = 0;
-        ok = ckCmdDel(&one, 1, &reg, child);
+        ok = ckCmdDel(&one, 1, &changed, child);
     } else if (last > top) {
         if (mode != 1 && mode != -1) return 0;
         mode = 1;
-        ok = ckCmdMergeDim(index, &reg, child);
+        ok = ckCmdMergeDim(index, &changed, child);
     } else {
         if (mode != 2 && mode != -1) return 0;
         mode = 2;
@@ -408,13 +414,15 @@ int CZlEntGrp::ckCmdDelDim(int index, double step, CKDReg2D* region, int child, 
             tagDVT2D dir{0.0, 0.0};
             const bool withDir = zledit::dimLineDir(d, &dir);
             CKDReg2D lowered;
+            lowered.kPreReg();
             if (ckCmdDecDimLay(1, between, index + 1, cont, &lowered, child, withDir ? &dir : nullptr)) {
                 reg.kExpand(lowered);
                 delChild = 1;
             }
         }
-        ok = ckCmdDel(&one, 1, &reg, delChild);
+        ok = ckCmdDel(&one, 1, &changed, delChild);
     }
+    reg.kExpand(changed);
     reg.kExpand(chain);
     return ok;
 }
