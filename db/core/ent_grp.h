@@ -908,6 +908,62 @@ public:
     int ckDecDimLay(int layers, double step, int first, int last, CKDReg2D* region, const tagDVT2D* dir);
     CZlEnt* ckMergeDim(int index, CKDReg2D* region);
     int ckIsEnableDelDim();
+
+    // --- joined and layered dimension chains (db/edit/ops/dim_chain.cpp) ---
+    // CZlDim::s_ckGetDimJoinTopLay / s_ckGetDimJoinEndLay over the group's entities.
+    int ckGetDimJoinTopLay(int index, int lowest, int withLayStart);
+    int ckGetDimJoinEndLay(int index);
+    // The listed entities (null: entities 0..n-1) that are joined linear or half dimensions
+    // into out; 0 when the group has none (of the selection unless all).
+    int ckGetDimJoinAr(int n, const int* list, int all, CKIntAr& out);
+    // For every listed joined dimension the first and last member of its chain, each chain
+    // once; the count.
+    int ckGetDimJoinTerminalAr(int n, const int* list, int all, CKIntAr& tops, CKIntAr& ends);
+    static int s_ckGetDimJoinTerminalAr(CZlEnt* const* ents, int count, int n, const int* list, CKIntAr& tops,
+                                        CKIntAr& ends);
+    // The last dimension at or above lowest with a non-zero join byte (its index into index);
+    // null when none.
+    CZlEnt* ckGetLastDimJ(int* index, int lowest);
+    // The linear dimension to continue from: walking back over the trailing linear dimensions,
+    // one of the layer based at org (nearest to pick when given); -1 when none.
+    int ckFindPreviusSameLayDiml(const tagDVT2D& org, int layer, const tagDVT2D* pick);
+    // What inserting into the dimension's chain may do (3, 2, 1; 0 for none).
+    static int s_ckGetEnableInsertDimStatus(CZlEnt* dim);
+    // The same for the entity at index, or with -1 for the one selected entity.
+    int ckGetEnableInsertDimStatus(int index);
+    // Splits the dimension at index at pt (undoable); 0 when pt does not split it.
+    int ckCmdSplitDim(int index, const tagDVT2D& pt, CKDReg2D* region, int child);
+    // Inserts a dimension to pt into the layered chain of the dimension at index (undoable).
+    int ckCmdInsLayDim(const tagDVT2D& pt, int index, double spacing, CKDReg2D* region, int child);
+    // Layered: ckCmdInsLayDim, else ckCmdSplitDim; index -1 the first selected entity.
+    int ckCmdInsDim(const tagDVT2D& pt, int index, double spacing, CKDReg2D* region, int child, int layered);
+    // The span of the listed dimensions (spans[i] for the i-th); joined chains touched are
+    // recomputed whole. The undoable form records code 102.
+    int _ckChxDimSpanEx(int n, const int* list, const double* spans, int update);
+    int _ckCmdChxDimSpanEx(int n, const int* list, const double* spans, int update, int child);
+
+    // --- aligning the texts of ordinate dimensions (db/edit/ops/dim_align.cpp) ---
+    // One ordinate dimension selected and another of the group can be aligned with it.
+    int ckIsDimoAlignAble();
+    // The reference (ref -1: the first selected entity) and the ordinate dimensions that can
+    // be aligned with it, in array order; the count.
+    int ckGetAllAlignAbleDimo(int& ref, CKIntAr& out);
+    static int s_ckGetDimoAlignDir(CZlEnt* const* ents, int n, const int* list, tagDVT2D* dir, int ref);
+    static void s_ckGetDimoArrayDistances(const tagDVT2D& dir, CZlEnt* const* ents, int n, const int* list,
+                                          double* out);
+    // Aligned distances of the positions taken in order (ascending distances).
+    static void s_ckGetDimoArrayAlignedDistances(double gap, int refPos, int n, const int* order, const double* d,
+                                                 double* aligned);
+    static void s_ckGetAlignDimoArrayShiftsH(double gap, const tagDVT2D& dir, CZlEnt* const* ents, int refPos, int n,
+                                             const int* list, double* shifts, double plotScale);
+    // shifts: n + 1 values (the last one the further shift value of every listed dimension).
+    int ckGetAlignDimoArrayShifts(int ref, int n, const int* list, double* shiftBase, double* shifts);
+    int ckAlignDimo(int ref, int n, const int* list);
+    void ckChxDimoArrayShifts(int n, const int* list, double shiftBase, const double* shifts);
+    void _ckPostChxDimoArrayShifts(int n, const int* list);
+    // Undoable alignment (code 69); 0 for fewer than two dimensions. With select the listed
+    // dimensions become the selection.
+    int ckCmdAlignDimo(int ref, const CKIntAr& list, int child, int select);
     // Deleting every construction line (also inside blocks with includeBlocks); they need
     // the selection filters and select-all and report nothing to delete until those are
     // built.

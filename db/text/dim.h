@@ -355,6 +355,36 @@ public:
     // Drops what a fresh duplicate does not take over.
     void _ckDupDimFinish();
 
+    // ---- joined and layered chains of linear and half dimensions (db/text/dim_chain.cpp) ----
+    // The chain statics take an entity array (ents[0..count-1]) so that they also work on
+    // arrays that are not a group. The join byte is 0 for anything but a linear or half
+    // dimension.
+    static int s_ckGetDimJoinByte(CZlEnt* ent);
+    // First member of the chain holding index, walking back no further than lowest.
+    static int s_ckGetDimJoinTop(CZlEnt* const* ents, int index, int lowest);
+    // Last member of the chain from start on (entities before end).
+    static int s_ckGetDimJoinEnd(CZlEnt* const* ents, int start, int end);
+    // An entity from from on (before count) carries the join byte.
+    static int s_ckIsThereDimJA(CZlEnt* const* ents, int from, int count, int join);
+    // First member of index's chain within its layer (layer starts, join byte 3, count as
+    // tops with withLayStart).
+    static int s_ckGetDimJoinTopLay(CZlEnt* const* ents, int index, int lowest, int withLayStart);
+    // Last member of index's chain within its layer.
+    static int s_ckGetDimJoinEndLay(CZlEnt* const* ents, int index, int count);
+    // Last member of index's chain continued over stacked layers.
+    static int s_ckGetDimJoinEndLayContinued(CZlEnt* const* ents, int index, int count);
+    // Where pt falls on the measured span: 0 at or before its start, at its end or on a
+    // span without length; 1 inside; beyond the end 2 when the dimension ends its chain, else
+    // 3. The foot of pt on the span's line into foot (not for 0).
+    int _ckGetSplitStatus(const tagDVT2D& pt, int isChainEnd, tagDVT2D* foot);
+    // A copy made for a split or a layered insertion starts plain: dimension-line form 0,
+    // break and fixed-value switches and break value cleared, text offsets 0 and, when the
+    // drawing's default dimension scale is not 1, its scale text.
+    // offsets: the text offsets too.
+    void _ckClearSplitCopy(CZlBase* base, double* breakValue, bool offsets);
+    // The drawing's default dimension scale text, when that scale is not 1.
+    void _ckTakeDefScaleText(CZlBase* base);
+
     CZlDimAttr m_dimAttr;
     CZlStrAttr m_strAttr;
     CKDReg2D m_reg{0.0, 0.0, 0.0, 0.0};

@@ -399,9 +399,18 @@ double CZlDiml::ckGetDimSpan() {
 
 void CZlDiml::ckDecDimLay(int n, double step) {
     m_dimAttr.m_byTierNo = BYTE(m_dimAttr.m_byTierNo - n);
-    m_prevSpan = std::make_unique<double>(m_diml.span);
-    if (m_diml.span >= 0) m_diml.span -= n * step;
+    const double a = m_diml.span;
+    m_prevSpan = std::make_unique<double>(a);
+    if (a >= 0) m_diml.span -= n * step;
     else m_diml.span += n * step;
+    const double c = m_diml.span;
+    // A line that crosses its base line takes its reference point to the new side.
+    const bool crossed = a * c < 0 || (std::fabs(a) < kDimTol && c < 0) || (a < 0 && std::fabs(c) < kDimTol);
+    if (crossed && _ckLinKind() <= 2) {
+        tagDVT2D* p = m_diml.pts;
+        const tagDVT2D f = foot(p[11], p[2], p[3]);
+        p[11] = sub(f, dimUnit(sub(p[11], f)));
+    }
 }
 
 // ---------------------------------------------------------------- attributes

@@ -77,6 +77,11 @@ public:
     void ckSetDimBreak(double value, int on) override;
     double ckGetDimSpan() override;
     void ckDecDimLay(int n, double step) override;
+    // Joined chains (db/text/dim_chain.cpp).
+    CZlDim* ckSplitDim(CZlEntGrp* grp, tagDVT2D* pt, int update, CKDReg2D* reg, int side, int) override;
+    CZlDim* ckInsertLayDim(CZlEntGrp* grp, tagDVT2D* pt, int update, CKDReg2D* reg) override;
+    // Takes over the second side of other, which follows this one in its chain.
+    void ckMergeDim(const CZlDiml& other);
     // Sign of the span (b in/out) from the reference point r; mode 0 vertical, 1 horizontal, 2
     // oblique base line (sine and cosine of its angle out).
     using CZlDim::ckCalDimlSpan;

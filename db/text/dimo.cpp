@@ -357,10 +357,7 @@ CZlDim* CZlDimo::ckSplitDim(CZlEntGrp* grp, tagDVT2D* pt, int update, CKDReg2D* 
     tagDVT2D* q = d->m_dimo.pts;
     q[1] = *pt;
     q[3] = same(p[2], p[3]) ? foot(*pt, p[2], add(p[2], m_strAttr.m_font.m_vtDir)) : foot(*pt, p[2], p[3]);
-    d->m_dimAttr.m_byLeaderMode = 0;
-    d->m_dimAttr.ckSetDimA_bflag(0);
-    d->m_dimAttr.ckSetDimA_textFlag(0);
-    d->m_dimo.breakValue = 0.0;
+    d->_ckClearSplitCopy(grp ? grp->thisDbBase() : nullptr, &d->m_dimo.breakValue, false);
     d->ckClearValPost(0);
     if (update) d->ckUpdateEnt(reg, grp);
     return d;
@@ -545,4 +542,22 @@ void CZlDimo::_ckMdfAnnScale(double f) {
     for (double* v : {&m_dimo.dimDistance, &m_dimo.overshoot, &m_dimo.span, &m_dimo.shiftLength,
                       &m_dimo.shiftHeight, &m_dimo.termLength})
         *v *= f;
+}
+
+// ---------------------------------------------------------------- text alignment
+
+int CZlDimo::ckIsAlignAble(CZlDimo* other) {
+    if (!other) return 0;
+    const tagDVT2D* p = m_dimo.pts;
+    const tagDVT2D* q = other->m_dimo.pts;
+    return same(p[0], q[0]) && same(p[2], q[2]) && same(p[7], q[7]) ? 1 : 0;
+}
+
+int CZlDimo::_ckGetDimoDir(tagDVT2D* dir) {
+    const tagDVT2D* p = m_dimo.pts;
+    tagDVT2D v = sub(p[4], p[5]);
+    if (len(v) < kDimTol) v = sub(p[7], same(p[2], p[3]) ? p[3] : foot(p[1], p[2], p[3]));
+    if (len(v) < kDimTol) return 0;
+    if (dir) *dir = dimUnit(v);
+    return 1;
 }

@@ -26,6 +26,11 @@ struct _CZlDimo {
     double termLength = 0.0;   // terminal mark of ordinate mode 2
 
     // size is kImageSize or kImageSizeOld (termLength left out, and 0 when read).
+    // Text alignment: the shift line's length and its sideways offset (paper lengths).
+    void ckChxDimoShifts(double shiftBase, double textShift) {
+        shiftLength = shiftBase;
+        shiftHeight = textShift;
+    }
     void coToImage(BYTE* out, int size = kImageSize) const;
     void coFromImage(const BYTE* in, int size = kImageSize);
 };
@@ -89,6 +94,11 @@ public:
     // A new ordinate dimension of pt from the same origin; null when pt lies on this one's
     // extension line.
     CZlDim* ckSplitDim(CZlEntGrp* grp, tagDVT2D* pt, int update, CKDReg2D* reg, int, int) override;
+    // Text alignment: origin, base point P2 and span reference P7 agree with other's.
+    int ckIsAlignAble(CZlDimo* other);
+    // Unit direction of the extension line, else from P1's foot on the base line to P7; 0
+    // when neither has a length.
+    int _ckGetDimoDir(tagDVT2D* dir);
 
     // ---- attributes ----
     void ckPutCZlDimExAttr(const CZlDimExAttr* attr) override;

@@ -60,6 +60,8 @@ public:
     // Pieces of the dimension line (top byte 0x11) answer with the whole symmetric line.
     int _coGetSelGtSubVt(DWORD code, const tagDVT2D& pick, int& n, tagDVT2D* pts, tagDVT2D* ends) override;
     void ckDecDimLay(int n, double step) override;
+    // Joined chains (db/text/dim_chain.cpp).
+    CZlDim* ckInsertLayDim(CZlEntGrp* grp, tagDVT2D* pt, int update, CKDReg2D* reg) override;
     // Sign of the span from the side of the reference point r.
     using CZlDim::ckCalDimlSpan;
     void ckCalDimlSpan(int kind, int mode, tagDVT2D* pts, const tagDVT2D* r, double* b, double* sin,

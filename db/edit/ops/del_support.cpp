@@ -171,50 +171,17 @@ void refreshDim(CZlEntGrp* grp, CZlEnt* e, CKDReg2D* region) {
     if (region) region->kExpand(r);
 }
 
-// The first member of the chain holding index: walking back over members joined as 1 or 3 to
-// the one joined as 2; at any other entity the one after it (never beyond index); index when
-// the walk reaches the start of the group.
-int chainTop(CZlEntGrp* grp, int index) {
-    for (int b = index; b >= 0; --b) {
-        const int j = dimJoinMark(grp->ckGetEntAt(b));
-        if (j == 2) return b;
-        if (j != 1 && j != 3) return std::min(b + 1, index);
-    }
-    return index;
-}
-
-// The last member of the chain from start on: joined dimensions, none after start joined as 2.
-int chainEnd(CZlEntGrp* grp, int start) {
-    int last = start;
-    for (int i = start + 1; i < grp->ckGetEntCn(); ++i) {
-        const int j = dimJoinMark(grp->ckGetEntAt(i));
-        if (j == 0 || j == 2) break;
-        last = i;
-    }
-    return last;
-}
-
 } // namespace
 
 int dimJoinTerminals(CZlEntGrp* grp, int n, const int* list, std::vector<int>& firsts, std::vector<int>& lasts) {
-    firsts.clear();
-    lasts.clear();
-    int end = -1;
-    for (int k = 0; k < n; ++k) {
-        const int i = list[k];
-        if (i <= end || dimJoinMark(grp->ckGetEntAt(i)) == 0) continue;
-        const int top = chainTop(grp, i);
-        end = chainEnd(grp, top);
-        firsts.push_back(top);
-        lasts.push_back(end);
-    }
+    CKIntAr tops, ends;
+    CZlEntGrp::s_ckGetDimJoinTerminalAr(grp->ckGetEntData(), grp->ckGetEntCn(), n, list, tops, ends);
+    firsts.assign(tops.ckGetData(), tops.ckGetData() + tops.ckGetCn());
+    lasts.assign(ends.ckGetData(), ends.ckGetData() + ends.ckGetCn());
     return int(firsts.size());
 }
 
-int dimJoinMark(CZlEnt* ent) {
-    CZlDim* d = chainDimOf(ent);
-    return d ? d->m_dimAttr.m_byChain : 0;
-}
+int dimJoinMark(CZlEnt* ent) { return CZlDim::s_ckGetDimJoinByte(ent); }
 
 int dimSw1(CZlEnt* ent) {
     CZlDim* d = chainDimOf(ent);

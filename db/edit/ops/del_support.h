@@ -48,8 +48,7 @@ void enableSymbMembers(CZlEntGrp* grp, int k, const int* starts, const int* leng
 // selected with select.
 void popInSymbMembers(CZlEntGrp* grp, int n, const int* list, int select);
 
-// --- joined dimension chains (the join byte lives in the dimension entities, which are not
-// built yet: no chain is found and nothing is changed until then) ---
+// --- joined dimension chains ---
 // For every listed joined dimension, the first and last index of its chain. The count.
 int dimJoinTerminals(CZlEntGrp* grp, int n, const int* list, std::vector<int>& firsts, std::vector<int>& lasts);
 // The join byte (0 not joined, 2 first, 1 following, 3 following and starting a layer) and

@@ -5,10 +5,17 @@
 
 #include "db/core/ent_grp_db.h"
 #include "db/core/entity.h"
+#include "db/core/base.h"
+#include "db/core/int_array.h"
+#include "db/edit/ops/attr_chg.h"
 #include "db/edit/ops/del_support.h"
+#include "db/edit/ops/dim_chain.h"
+#include "db/edit/undo/cmd_dim_chain.h"
 #include "db/edit/undo/cmd_struct.h"
+#include "db/text/diml.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -214,9 +221,12 @@ int CZlEntGrp::ckCmdDel(CKIntAr* list, int join, CKDReg2D* region, int child) {
     std::vector<int> firsts, lasts;
     bool gather = true;
     if (join && !del.empty()) {
-        // A dimension that heads a chain continued in further layers keeps the chain whole.
+        // Deleting out of a chain leaves the join bytes to the caller, unless the dimension
+        // heads a chain that continues beyond it.
         CZlEnt* e = ckGetEntAt(del[0]);
-        if (e && e->ckIsDimEnt() && zledit::dimJoinMark(e) != 2) gather = false;
+        if (e && e->ckIsDimEnt())
+            gather = zledit::dimJoinMark(e) == 2 &&
+                     CZlDim::s_ckGetDimJoinEndLayContinued(ckGetEntData(), del[0], ckGetEntCn()) > del[0];
     }
     if (gather) zledit::dimJoinTerminals(this, int(del.size()), del.data(), firsts, lasts);
     int deleted = 0;
@@ -291,14 +301,146 @@ int CZlEntGrp::ckCmdInsert(int index, int n, CZlEnt** ents, int child, CKDReg2D*
     return 1;
 }
 
-// ---------------------------------------------------------------- waiting for dimensions
-// and for the selection filters
+// ---------------------------------------------------------------- dimensions of joined chains
 
-int CZlEntGrp::ckCmdDelDim(int, double, CKDReg2D*, int, int&) { return 0; }
-int CZlEntGrp::ckCmdMergeDim(int, CKDReg2D*, int) { return 0; }
-int CZlEntGrp::ckCmdDecDimLay(int, double, int, int, CKDReg2D*, int, const tagDVT2D*) { return 0; }
-int CZlEntGrp::ckDecDimLay(int, double, int, int, CKDReg2D*, const tagDVT2D*) { return 0; }
-CZlEnt* CZlEntGrp::ckMergeDim(int, CKDReg2D*) { return nullptr; }
-int CZlEntGrp::ckIsEnableDelDim() { return 0; }
+int CZlEntGrp::ckDecDimLay(int layers, double step, int first, int last, CKDReg2D* region, const tagDVT2D* dir) {
+    CKDReg2D local;
+    CKDReg2D& reg = region ? *region : local;
+    reg.kPreReg();
+    last = std::min(last, ckGetEntCn() - 1);
+    if (first < 0 || first > last) return 0;
+    ckGetReg2D(first, last, &reg);
+    for (int i = first; i <= last; ++i) {
+        CZlDim* d = zledit::dimAt(this, i);
+        if (!d) continue;
+        tagDVT2D own{0.0, 0.0};
+        if (dir && zledit::dimLineDir(d, &own) && (std::fabs(own.x - dir->x) >= 1e-6 || std::fabs(own.y - dir->y) >= 1e-6))
+            continue;
+        d->ckDecDimLay(layers, step);
+        CKDReg2D r;
+        r.kPreReg();
+        d->ckUpdateEnt(&r, this);
+        reg.kExpand(r);
+    }
+    return 1;
+}
+
+int CZlEntGrp::ckCmdDecDimLay(int layers, double step, int first, int last, CKDReg2D* region, int child,
+                              const tagDVT2D* dir) {
+    if (first < 0 || first > last || last >= ckGetEntCn()) return 0;
+    CKCmdDecDimLayParam param{first, last, layers, step, dir};
+    return zledit::recordStep(*this, CKCmdDecDimLay::kType, child, &param,
+                              [&] { return ckDecDimLay(layers, step, first, last, region, dir); });
+}
+
+CZlEnt* CZlEntGrp::ckMergeDim(int index, CKDReg2D* region) {
+    auto* d = dynamic_cast<CZlDiml*>(ckGetEntAt(index));
+    auto* next = dynamic_cast<CZlDiml*>(ckGetEntAt(index + 1));
+    if (!d || !next) return nullptr;
+    auto* m = static_cast<CZlDiml*>(d->ckDup(this));
+    if (!m) return nullptr;
+    m->ckMergeDim(*next);
+    m->m_strAttr.m_str = next->m_strAttr.m_str;
+    m->ckClearValPost(0);
+    m->_ckTakeDefScaleText(thisDbBase());
+    CKDReg2D r;
+    r.kPreReg();
+    m->ckUpdateEnt(&r, this);
+    if (region) region->kExpand(r);
+    return m;
+}
+
+int CZlEntGrp::ckCmdMergeDim(int index, CKDReg2D* region, int child) {
+    CZlEnt* m = ckMergeDim(index, region);
+    if (!m) return 0;
+    if (!ckCmdChxCZlEnt(index, m, 0, 0, child)) {
+        m->ckDel();
+        return 0;
+    }
+    CKIntAr next;
+    next.kInc(index + 1);
+    return ckCmdDel(&next, 1, nullptr, 1);
+}
+
+int CZlEntGrp::ckCmdDelDim(int index, double step, CKDReg2D* region, int child, int& mode) {
+    if (index == -1 && !ckGetFirstSelEnt(&index)) return 0;
+    CZlDim* d = zledit::dimAt(this, index);
+    if (!d || (d->ckType() != 12 && d->ckType() != 20)) return 0;
+    CKDReg2D local;
+    CKDReg2D& reg = region ? *region : local;
+    CZlEnt* const* ents = ckGetEntData();
+    const int count = ckGetEntCn();
+    const int top = CZlDim::s_ckGetDimJoinTopLay(ents, index, 0, 0);
+    const int last = CZlDim::s_ckGetDimJoinEndLay(ents, index, count);
+    CKDReg2D chain;
+    chain.kPreReg();
+    ckGetReg2D(top, last, &chain);
+    CKIntAr one;
+    one.kInc(index);
+    // Each step reports into a region of its own; the caller's grows by all of them.
+    CKDReg2D changed;
+    changed.kPreReg();
+    int ok = 0;
+    if (last > top && index == last) {
+        if (mode != 0 && mode != -1) return 0;
+        mode = 0;
+        ok = ckCmdDel(&one, 1, &changed, child);
+    } else if (last > top) {
+        if (mode != 1 && mode != -1) return 0;
+        mode = 1;
+        ok = ckCmdMergeDim(index, &changed, child);
+    } else {
+        if (mode != 2 && mode != -1) return 0;
+        mode = 2;
+        const int cont = CZlDim::s_ckGetDimJoinEndLayContinued(ents, index, count);
+        int delChild = child;
+        if (cont > index) {
+            // The step between the layers: from a dimension one layer below on the same side
+            // of the chain head's span, else the caller's.
+            double between = step;
+            const int head = CZlDim::s_ckGetDimJoinTop(ents, index, 0);
+            if (CZlDim* h = zledit::dimAt(this, head)) {
+                const double s0 = h->ckGetDimSpan(), sd = d->ckGetDimSpan();
+                for (int w = head; w < index; ++w) {
+                    CZlDim* e = zledit::dimAt(this, w);
+                    if (!e || e->m_dimAttr.m_byTierNo + 1 != d->m_dimAttr.m_byTierNo) continue;
+                    const double se = e->ckGetDimSpan();
+                    if (sd >= s0 ? se >= s0 : se < s0) {
+                        between = sd >= s0 ? sd - se : std::fabs(sd - se);
+                        break;
+                    }
+                }
+            }
+            tagDVT2D dir{0.0, 0.0};
+            const bool withDir = zledit::dimLineDir(d, &dir);
+            CKDReg2D lowered;
+            lowered.kPreReg();
+            if (ckCmdDecDimLay(1, between, index + 1, cont, &lowered, child, withDir ? &dir : nullptr)) {
+                reg.kExpand(lowered);
+                delChild = 1;
+            }
+        }
+        ok = ckCmdDel(&one, 1, &changed, delChild);
+    }
+    reg.kExpand(changed);
+    reg.kExpand(chain);
+    return ok;
+}
+
+int CZlEntGrp::ckIsEnableDelDim() {
+    int found = -1;
+    for (int k = 0; k < ckGetSelCn(); ++k) {
+        const int i = int(ckGetSelData()[k]);
+        if (!zledit::dimAt(this, i)) continue;
+        if (found >= 0) return 0;
+        found = i;
+    }
+    CZlEnt* e = ckGetEntAt(found);
+    return e && (e->ckType() == 12 || e->ckType() == 20) && CZlDim::s_ckGetDimJoinByte(e) != 0 ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- waiting for the selection
+// filters
+
 int CZlEntGrp::coIsAbleDelAllCLine(int) { return 0; }
 int CZlEntGrp::coCmdDelAllCLine(int, int& child) { return child; }
