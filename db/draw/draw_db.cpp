@@ -317,6 +317,7 @@ namespace {
 constexpr int kTypeBlockDrawDb = 99;
 constexpr int kTypeTolerDrawDb = 60;
 constexpr WORD kPopinBit = 0x8000;
+constexpr WORD kValueComputed = 0x0040; // dimensions: value texts computed for this output
 
 bool isTxPtrType(int type) {
     return type == 22 || type == 23 || type == 24 || type == 56 || type == 57;
@@ -347,9 +348,16 @@ CZlEnt* clipCopy(CZlEntGrp* grp, CKDC* dc, CZlEnt* e, double printAngle, const t
         auto* copy = dynamic_cast<CZlDim*>(static_cast<CZlEnt*>(e->ckDup(nullptr)));
         if (!copy) return nullptr;
         if (dc->IsPrinting()) {
-            // The value text as it stands now, and the figure turned for the page.
+            // The value texts as they stand now (a coordinate dimension of kind 24 or 25 has a
+            // second one), and the figure turned for the page.
             QString value;
             if (copy->ckCalDimnValueStr(grp, &value, 0) > 0) copy->m_strAttr.m_str = value;
+            const int kind = copy->m_dimAttr.m_byKind;
+            if (type == 71 && (kind == 24 || kind == 25)) {
+                QString second;
+                if (copy->ckCalDimnValueStr(grp, &second, 1) > 0)
+                    if (QString* stored = copy->ckValueText(1)) *stored = second;
+            }
             copy->ckCalReg2D(nullptr, grp);
             if (printAngle != 0.0) copy->ckPrintCalcFig(&printOrg, std::sin(printAngle), std::cos(printAngle), grp);
         }
@@ -421,6 +429,9 @@ void collectClipTexts(CZlEntGrp* grp, CKDC* dc, CZlClipStack& stack, int ref, in
             continue;
         }
         if (isTxPtrType(type) && (dc->ckGetDCType() == 1 || dc->ckGetDCType() == 4)) copy->_ckSelOff();
+        // A dimension copied for printing carries its value-computed flag; set after the
+        // selection, which the same bit would otherwise refuse.
+        if (printing && isDimType(type)) copy->m_wFlag |= kValueComputed;
         if (popin) copy->m_wFlag |= kPopinBit;
         stack.push_back(copy);
     }
@@ -528,8 +539,15 @@ int ckDrawClipArea(CZlEntGrp* grp, CKDC* dc, CZlEnt** ents, const CKIntAr& list)
         }
         tagDVT2D box[4] = {};
         if (!e->ckVGetClipTextBox(dc, box)) continue;
-        if (exported && dc->ckIsPaperRect() && (type == 22 || isDimType(type))) turnBox(box, angle, org);
+        const bool turn = exported && dc->ckIsPaperRect() && (type == 22 || isDimType(type));
+        if (turn) turnBox(box, angle, org);
         maskBox(dc, box);
+        // A coordinate origin masks its second text too.
+        auto* dim = type == 71 ? dynamic_cast<CZlDim*>(e) : nullptr;
+        if (dim && dim->ckVGetClipTextBox2(dc, box)) {
+            if (turn) turnBox(box, angle, org);
+            maskBox(dc, box);
+        }
         if (isTxPtrType(type)) second.push_back(e);
     }
     // Second step: what belongs on top of the masks.
