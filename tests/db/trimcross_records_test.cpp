@@ -300,14 +300,18 @@ std::vector<TcKind> tcKinds() {
     };
 }
 
-// Whether the kind's record can be written yet.
-bool tcRecordable(CZlEnt* e) {
+// Whether the kind's record can be written yet (noted when not).
+bool tcRecordable(CZlEntGrp* g, const TcKind& k) {
+    CZlEnt* probe = k.make(g, {0, 0});
+    bool ok = true;
     try {
-        recordBytes(e);
-        return true;
+        recordBytes(probe);
     } catch (const plat::CException&) {
-        return false;
+        ok = false;
+        std::printf("[ note ] %s: no entity record yet, left out\n", k.name);
     }
+    probe->ckDel();
+    return ok;
 }
 
 // Records and performs a line-pop replacement as the line pop does: the added entities
@@ -348,15 +352,7 @@ TEST(LinePopRecord, ThreeAddedTwoRemovedOfEveryKindBlankedOnesIncluded) {
     for (const TcKind& k : tcKinds()) {
         SCOPED_TRACE(k.name);
         TcDrawing d;
-        {
-            CZlEnt* probe = k.make(d.grp, {0, 0});
-            const bool recordable = tcRecordable(probe);
-            probe->ckDel();
-            if (!recordable) {
-                std::printf("[ note ] %s: no entity record yet, left out\n", k.name);
-                continue;
-            }
-        }
+        if (!tcRecordable(d.grp, k)) continue;
         d.add(tvtest::line(-40, -40, -30, -30));
         const int blanked = d.add(k.make(d.grp, {10, 10}));
         d.add(k.make(d.grp, {20, 0}));
@@ -390,10 +386,7 @@ TEST(LinePopRecord, NothingRemovedWritesACountOfZeroAndNothingAfterIt) {
     for (const TcKind& k : tcKinds()) {
         SCOPED_TRACE(k.name);
         TcDrawing d;
-        CZlEnt* probe = k.make(d.grp, {0, 0});
-        const bool recordable = tcRecordable(probe);
-        probe->ckDel();
-        if (!recordable) continue;
+        if (!tcRecordable(d.grp, k)) continue;
         d.add(k.make(d.grp, {0, 0}));
         const auto before = snapOf(d.grp);
         std::vector<CZlEnt*> news = {k.make(d.grp, {5, 5}), k.make(d.grp, {9, 1}), k.make(d.grp, {-3, 2})};

@@ -38,7 +38,8 @@ bool zlundo::trimCrossKnots(CZlEntGrp& g, const std::vector<int>& list, const in
     return true;
 }
 
-int CKCmdTrimCross::ckOnOpeBegin(void* data) {
+template <>
+int TCKCmdReplayed<80>::ckOnOpeBegin(void* data) {
     CZlEntGrp* g = thisEntGrp();
     const auto* p = static_cast<const CKCmdTrimCrossParam*>(data);
     std::vector<int> list;
@@ -58,7 +59,8 @@ int CKCmdTrimCross::ckOnOpeBegin(void* data) {
     });
 }
 
-int CKCmdTrimCross::replay(CKCmdKnot& knot, bool undo) {
+template <>
+int TCKCmdReplayed<80>::replay(CKCmdKnot& knot, bool undo) {
     CZlEntGrp* g = thisEntGrp();
     std::vector<int> list, knots;
     std::vector<tagDVT2D> next, old;

@@ -20,18 +20,12 @@ struct CKCmdTrimCrossParam {
     const tagDVT2D* pts;
 };
 
-class CKCmdTrimCross : public CKCmdListed {
-public:
-    static constexpr USHORT kType = 80;
-    using CKCmdListed::CKCmdListed;
-    USHORT ckType() override { return kType; }
-    int ckOnOpeBegin(void* data) override;
-    int ckUndo(CKCmdKnot& knot) override { return replay(knot, true); }
-    int ckRedo(CKCmdKnot& knot) override { return replay(knot, false); }
+using CKCmdTrimCross = TCKCmdReplayed<80>;
 
-private:
-    int replay(CKCmdKnot& knot, bool undo);
-};
+template <>
+int TCKCmdReplayed<80>::ckOnOpeBegin(void* data);
+template <>
+int TCKCmdReplayed<80>::replay(CKCmdKnot& knot, bool undo);
 
 namespace zlundo {
 // The listed entities (null list: the first n of the selection) into out; false when the
