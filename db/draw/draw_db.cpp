@@ -28,6 +28,7 @@
 #include "db/special/toler.h"
 #include "db/text/baln.h"
 #include "db/text/dim.h"
+#include "db/text/dimz.h"
 #include "db/text/ltext.h"
 #include "db/text/marker.h"
 
@@ -334,6 +335,17 @@ bool clipLayerOk(CZlEntGrp* grp, CZlEnt* e, int layer) {
     return !e->IsMarkuped() && int(e->m_wLayer) == layer;
 }
 
+// The two text boxes of a coordinate origin turned for the page: they stand beside the axis
+// arrows, not at the value point the turned figure places the first text box at.
+void turnOriginBoxes(CZlDimz* d, CZlEntGrp* grp, const tagDVT2D& org, double sn, double cs) {
+    CZlDimz upright(*d);
+    upright.ckCalReg2D(nullptr, grp);
+    _kRotateVt2Ds(4, upright.m_textBox, d->m_textBox, &org, sn, cs);
+    _kRotateVt2Ds(4, upright.m_yTextBox, d->m_yTextBox, &org, sn, cs);
+    d->m_reg.kExpand(4, d->m_textBox);
+    d->m_reg.kExpand(4, d->m_yTextBox);
+}
+
 // A working copy of a clip text for this surface; null when the kind does not stay.
 CZlEnt* clipCopy(CZlEntGrp* grp, CKDC* dc, CZlEnt* e, double printAngle, const tagDVT2D& printOrg) {
     const int type = e->ckType();
@@ -359,7 +371,12 @@ CZlEnt* clipCopy(CZlEntGrp* grp, CKDC* dc, CZlEnt* e, double printAngle, const t
                     if (QString* stored = copy->ckValueText(1)) *stored = second;
             }
             copy->ckCalReg2D(nullptr, grp);
-            if (printAngle != 0.0) copy->ckPrintCalcFig(&printOrg, std::sin(printAngle), std::cos(printAngle), grp);
+            if (printAngle != 0.0) {
+                const double sn = std::sin(printAngle), cs = std::cos(printAngle);
+                copy->ckPrintCalcFig(&printOrg, sn, cs, grp);
+                if (auto* origin = type == 71 && kind == 24 ? dynamic_cast<CZlDimz*>(copy) : nullptr)
+                    turnOriginBoxes(origin, grp, printOrg, sn, cs);
+            }
         }
         return copy;
     }

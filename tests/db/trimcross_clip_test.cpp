@@ -186,4 +186,56 @@ TEST_F(CoordClip, PrintedCopiesCarryBothValueTextsAndTheComputedFlag) {
     zldraw::ckClipStackFree(stack);
 }
 
+TEST_F(CoordClip, OriginBoxesTurnWithThePage) {
+    // Printed at a quarter turn about (10, 5): both text boxes of the origin's copy are the
+    // upright boxes turned about that point, so its masks stand where its texts are printed.
+    CZlDimz* org = coordinate(24, {-30, -20}, {-30, -20}, {-30, -20});
+    add(org);
+    const double angle = std::acos(-1.0) / 2;
+    const tagDVT2D centre{10, 5};
+    base.ckSetPrintAngle(&angle);
+    base.ckSetPrintOrgVt(&centre);
+    double got = 0;
+    base.ckGetPrintAngle(&got);
+    ASSERT_EQ(got, angle);
+    org->ckCalReg2D(nullptr, root());
+    auto middle = [](const tagDVT2D* b) {
+        return tagDVT2D{(b[0].x + b[1].x + b[2].x + b[3].x) / 4, (b[0].y + b[1].y + b[2].y + b[3].y) / 4};
+    };
+    auto turned = [&](const tagDVT2D& p) {
+        return tagDVT2D{centre.x - (p.y - centre.y), centre.y + (p.x - centre.x)};
+    };
+    const tagDVT2D x0 = middle(org->m_textBox), y0 = middle(org->m_yTextBox);
+
+    CRecordDC printer(drawdbtest::printerDevice());
+    CKDC pdc;
+    pdc.kInit(400, 300, 4, -4);
+    pdc.kOnViewPrint(nullptr, &printer, nullptr);
+    pdc.coSetDbBase(&base);
+    pdc.coSetEntGrp(root());
+    zldraw::CZlClipStack stack;
+    zldraw::ckClipStack(root(), &pdc, stack, 0, 0, 0, -1);
+    ASSERT_EQ(stack.size(), 1u);
+    auto* copy = static_cast<CZlDimz*>(stack[0]);
+    const tagDVT2D x1 = middle(copy->m_textBox), y1 = middle(copy->m_yTextBox);
+    EXPECT_NEAR(x1.x, turned(x0).x, 1e-9);
+    EXPECT_NEAR(x1.y, turned(x0).y, 1e-9);
+    EXPECT_NEAR(y1.x, turned(y0).x, 1e-9);
+    EXPECT_NEAR(y1.y, turned(y0).y, 1e-9);
+    CKDReg2D reg;
+    copy->ckGetReg2D(&reg);
+    EXPECT_TRUE(reg.kIsInSide(y1, 1e-9));
+    // The masks follow the boxes.
+    CKIntAr all;
+    all.kInc(0);
+    printer.clear();
+    pdc.kSetDrawClipText(2);
+    EXPECT_EQ(zldraw::ckDrawClipArea(root(), &pdc, stack.data(), all), 1);
+    size_t polygons = 0;
+    for (const CDrawRecord& r : printer.records())
+        polygons += r.kind == CDrawRecord::POLYGON;
+    EXPECT_EQ(polygons, 2u);
+    zldraw::ckClipStackFree(stack);
+}
+
 } // namespace trimcross_clip_tests
