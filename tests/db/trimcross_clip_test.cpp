@@ -53,6 +53,17 @@ protected:
         d->ckCalReg2D(nullptr, root());
         return d;
     }
+    // Puts the surface on the printer, over this drawing.
+    void onPrinter(CKDC& pdc, CRecordDC& printer) {
+        pdc.kInit(400, 300, 4, -4);
+        pdc.kOnViewPrint(nullptr, &printer, nullptr);
+        pdc.coSetDbBase(&base);
+        pdc.coSetEntGrp(root());
+    }
+    // The middle of a box.
+    static tagDVT2D middleOf(const tagDVT2D* b) {
+        return {(b[0].x + b[1].x + b[2].x + b[3].x) / 4, (b[0].y + b[1].y + b[2].y + b[3].y) / 4};
+    }
     // Pixels of the colour inside the box (world corners), one pixel in from its edges.
     static int colourInBox(const QImage& im, const tagDVT2D* box, QRgb colour) {
         CKDReg2D r;
@@ -75,10 +86,7 @@ TEST_F(CoordClip, OriginMasksBothTextBoxes) {
     const tagDVT2D* xBox = org->m_textBox;
     const tagDVT2D* yBox = org->_ckSecondTextBox();
     ASSERT_NE(yBox, nullptr);
-    auto middle = [](const tagDVT2D* b) {
-        return tagDVT2D{(b[0].x + b[1].x + b[2].x + b[3].x) / 4, (b[0].y + b[1].y + b[2].y + b[3].y) / 4};
-    };
-    const tagDVT2D mx = middle(xBox), my = middle(yBox);
+    const tagDVT2D mx = middleOf(xBox), my = middleOf(yBox);
     add(drawdbtest::line({mx.x - 40, mx.y + 0.3}, {mx.x + 40, mx.y + 0.3}, drawdbtest::attr(2)));
     add(drawdbtest::line({my.x + 0.3, my.y - 40}, {my.x + 0.3, my.y + 40}, drawdbtest::attr(2)));
     add(drawdbtest::line({my.x - 2, my.y - 1.2}, {my.x + 2, my.y + 1.7}, drawdbtest::attr(2)));
@@ -148,10 +156,7 @@ TEST_F(CoordClip, PrintedCopiesCarryBothValueTextsAndTheComputedFlag) {
 
     CRecordDC printer(drawdbtest::printerDevice());
     CKDC pdc;
-    pdc.kInit(400, 300, 4, -4);
-    pdc.kOnViewPrint(nullptr, &printer, nullptr);
-    pdc.coSetDbBase(&base);
-    pdc.coSetEntGrp(root());
+    onPrinter(pdc, printer);
     zldraw::CZlClipStack stack;
     zldraw::ckClipStack(root(), &pdc, stack, 0, 0, 0, -1);
     ASSERT_EQ(stack.size(), 2u);
@@ -199,25 +204,19 @@ TEST_F(CoordClip, OriginBoxesTurnWithThePage) {
     base.ckGetPrintAngle(&got);
     ASSERT_EQ(got, angle);
     org->ckCalReg2D(nullptr, root());
-    auto middle = [](const tagDVT2D* b) {
-        return tagDVT2D{(b[0].x + b[1].x + b[2].x + b[3].x) / 4, (b[0].y + b[1].y + b[2].y + b[3].y) / 4};
-    };
     auto turned = [&](const tagDVT2D& p) {
         return tagDVT2D{centre.x - (p.y - centre.y), centre.y + (p.x - centre.x)};
     };
-    const tagDVT2D x0 = middle(org->m_textBox), y0 = middle(org->m_yTextBox);
+    const tagDVT2D x0 = middleOf(org->m_textBox), y0 = middleOf(org->m_yTextBox);
 
     CRecordDC printer(drawdbtest::printerDevice());
     CKDC pdc;
-    pdc.kInit(400, 300, 4, -4);
-    pdc.kOnViewPrint(nullptr, &printer, nullptr);
-    pdc.coSetDbBase(&base);
-    pdc.coSetEntGrp(root());
+    onPrinter(pdc, printer);
     zldraw::CZlClipStack stack;
     zldraw::ckClipStack(root(), &pdc, stack, 0, 0, 0, -1);
     ASSERT_EQ(stack.size(), 1u);
     auto* copy = static_cast<CZlDimz*>(stack[0]);
-    const tagDVT2D x1 = middle(copy->m_textBox), y1 = middle(copy->m_yTextBox);
+    const tagDVT2D x1 = middleOf(copy->m_textBox), y1 = middleOf(copy->m_yTextBox);
     EXPECT_NEAR(x1.x, turned(x0).x, 1e-9);
     EXPECT_NEAR(x1.y, turned(x0).y, 1e-9);
     EXPECT_NEAR(y1.x, turned(y0).x, 1e-9);
