@@ -1329,6 +1329,12 @@ public:
                       const std::vector<int>& indexes, CKDReg2D* region);
     int ckPopLineRedo(std::vector<CZlEnt*>& news, int firstNewIndex, const std::vector<CZlEnt*>& olds,
                       const std::vector<int>& indexes, CKDReg2D* region);
+    // Crossing trim (db/edit/ops/trim_cross.cpp): knot knotIdx[i] of each listed entity (null
+    // list: the first n of the selection) moves to pts[i]; with record 1 as one undo step (80,
+    // child: chained to the previous step). 1 when any moved; 0 and nothing moved for a bad
+    // list or knot number, or when the step cannot be recorded.
+    int ckCmdTromCrossVt(int n, const int* list, const int* knotIdx, const tagDVT2D* pts, int child,
+                         int record);
     int _coNavObj(const tagDVT2D* pt, CZlEntGrp** outGrp, int* outIndex, CZlEnt** outEnt, int clineMode,
                   int navOption);
     // The nearest crossings with other entities on both sides of pt on the entity; 0 when pt

@@ -28,6 +28,7 @@
 #include "db/special/toler.h"
 #include "db/text/baln.h"
 #include "db/text/dim.h"
+#include "db/text/dimz.h"
 #include "db/text/ltext.h"
 #include "db/text/marker.h"
 
@@ -317,6 +318,7 @@ namespace {
 constexpr int kTypeBlockDrawDb = 99;
 constexpr int kTypeTolerDrawDb = 60;
 constexpr WORD kPopinBit = 0x8000;
+constexpr WORD kValueComputed = 0x0040; // dimensions: value texts computed for this output
 
 bool isTxPtrType(int type) {
     return type == 22 || type == 23 || type == 24 || type == 56 || type == 57;
@@ -333,6 +335,17 @@ bool clipLayerOk(CZlEntGrp* grp, CZlEnt* e, int layer) {
     return !e->IsMarkuped() && int(e->m_wLayer) == layer;
 }
 
+// The two text boxes of a coordinate origin turned for the page: they stand beside the axis
+// arrows, not at the value point the turned figure places the first text box at.
+void turnOriginBoxes(CZlDimz* d, CZlEntGrp* grp, const tagDVT2D& org, double sn, double cs) {
+    CZlDimz upright(*d);
+    upright.ckCalReg2D(nullptr, grp);
+    _kRotateVt2Ds(4, upright.m_textBox, d->m_textBox, &org, sn, cs);
+    _kRotateVt2Ds(4, upright.m_yTextBox, d->m_yTextBox, &org, sn, cs);
+    d->m_reg.kExpand(4, d->m_textBox);
+    d->m_reg.kExpand(4, d->m_yTextBox);
+}
+
 // A working copy of a clip text for this surface; null when the kind does not stay.
 CZlEnt* clipCopy(CZlEntGrp* grp, CKDC* dc, CZlEnt* e, double printAngle, const tagDVT2D& printOrg) {
     const int type = e->ckType();
@@ -347,11 +360,23 @@ CZlEnt* clipCopy(CZlEntGrp* grp, CKDC* dc, CZlEnt* e, double printAngle, const t
         auto* copy = dynamic_cast<CZlDim*>(static_cast<CZlEnt*>(e->ckDup(nullptr)));
         if (!copy) return nullptr;
         if (dc->IsPrinting()) {
-            // The value text as it stands now, and the figure turned for the page.
+            // The value texts as they stand now (a coordinate dimension of kind 24 or 25 has a
+            // second one), and the figure turned for the page.
             QString value;
             if (copy->ckCalDimnValueStr(grp, &value, 0) > 0) copy->m_strAttr.m_str = value;
+            const int kind = copy->m_dimAttr.m_byKind;
+            if (type == 71 && (kind == 24 || kind == 25)) {
+                QString second;
+                if (copy->ckCalDimnValueStr(grp, &second, 1) > 0)
+                    if (QString* stored = copy->ckValueText(1)) *stored = second;
+            }
             copy->ckCalReg2D(nullptr, grp);
-            if (printAngle != 0.0) copy->ckPrintCalcFig(&printOrg, std::sin(printAngle), std::cos(printAngle), grp);
+            if (printAngle != 0.0) {
+                const double sn = std::sin(printAngle), cs = std::cos(printAngle);
+                copy->ckPrintCalcFig(&printOrg, sn, cs, grp);
+                if (auto* origin = type == 71 && kind == 24 ? dynamic_cast<CZlDimz*>(copy) : nullptr)
+                    turnOriginBoxes(origin, grp, printOrg, sn, cs);
+            }
         }
         return copy;
     }
@@ -421,6 +446,9 @@ void collectClipTexts(CZlEntGrp* grp, CKDC* dc, CZlClipStack& stack, int ref, in
             continue;
         }
         if (isTxPtrType(type) && (dc->ckGetDCType() == 1 || dc->ckGetDCType() == 4)) copy->_ckSelOff();
+        // A dimension copied for printing carries its value-computed flag; set after the
+        // selection, which the same bit would otherwise refuse.
+        if (printing && isDimType(type)) copy->m_wFlag |= kValueComputed;
         if (popin) copy->m_wFlag |= kPopinBit;
         stack.push_back(copy);
     }
@@ -528,8 +556,15 @@ int ckDrawClipArea(CZlEntGrp* grp, CKDC* dc, CZlEnt** ents, const CKIntAr& list)
         }
         tagDVT2D box[4] = {};
         if (!e->ckVGetClipTextBox(dc, box)) continue;
-        if (exported && dc->ckIsPaperRect() && (type == 22 || isDimType(type))) turnBox(box, angle, org);
+        const bool turn = exported && dc->ckIsPaperRect() && (type == 22 || isDimType(type));
+        if (turn) turnBox(box, angle, org);
         maskBox(dc, box);
+        // A coordinate origin masks its second text too.
+        auto* dim = type == 71 ? dynamic_cast<CZlDim*>(e) : nullptr;
+        if (dim && dim->ckVGetClipTextBox2(dc, box)) {
+            if (turn) turnBox(box, angle, org);
+            maskBox(dc, box);
+        }
         if (isTxPtrType(type)) second.push_back(e);
     }
     // Second step: what belongs on top of the masks.

@@ -183,6 +183,9 @@ public:
     int ckDraw(CKDC* dc) override;
     // The clip window of the text box; 1.
     int ckVGetClipTextBox(CKDC* dc, tagDVT2D* out) override;
+    // The clip window of the second text box of a coordinate origin (kind 24); 0 for any other
+    // dimension or without that text.
+    int ckVGetClipTextBox2(CKDC* dc, tagDVT2D* out);
     // The print rotation of figure, text box and region.
     void ckPrintRotate(const tagDVT2D* centre, double sin, double cos, CZlEntGrp* grp) override;
     void ckPrintCalcFig(const tagDVT2D* centre, double sin, double cos, CZlEntGrp* grp);

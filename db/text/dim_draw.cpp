@@ -144,21 +144,39 @@ void CZlDim::czDrawAsOpTx(CKDC* dc) {
     czDrawAsOpTxOrg(dc);
 }
 
-int CZlDim::ckVGetClipTextBox(CKDC* dc, tagDVT2D* out) {
-    if (!out) return 1;
+namespace {
+
+// The clip window of one text box of the dimension: on a surface that prints, the text
+// direction turned back by the print angle; elsewhere the boxes recomputed first.
+int dimClipBox(CZlDim& d, CKDC* dc, int which, tagDVT2D* out) {
     CZlBase* base = dc ? dc->thisDbBase() : nullptr;
-    tagDVT2D dir = m_strAttr.m_font.m_vtDir;
+    tagDVT2D dir = d.m_strAttr.m_font.m_vtDir;
     if (dc && dc->IsPrinting()) {
         double ang = 0.0;
         if (base) base->ckGetPrintAngle(&ang);
         _kRotateDir(dir, &dir, -ang);
     } else {
-        ckCalReg2D(nullptr, dc ? drawGrp(dc) : nullptr);
+        d.ckCalReg2D(nullptr, dc ? drawGrp(dc) : nullptr);
     }
-    const double h = m_strAttr.m_font.m_dHeight * dimenv::plotScale(base);
-    if (dc) dc->_ckGetClipBox(m_textBox, out, dir, h);
-    else std::copy(m_textBox, m_textBox + 4, out);
+    const tagDVT2D* box = which ? d._ckSecondTextBox() : d.m_textBox;
+    if (!box) return 0;
+    const double h = d.m_strAttr.m_font.m_dHeight * dimenv::plotScale(base);
+    if (dc) dc->_ckGetClipBox(box, out, dir, h);
+    else std::copy(box, box + 4, out);
     return 1;
+}
+
+} // namespace
+
+int CZlDim::ckVGetClipTextBox(CKDC* dc, tagDVT2D* out) {
+    if (!out) return 1;
+    dimClipBox(*this, dc, 0, out);
+    return 1;
+}
+
+int CZlDim::ckVGetClipTextBox2(CKDC* dc, tagDVT2D* out) {
+    if (!out || ckType() != 71 || m_dimAttr.m_byKind != 24) return 0;
+    return dimClipBox(*this, dc, 1, out);
 }
 
 // ---------------------------------------------------------------- printing

@@ -3,7 +3,6 @@
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
-#include "db/core/head.h"
 #include "db/edit/undo/cmd_io.h"
 #include "db/edit/undo/cmd_tree.h"
 
@@ -12,8 +11,6 @@ using namespace zlundo;
 namespace {
 
 const CKCmdRegistrar kLinePopRegistered[] = {{{81}, _ckMakeCmdOf<CKCmdLinePop>}};
-
-constexpr int kRevLinePop = CZlHead::kCurRevision;
 
 void freeEnts(std::vector<CZlEnt*>& v) {
     for (CZlEnt* e : v)
@@ -30,9 +27,9 @@ int CKCmdLinePop::ckOnOpeBegin(void* data) {
         writeI32(m_pFile, p->firstIndex);
         writeI32(m_pFile, int32_t(p->firstId));
         writeI32(m_pFile, int32_t(p->news->size()));
-        for (CZlEnt* e : *p->news) e->ckSaveZil(m_pFile, kRevLinePop);
+        for (CZlEnt* e : *p->news) writeEntImage(m_pFile, e);
         writeList(m_pFile, int(p->indexes->size()), p->indexes->data());
-        for (CZlEnt* e : *p->olds) e->ckSaveZil(m_pFile, kRevLinePop);
+        for (CZlEnt* e : *p->olds) writeEntImage(m_pFile, e);
     } catch (const plat::CException&) {
         return _ckFileError();
     }
@@ -49,9 +46,9 @@ int CKCmdLinePop::readRecord(CKCmdKnot& knot, int32_t& firstIndex, UINT& firstId
     firstId = UINT(readI32(m_pFile));
     const int n = readCount(m_pFile, 1);
     EntHolder readNew, readOld;
-    for (int k = 0; k < n; ++k) readNew.add(readEnt(m_pFile, doc, grp));
+    for (int k = 0; k < n; ++k) readEntImage(m_pFile, doc, grp, readNew);
     readList(m_pFile, indexes);
-    for (size_t k = 0; k < indexes.size(); ++k) readOld.add(readEnt(m_pFile, doc, grp));
+    for (size_t k = 0; k < indexes.size(); ++k) readEntImage(m_pFile, doc, grp, readOld);
     if (firstIndex < 0 || n < 1) return 0;
     for (int idx : indexes)
         if (idx < 0) return 0;

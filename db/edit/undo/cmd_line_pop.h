@@ -2,7 +2,8 @@
 // Undo record 81 of line pop: the lines taken up are replaced by new lines in one step.
 //
 // Scratch layout: i32 first new index, u32 first new identifier, i32 n, n x E (the new lines),
-// i32 m, m x i32 replaced indexes (ascending), m x E (the replaced lines).
+// i32 m, m x i32 replaced indexes (ascending), m x E (the replaced lines). E: u8 blanked bit,
+// then the entity's record (type code and current revision), which never keeps that bit.
 
 #include "db/edit/undo/cmd.h"
 

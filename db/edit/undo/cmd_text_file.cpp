@@ -29,7 +29,13 @@ struct Stored {
 
 // Reads the whole record; raises the file exception on a short or damaged record.
 void readStored(plat::CFile* f, Stored& s) {
-    if (!s.tmpl->ckReadZil(f, CZlHead::kCurRevision)) fail(f);
+    const uint8_t blanked = readU8(f);
+    if (blanked > 1 || !s.tmpl->ckReadZil(f, CZlHead::kCurRevision)) fail(f);
+    // The placed lines take the template's blanked bit, which its record does not keep.
+    if (blanked)
+        s.tmpl->SetBlankedBit();
+    else
+        s.tmpl->ClearBlankedBit();
     const int len = readCount(f, 2);
     std::vector<BYTE> bytes(size_t(len) * 2);
     if (len > 0 && f->Read(bytes.data(), UINT(bytes.size())) != UINT(bytes.size())) fail(f);
@@ -53,6 +59,7 @@ int CKCmdTextFile::ckOnOpeBegin(void* data) {
     if (!p || !p->tmpl || !p->text || !grp || p->count < 0 || (p->count > 0 && !p->points)) return 0;
     p->tmpl->m_str.clear();
     try {
+        writeU8(m_pFile, uint8_t(p->tmpl->IsBlanked()));
         p->tmpl->ckWriteZil(m_pFile, CZlHead::kCurRevision);
         const QString& t = *p->text;
         writeI32(m_pFile, int32_t(t.size()));

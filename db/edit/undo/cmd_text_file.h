@@ -1,8 +1,9 @@
 #pragma once
 // Undo record of placing the lines of a text file as text entities (79).
 //
-// Scratch layout: the template text's revision-20 record (written with its text emptied,
-// no type byte), i32 L, L UTF-16 units, i32 mode, i32 k, k points, i32 entity count before.
+// Scratch layout: u8 the template's blanked bit, the template text's revision-20 record
+// (written with its text emptied, no type byte; it never keeps that bit), i32 L, L UTF-16
+// units, i32 mode, i32 k, k points, i32 entity count before.
 // Undo deletes every entity added after the recorded count; redo places the text again.
 
 #include "db/edit/undo/cmd.h"
