@@ -1,7 +1,7 @@
 #pragma once
 // Base of the dimension entities (type code 0): attributes, font and value text, cached
 // region, text box and figure, the dimension's own scale and the position of the number in
-// the value text. Records are still to be written: read 0, writing fails.
+// the value text. The oldest-layout and old-version records are not built yet.
 
 #include "db/core/entity.h"
 #include "db/core/pending_records.h"
@@ -19,7 +19,7 @@ class CZlEntGrp;
 class CZlSubGrp;
 
 // Base of the dimension entities (type code 0).
-class CZlDim : public TZlPendingRecords<CZlEnt> {
+class CZlDim : public TZlPendingOldRecords<CZlEnt> {
 public:
     static constexpr int kScaleTextBytes = 255;
     // Longest value text.
@@ -32,6 +32,12 @@ public:
     ~CZlDim() override;
 
     int ckType() override;
+    // ---- records (db/text/dim_records.cpp) ----
+    using CZlEnt::ckReadZil;
+    using CZlEnt::ckWriteZil;
+    // The record without geometry: header, attribute record, value text and scale text.
+    void ckWriteZil(plat::CFile* file, int version) override;
+    int ckReadZil(plat::CFile* file, int version) override;
     // Drops the cached figure and clears the validity word.
     void coInvalidate() override;
     // Grips and their moves (the kinds' points through ckChxEntPnt).
