@@ -4,10 +4,13 @@
 // 20), the coordinate dimension's second text and the raw 8-bit scale text. Every part is a
 // checked read: a short record fails and leaves the entity as it was.
 
+#include "db/core/base.h"
+#include "db/core/ent_grp.h"
 #include "db/core/str_field.h"
 #include "db/file/records/rec_io.h"
 #include "db/text/dim_geo.h"
 #include "db/text/dim_image.h"
+#include "db/text/dim_read_repair.h"
 #include "db/text/dima.h"
 #include "db/text/dimb.h"
 #include "db/text/dimc.h"
@@ -493,4 +496,105 @@ int CZlDimz::ckReadZil(plat::CFile* file, int version) {
     m_yText = tail.second;
     commitDimTail(*this, tail);
     return 1;
+}
+
+// ---------------------------------------------------------------- repairs of the group readers
+
+namespace {
+
+// An ordinate dimension of a record below revision 16 takes its terminal length from the
+// drawing's defaults.
+void dimOrdinateDefault(CZlDim* d, CZlEntGrp* grp, int revision) {
+    if (revision >= 16 || d->m_dimAttr.m_byKind != 7) return;
+    auto* o = dynamic_cast<CZlDimo*>(d);
+    CZlBase* base = grp ? grp->thisDbBase() : nullptr;
+    if (!o || !base) return;
+    CZlDimExAttr def;
+    def.ckLoadDef(7, base);
+    o->m_dimo.termLength = def.m_dTermLength;
+}
+
+CZlDim* dimOf(CZlEnt* ent) {
+    return ent && ent->ckIsDimEnt() ? dynamic_cast<CZlDim*>(ent) : nullptr;
+}
+
+} // namespace
+
+CZlDimReadRepair::CZlDimReadRepair(CZlEntGrp* grp, int revision, int form)
+    : m_grp(grp), m_revision(revision), m_form(form) {}
+
+void CZlDimReadRepair::ckAfterRecord(CZlEnt* ent) {
+    const bool clipboard = m_form == CZlEntGrp::ZIL_FILE;
+    CZlDim* d = dimOf(ent);
+    if (d) {
+        const int kind = d->m_dimAttr.m_byKind;
+        // A value text other than the automatic one was typed by the user; the clipboard
+        // block also clears the switch of an automatic one.
+        if (kind != 26 && !(clipboard && (kind == 8 || kind == 9))) {
+            const bool same = d->ckIsSameAutoValueStr(m_grp, d->m_strAttr.m_str, nullptr, nullptr, nullptr, 0) != 0;
+            if (!same) d->m_dimAttr.ckSetDimA_textFlag(1);
+            else if (clipboard) d->m_dimAttr.ckSetDimA_textFlag(0);
+        }
+        if (!clipboard) dimOrdinateDefault(d, m_grp, m_revision);
+    }
+    if (clipboard) return;
+    if (m_revision == 11) chainRepair(ent);
+    if (d && d->ckType() == 14) d->ckChxEntPnt(m_grp, nullptr, 1, nullptr);
+}
+
+// Revision 11 stored chains without their layers and the reversed spans as positive ones.
+void CZlDimReadRepair::chainRepair(CZlEnt* ent) {
+    CZlDim* d = dimOf(ent);
+    const int type = ent->ckType();
+    // Half dimensions in a row sharing their P7 are the levels of one chain.
+    if (auto* h = type == 20 ? dynamic_cast<CZlDims*>(d) : nullptr) {
+        const tagDVT2D p7 = h->m_dims.pts[7];
+        if (m_halfChain && dimgeo::dist(p7, m_halfP7) <= 1e-8) {
+            h->m_dimAttr.m_byTierNo = BYTE(++m_halfLevel);
+            h->m_dimAttr.m_byChain = 1;
+        } else {
+            m_halfChain = true;
+            m_halfP7 = p7;
+            m_halfLevel = 0;
+        }
+    } else {
+        m_halfChain = false;
+    }
+    // Linear chains of kind 2: the first member's reference point; members away from it
+    // had their spans reversed.
+    auto* l = type == 12 ? dynamic_cast<CZlDiml*>(d) : nullptr;
+    if (!l || l->m_dimAttr.m_byKind != 2) {
+        m_linRef = false;
+        return;
+    }
+    auto reverse = [](CZlDiml* m) {
+        m->m_diml.span = -m->m_diml.span;
+        if (m->m_diml.span != 0.0) m->m_dimAttr.ckSetDimAEx_SpanReverse(0);
+    };
+    const tagDVT2D p11 = l->m_diml.pts[11];
+    if (l->m_dimAttr.m_byChain == 2) {
+        m_linRef = true;
+        if (l->m_dimAttr.kmDimAEx_IsSpanReverse()) {
+            const tagDVT2D f = dimgeo::foot(p11, l->m_diml.pts[2], l->m_diml.pts[3]);
+            const tagDVT2D away = dimgeo::dimUnit(dimgeo::sub(f, p11), {0.0, 0.0}, 1e-12);
+            m_linRefPt = dimgeo::add(f, away);
+            reverse(l);
+        } else {
+            m_linRefPt = p11;
+        }
+    } else if (m_linRef && dimgeo::dist(p11, m_linRefPt) > 1e-6) {
+        reverse(l);
+    }
+}
+
+void CZlDimReadRepair::ckAfterPlacedRecord(CZlEnt* ent, double scale, bool symbolMode, int dimScale) {
+    CZlDim* d = dimOf(ent);
+    if (!d) return;
+    d->ckReSetValPost(m_grp, 0);
+    if (d->ckType() == 71) d->ckReSetValPost(m_grp, 1);
+    if (!d->m_dimAttr.kmDimA_textFlag() && !symbolMode && dimScale == 1) {
+        d->coBlockSepChxScale(m_grp, scale);
+        if (d->m_dimAttr.kmDimA_bflag()) d->ckSetDimBreak(d->ckGetDimBreak() * scale, 1);
+    }
+    dimOrdinateDefault(d, m_grp, m_revision);
 }

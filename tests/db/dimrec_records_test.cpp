@@ -7,6 +7,10 @@
 #include "db/core/str_field.h"
 #include "db/text/dim_geo.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -517,4 +521,25 @@ TEST(DimRecords, EveryPrefixFailsCleanly) {
             EXPECT_TRUE(readRecord(c.type, rec, rev)) << c.type << " rev " << rev;
         }
     }
+}
+
+// The dimension seeds of the record fuzz target are whole records of their class.
+TEST(DimRecords, FuzzSeedsRead) {
+    const QString dir = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../fuzz/corpus/fuzz_db_records");
+    static const int kTypes[] = {12, 13, 14, 15, 16, 17, 18, 19, 20, 71};
+    int seen = 0;
+    for (const QString& name : QDir(dir).entryList({QStringLiteral("records_dim_*")}, QDir::Files)) {
+        QFile f(dir + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QByteArray b = f.readAll();
+        ASSERT_GE(b.size(), 2);
+        const int type = kTypes[(BYTE(b[0]) / 16) % 10];
+        const int rev = 4 + (BYTE(b[1]) % 32) % 17;
+        EXPECT_EQ(BYTE(b[0]) % 16, 15) << name.toStdString();
+        DimPtr d = readRecord(type, b.mid(2), rev);
+        ASSERT_TRUE(d) << name.toStdString();
+        EXPECT_EQ(recordOf(*d, rev), b.mid(2)) << name.toStdString();
+        ++seen;
+    }
+    EXPECT_EQ(seen, 6);
 }

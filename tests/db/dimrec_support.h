@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace dimrectest {
@@ -143,6 +144,15 @@ inline DimPtr readRecord(int type, const QByteArray& bytes, int revision) {
     tvtest::MemIn in(bytes);
     if (!d || !d->ckReadZil(&in.f, revision) || in.f.GetPosition() != in.f.GetLength()) return nullptr;
     return d;
+}
+
+// The offsets at which two records differ (for messages), at most 8 of them.
+inline std::string diffOffsets(const QByteArray& a, const QByteArray& b) {
+    std::string out = "sizes " + std::to_string(a.size()) + "/" + std::to_string(b.size()) + " at";
+    int n = 0;
+    for (qsizetype i = 0; i < std::min(a.size(), b.size()) && n < 8; ++i)
+        if (a[i] != b[i]) out += " " + std::to_string(i), ++n;
+    return out;
 }
 
 inline std::vector<BYTE> attrBytes(const CZlDimAttr& a) {

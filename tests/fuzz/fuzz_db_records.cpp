@@ -4,7 +4,7 @@
 //
 // Readers: point lists, entity attributes, colours (file and settings forms), text font
 // records, font tables, the old font definition file, reads through an archive, entity
-// records, framed entity sections with the placement and pattern readers, the unframed
+// records, dimension records, framed entity sections with the placement and pattern readers, the unframed
 // records of the undo scratch file, and the string fields of each revision.
 
 #include "db/core/base.h"
@@ -14,6 +14,7 @@
 #include "db/core/str_field.h"
 #include "db/draw/mcolor.h"
 #include "db/geom/vt2d.h"
+#include "db/text/dim.h"
 #include "db/text/font.h"
 #include "db/text/font_table.h"
 #include "platform/file.h"
@@ -270,6 +271,40 @@ void entityRecord(plat::CMemFile& f, int revision, int pick) {
     (void)e->ckGetMiddleVts(pts);
 }
 
+// One dimension record of the class the first byte picks at the revision: a record that reads
+// writes a record that reads back and writes the same bytes again, and the dimension answers
+// its queries.
+void dimensionRecord(plat::CMemFile& f, int revision, int pick) {
+    static const int kDimTypes[] = {12, 13, 14, 15, 16, 17, 18, 19, 20, 71};
+    const int type = kDimTypes[pick % 10];
+    revision = 4 + revision % 17;
+    std::unique_ptr<CZlEnt, CKObjZilDel> e(CZlEnt::ckCreate(type, nullptr));
+    TVFUZZ_CHECK(e);
+    if (!e->ckReadZil(&f, revision)) return;
+    plat::CMemFile out;
+    e->ckWriteZil(&out, revision);
+    out.SeekToBegin();
+    std::unique_ptr<CZlEnt, CKObjZilDel> again(CZlEnt::ckCreate(type, nullptr));
+    TVFUZZ_CHECK(again->ckReadZil(&out, revision) == 1 && out.GetPosition() == out.GetLength());
+    plat::CMemFile out2;
+    again->ckWriteZil(&out2, revision);
+    out2.SeekToBegin();
+    std::unique_ptr<CZlEnt, CKObjZilDel> third(CZlEnt::ckCreate(type, nullptr));
+    TVFUZZ_CHECK(third->ckReadZil(&out2, revision) == 1);
+    plat::CMemFile out3;
+    third->ckWriteZil(&out3, revision);
+    // Older revisions read the value text without the special switch it is written with:
+    // stable from the second trip on.
+    TVFUZZ_CHECK(memBytes(out2) == memBytes(out3));
+    CZlBase db;
+    CZlEntGrp* grp = db.thisEntGrpRoot();
+    auto* dim = static_cast<CZlDim*>(e.get());
+    (void)dim->ckIsSameAutoValueStr(grp, dim->m_strAttr.m_str, nullptr, nullptr, nullptr, 0);
+    (void)dim->ckGetDimScale();
+    CKDReg2D reg;
+    e->ckCalReg2D(&reg, grp);
+}
+
 // A framed entity section: what reads writes again and reads back to the same entities.
 void framedSection(plat::CMemFile& f, int revision, int form) {
     revision = 4 + revision % 17;
@@ -383,6 +418,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 10: placement(body, n, revision); break;
     case 11: scratchRecords(f); break;
     case 12: stringFields(f, revision, data[0] / 16); break;
+    case 15: dimensionRecord(f, revision, data[0] / 16); break;
     default: archive(body, n); break;
     }
     return 0;
