@@ -297,6 +297,10 @@ public:
     QString ckGetDimnAutoValueStr(CZlEntGrp* grp, int selector);
     // The dimension's own scale (1.0 when the text is empty or no finite, non-zero number).
     double ckGetDimScale();
+    // The value of a scale text "a/b" or "a" of decimal digits (a, b below 2^53, b not 0) into
+    // value, exactly as the calculator gives it; false for any other text
+    // (db/text/dim_records.cpp).
+    static bool s_ckPlainScaleFraction(const char* text, size_t len, double* value);
     // Stores 1 / factor as the scale text (directly, or through the scale change); 0 for a
     // factor that is 0 or not finite.
     int ckSetDimScale(CZlEntGrp* grp, double factor, int direct);

@@ -598,3 +598,27 @@ void CZlDimReadRepair::ckAfterPlacedRecord(CZlEnt* ent, double scale, bool symbo
     }
     dimOrdinateDefault(d, m_grp, m_revision);
 }
+
+// ---------------------------------------------------------------- the scale text's fast path
+
+bool CZlDim::s_ckPlainScaleFraction(const char* text, size_t len, double* value) {
+    // Whole numbers of up to 15 digits are exact doubles, and so is the calculator's quotient.
+    auto number = [&](size_t& i, double& out) {
+        const size_t start = i;
+        double v = 0.0;
+        while (i < len && text[i] >= '0' && text[i] <= '9' && i - start < 15) v = v * 10 + (text[i++] - '0');
+        out = v;
+        return i > start && !(i < len && text[i] >= '0' && text[i] <= '9');
+    };
+    size_t i = 0;
+    double a = 0.0, b = 1.0;
+    if (!number(i, a)) return false;
+    if (i < len) {
+        if (text[i] != '/') return false;
+        ++i;
+        if (!number(i, b)) return false;
+    }
+    if (i != len || a == 0.0 || b == 0.0) return false;
+    *value = a / b;
+    return true;
+}

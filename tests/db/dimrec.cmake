@@ -4,5 +4,5 @@ file(GLOB _tvan_dimrec_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/dimrec_
 if(_tvan_dimrec_tests)
     tvan_test(db_dimrec_tests
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/drawdb_main.cpp ${_tvan_dimrec_tests}
-        LIBS TvanDB TvanFont Qt6::Gui)
+        LIBS TvanDB TvanFont TvanCalc Qt6::Gui)
 endif()

@@ -6,6 +6,7 @@
 
 #include "db/core/str_field.h"
 #include "db/text/dim_geo.h"
+#include "outside/calc/tvan_calc.h"
 
 #include <QDir>
 #include <QFile>
@@ -542,4 +543,30 @@ TEST(DimRecords, FuzzSeedsRead) {
         ++seen;
     }
     EXPECT_EQ(seen, 6);
+}
+
+// The scale text's fast path gives what the calculator gives, and leaves every other text to
+// it.
+TEST(DimRecords, PlainScaleFractionsAsTheCalculator) {
+    const char* plain[] = {"1/1", "1/2", "3/7", "2", "100/3", "10/1", "999999999999999/7", "7/999999999999999"};
+    for (const char* t : plain) {
+        double fast = 0.0, calc = 0.0;
+        ASSERT_TRUE(CZlDim::s_ckPlainScaleFraction(t, std::strlen(t), &fast)) << t;
+        ASSERT_TRUE(tvsMacroGetScriptValueReal((std::string(t) + ";").c_str(), &calc)) << t;
+        EXPECT_EQ(fast, calc) << t;
+    }
+    const char* other[] = {"", "0/1", "1/0", "0", "1 /2", "1/2 ", "1/2.5", "0.5", "1/2/3", "-1/2", "1234567890123456/1",
+                           "a/b", "/2", "2/"};
+    for (const char* t : other) {
+        double v = -1.0;
+        EXPECT_FALSE(CZlDim::s_ckPlainScaleFraction(t, std::strlen(t), &v)) << t;
+        EXPECT_EQ(v, -1.0);
+    }
+    DimPtr d = sampleDim({12, 0, 320});
+    for (const char* t : {"1/2", "1/2.5", "2*3", "1/0"}) {
+        std::strcpy(d->m_szScale, t);
+        double calc = 0.0;
+        const bool ok = tvsMacroGetScriptValueReal((std::string(t) + ";").c_str(), &calc) && std::isfinite(calc) && calc != 0.0;
+        EXPECT_EQ(d->ckGetDimScale(), ok ? calc : 1.0) << t;
+    }
 }
