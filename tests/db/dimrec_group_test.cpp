@@ -6,6 +6,13 @@
 #include "tests/db/text_dimrad_support.h"
 
 #include "db/core/def_sets.h"
+#include "db/draw/draw_db.h"
+#include "db/draw/kdc.h"
+#include "db/draw/kui.h"
+#include "db/draw/painter_dc.h"
+#include "tests/support/test_env.h"
+
+#include <QImage>
 #include "db/text/dim_geo.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +143,28 @@ protected:
     std::unique_ptr<CZlBase> db;
 };
 
+// The drawing on a picture of 800 x 600 pixels at 6 pixels per millimetre (world origin at
+// (400, 300)), kept as the artefact of the name when one is given.
+QImage renderDimDrawing(CZlBase& base, const QString& artefact) {
+    CKUi::_ckResetStatics();
+    CKDC::sm_ckUI.kInit(0);
+    CKDC kdc;
+    kdc.kInit(400, 300, 6, -6);
+    QImage image(800, 600, QImage::Format_RGB32);
+    const COLORREF bkg = CKUi::sm_rgbBkg;
+    image.fill(qRgb(GetRValue(bkg), GetGValue(bkg), GetBValue(bkg)));
+    CImageDC painter(&image);
+    kdc.kOnViewDraw(nullptr, &painter, CRect(0, 0, 800, 600), CRect(0, 0, 800, 600));
+    kdc.coSetDbBase(&base);
+    kdc.coSetEntGrp(base.thisEntGrpRoot());
+    kdc.kBeginDraw();
+    EXPECT_EQ(zldraw::ckDrawRoot(base.thisEntGrpRoot(), &kdc), 1);
+    kdc.kEndDraw();
+    if (!artefact.isEmpty()) EXPECT_TRUE(image.save(tvtest::artifactPath(artefact), "PNG"));
+    CKUi::_ckResetStatics();
+    return image;
+}
+
 CZlDim* dimAtGroup(CZlEntGrp* g, int i) {
     return dynamic_cast<CZlDim*>(g->ckGetEntAt(i));
 }
@@ -179,6 +208,21 @@ TEST_F(DimRecGroup, EveryKindSavesAndOpensIdentically) {
             EXPECT_TRUE(recordOf(*b, 20) == recordOf(*a, 20)) << diffOffsets(recordOf(*b, 20), recordOf(*a, 20));
         }
     }
+}
+
+// The reopened drawing draws every dimension as the original does, pixel for pixel.
+TEST_F(DimRecGroup, EveryKindDrawsTheSameAfterReopening) {
+    fillEveryKind(1.0);
+    std::unique_ptr<CZlBase> back = openWhole(saveWhole());
+    ASSERT_TRUE(back);
+    const QImage before = renderDimDrawing(*db, QString());
+    const QImage after = renderDimDrawing(*back, QStringLiteral("dimrec_every_kind_reopened.png"));
+    int painted = 0;
+    const QRgb bkg = before.pixel(0, 0);
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x) painted += before.pixel(x, y) != bkg;
+    EXPECT_GT(painted, 1500);
+    EXPECT_TRUE(before == after);
 }
 
 // The entity section reader marks a value text that is not the automatic value as typed and
