@@ -1,12 +1,18 @@
-// Saving and opening a whole 200,000-entity drawing (the sample drawing: every primitive
-// kind, 255 named layers, then lines, arcs, circles and points in turn) in memory, beside the
-// floor of zlib alone packing and unpacking the same entity records in the same chunks.
-// Goals: save under 0.5 s, open under 0.3 s (wall time).
+// Saving and opening a whole 200,000-entity drawing in memory, beside the floor of zlib alone
+// packing and unpacking the same entity records in the same chunks. Drawing 0 is the sample
+// drawing (every primitive kind, 255 named layers, then lines, arcs, circles and points in
+// turn); goals: save under 0.5 s, open under 0.3 s (wall time). Drawing 1 is the annotated
+// one: the sample's head and layers, then 60 % lines and arcs, 20 % texts and 20 % linear
+// dimensions; goals: save under 2 s, open under 3 s, the automatic-value checks of the
+// dimensions on reading included.
 
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/env.h"
 #include "db/file/native/container.h"
+#include "db/geom/mvar.h"
+#include "db/text/atext.h"
+#include "db/text/diml.h"
 #include "platform/file.h"
 #include "tests/tools/tvg_sample.h"
 
@@ -23,36 +29,100 @@ namespace {
 
 constexpr int kEntities = 200000;
 
-CZlBase& drawing() {
-    static std::unique_ptr<CZlBase> db = [] {
-        kZilLoadEnv(u"", 0);
-        auto d = std::make_unique<CZlBase>(1);
-        tvgsample::fill(*d, kEntities - tvgsample::kPrimitiveKinds);
-        return d;
-    }();
-    return *db;
+// A text of the annotated drawing at (x, y).
+CZlEnt* benchText(double x, double y, int i) {
+    auto* t = new CZlAText();
+    t->m_vtRef = {x, y};
+    t->m_font.m_vtDir = {1.0, 0.0};
+    t->m_font.m_dHeight = 2.5;
+    t->m_font.m_dWidth = 2.5;
+    t->m_font.m_dSlant = 1.5707963267948966;
+    t->m_font.m_byPlace = 1;
+    t->m_str = i % 2 ? QStringLiteral("部品 %1").arg(i) : QStringLiteral("Part %1").arg(i);
+    t->m_wLayer = 1;
+    return t;
 }
 
-std::vector<BYTE> saved() {
+// A linear dimension of the annotated drawing measuring from (x, y) along x, its line 5 above.
+CZlEnt* benchDiml(CZlEntGrp* grp, double x, double y, int i) {
+    auto* d = new CZlDiml();
+    d->m_dimAttr.m_byKind = 0;
+    d->m_dimAttr.m_byTierNo = 1;
+    d->m_dimAttr.ckSetDimA_sw1(1);
+    d->m_dimAttr.ckSetDimA_sw2(1);
+    d->m_dimAttr.m_byTermStart = d->m_dimAttr.m_byTermEnd = 1;
+    d->m_strAttr.m_font.m_vtDir = {1.0, 0.0};
+    d->m_strAttr.m_font.m_dHeight = d->m_strAttr.m_font.m_dWidth = 3.5;
+    d->m_strAttr.m_font.m_dSlant = 1.5707963267948966;
+    d->m_strAttr.m_font.m_byPlace = 1;
+    d->m_wLayer = 1;
+    _CZlDiml& r = d->m_diml;
+    r.dimDistance = 1.0;
+    r.overshoot = 2.0;
+    r.termLengthStart = r.termLengthEnd = r.leaderTermLength = 3.0;
+    const double len = 10.0 + (i % 7) * 2.5;
+    r.pts[0] = {x, y};
+    r.pts[1] = {x + len, y};
+    r.pts[2] = r.pts[5] = r.pts[11] = {x, y + 5.0};
+    r.pts[3] = {x + len, y + 5.0};
+    d->ckChxEntPnt(grp, nullptr, 0, nullptr);
+    return d;
+}
+
+// Drawing 0: the sample drawing. Drawing 1: the sample's head and layers with lines and arcs,
+// texts and linear dimensions (6 : 2 : 2).
+CZlBase& drawing(int which) {
+    static std::unique_ptr<CZlBase> db[2];
+    if (!db[which]) {
+        kZilLoadEnv(u"", 0);
+        _CKMVar::_ckInitConsts();
+        auto d = std::make_unique<CZlBase>(1);
+        if (which == 0) {
+            tvgsample::fill(*d, kEntities - tvgsample::kPrimitiveKinds);
+        } else {
+            tvgsample::fill(*d, 0);
+            CZlEntGrp* g = d->thisEntGrpRoot();
+            for (int i = g->ckGetEntCn(), k = 0; i < kEntities; ++i, ++k) {
+                const double x = (k % 1000) * 40.0, y = (k / 1000) * 20.0;
+                CZlEnt* e;
+                switch (k % 10) {
+                case 0: case 1: case 2: case 3: case 4: case 5:
+                    // Lines and arcs of the sample's filler kinds (0 and 1).
+                    e = tvgsample::fillerEntity(4 * k + (k % 2), 10.0);
+                    break;
+                case 6: case 7: e = benchText(x, y, k); break;
+                default: e = benchDiml(g, x, y, k); break;
+                }
+                g->ckInc(e, 1, 0, nullptr);
+            }
+        }
+        db[which] = std::move(d);
+    }
+    return *db[which];
+}
+
+std::vector<BYTE> saved(int which) {
     plat::CMemFile f(1 << 24);
     {
         plat::CArchive ar(&f, plat::CArchive::store);
-        drawing().ckWrite(ar);
+        drawing(which).ckWrite(ar);
         ar.Close();
     }
     return std::vector<BYTE>(f.data(), f.data() + f.GetLength());
 }
 
-const std::vector<BYTE>& file() {
-    static const std::vector<BYTE> bytes = saved();
-    return bytes;
+const std::vector<BYTE>& file(int which) {
+    static std::vector<BYTE> bytes[2];
+    if (bytes[which].empty()) bytes[which] = saved(which);
+    return bytes[which];
 }
 
 // The unpacked chunks of the saved file's entity section.
-const std::vector<std::vector<BYTE>>& rawChunks() {
-    static const std::vector<std::vector<BYTE>> chunks = [] {
+const std::vector<std::vector<BYTE>>& rawChunks(int which) {
+    static std::vector<std::vector<BYTE>> cache[2];
+    if (cache[which].empty()) cache[which] = [which] {
         std::vector<std::vector<BYTE>> out;
-        plat::CMemFile f(file().data(), UINT(file().size()));
+        plat::CMemFile f(file(which).data(), UINT(file(which).size()));
         CZlTag tag;
         ZlFileTag item;
         if (!tag.ckRead(&f) || !tag.ckGetTagItem(CZlTag::TAG_ENTITY, &item)) return out;
@@ -63,12 +133,12 @@ const std::vector<std::vector<BYTE>>& rawChunks() {
             out.push_back(raw);
         return out;
     }();
-    return chunks;
+    return cache[which];
 }
 
-std::vector<std::vector<BYTE>> packedChunks() {
+std::vector<std::vector<BYTE>> packedChunks(int which) {
     std::vector<std::vector<BYTE>> out;
-    for (const std::vector<BYTE>& c : rawChunks()) {
+    for (const std::vector<BYTE>& c : rawChunks(which)) {
         uLongf n = compressBound(uLong(c.size()));
         std::vector<BYTE> p(n);
         compress(p.data(), &n, c.data(), uLong(c.size()));
@@ -80,7 +150,8 @@ std::vector<std::vector<BYTE>> packedChunks() {
 
 // Saved to a file, as the document saves.
 void BM_SaveDrawing(benchmark::State& state) {
-    CZlBase& db = drawing();
+    const int which = int(state.range(0));
+    CZlBase& db = drawing(which);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.tvg"));
     for (auto _ : state) {
@@ -90,13 +161,13 @@ void BM_SaveDrawing(benchmark::State& state) {
         ar.Close();
         f.Close();
     }
-    state.counters["bytes"] = double(file().size());
-    state.counters["chunks"] = double(rawChunks().size());
+    state.counters["bytes"] = double(file(which).size());
+    state.counters["chunks"] = double(rawChunks(which).size());
 }
-BENCHMARK(BM_SaveDrawing)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveDrawing)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OpenDrawing(benchmark::State& state) {
-    const std::vector<BYTE>& bytes = file();
+    const std::vector<BYTE>& bytes = file(int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         auto db = std::make_unique<CZlBase>(1);
@@ -111,11 +182,11 @@ void BM_OpenDrawing(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OpenDrawing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDrawing)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The parts of a save: the preview alone.
 void BM_SavePreviewPart(benchmark::State& state) {
-    CZlBase& db = drawing();
+    CZlBase& db = drawing(0);
     for (auto _ : state) {
         plat::CMemFile f(1 << 16);
         benchmark::DoNotOptimize(db.ckWriteBitmapSect(&f));
@@ -126,7 +197,7 @@ BENCHMARK(BM_SavePreviewPart)->Unit(benchmark::kMillisecond);
 // The floor of the save: zlib packing the same raw chunks one after another (the writer packs
 // them on worker threads, so its wall time can fall below this).
 void BM_ZlibPackFloor(benchmark::State& state) {
-    const auto& chunks = rawChunks();
+    const auto& chunks = rawChunks(int(state.range(0)));
     size_t raw = 0;
     for (auto _ : state) {
         raw = 0;
@@ -140,12 +211,13 @@ void BM_ZlibPackFloor(benchmark::State& state) {
     }
     state.counters["raw_bytes"] = double(raw);
 }
-BENCHMARK(BM_ZlibPackFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibPackFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The floor of the open: zlib unpacking them.
 void BM_ZlibUnpackFloor(benchmark::State& state) {
-    const auto& raws = rawChunks();
-    const auto packed = packedChunks();
+    const int which = int(state.range(0));
+    const auto& raws = rawChunks(which);
+    const auto packed = packedChunks(which);
     for (auto _ : state) {
         for (size_t i = 0; i < packed.size(); ++i) {
             std::vector<BYTE> out(raws[i].size());
@@ -155,6 +227,6 @@ void BM_ZlibUnpackFloor(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_ZlibUnpackFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibUnpackFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

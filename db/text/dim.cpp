@@ -22,7 +22,7 @@ CZlDim::CZlDim() {
 }
 
 CZlDim::CZlDim(const CZlDim& o)
-    : TZlPendingRecords<CZlEnt>(o), m_dimAttr(o.m_dimAttr), m_strAttr(o.m_strAttr), m_reg(o.m_reg),
+    : TZlPendingOldRecords<CZlEnt>(o), m_dimAttr(o.m_dimAttr), m_strAttr(o.m_strAttr), m_reg(o.m_reg),
       m_iValPostTop(o.m_iValPostTop), m_iValPostLast(o.m_iValPostLast) {
     std::copy(std::begin(o.m_textBox), std::end(o.m_textBox), m_textBox);
     std::copy(std::begin(o.m_szScale), std::end(o.m_szScale), m_szScale);
@@ -30,7 +30,7 @@ CZlDim::CZlDim(const CZlDim& o)
 
 CZlDim& CZlDim::operator=(const CZlDim& o) {
     if (this == &o) return *this;
-    TZlPendingRecords<CZlEnt>::operator=(o);
+    TZlPendingOldRecords<CZlEnt>::operator=(o);
     m_dimAttr = o.m_dimAttr;
     m_strAttr = o.m_strAttr;
     m_reg = o.m_reg;

@@ -1,7 +1,7 @@
 #pragma once
 // Base of the dimension entities (type code 0): attributes, font and value text, cached
 // region, text box and figure, the dimension's own scale and the position of the number in
-// the value text. Records are still to be written: read 0, writing fails.
+// the value text. The oldest-layout and old-version records are not built yet.
 
 #include "db/core/entity.h"
 #include "db/core/pending_records.h"
@@ -19,7 +19,7 @@ class CZlEntGrp;
 class CZlSubGrp;
 
 // Base of the dimension entities (type code 0).
-class CZlDim : public TZlPendingRecords<CZlEnt> {
+class CZlDim : public TZlPendingOldRecords<CZlEnt> {
 public:
     static constexpr int kScaleTextBytes = 255;
     // Longest value text.
@@ -32,6 +32,12 @@ public:
     ~CZlDim() override;
 
     int ckType() override;
+    // ---- records (db/text/dim_records.cpp) ----
+    using CZlEnt::ckReadZil;
+    using CZlEnt::ckWriteZil;
+    // The record without geometry: header, attribute record, value text and scale text.
+    void ckWriteZil(plat::CFile* file, int version) override;
+    int ckReadZil(plat::CFile* file, int version) override;
     // Drops the cached figure and clears the validity word.
     void coInvalidate() override;
     // Grips and their moves (the kinds' points through ckChxEntPnt).
@@ -294,6 +300,10 @@ public:
     QString ckGetDimnAutoValueStr(CZlEntGrp* grp, int selector);
     // The dimension's own scale (1.0 when the text is empty or no finite, non-zero number).
     double ckGetDimScale();
+    // The value of a scale text "a/b" or "a" of decimal digits (a, b below 2^53, b not 0) into
+    // value, exactly as the calculator gives it; false for any other text
+    // (db/text/dim_records.cpp).
+    static bool s_ckPlainScaleFraction(const char* text, size_t len, double* value);
     // Stores 1 / factor as the scale text (directly, or through the scale change); 0 for a
     // factor that is 0 or not finite.
     int ckSetDimScale(CZlEntGrp* grp, double factor, int direct);

@@ -8,6 +8,9 @@
 #include <initializer_list>
 
 class CZlBase;
+namespace plat {
+class CFile;
+}
 
 // The packed attribute record of a dimension (16 bytes; stored as it lies: 16 bytes above
 // revision 10, the first 10 up to it).
@@ -74,6 +77,11 @@ public:
     // reader of the short form leaves the reserved bytes and m_dwEx 0.
     void ckToBytes(BYTE out[kBytes]) const;
     void ckFromBytes(const BYTE* in, int bytes);
+    // The record of a revision (db/text/dim_records.cpp): 16 bytes from revision 11, 10 before;
+    // kinds 22 and 23 written as 16 and 19 in revisions 11 and 12. The reader takes nothing
+    // from a short record (0).
+    void ckWriteZil(plat::CFile* file, int version) const;
+    int ckReadZil(plat::CFile* file, int version);
 
     BYTE m_byFlags = 0;       // bit flags above
     BYTE m_byKind = 0;        // dimension kind 0-26

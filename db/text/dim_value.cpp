@@ -138,6 +138,8 @@ double CZlDim::ckGetDimScale() {
     size_t i = 0;
     while (i < len && (m_szScale[i] == ' ' || m_szScale[i] == '\t')) ++i;
     if (i == len) return 1.0;
+    // A plain fraction of whole numbers ("1/1" of every new dimension) needs no calculator.
+    if (double q = 0.0; s_ckPlainScaleFraction(m_szScale + i, len - i, &q)) return q;
     // Arithmetic only: the calculator evaluates one numeric expression and nothing else.
     QByteArray script(m_szScale + i, qsizetype(len - i));
     script += ';';

@@ -30,8 +30,7 @@ struct _CZlDima {
     void coFromImage(const BYTE* in);
 };
 
-// Angle dimension. Its file records stay those of the dimension base until the dimension
-// records are built.
+// Angle dimension.
 class CZlDima : public CZlDim {
 public:
     enum : UINT {
@@ -45,6 +44,11 @@ public:
 
     // 13.
     int ckType() override;
+    // ---- records (db/text/dim_records.cpp) ----
+    using CZlEnt::ckReadZil;
+    using CZlEnt::ckWriteZil;
+    void ckWriteZil(plat::CFile* file, int version) override;
+    int ckReadZil(plat::CFile* file, int version) override;
     CKObjZil* ckDup(CZlEntGrp* grp) override;
 
     // ---- re-computation ----

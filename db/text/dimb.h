@@ -20,8 +20,7 @@ struct _CZlDimb {
     void coFromImage(const BYTE* in);
 };
 
-// Large-arc dimension. Its file records stay those of the dimension base until the dimension
-// records are built.
+// Large-arc dimension.
 class CZlDimb : public CZlDim {
 public:
     // Empty, the record cleared: the commands' work dimension, which they give its kind, marks
@@ -33,6 +32,11 @@ public:
 
     // 16.
     int ckType() override;
+    // ---- records (db/text/dim_records.cpp) ----
+    using CZlEnt::ckReadZil;
+    using CZlEnt::ckWriteZil;
+    void ckWriteZil(plat::CFile* file, int version) override;
+    int ckReadZil(plat::CFile* file, int version) override;
     CKObjZil* ckDup(CZlEntGrp* grp) override;
 
     // ---- re-computation ----

@@ -27,8 +27,7 @@ struct _CZlDimd {
     void coFromImage(const BYTE* in);
 };
 
-// Diameter dimension. Its file records stay those of the dimension base until the dimension
-// records are built.
+// Diameter dimension.
 class CZlDimd : public CZlDim {
 public:
     enum : UINT {
@@ -44,6 +43,11 @@ public:
 
     // 17.
     int ckType() override;
+    // ---- records (db/text/dim_records.cpp) ----
+    using CZlEnt::ckReadZil;
+    using CZlEnt::ckWriteZil;
+    void ckWriteZil(plat::CFile* file, int version) override;
+    int ckReadZil(plat::CFile* file, int version) override;
     CKObjZil* ckDup(CZlEntGrp* grp) override;
 
     // ---- re-computation ----

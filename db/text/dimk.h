@@ -5,8 +5,7 @@
 
 #include "db/text/dima.h"
 
-// Arc-length dimension. Its file records stay those of the dimension base until the
-// dimension records are built.
+// Arc-length dimension; its record is the angle dimension's.
 class CZlDimk : public CZlDima {
 public:
     CZlDimk();

@@ -35,8 +35,7 @@ struct _CZlDiml {
     void coFromImage(const BYTE* in);
 };
 
-// Linear dimension. Its file records stay those of the dimension base until the dimension
-// records are built.
+// Linear dimension.
 class CZlDiml : public CZlDim {
 public:
     // Piece flag words of the figure.
@@ -55,6 +54,11 @@ public:
 
     // 12.
     int ckType() override;
+    // ---- records (db/text/dim_records.cpp) ----
+    using CZlEnt::ckReadZil;
+    using CZlEnt::ckWriteZil;
+    void ckWriteZil(plat::CFile* file, int version) override;
+    int ckReadZil(plat::CFile* file, int version) override;
     // A copy with its own previous span, property record, no parameter list and no figure.
     CKObjZil* ckDup(CZlEntGrp* grp) override;
 

@@ -35,8 +35,7 @@ struct _CZlDimo {
     void coFromImage(const BYTE* in, int size = kImageSize);
 };
 
-// Ordinate dimension. Its file records stay those of the dimension base until the dimension
-// records are built. The attribute byte of the first terminal holds the mould digits, that of
+// Ordinate dimension. The attribute byte of the first terminal holds the mould digits, that of
 // the second the terminal kind of ordinate mode 2.
 class CZlDimo : public CZlDim {
 public:
@@ -53,6 +52,11 @@ public:
 
     // 14.
     int ckType() override;
+    // ---- records (db/text/dim_records.cpp) ----
+    using CZlEnt::ckReadZil;
+    using CZlEnt::ckWriteZil;
+    void ckWriteZil(plat::CFile* file, int version) override;
+    int ckReadZil(plat::CFile* file, int version) override;
     CKObjZil* ckDup(CZlEntGrp* grp) override;
 
     // The value is at most 1e-6: the origin dimension.

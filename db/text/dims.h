@@ -25,8 +25,7 @@ struct _CZlDims {
     void coFromImage(const BYTE* in);
 };
 
-// Half dimension. Its file records stay those of the dimension base until the dimension
-// records are built.
+// Half dimension.
 class CZlDims : public CZlDim {
 public:
     enum : UINT {
@@ -41,6 +40,11 @@ public:
 
     // 20.
     int ckType() override;
+    // ---- records (db/text/dim_records.cpp) ----
+    using CZlEnt::ckReadZil;
+    using CZlEnt::ckWriteZil;
+    void ckWriteZil(plat::CFile* file, int version) override;
+    int ckReadZil(plat::CFile* file, int version) override;
     CKObjZil* ckDup(CZlEntGrp* grp) override;
 
     // ---- re-computation ----

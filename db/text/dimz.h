@@ -8,8 +8,7 @@
 
 #include "db/text/dim.h"
 
-// Coordinate dimension. Its file records stay those of the dimension base until the
-// dimension records are built.
+// Coordinate dimension.
 class CZlDimz : public CZlDim {
 public:
     enum : UINT {
@@ -27,6 +26,11 @@ public:
 
     // 71.
     int ckType() override;
+    // ---- records (db/text/dim_records.cpp) ----
+    using CZlEnt::ckReadZil;
+    using CZlEnt::ckWriteZil;
+    void ckWriteZil(plat::CFile* file, int version) override;
+    int ckReadZil(plat::CFile* file, int version) override;
     CKObjZil* ckDup(CZlEntGrp* grp) override;
 
     // Kind 24 with its origin switched off: no points, no selection, no figure, no text.

@@ -184,6 +184,15 @@ TEST(EntityFactory, RecordsOfClassesNotYetBuiltFailHonestly) {
         // The primitives (codes 1 to 7) and the texts (10, 11, 54) have their current records
         // (tests/db/text_records_file_test.cpp); their older layouts are not built yet.
         const bool text = r.code == 10 || r.code == 11 || r.code == 54;
+        // The dimensions have their current records (tests/db/dimrec_records_test.cpp): a
+        // record of 64 zero bytes is too short for any of them.
+        const bool dimension = (r.code >= 12 && r.code <= 20) || r.code == 71;
+        if (dimension) {
+            EXPECT_EQ(e->ckReadZil(&in, 20), 0) << "code " << r.code;
+            EXPECT_NO_THROW(e->ckWriteZil(&out, 20)) << "code " << r.code;
+            out.SetLength(0);
+            in.SeekToBegin();
+        }
         // Tolerance frames and leaders have their current records (tests/db/toler_*); their
         // oldest-layout record is empty by design, the older-version one is not built yet.
         if (r.code == 60 || r.code == 61) {
@@ -207,7 +216,7 @@ TEST(EntityFactory, RecordsOfClassesNotYetBuiltFailHonestly) {
             EXPECT_EQ(e->ckReadZil(&in, 20), 0);
             EXPECT_NO_THROW(e->ckWriteZil(&out, 20));
             EXPECT_EQ(out.GetLength(), 0u);
-        } else if (r.code > 7 && !text) {
+        } else if (r.code > 7 && !text && !dimension) {
             EXPECT_EQ(e->ckReadZil(&in, 20), 0) << "code " << r.code;
             EXPECT_THROW(e->ckWriteZil(&out, 20), CFileException) << "code " << r.code;
         }

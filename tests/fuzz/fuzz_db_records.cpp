@@ -4,7 +4,7 @@
 //
 // Readers: point lists, entity attributes, colours (file and settings forms), text font
 // records, font tables, the old font definition file, reads through an archive, entity
-// records, framed entity sections with the placement and pattern readers, the unframed
+// records, dimension records, framed entity sections with the placement and pattern readers, the unframed
 // records of the undo scratch file, and the string fields of each revision.
 
 #include "db/core/base.h"
@@ -14,6 +14,7 @@
 #include "db/core/str_field.h"
 #include "db/draw/mcolor.h"
 #include "db/geom/vt2d.h"
+#include "db/text/dim.h"
 #include "db/text/font.h"
 #include "db/text/font_table.h"
 #include "platform/file.h"
@@ -247,27 +248,63 @@ QByteArray memBytes(const plat::CMemFile& f) {
     return QByteArray(reinterpret_cast<const char*>(f.data()), qsizetype(f.GetLength()));
 }
 
+// Reads a record of the type; when it reads, writes it and reads it back trips times, each
+// read taking the whole record, and the last two writes must give the same bytes. The entity
+// first read, or null.
+std::unique_ptr<CZlEnt, CKObjZilDel> recordTrips(int type, plat::CMemFile& f, int revision, int trips) {
+    std::unique_ptr<CZlEnt, CKObjZilDel> e(CZlEnt::ckCreate(type, nullptr));
+    TVFUZZ_CHECK(e);
+    if (!e->ckReadZil(&f, revision)) return nullptr;
+    std::unique_ptr<CZlEnt, CKObjZilDel> hold;
+    CZlEnt* cur = e.get();
+    QByteArray last;
+    for (int k = 0; k <= trips; ++k) {
+        plat::CMemFile out;
+        cur->ckWriteZil(&out, revision);
+        const QByteArray bytes = memBytes(out);
+        if (k == trips) {
+            TVFUZZ_CHECK(bytes == last);
+            break;
+        }
+        last = bytes;
+        out.SeekToBegin();
+        hold.reset(CZlEnt::ckCreate(type, nullptr));
+        TVFUZZ_CHECK(hold->ckReadZil(&out, revision) == 1 && out.GetPosition() == out.GetLength());
+        cur = hold.get();
+    }
+    return e;
+}
+
 // One entity record of the kind the first byte picks: a record that reads writes the same
 // record again, and the entity answers its queries.
 void entityRecord(plat::CMemFile& f, int revision, int pick) {
     static const int kTypes[] = {1, 2, 3, 4, 5, 6, 7};
     const int type = kTypes[pick % 7];
     revision = 4 + revision % 17;
-    std::unique_ptr<CZlEnt, CKObjZilDel> e(CZlEnt::ckCreate(type, nullptr));
-    TVFUZZ_CHECK(e);
-    if (!e->ckReadZil(&f, revision)) return;
-    plat::CMemFile out;
-    e->ckWriteZil(&out, revision);
-    out.SeekToBegin();
-    std::unique_ptr<CZlEnt, CKObjZilDel> again(CZlEnt::ckCreate(type, nullptr));
-    TVFUZZ_CHECK(again->ckReadZil(&out, revision) == 1 && out.GetPosition() == out.GetLength());
-    plat::CMemFile out2;
-    again->ckWriteZil(&out2, revision);
-    TVFUZZ_CHECK(memBytes(out) == memBytes(out2));
+    std::unique_ptr<CZlEnt, CKObjZilDel> e = recordTrips(type, f, revision, 1);
+    if (!e) return;
     CKDReg2D reg;
     e->ckCalReg2D(&reg, nullptr);
     tagDVT2D pts[4];
     (void)e->ckGetMiddleVts(pts);
+}
+
+// One dimension record of the class the first byte picks: older revisions read the value text
+// without the special switch it is written with, so the record is stable from the second trip
+// on; the dimension answers its queries.
+void dimensionRecord(plat::CMemFile& f, int revision, int pick) {
+    static const int kDimTypes[] = {12, 13, 14, 15, 16, 17, 18, 19, 20, 71};
+    const int type = kDimTypes[pick % 10];
+    revision = 4 + revision % 17;
+    std::unique_ptr<CZlEnt, CKObjZilDel> e = recordTrips(type, f, revision, 2);
+    if (!e) return;
+    CZlBase db;
+    CZlEntGrp* grp = db.thisEntGrpRoot();
+    auto* dim = static_cast<CZlDim*>(e.get());
+    (void)dim->ckIsSameAutoValueStr(grp, dim->m_strAttr.m_str, nullptr, nullptr, nullptr, 0);
+    (void)dim->ckGetDimScale();
+    CKDReg2D reg;
+    e->ckCalReg2D(&reg, grp);
 }
 
 // A framed entity section: what reads writes again and reads back to the same entities.
@@ -383,6 +420,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 10: placement(body, n, revision); break;
     case 11: scratchRecords(f); break;
     case 12: stringFields(f, revision, data[0] / 16); break;
+    case 15: dimensionRecord(f, revision, data[0] / 16); break;
     default: archive(body, n); break;
     }
     return 0;

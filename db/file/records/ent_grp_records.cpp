@@ -12,6 +12,7 @@
 #include "db/file/records/records.h"
 #include "db/geom/point_transform.h"
 #include "db/geom/sub_grp.h"
+#include "db/text/dim_read_repair.h"
 
 #include <algorithm>
 
@@ -92,8 +93,8 @@ bool droppedOnRead(CZlEnt* ent, int form) {
 }
 
 // The repairs after one record: the entity to add, or null when it is dropped (it is then
-// deleted). Dimensions, markers and symbols do not read their records yet, so the repairs of
-// those kinds have nothing to act on.
+// deleted). Markers and symbols do not read their records yet, so the repairs of those kinds
+// have nothing to act on; dimensions are repaired before (CZlDimReadRepair).
 CZlEnt* repairAfterRead(CZlEnt* ent, int form) {
     if (droppedOnRead(ent, form)) {
         ent->ckDel();
@@ -157,6 +158,7 @@ int readRecord(CZlEntGrp* grp, plat::CFile* file, BYTE type, uint64_t end, int r
 
 int CZlEntGrp::ckReadZilRecords(plat::CFile* file, int revision, int form, int& left) {
     if (!framedRevision(revision)) return 0;
+    CZlDimReadRepair dimRepair(this, revision, form);
     while (left != 0) {
         BYTE type = 0;
         uint64_t end = 0;
@@ -167,6 +169,7 @@ int CZlEntGrp::ckReadZilRecords(plat::CFile* file, int revision, int form, int& 
         CZlEnt* ent;
         const int r = readRecord(this, file, type, end, revision, skipRecord(type, true), &ent);
         if (r < 0) return 0;
+        if (ent) dimRepair.ckAfterRecord(ent);
         if (ent && (ent = repairAfterRead(ent, form))) ckInc(ent, 1, 0, nullptr);
     }
     return 1;
@@ -272,8 +275,9 @@ void CZlEntGrp::ckWriteZilSel(plat::CFile* file) {
 
 int CZlEntGrp::ckReadZilEx(plat::CFile* file, int symbMode, const tagDVT2D& base, double scale, double sin,
                            double cos, double dx, double dy, int mirror1, int mirror2, int intoRef,
-                           int revision, int keepLayers, double, int) {
+                           int revision, int keepLayers, double, int dimScale) {
     if (!framedRevision(revision)) return 0;
+    CZlDimReadRepair dimRepair(this, revision, ZIL_ARCHIVE);
     CZlBase* db = thisDbBase();
     CurrentBase current(db);
     const Placement place{base, scale, sin, cos, dx, dy, _kGetTransType(scale, sin, cos, dx, dy, 1e-6)};
@@ -307,6 +311,7 @@ int CZlEntGrp::ckReadZilEx(plat::CFile* file, int symbMode, const tagDVT2D& base
         if (!intoRef && !keepLayers && db)
             if (CZlLayer* layer = db->ckGetCZlPicInfo()->ckGetLayer(ent->m_wLayer))
                 layer->m_byStatus &= BYTE(~CZlLayer::ST_HIDDEN);
+        dimRepair.ckAfterPlacedRecord(ent, scale, symbMode != 0, dimScale);
         if (intoRef || symbol) ent->_ckRemoveParamPnts();
         if (mirror1) ent->ckMirror(&b, 0.0, 1.0, this);
         if (mirror2) ent->ckMirror(&b, 1.0, 0.0, this);
