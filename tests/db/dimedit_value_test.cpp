@@ -192,6 +192,19 @@ TEST(DimEditValueText, TypedTextsFixOrKeepTheValue) {
     ASSERT_EQ(g.ckChxCZlStr(1, &i, u"31"_s, 0), 1) << "dimension texts in the text change";
     EXPECT_EQ(d->m_strAttr.m_str, u"31"_s);
     EXPECT_EQ(d->m_dimAttr.kmDimA_textFlag(), 1);
+    // Undone, the text shows the measured value again and follows it.
+    d->m_strAttr.m_str = u"25"_s;
+    d->m_dimAttr.ckSetDimA_textFlag(0);
+    CKIntAr one;
+    one.kInc(0);
+    ASSERT_EQ(g.ckCmdChxCZlStr(&one, u"32"_s, 0, 0), 1);
+    EXPECT_EQ(d->m_dimAttr.kmDimA_textFlag(), 1);
+    ASSERT_TRUE(undo(db));
+    EXPECT_EQ(d->m_strAttr.m_str, u"25"_s);
+    EXPECT_EQ(d->m_dimAttr.kmDimA_textFlag(), 0);
+    ASSERT_TRUE(redo(db));
+    EXPECT_EQ(d->m_strAttr.m_str, u"32"_s);
+    EXPECT_EQ(d->m_dimAttr.kmDimA_textFlag(), 1);
 }
 
 // A new length unit: texts that showed the value in the old unit show it in the new one; a
