@@ -557,14 +557,14 @@ TEST_F(OpExchangeTest, LengthUnitRewritesDimensionTexts) {
     base()->ckGetCZlEnv()->kSetUnitLenth(0);
     CZlDiml* shown = dimltest::makeDiml(root, {0.0, 0.0}, {25.0, 0.0}, {0.0, 10.0});
     CZlDiml* typed = dimltest::makeDiml(root, {0.0, 40.0}, {25.0, 40.0}, {0.0, 50.0});
-    for (CZlDiml* d : {shown, typed}) {
-        d->m_dimAttr.m_byDecimals = 1;
-        d->ckClearValPost(0);
-        root->ckInc(d, 1, 0, nullptr);
-    }
     shown->m_strAttr.m_str = QStringLiteral("L=25.0");
     typed->m_strAttr.m_str = QStringLiteral("about 3");
     typed->m_dimAttr.ckSetDimA_textFlag(1);
+    for (CZlDiml* d : {shown, typed}) {
+        d->m_dimAttr.m_byDecimals = 1;
+        root->ckInc(d, 1, 0, nullptr);
+        d->ckClearValPost(0);
+    }
     units->setCurrentIndex(1);
     op->OnCmdMsg(142, int(CBN_SELCHANGE), nullptr);
     EXPECT_EQ(base()->ckGetCZlEnv()->kGetUnitLenth(), 1);

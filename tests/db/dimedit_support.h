@@ -2,6 +2,7 @@
 // Helpers of the dimension edit tests: a drawing with linear dimensions of a given length,
 // their texts and the knots of the drawing's history.
 
+#include "tests/db/attrldr_support.h"
 #include "tests/db/copy_support.h"
 #include "tests/db/text_diml_support.h"
 
@@ -35,14 +36,7 @@ inline QString textAt(CZlEntGrp& g, int i) { return dimAt(g, i)->m_strAttr.m_str
 inline int fixedAt(CZlEntGrp& g, int i) { return dimAt(g, i)->m_dimAttr.kmDimA_textFlag(); }
 
 // Types and child flags of the knots of the drawing's history.
-inline std::vector<std::pair<int, int>> dimKnots(CZlBase& db) {
-    std::vector<std::pair<int, int>> out;
-    for (int i = 0; i < db.ckGetCmdCn(); ++i) {
-        const CKCmdKnot& k = db.thisCmdTree()->ckGetKnot(i);
-        out.push_back({k.ckGetType(), k.ckIsChildCmd()});
-    }
-    return out;
-}
+using tvtest::knotsOf;
 
 inline bool undo(CZlBase& db) {
     USHORT type = 0;

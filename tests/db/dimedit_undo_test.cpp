@@ -47,7 +47,7 @@ TEST(DimEditUndo, ValueTextsComeBackPerDimension) {
     const int all[] = {0, 1, 2, 3, 4};
     const QString second = u"Y9"_s;
     ASSERT_EQ(g.ckCmdChxCZlDimStr(5, all, u"26"_s, 1, 0, &second), 1);
-    EXPECT_EQ(dimKnots(db), (std::vector<std::pair<int, int>>{{64, 0}}));
+    EXPECT_EQ(knotsOf(db), (std::vector<std::pair<int, int>>{{64, 0}}));
     auto* z = dynamic_cast<CZlDimz*>(g.ckGetEntAt(4));
     const QString after[] = {u"ORG"_s, u"26"_s, u"26"_s, u"26"_s, u"26"_s};
     const int afterFixed[] = {1, 1, 0, 1, 1};
@@ -94,7 +94,7 @@ TEST(DimEditUndo, BreakUndoRestoresTheValueTexts) {
         dimAt(g, 1)->m_strAttr.m_str = QString::number(42.0 * s, 'f', 3);
         g.ckIncSel(0, 1);
         ASSERT_EQ(g.ckCmdChxCZlDimValue(nullptr, 1, 5.0 * s, 0, nullptr), 1);
-        EXPECT_EQ(dimKnots(db), (std::vector<std::pair<int, int>>{{74, 0}, {65, 1}}));
+        EXPECT_EQ(knotsOf(db), (std::vector<std::pair<int, int>>{{74, 0}, {65, 1}}));
         EXPECT_EQ(textAt(g, 0), u"L="_s + QString::number(30.0 * s, 'f', 3));
         EXPECT_EQ(textAt(g, 1), QString::number(45.0 * s, 'f', 3));
         ASSERT_TRUE(undo(db));
@@ -215,7 +215,7 @@ TEST(DimEditUndo, SelectionAttributesAndDialogApply) {
     CKDReg2D reg;
     reg.kPreReg();
     ASSERT_EQ(g.ckCmdChxCZlDimAttr(font, fontMap, attr, apply, &reg, 0), 1);
-    EXPECT_EQ(dimKnots(db), (std::vector<std::pair<int, int>>{{74, 0}, {66, 1}, {67, 1}}));
+    EXPECT_EQ(knotsOf(db), (std::vector<std::pair<int, int>>{{74, 0}, {66, 1}, {67, 1}}));
     EXPECT_EQ(textAt(g, 0), u"50.0"_s);
     EXPECT_EQ(textAt(g, 1), u"60.0"_s);
     ASSERT_TRUE(undo(db));
@@ -240,7 +240,7 @@ TEST(DimEditUndo, TerminalReversalKeepsKind14) {
     CKDReg2D reg;
     reg.kPreReg();
     ASSERT_EQ(g.ckCmdChxDimTermReverse(&reg), 1);
-    EXPECT_EQ(dimKnots(db), (std::vector<std::pair<int, int>>{{74, 0}, {91, 1}}));
+    EXPECT_EQ(knotsOf(db), (std::vector<std::pair<int, int>>{{74, 0}, {91, 1}}));
     EXPECT_EQ(dimAt(g, 0)->m_dimAttr.m_byFlags, flags0 ^ CZlDimAttr::F_DIR);
     EXPECT_EQ(c->m_dimAttr.m_byFlags, CZlDimAttr::F_DIR);
     ASSERT_TRUE(undo(db));
@@ -272,7 +272,7 @@ TEST(DimEditUndo, LineMoveOfOneDimensionOnly) {
     g.ckDecSel(1);
     const tagDVT2D before = d->m_diml.pts[4];
     ASSERT_EQ(g.ckCmdMoveDimLine(&reg, from, to, 0, 0), 1);
-    EXPECT_EQ(dimKnots(db), (std::vector<std::pair<int, int>>{{74, 0}, {92, 1}}));
+    EXPECT_EQ(knotsOf(db), (std::vector<std::pair<int, int>>{{74, 0}, {92, 1}}));
     const tagDVT2D moved = d->m_diml.pts[4];
     EXPECT_NEAR(moved.y, to.y, 1e-9);
     ASSERT_TRUE(undo(db));

@@ -5,6 +5,7 @@
 
 #include "db/core/env.h"
 #include "db/text/dim_attr.h"
+#include "db/text/dimz.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -175,6 +176,27 @@ TEST(DimEditScale, NumberFollowsTheScale) {
     }
 }
 
+// A coordinate dimension of kind 25: both texts follow a new scale; the second text takes
+// the whole new second text in place of its number.
+TEST(DimEditScale, SecondTextOfACoordinateDimension) {
+    CZlBase db;
+    CZlEntGrp& g = *db.thisEntGrpRoot();
+    auto* z = new CZlDimz();
+    z->m_dimAttr.m_byKind = 25;
+    z->m_pts[1] = {10.0, 20.0};
+    g.ckInc(z, 1, 0, nullptr);
+    z->m_strAttr.m_str = u"X=10"_s;
+    z->m_yText = u"Y=20 mm"_s;
+    z->m_dimAttr.ckSetDimA_textFlag(0);
+    z->ckClearValPost(0);
+    z->ckClearValPost(1);
+    const int i = 0;
+    ASSERT_EQ(g.ckChxCZlDimScale(1, &i, "1/2", 1), 1);
+    EXPECT_EQ(z->m_strAttr.m_str, u"X=20"_s);
+    EXPECT_EQ(z->m_yText, u"Y="_s + z->ckGetDimnAutoValueStr(&g, 1) + u" mm"_s);
+    EXPECT_EQ(z->ckGetDimnAutoValueStr(&g, 1), u"40"_s);
+}
+
 // A typed text keeps the value automatic when it shows it, else fixes it; a fixed value is
 // never made automatic here. Through the text change of the group too.
 TEST(DimEditValueText, TypedTextsFixOrKeepTheValue) {
@@ -217,6 +239,10 @@ TEST(DimEditUnitBase, TextsFollowANewLengthUnit) {
     addDiml(g, 25.0, u"about 30"_s, 1, true);
     db.ckGetCZlEnv()->kSetUnitLenth(1); // centimetres
     ASSERT_EQ(g.ckReCalcDimNewUnitBase(1.0, 0), 1);
+    EXPECT_EQ(textAt(g, 0), u"L=2.5"_s);
+    EXPECT_EQ(textAt(g, 1), u"2.5"_s);
+    // Recomputed, the texts stay.
+    g.ckUpdateAllEnts(nullptr);
     EXPECT_EQ(textAt(g, 0), u"L=2.5"_s);
     EXPECT_EQ(textAt(g, 1), u"2.5"_s);
     EXPECT_EQ(fixedAt(g, 1), 0);

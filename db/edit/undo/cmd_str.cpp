@@ -37,20 +37,22 @@ void readText(plat::CFile* f, QString& s) {
     if (!_ohReadStr(f, s)) zlundo::fail(f);
 }
 
-// The texts, then one byte per entity: a dimension's value-fixed flag (0 for other kinds).
-void readTexts(plat::CFile* f, size_t n, std::vector<QString>& out, std::vector<BYTE>& fixed) {
-    out.resize(n);
+CZlDim* dimOfCmdStr(CZlEntGrp& g, int i) { return dynamic_cast<CZlDim*>(g.ckGetEntAt(i)); }
+
+// The texts, then one byte for each listed dimension: its value-fixed flag.
+void readTexts(plat::CFile* f, CZlEntGrp& g, const std::vector<int>& list, std::vector<QString>& out,
+               std::vector<BYTE>& fixed) {
+    out.resize(list.size());
     for (QString& s : out) readText(f, s);
-    fixed.resize(n);
-    for (BYTE& b : fixed) b = zlundo::readU8(f);
+    fixed.assign(list.size(), 0);
+    for (size_t k = 0; k < list.size(); ++k)
+        if (dimOfCmdStr(g, list[k])) fixed[k] = zlundo::readU8(f);
 }
 
 void writeTexts(plat::CFile* f, CZlEntGrp& g, const std::vector<int>& list) {
     for (int i : list) _ohWriteStr(f, *g.ckGetEntAt(i)->cvGetStr());
-    for (int i : list) {
-        auto* d = dynamic_cast<CZlDim*>(g.ckGetEntAt(i));
-        zlundo::writeU8(f, d ? BYTE(d->m_dimAttr.kmDimA_textFlag()) : 0);
-    }
+    for (int i : list)
+        if (CZlDim* d = dimOfCmdStr(g, i)) zlundo::writeU8(f, BYTE(d->m_dimAttr.kmDimA_textFlag()));
 }
 
 // Gives the listed entities the texts (dimensions their fixed flags, value positions
@@ -62,7 +64,7 @@ void putTexts(CZlEntGrp& g, const std::vector<int>& list, const std::vector<QStr
     for (size_t k = 0; k < list.size(); ++k) {
         CZlEnt* e = g.ckGetEntAt(list[k]);
         zledit::setText(e, texts[k]);
-        if (auto* d = dynamic_cast<CZlDim*>(e)) {
+        if (CZlDim* d = dimOfCmdStr(g, list[k])) {
             d->m_dimAttr.ckSetDimA_textFlag(fixed[k]);
             d->ckClearValPost(0);
         }
@@ -104,13 +106,13 @@ int TCKCmdReplayed<50>::replay(CKCmdKnot& knot, bool undo) {
         zlundo::readList(f, list);
         if (!textList(*g, list)) return false;
         if (undo) {
-            readTexts(f, list.size(), texts, fixed);
+            readTexts(f, *g, list, texts, fixed);
             const int64_t start = _ckBeginRedoData();
             writeTexts(f, *g, list);
             _ckEndRedoData(knot, start);
         } else {
             f->Seek(knot.ckGetRedoOffset(), plat::CFile::begin);
-            readTexts(f, list.size(), texts, fixed);
+            readTexts(f, *g, list, texts, fixed);
         }
         return true;
     }) : 0;
