@@ -44,6 +44,9 @@ class _CZlPointerMap;
 class _CZlFillExAttr;
 class _CZlFillExMap;
 class CZlPlist;
+// Dimension edits.
+class CZlDimExAttr;
+class _CZlDimExMap;
 class CZlPlistMap;
 class _CMaGtAttr;
 class _CMmGtAttr;
@@ -661,6 +664,64 @@ public:
     int ckCmdChxDimTextPosAt(int index, short mode, short coordKind, tagDVT2D& pt, short dir, int child);
     // Changes the packet's dimension copy for the mode (other modes change nothing); 1.
     int ckChxDimTextPosAt(_CZlDimXPacket& packet, short mode, short dir);
+
+    // --- dimension edits (db/edit/ops/dim_edit*.cpp) ---
+    // Lists are the caller's (n indexes) or the selection; an index outside the group or an
+    // entity that is no dimension fails the operation before anything changes.
+    // Direction code of a dimension: 3 steeper than 45 degrees upwards, 2 downwards, 1 not
+    // steeper and leftwards, 0 otherwise; 240 for ordinate dimensions (14); 0 outside 12-20.
+    int ckGetSelDimDirection(CZlEnt* dim);
+    // The list is not empty and names dimensions only.
+    int ckIsAllEntDim(int n, const int* list);
+    // Extended attributes of the selected dimensions (the first one's, side pairs exchanged
+    // for odd direction codes), with map the merged map of all; dir: high nibble the first
+    // one's code, low nibble the largest of the others'; textDiff 0x80 when the value texts
+    // differ. The selection count, 0 when no dimension is selected.
+    int ckGetSelDimExAttr(CZlDimExAttr* attr, _CZlDimExMap* map, int* dir, int* textDiff);
+    // Collectors over the selection: scale changeable and scale text different; break
+    // length different by 1e-6 or more; extended attributes different. The count.
+    int ckGetSelEntIA_ChxCZlDimScale(CKIntAr& out, const char* scale);
+    int ckGetSelEntIA_ChxCZlDimBreak(CKIntAr& out, double length);
+    int ckGetSelEntIA_ChxCZlDimAttr(CKIntAr& out, const CZlDimExAttr& attr, const _CZlDimExMap& map);
+    // Actions without undo; update recomputes the changed dimensions and the group region.
+    // The break is on for a length other than 0; the value texts follow the new value.
+    int ckChxCZlDimBreak(int n, const int* list, double length, int update);
+    int ckChxCZlDimScale(int n, const int* list, const char* scale, int update);
+    int _ckChxCZlDimAttr(int n, const int* list, const CZlDimExAttr& attr, const _CZlDimExMap& map, int update);
+    // Value text (and with second the second text of coordinate dimensions) of every listed
+    // dimension but kind 24.
+    int ckChxCZlDimStr(int n, const int* list, const QString& text, int update, const QString* second);
+    // Toggles the terminal side of every listed dimension the reversal applies to.
+    int _ckChxDimTermRevserse(int n, const int* list, int update);
+    // Coordinate dimensions whose origin lies within 1e-6 of oldPt take newPt; their regions
+    // widen region (when given). No undo.
+    int _ckCmdChxDimzOrg(int n, const int* list, const tagDVT2D& oldPt, const tagDVT2D& newPt, CKDReg2D* region);
+    // Undoable forms (65, 66, 67, 64, 91, 105, 92); 0 and nothing changed when the list is
+    // bad or the step could not begin.
+    int _ckCmdChxCZlDimBreak(int n, const int* list, double length, int update, int child);
+    int _ckCmdChxCZlDimScale(int n, const int* list, const char* scale, int update, int child);
+    int _ckCmdChxCZlDimAttr(int n, const int* list, const CZlDimExAttr& attr, const _CZlDimExMap& map, int update,
+                            int child);
+    int ckCmdChxCZlDimStr(const CKIntAr* list, const QString& text, int update, int child, const QString* second);
+    int ckCmdChxCZlDimStr(int n, const int* list, const QString& text, int update, int child, const QString* second);
+    int _ckCmdChxDimTermReverse(int n, const int* list, int update, int child);
+    int ckCmdChxDimzOrg(const CKIntAr& list, const tagDVT2D& oldPt, const tagDVT2D& newPt, CKDReg2D* region,
+                        int child);
+    // One dimension only: its line moves from p1 through p2; the move's result.
+    int _ckCmdMoveDimLine(int n, const int* list, const tagDVT2D& p1, const tagDVT2D& p2, int update, int child,
+                          int mode);
+    // Steps over the sorted selection under a parent step (74); region receives the changed
+    // extents.
+    int ckCmdChxDimTermReverse(CKDReg2D* region);
+    int ckCmdMoveDimLine(CKDReg2D* region, const tagDVT2D& p1, const tagDVT2D& p2, int unused, int mode);
+    // Value text and, with withBreak, the break length of the selected dimensions.
+    int ckCmdChxCZlDimValue(const QString* text, int withBreak, double length, int unused, const QString* second);
+    // The dimension dialog's apply: break, scale, font and extended attributes.
+    int ckCmdChxCZlDimAttr(const _CZlFont& font, const _CZlFontMap& fontMap, const CZlDimExAttr& attr,
+                           const _CZlDimExMap& map, CKDReg2D* region, int unused);
+    // The value texts of the dimensions from first on (blocks: their member groups) after
+    // the length unit changed from unitBase (mm per unit).
+    int ckReCalcDimNewUnitBase(double unitBase, int first);
     // Order numbers of parametric entities.
     int ckChxParamOrder(int n, const int* list, const int* values);
     int ckCmdChxParamOrder(int n, const int* list, const int* values, const int* old, int child);

@@ -79,11 +79,6 @@ int CZlDim::ckGetValPostTop(int) { return m_iValPostTop; }
 int CZlDim::ckGetValPostLast(int) { return m_iValPostLast; }
 void CZlDim::ckSetValPost(int top, int last, int) { m_iValPostTop = top; m_iValPostLast = last; }
 void CZlDim::ckClearValPost(int) { m_iValPostTop = m_iValPostLast = -1; }
-int CZlDim::ckIsAbleChxDimBreak() { return 0; }
-int CZlDim::ckIsSameAutoValueStrU(CZlEntGrp*, const QString&, double) { return 0; }
-int CZlDim::ckChxDimValueStr(const QString&, CZlEntGrp*, int) { return 0; }
-int CZlDim::ckChxDimScale(CZlEntGrp*, const char*) { return 0; }
-int CZlDim::ckReCalcNewUnitBase(CZlEntGrp*, double) { return 0; }
 QString* CZlDim::ckValueText(int which) { return which == 0 ? &m_strAttr.m_str : nullptr; }
 
 

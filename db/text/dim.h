@@ -347,6 +347,28 @@ public:
     int ckChxDimScale(CZlEntGrp* grp, const char* scaleText);
     int ckReCalcNewUnitBase(CZlEntGrp* grp, double unitBase);
 
+    // ---- value-text regeneration of the dimension edits (db/text/dim_value.cpp) ----
+    // What ckPreRegenValue found before a change: on when the value follows the measurement
+    // and the kind is neither 24 nor 26; the extents of the numbers of the value text (0) and
+    // of the second text (1, kind 25).
+    struct DimRegen {
+        bool on = false;
+        bool found[2] = {false, false};
+        int start[2] = {0, 0};
+        int end[2] = {0, 0};
+    };
+    DimRegen ckPreRegenValue(CZlEntGrp* grp);
+    // After the change: the number of the value text takes the digits and signs of the new
+    // automatic text, the second text's number the whole new second text; a text holding the
+    // automatic-value mark is left alone. Value positions cleared for each rewritten text.
+    void ckPostRegenValue(CZlEntGrp* grp, const DimRegen& regen);
+    // Terminal reversal applies: every kind but 3, 4, 7, 14 and 21.
+    int ckIsAbleTermReverse() const;
+    // The automatic-value test with the unit length unitBase (mm per unit) in place of the
+    // drawing's; unitBase <= 0 takes the drawing's.
+    int _ckIsSameAutoValueStrAt(CZlEntGrp* grp, const QString& text, int* start, int* end, int* mark, int second,
+                                double unitBase);
+
     // The value text (0) or the second text (coordinate dimensions, 1).
     virtual QString* ckValueText(int which);
     // The box of the second text (coordinate dimensions); null in the base.

@@ -2,8 +2,10 @@
 
 #include "db/core/base.h"
 #include "db/core/def.h"
+#include "db/text/map_merge.h"
 
 #include <algorithm>
+#include <vector>
 
 unsigned CZlDimAttr::ckGetEnableInsDimStatus() const {
     switch (m_byKind) {
@@ -219,4 +221,60 @@ void _CZlDimExMap::ckInit_CZlDim(int kind, int count) {
     if (count == 0 && (kind == 3 || kind == 4)) m_by[13] = NA;
     m_by[27] = mark;
     m_by[30] = (kind == 24 || kind == 26) ? BYTE(NA) : mark;
+}
+
+// ---- dimension edits ----
+
+namespace {
+
+BYTE CZlDimExAttr::* const kDimExBytes[] = {
+    &CZlDimExAttr::m_byTermStart,   &CZlDimExAttr::m_byTermEnd,     &CZlDimExAttr::m_byNarrowTerm,
+    &CZlDimExAttr::m_byLeaderMode,  &CZlDimExAttr::m_byLeaderTerm,  &CZlDimExAttr::m_byBreakOn,
+    &CZlDimExAttr::m_byArcLenType,  &CZlDimExAttr::m_byExtLineStart, &CZlDimExAttr::m_byExtLineEnd,
+    &CZlDimExAttr::m_byTermInside,  &CZlDimExAttr::m_byDecimals,    &CZlDimExAttr::m_byZeroOmit,
+    &CZlDimExAttr::m_byGroupMark,   &CZlDimExAttr::m_byMouldDigits, &CZlDimExAttr::m_byFixedText,
+};
+BYTE CZlDimExAttr::* const kDimExBytes2[] = {
+    &CZlDimExAttr::m_byMultiLine, &CZlDimExAttr::m_byCoordDimLine, &CZlDimExAttr::m_byCoordFormat,
+    &CZlDimExAttr::m_byCoordMark,
+};
+double CZlDimExAttr::* const kDimExReals[] = {
+    &CZlDimExAttr::m_dDimDistance,     &CZlDimExAttr::m_dSpacing,         &CZlDimExAttr::m_dSpacingDelta,
+    &CZlDimExAttr::m_dOvershoot,       &CZlDimExAttr::m_dSlantAngle,      &CZlDimExAttr::m_dShiftLineLength,
+    &CZlDimExAttr::m_dShiftLineHeight, &CZlDimExAttr::m_dTermLength,      &CZlDimExAttr::m_dLeaderTermLength,
+    &CZlDimExAttr::m_dBreakValue,      &CZlDimExAttr::m_dShaftLength,     &CZlDimExAttr::m_dScale,
+};
+
+} // namespace
+
+int _CZlDimExMap::ckMergeMap(CZlDimExAttr& acc, const _CZlDimExMap& entMap, const CZlDimExAttr& ent) {
+    std::vector<int> merged;
+    for (int i = 0; i < 12; ++i) {
+        const bool takes = (m_by[i] & NA) && !(m_by[i] & VARY) && !(entMap.m_by[i] & NA);
+        _ckMergeMapReal(m_by[i], acc.*kDimExReals[i], entMap.m_by[i], ent.*kDimExReals[i]);
+        if (i == 11 && takes) std::copy(std::begin(ent.m_szScale), std::end(ent.m_szScale), acc.m_szScale);
+        merged.push_back(i);
+    }
+    for (int i = 0; i < 15; ++i) {
+        _ckMergeMapByte(m_by[13 + i], acc.*kDimExBytes[i], entMap.m_by[13 + i], ent.*kDimExBytes[i]);
+        merged.push_back(13 + i);
+    }
+    for (int i = 0; i < 4; ++i) {
+        _ckMergeMapByte(m_by[30 + i], acc.*kDimExBytes2[i], entMap.m_by[30 + i], ent.*kDimExBytes2[i]);
+        merged.push_back(30 + i);
+    }
+    _ckMergeMapReal(m_by[34], acc.m_dCoordMarkHeight, entMap.m_by[34], ent.m_dCoordMarkHeight);
+    merged.push_back(34);
+    return std::any_of(merged.begin(), merged.end(), [&](int i) { return !(m_by[i] & VARY); }) ? 1 : 0;
+}
+
+void _CZlDimExMap::s_ckSwapSides(CZlDimExAttr* attr, _CZlDimExMap* map) {
+    if (attr) {
+        std::swap(attr->m_byTermStart, attr->m_byTermEnd);
+        std::swap(attr->m_byExtLineStart, attr->m_byExtLineEnd);
+    }
+    if (map) {
+        std::swap(map->m_by[13], map->m_by[14]);
+        std::swap(map->m_by[20], map->m_by[21]);
+    }
 }

@@ -164,6 +164,15 @@ public:
     // Byte i takes part: chosen and applicable.
     bool ckIsOn(int i) const { return (m_by[i] & 0x41) == 0x01; }
 
+    // ---- dimension edits ----
+    // Folds a further dimension (its map and attributes) into the accumulated attributes: the
+    // 12 reals (1e-6; the scale text goes with the scale), the one-byte settings 13-27 and
+    // 30-33 and the last real. 1 while any merged byte does not vary yet.
+    int ckMergeMap(CZlDimExAttr& acc, const _CZlDimExMap& entMap, const CZlDimExAttr& ent);
+    // Exchanges the side pairs (13 and 14, 20 and 21) of the map and of the attributes (each
+    // may be null): the form of a dimension whose direction code is odd.
+    static void s_ckSwapSides(CZlDimExAttr* attr, _CZlDimExMap* map);
+
     BYTE m_by[SIZE];
 
 protected:

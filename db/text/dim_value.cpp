@@ -84,6 +84,26 @@ bool hasNonZeroDigit(const QString& s) {
 
 QString fixed(double v, int n) { return QString::number(v, 'f', std::clamp(n, 0, kMaxDecimals)); }
 
+// The automatic value (with the break when it is on) formatted for the scale s as a bare
+// number in half-width characters: the unit display is left out for the formatting.
+QString bareAutoNumber(CZlDim& d, CZlEntGrp* grp, double s, int second) {
+    CZlDimExAttr attr;
+    d.ckGetCZlDimExAttr(dimBaseOf(grp), &attr);
+    attr.m_byFixedText = 0;
+    const BYTE flags = d.m_dimAttr.m_byFlags;
+    d.m_dimAttr.ckSetDimA_UnitDisp(0);
+    QString num;
+    d.ckDimValueToText(grp, d.ckGetDimnAutoValue(second), num, &attr, 1.0 / s);
+    d.m_dimAttr.m_byFlags = flags;
+    return toHalf(num);
+}
+
+// Characters of a new automatic text that replace the number of an edited value text.
+bool isValueChar(char16_t u) {
+    return (u >= u'0' && u <= u'9') || u == u'-' || u == u'.' || u == 0x00B0 || u == 0x2032 || u == 0x2033 ||
+           (u >= 0xFF10 && u <= 0xFF19) || u == 0xFF0D || u == 0xFF0E;
+}
+
 } // namespace
 
 // ---- automatic value ----
@@ -399,6 +419,11 @@ int CZlDim::ckFindX45(const QString& text, int* len) {
 }
 
 int CZlDim::ckIsSameAutoValueStr(CZlEntGrp* grp, const QString& text, int* start, int* end, int* mark, int second) {
+    return _ckIsSameAutoValueStrAt(grp, text, start, end, mark, second, 0.0);
+}
+
+int CZlDim::_ckIsSameAutoValueStrAt(CZlEntGrp* grp, const QString& text, int* start, int* end, int* mark, int second,
+                                    double unitBase) {
     if (!grp) return 0;
     const int kind = m_dimAttr.m_byKind;
     const bool angle = isAngleKind(kind);
@@ -409,7 +434,7 @@ int CZlDim::ckIsSameAutoValueStr(CZlEntGrp* grp, const QString& text, int* start
         const double c[6] = {a, a + b, a, a + b, a, a + b};
         std::copy(c, c + 6, cand);
     } else {
-        const double u = grp->coGetD2I_Unit(0);
+        const double u = unitBase > 0.0 ? unitBase * grp->coGetScaleR() : grp->coGetD2I_Unit(0);
         const double s = ckGetDimScale();
         const double su = s * (u != 0.0 ? u : 1.0);
         const double c[6] = {a / su, (a + b) / su, a / s, (a + b) / s, a, a + b};
@@ -481,15 +506,7 @@ QString CZlDim::ckChxSameAutoValueStr(CZlEntGrp* grp, const QString& text, doubl
     const int kind = m_dimAttr.m_byKind;
     const bool angle = isAngleKind(kind);
     const double s = angle ? 1.0 : ckGetDimScale();
-    CZlDimExAttr attr;
-    ckGetCZlDimExAttr(base, &attr);
-    attr.m_byFixedText = 0;
-    const BYTE flags = m_dimAttr.m_byFlags;
-    m_dimAttr.ckSetDimA_UnitDisp(0);
-    QString num;
-    ckDimValueToText(grp, ckGetDimnAutoValue(second), num, &attr, 1.0 / s);
-    m_dimAttr.m_byFlags = flags;
-    num = toHalf(num);
+    const QString num = bareAutoNumber(*this, grp, s, second);
     QString result;
     if (ckIsValidValPost(second)) {
         const int top = ckGetValPostTop(second), last = ckGetValPostLast(second);
@@ -663,4 +680,138 @@ void CZlDim::ckGetCZlDimExMap(_CZlDimExMap* map, int mode) {
 
 int CZlDim::ckIsAbleChxDimScale() {
     return m_dimAttr.ckIsDimScaleableKind() && !m_dimAttr.kmDimA_textFlag() ? 1 : 0;
+}
+
+// ---- dimension edits ----
+
+int CZlDim::ckIsAbleChxDimBreak() {
+    if (!m_dimAttr.ckIsDimBreakableKind()) return 0;
+    if (m_dimAttr.kmDimA_textFlag() && !m_strAttr.m_str.contains(QChar(kValuePlaceholder))) return 0;
+    return 1;
+}
+
+int CZlDim::ckIsAbleTermReverse() const {
+    switch (m_dimAttr.m_byKind) {
+    case 3: case 4: case 7: case 14: case 21: return 0;
+    default: return 1;
+    }
+}
+
+int CZlDim::ckIsSameAutoValueStrU(CZlEntGrp* grp, const QString& text, double unitBase) {
+    if (!(unitBase > 0.0) || !std::isfinite(unitBase)) return 0;
+    return _ckIsSameAutoValueStrAt(grp, text, nullptr, nullptr, nullptr, 0, unitBase);
+}
+
+int CZlDim::ckChxDimValueStr(const QString& text, CZlEntGrp* grp, int second) {
+    const int which = ckType() == 71 && second ? 1 : 0;
+    QString* t = ckValueText(which);
+    if (!t) return 0;
+    QString v = text;
+    cut(v);
+    *t = v;
+    // A typed text that does not show the automatic value fixes the value; a fixed value stays.
+    if (!m_dimAttr.kmDimA_textFlag()) {
+        int st = 0, ed = 0, mk = 0;
+        const QString probe = fullWidthOn(dimBaseOf(grp)) ? toHalf(v) : v;
+        if (!ckIsSameAutoValueStr(grp, probe, &st, &ed, &mk, which)) m_dimAttr.ckSetDimA_textFlag(1);
+    }
+    ckReSetValPost(grp, 0);
+    if (which) ckReSetValPost(grp, 1);
+    coInvalidate();
+    return 1;
+}
+
+CZlDim::DimRegen CZlDim::ckPreRegenValue(CZlEntGrp* grp) {
+    DimRegen r;
+    const int kind = m_dimAttr.m_byKind;
+    r.on = !m_dimAttr.kmDimA_textFlag() && kind != 24 && kind != 26;
+    if (!r.on) return r;
+    for (int which = 0; which < (kind == 25 ? 2 : 1); ++which) {
+        const QString* t = ckValueText(which);
+        int mark = 0;
+        r.found[which] = t && ckIsSameAutoValueStr(grp, *t, &r.start[which], &r.end[which], &mark, which) && !mark;
+    }
+    return r;
+}
+
+void CZlDim::ckPostRegenValue(CZlEntGrp* grp, const DimRegen& r) {
+    if (!r.on) return;
+    for (int which = 0; which < 2; ++which) {
+        QString* t = ckValueText(which);
+        if (!r.found[which] || !t || t->contains(QChar(kValuePlaceholder))) continue;
+        const int st = r.start[which], ed = r.end[which];
+        if (st < 0 || ed < st || ed >= t->size()) continue;
+        QString number;
+        if (which == 0) {
+            // The shown automatic value, with the break when it is on.
+            const double s = isAngleKind(m_dimAttr.m_byKind) ? 1.0 : ckGetDimScale();
+            CZlDimExAttr attr;
+            ckGetCZlDimExAttr(dimBaseOf(grp), &attr);
+            attr.m_byFixedText = 0;
+            QString fresh;
+            ckDimValueToText(grp, ckGetDimnAutoValue(0), fresh, &attr, 1.0 / s);
+            for (QChar c : fresh)
+                if (isValueChar(c.unicode())) number += c;
+        } else {
+            number = ckGetDimnAutoValueStr(grp, 1);
+        }
+        QString out = t->left(st) + number + t->mid(ed + 1);
+        cut(out);
+        *t = out;
+        ckClearValPost(which);
+    }
+    coInvalidate();
+}
+
+int CZlDim::ckChxDimScale(CZlEntGrp* grp, const char* scaleText) {
+    if (!scaleText) return 0;
+    const DimRegen regen = ckPreRegenValue(grp);
+    QString& text = m_strAttr.m_str;
+    int st = 0, ed = -1, mark = 0;
+    bool tested = false;
+    if (ckIsValidValPost(0)) {
+        st = ckGetValPostTop(0);
+        ed = int(text.size()) - ckGetValPostLast(0) - 1;
+    } else if (!text.isEmpty()) {
+        tested = ckIsSameAutoValueStr(grp, text, &st, &ed, &mark, 0) != 0;
+    }
+    std::memset(m_szScale, 0, sizeof m_szScale);
+    std::memcpy(m_szScale, scaleText, strnlen(scaleText, kScaleTextBytes - 1));
+    const double s = isAngleKind(m_dimAttr.m_byKind) ? 1.0 : ckGetDimScale();
+    const QString number = bareAutoNumber(*this, grp, s, 0);
+    if (tested && !mark && !text.contains(QChar(kValuePlaceholder)) && st >= 0 && ed >= st && ed < text.size()) {
+        QString out = text.left(st) + number + text.mid(ed + 1);
+        cut(out);
+        text = out;
+        ckReSetValPost(grp, 0);
+    }
+    if (regen.on) {
+        DimRegen after = regen;
+        after.found[0] = ckIsValidValPost(0) != 0;
+        if (after.found[0]) {
+            after.start[0] = ckGetValPostTop(0);
+            after.end[0] = int(text.size()) - ckGetValPostLast(0) - 1;
+        }
+        ckPostRegenValue(grp, after);
+    }
+    coInvalidate();
+    return 1;
+}
+
+int CZlDim::ckReCalcNewUnitBase(CZlEntGrp* grp, double unitBase) {
+    if (!grp || isAngleKind(m_dimAttr.m_byKind) || !(unitBase > 0.0) || !std::isfinite(unitBase)) return 0;
+    QString& text = m_strAttr.m_str;
+    if (m_dimAttr.kmDimA_textFlag()) {
+        if (!ckIsSameAutoValueStrU(grp, text, unitBase)) return 0;
+        m_dimAttr.ckSetDimA_textFlag(0);
+    }
+    const double r = grp->coGetScaleR();
+    const double v = ckGetDimnAutoValue(0) / ((r != 0.0 ? r : 1.0) * unitBase);
+    const QString t = ckChxSameAutoValueStr(grp, text, v, 0);
+    if (!t.isEmpty()) {
+        text = t;
+        ckReSetValPost(grp, 0);
+    }
+    coInvalidate();
+    return 1;
 }

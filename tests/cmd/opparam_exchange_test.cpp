@@ -11,6 +11,7 @@
 #include "db/core/num_util.h"
 #include "db/draw/kui.h"
 #include "platform/numfmt.h"
+#include "tests/db/text_diml_support.h"
 #include "tests/support/test_env.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/or_combo.h"
@@ -546,4 +547,27 @@ TEST_F(OpExchangeTest, ValueWrittenDuringTheComboSelectionChangeStays) {
         ASSERT_TRUE(ckExDouble(sel, 0, 31, v));
         EXPECT_EQ(CorComboBox::sm_bSkipSetText, 0);
     }
+}
+
+// A new length unit from the bar: a dimension whose value text showed the measured value in
+// millimetres shows it in centimetres; a typed text stays.
+TEST_F(OpExchangeTest, LengthUnitRewritesDimensionTexts) {
+    CorComboBox* units = combo(142, {QStringLiteral("mm"), QStringLiteral("cm"), QStringLiteral("m")});
+    CZlEntGrp* root = base()->thisEntGrpRoot();
+    base()->ckGetCZlEnv()->kSetUnitLenth(0);
+    CZlDiml* shown = dimltest::makeDiml(root, {0.0, 0.0}, {25.0, 0.0}, {0.0, 10.0});
+    CZlDiml* typed = dimltest::makeDiml(root, {0.0, 40.0}, {25.0, 40.0}, {0.0, 50.0});
+    shown->m_strAttr.m_str = QStringLiteral("L=25.0");
+    typed->m_strAttr.m_str = QStringLiteral("about 3");
+    typed->m_dimAttr.ckSetDimA_textFlag(1);
+    for (CZlDiml* d : {shown, typed}) {
+        d->m_dimAttr.m_byDecimals = 1;
+        root->ckInc(d, 1, 0, nullptr);
+        d->ckClearValPost(0);
+    }
+    units->setCurrentIndex(1);
+    op->OnCmdMsg(142, int(CBN_SELCHANGE), nullptr);
+    EXPECT_EQ(base()->ckGetCZlEnv()->kGetUnitLenth(), 1);
+    EXPECT_EQ(shown->m_strAttr.m_str, QStringLiteral("L=2.5"));
+    EXPECT_EQ(typed->m_strAttr.m_str, QStringLiteral("about 3"));
 }

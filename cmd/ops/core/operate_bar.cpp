@@ -222,7 +222,13 @@ void barDefaultsChanged(CKOperate* op, int flags) {
 void CKOperate::OnBarUnitLength() {
     int index = 0;
     if (!m_pBase || !barReadIndex(this, 142, &index)) return;
-    m_pBase->ckGetCZlEnv()->kSetUnitLenth(index);
+    CZlEnv* env = m_pBase->ckGetCZlEnv();
+    const int oldCode = env->kGetUnitLenth();
+    const double oldUnit = env->kGetUnitLenSize();
+    env->kSetUnitLenth(index);
+    // Value texts that showed the measured value in the old unit show it in the new one.
+    if (env->kGetUnitLenth() != oldCode)
+        if (CZlEntGrp* root = m_pBase->thisEntGrpRoot()) root->ckReCalcDimNewUnitBase(oldUnit, 0);
     ckRefreshPropSheet(1, 0);
     if (CZlEntGrp* grp = ckThisEntGrp()) grp->ckUpdateAllEnts(nullptr);
     if (m_pDoc) m_pDoc->UpdateAllViews(nullptr, ZLHINT_ALL, nullptr);

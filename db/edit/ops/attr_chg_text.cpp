@@ -7,6 +7,7 @@
 #include "db/edit/ops/attr_chg.h"
 #include "db/edit/ops/transform_util.h"
 #include "db/edit/undo/cmd_str.h"
+#include "db/text/dim.h"
 
 #include <QString>
 
@@ -80,7 +81,11 @@ int CZlEntGrp::ckChxCZlStr(int n, const int* list, const QString& text, int mode
     if (!listWithText(*this, n, list)) return 0;
     for (int k = 0; k < n; ++k) {
         CZlEnt* e = ckGetEntAt(list[k]);
-        zledit::setText(e, zledit::changedText(*e->cvGetStr(), text, mode));
+        // Dimensions take the text as their value text.
+        if (auto* d = dynamic_cast<CZlDim*>(e))
+            d->ckChxDimValueStr(text, this, 0);
+        else
+            zledit::setText(e, zledit::changedText(*e->cvGetStr(), text, mode));
         e->ckCalReg2D(nullptr, this);
     }
     ckReGetReg2D(nullptr, 0);

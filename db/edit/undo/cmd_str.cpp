@@ -11,6 +11,7 @@
 #include "db/edit/undo/cmd_io.h"
 #include "db/edit/undo/cmd_tree.h"
 #include "db/geom/reg2d.h"
+#include "db/text/dim.h"
 
 #include <QString>
 
@@ -36,22 +37,37 @@ void readText(plat::CFile* f, QString& s) {
     if (!_ohReadStr(f, s)) zlundo::fail(f);
 }
 
-void readTexts(plat::CFile* f, size_t n, std::vector<QString>& out) {
-    out.resize(n);
+CZlDim* dimOfCmdStr(CZlEntGrp& g, int i) { return dynamic_cast<CZlDim*>(g.ckGetEntAt(i)); }
+
+// The texts, then one byte for each listed dimension: its value-fixed flag.
+void readTexts(plat::CFile* f, CZlEntGrp& g, const std::vector<int>& list, std::vector<QString>& out,
+               std::vector<BYTE>& fixed) {
+    out.resize(list.size());
     for (QString& s : out) readText(f, s);
+    fixed.assign(list.size(), 0);
+    for (size_t k = 0; k < list.size(); ++k)
+        if (dimOfCmdStr(g, list[k])) fixed[k] = zlundo::readU8(f);
 }
 
 void writeTexts(plat::CFile* f, CZlEntGrp& g, const std::vector<int>& list) {
     for (int i : list) _ohWriteStr(f, *g.ckGetEntAt(i)->cvGetStr());
+    for (int i : list)
+        if (CZlDim* d = dimOfCmdStr(g, i)) zlundo::writeU8(f, BYTE(d->m_dimAttr.kmDimA_textFlag()));
 }
 
-// Gives the listed entities the texts; change region 0 = before widened by their new regions.
-void putTexts(CZlEntGrp& g, const std::vector<int>& list, const std::vector<QString>& texts, CKDReg2D& reg) {
+// Gives the listed entities the texts (dimensions their fixed flags, value positions
+// cleared); change region 0 = before widened by their new regions.
+void putTexts(CZlEntGrp& g, const std::vector<int>& list, const std::vector<QString>& texts,
+              const std::vector<BYTE>& fixed, CKDReg2D& reg) {
     reg.kPreReg();
     g.ckGetReg2D(int(list.size()), list.data(), &reg);
     for (size_t k = 0; k < list.size(); ++k) {
         CZlEnt* e = g.ckGetEntAt(list[k]);
         zledit::setText(e, texts[k]);
+        if (CZlDim* d = dimOfCmdStr(g, list[k])) {
+            d->m_dimAttr.ckSetDimA_textFlag(fixed[k]);
+            d->ckClearValPost(0);
+        }
         CKDReg2D r;
         r.kPreReg();
         e->ckCalReg2D(&r, &g);
@@ -85,23 +101,24 @@ int TCKCmdReplayed<50>::replay(CKCmdKnot& knot, bool undo) {
     CZlEntGrp* g = thisEntGrp();
     std::vector<int> list;
     std::vector<QString> texts;
+    std::vector<BYTE> fixed;
     const int read = g ? _ckReadRecord(knot, [&](plat::CFile* f) {
         zlundo::readList(f, list);
         if (!textList(*g, list)) return false;
         if (undo) {
-            readTexts(f, list.size(), texts);
+            readTexts(f, *g, list, texts, fixed);
             const int64_t start = _ckBeginRedoData();
             writeTexts(f, *g, list);
             _ckEndRedoData(knot, start);
         } else {
             f->Seek(knot.ckGetRedoOffset(), plat::CFile::begin);
-            readTexts(f, list.size(), texts);
+            readTexts(f, *g, list, texts, fixed);
         }
         return true;
     }) : 0;
     if (!read) return 0;
     CKDReg2D reg;
-    putTexts(*g, list, texts, reg);
+    putTexts(*g, list, texts, fixed, reg);
     _ckReportReg(reg);
     return 1;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Undo records that keep whole texts or entities (E: u8 blanked bit, then u8 type code and
 // the entity's revision-20 record; the record itself never stores the blanked bit):
-//   50 texts: i32 n; n indexes; n texts (i32 length in UTF-16 units, the units).
-//      Redo data: the n texts the entities held when the undo began.
+//   50 texts: i32 n; n indexes; n texts (i32 length in UTF-16 units, the units); then a u8
+//      for each listed dimension, its value-fixed flag. Redo data: the n texts and flags the
+//      entities held when the undo began.
 //   51 one entity: i32 index; E. Redo data: E of the entity replaced by the undo.
 //   52 entities: i32 n; n indexes; n x E. Redo data: n x E.
 // Undo writes the redo data, then puts the old state back; redo puts the saved state back.
