@@ -113,9 +113,17 @@ template <class Put> int64_t linePixels(const POINT& a, const POINT& b, int w, i
     const int64_t k1 = std::min<int64_t>(fromA ? n - 1 : n, uMax - u0);
     if (k0 > k1) return n;
     const int64_t den = 2 * n;
-    const __int128 num = __int128(2) * k0 * dv + n;
-    int64_t q = int64_t(num / den);
-    int64_t r = int64_t(num % den);
+    int64_t q, r;
+    if (std::abs(k0) < (int64_t(1) << 30) && std::abs(dv) < (int64_t(1) << 30) && n < (int64_t(1) << 40)) {
+        // The usual case: no wider arithmetic needed.
+        const int64_t num = 2 * k0 * dv + n;
+        q = num / den;
+        r = num % den;
+    } else {
+        const __int128 num = __int128(2) * k0 * dv + n;
+        q = int64_t(num / den);
+        r = int64_t(num % den);
+    }
     if (r < 0) {
         r += den;
         --q;
