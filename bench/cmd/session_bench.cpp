@@ -364,6 +364,11 @@ struct Session {
     bool release(const QPoint& at) { return button(at, false); }
     bool click(const QPoint& at) { return press(at) && release(at); }
     bool selectAll() {
+        // The key goes to the drawing window (a bar's box keeps Ctrl+A to itself).
+        if (QApplication::focusWidget() != view) {
+            view->setFocus(Qt::OtherFocusReason);
+            settle();
+        }
         waiter->arm(QEvent::KeyRelease, [](QObject*, QEvent* e) {
             return static_cast<QKeyEvent*>(e)->key() == Qt::Key_A && !static_cast<QKeyEvent*>(e)->isAutoRepeat();
         });

@@ -59,6 +59,9 @@ void CZilView::ckInvalidateRect(const CRect* rect, int erase) {
     QRect r(client.left, client.top, client.Width(), client.Height());
     if (rect) r &= QRect(rect->left, rect->top, rect->Width(), rect->Height());
     if (r.isEmpty()) return;
+    // Unless the mode keeps the database picture, it goes out of date where it is invalidated:
+    // a later paint over a current part only copies it.
+    if (!(m_iNotUpdate & 1) || m_bForceRedraw) m_rgnPicture -= r;
     m_rgnInvalid += r;
     update(r);
 }

@@ -332,7 +332,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // The database layer: renders the database into the off-screen picture through the
-    // surface unless the no-update mode keeps it; 0 when there is no picture.
+    // surface where the update rectangle meets the picture's out-of-date area (what was
+    // invalidated outside the keep mode, all of it after a forced redraw, a scroll, a resize
+    // or an invalid picture); 0 when there is no picture. keep is the paint's no-update bit.
     virtual int ckOnDrawDB(int keep);
     // Renders the database into the picture's device context (background, then the document).
     virtual void ckRenderDB(CDC* mem);
@@ -377,7 +379,7 @@ private:
     QImage m_imgScreen;             // the window content
     QRegion m_rgnInvalid;           // invalidated and not yet painted
     QRegion m_rgnLastShown;         // shown by the last direct drawing
-    QRegion m_rgnPicture;           // where the database picture is current
+    QRegion m_rgnPicture;           // where the database picture is current (the rest is stale)
     CKCmdMap m_cmdMap;
 
     // ---- zoom and scroll ----

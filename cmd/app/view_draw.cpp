@@ -250,22 +250,48 @@ int CZilView::ckOnDrawDB(int keep) {
     const bool fresh = !k.m_pcBitmap || k.m_rcBitmap != k.m_rcClient;
     CBitmap* bmp = k.ckCreateBitmapOffDevice();
     if (!bmp) return 0;
-    // A render draws only what meets the update rectangle: the picture is current there and
-    // wherever it was before, unless all of it went out of date.
+    // The picture is current where it was rendered and not invalidated since (a request that
+    // keeps the picture leaves it so): a render covers the rest of the update rectangle only.
+    // (A forced render invalidated the whole client area already.)
+    (void)keep;
     if (fresh || m_bInvalidDB) m_rgnPicture = QRegion();
     const QRect need = qRectOf(k.m_rcUpdate) & qRectOf(k.m_rcClient);
-    if (keep && (QRegion(need) - m_rgnPicture).isEmpty()) return 1;
+    const QRegion stale = QRegion(need) - m_rgnPicture;
+    if (stale.isEmpty()) return 1;
+    // Pixels on the edge of a clip may come out unlike a whole render's: the render reaches one
+    // pixel past what it makes current, and the current pixels it passes over are put back.
+    const QRect inner = stale.boundingRect();
+    const QRect render = inner.adjusted(-1, -1, 1, 1) & qRectOf(k.m_rcClient);
+    const QRegion keptRing = (QRegion(render) - inner) & m_rgnPicture;
     QImage& image = bmp->image();
+    const QImage ring = keptRing.isEmpty() ? QImage() : image.copy(render);
     {
         QPainter p(&image);
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.fillRect(need, qColorOf(CKUi::sm_rgbBkg));
+        p.fillRect(render, qColorOf(CKUi::sm_rgbBkg));
     }
-    CImageDC mem(&image);
-    OnPrepareDC(&mem);
-    mem.painter().setClipRect(need);
-    ckRenderDB(&mem);
-    m_rgnPicture += need;
+    // The surface's update area narrowed to the render for its duration.
+    const CRect oldRect = k.m_rcUpdate;
+    const CKDReg2D oldReg = k.m_regUpdate;
+    if (render != need) {
+        k.m_rcUpdate = CRect(render.left(), render.top(), render.right() + 1, render.bottom() + 1);
+        k.kDCtoMM(k.m_rcUpdate, k.m_regUpdate);
+    }
+    {
+        CImageDC mem(&image);
+        OnPrepareDC(&mem);
+        mem.painter().setClipRect(render);
+        ckRenderDB(&mem);
+    }
+    k.m_rcUpdate = oldRect;
+    k.m_regUpdate = oldReg;
+    if (!keptRing.isEmpty()) {
+        QPainter p(&image);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.setClipRegion(keptRing);
+        p.drawImage(render.topLeft(), ring);
+    }
+    m_rgnPicture += inner;
     return 1;
 }
 

@@ -13,6 +13,7 @@
 #include "db/geom/mvar.h"
 #include "db/geom/reg2d.h"
 #include "db/geom/sub_grp.h"
+#include "db/select/ent_box_index.h"
 
 #include <cmath>
 #include <vector>
@@ -255,8 +256,12 @@ int ckDrawExPnts(CZlEntGrp* grp, CKDC* dc, CZlEnt** ents, int count, const int* 
 int ckDrawParamPnts(CZlEntGrp* grp, CKDC* dc, const CKDReg2D& reg) {
     CDC* dev = dc->thisDC();
     CPen* old = dev ? dev->SelectObject(CKDC::sm_ckUI.m_pcPenEx.get()) : nullptr;
-    for (int i = 0; i < grp->ckGetEntCn(); ++i) {
-        CZlEnt* e = grp->ckGetEntAt(i);
+    // Only members that can meet the region count: the index gives them.
+    std::vector<int> cands;
+    const bool indexed = zlsel::EntBoxIndex::of(*grp).query(*grp, reg, 0.0, cands);
+    const int n = indexed ? int(cands.size()) : grp->ckGetEntCn();
+    for (int c = 0; c < n; ++c) {
+        CZlEnt* e = grp->ckGetEntAt(indexed ? cands[size_t(c)] : c);
         if (!e || !e->m_pPppTbl || e->m_pPppTbl->ckGetCn() == 0) continue;
         CKDReg2D r;
         r.kPreReg();

@@ -228,7 +228,12 @@ void CKDC::_ckDrawLine(const tagDVT2D& p1, const tagDVT2D& p2, int cont) {
     coMMtoDC(p1, d1);
     coMMtoDC(p2, d2);
     tagDVT2D c1 = d1, c2 = d2;
-    if (ckIsNeedBoundClip() && !_kClipSegRect(m_rcUpdate, c1, c2)) return;
+    // Cut to the update rectangle only where the device could not take the ends: the ends of a
+    // cut segment round elsewhere, so its pixels would differ from those of a whole render.
+    constexpr double kDeviceReach = 32000.0;
+    const bool inReach = std::fabs(d1.x) <= kDeviceReach && std::fabs(d1.y) <= kDeviceReach &&
+                         std::fabs(d2.x) <= kDeviceReach && std::fabs(d2.y) <= kDeviceReach;
+    if (ckIsNeedBoundClip() && !inReach && !_kClipSegRect(m_rcUpdate, c1, c2)) return;
     if (m_iLType == 0) {
         stroke(c1, c2);
         return;

@@ -113,9 +113,17 @@ template <class Put> int64_t linePixels(const POINT& a, const POINT& b, int w, i
     const int64_t k1 = std::min<int64_t>(fromA ? n - 1 : n, uMax - u0);
     if (k0 > k1) return n;
     const int64_t den = 2 * n;
-    const __int128 num = __int128(2) * k0 * dv + n;
-    int64_t q = int64_t(num / den);
-    int64_t r = int64_t(num % den);
+    int64_t q, r;
+    if (std::abs(k0) < (int64_t(1) << 30) && std::abs(dv) < (int64_t(1) << 30) && n < (int64_t(1) << 40)) {
+        // The usual case: no wider arithmetic needed.
+        const int64_t num = 2 * k0 * dv + n;
+        q = num / den;
+        r = num % den;
+    } else {
+        const __int128 num = __int128(2) * k0 * dv + n;
+        q = int64_t(num / den);
+        r = int64_t(num % den);
+    }
     if (r < 0) {
         r += den;
         --q;
@@ -184,41 +192,46 @@ double turn(double a0, double a1) {
     return t;
 }
 
-// Sets the pixels straight into the buffer of the painter's image where that paints what the
-// painter would with the pen (a 32-bit image, an opaque pen over it, no transform, a clip of
-// one rectangle at most); false, setting nothing, otherwise.
-bool putPixelsDirect(QPainter& painter, const QPen& pen, const std::vector<QPoint>& pixels) {
+} // namespace
+
+// Where the pixels of the pen go straight into the buffer of the painter's image, painting what
+// the painter would with the pen (a 32-bit image, an opaque pen over it, no transform, a clip of
+// one rectangle at most); ok is false otherwise.
+void CPainterDC::DirectTarget::setUp(QPainter& painter, const QPen& pen) {
+    checked = true;
+    ok = false;
     QPaintDevice* device = painter.device();
-    if (!device || device->devType() != QInternal::Image) return false;
+    if (!device || device->devType() != QInternal::Image) return;
     auto* image = static_cast<QImage*>(device);
     const QImage::Format format = image->format();
     if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
         format != QImage::Format_ARGB32_Premultiplied)
-        return false;
+        return;
     const QPainter::CompositionMode mode = painter.compositionMode();
-    if (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source) return false;
+    if (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source) return;
     const QColor color = pen.color();
     if (color.alpha() != 255 || pen.brush().style() != Qt::SolidPattern || painter.opacity() != 1.0 ||
         image->devicePixelRatio() != 1.0 || !painter.combinedTransform().isIdentity() ||
         !painter.deviceTransform().isIdentity())
-        return false;
+        return;
     QRect area = image->rect();
     if (painter.hasClipping()) {
         const QRegion clip = painter.clipRegion();
-        if (clip.rectCount() > 1) return false;
+        if (clip.rectCount() > 1) return;
         area &= clip.boundingRect();
     }
     // The buffer the painter paints into (a non-const access could detach it from the painter).
-    uchar* const bits = const_cast<uchar*>(image->constBits());
-    const qsizetype stride = image->bytesPerLine();
-    const QRgb rgb = color.rgba();
-    const int left = area.left(), right = area.right(), top = area.top(), bottom = area.bottom();
-    for (const QPoint& p : pixels) {
-        const int x = p.x(), y = p.y();
-        if (x >= left && x <= right && y >= top && y <= bottom) reinterpret_cast<QRgb*>(bits + y * stride)[x] = rgb;
-    }
-    return true;
+    bits = const_cast<uchar*>(image->constBits());
+    stride = image->bytesPerLine();
+    rgb = color.rgba();
+    left = area.left();
+    right = area.right();
+    top = area.top();
+    bottom = area.bottom();
+    ok = true;
 }
+
+namespace {
 
 } // namespace
 
@@ -246,6 +259,7 @@ CDeviceInfo CPainterDC::deviceInfoOf(const QPaintDevice* device, bool printing, 
 
 void CPainterDC::applyState() {
     m_bDirty = false;
+    m_direct.checked = false;
     int forced = -1;
     const QPainter::CompositionMode mode = compositionOf(GetROP2(), forced);
     if (m_painter.compositionMode() != mode) m_painter.setCompositionMode(mode);
@@ -299,17 +313,35 @@ bool CPainterDC::pixelPen() const {
     return m_bImage && currentPen().style() != PS_NULL && currentPen().width() <= 1;
 }
 
+bool CPainterDC::directReady() {
+    if (!m_bImage) return false;
+    // Set up once for the painter's state: it changes with the pen (applyState) and through
+    // painter() only.
+    if (!m_direct.checked) m_direct.setUp(m_painter, m_pixelPen);
+    return m_direct.ok;
+}
+
 int64_t CPainterDC::addLinePixels(const POINT& a, const POINT& b, int64_t phase) {
     const int64_t period = int64_t(m_style.size());
-    const int64_t n = linePixels(a, b, m_info.horzRes, m_info.vertRes, [&](int x, int y, int64_t i) {
-        if (period == 0 || m_style[size_t((phase + i) % period)]) m_pixels.emplace_back(x, y);
-    });
+    int64_t n;
+    if (directReady()) {
+        const DirectTarget& d = m_direct;
+        n = linePixels(a, b, m_info.horzRes, m_info.vertRes, [&](int x, int y, int64_t i) {
+            if ((period == 0 || m_style[size_t((phase + i) % period)]) && d.covers(x, y)) d.put(x, y);
+        });
+    } else {
+        n = linePixels(a, b, m_info.horzRes, m_info.vertRes, [&](int x, int y, int64_t i) {
+            if (period == 0 || m_style[size_t((phase + i) % period)]) m_pixels.emplace_back(x, y);
+        });
+    }
     return period ? (phase + n) % period : 0;
 }
 
 void CPainterDC::flushPixels() {
     if (m_pixels.empty()) return;
-    if (m_bImage && putPixelsDirect(m_painter, m_pixelPen, m_pixels)) {
+    if (directReady()) {
+        for (const QPoint& p : m_pixels)
+            if (m_direct.covers(p.x(), p.y())) m_direct.put(p.x(), p.y());
         m_pixels.clear();
         return;
     }
@@ -352,6 +384,12 @@ void CPainterDC::pixelEllipse(const CRect& box, bool fill, bool arc, const CPoin
         }
     }
     // The part of the outline between the rays, counter-clockwise; all of it when they coincide.
+    if (!arc && m_style.empty()) {
+        // The whole outline in any order.
+        m_pixels.insert(m_pixels.end(), ring.begin(), ring.end());
+        flushPixels();
+        return;
+    }
     const double a0 = seenAngle(start.x, start.y, cx, cy);
     const double span = arc ? turn(a0, seenAngle(end.x, end.y, cx, cy)) : 0;
     std::vector<std::pair<double, QPoint>> part;
@@ -466,6 +504,7 @@ void CPainterDC::doRectangle(const CRect& box) {
 }
 
 void CPainterDC::doText(const CPoint& at, const QString& text, int escapement) {
+    m_direct.checked = false;
     if (isFar(at)) return;
     const CFont* f = currentFont();
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -491,6 +530,7 @@ void CPainterDC::doText(const CPoint& at, const QString& text, int escapement) {
 }
 
 void CPainterDC::doTextOutlines(const CPoint& at, const QString& text, int escapement) {
+    m_direct.checked = false;
     int px = 0, stretch = 100;
     const CFaceMetrics* face = _kGetFontFace(currentFont(), &px, &stretch);
     if (!face) return;

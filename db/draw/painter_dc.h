@@ -27,8 +27,11 @@ public:
 
     // The facts of a paint device: its size in pixels and millimetres and its depth.
     static CDeviceInfo deviceInfoOf(const QPaintDevice* device, bool printing, int technology);
-    // The painter (valid while this object lives).
-    QPainter& painter() { return m_painter; }
+    // The painter (valid while this object lives); its state may change through it.
+    QPainter& painter() {
+        m_direct.checked = false;
+        return m_painter;
+    }
 
 protected:
     void doLine(const CPoint& a, const CPoint& b) override;
@@ -52,6 +55,8 @@ private:
     int64_t addLinePixels(const POINT& a, const POINT& b, int64_t phase);
     // Paints m_pixels with the pen and empties it.
     void flushPixels();
+    // Whether the pen's pixels go straight into the image's buffer (m_direct set up).
+    bool directReady();
     // The outline of the ellipse of the box, or the part of it between the rays to start and
     // end (arc set), pixel by pixel, the interior filled with the brush when fill is set.
     void pixelEllipse(const CRect& box, bool fill, bool arc, const CPoint& start, const CPoint& end);
@@ -70,6 +75,19 @@ private:
     bool m_bPixelPenSet = false;  // the painter holds m_pixelPen
     std::vector<bool> m_style;    // the pen's dash pattern, one entry a pixel (empty: solid)
     std::vector<QPoint> m_pixels; // pixels waiting to be painted
+    // The image buffer, its clip and the pen's colour for pixels set straight into it.
+    struct DirectTarget {
+        bool checked = false; // set up for the painter's current state
+        bool ok = false;      // pixels may be set straight
+        uchar* bits = nullptr;
+        qsizetype stride = 0;
+        int left = 0, right = -1, top = 0, bottom = -1;
+        QRgb rgb = 0;
+        void setUp(QPainter& painter, const QPen& pen);
+        bool covers(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+        void put(int x, int y) const { reinterpret_cast<QRgb*>(bits + y * stride)[x] = rgb; }
+    };
+    DirectTarget m_direct;
 };
 
 // A device context on an image (the back buffer of a view or an off-screen bitmap).

@@ -1,5 +1,6 @@
 #include "op_fixture.h"
 
+#include "cmd/app/doc.h"
 #include "cmd/app/doc_template.h"
 #include "db/core/ent_attr.h"
 #include "db/core/ent_grp.h"
@@ -226,6 +227,9 @@ int OpFixture::addLine(const tagDVT2D& a, const tagDVT2D& b) {
     db->ckOnCmdBegin(1, 0, nullptr);
     grp->ckInc(new CZlLine(_CZlEntAttr(), a, b), 1, 0, nullptr);
     db->ckOnCmdEnd(1, nullptr);
+    // Straight into the drawing, past the document's redraw requests: the views' pictures
+    // are out of date (a paint over a current picture only copies it).
+    if (doc) doc->czInvalidDBDraw();
     return grp->ckGetEntCn() - 1;
 }
 

@@ -68,6 +68,51 @@ protected:
         view->UpdateWindow();
         fresh();
     }
+    // A new document for the view, drawn one pixel for unit drawing units from offset.
+    CZlEntGrp* newDocAt(double unit, double offset) {
+        doc->RemoveView(view.get());
+        doc = std::make_unique<CZilDoc>();
+        doc->AddView(view.get());
+        view->theKDC().kInit(-offset / unit, client.bottom + offset / unit, 1 / unit, -1 / unit);
+        return doc->thisEntGrpRoot();
+    }
+    // 900 lines, arcs, circles and points (a quarter each) of up to 30 units at points given by
+    // at, in seven colours.
+    static void addMixed(CZlEntGrp& g, QRandomGenerator& rng, const std::function<tagDVT2D()>& at, double unit) {
+        for (int i = 0; i < 900; ++i) {
+            const tagDVT2D p = at();
+            const double r = rng.generateDouble() * 30 * unit, a = rng.generateDouble() * 6.283185307179586;
+            CZlEnt* e = nullptr;
+            switch (i % 4) {
+            case 0: e = new CZlLine(attr(1 + i % 7), p, {p.x + r * std::cos(a), p.y + r * std::sin(a)}); break;
+            case 1: {
+                auto* k = new CZlArc();
+                static_cast<_CZlEntAttr&>(*k) = attr(1 + i % 7);
+                const double b = a + 0.3 + rng.generateDouble() * 4;
+                k->vt[0] = p;
+                k->vt[1] = {p.x + r * std::cos(a), p.y + r * std::sin(a)};
+                k->vt[2] = {p.x + r * std::cos(b), p.y + r * std::sin(b)};
+                k->r = r;
+                k->dir = 1;
+                e = k;
+                break;
+            }
+            case 2: {
+                auto* k = new CZlCirc(p, r);
+                static_cast<_CZlEntAttr&>(*k) = attr(1 + i % 7);
+                e = k;
+                break;
+            }
+            default: {
+                auto* k = new CZlPoint(p, BYTE(1 + i % 3));
+                static_cast<_CZlEntAttr&>(*k) = attr(1 + i % 7);
+                e = k;
+                break;
+            }
+            }
+            g.ckInc(e, 1, 0, nullptr);
+        }
+    }
     std::unique_ptr<CZilDoc> doc;
 };
 
@@ -227,56 +272,23 @@ TEST_F(ViewDoc, PartialRepaintsMatchAWholeRedrawPixelForPixel) {
     int fastCommits = 0;
     for (const Scale& sc : scales) {
         SCOPED_TRACE(testing::Message() << "unit " << sc.unit << " offset " << sc.offset);
-        doc->RemoveView(view.get());
-        doc = std::make_unique<CZilDoc>();
-        doc->AddView(view.get());
-        CZlEntGrp* g = doc->thisEntGrpRoot();
-        view->theKDC().kInit(-sc.offset / sc.unit, client.bottom + sc.offset / sc.unit, 1 / sc.unit, -1 / sc.unit);
+        CZlEntGrp* g = newDocAt(sc.unit, sc.offset);
         QRandomGenerator rng(quint32(n) + 11);
         const auto at = [&] {
             return tagDVT2D{sc.offset + rng.generateDouble() * 440 * sc.unit - 10 * sc.unit,
                             sc.offset + rng.generateDouble() * 340 * sc.unit - 10 * sc.unit};
         };
-        for (int i = 0; i < 900; ++i) {
-            const tagDVT2D p = at();
-            const double r = rng.generateDouble() * 30 * sc.unit, a = rng.generateDouble() * 6.283185307179586;
-            CZlEnt* e = nullptr;
-            switch (i % 4) {
-            case 0: e = new CZlLine(attr(1 + i % 7), p, {p.x + r * std::cos(a), p.y + r * std::sin(a)}); break;
-            case 1: {
-                auto* k = new CZlArc();
-                static_cast<_CZlEntAttr&>(*k) = attr(1 + i % 7);
-                const double b = a + 0.3 + rng.generateDouble() * 4;
-                k->vt[0] = p;
-                k->vt[1] = {p.x + r * std::cos(a), p.y + r * std::sin(a)};
-                k->vt[2] = {p.x + r * std::cos(b), p.y + r * std::sin(b)};
-                k->r = r;
-                k->dir = 1;
-                e = k;
-                break;
-            }
-            case 2: {
-                auto* k = new CZlCirc(p, r);
-                static_cast<_CZlEntAttr&>(*k) = attr(1 + i % 7);
-                e = k;
-                break;
-            }
-            default: {
-                auto* k = new CZlPoint(p, BYTE(1 + i % 3));
-                static_cast<_CZlEntAttr&>(*k) = attr(1 + i % 7);
-                e = k;
-                break;
-            }
-            }
-            g->ckInc(e, 1, 0, nullptr);
-        }
+        addMixed(*g, rng, at, sc.unit);
         redrawAll();
         const QImage whole = view->grab(area).toImage();
+        const QImage wholeContent = view->ckGetScreenImage().copy();
         for (int k = 0; k < 8; ++k) {
             const tagDVT2D p = at(), q = at();
             const CKDReg2D reg(std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y));
             view->OnUpdate(view.get(), 1, const_cast<CKDReg2D*>(&reg));
             settle();
+            // Lines crossing the edge of the region come out as in the whole redraw.
+            ASSERT_EQ(view->ckGetScreenImage(), wholeContent) << "region " << k;
             ASSERT_EQ(view->grab(area).toImage(), whole) << "region " << k;
         }
         // A new line repainted through its own region, then everything redrawn.
@@ -335,6 +347,105 @@ TEST_F(ViewDoc, PartialRepaintsMatchAWholeRedrawPixelForPixel) {
     EXPECT_GT(fastCommits, 0) << "no line was drawn alone";
     // The partial repaints went through the index.
     EXPECT_GT(zlsel::EntBoxIndex::s_served - served, 20);
+}
+
+// A paint of the whole window that the window system sends (an expose) copies what is current
+// in the picture and renders only what went out of date: after an overlay erase that renders
+// its own area (the press of the line command), after a drawing change whose region still waits
+// for its paint, and after requests that invalidate the whole picture. The window shows every
+// pixel as a whole redraw, at scales from 1e-3 to 1e7.
+TEST_F(ViewDoc, ExposeRendersOnlyTheStaleAreaPixelForPixel) {
+    struct Scale {
+        double unit, offset;
+    };
+    const Scale scales[] = {{1e-3, 0}, {1, 0}, {1e3, 0}, {1, 1e6}, {1e4, 1e7}};
+    const QRect all = qRect(client);
+    int n = 0;
+    for (const Scale& sc : scales) {
+        SCOPED_TRACE(testing::Message() << "unit " << sc.unit << " offset " << sc.offset);
+        CZlEntGrp* g = newDocAt(sc.unit, sc.offset);
+        QRandomGenerator rng(quint32(n++) + 57);
+        const auto at = [&] {
+            return tagDVT2D{sc.offset + rng.generateDouble() * 440 * sc.unit - 10 * sc.unit,
+                            sc.offset + rng.generateDouble() * 340 * sc.unit - 10 * sc.unit};
+        };
+        addMixed(*g, rng, at, sc.unit);
+        redrawAll();
+        // The window system asks for the whole window.
+        const auto expose = [&] {
+            view->repaint(view->rect());
+            settle();
+        };
+        // Every render lies inside the rectangles (widened by the one pixel of a paint).
+        const auto renderedInside = [&](const QRegion& allowed) {
+            for (const CRect& r : view->renderRects)
+                if (!(QRegion(qRect(r)) - allowed).isEmpty()) return false;
+            return true;
+        };
+        const auto matchesWholeRedraw = [&](const char* what) {
+            const QImage shown = view->ckGetScreenImage().copy();
+            redrawAll();
+            EXPECT_EQ(shown, view->ckGetScreenImage()) << what;
+        };
+
+        // A current picture: the expose only copies it.
+        view->resetCounts();
+        expose();
+        EXPECT_EQ(view->renders, 0);
+        matchesWholeRedraw("expose");
+
+        // The overlay erased at once (its area rendered again), then the expose.
+        const tagDVT2D p = at();
+        _CZlHintRegs regs;
+        regs.ckAddRegDraw(CKDReg2D(p.x, p.y, p.x + 20 * sc.unit, p.y + 15 * sc.unit));
+        view->resetCounts();
+        view->OnUpdate(view.get(), 0x10020007, &regs);
+        ASSERT_EQ(view->invalidated.size(), 1u);
+        const QRect erased = qRect(view->invalidated[0]);
+        EXPECT_EQ(view->renders, 1);
+        expose();
+        EXPECT_EQ(view->renders, 1);
+        EXPECT_TRUE(renderedInside(erased.adjusted(-2, -2, 2, 2)));
+        matchesWholeRedraw("overlay erased");
+
+        // A line added, its region waiting for the paint when the expose comes.
+        const tagDVT2D a{sc.offset + 90 * sc.unit, sc.offset + 70 * sc.unit};
+        const tagDVT2D b{sc.offset + 310 * sc.unit, sc.offset + 230 * sc.unit};
+        g->ckInc(new CZlLine(attr(2), a, b), 1, 0, nullptr);
+        const QImage before = view->ckGetScreenImage().copy();
+        CKDReg2D reg(a);
+        reg.kExpand(b);
+        view->resetCounts();
+        view->OnUpdate(view.get(), 4, &reg);
+        ASSERT_EQ(view->invalidated.size(), 1u);
+        const QRect changed = qRect(view->invalidated[0]);
+        expose();
+        EXPECT_EQ(view->renders, 1);
+        EXPECT_TRUE(renderedInside(changed.adjusted(-2, -2, 2, 2)));
+        EXPECT_NE(view->ckGetScreenImage(), before) << "the line shows";
+        matchesWholeRedraw("line added");
+
+        // Requests that put the whole picture out of date render it all at the expose.
+        const std::pair<const char*, std::function<void()>> wholeStale[] = {
+            {"all", [&] { view->OnUpdate(view.get(), 0, nullptr); }},
+            {"invalid picture", [&] { view->czInvalidDBDraw(); }},
+            {"kind 9", [&] { view->OnUpdate(view.get(), 9, nullptr); }},
+        };
+        for (const auto& [name, invalidate] : wholeStale) {
+            SCOPED_TRACE(name);
+            g->ckInc(new CZlLine(attr(3), at(), at()), 1, 0, nullptr);
+            view->resetCounts();
+            invalidate();
+            expose();
+            ASSERT_GE(view->renders, 1);
+            EXPECT_TRUE(QRegion(qRect(view->renderRects.back())).contains(all));
+            matchesWholeRedraw(name);
+        }
+        if (n == 2) {
+            const QString png = tvtest::artifactPath("viewdraw_expose_stale.png");
+            EXPECT_TRUE(view->ckGetScreenImage().save(png, "PNG")) << png.toStdString();
+        }
+    }
 }
 
 } // namespace

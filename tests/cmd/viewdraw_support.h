@@ -26,6 +26,7 @@ class RecView : public CZilView {
 public:
     int renders = 0;
     int overlays = 0;
+    std::vector<CRect> renderRects; // the update rectangle of each render
     std::vector<QRegion> paints;
     std::vector<CRect> invalidated;
     // Draws into the picture at each render (after the document), when set.
@@ -37,6 +38,7 @@ public:
     }
     void resetCounts() {
         renders = overlays = 0;
+        renderRects.clear();
         paints.clear();
         invalidated.clear();
     }
@@ -50,6 +52,7 @@ public:
 protected:
     void ckRenderDB(CDC* mem) override {
         ++renders;
+        renderRects.push_back(theKDC().m_rcUpdate);
         CZilView::ckRenderDB(mem);
         if (pattern && theKDC().m_pcBitmap) pattern(theKDC().m_pcBitmap->image());
     }

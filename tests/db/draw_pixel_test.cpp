@@ -354,4 +354,55 @@ TEST(PixelLines, ThirtyTwoBitImagesMatchThePainterUnderEveryClip) {
     }
 }
 
+// Pixels set straight into a 32-bit image follow what changes between the drawings: the clip
+// set through the painter, the pen and the raster operation; whole outlines and arcs in solid
+// and dotted pens paint what the painter paints pixel by pixel.
+TEST(PixelLines, StraightPixelsFollowClipPenAndOperationChanges) {
+    const auto draw = [](QImage::Format format) {
+        QImage image(120, 90, format);
+        image.fill(QColor(250, 240, 230));
+        CImageDC idc(&image);
+        CPen first(PS_SOLID, 0, 0x2814C8), second(PS_SOLID, 0, 0x10A040), dotted(PS_DOT, 0, 0x804020);
+        CPen* old = idc.SelectObject(&first);
+        CBrush* oldBrush = idc.SelectObject(CDC::stockBrush(NULL_BRUSH));
+        std::mt19937 rng(17);
+        std::uniform_int_distribution<int> x(-30, 150), y(-30, 120), r(1, 40);
+        const auto lines = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                idc.MoveTo(x(rng), y(rng));
+                idc.LineTo(x(rng), y(rng));
+            }
+        };
+        const auto curves = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                const int cx = x(rng), cy = y(rng), rx = r(rng), ry = r(rng);
+                if (i % 2) idc.Ellipse(cx - rx, cy - ry, cx + rx, cy + ry);
+                else idc.Arc(cx - rx, cy - ry, cx + rx, cy + ry, x(rng), y(rng), x(rng), y(rng));
+            }
+        };
+        lines(60);
+        curves(20);
+        idc.painter().setClipRect(QRect(15, 10, 70, 50));
+        lines(60);
+        idc.SelectObject(&second);
+        curves(20);
+        idc.painter().setClipping(false);
+        idc.SelectObject(&dotted);
+        lines(30);
+        curves(20);
+        idc.SelectObject(&second);
+        idc.SetROP2(R2_XORPEN);
+        lines(30);
+        curves(10);
+        idc.SetROP2(R2_COPYPEN);
+        curves(10);
+        idc.SelectObject(oldBrush);
+        idc.SelectObject(old);
+        return image.convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage direct = draw(QImage::Format_RGB32);
+    EXPECT_EQ(direct, draw(QImage::Format_RGB888));
+    EXPECT_TRUE(direct.save(tvtest::artifactPath("draw_pixel_straight_changes.png"), "PNG"));
+}
+
 } // namespace

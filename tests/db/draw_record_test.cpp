@@ -236,7 +236,8 @@ TEST_F(Recorded, DashedPolylineCarriesItsPhaseRoundCorners) {
 }
 
 TEST_F(Recorded, ClippingAtTheRangeGuards) {
-    // Bound clip to the update rectangle (widened by one unit).
+    // Bound clip to the update rectangle (widened by one unit) for segments reaching beyond
+    // the device's range; those within it keep their ends, as a whole redraw draws them.
     CRecordDC rec2(800, 600);
     dc.kOnViewDraw(nullptr, &rec2, CRect(0, 0, 800, 600), CRect(100, 100, 200, 200));
     dc.ckSetBoundClip(1);
@@ -245,12 +246,17 @@ TEST_F(Recorded, ClippingAtTheRangeGuards) {
         dc.kDCtoMM(tagDVT2D{x, y}, w);
         return w;
     };
-    dc.ckDrawLine(world(50, 150), world(250, 150), 0);
-    dc.ckDrawLine(world(50, 50), world(250, 50), 0);   // wholly above
-    dc.ckDrawLine(world(50, 99), world(250, 99), 0);   // on the top edge
-    dc.ckDrawLine(world(150, 201), world(150, 300), 0); // from the bottom edge down
+    dc.ckDrawLine(world(-40000, 150), world(250, 150), 0);
+    dc.ckDrawLine(world(-40000, 50), world(250, 50), 0);   // wholly above
+    dc.ckDrawLine(world(-40000, 99), world(250, 99), 0);   // on the top edge
+    dc.ckDrawLine(world(150, 201), world(150, 40000), 0); // from the bottom edge down
     ASSERT_EQ(rec2.records().size(), 1u);
     EXPECT_EQ(rec2.records()[0].pts, (std::vector<CPoint>{{99, 150}, {201, 150}}));
+    rec2.clear();
+    dc.ckDrawLine(world(50, 150), world(250, 150), 0);
+    dc.ckDrawLine(world(50, 50), world(250, 50), 0);
+    ASSERT_EQ(rec2.records().size(), 2u);
+    EXPECT_EQ(rec2.records()[0].pts, (std::vector<CPoint>{{50, 150}, {250, 150}}));
     dc.ckSetBoundClip(0);
     dc.kOnViewDraw(nullptr, &rec, CRect(0, 0, 800, 600), CRect(0, 0, 800, 600));
 

@@ -5,8 +5,11 @@
 #include "db/draw/draw_attr.h"
 #include "db/draw/draw_db.h"
 #include "db/draw/ltype.h"
+#include "db/select/ent_box_index.h"
 #include "db/text/dim.h"
 #include "drawdb_support.h"
+
+#include <QRandomGenerator>
 
 #include <numbers>
 
@@ -241,6 +244,55 @@ TEST_F(DrawAttr, ExtensionAndParameterPoints) {
     rec.clear();
     zldraw::ckDrawParamPnts(root(), &kdc, CKDReg2D(50, 50, 60, 60));
     EXPECT_TRUE(recs().empty());
+}
+
+// The parameter points of a repaint of part of the window come from the members the spatial
+// index offers: the same marks, in the same order, as the walk over every member, at scales
+// from 1e-3 to 1e7 pixels per unit.
+TEST_F(DrawAttr, ParameterPointsOfAPartialRepaintThroughTheIndex) {
+    const long served = zlsel::EntBoxIndex::s_served;
+    const _CZlPpp mark{0, 607, 1};
+    QRandomGenerator rng(83);
+    size_t marks = 0;
+    for (const double unit : {1e-3, 1.0, 1e4, 1e7}) {
+        SCOPED_TRACE(testing::Message() << "unit " << unit);
+        CZlBase drawing{1};
+        CZlEntGrp* g = drawing.thisEntGrpRoot();
+        kdc.kInit(400, 300, 1 / unit, -1 / unit);
+        const auto at = [&] { return tagDVT2D{(rng.generateDouble() * 800 - 400) * unit, (rng.generateDouble() * 600 - 300) * unit}; };
+        for (int i = 0; i < 900; ++i) {
+            const tagDVT2D p = at();
+            CZlLine* l = line(p, {p.x + (rng.generateDouble() * 40 - 20) * unit, p.y + (rng.generateDouble() * 40 - 20) * unit},
+                              attr(1 + i % 5));
+            if (i % 7 == 0) {
+                l->m_pPppTbl = std::make_unique<CZlPppTbl>();
+                l->m_pPppTbl->ckExSet(0, mark);
+            }
+            g->ckInc(l, 1, 0, nullptr);
+        }
+        for (int k = 0; k < 12; ++k) {
+            const int x = int(rng.bounded(700)), y = int(rng.bounded(500));
+            const CRect update(x, y, x + 10 + int(rng.bounded(120)), y + 10 + int(rng.bounded(120)));
+            view(update);
+            // The index is made once the group stands still between two queries.
+            zldraw::ckDrawParamPnts(g, &kdc, kdc.m_regUpdate);
+            rec.clear();
+            zldraw::ckDrawParamPnts(g, &kdc, kdc.m_regUpdate);
+            const std::vector<CDrawRecord> fast = recs();
+            marks += fast.size();
+            zlsel::EntBoxIndex::s_off = true;
+            view(update);
+            zldraw::ckDrawParamPnts(g, &kdc, kdc.m_regUpdate);
+            zlsel::EntBoxIndex::s_off = false;
+            ASSERT_EQ(fast.size(), recs().size()) << "update " << update.left << " " << update.top;
+            for (size_t i = 0; i < fast.size(); ++i) {
+                EXPECT_EQ(fast[i].kind, recs()[i].kind);
+                EXPECT_EQ(fast[i].pts, recs()[i].pts);
+            }
+        }
+    }
+    EXPECT_GT(marks, 40u);
+    EXPECT_GT(zlsel::EntBoxIndex::s_served - served, 20);
 }
 
 TEST_F(DrawAttr, MemberFormsMatchTheAttributeFunctions) {

@@ -147,6 +147,11 @@ TEST_F(FrameBasesTest, PanesByIdShowHideAndToggle) {
     EXPECT_EQ(CkExMDIFrameWnd::GetPane(&frame, 77), nullptr);
     EXPECT_EQ(CkExMDIFrameWnd::GetPane(nullptr, 2), nullptr);
     EXPECT_EQ(frame.GetStatusBar(), status);
+    // Of two panes with one id the first made is found, as the list of panes has them.
+    QToolBar* twin = addBar(frame, 2, QStringLiteral("作図2"));
+    EXPECT_EQ(CkExMDIFrameWnd::GetPane(&frame, 2), bar);
+    EXPECT_LT(frame.findChildren<QToolBar*>().indexOf(bar), frame.findChildren<QToolBar*>().indexOf(twin));
+    tvui::SetDlgCtrlID(twin, 3);
     EXPECT_FALSE(CkExMDIFrameWnd::IsPaneVisible(&frame, 77));
     CkExMDIFrameWnd::ShowPane(&frame, 77, 1); // nothing happens
 

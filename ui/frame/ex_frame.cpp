@@ -57,6 +57,19 @@ QList<QWidget*> panesOf(const QWidget* frame) {
     return panes;
 }
 
+// The first pane in the order of collectPanes that match accepts; the walk stops there.
+template <class Match> QWidget* firstPane(const QWidget* w, const Match& match) {
+    for (QObject* o : w->children()) {
+        auto* child = qobject_cast<QWidget*>(o);
+        if (!child || qobject_cast<QMdiArea*>(child)) continue;
+        const bool pane = isPane(child);
+        if (pane && match(child)) return child;
+        if (!child->isWindow() || pane)
+            if (QWidget* found = firstPane(child, match)) return found;
+    }
+    return nullptr;
+}
+
 Qt::ToolBarArea barAreaOf(UINT dockBarId) {
     switch (dockBarId) {
     case AFX_IDW_DOCKBAR_LEFT:
@@ -230,17 +243,13 @@ void CkExMDIFrameWnd::RedrawAllPane(int) {
 }
 
 QStatusBar* CkExMDIFrameWnd::GetStatusBar() const {
-    for (QWidget* pane : panesOf(this))
-        if (auto* bar = qobject_cast<QStatusBar*>(pane)) return bar;
-    return nullptr;
+    return static_cast<QStatusBar*>(firstPane(this, [](QWidget* w) { return qobject_cast<QStatusBar*>(w) != nullptr; }));
 }
 
 // ---- panes ----
 
 QWidget* CkExMDIFrameWnd::GetPane(QWidget* frame, UINT id) {
-    for (QWidget* pane : panesOf(frame))
-        if (UINT(tvui::GetDlgCtrlID(pane)) == id) return pane;
-    return nullptr;
+    return frame ? firstPane(frame, [id](QWidget* w) { return UINT(tvui::GetDlgCtrlID(w)) == id; }) : nullptr;
 }
 
 BOOL CkExMDIFrameWnd::IsPaneVisible(QWidget* frame, UINT id) {
