@@ -184,6 +184,9 @@ TEST(EntityFactory, RecordsOfClassesNotYetBuiltFailHonestly) {
         // The primitives (codes 1 to 7) and the texts (10, 11, 54) have their current records
         // (tests/db/text_records_file_test.cpp); their older layouts are not built yet.
         const bool text = r.code == 10 || r.code == 11 || r.code == 54;
+        // So do leader lines and texts, balloons and markers (tests/db/text_leader_records_test.cpp).
+        const bool leader =
+            r.code == 21 || r.code == 22 || r.code == 23 || r.code == 24 || r.code == 56 || r.code == 57;
         // Tolerance frames and leaders have their current records (tests/db/toler_*); their
         // oldest-layout record is empty by design, the older-version one is not built yet.
         if (r.code == 60 || r.code == 61) {
@@ -207,7 +210,7 @@ TEST(EntityFactory, RecordsOfClassesNotYetBuiltFailHonestly) {
             EXPECT_EQ(e->ckReadZil(&in, 20), 0);
             EXPECT_NO_THROW(e->ckWriteZil(&out, 20));
             EXPECT_EQ(out.GetLength(), 0u);
-        } else if (r.code > 7 && !text) {
+        } else if (r.code > 7 && !text && !leader) {
             EXPECT_EQ(e->ckReadZil(&in, 20), 0) << "code " << r.code;
             EXPECT_THROW(e->ckWriteZil(&out, 20), CFileException) << "code " << r.code;
         }
