@@ -91,6 +91,15 @@ tagDVT2D shelfAlongFont(const tagDVT2D& knee, const tagDVT2D& end, const tagDVT2
     return {knee.x + len * dir.x, knee.y + len * dir.y};
 }
 
+// The outline fields of a balloon or marker and its horizontal text taken from a record.
+template <class T> void takeMarkFields(T& ent, const MarkFields& mark) {
+    ent.m_dSize = mark.size;
+    ent.m_dSize2 = mark.size2;
+    ent.m_byKind = mark.kind;
+    ent.m_byClip = mark.clip;
+    ent.m_font.m_vtDir = {1.0, 0.0};
+}
+
 // Puts the font's reference offsets back after a write that stored them as zero, also when
 // the write raises.
 class LeaderOffsetsScope {
@@ -212,13 +221,9 @@ int CZlBaln::ckReadZil(plat::CFile* file, int version) {
     if (!CZlStrAttr::ckReadZil(file, version, kMarkSpecial)) return 0;
     m_vtTip = tip;
     m_vtCentre = centre;
-    m_dSize = mark.size;
-    m_dSize2 = mark.size2;
-    m_byKind = mark.kind;
-    m_byClip = mark.clip;
     m_dTermSize = termSize;
     m_byTermKind = termKind;
-    m_font.m_vtDir = {1.0, 0.0};
+    takeMarkFields(*this, mark);
     coInvalidate();
     return 1;
 }
@@ -240,11 +245,7 @@ int CZlMarker::ckReadZil(plat::CFile* file, int version) {
     if (!readLeaderPt(file, pos) || !readLeaderReal(file, mark.size) || !mark.read(file, version)) return 0;
     if (!CZlStrAttr::ckReadZil(file, version, kMarkSpecial)) return 0;
     m_vtPos = pos;
-    m_dSize = mark.size;
-    m_dSize2 = mark.size2;
-    m_byKind = mark.kind;
-    m_byClip = mark.clip;
-    m_font.m_vtDir = {1.0, 0.0};
+    takeMarkFields(*this, mark);
     coInvalidate();
     return 1;
 }

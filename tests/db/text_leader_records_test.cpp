@@ -127,6 +127,16 @@ CZlStrAttr* leaderRecordStr(CZlEnt& e) {
     return dynamic_cast<CZlStrAttr*>(&e);
 }
 
+// The outline of a balloon or marker as a record of the revision brings it back.
+template <class T> void leaderRecordExpectOutline(T& o, int revision) {
+    o.m_font.m_vtDir = {1.0, 0.0};
+    if (revision < 9) {
+        o.m_dSize2 = o.m_dSize;
+        o.m_byKind = 0;
+    }
+    if (revision < 18) o.m_byClip = 0;
+}
+
 // What a record of the revision brings back of the sample: the stored forms of the older
 // revisions (scale, font index, the leader text's offsets and layout switch, the outlines'
 // width, shape and clip), horizontal balloon and marker texts, CR LF line breaks of texts and
@@ -145,24 +155,8 @@ void leaderRecordExpect(CZlEnt& e, int revision) {
         if (revision < 20) t.m_font.m_dRefOffX = t.m_font.m_dRefOffY = 0.0;
         if (revision < 14) t.m_byMLA = 0;
     }
-    if (type == 23 || type == 56) {
-        auto& b = static_cast<CZlBaln&>(e);
-        b.m_font.m_vtDir = {1.0, 0.0};
-        if (revision < 9) {
-            b.m_dSize2 = b.m_dSize;
-            b.m_byKind = 0;
-        }
-        if (revision < 18) b.m_byClip = 0;
-    }
-    if (type == 24 || type == 57) {
-        auto& m = static_cast<CZlMarker&>(e);
-        m.m_font.m_vtDir = {1.0, 0.0};
-        if (revision < 9) {
-            m.m_dSize2 = m.m_dSize;
-            m.m_byKind = 0;
-        }
-        if (revision < 18) m.m_byClip = 0;
-    }
+    if (type == 23 || type == 56) leaderRecordExpectOutline(static_cast<CZlBaln&>(e), revision);
+    if (type == 24 || type == 57) leaderRecordExpectOutline(static_cast<CZlMarker&>(e), revision);
 }
 
 // The first byte at which two records differ (their common length when one is a prefix of the
@@ -568,13 +562,8 @@ TEST(LeaderRecords, DrawingsWithLeadersSaveAndOpen) {
         EXPECT_EQ(back.thisEntGrp()->ckGetEntAt(k)->coIsValid(), 1) << "opened entities have their region";
     }
     for (int rev : {13, 19}) {
-        plat::CMemFile out;
-        for (int i = 0; i < db.thisEntGrp()->ckGetEntCn(); ++i) {
-            CZlEnt* e = db.thisEntGrp()->ckGetEntAt(i);
-            db.thisEntGrp()->ckWriteZilRecord(&out, e, e->ckType(), rev, CZlEntGrp::ZIL_FILE);
-        }
         CZlBase older{1};
-        tvtest::MemIn in(tvtest::bytesOf(out));
+        tvtest::MemIn in(tvtest::framedRecordsOf(*db.thisEntGrp(), rev));
         int left = -1;
         ASSERT_EQ(older.thisEntGrp()->ckReadZilRecords(&in.f, rev, CZlEntGrp::ZIL_FILE, left), 1) << rev;
         ASSERT_EQ(older.thisEntGrp()->ckGetEntCn(), int(types.size()));
