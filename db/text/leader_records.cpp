@@ -88,7 +88,9 @@ tagDVT2D shelfAlongFont(const tagDVT2D& knee, const tagDVT2D& end, const tagDVT2
         uy = -uy;
     }
     if (std::fabs(ux - dir.x) <= 1e-6 && std::fabs(uy - dir.y) <= 1e-6) return end;
-    return {knee.x + len * dir.x, knee.y + len * dir.y};
+    const tagDVT2D moved{knee.x + len * dir.x, knee.y + len * dir.y};
+    // At the edge of the doubles the turned end may not exist: the record's end stays.
+    return std::isfinite(moved.x) && std::isfinite(moved.y) ? moved : end;
 }
 
 // The outline fields of a balloon or marker and its horizontal text taken from a record.

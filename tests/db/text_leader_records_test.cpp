@@ -325,6 +325,16 @@ TEST(LeaderRecords, LeaderTextShelfTurnsToTheFontDirection) {
             }
         }
     }
+    // A shelf whose turned end lies beyond the doubles keeps its end.
+    LeaderEntPtr e = leaderRecordSample(22);
+    auto& t = static_cast<CZlLtext&>(*e);
+    t.m_font.m_vtDir = {c30, s30};
+    t.m_vtKnee = {1.7e308, 0};
+    t.m_vtEnd = {0.7e308, 0};
+    int ok = 0;
+    LeaderEntPtr back = leaderRecordRead(22, tvtest::recordOf(t, 20), 20, &ok);
+    ASSERT_EQ(ok, 1);
+    EXPECT_EQ(static_cast<CZlLtext&>(*back).m_vtEnd.x, 0.7e308);
 }
 
 // A leader text below revision 20 stores both reference offsets as zero and keeps its own.
