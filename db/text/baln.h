@@ -103,9 +103,9 @@ public:
     // size; from revision 9 the width and shape code, from 18 the shape clip; the terminal
     // kind, three zero bytes and the text attribute record (special switch 0).
     void ckWriteZil(plat::CFile* file, int version) override;
-    // 0 when any part is short or not finite (the entity then keeps nothing of the record).
-    // Older records take the width from the height, shape code and clip 0; the text reads
-    // horizontal.
+    // 0 when any part is short or not finite (the fields after the header then keep nothing
+    // of it). Older records take the width from the height, shape code and clip 0; the text
+    // reads horizontal.
     int ckReadZil(plat::CFile* file, int version) override;
 
     CZlMarkShape shape() const;

@@ -67,7 +67,8 @@ public:
     // The common header (content flags 28), the point count (u16), the terminal kind, a zero
     // byte, the terminal size and the points.
     void ckWriteZil(plat::CFile* file, int version) override;
-    // 0 when any part is short or not finite (the entity then keeps nothing of the record).
+    // 0 when any part is short or not finite (the fields after the header then keep nothing
+    // of it).
     int ckReadZil(plat::CFile* file, int version) override;
 
     std::vector<tagDVT2D> m_pts; // the points; 0 is the tip

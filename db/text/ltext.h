@@ -88,8 +88,9 @@ public:
     // text attribute record (special switch 1); below revision 20 the two reference offsets of
     // the font are stored as 0 (the entity keeps its own).
     void ckWriteZil(plat::CFile* file, int version) override;
-    // 0 when any part is short or not finite (the entity then keeps nothing of the record). A
-    // shelf that does not run along the font direction is turned onto it, keeping its length.
+    // 0 when any part is short or not finite (the fields after the header then keep nothing
+    // of it). A shelf that does not run along the font direction is turned onto it, keeping
+    // its length.
     int ckReadZil(plat::CFile* file, int version) override;
 
     tagDVT2D m_vtTip{0.0, 0.0};  // point 0
