@@ -96,6 +96,18 @@ public:
     void ckLoadDef(CZlBase* base, int part) override;
     int ckGetCZlPointrerAttr(_CZlPointrerAttr* attr) override;
 
+    // ---- records (db/text/leader_records.cpp; the two-row kind shares them) ----
+    using CZlEnt::ckReadZil;
+    using CZlEnt::ckWriteZil;
+    // The common header (content flags 60), tip, centre, the outline height and the terminal
+    // size; from revision 9 the width and shape code, from 18 the shape clip; the terminal
+    // kind, three zero bytes and the text attribute record (special switch 0).
+    void ckWriteZil(plat::CFile* file, int version) override;
+    // 0 when any part is short or not finite (the fields after the header then keep nothing
+    // of it). Older records take the width from the height, shape code and clip 0; the text
+    // reads horizontal.
+    int ckReadZil(plat::CFile* file, int version) override;
+
     CZlMarkShape shape() const;
 
     tagDVT2D m_vtTip{0.0, 0.0};     // point 0: where the leader points

@@ -1,6 +1,6 @@
 #pragma once
-// Leader line (type 21): a polyline whose first point carries a terminal mark. The file
-// records are not built yet (read 0, write raises).
+// Leader line (type 21): a polyline whose first point carries a terminal mark. The
+// oldest-layout and old-version records are not built yet (TZlPendingOldRecords).
 
 #include "db/core/entity.h"
 #include "db/core/pending_records.h"
@@ -12,7 +12,7 @@ class CKDC;
 class _CZlPointrerAttr;
 class _CZlPointerMap;
 
-class CZlLlin : public TZlPendingRecords<CZlEnt> {
+class CZlLlin : public TZlPendingOldRecords<CZlEnt> {
 public:
     CZlLlin();
     // The attributes (whole), the n points (copied), the terminal size and kind.
@@ -60,6 +60,16 @@ public:
     int ckGetCZlPointrerAttr(_CZlPointrerAttr* attr) override;
     int ckChxCZlPointrerAttr(const _CZlPointrerAttr& attr, const _CZlPointerMap& map) override;
     int ckIsSameCZlPointrerAttr(const _CZlPointrerAttr& attr, const _CZlPointerMap& map) override;
+
+    // ---- records (db/text/leader_records.cpp) ----
+    using CZlEnt::ckReadZil;
+    using CZlEnt::ckWriteZil;
+    // The common header (content flags 28), the point count (u16), the terminal kind, a zero
+    // byte, the terminal size and the points.
+    void ckWriteZil(plat::CFile* file, int version) override;
+    // 0 when any part is short or not finite (the fields after the header then keep nothing
+    // of it).
+    int ckReadZil(plat::CFile* file, int version) override;
 
     std::vector<tagDVT2D> m_pts; // the points; 0 is the tip
     double m_dTermSize = 0.0;     // terminal mark size (paper)

@@ -80,6 +80,19 @@ public:
     void ckLoadDef(CZlBase* base, int part) override;
     int ckGetCZlPointrerAttr(_CZlPointrerAttr* attr) override;
 
+    // ---- records (db/text/leader_records.cpp) ----
+    using CZlEnt::ckReadZil;
+    using CZlEnt::ckWriteZil;
+    // The common header (content flags 60), tip, knee and shelf end, the terminal size and
+    // kind, the block-layout switch (a zero filler below revision 14), two zero bytes and the
+    // text attribute record (special switch 1); below revision 20 the two reference offsets of
+    // the font are stored as 0 (the entity keeps its own).
+    void ckWriteZil(plat::CFile* file, int version) override;
+    // 0 when any part is short or not finite (the fields after the header then keep nothing
+    // of it). A shelf that does not run along the font direction is turned onto it, keeping
+    // its length.
+    int ckReadZil(plat::CFile* file, int version) override;
+
     tagDVT2D m_vtTip{0.0, 0.0};  // point 0
     tagDVT2D m_vtKnee{0.0, 0.0}; // point 1: start of the shelf
     tagDVT2D m_vtEnd{0.0, 0.0};  // point 2: far end of the shelf

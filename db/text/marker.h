@@ -59,6 +59,16 @@ public:
     void ckLoadDef(CZlBase* base, int part) override;
     int ckGetCZlPointrerAttr(_CZlPointrerAttr* attr) override;
 
+    // ---- records (db/text/leader_records.cpp; the two-row kind shares them) ----
+    using CZlEnt::ckReadZil;
+    using CZlEnt::ckWriteZil;
+    // The common header (content flags 60), the point, the outline height; from revision 9
+    // the width and shape code, from 18 the shape clip; the text attribute record (special
+    // switch 0).
+    void ckWriteZil(plat::CFile* file, int version) override;
+    // As the balloon's reader.
+    int ckReadZil(plat::CFile* file, int version) override;
+
     CZlMarkShape shape() const;
 
     tagDVT2D m_vtPos{0.0, 0.0}; // centre of the outline and reference point of the text

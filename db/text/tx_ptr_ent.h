@@ -1,7 +1,7 @@
 #pragma once
 // Base of the entities with a text and a pointer (leader texts, balloons, markers): an entity
-// with a font record and a text. The file records of the kinds are not built yet (read 0,
-// write raises).
+// with a font record and a text. The oldest-layout and old-version records of the kinds are
+// not built yet (TZlPendingOldRecords).
 
 #include "db/core/entity.h"
 #include "db/core/pending_records.h"
@@ -21,7 +21,7 @@ int zlLoadPointerDef(CZlBase* base, _CZlFont& font, BYTE place, _CZlPointrerAttr
 // A direction turned by an angle (radians).
 tagDVT2D zlTurnDir(const tagDVT2D& dir, double angle);
 
-class CZlTxPtrEnt : public TZlPendingRecords<CZlEnt>, public CZlStrAttr {
+class CZlTxPtrEnt : public TZlPendingOldRecords<CZlEnt>, public CZlStrAttr {
 public:
     ~CZlTxPtrEnt() override;
 

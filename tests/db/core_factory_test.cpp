@@ -193,6 +193,9 @@ TEST(EntityFactory, RecordsOfClassesNotYetBuiltFailHonestly) {
             out.SetLength(0);
             in.SeekToBegin();
         }
+        // Leader lines and texts, balloons and markers have theirs too (tests/db/text_leader_records_test.cpp).
+        const bool leader =
+            r.code == 21 || r.code == 22 || r.code == 23 || r.code == 24 || r.code == 56 || r.code == 57;
         // Tolerance frames and leaders have their current records (tests/db/toler_*); their
         // oldest-layout record is empty by design, the older-version one is not built yet.
         if (r.code == 60 || r.code == 61) {
@@ -216,7 +219,7 @@ TEST(EntityFactory, RecordsOfClassesNotYetBuiltFailHonestly) {
             EXPECT_EQ(e->ckReadZil(&in, 20), 0);
             EXPECT_NO_THROW(e->ckWriteZil(&out, 20));
             EXPECT_EQ(out.GetLength(), 0u);
-        } else if (r.code > 7 && !text && !dimension) {
+        } else if (r.code > 7 && !text && !dimension && !leader) {
             EXPECT_EQ(e->ckReadZil(&in, 20), 0) << "code " << r.code;
             EXPECT_THROW(e->ckWriteZil(&out, 20), CFileException) << "code " << r.code;
         }

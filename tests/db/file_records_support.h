@@ -2,6 +2,7 @@
 // Byte builders for hand-made records of the native drawing file, and small helpers of the
 // record tests.
 
+#include "db/core/ent_grp.h"
 #include "db/core/entity.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
@@ -87,6 +88,16 @@ inline QByteArray recordOf(CZlEnt& e, int revision) {
     plat::CMemFile f;
     e.ckWriteZil(&f, revision);
     return bytesOf(f);
+}
+
+// The framed records of every member of the group for a revision, in the file-object form.
+inline QByteArray framedRecordsOf(CZlEntGrp& grp, int revision) {
+    plat::CMemFile out;
+    for (int i = 0; i < grp.ckGetEntCn(); ++i) {
+        CZlEnt* e = grp.ckGetEntAt(i);
+        grp.ckWriteZilRecord(&out, e, e->ckType(), revision, CZlEntGrp::ZIL_FILE);
+    }
+    return bytesOf(out);
 }
 
 } // namespace tvtest

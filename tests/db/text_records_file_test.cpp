@@ -277,13 +277,8 @@ TEST(TextRecords, DrawingsWithTextsSaveAndOpen) {
     EXPECT_EQ(back.thisEntGrp()->ckGetEntCn(), k);
 
     for (int rev : {13, 19}) {
-        plat::CMemFile out;
-        for (int i = 0; i < db.thisEntGrp()->ckGetEntCn(); ++i) {
-            CZlEnt* e = db.thisEntGrp()->ckGetEntAt(i);
-            db.thisEntGrp()->ckWriteZilRecord(&out, e, e->ckType(), rev, CZlEntGrp::ZIL_FILE);
-        }
         CZlBase older{1};
-        tvtest::MemIn in(tvtest::bytesOf(out));
+        tvtest::MemIn in(tvtest::framedRecordsOf(*db.thisEntGrp(), rev));
         int left = -1;
         ASSERT_EQ(older.thisEntGrp()->ckReadZilRecords(&in.f, rev, CZlEntGrp::ZIL_FILE, left), 1) << rev;
         ASSERT_EQ(older.thisEntGrp()->ckGetEntCn(), int(texts.size()));

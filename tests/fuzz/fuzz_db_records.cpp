@@ -4,8 +4,9 @@
 //
 // Readers: point lists, entity attributes, colours (file and settings forms), text font
 // records, font tables, the old font definition file, reads through an archive, entity
-// records, dimension records, framed entity sections with the placement and pattern readers, the unframed
-// records of the undo scratch file, and the string fields of each revision.
+// records (primitives, texts, leaders, balloons, markers), dimension records, framed entity
+// sections with the placement and pattern readers, the unframed records of the undo scratch
+// file, and the string fields of each revision.
 
 #include "db/core/base.h"
 #include "db/core/ent_attr.h"
@@ -17,6 +18,8 @@
 #include "db/text/dim.h"
 #include "db/text/font.h"
 #include "db/text/font_table.h"
+#include "db/text/ltext.h"
+#include "db/text/str_attr.h"
 #include "platform/file.h"
 #include "platform/ini.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -275,14 +278,41 @@ std::unique_ptr<CZlEnt, CKObjZilDel> recordTrips(int type, plat::CMemFile& f, in
     return e;
 }
 
-// One entity record of the kind the first byte picks: a record that reads writes the same
-// record again, and the entity answers its queries.
+// One entity record of the kind the first byte picks (primitives, texts, leader lines and
+// texts, balloons and markers): a record that reads writes the same record again, and the
+// entity answers its queries.
 void entityRecord(plat::CMemFile& f, int revision, int pick) {
-    static const int kTypes[] = {1, 2, 3, 4, 5, 6, 7};
-    const int type = kTypes[pick % 7];
+    static const int kTypes[] = {1, 2, 3, 4, 5, 6, 7, 10, 21, 22, 23, 24, 56, 57};
+    constexpr int kTypeCn = int(sizeof kTypes / sizeof kTypes[0]);
+    const int type = kTypes[pick % kTypeCn];
     revision = 4 + revision % 17;
-    std::unique_ptr<CZlEnt, CKObjZilDel> e = recordTrips(type, f, revision, 1);
-    if (!e) return;
+    std::unique_ptr<CZlEnt, CKObjZilDel> e;
+    if (type != 22) {
+        e = recordTrips(type, f, revision, 1);
+        if (!e) return;
+    } else {
+        e.reset(CZlEnt::ckCreate(type, nullptr));
+        TVFUZZ_CHECK(e);
+        if (!e->ckReadZil(&f, revision)) return;
+        plat::CMemFile out;
+        e->ckWriteZil(&out, revision);
+        out.SeekToBegin();
+        std::unique_ptr<CZlEnt, CKObjZilDel> again(CZlEnt::ckCreate(type, nullptr));
+        TVFUZZ_CHECK(again->ckReadZil(&out, revision) == 1 && out.GetPosition() == out.GetLength());
+        // A shelf turned onto the text direction is turned again only by rounding: far from
+        // the origin a short shelf's direction is known to a few digits.
+        auto& a = static_cast<CZlLtext&>(*e);
+        auto& b = static_cast<CZlLtext&>(*again);
+        const double len = std::hypot(a.m_vtEnd.x - a.m_vtKnee.x, a.m_vtEnd.y - a.m_vtKnee.y);
+        const double tol = 1e-9 * (len + std::fabs(a.m_vtKnee.x) + std::fabs(a.m_vtKnee.y)) + 1e-300;
+        TVFUZZ_CHECK(std::fabs(b.m_vtEnd.x - a.m_vtEnd.x) <= tol && std::fabs(b.m_vtEnd.y - a.m_vtEnd.y) <= tol);
+        b.m_vtEnd = a.m_vtEnd;
+        plat::CMemFile out2;
+        again->ckWriteZil(&out2, revision);
+        TVFUZZ_CHECK(memBytes(out) == memBytes(out2));
+    }
+    if (CZlStrAttr* s = dynamic_cast<CZlStrAttr*>(e.get()))
+        TVFUZZ_CHECK(s->m_font.m_byPlace >= 1 && s->m_font.m_byPlace <= 9 && s->m_font.m_iFont >= 0);
     CKDReg2D reg;
     e->ckCalReg2D(&reg, nullptr);
     tagDVT2D pts[4];

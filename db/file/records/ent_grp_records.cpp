@@ -2,6 +2,7 @@
 // the placement and pattern readers, and the unframed records of the undo scratch file.
 
 #include "db/core/base.h"
+#include "db/core/def.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
 #include "db/core/nurbs.h"
@@ -13,6 +14,7 @@
 #include "db/geom/point_transform.h"
 #include "db/geom/sub_grp.h"
 #include "db/text/dim_read_repair.h"
+#include "db/text/marker.h"
 
 #include <algorithm>
 
@@ -93,14 +95,39 @@ bool droppedOnRead(CZlEnt* ent, int form) {
 }
 
 // The repairs after one record: the entity to add, or null when it is dropped (it is then
-// deleted). Markers and symbols do not read their records yet, so the repairs of those kinds
-// have nothing to act on; dimensions are repaired before (CZlDimReadRepair).
+// deleted). Symbols do not read their records yet, so their repairs have nothing to act on;
+// dimensions are repaired before (CZlDimReadRepair), markers after (repairMarkerAfterRead).
 CZlEnt* repairAfterRead(CZlEnt* ent, int form) {
     if (droppedOnRead(ent, form)) {
         ent->ckDel();
         return nullptr;
     }
     return splineAsNurbs(ent);
+}
+
+// Markers read from a drawing (not from the clipboard block): the text height and width and
+// the outline height and width each become 0 below 1e-6 and the drawing's default above 1e15
+// (the initial defaults without a drawing).
+constexpr int kTypeMarkerGrpRecords = 24;
+constexpr int kTypeMarker2GrpRecords = 57;
+
+void repairMarkerAfterRead(CZlEnt* ent, CZlEntGrp* grp, int form) {
+    if (form == CZlEntGrp::ZIL_FILE) return;
+    const int type = ent->ckType();
+    if (type != kTypeMarkerGrpRecords && type != kTypeMarker2GrpRecords) return;
+    auto* marker = static_cast<CZlMarker*>(ent);
+    CZlBase* base = grp ? grp->thisDbBase() : nullptr;
+    CZlDef* def = base ? base->thisDef() : nullptr;
+    const ZlDefPointer pointer = def ? *def->ckGetDefPointer() : ZlDefPointer{};
+    const ZlDefPointerEx pointerEx = def ? *def->ckGetDefPointerEx() : ZlDefPointerEx{};
+    const std::pair<double*, double> settings[] = {{&marker->m_font.m_dHeight, pointer.m_dVal[0]},
+                                                   {&marker->m_font.m_dWidth, pointer.m_dVal[1]},
+                                                   {&marker->m_dSize, pointer.m_dV5},
+                                                   {&marker->m_dSize2, pointerEx.m_dV}};
+    for (const auto& [value, fallback] : settings) {
+        if (*value < 1e-6) *value = 0.0;
+        else if (*value > 1e15) *value = fallback;
+    }
 }
 
 // The placement of a record as the transform classes of _kGetTransType.
@@ -170,7 +197,10 @@ int CZlEntGrp::ckReadZilRecords(plat::CFile* file, int revision, int form, int& 
         const int r = readRecord(this, file, type, end, revision, skipRecord(type, true), &ent);
         if (r < 0) return 0;
         if (ent) dimRepair.ckAfterRecord(ent);
-        if (ent && (ent = repairAfterRead(ent, form))) ckInc(ent, 1, 0, nullptr);
+        if (ent && (ent = repairAfterRead(ent, form))) {
+            repairMarkerAfterRead(ent, this, form);
+            ckInc(ent, 1, 0, nullptr);
+        }
     }
     return 1;
 }
