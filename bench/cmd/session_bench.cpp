@@ -22,6 +22,7 @@
 //   xvfb-run -a -s "-screen 0 1980x1200x24" env QT_QPA_PLATFORM=xcb build/bench/cmd/bench_cmd_session
 
 #include "bench/cmd/view_bench.h"
+#include "tests/support/real_input.h"
 
 #include "app/program_app.h"
 #include "cmd/app/child_frame.h"
@@ -47,7 +48,6 @@
 #include <QTimer>
 #include <QWheelEvent>
 
-#include <dlfcn.h>
 #include <time.h>
 
 #include <algorithm>
@@ -162,75 +162,7 @@ void paintShapesFloor(QImage& img, const viewbench::Transform& t, const Shapes& 
     }
 }
 
-// Real input of the X server through XTest, on a connection of its own (libX11 and libXtst
-// loaded at run time, so the benchmark builds without their headers).
-class XTestInput {
-public:
-    XTestInput() {
-        if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
-        m_x11 = dlopen("libX11.so.6", RTLD_NOW);
-        m_xtst = dlopen("libXtst.so.6", RTLD_NOW);
-        if (!m_x11 || !m_xtst) return;
-        m_open = reinterpret_cast<Open>(dlsym(m_x11, "XOpenDisplay"));
-        m_close = reinterpret_cast<Close>(dlsym(m_x11, "XCloseDisplay"));
-        m_flush = reinterpret_cast<Flush>(dlsym(m_x11, "XFlush"));
-        m_keycode = reinterpret_cast<Keycode>(dlsym(m_x11, "XKeysymToKeycode"));
-        m_motion = reinterpret_cast<Motion>(dlsym(m_xtst, "XTestFakeMotionEvent"));
-        m_button = reinterpret_cast<Button>(dlsym(m_xtst, "XTestFakeButtonEvent"));
-        m_key = reinterpret_cast<Key>(dlsym(m_xtst, "XTestFakeKeyEvent"));
-        if (!m_open || !m_close || !m_flush || !m_keycode || !m_motion || !m_button || !m_key) return;
-        m_dpy = m_open(nullptr);
-    }
-    ~XTestInput() {
-        if (m_dpy) m_close(m_dpy);
-        if (m_xtst) dlclose(m_xtst);
-        if (m_x11) dlclose(m_x11);
-    }
-    bool ok() const { return m_dpy != nullptr; }
-    void move(const QPoint& global) {
-        m_motion(m_dpy, -1, global.x(), global.y(), 0);
-        m_flush(m_dpy);
-    }
-    void button(unsigned b, bool press) {
-        m_button(m_dpy, b, press ? 1 : 0, 0);
-        m_flush(m_dpy);
-    }
-    // keysym with Control held.
-    void ctrlKey(unsigned long keysym) {
-        const unsigned ctrl = m_keycode(m_dpy, 0xffe3), k = m_keycode(m_dpy, keysym);
-        m_key(m_dpy, ctrl, 1, 0);
-        m_key(m_dpy, k, 1, 0);
-        m_key(m_dpy, k, 0, 0);
-        m_key(m_dpy, ctrl, 0, 0);
-        m_flush(m_dpy);
-    }
-    void key(unsigned long keysym) {
-        const unsigned k = m_keycode(m_dpy, keysym);
-        m_key(m_dpy, k, 1, 0);
-        m_key(m_dpy, k, 0, 0);
-        m_flush(m_dpy);
-    }
-
-private:
-    using Display = void;
-    using Open = Display* (*)(const char*);
-    using Close = int (*)(Display*);
-    using Flush = int (*)(Display*);
-    using Keycode = unsigned char (*)(Display*, unsigned long);
-    using Motion = int (*)(Display*, int, int, int, unsigned long);
-    using Button = int (*)(Display*, unsigned, int, unsigned long);
-    using Key = int (*)(Display*, unsigned, int, unsigned long);
-    void* m_x11 = nullptr;
-    void* m_xtst = nullptr;
-    Open m_open = nullptr;
-    Close m_close = nullptr;
-    Flush m_flush = nullptr;
-    Keycode m_keycode = nullptr;
-    Motion m_motion = nullptr;
-    Button m_button = nullptr;
-    Key m_key = nullptr;
-    Display* m_dpy = nullptr;
-};
+using XTestInput = tvtest::RealInput;
 
 // Waits (without spinning) until an event of the armed type, accepted by its match, reaches
 // an object of the program.

@@ -52,6 +52,15 @@ public:
         m_key(m_dpy, k, 0, 0);
         m_flush(m_dpy);
     }
+    // An X keysym with Control held.
+    void ctrlKey(unsigned long keysym) {
+        const unsigned ctrl = m_keycode(m_dpy, 0xffe3), k = m_keycode(m_dpy, keysym);
+        m_key(m_dpy, ctrl, 1, 0);
+        m_key(m_dpy, k, 1, 0);
+        m_key(m_dpy, k, 0, 0);
+        m_key(m_dpy, ctrl, 0, 0);
+        m_flush(m_dpy);
+    }
 
 private:
     using Display = void;
