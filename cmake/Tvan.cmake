@@ -65,6 +65,15 @@ function(tvan_shared_library name)
 endfunction()
 
 find_program(TVAN_ENV_PROGRAM env REQUIRED)
+# A locale with a decimal comma, compiled into the build tree, so that tests can prove that
+# numbers are written and read the same whatever the process locale (no system locale needed).
+find_program(TVAN_LOCALEDEF localedef)
+set(TVAN_TEST_LOCPATH "${CMAKE_BINARY_DIR}/locale")
+if(TVAN_LOCALEDEF AND EXISTS /usr/share/i18n/locales/de_DE AND NOT EXISTS "${TVAN_TEST_LOCPATH}/de_DE.UTF-8/LC_NUMERIC")
+    file(MAKE_DIRECTORY "${TVAN_TEST_LOCPATH}")
+    execute_process(COMMAND "${TVAN_LOCALEDEF}" -i de_DE -f UTF-8 "${TVAN_TEST_LOCPATH}/de_DE.UTF-8"
+                    RESULT_VARIABLE tvan_localedef_result OUTPUT_QUIET ERROR_QUIET)
+endif()
 # tvan_test(<name> SOURCES ... LIBS ...): a GoogleTest program registered with CTest.
 # Tests run headless, with the source test data and the built shipped data at hand.
 function(tvan_test name)
@@ -80,7 +89,7 @@ function(tvan_test name)
     # The environment goes through a launcher: a ';'-separated ENVIRONMENT list does not survive
     # gtest_discover_tests' property handling. The system's env starts in a tenth of the time of
     # `cmake -E env`, which every test case would pay.
-    set(launcher "${TVAN_ENV_PROGRAM};QT_QPA_PLATFORM=offscreen;TVAN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;TVAN_DATA_DIR=${TVAN_DATA_OUTPUT_DIR};TVAN_CORPUS=${PROJECT_SOURCE_DIR}/../shared/corpus")
+    set(launcher "${TVAN_ENV_PROGRAM};QT_QPA_PLATFORM=offscreen;TVAN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;TVAN_DATA_DIR=${TVAN_DATA_OUTPUT_DIR};TVAN_CORPUS=${PROJECT_SOURCE_DIR}/../shared/corpus;LOCPATH=${TVAN_TEST_LOCPATH}")
     set(discovery_timeout 5)
     if(TVAN_SANITIZE)
         # Sanitizer runs read the suppression files; listing a program's tests starts slower.
