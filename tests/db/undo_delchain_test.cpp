@@ -1,8 +1,7 @@
 // Deleting dimensions out of joined chains repairs the join bytes of the chain, and ordinate
 // origins stay while coordinate dimensions that depend on them stay. Stand-ins of the linear
-// (12) and coordinate (71) dimensions carry the join byte, kind and points; the undoable delete
-// of a dimension waits for the dimension records, so the chains are repaired through the plain
-// delete with the terminals the undoable delete gathers.
+// (12) and coordinate (71) dimensions carry the join byte, kind and points; the chains are
+// repaired through the plain delete with the terminals the undoable delete gathers.
 
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
@@ -155,12 +154,12 @@ TEST(DelChain, OrdinateOriginsStayWhileTheirDimensionsStay) {
     ASSERT_EQ(g.ckGetEntCn(), 5);
     EXPECT_EQ(g.ckGetEntAt(0), origin);
     EXPECT_EQ(origin->ckIsSelected(), 0) << "the selection is cleared";
-    EXPECT_EQ(db.ckGetCmdCn(), 1);
-    // Listed alone it stays too, and nothing is recorded.
+    EXPECT_EQ(db.ckGetCmdCn(), 2) << "the delete and the origin's attribute change";
+    // Listed alone it stays too; its attribute change goes under a parent step.
     list = listOf({0});
     ASSERT_EQ(g.ckCmdDel(&list, 0, nullptr, 0), 1);
     EXPECT_EQ(g.ckGetEntCn(), 5);
-    EXPECT_EQ(db.ckGetCmdCn(), 1);
+    EXPECT_EQ(db.ckGetCmdCn(), 4);
     // The origin with all its dimensions goes with them through the plain delete.
     const int all[] = {0, 1, 2};
     ASSERT_EQ(g.ckDel(3, all, 0, nullptr, nullptr, nullptr), 3);

@@ -12,6 +12,7 @@
 #include "db/edit/ops/dim_chain.h"
 #include "db/edit/undo/cmd_dim_chain.h"
 #include "db/edit/undo/cmd_struct.h"
+#include "db/text/dim_attr.h"
 #include "db/text/diml.h"
 
 #include <algorithm>
@@ -204,18 +205,23 @@ int CZlEntGrp::ckCmdDel(CKIntAr* list, int join, CKDReg2D* region, int child) {
     // Ordinate origins stay unless every coordinate dimension that depends on them goes too;
     // origins keeps their indexes after the delete.
     std::vector<int> origins;
+    CKDReg2D held;
+    held.kPreReg();
     if (!del.empty() && ckGetDimCn() > 0) {
-        std::vector<int> kept, held;
+        std::vector<int> kept, protectedAt;
         for (size_t k = 0; k < del.size(); ++k) {
             int dependents = 0;
             bool protect = false;
             if (zledit::isOrdinateOrigin(this, del[k], &dependents))
                 for (int d = 1; d <= dependents && !protect; ++d)
                     protect = k + size_t(d) >= del.size() || del[k + size_t(d)] != del[k] + d;
-            (protect ? held : kept).push_back(del[k]);
+            (protect ? protectedAt : kept).push_back(del[k]);
         }
-        for (int idx : held)
+        CKDReg2D r;
+        for (int idx : protectedAt) {
+            if (cachedReg(ckGetEntAt(idx), r)) held.kExpand(r);
             origins.push_back(idx - int(std::lower_bound(kept.begin(), kept.end(), idx) - kept.begin()));
+        }
         del.swap(kept);
     }
     std::vector<int> firsts, lasts;
@@ -243,10 +249,23 @@ int CZlEntGrp::ckCmdDel(CKIntAr* list, int join, CKDReg2D* region, int child) {
         if (!began) return 0;
     }
     if (!origins.empty()) {
-        // Clearing the origin state of the protected origins is a dimension attribute change,
-        // recorded under a parent step (74) when it is the only change; it comes with the
-        // dimension entities.
-        if (!deleted && region) region->kPreReg();
+        // The protected origins lose both origin flags: a dimension attribute change with only
+        // the origin state chosen, under a parent step when nothing else was deleted.
+        if (!deleted && !child) ckCmdParent(74);
+        CZlDimExAttr attr;
+        attr.ckLoadDef(24, thisDbBase());
+        attr.m_byKind = 24;
+        attr.m_byCoordDimLine = 128;
+        _CZlDimExMap map;
+        map.m_by[31] = 1;
+        _ckCmdChxCZlDimAttr(int(origins.size()), origins.data(), attr, map, 1, 1);
+        CKDReg2D r;
+        for (int idx : origins)
+            if (cachedReg(ckGetEntAt(idx), r)) held.kExpand(r);
+        if (region) {
+            if (!deleted) region->kPreReg();
+            region->kExpand(held);
+        }
         for (CZlEnt* e : m_entAr) e->_ckSelOff();
         ckReBuildGrpCnAr(1);
     }
