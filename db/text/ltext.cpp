@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -260,10 +261,16 @@ void CZlLtext::ckCalReg2D(CKDReg2D* reg, CZlEntGrp* grp) {
     const double W = hasText ? vol.m_dWidth : 0.0;
     tagDVT2D u{};
     if (!unitL(m_vtKnee, m_vtEnd, u)) unitL(m_vtKnee, unitShelfEnd(), u);
+    const tagDVT2D was = m_vtEnd;
     m_vtEnd = addL(m_vtKnee, mulL(u, W));
     // 4: the shelf offset.
     const tagDVT2D off = ckCalOffsetHP();
     m_vtEnd = addL(m_vtEnd, off);
+    // An end already in place stays as it is: the direction taken afresh from it would move it
+    // by rounding on every layout (and on every open).
+    const double within = 8 * std::numeric_limits<double>::epsilon() *
+                          (std::fabs(m_vtKnee.x) + std::fabs(m_vtKnee.y) + W + std::fabs(off.x) + std::fabs(off.y));
+    if (std::fabs(m_vtEnd.x - was.x) <= within && std::fabs(m_vtEnd.y - was.y) <= within) m_vtEnd = was;
     for (tagDVT2D& c : m_vtBox) c = addL(c, off);
     text = CKDReg2D(m_vtBox[0]);
     text.kExpand(4, m_vtBox);

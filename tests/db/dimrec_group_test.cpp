@@ -2,6 +2,7 @@
 // saved and opened again, the readers' repairs (typed-text switch, ordinate defaults, the
 // revision-11 chains, placed files), and moving a dimension's text with undo and redo.
 
+#include "tests/db/dim_kinds_support.h"
 #include "tests/db/dimrec_support.h"
 #include "tests/db/text_dimrad_support.h"
 
@@ -38,75 +39,7 @@ protected:
 
     // Every dimension class and kind at size s, built as the commands build them.
     void fillEveryKind(double s) {
-        CZlEntGrp* g = root();
-        auto add = [&](CZlEnt* e) { g->ckInc(e, 1, 0, nullptr); };
-        for (int kind : {0, 1, 2, 6}) add(dimltest::makeDiml(g, {0, 0}, {10 * s, 3 * s}, {0, 5 * s}, kind));
-        add(makeDima(g, {0, 0}, {10 * s, 0}, {0, 10 * s}, {7 * s, 7 * s}, 8));
-        add(makeDima(g, {0, 0}, {10 * s, 0}, {0, 10 * s}, {-7 * s, -7 * s}, 9));
-        add(makeDima<CZlDimk>(g, {0, 0}, {10 * s, 0}, {0, 10 * s}, {9 * s, 9 * s}, 15));
-        for (int kind : {10, 11, 19, 23}) add(makeDimr(g, {0, 0}, {10 * s, 0}, {5 * s, 2 * s}, kind, {14 * s, 3 * s}));
-        for (int kind : {13, 16, 22}) add(makeDimd(g, {0, 0}, {10 * s, 0}, {5 * s, 2 * s}, kind, {14 * s, 3 * s}));
-        for (int kind : {5, 18})
-            add(makeDims(g, {0, 0}, {10 * s, 0}, {0, -4 * s}, {1, 0}, 2 * s, {0, -4 * s}, kind));
-        for (int kind : {12, 20}) {
-            auto* b = new CZlDimb();
-            commonAttrs(*b, kind);
-            b->m_dimb.termLength = 3;
-            const tagDVT2D p[5] = {{60 * s, -200 * s}, {60 * s, 20 * s}, {60 * s, -10 * s}, {50 * s, -20 * s},
-                                   {50 * s, -60 * s}};
-            std::copy(p, p + 5, b->m_dimb.pts);
-            b->ckChxEntPnt(g, nullptr, 1, nullptr);
-            add(b);
-        }
-        for (int kind : {14, 21}) {
-            auto* c = new CZlDimc();
-            commonAttrs(*c, kind);
-            c->m_dimc.termLength = 3;
-            c->m_dimc.dimDistance = 1;
-            c->m_dimc.overshoot = 2;
-            const tagDVT2D p[5] = {{-70 * s, 40 * s}, {-60 * s, 50 * s}, {-65 * s, 45 * s}, {-47 * s, 50 * s},
-                                   {-47 * s, 50 * s}};
-            std::copy(p, p + 5, c->m_dimc.pts);
-            c->m_dimc.extBase = p[2];
-            c->ckChxEntPnt(g, nullptr, 1, nullptr);
-            add(c);
-        }
-        for (double x : {0.0, 12.5}) {
-            auto* o = new CZlDimo();
-            commonAttrs(*o, 7);
-            o->m_dimAttr.m_byTermStart = 3;
-            _CZlDimo& r = o->m_dimo;
-            r.dimDistance = 2;
-            r.overshoot = 2;
-            r.termLength = 3;
-            r.pts[0] = {0, 0};
-            r.pts[1] = {x * s, x == 0.0 ? 0.0 : -10 * s};
-            r.pts[2] = {0, 30 * s};
-            r.pts[3] = {x * s, 30 * s};
-            r.pts[7] = {x * s, 60 * s};
-            // The readers recompute an ordinate from its stored points; the first computation
-            // starts from none.
-            o->ckChxEntPnt(g, nullptr, 1, nullptr);
-            o->ckChxEntPnt(g, nullptr, 1, nullptr);
-            add(o);
-        }
-        for (int kind : {24, 25, 26}) {
-            auto* z = new CZlDimz();
-            commonAttrs(*z, kind);
-            z->m_dimAttr.ckSetDimA_sw2(1);
-            z->m_dimAttr.m_byLeaderTerm = 4;
-            z->m_termLength = 3;
-            z->m_overshoot = 2;
-            z->m_markHeight = 2;
-            z->m_pts[1] = {40 * s, 20 * s};
-            z->m_pts[2] = z->m_pts[3] = {55 * s, 35 * s};
-            if (kind == 24) {
-                z->m_strAttr.m_str = QStringLiteral("X");
-                z->m_yText = QStringLiteral("Y");
-            }
-            z->ckChxEntPnt(g, nullptr, 1, nullptr);
-            add(z);
-        }
+        for (int i = 0; i < tvtest::kDimKinds; ++i) root()->ckInc(tvtest::dimKindAt(root(), i, s), 1, 0, nullptr);
     }
 
     QByteArray saveWhole() {

@@ -58,8 +58,12 @@ TEST(NativeKinds, EveryRecordedKindSavesAndReopensEqualAtEveryScale) {
             CZlBase db(1);
             CZlEntGrp* root = db.thisEntGrpRoot();
             for (int i = 0; i < 3 * kKinds; ++i)
-                root->ckInc(kindsEntity(g, i % kKinds, s), 1, 0, nullptr);
+                root->ckInc(kindsEntity(g, i % kKinds, s, root), 1, 0, nullptr);
+            for (CZlEnt* d : tvtest::dimChainOf(root, 3, s, s / 8)) root->ckInc(d, 1, 0, nullptr);
             db.m_iRevTarget = rev;
+            // The head counts the compatible forms of dimensions older revisions add, whose
+            // writers are still to come: the file holds the dimensions' own records.
+            const DWORD compatible = DWORD(db.ckGetDim2CompCn(0));
             QByteArray file;
             ASSERT_NO_THROW(file = save(db));
             // The drawing as saved (writing settles content flags and chains); the readers
@@ -73,7 +77,7 @@ TEST(NativeKinds, EveryRecordedKindSavesAndReopensEqualAtEveryScale) {
             }
             CZlBase back(1);
             ASSERT_EQ(open(back, file), 1);
-            EXPECT_EQ(back.ckGetCZlPicInfo()->m_dwEntCn, DWORD(expected.size()));
+            EXPECT_EQ(back.ckGetCZlPicInfo()->m_dwEntCn, DWORD(expected.size()) + compatible);
             const std::vector<QByteArray> got = kindRecords(back.thisEntGrpRoot());
             ASSERT_EQ(got.size(), expected.size());
             if (rev != 20) continue;

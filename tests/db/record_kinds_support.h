@@ -1,7 +1,8 @@
 #pragma once
 // Entities of every kind the drawing records hold, for the tests that save, reopen, undo and
 // redo drawings: the primitives, the free curve and its older spline, texts, paints and fills
-// over outlines of line, arc, circle and NURBS pieces, tolerance frames and leaders, at any
+// over outlines of line, arc, circle and NURBS pieces, tolerance frames and their leaders,
+// every dimension class and kind, leader lines, leader texts, balloons and markers, at any
 // scale.
 
 #include "db/core/arc.h"
@@ -20,6 +21,8 @@
 #include "db/special/tol_ln.h"
 #include "db/special/toler.h"
 #include "db/text/atext.h"
+#include "tests/db/dim_kinds_support.h"
+#include "tests/db/leader_kinds_support.h"
 
 #include <QString>
 
@@ -81,12 +84,34 @@ inline void kindsFont(_CZlFont& f, double r) {
     f.m_byPlace = 1;
 }
 
-// One entity of kind k (0..13) around the origin at scale s.
-inline CZlEnt* kindsEntity(std::mt19937& g, int k, double s) {
+// The kinds of kindsEntity: 0..13 the primitives, curves, texts, paints, fills and tolerance
+// frames, then every dimension kind, then leader lines, leader texts, balloons and markers.
+inline constexpr int kKindsDim = 14;
+inline constexpr int kKindsLeader = kKindsDim + kDimKinds;
+inline constexpr int kLeaderKindTypes[] = {21, 22, 23, 56, 24, 57};
+inline constexpr int kKinds = kKindsLeader + 6;
+
+// One entity of kind k (0..kKinds-1) around the origin at scale s; dimensions are laid out
+// in the group grp (its settings and the values they measure).
+inline CZlEnt* kindsEntity(std::mt19937& g, int k, double s, CZlEntGrp* grp = nullptr) {
     std::uniform_real_distribution<double> u(-1.0, 1.0);
     const tagDVT2D c{u(g) * s, u(g) * s};
     const double r = (0.05 + std::abs(u(g))) * s;
     CZlEnt* e = nullptr;
+    if (k >= kKindsLeader) {
+        const int type = kLeaderKindTypes[k - kKindsLeader];
+        e = leaderRecordSample(type, int(g() % 4), r).release();
+        // Balloons and markers write their texts horizontal.
+        if (type == 23 || type == 56) static_cast<CZlBaln*>(e)->m_font.m_vtDir = {1, 0};
+        if (type == 24 || type == 57) static_cast<CZlMarker*>(e)->m_font.m_vtDir = {1, 0};
+        kindsAttr(g, *e);
+        return e;
+    }
+    if (k >= kKindsDim) {
+        e = settledTypedText(dimKindAt(grp, k - kKindsDim, r / 10, c), grp);
+        kindsAttr(g, *e);
+        return e;
+    }
     switch (k) {
     case 0: {
         auto* l = new CZlLine();
@@ -210,7 +235,5 @@ inline CZlEnt* kindsEntity(std::mt19937& g, int k, double s) {
     kindsAttr(g, *e);
     return e;
 }
-
-inline constexpr int kKinds = 14;
 
 } // namespace tvtest

@@ -250,6 +250,28 @@ TEST_F(Leader, ShelfLengthIsTheTextWidth) {
     base.ckGetCZlEnv()->ckSetPScaleEx(1.0);
 }
 
+// Laying a leader text out again leaves its end where the last layout put it, at any size,
+// place and shelf direction: the end read from a file is the end that was saved.
+TEST_F(Leader, LayoutAgainKeepsTheEnd) {
+    std::mt19937 g(22);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    for (const double scale : {1e-3, 1.0, 1e3, 1e7}) {
+        for (int k = 0; k < 40; ++k) {
+            _CZlFont f = leaderFont(5.0 * scale);
+            const double a = 3.2 * u(g);
+            f.m_vtDir = {std::cos(a), std::sin(a)};
+            const tagDVT2D knee{u(g) * scale, u(g) * scale};
+            std::unique_ptr<CZlLtext, CKObjZilDel> t(leaderText(
+                root(), {knee.x - scale, knee.y}, knee, {knee.x + f.m_vtDir.x, knee.y + f.m_vtDir.y},
+                texttest::fullWidth(1 + k % 5), f));
+            const tagDVT2D end = t->m_vtEnd;
+            for (int again = 0; again < 3; ++again) t->ckCalReg2D(nullptr, root());
+            EXPECT_TRUE(t->m_vtEnd.x == end.x && t->m_vtEnd.y == end.y)
+                << "scale " << scale << " case " << k << ": " << t->m_vtEnd.x - end.x << " " << t->m_vtEnd.y - end.y;
+        }
+    }
+}
+
 TEST_F(Leader, ShelfOffset) {
     // The leader comes back along the shelf through the near box side: pushed by its length.
     std::unique_ptr<CZlLtext, CKObjZilDel> back(leaderText(root(), {5, 0}, {0, 0}, {1, 0}, u"AB"_qs));

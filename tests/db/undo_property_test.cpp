@@ -4,7 +4,8 @@
 // geometry), and the group's counters, selection and touch list always agree with it. The
 // drawings hold the primitives with their degenerate forms and every newer kind with records
 // (free curves, older splines, texts, paints and fills over composite curves, tolerance frames
-// and leaders); after undoing and redoing everything the drawing is saved as a native file
+// and their leaders, every dimension class and kind with joined chains, leader lines, leader
+// texts, balloons and markers); after undoing and redoing everything the drawing is saved as a native file
 // and opened again, equal entity by entity. Other edit families add rows to the table with a
 // static tvtest::UndoEditRow.
 
@@ -28,10 +29,11 @@ void selectSome(CZlEntGrp* grp, std::mt19937& g) {
     grp->ckReBuildGrpCnAr(1);
 }
 
-// A primitive (now and then degenerate) or, one time in three, an entity of a newer kind.
-CZlEnt* anyKindEnt(std::mt19937& g, double s) {
+// A primitive (now and then degenerate) or, one time in three, an entity of a newer kind
+// (dimensions laid out in the drawing's group).
+CZlEnt* anyKindEnt(std::mt19937& g, double s, CZlBase& db) {
     if (g() % 3 != 0) return randomEnt(g, s);
-    CZlEnt* e = kindsEntity(g, 7 + int(g() % (kKinds - 7)), s);
+    CZlEnt* e = kindsEntity(g, 7 + int(g() % (kKinds - 7)), s, db.thisEntGrp());
     if (g() % 7 == 0) e->m_wFlag |= _CZlEntAttr::MARKUP;
     return e;
 }
@@ -77,16 +79,19 @@ void expectSavedAndReopenedEqual(CZlBase& db, const std::string& where) {
 
 const std::vector<UndoEditCase> kEdits = {
     {"add one",
-     [](CZlBase& db, std::mt19937& g, double s) { return db.thisEntGrp()->ckCmdInc(anyKindEnt(g, s), 1, 0) == 1; }},
+     [](CZlBase& db, std::mt19937& g, double s) { return db.thisEntGrp()->ckCmdInc(anyKindEnt(g, s, db), 1, 0) == 1; }},
     {"add several selected",
      [](CZlBase& db, std::mt19937& g, double s) {
          std::vector<CZlEnt*> ents;
-         for (int k = int(1 + g() % 4); k > 0; --k) ents.push_back(anyKindEnt(g, s));
+         for (int k = int(1 + g() % 4); k > 0; --k) ents.push_back(anyKindEnt(g, s, db));
+         // Now and then a joined chain of linear dimensions.
+         if (g() % 4 == 0)
+             for (CZlEnt* d : dimChainOf(db.thisEntGrp(), int(2 + g() % 3), coordAt(g, s), s / 8)) ents.push_back(d);
          return db.thisEntGrp()->ckCmdInc(ents, 1, 0, int(g() % 2), 0) == 1;
      }},
     {"add construction line",
      [](CZlBase& db, std::mt19937& g, double s) {
-         CZlEnt* e = anyKindEnt(g, s);
+         CZlEnt* e = anyKindEnt(g, s, db);
          e->m_wFlag |= _CZlEntAttr::CLINE;
          return db.thisEntGrp()->ckCmdIncCLine(e, 1, 0) == 1;
      }},
@@ -109,14 +114,14 @@ const std::vector<UndoEditCase> kEdits = {
          CZlEntGrp* grp = db.thisEntGrp();
          if (grp->ckGetEntCn() == 0) return false;
          std::vector<CZlEnt*> pieces;
-         for (int k = int(1 + g() % 3); k > 0; --k) pieces.push_back(anyKindEnt(g, s));
+         for (int k = int(1 + g() % 3); k > 0; --k) pieces.push_back(anyKindEnt(g, s, db));
          return grp->ckCmdSplit(int(g() % grp->ckGetEntCn()), int(pieces.size()), pieces.data(), 0) == 1;
      }},
     {"insert",
      [](CZlBase& db, std::mt19937& g, double s) {
          CZlEntGrp* grp = db.thisEntGrp();
          std::vector<CZlEnt*> ents;
-         for (int k = int(1 + g() % 3); k > 0; --k) ents.push_back(anyKindEnt(g, s));
+         for (int k = int(1 + g() % 3); k > 0; --k) ents.push_back(anyKindEnt(g, s, db));
          int position = grp->ckGetEntCn() > 0 ? int(g() % grp->ckGetEntCn()) : -1;
          if (position >= 0) grp->ckGetEntAt(position)->_ckSelOff();
          grp->ckReBuildGrpCnAr(1);
@@ -130,7 +135,7 @@ const std::vector<UndoEditCase> kEdits = {
      [](CZlBase& db, std::mt19937& g, double s) {
          CZlEntGrp* grp = db.thisEntGrp();
          if (!grp->ckCmdParent(USHORT(g() % 2 ? 27 : 74))) return false;
-         grp->ckCmdInc(anyKindEnt(g, s), 1, 1);
+         grp->ckCmdInc(anyKindEnt(g, s, db), 1, 1);
          CKIntAr list = randomList(g, grp->ckGetEntCn(), 2);
          grp->ckCmdDel(&list, 0, nullptr, 1);
          return true;
@@ -143,7 +148,8 @@ void runSequence(uint32_t seed, double scale, int steps) {
     CZlBase db(1);
     CZlEntGrp* grp = db.thisEntGrp();
     fillMixed(grp, g, 25, scale);
-    for (int k = 7; k < kKinds; ++k) grp->ckInc(kindsEntity(g, k, scale), 1, 0, nullptr);
+    for (int k = 7; k < kKinds; ++k) grp->ckInc(kindsEntity(g, k, scale, grp), 1, 0, nullptr);
+    for (CZlEnt* d : dimChainOf(grp, 3, coordAt(g, scale), scale / 8)) grp->ckInc(d, 1, 0, nullptr);
     grp->theTouchAr() = {0, 3, 7};
     std::vector<UndoEditCase> edits = kEdits;
     for (const UndoEditCase& row : extraUndoEdits()) edits.push_back(row);
