@@ -61,9 +61,9 @@ TEST(NativeKinds, EveryRecordedKindSavesAndReopensEqualAtEveryScale) {
                 root->ckInc(kindsEntity(g, i % kKinds, s, root), 1, 0, nullptr);
             for (CZlEnt* d : tvtest::dimChainOf(root, 3, s, s / 8)) root->ckInc(d, 1, 0, nullptr);
             db.m_iRevTarget = rev;
-            // The head counts the compatible forms of dimensions older revisions add, whose
-            // writers are still to come: the file holds the dimensions' own records.
-            const DWORD compatible = DWORD(db.ckGetDim2CompCn(0));
+            // The head counts what the file holds: the dimensions' own records, not the
+            // compatible forms older revisions add, whose writers are still to come.
+            if (rev == 14) EXPECT_GT(db.ckGetDim2CompCn(0), 0);
             QByteArray file;
             ASSERT_NO_THROW(file = save(db));
             // The drawing as saved (writing settles content flags and chains); the readers
@@ -77,7 +77,7 @@ TEST(NativeKinds, EveryRecordedKindSavesAndReopensEqualAtEveryScale) {
             }
             CZlBase back(1);
             ASSERT_EQ(open(back, file), 1);
-            EXPECT_EQ(back.ckGetCZlPicInfo()->m_dwEntCn, DWORD(expected.size()) + compatible);
+            EXPECT_EQ(back.ckGetCZlPicInfo()->m_dwEntCn, DWORD(expected.size()));
             const std::vector<QByteArray> got = kindRecords(back.thisEntGrpRoot());
             ASSERT_EQ(got.size(), expected.size());
             if (rev != 20) continue;
