@@ -93,13 +93,6 @@ void putTextsCmdDim(CZlDim* d, const DimTextsCmdDim& t, bool withFlag) {
     d->coInvalidate();
 }
 
-CKDReg2D calRegCmdDim(CZlEntGrp& g, const std::vector<int>& list) {
-    CKDReg2D r;
-    r.kPreReg();
-    g.ckCalReg2D(int(list.size()), list.data(), &r);
-    return r;
-}
-
 } // namespace
 
 void _ckWriteDimExAttr(plat::CFile* f, const CZlDimExAttr& a) {
@@ -174,10 +167,7 @@ int TCKCmdReplayed<64>::replay(CKCmdKnot& knot, bool undo) {
     if (!read) return 0;
     CKDReg2D reg = _ckExtentOf(*g, list);
     for (size_t k = 0; k < list.size(); ++k) putTextsCmdDim(dimAtCmdDim(*g, list[k]), texts[k], true);
-    reg.kExpand(calRegCmdDim(*g, list));
-    g->ckReGetReg2D(nullptr, 0);
-    _ckReportReg(reg);
-    return 1;
+    return _ckEndListed(*g, list, reg, nullptr);
 }
 
 // ---- break (65) ----
@@ -371,11 +361,7 @@ int TCKCmdReplayed<67>::replay(CKCmdKnot& knot, bool undo) {
         d->ckChxCZlDimExAttr(g, &old[k], odd ? &swapped : &map);
         d->ckPostRegenValue(g, r);
     }
-    reg.kExpand(calRegCmdDim(*g, list));
-    g->ckReGetReg2D(nullptr, 0);
-    _ckNoRedoData(knot);
-    _ckReportReg(reg);
-    return 1;
+    return _ckEndListed(*g, list, reg, &knot);
 }
 
 // ---- terminal reversal (91) ----
@@ -445,11 +431,7 @@ int TCKCmdReplayed<92>::replay(CKCmdKnot& knot, bool undo) {
     CKDReg2D reg = _ckExtentOf(*g, list);
     tagDVT2D pt = undo ? before : after;
     dimAtCmdDim(*g, list[0])->ckMoveDimLine(g, &pt, mode);
-    reg.kExpand(calRegCmdDim(*g, list));
-    g->ckReGetReg2D(nullptr, 0);
-    if (undo) _ckNoRedoData(knot);
-    _ckReportReg(reg);
-    return 1;
+    return _ckEndListed(*g, list, reg, undo ? &knot : nullptr);
 }
 
 // ---- coordinate origin (105) ----

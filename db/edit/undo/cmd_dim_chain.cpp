@@ -200,14 +200,7 @@ int CKCmdDimSpanEx::ckUndo(CKCmdKnot& knot) {
     CKDReg2D scratch;
     scratch.kPreReg();
     zledit::updateDimChains(g, int(list.size()), list.data(), &scratch);
-    CKDReg2D after;
-    after.kPreReg();
-    g->ckCalReg2D(int(list.size()), list.data(), &after);
-    reg.kExpand(after);
-    g->ckReGetReg2D(nullptr, 0);
-    _ckReportReg(reg);
-    _ckNoRedoData(knot);
-    return 1;
+    return _ckEndListed(*g, list, reg, &knot);
 }
 
 int CKCmdDimSpanEx::ckRedo(CKCmdKnot& knot) {

@@ -81,14 +81,7 @@ int CKCmdPtrAttrX::ckUndo(CKCmdKnot& knot) {
     CKDReg2D reg = _ckExtentOf(*g, list);
     for (size_t k = 0; k < list.size(); ++k)
         _CZlPointrerAttr::s_ckChxCZlPointrerAttr(g->ckGetEntAt(list[k]), old[k], map);
-    CKDReg2D after;
-    after.kPreReg();
-    g->ckCalReg2D(int(list.size()), list.data(), &after);
-    reg.kExpand(after);
-    g->ckReGetReg2D(nullptr, 0);
-    _ckReportReg(reg);
-    _ckNoRedoData(knot);
-    return 1;
+    return _ckEndListed(*g, list, reg, &knot);
 }
 
 int CKCmdPtrAttrX::ckRedo(CKCmdKnot& knot) {

@@ -18,3 +18,18 @@ void CKCmdListed::_ckReportReg(const CKDReg2D& r) {
     _ckChxReg(0) = r;
     _ckSetChxRegCn(1);
 }
+
+CKDReg2D CKCmdListed::_ckCalRegOf(CZlEntGrp& g, const std::vector<int>& list) {
+    CKDReg2D r;
+    r.kPreReg();
+    g.ckCalReg2D(int(list.size()), list.data(), &r);
+    return r;
+}
+
+int CKCmdListed::_ckEndListed(CZlEntGrp& g, const std::vector<int>& list, CKDReg2D reg, CKCmdKnot* undoKnot) {
+    reg.kExpand(_ckCalRegOf(g, list));
+    g.ckReGetReg2D(nullptr, 0);
+    if (undoKnot) _ckNoRedoData(*undoKnot);
+    _ckReportReg(reg);
+    return 1;
+}

@@ -42,6 +42,11 @@ protected:
     static CKDReg2D _ckExtentOf(CZlEntGrp& g, const std::vector<int>& list);
     // One change region.
     void _ckReportReg(const CKDReg2D& r);
+    // The recomputed extent of the listed entities.
+    static CKDReg2D _ckCalRegOf(CZlEntGrp& g, const std::vector<int>& list);
+    // Ends a replay over the list: reg widened by the listed entities' recomputed extent and
+    // reported, the group region recomputed; undo marks that it wrote no redo data. 1.
+    int _ckEndListed(CZlEntGrp& g, const std::vector<int>& list, CKDReg2D reg, CKCmdKnot* undoKnot);
 };
 
 // A record of one type code whose undo and redo are one replay (undo true or false); the
