@@ -268,7 +268,7 @@ void CZilApp::readPointModeOptions() {
     c.ReadSysAutoPmodeOptEx(_CKMVar::sm_bAutoExCross, _CKMVar::sm_bAutoExExist, _CKMVar::sm_bAutoExMiddle);
     c.ReadSysPmodeReg(_CKMVar::sm_bPmodeRegSw, _CKMVar::sm_iPmodeRegSize);
     c.ReadKeySw(m_bKeySw);
-    m_bBlockSelMode = c.ReadSysBlockSelMode();
+    _CKMVar::sm_bBlockSelMode = c.ReadSysBlockSelMode();
 }
 
 void CZilApp::readApplicationOptions() {
@@ -484,7 +484,7 @@ int CZilApp::ExitInstance() {
     if (!m_bOldSettingConverted && m_bSettingsRead) {
         CkProfileCustomize c;
         c.WriteSysPmodeReg(_CKMVar::sm_bPmodeRegSw, _CKMVar::sm_iPmodeRegSize);
-        c.WriteSysBlockSelMode(m_bBlockSelMode);
+        c.WriteSysBlockSelMode(_CKMVar::sm_bBlockSelMode);
         // Without the command-id table nothing is written; a file that could not be written
         // is named to the user (the previous one stays as it was).
         const bool table = m_menuKey.GetIdInfo() != nullptr;

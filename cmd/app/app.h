@@ -350,7 +350,6 @@ private:
     BOOL m_bCmdMapBuilt = FALSE;
     int m_bPrinting = 0;
     int m_nWheelExec = 0;
-    int m_bBlockSelMode = 0;
     int m_nBackground = 0;
     BOOL m_bSettingsRead = FALSE;
     BOOL m_bHistoryLoaded = FALSE;

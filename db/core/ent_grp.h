@@ -325,6 +325,18 @@ public:
     int ckWriteZilEnts(plat::CFile* file, int count, const int* indexes, int unselect);
     // Does nothing.
     void ckAppendEntID(int, int, int, int, int) {}
+    // The member list of a block or of a file reference's contents (db/special/
+    // block_records.cpp): u32 count of the entries written, u32 length of the rest of the
+    // list, u32 0, then per member its type code, u32 record length and record. For
+    // revisions below 12 dimensions, tolerance frames, leaders and datums go in their
+    // compatible forms. flag has no effect. Write errors raise.
+    void coWriteBlockEnt(plat::CFile* file, int revision, int flag);
+    // Reads a member list into the group: at most the count of entries, never past the list
+    // length; references (28, 29) are skipped unless withRefs, codes without a class are
+    // skipped by their length, lists nested deeper than kBlockNestMax fail. 1, also when
+    // the file ends before a type code; 0 when a member is damaged or fails to read.
+    int coReadBlockEnt(plat::CFile* file, int revision, int withRefs);
+    static constexpr int kBlockNestMax = 128;
 
     // --- access ---
     // Index of the entity, -1 when absent.
@@ -1137,6 +1149,14 @@ public:
     // Refines the visible tracks of the figure by a further outline (box: the mask's box).
     int coCalEntTrimPtr2(CZlEnt* figure, CZlSubGrp& outline, int nChains, const int32_t* counts,
                          const CKDReg2D& box, CZlPtrkGrp& tracks, int& allHidden);
+
+    // --- member hit tests (db/special/block_select.cpp) ---
+    // The first member, in order, that the drawing displays for selection, that passes the
+    // property and selection filters in force and (while the group's construction lines are
+    // hidden) is no construction line, hit at the point / crossed by the segment (two points);
+    // its outputs stand. 0 when none is or the point / segment is beyond the members' reach.
+    int _ckSelectM(const tagDVT2D* pt, int* part, double* dist);
+    int _ckSelectCrossM(const tagDVT2D* seg);
 
     // --- display test ---
     // Whether the entity is displayed under the drawing's display settings (mode -1: the

@@ -72,6 +72,9 @@ public:
     static inline int sm_nDDragJudgeLen = 10;
     // Annotation scaling also applies to the entities inside selected blocks.
     static inline int sm_bAnnScaleBlkElm = 0;
+    // Block selection mode ("BlockSelMode"): a block is picked only through its members and its
+    // own marks, not anywhere inside its box.
+    static inline int sm_bBlockSelMode = 0;
     // Blank-edit mode of the drawing.
     static inline int sm_bBlankEditMode = 0;
     // While set, the grid is drawn even while it is off.

@@ -16,41 +16,26 @@
 
 #include <cmath>
 
-namespace {
 
-// While a block hands work to its member group: the group's drawing is remembered and, with a
-// surface, the surface's current group is the member group and its print-splitting switch
-// (selected entities only) is off. Everything is put back at the end.
-class MemberContext {
-public:
-    MemberContext(CZlEntGrp* grp, CKDC* dc) : m_grp(grp), m_dc(dc) {
-        if (m_grp) m_base = m_grp->thisDbBase();
-        if (m_dc) {
-            m_dcGrp = m_dc->thisEntGrp();
-            m_dc->coSetEntGrp(m_grp);
-            m_selOnly = m_dc->m_bSelOnly;
-            m_dc->m_bSelOnly = 0;
-        }
+// ---- member context ----
+
+CZlBlkMemberCtx::CZlBlkMemberCtx(CZlEntGrp* grp, CKDC* dc) : m_grp(grp), m_dc(dc) {
+    if (m_grp) m_base = m_grp->thisDbBase();
+    if (m_dc) {
+        m_dcGrp = m_dc->thisEntGrp();
+        m_dc->coSetEntGrp(m_grp);
+        m_selOnly = m_dc->m_bSelOnly;
+        m_dc->m_bSelOnly = 0;
     }
-    MemberContext(const MemberContext&) = delete;
-    MemberContext& operator=(const MemberContext&) = delete;
-    ~MemberContext() {
-        if (m_grp) m_grp->coSetDbBase(m_base);
-        if (m_dc) {
-            m_dc->coSetEntGrp(m_dcGrp);
-            m_dc->m_bSelOnly = m_selOnly;
-        }
+}
+
+CZlBlkMemberCtx::~CZlBlkMemberCtx() {
+    if (m_grp) m_grp->coSetDbBase(m_base);
+    if (m_dc) {
+        m_dc->coSetEntGrp(m_dcGrp);
+        m_dc->m_bSelOnly = m_selOnly;
     }
-
-private:
-    CZlEntGrp* m_grp;
-    CKDC* m_dc;
-    CZlBase* m_base = nullptr;
-    CZlEntGrp* m_dcGrp = nullptr;
-    int m_selOnly = 0;
-};
-
-} // namespace
+}
 
 // ---- block data ----
 
@@ -241,7 +226,7 @@ UINT CZlBlock::_coCalReg2D(CKDReg2D* reg, CKDReg2D* clineReg, CZlEntGrp* grp) {
     membersAll.kPreReg();
     UINT flags = 0;
     if (m_pGrp) {
-        MemberContext ctx(m_pGrp.get(), nullptr);
+        CZlBlkMemberCtx ctx(m_pGrp.get(), nullptr);
         _COFilterDispStack all(m_pGrp->thisDbBase(), 0, 0, 0);
         flags = m_pGrp->coCalReg2D(0, &members, &membersAll);
         if (flags & 1) {
@@ -354,7 +339,7 @@ int CZlBlock::ckChxKnotVt(int, tagDVT2D* pt, CZlEntGrp* grp) {
     const double dx = pt->x - m_vtIns.x, dy = pt->y - m_vtIns.y;
     m_border.theSubGrp().ckMove(dx, dy);
     if (m_pGrp) {
-        MemberContext ctx(m_pGrp.get(), nullptr);
+        CZlBlkMemberCtx ctx(m_pGrp.get(), nullptr);
         m_pGrp->ckMove(dx, dy);
     }
     m_vtIns = *pt;
@@ -373,7 +358,7 @@ int CZlBlock::ckExecuteParam(_CKParamExeInfo&, int, _CZlPpp*) {
 void CZlBlock::ckMove(double dx, double dy) {
     _ckMoveSymb(dx, dy);
     if (m_pGrp) {
-        MemberContext ctx(m_pGrp.get(), nullptr);
+        CZlBlkMemberCtx ctx(m_pGrp.get(), nullptr);
         m_pGrp->ckMove(dx, dy);
     }
     coInvalidate();
@@ -384,7 +369,7 @@ void CZlBlock::ckScale(const tagDVT2D* base, double f, CZlEntGrp*) {
     if (m_dwMode & BLK_DIMFIX) m_dScale *= f;
     _ckScaleSymb(base, f);
     if (m_pGrp) {
-        MemberContext ctx(m_pGrp.get(), nullptr);
+        CZlBlkMemberCtx ctx(m_pGrp.get(), nullptr);
         m_pGrp->ckScale(base, f, m_pGrp.get());
     }
     coInvalidate();
@@ -393,7 +378,7 @@ void CZlBlock::ckScale(const tagDVT2D* base, double f, CZlEntGrp*) {
 void CZlBlock::ckRotate(const tagDVT2D* base, double sin, double cos, CZlEntGrp*) {
     _ckRotateSymb(base, sin, cos);
     if (m_pGrp) {
-        MemberContext ctx(m_pGrp.get(), nullptr);
+        CZlBlkMemberCtx ctx(m_pGrp.get(), nullptr);
         m_pGrp->ckRotate(base, sin, cos, m_pGrp.get());
     }
     coInvalidate();
@@ -403,7 +388,7 @@ void CZlBlock::ckPrintRotate(const tagDVT2D* base, double sin, double cos, CZlEn
     _kRotateVt2Ds(1, &m_vtIns, base, sin, cos);
     m_border.theSubGrp().ckRotate(base, sin, cos);
     if (m_pGrp) {
-        MemberContext ctx(m_pGrp.get(), nullptr);
+        CZlBlkMemberCtx ctx(m_pGrp.get(), nullptr);
         m_pGrp->ckPrintRotate(base, sin, cos, m_pGrp.get());
     }
     ckCalReg2D(nullptr, grp);
@@ -413,7 +398,7 @@ void CZlBlock::ckMirror(const tagDVT2D* base, double sin, double cos, CZlEntGrp*
     _kMirrorVT2Ds(1, &m_vtIns, base, sin, cos);
     m_border.theSubGrp().ckMirror(*base, sin, cos);
     if (m_pGrp) {
-        MemberContext ctx(m_pGrp.get(), nullptr);
+        CZlBlkMemberCtx ctx(m_pGrp.get(), nullptr);
         m_pGrp->ckMirror(base, sin, cos, m_pGrp.get());
     }
     coInvalidate();
@@ -422,7 +407,7 @@ void CZlBlock::ckMirror(const tagDVT2D* base, double sin, double cos, CZlEntGrp*
 void CZlBlock::_ckMirror(double y) {
     _ckMirrorSymb(y);
     if (m_pGrp) {
-        MemberContext ctx(m_pGrp.get(), nullptr);
+        CZlBlkMemberCtx ctx(m_pGrp.get(), nullptr);
         m_pGrp->_ckMirror(y);
     }
     coInvalidate();
@@ -572,7 +557,7 @@ int CZlBlock::ckDraw(CKDC* dc) {
     }
 
     {
-        MemberContext ctx(m_pGrp.get(), dc);
+        CZlBlkMemberCtx ctx(m_pGrp.get(), dc);
         if (m_pGrp->coIsEntGrpEd() && base) {
             dc->_coSelectDrawPen(CKUi::sm_rgbExs[0], 3, 0);
             dc->kDrawReg(base->theRegEd());
@@ -635,7 +620,7 @@ int CZlBlock::ckDraw(CKDC* dc) {
 
 int CZlBlock::ckPrint(CKDC* dc) {
     if (!m_pGrp) return 1;
-    MemberContext ctx(m_pGrp.get(), dc);
+    CZlBlkMemberCtx ctx(m_pGrp.get(), dc);
     const unsigned saved = dc->theDrawAs();
     if (coIsBlockDown()) dc->_coSetDrawAsPopin(1);
     const int r = m_pGrp->ckPrint(dc);
@@ -653,9 +638,3 @@ int CZlBlock::ckReadOldV(plat::CFile*, CZlEntGrp*) {
     return 1;
 }
 void CZlBlock::ckWriteOldV(plat::CFile*, CZlEntGrp*) {}
-void CZlBlock::ckWriteZil(plat::CFile*, int) {
-    zlPendingWriteFailure();
-}
-int CZlBlock::ckReadZil(plat::CFile*, int) {
-    return 0;
-}

@@ -9,6 +9,24 @@
 class CKDC;
 class CZlEntGrp;
 
+// While a block (or a file reference) hands work to its member group: the group's drawing is
+// remembered and, with a surface, the surface's current group is the member group and its
+// print-splitting switch (selected entities only) is off. Everything is put back at the end.
+class CZlBlkMemberCtx {
+public:
+    CZlBlkMemberCtx(CZlEntGrp* grp, CKDC* dc);
+    CZlBlkMemberCtx(const CZlBlkMemberCtx&) = delete;
+    CZlBlkMemberCtx& operator=(const CZlBlkMemberCtx&) = delete;
+    ~CZlBlkMemberCtx();
+
+private:
+    CZlEntGrp* m_grp;
+    CKDC* m_dc;
+    CZlBase* m_base = nullptr;
+    CZlEntGrp* m_dcGrp = nullptr;
+    int m_selOnly = 0;
+};
+
 // Block data: symbol data and outline (the symbol part), mode word, reserved word, own
 // geometric scale (Z scale) and the owned member group.
 class _CTvBlock : public _CZlSymb {
@@ -143,6 +161,19 @@ public:
     int ckPrint(CKDC* dc) override;
     int ckGetDrawExVts(tagDVT2D* out, int* count, BYTE mode) override;
     int ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) override;
+    // Own marks, else the members (db/special/block_select.cpp). With block selection mode
+    // on the members are tested with the selection filter off.
+    int ckSelect(const tagDVT2D* pt, int* part, double* dist) override;
+    int ckSelectCross(const tagDVT2D* seg) override;
+    // Own marks: label mark (part 1) and name box (part 2) on a pick surface, else the
+    // insertion point (part 1); anywhere in the box or label widened by the tolerance gives
+    // part 0 at the squared tolerance unless block selection mode is on.
+    int _ckSelect(const tagDVT2D* pt, int* part, double* dist);
+    // The outline (when it chains) or the box, then the label mark and name box.
+    int _ckSelectCross(const tagDVT2D* seg);
+    // The members' tests; 0 without members.
+    int _ckSelectM(const tagDVT2D* pt, int* part, double* dist);
+    int _ckSelectCrossM(const tagDVT2D* seg);
 
     // Extent with its flags (bit 0 plain, bit 1 construction lines), recomputed / cached.
     UINT _coCalReg2D(CKDReg2D* reg, CKDReg2D* clineReg, CZlEntGrp* grp);

@@ -57,6 +57,11 @@ int propSwitch(CZlBase* base);
 int labelReg(const QString& name, const CZlProp* props, const tagDVT2D& pt, CKDReg2D* out);
 // Draws the label at pt in the label font with the current pen.
 void drawLabel(CKDC* dc, const tagDVT2D& pt, const QString& label);
+// The label on the pick surface (db/special/block_select.cpp): the label mark (insertion
+// point and the two points after it) and the corners of the name laid out where the label
+// text goes (hasBox 0 when the name cannot be measured). 0, nothing set, without a pick
+// surface, without a name or while the surface's drawing hides symbols.
+int pickLabel(const QString& name, const tagDVT2D& pt, tagDVT2D* mark3, tagDVT2D* box4, int* hasBox);
 } // namespace zllabel
 
 // A symbol entity: insertion point, angle, scale, name and outline of the figures that
@@ -101,6 +106,11 @@ public:
     // Moves the insertion point (not the outline); 0 when it does not move.
     int ckChxKnotVt(int i, tagDVT2D* pt, CZlEntGrp* grp) override;
     int ckGetDrawExVts(tagDVT2D* out, int* count, BYTE mode) override;
+    // Hit test: on a pick surface the label mark (part 1) and the name's box (part 2), else
+    // the insertion point (part 1).
+    int ckSelect(const tagDVT2D* pt, int* part, double* dist) override;
+    // The label mark or the name's box on a pick surface, else the outline when it chains.
+    int ckSelectCross(const tagDVT2D* seg) override;
 
     // The label text with the property switch; its length.
     int _ckGetLabelStr(QString& out, int withProps) const;

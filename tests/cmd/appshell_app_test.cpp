@@ -86,8 +86,10 @@ TEST_F(AppShellTest, StartTakesTheSettingsIntoTheDatabaseSwitches) {
         c.WriteSysAutoPmodeOpt(0, 1);
         c.WriteSysPopMenuActiveAng(30.0);
         c.WriteSysAutoPmodeOldDual(0, 0);
+        c.WriteSysBlockSelMode(1);
     }
     _CKMVar::sm_bAutoDual = 1;
+    _CKMVar::sm_bBlockSelMode = 0;
     _CKMVar::sm_bDragDraw = 0;
     _CKMVar::sm_nMode_SelRestore = 0;
     _CKMVar::sm_uAutoOpt = 0;
@@ -106,6 +108,7 @@ TEST_F(AppShellTest, StartTakesTheSettingsIntoTheDatabaseSwitches) {
     EXPECT_EQ(_CKMVar::sm_iPmodeRegSize, 4);
     EXPECT_EQ(_CKMVar::sm_bAutoOptFree, 0);
     EXPECT_EQ(_CKMVar::sm_uAutoOpt & 4u, 4u);
+    EXPECT_EQ(_CKMVar::sm_bBlockSelMode, 1);
     app.ckGetMainFrame()->close();
     app.ExitInstance();
     _CKMVar::sm_bDragDraw = 0;
@@ -113,6 +116,7 @@ TEST_F(AppShellTest, StartTakesTheSettingsIntoTheDatabaseSwitches) {
     _CKMVar::sm_dAngleOctalJudge = 45.0;
     _CKMVar::sm_bAutoExCross = _CKMVar::sm_bAutoExExist = _CKMVar::sm_bAutoExMiddle = 1;
     _CKMVar::sm_bAutoOptFree = 1;
+    _CKMVar::sm_bBlockSelMode = 0;
 }
 
 TEST_F(AppShellTest, SolidModellerPicksTheMenuWith3D) {
@@ -299,14 +303,18 @@ TEST_F(AppShellTest, ExitAfterTakeOverWritesNoSettings) {
         QFile::remove(history);
         muStackTxt(QStringLiteral("履歴"), 0);
         CkProfileCustomize().WriteSysPmodeReg(0, 3); // what the file holds
-        _CKMVar::sm_bPmodeRegSw = 1;                  // what the program has
+        CkProfileCustomize().WriteSysBlockSelMode(0);
+        _CKMVar::sm_bPmodeRegSw = 1; // what the program has
         _CKMVar::sm_iPmodeRegSize = 2;
+        _CKMVar::sm_bBlockSelMode = 1;
         app.ckGetMainFrame()->close();
         app.ExitInstance();
         int sw = -1, size = -1;
         CkProfileCustomize().ReadSysPmodeReg(sw, size);
         EXPECT_EQ(sw, c.written ? 1 : 0) << c.converted;
         EXPECT_EQ(size, c.written ? 2 : 3) << c.converted;
+        EXPECT_EQ(CkProfileCustomize().ReadSysBlockSelMode(), c.written ? 1 : 0) << c.converted;
+        _CKMVar::sm_bBlockSelMode = 0;
         EXPECT_EQ(QFileInfo::exists(menuKeys), c.written) << c.converted;
         // "SysDragMenu" is off: the drag menu is never written.
         EXPECT_FALSE(QFileInfo::exists(dragMenu)) << c.converted;

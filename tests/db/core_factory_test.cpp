@@ -219,7 +219,7 @@ TEST(EntityFactory, RecordsOfClassesNotYetBuiltFailHonestly) {
             EXPECT_EQ(e->ckReadZil(&in, 20), 0);
             EXPECT_NO_THROW(e->ckWriteZil(&out, 20));
             EXPECT_EQ(out.GetLength(), 0u);
-        } else if (r.code > 7 && !text && !dimension && !leader) {
+        } else if (r.code > 7 && r.code != 99 && !text && !dimension && !leader) {
             EXPECT_EQ(e->ckReadZil(&in, 20), 0) << "code " << r.code;
             EXPECT_THROW(e->ckWriteZil(&out, 20), CFileException) << "code " << r.code;
         }

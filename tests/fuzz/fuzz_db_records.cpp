@@ -15,6 +15,7 @@
 #include "db/core/str_field.h"
 #include "db/draw/mcolor.h"
 #include "db/geom/vt2d.h"
+#include "db/special/block.h"
 #include "db/text/dim.h"
 #include "db/text/font.h"
 #include "db/text/font_table.h"
@@ -319,6 +320,20 @@ void entityRecord(plat::CMemFile& f, int revision, int pick) {
     (void)e->ckGetMiddleVts(pts);
 }
 
+// A block record with its member list, nested blocks included (revisions 11 to 20): a record
+// that reads writes the same record from the second trip on; hostile counts, list lengths
+// and nesting fail without a huge allocation or deep recursion.
+void blockRecord(plat::CMemFile& f, int revision) {
+    revision = 11 + revision % 10;
+    std::unique_ptr<CZlEnt, CKObjZilDel> e = recordTrips(99, f, revision, 2);
+    if (!e) return;
+    auto* b = CZlBlock::s_ckAsBlock(e.get());
+    TVFUZZ_CHECK(b && b->thisGrp());
+    CKDReg2D reg;
+    e->ckCalReg2D(&reg, nullptr);
+    (void)b->coHasBlankEnt();
+}
+
 // One dimension record of the class the first byte picks: older revisions read the value text
 // without the special switch it is written with, so the record is stable from the second trip
 // on; the dimension answers its queries.
@@ -450,6 +465,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 10: placement(body, n, revision); break;
     case 11: scratchRecords(f); break;
     case 12: stringFields(f, revision, data[0] / 16); break;
+    case 13: blockRecord(f, revision); break;
     case 15: dimensionRecord(f, revision, data[0] / 16); break;
     default: archive(body, n); break;
     }

@@ -8,6 +8,7 @@
 #include "db/core/str_field.h"
 #include "db/file/records/rec_io.h"
 #include "db/file/records/records.h"
+#include "db/special/block_records.h"
 
 #include <algorithm>
 #include <memory>
@@ -202,6 +203,8 @@ int CZlEnt::ckReadZil(plat::CFile* file, int version) {
 // ---------------------------------------------------------------- single records
 
 void CZlEnt::ckSaveZil(plat::CFile* file, int version) {
+    // Blocks go as they are, angle and identifiers included.
+    CZlBlkImage image;
     writeU8(file, uint8_t(ckType()));
     ckWriteZil(file, version);
 }
@@ -210,6 +213,7 @@ CZlEnt* CZlEnt::s_ckLoadZil(plat::CFile* file, CZilDocBase*, CZlEntGrp* grp) {
     // An OLE entity reaches its document through the group it is made for.
     BYTE type;
     if (!readU8(file, type)) return nullptr;
+    CZlBlkImage image;
     CZlEnt* ent = ckCreate(type, grp);
     if (!ent) return nullptr;
     int ok = 0;
