@@ -3,6 +3,8 @@
 
 #include "db/draw/draw_db.h"
 #include "db/special/block.h"
+#include "db/special/symb.h"
+#include "platform/file.h"
 #include "drawdb_support.h"
 
 #include <algorithm>
@@ -73,4 +75,46 @@ TEST_F(DrawDb, SelectedBlockDrawsItsBox) {
     for (const auto& [from, to] : edges(CPoint(400, 300), CPoint(440, 280)))
         EXPECT_TRUE(hasStroke(recs(), sel, from, to)) << from.x << "," << from.y;
     EXPECT_TRUE(hasStroke(recs(), sel, CPoint(400, 300), CPoint(440, 280)));
+}
+
+// Unnamed symbols and blocks draw no label; named ones do. A block read back from its record,
+// nested block and all, draws the same picture as the block written.
+TEST_F(DrawDb, NamesGiveLabelsAndReadBackBlocksDrawAlike) {
+    base.ckGetCZlEnv()->kSetEnvSymbolDisp(1);
+    auto* symb = new CZlSymb();
+    symb->m_vtIns = {20, -30};
+    add(symb);
+    auto* anon = blockWithLine(root(), {-60, -20}, {-40, -20}, 2);
+    auto* nested = new CZlBlock(anon->thisGrp());
+    nested->thisGrp()->ckInc(line({-60, -30}, {-40, -40}, attr(3)), 1, 0, nullptr);
+    anon->thisGrp()->ckInc(nested, 1, 0, nullptr);
+    add(anon);
+    const QImage unnamed = renderRoot(QStringLiteral("block_labels_unnamed.png"));
+    // Only the member lines: nothing beyond their boxes.
+    const auto [painted, outside] =
+        paintedOutside(unnamed, {CKDReg2D(-60, -20, -40, -20), CKDReg2D(-60, -40, -40, -30)}, 2);
+    EXPECT_GT(painted, 0);
+    EXPECT_EQ(outside, 0);
+
+    anon->m_strName = QStringLiteral("BLOCK");
+    symb->m_strName = QStringLiteral("SYMBOL");
+    anon->coInvalidate();
+    anon->ckCalReg2D(nullptr, root());
+    const QImage named = renderRoot(QStringLiteral("block_labels_named.png"));
+    // Both labels: marks and names beside the insertion points.
+    int labelled = 0;
+    for (int y = 0; y < named.height(); ++y)
+        for (int x = 0; x < named.width(); ++x)
+            labelled += named.pixel(x, y) != unnamed.pixel(x, y);
+    EXPECT_GT(labelled, 100);
+
+    plat::CMemFile f;
+    anon->ckWriteZil(&f, 20);
+    f.SeekToBegin();
+    auto* back = new CZlBlock(root());
+    ASSERT_EQ(back->ckReadZil(&f, 20), 1);
+    root()->ckDec(1, nullptr);
+    add(back);
+    const QImage again = renderRoot(QStringLiteral("block_labels_read_back.png"));
+    EXPECT_TRUE(again == named);
 }

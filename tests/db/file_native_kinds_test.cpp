@@ -1,7 +1,7 @@
-// Drawings of every kind the drawing records hold, saved as native files and opened again:
-// equal entity by entity at every scale and in the framed revisions too; sheets and
-// second-kind texts, which the drawing readers do not keep, are left out by the writer, so
-// that the entity count of the file is what its reader reads.
+// Drawings of every kind the drawing records hold, blocks of them included, saved as native
+// files and opened again: equal entity by entity at every scale and in the framed revisions
+// too; sheets and second-kind texts, which the drawing readers do not keep, are left out by
+// the writer, so that the entity count of the file is what its reader reads.
 
 #include "db/core/arc.h"
 #include "db/core/base.h"
@@ -19,6 +19,7 @@
 #include "db/core/spline.h"
 #include "db/core/sub_nurbs.h"
 #include "db/geom/sub_pieces.h"
+#include "db/special/block.h"
 #include "db/special/sheet.h"
 #include "db/special/tol_ln.h"
 #include "db/special/toler.h"
@@ -60,6 +61,8 @@ TEST(NativeKinds, EveryRecordedKindSavesAndReopensEqualAtEveryScale) {
             for (int i = 0; i < 3 * kKinds; ++i)
                 root->ckInc(kindsEntity(g, i % kKinds, s, root), 1, 0, nullptr);
             for (CZlEnt* d : tvtest::dimChainOf(root, 3, s, s / 8)) root->ckInc(d, 1, 0, nullptr);
+            for (int depth = 0; depth < 3; ++depth)
+                root->ckInc(tvtest::kindsBlock(g, s, root, depth), 1, 0, nullptr);
             db.m_iRevTarget = rev;
             // The head counts what the file holds: the dimensions' own records, not the
             // compatible forms older revisions add, whose writers are still to come.
@@ -93,6 +96,40 @@ TEST(NativeKinds, EveryRecordedKindSavesAndReopensEqualAtEveryScale) {
             CZlBase third(1);
             ASSERT_EQ(open(third, second), 1);
             EXPECT_EQ(nativetest::normalized(save(third)), nativetest::normalized(second));
+        }
+    }
+}
+
+// Revisions below 12 keep a block member dimension's typed text by writing a copy carrying
+// the compatibility mark; the dimension itself stays unmarked, and later revisions write it
+// as it is.
+TEST(NativeKinds, BlockMemberDimensionsWithTypedTextsAreMarkedForOlderRevisions) {
+    for (double s : {1e-3, 1.0, 1e4}) {
+        CZlBase db(1);
+        CZlEntGrp* root = db.thisEntGrpRoot();
+        auto* blk = new CZlBlock(root);
+        CZlDim* dim = tvtest::dimKindAt(blk->thisGrp(), 0, s);
+        blk->thisGrp()->ckInc(dim, 1, 0, nullptr);
+        root->ckInc(blk, 1, 0, nullptr);
+        // A text typed over the value without the switch that would keep it (adding the
+        // dimension lays it out, which would compute the text again).
+        dim->m_strAttr.m_str = QStringLiteral("ABC");
+        ASSERT_FALSE(dim->m_dimAttr.kmDimA_textFlag());
+        for (int rev : {11, 12, 20}) {
+            SCOPED_TRACE(testing::Message() << "scale " << s << " revision " << rev);
+            const QByteArray bytes = tvtest::recordOf(*blk, rev);
+            EXPECT_FALSE(dim->m_dimAttr.kmDimA_textFlag());
+            tvtest::MemIn in(bytes);
+            CZlBlock back(root);
+            ASSERT_EQ(back.ckReadZil(&in.f, rev), 1);
+            ASSERT_EQ(back.coGetEntCn(), 1);
+            auto* got = dynamic_cast<CZlDim*>(back.thisGrp()->ckGetEntAt(0));
+            ASSERT_TRUE(got);
+            // Unmarked, the text is taken for an automatic one and computed again.
+            EXPECT_EQ(got->m_dimAttr.kmDimA_textFlag() != 0, rev < 12);
+            if (rev < 12) {
+                EXPECT_EQ(got->m_strAttr.m_str, QStringLiteral("ABC"));
+            }
         }
     }
 }

@@ -2,8 +2,8 @@
 // Entities of every kind the drawing records hold, for the tests that save, reopen, undo and
 // redo drawings: the primitives, the free curve and its older spline, texts, paints and fills
 // over outlines of line, arc, circle and NURBS pieces, tolerance frames and their leaders,
-// every dimension class and kind, leader lines, leader texts, balloons and markers, at any
-// scale.
+// every dimension class and kind, leader lines, leader texts, balloons and markers, and
+// blocks of them (nested), at any scale.
 
 #include "db/core/arc.h"
 #include "db/core/circ.h"
@@ -17,6 +17,7 @@
 #include "db/core/point.h"
 #include "db/core/spline.h"
 #include "db/core/sub_nurbs.h"
+#include "db/special/block.h"
 #include "db/geom/sub_grp.h"
 #include "db/special/tol_ln.h"
 #include "db/special/toler.h"
@@ -234,6 +235,29 @@ inline CZlEnt* kindsEntity(std::mt19937& g, int k, double s, CZlEntGrp* grp = nu
     }
     kindsAttr(g, *e);
     return e;
+}
+
+// A block in grp around the origin at scale s holding one entity of each of the kinds up to
+// the dimensions and, down to depth, a nested block; members are made before the block joins
+// grp, as the readers make them.
+inline CZlBlock* kindsBlock(std::mt19937& g, double s, CZlEntGrp* grp, int depth) {
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    auto* b = new CZlBlock(grp);
+    kindsAttr(g, *b);
+    b->m_wFlag &= WORD(~_CZlEntAttr::CLINE);
+    // The readers give blocks line type 1.
+    b->m_byLType = 1;
+    b->m_vtIns = {u(g) * s, u(g) * s};
+    b->m_dScale = 1.0 + std::abs(u(g));
+    b->m_dZScale = 0.5 + std::abs(u(g));
+    b->m_strName = g() % 3 == 0 ? QString() : QStringLiteral("ブロック%1").arg(g() % 100);
+    b->coSetBlkModeI(int(g() % 3));
+    if (g() % 2) b->coSetBlkDetail(1);
+    for (int k = 0; k < kKindsDim; ++k)
+        b->thisGrp()->ckInc(kindsEntity(g, k, s, b->thisGrp()), 1, 0, nullptr);
+    if (depth > 0) b->thisGrp()->ckInc(kindsBlock(g, s, b->thisGrp(), depth - 1), 1, 0, nullptr);
+    if (g() % 2) kindsOutline(b->m_border.theSubGrp(), g, {u(g) * s, u(g) * s}, s / 2);
+    return b;
 }
 
 } // namespace tvtest
