@@ -10,6 +10,8 @@
 #include "select_support.h"
 
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -85,7 +87,9 @@ TEST_F(BlockPick, ModeOffPicksTheBoxModeOnOnlyMembersAndMarks) {
         const Hit h = hitOf(b, c.p);
         EXPECT_EQ(h.hit, c.hit) << c.what;
         if (!h.hit || !c.hit) continue;
-        if (c.part != -2) EXPECT_EQ(h.part, c.part) << c.what;
+        if (c.part != -2) {
+            EXPECT_EQ(h.part, c.part) << c.what;
+        }
         EXPECT_NEAR(h.d2, c.d2, 1e-12) << c.what;
     }
 }
@@ -212,7 +216,9 @@ TEST_F(BlockPick, SymbolWithoutSurfaceIsHitAtItsInsertionPointOnly) {
     for (const Case c : {Case{{3, 4}, 1}, Case{{3.6, 4.8}, 1}, Case{{3.61, 4.8}, 0}, Case{{10, 10}, 0}}) {
         const Hit h = hitOf(s, c.p);
         EXPECT_EQ(h.hit, c.hit) << c.p.x;
-        if (h.hit) EXPECT_EQ(h.part, 1);
+        if (h.hit) {
+            EXPECT_EQ(h.part, 1);
+        }
     }
 }
 
@@ -230,18 +236,27 @@ TEST_F(BlockPick, RandomBlocksAgreeWithTheirMembersAtEveryScale) {
         b->m_vtIns = {u(g) * s, u(g) * s};
         auto* inner = new CZlBlock(b->thisGrp());
         inner->m_vtIns = {u(g) * s, u(g) * s};
+        std::vector<std::pair<tagDVT2D, tagDVT2D>> segs;
         for (int i = 0; i < 6; ++i) {
             const tagDVT2D a{u(g) * s, u(g) * s};
             // Near-degenerate members too: a line of almost no length.
             const tagDVT2D e = i == 0 ? tagDVT2D{a.x + s * 1e-9, a.y} : tagDVT2D{u(g) * s, u(g) * s};
             (i % 3 ? b->thisGrp() : inner->thisGrp())->ckInc(new CZlLine(seltest::attr(), a, e), 1, 0, nullptr);
+            segs.push_back({a, e});
         }
         b->thisGrp()->ckInc(inner, 1, 0, nullptr);
         add(b);
         CKDReg2D box;
         b->coGetBoxReg2D(&box, nullptr);
+        int memberHits = 0;
         for (int k = 0; k < 400; ++k) {
-            const tagDVT2D p{u(g) * 1.2 * s, u(g) * 1.2 * s};
+            // Every other point lies within 2 t of a member line, where hits and misses meet.
+            tagDVT2D p{u(g) * 1.2 * s, u(g) * 1.2 * s};
+            if (k % 2) {
+                const auto& [a, e] = segs[size_t(k / 2) % segs.size()];
+                const double f = (u(g) + 1) / 2;
+                p = {a.x + f * (e.x - a.x) + 2 * t * u(g), a.y + f * (e.y - a.y) + 2 * t * u(g)};
+            }
             const double dx = p.x - b->m_vtIns.x, dy = p.y - b->m_vtIns.y;
             const bool ins = dx * dx + dy * dy <= t * t;
             {
@@ -251,11 +266,13 @@ TEST_F(BlockPick, RandomBlocksAgreeWithTheirMembersAtEveryScale) {
                 bool member = false;
                 for (CZlEnt* m : b->thisGrp()->theEntAr())
                     member = member || m->ckSelect(&p, &part, &d2);
+                memberHits += member;
                 EXPECT_EQ(hitOf(b, p).hit, ins || member ? 1 : 0) << p.x << " " << p.y;
             }
             BlkSelMode off(0);
             EXPECT_EQ(hitOf(b, p).hit, box.kIsInSide(p, t) ? 1 : 0) << p.x << " " << p.y;
         }
+        EXPECT_GT(memberHits, 40);
     }
 }
 
