@@ -2,6 +2,7 @@
 // block of 10 of its lines, drawn whole into a 1920 x 1080 image buffer; beside it a bare
 // QPainter loop drawing the same member lines as the floor. Target: under 300 ms.
 
+#include "bench/support/db_draw_setup.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/env.h"
@@ -75,23 +76,12 @@ struct BlockSheet {
     }
 };
 
-void blkBenchSetUp() {
-    int argc = 1;
-    char name[] = "bench";
-    char* argv[] = {name, nullptr};
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
-    (void)app;
-    _CKMVar::_ckInitConsts();
-    CKUi::_ckResetStatics();
-    CKDC::sm_ckUI.kInit(0);
-}
-
 double fullScale() {
     return std::min(1920 / kSheetW, 1080 / kSheetH);
 }
 
 void BM_BlocksOnScreen(benchmark::State& state) {
-    blkBenchSetUp();
+    tvbench::drawSetUp();
     static BlockSheet sheet;
     CZlEntGrp* root = sheet.base.thisEntGrpRoot();
     QImage image(1920, 1080, QImage::Format_RGB32);
@@ -116,7 +106,7 @@ BENCHMARK(BM_BlocksOnScreen)->Unit(benchmark::kMillisecond);
 
 // The floor: the same member lines straight through QPainter, one pen per colour run.
 void BM_BareMemberLines(benchmark::State& state) {
-    blkBenchSetUp();
+    tvbench::drawSetUp();
     static BlockSheet sheet;
     QImage image(1920, 1080, QImage::Format_RGB32);
     const double s = fullScale();

@@ -2,6 +2,7 @@
 // pass takes the value text, the points, the figure, the text box and the region anew and
 // draws figure and text on a recording surface (target under 150 ms).
 
+#include "bench/support/db_draw_setup.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/env.h"
@@ -67,14 +68,7 @@ CZlDiml* makeDim(CZlEntGrp* grp, std::mt19937& rng) {
 }
 
 void BM_RecomputeAndDraw2000(benchmark::State& state) {
-    int argc = 1;
-    char name[] = "bench";
-    char* argv[] = {name, nullptr};
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
-    (void)app;
-    _CKMVar::_ckInitConsts();
-    CKUi::_ckResetStatics();
-    CKDC::sm_ckUI.kInit(0);
+    tvbench::drawSetUp();
     CZlBase base{1};
     CZlEntGrp* grp = base.thisEntGrpRoot();
     base.ckGetCZlEnv()->m_dDimTxtOff = 1.0;

@@ -3,6 +3,7 @@
 // and the region anew and draws figure and text on a recording surface (target under
 // 300 ms for all 5,000).
 
+#include "bench/support/db_draw_setup.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/env.h"
@@ -128,14 +129,7 @@ std::vector<std::unique_ptr<CZlDim>> makeAll(CZlEntGrp* grp, std::mt19937& rng) 
 }
 
 void BM_RecomputeAndDraw5x1000(benchmark::State& state) {
-    int argc = 1;
-    char name[] = "bench";
-    char* argv[] = {name, nullptr};
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
-    (void)app;
-    _CKMVar::_ckInitConsts();
-    CKUi::_ckResetStatics();
-    CKDC::sm_ckUI.kInit(0);
+    tvbench::drawSetUp();
     CZlBase base{1};
     CZlEntGrp* grp = base.thisEntGrpRoot();
     base.ckGetCZlEnv()->m_dDimTxtOff = 1.0;

@@ -3,6 +3,7 @@
 // and printed on a recording printer (lines cut around the clip boxes). Target: under 300 ms
 // on screen.
 
+#include "bench/support/db_draw_setup.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/env.h"
@@ -95,19 +96,8 @@ struct Sheet {
     }
 };
 
-void setUp() {
-    int argc = 1;
-    char name[] = "bench";
-    char* argv[] = {name, nullptr};
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
-    (void)app;
-    _CKMVar::_ckInitConsts();
-    CKUi::_ckResetStatics();
-    CKDC::sm_ckUI.kInit(0);
-}
-
 void BM_SheetOnScreen(benchmark::State& state) {
-    setUp();
+    tvbench::drawSetUp();
     static Sheet sheet;
     CZlEntGrp* grp = sheet.base.thisEntGrpRoot();
     QImage image(1200, 1200, QImage::Format_RGB32);
@@ -127,7 +117,7 @@ void BM_SheetOnScreen(benchmark::State& state) {
 BENCHMARK(BM_SheetOnScreen)->Unit(benchmark::kMillisecond);
 
 void BM_SheetOnRecordingPrinter(benchmark::State& state) {
-    setUp();
+    tvbench::drawSetUp();
     static Sheet sheet;
     CZlEntGrp* grp = sheet.base.thisEntGrpRoot();
     CDeviceInfo info;
