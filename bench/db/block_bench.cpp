@@ -30,16 +30,6 @@ namespace {
 constexpr double kSheetW = 841.0;
 constexpr double kSheetH = 594.0;
 
-_CZlEntAttr blkBenchAttr(int colour) {
-    _CZlEntAttr a;
-    a.m_mcColor1.setIndex(colour);
-    a.m_mcColor2.setIndex(colour);
-    a.m_wLayer = 1;
-    a.m_byLType = 1;
-    a.m_byPen1 = a.m_byPen2 = 1;
-    return a;
-}
-
 struct BlockSheet {
     CZlBase base{1};
     std::vector<tagDVT2D> lines; // member lines as pairs, in drawing millimetres
@@ -53,14 +43,14 @@ struct BlockSheet {
         for (int i = 0; i < 2000; ++i) {
             const tagDVT2D at{ux(rng), uy(rng)};
             auto* b = new CZlBlock(root);
-            static_cast<_CZlEntAttr&>(*b) = blkBenchAttr(2);
+            static_cast<_CZlEntAttr&>(*b) = tvbench::drawAttr(2);
             b->m_vtIns = at;
             b->m_strName = QStringLiteral("B%1").arg(i);
             CZlEntGrp* members = b->thisGrp();
             CZlBlock* nested = nullptr;
             if (i % 10 == 0) {
                 nested = new CZlBlock(members);
-                static_cast<_CZlEntAttr&>(*nested) = blkBenchAttr(3);
+                static_cast<_CZlEntAttr&>(*nested) = tvbench::drawAttr(3);
                 nested->m_vtIns = at;
             }
             for (int k = 0; k < 50; ++k) {
@@ -68,7 +58,7 @@ struct BlockSheet {
                 lines.push_back(p);
                 lines.push_back(q);
                 CZlEntGrp* into = nested && k < 10 ? nested->thisGrp() : members;
-                into->ckInc(new CZlLine(blkBenchAttr(1 + k % 7), p, q), 1, 0, nullptr);
+                into->ckInc(new CZlLine(tvbench::drawAttr(1 + k % 7), p, q), 1, 0, nullptr);
             }
             if (nested) members->ckInc(nested, 1, 0, nullptr);
             root->ckInc(b, 1, 0, nullptr);

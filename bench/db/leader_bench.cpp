@@ -27,16 +27,6 @@
 
 namespace {
 
-_CZlEntAttr attrOf(int colour) {
-    _CZlEntAttr a;
-    a.m_mcColor1.setIndex(colour);
-    a.m_mcColor2.setIndex(colour);
-    a.m_wLayer = 1;
-    a.m_byLType = 1;
-    a.m_byPen1 = a.m_byPen2 = 1;
-    return a;
-}
-
 _CZlFont fontOf(int place) {
     _CZlFont f;
     f.m_vtDir = {1, 0};
@@ -57,14 +47,15 @@ struct Sheet {
         for (int i = 0; i < 20000; ++i) {
             const tagDVT2D a{pos(rng), pos(rng)};
             const double l = len(rng), t = double(rng() % 360) * std::numbers::pi / 180;
-            grp->ckInc(new CZlLine(attrOf(2), a, {a.x + l * std::cos(t), a.y + l * std::sin(t)}), 1, 0, nullptr);
+            grp->ckInc(new CZlLine(tvbench::drawAttr(2), a, {a.x + l * std::cos(t), a.y + l * std::sin(t)}),
+                       1, 0, nullptr);
         }
         for (int i = 0; i < 2000; ++i) {
             const tagDVT2D at{pos(rng), pos(rng)};
             const bool clip = i % 10 == 0;
             if (i % 2 == 0) {
                 auto* t = new CZlLtext();
-                static_cast<_CZlEntAttr&>(*t) = attrOf(3);
+                static_cast<_CZlEntAttr&>(*t) = tvbench::drawAttr(3);
                 t->m_vtTip = {at.x - 8, at.y - 6};
                 t->m_vtKnee = at;
                 t->m_vtEnd = {at.x + 1, at.y};
@@ -77,7 +68,7 @@ struct Sheet {
                 grp->ckInc(t, 1, 0, nullptr);
             } else {
                 auto* b = new CZlBaln();
-                static_cast<_CZlEntAttr&>(*b) = attrOf(4);
+                static_cast<_CZlEntAttr&>(*b) = tvbench::drawAttr(4);
                 b->m_vtTip = {at.x - 12, at.y - 10};
                 b->m_vtCentre = at;
                 b->m_dSize = 6;

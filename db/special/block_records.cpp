@@ -1,6 +1,7 @@
 // The block record and the member list record: a block's own fields, then the framed
 // records of its members, nested blocks included.
 
+#include "db/special/block_records.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/pending.h"
@@ -8,7 +9,6 @@
 #include "db/file/records/rec_io.h"
 #include "db/file/records/records.h"
 #include "db/special/block.h"
-#include "db/special/block_records.h"
 #include "db/special/gt_ent.h"
 #include "db/text/dim.h"
 

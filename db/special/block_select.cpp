@@ -88,7 +88,8 @@ private:
 
 // ---------------------------------------------------------------- label
 
-int zllabel::pickLabel(const QString& name, const tagDVT2D& pt, tagDVT2D* mark3, tagDVT2D* box4, int* hasBox) {
+int zllabel::pickLabel(const QString& name, const tagDVT2D& pt, tagDVT2D* mark3, tagDVT2D* box4,
+                       int* hasBox) {
     CKDC* dc = _kGetSelectKDC();
     if (!dc || name.isEmpty()) return 0;
     CZlBase* base = dc->thisDbBase();
@@ -138,7 +139,8 @@ int CZlSymb::ckSelectCross(const tagDVT2D* seg) {
     if (!seg) return 0;
     tagDVT2D mark[3], box[4];
     int hasBox = 0;
-    if (zllabel::pickLabel(m_strName, m_vtIns, mark, box, &hasBox) && labelCrossed(seg, mark, box, hasBox)) return 1;
+    if (zllabel::pickLabel(m_strName, m_vtIns, mark, box, &hasBox) && labelCrossed(seg, mark, box, hasBox))
+        return 1;
     return outlineCrossed(m_border, seg) ? 1 : 0;
 }
 
@@ -198,7 +200,8 @@ int CZlBlock::_ckSelectCross(const tagDVT2D* seg) {
     if (crossed) return 1;
     tagDVT2D mark[3], text[4];
     int hasText = 0;
-    if (zllabel::pickLabel(m_strName, m_vtIns, mark, text, &hasText) && labelCrossed(seg, mark, text, hasText))
+    if (zllabel::pickLabel(m_strName, m_vtIns, mark, text, &hasText) &&
+        labelCrossed(seg, mark, text, hasText))
         return 1;
     return 0;
 }

@@ -241,7 +241,8 @@ TEST_F(BlockPick, RandomBlocksAgreeWithTheirMembersAtEveryScale) {
             const tagDVT2D a{u(g) * s, u(g) * s};
             // Near-degenerate members too: a line of almost no length.
             const tagDVT2D e = i == 0 ? tagDVT2D{a.x + s * 1e-9, a.y} : tagDVT2D{u(g) * s, u(g) * s};
-            (i % 3 ? b->thisGrp() : inner->thisGrp())->ckInc(new CZlLine(seltest::attr(), a, e), 1, 0, nullptr);
+            (i % 3 ? b->thisGrp() : inner->thisGrp())
+                ->ckInc(new CZlLine(seltest::attr(), a, e), 1, 0, nullptr);
             segs.push_back({a, e});
         }
         b->thisGrp()->ckInc(inner, 1, 0, nullptr);

@@ -42,7 +42,8 @@ CZlBlock* blkRecBlock(CZlEntGrp* grp, tagDVT2D at, const QString& name) {
 // A block at scale s holding lines and, down to depth, a nested block of its own.
 CZlBlock* blkRecTree(std::mt19937& g, CZlEntGrp* grp, double s, int depth) {
     std::uniform_real_distribution<double> u(-1.0, 1.0);
-    CZlBlock* b = blkRecBlock(grp, {u(g) * s, u(g) * s}, depth % 2 ? QStringLiteral("部品%1").arg(depth) : QString());
+    CZlBlock* b =
+        blkRecBlock(grp, {u(g) * s, u(g) * s}, depth % 2 ? QStringLiteral("部品%1").arg(depth) : QString());
     b->m_dScale = 1.0 + std::abs(u(g));
     b->m_dZScale = 0.5 + std::abs(u(g));
     b->m_dAngle = std::abs(u(g));
@@ -147,10 +148,8 @@ TEST(BlockRecords, RecordsWithoutTheZScaleBit) {
         bool wantFix;
     };
     const Case cases[] = {
-        {3.0, 0, 1.0, true},
-        {3.0, _CTvBlock::BLK_DIMFIX, 3.0, true},
-        {1.0, 0, 1.0, false},
-        {1.0, _CTvBlock::BLK_DIMFIX, 1.0, true},
+        {3.0, 0, 1.0, true},  {3.0, _CTvBlock::BLK_DIMFIX, 3.0, true},
+        {1.0, 0, 1.0, false}, {1.0, _CTvBlock::BLK_DIMFIX, 1.0, true},
         {0.25, 0, 1.0, true},
     };
     for (const Case& c : cases) {
@@ -216,8 +215,8 @@ TEST(BlockRecords, WrittenCountIsTheEntriesAndFlagsAreMasked) {
     CZlEntGrp* grp = b->thisGrp();
     CZlLine* a = blkRecLine(0, 0, 1, 0);
     // Selected, blanked and masked go; construction line, markup and pop-in stay.
-    const WORD flags = WORD(_CZlEntAttr::CLINE | _CZlEntAttr::SELECTED | _CZlEntAttr::MARKUP | _CZlEntAttr::POPIN |
-                            _CZlEntAttr::BLANKED | _CZlEntAttr::SELMASK);
+    const WORD flags = WORD(_CZlEntAttr::CLINE | _CZlEntAttr::SELECTED | _CZlEntAttr::MARKUP |
+                            _CZlEntAttr::POPIN | _CZlEntAttr::BLANKED | _CZlEntAttr::SELMASK);
     a->m_wFlag = flags;
     grp->ckInc(a, 1, 0, nullptr);
     // A sheet has no record a reader takes: it is left out, and the count says so.
@@ -267,12 +266,13 @@ TEST(BlockRecords, HostileAndDamagedMemberLists) {
         {"member longer than its list", blkRecList(1, 8, lineRec), 0, -1},
         {"member record longer than its frame",
          blkRecList(1, 9, tvtest::Bytes().frame(1, blkRecBytes(*probe, 20).left(4))), 0, -1},
-        {"unknown type skipped by length", blkRecList(2, uint32_t(unknown.size() + lineRec.size()), unknown + lineRec),
-         1, 1},
-        {"references skipped inside blocks", blkRecList(3, uint32_t(refRec.size() + lineRec.size()), refRec + lineRec),
-         1, 1},
+        {"unknown type skipped by length",
+         blkRecList(2, uint32_t(unknown.size() + lineRec.size()), unknown + lineRec), 1, 1},
+        {"references skipped inside blocks",
+         blkRecList(3, uint32_t(refRec.size() + lineRec.size()), refRec + lineRec), 1, 1},
         {"count 0", blkRecList(0, uint32_t(lineRec.size()), lineRec), 1, 0},
-        {"list length below the reserved word", blkRecHead(20) + tvtest::Bytes().u32(0).u32(2).u32(0).bytes(), 0, -1},
+        {"list length below the reserved word", blkRecHead(20) + tvtest::Bytes().u32(0).u32(2).u32(0).bytes(),
+         0, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
