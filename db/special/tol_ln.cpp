@@ -93,11 +93,7 @@ int CZlTolLn::ckGetReg2D(CKDReg2D* reg) {
 
 // ---------------------------------------------------------------- points
 
-int CZlTolLn::ckGetFeatureVts(tagDVT2D* out) {
-    const int n = m_pts.ckGetCn();
-    if (out && n > 0) std::copy(m_pts.ckGetVts(), m_pts.ckGetVts() + n, out);
-    return n;
-}
+int CZlTolLn::ckGetFeatureVts(tagDVT2D* out) { return _coCopyPts(out); }
 
 tagDVT2D* CZlTolLn::ckGetPaFeatureVts(int* n, BYTE** kinds, int* allOrNothing) {
     if (n) *n = m_pts.ckGetCn();
@@ -123,8 +119,7 @@ int CZlTolLn::ckChxKnotVt(int i, tagDVT2D* pt, CZlEntGrp* grp) {
 }
 
 int CZlTolLn::ckGetDrawExVts(tagDVT2D* out, int* count, BYTE) {
-    const int n = m_pts.ckGetCn();
-    if (out && n > 0) std::copy(m_pts.ckGetVts(), m_pts.ckGetVts() + n, out);
+    const int n = _coCopyPts(out);
     if (count) *count = n;
     return 1;
 }
@@ -133,48 +128,74 @@ int CZlTolLn::ckExecuteParam(_CKParamExeInfo&, int, _CZlPpp*) { return 0; }
 
 // ---------------------------------------------------------------- transforms
 
-void CZlTolLn::ckMove(double dx, double dy) {
+int _CTvTolerL::_coCopyPts(tagDVT2D* out) const {
+    const int n = m_pts.ckGetCn();
+    if (out && n > 0) std::copy(m_pts.ckGetVts(), m_pts.ckGetVts() + n, out);
+    return n;
+}
+
+void _CTvTolerL::_coMoveL(double dx, double dy) {
     _kMoveVt2Ds(m_pts.ckGetCn(), m_pts.ckGetVts(), dx, dy);
     if (coHasHLine()) {
         m_vtHBase.x += dx;
         m_vtHBase.y += dy;
     }
-    coInvalidate();
 }
 
-void CZlTolLn::ckScale(const tagDVT2D* base, double f, CZlEntGrp*) {
-    if (!base) return;
-    _kScaleVt2Ds(m_pts.ckGetCn(), m_pts.ckGetVts(), base, f);
-    if (coHasHLine()) _kScaleVt2D(&m_vtHBase, base, f);
-    coInvalidate();
+void _CTvTolerL::_coScaleL(const tagDVT2D& base, double f) {
+    _kScaleVt2Ds(m_pts.ckGetCn(), m_pts.ckGetVts(), &base, f);
+    if (coHasHLine()) _kScaleVt2D(&m_vtHBase, &base, f);
 }
 
-void CZlTolLn::ckRotate(const tagDVT2D* base, double sin, double cos, CZlEntGrp*) {
-    if (!base) return;
-    _kRotateVt2Ds(m_pts.ckGetCn(), m_pts.ckGetVts(), base, sin, cos);
+void _CTvTolerL::_coRotateL(const tagDVT2D& base, double sin, double cos) {
+    _kRotateVt2Ds(m_pts.ckGetCn(), m_pts.ckGetVts(), &base, sin, cos);
     if (coHasHLine()) {
-        _kRotateVt2D(m_vtHBase, &m_vtHBase, *base, sin, cos);
+        _kRotateVt2D(m_vtHBase, &m_vtHBase, base, sin, cos);
         _kRotateVt2D(m_vtHDir, &m_vtHDir, {0.0, 0.0}, sin, cos);
     }
-    coInvalidate();
 }
 
-void CZlTolLn::_ckMirror(double y) {
+void _CTvTolerL::_coMirrorYL(double y) {
     _kMirrorVt2Ds(m_pts.ckGetCn(), m_pts.ckGetVts(), y);
     if (coHasHLine()) {
         m_vtHBase.y = 2.0 * y - m_vtHBase.y;
         m_vtHDir.y = -m_vtHDir.y;
     }
+}
+
+void _CTvTolerL::_coMirrorL(const tagDVT2D& base, double sin, double cos) {
+    _kMirrorVT2Ds(m_pts.ckGetCn(), m_pts.ckGetVts(), &base, sin, cos);
+    if (coHasHLine()) {
+        _kMirrorVT2Ds(1, &m_vtHBase, &base, sin, cos);
+        _kMirrorDir(&m_vtHDir, sin, cos);
+    }
+}
+
+void CZlTolLn::ckMove(double dx, double dy) {
+    _coMoveL(dx, dy);
+    coInvalidate();
+}
+
+void CZlTolLn::ckScale(const tagDVT2D* base, double f, CZlEntGrp*) {
+    if (!base) return;
+    _coScaleL(*base, f);
+    coInvalidate();
+}
+
+void CZlTolLn::ckRotate(const tagDVT2D* base, double sin, double cos, CZlEntGrp*) {
+    if (!base) return;
+    _coRotateL(*base, sin, cos);
+    coInvalidate();
+}
+
+void CZlTolLn::_ckMirror(double y) {
+    _coMirrorYL(y);
     coInvalidate();
 }
 
 void CZlTolLn::ckMirror(const tagDVT2D* base, double sin, double cos, CZlEntGrp*) {
     if (!base) return;
-    _kMirrorVT2Ds(m_pts.ckGetCn(), m_pts.ckGetVts(), base, sin, cos);
-    if (coHasHLine()) {
-        _kMirrorVT2Ds(1, &m_vtHBase, base, sin, cos);
-        _kMirrorDir(&m_vtHDir, sin, cos);
-    }
+    _coMirrorL(*base, sin, cos);
     coInvalidate();
 }
 
