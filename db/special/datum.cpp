@@ -15,8 +15,6 @@
 #include "db/select/pick_state.h"
 #include "db/special/tol_ln.h"
 
-#include <QtGlobal>
-
 #include <algorithm>
 
 CZlDatum::CZlDatum() = default;
@@ -92,23 +90,13 @@ int CZlDatum::ckGetReg2D(CKDReg2D* reg) {
 int CZlDatum::ckGetFeatureVts(tagDVT2D* out) { return _coCopyPts(out); }
 
 tagDVT2D* CZlDatum::ckGetPaFeatureVts(int* n, BYTE** kinds, int* allOrNothing) {
-    if (n) *n = m_pts.ckGetCn();
-    if (kinds) *kinds = nullptr;
-    if (allOrNothing) *allOrNothing = coHasHLine();
-    return m_pts.ckGetVts();
+    return _coGetPaFeatureVts(n, kinds, allOrNothing);
 }
 
-tagDVT2D* CZlDatum::ckGetMovKnots(int* count) {
-    if (count) *count = m_pts.ckGetCn();
-    return m_pts.ckGetVts();
-}
+tagDVT2D* CZlDatum::ckGetMovKnots(int* count) { return _coGetMovKnots(count); }
 
 int CZlDatum::ckChxKnotVt(int i, tagDVT2D* pt, CZlEntGrp* grp) {
-    const int n = m_pts.ckGetCn();
-    Q_ASSERT_X(i >= 0 && i < n, "ckChxKnotVt", "point index outside the leader");
-    if (!pt || i < 0 || i >= n) return 0;
-    if (_kCheckEqual1PxNP(pt, n, m_pts.ckGetVts(), 1e-6)) return 0;
-    m_pts.ElementAt(i) = *pt;
+    if (!_coChxKnotVt(i, pt)) return 0;
     coInvalidate();
     ckCalReg2D(nullptr, grp);
     return 1;

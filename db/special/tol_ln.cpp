@@ -95,24 +95,35 @@ int CZlTolLn::ckGetReg2D(CKDReg2D* reg) {
 
 int CZlTolLn::ckGetFeatureVts(tagDVT2D* out) { return _coCopyPts(out); }
 
-tagDVT2D* CZlTolLn::ckGetPaFeatureVts(int* n, BYTE** kinds, int* allOrNothing) {
+tagDVT2D* _CTvTolerL::_coGetPaFeatureVts(int* n, BYTE** kinds, int* allOrNothing) {
     if (n) *n = m_pts.ckGetCn();
     if (kinds) *kinds = nullptr;
     if (allOrNothing) *allOrNothing = coHasHLine();
     return m_pts.ckGetVts();
 }
 
-tagDVT2D* CZlTolLn::ckGetMovKnots(int* count) {
+tagDVT2D* _CTvTolerL::_coGetMovKnots(int* count) {
     if (count) *count = m_pts.ckGetCn();
     return m_pts.ckGetVts();
 }
 
-int CZlTolLn::ckChxKnotVt(int i, tagDVT2D* pt, CZlEntGrp* grp) {
+int _CTvTolerL::_coChxKnotVt(int i, const tagDVT2D* pt) {
     const int n = m_pts.ckGetCn();
     Q_ASSERT_X(i >= 0 && i < n, "ckChxKnotVt", "point index outside the leader");
     if (!pt || i < 0 || i >= n) return 0;
     if (_kCheckEqual1PxNP(pt, n, m_pts.ckGetVts(), 1e-6)) return 0;
     m_pts.ElementAt(i) = *pt;
+    return 1;
+}
+
+tagDVT2D* CZlTolLn::ckGetPaFeatureVts(int* n, BYTE** kinds, int* allOrNothing) {
+    return _coGetPaFeatureVts(n, kinds, allOrNothing);
+}
+
+tagDVT2D* CZlTolLn::ckGetMovKnots(int* count) { return _coGetMovKnots(count); }
+
+int CZlTolLn::ckChxKnotVt(int i, tagDVT2D* pt, CZlEntGrp* grp) {
+    if (!_coChxKnotVt(i, pt)) return 0;
     coInvalidate();
     ckCalReg2D(nullptr, grp);
     return 1;

@@ -356,6 +356,12 @@ public:
     void _coMirrorL(const tagDVT2D& base, double sin, double cos);
     // The points into out (when given); their count.
     int _coCopyPts(tagDVT2D* out) const;
+    // The points as parameter feature points (all or nothing with an extension line).
+    tagDVT2D* _coGetPaFeatureVts(int* n, BYTE** kinds, int* allOrNothing);
+    // The points as knots.
+    tagDVT2D* _coGetMovKnots(int* count);
+    // Point i set to pt; 0 for a point equal to a leader point or an index outside the list.
+    int _coChxKnotVt(int i, const tagDVT2D* pt);
 
     void ckWrite(plat::CFile* file, int revision) const;
     int ckRead(plat::CFile* file, int revision);
