@@ -1792,6 +1792,13 @@ public:
                           double* dist);
     // The point modes: the snap kind (0 nothing).
     int ckSnapNavPoint(int mode, const tagDVT2D* p, tagDVT2D* out, _CZdSnap& r, int onEnt);
+    // Snap onto a tolerance leader segment or a frame's link line (db/select/snap_gt.cpp):
+    // 1 on a segment or a crossing from base through p, 2 a perpendicular foot on a link line,
+    // 0 nothing (out = p); index receives the entity's index when found.
+    int coSnapTolLnEndP(const tagDVT2D* p, const tagDVT2D* base, tagDVT2D* out, int* index);
+    // Snap onto the nearest outline corner (0-3) of a tolerance frame; choice 6 admits the top
+    // corners only, 4 the bottom ones. The corner's number, -1 for none (out = p).
+    int coSnapGtFrameP(int choice, const tagDVT2D* p, tagDVT2D* out, int* index);
     // The direction guides of the pointer (navi_dir.cpp): adjusts point, answers the guide bits.
     UINT czNaviDir(UINT autoOpt, const tagDVT2D* base, const tagDVT2D& pointer, tagDVT2D& point, _CZtNavi& navi);
     // The click snap in the point mode in force.

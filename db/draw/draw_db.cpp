@@ -24,6 +24,7 @@
 #include "db/geom/sub_grp.h"
 #include "db/select/ent_box_index.h"
 #include "db/special/block.h"
+#include "db/special/datum.h"
 #include "db/special/ref_ent.h"
 #include "db/special/toler.h"
 #include "db/text/baln.h"
@@ -317,6 +318,7 @@ namespace {
 
 constexpr int kTypeBlockDrawDb = 99;
 constexpr int kTypeTolerDrawDb = 60;
+constexpr int kTypeDatumDrawDb = 62;
 constexpr WORD kPopinBit = 0x8000;
 constexpr WORD kValueComputed = 0x0040; // dimensions: value texts computed for this output
 
@@ -389,7 +391,11 @@ CZlEnt* clipCopy(CZlEntGrp* grp, CKDC* dc, CZlEnt* e, double printAngle, const t
         const bool comments = t->ckIsClipTextCmt() && dc->coIsVisCP(t->m_mcCmt, t->m_byCmtPen);
         return frame || comments ? static_cast<CZlEnt*>(e->ckDup(nullptr)) : nullptr;
     }
-    // Datums (62) come with their own entity.
+    if (type == kTypeDatumDrawDb) {
+        // Kept when its label is drawn.
+        auto* d = dynamic_cast<CZlDatum*>(e);
+        return d && d->ckIsDrawStr(dc) ? static_cast<CZlEnt*>(e->ckDup(nullptr)) : nullptr;
+    }
     return nullptr;
 }
 
@@ -565,7 +571,7 @@ int ckDrawClipArea(CZlEntGrp* grp, CKDC* dc, CZlEnt** ents, const CKIntAr& list)
             if (turn) turnBox(box, angle, org);
             maskBox(dc, box);
         }
-        if (isTxPtrType(type)) second.push_back(e);
+        if (isTxPtrType(type) || type == kTypeDatumDrawDb) second.push_back(e);
     }
     // Second step: what belongs on top of the masks.
     if (second.empty()) return result;
@@ -579,6 +585,12 @@ int ckDrawClipArea(CZlEntGrp* grp, CKDC* dc, CZlEnt** ents, const CKIntAr& list)
             // The frame lines on top of the mask, not cut around the texts.
             dc->ckSetTextClip(0);
             t->ckDrawFrame(dc);
+            dc->ckSetTextClip(textClip);
+            continue;
+        }
+        if (auto* d = dynamic_cast<CZlDatum*>(e)) {
+            dc->ckSetTextClip(0);
+            d->ckDrawFrame(dc);
             dc->ckSetTextClip(textClip);
             continue;
         }

@@ -13,6 +13,7 @@
 
 #include <QStringList>
 
+class CZlDef;
 class _CMaGtAttr;
 class _CMaGtBttr;
 class _CMaGtC;
@@ -90,7 +91,11 @@ public:
     double m_dVal2 = 0.0; // overshoot (K: cell or box margin)
 };
 // Frame part (23 bytes stored): frame or box colour, pen, size, margin.
-class _CMaGtK : public _CMaGtH {};
+class _CMaGtK : public _CMaGtH {
+public:
+    // The comparison of the H part.
+    int ckIsSameGtK(const _CMaGtK& other, const _CMmGtK& map) const { return ckIsSameGtH(other, map); }
+};
 
 // Comment part (7 bytes stored).
 class _CMaGtC {
@@ -145,6 +150,11 @@ class _CMaGtAttr {
 public:
     // 1 when the entity attributes, the four parts and both fonts agree under the map.
     int ckIsSameGtAttr(const _CMaGtAttr& other, const _CMmGtAttr& map) const;
+    // The drawing defaults (nothing when def is null): with all the entity attributes, the
+    // extension-line part, the tolerance terminator size and both fonts' metrics; always the
+    // terminator kinds, link length and datum size, the frame part, the comment part and the
+    // comment font's index and style. With a map, the loaded entries stop varying.
+    void coLoadDef(CZlDef* def, int all, _CMmGtAttr* map);
 
     _CZlEntAttr m_attr;
     _CMaGtBttr m_bttr;

@@ -1,5 +1,6 @@
 #include "db/special/gt_ent.h"
 
+#include "db/core/def.h"
 #include "db/special/gt_attr.h"
 #include "db/special/toler_data.h"
 
@@ -63,4 +64,18 @@ int CZlGtEnt::ckGetGtAttr(_CMaGtAttr* attr, _CMmGtAttr* map) {
         }
     }
     return 1;
+}
+
+void CZlGtEnt::s_ckLoadGtEntAttr(_CZlEntAttr& a, CZlDef* def) {
+    if (!def) return;
+    const ZlDefPointer* ptr = def->ckGetDefPointer();
+    if (def->ckGetDefRCmode() == 2)
+        a.m_wFlag |= 1;
+    else
+        a.m_wFlag &= USHORT(~1u);
+    a.m_mcColor1 = ptr->m_mcColorPtr;
+    a.m_mcColor2 = ptr->m_mcColorTx;
+    a.m_byPen1 = ptr->m_byPenPtr;
+    a.m_byPen2 = ptr->m_byPenTx;
+    a.m_byColorC = def->ckGetDefCline()->m_byColorC;
 }

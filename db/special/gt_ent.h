@@ -8,6 +8,8 @@
 
 #include <vector>
 
+class CZlDef;
+
 // Base of the tolerancing entities. Its own records are its kinds' (until a kind writes them,
 // the pending bodies: read 0, write raises).
 class CZlGtEnt : public TZlPendingRecords<CZlEnt> {
@@ -53,6 +55,27 @@ public:
     // 1 when no two consecutive of the n points lie closer than 1e-6.
     static int s_ckChkGtLine(int n, const tagDVT2D* pts);
 
+    // The entity attributes of a new tolerancing entity from the drawing defaults: the
+    // construction bit when the line mode is 2, both colours and pens of the pointer defaults,
+    // the centre-line colour code.
+    static void s_ckLoadGtEntAttr(_CZlEntAttr& attr, CZlDef* def);
+
 protected:
     CZlGtEnt();
+
+    // The fixed parts, then the comment's and the extension line's when they are present, into
+    // out (when given); their count. Colours and pens are listed alike.
+    template <class T, size_t N>
+    static int s_partList(T* out, const T (&fixed)[N], bool cmt, const T& cmtPart, bool hline, const T& hPart) {
+        int n = 0;
+        auto put = [&](const T& v) {
+            if (out) out[n] = v;
+            ++n;
+        };
+        for (const T& v : fixed)
+            put(v);
+        if (cmt) put(cmtPart);
+        if (hline) put(hPart);
+        return n;
+    }
 };

@@ -93,38 +93,44 @@ int CZlTolLn::ckGetReg2D(CKDReg2D* reg) {
 
 // ---------------------------------------------------------------- points
 
-int CZlTolLn::ckGetFeatureVts(tagDVT2D* out) {
-    const int n = m_pts.ckGetCn();
-    if (out && n > 0) std::copy(m_pts.ckGetVts(), m_pts.ckGetVts() + n, out);
-    return n;
-}
+int CZlTolLn::ckGetFeatureVts(tagDVT2D* out) { return _coCopyPts(out); }
 
-tagDVT2D* CZlTolLn::ckGetPaFeatureVts(int* n, BYTE** kinds, int* allOrNothing) {
+tagDVT2D* _CTvTolerL::_coGetPaFeatureVts(int* n, BYTE** kinds, int* allOrNothing) {
     if (n) *n = m_pts.ckGetCn();
     if (kinds) *kinds = nullptr;
     if (allOrNothing) *allOrNothing = coHasHLine();
     return m_pts.ckGetVts();
 }
 
-tagDVT2D* CZlTolLn::ckGetMovKnots(int* count) {
+tagDVT2D* _CTvTolerL::_coGetMovKnots(int* count) {
     if (count) *count = m_pts.ckGetCn();
     return m_pts.ckGetVts();
 }
 
-int CZlTolLn::ckChxKnotVt(int i, tagDVT2D* pt, CZlEntGrp* grp) {
+int _CTvTolerL::_coChxKnotVt(int i, const tagDVT2D* pt) {
     const int n = m_pts.ckGetCn();
     Q_ASSERT_X(i >= 0 && i < n, "ckChxKnotVt", "point index outside the leader");
     if (!pt || i < 0 || i >= n) return 0;
     if (_kCheckEqual1PxNP(pt, n, m_pts.ckGetVts(), 1e-6)) return 0;
     m_pts.ElementAt(i) = *pt;
+    return 1;
+}
+
+tagDVT2D* CZlTolLn::ckGetPaFeatureVts(int* n, BYTE** kinds, int* allOrNothing) {
+    return _coGetPaFeatureVts(n, kinds, allOrNothing);
+}
+
+tagDVT2D* CZlTolLn::ckGetMovKnots(int* count) { return _coGetMovKnots(count); }
+
+int CZlTolLn::ckChxKnotVt(int i, tagDVT2D* pt, CZlEntGrp* grp) {
+    if (!_coChxKnotVt(i, pt)) return 0;
     coInvalidate();
     ckCalReg2D(nullptr, grp);
     return 1;
 }
 
 int CZlTolLn::ckGetDrawExVts(tagDVT2D* out, int* count, BYTE) {
-    const int n = m_pts.ckGetCn();
-    if (out && n > 0) std::copy(m_pts.ckGetVts(), m_pts.ckGetVts() + n, out);
+    const int n = _coCopyPts(out);
     if (count) *count = n;
     return 1;
 }
@@ -133,48 +139,74 @@ int CZlTolLn::ckExecuteParam(_CKParamExeInfo&, int, _CZlPpp*) { return 0; }
 
 // ---------------------------------------------------------------- transforms
 
-void CZlTolLn::ckMove(double dx, double dy) {
+int _CTvTolerL::_coCopyPts(tagDVT2D* out) const {
+    const int n = m_pts.ckGetCn();
+    if (out && n > 0) std::copy(m_pts.ckGetVts(), m_pts.ckGetVts() + n, out);
+    return n;
+}
+
+void _CTvTolerL::_coMoveL(double dx, double dy) {
     _kMoveVt2Ds(m_pts.ckGetCn(), m_pts.ckGetVts(), dx, dy);
     if (coHasHLine()) {
         m_vtHBase.x += dx;
         m_vtHBase.y += dy;
     }
-    coInvalidate();
 }
 
-void CZlTolLn::ckScale(const tagDVT2D* base, double f, CZlEntGrp*) {
-    if (!base) return;
-    _kScaleVt2Ds(m_pts.ckGetCn(), m_pts.ckGetVts(), base, f);
-    if (coHasHLine()) _kScaleVt2D(&m_vtHBase, base, f);
-    coInvalidate();
+void _CTvTolerL::_coScaleL(const tagDVT2D& base, double f) {
+    _kScaleVt2Ds(m_pts.ckGetCn(), m_pts.ckGetVts(), &base, f);
+    if (coHasHLine()) _kScaleVt2D(&m_vtHBase, &base, f);
 }
 
-void CZlTolLn::ckRotate(const tagDVT2D* base, double sin, double cos, CZlEntGrp*) {
-    if (!base) return;
-    _kRotateVt2Ds(m_pts.ckGetCn(), m_pts.ckGetVts(), base, sin, cos);
+void _CTvTolerL::_coRotateL(const tagDVT2D& base, double sin, double cos) {
+    _kRotateVt2Ds(m_pts.ckGetCn(), m_pts.ckGetVts(), &base, sin, cos);
     if (coHasHLine()) {
-        _kRotateVt2D(m_vtHBase, &m_vtHBase, *base, sin, cos);
+        _kRotateVt2D(m_vtHBase, &m_vtHBase, base, sin, cos);
         _kRotateVt2D(m_vtHDir, &m_vtHDir, {0.0, 0.0}, sin, cos);
     }
-    coInvalidate();
 }
 
-void CZlTolLn::_ckMirror(double y) {
+void _CTvTolerL::_coMirrorYL(double y) {
     _kMirrorVt2Ds(m_pts.ckGetCn(), m_pts.ckGetVts(), y);
     if (coHasHLine()) {
         m_vtHBase.y = 2.0 * y - m_vtHBase.y;
         m_vtHDir.y = -m_vtHDir.y;
     }
+}
+
+void _CTvTolerL::_coMirrorL(const tagDVT2D& base, double sin, double cos) {
+    _kMirrorVT2Ds(m_pts.ckGetCn(), m_pts.ckGetVts(), &base, sin, cos);
+    if (coHasHLine()) {
+        _kMirrorVT2Ds(1, &m_vtHBase, &base, sin, cos);
+        _kMirrorDir(&m_vtHDir, sin, cos);
+    }
+}
+
+void CZlTolLn::ckMove(double dx, double dy) {
+    _coMoveL(dx, dy);
+    coInvalidate();
+}
+
+void CZlTolLn::ckScale(const tagDVT2D* base, double f, CZlEntGrp*) {
+    if (!base) return;
+    _coScaleL(*base, f);
+    coInvalidate();
+}
+
+void CZlTolLn::ckRotate(const tagDVT2D* base, double sin, double cos, CZlEntGrp*) {
+    if (!base) return;
+    _coRotateL(*base, sin, cos);
+    coInvalidate();
+}
+
+void CZlTolLn::_ckMirror(double y) {
+    _coMirrorYL(y);
     coInvalidate();
 }
 
 void CZlTolLn::ckMirror(const tagDVT2D* base, double sin, double cos, CZlEntGrp*) {
     if (!base) return;
-    _kMirrorVT2Ds(m_pts.ckGetCn(), m_pts.ckGetVts(), base, sin, cos);
-    if (coHasHLine()) {
-        _kMirrorVT2Ds(1, &m_vtHBase, base, sin, cos);
-        _kMirrorDir(&m_vtHDir, sin, cos);
-    }
+    _coMirrorL(*base, sin, cos);
     coInvalidate();
 }
 

@@ -79,6 +79,13 @@ public:
     void ckLoadDef(CZlBase* base, int part) override;
     void ckSaveDef(CZlBase* base, int part) override;
 
+    // ---- attribute parts (db/special/gt_parts.cpp): L (tolerance kind, link length,
+    // tolerance size) and H (the extension line, when there is one) ----
+    int ckGetGtL(_CMaGtL* part, _CMmGtL* map) override;
+    int ckGetGtH(_CMaGtH* part, _CMmGtH* map) override;
+    int ckChxGtL(const _CMaGtL& part, const _CMmGtL* map) override;
+    int ckChxGtH(const _CMaGtH& part, const _CMmGtH* map) override;
+
     CKDReg2D m_reg{0.0, 0.0, 0.0, 0.0};
 
 protected:
@@ -98,19 +105,4 @@ protected:
     // The values loaded from the tolerance, dimension and pointer defaults (all: also the
     // extension line and the terminator size).
     void _coLoadLeaderDef(CZlDef* def, int all);
-    // The fixed parts, then the comment's and the extension line's when they are present, into
-    // out (when given); their count. Colours and pens are listed alike.
-    template <class T, size_t N>
-    static int s_partList(T* out, const T (&fixed)[N], bool cmt, const T& cmtPart, bool hline, const T& hPart) {
-        int n = 0;
-        auto put = [&](const T& v) {
-            if (out) out[n] = v;
-            ++n;
-        };
-        for (const T& v : fixed)
-            put(v);
-        if (cmt) put(cmtPart);
-        if (hline) put(hPart);
-        return n;
-    }
 };

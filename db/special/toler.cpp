@@ -284,10 +284,7 @@ int CZlToler::coGetPens(BYTE* out) {
 
 // ---------------------------------------------------------------- defaults
 
-namespace {
-
-// Direction (1, 0), height, width, character spacing, line spacing and slant, no offsets.
-void tolerFontMetrics(_CZlFont& f, const double* v, BYTE place) {
+void _kGtFontMetrics(_CZlFont& f, const double* v, BYTE place) {
     f.m_vtDir = {1.0, 0.0};
     f.m_dHeight = v[0];
     f.m_dWidth = v[1];
@@ -298,7 +295,7 @@ void tolerFontMetrics(_CZlFont& f, const double* v, BYTE place) {
     f.m_byPlace = place;
 }
 
-void tolerFontStyle(_CZlFont& f, BYTE bold, BYTE italic) {
+void _kGtFontStyle(_CZlFont& f, BYTE bold, BYTE italic) {
     if (bold == 2)
         f._ckSetBoldTextOn();
     else
@@ -308,8 +305,6 @@ void tolerFontStyle(_CZlFont& f, BYTE bold, BYTE italic) {
     else
         f._ckSetItalicTextOff();
 }
-
-} // namespace
 
 void CZlToler::_coLoadFrameDef(CZlDef* def, int all, CZlBase* globalizeIn) {
     const ZlDefPointer* ptr = def->ckGetDefPointer();
@@ -322,31 +317,20 @@ void CZlToler::_coLoadFrameDef(CZlDef* def, int all, CZlBase* globalizeIn) {
     m_mcCmt = tol->m_mcColor2;
     m_byCmtPen = tol->m_byV6;
     if (all) {
-        tolerFontMetrics(m_font, ptr->m_dVal, 2);
+        _kGtFontMetrics(m_font, ptr->m_dVal, 2);
         m_font.m_iFont = int32_t(ptr->m_dwV);
         if (globalizeIn) m_font.ckGlobalizeFont(globalizeIn);
-        tolerFontStyle(m_font, ptr->m_byV1, ptr->m_byV2);
-        tolerFontMetrics(m_fontCmt, def->ckGetDefText()->m_dVal, 3);
+        _kGtFontStyle(m_font, ptr->m_byV1, ptr->m_byV2);
+        _kGtFontMetrics(m_fontCmt, def->ckGetDefText()->m_dVal, 3);
     }
     m_fontCmt.m_iFont = int32_t(tol->m_dwV);
     if (globalizeIn) m_fontCmt.ckGlobalizeFont(globalizeIn);
-    tolerFontStyle(m_fontCmt, tol->m_byE[0], tol->m_byE[1]);
+    _kGtFontStyle(m_fontCmt, tol->m_byE[0], tol->m_byE[1]);
 }
 
 void CZlToler::_coReLoadDef(CZlDef* def, int all) {
     if (!def) return;
-    if (all) {
-        const ZlDefPointer* ptr = def->ckGetDefPointer();
-        if (def->ckGetDefRCmode() == 2)
-            m_wFlag |= 1;
-        else
-            m_wFlag &= USHORT(~1u);
-        m_mcColor1 = ptr->m_mcColorPtr;
-        m_mcColor2 = ptr->m_mcColorTx;
-        m_byPen1 = ptr->m_byPenPtr;
-        m_byPen2 = ptr->m_byPenTx;
-        m_byColorC = def->ckGetDefCline()->m_byColorC;
-    }
+    if (all) s_ckLoadGtEntAttr(*this, def);
     _coLoadFrameDef(def, all, nullptr);
     coInvalidate();
 }

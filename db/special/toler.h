@@ -80,6 +80,13 @@ public:
     // extension line, terminator size and both fonts' metrics. Font indexes as given.
     void _coReLoadDef(CZlDef* def, int all);
 
+    // ---- attribute parts (db/special/gt_parts.cpp): K (frame colour, pen, row height, cell
+    // margin) and C (comment colour and pen) besides the leader's ----
+    int ckGetGtK(_CMaGtK* part, _CMmGtK* map) override;
+    int ckGetGtC(_CMaGtC* part, _CMmGtC* map) override;
+    int ckChxGtK(const _CMaGtK& part, const _CMmGtK* map) override;
+    int ckChxGtC(const _CMaGtC& part, const _CMmGtC* map) override;
+
     // The zone prefix text of a kind (1 "Ｓφ", 2 "φ"); 0 and an empty text for other kinds.
     static int s_coGetTolerSyCirc(int kind, QString& out);
 

@@ -346,6 +346,23 @@ public:
     virtual double _coGetTmTrWidthHalf() const { return 0.0; }
     void ckCopy(_CTvTolerL& target) const { target = *this; }
 
+    // The points and, with an extension line, its base point and direction moved, scaled,
+    // rotated, mirrored about the horizontal line at y or about the line through base
+    // (db/special/tol_ln.cpp).
+    void _coMoveL(double dx, double dy);
+    void _coScaleL(const tagDVT2D& base, double f);
+    void _coRotateL(const tagDVT2D& base, double sin, double cos);
+    void _coMirrorYL(double y);
+    void _coMirrorL(const tagDVT2D& base, double sin, double cos);
+    // The points into out (when given); their count.
+    int _coCopyPts(tagDVT2D* out) const;
+    // The points as parameter feature points (all or nothing with an extension line).
+    tagDVT2D* _coGetPaFeatureVts(int* n, BYTE** kinds, int* allOrNothing);
+    // The points as knots.
+    tagDVT2D* _coGetMovKnots(int* count);
+    // Point i set to pt; 0 for a point equal to a leader point or an index outside the list.
+    int _coChxKnotVt(int i, const tagDVT2D* pt);
+
     void ckWrite(plat::CFile* file, int revision) const;
     int ckRead(plat::CFile* file, int revision);
 
@@ -374,6 +391,26 @@ public:
     double _coGetTmTrWidthHalf() const override {
         return (m_byTermKind & 1) ? m_dTermSize : m_dTermSize * 0.5773502691896257;
     }
+
+    // ---- triangle and offset line (db/special/datum_layout.cpp) ----
+    // direction = unit(p0 - p1), apex = p0 - height x direction; 0 (nothing set) when p0 and
+    // p1 lie closer than 1e-6.
+    static int _coGalFirstVt(const tagDVT2D& p0, const tagDVT2D& p1, double height, tagDVT2D* apex, tagDVT2D* dir);
+    // The triangle of terminator kind (bit 0: half width = height, else height / sqrt 3) as 4
+    // points: apex, the two base corners on p0, apex again; 0 when _coGalFirstVt fails.
+    static int _coGetTermPolygon(int kind, const tagDVT2D& p0, const tagDVT2D& p1, double height, tagDVT2D* out);
+    // Draws the triangle, filled with kind bit 1.
+    static void _coDrawDatumTerm(CKDC* dc, int kind, const tagDVT2D& p0, const tagDVT2D& p1, double height);
+    // Unit direction of the last leader segment; 0 without the offset-line flag, with fewer
+    // than 2 points or a segment shorter than 1e-200 (out is then (0, 1)).
+    int _coGetOffLineDir(tagDVT2D* out) const;
+    // last point + (link length x s) x dir; 0 with fewer than 2 points.
+    int _coGetLinkVt(double s, const tagDVT2D& dir, tagDVT2D* out) const;
+    // From the second-to-last point to the link point; 0 with fewer than 2 points.
+    int _coGetOffLine(double s, const tagDVT2D& dir, tagDVT2D* out) const;
+    // The points, the triangle's first three points and the extension line at plot scale s;
+    // 0 without points.
+    int _coCalReg2D(double s, CKDReg2D& region) const;
 };
 
 // The label data of a datum symbol.
@@ -409,6 +446,12 @@ public:
 
 // 1 when no two consecutive points of the list lie closer than 1e-6.
 int _kChkGtLine(int n, const tagDVT2D* pts);
+
+// A tolerancing font from default text metrics v (height, width, character spacing, line
+// spacing, slant): direction (1, 0), no reference offsets, reference-point code place.
+void _kGtFontMetrics(_CZlFont& f, const double* v, BYTE place);
+// Bold and italic from default switches (2 = on).
+void _kGtFontStyle(_CZlFont& f, BYTE bold, BYTE italic);
 
 // The figure of symbol code index + 1 in unit size (index 0-13); null for other indexes.
 const CZlSubGrp* _oGetTolerSymbFig(int index);

@@ -13,8 +13,9 @@
 namespace {
 
 using namespace tvtest;
-using Frame = FrameStandIn;
-using TolLn = GtStandIn<CZlTolLn>;
+using Frame = CZlToler;
+using TolLn = CZlTolLn;
+using GtDatum = CZlDatum;
 
 constexpr BYTE C = ZLMAP_CHECKED;
 
@@ -39,8 +40,8 @@ _CMaGtBttr partsAt(double s, int k) {
 }
 
 template <class E>
-E* add(CZlEntGrp& g, E* e, double s = 1.0, int k = 0) {
-    e->parts = partsAt(s, k);
+E* add(CZlEntGrp& g, E* e, double s = 1.0, int k = 0, bool hline = true) {
+    setGtParts(*e, partsAt(s, k), hline);
     g.ckInc(e, 1, 0, nullptr);
     return e;
 }
@@ -104,8 +105,7 @@ TEST(GtAttr, QueryMergesTheSelection) {
     CZlEntGrp& g = *db.thisEntGrpRoot();
     g.ckInc(tvtest::line(0, 0, 1, 1), 1, 0, nullptr);
     add(g, new Frame);
-    add(g, new DatumStandIn);
-    at<DatumStandIn>(g, 2).parts.m_l.m_dLink = 3.0000001;
+    add(g, new GtDatum)->m_dLink = 3.0000001;
     _CMaGtAttr a;
     _CMmGtAttr m;
     g.ckIncSel(0);
@@ -119,13 +119,14 @@ TEST(GtAttr, QueryMergesTheSelection) {
     EXPECT_EQ(m.m_bttr.m_l.m_by[_CMmGtL::LINK], 0) << "within 1e-6";
     EXPECT_EQ(m.m_bttr.m_k.m_by[_CMmGtK::VAL2], V) << "a datum has no box margin";
     EXPECT_EQ(m.m_bttr.m_c.m_by[0], V) << "a datum has no comment part";
-    EXPECT_EQ(m.m_font1.m_by[0], NA) << "stand-ins carry no font";
-    add(g, new TolLn)->hasH = false;
-    at<TolLn>(g, 3).parts.m_l.m_dLink = 9;
+    EXPECT_EQ(m.m_font1.m_by[_CZlFontMap::HEIGHT] & (NA | V), 0) << "frame and datum fonts alike";
+    EXPECT_EQ(m.m_font2.m_by[_CZlFontMap::HEIGHT], V) << "only the frame has a comment font";
+    add(g, new TolLn, 1.0, 0, false)->m_dLink = 9;
     g.ckIncSel(3);
     EXPECT_EQ(g.ckGetSelGtAttr(&a, &m), 4);
     EXPECT_EQ(m.m_bttr.m_l.m_by[_CMmGtL::LINK], V);
     EXPECT_EQ(m.m_bttr.m_h.m_by[0], V);
+    EXPECT_EQ(m.m_bttr.m_k.m_by[0], V) << "the leader has no K part";
 }
 
 // Collectors list the tolerancing entities whose part differs under their map ORed with the
@@ -137,10 +138,10 @@ TEST(GtAttr, PartCollectorsAndActions) {
         CZlBase db;
         CZlEntGrp& g = *db.thisEntGrpRoot();
         add(g, new Frame, s);
-        add(g, new TolLn, s)->hasH = false;
-        add(g, new DatumStandIn, s);
+        add(g, new TolLn, s, 0, false);
+        add(g, new GtDatum, s);
         g.ckInc(tvtest::line(0, 0, s, s), 1, 0, nullptr);
-        g.ckInc(new CZlToler(), 1, 0, nullptr);
+        g.ckInc(new CZlToler(), 1, 0, nullptr); // new: zero sizes, no extension line
         g.ckIncSel(0, 4);
         _CMaGtH h = partsAt(s, 0).m_h;
         h.m_dVal2 = 0.2 * s + 2e-6;
@@ -154,7 +155,9 @@ TEST(GtAttr, PartCollectorsAndActions) {
         k.m_dVal2 = 9 * s;
         _CMmGtK km;
         km.m_by[_CMmGtK::VAL2] = C;
-        EXPECT_EQ(g.ckGetSelEntIA_ChxGtK(nullptr, out, k, km), 1) << "the datum has no box margin";
+        ASSERT_EQ(g.ckGetSelEntIA_ChxGtK(nullptr, out, k, km), 2) << "the datum has no box margin";
+        EXPECT_EQ(out.ckGetAt(0), 0);
+        EXPECT_EQ(out.ckGetAt(1), 4);
         const CKIntAr empty;
         EXPECT_EQ(g.ckGetSelEntIA_ChxGtK(&empty, out, k, km), 0);
         const CKIntAr bad = listOf({0, 5});
@@ -163,7 +166,7 @@ TEST(GtAttr, PartCollectorsAndActions) {
         c.m_mcColor.setIndex(200);
         _CMmGtC cm;
         cm.m_by[_CMmGtC::COLOR] = C;
-        EXPECT_EQ(g.ckGetSelEntIA_ChxGtC(nullptr, out, c, cm), 1);
+        EXPECT_EQ(g.ckGetSelEntIA_ChxGtC(nullptr, out, c, cm), 2) << "the two frames";
         _CMaGtL l = partsAt(s, 0).m_l;
         l.m_byDatumKind = 7;
         _CMmGtL lm;
@@ -173,19 +176,20 @@ TEST(GtAttr, PartCollectorsAndActions) {
 
         const CKIntAr withLeader = listOf({0, 1});
         const CKIntAr withLine = listOf({0, 3});
-        const CKIntAr unbuilt = listOf({4});
-        for (const CKIntAr* list : {&withLeader, &withLine, &bad, &unbuilt}) {
+        const CKIntAr noLine = listOf({4});
+        for (const CKIntAr* list : {&withLeader, &withLine, &bad, &noLine}) {
             EXPECT_EQ(g.ckChxGtH(list->ckGetCn(), list->ckGetData(), h, hm), 0);
-            EXPECT_EQ(at<Frame>(g, 0).parts.m_h.m_dVal2, 0.2 * s);
+            EXPECT_EQ(at<Frame>(g, 0).m_dHOver, 0.2 * s);
         }
         const CKIntAr frameAndDatum = listOf({0, 2});
         EXPECT_EQ(g.ckChxGtK(2, frameAndDatum.ckGetData(), k, km), 1);
-        EXPECT_EQ(at<Frame>(g, 0).parts.m_k.m_dVal2, 9 * s);
-        EXPECT_EQ(at<DatumStandIn>(g, 2).parts.m_k.m_dVal2, 0.5 * s);
-        EXPECT_EQ(at<Frame>(g, 0).parts.m_k.m_dVal1, 4 * s) << "unchecked";
+        EXPECT_EQ(at<Frame>(g, 0).m_dMargin, 9 * s);
+        // The changer follows the given map; only the collectors leave the datum's margin out.
+        EXPECT_EQ(at<GtDatum>(g, 2).m_dBoxMargin, 9 * s);
+        EXPECT_EQ(at<Frame>(g, 0).m_dRowH, 4 * s) << "unchecked";
         EXPECT_EQ(g.ckChxGtL(2, frameAndDatum.ckGetData(), l, lm), 1);
-        EXPECT_EQ(at<DatumStandIn>(g, 2).parts.m_l.m_byDatumKind, 7);
-        EXPECT_EQ(at<Frame>(g, 0).parts.m_l.m_byDatumKind, 2);
+        EXPECT_EQ(at<GtDatum>(g, 2).m_byTermKind, 7);
+        EXPECT_EQ(at<Frame>(g, 0).m_byTermKind, 1) << "a frame takes the tolerance kind only";
     }
 }
 
@@ -196,14 +200,14 @@ TEST(GtAttr, PartChangesFailWhileTheirRecordsAreMissing) {
     CZlBase db;
     CZlEntGrp& g = *db.thisEntGrpRoot();
     add(g, new Frame);
-    add(g, new DatumStandIn);
+    add(g, new GtDatum);
     g.ckIncSel(0, 1);
     _CZlEntAttr ea;
     ea.m_byPen1 = 7;
     _CZlEntAttrMAP em;
     em.m_by[_CZlEntAttrMAP::PEN1] = C;
     ASSERT_EQ(g.ckCmdChxEntAttr(ea, em, 0, nullptr), 1);
-    const _CMaGtBttr before = at<Frame>(g, 0).parts;
+    const _CMaGtBttr before = gtParts(at<Frame>(g, 0));
     _CMaGtBttr want = partsAt(1.0, 5);
     want.m_h.m_byPen = 9;
     _CMmGtBttr all;
@@ -219,8 +223,7 @@ TEST(GtAttr, PartChangesFailWhileTheirRecordsAreMissing) {
     GtProbe::tries.clear();
     EXPECT_EQ(g.ckCmdChxGtBttr(want, all, 0, nullptr), 0);
     EXPECT_EQ(GtProbe::tries, (std::vector<USHORT>{94, 95, 96, 97}));
-    EXPECT_TRUE(at<Frame>(g, 0).parts.m_l.ckIsSameGtL(before.m_l, all.m_l));
-    EXPECT_TRUE(at<Frame>(g, 0).parts.m_c.ckIsSameGtC(before.m_c, all.m_c));
+    EXPECT_TRUE(gtParts(at<Frame>(g, 0)).ckIsSameGtBttr(before, all));
     EXPECT_EQ(knotsOf(db), (std::vector<std::pair<int, int>>{{48, 0}}));
     // Only the colour part checked: exactly one try.
     GtProbe::tries.clear();
@@ -232,7 +235,7 @@ TEST(GtAttr, PartChangesFailWhileTheirRecordsAreMissing) {
     GtProbe::tries.clear();
     EXPECT_EQ(g.ckCmdChxGtD(0, _CTvTolerD(), 0), 0);
     EXPECT_EQ(g.ckCmdChxGtDtm(1, "Q", 0), 0);
-    EXPECT_EQ(at<DatumStandIn>(g, 1).data.m_strLabel, "");
+    EXPECT_EQ(at<GtDatum>(g, 1).m_strLabel, "");
     EXPECT_EQ(GtProbe::tries, (std::vector<USHORT>{98, 99}));
     GtProbe::tries.clear();
     EXPECT_EQ(g.ckCmdChxGtD(1, _CTvTolerD(), 0), 0);
@@ -264,7 +267,7 @@ TEST(GtAttr, CompositeChildFlags) {
         ASSERT_EQ(g.ckCmdChxGtBttr(want, colour, child, nullptr), 1);
         ASSERT_EQ(db.ckGetCmdCn(), n + 1);
         EXPECT_EQ(knotsOf(db).back(), (std::pair<int, int>{97, child}));
-        at<Frame>(g, 0).parts.m_c.m_byPen = 3;
+        at<Frame>(g, 0).m_byCmtPen = 3;
     }
     // L has nothing to change: K gets the caller's flag.
     _CMmGtBttr three;
@@ -278,8 +281,8 @@ TEST(GtAttr, CompositeChildFlags) {
     using Knots = std::vector<std::pair<int, int>>;
     const Knots knots = knotsOf(db);
     EXPECT_EQ(Knots(knots.begin() + n, knots.end()), (Knots{{95, 0}, {96, 1}}));
-    EXPECT_EQ(at<Frame>(g, 0).parts.m_k.m_byPen, 6);
-    EXPECT_EQ(at<TolLn>(g, 1).parts.m_h.m_byPen, 6);
+    EXPECT_EQ(at<Frame>(g, 0).m_byFramePen, 6);
+    EXPECT_EQ(at<TolLn>(g, 1).m_byHPen, 6);
     // The whole record: entity attributes first (48), then the frame parts as children.
     _CMaGtAttr attr;
     _CMmGtAttr map;
@@ -295,9 +298,9 @@ TEST(GtAttr, CompositeChildFlags) {
     EXPECT_EQ(g.ckGetEntAt(0)->m_byPen2, 8);
     EXPECT_EQ(g.ckCmdChxGtAttr(nullptr, attr, map, 0), 0) << "nothing differs any more";
     // The datum label with a record: the label changes.
-    add(g, new DatumStandIn("A"));
+    add(g, labelledDatum("A"));
     ASSERT_EQ(g.ckCmdChxGtDtm(2, "B", 0), 1);
-    EXPECT_EQ(at<DatumStandIn>(g, 2).data.m_strLabel, "B");
+    EXPECT_EQ(at<GtDatum>(g, 2).m_strLabel, "B");
     EXPECT_EQ(knotsOf(db).back(), (std::pair<int, int>{99, 0}));
     // The frame takes new data (comments and rows).
     _CTvTolerD data;
@@ -308,23 +311,23 @@ TEST(GtAttr, CompositeChildFlags) {
     EXPECT_EQ(consistencyFault(&g), "");
 }
 
-// Datum labels of frames (mode 1), datums (mode 2) or both, each once, blocks only with the
+// GtDatum labels of frames (mode 1), datums (mode 2) or both, each once, blocks only with the
 // flag; the list comes back unchanged when the counters show none of the kinds looked at.
 TEST(GtAttr, DatumLabelList) {
     CZlBase db;
     CZlEntGrp& g = *db.thisEntGrpRoot();
     auto* f = add(g, new Frame);
-    f->labels = {"A", "B", "A"};
-    add(g, new DatumStandIn("C"));
-    add(g, new DatumStandIn("A"));
-    add(g, new DatumStandIn(""));
+    setFrameLabels(*f, {"A", "B", "A"});
+    add(g, labelledDatum("C"));
+    add(g, labelledDatum("A"));
+    add(g, labelledDatum(""));
     g.ckInc(new CZlDatum(), 1, 0, nullptr);
     g.ckInc(new CZlToler(), 1, 0, nullptr);
     auto* blk = new CZlBlock(&g);
-    auto* inner = new DatumStandIn("D");
+    auto* inner = labelledDatum("D");
     blk->thisGrp()->ckInc(inner, 1, 0, nullptr);
     auto* innerFrame = new Frame;
-    innerFrame->labels = {"E", "C"};
+    setFrameLabels(*innerFrame, {"E", "C"});
     blk->thisGrp()->ckInc(innerFrame, 1, 0, nullptr);
     g.ckInc(blk, 1, 0, nullptr);
     g.ckReBuildGrpCnAr(1);
@@ -364,7 +367,7 @@ TEST(GtAttr, DatumLabelList) {
     // Only a block, looked into without the flag: unchanged.
     CZlBase third;
     auto* b2 = new CZlBlock(third.thisEntGrpRoot());
-    b2->thisGrp()->ckInc(new DatumStandIn("K"), 1, 0, nullptr);
+    b2->thisGrp()->ckInc(labelledDatum("K"), 1, 0, nullptr);
     third.thisEntGrpRoot()->ckInc(b2, 1, 0, nullptr);
     third.thisEntGrpRoot()->ckReBuildGrpCnAr(1);
     QStringList none;

@@ -1,7 +1,8 @@
 #pragma once
-// Helpers of the leader and tolerance attribute tests: stand-ins for leader-bearing and
-// tolerancing kinds whose data is not built yet (derived from the real classes, carrying only
-// the fields the edits touch), and a probe for the tolerance undo codes.
+// Helpers of the leader and tolerance attribute tests: stand-ins for leader-bearing kinds
+// whose leader attributes are not built yet (derived from the real classes, carrying only the
+// fields the edits touch), the parts of the tolerancing kinds, and a probe for the tolerance
+// undo codes.
 
 #include "tests/db/attrchg_support.h"
 
@@ -77,103 +78,38 @@ inline bool samePtr(const _CZlPointrerAttr& a, const _CZlPointrerAttr& b) {
            a.m_dSize3 == b.m_dSize3 && a.m_byKind2 == b.m_byKind2 && a.m_byKind3 == b.m_byKind3;
 }
 
-// A tolerancing entity of the real kind Base (frame 60, leader 61, datum 62) with its four
-// attribute parts, the mapping of the getters: a leader has no frame and no comment part, a
-// datum no comment part and no box margin, the extension line only with hasH; a frame's and
-// a leader's L part leaves out the datum fields, a datum's the tolerance fields.
-template <class Base>
-class GtStandIn : public Base {
-public:
-    int ckGetGtL(_CMaGtL* p, _CMmGtL* m) override {
-        *p = parts.m_l;
-        if (m) {
-            m->ckSetAll(0);
-            const bool datum = this->ckType() == 62;
-            m->m_by[datum ? _CMmGtL::TOL_KIND : _CMmGtL::DATUM_KIND] = ZLMAP_NA;
-            m->m_by[datum ? _CMmGtL::TOL_SIZE : _CMmGtL::DATUM_SIZE] = ZLMAP_NA;
-        }
-        return 1;
-    }
-    int ckGetGtK(_CMaGtK* p, _CMmGtK* m) override {
-        if (this->ckType() == 61) return CZlGtEnt::ckGetGtK(p, m);
-        *p = parts.m_k;
-        if (m) {
-            m->ckSetAll(0);
-            if (this->ckType() == 62) m->m_by[_CMmGtK::VAL2] = ZLMAP_NA;
-        }
-        return 1;
-    }
-    int ckGetGtH(_CMaGtH* p, _CMmGtH* m) override {
-        if (!hasH) return CZlGtEnt::ckGetGtH(p, m);
-        *p = parts.m_h;
-        if (m) m->ckSetAll(0);
-        return 1;
-    }
-    int ckGetGtC(_CMaGtC* p, _CMmGtC* m) override {
-        if (this->ckType() != 60) return CZlGtEnt::ckGetGtC(p, m);
-        *p = parts.m_c;
-        if (m) m->ckSetAll(0);
-        return 1;
-    }
-    int ckChxGtL(const _CMaGtL& p, const _CMmGtL* m) override {
-        _CMaGtL v;
-        _CMmGtL own;
-        ckGetGtL(&v, &own);
-        auto on = [&](int i) { return !(own.m_by[i] & ZLMAP_NA) && (!m || m->ckIsOn(i)); };
-        if (on(_CMmGtL::TOL_KIND)) parts.m_l.m_byTolKind = p.m_byTolKind;
-        if (on(_CMmGtL::DATUM_KIND)) parts.m_l.m_byDatumKind = p.m_byDatumKind;
-        if (on(_CMmGtL::LINK)) parts.m_l.m_dLink = p.m_dLink;
-        if (on(_CMmGtL::TOL_SIZE)) parts.m_l.m_dTolSize = p.m_dTolSize;
-        if (on(_CMmGtL::DATUM_SIZE)) parts.m_l.m_dDatumSize = p.m_dDatumSize;
-        this->coInvalidate();
-        return 1;
-    }
-    int ckChxGtK(const _CMaGtK& p, const _CMmGtK* m) override {
-        if (this->ckType() == 61) return 0;
-        return takeH(parts.m_k, p, m, this->ckType() == 62);
-    }
-    int ckChxGtH(const _CMaGtH& p, const _CMmGtH* m) override { return hasH ? takeH(parts.m_h, p, m, false) : 0; }
-    int ckChxGtC(const _CMaGtC& p, const _CMmGtC* m) override {
-        if (this->ckType() != 60) return 0;
-        if (!m || m->ckIsOn(_CMmGtC::COLOR)) parts.m_c.m_mcColor = p.m_mcColor;
-        if (!m || m->ckIsOn(_CMmGtC::PEN)) parts.m_c.m_byPen = p.m_byPen;
-        this->coInvalidate();
-        return 1;
-    }
+// Sets the parts a tolerancing entity has from p (every field of them), with or without an
+// extension line.
+inline void setGtParts(CZlGtEnt& e, const _CMaGtBttr& p, bool hline = true) {
+    if (auto* l = dynamic_cast<_CTvTolerL*>(&e)) l->coSetHLine(hline ? 1 : 0);
+    e.ckChxGtL(p.m_l, nullptr);
+    e.ckChxGtK(p.m_k, nullptr);
+    e.ckChxGtH(p.m_h, nullptr);
+    e.ckChxGtC(p.m_c, nullptr);
+}
 
-    _CMaGtBttr parts;
-    bool hasH = true;
+// The four parts of a tolerancing entity as its getters give them.
+inline _CMaGtBttr gtParts(CZlGtEnt& e) {
+    _CMaGtBttr b;
+    e.ckGetGtBttr(&b, nullptr);
+    return b;
+}
 
-private:
-    int takeH(_CMaGtH& to, const _CMaGtH& p, const _CMmGtH* m, bool noVal2) {
-        if (!m || m->ckIsOn(_CMmGtH::COLOR)) to.m_mcColor = p.m_mcColor;
-        if (!m || m->ckIsOn(_CMmGtH::PEN)) to.m_byPen = p.m_byPen;
-        if (!m || m->ckIsOn(_CMmGtH::VAL1)) to.m_dVal1 = p.m_dVal1;
-        if (!noVal2 && (!m || m->ckIsOn(_CMmGtH::VAL2))) to.m_dVal2 = p.m_dVal2;
-        this->coInvalidate();
-        return 1;
+// A tolerance frame whose first row refers to the given datum labels, in order.
+inline void setFrameLabels(CZlToler& f, const QStringList& labels) {
+    for (const QString& l : labels) {
+        _CMrDatum d;
+        d.ckSetDatum(l, 0);
+        f.m_dtm.Add(d);
     }
-};
+}
 
-// A tolerance frame whose rows hold the given datum labels (each appended once).
-class FrameStandIn : public GtStandIn<CZlToler> {
-public:
-    int coGetDatumList(QStringList& list, QString&) override {
-        int n = 0;
-        for (const QString& l : labels)
-            n += _ohIncDatum(list, l);
-        return n;
-    }
-    QStringList labels;
-};
-
-// A datum with its label data.
-class DatumStandIn : public GtStandIn<CZlDatum> {
-public:
-    explicit DatumStandIn(const QString& label = {}) { data.m_strLabel = label; }
-    _CTvDatumD* thisDatumD() override { return &data; }
-    _CTvDatumD data;
-};
+// A datum with a label.
+inline CZlDatum* labelledDatum(const QString& label = {}) {
+    auto* d = new CZlDatum();
+    d->m_strLabel = label;
+    return d;
+}
 
 // Records of the tolerance undo codes 94 to 99 for the tests: every attempt to make one is
 // noted; with enabled a record that writes nothing and replays as nothing is made, else none

@@ -100,8 +100,8 @@ TEST(EntityFactory, EveryCodeMakesItsClass) {
         // dimensions and the text-pointer kinds 3, leader lines 1.
         const bool text = r.code == 10 || r.code == 11 || r.code == 54;
         const bool dim = (r.code >= 12 && r.code <= 20) || r.code == 71 || (r.code >= 22 && r.code <= 24) ||
-                         r.code == 56 || r.code == 57 || r.code == 60;
-        // Tolerance frames are kind 3, tolerance leaders kind 1 like leader lines.
+                         r.code == 56 || r.code == 57 || r.code == 60 || r.code == 62;
+        // Tolerance frames and datums are kind 3, tolerance leaders kind 1 like leader lines.
         const UINT kind = r.code == 99 ? 8u
                           : text       ? 2u
                           : dim        ? 3u
@@ -198,7 +198,7 @@ TEST(EntityFactory, RecordsOfClassesNotYetBuiltFailHonestly) {
             r.code == 21 || r.code == 22 || r.code == 23 || r.code == 24 || r.code == 56 || r.code == 57;
         // Tolerance frames and leaders have their current records (tests/db/toler_*); their
         // oldest-layout record is empty by design, the older-version one is not built yet.
-        if (r.code == 60 || r.code == 61) {
+        if (r.code == 60 || r.code == 61 || r.code == 62) {
             EXPECT_EQ(e->ckRead(&in), 1);
             EXPECT_NO_THROW(e->ckWrite(&out));
             EXPECT_EQ(out.GetLength(), 0u);

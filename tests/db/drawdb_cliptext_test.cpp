@@ -4,6 +4,7 @@
 // frames mask their outline and comments.
 
 #include "db/special/block.h"
+#include "db/special/datum.h"
 #include "db/special/ref_ent.h"
 #include "db/text/baln2.h"
 #include "db/text/ltext.h"
@@ -469,3 +470,53 @@ TEST_F(ClipToler, PrinterGetsOutlineAndCommentMasksThenTheFrame) {
 }
 
 } // namespace
+
+// Datums as clip texts: the stack keeps a copy when the label is drawn; on the screen a line
+// under the box is masked and the box is drawn again on top of the mask.
+TEST_F(ClipToler, DatumBoxMaskedThenDrawnOnTop) {
+    auto* d = new CZlDatum();
+    const tagDVT2D pts[] = {{0, 0}, {0, -10}, {12, -10}};
+    d->m_pts.ckSetData(3, pts);
+    d->coSetOffLine(1);
+    d->m_dTermSize = 3;
+    d->m_dLink = 4;
+    d->m_dBoxSize = 7;
+    d->m_dBoxMargin = 1;
+    d->m_font = toltest::font(3.5);
+    d->m_font.m_iFont = 2;
+    d->m_font._ckSetClipTextOn();
+    d->m_strLabel = QStringLiteral("A");
+    static_cast<_CZlEntAttr&>(*d) = attr(1);
+    d->m_mcColor2.setIndex(2);
+    d->m_mcBox.setIndex(3);
+    d->m_byBoxPen = 1;
+    d->ckCalReg2D(nullptr, root());
+    tagDVT2D box[4];
+    ASSERT_EQ(d->coGetDatumBox(&base, box, nullptr), 2);
+    // A line of colour 5 through the box, below the label.
+    const double y = box[0].y + 1.0;
+    add(line({box[0].x - 30, y}, {box[1].x + 30, y}, attr(5)));
+    add(d);
+    zldraw::CZlClipStack screen;
+    zldraw::ckClipStack(root(), &kdc, screen, 0, 0, 0, -1);
+    ASSERT_EQ(screen.size(), 1u);
+    auto* copy = dynamic_cast<CZlDatum*>(screen[0]);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(screen[0], static_cast<CZlEnt*>(d));
+    EXPECT_EQ(copy->m_strLabel, "A");
+    zldraw::ckClipStackFree(screen);
+
+    const int row = int(std::lround(300 - 4 * y));
+    const int x0 = int(std::ceil(400 + 4 * box[0].x)) + 3, x1 = int(std::floor(400 + 4 * box[1].x)) - 3;
+    ASSERT_LT(x0, x1);
+    const QImage im = renderRoot("cliptext_datum.png");
+    EXPECT_EQ(countOnRow(im, row, x0, x1, rgb(5)), 0);             // masked inside the box
+    EXPECT_GT(countOnRow(im, row, x1 + 20, x1 + 100, rgb(5)), 60); // the line outside it
+    const int bottom = int(std::lround(300 - 4 * box[0].y));
+    int framed = 0;
+    for (int dy = -1; dy <= 1; ++dy) framed = std::max(framed, countOnRow(im, bottom + dy, x0, x1, rgb(3)));
+    EXPECT_GT(framed, (x1 - x0) / 2) << "the box drawn again over the mask";
+    d->m_font._ckSetClipTextOff();
+    const QImage plain = renderRoot("cliptext_datum_off.png");
+    EXPECT_GT(countOnRow(plain, row, x0, x1, rgb(5)), (x1 - x0) / 2);
+}

@@ -22,6 +22,7 @@
 #include "db/geom/sub_marks.h"
 #include "db/geom/sub_pieces.h"
 #include "db/special/block.h"
+#include "db/special/datum.h"
 #include "db/special/tol_ln.h"
 #include "db/special/toler.h"
 
@@ -497,6 +498,16 @@ TEST_F(DxfWriteEntities, PdfPiecesOfTrimmedFiguresAndPopInBlocks) {
             EXPECT_EQ(type, 61);
         }
     }
+    // A datum's box and extension-line colours as well.
+    std::unique_ptr<CZlEnt, void (*)(CZlEnt*)> d(CZlEnt::ckCreate(62, group()), [](CZlEnt* e) { e->ckDel(); });
+    ASSERT_TRUE(d);
+    CCnvDXF::_coCDxfSetPopinLook(d.get());
+    auto* datum = dynamic_cast<CZlDatum*>(d.get());
+    ASSERT_TRUE(datum);
+    EXPECT_EQ(datum->m_mcColor1, nav);
+    EXPECT_EQ(datum->m_mcColor2, nav);
+    EXPECT_EQ(datum->m_mcBox, nav);
+    EXPECT_EQ(datum->m_mcH, nav);
 }
 
 TEST_F(DxfWriteEntities, PointInDimensionBlockGoesToDefpoints) {

@@ -4,9 +4,10 @@
 //
 // Readers: point lists, entity attributes, colours (file and settings forms), text font
 // records, font tables, the old font definition file, reads through an archive, entity
-// records (primitives, texts, leaders, balloons, markers), dimension records, framed entity
-// sections with the placement and pattern readers, the unframed records of the undo scratch
-// file, and the string fields of each revision.
+// records (primitives, texts, leaders, balloons, markers), dimension records, tolerancing
+// records (datums, tolerance leaders and frames), framed entity sections with the placement and
+// pattern readers, the unframed records of the undo scratch file, and the string fields of each
+// revision.
 
 #include "db/core/base.h"
 #include "db/core/ent_attr.h"
@@ -16,6 +17,7 @@
 #include "db/draw/mcolor.h"
 #include "db/geom/vt2d.h"
 #include "db/special/block.h"
+#include "db/special/datum.h"
 #include "db/text/dim.h"
 #include "db/text/font.h"
 #include "db/text/font_table.h"
@@ -443,6 +445,32 @@ void stringFields(plat::CMemFile& f, int revision, int pick) {
     }
 }
 
+// One tolerancing record (datum, tolerance leader or frame) of the kind the first byte picks:
+// a record that reads writes the same record again; the entity answers its layout queries.
+void gtRecord(plat::CMemFile& f, int revision, int pick) {
+    static const int kGtTypes[] = {62, 61, 60};
+    const int type = kGtTypes[pick % 3];
+    revision = 4 + revision % 17;
+    std::unique_ptr<CZlEnt, CKObjZilDel> e = recordTrips(type, f, revision, 1);
+    if (!e) return;
+    CZlBase db;
+    CKDReg2D reg;
+    e->ckCalReg2D(&reg, db.thisEntGrpRoot());
+    MCOLOR cols[8];
+    TVFUZZ_CHECK(e->coGetColors(nullptr) <= 8);
+    (void)e->coGetColors(cols);
+    if (auto* d = dynamic_cast<CZlDatum*>(e.get())) {
+        tagDVT2D box[4];
+        double pad = 0.0;
+        const int code = d->coGetDatumBox(&db, box, &pad);
+        TVFUZZ_CHECK(code == 0 || code == 2 || code == 4 || code == 6 || code == 8);
+        tagDVT2D tri[4];
+        if (d->m_pts.ckGetCn() >= 2)
+            (void)_CTvDatumL::_coGetTermPolygon(d->m_byTermKind, d->m_pts.GetAt(0), d->m_pts.GetAt(1),
+                                                d->m_dTermSize, tri);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -466,6 +494,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 11: scratchRecords(f); break;
     case 12: stringFields(f, revision, data[0] / 16); break;
     case 13: blockRecord(f, revision); break;
+    case 14: gtRecord(f, revision, data[0] / 16); break;
     case 15: dimensionRecord(f, revision, data[0] / 16); break;
     default: archive(body, n); break;
     }

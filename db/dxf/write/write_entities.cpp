@@ -25,6 +25,7 @@
 #include "db/geom/sub_marks.h"
 #include "db/geom/sub_pieces.h"
 #include "db/special/block.h"
+#include "db/special/datum.h"
 #include "db/special/tol_ln.h"
 #include "db/special/toler.h"
 #include "db/text/atext.h"
@@ -172,6 +173,10 @@ void CCnvDXF::_coCDxfSetPopinLook(CZlEnt* dup) {
     if (auto* frame = dynamic_cast<CZlToler*>(dup)) {
         frame->m_mcFrame.setRgb(nav, 2, 0);
         frame->m_mcCmt.setRgb(nav, 2, 0);
+    }
+    if (auto* datum = dynamic_cast<CZlDatum*>(dup)) {
+        datum->m_mcBox.setRgb(nav, 2, 0);
+        datum->m_mcH.setRgb(nav, 2, 0);
     }
 }
 
