@@ -25,6 +25,7 @@
 #include "db/geom/sub_marks.h"
 #include "db/geom/sub_pieces.h"
 #include "db/special/block.h"
+#include "db/special/plist.h"
 #include "db/special/tol_ln.h"
 #include "db/special/toler.h"
 #include "db/text/atext.h"
@@ -172,6 +173,11 @@ void CCnvDXF::_coCDxfSetPopinLook(CZlEnt* dup) {
     if (auto* frame = dynamic_cast<CZlToler*>(dup)) {
         frame->m_mcFrame.setRgb(nav, 2, 0);
         frame->m_mcCmt.setRgb(nav, 2, 0);
+    }
+    if (CZlPlist* table = CZlPlist::s_ckAsPlist(dup)) {
+        for (MCOLOR* c : {&table->m_mcVal, &table->m_mcRule, &table->m_mcBound})
+            c->setRgb(nav, 2, 0);
+        table->m_byFrameLType = table->m_byRuleLType = table->m_byBoundLType = 2;
     }
 }
 
