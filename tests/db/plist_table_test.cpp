@@ -6,6 +6,7 @@
 #include "db/core/ent_attr_map.h"
 #include "db/core/ent_grp.h"
 #include "db/core/env.h"
+#include "db/core/filter_state.h"
 #include "db/special/plist_map.h"
 #include "tests/db/plist_support.h"
 #include "tests/support/test_math.h"
@@ -503,4 +504,27 @@ TEST(PlistEditing, FontMapOfTheType) {
     direct.ckInit_CZlPlist(2);
     EXPECT_EQ(std::vector<BYTE>(byType.m_by, byType.m_by + _CZlFontMap::SIZE),
               std::vector<BYTE>(direct.m_by, direct.m_by + _CZlFontMap::SIZE));
+}
+
+// The display filter passes a parts list by any of its five colours and five pens: the value,
+// ruled-line and bound-line pens count as well as the frame and title pens.
+TEST(PlistAttributes, DisplayFilterTakesEveryPartsPen) {
+    Owned t(plisttest::table3x4());
+    for (int shown = 1; shown <= 6; ++shown) {
+        SCOPED_TRACE(shown);
+        _CZlFilterECPLLG f;
+        std::fill(std::begin(f.m_byColor), std::end(f.m_byColor), BYTE(1));
+        std::fill(std::begin(f.m_byLType), std::end(f.m_byLType), BYTE(1));
+        std::fill(std::begin(f.m_byKind), std::end(f.m_byKind), BYTE(1));
+        std::fill(std::begin(f.m_byPen), std::end(f.m_byPen), BYTE(0));
+        f.m_byPen[shown - 1] = 1;
+        f.m_iPenOn = 1;
+        EXPECT_EQ(f.ckIsEntDispON(t.get()), shown <= 5 ? 1 : 0);
+        // And by its colours: only the ruled-line colour shown.
+        std::fill(std::begin(f.m_byPen), std::end(f.m_byPen), BYTE(1));
+        std::fill(std::begin(f.m_byColor), std::end(f.m_byColor), BYTE(0));
+        f.m_byColor[shown - 1] = 1;
+        f.m_iColorOn = 1;
+        EXPECT_EQ(f.ckIsEntDispON(t.get()), shown <= 5 ? 1 : 0);
+    }
 }
