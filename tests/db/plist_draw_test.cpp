@@ -11,6 +11,7 @@
 #include "db/text/text_measure.h"
 #include "font/tv_font.h"
 #include "tests/support/test_env.h"
+#include "tests/db/copy_support.h"
 #include "tests/db/drawdb_support.h"
 #include "tests/db/plist_support.h"
 
@@ -339,4 +340,30 @@ TEST_F(PlistDraw, GroupDecomposesTheFirstSelectedTable) {
     const int now = g->ckGetEntCn();
     EXPECT_EQ(g->ckDecomposePlist(&index, &got), 0);
     EXPECT_EQ(g->ckGetEntCn(), now);
+}
+
+// Inside an appending step (code 1), as the split operation runs it, undo takes the pieces away
+// and redo puts them back; the table stays throughout.
+TEST_F(PlistDraw, DecompositionStepUndoesAndRedoes) {
+    CZlBase db(1);
+    CZlEntGrp* g = db.thisEntGrp();
+    auto* t = plisttest::table3x4();
+    const int at = g->ckInc(t, 1, 0, nullptr);
+    t->_ckSelOn();
+    g->_ckIncSelCnAr(t, at);
+    ASSERT_TRUE(g->ckOnCmdBegin(1, 0, nullptr));
+    const int r = g->ckDecomposePlist(nullptr, nullptr);
+    g->ckOnCmdEnd(r, nullptr);
+    ASSERT_EQ(r, 1);
+    ASSERT_EQ(g->ckGetEntCn(), 1 + 9 + 12);
+    USHORT type = 0;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(db.ckOnEditUndo(type));
+        EXPECT_EQ(type, 1);
+        EXPECT_EQ(g->ckGetEntCn(), 1);
+        EXPECT_EQ(g->ckGetEntAt(0), t);
+        ASSERT_TRUE(db.ckOnEditRedo(type));
+        EXPECT_EQ(g->ckGetEntCn(), 1 + 9 + 12);
+        EXPECT_NE(dynamic_cast<CZlAText*>(g->ckGetEntAt(g->ckGetEntCn() - 1)), nullptr);
+    }
 }
