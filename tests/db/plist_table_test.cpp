@@ -7,6 +7,7 @@
 #include "db/core/ent_grp.h"
 #include "db/core/env.h"
 #include "db/core/filter_state.h"
+#include "db/select/pick_state.h"
 #include "db/special/plist_map.h"
 #include "tests/db/plist_support.h"
 #include "tests/support/test_math.h"
@@ -104,6 +105,77 @@ TEST(PlistCells, GetCellText) {
     EXPECT_EQ(e->ckGetCellText(1, 0, out), 0);
     Owned none(table(2, cols({10, 10}), QString()));
     EXPECT_EQ(none->ckGetCellText(0, 0, out), 0);
+}
+
+namespace {
+
+// The cells of a table text by splitting it: rows at "\r\n", cells at tabs; a final cell that
+// is empty and ends the text counts as missing.
+std::vector<std::vector<QString>> plistSplitCells(const QString& text) {
+    std::vector<std::vector<QString>> out;
+    const QStringList rows = text.split(QStringLiteral("\r\n"));
+    for (const QString& r : rows) {
+        out.emplace_back();
+        for (const QString& c : r.split(QLatin1Char('\t')))
+            out.back().push_back(c);
+    }
+    if (!out.empty() && out.back().back().isEmpty()) out.back().pop_back();
+    return out;
+}
+
+} // namespace
+
+// Random tables of short rows, empty cells and final row ends: a set cell reads back, every
+// other cell that was there keeps its text, and the reader agrees with splitting the text.
+TEST(PlistCells, RandomEditsKeepTheOtherCells) {
+    std::mt19937 rng(7141);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    auto word = [&](int maxLen) {
+        QString w;
+        for (int k = pick(maxLen + 1); k > 0; --k)
+            w += QChar(u'a' + pick(26));
+        return w;
+    };
+    for (int trial = 0; trial < 400; ++trial) {
+        const int columns = 1 + pick(5), rows = 1 + pick(6);
+        QStringList lines;
+        for (int r = 0, n = 1 + pick(rows); r < n; ++r) {
+            QStringList cells;
+            for (int c = 0, m = 1 + pick(columns); c < m; ++c)
+                cells << word(3);
+            lines << cells.join(QLatin1Char('\t'));
+        }
+        QString text = lines.join(QStringLiteral("\r\n"));
+        if (pick(3) == 0) text += QStringLiteral("\r\n");
+        if (text.isEmpty()) text = QStringLiteral("x");
+        SCOPED_TRACE(text.toStdString());
+        Owned t(table(rows, std::vector<tagZlPLISTCOL>(size_t(columns), tagZlPLISTCOL{10, 0, 0}), text));
+        const auto before = plistSplitCells(text);
+        auto check = [&](const std::vector<std::vector<QString>>& cells) {
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < columns; ++c) {
+                    const bool there = r < int(cells.size()) && c < int(cells[size_t(r)].size());
+                    QString got;
+                    ASSERT_EQ(t->ckGetCellText(c, r, got), there ? 1 : 0) << c << "," << r;
+                    if (there) ASSERT_EQ(got, cells[size_t(r)][size_t(c)]);
+                }
+        };
+        check(before);
+        const int c = pick(columns), r = pick(rows);
+        const QString v = QStringLiteral("V") + word(4);
+        ASSERT_EQ(t->ckSetCellText(c, r, &v), 1);
+        const auto after = plistSplitCells(t->m_str);
+        check(after);
+        ASSERT_LT(size_t(r), after.size());
+        ASSERT_LT(size_t(c), after[size_t(r)].size());
+        EXPECT_EQ(after[size_t(r)][size_t(c)], v);
+        for (size_t i = 0; i < before.size(); ++i)
+            for (size_t k = 0; k < before[i].size(); ++k)
+                if (int(i) != r || int(k) != c) {
+                    ASSERT_LT(k, after[i].size());
+                    EXPECT_EQ(after[i][k], before[i][k]) << k << "," << i;
+                }
+    }
 }
 
 // Queries, drawing and measuring read the text through views: a copy that shares the text's
@@ -526,5 +598,34 @@ TEST(PlistAttributes, DisplayFilterTakesEveryPartsPen) {
         f.m_byColor[shown - 1] = 1;
         f.m_iColorOn = 1;
         EXPECT_EQ(f.ckIsEntDispON(t.get()), shown <= 5 ? 1 : 0);
+    }
+}
+
+// The hit test takes the outer frame as a box (an edge within the tolerance, or inside), the
+// crossing test a segment crossing the closed frame; at sizes from 1e-3 to 1e7.
+TEST(PlistGeometry, HitAndCrossingTests) {
+    for (double s : {1e-3, 1.0, 1e7}) {
+        SCOPED_TRACE(s);
+        CZlBase db(1);
+        db.ckGetCZlEnv()->m_dPScale = s;
+        _kPreSelect(&db, 0.5 * s, nullptr);
+        Owned t(plisttest::table3x4({10 * s, 20 * s}));
+        t->ckCalReg2D(nullptr, db.thisEntGrp());
+        int part = -1;
+        double d = -1;
+        auto hit = [&](const tagDVT2D& p) { return t->ckSelect(&p, &part, &d); };
+        // On the bottom edge, inside, just outside, far away.
+        EXPECT_EQ(hit({(10 + 20) * s, 20 * s}), 1);
+        EXPECT_EQ(part, 0);
+        EXPECT_EQ(hit({(10 + 20) * s, (20 + 10) * s}), 1);
+        EXPECT_EQ(part, 4);
+        EXPECT_EQ(hit({(10 + 20) * s, (20 - 0.8) * s}), 0);
+        EXPECT_EQ(hit({-100 * s, -100 * s}), 0);
+        const tagDVT2D across[2] = {{0, 25 * s}, {100 * s, 25 * s}};
+        const tagDVT2D inside[2] = {{12 * s, 25 * s}, {60 * s, 25 * s}};
+        const tagDVT2D apart[2] = {{0, 0}, {100 * s, 0}};
+        EXPECT_EQ(t->ckSelectCross(across), 1);
+        EXPECT_EQ(t->ckSelectCross(inside), 0);
+        EXPECT_EQ(t->ckSelectCross(apart), 0);
     }
 }
