@@ -148,7 +148,10 @@ int CZlPlist::ckSetCellText(int col, int row, const QString* text) {
         // The row exists with fewer cells: it is completed with tabs up to the column.
         next = t.left(p.pos).toString() + QString(col - p.col, u'\t') + *text + t.mid(p.pos).toString();
     } else {
-        // Missing rows: each last row is completed with as many tabs as there are columns.
+        // Missing rows: each last row is completed with as many tabs as there are columns. A
+        // text that would grow beyond what a record can hold is refused.
+        const qint64 grow = qint64(row - p.row) * (m_wCols + 2) + col + text->size();
+        if (m_str.size() + grow > kMaxTextLen) return 0;
         next = m_str;
         int tabs = p.col;
         for (int r = p.row; r < row; ++r) {

@@ -63,6 +63,8 @@ public:
     // Rows and columns a table may have.
     static constexpr int kMaxRows = 0xFFFF;
     static constexpr int kMaxCols = 0xFFFF;
+    // Longest table text a cell edit makes (the longest text a record holds).
+    static constexpr qint64 kMaxTextLen = qint64(64) << 20;
 
     // An empty table: no rows, columns or text, both fonts of scale 1.
     CZlPlist();
@@ -108,7 +110,8 @@ public:
     // is empty or the cell is missing.
     int ckGetCellText(int col, int row, QString& out) const;
     // Sets the text of cell (column, text row), completing the table text with tabs and row
-    // ends as needed; 0 for indexes out of range, a null text or an empty table text.
+    // ends as needed; 0 for indexes out of range, a null text, an empty table text or a text
+    // that would grow beyond kMaxTextLen.
     int ckSetCellText(int col, int row, const QString* text);
     // Left edges of the columns in paper millimetres: columns + 1 values, the total width last.
     void _ckGetCellXs(double* out) const;

@@ -82,6 +82,15 @@ TEST(PlistCells, SetCellText) {
     Owned t(table(3, cols({10, 10, 10}), QStringLiteral("a")));
     EXPECT_EQ(t->ckSetCellText(0, 0, nullptr), 0);
     EXPECT_EQ(t->m_str, QStringLiteral("a"));
+    // The most rows and columns a record can claim: completing every row up to the last one
+    // would make a text of billions of characters; the edit is refused instead.
+    Owned huge(table(CZlPlist::kMaxRows, std::vector<tagZlPLISTCOL>(CZlPlist::kMaxCols, tagZlPLISTCOL{1, 0, 0}),
+                     QStringLiteral("a")));
+    const QString v = QStringLiteral("v");
+    EXPECT_EQ(huge->ckSetCellText(0, CZlPlist::kMaxRows - 1, &v), 0);
+    EXPECT_EQ(huge->m_str, QStringLiteral("a"));
+    EXPECT_EQ(huge->ckSetCellText(3, 20, &v), 1);
+    EXPECT_EQ(huge->m_str.size(), 1 + 20 * (CZlPlist::kMaxCols + 2) + 3 + 1);
 }
 
 TEST(PlistCells, GetCellText) {
