@@ -137,6 +137,26 @@ struct ZlDefPList {
     BYTE m_byV2 = 0;
     BYTE m_byV3 = 31;
     ZlDefPListFont m_font[2];
+
+    // The fields by their meaning: the groups above straddle the stored order of frame pen,
+    // colour and line type, ruled-line pen, colour and line type, bound-line pen, colour and
+    // line type, title pen and colour, value pen and colour.
+    BYTE& framePen() { return m_byV; }
+    MCOLOR& frameColour() { return m_cpl[0].m_mcColor; }
+    BYTE& frameLType() { return m_cpl[0].m_byPen; }
+    BYTE& rulePen() { return m_cpl[0].m_byLType; }
+    MCOLOR& ruleColour() { return m_cpl[1].m_mcColor; }
+    BYTE& ruleLType() { return m_cpl[1].m_byPen; }
+    BYTE& boundPen() { return m_cpl[1].m_byLType; }
+    MCOLOR& boundColour() { return m_cpl[2].m_mcColor; }
+    BYTE& boundLType() { return m_cpl[2].m_byPen; }
+    BYTE& titlePen() { return m_cpl[2].m_byLType; }
+    MCOLOR& titleColour() { return m_mcColor4; }
+    BYTE& valuePen() { return m_byPen4; }
+    MCOLOR& valueColour() { return m_mcColor5; }
+    BYTE& placement() { return m_byV1; }
+    BYTE& titleBottom() { return m_byV2; }
+    BYTE& display() { return m_byV3; }
 };
 
 // One single hatch: angle and pitch.

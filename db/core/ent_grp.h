@@ -874,6 +874,11 @@ public:
     // Without undo (the caller records 63).
     int ckChxPlist(int n, const int* list, const CZlPlist& plist, const _CZlEntAttrMAP& entMap,
                    const CZlPlistMap& plistMap);
+    // When the first selected entity is a parts list: gives its index and the table, dissolves
+    // it into lines and texts appended to the database's current group (plstDecompose) with
+    // its selected bit cleared for the while, and answers that result; 0 otherwise
+    // (db/special/plist_decompose.cpp). The table stays for the caller to delete.
+    int ckDecomposePlist(int* index, CZlPlist** plist);
 
     // --- file references (db/edit/ops/ref_chg.cpp) ---
     // Folder, scale and angle of the first selected reference; each byte gets bit 7 when

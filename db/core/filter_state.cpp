@@ -5,6 +5,7 @@
 #include "db/draw/mcolor.h"
 #include "db/special/block.h"
 #include "db/special/gt_ent.h"
+#include "db/special/plist.h"
 
 #include <QString>
 
@@ -178,16 +179,23 @@ int _CZlFilterECPLLG::ckIsEntDispON(CZlEnt* e) const {
                 if (!colours.empty()) e->coGetColors(colours.data());
                 if (!coIsAnyVisColor(std::min(int(colours.size()), 8), colours.data())) return 0;
             }
-            // Tolerance frames report their pens themselves (up to five).
+            // Tolerance frames and parts lists report their pens themselves (up to five).
             int pens[8] = {e->m_byPen1, e->m_byPen2};
             int nPens = 2;
+            BYTE by[8] = {};
+            bool own = true;
             if (auto* gt = type == 60 ? dynamic_cast<CZlGtEnt*>(e) : nullptr) {
-                BYTE by[8] = {};
                 nPens = std::min(gt->coGetPens(nullptr), 8);
                 gt->coGetPens(by);
+            } else if (const CZlPlist* pl = CZlPlist::s_ckAsPlist(e)) {
+                nPens = std::min(pl->coGetPens(nullptr), 8);
+                pl->coGetPens(by);
+            } else {
+                own = false;
+            }
+            if (own)
                 for (int i = 0; i < nPens; ++i)
                     pens[i] = by[i];
-            }
             if (m_iPenOn && !coIsAnyVisPen(nPens, pens)) return 0;
         } else {
             const int chk = _ckIsEntChkType(type);

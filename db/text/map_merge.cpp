@@ -1,6 +1,7 @@
 #include "db/text/map_merge.h"
 
 #include "db/core/ent_attr_map.h"
+#include "db/draw/mcolor.h"
 
 #include <cmath>
 
@@ -31,6 +32,11 @@ bool nearRealMapMerge(double a, double b) {
 int _ckMergeMapByte(BYTE& map, BYTE& value, BYTE entMap, BYTE entValue) {
     return mergeStep(
         map, entMap, [&] { return int8_t(value) == int8_t(entValue); }, [&] { value = entValue; });
+}
+
+int _ckMergeMapColor(BYTE& map, MCOLOR& value, BYTE entMap, const MCOLOR& entValue) {
+    return mergeStep(
+        map, entMap, [&] { return value == entValue; }, [&] { value = entValue; });
 }
 
 int _ckMergeMapInt(BYTE& map, int32_t& value, BYTE entMap, int32_t entValue) {

@@ -7,6 +7,8 @@
 #include "db/geom/dvt2d.h"
 #include "platform/win_types.h"
 
+class MCOLOR;
+
 // Each step takes the accumulated check byte and value and the entity's check byte and value.
 // With bit 7 already set nothing changes and 0 is returned; otherwise 1. An accumulated byte
 // that was not applicable takes the entity's value (and bit 7) when the entity's byte is
@@ -21,6 +23,8 @@ int _ckMergeMapInt(BYTE& map, int32_t& value, BYTE entMap, int32_t entValue);
 int _ckMergeMapReal(BYTE& map, double& value, BYTE entMap, double entValue);
 // Two reals, equal when both differences lie within 1e-6.
 int _ckMergeMapVt(BYTE& map, tagDVT2D& value, BYTE entMap, const tagDVT2D& entValue);
+// Colours (index and direct value).
+int _ckMergeMapColor(BYTE& map, MCOLOR& value, BYTE entMap, const MCOLOR& entValue);
 // Direction vectors, equal when their atan2 angles differ by less than 1e-6.
 int _ckMergeMapDir(BYTE& map, tagDVT2D& value, BYTE entMap, const tagDVT2D& entValue);
 // The masked bits of a byte; taking the value replaces only those bits.

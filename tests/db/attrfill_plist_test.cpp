@@ -18,7 +18,6 @@ using tvtest::listOf;
 using tvtest::standInDiff;
 using tvtest::standInShot;
 using tvtest::StandInShot;
-using tvtest::TestPlist;
 
 EM entMapOf(std::initializer_list<int> on) {
     EM m;
@@ -138,12 +137,12 @@ TEST(PlistEntAttr, ScratchFileFailuresResetTheHistoryAndKeepTheFrames) {
 }
 
 // The template of the drawing's parts-list changes at size s.
-TestPlist templateAt(double s) {
-    TestPlist t(9.0, QStringLiteral("a template text much longer than the tables' texts"), {0, 0}, s);
+CZlPlist templateAt(double s) {
+    CZlPlist t = tvtest::plistOf(9.0, QStringLiteral("a template text much longer than the tables' texts"), {0, 0}, s);
     t.m_byLType = 4;
     t.m_byFrameLType = 2;
     t.m_mcColor1.setIndex(6);
-    t.font[0].m_dHeight = 4.5;
+    t.m_fontTitle.m_dHeight = 4.5;
     return t;
 }
 
@@ -151,12 +150,12 @@ TEST(PlistQuery, FirstTableAndTheMergedMap) {
     CZlBase db;
     tvtest::fillStandInDrawing(db, 1.0);
     CZlEntGrp& g = *db.thisEntGrpRoot();
-    TestPlist rec(0.0, QString(), {0, 0}, 1);
+    CZlPlist rec = tvtest::plistOf(0.0, QString(), {0, 0}, 1);
     PM m;
     // Selected parts lists 3 (title 5, frame 4) and 5 (title 7, frame 1).
     ASSERT_EQ(g.ckGetSelEntPList(&rec, &m), 2);
-    EXPECT_EQ(rec.titleH, 5.0);
-    EXPECT_EQ(rec.text, QStringLiteral("No\tName\r\n1\tBolt"));
+    EXPECT_EQ(rec.m_dTitleH, 5.0);
+    EXPECT_EQ(rec.m_str, QStringLiteral("No\tName\r\n1\tBolt"));
     EXPECT_EQ(rec.m_wLayer, g.ckGetEntAt(3)->m_wLayer);
     EXPECT_EQ(m.m_by[PM::TITLEH], 0x80);
     EXPECT_EQ(m.m_by[PM::FRAMELTYPE], 0x80);
@@ -168,34 +167,37 @@ TEST(PlistQuery, FirstTableAndTheMergedMap) {
     ASSERT_EQ(g.ckGetSelEntPList(&rec, &m), 1);
     EXPECT_EQ(m.m_by[PM::TITLEH], 0);
     EXPECT_EQ(m.ckIsColDisable(), 0);
-    // None selected; a real parts list, or a real record, cannot report.
+    // None selected; a table of its own columns makes the column byte vary with another.
     tvtest::deselectAll(g);
     EXPECT_EQ(g.ckGetSelEntPList(&rec, &m), 0);
-    tvtest::selectAt(g, {g.ckInc(new CZlPlist(), 1, 0, nullptr)});
-    EXPECT_EQ(g.ckGetSelEntPList(&rec, &m), 0);
-    tvtest::deselectAll(g);
-    tvtest::selectAt(g, {3});
-    CZlPlist realRec;
-    EXPECT_EQ(g.ckGetSelEntPList(&realRec, &m), 0);
+    tvtest::selectAt(g, {3, g.ckInc(new CZlPlist(), 1, 0, nullptr)});
+    ASSERT_EQ(g.ckGetSelEntPList(&rec, &m), 2);
+    EXPECT_EQ(rec.ckGetColCn(), 1);
+    EXPECT_EQ(m.m_by[PM::COLS], 0x80);
+    EXPECT_EQ(m.m_by[PM::ROWS], 0x80);
+    EXPECT_EQ(m.ckIsColDisable(), 1);
 }
 
 TEST(PlistCollector, ListsTheSelectedTablesThatDiffer) {
     CZlBase db;
     tvtest::fillStandInDrawing(db, 1.0);
     CZlEntGrp& g = *db.thisEntGrpRoot();
-    tvtest::selectAt(g, {g.ckInc(new CZlPlist(), 1, 0, nullptr), 7});
-    TestPlist t(7.0, QStringLiteral("No\tName"), {0, 0}, 1);
+    const int empty = g.ckInc(new CZlPlist(), 1, 0, nullptr);
+    tvtest::selectAt(g, {empty, 7});
+    CZlPlist t = tvtest::plistOf(7.0, QStringLiteral("No\tName"), {0, 0}, 1);
     CKIntAr out;
-    EXPECT_EQ(g.ckGetSelEntIA_ChxPList(out, t, entMapOf({}), plMapOf({PM::TITLEH})), 2);
+    EXPECT_EQ(g.ckGetSelEntIA_ChxPList(out, t, entMapOf({}), plMapOf({PM::TITLEH})), 3);
     EXPECT_EQ(out.ckGetAt(0), 3);
-    EXPECT_EQ(out.ckGetAt(1), 7);
-    EXPECT_EQ(g.ckGetSelEntIA_ChxPList(out, t, entMapOf({}), plMapOf({}, true)), 2);
+    EXPECT_EQ(out.ckGetAt(1), empty);
+    EXPECT_EQ(out.ckGetAt(2), 7);
+    EXPECT_EQ(g.ckGetSelEntIA_ChxPList(out, t, entMapOf({}), plMapOf({}, true)), 3);
     EXPECT_EQ(out.ckGetAt(0), 3);
-    EXPECT_EQ(out.ckGetAt(1), 7);
+    EXPECT_EQ(out.ckGetAt(2), 7);
     t.m_byFrameLType = plistAt(g, 5)->m_byFrameLType;
     t.m_wLayer = plistAt(g, 3)->m_wLayer;
-    EXPECT_EQ(g.ckGetSelEntIA_ChxPList(out, t, entMapOf({EM::LAYER}), plMapOf({PM::FRAMELTYPE})), 3);
-    EXPECT_EQ(g.ckGetSelEntIA_ChxPList(out, t, entMapOf({}), plMapOf({PM::FRAMELTYPE})), 2);
+    // The empty table's frame line type (0) differs too.
+    EXPECT_EQ(g.ckGetSelEntIA_ChxPList(out, t, entMapOf({EM::LAYER}), plMapOf({PM::FRAMELTYPE})), 4);
+    EXPECT_EQ(g.ckGetSelEntIA_ChxPList(out, t, entMapOf({}), plMapOf({PM::FRAMELTYPE})), 3);
 }
 
 // The step of code 63 over the differing selected parts lists: the template's checked fields
@@ -208,7 +210,7 @@ TEST(PlistEdit, UndoRestoresEveryTableAndRedoAppliesAgain) {
         tvtest::fillStandInDrawing(db, s);
         CZlEntGrp& g = *db.thisEntGrpRoot();
         tvtest::selectAt(g, {7});
-        const TestPlist t = templateAt(s);
+        const CZlPlist t = templateAt(s);
         const EM em = entMapOf({EM::LTYPE, EM::COLOR1});
         const PM pm = plMapOf({PM::TITLEH, PM::FRAMELTYPE, 20 + _CZlFontMap::HEIGHT}, true);
         StandInShot before = standInShot(g);
@@ -219,13 +221,13 @@ TEST(PlistEdit, UndoRestoresEveryTableAndRedoAppliesAgain) {
         ASSERT_EQ(db.ckGetCmdCn(), 1);
         EXPECT_EQ(db.thisCmdTree()->ckGetKnot(0).ckGetType(), 63);
         for (int i : {3, 5, 7}) {
-            const auto* p = dynamic_cast<TestPlist*>(g.ckGetEntAt(i));
-            EXPECT_EQ(p->titleH, 9.0);
-            EXPECT_EQ(p->text, t.text);
+            const auto* p = CZlPlist::s_ckAsPlist(g.ckGetEntAt(i));
+            EXPECT_EQ(p->m_dTitleH, 9.0);
+            EXPECT_EQ(p->m_str, t.m_str);
             EXPECT_EQ(p->m_byLType, 4);
             EXPECT_EQ(p->m_byFrameLType, 2);
-            EXPECT_EQ(p->font[0].m_dHeight, 4.5);
-            EXPECT_EQ(p->font[1].m_dHeight, 2.5);
+            EXPECT_EQ(p->m_fontTitle.m_dHeight, 4.5);
+            EXPECT_EQ(p->m_fontValue.m_dHeight, 2.5);
             EXPECT_EQ(p->m_mcColor1.m_wIndex, 6);
         }
         CKDReg2D extentAfter;
@@ -264,7 +266,7 @@ TEST(PlistEdit, UndoKeepsTheBlankedBitsThatTheFormsDrop) {
         CZlEntGrp& g = *db.thisEntGrpRoot();
         g.ckGetEntAt(3)->SetBlankedBit();
         g.ckGetEntAt(5)->ClearBlankedBit();
-        TestPlist t = templateAt(1.0);
+        CZlPlist t = templateAt(1.0);
         if (!blankByte) t.SetBlankedBit();
         const EM em = blankByte ? entMapOf({EM::LTYPE, EM::BLANKED}) : entMapOf({EM::LTYPE});
         const CKIntAr list = listOf({3, 5});
@@ -283,26 +285,25 @@ TEST(PlistEdit, UndoKeepsTheBlankedBitsThatTheFormsDrop) {
 }
 
 // Lists and templates that cannot be recorded change nothing and leave no step: empty, a bad
-// index, an entity that is not a parts list, a real parts list or a real template (neither can
-// keep its table). The action refuses bad lists and real parts lists alike.
+// index, an entity that is not a parts list. The action refuses bad lists alike. A table of no
+// rows or columns is listed and changed like any other, and undo gives it back.
 TEST(PlistEdit, RefusedListsAndTemplatesChangeNothing) {
     CZlBase db;
     tvtest::fillStandInDrawing(db, 1.0);
     CZlEntGrp& g = *db.thisEntGrpRoot();
-    const int real = g.ckInc(new CZlPlist(), 1, 0, nullptr);
+    const int empty = g.ckInc(new CZlPlist(), 1, 0, nullptr);
     const StandInShot before = standInShot(g);
-    const TestPlist t = templateAt(1.0);
+    const CZlPlist t = templateAt(1.0);
     const EM em = entMapOf({EM::LTYPE});
     const PM pm = plMapOf({PM::TITLEH});
-    const std::vector<CKIntAr> lists = {listOf({}),     listOf({3, 99}),   listOf({-1}),
-                                        listOf({3, 1}), listOf({real}), listOf({3, real})};
+    const std::vector<CKIntAr> lists = {listOf({}), listOf({3, 99}), listOf({-1}), listOf({3, 1})};
     for (const CKIntAr& l : lists) {
         SCOPED_TRACE(l.ckGetCn() ? l.ckGetAt(l.ckGetCn() - 1) : -100);
         EXPECT_EQ(tvtest::plistStep(g, t, em, pm, &l), 0);
         EXPECT_EQ(db.ckGetCmdCn(), 0);
         EXPECT_EQ(standInDiff(before, standInShot(g)), "");
     }
-    for (const CKIntAr& l : {listOf({}), listOf({3, 99}), listOf({3, 1}), listOf({real})}) {
+    for (const CKIntAr& l : {listOf({}), listOf({3, 99}), listOf({3, 1})}) {
         EXPECT_EQ(g.ckChxPlist(l.ckGetCn(), l.ckGetData(), t, em, pm), 0);
         EXPECT_EQ(standInDiff(before, standInShot(g)), "");
     }
@@ -315,20 +316,21 @@ TEST(PlistEdit, RefusedListsAndTemplatesChangeNothing) {
         EXPECT_EQ(tvtest::callerStep(g, CKCmdPlistX::kType, &data, [] { return 1; }), 0);
         EXPECT_EQ(db.ckGetCmdCn(), 0);
     }
-    const CZlPlist realTemplate;
-    EXPECT_EQ(tvtest::plistStep(g, realTemplate, em, pm, &good), 0);
-    EXPECT_EQ(db.ckGetCmdCn(), 0);
-    EXPECT_EQ(standInDiff(before, standInShot(g)), "");
-    // The real parts list is never listed.
-    tvtest::selectAt(g, {real});
-    CKIntAr out;
-    EXPECT_EQ(g.ckGetSelEntIA_ChxPList(out, t, em, pm), 2);
-    EXPECT_FALSE(out.kIsThere(real));
+    // The empty table takes the template's title height; undo gives the empty table back.
+    const CKIntAr withEmpty = listOf({3, empty});
+    ASSERT_EQ(tvtest::plistStep(g, t, em, pm, &withEmpty), 1);
+    EXPECT_EQ(plistAt(g, empty)->m_dTitleH, 9.0);
+    EXPECT_EQ(plistAt(g, empty)->ckGetColCn(), 0);
+    USHORT type = 0;
+    ASSERT_TRUE(db.ckOnEditUndo(type));
+    EXPECT_EQ(type, 63);
+    EXPECT_EQ(plistAt(g, empty)->m_dTitleH, 0.0);
+    EXPECT_EQ(plistAt(g, 3)->m_dTitleH, 5.0);
 }
 
 TEST(PlistEdit, ScratchFileFailuresResetTheHistoryAndKeepTheDrawing) {
     auto edit = [](CZlEntGrp& g) {
-        const TestPlist t = templateAt(1.0);
+        const CZlPlist t = templateAt(1.0);
         return tvtest::plistStep(g, t, entMapOf({EM::LTYPE}), plMapOf({PM::TITLEH, PM::FRAMELTYPE}, true));
     };
     tvtest::expectFailedReadsKeepDrawing(edit, false, 1.0);

@@ -120,11 +120,11 @@ private:
     int plistEdit(CZlEntGrp& g) {
         static const double heights[] = {5.0, 7.0, 9.0, 5.0 + 1e-7};
         static const char* texts[] = {"", "No\tName", "No\tName\r\n1\tBolt\r\n2\tNut"};
-        tvtest::TestPlist t(heights[pick(4)], QString::fromLatin1(texts[pick(3)]), {0, 0}, m_s);
+        CZlPlist t = tvtest::plistOf(heights[pick(4)], QString::fromLatin1(texts[pick(3)]), {0, 0}, m_s);
         t.m_byLType = BYTE(pick(6));
         t.m_byFrameLType = BYTE(pick(6));
         t.m_mcColor1.setIndex(1 + pick(8));
-        t.font[pick(2)].m_dHeight = 1.0 + pick(4);
+        (pick(2) ? t.m_fontValue : t.m_fontTitle).m_dHeight = 1.0 + pick(4);
         _CZlEntAttrMAP em;
         for (int i : {_CZlEntAttrMAP::COLOR1, _CZlEntAttrMAP::LTYPE})
             em.m_by[i] = BYTE(pick(2));

@@ -125,72 +125,23 @@ public:
     double size;
 };
 
-// A parts list whose title-row height, text and fonts are fields of its own.
-class TestPlist : public Boxed<CZlPlist> {
-public:
-    TestPlist(double h, QString t, const tagDVT2D& c, double s) : titleH(h), text(std::move(t)), at(c), size(s) {
-        font[0].m_dHeight = 3.5;
-        font[1].m_dHeight = 2.5;
-    }
-
-    _CZlFont* ckVGet_CZlFont(int which) override { return which == 0 || which == 1 ? &font[which] : nullptr; }
-    CKObjZil* ckDup(CZlEntGrp*) override {
-        auto* p = new TestPlist(titleH, text, at, size);
-        static_cast<_CZlEntAttr&>(*p) = *this;
-        p->m_byFrameLType = m_byFrameLType;
-        p->font[0] = font[0];
-        p->font[1] = font[1];
-        return p;
-    }
-    int ckIsSame_CZlEnt(const CZlPlist& other, const _CZlEntAttrMAP& entMap, const CZlPlistMap& map) const override {
-        const auto* o = dynamic_cast<const TestPlist*>(&other);
-        if (!o || !_ckIsSameEntPart(other, entMap, map)) return 0;
-        if (map.ckIsOn(CZlPlistMap::TITLEH) && titleH != o->titleH) return 0;
-        return !(map.m_byText & 1) || text == o->text;
-    }
-    int _ckChxPlist(const CZlPlist& src, const _CZlEntAttrMAP& entMap, const CZlPlistMap& map) override {
-        const auto* o = dynamic_cast<const TestPlist*>(&src);
-        if (!o) return 0;
-        _ckChxEntPart(src, entMap, map);
-        if (map.ckIsOn(CZlPlistMap::TITLEH)) titleH = o->titleH;
-        if (map.m_byText & 1) text = o->text;
-        return 1;
-    }
-    // The attributes in their stored form, which drops the blanked bit, as entity records do.
-    int _ckWriteUndo(plat::CFile* f) override {
-        coWrite(f, 20);
-        zlundo::writeU8(f, m_byFrameLType);
-        zlundo::writeF64(f, titleH);
-        font[0].ckWriteZil(f, 20);
-        font[1].ckWriteZil(f, 20);
-        _ohWriteStr(f, text);
-        return 1;
-    }
-    int _ckReadUndo(plat::CFile* f) override {
-        if (!coRead(f, 20)) return 0;
-        m_byFrameLType = zlundo::readU8(f);
-        if (g_readFault.hit(f)) return 0;
-        titleH = zlundo::readF64(f);
-        if (!font[0].ckReadZil(f, 20) || !font[1].ckReadZil(f, 20)) return 0;
-        return _ohReadStr(f, text);
-    }
-    int _ckMergeMapTable(CZlPlistMap& map, const CZlPlistMap& nextMap, const CZlPlist& next) override {
-        const auto* o = dynamic_cast<const TestPlist*>(&next);
-        if (!o) return 0;
-        _ckMergeMapReal(map.m_by[CZlPlistMap::TITLEH], titleH, nextMap.m_by[CZlPlistMap::TITLEH], o->titleH);
-        return (map.m_by[CZlPlistMap::TITLEH] & 0x80) ? 0 : 1;
-    }
-    // A box of size x title height wide and size high from at.
-    CKDReg2D box() const override {
-        return CKDReg2D(at.x, at.y, at.x + size * std::max(0.1, std::fabs(titleH)), at.y + size);
-    }
-
-    double titleH;
-    QString text;
-    _CZlFont font[2];
-    tagDVT2D at;
-    double size;
-};
+// A parts list of two rows and one column at c (its lower left): title-row height h, row pitch
+// s, the column s x max(0.1, |h|) wide, title and value fonts 3.5 and 2.5 high, text t.
+inline CZlPlist plistOf(double h, const QString& t, const tagDVT2D& c, double s) {
+    CZlPlist p;
+    p.m_vtOrg = c;
+    p.m_byPlace = 1;
+    p.m_dTitleH = h;
+    p.m_dPitch = s;
+    p.m_wRows = 2;
+    p.ckSetCols({{s * std::max(0.1, std::fabs(h)), 1, 0}});
+    p.m_fontTitle.m_dHeight = 3.5;
+    p.m_fontValue.m_dHeight = 2.5;
+    p.m_fontTitle.m_vtDir = p.m_fontValue.m_vtDir = {1.0, 0.0};
+    p.m_str = t;
+    return p;
+}
+inline CZlPlist* newPlist(double h, const QString& t, const tagDVT2D& c, double s) { return new CZlPlist(plistOf(h, t, c, s)); }
 
 inline void selectAt(CZlEntGrp& g, std::initializer_list<int> order) {
     for (int i : order) {
@@ -217,11 +168,11 @@ inline void fillStandInDrawing(CZlBase& db, double s) {
         new CZlLine(_CZlEntAttr(), {0.0, 0.0}, {s, 0.5 * s}),
         new TestFill(1, {0.1 * s, 0.2 * s}, {0.3, 2.0 * s}, {2.0 * s, 0.0}, s),
         new TestFill(2, {-0.4 * s, 0.7 * s}, {0.0, 1.5, 3.0 * s, 4.0 * s}, {4.0 * s, 0.0}, s),
-        new TestPlist(5.0, QStringLiteral("No\tName\r\n1\tBolt"), {0.0, 3.0 * s}, s),
+        newPlist(5.0, QStringLiteral("No\tName\r\n1\tBolt"), {0.0, 3.0 * s}, s),
         new TestFill(4, {0.0, 0.0}, {}, {6.0 * s, 0.0}, s),
-        new TestPlist(7.0, QStringLiteral("No\tName"), {2.0 * s, 3.0 * s}, s),
+        newPlist(7.0, QStringLiteral("No\tName"), {2.0 * s, 3.0 * s}, s),
         new CZlLine(_CZlEntAttr(), {100.0 * s, 100.0 * s}, {101.0 * s, 101.0 * s}),
-        new TestPlist(5.0, QString(), {4.0 * s, 3.0 * s}, s),
+        newPlist(5.0, QString(), {4.0 * s, 3.0 * s}, s),
     };
     for (size_t k = 0; k < ents.size(); ++k) {
         setAttr(ents[k], int(k));
@@ -229,6 +180,8 @@ inline void fillStandInDrawing(CZlBase& db, double s) {
         g.ckInc(ents[k], 1, 0, nullptr);
     }
     ents[5]->SetBlankedBit();
+    // The group's extent as the group computes it with the blanked table (as replays do).
+    g.ckReGetReg2D(nullptr, 0);
     selectAt(g, {2, 3, 5, 1});
 }
 
@@ -259,10 +212,10 @@ inline std::vector<std::string> valuesOf(CZlEntGrp& g) {
             for (double v : {f->pass.x, f->pass.y}) s += (std::snprintf(b, sizeof b, " %a", v), b);
             for (double v : f->pat) s += (std::snprintf(b, sizeof b, " %a", v), b);
         }
-        if (auto* pl = CZlPlist::s_ckAsPlist(e)) s = "frame " + std::to_string(pl->m_byFrameLType);
-        if (auto* pl = dynamic_cast<TestPlist*>(e)) {
-            std::snprintf(b, sizeof b, " %a %a %a ", pl->titleH, pl->font[0].m_dHeight, pl->font[1].m_dHeight);
-            s += b + pl->text.toStdString();
+        if (auto* pl = CZlPlist::s_ckAsPlist(e)) {
+            s = "frame " + std::to_string(pl->m_byFrameLType);
+            std::snprintf(b, sizeof b, " %a %a %a ", pl->m_dTitleH, pl->m_fontTitle.m_dHeight, pl->m_fontValue.m_dHeight);
+            s += b + pl->m_str.toStdString();
         }
         out.push_back(s);
     }

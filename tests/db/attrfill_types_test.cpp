@@ -13,7 +13,6 @@
 namespace {
 
 using tvtest::TestFill;
-using tvtest::TestPlist;
 using FM = _CZlFillExMap;
 using PM = CZlPlistMap;
 
@@ -247,10 +246,11 @@ TEST(PlistMap, InitialisationAndLayout) {
 }
 
 TEST(PlistMap, MergeTakesTheFrameLineTypeTheTableAndTheFonts) {
-    TestPlist acc(5.0, QString(), {0, 0}, 1), same(5.0 + 0.5e-6, QString(), {0, 0}, 1), other(6.0, QString(), {0, 0}, 1);
+    CZlPlist acc = tvtest::plistOf(5.0, QString(), {0, 0}, 1), same = tvtest::plistOf(5.0 + 0.5e-6, QString(), {0, 0}, 1),
+             other = tvtest::plistOf(6.0, QString(), {0, 0}, 1);
     acc.m_byFrameLType = same.m_byFrameLType = 2;
     other.m_byFrameLType = 3;
-    other.font[1].m_dHeight = 9.0;
+    other.m_fontValue.m_dHeight = 9.0;
     PM map, next;
     map.ckInit(3);
     next.ckInit(1);
@@ -270,19 +270,19 @@ TEST(PlistMap, MergeTakesTheFrameLineTypeTheTableAndTheFonts) {
     fresh.ckMergeMap(acc, next, other);
     EXPECT_EQ(acc.m_byFrameLType, 3);
     EXPECT_EQ(fresh.m_by[PM::FRAMELTYPE], 0x80);
-    // The real parts list cannot compare its table: its bytes vary, the frame line type is
-    // merged all the same.
+    // The real parts list merges its table fields: equal ones stay, a differing one varies.
     CZlPlist r1, r2;
     r1.m_byFrameLType = r2.m_byFrameLType = 4;
+    r2.m_byBoundLType = 3;
     PM real;
     real.ckInit(2);
     EXPECT_EQ(real.ckMergeMap(r1, next, r2), 1);
-    EXPECT_EQ(real.m_by[PM::TITLEH], 0x80);
+    EXPECT_EQ(real.m_by[PM::TITLEH], 0);
     EXPECT_EQ(real.m_by[PM::BOUNDLTYPE], 0x80);
     EXPECT_EQ(real.m_by[PM::FRAMELTYPE], 0);
 }
 
-TEST(Plist, FrameLineAttributesAndTheRealClassRefusing) {
+TEST(Plist, FrameLineAttributesAndTheRealClass) {
     CZlPlist pl;
     tvtest::setAttr(&pl, 3);
     pl.m_byLType = 0;
@@ -299,14 +299,18 @@ TEST(Plist, FrameLineAttributesAndTheRealClassRefusing) {
     PM all;
     for (int i = 0; i < PM::SIZE; ++i)
         all.at(i) = 0x01;
+    EXPECT_EQ(pl.ckIsSame_CZlEnt(other, em, all), 0);
+    // The undo form of the table before the change brings it back.
+    plat::CMemFile f;
+    EXPECT_EQ(pl._ckWriteUndo(&f), 1);
+    EXPECT_GT(f.GetLength(), 0u);
+    EXPECT_EQ(pl._ckChxPlist(other, em, all), 1);
+    EXPECT_EQ(pl.m_byFrameLType, 1);
     EXPECT_EQ(pl.ckIsSame_CZlEnt(other, em, all), 1);
-    EXPECT_EQ(pl._ckChxPlist(other, em, all), 0);
+    f.SeekToBegin();
+    EXPECT_EQ(pl._ckReadUndo(&f), 1);
     EXPECT_EQ(pl.m_byFrameLType, 6);
     EXPECT_EQ(pl.m_wLayer, a.m_wLayer);
-    plat::CMemFile f;
-    EXPECT_EQ(pl._ckWriteUndo(&f), 0);
-    EXPECT_EQ(f.GetLength(), 0u);
-    EXPECT_EQ(pl._ckReadUndo(&f), 0);
 }
 
 } // namespace

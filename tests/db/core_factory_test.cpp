@@ -186,7 +186,8 @@ TEST(EntityFactory, RecordsOfClassesNotYetBuiltFailHonestly) {
         const bool text = r.code == 10 || r.code == 11 || r.code == 54;
         // The dimensions have their current records (tests/db/dimrec_records_test.cpp): a
         // record of 64 zero bytes is too short for any of them.
-        const bool dimension = (r.code >= 12 && r.code <= 20) || r.code == 71;
+        // So have parts lists (tests/db/plist_records_test.cpp).
+        const bool dimension = (r.code >= 12 && r.code <= 20) || r.code == 71 || r.code == 46;
         if (dimension) {
             EXPECT_EQ(e->ckReadZil(&in, 20), 0) << "code " << r.code;
             EXPECT_NO_THROW(e->ckWriteZil(&out, 20)) << "code " << r.code;

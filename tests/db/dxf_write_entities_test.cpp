@@ -23,6 +23,7 @@
 #include "db/geom/sub_pieces.h"
 #include "db/special/block.h"
 #include "db/special/datum.h"
+#include "db/special/plist.h"
 #include "db/special/tol_ln.h"
 #include "db/special/toler.h"
 
@@ -508,6 +509,19 @@ TEST_F(DxfWriteEntities, PdfPiecesOfTrimmedFiguresAndPopInBlocks) {
     EXPECT_EQ(datum->m_mcColor2, nav);
     EXPECT_EQ(datum->m_mcBox, nav);
     EXPECT_EQ(datum->m_mcH, nav);
+    // A parts list's value, ruled-line and bound-line colours too, and its three line types.
+    std::unique_ptr<CZlPlist, void (*)(CZlPlist*)> table(new CZlPlist(), [](CZlPlist* e) { e->ckDel(); });
+    table->m_mcVal.setIndex(3);
+    table->m_mcRule.setIndex(4);
+    table->m_mcBound.setIndex(5);
+    table->m_byFrameLType = 3;
+    table->m_byRuleLType = 4;
+    table->m_byBoundLType = 5;
+    CCnvDXF::_coCDxfSetPopinLook(table.get());
+    for (const MCOLOR& c : {table->m_mcColor1, table->m_mcColor2, table->m_mcVal, table->m_mcRule, table->m_mcBound})
+        EXPECT_EQ(c, nav);
+    for (BYTE lt : {table->m_byLType, table->m_byFrameLType, table->m_byRuleLType, table->m_byBoundLType})
+        EXPECT_EQ(lt, 2);
 }
 
 TEST_F(DxfWriteEntities, PointInDimensionBlockGoesToDefpoints) {

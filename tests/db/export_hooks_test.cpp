@@ -22,6 +22,7 @@
 #include "font/tv_font.h"
 #include "platform/paths.h"
 #include "tests/support/test_env.h"
+#include "tests/db/plist_support.h"
 #include "tests/db/toler_support.h"
 #include "tests/db/text_dimrad_support.h"
 #include "db/text/atext.h"
@@ -375,6 +376,25 @@ TEST_F(ExportHooks, EntitiesDrawnOnAnExportedSurface) {
     EXPECT_EQ(s.rfind("/OC /LayerContent6 BDC", 0), 0u);
     EXPECT_EQ(count(s, "0 0 m 28.346 0 l S"), 1) << s;
     EXPECT_EQ(count(s, " c\n"), 4);
+}
+
+// A drawn parts list hands every line to the export: the frame, the bound line and the ruled
+// lines, each in its own colour.
+TEST_F(ExportHooks, PartsListLinesAllReachTheExport) {
+    CABCPdfEnv* w = attachPdf();
+    std::unique_ptr<CZlPlist, CKObjZilDel> t(plisttest::table3x4({-30, -20}));
+    t->m_wLayer = 6;
+    tagDVT2D c[4];
+    t->coCalCorners(1.0, c);
+    std::vector<tagDVT2D> r;
+    t->coGetRuleLns(c, 1.0, r);
+    ASSERT_EQ(t->ckDrawFig(&kdc), 1);
+    w->SetLayer(0);
+    ASSERT_EQ(w->Streams().size(), 1u);
+    const std::string& s = w->Streams()[0];
+    EXPECT_EQ(count(s, " l S"), int(4 + 1 + r.size() / 2)) << s;
+    // Three colours: frame, bound line, ruled lines.
+    EXPECT_GE(count(s, " RG"), 3) << s;
 }
 
 TEST_F(ExportHooks, StrokeTextsAsLinesAndTheWriterStays) {

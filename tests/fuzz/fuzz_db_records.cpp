@@ -5,8 +5,9 @@
 // Readers: point lists, entity attributes, colours (file and settings forms), text font
 // records, font tables, the old font definition file, reads through an archive, entity
 // records (primitives, texts, leaders, balloons, markers), dimension records, tolerancing
-// records (datums, tolerance leaders and frames), framed entity sections with the placement and
-// pattern readers, the unframed records of the undo scratch file, and the string fields of each
+// records (datums, tolerance leaders and frames), parts-list records (current, oldest-layout
+// body, undo form), block records, framed entity sections with the placement and pattern
+// readers, the unframed records of the undo scratch file, and the string fields of each
 // revision.
 
 #include "db/core/base.h"
@@ -15,6 +16,7 @@
 #include "db/core/entity.h"
 #include "db/core/str_field.h"
 #include "db/draw/mcolor.h"
+#include "db/special/plist.h"
 #include "db/geom/vt2d.h"
 #include "db/special/block.h"
 #include "db/special/datum.h"
@@ -334,6 +336,67 @@ void blockRecord(plat::CMemFile& f, int revision) {
     CKDReg2D reg;
     e->ckCalReg2D(&reg, nullptr);
     (void)b->coHasBlankEnt();
+// One parts-list record the first byte picks: the current record of a revision from 4 on, the
+// oldest layout's body or the undo form. A record that reads writes the same record again; the
+// table answers its cell, geometry and drawing queries.
+void plistRecord(plat::CMemFile& f, int revision, int pick) {
+    revision = 4 + revision % 17;
+    std::unique_ptr<CZlEnt, CKObjZilDel> e;
+    const int form = pick % 3;
+    if (form == 0) {
+        e = recordTrips(46, f, revision, 2);
+        if (!e) return;
+    } else {
+        e.reset(new CZlPlist());
+        auto* t = static_cast<CZlPlist*>(e.get());
+        auto write = [form](CZlPlist& p, plat::CMemFile& out) {
+            if (form == 1)
+                p._ckWriteOldBody(&out);
+            else
+                p._ckWriteUndo(&out);
+        };
+        auto read = [form](CZlPlist& p, plat::CMemFile& in) {
+            return form == 1 ? p._ckReadOldBody(&in) : p._ckReadUndo(&in);
+        };
+        if (!read(*t, f)) return;
+        QByteArray last;
+        std::unique_ptr<CZlPlist, CKObjZilDel> hold;
+        CZlPlist* cur = t;
+        for (int k = 0; k <= 2; ++k) {
+            plat::CMemFile out;
+            write(*cur, out);
+            const QByteArray bytes = memBytes(out);
+            if (k == 2) {
+                TVFUZZ_CHECK(bytes == last);
+                break;
+            }
+            last = bytes;
+            out.SeekToBegin();
+            hold.reset(new CZlPlist());
+            TVFUZZ_CHECK(read(*hold, out) == 1 && out.GetPosition() == out.GetLength());
+            cur = hold.get();
+        }
+    }
+    auto* t = static_cast<CZlPlist*>(e.get());
+    TVFUZZ_CHECK(t->ckGetColCn() == t->m_wCols);
+    static CZlBase db(1);
+    CKDReg2D reg;
+    t->ckCalReg2D(&reg, nullptr);
+    QString cell;
+    tagDVT2D box[4];
+    for (int r = -1; r < std::min<int>(t->m_wRows, 6); ++r)
+        for (int c = -1; c < std::min(t->ckGetColCn(), 6); ++c) {
+            (void)t->ckGetCellText(c, r, cell);
+            (void)t->ckGetCellBox(box, c, r, &db);
+        }
+    if (t->m_str.size() < 4096) (void)t->coGetCellTexts(&db, 1, 1);
+    const QString v = QStringLiteral("v");
+    const QString before = t->m_str;
+    if (t->ckSetCellText(0, std::max(0, t->m_wRows - 1), &v)) {
+        TVFUZZ_CHECK(t->ckGetCellText(0, std::max(0, t->m_wRows - 1), cell) == 1 && cell == v);
+    } else {
+        TVFUZZ_CHECK(t->m_str == before);
+    }
 }
 
 // One dimension record of the class the first byte picks: older revisions read the value text
@@ -493,7 +556,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 10: placement(body, n, revision); break;
     case 11: scratchRecords(f); break;
     case 12: stringFields(f, revision, data[0] / 16); break;
-    case 13: blockRecord(f, revision); break;
+    case 13:
+        // The high bit of the selector byte picks the block record, the rest the parts list.
+        if (data[0] & 0x80) blockRecord(f, revision);
+        else plistRecord(f, revision, data[0] / 16);
+        break;
     case 14: gtRecord(f, revision, data[0] / 16); break;
     case 15: dimensionRecord(f, revision, data[0] / 16); break;
     default: archive(body, n); break;

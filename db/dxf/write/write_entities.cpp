@@ -26,6 +26,7 @@
 #include "db/geom/sub_pieces.h"
 #include "db/special/block.h"
 #include "db/special/datum.h"
+#include "db/special/plist.h"
 #include "db/special/tol_ln.h"
 #include "db/special/toler.h"
 #include "db/text/atext.h"
@@ -177,6 +178,11 @@ void CCnvDXF::_coCDxfSetPopinLook(CZlEnt* dup) {
     if (auto* datum = dynamic_cast<CZlDatum*>(dup)) {
         datum->m_mcBox.setRgb(nav, 2, 0);
         datum->m_mcH.setRgb(nav, 2, 0);
+    }
+    if (CZlPlist* table = CZlPlist::s_ckAsPlist(dup)) {
+        for (MCOLOR* c : {&table->m_mcVal, &table->m_mcRule, &table->m_mcBound})
+            c->setRgb(nav, 2, 0);
+        table->m_byFrameLType = table->m_byRuleLType = table->m_byBoundLType = 2;
     }
 }
 
