@@ -84,8 +84,14 @@ TEST(GtParts, GettersPerKind) {
                 EXPECT_EQ(v.m_k.m_dVal2, want.m_k.m_dVal2) << "no map: all four K values copied";
                 EXPECT_EQ(v.m_k.m_byPen, want.m_k.m_byPen);
             }
-            if (r.h) EXPECT_TRUE(v.m_h.ckIsSameGtH(want.m_h, [] { _CMmGtH a; a.ckSetAll(CK); return a; }()));
-            if (r.c) EXPECT_EQ(v.m_c.m_byPen, want.m_c.m_byPen);
+            if (r.h) {
+                _CMmGtH all;
+                all.ckSetAll(CK);
+                EXPECT_TRUE(v.m_h.ckIsSameGtH(want.m_h, all));
+            }
+            if (r.c) {
+                EXPECT_EQ(v.m_c.m_byPen, want.m_c.m_byPen);
+            }
         }
     }
     // The getters work without a value record or map.

@@ -265,7 +265,9 @@ TEST_F(DatumEntity, OffsetLineDecidesWhatIsDrawnAndHit) {
             ASSERT_EQ(d->ckSelect(&h.pt, &part, &dd), want >= 0 ? 1 : 0);
             if (want >= 0) {
                 EXPECT_EQ(part / kDatumPart, want / kDatumPart);
-                if (want / kDatumPart != 10) EXPECT_EQ(part, want);
+                if (want / kDatumPart != 10) {
+                    EXPECT_EQ(part, want);
+                }
                 EXPECT_LE(dd, 0.25);
             }
         }
@@ -342,8 +344,11 @@ TEST_F(DatumEntity, RenderedDatumsArtefact) {
         d->ckCalReg2D(nullptr, root());
         regs.push_back(d->m_reg);
         tagDVT2D box[4];
-        if (d->coGetDatumBox(&base, box, nullptr))
-            for (const tagDVT2D& c : box) EXPECT_TRUE(d->m_reg.kIsInSide(c, 1e-9));
+        if (d->coGetDatumBox(&base, box, nullptr)) {
+            for (const tagDVT2D& c : box) {
+                EXPECT_TRUE(d->m_reg.kIsInSide(c, 1e-9));
+            }
+        }
     }
     const auto [painted, outside] = paintedOutside(image, regs, 3);
     EXPECT_GT(painted, 1000);
