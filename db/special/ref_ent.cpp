@@ -526,9 +526,10 @@ int CZlRefEnt::ckDraw(CKDC* dc) {
         ckDrawAttr(dc, base, 1);
     dc->_ckDrawBox(m_vtFrame);
     if (base && base->ckGetCZlEnv()->kIsEnvRefBaseDisp()) {
+        // The update above resolved the path: its answer stands for this drawing pass.
         QString label;
-        int state = 0;
-        const int len = _coGetLabelStrRef(base, label, state);
+        const int state = m_iState;
+        const int len = s_ckGetLabelStrWithProp(theZlPathRef(), m_pProp.get(), label, zllabel::propSwitch(base));
         if (len > 0) {
             if (!selected && !dc->ckIsDrawAsOp() && !dc->ckIsDrawAsNavi()) {
                 const COLORREF pen = state < 0 ? CKUi::sm_rgbExs[1] : state > 1 ? CKUi::sm_rgbExs[2] : CKUi::sm_rgbFrg;
