@@ -86,6 +86,7 @@ TEST_F(AppShellTest, StartTakesTheSettingsIntoTheDatabaseSwitches) {
         c.WriteSysAutoPmodeOpt(0, 1);
         c.WriteSysPopMenuActiveAng(30.0);
         c.WriteSysAutoPmodeOldDual(0, 0);
+        c.WriteRPicFolder(0x5, QStringLiteral("D:\\Lib0"), QString(), QStringLiteral("..\\Lib2"), 1);
     }
     _CKMVar::sm_bAutoDual = 1;
     _CKMVar::sm_bDragDraw = 0;
@@ -106,6 +107,12 @@ TEST_F(AppShellTest, StartTakesTheSettingsIntoTheDatabaseSwitches) {
     EXPECT_EQ(_CKMVar::sm_iPmodeRegSize, 4);
     EXPECT_EQ(_CKMVar::sm_bAutoOptFree, 0);
     EXPECT_EQ(_CKMVar::sm_uAutoOpt & 4u, 4u);
+    // The reference search folders (the writer keeps bits 8-11 set).
+    EXPECT_EQ(_CKMVar::sm_uRPicSrchFlags, 0xF05u);
+    EXPECT_EQ(_CKMVar::sm_pathSrchRef0, QStringLiteral("D:\\Lib0"));
+    EXPECT_TRUE(_CKMVar::sm_pathSrchRef1.isEmpty());
+    EXPECT_EQ(_CKMVar::sm_pathSrchRef2, QStringLiteral("..\\Lib2"));
+    EXPECT_EQ(_CKMVar::sm_bEmbedRef, 1);
     app.ckGetMainFrame()->close();
     app.ExitInstance();
     _CKMVar::sm_bDragDraw = 0;
@@ -113,6 +120,10 @@ TEST_F(AppShellTest, StartTakesTheSettingsIntoTheDatabaseSwitches) {
     _CKMVar::sm_dAngleOctalJudge = 45.0;
     _CKMVar::sm_bAutoExCross = _CKMVar::sm_bAutoExExist = _CKMVar::sm_bAutoExMiddle = 1;
     _CKMVar::sm_bAutoOptFree = 1;
+    _CKMVar::sm_uRPicSrchFlags = 0xF07;
+    _CKMVar::sm_pathSrchRef0.clear();
+    _CKMVar::sm_pathSrchRef2.clear();
+    _CKMVar::sm_bEmbedRef = 0;
 }
 
 TEST_F(AppShellTest, SolidModellerPicksTheMenuWith3D) {
