@@ -287,6 +287,8 @@ void CZilApp::readApplicationOptions() {
     _CKMVar::sm_cnNodeObjNum = c.ReadNodeObjNum();
     _CKMVar::sm_nDDragJudgeLen = c.ReadDDragJudgeLen();
     _CKMVar::sm_nPrmCharSz = c.ReadPrmCharSize();
+    c.ReadRPicFolder(_CKMVar::sm_uRPicSrchFlags, _CKMVar::sm_pathSrchRef0, _CKMVar::sm_pathSrchRef1,
+                     _CKMVar::sm_pathSrchRef2, _CKMVar::sm_bEmbedRef);
     _CKMVar::sm_nMode_SelRestore = c.ReadModeSelRestore();
     _CKMVar::sm_nAngPrecision = CkProfileCustomize::ReadAngPrecision();
     _CKMVar::sm_nLenPrecision = CkProfileCustomize::ReadLenPrecision();

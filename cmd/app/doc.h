@@ -108,6 +108,7 @@ public:
     // Sets the path and the title it gives.
     void SetPathName(const QString& path);
     QString GetPathName() const { return m_strPathName; }
+    QString ckGetDocPathName() const override { return m_strPathName; }
     // 0 for a child document, else the modified flag.
     BOOL IsModified() override;
     // Stores the flag and adds or cuts the " [更新]" mark of the title.
@@ -266,9 +267,6 @@ public:
     static int s_nSaveAsFilterIndex;
     // Set once the close processing started.
     int m_bClosing = 0;
-    // 1 while a save to a named file runs, 2 for a selection save or a save without a name;
-    // 0 between saves.
-    int m_nSaveKind = 0;
     // Selection settings of the selecting commands and their bar: kind 0 normal, 1 cross, 2
     // multi-point, 3 symbol (4-7 the same, set by the automation select request); pick-only
     // with kind 0; real/construction filter 0-2; the remove, filter, include-crossing and

@@ -209,13 +209,14 @@ BOOL CZilDoc::OnSaveDocument(const QString& path) {
     CZlBase* base = ckGetDBase();
     if (!base) return FALSE;
     // 1: saved to a named file; 2: a selection save or a save without a name.
-    const int prevKind = m_nSaveKind;
-    m_nSaveKind = (!path.isEmpty() && !base->m_bSelOnly) ? 1 : 2;
+    // The drawing's save state: references found by search take their found paths.
+    const int prevKind = base->m_iSaveState;
+    base->m_iSaveState = (!path.isEmpty() && !base->m_bSelOnly) ? 1 : 2;
     struct KindBack {
-        int& kind;
+        int32_t& kind;
         int prev;
         ~KindBack() { kind = prev; }
-    } kindBack{m_nSaveKind, prevKind};
+    } kindBack{base->m_iSaveState, prevKind};
 
     if (!path.isEmpty()) {
         _ckSet_TvBaseSavePath(path);

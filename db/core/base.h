@@ -409,6 +409,15 @@ public:
                         int readProps, double* pscale);
     int ckAppendPreOldV(const QString& path, tagDVT2D* basePt, int* paramCn, CZlProp* props,
                         CKDReg2D* extents, int readProps, double* pscale);
+    // Loads a referenced drawing or symbol file (found with the target group's search from
+    // stage *stage on, trying further stages when a candidate cannot be opened) into target,
+    // placed at ins with scale and angle; the path used goes to usedPath. 0 or less on
+    // failure, -2 when no candidate could be opened. OldV: the same for ".pi3" and ".sy3"
+    // files (db/file/native/append_pre.cpp).
+    int ckAppendRef(const QString& path, int asSymbol, CZlEntGrp* target, const tagDVT2D* ins, double scale,
+                    double angle, CKDReg2D* extent, UINT flags, int* stage, QString* usedPath);
+    int ckAppendRefOldV(const QString& path, int asSymbol, CZlEntGrp* target, const tagDVT2D* ins, double scale,
+                        double angle, CKDReg2D* extent, UINT flags, int* stage, QString* usedPath);
     // The sections, each written at the file's position; their lengths in bytes (the preview
     // 0 when the drawing gives no bitmap).
     DWORD ckWriteBitmapSect(plat::CFile* file);

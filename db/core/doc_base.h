@@ -36,6 +36,8 @@ public:
     // Empties the contents (nothing at this level) and clears the modified flag; 1.
     virtual BOOL OnNewDocument();
     virtual void DeleteContents() {}
+    // The file the document was loaded from or last saved to (none at this level).
+    virtual QString ckGetDocPathName() const { return QString(); }
     // The views in the order they were added.
     const std::vector<CZilViewBase*>& ckGetViews() const { return m_views; }
     // Adds a view (once) and makes this its document.

@@ -223,6 +223,26 @@ public:
     int ckGetDimCn() const { return m_entCn.kGetDimCn(); }
     int ckGetParamCn() const { return m_entCn.kGetParamCn(); }
 
+    // --- finding a referenced file (db/special/ref_path.cpp) ---
+    // Looks for the file of a reference stored as path, stage after stage: 1 the path
+    // itself; 2, 3 the same place relative to the first and the last save folder, re-applied
+    // to the current folder (flags bit 0); 4 the current folder (bit 1); 5 the folders below
+    // it (bit 2); 6-8 the configured search folders. Flags bit 15 tries stage 1 only. stage
+    // holds the stage tried last: start at 0, call again to go on after an unusable find. 1
+    // with the file's local path in found and the finding stage in stage; 0 when none is
+    // left. A file an enclosing reference or the drawing itself shows is passed over.
+    int coGetRPicPath(const QString& path, UINT flags, QString& found, int& stage);
+    // Relative search against the first (which 0) or the last save folder (which >= 1).
+    int _coGetRPicPathRef(const QString& path, int which, QString& found);
+    // The file name in the current folder.
+    int _coGetRPicPathSelf(const QString& path, QString& found);
+    // The file name in a folder below the current folder (depth first, bounded).
+    int _coGetRPicPathSub(const QString& path, QString& found);
+    // The file name in a configured folder (".\" and "..\" lead from the current folder).
+    int _coGetRPicPathSrch(const QString& path, const QString& folder, QString& found);
+    // 1 when path names the drawing's own file or a file an enclosing reference shows.
+    int _coChkRefPathRepeated(const QString& path);
+
 protected:
     std::vector<CZlEnt*> m_entAr;   // owned entities; index 0 is drawn first
     CZlGrpCn m_entCn;

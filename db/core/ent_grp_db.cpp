@@ -5,7 +5,9 @@
 #include "db/edit/undo/cmd_tree.h"
 #include "db/geom/dvt2d.h"
 #include "db/geom/reg2d.h"
+#include "db/geom/point_transform.h"
 #include "db/special/block.h"
+#include "db/special/ref_ent.h"
 #include "db/text/dim.h"
 
 namespace zlgrp {
@@ -139,12 +141,10 @@ double envUnitLength(CZlBase* base) {
     return env->kGetUnitLenSize();
 }
 
-// Blocks and references carry their member groups, scales, frames and print extents with
-// the special entities; until then they answer that they have none.
-// File references (28, 29) carry no member group, frame or scale until they are built.
 CZlEntGrp* memberGrp(CZlEnt* ent) {
-    CZlBlock* b = CZlBlock::s_ckAsBlock(ent);
-    return b ? b->thisGrp() : nullptr;
+    if (CZlBlock* b = CZlBlock::s_ckAsBlock(ent)) return b->thisGrp();
+    CZlRefEnt* r = CZlRefEnt::s_ckCast(ent);
+    return r ? r->thisGrp() : nullptr;
 }
 
 bool isClipBlock(CZlEnt* block) {
@@ -163,7 +163,12 @@ bool blockOwnScale(CZlEnt* block, double& scale, double& second) {
     return true;
 }
 
-bool rpictScale(CZlEnt*, double&) { return false; }
+bool rpictScale(CZlEnt* rpict, double& scale) {
+    CZlRefEnt* r = CZlRefEnt::s_ckCast(rpict);
+    if (!r || r->ckType() != 29) return false;
+    scale = r->m_dScale;
+    return true;
+}
 
 bool blockBoxReg(CZlEnt* block, CKDReg2D& out) {
     CZlBlock* b = CZlBlock::s_ckAsBlock(block);
@@ -173,15 +178,30 @@ bool blockBoxReg(CZlEnt* block, CKDReg2D& out) {
     return true;
 }
 
-bool refFrameReg(CZlEnt*, CKDReg2D&) { return false; }
+bool refFrameReg(CZlEnt* ref, CKDReg2D& out) {
+    CZlRefEnt* r = CZlRefEnt::s_ckCast(ref);
+    if (!r) return false;
+    r->ckGetReg2D_Print(&out);
+    return true;
+}
 
 bool printReg(CZlEnt* ent, const tagDVT2D& origin, double sin, double cos, CKDReg2D& out) {
+    if (CZlRefEnt* r = CZlRefEnt::s_ckCast(ent)) {
+        // The frame turned about the print origin.
+        tagDVT2D corners[4];
+        for (int i = 0; i < 4; ++i) corners[i] = r->m_vtFrame[i];
+        _kRotateVt2Ds(4, corners, &origin, sin, cos);
+        CKDReg2D::kGetPolyReg2D(4, corners, &out);
+        return true;
+    }
     CZlBlock* b = CZlBlock::s_ckAsBlock(ent);
     if (!b) return false;
     b->ckGetReg2D_Print(&origin, sin, cos, &out);
     return out.vmin.x <= out.vmax.x && out.vmin.y <= out.vmax.y;
 }
 
-void refColors(CZlEnt*, BYTE*) {}
+void refColors(CZlEnt* ref, BYTE* map) {
+    if (CZlRefEnt* r = CZlRefEnt::s_ckCast(ref)) r->coGetColorUsedMap(r->thisDbBase(), map);
+}
 
 } // namespace zlgrp

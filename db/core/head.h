@@ -94,6 +94,8 @@ public:
     int32_t m_iParamCn = 0;           // parameter count
     int32_t m_bSelOnly = 0;           // write the selection only
     int32_t m_bSymbol = 0;            // write as a symbol
+    // 1 while the drawing saves to a named file, 2 for other saves, 0 between saves.
+    int32_t m_iSaveState = 0;
     CZlFileAtt m_fileAtt;
     CZlPicInfo m_picInfo;
     CZlProp m_prop;

@@ -440,9 +440,17 @@ void collectClipTexts(CZlEntGrp* grp, CKDC* dc, CZlClipStack& stack, int ref, in
             }
             if (!r.kIsOverlap(dc->m_regUpdate)) continue;
         }
-        // References are descended only when printing; their member groups are not built, so
-        // there is nothing in them to collect yet.
-        if (isRef) continue;
+        if (isRef) {
+            // Descended only when printing: the reference's own scale stands for the nesting
+            // scale while its contents are collected.
+            CZlRefEnt* re = CZlRefEnt::s_ckCast(e);
+            if (!ref || !printing || !re || !re->thisGrp() || !base || (selPrint && !re->ckIsSelected())) continue;
+            const double savedScale = base->theNestScale();
+            if (!keepScale) base->theNestScale() = re->m_dScale;
+            collectClipTexts(re->thisGrp(), dc, stack, ref, keepScale, reselect, layer, popin);
+            base->theNestScale() = savedScale;
+            continue;
+        }
         CZlEnt* copy = clipCopy(grp, dc, e, angle, org);
         if (!copy) continue;
         if (dc->ckGetDCType() != 0 && reselect) {

@@ -4,6 +4,8 @@
 #include "db/geom/dvt2d.h"
 #include "db/geom/reg2d.h"
 
+#include <QString>
+
 #include <atomic>
 
 // Library constants and process-wide switches (one copy per process, UI thread only).
@@ -38,6 +40,16 @@ public:
     static int sm_bAutoExMiddle;
     // How many entities the navigation touch list keeps.
     static int sm_nNaviLimit;
+    // Reference search ("RPicFolder"): bit 0 relative searches, bit 1 the current folder,
+    // bit 2 the folders below it; the three configured search folders (empty: skipped).
+    static unsigned sm_uRPicSrchFlags;
+    static QString sm_pathSrchRef0;
+    static QString sm_pathSrchRef1;
+    static QString sm_pathSrchRef2;
+    // Drawing files carry a copy of each reference's loaded contents.
+    static int sm_bEmbedRef;
+    // Set while a referenced file is loaded into its reference.
+    static int sm_bSXFConvert;
     // Size setting of parameter and prompt characters (0 small, 1 medium, 2 large).
     static int sm_nPrmCharSz;
     // The most length, angle and calculation decimals a drawing may ask for (6 each).

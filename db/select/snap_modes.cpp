@@ -2,6 +2,8 @@
 // groups of the drawing.
 
 #include "db/core/base.h"
+#include "db/core/ent_grp_db.h"
+#include "db/core/env.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
 #include "db/geom/curve_cross.h"
@@ -58,14 +60,18 @@ int appendGroups(CZlEntGrp* g, CZlEntGrp* navi, std::vector<CZlEntGrp*>& out, in
         out.push_back(g);
         ++n;
     }
-    if (depth >= kMaxDepthSnapModes || g->ckGetBlockCn() == 0) return n;
+    CZlBase* base = g->thisDbBase();
+    // References count while they are displayed.
+    const bool refs = base && base->ckGetCZlEnv()->kIsEnvRefDisp() && g->ckGetRefEntCn() > 0;
+    if (depth >= kMaxDepthSnapModes || (g->ckGetBlockCn() == 0 && !refs)) return n;
     const bool clVis = g->coIsVisGrpCLine() != 0;
     for (CZlEnt* e : g->theEntAr()) {
-        if (!e || e->ckType() != kTypeBlock) continue;
+        if (!e) continue;
+        const int type = e->ckType();
+        if (type != kTypeBlock && !(refs && (type == 28 || type == 29))) continue;
         if (isCLine(e) && !clVis) continue;
-        if (!filtersPass(g->thisDbBase(), e) || !g->ckExIsEnableDispEnt(e, -1)) continue;
-        const CZlBlock* b = CZlBlock::s_ckAsBlock(e);
-        CZlEntGrp* m = b ? b->thisGrp() : nullptr;
+        if (!filtersPass(base, e) || !g->ckExIsEnableDispEnt(e, -1)) continue;
+        CZlEntGrp* m = zlgrp::memberGrp(e);
         if (m && !m->ckIsEmpty()) n += appendGroups(m, navi, out, depth + 1);
     }
     return n;

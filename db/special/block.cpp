@@ -421,9 +421,8 @@ int CZlBlock::coIsGrpPaRpict(double* scale) const {
         CZlEnt* owner = grp->thisEntPa();
         if (!owner) return 0;
         if (owner->ckType() == 29) {
-            // Picture references carry no scale until they are built.
-            (void)scale;
-            return 0;
+            if (scale) *scale = static_cast<CZlRefEnt*>(owner)->m_dScale;
+            return 1;
         }
         CZlBlock* b = s_ckAsBlock(owner);
         if (!b) return 0;

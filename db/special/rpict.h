@@ -1,15 +1,18 @@
 #pragma once
-// Reference to a picture file.
-// So far only the class: its data, geometry, drawing and records are still to be written.
+// Reference to a picture file (type 29).
 
 #include "db/special/ref_ent.h"
 
 // Reference to a picture file.
 class CZlRpict : public CZlRefEnt {
 public:
-    // Built with the group the entity is read into.
+    // Its member group gets the group's drawing (none without group) and the group as parent.
     explicit CZlRpict(CZlEntGrp* grp);
     ~CZlRpict() override;
 
     int ckType() override;
+    // A new reference in grp (the source's parent group when null) with the attributes,
+    // properties, path, state, time, frame and a copy of the loaded entities; null when a
+    // loaded entity cannot be copied.
+    CKObjZil* ckDup(CZlEntGrp* grp) override;
 };

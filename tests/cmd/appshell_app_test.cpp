@@ -87,6 +87,7 @@ TEST_F(AppShellTest, StartTakesTheSettingsIntoTheDatabaseSwitches) {
         c.WriteSysPopMenuActiveAng(30.0);
         c.WriteSysAutoPmodeOldDual(0, 0);
         c.WriteSysBlockSelMode(1);
+        c.WriteRPicFolder(0x5, QStringLiteral("D:\\Lib0"), QString(), QStringLiteral("..\\Lib2"), 1);
     }
     _CKMVar::sm_bAutoDual = 1;
     _CKMVar::sm_bBlockSelMode = 0;
@@ -109,6 +110,12 @@ TEST_F(AppShellTest, StartTakesTheSettingsIntoTheDatabaseSwitches) {
     EXPECT_EQ(_CKMVar::sm_bAutoOptFree, 0);
     EXPECT_EQ(_CKMVar::sm_uAutoOpt & 4u, 4u);
     EXPECT_EQ(_CKMVar::sm_bBlockSelMode, 1);
+    // The reference search folders (the writer keeps bits 8-11 set).
+    EXPECT_EQ(_CKMVar::sm_uRPicSrchFlags, 0xF05u);
+    EXPECT_EQ(_CKMVar::sm_pathSrchRef0, QStringLiteral("D:\\Lib0"));
+    EXPECT_TRUE(_CKMVar::sm_pathSrchRef1.isEmpty());
+    EXPECT_EQ(_CKMVar::sm_pathSrchRef2, QStringLiteral("..\\Lib2"));
+    EXPECT_EQ(_CKMVar::sm_bEmbedRef, 1);
     app.ckGetMainFrame()->close();
     app.ExitInstance();
     _CKMVar::sm_bDragDraw = 0;
@@ -117,6 +124,10 @@ TEST_F(AppShellTest, StartTakesTheSettingsIntoTheDatabaseSwitches) {
     _CKMVar::sm_bAutoExCross = _CKMVar::sm_bAutoExExist = _CKMVar::sm_bAutoExMiddle = 1;
     _CKMVar::sm_bAutoOptFree = 1;
     _CKMVar::sm_bBlockSelMode = 0;
+    _CKMVar::sm_uRPicSrchFlags = 0xF07;
+    _CKMVar::sm_pathSrchRef0.clear();
+    _CKMVar::sm_pathSrchRef2.clear();
+    _CKMVar::sm_bEmbedRef = 0;
 }
 
 TEST_F(AppShellTest, SolidModellerPicksTheMenuWith3D) {

@@ -112,7 +112,8 @@ TEST(RefFolder, ChangeJoinsOnceAndKeepsFrameWhenHeadIsUnreadable) {
         EXPECT_EQ(ref->ckChxDirectory(S(r.folder), &db), 0);
         EXPECT_EQ(ref->coGetStoredPath(), S(r.result));
         QString full;
-        EXPECT_EQ(ref->coGetPathRef(&db, full), 1);
+        // No such file: not found, and the stored path stands.
+        EXPECT_EQ(ref->coGetPathRef(&db, full), -2);
         EXPECT_EQ(full, S(r.result));
         ASSERT_EQ(boxes.requests().size(), 1u);
         EXPECT_EQ(boxes.requests()[0].messageId, 1002u);
@@ -249,18 +250,23 @@ TEST(RefScaleAngle, UnusableValuesChangeNothing) {
     }
 }
 
-// The references' own transforms are not built: they are never "different" and refuse to
-// change.
-TEST(RefScaleAngle, UnbuiltReferenceRefuses) {
+// References with their member group scale and turn about the insertion point, frame along.
+TEST(RefScaleAngle, ReferencesScaleAndTurn) {
     CZlBase db;
     for (CZlRefEnt* ref : {static_cast<CZlRefEnt*>(new CZlRsym(db.thisEntGrpRoot())),
                            static_cast<CZlRefEnt*>(new CZlRpict(db.thisEntGrpRoot()))}) {
         tvtest::placeRef(ref, S("a/b.tvg"), {1, 2}, 1.0, 0.0, 3, 3);
-        EXPECT_EQ(ref->coIsTransAble(), 0);
+        EXPECT_EQ(ref->coIsTransAble(), 1);
+        EXPECT_FALSE(ref->ckIsSameCZlRefEx(2.0, 1.0, kOn, kOn));
+        EXPECT_EQ(ref->ckChxCZlRefEx(2.0, 1.0, kOn, kOn), 1);
+        EXPECT_DOUBLE_EQ(ref->m_dScale, 2.0);
+        EXPECT_DOUBLE_EQ(ref->m_dAngle, 1.0);
+        EXPECT_EQ(ref->m_vtIns.x, 1.0);
+        const tagDVT2D far = tvtest::rotatedAbout(tvtest::scaledAbout({4, 5}, {1, 2}, 2.0), {1, 2}, std::sin(1.0),
+                                                  std::cos(1.0));
+        EXPECT_NEAR(ref->m_vtFrame[2].x, far.x, 1e-12);
+        EXPECT_NEAR(ref->m_vtFrame[2].y, far.y, 1e-12);
         EXPECT_TRUE(ref->ckIsSameCZlRefEx(2.0, 1.0, kOn, kOn));
-        EXPECT_EQ(ref->ckChxCZlRefEx(2.0, 1.0, kOn, kOn), 0);
-        EXPECT_EQ(ref->m_dScale, 1.0);
-        EXPECT_EQ(ref->m_dAngle, 0.0);
         ref->ckDel();
     }
 }

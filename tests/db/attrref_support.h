@@ -66,6 +66,13 @@ public:
     double lastFactor = 0.0;
 };
 
+// A picture reference that cannot be scaled or turned (as one without member group).
+class FixedRef : public CZlRpict {
+public:
+    explicit FixedRef(CZlEntGrp* grp) : CZlRpict(grp) {}
+    int coIsTransAble() override { return 0; }
+};
+
 // Places a reference (path, insertion point, scale, angle) with a frame of size w x h whose
 // corner 0 is the insertion point, unrotated.
 template <class R>

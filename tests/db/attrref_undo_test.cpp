@@ -27,7 +27,7 @@ using tvtest::RefDrawingShot;
 using tvtest::StandInRef;
 
 // 0 stand-in "D:/Work/a.tvg" scale 1 angle 0 | 1 line | 2 stand-in "d:/work/b.tvg" scale 2
-// angle 0.5 | 3 stand-in "c.tvg" (no folder) scale 1 angle 0 | 4 unbuilt picture reference
+// angle 0.5 | 3 stand-in "c.tvg" (no folder) scale 1 angle 0 | 4 picture reference that cannot be transformed
 // "D:/Work/d.tvg" | 5 line. All but the lines' second one are selected, at size s.
 void fillRefDrawing(CZlBase& db, double s) {
     CZlEntGrp& g = *db.thisEntGrpRoot();
@@ -35,7 +35,7 @@ void fillRefDrawing(CZlBase& db, double s) {
     g.ckInc(tvtest::line(-s, -s, s, 2 * s), 1, 0, nullptr);
     g.ckInc(tvtest::standIn(g, S("d:/work/b.tvg"), {3 * s, 0}, 2.0, 0.5, s), 1, 0, nullptr);
     g.ckInc(tvtest::standIn(g, S("c.tvg"), {0, 3 * s}, 1.0, 0.0, 2 * s), 1, 0, nullptr);
-    g.ckInc(tvtest::placeRef(new CZlRpict(&g), S("D:/Work/d.tvg"), {-3 * s, 0}, 1.0, 0.0, s, s), 1, 0, nullptr);
+    g.ckInc(tvtest::placeRef(new tvtest::FixedRef(&g), S("D:/Work/d.tvg"), {-3 * s, 0}, 1.0, 0.0, s, s), 1, 0, nullptr);
     g.ckInc(tvtest::line(0, 0, -s, 3 * s), 1, 0, nullptr);
     for (int i : {0, 1, 2, 3, 4}) g.ckIncSel(i);
 }
@@ -114,7 +114,7 @@ TEST_F(RefRowsDrawing, CollectorsListDifferingReferences) {
         BYTE sb, ab;
         std::vector<int> listed;
     };
-    // The unbuilt reference 4 is never listed.
+    // Reference 4, which cannot be transformed, is never listed.
     const ExRow exs[] = {
         {2.0000001, 0, kOn, kOff, {0, 3}},
         {1.0000001, 0, kOn, kOff, {2}},

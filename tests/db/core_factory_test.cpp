@@ -102,7 +102,8 @@ TEST(EntityFactory, EveryCodeMakesItsClass) {
         const bool dim = (r.code >= 12 && r.code <= 20) || r.code == 71 || (r.code >= 22 && r.code <= 24) ||
                          r.code == 56 || r.code == 57 || r.code == 60 || r.code == 62;
         // Tolerance frames and datums are kind 3, tolerance leaders kind 1 like leader lines.
-        const UINT kind = r.code == 99 ? 8u
+        // Blocks and file references are kind 8.
+        const UINT kind = r.code == 99 || r.code == 28 || r.code == 29 ? 8u
                           : text       ? 2u
                           : dim        ? 3u
                           : r.code == 21 || r.code == 61 ? 1u

@@ -267,6 +267,34 @@ TEST_F(ClipText, StackCollectsTextPointerEntitiesAndBlocksOnlyWhenPrinting) {
     zldraw::ckClipStackFree(stack);
 }
 
+// A reference's clip texts are collected on a printer with the reference switch only, and
+// the nesting scale is put back afterwards.
+TEST_F(ClipText, StackDescendsReferencesWhenPrinting) {
+    auto* r = CZlRefEnt::s_ckCast(CZlEnt::ckCreate(29, root()));
+    ASSERT_NE(r, nullptr);
+    const tagDVT2D frame[4] = {{-50, -50}, {50, -50}, {50, 50}, {-50, 50}};
+    std::copy(frame, frame + 4, r->m_vtFrame);
+    r->m_dScale = 4.0;
+    r->thisGrp()->ckInc(clipLeader(r->thisGrp(), {-40, 0}, u"RF"_qs), 1, 0, nullptr);
+    add(r);
+    zldraw::CZlClipStack stack;
+    zldraw::ckClipStack(root(), &kdc, stack, 1, 0, 0, -1);
+    EXPECT_TRUE(stack.empty());
+    CRecordDC printer(printerDevice());
+    CKDC pdc;
+    onPrinter(pdc, printer);
+    base.theNestScale() = 1.5;
+    for (int refSwitch : {0, 1}) {
+        zldraw::ckClipStack(root(), &pdc, stack, refSwitch, 0, 0, -1);
+        ASSERT_EQ(stack.size(), size_t(refSwitch));
+        if (refSwitch) {
+            EXPECT_EQ(*stack[0]->cvGetStr(), u"RF"_qs);
+        }
+        EXPECT_EQ(base.theNestScale(), 1.5);
+        zldraw::ckClipStackFree(stack);
+    }
+}
+
 // A small sheet of leader texts, balloons of several shapes, markers and a clip text over
 // lines, kept as a picture.
 TEST_F(ClipText, SampleSheet) {

@@ -1,0 +1,37 @@
+#include "db/file/native/file_ref.h"
+
+#include "db/core/head.h"
+#include "db/core/head_rec.h"
+#include "platform/file.h"
+
+#include <QFile>
+
+#include <exception>
+#include <string>
+#include <sys/stat.h>
+
+int _kLoadZlFileRef(const QString& path, CZlRef* out) {
+    if (!out || path.isEmpty()) return 0;
+    const QString tail = path.right(4);
+    if (tail.compare(u".pi3", Qt::CaseInsensitive) == 0 || tail.compare(u".sy3", Qt::CaseInsensitive) == 0) return 0;
+    // Only regular files: a pipe or a device named by a drawing would block the reader.
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    plat::CFile file;
+    if (!file.Open(path, plat::CFile::modeRead | plat::CFile::shareDenyNone)) return 0;
+    try {
+        CZlHead head;
+        if (!head.m_tag.ckRead(&file)) return 0;
+        char text[CZlHead::kRevisionTextMax + 1];
+        const int len = CZlHead::s_ckRead_Revision(&file, head.m_tag, text);
+        if (len <= 0 || CZlHead::s_ckRevisionStrToNum(std::string(text, size_t(len))) <= 0) return 0;
+        CZlRef ref;
+        if (!ref.ckRead(&file, &head)) return 0;
+        *out = ref;
+        return 1;
+    } catch (const plat::CException&) {
+        return 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The reference record of a drawing file read without loading the drawing.
+
+#include <QString>
+
+class CZlRef;
+
+// Opens the file (a regular file only) and reads its reference record: base point and
+// extent (head section 3). Old-version picture and symbol files (".pi3", ".sy3") are not
+// read yet. 0 when the file cannot be opened or read.
+int _kLoadZlFileRef(const QString& path, CZlRef* out);
