@@ -42,7 +42,9 @@ void runMoves(benchmark::State& state, int limit, bool afterNothing) {
     long found = 0;
     for (auto _ : state) {
         const tagDVT2D c = mixedPoint(k++);
-        const tagDVT2D base{c.x - 40.3, c.y + 0.2 * (k % 7)};
+        // Every other move the base lies off the cursor's row, so that no horizontal guide
+        // cuts the other searches short.
+        const tagDVT2D base{c.x - 40.3, c.y + ((k % 2) ? 0.2 * (k % 7) : -23.7)};
         tagDVT2D q;
         const auto t0 = std::chrono::steady_clock::now();
         nav.m_uGuide = 0;
