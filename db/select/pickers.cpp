@@ -550,11 +550,11 @@ int CZlEntGrp::ckSelObjCircArcHoleCnt(const tagDVT2D* pt, std::vector<CZlEnt*>& 
 
 int CZlEntGrp::ckSelObjSameDimCR_ArcCnt(CZlEnt* dim, const tagDVT2D* pt, std::vector<CZlEnt*>* outEnts,
                                         CKIntAr* outIndexes, int select, int includeSel, int clineMode) {
+    FilterReset reset{this};
     if (!dim || !dim->ckIsDimEnt() || (dim->ckType() != 15 && dim->ckType() != 17)) return 0;
     tagDVT2D k{}, q{};
     if (!dimCirclePoints(dim, &k, &q)) return 0;
     const double r = std::hypot(q.x - k.x, q.y - k.y);
-    FilterReset reset{this};
     ckSetFilterSelArcFigOnly();
     std::vector<CZlEnt*> found;
     CKIntAr foundIdx;

@@ -75,6 +75,13 @@ TEST_F(NaviPickTest, EveryPickerLeavesTheFilterNeutral) {
     };
     for (int hold = 0; hold < 2; ++hold) {
         _CTvFilter::ckSetSelFilterSysHold(hold);
+        // The same-circle arc picker refuses anything but a radius or diameter dimension.
+        userFilter();
+        EXPECT_EQ(grp()->ckSelObjSameDimCR_ArcCnt(at(0), nullptr, nullptr, nullptr, 1, 1, 0), 0);
+        EXPECT_TRUE(neutral()) << "same-circle arcs, hold " << hold;
+        userFilter();
+        EXPECT_EQ(grp()->ckSelObjSameDimCR_ArcCnt(nullptr, nullptr, nullptr, nullptr, 1, 1, 0), 0);
+        EXPECT_TRUE(neutral()) << "same-circle arcs, hold " << hold;
         for (const auto& [name, pick] : pickers)
             for (tagDVT2D p : {tagDVT2D{5, 0}, tagDVT2D{25, 0}, tagDVT2D{5, 20}, tagDVT2D{500, 500}}) {
                 SCOPED_TRACE(std::string(name) + " hold " + std::to_string(hold) + " at " + std::to_string(p.x));
