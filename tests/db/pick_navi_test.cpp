@@ -469,3 +469,62 @@ TEST_F(NaviPickTest, BlockUnderEditHoldsItsClipSelection) {
 }
 
 } // namespace
+
+namespace {
+
+// Random lines in the drawing and in two blocks at every scale: the line picker takes a line
+// hit at the cursor that no line of any group beats by more than the tie tolerance, and the
+// terminal picker's end is the nearer end of the entity it names.
+TEST_F(NaviPickTest, LinePickerAcrossGroupsAtEveryScale) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> u(-1, 1);
+    for (double s : {1e-3, 1.0, 1e3, 1e7}) {
+        grp()->ckDec(grp()->ckGetEntCn(), nullptr);
+        const auto rl = [&] {
+            const tagDVT2D a{u(rng) * 10 * s, u(rng) * 10 * s};
+            return line(a, {a.x + u(rng) * 5 * s, a.y + u(rng) * 5 * s});
+        };
+        for (int i = 0; i < 40; ++i) add(rl());
+        CZlBlock* b1 = block({rl(), rl(), rl(), rl(), rl(), rl()});
+        CZlBlock* b2 = block({rl(), rl(), rl(), rl(), rl(), rl()});
+        std::vector<CZlEntGrp*> groups{grp(), b1->thisGrp(), b2->thisGrp()};
+        const double t = 0.5 * s;
+        _kPreSelect(&base, t, nullptr);
+        int found = 0;
+        for (int k = 0; k < 300; ++k) {
+            const tagDVT2D p{u(rng) * 12 * s, u(rng) * 12 * s};
+            double best = -1;
+            for (CZlEntGrp* g : groups)
+                for (int i = 0; i < g->ckGetEntCn(); ++i) {
+                    CZlEnt* e = g->ckGetEntAt(i);
+                    int part = 0;
+                    double d = 0;
+                    if (e->ckType() == 1 && e->ckSelect(&p, &part, &d) && (best < 0 || d < best)) best = d;
+                }
+            _CZdSnap r;
+            CZlEnt* e = nullptr;
+            const int got = grp()->coNavObjLine(&p, r, &e, 0);
+            EXPECT_EQ(got != 0, best >= 0) << s << " " << k;
+            if (!got) continue;
+            ++found;
+            ASSERT_NE(r.m_pcGrpSnap[0], nullptr);
+            EXPECT_EQ(r.m_pcGrpSnap[0]->ckGetEntAt(r.m_iSnapEnt[0]), e);
+            int part = 0;
+            double d = 0;
+            ASSERT_TRUE(e->ckSelect(&p, &part, &d));
+            EXPECT_LE(d, best + 1e-10 + 1e-12 * s * s) << s << " " << k;
+            int end = -1;
+            CZlEnt* te = nullptr;
+            ASSERT_EQ(grp()->coNavTermObj(&p, r, &end, &te, 0, 0), 1);
+            const tagDVT2D* v = te->ckGetTermVt();
+            const double d0 = (v[0].x - p.x) * (v[0].x - p.x) + (v[0].y - p.y) * (v[0].y - p.y);
+            const double d1 = (v[1].x - p.x) * (v[1].x - p.x) + (v[1].y - p.y) * (v[1].y - p.y);
+            EXPECT_EQ(end, d1 < d0 ? 1 : 0) << s << " " << k;
+        }
+        EXPECT_GT(found, 20) << s;
+        EXPECT_TRUE(neutral());
+    }
+    _kPreSelect(&base, 1.0, nullptr);
+}
+
+} // namespace
