@@ -223,11 +223,11 @@ void CZilApp::applyColourContrast(int background, bool copyAux) {
 
 namespace {
 
-// The navigation and drag-drawing settings into the database's switches (the snap switches
-// of equal x and y, horizontal and vertical and angle have no switches there yet).
+// The navigation and drag-drawing settings into the database's switches (the navigation
+// itself always starts off).
 void readNavigation(CkProfileCustomize& c) {
-    int equalXY = 0, horzVert = 0, angle = 0;
-    c.ReadNaviSnap(_CKMVar::sm_bNavi, _CKMVar::sm_bSnapCrsEx, equalXY, horzVert, angle, _CKMVar::sm_dSnapAngPitch);
+    c.ReadNaviSnap(_CKMVar::sm_bNavi, _CKMVar::sm_bSnapCrsEx, _CKMVar::sm_bSnapEqXY, _CKMVar::sm_bSnapHV,
+                   _CKMVar::sm_bSnapAng, _CKMVar::sm_dSnapAngPitch);
     int dispEnt = 0, dispAux = 0;
     DWORD ope = CKUi::sm_rgbOpe, nav = CKUi::sm_rgbNavEnt;
     c.ReadNaviDisp(dispEnt, dispAux, ope, nav);

@@ -167,7 +167,7 @@ void CZilDoc::OnSelectReverse() {
     const SelectAllMode mode = selectAllMode(this);
     grp = thisEntGrp();
     grp->ckSelectAll(1, clineOption(this), 1, filterOption(this), mode.kind, 1);
-    if (!old.empty()) grp->_ckSelOff(int(old.size()), old.data(), 1);
+    if (!old.empty()) grp->ckSelOffArray(int(old.size()), old.data());
     switchAfterSelect(this, mode.switchOp);
 
     CKDReg2D reg;
@@ -282,11 +282,11 @@ void CZilDoc::ckClearSel(int a, int b, int c) { ckClearSelWithHint(a, b, c, kHin
 void CZilDoc::ckClearSelWithHint(int a, int b, int c, LPARAM hint) {
     if (ckIsEmpty(1)) return;
     CZlEntGrp* grp = thisEntGrp();
-    if (!grp || grp->ckGetSelCn() == 0) return;
+    if (!grp || grp->ckExGetSelCn() == 0) return;
     CKDReg2D reg;
     reg.kPreReg();
     const int collecting = CKDC::s_ckBeginGetReg2DAllViews(this, 0);
-    if (!grp->ckGetSelReg2D(&reg)) reg.kPreReg();
+    if (!grp->ckExGetSelReg2D(&reg)) reg.kPreReg();
     grp->ckExSelectAll(0, a, b, c);
     redrawRegion(this, reg, hint);
     CKDC::s_ckEndGetReg2DAllViews(collecting);
@@ -294,8 +294,12 @@ void CZilDoc::ckClearSelWithHint(int a, int b, int c, LPARAM hint) {
 }
 
 void CZilDoc::ckClearClipSel() {
-    // The clip selection (entities marked for partial edit or erase) comes with the clip
-    // commands; the group holds none until then.
+    CZlEntGrp* grp = thisEntGrp();
+    if (!grp) return;
+    CKDReg2D reg;
+    reg.kPreReg();
+    const bool measured = grp->ckGetClipSelReg2D(&reg) != 0;
+    if (grp->ckClearClipSel() && measured) redrawRegion(this, reg, kHintRegion);
 }
 
 void CZilDoc::ckEmptySelNextAr() {

@@ -461,11 +461,8 @@ BOOL CMainFrame::OnCommand(UINT id, UINT code, QWidget* control) {
 
 void CMainFrame::writeNaviSnap() {
     CkProfileCustomize c;
-    int equalXY = 0, horzVert = 0, angle = 0;
-    double pitch = _CKMVar::sm_dSnapAngPitch;
-    int valid = 0, cross = 0;
-    c.ReadNaviSnap(valid, cross, equalXY, horzVert, angle, pitch);
-    c.WriteNaviSnap(_CKMVar::sm_bNavi, _CKMVar::sm_bSnapCrsEx, equalXY, horzVert, angle, _CKMVar::sm_dSnapAngPitch);
+    c.WriteNaviSnap(_CKMVar::sm_bNavi, _CKMVar::sm_bSnapCrsEx, _CKMVar::sm_bSnapEqXY, _CKMVar::sm_bSnapHV,
+                    _CKMVar::sm_bSnapAng, _CKMVar::sm_dSnapAngPitch);
 }
 
 void CMainFrame::OnNabiOn() {

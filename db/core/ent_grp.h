@@ -1311,8 +1311,24 @@ public:
 
     // --- services of selection, editing, drawing and texts used by the database ---
     // --- selection (db/select/ent_grp_sel.cpp, sel_pick.cpp, sel_area.cpp) ---
-    // Select-all with symbol mode 0 and markups selected too.
+    // Clears the clip selection, then select-all with symbol mode 0, markups left out.
     int ckExSelectAll(int select, int clineMode, int backupKind, int useFilters);
+    // The clip selection (clip_sel.cpp): emptied (1 when it held tracks); its extent; the
+    // extent of the selection and the clip selection together (0 when nothing contributes).
+    int ckClearClipSel();
+    int ckGetClipSelReg2D(CKDReg2D* out);
+    int ckExGetSelReg2D(CKDReg2D* out);
+    // Deselects the listed members (rebuilt); 1 when every position was inside the group.
+    int ckSelOffArray(int n, const int* list);
+    // Typed pickers of markups, blocks and symbols, blanked entities (markups not skipped).
+    int ckSelObjMarkup(const tagDVT2D* p, CZlEnt** outEnt, int* outIndex, int select, int includeSel,
+                       int clineMode);
+    int ckSelObjBlockAndSymb(const tagDVT2D* p, CZlEnt** outEnt, int* outIndex, int select, int includeSel,
+                             int clineMode);
+    int ckSelObjBlanked(const tagDVT2D* p, CZlEnt** outEnt, int* outIndex, int select, int includeSel,
+                        int clineMode);
+    // The member mask of dynamic symbols (mode 1) or of symbol files (other modes).
+    int ckSelSymbMask(int mode, CKDReg2D* region);
     // Backup of the selection (kind 1 step back, 2 restore; list null: the selection list);
     // 0 and no backup when nothing is selected.
     int ckBackupSel(int kind, int* list);
@@ -1824,8 +1840,45 @@ public:
     // Snap onto the nearest outline corner (0-3) of a tolerance frame; choice 6 admits the top
     // corners only, 4 the bottom ones. The corner's number, -1 for none (out = p).
     int coSnapGtFrameP(int choice, const tagDVT2D* p, tagDVT2D* out, int* index);
+    // Navigation pickers (navi_pick.cpp). The hover pick: the nearest member at p among the
+    // unselected (selMode 0) or selected (1) ones, either with both; list: count, then indexes.
+    int ckNaviSelectObj(int selMode, const tagDVT2D* p, int* outIndex, int both, int clineMode, int symbMode,
+                        const int* list, int skipMarkups);
+    // The nearest line, terminal object (end: 0 start, 1 end) or tangent-capable curve over this
+    // and the other groups into slot 0 of r; 0 when none or when it is one r already holds.
+    int coNavObjLine(const tagDVT2D* p, _CZdSnap& r, CZlEnt** outEnt, int clineMode);
+    int coNavTermObj(const tagDVT2D* p, _CZdSnap& r, int* outEnd, CZlEnt** outEnt, int clineMode, int splines);
+    int coNavObjTangent(const tagDVT2D* p, _CZdSnap& r, CZlEnt** outEnt, int lines, int clineMode);
+    // Appends the movable knots under p of every group; 1 when the list holds any record.
+    int coNavMovKnots(const tagDVT2D* p, CoGrpEntKtAr& knots);
+    // The nearest line, circle or arc, or circle, arc or hole (descending into blocks).
+    int ckGetObjNearestLine(const tagDVT2D* p, CZlEnt** outEnt, int includeSel, int clineMode);
+    int ckGetObjNearestLineCnt(const tagDVT2D* p, std::vector<CZlEnt*>& outEnts, int includeSel, int clineMode);
+    int ckGetObjNearestCircArc(const tagDVT2D* p, CZlEnt** outEnt, int includeSel, int clineMode);
+    int ckGetObjNearestCircArcCnt(const tagDVT2D* p, std::vector<CZlEnt*>& outEnts, int includeSel,
+                                  int clineMode);
+    int ckGetObjNearestCircArcHole(const tagDVT2D* p, CZlEnt** outEnt, int includeSel, int clineMode);
+    int ckGetObjNearestCircArcHoleCnt(const tagDVT2D* p, std::vector<CZlEnt*>& outEnts, int includeSel,
+                                      int clineMode);
+    // The knot picker: the movable knots at p coinciding with the nearest one, selected
+    // (select) or masked, a masked nearest one unmasked (mask); 1 when a knot was taken.
+    int ckSelMovKnots(const tagDVT2D* p, CKIntAr* outEnts, CKIntAr& outKnots, int select, int mask);
     // The direction guides of the pointer (navi_dir.cpp): adjusts point, answers the guide bits.
     UINT czNaviDir(UINT autoOpt, const tagDVT2D* base, const tagDVT2D& pointer, tagDVT2D& point, _CZtNavi& navi);
+    // The ray from base in whole steps of pitch degrees (0: 180) nearest q, within tolr of q
+    // unless unlimited; with xFixed (yFixed) the ray's point at q.x (q.y). 0 when none.
+    static int s_czSnapAngle(int unlimited, int xFixed, int yFixed, const tagDVT2D& base, const tagDVT2D& q,
+                             tagDVT2D* out, double pitch, double tolr);
+    // The alignment point of a member whose x (y) is nearest q.x (q.y) within the navigation
+    // tolerance; 0 when none.
+    int czSnapSameX(const tagDVT2D& q, int* outIndex, tagDVT2D* out);
+    int czSnapSameY(const tagDVT2D& q, int* outIndex, tagDVT2D* out);
+    // The foot of pointer on the nearest line extension (with a direction: where the guide
+    // through point in direction dir meets it) into point; 0 when none.
+    int czSnapLineEx(int withDir, const tagDVT2D& dir, CZlEnt* excluded, const tagDVT2D& pointer, tagDVT2D& point,
+                     int* outIndex);
+    // The combination code of two guides in a guide word (0 for one guide, none or others).
+    static int s_czNaviComb(UINT guide);
     // The click snap in the point mode in force.
     int ckSnapPoint(const tagDVT2D* p, tagDVT2D* out, int mustSnap, int freePoint, int onEnt);
     int ckNaviSnapPointAuto(const tagDVT2D* p, tagDVT2D* out, _CZdSnap& r, int variant, int onEnt);

@@ -73,6 +73,11 @@ public:
     static int sm_bSnapCrsEx;
     static int sm_bNaviLimit;
     static double sm_dSnapAngPitch;
+    // Navigation guides: same X and same Y, horizontal and vertical through the base point,
+    // the angle pitch (defined with the guides, db/select/navi_dir.cpp).
+    static int sm_bSnapEqXY;
+    static int sm_bSnapHV;
+    static int sm_bSnapAng;
     // Side of the next construction line of an interval series: 0 from the sign of the
     // interval, 1 shown with the pointer.
     static inline int sm_iCLineDir = 0;

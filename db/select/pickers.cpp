@@ -314,12 +314,13 @@ namespace {
 // One typed pick: preset, nearest pick, own test, selection; the filter reset on every exit.
 template <class Preset, class Test>
 int typedPick(CZlEntGrp* g, Preset preset, const tagDVT2D* pt, CZlEnt** outEnt, int* outIndex, int* part,
-              int select, int includeSel, int clineMode, bool unmask, Test test) {
+              int select, int includeSel, int clineMode, bool unmask, Test test, int skipMarkups = 1) {
     FilterReset reset{g};
     preset();
     CZlEnt* e = nullptr;
     int idx = -1;
-    if (!pt || !g->_ckSelObj(pt, &e, &idx, includeSel, clineMode, nullptr, part, nullptr, nullptr, 1)) return 0;
+    if (!pt || !g->_ckSelObj(pt, &e, &idx, includeSel, clineMode, nullptr, part, nullptr, nullptr, skipMarkups))
+        return 0;
     if (!test(e)) return 0;
     if (outEnt) *outEnt = e;
     if (outIndex) *outIndex = idx;
@@ -493,6 +494,28 @@ int CZlEntGrp::ckSelKnotObj(const tagDVT2D* pt, CZlEnt** outEnt, int* outIndex, 
     return r;
 }
 
+int CZlEntGrp::ckSelObjMarkup(const tagDVT2D* pt, CZlEnt** outEnt, int* outIndex, int select, int includeSel,
+                              int clineMode) {
+    return typedPick(this, [&] { ckSetFilterSelMarkupOnly(); }, pt, outEnt, outIndex, nullptr, select, includeSel,
+                     clineMode, false, kNoTest, 0);
+}
+
+int CZlEntGrp::ckSelObjBlockAndSymb(const tagDVT2D* pt, CZlEnt** outEnt, int* outIndex, int select,
+                                    int includeSel, int clineMode) {
+    return typedPick(this, [&] { ckSetFilterSelBlockAndSymb(); }, pt, outEnt, outIndex, nullptr, select,
+                     includeSel, clineMode, false, kNoTest, 0);
+}
+
+int CZlEntGrp::ckSelObjBlanked(const tagDVT2D* pt, CZlEnt** outEnt, int* outIndex, int select, int includeSel,
+                               int clineMode) {
+    return typedPick(this, [&] { ckSetFilterSelBlankedOnly(); }, pt, outEnt, outIndex, nullptr, select,
+                     includeSel, clineMode, false, kNoTest, 0);
+}
+
+int CZlEntGrp::ckSelSymbMask(int mode, CKDReg2D* region) {
+    return mode == 1 ? _ckSelSymbMaskDyna(region) : _ckSelSymbMaskFile(region);
+}
+
 // ---------------------------------------------------------------- list pickers
 
 namespace {
@@ -527,11 +550,11 @@ int CZlEntGrp::ckSelObjCircArcHoleCnt(const tagDVT2D* pt, std::vector<CZlEnt*>& 
 
 int CZlEntGrp::ckSelObjSameDimCR_ArcCnt(CZlEnt* dim, const tagDVT2D* pt, std::vector<CZlEnt*>* outEnts,
                                         CKIntAr* outIndexes, int select, int includeSel, int clineMode) {
+    FilterReset reset{this};
     if (!dim || !dim->ckIsDimEnt() || (dim->ckType() != 15 && dim->ckType() != 17)) return 0;
     tagDVT2D k{}, q{};
     if (!dimCirclePoints(dim, &k, &q)) return 0;
     const double r = std::hypot(q.x - k.x, q.y - k.y);
-    FilterReset reset{this};
     ckSetFilterSelArcFigOnly();
     std::vector<CZlEnt*> found;
     CKIntAr foundIdx;

@@ -567,10 +567,6 @@ int CZlEntGrp::_ckSelectPolygonVts(int np, const tagDVT2D* poly, int deselect, C
 
 // ---------------------------------------------------------------- everything
 
-int CZlEntGrp::ckExSelectAll(int select, int clineMode, int backupKind, int useFilters) {
-    return ckSelectAll(select, clineMode, backupKind, useFilters, 0, 0);
-}
-
 int CZlEntGrp::ckSelectAll(int select, int clineMode, int backupKind, int useFilters, int symbMode,
                            int skipMarkups) {
     m_selWork3 = -1;

@@ -365,3 +365,38 @@ int CZlEntGrp::ckSelectObj(int deselect, const tagDVT2D* pt, CKDReg2D* region, C
     if (changed) _ckGetChxSelOnArray(*changed);
     return result;
 }
+
+// ---------------------------------------------------------------- the hover pick
+
+int CZlEntGrp::ckNaviSelectObj(int selMode, const tagDVT2D* pt, int* outIndex, int both, int clineMode,
+                               int symbMode, const int* list, int skipMarkups) {
+    if (!pt) return 0;
+    CZlBase* base = m_pBase;
+    if (base) base->ckSetFilterPropSel();
+    CZlEnt** ents = m_entAr.data();
+    const int n = ckGetEntCn();
+    const double t = _kGetSelectTolr();
+    Nearest nb;
+    std::vector<int> buf;
+    eachPickAt(pickCandidates(*this, pt, t, buf), n, [&](int i) {
+        CZlEnt* e = ents[i];
+        if (outOfReach(e, this, *pt, t) || !listed(list, i)) return;
+        if (skipMarkups && isMarkup(e)) return;
+        if (!ckExIsEnableDispEnt(e, 2)) return;
+        if (clineMode == 1 ? isCLine(e) : (clineMode != 0 && !isCLine(e))) return;
+        if (symbMode && symbExcluded(e, symbMode)) return;
+        if (!filtersPass(base, e)) return;
+        const bool sel = isSel(e);
+        if (!sel && selMode && !both) return;
+        if (sel && !selMode && !both) return;
+        int p = 0;
+        double d = 0.0;
+        if (!e->ckSelect(pt, &p, &d) || isMasked(e)) return;
+        if (symbMode && isSymb(e) && !_ckSelectObj_IsChxSelSymb(sel ? 0 : 1, n, ents, i)) return;
+        nb.offer(e, this, i, d, p);
+    });
+    if (!nb.ent) return 0;
+    if (!both && isSel(nb.ent) != (selMode != 0)) return 0;
+    if (outIndex) *outIndex = nb.index;
+    return 1;
+}

@@ -48,11 +48,7 @@ void clipCurves(CZlEnt** ents, const CKIntAr& all, CKIntAr& curves, CKIntAr& mid
 
 bool extendedCrossOn() { return !_CKMVar::sm_bAutoOld && _CKMVar::sm_bNavi && _CKMVar::sm_bSnapCrsEx; }
 
-std::vector<CZlEntGrp*> otherGroups(CZlEntGrp* g) {
-    std::vector<CZlEntGrp*> out;
-    if (CZlBase* b = g->thisDbBase()) b->coGetAllOtherGrp(g, out, 1);
-    return out;
-}
+using zlsnap::otherGroups;
 
 int appendGroups(CZlEntGrp* g, CZlEntGrp* navi, std::vector<CZlEntGrp*>& out, int depth) {
     int n = 0;

@@ -1,5 +1,6 @@
 #include "db/select/snap_scope.h"
 
+#include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/int_array.h"
 #include "db/draw/kdc.h"
@@ -21,7 +22,7 @@ int _CKMVar::sm_bNavi = 1;
 int _CKMVar::sm_bDispNavEnt = 1;
 int _CKMVar::sm_bSnapCrsEx = 1;
 int _CKMVar::sm_bNaviLimit = 1;
-double _CKMVar::sm_dSnapAngPitch = 30.0;
+double _CKMVar::sm_dSnapAngPitch = 45.0;
 
 int _COSnapTolrStack::sm_bSnapping = 0;
 double _COSnapTolrStack::sm_dTolr = 0.0;
@@ -149,5 +150,11 @@ int perpD2(const tagDVT2D& p, const tagDVT2D& a, const tagDVT2D& b, double* d2) 
 }
 
 double roundHalfAway(double v) { return std::trunc(v >= 0.0 ? v + 0.5 : v - 0.5); }
+
+std::vector<CZlEntGrp*> otherGroups(CZlEntGrp* g) {
+    std::vector<CZlEntGrp*> out;
+    if (CZlBase* b = g->thisDbBase()) b->coGetAllOtherGrp(g, out, 1);
+    return out;
+}
 
 } // namespace zlsnap

@@ -7,6 +7,7 @@
 #include "db/geom/reg2d.h"
 
 #include <cstdint>
+#include <vector>
 
 class CKIntAr;
 class CZlEntGrp;
@@ -89,5 +90,7 @@ double farCornerD2(const tagDVT2D& p);
 int perpD2(const tagDVT2D& p, const tagDVT2D& a, const tagDVT2D& b, double* d2);
 // Rounds half away from zero to a whole number held as a double (no integer overflow).
 double roundHalfAway(double v);
+// The other groups of the group's drawing that the snaps and navigation pickers visit after it.
+std::vector<CZlEntGrp*> otherGroups(CZlEntGrp* g);
 
 } // namespace zlsnap

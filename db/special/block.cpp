@@ -9,6 +9,7 @@
 #include "db/draw/kui.h"
 #include "db/geom/distance.h"
 #include "db/geom/mvar.h"
+#include "db/geom/ptrk_grp.h"
 #include "db/geom/point_transform.h"
 #include "db/geom/scan_crs.h"
 #include "db/select/filter.h"
@@ -247,13 +248,19 @@ UINT CZlBlock::_coCalReg2D(CKDReg2D* reg, CKDReg2D* clineReg, CZlEntGrp* grp) {
 }
 
 UINT CZlBlock::_coGetReg2D(CKDReg2D* reg, CKDReg2D* clineReg) {
-    const CKDReg2D box = cachedBox(thisGrpPa());
+    CKDReg2D box = cachedBox(thisGrpPa());
     const bool hasMembers = m_pGrp && m_pGrp->ckGetEntCn() > 0;
     if (clineReg) {
         *clineReg = box;
         CKDReg2D all;
         if (hasMembers && m_pGrp->ckGetReg2DCline(&all)) clineReg->kExpand(all);
     }
+    // While the members are edited, the tracks of their clip selection count too.
+    if (CZlBase* b = m_pGrp ? m_pGrp->thisDbBase() : nullptr; b && b->thisEntGrp() == m_pGrp.get())
+        for (CZlPtrkGrp* t : {m_pGrp->thisPtrkGrpLoop(), m_pGrp->thisPtrkGrpFree()}) {
+            CKDReg2D r;
+            if (t && t->ckGetCn() > 0 && t->ckGetReg2D(r)) box.kExpand(r);
+        }
     if (ckIsCLine()) return 2;
     if (reg) *reg = box;
     return (hasMembers && m_pGrp->coIsVisGrpCLine()) ? 3 : 1;

@@ -219,6 +219,35 @@ TEST_F(FrameTest, OutsideCommandTipsComeFromTheirSettings) {
     EXPECT_EQ(m_frame->OnToolTipText(2904).size(), 80);
 }
 
+// The start-up keeps the guide switches of the settings and always starts with the
+// navigation off.
+TEST_F(FrameTest, StartUpReadsTheGuideSwitchesAndLeavesTheNavigationOff) {
+    int* guides[] = {&_CKMVar::sm_bSnapEqXY, &_CKMVar::sm_bSnapHV, &_CKMVar::sm_bSnapAng};
+    const char16_t* keys[] = {u"SnapEqXY", u"SnapHV", u"SnapAng"};
+    int saved[3];
+    for (int k = 0; k < 3; ++k) saved[k] = *guides[k];
+    const int savedNavi = _CKMVar::sm_bNavi;
+    for (int k = 0; k < 3; ++k) {
+        {
+            CkProfileCustomize c;
+            c.WriteInt(u"NaviOption", u"NaviValid", 1);
+            for (int j = 0; j < 3; ++j) c.WriteInt(u"NaviOption", keys[j], j == k ? 0 : 1);
+        }
+        for (int j = 0; j < 3; ++j) *guides[j] = j == k ? 1 : 0;
+        _CKMVar::sm_bNavi = 1;
+        m_frame->close();
+        m_app->ExitInstance();
+        m_app = std::make_unique<TestApp>();
+        ASSERT_TRUE(m_app->InitInstance());
+        m_frame = m_app->ckGetMainFrame();
+        spinEvents();
+        EXPECT_EQ(_CKMVar::sm_bNavi, 0) << k;
+        for (int j = 0; j < 3; ++j) EXPECT_EQ(*guides[j], j == k ? 0 : 1) << k << j;
+    }
+    for (int k = 0; k < 3; ++k) *guides[k] = saved[k];
+    _CKMVar::sm_bNavi = savedNavi;
+}
+
 TEST_F(FrameTest, NavigationAndPaneCommands) {
     const int saved = _CKMVar::sm_bNavi;
     _CKMVar::sm_bNavi = 0;
@@ -229,6 +258,18 @@ TEST_F(FrameTest, NavigationAndPaneCommands) {
     EXPECT_EQ(_CKMVar::sm_bNavi, 0);
     m_frame->OnCommand(ID_NABI_ON, 0, nullptr);
     EXPECT_EQ(_CKMVar::sm_bNavi, 1);
+    // The guide switches are written as they stand, not as the file held them.
+    int* guides[] = {&_CKMVar::sm_bSnapEqXY, &_CKMVar::sm_bSnapHV, &_CKMVar::sm_bSnapAng};
+    const char16_t* keys[] = {u"SnapEqXY", u"SnapHV", u"SnapAng"};
+    int savedGuides[3];
+    for (int k = 0; k < 3; ++k) savedGuides[k] = *guides[k];
+    for (int k = 0; k < 3; ++k) {
+        for (int j = 0; j < 3; ++j) *guides[j] = j == k ? 0 : 1;
+        m_frame->OnCommand(ID_NABI_SW, 0, nullptr);
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(CkProfileCustomize().ReadInt(u"NaviOption", keys[j], -1), j == k ? 0u : 1u) << k << j;
+    }
+    for (int k = 0; k < 3; ++k) *guides[k] = savedGuides[k];
     _CKMVar::sm_bNavi = saved;
 
     // A pane toggled twice is back as it was.

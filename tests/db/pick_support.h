@@ -7,6 +7,8 @@
 #include "db/core/filter_state.h"
 #include "db/select/filter.h"
 
+#include <cstring>
+
 namespace seltest {
 
 class FilterDb : public SelDb {
@@ -16,6 +18,16 @@ protected:
         base.ckInvalidFilterSel();
         base.ckSetFilterSel();
         SelDb::TearDown();
+    }
+    // The selection filter in force equals a fresh record and the drawing's word is off.
+    ::testing::AssertionResult neutral() {
+        _CZlFilterECPLLG fresh;
+        fresh.ckInit(0);
+        const _CZlFilterECPLLG& f = base.theFilterSel();
+        if (std::memcmp(&f, &fresh, sizeof f) != 0) return ::testing::AssertionFailure() << "record not neutral";
+        if (base.m_bFilterSelOn) return ::testing::AssertionFailure() << "selection word still on";
+        if (base.theFilterSelEV().m_iOn) return ::testing::AssertionFailure() << "entity-value filter on";
+        return ::testing::AssertionSuccess();
     }
     // A user filter restricting kinds (lines and splines), colour 5 and the entity-value word.
     void userFilter() {

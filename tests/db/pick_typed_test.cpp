@@ -15,19 +15,7 @@ namespace {
 using namespace seltest;
 using F = _CZlFilterECPLLG;
 
-class TypedPickTest : public FilterDb {
-protected:
-    // The selection filter in force equals a fresh record and the drawing's word is off.
-    ::testing::AssertionResult neutral() {
-        F fresh;
-        fresh.ckInit(0);
-        const F& f = base.theFilterSel();
-        if (std::memcmp(&f, &fresh, sizeof f) != 0) return ::testing::AssertionFailure() << "record not neutral";
-        if (base.m_bFilterSelOn) return ::testing::AssertionFailure() << "selection word still on";
-        if (base.theFilterSelEV().m_iOn) return ::testing::AssertionFailure() << "entity-value filter on";
-        return ::testing::AssertionSuccess();
-    }
-};
+class TypedPickTest : public FilterDb {};
 
 using Picker = std::function<int(CZlEntGrp*, tagDVT2D)>;
 

@@ -44,6 +44,8 @@ TEST_F(TrackFence, SelectsInsideTheLoopsOfTheFence) {
         EXPECT_NEAR(reg.vmin.x, s, 1e-9 * s);
         EXPECT_NEAR(reg.vmax.x, 2 * s, 1e-9 * s);
         grp()->ckExSelectAll(0, 0, 0, 0);
+        EXPECT_EQ(grp()->ckExGetSelCnLoop(), 0) << "the extended deselection clears the loops too";
+        ring(s);
         ASSERT_EQ(grp()->ckSelectPolygon(0, nullptr, 1, 0, 0, 1, nullptr), 1);
         EXPECT_EQ(selFlags(), (std::vector<int>{1, 2, 3, 4})) << s;
         EXPECT_EQ(grp()->ckExGetSelCn(), 4 + 2);

@@ -87,21 +87,7 @@ bool orthogonal(const tagDVT2D& base, tagDVT2D& p) {
 }
 
 // The index (1-10) of two combined guides, 0 for anything else.
-int guideIndex(UINT guide) {
-    switch (guide & kGuideBits) {
-    case 0x30: return 1;
-    case 0x50: return 2;
-    case 0x90: return 3;
-    case 0x110: return 4;
-    case 0x60: return 5;
-    case 0xA0: return 6;
-    case 0x220: return 7;
-    case 0xC0: return 8;
-    case 0x180: return 9;
-    case 0x280: return 10;
-    default: return 0;
-    }
-}
+int guideIndex(UINT guide) { return CZlEntGrp::s_czNaviComb(guide); }
 
 // The cursor of the first guide bit (0x10, 0x20, 0x40, 0x80, 0x100, 0x200 in this order) from
 // a table of six, other when none.
