@@ -7,6 +7,8 @@
 #include "image/qn_image.h"
 
 #include <QImage>
+#include <QImageReader>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -68,4 +70,46 @@ TEST(ImageOnDC, ColourBitmapsStretchInsideTheirOutline) {
     CKImageTarget rt(&rec);
     dib.Draw(rt, 0, 0, 1.0, 1.0, 0, 0, 0, -1, 0);
     EXPECT_TRUE(rec.records().empty());
+}
+
+TEST(ImageOnDC, ExportInterfaceOverLibraryImages) {
+    const uint8_t bits[] = {0x0F, 0xFF, 0x00};
+    CqnImgMono mono;
+    ASSERT_EQ(mono.SetFromBits(8, 3, bits, 1), 1);
+    CKExportQnImage ex(&mono, 0.0, 2.0);
+    EXPECT_EQ(ex.GetType(), 100);
+    EXPECT_EQ(ex.GetWidth(), 8);
+    EXPECT_DOUBLE_EQ(ex.GetMagnification(), 2.0);
+    std::vector<int> runs;
+    EXPECT_EQ(ex.GetOvpCoods(runs, 0, 1.0, 1.0, 0), 1);
+    EXPECT_EQ(runs, (std::vector<int>{0, 4}));
+    QTemporaryDir dir;
+    EXPECT_EQ(ex.Save(dir.filePath(QStringLiteral("m.png")), 0, 0), 0); // runs only for one-bit images
+
+    CqnImgDIB dib;
+    ASSERT_EQ(dib.CreateDIB(20, 10, 24, 0), 1);
+    for (unsigned y = 0; y < 10; ++y)
+        for (unsigned x = 0; x < 20; ++x) {
+            uint8_t* p = dib.GetLineBitAddr(y) + 3 * x;
+            p[0] = 0, p[1] = 0, p[2] = 200; // red
+        }
+    double s = 1.0, c = 0.0;
+    ASSERT_EQ(dib.Rotate(s, c), 1);
+    CKExportQnImage ed(&dib, 90.0, 1.0);
+    struct Case {
+        int turned, grey;
+        QSize size;
+        QRgb centre;
+    };
+    for (const Case& k : {Case{1, 0, QSize(10, 20), qRgb(200, 0, 0)}, Case{0, 0, QSize(20, 10), qRgb(200, 0, 0)},
+                          Case{0, 1, QSize(20, 10), qRgb(60, 60, 60)}}) {
+        const QString path = dir.filePath(QStringLiteral("d%1%2.png").arg(k.turned).arg(k.grey));
+        ASSERT_EQ(ed.Save(path, k.turned, k.grey), 1);
+        QImageReader reader(path);
+        const QImage img = reader.read();
+        ASSERT_EQ(img.size(), k.size);
+        EXPECT_EQ(img.pixel(img.width() / 2, img.height() / 2), k.centre) << k.turned << k.grey;
+    }
+    EXPECT_EQ(dib.GetAngle(), 90.0); // the image itself stays turned
+    EXPECT_EQ(dib.GetWidth(), 10u);
 }
