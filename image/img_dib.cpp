@@ -102,6 +102,21 @@ int CqnImgDIB::replaceWith(std::vector<uint8_t>&& header, int usage, const uint8
     return 1;
 }
 
+void CqnImgDIB::adopt(CqnImgDIB& loaded) {
+    DeleteObject();
+    m_header = std::move(loaded.m_header);
+    m_bits = std::move(loaded.m_bits);
+    m_bValid = true;
+    m_iUsage = 0;
+    m_nColors = loaded.m_nColors;
+    m_orgHeader.clear();
+    m_orgBits.clear();
+    m_dAngle = 0.0;
+    m_fDpiX = loaded.m_fDpiX;
+    m_fDpiY = loaded.m_fDpiY;
+    loaded.DeleteObject();
+}
+
 int CqnImgDIB::CreateDIB(int width, int height, int bitCount, int usage) {
     if (!dibBitsOk(bitCount) || width <= 0 || height == 0) return 0;
     std::vector<uint8_t> h = dibMakeHeader(width, height, bitCount, 0);

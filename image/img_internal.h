@@ -51,3 +51,21 @@ int qnColorCount(const uint8_t* header);
 inline uint64_t qnStride(uint64_t width, unsigned bits) { return ((width * bits + 31) / 32) * 4; }
 // Grey of a colour: (r 77 + g 150 + b 29) / 256.
 inline int qnGrey(int r, int g, int b) { return (r * 77 + g * 150 + b * 29) >> 8; }
+
+// Calls f(length) for each run of a coded row in order (the first run set) until f returns
+// false; false when the code ends inside a two-byte run.
+template <class F>
+bool qnForEachRun(const uint8_t* code, uint32_t size, F f) {
+    for (uint32_t i = 0; i < size;) {
+        int len = code[i];
+        if (len & 0x80) {
+            if (i + 1 >= size) return false;
+            len = ((len & 0x7F) << 8) + code[i + 1];
+            i += 2;
+        } else {
+            ++i;
+        }
+        if (!f(len)) return true;
+    }
+    return true;
+}

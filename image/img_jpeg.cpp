@@ -6,6 +6,7 @@
 #include "image/img_internal.h"
 #include "platform/file.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -152,14 +153,27 @@ void jpegDestToFile(j_compress_ptr cinfo, plat::CFile* file) {
     dest->file = file;
 }
 
-// What the decoding frame needs of the image, as plain calls.
-int jpegMakeImage(CqnImgDIB* img, unsigned w, unsigned h) {
-    if (uint64_t(w) * h > kQnMaxJpegPixels) return 0;
+// What the decoding frame needs of the image, as plain calls. Coded data needs some bits per
+// 8 x 8 block, so a stream of n bytes cannot hold much more than 512 n pixels: larger sizes
+// (a damaged or cut header) are refused before anything is allocated.
+int jpegMakeImage(CqnImgDIB* img, unsigned w, unsigned h, uint64_t streamBytes) {
+    const uint64_t px = uint64_t(w) * h;
+    if (px > kQnMaxJpegPixels || px > std::max<uint64_t>(uint64_t(1) << 20, streamBytes * 512)) return 0;
     return img->CreateDIB(int(w), int(h), 24, 0);
 }
 
+// The bytes from the file's position to its end.
+uint64_t jpegStreamBytes(plat::CFile* file) {
+    try {
+        const uint64_t len = file->GetLength(), pos = file->GetPosition();
+        return len > pos ? len - pos : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
 // The decoding frame: plain data only, so a longjmp out of the library leaves nothing behind.
-int jpegDecode(plat::CFile* file, CqnImgDIB* img, float* dpi) {
+int jpegDecode(plat::CFile* file, CqnImgDIB* img, float* dpi, uint64_t streamBytes) {
     jpeg_decompress_struct cinfo;
     JpegError jerr;
     cinfo.err = jpeg_std_error(&jerr.pub);
@@ -172,7 +186,7 @@ int jpegDecode(plat::CFile* file, CqnImgDIB* img, float* dpi) {
     jpeg_create_decompress(&cinfo);
     jpegSrcFromFile(&cinfo, file);
     jpeg_read_header(&cinfo, TRUE);
-    if (!jpegMakeImage(img, cinfo.image_width, cinfo.image_height)) {
+    if (!jpegMakeImage(img, cinfo.image_width, cinfo.image_height, streamBytes)) {
         jpeg_destroy_decompress(&cinfo);
         return 0;
     }
@@ -255,20 +269,12 @@ int jpegEncode(plat::CFile* file, CqnImgDIB* img, int quality, uint8_t* row) {
 int CqnImgDIB::LoadJPG(plat::CFile& file) {
     CqnImgDIB img;
     float dpi[2] = {50.0f, 50.0f};
-    if (!jpegDecode(&file, &img, dpi)) return 0;
-    DeleteObject();
-    m_header = std::move(img.m_header);
-    m_bits = std::move(img.m_bits);
-    m_bValid = true;
-    m_iUsage = 0;
-    m_nColors = 0;
-    m_orgHeader.clear();
-    m_orgBits.clear();
-    m_dAngle = 0.0;
-    m_fDpiX = dpi[0];
-    m_fDpiY = dpi[1];
-    qnPut32(m_header.data() + kBiXPelsPerMeter, int32_t(dpi[0] * 100));
-    qnPut32(m_header.data() + kBiYPelsPerMeter, int32_t(dpi[1] * 100));
+    if (!jpegDecode(&file, &img, dpi, jpegStreamBytes(&file))) return 0;
+    img.m_fDpiX = dpi[0];
+    img.m_fDpiY = dpi[1];
+    qnPut32(img.m_header.data() + kBiXPelsPerMeter, int32_t(dpi[0] * 100));
+    qnPut32(img.m_header.data() + kBiYPelsPerMeter, int32_t(dpi[1] * 100));
+    adopt(img);
     return 1;
 }
 

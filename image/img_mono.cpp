@@ -40,18 +40,11 @@ int monoRunLength(const uint8_t* bits, int pos, int width, int c) {
 // Run lengths of a coded row, in order (set first); -1 when the code is cut inside a run.
 int monoParseRuns(const uint8_t* code, uint32_t size, std::vector<int>& runs) {
     runs.clear();
-    uint32_t i = 0;
-    while (i < size) {
-        int len = code[i];
-        if (len & 0x80) {
-            if (i + 1 >= size) return -1;
-            len = ((len & 0x7F) << 8) + code[i + 1];
-            i += 2;
-        } else {
-            ++i;
-        }
-        runs.push_back(len);
-    }
+    if (!qnForEachRun(code, size, [&](int len) {
+            runs.push_back(len);
+            return true;
+        }))
+        return -1;
     return int(runs.size());
 }
 
@@ -256,23 +249,19 @@ int CqnImgMono::_GetPixel(unsigned x, unsigned y) const {
     const uint32_t size = m_sizes[y];
     if (size == kRowClear) return 0;
     if (size == 0) return 1;
-    const uint8_t* code = m_rows[y].get();
     uint64_t pos = 0;
     bool set = true;
-    for (uint32_t i = 0; i < size;) {
-        int len = code[i];
-        if (len & 0x80) {
-            if (i + 1 >= size) break;
-            len = ((len & 0x7F) << 8) + code[i + 1];
-            i += 2;
-        } else {
-            ++i;
+    int found = 0;
+    qnForEachRun(m_rows[y].get(), size, [&](int len) {
+        if (x < pos + uint64_t(len)) {
+            found = set ? 1 : 0;
+            return false;
         }
-        if (x < pos + uint64_t(len)) return set ? 1 : 0;
         pos += uint64_t(len);
         set = !set;
-    }
-    return 0;
+        return true;
+    });
+    return found;
 }
 
 CqnImage* CqnImgMono::Dup() {
@@ -391,20 +380,11 @@ int CqnImgMono::Rotate(double& sine, double& cosine) {
 }
 
 int CqnImgMono::decodeRuns(unsigned row, int* out) const {
-    const uint8_t* code = m_rows[row].get();
-    const uint32_t size = m_sizes[row];
     int n = 0;
-    for (uint32_t i = 0; i < size;) {
-        int len = code[i];
-        if (len & 0x80) {
-            if (i + 1 >= size) break;
-            len = ((len & 0x7F) << 8) + code[i + 1];
-            i += 2;
-        } else {
-            ++i;
-        }
+    qnForEachRun(m_rows[row].get(), m_sizes[row], [&](int len) {
         out[n++] = len;
-    }
+        return true;
+    });
     return n;
 }
 

@@ -14,17 +14,11 @@ constexpr int kRlcHeader = 111;
 // Pixel count of a coded row; -1 when the code ends inside a two-byte run.
 int64_t rlcRowPixels(const uint8_t* code, uint32_t size) {
     int64_t sum = 0;
-    for (uint32_t i = 0; i < size;) {
-        int len = code[i];
-        if (len & 0x80) {
-            if (i + 1 >= size) return -1;
-            len = ((len & 0x7F) << 8) + code[i + 1];
-            i += 2;
-        } else {
-            ++i;
-        }
-        sum += len;
-    }
+    if (!qnForEachRun(code, size, [&](int len) {
+            sum += len;
+            return true;
+        }))
+        return -1;
     return sum;
 }
 

@@ -94,6 +94,12 @@ toff_t tiffSizeProc(thandle_t h) {
     }
 }
 
+// Closes a stream when the reader leaves.
+struct TiffCloser {
+    TIFF* t;
+    ~TiffCloser() { TIFFClose(t); }
+};
+
 int tiffMapProc(thandle_t, void**, toff_t*) { return 0; }
 void tiffUnmapProc(thandle_t, void*, toff_t) {}
 
@@ -143,18 +149,19 @@ tiff* qnTiffOpenFile(plat::CFile* file, bool owned, const char* mode) {
     TIFFSetErrorHandler(tiffErrorHandler);
     TIFFSetWarningHandler(nullptr);
     g_tiffErrorShown = false;
-    // On failure the library has closed the stream through the close procedure.
-    return TIFFClientOpen("image", mode, thandle_t(h), tiffReadProc, tiffWriteProc, tiffSeekProc, tiffCloseProc,
-                          tiffSizeProc, tiffMapProc, tiffUnmapProc);
+    TIFF* tif = TIFFClientOpen("image", mode, thandle_t(h), tiffReadProc, tiffWriteProc, tiffSeekProc,
+                               tiffCloseProc, tiffSizeProc, tiffMapProc, tiffUnmapProc);
+    // On some failures the library does not call the close procedure: the record (and an owned
+    // file) must not outlive the attempt.
+    if (!tif && std::any_of(streams.begin(), streams.end(), [h](const TCFile& r) { return &r == h; }))
+        tiffCloseProc(thandle_t(h));
+    return tif;
 }
 
 int CqnImgDIB::LoadTiff(plat::CFile& file) {
     TIFF* tif = qnTiffOpenFile(&file, false, "rm");
     if (!tif) return 0;
-    struct Closer {
-        TIFF* t;
-        ~Closer() { TIFFClose(t); }
-    } closer{tif};
+    const TiffCloser closer{tif};
     uint32_t width = 0, length = 0, rowsPerStrip = 0;
     uint16_t bps = 1, photometric = PHOTOMETRIC_MINISBLACK;
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
@@ -250,17 +257,7 @@ int CqnImgDIB::LoadTiff(plat::CFile& file) {
             }
         }
     }
-    DeleteObject();
-    m_header = std::move(img.m_header);
-    m_bits = std::move(img.m_bits);
-    m_bValid = true;
-    m_iUsage = 0;
-    m_nColors = img.m_nColors;
-    m_orgHeader.clear();
-    m_orgBits.clear();
-    m_dAngle = 0.0;
-    m_fDpiX = dx;
-    m_fDpiY = dy;
+    adopt(img);
     return 1;
 }
 
@@ -268,10 +265,7 @@ int CqnImgMono::LoadMonoTiff(plat::CFile& file) {
     FreeAll();
     TIFF* tif = qnTiffOpenFile(&file, false, "rm");
     if (!tif) return 0;
-    struct Closer {
-        TIFF* t;
-        ~Closer() { TIFFClose(t); }
-    } closer{tif};
+    const TiffCloser closer{tif};
     uint32_t width = 0, length = 0, rowsPerStrip = 0;
     uint16_t bps = 1, spp = 1, photometric = PHOTOMETRIC_MINISWHITE;
     TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bps);

@@ -166,6 +166,8 @@ public:
 
 private:
     int replaceWith(std::vector<uint8_t>&& header, int usage, const uint8_t* bits);
+    // Takes over a freshly loaded image (unrotated, usage 0) with its resolution.
+    void adopt(CqnImgDIB& loaded);
 
     std::vector<uint8_t> m_header;     // information header + colour table
     std::vector<uint8_t> m_bits;       // pixel memory, bottom-up rows unless the height is negative

@@ -496,8 +496,11 @@ TEST_F(Loaders, SaveTiffTagsReadBackWithLibtiff) {
         ASSERT_EQ(back.LoadTiff(f), 1) << c.bits;
         EXPECT_EQ(back.GetBitCount(), c.bits);
         // One-bit images are written black-is-zero without a colour map.
-        if (c.bits != 1)
-            for (int i = 0; i < img.GetColorCount(); ++i) EXPECT_EQ(back.GetColor(i), img.GetColor(i));
+        if (c.bits != 1) {
+            for (int i = 0; i < img.GetColorCount(); ++i) {
+                EXPECT_EQ(back.GetColor(i), img.GetColor(i));
+            }
+        }
         const uint32_t rowBytes = (uint32_t(c.width) * c.bits + 7) / 8;
         for (unsigned y = 0; y < 5; ++y) {
             const uint8_t* a = img.GetLineBitAddr(y);
@@ -554,6 +557,20 @@ TEST_F(Loaders, JpegStreams) {
         plat::CMemFile tiny = ldMem(Bytes(jpg.begin(), jpg.begin() + long(n)));
         CqnImgDIB t;
         EXPECT_EQ(t.LoadJPG(tiny), 0) << n;
+    }
+    // A header claiming far more pixels than its stream can code is refused before allocating.
+    {
+        Bytes big = jpg;
+        size_t sof = 0;
+        for (size_t i = 2; i + 8 < big.size(); ++i)
+            if (big[i] == 0xFF && big[i + 1] == 0xC0) sof = i;
+        ASSERT_GT(sof, 0u);
+        big[sof + 5] = 0xEA, big[sof + 6] = 0x60; // height 60000
+        big[sof + 7] = 0xEA, big[sof + 8] = 0x60; // width 60000
+        plat::CMemFile m = ldMem(big);
+        CqnImgDIB di;
+        EXPECT_EQ(di.LoadJPG(m), 0);
+        EXPECT_EQ(di.IsValid(), 0);
     }
     // Densities: 300 dots per inch, and an aspect ratio only.
     for (auto [unit, want] : {std::pair{1, 118.11f}, {0, 50.0f}}) {
