@@ -224,6 +224,10 @@ TEST_F(Loaders, MonoProbeAndDispatch) {
         EXPECT_EQ(CqnImage::_IsMonoImage(c.path, &kind), c.mono) << c.path.toStdString();
         EXPECT_EQ(kind, c.kind) << c.path.toStdString();
     }
+    // The damaged TIFF was reported once, with the image-format message.
+    ASSERT_FALSE(boxes.requests().empty());
+    EXPECT_EQ(boxes.requests().front().text, QStringLiteral("ｲﾒｰｼﾞﾌｧｲﾙ・ﾌｫｰﾏｯﾄｴﾗｰ"));
+    EXPECT_EQ(boxes.requests().size(), 1u);
     std::unique_ptr<CqnImage> m(CqnImage::_Load(cases[1].path));
     ASSERT_TRUE(m);
     EXPECT_EQ(m->GetType(), 100);
