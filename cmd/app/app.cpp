@@ -13,6 +13,7 @@
 #include "db/core/temp_folder.h"
 #include "db/draw/kui.h"
 #include "db/geom/mvar.h"
+#include "image/qn_image.h"
 #include "outside/calc/tvan_calc.h"
 #include "platform/atomic_file.h"
 #include "platform/msgbox.h"
@@ -347,6 +348,8 @@ BOOL CZilApp::InitInstance() {
             }
         }
     }
+    // 8. Leftover backup files of monochrome images, when no other instance runs.
+    if (m_pLink) Zilimg_ClearImageBackupFiles();
     // 10. The per-run temporary folder and the settings library.
     if (!_oOnIlvakAppStart()) return FALSE;
     m_bTempStarted = TRUE;
