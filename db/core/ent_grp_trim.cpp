@@ -303,10 +303,11 @@ void zlgrp::holderPositions(CZlEntGrp& grp, std::vector<int>& out) {
     if (!kept) {
         scan.positions.clear();
         scanHolders(ents, 0, n, scan.positions);
+        scan.ents.assign(ents, ents + n);
     } else {
         scanHolders(ents, int(old), n, scan.positions);
+        scan.ents.insert(scan.ents.end(), ents + old, ents + n);
     }
-    scan.ents.assign(ents, ents + n);
     scan.stamp = zlgeo::geoStamp();
     out = scan.positions;
 }
