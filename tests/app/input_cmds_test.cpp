@@ -484,6 +484,8 @@ TEST_F(InputTest, CtrlASelectsTheWholeDrawing) {
     else QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     spin(50);
     EXPECT_EQ(g->ckGetSelCn(), 2);
+    const QImage shown = shownView(v);
+    EXPECT_TRUE(shown.save(tvtest::artifactPath(QStringLiteral("input_cmds_select_all.png"))));
 }
 
 TEST_F(InputTest, EscapeClearsSelectionNodeMarks) {
