@@ -455,9 +455,6 @@ int redPixels(const QImage& a) {
     return n;
 }
 
-// The red node marks of a selection leave the screen when Escape clears the selection:
-// after a click selection, with the pointer on a node, and after Escape in a node drag; the
-// red band of a fence started on empty paper goes too.
 // Ctrl+A typed at the drawing window selects every entity, whether the keys come from the
 // window system (xcb) or are sent to the window.
 TEST_F(InputTest, CtrlASelectsTheWholeDrawing) {
@@ -488,6 +485,9 @@ TEST_F(InputTest, CtrlASelectsTheWholeDrawing) {
     EXPECT_TRUE(shown.save(tvtest::artifactPath(QStringLiteral("input_cmds_select_all.png"))));
 }
 
+// The red node marks of a selection leave the screen when Escape clears the selection:
+// after a click selection, with the pointer on a node, and after Escape in a node drag; the
+// red band of a fence started on empty paper goes too.
 TEST_F(InputTest, EscapeClearsSelectionNodeMarks) {
     CZilView* v = activeView();
     ASSERT_NE(v, nullptr);
