@@ -12,12 +12,15 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 
+
 COLORREF CZilView::sm_rgbBack = RGB(255, 255, 255);
 
 namespace {
 // Widening of a drawing region's device rectangle and of the tip rectangle (kind 7).
 constexpr int kRegionMargin = 8;
 constexpr int kTipMargin = 2;
+// Pens and marks of entities drawn into the picture reach this far past their extent.
+constexpr int kDrawnMargin = 16;
 } // namespace
 
 CZilView::CZilView() : CKWnd(this) {
@@ -112,6 +115,7 @@ void CZilView::OnUpdate(CZilViewBase* sender, LPARAM hint, void* object) {
     if (m_bInvalidDB) mode = 0;
     else if (!m_rgnInvalid.isEmpty()) mode &= m_iNotUpdate;
     const bool now = (hint & ZLHINT_NOW) != 0;
+    if (kind != 7 && kind != ZLHINT_ENTRANGE && kind != ZLHINT_ENTLIST) m_bPictureExtended = 0;
 
     switch (kind) {
     case 0:
@@ -156,6 +160,9 @@ void CZilView::OnUpdate(CZilViewBase* sender, LPARAM hint, void* object) {
         return;
     }
     case 7: {
+        // Right after entities were drawn into a current picture the overlay's area needs no
+        // render: the picture holds them.
+        if (m_bPictureExtended && !m_bInvalidDB) mode |= 1;
         m_iNotUpdate = mode;
         const auto* regs = static_cast<const _CZlHintRegs*>(object);
         if (!regs || m_bDelayedOffToDC) {
@@ -186,14 +193,39 @@ void CZilView::OnUpdate(CZilViewBase* sender, LPARAM hint, void* object) {
     case ZLHINT_ENTLIST: {
         const auto* request = static_cast<const _CZlHintIdx*>(object);
         if (!request) break;
-        const int drawn = kind == ZLHINT_ENTLIST ? ckOnDrawEnts(request->m_pGrp, request->m_nCn, request->m_pIdx)
-                                                 : ckOnDrawEnts(request->m_pGrp, request->m_iFirst, request->m_iLast);
+        CKDReg2D drawnReg;
+        drawnReg.kPreReg();
+        const int drawn = kind == ZLHINT_ENTLIST
+                              ? ckOnDrawEnts(request->m_pGrp, request->m_nCn, request->m_pIdx, &drawnReg)
+                              : ckOnDrawEnts(request->m_pGrp, request->m_iFirst, request->m_iLast, &drawnReg);
+        m_bPictureExtended = 0;
         if (!drawn) break;
         // The picture holds the entities now; a picture still waiting to be rendered again
         // stays so.
-        if (!m_bInvalidDB && (m_rgnInvalid.isEmpty() || (m_iNotUpdate & 1))) m_iNotUpdate = 1;
-        if (request->m_iFlag) m_bDelayedOffToDC = 1;
-        else czCopyDbDcToDC(nullptr);
+        const bool current = !m_bInvalidDB && (m_rgnInvalid.isEmpty() || (m_iNotUpdate & 1));
+        if (current) m_iNotUpdate = 1;
+        if (request->m_iFlag) {
+            m_bDelayedOffToDC = 1;
+        } else if (current && drawnReg.vmin.x <= drawnReg.vmax.x && drawnReg.vmin.y <= drawnReg.vmax.y) {
+            // Only where the entities went: the window composes its overlay over the picture
+            // there as any paint does, the rest of it stays as it is.
+            CRect r;
+            theKDC().kMMtoIDC(drawnReg, r);
+            r.NormalizeRect();
+            r.InflateRect(kDrawnMargin, kDrawnMargin);
+            r.IntersectRect(r, ckGetClientRect());
+            if (!r.IsRectEmpty()) {
+                ckInvalidateRect(&r, 0);
+                UpdateWindow();
+            }
+            // The overlay requests that follow the drawing while this input is handled (the
+            // command's figure cleared) leave the picture as it is.
+            if (!m_bPictureExtended)
+                QMetaObject::invokeMethod(this, [this] { m_bPictureExtended = 0; }, Qt::QueuedConnection);
+            m_bPictureExtended = 1;
+        } else {
+            czCopyDbDcToDC(nullptr);
+        }
         return;
     }
     default:
@@ -211,6 +243,7 @@ void CZilView::ckRedraw() {
 
 void CZilView::czInvalidDBDraw() {
     m_bInvalidDB = 1;
+    m_bPictureExtended = 0;
     m_iNotUpdate = 0;
     m_bDelayedOffToDC = 0;
 }

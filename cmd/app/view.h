@@ -376,6 +376,7 @@ private:
     int m_bPaintSuspended = 0;      // printing through the view
     int m_bForceRedraw = 0;         // hint 0: the next paint re-renders the database
     int m_bBlitOnly = 0;            // the paint in progress only shows the screen image
+    int m_bPictureExtended = 0;     // entities were drawn into a current picture by this input
     QImage m_imgScreen;             // the window content
     QRegion m_rgnInvalid;           // invalidated and not yet painted
     QRegion m_rgnLastShown;         // shown by the last direct drawing

@@ -413,7 +413,8 @@ int CZilView::ckOnDrawEnts(CZlEntGrp* grp, int count, const int* list, CKDReg2D*
 bool CZilView::ckIsPictureCurrent() const {
     const CKDC& k = theKDC();
     if (!k.m_pcBitmap || k.m_rcBitmap != k.m_rcClient || m_bInvalidDB || m_bDelayedOffToDC) return false;
-    if (!m_rgnInvalid.isEmpty()) return false;
+    // A paint still waiting (the command's figure moved) composes over the picture as it is
+    // then: only where the picture went out of date counts.
     return (QRegion(qRectOf(ckGetClientRect())) - m_rgnPicture).isEmpty();
 }
 

@@ -1,6 +1,7 @@
 #include "db/core/ent_grp.h"
 
 #include "db/core/ent_grp_db.h"
+#include "db/core/ent_grp_holders.h"
 #include "db/core/base.h"
 #include "db/core/entity.h"
 #include "db/core/env.h"
@@ -449,7 +450,10 @@ void CZlEntGrp::coInvalidateTrim(UINT bits) {
     m_dwTrimSt &= ~DWORD(bits & 3);
     if ((bits & 4) && m_pGrpPa) m_pGrpPa->coInvalidateTrim(bits & 2);
     if (!(bits & 2)) return;
-    for (CZlEnt* e : m_entAr) {
+    std::vector<int> holders;
+    zlgrp::holderPositions(*this, holders);
+    for (const int i : holders) {
+        CZlEnt* e = m_entAr[size_t(i)];
         if (!(e->coKind() & 8)) continue;
         const int type = e->ckType();
         CZlEntGrp* member = (type == 28 || type == 29 || type == 99) ? s_coGetMemberGrp(e) : nullptr;

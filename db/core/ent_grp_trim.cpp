@@ -3,6 +3,8 @@
 #include "db/core/ent_attr.h"
 #include "db/core/ent_fig.h"
 #include "db/core/ent_grp.h"
+#include "db/core/ent_grp_holders.h"
+#include "db/core/geo_stamp.h"
 #include "db/core/entity.h"
 #include "db/core/int_array.h"
 #include "db/geom/karray.h"
@@ -13,6 +15,9 @@
 #include "db/special/block.h"
 
 #include <cmath>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -251,9 +256,66 @@ void CZlEntGrp::coClearTrimFig() {
     }
 }
 
+namespace {
+
+bool holdsGroupType(int t) { return t == kMaskTypeBlock || t == 28 || t == 29; }
+
+// The lists of the large groups, checked against the group at each use.
+struct HolderScan {
+    unsigned long long stamp = 0;
+    std::vector<CZlEnt*> ents; // the group's array as last seen
+    std::vector<int> positions;
+};
+struct HolderScans {
+    std::mutex lock;
+    std::unordered_map<const CZlEntGrp*, HolderScan> map;
+};
+HolderScans& holderScans() {
+    static HolderScans* all = new HolderScans; // never destroyed: groups of statics go later
+    return *all;
+}
+constexpr int kHolderScanMin = 4096;
+
+void scanHolders(CZlEnt* const* ents, int from, int to, std::vector<int>& out) {
+    for (int i = from; i < to; ++i)
+        if (ents[i] && holdsGroupType(ents[i]->ckType())) out.push_back(i);
+}
+
+} // namespace
+
+void zlgrp::holderPositions(CZlEntGrp& grp, std::vector<int>& out) {
+    out.clear();
+    const int n = grp.ckGetEntCn();
+    CZlEnt* const* ents = grp.ckGetEntData();
+    if (n < kHolderScanMin) {
+        scanHolders(ents, 0, n, out); // small groups are walked each time
+        return;
+    }
+    HolderScans& all = holderScans();
+    const std::lock_guard<std::mutex> lock(all.lock);
+    HolderScan& scan = all.map[&grp];
+    const size_t old = scan.ents.size();
+    std::vector<const CKObjZil*> touched;
+    // Pointers alone do not tell a member from a new one made where a freed one was: only
+    // while nothing was freed does an unchanged array hold the same members.
+    const bool kept = old > 0 && size_t(n) >= old && std::memcmp(ents, scan.ents.data(), old * sizeof(CZlEnt*)) == 0 &&
+                      zlgeo::geoTouchedSince(scan.stamp, touched);
+    if (!kept) {
+        scan.positions.clear();
+        scanHolders(ents, 0, n, scan.positions);
+        scan.ents.assign(ents, ents + n);
+    } else {
+        scanHolders(ents, int(old), n, scan.positions);
+        scan.ents.insert(scan.ents.end(), ents + old, ents + n);
+    }
+    scan.stamp = zlgeo::geoStamp();
+    out = scan.positions;
+}
+
 int CZlEntGrp::coGetEntIArTrim(CKIntAr& masks, CKIntAr& holders) {
-    const int n = ckGetEntCn();
-    for (int i = 0; i < n; ++i) {
+    std::vector<int> candidates;
+    zlgrp::holderPositions(*this, candidates);
+    for (const int i : candidates) {
         CZlEnt* e = ckGetEntAt(i);
         if (!e || maskIsCLine(e)) continue;
         const int t = e->ckType();

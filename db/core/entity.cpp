@@ -22,7 +22,7 @@ CZlEnt::CZlEnt(const CZlEnt& o)
 
 CZlEnt& CZlEnt::operator=(const CZlEnt& o) {
     if (this == &o) return *this;
-    zlgeo::geoTouch();
+    zlgeo::geoTouch(this);
     auto prop = o.m_pProp ? std::make_unique<CZlProp>(*o.m_pProp) : nullptr;
     auto tbl = o.m_pPppTbl ? std::make_unique<CZlPppTbl>(*o.m_pPppTbl) : nullptr;
     CKObjZil::operator=(o);

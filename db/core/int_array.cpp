@@ -62,8 +62,10 @@ bool CKIntAr::realloc(int cap) {
 
 void CKIntAr::kInc(int v) {
     if (!m_pBuf || m_cn + 1 >= m_cnMax) {
-        // Like the framework's allocation, running out of memory is not survivable here.
-        if (!realloc((m_pBuf ? m_cnMax : 0) + kGrowStep)) throw std::bad_alloc();
+        // Like the framework's allocation, running out of memory is not survivable here. A
+        // large array grows by half its size, so that filling it costs no more than linear.
+        const int cap = m_pBuf ? m_cnMax : 0;
+        if (!realloc(cap + std::max(kGrowStep, cap / 2))) throw std::bad_alloc();
     }
     m_pBuf[size_t(m_cn++)] = v;
 }

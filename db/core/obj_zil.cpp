@@ -12,21 +12,38 @@ CKObjZil::~CKObjZil() = default;
 
 namespace {
 // Relaxed load and store, no locked add: a concurrent touch may be lost, but the count
-// still moves on.
+// still moves on. The journal holds the object of each of the last kJournal touches, by
+// the stamp the touch moved to (only the drawing's thread touches geometry).
 std::atomic<unsigned long long> g_geoStamp{0};
+constexpr unsigned long long kJournal = 4096;
+const CKObjZil* g_touched[kJournal] = {};
 } // namespace
 
 unsigned long long zlgeo::geoStamp() { return g_geoStamp.load(std::memory_order_relaxed); }
 
-void zlgeo::geoTouch() {
-    g_geoStamp.store(g_geoStamp.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+void zlgeo::geoTouch(const CKObjZil* obj) {
+    const unsigned long long s = g_geoStamp.load(std::memory_order_relaxed) + 1;
+    g_touched[s % kJournal] = obj;
+    g_geoStamp.store(s, std::memory_order_relaxed);
+}
+
+bool zlgeo::geoTouchedSince(unsigned long long since, std::vector<const CKObjZil*>& out) {
+    out.clear();
+    const unsigned long long now = geoStamp();
+    if (since > now || now - since > kJournal) return false;
+    for (unsigned long long s = since + 1; s <= now; ++s) {
+        const CKObjZil* obj = g_touched[s % kJournal];
+        if (!obj) return false;
+        out.push_back(obj);
+    }
+    return true;
 }
 
 int CKObjZil::coIsValid() { return (m_dwValid & 1) ? 1 : 0; }
 
 void CKObjZil::coInvalidate() {
     m_dwValid = 0;
-    zlgeo::geoTouch();
+    zlgeo::geoTouch(this);
 }
 
 int CKObjZil::coGetReg2D(CKDReg2D* reg, CZlEntGrp* grp) {

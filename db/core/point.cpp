@@ -72,23 +72,23 @@ tagDVT2D* CZlPoint::ckGetPaFeatureVts(int* n, BYTE** kinds, int* flag) {
 }
 
 void CZlPoint::ckMove(double dx, double dy) {
-    zlgeo::geoTouch();
+    zlgeo::geoTouch(this);
     _kMoveVt2Ds(1, &vt, dx, dy);
 }
 
 void CZlPoint::ckScale(const tagDVT2D* base, double f, CZlEntGrp*) {
     const tagDVT2D b = *base; // base may be the position itself
-    zlgeo::geoTouch();
+    zlgeo::geoTouch(this);
     vt = {b.x + f * (vt.x - b.x), b.y + f * (vt.y - b.y)};
 }
 
 void CZlPoint::ckRotate(const tagDVT2D* base, double sin, double cos, CZlEntGrp*) {
-    zlgeo::geoTouch();
+    zlgeo::geoTouch(this);
     _kRotateVt2Ds(1, &vt, base, sin, cos);
 }
 
 void CZlPoint::_ckMirror(double y) {
-    zlgeo::geoTouch();
+    zlgeo::geoTouch(this);
     vt.y = 2.0 * y - vt.y;
 }
 
@@ -138,7 +138,7 @@ tagDVT2D* CZlPoint::ckGetMovKnots(int* count) {
 }
 
 int CZlPoint::ckChxKnotVt(int, tagDVT2D* pt, CZlEntGrp*) {
-    zlgeo::geoTouch();
+    zlgeo::geoTouch(this);
     vt = *pt;
     return 1;
 }

@@ -45,7 +45,7 @@ CKObjZil* TZlPrimEnt<Ent, Geo, Type, Opt>::ckDup(CZlEntGrp*) {
 
 template <class Ent, class Geo, int Type, unsigned Opt>
 void TZlPrimEnt<Ent, Geo, Type, Opt>::ckCalReg2D(CKDReg2D* reg, CZlEntGrp*) {
-    zlgeo::geoTouch();
+    zlgeo::geoTouch(this);
     if constexpr (kCachedReg) {
         Geo::ckCalReg2D(&self().m_reg);
         this->_coValidate();
@@ -124,28 +124,28 @@ int TZlPrimEnt<Ent, Geo, Type, Opt>::ckGetTangentDir(const tagDVT2D* pt, tagDVT2
 template <class Ent, class Geo, int Type, unsigned Opt>
 void TZlPrimEnt<Ent, Geo, Type, Opt>::ckMove(double dx, double dy) {
     Geo::ckMove(dx, dy);
-    zlgeo::geoTouch();
+    zlgeo::geoTouch(this);
     if constexpr (kCachedReg) this->coInvalidate();
 }
 
 template <class Ent, class Geo, int Type, unsigned Opt>
 void TZlPrimEnt<Ent, Geo, Type, Opt>::ckScale(const tagDVT2D* base, double f, CZlEntGrp*) {
     Geo::ckScale(base, f);
-    zlgeo::geoTouch();
+    zlgeo::geoTouch(this);
     if constexpr (kCachedReg) this->coInvalidate();
 }
 
 template <class Ent, class Geo, int Type, unsigned Opt>
 void TZlPrimEnt<Ent, Geo, Type, Opt>::ckRotate(const tagDVT2D* base, double sin, double cos, CZlEntGrp*) {
     Geo::ckRotate(base, sin, cos);
-    zlgeo::geoTouch();
+    zlgeo::geoTouch(this);
     if constexpr (kCachedReg) this->coInvalidate();
 }
 
 template <class Ent, class Geo, int Type, unsigned Opt>
 void TZlPrimEnt<Ent, Geo, Type, Opt>::_ckMirror(double y) {
     Geo::_ckMirror(y);
-    zlgeo::geoTouch();
+    zlgeo::geoTouch(this);
     if constexpr (kCachedReg) this->coInvalidate();
 }
 
@@ -189,7 +189,7 @@ int TZlPrimEnt<Ent, Geo, Type, Opt>::ckChxKnotVt(int i, tagDVT2D* pt, CZlEntGrp*
         return TBase::ckChxKnotVt(i, pt, grp);
     } else {
         if (!Geo::ckChxTermVt(i, pt)) return 0;
-        zlgeo::geoTouch();
+        zlgeo::geoTouch(this);
         if constexpr (kCachedReg) ckCalReg2D(nullptr, grp);
         return 1;
     }

@@ -117,6 +117,7 @@ uint8_t EntBoxIndex::measure(CZlEnt* e, CZlEntGrp& grp, Box& b) const {
 
 void EntBoxIndex::setSlot(int i, CZlEnt* e, CZlEntGrp& grp) {
     m_ents[size_t(i)] = e;
+    m_unsorted.push_back(i);
     Box b{};
     const uint8_t kind = measure(e, grp, b);
     uint8_t& k = m_kind[size_t(i)];
@@ -131,9 +132,54 @@ void EntBoxIndex::setSlot(int i, CZlEnt* e, CZlEntGrp& grp) {
     }
 }
 
+namespace {
+// A member as the geometry journal names it.
+const void* touchedAs(const CZlEnt* e) { return e ? static_cast<const void*>(static_cast<const CKObjZil*>(e)) : nullptr; }
+} // namespace
+
+void EntBoxIndex::sortMembers() {
+    m_byObj.clear();
+    m_byObj.reserve(m_ents.size());
+    for (size_t i = 0; i < m_ents.size(); ++i)
+        if (m_ents[i]) m_byObj.emplace_back(touchedAs(m_ents[i]), int32_t(i));
+    std::sort(m_byObj.begin(), m_byObj.end());
+    m_unsorted.clear();
+}
+
+void EntBoxIndex::positionsOf(const void* obj, std::vector<int32_t>& out) const {
+    auto it = std::lower_bound(m_byObj.begin(), m_byObj.end(), std::make_pair(obj, int32_t(-1)));
+    for (; it != m_byObj.end() && it->first == obj; ++it)
+        if (touchedAs(m_ents[size_t(it->second)]) == obj) out.push_back(it->second);
+    for (int32_t i : m_unsorted)
+        if (touchedAs(m_ents[size_t(i)]) == obj) out.push_back(i);
+}
+
+bool EntBoxIndex::remeasure(size_t i, CZlEntGrp& grp) {
+    uint8_t& k = m_kind[i];
+    if (k == kAlways) return false;
+    Box b{};
+    if (measure(m_ents[i], grp, b) == kAlways) {
+        k = kAlways;
+        return true;
+    }
+    Box& cur = m_box[i];
+    if (b.x0 == cur.x0 && b.y0 == cur.y0 && b.x1 == cur.x1 && b.y1 == cur.y1) return false;
+    cur = b;
+    if (k == kTree) {
+        k = kAside;
+        m_aside.push_back(int32_t(i));
+    }
+    return false;
+}
+
 void EntBoxIndex::rebuild(CZlEntGrp& grp) {
     const int n = grp.ckGetEntCn();
     CZlEnt** ents = grp.ckGetEntData();
+    // Room for members added later, so that adding one does not move every box.
+    const size_t room = size_t(n) + size_t(n) / 8 + 64;
+    m_ents.reserve(room);
+    m_kind.reserve(room);
+    m_box.reserve(room);
     m_ents.assign(ents, ents + n);
     m_kind.assign(size_t(n), kAlways);
     m_box.assign(size_t(n), Box{0, 0, 0, 0});
@@ -209,6 +255,7 @@ void EntBoxIndex::rebuild(CZlEntGrp& grp) {
     }
     m_points = std::any_of(m_ents.begin(), m_ents.end(),
                            [](CZlEnt* e) { return e && typeid(*e) == typeid(CZlPoint); });
+    sortMembers();
     m_built = true;
     m_fewIndexed = m_always.size() > size_t(n) / 4;
     m_stamp = zlgeo::geoStamp();
@@ -266,23 +313,17 @@ void EntBoxIndex::sync(CZlEntGrp& grp) {
             }
         }
         if (stamp != m_stamp) {
-            // Some geometry may have changed: every indexed box is compared with its member's.
-            for (size_t i = 0; i < size_t(n); ++i) {
-                uint8_t& k = m_kind[i];
-                if (k == kAlways) continue;
-                Box b{};
-                if (measure(m_ents[i], grp, b) == kAlways) {
-                    k = kAlways;
-                    alwaysMoved = true;
-                    continue;
-                }
-                Box& cur = m_box[i];
-                if (b.x0 == cur.x0 && b.y0 == cur.y0 && b.x1 == cur.x1 && b.y1 == cur.y1) continue;
-                cur = b;
-                if (k == kTree) {
-                    k = kAside;
-                    m_aside.push_back(int32_t(i));
-                }
+            // Some geometry may have changed: the members touched since are measured again, or
+            // every indexed one when the journal cannot tell which.
+            std::vector<const CKObjZil*> touched;
+            if (zlgeo::geoTouchedSince(m_stamp, touched)) {
+                std::sort(touched.begin(), touched.end());
+                touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+                std::vector<int32_t> at;
+                for (const CKObjZil* obj : touched) positionsOf(obj, at);
+                for (int32_t i : at) alwaysMoved = remeasure(size_t(i), grp) || alwaysMoved;
+            } else {
+                for (size_t i = 0; i < size_t(n); ++i) alwaysMoved = remeasure(i, grp) || alwaysMoved;
             }
         }
     }
@@ -290,6 +331,7 @@ void EntBoxIndex::sync(CZlEntGrp& grp) {
         drop(grp);
         return;
     }
+    if (m_unsorted.size() > 4096) sortMembers();
     if (alwaysMoved) {
         m_always.clear();
         for (int i = 0; i < n; ++i)

@@ -7,7 +7,8 @@
 // (zlgeo::geoStamp, db/core/geo_stamp.h). A point is held by its position, and a query that
 // may meet points is widened by the size of their marks at the time (CZlPoint::ckGetMarkReach). Every other member is always a candidate. Before each query the
 // index compares the group's entity array with the one it holds (pointer by pointer) and,
-// when the stamp has moved, every indexed extent with the member's own; members that changed
+// when the stamp has moved, the extents of the members touched since (all of them when the
+// stamp's journal cannot tell which were); members that changed
 // are kept aside and tested one by one until the next rebuild. The boxes are taken with the
 // region-centre switch on, which only ever widens an extent, so they hold either way. An index
 // that is missing or out of step is built when two queries in a row find the group unchanged.
@@ -15,6 +16,7 @@
 #include "db/geom/reg2d.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class CZlEnt;
@@ -58,6 +60,12 @@ private:
     // The box and kind of one member (a box only for the indexed kinds).
     uint8_t measure(CZlEnt* e, CZlEntGrp& grp, Box& b) const;
     void setSlot(int i, CZlEnt* e, CZlEntGrp& grp);
+    // Measures the member at i again; true when it is no longer indexed.
+    bool remeasure(size_t i, CZlEntGrp& grp);
+    // The positions that hold obj (a member touched since the last look) into out.
+    void positionsOf(const void* obj, std::vector<int32_t>& out) const;
+    // The lookup of positions by member, sorted, and the positions set since it was sorted.
+    void sortMembers();
 
     std::vector<CZlEnt*> m_ents;   // the group's array as last seen
     std::vector<Box> m_box;        // current box per position (indexed kinds)
@@ -68,6 +76,8 @@ private:
     std::vector<Box> m_leafBox;    // box of each leaf entry as built
     std::vector<Node> m_nodes;     // all levels, the root last
     std::vector<int> m_levelStart; // first node of each level, leaves' parents first
+    std::vector<std::pair<const void*, int32_t>> m_byObj; // (member as touched, position), sorted
+    std::vector<int32_t> m_unsorted; // positions set since m_byObj was sorted
     unsigned long long m_stamp = 0;
     bool m_built = false;
     bool m_fewIndexed = false; // most members are always offered: not worth a query

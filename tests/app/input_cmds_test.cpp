@@ -455,6 +455,36 @@ int redPixels(const QImage& a) {
     return n;
 }
 
+// Ctrl+A typed at the drawing window selects every entity, whether the keys come from the
+// window system (xcb) or are sent to the window.
+TEST_F(InputTest, CtrlASelectsTheWholeDrawing) {
+    CZilDoc* doc = activeDoc();
+    CZilView* v = activeView();
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(clickMenu(ID_LINE_CONTINUE));
+    for (QPoint p : {QPoint(60, 200), QPoint(300, 200), QPoint(300, 80)}) {
+        clickAt(v, p);
+        spin();
+    }
+    escape();
+    spin();
+    escape();
+    spin();
+    CZlEntGrp* g = doc->thisEntGrp();
+    ASSERT_EQ(g->ckGetEntCn(), 2);
+    ASSERT_EQ(g->ckGetSelCn(), 0);
+    pointAt(v, QPoint(200, 150));
+    v->setFocus(Qt::OtherFocusReason);
+    spin();
+    if (realInput().ok()) realInput().ctrlKey('a');
+    else QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    spin(50);
+    EXPECT_EQ(g->ckGetSelCn(), 2);
+    const QImage shown = shownView(v);
+    EXPECT_TRUE(shown.save(tvtest::artifactPath(QStringLiteral("input_cmds_select_all.png"))));
+}
+
 // The red node marks of a selection leave the screen when Escape clears the selection:
 // after a click selection, with the pointer on a node, and after Escape in a node drag; the
 // red band of a fence started on empty paper goes too.

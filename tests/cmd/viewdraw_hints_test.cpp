@@ -261,14 +261,15 @@ TEST_F(ViewDrawEnts, EntitiesIntoThePictureDelayedOrCopied) {
     EXPECT_TRUE(hasLine(view->ckGetScreenImage(), 0));
     EXPECT_FALSE(view->_ckIsDelayedOffToDC());
 
-    // A list without delay: shown at once, without rendering.
+    // A list without delay: shown at once, without rendering, only where the line lies.
     fresh();
     int second[] = {1};
     _CZlHintIdx list(base.thisEntGrpRoot(), 1, second, 0);
     view->OnUpdate(view.get(), ZLHINT_ENTLIST, &list);
     EXPECT_TRUE(hasLine(view->ckGetScreenImage(), 1));
     EXPECT_EQ(view->renders, 0);
-    EXPECT_TRUE(view->invalidated.empty());
+    ASSERT_EQ(view->invalidated.size(), 1u);
+    EXPECT_FALSE(view->invalidated[0].PtInRect(CPoint(110, client.bottom - 100))) << "the other line's area";
     settle();
     EXPECT_EQ(view->renders, 0);
 }

@@ -330,8 +330,23 @@ TEST_F(ViewDoc, PartialRepaintsMatchAWholeRedrawPixelForPixel) {
             const bool fast = zldraw::ckIsDrawnLast(g, index, &view->theKDC(), 16 * sc.unit) != 0;
             if (c) EXPECT_FALSE(fast);
             fastCommits += fast;
+            view->resetCounts();
             doc->czUpdateDrawAdded(view.get(), g, index);
+            // The command's figure cleared over the line at once, as the command does after
+            // it: a line drawn alone onto the picture needs no render, and only its own area
+            // is shown again.
+            _CZlHintRegs band;
+            band.ckAddRegDraw(CKDReg2D(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)));
+            view->OnUpdate(view.get(), 0x10020007, &band);
             settle();
+            if (fast) {
+                EXPECT_EQ(view->renders, 0);
+                CRect line;
+                view->theKDC().kMMtoIDC(CKDReg2D(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)), line);
+                line.NormalizeRect();
+                line.InflateRect(24, 24);
+                EXPECT_TRUE((view->painted() - qRect(line)).isEmpty());
+            }
             const QImage drawn = view->grab(area).toImage();
             redrawAll();
             EXPECT_EQ(drawn, view->grab(area).toImage());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -29,6 +30,26 @@ TEST(IntAr, GrowsBy256WhenCountPlusOneReachesCapacity) {
     EXPECT_EQ(a.ckGetMaxCn(), 512); // the 256th grows first
     ASSERT_EQ(a.ckGetCn(), 256);
     for (int i = 0; i < 256; ++i) EXPECT_EQ(a[i], i);
+}
+
+// Appending to a large array moves it a logarithmic number of times, not once per 256 values
+// (a select-all of a large drawing appends every position), and keeps every value.
+TEST(IntAr, LargeArraysGrowByHalfTheirSize) {
+    CKIntAr a;
+    int moves = 0, last = 0;
+    const int n = 1000000;
+    for (int i = 0; i < n; ++i) {
+        a.kInc(i * 3);
+        if (a.ckGetMaxCn() != last) {
+            ++moves;
+            EXPECT_GE(a.ckGetMaxCn(), last + std::max(256, last / 2));
+            last = a.ckGetMaxCn();
+        }
+    }
+    EXPECT_LE(moves, 40);
+    ASSERT_EQ(a.ckGetCn(), n);
+    for (int i = 0; i < n; i += 9973) EXPECT_EQ(a[i], i * 3);
+    EXPECT_EQ(a[n - 1], (n - 1) * 3);
 }
 
 TEST(IntAr, AllocKeepsCountAndZeroFrees) {

@@ -808,6 +808,59 @@ TEST(SelectFastPath, IndexSeesMembersChangedInPlace) {
     }
 }
 
+// Between two queries the index looks again only at the members the geometry journal names;
+// when other objects were touched meanwhile, when many members moved (more touches than the
+// journal holds) or when an entity was freed, it must still find every moved member.
+TEST(SelectFastPath, IndexFollowsTheMembersTouchedAmongOtherObjects) {
+    SmallIndexes small;
+    const long served = EntBoxIndex::s_served;
+    for (double s : {1e-3, 1.0, 1e7}) {
+        for (int moves : {1, 40, 5000}) {
+            for (bool freeOne : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "size " << s << " moves " << moves << " free " << freeOne);
+                CZlBase db(1);
+                CZlEntGrp* g = db.thisEntGrpRoot();
+                QRandomGenerator rng(quint32(moves * 7 + (freeOne ? 1 : 0)));
+                const auto at = [&] { return tagDVT2D{rng.generateDouble() * 100 * s, rng.generateDouble() * 100 * s}; };
+                for (int i = 0; i < 700; ++i) {
+                    const tagDVT2D p = at();
+                    g->ckInc(i % 3 == 0   ? static_cast<CZlEnt*>(line(p, {p.x + s, p.y}))
+                             : i % 3 == 1 ? static_cast<CZlEnt*>(arc(p, s, 0.3, 2.0))
+                                          : static_cast<CZlEnt*>(circle(p, 0.5 * s)),
+                             1, 0, nullptr);
+                }
+                const CKDReg2D far(300 * s, 300 * s, 310 * s, 310 * s);
+                EXPECT_EQ(clipBothWays(g, far, 0), "0:");
+                EXPECT_EQ(clipBothWays(g, far, 0), "0:");
+                // Objects outside the group touched between the members' moves.
+                CZlLine loose(attr(), {0, 0}, {s, s});
+                std::set<int> moved;
+                for (int k = 0; k < moves; ++k) {
+                    loose.ckMove(s, 0);
+                    const int i = int(rng.bounded(700));
+                    if ((k % 5 == 0 || moves < 5) && !moved.count(i)) {
+                        g->ckGetEntAt(i)->ckMove(305 * s, 305 * s);
+                        moved.insert(i);
+                    } else {
+                        g->ckGetEntAt(i)->ckMove(0, 0);
+                    }
+                }
+                if (freeOne) delete new CZlLine(attr(), {0, 0}, {s, 0});
+                // Every moved member is found beside the far box, and nothing else.
+                std::string want = "1:";
+                for (int i : moved) want += std::to_string(i) + ",";
+                EXPECT_EQ(clipBothWays(g, CKDReg2D(250 * s, 250 * s, 1000 * s, 1000 * s), 0), want);
+                for (int q = 0; q < 20; ++q) {
+                    const tagDVT2D a = at(), b = at();
+                    clipBothWays(g, CKDReg2D(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)), 0);
+                }
+                if (HasFailure()) return;
+            }
+        }
+    }
+    EXPECT_GT(EntBoxIndex::s_served - served, 100);
+}
+
 TEST(SelectFastPath, IndexStandsAsideWhileMostMembersAreNotIndexed) {
     SmallIndexes small;
     CZlBase db(1);

@@ -9,6 +9,7 @@
 
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 using namespace trimtest;
@@ -38,6 +39,81 @@ struct Masked {
         return out;
     }
 };
+
+// The masks and holders of a large group as a walk over every member finds them.
+std::string masksByWalk(CZlEntGrp* g) {
+    std::string out = "masks";
+    std::string holders = " holders";
+    for (int i = 0; i < g->ckGetEntCn(); ++i) {
+        CZlEnt* e = g->ckGetEntAt(i);
+        if (!e || (e->m_wFlag & _CZlEntAttr::CLINE)) continue;
+        const int t = e->ckType();
+        if (t == 99) {
+            const CZlBlock* b = CZlBlock::s_ckAsBlock(e);
+            if (b && (b->m_dwMode & 0x2000)) out += " " + std::to_string(i);
+        }
+        if (t == 99 || t == 28 || t == 29) holders += " " + std::to_string(i);
+    }
+    return out + holders;
+}
+
+std::string masksOf(CZlEntGrp* g) {
+    CKIntAr masks, holders;
+    g->coGetEntIArTrim(masks, holders);
+    std::string out = "masks";
+    for (int k = 0; k < masks.ckGetCn(); ++k) out += " " + std::to_string(masks.ckGetAt(k));
+    out += " holders";
+    for (int k = 0; k < holders.ckGetCn(); ++k) out += " " + std::to_string(holders.ckGetAt(k));
+    return out;
+}
+
+// A large group keeps the places of its blocks between builds; adding, replacing, freeing and
+// switching members must still give the walk's masks and trim what lies before them.
+TEST(TrimMask, LargeGroupsFindTheirMasksAfterEveryKindOfChange) {
+    for (double s : {1e-3, 1.0, 1e7}) {
+        SCOPED_TRACE(s);
+        Masked m;
+        for (int i = 0; i < 5000; ++i)
+            add(m.g, newLine(P(double(i % 100) * s, double(i / 100) * s), P((double(i % 100) + 0.5) * s, double(i / 100) * s)));
+        m.g->coBuildTrimFig();
+        EXPECT_EQ(masksOf(m.g), masksByWalk(m.g));
+        // A mask added at the end over the first lines.
+        const int first = addMask(m.g, CKDReg2D(-s, -s, 3 * s, 0.5 * s));
+        m.g->coBuildTrimFig();
+        EXPECT_EQ(masksOf(m.g), masksByWalk(m.g));
+        EXPECT_TRUE(m.fig(0)->IsTrimed() || m.hidden(0));
+        // A member in the middle replaced by a mask (the line it replaces freed).
+        const int mid = 2500;
+        {
+            CZlEnt* old = m.g->ckGetEntAt(mid);
+            const int at = addMask(m.g, CKDReg2D(10 * s, 10 * s, 11 * s, 11 * s));
+            CZlEnt* mask = m.g->ckGetEntAt(at);
+            m.g->theEntAr()[size_t(mid)] = mask;
+            m.g->theEntAr().pop_back();
+            delete old;
+        }
+        m.g->coInvalidateTrim(3);
+        m.g->coBuildTrimFig();
+        EXPECT_EQ(masksOf(m.g), masksByWalk(m.g));
+        // The first mask switched off and turned into a construction line in place, then back.
+        auto* b = static_cast<CZlBlock*>(m.g->ckGetEntAt(first));
+        b->m_dwMode &= ~DWORD(0x2000);
+        m.g->coInvalidateTrim(3);
+        EXPECT_EQ(masksOf(m.g), masksByWalk(m.g));
+        b->m_wFlag |= _CZlEntAttr::CLINE;
+        EXPECT_EQ(masksOf(m.g), masksByWalk(m.g));
+        b->m_wFlag &= WORD(~_CZlEntAttr::CLINE);
+        b->m_dwMode |= 0x2000;
+        m.g->coInvalidateTrim(3);
+        m.g->coBuildTrimFig();
+        EXPECT_EQ(masksOf(m.g), masksByWalk(m.g));
+        // Lines added after the masks, and a mask among them.
+        for (int i = 0; i < 50; ++i) add(m.g, newLine(P(0, 0), P(s, s)));
+        addMask(m.g, CKDReg2D(0, 0, s, s));
+        m.g->coBuildTrimFig();
+        EXPECT_EQ(masksOf(m.g), masksByWalk(m.g));
+    }
+}
 
 TEST(TrimMask, MaskHidesWhatLiesBeforeIt) {
     for (double s : {1e-3, 1.0, 1e4, 1e7}) {

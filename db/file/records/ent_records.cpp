@@ -174,7 +174,7 @@ void CZlEnt::ckWriteZil(plat::CFile* file, int version) {
 }
 
 int CZlEnt::ckReadZil(plat::CFile* file, int version) {
-    zlgeo::geoTouch();
+    zlgeo::geoTouch(this);
     // The symbol byte and the content flags carry no count check: a short read leaves 0.
     BYTE symb = 0;
     readU8(file, symb);
