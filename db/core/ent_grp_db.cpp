@@ -6,6 +6,7 @@
 #include "db/geom/dvt2d.h"
 #include "db/geom/reg2d.h"
 #include "db/special/block.h"
+#include "db/special/param_ent.h"
 #include "db/text/dim.h"
 
 namespace zlgrp {
@@ -14,9 +15,10 @@ UINT newEntID(CZlBase* base) { return base->ckIncEntIDCn(); }
 
 int entIDMode(CZlBase* base) { return base->ckGetEntIDMode(); }
 
-// The parameter order lives in the parametric entities, which come with the special
-// entities; nothing is recorded until then.
-void recordParamRenumber(CZlBase*, CZlEnt*, int) {}
+void recordParamRenumber(CZlBase* base, CZlEnt* ent, int index) {
+    _CZlParamRenumAr* ar = base->thisParamRenumAr();
+    if (ar) ar->push_back({index, ent->ckGetID(), static_cast<CZlParamEnt*>(ent)->m_nParam});
+}
 
 bool isWorkDB(CZlBase* base) { return base->ckIsWorkDB() != 0; }
 
