@@ -235,6 +235,19 @@ void CZlEntGrp::_ckOnIncParam(CZlEnt* ent, int before, CKDReg2D* reg) {
     if (_ckShiftParamOrdersOnInsert(1, &ins, shifted, &changed) > 0 && reg) reg->kExpand(changed);
 }
 
+void CZlEntGrp::_ckEndInsertParams(int n, const int* indexes, CKDReg2D* region) {
+    const int total = ckGetParamCn();
+    if (total == 0 || n <= 0 || !indexes) return;
+    CKParam3NAr ins;
+    if (ckGetCKParam3NAr(n, indexes, ins) == 0 || int(ins.size()) >= total) return;
+    _CKParam3N::s_ckSort_nParamInc(int(ins.size()), ins.data());
+    CKParam3NAr shifted;
+    CKDReg2D changed;
+    changed.kPreReg();
+    if (_ckShiftParamOrdersOnInsert(int(ins.size()), ins.data(), shifted, &changed) > 0 && region)
+        region->kExpand(changed);
+}
+
 // ---------------------------------------------------------------- dependencies
 
 namespace {

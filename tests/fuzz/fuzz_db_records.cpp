@@ -4,7 +4,8 @@
 //
 // Readers: point lists, entity attributes, colours (file and settings forms), text font
 // records, font tables, the old font definition file, reads through an archive, entity
-// records (primitives, texts, leaders, balloons, markers), dimension records, framed entity
+// records (primitives, texts, leaders, balloons, markers), dimension records, parametric
+// entity records with their region tables and parameter points, framed entity
 // sections with the placement and pattern readers, the unframed records of the undo scratch
 // file, and the string fields of each revision.
 
@@ -12,9 +13,11 @@
 #include "db/core/ent_attr.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
+#include "db/core/ppp_tbl.h"
 #include "db/core/str_field.h"
 #include "db/draw/mcolor.h"
 #include "db/geom/vt2d.h"
+#include "db/special/param_ent.h"
 #include "db/text/dim.h"
 #include "db/text/font.h"
 #include "db/text/font_table.h"
@@ -337,6 +340,35 @@ void dimensionRecord(plat::CMemFile& f, int revision, int pick) {
     e->ckCalReg2D(&reg, grp);
 }
 
+// One parametric entity record (length, radius under both its codes, angle): it reads back to
+// the same record, its copy writes the same record, and its label, regions, measure and the
+// extent of its parameter points work on what was read.
+void parameterRecord(plat::CMemFile& f, int revision, int pick) {
+    static const int kParamTypes[] = {44, 45, 53, 70};
+    const int type = kParamTypes[pick % 4];
+    revision = 4 + revision % 17;
+    std::unique_ptr<CZlEnt, CKObjZilDel> e = recordTrips(type, f, revision, 1);
+    if (!e) return;
+    auto* p = static_cast<CZlParamEnt*>(e.get());
+    QString label;
+    (void)p->ckGetParamStr(label);
+    int n = 0;
+    const tagDVT2D* pts = p->ckPts(&n);
+    for (int i = 0; i < n; ++i) (void)p->ckIsVtInside(pts[i]);
+    (void)p->ckVGet_MrDist();
+    std::unique_ptr<CZlEnt, CKObjZilDel> copy(static_cast<CZlEnt*>(e->ckDupZlEnt(nullptr)));
+    TVFUZZ_CHECK(copy);
+    plat::CMemFile a, b;
+    e->ckWriteZil(&a, revision);
+    copy->ckWriteZil(&b, revision);
+    TVFUZZ_CHECK(memBytes(a) == memBytes(b));
+    zlppp::dropBadParamPnts(e.get());
+    if (e->m_pPppTbl) {
+        CKDReg2D reg;
+        TVFUZZ_CHECK(e->ckGetParamPntsReg2D(e->m_pPppTbl->ckGetCn(), e->m_pPppTbl->ckGetItemI(0), &reg) == 1);
+    }
+}
+
 // A framed entity section: what reads writes again and reads back to the same entities.
 void framedSection(plat::CMemFile& f, int revision, int form) {
     revision = 4 + revision % 17;
@@ -450,6 +482,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 10: placement(body, n, revision); break;
     case 11: scratchRecords(f); break;
     case 12: stringFields(f, revision, data[0] / 16); break;
+    case 13: parameterRecord(f, revision, data[0] / 16); break;
     case 15: dimensionRecord(f, revision, data[0] / 16); break;
     default: archive(body, n); break;
     }
