@@ -566,6 +566,11 @@ public:
     // without appended parameters the appended entities lose their parameter points.
     void ckAppendEntID_Begin(int withParams);
     void ckAppendEntID_End();
+    // The bracket of a reader of a whole entity section (identifiers are renewed, parameter
+    // points follow their parameters, numbers keep their order): opens a recording bracket
+    // unless one is open already (1 when it opened one); the end closes only what it opened.
+    int _ckReadBracketBegin();
+    void _ckReadBracketEnd(int opened);
 
     // --- parameter numbering (db/special/param_grp.cpp; parametric: types 44, 45, 70) ---
     // One record per parametric entity, sorted by number; their count.

@@ -47,7 +47,9 @@ int pppLinePoint(int code) {
     return code <= 614 ? 1 : -1;
 }
 
-// Walks the items of one piece or of the entity itself (piece 0).
+// Walks the items of one piece or of the entity itself (piece 0). An item counts as bad only
+// where the list it names is known: an entity or piece that offers no points (or whose points
+// are not offered yet), or an entity without a curve, leaves its items passed over, not bad.
 struct PppWalk {
     CZlEnt* ent;
     zlppp::Visitor* v; // null: only check
@@ -56,8 +58,19 @@ struct PppWalk {
     void feature(const std::vector<tagDVT2D>& pts, int k) {
         if (k >= 0 && k < int(pts.size())) {
             if (v) v->point(pts[size_t(k)]);
-        } else {
+        } else if (!pts.empty()) {
             ++bad;
+        }
+    }
+
+    // The line rule over the line's (or line piece's) two points.
+    void line(int code, const std::vector<tagDVT2D>& pts) {
+        const int w = pppLinePoint(code);
+        if (w < 0) {
+            ++bad;
+        } else if (v) {
+            if (w != 1) v->point(pts[0]);
+            if (w != 0) v->point(pts[1]);
         }
     }
 
@@ -65,18 +78,12 @@ struct PppWalk {
         const int code = it.m_wPntCode;
         const int type = ent->ckType();
         if (type == kPppLineType && pts.size() >= 2) {
-            const int w = pppLinePoint(code);
-            if (w < 0) {
-                ++bad;
-            } else if (v) {
-                if (w != 1) v->point(pts[0]);
-                if (w != 0) v->point(pts[1]);
-            }
+            line(code, pts);
             return;
         }
         const int k = code < 607 ? 0 : code - 607;
         if (pppWholeType(type)) {
-            if (k >= int(pts.size())) ++bad;
+            if (k >= int(pts.size())) bad += pts.empty() ? 0 : 1;
             else if (v) v->whole(ent, 0);
             return;
         }
@@ -86,7 +93,7 @@ struct PppWalk {
     void piece(const _CZlPpp& it, CZlSubEnt* s, int sub, const std::vector<tagDVT2D>& pts) {
         const int code = it.m_wPntCode;
         if (!s || code < 607) {
-            ++bad;
+            if (pppPieces(ent)) ++bad;
             return;
         }
         const int type = s->ckType();
@@ -95,13 +102,7 @@ struct PppWalk {
             return;
         }
         if (type == kPppLinePiece && pts.size() >= 2) {
-            const int w = pppLinePoint(code);
-            if (w < 0) {
-                ++bad;
-            } else if (v) {
-                if (w != 1) v->point(pts[0]);
-                if (w != 0) v->point(pts[1]);
-            }
+            line(code, pts);
             return;
         }
         feature(pts, code - 607);

@@ -30,13 +30,7 @@ CZlParamA::CZlParamA() = default;
 CZlParamA::~CZlParamA() = default;
 int CZlParamA::ckType() { return 70; }
 
-CKObjZil* CZlParamA::ckDup(CZlEntGrp*) {
-    auto* c = new (std::nothrow) CZlParamA();
-    if (!c) return nullptr;
-    _ckDupParam(c);
-    for (int i = 0; i < kPtCn; ++i) c->m_vt[i] = m_vt[i];
-    return c;
-}
+CKObjZil* CZlParamA::ckDup(CZlEntGrp*) { return _ckDupInto(new (std::nothrow) CZlParamA()); }
 
 tagDVT2D* CZlParamA::ckPts(int* n) {
     if (n) *n = kPtCn;
@@ -90,16 +84,8 @@ void CZlParamA::_coCalTextPDO(tagDVT2D* pt) {
     const double len = std::hypot(d.x, d.y);
     m_vt[3] = {m_vt[0].x + len * b.x, m_vt[0].y + len * b.y};
     if (pt) *pt = m_vt[3];
-    _CZlFont& f = m_strAttr.m_font;
-    f.ckSetFontDirOnLn({b.y, -b.x});
-    const double c = f.m_vtDir.x, s = f.m_vtDir.y;
-    if (c < 1e-6) {
-        f.m_dRefOffX = 0.0;
-        f.m_dRefOffY = -std::fabs(s);
-    } else {
-        f.m_dRefOffX = c;
-        f.m_dRefOffY = -s;
-    }
+    m_strAttr.m_font.ckSetFontDirOnLn({b.y, -b.x});
+    _ckSetLabelOffsets();
     coInvalidate();
 }
 
@@ -153,15 +139,7 @@ CZlSubGrp* CZlParamA::ckCalcDrawFigP(CKDC* dc) {
     }
     if (arc) ++i;
     if (!paramASame(m_vt[2], e2) && fig->ckStackLine(i, m_vt[2], e2, 0)) ++i;
-    const int dcKind = dc ? dc->ckGetDCType() : 0;
-    double t = 0.0;
-    if (dcKind == 1 || dcKind == 5) {
-        CZlBase* base = dc->thisDbBase();
-        CZlDef* def = base ? base->thisDef() : nullptr;
-        t = (def ? def->ckGetDefDim()->m_dV3 : 3.0) * dimenv::plotScale(base);
-    } else {
-        t = dc ? dc->kDCtoMM(15.0) : 15.0;
-    }
+    const double t = s_ckTermSize(dc, dimenv::plotScale(dc ? dc->thisDbBase() : nullptr), false);
     // Counter-clockwise tangents at the arc's ends: the mark at e2 points along the arc, the
     // one at e1 against it.
     tagDVT2D t1, t2;

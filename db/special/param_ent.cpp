@@ -150,9 +150,7 @@ void CZlParamRegTbl::ckMirror(double y) {
 
 // ---------------------------------------------------------------- the entity
 
-CZlParamEnt::CZlParamEnt() {
-    m_strAttr.m_font.m_iFont = 0;
-}
+CZlParamEnt::CZlParamEnt() = default;
 
 CZlParamEnt::~CZlParamEnt() = default;
 
@@ -224,15 +222,8 @@ void CZlParamEnt::_ckCalTextRefOffset(const tagDVT2D& a, const tagDVT2D& b, tagD
             if (b.x < a.x) s = -s;
         }
     }
-    _CZlFont& f = m_strAttr.m_font;
-    f.m_vtDir = {c, s};
-    if (c < 1e-6) {
-        f.m_dRefOffX = 0.0;
-        f.m_dRefOffY = -std::fabs(s);
-    } else {
-        f.m_dRefOffX = c;
-        f.m_dRefOffY = -s;
-    }
+    m_strAttr.m_font.m_vtDir = {c, s};
+    _ckSetLabelOffsets();
     if (middle) *middle = {(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
 }
 
@@ -250,7 +241,29 @@ void CZlParamEnt::_ckSetFilletRegVts(tagDVT2D* out5, const tagDVT2D& a, const ta
     out5[4] = a;
 }
 
-void CZlParamEnt::_ckDupParam(CZlParamEnt* copy) const {
+CKObjZil* CZlParamEnt::_ckDupInto(CZlParamEnt* copy) {
+    if (!copy) return nullptr;
+    _ckDupParam(copy);
+    int n = 0, m = 0;
+    const tagDVT2D* from = ckPts(&n);
+    tagDVT2D* to = copy->ckPts(&m);
+    for (int i = 0; i < n && i < m; ++i) to[i] = from[i];
+    return copy;
+}
+
+void CZlParamEnt::_ckSetLabelOffsets() {
+    _CZlFont& f = m_strAttr.m_font;
+    const double c = f.m_vtDir.x, s = f.m_vtDir.y;
+    if (c < 1e-6) {
+        f.m_dRefOffX = 0.0;
+        f.m_dRefOffY = -std::fabs(s);
+    } else {
+        f.m_dRefOffX = c;
+        f.m_dRefOffY = -s;
+    }
+}
+
+void CZlParamEnt::_ckDupParam(CZlParamEnt* copy) {
     static_cast<_CZlEntAttr&>(*copy) = static_cast<const _CZlEntAttr&>(*this);
     copy->m_bySymb = m_bySymb;
     copy->m_byOpt = m_byOpt;
@@ -259,7 +272,7 @@ void CZlParamEnt::_ckDupParam(CZlParamEnt* copy) const {
     copy->m_wKind = m_wKind;
     copy->m_reg = m_reg;
     m_regTbl._ckDup(copy->m_regTbl);
-    const_cast<CZlParamEnt*>(this)->_ckDupPropParam(copy, OPT_PROP);
+    _ckDupPropParam(copy, OPT_PROP);
     copy->coInvalidate();
 }
 

@@ -128,6 +128,9 @@ public:
     static void _ckSetFilletRegVts(tagDVT2D* out5, const tagDVT2D& a, const tagDVT2D& b);
     // The own points and their number.
     virtual tagDVT2D* ckPts(int* n) = 0;
+    // Terminator size on the surface: on kinds 1 and 5 the drawing's default (paper), else 15
+    // device units; paper: as a paper length at the plot scale, else a drawing length.
+    static double s_ckTermSize(CKDC* dc, double plot, bool paper);
 
     // ---- geometry (all own points and every region; the entity becomes invalid) ----
     void ckCalReg2D(CKDReg2D* reg, CZlEntGrp* grp) override;
@@ -162,14 +165,16 @@ protected:
     CZlParamEnt();
     // Copies everything but the cached figure, the property record and the point table into a
     // new entity of the same class.
-    void _ckDupParam(CZlParamEnt* copy) const;
+    void _ckDupParam(CZlParamEnt* copy);
     // The label's font as drawn on the surface (size rule of the surface kind); the size
     // switch of the text routines into worldSizes.
     _CZlFont _ckLabelFont(CKDC* dc, int* worldSizes) const;
     // Extent of points first..last widened by the label box on the current surface.
     void _ckRegOfPts(CKDReg2D* reg, int first, int last);
-    // Terminator size on the surface: on kinds 1 and 5 the drawing's default (paper), else 15
-    // device units; times the plot scale when plot is set.
-    static double s_ckTermSize(CKDC* dc, double plot, bool paper);
+    // copy (null when memory ran out) takes everything of this entity; copy, or null.
+    CKObjZil* _ckDupInto(CZlParamEnt* copy);
+    // The label's offsets from its reading direction: (cos, -sin), or (0, -|sin|) when it
+    // reads upwards.
+    void _ckSetLabelOffsets();
     CKDReg2D m_reg{0.0, 0.0, 0.0, 0.0};
 };

@@ -350,6 +350,16 @@ void CZlEntGrp::ckAppendEntID_End() {
     m_pBase->ckSetEntIDMode(0);
 }
 
+int CZlEntGrp::_ckReadBracketBegin() {
+    if (!m_pBase || m_pBase->ckGetEntIDMode() != 0 || m_pBase->thisParamRenumAr()) return 0;
+    ckAppendEntID_Begin(1);
+    return 1;
+}
+
+void CZlEntGrp::_ckReadBracketEnd(int opened) {
+    if (opened) ckAppendEntID_End();
+}
+
 // ---------------------------------------------------------------- parameter points
 
 CZlExPppTblAr& _CMeEntGrp::theExPppTblAr() {

@@ -31,7 +31,7 @@ int paramlPointOfCode(int code) {
 
 } // namespace
 
-void CZlDiml::_ckSetParamlAttr(CKDC* dc, int kind, int dcKind, double plot) {
+void CZlDiml::_ckSetParamlAttr(CKDC* dc, int kind, int /*dcKind: the surface's own*/, double plot) {
     CZlDimAttr& a = m_dimAttr;
     a.m_byFlags = 0;
     a.ckSetDimA_sw1(1);
@@ -47,29 +47,14 @@ void CZlDiml::_ckSetParamlAttr(CKDC* dc, int kind, int dcKind, double plot) {
     m_diml.dimDistance = 0.0;
     m_diml.overshoot = 0.0;
     m_diml.shaftLength = 0.0;
-    double t = 0.0;
-    if (dcKind == 1 || dcKind == 5) {
-        CZlBase* base = dc ? dc->thisDbBase() : nullptr;
-        CZlDef* def = base ? base->thisDef() : nullptr;
-        t = def ? def->ckGetDefDim()->m_dV3 : 3.0;
-    } else {
-        const double dev = dc ? dc->kDCtoMM(15.0) : 15.0;
-        t = dev / (plot > 0.0 ? plot : 1.0);
-    }
-    m_diml.termLengthStart = m_diml.termLengthEnd = t;
+    m_diml.termLengthStart = m_diml.termLengthEnd = CZlParamEnt::s_ckTermSize(dc, plot, true);
 }
 
 CZlParaml::CZlParaml() = default;
 CZlParaml::~CZlParaml() = default;
 int CZlParaml::ckType() { return 44; }
 
-CKObjZil* CZlParaml::ckDup(CZlEntGrp*) {
-    auto* c = new (std::nothrow) CZlParaml();
-    if (!c) return nullptr;
-    _ckDupParam(c);
-    for (int i = 0; i < kPtCn; ++i) c->m_vt[i] = m_vt[i];
-    return c;
-}
+CKObjZil* CZlParaml::ckDup(CZlEntGrp*) { return _ckDupInto(new (std::nothrow) CZlParaml()); }
 
 tagDVT2D* CZlParaml::ckPts(int* n) {
     if (n) *n = kPtCn;

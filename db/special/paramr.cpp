@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-void CZlDimr::_ckSetParamrAttr(CKDC* dc, int dcKind, double plot) {
+void CZlDimr::_ckSetParamrAttr(CKDC* dc, int /*dcKind: the surface's own*/, double plot) {
     CZlDimAttr& a = m_dimAttr;
     a.m_byFlags = 0;
     a.ckSetDimA_sw1(1);
@@ -20,29 +20,14 @@ void CZlDimr::_ckSetParamrAttr(CKDC* dc, int dcKind, double plot) {
     a.m_byLeaderMode = 0;
     a.m_byTermStart = 1;
     m_dimr.shaftLength = 0.0;
-    double t = 0.0;
-    if (dcKind == 1 || dcKind == 5) {
-        CZlBase* base = dc ? dc->thisDbBase() : nullptr;
-        CZlDef* def = base ? base->thisDef() : nullptr;
-        t = def ? def->ckGetDefDim()->m_dV3 : 3.0;
-    } else {
-        const double dev = dc ? dc->kDCtoMM(15.0) : 15.0;
-        t = dev / (plot > 0.0 ? plot : 1.0);
-    }
-    m_dimr.termLength = t;
+    m_dimr.termLength = CZlParamEnt::s_ckTermSize(dc, plot, true);
 }
 
 CZlParamr::CZlParamr() = default;
 CZlParamr::~CZlParamr() = default;
 int CZlParamr::ckType() { return 45; }
 
-CKObjZil* CZlParamr::ckDup(CZlEntGrp*) {
-    auto* c = new (std::nothrow) CZlParamr();
-    if (!c) return nullptr;
-    _ckDupParam(c);
-    for (int i = 0; i < kPtCn; ++i) c->m_vt[i] = m_vt[i];
-    return c;
-}
+CKObjZil* CZlParamr::ckDup(CZlEntGrp*) { return _ckDupInto(new (std::nothrow) CZlParamr()); }
 
 tagDVT2D* CZlParamr::ckPts(int* n) {
     if (n) *n = kPtCn;

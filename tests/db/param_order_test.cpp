@@ -255,6 +255,38 @@ TEST_F(ParamNumbering, OrderWordEditWithUndo) {
     EXPECT_EQ(g().ckChxParamOrder(2, withLine, values), 0);
 }
 
+// A drawing saved and opened again: new identifiers, the points still name their parameters,
+// the numbers as they were (also when the group does not hold them in number order).
+TEST_F(ParamNumbering, SavedAndOpenedKeepsPointsAndNumbers) {
+    fill({2, 1});
+    auto* first = static_cast<CZlParamEnt*>(g().ckGetEntAt(0));
+    auto* second = static_cast<CZlParamEnt*>(g().ckGetEntAt(2));
+    CZlPppTbl t;
+    t.ckExInc({0, 607, first->ckGetID()});
+    t.ckExInc({0, 608, second->ckGetID()});
+    g().ckGetEntAt(1)->ckIncParamPnts(t);
+    plat::CMemFile f(1 << 16);
+    {
+        plat::CArchive ar(&f, plat::CArchive::store);
+        db->ckWrite(ar);
+        ar.Close();
+    }
+    const QByteArray bytes = bytesOf(f);
+    CZlBase other;
+    plat::CMemFile in(reinterpret_cast<const BYTE*>(bytes.constData()), UINT(bytes.size()));
+    plat::CArchive ar(&in, plat::CArchive::load);
+    ASSERT_TRUE(other.ckRead(ar, 1, 3, 1));
+    CZlEntGrp& h = *other.thisEntGrpRoot();
+    ASSERT_EQ(h.ckGetEntCn(), 4);
+    EXPECT_EQ(numbersOf(h), (std::vector<int>{2, 1}));
+    CZlEnt* line = h.ckGetEntAt(1);
+    ASSERT_TRUE(line->m_pPppTbl);
+    ASSERT_EQ(line->m_pPppTbl->ckGetCn(), 2);
+    EXPECT_EQ(line->m_pPppTbl->ckGetItemI(0)->m_dwParamID, h.ckGetEntAt(0)->ckGetID());
+    EXPECT_EQ(line->m_pPppTbl->ckGetItemI(1)->m_dwParamID, h.ckGetEntAt(2)->ckGetID());
+    EXPECT_EQ(other.ckGetEntIDMode(), 0);
+}
+
 TEST_F(ParamNumbering, DependenciesOnEarlierParameters) {
     // An earlier length whose region holds the new length's measured points.
     CZlParaml* first = makeLength({0, 0}, {10, 0}, 3, "L1", 1);

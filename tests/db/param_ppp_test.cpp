@@ -5,6 +5,8 @@
 
 #include "db/core/circ.h"
 #include "db/core/line.h"
+#include "db/core/paint.h"
+#include "db/geom/sub_grp.h"
 #include "db/draw/kdc.h"
 #include "db/geom/reg2d.h"
 #include "db/geom/mvar.h"
@@ -194,10 +196,26 @@ TEST_F(PppGroup, DamagedCodesAreSkippedAndDroppedOnRead) {
     EXPECT_EQ(zlppp::isValidParamPnt(&l, pt(615, 1)), 0);
     EXPECT_EQ(zlppp::isValidParamPnt(&l, pt(820, 1)), 0);
     EXPECT_EQ(zlppp::isValidParamPnt(&l, pt(509, 1)), 1); // not a point code: passed over
-    EXPECT_EQ(zlppp::isValidParamPnt(&l, pt(607, 1, 3)), 0);
+    // A line has no curve: a piece number is passed over, not taken as damage.
+    EXPECT_EQ(zlppp::isValidParamPnt(&l, pt(607, 1, 3)), 1);
     CZlCirc c({0, 0}, 1);
     EXPECT_EQ(zlppp::isValidParamPnt(&c, pt(611, 1)), 1);
     EXPECT_EQ(zlppp::isValidParamPnt(&c, pt(612, 1)), 0);
+    // Pieces of a curve: a line piece and a circle piece.
+    CZlPaint paint;
+    paint.theSubGrp().ckStackLine(0, {0, 0}, {4, 0}, 0);
+    paint.theSubGrp().ckStackCircle(1, {10, 0}, 2, 0);
+    EXPECT_EQ(zlppp::isValidParamPnt(&paint, pt(608, 1, 1)), 1);
+    EXPECT_EQ(zlppp::isValidParamPnt(&paint, pt(611, 1, 1)), 1); // a line piece's codes
+    EXPECT_EQ(zlppp::isValidParamPnt(&paint, pt(615, 1, 1)), 0);
+    EXPECT_EQ(zlppp::isValidParamPnt(&paint, pt(607, 1, 2)), 1);
+    EXPECT_EQ(zlppp::isValidParamPnt(&paint, pt(607, 1, 3)), 0); // past the pieces
+    EXPECT_EQ(zlppp::isValidParamPnt(&paint, pt(606, 1, 1)), 0); // pieces carry 607 on
+    // The circle piece counts whole for its code 607.
+    const CKDReg2D rp = extentOf(paint, {pt(607, 1, 2), pt(607, 1, 3), pt(608, 1, 1)});
+    EXPECT_NEAR(rp.vmin.x, 4, 1e-12);
+    EXPECT_NEAR(rp.vmax.x, 12, 1e-12);
+    EXPECT_NEAR(rp.vmax.y, 2, 1e-12);
     // The extent and the marks pass over the bad ones.
     const CKDReg2D r = extentOf(l, {pt(650, 1), pt(607, 1), pt(820, 1)});
     EXPECT_EQ(r.vmin.x, 0);

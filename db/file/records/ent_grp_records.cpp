@@ -219,7 +219,11 @@ int readSection(CZlEntGrp& grp, plat::CFile* file, int form) {
     const uint64_t room =
         std::min<uint64_t>(left >= 0 ? uint64_t(left) : 0x10000, bytesLeft(file) / kZlFrameBytes);
     grp.theEntAr().reserve(grp.theEntAr().size() + size_t(room));
-    return grp.ckReadZilRecords(file, revisionOfEntGrpRecords(base, false), form, left);
+    // New identifiers: the parameter points are matched to the parameters read.
+    const int opened = grp._ckReadBracketBegin();
+    const int ok = grp.ckReadZilRecords(file, revisionOfEntGrpRecords(base, false), form, left);
+    grp._ckReadBracketEnd(opened);
+    return ok;
 }
 
 } // namespace
