@@ -21,9 +21,13 @@ constexpr int kPppLinePiece = 257;
 constexpr int kPppCircPiece = 259;
 constexpr int kPppOvalPiece = 261;
 
-bool pppInRange(int code) { return code > 600 && code < 821; }
+bool pppInRange(int code) {
+    return code > 600 && code < 821;
+}
 
-bool pppWholeType(int type) { return type == kPppCircType || type == kPppOvalType || type == kPppHoleType; }
+bool pppWholeType(int type) {
+    return type == kPppCircType || type == kPppOvalType || type == kPppHoleType;
+}
 
 // The pieces an entity offers points of: its composite curve, none for a block standing for a
 // symbol.
@@ -83,8 +87,10 @@ struct PppWalk {
         }
         const int k = code < 607 ? 0 : code - 607;
         if (pppWholeType(type)) {
-            if (k >= int(pts.size())) bad += pts.empty() ? 0 : 1;
-            else if (v) v->whole(ent, 0);
+            if (k >= int(pts.size()))
+                bad += pts.empty() ? 0 : 1;
+            else if (v)
+                v->whole(ent, 0);
             return;
         }
         feature(pts, k);
@@ -154,7 +160,8 @@ struct PppMarkVisitor : zlppp::Visitor {
     void point(const tagDVT2D& p) override { dc->kDrawMarkX(p); }
     void whole(CZlEnt* ent, int piece) override {
         CKObjZil* obj = piece == 0 ? static_cast<CKObjZil*>(ent) : ent->ckGetSubGrp()->ckGetObj(piece - 1);
-        for (const tagDVT2D& p : pppFeatures(obj)) dc->kDrawMarkX(p);
+        for (const tagDVT2D& p : pppFeatures(obj))
+            dc->kDrawMarkX(p);
     }
 };
 

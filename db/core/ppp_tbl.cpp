@@ -11,19 +11,22 @@ void _CZlPpp::s_ckSort_wnSubEntInc(int n, _CZlPpp* items) {
 
 int _CZlPpp::s_ckGetSubPppCn(int n, const _CZlPpp* items, int sub) {
     int k = 0;
-    while (k < n && int(items[k].m_wFlag) <= sub) ++k;
+    while (k < n && int(items[k].m_wFlag) <= sub)
+        ++k;
     return k;
 }
 
 int _CZlPpp::s_ckGetNextSubPpp(int n, const _CZlPpp* items, int sub, int* next) {
     int i = 0;
     if (sub != 0xFFFF)
-        while (i < n && int(items[i].m_wFlag) <= sub) ++i;
+        while (i < n && int(items[i].m_wFlag) <= sub)
+            ++i;
     if (i >= n) return 0;
     const int w = items[i].m_wFlag;
     if (next) *next = w;
     int k = 0;
-    while (i + k < n && items[i + k].m_wFlag == w) ++k;
+    while (i + k < n && items[i + k].m_wFlag == w)
+        ++k;
     return k;
 }
 
@@ -64,7 +67,8 @@ int CZlPppTbl::_ckDup(CZlPppTbl& other) const {
 
 int CZlPppTbl::ckGetParamCn(DWORD id) const {
     int n = 0;
-    for (int i = 0; i < m_cn; ++i) n += m_block[size_t(i)].m_dwParamID == id ? 1 : 0;
+    for (int i = 0; i < m_cn; ++i)
+        n += m_block[size_t(i)].m_dwParamID == id ? 1 : 0;
     return n;
 }
 
@@ -85,11 +89,13 @@ int CZlPppTbl::ckRemoveParamPnts(DWORD id) {
 }
 
 void CZlPppTbl::ckExSetParamID(DWORD id) {
-    for (int i = 0; i < m_cn; ++i) m_block[size_t(i)].m_dwParamID = id;
+    for (int i = 0; i < m_cn; ++i)
+        m_block[size_t(i)].m_dwParamID = id;
 }
 
 void CZlPppTbl::ckShiftParamID(int delta) {
-    for (int i = 0; i < m_cn; ++i) m_block[size_t(i)].m_dwParamID += DWORD(delta);
+    for (int i = 0; i < m_cn; ++i)
+        m_block[size_t(i)].m_dwParamID += DWORD(delta);
 }
 
 int CZlPppTbl::ckAppendOther(const CZlPppTbl& other) {
@@ -97,7 +103,8 @@ int CZlPppTbl::ckAppendOther(const CZlPppTbl& other) {
     const int n = src.ckGetCn();
     USHORT old = 0;
     if (!ckMemInc(n, &old)) return 0;
-    for (int i = 0; i < n; ++i) m_block[size_t(old + i)] = *src.ckGetItemI(i);
+    for (int i = 0; i < n; ++i)
+        m_block[size_t(old + i)] = *src.ckGetItemI(i);
     return m_cn;
 }
 
@@ -184,4 +191,6 @@ int CZlExPppTbl::s_ckCopyPtrAr(Ar& dest, const Ar& src) {
     return 1;
 }
 
-void CZlExPppTbl::s_ckEmptyPtrAr(Ar& ar) { Ar().swap(ar); }
+void CZlExPppTbl::s_ckEmptyPtrAr(Ar& ar) {
+    Ar().swap(ar);
+}

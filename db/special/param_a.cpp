@@ -28,16 +28,22 @@ tagDVT2D paramABisector(const tagDVT2D& u1, const tagDVT2D& u2) {
 
 CZlParamA::CZlParamA() = default;
 CZlParamA::~CZlParamA() = default;
-int CZlParamA::ckType() { return 70; }
+int CZlParamA::ckType() {
+    return 70;
+}
 
-CKObjZil* CZlParamA::ckDup(CZlEntGrp*) { return _ckDupInto(new (std::nothrow) CZlParamA()); }
+CKObjZil* CZlParamA::ckDup(CZlEntGrp*) {
+    return _ckDupInto(new (std::nothrow) CZlParamA());
+}
 
 tagDVT2D* CZlParamA::ckPts(int* n) {
     if (n) *n = kPtCn;
     return m_vt;
 }
 
-double CZlParamA::ckVGet_MrDist() { return _kGet2dAngleOf3P(&m_vt[0], &m_vt[1], &m_vt[2]) * 57.29577951308232; }
+double CZlParamA::ckVGet_MrDist() {
+    return _kGet2dAngleOf3P(&m_vt[0], &m_vt[1], &m_vt[2]) * 57.29577951308232;
+}
 
 int CZlParamA::coGetDirC(tagDVT2D* dir) const {
     tagDVT2D u1, u2;
@@ -52,10 +58,13 @@ int CZlParamA::ckGetParamDir(int, tagDVT2D* dir) {
     if (!dir) return 0;
     switch (m_wKind) {
     case 9:
-    case 11: return _kGet2dDirOf2P(&m_vt[2], &m_vt[0], dir), 1;
+    case 11:
+        return _kGet2dDirOf2P(&m_vt[2], &m_vt[0], dir), 1;
     case 12:
-    case 14: return coGetDirC(dir);
-    default: return _kGet2dDirOf2P(&m_vt[1], &m_vt[0], dir), 1;
+    case 14:
+        return coGetDirC(dir);
+    default:
+        return _kGet2dDirOf2P(&m_vt[1], &m_vt[0], dir), 1;
     }
 }
 
@@ -117,8 +126,10 @@ tagDVT2D* CZlParamA::ckGetPaFeatureVts(int* n, BYTE** kinds, int* flag) {
 void CZlParamA::_ckMirror(double y) {
     CZlParamEnt::_ckMirror(y);
     std::swap(m_vt[1], m_vt[2]);
-    if (m_wKind == 8) m_wKind = 9;
-    else if (m_wKind == 9) m_wKind = 8;
+    if (m_wKind == 8)
+        m_wKind = 9;
+    else if (m_wKind == 9)
+        m_wKind = 8;
 }
 
 CZlSubGrp* CZlParamA::ckCalcDrawFigP(CKDC* dc) {
@@ -145,9 +156,7 @@ CZlSubGrp* CZlParamA::ckCalcDrawFigP(CKDC* dc) {
     tagDVT2D t1, t2;
     _kGet2dDir_Circ(&e1, &m_vt[0], ar, &t1);
     _kGet2dDir_Circ(&e2, &m_vt[0], ar, &t2);
-    if (arc && m_wKind == 12 &&
-        fig->ckStackTermMark(i, 1, e1, {e1.x + t1.x * t, e1.y + t1.y * t}, t, 0))
-        ++i;
+    if (arc && m_wKind == 12 && fig->ckStackTermMark(i, 1, e1, {e1.x + t1.x * t, e1.y + t1.y * t}, t, 0)) ++i;
     if (arc && fig->ckStackTermMark(i, 1, e2, {e2.x - t2.x * t, e2.y - t2.y * t}, t, 0)) ++i;
     if (i == 0) return nullptr;
     fig->ckSetSizeEx(i);

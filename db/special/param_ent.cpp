@@ -3,13 +3,13 @@
 #include "db/core/base.h"
 #include "db/core/def.h"
 #include "db/core/ent_grp.h"
+#include "db/core/sub_ent.h"
 #include "db/draw/kdc.h"
 #include "db/geom/mvar.h"
 #include "db/geom/point_transform.h"
 #include "db/geom/polygon.h"
 #include "db/geom/reg2d.h"
 #include "db/geom/sub_grp.h"
-#include "db/core/sub_ent.h"
 #include "db/select/pick_state.h"
 #include "db/text/dim_env.h"
 
@@ -20,7 +20,8 @@
 int _CZlParamReg::_ckSetTbl(int n, const tagDVT2D* pts) {
     if (n < 0 || n > 0xFFFF || (n > 0 && !pts)) return 0;
     if (!ckInit(n)) return 0;
-    for (int i = 0; i < n; ++i) m_block[size_t(i)] = pts[i];
+    for (int i = 0; i < n; ++i)
+        m_block[size_t(i)] = pts[i];
     return 1;
 }
 
@@ -105,7 +106,9 @@ int CZlParamRegTbl::_ckSetTVaneRegTbl(const CKDReg2D& reg) {
     return _ckAddTbl(5, pts, 0);
 }
 
-void CZlParamRegTbl::ckEmpty() { std::vector<std::unique_ptr<_CZlParamReg>>().swap(m_regs); }
+void CZlParamRegTbl::ckEmpty() {
+    std::vector<std::unique_ptr<_CZlParamReg>>().swap(m_regs);
+}
 
 int CZlParamRegTbl::ckIsVtInside(const tagDVT2D& pt) const {
     int in = 0;
@@ -124,7 +127,8 @@ bool CZlParamRegTbl::ckIsWritten(int i, int revision) const {
 
 int CZlParamRegTbl::ckGetcnTbl(int revision) const {
     int n = 0;
-    for (int i = 0; i < ckGetCn(); ++i) n += ckIsWritten(i, revision) ? 1 : 0;
+    for (int i = 0; i < ckGetCn(); ++i)
+        n += ckIsWritten(i, revision) ? 1 : 0;
     return n;
 }
 
@@ -136,16 +140,20 @@ int CZlParamRegTbl::ckGetcnVt(int revision) const {
 }
 
 void CZlParamRegTbl::ckMove(double dx, double dy) {
-    for (auto& r : m_regs) r->ckMove(dx, dy);
+    for (auto& r : m_regs)
+        r->ckMove(dx, dy);
 }
 void CZlParamRegTbl::ckScale(const tagDVT2D& base, double f) {
-    for (auto& r : m_regs) r->ckScale(base, f);
+    for (auto& r : m_regs)
+        r->ckScale(base, f);
 }
 void CZlParamRegTbl::ckRotate(const tagDVT2D& base, double sin, double cos) {
-    for (auto& r : m_regs) r->ckRotate(base, sin, cos);
+    for (auto& r : m_regs)
+        r->ckRotate(base, sin, cos);
 }
 void CZlParamRegTbl::ckMirror(double y) {
-    for (auto& r : m_regs) r->ckMirror(y);
+    for (auto& r : m_regs)
+        r->ckMirror(y);
 }
 
 // ---------------------------------------------------------------- the entity
@@ -157,8 +165,7 @@ CZlParamEnt::~CZlParamEnt() = default;
 void CZlParamEnt::ckInitCZlParamEnt(CZlBase* base, USHORT kind) {
     ckLoadDef(base, -1);
     if (kind != 0xFFFF) m_wKind = kind;
-    CZlEntGrp* grp = base ? base->thisEntGrp() : nullptr;
-    m_nParam = (grp ? grp->ckGetParamCn() : 0) + 1;
+    m_nParam = (base && base->thisEntGrp() ? base->ckGetParamCn() : 0) + 1;
     m_strAttr.m_str.clear();
 }
 
@@ -195,19 +202,27 @@ void CZlParamEnt::coInvalidate() {
     CKObjZil::coInvalidate();
 }
 
-_CZlFont* CZlParamEnt::ckVGet_CZlFont(int which) { return which == 0 ? &m_strAttr.m_font : nullptr; }
+_CZlFont* CZlParamEnt::ckVGet_CZlFont(int which) {
+    return which == 0 ? &m_strAttr.m_font : nullptr;
+}
 
-const QString* CZlParamEnt::cvGetStr() { return &m_strAttr.m_str; }
+const QString* CZlParamEnt::cvGetStr() {
+    return &m_strAttr.m_str;
+}
 
 int CZlParamEnt::ckGetParamStr(QString& out) const {
     out = m_nParam != 0 ? QStringLiteral("#%1 ").arg(m_nParam) + m_strAttr.m_str : m_strAttr.m_str;
     return out.isEmpty() ? 0 : 1;
 }
 
-double CZlParamEnt::ckVGet_MrDist() { return 0.0; }
+double CZlParamEnt::ckVGet_MrDist() {
+    return 0.0;
+}
 
 // The length and radius directions come with the parameter execution.
-int CZlParamEnt::ckGetParamDir(int, tagDVT2D*) { return 0; }
+int CZlParamEnt::ckGetParamDir(int, tagDVT2D*) {
+    return 0;
+}
 
 void CZlParamEnt::_ckCalTextRefOffset(const tagDVT2D& a, const tagDVT2D& b, tagDVT2D* middle) {
     const double dx = b.x - a.x, dy = b.y - a.y;
@@ -247,7 +262,8 @@ CKObjZil* CZlParamEnt::_ckDupInto(CZlParamEnt* copy) {
     int n = 0, m = 0;
     const tagDVT2D* from = ckPts(&n);
     tagDVT2D* to = copy->ckPts(&m);
-    for (int i = 0; i < n && i < m; ++i) to[i] = from[i];
+    for (int i = 0; i < n && i < m; ++i)
+        to[i] = from[i];
     return copy;
 }
 
@@ -344,7 +360,8 @@ void CZlParamEnt::_ckRegOfPts(CKDReg2D* reg, int first, int last) {
     int n = 0;
     const tagDVT2D* p = ckPts(&n);
     reg->kPreReg();
-    for (int i = first; i <= last && i < n; ++i) reg->kExpand(p[i]);
+    for (int i = first; i <= last && i < n; ++i)
+        reg->kExpand(p[i]);
     CKDC* dc = CKDC::s_ckGetRegKDC();
     tagDVT2D box[4];
     if (dc && ckGetTextBoxParam(dc, box)) reg->kExpand(4, box);
@@ -368,7 +385,8 @@ int CZlParamEnt::ckGetFeatureVts(tagDVT2D* out) {
     int n = 0;
     const tagDVT2D* p = ckPts(&n);
     if (out)
-        for (int i = 0; i < n; ++i) out[i] = p[i];
+        for (int i = 0; i < n; ++i)
+            out[i] = p[i];
     return n;
 }
 
@@ -376,7 +394,8 @@ int CZlParamEnt::ckGetDrawExVts(tagDVT2D* out, int* count, BYTE) {
     int n = 0;
     const tagDVT2D* p = ckPts(&n);
     if (out)
-        for (int i = 0; i < n; ++i) out[i] = p[i];
+        for (int i = 0; i < n; ++i)
+            out[i] = p[i];
     if (count) *count = n;
     return 1;
 }

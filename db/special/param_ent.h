@@ -49,7 +49,9 @@ public:
     ~CZlParamRegTbl();
 
     int ckGetCn() const { return int(m_regs.size()); }
-    const _CZlParamReg* ckGetReg(int i) const { return (i >= 0 && i < ckGetCn()) ? m_regs[size_t(i)].get() : nullptr; }
+    const _CZlParamReg* ckGetReg(int i) const {
+        return (i >= 0 && i < ckGetCn()) ? m_regs[size_t(i)].get() : nullptr;
+    }
     // Appends a region with a copy of the n points and the kind; 0 when the table is full or
     // memory runs out.
     int _ckAddTbl(int n, const tagDVT2D* pts, int kind);
@@ -156,10 +158,10 @@ public:
     void ckWriteZil(plat::CFile* file, int version) override;
     int ckReadZil(plat::CFile* file, int version) override;
 
-    CZlStrAttr m_strAttr;      // label font and variable name
-    int32_t m_nParam = 0;      // 1-based number among the group's parameters; 0 none
-    USHORT m_wKind = 0;        // parameter kind
-    CZlParamRegTbl m_regTbl;   // influence regions and the cached figure
+    CZlStrAttr m_strAttr;    // label font and variable name
+    int32_t m_nParam = 0;    // 1-based number among the group's parameters; 0 none
+    USHORT m_wKind = 0;      // parameter kind
+    CZlParamRegTbl m_regTbl; // influence regions and the cached figure
 
 protected:
     CZlParamEnt();

@@ -4,6 +4,7 @@
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/ppp_tbl.h"
+#include "db/draw/draw_attr.h"
 #include "db/geom/reg2d.h"
 #include "db/special/param_a.h"
 #include "db/special/param_order.h"
@@ -15,9 +16,9 @@
 
 namespace {
 
-bool isParamType(int type) { return type == 44 || type == 45 || type == 70; }
-
-CZlParamEnt* asParam(CZlEnt* e) { return (e && isParamType(e->ckType())) ? static_cast<CZlParamEnt*>(e) : nullptr; }
+CZlParamEnt* asParam(CZlEnt* e) {
+    return (e && zldraw::isParamType(e->ckType())) ? static_cast<CZlParamEnt*>(e) : nullptr;
+}
 
 void addExtent(CZlEntGrp& g, CZlEnt* e, CKDReg2D* reg) {
     if (!reg) return;
@@ -42,12 +43,15 @@ void _CKParamExe::ckSet(int index, CZlParamEnt* ent) {
     m_wKind = ent->m_wKind;
     const QString& name = ent->m_strAttr.m_str;
     const int n = std::min<int>(int(name.size()), kNameMax);
-    for (int i = 0; i < n; ++i) m_szName[i] = name.at(i).unicode();
+    for (int i = 0; i < n; ++i)
+        m_szName[i] = name.at(i).unicode();
     m_szName[n] = 0;
 }
 
 void _CKParamExe::s_ckSort_nParamInc(int n, _CKParamExe* r) {
-    if (n >= 2) std::sort(r, r + n, [](const _CKParamExe& a, const _CKParamExe& b) { return a.m_nParam < b.m_nParam; });
+    if (n >= 2)
+        std::sort(r, r + n,
+                  [](const _CKParamExe& a, const _CKParamExe& b) { return a.m_nParam < b.m_nParam; });
 }
 
 int CKParamExeAr::ckIsParamOrderChanged() const {
@@ -57,10 +61,12 @@ int CKParamExeAr::ckIsParamOrderChanged() const {
 }
 
 void CKParamExeAr::ckDoChxParamOrder() {
-    for (size_t i = 0; i < size(); ++i) (*this)[i].m_nParam = int(i) + 1;
+    for (size_t i = 0; i < size(); ++i)
+        (*this)[i].m_nParam = int(i) + 1;
 }
 
-int CKParamExeAr::ckGetOrderChangedArs(std::vector<int>& pos, std::vector<int>& old, std::vector<int>& idx) const {
+int CKParamExeAr::ckGetOrderChangedArs(std::vector<int>& pos, std::vector<int>& old,
+                                       std::vector<int>& idx) const {
     pos.clear();
     old.clear();
     idx.clear();
@@ -78,7 +84,8 @@ int CKParamExeAr::ckGetOrderChangedArs(std::vector<int>& pos, std::vector<int>& 
 }
 
 void _CKParam3N::s_ckSort_nParamInc(int n, _CKParam3N* t) {
-    if (n >= 2) std::sort(t, t + n, [](const _CKParam3N& a, const _CKParam3N& b) { return a.m_nParam < b.m_nParam; });
+    if (n >= 2)
+        std::sort(t, t + n, [](const _CKParam3N& a, const _CKParam3N& b) { return a.m_nParam < b.m_nParam; });
 }
 
 int _CKParam3N::s_ckSearch_nID(int id, int n, const _CKParam3N* t) {
@@ -122,13 +129,15 @@ int CZlEntGrp::ckGetCKParam3NAr(int n, const int* indexes, CKParam3NAr& out) {
 
 int CZlEntGrp::ckGetParamEntCn(int n, const int* indexes) {
     int c = 0;
-    for (int k = 0; k < n; ++k) c += asParam(ckGetEntAt(indexes ? indexes[k] : k)) ? 1 : 0;
+    for (int k = 0; k < n; ++k)
+        c += asParam(ckGetEntAt(indexes ? indexes[k] : k)) ? 1 : 0;
     return c;
 }
 
 int CZlEntGrp::ckGetParamEntCn(int first, int last) {
     int c = 0;
-    for (int i = std::max(0, first); i <= last && i < ckGetEntCn(); ++i) c += asParam(m_entAr[size_t(i)]) ? 1 : 0;
+    for (int i = std::max(0, first); i <= last && i < ckGetEntCn(); ++i)
+        c += asParam(m_entAr[size_t(i)]) ? 1 : 0;
     return c;
 }
 
@@ -197,8 +206,10 @@ int CZlEntGrp::_ckReMatchParam(CZlPppTbl& tbl, int n, const _CKParam3N* t, int d
             lastNew = _ckGetTheNewParamEntID(lastOld, n, t);
             looked = true;
         }
-        if (lastNew >= 0) it.m_dwParamID = DWORD(lastNew);
-        else if (drop) continue;
+        if (lastNew >= 0)
+            it.m_dwParamID = DWORD(lastNew);
+        else if (drop)
+            continue;
         *tbl.ckGetItemI(kept++) = it;
     }
     tbl.ckSetCn(kept, 0);
@@ -292,9 +303,13 @@ int detectByPoints(CZlEntGrp& g, CZlParamEnt* ent, bool length) {
 
 } // namespace
 
-int CZlEntGrp::_ckDetectParamlPreEff(CZlParamEnt* ent) { return detectByPoints(*this, ent, true); }
+int CZlEntGrp::_ckDetectParamlPreEff(CZlParamEnt* ent) {
+    return detectByPoints(*this, ent, true);
+}
 
-int CZlEntGrp::_ckDetectParamAPreEff(CZlParamEnt* ent) { return detectByPoints(*this, ent, false); }
+int CZlEntGrp::_ckDetectParamAPreEff(CZlParamEnt* ent) {
+    return detectByPoints(*this, ent, false);
+}
 
 int CZlEntGrp::_ckDetectParamrPreEff(CZlParamEnt* ent) {
     CZlPppTbl found;
@@ -305,7 +320,8 @@ int CZlEntGrp::_ckDetectParamrPreEff(CZlParamEnt* ent) {
         if (!(p->m_wKind == 4 || p->ckType() != 45)) return;
         if (!p->ckIsVtInside(pts[0]) || !p->ckIsVtInside(pts[1])) return;
         const DWORD id = p->ckGetID();
-        for (WORD code : {WORD(607), WORD(608), WORD(609)}) found.ckExInc({0, code, id});
+        for (WORD code : {WORD(607), WORD(608), WORD(609)})
+            found.ckExInc({0, code, id});
     });
     return handOver(ent, found);
 }
@@ -313,10 +329,14 @@ int CZlEntGrp::_ckDetectParamrPreEff(CZlParamEnt* ent) {
 int CZlEntGrp::_ckDetectParamPreEff(CZlParamEnt* ent) {
     if (!ent) return 0;
     switch (ent->ckType()) {
-    case 44: return _ckDetectParamlPreEff(ent);
-    case 45: return _ckDetectParamrPreEff(ent);
-    case 70: return _ckDetectParamAPreEff(ent);
-    default: return 0;
+    case 44:
+        return _ckDetectParamlPreEff(ent);
+    case 45:
+        return _ckDetectParamrPreEff(ent);
+    case 70:
+        return _ckDetectParamAPreEff(ent);
+    default:
+        return 0;
     }
 }
 
@@ -328,8 +348,10 @@ void CZlEntGrp::ckAppendEntID_Begin(int withParams) {
     m_pBase->m_iAppendEntCn = ckGetEntCn();
     m_pBase->m_iAppendParamCn = ckGetParamCn();
     m_pBase->ckSetEntIDMode(withParams ? 1 : 0);
-    if (withParams) m_pBase->ckNewParamRenumAr();
-    else m_pBase->ckFreeParamRenumAr();
+    if (withParams)
+        m_pBase->ckNewParamRenumAr();
+    else
+        m_pBase->ckFreeParamRenumAr();
 }
 
 void CZlEntGrp::ckAppendEntID_End() {
@@ -340,7 +362,8 @@ void CZlEntGrp::ckAppendEntID_End() {
     _CZlParamRenumAr* rec = m_pBase->thisParamRenumAr();
     if (n > 0 && m_pBase->ckGetEntIDMode() == 1 && rec && m > 0) {
         CKParam3NAr triples;
-        for (const _CZlParamRenum& r : *rec) triples.push_back({r.m_iIndex, int32_t(r.m_dwOldID), r.m_iOrder});
+        for (const _CZlParamRenum& r : *rec)
+            triples.push_back({r.m_iIndex, int32_t(r.m_dwOldID), r.m_iOrder});
         ckReMatchParams(first, n, int(triples.size()), triples.data(), 1);
         ckShiftParamOrders(int(m_pBase->m_iAppendParamCn), int(triples.size()), triples.data(), nullptr);
     } else if (n > 0) {
@@ -367,7 +390,9 @@ CZlExPppTblAr& _CMeEntGrp::theExPppTblAr() {
     return *m_pExPppTblAr;
 }
 
-int _CMeEntGrp::ckGetExPppTblArCn() const { return m_pExPppTblAr ? int(m_pExPppTblAr->size()) : 0; }
+int _CMeEntGrp::ckGetExPppTblArCn() const {
+    return m_pExPppTblAr ? int(m_pExPppTblAr->size()) : 0;
+}
 
 int CZlEntGrp::ckGetParamPnts(DWORD id, CZlExPppTblAr& out, const std::vector<int>* skip) {
     int added = 0;
@@ -391,13 +416,21 @@ void CZlEntGrp::ckRemoveParamPnts(DWORD id) {
         }
 }
 
-void CZlEntGrp::ckEmptyParamPntsAr(CZlExPppTblAr& ar) { CZlExPppTbl::s_ckEmptyPtrAr(ar); }
+void CZlEntGrp::ckEmptyParamPntsAr(CZlExPppTblAr& ar) {
+    CZlExPppTbl::s_ckEmptyPtrAr(ar);
+}
 
-void CZlEntGrp::ckEmptySelParamPntsAr() { CZlExPppTbl::s_ckEmptyPtrAr(theExPppTblAr()); }
+void CZlEntGrp::ckEmptySelParamPntsAr() {
+    CZlExPppTbl::s_ckEmptyPtrAr(theExPppTblAr());
+}
 
-void CZlEntGrp::ckBackupPppTblAr(CZlExPppTblAr& copy) { CZlExPppTbl::s_ckCopyPtrAr(copy, theExPppTblAr()); }
+void CZlEntGrp::ckBackupPppTblAr(CZlExPppTblAr& copy) {
+    CZlExPppTbl::s_ckCopyPtrAr(copy, theExPppTblAr());
+}
 
-void CZlEntGrp::ckRestorePppTblAr(const CZlExPppTblAr& copy) { CZlExPppTbl::s_ckCopyPtrAr(theExPppTblAr(), copy); }
+void CZlEntGrp::ckRestorePppTblAr(const CZlExPppTblAr& copy) {
+    CZlExPppTbl::s_ckCopyPtrAr(theExPppTblAr(), copy);
+}
 
 int CZlEntGrp::ckGetParamPntsReg2D(const CZlExPppTblAr& ar, CKDReg2D* reg) {
     if (!reg) return 0;
@@ -409,8 +442,7 @@ int CZlEntGrp::ckGetParamPntsReg2D(const CZlExPppTblAr& ar, CKDReg2D* reg) {
         CZlPppTbl t(entry->m_tbl);
         CKDReg2D r;
         r.kPreReg();
-        if (!e->ckGetParamPntsReg2D(t.ckGetCn(), t.ckGetItemI(0), &r) || r.vmin.x > r.vmax.x)
-            continue;
+        if (!e->ckGetParamPntsReg2D(t.ckGetCn(), t.ckGetItemI(0), &r) || r.vmin.x > r.vmax.x) continue;
         reg->kExpand(r);
         any = 1;
     }

@@ -14,12 +14,12 @@ class CZlParamEnt;
 struct _CKParamExe {
     static constexpr int kNameMax = 41;
 
-    int32_t m_iEnt = -1;      // index of the parametric entity in its group
-    int32_t m_iID = 0;        // its identifier (the parameter id of its points)
-    int32_t m_nParam = 0;     // its number
-    double m_dCurVal = 0.0;   // measured value, as "%.10f" prints it
-    double m_dNewVal = 0.0;   // value to execute
-    USHORT m_wKind = 0;       // parameter kind
+    int32_t m_iEnt = -1;                  // index of the parametric entity in its group
+    int32_t m_iID = 0;                    // its identifier (the parameter id of its points)
+    int32_t m_nParam = 0;                 // its number
+    double m_dCurVal = 0.0;               // measured value, as "%.10f" prints it
+    double m_dNewVal = 0.0;               // value to execute
+    USHORT m_wKind = 0;                   // parameter kind
     char16_t m_szName[kNameMax + 1] = {}; // variable name cut to 41 characters
 
     // The record of the entity at index: the measured value through "%.10f", the new value

@@ -44,7 +44,8 @@ void CZlParamRegTbl::_ckWriteVts(plat::CFile* file, int revision) const {
     for (int i = 0; i < ckGetCn(); ++i) {
         if (!ckIsWritten(i, revision)) continue;
         const _CZlParamReg& r = *m_regs[size_t(i)];
-        for (int k = 0; k < r.ckGetCn(); ++k) writeParamPt(file, r.ckPts()[k]);
+        for (int k = 0; k < r.ckGetCn(); ++k)
+            writeParamPt(file, r.ckPts()[k]);
         if (revision >= kRevRegKinds) writeU32(file, uint32_t(r.m_iKind));
     }
 }
@@ -66,7 +67,8 @@ int CZlParamRegTbl::_ckReadCns(plat::CFile* file, std::vector<USHORT>& counts) c
 
 int CZlParamRegTbl::_ckReadVts(plat::CFile* file, int revision, const std::vector<USHORT>& counts) {
     uint64_t need = 0;
-    for (USHORT c : counts) need += uint64_t(c) * 16 + (revision >= kRevRegKinds ? 4 : 0);
+    for (USHORT c : counts)
+        need += uint64_t(c) * 16 + (revision >= kRevRegKinds ? 4 : 0);
     if (need > bytesLeft(file)) return 0;
     CZlParamRegTbl read;
     std::vector<tagDVT2D> pts;
@@ -88,7 +90,8 @@ void CZlParamEnt::ckWriteZil(plat::CFile* file, int version) {
     _ckWriteZilHead(file, version, ckType() == 70 ? kOptParamA : kOptParamLR);
     int n = 0;
     const tagDVT2D* p = ckPts(&n);
-    for (int i = 0; i < n; ++i) writeParamPt(file, p[i]);
+    for (int i = 0; i < n; ++i)
+        writeParamPt(file, p[i]);
     writeU32(file, uint32_t(m_nParam));
     writeU16(file, m_wKind);
     m_regTbl._ckWriteCns(file, version);
@@ -111,7 +114,8 @@ int CZlParamEnt::ckReadZil(plat::CFile* file, int version) {
     if (!regs._ckReadCns(file, counts) || !regs._ckReadVts(file, version, counts)) return 0;
     CZlStrAttr text = m_strAttr;
     if (!text.ckReadZil(file, version, kParamSpecial)) return 0;
-    for (int i = 0; i < n; ++i) own[i] = pts[size_t(i)];
+    for (int i = 0; i < n; ++i)
+        own[i] = pts[size_t(i)];
     m_nParam = number;
     m_wKind = kind;
     m_regTbl.m_regs.swap(regs.m_regs);

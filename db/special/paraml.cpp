@@ -7,8 +7,8 @@
 #include "db/geom/projection.h"
 #include "db/geom/reg2d.h"
 #include "db/geom/sub_grp.h"
-#include "db/text/diml.h"
 #include "db/text/dim_env.h"
+#include "db/text/diml.h"
 
 #include <cmath>
 
@@ -52,16 +52,22 @@ void CZlDiml::_ckSetParamlAttr(CKDC* dc, int kind, int /*dcKind: the surface's o
 
 CZlParaml::CZlParaml() = default;
 CZlParaml::~CZlParaml() = default;
-int CZlParaml::ckType() { return 44; }
+int CZlParaml::ckType() {
+    return 44;
+}
 
-CKObjZil* CZlParaml::ckDup(CZlEntGrp*) { return _ckDupInto(new (std::nothrow) CZlParaml()); }
+CKObjZil* CZlParaml::ckDup(CZlEntGrp*) {
+    return _ckDupInto(new (std::nothrow) CZlParaml());
+}
 
 tagDVT2D* CZlParaml::ckPts(int* n) {
     if (n) *n = kPtCn;
     return m_vt;
 }
 
-double CZlParaml::ckVGet_MrDist() { return std::hypot(m_vt[4].x - m_vt[3].x, m_vt[4].y - m_vt[3].y); }
+double CZlParaml::ckVGet_MrDist() {
+    return std::hypot(m_vt[4].x - m_vt[3].x, m_vt[4].y - m_vt[3].y);
+}
 
 int CZlParaml::ckGetReg2D(CKDReg2D* reg) {
     if (reg) _ckRegOfPts(reg, 1, 5);

@@ -25,16 +25,22 @@ void CZlDimr::_ckSetParamrAttr(CKDC* dc, int /*dcKind: the surface's own*/, doub
 
 CZlParamr::CZlParamr() = default;
 CZlParamr::~CZlParamr() = default;
-int CZlParamr::ckType() { return 45; }
+int CZlParamr::ckType() {
+    return 45;
+}
 
-CKObjZil* CZlParamr::ckDup(CZlEntGrp*) { return _ckDupInto(new (std::nothrow) CZlParamr()); }
+CKObjZil* CZlParamr::ckDup(CZlEntGrp*) {
+    return _ckDupInto(new (std::nothrow) CZlParamr());
+}
 
 tagDVT2D* CZlParamr::ckPts(int* n) {
     if (n) *n = kPtCn;
     return m_vt;
 }
 
-double CZlParamr::ckVGet_MrDist() { return std::hypot(m_vt[1].x - m_vt[0].x, m_vt[1].y - m_vt[0].y); }
+double CZlParamr::ckVGet_MrDist() {
+    return std::hypot(m_vt[1].x - m_vt[0].x, m_vt[1].y - m_vt[0].y);
+}
 
 int CZlParamr::ckGetReg2D(CKDReg2D* reg) {
     if (reg) _ckRegOfPts(reg, 0, 2);

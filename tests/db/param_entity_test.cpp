@@ -4,13 +4,13 @@
 #include "tests/db/param_support.h"
 
 #include "db/core/def_sets.h"
+#include "db/core/sub_ent.h"
 #include "db/draw/draw_db.h"
 #include "db/draw/kdc.h"
 #include "db/draw/kui.h"
 #include "db/draw/painter_dc.h"
 #include "db/geom/mvar.h"
 #include "db/geom/sub_grp.h"
-#include "db/core/sub_ent.h"
 #include "tests/support/test_env.h"
 
 #include <QImage>
@@ -30,7 +30,8 @@ TEST(ParamLabel, NumberAndNameMakeTheLabel) {
         int number;
         const char* name;
         const char* label; // empty: none
-    } cases[] = {{3, "L1", "#3 L1"}, {0, "L1", "L1"}, {0, "", ""}, {12, "", "#12 "}, {-1, "W=L1*2", "#-1 W=L1*2"}};
+    } cases[] = {
+        {3, "L1", "#3 L1"}, {0, "L1", "L1"}, {0, "", ""}, {12, "", "#12 "}, {-1, "W=L1*2", "#-1 W=L1*2"}};
     for (const Case& c : cases) {
         Own<CZlParaml> p(makeLength({0, 0}, {10, 0}, 5, QString::fromUtf8(c.name), c.number));
         QString s;
@@ -69,7 +70,7 @@ TEST(ParamRegions, ExcludedRegionsWinAndSmallPolygonsHoldNothing) {
     ASSERT_EQ(t._ckAddTbl(5, in, 0), 1);
     EXPECT_EQ(t.ckIsVtInside({5, 5}), 1);
     ASSERT_EQ(t._ckAddTbl(5, out, 1), 1);
-    EXPECT_EQ(t.ckIsVtInside({5, 5}), 0);  // inside both: outside
+    EXPECT_EQ(t.ckIsVtInside({5, 5}), 0); // inside both: outside
     EXPECT_EQ(t.ckIsVtInside({-5, -5}), 1);
     EXPECT_EQ(t.ckIsVtInside({50, 5}), 0);
     // A region of two points never contains a point, even on its segment.
@@ -153,7 +154,8 @@ TEST(ParamTransform, PointsAndRegionsMoveTogetherAtEveryScale) {
         p->ckScale(&base, 2.5, nullptr);
         // The same transform applied to the probe.
         tagDVT2D q{probe.x - base.x, probe.y - base.y};
-        q = {q.x * std::cos(ang) - q.y * std::sin(ang) + base.x + 2 * s, q.x * std::sin(ang) + q.y * std::cos(ang) + base.y + 7 * s};
+        q = {q.x * std::cos(ang) - q.y * std::sin(ang) + base.x + 2 * s,
+             q.x * std::sin(ang) + q.y * std::cos(ang) + base.y + 7 * s};
         q = {base.x + 2.5 * (q.x - base.x), base.y + 2.5 * (q.y - base.y)};
         EXPECT_EQ(p->ckIsVtInside(q), 1);
         EXPECT_NEAR(p->ckVGet_MrDist(), 25 * s, 1e-9 * 25 * s);
@@ -261,9 +263,9 @@ TEST_F(ParamFigure, KindsDrawTheirParts) {
 
 TEST_F(ParamFigure, AngleWithCoincidentArmsIsAFullCircleOnlyAboveTheLimit) {
     struct Case {
-        double a2;       // second arm's angle, the first at 0
-        bool circle;     // a full circle is drawn
-        bool any;        // some arc piece is drawn
+        double a2;   // second arm's angle, the first at 0
+        bool circle; // a full circle is drawn
+        bool any;    // some arc piece is drawn
     } cases[] = {{0.0, false, false}, {-1e-9, true, true}, {-1e-12, true, true}, {1e-3, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.a2);
@@ -329,14 +331,16 @@ TEST_F(ParamFigure, DrawingOfALengthAndARadius) {
     // Something was drawn near each figure: the dimension line of the length at y = -8.
     int ink = 0;
     for (int x = 400 - 40 * 6; x <= 400 + 20 * 6; ++x)
-        for (int dy = -3; dy <= 3; ++dy) ink += image.pixel(x, 300 + 8 * 6 + dy) != qRgb(255, 255, 255);
+        for (int dy = -3; dy <= 3; ++dy)
+            ink += image.pixel(x, 300 + 8 * 6 + dy) != qRgb(255, 255, 255);
     EXPECT_GT(ink, 100);
 }
 
 // ---- records ----
 
 Own<CZlParaml> recordSample(int salt) {
-    Own<CZlParaml> p(makeLength({1.5 * salt, -2}, {30, 4.25}, 7, QStringLiteral("長さL%1").arg(salt), 3 + salt, 1));
+    Own<CZlParaml> p(
+        makeLength({1.5 * salt, -2}, {30, 4.25}, 7, QStringLiteral("長さL%1").arg(salt), 3 + salt, 1));
     tagDVT2D a[5], b[5];
     square(a, {10, 0}, 12);
     square(b, {12, 1}, 1);
@@ -370,7 +374,8 @@ TEST(ParamRecords, RoundTripAtEveryRevision) {
         if (rev >= 8) {
             EXPECT_EQ(q->m_regTbl.ckGetReg(1)->m_iKind, 1);
         } else {
-            for (int i = 0; i < q->m_regTbl.ckGetCn(); ++i) EXPECT_EQ(q->m_regTbl.ckGetReg(i)->m_iKind, 0);
+            for (int i = 0; i < q->m_regTbl.ckGetCn(); ++i)
+                EXPECT_EQ(q->m_regTbl.ckGetReg(i)->m_iKind, 0);
         }
         EXPECT_EQ(q->m_regTbl.ckGetReg(rev >= 8 ? 2 : 1)->ckGetCn(), 3);
         // Written again it gives the same bytes.
@@ -428,7 +433,8 @@ TEST(ParamRecords, HugeRegionCountsAreRefusedBeforeAnyRoom) {
     QByteArray forged = bytesOf(f);
     forged += recordOf(*p, 20).mid(forged.size(), 96 + 6); // points, number and kind
     // 65,535 regions (odd: a pad follows) of 65,535 points each, and nothing more.
-    for (int i = 0; i < 10; ++i) forged.append(char(0xFF)).append(char(0xFF));
+    for (int i = 0; i < 10; ++i)
+        forged.append(char(0xFF)).append(char(0xFF));
     EXPECT_FALSE(readRecord(44, forged, 20));
     // One region of 65,535 points with a few points only.
     QByteArray one = bytesOf(f) + recordOf(*p, 20).mid(int(f.GetLength()), 96 + 6);

@@ -37,7 +37,8 @@ private:
 std::vector<int> numbersOf(CZlEntGrp& g) {
     std::vector<int> out;
     for (CZlEnt* e : g.theEntAr())
-        if (e->ckType() == 44 || e->ckType() == 45 || e->ckType() == 70) out.push_back(static_cast<CZlParamEnt*>(e)->m_nParam);
+        if (e->ckType() == 44 || e->ckType() == 45 || e->ckType() == 70)
+            out.push_back(static_cast<CZlParamEnt*>(e)->m_nParam);
     return out;
 }
 
@@ -82,7 +83,8 @@ TEST(ParamRecord, OrderOperations) {
     struct Case {
         int number, ge;
     } cases[] = {{1, 0}, {2, 1}, {3, 1}, {4, 2}, {9, 2}};
-    for (const Case& c : cases) EXPECT_EQ(_CKParam3N::s_ckGetOrderGE(c.number, 2, ins), c.ge) << c.number;
+    for (const Case& c : cases)
+        EXPECT_EQ(_CKParam3N::s_ckGetOrderGE(c.number, 2, ins), c.ge) << c.number;
 }
 
 class ParamNumbering : public ::testing::Test {
@@ -96,8 +98,9 @@ protected:
     void fill(std::initializer_list<int> numbers, double s = 1.0) {
         int k = 0;
         for (int n : numbers) {
-            g().ckInc(makeLength({20 * k * s, 0}, {20 * k * s + 10 * s, 0}, 3 * s, QStringLiteral("P%1").arg(n), n), 1, 0,
-                      nullptr);
+            g().ckInc(
+                makeLength({20 * k * s, 0}, {20 * k * s + 10 * s, 0}, 3 * s, QStringLiteral("P%1").arg(n), n),
+                1, 0, nullptr);
             g().ckInc(new CZlLine({}, {20 * k * s, 5 * s}, {20 * k * s + 10 * s, 5 * s}), 1, 0, nullptr);
             ++k;
         }
@@ -213,7 +216,8 @@ TEST_F(ParamNumbering, RandomDeletesKeepTheNumbersDense) {
         db = std::make_unique<CZlBase>();
         const int n = 2 + int(rng.bounded(12));
         std::vector<int> numbers(static_cast<size_t>(n), 0);
-        for (int i = 0; i < n; ++i) numbers[size_t(i)] = i + 1;
+        for (int i = 0; i < n; ++i)
+            numbers[size_t(i)] = i + 1;
         std::shuffle(numbers.begin(), numbers.end(), std::mt19937(rng.generate()));
         for (int k : numbers)
             g().ckInc(makeLength({double(k), 0}, {double(k) + 1, 0}, 1, "P", 0), 1, 0, nullptr),

@@ -6,19 +6,23 @@
 #include "db/core/circ.h"
 #include "db/core/line.h"
 #include "db/core/paint.h"
-#include "db/geom/sub_grp.h"
 #include "db/draw/kdc.h"
-#include "db/geom/reg2d.h"
+#include "db/draw/kui.h"
+#include "db/draw/painter_dc.h"
 #include "db/geom/mvar.h"
+#include "db/geom/reg2d.h"
+#include "db/geom/sub_grp.h"
 
-#include <QRandomGenerator>
+#include <QImage>
 #include <gtest/gtest.h>
 
 using namespace paramtest;
 
 namespace {
 
-_CZlPpp pt(int code, DWORD id, int sub = 0) { return {WORD(sub), WORD(code), id}; }
+_CZlPpp pt(int code, DWORD id, int sub = 0) {
+    return {WORD(sub), WORD(code), id};
+}
 
 TEST(PppTable, MergeRules) {
     struct Case {
@@ -52,7 +56,8 @@ TEST(PppTable, MergeRules) {
 
 TEST(PppTable, TheSixtyFiveThousandFiveHundredThirtySixthPointIsRefused) {
     CZlPppTbl t;
-    for (int i = 0; i < 0xFFFF; ++i) ASSERT_EQ(t.ckExInc(pt(607, DWORD(i))), 1);
+    for (int i = 0; i < 0xFFFF; ++i)
+        ASSERT_EQ(t.ckExInc(pt(607, DWORD(i))), 1);
     EXPECT_EQ(t.ckGetCn(), 0xFFFF);
     EXPECT_EQ(t.ckExInc(pt(607, 1)), 0);
     EXPECT_EQ(t.ckExAppendItem(0, pt(700, 1), 0, 0), 0);
@@ -70,14 +75,16 @@ TEST(PppTable, TheSixtyFiveThousandFiveHundredThirtySixthPointIsRefused) {
     EXPECT_EQ(l.m_pPppTbl->ckGetCn(), 0xFFFF);
     // Appending to itself doubles only while it fits.
     CZlPppTbl half;
-    for (int i = 0; i < 0x8000; ++i) half.ckExInc(pt(607, 1));
+    for (int i = 0; i < 0x8000; ++i)
+        half.ckExInc(pt(607, 1));
     EXPECT_EQ(half.ckAppendOther(half), 0);
     EXPECT_EQ(half.ckGetCn(), 0x8000);
 }
 
 TEST(PppTable, ParameterQueries) {
     CZlPppTbl t;
-    for (int i = 0; i < 6; ++i) t.ckExInc(pt(607 + i, DWORD(i % 2 ? 7 : 9)));
+    for (int i = 0; i < 6; ++i)
+        t.ckExInc(pt(607 + i, DWORD(i % 2 ? 7 : 9)));
     EXPECT_EQ(t.ckGetParamCn(7), 3);
     CZlPppTbl out;
     out.ckExInc(pt(1, 1)); // replaced
@@ -104,7 +111,8 @@ TEST(PppTable, ParameterQueries) {
 TEST(PppTable, SortAndRunsByPiece) {
     _CZlPpp items[] = {pt(607, 1, 3), pt(608, 1, 1), pt(609, 1, 3), pt(607, 1, 2), pt(610, 1, 1)};
     _CZlPpp::s_ckSort_wnSubEntInc(5, items);
-    for (int i = 1; i < 5; ++i) EXPECT_LE(items[i - 1].m_wFlag, items[i].m_wFlag);
+    for (int i = 1; i < 5; ++i)
+        EXPECT_LE(items[i - 1].m_wFlag, items[i].m_wFlag);
     EXPECT_EQ(_CZlPpp::s_ckGetSubPppCn(5, items, 2), 3);
     int next = -1;
     EXPECT_EQ(_CZlPpp::s_ckGetNextSubPpp(5, items, 0xFFFF, &next), 2);
@@ -165,8 +173,8 @@ TEST_F(PppGroup, ExtentsFollowTheCodes) {
         struct Case {
             int code;
             double x0, x1; // extent in x
-        } cases[] = {{607, 0, 0}, {608, 10, 10}, {609, 0, 0}, {610, 10, 10}, {611, 0, 0},
-                     {612, 10, 10}, {613, 0, 10}, {614, 0, 10}, {601, 10, 10}};
+        } cases[] = {{607, 0, 0},   {608, 10, 10}, {609, 0, 0},  {610, 10, 10}, {611, 0, 0},
+                     {612, 10, 10}, {613, 0, 10},  {614, 0, 10}, {601, 10, 10}};
         for (const Case& c : cases) {
             const CKDReg2D r = extentOf(l, {pt(c.code, 1)});
             EXPECT_DOUBLE_EQ(r.vmin.x, c.x0 * s) << c.code;
@@ -185,7 +193,7 @@ TEST_F(PppGroup, ExtentsFollowTheCodes) {
         const CKDReg2D r10 = extentOf(*p, {pt(610, 1)});
         EXPECT_DOUBLE_EQ(r10.vmin.x, 10 * s); // point 4
         const CKDReg2D r12 = extentOf(*p, {pt(612, 1)});
-        EXPECT_DOUBLE_EQ(r12.vmin.x, 5 * s);  // point 0 again
+        EXPECT_DOUBLE_EQ(r12.vmin.x, 5 * s); // point 0 again
     }
 }
 
@@ -223,14 +231,16 @@ TEST_F(PppGroup, DamagedCodesAreSkippedAndDroppedOnRead) {
     // A table read from a file keeps only the points that exist; a table left empty goes.
     auto* line = new CZlLine({}, {0, 0}, {10, 0});
     line->m_pPppTbl = std::make_unique<CZlPppTbl>();
-    for (int code : {607, 700, 608, 0x7FFF, 509}) line->m_pPppTbl->ckExInc(pt(code, 3));
+    for (int code : {607, 700, 608, 0x7FFF, 509})
+        line->m_pPppTbl->ckExInc(pt(code, 3));
     auto* bad = new CZlLine({}, {0, 0}, {10, 0});
     bad->m_pPppTbl = std::make_unique<CZlPppTbl>();
     bad->m_pPppTbl->ckExInc(pt(650, 3));
     g()->ckInc(line, 1, 1, nullptr);
     g()->ckInc(bad, 1, 1, nullptr);
     plat::CMemFile f;
-    for (CZlEnt* e : g()->theEntAr()) g()->ckWriteZilRecord(&f, e, e->ckType(), 20, CZlEntGrp::ZIL_FILE);
+    for (CZlEnt* e : g()->theEntAr())
+        g()->ckWriteZilRecord(&f, e, e->ckType(), 20, CZlEntGrp::ZIL_FILE);
     const QByteArray bytes = bytesOf(f);
     CZlBase other(1);
     plat::CMemFile in(reinterpret_cast<const BYTE*>(bytes.constData()), UINT(bytes.size()));
@@ -245,6 +255,32 @@ TEST_F(PppGroup, DamagedCodesAreSkippedAndDroppedOnRead) {
     EXPECT_EQ(back->m_pPppTbl->ckGetItemI(2)->m_wPntCode, 0x7FFF);
     EXPECT_EQ(back->m_pPppTbl->ckGetItemI(3)->m_wPntCode, 509);
     EXPECT_FALSE(other.thisEntGrpRoot()->ckGetEntAt(1)->m_pPppTbl);
+}
+
+// The marks of a line's points: the start for 607, nothing for a code past the line's points.
+TEST_F(PppGroup, MarksPassOverDamagedCodes) {
+    CKUi::_ckResetStatics();
+    CKDC::sm_ckUI.kInit(0);
+    CKDC kdc;
+    kdc.kInit(100, 100, 4, -4);
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CImageDC painter(&image);
+    kdc.kOnViewDraw(nullptr, &painter, CRect(0, 0, 200, 200), CRect(0, 0, 200, 200));
+    kdc.kBeginDraw();
+    CZlLine l({}, {-10, 0}, {10, 0});
+    _CZlPpp items[] = {pt(607, 1), pt(650, 1), pt(0x7FFF, 1), pt(607, 1, 9)};
+    EXPECT_EQ(l.ckDrawParamPnts(&kdc, 4, items), 1);
+    kdc.kEndDraw();
+    auto inkNear = [&](int cx, int cy) {
+        int ink = 0;
+        for (int x = cx - 6; x <= cx + 6; ++x)
+            for (int y = cy - 6; y <= cy + 6; ++y) ink += image.pixel(x, y) != qRgb(255, 255, 255);
+        return ink;
+    };
+    EXPECT_GT(inkNear(60, 100), 0);  // the start (-10, 0)
+    EXPECT_EQ(inkNear(140, 100), 0); // the end (10, 0): nothing names it
+    EXPECT_EQ(inkNear(100, 100), 0);
 }
 
 TEST_F(PppGroup, GroupQueriesBackupAndHandOver) {

@@ -78,8 +78,8 @@ inline CZlParamr* makeRadius(const tagDVT2D& c, double r, const QString& name, i
     return p;
 }
 
-inline CZlParamA* makeAngle(const tagDVT2D& o, double a1, double a2, double r, const QString& name, int number,
-                            USHORT kind = 8) {
+inline CZlParamA* makeAngle(const tagDVT2D& o, double a1, double a2, double r, const QString& name,
+                            int number, USHORT kind = 8) {
     auto* p = new CZlParamA();
     p->m_vt[0] = o;
     p->m_vt[1] = {o.x + r * std::cos(a1), o.y + r * std::sin(a1)};
