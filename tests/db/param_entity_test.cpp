@@ -136,6 +136,50 @@ TEST(ParamMeasure, ValuesOfTheThreeKinds) {
     }
 }
 
+// The label reads left to right, or upwards when the line is vertical, at every scale.
+TEST(ParamLabel, ReadingDirectionAndOffsets) {
+    const double r = std::sqrt(0.5);
+    struct Case {
+        tagDVT2D a, b;
+        double c, s, offX, offY;
+    } cases[] = {
+        {{0, 0}, {10, 0}, 1, 0, 1, 0},   {{10, 0}, {0, 0}, 1, 0, 1, 0},   {{0, 0}, {0, 10}, 0, 1, 0, -1},
+        {{0, 10}, {0, 0}, 0, 1, 0, -1},  {{0, 0}, {10, 10}, r, r, r, -r}, {{10, 10}, {0, 0}, r, r, r, -r},
+        {{0, 10}, {10, 0}, r, -r, r, r}, {{0, 0}, {0, 0}, 1, 0, 1, 0},    {{5, 5}, {5 + 1e-7, 5}, 1, 0, 1, 0},
+    };
+    for (const double k : {1e-3, 1.0, 1e7}) {
+        for (const Case& c : cases) {
+            Own<CZlParaml> p(makeLength({0, 0}, {1, 0}, 1, "L", 1));
+            const tagDVT2D a{c.a.x * k, c.a.y * k}, b{c.b.x * k, c.b.y * k};
+            tagDVT2D m;
+            p->_ckCalTextRefOffset(a, b, &m);
+            const _CZlFont& f = p->m_strAttr.m_font;
+            const bool tiny = std::hypot(b.x - a.x, b.y - a.y) < 1e-6;
+            SCOPED_TRACE(testing::Message() << k << " " << c.b.x << "," << c.b.y);
+            EXPECT_NEAR(f.m_vtDir.x, tiny ? 1.0 : c.c, 1e-12);
+            EXPECT_NEAR(f.m_vtDir.y, tiny ? 0.0 : c.s, 1e-12);
+            EXPECT_NEAR(f.m_dRefOffX, tiny ? 1.0 : c.offX, 1e-12);
+            EXPECT_NEAR(f.m_dRefOffY, tiny ? 0.0 : c.offY, 1e-12);
+            EXPECT_DOUBLE_EQ(m.x, (a.x + b.x) / 2);
+        }
+    }
+}
+
+TEST(ParamLabel, SymmetricPlacementFollowsTheSide) {
+    for (const double k : {1e-3, 1.0, 1e7}) {
+        Own<CZlParaml> p(makeLength({-10 * k, 0}, {10 * k, 0}, 5 * k, "L", 1, 1));
+        p->m_vt[0] = {0, 3 * k};
+        tagDVT2D move{2 * k, 0}, out{};
+        p->_ckCalParamlCentVt({4 * k, 9 * k}, &move, &out);
+        EXPECT_EQ(out.x, 2 * k);
+        p->_ckCalParamlCentVt({-4 * k, -9 * k}, &move, &out);
+        EXPECT_EQ(out.x, -2 * k);
+        p->_ckCalParamlCentVt({0, 20 * k}, &move, &out); // on the symmetry line
+        EXPECT_EQ(out.x, 0);
+        EXPECT_EQ(move.x, 0);
+    }
+}
+
 // Transforms move every point and every region alike, at every scale.
 TEST(ParamTransform, PointsAndRegionsMoveTogetherAtEveryScale) {
     QRandomGenerator rng(143);
