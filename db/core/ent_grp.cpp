@@ -189,6 +189,7 @@ UINT CZlEntGrp::ckGetNewEntID() { return m_pBase ? zlgrp::newEntID(m_pBase) : 0;
 
 int CZlEntGrp::ckInc(CZlEnt* ent, int recalc, int keepId, CKDReg2D* region) {
     const int index = int(m_entAr.size());
+    const int paramsBefore = ckGetParamCn();
     m_entAr.push_back(ent);
     _ckIncGrpCnAr(ent, index, 1);
 
@@ -205,8 +206,9 @@ int CZlEntGrp::ckInc(CZlEnt* ent, int recalc, int keepId, CKDReg2D* region) {
     else ent->coGetReg2D(&reg, this);
     growGroupReg(ent, reg);
     if (region) *region = reg;
-    // Parameter orders of parametric entities are matched again by the parametric entities'
-    // own maintenance once they carry their orders.
+    // A parameter taking an existing number moves the later ones up (not while a bracket
+    // records: the bracket's end numbers the appended parameters).
+    if (mode != 1 && isParamTypeEntGrp(ent->ckType())) _ckOnIncParam(ent, paramsBefore, region);
     return index;
 }
 
@@ -244,6 +246,7 @@ int CZlEntGrp::ckInsert(int at, CZlEnt* ent, int recalc) {
 
 void CZlEntGrp::ckDec(int n, CKDReg2D* region) {
     n = std::clamp(n, 0, int(m_entAr.size()));
+    const int paramsBefore = ckGetParamCn();
     if (region) region->kPreReg();
     for (int k = 0; k < n; ++k) {
         CZlEnt* e = m_entAr.back();
@@ -261,7 +264,8 @@ void CZlEntGrp::ckDec(int n, CKDReg2D* region) {
                     m_touchAr.end());
     ckReBuildGrpCnAr(1);
     ckReGetReg2D(nullptr, 0);
-    // Renumbering the remaining parameter orders belongs to the parametric entities.
+    CKDReg2D renumbered;
+    if (paramsBefore != ckGetParamCn() && ckReOrderParams(&renumbered) && region) region->kExpand(renumbered);
 }
 
 void CZlEntGrp::ckReBuildGrpCnAr(int withSelection) {

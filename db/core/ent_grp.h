@@ -23,6 +23,11 @@ class CZlDIBSection;
 class MCOLOR;
 class CZlEnt;
 class CZlParamEnt;
+class CZlPppTbl;
+class CZlExPppTblAr;
+class CKParamExeAr;
+class CKParam3NAr;
+struct _CKParam3N;
 class CZlProp;
 class CZlPtrkGrp;
 class COkEntAr;
@@ -100,7 +105,10 @@ public:
     // The path tracks refer to entities of the group (composite curves and path tracks; 0
     // until built).
     int ckIsDependentPtrkGrp() const;
-    // Number of parameter-point tables collected (parametric entities; 0 until built).
+    // The selected parameter-point array: the points picked for the parameter being
+    // defined, one entry per entity in the order the entities first got a point.
+    CZlExPppTblAr& theExPppTblAr();
+    // Number of its entries.
     int ckGetExPppTblArCn() const;
 
     // Stores the temporary-snap switch; returns the previous value.
@@ -126,6 +134,8 @@ public:
     int ckGetSelBlockCn() const { return m_selCnAr.theCn().kGetBlockCn(); }
     int ckGetSelSymbolizedCn() const { return m_selCnAr.theCn().kGetSymbolizedCn(); }
     int ckGetSelTolerCn() const { return m_selCnAr.theCn().kGetTolerCn(); }
+    // Parametric entities (types 44, 45, 70) among the selected.
+    int ckGetSelParamCn() const { return m_selCnAr.theCn().kGetParamCn(); }
     int ckGetSelCLineCn() const { return m_selCnAr.theCn().kGetCLineCn(); }
 
 protected:
@@ -144,6 +154,7 @@ protected:
     CKIntAr m_selWorkIdx1;
     int32_t m_selWork3 = -1;
     CKIntAr m_selWorkIdx2;
+    std::unique_ptr<CZlExPppTblAr> m_pExPppTblAr; // made on first use
 };
 
 // Data part of a group that holds the entities: the owned entity array, the counters,
@@ -581,10 +592,77 @@ public:
     // (restorable when there is one).
     void _ckRecountBackupSel();
     // Bracket of appended entities: notes the identifier counter, the entity count and the
-    // parametric count, and records parametric entities appended while withParams is set;
-    // the end drops the parameter-point tables of the entities appended in between.
+    // parametric count, and records parametric entities appended while withParams is set.
+    // The end re-matches the appended entities' parameter points to the appended parameters
+    // (points of parameters not appended go) and numbers those after the existing ones;
+    // without appended parameters the appended entities lose their parameter points.
     void ckAppendEntID_Begin(int withParams);
     void ckAppendEntID_End();
+    // The bracket of a reader of a whole entity section (identifiers are renewed, parameter
+    // points follow their parameters, numbers keep their order): opens a recording bracket
+    // unless one is open already (1 when it opened one); the end closes only what it opened.
+    int _ckReadBracketBegin();
+    void _ckReadBracketEnd(int opened);
+
+    // --- parameter numbering (db/special/param_grp.cpp; parametric: types 44, 45, 70) ---
+    // One record per parametric entity, sorted by number; their count.
+    int ckGetCKParamExeAr(CKParamExeAr& out);
+    // Appends (index, identifier, number) of the listed (or the first n) parametric entities;
+    // how many.
+    int ckGetCKParam3NAr(int n, const int* indexes, CKParam3NAr& out);
+    // Parametric entities among the listed (or the first n), or among first..last.
+    int ckGetParamEntCn(int n, const int* indexes);
+    int ckGetParamEntCn(int first, int last);
+    // values[i] = measured value of the entity at triple i's index.
+    int ckGetParamMrValues(int n, const _CKParam3N* triples, double* values);
+    // Sorts the triples by number and gives the k-th the number start + 1 + k; extents of
+    // changed entities into reg (reset first). 1 when a number changed.
+    int ckShiftParamOrders(int start, int n, _CKParam3N* triples, CKDReg2D* reg);
+    // Renumbers every parametric entity 1..n in their order; 0 when there is none.
+    int ckReOrderParams(CKDReg2D* reg);
+    // Moves the numbers of the other parametric entities up to make room for the inserted
+    // triples (sorted by number); the shifted ones (old numbers) into out; how many.
+    int _ckShiftParamOrdersOnInsert(int n, const _CKParam3N* inserted, CKParam3NAr& out, CKDReg2D* reg);
+    // The present identifier of the entity at the index of the first triple holding the old
+    // identifier; -1 when none.
+    int _ckGetTheNewParamEntID(DWORD oldId, int n, const _CKParam3N* triples);
+    // Gives the items the new identifiers of their parameters; unknown ones stay (drop 0) or
+    // go (drop 1). 1, or with drop 1: 0 when no item is left.
+    int _ckReMatchParam(CZlPppTbl& tbl, int n, const _CKParam3N* triples, int drop);
+    // _ckReMatchParam over the tables of entities first..first + count - 1 (an emptied table
+    // is freed).
+    int ckReMatchParams(int first, int count, int n, const _CKParam3N* triples, int drop);
+    // Frees the parameter-point tables of entities first..first + count - 1.
+    void ckDelEntsParams(int first, int count);
+    // After ckInc of a parametric entity outside a recording bracket: an entity whose number
+    // takes an existing place moves the later ones up; reg grows by what changed.
+    void _ckOnIncParam(CZlEnt* ent, int paramCnBefore, CKDReg2D* reg);
+    // After inserting the listed entities: when some but not all of the group's parametric
+    // entities are among them, the others move up to make room; region grows by what changed.
+    void _ckEndInsertParams(int n, const int* indexes, CKDReg2D* region);
+    // Dependencies of a new parametric entity on the parameters numbered before it.
+    int _ckDetectParamlPreEff(CZlParamEnt* ent);
+    int _ckDetectParamrPreEff(CZlParamEnt* ent);
+    int _ckDetectParamAPreEff(CZlParamEnt* ent);
+
+    // --- parameter points (db/special/param_grp.cpp) ---
+    // One entry per displayed entity (index order, skipping the listed indexes) holding points
+    // of parameter id (sorted by piece for composite curves); 1 when one was added.
+    int ckGetParamPnts(DWORD id, CZlExPppTblAr& out, const std::vector<int>* skip = nullptr);
+    // Removes the points of parameter id from every entity.
+    void ckRemoveParamPnts(DWORD id);
+    void ckEmptyParamPntsAr(CZlExPppTblAr& ar);
+    void ckEmptySelParamPntsAr();
+    // Deep copies of the selected parameter-point array, and back.
+    void ckBackupPppTblAr(CZlExPppTblAr& copy);
+    void ckRestorePppTblAr(const CZlExPppTblAr& copy);
+    // Union of the extents of the points of every entry; 1 when one gave an extent.
+    int ckGetParamPntsReg2D(const CZlExPppTblAr& ar, CKDReg2D* reg);
+    // Gives the selected points the parametric entity's identifier and hands them to their
+    // entities; with empty the array is emptied. The region is not used.
+    int ckSetParamEffPnts(CZlParamEnt* ent, CKDReg2D* reg, int empty);
+    // Indexes of the selected parametric entities in selection order; their number.
+    int _ckGetSelParamEntAr(std::vector<int>& out);
 
     // --- attribute changes (db/edit/ops/attr_chg.cpp) ---
     // Index lists are the caller's or, when null, the selection; an index outside the group

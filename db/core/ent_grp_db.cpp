@@ -7,6 +7,7 @@
 #include "db/geom/reg2d.h"
 #include "db/geom/point_transform.h"
 #include "db/special/block.h"
+#include "db/special/param_ent.h"
 #include "db/special/ref_ent.h"
 #include "db/text/dim.h"
 
@@ -16,9 +17,10 @@ UINT newEntID(CZlBase* base) { return base->ckIncEntIDCn(); }
 
 int entIDMode(CZlBase* base) { return base->ckGetEntIDMode(); }
 
-// The parameter order lives in the parametric entities, which come with the special
-// entities; nothing is recorded until then.
-void recordParamRenumber(CZlBase*, CZlEnt*, int) {}
+void recordParamRenumber(CZlBase* base, CZlEnt* ent, int index) {
+    _CZlParamRenumAr* ar = base->thisParamRenumAr();
+    if (ar) ar->push_back({index, ent->ckGetID(), static_cast<CZlParamEnt*>(ent)->m_nParam});
+}
 
 bool isWorkDB(CZlBase* base) { return base->ckIsWorkDB() != 0; }
 

@@ -15,10 +15,6 @@ int CZlEntGrp::ckRead(plat::CFile*) { return 0; }
 
 // The selection operations are in db/select/ent_grp_sel.cpp.
 
-// The parameter registries and feature points of parametric entities come with those
-// entities: no dependency is recorded.
-int CZlEntGrp::_ckDetectParamPreEff(CZlParamEnt*) { return 0; }
-
 // _ckOnIncZlEntWithFont is defined with the font tables (db/text/font_table.cpp).
 
 // The count of the text commands comes with those entities; the dimensions' is in

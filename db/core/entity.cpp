@@ -176,20 +176,7 @@ int CZlEnt::ckGetDrawExVts(tagDVT2D*, int*, BYTE) { return 1; }
 
 int CZlEnt::ckGetParamPnts(int n, CZlPppTbl& out) { return m_pPppTbl ? m_pPppTbl->ckGetParamPnts(n, out) : 0; }
 
-int CZlEnt::ckGetParamPntsReg2D(int n, _CZlPpp* items, CKDReg2D* reg) {
-    if (n == 0) return 0;
-    const int nf = ckGetFeatureVts(nullptr);
-    std::vector<tagDVT2D> pts(static_cast<size_t>(nf > 0 ? nf : 0));
-    if (nf > 0) ckGetFeatureVts(pts.data());
-    reg->kPreReg();
-    for (int i = 0; i < n; ++i) {
-        const int code = items[i].m_wPntCode;
-        if (code < 601 || code > 820) continue;
-        const int k = code < 607 ? 0 : code - 607;
-        if (k < nf) reg->kExpand(pts[size_t(k)]);
-    }
-    return 1;
-}
+// ckGetParamPntsReg2D and ckDrawParamPnts are with the parameter-point walks (ppp_pnts.cpp).
 
 // Picking and moving parameter points come with the parametric entities; they fail until then.
 int CZlEnt::ckSelParamPnts(USHORT, int, tagDVT2D*, int, CZlPppTbl&) { return 0; }

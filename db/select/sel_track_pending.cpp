@@ -5,7 +5,6 @@
 #include "db/geom/ptrk_grp.h"
 
 int _CMeEntGrp::ckIsDependentPtrkGrp() const { return 0; }
-int _CMeEntGrp::ckGetExPppTblArCn() const { return 0; }
 
 int CZlEntGrp::_coNavObj(const tagDVT2D*, CZlEntGrp** outGrp, int*, CZlEnt** outEnt, int, int) {
     if (outGrp) *outGrp = nullptr;

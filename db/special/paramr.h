@@ -1,14 +1,28 @@
 #pragma once
-// Radius parameter.
-// So far only the class: its data, geometry, drawing and records are still to be written.
+// Radius parameter (type 45, also made for code 53): kinds 4 circle, arc or hole radius, 5
+// fillet radius.
 
 #include "db/special/param_ent.h"
 
-// Radius parameter.
 class CZlParamr : public CZlParamEnt {
 public:
+    static constexpr int kPtCn = 3;
+
     CZlParamr();
     ~CZlParamr() override;
 
     int ckType() override;
+    CKObjZil* ckDup(CZlEntGrp* grp) override;
+    tagDVT2D* ckPts(int* n) override;
+    // Distance from point 0 to point 1.
+    double ckVGet_MrDist() override;
+    tagDVT2D* ckVGetTextPosVt() override { return &m_vt[2]; }
+    int ckGetReg2D(CKDReg2D* reg) override;
+    // The three points, all or nothing.
+    tagDVT2D* ckGetPaFeatureVts(int* n, BYTE** kinds, int* flag) override;
+    // Kind 2 nothing; else a radius dimension of kind 45 over the points.
+    int ckDrawFig(CKDC* dc) override;
+
+    // 0 centre, 1 a point on the measured circle, 2 label.
+    tagDVT2D m_vt[kPtCn] = {};
 };

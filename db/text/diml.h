@@ -119,6 +119,11 @@ public:
     // Leader along the dimension line towards c; the leader start goes to start.
     void ckCalRefOffset_LlinParl(CZlBase* base, const tagDVT2D& c, tagDVT2D* start);
 
+    // The settings of a length parameter's figure: extension lines on, terminal marks inside
+    // (the first only for symmetric kinds 1 and 3), no leader, break and clearances 0, marks of
+    // 15 device units (the drawing's default on surface kinds 1 and 5).
+    void _ckSetParamlAttr(CKDC* dc, int kind, int dcKind, double plotScale);
+
     // ---- statics ----
     // P2, P3 from P0, P1 on the base line through b along d.
     static void s_ckCalDimlBasePoint(tagDVT2D* pts, const tagDVT2D& d, const tagDVT2D& b);

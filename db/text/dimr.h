@@ -76,6 +76,9 @@ public:
     // Radius line E0-E1 for the text length w and plot scale s.
     void ckGetDimentionVt(double w, double s, tagDVT2D* e0, tagDVT2D* e1);
 
+    // The settings of a radius parameter's figure (the length parameter's rule, one mark).
+    void _ckSetParamrAttr(CKDC* dc, int dcKind, double plotScale);
+
     // ---- attributes ----
     void ckPutCZlDimExAttr(const CZlDimExAttr* attr) override;
     void ckGetCZlDimExAttr(CZlBase* base, CZlDimExAttr* attr) override;

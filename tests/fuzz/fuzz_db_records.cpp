@@ -6,20 +6,22 @@
 // records, font tables, the old font definition file, reads through an archive, entity
 // records (primitives, texts, leaders, balloons, markers), dimension records, tolerancing
 // records (datums, tolerance leaders and frames), parts-list records (current, oldest-layout
-// body, undo form), block records, framed entity sections with the placement and pattern
-// readers, the unframed records of the undo scratch file, and the string fields of each
-// revision.
+// body, undo form), block records, parametric entity records with their region tables and
+// parameter points, framed entity sections with the placement and pattern readers, the
+// unframed records of the undo scratch file, and the string fields of each revision.
 
 #include "db/core/base.h"
 #include "db/core/ent_attr.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
+#include "db/core/ppp_tbl.h"
 #include "db/core/str_field.h"
 #include "db/draw/mcolor.h"
-#include "db/special/plist.h"
 #include "db/geom/vt2d.h"
 #include "db/special/block.h"
 #include "db/special/datum.h"
+#include "db/special/param_ent.h"
+#include "db/special/plist.h"
 #include "db/text/dim.h"
 #include "db/text/font.h"
 #include "db/text/font_table.h"
@@ -417,6 +419,40 @@ void dimensionRecord(plat::CMemFile& f, int revision, int pick) {
     e->ckCalReg2D(&reg, grp);
 }
 
+// One parametric entity record (length, radius under both its codes, angle): it reads back to
+// the same record, its copy writes the same record, and its label, regions, measure and the
+// extent of its parameter points work on what was read.
+void parameterRecord(plat::CMemFile& f, int revision, int pick) {
+    static const int kParamTypes[] = {44, 45, 53, 70};
+    const int type = kParamTypes[pick % 4];
+    revision = 4 + revision % 17;
+    std::unique_ptr<CZlEnt, CKObjZilDel> e = recordTrips(type, f, revision, 1);
+    if (!e) return;
+    auto* p = static_cast<CZlParamEnt*>(e.get());
+    QString label;
+    (void)p->ckGetParamStr(label);
+    int n = 0;
+    const tagDVT2D* pts = p->ckPts(&n);
+    for (int i = 0; i < n; ++i) (void)p->ckIsVtInside(pts[i]);
+    (void)p->ckVGet_MrDist();
+    // As the group readers do: points that name nothing go, an empty table with them.
+    zlppp::dropBadParamPnts(e.get());
+    // A copy owns the same regions; a copy of it writes the same record (an empty property
+    // record is not copied, so the first copy may differ from the record read).
+    std::unique_ptr<CZlEnt, CKObjZilDel> copy(e->ckDupZlEnt(nullptr));
+    TVFUZZ_CHECK(copy && static_cast<CZlParamEnt*>(copy.get())->m_regTbl.ckGetCn() == p->m_regTbl.ckGetCn());
+    std::unique_ptr<CZlEnt, CKObjZilDel> again(copy->ckDupZlEnt(nullptr));
+    TVFUZZ_CHECK(again);
+    plat::CMemFile a, b;
+    copy->ckWriteZil(&a, revision);
+    again->ckWriteZil(&b, revision);
+    TVFUZZ_CHECK(memBytes(a) == memBytes(b));
+    if (e->m_pPppTbl) {
+        CKDReg2D reg;
+        TVFUZZ_CHECK(e->ckGetParamPntsReg2D(e->m_pPppTbl->ckGetCn(), e->m_pPppTbl->ckGetItemI(0), &reg) == 1);
+    }
+}
+
 // A framed entity section: what reads writes again and reads back to the same entities.
 void framedSection(plat::CMemFile& f, int revision, int form) {
     revision = 4 + revision % 17;
@@ -557,8 +593,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 11: scratchRecords(f); break;
     case 12: stringFields(f, revision, data[0] / 16); break;
     case 13:
-        // The high bit of the selector byte picks the block record, the rest the parts list.
+        // The high nibble of the selector byte: 8-15 a block record, 4-7 a parametric entity,
+        // 0-3 a parts list.
         if (data[0] & 0x80) blockRecord(f, revision);
+        else if (data[0] & 0x40) parameterRecord(f, revision, (data[0] >> 4) & 3);
         else plistRecord(f, revision, data[0] / 16);
         break;
     case 14: gtRecord(f, revision, data[0] / 16); break;

@@ -8,6 +8,7 @@
 #include "db/edit/ops/transform_util.h"
 #include "db/edit/undo/cmd_geom.h"
 #include "db/edit/undo/cmd_toggle.h"
+#include "db/special/param_ent.h"
 #include "db/text/ltext.h"
 
 #include <cmath>
@@ -36,7 +37,10 @@ bool annScalable(CZlEnt* e, int withBlocks) { return e->cvIsAnnScalable() && (wi
 
 int32_t* zledit::zOrderOf(CZlEnt*) { return nullptr; }
 double* zledit::imgScaleOf(CZlEnt*) { return nullptr; }
-int32_t* zledit::paramOrderOf(CZlEnt*) { return nullptr; }
+int32_t* zledit::paramOrderOf(CZlEnt* e) {
+    const int t = e ? e->ckType() : 0;
+    return (t == 44 || t == 45 || t == 70) ? &static_cast<CZlParamEnt*>(e)->m_nParam : nullptr;
+}
 
 // ---- Z order ----
 
@@ -208,7 +212,11 @@ int CZlEntGrp::coCmdAnnScale(double scale, int withBlocks, int child) {
 int CZlEntGrp::ckChxParamOrder(int n, const int* list, const int* values) {
     if (!values || !zledit::listOfKind(*this, n, list, [](CZlEnt* e) { return zledit::paramOrderOf(e) != nullptr; }))
         return 0;
-    for (int k = 0; k < n; ++k) *zledit::paramOrderOf(ckGetEntAt(list[k])) = values[k];
+    for (int k = 0; k < n; ++k) {
+        CZlEnt* e = ckGetEntAt(list[k]);
+        *zledit::paramOrderOf(e) = values[k];
+        e->coInvalidate(); // the label shows the number
+    }
     return 1;
 }
 

@@ -475,27 +475,5 @@ void CZlEntGrp::_ckRecountBackupSel() {
     m_selPick.backupKind = m_selWork1 > 0 ? 2 : 0;
 }
 
-// ---- identifier bracket ----
-
-void CZlEntGrp::ckAppendEntID_Begin(int withParams) {
-    if (!m_pBase) return;
-    m_pBase->m_iAppendIDCn = int32_t(m_pBase->ckGetEntIDCn());
-    m_pBase->m_iAppendEntCn = ckGetEntCn();
-    m_pBase->m_iAppendParamCn = ckGetParamCn();
-    m_pBase->ckSetEntIDMode(withParams ? 1 : 0);
-    if (withParams) m_pBase->ckNewParamRenumAr();
-}
-
-void CZlEntGrp::ckAppendEntID_End() {
-    if (!m_pBase) return;
-    // Matching the appended entities' points to appended parameters comes with the
-    // parametric entities; until then their point tables go, so that no copy keeps points
-    // that name the parameters of the entities copied.
-    for (int i = std::max(0, int(m_pBase->m_iAppendEntCn)); i < ckGetEntCn(); ++i) {
-        CZlEnt* e = m_entAr[size_t(i)];
-        e->_ckRemoveParamPnts();
-        e->m_byOpt &= BYTE(~CZlEnt::OPT_PPP);
-    }
-    m_pBase->ckFreeParamRenumAr();
-    m_pBase->ckSetEntIDMode(0);
-}
+// The identifier bracket (ckAppendEntID_Begin, ckAppendEntID_End) is with the parameter
+// numbering (db/special/param_grp.cpp).

@@ -31,7 +31,7 @@ int CZlEntGrp::ckDel(int n, const int* sorted, int termCn, const int* termFirst,
                      CKDReg2D* region) {
     const int count = int(m_entAr.size());
     if (n < 0 || n > count || (n > 0 && !sorted) || !zledit::inRange(n, sorted, count)) return 0;
-    // Parametric entities renumber their parameters after a delete once they carry them.
+    const int paramsBefore = ckGetParamCn();
     for (CZlEnt* e : m_entAr) e->m_wFlag &= WORD(~kTmpMark);
     for (int k = 0; k < n; ++k) m_entAr[size_t(sorted[k])]->m_wFlag |= kTmpMark;
     if (region) region->kPreReg();
@@ -67,6 +67,9 @@ int CZlEntGrp::ckDel(int n, const int* sorted, int termCn, const int* termFirst,
     zledit::touchRemoved(this, n, sorted);
     ckReBuildGrpCnAr(1);
     ckReGetReg2D(nullptr, 0);
+    // The parameters left are numbered 1..n again.
+    CKDReg2D renumbered;
+    if (paramsBefore != ckGetParamCn() && ckReOrderParams(&renumbered) && region) region->kExpand(renumbered);
     return n;
 }
 
@@ -107,8 +110,7 @@ int CZlEntGrp::_ckEndInsert(int n, const int* indexes, CKDReg2D* region) {
         region->kPreReg();
         if (n > 0 && indexes) ckGetReg2D(n, indexes, region);
     }
-    // The parameter orders of parametric entities shift for the insertion once they carry
-    // their orders.
+    _ckEndInsertParams(n, indexes, region);
     return 1;
 }
 

@@ -258,7 +258,9 @@ void ckWriteCelestSel(CZlEntGrp& grp, plat::CArchive& ar) {
     writeRecords(grp, ar.GetFile(), true);
 }
 
-int ckReadCelest(CZlEntGrp& grp, plat::CFile* file, uint64_t end) {
+namespace {
+
+int readCelestChunks(CZlEntGrp& grp, plat::CFile* file, uint64_t end) {
     const int32_t* grow = grp.theEntityGrow();
     int left = grow ? *grow : -1;
     std::vector<CZlEnt*>& ents = grp.theEntAr();
@@ -274,6 +276,16 @@ int ckReadCelest(CZlEntGrp& grp, plat::CFile* file, uint64_t end) {
         if (!grp.ckReadZilRecords(&chunk, CZlHead::kCurRevision, CZlEntGrp::ZIL_CHUNK, left)) return 0;
     }
     return 1;
+}
+
+} // namespace
+
+int ckReadCelest(CZlEntGrp& grp, plat::CFile* file, uint64_t end) {
+    // New identifiers: the parameter points are matched to the parameters read.
+    const int opened = grp._ckReadBracketBegin();
+    const int ok = readCelestChunks(grp, file, end);
+    grp._ckReadBracketEnd(opened);
+    return ok;
 }
 
 int ckReadCelest(CZlEntGrp& grp, plat::CArchive& ar) {

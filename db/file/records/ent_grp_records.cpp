@@ -7,6 +7,7 @@
 #include "db/core/entity.h"
 #include "db/core/nurbs.h"
 #include "db/core/pic_info.h"
+#include "db/core/ppp_tbl.h"
 #include "db/core/spline.h"
 #include "db/edit/ops/transform_util.h"
 #include "db/file/records/rec_io.h"
@@ -175,6 +176,8 @@ int readRecord(CZlEntGrp* grp, plat::CFile* file, BYTE type, uint64_t end, int r
         ent->ckDel();
         return -1;
     }
+    // Parameter points that name no point of the entity (a damaged file) are dropped.
+    zlppp::dropBadParamPnts(ent);
     *out = ent;
     return 1;
 }
@@ -216,7 +219,11 @@ int readSection(CZlEntGrp& grp, plat::CFile* file, int form) {
     const uint64_t room =
         std::min<uint64_t>(left >= 0 ? uint64_t(left) : 0x10000, bytesLeft(file) / kZlFrameBytes);
     grp.theEntAr().reserve(grp.theEntAr().size() + size_t(room));
-    return grp.ckReadZilRecords(file, revisionOfEntGrpRecords(base, false), form, left);
+    // New identifiers: the parameter points are matched to the parameters read.
+    const int opened = grp._ckReadBracketBegin();
+    const int ok = grp.ckReadZilRecords(file, revisionOfEntGrpRecords(base, false), form, left);
+    grp._ckReadBracketEnd(opened);
+    return ok;
 }
 
 } // namespace

@@ -226,5 +226,6 @@ CZlEnt* CZlEnt::s_ckLoadZil(plat::CFile* file, CZilDocBase*, CZlEntGrp* grp) {
         ent->ckDel();
         return nullptr;
     }
+    zlppp::dropBadParamPnts(ent);
     return ent;
 }
