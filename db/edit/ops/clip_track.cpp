@@ -1,6 +1,7 @@
 // Clipping entities by the loops and free tracks of the edited group, and the automatic clip
 // points of an entity.
 
+#include "db/core/base.h"
 #include "db/core/ent_attr.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
