@@ -187,8 +187,10 @@ TEST(EntityFactory, RecordsOfClassesNotYetBuiltFailHonestly) {
         const bool text = r.code == 10 || r.code == 11 || r.code == 54;
         // The dimensions have their current records (tests/db/dimrec_records_test.cpp): a
         // record of 64 zero bytes is too short for any of them.
-        // So have parts lists (tests/db/plist_records_test.cpp).
-        const bool dimension = (r.code >= 12 && r.code <= 20) || r.code == 71 || r.code == 46;
+        // So have parts lists (tests/db/plist_records_test.cpp) and parametric entities
+        // (tests/db/param_entity_test.cpp).
+        const bool dimension = (r.code >= 12 && r.code <= 20) || r.code == 71 || r.code == 46 || r.code == 44 ||
+                               r.code == 45 || r.code == 53 || r.code == 70;
         if (dimension) {
             EXPECT_EQ(e->ckReadZil(&in, 20), 0) << "code " << r.code;
             EXPECT_NO_THROW(e->ckWriteZil(&out, 20)) << "code " << r.code;

@@ -60,6 +60,12 @@ public:
             for (size_t i = 0; i < m_knots.size(); ++i) out[i] = m_knots[i];
         return int(m_knots.size());
     }
+    tagDVT2D* ckGetPaFeatureVts(int* n, BYTE** kinds, int* m) override {
+        if (kinds) *kinds = nullptr;
+        if (m) *m = 0;
+        *n = int(m_knots.size());
+        return m_knots.empty() ? nullptr : m_knots.data();
+    }
     // The entity stands for the x axis: the foot of a point is (x, 0), the tangent (1, 0).
     int ckGetNearPrjVt(const tagDVT2D* p, tagDVT2D* out) override {
         *out = {p->x, 0};
