@@ -19,7 +19,8 @@ int entIDMode(CZlBase* base) { return base->ckGetEntIDMode(); }
 
 void recordParamRenumber(CZlBase* base, CZlEnt* ent, int index) {
     _CZlParamRenumAr* ar = base->thisParamRenumAr();
-    if (ar) ar->push_back({index, ent->ckGetID(), static_cast<CZlParamEnt*>(ent)->m_nParam});
+    auto* p = dynamic_cast<CZlParamEnt*>(ent);
+    if (ar && p) ar->push_back({index, ent->ckGetID(), p->m_nParam});
 }
 
 bool isWorkDB(CZlBase* base) { return base->ckIsWorkDB() != 0; }

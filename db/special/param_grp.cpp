@@ -17,7 +17,7 @@
 namespace {
 
 CZlParamEnt* asParam(CZlEnt* e) {
-    return (e && zldraw::isParamType(e->ckType())) ? static_cast<CZlParamEnt*>(e) : nullptr;
+    return (e && zldraw::isParamType(e->ckType())) ? dynamic_cast<CZlParamEnt*>(e) : nullptr;
 }
 
 void addExtent(CZlEntGrp& g, CZlEnt* e, CKDReg2D* reg) {

@@ -39,7 +39,8 @@ int32_t* zledit::zOrderOf(CZlEnt*) { return nullptr; }
 double* zledit::imgScaleOf(CZlEnt*) { return nullptr; }
 int32_t* zledit::paramOrderOf(CZlEnt* e) {
     const int t = e ? e->ckType() : 0;
-    return (t == 44 || t == 45 || t == 70) ? &static_cast<CZlParamEnt*>(e)->m_nParam : nullptr;
+    auto* p = (t == 44 || t == 45 || t == 70) ? dynamic_cast<CZlParamEnt*>(e) : nullptr;
+    return p ? &p->m_nParam : nullptr;
 }
 
 // ---- Z order ----
