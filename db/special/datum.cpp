@@ -25,22 +25,6 @@ int CZlDatum::ckIsGtEnt() { return 1; }
 
 _CTvDatumD* CZlDatum::thisDatumD() { return this; }
 
-CZlBase* CZlDatum::s_dcBase(CKDC* dc) {
-    CZlBase* base = dc ? dc->thisDbBase() : nullptr;
-    return base ? base : _kGetSelectCZlBase();
-}
-
-CZlBase* CZlDatum::s_baseOf(CZlEntGrp* grp) {
-    CZlBase* base = grp ? grp->thisDbBase() : nullptr;
-    return base ? base : _kGetSelectCZlBase();
-}
-
-double CZlDatum::s_plotScale(CZlBase* base) {
-    double s = 1.0;
-    if (base) base->ckGetCZlEnv()->ckGetPScale(&s, nullptr);
-    return s;
-}
-
 // ---------------------------------------------------------------- records
 
 void CZlDatum::ckWrite(plat::CFile*) {}

@@ -127,10 +127,6 @@ public:
     CKDReg2D m_reg{0.0, 0.0, 0.0, 0.0};
 
 private:
-    // The drawing a surface draws (the pick drawing without one).
-    static CZlBase* s_dcBase(CKDC* dc);
-    static CZlBase* s_baseOf(CZlEntGrp* grp);
-    static double s_plotScale(CZlBase* base);
     // The values loaded from the tolerance, dimension and pointer defaults.
     void _coLoadDatumDef(CZlDef* def, int all);
     // The leader's line work on the surface (triangle, leader, offset line).

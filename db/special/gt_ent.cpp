@@ -1,11 +1,32 @@
 #include "db/special/gt_ent.h"
 
+#include "db/core/base.h"
 #include "db/core/def.h"
+#include "db/core/ent_grp.h"
+#include "db/core/env.h"
+#include "db/draw/kdc.h"
+#include "db/select/pick_state.h"
 #include "db/special/gt_attr.h"
 #include "db/special/toler_data.h"
 
 CZlGtEnt::CZlGtEnt() = default;
 CZlGtEnt::~CZlGtEnt() = default;
+
+CZlBase* CZlGtEnt::s_dcBase(CKDC* dc) {
+    CZlBase* base = dc ? dc->thisDbBase() : nullptr;
+    return base ? base : _kGetSelectCZlBase();
+}
+
+CZlBase* CZlGtEnt::s_baseOf(CZlEntGrp* grp) {
+    CZlBase* base = grp ? grp->thisDbBase() : nullptr;
+    return base ? base : _kGetSelectCZlBase();
+}
+
+double CZlGtEnt::s_plotScale(CZlBase* base) {
+    double s = 1.0;
+    if (base) base->ckGetCZlEnv()->ckGetPScale(&s, nullptr);
+    return s;
+}
 
 namespace {
 

@@ -63,6 +63,12 @@ public:
 protected:
     CZlGtEnt();
 
+    // The drawing a surface draws, or a group belongs to (the pick drawing without one).
+    static CZlBase* s_dcBase(CKDC* dc);
+    static CZlBase* s_baseOf(CZlEntGrp* grp);
+    // The drawing's plot scale; 1 without a drawing.
+    static double s_plotScale(CZlBase* base);
+
     // The fixed parts, then the comment's and the extension line's when they are present, into
     // out (when given); their count. Colours and pens are listed alike.
     template <class T, size_t N>

@@ -26,17 +26,6 @@ int CZlTolLn::ckType() { return 61; }
 UINT CZlTolLn::coKind() { return 1; }
 int CZlTolLn::ckIsGtEnt() { return 1; }
 
-CZlBase* CZlTolLn::s_baseOf(CZlEntGrp* grp) {
-    CZlBase* base = grp ? grp->thisDbBase() : nullptr;
-    return base ? base : _kGetSelectCZlBase();
-}
-
-double CZlTolLn::s_plotScale(CZlBase* base) {
-    double s = 1.0;
-    if (base) base->ckGetCZlEnv()->ckGetPScale(&s, nullptr);
-    return s;
-}
-
 // ---------------------------------------------------------------- records
 
 void CZlTolLn::ckWrite(plat::CFile*) {}

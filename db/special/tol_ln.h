@@ -89,9 +89,6 @@ public:
     CKDReg2D m_reg{0.0, 0.0, 0.0, 0.0};
 
 protected:
-    // The plot scale of the group's drawing (the pick drawing without a group); 1 without one.
-    static double s_plotScale(CZlBase* base);
-    static CZlBase* s_baseOf(CZlEntGrp* grp);
     // The leader's extent at plot scale s into reg; 0 without points.
     int _coCalLeaderReg2D(double s, CKDReg2D& reg);
     // Terminator, leader polyline and extension line on the surface.

@@ -115,8 +115,6 @@ public:
     tagDVT2D m_vtCorner{0.0, 0.0};
 
 private:
-    // The drawing a surface draws (the pick drawing without one).
-    static CZlBase* s_dcBase(CKDC* dc);
     // Clears the caches when the plot scale differs from the one they were measured at.
     void checkScale(double s);
     void toggleSide();

@@ -391,11 +391,6 @@ void _CTvTolerD::_ckDrawCmt(CKDC* dc, CZlBase* db, const tagDVT2D& T, double s, 
 
 // ---------------------------------------------------------------- the frame at its leader
 
-CZlBase* CZlToler::s_dcBase(CKDC* dc) {
-    CZlBase* base = dc ? dc->thisDbBase() : nullptr;
-    return base ? base : _kGetSelectCZlBase();
-}
-
 void CZlToler::checkScale(double s) {
     if (s == m_dCacheScale) return;
     m_dwValid &= ~VALID_CORNER;
