@@ -12,6 +12,9 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QtGlobal>
+
+#include <new>
 
 #include <cstring>
 #include <cstdlib>
@@ -212,6 +215,52 @@ int CZilCntrItem::ckUpdateExtent() {
     m_pEnt->m_szExtent = extent;
     redrawViews(&m_pEnt->m_regOle, 0);
     return 1;
+}
+
+int CZilCntrItem::ckCloneFrom(const CZilCntrItem& source) {
+    if (&source == this) return 1;
+    try {
+        std::vector<BYTE> stream(source.m_stream);
+        std::vector<BYTE> stored(source.m_stored);
+        QByteArray userType(source.m_userType), linkSource(source.m_linkSource), className(source.m_className);
+        QImage picture(source.m_picture);
+        m_nType = source.m_nType;
+        m_userType = std::move(userType);
+        m_linkSource = std::move(linkSource);
+        m_className = std::move(className);
+        m_stream = std::move(stream);
+        m_stored = std::move(stored);
+        m_bExtent = source.m_bExtent;
+        m_szExtent = source.m_szExtent;
+        m_picture = std::move(picture);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    return 1;
+}
+
+// ---- the item's own stored form ----
+
+void CZilCntrItem::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        if (m_stored.size() > 0xFFFFFFFFu) throw CArchiveException(CArchiveException::genericException);
+        if (m_stored.empty() && !m_stream.empty())
+            qInfo("OLE object \"%s\" is kept in its OLE 1 form only: saved without it",
+                  qPrintable(GetUserType()));
+        ar << uint32_t(m_stored.size());
+        if (!m_stored.empty()) ar.Write(m_stored.data(), UINT(m_stored.size()));
+        return;
+    }
+    uint32_t count = 0;
+    ar >> count;
+    ar.Flush();
+    CFile* file = ar.GetFile();
+    const uint64_t pos = file->GetPosition();
+    const uint64_t total = file->GetLength();
+    if (count > (total > pos ? total - pos : 0)) throw CArchiveException(CArchiveException::badSchema);
+    std::vector<BYTE> stored(count);
+    if (count) readExactCntrItem(ar, stored.data(), count);
+    m_stored = std::move(stored);
 }
 
 // ---- the OLE 1 record ----

@@ -96,6 +96,21 @@ public:
     // entity or extent, or when the extent is the stored one.
     int ckUpdateExtent();
 
+    // 1 when the item holds an object (in either stored form).
+    int ckHasObject() const { return !m_stream.empty() || !m_stored.empty() ? 1 : 0; }
+    // Makes this item a byte copy of the source's object and stored forms; 0 (this item
+    // unchanged) when memory runs out.
+    int ckCloneFrom(const CZilCntrItem& source);
+
+    // ---- the item's own stored form ----
+    // Writes (storing archive) or reads the item: a uint32 byte count, then the object's
+    // stored bytes exactly as they were read. An item without them writes the count 0 (an item
+    // without an object; one that holds only its OLE 1 record says so in the log). Raises
+    // CArchiveException when reading finds a count that the data left cannot hold (nothing
+    // allocated, the item unchanged).
+    void Serialize(CArchive& ar);
+    const std::vector<BYTE>& ckGetStored() const { return m_stored; }
+
     // ---- the OLE 1 record ----
     // Writes (storing archive) or reads the record: type, 0, length, three name fields of
     // 617 bytes (user type name, link source for links, empty), the object's stream. Raises
@@ -125,4 +140,5 @@ private:
     BOOL m_bExtent = 0;
     CSize m_szExtent;
     QImage m_picture;
+    std::vector<BYTE> m_stored; // the item's own stored form, as read
 };

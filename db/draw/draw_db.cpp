@@ -32,6 +32,7 @@
 #include "db/text/dimz.h"
 #include "db/text/ltext.h"
 #include "db/text/marker.h"
+#include "db/special/img_ent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,10 +52,9 @@ bool isTextType(int type) {
     return type == 10 || type == 11 || type == 54;
 }
 
-// Whether an OLE or image entity lies under the figures (its front flag is 0). The special
-// entities do not keep the flag yet: every one counts as lying over them.
-bool isUnder(CZlEnt*) {
-    return false;
+// Whether an OLE or image entity lies under the figures (its front flag is 0).
+bool isUnder(CZlEnt* e) {
+    return zlIsUnderFigures(e) != 0;
 }
 
 CZlBase* baseOfDrawDb(CZlEntGrp* grp, CKDC* dc) {

@@ -328,9 +328,7 @@ void CKDC::ckExportDrawAttr(CZlEnt* ent, CZlBase* db, int part) {
 
 // ---------------------------------------------------------------- images and texts
 
-// The image entity's image object comes from the image library, which is not in the tree
-// yet: nothing is written for image entities (kExportDrawImage writes an image handed to it).
-void CKDC::ckExportDrawImage(CZlEnt*, double, double, double, double) {}
+// CKDC::ckExportDrawImage is with the image entity's drawing (db/special/img_ent_draw.cpp).
 
 void CKDC::ckExportDrawText(const tagDVT2D& pos, const char16_t* text, const _CZlFont* font, int mode, int square) {
     if (!ckIsExported() || !text || !font || !*text) return;

@@ -7,6 +7,7 @@
 #include "db/draw/draw_attr.h"
 #include "db/select/ent_box_index.h"
 #include "db/select/sel_support.h"
+#include "db/special/img_ent.h"
 
 #include <climits>
 #include <cmath>
@@ -46,9 +47,8 @@ bool isAnnotation(CZlEnt* e) { return (e->coKind() & 3u) != 0; }
 bool isPopinWorkSet(const CZlEnt* e) { return (e->m_wFlag & _CZlEntAttr::POPIN) != 0; }
 bool isRef(int t) { return t == kTypeBlock || t == 28 || t == 29; }
 
-// Whether an OLE object or raster image is drawn beneath the other entities. The special
-// entities do not keep that state yet: every one is drawn over them.
-bool isUnderWorkSet(CZlEnt*) { return false; }
+// Whether an OLE object or raster image is drawn beneath the other entities.
+bool isUnderWorkSet(CZlEnt* e) { return zlIsUnderFigures(e) != 0; }
 
 bool popinShownWorkSet(CZlBase* base) {
     return base && (base->ckGetCZlEnv()->m_dwFlag & CZlEnv::F_POPIN) != 0;

@@ -168,8 +168,9 @@ TEST(EntityFactory, NewEntityIsEmpty) {
         EXPECT_EQ(e->m_pPppTbl, nullptr);
         EXPECT_EQ(e->m_bySymb, 0);
         EXPECT_EQ(e->m_byOpt, 0);
-        // Lines, points, circles and holes answer validity themselves; the base answers 0.
-        EXPECT_EQ(e->coIsValid(), (r.code == 1 || r.code == 2 || r.code == 3 || r.code == 7) ? 1 : 0)
+        // Lines, points, circles, holes and OLE objects answer validity themselves; the base
+        // answers 0.
+        EXPECT_EQ(e->coIsValid(), (r.code == 1 || r.code == 2 || r.code == 3 || r.code == 7 || r.code == 48) ? 1 : 0)
             << "code " << r.code;
     }
 }
@@ -208,6 +209,19 @@ TEST(EntityFactory, RecordsOfClassesNotYetBuiltFailHonestly) {
             EXPECT_EQ(out.GetLength(), 0u);
             EXPECT_EQ(e->ckReadOldV(&in, nullptr), 0) << "code " << r.code;
             EXPECT_THROW(e->ckWriteOldV(&out, nullptr), CFileException) << "code " << r.code;
+            continue;
+        }
+        // OLE objects and raster images have their current records (tests/db/docview_olent_test.cpp,
+        // tests/db/special_image_test.cpp): 64 zero bytes are too short for either. Their
+        // old-version records read and write nothing by design.
+        if (r.code == 48 || r.code == 55) {
+            EXPECT_EQ(e->ckReadZil(&in, 20), 0) << "code " << r.code;
+            EXPECT_NO_THROW(e->ckWriteZil(&out, 20)) << "code " << r.code;
+            in.SeekToBegin();
+            EXPECT_EQ(e->ckRead(&in), 0) << "code " << r.code;
+            EXPECT_THROW(e->ckWrite(&out), CFileException) << "code " << r.code;
+            EXPECT_EQ(e->ckReadOldV(&in, nullptr), 1) << "code " << r.code;
+            EXPECT_NO_THROW(e->ckWriteOldV(&out, nullptr)) << "code " << r.code;
             continue;
         }
         // Splines, fills and paints have their current records (tests/db/file_records_loop_test.cpp):

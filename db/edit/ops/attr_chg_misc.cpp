@@ -8,6 +8,8 @@
 #include "db/edit/ops/transform_util.h"
 #include "db/edit/undo/cmd_geom.h"
 #include "db/edit/undo/cmd_toggle.h"
+#include "db/special/img_ent.h"
+#include "db/special/ole_ent.h"
 #include "db/special/param_ent.h"
 #include "db/text/ltext.h"
 
@@ -21,11 +23,15 @@ BYTE* mlaOf(CZlEnt* e) {
     return t ? &t->m_byMLA : nullptr;
 }
 
-// Images and OLE objects keep no Z-order value, images no scale and no image data and
-// parametric entities no order word yet: every change of these kinds finds nothing to change
-// and fails.
-bool isMonoImage(CZlEnt*) { return false; }
-int reverseImage(CZlEnt*) { return 0; }
+CZlImgEnt* imageOf(CZlEnt* e) { return e && e->ckType() == 55 ? dynamic_cast<CZlImgEnt*>(e) : nullptr; }
+bool isMonoImage(CZlEnt* e) {
+    const CZlImgEnt* img = imageOf(e);
+    return img && img->IsMonoImage();
+}
+int reverseImage(CZlEnt* e) {
+    CZlImgEnt* img = imageOf(e);
+    return img ? img->Reverse() : 0;
+}
 
 using zledit::collect;
 
@@ -35,8 +41,15 @@ bool annScalable(CZlEnt* e, int withBlocks) { return e->cvIsAnnScalable() && (wi
 
 } // namespace
 
-int32_t* zledit::zOrderOf(CZlEnt*) { return nullptr; }
-double* zledit::imgScaleOf(CZlEnt*) { return nullptr; }
+int32_t* zledit::zOrderOf(CZlEnt* e) {
+    if (CZlImgEnt* img = imageOf(e)) return &img->m_iFront;
+    auto* ole = e && e->ckType() == 48 ? dynamic_cast<CZlOleEnt*>(e) : nullptr;
+    return ole ? &ole->m_iOnTop : nullptr;
+}
+double* zledit::imgScaleOf(CZlEnt* e) {
+    CZlImgEnt* img = imageOf(e);
+    return img ? &img->m_dScale : nullptr;
+}
 int32_t* zledit::paramOrderOf(CZlEnt* e) {
     const int t = e ? e->ckType() : 0;
     auto* p = (t == 44 || t == 45 || t == 70) ? dynamic_cast<CZlParamEnt*>(e) : nullptr;
