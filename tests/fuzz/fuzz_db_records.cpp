@@ -8,7 +8,8 @@
 // records (datums, tolerance leaders and frames), parts-list records (current, oldest-layout
 // body, undo form), block records, parametric entity records with their region tables and
 // parameter points, framed entity sections with the placement and pattern readers, the
-// unframed records of the undo scratch file, and the string fields of each revision.
+// unframed records of the undo scratch file, the string fields of each revision, and raster
+// image and OLE object records.
 
 #include "db/core/base.h"
 #include "db/core/ent_attr.h"
@@ -20,6 +21,8 @@
 #include "db/geom/vt2d.h"
 #include "db/special/block.h"
 #include "db/special/datum.h"
+#include "db/special/img_ent.h"
+#include "db/special/ole_ent.h"
 #include "db/special/param_ent.h"
 #include "db/special/plist.h"
 #include "db/text/dim.h"
@@ -27,6 +30,7 @@
 #include "db/text/font_table.h"
 #include "db/text/ltext.h"
 #include "db/text/str_attr.h"
+#include "image/qn_image.h"
 #include "platform/file.h"
 #include "platform/ini.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -338,6 +342,8 @@ void blockRecord(plat::CMemFile& f, int revision) {
     CKDReg2D reg;
     e->ckCalReg2D(&reg, nullptr);
     (void)b->coHasBlankEnt();
+}
+
 // One parts-list record the first byte picks: the current record of a revision from 4 on, the
 // oldest layout's body or the undo form. A record that reads writes the same record again; the
 // table answers its cell, geometry and drawing queries.
@@ -570,6 +576,53 @@ void gtRecord(plat::CMemFile& f, int revision, int pick) {
     }
 }
 
+// One raster image or OLE object record (bit 4 of the selector byte picks the OLE object). An
+// OLE record that reads writes the same bytes again; an image record writes a record that reads
+// back to a picture of the same kind and size at the same place. Copies write what the entity
+// writes, and the picks and extents answer.
+void imageRecord(plat::CMemFile& f, int revision, int pick) {
+    revision = 4 + revision % 17;
+    CZlBase db;
+    if (pick & 1) {
+        std::unique_ptr<CZlEnt, CKObjZilDel> e = recordTrips(48, f, revision, 1);
+        if (!e) return;
+        std::unique_ptr<CZlEnt, CKObjZilDel> copy(static_cast<CZlEnt*>(e->ckDup(nullptr)));
+        TVFUZZ_CHECK(copy);
+        plat::CMemFile a, b;
+        e->ckWriteZil(&a, revision);
+        copy->ckWriteZil(&b, revision);
+        TVFUZZ_CHECK(memBytes(a) == memBytes(b));
+        const tagDVT2D pt{0, 0};
+        const tagDVT2D seg[2] = {{-1, -1}, {1, 1}};
+        (void)e->ckSelect(&pt, nullptr, nullptr);
+        (void)e->ckSelectCross(seg);
+        return;
+    }
+    CZlImgEnt e;
+    if (!e.ckReadZil(&f, revision)) return;
+    plat::CMemFile out;
+    e.ckWriteZil(&out, revision);
+    out.SeekToBegin();
+    CZlImgEnt back;
+    TVFUZZ_CHECK(back.ckReadZil(&out, revision) == 1 && out.GetPosition() == out.GetLength());
+    TVFUZZ_CHECK(back.IsImageValid() == e.IsImageValid());
+    if (e.IsImageValid()) {
+        TVFUZZ_CHECK(back.thisImage()->GetType() == e.thisImage()->GetType());
+        TVFUZZ_CHECK(back.thisImage()->GetWidthOrg() == e.thisImage()->GetWidthOrg());
+        TVFUZZ_CHECK(back.thisImage()->GetHeightOrg() == e.thisImage()->GetHeightOrg());
+    }
+    CKDReg2D reg;
+    e.ckCalReg2D(&reg, db.thisEntGrpRoot());
+    tagDVT2D pts[4];
+    TVFUZZ_CHECK(e.ckGetFeatureVts(nullptr) <= 4);
+    (void)e.ckGetFeatureVts(pts);
+    const tagDVT2D seg[2] = {reg.vmin, reg.vmax};
+    (void)e.ckSelect(&reg.vmin, nullptr, nullptr);
+    (void)e.ckSelectCross(seg);
+    std::unique_ptr<CZlEnt, CKObjZilDel> copy(static_cast<CZlEnt*>(e.ckDup(nullptr)));
+    TVFUZZ_CHECK(copy);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -601,6 +654,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     case 14: gtRecord(f, revision, data[0] / 16); break;
     case 15: dimensionRecord(f, revision, data[0] / 16); break;
+    case 7:
+        // The high bit of the selector byte: a raster image or OLE object record.
+        if (data[0] & 0x80) imageRecord(f, revision, data[0] >> 4);
+        else archive(body, n);
+        break;
     default: archive(body, n); break;
     }
     return 0;
