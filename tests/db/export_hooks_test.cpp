@@ -18,6 +18,8 @@
 #include "db/geom/mvar.h"
 #include "db/geom/sub_grp.h"
 #include "db/geom/sub_marks.h"
+#include "db/special/img_ent.h"
+#include "image/qn_image.h"
 #include "export_support.h"
 #include "font/tv_font.h"
 #include "platform/paths.h"
@@ -1149,4 +1151,35 @@ TEST_F(ExportHooks, TerminalMarksAndFigurePolylinesReachTheTarget) {
     attachOvp(true);
     CKZlSubPoly(4, pts, 1).ckDraw(&kdc);
     EXPECT_TRUE(ovpHasLine(ovpRows(), {10, 0}, {10, 10}));
+}
+
+TEST_F(ExportHooks, ImageEntitiesHandTheirPicturesToTheTarget) {
+    // A monochrome picture with ink in its top row, a colour one and an entity without one.
+    const uint8_t bits[] = {0x00, 0xFF, 0xFF, 0xFF};
+    auto* mono = new CqnImgMono;
+    ASSERT_EQ(mono->SetFromBits(16, 2, bits, 2), 1);
+    CZlImgEnt inked;
+    inked.m_vtPos = {0, 0};
+    inked.ckSetImage(mono);
+    auto* dib = new CqnImgDIB;
+    ASSERT_EQ(dib->CreateDIB(8, 8, 24, 0), 1);
+    CZlImgEnt colour;
+    colour.ckSetImage(dib);
+    CZlImgEnt none;
+    const int before = tempImagesLeft();
+    CABCPdfEnv* w = attachPdf();
+    w->SetAttr(0, 0, 1, 0.1);
+    size_t at = allStreams(*w).size();
+    kdc.kBeginDraw();
+    EXPECT_EQ(inked.ckDraw(&kdc), 1);
+    EXPECT_GT(count(allStreams(*w).substr(at), " l S\n"), 0) << "the ink row as lines";
+    at = allStreams(*w).size();
+    EXPECT_EQ(colour.ckDraw(&kdc), 1);
+    EXPECT_NE(allStreams(*w).substr(at).find(" Do Q"), std::string::npos) << "the picture placed";
+    at = allStreams(*w).size();
+    EXPECT_EQ(none.ckDraw(&kdc), 1);
+    EXPECT_EQ(allStreams(*w).substr(at).find(" Do Q"), std::string::npos);
+    kdc.kEndDraw();
+    kdc.ckSetPdfEnv(nullptr);
+    EXPECT_EQ(tempImagesLeft(), before);
 }

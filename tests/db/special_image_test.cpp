@@ -18,7 +18,9 @@
 #include "platform/file.h"
 #include "tests/support/test_env.h"
 
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -460,4 +462,79 @@ TEST_F(ImgEntTest, GroupValueChangesReachImagesAndObjects) {
     const int before = static_cast<CqnImgMono*>(img->thisImage())->_GetPixel(0, 0);
     EXPECT_EQ(root()->ckChxImgReverse(1, first), 1);
     EXPECT_NE(static_cast<CqnImgMono*>(img->thisImage())->_GetPixel(0, 0), before);
+}
+
+TEST_F(ImgEntTest, DrawingSectionReopensWithEveryPicture) {
+    // A picture that went missing, a mirrored turned colour picture and a monochrome one all
+    // come back from the framed section, in order.
+    auto* missing = new CZlImgEnt;
+    missing->m_vtPos = {1, 1};
+    auto* turned = new CZlImgEnt;
+    turned->ckSetImage(imgEntDib(30, 20));
+    const tagDVT2D c{5, 5};
+    turned->ckRotate(&c, std::sin(M_PI / 4), std::cos(M_PI / 4), nullptr);
+    turned->ckMirror(&c, 0.0, 1.0, nullptr);
+    const QImage flipped = unrotated(turned->thisImage());
+    auto* mono = new CZlImgEnt;
+    mono->ckSetImage(imgEntMono(64, 32));
+    mono->m_iFront = 1;
+    for (CZlEnt* e : {static_cast<CZlEnt*>(missing), static_cast<CZlEnt*>(turned), static_cast<CZlEnt*>(mono)})
+        root()->ckInc(e, 1, 0, nullptr);
+    plat::CMemFile f;
+    root()->ckWriteZil(&f);
+    f.SeekToBegin();
+    CZlEntGrp other;
+    ASSERT_EQ(other.ckReadZil(&f), 1);
+    ASSERT_EQ(other.ckGetEntCn(), 3);
+    auto* a = dynamic_cast<CZlImgEnt*>(other.ckGetEntAt(0));
+    auto* b = dynamic_cast<CZlImgEnt*>(other.ckGetEntAt(1));
+    auto* m = dynamic_cast<CZlImgEnt*>(other.ckGetEntAt(2));
+    ASSERT_TRUE(a && b && m);
+    EXPECT_FALSE(a->IsImageValid());
+    EXPECT_EQ(a->m_vtPos.x, 1);
+    ASSERT_TRUE(b->IsImageValid());
+    EXPECT_NEAR(b->thisImage()->GetAngle(), 315, 1e-9);
+    EXPECT_EQ(unrotated(b->thisImage()), flipped);
+    EXPECT_TRUE(m->IsMonoImage());
+    EXPECT_EQ(m->ckIsUnder(), 0);
+}
+
+TEST_F(ImgEntTest, LoadsImageFilesAndLeavesTheEntityOnFailure) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage picture(40, 20, QImage::Format_RGB888);
+    picture.fill(QColor(10, 200, 30));
+    const QString bmp = dir.filePath(QStringLiteral("pic.bmp"));
+    ASSERT_TRUE(picture.save(bmp, "BMP"));
+    base.ckGetCZlEnv()->ckSetPScaleEx(2);
+    CZlImgEnt e;
+    e.m_vtPos = {10, 20};
+    ASSERT_EQ(e.LoadImageObjectFile(bmp, root()), 1);
+    EXPECT_FALSE(e.IsMonoImage());
+    CKDReg2D r;
+    ASSERT_EQ(e.ckGetReg2D(&r), 1);
+    const double w = e.thisImage()->GetLogWidth() * 2;
+    EXPECT_NEAR(r.vmax.x, 10 + w, 1e-9);
+    // Failures keep the picture held: a missing file, one that is not an image, a PDF whose
+    // converter is missing.
+    CqnImage* held = e.thisImage();
+    const QString junk = dir.filePath(QStringLiteral("junk.bmp"));
+    QFile j(junk);
+    ASSERT_TRUE(j.open(QIODevice::WriteOnly));
+    j.write("BMnot really");
+    j.close();
+    const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+    QFile p(pdf);
+    ASSERT_TRUE(p.open(QIODevice::WriteOnly));
+    p.write("%PDF-1.4\n");
+    p.close();
+    CqnImage::_SetPdfConverter(dir.filePath(QStringLiteral("no-such-converter")), 2000);
+    for (const QString& path : {dir.filePath(QStringLiteral("none.tif")), junk, pdf}) {
+        EXPECT_EQ(e.LoadImageObjectFile(path, root()), 0) << path.toStdString();
+        EXPECT_EQ(e.thisImage(), held);
+    }
+    CqnImage::_SetPdfConverter(QString(), 0);
+    CZlImgEnt fresh;
+    EXPECT_EQ(fresh.LoadImageObjectFile(pdf, root()), 0);
+    EXPECT_FALSE(fresh.IsImageValid());
 }
