@@ -141,7 +141,12 @@ void CZlImgEnt::ckCalReg2D(CKDReg2D* reg, CZlEntGrp* grp) {
 }
 
 int CZlImgEnt::ckGetReg2D(CKDReg2D* reg) {
-    if (!reg || !IsImageValid()) return 0;
+    if (!reg) return 0;
+    if (!IsImageValid()) {
+        // Callers that take the extent whatever the answer get the position.
+        *reg = CKDReg2D(m_vtPos);
+        return 0;
+    }
     if (!(m_reg.dx() > 0.0) || !(m_reg.dy() > 0.0)) m_reg = calcExtent(nullptr);
     *reg = m_reg;
     return 1;

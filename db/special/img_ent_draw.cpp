@@ -156,7 +156,7 @@ void CZlImgEnt::drawPicture(CKDC* dc, const CRect& r) {
 int CZlImgEnt::ckDraw(CKDC* dc) {
     if (!dc) return 0;
     CZlEntGrp* grp = dc->thisEntGrp();
-    CKDReg2D ext;
+    CKDReg2D ext(m_vtPos);
     coGetReg2D(&ext, grp);
     CRect r;
     dc->kMMtoIDC(ext, r);

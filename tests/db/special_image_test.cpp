@@ -4,6 +4,7 @@
 // picture kept; the under state read by the drawing passes; the export of their pictures.
 
 #include "db/core/base.h"
+#include "db/core/line.h"
 #include "db/core/def.h"
 #include "db/core/ent_grp.h"
 #include "db/core/env.h"
@@ -128,7 +129,9 @@ TEST_F(ImgEntTest, ExtentFollowsResolutionScaleAndPlotScale) {
     CKDReg2D r;
     none.ckCalReg2D(&r, root());
     expectRegNear(r, 3, 4, 3, 4, 0);
+    r = CKDReg2D(-9, -9, 9, 9);
     EXPECT_EQ(none.ckGetReg2D(&r), 0);
+    expectRegNear(r, 3, 4, 3, 4, 0);
     tagDVT2D pts[4];
     ASSERT_EQ(none.ckGetFeatureVts(pts), 1);
     EXPECT_EQ(pts[0].x, 3);
@@ -537,4 +540,52 @@ TEST_F(ImgEntTest, LoadsImageFilesAndLeavesTheEntityOnFailure) {
     CZlImgEnt fresh;
     EXPECT_EQ(fresh.LoadImageObjectFile(pdf, root()), 0);
     EXPECT_FALSE(fresh.IsImageValid());
+}
+
+TEST_F(ImgEntTest, PicturesUnderTheFiguresDrawBeforeThem) {
+    // A picture of ink only with a line across it: under the figures the line shows on it, in
+    // front of them the picture covers the line.
+    for (int front : {0, 1}) {
+        SCOPED_TRACE(front);
+        CZlBase db;
+        CZlEntGrp* grp = db.thisEntGrpRoot();
+        _CZlEntAttr attr;
+        attr.m_mcColor1.setIndex(2);
+        attr.m_wLayer = 1;
+        attr.m_byLType = 1;
+        grp->ckInc(new CZlLine(attr, {0, 50}, {200, 50}), 1, 0, nullptr);
+        auto* img = new CZlImgEnt;
+        std::vector<uint8_t> ink(size_t(8) * 40, 0x00);
+        auto* mono = new CqnImgMono;
+        ASSERT_EQ(mono->SetFromBits(64, 40, ink.data(), 8), 1);
+        img->m_vtPos = {20, 30};
+        img->m_dScale = 4; // 51.2 x 32 mm
+        img->ckSetImage(mono);
+        img->m_iFront = front;
+        img->m_mcColor1.setIndex(4);
+        img->m_wLayer = 1;
+        grp->ckInc(img, 1, 0, nullptr);
+        QImage image(220, 120, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            CImageDC dc(&image);
+            CKDC kdc;
+            kdc.kInit(0, 110, 1, -1);
+            kdc.kOnViewDraw(nullptr, &dc, CRect(0, 0, 220, 120), CRect(0, 0, 220, 120));
+            kdc.coSetDbBase(&db);
+            kdc.coSetEntGrp(grp);
+            kdc.kBeginDraw();
+            EXPECT_EQ(zldraw::ckDrawRoot(grp, &kdc), 1);
+            kdc.kEndDraw();
+        }
+        EXPECT_TRUE(image.save(tvtest::artifactPath(QStringLiteral("image_entity_order_%1.png").arg(front)), "PNG"));
+        const QRgb onLine = image.pixel(30, 110 - 50);
+        const QRgb lineOutside = image.pixel(5, 110 - 50);
+        EXPECT_NE(lineOutside, qRgb(255, 255, 255));
+        EXPECT_NE(image.pixel(30, 50), qRgb(255, 255, 255)); // the picture's ink
+        if (front)
+            EXPECT_EQ(onLine, image.pixel(30, 50)) << "the picture covers the line";
+        else
+            EXPECT_EQ(onLine, lineOutside) << "the line shows on the picture";
+    }
 }
