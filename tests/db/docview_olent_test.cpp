@@ -6,6 +6,8 @@
 #include "db/core/cntr_item.h"
 #include "db/core/def.h"
 #include "db/core/ent_grp.h"
+#include "db/core/ppp_tbl.h"
+#include "db/core/prop.h"
 #include "db/draw/draw_db.h"
 #include "db/draw/kdc.h"
 #include "db/draw/kui.h"
@@ -266,4 +268,22 @@ TEST(OleEntity, DrawsItsPictureOrAFrame) {
     EXPECT_NE(image.pixel(240, 10), qRgb(255, 255, 255));
     EXPECT_EQ(image.pixel(200, 40), qRgb(255, 255, 255));
     EXPECT_EQ(image.pixel(170, 60), qRgb(255, 255, 255));
+}
+
+TEST(OleEntity, CopyFlagsChoosePropertiesAndParameterPoints) {
+    auto e = oleEntPlaced(oleEntStoredItem({9, 9}), 0, 0, 1, 1, 1);
+    e->m_pProp = std::make_unique<CZlProp>();
+    e->m_pProp->ckExSet(0, ZlPropItem{u"a", u"1"});
+    e->m_pPppTbl = std::make_unique<CZlPppTbl>();
+    e->m_pPppTbl->ckIns(0, _CZlPpp{0, 607, 3});
+    e->m_byOpt = CZlEnt::OPT_PROP | CZlEnt::OPT_PPP;
+    for (int flags = 0; flags < 4; ++flags) {
+        SCOPED_TRACE(flags);
+        std::unique_ptr<CZlOleEnt> copy(e->ckDupOLE(nullptr, flags));
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->m_pProp != nullptr, (flags & 1) != 0);
+        EXPECT_EQ(copy->m_pPppTbl != nullptr, (flags & 2) != 0);
+        EXPECT_EQ(copy->m_byOpt & 3, flags);
+        EXPECT_EQ(copy->thisCntrItem()->ckGetStored(), std::vector<BYTE>({9, 9}));
+    }
 }
