@@ -109,4 +109,10 @@ namespace zlimg {
 int selectInExtent(const CKDReg2D& extent, const tagDVT2D* pt, double* dist);
 // 1 when the segment crosses the closed outline of the extent.
 int crossesExtent(const CKDReg2D& extent, const tagDVT2D* line);
+// Selects the pen of a construction-line entity's box: its construction-line colour, width 3,
+// the drawing's construction-line type.
+void selectCLinePen(CZlEnt* ent, CKDC* dc, CZlBase* base);
+// On a screen surface: the entity's attributes (navigation, selected or plain) and, while it
+// is shown for navigation or selected, the outline of its device rectangle.
+void drawStateOutline(CZlEnt* ent, CKDC* dc, CZlBase* base, const CRect& r);
 } // namespace zlimg

@@ -5,6 +5,7 @@
 
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
+#include "db/core/env.h"
 #include "db/draw/kdc.h"
 #include "db/draw/kdc_image.h"
 #include "db/draw/kui.h"
@@ -163,33 +164,39 @@ int CZlImgEnt::ckDraw(CKDC* dc) {
     if (!dc->ckIsDrawAsNavi() && IsImageValid()) drawPicture(dc, r);
     CZlBase* base = dc->thisDbBase();
     if (ckIsCLine()) {
-        int lt = base ? base->ckGetCZlEnv()->m_byCLine : 0;
-        if (lt > 0) lt -= 1;
-        dc->_coSelectDrawPen(rgbColorC(), 3, lt);
+        zlimg::selectCLinePen(this, dc, base);
         tagDVT2D box[4] = {{ext.vmin.x, ext.vmin.y}, {ext.vmax.x, ext.vmin.y}, {ext.vmax.x, ext.vmax.y},
                            {ext.vmin.x, ext.vmax.y}};
         dc->_ckDrawBox(box);
     }
-    if (!dc->IsPrinting()) {
-        const bool navi = dc->ckIsDrawAsNavi() != 0;
-        const bool selected = ckIsSelected() != 0;
-        if (navi)
-            ckDrawSelAttr(dc, base, 1, 2);
-        else if (selected)
-            ckDrawSelAttr(dc, base, 1, 0);
-        else
-            ckDrawAttr(dc, base, 1);
-        if ((navi || selected) && dc->thisDC()) {
-            const POINT outline[5] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom},
-                                      {r.left, r.top}};
-            dc->thisDC()->Polyline(outline, 5);
-        }
-    }
+    if (!dc->IsPrinting()) zlimg::drawStateOutline(this, dc, base, r);
     if (dc->ckIsExported()) {
         coGetReg2D(&ext, grp);
         dc->ckExportDrawImage(this, ext.vmin.x, ext.vmin.y, ext.vmax.x, ext.vmax.y);
     }
     return 1;
+}
+
+void zlimg::selectCLinePen(CZlEnt* ent, CKDC* dc, CZlBase* base) {
+    int lt = base ? base->ckGetCZlEnv()->m_byCLine : 0;
+    if (lt > 0) lt -= 1;
+    dc->_coSelectDrawPen(ent->rgbColorC(), 3, lt);
+}
+
+void zlimg::drawStateOutline(CZlEnt* ent, CKDC* dc, CZlBase* base, const CRect& r) {
+    const bool navi = dc->ckIsDrawAsNavi() != 0;
+    const bool selected = ent->ckIsSelected() != 0;
+    if (navi)
+        ent->ckDrawSelAttr(dc, base, 1, 2);
+    else if (selected)
+        ent->ckDrawSelAttr(dc, base, 1, 0);
+    else
+        ent->ckDrawAttr(dc, base, 1);
+    if ((navi || selected) && dc->thisDC()) {
+        const POINT outline[5] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom},
+                                  {r.left, r.top}};
+        dc->thisDC()->Polyline(outline, 5);
+    }
 }
 
 // The export target takes the picture of an image entity through the image library's export

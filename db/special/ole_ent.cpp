@@ -166,26 +166,15 @@ int CZlOleEnt::ckDraw(CKDC* dc) {
     dc->kMMtoIDC(ext, r);
     CDC* cdc = dc->thisDC();
     CZlBase* base = dc->thisDbBase();
-    const POINT outline[5] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom},
-                              {r.left, r.top}};
-    const bool navi = dc->ckIsDrawAsNavi() != 0;
-    if (!navi && cdc) {
+    if (!dc->ckIsDrawAsNavi() && cdc) {
         if (m_pItem) m_pItem->Draw(cdc, r);
         if (ckIsCLine()) {
-            int lt = base ? base->ckGetCZlEnv()->m_byCLine : 0;
-            if (lt > 0) lt -= 1;
-            dc->_coSelectDrawPen(rgbColorC(), 3, lt);
-            cdc->Polyline(outline, 5);
+            zlimg::selectCLinePen(this, dc, base);
+            const POINT box[5] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom},
+                                  {r.left, r.top}};
+            cdc->Polyline(box, 5);
         }
     }
-    if (dc->IsPrinting()) return 1;
-    const bool selected = ckIsSelected() != 0;
-    if (navi)
-        ckDrawSelAttr(dc, base, 1, 2);
-    else if (selected)
-        ckDrawSelAttr(dc, base, 1, 0);
-    else
-        ckDrawAttr(dc, base, 1);
-    if ((navi || selected) && cdc) cdc->Polyline(outline, 5);
+    if (!dc->IsPrinting()) zlimg::drawStateOutline(this, dc, base, r);
     return 1;
 }

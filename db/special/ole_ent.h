@@ -100,6 +100,10 @@ private:
     friend class CZilCntrItem;
     // Reads position, size and flag of the current layout and the item after them.
     int readCurrent(plat::CFile* file, bool withDocument);
+    // Takes placement and flag read from a record and reads the item after them (its OLE 1
+    // record or its own stored form); 0 when a value is not finite or the item cannot be read.
+    int takeRecord(plat::CFile* file, const tagDVT2D& org, double w, double h, int32_t onTop, CZilDocBase* doc,
+                   bool ole1);
     void writeCurrent(plat::CFile* file);
     // A new item for the document, attached; the entity's extent from its size.
     CZilCntrItem* newItem(CZilDocBase* doc);

@@ -58,14 +58,22 @@ int CZlOleEnt::_ckReadOle1(plat::CFile* file) {
         !readF64(file, w) || !readF64(file, h) || !readU16(file, mark) || !readU32(file, zero) ||
         !readU32(file, flag))
         return 0;
+    return takeRecord(file, org, w, h, int32_t(flag & 0xF), m_pDoc, true);
+}
+
+int CZlOleEnt::takeRecord(plat::CFile* file, const tagDVT2D& org, double w, double h, int32_t onTop,
+                          CZilDocBase* doc, bool ole1) {
     if (!finiteOle(org.x) || !finiteOle(org.y) || !finiteOle(w) || !finiteOle(h)) return 0;
-    m_iOnTop = int32_t(flag & 0xF);
+    m_iOnTop = onTop;
     ckSetPlace(org, w, h);
     m_szExtent = CSize(LONG(100.0 * std::clamp(w, -2e7, 2e7)), LONG(100.0 * std::clamp(h, -2e7, 2e7)));
     try {
-        auto item = std::make_unique<CZilCntrItem>(m_pDoc);
+        auto item = std::make_unique<CZilCntrItem>(doc);
         plat::CArchive ar(file, plat::CArchive::load);
-        item->SerializeToOLE1(ar);
+        if (ole1)
+            item->SerializeToOLE1(ar);
+        else
+            item->Serialize(ar);
         ar.Flush();
         ckSetCntrItem(item.release());
     } catch (const plat::CException&) {
@@ -88,23 +96,18 @@ void CZlOleEnt::ckWrite(plat::CArchive& ar) {
 int CZlOleEnt::ckRead(plat::CArchive& ar) {
     ar.Flush();
     if (!CZlEnt::ckRead(ar.GetFile())) return 0;
+    uint16_t mark = 0;
+    uint32_t zero = 0, flag = 0;
+    tagDVT2D org;
+    double w = 0.0, h = 0.0;
     try {
-        uint16_t mark = 0;
-        uint32_t zero = 0, flag = 0;
-        tagDVT2D org;
-        double w = 0.0, h = 0.0;
         ar >> mark >> org.x >> org.y >> mark >> w >> h >> mark >> zero >> flag;
-        if (!finiteOle(org.x) || !finiteOle(org.y) || !finiteOle(w) || !finiteOle(h)) return 0;
-        m_iOnTop = int32_t(flag & 0xF) - 1;
-        ckSetPlace(org, w, h);
-        auto item = std::make_unique<CZilCntrItem>(nullptr);
-        item->SerializeToOLE1(ar);
         ar.Flush();
-        ckSetCntrItem(item.release());
     } catch (const plat::CException&) {
         return 0;
     }
-    return 1;
+    // The flag is stored plus one; the item has no document.
+    return takeRecord(ar.GetFile(), org, w, h, int32_t(flag & 0xF) - 1, nullptr, true);
 }
 
 // ---------------------------------------------------------------- current layout
@@ -129,20 +132,7 @@ int CZlOleEnt::readCurrent(plat::CFile* file, bool withDocument) {
     if (!readF64(file, org.x) || !readF64(file, org.y) || !readF64(file, w) || !readF64(file, h) ||
         !readU32(file, flag))
         return 0;
-    if (!finiteOle(org.x) || !finiteOle(org.y) || !finiteOle(w) || !finiteOle(h)) return 0;
-    m_iOnTop = int32_t(flag);
-    ckSetPlace(org, w, h);
-    m_szExtent = CSize(LONG(100.0 * std::clamp(w, -2e7, 2e7)), LONG(100.0 * std::clamp(h, -2e7, 2e7)));
-    try {
-        auto item = std::make_unique<CZilCntrItem>(withDocument ? m_pDoc : nullptr);
-        plat::CArchive ar(file, plat::CArchive::load);
-        item->Serialize(ar);
-        ar.Flush();
-        ckSetCntrItem(item.release());
-    } catch (const plat::CException&) {
-        return 0;
-    }
-    return 1;
+    return takeRecord(file, org, w, h, int32_t(flag), withDocument ? m_pDoc : nullptr, false);
 }
 
 void CZlOleEnt::ckWriteZil(plat::CFile* file, int version) {
