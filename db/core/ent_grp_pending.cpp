@@ -23,6 +23,5 @@ int CZlEntGrp::ckGetDTxPnt2SymbCn(int) { return 0; }
 
 // Printing of the members is in ent_grp_print.cpp.
 
-// The block and merge checks come with the block and merge commands: nothing qualifies.
-int CZlEntGrp::ckIsEnableMerBlockSel() { return 0; }
+// The merge check comes with the merge command: nothing qualifies.
 int CZlEntGrp::ckIsEnableMerge() { return 0; }
