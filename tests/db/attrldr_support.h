@@ -1,8 +1,7 @@
 #pragma once
 // Helpers of the leader and tolerance attribute tests: stand-ins for leader-bearing kinds
 // whose leader attributes are not built yet (derived from the real classes, carrying only the
-// fields the edits touch), the parts of the tolerancing kinds, and a probe for the tolerance
-// undo codes.
+// fields the edits touch) and the parts of the tolerancing kinds.
 
 #include "tests/db/attrchg_support.h"
 
@@ -110,55 +109,6 @@ inline CZlDatum* labelledDatum(const QString& label = {}) {
     d->m_strLabel = label;
     return d;
 }
-
-// Records of the tolerance undo codes 94 to 99 for the tests: every attempt to make one is
-// noted; with enabled a record that writes nothing and replays as nothing is made, else none
-// (as for a code without record class).
-class GtProbe : public CKCmd {
-public:
-    GtProbe(CKCmdTree* tree, USHORT type) : CKCmd(tree), m_type(type) {}
-    USHORT ckType() override { return m_type; }
-    int ckUndo(CKCmdKnot& knot) override {
-        _ckSetChxRegCn(0);
-        _ckNoRedoData(knot);
-        return 1;
-    }
-    int ckRedo(CKCmdKnot&) override {
-        _ckSetChxRegCn(0);
-        return 1;
-    }
-
-    static inline bool enabled = false;
-    static inline std::vector<USHORT> tries;
-    static CKCmd* make(CKCmdTree* tree, USHORT type) {
-        tries.push_back(type);
-        return enabled ? new GtProbe(tree, type) : nullptr;
-    }
-    // Registers the maker once; false when another maker holds a code.
-    static bool install() {
-        static const bool ok = [] {
-            bool all = true;
-            for (USHORT c = 94; c <= 99; ++c)
-                all = _ckRegisterCmdMaker(c, &GtProbe::make) && all;
-            return all;
-        }();
-        return ok;
-    }
-
-private:
-    USHORT m_type;
-};
-
-// Enables the probe records for a scope and clears the noted attempts.
-class ProbeScope {
-public:
-    explicit ProbeScope(bool enable) {
-        GtProbe::install();
-        GtProbe::enabled = enable;
-        GtProbe::tries.clear();
-    }
-    ~ProbeScope() { GtProbe::enabled = false; }
-};
 
 // Types and child flags of the knots of the drawing's history.
 inline std::vector<std::pair<int, int>> knotsOf(CZlBase& db) {
