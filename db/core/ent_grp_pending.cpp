@@ -22,6 +22,3 @@ int CZlEntGrp::ckRead(plat::CFile*) { return 0; }
 int CZlEntGrp::ckGetDTxPnt2SymbCn(int) { return 0; }
 
 // Printing of the members is in ent_grp_print.cpp.
-
-// The merge check comes with the merge command: nothing qualifies.
-int CZlEntGrp::ckIsEnableMerge() { return 0; }
