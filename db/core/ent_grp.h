@@ -1630,7 +1630,9 @@ public:
     int _ckCopy_ZlEntGrp(CZlEntGrp& target);
     // Draws the group for an OLE container (db/draw/server_draw.cpp); 1.
     int ckDrawOLEServer(CKDC* dc);
-    // Count of the text commands; 0 until those entities are built.
+    // The entity records that writing for the drawing's target revision adds for balloons and
+    // markers (written as symbols with their pieces), over the group or, when the drawing
+    // writes the selection only, the selected entities (db/edit/ops/merge_txptr.cpp).
     int ckGetDTxPnt2SymbCn(int unused);
 
     // --- solving dimensions and holes into plain entities (db/edit/ops/dim_solve.cpp) ---

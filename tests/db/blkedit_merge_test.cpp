@@ -4,6 +4,8 @@
 #include "tests/db/attrchg_support.h"
 
 #include "db/special/symb.h"
+#include "db/text/baln2.h"
+#include "db/text/marker2.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +113,43 @@ TEST(Merge, EnableAndNothingToJoin) {
     EXPECT_EQ(g.ckCmdMerge(0, 1), 0);
     selectMerge(g, {1, 4});
     EXPECT_EQ(g.ckCmdMerge(0, 0), 1);
+}
+
+// Balloons add their pieces and two records, markers their pieces and one, a text with the
+// separate-piece character one more; entities written unchanged for newer targets add none.
+TEST(Merge, BalloonAndMarkerRecordCount) {
+    CZlBase db;
+    CZlEntGrp& g = *db.thisEntGrpRoot();
+    auto* b = new CZlBaln();
+    auto* b2 = new CZlBaln2();
+    b2->m_str = QStringLiteral("A") + QChar(char16_t(0xE084));
+    auto* m = new CZlMarker();
+    auto* m2 = new CZlMarker2();
+    for (CZlEnt* e : std::initializer_list<CZlEnt*>{b, segMerge(0, 0, 1, 1, 1), b2, m, m2})
+        g.ckInc(e, 1, 0, nullptr);
+    const int pb = b->_ckGetMarkDrawSub(nullptr, 1.0);
+    const int pb2 = b2->_ckGetMarkDrawSub(nullptr, 1.0);
+    const int pm = m->_ckGetMarkDrawSub(nullptr, 1.0);
+    const int pm2 = m2->_ckGetMarkDrawSub(nullptr, 1.0);
+    const int all = (pb + 2) + (pb2 + 3) + (pm + 1) + (pm2 + 1);
+    for (int rev : {4, 8}) {
+        db.m_iRevTarget = rev;
+        EXPECT_EQ(db.ckGetDTxPnt2SymbCn(0), all) << "revision " << rev;
+    }
+    db.m_iRevTarget = 20;
+    int newer = 0;
+    if (!b->ckIsCompatible() && !b->ckIsSlotType()) newer += pb + 2;
+    if (!b2->ckIsCompatible() && !b2->ckIsSlotType()) newer += pb2 + 3;
+    if (!m->ckIsCompatible() && !m->ckIsSlotType()) newer += pm + 1;
+    if (!m2->ckIsCompatible() && !m2->ckIsSlotType()) newer += pm2 + 1;
+    EXPECT_EQ(db.ckGetDTxPnt2SymbCn(0), newer);
+    // Writing the selection only: the selected balloon with the special character.
+    db.m_iRevTarget = 8;
+    db.m_bSelOnly = 1;
+    selectMerge(g, {2});
+    EXPECT_EQ(db.ckGetDTxPnt2SymbCn(0), pb2 + 3);
+    selectMerge(g, {1});
+    EXPECT_EQ(db.ckGetDTxPnt2SymbCn(0), 0);
 }
 
 } // namespace
