@@ -323,7 +323,9 @@ TEST(BlkRecords, ScalesUndoAndRedo) {
             const auto changedPts = memberPtsBlk(*blockAtBlk(g, 0));
             const double changedScale = blockAtBlk(g, 0)->m_dScale;
             const double changedZ = blockAtBlk(g, 2)->m_dZScale;
-            if (r.code == 88) EXPECT_DOUBLE_EQ(changedZ, 0.5) << "drawing length 0.25 at plot scale 2";
+            if (r.code == 88) {
+                EXPECT_DOUBLE_EQ(changedZ, 0.5) << "drawing length 0.25 at plot scale 2";
+            }
             ASSERT_TRUE(undoBlk(db));
             EXPECT_EQ(blockAtBlk(g, 0)->m_dScale, 1.0);
             EXPECT_DOUBLE_EQ(blockAtBlk(g, 2)->m_dZScale, z2);

@@ -81,7 +81,9 @@ TEST(Merge, MembersOfDifferentSymbolsStayApart) {
         EXPECT_EQ(g.ckCmdMerge(0, 0), sameSymbol ? 1 : 0);
         EXPECT_EQ(g.ckGetEntCn(), sameSymbol ? n - 1 : n);
         EXPECT_EQ(db.ckGetCmdCn() > 0, sameSymbol);
-        if (sameSymbol) EXPECT_EQ(g.ckGetEntAt(1)->m_bySymb, 1) << "the joined line stays a member";
+        if (sameSymbol) {
+            EXPECT_EQ(g.ckGetEntAt(1)->m_bySymb, 1) << "the joined line stays a member";
+        }
         EXPECT_EQ(g.ckGetSelCn(), sameSymbol ? 1 : 0);
     }
 }
