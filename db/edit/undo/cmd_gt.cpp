@@ -75,40 +75,29 @@ void readPartCmdGt(plat::CFile* f, _CMaGtC& p) {
 }
 
 // Part, map, per-entity getter and setter and the group's action of each part code.
+template <class P, class M, int (CZlGtEnt::*Get)(P*, M*), int (CZlGtEnt::*Chx)(const P&, const M*),
+          int (CZlEntGrp::*Act)(int, const int*, const P&, const M&)>
+struct PartOfCmdGt {
+    using Part = P;
+    using Map = M;
+    static constexpr auto get = Get;
+    static constexpr auto chx = Chx;
+    static constexpr auto act = Act;
+};
 template <USHORT Code>
 struct PartCmdGt;
 template <>
-struct PartCmdGt<94> {
-    using Part = _CMaGtL;
-    using Map = _CMmGtL;
-    static constexpr auto get = &CZlGtEnt::ckGetGtL;
-    static constexpr auto chx = &CZlGtEnt::ckChxGtL;
-    static constexpr auto act = &CZlEntGrp::ckChxGtL;
-};
+struct PartCmdGt<94>
+    : PartOfCmdGt<_CMaGtL, _CMmGtL, &CZlGtEnt::ckGetGtL, &CZlGtEnt::ckChxGtL, &CZlEntGrp::ckChxGtL> {};
 template <>
-struct PartCmdGt<95> {
-    using Part = _CMaGtK;
-    using Map = _CMmGtK;
-    static constexpr auto get = &CZlGtEnt::ckGetGtK;
-    static constexpr auto chx = &CZlGtEnt::ckChxGtK;
-    static constexpr auto act = &CZlEntGrp::ckChxGtK;
-};
+struct PartCmdGt<95>
+    : PartOfCmdGt<_CMaGtK, _CMmGtK, &CZlGtEnt::ckGetGtK, &CZlGtEnt::ckChxGtK, &CZlEntGrp::ckChxGtK> {};
 template <>
-struct PartCmdGt<96> {
-    using Part = _CMaGtH;
-    using Map = _CMmGtH;
-    static constexpr auto get = &CZlGtEnt::ckGetGtH;
-    static constexpr auto chx = &CZlGtEnt::ckChxGtH;
-    static constexpr auto act = &CZlEntGrp::ckChxGtH;
-};
+struct PartCmdGt<96>
+    : PartOfCmdGt<_CMaGtH, _CMmGtH, &CZlGtEnt::ckGetGtH, &CZlGtEnt::ckChxGtH, &CZlEntGrp::ckChxGtH> {};
 template <>
-struct PartCmdGt<97> {
-    using Part = _CMaGtC;
-    using Map = _CMmGtC;
-    static constexpr auto get = &CZlGtEnt::ckGetGtC;
-    static constexpr auto chx = &CZlGtEnt::ckChxGtC;
-    static constexpr auto act = &CZlEntGrp::ckChxGtC;
-};
+struct PartCmdGt<97>
+    : PartOfCmdGt<_CMaGtC, _CMmGtC, &CZlGtEnt::ckGetGtC, &CZlGtEnt::ckChxGtC, &CZlEntGrp::ckChxGtC> {};
 
 // Every listed entity holds the part of code.
 template <USHORT Code>
