@@ -221,149 +221,110 @@ int TCKCmdXGt<Code>::ckRedo(CKCmdKnot& knot) {
     return 1;
 }
 
-// ---- frame data ----
+// ---- frame data and datum labels ----
+
+namespace {
+
+// The frame data of a tolerance frame.
+struct FrameOneCmdGt {
+    using Ent = CZlToler;
+    using Value = _CTvTolerD;
+    static Ent* at(CZlEntGrp& g, int i) { return frameAtCmdGt(g, i); }
+    static const Value& own(Ent& e) { return e; }
+    static void write(plat::CFile* f, const Value& v) { v._ckWriteD(f, 20); }
+    static void read(plat::CFile* f, Value& v) { readFrameCmdGt(f, v); }
+    static int apply(Ent& e, const Value& v) { return e.ckChxGtD(v); }
+};
+
+// The label of a datum.
+struct LabelOneCmdGt {
+    using Ent = CZlDatum;
+    using Value = QString;
+    static Ent* at(CZlEntGrp& g, int i) { return datumAtCmdGt(g, i); }
+    static const Value& own(Ent& e) { return e.thisDatumD()->m_strLabel; }
+    static void write(plat::CFile* f, const Value& v) { _ohWriteStr(f, v); }
+    static void read(plat::CFile* f, Value& v) { v = readLabelCmdGt(f); }
+    static int apply(Ent& e, const Value& v) {
+        e.thisDatumD()->m_strLabel = v;
+        e.coInvalidate();
+        return 1;
+    }
+};
+
+} // namespace
+
+template <USHORT Code>
+template <class One>
+int TCKCmdXGt<Code>::oneBegin(void* data) {
+    CZlEntGrp* g = thisEntGrp();
+    auto* p = static_cast<GtOneParam*>(data);
+    if (!g || !p || !p->index || !p->value) return 0;
+    typename One::Ent* e = One::at(*g, *p->index);
+    if (!e) return 0;
+    return _ckWriteRecord([&](plat::CFile* f) {
+        zlundo::writeI32(f, *p->index);
+        One::write(f, *static_cast<const typename One::Value*>(p->value));
+        One::write(f, One::own(*e));
+        return true;
+    });
+}
+
+// Undo gives the entity its old value, redo the new one; the repaint covers the entity before
+// and after. Undo also rebuilds the counters.
+template <USHORT Code>
+template <class One>
+int TCKCmdXGt<Code>::oneReplay(CKCmdKnot& knot, bool undo) {
+    CZlEntGrp* g = thisEntGrp();
+    if (!g) return 0;
+    int index = -1;
+    typename One::Value fresh;
+    typename One::Value old;
+    if (!_ckReadRecord(knot, [&](plat::CFile* f) {
+            index = zlundo::readI32(f);
+            One::read(f, fresh);
+            if (undo) One::read(f, old);
+            return One::at(*g, index) != nullptr;
+        }))
+        return 0;
+    typename One::Ent* e = One::at(*g, index);
+    CKDReg2D reg = entRegCmdGt(e);
+    if (!One::apply(*e, undo ? old : fresh)) return 0;
+    CKDReg2D after;
+    after.kPreReg();
+    e->ckCalReg2D(&after, g);
+    reg.kExpand(after);
+    g->ckReGetReg2D(nullptr, 0);
+    if (undo) {
+        g->ckReBuildGrpCnAr(1);
+        _ckNoRedoData(knot);
+    }
+    _ckReportReg(reg);
+    return 1;
+}
 
 template <>
 int TCKCmdXGt<98>::ckOnOpeBegin(void* data) {
-    CZlEntGrp* g = thisEntGrp();
-    auto* p = static_cast<GtOneParam*>(data);
-    if (!g || !p || !p->index || !p->value) return 0;
-    CZlToler* frame = frameAtCmdGt(*g, *p->index);
-    if (!frame) return 0;
-    return _ckWriteRecord([&](plat::CFile* f) {
-        zlundo::writeI32(f, *p->index);
-        static_cast<const _CTvTolerD*>(p->value)->_ckWriteD(f, 20);
-        static_cast<const _CTvTolerD&>(*frame)._ckWriteD(f, 20);
-        return true;
-    });
+    return oneBegin<FrameOneCmdGt>(data);
 }
-
-namespace {
-// The frame at index takes data; reg the union of its extents before and after.
-int replayFrameCmdGt(CZlEntGrp& g, int index, const _CTvTolerD& data, CKDReg2D& reg) {
-    CZlToler* frame = frameAtCmdGt(g, index);
-    if (!frame) return 0;
-    reg = entRegCmdGt(frame);
-    if (!frame->ckChxGtD(data)) return 0;
-    CKDReg2D after;
-    after.kPreReg();
-    frame->ckCalReg2D(&after, &g);
-    reg.kExpand(after);
-    g.ckReGetReg2D(nullptr, 0);
-    return 1;
-}
-} // namespace
-
 template <>
 int TCKCmdXGt<98>::ckUndo(CKCmdKnot& knot) {
-    CZlEntGrp* g = thisEntGrp();
-    if (!g) return 0;
-    int index = -1;
-    _CTvTolerD fresh;
-    _CTvTolerD old;
-    if (!_ckReadRecord(knot, [&](plat::CFile* f) {
-            index = zlundo::readI32(f);
-            readFrameCmdGt(f, fresh);
-            readFrameCmdGt(f, old);
-            return frameAtCmdGt(*g, index) != nullptr;
-        }))
-        return 0;
-    CKDReg2D reg;
-    if (!replayFrameCmdGt(*g, index, old, reg)) return 0;
-    g->ckReBuildGrpCnAr(1);
-    _ckNoRedoData(knot);
-    _ckReportReg(reg);
-    return 1;
+    return oneReplay<FrameOneCmdGt>(knot, true);
 }
-
 template <>
 int TCKCmdXGt<98>::ckRedo(CKCmdKnot& knot) {
-    CZlEntGrp* g = thisEntGrp();
-    if (!g) return 0;
-    int index = -1;
-    _CTvTolerD fresh;
-    if (!_ckReadRecord(knot, [&](plat::CFile* f) {
-            index = zlundo::readI32(f);
-            readFrameCmdGt(f, fresh);
-            return frameAtCmdGt(*g, index) != nullptr;
-        }))
-        return 0;
-    CKDReg2D reg;
-    if (!replayFrameCmdGt(*g, index, fresh, reg)) return 0;
-    _ckReportReg(reg);
-    return 1;
+    return oneReplay<FrameOneCmdGt>(knot, false);
 }
-
-// ---- datum label ----
-
 template <>
 int TCKCmdXGt<99>::ckOnOpeBegin(void* data) {
-    CZlEntGrp* g = thisEntGrp();
-    auto* p = static_cast<GtOneParam*>(data);
-    if (!g || !p || !p->index || !p->value) return 0;
-    CZlDatum* datum = datumAtCmdGt(*g, *p->index);
-    if (!datum) return 0;
-    return _ckWriteRecord([&](plat::CFile* f) {
-        zlundo::writeI32(f, *p->index);
-        _ohWriteStr(f, *static_cast<const QString*>(p->value));
-        _ohWriteStr(f, datum->thisDatumD()->m_strLabel);
-        return true;
-    });
+    return oneBegin<LabelOneCmdGt>(data);
 }
-
-namespace {
-// The datum at index takes label; reg the union of its extents before and after.
-int labelCmdGt(CZlEntGrp& g, int index, const QString& label, CKDReg2D& reg) {
-    CZlDatum* datum = datumAtCmdGt(g, index);
-    if (!datum) return 0;
-    reg = entRegCmdGt(datum);
-    datum->thisDatumD()->m_strLabel = label;
-    datum->coInvalidate();
-    CKDReg2D after;
-    after.kPreReg();
-    datum->ckCalReg2D(&after, &g);
-    reg.kExpand(after);
-    g.ckReGetReg2D(nullptr, 0);
-    return 1;
-}
-} // namespace
-
 template <>
 int TCKCmdXGt<99>::ckUndo(CKCmdKnot& knot) {
-    CZlEntGrp* g = thisEntGrp();
-    if (!g) return 0;
-    int index = -1;
-    QString old;
-    if (!_ckReadRecord(knot, [&](plat::CFile* f) {
-            index = zlundo::readI32(f);
-            readLabelCmdGt(f);
-            old = readLabelCmdGt(f);
-            return datumAtCmdGt(*g, index) != nullptr;
-        }))
-        return 0;
-    CKDReg2D reg;
-    if (!labelCmdGt(*g, index, old, reg)) return 0;
-    _ckNoRedoData(knot);
-    _ckReportReg(reg);
-    return 1;
+    return oneReplay<LabelOneCmdGt>(knot, true);
 }
-
 template <>
 int TCKCmdXGt<99>::ckRedo(CKCmdKnot& knot) {
-    CZlEntGrp* g = thisEntGrp();
-    if (!g) return 0;
-    int index = -1;
-    QString label;
-    if (!_ckReadRecord(knot, [&](plat::CFile* f) {
-            index = zlundo::readI32(f);
-            label = readLabelCmdGt(f);
-            return datumAtCmdGt(*g, index) != nullptr;
-        }))
-        return 0;
-    CKDReg2D reg;
-    if (!labelCmdGt(*g, index, label, reg)) return 0;
-    _ckReportReg(reg);
-    return 1;
+    return oneReplay<LabelOneCmdGt>(knot, false);
 }
 
 template class TCKCmdXGt<94>;

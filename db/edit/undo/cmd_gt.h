@@ -37,6 +37,13 @@ public:
     int ckOnOpeBegin(void* data) override;
     int ckUndo(CKCmdKnot& knot) override;
     int ckRedo(CKCmdKnot& knot) override;
+
+private:
+    // The single-entity records (98, 99) over the description One of their entity and value.
+    template <class One>
+    int oneBegin(void* data);
+    template <class One>
+    int oneReplay(CKCmdKnot& knot, bool undo);
 };
 
 using CKCmdXGtL = TCKCmdXGt<94>;
