@@ -433,6 +433,8 @@ const CKCmdMap& CZilDoc::cmdMap() {
     cmd(ID_SELECT_RESTORE, &CZilDoc::OnSelectRestore);
     cmd(ID_SELECT_ALL, &CZilDoc::OnSelectAll);
     cmd(ID_EDIT_DELET, &CZilDoc::OnEditDelete);
+    cmd(ID_MERGE_ENT, &CZilDoc::OnMergeEnt);
+    cmd(ID_MERGE_ATTR, &CZilDoc::OnMergeAttr);
     cmd(ID_CHX_SEL_OPERATE, &CZilDoc::OnChxSelOperate);
     upd(ID_EDIT_KPASTE, &CZilDoc::OnUpdateEditPaste);
     cmd(ID_EDIT_STEPBACK, &CZilDoc::OnEditStepBack);

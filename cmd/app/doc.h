@@ -413,6 +413,10 @@ public:
     void OnSelectNext();
     void OnEditDelete();
     void ckOnEditDelete() { OnEditDelete(); }
+    // Joining touching curves of the selection (doc_merge.cpp): 1314 only where the
+    // attributes allow it, 1315 whatever they are.
+    void OnMergeEnt();
+    void OnMergeAttr();
     void OnChxSelOperate();
     void ckChxSelOperate();
     void OnUpdateEditPaste(CCmdUI* cmdUI);

@@ -524,7 +524,6 @@ int CZlBase::coGetColorUsedMap(BYTE* map, int withRefs) { return m_pGrpRoot->coG
 
 int CZlBase::ckDrawOLEServer(CKDC* dc) { return m_pGrpEd->ckDrawOLEServer(dc); }
 
-// The text and symbol kinds come with their own parts of the library.
-int CZlBase::ckGetDTxPnt2SymbCn(int) { return 0; }
+int CZlBase::ckGetDTxPnt2SymbCn(int mode) { return m_pGrpRoot ? m_pGrpRoot->ckGetDTxPnt2SymbCn(mode) : 0; }
 int CZlBase::ckGetDim2CompCn(int mode) { return m_pGrpRoot ? m_pGrpRoot->ckGetDim2CompCn(mode) : 0; }
 

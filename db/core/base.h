@@ -366,7 +366,7 @@ public:
     void ckDrawGrid(CKDC* dc);
     void _ckDrawGridNormal(CKDC* dc);
     void _ckDrawGridIsome(CKDC* dc);
-    // Count of the text kinds that belong to symbols; 0 until those kinds exist.
+    // The same count of the root group (CZlEntGrp::ckGetDTxPnt2SymbCn).
     int ckGetDTxPnt2SymbCn(int mode);
     // The entities that writing for the target revision adds for the dimensions of the root
     // group (CZlEntGrp::ckGetDim2CompCn).

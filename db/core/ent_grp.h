@@ -16,6 +16,8 @@
 
 class CDC;
 class CKIntAr;
+class CZlBlock;
+struct CZlBlkChx;
 class CRect;
 class CZilDocBase;
 class CZlBase;
@@ -1628,7 +1630,9 @@ public:
     int _ckCopy_ZlEntGrp(CZlEntGrp& target);
     // Draws the group for an OLE container (db/draw/server_draw.cpp); 1.
     int ckDrawOLEServer(CKDC* dc);
-    // Count of the text commands; 0 until those entities are built.
+    // The entity records that writing for the drawing's target revision adds for balloons and
+    // markers (written as symbols with their pieces), over the group or, when the drawing
+    // writes the selection only, the selected entities (db/edit/ops/merge_txptr.cpp).
     int ckGetDTxPnt2SymbCn(int unused);
 
     // --- solving dimensions and holes into plain entities (db/edit/ops/dim_solve.cpp) ---
@@ -1656,6 +1660,78 @@ public:
     // dimensions (negative when it leaves some out), over the group or, when the database
     // writes the selection only, over the selected entities. mode 0 is the native file's.
     int ckGetDim2CompCn(int mode);
+
+    // --- blocks, drawing groups and joins (db/edit/ops/block_*.cpp, merge.cpp) ---
+    // Merge kinds: 0 nothing, 1 several entities or one ordinary entity, 2 one symbol, 3 one
+    // symbol-file reference, 4 one picture-file reference.
+    // For the sorted list: a symbol goes into both lists and its member run into del, an
+    // entity with symbol byte 0 into both, a member listed without its symbol into neither;
+    // the count of merge.
+    int _coGetMerBlockAbleAr(int n, const int* list, CKIntAr& merge, CKIntAr& del);
+    int _coDetectMerBlockKind(int n, const int* list);
+    int coSDetectMerBlockKind();
+    // Fills the block's member group with unselected duplicates of the listed entities, in
+    // list order (symbols with their members, references with their contents); 0 when one
+    // cannot be copied (the member group is then empty).
+    int ckMerBlock(CZlBlock* block, int dimMode, int n, const int* list);
+    // Whether a block is selected.
+    int ckIsEnableSepBlockSel();
+    // The listed blocks and the sum of their member counts (nested counted with nested).
+    int _ckGetIArBlcok(int n, const int* list, CKIntAr& blocks, int* memberTotal, int nested);
+    // 1 with block scale / group scale in factor when the block fixes its dimensions and its
+    // scale differs from the group's; else 0 and factor 1.
+    int _coGetSepBlockDimScaleX(CZlBlock* block, double* factor);
+    // Appends duplicates (for this group) of the block's members, nested blocks separated too
+    // with nested; dimensions rescaled by _coGetSepBlockDimScaleX. 0 when a member cannot be
+    // copied (nothing appended).
+    int _ckSepBlock(CZlBlock* block, std::vector<CZlEnt*>& out, int nested);
+    int _ckSepBlock(int n, const int* list, std::vector<CZlEnt*>& out, int nested);
+    // Makes the prepared block (layer, flags and name set) out of the selection under parent
+    // step 83; the block is destroyed when nothing can be merged or the step cannot begin.
+    int ckCmdMerBlock(CZlBlock* block, int dimMode, int packLayers, int child);
+    // Replaces the selected blocks by their members under parent step 84.
+    int ckCmdSepBlock(int child, int nested);
+    // Block changes without undo; every listed entity must be a block (else 0, nothing changed).
+    int ckChxBlkScale(int n, const int* list, double scale);
+    int ckChxBlkZScale(int n, const int* list, double zscale);
+    int ckChxBlkZPScale(int n, const int* list, double zscale, double scale);
+    int ckChxBlkType(int n, const int* list, int type);
+    int ckChxBlkDimFix(int n, const int* list, int flag);
+    int ckChxBlkMode(int n, const int* list, int mode);
+    // The selected blocks, ascending.
+    int ckGetSelBlockAr(CKIntAr& out);
+    // -1 when the first selected entity is not a block, else its block type.
+    int coGetSelBlkType();
+    // The common values of the selected blocks with their map bytes; the selection count.
+    int ckGetSelChxBlock(CZlBlkChx& out);
+    // Undoable block changes over the selected blocks; 0 without one.
+    int ckCmdChxBlkType(int type, int child);
+    int ckCmdChxBlkScale(double scale, int child);
+    int ckCmdChxBlkZScale(double zscale, int child);
+    int ckCmdChxBlkScaleD(double scaleD, int child);
+    int ckCmdChxBlkDimFix(int flag, int child);
+    int ckCmdChxBlkMode(int mode, int child);
+    int ckCmdChxBlkZPScale(double zscale, double scale, int child);
+    int ckCmdChxBlkName(const QString& name, int child);
+    // The checked values of out (map bytes of CZlBlkChx) as one step; 1 when any was recorded.
+    int ckCmdChxBlock(const CZlBlkChx& values, int child);
+    int ckCmdChxBlockD(const CZlBlkChx& values, int child);
+    // Drawing groups 0-9 (other numbers are refused with 0).
+    int ckRemoveTvGroup(int group);
+    int ckSelGetTvGroupEnts(int group);
+    int ckSelPutTvGroupEnts(int group);
+    // Joining touching lines, arcs and elliptic curves of the selection (db/edit/ops/merge.cpp).
+    int _ckFilteMerge(CKIntAr lists[6]);
+    int _ckGetMergeSyCn(int first, int n, const int* sorted);
+    int _ckMergeOne(int* keyFound, int key, CZlEnt* ent, int pos, int n, const int* list, BYTE* marks,
+                    CZlEnt** result, CKIntAr& deleted, int attrFlag);
+    int _ckMerge(int key, int n, const int* list, std::vector<CZlEnt*>& made, CKIntAr& replaced, CKIntAr& deleted,
+                 int attrFlag);
+    int _ckMergeSy(int key, const CKIntAr& members, std::vector<CZlEnt*>& made, CKIntAr& replaced,
+                   CKIntAr& deleted, int attrFlag);
+    int ckMerge(int key, int total, CKIntAr lists[6], std::vector<CZlEnt*>& made, CKIntAr& replaced,
+                CKIntAr& deleted, int attrFlag);
+    int ckCmdMerge(int child, int attrFlag);
 
     // --- drawing on a surface (see zldraw in db/draw/draw_db.h and draw_attr.h) ---
     // The whole group: members in class order, then the clip texts; the result of ckDraw.

@@ -17,12 +17,7 @@ int CZlEntGrp::ckRead(plat::CFile*) { return 0; }
 
 // _ckOnIncZlEntWithFont is defined with the font tables (db/text/font_table.cpp).
 
-// The count of the text commands comes with those entities; the dimensions' is in
-// db/edit/ops/dim_solve.cpp.
-int CZlEntGrp::ckGetDTxPnt2SymbCn(int) { return 0; }
+// The counts of the balloons and markers and of the dimensions written for older revisions
+// are in db/edit/ops/merge_txptr.cpp and dim_solve.cpp.
 
 // Printing of the members is in ent_grp_print.cpp.
-
-// The block and merge checks come with the block and merge commands: nothing qualifies.
-int CZlEntGrp::ckIsEnableMerBlockSel() { return 0; }
-int CZlEntGrp::ckIsEnableMerge() { return 0; }

@@ -116,6 +116,11 @@ public:
     int ckIsTheTvGroupUsed(int i) const;
     // The comment of drawing group i; null outside 0-9.
     char16_t* ckGetTvGroupComment(int i);
+    // Sets the comment of group i (0-9) to at most kCommentMax characters of text, always
+    // terminated; 0 outside 0-9 (db/edit/ops/block_group.cpp).
+    int ckSetTvGroupComment(int i, const QString& text);
+    // Sets the display state of group i (0 hidden); 0 outside 0-9.
+    int ckSetTvGroupDispState(int i, int state);
 
     // --- display tests (db/select/layer_filter.cpp) ---
     // 1 when only one layer is shown or any layer has a non-zero status.

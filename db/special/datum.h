@@ -103,6 +103,10 @@ public:
     int ckGetGtK(_CMaGtK* part, _CMmGtK* map) override;
     int ckGetGtH(_CMaGtH* part, _CMmGtH* map) override;
     int ckChxGtL(const _CMaGtL& part, const _CMmGtL* map) override;
+    // Leader attributes of datums: the terminator size only (db/special/gt_leader_attr.cpp).
+    int ckGetCZlPointrerAttr(_CZlPointrerAttr* attr) override;
+    int ckChxCZlPointrerAttr(const _CZlPointrerAttr& attr, const _CZlPointerMap& map) override;
+    int ckIsSameCZlPointrerAttr(const _CZlPointrerAttr& attr, const _CZlPointerMap& map) override;
     int ckChxGtK(const _CMaGtK& part, const _CMmGtK* map) override;
     int ckChxGtH(const _CMaGtH& part, const _CMmGtH* map) override;
 

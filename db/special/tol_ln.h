@@ -84,6 +84,10 @@ public:
     int ckGetGtL(_CMaGtL* part, _CMmGtL* map) override;
     int ckGetGtH(_CMaGtH* part, _CMmGtH* map) override;
     int ckChxGtL(const _CMaGtL& part, const _CMmGtL* map) override;
+    // Leader attributes of tolerance leaders and frames: terminator size and kind; kind 2 is never taken (db/special/gt_leader_attr.cpp).
+    int ckGetCZlPointrerAttr(_CZlPointrerAttr* attr) override;
+    int ckChxCZlPointrerAttr(const _CZlPointrerAttr& attr, const _CZlPointerMap& map) override;
+    int ckIsSameCZlPointrerAttr(const _CZlPointrerAttr& attr, const _CZlPointerMap& map) override;
     int ckChxGtH(const _CMaGtH& part, const _CMmGtH* map) override;
 
     CKDReg2D m_reg{0.0, 0.0, 0.0, 0.0};

@@ -1,6 +1,6 @@
 // Tolerance frames, leaders and datums: the attribute parts and maps, the group's queries,
-// collectors, actions, the part and composite changes (their undo codes have no records yet:
-// the changes fail at the step's begin and change nothing) and the datum-label list.
+// collectors, actions, the part and composite changes with their undo records, and the
+// datum-label list.
 
 #include "tests/db/attrldr_support.h"
 
@@ -193,65 +193,168 @@ TEST(GtAttr, PartCollectorsAndActions) {
     }
 }
 
-// The part changes open codes 94 to 97, which have no record yet: each tries exactly once,
-// fails at the step's begin and changes and records nothing; earlier steps stay.
-TEST(GtAttr, PartChangesFailWhileTheirRecordsAreMissing) {
-    ProbeScope probe(false);
+// The part records (94 to 97): undo gives every listed entity its whole old part back, also
+// fields the change did not check; redo applies only the checked fields. A list of a
+// tolerance leader, a frame and a datum restores each from its own stored part.
+TEST(GtAttr, PartChangesUndoWholeRedoChecked) {
+    for (double s : {1e-3, 1.0, 1e3, 1e7}) {
+        SCOPED_TRACE("size " + std::to_string(s));
+        CZlBase db;
+        CZlEntGrp& g = *db.thisEntGrpRoot();
+        add(g, new TolLn, s, 0);
+        add(g, new Frame, s, 1);
+        add(g, new GtDatum, s, 2);
+        g.ckIncSel(0, 2);
+        std::vector<_CMaGtBttr> before;
+        for (int i = 0; i < 3; ++i)
+            before.push_back(gtParts(at<CZlGtEnt>(g, i)));
+        _CMaGtBttr want = partsAt(2 * s, 5);
+        want.m_h.m_byPen = 8;
+        _CMmGtBttr one;
+        one.m_l.m_by[_CMmGtL::LINK] = C;
+        one.m_k.m_by[_CMmGtK::VAL1] = C;
+        one.m_h.m_by[_CMmGtH::PEN] = C;
+        one.m_c.m_by[_CMmGtC::COLOR] = C;
+        ASSERT_EQ(g.ckCmdChxGtBttr(want, one, 0, nullptr), 1);
+        EXPECT_EQ(knotsOf(db), (std::vector<std::pair<int, int>>{{94, 0}, {95, 1}, {96, 1}, {97, 1}}));
+        EXPECT_EQ(gtParts(at<CZlGtEnt>(g, 1)).m_l.m_dLink, want.m_l.m_dLink);
+        EXPECT_EQ(gtParts(at<CZlGtEnt>(g, 1)).m_k.m_dVal1, want.m_k.m_dVal1);
+        // Fields the change did not check are altered behind the history's back: undo puts
+        // the whole stored part back.
+        _CMaGtBttr stray = partsAt(7 * s, 9);
+        _CMmGtL sizes;
+        sizes.m_by[_CMmGtL::TOL_SIZE] = C;
+        sizes.m_by[_CMmGtL::DATUM_SIZE] = C;
+        for (int i = 0; i < 3; ++i)
+            at<CZlGtEnt>(g, i).ckChxGtL(stray.m_l, &sizes);
+        USHORT type = 0;
+        ASSERT_EQ(db.ckOnEditUndo(type), 1);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE("entity " + std::to_string(i));
+            _CMmGtBttr all;
+            all.m_l.ckSetAll(C);
+            all.m_k.ckSetAll(C);
+            all.m_h.ckSetAll(C);
+            all.m_c.ckSetAll(C);
+            _CMmGtBttr own;
+            at<CZlGtEnt>(g, i).ckGetGtBttr(nullptr, &own);
+            for (int b = 0; b < _CMmGtL::SIZE; ++b)
+                all.m_l.m_by[b] |= own.m_l.m_by[b];
+            for (int b = 0; b < _CMmGtK::SIZE; ++b) {
+                all.m_k.m_by[b] |= own.m_k.m_by[b];
+                all.m_h.m_by[b] |= own.m_h.m_by[b];
+            }
+            for (int b = 0; b < _CMmGtC::SIZE; ++b)
+                all.m_c.m_by[b] |= own.m_c.m_by[b];
+            EXPECT_TRUE(gtParts(at<CZlGtEnt>(g, i)).ckIsSameGtBttr(before[size_t(i)], all));
+        }
+        CKDReg2D reg;
+        EXPECT_EQ(db.ckGetUndoRedoReg(reg), 1);
+        // Redo: the checked fields only; the stray sizes stay.
+        for (int i = 0; i < 3; ++i)
+            at<CZlGtEnt>(g, i).ckChxGtL(stray.m_l, nullptr);
+        ASSERT_EQ(db.ckOnEditRedo(type), 1);
+        const _CMaGtBttr ln = gtParts(at<CZlGtEnt>(g, 0));
+        EXPECT_EQ(ln.m_l.m_dLink, want.m_l.m_dLink);
+        EXPECT_EQ(ln.m_l.m_dTolSize, stray.m_l.m_dTolSize);
+        EXPECT_EQ(ln.m_l.m_byTolKind, stray.m_l.m_byTolKind);
+        EXPECT_EQ(gtParts(at<CZlGtEnt>(g, 1)).m_k.m_dVal1, want.m_k.m_dVal1);
+        EXPECT_EQ(gtParts(at<CZlGtEnt>(g, 1)).m_c.m_mcColor, want.m_c.m_mcColor);
+        EXPECT_EQ(consistencyFault(&g), "");
+    }
+}
+
+// A part record whose scratch file fails during the replay forgets the history and leaves
+// the entities as they were.
+TEST(GtAttr, PartReplayFailureKeepsTheDrawing) {
+    for (bool atRedo : {false, true}) {
+        auto shot = [](CZlEntGrp& g) {
+            std::vector<double> v;
+            for (int i = 0; i < g.ckGetEntCn(); ++i)
+                v.push_back(gtParts(at<CZlGtEnt>(g, i)).m_l.m_dLink);
+            return v;
+        };
+        auto differ = [](const std::vector<double>& a, const std::vector<double>& b) {
+            return a == b ? std::string() : std::string("links differ");
+        };
+        expectFailedReplayKeeps(
+            [](CZlBase& db) {
+                CZlEntGrp& g = *db.thisEntGrpRoot();
+                add(g, new Frame);
+                add(g, new TolLn, 2.0);
+                g.ckIncSel(0, 1);
+            },
+            [](CZlEntGrp& g) {
+                _CMaGtL l;
+                l.m_dLink = 42.0;
+                _CMmGtL m;
+                m.m_by[_CMmGtL::LINK] = C;
+                return g.ckCmdChxGtL(l, m, 0, nullptr);
+            },
+            atRedo, shot, differ);
+    }
+}
+
+// Frame data (98) and datum labels (99): undo and redo keep the rows, texts and datum
+// references of every row exactly; a label's repaint covers the old and the new label.
+TEST(GtAttr, FrameDataAndLabelsUndoExactly) {
     CZlBase db;
     CZlEntGrp& g = *db.thisEntGrpRoot();
     add(g, new Frame);
-    add(g, new GtDatum);
-    g.ckIncSel(0, 1);
-    _CZlEntAttr ea;
-    ea.m_byPen1 = 7;
-    _CZlEntAttrMAP em;
-    em.m_by[_CZlEntAttrMAP::PEN1] = C;
-    ASSERT_EQ(g.ckCmdChxEntAttr(ea, em, 0, nullptr), 1);
-    const _CMaGtBttr before = gtParts(at<Frame>(g, 0));
-    _CMaGtBttr want = partsAt(1.0, 5);
-    want.m_h.m_byPen = 9;
-    _CMmGtBttr all;
-    all.m_l.ckSetAll(C);
-    all.m_k.ckSetAll(C);
-    all.m_h.ckSetAll(C);
-    all.m_c.ckSetAll(C);
-    EXPECT_EQ(g.ckCmdChxGtL(want.m_l, all.m_l, 0, nullptr), 0);
-    EXPECT_EQ(g.ckCmdChxGtK(want.m_k, all.m_k, 0, nullptr), 0);
-    EXPECT_EQ(g.ckCmdChxGtH(want.m_h, all.m_h, 0, nullptr), 0);
-    EXPECT_EQ(g.ckCmdChxGtC(want.m_c, all.m_c, 0, nullptr), 0);
-    EXPECT_EQ(GtProbe::tries, (std::vector<USHORT>{94, 95, 96, 97}));
-    GtProbe::tries.clear();
-    EXPECT_EQ(g.ckCmdChxGtBttr(want, all, 0, nullptr), 0);
-    EXPECT_EQ(GtProbe::tries, (std::vector<USHORT>{94, 95, 96, 97}));
-    EXPECT_TRUE(gtParts(at<Frame>(g, 0)).ckIsSameGtBttr(before, all));
-    EXPECT_EQ(knotsOf(db), (std::vector<std::pair<int, int>>{{48, 0}}));
-    // Only the colour part checked: exactly one try.
-    GtProbe::tries.clear();
-    _CMmGtBttr colour;
-    colour.m_c.m_by[_CMmGtC::COLOR] = C;
-    EXPECT_EQ(g.ckCmdChxGtBttr(want, colour, 0, nullptr), 0);
-    EXPECT_EQ(GtProbe::tries, (std::vector<USHORT>{97}));
-    // Frame data and datum label: codes 98 and 99; a wrong index or kind never begins.
-    GtProbe::tries.clear();
-    EXPECT_EQ(g.ckCmdChxGtD(0, _CTvTolerD(), 0), 0);
-    EXPECT_EQ(g.ckCmdChxGtDtm(1, "Q", 0), 0);
-    EXPECT_EQ(at<GtDatum>(g, 1).m_strLabel, "");
-    EXPECT_EQ(GtProbe::tries, (std::vector<USHORT>{98, 99}));
-    GtProbe::tries.clear();
-    EXPECT_EQ(g.ckCmdChxGtD(1, _CTvTolerD(), 0), 0);
-    EXPECT_EQ(g.ckCmdChxGtD(7, _CTvTolerD(), 0), 0);
-    EXPECT_EQ(g.ckCmdChxGtDtm(0, "Q", 0), 0);
-    EXPECT_EQ(g.ckCmdChxGtDtm(-1, "Q", 0), 0);
-    EXPECT_TRUE(GtProbe::tries.empty());
-    EXPECT_EQ(db.ckGetCmdCn(), 1);
+    add(g, labelledDatum("A"));
+    Frame& f = at<Frame>(g, 0);
+    f.m_strCmt1 = QStringLiteral("above");
+    f.m_strVal = QStringLiteral("0.05");
+    setFrameLabels(f, {"A", "B-C"});
+    auto* second = new _CMbTolerD;
+    second->m_strVal = QStringLiteral("0.1");
+    second->m_dtm.Add([] {
+        _CMrDatum d;
+        d.ckSetDatum(QStringLiteral("D"), 0);
+        return d;
+    }());
+    f._coAdd(second);
+    _CTvTolerD old;
+    f._ckCopyD(old);
+    ASSERT_EQ(f.coGetRowCn(), 2);
+    _CTvTolerD fresh;
+    fresh.m_strCmt2 = QStringLiteral("below");
+    fresh.m_strVal = QStringLiteral("0.2");
+    _CMrDatum e;
+    e.ckSetDatum(QStringLiteral("E"), 0);
+    fresh.m_dtm.Add(e);
+    ASSERT_EQ(g.ckCmdChxGtD(0, fresh, 0), 1);
+    EXPECT_TRUE(at<Frame>(g, 0)._ckIsSameD(fresh));
+    USHORT type = 0;
+    ASSERT_EQ(db.ckOnEditUndo(type), 1);
+    EXPECT_TRUE(at<Frame>(g, 0)._ckIsSameD(old));
+    EXPECT_EQ(at<Frame>(g, 0).coGetRowCn(), 2);
+    QStringList labels;
+    QString work;
+    at<Frame>(g, 0).coGetDatumList(labels, work);
+    EXPECT_EQ(labels, (QStringList{"A", "B-C", "D"}));
+    ASSERT_EQ(db.ckOnEditRedo(type), 1);
+    EXPECT_TRUE(at<Frame>(g, 0)._ckIsSameD(fresh));
+    // Labels: a long one replaced by a short one; the repaint covers both.
+    at<GtDatum>(g, 1).m_strLabel = QStringLiteral("LONGLABEL");
+    at<GtDatum>(g, 1).ckCalReg2D(nullptr, &g);
+    CKDReg2D longReg;
+    at<GtDatum>(g, 1).ckGetReg2D(&longReg);
+    ASSERT_EQ(g.ckCmdChxGtDtm(1, QStringLiteral("B"), 0), 1);
+    ASSERT_EQ(db.ckOnEditUndo(type), 1);
+    EXPECT_EQ(at<GtDatum>(g, 1).m_strLabel, QStringLiteral("LONGLABEL"));
+    CKDReg2D reg;
+    ASSERT_EQ(db.ckGetUndoRedoReg(reg), 1);
+    EXPECT_LE(reg.vmin.x, longReg.vmin.x + 1e-9);
+    EXPECT_GE(reg.vmax.x, longReg.vmax.x - 1e-9);
+    ASSERT_EQ(db.ckOnEditRedo(type), 1);
+    EXPECT_EQ(at<GtDatum>(g, 1).m_strLabel, QStringLiteral("B"));
     EXPECT_EQ(consistencyFault(&g), "");
 }
 
 // With records for the codes, the composite changes record each part with a checked map byte
 // and something to change, the first with the caller's child flag and the rest as children.
 TEST(GtAttr, CompositeChildFlags) {
-    ProbeScope probe(true);
-    ASSERT_TRUE(GtProbe::install()) << "codes 94 to 99 are held by another record";
     CZlBase db;
     CZlEntGrp& g = *db.thisEntGrpRoot();
     add(g, new Frame);

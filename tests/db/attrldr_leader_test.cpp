@@ -1,6 +1,5 @@
 // Leader attributes: the record and its map, the group's query, collector, action and
-// undoable change with its undo record (53), against stand-ins of the leader-bearing kinds and
-// the real (not yet built) kinds, which refuse.
+// undoable change with its undo record (53), on every leader-bearing kind.
 
 #include "tests/db/attrldr_support.h"
 
@@ -26,13 +25,6 @@ _CZlPointerMap mapOf(std::initializer_list<int> checked) {
     return m;
 }
 
-using Baln = LeaderStandIn<CZlBaln>;
-using Baln2 = LeaderStandIn<CZlBaln2>;
-using Marker = LeaderStandIn<CZlMarker>;
-using Llin = LeaderStandIn<CZlLlin>;
-using LeaderTolLn = LeaderStandIn<CZlTolLn>;
-using Toler = LeaderStandIn<CZlToler>;
-using Datum = LeaderStandIn<CZlDatum>;
 
 int64_t scratchLength(CZlBase& db) { return int64_t(db.thisCmdTree()->thisFile()->GetLength()); }
 
@@ -134,8 +126,8 @@ TEST(LeaderAttr, QueryOfTheSelection) {
     d->m_dV3 = 4.5;
     d->m_byV4 = 3;
     d->m_dV5 = 12.0;
-    g.ckInc(new Marker(ptrAttr(1, 1, 7.0, 8.0, 2, 1)), 1, 0, nullptr);
-    g.ckInc(new Marker(ptrAttr(2, 2, 7.0, 8.5, 2, 1)), 1, 0, nullptr);
+    g.ckInc(leaderEnt<CZlMarker>(ptrAttr(1, 1, 7.0, 8.0, 2, 1)), 1, 0, nullptr);
+    g.ckInc(leaderEnt<CZlMarker>(ptrAttr(2, 2, 7.0, 8.5, 2, 1)), 1, 0, nullptr);
     g.ckInc(tvtest::line(0, 0, 1, 1), 1, 0, nullptr);
     _CZlPointrerAttr a;
     _CZlPointerMap m;
@@ -160,9 +152,9 @@ TEST(LeaderAttr, QueryOfTheSelection) {
 TEST(LeaderAttr, TerminatorKindOfBalloonsAndDatum) {
     CZlBase db;
     CZlEntGrp& g = *db.thisEntGrpRoot();
-    g.ckInc(new Baln(ptrAttr(2, 1, 5, 5, 1, 0)), 1, 0, nullptr);
-    g.ckInc(new Datum(ptrAttr(2, 1, 5, 5, 1, 0)), 1, 0, nullptr);
-    g.ckInc(new Baln2(ptrAttr(3, 4, 6, 6, 2, 1)), 1, 0, nullptr);
+    g.ckInc(leaderEnt<CZlBaln>(ptrAttr(2, 1, 5, 5, 1, 0)), 1, 0, nullptr);
+    g.ckInc(leaderEnt<CZlDatum>(ptrAttr(2, 1, 5, 5, 1, 0)), 1, 0, nullptr);
+    g.ckInc(leaderEnt<CZlBaln2>(ptrAttr(3, 4, 6, 6, 2, 1)), 1, 0, nullptr);
     g.ckIncSel(0, 2);
     const _CZlPointrerAttr want = ptrAttr(9, 3, 9, 9, 9, 9);
     const _CZlPointerMap map = mapOf({M::TERM_KIND});
@@ -174,17 +166,17 @@ TEST(LeaderAttr, TerminatorKindOfBalloonsAndDatum) {
     ASSERT_EQ(g.ckCmdChxCZlPointrerAttr(nullptr, want, map, 1, 0), 1);
     EXPECT_EQ(scratchLength(db) - before, 50 + 44 * 2) << "record of two entities";
     EXPECT_EQ(knotsOf(db), (std::vector<std::pair<int, int>>{{53, 0}}));
-    EXPECT_TRUE(samePtr(ptrOf<CZlBaln>(g, 0), ptrAttr(2, 3, 5, 5, 1, 0)));
-    EXPECT_TRUE(samePtr(ptrOf<CZlDatum>(g, 1), ptrAttr(2, 1, 5, 5, 1, 0)));
-    EXPECT_TRUE(samePtr(ptrOf<CZlBaln2>(g, 2), ptrAttr(3, 3, 6, 6, 2, 1)));
+    EXPECT_TRUE(samePtr(ptrOf(g, 0), ptrAttr(2, 3, 5, 5, 1, 0)));
+    EXPECT_TRUE(samePtr(ptrOf(g, 1), ptrAttr(2, 0, 0, 0, 0, 0))) << "a datum holds the terminator size only";
+    EXPECT_TRUE(samePtr(ptrOf(g, 2), ptrAttr(3, 3, 6, 6, 2, 1)));
     USHORT type = 0;
     ASSERT_TRUE(db.ckOnEditUndo(type));
-    EXPECT_TRUE(samePtr(ptrOf<CZlBaln>(g, 0), ptrAttr(2, 1, 5, 5, 1, 0)));
-    EXPECT_TRUE(samePtr(ptrOf<CZlBaln2>(g, 2), ptrAttr(3, 4, 6, 6, 2, 1)));
+    EXPECT_TRUE(samePtr(ptrOf(g, 0), ptrAttr(2, 1, 5, 5, 1, 0)));
+    EXPECT_TRUE(samePtr(ptrOf(g, 2), ptrAttr(3, 4, 6, 6, 2, 1)));
     ASSERT_TRUE(db.ckOnEditRedo(type));
-    EXPECT_EQ(ptrOf<CZlBaln>(g, 0).m_byTermKind, 3);
-    EXPECT_EQ(ptrOf<CZlBaln2>(g, 2).m_byTermKind, 3);
-    EXPECT_EQ(ptrOf<CZlDatum>(g, 1).m_byTermKind, 1);
+    EXPECT_EQ(ptrOf(g, 0).m_byTermKind, 3);
+    EXPECT_EQ(ptrOf(g, 2).m_byTermKind, 3);
+    EXPECT_EQ(ptrOf(g, 1).m_dTermSize, 2);
     EXPECT_EQ(g.ckCmdChxCZlPointrerAttr(nullptr, want, map, 1, 0), 0) << "nothing differs any more";
 }
 
@@ -193,23 +185,23 @@ TEST(LeaderAttr, TerminatorKindOfBalloonsAndDatum) {
 TEST(LeaderAttr, ToleranceLeaderKeepsItsKindForKind2) {
     CZlBase db;
     CZlEntGrp& g = *db.thisEntGrpRoot();
-    g.ckInc(new LeaderTolLn(ptrAttr(1, 1, 0, 0, 0, 0)), 1, 0, nullptr);
-    g.ckInc(new Toler(ptrAttr(1, 1, 0, 0, 0, 0)), 1, 0, nullptr);
-    g.ckInc(new Llin(ptrAttr(1, 1, 0, 0, 0, 0)), 1, 0, nullptr);
+    g.ckInc(leaderEnt<CZlTolLn>(ptrAttr(1, 1, 0, 0, 0, 0)), 1, 0, nullptr);
+    g.ckInc(leaderEnt<CZlToler>(ptrAttr(1, 1, 0, 0, 0, 0)), 1, 0, nullptr);
+    g.ckInc(leaderEnt<CZlLlin>(ptrAttr(1, 1, 0, 0, 0, 0)), 1, 0, nullptr);
     g.ckIncSel(0, 2);
     EXPECT_EQ(g.ckCmdChxCZlPointrerAttr(nullptr, ptrAttr(1, 2, 0, 0, 0, 0), mapOf({M::TERM_KIND}), 1, 0), 1);
-    EXPECT_EQ(ptrOf<CZlTolLn>(g, 0).m_byTermKind, 1);
-    EXPECT_EQ(ptrOf<CZlToler>(g, 1).m_byTermKind, 1);
-    EXPECT_EQ(ptrOf<CZlLlin>(g, 2).m_byTermKind, 2);
+    EXPECT_EQ(ptrOf(g, 0).m_byTermKind, 1);
+    EXPECT_EQ(ptrOf(g, 1).m_byTermKind, 1);
+    EXPECT_EQ(ptrOf(g, 2).m_byTermKind, 2);
     const CKIntAr both = listOf({0, 1});
     EXPECT_EQ(g.ckCmdChxCZlPointrerAttr(nullptr, ptrAttr(1, 2, 0, 0, 0, 0), mapOf({M::TERM_KIND}), 1, 0), 0)
         << "kind 2 alone changes no tolerance entity";
     EXPECT_EQ(g.ckCmdChxCZlPointrerAttr(&both, ptrAttr(7.5, 2, 0, 0, 0, 0), mapOf({M::TERM_SIZE, M::TERM_KIND}), 1, 0),
               1);
-    EXPECT_EQ(ptrOf<CZlTolLn>(g, 0).m_dTermSize, 7.5);
-    EXPECT_EQ(ptrOf<CZlTolLn>(g, 0).m_byTermKind, 1);
+    EXPECT_EQ(ptrOf(g, 0).m_dTermSize, 7.5);
+    EXPECT_EQ(ptrOf(g, 0).m_byTermKind, 1);
     EXPECT_EQ(g.ckCmdChxCZlPointrerAttr(&both, ptrAttr(7.5, 4, 0, 0, 0, 0), mapOf({M::TERM_KIND}), 1, 0), 1);
-    EXPECT_EQ(ptrOf<CZlToler>(g, 1).m_byTermKind, 4);
+    EXPECT_EQ(ptrOf(g, 1).m_byTermKind, 4);
 }
 
 // Undo gives back only the fields the map checked: a field changed after the edit outside it
@@ -221,9 +213,9 @@ TEST(LeaderAttr, UndoRestoresOnlyCheckedFields) {
         CZlEntGrp& g = *db.thisEntGrpRoot();
         const _CZlPointrerAttr a0 = ptrAttr(s, 1, 2 * s, 3 * s, 4, 0);
         const _CZlPointrerAttr a1 = ptrAttr(s + 2e-6 * s, 2, 0.5 * s, s, 5, 1);
-        g.ckInc(new Baln(a0), 1, 0, nullptr);
-        g.ckInc(new Marker(a1), 1, 0, nullptr);
-        g.ckInc(new Baln(ptrAttr(s * (1 + 1e-7), 3, 2 * s, 3 * s, 6, 1)), 1, 0, nullptr);
+        g.ckInc(leaderEnt<CZlBaln>(a0), 1, 0, nullptr);
+        g.ckInc(leaderEnt<CZlMarker>(a1), 1, 0, nullptr);
+        g.ckInc(leaderEnt<CZlBaln>(ptrAttr(s * (1 + 1e-7), 3, 2 * s, 3 * s, 6, 1)), 1, 0, nullptr);
         const _CZlPointrerAttr want = ptrAttr(s * (1 + 4e-7), 3, 2 * s, 0.25 * s, 6, 1);
         const _CZlPointerMap map = mapOf({M::TERM_SIZE, M::SIZE3});
         const CKIntAr all = listOf({0, 1, 2});
@@ -231,35 +223,36 @@ TEST(LeaderAttr, UndoRestoresOnlyCheckedFields) {
         g.ckIncSel(0, 2);
         ASSERT_EQ(g.ckGetSelEntIA_ChxCZlPointrerAttr(sel, want, map), 3);
         ASSERT_EQ(g.ckCmdChxCZlPointrerAttr(&all, want, map, 1, 0), 1);
-        EXPECT_EQ(ptrOf<CZlBaln>(g, 0).m_dTermSize, want.m_dTermSize);
-        EXPECT_EQ(ptrOf<CZlBaln>(g, 0).m_dSize3, 0.25 * s);
-        EXPECT_EQ(ptrOf<CZlMarker>(g, 1).m_dTermSize, a1.m_dTermSize) << "markers have no terminator";
-        EXPECT_EQ(ptrOf<CZlMarker>(g, 1).m_dSize3, 0.25 * s);
-        ptrOf<CZlBaln>(g, 0).m_byKind2 = 9;
-        ptrOf<CZlMarker>(g, 1).m_dSize2 = 7 * s;
+        EXPECT_EQ(ptrOf(g, 0).m_dTermSize, want.m_dTermSize);
+        EXPECT_EQ(ptrOf(g, 0).m_dSize3, 0.25 * s);
+        EXPECT_EQ(ptrOf(g, 1).m_dTermSize, 0.0) << "markers have no terminator";
+        EXPECT_EQ(ptrOf(g, 1).m_dSize3, 0.25 * s);
+        setPtr(g, 0, ptrAttr(0, 0, 0, 0, 9, 0), mapOf({M::KIND2}));
+        setPtr(g, 1, ptrAttr(0, 0, 7 * s, 0, 0, 0), mapOf({M::SIZE2}));
         USHORT type = 0;
         ASSERT_TRUE(db.ckOnEditUndo(type));
         _CZlPointrerAttr e0 = a0;
         e0.m_byKind2 = 9;
         _CZlPointrerAttr e1 = a1;
         e1.m_dSize2 = 7 * s;
-        EXPECT_TRUE(samePtr(ptrOf<CZlBaln>(g, 0), e0));
-        EXPECT_TRUE(samePtr(ptrOf<CZlMarker>(g, 1), e1));
+        e1.m_dTermSize = 0;
+        e1.m_byTermKind = 0;
+        EXPECT_TRUE(samePtr(ptrOf(g, 0), e0));
+        EXPECT_TRUE(samePtr(ptrOf(g, 1), e1));
         ASSERT_TRUE(db.ckOnEditRedo(type));
-        EXPECT_EQ(ptrOf<CZlBaln>(g, 2).m_dSize3, 0.25 * s);
-        EXPECT_EQ(ptrOf<CZlMarker>(g, 1).m_dSize2, 7 * s);
-        EXPECT_EQ(ptrOf<CZlMarker>(g, 1).m_dSize3, 0.25 * s);
+        EXPECT_EQ(ptrOf(g, 2).m_dSize3, 0.25 * s);
+        EXPECT_EQ(ptrOf(g, 1).m_dSize2, 7 * s);
+        EXPECT_EQ(ptrOf(g, 1).m_dSize3, 0.25 * s);
         EXPECT_EQ(consistencyFault(&g), "");
     }
 }
 
-// A bad caller list (index outside, an entity without leader fields, a real kind whose data
-// is not built) fails the edit: nothing changes and nothing is recorded. The leader lines,
-// leader texts, balloons and markers take the change.
-TEST(LeaderAttr, BadListsAndUnbuiltKindsChangeNothing) {
+// A bad caller list (index outside, an entity without leader fields) fails the edit: nothing
+// changes and nothing is recorded. Every leader-bearing kind takes the fields it holds.
+TEST(LeaderAttr, BadListsChangeNothingEveryKindTakesItsFields) {
     CZlBase db;
     CZlEntGrp& g = *db.thisEntGrpRoot();
-    g.ckInc(new Baln(ptrAttr(1, 1, 1, 1, 1, 1)), 1, 0, nullptr);
+    g.ckInc(leaderEnt<CZlBaln>(ptrAttr(1, 1, 1, 1, 1, 1)), 1, 0, nullptr);
     g.ckInc(tvtest::line(0, 0, 1, 1), 1, 0, nullptr);
     g.ckInc(new CZlBaln(), 1, 0, nullptr);
     g.ckInc(new CZlLlin(), 1, 0, nullptr);
@@ -270,44 +263,53 @@ TEST(LeaderAttr, BadListsAndUnbuiltKindsChangeNothing) {
     g.ckInc(new CZlDatum(), 1, 0, nullptr);
     const _CZlPointrerAttr want = ptrAttr(5, 3, 5, 5, 5, 0);
     const _CZlPointerMap map = mapOf({M::TERM_SIZE, M::TERM_KIND, M::SIZE2, M::SIZE3, M::KIND2, M::KIND3});
-    for (const CKIntAr& bad : {listOf({0, 9}), listOf({-1}), listOf({0, 1}), listOf({0, 6}), listOf({6}),
-                               listOf({7}), listOf({8}), CKIntAr()}) {
+    for (const CKIntAr& bad : {listOf({0, 9}), listOf({-1}), listOf({0, 1}), listOf({6, 1}), CKIntAr()}) {
         SCOPED_TRACE("list of " + std::to_string(bad.ckGetCn()));
         EXPECT_EQ(g.ckCmdChxCZlPointrerAttr(&bad, want, map, 1, 0), 0);
         EXPECT_EQ(g.ckChxCZlPointrerAttr(bad.ckGetCn(), bad.ckGetData(), want, map, 1), 0);
-        EXPECT_TRUE(samePtr(ptrOf<CZlBaln>(g, 0), ptrAttr(1, 1, 1, 1, 1, 1)));
+        EXPECT_TRUE(samePtr(ptrOf(g, 0), ptrAttr(1, 1, 1, 1, 1, 1)));
         EXPECT_EQ(db.ckGetCmdCn(), 0);
     }
-    // The unbuilt kinds in the selection: no fields, never listed, nothing to change.
+    // The tolerancing kinds in the selection: terminator size and kind apply, shape fields not.
     g.ckIncSel(6, 8);
     _CZlPointrerAttr a;
     _CZlPointerMap m;
     EXPECT_EQ(g.ckGetSelCZlPointrerAttr(&a, &m), 3);
-    for (BYTE b : m.m_by)
-        EXPECT_EQ(b, NA);
+    EXPECT_FALSE(m.m_by[M::TERM_SIZE] & NA);
+    EXPECT_FALSE(m.m_by[M::TERM_KIND] & NA);
+    for (int i : {M::SIZE2, M::SIZE3, M::KIND2, M::KIND3})
+        EXPECT_EQ(m.m_by[i], NA) << i;
     CKIntAr out;
-    EXPECT_EQ(g.ckGetSelEntIA_ChxCZlPointrerAttr(out, want, map), 0);
-    EXPECT_EQ(g.ckCmdChxCZlPointrerAttr(nullptr, want, map, 1, 0), 0);
-    EXPECT_EQ(db.ckGetCmdCn(), 0);
+    EXPECT_EQ(g.ckGetSelEntIA_ChxCZlPointrerAttr(out, want, map), 3);
     for (int i = 6; i <= 8; ++i)
         g.ckDecSel(i);
     EXPECT_EQ(g.ckCmdChxCZlPointrerAttr(nullptr, want, map, 1, 0), 0) << "nothing selected";
-    // The built kinds take the fields they hold, in one recorded step.
-    const CKIntAr built = listOf({2, 3, 4, 5});
+    // Every kind takes the fields it holds, in one recorded step, and gives them back.
+    const CKIntAr built = listOf({2, 3, 4, 5, 6, 7, 8});
+    std::vector<_CZlPointrerAttr> before;
+    for (int i = 2; i <= 8; ++i)
+        before.push_back(ptrOf(g, i));
     EXPECT_EQ(g.ckCmdChxCZlPointrerAttr(&built, want, map, 1, 0), 1);
     EXPECT_EQ(db.ckGetCmdCn(), 1);
-    _CZlPointrerAttr got;
-    EXPECT_EQ(g.ckGetEntAt(2)->ckGetCZlPointrerAttr(&got), 1);
-    EXPECT_TRUE(samePtr(got, want));
-    for (int i = 3; i <= 4; ++i) {
-        got = {};
-        EXPECT_EQ(g.ckGetEntAt(i)->ckGetCZlPointrerAttr(&got), 1);
-        EXPECT_EQ(got.m_dTermSize, 5);
-        EXPECT_EQ(got.m_byTermKind, 3);
+    EXPECT_TRUE(samePtr(ptrOf(g, 2), want));
+    for (int i : {3, 4, 6, 7}) {
+        SCOPED_TRACE("entity " + std::to_string(i));
+        EXPECT_EQ(ptrOf(g, i).m_dTermSize, 5);
+        EXPECT_EQ(ptrOf(g, i).m_byTermKind, 3);
+        EXPECT_EQ(ptrOf(g, i).m_dSize2, 0) << "held by balloons and markers only";
     }
-    got = {};
-    EXPECT_EQ(g.ckGetEntAt(5)->ckGetCZlPointrerAttr(&got), 1);
-    EXPECT_EQ(std::tuple(got.m_dSize2, got.m_dSize3, got.m_byKind2, got.m_byKind3), std::tuple(5.0, 5.0, BYTE(5), BYTE(0)));
+    const _CZlPointrerAttr mk = ptrOf(g, 5);
+    EXPECT_EQ(std::tuple(mk.m_dTermSize, mk.m_dSize2, mk.m_dSize3, mk.m_byKind2, mk.m_byKind3),
+              std::tuple(0.0, 5.0, 5.0, BYTE(5), BYTE(0)));
+    EXPECT_TRUE(samePtr(ptrOf(g, 8), ptrAttr(5, 0, 0, 0, 0, 0)));
+    EXPECT_EQ(dynamic_cast<CZlDatum&>(*g.ckGetEntAt(8)).m_byTermKind, before[6].m_byTermKind);
+    USHORT type = 0;
+    ASSERT_TRUE(db.ckOnEditUndo(type));
+    for (int i = 2; i <= 8; ++i)
+        EXPECT_TRUE(samePtr(ptrOf(g, i), before[size_t(i - 2)])) << i;
+    ASSERT_TRUE(db.ckOnEditRedo(type));
+    EXPECT_EQ(ptrOf(g, 8).m_dTermSize, 5);
+    EXPECT_EQ(consistencyFault(&g), "");
 }
 
 // The scratch file fails while the record is written (nothing changes, nothing recorded) or
@@ -316,8 +318,8 @@ TEST(LeaderAttr, BadListsAndUnbuiltKindsChangeNothing) {
 TEST(LeaderAttr, ScratchFileFailures) {
     auto fill = [](CZlBase& db) {
         CZlEntGrp& g = *db.thisEntGrpRoot();
-        g.ckInc(new Baln(ptrAttr(1, 1, 1, 1, 1, 1)), 1, 0, nullptr);
-        g.ckInc(new Llin(ptrAttr(2, 2, 0, 0, 0, 0)), 1, 0, nullptr);
+        g.ckInc(leaderEnt<CZlBaln>(ptrAttr(1, 1, 1, 1, 1, 1)), 1, 0, nullptr);
+        g.ckInc(leaderEnt<CZlLlin>(ptrAttr(2, 2, 0, 0, 0, 0)), 1, 0, nullptr);
     };
     const _CZlPointrerAttr want = ptrAttr(5, 3, 5, 5, 5, 0);
     const _CZlPointerMap map = mapOf({M::TERM_SIZE, M::TERM_KIND, M::SIZE2});
@@ -326,8 +328,8 @@ TEST(LeaderAttr, ScratchFileFailures) {
         fill,
         [&](CZlEntGrp& g) {
             const int r = g.ckCmdChxCZlPointrerAttr(&all, want, map, 1, 0);
-            EXPECT_TRUE(samePtr(ptrOf<CZlBaln>(g, 0), ptrAttr(1, 1, 1, 1, 1, 1)));
-            EXPECT_TRUE(samePtr(ptrOf<CZlLlin>(g, 1), ptrAttr(2, 2, 0, 0, 0, 0)));
+            EXPECT_TRUE(samePtr(ptrOf(g, 0), ptrAttr(1, 1, 1, 1, 1, 1)));
+            EXPECT_TRUE(samePtr(ptrOf(g, 1), ptrAttr(2, 2, 0, 0, 0, 0)));
             return r;
         },
         {0, 39, 45, 53, 60, 100, 137});
@@ -347,14 +349,14 @@ TEST(LeaderAttr, ScratchFileFailures) {
             plat::CFile* f = db.thisCmdTree()->thisFile();
             f->SetLength(f->GetLength());
         }
-        const _CZlPointrerAttr b0 = ptrOf<CZlBaln>(g, 0);
-        const _CZlPointrerAttr b1 = ptrOf<CZlLlin>(g, 1);
+        const _CZlPointrerAttr b0 = ptrOf(g, 0);
+        const _CZlPointrerAttr b1 = ptrOf(g, 1);
         raw->failReads = true;
         EXPECT_EQ(atRedo ? db.ckOnEditRedo(type) : db.ckOnEditUndo(type), 0);
         EXPECT_EQ(db.ckGetCmdCn(), 0);
         EXPECT_EQ(db.thisCmdTree()->ckGetRedoCn(), 0);
-        EXPECT_TRUE(samePtr(ptrOf<CZlBaln>(g, 0), b0));
-        EXPECT_TRUE(samePtr(ptrOf<CZlLlin>(g, 1), b1));
+        EXPECT_TRUE(samePtr(ptrOf(g, 0), b0));
+        EXPECT_TRUE(samePtr(ptrOf(g, 1), b1));
     }
 }
 
@@ -364,12 +366,11 @@ TEST(LeaderAttr, FontAndLeaderTogether) {
     CZlBase db;
     CZlEntGrp& g = *db.thisEntGrpRoot();
     for (int i = 0; i < 3; ++i) {
-        auto* b = new Baln(ptrAttr(1, 1, 1, 1, 1, 1));
-        b->hasFont = true;
-        b->font.ckInitFontRef();
+        auto* b = leaderEnt<CZlBaln>(ptrAttr(1, 1, 1, 1, 1, 1));
+        b->m_font.ckInitFontRef();
         g.ckInc(b, 1, 0, nullptr);
     }
-    dynamic_cast<Baln&>(*g.ckGetEntAt(2)).font.m_dHeight = 5.0;
+    dynamic_cast<CZlBaln&>(*g.ckGetEntAt(2)).m_font.m_dHeight = 5.0;
     g.ckIncSel(0, 2);
     _CZlFont font;
     font.ckInitFontRef();
@@ -388,18 +389,18 @@ TEST(LeaderAttr, FontAndLeaderTogether) {
     ASSERT_EQ(g.ckCmdChxCZlPointrer(font, fontMap, ptrAttr(0, 0, 0, 0, 0, 1), map, &region, 0), 1);
     EXPECT_EQ(knotsOf(db), (std::vector<std::pair<int, int>>{{73, 0}, {53, 1}, {73, 0}, {49, 1}, {53, 1}}));
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(dynamic_cast<Baln&>(*g.ckGetEntAt(i)).font.m_dHeight, 5.0);
-        EXPECT_EQ(ptrOf<CZlBaln>(g, i).m_byKind3, 1);
+        EXPECT_EQ(dynamic_cast<CZlBaln&>(*g.ckGetEntAt(i)).m_font.m_dHeight, 5.0);
+        EXPECT_EQ(ptrOf(g, i).m_byKind3, 1);
     }
     USHORT type = 0;
     ASSERT_TRUE(db.ckOnEditUndo(type));
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(ptrOf<CZlBaln>(g, i).m_byKind3, 0);
-    EXPECT_NE(dynamic_cast<Baln&>(*g.ckGetEntAt(0)).font.m_dHeight, 5.0);
-    EXPECT_EQ(dynamic_cast<Baln&>(*g.ckGetEntAt(2)).font.m_dHeight, 5.0);
+        EXPECT_EQ(ptrOf(g, i).m_byKind3, 0);
+    EXPECT_NE(dynamic_cast<CZlBaln&>(*g.ckGetEntAt(0)).m_font.m_dHeight, 5.0);
+    EXPECT_EQ(dynamic_cast<CZlBaln&>(*g.ckGetEntAt(2)).m_font.m_dHeight, 5.0);
     ASSERT_TRUE(db.ckOnEditRedo(type));
-    EXPECT_EQ(dynamic_cast<Baln&>(*g.ckGetEntAt(0)).font.m_dHeight, 5.0);
-    EXPECT_EQ(ptrOf<CZlBaln>(g, 0).m_byKind3, 1);
+    EXPECT_EQ(dynamic_cast<CZlBaln&>(*g.ckGetEntAt(0)).m_font.m_dHeight, 5.0);
+    EXPECT_EQ(ptrOf(g, 0).m_byKind3, 1);
 }
 
 // A scratch file that takes no byte: the parent step cannot be recorded, so neither part runs
@@ -412,9 +413,8 @@ TEST(LeaderAttr, FontAndLeaderFailCleanlyWithoutScratchFile) {
         file->writeBudget = budget;
         db.thisCmdTree()->_ckSetFileForTests(std::move(file));
         CZlEntGrp& g = *db.thisEntGrpRoot();
-        auto* b = new Baln(ptrAttr(1, 1, 1, 1, 1, 1));
-        b->hasFont = true;
-        b->font.ckInitFontRef();
+        auto* b = leaderEnt<CZlBaln>(ptrAttr(1, 1, 1, 1, 1, 1));
+        b->m_font.ckInitFontRef();
         g.ckInc(b, 1, 0, nullptr);
         g.ckIncSel(0);
         _CZlFont font;
@@ -424,8 +424,8 @@ TEST(LeaderAttr, FontAndLeaderFailCleanlyWithoutScratchFile) {
         fontMap.m_by[_CZlFontMap::HEIGHT] = ZLMAP_CHECKED;
         CKDReg2D region;
         EXPECT_EQ(g.ckCmdChxCZlPointrer(font, fontMap, ptrAttr(0, 0, 0, 0, 0, 0), mapOf({M::KIND3}), &region, 0), 0);
-        EXPECT_NE(b->font.m_dHeight, 5.0);
-        EXPECT_EQ(b->ptr.m_byKind3, 1);
+        EXPECT_NE(b->m_font.m_dHeight, 5.0);
+        EXPECT_EQ(ptrOf(g, 0).m_byKind3, 1);
     }
 }
 

@@ -1,8 +1,6 @@
 #pragma once
-// Helpers of the leader and tolerance attribute tests: stand-ins for leader-bearing kinds
-// whose leader attributes are not built yet (derived from the real classes, carrying only the
-// fields the edits touch), the parts of the tolerancing kinds, and a probe for the tolerance
-// undo codes.
+// Helpers of the leader and tolerance attribute tests: leader-bearing entities of the real
+// kinds with given leader fields, and the parts of the tolerancing kinds.
 
 #include "tests/db/attrchg_support.h"
 
@@ -31,31 +29,6 @@ namespace tvtest {
 constexpr BYTE NA = ZLMAP_NA;
 constexpr BYTE V = ZLMAP_VARIES;
 
-// A leader-bearing entity of the real kind Base holding all six leader fields (only those of
-// its kind take part) and, on request, a font in slot 0.
-template <class Base>
-class LeaderStandIn : public Base {
-public:
-    explicit LeaderStandIn(const _CZlPointrerAttr& a = {}) : ptr(a) {}
-    int ckGetCZlPointrerAttr(_CZlPointrerAttr* a) override {
-        a->ckTakeHeld(ptr, this->ckType());
-        return 1;
-    }
-    int ckChxCZlPointrerAttr(const _CZlPointrerAttr& a, const _CZlPointerMap& m) override {
-        ptr.ckTakeChecked(a, m);
-        this->coInvalidate();
-        return 1;
-    }
-    int ckIsSameCZlPointrerAttr(const _CZlPointrerAttr& a, const _CZlPointerMap& m) override {
-        return ptr.ckIsSameChecked(a, m);
-    }
-    _CZlFont* ckVGet_CZlFont(int slot) override { return slot == 0 && hasFont ? &font : nullptr; }
-
-    _CZlPointrerAttr ptr;
-    _CZlFont font;
-    bool hasFont = false;
-};
-
 inline _CZlPointrerAttr ptrAttr(double termSize, BYTE termKind, double s2, double s3, BYTE k2, BYTE k3) {
     _CZlPointrerAttr a;
     a.m_dTermSize = termSize;
@@ -67,10 +40,32 @@ inline _CZlPointrerAttr ptrAttr(double termSize, BYTE termKind, double s2, doubl
     return a;
 }
 
-// The leader fields of the entity at index i of a group of stand-ins.
-template <class Base>
-_CZlPointrerAttr& ptrOf(CZlEntGrp& g, int i) {
-    return dynamic_cast<LeaderStandIn<Base>&>(*g.ckGetEntAt(i)).ptr;
+// Every field checked.
+inline _CZlPointerMap allPtrFields() {
+    _CZlPointerMap m;
+    for (BYTE& b : m.m_by)
+        b = ZLMAP_CHECKED;
+    return m;
+}
+
+// A new entity of the leader-bearing kind E with the fields of a that its kind holds.
+template <class E>
+E* leaderEnt(const _CZlPointrerAttr& a) {
+    auto* e = new E();
+    _CZlPointrerAttr::s_ckChxCZlPointrerAttr(e, a, allPtrFields());
+    return e;
+}
+
+// The leader fields of the entity at index i (fields its kind lacks are 0).
+inline _CZlPointrerAttr ptrOf(CZlEntGrp& g, int i) {
+    _CZlPointrerAttr a;
+    g.ckGetEntAt(i)->ckGetCZlPointrerAttr(&a);
+    return a;
+}
+
+// Changes the fields of a checked in map on the entity at index i, outside the history.
+inline void setPtr(CZlEntGrp& g, int i, const _CZlPointrerAttr& a, const _CZlPointerMap& map) {
+    _CZlPointrerAttr::s_ckChxCZlPointrerAttr(g.ckGetEntAt(i), a, map);
 }
 
 inline bool samePtr(const _CZlPointrerAttr& a, const _CZlPointrerAttr& b) {
@@ -110,55 +105,6 @@ inline CZlDatum* labelledDatum(const QString& label = {}) {
     d->m_strLabel = label;
     return d;
 }
-
-// Records of the tolerance undo codes 94 to 99 for the tests: every attempt to make one is
-// noted; with enabled a record that writes nothing and replays as nothing is made, else none
-// (as for a code without record class).
-class GtProbe : public CKCmd {
-public:
-    GtProbe(CKCmdTree* tree, USHORT type) : CKCmd(tree), m_type(type) {}
-    USHORT ckType() override { return m_type; }
-    int ckUndo(CKCmdKnot& knot) override {
-        _ckSetChxRegCn(0);
-        _ckNoRedoData(knot);
-        return 1;
-    }
-    int ckRedo(CKCmdKnot&) override {
-        _ckSetChxRegCn(0);
-        return 1;
-    }
-
-    static inline bool enabled = false;
-    static inline std::vector<USHORT> tries;
-    static CKCmd* make(CKCmdTree* tree, USHORT type) {
-        tries.push_back(type);
-        return enabled ? new GtProbe(tree, type) : nullptr;
-    }
-    // Registers the maker once; false when another maker holds a code.
-    static bool install() {
-        static const bool ok = [] {
-            bool all = true;
-            for (USHORT c = 94; c <= 99; ++c)
-                all = _ckRegisterCmdMaker(c, &GtProbe::make) && all;
-            return all;
-        }();
-        return ok;
-    }
-
-private:
-    USHORT m_type;
-};
-
-// Enables the probe records for a scope and clears the noted attempts.
-class ProbeScope {
-public:
-    explicit ProbeScope(bool enable) {
-        GtProbe::install();
-        GtProbe::enabled = enable;
-        GtProbe::tries.clear();
-    }
-    ~ProbeScope() { GtProbe::enabled = false; }
-};
 
 // Types and child flags of the knots of the drawing's history.
 inline std::vector<std::pair<int, int>> knotsOf(CZlBase& db) {

@@ -280,9 +280,13 @@ private:
         return 1;
     }
 };
-const CKCmdRegistrar kFar({98}, _ckMakeCmdOf<FarRecord>);
 
 TEST(UndoTree, OffsetsBeyondFourGiB) {
+    // Code 98 stands for the far record during the test.
+    struct Swap {
+        CKCmdMaker old = _ckSwapCmdMakerForTests(98, _ckMakeCmdOf<FarRecord>);
+        ~Swap() { _ckSwapCmdMakerForTests(98, old); }
+    } swap;
     CZlBase db(1);
     treeOf(db)._ckSetFileForTests(std::make_unique<SparseFile>());
     for (int v : {11, 22, 33}) {

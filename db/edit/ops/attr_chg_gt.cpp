@@ -9,6 +9,7 @@
 #include "db/core/int_array.h"
 #include "db/edit/ops/attr_chg.h"
 #include "db/edit/ops/transform_util.h"
+#include "db/edit/undo/cmd_gt.h"
 #include "db/special/block.h"
 #include "db/special/datum.h"
 #include "db/special/gt_attr.h"
@@ -20,24 +21,12 @@
 namespace {
 
 // Undo codes of the part changes, the frame data and the datum label.
-constexpr USHORT kCodeGtL = 94;
-constexpr USHORT kCodeGtK = 95;
-constexpr USHORT kCodeGtH = 96;
-constexpr USHORT kCodeGtC = 97;
-constexpr USHORT kCodeGtD = 98;
-constexpr USHORT kCodeGtDtm = 99;
-
-// The data a part change hands to ckOnCmdBegin: pointers to the part, its map, the list.
-struct GtPartParam {
-    const void* part;
-    const void* map;
-    const CKIntAr* list;
-};
-// The data of the frame-data and label changes: pointers to the index and the new value.
-struct GtOneParam {
-    const int* index;
-    const void* value;
-};
+constexpr USHORT kCodeGtL = CKCmdXGtL::kType;
+constexpr USHORT kCodeGtK = CKCmdXGtK::kType;
+constexpr USHORT kCodeGtH = CKCmdXGtH::kType;
+constexpr USHORT kCodeGtC = CKCmdXGtC::kType;
+constexpr USHORT kCodeGtD = CKCmdXGtD::kType;
+constexpr USHORT kCodeGtDtm = CKCmdXGtDtm::kType;
 
 CZlGtEnt* gtOf(CZlEnt* e) {
     return e && CZlGtEnt::s_ckIsGtType(e->ckType()) ? dynamic_cast<CZlGtEnt*>(e) : nullptr;

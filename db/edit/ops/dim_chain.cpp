@@ -8,6 +8,7 @@
 #include "db/core/ent_grp.h"
 #include "db/core/int_array.h"
 #include "db/edit/ops/attr_chg.h"
+#include "db/edit/ops/del_support.h"
 #include "db/edit/undo/cmd_dim_chain.h"
 #include "db/text/dim.h"
 #include "db/text/dim_geo.h"
@@ -45,7 +46,7 @@ void updateDimChains(CZlEntGrp* grp, int n, const int* list, CKDReg2D* region) {
         if (end < top) continue;
         CKDReg2D r;
         r.kPreReg();
-        const std::vector<int> members = run(top, end - top + 1);
+        const std::vector<int> members = zledit::run(top, end - top + 1);
         grp->ckUpdateEnts(int(members.size()), members.data(), &r);
         if (region) region->kExpand(r);
     }

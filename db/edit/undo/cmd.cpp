@@ -110,6 +110,15 @@ bool _ckRegisterCmdMaker(USHORT type, CKCmdMaker make) {
     return true;
 }
 
+CKCmdMaker _ckSwapCmdMakerForTests(USHORT type, CKCmdMaker make) {
+    if (!isRecordCode(type)) return nullptr;
+    Table& t = table();
+    std::lock_guard<std::mutex> guard(t.mutex);
+    const CKCmdMaker old = t.registered[type];
+    t.registered[type] = make;
+    return old;
+}
+
 CKCmdRegistrar::CKCmdRegistrar(std::initializer_list<USHORT> types, CKCmdMaker make) {
     for (USHORT type : types) _ckRegisterCmdMaker(type, make);
 }

@@ -119,6 +119,9 @@ CKCmd* _ckMakeCmdOf(CKCmdTree* tree, USHORT) {
 // that make no record (0, 93, 104, above 109) are refused. False when a code is refused or
 // another maker already holds it (that maker stays).
 bool _ckRegisterCmdMaker(USHORT type, CKCmdMaker make);
+// Tests only: puts make (null: none) in place of the maker registered for the code and
+// returns the one it replaces.
+CKCmdMaker _ckSwapCmdMakerForTests(USHORT type, CKCmdMaker make);
 struct CKCmdRegistrar {
     CKCmdRegistrar(std::initializer_list<USHORT> types, CKCmdMaker make);
 };

@@ -30,11 +30,11 @@ HeadCounts ckGetHeadCounts(CZlBase& base) {
     HeadCounts c;
     CZlEntGrp* root = base.thisEntGrpRoot();
     const int rev = base.m_iRevTarget;
-    // Records the down-conversions of older revisions add (text pointers as symbols); each
-    // count follows the selection-only switch itself. The compatible forms of dimensions
-    // (ckGetDim2CompCn) are not counted while no writer adds them: the head counts what the
-    // file holds.
-    const int added = base.ckGetDTxPnt2SymbCn(0);
+    // Records the down-conversions of older revisions add. Neither the symbol form of
+    // balloons and markers (ckGetDTxPnt2SymbCn) nor the compatible forms of dimensions
+    // (ckGetDim2CompCn) are counted while no writer adds them: the head counts what the file
+    // holds.
+    const int added = 0;
     // Sheets and second-kind texts are left out of the records.
     int64_t n;
     if (base.m_bSymbol) n = int64_t(root->ckGetSelCn()) + 1 + added - zlGetLeftOutCn(*root, 1, rev);
