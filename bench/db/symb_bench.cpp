@@ -33,7 +33,7 @@ struct Fixture {
         auto* s = new CZlSymb();
         s->m_vtIns = {-50.0, -50.0};
         s->m_bySymb = 3;
-        const CKDReg2D box(-56.0, -56.0, -44.0, -44.0);
+        const CKDReg2D box(-55.95, -56.05, -44.05, -43.95);
         CZlSubGrp rect(box);
         s->m_border.theSubGrp().coAppendMv(rect);
         s->m_border.m_reg = box;
@@ -57,7 +57,9 @@ Fixture& fixture() {
 
 // Into the figure: about 12 rows of 12 lines lie under the border at the new place.
 void moveIn(Fixture& f) {
-    if (!f.db.thisEntGrp()->ckCmdMoveSymb({200.0, 200.0}, nullptr, 0)) throw std::runtime_error("move failed");
+    CZlEntGrp* g = f.db.thisEntGrp();
+    if (!g->ckCmdMoveSymb({200.0, 200.0}, nullptr, 0)) throw std::runtime_error("move failed");
+    if (g->ckGetPopinCn() < 100) throw std::runtime_error("the move hid nothing");
 }
 
 void BM_SymbAboveMove_Edit(benchmark::State& state) {
