@@ -7,6 +7,7 @@
 #include "db/core/entity.h"
 #include "db/core/int_array.h"
 #include "db/edit/ops/del_support.h"
+#include "db/edit/ops/symb_support.h"
 #include "db/edit/ops/transform_util.h"
 #include "db/edit/undo/cmd_symb.h"
 
@@ -89,49 +90,21 @@ int CZlEntGrp::ckCmdRotateSymb(const tagDVT2D& base, double sin, double cos, CKD
     if (list && list->ckGetCn() < 1) return 0;
     if (!list) ckSelSymbMembers();
     CZlEnt* symb = _ckGetSelZlSymb(nullptr);
-    if (!symb || symb->m_bySymb != kSymbAbove) {
-        CKDReg2D before, after;
-        before.kPreReg();
-        after.kPreReg();
-        const bool had = region && ckGetSelReg2D(&before);
-        const int done = ckCmdRotate(base, sin, cos, child, move, list);
-        if (region) {
-            region->kPreReg();
-            if (done && had) region->kExpand(before);
-            if (done && ckGetSelReg2D(&after)) region->kExpand(after);
-        }
-        return done;
-    }
+    if (!symb || symb->m_bySymb != kSymbAbove)
+        return zlsymb::withSelRegion(*this, region, [&] { return ckCmdRotate(base, sin, cos, child, move, list); });
     if (!zledit::finite(base) || !zledit::unitTurn(sin, cos) || (move && !zledit::finite(*move))) return 0;
     zledit::exactQuarterTurn(sin, cos);
-    const std::vector<int> v = zledit::resolveList(this, list);
-    CKIntAr all, popped, others;
-    all.kCopy(int(v.size()), v.data());
-    if (v.empty() || !zledit::validList(*this, all.ckGetCn(), all.ckGetData())) return 0;
-    _ckMoveSymbPre(all.ckGetCn(), all.ckGetData(), popped, others);
-    CKDReg2D local;
-    CKDReg2D* reg = region ? region : &local;
-    reg->kPreReg();
-    CKDReg2D before;
-    before.kPreReg();
-    if (ckGetReg2D(all.ckGetCn(), all.ckGetData(), &before)) reg->kExpand(before);
     CKCmdSymbMoveParam param;
     param.base = base;
     param.move = move ? *move : tagDVT2D{0.0, 0.0};
     param.sin = sin;
     param.cos = cos;
-    param.others = &others;
-    param.popped = &popped;
-    if (!ckOnCmdBegin(CKCmdRotateSymb::kType, child, &param)) {
-        ckOnCmdEnd(0, &param);
-        return 0;
-    }
-    CKIntAr crossed;
-    std::vector<CZlEnt*> outside, inside;
-    _ckRotateSymb(popped, others, base, sin, cos, crossed, outside, inside, reg, &param.move);
-    ckOnCmdEnd(1, nullptr);
-    _ckSymbTrimFollowUp(crossed, outside, inside, 0);
-    return 1;
+    return zlsymb::symbAboveStep(*this, CKCmdRotateSymb::kType, child, list, region, param, 0,
+                                 [](CZlEntGrp& g, const CKCmdSymbMoveParam& p, CKIntAr& crossed,
+                                    std::vector<CZlEnt*>& outside, std::vector<CZlEnt*>& inside, CKDReg2D* reg) {
+                                     return g._ckRotateSymb(*p.popped, *p.others, p.base, p.sin, p.cos, crossed,
+                                                            outside, inside, reg, &p.move);
+                                 });
 }
 
 // ---------------------------------------------------------------- arrays

@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr int kSymbType = 27;
+constexpr int kMemberSymbType = 27;
 
-bool isSymbolEnt(const CZlEnt* e) { return e && const_cast<CZlEnt*>(e)->ckType() == kSymbType; }
+bool isSymbolEnt(const CZlEnt* e) { return e && const_cast<CZlEnt*>(e)->ckType() == kMemberSymbType; }
 
 // n strictly ascending indexes of the group.
 bool sortedInGroup(CZlEntGrp& g, int n, const int* list) {

@@ -9,6 +9,7 @@
 #include "db/core/entity.h"
 #include "db/core/int_array.h"
 #include "db/edit/ops/del_support.h"
+#include "db/edit/ops/symb_support.h"
 #include "db/edit/ops/transform_util.h"
 #include "db/edit/undo/cmd_symb.h"
 #include "db/select/sel_support.h"
@@ -49,22 +50,6 @@ bool symbListOf(CZlEntGrp& g, const CKIntAr* list, CKIntAr& out) {
     return !v.empty() && zledit::validList(g, out.ckGetCn(), out.ckGetData());
 }
 
-// The region a plain edit of the selection changed: where the selection was and is.
-template <class Edit>
-int withSelRegion(CZlEntGrp& g, CKDReg2D* region, Edit edit) {
-    CKDReg2D before, after;
-    before.kPreReg();
-    after.kPreReg();
-    const bool had = region && g.ckGetSelReg2D(&before);
-    const int done = edit();
-    if (region) {
-        region->kPreReg();
-        if (done && had) region->kExpand(before);
-        if (done && g.ckGetSelReg2D(&after)) region->kExpand(after);
-    }
-    return done;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- trims by a symbol's border
@@ -93,6 +78,15 @@ int trimByFirst(CZlEntGrp& g, int n, const int* list, CKIntAr& crossed, std::vec
 }
 
 } // namespace
+
+void zlsymb::trimCopies(CZlEntGrp& g, int first, CKIntAr& crossed, std::vector<CZlEnt*>& outside,
+                        std::vector<CZlEnt*>& inside) {
+    if (g.ckGetEntCn() <= first) return;
+    CKDReg2D r;
+    r.kPreReg();
+    g.ckGetReg2DSymbTrim(first, g.ckGetEntCn() - 1, &r, 0);
+    trimBySymbol(g, first, r, crossed, outside, inside);
+}
 
 int CZlEntGrp::_ckTrimPopInSymb(const CKIntAr& list, CKIntAr& crossed, std::vector<CZlEnt*>& outside,
                                 std::vector<CZlEnt*>& inside) {
@@ -194,29 +188,42 @@ int CZlEntGrp::ckCmdMoveSymb(const tagDVT2D& move, CKDReg2D* region, int child, 
     if (!list) selectSymbolMembers(*this);
     CZlEnt* symb = _ckGetSelZlSymb(nullptr);
     if (!symb || symb->m_bySymb != kModeAbove)
-        return withSelRegion(*this, region, [&] { return ckCmdMove(move, child, list); });
+        return zlsymb::withSelRegion(*this, region, [&] { return ckCmdMove(move, child, list); });
+    if (!zledit::finite(move)) return 0;
+    CKCmdSymbMoveParam param;
+    param.move = move;
+    return zlsymb::symbAboveStep(*this, CKCmdMoveSymb::kType, child, list, region, param, 1,
+                                 [](CZlEntGrp& g, const CKCmdSymbMoveParam& p, CKIntAr& crossed,
+                                    std::vector<CZlEnt*>& outside, std::vector<CZlEnt*>& inside, CKDReg2D* reg) {
+                                     return g._ckMoveSymb(*p.popped, *p.others, p.move.x, p.move.y, crossed, outside,
+                                                          inside, reg);
+                                 });
+}
+
+int zlsymb::symbAboveStep(CZlEntGrp& g, USHORT type, int child, const CKIntAr* list, CKDReg2D* region,
+                          CKCmdSymbMoveParam& param, int selectInside,
+                          int (*act)(CZlEntGrp&, const CKCmdSymbMoveParam&, CKIntAr&, std::vector<CZlEnt*>&,
+                                     std::vector<CZlEnt*>&, CKDReg2D*)) {
     CKIntAr all, popped, others;
-    if (!zledit::finite(move) || !symbListOf(*this, list, all)) return 0;
-    _ckMoveSymbPre(all.ckGetCn(), all.ckGetData(), popped, others);
+    if (!symbListOf(g, list, all)) return 0;
+    g._ckMoveSymbPre(all.ckGetCn(), all.ckGetData(), popped, others);
     CKDReg2D local;
     CKDReg2D* reg = region ? region : &local;
     reg->kPreReg();
     CKDReg2D before;
     before.kPreReg();
-    if (ckGetReg2D(all.ckGetCn(), all.ckGetData(), &before)) reg->kExpand(before);
-    CKCmdSymbMoveParam param;
-    param.move = move;
+    if (g.ckGetReg2D(all.ckGetCn(), all.ckGetData(), &before)) reg->kExpand(before);
     param.others = &others;
     param.popped = &popped;
-    if (!ckOnCmdBegin(CKCmdMoveSymb::kType, child, &param)) {
-        ckOnCmdEnd(0, &param);
+    if (!g.ckOnCmdBegin(type, child, &param)) {
+        g.ckOnCmdEnd(0, &param);
         return 0;
     }
     CKIntAr crossed;
     std::vector<CZlEnt*> outside, inside;
-    _ckMoveSymb(popped, others, move.x, move.y, crossed, outside, inside, reg);
-    ckOnCmdEnd(1, nullptr);
-    _ckSymbTrimFollowUp(crossed, outside, inside, 1);
+    act(g, param, crossed, outside, inside, reg);
+    g.ckOnCmdEnd(1, nullptr);
+    g._ckSymbTrimFollowUp(crossed, outside, inside, selectInside);
     return 1;
 }
 
@@ -238,12 +245,7 @@ int CZlEntGrp::_ckCopyMovSymb(const CKIntAr& list, const tagDVT2D& move, CKIntAr
                               std::vector<CZlEnt*>& outside, std::vector<CZlEnt*>& inside) {
     const int first = ckGetEntCn();
     if (!_ckCopyMov_(list.ckGetCn(), list.ckGetData(), move.x, move.y)) return 0;
-    if (ckGetEntCn() > first) {
-        CKDReg2D r;
-        r.kPreReg();
-        ckGetReg2DSymbTrim(first, ckGetEntCn() - 1, &r, 0);
-        trimBySymbol(*this, first, r, crossed, outside, inside);
-    }
+    zlsymb::trimCopies(*this, first, crossed, outside, inside);
     return 1;
 }
 
@@ -252,12 +254,7 @@ int CZlEntGrp::_ckCopyRotSymb(const CKIntAr& list, const tagDVT2D& base, double 
                               std::vector<CZlEnt*>& inside) {
     const int first = ckGetEntCn();
     if (!_ckCopyRot_(list.ckGetCn(), list.ckGetData(), &base, sin, cos, move)) return 0;
-    if (ckGetEntCn() > first) {
-        CKDReg2D r;
-        r.kPreReg();
-        ckGetReg2DSymbTrim(first, ckGetEntCn() - 1, &r, 0);
-        trimBySymbol(*this, first, r, crossed, outside, inside);
-    }
+    zlsymb::trimCopies(*this, first, crossed, outside, inside);
     return 1;
 }
 

@@ -15,16 +15,16 @@ namespace {
 
 using namespace zlundo;
 
-int countOf(const CKIntAr* l) { return l ? l->ckGetCn() : 0; }
-const int* dataOf(const CKIntAr* l) { return l ? l->ckGetData() : nullptr; }
+int symbListCount(const CKIntAr* l) { return l ? l->ckGetCn() : 0; }
+const int* symbListData(const CKIntAr* l) { return l ? l->ckGetData() : nullptr; }
 
 // Two lists as the move, rotation and delete records keep them: both counts, then both index
 // runs.
 void writeTwoLists(plat::CFile* f, const CKIntAr* a, const CKIntAr* b) {
-    writeI32(f, countOf(a));
-    writeI32(f, countOf(b));
-    writeI32s(f, countOf(a), dataOf(a));
-    writeI32s(f, countOf(b), dataOf(b));
+    writeI32(f, symbListCount(a));
+    writeI32(f, symbListCount(b));
+    writeI32s(f, symbListCount(a), symbListData(a));
+    writeI32s(f, symbListCount(b), symbListData(b));
 }
 
 void readTwoLists(plat::CFile* f, std::vector<int>& a, std::vector<int>& b) {
@@ -37,7 +37,7 @@ void readTwoLists(plat::CFile* f, std::vector<int>& a, std::vector<int>& b) {
 bool fits(const std::vector<int>& l, int count) { return zledit::inRange(l, count); }
 
 // The others' (symbol first) extent.
-CKDReg2D extentOf(CZlEntGrp& g, const std::vector<int>& l) {
+CKDReg2D symbExtentOf(CZlEntGrp& g, const std::vector<int>& l) {
     CKDReg2D r;
     r.kPreReg();
     if (!l.empty()) g.ckGetReg2D(int(l.size()), l.data(), &r);
@@ -72,11 +72,11 @@ int TCKCmdReplayed<28>::replay(CKCmdKnot& knot, bool undo) {
                              }) ||
         !zledit::finite(v) || !fits(others, g->ckGetEntCn()) || !fits(popped, g->ckGetEntCn()))
         return 0;
-    _ckChxReg(0) = extentOf(*g, others);
+    _ckChxReg(0) = symbExtentOf(*g, others);
     const int np = int(popped.size()), no = int(others.size());
     if (undo) g->_ckMoveSymbUndo(np, popped.data(), no, others.data(), v.x, v.y);
     else g->_ckMoveSymbRedo(np, popped.data(), no, others.data(), v.x, v.y);
-    _ckChxReg(1) = extentOf(*g, others);
+    _ckChxReg(1) = symbExtentOf(*g, others);
     _ckSetChxRegCn(2);
     if (undo) _ckNoRedoData(knot);
     return 1;
@@ -114,11 +114,11 @@ int TCKCmdReplayed<29>::replay(CKCmdKnot& knot, bool undo) {
         !zledit::finite(base) || !zledit::finite(move) || !zledit::unitTurn(sin, cos) ||
         !fits(others, g->ckGetEntCn()) || !fits(popped, g->ckGetEntCn()))
         return 0;
-    _ckChxReg(0) = extentOf(*g, others);
+    _ckChxReg(0) = symbExtentOf(*g, others);
     const int np = int(popped.size()), no = int(others.size());
     if (undo) g->_ckRotateSymbUndo(np, popped.data(), no, others.data(), base, sin, cos, move);
     else g->_ckRotateSymbRedo(np, popped.data(), no, others.data(), base, sin, cos, move);
-    _ckChxReg(1) = extentOf(*g, others);
+    _ckChxReg(1) = symbExtentOf(*g, others);
     _ckSetChxRegCn(2);
     if (undo) _ckNoRedoData(knot);
     return 1;
@@ -144,11 +144,11 @@ template <>
 int TCKCmdReplayed<34>::ckOnOpeBegin(void* data) {
     CZlEntGrp* g = thisEntGrp();
     auto* p = static_cast<CKCmdSymbDelParam*>(data);
-    if (!g || !p || countOf(p->deleted) < 1) return 0;
-    const int n = countOf(p->deleted);
-    const int* del = dataOf(p->deleted);
+    if (!g || !p || symbListCount(p->deleted) < 1) return 0;
+    const int n = symbListCount(p->deleted);
+    const int* del = symbListData(p->deleted);
     if (!zledit::inRange(n, del, g->ckGetEntCn()) || !zledit::isAscending(n, del) ||
-        !zledit::validList(*g, countOf(p->popped), dataOf(p->popped)))
+        !zledit::validList(*g, symbListCount(p->popped), symbListData(p->popped)))
         return 0;
     try {
         writeTwoLists(m_pFile, p->deleted, p->popped);
@@ -207,8 +207,8 @@ namespace {
 // The shared begin of 35 and 40: the list.
 int writeListRecord(plat::CFile* f, CZlEntGrp* g, void* data) {
     auto* p = static_cast<CKCmdSymbListParam*>(data);
-    if (!g || !p || countOf(p->list) < 1 || !zledit::validList(*g, countOf(p->list), dataOf(p->list))) return 0;
-    writeList(f, countOf(p->list), dataOf(p->list));
+    if (!g || !p || symbListCount(p->list) < 1 || !zledit::validList(*g, symbListCount(p->list), symbListData(p->list))) return 0;
+    writeList(f, symbListCount(p->list), symbListData(p->list));
     return 1;
 }
 
@@ -312,8 +312,8 @@ namespace {
 int writePopRecord(plat::CFile* f, CZlEntGrp* g, void* data) {
     auto* p = static_cast<CKCmdSymbListParam*>(data);
     if (!g || !p || !p->first || !p->rebuild) return 0;
-    const int n = countOf(p->list);
-    const int* l = dataOf(p->list);
+    const int n = symbListCount(p->list);
+    const int* l = symbListData(p->list);
     if (n < 1 || !zledit::validList(*g, n, l)) return 0;
     writeList(f, n, l);
     writeI32(f, *p->first);
@@ -345,7 +345,7 @@ void readPopRecord(plat::CFile* f, PopRecord& r) {
 }
 
 // Every listed entity takes back its state byte and pop-in bit.
-void restoreStates(CZlEntGrp& g, const PopRecord& r) {
+void restorePopStates(CZlEntGrp& g, const PopRecord& r) {
     for (size_t k = 0; k < r.list.size(); ++k) {
         CZlEnt* e = g.ckGetEntAt(r.list[k]);
         e->m_bySymb = r.states[2 * k];
@@ -373,7 +373,7 @@ int CKCmdPopSymb::replay(CKCmdKnot& knot, bool undo) {
         !_ckValidList(*g, r.list))
         return 0;
     const int n = int(r.list.size());
-    if (undo) restoreStates(*g, r);
+    if (undo) restorePopStates(*g, r);
     else if (m_wType == kCmdPopInSymb) g->_ckPopInSymbMember(n, r.list.data(), 0);
     else g->_ckPopOffSymbMember(n, r.list.data(), r.first, 0);
     _ckSetChxRegCn(0);
