@@ -573,6 +573,97 @@ public:
     // region when given.
     int ckCmdMoveSymb(const tagDVT2D& move, CKDReg2D* region, int child, const CKIntAr* list = nullptr);
     int ckCmdCopyMovSymb(const tagDVT2D& move, int child);
+
+    // --- symbol members and pop-in (db/edit/ops/symb_member.cpp, symb_move.cpp, symb_edit.cpp) ---
+    // A member run: the entities after a symbol up to the first with state byte 0 or the next
+    // symbol. Its length from first on.
+    static int s_ckGetSymbMemberOneCn(int first, int count, CZlEnt* const* ents);
+    // Per listed symbol (every entity without a list: the first n) with a non-empty run, its
+    // first member and length; the sum of the lengths.
+    static int s_ckGetSymbMemberAr(int count, CZlEnt* const* ents, int n, const int* list, CKIntAr& starts,
+                                   CKIntAr& lengths);
+    // Pop-in: the listed entities but a leading symbol get the pop-in bit and state byte 1 (and,
+    // with select, are marked selected); pop-off clears the bit, with release the state byte,
+    // with deselect marks them unselected. Counters are left to the caller.
+    void _ckPopInSymbMember(int n, const int* list, int select);
+    void _ckPopOffSymbMember(int n, const int* list, int release, int deselect);
+    // Pop-in of entities not yet in a group (no symbol skipped).
+    static void s_ckPopIn(int n, CZlEnt* const* ents, int select);
+    // Member marking: state byte 1 on the listed entities; the undo gives them 0 and rebuilds
+    // the counters.
+    void _ckDynaSymb(int n, const int* list);
+    void _ckDynaSymbUndo(int n, const int* list);
+    // Moves the listed entities (ascending) to the end of the array in their order; 1 when
+    // anything moved (not for an empty list, the whole array or its tail). The undo puts the
+    // last n entities back at their former ascending indexes. Both rebuild the counters.
+    int ckPackToEnd(int n, const int* sorted);
+    int ckPackToEndUndo(int n, const int* sorted);
+    // Reorders a member run so that the entities of others (the symbol first) precede the
+    // popped-in ones; both lists (ascending) take the new indexes.
+    void _ckPackSortSymb(CKIntAr& others, CKIntAr& popped);
+    // Splits the list into popped-in entities and the others; the move form also marks the
+    // popped-in ones unselected. The copy form keeps the entities without the pop-in bit.
+    void _ckChxModeSymbPre(int n, const int* list, CKIntAr& popped, CKIntAr& others);
+    void _ckMoveSymbPre(int n, const int* list, CKIntAr& popped, CKIntAr& others);
+    void _ckCopySymbPre(int n, const int* list, CKIntAr& out);
+    // The first symbol in selection order and its index (index -1, null: none).
+    CZlEnt* _ckGetSelZlSymb(int* index);
+    // Actions without undo of the symbol records. The move and rotation pop the popped-in
+    // members off (released), move the others and trim with the border of the first of them
+    // (the symbol) over the others' symbol-trim extent (into region when given): crossed
+    // indexes, new pieces outside and inside (the caller's). Undo and redo as the records
+    // replay them.
+    int _ckMoveSymb(const CKIntAr& popped, const CKIntAr& others, double dx, double dy, CKIntAr& crossed,
+                    std::vector<CZlEnt*>& outside, std::vector<CZlEnt*>& inside, CKDReg2D* region);
+    int _ckRotateSymb(const CKIntAr& popped, const CKIntAr& others, const tagDVT2D& base, double sin, double cos,
+                      CKIntAr& crossed, std::vector<CZlEnt*>& outside, std::vector<CZlEnt*>& inside,
+                      CKDReg2D* region, const tagDVT2D* move);
+    int _ckMoveSymbUndo(int np, const int* popped, int no, const int* others, double dx, double dy);
+    int _ckMoveSymbRedo(int np, const int* popped, int no, const int* others, double dx, double dy);
+    int _ckRotateSymbUndo(int np, const int* popped, int no, const int* others, const tagDVT2D& base, double sin,
+                          double cos, const tagDVT2D& move);
+    int _ckRotateSymbRedo(int np, const int* popped, int no, const int* others, const tagDVT2D& base, double sin,
+                          double cos, const tagDVT2D& move);
+    // The trim by the border of the first listed entity (a symbol) over the others' extent.
+    int _ckTrimPopInSymb(const CKIntAr& list, CKIntAr& crossed, std::vector<CZlEnt*>& outside,
+                         std::vector<CZlEnt*>& inside);
+    // Plain copies of the listed entities appended, then the trim by the first copy's border.
+    int _ckCopyMovSymb(const CKIntAr& list, const tagDVT2D& move, CKIntAr& crossed, std::vector<CZlEnt*>& outside,
+                       std::vector<CZlEnt*>& inside);
+    int _ckCopyRotSymb(const CKIntAr& list, const tagDVT2D& base, double sin, double cos, const tagDVT2D* move,
+                       CKIntAr& crossed, std::vector<CZlEnt*>& outside, std::vector<CZlEnt*>& inside);
+    // The steps after a symbol's trim, each a child step: crossed entities deleted, outside
+    // pieces added, the selection packed to the end, inside pieces popped in (selected with
+    // selectInside) and appended after it. After a copy: inside pieces first, then the
+    // crossed entities deleted and the outside pieces added.
+    void _ckSymbTrimFollowUp(CKIntAr& crossed, std::vector<CZlEnt*>& outside, std::vector<CZlEnt*>& inside,
+                             int selectInside);
+    void _ckSymbCopyFollowUp(CKIntAr& crossed, std::vector<CZlEnt*>& outside, std::vector<CZlEnt*>& inside);
+    // Pops the popped-in members off (released), deletes the listed (ascending) entities and
+    // rebuilds the counters; region (when given) receives what changed. 0 for a bad list.
+    int ckDelSymb(int n, const int* sorted, int np, const int* popped, CKDReg2D* region);
+    // Undoable member edits, one step each (child: joins the preceding one).
+    // Pack to end of the list or the sorted selection (40); 0, nothing recorded, when nothing
+    // would move.
+    int ckCmdPackToEnd(const CKIntAr* list, int child);
+    int ckCmdPopInSymb(const CKIntAr& list, int select, int rebuild, int child);
+    int ckCmdPopOffSymb(const CKIntAr& list, int release, int rebuild, int child);
+    int ckCmdDynSymb(const CKIntAr& list, int child);
+    // The trim of a symbol in mode above (37) with its follow-up: crossed entities deleted,
+    // outside pieces added, the selection packed to the end, inside pieces added popped in.
+    int ckCmdTrimPopInSymb(const CKIntAr& list, int child);
+    // The mode (1 normal, 3 above, 5 below) of the first selected entity, a symbol (36), with
+    // the pop-in steps the change needs; 0 when nothing changes.
+    int ckCmdChxModeSymb(int mode, int child);
+    // The copy of a symbol in mode above with its members (30, 31), then the copy follow-up.
+    int ckCmdCopyMovSymb(const CKIntAr& list, const tagDVT2D& move, int child);
+    int ckCmdCopyRotSymb(const CKIntAr& list, const tagDVT2D& base, double sin, double cos, int child,
+                         const tagDVT2D* move);
+    // Delete of a symbol: in mode above its popped-in pieces become ordinary entities and
+    // the symbol with its other members goes (34); another symbol as ckCmdDel; 0 when the
+    // first listed entity is no symbol.
+    int ckCmdDelSymb(CKDReg2D* region, int child, const CKIntAr* list = nullptr);
+    int ckCmdDelSymb(const CKIntAr& others, const CKIntAr& popped, int child);
     // Copies and moves from another database (source) into this group: the source's selected
     // entities through mirrors, scale, rotation (radians) about base and the move; the move
     // deletes them from the source. The symbol forms take the symbols with their members by a

@@ -109,6 +109,7 @@ int CZlEntGrp::_ckCalTrimPtrkAr(CZlSubGrp& outline, int nChains, const int32_t* 
         if (!trimmableType(type)) continue;
         if (!ckExIsEnableDispEnt(e, 2)) continue;
         if (e->m_wFlag & kTrimSkip) continue;
+        if (e->ckIsSymbolized()) continue; // members (popped in or not) belong to their symbol
         if (!ptrkClineOk(e, clineMode)) continue;
         CKDReg2D er;
         er.kPreReg();

@@ -17,6 +17,11 @@
 #include "db/core/entity.h"
 #include "db/core/ppp_tbl.h"
 #include "db/core/str_field.h"
+#include "db/core/circ.h"
+#include "db/core/line.h"
+#include "db/edit/undo/cmd_tree.h"
+#include "db/geom/sub_grp.h"
+#include "db/special/symb.h"
 #include "db/draw/mcolor.h"
 #include "db/geom/vt2d.h"
 #include "db/special/block.h"
@@ -505,6 +510,67 @@ void scratchRecords(plat::CMemFile& f) {
     if (grp.ckGetEntCn() > 0) TVFUZZ_CHECK(grp.ckWriteZilEnts(&out, 0, grp.ckGetEntCn() - 1, 1) == 1);
 }
 
+// A symbol undo record of the kind pick names, recorded on a small drawing, whose bytes the
+// input replaces in the scratch file: undo and redo fail cleanly or leave every index valid.
+void symbScratchRecord(const uint8_t* body, size_t n, int pick) {
+    CZlBase db;
+    auto file = std::make_unique<plat::CMemFile>();
+    plat::CMemFile* raw = file.get();
+    db.thisCmdTree()->_ckSetFileForTests(std::move(file));
+    CZlEntGrp& g = *db.thisEntGrpRoot();
+    // 0, 1, 2 lines | 3 symbol in mode above | 4 member circle | 5 line
+    for (int k = -1; k <= 1; ++k) g.ckInc(new CZlLine(_CZlEntAttr(), {-10.0, double(k)}, {10.0, double(k)}), 1, 0, nullptr);
+    auto* sy = new CZlSymb();
+    sy->m_bySymb = 3;
+    const CKDReg2D box(-1.5, -1.5, 1.5, 1.5);
+    CZlSubGrp rect(box);
+    sy->m_border.theSubGrp().coAppendMv(rect);
+    sy->m_border.m_reg = box;
+    g.ckInc(sy, 1, 0, nullptr);
+    auto* m = new CZlCirc({0.0, 0.0}, 0.5);
+    m->m_bySymb = 1;
+    g.ckInc(m, 1, 0, nullptr);
+    g.ckInc(new CZlLine(_CZlEntAttr(), {8.0, -5.0}, {8.0, 5.0}), 1, 0, nullptr);
+    for (int i : {3, 4}) g.ckGetEntAt(i)->_ckSelOn();
+    g.ckReBuildGrpCnAr(1);
+    CKIntAr pair;
+    pair.kInc(0);
+    pair.kInc(1);
+    static const USHORT kCodes[] = {28, 29, 30, 31, 34, 35, 36, 38, 39, 40};
+    const USHORT code = kCodes[pick % 10];
+    int done = 0;
+    switch (code) {
+    case 28: done = g.ckCmdMoveSymb({0.0, 2.5}, nullptr, 0); break;
+    case 29: {
+        const tagDVT2D move{0.0, 2.5};
+        done = g.ckCmdRotateSymb({0.0, 0.0}, 1.0, 0.0, nullptr, 0, &move);
+        break;
+    }
+    case 30: done = g.ckCmdCopyMovSymb({0.0, 2.5}, 0); break;
+    case 31: done = g.ckCmdCopyRotSymb({0.0, 0.0}, 1.0, 0.0, 0, nullptr); break;
+    case 34: done = g.ckCmdDelSymb(pair, CKIntAr(), 0); break;
+    case 35: done = g.ckCmdDynSymb(pair, 0); break;
+    case 36: done = g.ckCmdChxModeSymb(1, 0); break;
+    case 38: done = g.ckCmdPopInSymb(pair, 0, 1, 0); break;
+    case 39: done = g.ckCmdPopOffSymb(pair, 1, 1, 0); break;
+    default: done = g.ckCmdPackToEnd(&pair, 0); break;
+    }
+    TVFUZZ_CHECK(done == 1);
+    CKCmdTree* tree = db.thisCmdTree();
+    int at = -1;
+    for (int i = 0; i < tree->ckGetCmdCn(); ++i)
+        if (tree->ckGetKnot(i).ckGetType() == code) at = i;
+    TVFUZZ_CHECK(at >= 0);
+    const int64_t offset = tree->ckGetKnot(at).ckGetRecordOffset();
+    raw->SetLength(uint64_t(offset));
+    raw->Seek(offset, plat::CFile::begin);
+    raw->Write(body, UINT(n));
+    USHORT type = 0;
+    if (db.ckOnEditUndo(type)) (void)db.ckOnEditRedo(type);
+    for (int i = 0; i < g.ckGetEntCn(); ++i) TVFUZZ_CHECK(g.ckGetEntAt(i) != nullptr);
+    for (int i = 0; i < g.ckGetSelCn(); ++i) TVFUZZ_CHECK(g.ckGetSelAt(i) >= 0 && g.ckGetSelAt(i) < g.ckGetEntCn());
+}
+
 // The string fields of a revision: buffers stay terminated, counts never overrun them.
 void stringFields(plat::CMemFile& f, int revision, int pick) {
     revision = revision % 22 - 1;
@@ -643,7 +709,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 8: entityRecord(f, revision, data[0] / 16); break;
     case 9: framedSection(f, revision, data[0] / 16); break;
     case 10: placement(body, n, revision); break;
-    case 11: scratchRecords(f); break;
+    case 11:
+        // The high nibble of the selector byte: 0 entity records, 1-10 a symbol undo record.
+        if (data[0] / 16 >= 1 && data[0] / 16 <= 10) symbScratchRecord(body, n, data[0] / 16 - 1);
+        else scratchRecords(f);
+        break;
     case 12: stringFields(f, revision, data[0] / 16); break;
     case 13:
         // The high nibble of the selector byte: 8-15 a block record, 4-7 a parametric entity,

@@ -48,6 +48,22 @@ bool isAscending(int n, const int* list) {
     return true;
 }
 
+void applyOrder(CZlEntGrp& g, const std::vector<int>& order) {
+    std::vector<CZlEnt*>& ar = g.theEntAr();
+    std::vector<CZlEnt*> moved(ar.size());
+    std::vector<int> newIndex(ar.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        moved[i] = ar[size_t(order[i])];
+        newIndex[size_t(order[i])] = int(i);
+    }
+    ar.swap(moved);
+    CKSelCnAr& sel = g.theSelCnAr();
+    for (int i = 0; i < sel.GetSize(); ++i)
+        sel.ElementAt(i) = UINT(newIndex[sel.GetAt(i)]);
+    for (int32_t& t : g.theTouchAr())
+        if (t >= 0 && t < int(newIndex.size())) t = newIndex[size_t(t)];
+}
+
 // ---------------------------------------------------------------- touch list
 
 void touchRemoved(CZlEntGrp* grp, int n, const int* sorted) {
@@ -82,14 +98,7 @@ void touchCut(CZlEntGrp* grp, int first) {
 // ---------------------------------------------------------------- symbol member runs
 
 int symbMemberRunLength(CZlEntGrp* grp, int first) {
-    const int count = grp->ckGetEntCn();
-    int i = first;
-    while (i >= 0 && i < count) {
-        CZlEnt* e = grp->ckGetEntAt(i);
-        if (!e->ckIsSymbolized() || e->ckType() == 27) break;
-        ++i;
-    }
-    return first >= 0 ? i - first : 0;
+    return first >= 0 ? CZlEntGrp::s_ckGetSymbMemberOneCn(first, grp->ckGetEntCn(), grp->ckGetEntData()) : 0;
 }
 
 int symbMemberLists(CZlEntGrp* grp, int n, const int* list, std::vector<int>& starts, std::vector<int>& lengths,
@@ -134,20 +143,7 @@ void enableSymbMembers(CZlEntGrp* grp, int k, const int* starts, const int* leng
             if (CZlEnt* e = grp->ckGetEntAt(i)) e->m_bySymb = 1;
 }
 
-void popInSymbMembers(CZlEntGrp* grp, int n, const int* list, int select) {
-    int k = 0;
-    if (n > 0) {
-        CZlEnt* lead = grp->ckGetEntAt(list[0]);
-        if (lead && lead->ckType() == 27) k = 1;
-    }
-    for (; k < n; ++k) {
-        CZlEnt* e = grp->ckGetEntAt(list[k]);
-        if (!e) continue;
-        e->m_wFlag |= _CZlEntAttr::POPIN;
-        e->m_bySymb = 1;
-        if (select) e->_ckSelOn();
-    }
-}
+void popInSymbMembers(CZlEntGrp* grp, int n, const int* list, int select) { grp->_ckPopInSymbMember(n, list, select); }
 
 // ---------------------------------------------------------------- joined dimension chains
 

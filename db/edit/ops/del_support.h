@@ -23,6 +23,10 @@ std::vector<int> run(int first, int n);
 // Strictly ascending.
 bool isAscending(int n, const int* list);
 
+// The group's entities in the order of former indexes (order[i]: the entity now at i moves
+// from order[i]); the selection record and the touch list follow their entities.
+void applyOrder(CZlEntGrp& g, const std::vector<int>& order);
+
 // --- touch list ---
 // The sorted indexes were removed: their entries go, the others move down.
 void touchRemoved(CZlEntGrp* grp, int n, const int* sorted);

@@ -31,24 +31,6 @@ int blockStart(int direction, int target, int n, const int* sorted) {
     return target - below + (direction == 1 ? 0 : 1);
 }
 
-// The group's entities in the order of former indexes (order[i]: the entity now at i moves
-// from order[i]); the selection record and the touch list follow their entities.
-void applyOrder(CZlEntGrp& g, const std::vector<int>& order) {
-    std::vector<CZlEnt*>& ar = g.theEntAr();
-    std::vector<CZlEnt*> moved(ar.size());
-    std::vector<int> newIndex(ar.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        moved[i] = ar[size_t(order[i])];
-        newIndex[size_t(order[i])] = int(i);
-    }
-    ar.swap(moved);
-    CKSelCnAr& sel = g.theSelCnAr();
-    for (int i = 0; i < sel.GetSize(); ++i)
-        sel.ElementAt(i) = UINT(newIndex[sel.GetAt(i)]);
-    for (int32_t& t : g.theTouchAr())
-        if (t >= 0 && t < int(newIndex.size())) t = newIndex[size_t(t)];
-}
-
 // The order after moving the listed entities next to the target.
 std::vector<int> orderAfter(int cn, int direction, int target, int n, const int* sorted) {
     std::vector<int> rest;
@@ -118,7 +100,7 @@ int CZlEntGrp::ckBackOrder(int target, int n, const int* sorted) {
 
 int CZlEntGrp::ckChxOrder(int direction, int target, int n, const int* sorted) {
     if (!validOrder(*this, target, n, sorted)) return 0;
-    applyOrder(*this, orderAfter(ckGetEntCn(), direction, target, n, sorted));
+    zledit::applyOrder(*this, orderAfter(ckGetEntCn(), direction, target, n, sorted));
     return 1;
 }
 
@@ -137,7 +119,7 @@ int CZlEntGrp::ckChxOrderUndo(int direction, int target, int n, const int* sorte
         if (from == start) from += n;
         o = from++;
     }
-    applyOrder(*this, order);
+    zledit::applyOrder(*this, order);
     return 1;
 }
 

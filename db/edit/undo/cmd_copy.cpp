@@ -100,14 +100,6 @@ int CKCmdCopy::ckRedo(CKCmdKnot& knot) {
     return 1;
 }
 
-template <class P> void TCKCmdCopy<P>::writeParams(void* data) {
-    zlundo::writeFields(m_pFile, *static_cast<P*>(data));
-}
-
-template <class P> void TCKCmdCopy<P>::readParams() {
-    zlundo::readFields(m_pFile, m_p);
-}
-
 template <> int CKCmdCopyMov::copy(CZlEntGrp& grp, const std::vector<int>& l) {
     return grp.ckCopyMov(int(l.size()), l.data(), m_p.move.x, m_p.move.y);
 }

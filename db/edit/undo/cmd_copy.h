@@ -20,6 +20,7 @@
 // A record given no list takes the group's selection (in selection order).
 
 #include "db/edit/undo/cmd.h"
+#include "db/edit/undo/cmd_io.h"
 #include "db/edit/undo/cmd_transform.h"
 #include "db/geom/dvt2d.h"
 
@@ -158,8 +159,8 @@ public:
 
 protected:
     const CKIntAr* listOf(void* data) override { return static_cast<P*>(data)->list; }
-    void writeParams(void* data) override;
-    void readParams() override;
+    void writeParams(void* data) override { zlundo::writeFields(m_pFile, *static_cast<P*>(data)); }
+    void readParams() override { zlundo::readFields(m_pFile, m_p); }
     int copy(CZlEntGrp& grp, const std::vector<int>& list) override;
 
     P m_p{};
