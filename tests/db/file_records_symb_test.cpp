@@ -363,3 +363,41 @@ TEST(SymbRecords, PartsListsAndParametersAtEveryRevision) {
         }
     }
 }
+
+// Placing a file's records: a symbol makes the entities after it its members in symbol mode;
+// into a reference it is left out unless files are being converted for the reference.
+TEST(SymbRecords, PlacedSymbols) {
+    CZlBase src(1);
+    src.thisEntGrpRoot()->ckInc(symbol(true, 1.0), 1, 0, nullptr);
+    src.thisEntGrpRoot()->ckInc(new CZlLine(_CZlEntAttr(), {0, 0}, {4, 0}), 1, 0, nullptr);
+    const QByteArray recs = tvtest::framedRecordsOf(*src.thisEntGrpRoot(), 20);
+    struct Case {
+        int symbMode, intoRef, convert;
+        std::vector<int> types;
+        int lineMark;
+    };
+    const Case cases[] = {{1, 0, 0, {27, 1}, 1}, {0, 0, 0, {27, 1}, 0}, {0, 1, 0, {1}, 0}, {0, 1, 1, {27, 1}, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.symbMode << c.intoRef << c.convert);
+        const int saved = _CKMVar::sm_bSXFConvert;
+        _CKMVar::sm_bSXFConvert = c.convert;
+        CZlBase db(1);
+        tvtest::MemIn in(recs);
+        const int ok = db.thisEntGrpRoot()->ckReadZilEx(&in.f, c.symbMode, {0, 0}, 2.0, 0.0, 1.0, 1, 1, 0, 0, c.intoRef,
+                                                         20, 1, 1.0, 1);
+        _CKMVar::sm_bSXFConvert = saved;
+        ASSERT_EQ(ok, 1);
+        CZlEntGrp* g = db.thisEntGrpRoot();
+        ASSERT_EQ(g->ckGetEntCn(), int(c.types.size()));
+        for (int i = 0; i < g->ckGetEntCn(); ++i) EXPECT_EQ(g->ckGetEntAt(i)->ckType(), c.types[size_t(i)]);
+        CZlEnt* line = g->ckGetEntAt(g->ckGetEntCn() - 1);
+        EXPECT_EQ(line->m_bySymb, c.lineMark);
+        EXPECT_EQ(static_cast<CZlLine*>(line)->ve().x, 9.0);
+        if (c.types.size() == 2) {
+            auto* s = static_cast<CZlSymb*>(g->ckGetEntAt(0));
+            EXPECT_EQ(s->m_vtIns.x, 6.0);
+            EXPECT_EQ(s->m_dScale, 4.0);
+            EXPECT_EQ(s->m_border.theSubGrp().ckGetCn(), 4);
+        }
+    }
+}
