@@ -329,8 +329,8 @@ TEST(SymbRecords, PaintOptionWord) {
     }
 }
 
-// Parts lists: flags 28 and no text field for an empty text, 60 with a text; parametric radius
-// records read under type 53 too. Both at every revision of the table, every prefix failing.
+// Parts lists: flags 28 and no text field for an empty text, 60 with a text; parametric length,
+// radius (read under type 53 too) and figure records. Both at every revision of the table, every prefix failing.
 TEST(SymbRecords, PartsListsAndParametersAtEveryRevision) {
     for (int rev : kSymbRevs) {
         SCOPED_TRACE(rev);
@@ -345,15 +345,17 @@ TEST(SymbRecords, PartsListsAndParametersAtEveryRevision) {
             EXPECT_EQ(static_cast<CZlPlist&>(*back).m_str, text);
             expectPrefixesFail(46, rec, rev);
         }
-        for (int type : {44, 45}) {
+        for (int type : {44, 45, 70}) {
+            // Drawings hold parametric figures (70) from revision 16.
+            if (type == 70 && rev < 16) continue;
             // A new entity has no text direction: the first read gives it (1, 0); from then on
             // the record is stable.
             Owned made(CZlEnt::ckCreate(type, nullptr));
             Owned e = readBack(type, tvtest::recordOf(*made, rev), rev);
             ASSERT_TRUE(e);
             const QByteArray rec = tvtest::recordOf(*e, rev);
-            EXPECT_EQ(BYTE(rec[optAt(rev)]) & 0xFC, 60);
-            for (int read : type == 45 ? std::vector<int>{45, 53} : std::vector<int>{44}) {
+            if (type != 70) EXPECT_EQ(BYTE(rec[optAt(rev)]) & 0xFC, 60);
+            for (int read : type == 45 ? std::vector<int>{45, 53} : std::vector<int>{type}) {
                 Owned back = readBack(read, rec, rev);
                 ASSERT_TRUE(back) << read;
                 EXPECT_EQ(back->ckType(), type);
