@@ -20,6 +20,7 @@
 #include "db/file/native/file_att.h"
 #include "db/geom/mvar.h"
 #include "db/special/block.h"
+#include "db/special/ref_ent.h"
 #include "db/sxf/sxf_write.h"
 #include "platform/atomic_file.h"
 #include "platform/file_lock.h"
@@ -367,6 +368,8 @@ BOOL CZilDoc::ckSaveNative(const QString& target, const QString& written) {
         return FALSE;
     }
     try {
+        // Copies of referenced drawings for older revisions go beside the target.
+        CZlRefCopyTarget copies(target);
         plat::CArchive ar(&file, plat::CArchive::store);
         Serialize(ar);
         ar.Close();

@@ -1,8 +1,8 @@
 #pragma once
 // Hatching entity: a region bounded by a closed outline, filled with one of fourteen line
 // patterns laid out from a base point; and the fill of older files.
-// The current records of the fill are built; its oldest-layout and old-version records and
-// every record of the older fill are still to be written (not read, writing fails).
+// The current records of both fills are built; their oldest-layout and old-version records
+// are still to be written (not read, writing fails).
 
 #include "db/core/entity.h"
 #include "db/core/pending_records.h"
@@ -167,9 +167,9 @@ private:
 };
 
 // The fill of older files (type 25): a point, a pattern type, four pattern values and the
-// outline. Only its reader fills it; it neither draws nor transforms. Not copied by
+// outline. Only its readers fill it; it neither draws nor transforms. Not copied by
 // construction or assignment, since it owns its outline.
-class CZlFillOld : public TZlPendingRecords<CZlEnt> {
+class CZlFillOld : public TZlPendingOldRecords<CZlEnt> {
 public:
     CZlFillOld();
     CZlFillOld(const CZlFillOld&) = delete;
@@ -177,6 +177,12 @@ public:
     ~CZlFillOld() override;
 
     int ckType() override;
+    using CZlEnt::ckReadZil;
+    using CZlEnt::ckWriteZil;
+    // The fill's record (db/file/records/loop_records.cpp): its table from the values as the
+    // pattern type keeps them; the reader fails when the outline cannot be read.
+    void ckWriteZil(plat::CFile* file, int version) override;
+    int ckReadZil(plat::CFile* file, int version) override;
 
     tagDVT2D m_vt{0.0, 0.0};
     int32_t m_nType = 0;

@@ -2,8 +2,8 @@
 // Base of the file-reference entities: the referenced file's stored and found path and its
 // state, the placement (insertion point, angle, scale), the frame of the placed file, the
 // file's time at the last load, and the member group the file's entities are loaded into.
-// Its records are still to be written; until then its records are not read (0) and
-// writing them fails.
+// Its current records are built (ref_ent_records.cpp); its oldest-layout and old-version
+// records are still to be written (not read, writing fails).
 
 #include "db/core/entity.h"
 #include "db/core/pending_records.h"
@@ -76,8 +76,22 @@ protected:
     std::unique_ptr<CZlEntGrp, CKObjZilDel> m_pGrp;
 };
 
+// The file a drawing is being written to, for the copies of referenced files written beside
+// it (CZlRefEnt::ckWriteAsZorp); set for the scope of a save, empty otherwise.
+class CZlRefCopyTarget {
+public:
+    explicit CZlRefCopyTarget(const QString& outPath);
+    ~CZlRefCopyTarget();
+    CZlRefCopyTarget(const CZlRefCopyTarget&) = delete;
+    CZlRefCopyTarget& operator=(const CZlRefCopyTarget&) = delete;
+    static QString current();
+
+private:
+    QString m_saved;
+};
+
 // Base of the file-reference entities (symbol file 28, picture file 29).
-class CZlRefEnt : public TZlPendingRecords<CZlEnt>, public _CTvRefEnt {
+class CZlRefEnt : public TZlPendingOldRecords<CZlEnt>, public _CTvRefEnt {
 public:
     ~CZlRefEnt() override;
 
@@ -90,8 +104,30 @@ public:
     static CZlRefEnt* s_ckCast(CZlEnt* e);
     // True for old-version picture and symbol paths (".pi3", ".sy3", any case).
     static bool s_ckIsOldVPath(const QString& path);
+    // True for paths of drawings and symbol files of this edition (".tvg", ".syd", any case).
+    static bool s_ckIsNativePath(const QString& path);
     // How many references enclose this one.
     int coGetRefNest() const;
+
+    // ---- records (ref_ent_records.cpp, ref_ent_zorp.cpp) ----
+    using CZlEnt::ckReadZil;
+    using CZlEnt::ckWriteZil;
+    // Content flags 60; from revision 15 the embedded flag (1 with the switch
+    // _CKMVar::sm_bEmbedRef while the contents load), the five points, angle, scale, the path
+    // in use and the embedded entities. Below revision 11 a reference to a ".tvg" or ".syd"
+    // file goes through ckWriteAsZorp. The reader stores the path (state 0, nothing found,
+    // nothing loaded) and reads embedded entities into the member group; 0 on a failed path or
+    // member list.
+    void ckWriteZil(plat::CFile* file, int version) override;
+    int ckReadZil(plat::CFile* file, int version) override;
+    // The reference for the older edition: the referenced file is copied in that edition's
+    // form into the folder "<stem>.Ref<ext>" beside the file being written (the output path
+    // of CZlRefCopyTarget) and a reference to the copy is written. Raises CFileException
+    // when there is no output path, the file cannot be loaded or the copy cannot be written.
+    void ckWriteAsZorp(plat::CFile* file, int version);
+    // Loads the referenced file into db (empty) and returns a duplicate of this reference for
+    // db's root group (not added to it), or null when the file cannot be loaded.
+    CZlRefEnt* ckDup2Rpict(CZlBase* db);
 
     // ---- path and state ----
     // Stores the path: state 0, found path emptied.

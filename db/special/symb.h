@@ -66,7 +66,7 @@ int pickLabel(const QString& name, const tagDVT2D& pt, tagDVT2D* mark3, tagDVT2D
 
 // A symbol entity: insertion point, angle, scale, name and outline of the figures that
 // follow it in its group (they carry its symbol byte).
-class CZlSymb : public TZlPendingRecords<CZlEnt>, public _CZlSymb {
+class CZlSymb : public TZlPendingOldRecords<CZlEnt>, public _CZlSymb {
 public:
     CZlSymb();
     CZlSymb(const CZlSymb& o) = delete;
@@ -75,6 +75,12 @@ public:
 
     // 27.
     int ckType() override;
+    using CZlEnt::ckReadZil;
+    using CZlEnt::ckWriteZil;
+    // The record (db/special/symb_records.cpp): content flags 60 without outline, 124 with
+    // one (0x80 more with the chain table); the reader fails on a failed name or outline.
+    void ckWriteZil(plat::CFile* file, int version) override;
+    int ckReadZil(plat::CFile* file, int version) override;
     // A copy with its own outline pieces and properties, no parameter-point table; null when
     // an outline piece cannot be copied.
     CKObjZil* ckDup(CZlEntGrp* grp) override;

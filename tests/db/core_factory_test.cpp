@@ -192,7 +192,9 @@ TEST(EntityFactory, RecordsOfClassesNotYetBuiltFailHonestly) {
         // (tests/db/param_entity_test.cpp).
         const bool dimension = (r.code >= 12 && r.code <= 20) || r.code == 71 || r.code == 46 || r.code == 44 ||
                                r.code == 45 || r.code == 53 || r.code == 70;
-        if (dimension) {
+        // And symbols and file references (tests/db/file_records_symb_test.cpp).
+        const bool symbolic = r.code == 27 || r.code == 28 || r.code == 29;
+        if (dimension || symbolic) {
             EXPECT_EQ(e->ckReadZil(&in, 20), 0) << "code " << r.code;
             EXPECT_NO_THROW(e->ckWriteZil(&out, 20)) << "code " << r.code;
             out.SetLength(0);
@@ -237,7 +239,7 @@ TEST(EntityFactory, RecordsOfClassesNotYetBuiltFailHonestly) {
             EXPECT_EQ(e->ckReadZil(&in, 20), 0);
             EXPECT_NO_THROW(e->ckWriteZil(&out, 20));
             EXPECT_EQ(out.GetLength(), 0u);
-        } else if (r.code > 7 && r.code != 99 && !text && !dimension && !leader) {
+        } else if (r.code > 7 && r.code != 99 && !text && !dimension && !symbolic && !leader) {
             EXPECT_EQ(e->ckReadZil(&in, 20), 0) << "code " << r.code;
             EXPECT_THROW(e->ckWriteZil(&out, 20), CFileException) << "code " << r.code;
         }

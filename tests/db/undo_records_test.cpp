@@ -247,13 +247,18 @@ TEST(UndoRecords, SymbolsReleaseTheirMembers) {
         d.grp->ckInc(m, 1, 0, nullptr);
     }
     d.grp->ckInc(line(9, 9, 9, 9), 1, 0, nullptr);
-    // A symbol's record cannot be kept yet, so its undoable delete is refused whole.
+    // The undoable delete keeps the symbol's record: its undo gives the drawing back.
+    const GroupState before = d.state();
     CKIntAr list = vectorList({0, 2});
-    EXPECT_EQ(d.grp->ckCmdDel(&list, 0, nullptr, 0), 0);
+    EXPECT_EQ(d.grp->ckCmdDel(&list, 0, nullptr, 0), 1);
+    EXPECT_EQ(d.db.ckGetCmdCn(), 1);
+    EXPECT_EQ(d.grp->ckGetSymbCn(), 0);
+    d.undo();
+    EXPECT_EQ(d.state(), before);
     EXPECT_EQ(d.grp->ckGetEntCn(), 7);
-    EXPECT_EQ(d.grp->ckGetEntAt(2), symb);
+    EXPECT_EQ(d.grp->ckGetEntAt(2)->ckType(), 27);
     EXPECT_EQ(d.grp->ckGetEntAt(4)->m_bySymb, 1);
-    EXPECT_EQ(d.db.ckGetCmdCn(), 0);
+    EXPECT_EQ(consistencyFault(d.grp), "");
     // What a delete of the symbol keeps for its undo gives the members back as they were.
     std::vector<int> starts, lengths, popped;
     std::vector<int> asked{0, 2};

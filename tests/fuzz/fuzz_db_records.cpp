@@ -6,7 +6,8 @@
 // records, font tables, the old font definition file, reads through an archive, entity
 // records (primitives, texts, leaders, balloons, markers), dimension records, tolerancing
 // records (datums, tolerance leaders and frames), parts-list records (current, oldest-layout
-// body, undo form), block records, parametric entity records with their region tables and
+// body, undo form), block records, symbol, file-reference, paint and fill records,
+// parametric entity records with their region tables and
 // parameter points, framed entity sections with the placement and pattern readers, the
 // unframed records of the undo scratch file, the string fields of each revision, and raster
 // image and OLE object records.
@@ -15,6 +16,7 @@
 #include "db/core/ent_attr.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
+#include "db/core/fill.h"
 #include "db/core/ppp_tbl.h"
 #include "db/core/str_field.h"
 #include "db/core/circ.h"
@@ -30,6 +32,7 @@
 #include "db/special/ole_ent.h"
 #include "db/special/param_ent.h"
 #include "db/special/plist.h"
+#include "db/special/ref_ent.h"
 #include "db/text/dim.h"
 #include "db/text/font.h"
 #include "db/text/font_table.h"
@@ -689,6 +692,57 @@ void imageRecord(plat::CMemFile& f, int revision, int pick) {
     TVFUZZ_CHECK(copy);
 }
 
+
+// A record of a kind bounded by an outline or placing other files (symbol, file references,
+// paint, fill under its two type codes, the fill of older files), revisions 4 to 20; for
+// references below 11 only those that name no drawing of this edition, whose copies need a
+// save. A record that reads writes the same record from the second trip on.
+void outlineRecord(plat::CMemFile& f, int revision, int pick) {
+    static const int kOutlineTypes[] = {27, 28, 29, 26, 49, 25, 0};
+    const int type = kOutlineTypes[pick % 7];
+    revision = 4 + revision % 17;
+    if (type == 0) {
+        CZlFillOld old;
+        if (!old.ckReadZil(&f, revision)) return;
+        QByteArray last;
+        for (int k = 0; k < 2; ++k) {
+            plat::CMemFile out;
+            old.ckWriteZil(&out, revision);
+            const QByteArray bytes = memBytes(out);
+            if (k == 1) TVFUZZ_CHECK(bytes == last);
+            last = bytes;
+            out.SeekToBegin();
+            TVFUZZ_CHECK(old.ckReadZil(&out, revision) == 1 && out.GetPosition() == out.GetLength());
+        }
+        return;
+    }
+    if (type == 28 || type == 29) {
+        CZlBase db;
+        std::unique_ptr<CZlEnt, CKObjZilDel> e(CZlEnt::ckCreate(type, db.thisEntGrpRoot()));
+        TVFUZZ_CHECK(e);
+        if (!e->ckReadZil(&f, revision)) return;
+        auto* ref = static_cast<CZlRefEnt*>(e.get());
+        if (revision < 11 && CZlRefEnt::s_ckIsNativePath(ref->coGetStoredPath())) return;
+        // Nothing is loaded from a path of the input: the record is only written and read.
+        QByteArray last;
+        for (int k = 0; k < 2; ++k) {
+            plat::CMemFile out;
+            e->ckWriteZil(&out, revision);
+            const QByteArray bytes = memBytes(out);
+            if (k == 1) TVFUZZ_CHECK(bytes.size() == last.size());
+            last = bytes;
+            out.SeekToBegin();
+            std::unique_ptr<CZlEnt, CKObjZilDel> again(CZlEnt::ckCreate(type, db.thisEntGrpRoot()));
+            TVFUZZ_CHECK(again->ckReadZil(&out, revision) == 1 && out.GetPosition() == out.GetLength());
+        }
+        return;
+    }
+    std::unique_ptr<CZlEnt, CKObjZilDel> e = recordTrips(type, f, revision, 2);
+    if (!e) return;
+    CKDReg2D reg;
+    e->ckCalReg2D(&reg, nullptr);
+    (void)e->ckGetFeatureVts(nullptr);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -725,8 +779,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 14: gtRecord(f, revision, data[0] / 16); break;
     case 15: dimensionRecord(f, revision, data[0] / 16); break;
     case 7:
-        // The high bit of the selector byte: a raster image or OLE object record.
+        // Selector 7 by its high nibble: 0 the archive reads, 1-7 the outline and reference
+        // records, 8-15 a raster image or OLE object record.
         if (data[0] & 0x80) imageRecord(f, revision, data[0] >> 4);
+        else if (data[0] >> 4) outlineRecord(f, revision, (data[0] >> 4) - 1);
         else archive(body, n);
         break;
     default: archive(body, n); break;

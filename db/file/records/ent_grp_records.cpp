@@ -12,6 +12,7 @@
 #include "db/edit/ops/transform_util.h"
 #include "db/file/records/rec_io.h"
 #include "db/file/records/records.h"
+#include "db/geom/mvar.h"
 #include "db/geom/point_transform.h"
 #include "db/geom/sub_grp.h"
 #include "db/text/dim_read_repair.h"
@@ -96,8 +97,8 @@ bool droppedOnRead(CZlEnt* ent, int form) {
 }
 
 // The repairs after one record: the entity to add, or null when it is dropped (it is then
-// deleted). Symbols do not read their records yet, so their repairs have nothing to act on;
-// dimensions are repaired before (CZlDimReadRepair), markers after (repairMarkerAfterRead).
+// deleted). Dimensions are repaired before (CZlDimReadRepair), markers after
+// (repairMarkerAfterRead).
 CZlEnt* repairAfterRead(CZlEnt* ent, int form) {
     if (droppedOnRead(ent, form)) {
         ent->ckDel();
@@ -331,7 +332,8 @@ int CZlEntGrp::ckReadZilEx(plat::CFile* file, int symbMode, const tagDVT2D& base
         bool skip = skipRecord(type, false);
         if (type == kTypeSymbEntGrpRecords) {
             if (symbol) members = true;
-            if (intoRef) skip = true;
+            // Into a reference symbols stay only while files are converted for it.
+            if (intoRef && !_CKMVar::sm_bSXFConvert) skip = true;
         }
         // File references, parametric entities and OLE entities stay out of symbols.
         if ((symbol || (intoRef && symbMode)) && (type == 28 || type == 29 || type == 44 || type == 45 ||

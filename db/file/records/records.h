@@ -13,6 +13,7 @@ class CFile;
 class CZlEnt;
 class CZlEntGrp;
 class CZlProp;
+class _CTvLoop;
 
 // A framed entity record: u8 type code, u32 length, then that many bytes.
 constexpr uint32_t kZlFrameBytes = 5;
@@ -52,3 +53,12 @@ int zlReadGeomZil(plat::CFile* file, tagZlEARC& g);
 // it makes room; 0 on a short read.
 void zlWritePropZil(plat::CFile* file, const CZlProp& prop, int version);
 int zlReadPropZil(plat::CFile* file, CZlProp& prop, int version);
+
+// The outline loop of fills, paints and symbols. zlLoopOptZil: the class value with the
+// chain-table bit (0x80) when the revision stores the table (above 10) and the outline
+// chains. zlWriteLoopZil: the loop as the content flags ask (revisions up to 10 in the older
+// edition's form, without chain table). zlReadLoopZil: the loop's reader (the chain-table bit
+// cleared for revisions up to 10); 0 when the composite curve fails.
+BYTE zlLoopOptZil(_CTvLoop& loop, BYTE classValue, int version);
+void zlWriteLoopZil(_CTvLoop& loop, plat::CFile* file, BYTE opt, int version);
+int zlReadLoopZil(_CTvLoop& loop, plat::CFile* file, BYTE opt, int version);
