@@ -8,6 +8,7 @@
 #include "db/core/ent_attr_map.h"
 #include "db/core/pic_info.h"
 #include "db/core/view_base.h"
+#include "db/geom/mvar.h"
 #include "db/select/filter.h"
 #include "db/select/pick_state.h"
 #include "db/select/pickers.h"

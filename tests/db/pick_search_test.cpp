@@ -15,9 +15,11 @@
 #include "db/text/font.h"
 #include "platform/file.h"
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <random>
+#include <tuple>
 
 namespace {
 
