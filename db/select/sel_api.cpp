@@ -405,7 +405,13 @@ int CZlEntGrp::ckFindEntArea(CKUIntArray& out, const _CZlEntAttr& t, const _CZlE
     const CKDReg2D area = apiRect(a, b);
     const int mode = apiFindClineMode(t, m);
     const int n = ckGetEntCn();
-    for (int i = 0; i < n; ++i) {
+    // Whatever is measured lies within the entity's extent: the index narrows the walk.
+    std::vector<int> buf;
+    const std::vector<int>* cands = candidates(*this, area, 0.0, buf);
+    const int cn = cands ? int(cands->size()) : n;
+    for (int k = 0; k < cn; ++k) {
+        const int i = cands ? (*cands)[size_t(k)] : k;
+        if (i >= n) continue;
         CZlEnt* e = m_entAr[size_t(i)];
         if (apiLayerLocked(this, e) || !_ckIsFindAble(e, t, m, type, mode)) continue;
         CKDReg2D r;
@@ -423,7 +429,12 @@ int CZlEntGrp::ckFindEntPoint(int* outPos, const _CZlEntAttr& t, const _CZlEntAt
     CZlEnt* chosen = nullptr;
     int chosenAt = -1;
     const int n = ckGetEntCn();
-    for (int i = 0; i < n; ++i) {
+    std::vector<int> buf;
+    const std::vector<int>* cands = pickCandidates(*this, &p, _kGetSelectTolr(), buf);
+    const int cn = cands ? int(cands->size()) : n;
+    for (int k = 0; k < cn; ++k) {
+        const int i = cands ? (*cands)[size_t(k)] : k;
+        if (i >= n) continue;
         CZlEnt* e = m_entAr[size_t(i)];
         if (apiLayerLocked(this, e) || !_ckIsFindAble(e, t, m, type, mode)) continue;
         int part = 0;

@@ -482,21 +482,26 @@ TEST_F(SelApiTest, PointSearchPrefersSymbolsAndNonConstructionLinesOnATie) {
     EXPECT_EQ(grp()->ckFindEntPoint(&pos, attr(), _CZlEntAttrMAP{}, 1, {0, 30}), 0);
 }
 
-// Random lines at several scales: the point search returns the nearest hit line, the same one
-// the brute-force distance gives, and the area search exactly the lines inside.
+// Random lines at several scales, in groups small and large enough for the extent index:
+// the point search returns the nearest hit line, the same one the brute-force distance gives,
+// and the area search exactly the lines inside.
 TEST_F(SelApiTest, SearchesAgreeWithBruteForceAtEveryScale) {
     std::mt19937 rng(86);
+    for (int count : {40, 2000})
     for (double scale : {1e-3, 1.0, 1e3, 1e7}) {
         SCOPED_TRACE(scale);
+        SCOPED_TRACE(count);
         grp()->ckDec(grp()->ckGetEntCn(), nullptr);
         std::uniform_real_distribution<double> u(-100.0 * scale, 100.0 * scale);
+        std::uniform_real_distribution<double> len(-5.0 * scale, 5.0 * scale);
         std::vector<std::pair<tagDVT2D, tagDVT2D>> segs;
-        for (int k = 0; k < 40; ++k) {
-            tagDVT2D a{u(rng), u(rng)}, b{u(rng), u(rng)};
+        for (int k = 0; k < count; ++k) {
+            tagDVT2D a{u(rng), u(rng)};
+            tagDVT2D b = k % 2 ? tagDVT2D{u(rng), u(rng)} : tagDVT2D{a.x + len(rng), a.y + len(rng)};
             segs.push_back({a, b});
             add(line(a, b));
         }
-        const double tol = 5.0 * scale;
+        const double tol = (count > 100 ? 0.5 : 5.0) * scale;
         _kPreSelect(&base, tol, nullptr);
         for (int trial = 0; trial < 20; ++trial) {
             const tagDVT2D p{u(rng), u(rng)};
