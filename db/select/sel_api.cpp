@@ -30,18 +30,18 @@ bool apiLayerLocked(CZlEntGrp* grp, const CZlEnt* e) {
 // The construction-line switch as a pick mode: 0 any, 1 none, 2 only.
 int apiClineMode(BYTE sw) { return sw == 0 ? 0 : (sw == 1 ? 1 : 2); }
 
-// The sub-ranges of the kind group codes of the search.
+// The kind group codes of the search and the further type codes each matches (0 ends a row).
 struct ApiKindGroup {
     int code;
-    std::initializer_list<int> types;
+    int types[7];
 };
 
-const ApiKindGroup kApiKindGroups[] = {
-    {9, {58}},           {11, {54}},           {25, {49}},        {34, {3, 4}},
-    {35, {5, 6}},        {36, {1, 3, 4}},      {37, {1, 3}},      {38, {3, 5}},
-    {39, {1, 4, 5}},     {40, {1, 4}},         {42, {21, 22, 23, 24, 56, 57}},
-    {43, {10, 54}},      {47, {44, 45, 70}},   {50, {3, 4, 7}},   {51, {1, 3, 4, 7}},
-    {52, {1, 3, 7}},     {63, {60, 61}},       {64, {60, 61, 62}},
+constexpr ApiKindGroup kApiKindGroups[] = {
+    {9, {58}},          {11, {54}},          {25, {49}},       {34, {3, 4}},
+    {35, {5, 6}},       {36, {1, 3, 4}},     {37, {1, 3}},     {38, {3, 5}},
+    {39, {1, 4, 5}},    {40, {1, 4}},        {42, {21, 22, 23, 24, 56, 57}},
+    {43, {10, 54}},     {47, {44, 45, 70}},  {50, {3, 4, 7}},  {51, {1, 3, 4, 7}},
+    {52, {1, 3, 7}},    {63, {60, 61}},      {64, {60, 61, 62}},
 };
 
 } // namespace
@@ -52,7 +52,7 @@ int CZlEntGrp::s_ckIsFindType(int type, int code) {
     for (const ApiKindGroup& g : kApiKindGroups)
         if (g.code == code) {
             for (int t : g.types)
-                if (t == type) return 1;
+                if (t != 0 && t == type) return 1;
             return 0;
         }
     return 0;
