@@ -1491,6 +1491,59 @@ public:
     int ckExGetSelReg2D(CKDReg2D* out);
     // Deselects the listed members (rebuilt); 1 when every position was inside the group.
     int ckSelOffArray(int n, const int* list);
+    // --- selection by position, attribute and template for scripts (db/select/sel_api.cpp) ---
+    // Entities on a locked or background layer are left alone throughout. Select: the bit
+    // (kept clear on a masked entity) and an entry of the selection list.
+    int ckSelOnEnt(int pos);
+    int ckSelOffEnt(int pos);
+    void ckSelOnAll();
+    void ckSelOffAll();
+    // Acts on the valid positions; 1 only when every position was valid (and, for select, a bit was set).
+    int ckSelOnArray(int n, const int* list, int deselectFirst);
+    int ckSelOnBetween(int first, int last, int deselectFirst);
+    int ckSelOffBetween(int first, int last);
+    int ckSelOnSymbMember(int pos);
+    // The construction-line byte of the selection record in force (0 any, 1 none, other only).
+    BYTE ckSetSelConstSw(BYTE sw);
+    BYTE ckGetSelConstSw();
+    // Selections by attribute: each starts from an empty selection (ckSelColor, ckSelLType
+    // and ckSelPen keep it for an out-of-range value).
+    int coSelColor(const MCOLOR& colour, int byRgb);
+    int ckSelColor(short colour);
+    int ckSelEntId(long long id);
+    int ckSelGroup(short group);
+    int ckSelLayer(short layer);
+    int ckSelLType(BYTE ltype);
+    int ckSelPen(BYTE pen);
+    int ckSelEntType(int code);
+    // The group selections with the selection filter recomputed and the construction-line byte.
+    int ckSelectAll(short symbMode);
+    int ckDeselectAll(short symbMode);
+    int ckSelectRect(const tagDVT2D& a, const tagDVT2D& b, short symbMode);
+    int ckDeselectRect(const tagDVT2D& a, const tagDVT2D& b, short symbMode);
+    // Pick at p; tolerance not above 0: 8 pixels of the active view, 1.0 without one.
+    int ckSelectPoint(const tagDVT2D& p, double tolr, short symbMode);
+    int ckGetSelRect(tagDVT2D* mn, tagDVT2D* mx);
+    // The search filter built item by item on the selection record in force.
+    int ckSetSFilterColor(WORD colour);
+    int ckSetSFilterEntType(int code);
+    int ckSetSFilterGroup(short group);
+    int ckSetSFilterLayer(short layer);
+    int ckSetSFilterLType(BYTE ltype);
+    int ckSetSFilterPen(BYTE pen);
+    int ckSetSFilterProp(const char16_t* name, const char16_t* value);
+    void ckClearSFilter();
+    // Search by template and map (bytes 0-2, 4-6, 8) and type or kind group code (0 any).
+    int ckFindEntAll(CKUIntArray& out, const _CZlEntAttr& tmpl, const _CZlEntAttrMAP& map, int type);
+    int ckFindEntArea(CKUIntArray& out, const _CZlEntAttr& tmpl, const _CZlEntAttrMAP& map, int type,
+                      const tagDVT2D& a, const tagDVT2D& b);
+    // At the installed pick state: the nearest match, symbols and non-construction lines first on a tie.
+    int ckFindEntPoint(int* outPos, const _CZlEntAttr& tmpl, const _CZlEntAttrMAP& map, int type,
+                       const tagDVT2D& p);
+    int _ckIsFindAble(CZlEnt* ent, const _CZlEntAttr& tmpl, const _CZlEntAttrMAP& map, int type, int clineMode);
+    int cxGetNearestPointExist(const tagDVT2D* p, tagDVT2D* out, int* outIndex, double* dist);
+    // Whether an entity type code matches a type or kind group code of the search.
+    static int s_ckIsFindType(int type, int code);
     // Typed pickers of markups, blocks and symbols, blanked entities (markups not skipped).
     int ckSelObjMarkup(const tagDVT2D* p, CZlEnt** outEnt, int* outIndex, int select, int includeSel,
                        int clineMode);

@@ -62,6 +62,8 @@ bool listOfKind(CZlEntGrp& g, int n, const int* list, bool (*kind)(CZlEnt*));
 // Check byte i takes part: bit 0 set, bit 6 (not applicable) clear; false without bytes.
 bool checkedValue(const BYTE* check, int i);
 
+// A circle takes the radius; an arc keeps its centre and scales its ends about it.
+void setCircR(CZlEnt* e, double r);
 // An oval or elliptic arc takes the checked values of v (radii, angle); an elliptic arc keeps
 // its ends on the new ellipse.
 void setOval2RA(CZlEnt* e, const double v[3], const BYTE* check);

@@ -29,6 +29,25 @@ double* radiusOf(CZlEnt* e) {
 
 } // namespace
 
+void zledit::setCircR(CZlEnt* e, double r) {
+    if (e->ckType() == 4) {
+        auto* a = static_cast<CZlArc*>(e);
+        const tagDVT2D c = a->vc();
+        for (tagDVT2D* p : {&a->vs(), &a->ve()}) {
+            if (a->r > 0.0) {
+                const double f = r / a->r;
+                *p = {c.x + (p->x - c.x) * f, c.y + (p->y - c.y) * f};
+            } else {
+                // A point arc has no direction to keep: its ends go to angle 0.
+                *p = {c.x + r, c.y};
+            }
+        }
+        a->r = r;
+    } else {
+        static_cast<CZlCirc*>(e)->r = r;
+    }
+}
+
 int CZlEntGrp::ckGetSelEntCircR(double* r, BYTE* diff) {
     if (diff) *diff = 0;
     bool first = true;
@@ -60,22 +79,7 @@ int CZlEntGrp::ckChxCircR(int n, const int* list, double r) {
         if (!radiusOf(ckGetEntAt(list[k]))) return 0;
     for (int k = 0; k < n; ++k) {
         CZlEnt* e = ckGetEntAt(list[k]);
-        if (e->ckType() == 4) {
-            auto* a = static_cast<CZlArc*>(e);
-            const tagDVT2D c = a->vc();
-            for (tagDVT2D* p : {&a->vs(), &a->ve()}) {
-                if (a->r > 0.0) {
-                    const double f = r / a->r;
-                    *p = {c.x + (p->x - c.x) * f, c.y + (p->y - c.y) * f};
-                } else {
-                    // A point arc has no direction to keep: its ends go to angle 0.
-                    *p = {c.x + r, c.y};
-                }
-            }
-            a->r = r;
-        } else {
-            static_cast<CZlCirc*>(e)->r = r;
-        }
+        zledit::setCircR(e, r);
         e->ckCalReg2D(nullptr, this);
     }
     ckReGetReg2D(nullptr, 0);
