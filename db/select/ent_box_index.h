@@ -15,6 +15,7 @@
 
 #include "db/geom/reg2d.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
