@@ -23,6 +23,7 @@ class CZlDIBSection;
 class MCOLOR;
 class CZlEnt;
 class CZlParamEnt;
+class CZlSymb;
 class CZlPppTbl;
 class CZlExPppTblAr;
 class CKParamExeAr;
@@ -1557,10 +1558,36 @@ public:
     // The listed points and their count (when n is given); null when the list is empty.
     const tagDVT2D* ckGetAutoDimVts(int* n);
     void ckEmptyAutoDimVts() { theAutoDimVtAr().SetSize(0); }
-    int ckSelParamPnts(int remove, int kind, int n, const tagDVT2D* pts, int shift, int ctrl, int ent,
-                       CKDReg2D* region, int select, int option);
-    int ckSelParamPnts(int remove, int kind, int n, const tagDVT2D* pts, int shift, int ctrl, int ent, int index,
-                       int select, int option);
+    // --- parameter-point picks (db/select/param_pick.cpp) ---
+    // Merges into the selected parameter-point array (remove and toggle: the merge rules; passed
+    // only handed on) what every displayed entity but skip answers to the pick; markups,
+    // blanked entities, parametric entities unless allowed, blocks with skipBlocks and, with a
+    // region, entities apart from it answer nothing. 1 when one answered.
+    int ckSelParamPnts(int remove, int kind, int n, const tagDVT2D* pts, int passed, int toggle, int skip,
+                       CKDReg2D* region, int allowParam, int skipBlocks);
+    // The same for the entity at index alone (unused is not read).
+    int ckSelParamPnts(int remove, int kind, int n, const tagDVT2D* pts, int passed, int toggle, int unused,
+                       int index, int allowParam, int skipBlocks);
+    // The fillet pick: the two lines touching the radius parameter's circle at the polygon's
+    // tangent points 0 and 2 (codes 609-614), then what the other entities meeting region answer
+    // (radius, large-arc and diameter dimensions of the same radius against region's box). 1
+    // when the fillet was found, else 0 and nothing merged.
+    int ckSelParamFilletPnts(int remove, int kind, int n, const tagDVT2D* pts, int passed, int toggle, int skip,
+                             CZlParamEnt* radius, CKDReg2D* region, int allowParam);
+    // The entity's fillet answer toggled into the selected array; 0 when it answers nothing.
+    int ckAddParamFilletPnts(CZlEnt* ent, int index, int n, const tagDVT2D* pts);
+    // The two fillet lines of the selected array and the fillet polygon of their tangent points
+    // (out5: p0, (p2.x, p0.y), p2, (p0.x, p2.y), p0); 0 (indexes -1 where not found) unless both.
+    int ckGetFilletHitEnts(int& first, int& second, tagDVT2D* out5);
+    // Association of an older drawing's radius parameter (the entity before index) with the
+    // circles, arcs and radial dimensions of its centre and radius; other entities answer the
+    // pick. circlesOnly limits the visit to round and radial kinds and fills. 1 when merged.
+    int ckSelParamPntsOldV(int remove, int kind, int n, const tagDVT2D* pts, int passed, int toggle, int index,
+                           CKDReg2D* region, int circlesOnly);
+    // The symbol's border made from the selected loop (db/select/param_pick_symb.cpp); with
+    // carry the points the loop's entities hold for the selected parametric entities become
+    // the symbol's, as points of its border pieces. 0 when no outline can be made.
+    int ckGetSymbOutLine(CZlSymb* symb, int carry);
 
     // Symbol checks and masks.
     int ckIsSymbOpeEditAble(int selectMembers);
@@ -1675,7 +1702,8 @@ public:
     // The listed members (or members first..last) drawn with CZlEnt::ckDrawAs in the mode.
     int ckDrawEntsAs(CKDC* dc, int mode, int count, const int* list);
     int ckDrawEntsAs(CKDC* dc, int mode, int first, int last);
-    // Marks the parameter points of the members whose region meets reg; 1.
+    // Marks the points of the selected parameter-point array on the members whose region
+    // meets reg; 1.
     int ckDrawParamPnts(CKDC* dc, const CKDReg2D& reg);
     // The extension points of the listed members (all when list is null); 1.
     int ckDrawExPnts(CKDC* dc, CZlEnt** ents, int count, const int* list);
