@@ -29,6 +29,7 @@ class CZlExPppTblAr;
 class CKParamExeAr;
 class CKParam3NAr;
 struct _CKParam3N;
+struct _CKParamExe;
 class CZlProp;
 class CZlPtrkGrp;
 class COkEntAr;
@@ -111,6 +112,12 @@ public:
     CZlExPppTblAr& theExPppTblAr();
     // Number of its entries.
     int ckGetExPppTblArCn() const;
+    // Parameter execution: the failed-entity list (indexes of entities that could not take
+    // a change, deleted by the caller once its batch is done), and the origin points and
+    // indexes of the origin-kind coordinate dimensions remembered before an execution.
+    CKUIntArray& theRmEntAr() { return m_rmEntAr; }
+    CKVt2Ds& theDimzOrgVtsAr() { return m_dimzOrgVts; }
+    CKIntAr& theDimzOrgEntAr() { return m_dimzOrgEnts; }
 
     // Stores the temporary-snap switch; returns the previous value.
     int ckSetSnapTmp(int v);
@@ -156,6 +163,9 @@ protected:
     int32_t m_selWork3 = -1;
     CKIntAr m_selWorkIdx2;
     std::unique_ptr<CZlExPppTblAr> m_pExPppTblAr; // made on first use
+    CKUIntArray m_rmEntAr;
+    CKVt2Ds m_dimzOrgVts;
+    CKIntAr m_dimzOrgEnts;
 };
 
 // Data part of a group that holds the entities: the owned entity array, the counters,
@@ -664,6 +674,35 @@ public:
     int ckSetParamEffPnts(CZlParamEnt* ent, CKDReg2D* reg, int empty);
     // Indexes of the selected parametric entities in selection order; their number.
     int _ckGetSelParamEntAr(std::vector<int>& out);
+
+    // --- parameter execution (db/special/param_exe_grp.cpp) ---
+    // One parameter: the points of the entries move by the record's change (rec.m_iEnt is
+    // the parametric entity, rec.m_dNewVal the value to take); with dissolve the entries
+    // lose their points of the parameter instead and the parametric entity stays. mul -1
+    // turns a length change the other way. Entities answering 0 go to fail; the parametric
+    // entity takes its new measure. 1.
+    int ckExecuteParam(const _CKParamExe& rec, CZlExPppTblAr& ar, int dissolve, int mul, CKUIntArray& fail);
+    // The same as one undoable step (52) over the entries and the parametric entity, chained
+    // to the open step with child; failures stay in theRmEntAr() for ckRemoveFailEnt;
+    // coordinate dimensions follow a moved origin. 1.
+    int ckCmdExecuteParam(const _CKParamExe& rec, CZlExPppTblAr& ar, int dissolve, int mul, int child);
+    // With a parametric entity the caller holds (not necessarily in the group): no
+    // dissolving, the parametric entity is not updated. The undoable form deletes its
+    // failures itself. 1.
+    int ckExecuteMrParam(CZlParamEnt* ent, const _CKParamExe& rec, CZlExPppTblAr& ar, int mul, CKUIntArray& fail);
+    int ckCmdExecuteMrParam(CZlParamEnt* ent, const _CKParamExe& rec, CZlExPppTblAr& ar, int mul, int child);
+    // Empties the failed-entity list.
+    void ckClearFailArray();
+    // Deletes the listed failures as one undoable delete and empties the list; 1 when
+    // something was deleted.
+    int ckRemoveFailEnt(int child);
+    // Remembers the origin point and index of every listed (null: every) origin-kind
+    // coordinate dimension; their number.
+    int ckMakeDimzOrgAr(const std::vector<int>* indexes);
+    // Coordinate dimensions following a remembered origin dimension and sharing its old
+    // origin take its present one (one undoable origin change each); the arrays are
+    // emptied. 1.
+    int ckMoveDimzOrgVt(int child);
 
     // --- attribute changes (db/edit/ops/attr_chg.cpp) ---
     // Index lists are the caller's or, when null, the selection; an index outside the group
