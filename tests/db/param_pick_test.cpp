@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -78,6 +79,42 @@ TEST(ParamPickFigure, CircleNeedsItsFourQuadrantPointsInside) {
             EXPECT_EQ(pickRect(c, {k.x0 * s, k.y0 * s}, {k.x1 * s, k.y1 * s}, k.kind), k.codes);
         }
     }
+}
+
+// Random rectangles at several scales, with corners often on a circle point: a circle is taken
+// exactly when its four circle points lie in the closed rectangle; a line's ends each by
+// themselves.
+TEST(ParamPickFigure, RandomRectanglesAgreeWithThePointTests) {
+    std::mt19937_64 rng(161);
+    int circles = 0, lines = 0;
+    for (const double s : {1e-3, 1.0, 1e3, 1e7}) {
+        std::uniform_real_distribution<double> u(-10 * s, 10 * s);
+        std::uniform_real_distribution<double> rr(1e-3 * s, 5 * s);
+        for (int k = 0; k < 400; ++k) {
+            const tagDVT2D c{u(rng), u(rng)};
+            const double r = rr(rng);
+            CZlCirc circ(c, r);
+            const tagDVT2D q[4] = {{c.x + r, c.y}, {c.x, c.y + r}, {c.x - r, c.y}, {c.x, c.y - r}};
+            tagDVT2D a{u(rng), u(rng)}, b{u(rng), u(rng)};
+            if (k % 3 == 0) a = q[k % 4]; // a corner on a circle point
+            if (k % 5 == 0) b = {c.x - (a.x - c.x), c.y - (a.y - c.y)};
+            auto inside = [&](const tagDVT2D& p) {
+                return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y &&
+                       p.y <= std::max(a.y, b.y);
+            };
+            const bool all = inside(q[0]) && inside(q[1]) && inside(q[2]) && inside(q[3]);
+            circles += all;
+            EXPECT_EQ(pickRect(circ, a, b, 4), all ? (Codes{509, 607}) : Codes{}) << s << " " << k;
+            CZlLine l({}, q[0], q[2]);
+            Codes want;
+            if (inside(q[0])) want.push_back(607);
+            if (inside(q[2])) want.push_back(608);
+            lines += int(want.size());
+            EXPECT_EQ(pickRect(l, a, b), want) << s << " " << k;
+        }
+    }
+    EXPECT_GT(circles, 20);
+    EXPECT_GT(lines, 200);
 }
 
 TEST(ParamPickFigure, LinesArcsAndParametricLengths) {
