@@ -3,7 +3,6 @@
 
 #include "tests/db/param_support.h"
 
-#include "db/core/arc.h"
 #include "db/core/circ.h"
 #include "db/core/line.h"
 #include "db/core/oval.h"
@@ -42,16 +41,6 @@ std::vector<int> pickRect(CZlEnt& e, const tagDVT2D& a, const tagDVT2D& b, int k
     const int n = e.ckSelParamPnts(USHORT(kind), 2, r, 0, t);
     EXPECT_EQ(n, t.ckGetCn());
     return codesOf(t, n);
-}
-
-CZlArc* makeArc(const tagDVT2D& c, double r, double a0, double a1) {
-    auto* a = new CZlArc();
-    a->vc() = c;
-    a->r = r;
-    a->vs() = {c.x + r * std::cos(a0), c.y + r * std::sin(a0)};
-    a->ve() = {c.x + r * std::cos(a1), c.y + r * std::sin(a1)};
-    a->dir = 1;
-    return a;
 }
 
 using Codes = std::vector<int>;
@@ -176,14 +165,8 @@ TEST(ParamPickFigure, PolygonAndFilletTests) {
     EXPECT_EQ(codesOf(t, 2), (Codes{700, 607}));
 }
 
-class ParamPick : public ::testing::Test {
+class ParamPick : public ParamDb {
 protected:
-    void SetUp() override {
-        _CKMVar::_ckInitConsts();
-        db = std::make_unique<CZlBase>(1);
-        db->ckSetWorkDB(0);
-    }
-    CZlEntGrp* g() { return db->thisEntGrpRoot(); }
     int add(CZlEnt* e, int layer = 1) {
         e->m_wLayer = WORD(layer);
         g()->ckInc(e, 1, 0, nullptr);
@@ -205,7 +188,6 @@ protected:
         reg.kExpand(b);
         return g()->ckSelParamPnts(remove, kind, 2, r, 0, toggle, -1, &reg, allowParam, 0);
     }
-    std::unique_ptr<CZlBase> db;
 };
 
 TEST_F(ParamPick, RegionPickMergesTogglesAndRemoves) {
