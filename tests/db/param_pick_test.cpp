@@ -8,13 +8,18 @@
 #include "db/core/oval.h"
 #include "db/core/paint.h"
 #include "db/core/pic_info.h"
+#include "db/draw/kdc.h"
+#include "db/draw/kui.h"
+#include "db/draw/painter_dc.h"
 #include "db/geom/mvar.h"
 #include "db/geom/ptrk_grp.h"
 #include "db/geom/reg2d.h"
 #include "db/geom/sub_grp.h"
 #include "db/geom/sub_pieces.h"
 #include "db/special/symb.h"
+#include "tests/support/test_env.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -383,6 +388,47 @@ TEST_F(ParamPick, SymbolOutlineCarriesThePointsOfTheSelectedParameters) {
     // No loop: no outline.
     g()->ckEmptyPtrkGrpLoop();
     EXPECT_EQ(g()->ckGetSymbOutLine(&plain, 1), 0);
+}
+
+// The group marks the points picked so far, not the points members keep for parameters made
+// before: picked line end and whole circle marked, the older parameter's point not.
+TEST_F(ParamPick, GroupMarksThePickedPoints) {
+    CKUi::_ckResetStatics();
+    CKDC::sm_ckUI.kInit(0);
+    const int older = add(new CZlLine({}, {-10, 0}, {10, 0}));
+    CZlPppTbl made;
+    made.ckExInc({0, 607, 77});
+    g()->ckGetEntAt(older)->ckIncParamPnts(made);
+    add(new CZlLine({}, {-10, -10}, {10, -10}));
+    add(new CZlCirc({0, 10}, 3));
+    ASSERT_EQ(rect(0, 0, {5, -15}, {15, -5}), 1);
+    ASSERT_EQ(rect(0, 0, {-4, 6}, {4, 14}), 1);
+    ASSERT_EQ(g()->ckGetExPppTblArCn(), 2);
+    CKDC kdc;
+    kdc.kInit(100, 100, 4, -4); // drawing (x, y) at pixel (100 + 4x, 100 - 4y)
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CImageDC painter(&image);
+    kdc.kOnViewDraw(nullptr, &painter, CRect(0, 0, 200, 200), CRect(0, 0, 200, 200));
+    kdc.kBeginDraw();
+    EXPECT_EQ(g()->ckDrawParamPnts(&kdc, kdc.m_regUpdate), 1);
+    kdc.kEndDraw();
+    const QString png = tvtest::artifactPath(QStringLiteral("param_pick_marks.png"));
+    EXPECT_TRUE(image.save(png, "PNG"));
+    auto inkNear = [&](int cx, int cy) {
+        int ink = 0;
+        for (int x = cx - 5; x <= cx + 5; ++x)
+            for (int y = cy - 5; y <= cy + 5; ++y)
+                ink += image.pixel(x, y) != qRgb(255, 255, 255);
+        return ink;
+    };
+    EXPECT_GT(inkNear(140, 140), 0); // the picked end (10, -10)
+    EXPECT_EQ(inkNear(60, 140), 0);  // its start was not picked
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{100, 60}, {112, 60}, {100, 48}, {88, 60}, {100, 72}})
+        EXPECT_GT(inkNear(x, y), 0) << x << " " << y; // the circle: centre and circle points
+    EXPECT_EQ(inkNear(60, 100), 0); // the older parameter's point
+    EXPECT_EQ(inkNear(140, 100), 0);
+    CKUi::_ckResetStatics();
 }
 
 } // namespace
