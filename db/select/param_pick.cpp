@@ -334,7 +334,8 @@ int CZlEntGrp::ckSelParamFilletPnts(int remove, int kind, int n, const tagDVT2D*
         const bool atStart = _kCheckEqual1Px1P(&F, &ends[0], kPickEq);
         const bool atEnd = _kCheckEqual1Px1P(&F, &ends[1], kPickEq);
         if (atStart && atEnd) continue;
-        side[which] = {i, (atStart ? 609 : atEnd ? 610 : 613) + 2 * which, F};
+        static constexpr int kCodes[2][3] = {{609, 610, 613}, {611, 612, 614}};
+        side[which] = {i, kCodes[which][atStart ? 0 : atEnd ? 1 : 2], F};
         if (side[0].index < 0 || side[1].index < 0) continue;
         tagDVT2D work[2];
         if (!_kCalcTangentCircR2T(R, &side[0].foot, &side[1].foot, ckGetEntAt(side[0].index),

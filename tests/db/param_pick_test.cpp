@@ -323,6 +323,18 @@ TEST_F(ParamPick, FilletPickFindsBothLinesAndTheArc) {
         EXPECT_EQ(g()->ckGetFilletHitEnts(first, second, out), 0);
         EXPECT_EQ(first, -1);
         EXPECT_EQ(second, -1);
+        // Lines running through the tangent points (the feet inside them): 613 and 614.
+        g()->ckGetEntAt(v)->ckMove(s, 0);
+        g()->ckGetEntAt(h)->ckMove(-r, 0);
+        g()->ckGetEntAt(v)->ckMove(0, -r - s);
+        ASSERT_EQ(g()->ckSelParamFilletPnts(0, 5, 5, fil, 0, 0, -1, p.get(), &reg, 0), 1);
+        ASSERT_GE(sel().size(), 2u);
+        EXPECT_EQ(sel()[0]->m_iEnt, h);
+        EXPECT_EQ(codesOf(sel()[0]->m_tbl, 1), Codes{613});
+        EXPECT_EQ(sel()[1]->m_iEnt, v);
+        EXPECT_EQ(codesOf(sel()[1]->m_tbl, 1), Codes{614});
+        ASSERT_EQ(g()->ckGetFilletHitEnts(first, second, out), 1);
+        EXPECT_EQ(out[0].x, 10 * s - r); // 613 names the end
     }
 }
 
