@@ -180,7 +180,7 @@ int CZlEnt::ckGetParamPnts(int n, CZlPppTbl& out) { return m_pPppTbl ? m_pPppTbl
 
 // Picking and moving parameter points come with the parametric entities; they fail until then.
 int CZlEnt::ckSelParamPnts(USHORT, int, tagDVT2D*, int, CZlPppTbl&) { return 0; }
-int CZlEnt::ckExecuteParam(_CKParamExeInfo&, int, _CZlPpp*) { return 0; }
+// ckExecuteParam is with the parameter execution (db/special/param_exe_ent.cpp).
 
 int CZlEnt::ckSelSegEntParamPnts(CZlPtrk&, CZlEnt**, CKIntAr&, int, USHORT, CZlPppTbl&) { return 0; }
 
