@@ -180,7 +180,7 @@ int CZlEnt::ckGetParamPnts(int n, CZlPppTbl& out) { return m_pPppTbl ? m_pPppTbl
 
 // Picking and moving parameter points come with the parametric entities; they fail until then.
 // ckSelParamPnts is with the parameter-point picks (db/select/param_pick.cpp).
-int CZlEnt::ckExecuteParam(_CKParamExeInfo&, int, _CZlPpp*) { return 0; }
+// ckExecuteParam is with the parameter execution (db/special/param_exe_ent.cpp).
 
 // ckSelSegEntParamPnts is with the symbol outline (db/select/param_pick_symb.cpp).
 

@@ -5,8 +5,12 @@
 #include "db/geom/dvt2d.h"
 
 #include <cstdint>
+#include <vector>
 
 class CZlBase;
+class CZlEnt;
+class _CTvTolerL;
+struct _CZlPpp;
 class CZlEntGrp;
 class CZlExPppTbl;
 class CZlExPppTblAr;
@@ -102,5 +106,12 @@ namespace zlparam {
 
 // A value printed with 14 decimals and read back: the noise of a calculation removed.
 double fixCalcError(double v);
+// Indexes of the composite-curve pieces that answered 0 in the last piece execution (one
+// list for the process; execution runs on the UI thread only).
+std::vector<int>& removedPieces();
+// Tolerance leaders, frames and datums: the extension base point first (when there is an
+// extension line), then the leader points by the entity rule; 1 unless two consecutive
+// leader points meet.
+int executeTolLeader(CZlEnt& ent, _CTvTolerL& leader, _CKParamExeInfo& info, int n, _CZlPpp* items);
 
 } // namespace zlparam

@@ -8,6 +8,7 @@
 #include "db/core/ent_grp.h"
 #include "db/core/int_array.h"
 #include "db/edit/ops/attr_chg.h"
+#include "db/edit/ops/del_support.h"
 #include "db/edit/undo/cmd_dim_chain.h"
 #include "db/text/dim.h"
 #include "db/text/dim_geo.h"
