@@ -428,6 +428,11 @@ public:
     // the whole environment and the layers as stored); null when it cannot be read. Old-version
     // pictures and symbols (".pi3", ".sy3") are not read yet: null.
     CZlBase* cxLoadFile(plat::CFile* file);
+    // Executes every parameter of the current group with the values (a value file's, see
+    // db/special/param_data.h) under one parent step (76), then deletes the parametric
+    // entities in one undoable delete; 1. 0, nothing changed, when the values or a formula
+    // are refused (db/special/param_auto_exec.cpp).
+    int cxCmdAutoExecParam(const QStringList& values, int keepResults);
     // The word of the entity section, kept from the file read and written back unchanged.
     int32_t ckGetEntSectWord() const { return m_iEntSectWord; }
 

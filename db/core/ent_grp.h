@@ -25,11 +25,13 @@ class CZlDIBSection;
 class MCOLOR;
 class CZlEnt;
 class CZlParamEnt;
+class CZlSymb;
 class CZlPppTbl;
 class CZlExPppTblAr;
 class CKParamExeAr;
 class CKParam3NAr;
 struct _CKParam3N;
+struct _CKParamExe;
 class CZlProp;
 class CZlPtrkGrp;
 class COkEntAr;
@@ -112,6 +114,12 @@ public:
     CZlExPppTblAr& theExPppTblAr();
     // Number of its entries.
     int ckGetExPppTblArCn() const;
+    // Parameter execution: the failed-entity list (indexes of entities that could not take
+    // a change, deleted by the caller once its batch is done), and the origin points and
+    // indexes of the origin-kind coordinate dimensions remembered before an execution.
+    CKUIntArray& theRmEntAr() { return m_rmEntAr; }
+    CKVt2Ds& theDimzOrgVtsAr() { return m_dimzOrgVts; }
+    CKIntAr& theDimzOrgEntAr() { return m_dimzOrgEnts; }
 
     // Stores the temporary-snap switch; returns the previous value.
     int ckSetSnapTmp(int v);
@@ -157,6 +165,9 @@ protected:
     int32_t m_selWork3 = -1;
     CKIntAr m_selWorkIdx2;
     std::unique_ptr<CZlExPppTblAr> m_pExPppTblAr; // made on first use
+    CKUIntArray m_rmEntAr;
+    CKVt2Ds m_dimzOrgVts;
+    CKIntAr m_dimzOrgEnts;
 };
 
 // Data part of a group that holds the entities: the owned entity array, the counters,
@@ -756,6 +767,35 @@ public:
     int ckSetParamEffPnts(CZlParamEnt* ent, CKDReg2D* reg, int empty);
     // Indexes of the selected parametric entities in selection order; their number.
     int _ckGetSelParamEntAr(std::vector<int>& out);
+
+    // --- parameter execution (db/special/param_exe_grp.cpp) ---
+    // One parameter: the points of the entries move by the record's change (rec.m_iEnt is
+    // the parametric entity, rec.m_dNewVal the value to take); with dissolve the entries
+    // lose their points of the parameter instead and the parametric entity stays. mul -1
+    // turns a length change the other way. Entities answering 0 go to fail; the parametric
+    // entity takes its new measure. 1.
+    int ckExecuteParam(const _CKParamExe& rec, CZlExPppTblAr& ar, int dissolve, int mul, CKUIntArray& fail);
+    // The same as one undoable step (52) over the entries and the parametric entity, chained
+    // to the open step with child; failures stay in theRmEntAr() for ckRemoveFailEnt;
+    // coordinate dimensions follow a moved origin. 1.
+    int ckCmdExecuteParam(const _CKParamExe& rec, CZlExPppTblAr& ar, int dissolve, int mul, int child);
+    // With a parametric entity the caller holds (not necessarily in the group): no
+    // dissolving, the parametric entity is not updated. The undoable form deletes its
+    // failures itself. 1.
+    int ckExecuteMrParam(CZlParamEnt* ent, const _CKParamExe& rec, CZlExPppTblAr& ar, int mul, CKUIntArray& fail);
+    int ckCmdExecuteMrParam(CZlParamEnt* ent, const _CKParamExe& rec, CZlExPppTblAr& ar, int mul, int child);
+    // Empties the failed-entity list.
+    void ckClearFailArray();
+    // Deletes the listed failures as one undoable delete and empties the list; 1 when
+    // something was deleted.
+    int ckRemoveFailEnt(int child);
+    // Remembers the origin point and index of every listed (null: every) origin-kind
+    // coordinate dimension; their number.
+    int ckMakeDimzOrgAr(const std::vector<int>* indexes);
+    // Coordinate dimensions following a remembered origin dimension and sharing its old
+    // origin take its present one (one undoable origin change each); the arrays are
+    // emptied. 1.
+    int ckMoveDimzOrgVt(int child);
 
     // --- attribute changes (db/edit/ops/attr_chg.cpp) ---
     // Index lists are the caller's or, when null, the selection; an index outside the group
@@ -1703,10 +1743,36 @@ public:
     // The listed points and their count (when n is given); null when the list is empty.
     const tagDVT2D* ckGetAutoDimVts(int* n);
     void ckEmptyAutoDimVts() { theAutoDimVtAr().SetSize(0); }
-    int ckSelParamPnts(int remove, int kind, int n, const tagDVT2D* pts, int shift, int ctrl, int ent,
-                       CKDReg2D* region, int select, int option);
-    int ckSelParamPnts(int remove, int kind, int n, const tagDVT2D* pts, int shift, int ctrl, int ent, int index,
-                       int select, int option);
+    // --- parameter-point picks (db/select/param_pick.cpp) ---
+    // Merges into the selected parameter-point array (remove and toggle: the merge rules; passed
+    // only handed on) what every displayed entity but skip answers to the pick; markups,
+    // blanked entities, parametric entities unless allowed, blocks with skipBlocks and, with a
+    // region, entities apart from it answer nothing. 1 when one answered.
+    int ckSelParamPnts(int remove, int kind, int n, const tagDVT2D* pts, int passed, int toggle, int skip,
+                       CKDReg2D* region, int allowParam, int skipBlocks);
+    // The same for the entity at index alone (unused is not read).
+    int ckSelParamPnts(int remove, int kind, int n, const tagDVT2D* pts, int passed, int toggle, int unused,
+                       int index, int allowParam, int skipBlocks);
+    // The fillet pick: the two lines touching the radius parameter's circle at the polygon's
+    // tangent points 0 and 2 (codes 609-614), then what the other entities meeting region answer
+    // (radius, large-arc and diameter dimensions of the same radius against region's box). 1
+    // when the fillet was found, else 0 and nothing merged.
+    int ckSelParamFilletPnts(int remove, int kind, int n, const tagDVT2D* pts, int passed, int toggle, int skip,
+                             CZlParamEnt* radius, CKDReg2D* region, int allowParam);
+    // The entity's fillet answer toggled into the selected array; 0 when it answers nothing.
+    int ckAddParamFilletPnts(CZlEnt* ent, int index, int n, const tagDVT2D* pts);
+    // The two fillet lines of the selected array and the fillet polygon of their tangent points
+    // (out5: p0, (p2.x, p0.y), p2, (p0.x, p2.y), p0); 0 (indexes -1 where not found) unless both.
+    int ckGetFilletHitEnts(int& first, int& second, tagDVT2D* out5);
+    // Association of an older drawing's radius parameter (the entity before index) with the
+    // circles, arcs and radial dimensions of its centre and radius; other entities answer the
+    // pick. circlesOnly limits the visit to round and radial kinds and fills. 1 when merged.
+    int ckSelParamPntsOldV(int remove, int kind, int n, const tagDVT2D* pts, int passed, int toggle, int index,
+                           CKDReg2D* region, int circlesOnly);
+    // The symbol's border made from the selected loop (db/select/param_pick_symb.cpp); with
+    // carry the points the loop's entities hold for the selected parametric entities become
+    // the symbol's, as points of its border pieces. 0 when no outline can be made.
+    int ckGetSymbOutLine(CZlSymb* symb, int carry);
 
     // Symbol checks and masks.
     int ckIsSymbOpeEditAble(int selectMembers);
@@ -1895,7 +1961,8 @@ public:
     // The listed members (or members first..last) drawn with CZlEnt::ckDrawAs in the mode.
     int ckDrawEntsAs(CKDC* dc, int mode, int count, const int* list);
     int ckDrawEntsAs(CKDC* dc, int mode, int first, int last);
-    // Marks the parameter points of the members whose region meets reg; 1.
+    // Marks the points of the selected parameter-point array on the members whose region
+    // meets reg; 1.
     int ckDrawParamPnts(CKDC* dc, const CKDReg2D& reg);
     // The extension points of the listed members (all when list is null); 1.
     int ckDrawExPnts(CKDC* dc, CZlEnt** ents, int count, const int* list);

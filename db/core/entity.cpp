@@ -179,10 +179,10 @@ int CZlEnt::ckGetParamPnts(int n, CZlPppTbl& out) { return m_pPppTbl ? m_pPppTbl
 // ckGetParamPntsReg2D and ckDrawParamPnts are with the parameter-point walks (ppp_pnts.cpp).
 
 // Picking and moving parameter points come with the parametric entities; they fail until then.
-int CZlEnt::ckSelParamPnts(USHORT, int, tagDVT2D*, int, CZlPppTbl&) { return 0; }
-int CZlEnt::ckExecuteParam(_CKParamExeInfo&, int, _CZlPpp*) { return 0; }
+// ckSelParamPnts is with the parameter-point picks (db/select/param_pick.cpp).
+// ckExecuteParam is with the parameter execution (db/special/param_exe_ent.cpp).
 
-int CZlEnt::ckSelSegEntParamPnts(CZlPtrk&, CZlEnt**, CKIntAr&, int, USHORT, CZlPppTbl&) { return 0; }
+// ckSelSegEntParamPnts is with the symbol outline (db/select/param_pick_symb.cpp).
 
 int CZlEnt::ckIsGtEnt() { return 0; }
 int CZlEnt::ckIsToArcAble() { return 0; }

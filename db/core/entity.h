@@ -197,10 +197,14 @@ public:
     virtual int ckDrawParamPnts(CKDC* dc, int n, _CZlPpp* items);
     // 116: extent of the named parameter points; 0 for n = 0.
     virtual int ckGetParamPntsReg2D(int n, _CZlPpp* items, CKDReg2D* reg);
-    // 117: adds the feature points a pick selects to the table; returns how many.
-    virtual int ckSelParamPnts(USHORT id, int mode, tagDVT2D* pick, int first, CZlPppTbl& out);
-    // 118: parameter points of a segment entity; 0.
-    virtual int ckSelSegEntParamPnts(CZlPtrk& trk, CZlEnt** ents, CKIntAr& idx, int n, USHORT id, CZlPppTbl& out);
+    // 117: writes the points a pick of the kind (4 radius, 5 fillet, 8-14 angle) by the polygon
+    // of n points (2: a rectangle) takes into out from index first on, its pieces' after its
+    // own; returns how many (db/select/param_pick.cpp).
+    virtual int ckSelParamPnts(USHORT kind, int n, tagDVT2D* pick, int first, CZlPppTbl& out);
+    // 118: the points the entity holds for the parametric entities ents[idx[k]], as points of
+    // piece track of an outline traced along trk, written into out from index n on (lines,
+    // circles, arcs, ovals, elliptic arcs and holes; others none); how many.
+    virtual int ckSelSegEntParamPnts(CZlPtrk& trk, CZlEnt** ents, CKIntAr& idx, int n, USHORT track, CZlPppTbl& out);
     // 119: moves the named feature points for a parameter change.
     virtual int ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items);
     // 120: 1 for tolerancing entities; 0.

@@ -91,6 +91,8 @@ public:
     int cvIsAnnScalable() override;
     void cvAnnScale(CZlEntGrp* grp, double scale) override;
     CZlSubGrp* ckGetSubGrp() override;
+    // Parameter execution: the points of one parameter follow its change.
+    int ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) override;
     int ckGetDrawExVts(tagDVT2D* out, int* count, BYTE mode) override;
     // Inside the stored extent and inside the outline: hit at distance t squared.
     int ckSelect(const tagDVT2D* pt, int* part, double* dist) override;

@@ -45,6 +45,8 @@ public:
     // leaving the device rectangle are clipped to it first. 1.
     int ckDraw(CKDC* dc) override;
     CZlSubGrp* ckGetSubGrp() override;
+    // Parameter execution: the points of one parameter follow its change.
+    int ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) override;
     // The outline's feature points; their number in count. 1.
     int ckGetDrawExVts(tagDVT2D* out, int* count, BYTE mode) override;
     // Hit when pt lies in the extent and inside the chains (an outline without chains is

@@ -76,6 +76,12 @@ public:
     int ckSelectCross(const tagDVT2D* line) override;
     // 1 with kZlPrimToArc.
     int ckIsToArcAble() override;
+    // The geometry's rule; the caller recalculates the extent.
+    int ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) override {
+        const int r = Geo::ckExecuteParam(info, n, items);
+        if constexpr (kCachedReg) self().coInvalidate();
+        return r;
+    }
     // Curve parameter of pt and the parameter distance from t to pt (the geometry's).
     double ckGetT(const tagDVT2D* pt) override;
     double ckGetDT(BYTE reverse, double t, const tagDVT2D* pt) override;

@@ -6,6 +6,8 @@
 #include "db/core/prim_records.h"
 
 class CKDC;
+class _CKParamExeInfo;
+struct _CZlPpp;
 class CKDReg2D;
 class CZlPtrkGrp;
 struct _CZlSegk;
@@ -21,6 +23,8 @@ struct ArcRec;
 // Geometry of a straight segment.
 class _CZlLine : public tagZlLINE {
 public:
+    // Parameter execution (db/core/prim_param.cpp): 1 changed, 0 degenerate (unchanged).
+    int ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items);
     // Swaps start and end.
     void ckReverseDir();
     // Moves both points by d along the left normal (side < 0) or the right normal; 1.
@@ -93,6 +97,8 @@ public:
 // Geometry of a full circle (counter-clockwise).
 class _CZlCirc : public tagZlCIRC {
 public:
+    // Parameter execution (db/core/prim_param.cpp): 1 changed, 0 degenerate (unchanged).
+    int ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items);
     void ckMove(double dx, double dy);
     // Scales the centre about base; the radius times f.
     void ckScale(const tagDVT2D* base, double f);
@@ -168,6 +174,8 @@ public:
 // Geometry of a circular arc.
 class _CZlArc : public tagZlARC {
 public:
+    // Parameter execution (db/core/prim_param.cpp): 1 changed, 0 degenerate (unchanged).
+    int ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items);
     void ckMove(double dx, double dy);
     // Scales the three points about base; the radius times f.
     void ckScale(const tagDVT2D* base, double f);

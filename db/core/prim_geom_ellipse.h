@@ -7,6 +7,8 @@
 #include "db/core/prim_records.h"
 
 class CKDC;
+class _CKParamExeInfo;
+struct _CZlPpp;
 class CKDReg2D;
 class CZlPtrkGrp;
 class _CZlEarc;
@@ -21,6 +23,8 @@ struct EllipseArcRec;
 // Geometry of an oval (counter-clockwise).
 class _CZlOval : public tagZlOVAL {
 public:
+    // Parameter execution (db/core/prim_param.cpp): 1 changed, 0 degenerate (unchanged).
+    int ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items);
     void ckMove(double dx, double dy);
     // Scales the centre about base; both radii times f.
     void ckScale(const tagDVT2D* base, double f);
@@ -100,6 +104,8 @@ public:
 // counter-clockwise from start to end for direction 1, clockwise otherwise.
 class _CZlEarc : public tagZlEARC {
 public:
+    // Parameter execution (db/core/prim_param.cpp): 1 changed, 0 degenerate (unchanged).
+    int ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items);
     void ckMove(double dx, double dy);
     // Scales the three points about base; both radii times f.
     void ckScale(const tagDVT2D* base, double f);

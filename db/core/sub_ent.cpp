@@ -21,7 +21,7 @@ int CZlSubEnt::ckGetDda(tagDVT2D*, CKDC*) { return 0; }
 int CZlSubEnt::_ckCalAreaBeltBound(short, const tagDVT2D*, double, tyAREAMOM*) { return 0; }
 
 // Picking parameter points comes with the parametric entities; it fails until then.
-int CZlSubEnt::ckSelParamPnts(USHORT, int, tagDVT2D*, int, CZlPppTbl&) { return 0; }
+// ckSelParamPnts is with the parameter-point picks (db/select/param_pick.cpp).
 
 int CZlSubEnt::ckExecuteParam(_CKParamExeInfo&, int, _CZlPpp*) { return 1; }
 int CZlSubEnt::_ckSortPoint(tagDVT2D*, int&) { return 0; }

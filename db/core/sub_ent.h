@@ -43,8 +43,9 @@ public:
     virtual int ckGetDda(tagDVT2D* out, CKDC* dc);
     // 73: area-belt bound of the piece; 0.
     virtual int _ckCalAreaBeltBound(short sense, const tagDVT2D* belt, double tol, tyAREAMOM* out);
-    // 74: adds the feature points a pick selects to the table; returns how many.
-    virtual int ckSelParamPnts(USHORT id, int mode, tagDVT2D* pick, int first, CZlPppTbl& out);
+    // 74: writes the points a pick of the kind by the polygon of n points takes into out from
+    // index first on, as points of piece sub; returns how many.
+    virtual int ckSelParamPnts(USHORT kind, int n, tagDVT2D* pick, int first, int sub, CZlPppTbl& out);
     // 75: parameter change; 1.
     virtual int ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items);
     // 76: orders cut points along the piece; 0.

@@ -16,6 +16,7 @@
 #include "db/select/ent_box_index.h"
 
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -254,6 +255,11 @@ int ckDrawExPnts(CZlEntGrp* grp, CKDC* dc, CZlEnt** ents, int count, const int* 
 }
 
 int ckDrawParamPnts(CZlEntGrp* grp, CKDC* dc, const CKDReg2D& reg) {
+    // The points picked for the parameter being defined: the selected parameter-point array.
+    if (grp->ckGetExPppTblArCn() == 0) return 1;
+    std::unordered_map<int, const CZlPppTbl*> picked;
+    for (const auto& entry : grp->theExPppTblAr())
+        if (entry && entry->m_tbl.ckGetCn() > 0) picked.emplace(entry->m_iEnt, &entry->m_tbl);
     CDC* dev = dc->thisDC();
     CPen* old = dev ? dev->SelectObject(CKDC::sm_ckUI.m_pcPenEx.get()) : nullptr;
     // Only members that can meet the region count: the index gives them.
@@ -261,12 +267,15 @@ int ckDrawParamPnts(CZlEntGrp* grp, CKDC* dc, const CKDReg2D& reg) {
     const bool indexed = zlsel::EntBoxIndex::of(*grp).query(*grp, reg, 0.0, cands);
     const int n = indexed ? int(cands.size()) : grp->ckGetEntCn();
     for (int c = 0; c < n; ++c) {
-        CZlEnt* e = grp->ckGetEntAt(indexed ? cands[size_t(c)] : c);
-        if (!e || !e->m_pPppTbl || e->m_pPppTbl->ckGetCn() == 0) continue;
+        const int index = indexed ? cands[size_t(c)] : c;
+        const auto it = picked.find(index);
+        CZlEnt* e = it == picked.end() ? nullptr : grp->ckGetEntAt(index);
+        if (!e) continue;
         CKDReg2D r;
         r.kPreReg();
         if (!e->coGetReg2D(&r, grp) || !r.kIsOverlap(reg) || !dc->m_regGuard.kIsInSide(&r, 0.0)) continue;
-        e->ckDrawParamPnts(dc, e->m_pPppTbl->ckGetCn(), e->m_pPppTbl->ckGetItemI(0));
+        CZlPppTbl items(*it->second);
+        e->ckDrawParamPnts(dc, items.ckGetCn(), items.ckGetItemI(0));
     }
     if (dev && old) dev->SelectObject(old);
     return 1;

@@ -54,8 +54,8 @@ void _ckDrawPaFeatureVts(CZlEnt* ent, CKDC* dc);
 // The extension points of the listed members (all when list is null) in the foreground pen,
 // with environment bit 21 as their flag byte; the device pen is restored. 1.
 int ckDrawExPnts(CZlEntGrp* grp, CKDC* dc, CZlEnt** ents, int count, const int* list);
-// Marks, in the mark pen, the parameter points of the members with parameter points whose
-// region meets reg (strictly) and lies inside the surface's guard region. 1.
+// Marks, in the mark pen, the points of the group's selected parameter-point array on the
+// members whose region meets reg (strictly) and lies inside the surface's guard region. 1.
 int ckDrawParamPnts(CZlEntGrp* grp, CKDC* dc, const CKDReg2D& reg);
 // A cross at each of the group's automatic-dimension points, with the mark pen; 1.
 int ckDrawAutoDimVts(CZlEntGrp* grp, CKDC* dc);

@@ -14,6 +14,7 @@ class CKIntAr;
 class CKVt2Ds;
 class CZlSubEnt;
 class CZlSubGrp;
+class CZlPppTbl;
 class COkEntAr;
 struct _CZlEntAttr;
 
@@ -136,6 +137,9 @@ public:
     // One piece per track into the composite curve (source index the track's entity index);
     // 0 without tracks (the curve untouched) or when a piece cannot be made.
     int ckGetCZlSubGrp(CZlSubGrp* out);
+    // The points the tracks' entities hold for the parametric entities ents[params[k]], as points
+    // of piece i + 1 for track i (db/select/param_pick_symb.cpp); their number (out's count).
+    int ckSelSubEntParamPnts(CZlEnt** ents, CKIntAr& params, CZlPppTbl& out);
     // New entities of the pieces (owned by the caller) appended to out; without attr only
     // tracks with an entity. The number appended.
     int ckGetCZlEnts(std::vector<CZlEnt*>& out, const _CZlEntAttr* attr, DWORD flags);

@@ -19,6 +19,8 @@ class CKVt2DMNAr;
 class CKVt2DMNKAr;
 class CZlEnt;
 class CZlSubEnt;
+class _CKParamExeInfo;
+struct _CZlPpp;
 class _CKdyAr;
 class _CKyAr;
 class _CZlEntAttr;
@@ -74,6 +76,10 @@ public:
     // A new curve with copies of the pieces and the same flags; null when a piece cannot be
     // copied.
     CZlSubGrp* ckDup() const;
+    // Parameter execution on the pieces (db/special/param_exe_sub.cpp): the items (sorted here
+    // by piece number) go in runs to piece number - 1; the index of every piece answering 0
+    // joins the process-wide removed-piece list (zlparam::removedPieces). 1.
+    int ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items);
     // Copies every piece (ckDup of each) into target with the same flags; 0 when a piece
     // cannot be copied (target is then empty).
     int _ckDup(CZlSubGrp& target) const;

@@ -76,6 +76,12 @@ public:
     // Hit test at the installed pick tolerance.
     int ckSelect(const tagDVT2D* pt, int* part, double* dist) override;
     int ckDraw(CKDC* dc) override;
+    // The geometry's rule (db/core/prim_param.cpp).
+    int ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) override {
+        const int r = Geo::ckExecuteParam(info, n, items);
+        afterChange();
+        return r;
+    }
 
     // A new entity of the piece's kind: attributes zero, the record copied.
     CZlEnt* ckCreateCZlEnt() override;

@@ -13,6 +13,8 @@
 #include "db/geom/point_transform.h"
 #include "db/geom/scan_crs.h"
 #include "db/select/filter.h"
+#include "db/core/ppp_tbl.h"
+#include "db/special/param_exe.h"
 #include "db/special/ref_ent.h"
 
 #include <cmath>
@@ -355,9 +357,16 @@ int CZlBlock::ckChxKnotVt(int, tagDVT2D* pt, CZlEntGrp* grp) {
     return 1;
 }
 
-// Parameter execution needs the destinations of the parameter run, not built yet.
-int CZlBlock::ckExecuteParam(_CKParamExeInfo&, int, _CZlPpp*) {
-    return 0;
+// Only the block's own point (piece 0) follows a parameter; a block without one is left as it
+// is (-1): it is not a failure that would delete it.
+int CZlBlock::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
+    if (n <= 0 || !items) return -1;
+    _CZlPpp::s_ckSort_wnSubEntInc(n, items);
+    if (_CZlPpp::s_ckGetSubPppCn(n, items, 0) == 0) return -1;
+    tagDVT2D to = m_vtIns;
+    info.ckGetDesVT(m_vtIns, &to);
+    ckChxKnotVt(0, &to, info.thisEntGrp());
+    return 1;
 }
 
 // ---- transforms ----

@@ -13,6 +13,7 @@
 #include "db/geom/mvar.h"
 #include "db/geom/point_transform.h"
 #include "db/select/pick_state.h"
+#include "db/special/param_exe.h"
 #include "db/special/tol_ln.h"
 
 #include <algorithm>
@@ -92,7 +93,9 @@ int CZlDatum::ckGetDrawExVts(tagDVT2D* out, int* count, BYTE) {
     return 1;
 }
 
-int CZlDatum::ckExecuteParam(_CKParamExeInfo&, int, _CZlPpp*) { return 0; }
+int CZlDatum::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
+    return zlparam::executeTolLeader(*this, *this, info, n, items);
+}
 
 // ---------------------------------------------------------------- transforms
 

@@ -15,6 +15,7 @@
 
 class CKDC;
 class CZlSubGrp;
+struct _CKParamExe;
 
 // One region: a closed polygon (first point repeated last by the makers) and its kind, 0 for
 // an influence region, anything else for an excluded one.
@@ -117,6 +118,12 @@ public:
     virtual double ckVGet_MrDist();
     // The direction of the change; 0 when the class gives none.
     virtual int ckGetParamDir(int unused, tagDVT2D* dir);
+    // Fills the execution context for the record's change (db/special/param_exe.cpp); mul
+    // -1 turns a length change the other way. The context's valid flag says whether the
+    // change has an effect. 1.
+    virtual int ckGetParamExeInfo(CZlEntGrp* grp, const _CKParamExe& rec, _CKParamExeInfo& info, int mul);
+    // The entity's own update once its parameter ran (the label placement follows).
+    virtual void _coExePostChx(_CKParamExeInfo& info, CZlEnt* refFig);
     // The label position.
     virtual tagDVT2D* ckVGetTextPosVt() = 0;
     // The label's four corners on the surface; 0 without a label.

@@ -11,6 +11,12 @@ public:
     CZlParaml();
     ~CZlParaml() override;
 
+    // Execution (db/special/param_exe.cpp): the context of a change of this parameter, and
+    // the update once its points moved.
+    int ckGetParamExeInfo(CZlEntGrp* grp, const _CKParamExe& rec, _CKParamExeInfo& info, int mul) override;
+    void _coExePostChx(_CKParamExeInfo& info, CZlEnt* refFig) override;
+    // Its points moved by another parameter (db/special/param_exe_ent.cpp).
+    int ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) override;
     int ckType() override;
     CKObjZil* ckDup(CZlEntGrp* grp) override;
     tagDVT2D* ckPts(int* n) override;

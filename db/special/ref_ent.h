@@ -208,6 +208,8 @@ public:
     int ckIsMirrorAble() override;
     void _ckMirror(double y) override;
     int ckDraw(CKDC* dc) override;
+    // Parameter execution: the points of one parameter follow its change.
+    int ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) override;
     int ckPrint(CKDC* dc) override;
     // 8.
     UINT coKind() override;

@@ -103,6 +103,8 @@ public:
     const QString* cvGetStr() override;
     // The outline.
     CZlSubGrp* ckGetSubGrp() override;
+    // Parameter execution: the points of one parameter follow its change.
+    int ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) override;
     // The symbol defaults: cleared flags, colours, line type and pens; the defaults'
     // construction-line colour code and the current layer.
     void ckLoadDefAttr(CZlBase* base, USHORT mode) override;

@@ -14,6 +14,7 @@
 #include "db/geom/point_transform.h"
 #include "db/geom/sub_marks.h"
 #include "db/select/pick_state.h"
+#include "db/special/param_exe.h"
 #include "db/text/dim.h"
 
 #include <QtGlobal>
@@ -124,7 +125,9 @@ int CZlTolLn::ckGetDrawExVts(tagDVT2D* out, int* count, BYTE) {
     return 1;
 }
 
-int CZlTolLn::ckExecuteParam(_CKParamExeInfo&, int, _CZlPpp*) { return 0; }
+int CZlTolLn::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
+    return zlparam::executeTolLeader(*this, *this, info, n, items);
+}
 
 // ---------------------------------------------------------------- transforms
 

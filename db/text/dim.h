@@ -70,6 +70,14 @@ public:
     // 1 when every chosen, applicable attribute equals this dimension's.
     virtual int ckIsSameCZlDimExAttr(const CZlDimExAttr* attr, const _CZlDimExMap* map);
     virtual int ckChxEntPnt(CZlEntGrp* grp, tagDVT2D* pts, int n, tagDVT2D* extra);
+    // Parameter execution's commit (db/text/dim_param.cpp): the dimension takes the points
+    // (ckChxEntPnt; 0 when refused); with autoValue a value text that is not typed in shows
+    // the new automatic value; the extent is recalculated with the lines re-laid. 1.
+    int ckParamChxEntPnt(CZlEntGrp* grp, tagDVT2D* pts, const double* autoValue);
+    // The radial rule of the radius, large-arc and diameter dimensions on copies of their
+    // feature points (cn of them): 1, or -1 when the centre and point 1 would meet.
+    int _ckExecuteParamDimbdr(_CKParamExeInfo& info, int n, _CZlPpp* items, const tagDVT2D* old, tagDVT2D* pts,
+                              int cn);
     virtual void ckMakeDimText(CZlEntGrp* grp);
     // The text reference point; null in the base.
     virtual tagDVT2D* ckGetVtVal();

@@ -54,6 +54,10 @@ public:
     // ---- re-computation ----
     // Q's P0-P4 taken (null: the own array), extension lines, text point, text; 1.
     int ckChxEntPnt(CZlEntGrp* grp, tagDVT2D* pts, int keep, tagDVT2D* legs) override;
+    // Parameter execution (db/text/dim_param.cpp). s_ckSetDimaPnt re-lays the arc (points 3,
+    // 4) after the vertex and sides moved: 1, -1 degenerate, 0 the second side on the vertex.
+    static int s_ckSetDimaPnt(const tagDVT2D* old, tagDVT2D* pts);
+    int ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) override;
     void ckMakeDimText(CZlEntGrp* grp) override;
     // The arc through pt; 0 when pt lies on the vertex.
     int ckMoveDimLine(CZlEntGrp* grp, tagDVT2D* pt, int unused) override;

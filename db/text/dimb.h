@@ -42,6 +42,8 @@ public:
     // ---- re-computation ----
     // The radius family's re-computation with five points; 1.
     int ckChxEntPnt(CZlEntGrp* grp, tagDVT2D* pts, int keep, tagDVT2D* unused) override;
+    // Parameter execution (db/text/dim_param.cpp).
+    int ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) override;
     void ckMakeDimText(CZlEntGrp* grp) override;
     // Swings P1-P4 about P0 towards pt (the radius is kept); 1.
     int ckMoveDimLine(CZlEntGrp* grp, tagDVT2D* pt, int index) override;

@@ -50,6 +50,8 @@ public:
     // ---- re-computation ----
     // The radius family's re-computation with five points; 1.
     int ckChxEntPnt(CZlEntGrp* grp, tagDVT2D* pts, int keep, tagDVT2D* unused) override;
+    // Parameter execution (db/text/dim_param.cpp).
+    int ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) override;
     void ckMakeDimText(CZlEntGrp* grp) override;
     // Moves the leader start to the foot of pt on the chamfer line (the chamfer's middle when
     // the foot lies on it); 1.

@@ -52,6 +52,8 @@ public:
 
     // ---- re-computation ----
     int ckChxEntPnt(CZlEntGrp* grp, tagDVT2D* pts, int keep, tagDVT2D* unused) override;
+    // Parameter execution (db/text/dim_param.cpp).
+    int ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) override;
     void ckMakeDimText(CZlEntGrp* grp) override;
     int ckMoveDimLine(CZlEntGrp* grp, tagDVT2D* pt, int index) override;
     void _ckReCalcRDHLine(CZlEntGrp* grp, int index) override;

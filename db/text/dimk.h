@@ -19,6 +19,8 @@ public:
     // Dimension-arc ends, extension lines, text point, text; 1, or 0 with the points as on
     // entry when no dimension arc passes through the pick.
     int ckChxEntPnt(CZlEntGrp* grp, tagDVT2D* pts, int keep, tagDVT2D* legs) override;
+    // Parameter execution (db/text/dim_param.cpp).
+    int ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) override;
 
     // P3, P4 for the arc-length type (0 parallel, 1 radial) and a point r of the dimension
     // arc; 0 (points unchanged) when a side's parallel line misses the circle.

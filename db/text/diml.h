@@ -65,6 +65,8 @@ public:
     // ---- re-computation ----
     // New measured and base points (null: the own array); keep non-zero re-computes only. 1.
     int ckChxEntPnt(CZlEntGrp* grp, tagDVT2D* pts, int keep, tagDVT2D* unused) override;
+    // Parameter execution (db/text/dim_param.cpp).
+    int ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) override;
     // Moves the dimension line through pt; 0 when it has no length.
     int ckMoveDimLine(CZlEntGrp* grp, tagDVT2D* pt, int unused) override;
     // Places the value text (reference offset, leader, direction).
@@ -130,6 +132,15 @@ public:
     // P2, P4, P6, P8 turned about P0 and P3, P5, P7, P9 about P1 by the angle; P10 the middle
     // of P4, P5.
     static void s_ckCalSsltPnts(tagDVT2D* pts, double angle);
+    // Parameter execution helpers over a point copy (db/text/dim_param.cpp): both extension
+    // offsets equal; the slant side of kind 6; slanting again; the re-lay after the measured
+    // segment turned; the general path (marks of the thirteen points, mode 0-3).
+    static int s_ckIsSameDist_Mr_It(const tagDVT2D* pts);
+    static int s_ckGetDstSsltDirFg(const tagDVT2D* pts);
+    static void s_ckGetDstSsltPnts(tagDVT2D* pts, int dirFlag);
+    static void s_reSetDimnDistBasePoint(int kind, const tagDVT2D* old, tagDVT2D* pts);
+    int _ckExecuteParam(_CKParamExeInfo& info, const tagDVT2D* old, const tagDVT2D& F, tagDVT2D* pts, bool* marks,
+                        const tagDVT2D& D, int mode, int same);
 
     _CZlDiml m_diml;
     std::unique_ptr<double> m_prevSpan; // span before the last tier or span change; one-shot

@@ -67,6 +67,8 @@ public:
     // New points (null: the own array, keep set); the text direction follows the extension
     // when keep is set or the base direction turned with equal offsets. 1.
     int ckChxEntPnt(CZlEntGrp* grp, tagDVT2D* pts, int keep, tagDVT2D* unused) override;
+    // Parameter execution (db/text/dim_param.cpp).
+    int ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) override;
     // P4, P5, P6, P8 and, for leader mode 0, the text placement; 0 (P6 and P8 unchanged) when
     // no extension direction can be found.
     int ckCalDimoVts(CZlEntGrp* grp, tagDVT2D* pts);

@@ -53,6 +53,8 @@ public:
     // ---- re-computation ----
     // The radius family's re-computation on the own array; 1.
     int ckChxEntPnt(CZlEntGrp* grp, tagDVT2D* pts, int keep, tagDVT2D* unused) override;
+    // Parameter execution (db/text/dim_param.cpp).
+    int ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) override;
     void ckMakeDimText(CZlEntGrp* grp) override;
     // Turns P1-P3 about P0 towards pt and re-fits to the arc entity at index; 1.
     int ckMoveDimLine(CZlEntGrp* grp, tagDVT2D* pt, int index) override;

@@ -50,6 +50,8 @@ public:
     // ---- re-computation ----
     // New points (null: the own array); keep non-zero takes Q's base direction. 1.
     int ckChxEntPnt(CZlEntGrp* grp, tagDVT2D* pts, int keep, tagDVT2D* unused) override;
+    // Parameter execution (db/text/dim_param.cpp).
+    int ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) override;
     // Moves the dimension line through pt across P0-P1; 0 when P0 and P1 coincide.
     int ckMoveDimLine(CZlEntGrp* grp, tagDVT2D* pt, int unused) override;
     void ckMakeDimText(CZlEntGrp* grp) override;

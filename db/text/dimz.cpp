@@ -477,9 +477,7 @@ int CZlDimz::_ckDrawOrgTexts(CKDC* dc, bool print) {
     return 1;
 }
 
-int CZlDimz::ckExecuteParam(_CKParamExeInfo&, int, _CZlPpp*) {
-    return 0;
-}
+// ckExecuteParam is with the other dimensions' executions (db/text/dim_param.cpp).
 
 // ---------------------------------------------------------------- attributes
 

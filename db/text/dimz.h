@@ -80,7 +80,7 @@ public:
     int ckDrawStr(CKDC* dc) override;
     // Kind 24: the origin texts turned by the print rotation; others the value text.
     int ckPrintStr(CKDC* dc) override;
-    // Parameter ids 607-610 move p0-p3. Waits for the parameter execution context: 0.
+    // Parameter ids 607-610 move p0-p3; 0 (changed) when p0 and p1 meet on kinds other than 24.
     int ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) override;
 
     // ---- attributes ----

@@ -232,12 +232,20 @@ TEST_F(DrawAttr, ExtensionAndParameterPoints) {
     EXPECT_TRUE(recs().empty()); // codes 600 and 821 mark nothing
     e.ckDrawParamPnts(&kdc, 3, items);
     EXPECT_EQ(recs().size(), 2u);
-    // The group marks the parameter points of its members inside the region in the mark pen.
+    // The group marks the points of its selected parameter-point array inside the region in
+    // the mark pen; the points a member keeps for its parameters are not marked.
     CZlLine* withParams = line({0, 0}, {10, 0}, attr(3));
     withParams->m_pPppTbl = std::make_unique<CZlPppTbl>();
     withParams->m_pPppTbl->ckExSet(0, items[2]);
     add(withParams);
+    CZlLine* picked = line({0, 5}, {10, 5}, attr(3));
+    add(picked);
     rec.clear();
+    zldraw::ckDrawParamPnts(root(), &kdc, kdc.m_regUpdate);
+    EXPECT_TRUE(recs().empty());
+    CZlPppTbl pick;
+    pick.ckExSet(0, _CZlPpp{0, 608, 0});
+    CZlExPppTbl::s_ckInc(root()->theExPppTblAr(), root()->ckGetEntCn() - 1, pick);
     zldraw::ckDrawParamPnts(root(), &kdc, kdc.m_regUpdate);
     ASSERT_EQ(recs().size(), 2u);
     EXPECT_EQ(recs()[0].pen.color(), CKUi::sm_rgbExs[1]);
@@ -264,11 +272,12 @@ TEST_F(DrawAttr, ParameterPointsOfAPartialRepaintThroughTheIndex) {
             const tagDVT2D p = at();
             CZlLine* l = line(p, {p.x + (rng.generateDouble() * 40 - 20) * unit, p.y + (rng.generateDouble() * 40 - 20) * unit},
                               attr(1 + i % 5));
-            if (i % 7 == 0) {
-                l->m_pPppTbl = std::make_unique<CZlPppTbl>();
-                l->m_pPppTbl->ckExSet(0, mark);
-            }
             g->ckInc(l, 1, 0, nullptr);
+            if (i % 7 == 0) {
+                CZlPppTbl picked;
+                picked.ckExSet(0, mark);
+                CZlExPppTbl::s_ckInc(g->theExPppTblAr(), g->ckGetEntCn() - 1, picked);
+            }
         }
         for (int k = 0; k < 12; ++k) {
             const int x = int(rng.bounded(700)), y = int(rng.bounded(500));
@@ -356,8 +365,9 @@ TEST_F(DrawAttr, MemberFormsMatchTheAttributeFunctions) {
     EXPECT_TRUE(samePrims(op, drawn([&] { zldraw::ckDrawOpZlEntWithFont(e, &kdc, R2_XORPEN, &opPen); })));
 
     // Group marks and the dimension terminal mark.
-    e->m_pPppTbl = std::make_unique<CZlPppTbl>();
-    e->m_pPppTbl->ckExSet(0, _CZlPpp{0, 607, 1});
+    CZlPppTbl picked;
+    picked.ckExSet(0, _CZlPpp{0, 607, 1});
+    CZlExPppTbl::s_ckInc(root()->theExPppTblAr(), 0, picked);
     const auto params = drawn([&] { EXPECT_EQ(root()->ckDrawParamPnts(&kdc, kdc.m_regUpdate), 1); });
     EXPECT_EQ(params.size(), 2u);
     EXPECT_TRUE(samePrims(params, drawn([&] { zldraw::ckDrawParamPnts(root(), &kdc, kdc.m_regUpdate); })));

@@ -150,20 +150,13 @@ TEST(PppArray, EntriesMergeAndLeaveWhenEmpty) {
 
 // ---- points on entities ----
 
-class PppGroup : public ::testing::Test {
+class PppGroup : public ParamDb {
 protected:
-    void SetUp() override {
-        _CKMVar::_ckInitConsts();
-        db = std::make_unique<CZlBase>(1);
-        db->ckSetWorkDB(0);
-    }
-    CZlEntGrp* g() { return db->thisEntGrpRoot(); }
     CKDReg2D extentOf(CZlEnt& e, std::vector<_CZlPpp> items) {
         CKDReg2D r;
         e.ckGetParamPntsReg2D(int(items.size()), items.data(), &r);
         return r;
     }
-    std::unique_ptr<CZlBase> db;
 };
 
 TEST_F(PppGroup, ExtentsFollowTheCodes) {

@@ -1,15 +1,19 @@
 #pragma once
 // Helpers of the parametric-entity tests: entities owned by the test, records in memory.
 
+#include "db/core/arc.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/ppp_tbl.h"
 #include "db/special/param_a.h"
 #include "db/special/paraml.h"
 #include "db/special/paramr.h"
+#include "db/geom/mvar.h"
 #include "platform/file.h"
 
 #include <QByteArray>
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 
@@ -93,5 +97,28 @@ inline CZlParamA* makeAngle(const tagDVT2D& o, double a1, double a2, double r, c
     p->_coCalTextPDO(nullptr);
     return p;
 }
+
+// An arc of centre c and radius r from angle a0 to a1, counter-clockwise.
+inline CZlArc* makeArc(const tagDVT2D& c, double r, double a0, double a1) {
+    auto* a = new CZlArc();
+    a->vc() = c;
+    a->r = r;
+    a->vs() = {c.x + r * std::cos(a0), c.y + r * std::sin(a0)};
+    a->ve() = {c.x + r * std::cos(a1), c.y + r * std::sin(a1)};
+    a->dir = 1;
+    return a;
+}
+
+// A drawing of the test's own; g() is its root group.
+class ParamDb : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _CKMVar::_ckInitConsts();
+        db = std::make_unique<CZlBase>(1);
+        db->ckSetWorkDB(0);
+    }
+    CZlEntGrp* g() { return db->thisEntGrpRoot(); }
+    std::unique_ptr<CZlBase> db;
+};
 
 } // namespace paramtest
