@@ -10,6 +10,7 @@
 #include "db/text/dima.h"
 #include "db/text/diml.h"
 #include "db/text/dimr.h"
+#include "db/text/dimz.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ protected:
         for (int c : codes) t.ckExInc({0, WORD(c), p->ckGetID()});
         e->ckIncParamPnts(t);
     }
-    int run(CZlParamEnt* p, double value, double cur = -1.0) {
+    int run(CZlParamEnt* p, double value, double cur = -1.0, bool cmd = false) {
         int at = -1;
         for (int i = 0; i < g().ckGetEntCn(); ++i)
             if (g().ckGetEntAt(i) == p) at = i;
@@ -42,6 +43,7 @@ protected:
         if (cur >= 0.0) rec.m_dCurVal = cur;
         CZlExPppTblAr ar;
         g().ckGetParamPnts(p->ckGetID(), ar);
+        if (cmd) return g().ckCmdExecuteParam(rec, ar, 0, 1, 0);
         return g().ckExecuteParam(rec, ar, 0, 1, g().theRmEntAr());
     }
     std::unique_ptr<CZlBase> db;
@@ -139,4 +141,29 @@ TEST_F(ParamExeDim, AngleDimensionTurnsItsSide) {
     near2(d->m_dima.pts[2], 10 * std::cos(2 * pi / 3), 10 * std::sin(2 * pi / 3), 1e-9);
     EXPECT_NEAR(d->ckGetDimnAutoValue(0), 120, 1e-6);
     near2(far->m_dima.pts[2], farP2.x, farP2.y, 0.0);
+}
+
+// An origin coordinate dimension moved by a parameter takes the coordinate dimensions that
+// follow it and share its origin; one measured from elsewhere stays.
+TEST_F(ParamExeDim, CoordinateOriginsFollow) {
+    for (double s : {1e-3, 1.0, 1e4}) {
+        SCOPED_TRACE(s);
+        db = std::make_unique<CZlBase>();
+        const tagDVT2D o{10 * s, 0};
+        auto* org = static_cast<CZlDimz*>(tvtest::dimKindAt(&g(), 22, s, o));
+        auto* x = static_cast<CZlDimz*>(tvtest::dimKindAt(&g(), 23, s, o));
+        auto* y = static_cast<CZlDimz*>(tvtest::dimKindAt(&g(), 24, s, o));
+        auto* other = static_cast<CZlDimz*>(tvtest::dimKindAt(&g(), 23, s, {-5 * s, 0}));
+        add(org), add(x), add(y), add(other);
+        auto* h = makeLength({0, -20 * s}, {10 * s, -20 * s}, s, "H", 1, 0);
+        add(h);
+        bind(org, h, {607});
+        ASSERT_EQ(run(h, 12 * s, -1.0, true), 1);
+        const double tol = 1e-9 * s;
+        near2(org->m_pts[0], 12 * s, 0, tol);
+        near2(x->m_pts[0], 12 * s, 0, tol);
+        near2(y->m_pts[0], 12 * s, 0, tol);
+        near2(other->m_pts[0], -5 * s, 0, tol);
+        EXPECT_EQ(g().theDimzOrgEntAr().ckGetCn(), 0);
+    }
 }
