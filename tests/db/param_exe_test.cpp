@@ -35,40 +35,7 @@ namespace {
 
 constexpr double kExePi = 3.14159265358979323846;
 
-// A drawing, parametric entities and the points bound to them.
-class ParamExe : public ::testing::Test {
-protected:
-    void SetUp() override {
-        _CKMVar::_ckInitConsts();
-        db = std::make_unique<CZlBase>();
-    }
-    CZlEntGrp& g() { return *db->thisEntGrpRoot(); }
-    int add(CZlEnt* e) { return g().ckInc(e, 1, 0, nullptr); }
-    // Binds the codes (on piece sub) of e to parameter p.
-    static void bind(CZlEnt* e, CZlParamEnt* p, std::initializer_list<int> codes, int sub = 0) {
-        CZlPppTbl t;
-        for (int c : codes) t.ckExInc({WORD(sub), WORD(c), p->ckGetID()});
-        e->ckIncParamPnts(t);
-    }
-    // Executes parameter p with the new value; the undoable form with cmd.
-    int run(CZlParamEnt* p, double value, bool cmd = false, double cur = -1.0) {
-        const int at = indexOf(p);
-        _CKParamExe rec;
-        rec.ckSet(at, p);
-        rec.m_dNewVal = value;
-        if (cur >= 0.0) rec.m_dCurVal = cur;
-        CZlExPppTblAr ar;
-        g().ckGetParamPnts(p->ckGetID(), ar);
-        if (cmd) return g().ckCmdExecuteParam(rec, ar, 0, 1, 1);
-        return g().ckExecuteParam(rec, ar, 0, 1, g().theRmEntAr());
-    }
-    int indexOf(CZlEnt* e) {
-        for (int i = 0; i < g().ckGetEntCn(); ++i)
-            if (g().ckGetEntAt(i) == e) return i;
-        return -1;
-    }
-    std::unique_ptr<CZlBase> db;
-};
+class ParamExe : public ExeFixture {};
 
 void expectPt(const tagDVT2D& p, double x, double y, double tol = 1e-9) {
     EXPECT_NEAR(p.x, x, tol);
@@ -257,7 +224,7 @@ TEST_F(ParamExe, RadiusScalesAboutTheCentre) {
     bind(c, p, {607});
     bind(arc, p, {607, 608, 609});
     bind(l, p, {607});
-    ASSERT_EQ(run(p, 15, false, 10), 1);
+    ASSERT_EQ(run(p, 15, 10), 1);
     EXPECT_NEAR(c->r, 15, 1e-9);
     EXPECT_NEAR(arc->r, 6, 1e-9);
     expectPt(arc->vs(), 6, 0);
@@ -273,7 +240,7 @@ TEST_F(ParamExe, ZeroRadiusIsRefused) {
     auto* l = ln(4, 0, 4, -20);
     add(l);
     bind(l, p, {607});
-    ASSERT_EQ(run(p, 15, false, 0.0), 1);
+    ASSERT_EQ(run(p, 15, 0.0), 1);
     expectPt(l->vs(), 4, 0, 0.0);
     expectPt(p->m_vt[1], 6, 8, 0.0);
 }
@@ -290,7 +257,7 @@ TEST_F(ParamExe, FilletRemakesTheCorner) {
     bind(l1, p, {609});
     bind(l2, p, {611});
     bind(arc, p, {607, 608, 609});
-    ASSERT_EQ(run(p, 5, false, 10), 1);
+    ASSERT_EQ(run(p, 5, 10), 1);
     expectPt(l1->vs(), 5, 0, 1e-6);
     expectPt(l1->ve(), 30, 0);
     expectPt(l2->vs(), 0, 5, 1e-6);
@@ -342,7 +309,7 @@ TEST_F(ParamExe, FailuresAreDeletedOnceAndDegenerateOnesKept) {
     bind(small, p, {607});
     bind(other, p, {610}); // point 4 of the other parameter onto its point 3
     g().ckClearFailArray();
-    ASSERT_EQ(run(p, 12, true), 1);
+    ASSERT_EQ(run(p, 12, -1.0, true), 1);
     ASSERT_EQ(g().theRmEntAr().GetSize(), 1);
     EXPECT_EQ(int(g().theRmEntAr()[0]), indexOf(collapse));
     expectPt(other->m_vt[4], 10, 5, 0.0); // -1: unchanged
@@ -442,9 +409,9 @@ TEST_F(ParamExe, BatchUndoRedoRestoresTheDrawing) {
     const std::vector<QByteArray> before = shot();
     g().ckClearFailArray();
     ASSERT_TRUE(g().ckCmdParent(77));
-    ASSERT_EQ(run(a, 14, true), 1);
-    ASSERT_EQ(run(b, 7, true, 5), 1);
-    ASSERT_EQ(run(c, 60, true), 1);
+    ASSERT_EQ(run(a, 14, -1.0, true), 1);
+    ASSERT_EQ(run(b, 7, 5, true), 1);
+    ASSERT_EQ(run(c, 60, -1.0, true), 1);
     ASSERT_EQ(g().ckRemoveFailEnt(1), 1);
     const std::vector<QByteArray> after = shot();
     ASSERT_NE(before, after);

@@ -20,34 +20,7 @@ using namespace paramtest;
 
 namespace {
 
-class ParamExeDim : public ::testing::Test {
-protected:
-    void SetUp() override {
-        _CKMVar::_ckInitConsts();
-        db = std::make_unique<CZlBase>();
-    }
-    CZlEntGrp& g() { return *db->thisEntGrpRoot(); }
-    int add(CZlEnt* e) { return g().ckInc(e, 1, 0, nullptr); }
-    static void bind(CZlEnt* e, CZlParamEnt* p, std::initializer_list<int> codes) {
-        CZlPppTbl t;
-        for (int c : codes) t.ckExInc({0, WORD(c), p->ckGetID()});
-        e->ckIncParamPnts(t);
-    }
-    int run(CZlParamEnt* p, double value, double cur = -1.0, bool cmd = false) {
-        int at = -1;
-        for (int i = 0; i < g().ckGetEntCn(); ++i)
-            if (g().ckGetEntAt(i) == p) at = i;
-        _CKParamExe rec;
-        rec.ckSet(at, p);
-        rec.m_dNewVal = value;
-        if (cur >= 0.0) rec.m_dCurVal = cur;
-        CZlExPppTblAr ar;
-        g().ckGetParamPnts(p->ckGetID(), ar);
-        if (cmd) return g().ckCmdExecuteParam(rec, ar, 0, 1, 0);
-        return g().ckExecuteParam(rec, ar, 0, 1, g().theRmEntAr());
-    }
-    std::unique_ptr<CZlBase> db;
-};
+class ParamExeDim : public ExeFixture {};
 
 void near2(const tagDVT2D& p, double x, double y, double tol) {
     EXPECT_NEAR(p.x, x, tol);
