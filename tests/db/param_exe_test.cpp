@@ -523,3 +523,29 @@ TEST_F(ParamExe, SymbolsReferencesBlocksAndPaints) {
     expectPt(right->vs(), 12, 0);
     expectPt(right->ve(), 12, 10);
 }
+
+// The measured-change form: a parametric entity the caller holds (not in the group) moves
+// picked points; its failures are deleted by the same call, and the held entity is not
+// changed.
+TEST_F(ParamExe, MeasuredChangeWithAHeldParameter) {
+    Own<CZlParaml> held(makeLength({0, 0}, {10, 0}, 3, "M", 0, 0));
+    auto* keep = ln(10, 0, 10, 5);
+    auto* gone = ln(8, 0, 10, 0);
+    add(keep), add(gone);
+    CZlExPppTblAr ar;
+    CZlPppTbl a, b;
+    a.ckExInc({0, 607, 0});
+    b.ckExInc({0, 608, 0});
+    CZlExPppTbl::s_ckInc(ar, indexOf(keep), a);
+    CZlExPppTbl::s_ckInc(ar, indexOf(gone), b);
+    _CKParamExe rec;
+    rec.ckSet(-1, held.get());
+    rec.m_dNewVal = 12;
+    // mul -1 turns the change the other way: +2 becomes -2.
+    ASSERT_EQ(g().ckCmdExecuteMrParam(held.get(), rec, ar, -1, 0), 1);
+    expectPt(keep->vs(), 8, 0);
+    EXPECT_EQ(g().ckGetEntCn(), 1);
+    EXPECT_EQ(g().ckGetEntAt(0), keep);
+    EXPECT_NEAR(held->ckVGet_MrDist(), 10, 0.0);
+    EXPECT_EQ(g().theRmEntAr().GetSize(), 0);
+}
