@@ -35,21 +35,6 @@ int CZlDim::ckParamChxEntPnt(CZlEntGrp* grp, tagDVT2D* pts, const double* autoVa
     return 1;
 }
 
-int CZlDimz::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
-    tagDVT2D v[4];
-    std::copy(m_pts, m_pts + 4, v);
-    for (int i = 0; i < n; ++i) {
-        const int k = int(items[i].m_wPntCode) - 607;
-        if (k >= 0 && k < 4) info.ckGetDesVT(v[k], &v[k]);
-    }
-    const int r = ckParamChxEntPnt(info.thisEntGrp(), v, nullptr);
-    if (m_dimAttr.m_byKind != 24) {
-        const double dx = v[0].x - v[1].x, dy = v[0].y - v[1].y;
-        if (dx * dx + dy * dy < 1e-12) return 0;
-    }
-    return r;
-}
-
 // ---------------------------------------------------------------- shared
 
 namespace {
@@ -651,4 +636,27 @@ int CZlDimo::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
 
 int CZlDims::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
     return ordHalfExecute(*this, info, n, items, m_dims.pts, false);
+}
+
+// ---------------------------------------------------------------- coordinate
+
+int CZlDimz::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
+    tagDVT2D v[4];
+    std::copy(m_pts, m_pts + 4, v);
+    for (int i = 0; i < n; ++i) {
+        const int k = int(items[i].m_wPntCode) - 607;
+        if (k >= 0 && k < 4) info.ckGetDesVT(v[k], &v[k]);
+    }
+    const int r = ckParamChxEntPnt(info.thisEntGrp(), v, nullptr);
+    if (r && m_dimAttr.m_byKind == 24 && !dpSame2(m_pts[3], v[3])) {
+        // The origin's commit keeps its own point 3; it follows the others here.
+        m_pts[3] = v[3];
+        coInvalidate();
+        ckCalReg2D(nullptr, info.thisEntGrp());
+    }
+    if (m_dimAttr.m_byKind != 24) {
+        const double dx = v[0].x - v[1].x, dy = v[0].y - v[1].y;
+        if (dx * dx + dy * dy < 1e-12) return 0;
+    }
+    return r;
 }

@@ -140,3 +140,33 @@ TEST_F(ParamExeDim, CoordinateOriginsFollow) {
         EXPECT_EQ(g().theDimzOrgEntAr().ckGetCn(), 0);
     }
 }
+
+// Every dimension class and kind with all its feature points bound to a one-sided length
+// parameter moves as a whole by the parameter's move, at every scale.
+TEST_F(ParamExeDim, EveryKindTranslatesWhenAllPointsMove) {
+    for (double s : {1e-3, 1.0, 1e4}) {
+        for (int i = 0; i < tvtest::kDimKinds; ++i) {
+            SCOPED_TRACE(std::to_string(s) + " kind " + std::to_string(i));
+            db = std::make_unique<CZlBase>();
+            CZlDim* d = tvtest::dimKindAt(&g(), i, s, {3 * s, 2 * s});
+            add(d);
+            auto* h = makeLength({0, -90 * s}, {10 * s, -90 * s}, s, "H", 1, 0);
+            add(h);
+            int n = 0;
+            const tagDVT2D* f = d->ckGetPaFeatureVts(&n, nullptr, nullptr);
+            std::vector<tagDVT2D> before(f, f + n);
+            CZlPppTbl t;
+            for (int k = 0; k < n; ++k) t.ckExInc({0, WORD(607 + k), h->ckGetID()});
+            d->ckIncParamPnts(t);
+            g().ckClearFailArray();
+            ASSERT_EQ(run(h, 13 * s), 1);
+            EXPECT_EQ(g().theRmEntAr().GetSize(), 0);
+            f = d->ckGetPaFeatureVts(&n, nullptr, nullptr);
+            ASSERT_EQ(n, int(before.size()));
+            for (int k = 0; k < n; ++k) {
+                SCOPED_TRACE(k);
+                near2(f[k], before[size_t(k)].x + 3 * s, before[size_t(k)].y, 1e-9 * s);
+            }
+        }
+    }
+}
