@@ -30,6 +30,15 @@ void primMoveArcPts(const _CKParamExeInfo& info, tagDVT2D* vt) {
     }
 }
 
+// Both radii of an oval or elliptic arc under the change; false when either falls below 1e-6.
+bool primNewRadii(const _CKParamExeInfo& info, double a, double b, double* na, double* nb) {
+    *na = a;
+    *nb = b;
+    info.ckGetDesREAL(a, na);
+    info.ckGetDesREAL(b, nb);
+    return *na >= 1e-6 && *nb >= 1e-6;
+}
+
 } // namespace
 
 int _CZlLine::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
@@ -56,10 +65,8 @@ int _CZlCirc::ckExecuteParam(_CKParamExeInfo& info, int, _CZlPpp*) {
 }
 
 int _CZlOval::ckExecuteParam(_CKParamExeInfo& info, int, _CZlPpp*) {
-    double na = a, nb = b;
-    info.ckGetDesREAL(a, &na);
-    info.ckGetDesREAL(b, &nb);
-    if (!(na >= 1e-6) || !(nb >= 1e-6)) return 0;
+    double na, nb;
+    if (!primNewRadii(info, a, b, &na, &nb)) return 0;
     info.ckGetDesVT(vc, &vc);
     a = na;
     b = nb;
@@ -67,10 +74,8 @@ int _CZlOval::ckExecuteParam(_CKParamExeInfo& info, int, _CZlPpp*) {
 }
 
 int _CZlEarc::ckExecuteParam(_CKParamExeInfo& info, int, _CZlPpp*) {
-    double na = a, nb = b;
-    info.ckGetDesREAL(a, &na);
-    info.ckGetDesREAL(b, &nb);
-    if (!(na >= 1e-6) || !(nb >= 1e-6)) return 0;
+    double na, nb;
+    if (!primNewRadii(info, a, b, &na, &nb)) return 0;
     primMoveArcPts(info, vt);
     a = na;
     b = nb;

@@ -2,6 +2,7 @@
 // through-point editing, segments of composite curves and path tracks, and pieces.
 
 #include "db/core/num_util.h"
+#include "db/core/ppp_tbl.h"
 #include "db/draw/kdc.h"
 #include "db/draw/kui.h"
 #include "db/geom/bernstein.h"
@@ -12,6 +13,7 @@
 #include "db/geom/ptrk_grp.h"
 #include "db/geom/segk.h"
 #include "db/geom/vt2d.h"
+#include "db/special/param_exe.h"
 
 #include <algorithm>
 #include <cmath>
@@ -427,13 +429,70 @@ int _CZlNurbs::_ckShiftCtrlVt(int i, const tagDVT2D& delta) {
     return 1;
 }
 
-// The destinations of parametric changes come from the parameter execution record, which
-// is not built yet: nothing moves.
-int _CZlNurbs::ckExecuteParam(_CKParamExeInfo&, int, _CZlPpp*) {
-    return 0;
+// Code 607 + i names through point i. A curve that can go back to its spline is rebuilt
+// from its moved through points; otherwise each run of consecutive through points moves
+// with the control points around it.
+int _CZlNurbs::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
+    int cn = 0;
+    tagDVT2D* through = _ckGetThroughPoint(cn);
+    if (!through || cn <= 0 || n <= 0 || !items) {
+        ckCalReg2D(nullptr);
+        return 1;
+    }
+    auto throughOf = [&](const _CZlPpp& it) {
+        const int i = int(it.m_wPntCode) - 607;
+        return (i >= 0 && i < cn) ? i : -1;
+    };
+    auto moveThrough = [&](int i) {
+        const tagDVT2D q = through[i];
+        info.ckGetDesRefVT(q, q, &through[i]);
+    };
+    if (_CanBack2MSpline()) {
+        for (int k = 0; k < n; ++k)
+            if (const int i = throughOf(items[k]); i >= 0) moveThrough(i);
+        _ckReMSpline2Nurbs();
+    } else {
+        int k = 0;
+        while (k < n) {
+            const int a = throughOf(items[k]);
+            if (a < 0) {
+                ++k;
+                continue;
+            }
+            int b = a;
+            moveThrough(a);
+            while (k + 1 < n && throughOf(items[k + 1]) == b + 1) {
+                ++k;
+                moveThrough(++b);
+            }
+            _ckExecuteParamCtrl(info, a, b);
+            ++k;
+        }
+        ckInvalidTmp();
+    }
+    ckCalReg2D(nullptr);
+    return 1;
 }
 
-void _CZlNurbs::_ckExecuteParamCtrl(_CKParamExeInfo&, int, int) {}
+void _CZlNurbs::_ckExecuteParamCtrl(_CKParamExeInfo& info, int a, int b) {
+    const int p = m_wDeg;
+    const int n = ctrlCount();
+    if (n == 0 || a * p < 0 || b * p >= n) return;
+    const int first = a == 0 ? 0 : a * p - 1;
+    const int last = b * p == n - 1 ? b * p : std::min(n - 1, b * p + 1);
+    auto move = [&](int k) {
+        const tagDVT2D q = m_ctrl[size_t(k)];
+        info.ckGetDesRefVT(q, q, &m_ctrl[size_t(k)]);
+    };
+    for (int k = first; k <= last; ++k) move(k);
+    if (first == 0 && _ckIsCloseNurb()) {
+        if (last < n - p - 1) {
+            for (int k = std::max(last + 1, n - 2); k < n; ++k) move(k);
+        } else {
+            for (int k = last + 1; k < n; ++k) move(k);
+        }
+    }
+}
 
 // ---------------------------------------------------------------- segments
 

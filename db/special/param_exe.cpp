@@ -145,26 +145,14 @@ int _CKParamExeInfo::ckGetDesVT(const tagDVT2D& pt, tagDVT2D* out) const {
         return 1;
     case kAng2:
     case kAng2Dim:
-        *out = rotAbout(pt, m_base, m_move.x, m_move.y);
-        return 1;
     case kAng1:
     case kAng1Dim:
-        *out = rotAbout(pt, m_base, m_move.x, -m_move.y);
-        return 1;
     case kAngC:
     case kAngCDim: {
-        tagDVT2D v;
-        if (!_kGet2dDirOf2P(&pt, &m_base, &v)) return 0;
-        const double c = m_dir.x * v.y - m_dir.y * v.x;
-        if (c > 1e-6) {
-            *out = rotAbout(pt, m_base, m_move.x, m_move.y);
-            return 1;
-        }
-        if (c < -1e-6) {
-            *out = rotAbout(pt, m_base, m_move.x, -m_move.y);
-            return 1;
-        }
-        return 0;
+        tagDVT2D c, cs;
+        if (!coGetRotParam(pt, &c, &cs)) return 0;
+        *out = rotAbout(pt, c, cs.x, cs.y);
+        return 1;
     }
     default:
         return 0;

@@ -35,21 +35,6 @@ int CZlDim::ckParamChxEntPnt(CZlEntGrp* grp, tagDVT2D* pts, const double* autoVa
     return 1;
 }
 
-int CZlDimz::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
-    tagDVT2D v[4];
-    std::copy(m_pts, m_pts + 4, v);
-    for (int i = 0; i < n; ++i) {
-        const int k = int(items[i].m_wPntCode) - 607;
-        if (k >= 0 && k < 4) info.ckGetDesVT(v[k], &v[k]);
-    }
-    const int r = ckParamChxEntPnt(info.thisEntGrp(), v, nullptr);
-    if (m_dimAttr.m_byKind != 24) {
-        const double dx = v[0].x - v[1].x, dy = v[0].y - v[1].y;
-        if (dx * dx + dy * dy < 1e-12) return 0;
-    }
-    return r;
-}
-
 // ---------------------------------------------------------------- shared
 
 namespace {
@@ -94,6 +79,16 @@ int dpCount(int n, const _CZlPpp* items) {
     for (int i = 0; i < n; ++i)
         if (items[i].m_wPntCode > 600 && items[i].m_wPntCode < 821) ++c;
     return c;
+}
+
+// Copies of the entity's first cap feature points into old and pts; their number.
+int dpFeatures(CZlEnt& e, V* old, V* pts, int cap) {
+    int cn = 0;
+    const V* f = e.ckGetPaFeatureVts(&cn, nullptr, nullptr);
+    cn = f ? std::min(cn, cap) : 0;
+    std::copy(f, f + cn, old);
+    std::copy(old, old + cn, pts);
+    return cn;
 }
 
 // Moves pts[k] as a point of reference ref would move (own reference when ref is pts[k]).
@@ -152,11 +147,8 @@ int CZlDim::_ckExecuteParamDimbdr(_CKParamExeInfo& info, int n, _CZlPpp* items, 
 }
 
 int CZlDimr::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
-    int cn = 0;
-    const V* f = ckGetPaFeatureVts(&cn, nullptr, nullptr);
-    V old[4], pts[4];
-    std::copy(f, f + 4, old);
-    std::copy(old, old + 4, pts);
+    V old[4] = {}, pts[4] = {};
+    if (dpFeatures(*this, old, pts, 4) < 4) return -1;
     const double before = coGetDimnAutoValue(info.thisEntGrp(), 0, 0);
     const int r = _ckExecuteParamDimbdr(info, n, items, old, pts, 4);
     if (r == -1) return -1;
@@ -176,12 +168,9 @@ int CZlDimb::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
 }
 
 int CZlDimd::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
-    int cn = 0;
-    const V* f = ckGetPaFeatureVts(&cn, nullptr, nullptr);
-    cn = std::min(cn, 6);
     V old[6] = {}, pts[6] = {};
-    std::copy(f, f + cn, old);
-    std::copy(old, old + cn, pts);
+    const int cn = dpFeatures(*this, old, pts, 6);
+    if (cn < 5) return -1;
     const double before = coGetDimnAutoValue(info.thisEntGrp(), 0, 0);
     const int r = _ckExecuteParamDimbdr(info, n, items, old, pts, cn);
     if (r == -1) return -1;
@@ -221,17 +210,18 @@ AngleMarks angleMarks(const _CKParamExeInfo& info, int n, const _CZlPpp* items, 
     return m;
 }
 
-// Fillet rule: points 1..m about the new centre at the new radius, the vertex on the centre;
-// 0 when point 1 lies on the vertex.
-int angleFillet(const _CKParamExeInfo& info, int m, const V* old, V* pts, int cn) {
-    if (m >= 1) {
+// Fillet rule: with at least `least` listed points, points 1..m go about the new centre at the
+// new radius (0 when point 1 lies on the vertex); the vertex goes on the centre; commit.
+int angleFillet(CZlDim& dim, const _CKParamExeInfo& info, int m, int least, const V* old, V* pts, int cn,
+                double before) {
+    if (m >= least) {
         const double d = dpLen(dpSub(old[1], old[0]));
         if (d < 1e-10) return 0;
         const double s = info.m_dNewVal / d;
         for (int k = 1; k <= m && k < cn; ++k) pts[k] = dpAdd(info.m_newCent, dpMul(dpSub(old[k], old[0]), s));
     }
     pts[0] = info.m_newCent;
-    return 1;
+    return dim.ckParamChxEntPnt(info.thisEntGrp(), pts, &before);
 }
 
 // Turns the whole dimension about the parameter's vertex when the rotation applies; 1.
@@ -278,14 +268,9 @@ int CZlDima::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
     std::copy(old, old + cn, pts);
     CZlEntGrp* grp = info.thisEntGrp();
     const double before = s_ckGetDimnAutoValue(m_dimAttr.m_byKind, old, 0);
-    if (info.ckIsFillet()) {
-        const int m = dpCount(n, items);
-        if (m > 1 && !angleFillet(info, m, old, pts, cn)) return 0;
-        if (m <= 1) pts[0] = info.m_newCent;
-        return ckParamChxEntPnt(grp, pts, &before);
-    }
+    if (info.ckIsFillet()) return angleFillet(*this, info, dpCount(n, items), 2, old, pts, cn, before);
     const AngleMarks mk = angleMarks(info, n, items, old, pts, cn);
-    if (info.ckIsAngle() && !dpSame2(old[0], info.m_base) && dpDot(dpSub(old[0], info.m_base), dpSub(old[0], info.m_base)) > 1e-12) {
+    if (info.ckIsAngle() && dpDot(dpSub(old[0], info.m_base), dpSub(old[0], info.m_base)) > 1e-12) {
         if (!(mk.vertex && mk.first && mk.second)) return 1;
         return angleTurnWhole(*this, info, old[0]);
     }
@@ -304,12 +289,7 @@ int CZlDimk::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
     std::copy(old, old + cn, pts);
     CZlEntGrp* grp = info.thisEntGrp();
     const double before = coGetDimnAutoValue(grp, 0, 0);
-    if (info.ckIsFillet()) {
-        const int m = dpCount(n, items);
-        if (m >= 1 && !angleFillet(info, m, old, pts, cn)) return 0;
-        if (m < 1) pts[0] = info.m_newCent;
-        return ckParamChxEntPnt(grp, pts, &before);
-    }
+    if (info.ckIsFillet()) return angleFillet(*this, info, dpCount(n, items), 1, old, pts, cn, before);
     const AngleMarks mk = angleMarks(info, n, items, old, pts, cn);
     if (info.ckIsAngle()) {
         const bool atCentre = !(dpDot(dpSub(old[0], info.m_base), dpSub(old[0], info.m_base)) > 1e-12);
@@ -332,12 +312,9 @@ int CZlDimk::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
 // ---------------------------------------------------------------- chamfer
 
 int CZlDimc::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
-    int cn = 0;
-    const V* f = ckGetPaFeatureVts(&cn, nullptr, nullptr);
-    cn = std::min(cn, 5);
     V old[5] = {}, pts[5] = {};
-    std::copy(f, f + cn, old);
-    std::copy(old, old + cn, pts);
+    const int cn = dpFeatures(*this, old, pts, 5);
+    if (cn < 2) return -1;
     CZlEntGrp* grp = info.thisEntGrp();
     const double before = coGetDimnAutoValue(grp, 0, 0);
     // The listed points are counted; the first m points move, whatever their codes.
@@ -659,4 +636,27 @@ int CZlDimo::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
 
 int CZlDims::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
     return ordHalfExecute(*this, info, n, items, m_dims.pts, false);
+}
+
+// ---------------------------------------------------------------- coordinate
+
+int CZlDimz::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
+    tagDVT2D v[4];
+    std::copy(m_pts, m_pts + 4, v);
+    for (int i = 0; i < n; ++i) {
+        const int k = int(items[i].m_wPntCode) - 607;
+        if (k >= 0 && k < 4) info.ckGetDesVT(v[k], &v[k]);
+    }
+    const int r = ckParamChxEntPnt(info.thisEntGrp(), v, nullptr);
+    if (r && m_dimAttr.m_byKind == 24 && !dpSame2(m_pts[3], v[3])) {
+        // The origin's commit keeps its own point 3; it follows the others here.
+        m_pts[3] = v[3];
+        coInvalidate();
+        ckCalReg2D(nullptr, info.thisEntGrp());
+    }
+    if (m_dimAttr.m_byKind != 24) {
+        const double dx = v[0].x - v[1].x, dy = v[0].y - v[1].y;
+        if (dx * dx + dy * dy < 1e-12) return 0;
+    }
+    return r;
 }

@@ -11,10 +11,14 @@
 #include "db/core/line.h"
 #include "db/core/oval.h"
 #include "db/core/paint.h"
+#include "db/core/spline.h"
+#include "db/geom/nurbs.h"
 #include "db/geom/mvar.h"
 #include "db/geom/sub_grp.h"
 #include "db/special/param_exe.h"
 #include "db/special/param_order.h"
+#include "db/special/block.h"
+#include "db/special/rsym.h"
 #include "db/special/symb.h"
 #include "db/text/ltext.h"
 
@@ -31,40 +35,7 @@ namespace {
 
 constexpr double kExePi = 3.14159265358979323846;
 
-// A drawing, parametric entities and the points bound to them.
-class ParamExe : public ::testing::Test {
-protected:
-    void SetUp() override {
-        _CKMVar::_ckInitConsts();
-        db = std::make_unique<CZlBase>();
-    }
-    CZlEntGrp& g() { return *db->thisEntGrpRoot(); }
-    int add(CZlEnt* e) { return g().ckInc(e, 1, 0, nullptr); }
-    // Binds the codes (on piece sub) of e to parameter p.
-    static void bind(CZlEnt* e, CZlParamEnt* p, std::initializer_list<int> codes, int sub = 0) {
-        CZlPppTbl t;
-        for (int c : codes) t.ckExInc({WORD(sub), WORD(c), p->ckGetID()});
-        e->ckIncParamPnts(t);
-    }
-    // Executes parameter p with the new value; the undoable form with cmd.
-    int run(CZlParamEnt* p, double value, bool cmd = false, double cur = -1.0) {
-        const int at = indexOf(p);
-        _CKParamExe rec;
-        rec.ckSet(at, p);
-        rec.m_dNewVal = value;
-        if (cur >= 0.0) rec.m_dCurVal = cur;
-        CZlExPppTblAr ar;
-        g().ckGetParamPnts(p->ckGetID(), ar);
-        if (cmd) return g().ckCmdExecuteParam(rec, ar, 0, 1, 1);
-        return g().ckExecuteParam(rec, ar, 0, 1, g().theRmEntAr());
-    }
-    int indexOf(CZlEnt* e) {
-        for (int i = 0; i < g().ckGetEntCn(); ++i)
-            if (g().ckGetEntAt(i) == e) return i;
-        return -1;
-    }
-    std::unique_ptr<CZlBase> db;
-};
+class ParamExe : public ExeFixture {};
 
 void expectPt(const tagDVT2D& p, double x, double y, double tol = 1e-9) {
     EXPECT_NEAR(p.x, x, tol);
@@ -253,7 +224,7 @@ TEST_F(ParamExe, RadiusScalesAboutTheCentre) {
     bind(c, p, {607});
     bind(arc, p, {607, 608, 609});
     bind(l, p, {607});
-    ASSERT_EQ(run(p, 15, false, 10), 1);
+    ASSERT_EQ(run(p, 15, 10), 1);
     EXPECT_NEAR(c->r, 15, 1e-9);
     EXPECT_NEAR(arc->r, 6, 1e-9);
     expectPt(arc->vs(), 6, 0);
@@ -269,7 +240,7 @@ TEST_F(ParamExe, ZeroRadiusIsRefused) {
     auto* l = ln(4, 0, 4, -20);
     add(l);
     bind(l, p, {607});
-    ASSERT_EQ(run(p, 15, false, 0.0), 1);
+    ASSERT_EQ(run(p, 15, 0.0), 1);
     expectPt(l->vs(), 4, 0, 0.0);
     expectPt(p->m_vt[1], 6, 8, 0.0);
 }
@@ -286,7 +257,7 @@ TEST_F(ParamExe, FilletRemakesTheCorner) {
     bind(l1, p, {609});
     bind(l2, p, {611});
     bind(arc, p, {607, 608, 609});
-    ASSERT_EQ(run(p, 5, false, 10), 1);
+    ASSERT_EQ(run(p, 5, 10), 1);
     expectPt(l1->vs(), 5, 0, 1e-6);
     expectPt(l1->ve(), 30, 0);
     expectPt(l2->vs(), 0, 5, 1e-6);
@@ -338,7 +309,7 @@ TEST_F(ParamExe, FailuresAreDeletedOnceAndDegenerateOnesKept) {
     bind(small, p, {607});
     bind(other, p, {610}); // point 4 of the other parameter onto its point 3
     g().ckClearFailArray();
-    ASSERT_EQ(run(p, 12, true), 1);
+    ASSERT_EQ(run(p, 12, -1.0, true), 1);
     ASSERT_EQ(g().theRmEntAr().GetSize(), 1);
     EXPECT_EQ(int(g().theRmEntAr()[0]), indexOf(collapse));
     expectPt(other->m_vt[4], 10, 5, 0.0); // -1: unchanged
@@ -438,9 +409,9 @@ TEST_F(ParamExe, BatchUndoRedoRestoresTheDrawing) {
     const std::vector<QByteArray> before = shot();
     g().ckClearFailArray();
     ASSERT_TRUE(g().ckCmdParent(77));
-    ASSERT_EQ(run(a, 14, true), 1);
-    ASSERT_EQ(run(b, 7, true, 5), 1);
-    ASSERT_EQ(run(c, 60, true), 1);
+    ASSERT_EQ(run(a, 14, -1.0, true), 1);
+    ASSERT_EQ(run(b, 7, 5, true), 1);
+    ASSERT_EQ(run(c, 60, -1.0, true), 1);
     ASSERT_EQ(g().ckRemoveFailEnt(1), 1);
     const std::vector<QByteArray> after = shot();
     ASSERT_NE(before, after);
@@ -452,4 +423,129 @@ TEST_F(ParamExe, BatchUndoRedoRestoresTheDrawing) {
         ASSERT_TRUE(db->ckOnEditRedo(type));
         EXPECT_EQ(shot(), after);
     }
+}
+
+// A curve that can go back to its spline is rebuilt through its moved through point; an
+// edited one moves the control points around the through point (p - 1 .. p + 1 for point 1).
+TEST(ParamExeNurbs, ThroughPointsAndControlPoints) {
+    for (double s : {1e-3, 1.0, 1e7}) {
+        SCOPED_TRACE(s);
+        Own<CZlParaml> l(makeLength({0, 0}, {10 * s, 0}, s, "L", 1, 0));
+        _CKParamExe rec;
+        rec.ckSet(0, l.get());
+        rec.m_dNewVal = 12 * s;
+        _CKParamExeInfo info;
+        l->ckGetParamExeInfo(nullptr, rec, info, 1);
+        const tagDVT2D q[3] = {{0, 0}, {10 * s, 10 * s}, {20 * s, 0}};
+        CZlSpline sp;
+        sp.ckSetPoints(3, q, false);
+        _CZlNurbs a;
+        a._ckMSpline2Nurbs(sp);
+        _CZlPpp it{0, 608, l->ckGetID()};
+        ASSERT_EQ(a.ckExecuteParam(info, 1, &it), 1);
+        int n = 0;
+        const tagDVT2D* t = a._ckGetThroughPoint(n);
+        ASSERT_EQ(n, 3);
+        expectPt(t[1], 12 * s, 10 * s, 1e-9 * s);
+        expectPt(t[0], 0, 0, 0.0);
+        tagDVT2D mid;
+        double t0, t1;
+        const int k = a.ckGetPatchFirst(t0, t1);
+        a.ckCalVt(t1, k, &mid);
+        expectPt(mid, 12 * s, 10 * s, 1e-6 * s);
+
+        _CZlNurbs b;
+        b._ckMSpline2Nurbs(sp);
+        b._setModified();
+        const std::vector<tagDVT2D> ctrl = b.m_ctrl;
+        ASSERT_EQ(b.ckExecuteParam(info, 1, &it), 1);
+        for (int c = 0; c < int(ctrl.size()); ++c) {
+            const double dx = (c >= 2 && c <= 4) ? 2 * s : 0.0;
+            expectPt(b.m_ctrl[size_t(c)], ctrl[size_t(c)].x + dx, ctrl[size_t(c)].y, 1e-9 * s);
+        }
+        // A code past the through points (a damaged file) moves nothing.
+        _CZlPpp bad{0, 700, l->ckGetID()};
+        const std::vector<tagDVT2D> kept = b.m_ctrl;
+        ASSERT_EQ(b.ckExecuteParam(info, 1, &bad), 1);
+        for (size_t c = 0; c < kept.size(); ++c) expectPt(b.m_ctrl[c], kept[c].x, kept[c].y, 0.0);
+    }
+}
+
+// Symbols, references and blocks move their insertion points; a symbol's outline pieces
+// follow their own points; a block listing only member points is left as it is (-1), not
+// deleted; a paint's outline follows like a fill's.
+TEST_F(ParamExe, SymbolsReferencesBlocksAndPaints) {
+    auto* p = makeLength({0, 0}, {10, 0}, 3, "L", 1, 0);
+    add(p);
+    auto* sy = new CZlSymb();
+    sy->m_vtIns = {10, 0};
+    sy->m_border.theSubGrp().ckInit(1);
+    sy->m_border.theSubGrp().ckStackLine(0, {10, 0}, {10, 5}, 0);
+    auto* ref = new CZlRsym(&g());
+    ref->m_vtIns = {10, 0};
+    for (int k = 0; k < 4; ++k) ref->m_vtFrame[k] = {10.0 + k, 1.0};
+    auto* own = new CZlBlock(&g());
+    own->m_vtIns = {10, 0};
+    auto* members = new CZlBlock(&g());
+    members->m_vtIns = {10, 0};
+    auto* paint = new CZlPaint();
+    const tagDVT2D v[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+    paint->theSubGrp().ckInit(4);
+    for (int i = 0; i < 4; ++i) paint->theSubGrp().ckStackLine(USHORT(i), v[i], v[i + 1], 0);
+    for (CZlEnt* e : std::initializer_list<CZlEnt*>{sy, ref, own, members, paint}) add(e);
+    CZlPppTbl t;
+    t.ckExInc({0, 607, p->ckGetID()});
+    t.ckExInc({1, 607, p->ckGetID()});
+    sy->ckIncParamPnts(t);
+    bind(ref, p, {607});
+    bind(own, p, {607});
+    bind(members, p, {607}, 1);
+    CZlPppTbl u;
+    u.ckExInc({1, 608, p->ckGetID()});
+    u.ckExInc({2, 607, p->ckGetID()});
+    u.ckExInc({2, 608, p->ckGetID()});
+    u.ckExInc({3, 607, p->ckGetID()});
+    paint->ckIncParamPnts(u);
+    g().ckClearFailArray();
+    ASSERT_EQ(run(p, 12), 1);
+    EXPECT_EQ(g().theRmEntAr().GetSize(), 0);
+    expectPt(sy->m_vtIns, 12, 0);
+    auto* piece = dynamic_cast<_CZlLine*>(sy->m_border.theSubGrp().ckGetObj(0));
+    ASSERT_NE(piece, nullptr);
+    expectPt(piece->vs(), 12, 0);
+    expectPt(piece->ve(), 10, 5);
+    expectPt(ref->m_vtIns, 12, 0);
+    expectPt(ref->m_vtFrame[3], 15, 1);
+    expectPt(own->m_vtIns, 12, 0);
+    expectPt(members->m_vtIns, 10, 0, 0.0);
+    auto* right = dynamic_cast<_CZlLine*>(paint->theSubGrp().ckGetObj(1));
+    ASSERT_NE(right, nullptr);
+    expectPt(right->vs(), 12, 0);
+    expectPt(right->ve(), 12, 10);
+}
+
+// The measured-change form: a parametric entity the caller holds (not in the group) moves
+// picked points; its failures are deleted by the same call, and the held entity is not
+// changed.
+TEST_F(ParamExe, MeasuredChangeWithAHeldParameter) {
+    Own<CZlParaml> held(makeLength({0, 0}, {10, 0}, 3, "M", 0, 0));
+    auto* keep = ln(10, 0, 10, 5);
+    auto* gone = ln(8, 0, 10, 0);
+    add(keep), add(gone);
+    CZlExPppTblAr ar;
+    CZlPppTbl a, b;
+    a.ckExInc({0, 607, 0});
+    b.ckExInc({0, 608, 0});
+    CZlExPppTbl::s_ckInc(ar, indexOf(keep), a);
+    CZlExPppTbl::s_ckInc(ar, indexOf(gone), b);
+    _CKParamExe rec;
+    rec.ckSet(-1, held.get());
+    rec.m_dNewVal = 12;
+    // mul -1 turns the change the other way: +2 becomes -2.
+    ASSERT_EQ(g().ckCmdExecuteMrParam(held.get(), rec, ar, -1, 0), 1);
+    expectPt(keep->vs(), 8, 0);
+    EXPECT_EQ(g().ckGetEntCn(), 1);
+    EXPECT_EQ(g().ckGetEntAt(0), keep);
+    EXPECT_NEAR(held->ckVGet_MrDist(), 10, 0.0);
+    EXPECT_EQ(g().theRmEntAr().GetSize(), 0);
 }

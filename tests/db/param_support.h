@@ -7,12 +7,12 @@
 #include "db/core/ppp_tbl.h"
 #include "db/special/param_a.h"
 #include "db/special/paraml.h"
+#include "db/special/param_order.h"
 #include "db/special/paramr.h"
 #include "db/geom/mvar.h"
 #include "platform/file.h"
 
 #include <QByteArray>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -118,6 +118,41 @@ protected:
         db->ckSetWorkDB(0);
     }
     CZlEntGrp* g() { return db->thisEntGrpRoot(); }
+    std::unique_ptr<CZlBase> db;
+};
+
+// A drawing whose parameters are executed: points bound to parameters, one parameter run.
+class ExeFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _CKMVar::_ckInitConsts();
+        db = std::make_unique<CZlBase>();
+    }
+    CZlEntGrp& g() { return *db->thisEntGrpRoot(); }
+    int add(CZlEnt* e) { return g().ckInc(e, 1, 0, nullptr); }
+    // Binds the codes (on piece sub) of e to parameter p.
+    static void bind(CZlEnt* e, CZlParamEnt* p, std::initializer_list<int> codes, int sub = 0) {
+        CZlPppTbl t;
+        for (int c : codes) t.ckExInc({WORD(sub), WORD(c), p->ckGetID()});
+        e->ckIncParamPnts(t);
+    }
+    int indexOf(CZlEnt* e) {
+        for (int i = 0; i < g().ckGetEntCn(); ++i)
+            if (g().ckGetEntAt(i) == e) return i;
+        return -1;
+    }
+    // Executes parameter p with the new value (cur, when not negative, as the record's current
+    // value); the undoable form chained to the open step with cmd.
+    int run(CZlParamEnt* p, double value, double cur = -1.0, bool cmd = false) {
+        _CKParamExe rec;
+        rec.ckSet(indexOf(p), p);
+        rec.m_dNewVal = value;
+        if (cur >= 0.0) rec.m_dCurVal = cur;
+        CZlExPppTblAr ar;
+        g().ckGetParamPnts(p->ckGetID(), ar);
+        if (cmd) return g().ckCmdExecuteParam(rec, ar, 0, 1, 1);
+        return g().ckExecuteParam(rec, ar, 0, 1, g().theRmEntAr());
+    }
     std::unique_ptr<CZlBase> db;
 };
 
