@@ -303,8 +303,9 @@ struct Session {
         });
         if (xtestMode)
             xtest->ctrlKey('a');
-        else
-            QTest::keyClick(frame, Qt::Key_A, Qt::ControlModifier);
+        else // where the window system would send it
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame, Qt::Key_A,
+                            Qt::ControlModifier);
         const bool seen = waiter->waitArmed();
         settle();
         return seen;
