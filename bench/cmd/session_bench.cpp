@@ -296,18 +296,16 @@ struct Session {
     bool release(const QPoint& at) { return button(at, false); }
     bool click(const QPoint& at) { return press(at) && release(at); }
     bool selectAll() {
-        // The key goes to the drawing window (a bar's box keeps Ctrl+A to itself).
-        if (QApplication::focusWidget() != view) {
-            view->setFocus(Qt::OtherFocusReason);
-            settle();
-        }
+        // The key goes where the program left the focus (the command's bar takes it on idle
+        // updates); the selected count shows whether it reached the drawing.
         waiter->arm(QEvent::KeyRelease, [](QObject*, QEvent* e) {
             return static_cast<QKeyEvent*>(e)->key() == Qt::Key_A && !static_cast<QKeyEvent*>(e)->isAutoRepeat();
         });
         if (xtestMode)
             xtest->ctrlKey('a');
-        else
-            QTest::keyClick(frame, Qt::Key_A, Qt::ControlModifier);
+        else // where the window system would send it
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame, Qt::Key_A,
+                            Qt::ControlModifier);
         const bool seen = waiter->waitArmed();
         settle();
         return seen;

@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QWheelEvent>
@@ -128,6 +129,36 @@ struct PendingKey {
 };
 PendingKey g_pending;
 
+// The window a person put the keyboard focus into or clicked (a click, Tab or a mnemonic); a
+// window the program gave the focus to (a command's bar focus) is not one.
+QPointer<QWidget> g_userFocus;
+
+void noteFocusIn(QWidget* w, Qt::FocusReason reason) {
+    switch (reason) {
+    case Qt::MouseFocusReason:
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+        g_userFocus = w;
+        break;
+    case Qt::OtherFocusReason:
+        if (g_userFocus == w) g_userFocus = nullptr;
+        break;
+    default: // a window activated again or a popup closed: the focus comes back as it was
+        break;
+    }
+}
+
+// Whether the person chose the box (or the combo or pair around it) or typed into it.
+bool isBoxInUse(QWidget* focus) {
+    if (isEditModified(focus)) return true;
+    if (const auto* combo = qobject_cast<const QComboBox*>(focus); combo && combo->lineEdit() &&
+                                                                  combo->lineEdit()->isModified())
+        return true;
+    QWidget* chosen = g_userFocus.data();
+    return chosen && (chosen == focus || chosen->isAncestorOf(focus) || focus->isAncestorOf(chosen));
+}
+
 // Key events go to the focus widget of their window first and are then passed on to its
 // parents; they are routed at the first receiver only.
 bool isFirstKeyReceiver(QWidget* w) {
@@ -200,8 +231,10 @@ KeyRoute routeKeyDown(CZilApp* app, QWidget* focus, UINT key, Qt::KeyboardModifi
         // An edit box keeps the keys that can never carry a command (digits typed into it);
         // Alt with a key types nothing, so its assigned command runs (Alt+Enter, Alt+Backspace).
         const bool editKeepsKey = !xbutton && !alt && isAnyEdit(focus) && !mayCarryCommand(key, shift, ctrl, alt);
-        // Ctrl+A in a box selects the box's text, not the drawing.
-        if (!xbutton && ctrl && !shift && !alt && key == 'A' && hasEditText(focus)) return KeyRoute::EditKeeps;
+        // Ctrl+A in a box the person is using selects the box's text, not the drawing; in a box
+        // that only holds the focus the command's bar gave it, it selects the drawing.
+        if (!xbutton && ctrl && !shift && !alt && key == 'A' && hasEditText(focus) && isBoxInUse(focus))
+            return KeyRoute::EditKeeps;
         UINT command = keys && !editKeepsKey ? keys->ckGetKeyCommand(key, shift, ctrl, alt) : 0;
         if (command) {
             if (command == ID_VIEW_CENTERINGSCROLL) command = ID_SCROLL_TO_CURSOR_SENT;
@@ -266,6 +299,9 @@ BOOL CZilApp::PreTranslateMessage(QObject* target, QEvent* event) {
     if (!target || !target->isWidgetType()) return FALSE;
     auto* widget = static_cast<QWidget*>(target);
     switch (event->type()) {
+    case QEvent::FocusIn:
+        noteFocusIn(widget, static_cast<QFocusEvent*>(event)->reason());
+        return FALSE;
     case QEvent::Wheel: {
         // The decision depends on the focus only, so a wheel passed on to the parents is
         // decided the same way again.
@@ -318,6 +354,8 @@ BOOL CZilApp::PreTranslateMessage(QObject* target, QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         auto* mouse = static_cast<QMouseEvent*>(event);
+        // A click into a box that holds the focus already chooses it as well.
+        if (hasEditText(widget)) g_userFocus = widget;
         // Passed on to the parents it is decided the same way again (by the focus).
         if (mouse->button() != Qt::BackButton && mouse->button() != Qt::ForwardButton) return FALSE;
         const UINT key = mouse->button() == Qt::BackButton ? VK_XBUTTON1 : VK_XBUTTON2;

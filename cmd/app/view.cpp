@@ -161,8 +161,10 @@ void CZilView::OnUpdate(CZilViewBase* sender, LPARAM hint, void* object) {
     }
     case 7: {
         // Right after entities were drawn into a current picture the overlay's area needs no
-        // render: the picture holds them.
-        if (m_bPictureExtended && !m_bInvalidDB) mode |= 1;
+        // render: the picture holds them. Erasing the overlay changes nothing in the database
+        // either: where the picture is current it is shown as it is (a change of the database
+        // put its own area out of date).
+        if ((m_bPictureExtended || (mode & 2)) && !m_bInvalidDB) mode |= 1;
         m_iNotUpdate = mode;
         const auto* regs = static_cast<const _CZlHintRegs*>(object);
         if (!regs || m_bDelayedOffToDC) {

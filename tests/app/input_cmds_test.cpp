@@ -31,6 +31,7 @@
 
 #include <functional>
 #include <set>
+#include <typeinfo>
 
 namespace {
 
@@ -455,8 +456,10 @@ int redPixels(const QImage& a) {
     return n;
 }
 
-// Ctrl+A typed at the drawing window selects every entity, whether the keys come from the
-// window system (xcb) or are sent to the window.
+// Ctrl+A selects every entity wherever the program left the keyboard focus (the command's bar
+// takes it on idle updates, the coordinate box of the status bar for the selection command),
+// whether the keys come from the window system (xcb) or are sent to the focus widget; a box the
+// person clicked into keeps Ctrl+A for its own text.
 TEST_F(InputTest, CtrlASelectsTheWholeDrawing) {
     CZilDoc* doc = activeDoc();
     CZilView* v = activeView();
@@ -475,14 +478,32 @@ TEST_F(InputTest, CtrlASelectsTheWholeDrawing) {
     ASSERT_EQ(g->ckGetEntCn(), 2);
     ASSERT_EQ(g->ckGetSelCn(), 0);
     pointAt(v, QPoint(200, 150));
-    v->setFocus(Qt::OtherFocusReason);
-    spin();
-    if (realInput().ok()) realInput().ctrlKey('a');
-    else QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     spin(50);
-    EXPECT_EQ(g->ckGetSelCn(), 2);
+    const auto ctrlA = [&] {
+        if (realInput().ok()) realInput().ctrlKey('a');
+        else QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame(), Qt::Key_A,
+                             Qt::ControlModifier);
+        spin(50);
+    };
+    QWidget* given = QApplication::focusWidget();
+    ctrlA();
+    EXPECT_EQ(g->ckGetSelCn(), 2) << "focus in " << (given ? typeid(*given).name() : "nothing");
     const QImage shown = shownView(v);
     EXPECT_TRUE(shown.save(tvtest::artifactPath(QStringLiteral("input_cmds_select_all.png"))));
+
+    // The same box clicked into by the person keeps the key.
+    auto* box = qobject_cast<QLineEdit*>(given);
+    if (!box) return;
+    doc->OnSelectClear();
+    spin();
+    ASSERT_EQ(g->ckGetSelCn(), 0);
+    box->setText(QStringLiteral("100"));
+    clickAt(box, QPoint(3, box->height() / 2));
+    spin(50);
+    ASSERT_TRUE(box->hasFocus());
+    ctrlA();
+    EXPECT_EQ(g->ckGetSelCn(), 0);
+    EXPECT_EQ(box->selectedText(), box->text());
 }
 
 // The red node marks of a selection leave the screen when Escape clears the selection:

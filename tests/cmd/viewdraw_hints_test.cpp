@@ -71,9 +71,10 @@ struct HintCase {
 TEST_F(ViewDraw, HintWordTable) {
     const HintCase cases[] = {
         {"overlay only", 0x10007, HintCase::REGS, false, false, true, false},
-        {"erase overlay here, now", 0x10020007, HintCase::REGS, true, true, false, false},
+        // Erasing the overlay over a current picture only copies it.
+        {"erase overlay here, now", 0x10020007, HintCase::REGS, true, false, false, false},
         {"erase overlay, keep picture", 0x10030007, HintCase::REGS, true, false, false, false},
-        {"erase overlay elsewhere", 0x20007, HintCase::REGS, false, true, false, false},
+        {"erase overlay elsewhere", 0x20007, HintCase::REGS, false, false, false, false},
         {"database and overlay, now", 0x10000007, HintCase::REGS, true, true, true, false},
         {"overlay, no regions", 0x10007, HintCase::NONE, false, false, true, true},
         {"region", 1, HintCase::REGION, true, true, true, false},

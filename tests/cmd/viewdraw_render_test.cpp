@@ -365,9 +365,10 @@ TEST_F(ViewDoc, PartialRepaintsMatchAWholeRedrawPixelForPixel) {
 }
 
 // A paint of the whole window that the window system sends (an expose) copies what is current
-// in the picture and renders only what went out of date: after an overlay erase that renders
-// its own area (the press of the line command), after a drawing change whose region still waits
-// for its paint, and after requests that invalidate the whole picture. The window shows every
+// in the picture and renders only what went out of date: after an overlay erase (the press of
+// the line command: nothing rendered over a current picture, its area where the drawing
+// changed under it), after a drawing change whose region still waits for its paint, and after
+// requests that invalidate the whole picture. The window shows every
 // pixel as a whole redraw, at scales from 1e-3 to 1e7.
 TEST_F(ViewDoc, ExposeRendersOnlyTheStaleAreaPixelForPixel) {
     struct Scale {
@@ -409,7 +410,7 @@ TEST_F(ViewDoc, ExposeRendersOnlyTheStaleAreaPixelForPixel) {
         EXPECT_EQ(view->renders, 0);
         matchesWholeRedraw("expose");
 
-        // The overlay erased at once (its area rendered again), then the expose.
+        // The overlay erased at once over the current picture (only copied), then the expose.
         const tagDVT2D p = at();
         _CZlHintRegs regs;
         regs.ckAddRegDraw(CKDReg2D(p.x, p.y, p.x + 20 * sc.unit, p.y + 15 * sc.unit));
@@ -417,11 +418,31 @@ TEST_F(ViewDoc, ExposeRendersOnlyTheStaleAreaPixelForPixel) {
         view->OnUpdate(view.get(), 0x10020007, &regs);
         ASSERT_EQ(view->invalidated.size(), 1u);
         const QRect erased = qRect(view->invalidated[0]);
-        EXPECT_EQ(view->renders, 1);
+        EXPECT_EQ(view->renders, 0);
         expose();
-        EXPECT_EQ(view->renders, 1);
-        EXPECT_TRUE(renderedInside(erased.adjusted(-2, -2, 2, 2)));
+        EXPECT_EQ(view->renders, 0);
         matchesWholeRedraw("overlay erased");
+
+        // A line put into the drawing under the overlay, its region waiting for the paint: the
+        // erase renders that area and the line shows.
+        {
+            const tagDVT2D la{p.x + 2 * sc.unit, p.y + 2 * sc.unit}, lb{p.x + 18 * sc.unit, p.y + 13 * sc.unit};
+            g->ckInc(new CZlLine(attr(3), la, lb), 1, 0, nullptr);
+            CKDReg2D lr(la);
+            lr.kExpand(lb);
+            const QImage before = view->ckGetScreenImage().copy();
+            view->resetCounts();
+            view->OnUpdate(view.get(), 4, &lr);
+            view->OnUpdate(view.get(), 0x10020007, &regs);
+            EXPECT_EQ(view->renders, 1);
+            EXPECT_TRUE(renderedInside(erased.adjusted(-2, -2, 2, 2)));
+            EXPECT_NE(view->ckGetScreenImage(), before) << "the line under the erased overlay shows";
+            if (n == 2) {
+                const QString png = tvtest::artifactPath("viewdraw_erase_over_line.png");
+                EXPECT_TRUE(view->ckGetScreenImage().save(png, "PNG")) << png.toStdString();
+            }
+            matchesWholeRedraw("overlay erased over a changed area");
+        }
 
         // A line added, its region waiting for the paint when the expose comes.
         const tagDVT2D a{sc.offset + 90 * sc.unit, sc.offset + 70 * sc.unit};

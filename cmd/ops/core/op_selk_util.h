@@ -29,8 +29,9 @@ inline CZilView* liveView(const CKOperate& op) {
     return (op.m_pView && op.m_pDoc && op.m_pDoc->ckIsValidView(op.m_pView)) ? op.m_pView.data() : nullptr;
 }
 
+// As the input being handled left it (see kIsShiftDown).
 inline BOOL kIsAltDown() {
-    return (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) ? 1 : 0;
+    return (QGuiApplication::keyboardModifiers() & Qt::AltModifier) ? 1 : 0;
 }
 
 // The view pixel of a drawing point.

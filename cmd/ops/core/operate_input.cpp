@@ -48,7 +48,9 @@ int g_shiftReleased = 1;
 // The coordinate mode of typed values when a command names no combo.
 int g_lastCoordMode = 0;
 
-BOOL modifierHeld(Qt::KeyboardModifier m) { return (QGuiApplication::queryKeyboardModifiers() & m) ? 1 : 0; }
+// The modifier keys as the input being handled left them (what its events carried): asking
+// the window system instead waits for its answer on every pointer move.
+BOOL modifierHeld(Qt::KeyboardModifier m) { return (QGuiApplication::keyboardModifiers() & m) ? 1 : 0; }
 
 // The command's view while its document still has it.
 CZilView* liveView(const CKOperate& op) {
