@@ -39,28 +39,28 @@ int CZlDim::ckParamChxEntPnt(CZlEntGrp* grp, tagDVT2D* pts, const double* autoVa
 
 namespace {
 
-using V = tagDVT2D;
+using DpV = tagDVT2D;
 
-V dpSub(const V& a, const V& b) { return {a.x - b.x, a.y - b.y}; }
-V dpAdd(const V& a, const V& b) { return {a.x + b.x, a.y + b.y}; }
-V dpMul(const V& a, double f) { return {a.x * f, a.y * f}; }
-double dpCross(const V& a, const V& b) { return a.x * b.y - a.y * b.x; }
-double dpDot(const V& a, const V& b) { return a.x * b.x + a.y * b.y; }
-double dpLen(const V& a) { return std::hypot(a.x, a.y); }
-bool dpSame(const V& a, const V& b) { return std::fabs(a.x - b.x) < 1e-6 && std::fabs(a.y - b.y) < 1e-6; }
-bool dpSame2(const V& a, const V& b) { return dpDot(dpSub(a, b), dpSub(a, b)) < 1e-12; }
-V dpUnit(const V& a) {
+DpV dpSub(const DpV& a, const DpV& b) { return {a.x - b.x, a.y - b.y}; }
+DpV dpAdd(const DpV& a, const DpV& b) { return {a.x + b.x, a.y + b.y}; }
+DpV dpMul(const DpV& a, double f) { return {a.x * f, a.y * f}; }
+double dpCross(const DpV& a, const DpV& b) { return a.x * b.y - a.y * b.x; }
+double dpDot(const DpV& a, const DpV& b) { return a.x * b.x + a.y * b.y; }
+double dpLen(const DpV& a) { return std::hypot(a.x, a.y); }
+bool dpSame(const DpV& a, const DpV& b) { return std::fabs(a.x - b.x) < 1e-6 && std::fabs(a.y - b.y) < 1e-6; }
+bool dpSame2(const DpV& a, const DpV& b) { return dpDot(dpSub(a, b), dpSub(a, b)) < 1e-12; }
+DpV dpUnit(const DpV& a) {
     const double l = dpLen(a);
-    return l > 0.0 ? dpMul(a, 1.0 / l) : V{1.0, 0.0};
+    return l > 0.0 ? dpMul(a, 1.0 / l) : DpV{1.0, 0.0};
 }
-V dpFoot(const V& p, const V& a, const V& b) {
-    const V d = dpSub(b, a);
+DpV dpFoot(const DpV& p, const DpV& a, const DpV& b) {
+    const DpV d = dpSub(b, a);
     const double l2 = dpDot(d, d);
     if (l2 < 1e-40) return a;
     return dpAdd(a, dpMul(d, dpDot(dpSub(p, a), d) / l2));
 }
-V dpRot(const V& p, const V& c, double cs, double sn) {
-    const V d = dpSub(p, c);
+DpV dpRot(const DpV& p, const DpV& c, double cs, double sn) {
+    const DpV d = dpSub(p, c);
     return {c.x + d.x * cs - d.y * sn, c.y + d.x * sn + d.y * cs};
 }
 
@@ -82,9 +82,9 @@ int dpCount(int n, const _CZlPpp* items) {
 }
 
 // Copies of the entity's first cap feature points into old and pts; their number.
-int dpFeatures(CZlEnt& e, V* old, V* pts, int cap) {
+int dpFeatures(CZlEnt& e, DpV* old, DpV* pts, int cap) {
     int cn = 0;
-    const V* f = e.ckGetPaFeatureVts(&cn, nullptr, nullptr);
+    const DpV* f = e.ckGetPaFeatureVts(&cn, nullptr, nullptr);
     cn = f ? std::min(cn, cap) : 0;
     std::copy(f, f + cn, old);
     std::copy(old, old + cn, pts);
@@ -92,7 +92,7 @@ int dpFeatures(CZlEnt& e, V* old, V* pts, int cap) {
 }
 
 // Moves pts[k] as a point of reference ref would move (own reference when ref is pts[k]).
-void dpRef(const _CKParamExeInfo& info, const V* old, V* pts, int k, const V& ref) {
+void dpRef(const _CKParamExeInfo& info, const DpV* old, DpV* pts, int k, const DpV& ref) {
     info.ckGetDesRefVT(old[k], ref, &pts[k]);
 }
 
@@ -109,9 +109,9 @@ int CZlDim::_ckExecuteParamDimbdr(_CKParamExeInfo& info, int n, _CZlPpp* items, 
     }
     const bool fillet = info.ckIsFillet();
     const bool diameter = ckType() == 17;
-    V d{0.0, 0.0};
+    DpV d{0.0, 0.0};
     if (info.ckIsLength()) {
-        V p0 = old[0];
+        DpV p0 = old[0];
         info.ckGetDesVT(old[0], &p0);
         d = dpSub(p0, old[0]);
     }
@@ -129,7 +129,7 @@ int CZlDim::_ckExecuteParamDimbdr(_CKParamExeInfo& info, int n, _CZlPpp* items, 
     const int kind = m_dimAttr.m_byKind;
     if ((kind == 16 || kind == 22) && mark[1] && !mark[0] && !fillet) pts[0] = dpAdd(old[0], dpSub(pts[1], old[1]));
     if (!fillet) return dpSame(pts[0], pts[1]) ? -1 : 1;
-    const V Q = info.m_newCent;
+    const DpV Q = info.m_newCent;
     const double r1 = dpLen(dpSub(old[1], old[0]));
     const double s = r1 > 1e-10 ? info.m_dNewVal / r1 : 1.0;
     auto onNew = [&](int k) { pts[k] = dpAdd(Q, dpMul(dpSub(old[k], old[0]), s)); };
@@ -147,7 +147,7 @@ int CZlDim::_ckExecuteParamDimbdr(_CKParamExeInfo& info, int n, _CZlPpp* items, 
 }
 
 int CZlDimr::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
-    V old[4] = {}, pts[4] = {};
+    DpV old[4] = {}, pts[4] = {};
     if (dpFeatures(*this, old, pts, 4) < 4) return -1;
     const double before = coGetDimnAutoValue(info.thisEntGrp(), 0, 0);
     const int r = _ckExecuteParamDimbdr(info, n, items, old, pts, 4);
@@ -158,7 +158,7 @@ int CZlDimr::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
 }
 
 int CZlDimb::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
-    V old[_CZlDimb::kPtCn], pts[_CZlDimb::kPtCn];
+    DpV old[_CZlDimb::kPtCn], pts[_CZlDimb::kPtCn];
     std::copy(m_dimb.pts, m_dimb.pts + _CZlDimb::kPtCn, old);
     std::copy(old, old + _CZlDimb::kPtCn, pts);
     const double before = coGetDimnAutoValue(info.thisEntGrp(), 0, 0);
@@ -168,7 +168,7 @@ int CZlDimb::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
 }
 
 int CZlDimd::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
-    V old[6] = {}, pts[6] = {};
+    DpV old[6] = {}, pts[6] = {};
     const int cn = dpFeatures(*this, old, pts, 6);
     if (cn < 5) return -1;
     const double before = coGetDimnAutoValue(info.thisEntGrp(), 0, 0);
@@ -176,7 +176,7 @@ int CZlDimd::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
     if (r == -1) return -1;
     m_dimd.auxPt[0] = pts[cn - 2];
     m_dimd.auxPt[1] = pts[cn - 1];
-    V q[_CZlDimd::kPtCn];
+    DpV q[_CZlDimd::kPtCn];
     std::copy(pts, pts + 3, q);
     q[3] = cn == 6 ? pts[3] : m_dimd.pts[3];
     return ckParamChxEntPnt(info.thisEntGrp(), q, &before);
@@ -192,7 +192,7 @@ struct AngleMarks {
     bool vertex = false, first = false, second = false;
 };
 
-AngleMarks angleMarks(const _CKParamExeInfo& info, int n, const _CZlPpp* items, const V* old, V* pts, int cn) {
+AngleMarks angleMarks(const _CKParamExeInfo& info, int n, const _CZlPpp* items, const DpV* old, DpV* pts, int cn) {
     AngleMarks m;
     for (int i = 0; i < n; ++i) {
         const int k = dpIndex(items[i], cn);
@@ -212,7 +212,7 @@ AngleMarks angleMarks(const _CKParamExeInfo& info, int n, const _CZlPpp* items, 
 
 // Fillet rule: with at least `least` listed points, points 1..m go about the new centre at the
 // new radius (0 when point 1 lies on the vertex); the vertex goes on the centre; commit.
-int angleFillet(CZlDim& dim, const _CKParamExeInfo& info, int m, int least, const V* old, V* pts, int cn,
+int angleFillet(CZlDim& dim, const _CKParamExeInfo& info, int m, int least, const DpV* old, DpV* pts, int cn,
                 double before) {
     if (m >= least) {
         const double d = dpLen(dpSub(old[1], old[0]));
@@ -225,8 +225,8 @@ int angleFillet(CZlDim& dim, const _CKParamExeInfo& info, int m, int least, cons
 }
 
 // Turns the whole dimension about the parameter's vertex when the rotation applies; 1.
-int angleTurnWhole(CZlDim& dim, const _CKParamExeInfo& info, const V& vertex) {
-    V c, cs;
+int angleTurnWhole(CZlDim& dim, const _CKParamExeInfo& info, const DpV& vertex) {
+    DpV c, cs;
     if (!info.coGetRotParam(vertex, &c, &cs)) return 1;
     CZlEntGrp* grp = info.thisEntGrp();
     CZlBase* base = grp ? grp->thisDbBase() : nullptr;
@@ -241,15 +241,15 @@ int angleTurnWhole(CZlDim& dim, const _CKParamExeInfo& info, const V& vertex) {
 } // namespace
 
 int CZlDima::s_ckSetDimaPnt(const tagDVT2D* old, tagDVT2D* pts) {
-    const V d0 = dpSub(pts[0], old[0]);
+    const DpV d0 = dpSub(pts[0], old[0]);
     if (dpSame(d0, dpSub(pts[1], old[1])) && dpSame(d0, dpSub(pts[2], old[2]))) {
         pts[3] = dpAdd(old[3], d0);
         pts[4] = dpAdd(old[4], d0);
         return 1;
     }
-    const V a3 = dpSub(old[3], old[0]), a4 = dpSub(old[4], old[0]);
+    const DpV a3 = dpSub(old[3], old[0]), a4 = dpSub(old[4], old[0]);
     const double half = std::atan2(dpCross(a3, a4), dpDot(a3, a4)) / 2.0;
-    const V B = dpRot(old[3], old[0], std::cos(half), std::sin(half));
+    const DpV B = dpRot(old[3], old[0], std::cos(half), std::sin(half));
     const double r = dpLen(dpSub(pts[0], B));
     if (r < 1e-6 || dpSame(pts[1], pts[0])) return -1;
     if (dpSame(pts[2], pts[0])) return 0;
@@ -263,7 +263,7 @@ int CZlDima::s_ckSetDimaPnt(const tagDVT2D* old, tagDVT2D* pts) {
 
 int CZlDima::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
     constexpr int cn = _CZlDima::kPtCn;
-    V old[cn], pts[cn];
+    DpV old[cn], pts[cn];
     std::copy(m_dima.pts, m_dima.pts + cn, old);
     std::copy(old, old + cn, pts);
     CZlEntGrp* grp = info.thisEntGrp();
@@ -284,7 +284,7 @@ int CZlDima::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
 
 int CZlDimk::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
     constexpr int cn = _CZlDima::kPtCn;
-    V old[cn], pts[cn];
+    DpV old[cn], pts[cn];
     std::copy(m_dima.pts, m_dima.pts + cn, old);
     std::copy(old, old + cn, pts);
     CZlEntGrp* grp = info.thisEntGrp();
@@ -312,7 +312,7 @@ int CZlDimk::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
 // ---------------------------------------------------------------- chamfer
 
 int CZlDimc::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
-    V old[5] = {}, pts[5] = {};
+    DpV old[5] = {}, pts[5] = {};
     const int cn = dpFeatures(*this, old, pts, 5);
     if (cn < 2) return -1;
     CZlEntGrp* grp = info.thisEntGrp();
@@ -320,7 +320,7 @@ int CZlDimc::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
     // The listed points are counted; the first m points move, whatever their codes.
     const int m = std::min(dpCount(n, items), cn);
     if (info.ckIsLength() && info.ckIsParamCENT() && m >= 2) {
-        V d0, d1;
+        DpV d0, d1;
         info._ckCalParamlCentVt(old[0], nullptr, &d0);
         info._ckCalParamlCentVt(old[1], nullptr, &d1);
         if (dpSame(d0, d1)) {
@@ -329,16 +329,16 @@ int CZlDimc::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
             pts[0] = dpAdd(old[0], d0);
             pts[1] = dpAdd(old[1], d1);
             if (m > 2) pts[2] = dpMul(dpAdd(pts[0], pts[1]), 0.5);
-            const V a = dpSub(old[0], old[2]), b = dpSub(pts[0], old[2]);
+            const DpV a = dpSub(old[0], old[2]), b = dpSub(pts[0], old[2]);
             const double t = std::atan2(dpCross(a, b), dpDot(a, b));
-            const V v3 = dpRot(old[3], old[2], std::cos(t), std::sin(t));
-            const V p3 = dpAdd(pts[2], dpSub(v3, old[2]));
+            const DpV v3 = dpRot(old[3], old[2], std::cos(t), std::sin(t));
+            const DpV p3 = dpAdd(pts[2], dpSub(v3, old[2]));
             if (m > 3) pts[3] = p3;
             if (m > 4) pts[4] = p3;
         }
     } else if (info.ckIsLength() && info.ckIsParamCENT()) {
         for (int k = 0; k < m; ++k) {
-            V d;
+            DpV d;
             info._ckCalParamlCentVt(old[k], nullptr, &d);
             pts[k] = dpAdd(old[k], d);
         }
@@ -356,7 +356,7 @@ int CZlDimc::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
     }
     if (dpSame(pts[0], pts[1])) return -1;
     if (cn == 5) m_dimc.extBase = pts[4];
-    V q[_CZlDimc::kPtCn];
+    DpV q[_CZlDimc::kPtCn];
     std::copy(pts, pts + 4, q);
     q[4] = m_dimc.pts[4];
     return ckParamChxEntPnt(grp, q, &before);
@@ -379,9 +379,9 @@ int CZlDiml::s_ckGetDstSsltDirFg(const tagDVT2D* p) {
 }
 
 void CZlDiml::s_ckGetDstSsltPnts(tagDVT2D* p, int dirFlag) {
-    const V d = dpSub(p[1], p[0]);
-    const V perp = dirFlag == 1 ? V{-d.y, d.x} : V{d.y, -d.x};
-    const V a = dpSub(p[4], p[0]);
+    const DpV d = dpSub(p[1], p[0]);
+    const DpV perp = dirFlag == 1 ? DpV{-d.y, d.x} : DpV{d.y, -d.x};
+    const DpV a = dpSub(p[4], p[0]);
     double t = std::atan2(dpCross(a, perp), dpDot(a, perp));
     const double pi = 3.14159265358979323846;
     if (t < 0.0) t += 2.0 * pi;
@@ -394,12 +394,12 @@ void CZlDiml::s_ckGetDstSsltPnts(tagDVT2D* p, int dirFlag) {
 // measured segment.
 void CZlDiml::s_reSetDimnDistBasePoint(int kind, const tagDVT2D* old, tagDVT2D* p) {
     const bool firstStayed = dpLen(dpSub(p[0], old[0])) < 1e-6;
-    const V a = dpSub(old[1], old[0]), b = dpSub(p[1], p[0]);
+    const DpV a = dpSub(old[1], old[0]), b = dpSub(p[1], p[0]);
     const double t = std::atan2(dpCross(a, b), dpDot(a, b));
     const double cs = std::cos(t), sn = std::sin(t);
     const int s = firstStayed ? 0 : 1;
     auto place = [&](int k, int from) {
-        const V r = dpRot(old[k], old[from], cs, sn);
+        const DpV r = dpRot(old[k], old[from], cs, sn);
         p[k] = dpAdd(p[from], dpSub(r, old[from]));
     };
     place(2, 0);
@@ -418,7 +418,7 @@ int CZlDiml::_ckExecuteParam(_CKParamExeInfo& info, const tagDVT2D* old, const t
         if (!any) continue;
         for (int k = side; k <= 8 + side; k += 2) mk[k] = true;
         if (run && side == 0 && dpSame(old[11], old[2])) mk[11] = true;
-        V own = old[side];
+        DpV own = old[side];
         info.ckGetDesRefVT(old[side], old[side], &own);
         const bool leaveOut = (mode == 2 && side == 0) || (mode == 3 && side == 1);
         if (!leaveOut) p[side] = own;
@@ -431,11 +431,11 @@ int CZlDiml::_ckExecuteParam(_CKParamExeInfo& info, const tagDVT2D* old, const t
     }
     if (kind == 2) dpRef(info, old, p, 11, F);
     if (info.ckIsRadius()) {
-        const V a = p[2], b = p[3];
+        const DpV a = p[2], b = p[3];
         p[2] = dpFoot(p[0], a, b);
         p[3] = dpFoot(p[1], a, b);
     }
-    V D2;
+    DpV D2;
     if (run) {
         if (mk[11]) dpRef(info, old, p, 11, F);
         D2 = dpSub(p[11], p[3]);
@@ -448,18 +448,18 @@ int CZlDiml::_ckExecuteParam(_CKParamExeInfo& info, const tagDVT2D* old, const t
         } else if (same) {
             s_reSetDimnDistBasePoint(kind, old, p);
         } else if (run && mk[11]) {
-            const V G = dpFoot(p[11], p[3], dpAdd(p[3], D));
-            const V e = dpSub(p[11], G);
+            const DpV G = dpFoot(p[11], p[3], dpAdd(p[3], D));
+            const DpV e = dpSub(p[11], G);
             if (!mk[0]) p[2] = dpAdd(p[2], e), p[4] = dpAdd(p[4], e);
             if (!mk[1]) p[3] = dpAdd(p[3], e), p[5] = dpAdd(p[5], e);
             return 1;
         } else {
             const int s = mk[0] ? 1 : 0;
-            V& X = p[4 + s];
-            const V& Y = p[5 - s];
-            const V nrm{-D.y, D.x};
-            const V foot = dpFoot(Y, X, dpAdd(X, nrm));
-            const V mv = dpSub(foot, X);
+            DpV& X = p[4 + s];
+            const DpV& Y = p[5 - s];
+            const DpV nrm{-D.y, D.x};
+            const DpV foot = dpFoot(Y, X, dpAdd(X, nrm));
+            const DpV mv = dpSub(foot, X);
             X = foot;
             p[2 + s] = dpAdd(p[2 + s], mv);
             if (run) p[11] = dpAdd(p[11], mv);
@@ -473,7 +473,7 @@ int CZlDiml::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
     constexpr int cn = _CZlDiml::kPtCn;
     int fn = 0;
     ckGetPaFeatureVts(&fn, nullptr, nullptr);
-    V old[cn], p[cn];
+    DpV old[cn], p[cn];
     std::copy(m_diml.pts, m_diml.pts + cn, old);
     std::copy(old, old + cn, p);
     CZlEntGrp* grp = info.thisEntGrp();
@@ -487,7 +487,7 @@ int CZlDiml::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
             if (k >= 0 && k != 10) info.ckGetDesVT(old[k], &p[k]);
         }
     } else {
-        const V F = dpFoot(info.m_base, old[2], old[3]);
+        const DpV F = dpFoot(info.m_base, old[2], old[3]);
         for (int i = 0; i < n; ++i) {
             const int k = dpIndex(items[i], fn);
             if (k < 0 || k == 10) continue;
@@ -502,7 +502,7 @@ int CZlDiml::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
         } else {
             same = s_ckIsSameDist_Mr_It(old);
         }
-        V D = run ? dpSub(old[11], old[3]) : dpSub(old[3], old[2]);
+        DpV D = run ? dpSub(old[11], old[3]) : dpSub(old[3], old[2]);
         const bool along = !info.ckIsRadius() && dpLen(D) > 0.0 && std::fabs(dpDot(dpUnit(D), info.m_dir)) >= 1e-5;
         if (along) {
             if (!_ckExecuteParam(info, old, F, p, mk, D, 0, same)) return 0;
@@ -517,7 +517,7 @@ int CZlDiml::ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) {
                 for (int k = 2; k <= 5; ++k) byF(k);
             if (kind == 2 || run) byF(11);
             if (info.ckIsRadius()) {
-                const V a = p[2], b = p[3];
+                const DpV a = p[2], b = p[3];
                 p[2] = dpFoot(p[0], a, b);
                 p[3] = dpFoot(p[1], a, b);
                 if (run) p[10] = dpFoot(p[10], p[2], p[3]);
@@ -544,9 +544,9 @@ namespace {
 
 // The ordinate and half rule on nine points; ordinate selects the ordinate dimension's
 // comparison direction.
-int ordHalfExecute(CZlDim& dim, _CKParamExeInfo& info, int n, _CZlPpp* items, V* store, bool ordinate) {
+int ordHalfExecute(CZlDim& dim, _CKParamExeInfo& info, int n, _CZlPpp* items, DpV* store, bool ordinate) {
     constexpr int cn = 9;
-    V old[cn], p[cn];
+    DpV old[cn], p[cn];
     std::copy(store, store + cn, old);
     std::copy(old, old + cn, p);
     CZlEntGrp* grp = info.thisEntGrp();
@@ -558,7 +558,7 @@ int ordHalfExecute(CZlDim& dim, _CKParamExeInfo& info, int n, _CZlPpp* items, V*
         }
         return dim.ckParamChxEntPnt(grp, p, &before);
     }
-    const V F = dpFoot(info.m_base, old[2], old[3]);
+    const DpV F = dpFoot(info.m_base, old[2], old[3]);
     bool mk[cn] = {};
     for (int i = 0; i < n; ++i) {
         const int k = dpIndex(items[i], 7);
@@ -567,10 +567,10 @@ int ordHalfExecute(CZlDim& dim, _CKParamExeInfo& info, int n, _CZlPpp* items, V*
         mk[k] = true;
     }
     const int same = CZlDiml::s_ckIsSameDist_Mr_It(old);
-    const V D = dpSub(old[3], old[2]);
-    V P{0.0, 0.0};
+    const DpV D = dpSub(old[3], old[2]);
+    DpV P{0.0, 0.0};
     info.ckGetParamDir(old[2], old[3], &P);
-    V E;
+    DpV E;
     if (ordinate) {
         E = dpSub(old[2], old[0]);
         if (dpLen(E) < 1e-6) E = dpSub(old[3], old[1]);
@@ -586,20 +586,20 @@ int ordHalfExecute(CZlDim& dim, _CKParamExeInfo& info, int n, _CZlPpp* items, V*
             for (int k : {1, 3, 4, 5, 6}) mk[k] = true;
         for (int k = 0; k < cn; ++k)
             if (mk[k]) (k <= 1 ? own(k) : byF(k));
-        const V D2 = dpSub(p[3], p[2]);
+        const DpV D2 = dpSub(p[3], p[2]);
         if (std::fabs(dpCross(dpUnit(D2), dpUnit(D))) >= 1e-6) {
             if (same) {
                 CZlDiml::s_reSetDimnDistBasePoint(5, old, p);
             } else {
                 const int s = mk[2] ? 1 : 0;
-                const V nrm{-D.y, D.x};
-                V mv;
+                const DpV nrm{-D.y, D.x};
+                DpV mv;
                 if (s == 0) {
-                    const V foot = dpFoot(p[3], p[2], dpAdd(p[2], nrm));
+                    const DpV foot = dpFoot(p[3], p[2], dpAdd(p[2], nrm));
                     mv = dpSub(foot, p[2]);
                     p[2] = foot;
                 } else {
-                    const V foot = dpFoot(p[2], p[3], dpAdd(p[3], nrm));
+                    const DpV foot = dpFoot(p[2], p[3], dpAdd(p[3], nrm));
                     mv = dpSub(foot, p[3]);
                     p[3] = foot;
                     p[4] = dpAdd(p[4], mv);
@@ -616,7 +616,7 @@ int ordHalfExecute(CZlDim& dim, _CKParamExeInfo& info, int n, _CZlPpp* items, V*
         if (mk[0]) own(0);
         if (mk[7]) own(7);
         if (info.ckIsRadius()) {
-            const V a = p[2], b = p[3];
+            const DpV a = p[2], b = p[3];
             p[2] = dpFoot(p[0], a, b);
             p[3] = dpFoot(p[1], a, b);
         }
