@@ -1,9 +1,10 @@
 // Datum symbols as entities: the box and its placement, the label's alignment with the leader,
 // the triangle of each kind, drawing with and without the offset line, hit and crossing tests,
-// records, copies, colours, pens and defaults; dragging the box; datums of every
-// kind and placement kept as an artefact.
+// records, copies, colours, pens and defaults; dragging the box, parameter execution; datums of
+// every kind and placement kept as an artefact.
 
 #include "tests/db/drawdb_support.h"
+#include "tests/db/param_support.h"
 #include "tests/db/toler_support.h"
 
 #include "db/core/def.h"
@@ -714,5 +715,40 @@ TEST_F(DatumEntity, BoxDragThatCannotMatchRestoresTheLeader) {
         // The matching drag of the first rows succeeds.
         OwnedDatum d(datumOn(two, "A"));
         EXPECT_EQ(d->_coSnapGtMove(&base, 2, 10 * s, -5 * s, 0, box[0]), 1);
+    }
+}
+
+namespace {
+
+// Parameter execution of datums in a drawing of their own.
+class DatumParamExe : public paramtest::ExeFixture {};
+
+} // namespace
+
+// A one-sided length 10 -> 12 moves the bound leader points by 2 and, first, the extension
+// line's base point with them; the direction stays.
+TEST_F(DatumParamExe, LengthMovesLeaderAndExtensionBase) {
+    for (double s : tvtest::kScales) {
+        SCOPED_TRACE(s);
+        db = std::make_unique<CZlBase>();
+        auto* p = paramtest::makeLength({0, 0}, {10 * s, 0}, 3 * s, "L", 1, 0);
+        add(p);
+        auto* d = datumOn({{10 * s, 0}, {10 * s, -10 * s}, {20 * s, -10 * s}}, "A");
+        d->coSetHLine(1, {10 * s, 5 * s}, {0, 1});
+        add(d);
+        bind(d, p, {607, 608, 609});
+        ASSERT_EQ(run(p, 12 * s), 1);
+        const double tol = 1e-9 * s;
+        ASSERT_EQ(d->m_pts.ckGetCn(), 3);
+        EXPECT_NEAR(d->m_pts.GetAt(0).x, 12 * s, tol);
+        EXPECT_NEAR(d->m_pts.GetAt(0).y, 0, tol);
+        EXPECT_NEAR(d->m_pts.GetAt(1).x, 12 * s, tol);
+        EXPECT_NEAR(d->m_pts.GetAt(2).x, 22 * s, tol);
+        EXPECT_NEAR(d->m_pts.GetAt(2).y, -10 * s, tol);
+        EXPECT_NEAR(d->m_vtHBase.x, 12 * s, tol) << "extension base moved";
+        EXPECT_NEAR(d->m_vtHBase.y, 5 * s, tol);
+        EXPECT_EQ(d->m_vtHDir.x, 0);
+        EXPECT_EQ(d->m_vtHDir.y, 1);
+        EXPECT_EQ(g().theRmEntAr().GetSize(), 0);
     }
 }
