@@ -46,7 +46,7 @@ public:
     tagDVT2D* ckGetMovKnots(int* count) override;
     int ckChxKnotVt(int i, tagDVT2D* pt, CZlEntGrp* grp) override;
     int ckGetDrawExVts(tagDVT2D* out, int* count, BYTE mode) override;
-    // Parameter execution: not built yet (0, nothing moves).
+    // Parameter execution: the extension base point first, then the leader points.
     int ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) override;
 
     // ---- transforms (each invalidates; rotations and mirrors re-align the box) ----
@@ -127,6 +127,14 @@ public:
     // With the box-aligned flag: the label runs across the last leader segment, its x
     // component not negative.
     void _coMatchBox2Dimr();
+    // Intersection of the line through p1 along d1 with the line through p2 along d2; 0 when the
+    // directions are parallel (|d1 x d2| < 1e-6). t1, t2 (when given): (out - p1).d1, (out - p2).d2.
+    static int s_ohGetCrossEx(const tagDVT2D& p1, const tagDVT2D& d1, const tagDVT2D& p2, const tagDVT2D& d2,
+                              tagDVT2D* out, double* t1, double* t2);
+    // Drags the box by (dx, dy), re-routing the leader so that its end arrives along the
+    // placement code's direction; 1 when the box then has that placement and its corner number
+    // corner lies at target, else 0 with the leader restored.
+    int _coSnapGtMove(CZlBase* db, int placement, double dx, double dy, int corner, const tagDVT2D& target);
 
     CKDReg2D m_reg{0.0, 0.0, 0.0, 0.0};
 

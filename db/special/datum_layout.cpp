@@ -141,3 +141,109 @@ void CZlDatum::_coMatchBox2Dimr() {
     if (!coIsBoxDimr() || !_coGetOffLineDir(&D)) return;
     m_font.m_vtDir = D.y > 0.0 ? tagDVT2D{D.y, -D.x} : tagDVT2D{-D.y, D.x};
 }
+
+// ---------------------------------------------------------------- box drag
+
+int CZlDatum::s_ohGetCrossEx(const tagDVT2D& p1, const tagDVT2D& d1, const tagDVT2D& p2, const tagDVT2D& d2,
+                             tagDVT2D* out, double* t1, double* t2) {
+    const double c = d1.x * d2.y - d1.y * d2.x;
+    if (!(std::fabs(c) >= 1e-6)) return 0;
+    const double u = ((p2.x - p1.x) * d2.y - (p2.y - p1.y) * d2.x) / c;
+    const tagDVT2D x{p1.x + u * d1.x, p1.y + u * d1.y};
+    if (out) *out = x;
+    if (t1) *t1 = (x.x - p1.x) * d1.x + (x.y - p1.y) * d1.y;
+    if (t2) *t2 = (x.x - p2.x) * d2.x + (x.y - p2.y) * d2.y;
+    return 1;
+}
+
+namespace {
+
+// Unit direction from a to b; (0, 0) when they coincide.
+tagDVT2D datumUnitDir(const tagDVT2D& a, const tagDVT2D& b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double len = std::hypot(dx, dy);
+    if (!(len > 0.0)) return {0.0, 0.0};
+    return {dx / len, dy / len};
+}
+
+} // namespace
+
+int CZlDatum::_coSnapGtMove(CZlBase* db, int placement, double dx, double dy, int corner,
+                            const tagDVT2D& target) {
+    const int n = m_pts.ckGetCn();
+    if (n < 2) return 0;
+    tagDVT2D dp;
+    switch (placement) {
+    case 2:
+        dp = {-1.0, 0.0};
+        break;
+    case 4:
+        dp = {0.0, -1.0};
+        break;
+    case 6:
+        dp = {0.0, 1.0};
+        break;
+    case 8:
+        dp = {1.0, 0.0};
+        break;
+    default:
+        return 0;
+    }
+    const CKVt2Ds backup = m_pts;
+    const tagDVT2D* p = backup.ckGetVts();
+    const tagDVT2D P{p[n - 1].x + dx, p[n - 1].y + dy};
+    const double h = m_dTermSize * s_plotScale(db);
+    tagDVT2D X;
+    double ahead = 0.0, along = 0.0;
+    int done = 0;
+    if (n == 2) {
+        const tagDVT2D g = datumUnitDir(p[0], p[1]);
+        if (s_ohGetCrossEx(P, dp, p[0], g, &X, &ahead, &along) && ahead >= 0.001 && along >= h) {
+            const tagDVT2D pts[3] = {p[0], X, P};
+            m_pts.ckSetData(3, pts);
+            done = 1;
+        }
+    } else {
+        const tagDVT2D g = datumUnitDir(p[n - 3], p[n - 2]);
+        if (s_ohGetCrossEx(P, dp, p[n - 3], g, &X, &ahead, &along) && ahead >= 0.001) {
+            if (along >= h) {
+                m_pts.ckSet(n - 2, X);
+                m_pts.ckSet(n - 1, P);
+                done = 1;
+            } else if (n >= 4) {
+                if (std::fabs(along) <= 1e-6) {
+                    m_pts.ckSet(n - 2, P);
+                    m_pts.ckDec();
+                } else {
+                    m_pts.ckSet(n - 2, X);
+                    m_pts.ckSet(n - 1, P);
+                }
+                done = 1;
+            }
+        }
+    }
+    if (!done) {
+        const tagDVT2D Q{P.x + 0.001 * dp.x, P.y + 0.001 * dp.y};
+        const tagDVT2D across{-dp.y, dp.x};
+        for (int i = n - 2; i >= 0 && !done; --i) {
+            const tagDVT2D g = datumUnitDir(p[i], p[i + 1]);
+            if (!s_ohGetCrossEx(Q, across, p[i], g, &X, nullptr, &along)) continue;
+            if (i == 0 && along < h) continue;
+            m_pts._ckSetCn(i + 1);
+            m_pts.ckInc(&X, 1);
+            const double qx = X.x - Q.x, qy = X.y - Q.y;
+            if (qx * qx + qy * qy >= 1e-12) m_pts.ckInc(&Q, 1);
+            m_pts.ckInc(&P, 1);
+            done = 1;
+        }
+        if (!done) return 0;
+    }
+    tagDVT2D box[4];
+    if (corner >= 0 && corner < 4 && coGetDatumBox(db, box, nullptr) == placement &&
+        std::hypot(box[corner].x - target.x, box[corner].y - target.y) <= 0.0001) {
+        coInvalidate();
+        return 1;
+    }
+    m_pts = backup;
+    return 0;
+}

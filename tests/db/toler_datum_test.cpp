@@ -1,9 +1,10 @@
 // Datum symbols as entities: the box and its placement, the label's alignment with the leader,
 // the triangle of each kind, drawing with and without the offset line, hit and crossing tests,
-// records, copies, colours, pens and defaults; datums of every kind and placement kept as an
-// artefact.
+// records, copies, colours, pens and defaults; dragging the box, parameter execution; datums of
+// every kind and placement kept as an artefact.
 
 #include "tests/db/drawdb_support.h"
+#include "tests/db/param_support.h"
 #include "tests/db/toler_support.h"
 
 #include "db/core/def.h"
@@ -524,5 +525,230 @@ TEST_F(DatumEntity, PointsAndTransforms) {
         tagDVT2D moved{20 * s, -8 * s};
         EXPECT_EQ(d->ckChxKnotVt(2, &moved, root()), 1);
         EXPECT_EQ(d->m_pts.GetAt(2).x, 20 * s);
+    }
+}
+
+// Crossing of two lines with the distances of the crossing along each; parallel and nearly
+// parallel directions give 0 and leave the outputs alone.
+TEST(DatumCross, LinesCrossOrAreParallel) {
+    for (double s : tvtest::kScales) {
+        SCOPED_TRACE(s);
+        const double r2 = std::sqrt(0.5);
+        tagDVT2D x{-1, -1};
+        double t1 = -1, t2 = -1;
+        ASSERT_EQ(CZlDatum::s_ohGetCrossEx({0, 5 * s}, {1, 0}, {3 * s, 0}, {r2, r2}, &x, &t1, &t2), 1);
+        EXPECT_NEAR(x.x, 8 * s, 1e-12 * s);
+        EXPECT_NEAR(x.y, 5 * s, 1e-12 * s);
+        EXPECT_NEAR(t1, 8 * s, 1e-12 * s);
+        EXPECT_NEAR(t2, 5 * s / r2, 1e-12 * s);
+        ASSERT_EQ(CZlDatum::s_ohGetCrossEx({0, 5 * s}, {-1, 0}, {3 * s, 0}, {0, -1}, &x, &t1, nullptr), 1);
+        EXPECT_NEAR(t1, -3 * s, 1e-12 * s) << "behind p1 along d1";
+        EXPECT_EQ(CZlDatum::s_ohGetCrossEx({0, 0}, {0, 1}, {s, s}, {1, 0}, nullptr, nullptr, nullptr), 1);
+        x = {-1, -1};
+        t1 = t2 = -1;
+        EXPECT_EQ(CZlDatum::s_ohGetCrossEx({0, 0}, {1, 0}, {0, s}, {-1, 0}, &x, &t1, &t2), 0) << "parallel";
+        EXPECT_EQ(CZlDatum::s_ohGetCrossEx({0, 0}, {1, 0}, {0, 0}, {1, 0}, &x, &t1, &t2), 0) << "same line";
+        EXPECT_EQ(CZlDatum::s_ohGetCrossEx({0, 0}, {1, 0}, {0, s}, {1, 5e-7}, &x, &t1, &t2), 0)
+            << "|d1 x d2| < 1e-6";
+        EXPECT_EQ(x.x, -1);
+        EXPECT_EQ(t1, -1);
+        EXPECT_EQ(t2, -1);
+        EXPECT_EQ(CZlDatum::s_ohGetCrossEx({0, 0}, {1, 0}, {0, s}, {1, 2e-6}, &x, &t1, &t2), 1)
+            << "just across";
+        EXPECT_NEAR(x.y, 0.0, 1e-12 * s);
+    }
+}
+
+namespace {
+
+std::vector<tagDVT2D> datumPts(const CZlDatum& d) {
+    return {d.m_pts.ckGetVts(), d.m_pts.ckGetVts() + d.m_pts.ckGetCn()};
+}
+
+} // namespace
+
+// Dragging the box re-routes the leader so it arrives along the placement: two points gain a
+// knee; with more, the last two give way to the crossing and the new end, or the end replaces
+// the second-to-last when the crossing falls on the point before it; when no crossing lies
+// ahead the leader walks back to a segment its cross line meets. Plot scale and geometry scale
+// together (terminator 3 s); corner numbers run over the table.
+TEST_F(DatumEntity, BoxDragReroutesTheLeader) {
+    const double e = 0.001; // the fixed step before the new end
+    struct Case {
+        const char* what;
+        std::vector<tagDVT2D> pts; // at unit scale
+        int code;
+        tagDVT2D move;
+        std::vector<tagDVT2D> want; // at unit scale
+        std::vector<tagDVT2D> ex;   // multiples of e added to want (the step before the end)
+    } cases[] = {
+        {"two points: a knee", {{0, 0}, {0, -10}}, 2, {10, -5}, {{0, 0}, {0, -15}, {10, -15}}, {}},
+        {"two points, slanted", {{0, 0}, {10, -10}}, 2, {20, -10}, {{0, 0}, {20, -20}, {30, -20}}, {}},
+        {"three points: last two replaced",
+         {{0, 0}, {10, -10}, {20, -10}},
+         6,
+         {0, -20},
+         {{0, 0}, {20, -20}, {20, -30}},
+         {}},
+        {"four points: last two replaced",
+         {{0, 0}, {0, -10}, {10, -20}, {10, -30}},
+         8,
+         {-30, -10},
+         {{0, 0}, {0, -10}, {30, -40}, {-20, -40}},
+         {}},
+        {"crossing on the point before: the end replaces it",
+         {{0, 0}, {0, -10}, {10, -10}, {10, -20}},
+         6,
+         {-10, -5},
+         {{0, 0}, {0, -10}, {0, -25}},
+         {}},
+        {"crossing within the terminator size, not on the first segment",
+         {{0, 0}, {0, -10}, {10, -10}, {10, -20}},
+         6,
+         {-9, -5},
+         {{0, 0}, {0, -10}, {1, -10}, {1, -25}},
+         {}},
+        {"walks back past a segment parallel to the cross line",
+         {{0, 0}, {10, -10}, {10, -20}},
+         2,
+         {10, -10},
+         {{0, 0}, {20, -20}, {20, -30}, {20, -30}},
+         {{0, 0}, {-1, 1}, {-1, 0}, {0, 0}}},
+        {"two points, crossing behind the end: the cross line",
+         {{0, 0}, {10, -10}},
+         2,
+         {0, -20},
+         {{0, 0}, {10, -10}, {10, -30}, {10, -30}},
+         {{0, 0}, {-1, 1}, {-1, 0}, {0, 0}}},
+    };
+    int corner = 0;
+    for (double s : tvtest::kScales) {
+        base.ckGetCZlEnv()->ckSetPScaleEx(s);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.what << " at " << s);
+            std::vector<tagDVT2D> pts, want;
+            for (const tagDVT2D& p : c.pts)
+                pts.push_back({p.x * s, p.y * s});
+            for (size_t i = 0; i < c.want.size(); ++i) {
+                const tagDVT2D x = i < c.ex.size() ? c.ex[i] : tagDVT2D{0, 0};
+                want.push_back({c.want[i].x * s + x.x * e, c.want[i].y * s + x.y * e});
+            }
+            OwnedDatum ref(datumOn(want, "A"));
+            tagDVT2D box[4];
+            ASSERT_EQ(ref->coGetDatumBox(&base, box, nullptr), c.code)
+                << "the table's end runs along the code";
+            const int k = corner++ % 4;
+            OwnedDatum d(datumOn(pts, "A"));
+            d->ckCalReg2D(nullptr, root());
+            ASSERT_EQ(d->_coSnapGtMove(&base, c.code, c.move.x * s, c.move.y * s, k, box[k]), 1);
+            const std::vector<tagDVT2D> got = datumPts(*d);
+            ASSERT_EQ(got.size(), want.size());
+            for (size_t i = 0; i < want.size(); ++i) {
+                EXPECT_NEAR(got[i].x, want[i].x, 1e-9 * s) << i;
+                EXPECT_NEAR(got[i].y, want[i].y, 1e-9 * s) << i;
+            }
+            EXPECT_EQ(d->coIsValid(), 0) << "invalidated";
+        }
+    }
+}
+
+// A drag that cannot give the asked box leaves the leader exactly as it was and answers 0: a
+// target off the corner, a label turned so the placement differs, no offset line, no segment
+// whose cross line is acceptable, a bad code, corner or point count.
+TEST_F(DatumEntity, BoxDragThatCannotMatchRestoresTheLeader) {
+    for (double s : tvtest::kScales) {
+        SCOPED_TRACE(s);
+        base.ckGetCZlEnv()->ckSetPScaleEx(s);
+        const std::vector<tagDVT2D> two{{0, 0}, {0, -10 * s}};
+        const std::vector<tagDVT2D> four{{0, 0}, {0, -10 * s}, {10 * s, -20 * s}, {10 * s, -30 * s}};
+        OwnedDatum ok(datumOn({{0, 0}, {0, -15 * s}, {10 * s, -15 * s}}, "A"));
+        tagDVT2D box[4];
+        ASSERT_EQ(ok->coGetDatumBox(&base, box, nullptr), 2);
+        struct Case {
+            const char* what;
+            std::vector<tagDVT2D> pts;
+            int code, corner;
+            tagDVT2D move, target;
+            int offLine;
+            tagDVT2D fontDir;
+        } cases[] = {
+            {"target off the corner (by more than 1e-4)",
+             two,
+             2,
+             0,
+             {10 * s, -5 * s},
+             {box[0].x + 0.01 * s + 0.001, box[0].y},
+             1,
+             {1, 0}},
+            {"target at another corner", two, 2, 0, {10 * s, -5 * s}, box[1], 1, {1, 0}},
+            {"label upright: placement 6", two, 2, 0, {10 * s, -5 * s}, box[0], 1, {0, 1}},
+            {"no offset line", two, 2, 0, {10 * s, -5 * s}, box[0], 0, {1, 0}},
+            {"cross line within the terminator of the first point",
+             two,
+             6,
+             0,
+             {5 * s, 9 * s},
+             box[0],
+             1,
+             {1, 0}},
+            {"bad code", two, 3, 0, {10 * s, -5 * s}, box[0], 1, {1, 0}},
+            {"corner beyond the box", two, 2, 4, {10 * s, -5 * s}, box[0], 1, {1, 0}},
+            {"negative corner", two, 2, -1, {10 * s, -5 * s}, box[0], 1, {1, 0}},
+            {"four points, wrong target", four, 8, 2, {-30 * s, -10 * s}, box[2], 1, {1, 0}},
+            {"one point", {{s, s}}, 2, 0, {10 * s, -5 * s}, box[0], 1, {1, 0}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            OwnedDatum d(datumOn(c.pts, "A", 0, c.offLine != 0));
+            d->m_font.m_vtDir = c.fontDir;
+            d->ckCalReg2D(nullptr, root());
+            const int valid = d->coIsValid();
+            EXPECT_EQ(d->_coSnapGtMove(&base, c.code, c.move.x, c.move.y, c.corner, c.target), 0);
+            const std::vector<tagDVT2D> got = datumPts(*d);
+            ASSERT_EQ(got.size(), c.pts.size());
+            for (size_t i = 0; i < got.size(); ++i) {
+                EXPECT_EQ(got[i].x, c.pts[i].x) << i;
+                EXPECT_EQ(got[i].y, c.pts[i].y) << i;
+            }
+            EXPECT_EQ(d->coIsValid(), valid) << "extent kept";
+        }
+        // The matching drag of the first rows succeeds.
+        OwnedDatum d(datumOn(two, "A"));
+        EXPECT_EQ(d->_coSnapGtMove(&base, 2, 10 * s, -5 * s, 0, box[0]), 1);
+    }
+}
+
+namespace {
+
+// Parameter execution of datums in a drawing of their own.
+class DatumParamExe : public paramtest::ExeFixture {};
+
+} // namespace
+
+// A one-sided length 10 -> 12 moves the bound leader points by 2 and, first, the extension
+// line's base point with them; the direction stays.
+TEST_F(DatumParamExe, LengthMovesLeaderAndExtensionBase) {
+    for (double s : tvtest::kScales) {
+        SCOPED_TRACE(s);
+        db = std::make_unique<CZlBase>();
+        auto* p = paramtest::makeLength({0, 0}, {10 * s, 0}, 3 * s, "L", 1, 0);
+        add(p);
+        auto* d = datumOn({{10 * s, 0}, {10 * s, -10 * s}, {20 * s, -10 * s}}, "A");
+        d->coSetHLine(1, {10 * s, 5 * s}, {0, 1});
+        add(d);
+        bind(d, p, {607, 608, 609});
+        ASSERT_EQ(run(p, 12 * s), 1);
+        const double tol = 1e-9 * s;
+        ASSERT_EQ(d->m_pts.ckGetCn(), 3);
+        EXPECT_NEAR(d->m_pts.GetAt(0).x, 12 * s, tol);
+        EXPECT_NEAR(d->m_pts.GetAt(0).y, 0, tol);
+        EXPECT_NEAR(d->m_pts.GetAt(1).x, 12 * s, tol);
+        EXPECT_NEAR(d->m_pts.GetAt(2).x, 22 * s, tol);
+        EXPECT_NEAR(d->m_pts.GetAt(2).y, -10 * s, tol);
+        EXPECT_NEAR(d->m_vtHBase.x, 12 * s, tol) << "extension base moved";
+        EXPECT_NEAR(d->m_vtHBase.y, 5 * s, tol);
+        EXPECT_EQ(d->m_vtHDir.x, 0);
+        EXPECT_EQ(d->m_vtHDir.y, 1);
+        EXPECT_EQ(g().theRmEntAr().GetSize(), 0);
     }
 }
