@@ -1,6 +1,8 @@
 // Navigation state, snap results, knot and group lists and the near-entity list.
 
+#include "select_render_support.h"
 #include "select_support.h"
+#include "tests/support/test_env.h"
 
 #include "db/geom/sub_grp.h"
 #include "db/select/nav_state.h"
@@ -315,6 +317,44 @@ TEST_F(SnapNavi, AuxiliaryFiguresAtScales) {
         EXPECT_NEAR(r.vmin.x, 0, 1e-9 * s);
         EXPECT_NEAR(r.vmax.x, 5 * s, 1e-9 * s);
     }
+}
+
+// The highlight draws the extension of the snapped line up to the navigated point with the
+// navigation pen, and nothing beyond it.
+TEST_F(SnapNavi, HighlightDrawsTheExtensionPiece) {
+    CKDC::sm_ckUI.kInit(0);
+    const int a = grp()->ckGetEntCn();
+    add(seltest::line({0, 0}, {20, 0}));
+    _CZtNavi n;
+    n.m_pcGrp = grp();
+    n.m_iPmode = 1;
+    n.m_uGuide = 0x80;
+    n.m_pcGrpSnap[0] = n.m_pcGrpSnap[1] = grp();
+    n.m_iSnapEnt[1] = a;
+    n.m_vtNavi = {60, 0};
+    CKDC kdc;
+    kdc.kInit(400, 300, 4, -4);
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(seltest::backgroundColour());
+    CImageDC dc(&image);
+    kdc.kOnViewDraw(nullptr, &dc, CRect(0, 0, 800, 600), CRect(0, 0, 800, 600));
+    kdc.coSetDbBase(&base);
+    kdc.coSetEntGrp(grp());
+    kdc.kBeginDraw();
+    n.czDrawNavi(kdc, grp());
+    kdc.kEndDraw();
+    image.save(tvtest::artifactPath(QStringLiteral("navi_extension_piece.png")));
+    const QRgb bg = seltest::backgroundColour().rgb();
+    const auto inked = [&](int x0, int x1, int y) {
+        int cn = 0;
+        for (int x = x0; x <= x1; ++x)
+            for (int dy = -1; dy <= 1; ++dy) cn += (image.pixel(x, y + dy) & 0xFFFFFF) != (bg & 0xFFFFFF);
+        return cn;
+    };
+    EXPECT_GT(inked(405, 475, 300), 30); // the line itself
+    EXPECT_GT(inked(490, 630, 300), 20); // its extension to x = 60 (dotted)
+    EXPECT_EQ(inked(650, 790, 300), 0);  // nothing beyond the point
+    EXPECT_EQ(inked(405, 790, 250), 0);
 }
 
 } // namespace
