@@ -13,6 +13,7 @@
 #include "db/core/temp_folder.h"
 #include "db/draw/kui.h"
 #include "db/geom/mvar.h"
+#include "db/select/filter.h"
 #include "image/qn_image.h"
 #include "outside/calc/tvan_calc.h"
 #include "platform/atomic_file.h"
@@ -286,6 +287,8 @@ void CZilApp::readApplicationOptions() {
     m_nWheelExec = c.ReadSwWheelExec();
     _CKMVar::sm_bEnDynamicDrag = c.ReadEnDynamicDrag();
     _CKMVar::sm_cnNodeObjNum = c.ReadNodeObjNum();
+    // One selection filter for every drawing, or one per drawing.
+    _CTvFilter::ckSetSelFilterSysHold(c.ReadSelFiltSysHold());
     _CKMVar::sm_nDDragJudgeLen = c.ReadDDragJudgeLen();
     _CKMVar::sm_nPrmCharSz = c.ReadPrmCharSize();
     c.ReadRPicFolder(_CKMVar::sm_uRPicSrchFlags, _CKMVar::sm_pathSrchRef0, _CKMVar::sm_pathSrchRef1,

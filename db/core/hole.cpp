@@ -200,7 +200,7 @@ int CZlHole::ckSelect(const tagDVT2D* pt, int*, double* dist) {
     const double len = ckGetCrossLen();
     const double reach = len + t;
     if (kDistance2Dp2(pt, &vc) > reach * reach) return 0;
-    if (_kSelectTolrHit<_CZlCirc>(*this, pt, dist)) return 1;
+    if (ckIsSelCirc(pt, nullptr, dist)) return 1;
     tagDVT2D cross[4];
     ckGetCrossVts(len, cross);
     for (int i = 0; i < 2; ++i) {
@@ -210,6 +210,12 @@ int CZlHole::ckSelect(const tagDVT2D* pt, int*, double* dist) {
         if (_kSelectTolrHit<_CZlLine>(ln, pt, dist)) return 1;
     }
     return 0;
+}
+
+BOOL CZlHole::ckIsSelCirc(const tagDVT2D* pt, int* part, double* dist) {
+    if (!_kSelectTolrHit<_CZlCirc>(*this, pt, dist)) return FALSE;
+    if (part) *part = 0;
+    return TRUE;
 }
 
 int CZlHole::ckSelectCross(const tagDVT2D* line) {

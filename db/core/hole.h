@@ -54,6 +54,9 @@ public:
     int ckSelect(const tagDVT2D* pt, int* part, double* dist) override;
     // 1 when the segment line[2] crosses the entity.
     int ckSelectCross(const tagDVT2D* line) override;
+    // Hit test of the circle alone at the installed pick tolerance: on a hit *part is 0 and
+    // *dist the squared distance (each when given); nothing is written on a miss.
+    BOOL ckIsSelCirc(const tagDVT2D* pt, int* part, double* dist);
 
     // 1 when the circle is drawn: a construction line, or the surface shows colour 1, pen 1
     // and the line type.

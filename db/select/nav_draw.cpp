@@ -1,5 +1,5 @@
 // Drawing of the navigation highlight: the knot list's entities, the navigation entity, the
-// referenced entities, or the snapped entities with the guide lines through the navigated
+// referenced entities, or the snapped entities with their auxiliary figures at the navigated
 // point.
 
 #include "db/select/nav_state.h"
@@ -10,6 +10,7 @@
 #include "db/draw/gdi.h"
 #include "db/draw/kdc.h"
 #include "db/geom/mvar.h"
+#include "db/geom/sub_grp.h"
 
 namespace {
 
@@ -26,14 +27,18 @@ bool drawEnt(CKDC& dc, CZlEntGrp* g, int index) {
 
 } // namespace
 
+void CoGrpEntKtAr::_czDraw(CKDC& dc) const {
+    for (int i = 0; i < GetSize(); ++i) {
+        const _CoGrpEntKt& k = GetAt(i);
+        for (int j = 0; j < k.m_entAr.GetSize(); ++j) drawEnt(dc, k.m_pcGrp, int(k.m_entAr[j]));
+    }
+}
+
 void _CZtNavi::czDrawNavi(CKDC& dc, CZlEntGrp* g) {
     if (czIsAutoClassic()) return;
     const bool record = _CKMVar::sm_bNaviLimit != 0;
     if (m_ktAr.GetSize() > 0) {
-        for (int i = 0; i < m_ktAr.GetSize(); ++i) {
-            const _CoGrpEntKt& k = m_ktAr.GetAt(i);
-            for (int j = 0; j < k.m_entAr.GetSize(); ++j) drawEnt(dc, k.m_pcGrp, int(k.m_entAr[j]));
-        }
+        m_ktAr._czDraw(dc);
         return;
     }
     int index = -2;
@@ -53,13 +58,14 @@ void _CZtNavi::czDrawNavi(CKDC& dc, CZlEntGrp* g) {
     if (!grps[0]) n = 0;
     for (int i = 0; i < n; ++i)
         if (drawEnt(dc, grps[i], idx[i]) && record && grps[i] == g && idx[i] >= 0) ckAddTouchEnt(idx[i]);
-    // The guide lines through the navigated point, in copy mode with the navigation pen.
-    if (!(m_uGuide & 0x30)) return;
-    tagDVT2D pts[3];
-    int cn = 0;
-    if (m_uGuide & 0x10) pts[cn++] = m_vtSameX;
-    pts[cn++] = m_vtNavi;
-    if (m_uGuide & 0x20) pts[cn++] = m_vtSameY;
+    // The auxiliary figures at the navigated point, in copy mode with the navigation pen.
+    CZlSubGrp fig;
+    CDC* cdc = dc.thisDC();
+    if (!cdc || czGetSnapAuxFig(m_vtNavi, fig) == 0) return;
     CPen* pen = CKDC::sm_ckUI.m_pcPenNaviDot.get();
-    dc.kDrawOpPolyLine(cn, pts, R2_COPYPEN, pen ? pen : CDC::stockPen(BLACK_PEN));
+    CPen* const oldPen = cdc->SelectObject(pen ? pen : CDC::stockPen(BLACK_PEN));
+    const int oldRop = cdc->SetROP2(R2_COPYPEN);
+    fig.ckDraw(&dc);
+    cdc->SetROP2(oldRop);
+    if (oldPen) cdc->SelectObject(oldPen);
 }

@@ -2,7 +2,9 @@
 
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
+#include "db/core/sub_ent.h"
 #include "db/geom/mvar.h"
+#include "db/geom/sub_grp.h"
 
 #include <algorithm>
 
@@ -221,6 +223,30 @@ bool growByEnt(CZlEntGrp* g, int index, CKDReg2D* out) {
 }
 } // namespace
 
+int _CZtNavi::czGetSnapAuxFig(const tagDVT2D& p, CZlSubGrp& fig) const {
+    const auto append = [&](CZlEnt* e) {
+        CZlSubEnt* piece = e ? e->coGetAuxSubEnt(&p) : nullptr;
+        if (piece && !fig.ckSetEx(USHORT(fig.ckGetCn()), piece)) delete piece;
+    };
+    if ((m_iSnapKind == 12 || m_iSnapKind == 5) && m_pcGrpSnap[0] && m_pcGrpSnap[1]) {
+        append(thisSnapEnt(0));
+        append(thisSnapEnt(1));
+    }
+    if ((m_uGuide & 0x80) && m_pcGrpSnap[1]) append(thisSnapEnt(1));
+    tagDVT2D pts[3];
+    int n = 0;
+    if ((m_uGuide & 0x30) == 0x30) {
+        pts[n++] = m_vtSameX;
+        pts[n++] = p;
+        pts[n++] = m_vtSameY;
+    } else if (m_uGuide & 0x30) {
+        pts[n++] = p;
+        pts[n++] = (m_uGuide & 0x10) ? m_vtSameX : m_vtSameY;
+    }
+    if (n) fig.ckStackPolyline(USHORT(fig.ckGetCn()), n, pts, 1, 0);
+    return fig.ckGetCn();
+}
+
 int _CZtNavi::czGetNaviReg2D(CZlEntGrp* g, CKDReg2D* out) const {
     out->kPreReg();
     if (czIsAutoClassic()) return 0;
@@ -239,13 +265,14 @@ int _CZtNavi::czGetNaviReg2D(CZlEntGrp* g, CKDReg2D* out) const {
     int n = czGetSnapEnts(idx, grps);
     if (!grps[0]) n = 0;
     for (int i = 0; i < n; ++i) got = growByEnt(grps[i], idx[i], out) || got;
-    // The guide lines through the navigated point (pieces of auxiliary figures of the
-    // entities themselves are not built yet).
-    if (m_uGuide & 0x30) {
-        out->kExpand(m_vtNavi);
-        if (m_uGuide & 0x10) out->kExpand(m_vtSameX);
-        if (m_uGuide & 0x20) out->kExpand(m_vtSameY);
-        got = true;
+    CZlSubGrp fig;
+    if (czGetSnapAuxFig(m_vtNavi, fig) > 0) {
+        CKDReg2D r;
+        fig.ckCalReg2D(&r);
+        if (r.vmin.x <= r.vmax.x && r.vmin.y <= r.vmax.y) {
+            out->kExpand(r);
+            got = true;
+        }
     }
     return got ? 1 : 0;
 }

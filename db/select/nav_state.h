@@ -14,6 +14,7 @@
 class CKDC;
 class CZlEnt;
 class CZlEntGrp;
+class CZlSubGrp;
 
 // One knot record: a group, entity indexes and knot indexes of those entities.
 class _CoGrpEntKt {
@@ -33,6 +34,8 @@ public:
     void coInc(CZlEntGrp* grp, int ent, int knot);
     // Union of the listed entities' extents; 0 when the array is empty or nothing has one.
     int _coGetReg2D(CKDReg2D* out) const;
+    // Draws every listed entity (nav_draw.cpp).
+    void _czDraw(CKDC& dc) const;
 };
 
 // One entry of the near-entity list.
@@ -115,6 +118,11 @@ public:
         m_piRefEnt = indexes;
     }
 
+    // The auxiliary figures of the last snap at the navigated point p, appended to fig: the
+    // pieces of the two elements of a crossing towards p, the piece of the extended line, then
+    // the same-X / same-Y guide as one polyline. Elements without a piece add none. The number
+    // of pieces of fig.
+    int czGetSnapAuxFig(const tagDVT2D& p, CZlSubGrp& fig) const;
     // The region the highlight covers in group g (0 when none, or in the classic automatic
     // mode); the region of the knot list's entities.
     int czGetNaviReg2D(CZlEntGrp* g, CKDReg2D* out) const;

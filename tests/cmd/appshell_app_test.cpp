@@ -5,11 +5,14 @@
 
 #include "cmd/app/printer_query.h"
 #include "db/draw/kdc.h"
+#include "db/core/env.h"
 #include "db/geom/mvar.h"
+#include "db/select/filter.h"
 #include "platform/registry.h"
 #include "res/zil_res.h"
 #include "ui/settings/app_profile.h"
 #include "ui/settings/profile_customize.h"
+#include "ui/settings/profile_layer.h"
 #include "ui/settings/stack_txt.h"
 
 #include <QCoreApplication>
@@ -128,6 +131,38 @@ TEST_F(AppShellTest, StartTakesTheSettingsIntoTheDatabaseSwitches) {
     _CKMVar::sm_pathSrchRef0.clear();
     _CKMVar::sm_pathSrchRef2.clear();
     _CKMVar::sm_bEmbedRef = 0;
+}
+
+// The selection-filter hold of the options comes into force at start-up (absent: held), and the
+// markup switch of the layer-colour setting file reaches the first drawing.
+TEST_F(AppShellTest, StartAppliesTheFilterHoldAndTheMarkupSwitch) {
+    struct Case {
+        int hold; // -1: not written
+        int markup;
+        int expectHold;
+    };
+    const Case cases[] = {{-1, 1, 1}, {0, 1, 0}, {1, 0, 1}, {0, 0, 0}, {7, 1, 1}};
+    const int savedHold = _CTvFilter::ckIsSelFilterSysHold();
+    for (const Case& c : cases) {
+        ziluiResetForTests();
+        CkProfileCustomize custom;
+        if (c.hold >= 0) custom.WriteSelFiltSysHold(c.hold); // the first case runs before any write
+        CZlEnv env;
+        env.m_byMarkupSw = BYTE(c.markup);
+        CkProfileLayerValue layers;
+        ASSERT_EQ(layers.WriteLockLayer(&env, Zilui_GetLayerFile()), 1);
+        _CTvFilter::ckSetSelFilterSysHold(c.expectHold ? 0 : 1); // the opposite of what must come
+        TestApp app;
+        ASSERT_TRUE(app.InitInstance()) << c.hold;
+        EXPECT_EQ(_CTvFilter::ckIsSelFilterSysHold(), c.expectHold) << c.hold;
+        const auto docs = app.ckGetDocTemplate()->GetDocuments();
+        ASSERT_EQ(docs.size(), 1u);
+        EXPECT_EQ(docs[0]->ckGetDBase()->ckGetCZlEnv()->m_byMarkupSw, c.markup) << c.hold;
+        app.ckGetMainFrame()->close();
+        spinEvents();
+        app.ExitInstance();
+    }
+    _CTvFilter::ckSetSelFilterSysHold(savedHold);
 }
 
 TEST_F(AppShellTest, SolidModellerPicksTheMenuWith3D) {

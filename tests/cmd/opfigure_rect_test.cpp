@@ -2,8 +2,11 @@
 
 #include "opfigure_support.h"
 
+#include "cmd/ops/draw/op_in_circle.h"
+#include "cmd/ops/draw/op_in_ct_polygon.h"
 #include "cmd/ops/draw/op_in_rect.h"
 #include "db/core/ent_grp.h"
+#include "db/geom/mvar.h"
 
 #include <cmath>
 #include <random>
@@ -262,6 +265,46 @@ TEST_F(RectTest, DiagonalRectanglesAtEveryScale) {
         }
         EXPECT_GE(made, 3);
     }
+}
+
+// The rectangle and the regular polygon turn the angle snap off for their navigation update
+// while the navigation is off, and put it back after; other commands keep it.
+template <class Op>
+class AngSnapProbe : public Op {
+public:
+    using Op::Op;
+    BOOL ckSnapNaviPoint(UINT flags, int x, int y) override {
+        seen = _CKMVar::sm_bSnapAng;
+        return Op::ckSnapNaviPoint(flags, x, y);
+    }
+    int seen = -1;
+};
+
+template <class Op, class... Args>
+int angSnapSeen(Args... args) {
+    AngSnapProbe<Op> op(args...);
+    op.ckUpdateNavi(0, nullptr, 0);
+    return op.seen;
+}
+
+TEST(RectNavi, AngleSnapClearedOnlyWhileTheNavigationIsOff) {
+    const int savedNavi = _CKMVar::sm_bNavi, savedAng = _CKMVar::sm_bSnapAng;
+    const struct {
+        int navi, ang, rectSeen, otherSeen;
+    } cases[] = {{0, 1, 0, 1}, {1, 1, 1, 1}, {0, 0, 0, 0}, {1, 0, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "navi " << c.navi << " angle " << c.ang);
+        _CKMVar::sm_bNavi = c.navi;
+        _CKMVar::sm_bSnapAng = c.ang;
+        EXPECT_EQ(angSnapSeen<CKOpInRect>(), c.rectSeen);
+        EXPECT_EQ(_CKMVar::sm_bSnapAng, c.ang);
+        EXPECT_EQ(angSnapSeen<CKOpInCtPolygon>(), c.rectSeen);
+        EXPECT_EQ(_CKMVar::sm_bSnapAng, c.ang);
+        EXPECT_EQ(angSnapSeen<CKOpInCircle>(0, 0, 0), c.otherSeen);
+        EXPECT_EQ(_CKMVar::sm_bSnapAng, c.ang);
+    }
+    _CKMVar::sm_bNavi = savedNavi;
+    _CKMVar::sm_bSnapAng = savedAng;
 }
 
 } // namespace

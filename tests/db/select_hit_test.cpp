@@ -221,6 +221,52 @@ TEST_F(HitTest, HoleCircleThenCentreLines) {
     h->ckDel();
 }
 
+// The circle of a hole alone: the centre lines never answer, at every scale.
+TEST_F(HitTest, HoleCircleAloneAtScales) {
+    struct Case {
+        tagDVT2D p; // relative to the centre, in units of the scale
+        int hit;
+        double d2; // in units of the scale squared
+    } cases[] = {
+        {{5.5, 0.0}, 1, 0.25},
+        {{-4.2, 0.0}, 1, 0.64},
+        {{3.0, 4.0}, 1, 0.0},  // on the circle
+        {{6.5, 0.0}, 0, 0},    // on the first centre line only
+        {{0.0, -6.9}, 0, 0},   // on the second centre line only
+        {{0.0, 0.0}, 0, 0},    // the centre
+        {{0.0, 6.01}, 0, 0},   // just beyond the tolerance
+        {{3.0, 3.0}, 1, (5.0 - std::sqrt(18.0)) * (5.0 - std::sqrt(18.0))}, // inside, 0.76 off
+    };
+    for (const double s : {1e-3, 1.0, 1e3, 1e7}) {
+        _kSetSelectTolr(s);
+        auto* h = new CZlHole();
+        static_cast<_CZlEntAttr&>(*h) = attr();
+        h->vc = {3 * s, -2 * s};
+        h->r = 5 * s;
+        h->m_dExtLen = 2 * s;
+        h->m_dAngle = 0.0;
+        h->ckCalReg2D(nullptr, nullptr);
+        for (const auto& k : cases) {
+            const tagDVT2D p{h->vc.x + k.p.x * s, h->vc.y + k.p.y * s};
+            int part = -7;
+            double d2 = -1.0;
+            EXPECT_EQ(h->ckIsSelCirc(&p, &part, &d2), k.hit) << s << " " << k.p.x << "," << k.p.y;
+            if (k.hit) {
+                EXPECT_EQ(part, 0);
+                EXPECT_NEAR(d2, k.d2 * s * s, 1e-9 * s * s + 1e-12);
+                // The whole hole agrees wherever the circle answers.
+                EXPECT_EQ(hitOf(h, p).hit, 1);
+            } else {
+                EXPECT_EQ(part, -7); // untouched on a miss
+                EXPECT_EQ(d2, -1.0);
+            }
+        }
+        EXPECT_EQ(h->ckIsSelCirc(&h->vc, nullptr, nullptr), FALSE);
+        h->ckDel();
+    }
+    _kSetSelectTolr(1.0);
+}
+
 // Random points against lines and circles at several scales: a hit exactly when the true
 // distance is within t, with that squared distance.
 TEST_F(HitTest, RandomPointsAgreeWithTrueDistanceAtScales) {

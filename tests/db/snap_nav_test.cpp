@@ -1,7 +1,10 @@
 // Navigation state, snap results, knot and group lists and the near-entity list.
 
+#include "select_render_support.h"
 #include "select_support.h"
+#include "tests/support/test_env.h"
 
+#include "db/geom/sub_grp.h"
 #include "db/select/nav_state.h"
 
 #include <gtest/gtest.h>
@@ -249,6 +252,109 @@ TEST_F(SnapNavi, HighlightRegion) {
     n.m_iSnapEnt[0] = 0;
     EXPECT_EQ(n.czGetNaviReg2D(grp(), &r), 0);
     _CKMVar::sm_bAutoOld = old;
+}
+
+// The auxiliary figures of a snap: the pieces of a crossing's elements towards the navigated
+// point, the extended line's piece and the guide polyline; the highlight region covers them.
+TEST_F(SnapNavi, AuxiliaryFiguresAtScales) {
+    for (const double s : {1e-3, 1.0, 1e3, 1e7}) {
+        SCOPED_TRACE(s);
+        const int a = grp()->ckGetEntCn();
+        add(seltest::line({0, 0}, {s, 0}));
+        add(seltest::line({3 * s, -s}, {3 * s, -2 * s}));
+        _CZtNavi n;
+        n.m_pcGrp = grp();
+        n.m_iPmode = 1;
+        n.m_iSnapEnt[0] = a;
+        n.m_iSnapEnt[1] = a + 1;
+        const struct {
+            const char* what;
+            int kind;
+            UINT guide;
+            int bothGroups;
+            tagDVT2D p;
+            int pieces;
+            double xmin, xmax, ymin, ymax; // of the figure, in units of s
+        } cases[] = {
+            {"crossing of the extensions", 12, 0, 1, {3, 0}, 2, 1, 3, -1, 0},
+            {"crossing of two picked elements", 5, 0, 1, {3, 0}, 2, 1, 3, -1, 0},
+            {"one snap group", 12, 0, 0, {3, 0}, 0, 0, 0, 0, 0},
+            {"other kind", 6, 0, 1, {3, 0}, 0, 0, 0, 0, 0},
+            {"point on the first line", 12, 0, 1, {0.5, 0}, 1, 0.5, 3, -1, 0},
+            {"same X and same Y", 0, 0x30, 1, {3, 0}, 1, -1, 3, 0, 2},
+            {"same Y only", 0, 0x20, 1, {3, 0}, 1, 3, 4, 0, 0},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            n.m_iSnapKind = c.kind;
+            n.m_uGuide = c.guide;
+            n.m_pcGrpSnap[0] = grp();
+            n.m_pcGrpSnap[1] = c.bothGroups ? grp() : nullptr;
+            n.m_vtSameX = {3 * s, 2 * s};
+            n.m_vtSameY = {(c.guide & 0x10) ? -s : 4 * s, 0};
+            CZlSubGrp fig;
+            const tagDVT2D p{c.p.x * s, c.p.y * s};
+            ASSERT_EQ(n.czGetSnapAuxFig(p, fig), c.pieces);
+            if (!c.pieces) continue;
+            CKDReg2D r;
+            fig.ckCalReg2D(&r);
+            const double tol = 1e-9 * s;
+            EXPECT_NEAR(r.vmin.x, c.xmin * s, tol);
+            EXPECT_NEAR(r.vmax.x, c.xmax * s, tol);
+            EXPECT_NEAR(r.vmin.y, c.ymin * s, tol);
+            EXPECT_NEAR(r.vmax.y, c.ymax * s, tol);
+        }
+        // The extension guide: the extended line's piece, and the region reaches the point.
+        n.m_iSnapKind = 0;
+        n.m_uGuide = 0x80;
+        n.m_pcGrpSnap[1] = grp();
+        n.m_iSnapEnt[1] = a;
+        n.m_vtNavi = {5 * s, 0};
+        CZlSubGrp fig;
+        ASSERT_EQ(n.czGetSnapAuxFig(n.m_vtNavi, fig), 1);
+        CKDReg2D r;
+        ASSERT_EQ(n.czGetNaviReg2D(grp(), &r), 1);
+        EXPECT_NEAR(r.vmin.x, 0, 1e-9 * s);
+        EXPECT_NEAR(r.vmax.x, 5 * s, 1e-9 * s);
+    }
+}
+
+// The highlight draws the extension of the snapped line up to the navigated point with the
+// navigation pen, and nothing beyond it.
+TEST_F(SnapNavi, HighlightDrawsTheExtensionPiece) {
+    CKDC::sm_ckUI.kInit(0);
+    const int a = grp()->ckGetEntCn();
+    add(seltest::line({0, 0}, {20, 0}));
+    _CZtNavi n;
+    n.m_pcGrp = grp();
+    n.m_iPmode = 1;
+    n.m_uGuide = 0x80;
+    n.m_pcGrpSnap[0] = n.m_pcGrpSnap[1] = grp();
+    n.m_iSnapEnt[1] = a;
+    n.m_vtNavi = {60, 0};
+    CKDC kdc;
+    kdc.kInit(400, 300, 4, -4);
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(seltest::backgroundColour());
+    CImageDC dc(&image);
+    kdc.kOnViewDraw(nullptr, &dc, CRect(0, 0, 800, 600), CRect(0, 0, 800, 600));
+    kdc.coSetDbBase(&base);
+    kdc.coSetEntGrp(grp());
+    kdc.kBeginDraw();
+    n.czDrawNavi(kdc, grp());
+    kdc.kEndDraw();
+    image.save(tvtest::artifactPath(QStringLiteral("navi_extension_piece.png")));
+    const QRgb bg = seltest::backgroundColour().rgb();
+    const auto inked = [&](int x0, int x1, int y) {
+        int cn = 0;
+        for (int x = x0; x <= x1; ++x)
+            for (int dy = -1; dy <= 1; ++dy) cn += (image.pixel(x, y + dy) & 0xFFFFFF) != (bg & 0xFFFFFF);
+        return cn;
+    };
+    EXPECT_GT(inked(405, 475, 300), 30); // the line itself
+    EXPECT_GT(inked(490, 630, 300), 20); // its extension to x = 60 (dotted)
+    EXPECT_EQ(inked(650, 790, 300), 0);  // nothing beyond the point
+    EXPECT_EQ(inked(405, 790, 250), 0);
 }
 
 } // namespace

@@ -236,6 +236,10 @@ int CKOpInCtPolygon::ckBackStep(int n) {
     return m_nPoint;
 }
 
+void CKOpInCtPolygon::ckUpdateNavi(UINT flags, CZilView* view, int postCursor) {
+    ckUpdateNaviNoAngSnap(this, flags, view, postCursor);
+}
+
 void CKOpInCtPolygon::ckOnMovePoint(UINT flags) {
     ckCalcPolygon();
     double size = m_nSizeMode == 2 ? m_dSide : m_dRadius, tilt = m_dTilt;

@@ -32,6 +32,8 @@ public:
     UINT ckGetStepMessageID() override;
     void ckOnDefChange(int arg) override;
     void ckOnMovePoint(UINT flags) override;
+    // As the rectangle: no angle snap while the navigation is off.
+    void ckUpdateNavi(UINT flags, CZilView* view, int postCursor) override;
     tagDVT2D* ckGetStepBasePointPtr() override { return m_nPoint == 3 ? &m_vtCentre : nullptr; }
     void ckOnDrawOpe(CKDC& dc) override;
     BOOL ckGetOpeReg2D(CKDReg2D& region) override;

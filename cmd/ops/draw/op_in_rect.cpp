@@ -12,6 +12,7 @@
 #include "db/core/hints.h"
 #include "db/draw/kdc.h"
 #include "db/draw/kui.h"
+#include "db/geom/mvar.h"
 #include "db/geom/reg2d.h"
 
 #include <cmath>
@@ -90,6 +91,20 @@ int ckAppendLines(CKOperate* op, CZlLine& work, const std::vector<LineEnds>& lin
     }
     base->ckOnCmdEnd(1, nullptr);
     return first;
+}
+
+void ckUpdateNaviNoAngSnap(CKOperate* op, UINT flags, CZilView* view, int postCursor) {
+    if (!op) return;
+    if (_CKMVar::sm_bNavi) {
+        op->CKOperate::ckUpdateNavi(flags, view, postCursor);
+        return;
+    }
+    struct Restore {
+        int saved = _CKMVar::sm_bSnapAng;
+        ~Restore() { _CKMVar::sm_bSnapAng = saved; }
+    } restore;
+    _CKMVar::sm_bSnapAng = 0;
+    op->CKOperate::ckUpdateNavi(flags, view, postCursor);
 }
 
 CKOpInRect::CKOpInRect() { ckSetOverlayMode(1); }

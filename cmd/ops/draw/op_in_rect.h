@@ -16,6 +16,10 @@ using LineEnds = std::array<tagDVT2D, 2>;
 // index of the first, or -1 when nothing was added.
 int ckAppendLines(CKOperate* op, CZlLine& work, const std::vector<LineEnds>& lines);
 
+// The operation's base navigation update; while the navigation is off the angle snap switch is
+// cleared for its duration and put back after it.
+void ckUpdateNaviNoAngSnap(CKOperate* op, UINT flags, CZilView* view, int postCursor);
+
 class CKOpInRect : public CKOperate {
 public:
     CKOpInRect();
@@ -36,6 +40,9 @@ public:
     void ckOnDefChange(int arg) override;
     BOOL ckIsDbUndoFree() override { return 1; }
     void ckOnMovePoint(UINT flags) override;
+    void ckUpdateNavi(UINT flags, CZilView* view, int postCursor) override {
+        ckUpdateNaviNoAngSnap(this, flags, view, postCursor);
+    }
     tagDVT2D* ckGetStepBasePointPtr() override;
     void ckOnDrawOpe(CKDC& dc) override;
     BOOL ckGetOpeReg2D(CKDReg2D& region) override;
