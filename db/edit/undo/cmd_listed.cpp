@@ -2,9 +2,19 @@
 
 #include "db/core/ent_grp.h"
 #include "db/edit/ops/transform_util.h"
+#include "db/edit/undo/cmd_io.h"
 
 bool CKCmdListed::_ckValidList(CZlEntGrp& g, const std::vector<int>& list) {
     return !list.empty() && zledit::validList(g, int(list.size()), list.data());
+}
+
+int CKCmdListed::_ckReadListRecord(CKCmdKnot& knot, CZlEntGrp& g, std::vector<int>& list) {
+    return _ckReadRecord(knot,
+                         [&](plat::CFile* f) {
+                             zlundo::readList(f, list);
+                             return true;
+                         }) &&
+           _ckValidList(g, list);
 }
 
 CKDReg2D CKCmdListed::_ckExtentOf(CZlEntGrp& g, const std::vector<int>& list) {

@@ -38,6 +38,8 @@ protected:
     }
     // The list names entities of the group (and is not empty).
     static bool _ckValidList(CZlEntGrp& g, const std::vector<int>& list);
+    // Reads a record that is one index list into list: 1 when it names entities of g, else 0.
+    int _ckReadListRecord(CKCmdKnot& knot, CZlEntGrp& g, std::vector<int>& list);
     // The cached extent of the listed entities (empty when none has one).
     static CKDReg2D _ckExtentOf(CZlEntGrp& g, const std::vector<int>& list);
     // One change region.

@@ -223,13 +223,7 @@ template <>
 int TCKCmdReplayed<35>::replay(CKCmdKnot& knot, bool undo) {
     CZlEntGrp* g = thisEntGrp();
     std::vector<int> list;
-    if (!g || !_ckReadRecord(knot,
-                             [&](plat::CFile* f) {
-                                 readList(f, list);
-                                 return true;
-                             }) ||
-        !_ckValidList(*g, list))
-        return 0;
+    if (!g || !_ckReadListRecord(knot, *g, list)) return 0;
     if (undo) {
         g->_ckDynaSymbUndo(int(list.size()), list.data());
         _ckNoRedoData(knot);
@@ -250,12 +244,7 @@ template <>
 int TCKCmdReplayed<40>::replay(CKCmdKnot& knot, bool undo) {
     CZlEntGrp* g = thisEntGrp();
     std::vector<int> list;
-    if (!g || !_ckReadRecord(knot,
-                             [&](plat::CFile* f) {
-                                 readList(f, list);
-                                 return true;
-                             }) ||
-        !_ckValidList(*g, list) || !zledit::isAscending(int(list.size()), list.data()))
+    if (!g || !_ckReadListRecord(knot, *g, list) || !zledit::isAscending(int(list.size()), list.data()))
         return 0;
     const int n = int(list.size());
     if (undo) {
