@@ -76,8 +76,19 @@ TEST_F(DxfWriteDriver, ParameterFileAndFailedStagesDecideTheResult) {
     EXPECT_TRUE(QFileInfo::exists(file));
     EXPECT_EQ(group()->ckWriteDXF(path(QStringLiteral("bad.dxf")), path(QStringLiteral("param.txt"))), 0);
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("bad.dxf"))));
-    // A stage that fails (a kind whose writer is not built yet) ends the write: the old file stays.
-    CZlEnt* line = CZlEnt::ckCreate(7, group());
+    // A hole is written: the previous file is replaced.
+    const QByteArray empty = [&] {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }();
+    CZlEnt* hole = CZlEnt::ckCreate(7, group());
+    ASSERT_TRUE(hole);
+    group()->ckInsert(0, hole, 1);
+    EXPECT_EQ(group()->ckWriteDXF(file, pry), 1);
+    // A stage that fails (a kind whose writer is not built yet, a leader line) ends the write:
+    // the old file stays.
+    CZlEnt* line = CZlEnt::ckCreate(21, group());
     ASSERT_TRUE(line);
     group()->ckInsert(0, line, 1);
     const QByteArray before = [&] {
@@ -89,7 +100,9 @@ TEST_F(DxfWriteDriver, ParameterFileAndFailedStagesDecideTheResult) {
     EXPECT_FALSE(morrit::engWriting());
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), before);
+    const QByteArray after = f.readAll();
+    EXPECT_EQ(after, before);
+    EXPECT_NE(after, empty);
     EXPECT_TRUE(m_boxes.requests().empty());
     // A DWG target is refused, and nothing is written.
     group()->_ckRemove(0, group()->ckGetEntCn(), 1);

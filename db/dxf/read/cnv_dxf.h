@@ -7,6 +7,7 @@
 #include "db/dxf/read/text_codes.h"
 #include "db/dxf/write/text_segs.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,7 @@ class CZlStrAttr;
 class CZlAText;
 class CZlDim;
 class CZlFill;
+class CZlPlist;
 class MCOLOR;
 class _CZlFont;
 struct CDXFMtextMember_t;
@@ -474,4 +476,55 @@ public:
     const QString& _coCDxfEncLineType(uint8_t lineType);
     // Segments of the text being written.
     CDxfTextSegs m_textSegs;
+
+    // ---- writers of dimensions, blocks, symbols, references, parts lists and holes
+    // The DIMSTYLE name of an entity ("STANDARD" for entities without a style of their own and
+    // in every doubtful case); text, when given, may be emptied (radius and diameter values).
+    QString _coCDxfGetDimStyle(CZlEnt* ent, QString* text = nullptr);
+    // 1 when the two styles agree in every compared field.
+    int _coCDxfCompareDimStyle(const CDXFTabDimStyleMember_t& a, const CDXFTabDimStyleMember_t& b);
+    // The lookup key of the compared fields: equal keys for styles that compare equal.
+    static QByteArray _coCDxfDimStyleKey(const CDXFTabDimStyleMember_t& rec);
+    // Output form of a dimension (0 DIMENSION record, 1 named block, 2 exploded) and the
+    // block name it takes (empty for 2).
+    int _coCDxfGetDxfOutDimMode(CZlDim* dim, QString& name, int forceBlock);
+    // The figure and value text of a dimension into the block (terminal marks as geometry
+    // when termGeometry, else as terminal-block INSERTs).
+    int _coCDxfWriteDimParts(const QString* block, CZlDim* dim, int termGeometry);
+    // The text override of a dimension with its own text.
+    QString _coCDxfGetDimensionText(CZlDim* dim, int unused);
+    int _coCDxfCZlDiml2DXF(CZlEnt* ent, const QString* block);
+    int _coCDxfCZlDima2DXF(CZlEnt* ent, const QString* block);
+    int _coCDxfCZlDimo2DXF(CZlEnt* ent, const QString* block);
+    int _coCDxfCZlDimr2DXF(CZlEnt* ent, const QString* block);
+    int _coCDxfCZlDimb2DXF(CZlEnt* ent, const QString* block);
+    int _coCDxfCZlDimd2DXF(CZlEnt* ent, const QString* block);
+    int _coCDxfCZlDims2DXF(CZlEnt* ent, const QString* block);
+    int _coCDxfCZlDimc2DXF(CZlEnt* ent, const QString* block);
+    int _coCDxfCZlDimk2DXF(CZlEnt* ent, const QString* block);
+    int _coCDxfCZlDimz2DXF(CZlEnt* ent, const QString* block);
+    // The common frame of the dimension kinds that have a DIMENSION record.
+    int _coCDxfDimRecord2DXF(CZlDim* dim, const QString* block);
+    // Chamfer, arc-length and coordinate dimensions: named block or exploded.
+    int _coCDxfDimBlockOnly2DXF(CZlDim* dim, const QString* block);
+    // An INSERT of a block at a point with one scale, its common part from attr.
+    int _coCDxfInsert2DXF(const QString& name, const tagDVT2D& at, double scale, const _CZlEntAttr* attr,
+                          const QString* block, const QString* lineType = nullptr);
+    // Blocks, symbols and references: a BLOCK with an INSERT, or the members exploded.
+    int _coCDxfCZlBlock2DXF(CZlEnt* ent, const QString* block);
+    int _coCDxfCZlSymb2DXF(CZlEnt* ent, const QString* block);
+    int _coCDxfCZlRefEnt2DXF(CZlEnt* ent, const QString* block);
+    // 1 when blocks, symbols and references are written exploded.
+    int _coCDxfIsSymbExploded() const;
+    // Parts lists (always a "PLIST%d" block) and holes.
+    int _coCDxfCZlPlist2DXF(CZlEnt* ent, const QString* block);
+    int _coCDxfCZlPlistFig2DXF(CZlPlist* plist, const QString* block);
+    int _coCDxfCZlPlistStr2DXF(CZlPlist* plist, const QString* block);
+    int _coCDxfCZlHole2DXF(CZlEnt* ent, const QString* block);
+    // Created dimension styles by the key of their compared fields (position in m_aDimStyleOut).
+    QHash<QByteArray, int> m_hashDimStyleOut;
+    // The default style of this write and the paper scale it was made with.
+    std::unique_ptr<CDXFTabDimStyleMember_t> m_pDimStyleDef;
+    QByteArray m_keyDimStyleDef;
+    double m_dDimStyleDefScale = 0.0;
 };

@@ -99,6 +99,9 @@ void CCnvDXF::_coCDxfInitConv() {
     m_aStrokeStyle.clear();
     m_aTermBlockOut.clear();
     m_aDimStyleOut.clear();
+    m_hashDimStyleOut.clear();
+    m_pDimStyleDef.reset();
+    m_keyDimStyleDef.clear();
     m_hashStyleOut.clear();
     m_strStandardHandle.clear();
     m_strDimStandardHandle.clear();

@@ -30,6 +30,7 @@
 #include "db/special/tol_ln.h"
 #include "db/special/toler.h"
 #include "db/text/atext.h"
+#include "db/text/dim.h"
 
 #include "platform/msgbox.h"
 
@@ -54,6 +55,8 @@ double dxfDist(const tagDVT2D& a, const tagDVT2D& b) { return std::hypot(a.x - b
 bool hasDxfWriter(int type) {
     switch (type) {
     case 1: case 2: case 3: case 4: case 5: case 6: case 9: case 10: case 58: case 25: case 26: case 49:
+    case 12: case 13: case 14: case 15: case 16: case 17: case 18: case 19: case 20: case 71:
+    case 7: case 27: case 28: case 29: case 46: case 99:
         return true;
     default:
         return false;
@@ -242,6 +245,13 @@ int CCnvDXF::_coCDxfEntity2DXF(CZlEnt* ent, const QString* block) {
     if (!dup) return 0;
     DupGuard guard{dup};
     dup->ckCalReg2D(nullptr, m_pEntGrp);
+    // Dimension texts of STD output and of versions before R13 use the stroke font.
+    if (dup->ckIsDimEnt() && (out.m_nOutWinFontSw == 1 || out.m_nOutDataType < 2)) {
+        if (auto* dim = dynamic_cast<CZlDim*>(dup); dim && dim->m_strAttr.m_font.m_iFont != 0) {
+            dim->m_strAttr.m_font.m_iFont = 0;
+            dim->ckCalReg2D(nullptr, m_pEntGrp);
+        }
+    }
     const int savedBlockSw = m_prms.m_out.m_nOutBlockSw;
     if (type >= 21 && type <= 24 && out.m_nOutDataType < 2) {
         const int sw = savedBlockSw;
@@ -259,6 +269,21 @@ int CCnvDXF::_coCDxfEntity2DXF(CZlEnt* ent, const QString* block) {
     case 10: r = _coCDxfCZlAText2DXF(static_cast<CZlAText*>(dup), block, 1); break;
     case 58: r = _coCDxfCZlNurbs2DXF(static_cast<CZlNurbs*>(dup), block); break;
     case 25: case 26: case 49: r = _coCDxfCZlFill2DXF(dup, block); break;
+    case 12: r = _coCDxfCZlDiml2DXF(dup, block); break;
+    case 13: r = _coCDxfCZlDima2DXF(dup, block); break;
+    case 14: r = _coCDxfCZlDimo2DXF(dup, block); break;
+    case 15: r = _coCDxfCZlDimr2DXF(dup, block); break;
+    case 16: r = _coCDxfCZlDimb2DXF(dup, block); break;
+    case 17: r = _coCDxfCZlDimd2DXF(dup, block); break;
+    case 18: r = _coCDxfCZlDimc2DXF(dup, block); break;
+    case 19: r = _coCDxfCZlDimk2DXF(dup, block); break;
+    case 20: r = _coCDxfCZlDims2DXF(dup, block); break;
+    case 71: r = _coCDxfCZlDimz2DXF(dup, block); break;
+    case 7: r = _coCDxfCZlHole2DXF(dup, block); break;
+    case 27: r = _coCDxfCZlSymb2DXF(dup, block); break;
+    case 28: case 29: r = _coCDxfCZlRefEnt2DXF(dup, block); break;
+    case 46: r = _coCDxfCZlPlist2DXF(dup, block); break;
+    case 99: r = _coCDxfCZlBlock2DXF(dup, block); break;
     default: r = _coCDxfCZlPendingKind2DXF(dup, block); break;
     }
     m_prms.m_out.m_nOutBlockSw = savedBlockSw;

@@ -1,0 +1,355 @@
+// DXF writing of dimensions, blocks, parts lists and holes: the forms chosen by the block
+// switch, the dimension styles shared between dimensions, the records of each kind, the
+// settings a failed block write leaves, read back by the engine and by ezdxf.
+#include "db/core/env.h"
+#include "db/core/hole.h"
+#include "db/dxf/records/dxf_records.h"
+#include "db/special/block.h"
+#include "db/special/plist.h"
+#include "tests/db/dim_kinds_support.h"
+#include "tests/db/dxf_write_support.h"
+
+#include <cmath>
+#include <map>
+
+using namespace dxfwrite;
+
+namespace {
+
+class DxfWriteDim : public DrawingWriteFixture {
+protected:
+    // Adds the entity to the drawing's root group.
+    template <class T> T* add(T* e) {
+        group()->ckInc(e, 1, 0, nullptr);
+        return e;
+    }
+    // Writes the drawing in the version with the block switch; the engine's space or null.
+    const morrit::Space* write(const QString& name, int version, int blockSw, int* ok = nullptr) {
+        cnv = std::make_unique<CCnvDXF>(group());
+        cnv->m_prms.m_out.m_nOutDataType = version;
+        cnv->m_prms.m_out.m_nOutBlockSw = blockSw;
+        tune(*cnv);
+        file = path(name);
+        const int r = cnv->coCDxfWrite(file);
+        if (ok) *ok = r;
+        if (!r) return nullptr;
+        ezdxfClean(file);
+        return readBack(file);
+    }
+    std::function<void(CCnvDXF&)> tune = [](CCnvDXF&) {};
+    // Block names of the file, in file order.
+    static QStringList blockNames(const morrit::Space& sp) {
+        QStringList out;
+        for (const morrit::BlockEntry& b : sp.blocks) out << brGetText(1, b.name);
+        return out;
+    }
+    static const morrit::BlockEntry* blockNamed(const morrit::Space& sp, const QString& name) {
+        for (const morrit::BlockEntry& b : sp.blocks)
+            if (brGetText(1, b.name).compare(name, Qt::CaseInsensitive) == 0) return &b;
+        return nullptr;
+    }
+    static double real(const morrit::Record& r, int g) { return morrit::engGetItemReal(r, g); }
+    QString file;
+};
+
+} // namespace
+
+TEST_F(DxfWriteDim, BlockSwitchChoosesTheForm) {
+    // OFF: loose parts and POINTs; ON: a named block and an INSERT; SYMB: DIMENSION records
+    // with anonymous blocks, except the oblique kind under the oldest version and the angles.
+    for (int i : {0, 1, 4, 7, 11, 14, 18, 22}) add(tvtest::dimKindAt(group(), i, 1.0, {i * 30.0, 0}));
+    struct Row {
+        int version, blockSw;
+    } rows[] = {{3, 0}, {3, 1}, {3, 2}, {1, 2}, {0, 2}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.version * 10 + row.blockSw);
+        const morrit::Space* sp = write(QStringLiteral("sw%1%2.dxf").arg(row.version).arg(row.blockSw), row.version,
+                                        row.blockSw);
+        ASSERT_TRUE(sp);
+        const auto dims = recordsOf(sp->modelSpace, "DIMENSION");
+        const auto inserts = recordsOf(sp->modelSpace, "INSERT");
+        const auto points = recordsOf(sp->modelSpace, "POINT");
+        const QStringList names = blockNames(*sp);
+        if (row.blockSw == 0) {
+            EXPECT_TRUE(dims.empty());
+            // Only terminal marks (the chamfer's are always terminal-block INSERTs).
+            for (const auto& ins : inserts) EXPECT_TRUE(textOf(ins, 2).startsWith(u'_')) << textOf(ins, 2).toStdString();
+            EXPECT_FALSE(points.empty());
+            EXPECT_FALSE(recordsOf(sp->modelSpace, "LINE").empty());
+            continue;
+        }
+        EXPECT_TRUE(points.empty()); // the POINTs are in the blocks
+        if (row.blockSw == 1) {
+            EXPECT_TRUE(dims.empty());
+            EXPECT_TRUE(names.contains(QStringLiteral("CSTD2"))) << names.join(u',').toStdString();
+            EXPECT_TRUE(names.contains(QStringLiteral("DIMC0")));
+            EXPECT_TRUE(names.contains(QStringLiteral("DIMZ0")));
+            EXPECT_EQ(inserts.size(), 8u);
+        } else {
+            // The angle under the oldest version is a block; chamfer and coordinate always.
+            const size_t expectDims = row.version == 0 ? 5u : 6u;
+            EXPECT_EQ(dims.size(), expectDims);
+            for (const auto& d : dims) {
+                const QString b = textOf(d, 2);
+                EXPECT_TRUE(b.startsWith(QStringLiteral("*D"))) << b.toStdString();
+                EXPECT_TRUE(blockNamed(*sp, b)) << b.toStdString();
+            }
+            EXPECT_EQ(inserts.size(), 8u - expectDims);
+        }
+    }
+}
+
+TEST_F(DxfWriteDim, FirstLinearDimensionOfKindOneIsBlockCstd1) {
+    auto* d = static_cast<CZlDiml*>(add(tvtest::dimKindAt(group(), 1, 2.0, {5, 7})));
+    const tagDVT2D first = d->m_diml.pts[0];
+    const morrit::Space* sp = write(QStringLiteral("cstd.dxf"), 3, 1);
+    ASSERT_TRUE(sp);
+    const morrit::BlockEntry* b = blockNamed(*sp, QStringLiteral("CSTD1"));
+    ASSERT_TRUE(b);
+    EXPECT_NEAR(real(b->block, 10), first.x, 1e-12);
+    EXPECT_NEAR(real(b->block, 20), first.y, 1e-12);
+    const auto inserts = recordsOf(sp->modelSpace, "INSERT");
+    ASSERT_EQ(inserts.size(), 1u);
+    EXPECT_EQ(textOf(inserts[0], 2), QStringLiteral("CSTD1"));
+    EXPECT_NEAR(real(inserts[0], 41), 1.0, 0);
+    EXPECT_NEAR(real(inserts[0], 10), first.x, 1e-12);
+}
+
+TEST_F(DxfWriteDim, OtherWithStandardSwitchAnaExplodesOnlyItsKinds) {
+    // Kinds 0 and 1 follow the standard switch (exploded); radius kinds follow their own.
+    add(tvtest::dimKindAt(group(), 0, 1.0));
+    add(tvtest::dimKindAt(group(), 1, 1.0, {40, 0}));
+    add(tvtest::dimKindAt(group(), 7, 1.0, {80, 0}));
+    tune = [](CCnvDXF& c) {
+        c.m_prms.m_out.m_nOutStdDimSw = 2;
+        c.m_prms.m_out.m_nOutRadDimSw = 0;
+    };
+    const morrit::Space* sp = write(QStringLiteral("other.dxf"), 3, 3);
+    ASSERT_TRUE(sp);
+    const auto dims = recordsOf(sp->modelSpace, "DIMENSION");
+    ASSERT_EQ(dims.size(), 1u);
+    EXPECT_EQ(morrit::engGetItemInt(dims[0], 70) & 7, 4);
+    EXPECT_EQ(recordsOf(sp->modelSpace, "POINT").size(), 6u);
+}
+
+TEST_F(DxfWriteDim, LinearRecordTypeRotationAndMeasure) {
+    // Horizontal: rotated type 0 at 0 degrees; parallel to its points at 30 degrees: aligned,
+    // 30 degrees; group 42 the measured value at every scale; ezdxf agrees.
+    for (double s : {1e-3, 1.0, 1e4}) {
+        for (double deg : {0.0, 30.0}) {
+            SCOPED_TRACE(s * 100 + deg);
+            base = std::make_unique<CZlBase>();
+            const double a = deg * std::numbers::pi / 180;
+            const tagDVT2D p0{1 * s, 2 * s}, p1{p0.x + 10 * s * std::cos(a), p0.y + 10 * s * std::sin(a)};
+            const tagDVT2D at{p0.x - 5 * s * std::sin(a), p0.y + 5 * s * std::cos(a)};
+            auto* d = add(dimltest::makeDiml(group(), p0, p1, at, deg == 0.0 ? 0 : 2));
+            (void)d;
+            const morrit::Space* sp = write(QStringLiteral("lin.dxf"), 3, 2);
+            ASSERT_TRUE(sp);
+            const auto dims = recordsOf(sp->modelSpace, "DIMENSION");
+            ASSERT_EQ(dims.size(), 1u);
+            EXPECT_EQ(morrit::engGetItemInt(dims[0], 70) & 127, deg == 0.0 ? 0 : 1);
+            EXPECT_NEAR(real(dims[0], 50), deg, 1e-9);
+            EXPECT_NEAR(real(dims[0], 42), 10 * s, 1e-9 * s);
+            EXPECT_EQ(morrit::engGetItemInt(dims[0], 70) & 128, 0);
+            EXPECT_FALSE(hasGroup(dims[0], 1));
+        }
+    }
+}
+
+TEST_F(DxfWriteDim, StylesAreSharedByTheirComparedFields) {
+    // Before AC2K the first dimension gets DIMSTYEX_1 and equal ones share it; a dimension
+    // differing only in DIMTOL or DIMTAD shares it too; plain entities get STANDARD.
+    auto* a = tvtest::dimKindAt(group(), 0, 1.0);
+    auto* b = tvtest::dimKindAt(group(), 0, 2.0, {50, 0});
+    auto* c = tvtest::dimKindAt(group(), 0, 1.0, {100, 0});
+    add(a), add(b), add(c);
+    tablesOnly();
+    ASSERT_TRUE(cnv->_coCDxfZlDefDim2DimStyle());
+    EXPECT_EQ(cnv->_coCDxfGetDimStyle(a), QStringLiteral("DIMSTYEX_1"));
+    EXPECT_EQ(cnv->_coCDxfGetDimStyle(b), QStringLiteral("DIMSTYEX_1"));
+    CZlLine line(_CZlEntAttr(), {0, 0}, {1, 1});
+    EXPECT_EQ(cnv->_coCDxfGetDimStyle(&line), QStringLiteral("STANDARD"));
+    c->m_dimAttr.m_byTermStart = 3;
+    EXPECT_EQ(cnv->_coCDxfGetDimStyle(c), QStringLiteral("DIMSTYEX_2"));
+    EXPECT_EQ(cnv->m_aDimStyleOut.size(), 2u);
+    // The keyed look-up agrees with the field-by-field comparison.
+    EXPECT_EQ(cnv->_coCDxfCompareDimStyle(*cnv->m_aDimStyleOut[0], *cnv->m_aDimStyleOut[1]), 0);
+    CDXFTabDimStyleMember_t x = *cnv->m_aDimStyleOut[0];
+    x.m_nDIMTOL = 1;
+    x.m_nDIMTAD = 7;
+    EXPECT_EQ(cnv->_coCDxfCompareDimStyle(x, *cnv->m_aDimStyleOut[0]), 1);
+    EXPECT_EQ(CCnvDXF::_coCDxfDimStyleKey(x), CCnvDXF::_coCDxfDimStyleKey(*cnv->m_aDimStyleOut[0]));
+    x.m_dDIMTP = -0.0;
+    EXPECT_EQ(CCnvDXF::_coCDxfDimStyleKey(x), CCnvDXF::_coCDxfDimStyleKey(*cnv->m_aDimStyleOut[0]));
+    x.m_dDIMTP = 1e-10;
+    EXPECT_EQ(cnv->_coCDxfCompareDimStyle(x, *cnv->m_aDimStyleOut[0]), 0);
+    EXPECT_NE(CCnvDXF::_coCDxfDimStyleKey(x), CCnvDXF::_coCDxfDimStyleKey(*cnv->m_aDimStyleOut[0]));
+    brWriteDxfEnd();
+}
+
+TEST_F(DxfWriteDim, ValueTextGivesPostAndTolerances) {
+    // "R" + value: DIMPOST "R<>"; "±" and a number: DIMTP = VEDEZ, DIMTOL 1; "+0": 1e-10;
+    // the half dimension's terminal blocks.
+    tablesOnly();
+    ASSERT_TRUE(cnv->_coCDxfZlDefDim2DimStyle());
+    auto styleOf = [&](CZlDim* d) -> const CDXFTabDimStyleMember_t* {
+        const QString n = cnv->_coCDxfGetDimStyle(d);
+        for (const auto& s : cnv->m_aDimStyleOut)
+            if (s->m_strName == n) return s.get();
+        return nullptr;
+    };
+    std::unique_ptr<CZlDim> r(tvtest::dimKindAt(group(), 7, 1.0));
+    // The automatic text of a radius shows its symbol.
+    r->m_strAttr.m_str = r->ckGetDimnAutoValueStr(group(), 0);
+    ASSERT_TRUE(r->m_strAttr.m_str.startsWith(u'R')) << r->m_strAttr.m_str.toStdString();
+    const auto* rs = styleOf(r.get());
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->m_strDIMPOST, QStringLiteral("R<>"));
+    std::unique_ptr<CZlDim> l(tvtest::dimKindAt(group(), 0, 1.0));
+    const QString lv = l->ckGetDimnAutoValueStr(group(), 0);
+    l->m_strAttr.m_str = lv + QStringLiteral("±0.1");
+    const auto* ls = styleOf(l.get());
+    ASSERT_TRUE(ls);
+    EXPECT_EQ(ls->m_nDIMTOL, 1);
+    EXPECT_DOUBLE_EQ(ls->m_dDIMTP, 0.1);
+    EXPECT_DOUBLE_EQ(ls->m_dDIMTM, 0.1);
+    EXPECT_TRUE(ls->m_strDIMPOST.isEmpty());
+    l->m_strAttr.m_str = lv + QStringLiteral("+0");
+    const auto* zs = styleOf(l.get());
+    ASSERT_TRUE(zs);
+    EXPECT_DOUBLE_EQ(zs->m_dDIMTP, 1e-10);
+    std::unique_ptr<CZlDim> h(tvtest::dimKindAt(group(), 14, 1.0));
+    const auto* hs = styleOf(h.get());
+    ASSERT_TRUE(hs);
+    EXPECT_EQ(hs->m_strDIMBLK1, QStringLiteral("_NONE"));
+    EXPECT_EQ(hs->m_strDIMBLK2, QStringLiteral("_OPEN30"));
+    EXPECT_EQ(hs->m_nDIMSE1, 1);
+    EXPECT_EQ(hs->m_nDIMSD1, 1);
+    brWriteDxfEnd();
+}
+
+TEST_F(DxfWriteDim, HoleCentreLinesAndForms) {
+    struct Row {
+        double ext, length;
+        int blockSw, pointerSw;
+        bool block;
+    } rows[] = {{0, 22, 1, 0, true}, {3, 26, 1, 0, true}, {0, 22, 3, 1, false}, {0, 22, 0, 0, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.ext * 10 + row.blockSw);
+        base = std::make_unique<CZlBase>();
+        auto* h = new CZlHole();
+        h->vc = {4, -3};
+        h->r = 10;
+        h->m_dExtLen = row.ext;
+        h->m_dAngle = 0.3;
+        add(h);
+        tune = [&](CCnvDXF& c) { c.m_prms.m_out.m_nOutPointerSw = row.pointerSw; };
+        const morrit::Space* sp = write(QStringLiteral("hole.dxf"), 3, row.blockSw);
+        ASSERT_TRUE(sp);
+        const morrit::BlockEntry* b = blockNamed(*sp, QStringLiteral("HOLE0"));
+        EXPECT_EQ(b != nullptr, row.block);
+        const morrit::RecordList& list = b ? b->records : sp->modelSpace;
+        const auto lines = recordsOf(list, "LINE");
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(recordsOf(list, "CIRCLE").size(), 1u);
+        for (const auto& l : lines)
+            EXPECT_NEAR(std::hypot(real(l, 11) - real(l, 10), real(l, 21) - real(l, 20)), row.length, 1e-9);
+        EXPECT_EQ(recordsOf(sp->modelSpace, "INSERT").size(), row.block ? 1u : 0u);
+    }
+}
+
+TEST_F(DxfWriteDim, PartsListIsAlwaysABlockWithFramesRulesAndTexts) {
+    for (int k = 0; k < 2; ++k) {
+        auto* p = new CZlPlist();
+        p->m_vtOrg = {k * 100.0, 0};
+        p->m_byPlace = 1;
+        p->m_dTitleH = 8;
+        p->m_dPitch = 6;
+        p->m_wRows = 3;
+        p->m_wCols = 2;
+        p->ckSetCols({tagZlPLISTCOL{20, 0, 0}, tagZlPLISTCOL{30, 0, 0}});
+        p->m_str = QStringLiteral("P\tQ\r\nR");
+        p->m_mcColor2.setIndex(3);
+        p->m_mcVal.setIndex(5);
+        add(p);
+    }
+    const morrit::Space* sp = write(QStringLiteral("plist.dxf"), 3, 0);
+    ASSERT_TRUE(sp);
+    for (const char* name : {"PLIST0", "PLIST1"}) {
+        const morrit::BlockEntry* b = blockNamed(*sp, QString::fromLatin1(name));
+        ASSERT_TRUE(b) << name;
+        EXPECT_EQ(recordsOf(b->records, "LINE").size(), 7u); // 4 frame, title, 1 row, 1 column
+        QStringList texts;
+        for (const auto& t : recordsOf(b->records, "TEXT")) texts << textOf(t, 1);
+        texts.sort();
+        EXPECT_EQ(texts, (QStringList{QStringLiteral("P"), QStringLiteral("Q"), QStringLiteral("R")}));
+    }
+    EXPECT_EQ(recordsOf(sp->modelSpace, "INSERT").size(), 2u);
+}
+
+TEST_F(DxfWriteDim, FailedMemberWriteLeavesTheDrawingAsItWas) {
+    // A scaled block whose member fails (its hole block name exists already): the write fails
+    // and the paper scale, the converter's group and block name are as they were.
+    auto* b = new CZlBlock(group());
+    b->m_vtIns = {1, 1};
+    b->m_dZScale = 2.0;
+    b->m_dwMode |= 0x10000;
+    auto* h = new CZlHole();
+    h->vc = {3, 3};
+    h->r = 2;
+    b->thisGrp()->ckInc(h, 1, 0, nullptr);
+    add(b);
+    CZlEnv* env = base->ckGetCZlEnv();
+    double before = 0;
+    env->ckGetPScale(&before, nullptr);
+    tablesOnly();
+    CDXFBlockMember_t taken;
+    taken.m_strName = QStringLiteral("HOLE0");
+    ASSERT_TRUE(brWriteDxfBlockData(cnv->m_hDb, cnv->m_hOwner, taken));
+    const CZlEntGrp* grp = cnv->m_pEntGrp;
+    cnv->m_strBlockName = QStringLiteral("OUTER");
+    EXPECT_EQ(cnv->_coCDxfEntity2DXF(b, nullptr), 0);
+    double after = 0;
+    env->ckGetPScale(&after, nullptr);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(cnv->m_pEntGrp, grp);
+    EXPECT_EQ(cnv->m_strBlockName, QStringLiteral("OUTER"));
+    EXPECT_EQ(cnv->m_dScale2, 1.0);
+    EXPECT_EQ(cnv->m_nBlockDepth, 0);
+    brWriteDxfEnd();
+}
+
+TEST_F(DxfWriteDim, ScaledBlockIsDefinedSmallAndInsertedAtItsScale) {
+    auto* b = new CZlBlock(group());
+    b->m_vtIns = {0, 0};
+    b->m_dZScale = 2.0;
+    b->m_dwMode |= 0x10000;
+    b->thisGrp()->ckInc(new CZlLine(_CZlEntAttr(), {0, 0}, {10, 0}), 1, 0, nullptr);
+    add(b);
+    const morrit::Space* sp = write(QStringLiteral("scaled.dxf"), 3, 1);
+    ASSERT_TRUE(sp);
+    const morrit::BlockEntry* blk = blockNamed(*sp, QStringLiteral("BLK0"));
+    ASSERT_TRUE(blk);
+    const auto lines = recordsOf(blk->records, "LINE");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(real(lines[0], 11), 5.0, 1e-12);
+    const auto inserts = recordsOf(sp->modelSpace, "INSERT");
+    ASSERT_EQ(inserts.size(), 1u);
+    EXPECT_NEAR(real(inserts[0], 41), 2.0, 0);
+    EXPECT_NEAR(real(inserts[0], 42), 2.0, 0);
+}
+
+TEST_F(DxfWriteDim, BlockSwitchOffWritesMembersLoose) {
+    auto* b = new CZlBlock(group());
+    b->m_vtIns = {0, 0};
+    b->thisGrp()->ckInc(new CZlLine(_CZlEntAttr(), {2, 3}, {10, 0}), 1, 0, nullptr);
+    add(b);
+    const morrit::Space* sp = write(QStringLiteral("off.dxf"), 3, 0);
+    ASSERT_TRUE(sp);
+    const auto lines = recordsOf(sp->modelSpace, "LINE");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(real(lines[0], 10), 2.0, 0);
+    EXPECT_TRUE(recordsOf(sp->modelSpace, "INSERT").empty());
+    EXPECT_FALSE(blockNamed(*sp, QStringLiteral("BLK0")));
+}
