@@ -6,6 +6,8 @@
 #include "db/dxf/records/dxf_records.h"
 #include "db/special/block.h"
 #include "db/special/plist.h"
+#include "db/special/rpict.h"
+#include "db/special/symb.h"
 #include "tests/db/dim_kinds_support.h"
 #include "tests/db/dxf_write_support.h"
 
@@ -352,4 +354,131 @@ TEST_F(DxfWriteDim, BlockSwitchOffWritesMembersLoose) {
     EXPECT_NEAR(real(lines[0], 10), 2.0, 0);
     EXPECT_TRUE(recordsOf(sp->modelSpace, "INSERT").empty());
     EXPECT_FALSE(blockNamed(*sp, QStringLiteral("BLK0")));
+}
+
+namespace {
+
+// Every DIMENSION of the file: whether its block and style exist, its group 42.
+const char* const kDimCheckScript = R"PY(
+import sys, json, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+blocks = set(b.name.upper() for b in doc.blocks)
+styles = set(s.dxf.name.upper() for s in doc.dimstyles)
+out = []
+for d in doc.modelspace().query("DIMENSION"):
+    out.append({"block": d.dxf.geometry.upper() in blocks, "style": d.dxf.dimstyle.upper() in styles,
+                "type": d.dxf.dimtype, "measure": d.dxf.get("actual_measurement", None)})
+print(json.dumps(out))
+)PY";
+
+} // namespace
+
+TEST_F(DxfWriteDim, EzdxfFindsBlocksStylesAndMeasures) {
+    // Every kind as a record where it has one, in every version with handles and before them.
+    std::vector<std::pair<int, double>> linear; // record order: kind, expected measure
+    for (int i = 0; i < tvtest::kDimKinds; ++i) {
+        CZlDim* d = add(tvtest::dimKindAt(group(), i, 1.0 + i, {i * 200.0, 0}));
+        const int type = d->ckType();
+        if (type == 18 || type == 19 || type == 71) continue;
+        int n = 0;
+        tagDVT2D* fp = d->ckGetPaFeatureVts(&n, nullptr, nullptr);
+        linear.emplace_back(type, CZlDim::s_ckGetDimnAutoValue(d->m_dimAttr.ckGetDimKind(), fp, 0));
+    }
+    for (int version : {1, 2, 3}) {
+        SCOPED_TRACE(version);
+        const morrit::Space* sp = write(QStringLiteral("all%1.dxf").arg(version), version, 2);
+        ASSERT_TRUE(sp);
+        if (tvtest::ezdxfPython().isEmpty()) continue;
+        QByteArray json;
+        QString why;
+        ASSERT_TRUE(tvtest::ezdxfScriptOutput(QString::fromLatin1(kDimCheckScript), {file}, &json, &why))
+            << why.toStdString();
+        const QJsonArray dims = QJsonDocument::fromJson(json).array();
+        ASSERT_EQ(size_t(dims.size()), linear.size());
+        for (int k = 0; k < dims.size(); ++k) {
+            const QJsonObject o = dims[k].toObject();
+            EXPECT_TRUE(o[QStringLiteral("block")].toBool()) << k;
+            EXPECT_TRUE(o[QStringLiteral("style")].toBool()) << k;
+            const int t = linear[size_t(k)].first;
+            if ((t == 12 || t == 20) && version >= 2)
+                EXPECT_NEAR(o[QStringLiteral("measure")].toDouble(), linear[size_t(k)].second, 1e-9) << k;
+        }
+    }
+}
+
+TEST_F(DxfWriteDim, OutputLineWidthOfTheSecondPenOnEveryRecord) {
+    for (int i : {0, 4, 7, 11, 14}) {
+        CZlDim* d = add(tvtest::dimKindAt(group(), i, 1.0, {i * 50.0, 0}));
+        d->m_byPen2 = 3;
+    }
+    tune = [](CCnvDXF& c) {
+        c.m_prms.m_out.m_nOutLineWidthSw = 1;
+        for (int k = 0; k < 8; ++k) c.m_prms.m_out.m_nOutLineWidth[k] = 5 * (k + 1);
+    };
+    const morrit::Space* sp = write(QStringLiteral("lw.dxf"), 3, 2);
+    ASSERT_TRUE(sp);
+    const auto dims = recordsOf(sp->modelSpace, "DIMENSION");
+    ASSERT_EQ(dims.size(), 5u);
+    for (const auto& d : dims) EXPECT_EQ(morrit::engGetItemInt(d, 370), 15);
+}
+
+TEST_F(DxfWriteDim, ReferencePictureIsAnExternalBlock) {
+    auto* p = new CZlRpict(group());
+    p->m_vtIns = {7, 8};
+    p->coSetPathRef(QStringLiteral("C:\\drawings\\sub\\pic.tvg"));
+    add(p);
+    const morrit::Space* sp = write(QStringLiteral("rpic.dxf"), 3, 1);
+    ASSERT_TRUE(sp);
+    const morrit::BlockEntry* b = blockNamed(*sp, QStringLiteral("RPIC0"));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(morrit::engGetItemInt(b->block, 70), 36);
+    EXPECT_EQ(textOf(b->block, 1), QStringLiteral("/drawings/sub/pic"));
+    EXPECT_EQ(b->records.count(), 1u); // the BLOCK record only
+    const auto inserts = recordsOf(sp->modelSpace, "INSERT");
+    ASSERT_EQ(inserts.size(), 1u);
+    EXPECT_NEAR(real(inserts[0], 10), 7, 0);
+    // The oldest version leaves reference pictures out.
+    const morrit::Space* old = write(QStringLiteral("rpic_old.dxf"), 0, 1);
+    ASSERT_TRUE(old);
+    EXPECT_FALSE(blockNamed(*old, QStringLiteral("RPIC0")));
+}
+
+TEST_F(DxfWriteDim, ExistingBlockNameFailsTheWrite) {
+    auto* s = new CZlSymb();
+    s->m_vtIns = {1, 2};
+    add(s);
+    tablesOnly();
+    CDXFBlockMember_t taken;
+    taken.m_strName = QStringLiteral("S0");
+    ASSERT_TRUE(brWriteDxfBlockData(cnv->m_hDb, cnv->m_hOwner, taken));
+    cnv->m_prms.m_out.m_nOutBlockSw = 1;
+    EXPECT_EQ(cnv->_coCDxfEntity2DXF(s, nullptr), 0);
+    EXPECT_TRUE(cnv->m_strBlockName.isEmpty());
+    brWriteDxfEnd();
+    // Exploded, a symbol writes nothing of its own.
+    tablesOnly();
+    cnv->m_prms.m_out.m_nOutBlockSw = 0;
+    EXPECT_EQ(cnv->_coCDxfEntity2DXF(s, nullptr), 1);
+    brWriteDxfEnd();
+}
+
+TEST_F(DxfWriteDim, WipeoutOnlyWhilePopInEntitiesAreLeftOut) {
+    auto* b = new CZlBlock(group());
+    b->m_vtIns = {0, 0};
+    b->m_dwMode |= 0x3000;
+    b->thisGrp()->ckInc(new CZlLine(_CZlEntAttr(), {0, 0}, {10, 4}), 1, 0, nullptr);
+    b->ckCalReg2D(nullptr, group());
+    add(b);
+    for (int hidden : {0, 1, 2}) {
+        SCOPED_TRACE(hidden);
+        tune = [&](CCnvDXF& c) { c.m_prms.m_out.m_nOutHiddenPictSw = hidden; };
+        const morrit::Space* sp = write(QStringLiteral("wipe%1.dxf").arg(hidden), 3, 1);
+        ASSERT_TRUE(sp);
+        const auto w = recordsOf(sp->modelSpace, "WIPEOUT");
+        EXPECT_EQ(w.size(), hidden == 0 ? 1u : 0u);
+        if (!w.empty()) {
+            EXPECT_NEAR(real(w[0], 11), 10, 1e-9);
+            EXPECT_NEAR(real(w[0], 22), 4, 1e-9);
+        }
+    }
 }
