@@ -8,6 +8,7 @@
 #include "db/special/plist.h"
 #include "db/special/rpict.h"
 #include "db/special/symb.h"
+#include "db/text/font_table.h"
 #include "tests/db/dim_kinds_support.h"
 #include "tests/db/dxf_write_support.h"
 
@@ -481,4 +482,48 @@ TEST_F(DxfWriteDim, WipeoutOnlyWhilePopInEntitiesAreLeftOut) {
             EXPECT_NEAR(real(w[0], 22), 4, 1e-9);
         }
     }
+}
+
+TEST_F(DxfWriteDim, DimensionTextsOfOldVersionsAndStdOutputUseTheStrokeFont) {
+    // A TrueType dimension text keeps its Windows-font style only from R13 on with WIN output.
+    CZlDim* d = add(tvtest::dimKindAt(group(), 0, 1.0));
+    d->m_strAttr.m_font.m_iFont = base->theZlFont().ckGetFontID(QStringLiteral("IPAGothic"), 1, CZlFont::KIND_TRUETYPE);
+    ASSERT_NE(d->m_strAttr.m_font.m_iFont, 0);
+    struct Row {
+        int version, winFontSw;
+        bool trueType;
+    } rows[] = {{1, 0, false}, {2, 0, true}, {3, 0, true}, {3, 1, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.version * 10 + row.winFontSw);
+        tune = [&](CCnvDXF& c) { c.m_prms.m_out.m_nOutWinFontSw = row.winFontSw; };
+        const morrit::Space* sp = write(QStringLiteral("font%1%2.dxf").arg(row.version).arg(row.winFontSw), row.version, 0);
+        ASSERT_TRUE(sp);
+        const auto texts = recordsOf(sp->modelSpace, "TEXT");
+        ASSERT_FALSE(texts.empty());
+        for (const auto& t : texts)
+            EXPECT_EQ(textOf(t, 7).startsWith(QStringLiteral("WINFONT"), Qt::CaseInsensitive), row.trueType)
+                << textOf(t, 7).toStdString();
+    }
+    EXPECT_NE(d->m_strAttr.m_font.m_iFont, 0); // the drawing keeps its font
+    // The dimension style names the stroke text style under STD output.
+    for (int winFontSw : {0, 1}) {
+        tune = [&](CCnvDXF& c) { c.m_prms.m_out.m_nOutWinFontSw = winFontSw; };
+        ASSERT_TRUE(write(QStringLiteral("fontstyle%1.dxf").arg(winFontSw), 3, 2));
+        ASSERT_EQ(cnv->m_aDimStyleOut.size(), 1u);
+        EXPECT_EQ(cnv->m_aDimStyleOut[0]->m_strDIMTXSTY == cnv->_coCDxfGetTextStyleHndl(QStringLiteral("DIMSTANDARD")),
+                  winFontSw == 1);
+    }
+}
+
+TEST_F(DxfWriteDim, ExplodedReferencePictureIsMarkedByItsPath) {
+    auto* p = new CZlRpict(group());
+    p->m_vtIns = {7, 8};
+    p->coSetPathRef(QStringLiteral("D:\\a\\pic.v2.tvg"));
+    add(p);
+    const morrit::Space* sp = write(QStringLiteral("rpic_off.dxf"), 3, 0);
+    ASSERT_TRUE(sp);
+    const auto texts = recordsOf(sp->modelSpace, "TEXT");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(textOf(texts[0], 1), QStringLiteral("Xref \"/a/pic.v2\""));
+    EXPECT_TRUE(recordsOf(sp->modelSpace, "INSERT").empty());
 }
