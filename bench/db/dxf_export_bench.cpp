@@ -2,6 +2,7 @@
 // 1.5 s; the peak memory is reported. The style folder, settings and parameter file live in a
 // temporary folder.
 
+#include "bench/db/dxf_bench_env.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/line.h"
@@ -30,13 +31,7 @@ struct Setup {
     std::unique_ptr<CZlBase> base;
 
     Setup() {
-        const QByteArray home = QFile::encodeName(dir.path());
-        setenv("HOME", home.constData(), 1);
-        setenv("XDG_CONFIG_HOME", (home + "/config").constData(), 1);
-        QDir(dir.path()).mkpath(QStringLiteral("Style"));
-        plat::RegKey key;
-        key.create(plat::RegRoot::CurrentUser, _ZilGetStyleRegPath());
-        key.setString(QStringLiteral("StylePath"), dir.path() + QStringLiteral("/Style"));
+        dxfBenchHome(dir.path());
         CZlDxfConvPrms prms;
         prms.ckSetDefault();
         prms.m_out.m_nOutDataType = 3;

@@ -2,5 +2,4 @@
 # TrueType faces written as AC1015, and twice as many.
 add_executable(bench_db_dxf_export_dim ${CMAKE_CURRENT_LIST_DIR}/dxf_export_dim_bench.cpp)
 tvan_defaults(bench_db_dxf_export_dim)
-target_include_directories(bench_db_dxf_export_dim PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(bench_db_dxf_export_dim PRIVATE TvanDB benchmark::benchmark GTest::gtest)

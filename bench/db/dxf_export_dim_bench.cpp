@@ -2,6 +2,7 @@
 // as AC1015, for n = 20,000 and 40,000: doubling the counts should at most double the time.
 // The dimensions are built as the dimension tests build them.
 
+#include "bench/db/dxf_bench_env.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/dxf/params/conv_prms.h"
@@ -32,13 +33,7 @@ struct Env {
     QTemporaryDir dir;
     QString params;
     Env() {
-        const QByteArray home = QFile::encodeName(dir.path());
-        setenv("HOME", home.constData(), 1);
-        setenv("XDG_CONFIG_HOME", (home + "/config").constData(), 1);
-        QDir(dir.path()).mkpath(QStringLiteral("Style"));
-        plat::RegKey key;
-        key.create(plat::RegRoot::CurrentUser, _ZilGetStyleRegPath());
-        key.setString(QStringLiteral("StylePath"), dir.path() + QStringLiteral("/Style"));
+        dxfBenchHome(dir.path());
         CZlDxfConvPrms prms;
         prms.ckSetDefault();
         prms.m_out.m_nOutDataType = 3;

@@ -4,6 +4,7 @@
 // (x_floor). Target for the LINE file: under 1.5 s and 400 MB peak memory. The files are
 // generated once into a temporary folder, which also holds the style folder and settings.
 
+#include "bench/db/dxf_bench_env.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/dxf/params/conv_prms.h"
@@ -32,13 +33,7 @@ struct Setup {
     QString lines, mixed, params;
 
     Setup() {
-        const QByteArray home = QFile::encodeName(dir.path());
-        setenv("HOME", home.constData(), 1);
-        setenv("XDG_CONFIG_HOME", (home + "/config").constData(), 1);
-        QDir(dir.path()).mkpath(QStringLiteral("Style"));
-        plat::RegKey key;
-        key.create(plat::RegRoot::CurrentUser, _ZilGetStyleRegPath());
-        key.setString(QStringLiteral("StylePath"), dir.path() + QStringLiteral("/Style"));
+        dxfBenchHome(dir.path());
         CZlDxfConvPrms prms;
         params = dir.path() + QStringLiteral("/bench.pry");
         prms.ckSaveParamFile(params);
