@@ -9,7 +9,9 @@
 #include "db/special/rpict.h"
 #include "db/special/symb.h"
 #include "db/text/font_table.h"
+#include "db/text/llin.h"
 #include "tests/db/dim_kinds_support.h"
+#include "tests/db/plist_support.h"
 #include "tests/db/dxf_write_support.h"
 
 #include <cmath>
@@ -526,4 +528,108 @@ TEST_F(DxfWriteDim, ExplodedReferencePictureIsMarkedByItsPath) {
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(textOf(texts[0], 1), QStringLiteral("Xref \"/a/pic.v2\""));
     EXPECT_TRUE(recordsOf(sp->modelSpace, "INSERT").empty());
+}
+
+TEST_F(DxfWriteDim, ObliqueKindUnderTheOldestVersionIsANamedBlock) {
+    add(tvtest::dimKindAt(group(), 3, 1.0)); // kind 6
+    add(tvtest::dimKindAt(group(), 0, 1.0, {60, 0}));
+    const morrit::Space* sp = write(QStringLiteral("sslt.dxf"), 0, 2);
+    ASSERT_TRUE(sp);
+    EXPECT_TRUE(blockNamed(*sp, QStringLiteral("SSLT1")));
+    const auto dims = recordsOf(sp->modelSpace, "DIMENSION");
+    ASSERT_EQ(dims.size(), 1u);
+    EXPECT_EQ(textOf(dims[0], 2), QStringLiteral("*D2")); // one counter for every name
+    const auto inserts = recordsOf(sp->modelSpace, "INSERT");
+    ASSERT_EQ(inserts.size(), 1u);
+    EXPECT_EQ(textOf(inserts[0], 2), QStringLiteral("SSLT1"));
+}
+
+TEST_F(DxfWriteDim, LeaderLineStyleNamesItsTerminalBlock) {
+    tablesOnly();
+    ASSERT_TRUE(cnv->_coCDxfZlDefDim2DimStyle());
+    const tagDVT2D pts[2] = {{0, 0}, {5, 5}};
+    CZlLlin leader(_CZlEntAttr(), 2, pts, 2.5, 3);
+    const QString name = cnv->_coCDxfGetDimStyle(&leader);
+    ASSERT_EQ(cnv->m_aDimStyleOut.size(), 1u);
+    const CDXFTabDimStyleMember_t& s = *cnv->m_aDimStyleOut[0];
+    EXPECT_EQ(name, s.m_strName);
+    EXPECT_EQ(s.m_strDIMBLK, QStringLiteral("_SMALL"));
+    EXPECT_EQ(s.m_nDIMSAH, 0);
+    EXPECT_DOUBLE_EQ(s.m_dDIMASZ, 2.5);
+    EXPECT_FALSE(s.m_strDIMLDRBLK.isEmpty());
+    EXPECT_EQ(s.m_strDIMLDRBLK, cnv->_coCDxfGetBlockHndl(QStringLiteral("_SMALL")));
+    brWriteDxfEnd();
+}
+
+TEST_F(DxfWriteDim, PartsListCellsByRowColumnAndTitleSide) {
+    // Title cells in the second colour, value cells in the value colour; a leading tab leaves
+    // the first column empty; the title row at the top or at the bottom.
+    for (int bottom : {0, 1}) {
+        SCOPED_TRACE(bottom);
+        base = std::make_unique<CZlBase>();
+        CZlPlist* p = plisttest::table(3, plisttest::cols({20.0, 30.0}), QStringLiteral("P\tQ\r\n\tR"));
+        p->m_byTitleBottom = BYTE(bottom);
+        add(p);
+        const morrit::Space* sp = write(QStringLiteral("cells.dxf"), 3, 1);
+        ASSERT_TRUE(sp);
+        const morrit::BlockEntry* b = blockNamed(*sp, QStringLiteral("PLIST0"));
+        ASSERT_TRUE(b);
+        std::map<QString, morrit::Record> byText;
+        for (const auto& t : recordsOf(b->records, "TEXT")) byText[textOf(t, 1)] = t;
+        ASSERT_EQ(byText.size(), 3u);
+        const auto& P = byText[QStringLiteral("P")];
+        const auto& Q = byText[QStringLiteral("Q")];
+        const auto& R = byText[QStringLiteral("R")];
+        EXPECT_EQ(morrit::engGetItemInt(P, 62), morrit::engGetItemInt(Q, 62));
+        EXPECT_NE(morrit::engGetItemInt(P, 62), morrit::engGetItemInt(R, 62));
+        EXPECT_GT(real(R, 10), 20.0); // second column
+        EXPECT_GT(real(Q, 10), 20.0);
+        EXPECT_LT(real(P, 10), 20.0);
+        if (bottom) EXPECT_LT(real(P, 20), real(R, 20));
+        else EXPECT_GT(real(P, 20), real(R, 20));
+    }
+}
+
+TEST_F(DxfWriteDim, SavedSelectionWritesEveryMemberOfASelectedBlock) {
+    auto* b = new CZlBlock(group());
+    for (int k = 0; k < 3; ++k) b->thisGrp()->ckInc(new CZlLine(_CZlEntAttr(), {0, double(k)}, {5, double(k)}), 1, 0, nullptr);
+    add(b);
+    add(new CZlLine(_CZlEntAttr(), {0, 50}, {5, 50})); // not selected
+    group()->ckSelOnEnt(0);
+    base->m_bSelOnly = 1;
+    const morrit::Space* sp = write(QStringLiteral("sel.dxf"), 3, 1);
+    ASSERT_TRUE(sp);
+    const morrit::BlockEntry* blk = blockNamed(*sp, QStringLiteral("BLK0"));
+    ASSERT_TRUE(blk);
+    EXPECT_EQ(recordsOf(blk->records, "LINE").size(), 3u);
+    EXPECT_TRUE(recordsOf(sp->modelSpace, "LINE").empty());
+    EXPECT_EQ(base->m_bSelOnly, 1);
+}
+
+TEST_F(DxfWriteDim, TextsOfAScaledBlockAreWrittenAtTheReducedPaperScale) {
+    // Defined at 1/2 and inserted at 2: a member text is written half as high as the same text
+    // outside the block, so that it keeps its drawn size.
+    const _CZlFont font = texttest::strokeFont(4, 4, 0.0, 1.0, 1);
+    auto* b = new CZlBlock(group());
+    b->m_dZScale = 2.0;
+    b->m_dwMode |= 0x100000;
+    auto* inner = new CZlAText(_CZlEntAttr(), {0, 0}, font, QStringLiteral("A"));
+    inner->ckCalReg2D(nullptr, b->thisGrp());
+    b->thisGrp()->ckInc(inner, 1, 0, nullptr);
+    add(b);
+    auto* outer = new CZlAText(_CZlEntAttr(), {0, 20}, font, QStringLiteral("B"));
+    outer->ckCalReg2D(nullptr, group());
+    add(outer);
+    const morrit::Space* sp = write(QStringLiteral("scaledtext.dxf"), 3, 1);
+    ASSERT_TRUE(sp);
+    const morrit::BlockEntry* blk = blockNamed(*sp, QStringLiteral("BLK0"));
+    ASSERT_TRUE(blk);
+    const auto in = recordsOf(blk->records, "TEXT");
+    const auto out = recordsOf(sp->modelSpace, "TEXT");
+    ASSERT_EQ(in.size(), 1u);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_NEAR(real(in[0], 40), real(out[0], 40) / 2, 1e-9);
+    double ps = 0;
+    base->ckGetCZlEnv()->ckGetPScale(&ps, nullptr);
+    EXPECT_EQ(ps, 1.0);
 }
