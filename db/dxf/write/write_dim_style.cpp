@@ -31,10 +31,10 @@ bool dimTolDigit(QChar c) {
     return (u >= u'0' && u <= u'9') || (u >= 0xFF10 && u <= 0xFF19);
 }
 
-double dimDist(const tagDVT2D& a, const tagDVT2D& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double dstyDist(const tagDVT2D& a, const tagDVT2D& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-tagDVT2D dimUnit(const tagDVT2D& from, const tagDVT2D& to) {
-    const double d = dimDist(from, to);
+tagDVT2D dstyUnit(const tagDVT2D& from, const tagDVT2D& to) {
+    const double d = dstyDist(from, to);
     return d > 0.0 ? tagDVT2D{(to.x - from.x) / d, (to.y - from.y) / d} : tagDVT2D{0.0, 0.0};
 }
 
@@ -222,7 +222,7 @@ QString CCnvDXF::_coCDxfGetDimStyle(CZlEnt* ent, QString* text) {
             const tagDVT2D* fp = nullptr;
             int nfp = 0;
             fp = dim->ckGetPaFeatureVts(&nfp, nullptr, nullptr);
-            if (fp && nfp >= 2 && dimDist(dim->m_textBox[0], dim->m_textBox[1]) > dimDist(fp[0], fp[1]))
+            if (fp && nfp >= 2 && dstyDist(dim->m_textBox[0], dim->m_textBox[1]) > dstyDist(fp[0], fp[1]))
                 r.m_dDIMGAP += ex.m_dOvershoot;
         }
         const bool dms = (env->m_dwFlag & CZlEnv::F_UNITANG) != 0;
@@ -328,7 +328,7 @@ QString CCnvDXF::_coCDxfGetDimStyle(CZlEnt* ent, QString* text) {
             const tagDVT2D* vt = dim->ckGetVtVal();
             if (place == 1 && fp && nfp >= 4 && vt) {
                 const tagDVT2D tp{vt->x + off.x * ps, vt->y + off.y * ps};
-                r.m_nDIMTMOVE = std::fabs(dimDist(tp, fp[0]) - dimDist(fp[3], fp[0])) < 1e-6 ? 0 : 2;
+                r.m_nDIMTMOVE = std::fabs(dstyDist(tp, fp[0]) - dstyDist(fp[3], fp[0])) < 1e-6 ? 0 : 2;
             } else {
                 r.m_nDIMTMOVE = place == 0 ? 0 : 1;
             }
@@ -337,9 +337,9 @@ QString CCnvDXF::_coCDxfGetDimStyle(CZlEnt* ent, QString* text) {
             if (place == 1 && (std::fabs(off.x) > 1e-6 || std::fabs(off.y) > 1e-6)) {
                 r.m_nDIMTMOVE = 2;
             } else if (bp && (kind == 19 || kind == 16 || kind == 22)) {
-                const tagDVT2D uqm = dimUnit(bp[1], bp[0]), uqe = dimUnit(bp[1], bp[3]);
+                const tagDVT2D uqm = dstyUnit(bp[1], bp[0]), uqe = dstyUnit(bp[1], bp[3]);
                 if (std::fabs(uqm.x - uqe.x) < 1e-6 && std::fabs(uqm.y - uqe.y) < 1e-6 &&
-                    dimDist(bp[3], bp[1]) < dimDist(bp[0], bp[1])) {
+                    dstyDist(bp[3], bp[1]) < dstyDist(bp[0], bp[1])) {
                     if (kind == 19) r.m_nDIMTIH = 1, r.m_nDIMTMOVE = 1;
                     else if (kind == 16) r.m_nDIMTIH = 1;
                     else r.m_nDIMTIH = 0, r.m_nDIMTMOVE = 1;
@@ -364,9 +364,9 @@ QString CCnvDXF::_coCDxfGetDimStyle(CZlEnt* ent, QString* text) {
             r.m_nDIMTOH = 0;
             r.m_nDIMTOFL = 1;
             r.m_nDIMUPT = 1;
-            const double rr = dimDist(bp[0], bp[1]);
+            const double rr = dstyDist(bp[0], bp[1]);
             const tagDVT2D* vt = dim->ckGetVtVal();
-            const double d = vt ? dimDist(bp[0], *vt) : rr;
+            const double d = vt ? dstyDist(bp[0], *vt) : rr;
             if (place == 1) {
                 if (kind == 13) r.m_nDIMATFIT = 2;
             } else if (kind == 10) {
