@@ -312,9 +312,11 @@ int CZlBase::ckAppend(plat::CFile* file, const tagDVT2D& pt, double scale, doubl
         tagDVT2D base = pt;
         double mx = dx, my = dy;
         if (relative) {
+            // Scaled and turned about the file's base point, then moved onto pt.
             if (!h->head.m_ref.ckRead(file, &h->head)) return -1;
-            mx = pt.x - h->head.m_ref.m_vtBase.x;
-            my = pt.y - h->head.m_ref.m_vtBase.y;
+            base = h->head.m_ref.m_vtBase;
+            mx = pt.x - base.x;
+            my = pt.y - base.y;
         }
         readScaleAndOffset(file, *h);
         if (!h->head.ckRead_Param(file)) return -1;
@@ -394,7 +396,7 @@ int CZlBase::ckAppendRef(plat::CFile* file, int asSymbol, CZlEntGrp* target, con
         const int rev = h->head.m_iRevFile;
         return readEntitySection(file, h->head, [&](plat::CFile* records) {
             const int opened = target->_ckReadBracketBegin();
-            const int ok = target->ckReadZilEx(records, asSymbol, *ins, scale, std::sin(a), std::cos(a),
+            const int ok = target->ckReadZilEx(records, asSymbol, base, scale, std::sin(a), std::cos(a),
                                                ins->x - base.x, ins->y - base.y, 0, 0, 1, rev, 0, unitLen, 1);
             target->_ckReadBracketEnd(opened);
             return ok;
