@@ -1,7 +1,7 @@
 // Appending a 100,000-entity revision-20 drawing (the sample drawing: every primitive kind,
 // then lines, arcs, circles and points in turn) into an empty drawing, placed with scale 2.5
-// and angle 30 degrees relative to its base point; goal: under 1.5 s. Beside it, opening the
-// same file whole, the floor of reading its records.
+// and angle 30 degrees relative to its base point; goal: under 1.5 s. Beside it, loading the
+// same file whole into a new drawing, the floor of reading its records.
 
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
@@ -50,8 +50,8 @@ void BM_AppendDrawing(benchmark::State& state) {
         state.PauseTiming();
         auto db = std::make_unique<CZlBase>(1);
         state.ResumeTiming();
-        const int n = db->ckAppend(path, {500, 500}, 2.5, std::sin(angle), std::cos(angle), 0, 0, 0, 0, 0, 0, 0, 0,
-                                   nullptr, 1, 1);
+        const int n = db->ckAppend(path, {500, 500}, 2.5, std::sin(angle), std::cos(angle), 0, 0, 0, 0, 0, 0,
+                                   0, 0, nullptr, 1, 1);
         benchmark::DoNotOptimize(n);
         state.PauseTiming();
         state.counters["entities"] = n;
@@ -63,17 +63,13 @@ BENCHMARK(BM_AppendDrawing)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OpenDrawingFloor(benchmark::State& state) {
     const QString& path = appendBenchFile();
+    CZlBase owner(1);
     for (auto _ : state) {
-        state.PauseTiming();
-        auto db = std::make_unique<CZlBase>(1);
         plat::CFile f;
         f.Open(path, plat::CFile::modeRead);
-        state.ResumeTiming();
-        plat::CArchive ar(&f, plat::CArchive::load);
-        const int ok = db->ckRead(ar, 1, 3, 1);
-        benchmark::DoNotOptimize(ok);
+        std::unique_ptr<CZlBase> db(owner.cxLoadFile(&f));
+        state.counters["entities"] = db ? db->thisEntGrpRoot()->ckGetEntCn() : -1;
         state.PauseTiming();
-        state.counters["entities"] = ok ? db->thisEntGrpRoot()->ckGetEntCn() : -1;
         db.reset();
         state.ResumeTiming();
     }

@@ -22,7 +22,9 @@ KConvertToPiwProc kSetConvertToPiw(KConvertToPiwProc proc) {
     return old;
 }
 
-KConvertToPiwProc kGetConvertToPiw() { return g_convertToPiw; }
+KConvertToPiwProc kGetConvertToPiw() {
+    return g_convertToPiw;
+}
 
 QString kResolveReadName(const QString& path) {
     if (path.isEmpty()) return {};

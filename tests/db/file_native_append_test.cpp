@@ -8,9 +8,11 @@
 #include "db/core/head.h"
 #include "db/core/line.h"
 #include "db/core/pic_info.h"
-#include "db/special/symb.h"
 #include "db/geom/mvar.h"
 #include "db/special/rpict.h"
+#include "db/special/symb.h"
+#include "db/text/atext.h"
+#include "db/text/font_table.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "tests/db/file_native_support.h"
@@ -38,7 +40,8 @@ CZlLine* appendLine(const tagDVT2D& a, const tagDVT2D& b, int layer = 1) {
 // A file of the given entities with its base point, written for the revision.
 QByteArray appendSource(const std::vector<CZlEnt*>& ents, tagDVT2D base = {0, 0}, int revision = 20) {
     CZlBase db(1);
-    for (CZlEnt* e : ents) db.thisEntGrpRoot()->ckInc(e, 1, 0, nullptr);
+    for (CZlEnt* e : ents)
+        db.thisEntGrpRoot()->ckInc(e, 1, 0, nullptr);
     db.m_ref.m_vtBase = base;
     db.m_ref.m_reg = {{-1, -1}, {1, 1}};
     db.m_iRevTarget = revision;
@@ -48,7 +51,8 @@ QByteArray appendSource(const std::vector<CZlEnt*>& ents, tagDVT2D base = {0, 0}
 // n lines of unit length at y = i.
 QByteArray manyLines(int n, int revision = 20) {
     std::vector<CZlEnt*> ents;
-    for (int i = 0; i < n; ++i) ents.push_back(appendLine({0, double(i)}, {1, double(i)}));
+    for (int i = 0; i < n; ++i)
+        ents.push_back(appendLine({0, double(i)}, {1, double(i)}));
     return appendSource(ents, {0, 0}, revision);
 }
 
@@ -95,8 +99,8 @@ protected:
     }
     int appendAt(CZlBase& db, const QString& path, tagDVT2D pt, double scale, double angle, int relative = 0,
                  int setLayer = 0, WORD layer = 0, int symbol = 0) {
-        return db.ckAppend(path, pt, scale, std::sin(angle), std::cos(angle), 0, 0, 0, 0, symbol, setLayer, layer, 0,
-                           nullptr, relative, 1);
+        return db.ckAppend(path, pt, scale, std::sin(angle), std::cos(angle), 0, 0, 0, 0, symbol, setLayer,
+                           layer, 0, nullptr, relative, 1);
     }
 
     QTemporaryDir m_dir;
@@ -125,7 +129,8 @@ TEST_F(AppendFile, PlacementRelativeMovedScaledTurned) {
             EXPECT_NEAR(ext.vmax.x, 101 * s, tol);
             // Not relative: moved by (dx, dy), then scaled and turned about the point.
             ASSERT_EQ(db.ckAppend(p, {0, 0}, 1, 0, 1, 3 * s, 4 * s, 0, 0, 0, 0, 0, 0, nullptr, 0, 1), 1);
-            expectLine(db.thisEntGrpRoot()->ckGetEntAt(1), {10 + 3 * s, 20 + 4 * s}, {11 + 3 * s, 20 + 4 * s}, tol);
+            expectLine(db.thisEntGrpRoot()->ckGetEntAt(1), {10 + 3 * s, 20 + 4 * s}, {11 + 3 * s, 20 + 4 * s},
+                       tol);
             ASSERT_EQ(db.ckAppend(p, {0, 0}, s, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, 1, 1), 1);
             expectLine(db.thisEntGrpRoot()->ckGetEntAt(2), {0, 0}, {0, -s}, tol);
         }
@@ -207,7 +212,8 @@ TEST_F(AppendFile, FailuresOfNamesHeadsAndSections) {
 
     // A head without reference record: placement heads give 0 and message 1003.
     const QByteArray rev = CZlHead::s_ckRevisionNumToStr(20);
-    const QString shortHead = put(QStringLiteral("short.tvg"), container({{0, rev}, {2, sub(7, QByteArray(16, 0))}}));
+    const QString shortHead =
+        put(QStringLiteral("short.tvg"), container({{0, rev}, {2, sub(7, QByteArray(16, 0))}}));
     tagDVT2D base{};
     EXPECT_EQ(db.ckAppendPre(shortHead, &base, nullptr, nullptr, nullptr, 0, nullptr), 0);
     EXPECT_EQ(messages, std::vector<UINT>{1003});
@@ -215,7 +221,9 @@ TEST_F(AppendFile, FailuresOfNamesHeadsAndSections) {
     const QString foreign = put(QStringLiteral("foreign.tvg"), container({{0, QByteArray("Other V1")}}));
     EXPECT_EQ(db.ckAppendPre(foreign, &base, nullptr, nullptr, nullptr, 0, nullptr), -1);
     EXPECT_EQ(appendAt(db, foreign, {0, 0}, 1, 0), -1);
-    EXPECT_EQ(db.ckAppendPre(m_dir.path() + QStringLiteral("/x.dxf"), &base, nullptr, nullptr, nullptr, 0, nullptr), 0);
+    EXPECT_EQ(
+        db.ckAppendPre(m_dir.path() + QStringLiteral("/x.dxf"), &base, nullptr, nullptr, nullptr, 0, nullptr),
+        0);
     EXPECT_EQ(messages.size(), 1u);
 
     // A whole head: its base point, parameter count and paper scale.
@@ -240,6 +248,34 @@ TEST_F(AppendFile, FailuresOfNamesHeadsAndSections) {
     QByteArray bytes = save(src);
     bytes[0] = 3; // the directory ends before the entity section
     EXPECT_EQ(appendAt(db, put(QStringLiteral("noents.tvg"), bytes), {0, 0}, 1, 0), 0);
+}
+
+// Texts keep their face: the file's font indexes go over to the drawing's table (the face
+// added when the drawing lacks it).
+TEST_F(AppendFile, FontsMappedByFaceName) {
+    CZlBase src(1);
+    const int face = src.theZlFont().ckGetFontID(QStringLiteral("FaceOnlyInFile"), 1, 1);
+    ASSERT_GT(face, 0);
+    auto* t = new CZlAText();
+    t->m_vtRef = {0, 0};
+    t->m_font.m_vtDir = {1, 0};
+    t->m_font.m_dHeight = t->m_font.m_dWidth = 2.5;
+    t->m_font.m_dSlant = std::numbers::pi / 2;
+    t->m_font.m_iFont = face;
+    t->m_str = QStringLiteral("文字");
+    t->m_wLayer = 1;
+    src.thisEntGrpRoot()->ckInc(t, 1, 0, nullptr);
+    const QString p = put(QStringLiteral("font.tvg"), save(src));
+    CZlBase db(1);
+    db.theZlFont().ckGetFontID(QStringLiteral("OtherFace"), 1, 1);
+    db.theZlFont().ckGetFontID(QStringLiteral("ThirdFace"), 1, 1);
+    ASSERT_EQ(appendAt(db, p, {0, 0}, 1, 0), 1);
+    auto* back = static_cast<CZlAText*>(db.thisEntGrpRoot()->ckGetEntAt(0));
+    ASSERT_EQ(back->ckType(), t->ckType());
+    const int index = back->m_font.m_iFont;
+    ASSERT_GE(index, 0);
+    ASSERT_LT(index, db.theZlFont().m_names.size());
+    EXPECT_EQ(db.theZlFont().m_names[index], QStringLiteral("FaceOnlyInFile"));
 }
 
 // Revision-20 files append whole however many entities and chunks they hold; a damaged chunk
@@ -283,7 +319,8 @@ int convertAppendTest(const QString& source, const QString& destination) {
 // a DXF candidate goes through the installed converter into a private scratch file that is
 // removed afterwards; without a converter the candidate is skipped.
 TEST_F(AppendFile, ReferenceLoadsNativeAndConvertedCandidates) {
-    const QByteArray drawing = appendSource({appendLine({10, 10}, {12, 10}), appendLine({10, 11}, {12, 11})}, {10, 10});
+    const QByteArray drawing =
+        appendSource({appendLine({10, 10}, {12, 10}), appendLine({10, 11}, {12, 11})}, {10, 10});
     const QString native = put(QStringLiteral("ref.tvg"), drawing);
     CZlBase db(1);
     auto* ref = new CZlRpict(db.thisEntGrpRoot());
@@ -294,7 +331,9 @@ TEST_F(AppendFile, ReferenceLoadsNativeAndConvertedCandidates) {
     QString used;
     CKDReg2D ext;
     const tagDVT2D ins{100, 0};
-    EXPECT_EQ(db.ckAppendRef(native, 0, target, &ins, 2, -std::numbers::pi / 2 * 3, &ext, 0x8000, &stage, &used), 2);
+    EXPECT_EQ(
+        db.ckAppendRef(native, 0, target, &ins, 2, -std::numbers::pi / 2 * 3, &ext, 0x8000, &stage, &used),
+        2);
     EXPECT_EQ(used, native);
     expectLine(target->ckGetEntAt(0), {100, 0}, {100, 4}, 1e-9);
 

@@ -34,7 +34,8 @@ QByteArray infoDrawing(const std::vector<std::pair<QString, QString>>& props, in
     db.m_ref.m_vtBase = {5, 6};
     db.m_ref.m_reg = {{0, 0}, {double(lines), 10}};
     for (const auto& [n, v] : props)
-        db.m_prop.ckAddItem(reinterpret_cast<const char16_t*>(n.utf16()), reinterpret_cast<const char16_t*>(v.utf16()));
+        db.m_prop.ckAddItem(reinterpret_cast<const char16_t*>(n.utf16()),
+                            reinterpret_cast<const char16_t*>(v.utf16()));
     return save(db);
 }
 
@@ -67,7 +68,8 @@ std::pair<uint32_t, uint32_t> dirEntry(const QByteArray& file, int id) {
     const int n = uint8_t(file[0]) | (uint8_t(file[1]) << 8);
     for (int i = 0; i < n; ++i) {
         const qsizetype at = 2 + 10 * i;
-        if ((uint8_t(file[at]) | (uint8_t(file[at + 1]) << 8)) == id) return {le32(file, at + 2), le32(file, at + 6)};
+        if ((uint8_t(file[at]) | (uint8_t(file[at + 1]) << 8)) == id)
+            return {le32(file, at + 2), le32(file, at + 6)};
     }
     return {0, 0};
 }
@@ -89,7 +91,8 @@ protected:
 // The revision text reaches the caller's buffer; the attribute and property forms on an open
 // file answer as the name form.
 TEST_F(FileInfo, RevisionTextAndPropertiesWithoutLoading) {
-    const QString p = put(QStringLiteral("a.tvg"), infoDrawing({{QStringLiteral("材質"), QStringLiteral("SS400")}}));
+    const QString p =
+        put(QStringLiteral("a.tvg"), infoDrawing({{QStringLiteral("材質"), QStringLiteral("SS400")}}));
     std::string rev;
     CZlFileAtt att;
     CZlProp prop;
@@ -162,7 +165,8 @@ TEST_F(FileInfo, SameSizeAttributesLeaveTheDirectory) {
     std::copy(name.begin(), name.end(), att.m_szName);
     ASSERT_EQ(_kSaveZlFileAtt(p, &att, nullptr, 20), 1);
     const QByteArray longer = readBytes(p);
-    EXPECT_EQ(dirEntry(longer, 3).first - dirEntry(original, 3).first, uint32_t(longer.size() - original.size()));
+    EXPECT_EQ(dirEntry(longer, 3).first - dirEntry(original, 3).first,
+              uint32_t(longer.size() - original.size()));
     ASSERT_EQ(_kLoadZlFileAtt(p, &back, nullptr, nullptr), 1);
     EXPECT_EQ(QString::fromUtf16(back.m_szName), QStringLiteral("図面名称"));
 }
@@ -175,9 +179,8 @@ TEST_F(FileInfo, FailedRewriteKeepsTheOriginalAndLeavesNoScratch) {
     const QString p = put(QStringLiteral("f.tvg"), original);
     CZlProp props;
     props.ckAddItem(u"名前", u"値");
-    const int status = tvtest::inChildUnderFileLimit(rlim_t(original.size() / 2), [&] {
-        return _kSaveZlFileAtt(p, nullptr, &props, 20) == 0 ? 0 : 1;
-    });
+    const int status = tvtest::inChildUnderFileLimit(
+        rlim_t(original.size() / 2), [&] { return _kSaveZlFileAtt(p, nullptr, &props, 20) == 0 ? 0 : 1; });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(readBytes(p), original);
     EXPECT_EQ(entries(), QStringList{QStringLiteral("f.tvg")});
@@ -200,20 +203,34 @@ namespace {
 // from the top gets colour index (x / 2 + y / 2 * 7) % 16: 2 x 2 blocks.
 QByteArray blockPreview(int w, int h, uint32_t headerSize = 40, uint32_t clrUsed = 0, int colours = 256) {
     Bytes b;
-    b.u32(headerSize).u32(uint32_t(w)).u32(uint32_t(h)).u16(1).u16(8).u32(0).u32(0).u32(0).u32(0).u32(clrUsed).u32(0);
+    b.u32(headerSize)
+        .u32(uint32_t(w))
+        .u32(uint32_t(h))
+        .u16(1)
+        .u16(8)
+        .u32(0)
+        .u32(0)
+        .u32(0)
+        .u32(0)
+        .u32(clrUsed)
+        .u32(0);
     QByteArray out = b;
     out.append(QByteArray(qsizetype(headerSize) - 40, '\0'));
-    for (int i = 0; i < colours; ++i) out.append(Bytes().u8(i * 3 % 256).u8(i * 5 % 256).u8(i * 11 % 256).u8(0));
+    for (int i = 0; i < colours; ++i)
+        out.append(Bytes().u8(i * 3 % 256).u8(i * 5 % 256).u8(i * 11 % 256).u8(0));
     const int row = (w + 3) / 4 * 4;
     for (int y = h - 1; y >= 0; --y) {
         QByteArray r(row, '\0');
-        for (int x = 0; x < w; ++x) r[x] = char((x / 2 + y / 2 * 7) % 16);
+        for (int x = 0; x < w; ++x)
+            r[x] = char((x / 2 + y / 2 * 7) % 16);
         out += r;
     }
     return out;
 }
 
-QRgb blockColour(int index) { return qRgb(index * 11 % 256, index * 5 % 256, index * 3 % 256); }
+QRgb blockColour(int index) {
+    return qRgb(index * 11 % 256, index * 5 % 256, index * 3 % 256);
+}
 
 QByteArray withPreview(const QByteArray& preview) {
     return container({{0, QByteArray(CZlHead::s_ckRevisionNumToStr(20))}, {1, preview}});
@@ -229,11 +246,13 @@ TEST_F(FileInfo, PreviewAtFullAndHalfSize) {
     ASSERT_FALSE(full.isNull());
     EXPECT_EQ(full.size(), QSize(122, 102));
     for (int y = 0; y < 102; y += 13)
-        for (int x = 0; x < 122; x += 11) ASSERT_EQ(full.pixel(x, y), blockColour((x / 2 + y / 2 * 7) % 16)) << x << "," << y;
+        for (int x = 0; x < 122; x += 11)
+            ASSERT_EQ(full.pixel(x, y), blockColour((x / 2 + y / 2 * 7) % 16)) << x << "," << y;
     const QImage half = _kLoadZlPrevBitmap(p, 0, 61, 51);
     ASSERT_EQ(half.size(), QSize(61, 51));
     for (int y = 0; y < 51; ++y)
-        for (int x = 0; x < 61; ++x) ASSERT_EQ(half.pixel(x, y), blockColour((x + y * 7) % 16)) << x << "," << y;
+        for (int x = 0; x < 61; ++x)
+            ASSERT_EQ(half.pixel(x, y), blockColour((x + y * 7) % 16)) << x << "," << y;
     EXPECT_TRUE(half.save(tvtest::artifactPath(QStringLiteral("file_info_preview_half.png")), "PNG"));
 
     const QString d = put(QStringLiteral("d.tvg"), infoDrawing({}, 20));
@@ -291,20 +310,24 @@ TEST_F(FileInfo, MalformedPreviewsGiveNull) {
     QByteArray cut = withPreview(blockPreview(8, 8));
     cut.chop(10);
     EXPECT_TRUE(_kLoadZlPrevBitmap(put(QStringLiteral("c.tvg"), cut), 0, 8, 8).isNull());
-    EXPECT_TRUE(_kLoadZlPrevBitmap(put(QStringLiteral("n.tvg"), container({{0, QByteArray("x")}})), 0, 8, 8).isNull());
+    EXPECT_TRUE(_kLoadZlPrevBitmap(put(QStringLiteral("n.tvg"), container({{0, QByteArray("x")}})), 0, 8, 8)
+                    .isNull());
     EXPECT_TRUE(_kLoadZlPrevBitmap(m_dir.path(), 0, 8, 8).isNull());
     const QString good = put(QStringLiteral("g.tvg"), withPreview(blockPreview(8, 8)));
     EXPECT_TRUE(_kLoadZlPrevBitmap(good, 0, 0, 8).isNull());
     EXPECT_FALSE(_kLoadZlPrevBitmap(good, 0, 8, 8).isNull());
     // Fewer colours than the bit count allows.
     QByteArray sixteen = blockPreview(8, 8, 40, 16, 16);
-    EXPECT_EQ(_kLoadZlPrevBitmap(put(QStringLiteral("h.tvg"), withPreview(sixteen)), 0, 8, 8).pixel(2, 0), blockColour(1));
+    EXPECT_EQ(_kLoadZlPrevBitmap(put(QStringLiteral("h.tvg"), withPreview(sixteen)), 0, 8, 8).pixel(2, 0),
+              blockColour(1));
 }
 
 namespace {
 
 QString g_resolvedTo;
-QString resolveInfoTest(const QString&) { return g_resolvedTo; }
+QString resolveInfoTest(const QString&) {
+    return g_resolvedTo;
+}
 
 } // namespace
 
@@ -327,5 +350,11 @@ TEST_F(FileInfo, ReferenceRecordOfAForeignNameThroughTheResolver) {
     g_resolvedTo.clear();
     EXPECT_EQ(_kLoadZlFileRef(dxf, &viaResolver), 0);
     kSetReadNameResolver(old);
+    // A file without reference record: success, the record untouched.
+    const QString bare =
+        put(QStringLiteral("bare.tvg"),
+            container({{0, QByteArray(CZlHead::s_ckRevisionNumToStr(20))}, {2, sub(7, QByteArray(16, 0))}}));
+    EXPECT_EQ(_kLoadZlFileRef(bare, &viaResolver), 1);
+    EXPECT_EQ(viaResolver.m_vtBase.x, 5);
     CZlBase::sm_bConvertMode = mode;
 }

@@ -86,8 +86,10 @@ public:
     void Write(const void*, UINT) override { throw plat::CFileException(plat::CFileException::accessDenied); }
     uint64_t Seek(int64_t offset, UINT from) override {
         int64_t base = 0;
-        if (from == current) base = int64_t(GetPosition());
-        else if (from == end) base = int64_t(m_total);
+        if (from == current)
+            base = int64_t(GetPosition());
+        else if (from == end)
+            base = int64_t(m_total);
         const int64_t to = base + offset;
         if (to < 0 || uint64_t(to) > m_total) throw plat::CFileException(plat::CFileException::badSeek);
         if (!m_chunks) return m_file->Seek(int64_t(m_base) + to, begin) - m_base;
@@ -134,7 +136,7 @@ struct AppendHead {
     double pscale = 1.0;  // paper scale (sub-section 4)
     double textOff = 0.0; // dimension text offset (sub-section 9)
     DWORD envFlags = 0;
-    CZlFont font;         // font table (sub-section 100), when hasFont
+    CZlFont font; // font table (sub-section 100), when hasFont
     bool hasFont = false;
 };
 
@@ -220,6 +222,51 @@ double normalizedAngle(double sin, double cos) {
     return a;
 }
 
+// The drawing's paper scale and dimension text offset while a file is read in its own, put
+// back when the read ends, also when it raises.
+class FileScaleScope {
+public:
+    explicit FileScaleScope(CZlEnv& env) : m_env(env), m_offset(env.m_dDimTxtOff) {
+        env.ckGetPScale(&m_scale, m_text);
+    }
+    ~FileScaleScope() { restore(); }
+    FileScaleScope(const FileScaleScope&) = delete;
+    FileScaleScope& operator=(const FileScaleScope&) = delete;
+
+    // The file's text offset, and its paper scale with useScale.
+    void useFile(const AppendHead& h, bool useScale) {
+        if (useScale && h.pscale != m_scale) {
+            m_env.ckSetPScaleEx(h.pscale);
+            m_switched = true;
+        }
+        m_env.m_dDimTxtOff = h.textOff;
+    }
+    // Puts the drawing's back; true when its paper scale had been switched.
+    bool restore() {
+        if (m_restored) return false;
+        m_restored = true;
+        m_env.m_dDimTxtOff = m_offset;
+        if (m_switched) m_env.ckSetPScale(-1, m_scale, m_text);
+        return m_switched;
+    }
+    double offset() const { return m_offset; }
+
+private:
+    CZlEnv& m_env;
+    double m_scale = 1.0;
+    char m_text[sizeof CZlEnv::m_szPScale] = {};
+    double m_offset;
+    bool m_switched = false;
+    bool m_restored = false;
+};
+
+// The unit length the file's environment flags give.
+double fileUnitLength(const AppendHead& h) {
+    CZlEnv env;
+    env.m_dwFlag = h.envFlags;
+    return env.kGetUnitLenth();
+}
+
 // After a placement: the entities from first on go to the layer (setLayer), get selected
 // (select), and give their extents. The number of them.
 int finishAdded(CZlEntGrp& grp, int first, int setLayer, WORD layer, int select, CKDReg2D* extents) {
@@ -281,8 +328,8 @@ int CZlBase::ckAppendPre(plat::CFile* file, tagDVT2D* basePt, int* paramCn, CZlP
     });
 }
 
-int CZlBase::ckAppendPre(const QString& path, tagDVT2D* basePt, int* paramCn, CZlProp* props, CKDReg2D* extents,
-                         int readProps, double* pscale) {
+int CZlBase::ckAppendPre(const QString& path, tagDVT2D* basePt, int* paramCn, CZlProp* props,
+                         CKDReg2D* extents, int readProps, double* pscale) {
     const QString name = kResolveReadName(path);
     if (name.isEmpty()) return 0;
     plat::CFile file;
@@ -300,12 +347,7 @@ int CZlBase::ckAppend(plat::CFile* file, const tagDVT2D& pt, double scale, doubl
     if (!file) return -1;
     CZlEntGrp& root = *thisEntGrpRoot();
     auto h = std::make_unique<AppendHead>();
-    // The drawing's paper scale and dimension text offset, put back whatever happens.
-    double keptScale = 1.0;
-    char keptText[sizeof m_env.m_szPScale] = {};
-    m_env.ckGetPScale(&keptScale, keptText);
-    const double keptOff = m_env.m_dDimTxtOff;
-    bool scaleSwitched = false;
+    FileScaleScope scales(m_env);
     const int first = root.ckGetEntCn();
     const int r = guarded(-1, [&] {
         if (!readDirAndRevision(file, h->head)) return -1;
@@ -321,38 +363,28 @@ int CZlBase::ckAppend(plat::CFile* file, const tagDVT2D& pt, double scale, doubl
         readScaleAndOffset(file, *h);
         if (!h->head.ckRead_Param(file)) return -1;
         readFontTable(file, *h);
-        if (!symbol && h->pscale != keptScale) {
-            m_env.ckSetPScaleEx(h->pscale);
-            scaleSwitched = true;
-        }
-        m_env.m_dDimTxtOff = h->textOff;
-        CZlEnv fileEnv;
-        fileEnv.m_dwFlag = h->envFlags;
-        const double unitLen = fileEnv.kGetUnitLenth();
+        scales.useFile(*h, !symbol);
+        const double unitLen = fileUnitLength(*h);
         const int rev = h->head.m_iRevFile;
         return readEntitySection(file, h->head, [&](plat::CFile* records) {
             const int opened = root._ckReadBracketBegin();
-            const int ok = root.ckReadZilEx(records, symbol, base, scale, sin, cos, mx, my, mirror1, mirror2, 0, rev,
-                                            setLayer, unitLen, dimScale);
+            const int ok = root.ckReadZilEx(records, symbol, base, scale, sin, cos, mx, my, mirror1, mirror2,
+                                            0, rev, setLayer, unitLen, dimScale);
             root._ckReadBracketEnd(opened);
             return ok;
         });
     });
     // Back to the drawing's paper scale and text offset; the added dimensions follow.
-    m_env.m_dDimTxtOff = keptOff;
-    shiftDimTexts(root, first, h->textOff, keptOff);
-    if (scaleSwitched) {
-        m_env.ckSetPScale(-1, keptScale, keptText);
-        root.ckUpdateAllEnts(nullptr);
-    }
+    if (scales.restore()) root.ckUpdateAllEnts(nullptr);
+    shiftDimTexts(root, first, h->textOff, scales.offset());
     remapFonts(*this, root, first, *h);
     const int added = finishAdded(root, first, setLayer, layer, select, extents);
     return r < 0 ? -1 : (r == 0 ? 0 : added);
 }
 
-int CZlBase::ckAppend(const QString& path, const tagDVT2D& pt, double scale, double sin, double cos, double dx,
-                      double dy, int mirror1, int mirror2, int symbol, int setLayer, WORD layer, int select,
-                      CKDReg2D* extents, int relative, int dimScale) {
+int CZlBase::ckAppend(const QString& path, const tagDVT2D& pt, double scale, double sin, double cos,
+                      double dx, double dy, int mirror1, int mirror2, int symbol, int setLayer, WORD layer,
+                      int select, CKDReg2D* extents, int relative, int dimScale) {
     const QString name = kResolveReadName(path);
     if (name.isEmpty()) return 0;
     plat::CFile file;
@@ -360,39 +392,30 @@ int CZlBase::ckAppend(const QString& path, const tagDVT2D& pt, double scale, dou
     const double angle = normalizedAngle(sin, cos);
     CZlEntGrp& root = *thisEntGrpRoot();
     const int first = root.ckGetEntCn();
-    const int r = ckAppend(&file, pt, scale, std::sin(angle), std::cos(angle), dx, dy, mirror1, mirror2, symbol,
-                           setLayer, layer, select, extents, relative, dimScale);
-    for (int i = first; i < root.ckGetEntCn(); ++i) root.ckGetEntAt(i)->m_wGroup = 0;
+    const int r = ckAppend(&file, pt, scale, std::sin(angle), std::cos(angle), dx, dy, mirror1, mirror2,
+                           symbol, setLayer, layer, select, extents, relative, dimScale);
+    for (int i = first; i < root.ckGetEntCn(); ++i)
+        root.ckGetEntAt(i)->m_wGroup = 0;
     return r;
 }
 
 // ---------------------------------------------------------------- references
 
-int CZlBase::ckAppendRef(plat::CFile* file, int asSymbol, CZlEntGrp* target, const tagDVT2D* ins, double scale,
-                         double angle, CKDReg2D* extent) {
+int CZlBase::ckAppendRef(plat::CFile* file, int asSymbol, CZlEntGrp* target, const tagDVT2D* ins,
+                         double scale, double angle, CKDReg2D* extent) {
     if (!file || !target || !ins) return -1;
     auto h = std::make_unique<AppendHead>();
-    double keptScale = 1.0;
-    char keptText[sizeof m_env.m_szPScale] = {};
-    m_env.ckGetPScale(&keptScale, keptText);
-    const double keptOff = m_env.m_dDimTxtOff;
-    bool scaleSwitched = false;
+    FileScaleScope scales(m_env);
     const int r = guarded(-1, [&] {
         if (!readDirAndRevision(file, h->head)) return -1;
         if (!h->head.m_ref.ckRead(file, &h->head)) return -1;
         readScaleAndOffset(file, *h);
         if (!h->head.ckRead_Param(file)) return -1;
         readFontTable(file, *h);
-        if (h->pscale != keptScale) {
-            m_env.ckSetPScaleEx(h->pscale);
-            scaleSwitched = true;
-        }
-        m_env.m_dDimTxtOff = h->textOff;
+        scales.useFile(*h, true);
         const tagDVT2D base = h->head.m_ref.m_vtBase;
         const double a = std::fmod(std::fmod(angle, kTwoPiAppend) + kTwoPiAppend, kTwoPiAppend);
-        CZlEnv fileEnv;
-        fileEnv.m_dwFlag = h->envFlags;
-        const double unitLen = fileEnv.kGetUnitLenth();
+        const double unitLen = fileUnitLength(*h);
         const int rev = h->head.m_iRevFile;
         return readEntitySection(file, h->head, [&](plat::CFile* records) {
             const int opened = target->_ckReadBracketBegin();
@@ -402,13 +425,11 @@ int CZlBase::ckAppendRef(plat::CFile* file, int asSymbol, CZlEntGrp* target, con
             return ok;
         });
     });
-    m_env.m_dDimTxtOff = keptOff;
-    shiftDimTexts(*target, 0, h->textOff, keptOff);
-    if (scaleSwitched) {
-        m_env.ckSetPScale(-1, keptScale, keptText);
+    if (scales.restore()) {
         thisEntGrpRoot()->ckUpdateAllEnts(nullptr);
         target->ckUpdateAllEnts(nullptr);
     }
+    shiftDimTexts(*target, 0, h->textOff, scales.offset());
     remapFonts(*this, *target, 0, *h);
     if (extent) target->ckGetReg2D(extent);
     return r < 0 ? -1 : (r == 0 ? 0 : target->ckGetEntCn());
@@ -438,8 +459,9 @@ private:
 
 } // namespace
 
-int CZlBase::ckAppendRef(const QString& path, int asSymbol, CZlEntGrp* target, const tagDVT2D* ins, double scale,
-                         double angle, CKDReg2D* extent, UINT flags, int* stage, QString* usedPath) {
+int CZlBase::ckAppendRef(const QString& path, int asSymbol, CZlEntGrp* target, const tagDVT2D* ins,
+                         double scale, double angle, CKDReg2D* extent, UINT flags, int* stage,
+                         QString* usedPath) {
     if (!target || !ins) return -1;
     int at = stage ? *stage : 0;
     QString found;
@@ -465,8 +487,8 @@ int CZlBase::ckAppendRef(const QString& path, int asSymbol, CZlEntGrp* target, c
 
 // ---------------------------------------------------------------- patterns
 
-int CZlBase::ckAppendPtn(plat::CFile* file, tagDVT2D* basePt, double scale, double angle, double dx, double dy,
-                         int setLayer, WORD layer, int select, CKDReg2D* extents, int* count) {
+int CZlBase::ckAppendPtn(plat::CFile* file, tagDVT2D* basePt, double scale, double angle, double dx,
+                         double dy, int setLayer, WORD layer, int select, CKDReg2D* extents, int* count) {
     if (!file) return -1;
     CZlEntGrp& root = *thisEntGrpRoot();
     const int first = root.ckGetEntCn();
@@ -487,8 +509,8 @@ int CZlBase::ckAppendPtn(plat::CFile* file, tagDVT2D* basePt, double scale, doub
     return r == 0 ? 0 : finishAdded(root, first, setLayer, layer, select, extents);
 }
 
-int CZlBase::ckAppendPtn(const QString& path, tagDVT2D* basePt, double scale, double angle, double dx, double dy,
-                         int setLayer, WORD layer, int select, CKDReg2D* extents, int* count) {
+int CZlBase::ckAppendPtn(const QString& path, tagDVT2D* basePt, double scale, double angle, double dx,
+                         double dy, int setLayer, WORD layer, int select, CKDReg2D* extents, int* count) {
     const QString name = kResolveReadName(path);
     if (name.isEmpty()) return 0;
     plat::CFile file;

@@ -19,7 +19,9 @@ constexpr uint32_t kInfoHeaderMin = 40;
 constexpr uint64_t kPreviewSectionMax =
     uint64_t(zlnative::kPreviewSideMax) * zlnative::kPreviewSideMax * 4 + 1024 + 1024;
 
-int32_t le32s(const BYTE* p) { return int32_t(plat::getLE32(p)); }
+int32_t le32s(const BYTE* p) {
+    return int32_t(plat::getLE32(p));
+}
 
 } // namespace
 
@@ -65,16 +67,27 @@ QImage ckDecodePreview(const BYTE* data, size_t len) {
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
             switch (bits) {
-            case 1: out[x] = table[(row[x >> 3] >> (7 - (x & 7))) & 1]; break;
-            case 4: out[x] = table[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15]; break;
-            case 8: out[x] = table[row[x]]; break;
+            case 1:
+                out[x] = table[(row[x >> 3] >> (7 - (x & 7))) & 1];
+                break;
+            case 4:
+                out[x] = table[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15];
+                break;
+            case 8:
+                out[x] = table[row[x]];
+                break;
             case 16: {
                 const unsigned v = plat::getLE16(row + 2 * x);
-                out[x] = qRgb(int((v >> 10) & 31) * 255 / 31, int((v >> 5) & 31) * 255 / 31, int(v & 31) * 255 / 31);
+                out[x] = qRgb(int((v >> 10) & 31) * 255 / 31, int((v >> 5) & 31) * 255 / 31,
+                              int(v & 31) * 255 / 31);
                 break;
             }
-            case 24: out[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]); break;
-            default: out[x] = qRgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]); break;
+            case 24:
+                out[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+                break;
+            default:
+                out[x] = qRgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+                break;
             }
         }
     }
@@ -94,7 +107,8 @@ QImage _kArchiveZlPrevBitmap(plat::CFile* file, int, int width, int height) {
         ZlFileTag item;
         if (!tag.ckGetTagItem(CZlTag::TAG_BITMAP, &item)) return {};
         const uint64_t end = uint64_t(item.m_dwOffset) + item.m_dwLength;
-        if (item.m_dwLength < kInfoHeaderMin || item.m_dwLength > kPreviewSectionMax || end > file->GetLength())
+        if (item.m_dwLength < kInfoHeaderMin || item.m_dwLength > kPreviewSectionMax ||
+            end > file->GetLength())
             return {};
         std::vector<BYTE> bytes(item.m_dwLength);
         file->Seek(int64_t(item.m_dwOffset), plat::CFile::begin);
