@@ -8,6 +8,8 @@
 #include "cmd/app/doc_template.h"
 #include "cmd/ops/core/cmd_pack.h"
 #include "cmd/ops/core/operate.h"
+#include "db/core/base.h"
+#include "db/core/file_hooks.h"
 #include "db/geom/mvar.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
@@ -207,6 +209,37 @@ TEST_F(FrameUserTest, AppendingAFileListsItsConversionAsKind3) {
         man.DeleteAll(-1);
     }
     ckRegisterOpMaker("CKOpAddFile", previous);
+}
+
+// The database asks the frame for the names it reads: a foreign file is read through its
+// converted working copy, a native one as it is, a missing one not at all; in conversion mode
+// names pass unchanged.
+TEST_F(FrameUserTest, TheDatabaseReadsNamesThroughTheFrame) {
+    const KReadNameResolver before = kSetReadNameResolver(nullptr);
+    const KConvertToPiwProc converterBefore = kSetConvertToPiw(nullptr);
+    const int mode = CZlBase::sm_bConvertMode;
+    CZlBase::sm_bConvertMode = 0;
+    const QString dxf = m_home.path() + QStringLiteral("/part.dxf");
+    const QString tvg = m_home.path() + QStringLiteral("/part.tvg");
+    ASSERT_TRUE(tvtest::writeBytes(dxf, QByteArrayLiteral("0\nEOF\n")));
+    ASSERT_TRUE(tvtest::writeBytes(tvg, QByteArrayLiteral("x")));
+    EXPECT_TRUE(kResolveReadName(dxf).isEmpty());
+    CMainFrame::ckInstallFileHooks();
+    EXPECT_NE(kGetConvertToPiw(), nullptr);
+    {
+        tvtest::ConverterOnBus bus;
+        const QString copy = kResolveReadName(dxf);
+        EXPECT_FALSE(copy.isEmpty());
+        EXPECT_NE(copy, dxf);
+    }
+    EXPECT_EQ(kResolveReadName(tvg), tvg);
+    EXPECT_TRUE(kResolveReadName(m_home.path() + QStringLiteral("/none.dxf")).isEmpty());
+    CZlBase::sm_bConvertMode = 1;
+    EXPECT_EQ(kResolveReadName(dxf), dxf);
+    CZlBase::sm_bConvertMode = mode;
+    kSetReadNameResolver(before);
+    kSetConvertToPiw(converterBefore);
+    CqnAutoSaveMan().DeleteAll(-1);
 }
 
 TEST_F(FrameUserTest, PendingRedrawGrowsToTheUnion) {
