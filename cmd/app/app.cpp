@@ -396,6 +396,7 @@ BOOL CZilApp::InitInstance() {
     // 21. The printer.
     selectStoredPrinter();
     tvprint::installPrinterQuery();
+    CMainFrame::ckInstallFileHooks();
     // 22.
     m_strHelpFile = Zilui_GetHelpFileName();
     // 24. The template: the menu with the 3D command when the modeller is installed.

@@ -313,9 +313,9 @@ protected:
     virtual int ckLoadIdTable();
     // Creates the main frame (start-up step 30); null on failure.
     virtual CMainFrame* ckCreateMainFrame();
-    // Reads a symbol or older-kind file into the database at (0, 0) on its default layer (the
-    // database library's append and old-version readers, not built yet: 0, nothing read).
-    // Above 0 when entities were read.
+    // Reads a symbol or older-kind file into the database at (0, 0), scale 1, angle 0
+    // (CZlBase::ckAppend; old-version files through ckAppendOldV). Above 0 when entities were
+    // read.
     virtual int ckAppendFile(CZlBase* base, const QString& path);
 
 private:

@@ -331,9 +331,14 @@ int CZilApp::DoDxfOpenSelPaperSpaceLayout(const QString& path, CZilDoc*& result)
 // ---- appending into a new drawing ----
 
 int CZilApp::ckAppendFile(CZlBase* base, const QString& path) {
-    (void)base;
-    (void)path;
-    return 0;
+    if (!base || path.isEmpty()) return 0;
+    const tagDVT2D origin{0.0, 0.0};
+    const WORD layer = WORD(base->ckGetCZlPicInfo()->ckGetDefLayer());
+    // Old-version files have their own reader.
+    const QString ext = upperExt(path);
+    const bool oldVersion = ext == u"PI3" || ext == u"SY3" || ext == u"PR3";
+    return oldVersion ? base->ckAppendOldV(path, origin, 1.0, 0.0, 1.0, 0.0, 0.0, 0, 0, 0, 0, layer, 0, nullptr, 0, 1)
+                      : base->ckAppend(path, origin, 1.0, 0.0, 1.0, 0.0, 0.0, 0, 0, 0, 0, layer, 0, nullptr, 0, 1);
 }
 
 int CZilApp::ckDeleteSymbEnts(CZlEntGrp* grp) {

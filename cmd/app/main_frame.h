@@ -139,6 +139,10 @@ public:
     static LRESULT DoGetRefFnameL(zilmsg::GetRefFnameL& msg, int append);
     // The file to write for a target (a working file when the target needs conversion).
     static LRESULT DoGetRefFnameS(zilmsg::GetRefFnameS& msg, int append);
+    // Installs what the database asks of the program when it reads files (db/core/file_hooks.h):
+    // the file to read for a name, answered by the frame's hand-off (DoGetRefFnameL without a
+    // frame), and the converter of foreign files (ConvertToPiw).
+    static void ckInstallFileHooks();
     // The kind word of the conversion failure box of a file kind (_ZilIsSupportedExtent).
     static QString ckCvtKindWord(int kind, int needsConversion);
 

@@ -13,6 +13,7 @@
 #include "cmd/ops/core/cmd_pack.h"
 #include "cmd/ops/core/operate.h"
 #include "db/core/base.h"
+#include "db/core/file_hooks.h"
 #include "db/geom/mvar.h"
 #include "platform/ini.h"
 #include "platform/msgbox.h"
@@ -118,6 +119,23 @@ LRESULT CMainFrame::DoGetCvSXF2Piw(const zilmsg::GetCvSXF2Piw& msg) {
 QString CMainFrame::ckCvtKindWord(int kind, int needsConversion) {
     if (kind == 4) return QStringLiteral("Quorin");
     return needsConversion ? QStringLiteral("DXF") : QStringLiteral("SXF");
+}
+
+namespace {
+
+// The file the database reads for a name: the frame's answer (it converts foreign and
+// old-version files into a working copy first).
+QString resolveReadNameByFrame(const QString& path) {
+    zilmsg::GetRefFnameL msg{path, {}};
+    if (!zilmsg::send(msg)) CMainFrame::DoGetRefFnameL(msg, 0);
+    return msg.answer;
+}
+
+} // namespace
+
+void CMainFrame::ckInstallFileHooks() {
+    kSetReadNameResolver(&resolveReadNameByFrame);
+    kSetConvertToPiw(&ConvertToPiw);
 }
 
 LRESULT CMainFrame::DoGetRefFnameL(zilmsg::GetRefFnameL& msg, int append) {

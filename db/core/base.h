@@ -395,12 +395,16 @@ public:
     // The directory, the revision and the head section of a file (the steps of ckRead before
     // the entities): 1, or 0.
     int ckReadHead(plat::CFile* file, int readDefs, int envMode, int keepLayers);
+    // --- placing files into the drawing (db/file/native/append*.cpp) ---
+    // Name forms resolve the name first (kResolveReadName, db/core/file_hooks.h): an empty
+    // answer ends the call. Old-version twins (OldV) read ".pi3", ".sy3" and ".pr3" files.
+    //
     // What placing a file needs of its head: base point and saved extents, parameter count
     // (0 when absent), with readProps its property items, and its paper scale (pscale may be
-    // null). File form: 1, 0 (directory or reference record missing or short, or a short
-    // parameter count), -1 (revision text or properties unreadable). Name form: the same;
-    // 0 also shows message 1003, except for a name that resolves to nothing or a file that
-    // cannot be opened. OldV: the same for old-version files (db/file/native/append_pre.cpp).
+    // null; 1 when the file has none). File form: 1, 0 (directory or reference record missing
+    // or short, or a short parameter count), -1 (revision text or properties unreadable).
+    // Name form: the same; 0 also shows message 1003, except for a name that resolves to
+    // nothing or a file that cannot be opened.
     int ckAppendPre(plat::CFile* file, tagDVT2D* basePt, int* paramCn, CZlProp* props, CKDReg2D* extents,
                     int readProps, double* pscale);
     int ckAppendPre(const QString& path, tagDVT2D* basePt, int* paramCn, CZlProp* props, CKDReg2D* extents,
@@ -409,15 +413,58 @@ public:
                         int readProps, double* pscale);
     int ckAppendPreOldV(const QString& path, tagDVT2D* basePt, int* paramCn, CZlProp* props,
                         CKDReg2D* extents, int readProps, double* pscale);
-    // Loads a referenced drawing or symbol file (found with the target group's search from
-    // stage *stage on, trying further stages when a candidate cannot be opened) into target,
-    // placed at ins with scale and angle; the path used goes to usedPath. 0 or less on
-    // failure, -2 when no candidate could be opened. OldV: the same for ".pi3" and ".sy3"
-    // files (db/file/native/append_pre.cpp).
+    // Appends a file's entities to the root group, placed: mirrored about the horizontal
+    // (mirror1) and the vertical line (mirror2) through pt, moved by (dx, dy), scaled by scale
+    // and turned by (sin, cos) about pt; with relative the file's base point goes onto pt. With
+    // symbol the file is read as a symbol (no references, parametric or OLE entities; members
+    // after a symbol record marked). setLayer puts the entities on layer, otherwise their
+    // layers are shown; select selects them; extents (may be null) receives theirs. The
+    // drawing keeps its paper scale and dimension text offset. The number of entities added,
+    // 0 without an entity section, -1 when the file cannot be read (what was read before the
+    // damage stays). Name form: also 0 for a name that resolves to nothing, -2 for a file that
+    // cannot be opened; the angle is brought into 0 to 2 pi first and the entities added
+    // belong to no drawing group.
+    int ckAppend(plat::CFile* file, const tagDVT2D& pt, double scale, double sin, double cos, double dx, double dy,
+                 int mirror1, int mirror2, int symbol, int setLayer, WORD layer, int select, CKDReg2D* extents,
+                 int relative, int dimScale);
+    int ckAppend(const QString& path, const tagDVT2D& pt, double scale, double sin, double cos, double dx, double dy,
+                 int mirror1, int mirror2, int symbol, int setLayer, WORD layer, int select, CKDReg2D* extents,
+                 int relative, int dimScale);
+    int ckAppendOldV(plat::CFile* file, const tagDVT2D& pt, double scale, double sin, double cos, double dx,
+                     double dy, int mirror1, int mirror2, int symbol, int setLayer, WORD layer, int select,
+                     CKDReg2D* extents, int relative, int dimScale);
+    int ckAppendOldV(const QString& path, const tagDVT2D& pt, double scale, double sin, double cos, double dx,
+                     double dy, int mirror1, int mirror2, int symbol, int setLayer, WORD layer, int select,
+                     CKDReg2D* extents, int relative, int dimScale);
+    // Loads a referenced drawing or symbol file into target (a reference's member group),
+    // its base point placed at ins with scale and angle, in the file's paper scale; extent
+    // receives the group's. Name form: the candidates of the target group's search (from
+    // stage *stage on, flags as coGetRPicPath takes them) are tried in turn until one opens
+    // (in conversion mode a DXF candidate through the installed converter); the path read
+    // goes to usedPath. The group's entity count, 0 without an entity section, -1 when the
+    // file cannot be read, -2 (name form) when no candidate could be opened.
+    int ckAppendRef(plat::CFile* file, int asSymbol, CZlEntGrp* target, const tagDVT2D* ins, double scale,
+                    double angle, CKDReg2D* extent);
     int ckAppendRef(const QString& path, int asSymbol, CZlEntGrp* target, const tagDVT2D* ins, double scale,
                     double angle, CKDReg2D* extent, UINT flags, int* stage, QString* usedPath);
+    int ckAppendRefOldV(plat::CFile* file, int asSymbol, CZlEntGrp* target, const tagDVT2D* ins, double scale,
+                        double angle, CKDReg2D* extent);
     int ckAppendRefOldV(const QString& path, int asSymbol, CZlEntGrp* target, const tagDVT2D* ins, double scale,
                         double angle, CKDReg2D* extent, UINT flags, int* stage, QString* usedPath);
+    // Reads the lines, circles, arcs, ovals and elliptic arcs of a file (no construction
+    // lines or symbol members) as a pattern: the file's base point goes to basePt, the curves
+    // are moved by (dx, dy), scaled and turned by angle about it, and added (setLayer, layer,
+    // select and extents as for ckAppend). With count nothing is added: the curves are
+    // counted into it and the result is 0. The number added, or -1 when the file cannot be
+    // read (name form: -2 when it cannot be opened).
+    int ckAppendPtn(plat::CFile* file, tagDVT2D* basePt, double scale, double angle, double dx, double dy,
+                    int setLayer, WORD layer, int select, CKDReg2D* extents, int* count);
+    int ckAppendPtn(const QString& path, tagDVT2D* basePt, double scale, double angle, double dx, double dy,
+                    int setLayer, WORD layer, int select, CKDReg2D* extents, int* count);
+    int ckAppendPtnOldV(plat::CFile* file, tagDVT2D* basePt, double scale, double angle, double dx, double dy,
+                        int setLayer, WORD layer, int select, CKDReg2D* extents, int* count);
+    int ckAppendPtnOldV(const QString& path, tagDVT2D* basePt, double scale, double angle, double dx, double dy,
+                        int setLayer, WORD layer, int select, CKDReg2D* extents, int* count);
     // The sections, each written at the file's position; their lengths in bytes (the preview
     // 0 when the drawing gives no bitmap).
     DWORD ckWriteBitmapSect(plat::CFile* file);

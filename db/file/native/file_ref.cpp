@@ -1,5 +1,6 @@
 #include "db/file/native/file_ref.h"
 
+#include "db/core/file_hooks.h"
 #include "db/core/head.h"
 #include "db/core/head_rec.h"
 #include "platform/file.h"
@@ -10,8 +11,11 @@
 #include <string>
 #include <sys/stat.h>
 
-int _kLoadZlFileRef(const QString& path, CZlRef* out) {
-    if (!out || path.isEmpty()) return 0;
+int _kLoadZlFileRef(const QString& name, CZlRef* out) {
+    if (!out || name.isEmpty()) return 0;
+    // Old-version and foreign files are read through their converted copy.
+    const QString path = kResolveReadName(name);
+    if (path.isEmpty()) return 0;
     const QString tail = path.right(4);
     if (tail.compare(u".pi3", Qt::CaseInsensitive) == 0 || tail.compare(u".sy3", Qt::CaseInsensitive) == 0) return 0;
     // Only regular files: a pipe or a device named by a drawing would block the reader.

@@ -5,7 +5,8 @@
 
 class CZlRef;
 
-// Opens the file (a regular file only) and reads its reference record: base point and
-// extent (head section 3). Old-version picture and symbol files (".pi3", ".sy3") are not
+// Opens the file (a regular file only; other than native drawing and symbol files, the file
+// the installed resolver names, db/core/file_hooks.h) and reads its reference record: base
+// point and extent (head section 3). Old-version picture and symbol files (".pi3", ".sy3") are not
 // read yet. 0 when the file cannot be opened or read.
 int _kLoadZlFileRef(const QString& path, CZlRef* out);
