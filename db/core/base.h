@@ -475,6 +475,18 @@ public:
     // the whole environment and the layers as stored); null when it cannot be read. Old-version
     // pictures and symbols (".pi3", ".sy3") are not read yet: null.
     CZlBase* cxLoadFile(plat::CFile* file);
+    // --- clipboard block (db/file/native/clipboard.cpp) ---
+    // The selected entities of the root group at the file's position: the target revision
+    // (u32), the font table of that revision, the selected count and the selected parameter
+    // count (u32 each), then their framed records. Write errors raise.
+    void ckWriteToClipboard(plat::CFile* file);
+    // Reads such a block from the file's position into the root group: the records are
+    // placed after the existing entities, their fonts taken by face name into this drawing's
+    // table, and exactly they are selected (selection mask and backup bits cleared; the
+    // backup bit kept in selection-restore mode). 1, or 0 for a damaged block (a count or
+    // length beyond the bytes left, a revision without framed records, a record that fails):
+    // the entities read before the damage stay, selected.
+    int ckReadFromClipboard(plat::CFile* file);
     // Executes every parameter of the current group with the values (a value file's, see
     // db/special/param_data.h) under one parent step (76), then deletes the parametric
     // entities in one undoable delete; 1. 0, nothing changed, when the values or a formula

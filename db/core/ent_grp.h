@@ -33,6 +33,7 @@ class CKParam3NAr;
 struct _CKParam3N;
 struct _CKParamExe;
 class CZlProp;
+class CZlFont;
 class CZlPtrkGrp;
 class COkEntAr;
 struct _CKTraceHit;
@@ -675,18 +676,67 @@ public:
     // first listed entity is no symbol.
     int ckCmdDelSymb(CKDReg2D* region, int child, const CKIntAr* list = nullptr);
     int ckCmdDelSymb(const CKIntAr& others, const CKIntAr& popped, int child);
-    // Copies and moves from another database (source) into this group: the source's selected
-    // entities through mirrors, scale, rotation (radians) about base and the move; the move
-    // deletes them from the source. The symbol forms take the symbols with their members by a
-    // vector (turned by angle about base when one is given). 0 until the cross-drawing copies
-    // are built (db/edit/ops/copy_ex.cpp).
+    // --- copies and moves from another drawing (db/edit/ops/copy_ex.cpp) ---
+    // The source's selected entities (symbols with their members; a move leaves members
+    // selected without their symbol behind) copied into this group as one add step (1),
+    // adapted on the way: font indexes by face name, dimension texts for the text offset and
+    // length unit of this drawing, OLE objects re-made for this document (skipped when that
+    // fails), flag bits but 0, 13 and 15 and the drawing groups dropped. The Mov forms turn the
+    // copies by angle (radians) about base when one is given (the origin otherwise) and move
+    // them; the Trans forms mirror them about the lines through base (mirrorY: the horizontal
+    // one, first), scale and turn them about base and move them. A move then deletes the
+    // copied source entities as a step of the source's history (undone apart from the add).
+    // 0, nothing changed, without a source selection, for bad values, or when the add step
+    // cannot begin.
+    int ckCmdCopyMovEx(CZlBase* source, const tagDVT2D& move, int child, int select, const tagDVT2D* base,
+                       double angle);
+    int ckCmdMoveEx(CZlBase* source, const tagDVT2D& move, int child, const tagDVT2D* base, double angle);
     int ckCmdCopyTransEx(CZlBase* source, const tagDVT2D& base, const tagDVT2D& move, double f, double angle,
                          int mirrorY, int mirrorX, int child);
     int ckCmdMoveTransEx(CZlBase* source, const tagDVT2D& base, const tagDVT2D& move, double f, double angle,
                          int mirrorY, int mirrorX, int child);
+    // A symbol in mode above first in the source's selection: plain copies of it with its
+    // members (popped-in ones left out) trimming the figure where they land, then the trim
+    // follow-up steps; otherwise the plain forms. The list form takes the source indexes.
+    // The move then deletes the symbol from the source (its popped-in pieces stay there as
+    // ordinary entities).
     int ckCmdCopyMovSymbEx(CZlBase* source, const tagDVT2D& move, int child, int select, const tagDVT2D* base,
                            double angle);
+    int ckCmdCopyMovSymbEx(CZlBase* source, const CKIntAr& list, const tagDVT2D& move, int child, int select,
+                           const tagDVT2D* base, double angle);
     int ckCmdMoveSymbEx(CZlBase* source, const tagDVT2D& move, int child, const tagDVT2D* base, double angle);
+    // Without undo: copies of the listed entities of from (a group of source) as the Mov forms
+    // make them, with the identifier bracket. 0 for a bad list.
+    int ckCopyMovEx(CZlBase* source, CZlEntGrp* from, int n, const int* list, double dx, double dy, int select,
+                    const tagDVT2D* base, double angle);
+    // Font indexes of the entities first..last taken from the table from into this drawing's
+    // by face name (faces it lacks are added); how many changed (db/edit/ops/put_pic.cpp).
+    int ckModifyCZlFont(int first, int last, const CZlFont& from);
+    // Placing every entity of source (another database: a loaded picture or symbol file) at
+    // the end of this group: mirrored about the lines through basePt (mirrorY: the horizontal
+    // one, first), scaled by scale and turned by (sin, cos) about it and moved by (dx, dy);
+    // with useOrigin the source's base point is the centre and goes onto basePt. asSymbol
+    // places a symbol: symbol (when given), else the source's first entity when it is a
+    // symbol, heads the pass and the entities after it become its members; other symbols,
+    // references and parametric entities are left out. Dimensions take unitLen (the
+    // source's length unit) into this drawing's (fixed when they cannot); fonts go by face
+    // name; OLE objects are re-made for this document (left out when they cannot be);
+    // setLayer puts them on layer, select selects them; region receives their extent. The
+    // number added (0: nothing, no change).
+    int ckPutPicSym(CZlBase* source, CZlEnt* symbol, const tagDVT2D& basePt, double scale, double sin, double cos,
+                    double dx, double dy, int mirrorY, int mirrorX, int asSymbol, int setLayer, USHORT layer,
+                    int select, double unitLen, CKDReg2D* region, int useOrigin);
+    // The same as one add step (1), committed when anything was added; count receives the
+    // number. The symbol form places a symbol of mode (1 normal, 3 above, 5 below) at basePt
+    // (+ (dx, dy) without useOrigin) with a copy of props when that holds items; a symbol of
+    // another mode placed without select leaves nothing selected. Whether anything was added.
+    int ckCmdPutPic(CZlBase* source, int child, int* count, const tagDVT2D& basePt, double scale, double sin,
+                    double cos, double dx, double dy, int mirrorY, int mirrorX, int setLayer, USHORT layer, int select,
+                    double unitLen, CKDReg2D* region, int useOrigin);
+    int ckCmdPutSym(CZlBase* source, CZlEnt* symbol, const CZlProp* props, int mode, int child, int* count,
+                    const tagDVT2D& basePt, double scale, double sin, double cos, double dx, double dy, int mirrorY,
+                    int mirrorX, int setLayer, USHORT layer, int select, double unitLen, CKDReg2D* region,
+                    int useOrigin);
     // Selection-backup marks (bit 11) while _CKMVar::sm_nMode_SelRestore is on: clears them
     // from every entity, or sets them on first .. first + count - 1, as one step each;
     // whether the step began (set: 1 without step when first is past the end).
@@ -1128,6 +1178,27 @@ public:
     int ckCmdChxCZlRefDir(const CKIntAr& list, const QString& folder, CKDReg2D* region, int child);
     int ckCmdChxCZlRefEx(const CKIntAr& list, double scale, double angle, BYTE scaleByte, BYTE angleByte,
                          CKDReg2D* region, int child);
+    // Normalising (the root group only): the reference at index is replaced by the entities of
+    // its file appended at its place (a reference symbol gives a symbol of mode normal at the
+    // insertion point named after the file, with the file's properties); region (when given)
+    // widens by what was added. Whether anything was added; the reference stays.
+    int ckNormlizeIncCZlRef(int index, CKDReg2D* region);
+    // The same as one add step (1), committed when anything was added.
+    int _ckCmdNormlizeIncCZlRef(int index, CKDReg2D* region, int child);
+    // Each listed reference as its own add step (those after the first normalised one as
+    // children); region (must be given, reset first) receives their union; the indexes of the
+    // normalised ones are appended to normalised. Whether any was normalised.
+    int _ckCmdNormlizeIncCZlRefs(const CKIntAr& list, CKDReg2D* region, int child, CKIntAr& normalised);
+    // The listed references (null: the sorted selection) normalised, then the normalised ones
+    // deleted as a child step (21); region (must be given) receives what changed. Whether any
+    // was normalised.
+    int ckCmdNormalizRef(const CKIntAr* list, CKDReg2D* region, int child);
+    // The reference property page's change of the selected references: the checked folder,
+    // scale and angle where they differ and, with normalise, normalising them, under one
+    // parent step (75) unless child. 0 (nothing recorded) without selection, or when nothing
+    // differs and normalise is clear; region (reset first) receives what changed.
+    int ckCmdChxCZlRef(int normalise, const QString& folder, double scale, double angle, BYTE folderByte,
+                       BYTE scaleByte, BYTE angleByte, CKDReg2D* region, int child);
 
     // --- tolerance frames, leaders and datums (db/edit/ops/attr_chg_gt.cpp) ---
     // The first selected tolerance entity's attributes and the selection's map; 0 when the

@@ -315,7 +315,8 @@ int CZlRefEnt::ckChxDirectory(const QString& folder, CZlBase* base) {
     // A reference whose path had no folder gets no separator in front of its name.
     QString path = folder;
     if (!path.isEmpty() && !zlrefpath::isSep(path.back())) path += u'/';
-    coSetPathRef(path + name);
+    // Paths are kept to 512 characters.
+    coSetPathRef((path + name).left(512));
 
     QString full;
     tagDVT2D basePt{0.0, 0.0};

@@ -1,7 +1,7 @@
 // The move and copy command runs in every open drawing: the drawing holding the selection is
 // the source; a second drawing follows the source's prompt and cursor and ignores clicks until
-// the source has its base point. The copies into the second drawing wait for the
-// cross-drawing edits: until then a destination clicked there changes neither drawing.
+// the source has its base point. A destination clicked there copies the source's selection
+// into it (a move also deletes it from the source, each drawing recording its own step).
 
 #include "opmove_support.h"
 
@@ -75,18 +75,72 @@ TEST_F(MoveDocsTest, ClicksInTheOtherDrawingWaitForTheSource) {
     EXPECT_TRUE(b->ckIsPmodeEnabled());
     EXPECT_EQ(promptOf(b), QStringLiteral("移動先(点)を指定して下さい"));
     EXPECT_EQ(b->ckGetCursorID(), a->ckGetCursorID());
-    // The destination in B: the cross-drawing move is not built yet, so neither drawing
-    // changes and no step is recorded.
-    useWindow(viewB);
-    clickAt({30, 30});
-    EXPECT_EQ(b->ckGetPoint(), 1);
-    EXPECT_EQ(docB->thisEntGrp()->ckGetEntCn(), 1);
-    EXPECT_EQ(docA->thisEntGrp()->ckGetEntCn(), 2);
-    EXPECT_NEAR(lineIn(docA, 0)->vs().x, 1, 1e-9);
+    EXPECT_EQ(docA->thisEntGrpRoot()->ckGetEntCn(), 2);
     EXPECT_EQ(docA->ckGetDBase()->ckGetCmdCn(), stepsA);
     EXPECT_EQ(docB->ckGetDBase()->ckGetCmdCn(), stepsB);
-    EXPECT_EQ(opIn(docA), a) << "A stays the source";
 }
+
+// The destination clicked in the other drawing, plain and with the drag drawing (Shift): the
+// copy adds the selection there, the move also takes it out of the source; each drawing
+// records its own step, undone apart.
+struct CrossRow {
+    UINT id;
+    bool shift;
+};
+
+class MoveDocsCrossTest : public MoveDocsTest, public testing::WithParamInterface<CrossRow> {};
+
+TEST_P(MoveDocsCrossTest, DestinationInTheOtherDrawingTakesTheSelection) {
+    const CrossRow row = GetParam();
+    const bool move = row.id == 1051;
+    CKOpMove* a = run(row.id);
+    ASSERT_NE(a, nullptr);
+    const int stepsA = docA->ckGetDBase()->ckGetCmdCn(), stepsB = docB->ckGetDBase()->ckGetCmdCn();
+    clickAt({0, 0});
+    ASSERT_EQ(a->ckGetPoint(), 1);
+    useWindow(viewB);
+    moveTo({25, 25});
+    // Shift switches the drag drawing on.
+    if (row.shift) keyClick(Qt::Key_Shift);
+    ASSERT_EQ(_CKMVar::sm_bDragDraw != 0, row.shift);
+    moveTo({28, 28});
+    clickAt({30, 30});
+    spin(30);
+    CZlEntGrp* b = docB->thisEntGrpRoot();
+    ASSERT_EQ(b->ckGetEntCn(), 3);
+    // In selection order, moved by the click minus the base point.
+    auto* first = dynamic_cast<CZlLine*>(b->ckGetEntAt(1));
+    auto* second = dynamic_cast<CZlLine*>(b->ckGetEntAt(2));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NEAR(first->vs().x, 31, 1e-9);
+    EXPECT_NEAR(first->vs().y, 31, 1e-9);
+    EXPECT_NEAR(second->ve().x, 28, 1e-9);
+    EXPECT_NEAR(second->ve().y, 34, 1e-9);
+    EXPECT_EQ(docB->ckGetDBase()->ckGetCmdCn(), stepsB + 1);
+    EXPECT_EQ(docA->thisEntGrpRoot()->ckGetEntCn(), move ? 0 : 2);
+    EXPECT_EQ(docA->ckGetDBase()->ckGetCmdCn(), stepsA + (move ? 1 : 0));
+    EXPECT_TRUE(docB->IsModified());
+    EXPECT_EQ(docA->IsModified(), move);
+    // Undone apart: the receiver first, the source keeps its state; then the source.
+    USHORT type = 0;
+    ASSERT_TRUE(docB->ckGetDBase()->ckOnEditUndo(type));
+    EXPECT_EQ(b->ckGetEntCn(), 1);
+    EXPECT_EQ(docA->thisEntGrpRoot()->ckGetEntCn(), move ? 0 : 2);
+    if (move) {
+        ASSERT_TRUE(docA->ckGetDBase()->ckOnEditUndo(type));
+        EXPECT_EQ(docA->thisEntGrpRoot()->ckGetEntCn(), 2);
+        EXPECT_NEAR(lineIn(docA, 0)->vs().x, 1, 1e-9);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MoveDocsCrossTest,
+                         testing::Values(CrossRow{1051, false}, CrossRow{1051, true}, CrossRow{1031, false},
+                                         CrossRow{1031, true}),
+                         [](const testing::TestParamInfo<CrossRow>& info) {
+                             return std::string(info.param.id == 1051 ? "Move" : "Copy") +
+                                    (info.param.shift ? "Drag" : "Plain");
+                         });
 
 TEST_F(MoveDocsTest, NoSelectionInTheSourceIgnoresClicksElsewhere) {
     CKOpMove* a = run(1031);

@@ -7,6 +7,22 @@
 #include "cmd/ops/core/op_interupt.h"
 #include "cmd/ops/core/operate.h"
 
+#include <QString>
+
+class CZlBase;
+
+// The drawing block on the system clipboard: the selected entities of the root group in the
+// clipboard layout of the database, under the program's private MIME type.
+namespace zlclip {
+// "T-Vane V5.2/W 図面" as a MIME type.
+QString mimeType();
+// Puts the selection of base (its selection masks cleared first) on the clipboard; false
+// when there is no clipboard or the block cannot be written.
+bool copySelection(CZlBase* base);
+// Whether the clipboard holds a drawing block.
+bool hasBlock();
+} // namespace zlclip
+
 class CKOpPaste : public CKOperate {
 public:
     const char* ckClassName() const override { return "CKOpPaste"; }
@@ -14,6 +30,13 @@ public:
     UINT ckGetCmdNameID() override { return 10064; }
     UINT ckGetModeNameID() override { return 10267; }
     UINT ckGetStepMessageID() override { return 10851; }
+    // The edit menu.
+    UINT ckGetPopupMenuID() override { return 456; }
+    // The click: the drawing block of the clipboard pasted into the drawing as one add step,
+    // its extent's lower-left corner on the click; without a block (objects of other programs
+    // are not embedded) message 3052 and nothing changes. The selection is cleared and the
+    // default command follows either way.
+    int ckOnStep() override;
 };
 
 class CKOpAddSymbWorkDB : public CKOperate {
