@@ -495,6 +495,21 @@ public:
     // The word of the entity section, kept from the file read and written back unchanged.
     int32_t ckGetEntSectWord() const { return m_iEntSectWord; }
 
+    // --- symbol files (db/file/native/symb_file.cpp) ---
+    // The symbol file of symb from the file's position: the container ckWrite writes, whose
+    // entity data is symb's record and then the selected entities of the root group as its
+    // members, for the target revision (4 to 20; others raise CFileException). The target goes
+    // back to 20 and the selection-only and symbol switches off after, also on failure. Write
+    // errors raise the file's exceptions.
+    void ckWriteSymb(plat::CFile* file, CZlEnt* symb);
+    // The entity section of that file (the carried word and the records); its length.
+    DWORD ckWriteEntitySectSymb(plat::CFile* file, CZlEnt* symb);
+    // The symbol file written whole at path through the atomic writer: 1, or 0 when it cannot
+    // be written (an old file at path is then as it was).
+    int ckSaveSymbFile(const QString& path, CZlEnt* symb);
+    // Records the symbol writer adds beyond the selection and its symbol (the head counts them).
+    int32_t m_iSymbExtraCn = 0;
+
     // Document and font-table links, print and conversion state (in stored order).
     CZilDocBase* m_pDoc = nullptr;
     tagDVT2D m_vtCurrent{0.0, 0.0};

@@ -507,6 +507,10 @@ public:
     int czCopyTrans(CZlBase* source, const CKTrans& tr, UINT flags);
     // Its selected entities; 0 when none is selected.
     int czCopySelTrans(CZlBase* source, const CKTrans& tr, UINT flags);
+    // The direct preview: the group's first n entities (or the listed ones) drawn through tr
+    // with the first interface pen in copy mode (texts as boxes), the surface's transform, pen,
+    // raster mode and operation switch put back after; flags as for czCopyTrans. 1.
+    int coDrawTrans(CKDC& dc, int n, const int* list, const CKTrans& tr, UINT flags);
 
     // --- copies and arrays (db/edit/ops/copy.cpp) ---
     // Actions without undo. Each copy of a listed entity is appended at the end of the group

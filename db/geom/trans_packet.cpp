@@ -2,6 +2,9 @@
 
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
+#include "db/draw/draw_db.h"
+
+#include <vector>
 
 CKTransPacket::CKTransPacket() = default;
 
@@ -19,9 +22,18 @@ int CKTransPacket::ckUpdateTransDb(CZlBase* source, CZlBase* home, CZlBase* othe
 }
 
 int CKTransPacket::coDrawTrans(CKDC* dc, CZlBase* home, CZlBase* source, int flags) {
-    (void)dc;
-    (void)home;
-    (void)source;
-    (void)flags;
-    return 0;
+    CZlBase* from = source ? source : home;
+    CZlEntGrp* g = from ? from->thisEntGrp() : nullptr;
+    const int n = g ? g->ckGetSelCn() : 0;
+    if (!dc || n == 0) return 0;
+    // In selection order.
+    std::vector<int> list(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) list[size_t(i)] = int(g->theSelCnAr().GetAt(i));
+    return g->coDrawTrans(*dc, n, list.data(), *this, UINT(flags));
+}
+
+int CKTransPacket::czDraw(CKDC* dc) {
+    CZlEntGrp* g = m_pWorkBase ? m_pWorkBase->thisEntGrp() : nullptr;
+    if (!dc || !g) return 0;
+    return zldraw::ckDrawRoot(g, dc);
 }

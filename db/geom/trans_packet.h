@@ -25,10 +25,13 @@ public:
     // bit 0 leaves out parametric entities, bit 1 popped-in ones). 0 when there is no home
     // or nothing to copy.
     int ckUpdateTransDb(CZlBase* source, CZlBase* home, CZlBase* other, int flags);
-    // Draws the selected entities of source (null: of home) on the surface through this
-    // transform (flags bit 1: symbols with their members); 0 until the transform preview is
-    // built, and nothing drawn.
+    // The direct way: draws the selected entities of source's edited group (null: of home's)
+    // in selection order through this transform, texts as boxes (flags as for the update). 0
+    // without a surface or a selection.
     int coDrawTrans(CKDC* dc, CZlBase* home, CZlBase* source, int flags);
+    // The packet way: draws the work database's edited group; 0, nothing drawn, before the
+    // first update.
+    int czDraw(CKDC* dc);
 
     CZlBase* m_pSrcBase = nullptr;          // the database the selection is taken from
     CZlBase* m_pHomeBase = nullptr;         // the database the work copy is made in

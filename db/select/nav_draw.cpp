@@ -11,16 +11,30 @@
 #include "db/draw/kdc.h"
 #include "db/geom/mvar.h"
 #include "db/geom/sub_grp.h"
+#include "db/text/atext.h"
+
+#include <memory>
 
 namespace {
 
-// Draws one entity of the group (index -1: its temporary entity); true when there is one.
+// Draws one entity of the group (index -1: its temporary entity); true when there is one. A
+// dimension is drawn through a copy laid out afresh in the group, leaving its own figure as it
+// is; a text also gets the box around it.
 bool drawEnt(CKDC& dc, CZlEntGrp* g, int index) {
     CZlEnt* e = g ? g->ckGetNaviEntAt(index) : nullptr;
     if (!e) return false;
     CZlEntGrp* const old = dc.thisEntGrp();
     dc.coSetEntGrp(g);
-    e->czDraw(dc);
+    if (e->ckIsDimEnt()) {
+        std::unique_ptr<CZlEnt> copy(static_cast<CZlEnt*>(e->ckDup(g)));
+        if (copy) {
+            copy->ckCalReg2D(nullptr, g);
+            copy->czDraw(dc);
+        }
+    } else {
+        e->czDraw(dc);
+    }
+    if (e->ckType() == 10) dc._ckDrawBox(static_cast<CZlAText*>(e)->m_vtBox);
     dc.coSetEntGrp(old);
     return true;
 }

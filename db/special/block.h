@@ -143,6 +143,8 @@ public:
     void _ckMirror(double y) override;
     void ckMirror(const tagDVT2D* base, double sin, double cos, CZlEntGrp* grp) override;
     int ckDraw(CKDC* dc) override;
+    // The preview drawing: every member that is not a construction line.
+    void cvDrawTrans(CKDC& dc) override;
     // Nothing: a nested block keeps its own block scale.
     void ckOnChxBlkScale(double scale) override;
     // 8.

@@ -70,6 +70,8 @@ public:
     // A non-empty string through the surface's text dispatcher in world sizes with the
     // drawing's ratios and plot scale; 1.
     int ckDraw(CKDC* dc) override;
+    // The preview drawing: the box of the text alone (nothing for an empty text).
+    void cvDrawTrans(CKDC& dc) override;
     // As ckDraw with the surface's text-clip switch off for the call; 1.
     int ckPrint(CKDC* dc) override;
     // The surface's clip window of the text box, grown by the clip margin when the ratio is not

@@ -243,8 +243,12 @@ void zlDrawMarkShape(CKDC* dc, const CZlMarkShape& shape, double scale) {
     sub.ckDraw(dc);
 }
 
-void zlDrawTwoRowText(CZlEnt* ent, CKDC* dc, const _CZlFont& font, const QString& text, const tagDVT2D& pt,
-                      bool testAttr) {
+namespace {
+
+// Each non-empty row of a two-row text with its font (placement 4 above, 6 below), its point
+// and its box: the first line raised by half the line pitch, the rest lowered by as much.
+template <class Row>
+void forTwoRowsBaln(CKDC* dc, const _CZlFont& font, const QString& text, const tagDVT2D& pt, Row row) {
     const int brk = int(text.indexOf(QChar(0xE084)));
     const QString rows[2] = {brk < 0 ? text : text.left(brk), brk < 0 ? QString() : text.mid(brk + 1)};
     CZlBase* base = dc->thisDbBase();
@@ -262,9 +266,29 @@ void zlDrawTwoRowText(CZlEnt* ent, CKDC* dc, const _CZlFont& font, const QString
         dc->kGetTextVolume(len, chBaln(rows[r]), &f, &vol, 0, 1, 0);
         tagDVT2D box[4];
         _kGetTextBox(box, &at[r], f.m_vtDir.x, f.m_vtDir.y, &vol, f.m_byPlace);
-        if (!testAttr || ent->ckDrawAttrA(dc, base, 2))
-            dc->kDrawText(&at[r], box, len, chBaln(rows[r]), &f, 0, 1, 0, 1, nullptr);
+        row(r, rows[r], f, at[r], box);
     }
+}
+
+} // namespace
+
+void zlDrawTwoRowText(CZlEnt* ent, CKDC* dc, const _CZlFont& font, const QString& text, const tagDVT2D& pt,
+                      bool testAttr) {
+    CZlBase* base = dc->thisDbBase();
+    forTwoRowsBaln(dc, font, text, pt, [&](int, const QString& s, _CZlFont& f, const tagDVT2D& at, tagDVT2D* box) {
+        if (!testAttr || ent->ckDrawAttrA(dc, base, 2))
+            dc->kDrawText(&at, box, int(s.size()) + 1, chBaln(s), &f, 0, 1, 0, 1, nullptr);
+    });
+}
+
+int zlGetTwoRowTextBoxes(CKDC* dc, const _CZlFont& font, const QString& text, const tagDVT2D& pt,
+                         tagDVT2D boxes[2][4]) {
+    int got = 0;
+    forTwoRowsBaln(dc, font, text, pt, [&](int r, const QString&, _CZlFont&, const tagDVT2D&, tagDVT2D* box) {
+        for (int k = 0; k < 4; ++k) boxes[r][k] = box[k];
+        got |= 1 << r;
+    });
+    return got;
 }
 
 // ---------------------------------------------------------------- construction

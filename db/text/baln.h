@@ -82,6 +82,8 @@ public:
 
     // ---- drawing ----
     int ckDraw(CKDC* dc) override;
+    // The preview drawing: the figure and, with a text, its box.
+    void cvDrawTrans(CKDC& dc) override;
     int ckDrawFig(CKDC* dc) override;
     int ckDrawStr(CKDC* dc) override;
     int ckPrintFig(CKDC* dc) override;
@@ -132,3 +134,7 @@ void zlDrawMarkShape(CKDC* dc, const CZlMarkShape& shape, double scale);
 // The two-row text of a balloon or marker around pt (first line above, rest below).
 void zlDrawTwoRowText(CZlEnt* ent, CKDC* dc, const _CZlFont& font, const QString& text, const tagDVT2D& pt,
                       bool testAttr);
+// The boxes of those two rows (an empty row has none): bit r of the result set when row r has
+// its box in boxes[r].
+int zlGetTwoRowTextBoxes(CKDC* dc, const _CZlFont& font, const QString& text, const tagDVT2D& pt,
+                         tagDVT2D boxes[2][4]);

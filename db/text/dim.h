@@ -195,6 +195,8 @@ public:
     // ---- placement and drawing of the value text (db/text/dim_place.cpp, dim_draw.cpp) ----
     // Screen drawing of figure and text (the print forms when the surface prints); 1.
     int ckDraw(CKDC* dc) override;
+    // The preview drawing: the figure and the box of the value text, never its digits.
+    void cvDrawTrans(CKDC& dc) override;
     // The clip window of the text box; 1.
     int ckVGetClipTextBox(CKDC* dc, tagDVT2D* out) override;
     // The clip window of the second text box of a coordinate origin (kind 24); 0 for any other

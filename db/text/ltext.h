@@ -64,6 +64,8 @@ public:
 
     // ---- drawing ----
     int ckDraw(CKDC* dc) override;
+    // The preview drawing: the figure and the box of the text when it has one.
+    void cvDrawTrans(CKDC& dc) override;
     // Parameter execution: the points of one parameter follow its change.
     int ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) override;
     int ckDrawFig(CKDC* dc) override;

@@ -45,6 +45,8 @@ public:
 
     // ---- drawing ----
     int ckDraw(CKDC* dc) override;
+    // The preview drawing: the figure and, with a text, its box.
+    void cvDrawTrans(CKDC& dc) override;
     int ckDrawFig(CKDC* dc) override;
     int ckDrawStr(CKDC* dc) override;
     int ckPrintFig(CKDC* dc) override;

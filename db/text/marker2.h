@@ -12,4 +12,6 @@ public:
     CKObjZil* ckDup(CZlEntGrp* grp) override;
     // The two rows around the point.
     int ckDrawStr(CKDC* dc) override;
+    // The preview drawing: the figure and a box for each of the two rows.
+    void cvDrawTrans(CKDC& dc) override;
 };

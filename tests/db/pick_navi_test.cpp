@@ -527,4 +527,97 @@ TEST_F(NaviPickTest, LinePickerAcrossGroupsAtEveryScale) {
     _kPreSelect(&base, 1.0, nullptr);
 }
 
+// The pick across groups: unselected, markups skipped, this group kept on a tie, another group
+// only when strictly nearer, and the drawing's selection filter does not hide a block's group.
+TEST_F(NaviPickTest, NavObjAcrossGroups) {
+    add(line({0, 0}, {10, 0})); // 0
+    CZlLine* mk = line({0, 0.1}, {10, 0.1});
+    mk->m_wFlag |= _CZlEntAttr::MARKUP;
+    add(mk);                                                // 1: right under the cursor
+    CZlBlock* blk = block({line({0, 0.2}, {10, 0.2})});     // 2
+    CZlEntGrp* g = reinterpret_cast<CZlEntGrp*>(0x1);
+    CZlEnt* e = reinterpret_cast<CZlEnt*>(0x1);
+    int idx = -7;
+    const tagDVT2D tie{5, 0.1};
+    ASSERT_EQ(grp()->_coNavObj(&tie, &g, &idx, &e, 0, 1), 1);
+    EXPECT_EQ(g, grp());
+    EXPECT_EQ(idx, 0);
+    EXPECT_EQ(e, at(0));
+    const tagDVT2D nearer{5, 0.17};
+    ASSERT_EQ(grp()->_coNavObj(&nearer, &g, &idx, &e, 0, 1), 1);
+    EXPECT_EQ(g, blk->thisGrp());
+    EXPECT_EQ(idx, 0);
+    EXPECT_EQ(e, blk->thisGrp()->ckGetEntAt(0));
+    // A filter in force that admits lines only: the block's group is still searched.
+    _CZlFilterECPLLG& f = base.theFilterSel();
+    f.ckInit(0);
+    f.m_byKind[_CZlFilterECPLLG::K_LINE] = 1;
+    base.ckSetFilterSel();
+    ASSERT_EQ(grp()->_coNavObj(&nearer, &g, &idx, &e, 0, 1), 1);
+    EXPECT_EQ(g, blk->thisGrp());
+    base.ckInvalidFilterSel();
+    // A selected entity is passed over.
+    ASSERT_EQ(pick({5, 0}), 1);
+    ASSERT_TRUE(sel(0));
+    ASSERT_EQ(grp()->_coNavObj(&tie, &g, &idx, &e, 0, 1), 1);
+    EXPECT_EQ(g, blk->thisGrp());
+    // Nothing near: 0, group and entity cleared, no point: 0.
+    const tagDVT2D far{500, 500};
+    EXPECT_EQ(grp()->_coNavObj(&far, &g, &idx, &e, 0, 1), 0);
+    EXPECT_EQ(g, nullptr);
+    EXPECT_EQ(e, nullptr);
+    EXPECT_EQ(grp()->_coNavObj(nullptr, &g, &idx, &e, 0, 1), 0);
+}
+
+// Against every entity of every group at several scales: the pick is the nearest hit.
+TEST_F(NaviPickTest, NavObjIsTheNearestHitAtEveryScale) {
+    std::mt19937 rng(29);
+    std::uniform_real_distribution<double> u(-1, 1);
+    for (double s : {1e-3, 1.0, 1e3, 1e7}) {
+        grp()->ckDec(grp()->ckGetEntCn(), nullptr);
+        const auto rl = [&]() -> CZlEnt* {
+            const tagDVT2D a{u(rng) * 10 * s, u(rng) * 10 * s};
+            if (u(rng) > 0.3) return line(a, {a.x + u(rng) * 5 * s, a.y + u(rng) * 5 * s});
+            return circle(a, (1.5 + u(rng)) * s);
+        };
+        for (int i = 0; i < 30; ++i) add(rl());
+        CZlBlock* b1 = block({rl(), rl(), rl(), rl(), rl()});
+        CZlBlock* b2 = block({rl(), rl(), rl(), rl(), rl()});
+        std::vector<CZlEntGrp*> groups{grp(), b1->thisGrp(), b2->thisGrp()};
+        _kPreSelect(&base, 0.5 * s, nullptr);
+        int found = 0;
+        for (int k = 0; k < 300; ++k) {
+            const tagDVT2D p{u(rng) * 12 * s, u(rng) * 12 * s};
+            double best = -1;
+            for (CZlEntGrp* gr : groups)
+                for (int i = 0; i < gr->ckGetEntCn(); ++i) {
+                    CZlEnt* c = gr->ckGetEntAt(i);
+                    int part = 0;
+                    double d = 0;
+                    if (c->ckType() != 99 && c->ckSelect(&p, &part, &d) && (best < 0 || d < best)) best = d;
+                }
+            CZlEntGrp* g = nullptr;
+            CZlEnt* e = nullptr;
+            int idx = -1;
+            const int got = grp()->_coNavObj(&p, &g, &idx, &e, 0, 1);
+            if (!got || best < 0) {
+                EXPECT_FALSE(!got && best >= 0) << s << " " << k; // a hit exists
+                EXPECT_TRUE(!got || e->ckType() == 99) << s << " " << k; // a block hit as a whole
+                continue;
+            }
+            ++found;
+            ASSERT_NE(g, nullptr);
+            EXPECT_EQ(g->ckGetEntAt(idx), e);
+            int part = 0;
+            double d = 0;
+            ASSERT_TRUE(e->ckSelect(&p, &part, &d));
+            if (e->ckType() != 99) {
+                EXPECT_LE(d, best + 1e-10 + 1e-12 * s * s) << s << " " << k;
+            }
+        }
+        EXPECT_GT(found, 20) << s;
+    }
+    _kPreSelect(&base, 1.0, nullptr);
+}
+
 } // namespace

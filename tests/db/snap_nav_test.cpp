@@ -6,6 +6,7 @@
 
 #include "db/geom/sub_grp.h"
 #include "db/select/nav_state.h"
+#include "tests/db/text_diml_support.h"
 
 #include <gtest/gtest.h>
 
@@ -355,6 +356,80 @@ TEST_F(SnapNavi, HighlightDrawsTheExtensionPiece) {
     EXPECT_GT(inked(490, 630, 300), 20); // its extension to x = 60 (dotted)
     EXPECT_EQ(inked(650, 790, 300), 0);  // nothing beyond the point
     EXPECT_EQ(inked(405, 790, 250), 0);
+}
+
+// The highlight of a navigation entity drawn onto an image at 4 pixels a unit, (0, 0) in the
+// middle; the picture is kept under the given name.
+QImage drawNaviImage(CZlBase& base, _CZtNavi& n, CZlEntGrp* g, const char* name) {
+    CKDC::sm_ckUI.kInit(0);
+    CKDC kdc;
+    kdc.kInit(400, 300, 4, -4);
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(seltest::backgroundColour());
+    CImageDC dc(&image);
+    kdc.kOnViewDraw(nullptr, &dc, CRect(0, 0, 800, 600), CRect(0, 0, 800, 600));
+    kdc.coSetDbBase(&base);
+    kdc.coSetEntGrp(g);
+    kdc.kBeginDraw();
+    n.czDrawNavi(kdc, g);
+    kdc.kEndDraw();
+    image.save(tvtest::artifactPath(QString::fromLatin1(name)));
+    return image;
+}
+
+// Inked pixels of the image inside a drawing-unit rectangle.
+int inkedIn(const QImage& image, double x0, double y0, double x1, double y1) {
+    const QRgb bg = seltest::backgroundColour().rgb() & 0xFFFFFF;
+    int cn = 0;
+    for (int x = std::max(0, int(400 + 4 * x0)); x <= std::min(799, int(400 + 4 * x1)); ++x)
+        for (int y = std::max(0, int(300 - 4 * y1)); y <= std::min(599, int(300 - 4 * y0)); ++y)
+            cn += (image.pixel(x, y) & 0xFFFFFF) != bg;
+    return cn;
+}
+
+// A navigated dimension is drawn from a copy laid out afresh (its own figure and extent stay as
+// they are); a navigated text also gets its box.
+TEST_F(SnapNavi, HighlightOfADimensionAndOfAText) {
+    const int d = add(dimltest::makeDiml(grp(), {-90, -40}, {-50, -40}, {-90, -30}));
+    auto* dim = static_cast<CZlDiml*>(at(d));
+    // Its points move without a new layout: the figure it holds is still at the old place.
+    for (tagDVT2D& q : dim->m_diml.pts) q.x += 40;
+    const CKDReg2D before = dim->m_reg;
+    const int t = add(texttest::makeText(grp(), {10, 20}, texttest::strokeFont(5, 5), QStringLiteral("ABCD")));
+    auto* text = static_cast<CZlAText*>(at(t));
+    _CZtNavi n;
+    n.m_pcGrp = n.m_pcGrpSnap[0] = grp();
+    n.m_iPmode = 1;
+    n.m_uNaviEnt = 0x100;
+    n.m_iSnapEnt[0] = d;
+    const int cnt = grp()->ckGetEntCn();
+    QImage image = drawNaviImage(base, n, grp(), "navi_dimension_copy.png");
+    EXPECT_GT(inkedIn(image, -52, -42, -8, -25), 100); // the dimension at its new place
+    EXPECT_EQ(inkedIn(image, -95, -45, -56, -20), 0);  // nothing at the old one
+    EXPECT_EQ(inkedIn(image, 5, 10, 60, 40), 0);       // nor the text
+    EXPECT_EQ(grp()->ckGetEntCn(), cnt);
+    EXPECT_EQ(dim->m_reg.vmin.x, before.vmin.x);
+    EXPECT_EQ(dim->m_reg.vmax.x, before.vmax.x);
+
+    n.m_iSnapEnt[0] = t;
+    image = drawNaviImage(base, n, grp(), "navi_text_box.png");
+    // Every point of the box's four sides is inked (within a pixel).
+    const QRgb bg = seltest::backgroundColour().rgb() & 0xFFFFFF;
+    int onBox = 0, samples = 0;
+    for (int k = 0; k < 4; ++k) {
+        const tagDVT2D a = text->m_vtBox[k], b = text->m_vtBox[(k + 1) % 4];
+        for (int j = 1; j < 20; ++j, ++samples) {
+            const double x = 400 + 4 * (a.x + (b.x - a.x) * j / 20.0);
+            const double y = 300 - 4 * (a.y + (b.y - a.y) * j / 20.0);
+            bool ink = false;
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy) ink |= (image.pixel(int(x) + dx, int(y) + dy) & 0xFFFFFF) != bg;
+            onBox += ink;
+        }
+    }
+    EXPECT_GT(text->m_vtBox[1].x - text->m_vtBox[0].x, 9.0);
+    EXPECT_EQ(onBox, samples);
+    EXPECT_EQ(inkedIn(image, -95, -45, -8, -20), 0);
 }
 
 } // namespace

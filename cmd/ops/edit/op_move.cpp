@@ -299,7 +299,7 @@ void CKOpMove::ckOnDrawOpe(CKDC& dc) {
     static_cast<CKTrans&>(*m_pTransPacket) = tr;
     CKDC* saved = CKDC::sm_pcKDC;
     CKDC::sm_pcKDC = nullptr;
-    // Until the transform preview is built this draws nothing and the frame stands alone.
+    // The selection drawn through the transform, texts as boxes.
     m_pTransPacket->coDrawTrans(&dc, m_pBase, ckGetDragSrcBase() ? ckGetDragSrcBase() : ckGetSrcBase(),
                                 ckGetDragFlags());
     CKDC::sm_pcKDC = saved;

@@ -206,6 +206,10 @@ void CZlBase::ckWrite(plat::CFile* file) {
     writeFile(*this, file, [&] { return ckWriteEntitySect(file); });
 }
 
+void zlnative::ckWriteFile(CZlBase& base, plat::CFile* file, const std::function<DWORD()>& writeEntities) {
+    writeFile(base, file, writeEntities);
+}
+
 void CZlBase::ckWrite(plat::CArchive& ar) {
     ar.Flush();
     writeFile(*this, ar.GetFile(), [&] { return ckWriteEntitySect(ar); });

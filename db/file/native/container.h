@@ -10,12 +10,14 @@
 #include "platform/win_types.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace plat {
 class CArchive;
 class CFile;
 }
+class CZlBase;
 class CZlEntGrp;
 class CZlTag;
 
@@ -34,6 +36,10 @@ constexpr int kPreviewInfoBytes = 40 + 1024;
 // Writes the u16 count and the six entry slots of the directory (slots beyond the count
 // zero) at the file's position.
 void ckWriteTagDir(plat::CFile* file, const CZlTag& tag);
+
+// The whole file as CZlBase::ckWrite writes it (directory, revision text, preview, head), with
+// the entity section written by writeEntities, which gives its length.
+void ckWriteFile(CZlBase& base, plat::CFile* file, const std::function<DWORD()>& writeEntities);
 
 // --- revision-20 entity data ---
 // A chunk is u32 raw length, u32 packed length and the packed bytes (zlib format, as

@@ -1,0 +1,283 @@
+// Symbol files (".syd"): a native drawing file written with the selection-only and symbol
+// switches, whose entity data is the symbol's record followed by the selected entities of the
+// root group as its members. For targets below 20 the members follow the older layouts' rules:
+// kinds they cannot hold are left out or turned into plain entities.
+
+#include "db/core/base.h"
+#include "db/core/ent_grp.h"
+#include "db/core/entity.h"
+#include "db/core/env.h"
+#include "db/core/nurbs.h"
+#include "db/core/spline.h"
+#include "db/file/native/container.h"
+#include "db/file/records/rec_io.h"
+#include "db/file/records/records.h"
+#include "db/geom/sub_grp.h"
+#include "db/special/block.h"
+#include "db/special/gt_ent.h"
+#include "db/text/atext.h"
+#include "db/text/baln.h"
+#include "db/text/llin.h"
+#include "db/text/marker.h"
+#include "platform/atomic_file.h"
+#include "platform/file.h"
+
+#include <QByteArray>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace zlrec;
+
+namespace {
+
+constexpr int kOldestSymbRevision = 4; // framed records from here
+
+// Takes one record: the entity, its type code and whether it is written as a member.
+using SymbSink = std::function<void(CZlEnt*, int, bool)>;
+
+// Deletes the entities made for a conversion.
+struct OwnedEntsSymb {
+    std::vector<CZlEnt*> ents;
+    ~OwnedEntsSymb() {
+        for (CZlEnt* e : ents) delete e;
+    }
+};
+
+// While a member is written its flag word keeps only the construction-line bit and its
+// symbol-member mark is 0; the symbol's record drops the selection bit. Both come back after.
+class SymbRecordScope {
+public:
+    SymbRecordScope(CZlEnt* e, bool member) : m_ent(e), m_flag(e->m_wFlag), m_symb(e->m_bySymb) {
+        if (member) {
+            e->m_wFlag &= WORD(_CZlEntAttr::CLINE);
+            e->m_bySymb = 0;
+        } else {
+            e->m_wFlag &= WORD(~_CZlEntAttr::SELECTED);
+        }
+    }
+    ~SymbRecordScope() {
+        m_ent->m_wFlag = m_flag;
+        m_ent->m_bySymb = m_symb;
+    }
+    SymbRecordScope(const SymbRecordScope&) = delete;
+    SymbRecordScope& operator=(const SymbRecordScope&) = delete;
+
+private:
+    CZlEnt* m_ent;
+    WORD m_flag;
+    BYTE m_symb;
+};
+
+// One framed record: u8 type, u32 length, the entity's record for the revision.
+void writeSymbRecord(plat::CFile* file, CZlEnt* e, int type, int revision, bool member) {
+    writeU8(file, uint8_t(type));
+    const uint64_t at = file->GetPosition();
+    writeU32(file, 0);
+    {
+        SymbRecordScope scope(e, member);
+        e->ckWriteZil(file, revision);
+    }
+    const uint64_t end = file->GetPosition();
+    const uint64_t len = end - at - 4;
+    if (len > kZlRecordMax) throw plat::CFileException(plat::CFileException::genericException);
+    file->Seek(int64_t(at), plat::CFile::begin);
+    writeU32(file, uint32_t(len));
+    file->Seek(int64_t(end), plat::CFile::begin);
+}
+
+bool isDimTypeSymb(int type) { return (type >= 12 && type <= 20) || type == 71; }
+bool isTxPointerTypeSymb(int type) { return type == 23 || type == 24 || type == 56 || type == 57; }
+
+// A balloon or marker as the plain entities that draw it, members of the symbol being written:
+// its outline pieces and (balloons) its leader in line type 1, and its text in colour 2 and
+// pen 2, split in two rows at U+E084. False, nothing put, when it is written as it is.
+bool putTxPointerAsMembers(CZlBase& base, CZlEnt* e, const SymbSink& put) {
+    const int type = e->ckType();
+    auto* ptr = dynamic_cast<CZlTxPtrEnt*>(e);
+    if (!ptr || ((type == 23 || type == 24) && ptr->ckIsCompatible())) return false;
+    double scale = 1.0;
+    base.ckGetCZlEnv()->ckGetPScale(&scale, nullptr);
+    CZlSubGrp outline;
+    tagDVT2D textAt{0.0, 0.0};
+    auto* baln = dynamic_cast<CZlBaln*>(e);
+    auto* marker = dynamic_cast<CZlMarker*>(e);
+    if (baln) {
+        baln->_ckGetMarkDrawSub(&outline, scale);
+        textAt = baln->m_vtCentre;
+    } else if (marker) {
+        marker->_ckGetMarkDrawSub(&outline, scale);
+        textAt = marker->m_vtPos;
+    } else {
+        return false;
+    }
+    _CZlEntAttr lineAttr = *e;
+    lineAttr.m_byLType = 1;
+    OwnedEntsSymb made;
+    outline.coDup2EntAr(made.ents, lineAttr);
+    if (baln) {
+        const tagDVT2D tip = baln->m_vtTip, end = baln->m_vtLeadEnd;
+        if (std::hypot(end.x - tip.x, end.y - tip.y) > 1e-6) {
+            const tagDVT2D pts[2] = {tip, end};
+            made.ents.push_back(new CZlLlin(lineAttr, 2, pts, baln->m_dTermSize, baln->m_byTermKind));
+        }
+    }
+    _CZlEntAttr textAttr = *e;
+    textAttr.m_mcColor1 = e->m_mcColor2;
+    textAttr.m_byPen1 = e->m_byPen2;
+    const QString& s = ptr->m_str;
+    const int brk = int(s.indexOf(QChar(0xE084)));
+    if (brk > 0) {
+        // The first row above the text point and the rest below, as the entity draws them.
+        const double half = ptr->m_font.m_dLinePitch * scale / 2;
+        _CZlFont upper = ptr->m_font, lower = ptr->m_font;
+        upper.m_byPlace = 4;
+        lower.m_byPlace = 6;
+        made.ents.push_back(new CZlAText(textAttr, {textAt.x, textAt.y + half}, upper, s.left(brk)));
+        made.ents.push_back(new CZlAText(textAttr, {textAt.x, textAt.y - half}, lower, s.mid(brk + 1)));
+    } else {
+        made.ents.push_back(new CZlAText(textAttr, textAt, ptr->m_font, s));
+    }
+    for (CZlEnt* m : made.ents) put(m, m->ckType(), true);
+    return true;
+}
+
+// The records of a symbol file for the revision: the symbol, then its members.
+void forSymbRecords(CZlBase& base, CZlEnt* symb, int revision, const SymbSink& put) {
+    put(symb, symb->ckType(), false);
+    CZlEntGrp& root = *base.thisEntGrpRoot();
+    std::vector<CZlEnt*> sel;
+    for (CZlEnt* e : root.theEntAr())
+        if (e && e != symb && e->ckIsSelected()) sel.push_back(e);
+    const int form = revision >= CZlHead::kCurRevision ? CZlEntGrp::ZIL_CHUNK : CZlEntGrp::ZIL_FILE;
+    for (size_t i = 0; i < sel.size(); ++i) {
+        CZlEnt* e = sel[i];
+        CZlEnt* next = i + 1 < sel.size() ? sel[i + 1] : nullptr;
+        const int type = e->ckType();
+        if (zlIsLeftOutOfRecords(e, form) || (e->IsMarkuped() && revision < 18)) continue;
+        if (isDimTypeSymb(type) && !CZlEntGrp::ckIsWritableDim(e, next)) continue;
+        if (revision >= CZlHead::kCurRevision) {
+            put(e, type, true);
+            continue;
+        }
+        if (type == 27 || type == 28 || type == 29 || type == 48) continue;
+        if (isTxPointerTypeSymb(type)) {
+            auto* ptr = dynamic_cast<CZlTxPtrEnt*>(e);
+            const bool convert = revision <= 8 || (revision <= 11 && ptr && !ptr->ckIsCompatible() &&
+                                                   !ptr->ckIsSlotType());
+            if (convert && putTxPointerAsMembers(base, e, put)) continue;
+        }
+        if (type == 70 && revision <= 15) continue;
+        if ((type == 60 || type == 61 || type == 62) && revision < 12) {
+            auto* gt = dynamic_cast<CZlGtEnt*>(e);
+            OwnedEntsSymb parts;
+            if (gt) gt->ckDup2Block(parts.ents, &root);
+            if (parts.ents.empty()) continue;
+            if (revision == 11 && !e->ckIsSymbolized()) {
+                auto* blk = new CZlBlock(&root);
+                static_cast<_CZlEntAttr&>(*blk) = *e;
+                for (CZlEnt* p : parts.ents) blk->thisGrp()->ckInc(p, 1, 0, nullptr);
+                parts.ents.clear();
+                parts.ents.push_back(blk);
+                blk->ckCalReg2D(nullptr, &root);
+                put(blk, 99, true);
+            } else {
+                for (CZlEnt* p : parts.ents) {
+                    p->m_wFlag |= WORD(e->m_wFlag & _CZlEntAttr::CLINE);
+                    put(p, p->ckType(), true);
+                }
+            }
+            continue;
+        }
+        if (revision <= 10 && type == 99) continue;
+        if (revision <= 10 && type == 58) {
+            std::unique_ptr<CZlSpline> spline(static_cast<CZlNurbs*>(e)->ckMakeMSpline());
+            if (!spline) continue;
+            static_cast<_CZlEntAttr&>(*spline) = *e;
+            put(spline.get(), 9, true);
+            continue;
+        }
+        put(e, type, true);
+    }
+}
+
+// Restores the target revision, the two switches and the extra count when a write ends.
+class SymbWriteScope {
+public:
+    explicit SymbWriteScope(CZlBase& base) : m_base(base) {
+        base.m_bSelOnly = 1;
+        base.m_bSymbol = 1;
+    }
+    ~SymbWriteScope() {
+        m_base.m_iRevTarget = CZlHead::kCurRevision;
+        m_base.m_bSelOnly = 0;
+        m_base.m_bSymbol = 0;
+        m_base.m_iSymbExtraCn = 0;
+    }
+    SymbWriteScope(const SymbWriteScope&) = delete;
+    SymbWriteScope& operator=(const SymbWriteScope&) = delete;
+
+private:
+    CZlBase& m_base;
+};
+
+} // namespace
+
+DWORD CZlBase::ckWriteEntitySectSymb(plat::CFile* file, CZlEnt* symb) {
+    const int rev = m_iRevTarget;
+    if (!file || !symb || rev < kOldestSymbRevision || rev > CZlHead::kCurRevision)
+        throw plat::CFileException(plat::CFileException::genericException);
+    const uint64_t start = file->GetPosition();
+    writeU32(file, uint32_t(m_iEntSectWord));
+    if (rev < CZlHead::kCurRevision) {
+        forSymbRecords(*this, symb, rev, [&](CZlEnt* e, int type, bool member) {
+            writeSymbRecord(file, e, type, rev, member);
+        });
+    } else {
+        // Chunks packed past 1 MiB of records, as the drawing writer makes them.
+        plat::CMemFile mem(1u << 20);
+        const auto flush = [&] {
+            const uint64_t len = mem.GetLength();
+            if (len == 0) return;
+            zlnative::ckWriteChunk(file, mem.data(), uint32_t(len));
+            mem.SetLength(0);
+            mem.SeekToBegin();
+        };
+        forSymbRecords(*this, symb, rev, [&](CZlEnt* e, int type, bool member) {
+            writeSymbRecord(&mem, e, type, rev, member);
+            if (mem.GetLength() > zlnative::kChunkFlushBytes) flush();
+        });
+        flush();
+    }
+    const uint64_t len = file->GetPosition() - start;
+    if (len > 0xFFFFFFFFull) throw plat::CFileException(plat::CFileException::genericException);
+    return DWORD(len);
+}
+
+void CZlBase::ckWriteSymb(plat::CFile* file, CZlEnt* symb) {
+    SymbWriteScope scope(*this);
+    const int rev = m_iRevTarget;
+    if (!file || !symb || rev < kOldestSymbRevision || rev > CZlHead::kCurRevision)
+        throw plat::CFileException(plat::CFileException::genericException);
+    // The head announces every record: those the conversions add beyond the selection too.
+    int records = 0;
+    forSymbRecords(*this, symb, rev, [&](CZlEnt*, int, bool) { ++records; });
+    CZlEntGrp& root = *thisEntGrpRoot();
+    m_iSymbExtraCn = records - (root.ckGetSelCn() + 1 - zlGetLeftOutCn(root, 1, rev));
+    zlnative::ckWriteFile(*this, file, [&] { return ckWriteEntitySectSymb(file, symb); });
+}
+
+int CZlBase::ckSaveSymbFile(const QString& path, CZlEnt* symb) {
+    plat::CMemFile mem(1u << 16);
+    try {
+        ckWriteSymb(&mem, symb);
+    } catch (const plat::CFileException&) {
+        return 0;
+    } catch (const plat::CMemoryException&) {
+        return 0;
+    }
+    const QByteArray bytes(reinterpret_cast<const char*>(mem.data()), qsizetype(mem.GetLength()));
+    return plat::writeFileAtomic(path, bytes) ? 1 : 0;
+}
