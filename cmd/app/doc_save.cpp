@@ -447,7 +447,9 @@ void CZilDoc::Serialize(plat::CArchive& ar) {
         ckLoadInitInfo(base);
         ckLoadEnvInfo(base);
         _ckSet_TvBaseLoadPath(name);
-        if (!base->ckRead(ar, m_nReadOpt[1], m_nReadOpt[0], m_nReadOpt[2]))
+        const bool oldV = zlnative::ckOldVKind(name) != zlnative::OldVKind::None;
+        if (!(oldV ? base->ckReadOldV(ar, m_nReadOpt[1], m_nReadOpt[0], m_nReadOpt[2])
+                   : base->ckRead(ar, m_nReadOpt[1], m_nReadOpt[0], m_nReadOpt[2])))
             throw plat::CArchiveException(plat::CArchiveException::badSchema, name);
         base->ckSetFilterDisp();
         return;
