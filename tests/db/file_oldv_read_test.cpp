@@ -214,7 +214,7 @@ TEST_F(OldVReaders, PreviewWithoutLoading) {
     const QImage img = _kLoadOldVPrevBitmap(path, 0, 8, 4);
     ASSERT_FALSE(img.isNull());
     EXPECT_EQ(img.size(), QSize(8, 4));
-    img.save(tvtest::artifactPath(QStringLiteral("oldv_preview.png")));
+    _kLoadOldVPrevBitmap(path, 0, 160, 80).save(tvtest::artifactPath(QStringLiteral("oldv_preview.png")));
     // Rows from the bottom: the first row (red) is the lowest.
     EXPECT_GT(qRed(img.pixel(0, 3)), 200);
     EXPECT_GT(qGreen(img.pixel(0, 0)), 200);
@@ -341,6 +341,32 @@ TEST_F(OldVReaders, SectionSkipsDropsNumbersAndRecovers) {
     ASSERT_NE(recovered, nullptr);
     ASSERT_EQ(recovered->thisEntGrpRoot()->ckGetEntCn(), 1);
     EXPECT_EQ(static_cast<CZlLine*>(recovered->thisEntGrpRoot()->ckGetEntAt(0))->vt[1].x, 3.0);
+}
+
+TEST_F(OldVReaders, HostilePropertyBytesInRecordsAreCut) {
+    QByteArray many;
+    for (int i = 0; i < 16; ++i) many += "n" + QByteArray::number(i) + '\0' + "v" + '\0';
+    const QByteArray longs = QByteArray(300, 'N') + '\0' + QByteArray(300, 'V') + '\0';
+    const QByteArray open = QByteArray("key") + '\0' + QByteArray(70, 'w'); // no terminator
+    const struct {
+        QByteArray props;
+        int items;
+        int nameLen, valueLen; // of the last item
+    } cases[] = {{many, 15, 4, 1}, {longs, 1, 16, 64}, {open, 1, 4, 64}};
+    for (const auto& c : cases) {
+        // The record after the hostile one reads normally.
+        auto db = load(file(Head{}, {rec(0, lineBody(0, 0, 1, 0)).withProps(c.props), rec(0, lineBody(0, 0, 2, 0))}),
+                       "p.pi3");
+        ASSERT_NE(db, nullptr);
+        ASSERT_EQ(db->thisEntGrpRoot()->ckGetEntCn(), 2);
+        const CZlProp* p = db->thisEntGrpRoot()->ckGetEntAt(0)->m_pProp.get();
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(p->ckGetCn(), c.items);
+        const ZlPropItem* last = const_cast<CZlProp*>(p)->ckGetItemI(c.items - 1);
+        EXPECT_EQ(QString::fromUtf16(last->m_szName).size(), c.nameLen);
+        EXPECT_EQ(QString::fromUtf16(last->m_szValue).size(), c.valueLen);
+        EXPECT_EQ(static_cast<CZlLine*>(db->thisEntGrpRoot()->ckGetEntAt(1))->vt[1].x, 2.0);
+    }
 }
 
 TEST_F(OldVReaders, RandomLinesComeBackAtEveryScale) {

@@ -243,7 +243,7 @@ int ckReadOldVHead(CZlHead& head, plat::CFile* file, int symbol, ZlParamOldV* pa
 }
 
 bool ckUnpackOldVRuns(const BYTE* packed, size_t packedLen, BYTE* out, size_t outLen) {
-    std::memset(out, 0, outLen);
+    if (outLen > 0) std::memset(out, 0, outLen);
     size_t at = 0;
     for (size_t i = 0; i < packedLen; ++i) {
         const BYTE b = packed[i];
@@ -258,7 +258,7 @@ bool ckUnpackOldVRuns(const BYTE* packed, size_t packedLen, BYTE* out, size_t ou
             value = BYTE(b / 16);
         }
         if (len > outLen - at) return false;
-        std::memset(out + at, value, len);
+        if (len > 0) std::memset(out + at, value, len);
         at += len;
     }
     return true;
