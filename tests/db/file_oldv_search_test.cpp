@@ -113,7 +113,13 @@ TEST_F(FindTest, CutAndDamagedRevision20Files) {
     const QString cut = put(QStringLiteral("c.tvg"), whole.left(whole.size() - 40));
     EXPECT_EQ(ckFindEntString(cut, 1, nullptr, &first), 1);
     EXPECT_EQ(ckFindEntString(cut, 1, nullptr, &last), 0);
-    // Damaged chunk sizes end the walk cleanly: every byte of the entity section in turn.
+    // A hit in the first chunk needs no later chunk: the last one is garbage here.
+    QByteArray lastBad = whole;
+    for (qsizetype i = whole.size() - 64; i < whole.size(); ++i) lastBad[i] = char(0x5A);
+    const QString bad = put(QStringLiteral("b.tvg"), lastBad);
+    EXPECT_EQ(ckFindEntString(bad, 1, nullptr, &first), 1);
+    EXPECT_EQ(ckFindEntString(bad, 1, nullptr, &last), 0);
+    // Damaged bytes near the end of the entity section end the walk cleanly.
     for (qsizetype at = whole.size() - 2000; at < whole.size(); at += 97) {
         QByteArray d = whole;
         d[at] = char(~uint8_t(d[at]));
@@ -123,15 +129,38 @@ TEST_F(FindTest, CutAndDamagedRevision20Files) {
     }
 }
 
+int readOldVText(CZlEnt* e, plat::CFile* f, CZlEntGrp*) {
+    QByteArray s(qsizetype(f->GetLength()), '\0');
+    if (f->Read(s.data(), UINT(s.size())) != UINT(s.size())) return 0;
+    if (auto* str = const_cast<QString*>(e->cvGetStr())) *str = QString::fromLatin1(s);
+    return 1;
+}
+
 TEST_F(FindTest, OldVersionFilesAreWalked) {
-    // Without a reader of old-version text records the asked record fails: -1; unasked
-    // records are skipped by their length.
     oldvtest::Head h;
-    QByteArray b = oldvtest::head(h) + oldvtest::record(oldvtest::rec(9, "abc")) + '\xFF';
+    using oldvtest::rec;
+    // Old code 9 is a text (10); old codes above 24 move by 2 (26: a reference symbol, skipped).
+    QByteArray b = oldvtest::head(h) + oldvtest::record(rec(26, "abc")) + oldvtest::record(rec(9, "abc")) +
+                   oldvtest::record(rec(9, "xyz")) + '\xFF' + oldvtest::record(rec(9, "after"));
     const QString p = put(QStringLiteral("o.pi3"), b);
-    const QString abc = QStringLiteral("abc");
+    const QString abc = QStringLiteral("abc"), after = QStringLiteral("after");
+    // Without a reader of old-version text records the asked record fails.
     EXPECT_EQ(ckFindEntString(p, 1, nullptr, &abc), -1);
     EXPECT_EQ(ckFindEntString(p, 2, nullptr, &abc), 0);
+    const zlnative::OldVRecordReader before = zlnative::ckSetOldVRecordReader(10, readOldVText);
+    EXPECT_EQ(ckFindEntString(p, 1, nullptr, &abc), 1);
+    EXPECT_EQ(ckFindEntString(p, 1, nullptr, &after), 0); // 255 ends the walk
+    const QString res = m_dir.filePath(QStringLiteral("old.txt"));
+    EXPECT_EQ(ckFindEntString(p, 1, &res, nullptr), 1);
+    EXPECT_EQ(utf16(read(QStringLiteral("old.txt"))), QStringLiteral("abc\r\nxyz\r\n"));
+    // A symbol file is walked with no environment and defaults after its head.
+    const QString sym = put(QStringLiteral("o.sy3"), oldvtest::head([] {
+                                                        oldvtest::Head s;
+                                                        s.envDefs = false;
+                                                        return s;
+                                                    }()) + oldvtest::record(rec(9, "abc")) + '\xFF');
+    EXPECT_EQ(ckFindEntString(sym, 1, nullptr, &abc), 1);
+    zlnative::ckSetOldVRecordReader(10, before);
     // A head that does not read: -1.
     EXPECT_EQ(ckFindEntString(put(QStringLiteral("h.sy3"), b.left(10)), 1, nullptr, &abc), -1);
 }
