@@ -7,11 +7,11 @@
 #include "db/core/entity.h"
 #include "db/core/head_io.h"
 #include "db/file/native/type_codes.h"
+#include "db/file/records/records.h"
 #include "db/geom/mvar.h"
 #include "db/core/nurbs.h"
 #include "db/core/spline.h"
 #include "db/core/str_util.h"
-#include "db/geom/sub_grp.h"
 #include "db/text/dim.h"
 #include "db/text/dim_attr.h"
 #include "platform/codepage.h"
@@ -32,10 +32,6 @@ namespace {
 constexpr int kTypeHoleOldV = 7;
 constexpr int kTypeHole2OldV = 8;
 constexpr int kTypeSplineOldV = 9;
-constexpr int kTypeSyTextOldV = 54;
-constexpr int kTypeFillOldOldV = 25;
-constexpr int kTypePaintOldV = 26;
-constexpr int kTypeFillOldV = 49;
 constexpr int kRecoverLen = 68;
 constexpr int kRecoveredLen = 60;
 constexpr int kPropItemsMax = 15;
@@ -146,17 +142,6 @@ int _CZlEntAttr::ckReadOldV(plat::CFile* file, WORD* bodyLen, BYTE* symb, CZlPro
 
 namespace {
 
-// Whether a record read is dropped: second-kind texts and fills and paints without outline.
-bool droppedOldV(CZlEnt* ent) {
-    const int type = ent->ckType();
-    if (type == kTypeSyTextOldV) return true;
-    if (type == kTypeFillOldOldV || type == kTypePaintOldV || type == kTypeFillOldV) {
-        CZlSubGrp* outline = ent->ckGetSubGrp();
-        return !outline || outline->ckGetCn() == 0;
-    }
-    return false;
-}
-
 // The value text of a dimension read from an old-version file, its number recomputed: a text
 // that shows the automatic value gets the value as this program computes it, the parts around
 // the number kept (the texts of old files are worked on in half-width form when the
@@ -249,7 +234,7 @@ int CZlEntGrp::ckReadOldV(plat::CFile* file, const ZlParamOldV* params) {
                 ok = 0;
                 break;
             }
-            if (droppedOldV(ent)) {
+            if (zlIsDroppedFromDrawings(ent)) {
                 ent->ckDel();
                 continue;
             }
