@@ -22,6 +22,7 @@
 #include "db/special/block.h"
 #include "db/special/ref_ent.h"
 #include "db/sxf/sxf_write.h"
+#include "db/file/native/oldv.h"
 #include "platform/atomic_file.h"
 #include "platform/file_lock.h"
 #include "platform/msgbox.h"
@@ -446,11 +447,17 @@ void CZilDoc::Serialize(plat::CArchive& ar) {
         ckLoadInitInfo(base);
         ckLoadEnvInfo(base);
         _ckSet_TvBaseLoadPath(name);
-        if (!base->ckRead(ar, m_nReadOpt[1], m_nReadOpt[0], m_nReadOpt[2]))
+        const bool oldV = zlnative::ckOldVKind(name) != zlnative::OldVKind::None;
+        if (!(oldV ? base->ckReadOldV(ar, m_nReadOpt[1], m_nReadOpt[0], m_nReadOpt[2])
+                   : base->ckRead(ar, m_nReadOpt[1], m_nReadOpt[0], m_nReadOpt[2])))
             throw plat::CArchiveException(plat::CArchiveException::badSchema, name);
         base->ckSetFilterDisp();
         return;
     }
+
+    // Old-version files are never written: refused before anything in the drawing changes.
+    if (zlnative::ckOldVKind(name) != zlnative::OldVKind::None && !base->ckWriteOldV(ar))
+        throw plat::CFileException(plat::CFileException::genericException, 0, name);
 
     base->theZlFileAtt().m_iUpdated = GetCurrentDate();
     _ckSet_TvBaseInfo(base->m_bSelOnly, 0);
@@ -464,8 +471,7 @@ void CZilDoc::Serialize(plat::CArchive& ar) {
     if (!have) reg = CKDReg2D(0.0, 0.0, 0.0, 0.0);
     base->theZlRef().m_reg = reg;
 
-    const bool pi3 = QFileInfo(name).suffix().compare(QStringLiteral("pi3"), Qt::CaseInsensitive) == 0;
-    if (!pi3 && base->m_iRevTarget > 2) {
+    if (base->m_iRevTarget > 2) {
         base->ckWrite(ar);
         return;
     }
@@ -473,10 +479,6 @@ void CZilDoc::Serialize(plat::CArchive& ar) {
     // point at the wrong entities afterwards, so it is forgotten.
     if (explodeBlocks(thisEntGrpRoot()) > 0) {
         if (CKCmdTree* tree = base->thisCmdTree()) tree->ckInit(base, 1024, 1024);
-    }
-    if (pi3) {
-        // The old-version file writer is not built yet.
-        throw plat::CFileException(plat::CFileException::genericException, 0, name);
     }
     CZlEnv* env = base->ckGetCZlEnv();
     const int unit = env->kGetUnitLenth();

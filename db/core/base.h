@@ -473,7 +473,7 @@ public:
     DWORD ckWriteEntitySect(plat::CFile* file);
     // A new database of this one's document holding the whole file (read with the defaults,
     // the whole environment and the layers as stored); null when it cannot be read. Old-version
-    // pictures and symbols (".pi3", ".sy3") are not read yet: null.
+    // files (".pi3", ".sy3", ".pr3") go through ckReadOldV.
     CZlBase* cxLoadFile(plat::CFile* file);
     // --- clipboard block (db/file/native/clipboard.cpp) ---
     // The selected entities of the root group at the file's position: the target revision
@@ -487,6 +487,24 @@ public:
     // length beyond the bytes left, a revision without framed records, a record that fails):
     // the entities read before the damage stay, selected.
     int ckReadFromClipboard(plat::CFile* file);
+    // --- old-version files and the conversion log (db/file/native/oldv_*.cpp, cnv_log.cpp) ---
+    // Appends the line "<file name> : <message>\n" (UTF-8) for a converter result code to the
+    // log m_strCnvLog[0], the file name being m_strCnvLog[1]. Codes 8 and above 9 have no
+    // message and write nothing (1). 1 when the line was appended, 0 when the log cannot be
+    // opened or written.
+    int ckWriteCnvLogFile(WORD code);
+    // Process-wide: an old-version entity body said to be 68 bytes long is read as 60.
+    static int sm_bRecoverPI3;
+    // Reads a whole old-version file from the archive's position, the kind taken from the
+    // file's name (".pi3" picture, ".sy3" symbol, ".pr3" parametric drawing, any case): 1, or
+    // 0 for another name or a short, damaged or out-of-range file (the drawing is then partly
+    // filled and must be dropped). Options as ckRead's; envMode bit 0 clear keeps the drawing's
+    // paper scale and dimension text offset.
+    int ckReadOldV(plat::CArchive& ar, int readDefs, int envMode, int keepLayers);
+    // Old-version files are never written: 0, nothing written.
+    int ckWriteOldV(plat::CArchive& ar);
+    int ckWriteSymbOldV(plat::CFile* file);
+
     // Executes every parameter of the current group with the values (a value file's, see
     // db/special/param_data.h) under one parent step (76), then deletes the parametric
     // entities in one undoable delete; 1. 0, nothing changed, when the values or a formula

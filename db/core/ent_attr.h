@@ -8,6 +8,7 @@ namespace plat {
 class CFile;
 }
 class CZlBase;
+class CZlProp;
 class _CZlEntAttrMAP;
 
 // Flags, identifier, two colours, construction-line colour code, line type, two pens,
@@ -85,6 +86,11 @@ public:
     // Reads the stored form; 0 when the file ends early (record unchanged). Colour
     // indexes, pens and line types outside their tables are repaired.
     int coRead(plat::CFile* file, int version);
+
+    // Reads the attribute record of an old-version entity of current type code type over this
+    // one (fields it does not hold stay), its body length, symbol-member mark and property
+    // items (props may be null). 1, or 0 on a short read.
+    int ckReadOldV(plat::CFile* file, WORD* bodyLen, BYTE* symb, CZlProp* props, int type);
 
     WORD m_wFlag = 0;      // flag word
     DWORD m_dwID = 0;      // entity identifier, 0 when new

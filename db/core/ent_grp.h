@@ -45,6 +45,9 @@ class _CZlEntAttrMAP;
 class _CTvFilter;
 class _CZlFilterECPLLG;
 class _CZlFilterEV;
+namespace zlnative {
+struct ZlParamOldV;
+}
 struct ZlPropName;
 class _CZlFilterProp;
 class _CZlFont;
@@ -363,6 +366,15 @@ public:
     // record fails.
     int ckReadPtnZil(plat::CFile* file, const tagDVT2D& base, double scale, double sin, double cos,
                      double dx, double dy, int revision, int* count);
+    // --- old-version entity section (db/file/native/oldv_sect.cpp) ---
+    // Reads the records of an old-version file from the position to the end code 255 or the
+    // file's end into this group (params: the parametric drawing's table, or null); symbols
+    // become blocks afterwards. 1, or 0 when a record fails (the entities read stay).
+    using CKObjZil::ckReadOldV;
+    int ckReadOldV(plat::CArchive& ar, const zlnative::ZlParamOldV* params);
+    int ckReadOldV(plat::CFile* file, const zlnative::ZlParamOldV* params);
+    // Creates the parametric entities of an old-version parameter table in the group.
+    static int s_ckPutParamDataOldV(CZlEntGrp* grp, const zlnative::ZlParamOldV& params);
     // Unframed records (type code, then the revision-20 record) of the entities first..last
     // or of the listed ones, the selection switched off for the write with unselect. 1, or 0
     // when first is not below the entity count or a file exception occurred.

@@ -250,15 +250,28 @@ TEST_F(DocSaveTest, OldLayoutsHoldNoBlocks) {
         EXPECT_TRUE(backups(path).isEmpty());
     }
 
-    // A ".pi3" name: the drawing keeps the exploded members; the old-version writer is not
-    // built, so the save fails and the previous file stays.
-    addBlock(B);
-    const QString pi3 = file(QStringLiteral("old.pi3"));
-    ASSERT_TRUE(writeBytes(pi3, "old picture"));
-    EXPECT_FALSE(B->OnSaveDocument(pi3));
-    EXPECT_EQ(blockCount(B->thisEntGrpRoot()), 0);
-    EXPECT_EQ(B->thisEntGrpRoot()->ckGetEntCn(), 2);
-    EXPECT_EQ(readBytes(pi3), QByteArray("old picture"));
+}
+
+TEST_F(DocSaveTest, OldVersionNamesAreRefusedBeforeTheDrawingChanges) {
+    // Old-version files are never written: the save fails, the previous file stays, and the
+    // drawing keeps its blocks, its saved extent and its dates.
+    for (const char* name : {"old.pi3", "old.SY3", "old.pr3"}) {
+        SCOPED_TRACE(name);
+        FailingDoc doc;
+        addBlock(&doc);
+        CZlBase* base = doc.ckGetDBase();
+        base->theZlFileAtt().m_iUpdated = 1231;
+        const tagDREG2D reg = base->theZlRef().m_reg;
+        const QString path = file(QString::fromLatin1(name));
+        ASSERT_TRUE(writeBytes(path, "old picture"));
+        EXPECT_FALSE(doc.OnSaveDocument(path));
+        EXPECT_EQ(blockCount(doc.thisEntGrpRoot()), 1);
+        EXPECT_EQ(doc.thisEntGrpRoot()->ckGetEntCn(), 1);
+        EXPECT_EQ(base->theZlFileAtt().m_iUpdated, 1231);
+        EXPECT_EQ(base->theZlRef().m_reg.vmin.x, reg.vmin.x);
+        EXPECT_EQ(readBytes(path), QByteArray("old picture"));
+        EXPECT_TRUE(backups(path).isEmpty());
+    }
 }
 
 TEST_F(DocSaveTest, DrawingsComeBackAsWrittenAtEveryScale) {

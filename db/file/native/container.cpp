@@ -318,10 +318,9 @@ CZlBase* CZlBase::cxLoadFile(plat::CFile* file) {
     auto db = std::make_unique<CZlBase>(sm_bConvertMode);
     db->ckSetDbDoc(m_pDoc);
     const QString name = file->GetFilePath();
-    // Old-version pictures and symbols have their own reader, which is not built yet.
-    if (hasExtension(name, ".pi3") || hasExtension(name, ".sy3")) return nullptr;
+    const bool oldV = hasExtension(name, ".pi3") || hasExtension(name, ".sy3") || hasExtension(name, ".pr3");
     plat::CArchive ar(file, plat::CArchive::load, 4096);
-    const int ok = db->ckRead(ar, 1, 3, 1);
+    const int ok = oldV ? db->ckReadOldV(ar, 1, 3, 1) : db->ckRead(ar, 1, 3, 1);
     ar.Close();
     return ok ? db.release() : nullptr;
 }

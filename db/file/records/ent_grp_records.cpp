@@ -86,14 +86,7 @@ CZlEnt* splineAsNurbs(CZlEnt* ent) {
 // its reader keeps.
 bool droppedOnRead(CZlEnt* ent, int form) {
     if (isClosedArc(ent)) return true;
-    if (form == CZlEntGrp::ZIL_FILE) return false;
-    const int type = ent->ckType();
-    if (type == kTypeSyText) return true;
-    if (type == kTypeFillOldGrpRecords || type == kTypePaintGrpRecords || type == kTypeFillGrpRecords) {
-        CZlSubGrp* outline = ent->ckGetSubGrp();
-        return !outline || outline->ckGetCn() == 0;
-    }
-    return false;
+    return form != CZlEntGrp::ZIL_FILE && zlIsDroppedFromDrawings(ent);
 }
 
 // The repairs after one record: the entity to add, or null when it is dropped (it is then
@@ -239,6 +232,16 @@ int CZlEntGrp::ckReadZil(plat::CFile* file) {
 }
 
 // ---------------------------------------------------------------- framed writers
+
+bool zlIsDroppedFromDrawings(CZlEnt* ent) {
+    const int type = ent->ckType();
+    if (type == kTypeSyText) return true;
+    if (type == kTypeFillOldGrpRecords || type == kTypePaintGrpRecords || type == kTypeFillGrpRecords) {
+        CZlSubGrp* outline = ent->ckGetSubGrp();
+        return !outline || outline->ckGetCn() == 0;
+    }
+    return false;
+}
 
 bool zlIsLeftOutOfRecords(CZlEnt* ent, int form) {
     return ent->ckType() == kTypeSheetEntGrpRecords || droppedOnRead(ent, form);

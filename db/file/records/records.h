@@ -27,6 +27,9 @@ constexpr uint32_t kZlRecordMax = 1u << 25;
 // closed arc; outside the file-object form a second-kind text (54) and a paint or fill
 // without outline pieces).
 bool zlIsLeftOutOfRecords(CZlEnt* ent, int form);
+// Whether the drawing readers drop the entity after reading it: a second-kind text (54), and a
+// paint or fill without outline pieces.
+bool zlIsDroppedFromDrawings(CZlEnt* ent);
 // Number of entities of the group (only the selected ones with selOnly) that the
 // drawing-file writers of the revision leave out for that reason (markups below revision 18
 // are left out before and not counted here).
