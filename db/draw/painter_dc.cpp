@@ -125,7 +125,19 @@ template <class Put> int64_t linePixels(const POINT& a, const POINT& b, const Pi
     if (k0 > k1) return n;
     const int64_t den = 2 * n;
     int64_t q, r;
-    if (std::abs(k0) < (int64_t(1) << 30) && std::abs(dv) < (int64_t(1) << 30) && n < (int64_t(1) << 40)) {
+    if (k0 == 0) {
+        // The usual starts (the segment begins inside the box) need no division.
+        q = 0;
+        r = n;
+    } else if (k0 == 1) {
+        // |dv| <= n: the quotient is -1, 0 or 1.
+        q = 0;
+        r = 2 * dv + n;
+        if (r >= den) {
+            r -= den;
+            q = 1;
+        }
+    } else if (std::abs(k0) < (int64_t(1) << 30) && std::abs(dv) < (int64_t(1) << 30) && n < (int64_t(1) << 40)) {
         // The usual case: no wider arithmetic needed.
         const int64_t num = 2 * k0 * dv + n;
         q = num / den;

@@ -457,4 +457,45 @@ TEST(PixelLines, PolylinesPaintTheSamePixelsStraightAndThroughThePainter) {
     EXPECT_TRUE(direct.save(tvtest::artifactPath("draw_pixel_polylines_straight.png"), "PNG"));
 }
 
+// A clip only hides pixels: lines and polylines drawn under a clip paint exactly the pixels of
+// the same figures drawn whole that fall inside it, whether the clip cuts a line at its first
+// pixel, a few pixels in or far along it, on lines reaching far beyond the image.
+TEST(PixelLines, AClipHidesPixelsButMovesNone) {
+    const QRect image(0, 0, 150, 100);
+    const std::vector<QRect> clips{{0, 0, 150, 100}, {1, 1, 148, 98}, {2, 3, 60, 40}, {70, 20, 1, 70},
+                                   {10, 50, 130, 1},  {149, 99, 1, 1}, {37, 11, 76, 77}};
+    const auto draw = [](const QRect* clip, std::mt19937& rng, int spread) {
+        QImage out(150, 100, QImage::Format_RGB32);
+        out.fill(Qt::white);
+        CImageDC idc(&out);
+        CPen pen(PS_SOLID, 0, 0x202020);
+        CPen* old = idc.SelectObject(&pen);
+        if (clip) idc.painter().setClipRect(*clip);
+        std::uniform_int_distribution<int> near(-5, 155), far(-spread, spread);
+        for (int i = 0; i < 40; ++i) {
+            const bool longOne = i % 4 == 0;
+            idc.MoveTo(longOne ? far(rng) : near(rng), longOne ? far(rng) : near(rng));
+            idc.LineTo(near(rng), near(rng));
+            POINT pts[6];
+            for (POINT& p : pts) p = {near(rng), near(rng)};
+            if (longOne) pts[2] = {far(rng), far(rng)};
+            idc.Polyline(pts, 6);
+        }
+        idc.SelectObject(old);
+        return out;
+    };
+    for (int spread : {200, 100000, 10000000, 2000000000}) {
+        for (const QRect& clip : clips) {
+            std::mt19937 a(unsigned(spread) ^ unsigned(clip.x() * 31 + clip.y())), b = a;
+            const QImage whole = draw(nullptr, a, spread), cut = draw(&clip, b, spread);
+            int wrong = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    wrong += cut.pixel(x, y) != (clip.contains(x, y) ? whole.pixel(x, y) : QColor(Qt::white).rgb());
+            EXPECT_EQ(wrong, 0) << "spread " << spread << " clip " << clip.x() << "," << clip.y() << " "
+                                << clip.width() << "x" << clip.height();
+        }
+    }
+}
+
 } // namespace
