@@ -55,7 +55,8 @@ inline LONG kRoundDC(double v) {
     // truncated value is exact in this range.
     const long long t = static_cast<long long>(v);
     const double f = v - static_cast<double>(t);
-    return LONG(f >= 0.5 ? t + 1 : f <= -0.5 ? t - 1 : t);
+    // Without branches: the direction is as random as the coordinates.
+    return LONG(t + (long long)(f >= 0.5) - (long long)(f <= -0.5));
 }
 
 // The drawing surface over a device context. Copies are not allowed: the surface owns its
