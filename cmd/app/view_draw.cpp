@@ -14,6 +14,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -264,7 +266,10 @@ int CZilView::ckOnDrawDB(int keep) {
     const QRect render = inner.adjusted(-1, -1, 1, 1) & qRectOf(k.m_rcClient);
     const QRegion keptRing = (QRegion(render) - inner) & m_rgnPicture;
     QImage& image = bmp->image();
-    const QImage ring = keptRing.isEmpty() ? QImage() : image.copy(render);
+    // Only the ring's own strips are kept (a copy of the whole render area costs as much as a
+    // large part of the render).
+    std::vector<std::pair<QRect, QImage>> ring;
+    for (const QRect& r : keptRing) ring.emplace_back(r, image.copy(r));
     {
         QPainter p(&image);
         p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -285,11 +290,10 @@ int CZilView::ckOnDrawDB(int keep) {
     }
     k.m_rcUpdate = oldRect;
     k.m_regUpdate = oldReg;
-    if (!keptRing.isEmpty()) {
+    if (!ring.empty()) {
         QPainter p(&image);
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.setClipRegion(keptRing);
-        p.drawImage(render.topLeft(), ring);
+        for (const auto& [r, part] : ring) p.drawImage(r.topLeft(), part);
     }
     m_rgnPicture += inner;
     return 1;

@@ -51,7 +51,12 @@ inline LONG kRoundDC(double v) {
     if (!(v == v)) return 0;
     if (v > 2147483000.0) return 2147483000;
     if (v < -2147483000.0) return -2147483000;
-    return LONG(std::round(v));
+    // Half away from zero as std::round, without the library call: the difference from the
+    // truncated value is exact in this range.
+    const long long t = static_cast<long long>(v);
+    const double f = v - static_cast<double>(t);
+    // Without branches: the direction is as random as the coordinates.
+    return LONG(t + (long long)(f >= 0.5) - (long long)(f <= -0.5));
 }
 
 // The drawing surface over a device context. Copies are not allowed: the surface owns its

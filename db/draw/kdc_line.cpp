@@ -518,8 +518,20 @@ void CKDC::_ckDrawPolylineDC(int n, const tagDVT2D* d, int count, double pitch, 
     CRect clip;
     clientGuard(R, clip);
     const auto inR = [&](const tagDVT2D& p) { return p.x >= R[0] && p.x <= R[2] && p.y >= R[1] && p.y <= R[3]; };
-    std::vector<tagDVT2D> run;
-    run.reserve(size_t(n));
+    // A run holds at most one point per input point and two per re-entry: 2n in all. Short
+    // curves keep it on the stack.
+    constexpr int kStackRun = 256;
+    tagDVT2D stackRun[kStackRun];
+    std::vector<tagDVT2D> heapRun;
+    if (2 * size_t(n) > size_t(kStackRun)) heapRun.resize(2 * size_t(n));
+    tagDVT2D* const runData = heapRun.empty() ? stackRun : heapRun.data();
+    struct {
+        tagDVT2D* data;
+        size_t n = 0;
+        void push_back(const tagDVT2D& p) { data[n++] = p; }
+        void clear() { n = 0; }
+        size_t size() const { return n; }
+    } run{runData};
     bool open = inR(d[0]);
     if (open) run.push_back(d[0]);
     tagDVT2D prev = d[0];
@@ -532,7 +544,7 @@ void CKDC::_ckDrawPolylineDC(int n, const tagDVT2D* d, int count, double pitch, 
         if (outside) {
             // The segment cannot be seen: the run ends at its start.
             if (open) {
-                _ckDrawPolylineDCTr(int(run.size()), run.data(), count, pitch, e, first);
+                _ckDrawPolylineDCTr(int(run.size()), run.data, count, pitch, e, first);
                 run.clear();
                 open = false;
             }
@@ -548,7 +560,7 @@ void CKDC::_ckDrawPolylineDC(int n, const tagDVT2D* d, int count, double pitch, 
         }
         prev = cur;
     }
-    if (open) _ckDrawPolylineDCTr(int(run.size()), run.data(), count, pitch, e, first);
+    if (open) _ckDrawPolylineDCTr(int(run.size()), run.data, count, pitch, e, first);
 }
 
 void CKDC::_ckDrawPolylineDCTr(int n, const tagDVT2D* d, int count, double pitch, const double* e,

@@ -85,18 +85,29 @@ std::vector<bool> pixelPattern(const QList<qreal>& runs) {
     return out;
 }
 
-// Calls put(x, y, i) for the pixels of the line from a to b inside [0, w) x [0, h), i counting
-// the pixels from a (a's own pixel is 0); b's own pixel is left out. At each step along the
-// longer axis the pixel nearest the line is taken, ties broken the same way whichever end the
-// line starts from, so a line and its reverse share every pixel but their ends. The work is
-// bounded by the device size, however long the line.
-template <class Put> int64_t linePixels(const POINT& a, const POINT& b, int w, int h, Put&& put) {
+// Pixels are kept inside the inclusive box x0..x1, y0..y1.
+struct PixelBox {
+    int x0, y0, x1, y1;
+};
+
+// The part of the box left..right, top..bottom (inclusive) on a device of w x h pixels.
+PixelBox deviceBox(int left, int top, int right, int bottom, int w, int h) {
+    return {std::max(0, left), std::max(0, top), std::min(w - 1, right), std::min(h - 1, bottom)};
+}
+
+// Calls put(x, y, i) for the pixels of the line from a to b inside the box, i counting the
+// pixels from a (a's own pixel is 0); b's own pixel is left out. At each step along the longer
+// axis the pixel nearest the line is taken, ties broken the same way whichever end the line
+// starts from, so a line and its reverse share every pixel but their ends; which pixels a line
+// has does not depend on the box. The work is bounded by the box, however long the line.
+template <class Put> int64_t linePixels(const POINT& a, const POINT& b, const PixelBox& box, Put&& put) {
     const int64_t dx = int64_t(b.x) - a.x;
     const int64_t dy = int64_t(b.y) - a.y;
     const bool xMajor = std::abs(dx) >= std::abs(dy);
     const int64_t n = xMajor ? std::abs(dx) : std::abs(dy);
     if (n == 0) return 0;
-    if (std::max(a.x, b.x) < 0 || std::min(a.x, b.x) >= w || std::max(a.y, b.y) < 0 || std::min(a.y, b.y) >= h)
+    if (std::max(a.x, b.x) < box.x0 || std::min(a.x, b.x) > box.x1 || std::max(a.y, b.y) < box.y0 ||
+        std::min(a.y, b.y) > box.y1)
         return n;
     // Major coordinate u, minor v, walked from the end lo with the smaller u: step k is at
     // u0 + k, v0 + floor((2 k dv + n) / 2n).
@@ -106,15 +117,27 @@ template <class Put> int64_t linePixels(const POINT& a, const POINT& b, int w, i
     const int64_t u0 = xMajor ? lo.x : lo.y;
     const int64_t v0 = xMajor ? lo.y : lo.x;
     const int64_t dv = (xMajor ? hi.y : hi.x) - v0;
-    const int64_t uMax = int64_t(xMajor ? w : h) - 1;
-    const int64_t vMax = int64_t(xMajor ? h : w) - 1;
+    const int64_t uMin = xMajor ? box.x0 : box.y0, uMax = xMajor ? box.x1 : box.y1;
+    const int64_t vMin = xMajor ? box.y0 : box.x0, vMax = xMajor ? box.y1 : box.x1;
     // a's step is painted, b's is not.
-    const int64_t k0 = std::max<int64_t>(fromA ? 0 : 1, -u0);
+    const int64_t k0 = std::max<int64_t>(fromA ? 0 : 1, uMin - u0);
     const int64_t k1 = std::min<int64_t>(fromA ? n - 1 : n, uMax - u0);
     if (k0 > k1) return n;
     const int64_t den = 2 * n;
     int64_t q, r;
-    if (std::abs(k0) < (int64_t(1) << 30) && std::abs(dv) < (int64_t(1) << 30) && n < (int64_t(1) << 40)) {
+    if (k0 == 0) {
+        // The usual starts (the segment begins inside the box) need no division.
+        q = 0;
+        r = n;
+    } else if (k0 == 1) {
+        // |dv| <= n: the quotient is -1, 0 or 1.
+        q = 0;
+        r = 2 * dv + n;
+        if (r >= den) {
+            r -= den;
+            q = 1;
+        }
+    } else if (std::abs(k0) < (int64_t(1) << 30) && std::abs(dv) < (int64_t(1) << 30) && n < (int64_t(1) << 40)) {
         // The usual case: no wider arithmetic needed.
         const int64_t num = 2 * k0 * dv + n;
         q = num / den;
@@ -130,7 +153,7 @@ template <class Put> int64_t linePixels(const POINT& a, const POINT& b, int w, i
     }
     for (int64_t k = k0; k <= k1; ++k) {
         const int64_t v = v0 + q;
-        if (v >= 0 && v <= vMax) {
+        if (v >= vMin && v <= vMax) {
             const int64_t u = u0 + k;
             const int64_t i = fromA ? k : n - k;
             if (xMajor) put(int(u), int(v), i);
@@ -323,14 +346,21 @@ bool CPainterDC::directReady() {
 
 int64_t CPainterDC::addLinePixels(const POINT& a, const POINT& b, int64_t phase) {
     const int64_t period = int64_t(m_style.size());
+    const PixelBox device{0, 0, m_info.horzRes - 1, m_info.vertRes - 1};
     int64_t n;
     if (directReady()) {
+        // The box of the direct target: no pixel outside it is visited.
         const DirectTarget& d = m_direct;
-        n = linePixels(a, b, m_info.horzRes, m_info.vertRes, [&](int x, int y, int64_t i) {
-            if ((period == 0 || m_style[size_t((phase + i) % period)]) && d.covers(x, y)) d.put(x, y);
-        });
+        const PixelBox box = deviceBox(d.left, d.top, d.right, d.bottom, m_info.horzRes, m_info.vertRes);
+        if (period == 0) {
+            n = linePixels(a, b, box, [&d](int x, int y, int64_t) { d.put(x, y); });
+        } else {
+            n = linePixels(a, b, box, [&](int x, int y, int64_t i) {
+                if (m_style[size_t((phase + i) % period)]) d.put(x, y);
+            });
+        }
     } else {
-        n = linePixels(a, b, m_info.horzRes, m_info.vertRes, [&](int x, int y, int64_t i) {
+        n = linePixels(a, b, device, [&](int x, int y, int64_t i) {
             if (period == 0 || m_style[size_t((phase + i) % period)]) m_pixels.emplace_back(x, y);
         });
     }
@@ -447,8 +477,15 @@ void CPainterDC::doPolyline(const POINT* pts, int n) {
     if (pixelPen()) {
         // Every segment paints its first pixel, so each corner is painted once; the pen's
         // pattern runs on across the corners.
-        int64_t phase = 0;
-        for (int i = 1; i < n; ++i) phase = addLinePixels(pts[i - 1], pts[i], phase);
+        if (m_style.empty() && directReady()) {
+            // A solid pen straight into the image: the target's box is found once.
+            const DirectTarget& d = m_direct;
+            const PixelBox box = deviceBox(d.left, d.top, d.right, d.bottom, m_info.horzRes, m_info.vertRes);
+            for (int i = 1; i < n; ++i) linePixels(pts[i - 1], pts[i], box, [&d](int x, int y, int64_t) { d.put(x, y); });
+        } else {
+            int64_t phase = 0;
+            for (int i = 1; i < n; ++i) phase = addLinePixels(pts[i - 1], pts[i], phase);
+        }
         flushPixels();
         return;
     }

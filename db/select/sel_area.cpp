@@ -584,10 +584,12 @@ int CZlEntGrp::ckSelectAll(int select, int clineMode, int backupKind, int useFil
     CZlEnt** ents = m_entAr.data();
     const int passMode = symbMode == 3 ? 0 : symbMode;
     if (select) {
+        // The display state stands for the whole walk (a symbol's filter switch is put back).
+        const zlgrp::DispTest shown(m_pBase, m_bShowBlanked != 0);
         for (int i = 0; i < n; ++i) {
             CZlEnt* e = ents[i];
             if (skipMarkups && isMarkup(e)) continue;
-            if (!ckExIsEnableDispEnt(e, 2) || !clineModeOk(e, clineMode) || symbExcluded(e, symbMode)) continue;
+            if (!shown(e, 2) || !clineModeOk(e, clineMode) || symbExcluded(e, symbMode)) continue;
             if (filtered(e) || !e->coIsSelPossible()) continue;
             if (isSymb(e)) {
                 int mc = 0;

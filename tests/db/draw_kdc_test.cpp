@@ -10,6 +10,10 @@
 #include "draw_test_support.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
 #include <type_traits>
 
 namespace {
@@ -395,6 +399,34 @@ TEST_F(DrawEnv, ClipBoxShrinksBySmallMarginsInTextModeOne) {
     dc.kOnViewPrint(nullptr, &printer, nullptr);
     dc._ckGetClipBox(box, out, {1, 0}, 1.0);
     EXPECT_NEAR(out[0].x, 0.18, 1e-12);
+}
+
+// Device rounding is half away from zero as std::round, at every scale, on ties and on the
+// doubles beside them, with out-of-range values held and NaN as 0.
+TEST(DeviceRounding, HalfAwayFromZeroAtEveryScale) {
+    const auto reference = [](double v) -> LONG {
+        if (!(v == v)) return 0;
+        if (v > 2147483000.0) return 2147483000;
+        if (v < -2147483000.0) return -2147483000;
+        return LONG(std::round(v));
+    };
+    std::vector<double> values{0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 0.49999999999999994, -0.49999999999999994,
+                               2147482999.5, -2147482999.5, 2147483000.0, 2147483000.5, -2147483000.5, 1e300,
+                               -1e300, std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                               std::numeric_limits<double>::denorm_min(), 4503599627370495.5};
+    std::mt19937_64 rng(80);
+    for (double scale : {1e-3, 1.0, 1e3, 1e6, 1e7, 1e9}) {
+        std::uniform_real_distribution<double> u(-scale, scale);
+        for (int i = 0; i < 2000; ++i) values.push_back(u(rng));
+        // Ties and their neighbours.
+        std::uniform_int_distribution<long long> k(-(long long)scale, (long long)scale);
+        for (int i = 0; i < 500; ++i) {
+            const double tie = double(k(rng)) + 0.5;
+            values.insert(values.end(), {tie, std::nextafter(tie, 0.0), std::nextafter(tie, tie * 2 + 1), -tie});
+        }
+    }
+    for (double v : values) EXPECT_EQ(kRoundDC(v), reference(v)) << v;
 }
 
 } // namespace

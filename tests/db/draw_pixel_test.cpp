@@ -405,4 +405,97 @@ TEST(PixelLines, StraightPixelsFollowClipPenAndOperationChanges) {
     EXPECT_TRUE(direct.save(tvtest::artifactPath("draw_pixel_straight_changes.png"), "PNG"));
 }
 
+// Polylines of a solid pen go straight into the image with the target's box found once per
+// polyline; they must paint what the painter's own pixel path paints, pixel for pixel, with
+// ends off the image and far beyond it, under a clip and without one, solid and dotted.
+TEST(PixelLines, PolylinesPaintTheSamePixelsStraightAndThroughThePainter) {
+    const auto draw = [](QImage::Format format) {
+        QImage image(160, 110, format);
+        image.fill(QColor(245, 245, 250));
+        CImageDC idc(&image);
+        CPen solid(PS_SOLID, 0, 0x3050A0), dotted(PS_DOT, 0, 0x208040), dashed(PS_DASHDOT, 0, 0xA02060);
+        CPen* old = idc.SelectObject(&solid);
+        std::mt19937 rng(2612);
+        // Spreads from inside the image to far beyond the painter's coordinate range.
+        const std::vector<int> spreads{40, 400, 40000, 10000000, 2000000000};
+        const auto polylines = [&](int count) {
+            for (int spread : spreads) {
+                std::uniform_int_distribution<int> near(-20, 180), far(-spread, spread), len(2, 40);
+                for (int i = 0; i < count; ++i) {
+                    std::vector<POINT> pts(size_t(len(rng)));
+                    for (size_t k = 0; k < pts.size(); ++k) {
+                        // Mostly near the image, a few corners far out; repeated and
+                        // collinear corners too.
+                        const bool out = k % 7 == 3;
+                        pts[k] = {out ? far(rng) : near(rng), out ? far(rng) : near(rng)};
+                        if (k % 11 == 5) pts[k] = pts[k - 1];
+                    }
+                    idc.Polyline(pts.data(), int(pts.size()));
+                }
+            }
+        };
+        polylines(8);
+        idc.painter().setClipRect(QRect(20, 15, 90, 60));
+        polylines(8);
+        idc.SelectObject(&dotted);
+        polylines(6);
+        idc.painter().setClipping(false);
+        idc.SelectObject(&dashed);
+        polylines(6);
+        idc.SelectObject(&solid);
+        // A clip of one pixel and one that misses the image.
+        idc.painter().setClipRect(QRect(80, 50, 1, 1));
+        polylines(4);
+        idc.painter().setClipRect(QRect(-50, -50, 10, 10));
+        polylines(4);
+        idc.painter().setClipping(false);
+        idc.SelectObject(old);
+        return image.convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage direct = draw(QImage::Format_RGB32);
+    EXPECT_EQ(direct, draw(QImage::Format_RGB888));
+    EXPECT_TRUE(direct.save(tvtest::artifactPath("draw_pixel_polylines_straight.png"), "PNG"));
+}
+
+// A clip only hides pixels: lines and polylines drawn under a clip paint exactly the pixels of
+// the same figures drawn whole that fall inside it, whether the clip cuts a line at its first
+// pixel, a few pixels in or far along it, on lines reaching far beyond the image.
+TEST(PixelLines, AClipHidesPixelsButMovesNone) {
+    const QRect image(0, 0, 150, 100);
+    const std::vector<QRect> clips{{0, 0, 150, 100}, {1, 1, 148, 98}, {2, 3, 60, 40}, {70, 20, 1, 70},
+                                   {10, 50, 130, 1},  {149, 99, 1, 1}, {37, 11, 76, 77}};
+    const auto draw = [](const QRect* clip, std::mt19937& rng, int spread) {
+        QImage out(150, 100, QImage::Format_RGB32);
+        out.fill(Qt::white);
+        CImageDC idc(&out);
+        CPen pen(PS_SOLID, 0, 0x202020);
+        CPen* old = idc.SelectObject(&pen);
+        if (clip) idc.painter().setClipRect(*clip);
+        std::uniform_int_distribution<int> near(-5, 155), far(-spread, spread);
+        for (int i = 0; i < 40; ++i) {
+            const bool longOne = i % 4 == 0;
+            idc.MoveTo(longOne ? far(rng) : near(rng), longOne ? far(rng) : near(rng));
+            idc.LineTo(near(rng), near(rng));
+            POINT pts[6];
+            for (POINT& p : pts) p = {near(rng), near(rng)};
+            if (longOne) pts[2] = {far(rng), far(rng)};
+            idc.Polyline(pts, 6);
+        }
+        idc.SelectObject(old);
+        return out;
+    };
+    for (int spread : {200, 100000, 10000000, 2000000000}) {
+        for (const QRect& clip : clips) {
+            std::mt19937 a(unsigned(spread) ^ unsigned(clip.x() * 31 + clip.y())), b = a;
+            const QImage whole = draw(nullptr, a, spread), cut = draw(&clip, b, spread);
+            int wrong = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    wrong += cut.pixel(x, y) != (clip.contains(x, y) ? whole.pixel(x, y) : QColor(Qt::white).rgb());
+            EXPECT_EQ(wrong, 0) << "spread " << spread << " clip " << clip.x() << "," << clip.y() << " "
+                                << clip.width() << "x" << clip.height();
+        }
+    }
+}
+
 } // namespace
