@@ -6,6 +6,7 @@
 #include "db/core/entity.h"
 #include "db/core/int_array.h"
 #include "db/edit/ops/del_support.h"
+#include "db/edit/ops/transform_util.h"
 #include "db/edit/undo/cmd_symb.h"
 
 #include <algorithm>
