@@ -248,6 +248,23 @@ public:
     int _coConvertDxfInDimnRadi(CDXFDimensionMember_t& rec);
     int _coConvertDxfInDimn3pAng(CDXFDimensionMember_t& rec);
     int _coConvertDxfInDimnBase(CDXFDimensionMember_t& rec);
+    // The value text the record alone gives (override, DIMPOST, tolerances) in program text;
+    // out is left as it is when the record has neither an override nor DIMPOST.
+    void _coAnzDimPostText(QString* out, const CDXFDimensionMember_t& rec);
+    // Displacement (along the text, across it) that moves a text of height a and length b
+    // anchored at code from to code to: 1 with out set, 0 for a target outside 1-9 (or, when
+    // restricted, 3, 5, 6 or 9); a source outside 1-9 gives (0, 0) and 1.
+    static int _coMoveTextAnchor(double out[2], double a, double b, unsigned char from, unsigned char to,
+                                 int restricted);
+    // The reading form of a direction (never leftwards; straight up or down read upwards),
+    // as a unit vector into out; out.
+    static tagDVT2D* _coGetReadingDir(tagDVT2D* out, const tagDVT2D& dir);
+    // A text's direction brought to its reading form; a reversed text's placement code changes
+    // column (1, 2, 3 to 7, 8, 9; 7, 8, 9 to 1).
+    static void _coSetTextReadingDir(_CZlFont& font);
+    // Value analysis goes off for the rest of the read once the text holds an entry of the
+    // value-separator list (only with value analysis on and texts kept).
+    void _coSetConvertParamsValFlag(QString text);
     // Texts.
     int _coCDxfReadText(int index, const QString* block);
     int _coCDxfReadAttrib(int index, const QString* block);
