@@ -42,6 +42,21 @@ public:
         m_entities << pairs;
         return *this;
     }
+    // A block definition: name, base point, flags (and the external path of group 1 when not
+    // empty) and its records; every block goes into the BLOCKS section in the order given.
+    DxfFile& block(const QString& name, double bx, double by, const QStringList& records, int flags = 0,
+                   const QString& xref = QString(), const char* layer = "0", int color = 0) {
+        m_blocks << QStringLiteral("0") << QStringLiteral("BLOCK") << QStringLiteral("8") << QString::fromUtf8(layer)
+                 << QStringLiteral("2") << name << QStringLiteral("70") << QString::number(flags)
+                 << QStringLiteral("10") << QString::number(bx, 'g', 17) << QStringLiteral("20")
+                 << QString::number(by, 'g', 17) << QStringLiteral("30") << QStringLiteral("0");
+        if (color) m_blocks << QStringLiteral("62") << QString::number(color);
+        m_blocks << QStringLiteral("3") << name;
+        if (!xref.isEmpty()) m_blocks << QStringLiteral("1") << xref;
+        m_blocks << records << QStringLiteral("0") << QStringLiteral("ENDBLK") << QStringLiteral("8")
+                 << QString::fromUtf8(layer);
+        return *this;
+    }
     DxfFile& raw(std::initializer_list<const char*> pairs) {
         append(m_tables, pairs);
         return *this;
@@ -60,6 +75,10 @@ public:
           << QStringLiteral("6") << QStringLiteral("CONTINUOUS");
         g << m_layers << QStringLiteral("0") << QStringLiteral("ENDTAB") << m_tables;
         g << QStringLiteral("0") << QStringLiteral("ENDSEC");
+        if (!m_blocks.isEmpty()) {
+            g << QStringLiteral("0") << QStringLiteral("SECTION") << QStringLiteral("2") << QStringLiteral("BLOCKS");
+            g << m_blocks << QStringLiteral("0") << QStringLiteral("ENDSEC");
+        }
         g << QStringLiteral("0") << QStringLiteral("SECTION") << QStringLiteral("2") << QStringLiteral("ENTITIES");
         g << m_entities << QStringLiteral("0") << QStringLiteral("ENDSEC") << QStringLiteral("0") << QStringLiteral("EOF");
         QString text;
@@ -74,12 +93,21 @@ private:
     static void append(QStringList& to, std::initializer_list<const char*> pairs) {
         for (const char* p : pairs) to << QString::fromUtf8(p);
     }
-    QStringList m_header, m_layers, m_tables, m_entities;
+    QStringList m_header, m_layers, m_tables, m_blocks, m_entities;
 };
 
 // Group pairs of a record from numbers.
 inline QStringList rec(const char* type, std::initializer_list<std::pair<int, double>> values, const char* layer = "0") {
     QStringList g{QStringLiteral("0"), QString::fromUtf8(type), QStringLiteral("8"), QString::fromUtf8(layer)};
+    for (const auto& [code, v] : values) g << QString::number(code) << QString::number(v, 'g', 17);
+    return g;
+}
+
+// An INSERT of the block with the numeric groups (41, 42, 50, 70, 71, 44, 45 ...).
+inline QStringList insertRec(const QString& block, std::initializer_list<std::pair<int, double>> values,
+                             const char* layer = "0") {
+    QStringList g{QStringLiteral("0"), QStringLiteral("INSERT"), QStringLiteral("8"), QString::fromUtf8(layer),
+                  QStringLiteral("2"), block};
     for (const auto& [code, v] : values) g << QString::number(code) << QString::number(v, 'g', 17);
     return g;
 }

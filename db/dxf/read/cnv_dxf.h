@@ -52,6 +52,7 @@ struct CDXFTabLayerMember_t;
 struct CDXFTabStyleMember_t;
 struct CDXFTabDimStyleMember_t;
 struct CDXFBlockMember_t;
+struct CDXFDimensionMember_t;
 
 // A text style written during one write: the handle text saved when it was written, the
 // Windows face (empty for stroke styles), height, width factor and style name.
@@ -142,7 +143,13 @@ struct TagDxfLayInf {
 
 // Record kinds the entity walk passes over until their readers exist, counted per read. The
 // solid fill of a hatch comes as SOLID records made from the HATCH; the hatches are counted.
-enum DxfSkippedKind { kSkipInsert, kSkipDimension, kSkipLeader, kSkipHatchFill, kSkipKinds };
+enum DxfSkippedKind { kSkipLeader, kSkipHatchFill, kSkipKinds };
+
+// Limits of block references on reading: the nesting depth, and the entities that placing
+// blocks may copy over one read (array cells times the entities of the block, nested ones
+// included; the cells multiplied along the nesting are refused before the block is read).
+constexpr int kDxfMaxInsertDepth = 256;
+constexpr double kDxfMaxInsertCopies = 1 << 21;
 
 class CCnvDXF {
 public:
@@ -209,12 +216,57 @@ public:
     int _coCDxfReadSpline(int index, const QString* block);
     // -1 when unreadable, 1 when skipped, else the records the polyline stands for.
     int _coCDxfReadPolyline(int index, const QString* block);
-    // Filled areas, block references, dimensions and leaders: not read yet (0).
+    // Filled areas. Leaders are not read yet (0).
     int _coCDxfReadTrace(int index, const QString* block);
     int _coCDxfReadSolid(int index, const QString* block);
-    int _coCDxfReadInsert(int index, const QString* block);
-    int _coCDxfReadDimension(int index, const QString* block);
     int _coCDxfReadLeader(int index, const QString* block);
+    // ---- block references
+    // The referenced block read into a block entity and placed once per array cell; 0 only
+    // when the INSERT record cannot be read. A reference back into a block being read, a
+    // scale of 0, or one that would nest deeper than kDxfMaxInsertDepth or copy more than
+    // kDxfMaxInsertCopies entities adds nothing; the last two are reported once per read.
+    int _coCDxfReadInsert(int index, const QString* block);
+    // A BLOCK of an external reference or overlay: the text "XRef " and the path at its base
+    // point, into the group being filled. 1.
+    int _coCDxfXRef2Text(const CDXFBlockMember_t& rec, const QString* block);
+    // ---- dimensions
+    // The DIMENSION rebuilt as a dimension of the drawing or, when it is not, taken apart into
+    // a block named after its anonymous block without the "*"; 0 only when the record cannot
+    // be read.
+    int _coCDxfReadDimension(int index, const QString* block);
+    // The style record from the style (or, when the file lacks it, from the header); the
+    // dimension's empty override slots completed from the style. 0 when neither can be read.
+    int _coCDxfReadTabDimStyle(const QString& name, CDXFTabDimStyleMember_t& style, CDXFDimensionMember_t* dim);
+    // Terminal type (0 none, 1 arrow, 2 slash, 3 dot) of a terminal block name.
+    unsigned char _coGetDxfInTrmType(const QString& name);
+    // Colours and pens of a dimension being built from the record and its overrides. 1.
+    int _coSetDxfDimnEntiAttribute(_CZlEntAttr& attr, const CDXFDimensionMember_t& rec);
+    // The dimension's anonymous block as a block entity of the group; 1.
+    int _coCDxfDimension2Block(const CDXFDimensionMember_t& rec);
+    // The rebuilds by kind: non-zero when a dimension entity was added, 0 when not rebuilt.
+    int _coConvertDxfInDimnLine(CDXFDimensionMember_t& rec);
+    int _coConvertDxfInDimn2pAng(CDXFDimensionMember_t& rec);
+    int _coConvertDxfInDimnDiam(CDXFDimensionMember_t& rec);
+    int _coConvertDxfInDimnRadi(CDXFDimensionMember_t& rec);
+    int _coConvertDxfInDimn3pAng(CDXFDimensionMember_t& rec);
+    int _coConvertDxfInDimnBase(CDXFDimensionMember_t& rec);
+    // The value text the record alone gives (override, DIMPOST, tolerances) in program text;
+    // out is left as it is when the record has neither an override nor DIMPOST.
+    void _coAnzDimPostText(QString* out, const CDXFDimensionMember_t& rec);
+    // Displacement (along the text, across it) that moves a text of height a and length b
+    // anchored at code from to code to: 1 with out set, 0 for a target outside 1-9 (or, when
+    // restricted, 3, 5, 6 or 9); a source outside 1-9 gives (0, 0) and 1.
+    static int _coMoveTextAnchor(double out[2], double a, double b, unsigned char from, unsigned char to,
+                                 int restricted);
+    // The reading form of a direction (never leftwards; straight up or down read upwards),
+    // as a unit vector into out; out.
+    static tagDVT2D* _coGetReadingDir(tagDVT2D* out, const tagDVT2D& dir);
+    // A text's direction brought to its reading form; a reversed text's placement code changes
+    // column (1, 2, 3 to 7, 8, 9; 7, 8, 9 to 1).
+    static void _coSetTextReadingDir(_CZlFont& font);
+    // Value analysis goes off for the rest of the read once the text holds an entry of the
+    // value-separator list (only with value analysis on and texts kept).
+    void _coSetConvertParamsValFlag(QString text);
     // Texts.
     int _coCDxfReadText(int index, const QString* block);
     int _coCDxfReadAttrib(int index, const QString* block);
@@ -434,6 +486,17 @@ public:
     int m_bInitAnnoDefaults = 0;
     int m_bTakeLayerNames = 0;
     int m_nOrdinateMode = -1;
+    // Block references being read, innermost last (upper-cased names), the copies each cell
+    // of the innermost one stands for, the entity copies counted over this read, and whether
+    // the refusal of a reference was reported.
+    std::vector<QString> m_aInsertWalk;
+    double m_dInsertChain = 1.0;
+    double m_dInsertTotal = 0.0;
+    int m_bInsertRefused = 0;
+    // Set while a dimension of a block definition is converted.
+    int m_bInBlockDef = 0;
+    // The style's vertical text position of the dimension being read (-1: none).
+    int m_nDimTad = -1;
     double m_dOutWork[4] = {0.0, 0.0, 0.0, 0.0};
     // Dimension defaults of the drawing set by _coInitDxfAnotPropValue.
     double m_dDefArrowSize = 2.0;

@@ -27,20 +27,11 @@ private:
     CZlEntGrp* m_saved;
 };
 
-const char16_t* const kSkippedNames[kSkipKinds] = {u"INSERT", u"DIMENSION", u"LEADER", u"HATCH（塗りつぶし）"};
+const char16_t* const kSkippedNames[kSkipKinds] = {u"LEADER", u"HATCH（塗りつぶし）"};
 
 } // namespace
 
-// Block references, dimensions and leaders are read by their own stages; until then they
-// are counted by the walk.
-int CCnvDXF::_coCDxfReadInsert(int, const QString*) {
-    return 0;
-}
-
-int CCnvDXF::_coCDxfReadDimension(int, const QString*) {
-    return 0;
-}
-
+// Leaders are read by their own stage; until then they are counted by the walk.
 int CCnvDXF::_coCDxfReadLeader(int, const QString*) {
     return 0;
 }
@@ -53,6 +44,10 @@ int CCnvDXF::_coCDxfReadEntity(const QString* block, CZlEntGrp* group) {
     if (top) {
         std::fill(std::begin(m_nSkipped), std::end(m_nSkipped), 0);
         m_nLastHatchFill = -1;
+        m_aInsertWalk.clear();
+        m_dInsertChain = 1.0;
+        m_dInsertTotal = 0.0;
+        m_bInsertRefused = 0;
     }
     const int n = brSelectBlockList(block);
     // An empty model space is an empty drawing; an empty or missing block adds nothing.
@@ -100,8 +95,8 @@ int CCnvDXF::_coCDxfReadEntity(const QString* block, CZlEntGrp* group) {
             }
             break;
         }
-        case morrit::kDimension: ++m_nSkipped[kSkipDimension]; break;
-        case morrit::kInsert: ++m_nSkipped[kSkipInsert]; break;
+        case morrit::kDimension: result = _coCDxfReadDimension(i, block); break;
+        case morrit::kInsert: result = _coCDxfReadInsert(i, block); break;
         case morrit::kAttrib: result = _coCDxfReadAttrib(i, block); break;
         case morrit::k3DFace: result = _coCDxfRead3DFace(i, block); break;
         case morrit::kEllipse: result = _coCDxfReadEllips(i, block); break;
@@ -115,6 +110,7 @@ int CCnvDXF::_coCDxfReadEntity(const QString* block, CZlEntGrp* group) {
                 result = 0;
                 break;
             }
+            _coCDxfXRef2Text(rec, block);
             m_dOffsetX = -rec.m_posBase.x;
             m_dOffsetY = -rec.m_posBase.y;
             break;

@@ -426,3 +426,11 @@ int CCnvDXF::_coCDxfCnvAttrDxf2Tvane(_CZlEntAttr& attr, const CDXFAttr_t& rec) {
         attr.m_wFlag |= _CZlEntAttr::CLINE;
     return _coSetDxfEntityAttribute(attr, color, lineType, rec.m_nLineWeight, layerWeight);
 }
+
+int dxfLineWeightSlot(int weight) {
+    return lineWeightSlot(weight);
+}
+
+unsigned char dxfPenOfPacked(uint32_t packed) {
+    return penOfPacked(packed);
+}
