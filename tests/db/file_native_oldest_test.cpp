@@ -6,10 +6,15 @@
 
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
+#include "db/core/fill.h"
 #include "db/core/line.h"
+#include "db/core/paint.h"
 #include "db/core/nurbs.h"
 #include "db/core/spline.h"
 #include "db/special/paraml.h"
+#include "db/special/paramr.h"
+#include "db/special/rsym.h"
+#include "db/special/symb.h"
 #include "db/text/diml.h"
 #include "db/text/llin.h"
 #include "tests/db/file_native_support.h"
@@ -357,6 +362,90 @@ TEST(NativeOldest, SectionsCutAnywhereFailCleanly) {
             EXPECT_EQ(ok, boundary ? 1 : 0) << "cut " << cut;
             EXPECT_LE(back.thisEntGrpRoot()->ckGetEntCn(), db->thisEntGrpRoot()->ckGetEntCn());
         }
+    }
+}
+
+// The kinds of the layout the drawing samples do not hold, each through a section of its own:
+// a symbol keeps only the file-name part of its name and its outline; a file reference its
+// placement and path; a parametric radius turns upright with its kind word raised by 4; a fill
+// of the older form (25) becomes a fill with the pattern table its type keeps; a paint whose
+// chain of lines stays open gets the closing line.
+TEST(NativeOldest, SymbolsReferencesParametersOlderFillsAndOpenPaints) {
+    for (double s : {1e-3, 1.0, 1e7}) {
+        SCOPED_TRACE(testing::Message() << "scale " << s);
+        CZlBase db(1);
+        CZlEntGrp* root = db.thisEntGrpRoot();
+        auto rect = [s](CZlSubGrp& g, int sides) {
+            const tagDVT2D p[] = {{0, 0}, {s, 0}, {s, s}, {0, s}};
+            for (int i = 0; i < sides; ++i)
+                g.ckStackLine(USHORT(i), p[i], p[(i + 1) % 4], 0);
+        };
+        auto* sym = new CZlSymb();
+        sym->m_vtIns = {s, 2 * s};
+        sym->m_dAngle = 0.5;
+        sym->m_dScale = 2;
+        sym->m_strName = QStringLiteral("C:\\PARTS\\BOLT.SY3");
+        rect(sym->m_border.theSubGrp(), 4);
+        root->ckInc(sym, 1, 0, nullptr);
+        auto* ref = new CZlRsym(root);
+        ref->m_vtIns = {-s, s};
+        for (int i = 0; i < 4; ++i)
+            ref->m_vtFrame[i] = {i * s, -i * s};
+        ref->m_dScale = 3;
+        ref->coSetPathRef(QStringLiteral("parts/nut.syd"));
+        root->ckInc(ref, 1, 0, nullptr);
+        auto* pr = new CZlParamr();
+        int n = 0;
+        tagDVT2D* pts = pr->ckPts(&n);
+        for (int i = 0; i < n; ++i)
+            pts[i] = {i * s, s};
+        pr->m_wKind = 1;
+        pr->m_strAttr.m_font.m_vtDir = {1, 0};
+        pr->m_strAttr.m_font.m_dSlant = 0.3;
+        root->ckInc(pr, 1, 0, nullptr);
+        auto* old = new CZlFillOld();
+        old->m_vt = {s, s};
+        old->m_nType = 1;
+        const double vals[4] = {0.1, s / 4, 0.3, s / 2};
+        std::copy(vals, vals + 4, old->m_dVal);
+        rect(old->m_subGrp, 4);
+        root->ckInc(old, 1, 0, nullptr);
+        auto* paint = new CZlPaint();
+        rect(paint->theSubGrp(), 3);
+        root->ckInc(paint, 1, 0, nullptr);
+        plat::CMemFile f;
+        root->ckWrite(&f);
+        CZlBase back(1);
+        tvtest::MemIn in(tvtest::bytesOf(f));
+        ASSERT_EQ(back.thisEntGrpRoot()->ckRead(&in.f), 1);
+        CZlEntGrp* got = back.thisEntGrpRoot();
+        ASSERT_EQ(got->ckGetEntCn(), 5);
+        auto* gs = dynamic_cast<CZlSymb*>(got->ckGetEntAt(0));
+        ASSERT_NE(gs, nullptr);
+        EXPECT_EQ(gs->m_strName, QStringLiteral("BOLT"));
+        EXPECT_EQ(gs->m_vtIns.y, 2 * s);
+        EXPECT_EQ(gs->m_dScale, 2);
+        EXPECT_EQ(gs->m_border.theSubGrp().ckGetCn(), 4);
+        auto* gr = dynamic_cast<CZlRsym*>(got->ckGetEntAt(1));
+        ASSERT_NE(gr, nullptr);
+        EXPECT_EQ(gr->theZlPathRef(), QStringLiteral("parts/nut.syd"));
+        EXPECT_EQ(gr->m_vtFrame[3].y, -3 * s);
+        EXPECT_EQ(gr->m_dScale, 3);
+        auto* gp = dynamic_cast<CZlParamr*>(got->ckGetEntAt(2));
+        ASSERT_NE(gp, nullptr);
+        EXPECT_EQ(gp->m_wKind, 5);
+        EXPECT_DOUBLE_EQ(gp->m_strAttr.m_font.m_dSlant, std::acos(-1.0) / 2);
+        EXPECT_EQ(gp->ckPts(&n)[2].x, 2 * s);
+        auto* gf = dynamic_cast<CZlFill*>(got->ckGetEntAt(3));
+        ASSERT_NE(gf, nullptr);
+        EXPECT_EQ(gf->ckGetFillType(), 1);
+        ASSERT_EQ(gf->ckGetPatValueCn(), 2);
+        EXPECT_EQ(gf->ckGetPatValues()[0], vals[1]);
+        EXPECT_EQ(gf->ckGetPatValues()[1], vals[3]);
+        EXPECT_EQ(gf->theSubGrp().ckGetCn(), 4);
+        auto* gpaint = dynamic_cast<CZlPaint*>(got->ckGetEntAt(4));
+        ASSERT_NE(gpaint, nullptr);
+        EXPECT_EQ(gpaint->theSubGrp().ckGetCn(), 4);
     }
 }
 

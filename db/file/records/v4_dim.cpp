@@ -172,22 +172,50 @@ void v4HoleSide(CZlDimAttr& a, const tagDVT2D* p, bool radius) {
     a.ckSetDimA_SideDir(inside ? 1 : 0);
 }
 
+// The class's image written in the layout.
+template <class G> void v4WriteDimImage(CZlDim& d, plat::CFile* file, const G& g, const DimV4Form& form) {
+    BYTE image[G::kImageSize];
+    g.coToImage(image);
+    writeDimV4(d, file, image, form);
+}
+
+// A record into a fresh geometry g (parts the layout does not store are zero) and r.
+template <class G> bool v4ReadDimImage(CZlDim& d, plat::CFile* file, const DimV4Form& form, G& g, DimV4Read& r) {
+    BYTE image[G::kImageSize];
+    if (!readDimV4(d, file, image, sizeof image, form, r)) return false;
+    g.coFromImage(image);
+    return true;
+}
+
+// Radius and diameter dimensions: D1 and P2 from point X (coded: P2 takes P3's place), the
+// hole side, the switches and the values the layout does not store.
+template <class G> void v4DecodeRadial(G& g, DimV4Read& r, int holeKind, int secondHoleKind, bool radius) {
+    CZlDimAttr& a = r.attr;
+    if (r.coded) {
+        g.leaderDir = subV4(r.x, g.pts[3]);
+        g.pts[2] = g.pts[3];
+    } else {
+        g.pts[2] = r.x;
+        g.leaderDir = a.m_byKind == secondHoleKind ? unitV4(subV4(g.pts[2], g.pts[1])) : v4PlainDir(a);
+    }
+    if (a.m_byKind == holeKind || a.m_byKind == secondHoleKind) v4HoleSide(a, g.pts, radius);
+    v4RadialSwitches(a);
+    g.dimDistance = g.overshoot = 1.0;
+    g.auxArcDir = 1;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- linear
 
 void CZlDiml::ckWrite(plat::CFile* file) {
-    BYTE image[_CZlDiml::kImageSize];
-    m_diml.coToImage(image);
-    writeDimV4(*this, file, image, kFormDiml);
+    v4WriteDimImage(*this, file, m_diml, kFormDiml);
 }
 
 int CZlDiml::ckRead(plat::CFile* file) {
-    BYTE image[_CZlDiml::kImageSize];
-    DimV4Read r;
-    if (!readDimV4(*this, file, image, sizeof image, kFormDiml, r)) return 0;
     _CZlDiml g;
-    g.coFromImage(image);
+    DimV4Read r;
+    if (!v4ReadDimImage(*this, file, kFormDiml, g, r)) return 0;
     const int lf = r.attr.m_byLeaderMode;
     if (r.coded || lf == 4 || lf == 5) g.leaderDir = subV4(r.x, g.pts[12]);
     else g.leaderDir = v4PlainDir(r.attr);
@@ -202,17 +230,13 @@ int CZlDiml::ckRead(plat::CFile* file) {
 // ---------------------------------------------------------------- angle (and arc length)
 
 void CZlDima::ckWrite(plat::CFile* file) {
-    BYTE image[_CZlDima::kImageSize];
-    m_dima.coToImage(image);
-    writeDimV4(*this, file, image, kFormDima);
+    v4WriteDimImage(*this, file, m_dima, kFormDima);
 }
 
 int CZlDima::ckRead(plat::CFile* file) {
-    BYTE image[_CZlDima::kImageSize];
-    DimV4Read r;
-    if (!readDimV4(*this, file, image, sizeof image, kFormDima, r)) return 0;
     _CZlDima g;
-    g.coFromImage(image);
+    DimV4Read r;
+    if (!v4ReadDimImage(*this, file, kFormDima, g, r)) return 0;
     if (r.coded) {
         g.leaderDir = subV4(r.x, g.pts[10]);
         // P9 on the circle about P0 through P3, halfway between the directions to P3 and P4.
@@ -235,34 +259,26 @@ int CZlDima::ckRead(plat::CFile* file) {
 // ---------------------------------------------------------------- ordinate and half
 
 void CZlDimo::ckWrite(plat::CFile* file) {
-    BYTE image[_CZlDimo::kImageSize];
-    m_dimo.coToImage(image);
-    writeDimV4(*this, file, image, kFormDimo);
+    v4WriteDimImage(*this, file, m_dimo, kFormDimo);
 }
 
 int CZlDimo::ckRead(plat::CFile* file) {
-    BYTE image[_CZlDimo::kImageSize];
-    DimV4Read r;
-    if (!readDimV4(*this, file, image, sizeof image, kFormDimo, r)) return 0;
     _CZlDimo g;
-    g.coFromImage(image, _CZlDimo::kImageSizeOld);
+    DimV4Read r;
+    if (!v4ReadDimImage(*this, file, kFormDimo, g, r)) return 0;
     m_dimo = g;
     commitDimV4(*this, r);
     return 1;
 }
 
 void CZlDims::ckWrite(plat::CFile* file) {
-    BYTE image[_CZlDims::kImageSize];
-    m_dims.coToImage(image);
-    writeDimV4(*this, file, image, kFormDimo);
+    v4WriteDimImage(*this, file, m_dims, kFormDimo);
 }
 
 int CZlDims::ckRead(plat::CFile* file) {
-    BYTE image[_CZlDims::kImageSize];
-    DimV4Read r;
-    if (!readDimV4(*this, file, image, sizeof image, kFormDimo, r)) return 0;
     _CZlDims g;
-    g.coFromImage(image);
+    DimV4Read r;
+    if (!v4ReadDimImage(*this, file, kFormDimo, g, r)) return 0;
     m_dims = g;
     commitDimV4(*this, r);
     return 1;
@@ -271,30 +287,15 @@ int CZlDims::ckRead(plat::CFile* file) {
 // ---------------------------------------------------------------- radius
 
 void CZlDimr::ckWrite(plat::CFile* file) {
-    BYTE image[_CZlDimr::kImageSize];
-    m_dimr.coToImage(image);
-    writeDimV4(*this, file, image, kFormDimr);
+    v4WriteDimImage(*this, file, m_dimr, kFormDimr);
 }
 
 int CZlDimr::ckRead(plat::CFile* file) {
-    BYTE image[_CZlDimr::kImageSize];
-    DimV4Read r;
-    if (!readDimV4(*this, file, image, sizeof image, kFormDimr, r)) return 0;
     _CZlDimr g;
-    g.coFromImage(image);
-    CZlDimAttr& a = r.attr;
-    if (r.coded) {
-        g.leaderDir = subV4(r.x, g.pts[3]);
-        g.pts[2] = g.pts[3];
-    } else {
-        g.pts[2] = r.x;
-        g.leaderDir = a.m_byKind == 23 ? unitV4(subV4(g.pts[2], g.pts[1])) : v4PlainDir(a);
-    }
-    if (a.m_byKind == 19 || a.m_byKind == 23) v4HoleSide(a, g.pts, true);
-    v4RadialSwitches(a);
-    g.dimDistance = g.overshoot = 1.0;
+    DimV4Read r;
+    if (!v4ReadDimImage(*this, file, kFormDimr, g, r)) return 0;
+    v4DecodeRadial(g, r, 19, 23, true);
     g.auxPt = g.pts[1];
-    g.auxArcDir = 1;
     m_dimr = g;
     commitDimV4(*this, r);
     return 1;
@@ -303,17 +304,13 @@ int CZlDimr::ckRead(plat::CFile* file) {
 // ---------------------------------------------------------------- large arc
 
 void CZlDimb::ckWrite(plat::CFile* file) {
-    BYTE image[_CZlDimb::kImageSize];
-    m_dimb.coToImage(image);
-    writeDimV4(*this, file, image, kFormDimb);
+    v4WriteDimImage(*this, file, m_dimb, kFormDimb);
 }
 
 int CZlDimb::ckRead(plat::CFile* file) {
-    BYTE image[_CZlDimb::kImageSize];
-    DimV4Read r;
-    if (!readDimV4(*this, file, image, sizeof image, kFormDimb, r)) return 0;
     _CZlDimb g;
-    g.coFromImage(image);
+    DimV4Read r;
+    if (!v4ReadDimImage(*this, file, kFormDimb, g, r)) return 0;
     r.attr.ckSetDimA_UnitDisp(1);
     m_dimb = g;
     commitDimV4(*this, r);
@@ -323,31 +320,16 @@ int CZlDimb::ckRead(plat::CFile* file) {
 // ---------------------------------------------------------------- diameter
 
 void CZlDimd::ckWrite(plat::CFile* file) {
-    BYTE image[_CZlDimd::kImageSize];
-    m_dimd.coToImage(image);
-    writeDimV4(*this, file, image, kFormDimd);
+    v4WriteDimImage(*this, file, m_dimd, kFormDimd);
 }
 
 int CZlDimd::ckRead(plat::CFile* file) {
-    BYTE image[_CZlDimd::kImageSize];
-    DimV4Read r;
-    if (!readDimV4(*this, file, image, sizeof image, kFormDimd, r)) return 0;
     _CZlDimd g;
-    g.coFromImage(image);
-    CZlDimAttr& a = r.attr;
-    if (r.coded) {
-        g.leaderDir = subV4(r.x, g.pts[3]);
-        g.pts[2] = g.pts[3];
-    } else {
-        g.pts[2] = r.x;
-        g.leaderDir = a.m_byKind == 22 ? unitV4(subV4(g.pts[2], g.pts[1])) : v4PlainDir(a);
-    }
-    if (a.m_byKind == 16 || a.m_byKind == 22) v4HoleSide(a, g.pts, false);
-    v4RadialSwitches(a);
-    g.dimDistance = g.overshoot = 1.0;
+    DimV4Read r;
+    if (!v4ReadDimImage(*this, file, kFormDimd, g, r)) return 0;
+    v4DecodeRadial(g, r, 16, 22, false);
     g.auxPt[0] = g.pts[1];
     g.auxPt[1] = {2 * g.pts[0].x - g.pts[1].x, 2 * g.pts[0].y - g.pts[1].y};
-    g.auxArcDir = 1;
     m_dimd = g;
     commitDimV4(*this, r);
     return 1;
@@ -356,17 +338,13 @@ int CZlDimd::ckRead(plat::CFile* file) {
 // ---------------------------------------------------------------- chamfer
 
 void CZlDimc::ckWrite(plat::CFile* file) {
-    BYTE image[_CZlDimc::kImageSize];
-    m_dimc.coToImage(image);
-    writeDimV4(*this, file, image, kFormDimc);
+    v4WriteDimImage(*this, file, m_dimc, kFormDimc);
 }
 
 int CZlDimc::ckRead(plat::CFile* file) {
-    BYTE image[_CZlDimc::kImageSize];
-    DimV4Read r;
-    if (!readDimV4(*this, file, image, sizeof image, kFormDimc, r)) return 0;
     _CZlDimc g;
-    g.coFromImage(image);
+    DimV4Read r;
+    if (!v4ReadDimImage(*this, file, kFormDimc, g, r)) return 0;
     if (r.coded) {
         g.leaderDir = subV4(r.x, g.pts[4]);
         g.pts[3] = g.pts[4];

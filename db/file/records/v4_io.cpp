@@ -15,6 +15,16 @@ using namespace zlrec;
 
 namespace zlv4 {
 
+bool readPtGroup(plat::CFile* f, std::vector<tagDVT2D>& pts) {
+    uint16_t n;
+    if (!readU16(f, n) || uint64_t(n) * 16 > bytesLeft(f)) return false;
+    std::vector<tagDVT2D> read(n);
+    for (tagDVT2D& p : read)
+        if (!readPt(f, p)) return false;
+    pts = std::move(read);
+    return true;
+}
+
 // ---------------------------------------------------------------- font groups
 
 void writeFontDir(plat::CFile* f, const _CZlFont& font) {

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 class _CZlFont;
 class CZlSubGrp;
@@ -58,6 +59,9 @@ inline bool skipBytes(plat::CFile* f, int n) {
     }
     return true;
 }
+
+// A point group read whole: u16 n (checked against the bytes left), n finite points.
+bool readPtGroup(plat::CFile* f, std::vector<tagDVT2D>& pts);
 
 // The font groups: direction (a point), the seven values height to spacing 2, and the four
 // bytes short index, placement, style flags, reserved.

@@ -199,11 +199,8 @@ void CZlSpline::ckWriteSymbV4(plat::CFile* file, int n, const tagDVT2D* pts, int
 
 int CZlSpline::ckRead(plat::CFile* file) {
     if (!CZlEnt::ckRead(file)) return 0;
-    uint16_t n;
-    if (!readU16(file, n) || uint64_t(n) * 16 > bytesLeft(file)) return 0;
-    std::vector<tagDVT2D> pts(n);
-    for (tagDVT2D& p : pts)
-        if (!zlv4::readPt(file, p)) return 0;
+    std::vector<tagDVT2D> pts;
+    if (!zlv4::readPtGroup(file, pts)) return 0;
     BYTE tail[4];
     if (!zlv4::skipCount(file) || !readExact(file, tail, 4)) return 0;
     _ckFreeMemory();

@@ -116,11 +116,8 @@ void CZlLlin::ckWrite(plat::CFile* file) {
 
 int CZlLlin::ckRead(plat::CFile* file) {
     if (!CZlEnt::ckRead(file)) return 0;
-    uint16_t n;
-    if (!readU16(file, n) || uint64_t(n) * 16 > bytesLeft(file)) return 0;
-    std::vector<tagDVT2D> pts(n);
-    for (tagDVT2D& p : pts)
-        if (!zlv4::readPt(file, p)) return 0;
+    std::vector<tagDVT2D> pts;
+    if (!zlv4::readPtGroup(file, pts)) return 0;
     double size;
     BYTE tail[4];
     if (!zlv4::skipCount(file) || !zlv4::readVal(file, size) || !zlv4::skipCount(file) || !readExact(file, tail, 4)) return 0;
