@@ -23,8 +23,13 @@ public:
     // Writes the entity's SXF feature (db/sxf); 1, or 0 after the output error box.
     int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;
 
-    // --- records (db/file/records/prim_records.cpp); the oldest-layout and old-version
-    // records are not built yet (TZlPendingOldRecords) ---
+    // --- records (db/file/records/prim_records.cpp); the old-version records are not
+    // built yet (TZlPendingOldRecords) ---
+    // Oldest-layout record (db/file/records/v4_prim.cpp).
+    using CZlEnt::ckRead;
+    using CZlEnt::ckWrite;
+    void ckWrite(plat::CFile* file) override;
+    int ckRead(plat::CFile* file) override;
     using CZlEnt::ckReadZil;
     using CZlEnt::ckWriteZil;
     // Entity record: the common header (class value 0x0C), then the 24-byte circle part.

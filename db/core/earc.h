@@ -24,8 +24,13 @@ public:
 
     CKDReg2D m_reg{0.0, 0.0, 0.0, 0.0}; // cached exact extent, current while validity bit 0 is set
 
-    // --- records (db/file/records/prim_records.cpp); the oldest-layout and old-version
-    // records are not built yet (TZlPendingOldRecords) ---
+    // --- records (db/file/records/prim_records.cpp); the old-version records are not
+    // built yet (TZlPendingOldRecords) ---
+    // Oldest-layout record (db/file/records/v4_prim.cpp).
+    using CZlEnt::ckRead;
+    using CZlEnt::ckWrite;
+    void ckWrite(plat::CFile* file) override;
+    int ckRead(plat::CFile* file) override;
     using CZlEnt::ckReadZil;
     using CZlEnt::ckWriteZil;
     // Entity record: the common header (class value 0x1C), then the 76-byte elliptic-arc part.

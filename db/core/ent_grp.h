@@ -300,10 +300,21 @@ public:
     int ckType() override;
     using CKObjZil::ckRead;
     using CKObjZil::ckWrite;
-    // The group's entity section; not written until the native files are built (raises).
+    // The entity section of the oldest layout (revisions 1 to 3; db/file/records/v4_section.cpp):
+    // per entity u8 type code, u16 length (u32 for OLE entities; its low 16 bits written)
+    // and the class's ckWrite record. Images and parametric entities of type 70 are left out;
+    // kinds the layout cannot hold raise CFileException. The archive forms split older
+    // splines (and NURBS curves, written as such splines) into records of at most 100 points.
     void ckWrite(plat::CFile* file) override;
-    // The group's entity section; 0 until the native files are built.
+    void ckWrite(plat::CArchive& ar) override;
+    void ckWriteSel(plat::CFile* file);
+    void ckWriteSel(plat::CArchive& ar);
+    // Reads such records to the end of the file: sheets, codes above 100, codes without a
+    // class (and OLE records in conversion mode) are skipped by their length; the others are
+    // read whole (their length discarded), repaired and added. 1, or 0 when a record fails
+    // (the entities read before stay).
     int ckRead(plat::CFile* file) override;
+    int ckRead(plat::CArchive& ar) override;
     // Recomputes both stored extents into reg (without construction lines) and marks the
     // cache current.
     void ckCalReg2D(CKDReg2D* reg, CZlEntGrp* grp) override;

@@ -4,11 +4,8 @@
 #include "db/core/ent_grp.h"
 
 #include "db/core/entity.h"
-#include "db/core/pending.h"
 
-// The entity section belongs to the native drawing files: not written (raises), not read (0).
-void CZlEntGrp::ckWrite(plat::CFile*) { zlPendingWriteFailure(); }
-int CZlEntGrp::ckRead(plat::CFile*) { return 0; }
+// The entity section of the oldest layout is in db/file/records/v4_section.cpp.
 
 // ckDraw is defined with the drawing of the database (db/draw/draw_db.cpp), ckDrawOLEServer
 // with the server drawing (db/draw/server_draw.cpp).

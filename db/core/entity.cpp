@@ -36,10 +36,8 @@ CZlEnt& CZlEnt::operator=(const CZlEnt& o) {
 
 CZlEnt::~CZlEnt() = default;
 
-// The oldest-layout record (revisions 1 to 3) is not built yet: not read, writing fails.
-// ckWriteZil and ckReadZil are defined with the entity records (db/file/records/ent_records.cpp).
-void CZlEnt::ckWrite(plat::CFile*) { zlPendingWriteFailure(); }
-int CZlEnt::ckRead(plat::CFile*) { return 0; }
+// ckWriteZil and ckReadZil are defined with the entity records (db/file/records/ent_records.cpp),
+// ckWrite and ckRead (the oldest layout) in db/file/records/v4_prim.cpp.
 
 int CZlEnt::ckReadOldV(plat::CFile*, CZlEntGrp*) { return 1; }
 

@@ -36,6 +36,14 @@ public:
     ~CZlFill() override;
 
     int ckType() override;
+    // Oldest-layout record (db/file/records/v4_loop.cpp).
+    using CZlEnt::ckRead;
+    using CZlEnt::ckWrite;
+    void ckWrite(plat::CFile* file) override;
+    int ckRead(plat::CFile* file) override;
+    // The older form's record (type 25): base point, four values, type word, outline; the
+    // values become the pattern table the type keeps.
+    int ckReadOld(plat::CFile* file);
     using CZlEnt::ckReadZil;
     using CZlEnt::ckWriteZil;
     // The record (db/file/records/loop_records.cpp); the reader fails when the outline loop
@@ -179,6 +187,11 @@ public:
     ~CZlFillOld() override;
 
     int ckType() override;
+    // Oldest-layout record (db/file/records/v4_loop.cpp).
+    using CZlEnt::ckRead;
+    using CZlEnt::ckWrite;
+    void ckWrite(plat::CFile* file) override;
+    int ckRead(plat::CFile* file) override;
     using CZlEnt::ckReadZil;
     using CZlEnt::ckWriteZil;
     // The fill's record (db/file/records/loop_records.cpp): its table from the values as the

@@ -73,6 +73,11 @@ public:
     double m_dExtLen = 0.0; // reach of the centre lines beyond the circle; <= 0: 0.1 r
 
     // --- records (db/file/records/prim_records.cpp) ---
+    // Oldest-layout record (db/file/records/v4_prim.cpp).
+    using CZlCirc::ckRead;
+    using CZlCirc::ckWrite;
+    void ckWrite(plat::CFile* file) override;
+    int ckRead(plat::CFile* file) override;
     using CZlCirc::ckReadZil;
     using CZlCirc::ckWriteZil;
     // Entity record: the common header (class value 0x0C up to revision 15, 0x1C from 16),

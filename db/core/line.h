@@ -25,8 +25,13 @@ public:
     // The two knots as ckGetKnotVt.
     tagDVT2D* ckGetMovKnots(int* count) override;
 
-    // --- records (db/file/records/prim_records.cpp); the oldest-layout and old-version
-    // records are not built yet (TZlPendingOldRecords) ---
+    // --- records (db/file/records/prim_records.cpp); the old-version records are not
+    // built yet (TZlPendingOldRecords) ---
+    // Oldest-layout record (db/file/records/v4_prim.cpp).
+    using CZlEnt::ckRead;
+    using CZlEnt::ckWrite;
+    void ckWrite(plat::CFile* file) override;
+    int ckRead(plat::CFile* file) override;
     using CZlEnt::ckReadZil;
     using CZlEnt::ckWriteZil;
     // Entity record: the common header (class value 0x04), then the 32-byte line part.

@@ -20,6 +20,11 @@ public:
     ~CZlPaint() override;
 
     int ckType() override;
+    // Oldest-layout record (db/file/records/v4_loop.cpp).
+    using CZlEnt::ckRead;
+    using CZlEnt::ckWrite;
+    void ckWrite(plat::CFile* file) override;
+    int ckRead(plat::CFile* file) override;
     using CZlEnt::ckReadZil;
     using CZlEnt::ckWriteZil;
     // The record (db/file/records/loop_records.cpp); the reader fails when the outline loop

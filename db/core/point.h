@@ -67,8 +67,13 @@ public:
     // it is at most t squared.
     int ckSelectTolr(const tagDVT2D* pt, double t, double* dist2) const;
 
-    // --- records (db/file/records/prim_records.cpp); the oldest-layout and old-version
-    // records are not built yet (TZlPendingOldRecords) ---
+    // --- records (db/file/records/prim_records.cpp); the old-version records are not
+    // built yet (TZlPendingOldRecords) ---
+    // Oldest-layout record (db/file/records/v4_prim.cpp).
+    using CZlEnt::ckRead;
+    using CZlEnt::ckWrite;
+    void ckWrite(plat::CFile* file) override;
+    int ckRead(plat::CFile* file) override;
     using CZlEnt::ckReadZil;
     using CZlEnt::ckWriteZil;
     // Entity record: the common header (class value 0x14), then the point and the u32 shape word.

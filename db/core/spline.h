@@ -1,8 +1,8 @@
 #pragma once
 // Spline entity (type code 9): a smooth curve through a list of points drawn as cubic Hermite
 // segments with Catmull-Rom tangents, optionally closed. Its current records are built
-// (db/file/records); the oldest-layout and old-version ones are still to be written
-// (TZlPendingOldRecords).
+// (db/file/records), the oldest-layout ones too; the old-version ones are still to be
+// written (TZlPendingOldRecords).
 
 #include "db/core/entity.h"
 #include "db/core/pending_records.h"
@@ -40,9 +40,20 @@ public:
     int ckType() override;
     void coInvalidate() override;
     int coIsCloseGeo() override;
+    using CZlEnt::ckRead;
     using CZlEnt::ckWrite;
-    // Does nothing.
+    // Does nothing: the section writer of the oldest layout writes splines with ckWriteV4.
     void ckWrite(plat::CFile* file) override;
+    // Oldest-layout record (db/file/records/v4_prim.cpp): the header, u16 n and n points,
+    // u16 1 and four bytes (u16 n, the closed flag, a zero byte). 0 on a short record or a
+    // point that is not finite.
+    int ckRead(plat::CFile* file) override;
+    // Writes an oldest-layout record of the spline's attributes over the n points from pts;
+    // with closing the spline's first point follows them and the closed flag is 0. More than
+    // 65,535 points raise CFileException.
+    void ckWriteV4(plat::CFile* file, int n, const tagDVT2D* pts, int closing);
+    // The same with the flag word reduced to bit 0 and the symbol mark 0 for the write.
+    void ckWriteSymbV4(plat::CFile* file, int n, const tagDVT2D* pts, int closing);
     using CZlEnt::ckReadZil;
     using CZlEnt::ckWriteZil;
     // The header, u16 closed flag (low byte), u16 point count, the points. More than 65,535

@@ -1030,8 +1030,8 @@ CZlSubEnt* repairedPiece(CZlSubEnt* p) {
 
 } // namespace
 
-// The oldest layout's form of the curve comes with the readers of that layout.
-void CZlSubGrp::ckWrite(plat::CFile*) { zlPendingWriteFailure(); }
+// The oldest layout's form of the curve is with the readers of that layout
+// (db/file/records/v4_io.cpp).
 
 void CZlSubGrp::ckWriteZil(plat::CFile* file) {
     int n = 0;

@@ -246,8 +246,13 @@ public:
 
     // ---- records (native drawing files) ----
 
-    // The oldest layout's form: not built yet, raises CFileException.
+    // The oldest layout's form (db/file/records/v4_io.cpp): u16 piece count, then per piece
+    // its code and its counted part (line, circle and oval parts followed by zero words). A
+    // piece without such a part raises CFileException.
     void ckWrite(plat::CFile* file);
+    // Replaces the pieces by that record's (flags kept); a paint's (ownerType 26) open chain of
+    // lines gets a closing line. 0, pieces unchanged, on a short or damaged record.
+    int ckRead(plat::CFile* file, int ownerType);
     // u16 piece count, then per piece its code (the low byte of its type) and its record.
     // A piece that has no record (terminal mark, polyline) raises CFileException.
     void ckWriteZil(plat::CFile* file);

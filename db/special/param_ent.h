@@ -160,6 +160,11 @@ public:
     int ckSelect(const tagDVT2D* pt, int* part, double* dist) override;
 
     // ---- records (db/special/param_records.cpp) ----
+    // Oldest-layout record (db/file/records/v4_special.cpp).
+    using CZlEnt::ckRead;
+    using CZlEnt::ckWrite;
+    void ckWrite(plat::CFile* file) override;
+    int ckRead(plat::CFile* file) override;
     using CZlEnt::ckReadZil;
     using CZlEnt::ckWriteZil;
     void ckWriteZil(plat::CFile* file, int version) override;

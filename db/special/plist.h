@@ -82,6 +82,11 @@ public:
     static CZlPlist* s_ckAsPlist(CZlEnt* e);
 
     // ---- records (db/special/plist_records.cpp) ----
+    // Oldest-layout record (db/file/records/v4_special.cpp).
+    using TZlPendingOldRecords<CZlEnt>::ckRead;
+    using TZlPendingOldRecords<CZlEnt>::ckWrite;
+    void ckWrite(plat::CFile* file) override;
+    int ckRead(plat::CFile* file) override;
     using TZlPendingOldRecords<CZlEnt>::ckReadZil;
     using TZlPendingOldRecords<CZlEnt>::ckWriteZil;
     // Header (record flag byte 28, 60 with a text), the table record (64 bytes from revision
@@ -90,8 +95,7 @@ public:
     // Every read is checked; the column count is bounded by the bytes left. 0 (nothing of the
     // table changed) on any failure.
     int ckReadZil(plat::CFile* file, int version) override;
-    // The body of the oldest record layout (revisions 1-3), after the older entity header
-    // (which is not built: ckWrite and ckRead stay the pending ones).
+    // The body of the oldest record layout (revisions 1-3), after the older entity header.
     void _ckWriteOldBody(plat::CFile* file) const;
     int _ckReadOldBody(plat::CFile* file);
 

@@ -110,6 +110,11 @@ public:
     int coGetRefNest() const;
 
     // ---- records (ref_ent_records.cpp, ref_ent_zorp.cpp) ----
+    // Oldest-layout record (db/file/records/v4_special.cpp).
+    using CZlEnt::ckRead;
+    using CZlEnt::ckWrite;
+    void ckWrite(plat::CFile* file) override;
+    int ckRead(plat::CFile* file) override;
     using CZlEnt::ckReadZil;
     using CZlEnt::ckWriteZil;
     // Content flags 60; from revision 15 the embedded flag (1 with the switch

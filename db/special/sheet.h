@@ -3,7 +3,8 @@
 // So far only the class: its data, geometry and drawing are still to be written. It has no
 // record in the entity layouts of the drawing files: its writer writes nothing and its reader
 // refuses, so the framed writers leave sheets out (CZlEntGrp::ckIsLeftOutOfRecords); the
-// oldest-layout and old-version records are still to be written.
+// oldest layout holds an empty record that its readers skip; the old-version records are
+// still to be written.
 
 #include "db/core/entity.h"
 #include "db/core/pending_records.h"
@@ -21,4 +22,9 @@ public:
     void ckWriteZil(plat::CFile* file, int version) override;
     // Reads nothing and fails (0).
     int ckReadZil(plat::CFile* file, int version) override;
+    // Oldest layout (db/file/records/v4_loop.cpp): writes nothing; reads nothing and fails.
+    using CZlEnt::ckRead;
+    using CZlEnt::ckWrite;
+    void ckWrite(plat::CFile* file) override;
+    int ckRead(plat::CFile* file) override;
 };

@@ -75,6 +75,11 @@ public:
 
     // 27.
     int ckType() override;
+    // Oldest-layout record (db/file/records/v4_special.cpp).
+    using CZlEnt::ckRead;
+    using CZlEnt::ckWrite;
+    void ckWrite(plat::CFile* file) override;
+    int ckRead(plat::CFile* file) override;
     using CZlEnt::ckReadZil;
     using CZlEnt::ckWriteZil;
     // The record (db/special/symb_records.cpp): content flags 60 without outline, 124 with

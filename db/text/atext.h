@@ -14,7 +14,7 @@ class CZlBase;
 
 // A text: font record and string (CZlStrAttr), reference point, region and the turned box
 // around the text (without the clip margin). Stored sizes are paper sizes; the drawing's plot
-// scale applies whenever the text is laid out. The oldest-layout and old-version records are
+// scale applies whenever the text is laid out. The old-version records are
 // not built yet (TZlPendingOldRecords).
 class CZlAText : public TZlPendingOldRecords<CZlEnt>, public CZlStrAttr {
 public:
@@ -132,6 +132,11 @@ public:
     static int _ckGetTextLine(const QString& text, int start, QString& line);
 
     // ---- records (db/text/text_records.cpp) ----
+    // Oldest-layout record (db/file/records/v4_text.cpp).
+    using CZlEnt::ckRead;
+    using CZlEnt::ckWrite;
+    void ckWrite(plat::CFile* file) override;
+    int ckRead(plat::CFile* file) override;
     using CZlEnt::ckReadZil;
     using CZlEnt::ckWriteZil;
     // The common header (content flags 60), the reference point, the text attribute record

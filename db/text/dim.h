@@ -1,7 +1,8 @@
 #pragma once
 // Base of the dimension entities (type code 0): attributes, font and value text, cached
 // region, text box and figure, the dimension's own scale and the position of the number in
-// the value text. The oldest-layout and old-version records are not built yet.
+// the value text. The old-version records are not built yet; the coordinate dimension has
+// no oldest-layout record either (the other classes have theirs).
 
 #include "db/core/entity.h"
 #include "db/core/pending_records.h"

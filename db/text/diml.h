@@ -55,6 +55,11 @@ public:
     // 12.
     int ckType() override;
     // ---- records (db/text/dim_records.cpp) ----
+    // Oldest-layout record (db/file/records/v4_dim.cpp).
+    using CZlEnt::ckRead;
+    using CZlEnt::ckWrite;
+    void ckWrite(plat::CFile* file) override;
+    int ckRead(plat::CFile* file) override;
     using CZlEnt::ckReadZil;
     using CZlEnt::ckWriteZil;
     void ckWriteZil(plat::CFile* file, int version) override;

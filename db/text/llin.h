@@ -1,6 +1,6 @@
 #pragma once
 // Leader line (type 21): a polyline whose first point carries a terminal mark. The
-// oldest-layout and old-version records are not built yet (TZlPendingOldRecords).
+// old-version records are not built yet (TZlPendingOldRecords).
 
 #include "db/core/entity.h"
 #include "db/core/pending_records.h"
@@ -62,6 +62,11 @@ public:
     int ckIsSameCZlPointrerAttr(const _CZlPointrerAttr& attr, const _CZlPointerMap& map) override;
 
     // ---- records (db/text/leader_records.cpp) ----
+    // Oldest-layout record (db/file/records/v4_text.cpp).
+    using CZlEnt::ckRead;
+    using CZlEnt::ckWrite;
+    void ckWrite(plat::CFile* file) override;
+    int ckRead(plat::CFile* file) override;
     using CZlEnt::ckReadZil;
     using CZlEnt::ckWriteZil;
     // The common header (content flags 28), the point count (u16), the terminal kind, a zero

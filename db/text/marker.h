@@ -62,6 +62,11 @@ public:
     int ckGetCZlPointrerAttr(_CZlPointrerAttr* attr) override;
 
     // ---- records (db/text/leader_records.cpp; the two-row kind shares them) ----
+    // Oldest-layout record (db/file/records/v4_text.cpp).
+    using CZlEnt::ckRead;
+    using CZlEnt::ckWrite;
+    void ckWrite(plat::CFile* file) override;
+    int ckRead(plat::CFile* file) override;
     using CZlEnt::ckReadZil;
     using CZlEnt::ckWriteZil;
     // The common header (content flags 60), the point, the outline height; from revision 9

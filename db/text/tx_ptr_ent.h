@@ -1,7 +1,7 @@
 #pragma once
 // Base of the entities with a text and a pointer (leader texts, balloons, markers): an entity
-// with a font record and a text. The oldest-layout and old-version records of the kinds are
-// not built yet (TZlPendingOldRecords).
+// with a font record and a text. The old-version records of the kinds are not built yet
+// (TZlPendingOldRecords).
 
 #include "db/core/entity.h"
 #include "db/core/pending_records.h"

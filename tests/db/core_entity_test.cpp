@@ -15,6 +15,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <vector>
 
 using tvtest::LinePiece;
 using tvtest::PtEnt;
@@ -256,19 +257,42 @@ TEST(Entity, EmptyPtrArrayDestroysAndKeepsTheSize) {
     EXPECT_EQ(ar[2], nullptr);
 }
 
-TEST(Entity, OldestLayoutRecordOfTheEntityPartIsNotBuiltYet) {
+// The entity part of the oldest layout: symbol mark, the 16-byte attribute record (one-byte
+// colours) and content flags; the reader first takes the record's length and discards it.
+TEST(Entity, OldestLayoutRecordOfTheEntityPart) {
     PtEnt e;
+    e.m_bySymb = 1;
+    e.m_wLayer = 7;
+    e.m_wGroup = 3;
+    e.m_byLType = 2;
     CMemFile f;
-    EXPECT_THROW(e.ckWrite(&f), CFileException);
-    {
-        // The current record's common header (symbol byte, attributes, content flags) is built.
-        CArchive ar(&f, CArchive::store);
-        EXPECT_NO_THROW(e.ckWriteZil(ar, 20));
-    }
-    EXPECT_EQ(f.GetLength(), 28u);
+    EXPECT_NO_THROW(e.ckWrite(&f));
+    EXPECT_EQ(f.GetLength(), 18u);
+    const UINT n = UINT(f.GetLength());
+    std::vector<BYTE> rec(n + 2, 0);
+    rec[0] = 0xFF; // the length, whatever it says, is not used
     f.SeekToBegin();
-    EXPECT_EQ(e.ckRead(&f), 0);
-    EXPECT_EQ(e.ckReadOldV(&f, nullptr), 1); // older records are accepted as they are
+    ASSERT_EQ(f.Read(rec.data() + 2, n), n);
+    for (UINT keep : {n + 2, n + 1, 1u}) {
+        CMemFile in(rec.data(), keep);
+        PtEnt back;
+        EXPECT_EQ(back.ckRead(&in), keep == n + 2 ? 1 : 0) << keep;
+        if (keep != n + 2) continue;
+        EXPECT_EQ(back.m_bySymb, 1);
+        EXPECT_EQ(back.m_wLayer, 7);
+        EXPECT_EQ(back.m_wGroup, 3);
+        EXPECT_EQ(back.m_byLType, 2);
+    }
+    {
+        // The current record's common header (symbol byte, attributes, content flags).
+        CMemFile g;
+        CArchive ar(&g, CArchive::store);
+        EXPECT_NO_THROW(e.ckWriteZil(ar, 20));
+        ar.Close();
+        EXPECT_EQ(g.GetLength(), 28u);
+    }
+    CMemFile none;
+    EXPECT_EQ(e.ckReadOldV(&none, nullptr), 1); // older records are accepted as they are
     EXPECT_EQ(e.ckDrawAttrA(nullptr, nullptr, 1), 0); // no drawing surface yet
 }
 

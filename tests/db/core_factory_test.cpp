@@ -184,7 +184,7 @@ TEST(EntityFactory, RecordsOfClassesNotYetBuiltFailHonestly) {
         // The NURBS entity reads and writes its records (tests/db/nurbs_entity_test.cpp).
         if (r.code == 58) continue;
         // The primitives (codes 1 to 7) and the texts (10, 11, 54) have their current records
-        // (tests/db/text_records_file_test.cpp); their older layouts are not built yet.
+        // (tests/db/text_records_file_test.cpp).
         const bool text = r.code == 10 || r.code == 11 || r.code == 54;
         // The dimensions have their current records (tests/db/dimrec_records_test.cpp): a
         // record of 64 zero bytes is too short for any of them.
@@ -220,8 +220,10 @@ TEST(EntityFactory, RecordsOfClassesNotYetBuiltFailHonestly) {
             EXPECT_EQ(e->ckReadZil(&in, 20), 0) << "code " << r.code;
             EXPECT_NO_THROW(e->ckWriteZil(&out, 20)) << "code " << r.code;
             in.SeekToBegin();
-            EXPECT_EQ(e->ckRead(&in), 0) << "code " << r.code;
-            EXPECT_THROW(e->ckWrite(&out), CFileException) << "code " << r.code;
+            // An OLE record of zeros holds no object.
+            if (r.code == 48) EXPECT_EQ(e->ckRead(&in), 0) << "code " << r.code;
+            // The OLE object without its item has nothing to write.
+            if (r.code == 48) EXPECT_ANY_THROW(e->ckWrite(&out)) << "code " << r.code;
             EXPECT_EQ(e->ckReadOldV(&in, nullptr), 1) << "code " << r.code;
             EXPECT_NO_THROW(e->ckWriteOldV(&out, nullptr)) << "code " << r.code;
             continue;
@@ -252,13 +254,16 @@ TEST(EntityFactory, RecordsOfClassesNotYetBuiltFailHonestly) {
             EXPECT_EQ(out.GetLength(), 0u);
             continue;
         }
-        EXPECT_EQ(e->ckRead(&in), 0) << "code " << r.code;
-        EXPECT_EQ(e->ckReadOldV(&in, nullptr), 0) << "code " << r.code;
-        // The spline writes nothing in the oldest layout.
-        if (r.code == 9)
-            EXPECT_NO_THROW(e->ckWrite(&out));
+        // The oldest-layout records are built (tests/db/file_native_oldest_test.cpp) for every
+        // kind but the coordinate dimension, which that layout does not hold; the sheet's reads
+        // nothing and fails, the spline's writes nothing (the section writes its points).
+        if (r.code == 71 || r.code == 30) EXPECT_EQ(e->ckRead(&in), 0) << "code " << r.code;
+        if (r.code == 71)
+            EXPECT_THROW(e->ckWrite(&out), CFileException);
         else
-            EXPECT_THROW(e->ckWrite(&out), CFileException) << "code " << r.code;
+            EXPECT_NO_THROW(e->ckWrite(&out)) << "code " << r.code;
+        in.SeekToBegin();
+        EXPECT_EQ(e->ckReadOldV(&in, nullptr), 0) << "code " << r.code;
         EXPECT_THROW(e->ckWriteOldV(&out, nullptr), CFileException) << "code " << r.code;
     }
 }

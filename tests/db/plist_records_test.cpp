@@ -193,10 +193,20 @@ TEST(PlistRecords, OldestLayoutBody) {
             EXPECT_EQ(back2->_ckReadOldBody(&in2.f), 0) << count;
         }
     }
-    // The older entity header is not built: the whole oldest-layout record still reads 0.
+    // The whole oldest-layout record: the length (discarded), the entity part, the body.
     Owned t(sample());
-    tvtest::MemIn none(QByteArray(64, '\0'));
-    EXPECT_EQ(t->ckRead(&none.f), 0);
+    plat::CMemFile whole;
+    t->ckWrite(&whole);
+    const QByteArray rec = tvtest::Bytes().u16(0).raw(tvtest::bytesOf(whole));
+    Owned back3(new CZlPlist());
+    tvtest::MemIn in3(rec);
+    ASSERT_EQ(back3->ckRead(&in3.f), 1);
+    plat::CMemFile again;
+    back3->ckWrite(&again);
+    EXPECT_EQ(tvtest::bytesOf(again), tvtest::bytesOf(whole));
+    tvtest::MemIn cut(rec.left(rec.size() - 1));
+    Owned back4(new CZlPlist());
+    EXPECT_EQ(back4->ckRead(&cut.f), 0);
 }
 
 // The undo form keeps everything but the origin; a short form changes nothing.

@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
         bool ok1 = true, ok2 = true;
         const int entities = argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt(&ok1) : 0;
         const int revision = argc > 4 ? QString::fromLocal8Bit(argv[4]).toInt(&ok2) : CZlHead::kCurRevision;
-        if (!ok1 || !ok2 || entities < 0 || entities > 10000000 || revision < 4 || revision > CZlHead::kCurRevision)
+        if (!ok1 || !ok2 || entities < 0 || entities > 10000000 || revision < 1 || revision > CZlHead::kCurRevision)
             return usage();
         return write(path, entities, revision);
     }

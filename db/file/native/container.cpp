@@ -127,8 +127,16 @@ void writeEntityData(CZlBase& base, plat::CFile* file, plat::CArchive* ar) {
     const int rev = base.m_iRevTarget;
     const bool sel = base.m_bSelOnly != 0;
     if (rev < kFramedRevision) {
-        // The oldest layout.
-        root.ckWrite(file);
+        // The oldest layout (the archive form splits long splines).
+        if (ar) {
+            plat::CArchive& a = *ar;
+            if (sel) root.ckWriteSel(a);
+            else root.ckWrite(a);
+        } else if (sel) {
+            root.ckWriteSel(file);
+        } else {
+            root.ckWrite(file);
+        }
     } else if (rev < CZlHead::kCurRevision) {
         if (ar) {
             plat::CArchive& a = *ar;
