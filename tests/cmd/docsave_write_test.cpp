@@ -5,6 +5,8 @@
 #include "docsave_support.h"
 
 #include "db/special/block.h"
+#include "platform/file.h"
+#include "tests/db/file_oldv_support.h"
 #include "platform/file_lock.h"
 
 #include <QFileDevice>
@@ -271,6 +273,36 @@ TEST_F(DocSaveTest, OldVersionNamesAreRefusedBeforeTheDrawingChanges) {
         EXPECT_EQ(base->theZlRef().m_reg.vmin.x, reg.vmin.x);
         EXPECT_EQ(readBytes(path), QByteArray("old picture"));
         EXPECT_TRUE(backups(path).isEmpty());
+    }
+}
+
+TEST_F(DocSaveTest, OldVersionFilesOpenThroughTheirReader) {
+    // A picture of paper scale 1/50 read with the whole environment keeps 1/50; a native name
+    // over the same bytes is refused.
+    oldvtest::Head h;
+    h.scale = 50.0;
+    const QByteArray bytes = oldvtest::head(h) + '\xFF';
+    for (const char* name : {"open.pi3", "open.tvg"}) {
+        SCOPED_TRACE(name);
+        const QString path = file(QString::fromLatin1(name));
+        ASSERT_TRUE(writeBytes(path, bytes));
+        FailingDoc doc;
+        plat::CFile f;
+        ASSERT_TRUE(f.Open(path, plat::CFile::modeRead));
+        plat::CArchive ar(&f, plat::CArchive::load);
+        const bool pi3 = QString::fromLatin1(name).endsWith(u".pi3");
+        bool thrown = false;
+        try {
+            doc.Serialize(ar);
+        } catch (const plat::CException&) {
+            thrown = true;
+        }
+        EXPECT_EQ(thrown, !pi3);
+        if (pi3) {
+            char text[12];
+            doc.ckGetDBase()->m_env.ckGetPScale(nullptr, text);
+            EXPECT_STREQ(text, "1/50");
+        }
     }
 }
 

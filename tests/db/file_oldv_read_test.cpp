@@ -126,6 +126,22 @@ TEST_F(OldVReaders, ModeThreeKeepsTheFilesPaperScaleOtherModesTheDrawings) {
     ASSERT_NE(loaded, nullptr);
     loaded->m_env.ckGetPScale(nullptr, text);
     EXPECT_STREQ(text, "1/50");
+
+    // The same for a native drawing of paper scale 1/50.
+    const QString native = m_dir.filePath(QStringLiteral("load.tvg"));
+    {
+        CZlBase db(1);
+        db.m_env.ckSetPScale(-1, 50.0, "1/50");
+        plat::CFile out;
+        ASSERT_TRUE(out.Open(native, plat::CFile::modeCreate | plat::CFile::modeWrite));
+        db.ckWrite(&out);
+    }
+    plat::CFile nf;
+    ASSERT_TRUE(nf.Open(native, plat::CFile::modeRead));
+    std::unique_ptr<CZlBase> nativeLoaded(host.cxLoadFile(&nf));
+    ASSERT_NE(nativeLoaded, nullptr);
+    nativeLoaded->m_env.ckGetPScale(nullptr, text);
+    EXPECT_STREQ(text, "1/50");
 }
 
 TEST_F(OldVReaders, HeadFieldsAndOutOfRangeHeads) {
@@ -321,6 +337,8 @@ TEST_F(OldVReaders, SectionSkipsDropsNumbersAndRecovers) {
     ASSERT_NE(g->ckGetEntAt(0)->m_pProp, nullptr);
     EXPECT_EQ(QString::fromUtf16(g->ckGetEntAt(0)->m_pProp->ckGetItemI(0)->m_szName), QStringLiteral("~Name"));
     EXPECT_EQ(g->ckGetEntAt(1)->ckIsSymbolized(), 1);
+    // The dropped text and fill take no identifier: the second line has the next one.
+    EXPECT_EQ(g->ckGetEntAt(1)->m_dwID, g->ckGetEntAt(0)->m_dwID + 1);
     EXPECT_EQ(static_cast<CZlLine*>(g->ckGetEntAt(1))->vt[1].y, 2.0);
 
     // Only the end byte: empty. Without the end byte the file's end ends the section.
