@@ -10,6 +10,8 @@
 #include "db/core/env.h"
 #include "db/edit/undo/cmd.h"
 #include "db/edit/undo/cmd_tree.h"
+#include "db/core/prop.h"
+#include "db/special/ole_ent.h"
 #include "db/text/atext.h"
 #include "db/text/font_table.h"
 #include "platform/file.h"
@@ -274,6 +276,32 @@ TEST(CopyEx, SymbolFormsFallBackToThePlainCopyForOtherSymbols) {
     EXPECT_EQ(to.ckGetEntCn(), 3);
     EXPECT_EQ(from.ckGetEntCn(), 9);
     EXPECT_EQ(from.ckGetEntAt(8)->m_bySymb, 1);
+}
+
+// OLE objects are re-made for the receiving drawing with their property list; the copy keeps
+// its place and size, moved.
+TEST(CopyEx, OleObjectIsRemadeForTheReceivingDrawing) {
+    CZlBase src, dst;
+    CZlEntGrp& from = *src.thisEntGrpRoot();
+    auto* ole = new CZlOleEnt();
+    ole->m_vtOrg = {1, 2};
+    ole->m_dWidth = 3;
+    ole->m_dHeight = 4;
+    ole->m_pProp = std::make_unique<CZlProp>();
+    ole->m_pProp->ckAddItem(u"Name", u"Value");
+    ole->m_byOpt |= CZlEnt::OPT_PROP;
+    from.ckInc(ole, 1, 0, nullptr);
+    from.ckIncSel(0);
+    CZlEntGrp& to = *dst.thisEntGrpRoot();
+    ASSERT_EQ(to.ckCmdCopyMovEx(&src, {10, 0}, 0, 0, nullptr, 0.0), 1);
+    ASSERT_EQ(to.ckGetEntCn(), 1);
+    auto* copy = dynamic_cast<CZlOleEnt*>(to.ckGetEntAt(0));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, ole);
+    EXPECT_NEAR(copy->m_vtOrg.x, 11, 1e-12);
+    EXPECT_NEAR(copy->m_dHeight, 4, 0);
+    ASSERT_NE(copy->m_pProp, nullptr);
+    EXPECT_EQ(copy->m_pProp->ckGetCn(), 1);
 }
 
 // The copies from another drawing equal the copies made inside the drawing at every scale.
