@@ -6,6 +6,12 @@
 #include "db/dxf/records/dxf_records.h"
 #include "db/special/block.h"
 #include "tests/db/dxf_import_support.h"
+#include "tests/support/ezdxf.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 
 namespace {
 
@@ -243,6 +249,78 @@ TEST_F(ImportDim, DimensionColoursAndPens) {
     a = attrOf(r);
     EXPECT_EQ(a.m_byPen1, 4);
     EXPECT_EQ(a.m_byPen2, 1);
+}
+
+} // namespace
+
+namespace {
+
+// Dimensions rendered by an independent writer (ezdxf, when the machine has it): rotated,
+// aligned, oblique, angular by two lines and by three points, radius, diameter, ordinate X
+// and Y each arrive as the block the writer drew, named without the "*", with every record
+// of that block and its value text.
+const char* kDimWriter = R"PY(
+import sys, json, ezdxf
+doc = ezdxf.new('R2010', setup=True)
+msp = doc.modelspace()
+dims = [msp.add_linear_dim(base=(3, 2), p1=(0, 0), p2=(3, 0), angle=0),
+        msp.add_linear_dim(base=(3, 2), p1=(0, 0), p2=(3, 4), angle=30),
+        msp.add_aligned_dim(p1=(0, 0), p2=(3, 4), distance=1)]
+d = msp.add_linear_dim(base=(3, 2), p1=(0, 0), p2=(3, 0))
+d.dimension.dxf.oblique_angle = 60
+dims += [d,
+         msp.add_angular_dim_2l(base=(5, 5), line1=((0, 0), (10, 0)), line2=((0, 0), (10, 10))),
+         msp.add_angular_dim_3p(base=(5, 5), center=(0, 0), p1=(10, 0), p2=(0, 10)),
+         msp.add_radius_dim(center=(0, 0), radius=3, angle=45),
+         msp.add_diameter_dim(center=(0, 0), radius=3, angle=45),
+         msp.add_ordinate_x_dim(feature_location=(3, 4), offset=(1, 2), origin=(0, 0)),
+         msp.add_ordinate_y_dim(feature_location=(3, 4), offset=(1, 2), origin=(0, 0))]
+out = []
+for d in dims:
+    d.render()
+    b = doc.blocks.get(d.dimension.dxf.geometry)
+    out.append({'block': b.name, 'count': len(b),
+                'texts': [x.plain_text() for x in b if x.dxftype() in ('TEXT', 'MTEXT')]})
+doc.saveas(sys.argv[1])
+print(json.dumps(out))
+)PY";
+
+class ImportDimEzdxf : public dxfimport::ImportFixture {};
+
+TEST_F(ImportDimEzdxf, RenderedDimensionsArriveAsTheirBlocks) {
+    if (tvtest::ezdxfPython().isEmpty()) GTEST_SKIP() << "python3 ezdxf not available";
+    const QString path = m_home.path() + QStringLiteral("/dims.dxf");
+    QByteArray json;
+    QString error;
+    ASSERT_TRUE(tvtest::ezdxfScriptOutput(QString::fromUtf8(kDimWriter), {path}, &json, &error)) << error.toStdString();
+    const QJsonArray want = QJsonDocument::fromJson(json).array();
+    ASSERT_EQ(want.size(), 10);
+    for (int sw : {0, 1}) {
+        SCOPED_TRACE(sw);
+        fresh();
+        cnv->m_prms.m_in.m_nInDimStyleSw = sw;
+        ASSERT_EQ(cnv->coCDxfRead(path, 1, 1, 1), 1);
+        ASSERT_EQ(count(), int(want.size()));
+        for (int i = 0; i < count(); ++i) {
+            const QJsonObject w = want[i].toObject();
+            SCOPED_TRACE(w.value(QStringLiteral("block")).toString().toStdString());
+            CZlBlock* b = CZlBlock::s_ckAsBlock(ent(i));
+            ASSERT_TRUE(b);
+            EXPECT_EQ(QStringLiteral("*") + b->m_strName, w.value(QStringLiteral("block")).toString());
+            CZlEntGrp* g = b->thisGrp();
+            EXPECT_EQ(g->ckGetEntCn(), w.value(QStringLiteral("count")).toInt());
+            QStringList ours;
+            for (int k = 0; k < g->ckGetEntCn(); ++k)
+                if (const QString* s = g->ckGetEntAt(k)->cvGetStr(); s && !CZlBlock::s_ckAsBlock(g->ckGetEntAt(k)))
+                    ours << *s;
+            for (const QJsonValue& t : w.value(QStringLiteral("texts")).toArray()) {
+                const QString digits = QString(t.toString()).remove(QRegularExpression(QStringLiteral("[^0-9.]")));
+                bool found = false;
+                for (const QString& s : ours) found = found || QString(s).remove(QRegularExpression(QStringLiteral("[^0-9.]"))) == digits;
+                EXPECT_TRUE(found) << t.toString().toStdString() << " among " << ours.join(u'|').toStdString();
+            }
+        }
+    }
 }
 
 } // namespace

@@ -23,6 +23,10 @@ QStringList lineRec(double x1, double y1, double x2, double y2) {
     return rec("LINE", {{10, x1}, {20, y1}, {11, x2}, {21, y2}});
 }
 
+QStringList lineAtY7() {
+    return lineRec(0, 7, 1, 7);
+}
+
 class ImportInsert : public dxfimport::ImportFixture {
 protected:
     CZlBlock* blockAt(int i) { return CZlBlock::s_ckAsBlock(ent(i)); }
@@ -174,6 +178,20 @@ TEST_F(ImportInsert, AloneAddsTheMembers) {
     ASSERT_EQ(types(), std::vector<int>(4, 1));
     EXPECT_NEAR(as<CZlLine>(0)->vt[0].x, 10, 1e-9);
     EXPECT_NEAR(as<CZlLine>(2)->vt[0].x, 15, 1e-9);
+
+    // Nested: the inner reference's members go into the outer block's walk, then out again.
+    fresh();
+    cnv->m_prms.m_in.m_nInComplexLtCnv = 1;
+    DxfFile n;
+    n.block(QStringLiteral("L"), 0, 0, two);
+    QStringList outer = insertRec(QStringLiteral("L"), {{10, 1}, {20, 0}});
+    outer << lineAtY7();
+    n.block(QStringLiteral("O"), 0, 0, outer);
+    n.entity(insertRec(QStringLiteral("O"), {{10, 100}, {20, 0}}));
+    ASSERT_EQ(read(n), 1);
+    ASSERT_EQ(types(), std::vector<int>(3, 1));
+    EXPECT_NEAR(as<CZlLine>(0)->vt[0].x, 101, 1e-9);
+    EXPECT_NEAR(as<CZlLine>(2)->vt[0].y, 7, 1e-9);
 }
 
 // A BLOCK of an external reference holds the text naming the file.
