@@ -3,10 +3,22 @@
 #include "db/core/base.h"
 #include "res/zil_res.h"
 
+#include <QFileInfo>
+#include <QLibrary>
+
 namespace {
 
 KReadNameResolver g_readNameResolver = nullptr;
 KConvertToPiwProc g_convertToPiw = nullptr;
+
+using BoundConvertProc = int (*)(const char16_t*, const char16_t*);
+BoundConvertProc g_boundConvert = nullptr;
+
+int convertThroughBoundLibrary(const QString& source, const QString& destination) {
+    return g_boundConvert ? g_boundConvert(reinterpret_cast<const char16_t*>(source.utf16()),
+                                           reinterpret_cast<const char16_t*>(destination.utf16()))
+                          : 0;
+}
 
 } // namespace
 
@@ -22,8 +34,22 @@ KConvertToPiwProc kSetConvertToPiw(KConvertToPiwProc proc) {
     return old;
 }
 
-KConvertToPiwProc kGetConvertToPiw() {
-    return g_convertToPiw;
+KConvertToPiwProc kGetConvertToPiw() { return g_convertToPiw; }
+
+int kBindConvertToPiw(const QString& libraryPath) {
+    const QFileInfo info(libraryPath);
+    if (!info.isAbsolute() || !info.isFile()) return 0;
+    // Loaded for the rest of the process: the converter may be called at any time.
+    QLibrary library(info.absoluteFilePath());
+    if (!library.load()) return 0;
+    auto proc = reinterpret_cast<BoundConvertProc>(library.resolve("TvanConvertToPiw"));
+    if (!proc) {
+        library.unload();
+        return 0;
+    }
+    g_boundConvert = proc;
+    g_convertToPiw = &convertThroughBoundLibrary;
+    return 1;
 }
 
 QString kResolveReadName(const QString& path) {

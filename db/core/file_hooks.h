@@ -18,6 +18,12 @@ KReadNameResolver kSetReadNameResolver(KReadNameResolver proc);
 KConvertToPiwProc kSetConvertToPiw(KConvertToPiwProc proc);
 // The installed converter, null when none is.
 KConvertToPiwProc kGetConvertToPiw();
+// For a program that does not link the UI library: loads the library file at the absolute
+// path (never a bare name, which the loader would search for) and installs its converter (the
+// C function "TvanConvertToPiw", paths as zero-terminated UTF-16). 1 when installed; 0 for a
+// relative path, a path that is no regular file, or a library without the converter (the
+// converter installed before stays).
+int kBindConvertToPiw(const QString& libraryPath);
 
 // The file to read for a path: in conversion mode (CZlBase::sm_bConvertMode) the path as it
 // is; otherwise the installed resolver's answer. Without a resolver a native drawing or

@@ -114,6 +114,23 @@ TEST_F(AppOpenTest, PasswordGateOnEveryPath) {
     }
 }
 
+// Without a stand-in the symbol file is read by the database's append: every line of the
+// file, in its place, in a new untitled drawing.
+TEST_F(AppOpenTest, SymbolFileReadThroughTheDatabaseAppend) {
+    const QString path = file(QStringLiteral("real.syd"));
+    ASSERT_TRUE(writeDrawing(path, 4, 2.5));
+    m_app->append = nullptr;
+    CZilDoc* doc = m_app->OpenDocumentFile(path);
+    appopen::spin();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->GetPathName().isEmpty());
+    ASSERT_EQ(entCount(doc), 4);
+    auto* last = dynamic_cast<CZlLine*>(doc->ckGetDBase()->thisEntGrpRoot()->ckGetEntAt(3));
+    ASSERT_NE(last, nullptr);
+    EXPECT_DOUBLE_EQ(last->vt[0].y, 7.5);
+    EXPECT_DOUBLE_EQ(last->vt[1].x, 25.0);
+}
+
 // A symbol file gives a new untitled drawing with its contents and without symbol entities;
 // symbols stay symbols while the file is read.
 TEST_F(AppOpenTest, SymbolFileIntoNewUntitledDrawing) {
@@ -149,13 +166,13 @@ TEST_F(AppOpenTest, SymbolFileIntoNewUntitledDrawing) {
     }
 }
 
-// Until the database library appends files, a symbol file still gives a new, empty drawing.
-TEST_F(AppOpenTest, SymbolFileWithoutAppendingLeavesEmptyDrawing) {
+// The application's own append reads a symbol file into the new drawing once.
+TEST_F(AppOpenTest, SymbolFileAppendedByTheApplication) {
     const QString path = file(QStringLiteral("e.syd"));
     ASSERT_TRUE(writeDrawing(path, 1));
     CZilDoc* doc = m_app->OpenDocumentFile(path);
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(entCount(doc), 0);
+    EXPECT_EQ(entCount(doc), 1);
     EXPECT_EQ(m_app->appended.size(), 1u);
 }
 

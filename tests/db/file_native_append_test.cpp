@@ -395,3 +395,22 @@ TEST_F(AppendFile, ReferenceUpdateFollowsTheFile) {
     EXPECT_EQ(ref->coUpdateRef(1), 1);
     EXPECT_EQ(ref->thisGrp()->ckGetEntCn(), 2);
 }
+
+// A program that does not link the UI library binds its converter from the library file by
+// absolute path only; a bare name, a missing file or a library without the converter leave
+// the converter installed before.
+TEST_F(AppendFile, ConverterBoundFromTheLibraryFileByAbsolutePath) {
+    kSetConvertToPiw(&convertAppendTest);
+    EXPECT_EQ(kBindConvertToPiw(QStringLiteral("libTvanUI.so")), 0);
+    EXPECT_EQ(kBindConvertToPiw(m_dir.path() + QStringLiteral("/libTvanUI.so")), 0);
+    EXPECT_EQ(kBindConvertToPiw(QStringLiteral(TVAN_PLAT_LIB)), 0);
+    EXPECT_EQ(kGetConvertToPiw(), &convertAppendTest);
+    ASSERT_EQ(kBindConvertToPiw(QStringLiteral(TVAN_UI_LIB)), 1);
+    const KConvertToPiwProc bound = kGetConvertToPiw();
+    ASSERT_NE(bound, nullptr);
+    EXPECT_NE(bound, &convertAppendTest);
+    // The library's converter is reached (it converts nothing yet).
+    const QString out = m_dir.path() + QStringLiteral("/out.piw");
+    EXPECT_EQ(bound(put(QStringLiteral("in.dxf"), QByteArray("0\nEOF\n")), out), 0);
+    EXPECT_FALSE(QFileInfo::exists(out));
+}

@@ -13,3 +13,7 @@ tvan_test(db_file_native_tests
     LIBS TvanDB Qt6::Gui GTest::gtest_main)
 target_compile_definitions(db_file_native_tests PRIVATE TVG_TOOL="$<TARGET_FILE:tvg_tool>")
 add_dependencies(db_file_native_tests tvg_tool)
+# The converter bound from the UI library file by absolute path.
+target_compile_definitions(db_file_native_tests PRIVATE TVAN_UI_LIB="$<TARGET_FILE:TvanUI>"
+                                                        TVAN_PLAT_LIB="$<TARGET_FILE:TvanPlat>")
+add_dependencies(db_file_native_tests TvanUI)

@@ -219,7 +219,7 @@ TEST_F(RefEntDraw, NegativeAngleSumsWrap) {
 }
 
 // Preview surfaces (kinds 1 and 5) with the reference display on draw frame and label and do
-// not load; a screen surface tries to load (the loader is not built: the load fails).
+// not load; a screen surface loads.
 TEST_F(RefEntDraw, PreviewSurfacesDrawWithoutLoading) {
     // A real drawing file, so that its reference record reads and the load decision is reached.
     const QString file = at("ref/src.tvg");
@@ -242,8 +242,9 @@ TEST_F(RefEntDraw, PreviewSurfacesDrawWithoutLoading) {
             frame += d.kind == CDrawRecord::LINE || d.kind == CDrawRecord::POLYGON || d.kind == CDrawRecord::POLYLINE;
         EXPECT_GE(frame, 2) << kind; // the frame and the label mark
         if (kind == 0) {
-            // The loader is not built: the load is tried and fails.
-            EXPECT_EQ(r->coGetLoadState(), DWORD(_CTvRefEnt::LOAD_FAILED));
+            // A screen surface loads the file into the member group.
+            EXPECT_EQ(r->coGetLoadState(), DWORD(_CTvRefEnt::LOAD_DONE));
+            EXPECT_EQ(r->thisGrp()->ckGetEntCn(), 1);
         } else {
             EXPECT_EQ(r->coGetLoadState(), DWORD(_CTvRefEnt::LOAD_NONE)) << kind;
             EXPECT_EQ(r->coGetRefState(), 1) << kind;

@@ -11,3 +11,9 @@ int ConvertToPiw(const QString& source, const QString& destination);
 int ConvertFromPiw(const QString& source, const QString& destination);
 // An SXF file into a native file; non-zero when the destination was written.
 int ConvSXF2Piw(const QString& source, const QString& destination);
+
+// The symbol name of TvanConvertToPiw, which programs that do not link this library bind at
+// run time (kBindConvertToPiw, db/core/file_hooks.h).
+inline constexpr char kConvertToPiwSymbol[] = "TvanConvertToPiw";
+// ConvertToPiw with the paths as zero-terminated UTF-16 texts.
+extern "C" int TvanConvertToPiw(const char16_t* source, const char16_t* destination);
