@@ -357,6 +357,14 @@ TEST(PixelLines, ThirtyTwoBitImagesMatchThePainterUnderEveryClip) {
 // Pixels set straight into a 32-bit image follow what changes between the drawings: the clip
 // set through the painter, the pen and the raster operation; whole outlines and arcs in solid
 // and dotted pens paint what the painter paints pixel by pixel.
+// The image a drawing makes straight in a 32-bit image equals the one the painter's own pixel
+// path makes in a 24-bit image; the 32-bit one is kept as the picture png.
+template <class Draw> void expectStraightMatchesPainter(Draw draw, const char* png) {
+    const QImage direct = draw(QImage::Format_RGB32);
+    EXPECT_EQ(direct, draw(QImage::Format_RGB888));
+    EXPECT_TRUE(direct.save(tvtest::artifactPath(png), "PNG"));
+}
+
 TEST(PixelLines, StraightPixelsFollowClipPenAndOperationChanges) {
     const auto draw = [](QImage::Format format) {
         QImage image(120, 90, format);
@@ -400,9 +408,7 @@ TEST(PixelLines, StraightPixelsFollowClipPenAndOperationChanges) {
         idc.SelectObject(old);
         return image.convertToFormat(QImage::Format_RGB32);
     };
-    const QImage direct = draw(QImage::Format_RGB32);
-    EXPECT_EQ(direct, draw(QImage::Format_RGB888));
-    EXPECT_TRUE(direct.save(tvtest::artifactPath("draw_pixel_straight_changes.png"), "PNG"));
+    expectStraightMatchesPainter(draw, "draw_pixel_straight_changes.png");
 }
 
 // Polylines of a solid pen go straight into the image with the target's box found once per
@@ -452,9 +458,7 @@ TEST(PixelLines, PolylinesPaintTheSamePixelsStraightAndThroughThePainter) {
         idc.SelectObject(old);
         return image.convertToFormat(QImage::Format_RGB32);
     };
-    const QImage direct = draw(QImage::Format_RGB32);
-    EXPECT_EQ(direct, draw(QImage::Format_RGB888));
-    EXPECT_TRUE(direct.save(tvtest::artifactPath("draw_pixel_polylines_straight.png"), "PNG"));
+    expectStraightMatchesPainter(draw, "draw_pixel_polylines_straight.png");
 }
 
 // A clip only hides pixels: lines and polylines drawn under a clip paint exactly the pixels of
