@@ -633,3 +633,28 @@ TEST_F(DxfWriteDim, TextsOfAScaledBlockAreWrittenAtTheReducedPaperScale) {
     base->ckGetCZlEnv()->ckGetPScale(&ps, nullptr);
     EXPECT_EQ(ps, 1.0);
 }
+
+TEST_F(DxfWriteDim, DiameterRecordPutsTheEndNearerItsTextInto15) {
+    // Text beyond the mark point: that point is 15; beyond the opposite end, or as far from
+    // both: the opposite point.
+    struct Row {
+        tagDVT2D text;
+        bool opposite;
+    } rows[] = {{{14, 3}, false}, {{-14, 3}, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text.x);
+        base = std::make_unique<CZlBase>();
+        _CKMVar::_ckInitConsts();
+        auto* d = add(dimradtest::makeDimd(group(), {0, 0}, {10, 0}, row.text, 13));
+        const tagDVT2D mid{(d->m_textBox[0].x + d->m_textBox[2].x) / 2, (d->m_textBox[0].y + d->m_textBox[2].y) / 2};
+        const bool tie = std::fabs(std::hypot(mid.x - 10, mid.y) - std::hypot(mid.x + 10, mid.y)) == 0.0;
+        const morrit::Space* sp = write(QStringLiteral("diam.dxf"), 3, 2);
+        ASSERT_TRUE(sp);
+        const auto dims = recordsOf(sp->modelSpace, "DIMENSION");
+        ASSERT_EQ(dims.size(), 1u);
+        const bool nearerOpposite = std::hypot(mid.x + 10, mid.y) <= std::hypot(mid.x - 10, mid.y);
+        EXPECT_NEAR(real(dims[0], 15), nearerOpposite || tie ? -10.0 : 10.0, 1e-9);
+        EXPECT_NEAR(real(dims[0], 10), nearerOpposite || tie ? 10.0 : -10.0, 1e-9);
+        EXPECT_EQ(nearerOpposite, row.opposite);
+    }
+}
