@@ -24,10 +24,16 @@
 
 namespace {
 
-const char* const kFaces[20] = {"C059", "D050000L", "DejaVu Sans", "DejaVu Sans Mono", "DejaVu Serif",
-                                "Droid Sans Fallback", "IPAGothic", "IPAMincho", "IPAPGothic", "IPAPMincho",
-                                "Nimbus Mono PS", "Nimbus Roman", "Nimbus Sans", "Nimbus Sans Narrow", "Noto Mono",
-                                "Noto Sans Mono", "P052", "URW Bookman", "URW Gothic", "Z003"};
+const char* const kFaces[20] = {"C059",           "D050000L",
+                                "DejaVu Sans",    "DejaVu Sans Mono",
+                                "DejaVu Serif",   "Droid Sans Fallback",
+                                "IPAGothic",      "IPAMincho",
+                                "IPAPGothic",     "IPAPMincho",
+                                "Nimbus Mono PS", "Nimbus Roman",
+                                "Nimbus Sans",    "Nimbus Sans Narrow",
+                                "Noto Mono",      "Noto Sans Mono",
+                                "P052",           "URW Bookman",
+                                "URW Gothic",     "Z003"};
 
 struct Env {
     QTemporaryDir dir;
@@ -52,7 +58,8 @@ std::unique_ptr<CZlBase> drawingOf(int n) {
     auto base = std::make_unique<CZlBase>(1);
     CZlEntGrp* grp = base->thisEntGrpRoot();
     int faces[20];
-    for (int f = 0; f < 20; ++f) faces[f] = base->theZlFont().ckGetFontID(QString::fromLatin1(kFaces[f]), 1, CZlFont::KIND_TRUETYPE);
+    for (int f = 0; f < 20; ++f)
+        faces[f] = base->theZlFont().ckGetFontID(QString::fromLatin1(kFaces[f]), 1, CZlFont::KIND_TRUETYPE);
     for (int i = 0; i < n; ++i) {
         const tagDVT2D at{(i % 100) * 300.0, (i / 100) * 300.0};
         grp->theEntAr().push_back(tvtest::dimKindAt(grp, i % tvtest::kDimKinds, 1.0, at));

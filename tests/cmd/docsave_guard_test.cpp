@@ -195,6 +195,7 @@ TEST_F(DocSaveTest, ADxfSaveThatStopsNamesTheKinds) {
     CZlEntGrp* grp = A->thisEntGrpRoot();
     for (int i = 0; i < 2; ++i) grp->ckInc(new CZlHole(), 1, 0, nullptr);
     grp->ckInc(new CZlDatum(), 1, 0, nullptr);
+    // Holes, dimensions and blocks are written; the datum stops the save.
     for (int type : {12, 15, 99})
         if (CZlEnt* e = CZlEnt::ckCreate(type, grp)) grp->ckInsert(grp->ckGetEntCn(), e, 1);
     A->SetModifiedFlag(TRUE);
@@ -205,7 +206,7 @@ TEST_F(DocSaveTest, ADxfSaveThatStopsNamesTheKinds) {
     EXPECT_TRUE(A->IsModified());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, path + QStringLiteral("\nDXF に出力できない要素があるため、保存できません。\n") +
-                                 QStringLiteral("\n穴記号: 2 個\n寸法: 2 個\nデータム: 1 個\nブロック: 1 個"));
+                                 QStringLiteral("\nデータム: 1 個"));
 }
 
 TEST_F(DocSaveTest, AnEmptySxfSaveSaysWhy) {

@@ -11,8 +11,8 @@
 #include "db/text/font_table.h"
 #include "db/text/llin.h"
 #include "tests/db/dim_kinds_support.h"
-#include "tests/db/plist_support.h"
 #include "tests/db/dxf_write_support.h"
+#include "tests/db/plist_support.h"
 
 #include <cmath>
 #include <map>
@@ -45,7 +45,8 @@ protected:
     // Block names of the file, in file order.
     static QStringList blockNames(const morrit::Space& sp) {
         QStringList out;
-        for (const morrit::BlockEntry& b : sp.blocks) out << brGetText(1, b.name);
+        for (const morrit::BlockEntry& b : sp.blocks)
+            out << brGetText(1, b.name);
         return out;
     }
     static const morrit::BlockEntry* blockNamed(const morrit::Space& sp, const QString& name) {
@@ -62,14 +63,15 @@ protected:
 TEST_F(DxfWriteDim, BlockSwitchChoosesTheForm) {
     // OFF: loose parts and POINTs; ON: a named block and an INSERT; SYMB: DIMENSION records
     // with anonymous blocks, except the oblique kind under the oldest version and the angles.
-    for (int i : {0, 1, 4, 7, 11, 14, 18, 22}) add(tvtest::dimKindAt(group(), i, 1.0, {i * 30.0, 0}));
+    for (int i : {0, 1, 4, 7, 11, 14, 18, 22})
+        add(tvtest::dimKindAt(group(), i, 1.0, {i * 30.0, 0}));
     struct Row {
         int version, blockSw;
     } rows[] = {{3, 0}, {3, 1}, {3, 2}, {1, 2}, {0, 2}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.version * 10 + row.blockSw);
-        const morrit::Space* sp = write(QStringLiteral("sw%1%2.dxf").arg(row.version).arg(row.blockSw), row.version,
-                                        row.blockSw);
+        const morrit::Space* sp =
+            write(QStringLiteral("sw%1%2.dxf").arg(row.version).arg(row.blockSw), row.version, row.blockSw);
         ASSERT_TRUE(sp);
         const auto dims = recordsOf(sp->modelSpace, "DIMENSION");
         const auto inserts = recordsOf(sp->modelSpace, "INSERT");
@@ -78,7 +80,8 @@ TEST_F(DxfWriteDim, BlockSwitchChoosesTheForm) {
         if (row.blockSw == 0) {
             EXPECT_TRUE(dims.empty());
             // Only terminal marks (the chamfer's are always terminal-block INSERTs).
-            for (const auto& ins : inserts) EXPECT_TRUE(textOf(ins, 2).startsWith(u'_')) << textOf(ins, 2).toStdString();
+            for (const auto& ins : inserts)
+                EXPECT_TRUE(textOf(ins, 2).startsWith(u'_')) << textOf(ins, 2).toStdString();
             EXPECT_FALSE(points.empty());
             EXPECT_FALSE(recordsOf(sp->modelSpace, "LINE").empty());
             continue;
@@ -140,7 +143,7 @@ TEST_F(DxfWriteDim, OtherWithStandardSwitchAnaExplodesOnlyItsKinds) {
 TEST_F(DxfWriteDim, LinearRecordTypeRotationAndMeasure) {
     // Horizontal: rotated type 0 at 0 degrees; parallel to its points at 30 degrees: aligned,
     // 30 degrees; group 42 the measured value at every scale; ezdxf agrees.
-    for (double s : {1e-3, 1.0, 1e4}) {
+    for (double s : {1e-3, 1.0, 1e4, 1e7}) {
         for (double deg : {0.0, 30.0}) {
             SCOPED_TRACE(s * 100 + deg);
             base = std::make_unique<CZlBase>();
@@ -241,26 +244,29 @@ TEST_F(DxfWriteDim, HoleCentreLinesAndForms) {
         bool block;
     } rows[] = {{0, 22, 1, 0, true}, {3, 26, 1, 0, true}, {0, 22, 3, 1, false}, {0, 22, 0, 0, false}};
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.ext * 10 + row.blockSw);
-        base = std::make_unique<CZlBase>();
-        auto* h = new CZlHole();
-        h->vc = {4, -3};
-        h->r = 10;
-        h->m_dExtLen = row.ext;
-        h->m_dAngle = 0.3;
-        add(h);
-        tune = [&](CCnvDXF& c) { c.m_prms.m_out.m_nOutPointerSw = row.pointerSw; };
-        const morrit::Space* sp = write(QStringLiteral("hole.dxf"), 3, row.blockSw);
-        ASSERT_TRUE(sp);
-        const morrit::BlockEntry* b = blockNamed(*sp, QStringLiteral("HOLE0"));
-        EXPECT_EQ(b != nullptr, row.block);
-        const morrit::RecordList& list = b ? b->records : sp->modelSpace;
-        const auto lines = recordsOf(list, "LINE");
-        ASSERT_EQ(lines.size(), 2u);
-        EXPECT_EQ(recordsOf(list, "CIRCLE").size(), 1u);
-        for (const auto& l : lines)
-            EXPECT_NEAR(std::hypot(real(l, 11) - real(l, 10), real(l, 21) - real(l, 20)), row.length, 1e-9);
-        EXPECT_EQ(recordsOf(sp->modelSpace, "INSERT").size(), row.block ? 1u : 0u);
+        for (double s : {1e-3, 1.0, 1e7}) {
+            SCOPED_TRACE(row.ext * 10 + row.blockSw + s);
+            base = std::make_unique<CZlBase>();
+            auto* h = new CZlHole();
+            h->vc = {4 * s, -3 * s};
+            h->r = 10 * s;
+            h->m_dExtLen = row.ext * s;
+            h->m_dAngle = 0.3;
+            add(h);
+            tune = [&](CCnvDXF& c) { c.m_prms.m_out.m_nOutPointerSw = row.pointerSw; };
+            const morrit::Space* sp = write(QStringLiteral("hole.dxf"), 3, row.blockSw);
+            ASSERT_TRUE(sp);
+            const morrit::BlockEntry* b = blockNamed(*sp, QStringLiteral("HOLE0"));
+            EXPECT_EQ(b != nullptr, row.block);
+            const morrit::RecordList& list = b ? b->records : sp->modelSpace;
+            const auto lines = recordsOf(list, "LINE");
+            ASSERT_EQ(lines.size(), 2u);
+            EXPECT_EQ(recordsOf(list, "CIRCLE").size(), 1u);
+            for (const auto& l : lines)
+                EXPECT_NEAR(std::hypot(real(l, 11) - real(l, 10), real(l, 21) - real(l, 20)), row.length * s,
+                            1e-9 * s);
+            EXPECT_EQ(recordsOf(sp->modelSpace, "INSERT").size(), row.block ? 1u : 0u);
+        }
     }
 }
 
@@ -286,7 +292,8 @@ TEST_F(DxfWriteDim, PartsListIsAlwaysABlockWithFramesRulesAndTexts) {
         ASSERT_TRUE(b) << name;
         EXPECT_EQ(recordsOf(b->records, "LINE").size(), 7u); // 4 frame, title, 1 row, 1 column
         QStringList texts;
-        for (const auto& t : recordsOf(b->records, "TEXT")) texts << textOf(t, 1);
+        for (const auto& t : recordsOf(b->records, "TEXT"))
+            texts << textOf(t, 1);
         texts.sort();
         EXPECT_EQ(texts, (QStringList{QStringLiteral("P"), QStringLiteral("Q"), QStringLiteral("R")}));
     }
@@ -416,13 +423,15 @@ TEST_F(DxfWriteDim, OutputLineWidthOfTheSecondPenOnEveryRecord) {
     }
     tune = [](CCnvDXF& c) {
         c.m_prms.m_out.m_nOutLineWidthSw = 1;
-        for (int k = 0; k < 8; ++k) c.m_prms.m_out.m_nOutLineWidth[k] = 5 * (k + 1);
+        for (int k = 0; k < 8; ++k)
+            c.m_prms.m_out.m_nOutLineWidth[k] = 5 * (k + 1);
     };
     const morrit::Space* sp = write(QStringLiteral("lw.dxf"), 3, 2);
     ASSERT_TRUE(sp);
     const auto dims = recordsOf(sp->modelSpace, "DIMENSION");
     ASSERT_EQ(dims.size(), 5u);
-    for (const auto& d : dims) EXPECT_EQ(morrit::engGetItemInt(d, 370), 15);
+    for (const auto& d : dims)
+        EXPECT_EQ(morrit::engGetItemInt(d, 370), 15);
 }
 
 TEST_F(DxfWriteDim, ReferencePictureIsAnExternalBlock) {
@@ -489,7 +498,8 @@ TEST_F(DxfWriteDim, WipeoutOnlyWhilePopInEntitiesAreLeftOut) {
 TEST_F(DxfWriteDim, DimensionTextsOfOldVersionsAndStdOutputUseTheStrokeFont) {
     // A TrueType dimension text keeps its Windows-font style only from R13 on with WIN output.
     CZlDim* d = add(tvtest::dimKindAt(group(), 0, 1.0));
-    d->m_strAttr.m_font.m_iFont = base->theZlFont().ckGetFontID(QStringLiteral("IPAGothic"), 1, CZlFont::KIND_TRUETYPE);
+    d->m_strAttr.m_font.m_iFont =
+        base->theZlFont().ckGetFontID(QStringLiteral("IPAGothic"), 1, CZlFont::KIND_TRUETYPE);
     ASSERT_NE(d->m_strAttr.m_font.m_iFont, 0);
     struct Row {
         int version, winFontSw;
@@ -498,7 +508,8 @@ TEST_F(DxfWriteDim, DimensionTextsOfOldVersionsAndStdOutputUseTheStrokeFont) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.version * 10 + row.winFontSw);
         tune = [&](CCnvDXF& c) { c.m_prms.m_out.m_nOutWinFontSw = row.winFontSw; };
-        const morrit::Space* sp = write(QStringLiteral("font%1%2.dxf").arg(row.version).arg(row.winFontSw), row.version, 0);
+        const morrit::Space* sp =
+            write(QStringLiteral("font%1%2.dxf").arg(row.version).arg(row.winFontSw), row.version, 0);
         ASSERT_TRUE(sp);
         const auto texts = recordsOf(sp->modelSpace, "TEXT");
         ASSERT_FALSE(texts.empty());
@@ -512,7 +523,8 @@ TEST_F(DxfWriteDim, DimensionTextsOfOldVersionsAndStdOutputUseTheStrokeFont) {
         tune = [&](CCnvDXF& c) { c.m_prms.m_out.m_nOutWinFontSw = winFontSw; };
         ASSERT_TRUE(write(QStringLiteral("fontstyle%1.dxf").arg(winFontSw), 3, 2));
         ASSERT_EQ(cnv->m_aDimStyleOut.size(), 1u);
-        EXPECT_EQ(cnv->m_aDimStyleOut[0]->m_strDIMTXSTY == cnv->_coCDxfGetTextStyleHndl(QStringLiteral("DIMSTANDARD")),
+        EXPECT_EQ(cnv->m_aDimStyleOut[0]->m_strDIMTXSTY ==
+                      cnv->_coCDxfGetTextStyleHndl(QStringLiteral("DIMSTANDARD")),
                   winFontSw == 1);
     }
 }
@@ -575,7 +587,8 @@ TEST_F(DxfWriteDim, PartsListCellsByRowColumnAndTitleSide) {
         const morrit::BlockEntry* b = blockNamed(*sp, QStringLiteral("PLIST0"));
         ASSERT_TRUE(b);
         std::map<QString, morrit::Record> byText;
-        for (const auto& t : recordsOf(b->records, "TEXT")) byText[textOf(t, 1)] = t;
+        for (const auto& t : recordsOf(b->records, "TEXT"))
+            byText[textOf(t, 1)] = t;
         ASSERT_EQ(byText.size(), 3u);
         const auto& P = byText[QStringLiteral("P")];
         const auto& Q = byText[QStringLiteral("Q")];
@@ -585,14 +598,17 @@ TEST_F(DxfWriteDim, PartsListCellsByRowColumnAndTitleSide) {
         EXPECT_GT(real(R, 10), 20.0); // second column
         EXPECT_GT(real(Q, 10), 20.0);
         EXPECT_LT(real(P, 10), 20.0);
-        if (bottom) EXPECT_LT(real(P, 20), real(R, 20));
-        else EXPECT_GT(real(P, 20), real(R, 20));
+        if (bottom)
+            EXPECT_LT(real(P, 20), real(R, 20));
+        else
+            EXPECT_GT(real(P, 20), real(R, 20));
     }
 }
 
 TEST_F(DxfWriteDim, SavedSelectionWritesEveryMemberOfASelectedBlock) {
     auto* b = new CZlBlock(group());
-    for (int k = 0; k < 3; ++k) b->thisGrp()->ckInc(new CZlLine(_CZlEntAttr(), {0, double(k)}, {5, double(k)}), 1, 0, nullptr);
+    for (int k = 0; k < 3; ++k)
+        b->thisGrp()->ckInc(new CZlLine(_CZlEntAttr(), {0, double(k)}, {5, double(k)}), 1, 0, nullptr);
     add(b);
     add(new CZlLine(_CZlEntAttr(), {0, 50}, {5, 50})); // not selected
     group()->ckSelOnEnt(0);
@@ -632,4 +648,30 @@ TEST_F(DxfWriteDim, TextsOfAScaledBlockAreWrittenAtTheReducedPaperScale) {
     double ps = 0;
     base->ckGetCZlEnv()->ckGetPScale(&ps, nullptr);
     EXPECT_EQ(ps, 1.0);
+}
+
+TEST_F(DxfWriteDim, DiameterRecordPutsTheEndNearerItsTextInto15) {
+    // Text beyond the mark point: that point is 15; beyond the opposite end, or as far from
+    // both: the opposite point.
+    struct Row {
+        tagDVT2D text;
+        bool opposite;
+    } rows[] = {{{14, 3}, false}, {{-14, 3}, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text.x);
+        base = std::make_unique<CZlBase>();
+        _CKMVar::_ckInitConsts();
+        auto* d = add(dimradtest::makeDimd(group(), {0, 0}, {10, 0}, row.text, 13));
+        const tagDVT2D mid{(d->m_textBox[0].x + d->m_textBox[2].x) / 2,
+                           (d->m_textBox[0].y + d->m_textBox[2].y) / 2};
+        const bool tie = std::fabs(std::hypot(mid.x - 10, mid.y) - std::hypot(mid.x + 10, mid.y)) == 0.0;
+        const morrit::Space* sp = write(QStringLiteral("diam.dxf"), 3, 2);
+        ASSERT_TRUE(sp);
+        const auto dims = recordsOf(sp->modelSpace, "DIMENSION");
+        ASSERT_EQ(dims.size(), 1u);
+        const bool nearerOpposite = std::hypot(mid.x + 10, mid.y) <= std::hypot(mid.x - 10, mid.y);
+        EXPECT_NEAR(real(dims[0], 15), nearerOpposite || tie ? -10.0 : 10.0, 1e-9);
+        EXPECT_NEAR(real(dims[0], 10), nearerOpposite || tie ? 10.0 : -10.0, 1e-9);
+        EXPECT_EQ(nearerOpposite, row.opposite);
+    }
 }

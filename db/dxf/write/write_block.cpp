@@ -118,7 +118,8 @@ int CCnvDXF::_coCDxfCZlBlock2DXF(CZlEnt* ent, const QString* block) {
     const tagDVT2D ins = blk->m_vtIns;
 
     // A wipeout block is preceded by its WIPEOUT.
-    if ((blk->m_dwMode & kBlkWipeout) == kBlkWipeout && !kIsDxfPdfMode() && m_prms.m_out.m_nOutHiddenPictSw == 0) {
+    if ((blk->m_dwMode & kBlkWipeout) == kBlkWipeout && !kIsDxfPdfMode() &&
+        m_prms.m_out.m_nOutHiddenPictSw == 0) {
         CKDReg2D reg{0.0, 0.0, 0.0, 0.0};
         blk->ckGetReg2D(&reg);
         const double w = reg.vmax.x - reg.vmin.x, h = reg.vmax.y - reg.vmin.y;
@@ -136,7 +137,8 @@ int CCnvDXF::_coCDxfCZlBlock2DXF(CZlEnt* ent, const QString* block) {
         for (int i = 0; i < outline.ckGetCn(); ++i)
             if (CZlSubEnt* piece = outline.ckGetObj(i)) wipeoutPiecePoints(piece, pts);
         if (!pts.empty() && w > 0.0 && h > 0.0) {
-            for (const tagDVT2D& p : pts) rec.m_aClip.push_back(Pos2D_t{(p.x - cx) / w, (cy - p.y) / h});
+            for (const tagDVT2D& p : pts)
+                rec.m_aClip.push_back(Pos2D_t{(p.x - cx) / w, (cy - p.y) / h});
         } else {
             rec.m_aClip = {Pos2D_t{-0.5, -0.5}, Pos2D_t{0.5, 0.5}};
         }

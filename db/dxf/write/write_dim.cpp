@@ -42,13 +42,19 @@ struct DimDupGuard {
     }
 };
 
-Pos3D_t dimP3(const tagDVT2D& p) { return Pos3D_t{p.x, p.y, 0.0}; }
-double dimLen(const tagDVT2D& a, const tagDVT2D& b) { return std::hypot(b.x - a.x, b.y - a.y); }
+Pos3D_t dimP3(const tagDVT2D& p) {
+    return Pos3D_t{p.x, p.y, 0.0};
+}
+double dimLen(const tagDVT2D& a, const tagDVT2D& b) {
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
 tagDVT2D dimDir(const tagDVT2D& from, const tagDVT2D& to) {
     const double d = dimLen(from, to);
     return d > 0.0 ? tagDVT2D{(to.x - from.x) / d, (to.y - from.y) / d} : tagDVT2D{1.0, 0.0};
 }
-tagDVT2D dimMid(const tagDVT2D& a, const tagDVT2D& b) { return tagDVT2D{(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+tagDVT2D dimMid(const tagDVT2D& a, const tagDVT2D& b) {
+    return tagDVT2D{(a.x + b.x) / 2, (a.y + b.y) / 2};
+}
 
 // The middle of the extent of the four text-box corners.
 tagDVT2D dimBoxMiddle(const tagDVT2D* box) {
@@ -63,48 +69,88 @@ tagDVT2D dimBoxMiddle(const tagDVT2D* box) {
 // The block-name prefix and the governing switch of a dimension kind.
 const char* dimBlockPrefix(int kind) {
     switch (kind) {
-    case 1: return "CSTD";
-    case 2: return "DSTD";
-    case 3: case 4: return "CRUN";
-    case 5: case 17: case 18: return "DHAF";
-    case 6: return "SSLT";
-    case 7: return "ORDD";
-    case 8: case 9: return "P3ANG";
-    case 10: case 11: return "RAD";
-    case 12: case 20: return "RADB";
-    case 13: return "DIAM";
-    case 16: case 22: return "DIHL";
-    case 19: case 23: return "RAHL";
-    default: return "SSTD";
+    case 1:
+        return "CSTD";
+    case 2:
+        return "DSTD";
+    case 3:
+    case 4:
+        return "CRUN";
+    case 5:
+    case 17:
+    case 18:
+        return "DHAF";
+    case 6:
+        return "SSLT";
+    case 7:
+        return "ORDD";
+    case 8:
+    case 9:
+        return "P3ANG";
+    case 10:
+    case 11:
+        return "RAD";
+    case 12:
+    case 20:
+        return "RADB";
+    case 13:
+        return "DIAM";
+    case 16:
+    case 22:
+        return "DIHL";
+    case 19:
+    case 23:
+        return "RAHL";
+    default:
+        return "SSTD";
     }
 }
 
 int dimKindSwitch(const _CZlDxfOutPrmStrs& o, int kind) {
     switch (kind) {
-    case 3: case 4: return o.m_nOutCrunDimSw;
-    case 5: case 17: case 18: return o.m_nOutDhafDimSw;
-    case 6: return o.m_nOutSsltDimSw;
-    case 7: return o.m_nOutOrddDimSw;
-    case 8: case 9: return o.m_nOutAngDimSw;
-    case 10: case 11: case 19: case 23: return o.m_nOutRadDimSw;
-    case 12: return o.m_nOutRad3DimSw;
-    case 13: case 16: case 22: return o.m_nOutDiam3DimSw;
-    case 20: return o.m_nOutDiamDimSw;
-    default: return o.m_nOutStdDimSw;
+    case 3:
+    case 4:
+        return o.m_nOutCrunDimSw;
+    case 5:
+    case 17:
+    case 18:
+        return o.m_nOutDhafDimSw;
+    case 6:
+        return o.m_nOutSsltDimSw;
+    case 7:
+        return o.m_nOutOrddDimSw;
+    case 8:
+    case 9:
+        return o.m_nOutAngDimSw;
+    case 10:
+    case 11:
+    case 19:
+    case 23:
+        return o.m_nOutRadDimSw;
+    case 12:
+        return o.m_nOutRad3DimSw;
+    case 13:
+    case 16:
+    case 22:
+        return o.m_nOutDiam3DimSw;
+    case 20:
+        return o.m_nOutDiamDimSw;
+    default:
+        return o.m_nOutStdDimSw;
     }
 }
 
 // What a record-capable class gives the common frame.
 struct DimRecordPlan {
-    int bridge = 0;           // 0 linear, 1 radial, 2 angular
-    int forceBlock = 0;       // written as a block whatever the switches say
-    int recordToBlock = 0;    // the record form becomes a block (flags 0)
-    tagDVT2D base{0.0, 0.0};  // block base point and INSERT point
+    int bridge = 0;          // 0 linear, 1 radial, 2 angular
+    int forceBlock = 0;      // written as a block whatever the switches say
+    int recordToBlock = 0;   // the record form becomes a block (flags 0)
+    tagDVT2D base{0.0, 0.0}; // block base point and INSERT point
     std::vector<tagDVT2D> points;
     CDXFDimensionMember_t rec;
     tagDVT2D textStd{0.0, 0.0}; // text position at the standard place
     tagDVT2D textPlaced{0.0, 0.0};
-    bool skip = false;        // nothing is written (result 1)
+    bool skip = false; // nothing is written (result 1)
 };
 
 } // namespace
@@ -118,9 +164,14 @@ int CCnvDXF::_coCDxfGetDxfOutDimMode(CZlDim* dim, QString& name, int forceBlock)
     const bool gx3 = o.m_nOutDataType == 0;
     int form = 0;
     switch (sw) {
-    case 0: return 2;
-    case 1: form = 1; break;
-    case 2: form = kind == 6 && gx3 ? 1 : 0; break;
+    case 0:
+        return 2;
+    case 1:
+        form = 1;
+        break;
+    case 2:
+        form = kind == 6 && gx3 ? 1 : 0;
+        break;
     default: {
         const int k = dimKindSwitch(o, kind);
         if (k == 2) return 2;
@@ -158,7 +209,8 @@ int CCnvDXF::_coCDxfWriteDimParts(const QString* block, CZlDim* dim, int termGeo
         dc.coSetEntGrp(m_pEntGrp);
         drawFig = dim->ckIsDrawFig(&dc) != 0;
     }
-    if (drawFig && dim->m_pDrawFig) ok = _coCDxfCZlSubGrp2DXF(dim, dim->m_pDrawFig.get(), block, 0, termGeometry);
+    if (drawFig && dim->m_pDrawFig)
+        ok = _coCDxfCZlSubGrp2DXF(dim, dim->m_pDrawFig.get(), block, 0, termGeometry);
     if (env) env->kSetEnvWinFontWd(savedWd);
     if (!ok) return 0;
     return _coCDxfEntText2DXF(dim, block, 0, 0) ? 1 : 0;
@@ -212,8 +264,10 @@ int CCnvDXF::_coCDxfDimRecord2DXF(CZlDim* src, const QString* block) {
             rec.m_posDef = dimP3(c);
             rec.m_posDef15 = dimP3(q);
             tagDVT2D u = dimDir(q, c);
-            if (std::fabs(u.x) < 1e-6) u = tagDVT2D{0.0, std::fabs(u.y)};
-            else if (u.x < 0.0) u = tagDVT2D{-u.x, -u.y};
+            if (std::fabs(u.x) < 1e-6)
+                u = tagDVT2D{0.0, std::fabs(u.y)};
+            else if (u.x < 0.0)
+                u = tagDVT2D{-u.x, -u.y};
             const double k = (dim->m_strAttr.m_font.m_dHeight / 2 + 1) * ps;
             const tagDVT2D m = dimMid(c, q);
             plan.textStd = tagDVT2D{m.x - u.y * k, m.y + u.x * k};
@@ -234,9 +288,10 @@ int CCnvDXF::_coCDxfDimRecord2DXF(CZlDim* src, const QString* block) {
         auto* d = static_cast<CZlDiml*>(dim);
         const tagDVT2D* p = d->m_diml.pts;
         const tagDVT2D d1 = dimDir(p[0], p[1]), d2 = dimDir(p[4], p[5]);
-        rec.m_nType = (std::hypot(d1.x - d2.x, d1.y - d2.y) <= 1e-6 && std::fabs(d2.x) > 1e-6 && std::fabs(d2.y) > 1e-6)
-                          ? 1
-                          : 0;
+        rec.m_nType =
+            (std::hypot(d1.x - d2.x, d1.y - d2.y) <= 1e-6 && std::fabs(d2.x) > 1e-6 && std::fabs(d2.y) > 1e-6)
+                ? 1
+                : 0;
         rec.m_dRotation = std::atan2(d2.y, d2.x) * kDimRadToDeg;
         rec.m_posDef = dimP3(p[5]);
         rec.m_posDef13 = dimP3(p[0]);
@@ -244,19 +299,24 @@ int CCnvDXF::_coCDxfDimRecord2DXF(CZlDim* src, const QString* block) {
         if (kind == 6) rec.m_dAngle = d->m_diml.slantAngle * kDimRadToDeg + 90.0;
         plan.base = p[0];
         plan.points = {p[0], p[1], p[5]};
-        if (place == 1) plan.textPlaced = cornerMid;
-        else if (place == 4) plan.textPlaced = tagDVT2D{p[5].x + off.x * ps, p[5].y + off.y * ps};
-        else if (place == 5) plan.textPlaced = tagDVT2D{p[4].x + off.x * ps, p[4].y + off.y * ps};
-        else plan.textPlaced = tagDVT2D{p[10].x + off.x * ps, p[10].y + off.y * ps};
+        if (place == 1)
+            plan.textPlaced = cornerMid;
+        else if (place == 4)
+            plan.textPlaced = tagDVT2D{p[5].x + off.x * ps, p[5].y + off.y * ps};
+        else if (place == 5)
+            plan.textPlaced = tagDVT2D{p[4].x + off.x * ps, p[4].y + off.y * ps};
+        else
+            plan.textPlaced = tagDVT2D{p[10].x + off.x * ps, p[10].y + off.y * ps};
         break;
     }
     case 20: {
         auto* d = static_cast<CZlDims*>(dim);
         const tagDVT2D* p = d->m_dims.pts;
         const tagDVT2D d1 = dimDir(p[1], p[0]), d2 = dimDir(p[3], p[2]);
-        rec.m_nType = (std::hypot(d1.x - d2.x, d1.y - d2.y) <= 1e-6 && std::fabs(d2.x) > 1e-6 && std::fabs(d2.y) > 1e-6)
-                          ? 1
-                          : 0;
+        rec.m_nType =
+            (std::hypot(d1.x - d2.x, d1.y - d2.y) <= 1e-6 && std::fabs(d2.x) > 1e-6 && std::fabs(d2.y) > 1e-6)
+                ? 1
+                : 0;
         rec.m_dRotation = std::atan2(d2.y, d2.x) * kDimRadToDeg;
         rec.m_posDef = dimP3(p[4]);
         rec.m_posDef13 = Pos3D_t{p[0].x - (p[3].x - p[2].x), p[0].y - (p[3].y - p[2].y), 0.0};
@@ -372,9 +432,15 @@ int CCnvDXF::_coCDxfDimRecord2DXF(CZlDim* src, const QString* block) {
     rec.m_dLeaderLen = 0.0;
     int ok = 0;
     switch (plan.bridge) {
-    case 0: ok = brWriteDxfDimlData(m_hDb, m_hOwner, rec, block); break;
-    case 1: ok = brWriteDxfDimrData(m_hDb, m_hOwner, rec, block); break;
-    default: ok = brWriteDxfDimaData(m_hDb, m_hOwner, rec, block); break;
+    case 0:
+        ok = brWriteDxfDimlData(m_hDb, m_hOwner, rec, block);
+        break;
+    case 1:
+        ok = brWriteDxfDimrData(m_hDb, m_hOwner, rec, block);
+        break;
+    default:
+        ok = brWriteDxfDimaData(m_hDb, m_hOwner, rec, block);
+        break;
     }
     if (!ok) return 0;
     brAppendRecord(m_hDb, m_hOwner);
@@ -384,7 +450,8 @@ int CCnvDXF::_coCDxfDimRecord2DXF(CZlDim* src, const QString* block) {
 int CCnvDXF::_coCDxfDimBlockOnly2DXF(CZlDim* src, const QString* block) {
     if (!src || !m_pEntGrp) return 0;
     const int type = src->ckType();
-    if (type == 71 && src->m_dimAttr.ckGetDimKind() == 24 && !(src->m_dimAttr.m_byFlags & CZlDimAttr::F_SW2)) return 1;
+    if (type == 71 && src->m_dimAttr.ckGetDimKind() == 24 && !(src->m_dimAttr.m_byFlags & CZlDimAttr::F_SW2))
+        return 1;
     auto* dim = dynamic_cast<CZlDim*>(static_cast<CZlEnt*>(src->ckDup(m_pEntGrp)));
     if (!dim) return 0;
     DimDupGuard guard{dim};

@@ -24,14 +24,18 @@ namespace {
 // Terminal blocks by terminal kind 0-4.
 const char* const kDimTermBlock[5] = {"_NONE", "_OPEN30", "_OBLIQUE", "_SMALL", "_DOTSMALL"};
 
-QString dimTermBlock(int kind) { return QString::fromLatin1(kDimTermBlock[kind >= 0 && kind <= 4 ? kind : 0]); }
+QString dimTermBlock(int kind) {
+    return QString::fromLatin1(kDimTermBlock[kind >= 0 && kind <= 4 ? kind : 0]);
+}
 
 bool dimTolDigit(QChar c) {
     const char16_t u = c.unicode();
     return (u >= u'0' && u <= u'9') || (u >= 0xFF10 && u <= 0xFF19);
 }
 
-double dstyDist(const tagDVT2D& a, const tagDVT2D& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double dstyDist(const tagDVT2D& a, const tagDVT2D& b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 tagDVT2D dstyUnit(const tagDVT2D& from, const tagDVT2D& to) {
     const double d = dstyDist(from, to);
@@ -50,8 +54,8 @@ struct DimTextSplit {
 // Scans the stored text after the value for the tolerance numbers.
 void dimScanTolerance(const QString& text, const CKTxt2DblAnz& anz, DimTextSplit& s) {
     const int n = int(text.size());
-    int markAt = -1;       // position of the last raised-part mark
-    int space = 0;         // the sign character was a blank
+    int markAt = -1;        // position of the last raised-part mark
+    int space = 0;          // the sign character was a blank
     bool pmPending = false; // a "±" with no digit or degree sign after it yet
     int numStart = -1;
     bool negative = false, plusMinus = false;
@@ -77,8 +81,8 @@ void dimScanTolerance(const QString& text, const CKTxt2DblAnz& anz, DimTextSplit
             pmPending = false;
             continue;
         }
-        const bool sign = u == u'+' || u == u'-' || u == 0xFF0B || u == 0xFF0D || u == 0x00B1 || u == u' ' ||
-                          u == 0x3000;
+        const bool sign =
+            u == u'+' || u == u'-' || u == 0xFF0B || u == 0xFF0D || u == 0x00B1 || u == u' ' || u == 0x3000;
         if (!sign) break;
         space = (u == u' ' || u == 0x3000) ? 1 : 0;
         if (i + 1 < n && dimTolDigit(text[i + 1])) {
@@ -107,7 +111,8 @@ void dimScanTolerance(const QString& text, const CKTxt2DblAnz& anz, DimTextSplit
         s.tp = (v < 1e-6 && space == 0) ? 1e-10 : v;
         if (!negative) {
             int next = k + 1;
-            while (next < count && anz.ckGetStPos(next) == anz.ckGetStPos(k)) ++next;
+            while (next < count && anz.ckGetStPos(next) == anz.ckGetStPos(k))
+                ++next;
             if (next < count && anz.ckGetKousa(next)) {
                 const double w = anz.ckGetDblData(next);
                 s.tm = (std::fabs(w) < 1e-6 && space == 0) ? -1e-10 : w;
@@ -122,7 +127,9 @@ void dimScanTolerance(const QString& text, const CKTxt2DblAnz& anz, DimTextSplit
     s.tolEnd = anz.ckGetEdPos(last);
 }
 
-void keyReal(QDataStream& out, double v) { out << (v + 0.0); }
+void keyReal(QDataStream& out, double v) {
+    out << (v + 0.0);
+}
 
 } // namespace
 
@@ -136,8 +143,10 @@ QByteArray CCnvDXF::_coCDxfDimStyleKey(const CDXFTabDimStyleMember_t& r) {
     keyReal(out, r.m_dDIMGAP);
     out << r.m_nDIMDEC << r.m_nDIMADEC << r.m_nDIMZIN << r.m_nDIMAZIN << r.m_nDIMLUNIT << r.m_nDIMCLRD
         << r.m_nDIMCLRE << r.m_nDIMLWD << r.m_nDIMLWE << r.m_nDIMCLRT << r.m_nDIMSAH << r.m_strDIMLDRBLK;
-    if (r.m_nDIMSAH) out << r.m_strDIMBLK1 << r.m_strDIMBLK2 << r.m_strArrow3 << r.m_strArrow4;
-    else out << r.m_strDIMBLK << r.m_strArrow2;
+    if (r.m_nDIMSAH)
+        out << r.m_strDIMBLK1 << r.m_strDIMBLK2 << r.m_strArrow3 << r.m_strArrow4;
+    else
+        out << r.m_strDIMBLK << r.m_strArrow2;
     out << r.m_nDIMSE1 << r.m_nDIMSE2;
     keyReal(out, r.m_dDIMDLI);
     keyReal(out, r.m_dDIMTXT);
@@ -159,17 +168,19 @@ int CCnvDXF::_coCDxfCompareDimStyle(const CDXFTabDimStyleMember_t& a, const CDXF
         a.m_strDIMLDRBLK != b.m_strDIMLDRBLK)
         return 0;
     if (a.m_nDIMSAH) {
-        if (a.m_strDIMBLK1 != b.m_strDIMBLK1 || a.m_strDIMBLK2 != b.m_strDIMBLK2 || a.m_strArrow3 != b.m_strArrow3 ||
-            a.m_strArrow4 != b.m_strArrow4)
+        if (a.m_strDIMBLK1 != b.m_strDIMBLK1 || a.m_strDIMBLK2 != b.m_strDIMBLK2 ||
+            a.m_strArrow3 != b.m_strArrow3 || a.m_strArrow4 != b.m_strArrow4)
             return 0;
     } else if (a.m_strDIMBLK != b.m_strDIMBLK || a.m_strArrow2 != b.m_strArrow2) {
         return 0;
     }
     return a.m_nDIMSE1 == b.m_nDIMSE1 && a.m_nDIMSE2 == b.m_nDIMSE2 && a.m_dDIMDLI == b.m_dDIMDLI &&
-                   a.m_dDIMTXT == b.m_dDIMTXT && a.m_strDIMTXSTY == b.m_strDIMTXSTY && a.m_dDIMLFAC == b.m_dDIMLFAC &&
-                   a.m_dDIMTP == b.m_dDIMTP && a.m_dDIMTM == b.m_dDIMTM && a.m_strDIMPOST == b.m_strDIMPOST &&
-                   a.m_nDIMTIH == b.m_nDIMTIH && a.m_nDIMTMOVE == b.m_nDIMTMOVE && a.m_nDIMTOH == b.m_nDIMTOH &&
-                   a.m_nDIMUPT == b.m_nDIMUPT && a.m_nDIMTOFL == b.m_nDIMTOFL && a.m_dDIMSCALE == b.m_dDIMSCALE
+                   a.m_dDIMTXT == b.m_dDIMTXT && a.m_strDIMTXSTY == b.m_strDIMTXSTY &&
+                   a.m_dDIMLFAC == b.m_dDIMLFAC && a.m_dDIMTP == b.m_dDIMTP && a.m_dDIMTM == b.m_dDIMTM &&
+                   a.m_strDIMPOST == b.m_strDIMPOST && a.m_nDIMTIH == b.m_nDIMTIH &&
+                   a.m_nDIMTMOVE == b.m_nDIMTMOVE && a.m_nDIMTOH == b.m_nDIMTOH &&
+                   a.m_nDIMUPT == b.m_nDIMUPT && a.m_nDIMTOFL == b.m_nDIMTOFL &&
+                   a.m_dDIMSCALE == b.m_dDIMSCALE
                ? 1
                : 0;
 }
@@ -340,9 +351,12 @@ QString CCnvDXF::_coCDxfGetDimStyle(CZlEnt* ent, QString* text) {
                 const tagDVT2D uqm = dstyUnit(bp[1], bp[0]), uqe = dstyUnit(bp[1], bp[3]);
                 if (std::fabs(uqm.x - uqe.x) < 1e-6 && std::fabs(uqm.y - uqe.y) < 1e-6 &&
                     dstyDist(bp[3], bp[1]) < dstyDist(bp[0], bp[1])) {
-                    if (kind == 19) r.m_nDIMTIH = 1, r.m_nDIMTMOVE = 1;
-                    else if (kind == 16) r.m_nDIMTIH = 1;
-                    else r.m_nDIMTIH = 0, r.m_nDIMTMOVE = 1;
+                    if (kind == 19)
+                        r.m_nDIMTIH = 1, r.m_nDIMTMOVE = 1;
+                    else if (kind == 16)
+                        r.m_nDIMTIH = 1;
+                    else
+                        r.m_nDIMTIH = 0, r.m_nDIMTMOVE = 1;
                 }
             }
         } else {
@@ -385,7 +399,8 @@ QString CCnvDXF::_coCDxfGetDimStyle(CZlEnt* ent, QString* text) {
                 r.m_nDIMTOH = 1;
                 r.m_nDIMTOFL = 0;
                 auto* dd = dynamic_cast<CZlDimd*>(dim);
-                if (dd && dd->ckGetHoleDir() > 1) r.m_nDIMTIH = 1, r.m_nDIMTOH = 0, r.m_nDIMTOFL = 1, r.m_nDIMATFIT = 3;
+                if (dd && dd->ckGetHoleDir() > 1)
+                    r.m_nDIMTIH = 1, r.m_nDIMTOH = 0, r.m_nDIMTOFL = 1, r.m_nDIMATFIT = 3;
             } else if (kind == 19) {
                 r.m_nDIMTOH = 1;
                 r.m_nDIMTOFL = 0;
@@ -394,7 +409,8 @@ QString CCnvDXF::_coCDxfGetDimStyle(CZlEnt* ent, QString* text) {
             } else if (kind == 22) {
                 r.m_nDIMTOFL = 0;
                 auto* dd = dynamic_cast<CZlDimd*>(dim);
-                if (dd && dd->ckGetHoleDir() > 1) r.m_nDIMTIH = 0, r.m_nDIMTOH = 0, r.m_nDIMTOFL = 0, r.m_nDIMATFIT = 3;
+                if (dd && dd->ckGetHoleDir() > 1)
+                    r.m_nDIMTIH = 0, r.m_nDIMTOH = 0, r.m_nDIMTOFL = 0, r.m_nDIMATFIT = 3;
             } else if (kind == 23) {
                 r.m_nDIMTOH = 0;
                 r.m_nDIMTOFL = 0;

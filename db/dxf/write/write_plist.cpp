@@ -41,7 +41,8 @@ int CCnvDXF::_coCDxfCZlPlist2DXF(CZlEnt* ent, const QString* block) {
     if (!plist) return 0;
     if ((plist->m_wFlag & _CZlEntAttr::POPIN) && m_prms.m_out.m_nOutHiddenPictSw == 2) {
         plist->m_byFrameLType = plist->m_byRuleLType = plist->m_byBoundLType = 3;
-        for (MCOLOR* c : {&plist->m_mcVal, &plist->m_mcRule, &plist->m_mcBound}) c->setIndex(6);
+        for (MCOLOR* c : {&plist->m_mcVal, &plist->m_mcRule, &plist->m_mcBound})
+            c->setIndex(6);
     }
     const QString name = QStringLiteral("PLIST%1").arg(m_anOutBlockSeq[kPlistSeq]++);
     const tagDVT2D at = plist->m_vtOrg;
@@ -68,7 +69,8 @@ int CCnvDXF::_coCDxfCZlPlistFig2DXF(CZlPlist* plist, const QString* block) {
     };
     if (!pdf || plist->IsDrawFrame(&surface.dc))
         for (int k = 0; k < 4; ++k)
-            if (!lineWith(plist->m_byPen1, plist->m_byFrameLType, plist->m_mcColor1, c[k], c[(k + 1) % 4])) return 0;
+            if (!lineWith(plist->m_byPen1, plist->m_byFrameLType, plist->m_mcColor1, c[k], c[(k + 1) % 4]))
+                return 0;
     if (!pdf || plist->IsDrawBound(&surface.dc)) {
         tagDVT2D b[2];
         plist->coGetBoundLn(c, s, b);
@@ -78,7 +80,8 @@ int CCnvDXF::_coCDxfCZlPlistFig2DXF(CZlPlist* plist, const QString* block) {
         std::vector<tagDVT2D> rules;
         plist->coGetRuleLns(c, s, rules);
         for (size_t k = 0; k + 1 < rules.size(); k += 2)
-            if (!lineWith(plist->m_byRulePen, plist->m_byRuleLType, plist->m_mcRule, rules[k], rules[k + 1])) return 0;
+            if (!lineWith(plist->m_byRulePen, plist->m_byRuleLType, plist->m_mcRule, rules[k], rules[k + 1]))
+                return 0;
     }
     return 1;
 }
@@ -125,7 +128,8 @@ int CCnvDXF::_coCDxfCZlHole2DXF(CZlEnt* ent, const QString* block) {
     const QString* target = exploded ? block : &name;
     CZlBase* base = m_pEntGrp->thisDbBase();
     PlistSurface surface(base, m_pEntGrp);
-    if ((!pdf || hole->ckIsDrawAttr1(&surface.dc)) && !_coCDxf_CZlCirc2DXF(hole, &centre, hole->r, target)) return 0;
+    if ((!pdf || hole->ckIsDrawAttr1(&surface.dc)) && !_coCDxf_CZlCirc2DXF(hole, &centre, hole->r, target))
+        return 0;
     if (!pdf || hole->ckIsDrawAttr2(&surface.dc)) {
         const double L = hole->m_dExtLen > 0.0 ? hole->r + hole->m_dExtLen : 1.1 * hole->r;
         const double ca = std::cos(hole->m_dAngle), sa = std::sin(hole->m_dAngle);
