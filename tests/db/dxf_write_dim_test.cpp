@@ -165,6 +165,45 @@ TEST_F(DxfWriteDim, LinearRecordTypeRotationAndMeasure) {
     }
 }
 
+TEST_F(DxfWriteDim, UserTextIsOverriddenWhereverItStands) {
+    // A user text at the standard place keeps its override (group 1) without flag 128; moved,
+    // it has both. Linear, angle, radius, diameter and half records; ezdxf reads the same text.
+    const int kinds[] = {0, 4, 7, 11, 14};
+    for (int place : {0, 1}) {
+        SCOPED_TRACE(place);
+        base = std::make_unique<CZlBase>();
+        std::vector<QString> want;
+        for (int i : kinds) {
+            CZlDim* d = add(tvtest::dimKindAt(group(), i, 1.0, {i * 60.0, 0}));
+            d->m_dimAttr.m_byLeaderMode = BYTE(place);
+            d->m_strAttr.m_str = QStringLiteral("参考%1").arg(i);
+            d->m_dimAttr.ckSetDimA_textFlag(1);
+            want.push_back(d->m_strAttr.m_str);
+        }
+        const morrit::Space* sp = write(QStringLiteral("usertext%1.dxf").arg(place), 3, 2);
+        ASSERT_TRUE(sp);
+        const auto dims = recordsOf(sp->modelSpace, "DIMENSION");
+        ASSERT_EQ(dims.size(), want.size());
+        for (size_t k = 0; k < dims.size(); ++k) {
+            EXPECT_EQ(morrit::engGetItemInt(dims[k], 70) & 128, place == 0 ? 0 : 128) << k;
+            EXPECT_EQ(textOf(dims[k], 1), want[k]) << k;
+        }
+        if (tvtest::ezdxfPython().isEmpty()) continue;
+        QByteArray json;
+        QString why;
+        ASSERT_TRUE(tvtest::ezdxfScriptOutput(
+            QStringLiteral("import sys, json, ezdxf\n"
+                           "doc = ezdxf.readfile(sys.argv[1])\n"
+                           "print(json.dumps([d.dxf.get('text', '') for d in doc.modelspace().query('DIMENSION')]))\n"),
+            {file}, &json, &why))
+            << why.toStdString();
+        const QJsonArray texts = QJsonDocument::fromJson(json).array();
+        ASSERT_EQ(size_t(texts.size()), want.size());
+        for (size_t k = 0; k < want.size(); ++k)
+            EXPECT_EQ(texts[int(k)].toString(), want[k]) << k;
+    }
+}
+
 TEST_F(DxfWriteDim, StylesAreSharedByTheirComparedFields) {
     // Before AC2K the first dimension gets DIMSTYEX_1 and equal ones share it; a dimension
     // differing only in DIMTOL or DIMTAD shares it too; plain entities get STANDARD.
