@@ -17,6 +17,7 @@
 class CKDC;
 class CKDReg2D;
 class CZlBase;
+class CZlBlock;
 class CZlProp;
 
 // The folder of path: the path without its file name and without the separator before it
@@ -169,6 +170,11 @@ public:
     int coGetColorUsedMap(CZlBase* base, BYTE* map);
     // Whether the drawing file carries a copy of the contents (switch on, contents loaded).
     int coIsEmbedContents();
+    // The reference into block (ref_ent_copy.cpp): attributes, properties, placement, the path
+    // in use as its name, symbol mark (28), origin kind and dimension mode; the file is
+    // reloaded and its entities copied in, deselected, without parameter entities (44, 45,
+    // 70); no entities set the no-file flag. 0 when a copy fails (the block gets no members).
+    int _ckCopy2Block(CZlBlock* block, int dimMode);
 
     // ---- geometry ----
     // 1 once the member group exists: scale and angle changes move the reference with it.

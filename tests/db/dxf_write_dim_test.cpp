@@ -6,13 +6,17 @@
 #include "db/dxf/records/dxf_records.h"
 #include "db/special/block.h"
 #include "db/special/plist.h"
+#include "db/special/ref_ent.h"
 #include "db/special/rpict.h"
+#include "db/special/rsym.h"
 #include "db/special/symb.h"
 #include "db/text/font_table.h"
 #include "db/text/llin.h"
 #include "tests/db/dim_kinds_support.h"
 #include "tests/db/dxf_write_support.h"
 #include "tests/db/plist_support.h"
+
+#include <QFile>
 
 #include <cmath>
 #include <map>
@@ -162,6 +166,45 @@ TEST_F(DxfWriteDim, LinearRecordTypeRotationAndMeasure) {
             EXPECT_EQ(morrit::engGetItemInt(dims[0], 70) & 128, 0);
             EXPECT_FALSE(hasGroup(dims[0], 1));
         }
+    }
+}
+
+TEST_F(DxfWriteDim, UserTextIsOverriddenWhereverItStands) {
+    // A user text at the standard place keeps its override (group 1) without flag 128; moved,
+    // it has both. Linear, angle, radius, diameter and half records; ezdxf reads the same text.
+    const int kinds[] = {0, 4, 7, 11, 14};
+    for (int place : {0, 1}) {
+        SCOPED_TRACE(place);
+        base = std::make_unique<CZlBase>();
+        std::vector<QString> want;
+        for (int i : kinds) {
+            CZlDim* d = add(tvtest::dimKindAt(group(), i, 1.0, {i * 60.0, 0}));
+            d->m_dimAttr.m_byLeaderMode = BYTE(place);
+            d->m_strAttr.m_str = QStringLiteral("参考%1").arg(i);
+            d->m_dimAttr.ckSetDimA_textFlag(1);
+            want.push_back(d->m_strAttr.m_str);
+        }
+        const morrit::Space* sp = write(QStringLiteral("usertext%1.dxf").arg(place), 3, 2);
+        ASSERT_TRUE(sp);
+        const auto dims = recordsOf(sp->modelSpace, "DIMENSION");
+        ASSERT_EQ(dims.size(), want.size());
+        for (size_t k = 0; k < dims.size(); ++k) {
+            EXPECT_EQ(morrit::engGetItemInt(dims[k], 70) & 128, place == 0 ? 0 : 128) << k;
+            EXPECT_EQ(textOf(dims[k], 1), want[k]) << k;
+        }
+        if (tvtest::ezdxfPython().isEmpty()) continue;
+        QByteArray json;
+        QString why;
+        ASSERT_TRUE(tvtest::ezdxfScriptOutput(
+            QStringLiteral("import sys, json, ezdxf\n"
+                           "doc = ezdxf.readfile(sys.argv[1])\n"
+                           "print(json.dumps([d.dxf.get('text', '') for d in doc.modelspace().query('DIMENSION')]))\n"),
+            {file}, &json, &why))
+            << why.toStdString();
+        const QJsonArray texts = QJsonDocument::fromJson(json).array();
+        ASSERT_EQ(size_t(texts.size()), want.size());
+        for (size_t k = 0; k < want.size(); ++k)
+            EXPECT_EQ(texts[int(k)].toString(), want[k]) << k;
     }
 }
 
@@ -540,6 +583,127 @@ TEST_F(DxfWriteDim, ExplodedReferencePictureIsMarkedByItsPath) {
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(textOf(texts[0], 1), QStringLiteral("Xref \"/a/pic.v2\""));
     EXPECT_TRUE(recordsOf(sp->modelSpace, "INSERT").empty());
+}
+
+namespace {
+
+// A symbol-file reference whose contents count as loaded from its file as it stands now.
+class DxfWriteLoadedRsym : public CZlRsym {
+public:
+    using CZlRsym::CZlRsym;
+    void markLoaded() {
+        _kGetFileTvTime(theZlPathRef(), m_tmFile);
+        m_dwLoad = LOAD_DONE;
+    }
+};
+
+// A line that reports a parameter entity's type code.
+template <int Type> class DxfWriteTypedLine : public CZlLine {
+public:
+    using CZlLine::CZlLine;
+    int ckType() override { return Type; }
+    CKObjZil* ckDup(CZlEntGrp*) override { return new DxfWriteTypedLine(*this); }
+};
+
+} // namespace
+
+TEST_F(DxfWriteDim, ReferenceCopiedIntoABlock) {
+    // Placement, the path in use as name, symbol mark and origin kind; the loaded entities
+    // copied deselected without parameter entities; an empty reference gets the no-file flag.
+    const QString file = path(QStringLiteral("part.tvg"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    auto* r = new DxfWriteLoadedRsym(group());
+    r->m_vtIns = {7, 8};
+    r->m_dScale = 2.0;
+    r->m_dAngle = 0.5;
+    r->coSetPathRef(file);
+    auto* l = new CZlLine(_CZlEntAttr(), {10, 10}, {20, 10});
+    l->_ckSelOn();
+    r->thisGrp()->ckInc(l, 1, 0, nullptr);
+    r->thisGrp()->ckInc(new DxfWriteTypedLine<44>(_CZlEntAttr(), {0, 0}, {1, 1}), 1, 0, nullptr);
+    r->thisGrp()->ckInc(new DxfWriteTypedLine<70>(_CZlEntAttr(), {0, 0}, {1, 1}), 1, 0, nullptr);
+    r->markLoaded();
+    add(r);
+    std::unique_ptr<CZlBlock, CKObjZilDel> b(new CZlBlock(group()));
+    ASSERT_EQ(r->_ckCopy2Block(b.get(), 0), 1);
+    EXPECT_EQ(b->m_strName, file);
+    EXPECT_EQ(b->m_vtIns.x, 7.0);
+    EXPECT_EQ(b->m_vtIns.y, 8.0);
+    EXPECT_EQ(b->m_dScale, 2.0);
+    EXPECT_EQ(b->m_dAngle, 0.5);
+    EXPECT_EQ(b->coIsBlkSymb(), 1);
+    EXPECT_EQ(b->coGetBlkFrom(), 2);
+    EXPECT_EQ(b->coIsNoRefFile(), 0);
+    ASSERT_EQ(b->thisGrp()->ckGetEntCn(), 1);
+    CZlEnt* copy = b->thisGrp()->ckGetEntAt(0);
+    EXPECT_EQ(copy->ckType(), l->ckType());
+    EXPECT_FALSE(copy->ckIsSelected());
+    EXPECT_TRUE(l->ckIsSelected()); // the reference keeps its contents as they were
+    EXPECT_EQ(r->thisGrp()->ckGetEntCn(), 3);
+
+    // A picture reference whose file is missing and which holds nothing.
+    std::unique_ptr<CZlRpict, CKObjZilDel> p(new CZlRpict(group()));
+    p->coSetPathRef(QStringLiteral("C:\\nowhere\\gone.tvg"));
+    std::unique_ptr<CZlBlock, CKObjZilDel> e(new CZlBlock(group()));
+    ASSERT_EQ(p->_ckCopy2Block(e.get(), 0), 1);
+    EXPECT_EQ(e->coIsBlkSymb(), 0);
+    EXPECT_EQ(e->coGetBlkFrom(), 3);
+    EXPECT_EQ(e->coIsNoRefFile(), 1);
+    EXPECT_EQ(e->thisGrp()->ckGetEntCn(), 0);
+}
+
+TEST_F(DxfWriteDim, ReferenceSymbolContentIsBasedAtTheOrigin) {
+    // In a block the content is moved by minus the reference point (block base 0, INSERT at
+    // the point); exploded it stays where the drawing shows it. The reference is unchanged.
+    for (double s : {1e-3, 1.0, 1e7}) {
+        SCOPED_TRACE(s);
+        base = std::make_unique<CZlBase>();
+        const QString file = path(QStringLiteral("sym.tvg"));
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("x");
+        }
+        auto* r = new DxfWriteLoadedRsym(group());
+        r->m_vtIns = {7 * s, 8 * s};
+        r->coSetPathRef(file);
+        r->thisGrp()->ckInc(new CZlLine(_CZlEntAttr(), {10 * s, 10 * s}, {20 * s, 10 * s}), 1, 0, nullptr);
+        r->markLoaded();
+        add(r);
+        for (int blockSw : {1, 0}) {
+            SCOPED_TRACE(blockSw);
+            const morrit::Space* sp = write(QStringLiteral("rsym%1.dxf").arg(blockSw), 3, blockSw);
+            ASSERT_TRUE(sp);
+            const morrit::BlockEntry* b = blockNamed(*sp, QStringLiteral("RSYM0"));
+            ASSERT_EQ(b != nullptr, blockSw == 1);
+            const morrit::RecordList& list = b ? b->records : sp->modelSpace;
+            const auto lines = recordsOf(list, "LINE");
+            ASSERT_EQ(lines.size(), 1u);
+            const double dx = blockSw ? 7 * s : 0.0, dy = blockSw ? 8 * s : 0.0;
+            EXPECT_NEAR(real(lines[0], 10), 10 * s - dx, 1e-12 * s);
+            EXPECT_NEAR(real(lines[0], 20), 10 * s - dy, 1e-12 * s);
+            EXPECT_NEAR(real(lines[0], 11), 20 * s - dx, 1e-12 * s);
+            const auto inserts = recordsOf(sp->modelSpace, "INSERT");
+            if (b) {
+                EXPECT_NEAR(real(b->block, 10), 0.0, 0);
+                EXPECT_NEAR(real(b->block, 20), 0.0, 0);
+                ASSERT_EQ(inserts.size(), 1u);
+                EXPECT_NEAR(real(inserts[0], 10), 7 * s, 0);
+                EXPECT_NEAR(real(inserts[0], 20), 8 * s, 0);
+            } else {
+                EXPECT_TRUE(inserts.empty());
+            }
+            ASSERT_EQ(r->thisGrp()->ckGetEntCn(), 1);
+            auto* kept = dynamic_cast<CZlLine*>(r->thisGrp()->ckGetEntAt(0));
+            ASSERT_TRUE(kept);
+            EXPECT_EQ(kept->vs().x, 10 * s);
+            EXPECT_EQ(kept->vs().y, 10 * s);
+        }
+    }
 }
 
 TEST_F(DxfWriteDim, ObliqueKindUnderTheOldestVersionIsANamedBlock) {

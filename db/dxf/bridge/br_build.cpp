@@ -568,8 +568,8 @@ int brBuildDimension(uint32_t ctx, uint32_t owner, const CDXFDimensionMember_t& 
         if (kind != 1) setPoint(r, 12, rec.m_posClone);
         morrit::engSetInt(r, 70, rec.m_nType);
         if (kind == 0) morrit::engSetReal(r, 42, rec.m_dMeasure);
-        // The text is handed over only as an override (bit 7 of the type).
-        if (rec.m_nType & 128) morrit::engSetText(r, 1, textOf(rec.m_strText));
+        // An override text goes out wherever the text stands (bit 7 of the type only moves it).
+        if (!rec.m_strText.isEmpty() || (rec.m_nType & 128)) morrit::engSetText(r, 1, textOf(rec.m_strText));
         morrit::engSetText(r, 3, textOf(rec.m_strStyle));
         if (kind == 1) {
             setPoint(r, 15, rec.m_posDef15);

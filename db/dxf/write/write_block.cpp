@@ -18,6 +18,7 @@
 #include "platform/paths.h"
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace {
@@ -233,9 +234,7 @@ int CCnvDXF::_coCDxfCZlRefEnt2DXF(CZlEnt* ent, const QString* block) {
         rec.m_strLayer = markup ? QStringLiteral("MARKUP") : _coCDxfGetDxfLayer(ref->m_wLayer);
         rec.m_strLineType = QStringLiteral("BYBLOCK");
         rec.m_strName = name;
-        // The loaded content of a reference symbol keeps its drawing coordinates: the block is
-        // based at the reference point.
-        rec.m_posBase = type == 28 ? Pos3D_t{ref->m_vtIns.x, ref->m_vtIns.y, 0.0} : Pos3D_t{0.0, 0.0, 0.0};
+        rec.m_posBase = Pos3D_t{0.0, 0.0, 0.0};
         if (type == 29) {
             rec.m_nFlags = 36;
             rec.m_strXref = bare;
@@ -253,10 +252,18 @@ int CCnvDXF::_coCDxfCZlRefEnt2DXF(CZlEnt* ent, const QString* block) {
             text.ckCalReg2D(nullptr, m_pEntGrp);
             if (!_coCDxfCZlAText2DXF(&text, block, 0)) return 0;
         }
-        // The referenced content: the loaded member group, written in place of the copy of the
-        // file's content that the reference would make.
-        CZlEntGrp* members = ref->thisGrp();
+        // The referenced content copied into a temporary block of the group. A symbol's content
+        // is moved so that the reference point becomes the block's origin; exploded, it stays
+        // where the drawing shows it.
+        std::unique_ptr<CZlBlock, CKObjZilDel> tmp(new CZlBlock(m_pEntGrp));
+        tmp->ckLoadDef(base, -1);
+        if (!ref->_ckCopy2Block(tmp.get(), 0)) return 0;
+        tmp->m_strName = name;
+        tmp->coSetBlkDimMode(0);
+        CZlEntGrp* members = tmp->thisGrp();
         if (!members) return 0;
+        if (type == 28 && !exploded) members->ckMove(-tmp->m_vtIns.x, -tmp->m_vtIns.y);
+        tmp->ckCalReg2D(nullptr, m_pEntGrp);
         int ok = 0;
         {
             MemberWriteScope scope(*this, base, nullptr, 0.0);
