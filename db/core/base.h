@@ -525,8 +525,6 @@ public:
     // The symbol file written whole at path through the atomic writer: 1, or 0 when it cannot
     // be written (an old file at path is then as it was).
     int ckSaveSymbFile(const QString& path, CZlEnt* symb);
-    // Records the symbol writer adds beyond the selection and its symbol (the head counts them).
-    int32_t m_iSymbExtraCn = 0;
 
     // Document and font-table links, print and conversion state (in stored order).
     CZilDocBase* m_pDoc = nullptr;

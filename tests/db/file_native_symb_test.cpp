@@ -8,6 +8,7 @@
 #include "db/core/line.h"
 #include "db/core/nurbs.h"
 #include "db/core/spline.h"
+#include "db/file/native/container.h"
 #include "db/special/block.h"
 #include "db/special/symb.h"
 #include "db/text/baln2.h"
@@ -96,7 +97,7 @@ TEST(SymbolFile, WithoutSelectedMembersOnlyTheSymbolRecord) {
         EXPECT_EQ(db.m_iRevTarget, 20);
         EXPECT_EQ(db.m_bSelOnly, 0);
         EXPECT_EQ(db.m_bSymbol, 0);
-        EXPECT_EQ(db.m_iSymbExtraCn, 0);
+        EXPECT_EQ(zlnative::ckGetSymbExtraCn(db), 0);
         EXPECT_EQ(g.ckGetEntCn(), 2);
     }
 }

@@ -320,45 +320,7 @@ TEST_F(SnapNavi, AuxiliaryFiguresAtScales) {
     }
 }
 
-// The highlight draws the extension of the snapped line up to the navigated point with the
-// navigation pen, and nothing beyond it.
-TEST_F(SnapNavi, HighlightDrawsTheExtensionPiece) {
-    CKDC::sm_ckUI.kInit(0);
-    const int a = grp()->ckGetEntCn();
-    add(seltest::line({0, 0}, {20, 0}));
-    _CZtNavi n;
-    n.m_pcGrp = grp();
-    n.m_iPmode = 1;
-    n.m_uGuide = 0x80;
-    n.m_pcGrpSnap[0] = n.m_pcGrpSnap[1] = grp();
-    n.m_iSnapEnt[1] = a;
-    n.m_vtNavi = {60, 0};
-    CKDC kdc;
-    kdc.kInit(400, 300, 4, -4);
-    QImage image(800, 600, QImage::Format_RGB32);
-    image.fill(seltest::backgroundColour());
-    CImageDC dc(&image);
-    kdc.kOnViewDraw(nullptr, &dc, CRect(0, 0, 800, 600), CRect(0, 0, 800, 600));
-    kdc.coSetDbBase(&base);
-    kdc.coSetEntGrp(grp());
-    kdc.kBeginDraw();
-    n.czDrawNavi(kdc, grp());
-    kdc.kEndDraw();
-    image.save(tvtest::artifactPath(QStringLiteral("navi_extension_piece.png")));
-    const QRgb bg = seltest::backgroundColour().rgb();
-    const auto inked = [&](int x0, int x1, int y) {
-        int cn = 0;
-        for (int x = x0; x <= x1; ++x)
-            for (int dy = -1; dy <= 1; ++dy) cn += (image.pixel(x, y + dy) & 0xFFFFFF) != (bg & 0xFFFFFF);
-        return cn;
-    };
-    EXPECT_GT(inked(405, 475, 300), 30); // the line itself
-    EXPECT_GT(inked(490, 630, 300), 20); // its extension to x = 60 (dotted)
-    EXPECT_EQ(inked(650, 790, 300), 0);  // nothing beyond the point
-    EXPECT_EQ(inked(405, 790, 250), 0);
-}
-
-// The highlight of a navigation entity drawn onto an image at 4 pixels a unit, (0, 0) in the
+// The navigation highlight drawn onto an image at 4 pixels a unit, (0, 0) in the
 // middle; the picture is kept under the given name.
 QImage drawNaviImage(CZlBase& base, _CZtNavi& n, CZlEntGrp* g, const char* name) {
     CKDC::sm_ckUI.kInit(0);
@@ -385,6 +347,33 @@ int inkedIn(const QImage& image, double x0, double y0, double x1, double y1) {
         for (int y = std::max(0, int(300 - 4 * y1)); y <= std::min(599, int(300 - 4 * y0)); ++y)
             cn += (image.pixel(x, y) & 0xFFFFFF) != bg;
     return cn;
+}
+
+// The highlight draws the extension of the snapped line up to the navigated point with the
+// navigation pen, and nothing beyond it.
+TEST_F(SnapNavi, HighlightDrawsTheExtensionPiece) {
+    CKDC::sm_ckUI.kInit(0);
+    const int a = grp()->ckGetEntCn();
+    add(seltest::line({0, 0}, {20, 0}));
+    _CZtNavi n;
+    n.m_pcGrp = grp();
+    n.m_iPmode = 1;
+    n.m_uGuide = 0x80;
+    n.m_pcGrpSnap[0] = n.m_pcGrpSnap[1] = grp();
+    n.m_iSnapEnt[1] = a;
+    n.m_vtNavi = {60, 0};
+    const QImage image = drawNaviImage(base, n, grp(), "navi_extension_piece.png");
+    const QRgb bg = seltest::backgroundColour().rgb();
+    const auto inked = [&](int x0, int x1, int y) {
+        int cn = 0;
+        for (int x = x0; x <= x1; ++x)
+            for (int dy = -1; dy <= 1; ++dy) cn += (image.pixel(x, y + dy) & 0xFFFFFF) != (bg & 0xFFFFFF);
+        return cn;
+    };
+    EXPECT_GT(inked(405, 475, 300), 30); // the line itself
+    EXPECT_GT(inked(490, 630, 300), 20); // its extension to x = 60 (dotted)
+    EXPECT_EQ(inked(650, 790, 300), 0);  // nothing beyond the point
+    EXPECT_EQ(inked(405, 790, 250), 0);
 }
 
 // A navigated dimension is drawn from a copy laid out afresh (its own figure and extent stay as

@@ -188,4 +188,28 @@ TEST(TransformDirectDraw, NeverUpdatedPacketDrawsAndDeletesNothing) {
     EXPECT_EQ(d.inked(-42, 8, -8, 12), 0);
 }
 
+// A block draws its members through the transform, leaving out its construction lines.
+TEST(TransformDirectDraw, BlockMembersWithoutConstructionLines) {
+    CZlBase db;
+    CZlEntGrp& g = *db.thisEntGrpRoot();
+    auto* blk = new CZlBlock(&g);
+    static_cast<_CZlEntAttr&>(*blk) = shownDirect();
+    blk->thisGrp()->ckInc(lineDirect({-40, 10}, {-10, 10}), 1, 0, nullptr);
+    CZlLine* cl = lineDirect({-40, -10}, {-10, -10});
+    cl->m_wFlag |= _CZlEntAttr::CLINE;
+    blk->thisGrp()->ckInc(cl, 1, 0, nullptr);
+    blk->ckCalReg2D(nullptr, &g);
+    g.ckInc(blk, 1, 0, nullptr);
+    selectDirect(g, 0);
+    CKTransPacket p;
+    p.ckInitAs({0, 0}, {50, 0}, 0.0, 1.0, 1.0, 0, 0);
+    DirectCanvas c(db);
+    ASSERT_EQ(p.coDrawTrans(&c.kdc, &db, nullptr, 0), 1);
+    c.kdc.kEndDraw();
+    EXPECT_GT(c.inked(8, 8, 42, 12), 50);
+    EXPECT_EQ(c.inked(8, -12, 42, -8), 0);
+    EXPECT_EQ(c.inked(-45, -15, -5, 15), 0);
+    EXPECT_EQ(c.kdc.thisEntGrp(), &g);
+}
+
 } // namespace

@@ -148,11 +148,9 @@ int CZlEntGrp::coDrawTrans(CKDC& dc, int n, const int* list, const CKTrans& tr, 
 void CZlBlock::cvDrawTrans(CKDC& dc) {
     CZlEntGrp* g = thisGrp();
     if (!g) return;
-    CZlEntGrp* const old = dc.thisEntGrp();
-    dc.coSetEntGrp(g);
+    CZlBlkMemberCtx members(g, &dc);
     for (CZlEnt* e : g->theEntAr())
         if (e && !e->ckIsCLine()) e->cvDrawTrans(dc);
-    dc.coSetEntGrp(old);
 }
 
 void CZlDim::cvDrawTrans(CKDC& dc) {

@@ -40,6 +40,9 @@ void ckWriteTagDir(plat::CFile* file, const CZlTag& tag);
 // The whole file as CZlBase::ckWrite writes it (directory, revision text, preview, head), with
 // the entity section written by writeEntities, which gives its length.
 void ckWriteFile(CZlBase& base, plat::CFile* file, const std::function<DWORD()>& writeEntities);
+// While a symbol file of the database is written: the records its writer adds beyond the
+// selection and the symbol, which the head counts; 0 otherwise.
+int ckGetSymbExtraCn(const CZlBase& base);
 
 // --- revision-20 entity data ---
 // A chunk is u32 raw length, u32 packed length and the packed bytes (zlib format, as

@@ -38,7 +38,7 @@ HeadCounts ckGetHeadCounts(CZlBase& base) {
     // Sheets and second-kind texts are left out of the records.
     int64_t n;
     if (base.m_bSymbol)
-        n = int64_t(root->ckGetSelCn()) + 1 + added + base.m_iSymbExtraCn - zlGetLeftOutCn(*root, 1, rev);
+        n = int64_t(root->ckGetSelCn()) + 1 + added + zlnative::ckGetSymbExtraCn(base) - zlGetLeftOutCn(*root, 1, rev);
     else if (base.m_bSelOnly) n = int64_t(root->ckGetSelCn()) + added - zlGetLeftOutCn(*root, 1, rev);
     else n = int64_t(root->ckGetEntCn()) + added - (rev < 18 ? root->ckGetMarkupCn() : 0) - zlGetLeftOutCn(*root, 0, rev);
     c.entities = DWORD(std::max<int64_t>(n, 0));

@@ -203,6 +203,10 @@ void forSymbRecords(CZlBase& base, CZlEnt* symb, int revision, const SymbSink& p
     }
 }
 
+// The database whose symbol file is being written and the records its writer adds.
+const CZlBase* g_symbBase = nullptr;
+int g_symbExtraCn = 0;
+
 // Restores the target revision, the two switches and the extra count when a write ends.
 class SymbWriteScope {
 public:
@@ -214,7 +218,8 @@ public:
         m_base.m_iRevTarget = CZlHead::kCurRevision;
         m_base.m_bSelOnly = 0;
         m_base.m_bSymbol = 0;
-        m_base.m_iSymbExtraCn = 0;
+        g_symbBase = nullptr;
+        g_symbExtraCn = 0;
     }
     SymbWriteScope(const SymbWriteScope&) = delete;
     SymbWriteScope& operator=(const SymbWriteScope&) = delete;
@@ -224,6 +229,8 @@ private:
 };
 
 } // namespace
+
+int zlnative::ckGetSymbExtraCn(const CZlBase& base) { return &base == g_symbBase ? g_symbExtraCn : 0; }
 
 DWORD CZlBase::ckWriteEntitySectSymb(plat::CFile* file, CZlEnt* symb) {
     const int rev = m_iRevTarget;
@@ -265,7 +272,8 @@ void CZlBase::ckWriteSymb(plat::CFile* file, CZlEnt* symb) {
     int records = 0;
     forSymbRecords(*this, symb, rev, [&](CZlEnt*, int, bool) { ++records; });
     CZlEntGrp& root = *thisEntGrpRoot();
-    m_iSymbExtraCn = records - (root.ckGetSelCn() + 1 - zlGetLeftOutCn(root, 1, rev));
+    g_symbBase = this;
+    g_symbExtraCn = records - (root.ckGetSelCn() + 1 - zlGetLeftOutCn(root, 1, rev));
     zlnative::ckWriteFile(*this, file, [&] { return ckWriteEntitySectSymb(file, symb); });
 }
 
