@@ -4,6 +4,7 @@
 #include "db/core/ent_grp.h"
 #include "db/core/head_io.h"
 #include "db/draw/kui.h"
+#include "db/file/native/container.h"
 #include "db/file/records/records.h"
 #include "db/geom/mvar.h"
 #include "db/text/font_table.h"
