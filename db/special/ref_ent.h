@@ -242,4 +242,7 @@ private:
     int loadInto(const QString& path, int asSymbol, CZlEntGrp* target, CKDReg2D* extent);
     // Transforms of the five points.
     void movePoints(double dx, double dy);
+    // Takes the placement and path of a record just read; the contents are dropped until the
+    // next load.
+    void takeReadRecord(const tagDVT2D (&pts)[5], double angle, double scale, const QString& path);
 };

@@ -51,6 +51,21 @@ void CZlRefEnt::ckWriteZil(plat::CFile* file, int version) {
     if (embed) m_pGrp->coWriteBlockEnt(file, version, 0);
 }
 
+void CZlRefEnt::takeReadRecord(const tagDVT2D (&pts)[5], double angle, double scale, const QString& path) {
+    m_vtIns = pts[0];
+    for (int i = 0; i < 4; ++i) m_vtFrame[i] = pts[i + 1];
+    m_dAngle = angle;
+    m_dScale = scale;
+    coSetPathRef(path);
+    m_tmFile = 0;
+    m_dwLoad = LOAD_NONE;
+    if (m_pGrp) {
+        m_pGrp->ckEmpty();
+        m_pGrp->theEntCn().ckEmpty();
+    }
+    coInvalidate();
+}
+
 int CZlRefEnt::ckReadZil(plat::CFile* file, int version) {
     if (!CZlEnt::ckReadZil(file, version)) return 0;
     uint32_t embed = 0;
@@ -64,18 +79,7 @@ int CZlRefEnt::ckReadZil(plat::CFile* file, int version) {
     if (!std::isfinite(angle) || !std::isfinite(scale)) return 0;
     QString path;
     if (!muReadStr(file, path, version, kRefPathSwitch)) return 0;
-    m_vtIns = pts[0];
-    for (int i = 0; i < 4; ++i) m_vtFrame[i] = pts[i + 1];
-    m_dAngle = angle;
-    m_dScale = scale;
-    coSetPathRef(path);
-    m_tmFile = 0;
-    m_dwLoad = LOAD_NONE;
-    if (m_pGrp) {
-        m_pGrp->ckEmpty();
-        m_pGrp->theEntCn().ckEmpty();
-    }
-    coInvalidate();
+    takeReadRecord(pts, angle, scale, path);
     if (!(embed & kRefEmbedded)) return 1;
     if (!m_pGrp) m_pGrp.reset(new CZlEntGrp(nullptr, nullptr, this));
     zlmember::Context ctx(m_pGrp.get(), nullptr);

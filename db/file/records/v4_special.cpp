@@ -102,19 +102,7 @@ int CZlRefEnt::ckRead(plat::CFile* file) {
     if (!zlv4::skipCount(file) || !zlv4::readVal(file, angle) || !zlv4::readVal(file, scale) || !zlv4::skipCount(file) ||
         !readU32(file, pathLen) || !zlv4::readStr(file, path))
         return 0;
-    m_vtIns = pts[0];
-    for (int i = 0; i < 4; ++i)
-        m_vtFrame[i] = pts[i + 1];
-    m_dAngle = angle;
-    m_dScale = scale;
-    coSetPathRef(path);
-    m_tmFile = 0;
-    m_dwLoad = LOAD_NONE;
-    if (m_pGrp) {
-        m_pGrp->ckEmpty();
-        m_pGrp->theEntCn().ckEmpty();
-    }
-    coInvalidate();
+    takeReadRecord(pts, angle, scale, path);
     return 1;
 }
 
