@@ -64,8 +64,7 @@ def block_texts(name, seen):
         return
     for x in b:
         k = x.dxftype()
-        # (An MTEXT true-colour code "\\c" is left in the text by our decoder: not compared.)
-        if k in ('TEXT', 'MTEXT') and x.plain_text() and not (k == 'MTEXT' and re.search(r'\\c\d', x.text)):
+        if k in ('TEXT', 'MTEXT') and x.plain_text():
             block_strings.append(decoded(x.plain_text()))
         elif k in ('INSERT', 'DIMENSION'):
             block_texts(x.dxf.name if k == 'INSERT' else x.dxf.geometry, seen | {name.upper()})

@@ -89,6 +89,7 @@ TEST(DxfTextCodes, MTextToProgramText) {
         {u"\\\\\\{\\}\\~", u"\\{} "},
         {u"\\H2.5x;big\\C1;\\W0.8;w", u"bigw"},
         {u"a\\Q15", u"a"},
+        {u"{\\c0;red}\\pxqc;mid", u"redmid"},
         {u"\\OA\\O\\oB\\o", u"\uE089A\uE08CB"},
         {u"\\LA\\OB\\oC\\l", u"\uE08AA\uE089B\uE08AC\uE08C"},
         {u"\\Zq\\", u"\\Zq\\"},

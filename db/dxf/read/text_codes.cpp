@@ -372,6 +372,8 @@ void _coDxfMTextCode2Text(QString& out, QStringView s, int* halfCount, int* full
             case u'Q':
             case u'T':
             case u'W':
+            case u'c': // true colour
+            case u'p': // paragraph settings
             case u'f': {
                 qsizetype end = s.indexOf(u';', i + 2);
                 if (end < 0) end = s.size() - 1;
