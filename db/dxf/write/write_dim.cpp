@@ -55,6 +55,15 @@ tagDVT2D dimDir(const tagDVT2D& from, const tagDVT2D& to) {
 tagDVT2D dimMid(const tagDVT2D& a, const tagDVT2D& b) {
     return tagDVT2D{(a.x + b.x) / 2, (a.y + b.y) / 2};
 }
+// Linear record type and rotation from the measured direction d1 and the dimension line's
+// direction d2: aligned (1) when they agree and the line is oblique, rotated (0) otherwise.
+void dimSetLinearType(CDXFDimensionMember_t& rec, const tagDVT2D& d1, const tagDVT2D& d2) {
+    rec.m_nType =
+        (std::hypot(d1.x - d2.x, d1.y - d2.y) <= 1e-6 && std::fabs(d2.x) > 1e-6 && std::fabs(d2.y) > 1e-6)
+            ? 1
+            : 0;
+    rec.m_dRotation = std::atan2(d2.y, d2.x) * kDimRadToDeg;
+}
 
 // The middle of the extent of the four text-box corners.
 tagDVT2D dimBoxMiddle(const tagDVT2D* box) {
@@ -287,12 +296,7 @@ int CCnvDXF::_coCDxfDimRecord2DXF(CZlDim* src, const QString* block) {
     case 12: {
         auto* d = static_cast<CZlDiml*>(dim);
         const tagDVT2D* p = d->m_diml.pts;
-        const tagDVT2D d1 = dimDir(p[0], p[1]), d2 = dimDir(p[4], p[5]);
-        rec.m_nType =
-            (std::hypot(d1.x - d2.x, d1.y - d2.y) <= 1e-6 && std::fabs(d2.x) > 1e-6 && std::fabs(d2.y) > 1e-6)
-                ? 1
-                : 0;
-        rec.m_dRotation = std::atan2(d2.y, d2.x) * kDimRadToDeg;
+        dimSetLinearType(rec, dimDir(p[0], p[1]), dimDir(p[4], p[5]));
         rec.m_posDef = dimP3(p[5]);
         rec.m_posDef13 = dimP3(p[0]);
         rec.m_posDef14 = dimP3(p[1]);
@@ -312,12 +316,7 @@ int CCnvDXF::_coCDxfDimRecord2DXF(CZlDim* src, const QString* block) {
     case 20: {
         auto* d = static_cast<CZlDims*>(dim);
         const tagDVT2D* p = d->m_dims.pts;
-        const tagDVT2D d1 = dimDir(p[1], p[0]), d2 = dimDir(p[3], p[2]);
-        rec.m_nType =
-            (std::hypot(d1.x - d2.x, d1.y - d2.y) <= 1e-6 && std::fabs(d2.x) > 1e-6 && std::fabs(d2.y) > 1e-6)
-                ? 1
-                : 0;
-        rec.m_dRotation = std::atan2(d2.y, d2.x) * kDimRadToDeg;
+        dimSetLinearType(rec, dimDir(p[1], p[0]), dimDir(p[3], p[2]));
         rec.m_posDef = dimP3(p[4]);
         rec.m_posDef13 = Pos3D_t{p[0].x - (p[3].x - p[2].x), p[0].y - (p[3].y - p[2].y), 0.0};
         rec.m_posDef14 = dimP3(p[1]);
