@@ -366,6 +366,19 @@ TEST(KitDialogModal, ConstructorsResetTheControlMessages) {
     EXPECT_EQ(CqnEdit::sm_MsgFocus, KWM_EDIT_FOCUS);
 }
 
+// A dialog that turns the Enter-key message off must not take it from the pages opened before it.
+TEST(KitDialogModal, EnterKeySwitchEndsWithItsDialog) {
+    struct NoEnterDialog : CqnDialog {
+        CqnEntKeyMsgScope entKey{0};
+    };
+    CqnPropertyPage page(1, 0);
+    {
+        NoEnterDialog d;
+        EXPECT_EQ(CqnEdit::sm_MsgEntKey, 0u);
+    }
+    EXPECT_EQ(CqnEdit::sm_MsgEntKey, KWM_EDIT_ENTKEY);
+}
+
 // A dialog whose variable font the test gives.
 class FontDialog : public TestDialog {
 public:

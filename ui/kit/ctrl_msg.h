@@ -42,3 +42,17 @@ public:
 
 // Sets the static message numbers to the values above (the dialog and page constructors).
 void kResetQnCtrlMessages();
+
+// Changes the Enter-key message while one dialog lives and puts the previous number back when
+// it ends, so pages opened before it keep their Enter handling. Hold it as a member of the
+// dialog (declared after the base, so the base's reset comes first).
+class CqnEntKeyMsgScope {
+public:
+    explicit CqnEntKeyMsgScope(UINT msg) : m_prev(CqnEditMsg::sm_MsgEntKey) { CqnEditMsg::sm_MsgEntKey = msg; }
+    ~CqnEntKeyMsgScope() { CqnEditMsg::sm_MsgEntKey = m_prev; }
+    CqnEntKeyMsgScope(const CqnEntKeyMsgScope&) = delete;
+    CqnEntKeyMsgScope& operator=(const CqnEntKeyMsgScope&) = delete;
+
+private:
+    UINT m_prev;
+};
