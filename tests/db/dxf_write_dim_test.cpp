@@ -19,6 +19,7 @@
 #include <QFile>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 
 using namespace dxfwrite;
@@ -837,5 +838,85 @@ TEST_F(DxfWriteDim, DiameterRecordPutsTheEndNearerItsTextInto15) {
         EXPECT_NEAR(real(dims[0], 15), nearerOpposite || tie ? -10.0 : 10.0, 1e-9);
         EXPECT_NEAR(real(dims[0], 10), nearerOpposite || tie ? 10.0 : -10.0, 1e-9);
         EXPECT_EQ(nearerOpposite, row.opposite);
+    }
+}
+
+namespace {
+
+// The line pieces of a dimension's figure.
+std::vector<std::pair<tagDVT2D, tagDVT2D>> figureLines(CZlDim* d) {
+    std::vector<std::pair<tagDVT2D, tagDVT2D>> out;
+    if (!d->m_pDrawFig) return out;
+    for (int i = 0; i < d->m_pDrawFig->ckGetCn(); ++i) {
+        CZlSubEnt* p = d->m_pDrawFig->ckGetObj(i);
+        if (!p || p->ckType() != 257) continue;
+        const tagDVT2D* a = CZlSubGrp::s_ckGetSubTermVt(p, 0);
+        const tagDVT2D* b = CZlSubGrp::s_ckGetSubTermVt(p, 1);
+        if (a && b) out.emplace_back(*a, *b);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(DxfWriteDim, OrdinateHalfAndLeaderFiguresFollowTheNarrowerFace) {
+    // A TrueType value of an ordinate or half dimension, or one placed on a leader, is laid out
+    // at 0.896 of its height and width with no character gap for the figure; the text keeps
+    // the dimension's font, and the drawing is left as it was.
+    const int ipa = base->theZlFont().ckGetFontID(QStringLiteral("IPAGothic"), 1, CZlFont::KIND_TRUETYPE);
+    CZlEnv* env = base->ckGetCZlEnv();
+    env->kSetEnvWinFontWd(1);
+    struct Row {
+        int index;  // dimKindAt
+        int leader; // placement byte (-1 keeps the kind's own)
+        bool adjusted, differs;
+    } rows[] = {{14, -1, true, true}, {20, -1, true, false}, {0, 2, true, false}, {0, -1, false, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.index * 10 + row.leader);
+        group()->_ckRemove(0, group()->ckGetEntCn(), 1);
+        CZlDim* d = add(tvtest::dimKindAt(group(), row.index, 1.0));
+        if (row.leader >= 0) d->m_dimAttr.m_byLeaderMode = BYTE(row.leader);
+        _CZlFont& f = d->m_strAttr.m_font;
+        f.m_iFont = ipa;
+        f.m_dCharPitch = 0.5;
+        d->ckCalReg2D(nullptr, group());
+        // The figure laid out at the narrower size.
+        std::unique_ptr<CZlDim> narrow(static_cast<CZlDim*>(d->ckDup(group())));
+        _CZlFont& nf = narrow->m_strAttr.m_font;
+        nf.m_dHeight *= 0.896;
+        nf.m_dWidth *= 0.896;
+        nf.m_dCharPitch = 0.0;
+        narrow->ckCalReg2D(nullptr, group());
+        const auto own = figureLines(d);
+        const auto expected = row.adjusted ? figureLines(narrow.get()) : own;
+        BYTE before[_CZlFont::kImageSize], after[_CZlFont::kImageSize];
+        f.coToImage(before);
+        const int fonts = base->theZlFont().ckGetAllFontCn();
+        const morrit::Space* sp = write(QStringLiteral("narrow%1.dxf").arg(row.index * 10 + row.leader + 1), 3, 0);
+        ASSERT_TRUE(sp);
+        const auto lines = recordsOf(sp->modelSpace, "LINE");
+        const auto written = [&](const std::pair<tagDVT2D, tagDVT2D>& seg) {
+            const auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b)); };
+            for (const auto& l : lines) {
+                const tagDVT2D p{real(l, 10), real(l, 20)}, q{real(l, 11), real(l, 21)};
+                if ((near(p.x, seg.first.x) && near(p.y, seg.first.y) && near(q.x, seg.second.x) &&
+                     near(q.y, seg.second.y)) ||
+                    (near(q.x, seg.first.x) && near(q.y, seg.first.y) && near(p.x, seg.second.x) &&
+                     near(p.y, seg.second.y)))
+                    return true;
+            }
+            return false;
+        };
+        EXPECT_EQ(expected.empty(), row.index == 20); // the ordinate figure is one polyline
+        for (const auto& seg : expected) EXPECT_TRUE(written(seg)) << seg.first.x << "," << seg.first.y;
+        int ownMissing = 0;
+        for (const auto& seg : own) ownMissing += written(seg) ? 0 : 1;
+        EXPECT_EQ(ownMissing > 0, row.differs);
+        // The value text keeps the dimension's own font; the drawing is as it was.
+        ASSERT_EQ(recordsOf(sp->modelSpace, "TEXT").size(), 1u);
+        f.coToImage(after);
+        EXPECT_EQ(std::memcmp(before, after, sizeof before), 0);
+        EXPECT_EQ(env->kGetEnvWinFontWd(), 1);
+        EXPECT_EQ(base->theZlFont().ckGetAllFontCn(), fonts);
     }
 }

@@ -21,6 +21,7 @@
 #include "db/text/dimr.h"
 #include "db/text/dims.h"
 #include "db/text/dimz.h"
+#include "db/text/font_table.h"
 
 #include <algorithm>
 #include <cmath>
@@ -204,10 +205,37 @@ int CCnvDXF::_coCDxfWriteDimParts(const QString* block, CZlDim* dim, int termGeo
     CZlBase* base = m_pEntGrp->thisDbBase();
     CZlEnv* env = base ? base->ckGetCZlEnv() : nullptr;
     const bool pdf = kIsDxfPdfMode() != 0;
-    const _CZlFont& font = dim->m_strAttr.m_font;
+    _CZlFont& font = dim->m_strAttr.m_font;
+    const _CZlFont savedFont = font;
     const bool stroke = font.ckIsStrokeFont(base) != 0;
     const int savedWd = env ? env->kGetEnvWinFontWd() : 0;
     if (env && (!stroke || m_nPdfStroke2Poly == 0)) env->kSetEnvWinFontWd(1);
+    // Ordinate and half dimensions and texts placed on a leader get the figure of the narrower
+    // face the receiving side draws.
+    const int type = dim->ckType();
+    if (base && (type == 14 || type == 20 || dim->m_dimAttr.m_byLeaderMode >= 2)) {
+        const bool replaced = pdf && m_nPdfStroke2Poly == 0 && stroke;
+        if (replaced) {
+            const int id = base->theZlFont().ckGetFontID(m_strPdfStrokeFace, 1, 1);
+            font.m_iFont = id;
+            font.m_byOldFont = BYTE(id);
+            font.m_dWidth = font.m_dHeight;
+        }
+        if (!stroke || replaced) {
+            const CZlFont& table = base->theZlFont();
+            const int n = table.ckGetAllFontCn();
+            const QString face = table.ckGetFontName(font.m_iFont >= 0 && font.m_iFont < n ? font.m_iFont : 0);
+            const bool meiryo = face == u"メイリオ";
+            if (meiryo && env) env->kSetEnvWinFontWd(0);
+            if (pdf && savedWd != 0 && font.m_dWidth != font.m_dHeight) {
+                font.m_dWidth = font.m_dHeight;
+                dim->ckCalReg2D(nullptr, m_pEntGrp);
+            }
+            if (!meiryo) font.m_dHeight *= 0.896;
+            if (!stroke) font.m_dWidth = savedWd != 0 ? font.m_dWidth * 0.896 : font.m_dHeight;
+            font.m_dCharPitch = 0.0;
+        }
+    }
     dim->ckCalReg2D(nullptr, m_pEntGrp);
     int ok = 1;
     bool drawFig = true;
@@ -221,6 +249,8 @@ int CCnvDXF::_coCDxfWriteDimParts(const QString* block, CZlDim* dim, int termGeo
     if (drawFig && dim->m_pDrawFig)
         ok = _coCDxfCZlSubGrp2DXF(dim, dim->m_pDrawFig.get(), block, 0, termGeometry);
     if (env) env->kSetEnvWinFontWd(savedWd);
+    // The value text keeps the dimension's own font.
+    font = savedFont;
     if (!ok) return 0;
     return _coCDxfEntText2DXF(dim, block, 0, 0) ? 1 : 0;
 }
