@@ -3,6 +3,7 @@
 #include "db/core/base.h"
 #include "db/core/def.h"
 #include "db/core/num_util.h"
+#include "db/draw/kui.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/k_combos.h"
 #include "ui/kit/qn_combo.h"
@@ -168,10 +169,8 @@ int CPdlgStyMark::kUpdataData2(int load, _CZlPointrerAttr& attr, _CZlPointerMap&
     for (const Row& r : rows) {
         BYTE& b = map.m_by[r.byte];
         const bool defined = !isUndef(r.id);
-        if (r.id == IDC_MARKLEN && num(IDC_MARKLEN) < num(IDC_MARKSIZE) && defined && isCtlEnabled(IDC_MARKLEN)) {
+        if (r.id == IDC_MARKLEN && num(IDC_MARKLEN) < num(IDC_MARKSIZE) && defined && isCtlEnabled(IDC_MARKLEN))
             num(IDC_MARKLEN) = num(IDC_MARKSIZE);
-            UpdateData(FALSE);
-        }
         if (defined && !(b & 0x40) && isCtlEnabled(r.id)) {
             if (isReal(r.byte)) {
                 writeLength(r.id, num(r.id), real(r.byte));
@@ -188,17 +187,31 @@ int CPdlgStyMark::kUpdataData2(int load, _CZlPointrerAttr& attr, _CZlPointerMap&
 }
 
 void CPdlgStyMark::OnSelchangeMarkType() {
-    UpdateData(TRUE);
+    // Read from the combo itself: a full exchange would stop at a length the user is still
+    // typing.
+    sel(IDC_MARKTYPE) = tvui::ComboBoxGetCurSel(GetDlgItem(IDC_MARKTYPE));
     if (isApplicable(IDC_MARKLEN)) EnableDlgItem(UINT(IDC_MARKLEN), sel(IDC_MARKTYPE) != kMarkTriangle);
 }
 
-void CPdlgStyMark::OnEnSetfocusEditMarklen() {
-    UpdateData(TRUE);
-    setEditRange(IDC_MARKLEN, QNEDIT_KIND_DOUBLE, num(IDC_MARKSIZE), 1e15);
-    if (num(IDC_MARKLEN) < num(IDC_MARKSIZE)) {
-        num(IDC_MARKLEN) = num(IDC_MARKSIZE);
-        UpdateData(FALSE);
+void CPdlgStyMark::raiseMarkerLength() {
+    double size = 0, length = 0;
+    if (!GetEquValue(IDC_MARKSIZE, size)) return;
+    setEditRange(IDC_MARKLEN, QNEDIT_KIND_DOUBLE, size, 1e15);
+    if (GetEquValue(IDC_MARKLEN, length) && length >= size) return;
+    num(IDC_MARKSIZE) = size;
+    num(IDC_MARKLEN) = size;
+    if (auto* e = dynamic_cast<CqnEdit*>(GetDlgItem(IDC_MARKLEN))) {
+        e->SetWindowText(RoundValText(size, CKUi::sm_nDecL));
+        e->SetModify(TRUE);
     }
+}
+
+void CPdlgStyMark::OnEnSetfocusEditMarklen() { raiseMarkerLength(); }
+
+void CPdlgStyMark::OnOK() {
+    // A marker length below the size is raised to it before the entries are checked.
+    if (isCtlEnabled(IDC_MARKLEN) && !isUndef(IDC_MARKLEN)) raiseMarkerLength();
+    CPdlgStyBase::OnOK();
 }
 
 BOOL CPdlgStyMark::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {

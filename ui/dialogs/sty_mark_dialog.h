@@ -28,6 +28,8 @@ public:
     void OnStyleLoad() override;
     void OnStyleReset() override;
     BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) override;
+    // A marker length below the marker size is raised to it first.
+    void OnOK() override;
     // The marker length is enabled only for shapes other than "三角".
     void OnSelchangeMarkType();
     // The marker length's range starts at the marker size; a shorter length is raised to it.
@@ -41,6 +43,8 @@ protected:
 
 private:
     void loadAll();
+    // The marker length's range from the typed marker size, and a shorter length raised to it.
+    void raiseMarkerLength();
     _CZlFontMap m_savedFontMap;
     _CZlEntAttrMAP m_savedAttrMap;
     // What a load of the whole style took for the attribute record: kept here until OK.
