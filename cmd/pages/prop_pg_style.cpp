@@ -12,7 +12,6 @@
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/k_combos.h"
 #include "ui/kit/kit_modal.h"
-#include "ui/kit/kit_res.h"
 #include "ui/kit/or_combo_family.h"
 #include "ui/kit/qn_message_box.h"
 #include "ui/kit/style_combos.h"
@@ -439,8 +438,7 @@ void CKPropPgStyleB::ckEnableByMode() {
         if (map.m_by[f.byte] & ZLMAP_NA) continue;
         bool on = f.id == IDC_COLORC ? construction : !construction;
         // The text colour and pen of leader lines alone do not apply.
-        if (on && (f.id == IDC_COLOR2 || f.id == IDC_PEN2) && ckStyleMenuID() == 509 && ckHelpCommand() == 6030)
-            if (CKSelStyleEdit* style = styleEdit(); style && !style->ckSelHasNonLeader()) on = false;
+        if (on && (f.id == IDC_COLOR2 || f.id == IDC_PEN2) && !ckSecondApplies()) on = false;
         EnableDlgItem(f.id, on ? TRUE : FALSE);
     }
 }
@@ -476,6 +474,9 @@ BOOL CKPropPgStyleB::ckApplyPage(int id) {
         else
             ckLoadAttr(TRUE);
         op->ckChxSelAttr(0);
+        // The values are the entities' now: later refreshes show the selection again.
+        m_bChanged = FALSE;
+        EnableApplyButton(ckIsEnableApplyButton());
     }
     ckHandTypedValue();
     return TRUE;
@@ -496,9 +497,7 @@ BOOL CKPropPgStyleB::onLayerChoice() {
     if (typed) {
         const int layer = typedLayer(edit->text());
         if (layer < 1 || layer > kStyleLayers) {
-            QString text;
-            tvui::LoadResString(kLayerRangeMsg, text);
-            ZilMessageBoxC(text, combo, 48);
+            ZilMessageBoxC(_ZilGetMessage(kLayerRangeMsg), combo, 48);
             const int back = m_nLayer >= 0 && m_nLayer < combo->count() ? m_nLayer : current;
             combo->setCurrentIndex(back);
             if (back >= 0) edit->setText(combo->itemText(back));
@@ -706,6 +705,11 @@ void CKPropPgStyleM::ckLoadAllStyle() {
     _CZlFont* font = style->ckGetSelFont(TRUE);
     if (!attr || !font) return;
     ckPointerDefaultsToStyle(m_pOpe->ckGetBase(), def, *attr, *font, &ckPointerMap(), &ckPtrFontMap());
+}
+
+bool CKPropPgStyleM::ckSecondApplies() {
+    CKSelStyleEdit* style = styleEdit();
+    return !style || style->ckSelHasNonLeader();
 }
 
 // ---- the text style bar page ----

@@ -184,6 +184,8 @@ protected:
     // dialog handed to the command on apply.
     virtual void ckCreateDialogs() {}
     virtual void ckHandTypedValue() {}
+    // Whether colour 2 and pen 2 can be enabled for the selection.
+    virtual bool ckSecondApplies() { return true; }
 
     // The command's style side, or null.
     CKSelStyleEdit* styleEdit() const;
@@ -241,6 +243,8 @@ protected:
     void BuildTemplate() override;
     UINT ckStyleMenuID() const override { return 509; }
     UINT ckHelpCommand() const override { return 6030; }
+    // Not for a selection of leader lines alone.
+    bool ckSecondApplies() override;
     // The pointer style load: the family read (-1: nothing), the defaults in def.
     int loadPointerStyle(CZlDef& def);
 };
