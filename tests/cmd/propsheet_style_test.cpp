@@ -4,6 +4,7 @@
 // through the file chooser, and "元に戻す".
 
 #include "propsheet_support.h"
+#include "propsheet_style_support.h"
 
 #include "cmd/ops/core/op_select.h"
 #include "cmd/pages/prop_pg_style.h"
@@ -30,6 +31,7 @@
 #include <cstring>
 
 using namespace sheettest;
+using namespace styletest;
 
 namespace {
 
@@ -67,43 +69,6 @@ public:
     _CZlEntAttrMAP m_fixedMap;
     BOOL m_nonLeader = TRUE;
     int applied = 0;
-};
-
-// Answers the file chooser with one file (empty: cancelled).
-class ChooseFile {
-public:
-    explicit ChooseFile(QString path) : m_path(std::move(path)) {
-        m_previous = plat::setFileChooseHandler([this](const plat::FileChooseRequest& r) {
-            ++asked;
-            titles << r.title;
-            if (m_path.isEmpty()) return std::optional<plat::FileChooseAnswer>();
-            return std::optional<plat::FileChooseAnswer>(plat::FileChooseAnswer{{m_path}, 0});
-        });
-    }
-    ~ChooseFile() { plat::setFileChooseHandler(std::move(m_previous)); }
-    int asked = 0;
-    QStringList titles;
-
-private:
-    QString m_path;
-    plat::FileChooseHandler m_previous;
-};
-
-// Answers the next popup menus with a command.
-class ChooseMenu {
-public:
-    explicit ChooseMenu(UINT command) {
-        m_previous = plat::setPopupMenuHandler([this, command](const plat::PopupMenuRequest& r) {
-            if (auto* m = qobject_cast<QMenu*>(r.menu))
-                for (QAction* a : m->actions()) shown << a->text();
-            return command;
-        });
-    }
-    ~ChooseMenu() { plat::setPopupMenuHandler(std::move(m_previous)); }
-    QStringList shown;
-
-private:
-    plat::PopupMenuHandler m_previous;
 };
 
 class StylePage : public SheetTest {
@@ -165,18 +130,7 @@ protected:
         return false;
     }
     // Opens the combo's list and clicks the entry, as the user does.
-    static void pick(QWidget* page, int id, int index) {
-        QComboBox* c = combo(page, id);
-        ASSERT_NE(c, nullptr);
-        c->showPopup();
-        spin(0);
-        QAbstractItemView* v = c->view();
-        const QRect r = v->visualRect(v->model()->index(index, 0));
-        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
-        spin(0);
-        if (c->view()->isVisible()) c->hidePopup();
-        ASSERT_EQ(c->currentIndex(), index);
-    }
+    static void pick(QWidget* page, int id, int index) { pickEntry(combo(page, id), index); }
     static void typeLayer(QWidget* page, const QString& text) {
         QComboBox* c = combo(page, CKPropPgStyleB::IDC_LAYER);
         ASSERT_NE(c, nullptr);
