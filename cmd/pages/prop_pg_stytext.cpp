@@ -1,0 +1,499 @@
+#include "cmd/pages/prop_pg_stytext.h"
+
+#include "cmd/app/cmd_ids.h"
+#include "cmd/app/doc.h"
+#include "cmd/ops/core/operate.h"
+#include "cmd/pages/prop_pg_curve.h"
+#include "db/core/base.h"
+#include "db/core/def.h"
+#include "db/core/env.h"
+#include "db/core/num_util.h"
+#include "db/draw/kui.h"
+#include "res/zil_res.h"
+#include "ui/kit/ctrl_id.h"
+#include "ui/kit/k_combos.h"
+#include "ui/kit/qn_combo.h"
+#include "ui/kit/qn_edit.h"
+#include "ui/kit/win_msg.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kStxRadToDeg = 57.29577951308232;
+constexpr double kStxDegToRad = 0.017453292519943295;
+
+int stxAngleDecimals() { return std::min(CKUi::sm_nDecA, 9); }
+
+tyEditShfTab g_styTextRow[1] = {{-1,
+                                 -1,
+                                 6,
+                                 {CKPropPgStyText::IDC_HEIGHT, CKPropPgStyText::IDC_WIDTH, CKPropPgStyText::IDC_SLANT,
+                                  CKPropPgStyText::IDC_CHARPITCH, CKPropPgStyText::IDC_LINEPITCH,
+                                  CKPropPgStyText::IDC_ANGLE}}};
+
+constexpr int kStxEdits[] = {CKPropPgStyText::IDC_HEIGHT,    CKPropPgStyText::IDC_WIDTH,     CKPropPgStyText::IDC_SLANT,
+                             CKPropPgStyText::IDC_CHARPITCH, CKPropPgStyText::IDC_LINEPITCH, CKPropPgStyText::IDC_ANGLE,
+                             CKPropPgStyText::IDC_CLIPRATIO};
+
+bool stxIsUndef(QWidget* w) {
+    if (auto* e = dynamic_cast<CqnEdit*>(w)) return e->IsUnDefState();
+    if (auto* c = dynamic_cast<CqnComboBox*>(w)) return c->IsUnDefState();
+    return false;
+}
+
+void stxSetUndef(QWidget* w, bool undef) {
+    if (auto* e = dynamic_cast<CqnEdit*>(w))
+        e->SetUndefState(undef ? TRUE : FALSE);
+    else if (auto* c = dynamic_cast<CqnComboBox*>(w))
+        c->SetUndefState(undef ? TRUE : FALSE);
+}
+
+} // namespace
+
+CKPropPgStyText::CKPropPgStyText() : CKPropPage(6026, 0) {}
+
+void CKPropPgStyText::BuildTemplate() {
+    SetCaption(QStringLiteral(u"文字ｽﾀｲﾙ"));
+    ckSetTemplateSize(202, 76);
+    auto* grid = new QGridLayout(this);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    const DWORD list = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
+    int row = 0, col = 0;
+    const auto place = [&](const char16_t* label, QWidget* w, int id) {
+        tvui::SetDlgCtrlID(w, id);
+        auto* l = new QLabel(QString::fromUtf16(label), this);
+        l->setBuddy(w);
+        grid->addWidget(l, row, col);
+        grid->addWidget(w, row, col + 1);
+        if (++row == 7) {
+            row = 0;
+            col = 2;
+        }
+    };
+    const auto plain = [&](const char16_t* label, int id, std::initializer_list<const char16_t*> items) {
+        auto* c = new CqnComboBox(this);
+        c->Create(list, CRect(0, 0, 80, 200), this, UINT(id));
+        for (const char16_t* item : items) c->addItem(QString::fromUtf16(item));
+        place(label, c, id);
+    };
+    const auto onoff = [&](const char16_t* label, int id) {
+        auto* c = new CkOnoffComboBox(this);
+        c->Create(list, CRect(0, 0, 80, 200), this, UINT(id));
+        place(label, c, id);
+    };
+    const auto edit = [&](const char16_t* label, int id) { place(label, new CqnEditP(this), id); };
+    auto* font = new CkFontComboBoxP(this);
+    font->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN, CRect(0, 0, 80, 200), this, UINT(IDC_FONT));
+    place(u"ﾌｫﾝﾄ(&F)：", font, IDC_FONT);
+    plain(u"基準点(&O)：", IDC_REFPOINT,
+          {u"左下", u"左中央", u"左上", u"中央下", u"中央", u"中央上", u"右下", u"右中央", u"右上"});
+    plain(u"位置合わせ(&M)：", IDC_ALIGN, {u"しない", u"する"});
+    plain(u"文字列を反転(&J)：", IDC_MIRROR, {u"しない", u"する"});
+    onoff(u"斜体(&I)：", IDC_ITALIC);
+    onoff(u"太字(&B)：", IDC_BOLD);
+    onoff(u"ｸﾘｯﾌﾟ(&C)：", IDC_CLIP);
+    edit(u"高さ(&H)：", IDC_HEIGHT);
+    edit(u"幅(&W)：", IDC_WIDTH);
+    edit(u"傾き(&R)：", IDC_SLANT);
+    edit(u"字間(&S)：", IDC_CHARPITCH);
+    edit(u"行間(&L)：", IDC_LINEPITCH);
+    edit(u"角度(&A)：", IDC_ANGLE);
+    edit(u"ｸﾘｯﾌﾟ係数(&Z)：", IDC_CLIPRATIO);
+}
+
+int CKPropPgStyText::selectionCount() const {
+    CZlBase* base = m_pOpe ? m_pOpe->ckGetBase() : nullptr;
+    return base ? base->ckGetSelCn() : 0;
+}
+
+bool CKPropPgStyText::inSelectCommand() const { return m_pOpe && m_pOpe->ckGetCmdID() == int(ID_SELECT); }
+
+void CKPropPgStyText::setChanged() {
+    m_bChanged = TRUE;
+    EnableApplyButton(ckIsEnableApplyButton());
+}
+
+void CKPropPgStyText::DoDataExchange(CDataExchange* pDX) {
+    CKPropPage::DoDataExchange(pDX);
+    DDX_CBIndex(pDX, IDC_FONT, m_nFont);
+    DDX_CBIndex(pDX, IDC_REFPOINT, m_nRefPoint);
+    DDX_CBIndex(pDX, IDC_ALIGN, m_nAlign);
+    DDX_CBIndex(pDX, IDC_MIRROR, m_nMirror);
+    DDX_CBIndex(pDX, IDC_ITALIC, m_nItalic);
+    DDX_CBIndex(pDX, IDC_BOLD, m_nBold);
+    DDX_CBIndex(pDX, IDC_CLIP, m_nClip);
+    DDX_TextL(pDX, IDC_HEIGHT, m_dHeight);
+    DDX_TextL(pDX, IDC_WIDTH, m_dWidth);
+    DDX_TextA(pDX, IDC_SLANT, m_dSlant);
+    DDX_TextL(pDX, IDC_CHARPITCH, m_dCharPitch);
+    DDX_TextL(pDX, IDC_LINEPITCH, m_dLinePitch);
+    DDX_TextA(pDX, IDC_ANGLE, m_dAngle);
+    DDX_TextL(pDX, IDC_CLIPRATIO, m_dClipRatio);
+}
+
+BOOL CKPropPgStyText::OnInitDialog() {
+    CKPropPage::OnInitDialog();
+    if (auto* f = dynamic_cast<CkFontComboBox*>(GetDlgItem(IDC_FONT))) f->Initialize(0, 0);
+    for (int id : {IDC_ITALIC, IDC_BOLD, IDC_CLIP})
+        if (auto* c = dynamic_cast<CkOnoffComboBox*>(GetDlgItem(id))) c->Initialize(0);
+    struct Range {
+        int id;
+        double lo, hi;
+    };
+    for (const Range& r : {Range{IDC_HEIGHT, 1e-6, 1e15}, Range{IDC_WIDTH, 1e-6, 1e15}, Range{IDC_SLANT, 45, 135},
+                           Range{IDC_CHARPITCH, 0, 1e15}, Range{IDC_LINEPITCH, 0, 1e15}, Range{IDC_ANGLE, -360, 360},
+                           Range{IDC_CLIPRATIO, 1, 5}})
+        if (auto* e = dynamic_cast<CqnEdit*>(GetDlgItem(r.id))) e->SetRange(QNEDIT_KIND_DOUBLE, r.lo, r.hi, 1.0);
+    m_pMap = &ckTextFontMap();
+    m_bChanged = FALSE;
+    const int n = selectionCount();
+    if (n != m_nSelCount) {
+        m_nSelCount = n;
+        m_bChanged = FALSE;
+    }
+    EnableApplyButton(ckIsEnableApplyButton());
+    EnableStyLoadButton(ckIsEnableStyLoadButton());
+    ckUpdateApply(TRUE);
+    ckExchange(-1, -1);
+    m_mapFontSaved = ckTextFontMap();
+    m_nHelpID = _ZilGetCommandHelpID(6026, 1);
+    m_mapAttrSaved = ckStyleAttrMap();
+    return TRUE;
+}
+
+BOOL CKPropPgStyText::ckIsNeedApplyButton() { return m_pOpe ? m_pOpe->ckIsSelFlag() : FALSE; }
+
+BOOL CKPropPgStyText::ckIsEnableApplyButton() {
+    if (!m_pOpe) return FALSE;
+    return inSelectCommand() ? m_bChanged : TRUE;
+}
+
+BOOL CKPropPgStyText::ckIsNeedStyLoadButton() {
+    if (!m_pOpe || inSelectCommand()) return FALSE;
+    return ckIsNeedApplyButton() ? FALSE : TRUE;
+}
+
+BOOL CKPropPgStyText::ckExchangeFont(BOOL load, _CZlFont* font, _CZlFontMap* map) {
+    if (!font || !map) return FALSE;
+    m_pMap = map;
+    // The attributes in exchange order: map byte, control.
+    struct Attr {
+        int byte;
+        int id;
+        bool needsEnabled;
+    };
+    static const Attr kAttrs[] = {
+        {_CZlFontMap::BOLD, IDC_BOLD, true},           {_CZlFontMap::CLIP, IDC_CLIP, false},
+        {_CZlFontMap::ITALIC, IDC_ITALIC, true},       {_CZlFontMap::FONT, IDC_FONT, false},
+        {_CZlFontMap::PLACE, IDC_REFPOINT, false},     {_CZlFontMap::REFLINE, IDC_ALIGN, false},
+        {_CZlFontMap::MIRROR, IDC_MIRROR, false},      {_CZlFontMap::HEIGHT, IDC_HEIGHT, false},
+        {_CZlFontMap::WIDTH, IDC_WIDTH, true},         {_CZlFontMap::CHARPITCH, IDC_CHARPITCH, true},
+        {_CZlFontMap::LINEPITCH, IDC_LINEPITCH, false}, {_CZlFontMap::SLANT, IDC_SLANT, true},
+        {_CZlFontMap::DIR, IDC_ANGLE, false},          {_CZlFontMap::CLIPRATIO, IDC_CLIPRATIO, false}};
+    const int n = stxAngleDecimals();
+    if (load) {
+        m_nFont = m_nRefPoint = m_nAlign = m_nMirror = m_nItalic = m_nClip = m_nBold = -1;
+        m_dHeight = m_dAngle = m_dSlant = m_dWidth = m_dCharPitch = m_dLinePitch = m_dClipRatio = 0.0;
+        for (const Attr& a : kAttrs) {
+            const BYTE b = map->m_by[a.byte];
+            const bool na = (b & 0x40) != 0;
+            EnableDlgItem(UINT(a.id), na ? FALSE : TRUE);
+            if (na) continue;
+            switch (a.byte) {
+            case _CZlFontMap::BOLD: m_nBold = font->ckIsBoldText(); break;
+            case _CZlFontMap::CLIP: m_nClip = font->ckIsClipText(); break;
+            case _CZlFontMap::ITALIC: m_nItalic = font->ckIsItalicText(); break;
+            case _CZlFontMap::FONT: m_nFont = font->m_iFont; break;
+            case _CZlFontMap::PLACE: m_nRefPoint = font->m_byPlace - 1; break;
+            case _CZlFontMap::REFLINE: m_nAlign = font->ckIsRefPerLine(); break;
+            case _CZlFontMap::MIRROR: m_nMirror = font->ckIsMirror(); break;
+            case _CZlFontMap::HEIGHT: m_dHeight = font->m_dHeight; break;
+            case _CZlFontMap::WIDTH: m_dWidth = font->m_dWidth; break;
+            case _CZlFontMap::CHARPITCH: m_dCharPitch = font->m_dCharPitch; break;
+            case _CZlFontMap::LINEPITCH: m_dLinePitch = font->m_dLinePitch; break;
+            case _CZlFontMap::SLANT: m_dSlant = kiRound(font->m_dSlant * kStxRadToDeg, n); break;
+            case _CZlFontMap::DIR:
+                m_dAngle = kiRound(std::atan2(font->m_vtDir.y, font->m_vtDir.x) * kStxRadToDeg, n);
+                break;
+            case _CZlFontMap::CLIPRATIO: m_dClipRatio = font->m_dClipRatio; break;
+            default: break;
+            }
+        }
+        ckExchange(0, -1);
+        for (const Attr& a : kAttrs) stxSetUndef(GetDlgItem(a.id), (map->m_by[a.byte] & 0x80) != 0);
+        ckEnableByFont();
+        return TRUE;
+    }
+    if (!m_bChanged && inSelectCommand()) return TRUE;
+    ckExchange(1, -1);
+    BOOL wrote = FALSE;
+    for (const Attr& a : kAttrs) {
+        QWidget* w = GetDlgItem(a.id);
+        const bool undef = !w || stxIsUndef(w);
+        _kSetFlagBit0(undef ? FALSE : TRUE, &map->m_by[a.byte]);
+        // A value that does not apply is never written; some only while their control works.
+        if (undef || (map->m_by[a.byte] & 0x40) || (a.needsEnabled && !w->isEnabled())) continue;
+        switch (a.byte) {
+        case _CZlFontMap::BOLD: m_nBold == 1 ? font->_ckSetBoldTextOn() : font->_ckSetBoldTextOff(); break;
+        case _CZlFontMap::CLIP: m_nClip == 1 ? font->_ckSetClipTextOn() : font->_ckSetClipTextOff(); break;
+        case _CZlFontMap::ITALIC: m_nItalic == 1 ? font->_ckSetItalicTextOn() : font->_ckSetItalicTextOff(); break;
+        case _CZlFontMap::FONT:
+            if (m_nFont >= 0) font->m_iFont = m_nFont;
+            break;
+        case _CZlFontMap::PLACE:
+            if (m_nRefPoint >= 0 && m_nRefPoint <= 8) font->m_byPlace = BYTE(m_nRefPoint + 1);
+            break;
+        case _CZlFontMap::REFLINE: font->_ckSetRefPerLine(m_nAlign == 1); break;
+        case _CZlFontMap::MIRROR: font->_ckSetMirror(m_nMirror == 1); break;
+        case _CZlFontMap::HEIGHT: font->m_dHeight = m_dHeight; break;
+        case _CZlFontMap::WIDTH: font->m_dWidth = m_dWidth; break;
+        case _CZlFontMap::CHARPITCH: font->m_dCharPitch = m_dCharPitch; break;
+        case _CZlFontMap::LINEPITCH: font->m_dLinePitch = m_dLinePitch; break;
+        case _CZlFontMap::SLANT: _kInvRoundAngDeg(m_dSlant, font->m_dSlant); break;
+        case _CZlFontMap::DIR: {
+            // The direction changes only when its angle shown changes.
+            double stored = std::atan2(font->m_vtDir.y, font->m_vtDir.x);
+            if (_kInvRoundAngDeg(m_dAngle, stored))
+                font->m_vtDir = {std::cos(m_dAngle * kStxDegToRad), std::sin(m_dAngle * kStxDegToRad)};
+            break;
+        }
+        case _CZlFontMap::CLIPRATIO: font->m_dClipRatio = m_dClipRatio; break;
+        default: break;
+        }
+        if (auto* e = dynamic_cast<CqnEdit*>(w)) e->SetModify(FALSE);
+        wrote = TRUE;
+    }
+    return wrote;
+}
+
+void CKPropPgStyText::ckEnableByFont() {
+    auto* font = qobject_cast<QComboBox*>(GetDlgItem(IDC_FONT));
+    if (!font) return;
+    const int sel = int(tvui::SendMessage(font, CB_GETCURSEL, 0, 0));
+    CZlBase* base = m_pOpe ? m_pOpe->ckGetBase() : nullptr;
+    const int w = base ? base->ckGetCZlEnv()->kGetEnvWinFontWd() : 0;
+    const auto set = [&](int id, int byte, bool on) {
+        if (m_pMap && (m_pMap->m_by[byte] & 0x40)) return;
+        EnableDlgItem(UINT(id), on ? TRUE : FALSE);
+    };
+    const bool stroke = sel == 0;
+    set(IDC_BOLD, _CZlFontMap::BOLD, !stroke);
+    set(IDC_ITALIC, _CZlFontMap::ITALIC, !stroke);
+    if (w == 0) set(IDC_WIDTH, _CZlFontMap::WIDTH, stroke);
+    set(IDC_CHARPITCH, _CZlFontMap::CHARPITCH, stroke);
+    set(IDC_SLANT, _CZlFontMap::SLANT, stroke);
+}
+
+void CKPropPgStyText::onComboChange(int id) {
+    if (!m_pOpe) return;
+    if (inSelectCommand()) setChanged();
+    if (!m_bDeferApply) ckApplyPage(id);
+}
+
+void CKPropPgStyText::DoEditEntkey(UINT id) {
+    CKPropPage::DoEditEntkey(id);
+    if (m_bDeferApply || !m_pOpe) return;
+    if (ckApplyPage(int(id)))
+        if (auto* e = dynamic_cast<CqnEdit*>(GetDlgItem(int(id)))) {
+            e->SetModify(FALSE);
+            e->update();
+        }
+    if (inSelectCommand()) setChanged();
+    tvui::SendMessage(this, WM_NEXTDLGCTL, 0, 0);
+}
+
+void CKPropPgStyText::DoEditCheck(UINT id, int how) {
+    if (std::find(std::begin(kStxEdits), std::end(kStxEdits), int(id)) != std::end(kStxEdits)) setChanged();
+    CKPropPage::DoEditCheck(id, how);
+}
+
+void CKPropPgStyText::DoCombChxState(UINT id) {
+    if (id >= UINT(IDC_REFPOINT) && id <= UINT(IDC_ALIGN)) setChanged();
+    CKPropPage::DoCombChxState(id);
+}
+
+void CKPropPgStyText::OnStyleLoad() {
+    if (!m_pOpe) return;
+    CZlBase* base = m_pOpe->ckGetBase();
+    CZlDef def;
+    if (ckReadStyleFile(base, this, m_bLoadAll ? 0 : 4, 0, def) == -1) return;
+    if (m_bLoadAll) {
+        m_bLoadAll = FALSE;
+        if (_CZlEntAttr* attr = m_pOpe->ckGetEntAttr(0)) {
+            attr->m_mcColor1 = def.ckGetDefColor();
+            attr->m_byPen1 = def.ckGetDefPen();
+            attr->m_byColorC = def.ckGetDefColorC();
+            if (def.ckGetDefRCmode() == 1)
+                attr->m_wFlag = WORD(attr->m_wFlag & ~_CZlEntAttr::CLINE);
+            else
+                attr->m_wFlag = WORD(attr->m_wFlag | _CZlEntAttr::CLINE);
+            _CZlEntAttrMAP& map = ckStyleAttrMap();
+            for (int b : {_CZlEntAttrMAP::COLOR1, _CZlEntAttrMAP::PEN1, _CZlEntAttrMAP::COLORC, _CZlEntAttrMAP::CLINE})
+                _kSetFlagBit0(TRUE, &map.m_by[b]);
+        }
+    }
+    const ZlDefText& t = def.m_text;
+    const int n = stxAngleDecimals();
+    m_nRefPoint = t.m_byKind - 1;
+    m_nFont = base ? base->ckFontL2G(int16_t(t.m_dwV)) : int(t.m_dwV);
+    m_dHeight = t.m_dVal[0];
+    m_dWidth = t.m_dVal[1];
+    m_dCharPitch = t.m_dVal[2];
+    m_dLinePitch = t.m_dVal[3];
+    m_dSlant = kiRound(t.m_dVal[4] * kStxRadToDeg, n);
+    m_dAngle = kiRound(t.m_dVal[5] * kStxRadToDeg, n);
+    m_nBold = t.m_byE[0] - 1;
+    m_nItalic = t.m_byE[1] - 1;
+    m_nClip = t.m_byE[2] - 1;
+    m_dClipRatio = def.m_textEx.m_dV;
+    m_nAlign = def.m_textEx.m_byRest[0] ? 1 : 0;
+    m_nMirror = def.m_textEx.m_byRest[1] ? 1 : 0;
+    for (int id : {IDC_FONT, IDC_REFPOINT, IDC_ALIGN, IDC_MIRROR, IDC_ITALIC, IDC_BOLD, IDC_CLIP})
+        stxSetUndef(GetDlgItem(id), false);
+    for (int id : kStxEdits) stxSetUndef(GetDlgItem(id), false);
+    m_bChanged = TRUE;
+    ckExchange(0, -1);
+    if (ckIsNeedStyLoadButton()) ckApplyPage(0);
+    ckEnableByFont();
+    if (m_pDoc) m_pDoc->ckChangePropSheet(1, 0);
+}
+
+void CKPropPgStyText::ckRestoreStyle() {
+    ckTextFontMap() = m_mapFontSaved;
+    ckStyleAttrMap() = m_mapAttrSaved;
+    // The changed flag stays clear: a refresh while it is set would store the selection's
+    // values and check the map bytes just restored.
+    m_bChanged = FALSE;
+    ckUpdateApply(TRUE);
+    EnableApplyButton(ckIsEnableApplyButton());
+    if (m_pDoc) m_pDoc->ckChangePropSheet(1, 0);
+}
+
+void CKPropPgStyText::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::RightButton) {
+        QWidget::mousePressEvent(e);
+        return;
+    }
+    CKPropPage::mousePressEvent(e);
+}
+
+void CKPropPgStyText::mouseReleaseEvent(QMouseEvent* e) {
+    CKPropPage::mouseReleaseEvent(e);
+    if (e->button() != Qt::RightButton || !m_pOpe) return;
+    if (const UINT chosen = ckTrackStyleMenu(this, 509, mapToGlobal(e->position().toPoint())))
+        OnCommand(chosen, 0, nullptr);
+}
+
+BOOL CKPropPgStyText::OnCommand(UINT id, UINT code, QWidget* control) {
+    if (!control && code == 0) {
+        switch (id) {
+        case CKPropPgStyleB::ID_STYLE_LOADALL:
+            m_bLoadAll = TRUE;
+            OnStyleLoad();
+            return TRUE;
+        case CKPropPgStyleB::ID_STYLE_LOAD: OnStyleLoad(); return TRUE;
+        case CKPropPgStyleB::ID_STYLE_REVERT: ckRestoreStyle(); return TRUE;
+        default: break;
+        }
+    }
+    return CKPropPage::OnCommand(id, code, control);
+}
+
+BOOL CKPropPgStyText::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
+    if (!cmdUI && code == int(CBN_SELCHANGE)) {
+        switch (id) {
+        case IDC_FONT:
+            ckEnableByFont();
+            onComboChange(int(id));
+            return TRUE;
+        case IDC_REFPOINT:
+        case IDC_ITALIC:
+        case IDC_BOLD:
+        case IDC_CLIP:
+        case IDC_ALIGN:
+        case IDC_MIRROR:
+            stxSetUndef(GetDlgItem(int(id)), false);
+            onComboChange(int(id));
+            return TRUE;
+        default: break;
+        }
+    }
+    return CKPropPage::OnCmdMsg(id, code, cmdUI);
+}
+
+// ---- the text modify command's page ----
+
+CKPropPgTvStyText::CKPropPgTvStyText() { m_bDeferApply = TRUE; }
+
+BOOL CKPropPgTvStyText::OnInitDialog() {
+    AddEditShiftTab(g_styTextRow, 1);
+    return CKPropPgStyText::OnInitDialog();
+}
+
+void CKPropPgTvStyText::DoEditEntkey(UINT id) {
+    setChanged();
+    if (id == UINT(IDC_ANGLE)) {
+        if (QWidget* h = GetDlgItem(IDC_HEIGHT)) tvui::SendMessage(this, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(h), 1);
+    } else {
+        tvui::SendMessage(this, WM_NEXTDLGCTL, 0, 0);
+    }
+    CKPropPgStyText::DoEditEntkey(id);
+}
+
+void CKPropPgTvStyText::ckUpdatePage(int) {
+    if (!m_pOpe) return;
+    const int n = selectionCount();
+    if (n != m_nSelCount) {
+        m_nSelCount = n;
+        m_bChanged = FALSE;
+    }
+    EnableApplyButton(ckIsEnableApplyButton());
+    if (n <= 0) return;
+    CKSelStyleEdit* style = styleEdit();
+    _CZlFontMap& map = ckTextFontMap();
+    _CZlFont* font = style ? style->ckGetSelFont(map.ckIsAnyChecked() ? FALSE : TRUE) : nullptr;
+    if (!font) return;
+    ckExchangeFont(m_bChanged ? FALSE : TRUE, font, &map);
+}
+
+BOOL CKPropPgTvStyText::ckApplyPage(int) {
+    if (ckCheckInput()) return FALSE;
+    CKSelStyleEdit* style = styleEdit();
+    _CZlFont* font = style ? style->ckGetSelFont(FALSE) : nullptr;
+    if (!font) return FALSE;
+    if (ckExchangeFont(FALSE, font, &ckTextFontMap())) style->ckApplyStyle();
+    return TRUE;
+}
+
+// ---- the string font command's page ----
+
+CKPropPgTvFont::CKPropPgTvFont() { m_bDeferApply = FALSE; }
+
+void CKPropPgTvFont::ckUpdatePage(int) {
+    CKSelStyleEdit* style = styleEdit();
+    if (!m_pOpe || !style) return;
+    _CZlFont* font = style->ckGetSelFont(TRUE);
+    const int n = selectionCount();
+    if (n != m_nSelCount) {
+        m_nSelCount = n;
+        m_bChanged = FALSE;
+    }
+    EnableApplyButton(ckIsEnableApplyButton());
+    if (font) ckExchangeFont(m_bChanged ? FALSE : TRUE, font, &ckTextFontMap());
+}
+
+BOOL CKPropPgTvFont::ckApplyPage(int id) {
+    if (ckCheckInput()) return FALSE;
+    CKSelStyleEdit* style = styleEdit();
+    if (!style) return TRUE;
+    ckExchangeFont(FALSE, style->ckGetSelFont(FALSE), &ckTextFontMap());
+    if (id == 0 || !m_pOpe->ckIsSelFlag()) style->ckApplyStyle();
+    return TRUE;
+}
