@@ -9,6 +9,7 @@
 #include "cmd/pages/prop_pg_text.h"
 #include "cmd/pages/prop_pg_doc.h"
 #include "cmd/pages/prop_pg_style.h"
+#include "cmd/pages/prop_pg_style_dim.h"
 #include "cmd/pages/prop_pg_stytext.h"
 #include "cmd/pages/sheet_frame.h"
 #include "platform/event_pump.h"
@@ -103,6 +104,8 @@ CKPropPage* CKPropSheet::ckNewPage(int kind) {
         return new CKPropPgStyleB;
     case 10015:
         return new CKPropPgStyleH;
+    case 10016:
+        return new CKPropPgStyleD;
     case 10017:
         return new CKPropPgStyleM;
     case 10020:
@@ -130,6 +133,7 @@ bool CKPropSheet::ckHasPage(int kind) {
     case 10021:
     case 10002:
     case 10015:
+    case 10016:
     case 10017:
     case 10020:
     case 10011:

@@ -81,7 +81,7 @@ TEST_F(StyTextDialog, FontExchangeOverMapBytes) {
             EXPECT_EQ(e->isEnabled(), r.enabled);
             if (r.enabled) type(&w, 26790, QStringLiteral("2.5"));
             // Typing ends the undefined state.
-            if (r.enabled) EXPECT_FALSE(e->IsUnDefState());
+            if (r.enabled) { EXPECT_FALSE(e->IsUnDefState()); }
             return IDOK;
         });
         EXPECT_EQ(font.m_dLinePitch, r.enabled ? 2.5 : 1.5);
