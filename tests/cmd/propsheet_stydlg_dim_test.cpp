@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -344,6 +345,12 @@ TEST_F(StyDimDialog, WholeLoadKeepsAttributesUntilOk) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         DimRecs recs(base());
+        // Not in the style files: these keep their values.
+        recs.attr.m_dShiftLineHeight = 1.5;
+        recs.attr.m_dBreakValue = 2.5;
+        recs.attr.m_byExtLineStart = 0;
+        recs.attr.m_byExtLineEnd = 1;
+        recs.attr.m_dSpacingDelta = 0.75;
         CPdlgStyDim d;
         recs.point(d, base());
         const int result = run<CPdlgStyDim>(d, [&](CPdlgStyDim& w) {
@@ -358,6 +365,12 @@ TEST_F(StyDimDialog, WholeLoadKeepsAttributesUntilOk) {
             return IDOK;
         });
         EXPECT_EQ(result, IDOK);
+        EXPECT_EQ(recs.attr.m_dShiftLineHeight, 1.5);
+        EXPECT_EQ(recs.attr.m_dBreakValue, 2.5);
+        EXPECT_EQ(recs.attr.m_dSpacingDelta, 0.75);
+        EXPECT_EQ(recs.attr.m_dSpacing, 10.0);
+        EXPECT_EQ(recs.attr.m_byExtLineStart, 0);
+        EXPECT_EQ(recs.attr.m_byExtLineEnd, 1);
         EXPECT_EQ(recs.attr.m_dDimDistance, 7.25);
         EXPECT_EQ(recs.attr.m_byLeaderTerm, 4);
         EXPECT_EQ(recs.attr.m_byTermStart, 3);
@@ -392,6 +405,48 @@ TEST_F(StyDimDialog, ResetBringsBackTheMapsAndDropsAWholeLoad) {
     EXPECT_EQ(recs.ent.m_byPen1, 2);
     EXPECT_EQ(recs.emap.m_by[_CZlEntAttrMAP::PEN1], 0);
     EXPECT_EQ(recs.map.m_by[0], 0x80);
+}
+
+TEST_F(StyDimDialog, WithoutRecordsOkClosesAndWritesNothing) {
+    DimRecs recs(base());
+    CPdlgStyDim d;
+    recs.point(d, base());
+    d.m_pDimExAttr = nullptr;
+    const auto before = recs.snapshot();
+    EXPECT_EQ(run<CPdlgStyDim>(d, [](CPdlgStyDim&) { return IDOK; }), IDOK);
+    EXPECT_EQ(recs.snapshot(), before);
+}
+
+TEST_F(StyDimDialog, StyleMenuOnTheRightButton) {
+    for (int menuOn : {0, 1}) {
+        SCOPED_TRACE(menuOn);
+        DimRecs recs(base());
+        recs.map.m_by[0] = 0x80;
+        CPdlgStyDim d;
+        recs.point(d, base());
+        d.m_bStyleMenu = menuOn;
+        QStringList shown;
+        plat::PopupMenuHandler previous = plat::setPopupMenuHandler([&](const plat::PopupMenuRequest& r) -> UINT {
+            if (auto* m = qobject_cast<QMenu*>(r.menu))
+                for (QAction* a : m->actions()) shown << a->text();
+            return CPdlgStyBase::ID_STYLE_RESET;
+        });
+        run<CPdlgStyDim>(d, [&](CPdlgStyDim& w) {
+            type(&w, 26798, QStringLiteral("6"));
+            EXPECT_FALSE(edit(&w, 26798)->IsUnDefState());
+            QTest::mouseClick(&w, Qt::RightButton, {}, QPoint(w.width() / 2, w.height() - 4));
+            spin(0);
+            // The reset loads the dimension distance again, undefined as the map says.
+            EXPECT_EQ(bool(edit(&w, 26798)->IsUnDefState()), menuOn == 1);
+            return IDCANCEL;
+        });
+        plat::setPopupMenuHandler(std::move(previous));
+        if (menuOn) {
+            EXPECT_EQ(shown, (QStringList{QStringLiteral("ｽﾀｲﾙ全読込"), QStringLiteral("ｽﾀｲﾙ読込"), QStringLiteral("元に戻す")}));
+        } else {
+            EXPECT_TRUE(shown.isEmpty());
+        }
+    }
 }
 
 TEST_F(StyDimDialog, UntouchedValuesKeepFullPrecisionAtEveryScale) {

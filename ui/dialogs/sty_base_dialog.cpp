@@ -338,7 +338,7 @@ void CPdlgStyBase::OnOK() {
     if (IsQnControlInputError()) return;
     // Every entry is validated before anything is written: a refused OK leaves the caller's
     // records as they were, so a later Cancel changes nothing.
-    if (!UpdateData(TRUE)) return;
+    if (ckHasRecords() && !UpdateData(TRUE)) return;
     ckStoreResult();
     EndDialog(IDOK);
 }

@@ -103,6 +103,9 @@ protected:
     // Writes the dialog's groups into the caller's records and maps; called by OnOK only after
     // every entry validated.
     virtual void ckStoreResult() = 0;
+    // Whether the caller gave the records the dialog edits; without them nothing is loaded,
+    // checked or written.
+    virtual bool ckHasRecords() const { return true; }
 
     // ---- controls
     void addCtl(int id, Xk kind);

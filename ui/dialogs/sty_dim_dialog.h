@@ -75,6 +75,7 @@ protected:
     // Loads and stores groups 2 to 5 by table (group: 2-5).
     int exchangeDimGroup(int group, int load, CZlDimExAttr& attr, _CZlDimExMap& map);
     bool recordsGiven() const { return m_pDimExAttr && m_pFont && m_pFontMap && m_pDimExMap; }
+    bool ckHasRecords() const override { return recordsGiven(); }
     void loadAllGroups();
     // The dimension values of loaded defaults into the controls.
     void takeDefDimValues(CZlDef& def, bool sixDecimals);

@@ -38,6 +38,7 @@ public:
 protected:
     void BuildTemplate() override;
     void ckStoreResult() override;
+    bool ckHasRecords() const override { return m_pFont && m_pFontMap; }
     int kUpdataData1(int load, _CZlFont& font, _CZlFontMap& map);
     int kUpdataData2(int load, _CZlPointrerAttr& attr, _CZlPointerMap& map);
 

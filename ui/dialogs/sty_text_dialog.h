@@ -30,6 +30,7 @@ public:
 protected:
     void BuildTemplate() override;
     void ckStoreResult() override;
+    bool ckHasRecords() const override { return m_pFont && m_pFontMap; }
     int kUpdataData1(int load, _CZlFont& font, _CZlFontMap& map);
 
 private:
