@@ -180,91 +180,123 @@ BOOL CKPropPgStyText::ckIsNeedStyLoadButton() {
     return ckIsNeedApplyButton() ? FALSE : TRUE;
 }
 
-BOOL CKPropPgStyText::ckExchangeFont(BOOL load, _CZlFont* font, _CZlFontMap* map) {
-    if (!font || !map) return FALSE;
-    m_pMap = map;
-    // The attributes in exchange order: map byte, control.
-    struct Attr {
-        int byte;
-        int id;
-        bool needsEnabled;
-    };
-    static const Attr kAttrs[] = {
-        {_CZlFontMap::BOLD, IDC_BOLD, true},           {_CZlFontMap::CLIP, IDC_CLIP, false},
-        {_CZlFontMap::ITALIC, IDC_ITALIC, true},       {_CZlFontMap::FONT, IDC_FONT, false},
-        {_CZlFontMap::PLACE, IDC_REFPOINT, false},     {_CZlFontMap::REFLINE, IDC_ALIGN, false},
-        {_CZlFontMap::MIRROR, IDC_MIRROR, false},      {_CZlFontMap::HEIGHT, IDC_HEIGHT, false},
-        {_CZlFontMap::WIDTH, IDC_WIDTH, true},         {_CZlFontMap::CHARPITCH, IDC_CHARPITCH, true},
-        {_CZlFontMap::LINEPITCH, IDC_LINEPITCH, false}, {_CZlFontMap::SLANT, IDC_SLANT, true},
-        {_CZlFontMap::DIR, IDC_ANGLE, false},          {_CZlFontMap::CLIPRATIO, IDC_CLIPRATIO, false}};
+namespace {
+
+// The font attributes a page may show, in exchange order: map byte and control.
+struct StxAttr {
+    int byte;
+    int id;
+};
+constexpr StxAttr kStxAttrs[] = {
+    {_CZlFontMap::BOLD, CKPropPgStyText::IDC_BOLD},           {_CZlFontMap::CLIP, CKPropPgStyText::IDC_CLIP},
+    {_CZlFontMap::ITALIC, CKPropPgStyText::IDC_ITALIC},       {_CZlFontMap::FONT, CKPropPgStyText::IDC_FONT},
+    {_CZlFontMap::PLACE, CKPropPgStyText::IDC_REFPOINT},      {_CZlFontMap::REFLINE, CKPropPgStyText::IDC_ALIGN},
+    {_CZlFontMap::MIRROR, CKPropPgStyText::IDC_MIRROR},       {_CZlFontMap::HEIGHT, CKPropPgStyText::IDC_HEIGHT},
+    {_CZlFontMap::WIDTH, CKPropPgStyText::IDC_WIDTH},         {_CZlFontMap::CHARPITCH, CKPropPgStyText::IDC_CHARPITCH},
+    {_CZlFontMap::LINEPITCH, CKPropPgStyText::IDC_LINEPITCH}, {_CZlFontMap::SLANT, CKPropPgStyText::IDC_SLANT},
+    {_CZlFontMap::DIR, CKPropPgStyText::IDC_ANGLE},           {_CZlFontMap::CLIPRATIO, CKPropPgStyText::IDC_CLIPRATIO}};
+
+// The member of an attribute: an int or a double of the fields; null when the page lacks it.
+int* stxInt(const CKFontFields& f, int byte) {
+    switch (byte) {
+    case _CZlFontMap::BOLD: return f.bold;
+    case _CZlFontMap::CLIP: return f.clip;
+    case _CZlFontMap::ITALIC: return f.italic;
+    case _CZlFontMap::FONT: return f.font;
+    case _CZlFontMap::PLACE: return f.refPoint;
+    case _CZlFontMap::REFLINE: return f.align;
+    case _CZlFontMap::MIRROR: return f.mirror;
+    default: return nullptr;
+    }
+}
+
+double* stxReal(const CKFontFields& f, int byte) {
+    switch (byte) {
+    case _CZlFontMap::HEIGHT: return f.height;
+    case _CZlFontMap::WIDTH: return f.width;
+    case _CZlFontMap::CHARPITCH: return f.charPitch;
+    case _CZlFontMap::LINEPITCH: return f.linePitch;
+    case _CZlFontMap::SLANT: return f.slant;
+    case _CZlFontMap::DIR: return f.angle;
+    case _CZlFontMap::CLIPRATIO: return f.clipRatio;
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+BOOL ckExchangeFontFields(CKPropPage* page, BOOL load, const CKFontFields& f, _CZlFont* font, _CZlFontMap* map) {
+    if (!page || !font || !map) return FALSE;
     const int n = stxAngleDecimals();
     if (load) {
-        m_nFont = m_nRefPoint = m_nAlign = m_nMirror = m_nItalic = m_nClip = m_nBold = -1;
-        m_dHeight = m_dAngle = m_dSlant = m_dWidth = m_dCharPitch = m_dLinePitch = m_dClipRatio = 0.0;
-        for (const Attr& a : kAttrs) {
-            const BYTE b = map->m_by[a.byte];
-            const bool na = (b & 0x40) != 0;
-            EnableDlgItem(UINT(a.id), na ? FALSE : TRUE);
+        for (const StxAttr& a : kStxAttrs) {
+            int* iv = stxInt(f, a.byte);
+            double* dv = stxReal(f, a.byte);
+            if (!iv && !dv) continue;
+            if (iv) *iv = -1;
+            if (dv) *dv = 0.0;
+            const bool na = (map->m_by[a.byte] & 0x40) != 0;
+            page->EnableDlgItem(UINT(a.id), na ? FALSE : TRUE);
             if (na) continue;
             switch (a.byte) {
-            case _CZlFontMap::BOLD: m_nBold = font->ckIsBoldText(); break;
-            case _CZlFontMap::CLIP: m_nClip = font->ckIsClipText(); break;
-            case _CZlFontMap::ITALIC: m_nItalic = font->ckIsItalicText(); break;
-            case _CZlFontMap::FONT: m_nFont = font->m_iFont; break;
-            case _CZlFontMap::PLACE: m_nRefPoint = font->m_byPlace - 1; break;
-            case _CZlFontMap::REFLINE: m_nAlign = font->ckIsRefPerLine(); break;
-            case _CZlFontMap::MIRROR: m_nMirror = font->ckIsMirror(); break;
-            case _CZlFontMap::HEIGHT: m_dHeight = font->m_dHeight; break;
-            case _CZlFontMap::WIDTH: m_dWidth = font->m_dWidth; break;
-            case _CZlFontMap::CHARPITCH: m_dCharPitch = font->m_dCharPitch; break;
-            case _CZlFontMap::LINEPITCH: m_dLinePitch = font->m_dLinePitch; break;
-            case _CZlFontMap::SLANT: m_dSlant = kiRound(font->m_dSlant * kStxRadToDeg, n); break;
-            case _CZlFontMap::DIR:
-                m_dAngle = kiRound(std::atan2(font->m_vtDir.y, font->m_vtDir.x) * kStxRadToDeg, n);
-                break;
-            case _CZlFontMap::CLIPRATIO: m_dClipRatio = font->m_dClipRatio; break;
+            case _CZlFontMap::BOLD: *iv = font->ckIsBoldText(); break;
+            case _CZlFontMap::CLIP: *iv = font->ckIsClipText(); break;
+            case _CZlFontMap::ITALIC: *iv = font->ckIsItalicText(); break;
+            case _CZlFontMap::FONT: *iv = font->m_iFont; break;
+            case _CZlFontMap::PLACE: *iv = font->m_byPlace - 1; break;
+            case _CZlFontMap::REFLINE: *iv = font->ckIsRefPerLine(); break;
+            case _CZlFontMap::MIRROR: *iv = font->ckIsMirror(); break;
+            case _CZlFontMap::HEIGHT: *dv = font->m_dHeight; break;
+            case _CZlFontMap::WIDTH: *dv = font->m_dWidth; break;
+            case _CZlFontMap::CHARPITCH: *dv = font->m_dCharPitch; break;
+            case _CZlFontMap::LINEPITCH: *dv = font->m_dLinePitch; break;
+            case _CZlFontMap::SLANT: *dv = kiRound(font->m_dSlant * kStxRadToDeg, n); break;
+            case _CZlFontMap::DIR: *dv = kiRound(std::atan2(font->m_vtDir.y, font->m_vtDir.x) * kStxRadToDeg, n); break;
+            case _CZlFontMap::CLIPRATIO: *dv = font->m_dClipRatio; break;
             default: break;
             }
         }
-        ckExchange(0, -1);
-        for (const Attr& a : kAttrs) stxSetUndef(GetDlgItem(a.id), (map->m_by[a.byte] & 0x80) != 0);
-        ckEnableByFont();
+        page->ckExchange(0, -1);
+        for (const StxAttr& a : kStxAttrs)
+            if (stxInt(f, a.byte) || stxReal(f, a.byte))
+                stxSetUndef(page->GetDlgItem(a.id), (map->m_by[a.byte] & 0x80) != 0);
         return TRUE;
     }
-    if (!m_bChanged && inSelectCommand()) return TRUE;
-    ckExchange(1, -1);
+    page->ckExchange(1, -1);
     BOOL wrote = FALSE;
-    for (const Attr& a : kAttrs) {
-        QWidget* w = GetDlgItem(a.id);
+    for (const StxAttr& a : kStxAttrs) {
+        int* iv = stxInt(f, a.byte);
+        double* dv = stxReal(f, a.byte);
+        if (!iv && !dv) continue;
+        QWidget* w = page->GetDlgItem(a.id);
         const bool undef = !w || stxIsUndef(w);
         _kSetFlagBit0(undef ? FALSE : TRUE, &map->m_by[a.byte]);
         // A value that does not apply is never written; some only while their control works.
-        if (undef || (map->m_by[a.byte] & 0x40) || (a.needsEnabled && !w->isEnabled())) continue;
+        if (undef || (map->m_by[a.byte] & 0x40) || ((f.needsEnabled >> a.byte) & 1U ? !w->isEnabled() : false)) continue;
         switch (a.byte) {
-        case _CZlFontMap::BOLD: m_nBold == 1 ? font->_ckSetBoldTextOn() : font->_ckSetBoldTextOff(); break;
-        case _CZlFontMap::CLIP: m_nClip == 1 ? font->_ckSetClipTextOn() : font->_ckSetClipTextOff(); break;
-        case _CZlFontMap::ITALIC: m_nItalic == 1 ? font->_ckSetItalicTextOn() : font->_ckSetItalicTextOff(); break;
+        case _CZlFontMap::BOLD: *iv == 1 ? font->_ckSetBoldTextOn() : font->_ckSetBoldTextOff(); break;
+        case _CZlFontMap::CLIP: *iv == 1 ? font->_ckSetClipTextOn() : font->_ckSetClipTextOff(); break;
+        case _CZlFontMap::ITALIC: *iv == 1 ? font->_ckSetItalicTextOn() : font->_ckSetItalicTextOff(); break;
         case _CZlFontMap::FONT:
-            if (m_nFont >= 0) font->m_iFont = m_nFont;
+            if (*iv >= 0) font->m_iFont = *iv;
             break;
         case _CZlFontMap::PLACE:
-            if (m_nRefPoint >= 0 && m_nRefPoint <= 8) font->m_byPlace = BYTE(m_nRefPoint + 1);
+            if (*iv >= 0 && *iv <= 8) font->m_byPlace = BYTE(*iv + 1);
             break;
-        case _CZlFontMap::REFLINE: font->_ckSetRefPerLine(m_nAlign == 1); break;
-        case _CZlFontMap::MIRROR: font->_ckSetMirror(m_nMirror == 1); break;
-        case _CZlFontMap::HEIGHT: font->m_dHeight = m_dHeight; break;
-        case _CZlFontMap::WIDTH: font->m_dWidth = m_dWidth; break;
-        case _CZlFontMap::CHARPITCH: font->m_dCharPitch = m_dCharPitch; break;
-        case _CZlFontMap::LINEPITCH: font->m_dLinePitch = m_dLinePitch; break;
-        case _CZlFontMap::SLANT: _kInvRoundAngDeg(m_dSlant, font->m_dSlant); break;
+        case _CZlFontMap::REFLINE: font->_ckSetRefPerLine(*iv == 1); break;
+        case _CZlFontMap::MIRROR: font->_ckSetMirror(*iv == 1); break;
+        case _CZlFontMap::HEIGHT: font->m_dHeight = *dv; break;
+        case _CZlFontMap::WIDTH: font->m_dWidth = *dv; break;
+        case _CZlFontMap::CHARPITCH: font->m_dCharPitch = *dv; break;
+        case _CZlFontMap::LINEPITCH: font->m_dLinePitch = *dv; break;
+        case _CZlFontMap::SLANT: _kInvRoundAngDeg(*dv, font->m_dSlant); break;
         case _CZlFontMap::DIR: {
             // The direction changes only when its angle shown changes.
             double stored = std::atan2(font->m_vtDir.y, font->m_vtDir.x);
-            if (_kInvRoundAngDeg(m_dAngle, stored))
-                font->m_vtDir = {std::cos(m_dAngle * kStxDegToRad), std::sin(m_dAngle * kStxDegToRad)};
+            if (_kInvRoundAngDeg(*dv, stored)) font->m_vtDir = {std::cos(*dv * kStxDegToRad), std::sin(*dv * kStxDegToRad)};
             break;
         }
-        case _CZlFontMap::CLIPRATIO: font->m_dClipRatio = m_dClipRatio; break;
+        case _CZlFontMap::CLIPRATIO: font->m_dClipRatio = *dv; break;
         default: break;
         }
         if (auto* e = dynamic_cast<CqnEdit*>(w)) e->SetModify(FALSE);
@@ -273,23 +305,42 @@ BOOL CKPropPgStyText::ckExchangeFont(BOOL load, _CZlFont* font, _CZlFontMap* map
     return wrote;
 }
 
-void CKPropPgStyText::ckEnableByFont() {
-    auto* font = qobject_cast<QComboBox*>(GetDlgItem(IDC_FONT));
+void ckEnableFontCtrls(CKPropPage* page, CZlBase* base, const _CZlFontMap* map) {
+    auto* font = page ? qobject_cast<QComboBox*>(page->GetDlgItem(CKPropPgStyText::IDC_FONT)) : nullptr;
     if (!font) return;
     const int sel = int(tvui::SendMessage(font, CB_GETCURSEL, 0, 0));
-    CZlBase* base = m_pOpe ? m_pOpe->ckGetBase() : nullptr;
     const int w = base ? base->ckGetCZlEnv()->kGetEnvWinFontWd() : 0;
     const auto set = [&](int id, int byte, bool on) {
-        if (m_pMap && (m_pMap->m_by[byte] & 0x40)) return;
-        EnableDlgItem(UINT(id), on ? TRUE : FALSE);
+        if (map && (map->m_by[byte] & 0x40)) return;
+        page->EnableDlgItem(UINT(id), on ? TRUE : FALSE);
     };
     const bool stroke = sel == 0;
-    set(IDC_BOLD, _CZlFontMap::BOLD, !stroke);
-    set(IDC_ITALIC, _CZlFontMap::ITALIC, !stroke);
-    if (w == 0) set(IDC_WIDTH, _CZlFontMap::WIDTH, stroke);
-    set(IDC_CHARPITCH, _CZlFontMap::CHARPITCH, stroke);
-    set(IDC_SLANT, _CZlFontMap::SLANT, stroke);
+    set(CKPropPgStyText::IDC_BOLD, _CZlFontMap::BOLD, !stroke);
+    set(CKPropPgStyText::IDC_ITALIC, _CZlFontMap::ITALIC, !stroke);
+    if (w == 0) set(CKPropPgStyText::IDC_WIDTH, _CZlFontMap::WIDTH, stroke);
+    set(CKPropPgStyText::IDC_CHARPITCH, _CZlFontMap::CHARPITCH, stroke);
+    set(CKPropPgStyText::IDC_SLANT, _CZlFontMap::SLANT, stroke);
 }
+
+BOOL CKPropPgStyText::ckExchangeFont(BOOL load, _CZlFont* font, _CZlFontMap* map) {
+    if (!font || !map) return FALSE;
+    m_pMap = map;
+    const CKFontFields fields{&m_nFont,   &m_nRefPoint, &m_nAlign,     &m_nMirror,    &m_nItalic, &m_nClip,
+                              &m_nBold,   &m_dHeight,   &m_dWidth,     &m_dSlant,     &m_dCharPitch,
+                              &m_dLinePitch, &m_dAngle, &m_dClipRatio,
+                              (1U << _CZlFontMap::BOLD) | (1U << _CZlFontMap::ITALIC) | (1U << _CZlFontMap::WIDTH) |
+                                  (1U << _CZlFontMap::CHARPITCH) | (1U << _CZlFontMap::SLANT)};
+    if (load) {
+        m_dClipRatio = 0.0;
+        ckExchangeFontFields(this, TRUE, fields, font, map);
+        ckEnableByFont();
+        return TRUE;
+    }
+    if (!m_bChanged && inSelectCommand()) return TRUE;
+    return ckExchangeFontFields(this, FALSE, fields, font, map);
+}
+
+void CKPropPgStyText::ckEnableByFont() { ckEnableFontCtrls(this, m_pOpe ? m_pOpe->ckGetBase() : nullptr, m_pMap); }
 
 void CKPropPgStyText::onComboChange(int id) {
     if (!m_pOpe) return;

@@ -12,6 +12,36 @@
 
 class CqnEditP;
 
+// The members of a page's font controls (null: the page has no such control) and the map
+// bytes (bit i for byte i) of attributes written only while their control is enabled.
+struct CKFontFields {
+    int* font;
+    int* refPoint;
+    int* align;
+    int* mirror;
+    int* italic;
+    int* clip;
+    int* bold;
+    double* height;
+    double* width;
+    double* slant;
+    double* charPitch;
+    double* linePitch;
+    double* angle;
+    double* clipRatio;
+    unsigned needsEnabled;
+};
+// Load: the members from the record (-1 and 0.0 where the attribute does not apply; those
+// controls disabled, the others enabled), the controls loaded, undefined where the map byte
+// has 0x80. Store: the defined controls into the record (angles written back only when their
+// shown value changes), map bit 0 set for a defined control and cleared for an undefined one;
+// whether anything was written.
+BOOL ckExchangeFontFields(CKPropPage* page, BOOL load, const CKFontFields& fields, _CZlFont* font, _CZlFontMap* map);
+// Bold and italic off, character spacing and slant on for the stroke font (entry 0 of the
+// font combo), the reverse for any other; the width follows while the environment's own-width
+// switch is 0. Controls whose map byte has 0x40 stay as they are.
+void ckEnableFontCtrls(CKPropPage* page, CZlBase* base, const _CZlFontMap* map);
+
 class CKPropPgStyText : public CKPropPage {
 public:
     static constexpr int IDC_FONT = 6744, IDC_REFPOINT = 6743, IDC_ALIGN = 6748, IDC_MIRROR = 6749, IDC_ITALIC = 6745,
