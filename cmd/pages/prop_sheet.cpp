@@ -9,6 +9,7 @@
 #include "cmd/pages/prop_pg_text.h"
 #include "cmd/pages/prop_pg_doc.h"
 #include "cmd/pages/prop_pg_style.h"
+#include "cmd/pages/prop_pg_stymark.h"
 #include "cmd/pages/prop_pg_stytext.h"
 #include "cmd/pages/sheet_frame.h"
 #include "platform/event_pump.h"
@@ -111,6 +112,10 @@ CKPropPage* CKPropSheet::ckNewPage(int kind) {
         return new CKPropPgTvStyText;
     case 10012:
         return new CKPropPgTvFont;
+    case 10018:
+        return new CKPropPgStyMark;
+    case 10019:
+        return new CKPropPgTvStyMark;
     default:
         // 10003, 10004 and kinds outside the table have no page; the other kinds' pages come
         // with their own issues.
@@ -134,6 +139,8 @@ bool CKPropSheet::ckHasPage(int kind) {
     case 10020:
     case 10011:
     case 10012:
+    case 10018:
+    case 10019:
         return true;
     default:
         return false;
