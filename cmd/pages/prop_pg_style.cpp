@@ -6,6 +6,9 @@
 #include "cmd/ops/core/operate.h"
 #include "db/core/base.h"
 #include "db/core/def.h"
+#include "db/core/ent_grp.h"
+#include "db/core/entity.h"
+#include "db/geom/reg2d.h"
 #include "db/core/pic_info.h"
 #include "res/zil_res.h"
 #include "ui/kit/color_combo.h"
@@ -73,6 +76,49 @@ void CKSavedStyleMaps::ckRestore() const {
     if (m_uWhich & kPtrFont) ckPtrFontMap() = m_ptrFont;
     if (m_uWhich & kDimEx) ckDimExMap() = m_dimEx;
     if (m_uWhich & kPointer) ckPointerMap() = m_pointer;
+}
+
+// ---- the style side over a group ----
+
+_CZlFont* CKSelStyleCache::ckGetSelFont(BOOL force) {
+    if (!m_pGroup || !m_pFontMap) return nullptr;
+    if (m_selFont.ckIsSelChanged(m_pGroup, force ? 1 : 0)) {
+        *m_pFontMap = _CZlFontMap();
+        m_bFont = m_pGroup->ckGetSelEntCZlFont(&m_font, m_pFontMap, 0) > 0;
+        if (m_bFont) m_font.ckGlobalizeFont(m_pGroup->thisDbBase());
+    }
+    return (m_pGroup->ckGetSelCn() > 0 && m_bFont) ? &m_font : nullptr;
+}
+
+_CZlPointrerAttr* CKSelStyleCache::ckGetSelPtrAttr(BOOL force) {
+    if (!m_pGroup || !m_bPointers) return nullptr;
+    if (m_selAttr.ckIsSelChanged(m_pGroup, force ? 1 : 0)) {
+        _CZlPointerMap& map = ckPointerMap();
+        map = _CZlPointerMap();
+        m_bAttr = m_pGroup->ckGetSelCZlPointrerAttr(&m_attr, &map) > 0;
+    }
+    return (m_pGroup->ckGetSelCn() > 0 && m_bAttr) ? &m_attr : nullptr;
+}
+
+BOOL CKSelStyleCache::ckApplyStyle() {
+    if (!m_pGroup || !m_pFontMap || m_pGroup->ckGetSelCn() == 0) return FALSE;
+    _CZlFont local = m_font;
+    if (m_bFont) local.ckLocalizeFont(m_pGroup->thisDbBase());
+    if (m_bPointers) {
+        CKDReg2D region;
+        return m_pGroup->ckCmdChxCZlPointrer(local, m_bFont ? *m_pFontMap : _CZlFontMap(), m_attr, ckPointerMap(), &region, 0)
+                   ? TRUE
+                   : FALSE;
+    }
+    if (!m_bFont) return FALSE;
+    return m_pGroup->ckCmdChxCZlFont(nullptr, local, *m_pFontMap, 1, 0, 0) ? TRUE : FALSE;
+}
+
+BOOL CKSelStyleCache::ckSelHasNonLeader() {
+    if (!m_pGroup) return FALSE;
+    for (int i = 0, n = m_pGroup->ckGetSelCn(); i < n; ++i)
+        if (CZlEnt* e = m_pGroup->ckGetEntAt(m_pGroup->ckGetSelAt(i)); e && e->ckType() != 21) return TRUE;
+    return FALSE;
 }
 
 // ---- files and menus ----

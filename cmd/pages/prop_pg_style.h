@@ -13,6 +13,7 @@
 // style-file read by family and the style context menus 504 and 509.
 
 #include "cmd/pages/prop_page.h"
+#include "cmd/pages/sel_curve_cache.h"
 #include "db/core/ent_attr.h"
 #include "db/core/ent_attr_map.h"
 #include "db/draw/mcolor.h"
@@ -25,6 +26,7 @@
 
 class CZlDef;
 class CZlBase;
+class CZlEntGrp;
 class QGridLayout;
 
 // ---- the shared check maps ----
@@ -83,6 +85,29 @@ public:
     virtual void ckSetValueEditFlag(BOOL on) { (void)on; }
     virtual void ckSetEditValue(double value) { (void)value; }
     virtual void ckApplyEditValues() {}
+};
+
+// The style side of a modify command over an entity group's selection: the selection's font
+// (slot 0, global font index) under the font map it is given, and with pointers its pointer
+// attributes under ckPointerMap; each re-read when the selection changed or a read is forced,
+// applied to the selection as one undoable step.
+class CKSelStyleCache : public CKSelStyleEdit {
+public:
+    CKSelStyleCache(CZlEntGrp* group, _CZlFontMap* fontMap, bool pointers)
+        : m_pGroup(group), m_pFontMap(fontMap), m_bPointers(pointers) {}
+    _CZlFont* ckGetSelFont(BOOL force) override;
+    _CZlPointrerAttr* ckGetSelPtrAttr(BOOL force) override;
+    BOOL ckApplyStyle() override;
+    BOOL ckSelHasNonLeader() override;
+
+private:
+    CZlEntGrp* m_pGroup;
+    _CZlFontMap* m_pFontMap;
+    bool m_bPointers;
+    _CZlFont m_font;
+    _CZlPointrerAttr m_attr;
+    CKSelSnapshot m_selFont, m_selAttr;
+    bool m_bFont = false, m_bAttr = false;
 };
 
 // ---- style files and menus ----
