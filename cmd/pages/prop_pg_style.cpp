@@ -6,6 +6,7 @@
 #include "cmd/ops/core/operate.h"
 #include "db/core/base.h"
 #include "db/core/def.h"
+#include "db/core/env.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
 #include "db/geom/reg2d.h"
@@ -346,8 +347,18 @@ BOOL CKPropPgStyleB::OnInitDialog() {
     if (auto* c = dynamic_cast<CkColorComboBox*>(GetDlgItem(IDC_COLOR1))) c->Initialize(0, 0, 1);
     if (auto* c = dynamic_cast<CkColorComboBox*>(GetDlgItem(IDC_COLORC))) c->Initialize(1, 0, 0);
     if (auto* c = dynamic_cast<CkColorComboBox*>(GetDlgItem(IDC_COLOR2))) c->Initialize(0, 0, 1);
+    CZlBase* drawing = m_pOpe ? m_pOpe->ckGetBase() : nullptr;
     for (int id : {IDC_PEN1, IDC_PEN2})
-        if (auto* c = dynamic_cast<CkPenComboBox*>(GetDlgItem(id))) c->Initialize(0, 0);
+        if (auto* c = dynamic_cast<CkPenComboBox*>(GetDlgItem(id))) {
+            c->Initialize(0, 0);
+            // The drawing's eight pens, colours and widths.
+            if (drawing) {
+                const CZlEnv* env = drawing->ckGetCZlEnv();
+                double widths[CkPenComboBox::kPens];
+                for (int i = 0; i < CkPenComboBox::kPens; ++i) widths[i] = env->kGetEnvPlotPenWd(i);
+                c->SetPenInf(env->m_mcPenColors, widths);
+            }
+        }
     if (auto* c = dynamic_cast<CkModeComboBox*>(GetDlgItem(IDC_MODE))) c->Initialize(0, 0);
     if (auto* c = dynamic_cast<CkLinestyleComboBox*>(GetDlgItem(IDC_LTYPE))) c->Initialize(16, 0, 1, ckLineTypeOption());
     if (auto* c = dynamic_cast<CorCmbLayer*>(GetDlgItem(IDC_LAYER))) {
