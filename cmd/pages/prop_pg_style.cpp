@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -145,6 +146,26 @@ UINT ckTrackStyleMenu(QWidget* page, UINT menuId, const QPoint& screenPos) {
         tvui::SetDlgCtrlID(a, int(item.id));
     }
     return tvui::TrackPopupMenu(sub, screenPos, TPM_RETURNCMD, page);
+}
+
+void ckFitStyleRows(QWidget* page, QGridLayout* grid, int rows) {
+    if (!page || !grid || rows < 1) return;
+    constexpr int kMargin = 3, kGap = 1;
+    grid->setContentsMargins(kMargin + 1, kMargin, kMargin + 1, kMargin);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(kGap);
+    const int height = std::max(8, (page->height() - 2 * kMargin - (rows - 1) * kGap) / rows);
+    for (int i = 0; i < grid->count(); ++i) {
+        QWidget* w = grid->itemAt(i)->widget();
+        if (!w) continue;
+        w->setFixedHeight(height);
+        if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            combo->setMinimumContentsLength(4);
+        } else if (qobject_cast<QLineEdit*>(w)) {
+            w->setMinimumWidth(height * 2);
+        }
+    }
 }
 
 // ---- defaults into records ----
@@ -311,6 +332,7 @@ QGridLayout* CKPropPgStyleB::buildStyleTemplate(const char16_t* const labels[8])
         grid->addWidget(label, row, col);
         grid->addWidget(combo, row, col + 1);
     }
+    ckFitStyleRows(this, grid, 4);
     return grid;
 }
 

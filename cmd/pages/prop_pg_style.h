@@ -119,6 +119,10 @@ int ckReadStyleFile(CZlBase* base, QWidget* parent, int family, int allItems, CZ
 // point for the page; the command chosen (0: none).
 UINT ckTrackStyleMenu(QWidget* page, UINT menuId, const QPoint& screenPos);
 
+// Lays out a style page's grid of label and control rows within the page's fixed template size:
+// narrow margins, the rows sharing the height, the controls sharing the width of their columns.
+void ckFitStyleRows(QWidget* page, QGridLayout* grid, int rows);
+
 // Indexes from the stored values and back: pens, line types and layers count from 1, the
 // virtual-line colour codes from 17; construction mode 2 is a construction entity.
 constexpr int kStyleColorCBase = 17;

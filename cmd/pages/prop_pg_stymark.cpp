@@ -99,6 +99,7 @@ void CKPropPgStyMark::BuildTemplate() {
     plain(u"端末記号(&M)：", IDC_TERMKIND, {u"なし", u"矢", u"スラッシュ", u"丸", u"塗りつぶし"});
     edit(u"端末記号長(&L)：", IDC_TERMLEN);
     onoff(u"形状ｸﾘｯﾌﾟ(&J)：", IDC_SHAPECLIP);
+    ckFitStyleRows(this, grid, 8);
 }
 
 bool CKPropPgStyMark::inSelectCommand() const { return m_pOpe && m_pOpe->ckGetCmdID() == int(ID_SELECT); }

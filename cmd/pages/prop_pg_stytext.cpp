@@ -106,6 +106,7 @@ void CKPropPgStyText::BuildTemplate() {
     edit(u"行間(&L)：", IDC_LINEPITCH);
     edit(u"角度(&A)：", IDC_ANGLE);
     edit(u"ｸﾘｯﾌﾟ係数(&Z)：", IDC_CLIPRATIO);
+    ckFitStyleRows(this, grid, 7);
 }
 
 int CKPropPgStyText::selectionCount() const {

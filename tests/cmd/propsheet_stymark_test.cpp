@@ -122,6 +122,7 @@ TEST_F(StyMarkPage, MarkerLengthHeldAtTheMarkerSize) {
         return qobject_cast<QLineEdit*>(item(page, CKPropPgStyMark::IDC_MARKERLEN))->text().toDouble();
     };
     EXPECT_DOUBLE_EQ(lengthShown(), 4.0);
+    EXPECT_TRUE(sheetFrame()->grab().toImage().save(tvtest::artifactPath(QStringLiteral("propsheet_stymark.png"))));
     typeInto(page, CKPropPgStyMark::IDC_MARKERSIZE, QStringLiteral("5"));
     typeInto(page, CKPropPgStyMark::IDC_MARKERLEN, QStringLiteral("3"));
     EXPECT_EQ(seen.applied, 0) << "the select command waits for Apply";
