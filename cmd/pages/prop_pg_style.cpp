@@ -135,13 +135,13 @@ UINT ckTrackStyleMenu(QWidget* page, UINT menuId, const QPoint& screenPos) {
         UINT id;
         const char16_t* text;
     };
-    static const Item kItems[] = {{CKPropPgStyleB::ID_STYLE_LOADALL, u"ｽﾀｲﾙ全読込"},
-                                  {CKPropPgStyleB::ID_STYLE_LOAD, u"ｽﾀｲﾙ読込"},
-                                  {CKPropPgStyleB::ID_STYLE_REVERT, u"元に戻す"}};
+    static const Item kItems[] = {{CKPropPgStyleMenu::ID_STYLE_LOADALL, u"ｽﾀｲﾙ全読込"},
+                                  {CKPropPgStyleMenu::ID_STYLE_LOAD, u"ｽﾀｲﾙ読込"},
+                                  {CKPropPgStyleMenu::ID_STYLE_REVERT, u"元に戻す"}};
     QMenu bar;
     QMenu* sub = bar.addMenu(QStringLiteral(u"ｽﾀｲﾙ"));
     for (const Item& item : kItems) {
-        if (menuId != 509 && item.id == CKPropPgStyleB::ID_STYLE_LOADALL) continue;
+        if (menuId != 509 && item.id == CKPropPgStyleMenu::ID_STYLE_LOADALL) continue;
         QAction* a = sub->addAction(QString::fromUtf16(item.text));
         tvui::SetDlgCtrlID(a, int(item.id));
     }
@@ -231,6 +231,50 @@ void ckPointerDefaultsToStyle(CZlBase* base, const CZlDef& def, _CZlPointrerAttr
                                    _CZlFontMap::CLIP});
 }
 
+// ---- the pages with the style menu ----
+
+int CKPropPgStyleMenu::selectionCount() const {
+    CZlBase* base = m_pOpe ? m_pOpe->ckGetBase() : nullptr;
+    return base ? base->ckGetSelCn() : 0;
+}
+
+bool CKPropPgStyleMenu::inSelectCommand() const { return m_pOpe && m_pOpe->ckGetCmdID() == int(ID_SELECT); }
+
+void CKPropPgStyleMenu::setChanged() {
+    m_bChanged = TRUE;
+    EnableApplyButton(ckIsEnableApplyButton());
+}
+
+void CKPropPgStyleMenu::OnStyleMenu(const QPoint& pos) {
+    if (!m_pOpe) return;
+    if (const UINT chosen = ckTrackStyleMenu(this, ckStyleMenuID(), mapToGlobal(pos))) OnCommand(chosen, 0, nullptr);
+}
+
+void CKPropPgStyleMenu::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::RightButton) {
+        QWidget::mousePressEvent(e);
+        return;
+    }
+    CKPropPage::mousePressEvent(e);
+}
+
+void CKPropPgStyleMenu::mouseReleaseEvent(QMouseEvent* e) {
+    CKPropPage::mouseReleaseEvent(e);
+    if (e->button() == Qt::RightButton) OnStyleMenu(e->position().toPoint());
+}
+
+BOOL CKPropPgStyleMenu::OnCommand(UINT id, UINT code, QWidget* control) {
+    if (!control && code == 0) {
+        switch (id) {
+        case ID_STYLE_LOADALL: ckLoadAllStyle(); return TRUE;
+        case ID_STYLE_LOAD: OnStyleLoad(); return TRUE;
+        case ID_STYLE_REVERT: ckRevertStyle(); return TRUE;
+        default: break;
+        }
+    }
+    return CKPropPage::OnCommand(id, code, control);
+}
+
 // ---- the attribute style page ----
 
 namespace {
@@ -272,7 +316,7 @@ int typedLayer(const QString& text) {
 
 CKPropPgStyleB::CKPropPgStyleB() : CKPropPgStyleB(6025) {}
 
-CKPropPgStyleB::CKPropPgStyleB(UINT templateId) : CKPropPage(templateId, 0) {}
+CKPropPgStyleB::CKPropPgStyleB(UINT templateId) : CKPropPgStyleMenu(templateId, 0) {}
 
 CKPropPgStyleB::~CKPropPgStyleB() = default;
 
@@ -340,17 +384,6 @@ void CKPropPgStyleB::BuildTemplate() { buildStyleTemplate(kStyleLabelsB); }
 
 bool CKPropPgStyleB::ckHasCtrl(int id) const { return tvui::GetDlgItem(const_cast<CKPropPgStyleB*>(this), id) != nullptr; }
 
-CKSelStyleEdit* CKPropPgStyleB::styleEdit() const { return dynamic_cast<CKSelStyleEdit*>(m_pOpe); }
-
-int CKPropPgStyleB::selectionCount() const {
-    CZlBase* base = m_pOpe ? m_pOpe->ckGetBase() : nullptr;
-    return base ? base->ckGetSelCn() : 0;
-}
-
-void CKPropPgStyleB::setChanged() {
-    m_bChanged = TRUE;
-    EnableApplyButton(ckIsEnableApplyButton());
-}
 
 void CKPropPgStyleB::DoDataExchange(CDataExchange* pDX) {
     CKPropPage::DoDataExchange(pDX);
@@ -644,38 +677,6 @@ void CKPropPgStyleB::ckRevertStyle() {
     ckUpdateApply(TRUE);
     m_bChanged = TRUE;
     reshowSheet();
-}
-
-void CKPropPgStyleB::OnStyleMenu(const QPoint& pos) {
-    if (!m_pOpe) return;
-    const UINT chosen = ckTrackStyleMenu(this, ckStyleMenuID(), mapToGlobal(pos));
-    if (chosen) OnCommand(chosen, 0, nullptr);
-}
-
-void CKPropPgStyleB::mousePressEvent(QMouseEvent* e) {
-    // The right button shows the style menu on release, not the command's menu.
-    if (e->button() == Qt::RightButton) {
-        QWidget::mousePressEvent(e);
-        return;
-    }
-    CKPropPage::mousePressEvent(e);
-}
-
-void CKPropPgStyleB::mouseReleaseEvent(QMouseEvent* e) {
-    CKPropPage::mouseReleaseEvent(e);
-    if (e->button() == Qt::RightButton) OnStyleMenu(e->position().toPoint());
-}
-
-BOOL CKPropPgStyleB::OnCommand(UINT id, UINT code, QWidget* control) {
-    if (!control && code == 0) {
-        switch (id) {
-        case ID_STYLE_LOADALL: ckLoadAllStyle(); return TRUE;
-        case ID_STYLE_LOAD: OnStyleLoad(); return TRUE;
-        case ID_STYLE_REVERT: ckRevertStyle(); return TRUE;
-        default: break;
-        }
-    }
-    return CKPropPage::OnCommand(id, code, control);
 }
 
 BOOL CKPropPgStyleB::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {

@@ -127,12 +127,47 @@ void ckFitStyleRows(QWidget* page, QGridLayout* grid, int rows);
 // virtual-line colour codes from 17; construction mode 2 is a construction entity.
 constexpr int kStyleColorCBase = 17;
 
+// ---- the pages with the style menu ----
+// A page whose right button shows the style menu (504 or 509): "ｽﾀｲﾙ全読込" runs
+// ckLoadAllStyle, "ｽﾀｲﾙ読込" OnStyleLoad, "元に戻す" ckRevertStyle.
+class CKPropPgStyleMenu : public CKPropPage {
+public:
+    static constexpr UINT ID_STYLE_LOADALL = 1551, ID_STYLE_LOAD = 1552, ID_STYLE_REVERT = 1553;
+
+    CKPropPgStyleMenu(UINT templateId, UINT captionId) : CKPropPage(templateId, captionId) {}
+    BOOL OnCommand(UINT id, UINT code, QWidget* control) override;
+    // The context menu at a point of the page (nothing without a command).
+    virtual void OnStyleMenu(const QPoint& pos);
+    // "元に戻す" and "ｽﾀｲﾙ全読込" (nothing here).
+    virtual void ckRevertStyle() {}
+    virtual void ckLoadAllStyle() {}
+
+protected:
+    virtual UINT ckStyleMenuID() const { return 509; }
+    // The right button shows the style menu on release, not the command's menu.
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    // The command's style side, or null.
+    CKSelStyleEdit* styleEdit() const { return dynamic_cast<CKSelStyleEdit*>(m_pOpe); }
+    // The number of selected entities of the command's drawing.
+    int selectionCount() const;
+    // The command is the select command (1011).
+    bool inSelectCommand() const;
+    // Sets the changed flag and the Apply state.
+    void setChanged();
+    // The Apply and style-load buttons of the font pages: Apply shown for a command that waits
+    // for it; enabled by the changed flag in the select command, always elsewhere; the style
+    // load for a command that applies at once (not the select command).
+    BOOL fontPageNeedsApply() { return m_pOpe ? m_pOpe->ckIsSelFlag() : FALSE; }
+    BOOL fontPageEnablesApply() { return !m_pOpe ? FALSE : inSelectCommand() ? m_bChanged : TRUE; }
+    BOOL fontPageNeedsStyLoad() { return (!m_pOpe || inSelectCommand() || fontPageNeedsApply()) ? FALSE : TRUE; }
+};
+
 // ---- the attribute style page ----
-class CKPropPgStyleB : public CKPropPage {
+class CKPropPgStyleB : public CKPropPgStyleMenu {
 public:
     static constexpr int IDC_COLOR1 = 6738, IDC_COLORC = 6741, IDC_PEN1 = 6739, IDC_MODE = 6742, IDC_LTYPE = 6740,
                          IDC_LAYER = 6749, IDC_COLOR2 = 6752, IDC_PEN2 = 6756;
-    static constexpr UINT ID_STYLE_LOADALL = 1551, ID_STYLE_LOAD = 1552, ID_STYLE_REVERT = 1553;
     static constexpr UINT kLayerRangeMsg = 2116;
 
     CKPropPgStyleB();
@@ -158,15 +193,8 @@ public:
     // applied (Apply button, or a control when the command does not wait for Apply).
     BOOL ckApplyPage(int id) override;
     BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) override;
-    BOOL OnCommand(UINT id, UINT code, QWidget* control) override;
-
-    // ---- the page's own operations ----
-    // The context menu at a point of the page.
-    virtual void OnStyleMenu(const QPoint& pos);
     // "元に戻す": the maps as at opening, the page refreshed from the command.
-    virtual void ckRevertStyle();
-    // "ｽﾀｲﾙ全読込" (nothing on this page).
-    virtual void ckLoadAllStyle() {}
+    void ckRevertStyle() override;
 
     // ---- helpers ----
     // Between the members and an attribute record under a map: load (save FALSE) sets the
@@ -197,14 +225,12 @@ protected:
     // A page of another template (6027, 6028, 6030).
     explicit CKPropPgStyleB(UINT templateId);
     void BuildTemplate() override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
 
     // The controls of a style template with the labels of its eight rows (6738, 6741, 6739,
     // 6742, 6740, 6749, 6752, 6756; null: the row is absent); the grid for further controls.
     QGridLayout* buildStyleTemplate(const char16_t* const labels[8]);
     // The menu of the page's context menu (504; the dimension, pointer and text pages 509).
-    virtual UINT ckStyleMenuID() const { return 504; }
+    UINT ckStyleMenuID() const override { return 504; }
     // The help topic's command (6025; 6027, 6028, 6030 on the other pages).
     virtual UINT ckHelpCommand() const { return 6025; }
     // The line-type combo's last initialisation option (the hole page 0).
@@ -216,12 +242,6 @@ protected:
     // Whether colour 2 and pen 2 can be enabled for the selection.
     virtual bool ckSecondApplies() { return true; }
 
-    // The command's style side, or null.
-    CKSelStyleEdit* styleEdit() const;
-    // The number of selected entities of the command's drawing.
-    int selectionCount() const;
-    // Sets the changed flag and the Apply state.
-    void setChanged();
     // The combo leaves its undefined state (the style loads).
     void leaveUndef(int id);
     // The general defaults of def into the members whose attributes apply: colour 1, pen and

@@ -47,7 +47,7 @@ constexpr int kMarkCtrls[] = {CKPropPgStyMark::IDC_FONT,       CKPropPgStyMark::
 
 } // namespace
 
-CKPropPgStyMark::CKPropPgStyMark() : CKPropPage(6029, 0) {}
+CKPropPgStyMark::CKPropPgStyMark() : CKPropPgStyleMenu(6029, 0) {}
 
 void CKPropPgStyMark::BuildTemplate() {
     SetCaption(QStringLiteral(u"ﾎﾟｲﾝﾀｽﾀｲﾙ"));
@@ -102,13 +102,6 @@ void CKPropPgStyMark::BuildTemplate() {
     ckFitStyleRows(this, grid, 8);
 }
 
-bool CKPropPgStyMark::inSelectCommand() const { return m_pOpe && m_pOpe->ckGetCmdID() == int(ID_SELECT); }
-
-void CKPropPgStyMark::setChanged() {
-    m_bChanged = TRUE;
-    EnableApplyButton(ckIsEnableApplyButton());
-}
-
 void CKPropPgStyMark::DoDataExchange(CDataExchange* pDX) {
     CKPropPage::DoDataExchange(pDX);
     DDX_CBIndex(pDX, IDC_FONT, m_nFont);
@@ -161,18 +154,6 @@ BOOL CKPropPgStyMark::OnInitDialog() {
     m_mapAttrSaved = ckStyleAttrMap();
     m_nHelpID = _ZilGetCommandHelpID(6029, 1);
     return TRUE;
-}
-
-BOOL CKPropPgStyMark::ckIsNeedApplyButton() { return m_pOpe ? m_pOpe->ckIsSelFlag() : FALSE; }
-
-BOOL CKPropPgStyMark::ckIsEnableApplyButton() {
-    if (!m_pOpe) return FALSE;
-    return inSelectCommand() ? m_bChanged : TRUE;
-}
-
-BOOL CKPropPgStyMark::ckIsNeedStyLoadButton() {
-    if (!m_pOpe || inSelectCommand()) return FALSE;
-    return ckIsNeedApplyButton() ? FALSE : TRUE;
 }
 
 BOOL CKPropPgStyMark::ckExchangePointer(BOOL load, _CZlPointrerAttr* attr, _CZlPointerMap* map) {
@@ -337,7 +318,7 @@ void CKPropPgStyMark::OnStyleLoad() {
     if (m_pDoc) m_pDoc->ckChangePropSheet(1, 0);
 }
 
-void CKPropPgStyMark::ckRestoreStyle() {
+void CKPropPgStyMark::ckRevertStyle() {
     ckStyleAttrMap() = m_mapAttrSaved;
     ckPointerMap() = m_mapPtrSaved;
     ckPtrFontMap() = m_mapFontSaved;
@@ -346,36 +327,6 @@ void CKPropPgStyMark::ckRestoreStyle() {
     ckUpdateApply(TRUE);
     EnableApplyButton(ckIsEnableApplyButton());
     if (m_pDoc) m_pDoc->ckChangePropSheet(1, 0);
-}
-
-void CKPropPgStyMark::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::RightButton) {
-        QWidget::mousePressEvent(e);
-        return;
-    }
-    CKPropPage::mousePressEvent(e);
-}
-
-void CKPropPgStyMark::mouseReleaseEvent(QMouseEvent* e) {
-    CKPropPage::mouseReleaseEvent(e);
-    if (e->button() != Qt::RightButton || !m_pOpe) return;
-    if (const UINT chosen = ckTrackStyleMenu(this, 509, mapToGlobal(e->position().toPoint())))
-        OnCommand(chosen, 0, nullptr);
-}
-
-BOOL CKPropPgStyMark::OnCommand(UINT id, UINT code, QWidget* control) {
-    if (!control && code == 0) {
-        switch (id) {
-        case CKPropPgStyleB::ID_STYLE_LOADALL:
-            m_bLoadAll = TRUE;
-            OnStyleLoad();
-            return TRUE;
-        case CKPropPgStyleB::ID_STYLE_LOAD: OnStyleLoad(); return TRUE;
-        case CKPropPgStyleB::ID_STYLE_REVERT: ckRestoreStyle(); return TRUE;
-        default: break;
-        }
-    }
-    return CKPropPage::OnCommand(id, code, control);
 }
 
 BOOL CKPropPgStyMark::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {

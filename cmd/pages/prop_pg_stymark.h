@@ -8,7 +8,7 @@
 #include "cmd/pages/prop_page.h"
 #include "cmd/pages/prop_pg_style.h"
 
-class CKPropPgStyMark : public CKPropPage {
+class CKPropPgStyMark : public CKPropPgStyleMenu {
 public:
     static constexpr int IDC_FONT = 6744, IDC_HEIGHT = 6886, IDC_WIDTH = 6882, IDC_CHARPITCH = 6860,
                          IDC_LINEPITCH = 6861, IDC_SLANT = 6885, IDC_CLIP = 6747, IDC_ITALIC = 6745, IDC_BOLD = 6746,
@@ -21,14 +21,13 @@ public:
 
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    BOOL ckIsNeedApplyButton() override;
-    BOOL ckIsEnableApplyButton() override;
-    BOOL ckIsNeedStyLoadButton() override;
+    BOOL ckIsNeedApplyButton() override { return fontPageNeedsApply(); }
+    BOOL ckIsEnableApplyButton() override { return fontPageEnablesApply(); }
+    BOOL ckIsNeedStyLoadButton() override { return fontPageNeedsStyLoad(); }
     BOOL ckIsEnableStyLoadButton() override { return ckIsNeedStyLoadButton(); }
     void OnStyleLoad() override;
     void DoEditEntkey(UINT id) override;
     BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) override;
-    BOOL OnCommand(UINT id, UINT code, QWidget* control) override;
 
     // Load (1): the pointer values and their states from the record under the map; store (0):
     // the defined values into the record (a marker length below the marker size is raised to
@@ -39,7 +38,12 @@ public:
     // Font-dependent enabling, unless bold does not apply to the selection.
     void ckEnableByFont();
     // "元に戻す".
-    void ckRestoreStyle();
+    void ckRevertStyle() override;
+    // "ｽﾀｲﾙ全読込": the next style load reads all items and takes the general attributes.
+    void ckLoadAllStyle() override {
+        m_bLoadAll = TRUE;
+        OnStyleLoad();
+    }
 
     int m_nFont = 0, m_nBold = 0, m_nItalic = 0, m_nClip = 0, m_nShapeClip = 0, m_nTermKind = 0;
     double m_dHeight = 0.0, m_dMarkerSize = 0.0, m_dSlant = 0.0, m_dTermLen = 0.0, m_dWidth = 0.0, m_dCharPitch = 0.0,
@@ -53,11 +57,6 @@ public:
 
 protected:
     void BuildTemplate() override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    CKSelStyleEdit* styleEdit() const { return dynamic_cast<CKSelStyleEdit*>(m_pOpe); }
-    bool inSelectCommand() const;
-    void setChanged();
     void onComboChange(int id);
     // The marker length's edit accepts the marker size and up.
     void limitMarkerLength();

@@ -56,7 +56,7 @@ void stxSetUndef(QWidget* w, bool undef) {
 
 } // namespace
 
-CKPropPgStyText::CKPropPgStyText() : CKPropPage(6026, 0) {}
+CKPropPgStyText::CKPropPgStyText() : CKPropPgStyleMenu(6026, 0) {}
 
 void CKPropPgStyText::BuildTemplate() {
     SetCaption(QStringLiteral(u"文字ｽﾀｲﾙ"));
@@ -109,18 +109,6 @@ void CKPropPgStyText::BuildTemplate() {
     ckFitStyleRows(this, grid, 7);
 }
 
-int CKPropPgStyText::selectionCount() const {
-    CZlBase* base = m_pOpe ? m_pOpe->ckGetBase() : nullptr;
-    return base ? base->ckGetSelCn() : 0;
-}
-
-bool CKPropPgStyText::inSelectCommand() const { return m_pOpe && m_pOpe->ckGetCmdID() == int(ID_SELECT); }
-
-void CKPropPgStyText::setChanged() {
-    m_bChanged = TRUE;
-    EnableApplyButton(ckIsEnableApplyButton());
-}
-
 void CKPropPgStyText::DoDataExchange(CDataExchange* pDX) {
     CKPropPage::DoDataExchange(pDX);
     DDX_CBIndex(pDX, IDC_FONT, m_nFont);
@@ -167,18 +155,6 @@ BOOL CKPropPgStyText::OnInitDialog() {
     m_nHelpID = _ZilGetCommandHelpID(6026, 1);
     m_mapAttrSaved = ckStyleAttrMap();
     return TRUE;
-}
-
-BOOL CKPropPgStyText::ckIsNeedApplyButton() { return m_pOpe ? m_pOpe->ckIsSelFlag() : FALSE; }
-
-BOOL CKPropPgStyText::ckIsEnableApplyButton() {
-    if (!m_pOpe) return FALSE;
-    return inSelectCommand() ? m_bChanged : TRUE;
-}
-
-BOOL CKPropPgStyText::ckIsNeedStyLoadButton() {
-    if (!m_pOpe || inSelectCommand()) return FALSE;
-    return ckIsNeedApplyButton() ? FALSE : TRUE;
 }
 
 namespace {
@@ -417,7 +393,7 @@ void CKPropPgStyText::OnStyleLoad() {
     if (m_pDoc) m_pDoc->ckChangePropSheet(1, 0);
 }
 
-void CKPropPgStyText::ckRestoreStyle() {
+void CKPropPgStyText::ckRevertStyle() {
     ckTextFontMap() = m_mapFontSaved;
     ckStyleAttrMap() = m_mapAttrSaved;
     // The changed flag stays clear: a refresh while it is set would store the selection's
@@ -426,36 +402,6 @@ void CKPropPgStyText::ckRestoreStyle() {
     ckUpdateApply(TRUE);
     EnableApplyButton(ckIsEnableApplyButton());
     if (m_pDoc) m_pDoc->ckChangePropSheet(1, 0);
-}
-
-void CKPropPgStyText::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::RightButton) {
-        QWidget::mousePressEvent(e);
-        return;
-    }
-    CKPropPage::mousePressEvent(e);
-}
-
-void CKPropPgStyText::mouseReleaseEvent(QMouseEvent* e) {
-    CKPropPage::mouseReleaseEvent(e);
-    if (e->button() != Qt::RightButton || !m_pOpe) return;
-    if (const UINT chosen = ckTrackStyleMenu(this, 509, mapToGlobal(e->position().toPoint())))
-        OnCommand(chosen, 0, nullptr);
-}
-
-BOOL CKPropPgStyText::OnCommand(UINT id, UINT code, QWidget* control) {
-    if (!control && code == 0) {
-        switch (id) {
-        case CKPropPgStyleB::ID_STYLE_LOADALL:
-            m_bLoadAll = TRUE;
-            OnStyleLoad();
-            return TRUE;
-        case CKPropPgStyleB::ID_STYLE_LOAD: OnStyleLoad(); return TRUE;
-        case CKPropPgStyleB::ID_STYLE_REVERT: ckRestoreStyle(); return TRUE;
-        default: break;
-        }
-    }
-    return CKPropPage::OnCommand(id, code, control);
 }
 
 BOOL CKPropPgStyText::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {

@@ -42,7 +42,7 @@ BOOL ckExchangeFontFields(CKPropPage* page, BOOL load, const CKFontFields& field
 // switch is 0. Controls whose map byte has 0x40 stay as they are.
 void ckEnableFontCtrls(CKPropPage* page, CZlBase* base, const _CZlFontMap* map);
 
-class CKPropPgStyText : public CKPropPage {
+class CKPropPgStyText : public CKPropPgStyleMenu {
 public:
     static constexpr int IDC_FONT = 6744, IDC_REFPOINT = 6743, IDC_ALIGN = 6748, IDC_MIRROR = 6749, IDC_ITALIC = 6745,
                          IDC_BOLD = 6746, IDC_CLIP = 6747, IDC_HEIGHT = 6886, IDC_WIDTH = 6882, IDC_SLANT = 6885,
@@ -52,9 +52,9 @@ public:
 
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    BOOL ckIsNeedApplyButton() override;
-    BOOL ckIsEnableApplyButton() override;
-    BOOL ckIsNeedStyLoadButton() override;
+    BOOL ckIsNeedApplyButton() override { return fontPageNeedsApply(); }
+    BOOL ckIsEnableApplyButton() override { return fontPageEnablesApply(); }
+    BOOL ckIsNeedStyLoadButton() override { return fontPageNeedsStyLoad(); }
     BOOL ckIsEnableStyLoadButton() override { return ckIsNeedStyLoadButton(); }
     // "ｽﾀｲﾙ読込" (texts) or, after "ｽﾀｲﾙ全読込", all items with the general attributes.
     void OnStyleLoad() override;
@@ -62,7 +62,6 @@ public:
     void DoEditCheck(UINT id, int how) override;
     void DoCombChxState(UINT id) override;
     BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) override;
-    BOOL OnCommand(UINT id, UINT code, QWidget* control) override;
 
     // Load (1): the controls from the record under the map; store (0): the defined controls
     // into the record, their map bytes checked (the undefined ones cleared); whether anything
@@ -72,7 +71,12 @@ public:
     // entry 0) and the environment's own-width switch.
     void ckEnableByFont();
     // "元に戻す": the maps as at opening, the page refreshed from the command.
-    void ckRestoreStyle();
+    void ckRevertStyle() override;
+    // "ｽﾀｲﾙ全読込": the next style load reads all items and takes the general attributes.
+    void ckLoadAllStyle() override {
+        m_bLoadAll = TRUE;
+        OnStyleLoad();
+    }
 
     _CZlFontMap m_mapFontSaved;
     int m_nSelCount = 0;
@@ -85,13 +89,6 @@ public:
 
 protected:
     void BuildTemplate() override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    CKSelStyleEdit* styleEdit() const { return dynamic_cast<CKSelStyleEdit*>(m_pOpe); }
-    int selectionCount() const;
-    bool inSelectCommand() const;
-    // The changed flag, then the Apply state.
-    void setChanged();
     // A combo's change: in the select command the changed flag; applied unless deferred.
     void onComboChange(int id);
     // The map the page shows (the text font map).
