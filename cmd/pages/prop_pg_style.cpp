@@ -17,6 +17,7 @@
 #include "ui/kit/k_combos.h"
 #include "ui/kit/kit_modal.h"
 #include "ui/kit/or_combo_family.h"
+#include "ui/kit/qn_edit.h"
 #include "ui/kit/qn_message_box.h"
 #include "ui/kit/style_combos.h"
 #include "ui/kit/win_msg.h"
@@ -147,6 +148,68 @@ UINT ckTrackStyleMenu(QWidget* page, UINT menuId, const QPoint& screenPos) {
     }
     return tvui::TrackPopupMenu(sub, screenPos, TPM_RETURNCMD, page);
 }
+
+bool ckIsCtrlUndef(QWidget* w) {
+    if (auto* e = dynamic_cast<CqnEdit*>(w)) return e->IsUnDefState();
+    if (auto* c = dynamic_cast<CqnComboBox*>(w)) return c->IsUnDefState();
+    if (auto* o = dynamic_cast<CorComboBox*>(w)) return o->GetUndef();
+    return false;
+}
+
+void ckSetCtrlUndef(QWidget* w, bool undef) {
+    if (auto* e = dynamic_cast<CqnEdit*>(w))
+        e->SetUndefState(undef ? TRUE : FALSE);
+    else if (auto* c = dynamic_cast<CqnComboBox*>(w))
+        c->SetUndefState(undef ? TRUE : FALSE);
+    else if (auto* o = dynamic_cast<CorComboBox*>(w))
+        o->SetUndef(undef ? TRUE : FALSE);
+}
+
+namespace {
+constexpr DWORD kStyleListStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
+} // namespace
+
+CKStyleRows::CKStyleRows(QWidget* page, int rowsPerColumn) : m_pPage(page), m_nRows(rowsPerColumn) {
+    m_pGrid = new QGridLayout(page);
+    m_pGrid->setColumnStretch(1, 1);
+    m_pGrid->setColumnStretch(3, 1);
+}
+
+QWidget* CKStyleRows::add(const char16_t* label, QWidget* control, int id) {
+    tvui::SetDlgCtrlID(control, id);
+    auto* l = new QLabel(QString::fromUtf16(label), m_pPage);
+    l->setBuddy(control);
+    m_pGrid->addWidget(l, m_nRow, m_nCol);
+    m_pGrid->addWidget(control, m_nRow, m_nCol + 1);
+    if (++m_nRow == m_nRows) {
+        m_nRow = 0;
+        m_nCol += 2;
+    }
+    return control;
+}
+
+void CKStyleRows::list(const char16_t* label, int id, std::initializer_list<const char16_t*> items) {
+    auto* c = new CqnComboBox(m_pPage);
+    c->Create(kStyleListStyle, CRect(0, 0, 80, 200), m_pPage, UINT(id));
+    for (const char16_t* item : items) c->addItem(QString::fromUtf16(item));
+    add(label, c, id);
+}
+
+void CKStyleRows::onoff(const char16_t* label, int id) {
+    auto* c = new CkOnoffComboBox(m_pPage);
+    c->Create(kStyleListStyle, CRect(0, 0, 80, 200), m_pPage, UINT(id));
+    add(label, c, id);
+}
+
+void CKStyleRows::edit(const char16_t* label, int id) { add(label, new CqnEditP(m_pPage), id); }
+
+void CKStyleRows::font(const char16_t* label, int id) {
+    auto* c = new CkFontComboBoxP(m_pPage);
+    c->Create((kStyleListStyle & ~CBS_TYPEMASK) | CBS_DROPDOWN, CRect(0, 0, 80, 200), m_pPage, UINT(id));
+    add(label, c, id);
+}
+
+void CKStyleRows::finish() { ckFitStyleRows(m_pPage, m_pGrid, m_nRows); }
 
 void ckFitStyleRows(QWidget* page, QGridLayout* grid, int rows) {
     if (!page || !grid || rows < 1) return;
@@ -323,14 +386,11 @@ CKPropPgStyleB::~CKPropPgStyleB() = default;
 QGridLayout* CKPropPgStyleB::buildStyleTemplate(const char16_t* const labels[8]) {
     SetCaption(QStringLiteral(u"ｽﾀｲﾙ"));
     ckSetTemplateSize(202, 76);
-    auto* grid = new QGridLayout(this);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
+    CKStyleRows rows(this, 4);
     for (int i = 0; i < 8; ++i) {
         if (!labels[i]) continue;
         const int id = kStyleFields[i].id;
-        auto* label = new QLabel(QString::fromUtf16(labels[i]), this);
-        const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
+        const DWORD style = kStyleListStyle;
         QComboBox* combo = nullptr;
         switch (id) {
         case IDC_COLOR1:
@@ -370,14 +430,10 @@ QGridLayout* CKPropPgStyleB::buildStyleTemplate(const char16_t* const labels[8])
             break;
         }
         }
-        tvui::SetDlgCtrlID(combo, id);
-        label->setBuddy(combo);
-        const int row = i % 4, col = (i / 4) * 2;
-        grid->addWidget(label, row, col);
-        grid->addWidget(combo, row, col + 1);
+        rows.add(labels[i], combo, id);
     }
-    ckFitStyleRows(this, grid, 4);
-    return grid;
+    rows.finish();
+    return rows.grid();
 }
 
 void CKPropPgStyleB::BuildTemplate() { buildStyleTemplate(kStyleLabelsB); }
@@ -441,22 +497,7 @@ BOOL CKPropPgStyleB::ckIsNeedStyLoadButton() {
     return (m_pOpe->ckGetCmdID() != 1006 && !ckIsNeedApplyButton()) ? TRUE : FALSE;
 }
 
-void CKPropPgStyleB::undefColour(int id, bool undef) {
-    if (auto* c = dynamic_cast<CqnComboBox*>(GetDlgItem(id)))
-        c->SetUndefState(undef ? TRUE : FALSE);
-    else if (auto* o = dynamic_cast<CorComboBox*>(GetDlgItem(id)))
-        o->SetUndef(undef ? TRUE : FALSE);
-}
-
-void CKPropPgStyleB::leaveUndef(int id) { undefColour(id, false); }
-
-namespace {
-bool isUndef(QWidget* w) {
-    if (auto* c = dynamic_cast<CqnComboBox*>(w)) return c->IsUnDefState();
-    if (auto* o = dynamic_cast<CorComboBox*>(w)) return o->GetUndef();
-    return false;
-}
-} // namespace
+void CKPropPgStyleB::leaveUndef(int id) { ckSetCtrlUndef(GetDlgItem(id), false); }
 
 BOOL CKPropPgStyleB::ckExchangeAttr(BOOL save, _CZlEntAttr* attr, _CZlEntAttrMAP* map) {
     if (!attr || !map) return TRUE;
@@ -464,7 +505,7 @@ BOOL CKPropPgStyleB::ckExchangeAttr(BOOL save, _CZlEntAttr* attr, _CZlEntAttrMAP
         ckExchange(1, -1);
         for (const StyleField& f : kStyleFields) {
             QWidget* w = GetDlgItem(f.id);
-            if (!w || (map->m_by[f.byte] & ZLMAP_NA) || isUndef(w)) continue;
+            if (!w || (map->m_by[f.byte] & ZLMAP_NA) || ckIsCtrlUndef(w)) continue;
             switch (f.byte) {
             case _CZlEntAttrMAP::COLOR1: attr->m_mcColor1 = m_mcColor1; break;
             case _CZlEntAttrMAP::COLOR2: attr->m_mcColor2 = m_mcColor2; break;
@@ -507,7 +548,7 @@ BOOL CKPropPgStyleB::ckExchangeAttr(BOOL save, _CZlEntAttr* attr, _CZlEntAttrMAP
     ckExchange(0, -1);
     // The undefined states after the values: a selection in the list does not end them.
     for (const StyleField& f : kStyleFields)
-        if (GetDlgItem(f.id)) undefColour(f.id, (map->m_by[f.byte] & ZLMAP_VARIES) != 0);
+        if (QWidget* w = GetDlgItem(f.id)) ckSetCtrlUndef(w, (map->m_by[f.byte] & ZLMAP_VARIES) != 0);
     ckEnableByMode();
     chooseHelp(*map);
     return TRUE;

@@ -24,6 +24,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <initializer_list>
+
 class CZlDef;
 class CZlBase;
 class CZlEntGrp;
@@ -118,6 +120,31 @@ int ckReadStyleFile(CZlBase* base, QWidget* parent, int family, int allItems, CZ
 // The style menu (504: "ｽﾀｲﾙ読込", "元に戻す"; 509: "ｽﾀｲﾙ全読込" first) tracked at the screen
 // point for the page; the command chosen (0: none).
 UINT ckTrackStyleMenu(QWidget* page, UINT menuId, const QPoint& screenPos);
+
+// The undefined state of a kit edit or combo (a flat combo's too); false for other widgets.
+bool ckIsCtrlUndef(QWidget* control);
+void ckSetCtrlUndef(QWidget* control, bool undefined);
+
+// Builds a style page's controls: label and control rows down the first column, then the next,
+// fitted into the page (ckFitStyleRows) by finish.
+class CKStyleRows {
+public:
+    CKStyleRows(QWidget* page, int rowsPerColumn);
+    // The control with its id and label; the control.
+    QWidget* add(const char16_t* label, QWidget* control, int id);
+    void list(const char16_t* label, int id, std::initializer_list<const char16_t*> items);
+    void onoff(const char16_t* label, int id);
+    void edit(const char16_t* label, int id);
+    void font(const char16_t* label, int id);
+    void finish();
+    QGridLayout* grid() const { return m_pGrid; }
+
+private:
+    QWidget* m_pPage;
+    QGridLayout* m_pGrid;
+    int m_nRows;
+    int m_nRow = 0, m_nCol = 0;
+};
 
 // Lays out a style page's grid of label and control rows within the page's fixed template size:
 // narrow margins, the rows sharing the height, the controls sharing the width of their columns.
@@ -259,9 +286,6 @@ protected:
     BOOL onLayerChoice();
     // The help topic for the selection (after a load).
     void chooseHelp(const _CZlEntAttrMAP& map);
-
-private:
-    void undefColour(int id, bool undef);
 };
 
 // The hole style page: centre-line colour and pen.

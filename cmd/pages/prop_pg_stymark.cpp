@@ -25,19 +25,6 @@ namespace {
 
 constexpr double kMarkMaxLen = 1e15;
 
-bool smkIsUndef(QWidget* w) {
-    if (auto* e = dynamic_cast<CqnEdit*>(w)) return e->IsUnDefState();
-    if (auto* c = dynamic_cast<CqnComboBox*>(w)) return c->IsUnDefState();
-    return false;
-}
-
-void smkSetUndef(QWidget* w, bool undef) {
-    if (auto* e = dynamic_cast<CqnEdit*>(w))
-        e->SetUndefState(undef ? TRUE : FALSE);
-    else if (auto* c = dynamic_cast<CqnComboBox*>(w))
-        c->SetUndefState(undef ? TRUE : FALSE);
-}
-
 constexpr int kMarkCtrls[] = {CKPropPgStyMark::IDC_FONT,       CKPropPgStyMark::IDC_HEIGHT,     CKPropPgStyMark::IDC_WIDTH,
                               CKPropPgStyMark::IDC_CHARPITCH,  CKPropPgStyMark::IDC_LINEPITCH,  CKPropPgStyMark::IDC_SLANT,
                               CKPropPgStyMark::IDC_CLIP,       CKPropPgStyMark::IDC_ITALIC,     CKPropPgStyMark::IDC_BOLD,
@@ -52,54 +39,25 @@ CKPropPgStyMark::CKPropPgStyMark() : CKPropPgStyleMenu(6029, 0) {}
 void CKPropPgStyMark::BuildTemplate() {
     SetCaption(QStringLiteral(u"ﾎﾟｲﾝﾀｽﾀｲﾙ"));
     ckSetTemplateSize(203, 76);
-    auto* grid = new QGridLayout(this);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
-    const DWORD list = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
-    int row = 0, col = 0;
-    const auto place = [&](const char16_t* label, QWidget* w, int id) {
-        tvui::SetDlgCtrlID(w, id);
-        auto* l = new QLabel(QString::fromUtf16(label), this);
-        l->setBuddy(w);
-        grid->addWidget(l, row, col);
-        grid->addWidget(w, row, col + 1);
-        if (++row == 8) {
-            row = 0;
-            col = 2;
-        }
-    };
-    const auto edit = [&](const char16_t* label, int id) { place(label, new CqnEditP(this), id); };
-    const auto onoff = [&](const char16_t* label, int id) {
-        auto* c = new CkOnoffComboBox(this);
-        c->Create(list, CRect(0, 0, 80, 200), this, UINT(id));
-        place(label, c, id);
-    };
-    const auto plain = [&](const char16_t* label, int id, std::initializer_list<const char16_t*> items) {
-        auto* c = new CqnComboBox(this);
-        c->Create(list, CRect(0, 0, 80, 200), this, UINT(id));
-        for (const char16_t* item : items) c->addItem(QString::fromUtf16(item));
-        place(label, c, id);
-    };
-    auto* font = new CkFontComboBoxP(this);
-    font->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN, CRect(0, 0, 80, 200), this, UINT(IDC_FONT));
-    place(u"ﾌｫﾝﾄ(&F)：", font, IDC_FONT);
-    edit(u"高さ(&H)：", IDC_HEIGHT);
-    edit(u"幅(&W)：", IDC_WIDTH);
-    edit(u"字間(&P)：", IDC_CHARPITCH);
-    edit(u"行間(&Q)：", IDC_LINEPITCH);
-    edit(u"傾き(&R)：", IDC_SLANT);
-    onoff(u"ｸﾘｯﾌﾟ(&C)：", IDC_CLIP);
-    onoff(u"斜体(&I)：", IDC_ITALIC);
-    onoff(u"太字(&B)：", IDC_BOLD);
-    edit(u"ｸﾘｯﾌﾟ係数(&Z)：", IDC_CLIPRATIO);
-    edit(u"ﾏｰｶｰｻｲｽﾞ(&S)：", IDC_MARKERSIZE);
-    edit(u"ﾏｰｶｰ長さ(&N)：", IDC_MARKERLEN);
-    plain(u"ﾏｰｶｰ形状(&T)：", IDC_MARKERSHAPE,
-          {u"両丸", u"左丸", u"右丸", u"両ﾄｶﾞﾘ", u"左ﾄｶﾞﾘ", u"右ﾄｶﾞﾘ", u"四角", u"三角"});
-    plain(u"端末記号(&M)：", IDC_TERMKIND, {u"なし", u"矢", u"スラッシュ", u"丸", u"塗りつぶし"});
-    edit(u"端末記号長(&L)：", IDC_TERMLEN);
-    onoff(u"形状ｸﾘｯﾌﾟ(&J)：", IDC_SHAPECLIP);
-    ckFitStyleRows(this, grid, 8);
+    CKStyleRows rows(this, 8);
+    rows.font(u"ﾌｫﾝﾄ(&F)：", IDC_FONT);
+    rows.edit(u"高さ(&H)：", IDC_HEIGHT);
+    rows.edit(u"幅(&W)：", IDC_WIDTH);
+    rows.edit(u"字間(&P)：", IDC_CHARPITCH);
+    rows.edit(u"行間(&Q)：", IDC_LINEPITCH);
+    rows.edit(u"傾き(&R)：", IDC_SLANT);
+    rows.onoff(u"ｸﾘｯﾌﾟ(&C)：", IDC_CLIP);
+    rows.onoff(u"斜体(&I)：", IDC_ITALIC);
+    rows.onoff(u"太字(&B)：", IDC_BOLD);
+    rows.edit(u"ｸﾘｯﾌﾟ係数(&Z)：", IDC_CLIPRATIO);
+    rows.edit(u"ﾏｰｶｰｻｲｽﾞ(&S)：", IDC_MARKERSIZE);
+    rows.edit(u"ﾏｰｶｰ長さ(&N)：", IDC_MARKERLEN);
+    rows.list(u"ﾏｰｶｰ形状(&T)：", IDC_MARKERSHAPE,
+              {u"両丸", u"左丸", u"右丸", u"両ﾄｶﾞﾘ", u"左ﾄｶﾞﾘ", u"右ﾄｶﾞﾘ", u"四角", u"三角"});
+    rows.list(u"端末記号(&M)：", IDC_TERMKIND, {u"なし", u"矢", u"スラッシュ", u"丸", u"塗りつぶし"});
+    rows.edit(u"端末記号長(&L)：", IDC_TERMLEN);
+    rows.onoff(u"形状ｸﾘｯﾌﾟ(&J)：", IDC_SHAPECLIP);
+    rows.finish();
 }
 
 void CKPropPgStyMark::DoDataExchange(CDataExchange* pDX) {
@@ -183,7 +141,7 @@ BOOL CKPropPgStyMark::ckExchangePointer(BOOL load, _CZlPointrerAttr* attr, _CZlP
             }
         }
         ckExchange(0, -1);
-        for (const Field& f : kFields) smkSetUndef(GetDlgItem(f.id), (map->m_by[f.byte] & 0x80) != 0);
+        for (const Field& f : kFields) ckSetCtrlUndef(GetDlgItem(f.id), (map->m_by[f.byte] & 0x80) != 0);
         enableByShape();
         return TRUE;
     }
@@ -191,7 +149,7 @@ BOOL CKPropPgStyMark::ckExchangePointer(BOOL load, _CZlPointrerAttr* attr, _CZlP
     BOOL wrote = FALSE;
     const auto defined = [&](int id) {
         QWidget* w = GetDlgItem(id);
-        return w && !smkIsUndef(w);
+        return w && !ckIsCtrlUndef(w);
     };
     const auto enabled = [&](int id) {
         QWidget* w = GetDlgItem(id);
@@ -309,7 +267,7 @@ void CKPropPgStyMark::OnStyleLoad() {
     m_nBold = p.m_byV1 - 1;
     m_nItalic = p.m_byV2 - 1;
     m_nClip = def.m_pntrEx2.m_byV1 ? 1 : 0;
-    for (int id : kMarkCtrls) smkSetUndef(GetDlgItem(id), false);
+    for (int id : kMarkCtrls) ckSetCtrlUndef(GetDlgItem(id), false);
     setChanged();
     ckExchange(0, -1);
     if (ckIsNeedStyLoadButton()) ckApplyPage(0);
@@ -337,7 +295,7 @@ BOOL CKPropPgStyMark::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
             onComboChange(int(id));
             return TRUE;
         case IDC_MARKERSHAPE:
-            smkSetUndef(GetDlgItem(int(id)), false);
+            ckSetCtrlUndef(GetDlgItem(int(id)), false);
             enableByShape();
             onComboChange(int(id));
             return TRUE;
@@ -346,7 +304,7 @@ BOOL CKPropPgStyMark::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
         case IDC_CLIP:
         case IDC_TERMKIND:
         case IDC_SHAPECLIP:
-            smkSetUndef(GetDlgItem(int(id)), false);
+            ckSetCtrlUndef(GetDlgItem(int(id)), false);
             onComboChange(int(id));
             return TRUE;
         default: break;

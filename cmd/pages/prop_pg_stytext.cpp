@@ -41,19 +41,6 @@ constexpr int kStxEdits[] = {CKPropPgStyText::IDC_HEIGHT,    CKPropPgStyText::ID
                              CKPropPgStyText::IDC_CHARPITCH, CKPropPgStyText::IDC_LINEPITCH, CKPropPgStyText::IDC_ANGLE,
                              CKPropPgStyText::IDC_CLIPRATIO};
 
-bool stxIsUndef(QWidget* w) {
-    if (auto* e = dynamic_cast<CqnEdit*>(w)) return e->IsUnDefState();
-    if (auto* c = dynamic_cast<CqnComboBox*>(w)) return c->IsUnDefState();
-    return false;
-}
-
-void stxSetUndef(QWidget* w, bool undef) {
-    if (auto* e = dynamic_cast<CqnEdit*>(w))
-        e->SetUndefState(undef ? TRUE : FALSE);
-    else if (auto* c = dynamic_cast<CqnComboBox*>(w))
-        c->SetUndefState(undef ? TRUE : FALSE);
-}
-
 } // namespace
 
 CKPropPgStyText::CKPropPgStyText() : CKPropPgStyleMenu(6026, 0) {}
@@ -61,52 +48,23 @@ CKPropPgStyText::CKPropPgStyText() : CKPropPgStyleMenu(6026, 0) {}
 void CKPropPgStyText::BuildTemplate() {
     SetCaption(QStringLiteral(u"文字ｽﾀｲﾙ"));
     ckSetTemplateSize(202, 76);
-    auto* grid = new QGridLayout(this);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
-    const DWORD list = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
-    int row = 0, col = 0;
-    const auto place = [&](const char16_t* label, QWidget* w, int id) {
-        tvui::SetDlgCtrlID(w, id);
-        auto* l = new QLabel(QString::fromUtf16(label), this);
-        l->setBuddy(w);
-        grid->addWidget(l, row, col);
-        grid->addWidget(w, row, col + 1);
-        if (++row == 7) {
-            row = 0;
-            col = 2;
-        }
-    };
-    const auto plain = [&](const char16_t* label, int id, std::initializer_list<const char16_t*> items) {
-        auto* c = new CqnComboBox(this);
-        c->Create(list, CRect(0, 0, 80, 200), this, UINT(id));
-        for (const char16_t* item : items) c->addItem(QString::fromUtf16(item));
-        place(label, c, id);
-    };
-    const auto onoff = [&](const char16_t* label, int id) {
-        auto* c = new CkOnoffComboBox(this);
-        c->Create(list, CRect(0, 0, 80, 200), this, UINT(id));
-        place(label, c, id);
-    };
-    const auto edit = [&](const char16_t* label, int id) { place(label, new CqnEditP(this), id); };
-    auto* font = new CkFontComboBoxP(this);
-    font->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN, CRect(0, 0, 80, 200), this, UINT(IDC_FONT));
-    place(u"ﾌｫﾝﾄ(&F)：", font, IDC_FONT);
-    plain(u"基準点(&O)：", IDC_REFPOINT,
-          {u"左下", u"左中央", u"左上", u"中央下", u"中央", u"中央上", u"右下", u"右中央", u"右上"});
-    plain(u"位置合わせ(&M)：", IDC_ALIGN, {u"しない", u"する"});
-    plain(u"文字列を反転(&J)：", IDC_MIRROR, {u"しない", u"する"});
-    onoff(u"斜体(&I)：", IDC_ITALIC);
-    onoff(u"太字(&B)：", IDC_BOLD);
-    onoff(u"ｸﾘｯﾌﾟ(&C)：", IDC_CLIP);
-    edit(u"高さ(&H)：", IDC_HEIGHT);
-    edit(u"幅(&W)：", IDC_WIDTH);
-    edit(u"傾き(&R)：", IDC_SLANT);
-    edit(u"字間(&S)：", IDC_CHARPITCH);
-    edit(u"行間(&L)：", IDC_LINEPITCH);
-    edit(u"角度(&A)：", IDC_ANGLE);
-    edit(u"ｸﾘｯﾌﾟ係数(&Z)：", IDC_CLIPRATIO);
-    ckFitStyleRows(this, grid, 7);
+    CKStyleRows rows(this, 7);
+    rows.font(u"ﾌｫﾝﾄ(&F)：", IDC_FONT);
+    rows.list(u"基準点(&O)：", IDC_REFPOINT,
+              {u"左下", u"左中央", u"左上", u"中央下", u"中央", u"中央上", u"右下", u"右中央", u"右上"});
+    rows.list(u"位置合わせ(&M)：", IDC_ALIGN, {u"しない", u"する"});
+    rows.list(u"文字列を反転(&J)：", IDC_MIRROR, {u"しない", u"する"});
+    rows.onoff(u"斜体(&I)：", IDC_ITALIC);
+    rows.onoff(u"太字(&B)：", IDC_BOLD);
+    rows.onoff(u"ｸﾘｯﾌﾟ(&C)：", IDC_CLIP);
+    rows.edit(u"高さ(&H)：", IDC_HEIGHT);
+    rows.edit(u"幅(&W)：", IDC_WIDTH);
+    rows.edit(u"傾き(&R)：", IDC_SLANT);
+    rows.edit(u"字間(&S)：", IDC_CHARPITCH);
+    rows.edit(u"行間(&L)：", IDC_LINEPITCH);
+    rows.edit(u"角度(&A)：", IDC_ANGLE);
+    rows.edit(u"ｸﾘｯﾌﾟ係数(&Z)：", IDC_CLIPRATIO);
+    rows.finish();
 }
 
 void CKPropPgStyText::DoDataExchange(CDataExchange* pDX) {
@@ -236,7 +194,7 @@ BOOL ckExchangeFontFields(CKPropPage* page, BOOL load, const CKFontFields& f, _C
         page->ckExchange(0, -1);
         for (const StxAttr& a : kStxAttrs)
             if (stxInt(f, a.byte) || stxReal(f, a.byte))
-                stxSetUndef(page->GetDlgItem(a.id), (map->m_by[a.byte] & 0x80) != 0);
+                ckSetCtrlUndef(page->GetDlgItem(a.id), (map->m_by[a.byte] & 0x80) != 0);
         return TRUE;
     }
     page->ckExchange(1, -1);
@@ -246,7 +204,7 @@ BOOL ckExchangeFontFields(CKPropPage* page, BOOL load, const CKFontFields& f, _C
         double* dv = stxReal(f, a.byte);
         if (!iv && !dv) continue;
         QWidget* w = page->GetDlgItem(a.id);
-        const bool undef = !w || stxIsUndef(w);
+        const bool undef = !w || ckIsCtrlUndef(w);
         _kSetFlagBit0(undef ? FALSE : TRUE, &map->m_by[a.byte]);
         // A value that does not apply is never written; some only while their control works.
         if (undef || (map->m_by[a.byte] & 0x40) || ((f.needsEnabled >> a.byte) & 1U ? !w->isEnabled() : false)) continue;
@@ -384,8 +342,8 @@ void CKPropPgStyText::OnStyleLoad() {
     m_nAlign = def.m_textEx.m_byRest[0] ? 1 : 0;
     m_nMirror = def.m_textEx.m_byRest[1] ? 1 : 0;
     for (int id : {IDC_FONT, IDC_REFPOINT, IDC_ALIGN, IDC_MIRROR, IDC_ITALIC, IDC_BOLD, IDC_CLIP})
-        stxSetUndef(GetDlgItem(id), false);
-    for (int id : kStxEdits) stxSetUndef(GetDlgItem(id), false);
+        ckSetCtrlUndef(GetDlgItem(id), false);
+    for (int id : kStxEdits) ckSetCtrlUndef(GetDlgItem(id), false);
     m_bChanged = TRUE;
     ckExchange(0, -1);
     if (ckIsNeedStyLoadButton()) ckApplyPage(0);
@@ -417,7 +375,7 @@ BOOL CKPropPgStyText::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
         case IDC_CLIP:
         case IDC_ALIGN:
         case IDC_MIRROR:
-            stxSetUndef(GetDlgItem(int(id)), false);
+            ckSetCtrlUndef(GetDlgItem(int(id)), false);
             onComboChange(int(id));
             return TRUE;
         default: break;

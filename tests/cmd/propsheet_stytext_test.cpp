@@ -305,8 +305,9 @@ TEST_F(StyTextPage, DifferingHeightsStayWhileTheTypedWidthReachesBothTexts) {
         ASSERT_NE(page, nullptr);
         EXPECT_TRUE(undefined(page, CKPropPgStyText::IDC_HEIGHT));
         EXPECT_FALSE(undefined(page, CKPropPgStyText::IDC_WIDTH));
-        if (scale == 1.0)
+        if (scale == 1.0) {
             EXPECT_TRUE(sheetFrame()->grab().toImage().save(tvtest::artifactPath(QStringLiteral("propsheet_stytext.png"))));
+        }
         typeInto(page, CKPropPgStyText::IDC_LINEPITCH, QString::number(2.0 * scale));
         pressApply();
         for (int i = 0; i < 2; ++i) {
