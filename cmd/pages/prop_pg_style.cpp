@@ -6,6 +6,10 @@
 #include "cmd/ops/core/operate.h"
 #include "db/core/base.h"
 #include "db/core/def.h"
+#include "db/core/env.h"
+#include "db/core/ent_grp.h"
+#include "db/core/entity.h"
+#include "db/geom/reg2d.h"
 #include "db/core/pic_info.h"
 #include "res/zil_res.h"
 #include "ui/kit/color_combo.h"
@@ -13,6 +17,7 @@
 #include "ui/kit/k_combos.h"
 #include "ui/kit/kit_modal.h"
 #include "ui/kit/or_combo_family.h"
+#include "ui/kit/qn_edit.h"
 #include "ui/kit/qn_message_box.h"
 #include "ui/kit/style_combos.h"
 #include "ui/kit/win_msg.h"
@@ -24,6 +29,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -75,6 +81,49 @@ void CKSavedStyleMaps::ckRestore() const {
     if (m_uWhich & kPointer) ckPointerMap() = m_pointer;
 }
 
+// ---- the style side over a group ----
+
+_CZlFont* CKSelStyleCache::ckGetSelFont(BOOL force) {
+    if (!m_pGroup || !m_pFontMap) return nullptr;
+    if (m_selFont.ckIsSelChanged(m_pGroup, force ? 1 : 0)) {
+        *m_pFontMap = _CZlFontMap();
+        m_bFont = m_pGroup->ckGetSelEntCZlFont(&m_font, m_pFontMap, 0) > 0;
+        if (m_bFont) m_font.ckGlobalizeFont(m_pGroup->thisDbBase());
+    }
+    return (m_pGroup->ckGetSelCn() > 0 && m_bFont) ? &m_font : nullptr;
+}
+
+_CZlPointrerAttr* CKSelStyleCache::ckGetSelPtrAttr(BOOL force) {
+    if (!m_pGroup || !m_bPointers) return nullptr;
+    if (m_selAttr.ckIsSelChanged(m_pGroup, force ? 1 : 0)) {
+        _CZlPointerMap& map = ckPointerMap();
+        map = _CZlPointerMap();
+        m_bAttr = m_pGroup->ckGetSelCZlPointrerAttr(&m_attr, &map) > 0;
+    }
+    return (m_pGroup->ckGetSelCn() > 0 && m_bAttr) ? &m_attr : nullptr;
+}
+
+BOOL CKSelStyleCache::ckApplyStyle() {
+    if (!m_pGroup || !m_pFontMap || m_pGroup->ckGetSelCn() == 0) return FALSE;
+    _CZlFont local = m_font;
+    if (m_bFont) local.ckLocalizeFont(m_pGroup->thisDbBase());
+    if (m_bPointers) {
+        CKDReg2D region;
+        return m_pGroup->ckCmdChxCZlPointrer(local, m_bFont ? *m_pFontMap : _CZlFontMap(), m_attr, ckPointerMap(), &region, 0)
+                   ? TRUE
+                   : FALSE;
+    }
+    if (!m_bFont) return FALSE;
+    return m_pGroup->ckCmdChxCZlFont(nullptr, local, *m_pFontMap, 1, 0, 0) ? TRUE : FALSE;
+}
+
+BOOL CKSelStyleCache::ckSelHasNonLeader() {
+    if (!m_pGroup) return FALSE;
+    for (int i = 0, n = m_pGroup->ckGetSelCn(); i < n; ++i)
+        if (CZlEnt* e = m_pGroup->ckGetEntAt(m_pGroup->ckGetSelAt(i)); e && e->ckType() != 21) return TRUE;
+    return FALSE;
+}
+
 // ---- files and menus ----
 
 int ckReadStyleFile(CZlBase* base, QWidget* parent, int family, int allItems, CZlDef& def) {
@@ -87,17 +136,99 @@ UINT ckTrackStyleMenu(QWidget* page, UINT menuId, const QPoint& screenPos) {
         UINT id;
         const char16_t* text;
     };
-    static const Item kItems[] = {{CKPropPgStyleB::ID_STYLE_LOADALL, u"ｽﾀｲﾙ全読込"},
-                                  {CKPropPgStyleB::ID_STYLE_LOAD, u"ｽﾀｲﾙ読込"},
-                                  {CKPropPgStyleB::ID_STYLE_REVERT, u"元に戻す"}};
+    static const Item kItems[] = {{CKPropPgStyleMenu::ID_STYLE_LOADALL, u"ｽﾀｲﾙ全読込"},
+                                  {CKPropPgStyleMenu::ID_STYLE_LOAD, u"ｽﾀｲﾙ読込"},
+                                  {CKPropPgStyleMenu::ID_STYLE_REVERT, u"元に戻す"}};
     QMenu bar;
     QMenu* sub = bar.addMenu(QStringLiteral(u"ｽﾀｲﾙ"));
     for (const Item& item : kItems) {
-        if (menuId != 509 && item.id == CKPropPgStyleB::ID_STYLE_LOADALL) continue;
+        if (menuId != 509 && item.id == CKPropPgStyleMenu::ID_STYLE_LOADALL) continue;
         QAction* a = sub->addAction(QString::fromUtf16(item.text));
         tvui::SetDlgCtrlID(a, int(item.id));
     }
     return tvui::TrackPopupMenu(sub, screenPos, TPM_RETURNCMD, page);
+}
+
+bool ckIsCtrlUndef(QWidget* w) {
+    if (auto* e = dynamic_cast<CqnEdit*>(w)) return e->IsUnDefState();
+    if (auto* c = dynamic_cast<CqnComboBox*>(w)) return c->IsUnDefState();
+    if (auto* o = dynamic_cast<CorComboBox*>(w)) return o->GetUndef();
+    return false;
+}
+
+void ckSetCtrlUndef(QWidget* w, bool undef) {
+    if (auto* e = dynamic_cast<CqnEdit*>(w))
+        e->SetUndefState(undef ? TRUE : FALSE);
+    else if (auto* c = dynamic_cast<CqnComboBox*>(w))
+        c->SetUndefState(undef ? TRUE : FALSE);
+    else if (auto* o = dynamic_cast<CorComboBox*>(w))
+        o->SetUndef(undef ? TRUE : FALSE);
+}
+
+namespace {
+constexpr DWORD kStyleListStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
+} // namespace
+
+CKStyleRows::CKStyleRows(QWidget* page, int rowsPerColumn) : m_pPage(page), m_nRows(rowsPerColumn) {
+    m_pGrid = new QGridLayout(page);
+    m_pGrid->setColumnStretch(1, 1);
+    m_pGrid->setColumnStretch(3, 1);
+}
+
+QWidget* CKStyleRows::add(const char16_t* label, QWidget* control, int id) {
+    tvui::SetDlgCtrlID(control, id);
+    auto* l = new QLabel(QString::fromUtf16(label), m_pPage);
+    l->setBuddy(control);
+    m_pGrid->addWidget(l, m_nRow, m_nCol);
+    m_pGrid->addWidget(control, m_nRow, m_nCol + 1);
+    if (++m_nRow == m_nRows) {
+        m_nRow = 0;
+        m_nCol += 2;
+    }
+    return control;
+}
+
+void CKStyleRows::list(const char16_t* label, int id, std::initializer_list<const char16_t*> items) {
+    auto* c = new CqnComboBox(m_pPage);
+    c->Create(kStyleListStyle, CRect(0, 0, 80, 200), m_pPage, UINT(id));
+    for (const char16_t* item : items) c->addItem(QString::fromUtf16(item));
+    add(label, c, id);
+}
+
+void CKStyleRows::onoff(const char16_t* label, int id) {
+    auto* c = new CkOnoffComboBox(m_pPage);
+    c->Create(kStyleListStyle, CRect(0, 0, 80, 200), m_pPage, UINT(id));
+    add(label, c, id);
+}
+
+void CKStyleRows::edit(const char16_t* label, int id) { add(label, new CqnEditP(m_pPage), id); }
+
+void CKStyleRows::font(const char16_t* label, int id) {
+    auto* c = new CkFontComboBoxP(m_pPage);
+    c->Create((kStyleListStyle & ~CBS_TYPEMASK) | CBS_DROPDOWN, CRect(0, 0, 80, 200), m_pPage, UINT(id));
+    add(label, c, id);
+}
+
+void CKStyleRows::finish() { ckFitStyleRows(m_pPage, m_pGrid, m_nRows); }
+
+void ckFitStyleRows(QWidget* page, QGridLayout* grid, int rows) {
+    if (!page || !grid || rows < 1) return;
+    constexpr int kMargin = 3, kGap = 1;
+    grid->setContentsMargins(kMargin + 1, kMargin, kMargin + 1, kMargin);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(kGap);
+    const int height = std::max(8, (page->height() - 2 * kMargin - (rows - 1) * kGap) / rows);
+    for (int i = 0; i < grid->count(); ++i) {
+        QWidget* w = grid->itemAt(i)->widget();
+        if (!w) continue;
+        w->setFixedHeight(height);
+        if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            combo->setMinimumContentsLength(4);
+        } else if (qobject_cast<QLineEdit*>(w)) {
+            w->setMinimumWidth(height * 2);
+        }
+    }
 }
 
 // ---- defaults into records ----
@@ -163,6 +294,50 @@ void ckPointerDefaultsToStyle(CZlBase* base, const CZlDef& def, _CZlPointrerAttr
                                    _CZlFontMap::CLIP});
 }
 
+// ---- the pages with the style menu ----
+
+int CKPropPgStyleMenu::selectionCount() const {
+    CZlBase* base = m_pOpe ? m_pOpe->ckGetBase() : nullptr;
+    return base ? base->ckGetSelCn() : 0;
+}
+
+bool CKPropPgStyleMenu::inSelectCommand() const { return m_pOpe && m_pOpe->ckGetCmdID() == int(ID_SELECT); }
+
+void CKPropPgStyleMenu::setChanged() {
+    m_bChanged = TRUE;
+    EnableApplyButton(ckIsEnableApplyButton());
+}
+
+void CKPropPgStyleMenu::OnStyleMenu(const QPoint& pos) {
+    if (!m_pOpe) return;
+    if (const UINT chosen = ckTrackStyleMenu(this, ckStyleMenuID(), mapToGlobal(pos))) OnCommand(chosen, 0, nullptr);
+}
+
+void CKPropPgStyleMenu::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::RightButton) {
+        QWidget::mousePressEvent(e);
+        return;
+    }
+    CKPropPage::mousePressEvent(e);
+}
+
+void CKPropPgStyleMenu::mouseReleaseEvent(QMouseEvent* e) {
+    CKPropPage::mouseReleaseEvent(e);
+    if (e->button() == Qt::RightButton) OnStyleMenu(e->position().toPoint());
+}
+
+BOOL CKPropPgStyleMenu::OnCommand(UINT id, UINT code, QWidget* control) {
+    if (!control && code == 0) {
+        switch (id) {
+        case ID_STYLE_LOADALL: ckLoadAllStyle(); return TRUE;
+        case ID_STYLE_LOAD: OnStyleLoad(); return TRUE;
+        case ID_STYLE_REVERT: ckRevertStyle(); return TRUE;
+        default: break;
+        }
+    }
+    return CKPropPage::OnCommand(id, code, control);
+}
+
 // ---- the attribute style page ----
 
 namespace {
@@ -204,21 +379,18 @@ int typedLayer(const QString& text) {
 
 CKPropPgStyleB::CKPropPgStyleB() : CKPropPgStyleB(6025) {}
 
-CKPropPgStyleB::CKPropPgStyleB(UINT templateId) : CKPropPage(templateId, 0) {}
+CKPropPgStyleB::CKPropPgStyleB(UINT templateId) : CKPropPgStyleMenu(templateId, 0) {}
 
 CKPropPgStyleB::~CKPropPgStyleB() = default;
 
 QGridLayout* CKPropPgStyleB::buildStyleTemplate(const char16_t* const labels[8]) {
     SetCaption(QStringLiteral(u"ｽﾀｲﾙ"));
     ckSetTemplateSize(202, 76);
-    auto* grid = new QGridLayout(this);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
+    CKStyleRows rows(this, 4);
     for (int i = 0; i < 8; ++i) {
         if (!labels[i]) continue;
         const int id = kStyleFields[i].id;
-        auto* label = new QLabel(QString::fromUtf16(labels[i]), this);
-        const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
+        const DWORD style = kStyleListStyle;
         QComboBox* combo = nullptr;
         switch (id) {
         case IDC_COLOR1:
@@ -258,30 +430,16 @@ QGridLayout* CKPropPgStyleB::buildStyleTemplate(const char16_t* const labels[8])
             break;
         }
         }
-        tvui::SetDlgCtrlID(combo, id);
-        label->setBuddy(combo);
-        const int row = i % 4, col = (i / 4) * 2;
-        grid->addWidget(label, row, col);
-        grid->addWidget(combo, row, col + 1);
+        rows.add(labels[i], combo, id);
     }
-    return grid;
+    rows.finish();
+    return rows.grid();
 }
 
 void CKPropPgStyleB::BuildTemplate() { buildStyleTemplate(kStyleLabelsB); }
 
 bool CKPropPgStyleB::ckHasCtrl(int id) const { return tvui::GetDlgItem(const_cast<CKPropPgStyleB*>(this), id) != nullptr; }
 
-CKSelStyleEdit* CKPropPgStyleB::styleEdit() const { return dynamic_cast<CKSelStyleEdit*>(m_pOpe); }
-
-int CKPropPgStyleB::selectionCount() const {
-    CZlBase* base = m_pOpe ? m_pOpe->ckGetBase() : nullptr;
-    return base ? base->ckGetSelCn() : 0;
-}
-
-void CKPropPgStyleB::setChanged() {
-    m_bChanged = TRUE;
-    EnableApplyButton(ckIsEnableApplyButton());
-}
 
 void CKPropPgStyleB::DoDataExchange(CDataExchange* pDX) {
     CKPropPage::DoDataExchange(pDX);
@@ -300,8 +458,18 @@ BOOL CKPropPgStyleB::OnInitDialog() {
     if (auto* c = dynamic_cast<CkColorComboBox*>(GetDlgItem(IDC_COLOR1))) c->Initialize(0, 0, 1);
     if (auto* c = dynamic_cast<CkColorComboBox*>(GetDlgItem(IDC_COLORC))) c->Initialize(1, 0, 0);
     if (auto* c = dynamic_cast<CkColorComboBox*>(GetDlgItem(IDC_COLOR2))) c->Initialize(0, 0, 1);
+    CZlBase* drawing = m_pOpe ? m_pOpe->ckGetBase() : nullptr;
     for (int id : {IDC_PEN1, IDC_PEN2})
-        if (auto* c = dynamic_cast<CkPenComboBox*>(GetDlgItem(id))) c->Initialize(0, 0);
+        if (auto* c = dynamic_cast<CkPenComboBox*>(GetDlgItem(id))) {
+            c->Initialize(0, 0);
+            // The drawing's eight pens, colours and widths.
+            if (drawing) {
+                const CZlEnv* env = drawing->ckGetCZlEnv();
+                double widths[CkPenComboBox::kPens];
+                for (int i = 0; i < CkPenComboBox::kPens; ++i) widths[i] = env->kGetEnvPlotPenWd(i);
+                c->SetPenInf(env->m_mcPenColors, widths);
+            }
+        }
     if (auto* c = dynamic_cast<CkModeComboBox*>(GetDlgItem(IDC_MODE))) c->Initialize(0, 0);
     if (auto* c = dynamic_cast<CkLinestyleComboBox*>(GetDlgItem(IDC_LTYPE))) c->Initialize(16, 0, 1, ckLineTypeOption());
     if (auto* c = dynamic_cast<CorCmbLayer*>(GetDlgItem(IDC_LAYER))) {
@@ -329,22 +497,7 @@ BOOL CKPropPgStyleB::ckIsNeedStyLoadButton() {
     return (m_pOpe->ckGetCmdID() != 1006 && !ckIsNeedApplyButton()) ? TRUE : FALSE;
 }
 
-void CKPropPgStyleB::undefColour(int id, bool undef) {
-    if (auto* c = dynamic_cast<CqnComboBox*>(GetDlgItem(id)))
-        c->SetUndefState(undef ? TRUE : FALSE);
-    else if (auto* o = dynamic_cast<CorComboBox*>(GetDlgItem(id)))
-        o->SetUndef(undef ? TRUE : FALSE);
-}
-
-void CKPropPgStyleB::leaveUndef(int id) { undefColour(id, false); }
-
-namespace {
-bool isUndef(QWidget* w) {
-    if (auto* c = dynamic_cast<CqnComboBox*>(w)) return c->IsUnDefState();
-    if (auto* o = dynamic_cast<CorComboBox*>(w)) return o->GetUndef();
-    return false;
-}
-} // namespace
+void CKPropPgStyleB::leaveUndef(int id) { ckSetCtrlUndef(GetDlgItem(id), false); }
 
 BOOL CKPropPgStyleB::ckExchangeAttr(BOOL save, _CZlEntAttr* attr, _CZlEntAttrMAP* map) {
     if (!attr || !map) return TRUE;
@@ -352,7 +505,7 @@ BOOL CKPropPgStyleB::ckExchangeAttr(BOOL save, _CZlEntAttr* attr, _CZlEntAttrMAP
         ckExchange(1, -1);
         for (const StyleField& f : kStyleFields) {
             QWidget* w = GetDlgItem(f.id);
-            if (!w || (map->m_by[f.byte] & ZLMAP_NA) || isUndef(w)) continue;
+            if (!w || (map->m_by[f.byte] & ZLMAP_NA) || ckIsCtrlUndef(w)) continue;
             switch (f.byte) {
             case _CZlEntAttrMAP::COLOR1: attr->m_mcColor1 = m_mcColor1; break;
             case _CZlEntAttrMAP::COLOR2: attr->m_mcColor2 = m_mcColor2; break;
@@ -395,7 +548,7 @@ BOOL CKPropPgStyleB::ckExchangeAttr(BOOL save, _CZlEntAttr* attr, _CZlEntAttrMAP
     ckExchange(0, -1);
     // The undefined states after the values: a selection in the list does not end them.
     for (const StyleField& f : kStyleFields)
-        if (GetDlgItem(f.id)) undefColour(f.id, (map->m_by[f.byte] & ZLMAP_VARIES) != 0);
+        if (QWidget* w = GetDlgItem(f.id)) ckSetCtrlUndef(w, (map->m_by[f.byte] & ZLMAP_VARIES) != 0);
     ckEnableByMode();
     chooseHelp(*map);
     return TRUE;
@@ -565,38 +718,6 @@ void CKPropPgStyleB::ckRevertStyle() {
     ckUpdateApply(TRUE);
     m_bChanged = TRUE;
     reshowSheet();
-}
-
-void CKPropPgStyleB::OnStyleMenu(const QPoint& pos) {
-    if (!m_pOpe) return;
-    const UINT chosen = ckTrackStyleMenu(this, ckStyleMenuID(), mapToGlobal(pos));
-    if (chosen) OnCommand(chosen, 0, nullptr);
-}
-
-void CKPropPgStyleB::mousePressEvent(QMouseEvent* e) {
-    // The right button shows the style menu on release, not the command's menu.
-    if (e->button() == Qt::RightButton) {
-        QWidget::mousePressEvent(e);
-        return;
-    }
-    CKPropPage::mousePressEvent(e);
-}
-
-void CKPropPgStyleB::mouseReleaseEvent(QMouseEvent* e) {
-    CKPropPage::mouseReleaseEvent(e);
-    if (e->button() == Qt::RightButton) OnStyleMenu(e->position().toPoint());
-}
-
-BOOL CKPropPgStyleB::OnCommand(UINT id, UINT code, QWidget* control) {
-    if (!control && code == 0) {
-        switch (id) {
-        case ID_STYLE_LOADALL: ckLoadAllStyle(); return TRUE;
-        case ID_STYLE_LOAD: OnStyleLoad(); return TRUE;
-        case ID_STYLE_REVERT: ckRevertStyle(); return TRUE;
-        default: break;
-        }
-    }
-    return CKPropPage::OnCommand(id, code, control);
 }
 
 BOOL CKPropPgStyleB::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {

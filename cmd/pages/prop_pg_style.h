@@ -13,6 +13,7 @@
 // style-file read by family and the style context menus 504 and 509.
 
 #include "cmd/pages/prop_page.h"
+#include "cmd/pages/sel_curve_cache.h"
 #include "db/core/ent_attr.h"
 #include "db/core/ent_attr_map.h"
 #include "db/draw/mcolor.h"
@@ -23,8 +24,11 @@
 #include <QPoint>
 #include <QString>
 
+#include <initializer_list>
+
 class CZlDef;
 class CZlBase;
+class CZlEntGrp;
 class QGridLayout;
 
 // ---- the shared check maps ----
@@ -85,6 +89,29 @@ public:
     virtual void ckApplyEditValues() {}
 };
 
+// The style side of a modify command over an entity group's selection: the selection's font
+// (slot 0, global font index) under the font map it is given, and with pointers its pointer
+// attributes under ckPointerMap; each re-read when the selection changed or a read is forced,
+// applied to the selection as one undoable step.
+class CKSelStyleCache : public CKSelStyleEdit {
+public:
+    CKSelStyleCache(CZlEntGrp* group, _CZlFontMap* fontMap, bool pointers)
+        : m_pGroup(group), m_pFontMap(fontMap), m_bPointers(pointers) {}
+    _CZlFont* ckGetSelFont(BOOL force) override;
+    _CZlPointrerAttr* ckGetSelPtrAttr(BOOL force) override;
+    BOOL ckApplyStyle() override;
+    BOOL ckSelHasNonLeader() override;
+
+private:
+    CZlEntGrp* m_pGroup;
+    _CZlFontMap* m_pFontMap;
+    bool m_bPointers;
+    _CZlFont m_font;
+    _CZlPointrerAttr m_attr;
+    CKSelSnapshot m_selFont, m_selAttr;
+    bool m_bFont = false, m_bAttr = false;
+};
+
 // ---- style files and menus ----
 // Lets the user choose a setting file of the family (0 all items, 1 holes, 4 texts, 5
 // dimensions, 7 pointers; allItems also offers the all-items kind) and reads it into def: the
@@ -94,16 +121,80 @@ int ckReadStyleFile(CZlBase* base, QWidget* parent, int family, int allItems, CZ
 // point for the page; the command chosen (0: none).
 UINT ckTrackStyleMenu(QWidget* page, UINT menuId, const QPoint& screenPos);
 
+// The undefined state of a kit edit or combo (a flat combo's too); false for other widgets.
+bool ckIsCtrlUndef(QWidget* control);
+void ckSetCtrlUndef(QWidget* control, bool undefined);
+
+// Builds a style page's controls: label and control rows down the first column, then the next,
+// fitted into the page (ckFitStyleRows) by finish.
+class CKStyleRows {
+public:
+    CKStyleRows(QWidget* page, int rowsPerColumn);
+    // The control with its id and label; the control.
+    QWidget* add(const char16_t* label, QWidget* control, int id);
+    void list(const char16_t* label, int id, std::initializer_list<const char16_t*> items);
+    void onoff(const char16_t* label, int id);
+    void edit(const char16_t* label, int id);
+    void font(const char16_t* label, int id);
+    void finish();
+    QGridLayout* grid() const { return m_pGrid; }
+
+private:
+    QWidget* m_pPage;
+    QGridLayout* m_pGrid;
+    int m_nRows;
+    int m_nRow = 0, m_nCol = 0;
+};
+
+// Lays out a style page's grid of label and control rows within the page's fixed template size:
+// narrow margins, the rows sharing the height, the controls sharing the width of their columns.
+void ckFitStyleRows(QWidget* page, QGridLayout* grid, int rows);
+
 // Indexes from the stored values and back: pens, line types and layers count from 1, the
 // virtual-line colour codes from 17; construction mode 2 is a construction entity.
 constexpr int kStyleColorCBase = 17;
 
+// ---- the pages with the style menu ----
+// A page whose right button shows the style menu (504 or 509): "ｽﾀｲﾙ全読込" runs
+// ckLoadAllStyle, "ｽﾀｲﾙ読込" OnStyleLoad, "元に戻す" ckRevertStyle.
+class CKPropPgStyleMenu : public CKPropPage {
+public:
+    static constexpr UINT ID_STYLE_LOADALL = 1551, ID_STYLE_LOAD = 1552, ID_STYLE_REVERT = 1553;
+
+    CKPropPgStyleMenu(UINT templateId, UINT captionId) : CKPropPage(templateId, captionId) {}
+    BOOL OnCommand(UINT id, UINT code, QWidget* control) override;
+    // The context menu at a point of the page (nothing without a command).
+    virtual void OnStyleMenu(const QPoint& pos);
+    // "元に戻す" and "ｽﾀｲﾙ全読込" (nothing here).
+    virtual void ckRevertStyle() {}
+    virtual void ckLoadAllStyle() {}
+
+protected:
+    virtual UINT ckStyleMenuID() const { return 509; }
+    // The right button shows the style menu on release, not the command's menu.
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    // The command's style side, or null.
+    CKSelStyleEdit* styleEdit() const { return dynamic_cast<CKSelStyleEdit*>(m_pOpe); }
+    // The number of selected entities of the command's drawing.
+    int selectionCount() const;
+    // The command is the select command (1011).
+    bool inSelectCommand() const;
+    // Sets the changed flag and the Apply state.
+    void setChanged();
+    // The Apply and style-load buttons of the font pages: Apply shown for a command that waits
+    // for it; enabled by the changed flag in the select command, always elsewhere; the style
+    // load for a command that applies at once (not the select command).
+    BOOL fontPageNeedsApply() { return m_pOpe ? m_pOpe->ckIsSelFlag() : FALSE; }
+    BOOL fontPageEnablesApply() { return !m_pOpe ? FALSE : inSelectCommand() ? m_bChanged : TRUE; }
+    BOOL fontPageNeedsStyLoad() { return (!m_pOpe || inSelectCommand() || fontPageNeedsApply()) ? FALSE : TRUE; }
+};
+
 // ---- the attribute style page ----
-class CKPropPgStyleB : public CKPropPage {
+class CKPropPgStyleB : public CKPropPgStyleMenu {
 public:
     static constexpr int IDC_COLOR1 = 6738, IDC_COLORC = 6741, IDC_PEN1 = 6739, IDC_MODE = 6742, IDC_LTYPE = 6740,
                          IDC_LAYER = 6749, IDC_COLOR2 = 6752, IDC_PEN2 = 6756;
-    static constexpr UINT ID_STYLE_LOADALL = 1551, ID_STYLE_LOAD = 1552, ID_STYLE_REVERT = 1553;
     static constexpr UINT kLayerRangeMsg = 2116;
 
     CKPropPgStyleB();
@@ -129,15 +220,8 @@ public:
     // applied (Apply button, or a control when the command does not wait for Apply).
     BOOL ckApplyPage(int id) override;
     BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) override;
-    BOOL OnCommand(UINT id, UINT code, QWidget* control) override;
-
-    // ---- the page's own operations ----
-    // The context menu at a point of the page.
-    virtual void OnStyleMenu(const QPoint& pos);
     // "元に戻す": the maps as at opening, the page refreshed from the command.
-    virtual void ckRevertStyle();
-    // "ｽﾀｲﾙ全読込" (nothing on this page).
-    virtual void ckLoadAllStyle() {}
+    void ckRevertStyle() override;
 
     // ---- helpers ----
     // Between the members and an attribute record under a map: load (save FALSE) sets the
@@ -168,14 +252,12 @@ protected:
     // A page of another template (6027, 6028, 6030).
     explicit CKPropPgStyleB(UINT templateId);
     void BuildTemplate() override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
 
     // The controls of a style template with the labels of its eight rows (6738, 6741, 6739,
     // 6742, 6740, 6749, 6752, 6756; null: the row is absent); the grid for further controls.
     QGridLayout* buildStyleTemplate(const char16_t* const labels[8]);
     // The menu of the page's context menu (504; the dimension, pointer and text pages 509).
-    virtual UINT ckStyleMenuID() const { return 504; }
+    UINT ckStyleMenuID() const override { return 504; }
     // The help topic's command (6025; 6027, 6028, 6030 on the other pages).
     virtual UINT ckHelpCommand() const { return 6025; }
     // The line-type combo's last initialisation option (the hole page 0).
@@ -187,12 +269,6 @@ protected:
     // Whether colour 2 and pen 2 can be enabled for the selection.
     virtual bool ckSecondApplies() { return true; }
 
-    // The command's style side, or null.
-    CKSelStyleEdit* styleEdit() const;
-    // The number of selected entities of the command's drawing.
-    int selectionCount() const;
-    // Sets the changed flag and the Apply state.
-    void setChanged();
     // The combo leaves its undefined state (the style loads).
     void leaveUndef(int id);
     // The general defaults of def into the members whose attributes apply: colour 1, pen and
@@ -210,9 +286,6 @@ protected:
     BOOL onLayerChoice();
     // The help topic for the selection (after a load).
     void chooseHelp(const _CZlEntAttrMAP& map);
-
-private:
-    void undefColour(int id, bool undef);
 };
 
 // The hole style page: centre-line colour and pen.

@@ -41,83 +41,30 @@ constexpr int kStxEdits[] = {CKPropPgStyText::IDC_HEIGHT,    CKPropPgStyText::ID
                              CKPropPgStyText::IDC_CHARPITCH, CKPropPgStyText::IDC_LINEPITCH, CKPropPgStyText::IDC_ANGLE,
                              CKPropPgStyText::IDC_CLIPRATIO};
 
-bool stxIsUndef(QWidget* w) {
-    if (auto* e = dynamic_cast<CqnEdit*>(w)) return e->IsUnDefState();
-    if (auto* c = dynamic_cast<CqnComboBox*>(w)) return c->IsUnDefState();
-    return false;
-}
-
-void stxSetUndef(QWidget* w, bool undef) {
-    if (auto* e = dynamic_cast<CqnEdit*>(w))
-        e->SetUndefState(undef ? TRUE : FALSE);
-    else if (auto* c = dynamic_cast<CqnComboBox*>(w))
-        c->SetUndefState(undef ? TRUE : FALSE);
-}
-
 } // namespace
 
-CKPropPgStyText::CKPropPgStyText() : CKPropPage(6026, 0) {}
+CKPropPgStyText::CKPropPgStyText() : CKPropPgStyleMenu(6026, 0) {}
 
 void CKPropPgStyText::BuildTemplate() {
     SetCaption(QStringLiteral(u"文字ｽﾀｲﾙ"));
     ckSetTemplateSize(202, 76);
-    auto* grid = new QGridLayout(this);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
-    const DWORD list = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
-    int row = 0, col = 0;
-    const auto place = [&](const char16_t* label, QWidget* w, int id) {
-        tvui::SetDlgCtrlID(w, id);
-        auto* l = new QLabel(QString::fromUtf16(label), this);
-        l->setBuddy(w);
-        grid->addWidget(l, row, col);
-        grid->addWidget(w, row, col + 1);
-        if (++row == 7) {
-            row = 0;
-            col = 2;
-        }
-    };
-    const auto plain = [&](const char16_t* label, int id, std::initializer_list<const char16_t*> items) {
-        auto* c = new CqnComboBox(this);
-        c->Create(list, CRect(0, 0, 80, 200), this, UINT(id));
-        for (const char16_t* item : items) c->addItem(QString::fromUtf16(item));
-        place(label, c, id);
-    };
-    const auto onoff = [&](const char16_t* label, int id) {
-        auto* c = new CkOnoffComboBox(this);
-        c->Create(list, CRect(0, 0, 80, 200), this, UINT(id));
-        place(label, c, id);
-    };
-    const auto edit = [&](const char16_t* label, int id) { place(label, new CqnEditP(this), id); };
-    auto* font = new CkFontComboBoxP(this);
-    font->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN, CRect(0, 0, 80, 200), this, UINT(IDC_FONT));
-    place(u"ﾌｫﾝﾄ(&F)：", font, IDC_FONT);
-    plain(u"基準点(&O)：", IDC_REFPOINT,
-          {u"左下", u"左中央", u"左上", u"中央下", u"中央", u"中央上", u"右下", u"右中央", u"右上"});
-    plain(u"位置合わせ(&M)：", IDC_ALIGN, {u"しない", u"する"});
-    plain(u"文字列を反転(&J)：", IDC_MIRROR, {u"しない", u"する"});
-    onoff(u"斜体(&I)：", IDC_ITALIC);
-    onoff(u"太字(&B)：", IDC_BOLD);
-    onoff(u"ｸﾘｯﾌﾟ(&C)：", IDC_CLIP);
-    edit(u"高さ(&H)：", IDC_HEIGHT);
-    edit(u"幅(&W)：", IDC_WIDTH);
-    edit(u"傾き(&R)：", IDC_SLANT);
-    edit(u"字間(&S)：", IDC_CHARPITCH);
-    edit(u"行間(&L)：", IDC_LINEPITCH);
-    edit(u"角度(&A)：", IDC_ANGLE);
-    edit(u"ｸﾘｯﾌﾟ係数(&Z)：", IDC_CLIPRATIO);
-}
-
-int CKPropPgStyText::selectionCount() const {
-    CZlBase* base = m_pOpe ? m_pOpe->ckGetBase() : nullptr;
-    return base ? base->ckGetSelCn() : 0;
-}
-
-bool CKPropPgStyText::inSelectCommand() const { return m_pOpe && m_pOpe->ckGetCmdID() == int(ID_SELECT); }
-
-void CKPropPgStyText::setChanged() {
-    m_bChanged = TRUE;
-    EnableApplyButton(ckIsEnableApplyButton());
+    CKStyleRows rows(this, 7);
+    rows.font(u"ﾌｫﾝﾄ(&F)：", IDC_FONT);
+    rows.list(u"基準点(&O)：", IDC_REFPOINT,
+              {u"左下", u"左中央", u"左上", u"中央下", u"中央", u"中央上", u"右下", u"右中央", u"右上"});
+    rows.list(u"位置合わせ(&M)：", IDC_ALIGN, {u"しない", u"する"});
+    rows.list(u"文字列を反転(&J)：", IDC_MIRROR, {u"しない", u"する"});
+    rows.onoff(u"斜体(&I)：", IDC_ITALIC);
+    rows.onoff(u"太字(&B)：", IDC_BOLD);
+    rows.onoff(u"ｸﾘｯﾌﾟ(&C)：", IDC_CLIP);
+    rows.edit(u"高さ(&H)：", IDC_HEIGHT);
+    rows.edit(u"幅(&W)：", IDC_WIDTH);
+    rows.edit(u"傾き(&R)：", IDC_SLANT);
+    rows.edit(u"字間(&S)：", IDC_CHARPITCH);
+    rows.edit(u"行間(&L)：", IDC_LINEPITCH);
+    rows.edit(u"角度(&A)：", IDC_ANGLE);
+    rows.edit(u"ｸﾘｯﾌﾟ係数(&Z)：", IDC_CLIPRATIO);
+    rows.finish();
 }
 
 void CKPropPgStyText::DoDataExchange(CDataExchange* pDX) {
@@ -168,103 +115,123 @@ BOOL CKPropPgStyText::OnInitDialog() {
     return TRUE;
 }
 
-BOOL CKPropPgStyText::ckIsNeedApplyButton() { return m_pOpe ? m_pOpe->ckIsSelFlag() : FALSE; }
+namespace {
 
-BOOL CKPropPgStyText::ckIsEnableApplyButton() {
-    if (!m_pOpe) return FALSE;
-    return inSelectCommand() ? m_bChanged : TRUE;
+// The font attributes a page may show, in exchange order: map byte and control.
+struct StxAttr {
+    int byte;
+    int id;
+};
+constexpr StxAttr kStxAttrs[] = {
+    {_CZlFontMap::BOLD, CKPropPgStyText::IDC_BOLD},           {_CZlFontMap::CLIP, CKPropPgStyText::IDC_CLIP},
+    {_CZlFontMap::ITALIC, CKPropPgStyText::IDC_ITALIC},       {_CZlFontMap::FONT, CKPropPgStyText::IDC_FONT},
+    {_CZlFontMap::PLACE, CKPropPgStyText::IDC_REFPOINT},      {_CZlFontMap::REFLINE, CKPropPgStyText::IDC_ALIGN},
+    {_CZlFontMap::MIRROR, CKPropPgStyText::IDC_MIRROR},       {_CZlFontMap::HEIGHT, CKPropPgStyText::IDC_HEIGHT},
+    {_CZlFontMap::WIDTH, CKPropPgStyText::IDC_WIDTH},         {_CZlFontMap::CHARPITCH, CKPropPgStyText::IDC_CHARPITCH},
+    {_CZlFontMap::LINEPITCH, CKPropPgStyText::IDC_LINEPITCH}, {_CZlFontMap::SLANT, CKPropPgStyText::IDC_SLANT},
+    {_CZlFontMap::DIR, CKPropPgStyText::IDC_ANGLE},           {_CZlFontMap::CLIPRATIO, CKPropPgStyText::IDC_CLIPRATIO}};
+
+// The member of an attribute: an int or a double of the fields; null when the page lacks it.
+int* stxInt(const CKFontFields& f, int byte) {
+    switch (byte) {
+    case _CZlFontMap::BOLD: return f.bold;
+    case _CZlFontMap::CLIP: return f.clip;
+    case _CZlFontMap::ITALIC: return f.italic;
+    case _CZlFontMap::FONT: return f.font;
+    case _CZlFontMap::PLACE: return f.refPoint;
+    case _CZlFontMap::REFLINE: return f.align;
+    case _CZlFontMap::MIRROR: return f.mirror;
+    default: return nullptr;
+    }
 }
 
-BOOL CKPropPgStyText::ckIsNeedStyLoadButton() {
-    if (!m_pOpe || inSelectCommand()) return FALSE;
-    return ckIsNeedApplyButton() ? FALSE : TRUE;
+double* stxReal(const CKFontFields& f, int byte) {
+    switch (byte) {
+    case _CZlFontMap::HEIGHT: return f.height;
+    case _CZlFontMap::WIDTH: return f.width;
+    case _CZlFontMap::CHARPITCH: return f.charPitch;
+    case _CZlFontMap::LINEPITCH: return f.linePitch;
+    case _CZlFontMap::SLANT: return f.slant;
+    case _CZlFontMap::DIR: return f.angle;
+    case _CZlFontMap::CLIPRATIO: return f.clipRatio;
+    default: return nullptr;
+    }
 }
 
-BOOL CKPropPgStyText::ckExchangeFont(BOOL load, _CZlFont* font, _CZlFontMap* map) {
-    if (!font || !map) return FALSE;
-    m_pMap = map;
-    // The attributes in exchange order: map byte, control.
-    struct Attr {
-        int byte;
-        int id;
-        bool needsEnabled;
-    };
-    static const Attr kAttrs[] = {
-        {_CZlFontMap::BOLD, IDC_BOLD, true},           {_CZlFontMap::CLIP, IDC_CLIP, false},
-        {_CZlFontMap::ITALIC, IDC_ITALIC, true},       {_CZlFontMap::FONT, IDC_FONT, false},
-        {_CZlFontMap::PLACE, IDC_REFPOINT, false},     {_CZlFontMap::REFLINE, IDC_ALIGN, false},
-        {_CZlFontMap::MIRROR, IDC_MIRROR, false},      {_CZlFontMap::HEIGHT, IDC_HEIGHT, false},
-        {_CZlFontMap::WIDTH, IDC_WIDTH, true},         {_CZlFontMap::CHARPITCH, IDC_CHARPITCH, true},
-        {_CZlFontMap::LINEPITCH, IDC_LINEPITCH, false}, {_CZlFontMap::SLANT, IDC_SLANT, true},
-        {_CZlFontMap::DIR, IDC_ANGLE, false},          {_CZlFontMap::CLIPRATIO, IDC_CLIPRATIO, false}};
+} // namespace
+
+BOOL ckExchangeFontFields(CKPropPage* page, BOOL load, const CKFontFields& f, _CZlFont* font, _CZlFontMap* map) {
+    if (!page || !font || !map) return FALSE;
     const int n = stxAngleDecimals();
     if (load) {
-        m_nFont = m_nRefPoint = m_nAlign = m_nMirror = m_nItalic = m_nClip = m_nBold = -1;
-        m_dHeight = m_dAngle = m_dSlant = m_dWidth = m_dCharPitch = m_dLinePitch = m_dClipRatio = 0.0;
-        for (const Attr& a : kAttrs) {
-            const BYTE b = map->m_by[a.byte];
-            const bool na = (b & 0x40) != 0;
-            EnableDlgItem(UINT(a.id), na ? FALSE : TRUE);
+        for (const StxAttr& a : kStxAttrs) {
+            int* iv = stxInt(f, a.byte);
+            double* dv = stxReal(f, a.byte);
+            if (!iv && !dv) continue;
+            if (iv) *iv = -1;
+            if (dv) *dv = 0.0;
+            const bool na = (map->m_by[a.byte] & 0x40) != 0;
+            page->EnableDlgItem(UINT(a.id), na ? FALSE : TRUE);
             if (na) continue;
             switch (a.byte) {
-            case _CZlFontMap::BOLD: m_nBold = font->ckIsBoldText(); break;
-            case _CZlFontMap::CLIP: m_nClip = font->ckIsClipText(); break;
-            case _CZlFontMap::ITALIC: m_nItalic = font->ckIsItalicText(); break;
-            case _CZlFontMap::FONT: m_nFont = font->m_iFont; break;
-            case _CZlFontMap::PLACE: m_nRefPoint = font->m_byPlace - 1; break;
-            case _CZlFontMap::REFLINE: m_nAlign = font->ckIsRefPerLine(); break;
-            case _CZlFontMap::MIRROR: m_nMirror = font->ckIsMirror(); break;
-            case _CZlFontMap::HEIGHT: m_dHeight = font->m_dHeight; break;
-            case _CZlFontMap::WIDTH: m_dWidth = font->m_dWidth; break;
-            case _CZlFontMap::CHARPITCH: m_dCharPitch = font->m_dCharPitch; break;
-            case _CZlFontMap::LINEPITCH: m_dLinePitch = font->m_dLinePitch; break;
-            case _CZlFontMap::SLANT: m_dSlant = kiRound(font->m_dSlant * kStxRadToDeg, n); break;
-            case _CZlFontMap::DIR:
-                m_dAngle = kiRound(std::atan2(font->m_vtDir.y, font->m_vtDir.x) * kStxRadToDeg, n);
-                break;
-            case _CZlFontMap::CLIPRATIO: m_dClipRatio = font->m_dClipRatio; break;
+            case _CZlFontMap::BOLD: *iv = font->ckIsBoldText(); break;
+            case _CZlFontMap::CLIP: *iv = font->ckIsClipText(); break;
+            case _CZlFontMap::ITALIC: *iv = font->ckIsItalicText(); break;
+            case _CZlFontMap::FONT: *iv = font->m_iFont; break;
+            case _CZlFontMap::PLACE: *iv = font->m_byPlace - 1; break;
+            case _CZlFontMap::REFLINE: *iv = font->ckIsRefPerLine(); break;
+            case _CZlFontMap::MIRROR: *iv = font->ckIsMirror(); break;
+            case _CZlFontMap::HEIGHT: *dv = font->m_dHeight; break;
+            case _CZlFontMap::WIDTH: *dv = font->m_dWidth; break;
+            case _CZlFontMap::CHARPITCH: *dv = font->m_dCharPitch; break;
+            case _CZlFontMap::LINEPITCH: *dv = font->m_dLinePitch; break;
+            case _CZlFontMap::SLANT: *dv = kiRound(font->m_dSlant * kStxRadToDeg, n); break;
+            case _CZlFontMap::DIR: *dv = kiRound(std::atan2(font->m_vtDir.y, font->m_vtDir.x) * kStxRadToDeg, n); break;
+            case _CZlFontMap::CLIPRATIO: *dv = font->m_dClipRatio; break;
             default: break;
             }
         }
-        ckExchange(0, -1);
-        for (const Attr& a : kAttrs) stxSetUndef(GetDlgItem(a.id), (map->m_by[a.byte] & 0x80) != 0);
-        ckEnableByFont();
+        page->ckExchange(0, -1);
+        for (const StxAttr& a : kStxAttrs)
+            if (stxInt(f, a.byte) || stxReal(f, a.byte))
+                ckSetCtrlUndef(page->GetDlgItem(a.id), (map->m_by[a.byte] & 0x80) != 0);
         return TRUE;
     }
-    if (!m_bChanged && inSelectCommand()) return TRUE;
-    ckExchange(1, -1);
+    page->ckExchange(1, -1);
     BOOL wrote = FALSE;
-    for (const Attr& a : kAttrs) {
-        QWidget* w = GetDlgItem(a.id);
-        const bool undef = !w || stxIsUndef(w);
+    for (const StxAttr& a : kStxAttrs) {
+        int* iv = stxInt(f, a.byte);
+        double* dv = stxReal(f, a.byte);
+        if (!iv && !dv) continue;
+        QWidget* w = page->GetDlgItem(a.id);
+        const bool undef = !w || ckIsCtrlUndef(w);
         _kSetFlagBit0(undef ? FALSE : TRUE, &map->m_by[a.byte]);
         // A value that does not apply is never written; some only while their control works.
-        if (undef || (map->m_by[a.byte] & 0x40) || (a.needsEnabled && !w->isEnabled())) continue;
+        if (undef || (map->m_by[a.byte] & 0x40) || ((f.needsEnabled >> a.byte) & 1U ? !w->isEnabled() : false)) continue;
         switch (a.byte) {
-        case _CZlFontMap::BOLD: m_nBold == 1 ? font->_ckSetBoldTextOn() : font->_ckSetBoldTextOff(); break;
-        case _CZlFontMap::CLIP: m_nClip == 1 ? font->_ckSetClipTextOn() : font->_ckSetClipTextOff(); break;
-        case _CZlFontMap::ITALIC: m_nItalic == 1 ? font->_ckSetItalicTextOn() : font->_ckSetItalicTextOff(); break;
+        case _CZlFontMap::BOLD: *iv == 1 ? font->_ckSetBoldTextOn() : font->_ckSetBoldTextOff(); break;
+        case _CZlFontMap::CLIP: *iv == 1 ? font->_ckSetClipTextOn() : font->_ckSetClipTextOff(); break;
+        case _CZlFontMap::ITALIC: *iv == 1 ? font->_ckSetItalicTextOn() : font->_ckSetItalicTextOff(); break;
         case _CZlFontMap::FONT:
-            if (m_nFont >= 0) font->m_iFont = m_nFont;
+            if (*iv >= 0) font->m_iFont = *iv;
             break;
         case _CZlFontMap::PLACE:
-            if (m_nRefPoint >= 0 && m_nRefPoint <= 8) font->m_byPlace = BYTE(m_nRefPoint + 1);
+            if (*iv >= 0 && *iv <= 8) font->m_byPlace = BYTE(*iv + 1);
             break;
-        case _CZlFontMap::REFLINE: font->_ckSetRefPerLine(m_nAlign == 1); break;
-        case _CZlFontMap::MIRROR: font->_ckSetMirror(m_nMirror == 1); break;
-        case _CZlFontMap::HEIGHT: font->m_dHeight = m_dHeight; break;
-        case _CZlFontMap::WIDTH: font->m_dWidth = m_dWidth; break;
-        case _CZlFontMap::CHARPITCH: font->m_dCharPitch = m_dCharPitch; break;
-        case _CZlFontMap::LINEPITCH: font->m_dLinePitch = m_dLinePitch; break;
-        case _CZlFontMap::SLANT: _kInvRoundAngDeg(m_dSlant, font->m_dSlant); break;
+        case _CZlFontMap::REFLINE: font->_ckSetRefPerLine(*iv == 1); break;
+        case _CZlFontMap::MIRROR: font->_ckSetMirror(*iv == 1); break;
+        case _CZlFontMap::HEIGHT: font->m_dHeight = *dv; break;
+        case _CZlFontMap::WIDTH: font->m_dWidth = *dv; break;
+        case _CZlFontMap::CHARPITCH: font->m_dCharPitch = *dv; break;
+        case _CZlFontMap::LINEPITCH: font->m_dLinePitch = *dv; break;
+        case _CZlFontMap::SLANT: _kInvRoundAngDeg(*dv, font->m_dSlant); break;
         case _CZlFontMap::DIR: {
             // The direction changes only when its angle shown changes.
             double stored = std::atan2(font->m_vtDir.y, font->m_vtDir.x);
-            if (_kInvRoundAngDeg(m_dAngle, stored))
-                font->m_vtDir = {std::cos(m_dAngle * kStxDegToRad), std::sin(m_dAngle * kStxDegToRad)};
+            if (_kInvRoundAngDeg(*dv, stored)) font->m_vtDir = {std::cos(*dv * kStxDegToRad), std::sin(*dv * kStxDegToRad)};
             break;
         }
-        case _CZlFontMap::CLIPRATIO: font->m_dClipRatio = m_dClipRatio; break;
+        case _CZlFontMap::CLIPRATIO: font->m_dClipRatio = *dv; break;
         default: break;
         }
         if (auto* e = dynamic_cast<CqnEdit*>(w)) e->SetModify(FALSE);
@@ -273,23 +240,42 @@ BOOL CKPropPgStyText::ckExchangeFont(BOOL load, _CZlFont* font, _CZlFontMap* map
     return wrote;
 }
 
-void CKPropPgStyText::ckEnableByFont() {
-    auto* font = qobject_cast<QComboBox*>(GetDlgItem(IDC_FONT));
+void ckEnableFontCtrls(CKPropPage* page, CZlBase* base, const _CZlFontMap* map) {
+    auto* font = page ? qobject_cast<QComboBox*>(page->GetDlgItem(CKPropPgStyText::IDC_FONT)) : nullptr;
     if (!font) return;
     const int sel = int(tvui::SendMessage(font, CB_GETCURSEL, 0, 0));
-    CZlBase* base = m_pOpe ? m_pOpe->ckGetBase() : nullptr;
     const int w = base ? base->ckGetCZlEnv()->kGetEnvWinFontWd() : 0;
     const auto set = [&](int id, int byte, bool on) {
-        if (m_pMap && (m_pMap->m_by[byte] & 0x40)) return;
-        EnableDlgItem(UINT(id), on ? TRUE : FALSE);
+        if (map && (map->m_by[byte] & 0x40)) return;
+        page->EnableDlgItem(UINT(id), on ? TRUE : FALSE);
     };
     const bool stroke = sel == 0;
-    set(IDC_BOLD, _CZlFontMap::BOLD, !stroke);
-    set(IDC_ITALIC, _CZlFontMap::ITALIC, !stroke);
-    if (w == 0) set(IDC_WIDTH, _CZlFontMap::WIDTH, stroke);
-    set(IDC_CHARPITCH, _CZlFontMap::CHARPITCH, stroke);
-    set(IDC_SLANT, _CZlFontMap::SLANT, stroke);
+    set(CKPropPgStyText::IDC_BOLD, _CZlFontMap::BOLD, !stroke);
+    set(CKPropPgStyText::IDC_ITALIC, _CZlFontMap::ITALIC, !stroke);
+    if (w == 0) set(CKPropPgStyText::IDC_WIDTH, _CZlFontMap::WIDTH, stroke);
+    set(CKPropPgStyText::IDC_CHARPITCH, _CZlFontMap::CHARPITCH, stroke);
+    set(CKPropPgStyText::IDC_SLANT, _CZlFontMap::SLANT, stroke);
 }
+
+BOOL CKPropPgStyText::ckExchangeFont(BOOL load, _CZlFont* font, _CZlFontMap* map) {
+    if (!font || !map) return FALSE;
+    m_pMap = map;
+    const CKFontFields fields{&m_nFont,   &m_nRefPoint, &m_nAlign,     &m_nMirror,    &m_nItalic, &m_nClip,
+                              &m_nBold,   &m_dHeight,   &m_dWidth,     &m_dSlant,     &m_dCharPitch,
+                              &m_dLinePitch, &m_dAngle, &m_dClipRatio,
+                              (1U << _CZlFontMap::BOLD) | (1U << _CZlFontMap::ITALIC) | (1U << _CZlFontMap::WIDTH) |
+                                  (1U << _CZlFontMap::CHARPITCH) | (1U << _CZlFontMap::SLANT)};
+    if (load) {
+        m_dClipRatio = 0.0;
+        ckExchangeFontFields(this, TRUE, fields, font, map);
+        ckEnableByFont();
+        return TRUE;
+    }
+    if (!m_bChanged && inSelectCommand()) return TRUE;
+    return ckExchangeFontFields(this, FALSE, fields, font, map);
+}
+
+void CKPropPgStyText::ckEnableByFont() { ckEnableFontCtrls(this, m_pOpe ? m_pOpe->ckGetBase() : nullptr, m_pMap); }
 
 void CKPropPgStyText::onComboChange(int id) {
     if (!m_pOpe) return;
@@ -356,8 +342,8 @@ void CKPropPgStyText::OnStyleLoad() {
     m_nAlign = def.m_textEx.m_byRest[0] ? 1 : 0;
     m_nMirror = def.m_textEx.m_byRest[1] ? 1 : 0;
     for (int id : {IDC_FONT, IDC_REFPOINT, IDC_ALIGN, IDC_MIRROR, IDC_ITALIC, IDC_BOLD, IDC_CLIP})
-        stxSetUndef(GetDlgItem(id), false);
-    for (int id : kStxEdits) stxSetUndef(GetDlgItem(id), false);
+        ckSetCtrlUndef(GetDlgItem(id), false);
+    for (int id : kStxEdits) ckSetCtrlUndef(GetDlgItem(id), false);
     m_bChanged = TRUE;
     ckExchange(0, -1);
     if (ckIsNeedStyLoadButton()) ckApplyPage(0);
@@ -365,7 +351,7 @@ void CKPropPgStyText::OnStyleLoad() {
     if (m_pDoc) m_pDoc->ckChangePropSheet(1, 0);
 }
 
-void CKPropPgStyText::ckRestoreStyle() {
+void CKPropPgStyText::ckRevertStyle() {
     ckTextFontMap() = m_mapFontSaved;
     ckStyleAttrMap() = m_mapAttrSaved;
     // The changed flag stays clear: a refresh while it is set would store the selection's
@@ -374,36 +360,6 @@ void CKPropPgStyText::ckRestoreStyle() {
     ckUpdateApply(TRUE);
     EnableApplyButton(ckIsEnableApplyButton());
     if (m_pDoc) m_pDoc->ckChangePropSheet(1, 0);
-}
-
-void CKPropPgStyText::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::RightButton) {
-        QWidget::mousePressEvent(e);
-        return;
-    }
-    CKPropPage::mousePressEvent(e);
-}
-
-void CKPropPgStyText::mouseReleaseEvent(QMouseEvent* e) {
-    CKPropPage::mouseReleaseEvent(e);
-    if (e->button() != Qt::RightButton || !m_pOpe) return;
-    if (const UINT chosen = ckTrackStyleMenu(this, 509, mapToGlobal(e->position().toPoint())))
-        OnCommand(chosen, 0, nullptr);
-}
-
-BOOL CKPropPgStyText::OnCommand(UINT id, UINT code, QWidget* control) {
-    if (!control && code == 0) {
-        switch (id) {
-        case CKPropPgStyleB::ID_STYLE_LOADALL:
-            m_bLoadAll = TRUE;
-            OnStyleLoad();
-            return TRUE;
-        case CKPropPgStyleB::ID_STYLE_LOAD: OnStyleLoad(); return TRUE;
-        case CKPropPgStyleB::ID_STYLE_REVERT: ckRestoreStyle(); return TRUE;
-        default: break;
-        }
-    }
-    return CKPropPage::OnCommand(id, code, control);
 }
 
 BOOL CKPropPgStyText::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
@@ -419,7 +375,7 @@ BOOL CKPropPgStyText::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
         case IDC_CLIP:
         case IDC_ALIGN:
         case IDC_MIRROR:
-            stxSetUndef(GetDlgItem(int(id)), false);
+            ckSetCtrlUndef(GetDlgItem(int(id)), false);
             onComboChange(int(id));
             return TRUE;
         default: break;

@@ -12,7 +12,37 @@
 
 class CqnEditP;
 
-class CKPropPgStyText : public CKPropPage {
+// The members of a page's font controls (null: the page has no such control) and the map
+// bytes (bit i for byte i) of attributes written only while their control is enabled.
+struct CKFontFields {
+    int* font;
+    int* refPoint;
+    int* align;
+    int* mirror;
+    int* italic;
+    int* clip;
+    int* bold;
+    double* height;
+    double* width;
+    double* slant;
+    double* charPitch;
+    double* linePitch;
+    double* angle;
+    double* clipRatio;
+    unsigned needsEnabled;
+};
+// Load: the members from the record (-1 and 0.0 where the attribute does not apply; those
+// controls disabled, the others enabled), the controls loaded, undefined where the map byte
+// has 0x80. Store: the defined controls into the record (angles written back only when their
+// shown value changes), map bit 0 set for a defined control and cleared for an undefined one;
+// whether anything was written.
+BOOL ckExchangeFontFields(CKPropPage* page, BOOL load, const CKFontFields& fields, _CZlFont* font, _CZlFontMap* map);
+// Bold and italic off, character spacing and slant on for the stroke font (entry 0 of the
+// font combo), the reverse for any other; the width follows while the environment's own-width
+// switch is 0. Controls whose map byte has 0x40 stay as they are.
+void ckEnableFontCtrls(CKPropPage* page, CZlBase* base, const _CZlFontMap* map);
+
+class CKPropPgStyText : public CKPropPgStyleMenu {
 public:
     static constexpr int IDC_FONT = 6744, IDC_REFPOINT = 6743, IDC_ALIGN = 6748, IDC_MIRROR = 6749, IDC_ITALIC = 6745,
                          IDC_BOLD = 6746, IDC_CLIP = 6747, IDC_HEIGHT = 6886, IDC_WIDTH = 6882, IDC_SLANT = 6885,
@@ -22,9 +52,9 @@ public:
 
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    BOOL ckIsNeedApplyButton() override;
-    BOOL ckIsEnableApplyButton() override;
-    BOOL ckIsNeedStyLoadButton() override;
+    BOOL ckIsNeedApplyButton() override { return fontPageNeedsApply(); }
+    BOOL ckIsEnableApplyButton() override { return fontPageEnablesApply(); }
+    BOOL ckIsNeedStyLoadButton() override { return fontPageNeedsStyLoad(); }
     BOOL ckIsEnableStyLoadButton() override { return ckIsNeedStyLoadButton(); }
     // "ｽﾀｲﾙ読込" (texts) or, after "ｽﾀｲﾙ全読込", all items with the general attributes.
     void OnStyleLoad() override;
@@ -32,7 +62,6 @@ public:
     void DoEditCheck(UINT id, int how) override;
     void DoCombChxState(UINT id) override;
     BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) override;
-    BOOL OnCommand(UINT id, UINT code, QWidget* control) override;
 
     // Load (1): the controls from the record under the map; store (0): the defined controls
     // into the record, their map bytes checked (the undefined ones cleared); whether anything
@@ -42,7 +71,12 @@ public:
     // entry 0) and the environment's own-width switch.
     void ckEnableByFont();
     // "元に戻す": the maps as at opening, the page refreshed from the command.
-    void ckRestoreStyle();
+    void ckRevertStyle() override;
+    // "ｽﾀｲﾙ全読込": the next style load reads all items and takes the general attributes.
+    void ckLoadAllStyle() override {
+        m_bLoadAll = TRUE;
+        OnStyleLoad();
+    }
 
     _CZlFontMap m_mapFontSaved;
     int m_nSelCount = 0;
@@ -55,13 +89,6 @@ public:
 
 protected:
     void BuildTemplate() override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    CKSelStyleEdit* styleEdit() const { return dynamic_cast<CKSelStyleEdit*>(m_pOpe); }
-    int selectionCount() const;
-    bool inSelectCommand() const;
-    // The changed flag, then the Apply state.
-    void setChanged();
     // A combo's change: in the select command the changed flag; applied unless deferred.
     void onComboChange(int id);
     // The map the page shows (the text font map).

@@ -10,6 +10,7 @@
 #include "cmd/pages/prop_pg_doc.h"
 #include "cmd/pages/prop_pg_style.h"
 #include "cmd/pages/prop_pg_style_dim.h"
+#include "cmd/pages/prop_pg_stymark.h"
 #include "cmd/pages/prop_pg_stytext.h"
 #include "cmd/pages/sheet_frame.h"
 #include "platform/event_pump.h"
@@ -114,6 +115,10 @@ CKPropPage* CKPropSheet::ckNewPage(int kind) {
         return new CKPropPgTvStyText;
     case 10012:
         return new CKPropPgTvFont;
+    case 10018:
+        return new CKPropPgStyMark;
+    case 10019:
+        return new CKPropPgTvStyMark;
     default:
         // 10003, 10004 and kinds outside the table have no page; the other kinds' pages come
         // with their own issues.
@@ -138,6 +143,8 @@ bool CKPropSheet::ckHasPage(int kind) {
     case 10020:
     case 10011:
     case 10012:
+    case 10018:
+    case 10019:
         return true;
     default:
         return false;

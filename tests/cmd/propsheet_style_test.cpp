@@ -62,6 +62,10 @@ public:
         return m_group->ckCmdChxEntAttr(m_attr, CKOpSelect::ckSharedAttrMap(), 0, nullptr) ? TRUE : FALSE;
     }
     BOOL ckSelHasNonLeader() override { return m_nonLeader; }
+    _CZlFont* ckGetSelFont(BOOL) override { return &m_font; }
+    _CZlPointrerAttr* ckGetSelPtrAttr(BOOL) override { return &m_ptr; }
+    _CZlFont m_font;
+    _CZlPointrerAttr m_ptr;
     CZlEntGrp* m_group;
     _CZlEntAttr m_attr;
     bool m_read = false;
@@ -436,6 +440,60 @@ TEST_F(StylePage, PointerPageOfLeaderLinesKeepsTextColourAndPenDisabled) {
         EXPECT_EQ(tvui::GetDlgItem(page, CKPropPgStyleB::IDC_COLOR2)->isEnabled(), bool(nonLeader));
         EXPECT_EQ(tvui::GetDlgItem(page, CKPropPgStyleB::IDC_PEN2)->isEnabled(), bool(nonLeader));
         EXPECT_TRUE(tvui::GetDlgItem(page, CKPropPgStyleB::IDC_COLOR1)->isEnabled());
+        doc->ckClearSel(0, 2, 0);
+    }
+}
+
+TEST_F(StylePage, LoadAllTakesTheFamilyDefaultsIntoTheCommandsRecords) {
+    struct Case {
+        int kind;
+        int family;
+    };
+    for (const Case& c : {Case{10020, 4}, Case{10017, 7}}) {
+        SCOPED_TRACE(c.kind);
+        ckTextFontMap() = _CZlFontMap();
+        ckPointerMap() = _CZlPointerMap();
+        ckPtrFontMap() = _CZlFontMap();
+        line(3, 1, 1);
+        auto* op = new StyleOp(group(), c.kind);
+        op->ckSetSelFlag(TRUE);
+        CKPropPgStyleB* page = open(op);
+        ASSERT_NE(page, nullptr);
+        const QString file = styleFile(QStringLiteral("a") + CkProfileInitValue::FamilyExt(c.family), c.family, [](CZlDef& d) {
+            d.m_text.m_dVal[0] = 9.0;
+            d.m_text.m_byE[0] = 2;
+            d.m_text.m_dVal[5] = 1.5707963267948966;
+            d.m_pointer.m_dV3 = 4.5;
+            d.m_pointer.m_byV4 = 3;
+            d.m_pointer.m_dVal[0] = 6.0;
+            d.m_pointer.m_byV1 = 2;
+        });
+        {
+            ChooseFile chooser(file);
+            const QStringList shown = menuCommand(page, CKPropPgStyleB::ID_STYLE_LOADALL);
+            EXPECT_EQ(shown.value(0), QStringLiteral(u"ｽﾀｲﾙ全読込"));
+            ASSERT_EQ(chooser.asked, 1);
+        }
+        if (c.kind == 10020) {
+            EXPECT_DOUBLE_EQ(op->m_font.m_dHeight, 9.0);
+            EXPECT_EQ(op->m_font.ckIsBoldText(), 1);
+            EXPECT_NEAR(op->m_font.m_vtDir.x, 0.0, 1e-9);
+            for (int b : {0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12}) EXPECT_EQ(ckTextFontMap().m_by[b], 0x01) << b;
+            for (int b : {6, 7, 13, 14, 15, 16}) EXPECT_EQ(ckTextFontMap().m_by[b], 0x00) << b;
+        } else {
+            EXPECT_DOUBLE_EQ(op->m_ptr.m_dTermSize, 4.5);
+            EXPECT_EQ(op->m_ptr.m_byTermKind, 3);
+            EXPECT_DOUBLE_EQ(op->m_font.m_dHeight, 6.0);
+            EXPECT_EQ(op->m_font.ckIsBoldText(), 1);
+            for (int b : {0, 1, 2, 3, 4}) EXPECT_EQ(ckPointerMap().m_by[b], 0x01) << b;
+            EXPECT_EQ(ckPointerMap().m_by[5], 0x00);
+            for (int b : {1, 2, 3, 4, 5, 8, 10, 11, 12}) EXPECT_EQ(ckPtrFontMap().m_by[b], 0x01) << b;
+        }
+        EXPECT_TRUE(page->m_bChanged);
+        // "元に戻す" brings the maps of the opening back.
+        menuCommand(page, CKPropPgStyleB::ID_STYLE_REVERT);
+        const _CZlFontMap none;
+        EXPECT_EQ(std::memcmp(c.kind == 10020 ? &ckTextFontMap() : &ckPtrFontMap(), &none, sizeof none), 0);
         doc->ckClearSel(0, 2, 0);
     }
 }

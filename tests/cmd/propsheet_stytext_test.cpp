@@ -11,6 +11,9 @@
 #include "db/core/base.h"
 #include "db/core/def.h"
 #include "db/core/env.h"
+#include "db/core/ent_grp.h"
+#include "db/text/atext.h"
+#include "tests/db/text_entity_support.h"
 #include "platform/dialogs.h"
 #include "tests/support/test_env.h"
 #include "ui/kit/qn_combo.h"
@@ -77,13 +80,13 @@ protected:
         ckTextFontMap() = _CZlFontMap();
     }
     // Opens the page of the command; a selected line stands for the selection count.
-    template <class Page>
-    Page* open(FontOp* op) {
+    template <class Page, class Op>
+    Page* open(Op* op) {
         if (group()->ckGetSelCn() == 0) {
             addLine({0.0, 0.0}, {10.0, 0.0});
             group()->ckSelOnAll();
         }
-        m_op = begin(op);
+        begin(op);
         sheetFrame()->ckShow(8);
         spin(0);
         CKPropSheet* s = sheet();
@@ -120,7 +123,6 @@ protected:
         QTest::mouseClick(apply, Qt::LeftButton);
         spin(0);
     }
-    FontOp* m_op = nullptr;
 };
 
 TEST_F(StyTextPage, MapBytesGiveUndefinedDefinedAndDisabledHeight) {
@@ -272,6 +274,55 @@ TEST_F(StyTextPage, StyleLoadCancelLeavesEverythingRevertRestoresMaps) {
     for (int i = 0; i < _CZlFontMap::SIZE; ++i) EXPECT_EQ(ckTextFontMap().m_by[i], opening.m_by[i]) << i;
     plat::setFileChooseHandler(std::move(previous));
     plat::setPopupMenuHandler(std::move(previousMenu));
+}
+
+// The text modify command over real texts: the style side read from the selection.
+class TextStyleOp : public PageOp, public CKSelStyleCache {
+public:
+    explicit TextStyleOp(CZlEntGrp* group) : PageOp(10401, {10011}, 0), CKSelStyleCache(group, &ckTextFontMap(), false) {
+        m_keepSel = TRUE;
+    }
+    int ckGetSelKind() override { return 10; }
+};
+
+TEST_F(StyTextPage, DifferingHeightsStayWhileTheTypedWidthReachesBothTexts) {
+    for (const double scale : {1e-3, 1.0, 1e7}) {
+        SCOPED_TRACE(scale);
+        CZlAText* texts[2];
+        for (int i = 0; i < 2; ++i) {
+            auto* e = new CZlAText(_CZlEntAttr(), {0.0, 10.0 * i * scale}, texttest::strokeFont((3.5 + i) * scale, 3.0 * scale),
+                                   QStringLiteral("abc"));
+            base()->ckOnCmdBegin(1, 0, nullptr);
+            group()->ckInc(e, 1, 0, nullptr);
+            base()->ckOnCmdEnd(1, nullptr);
+            e->_ckSelOn();
+            group()->_ckIncSelCnAr(e, group()->ckGetEntCn() - 1);
+            texts[i] = e;
+        }
+        auto* op = new TextStyleOp(group());
+        op->ckSetSelFlag(TRUE);
+        auto* page = open<CKPropPgTvStyText>(op);
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(undefined(page, CKPropPgStyText::IDC_HEIGHT));
+        EXPECT_FALSE(undefined(page, CKPropPgStyText::IDC_WIDTH));
+        if (scale == 1.0) {
+            EXPECT_TRUE(sheetFrame()->grab().toImage().save(tvtest::artifactPath(QStringLiteral("propsheet_stytext.png"))));
+        }
+        typeInto(page, CKPropPgStyText::IDC_LINEPITCH, QString::number(2.0 * scale));
+        pressApply();
+        for (int i = 0; i < 2; ++i) {
+            const _CZlFont* f = texts[i]->ckVGet_CZlFont(0);
+            ASSERT_NE(f, nullptr);
+            EXPECT_DOUBLE_EQ(f->m_dHeight, (3.5 + i) * scale) << "the undefined height stays per text";
+            EXPECT_NEAR(f->m_dLinePitch, 2.0 * scale, 1e-9 * scale);
+        }
+        // One undo step brings both line spacings back.
+        USHORT type = 0;
+        base()->ckOnEditUndo(type);
+        EXPECT_DOUBLE_EQ(texts[0]->ckVGet_CZlFont(0)->m_dLinePitch, texts[1]->ckVGet_CZlFont(0)->m_dLinePitch);
+        EXPECT_NE(texts[0]->ckVGet_CZlFont(0)->m_dLinePitch, 2.0 * scale);
+        doc->ckClearSel(0, 2, 0);
+    }
 }
 
 } // namespace
