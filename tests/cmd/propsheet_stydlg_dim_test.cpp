@@ -407,6 +407,25 @@ TEST_F(StyDimDialog, ResetBringsBackTheMapsAndDropsAWholeLoad) {
     EXPECT_EQ(recs.map.m_by[0], 0x80);
 }
 
+TEST_F(StyDimDialog, EnterInsideTheDialogMovesOnAndRestoresAfterwards) {
+    DimRecs recs(base());
+    CPdlgStyDim d;
+    recs.point(d, base());
+    const UINT before = CqnEditMsg::sm_MsgEntKey;
+    run<CPdlgStyDim>(d, [&](CPdlgStyDim& w) {
+        EXPECT_EQ(CqnEditMsg::sm_MsgEntKey, 0u);
+        type(&w, 26788, QStringLiteral("7"));
+        QTest::keyClick(edit(&w, 26788), Qt::Key_Return);
+        spin(0);
+        // The entry was taken and the focus went on; the dialog is still open.
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_NE(w.focusWidget(), edit(&w, 26788));
+        return IDOK;
+    });
+    EXPECT_EQ(CqnEditMsg::sm_MsgEntKey, before);
+    EXPECT_EQ(recs.font.m_dHeight, 7.0);
+}
+
 TEST_F(StyDimDialog, WithoutRecordsOkClosesAndWritesNothing) {
     DimRecs recs(base());
     CPdlgStyDim d;
