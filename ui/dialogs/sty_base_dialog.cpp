@@ -200,6 +200,18 @@ void CPdlgStyBase::setEditRange(int id, int kind, double min, double max) {
     if (auto* e = dynamic_cast<CqnEdit*>(GetDlgItem(id))) e->SetRange(kind, min, max);
 }
 
+void CPdlgStyBase::setFontEditRanges(bool directionAndClipRatio) {
+    constexpr double kMax = 1e15;
+    setEditRange(IDC_HEIGHT, QNEDIT_KIND_DOUBLE, 1e-6, kMax);
+    setEditRange(IDC_WIDTH, QNEDIT_KIND_DOUBLE, 1e-6, kMax);
+    setEditRange(IDC_CHARPITCH, QNEDIT_KIND_DOUBLE, 0, kMax);
+    setEditRange(IDC_LINEPITCH, QNEDIT_KIND_DOUBLE, 0, kMax);
+    setEditRange(IDC_SLANT, QNEDIT_KIND_DOUBLE, 45, 135);
+    if (!directionAndClipRatio) return;
+    setEditRange(IDC_FONTDIR, QNEDIT_KIND_DOUBLE, -360, 360);
+    setEditRange(IDC_CLIPRATIO, QNEDIT_KIND_DOUBLE, 1, 5);
+}
+
 void CPdlgStyBase::showLoaded() {
     UpdateData(CDataExchange::kLoad);
     UpdateData(CDataExchange::kLoadOrg);

@@ -59,6 +59,8 @@ public:
     static constexpr int IDC_FONT = 26653, IDC_HEIGHT = 26788, IDC_WIDTH = 26787, IDC_CHARPITCH = 26785,
                          IDC_LINEPITCH = 26790, IDC_SLANT = 7200, IDC_CLIP = 7040, IDC_ITALIC = 7041,
                          IDC_BOLD = 7042;
+    // The text direction and clip ratio of the text and pointer dialogs.
+    static constexpr int IDC_FONTDIR = 7201, IDC_CLIPRATIO = 26789;
 
     CPdlgStyBase(UINT templateId, QWidget* parent);
     ~CPdlgStyBase() override;
@@ -125,6 +127,9 @@ protected:
     bool isApplicable(int id) const;
     // Value kind and range of a kit edit.
     void setEditRange(int id, int kind, double min, double max);
+    // The ranges of the font group's edits: height, width, spacings, slant and, when asked, the
+    // text direction 7201 and the clip ratio 26789.
+    void setFontEditRanges(bool directionAndClipRatio);
     // Loads the members into the controls, then again as org values.
     void showLoaded();
 

@@ -272,12 +272,8 @@ BOOL CPdlgStyDim::OnInitDialog() {
     // Enter in an edit validates it and moves on without asking the dialog, while it runs.
     switchEnterKeyOff();
 
-    const int kind = m_bWithStyle ? QNEDIT_KIND_DOUBLE : kDimEditKind;
-    setEditRange(IDC_HEIGHT, kind, 1e-6, kDimLenMax);
-    setEditRange(IDC_WIDTH, kind, 1e-6, kDimLenMax);
-    setEditRange(IDC_CHARPITCH, kind, 0, kDimLenMax);
-    setEditRange(IDC_LINEPITCH, kind, 0, kDimLenMax);
-    setEditRange(IDC_SLANT, kind, 45, 135);
+    const int kind = kDimEditKind;
+    setFontEditRanges(false);
     for (int id : {IDC_DIMDIST, IDC_OVERSHOOT, IDC_SHAFT, IDC_SHIFTLEN, IDC_BREAK, IDC_TERMLEN, IDC_LEADTERMLEN,
                    IDC_COORDMARKH})
         setEditRange(id, kind, 0, kDimLenMax);

@@ -76,13 +76,7 @@ void CPdlgStyText::BuildTemplate() {
 
 BOOL CPdlgStyText::OnInitDialog() {
     CPdlgStyBase::OnInitDialog();
-    setEditRange(IDC_HEIGHT, QNEDIT_KIND_DOUBLE, 1e-6, 1e15);
-    setEditRange(IDC_WIDTH, QNEDIT_KIND_DOUBLE, 1e-6, 1e15);
-    setEditRange(IDC_CHARPITCH, QNEDIT_KIND_DOUBLE, 0, 1e15);
-    setEditRange(IDC_LINEPITCH, QNEDIT_KIND_DOUBLE, 0, 1e15);
-    setEditRange(IDC_SLANT, QNEDIT_KIND_DOUBLE, 45, 135);
-    setEditRange(IDC_DIR, QNEDIT_KIND_DOUBLE, -360, 360);
-    setEditRange(IDC_CLIPRATIO, QNEDIT_KIND_DOUBLE, 1, 5);
+    setFontEditRanges(true);
     if (m_pFont && m_pFontMap) kUpdataData1(1, *m_pFont, *m_pFontMap);
     if (m_pFontMap) m_savedFontMap = *m_pFontMap;
     if (m_pAttrMap) m_savedAttrMap = *m_pAttrMap;
