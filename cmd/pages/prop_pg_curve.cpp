@@ -21,7 +21,6 @@
 namespace {
 
 constexpr double kCurvePageRadToDeg = 57.29577951308232;
-constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kLenMin = 1e-6, kLenMax = 1e15;
 // The value kind of the numeric edits.
 constexpr int kEditKind = 6;
@@ -45,21 +44,6 @@ tyEditShfTab g_ovalTab[1] = {{-1, -1, 3, {kIdRadius1, kIdRadius2, kIdAngle, 0, 0
 tyEditShfTab g_holeTab[1] = {{-1, -1, 3, {kIdDiameter, kIdAngle, kIdOverhang, 0, 0, 0}}};
 
 } // namespace
-
-int _kInvRoundLenUnit(double shown, double factor, double& stored) {
-    const int n = CKUi::sm_nDecL;
-    if (factor == 0.0) factor = 1.0;
-    if (kiRound(shown, n) == kiRound(kiFixCalcError(stored / factor, 1), n)) return 0;
-    stored = shown * factor;
-    return 1;
-}
-
-int _kInvRoundAngDeg(double shownDeg, double& storedRad) {
-    const int n = angleDecimals();
-    if (kiRound(shownDeg, n) == kiRound(storedRad * kCurvePageRadToDeg, n)) return 0;
-    storedRad = shownDeg * kDegToRad;
-    return 1;
-}
 
 // ---- common ----
 

@@ -9,18 +9,13 @@
 // min(CKUi::sm_nDecA, 9)), so an untouched value keeps its full precision.
 
 #include "cmd/pages/prop_page.h"
+#include "db/core/num_util.h"
 
 #include <span>
 
 class CKSelCurveEdit;
 class CqnEditP;
 
-// Writes a length shown in input units back into stored (drawing units) when it differs at the
-// display precision; 1 when written.
-int _kInvRoundLenUnit(double shown, double factor, double& stored);
-// Writes an angle shown in degrees back into stored (radians) when it differs at the display
-// precision; 1 when written.
-int _kInvRoundAngDeg(double shownDeg, double& storedRad);
 
 // The common part of the curve pages.
 class CKPropPgTvCurve : public CKPropPage {

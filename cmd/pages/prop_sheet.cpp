@@ -8,6 +8,10 @@
 #include "cmd/pages/prop_pg_curve.h"
 #include "cmd/pages/prop_pg_text.h"
 #include "cmd/pages/prop_pg_doc.h"
+#include "cmd/pages/prop_pg_style.h"
+#include "cmd/pages/prop_pg_style_dim.h"
+#include "cmd/pages/prop_pg_stymark.h"
+#include "cmd/pages/prop_pg_stytext.h"
 #include "cmd/pages/sheet_frame.h"
 #include "platform/event_pump.h"
 #include "ui/kit/ctrl_id.h"
@@ -97,6 +101,24 @@ CKPropPage* CKPropSheet::ckNewPage(int kind) {
         return new CKPropPgTvHole;
     case 10021:
         return new CKPropPgTvText;
+    case 10002:
+        return new CKPropPgStyleB;
+    case 10015:
+        return new CKPropPgStyleH;
+    case 10016:
+        return new CKPropPgStyleD;
+    case 10017:
+        return new CKPropPgStyleM;
+    case 10020:
+        return new CKPropPgStyleT;
+    case 10011:
+        return new CKPropPgTvStyText;
+    case 10012:
+        return new CKPropPgTvFont;
+    case 10018:
+        return new CKPropPgStyMark;
+    case 10019:
+        return new CKPropPgTvStyMark;
     default:
         // 10003, 10004 and kinds outside the table have no page; the other kinds' pages come
         // with their own issues.
@@ -114,6 +136,15 @@ bool CKPropSheet::ckHasPage(int kind) {
     case 10007:
     case 10008:
     case 10021:
+    case 10002:
+    case 10015:
+    case 10016:
+    case 10017:
+    case 10020:
+    case 10011:
+    case 10012:
+    case 10018:
+    case 10019:
         return true;
     default:
         return false;

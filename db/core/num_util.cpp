@@ -111,6 +111,21 @@ int kiInvRoundL(double x, double& stored) { return invRound(x, stored, CKUi::sm_
 int kiInvRoundA(double x, double& stored) { return invRound(x, stored, CKUi::sm_nDecA); }
 int kiInvRoundC(double x, double& stored) { return invRound(x, stored, CKUi::sm_nDecS); }
 
+int _kInvRoundLenUnit(double shown, double factor, double& stored) {
+    const int n = CKUi::sm_nDecL;
+    if (factor == 0.0) factor = 1.0;
+    if (kiRound(shown, n) == kiRound(kiFixCalcError(stored / factor, 1), n)) return 0;
+    stored = shown * factor;
+    return 1;
+}
+
+int _kInvRoundAngDeg(double shownDeg, double& storedRad) {
+    const int n = std::min(CKUi::sm_nDecA, 9);
+    if (kiRound(shownDeg, n) == kiRound(storedRad * 57.29577951308232, n)) return 0;
+    storedRad = shownDeg * 0.017453292519943295;
+    return 1;
+}
+
 int _kInvDlgDouble(double x, double& stored) {
     const bool equal = CKUi::sm_bDlgDecimal ? equalAtRatio(stored, x, double(CKUi::sm_iRatioDlgDecimal))
                                             : stored == x;

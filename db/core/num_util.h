@@ -26,6 +26,13 @@ double kiFixCalcError(double x, int cut);
 int kiInvRoundL(double x, double& stored);
 int kiInvRoundA(double x, double& stored);
 int kiInvRoundC(double x, double& stored);
+// Writes a length shown in input units back into stored (drawing units, factor drawing units per
+// input unit; 0 counts as 1) when the two differ at the display precision (CKUi::sm_nDecL
+// decimals); 1 when written.
+int _kInvRoundLenUnit(double shown, double factor, double& stored);
+// Writes an angle shown in degrees back into stored (radians) when the two differ at the
+// display precision (min(CKUi::sm_nDecA, 9) decimals of degrees); 1 when written.
+int _kInvRoundAngDeg(double shownDeg, double& storedRad);
 // The same test for dialog values at CKUi::sm_iRatioDlgDecimal (when CKUi::sm_bDlgDecimal is on).
 int _kInvDlgDouble(double x, double& stored);
 

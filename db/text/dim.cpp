@@ -120,19 +120,7 @@ void CZlDim::ckSaveDefAttr(CZlBase* base) {
 
 void CZlDim::ckLoadDefText(CZlBase* base) {
     if (!base) return;
-    const ZlDefDimTx& t = base->thisDef()->m_dimTx;
-    _CZlFont& f = m_strAttr.m_font;
-    f.m_vtDir = {1.0, 0.0};
-    f.m_dHeight = t.m_dVal[0];
-    f.m_dWidth = t.m_dVal[1];
-    f.m_dCharPitch = t.m_dVal[2];
-    f.m_dLinePitch = t.m_dVal[3];
-    f.m_dSlant = t.m_dVal[4];
-    f.m_dRefOffX = f.m_dRefOffY = 0.0;
-    f.m_byPlace = 4;
-    f.m_iFont = int32_t(t.m_dwV);
-    f.m_byFlags = BYTE((t.m_byE[0] == 2 ? _CZlFont::FL_BOLD : 0) | (t.m_byE[1] == 2 ? _CZlFont::FL_ITALIC : 0) |
-                       (t.m_byE[2] == 2 ? _CZlFont::FL_CLIP : 0));
+    _kDimFontFromDef(*base->thisDef(), m_strAttr.m_font);
 }
 
 void CZlDim::ckSaveDefText(CZlBase* base) {

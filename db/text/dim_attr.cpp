@@ -2,6 +2,7 @@
 
 #include "db/core/base.h"
 #include "db/core/def.h"
+#include "db/text/font.h"
 #include "db/text/map_merge.h"
 
 #include <algorithm>
@@ -66,7 +67,10 @@ void CZlDimAttr::ckFromBytes(const BYTE* in, int bytes) {
 
 void CZlDimExAttr::ckLoadDef(int kind, CZlBase* base) {
     if (!base) return;
-    const CZlDef& def = *base->thisDef();
+    ckLoadDef(kind, *base->thisDef());
+}
+
+void CZlDimExAttr::ckLoadDef(int kind, const CZlDef& def) {
     const tagTvDefDIM& d = def.m_dim;
     m_dSpacing = d.m_dVal[0];
     m_dDimDistance = d.m_dVal[1];
@@ -113,6 +117,21 @@ void CZlDimExAttr::ckLoadDef(int kind, CZlBase* base) {
     m_byKind = BYTE(kind);
     ckDefOnOpeInc(1, 0);
     m_byMultiLine = 0;
+}
+
+void _kDimFontFromDef(const CZlDef& def, _CZlFont& f) {
+    const ZlDefDimTx& t = def.m_dimTx;
+    f.m_vtDir = {1.0, 0.0};
+    f.m_dHeight = t.m_dVal[0];
+    f.m_dWidth = t.m_dVal[1];
+    f.m_dCharPitch = t.m_dVal[2];
+    f.m_dLinePitch = t.m_dVal[3];
+    f.m_dSlant = t.m_dVal[4];
+    f.m_dRefOffX = f.m_dRefOffY = 0.0;
+    f.m_byPlace = 4;
+    f.m_iFont = int32_t(t.m_dwV);
+    f.m_byFlags = BYTE((t.m_byE[0] == 2 ? _CZlFont::FL_BOLD : 0) | (t.m_byE[1] == 2 ? _CZlFont::FL_ITALIC : 0) |
+                       (t.m_byE[2] == 2 ? _CZlFont::FL_CLIP : 0));
 }
 
 void CZlDimExAttr::ckDefOnOpeInc(int value, int flag) {

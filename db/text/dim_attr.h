@@ -8,6 +8,8 @@
 #include <initializer_list>
 
 class CZlBase;
+class CZlDef;
+class _CZlFont;
 namespace plat {
 class CFile;
 }
@@ -109,6 +111,8 @@ public:
 
     // The drawing's dimension defaults for a dimension of the kind.
     void ckLoadDef(int kind, CZlBase* base);
+    // The same from a defaults record (a style file's).
+    void ckLoadDef(int kind, const CZlDef& def);
     // Kind presets for a dimension a command adds (value: tier; flag: joined to the previous).
     void ckDefOnOpeInc(int value, int flag);
 
@@ -196,3 +200,7 @@ private:
     void setAll(BYTE mark, std::initializer_list<int> applicable);
 };
 static_assert(sizeof(_CZlDimExMap) == _CZlDimExMap::SIZE);
+
+// The dimension text font of a defaults record: sizes, slant, font (the drawing's list index)
+// and the bold, italic and clip switches; direction (1, 0), placement 4, no offsets.
+void _kDimFontFromDef(const CZlDef& def, _CZlFont& font);

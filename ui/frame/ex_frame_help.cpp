@@ -3,6 +3,7 @@
 
 #include "ui/frame/ex_frame.h"
 #include "ui/frame/ex_app.h"
+#include "ui/kit/ctrl_id.h"
 #include "ui/kit/kit_res.h"
 #include "ui/kit/win_msg.h"
 

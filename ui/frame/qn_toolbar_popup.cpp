@@ -4,6 +4,7 @@
 #include "ui/frame/ex_group_bar.h"
 #include "ui/frame/ex_toolbar.h"
 #include "ui/frame/qn_toolbar_mgr.h"
+#include "ui/kit/ctrl_id.h"
 #include "ui/kit/frame_ids.h"
 #include "ui/kit/kit_res.h"
 #include "ui/settings/profile_small.h"
