@@ -2,11 +2,22 @@
 // text built from them (value as U+E08B, tolerances, text override) and the text step that
 // gives a rebuilt dimension its value text or leaves the pieces beside it.
 #include "db/core/ent_attr.h"
+#include "db/dxf/bridge/br_read.h"
 #include "db/dxf/records/dxf_records.h"
 #include "db/text/atext.h"
 #include "db/text/diml.h"
 #include "db/text/font.h"
+#include "outside/morrit/morrit.h"
 #include "tests/db/dxf_import_support.h"
+#include "tests/support/ezdxf.h"
+#include "tests/support/test_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <memory>
@@ -218,6 +229,10 @@ TEST_F(ImportDimTexts, NumberOfTheValuePiece) {
         {"R12.5", "R" + kDtV, 1, 0},
         {"25 mm", kDtV + " mm", 0, 0},
         {"12,", kDtV + ",", 0, 0},
+        {"46,72", kDtV, 2, 0},                  // a decimal comma
+        {"R11,4", "R" + kDtV, 1, 0},
+        {"1,234,567.5", kDtV, 1, 1},
+        {"1 234 567", kDtV, 0, 2},
         {QString::fromUtf8("φ25H7"), QString::fromUtf8("φ") + kDtV + "H7", 0, 0},
         {QString::fromUtf8("\uFF12\uFF15\uFF0E\uFF14"), kDtV, 1, 0},
         {"abc", "abc", -1, 0},
@@ -438,6 +453,92 @@ TEST_F(ImportDimTexts, TextSizesFromTheRecord) {
         if (r.txt) EXPECT_DOUBLE_EQ(a.m_font.m_dWidth, r.h * 0.6);
         EXPECT_TRUE(std::isfinite(a.m_font.m_dRefOffX));
     }
+}
+
+// The sample files: every DIMENSION's block texts arrive as pieces with the digits ezdxf reads
+// in them, and a single piece's number becomes the value with the decimals it shows.
+TEST_F(ImportDimTexts, SampleFilesAgainstEzdxf) {
+    const QString corpus = tvtest::corpusDir();
+    if (corpus.isEmpty()) GTEST_SKIP() << "no sample files ($TVAN_CORPUS)";
+    if (tvtest::ezdxfPython().isEmpty()) GTEST_SKIP() << "no python3-ezdxf";
+    const QFileInfoList files = QDir(corpus + QStringLiteral("/dxf")).entryInfoList({QStringLiteral("*.dxf")}, QDir::Files);
+    if (files.isEmpty()) GTEST_SKIP() << "no sample DXF files";
+    const QString script = QStringLiteral(
+        "import sys, json, re, ezdxf\n"
+        "doc = ezdxf.readfile(sys.argv[1])\n"
+        "def u(s): return re.sub(r'\\\\[UM]\\+([0-9A-Fa-f]{4})', lambda m: chr(int(m.group(1), 16)), s)\n"
+        "out = []\n"
+        "for d in doc.modelspace().query('DIMENSION'):\n"
+        "    name = d.dxf.get('geometry', '')\n"
+        "    blk = doc.blocks.get(name) if name else None\n"
+        "    texts = []\n"
+        "    if blk is not None:\n"
+        "        for e in blk:\n"
+        "            if e.dxftype() == 'TEXT' and e.dxf.get('text', ''): texts.append(u(e.plain_text()))\n"
+        "            elif e.dxftype() == 'MTEXT' and e.text: texts.append(u(e.plain_text()))\n"
+        "    out.append({'block': name, 'exists': blk is not None, 'text': d.dxf.get('text', ''), 'texts': texts})\n"
+        "print(json.dumps(out))\n");
+    const QRegularExpression digitsOnly(QStringLiteral("[^0-9]"));
+    const QRegularExpression firstNumber(QStringLiteral("(\\d+)(?:([.,])(\\d+))?"));
+    int dimensions = 0, values = 0;
+    for (const QFileInfo& fi : files) {
+        SCOPED_TRACE(fi.fileName().toStdString());
+        QByteArray json;
+        QString error;
+        // Files ezdxf refuses are not compared.
+        if (!tvtest::ezdxfScriptOutput(script, {fi.absoluteFilePath()}, &json, &error)) continue;
+        const QJsonArray ez = QJsonDocument::fromJson(json).array();
+        if (ez.isEmpty()) continue;
+        fresh();
+        ASSERT_EQ(cnv->_coCDxfReadFontCnvData(), 1);
+        ASSERT_EQ(cnv->_coCDxfReadTMCnvData(), 1);
+        if (!cnv->_coCDxfReadFile(fi.absoluteFilePath())) continue;
+        cnv->_coInitDxfAnotPropValue();
+        ASSERT_EQ(cnv->_coCDxfReadHeader(), 1);
+        ASSERT_EQ(cnv->_coCDxfReadTable(), 1);
+        const int n = brSelectBlockList(nullptr);
+        int k = 0;
+        for (int i = 0; i < n; ++i) {
+            if (brGetRecordKind(i, nullptr) != morrit::kDimension) continue;
+            CDXFDimensionMember_t d;
+            ASSERT_EQ(brReadDxfDimension(i, d, nullptr), 1);
+            ASSERT_LT(k, ez.size());
+            const QJsonObject e = ez[k++].toObject();
+            SCOPED_TRACE(d.m_strBlock.toStdString());
+            ASSERT_EQ(d.m_strBlock, e.value(QStringLiteral("block")).toString());
+            const QJsonArray texts = e.value(QStringLiteral("texts")).toArray();
+            cnv->_coClearDxfDimText();
+            const int got = cnv->_coGetDxfInDimnText(&d, nullptr);
+            ++dimensions;
+            if (!e.value(QStringLiteral("exists")).toBool()) {
+                EXPECT_EQ(got, -1);
+                continue;
+            }
+            ASSERT_EQ(got, std::min<int>(int(texts.size()), kDxfMaxDimTextPieces));
+            for (int j = 0; j < got; ++j) {
+                const CZlAText& p = *cnv->m_aDimText[size_t(j)];
+                EXPECT_EQ(QString(p.m_str).remove(digitsOnly), texts[j].toString().remove(digitsOnly)) << j;
+                EXPECT_TRUE(std::isfinite(p.m_vtRef.x) && std::isfinite(p.m_vtRef.y));
+                EXPECT_GT(p.m_font.m_dHeight, 0.0);
+            }
+            if (got != 1 || !d.m_strText.isEmpty()) continue;
+            const QRegularExpressionMatch m = firstNumber.match(texts[0].toString());
+            if (!m.hasMatch()) continue;
+            const bool grouped = m.captured(2) == u"," && m.captured(3).size() == 3;
+            const int want = grouped ? 0 : int(m.captured(3).size());
+            cnv->m_prms.m_in.m_nInDimText = 1;
+            cnv->m_prms.m_in.m_nInDimValMode = 1;
+            unsigned char dec = 99;
+            ASSERT_EQ(cnv->_coSetDxfDTexCommonDifference(&dec, d), 1);
+            EXPECT_EQ(cnv->_coDimTextWork().m_str.count(kDtV), 1) << cnv->_coDimTextWork().m_str.toStdString();
+            EXPECT_EQ(int(dec), want);
+            ++values;
+        }
+        EXPECT_EQ(k, ez.size());
+    }
+    RecordProperty("dimensions", dimensions);
+    RecordProperty("values", values);
+    std::printf("dimension texts compared: %d dimensions, %d values\n", dimensions, values);
 }
 
 } // namespace

@@ -287,8 +287,14 @@ void CCnvDXF::_coConvertDxfDTexValDimnCode(std::vector<CDxfDTexAnz>& recs, int* 
                 int end = at;
                 for (; end < s.size(); ++end) {
                     int kind = _coGetDTexValCharKind(s[end]);
-                    // A comma or blank groups digits only between digits.
-                    if ((kind == -11 || kind == -12) && !_kAnzIsBetweenDigits(s, end)) kind = 0;
+                    // A comma or blank groups digits only before a group of three digits; a
+                    // comma before other digits is a decimal comma ("46,72").
+                    if (kind == -11 || kind == -12) {
+                        int run = 0;
+                        while (end + 1 + run < s.size() && _coGetDTexValCharKind(s[end + 1 + run]) == 1) ++run;
+                        const bool group = run == 3 && _kAnzIsBetweenDigits(s, end);
+                        if (!group) kind = (kind == -11 && run > 0 && dec == -1) ? -1 : 0;
+                    }
                     if (kind == 0 || kind == -5) break;
                     if (kind == 1) {
                         if (dec != -1 && !mark) ++dec;
