@@ -156,6 +156,23 @@ TEST_F(ImportDimTexts, MovedTextMissingBlocksAndStyles) {
     EXPECT_EQ(cnv->m_aDimText.size(), 2u);
 }
 
+// A fitted or aligned text measures its size between its two points, moved with the block.
+TEST_F(ImportDimTexts, FittedAndAlignedTextsKeepTheirSize) {
+    const auto twoPoint = [](int hj) {
+        return QStringList{"0", "TEXT", "8", "0", "10", "0", "20", "0", "30", "0", "40", "2.5", "1", "12.5",
+                           "72", QString::number(hj), "11", "10", "21", "0", "31", "0"};
+    };
+    loadBlock(twoPoint(5) + twoPoint(3));
+    CDXFDimensionMember_t d = dimOf();
+    d.m_posClone = {4, 4, 0};
+    ASSERT_EQ(cnv->_coGetDxfInDimnText(&d, nullptr), 2);
+    for (const auto& t : cnv->m_aDimText) {
+        EXPECT_GT(t->m_font.m_dWidth, 1.0);
+        EXPECT_GT(t->m_font.m_dHeight, 1.0);
+    }
+    EXPECT_DOUBLE_EQ(cnv->m_aDimText[0]->m_font.m_dHeight, 2.5);
+}
+
 // Fifty pieces at most; the texts after them join the group only when the dimension is rebuilt.
 TEST_F(ImportDimTexts, FiftyPiecesAndTheRest) {
     QStringList recs;

@@ -247,7 +247,11 @@ int CCnvDXF::_coGetDxfInDimnText(CDXFDimensionMember_t* rec, const QString* bloc
             if (!vertical && (std::fabs(t.m_dRotation - 360.0) < 0.01 || std::fabs(t.m_dRotation - 270.0) < 0.01))
                 vertical = true;
             at = moved(t.m_posAlign1);
-            t.m_posAlign1 = t.m_posAlign2 = at;
+            // Fitted and aligned texts take their size from both points: the second moves the
+            // same way instead of falling onto the first.
+            const bool twoPoints = t.m_nHJustify == 3 || t.m_nHJustify == 5;
+            t.m_posAlign2 = twoPoints ? moved(t.m_posAlign2) : at;
+            t.m_posAlign1 = at;
             if (!_coSetReadDxfStringAttribute(*piece, t, vertical ? 1 : 0)) return -1;
             _coSetTextReadingDir(f);
         } else if (kind == morrit::kMtext) {

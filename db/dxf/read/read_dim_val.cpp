@@ -120,7 +120,7 @@ int CCnvDXF::_coSetDxfDTexCommonDifference(unsigned char* decimals, CDXFDimensio
         recs[0].role = 1;
         _coChkDxfDTexValUserStrings(rec, recs, &found);
         work.m_str = recs[0].text->m_str;
-        if (found != -1 && decimals) *decimals = (unsigned char)found;
+        if (found != -1 && decimals) *decimals = (unsigned char)std::min(found, 255);
         return 1;
     }
     const bool rows = n == 1 || _coPreConvertCDiffText(recs);
@@ -170,7 +170,7 @@ int CCnvDXF::_coSetDxfDTexCommonDifference(unsigned char* decimals, CDXFDimensio
         to.m_dCharPitch = from.m_dCharPitch;
         break;
     }
-    if (found != -1 && decimals) *decimals = (unsigned char)found;
+    if (found != -1 && decimals) *decimals = (unsigned char)std::min(found, 255);
     return 1;
 }
 
