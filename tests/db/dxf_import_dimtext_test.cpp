@@ -173,6 +173,54 @@ TEST_F(ImportDimTexts, FittedAndAlignedTextsKeepTheirSize) {
     EXPECT_DOUBLE_EQ(cnv->m_aDimText[0]->m_font.m_dHeight, 2.5);
 }
 
+// Value texts of one-piece blocks as files write them: special codes, stacked tolerances,
+// prefixes of radius and diameter, and where the override puts "<>".
+TEST_F(ImportDimTexts, ValueTextsOfBlockTexts) {
+    const QString phi = QString::fromUtf8("φ");
+    const QString deg = QString::fromUtf8("°");
+    const QString pm = QString::fromUtf8("±");
+    const QString kEnd = QString(QChar(0xE086));
+    const struct {
+        bool mtext;
+        const char* text;
+        const char* over;
+        QString want;
+        int decimals;
+    } rows[] = {
+        {false, "%%c25", "", phi + kDtV, 0},
+        {false, "%%C25.5", "", phi + kDtV, 1},
+        {false, "45%%d", "", kDtV, 0},
+        {false, "45.5%%d", "", kDtV, 1},
+        {false, "%%p0.05", "", pm + kDtV, 2},
+        {false, "R12.5", "", "R" + kDtV, 1},
+        {false, "R12.5", "R<>", "R" + kDtV, 1},
+        {false, "%%c25", "%%c<>", phi + kDtV, 0},
+        {false, "25 H7", "<> H7", kDtV + " H7", 0},
+        {false, "(25)", "(<>)", "(" + kDtV + ")", 0},
+        {false, "2X 25", "2X <>", "2X " + kDtV, 0},
+        {true, "25\\S+0.1^-0.2;", "", kDtV + kDtUp + "+0.1" + kDtNext + kDtLo + "-0.2" + kEnd, 0},
+        {true, "25\\S+0.1^ -0.2;", "", kDtV + kDtUp + "+0.1" + kDtNext + kDtLo + "-0.2" + kEnd, 0},
+        {true, "{\\fArial|b0|i0;12.5}", "", kDtV, 1},
+        {true, "\\A1;%%c30.00", "", phi + kDtV, 2},
+        {true, "R\\H0.7x;12", "", "R" + kDtV, 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.text) + " | " + r.over);
+        fresh();
+        loadBlock(r.mtext ? dtxMtext(QString::fromUtf8(r.text), 0, 0, 2.5, 7)
+                          : dtxText(QString::fromUtf8(r.text), 0, 0, 2.5));
+        cnv->m_prms.m_in.m_nInDimText = 1;
+        cnv->m_prms.m_in.m_nInDimValMode = 1;
+        CDXFDimensionMember_t d = dimOf();
+        d.m_strText = QString::fromUtf8(r.over);
+        ASSERT_EQ(cnv->_coGetDxfInDimnText(&d, nullptr), 1);
+        unsigned char dec = 99;
+        ASSERT_EQ(cnv->_coSetDxfDTexCommonDifference(&dec, d), 1);
+        EXPECT_EQ(work(), r.want) << work().toStdString();
+        EXPECT_EQ(int(dec), r.decimals);
+    }
+}
+
 // Fifty pieces at most; the texts after them join the group only when the dimension is rebuilt.
 TEST_F(ImportDimTexts, FiftyPiecesAndTheRest) {
     QStringList recs;
