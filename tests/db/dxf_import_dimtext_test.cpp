@@ -328,6 +328,57 @@ TEST_F(ImportDimTexts, NumberOfTheValuePiece) {
     EXPECT_EQ(cnv->_coSetDxfDTexCommonDifference(&dec, d), -1);
 }
 
+// Random values at every scale, with each number of decimals, digit grouping, prefix and
+// suffix: the number becomes U+E08B, its decimals and grouping are reported.
+TEST_F(ImportDimTexts, RandomValueNumbersAtEveryScale) {
+    std::mt19937 rng(121);
+    // (A degree sign belongs to the number; a digit in the prefix would be the number.)
+    const QString prefixes[] = {"", "R", QString::fromUtf8("φ"), "M"};
+    const QString suffixes[] = {"", " mm", "H7", "(ref)"};
+    for (double scale : {1e-3, 1.0, 1e3, 1e5, 1e7}) {
+        std::uniform_real_distribution<double> u(scale, 10.0 * scale);
+        for (int i = 0; i < 40; ++i) {
+            const double v = u(rng);
+            const int digits = int(rng() % 5);
+            const int mode = int(rng() % 3);
+            const QString& pre = prefixes[rng() % 4];
+            const QString& suf = suffixes[rng() % 4];
+            QString num = CZlDim::_kNumberToText(0, v, digits, 0);
+            const QString plain = num;
+            CZlDim::_kInsertComma(num, mode);
+            SCOPED_TRACE((pre + num + suf).toStdString());
+            cnv->_coClearDxfDimText();
+            cnv->m_prms.m_in.m_nInDimText = 1;
+            cnv->m_prms.m_in.m_nInDimValMode = 1;
+            cnv->m_nDimDigitGroup = 0;
+            piece(pre + num + suf, 0, 0, 2.5);
+            CDXFDimensionMember_t d;
+            unsigned char dec = 99;
+            ASSERT_EQ(cnv->_coSetDxfDTexCommonDifference(&dec, d), 1);
+            EXPECT_EQ(work(), pre + kDtV + suf);
+            EXPECT_EQ(int(dec), digits);
+            EXPECT_EQ(cnv->m_nDimDigitGroup, num == plain ? 0 : mode);
+        }
+    }
+}
+
+// A single text of the block becomes the dimension's value text, flagged as its own.
+TEST_F(ImportDimTexts, SingleBlockTextBecomesTheValueText) {
+    loadBlock(dtxText("25.40", 12, 6, 2.5));
+    cnv->m_prms.m_in.m_nInDimText = 1;
+    cnv->m_prms.m_in.m_nInDimValMode = 1;
+    CDXFDimensionMember_t d = dimOf();
+    ASSERT_EQ(cnv->_coGetDxfInDimnText(&d, nullptr), 1);
+    CZlDiml dim;
+    dim.m_strAttr.m_font.m_byPlace = 1;
+    const tagDVT2D at{10, 5};
+    ASSERT_EQ(cnv->_coConvertDxfInDimnText(&dim, d, &at, 25.4), 1);
+    EXPECT_EQ(dim.m_strAttr.m_str, kDtV);
+    EXPECT_EQ(dim.m_dimAttr.kmDimA_textFlag(), 1);
+    EXPECT_DOUBLE_EQ(dim.m_strAttr.m_font.m_dHeight, 2.5);
+    EXPECT_EQ(count(), 0);
+}
+
 // Pieces in rows (value, upper and lower tolerance) at several drawing scales and turned.
 TEST_F(ImportDimTexts, TolerancePiecesAtEveryScaleAndAngle) {
     struct P {
