@@ -6,6 +6,7 @@
 
 #include "db/core/base.h"
 #include "db/core/env.h"
+#include "db/core/str_util.h"
 #include "db/draw/record_dc.h"
 #include "db/text/dim.h"
 #include "db/text/dim_attr.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -288,6 +290,80 @@ TEST_F(DimValueDialog, OkWritesBreakAndScaleByTheirMapBytes) {
     EXPECT_STREQ(m_attr.m_szScale, "1/5");
     EXPECT_EQ(m_map.m_by[CDlgDimValue::kMapBreak] & 1, 1);
     EXPECT_EQ(m_map.m_by[CDlgDimValue::kMapScale] & 1, 1);
+}
+
+TEST_F(DimValueDialog, StyleMenuOnlyWhenAskedAndResetRestoresTolerances) {
+    for (int styleMenu : {0, 1}) {
+        SCOPED_TRACE(styleMenu);
+        int asked = 0;
+        plat::PopupMenuHandler previous = plat::setPopupMenuHandler([&](const plat::PopupMenuRequest&) -> UINT {
+            ++asked;
+            return 25002;
+        });
+        CDlgDimValue dialog;
+        prepare(dialog);
+        dialog.m_bStyleMenu = styleMenu;
+        QString upper, value;
+        run<CDlgDimValue>(dialog, [&](CDlgDimValue& d) {
+            typeInto(&d, CDlgDimValue::IDC_VALUE, QStringLiteral("kept"));
+            typeInto(&d, CDlgDimValue::IDC_TOL_UPPER, QStringLiteral("0.7"));
+            QTest::mouseClick(&d, Qt::RightButton, {}, QPoint(2, 2));
+            spin(0);
+            upper = edit(&d, CDlgDimValue::IDC_TOL_UPPER)->text();
+            value = edit(&d, CDlgDimValue::IDC_VALUE)->text();
+            return IDCANCEL;
+        });
+        plat::setPopupMenuHandler(std::move(previous));
+        EXPECT_EQ(asked, styleMenu);
+        EXPECT_EQ(upper, styleMenu ? QStringLiteral("0.1") : QStringLiteral("0.7"));
+        EXPECT_EQ(value, QStringLiteral("kept"));
+    }
+}
+
+TEST_F(DimValueDialog, HistoryEntryBecomesTheValue) {
+    muStackTxt(QStringLiteral("A") + QChar(0xE084) + QStringLiteral("B"), 1);
+    CDlgDimValue dialog;
+    prepare(dialog);
+    dialog.m_strValue = QStringLiteral("old");
+    QString value;
+    bool modified = false;
+    run<CDlgDimValue>(dialog, [&](CDlgDimValue& d) {
+        auto* list = dynamic_cast<QListWidget*>(item(&d, CDlgDimValue::IDC_LIST_STACK));
+        EXPECT_EQ(list->count(), 1);
+        EXPECT_EQ(list->currentRow(), -1);
+        list->setCurrentRow(0);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        spin(0);
+        value = edit(&d, CDlgDimValue::IDC_VALUE)->text();
+        modified = edit(&d, CDlgDimValue::IDC_VALUE)->GetModify();
+        return IDCANCEL;
+    });
+    // Line breaks stay codes in the one-line value.
+    EXPECT_EQ(value, QStringLiteral("A") + QChar(0xE084) + QStringLiteral("B"));
+    EXPECT_TRUE(modified);
+}
+
+TEST(DimScaleText, EndsAtACharacterBoundaryOfCodePage932) {
+    const QString wide(QChar(0x4E9C)); // two bytes in code page 932
+    struct Row {
+        QString text;
+        int bytes;
+        QString back;
+    } rows[] = {
+        {QStringLiteral("1/2"), 3, QStringLiteral("1/2")},
+        {wide.repeated(200), 254, wide.repeated(127)},
+        {QStringLiteral("a") + wide.repeated(200), 253, QStringLiteral("a") + wide.repeated(126)},
+        {QString(300, QChar(u'1')), 254, QString(254, QChar(u'1'))},
+        {QString(), 0, QString()},
+    };
+    for (const Row& r : rows) {
+        char field[CZlDimExAttr::kScaleTextBytes];
+        std::memset(field, 'x', sizeof field);
+        _kPutDimScaleText(r.text, field);
+        const size_t len = strnlen(field, sizeof field);
+        EXPECT_EQ(int(len), r.bytes) << r.text.size();
+        EXPECT_EQ(muStrA2U(QByteArrayView(field, qsizetype(len))), r.back) << r.text.size();
+    }
 }
 
 TEST_F(DimValueDialog, LongValueCutWithoutALoneSurrogate) {

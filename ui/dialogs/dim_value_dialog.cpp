@@ -13,6 +13,7 @@
 #include "ui/dialogs/tx_lead_dialog.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/ctrl_msg.h"
+#include "ui/kit/kit_modal.h"
 #include "ui/kit/notify.h"
 #include "ui/kit/qn_combo.h"
 #include "ui/kit/qn_edit.h"
@@ -175,12 +176,9 @@ void insertIntoEdit(CqnEdit* edit, const QString& text) {
 UINT trackStyleMenu(QWidget* owner, const QPoint& globalPos) {
     QMenu menu(owner);
     QMenu* style = menu.addMenu(QStringLiteral(u"ｽﾀｲﾙ"));
-    QAction* load = style->addAction(QStringLiteral(u"ｽﾀｲﾙ読込"));
-    QAction* reset = style->addAction(QStringLiteral(u"元に戻す"));
-    load->setData(25001);
-    reset->setData(25002);
-    const QAction* chosen = menu.exec(globalPos);
-    return chosen ? chosen->data().toUInt() : 0u;
+    tvui::SetDlgCtrlID(style->addAction(QStringLiteral(u"ｽﾀｲﾙ読込")), 25001);
+    tvui::SetDlgCtrlID(style->addAction(QStringLiteral(u"元に戻す")), 25002);
+    return tvui::TrackPopupMenu(&menu, globalPos, TPM_RETURNCMD, owner);
 }
 
 } // namespace
@@ -241,6 +239,15 @@ QString _kRegenAutoValueText(const QString& typed, int start, int end, const QSt
     if (int(autoText.size()) >= minLen && !autoText.isEmpty() && isControlLeadCode(autoText.back()))
         while (after < size && typed[after] == autoText.back()) ++after;
     return typed.left(start) + autoText + typed.mid(after);
+}
+
+void _kPutDimScaleText(const QString& text, char* field) {
+    const QByteArray narrow = muStrU2A(text);
+    char buf[CZlDimExAttr::kScaleTextBytes + 1] = {};
+    std::memcpy(buf, narrow.constData(), std::min<size_t>(size_t(narrow.size()), sizeof buf - 1));
+    _maStrTerminal(buf, CZlDimExAttr::kScaleTextBytes);
+    std::memcpy(field, buf, CZlDimExAttr::kScaleTextBytes);
+    field[CZlDimExAttr::kScaleTextBytes - 1] = '\0';
 }
 
 // ---- the preview's environment ----
@@ -508,7 +515,7 @@ BOOL CDlgDimValue::OnInitDialog() {
     const BYTE* map = m_pDimExMap ? m_pDimExMap->m_by : nullptr;
     m_dBreak = 0.0;
     if (map && !(map[kMapBreak] & 0x40) && m_pDimExAttr) m_dBreak = m_pDimExAttr->m_dBreakValue;
-    if (m_pDimExAttr) m_strScale = QString::fromLocal8Bit(m_pDimExAttr->m_szScale);
+    if (m_pDimExAttr) m_strScale = muStrA2U(QByteArrayView(m_pDimExAttr->m_szScale, qsizetype(strnlen(m_pDimExAttr->m_szScale, CZlDimExAttr::kScaleTextBytes))));
     if (CZlDef* def = m_pZlBase ? m_pZlBase->thisDef() : nullptr) {
         const ZlDefCdiffW* cd = def->ckGetDefCdiff();
         for (int k = 0; k < 3; ++k) m_dTol[k] = cd->m_dVal[k];
@@ -683,13 +690,7 @@ void CDlgDimValue::OnOK() {
     m_nValueFlags = m_edValue->IsUnDefState() ? (m_nValueFlags & ~1) : (m_nValueFlags | 1);
     const bool scaleDefined = !m_edScale->IsUnDefState();
     if (scaleDefined && m_pDimExAttr) {
-        // Code page 932, ended at a character boundary within the field.
-        const QByteArray narrow = m_strScale.toLocal8Bit();
-        char buf[CZlDimExAttr::kScaleTextBytes + 1] = {};
-        std::memcpy(buf, narrow.constData(), std::min<size_t>(size_t(narrow.size()), sizeof buf - 1));
-        _maStrTerminal(buf, CZlDimExAttr::kScaleTextBytes);
-        std::memcpy(m_pDimExAttr->m_szScale, buf, CZlDimExAttr::kScaleTextBytes);
-        m_pDimExAttr->m_szScale[CZlDimExAttr::kScaleTextBytes - 1] = '\0';
+        _kPutDimScaleText(m_strScale, m_pDimExAttr->m_szScale);
     }
     if (map) {
         map[kMapScale] = scaleDefined ? BYTE(map[kMapScale] | 1) : BYTE(map[kMapScale] & ~1);

@@ -51,6 +51,10 @@ QString _kNormalizeDeviationText(const QString& text);
 // U+E090 but U+E08D), the typed copies of that code directly after the number go with it.
 QString _kRegenAutoValueText(const QString& typed, int start, int end, const QString& autoText, int minLen);
 
+// The scale text in code page 932 written into the attribute record's field (255 bytes):
+// ended at a character boundary, so at most 254 bytes and the terminator.
+void _kPutDimScaleText(const QString& text, char* field);
+
 // What the preview forces on the drawing's environment while it draws: paper scale 1, pen
 // colours off, text mode 1, dimension-text gap 0 and the layer colour switch 0. Everything
 // goes back when the guard ends, however the drawing ends.
