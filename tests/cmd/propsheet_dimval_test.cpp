@@ -11,6 +11,7 @@
 #include "db/text/dim.h"
 #include "db/text/dim_attr.h"
 #include "platform/dialogs.h"
+#include "tests/db/dim_kinds_support.h"
 #include "tests/db/dimedit_support.h"
 #include "tests/support/test_env.h"
 #include "ui/dialogs/dim_value_dialog.h"
@@ -341,6 +342,65 @@ TEST_F(DimValueDialog, HistoryEntryBecomesTheValue) {
     // Line breaks stay codes in the one-line value.
     EXPECT_EQ(value, QStringLiteral("A") + QChar(0xE084) + QStringLiteral("B"));
     EXPECT_TRUE(modified);
+}
+
+TEST_F(DimValueDialog, EnterMarksAToleranceEditAndARefusedScaleKeepsItsText) {
+    CDlgDimValue dialog;
+    prepare(dialog);
+    QString upper, scale;
+    bool marked = false, buttonOn = false;
+    QWidget* focusAfter = nullptr;
+    QWidget* upperEdit = nullptr;
+    tvtest::MessageBoxRecorder boxes;
+    run<CDlgDimValue>(dialog, [&](CDlgDimValue& d) {
+        typeInto(&d, CDlgDimValue::IDC_TOL_UPPER, QStringLiteral("+007.50"));
+        QTest::keyClick(edit(&d, CDlgDimValue::IDC_TOL_UPPER), Qt::Key_Return);
+        spin(0);
+        upper = edit(&d, CDlgDimValue::IDC_TOL_UPPER)->text();
+        marked = edit(&d, CDlgDimValue::IDC_TOL_UPPER)->IsInputLocked();
+        buttonOn = item(&d, CDlgDimValue::IDC_TOLERANCE)->isEnabled();
+        focusAfter = QApplication::focusWidget();
+        upperEdit = edit(&d, CDlgDimValue::IDC_TOL_UPPER);
+        // Below the scale's range: the edit takes back the scale text, not a number.
+        typeInto(&d, CDlgDimValue::IDC_SCALE, QStringLiteral("0.0001"));
+        edit(&d, CDlgDimValue::IDC_VALUE)->setFocus(Qt::TabFocusReason);
+        spin(0);
+        scale = edit(&d, CDlgDimValue::IDC_SCALE)->text();
+        return IDCANCEL;
+    });
+    EXPECT_EQ(upper, QStringLiteral("+7.50"));
+    EXPECT_TRUE(marked);
+    EXPECT_TRUE(buttonOn);
+    // The focus went on to the next control.
+    EXPECT_NE(focusAfter, nullptr);
+    EXPECT_NE(focusAfter, upperEdit);
+    EXPECT_EQ(scale, QStringLiteral("1/2"));
+}
+
+TEST_F(DimValueDialog, CoordinateOkTurnsTheSwitchOnForOtherTexts) {
+    CZlDim* z = tvtest::dimKindAt(group(), 23, 1.0);
+    group()->ckInc(z, 1, 0, nullptr);
+    const QString autoX = z->ckGetDimnAutoValueStr(group(), 0), autoY = z->ckGetDimnAutoValueStr(group(), 1);
+    ASSERT_FALSE(autoX.isEmpty());
+    ASSERT_FALSE(autoY.isEmpty());
+    struct Row {
+        QString x, y;
+        int asText;
+    } rows[] = {{autoX, autoY, 0}, {QStringLiteral("abc"), autoY, 1}, {autoX, QStringLiteral("xyz"), 1}};
+    for (const Row& r : rows) {
+        CDlgDimzValue dialog;
+        dialog.m_pZlBase = base();
+        dialog.m_pDimExMap = &m_map;
+        dialog.m_pDimCopy = dynamic_cast<CZlDim*>(z->ckDup(group()));
+        dialog.m_strValueX = r.x;
+        dialog.m_strValueY = r.y;
+        EXPECT_EQ(run<CDlgDimzValue>(dialog, [&](CDlgDimzValue&) { return IDOK; }), IDOK);
+        EXPECT_EQ(dialog.m_nValueAsString, r.asText) << r.x.toStdString() << " " << r.y.toStdString();
+        EXPECT_EQ(dialog.m_strValueX, r.x);
+        EXPECT_EQ(dialog.m_strValueY, r.y);
+        EXPECT_EQ(dialog.m_byFlagsX & 1, 1);
+        EXPECT_EQ(dialog.m_byFlagsY & 1, 1);
+    }
 }
 
 TEST(DimScaleText, EndsAtACharacterBoundaryOfCodePage932) {
