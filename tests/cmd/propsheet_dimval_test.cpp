@@ -27,6 +27,7 @@
 
 #include <cstring>
 #include <functional>
+#include <random>
 #include <stdexcept>
 
 namespace {
@@ -400,6 +401,82 @@ TEST_F(DimValueDialog, CoordinateOkTurnsTheSwitchOnForOtherTexts) {
         EXPECT_EQ(dialog.m_strValueY, r.y);
         EXPECT_EQ(dialog.m_byFlagsX & 1, 1);
         EXPECT_EQ(dialog.m_byFlagsY & 1, 1);
+    }
+}
+
+// Random deviations from 1e-3 to 1e7 and near equal or opposite pairs: the form of the part
+// follows the values, and the numbers are the texts' own.
+TEST(DimTolerance, FormFollowsTheValuesAtEveryScale) {
+    std::mt19937 rng(93);
+    for (double scale : {1e-3, 1.0, 1e3, 1e7}) {
+        std::uniform_real_distribution<double> mag(0.01 * scale, scale);
+        for (int k = 0; k < 200; ++k) {
+            const double u = mag(rng);
+            const int shape = k % 4; // 0 opposite, 1 equal, 2 both positive, 3 zero upper
+            const double l = shape == 0 ? -u : shape == 1 ? u : shape == 2 ? u / 2 + scale * 1e-3 : -u;
+            DimTolerance t;
+            t.upper = shape == 3 ? QStringLiteral("0") : QString::number(u, 'g', 17);
+            t.lower = QString::number(l, 'g', 17);
+            t.markUpper = t.markLower = true;
+            const QString part = _kComposeDimTolerance(t, false);
+            SCOPED_TRACE(part.toStdString());
+            QString nu = t.upper, nl = t.lower;
+            if (nl.startsWith(u'-')) nl = nl.mid(1);
+            if (shape == 0) {
+                EXPECT_EQ(part, QStringLiteral(u"±") + nu);
+            } else if (shape == 1) {
+                EXPECT_EQ(part, QStringLiteral(u"＋") + nu);
+            } else {
+                const QString su = shape == 3 ? QStringLiteral(u"　") : QStringLiteral(u"＋");
+                const QString sl = l < 0 ? QStringLiteral(u"－") : QStringLiteral(u"＋");
+                EXPECT_EQ(part, QString(QChar(0xE082)) + su + nu + QChar(0xE085) + QChar(0xE083) + sl + nl + QChar(0xE086));
+            }
+        }
+    }
+    // Just below the zero limit on both sides: nothing.
+    DimTolerance tiny;
+    tiny.upper = QStringLiteral("9e-7");
+    tiny.lower = QStringLiteral("-9e-7");
+    tiny.markUpper = tiny.markLower = true;
+    EXPECT_TRUE(_kComposeDimTolerance(tiny, false).isEmpty());
+    tiny.upper = QStringLiteral("1.1e-6");
+    EXPECT_FALSE(_kComposeDimTolerance(tiny, false).isEmpty());
+}
+
+// Dimensions from 1e-3 to 1e7 long: the preview fits the text into the area and leaves the
+// environment as it was each time.
+TEST_F(DimValueDialog, PreviewFitsEveryScale) {
+    CZlEnv* env = base()->ckGetCZlEnv();
+    const QString before = envBytes(*env);
+    for (double len : {1e-3, 1.0, 25.0, 1e4, 1e7}) {
+        SCOPED_TRACE(len);
+        CZlDiml* d = dimedittest::addDiml(*group(), len, QString(), 2, false, false, 50.0);
+        CDlgDimValue dialog;
+        prepare(dialog);
+        dialog.m_pDimCopy->ckDel();
+        dialog.m_pDimCopy = dynamic_cast<CZlDim*>(d->ckDup(group()));
+        dialog.m_strValue = d->ckGetDimnAutoValueStr(group(), 0);
+        std::vector<CDrawRecord> records;
+        run<CDlgDimValue>(dialog, [&](CDlgDimValue& dd) {
+            CRecordDC rec(240, 90);
+            EXPECT_TRUE(dd.PreviewButton()->DrawDimText(&rec, QRect(10, 5, 200, 80)));
+            records = rec.records();
+            return IDCANCEL;
+        });
+        ASSERT_FALSE(records.empty());
+        int xmin = 1 << 30, xmax = -(1 << 30);
+        for (const CDrawRecord& r : records)
+            for (const CPoint& p : r.pts) {
+                EXPECT_GE(p.x, 8);
+                EXPECT_LE(p.x, 212);
+                EXPECT_GE(p.y, 3);
+                EXPECT_LE(p.y, 87);
+                xmin = std::min(xmin, int(p.x));
+                xmax = std::max(xmax, int(p.x));
+            }
+        // The text fills a good part of the width.
+        EXPECT_GT(xmax - xmin, 60);
+        EXPECT_EQ(envBytes(*env), before);
     }
 }
 
