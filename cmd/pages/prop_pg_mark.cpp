@@ -28,10 +28,13 @@ const QString* strOf(CZlEntGrp* g, int i) {
     return e ? e->cvGetStr() : nullptr;
 }
 
+// The user's modified mark stays.
 void resetRowEdit(CqnEditJ* e) {
-    e->SetRange(QNEDIT_KIND_TEXT, 0, -1, 1);
+    const BOOL modified = e->GetModify();
+    if (e->GetValueKind() != QNEDIT_KIND_TEXT) e->SetRange(QNEDIT_KIND_TEXT, 0, -1, 1);
     e->SetAttr(kResetAttr);
     e->SetUndefState(FALSE);
+    e->SetModify(modified);
 }
 
 void undefineRowEdit(CqnEditJ* e) {
@@ -186,8 +189,10 @@ void CKPropPgTvMark::DoDataExchange(CDataExchange* pDX) {
         m_edText->ModifyAttr(QNEDIT_COLOR, 0);
         m_edText->SetUndefState(TRUE);
     } else {
+        const BOOL modified = m_edText->GetModify();
         m_edText->SetAttr(kResetAttr);
         m_edText->SetUndefState(FALSE);
+        m_edText->SetModify(modified);
     }
 }
 

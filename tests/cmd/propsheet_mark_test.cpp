@@ -10,7 +10,9 @@
 #include "db/core/ent_grp.h"
 #include "db/text/atext.h"
 #include "tests/db/text_entity_support.h"
+#include "platform/dialogs.h"
 #include "tests/support/test_env.h"
+#include "ui/dialogs/tx_lead_dialog.h"
 #include "ui/kit/qn_edit.h"
 #include "ui/kit/qn_edit_ml.h"
 #include "ui/kit/qn_message_box.h"
@@ -18,6 +20,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QAbstractButton>
 #include <QTest>
 
 using namespace sheettest;
@@ -170,6 +173,10 @@ TEST_F(MarkPage, TwoRowTable) {
         EXPECT_EQ(bool(row(page, CKPropPgTvMark::IDC_LOWER)->IsUnDefState()), r.lowerUndef);
         if (!r.upper.isNull()) typeRow(page, CKPropPgTvMark::IDC_UPPER, r.upper);
         if (!r.lower.isNull()) typeRow(page, CKPropPgTvMark::IDC_LOWER, r.lower);
+        // A refresh keeps what was typed.
+        page->ckUpdatePage(0);
+        if (!r.upper.isNull()) EXPECT_EQ(row(page, CKPropPgTvMark::IDC_UPPER)->text(), r.upper);
+        if (!r.lower.isNull()) EXPECT_EQ(row(page, CKPropPgTvMark::IDC_LOWER)->text(), r.lower);
         pressApply();
         for (size_t i = 0; i < ents.size(); ++i) EXPECT_EQ(*ents[i]->cvGetStr(), r.expect[i]) << i;
         // One step takes every entity back.
@@ -226,6 +233,49 @@ TEST_F(MarkPage, OneStringUndefinedUntilTypedAndCutAt254) {
     pressApply();
     EXPECT_EQ(*a->cvGetStr(), QString(253, QChar(u'w')));
     EXPECT_EQ(*b->cvGetStr(), QString(253, QChar(u'w')));
+}
+
+// "文字編集(&E)..." in two-row mode: the two-line dialog gets both rows; each non-empty row it
+// returns goes into its edit and counts as typed.
+TEST_F(MarkPage, TwoRowTextDialogFillsTheRows) {
+    struct Row {
+        int button;
+        const char* upper;
+        const char* lower;
+        QString expect;
+    } rows[] = {
+        {IDOK, "U", "L", QStringLiteral("U") + kBr + QStringLiteral("L")},
+        {IDOK, "U", "", QStringLiteral("U") + kBr + QStringLiteral("B")},
+        {IDCANCEL, "Z", "Z", QString()},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.upper);
+        doc->ckClearSel(0, 2, 0);
+        CZlAText* a = add(QStringLiteral("A") + kBr + QStringLiteral("B"));
+        CKPropPgTvMark* page = open(TRUE);
+        ASSERT_NE(page, nullptr);
+        QString shown1, shown2;
+        plat::ModalDialogHandler previous = plat::setModalDialogHandler([&](const plat::ModalDialogRequest& q) {
+            auto* d = static_cast<QWidget*>(q.dialog);
+            auto* e1 = dynamic_cast<CqnEdit*>(tvui::GetDlgItem(d, CDlgTxLead2::IDC_EDIT_STR1));
+            auto* e2 = dynamic_cast<CqnEdit*>(tvui::GetDlgItem(d, CDlgTxLead2::IDC_EDIT_STR2));
+            shown1 = e1->text();
+            shown2 = e2->text();
+            e1->setText(QString::fromLatin1(r.upper));
+            e2->setText(QString::fromLatin1(r.lower));
+            return r.button;
+        });
+        QTest::mouseClick(static_cast<QAbstractButton*>(tvui::GetDlgItem(page, CKPropPgTvMark::IDC_TEXT_EDIT)), Qt::LeftButton);
+        spin(0);
+        plat::setModalDialogHandler(std::move(previous));
+        EXPECT_EQ(shown1, QStringLiteral("A"));
+        EXPECT_EQ(shown2, QStringLiteral("B"));
+        EXPECT_EQ(bool(page->m_bChanged), r.button == IDOK);
+        if (r.button == IDOK) {
+            pressApply();
+            EXPECT_EQ(*a->cvGetStr(), r.expect);
+        }
+    }
 }
 
 } // namespace
