@@ -42,23 +42,7 @@ namespace {
 
 constexpr int kDimTextMax = 254;
 constexpr double kTolZero = 1e-6;
-constexpr UINT kHiddenCodeButton = 26917;
 constexpr char16_t kAutoValueCode = 0xE08B;
-
-// OK, Cancel and Help in one row.
-QHBoxLayout* dimValueStandardButtons(QWidget* dialog) {
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    const std::pair<int, const char16_t*> buttons[] = {{IDOK, u"ＯＫ"}, {IDCANCEL, u"ｷｬﾝｾﾙ"}, {IDHELP, u"ﾍﾙﾌﾟ(&H)"}};
-    for (const auto& [id, caption] : buttons) {
-        auto* b = new QPushButton(QString::fromUtf16(caption), dialog);
-        b->setAutoDefault(false);
-        b->setDefault(id == IDOK);
-        tvui::SetDlgCtrlID(b, id);
-        row->addWidget(b);
-    }
-    return row;
-}
 
 QPushButton* dimValueButton(QWidget* parent, int id, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
@@ -406,21 +390,7 @@ void CDlgDimValue::BuildTemplate() {
     for (const auto& [id, caption] : plain) {
         codes->addWidget(dimValueButton(symbols, id, QString::fromUtf16(caption)), 0, i++);
     }
-    i = 0;
-    for (const LeadCodeButton& b : _kLeadCodeButtons()) {
-        auto* button = dimValueButton(symbols, int(b.id), b.caption ? QString::fromUtf16(b.caption) : QString());
-        if (!b.caption) {
-            button->setIcon(_kLeadGlyphIcon(b.code, 16));
-            button->setToolTip(QString(QChar(b.code)));
-        }
-        if (b.id == kHiddenCodeButton) {
-            button->hide();
-            button->setEnabled(false);
-            continue;
-        }
-        codes->addWidget(button, 1 + i / 8, i % 8);
-        ++i;
-    }
+    _kAddLeadCodeButtons(symbols, codes, 8, true, 1);
     layout->addWidget(symbols);
 
     auto* reg = new QHBoxLayout;
@@ -466,7 +436,7 @@ void CDlgDimValue::BuildTemplate() {
     m_edTol[2] = dimValueEdit<CqnEdit>(tol, tolGrid, 3, 0, IDC_TOL_LOWER, u"下限(&G)：");
     for (CqnEdit* e : m_edTol) e->ModifyAttr(QNEDIT_LOCKABLE, 0);
     layout->addWidget(tol);
-    layout->addLayout(dimValueStandardButtons(this));
+    layout->addLayout(_kAddDlgStandardButtons(this));
 }
 
 BOOL CDlgDimValue::IsFullWidthText() const {
@@ -805,7 +775,7 @@ void CDlgDimzValue::BuildTemplate() {
         ++i;
     }
     layout->addWidget(symbols);
-    layout->addLayout(dimValueStandardButtons(this));
+    layout->addLayout(_kAddDlgStandardButtons(this));
 }
 
 BOOL CDlgDimzValue::IsFullWidthText() const {
