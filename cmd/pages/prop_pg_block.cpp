@@ -165,7 +165,6 @@ void CKPropPgTvBlock::ckUpdatePage(int mode) {
     m_csDetailScale = text;
     EnableDlgItem(IDC_NAME, !(a->m_byFlags[CKSelBlockAttr::NAME] & kNA));
     m_edName->SetUndefState((a->m_byFlags[CKSelBlockAttr::NAME] & kVary) ? TRUE : FALSE);
-    m_cbMag->clear();
     m_cbMag->Initialize((a->m_byFlags[CKSelBlockAttr::MAGMODE] & kVary) ? 1 : 0, u"寸法値連動", u"寸法値維持");
     m_nKindAtRefresh = m_nKind;
     copyFlags(*a);

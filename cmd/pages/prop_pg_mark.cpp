@@ -262,7 +262,7 @@ BOOL CKPropPgTvMark::ckApplyPage(int) {
     QString text;
     if (twoRows()) {
         flags = 16 + (m_bUpperChanged ? 1 : 0) + (m_bLowerChanged ? 2 : 0);
-        text = _kJoinStrRows(_kCutTextAtLimit(m_csUpper, kTextMax), _kCutTextAtLimit(m_csLower, kTextMax));
+        text = _kJoinStrRows(m_csUpper, m_csLower);
     } else {
         text = m_csText;
     }

@@ -115,6 +115,10 @@ TEST_F(BlockPage, SymbolBlocksHideKindAndLockName) {
     EXPECT_FALSE(item(page, CKPropPgTvBlock::IDC_NAME)->isEnabled());
     EXPECT_TRUE(item(page, CKPropPgTvBlock::IDC_SCALE)->isVisible());
     EXPECT_FALSE(item(page, CKPropPgTvBlock::IDC_DETAIL)->isVisible());
+    // Each refresh fills the magnification combo afresh.
+    for (int k = 0; k < 2; ++k) page->ckUpdatePage(0);
+    ASSERT_EQ(combo(page, CKPropPgTvBlock::IDC_MAGMODE)->count(), 2);
+    EXPECT_EQ(combo(page, CKPropPgTvBlock::IDC_MAGMODE)->currentIndex(), 1);
     EXPECT_TRUE(sheetFrame()->grab().toImage().save(tvtest::artifactPath(QStringLiteral("propsheet_block_page.png"))));
 }
 
