@@ -5,7 +5,10 @@
 #include "cmd/ops/bars/rubber_bar.h"
 #include "cmd/ops/core/operate.h"
 #include "cmd/pages/prop_page.h"
+#include "cmd/pages/prop_pg_block.h"
 #include "cmd/pages/prop_pg_curve.h"
+#include "cmd/pages/prop_pg_dim.h"
+#include "cmd/pages/prop_pg_mark.h"
 #include "cmd/pages/prop_pg_text.h"
 #include "cmd/pages/prop_pg_doc.h"
 #include "cmd/pages/prop_pg_style.h"
@@ -99,6 +102,8 @@ CKPropPage* CKPropSheet::ckNewPage(int kind) {
         return new CKPropPgTvOval;
     case 10008:
         return new CKPropPgTvHole;
+    case 10009:
+        return new CKPropPgTvDim;
     case 10021:
         return new CKPropPgTvText;
     case 10002:
@@ -119,6 +124,10 @@ CKPropPage* CKPropSheet::ckNewPage(int kind) {
         return new CKPropPgStyMark;
     case 10019:
         return new CKPropPgTvStyMark;
+    case 10022:
+        return new CKPropPgTvMark;
+    case 10027:
+        return new CKPropPgTvBlock;
     default:
         // 10003, 10004 and kinds outside the table have no page; the other kinds' pages come
         // with their own issues.
@@ -135,6 +144,7 @@ bool CKPropSheet::ckHasPage(int kind) {
     case 10006:
     case 10007:
     case 10008:
+    case 10009:
     case 10021:
     case 10002:
     case 10015:
@@ -145,6 +155,8 @@ bool CKPropSheet::ckHasPage(int kind) {
     case 10012:
     case 10018:
     case 10019:
+    case 10022:
+    case 10027:
         return true;
     default:
         return false;

@@ -45,46 +45,6 @@ constexpr std::array<LeadCodeButton, 25> kLeadCodeTable = {{
 constexpr UINT kHiddenButton = 26917, kLineBreakButton = 26919;
 constexpr int kIconPx = 16;
 
-// The code buttons of a template in control order (the line-break button is in neither).
-void addCodeButtons(QWidget* dialog, QGridLayout* grid, int columns) {
-    int i = 0;
-    for (const LeadCodeButton& b : kLeadCodeTable) {
-        if (b.id == kLineBreakButton) continue;
-        auto* button = new QPushButton(dialog);
-        if (b.caption) {
-            button->setText(QString::fromUtf16(b.caption));
-        } else {
-            button->setIcon(_kLeadGlyphIcon(b.code, kIconPx));
-            button->setIconSize(QSize(kIconPx, kIconPx));
-            button->setToolTip(QString(QChar(b.code)));
-        }
-        button->setAutoDefault(false);
-        tvui::SetDlgCtrlID(button, int(b.id));
-        if (b.id == kHiddenButton) {
-            button->hide();
-            button->setEnabled(false);
-            continue;
-        }
-        grid->addWidget(button, i / columns, i % columns);
-        ++i;
-    }
-}
-
-// OK, Cancel and Help in one row.
-QHBoxLayout* addStandardButtons(QWidget* dialog) {
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    const std::pair<int, const char16_t*> buttons[] = {{IDOK, u"ＯＫ"}, {IDCANCEL, u"ｷｬﾝｾﾙ"}, {IDHELP, u"ﾍﾙﾌﾟ(&H)"}};
-    for (const auto& [id, caption] : buttons) {
-        auto* b = new QPushButton(QString::fromUtf16(caption), dialog);
-        b->setAutoDefault(false);
-        b->setDefault(id == IDOK);
-        tvui::SetDlgCtrlID(b, id);
-        row->addWidget(b);
-    }
-    return row;
-}
-
 // The new text of an insertion into text at [start, end), or a null string when the text is
 // already at the limit.
 QString insertedText(const QString& text, int start, int end, const QString& inserted, int limit) {
@@ -109,6 +69,44 @@ const LeadCodeButton* clickedCodeButton(UINT id, int code, const CCmdUI* cmdUI) 
 } // namespace
 
 std::span<const LeadCodeButton> _kLeadCodeButtons() { return kLeadCodeTable; }
+
+void _kAddLeadCodeButtons(QWidget* parent, QGridLayout* grid, int columns, bool withLineBreak, int firstRow) {
+    int i = 0;
+    for (const LeadCodeButton& b : kLeadCodeTable) {
+        if (b.id == kLineBreakButton && !withLineBreak) continue;
+        auto* button = new QPushButton(parent);
+        if (b.caption) {
+            button->setText(QString::fromUtf16(b.caption));
+        } else {
+            button->setIcon(_kLeadGlyphIcon(b.code, kIconPx));
+            button->setIconSize(QSize(kIconPx, kIconPx));
+            button->setToolTip(QString(QChar(b.code)));
+        }
+        button->setAutoDefault(false);
+        tvui::SetDlgCtrlID(button, int(b.id));
+        if (b.id == kHiddenButton) {
+            button->hide();
+            button->setEnabled(false);
+            continue;
+        }
+        grid->addWidget(button, firstRow + i / columns, i % columns);
+        ++i;
+    }
+}
+
+QHBoxLayout* _kAddDlgStandardButtons(QWidget* dialog) {
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    const std::pair<int, const char16_t*> buttons[] = {{IDOK, u"ＯＫ"}, {IDCANCEL, u"ｷｬﾝｾﾙ"}, {IDHELP, u"ﾍﾙﾌﾟ(&H)"}};
+    for (const auto& [id, caption] : buttons) {
+        auto* b = new QPushButton(QString::fromUtf16(caption), dialog);
+        b->setAutoDefault(false);
+        b->setDefault(id == IDOK);
+        tvui::SetDlgCtrlID(b, id);
+        row->addWidget(b);
+    }
+    return row;
+}
 
 const LeadCodeButton* _kFindLeadCodeButton(UINT id) {
     for (const LeadCodeButton& b : kLeadCodeTable)
@@ -190,7 +188,7 @@ void CDlgTxLead::BuildTemplate() {
     layout->addWidget(m_edText);
 
     auto* codes = new QGridLayout;
-    addCodeButtons(this, codes, 8);
+    _kAddLeadCodeButtons(this, codes, 8, false);
     layout->addLayout(codes);
 
     auto* reg = new QHBoxLayout;
@@ -217,7 +215,7 @@ void CDlgTxLead::BuildTemplate() {
     clearRow->addWidget(clear);
     clearRow->addStretch(1);
     layout->addLayout(clearRow);
-    layout->addLayout(addStandardButtons(this));
+    layout->addLayout(_kAddDlgStandardButtons(this));
 }
 
 void CDlgTxLead::DoDataExchange(CDataExchange* pDX) {
@@ -360,9 +358,9 @@ void CDlgTxLead2::BuildTemplate() {
     }
     layout->addWidget(group);
     auto* codes = new QGridLayout;
-    addCodeButtons(this, codes, 8);
+    _kAddLeadCodeButtons(this, codes, 8, false);
     layout->addLayout(codes);
-    layout->addLayout(addStandardButtons(this));
+    layout->addLayout(_kAddDlgStandardButtons(this));
     // Enter is left to the dialog.
     for (CqnEditJ* e : {m_edText1, m_edText2}) e->ModifyAttr(0, QNEDIT_ENTER);
 }

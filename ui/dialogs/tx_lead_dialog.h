@@ -18,6 +18,8 @@
 #include <span>
 
 class CZlBase;
+class QGridLayout;
+class QHBoxLayout;
 class CqnEdit;
 class CqnEditJ;
 class CqnEditML;
@@ -38,6 +40,13 @@ const LeadCodeButton* _kFindLeadCodeButton(UINT id);
 // The glyph of a drafting-symbol code (U+E080, U+E081, U+E08D, U+E092 to U+E094) drawn from
 // the default stroke font into a square of px pixels; a null icon when the font lacks it.
 QIcon _kLeadGlyphIcon(char16_t code, int px);
+
+// Creates the code buttons on parent in control order and lays them out in the grid, columns
+// to a row from firstRow on; 26917 is made hidden and disabled, and the line-break button
+// (26919) is made only withLineBreak.
+void _kAddLeadCodeButtons(QWidget* parent, QGridLayout* grid, int columns, bool withLineBreak, int firstRow = 0);
+// OK, Cancel and Help of a text dialog in one row.
+QHBoxLayout* _kAddDlgStandardButtons(QWidget* dialog);
 
 // The text cut to at most limit UTF-16 units, never between the two units of a surrogate
 // pair (a high surrogate that would lose its pair goes as well).

@@ -388,6 +388,8 @@ public:
     int m_nCachedSelCount = 0;
     int m_nPageVariant = 0;
     BOOL m_bKeepSel = 0;
+    // The string page shows an upper and a lower row (two-row balloons and markers).
+    BOOL m_bTwoRows = 0;
     int m_nLineStyle = -1;
     int m_nDragState = 0;
     int m_nDragOption = 0;
