@@ -8,6 +8,8 @@
 #include "cmd/pages/prop_pg_curve.h"
 #include "cmd/pages/prop_pg_text.h"
 #include "cmd/pages/prop_pg_doc.h"
+#include "cmd/pages/prop_pg_fill.h"
+#include "cmd/pages/prop_pg_image.h"
 #include "cmd/pages/sheet_frame.h"
 #include "platform/event_pump.h"
 #include "ui/kit/ctrl_id.h"
@@ -97,6 +99,12 @@ CKPropPage* CKPropSheet::ckNewPage(int kind) {
         return new CKPropPgTvHole;
     case 10021:
         return new CKPropPgTvText;
+    case 10014:
+        return new CKPropPgTvFill;
+    case 10024:
+        return new CKPropPgTvOle;
+    case 10026:
+        return new CKPropPgTvImage;
     default:
         // 10003, 10004 and kinds outside the table have no page; the other kinds' pages come
         // with their own issues.
@@ -114,6 +122,9 @@ bool CKPropSheet::ckHasPage(int kind) {
     case 10007:
     case 10008:
     case 10021:
+    case 10014:
+    case 10024:
+    case 10026:
         return true;
     default:
         return false;
