@@ -171,21 +171,25 @@ CPdlgHatchPtn::~CPdlgHatchPtn() = default;
 void CPdlgHatchPtn::BuildTemplate() {
     auto* top = new QVBoxLayout(this);
     auto* pictures = new QHBoxLayout;
+    // The frame is a sibling drawn behind the previews and their names, as in the template.
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(6, 6, 6, 6);
     auto* frame = new QFrame(this);
     frame->setFrameShape(QFrame::Box);
     tvui::SetDlgCtrlID(frame, IDC_FRAME);
-    auto* grid = new QGridLayout(frame);
+    grid->addWidget(frame, 0, 0, 4, 4);
     for (int i = 0; i < 8; ++i) {
-        m_pView[i] = new CBtnHatchView(frame);
+        m_pView[i] = new CBtnHatchView(this);
         m_pView[i]->setFixedSize(72, 72);
         tvui::SetDlgCtrlID(m_pView[i], kViewIds[i]);
-        auto* name = new QLabel(frame);
+        auto* name = new QLabel(this);
         name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        name->setMinimumWidth(96);
         tvui::SetDlgCtrlID(name, IDC_NAME0 + i);
-        grid->addWidget(m_pView[i], (i / 4) * 2, i % 4, Qt::AlignHCenter);
+        grid->addWidget(m_pView[i], (i / 4) * 2, i % 4, Qt::AlignHCenter | Qt::AlignBottom);
         grid->addWidget(name, (i / 4) * 2 + 1, i % 4);
     }
-    pictures->addWidget(frame, 1);
+    pictures->addLayout(grid, 1);
     m_pBar = new QScrollBar(Qt::Vertical, this);
     tvui::SetDlgCtrlID(m_pBar, IDC_SCROLL);
     pictures->addWidget(m_pBar);
