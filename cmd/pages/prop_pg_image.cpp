@@ -27,6 +27,16 @@ namespace {
 constexpr UINT kOrderStyleLoadCmd = 1552, kOrderRevertCmd = 1553;
 constexpr int kOleFamily = 10; // the OLE family of the initial-value files
 
+// The selection's drawing order (-1 for none) and its flag byte, re-read when the selection
+// changed or with force.
+void readSelZOrder(CZlEntGrp* group, CKSelSnapshot& sel, int& order, BYTE* flag, int force) {
+    if (!group || !sel.ckIsSelChanged(group, force)) return;
+    order = -1;
+    BYTE diff = 0;
+    group->ckGetSelEntZOrder(&order, &diff);
+    if (flag) *flag = diff;
+}
+
 } // namespace
 
 void _kTrackStyleMenu504(CKPropPage* page, const QPoint& globalPos) {
@@ -41,12 +51,7 @@ void _kTrackStyleMenu504(CKPropPage* page, const QPoint& globalPos) {
 // ---- the caches over a group
 
 int CKSelImageCache::ckGetZOrder(BYTE* flag, int force) {
-    if (m_pGroup && m_selOrder.ckIsSelChanged(m_pGroup, force)) {
-        m_nZOrder = -1;
-        BYTE diff = 0;
-        m_pGroup->ckGetSelEntZOrder(&m_nZOrder, &diff);
-        if (flag) *flag = diff;
-    }
+    readSelZOrder(m_pGroup, m_selOrder, m_nZOrder, flag, force);
     return m_nZOrder;
 }
 
@@ -76,9 +81,13 @@ BOOL CKSelImageCache::ckApplyEdit(int flags) {
     return ran ? TRUE : FALSE;
 }
 
-int* CKSelImageCache::ckGetOleZOrder(int force) {
-    ckGetZOrder(&g_byOleZOrder, force);
+int* CKSelOleCache::ckGetOleZOrder(int force) {
+    readSelZOrder(m_pGroup, m_sel, m_nZOrder, &g_byOleZOrder, force);
     return &m_nZOrder;
+}
+
+BOOL CKSelOleCache::ckApplyEdit(int) {
+    return m_pGroup && m_pGroup->ckCmdChxZOrder(nullptr, m_nZOrder, 0) ? TRUE : FALSE;
 }
 
 // ---- the common part

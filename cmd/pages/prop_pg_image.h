@@ -43,7 +43,7 @@ public:
 };
 
 // The caches over an entity group.
-class CKSelImageCache : public CKSelImageEdit, public CKSelOleEdit {
+class CKSelImageCache : public CKSelImageEdit {
 public:
     explicit CKSelImageCache(CZlEntGrp* group) : m_pGroup(group) {}
     int ckGetZOrder(BYTE* flag, int force) override;
@@ -52,13 +52,24 @@ public:
     void ckSetScale(double scale) override { m_dScale = scale; }
     int ckIsReversible() override;
     BOOL ckApplyEdit(int flags) override;
-    int* ckGetOleZOrder(int force) override;
 
 private:
     CZlEntGrp* m_pGroup;
     CKSelSnapshot m_selOrder, m_selScale;
     int m_nZOrder = -1;
     double m_dScale = 1.0;
+};
+
+class CKSelOleCache : public CKSelOleEdit {
+public:
+    explicit CKSelOleCache(CZlEntGrp* group) : m_pGroup(group) {}
+    int* ckGetOleZOrder(int force) override;
+    BOOL ckApplyEdit(int arg) override;
+
+private:
+    CZlEntGrp* m_pGroup;
+    CKSelSnapshot m_sel;
+    int m_nZOrder = -1;
 };
 
 // The common part: the drawing-order combo.
