@@ -11,6 +11,7 @@
 #include "db/core/fill.h"
 #include "db/draw/kui.h"
 #include "platform/dialogs.h"
+#include "ui/settings/profile_init.h"
 #include "tests/support/test_env.h"
 #include "ui/kit/qn_combo.h"
 #include "ui/kit/qn_edit.h"
@@ -18,6 +19,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLabel>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -77,12 +80,7 @@ protected:
         auto* f = new CZlFill;
         f->ckSetPattern(type, values.data(), int(values.size()));
         f->theBaseVt() = pass;
-        base()->ckOnCmdBegin(1, 0, nullptr);
-        group()->ckInc(f, 1, 0, nullptr);
-        base()->ckOnCmdEnd(1, nullptr);
-        f->_ckSelOn();
-        group()->_ckIncSelCnAr(f, group()->ckGetEntCn() - 1);
-        return f;
+        return addSelected(f);
     }
     CKPropPgTvFill* open() {
         m_op = begin(new FillOp(group()));
@@ -112,20 +110,6 @@ protected:
         e->selectAll();
         QTest::keyClicks(e, text);
         QTest::keyClick(e, Qt::Key_Return);
-        spin(0);
-    }
-    void choose(CqnComboBox* c, int index) {
-        c->showPopup();
-        QAbstractItemView* view = c->view();
-        const QRect r = view->visualRect(c->model()->index(index, 0));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
-        spin(0);
-    }
-    void pressApply() {
-        QWidget* apply = sheet()->GetApplyButton();
-        ASSERT_NE(apply, nullptr);
-        ASSERT_TRUE(apply->isEnabled());
-        QTest::mouseClick(apply, Qt::LeftButton);
         spin(0);
     }
     static std::vector<double> values(CZlFill* f) {
@@ -258,19 +242,19 @@ TEST_F(FillPage, ChoosingAPatternShowsItsDefaultsAndSandShowsNone) {
     CKPropPgTvFill* page = open();
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(sheet()->GetApplyButton()->isEnabled());
-    choose(combo(page), 4); // 粗い砂
+    chooseEntry(combo(page), 4); // 粗い砂
     EXPECT_TRUE(shownParams(page).isEmpty());
     for (int i = 0; i < 6; ++i) EXPECT_EQ(label(page, i), QString()) << i;
     EXPECT_FALSE(edit(page, CKPropPgTvFill::IDC_PASS_X)->isEnabled()) << "sand takes no pass point";
     EXPECT_TRUE(sheet()->GetApplyButton()->isEnabled());
     // Bricks: the angle and four sizes of the drawing's defaults.
-    choose(combo(page), 12);
+    chooseEntry(combo(page), 12);
     EXPECT_EQ(shownParams(page).size(), 5);
     EXPECT_EQ(label(page, 1), u"ブロック高さ(&K)："_s);
     EXPECT_EQ(label(page, 4), u"垂直隙間(&J)："_s);
     EXPECT_TRUE(edit(page, CKPropPgTvFill::IDC_PASS_X)->isEnabled());
     // The cross pattern's defaults come in page order.
-    choose(combo(page), 1);
+    chooseEntry(combo(page), 1);
     double d[5] = {};
     base()->thisDef()->ckGetFillPatData_ByPatType(2, 1, 2, d);
     const QStringList shown = shownParams(page);
@@ -342,6 +326,57 @@ TEST_F(FillPage, ACancelledStyleLoadChangesNothing) {
     EXPECT_FALSE(sheet()->GetApplyButton()->isEnabled());
     EXPECT_EQ(shownParams(page), before);
     EXPECT_EQ(values(f), (std::vector<double>{45 * kFillDeg, 5.0}));
+}
+
+TEST_F(FillPage, AStyleLoadGivesTheFilesDefaultsAndRevertTheSelectionsValues) {
+    tvtest::ScopedTempHome home;
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(u"dense.fl13"_s);
+    CZlDef style;
+    style.ckGetDefFillDbl()->m_dVal[0] = 60 * kFillDeg;
+    style.ckGetDefFillDbl()->m_dVal[1] = 12.0;
+    style.ckGetDefFillDbl()->m_dVal[2] = 4.0;
+    CqnInitValue writer(base());
+    ASSERT_EQ(writer.WriteFile(&style, 8, path), 1);
+    CZlFill* f = fill(3, {30 * kFillDeg, 10.0, 3.0});
+    CKPropPgTvFill* page = open();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(shownParams(page), (QStringList{u"30"_s, u"10"_s, u"3"_s}));
+    UINT answer = 1552;
+    const plat::PopupMenuHandler previous = plat::setPopupMenuHandler([&](const plat::PopupMenuRequest&) { return answer; });
+    const plat::FileChooseHandler files = plat::setFileChooseHandler([&](const plat::FileChooseRequest&) {
+        plat::FileChooseAnswer a;
+        a.files = QStringList{path};
+        return std::optional<plat::FileChooseAnswer>(a);
+    });
+    auto menu = [&](UINT choice) {
+        answer = choice;
+        QTest::mouseClick(page, Qt::RightButton, Qt::NoModifier, QPoint(page->width() - 3, page->height() - 3));
+        spin(0);
+    };
+    menu(1552);
+    EXPECT_EQ(page->m_bStyleLoaded, 1);
+    EXPECT_EQ(shownParams(page), (QStringList{u"60"_s, u"12"_s, u"4"_s}));
+    EXPECT_TRUE(sheet()->GetApplyButton()->isEnabled());
+    EXPECT_EQ(values(f), (std::vector<double>{30 * kFillDeg, 10.0, 3.0})) << "nothing applied yet";
+    menu(1553);
+    EXPECT_EQ(page->m_bStyleLoaded, 0);
+    EXPECT_EQ(shownParams(page), (QStringList{u"30"_s, u"10"_s, u"3"_s}));
+    // The loaded defaults are gone: the pattern's defaults are the drawing's again.
+    chooseEntry(combo(page), 2);
+    double d[5] = {};
+    base()->thisDef()->ckGetFillPatData_ByPatType(3, 1, 2, d);
+    EXPECT_EQ(shownParams(page)[1].toDouble(), d[1]);
+    // And the loaded ones reach the hatching on Apply.
+    menu(1552);
+    plat::setFileChooseHandler(files);
+    plat::setPopupMenuHandler(previous);
+    pressApply();
+    const std::vector<double> v = values(f);
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_NEAR(v[0], 60 * kFillDeg, 1e-15);
+    EXPECT_EQ(v[1], 12.0);
+    EXPECT_EQ(v[2], 4.0);
 }
 
 } // namespace

@@ -49,15 +49,6 @@ public:
 
 class ImagePage : public SheetTest {
 protected:
-    template <class E>
-    E* add(E* e) {
-        base()->ckOnCmdBegin(1, 0, nullptr);
-        group()->ckInc(e, 1, 0, nullptr);
-        base()->ckOnCmdEnd(1, nullptr);
-        e->_ckSelOn();
-        group()->_ckIncSelCnAr(e, group()->ckGetEntCn() - 1);
-        return e;
-    }
     // A 16 x 2 monochrome image (ink in its first row) or an 8 x 8 colour one.
     CZlImgEnt* image(bool mono, double scale, int front = 0) {
         auto* e = new CZlImgEnt;
@@ -73,12 +64,12 @@ protected:
         }
         e->m_dScale = scale;
         e->m_iFront = front;
-        return add(e);
+        return addSelected(e);
     }
     CZlOleEnt* ole(int onTop) {
         auto* e = new CZlOleEnt;
         e->m_iOnTop = onTop;
-        return add(e);
+        return addSelected(e);
     }
     template <class Page>
     Page* open(int kind) {
@@ -95,25 +86,11 @@ protected:
     static QCheckBox* reverse(QWidget* page) {
         return dynamic_cast<QCheckBox*>(tvui::GetDlgItem(page, CKPropPgTvImage::IDC_REVERSE));
     }
-    void choose(CqnComboBox* c, int index) {
-        c->showPopup();
-        QAbstractItemView* view = c->view();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          view->visualRect(c->model()->index(index, 0)).center());
-        spin(0);
-    }
     void typeScale(QWidget* page, const QString& text) {
         CqnEdit* e = scale(page);
         e->setFocus();
         e->selectAll();
         QTest::keyClicks(e, text);
-        spin(0);
-    }
-    void pressApply() {
-        QWidget* apply = sheet()->GetApplyButton();
-        ASSERT_NE(apply, nullptr);
-        ASSERT_TRUE(apply->isEnabled());
-        QTest::mouseClick(apply, Qt::LeftButton);
         spin(0);
     }
     // Undoes one step.
@@ -133,7 +110,7 @@ TEST_F(ImagePage, ScalesThatDifferShowUndefinedAndAnOrderOnlyApplyKeepsThem) {
     EXPECT_FALSE(sheet()->GetApplyButton()->isEnabled());
     const QImage shot = sheetFrame()->grab().toImage();
     EXPECT_TRUE(shot.save(tvtest::artifactPath(u"propsheet_image_page.png"_s)));
-    choose(order(page), 1);
+    chooseEntry(order(page), 1);
     pressApply();
     EXPECT_EQ(m_op->applied, std::vector<int>{1});
     EXPECT_EQ(a->m_iFront, 1);
@@ -164,7 +141,7 @@ TEST_F(ImagePage, OrderAndScaleAreOneStepScaleAndReversalTwo) {
         auto* page = open<CKPropPgTvImage>(10026);
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(reverse(page)->isEnabled());
-            if (r.order) choose(order(page), 1);
+            if (r.order) chooseEntry(order(page), 1);
         if (r.scale) typeScale(page, u"3"_s);
         if (r.reverse) {
             QTest::mouseClick(reverse(page), Qt::LeftButton, Qt::NoModifier, QPoint(6, reverse(page)->height() / 2));
@@ -242,7 +219,7 @@ TEST_F(ImagePage, OleOrderAppliesOnlyWhenDefined) {
     // A click on the undefined combo ends its undefined state; then the entry is chosen.
     QTest::mouseClick(order(page), Qt::LeftButton);
     spin(0);
-    choose(order(page), 0);
+    chooseEntry(order(page), 0);
     EXPECT_FALSE(order(page)->IsUnDefState());
     pressApply();
     EXPECT_EQ(a->m_iOnTop, 0);
