@@ -290,4 +290,48 @@ TEST_F(HatchDialog, TheEnterKeyMessageIsOffOnlyWhileTheDialogLives) {
     EXPECT_EQ(CqnEdit::sm_MsgEntKey, UINT(KWM_EDIT_ENTKEY));
 }
 
+TEST_F(HatchDialog, TheListChoosesAPatternAndEndsTheUndefinedState) {
+    CPdlgHatchPtn d;
+    d.m_pZlBase = base();
+    d.m_bModify = 1;
+    d.m_nEntPtn = 0;
+    d.m_bPtnFlags = 0x80; // the selection's patterns differ
+    d.m_bValFlags[0] = 0x80;
+    EXPECT_EQ(run(d, [&](CPdlgHatchPtn& dlg) {
+                  EXPECT_TRUE(combo(dlg)->IsUnDefState());
+                  EXPECT_TRUE(shownLabels(dlg).isEmpty()) << "no parameters while the pattern is undefined";
+                  return IDOK;
+              }),
+              IDOK);
+    EXPECT_EQ(d.m_bPtnFlags & 0x01, 0) << "an undefined pattern is not applied";
+    EXPECT_EQ(d.m_nEntPtn, 0);
+
+    CPdlgHatchPtn e;
+    e.m_pZlBase = base();
+    e.m_bModify = 1;
+    e.m_nEntPtn = 0;
+    e.m_bPtnFlags = 0x80;
+    e.m_bValFlags[0] = 0x80;
+    EXPECT_EQ(run(e, [&](CPdlgHatchPtn& dlg) {
+                  // A click on the undefined list ends the state: the pattern's values show.
+                  QTest::mouseClick(combo(dlg), Qt::LeftButton);
+                  combo(dlg)->hidePopup();
+                  EXPECT_FALSE(combo(dlg)->IsUnDefState());
+                  EXPECT_EQ(dlg.m_bPtnFlags & 0x80, 0);
+                  EXPECT_EQ(dlg.m_bValFlags[0] & 0x80, 0);
+                  EXPECT_EQ(shownLabels(dlg).size(), 2);
+                  // The list chooses another pattern; its button is pressed only when shown.
+                  sheettest::SheetTest::chooseEntry(combo(dlg), 13);
+                  EXPECT_EQ(dlg.m_nCurPtn, 13);
+                  EXPECT_EQ(shownLabels(dlg), QStringList());
+                  for (int i = 0; i < 8; ++i) EXPECT_EQ(view(dlg, i)->GetCheck(), 0) << i;
+                  QTest::keyClick(bar(dlg), Qt::Key_PageDown);
+                  EXPECT_EQ(view(dlg, 5)->GetCheck(), 1);
+                  return IDOK;
+              }),
+              IDOK);
+    EXPECT_EQ(e.m_nEntPtn, 13);
+    EXPECT_EQ(e.m_bPtnFlags & 0x01, 1);
+}
+
 } // namespace
