@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -171,25 +172,32 @@ CPdlgHatchPtn::~CPdlgHatchPtn() = default;
 void CPdlgHatchPtn::BuildTemplate() {
     auto* top = new QVBoxLayout(this);
     auto* pictures = new QHBoxLayout;
-    // The frame is a sibling drawn behind the previews and their names, as in the template.
-    auto* grid = new QGridLayout;
-    grid->setContentsMargins(6, 6, 6, 6);
-    auto* frame = new QFrame(this);
+    // The frame is a sibling drawn behind the previews and their names, as in the template:
+    // both fill one plain holder, the previews on top.
+    auto* holder = new QWidget(this);
+    auto* stack = new QStackedLayout(holder);
+    stack->setStackingMode(QStackedLayout::StackAll);
+    auto* frame = new QFrame(holder);
     frame->setFrameShape(QFrame::Box);
     tvui::SetDlgCtrlID(frame, IDC_FRAME);
-    grid->addWidget(frame, 0, 0, 4, 4);
+    stack->addWidget(frame);
+    auto* cells = new QWidget(holder);
+    auto* grid = new QGridLayout(cells);
+    grid->setContentsMargins(8, 8, 8, 8);
     for (int i = 0; i < 8; ++i) {
-        m_pView[i] = new CBtnHatchView(this);
+        m_pView[i] = new CBtnHatchView(cells);
         m_pView[i]->setFixedSize(72, 72);
         tvui::SetDlgCtrlID(m_pView[i], kViewIds[i]);
-        auto* name = new QLabel(this);
+        auto* name = new QLabel(cells);
         name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         name->setMinimumWidth(96);
         tvui::SetDlgCtrlID(name, IDC_NAME0 + i);
         grid->addWidget(m_pView[i], (i / 4) * 2, i % 4, Qt::AlignHCenter | Qt::AlignBottom);
         grid->addWidget(name, (i / 4) * 2 + 1, i % 4);
     }
-    pictures->addLayout(grid, 1);
+    stack->addWidget(cells);
+    cells->raise();
+    pictures->addWidget(holder, 1);
     m_pBar = new QScrollBar(Qt::Vertical, this);
     tvui::SetDlgCtrlID(m_pBar, IDC_SCROLL);
     pictures->addWidget(m_pBar);
