@@ -12,6 +12,7 @@
 // for the program), the saved copies a page takes at opening and puts back on "元に戻す", the
 // style-file read by family and the style context menus 504 and 509.
 
+#include "cmd/ops/core/operate.h"
 #include "cmd/pages/prop_page.h"
 #include "cmd/pages/sel_curve_cache.h"
 #include "db/core/ent_attr.h"

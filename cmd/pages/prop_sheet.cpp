@@ -15,6 +15,8 @@
 #include "cmd/pages/prop_pg_style_dim.h"
 #include "cmd/pages/prop_pg_stymark.h"
 #include "cmd/pages/prop_pg_stytext.h"
+#include "cmd/pages/prop_pg_fill.h"
+#include "cmd/pages/prop_pg_image.h"
 #include "cmd/pages/sheet_frame.h"
 #include "platform/event_pump.h"
 #include "ui/kit/ctrl_id.h"
@@ -128,6 +130,12 @@ CKPropPage* CKPropSheet::ckNewPage(int kind) {
         return new CKPropPgTvMark;
     case 10027:
         return new CKPropPgTvBlock;
+    case 10014:
+        return new CKPropPgTvFill;
+    case 10024:
+        return new CKPropPgTvOle;
+    case 10026:
+        return new CKPropPgTvImage;
     default:
         // 10003, 10004 and kinds outside the table have no page; the other kinds' pages come
         // with their own issues.
@@ -157,6 +165,9 @@ bool CKPropSheet::ckHasPage(int kind) {
     case 10019:
     case 10022:
     case 10027:
+    case 10014:
+    case 10024:
+    case 10026:
         return true;
     default:
         return false;

@@ -14,9 +14,12 @@
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/win_msg.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 
 #include <vector>
 
@@ -126,6 +129,33 @@ protected:
     }
     LRESULT sendSheet(WPARAM wParam, const CKOperate* op) {
         return tvui::SendMessage(sheet(), CKPropSheet::kSheetMessage, wParam, op ? LPARAM(op->ckGetSerial()) : 0);
+    }
+    // Adds the entity as one step and selects it.
+    template <class E>
+    E* addSelected(E* e) {
+        base()->ckOnCmdBegin(1, 0, nullptr);
+        group()->ckInc(e, 1, 0, nullptr);
+        base()->ckOnCmdEnd(1, nullptr);
+        e->_ckSelOn();
+        group()->_ckIncSelCnAr(e, group()->ckGetEntCn() - 1);
+        return e;
+    }
+    // The sheet's Apply button clicked (it must be shown and enabled).
+    void pressApply() {
+        QWidget* apply = sheet()->GetApplyButton();
+        ASSERT_NE(apply, nullptr);
+        ASSERT_TRUE(apply->isVisible());
+        ASSERT_TRUE(apply->isEnabled());
+        QTest::mouseClick(apply, Qt::LeftButton);
+        spin(0);
+    }
+    // Entry index of the combo's open list clicked, as a person chooses it.
+    static void chooseEntry(QComboBox* combo, int index) {
+        combo->showPopup();
+        QAbstractItemView* view = combo->view();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          view->visualRect(combo->model()->index(index, 0)).center());
+        spin(0);
     }
 };
 

@@ -189,7 +189,8 @@ TEST_F(ColorComboTest, AConfirmedPickerAddsTheNewColourLastAndPostsTheChange) {
     c->SetMColor(MCOLOR(5));
     showActive();
     const std::vector<MCOLOR> before = usedColours();
-    const MCOLOR chosen = direct(RGB(12, 34, 56));
+    // The picker gives palette indexes (a direct colour comes back as its index).
+    const MCOLOR chosen = MCOLOR(direct(RGB(12, 34, 56)).Index(0));
     combotest::ModalAnswer answer([&](const plat::ModalDialogRequest& r) {
         if (auto* picker = dynamic_cast<CDlgSelColor*>(r.dialog)) picker->SetMColor(chosen);
         return IDOK;
@@ -218,9 +219,10 @@ TEST_F(ColorComboTest, AConfirmedPickerAddsTheNewColourLastAndPostsTheChange) {
     EXPECT_EQ(c->GetCurSel(), 5);
 }
 
-TEST_F(ColorComboTest, WithoutAnAnswerThePickerCancels) {
+TEST_F(ColorComboTest, APickerClosedWithoutAButtonCancels) {
     CDlgSelColor picker;
     picker.SetMColor(MCOLOR(7));
+    combotest::ModalAnswer answer([](const plat::ModalDialogRequest&) { return 0; });
     EXPECT_EQ(picker.DoModal(), IDCANCEL);
     EXPECT_EQ(picker.GetMColor(), MCOLOR(7));
     EXPECT_EQ(picker.windowTitle(), u"色選択"_s);

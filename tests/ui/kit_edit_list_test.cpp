@@ -283,7 +283,10 @@ TEST(KitEditList, AColourChosenFromTheEditorsListMarksTheChange) {
     ASSERT_TRUE(f.list->EditItemColor(2, 1));
     const int picker = entryOf(editor, CItemColorEdit::kItemPicker);
     editor->setCurrentIndex(picker);
-    emit editor->activated(picker); // the picker unanswered: cancelled
+    {
+        combotest::ModalAnswer cancel([](const plat::ModalDialogRequest&) { return IDCANCEL; });
+        emit editor->activated(picker); // the picker cancelled
+    }
     f.host.setFocus();
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(f.list->GetColor(2, 1), 1);

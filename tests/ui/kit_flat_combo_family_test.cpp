@@ -622,8 +622,10 @@ TEST_F(ColorFamily, ChoosingItemsAndThePickerThroughTheList) {
     EXPECT_EQ(notes(CBN_SELCHANGE, c), 1) << "a cancelled picker tells nothing";
     EXPECT_EQ(std::vector<MCOLOR>(CkColorComboBox::sm_dwUsedColor, CkColorComboBox::sm_dwUsedColor + 8), before);
 
-    MCOLOR chosen;
-    chosen.setRgb(RGB(12, 34, 56), 0, 1);
+    // The picker answers palette indexes (a direct colour comes back as its index).
+    MCOLOR direct;
+    direct.setRgb(RGB(12, 34, 56), 0, 1);
+    const MCOLOR chosen(direct.Index(0));
     combotest::ModalAnswer ok([&](const plat::ModalDialogRequest& r) {
         if (auto* picker = dynamic_cast<CDlgSelColor*>(r.dialog)) picker->SetMColor(chosen);
         return IDOK;

@@ -201,7 +201,8 @@ TEST_F(ColorButton, ThePickerCancelledChangesNothingAndANewColourJoinsTheSharedL
     EXPECT_TRUE(posted().empty());
     EXPECT_EQ(usedColours(), before);
 
-    const MCOLOR chosen = directColour(RGB(12, 34, 56));
+    // The picker answers palette indexes (a direct colour comes back as its index).
+    const MCOLOR chosen = MCOLOR(directColour(RGB(12, 34, 56)).Index(0));
     combotest::ModalAnswer ok([&](const plat::ModalDialogRequest& r) {
         if (auto* picker = dynamic_cast<CDlgSelColor*>(r.dialog)) picker->SetMColor(chosen);
         return IDOK;
