@@ -308,6 +308,17 @@ void CKPropPgStyleMenu::setChanged() {
     EnableApplyButton(ckIsEnableApplyButton());
 }
 
+void CKPropPgStyleMenu::reshowSheet() {
+    if (m_pDoc) m_pDoc->ckChangePropSheet(1, 0);
+}
+
+void CKPropPgStyleMenu::refreshRestored() {
+    m_bChanged = FALSE;
+    ckUpdateApply(TRUE);
+    EnableApplyButton(ckIsEnableApplyButton());
+    reshowSheet();
+}
+
 void CKPropPgStyleMenu::OnStyleMenu(const QPoint& pos) {
     if (!m_pOpe) return;
     if (const UINT chosen = ckTrackStyleMenu(this, ckStyleMenuID(), mapToGlobal(pos))) OnCommand(chosen, 0, nullptr);
@@ -691,9 +702,6 @@ void CKPropPgStyleB::takeGeneralDefaults(const CZlDef& def, bool colourPenLType,
     if (applies(_CZlEntAttrMAP::CLINE, IDC_MODE)) m_nMode = def.ckGetDefRCmode() == 2 ? 1 : 0;
 }
 
-void CKPropPgStyleB::reshowSheet() {
-    if (m_pDoc) m_pDoc->ckChangePropSheet(1, 0);
-}
 
 void CKPropPgStyleB::finishStyleLoad() {
     setChanged();
