@@ -236,27 +236,27 @@ void ckFitStyleRows(QWidget* page, QGridLayout* grid, int rows) {
 namespace {
 
 // A default flag stored as 1 off, 2 on.
-bool defOn(BYTE v) { return v == 2; }
+bool styDefOn(BYTE v) { return v == 2; }
 
-void setFontFlags(_CZlFont& font, bool bold, bool italic, bool clip) {
+void stySetFontFlags(_CZlFont& font, bool bold, bool italic, bool clip) {
     bold ? font._ckSetBoldTextOn() : font._ckSetBoldTextOff();
     italic ? font._ckSetItalicTextOn() : font._ckSetItalicTextOff();
     clip ? font._ckSetClipTextOn() : font._ckSetClipTextOff();
 }
 
-void checkBytes(BYTE* map, std::initializer_list<int> bytes) {
+void styCheckBytes(BYTE* map, std::initializer_list<int> bytes) {
     for (int b : bytes) map[b] = BYTE(map[b] | 0x01);
 }
 
-int globalFont(CZlBase* base, DWORD local) { return base ? base->ckFontL2G(int16_t(local)) : int(local); }
+int styGlobalFont(CZlBase* base, DWORD local) { return base ? base->ckFontL2G(int16_t(local)) : int(local); }
 
 } // namespace
 
 void ckTextDefaultsToFont(CZlBase* base, const CZlDef& def, _CZlFont& font, _CZlFontMap* map) {
     const ZlDefText& t = def.m_text;
     font.m_dCharPitch = t.m_dVal[2];
-    font.m_iFont = globalFont(base, t.m_dwV);
-    setFontFlags(font, defOn(t.m_byE[0]), defOn(t.m_byE[1]), defOn(t.m_byE[2]));
+    font.m_iFont = styGlobalFont(base, t.m_dwV);
+    stySetFontFlags(font, styDefOn(t.m_byE[0]), styDefOn(t.m_byE[1]), styDefOn(t.m_byE[2]));
     font.m_dHeight = t.m_dVal[0];
     font.m_dWidth = t.m_dVal[1];
     font.m_dLinePitch = t.m_dVal[3];
@@ -264,7 +264,7 @@ void ckTextDefaultsToFont(CZlBase* base, const CZlDef& def, _CZlFont& font, _CZl
     if (t.m_byKind >= 1 && t.m_byKind <= 9) font.m_byPlace = t.m_byKind;
     font.m_vtDir = {std::cos(t.m_dVal[5]), std::sin(t.m_dVal[5])};
     if (map)
-        checkBytes(map->m_by, {_CZlFontMap::DIR, _CZlFontMap::HEIGHT, _CZlFontMap::WIDTH, _CZlFontMap::LINEPITCH,
+        styCheckBytes(map->m_by, {_CZlFontMap::DIR, _CZlFontMap::HEIGHT, _CZlFontMap::WIDTH, _CZlFontMap::LINEPITCH,
                                _CZlFontMap::CHARPITCH, _CZlFontMap::SLANT, _CZlFontMap::FONT, _CZlFontMap::PLACE,
                                _CZlFontMap::BOLD, _CZlFontMap::ITALIC, _CZlFontMap::CLIP});
 }
@@ -277,7 +277,7 @@ void ckPointerDefaultsToStyle(CZlBase* base, const CZlDef& def, _CZlPointrerAttr
     attr.m_dSize2 = p.m_dV5;
     attr.m_dSize3 = def.m_pointerEx.m_dV;
     attr.m_byKind2 = def.m_pointerEx.m_byV;
-    font.m_iFont = globalFont(base, p.m_dwV);
+    font.m_iFont = styGlobalFont(base, p.m_dwV);
     font.m_dHeight = p.m_dVal[0];
     font.m_dWidth = p.m_dVal[1];
     font.m_dCharPitch = p.m_dVal[2];
@@ -286,10 +286,10 @@ void ckPointerDefaultsToStyle(CZlBase* base, const CZlDef& def, _CZlPointrerAttr
     p.m_byV1 == 2 ? font._ckSetBoldTextOn() : font._ckSetBoldTextOff();
     p.m_byV2 == 2 ? font._ckSetItalicTextOn() : font._ckSetItalicTextOff();
     if (attrMap)
-        checkBytes(attrMap->m_by, {_CZlPointerMap::TERM_SIZE, _CZlPointerMap::TERM_KIND, _CZlPointerMap::SIZE2,
+        styCheckBytes(attrMap->m_by, {_CZlPointerMap::TERM_SIZE, _CZlPointerMap::TERM_KIND, _CZlPointerMap::SIZE2,
                                    _CZlPointerMap::SIZE3, _CZlPointerMap::KIND2});
     if (fontMap)
-        checkBytes(fontMap->m_by, {_CZlFontMap::HEIGHT, _CZlFontMap::WIDTH, _CZlFontMap::LINEPITCH, _CZlFontMap::CHARPITCH,
+        styCheckBytes(fontMap->m_by, {_CZlFontMap::HEIGHT, _CZlFontMap::WIDTH, _CZlFontMap::LINEPITCH, _CZlFontMap::CHARPITCH,
                                    _CZlFontMap::SLANT, _CZlFontMap::FONT, _CZlFontMap::BOLD, _CZlFontMap::ITALIC,
                                    _CZlFontMap::CLIP});
 }
@@ -306,6 +306,17 @@ bool CKPropPgStyleMenu::inSelectCommand() const { return m_pOpe && m_pOpe->ckGet
 void CKPropPgStyleMenu::setChanged() {
     m_bChanged = TRUE;
     EnableApplyButton(ckIsEnableApplyButton());
+}
+
+void CKPropPgStyleMenu::reshowSheet() {
+    if (m_pDoc) m_pDoc->ckChangePropSheet(1, 0);
+}
+
+void CKPropPgStyleMenu::refreshRestored() {
+    m_bChanged = FALSE;
+    ckUpdateApply(TRUE);
+    EnableApplyButton(ckIsEnableApplyButton());
+    reshowSheet();
 }
 
 void CKPropPgStyleMenu::OnStyleMenu(const QPoint& pos) {
@@ -363,7 +374,7 @@ constexpr const char16_t* kStyleLabelsM[8] = {u"ﾎﾟｲﾝﾀ色(&C)：", u"�
 constexpr int kStyleLayers = CZlPicInfo::kLayerCn;
 
 // The layer of a typed text: "L12", "l12" and "12" give 12; anything else 0.
-int typedLayer(const QString& text) {
+int styTypedLayer(const QString& text) {
     QString s = text.trimmed();
     if (s.startsWith(u'L') || s.startsWith(u'l')) s.remove(0, 1);
     if (s.isEmpty() || s.size() > 3) return 0;
@@ -648,7 +659,7 @@ BOOL CKPropPgStyleB::onLayerChoice() {
     const int current = combo->currentIndex();
     const bool typed = edit && (current < 0 || edit->text() != combo->itemText(current));
     if (typed) {
-        const int layer = typedLayer(edit->text());
+        const int layer = styTypedLayer(edit->text());
         if (layer < 1 || layer > kStyleLayers) {
             ZilMessageBoxC(_ZilGetMessage(kLayerRangeMsg), combo, 48);
             const int back = m_nLayer >= 0 && m_nLayer < combo->count() ? m_nLayer : current;
@@ -691,9 +702,6 @@ void CKPropPgStyleB::takeGeneralDefaults(const CZlDef& def, bool colourPenLType,
     if (applies(_CZlEntAttrMAP::CLINE, IDC_MODE)) m_nMode = def.ckGetDefRCmode() == 2 ? 1 : 0;
 }
 
-void CKPropPgStyleB::reshowSheet() {
-    if (m_pDoc) m_pDoc->ckChangePropSheet(1, 0);
-}
 
 void CKPropPgStyleB::finishStyleLoad() {
     setChanged();

@@ -183,6 +183,12 @@ protected:
     bool inSelectCommand() const;
     // Sets the changed flag and the Apply state.
     void setChanged();
+    // The document shows the sheet of the current command again.
+    void reshowSheet();
+    // After the maps were put back: the page refreshed from the command with the changed flag
+    // clear (a refresh while it is set would store the page's values and check the map bytes
+    // just restored), the Apply state, the sheet re-shown.
+    void refreshRestored();
     // The Apply and style-load buttons of the font pages: Apply shown for a command that waits
     // for it; enabled by the changed flag in the select command, always elsewhere; the style
     // load for a command that applies at once (not the select command).
@@ -278,8 +284,6 @@ protected:
     // After a style load: the changed flag, the controls loaded, the page applied when it has
     // the style-load button, the enable rules and the sheet re-shown.
     void finishStyleLoad();
-    // The document shows the sheet of the current command again.
-    void reshowSheet();
     // A value change of a control: the changed flag, then ckApplyPage(id).
     void onValueChange(int id);
     // The layer field's text: the layer selected, or message 2116 and the previous layer;

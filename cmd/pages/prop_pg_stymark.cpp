@@ -273,18 +273,14 @@ void CKPropPgStyMark::OnStyleLoad() {
     if (ckIsNeedStyLoadButton()) ckApplyPage(0);
     ckEnableByFont();
     enableByShape();
-    if (m_pDoc) m_pDoc->ckChangePropSheet(1, 0);
+    reshowSheet();
 }
 
 void CKPropPgStyMark::ckRevertStyle() {
     ckStyleAttrMap() = m_mapAttrSaved;
     ckPointerMap() = m_mapPtrSaved;
     ckPtrFontMap() = m_mapFontSaved;
-    // As on the text style page, the changed flag stays clear so that the restored maps stay.
-    m_bChanged = FALSE;
-    ckUpdateApply(TRUE);
-    EnableApplyButton(ckIsEnableApplyButton());
-    if (m_pDoc) m_pDoc->ckChangePropSheet(1, 0);
+    refreshRestored();
 }
 
 BOOL CKPropPgStyMark::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {

@@ -348,18 +348,13 @@ void CKPropPgStyText::OnStyleLoad() {
     ckExchange(0, -1);
     if (ckIsNeedStyLoadButton()) ckApplyPage(0);
     ckEnableByFont();
-    if (m_pDoc) m_pDoc->ckChangePropSheet(1, 0);
+    reshowSheet();
 }
 
 void CKPropPgStyText::ckRevertStyle() {
     ckTextFontMap() = m_mapFontSaved;
     ckStyleAttrMap() = m_mapAttrSaved;
-    // The changed flag stays clear: a refresh while it is set would store the selection's
-    // values and check the map bytes just restored.
-    m_bChanged = FALSE;
-    ckUpdateApply(TRUE);
-    EnableApplyButton(ckIsEnableApplyButton());
-    if (m_pDoc) m_pDoc->ckChangePropSheet(1, 0);
+    refreshRestored();
 }
 
 BOOL CKPropPgStyText::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {

@@ -262,6 +262,7 @@ TEST_F(StylePage, TypedLayerTakenOrRefusedWithMessage) {
         CKOpSelect::ckSharedAttrMap() = _CZlEntAttrMAP();
         page->ckUpdateApply(TRUE);
         op->applied = 0;
+        doc->SetModifiedFlag(FALSE);
         ASSERT_EQ(combo(page, CKPropPgStyleB::IDC_LAYER)->currentIndex(), 1);
         typeLayer(page, QString::fromLatin1(c.text));
         const QList<CqnMessageBox*> shown = messageWindows();
@@ -272,9 +273,13 @@ TEST_F(StylePage, TypedLayerTakenOrRefusedWithMessage) {
             EXPECT_EQ(combo(page, CKPropPgStyleB::IDC_LAYER)->lineEdit()->text(), QStringLiteral("L2"));
             EXPECT_EQ(op->applied, 0);
             EXPECT_FALSE(page->m_bLayerChanged);
+            EXPECT_FALSE(doc->IsModified());
         } else {
             EXPECT_TRUE(shown.isEmpty());
             EXPECT_EQ(combo(page, CKPropPgStyleB::IDC_LAYER)->currentIndex(), c.layer - 1);
+            // The display filter is brought up to date at once: the document is modified.
+            EXPECT_FALSE(page->m_bLayerChanged);
+            EXPECT_TRUE(doc->IsModified());
             EXPECT_EQ(a->m_wLayer, 2) << "the entities move only with Apply";
             pressApply();
             EXPECT_EQ(a->m_wLayer, c.layer);
