@@ -5,8 +5,10 @@
 #include "propsheet_support.h"
 #include "propsheet_style_support.h"
 
+#include "cmd/app/cmd_ids.h"
 #include "cmd/pages/prop_pg_stymark.h"
 #include "db/core/base.h"
+#include "db/core/ent_grp.h"
 #include "tests/support/test_env.h"
 #include "ui/kit/qn_edit.h"
 
