@@ -29,7 +29,7 @@ void SelPrints::invalidate() {
     m_valid = false;
     m_recording = false;
     m_list.clear();
-    m_px.clear();
+    m_n = 0;
     m_posObj.clear();
     m_pos.clear();
     m_index.clear();
@@ -60,17 +60,26 @@ void SelPrints::beginRender(int w, int h, const QRect& inner, bool whole) {
     m_top = false;
     m_depth = 0;
     m_cur = nullptr;
-    m_settled = m_px.size();
+    m_settled = m_n;
     ++m_render;
     m_recording = w > 0 && h > 0;
     m_valid = m_recording;
 }
 
+void SelPrints::grow() {
+    // Left uninitialised: only what is written is read.
+    const size_t cap = std::max<size_t>(size_t(1) << 20, 2 * m_cap);
+    std::unique_ptr<uint32_t[]> px(new uint32_t[cap]);
+    if (m_n) std::copy(m_px.get(), m_px.get() + m_n, px.get());
+    m_px = std::move(px);
+    m_cap = cap;
+}
+
 void SelPrints::dropLoose() {
     // Pixels outside any member: beneath the selected members they change nothing; on top
     // of them they would be painted over.
-    if (m_px.size() == m_settled) return;
-    m_px.resize(m_settled);
+    if (m_n == m_settled) return;
+    m_n = m_settled;
     if (m_top) m_valid = false;
 }
 
@@ -94,7 +103,7 @@ void SelPrints::beginEnt(CZlEntGrp* grp, CZlEnt* e, int index, bool selected) {
     m_cur = e;
     m_curIndex = index;
     m_curFlags = uint8_t((selected ? kSel : 0) | (plainKind(e) ? kPlain : 0));
-    m_curStart = m_px.size();
+    m_curStart = m_n;
     m_x0 = m_w;
     m_y0 = m_h;
     m_x1 = m_y1 = -1;
@@ -103,16 +112,26 @@ void SelPrints::beginEnt(CZlEntGrp* grp, CZlEnt* e, int index, bool selected) {
 void SelPrints::endEnt(bool refused) {
     if (!m_recording || m_depth == 0) return;
     if (--m_depth > 0) return;
-    const size_t n = m_px.size() - m_curStart;
+    const size_t n = m_n - m_curStart;
     uint8_t flags = m_curFlags;
     if (refused) flags = uint8_t(flags & ~kPlain);
     // Anything of a member drawn on top of the selected figures other than a selected figure.
     if (m_top && (!(flags & kPlain) || !(flags & kSel)) && n > 0) m_valid = false;
-    int32_t k = m_whole ? -1 : find(m_cur);
+    int32_t k = -1;
+    if (!m_whole) {
+        // Where it was last seen, else through the lookup by member.
+        const size_t at = size_t(m_curIndex);
+        if (m_curIndex >= 0 && at < m_pos.size() && m_posObj[at] == m_cur && m_pos[at] >= 0)
+            k = m_pos[at];
+        else
+            k = find(m_cur);
+    }
     if (k < 0) {
         k = int32_t(m_list.size());
         m_list.emplace_back();
         if (m_indexed) m_index[m_cur] = k;
+        // A position seen without an entry may hold this member again later.
+        if (!m_whole) m_forgetPos = true;
     } else {
         m_live -= m_list[size_t(k)].count; // drawn again: the last counts
     }
@@ -132,7 +151,7 @@ void SelPrints::endEnt(bool refused) {
         m_posObj[size_t(m_curIndex)] = m_cur;
     }
     m_live += n;
-    m_settled = m_px.size();
+    m_settled = m_n;
     m_cur = nullptr;
 }
 
@@ -200,22 +219,27 @@ void SelPrints::endRender() {
         // What this render no longer drew where it drew: those members are not known any more.
         for (Ent& ent : m_list)
             if (ent.render != m_render && ent.box.intersects(m_inner)) ent.flags |= kUnknown;
+        if (m_forgetPos) std::fill(m_posObj.begin(), m_posObj.end(), nullptr);
+        m_forgetPos = false;
     }
     // What the render itself touched (extents worked out) it drew as it found it.
     m_stamp = zlgeo::geoStamp();
-    if (m_px.size() > 2 * m_live + (size_t(1) << 20)) compact();
+    if (m_n > 2 * m_live + (size_t(1) << 20)) compact();
 }
 
 void SelPrints::compact() {
-    std::vector<uint32_t> px;
-    px.reserve(m_live);
+    // Into a buffer of half the room: the pixels of the entries in their order.
+    const size_t cap = std::max(m_live, m_cap / 2);
+    std::unique_ptr<uint32_t[]> px(new uint32_t[cap]);
+    size_t n = 0;
     for (Ent& ent : m_list) {
-        const uint32_t start = uint32_t(px.size());
-        px.insert(px.end(), m_px.begin() + ent.start, m_px.begin() + ent.start + ent.count);
-        ent.start = start;
+        std::copy(m_px.get() + ent.start, m_px.get() + ent.start + ent.count, px.get() + n);
+        ent.start = uint32_t(n);
+        n += ent.count;
     }
     m_px = std::move(px);
-    m_settled = m_px.size();
+    m_cap = cap;
+    m_n = m_settled = n;
 }
 
 bool SelPrints::paintGrowth(CZlEntGrp& grp, QImage& picture, QRgb rgb, QRect& changed) {
@@ -261,7 +285,7 @@ bool SelPrints::paintGrowth(CZlEntGrp& grp, QImage& picture, QRgb rgb, QRect& ch
     int x0 = m_w, y0 = m_h, x1 = -1, y1 = -1;
     for (const int32_t k : grown) {
         Ent& ent = m_list[size_t(k)];
-        const uint32_t* p = m_px.data() + ent.start;
+        const uint32_t* p = m_px.get() + ent.start;
         const uint32_t* end = p + ent.count;
         if (packed) {
             auto* out = reinterpret_cast<QRgb*>(bits);

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -51,7 +52,8 @@ public:
     void other();
     // A pixel set (x, y inside the picture).
     void pixel(int x, int y) {
-        m_px.push_back(uint32_t(y) * uint32_t(m_w) + uint32_t(x));
+        if (m_n == m_cap) grow();
+        m_px[m_n++] = uint32_t(y) * uint32_t(m_w) + uint32_t(x);
         m_x0 = std::min(m_x0, x);
         m_x1 = std::max(m_x1, x);
         m_y0 = std::min(m_y0, y);
@@ -83,6 +85,7 @@ private:
         uint8_t flags = 0;
     };
     void dropLoose();
+    void grow();
     void forgetTouched();
     void compact();
     // The entry of obj (-1: none), through the lookup by member.
@@ -105,7 +108,10 @@ private:
     int m_x0 = 0, m_y0 = 0, m_x1 = -1, m_y1 = -1; // box of the member's pixels
     size_t m_settled = 0;                         // pixels up to here belong to recorded members
     size_t m_live = 0;                            // pixels of current entries
-    std::vector<uint32_t> m_px;
+    // The pixels (offsets in the picture): the first m_n of m_cap are used, the room is kept
+    // from render to render.
+    std::unique_ptr<uint32_t[]> m_px;
+    size_t m_n = 0, m_cap = 0;
     std::vector<Ent> m_list;
     // By position in the group's array: the member last seen there and its entry (-1: none).
     std::vector<const CKObjZil*> m_posObj;
@@ -113,6 +119,7 @@ private:
     // By member (made when first needed after a whole render).
     std::unordered_map<const CKObjZil*, int32_t> m_index;
     bool m_indexed = false;
+    bool m_forgetPos = false; // the positions are looked at again after this render
     // Objects touched since the whole render without pixels recorded (sorted): a member among
     // them may have come into view behind the picture's back.
     std::vector<const CKObjZil*> m_touchedAside;
