@@ -114,6 +114,22 @@ protected:
             g.ckInc(e, 1, 0, nullptr);
         }
     }
+    // Drawing units per pixel and the drawing's distance from the origin.
+    struct Scale {
+        double unit, offset;
+    };
+    static constexpr Scale kScales[] = {{1e-3, 0}, {1, 0}, {1e3, 0}, {1, 1e6}, {1e4, 1e7}};
+    // A new document at the scale holding 900 mixed figures placed by rng; its points over and
+    // around the view.
+    std::function<tagDVT2D()> mixedDocAt(const Scale& sc, QRandomGenerator& rng) {
+        CZlEntGrp* g = newDocAt(sc.unit, sc.offset);
+        std::function<tagDVT2D()> at = [sc, &rng] {
+            return tagDVT2D{sc.offset + rng.generateDouble() * 440 * sc.unit - 10 * sc.unit,
+                            sc.offset + rng.generateDouble() * 340 * sc.unit - 10 * sc.unit};
+        };
+        addMixed(*g, rng, at, sc.unit);
+        return at;
+    }
     std::unique_ptr<CZilDoc> doc;
 };
 
@@ -265,21 +281,13 @@ TEST_F(ViewDoc, RedrawCommand) {
 TEST_F(ViewDoc, PartialRepaintsMatchAWholeRedrawPixelForPixel) {
     const long served = zlsel::EntBoxIndex::s_served;
     const QRect area = qRect(client);
-    struct Scale {
-        double unit, offset; // drawing units per pixel, the drawing's distance from the origin
-    };
-    const Scale scales[] = {{1e-3, 0}, {1, 0}, {1e3, 0}, {1, 1e6}, {1e4, 1e7}};
     int n = 0;
     int fastCommits = 0;
-    for (const Scale& sc : scales) {
+    for (const Scale& sc : kScales) {
         SCOPED_TRACE(testing::Message() << "unit " << sc.unit << " offset " << sc.offset);
-        CZlEntGrp* g = newDocAt(sc.unit, sc.offset);
         QRandomGenerator rng(quint32(n) + 11);
-        const auto at = [&] {
-            return tagDVT2D{sc.offset + rng.generateDouble() * 440 * sc.unit - 10 * sc.unit,
-                            sc.offset + rng.generateDouble() * 340 * sc.unit - 10 * sc.unit};
-        };
-        addMixed(*g, rng, at, sc.unit);
+        const auto at = mixedDocAt(sc, rng);
+        CZlEntGrp* g = doc->thisEntGrpRoot();
         redrawAll();
         const QImage whole = view->grab(area).toImage();
         const QImage wholeContent = view->ckGetScreenImage().copy();
@@ -491,21 +499,13 @@ TEST_F(ViewDoc, ExposeRendersOnlyTheStaleAreaPixelForPixel) {
 // that is no plain figure (a text) and a line moved behind the view's back are rendered. At
 // scales from 1e-3 to 1e7.
 TEST_F(ViewDoc, GrownSelectionPaintedOverThePictureMatchesARender) {
-    struct Scale {
-        double unit, offset;
-    };
-    const Scale scales[] = {{1e-3, 0}, {1, 0}, {1e3, 0}, {1, 1e6}, {1e4, 1e7}};
     const LPARAM selOnly = LPARAM(ZLHINT_REGION) | ZLHINT_SELONLY;
     int n = 0;
-    for (const Scale& sc : scales) {
+    for (const Scale& sc : kScales) {
         SCOPED_TRACE(testing::Message() << "unit " << sc.unit << " offset " << sc.offset);
-        CZlEntGrp* g = newDocAt(sc.unit, sc.offset);
         QRandomGenerator rng(quint32(n) + 91);
-        const auto at = [&] {
-            return tagDVT2D{sc.offset + rng.generateDouble() * 440 * sc.unit - 10 * sc.unit,
-                            sc.offset + rng.generateDouble() * 340 * sc.unit - 10 * sc.unit};
-        };
-        addMixed(*g, rng, at, sc.unit);
+        const auto at = mixedDocAt(sc, rng);
+        CZlEntGrp* g = doc->thisEntGrpRoot();
         _CZlFont font;
         font.m_dHeight = font.m_dWidth = 12 * sc.unit;
         font.m_dSlant = 1.5707963267948966;
