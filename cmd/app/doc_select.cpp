@@ -14,6 +14,7 @@
 #include "cmd/pages/sheet_frame.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
+#include "db/core/hints.h"
 #include "db/draw/kdc.h"
 #include "ui/frame/ex_frame.h"
 
@@ -153,7 +154,7 @@ void CZilDoc::OnSelectAll() {
     const SelectAllMode mode = selectAllMode(this);
     grp = thisEntGrp();
     grp->ckSelectAll(1, clineOption(this), 1, filterOption(this), mode.kind, 1);
-    redrawRegion(this, selectionRegion(this, grp));
+    redrawRegion(this, selectionRegion(this, grp), kHintRegion | ZLHINT_SELONLY);
     switchAfterSelect(this, mode.switchOp);
     noteCountChange(this, grp, before);
 }

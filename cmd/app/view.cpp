@@ -108,6 +108,14 @@ void CZilView::invalidateRegion(const CKDReg2D* reg, int widen) {
 
 void CZilView::OnUpdate(CZilViewBase* sender, LPARAM hint, void* object) {
     const int kind = zlHintKind(hint);
+    if (hint & ZLHINT_SELONLY) {
+        hint &= ~LPARAM(ZLHINT_SELONLY);
+        if ((kind == 1 || kind == 4) &&
+            ckPaintSelectionGrowth(static_cast<const CKDReg2D*>(object), kRegionMargin)) {
+            if (kind == 1 || (hint & ZLHINT_NOW)) UpdateWindow();
+            return;
+        }
+    }
     int mode = int((hint >> 16) & 0xF);
     // The mode only holds for a picture that was current at the last paint, and only as far
     // as every request waiting for the same paint agrees (a region of changed entities still

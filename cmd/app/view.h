@@ -97,6 +97,10 @@ public:
     int ckOnDrawEnts(CZlEntGrp* grp, int first, int last, CKDReg2D* out = nullptr);
     // The picture is current over the whole client area and the window waits for no paint.
     bool ckIsPictureCurrent() const;
+    // After a change of the selection alone: paints the newly selected figures over a current
+    // picture and shows them and the region reg (widened by widen pixels); 0 (nothing done)
+    // when the picture must be rendered again.
+    int ckPaintSelectionGrowth(const CKDReg2D* reg, int widen);
     int ckOnDrawEnts(CZlEntGrp* grp, int count, const int* list, CKDReg2D* out = nullptr);
     // Copies the off-screen picture to the window (the client area for null) at once.
     void czCopyDbDcToDC(const CRect* rect = nullptr);

@@ -9,6 +9,7 @@
 #include "db/draw/dc.h"
 #include "db/draw/kdc.h"
 #include "db/draw/painter_dc.h"
+#include "db/draw/sel_prints.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -286,7 +287,15 @@ int CZilView::ckOnDrawDB(int keep) {
         CImageDC mem(&image);
         OnPrepareDC(&mem);
         mem.painter().setClipRect(render);
+        // The members' pixels are recorded for showing a grown selection without a render.
+        zldraw::SelPrints& prints = k.ckSelPrints();
+        prints.beginRender(image.width(), image.height(), inner, inner.contains(image.rect()));
+        mem.setSelPrints(&prints);
+        k.m_pcSelRec = &prints;
         ckRenderDB(&mem);
+        k.m_pcSelRec = nullptr;
+        mem.setSelPrints(nullptr);
+        prints.endRender();
     }
     k.m_rcUpdate = oldRect;
     k.m_regUpdate = oldReg;
@@ -329,7 +338,10 @@ void CZilView::ScrollWindow(int dx, int dy, const CRect* scroll, const CRect* cl
     const CRect client = ckGetClientRect();
     QRect r = scroll ? qRectOf(*scroll) & qRectOf(client) : qRectOf(client);
     if (clip) r &= qRectOf(*clip);
-    if (k.m_pcBitmap && (dx || dy) && (isVisible() || scroll)) scrollImage(k.m_pcBitmap->image(), r, dx, dy);
+    if (k.m_pcBitmap && (dx || dy) && (isVisible() || scroll)) {
+        scrollImage(k.m_pcBitmap->image(), r, dx, dy);
+        k.ckSelPrints().invalidate();
+    }
     m_bInvalidDB = 1;
     m_iNotUpdate = 0;
     m_bDelayedOffToDC = 0;
@@ -406,12 +418,33 @@ void CZilView::ckDirectDrawAs(int first, int last, int mode) {
 // ---- entities into the picture ----
 
 int CZilView::ckOnDrawEnts(CZlEntGrp* grp, int first, int last, CKDReg2D* out) {
+    theKDC().ckSelPrints().invalidate();
     return ckDrawEntsIntoPicture(grp, first, last, nullptr, out);
 }
 
 int CZilView::ckOnDrawEnts(CZlEntGrp* grp, int count, const int* list, CKDReg2D* out) {
     if (!list || count <= 0) return 0;
+    theKDC().ckSelPrints().invalidate();
     return ckDrawEntsIntoPicture(grp, count, 0, list, out);
+}
+
+int CZilView::ckPaintSelectionGrowth(const CKDReg2D* reg, int widen) {
+    CKDC& k = theKDC();
+    CZilDoc* doc = GetDocument();
+    CZlEntGrp* grp = doc ? doc->thisEntGrp() : nullptr;
+    if (!grp || !k.m_pcBitmap || !ckIsPictureCurrent() || !m_rgnInvalid.isEmpty() || m_bForceRedraw) return 0;
+    QRect changed;
+    const QColor sel = qColorOf(CKUi::sm_rgbExs[0]);
+    if (!k.ckSelPrints().paintGrowth(*grp, k.m_pcBitmap->image(), sel.rgba(), changed)) return 0;
+    // The window shows the picture again where it changed and over the region asked for,
+    // its overlay composed over it.
+    m_iNotUpdate = 1;
+    if (!changed.isEmpty()) {
+        const CRect r(changed.left(), changed.top(), changed.right() + 1, changed.bottom() + 1);
+        ckInvalidateRect(&r, 0);
+    }
+    if (reg) invalidateRegion(reg, widen);
+    return 1;
 }
 
 bool CZilView::ckIsPictureCurrent() const {

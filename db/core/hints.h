@@ -21,6 +21,7 @@ enum : int {
 enum : LPARAM {
     ZLHINT_KEEPDB = 0x10000,
     ZLHINT_NOOPE = 0x20000,
+    ZLHINT_SELONLY = 0x40000, // only the selection changed: a view may paint what it gained
     ZLHINT_NOW = 0x10000000
 };
 // The kind of a hint word.

@@ -18,6 +18,7 @@
 #include "db/draw/draw_attr.h"
 #include "db/draw/kdc.h"
 #include "db/draw/kui.h"
+#include "db/draw/sel_prints.h"
 #include "db/geom/ptrk_grp.h"
 #include "db/geom/reg2d.h"
 #include "db/geom/point_transform.h"
@@ -662,12 +663,7 @@ namespace {
 
 // A member drawn in the plain class: no parameter points, unselected, of a kind whose extent
 // the box index holds.
-bool plainFigure(CZlEnt* e) {
-    if (!e || e->ckIsSelected() || e->ckIsCLine() || (e->m_pPppTbl && e->m_pPppTbl->ckGetCn() > 0)) return false;
-    const std::type_info& t = typeid(*e);
-    return t == typeid(CZlLine) || t == typeid(CZlCirc) || t == typeid(CZlArc) || t == typeid(CZlOval) ||
-           t == typeid(CZlEarc) || t == typeid(CZlPoint);
-}
+bool plainFigure(CZlEnt* e) { return e && !e->ckIsSelected() && SelPrints::plainKind(e); }
 
 } // namespace
 
@@ -716,6 +712,7 @@ int ckDrawGrp(CZlEntGrp* grp, CKDC* dc) {
         ckDrawEnts(grp, dc, ents, lists[SYMB]);
         drawClass(grp, dc, ents, lists, IMG_OVER);
         drawClass(grp, dc, ents, lists, OLE_OVER);
+        if (dc->m_pcSelRec) dc->m_pcSelRec->topPhase();
         ckDrawSelEnts(grp, dc, ents, lists[OTHER_SEL]);
         ckDrawSelEnts(grp, dc, ents, lists[SYMB_SEL]);
         if (edited) drawPtrkOverlays(grp, dc, true);
@@ -743,6 +740,17 @@ int ckDrawGrp(CZlEntGrp* grp, CKDC* dc) {
 int ckDrawEnts(CZlEntGrp* grp, CKDC* dc, CZlEnt** ents, const CKIntAr& list) {
     CZlBase* base = baseOfDrawDb(grp, dc);
     const int n = list.ckGetCn();
+    if (SelPrints* rec = dc->m_pcSelRec; rec && !dc->ckIsDrawAsNavi() && !dc->ckIsExported()) {
+        for (int i = 0; i < n; ++i) {
+            CZlEnt* e = ents[list[i]];
+            if (!e) continue;
+            rec->beginEnt(grp, e, ents == grp->ckGetEntData() ? list[i] : -1, false);
+            const bool drawn = e->ckDrawAttr(dc, base, 1) != 0;
+            if (drawn) e->ckDraw(dc);
+            rec->endEnt(!drawn);
+        }
+        return 1;
+    }
     for (int i = 0; i < n; ++i) {
         CZlEnt* e = ents[list[i]];
         if (!e) continue;
@@ -761,9 +769,14 @@ int ckDrawSelEnts(CZlEntGrp* grp, CKDC* dc, CZlEnt** ents, const CKIntAr& list) 
     CZlBase* base = baseOfDrawDb(grp, dc);
     const int old = dc->coSetDrawAsSel(1);
     const int n = list.ckGetCn();
+    SelPrints* rec = dc->m_pcSelRec;
     for (int i = 0; i < n; ++i) {
         CZlEnt* e = ents[list[i]];
-        if (e && e->ckDrawSelAttr(dc, base, 1, SEL_COLOR)) e->ckDraw(dc);
+        if (!e) continue;
+        if (rec) rec->beginEnt(grp, e, ents == grp->ckGetEntData() ? list[i] : -1, true);
+        const bool drawn = e->ckDrawSelAttr(dc, base, 1, SEL_COLOR) != 0;
+        if (drawn) e->ckDraw(dc);
+        if (rec) rec->endEnt(!drawn);
     }
     dc->coSetDrawAsSel(old);
     return 1;

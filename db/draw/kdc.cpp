@@ -7,6 +7,7 @@
 #include "db/draw/gdi.h"
 #include "db/draw/kdc_env.h"
 #include "db/draw/mcolor.h"
+#include "db/draw/sel_prints.h"
 
 #include <algorithm>
 
@@ -287,13 +288,22 @@ bool CKDC::hasTextClipFocus() const {
 
 CBitmap* CKDC::ckCreateBitmapOffDevice() {
     if (m_pcBitmap && m_rcBitmap == m_rcClient) return m_pcBitmap.get();
+    if (m_pcSelPrints) m_pcSelPrints->invalidate();
     m_pcBitmap.reset();
     m_rcBitmap = m_rcClient;
     m_pcBitmap = mgCreateDIB(m_pcWndDC, m_rcClient.Width(), m_rcClient.Height());
     return m_pcBitmap.get();
 }
 
-void CKDC::ckDeleteBitmapOffDevice() { m_pcBitmap.reset(); }
+void CKDC::ckDeleteBitmapOffDevice() {
+    if (m_pcSelPrints) m_pcSelPrints->invalidate();
+    m_pcBitmap.reset();
+}
+
+zldraw::SelPrints& CKDC::ckSelPrints() {
+    if (!m_pcSelPrints) m_pcSelPrints = std::make_unique<zldraw::SelPrints>();
+    return *m_pcSelPrints;
+}
 
 // ---- colours ----
 

@@ -36,6 +36,9 @@ class CZlEntGrp;
 class MCOLOR;
 class QFont;
 class QString;
+namespace zldraw {
+class SelPrints;
+}
 class _CKChInf;
 class _CZlFont;
 class _CZlFilterECPLLG;
@@ -255,6 +258,8 @@ public:
     // A bitmap the size of the client rectangle (kept while that does not change); null when
     // it cannot be made.
     CBitmap* ckCreateBitmapOffDevice();
+    // The pixels of the members drawn on the off-screen bitmap (made on first use).
+    zldraw::SelPrints& ckSelPrints();
     void ckDeleteBitmapOffDevice();
 
     // ---- colours ----
@@ -522,6 +527,8 @@ public:
     int m_bBoundClip = 0;          // lines are clipped to the update rectangle
     CKIntAr* m_pcFocusTextClip = nullptr; // clip-stack indexes near the region (not owned)
     std::vector<CZlEnt*>* m_pcClipStack = nullptr; // clip texts (not owned)
+    zldraw::SelPrints* m_pcSelRec = nullptr; // records the members' pixels of a render (not owned)
+    std::unique_ptr<zldraw::SelPrints> m_pcSelPrints; // the members' pixels on m_pcBitmap
     int m_bCollectArc = 0;         // arcs are collected instead of drawn
     std::unique_ptr<std::vector<UINT>> m_pcCollectCnts;     // point count of each collected arc
     std::unique_ptr<std::vector<tagDVT2D>> m_pcCollectVts; // collected points

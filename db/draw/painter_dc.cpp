@@ -1,5 +1,6 @@
 #include "db/draw/painter_dc.h"
 
+#include "db/draw/sel_prints.h"
 #include "db/geom/line_cross.h"
 #include "db/text/face_metrics.h"
 #include "db/text/text_measure.h"
@@ -348,7 +349,15 @@ int64_t CPainterDC::addLinePixels(const POINT& a, const POINT& b, int64_t phase)
     const int64_t period = int64_t(m_style.size());
     const PixelBox device{0, 0, m_info.horzRes - 1, m_info.vertRes - 1};
     int64_t n;
-    if (directReady()) {
+    if (directReady() && m_rec) {
+        // Recording: the whole footprint on the device, the pixels inside the target set.
+        const DirectTarget& d = m_direct;
+        n = linePixels(a, b, device, [&](int x, int y, int64_t i) {
+            if (period != 0 && !m_style[size_t((phase + i) % period)]) return;
+            m_rec->pixel(x, y);
+            if (d.covers(x, y)) d.put(x, y);
+        });
+    } else if (directReady()) {
         // The box of the direct target: no pixel outside it is visited.
         const DirectTarget& d = m_direct;
         const PixelBox box = deviceBox(d.left, d.top, d.right, d.bottom, m_info.horzRes, m_info.vertRes);
@@ -370,11 +379,14 @@ int64_t CPainterDC::addLinePixels(const POINT& a, const POINT& b, int64_t phase)
 void CPainterDC::flushPixels() {
     if (m_pixels.empty()) return;
     if (directReady()) {
-        for (const QPoint& p : m_pixels)
+        for (const QPoint& p : m_pixels) {
+            if (m_rec) m_rec->pixel(p.x(), p.y());
             if (m_direct.covers(p.x(), p.y())) m_direct.put(p.x(), p.y());
+        }
         m_pixels.clear();
         return;
     }
+    noteOther();
     if (!m_bPixelPenSet) {
         m_painter.setPen(m_pixelPen);
         m_bPixelPenSet = true;
@@ -412,6 +424,7 @@ void CPainterDC::pixelEllipse(const CRect& box, bool fill, bool arc, const CPoin
             for (; hi != ring.begin() && (hi - 1)->y() == y && (hi - 1)->x() == xe; --hi) --xe;
             if (xs <= xe) m_painter.fillRect(QRect(xs, y, xe - xs + 1, 1), brush);
         }
+        noteOther();
     }
     // The part of the outline between the rays, counter-clockwise; all of it when they coincide.
     if (!arc && m_style.empty()) {
@@ -436,7 +449,12 @@ void CPainterDC::pixelEllipse(const CRect& box, bool fill, bool arc, const CPoin
     flushPixels();
 }
 
+void CPainterDC::noteOther() {
+    if (m_rec) m_rec->other();
+}
+
 void CPainterDC::drawFarLine(const CPoint& a, const CPoint& b) {
+    noteOther();
     double ax = a.x, ay = a.y, bx = b.x, by = b.y;
     if (!cutToLimit(ax, ay, bx, by)) return;
     m_painter.drawLine(QPointF(std::round(ax), std::round(ay)), QPointF(std::round(bx), std::round(by)));
@@ -457,6 +475,7 @@ void CPainterDC::doLine(const CPoint& a, const CPoint& b) {
         flushPixels();
     } else {
         useShapePen();
+        noteOther();
         if (isFar(a) || isFar(b)) drawFarLine(a, b);
         else m_painter.drawLine(a.x, a.y, b.x, b.y);
     }
@@ -477,7 +496,15 @@ void CPainterDC::doPolyline(const POINT* pts, int n) {
     if (pixelPen()) {
         // Every segment paints its first pixel, so each corner is painted once; the pen's
         // pattern runs on across the corners.
-        if (m_style.empty() && directReady()) {
+        if (m_style.empty() && directReady() && m_rec) {
+            const DirectTarget& d = m_direct;
+            const PixelBox device{0, 0, m_info.horzRes - 1, m_info.vertRes - 1};
+            for (int i = 1; i < n; ++i)
+                linePixels(pts[i - 1], pts[i], device, [&](int x, int y, int64_t) {
+                    m_rec->pixel(x, y);
+                    if (d.covers(x, y)) d.put(x, y);
+                });
+        } else if (m_style.empty() && directReady()) {
             // A solid pen straight into the image: the target's box is found once.
             const DirectTarget& d = m_direct;
             const PixelBox box = deviceBox(d.left, d.top, d.right, d.bottom, m_info.horzRes, m_info.vertRes);
@@ -490,6 +517,7 @@ void CPainterDC::doPolyline(const POINT* pts, int n) {
         return;
     }
     useShapePen();
+    noteOther();
     if (far) {
         for (int i = 1; i < n; ++i) drawFarLine(pts[i - 1], pts[i]);
         return;
@@ -504,6 +532,7 @@ void CPainterDC::doPolyline(const POINT* pts, int n) {
 void CPainterDC::doPolyPolygon(const POINT* pts, const INT* counts, int nPolys) {
     if (m_bDirty) applyState();
     useShapePen();
+    noteOther();
     const Qt::FillRule rule = GetPolyFillMode() == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
     if (nPolys == 1) {
         QPolygon poly(counts[0]);
@@ -531,17 +560,20 @@ void CPainterDC::doEllipse(const CRect& box) {
         return;
     }
     useShapePen();
+    noteOther();
     m_painter.drawEllipse(paintBox(box));
 }
 
 void CPainterDC::doRectangle(const CRect& box) {
     if (m_bDirty) applyState();
     useShapePen();
+    noteOther();
     m_painter.drawRect(paintBox(box));
 }
 
 void CPainterDC::doText(const CPoint& at, const QString& text, int escapement) {
     m_direct.checked = false;
+    noteOther();
     if (isFar(at)) return;
     const CFont* f = currentFont();
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -597,6 +629,7 @@ void CPainterDC::doArc(const CRect& box, const CPoint& start, const CPoint& end)
         return;
     }
     useShapePen();
+    noteOther();
     const double cx = (box.left + box.right) / 2.0;
     const double cy = (box.top + box.bottom) / 2.0;
     const double a0 = std::atan2(-(start.y - cy), start.x - cx) * 180.0 / std::numbers::pi;

@@ -12,6 +12,9 @@
 #include <vector>
 
 class QPaintDevice;
+namespace zldraw {
+class SelPrints;
+}
 
 // A device context painting on a paint device. Raster operations other than copying work
 // only on images (the painter's raster operations). On an image, one-pixel lines, ellipse
@@ -30,8 +33,12 @@ public:
     // The painter (valid while this object lives); its state may change through it.
     QPainter& painter() {
         m_direct.checked = false;
+        noteOther();
         return m_painter;
     }
+    // Hands every pixel set pixel by pixel to rec (whole footprints on the device, also past
+    // the clip) and tells it of anything drawn another way; null stops.
+    void setSelPrints(zldraw::SelPrints* rec) { m_rec = rec; }
 
 protected:
     void doLine(const CPoint& a, const CPoint& b) override;
@@ -62,6 +69,8 @@ private:
     void pixelEllipse(const CRect& box, bool fill, bool arc, const CPoint& start, const CPoint& end);
     // Whether the box of two points lies wholly beside the device (nothing to paint).
     bool offDevice(LONG x0, LONG y0, LONG x1, LONG y1) const;
+    // Tells the recorder of a drawing that is not set pixel by pixel.
+    void noteOther();
     // Text without Qt's font database: the outlines of the current font's face file.
     void doTextOutlines(const CPoint& at, const QString& text, int escapement);
     // Draws a segment whose ends lie beyond the painter's coordinate range, cut to it.
@@ -88,6 +97,7 @@ private:
         void put(int x, int y) const { reinterpret_cast<QRgb*>(bits + y * stride)[x] = rgb; }
     };
     DirectTarget m_direct;
+    zldraw::SelPrints* m_rec = nullptr;
 };
 
 // A device context on an image (the back buffer of a view or an off-screen bitmap).

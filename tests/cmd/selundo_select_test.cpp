@@ -7,6 +7,7 @@
 #include "cmd/app/cmd_table.h"
 #include "cmd/ops/core/op_select.h"
 #include "db/core/circ.h"
+#include "db/core/hints.h"
 #include "db/core/line.h"
 #include "db/draw/kdc.h"
 
@@ -15,6 +16,9 @@
 using namespace selundotest;
 
 namespace {
+
+// Select all asks the views for the selection's region, telling them only the selection grew.
+constexpr LPARAM kSelGrown = LPARAM(ZLHINT_REGION) | ZLHINT_SELONLY;
 
 constexpr LPARAM kDbOpeNow = 0x10000007;
 
@@ -63,7 +67,7 @@ TEST_F(SelectCommands, DeleteOfEverythingUndoneAndRedoneExactly) {
         doc->OnSelectAll();
         ASSERT_GT(grp->ckGetSelCn(), 0);
         ASSERT_FALSE(view->hints.empty());
-        EXPECT_EQ(view->hints.back().hint, 1);
+        EXPECT_EQ(view->hints.back().hint, kSelGrown);
         ASSERT_TRUE(view->hints.back().region.has_value());
         CKDReg2D sel;
         grp->ckGetSelReg2D(&sel);
@@ -195,7 +199,7 @@ TEST_F(SelectCommands, SelectAllWhenAllSelectedStillRedraws) {
     doc->OnSelectAll();
     const HintView* view = viewOf(doc);
     ASSERT_FALSE(view->hints.empty());
-    EXPECT_EQ(view->hints.front().hint, 1);
+    EXPECT_EQ(view->hints.front().hint, kSelGrown);
     EXPECT_TRUE(view->hints.front().region.has_value());
     EXPECT_TRUE(isDefaultCommand(doc));
 }
@@ -210,7 +214,7 @@ TEST_F(SelectCommands, ZeroSizeSelectionIsRedrawn) {
         ASSERT_EQ(selected(doc), std::vector<int>{0}) << at;
         const HintView* view = viewOf(doc);
         ASSERT_FALSE(view->hints.empty()) << at;
-        EXPECT_EQ(view->hints.front().hint, 1) << at;
+        EXPECT_EQ(view->hints.front().hint, kSelGrown) << at;
         ASSERT_TRUE(view->hints.front().region.has_value()) << at;
         EXPECT_TRUE(holds(*view->hints.front().region, CKDReg2D(tagDVT2D{at, at}))) << at;
     }
@@ -223,7 +227,7 @@ TEST_F(SelectCommands, SelectAllUnderOperationsThatStay) {
         int id;
         LPARAM hint;
     };
-    for (const Case c : {Case{1192, 1}, Case{1194, 1}, Case{1373, 0}}) {
+    for (const Case c : {Case{1192, kSelGrown}, Case{1194, kSelGrown}, Case{1373, 0}}) {
         CZilDoc* doc = open();
         addLines(doc, 3, 1e7);
         auto* op = new CKOperate;

@@ -9,6 +9,7 @@
 #include "db/core/ent_grp.h"
 #include "db/core/arc.h"
 #include "db/core/circ.h"
+#include "db/core/hints.h"
 #include "db/core/line.h"
 #include "db/core/point.h"
 #include "db/select/ent_box_index.h"
@@ -112,6 +113,22 @@ protected:
             }
             g.ckInc(e, 1, 0, nullptr);
         }
+    }
+    // Drawing units per pixel and the drawing's distance from the origin.
+    struct Scale {
+        double unit, offset;
+    };
+    static constexpr Scale kScales[] = {{1e-3, 0}, {1, 0}, {1e3, 0}, {1, 1e6}, {1e4, 1e7}};
+    // A new document at the scale holding 900 mixed figures placed by rng; its points over and
+    // around the view.
+    std::function<tagDVT2D()> mixedDocAt(const Scale& sc, QRandomGenerator& rng) {
+        CZlEntGrp* g = newDocAt(sc.unit, sc.offset);
+        std::function<tagDVT2D()> at = [sc, &rng] {
+            return tagDVT2D{sc.offset + rng.generateDouble() * 440 * sc.unit - 10 * sc.unit,
+                            sc.offset + rng.generateDouble() * 340 * sc.unit - 10 * sc.unit};
+        };
+        addMixed(*g, rng, at, sc.unit);
+        return at;
     }
     std::unique_ptr<CZilDoc> doc;
 };
@@ -264,21 +281,13 @@ TEST_F(ViewDoc, RedrawCommand) {
 TEST_F(ViewDoc, PartialRepaintsMatchAWholeRedrawPixelForPixel) {
     const long served = zlsel::EntBoxIndex::s_served;
     const QRect area = qRect(client);
-    struct Scale {
-        double unit, offset; // drawing units per pixel, the drawing's distance from the origin
-    };
-    const Scale scales[] = {{1e-3, 0}, {1, 0}, {1e3, 0}, {1, 1e6}, {1e4, 1e7}};
     int n = 0;
     int fastCommits = 0;
-    for (const Scale& sc : scales) {
+    for (const Scale& sc : kScales) {
         SCOPED_TRACE(testing::Message() << "unit " << sc.unit << " offset " << sc.offset);
-        CZlEntGrp* g = newDocAt(sc.unit, sc.offset);
         QRandomGenerator rng(quint32(n) + 11);
-        const auto at = [&] {
-            return tagDVT2D{sc.offset + rng.generateDouble() * 440 * sc.unit - 10 * sc.unit,
-                            sc.offset + rng.generateDouble() * 340 * sc.unit - 10 * sc.unit};
-        };
-        addMixed(*g, rng, at, sc.unit);
+        const auto at = mixedDocAt(sc, rng);
+        CZlEntGrp* g = doc->thisEntGrpRoot();
         redrawAll();
         const QImage whole = view->grab(area).toImage();
         const QImage wholeContent = view->ckGetScreenImage().copy();
@@ -481,6 +490,117 @@ TEST_F(ViewDoc, ExposeRendersOnlyTheStaleAreaPixelForPixel) {
             const QString png = tvtest::artifactPath("viewdraw_expose_stale.png");
             EXPECT_TRUE(view->ckGetScreenImage().save(png, "PNG")) << png.toStdString();
         }
+    }
+}
+
+// A selection that only grows is painted over the current picture without a render, and the
+// window shows every pixel as a whole redraw does: after whole renders, after parts rendered
+// again (an unselection, a moved line) and several times in a row. An unselection, a member
+// that is no plain figure (a text) and a line moved behind the view's back are rendered. At
+// scales from 1e-3 to 1e7.
+TEST_F(ViewDoc, GrownSelectionPaintedOverThePictureMatchesARender) {
+    const LPARAM selOnly = LPARAM(ZLHINT_REGION) | ZLHINT_SELONLY;
+    int n = 0;
+    for (const Scale& sc : kScales) {
+        SCOPED_TRACE(testing::Message() << "unit " << sc.unit << " offset " << sc.offset);
+        QRandomGenerator rng(quint32(n) + 91);
+        const auto at = mixedDocAt(sc, rng);
+        CZlEntGrp* g = doc->thisEntGrpRoot();
+        _CZlFont font;
+        font.m_dHeight = font.m_dWidth = 12 * sc.unit;
+        font.m_dSlant = 1.5707963267948966;
+        const tagDVT2D textAt{sc.offset + 200 * sc.unit, sc.offset + 150 * sc.unit};
+        const int text = g->ckInc(new CZlAText(attr(5), textAt, font, QStringLiteral("TEXT")), 1, 0, nullptr);
+        redrawAll();
+        // The part of the drawing between fractions of its width and height.
+        const auto window = [&](double x0, double y0, double x1, double y1) {
+            return CKDReg2D(sc.offset + (x0 * 440 - 10) * sc.unit, sc.offset + (y0 * 340 - 10) * sc.unit,
+                            sc.offset + (x1 * 440 - 10) * sc.unit, sc.offset + (y1 * 340 - 10) * sc.unit);
+        };
+        // Selects (or unselects) the members inside reg, the text only when asked, tells the view
+        // as the selection commands do and answers how many renders it took.
+        const auto select = [&](const CKDReg2D& reg, bool on, bool withText) {
+            CKDReg2D changed;
+            changed.kPreReg();
+            for (int i = 0; i < g->ckGetEntCn(); ++i) {
+                CZlEnt* e = g->ckGetEntAt(i);
+                CKDReg2D r;
+                r.kPreReg();
+                if ((i == text && !withText) || !e->coGetReg2D(&r, g) || !reg.kIsInSide(&r, 0.0)) continue;
+                if (on ? e->ckSelOn() : e->ckSelOff()) changed.kExpand(r);
+            }
+            EXPECT_TRUE(changed.kIsValid()) << "the window holds members";
+            view->resetCounts();
+            view->OnUpdate(view.get(), selOnly, &changed);
+            settle();
+            return view->renders;
+        };
+        const auto matchesWholeRedraw = [&](const char* what) {
+            const QImage shown = view->ckGetScreenImage().copy();
+            redrawAll();
+            EXPECT_EQ(shown, view->ckGetScreenImage()) << what;
+            return shown;
+        };
+
+        EXPECT_EQ(select(window(0.1, 0.1, 0.6, 0.6), true, false), 0);
+        const QImage grown = matchesWholeRedraw("grown");
+        EXPECT_EQ(select(window(0.5, 0.0, 1.0, 0.5), true, false), 0);
+        EXPECT_EQ(select(window(0.0, 0.5, 0.5, 1.0), true, false), 0);
+        matchesWholeRedraw("grown three times");
+
+        // An unselection renders its part; a growth over it is painted again.
+        EXPECT_GT(select(window(0.2, 0.2, 0.5, 0.5), false, false), 0);
+        EXPECT_EQ(select(window(0.3, 0.3, 0.8, 0.8), true, false), 0);
+        matchesWholeRedraw("grown after an unselection");
+
+        // A line moved and its two places rendered again, then selected: painted where it is.
+        auto* line = dynamic_cast<CZlLine*>(g->ckGetEntAt(0));
+        ASSERT_NE(line, nullptr);
+        line->ckSelOff();
+        redrawAll();
+        // Into the view at (x, y) units.
+        const auto moveLine = [&](bool tellView, double x, double y) {
+            CKDReg2D before;
+            before.kPreReg();
+            line->coGetReg2D(&before, g);
+            const tagDVT2D a{sc.offset + x * sc.unit, sc.offset + y * sc.unit}, b{a.x + 25 * sc.unit, a.y - 12 * sc.unit};
+            *line = CZlLine(attr(1), a, b);
+            line->coInvalidate();
+            CKDReg2D after;
+            after.kPreReg();
+            line->coGetReg2D(&after, g);
+            if (!tellView) return after;
+            view->OnUpdate(view.get(), 1, &before);
+            view->OnUpdate(view.get(), 1, &after);
+            settle();
+            return after;
+        };
+        CKDReg2D lineReg = moveLine(true, 60, 60);
+        line->ckSelOn();
+        view->resetCounts();
+        view->OnUpdate(view.get(), selOnly, &lineReg);
+        settle();
+        EXPECT_EQ(view->renders, 0);
+        matchesWholeRedraw("moved line selected");
+        // Moved without the view being told: its recorded pixels are not used.
+        line->ckSelOff();
+        redrawAll();
+        lineReg = moveLine(false, 300, 200);
+        line->ckSelOn();
+        view->resetCounts();
+        view->OnUpdate(view.get(), selOnly, &lineReg);
+        settle();
+        EXPECT_GT(view->renders, 0);
+        redrawAll();
+
+        // The text is no plain figure: rendered.
+        EXPECT_GT(select(window(0.0, 0.0, 1.0, 1.0), true, true), 0);
+        matchesWholeRedraw("text selected");
+        if (n == 1) {
+            const QString png = tvtest::artifactPath("viewdraw_selection_grown.png");
+            EXPECT_TRUE(grown.save(png, "PNG")) << png.toStdString();
+        }
+        ++n;
     }
 }
 

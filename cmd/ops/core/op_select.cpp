@@ -7,6 +7,7 @@
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
+#include "db/core/hints.h"
 #include "db/draw/dc.h"
 #include "db/draw/gdi.h"
 #include "db/draw/kdc.h"
@@ -421,7 +422,7 @@ int CKOpSelK::ckEndZone(UINT flags, int x, int y, CZilView* view) {
             if (outside)
                 repaintAll();
             else
-                repaint(reg);
+                repaint(reg, LPARAM(ZLHINT_REGION) | ZLHINT_SELONLY);
         }
     } else {
         tagDVT2D pt = m_vtInput;
@@ -433,7 +434,7 @@ int CKOpSelK::ckEndZone(UINT flags, int x, int y, CZilView* view) {
             reg.kPreReg();
             changed = grp->ckSelectObj(remove, &pt, &reg, &ent, &index, outside, 0, rv, kind, 1, nullptr, list) ? 1
                                                                                                                 : 0;
-            if (changed) repaint(reg);
+            if (changed) repaint(reg, LPARAM(ZLHINT_REGION) | ZLHINT_SELONLY);
         }
     }
     CKDC::s_ckEndGetReg2DAllViews(collecting);
@@ -500,7 +501,7 @@ void CKOpSelK::ckOnStepPick() {
     tagDVT2D pt = m_vtInput;
     if (grp->ckSelectObj(ckIsRemoveMode(), &pt, &reg, &ent, &index, 0, 0, ckGetRealVirtualFilter(),
                          ckGetKindFilter(), 1, nullptr, nullptr)) {
-        repaint(reg);
+        repaint(reg, LPARAM(ZLHINT_REGION) | ZLHINT_SELONLY);
         s_bStepChanged = 1;
     }
     CKDC::s_ckEndGetReg2DAllViews(collecting);
@@ -536,7 +537,7 @@ void CKOpSelK::ckSelectByCross() {
                                      nullptr)
                       ? 1
                       : 0;
-        if (changed) repaint(reg);
+        if (changed) repaint(reg, LPARAM(ZLHINT_REGION) | ZLHINT_SELONLY);
         CKDC::s_ckEndGetReg2DAllViews(collecting);
         ckInvalidFilterPreset();
     }

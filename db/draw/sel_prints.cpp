@@ -1,0 +1,310 @@
+#include "db/draw/sel_prints.h"
+
+#include "db/core/arc.h"
+#include "db/core/circ.h"
+#include "db/core/earc.h"
+#include "db/core/ent_grp.h"
+#include "db/core/entity.h"
+#include "db/core/geo_stamp.h"
+#include "db/core/line.h"
+#include "db/core/oval.h"
+#include "db/core/point.h"
+#include "db/core/ppp_tbl.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <typeinfo>
+
+namespace zldraw {
+
+bool SelPrints::plainKind(CZlEnt* e) {
+    if (!e || e->ckIsCLine() || (e->m_pPppTbl && e->m_pPppTbl->ckGetCn() > 0)) return false;
+    const std::type_info& t = typeid(*e);
+    return t == typeid(CZlLine) || t == typeid(CZlCirc) || t == typeid(CZlArc) || t == typeid(CZlOval) ||
+           t == typeid(CZlEarc) || t == typeid(CZlPoint);
+}
+
+void SelPrints::invalidate() {
+    m_valid = false;
+    m_recording = false;
+    m_list.clear();
+    m_n = 0;
+    m_posObj.clear();
+    m_pos.clear();
+    m_index.clear();
+    m_indexed = false;
+    m_touchedAside.clear();
+    m_settled = m_live = 0;
+    m_grp = nullptr;
+    m_cur = nullptr;
+    m_depth = 0;
+}
+
+void SelPrints::beginRender(int w, int h, const QRect& inner, bool whole) {
+    m_recording = false;
+    if (w != m_w || h != m_h) invalidate();
+    if (whole) {
+        invalidate();
+    } else {
+        // A part rendered over a picture whose members are not known tells nothing of the rest.
+        if (!m_valid) return;
+        // Members touched before this render are forgotten (those it draws are recorded afresh).
+        forgetTouched();
+        if (!m_valid) return;
+    }
+    m_w = w;
+    m_h = h;
+    m_whole = whole;
+    m_inner = inner;
+    m_top = false;
+    m_depth = 0;
+    m_cur = nullptr;
+    m_settled = m_n;
+    ++m_render;
+    m_recording = w > 0 && h > 0;
+    m_valid = m_recording;
+}
+
+void SelPrints::grow() {
+    // Left uninitialised: only what is written is read.
+    const size_t cap = std::max<size_t>(size_t(1) << 20, 2 * m_cap);
+    std::unique_ptr<uint32_t[]> px(new uint32_t[cap]);
+    if (m_n) std::copy(m_px.get(), m_px.get() + m_n, px.get());
+    m_px = std::move(px);
+    m_cap = cap;
+}
+
+void SelPrints::dropLoose() {
+    // Pixels outside any member: beneath the selected members they change nothing; on top
+    // of them they would be painted over.
+    if (m_n == m_settled) return;
+    m_n = m_settled;
+    if (m_top) m_valid = false;
+}
+
+void SelPrints::other() {
+    if (!m_recording) return;
+    if (m_depth > 0)
+        m_curFlags &= uint8_t(~kPlain);
+    else if (m_top)
+        m_valid = false;
+}
+
+void SelPrints::beginEnt(CZlEntGrp* grp, CZlEnt* e, int index, bool selected) {
+    if (!m_recording) return;
+    if (m_depth++ > 0) return;
+    dropLoose();
+    // One group is shown: a second one drawn at the top level is not followed.
+    if (!m_grp)
+        m_grp = grp;
+    else if (m_grp != grp)
+        m_valid = false;
+    m_cur = e;
+    m_curIndex = index;
+    m_curFlags = uint8_t((selected ? kSel : 0) | (plainKind(e) ? kPlain : 0));
+    m_curStart = m_n;
+    m_x0 = m_w;
+    m_y0 = m_h;
+    m_x1 = m_y1 = -1;
+}
+
+void SelPrints::endEnt(bool refused) {
+    if (!m_recording || m_depth == 0) return;
+    if (--m_depth > 0) return;
+    const size_t n = m_n - m_curStart;
+    uint8_t flags = m_curFlags;
+    if (refused) flags = uint8_t(flags & ~kPlain);
+    // Anything of a member drawn on top of the selected figures other than a selected figure.
+    if (m_top && (!(flags & kPlain) || !(flags & kSel)) && n > 0) m_valid = false;
+    int32_t k = -1;
+    if (!m_whole) {
+        // Where it was last seen, else through the lookup by member.
+        const size_t at = size_t(m_curIndex);
+        if (m_curIndex >= 0 && at < m_pos.size() && m_posObj[at] == m_cur && m_pos[at] >= 0)
+            k = m_pos[at];
+        else
+            k = find(m_cur);
+    }
+    if (k < 0) {
+        k = int32_t(m_list.size());
+        m_list.emplace_back();
+        if (m_indexed) m_index[m_cur] = k;
+        // A position seen without an entry may hold this member again later.
+        if (!m_whole) m_forgetPos = true;
+    } else {
+        m_live -= m_list[size_t(k)].count; // drawn again: the last counts
+    }
+    Ent& ent = m_list[size_t(k)];
+    ent.obj = m_cur;
+    ent.start = uint32_t(m_curStart);
+    ent.count = uint32_t(n);
+    ent.render = m_render;
+    ent.flags = flags;
+    ent.box = n > 0 ? QRect(QPoint(m_x0, m_y0), QPoint(m_x1, m_y1)) : QRect();
+    if (m_curIndex >= 0) {
+        if (size_t(m_curIndex) >= m_pos.size()) {
+            m_pos.resize(size_t(m_curIndex) + 1, -1);
+            m_posObj.resize(size_t(m_curIndex) + 1, nullptr);
+        }
+        m_pos[size_t(m_curIndex)] = k;
+        m_posObj[size_t(m_curIndex)] = m_cur;
+    }
+    m_live += n;
+    m_settled = m_n;
+    m_cur = nullptr;
+}
+
+int32_t SelPrints::find(const CKObjZil* obj) {
+    if (!m_indexed) {
+        m_index.reserve(m_list.size());
+        for (size_t i = 0; i < m_list.size(); ++i)
+            m_index[m_list[i].obj] = int32_t(i);
+        m_indexed = true;
+    }
+    const auto it = m_index.find(obj);
+    return it == m_index.end() ? -1 : it->second;
+}
+
+void SelPrints::forgetTouched() {
+    if (!m_valid) return;
+    const unsigned long long now = zlgeo::geoStamp();
+    if (now == m_stamp) return;
+    std::vector<const CKObjZil*> touched;
+    if (!zlgeo::geoTouchedSince(m_stamp, touched)) {
+        invalidate();
+        return;
+    }
+    for (const CKObjZil* o : touched) {
+        const int32_t k = find(o);
+        if (k >= 0)
+            m_list[size_t(k)].flags |= kUnknown;
+        else
+            m_touchedAside.push_back(o);
+    }
+    std::sort(m_touchedAside.begin(), m_touchedAside.end());
+    m_touchedAside.erase(std::unique(m_touchedAside.begin(), m_touchedAside.end()), m_touchedAside.end());
+    // Too many to look through: nothing is trusted until the next whole render.
+    if (m_touchedAside.size() > (size_t(1) << 16)) {
+        invalidate();
+        return;
+    }
+    m_stamp = now;
+}
+
+void SelPrints::endRender() {
+    if (!m_recording) return;
+    dropLoose();
+    m_recording = false;
+    m_depth = 0;
+    if (!m_valid) {
+        invalidate();
+        return;
+    }
+    if (m_whole) {
+        // Every member of the group is known: those not drawn have no pixels.
+        if (m_grp) {
+            const size_t n = size_t(std::max(0, m_grp->ckGetEntCn()));
+            m_pos.resize(n, -1);
+            m_posObj.resize(n, nullptr);
+            for (size_t i = 0; i < n; ++i) {
+                const CKObjZil* e = m_grp->ckGetEntAt(int(i));
+                if (m_posObj[i] != e) {
+                    m_posObj[i] = e;
+                    m_pos[i] = -1;
+                }
+            }
+        }
+    } else {
+        // What this render no longer drew where it drew: those members are not known any more.
+        for (Ent& ent : m_list)
+            if (ent.render != m_render && ent.box.intersects(m_inner)) ent.flags |= kUnknown;
+        if (m_forgetPos) std::fill(m_posObj.begin(), m_posObj.end(), nullptr);
+        m_forgetPos = false;
+    }
+    // What the render itself touched (extents worked out) it drew as it found it.
+    m_stamp = zlgeo::geoStamp();
+    if (m_n > 2 * m_live + (size_t(1) << 20)) compact();
+}
+
+void SelPrints::compact() {
+    // Into a buffer of half the room: the pixels of the entries in their order.
+    const size_t cap = std::max(m_live, m_cap / 2);
+    std::unique_ptr<uint32_t[]> px(new uint32_t[cap]);
+    size_t n = 0;
+    for (Ent& ent : m_list) {
+        std::copy(m_px.get() + ent.start, m_px.get() + ent.start + ent.count, px.get() + n);
+        ent.start = uint32_t(n);
+        n += ent.count;
+    }
+    m_px = std::move(px);
+    m_cap = cap;
+    m_n = m_settled = n;
+}
+
+bool SelPrints::paintGrowth(CZlEntGrp& grp, QImage& picture, QRgb rgb, QRect& changed) {
+    changed = QRect();
+    if (!m_valid || m_recording || &grp != m_grp || picture.width() != m_w || picture.height() != m_h ||
+        picture.format() != QImage::Format_RGB32)
+        return false;
+    forgetTouched();
+    if (!m_valid) return false;
+    std::vector<int32_t> grown;
+    const int n = grp.ckGetEntCn();
+    grown.reserve(size_t(std::max(0, n)));
+    if (size_t(n) > m_pos.size()) {
+        m_pos.resize(size_t(n), -1);
+        m_posObj.resize(size_t(n), nullptr);
+    }
+    for (int i = 0; i < n; ++i) {
+        CZlEnt* e = grp.ckGetEntAt(i);
+        if (!e) continue;
+        const CKObjZil* obj = e;
+        // The member last seen at this position, or found by the lookup.
+        if (m_posObj[size_t(i)] != obj) {
+            m_posObj[size_t(i)] = obj;
+            m_pos[size_t(i)] = find(obj);
+        }
+        const int32_t k = m_pos[size_t(i)];
+        if (k < 0) {
+            // Not drawn on the picture, unless it moved since.
+            if (!m_touchedAside.empty() && (e->m_wFlag & _CZlEntAttr::SELECTED) &&
+                std::binary_search(m_touchedAside.begin(), m_touchedAside.end(), obj))
+                return false;
+            continue;
+        }
+        const Ent& ent = m_list[size_t(k)];
+        const bool now = (e->m_wFlag & _CZlEntAttr::SELECTED) != 0; // as ckIsSelected
+        if (now == ((ent.flags & kSel) != 0)) continue;
+        if (!now || (ent.flags & (kPlain | kUnknown)) != kPlain) return false;
+        grown.push_back(k);
+    }
+    uchar* bits = picture.bits();
+    const qsizetype stride = picture.bytesPerLine();
+    const bool packed = stride == qsizetype(m_w) * 4;
+    int x0 = m_w, y0 = m_h, x1 = -1, y1 = -1;
+    for (const int32_t k : grown) {
+        Ent& ent = m_list[size_t(k)];
+        const uint32_t* p = m_px.get() + ent.start;
+        const uint32_t* end = p + ent.count;
+        if (packed) {
+            auto* out = reinterpret_cast<QRgb*>(bits);
+            for (; p != end; ++p)
+                out[*p] = rgb;
+        } else {
+            for (; p != end; ++p)
+                reinterpret_cast<QRgb*>(bits + qsizetype(*p / uint32_t(m_w)) * stride)[*p % uint32_t(m_w)] =
+                    rgb;
+        }
+        ent.flags |= kSel;
+        if (ent.count == 0) continue;
+        x0 = std::min(x0, ent.box.left());
+        y0 = std::min(y0, ent.box.top());
+        x1 = std::max(x1, ent.box.right());
+        y1 = std::max(y1, ent.box.bottom());
+    }
+    if (x1 >= 0) changed = QRect(QPoint(x0, y0), QPoint(x1, y1));
+    return true;
+}
+
+} // namespace zldraw

@@ -1,0 +1,128 @@
+#pragma once
+// The pixels each plain figure (line, circle, arc, oval, elliptic arc, point) set in a view's
+// picture, kept beside the picture so that a selection that only grows is shown by painting
+// the pixels of the newly selected figures in the selection colour instead of rendering the
+// picture again (selected figures are drawn over everything else, in one colour).
+//
+// A render of the picture records: the surface calls beginEnt/endEnt around each member it
+// draws, the image surface hands over every pixel it sets for it (the whole footprint on the
+// picture, also past the render's clip) and reports anything it draws another way. A render of
+// the whole picture starts afresh; a render of a part replaces what it drew and forgets the
+// members it no longer drew there. Members whose geometry moved since (the geometry stamp's
+// journal) are forgotten too; a member that is forgotten, drawn another way or refused by its
+// attributes makes the selection fall back to a render.
+
+#include <QRect>
+#include <QRgb>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class CKObjZil;
+class CZlEnt;
+class CZlEntGrp;
+class QImage;
+
+namespace zldraw {
+
+class SelPrints {
+public:
+    // ---- recording, during a render of the picture ----
+    // A render of the area inner (device pixels) of a w x h picture showing grp; whole: it
+    // covers the whole picture.
+    void beginRender(int w, int h, const QRect& inner, bool whole);
+    void endRender();
+    bool recording() const { return m_recording; }
+    // Whether e is a plain figure (only those are painted).
+    static bool plainKind(CZlEnt* e);
+    // A member of the group drawn (selected: in the selection colour), at index in the group's
+    // array (-1: not drawn from it); nested members (of blocks and symbols) belong to the
+    // outer one.
+    void beginEnt(CZlEntGrp* grp, CZlEnt* e, int index, bool selected);
+    // refused: its attributes let nothing be drawn.
+    void endEnt(bool refused);
+    // From here on the selected members of the group are drawn (everything after lies on top).
+    void topPhase() {
+        if (m_depth == 0) m_top = true;
+    }
+    // Something drawn other than pixel by pixel.
+    void other();
+    // A pixel set (x, y inside the picture).
+    void pixel(int x, int y) {
+        if (m_n == m_cap) grow();
+        m_px[m_n++] = uint32_t(y) * uint32_t(m_w) + uint32_t(x);
+        m_x0 = std::min(m_x0, x);
+        m_x1 = std::max(m_x1, x);
+        m_y0 = std::min(m_y0, y);
+        m_y1 = std::max(m_y1, y);
+    }
+
+    // ---- keeping step with the picture ----
+    // The picture changed in a way not recorded: nothing is kept.
+    void invalidate();
+    bool valid() const { return m_valid; }
+
+    // ---- showing a grown selection ----
+    // Paints the pixels of the members of grp selected since they were recorded in rgb into
+    // picture and notes them as selected; changed gets the box of what was painted. False
+    // (nothing painted) when the picture must be rendered again instead: a member unselected,
+    // or one whose pixels are not known, changed its state.
+    bool paintGrowth(CZlEntGrp& grp, QImage& picture, QRgb rgb, QRect& changed);
+
+    // Members recorded (for tests).
+    size_t count() const { return m_list.size(); }
+
+private:
+    enum : uint8_t { kSel = 1, kPlain = 2, kUnknown = 4 };
+    struct Ent {
+        const CKObjZil* obj = nullptr;
+        uint32_t start = 0, count = 0;
+        QRect box;
+        uint32_t render = 0; // the render that recorded it
+        uint8_t flags = 0;
+    };
+    void dropLoose();
+    void grow();
+    void forgetTouched();
+    void compact();
+    // The entry of obj (-1: none), through the lookup by member.
+    int32_t find(const CKObjZil* obj);
+
+    int m_w = 0, m_h = 0;
+    bool m_valid = false;
+    bool m_recording = false;
+    bool m_whole = false;
+    bool m_top = false;
+    QRect m_inner;
+    int m_depth = 0;
+    uint32_t m_render = 0;
+    unsigned long long m_stamp = 0;
+    CZlEntGrp* m_grp = nullptr;
+    const CKObjZil* m_cur = nullptr; // member being drawn
+    int m_curIndex = -1;
+    uint8_t m_curFlags = 0;
+    size_t m_curStart = 0;
+    int m_x0 = 0, m_y0 = 0, m_x1 = -1, m_y1 = -1; // box of the member's pixels
+    size_t m_settled = 0;                         // pixels up to here belong to recorded members
+    size_t m_live = 0;                            // pixels of current entries
+    // The pixels (offsets in the picture): the first m_n of m_cap are used, the room is kept
+    // from render to render.
+    std::unique_ptr<uint32_t[]> m_px;
+    size_t m_n = 0, m_cap = 0;
+    std::vector<Ent> m_list;
+    // By position in the group's array: the member last seen there and its entry (-1: none).
+    std::vector<const CKObjZil*> m_posObj;
+    std::vector<int32_t> m_pos;
+    // By member (made when first needed after a whole render).
+    std::unordered_map<const CKObjZil*, int32_t> m_index;
+    bool m_indexed = false;
+    bool m_forgetPos = false; // the positions are looked at again after this render
+    // Objects touched since the whole render without pixels recorded (sorted): a member among
+    // them may have come into view behind the picture's back.
+    std::vector<const CKObjZil*> m_touchedAside;
+};
+
+} // namespace zldraw
