@@ -452,16 +452,30 @@ int CZlDim::_ckIsSameAutoValueStrAt(CZlEntGrp* grp, const QString& text, int* st
     auto hasAngleSign = [](const QString& t) {
         return t.contains(QChar(0x00B0)) || t.contains(QChar(0x2032)) || t.contains(QChar(0x2033));
     };
+    // With digit groups on, the text is read as its grouping reads it (the second pass alone):
+    // "1,234" is then 1234, never a decimal 1.234. Without them either reading may hold it.
+    const int from = m_dimAttr.m_byGroupMark != 0 ? anz.ckGetPassFirst(1) : 0;
     const int count = anz.ckGetCount();
     bool any = false;
-    for (int i = 0; i < count; ++i) {
+    int passEnd = from < anz.ckGetPassFirst(1) ? anz.ckGetPassFirst(1) : count;
+    int coveredTo = -1;
+    for (int i = from; i < count; ++i) {
+        if (i == passEnd) {
+            passEnd = count;
+            coveredTo = -1;
+        }
+        // A number the pass read again behind a decimal point ("5" of "12.5 mm") is part
+        // of the number before it, not a number of its own.
+        if (anz.ckGetStPos(i) <= coveredTo) continue;
+        coveredTo = std::max(coveredTo, anz.ckGetEdPos(i));
         if (anz.ckGetKousa(i)) continue;
         int k = i;
         if (angle && !hasAngleSign(anz.ckGetTxtData(i))) {
-            for (int j = i + 1; j < count; ++j) {
+            for (int j = i + 1; j < passEnd; ++j) {
                 if (std::fabs(anz.ckGetDblData(j) - anz.ckGetDblData(i)) < 1e-6 && hasAngleSign(anz.ckGetTxtData(j))) {
                     k = j;
                     i = j;
+                    coveredTo = std::max(coveredTo, anz.ckGetEdPos(j));
                     break;
                 }
             }
