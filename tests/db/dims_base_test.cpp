@@ -338,6 +338,31 @@ TEST(DimAutoValue, DigitGroupsDecideHowTheTextIsRead) {
     }
 }
 
+// After a change of the points the old number is found the same way before it is replaced.
+TEST(DimAutoValue, ChangedValueReplacesTheNumberAsTheGroupingReadsIt) {
+    CZlBase db;
+    CZlEntGrp& g = *db.thisEntGrpRoot();
+    const struct {
+        double oldValue, len;
+        int groups, decimals;
+        QString text, want;
+    } rows[] = {
+        {1234.0, 2345.0, 2, 0, u"L 1 234 mm"_qs, u"L 2 345 mm"_qs},
+        {1234.0, 2345.0, 1, 0, u"L 1,234 mm"_qs, u"L 2,345 mm"_qs},
+        {1.234, 2.5, 1, 3, u"1,234 (1.234)"_qs, u"1,234 (2.5)"_qs},
+        {5.0, 7.0, 0, 0, u"12.5 mm"_qs, QString()},
+        {12.5, 7.0, 0, 1, u"12,5 mm"_qs, u"7 mm"_qs},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text.toStdString());
+        PickDim d;
+        d.build(r.len);
+        d.m_dimAttr.m_byGroupMark = BYTE(r.groups);
+        d.m_dimAttr.m_byDecimals = BYTE(r.decimals);
+        EXPECT_EQ(d.ckChxSameAutoValueStr(&g, r.text, r.oldValue, 0), r.want);
+    }
+}
+
 // At every scale: a value's own text is the value under each grouping, a decimal comma counts
 // without groups, and under comma groups the grouped text of 1000 times the value is not it.
 TEST(DimAutoValue, GroupedTextsAgainstTheMeasurementAtEveryScale) {
