@@ -63,6 +63,23 @@ QString toHalf(const QString& s) {
     return out;
 }
 
+// The entries of an analysed value text as the dimension's digit grouping reads it, in order:
+// with groups on the second pass alone ("1,234" is then 1234, never a decimal 1.234), else
+// both. A number a pass read again behind a decimal point ("5" of "12.5 mm") is part of the
+// number before it and is left out.
+std::vector<int> valueTextEntries(const CKTxt2DblAnz& anz, int groupMark) {
+    std::vector<int> out;
+    const int second = anz.ckGetPassFirst(1);
+    int coveredTo = -1;
+    for (int i = groupMark != 0 ? second : 0; i < anz.ckGetCount(); ++i) {
+        if (i == second) coveredTo = -1;
+        if (anz.ckGetStPos(i) <= coveredTo) continue;
+        coveredTo = std::max(coveredTo, anz.ckGetEdPos(i));
+        out.push_back(i);
+    }
+    return out;
+}
+
 int digitsAfterPoint(const QString& s) {
     const int p = int(s.indexOf(u'.'));
     if (p < 0) return 0;
@@ -452,16 +469,19 @@ int CZlDim::_ckIsSameAutoValueStrAt(CZlEntGrp* grp, const QString& text, int* st
     auto hasAngleSign = [](const QString& t) {
         return t.contains(QChar(0x00B0)) || t.contains(QChar(0x2032)) || t.contains(QChar(0x2033));
     };
-    const int count = anz.ckGetCount();
+    const std::vector<int> entries = valueTextEntries(anz, m_dimAttr.m_byGroupMark);
+    const int secondFrom = anz.ckGetPassFirst(1);
     bool any = false;
-    for (int i = 0; i < count; ++i) {
+    for (size_t p = 0; p < entries.size(); ++p) {
+        const int i = entries[p];
         if (anz.ckGetKousa(i)) continue;
         int k = i;
         if (angle && !hasAngleSign(anz.ckGetTxtData(i))) {
-            for (int j = i + 1; j < count; ++j) {
+            for (size_t q = p + 1; q < entries.size() && (entries[q] < secondFrom) == (i < secondFrom); ++q) {
+                const int j = entries[q];
                 if (std::fabs(anz.ckGetDblData(j) - anz.ckGetDblData(i)) < 1e-6 && hasAngleSign(anz.ckGetTxtData(j))) {
                     k = j;
-                    i = j;
+                    p = q;
                     break;
                 }
             }
@@ -513,9 +533,11 @@ QString CZlDim::ckChxSameAutoValueStr(CZlEntGrp* grp, const QString& text, doubl
         result = text.left(top) + num + text.right(last);
     } else {
         const QString half = toHalf(text);
-        const CKTxt2DblAnz anz(half, angle ? CKTxt2DblAnz::F_ANGLE : 0);
+        const CKTxt2DblAnz anz(half, (angle ? CKTxt2DblAnz::F_ANGLE : 0) |
+                                         (m_dimAttr.m_byGroupMark == 2 ? CKTxt2DblAnz::F_SPACEGROUP : 0));
         bool found = false;
-        for (int i = 0; i < anz.ckGetCount() && !found; ++i) {
+        for (const int i : valueTextEntries(anz, m_dimAttr.m_byGroupMark)) {
+            if (found) break;
             QString token = anz.ckGetTxtData(i);
             token.removeIf([](QChar c) { return c.unicode() >= 0xE082 && c.unicode() <= 0xE090; });
             int n = std::min(std::max(digitsAfterPoint(token), int(m_dimAttr.m_byDecimals)), kMaxDecimals);

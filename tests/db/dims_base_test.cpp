@@ -283,6 +283,135 @@ TEST(DimAutoValue, FormattedValuesReadBackAtEveryScale) {
     }
 }
 
+// The digit grouping decides how a text is read: with groups on, "1,234" is 1234 and never a
+// decimal 1.234; without them a decimal comma counts. A number read again behind a decimal
+// point ("5" of "12.5 mm", "040" of "1,040") is no number of its own.
+TEST(DimAutoValue, DigitGroupsDecideHowTheTextIsRead) {
+    CZlBase db;
+    CZlEntGrp& g = *db.thisEntGrpRoot();
+    const struct {
+        double len;
+        int groups, decimals;
+        QString text;
+        int same, start, end;
+    } rows[] = {
+        // Comma groups.
+        {1.234, 1, 3, u"1,234"_qs, 0, -1, -1},
+        {1234.0, 1, 0, u"1,234"_qs, 1, 0, 4},
+        {1234.5, 1, 1, u"L=1,234.5 mm"_qs, 1, 2, 8},
+        {234.5, 1, 1, u"1,234.5"_qs, 0, -1, -1},
+        {12.5, 1, 1, u"12,5"_qs, 0, -1, -1},
+        {1234567.0, 1, 0, u"1,234,567"_qs, 1, 0, 8},
+        {1.234, 1, 3, u"1,234,567"_qs, 0, -1, -1},
+        {40.0, 1, 0, u"1,040 (40)"_qs, 1, 7, 8},
+        {1040.0, 1, 0, u"40 / 1,040"_qs, 1, 5, 9},
+        {1.5, 1, 1, u"1,5 1.5"_qs, 1, 4, 6},
+        {0.001, 1, 3, u"1,000 0.001"_qs, 1, 6, 10},
+        // Blank groups.
+        {1234.0, 2, 0, u"1 234"_qs, 1, 0, 4},
+        {234.0, 2, 0, u"1 234"_qs, 0, -1, -1},
+        {1.0, 2, 0, u"1 234"_qs, 0, -1, -1},
+        {1234567.25, 2, 2, u"1 234 567.25"_qs, 1, 0, 11},
+        {567.25, 2, 2, u"1 234 567.25"_qs, 0, -1, -1},
+        {1.0, 2, 0, u"1 x 234"_qs, 1, 0, 0},
+        // No groups: a decimal comma, or commas as the writer's own groups.
+        {12.5, 0, 1, u"12,5"_qs, 1, 0, 3},
+        {1.234, 0, 3, u"1,234"_qs, 1, 0, 4},
+        {1234.0, 0, 0, u"1,234"_qs, 1, 0, 4},
+        {234.0, 0, 0, u"1,234"_qs, 0, -1, -1},
+        {5.0, 0, 0, u"12.5 mm"_qs, 0, -1, -1},
+        {12.5, 0, 1, u"12.5 mm"_qs, 1, 0, 3},
+        {40.0, 0, 0, u"1,040 (40)"_qs, 1, 7, 8},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text.toStdString() + " groups " + std::to_string(r.groups) + " len " + std::to_string(r.len));
+        PickDim d;
+        d.build(r.len);
+        d.m_dimAttr.m_byGroupMark = BYTE(r.groups);
+        d.m_dimAttr.m_byDecimals = BYTE(r.decimals);
+        int s = -1, e = -1;
+        EXPECT_EQ(d.ckIsSameAutoValueStr(&g, r.text, &s, &e, nullptr, 0), r.same);
+        if (r.same) {
+            EXPECT_EQ(s, r.start);
+            EXPECT_EQ(e, r.end);
+        }
+    }
+}
+
+// After a change of the points the old number is found the same way before it is replaced.
+TEST(DimAutoValue, ChangedValueReplacesTheNumberAsTheGroupingReadsIt) {
+    CZlBase db;
+    CZlEntGrp& g = *db.thisEntGrpRoot();
+    const struct {
+        double oldValue, len;
+        int groups, decimals;
+        QString text, want;
+    } rows[] = {
+        {1234.0, 2345.0, 2, 0, u"L 1 234 mm"_qs, u"L 2 345 mm"_qs},
+        {1234.0, 2345.0, 1, 0, u"L 1,234 mm"_qs, u"L 2,345 mm"_qs},
+        {1.234, 2.5, 1, 3, u"1,234 (1.234)"_qs, u"1,234 (2.5)"_qs},
+        {5.0, 7.0, 0, 0, u"12.5 mm"_qs, QString()},
+        {12.5, 7.0, 0, 1, u"12,5 mm"_qs, u"7 mm"_qs},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text.toStdString());
+        PickDim d;
+        d.build(r.len);
+        d.m_dimAttr.m_byGroupMark = BYTE(r.groups);
+        d.m_dimAttr.m_byDecimals = BYTE(r.decimals);
+        EXPECT_EQ(d.ckChxSameAutoValueStr(&g, r.text, r.oldValue, 0), r.want);
+    }
+}
+
+// At every scale: a value's own text is the value under each grouping, a decimal comma counts
+// without groups, and under comma groups the grouped text of 1000 times the value is not it.
+TEST(DimAutoValue, GroupedTextsAgainstTheMeasurementAtEveryScale) {
+    CZlBase db;
+    CZlEntGrp& g = *db.thisEntGrpRoot();
+    std::mt19937 rng(1234);
+    for (double scale : {1e-3, 1.0, 1e3, 1e5, 1e7}) {
+        std::uniform_real_distribution<double> u(scale, 10.0 * scale);
+        for (int i = 0; i < 30; ++i) {
+            const double len = u(rng);
+            for (int digits : {0, 2, 3}) {
+                PickDim d;
+                d.build(len);
+                d.m_dimAttr.m_byDecimals = BYTE(digits);
+                const int shows = std::round(len * std::pow(10.0, digits)) >= 1.0 ? 1 : 0;
+                for (int groups : {0, 1, 2}) {
+                    d.m_dimAttr.m_byGroupMark = BYTE(groups);
+                    QString shown;
+                    d.ckCalDimnValueStr(&g, &shown, 0);
+                    SCOPED_TRACE(shown.toStdString() + " groups " + std::to_string(groups));
+                    int s = -1, e = -1;
+                    EXPECT_EQ(d.ckIsSameAutoValueStr(&g, shown, &s, &e, nullptr, 0), shows);
+                    if (shows) {
+                        EXPECT_EQ(s, 0);
+                        EXPECT_EQ(e, shown.size() - 1);
+                    }
+                    if (groups == 0 && shown.contains(u'.')) {
+                        QString comma = shown;
+                        comma.replace(u'.', u',');
+                        EXPECT_EQ(d.ckIsSameAutoValueStr(&g, comma, nullptr, nullptr, nullptr, 0), shows) << comma.toStdString();
+                    }
+                    if (groups == 2 && shown.size() > 1 && shown[0].isDigit() && shown[1].isDigit() &&
+                        shown[0] != u'0') {
+                        // A digit and a blank in front of two digits make it another number.
+                        const QString more = u"7 "_qs + shown;
+                        EXPECT_EQ(d.ckIsSameAutoValueStr(&g, more, nullptr, nullptr, nullptr, 0), 0) << more.toStdString();
+                    }
+                }
+                if (digits == 3) {
+                    d.m_dimAttr.m_byGroupMark = 1;
+                    QString big = CZlDim::_kNumberToText(0, std::round(len * 1000.0), 0, 0);
+                    CZlDim::_kInsertComma(big, 1);
+                    EXPECT_EQ(d.ckIsSameAutoValueStr(&g, big, nullptr, nullptr, nullptr, 0), 0) << big.toStdString();
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 namespace {
