@@ -11,7 +11,10 @@
 #include "db/text/dimr.h"
 #include "tests/db/dxf_import_support.h"
 #include "tests/support/ezdxf.h"
+#include "tests/support/test_env.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -298,6 +301,124 @@ TEST_F(ImportDimRebuild, MeasurementsEqualTheWriters) {
             }
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The model-space DIMENSIONs of a sample file as an independent reader measures them: block
+// name, type code and measurement (ordinates: the distance along the measured axis).
+const char* kCorpusDimLister = R"PY(
+import sys, json, re, ezdxf
+from ezdxf import recover
+try:
+    doc = ezdxf.readfile(sys.argv[1])
+except Exception:
+    doc, _ = recover.readfile(sys.argv[1])
+out = []
+for e in doc.modelspace():
+    if e.dxftype() != 'DIMENSION' or e.dxf.get('invisible', 0):
+        continue
+    t = e.dxf.dimtype
+    try:
+        m = e.get_measurement()
+        if (t & 7) == 6:
+            d = e.dxf.defpoint2 - e.dxf.defpoint
+            m = abs(d.x) if t & 64 else abs(d.y)
+        m = float(m)
+    except Exception:
+        m = None
+    shown, places = None, 0
+    b = doc.blocks.get(e.dxf.geometry) if e.dxf.get('geometry') else None
+    for x in (b or []):
+        if x.dxftype() in ('TEXT', 'MTEXT'):
+            n = re.fullmatch(r'(\d+)(?:[.,](\d+))?', x.plain_text().strip().rstrip('\xb0'))
+            if n:
+                shown, places = float(n.group(1) + '.' + (n.group(2) or '0')), len(n.group(2) or '')
+                break
+    out.append({'block': e.dxf.get('geometry', ''), 'type': t & ~(32 | 128), 'value': m,
+                'actual': e.dxf.get('actual_measurement'), 'shown': shown, 'places': places})
+print(json.dumps(out))
+)PY";
+
+class ImportDimRebuildCorpus : public dxfimport::ImportFixture {};
+
+// Every model-space DIMENSION of the sample files becomes a dimension or its block, in file
+// order, none lost; a rebuilt dimension measures what the file records (group 42) or, without
+// that, what the independent reader measures (an angle between two lines: that reader takes
+// the lines' own directions, the file's arc point picks the angle or its supplement) or, for
+// linear ones, the number the file draws.
+TEST_F(ImportDimRebuildCorpus, SampleDimensionsRebuiltOrKeptAsBlocks) {
+    const QString corpus = tvtest::corpusDir();
+    if (corpus.isEmpty()) GTEST_SKIP() << "no sample files ($TVAN_CORPUS)";
+    if (tvtest::ezdxfPython().isEmpty()) GTEST_SKIP() << "python3 ezdxf not available";
+    const QFileInfoList files =
+        QDir(corpus + QStringLiteral("/dxf")).entryInfoList({QStringLiteral("*.dxf")}, QDir::Files);
+    int rebuilt = 0;
+    for (const QFileInfo& fi : files) {
+        SCOPED_TRACE(fi.fileName().toStdString());
+        QByteArray json;
+        QString error;
+        ASSERT_TRUE(tvtest::ezdxfScriptOutput(QString::fromUtf8(kCorpusDimLister), {fi.absoluteFilePath()}, &json,
+                                              &error))
+            << error.toStdString();
+        const QJsonArray want = QJsonDocument::fromJson(json).array();
+        if (want.isEmpty()) continue;
+        fresh();
+        cnv->m_prms.m_in.m_nInDimStyleSw = 1;
+        ASSERT_EQ(cnv->coCDxfRead(fi.absoluteFilePath(), 1, 1, 1), 1);
+        QStringList names;
+        for (const QJsonValue& v : want) names << v.toObject().value(QStringLiteral("block")).toString();
+        std::vector<CZlEnt*> ours;
+        for (int i = 0; i < count(); ++i) {
+            CZlEnt* e = ent(i);
+            if (CZlBlock* b = CZlBlock::s_ckAsBlock(e)) {
+                if (names.contains(QStringLiteral("*") + b->m_strName)) ours.push_back(e);
+            } else if (dynamic_cast<CZlDim*>(e)) {
+                ours.push_back(e);
+            }
+        }
+        ASSERT_EQ(ours.size(), size_t(want.size()));
+        for (int k = 0; k < want.size(); ++k) {
+            const QJsonObject w = want[k].toObject();
+            SCOPED_TRACE(w.value(QStringLiteral("block")).toString().toStdString());
+            if (CZlBlock* b = CZlBlock::s_ckAsBlock(ours[k])) {
+                EXPECT_EQ(QStringLiteral("*") + b->m_strName, w.value(QStringLiteral("block")).toString());
+                continue;
+            }
+            ++rebuilt;
+            const double got = static_cast<CZlDim*>(ours[k])->ckGetDimnAutoValue(0);
+            const int type = w.value(QStringLiteral("type")).toInt();
+            // The measurement the file itself records wins; the reader's own measurement of a
+            // linear dimension takes neither the aligned direction nor every file's rotation,
+            // so without a recorded one the number the file draws stands in for it.
+            // Angles are recorded in radians; a negative record means none.
+            const bool angle = type == 2 || type == 5;
+            const double recorded = w.value(QStringLiteral("actual")).toDouble(-1.0);
+            if (recorded >= 0.0) {
+                const double a = angle ? recorded * 180.0 / std::numbers::pi : recorded;
+                EXPECT_NEAR(got, a, 1e-6 * std::max(1.0, std::fabs(a)));
+                continue;
+            }
+            if ((type & 63) <= 1) {
+                if (w.value(QStringLiteral("shown")).isNull()) continue;
+                const double half = 0.5 * std::pow(10.0, -w.value(QStringLiteral("places")).toInt());
+                EXPECT_NEAR(got, w.value(QStringLiteral("shown")).toDouble(), half + 1e-9);
+                continue;
+            }
+            if (w.value(QStringLiteral("value")).isNull()) continue;
+            const double v = w.value(QStringLiteral("value")).toDouble();
+            const double tol = 1e-6 * std::max(1.0, std::fabs(v));
+            if (type == 2)
+                EXPECT_TRUE(std::fabs(got - v) <= tol || std::fabs(got - (180.0 - v)) <= tol ||
+                            std::fabs(got - (360.0 - v)) <= tol)
+                    << got << " against " << v;
+            else
+                EXPECT_NEAR(got, v, tol);
+        }
+    }
+    EXPECT_GT(rebuilt, 0);
 }
 
 } // namespace
