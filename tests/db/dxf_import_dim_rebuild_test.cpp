@@ -9,6 +9,7 @@
 #include "db/text/diml.h"
 #include "db/text/dimo.h"
 #include "db/text/dimr.h"
+#include "tests/db/dim_kinds_support.h"
 #include "tests/db/dxf_import_support.h"
 #include "tests/support/ezdxf.h"
 #include "tests/support/test_env.h"
@@ -419,6 +420,72 @@ TEST_F(ImportDimRebuildCorpus, SampleDimensionsRebuiltOrKeptAsBlocks) {
         }
     }
     EXPECT_GT(rebuilt, 0);
+}
+
+} // namespace
+
+namespace {
+
+class ImportDimRoundTrip : public dxfimport::ImportFixture {};
+
+// Our dimensions written as DIMENSION records and read back: each kind that has a record
+// comes back as the same class of dimension with the same measured value, at every size;
+// the kinds written as blocks (chamfer, arc length, coordinate) come back as blocks.
+TEST_F(ImportDimRoundTrip, WrittenDimensionsReadBackAsTheirKinds) {
+    struct Back {
+        int type;                // class read back (0: blocks only)
+        std::vector<int> kinds;  // kinds it may take
+    };
+    // By the kind written.
+    const std::map<int, Back> table = {
+        {0, {12, {0}}},      {1, {12, {0}}},      {2, {12, {0}}},      {6, {12, {6}}},      {8, {13, {8}}},
+        {9, {13, {8}}},      {15, {0, {}}},       {10, {15, {10, 11}}}, {11, {15, {10, 11}}}, {19, {15, {10, 11}}},
+        {23, {15, {10, 11}}}, {13, {17, {13}}},    {16, {17, {13}}},    {22, {17, {13}}},    {5, {12, {0}}},
+        {18, {12, {0}}},     {12, {15, {10, 11}}}, {20, {17, {13}}},   {14, {0, {}}},       {21, {0, {}}},
+        {7, {14, {7}}},      {24, {0, {}}},       {25, {0, {}}},       {26, {0, {}}},
+    };
+    const QString path = m_home.path() + QStringLiteral("/ours.dxf");
+    for (double s : {1e-3, 1.0, 1e4}) {
+        for (int i = 0; i < tvtest::kDimKinds; ++i) {
+            fresh();
+            CZlDim* d = tvtest::dimKindAt(root(), i, s, {3 * s, -2 * s});
+            if (auto* l = dynamic_cast<CZlDiml*>(d); l && l->m_dimAttr.m_byKind == 6) {
+                // A slanted dimension with its extension lines at 30 degrees off the normal.
+                l->m_diml.slantAngle = std::numbers::pi / 6;
+                l->ckChxEntPnt(root(), nullptr, 0, nullptr);
+            }
+            root()->ckInc(d, 1, 0, nullptr);
+            const int kind = d->m_dimAttr.m_byKind;
+            const double value = d->ckGetDimnAutoValue(0);
+            SCOPED_TRACE("kind " + std::to_string(kind) + " size " + std::to_string(s));
+            {
+                CCnvDXF out(root());
+                out.m_prms.m_out.m_nOutDataType = 3;
+                out.m_prms.m_out.m_nOutBlockSw = 2;
+                ASSERT_EQ(out.coCDxfWrite(path), 1);
+            }
+            fresh();
+            cnv->m_prms.m_in.m_nInDimStyleSw = 1;
+            ASSERT_EQ(cnv->coCDxfRead(path, 1, 1, 1), 1);
+            const Back& want = table.at(kind);
+            std::vector<CZlDim*> dims;
+            for (int k = 0; k < count(); ++k)
+                if (auto* e = dynamic_cast<CZlDim*>(ent(k))) dims.push_back(e);
+            if (want.type == 0) {
+                EXPECT_TRUE(dims.empty());
+                EXPECT_GT(count(), 0);
+                continue;
+            }
+            ASSERT_EQ(dims.size(), 1u) << "entities " << count();
+            EXPECT_EQ(dims[0]->ckType(), want.type);
+            EXPECT_NE(std::find(want.kinds.begin(), want.kinds.end(), int(dims[0]->m_dimAttr.m_byKind)),
+                      want.kinds.end())
+                << int(dims[0]->m_dimAttr.m_byKind);
+            EXPECT_NEAR(dims[0]->ckGetDimnAutoValue(0), value, 1e-9 * std::max(1.0, std::fabs(value)));
+            if (kind == 6)
+                EXPECT_NEAR(static_cast<CZlDiml*>(dims[0])->m_diml.slantAngle, std::numbers::pi / 6, 1e-9);
+        }
+    }
 }
 
 } // namespace
