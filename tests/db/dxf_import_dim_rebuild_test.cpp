@@ -202,6 +202,55 @@ TEST_F(ImportDimRebuild, DiameterFarPointAndRadiusKinds) {
     EXPECT_TRUE(at(r0->m_dimr.pts[1], 0, 10));
 }
 
+// A record's style overrides (group, integer value) as the file's extended data carries them.
+QStringList withOverrides(QStringList r, std::initializer_list<std::pair<int, int>> values) {
+    r << QStringLiteral("1001") << QStringLiteral("ACAD") << QStringLiteral("1000") << QStringLiteral("DSTYLE")
+      << QStringLiteral("1002") << QStringLiteral("{");
+    for (const auto& [code, v] : values)
+        r << QStringLiteral("1070") << QString::number(code) << QStringLiteral("1070") << QString::number(v);
+    r << QStringLiteral("1002") << QStringLiteral("}");
+    return r;
+}
+
+// The style's fit settings pick the drawing's diameter and radius kinds: text inside with
+// the plain fit: standard kind 13 at the standard place; the leader fit with the text on the
+// far side: kind 16 with its far point mirrored through the centre; a radius whose style
+// lacks DIMTOFL keeps its kind and the standard place; a text moved along the line (DIMTMOVE
+// 2) is kind 11 at code 4; a text beyond the centre on the far side is kind 23 with its
+// leader from the far point.
+TEST_F(ImportDimRebuild, DiameterAndRadiusKindsFromTheStyle) {
+    const auto diam = [](double tx, double ty, std::initializer_list<std::pair<int, int>> style) {
+        return withOverrides(rebuildDimRec(3 + 128, {{10, 10}, {20, 0}, {15, -10}, {25, 0}, {11, tx}, {21, ty}}), style);
+    };
+    const auto radius = [](double tx, double ty, std::initializer_list<std::pair<int, int>> style) {
+        return withOverrides(rebuildDimRec(4 + 128, {{10, 0}, {20, 0}, {15, 10}, {25, 0}, {11, tx}, {21, ty}}), style);
+    };
+    ASSERT_EQ(readDims({diam(3, -2, {{73, 0}, {279, 0}, {74, 0}, {288, 0}, {172, 1}, {289, 2}}),
+                        diam(-14, -3, {{73, 1}, {279, 1}, {74, 1}, {288, 1}, {172, 0}, {289, 3}}),
+                        radius(14, 3, {{73, 0}, {279, 0}, {74, 0}, {288, 0}}),
+                        radius(4, 3, {{73, 0}, {279, 2}, {74, 0}, {288, 1}, {172, 1}}),
+                        radius(-14, 3, {{73, 1}, {279, 0}, {74, 0}, {288, 1}, {172, 1}})}),
+              1);
+    ASSERT_EQ(types(), (std::vector<int>{17, 17, 15, 15, 15}));
+    auto* inside = as<CZlDimd>(0);
+    EXPECT_EQ(inside->m_dimAttr.m_byKind, 13);
+    EXPECT_EQ(inside->m_dimAttr.m_byLeaderMode, 0);
+    auto* far = as<CZlDimd>(1);
+    EXPECT_EQ(far->m_dimAttr.m_byKind, 16);
+    EXPECT_TRUE(at(far->m_dimd.pts[1], -10, 0)) << far->m_dimd.pts[1].x; // mirrored from point 10
+    EXPECT_NEAR(far->ckGetDimnAutoValue(0), 20, 1e-9);
+    auto* plain = as<CZlDimr>(2);
+    EXPECT_EQ(plain->m_dimAttr.m_byKind, 10);
+    EXPECT_EQ(plain->m_dimAttr.m_byLeaderMode, 0);
+    auto* moved = as<CZlDimr>(3);
+    EXPECT_EQ(moved->m_dimAttr.m_byKind, 11);
+    EXPECT_EQ(moved->m_strAttr.m_font.m_byPlace, 4);
+    auto* opposite = as<CZlDimr>(4);
+    EXPECT_EQ(opposite->m_dimAttr.m_byKind, 23);
+    EXPECT_TRUE(at(opposite->m_dimr.leaderDir, -1, 0));
+    for (int i = 2; i < 5; ++i) EXPECT_NEAR(dimAt(i)->ckGetDimnAutoValue(0), 10, 1e-9) << i;
+}
+
 // Ordinates: the feature and the origin kept, the value their distance along the measured
 // axis, the base line half way to the leader end.
 TEST_F(ImportDimRebuild, OrdinatePoints) {

@@ -277,10 +277,14 @@ public:
                                    const tagDVT2D* p5);
     int _coConvertDxfInDima(CZlDima* dim, double value, CDXFDimensionMember_t& rec);
     int _coConvertDxfInDimaTextAttr(CZlDima* dim, double value, const CDXFDimensionMember_t& rec);
-    // Diameter and radius: centre, far point and text foot (DXF coordinates); the finish.
+    // Diameter and radius: centre, far point and text foot (DXF coordinates); the finish with
+    // the style's fit and placement settings (DIMTIH, DIMTMOVE, DIMTOH, DIMUPT, DIMTOFL,
+    // DIMATFIT) mapped to the drawing's kinds.
     void _coConvertDxfInDimRadPoints(CZlDim* dim, double* value, const tagDVT2D& centre, const tagDVT2D& far,
                                      const tagDVT2D& foot, const CDXFDimensionMember_t& rec);
     int _coConvertDxfInDimRad(CZlDim* dim, double value, CDXFDimensionMember_t& rec);
+    // The text mode, reading direction and standard offset of a diameter or radius text.
+    void _coConvertDxfInDimRadTextAttr(CZlDim* dim);
     // The value text from the record (override, DIMPOST or the automatic value) and, with
     // scaled, the dimension scale from DIMLFAC.
     void _coSetDxfDimnValueText(CZlDim& dim, const CDXFDimensionMember_t& rec, int scaled);

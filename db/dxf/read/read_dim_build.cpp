@@ -789,11 +789,24 @@ void CCnvDXF::_coConvertDxfInDimRadPoints(CZlDim* dim, double* value, const tagD
     *value = CZlDim::s_ckGetDimnAutoValue(kind, pts, 0);
 }
 
+namespace {
+
+// The low byte of a style switch, 255 when the record has none.
+int rdimStyleByte(const std::optional<int>& v) {
+    return v ? (*v & 0xFF) : 255;
+}
+
+} // namespace
+
 int CCnvDXF::_coConvertDxfInDimRad(CZlDim* dim, double value, CDXFDimensionMember_t& rec) {
     tagDVT2D* p = dim->_ckDimbdrPts();
-    if (!p || !std::isfinite(value)) return 0;
-    const tagDVT2D M = p[0], F = p[1], T = p[2];
+    tagDVT2D* leader = dim->_ckDimbdrLeaderDir();
+    if (!p || !leader || !std::isfinite(value)) return 0;
+    const bool diameter = dynamic_cast<CZlDimd*>(dim) != nullptr;
+    const tagDVT2D M = p[0];
+    tagDVT2D F = p[1], T = p[2];
     _CZlFont& f = dim->m_strAttr.m_font;
+    CZlDimAttr& at = dim->m_dimAttr;
     if (rdimDist(T, M) > rdimDist(F, M)) f.m_byPlace = 4;
     else if (T.x > F.x) f.m_byPlace = 1;
     else {
@@ -801,23 +814,251 @@ int CCnvDXF::_coConvertDxfInDimRad(CZlDim* dim, double value, CDXFDimensionMembe
         f.m_byPlace = a > std::numbers::pi / 2 && a <= 1.5 * std::numbers::pi ? 7 : 1;
     }
     if (!_coDxfDimTextStep(dim, rec, &T, value)) return 0;
-    tagDVT2D dir;
-    _coGetReadingDir(&dir, rdimSub(F, M));
-    f.m_vtDir = dir;
+    f.m_vtDir = rdimSub(F, M);
+    if (diameter) at.m_byKind = 13;
     // A text the file put at its own place keeps that place.
     const double s = rdimPaperScale(*this);
-    tagDVT2D q;
-    _coSetDxfConvertVector(&q, &rec.m_posTextMid, 1);
+    tagDVT2D Q;
+    _coSetDxfConvertVector(&Q, &rec.m_posTextMid, 1);
     if (rec.m_nType & 128) {
-        f.m_dRefOffX = (q.x - T.x) / s;
-        f.m_dRefOffY = (q.y - T.y) / s;
+        f.m_dRefOffX = (Q.x - T.x) / s;
+        f.m_dRefOffY = (Q.y - T.y) / s;
     }
-    const bool still = std::fabs(f.m_dRefOffX) <= kRdimZero && std::fabs(f.m_dRefOffY) <= kRdimZero;
-    dim->m_dimAttr.m_byLeaderMode = still ? 0 : 1;
-    if (still) f.m_dRefOffX = f.m_dRefOffY = 0.0;
+    _coConvertDxfInDimRadTextAttr(dim);
+
+    // The style's fit and placement settings as the drawing's kinds.
+    const int tih = rdimStyleByte(rec.m_pTextInside), move = rdimStyleByte(rec.m_pTextMove);
+    const int toh = rdimStyleByte(rec.m_pTextOutside), upt = rdimStyleByte(rec.m_pUserPos);
+    const int tofl = rdimStyleByte(rec.m_pForceLine), fit = rdimStyleByte(rec.m_pFit);
+    const double r = rdimDist(F, M), E = diameter ? static_cast<CZlDimd*>(dim)->m_dimd.dimDistance
+                                                  : static_cast<CZlDimr*>(dim)->m_dimr.dimDistance;
+    CZlBase* base = m_pEntGrp ? m_pEntGrp->thisDbBase() : nullptr;
+    const CZlEnv* env = base ? base->ckGetCZlEnv() : nullptr;
+    const double D = env ? env->m_dDimTxtOff : 0.0;
+    const tagDVT2D off{f.m_dRefOffX, f.m_dRefOffY};
+    const double lo = rdimLen(off);
+    const tagDVT2D u = rdimMul(rdimSub(F, M), 1.0 / r);
+    const tagDVT2D n = lo > 0.0 ? tagDVT2D{off.y / lo, -off.x / lo} : tagDVT2D{0.0, 0.0};
+    const bool alongU = lo <= 0.0 || rdimSame(u, n, kRdimZero) || rdimSame(u, rdimMul(n, -1.0), kRdimZero);
+    const auto setOff = [&](double x, double y) {
+        f.m_dRefOffX = x;
+        f.m_dRefOffY = y;
+    };
+    const auto mirror = [&] { F = tagDVT2D{2 * M.x - F.x, 2 * M.y - F.y}; };
+    // Horizontal (1), vertical (2) or no (0) reading direction.
+    const int axis = std::fabs(f.m_vtDir.x) > 0.0 ? 1 : std::fabs(f.m_vtDir.y) > 0.0 ? 2 : 0;
+    const auto signedD = [&] { return axis == 1 ? T.x - F.x : T.y - F.y; };
+    // The leader block: the text foot where the text's line meets the dimension line.
+    const auto leaderBlock = [&](bool withLeader) {
+        if (axis == 0) return 0.0;
+        tagDVT2D cross;
+        const tagDVT2D along = axis == 1 ? tagDVT2D{1.0, 0.0} : tagDVT2D{0.0, 1.0};
+        if (rdimCrossLines(Q, along, M, rdimSub(F, M), &cross)) T = cross;
+        p[3] = T;
+        const double d = signedD();
+        at.m_byLeaderMode = d > 0 ? 2 : 3;
+        f.m_byPlace = d > 0 ? 1 : 7;
+        if (withLeader) {
+            *leader = rdimMul(along, d > 0 ? 1.0 : -1.0);
+            f.m_vtDir = along;
+        }
+        return d;
+    };
+    const auto pullInside = [&](bool setFlag) {
+        const double dT = rdimDist(T, M);
+        if (dT < r && rdimDist(T, F) > r) {
+            T = rdimAdd(F, rdimMul(rdimSub(T, F), 0.9 * r / rdimDist(T, F)));
+            if (setFlag) at.ckSetDimA_SideDir(1);
+        }
+    };
+    if (diameter) {
+        const bool all = tih != 255 && move != 255 && toh != 255 && upt != 255 && tofl != 255 && fit != 255;
+        const double dT = rdimDist(T, M), dF = rdimDist(T, F);
+        if (all && lo > 0.0 && !rdimSame(u, n, kRdimZero)) {
+            const auto firstOffsets = [&] {
+                leaderBlock(true);
+                if (axis == 1) {
+                    setOff(0.0, E + D);
+                    T.y -= E * s;
+                } else if (axis == 2) {
+                    setOff(-E - D, 0.0);
+                    T.x += E * s;
+                } else {
+                    setOff(0.0, 0.0);
+                }
+            };
+            const auto kind16 = [&] {
+                at.m_byKind = 16;
+                if (dF <= dT) {
+                    at.ckSetDimA_SideDir(1);
+                } else {
+                    mirror();
+                    at.ckSetDimA_SideDir(0);
+                }
+            };
+            if (tih == 0 && move == 0 && toh == 0 && upt == 0 && tofl != 0 && fit == 2) {
+                at.m_byKind = 13;
+                if (dT <= r) {
+                    at.m_byLeaderMode = 0;
+                    setOff(0.0, 0.0);
+                } else {
+                    firstOffsets();
+                }
+            } else if (tih == 0 && move == 0 && toh == 0 && upt != 0 && tofl != 0 && fit == 3) {
+                at.m_byKind = 13;
+                at.m_byLeaderMode = 0;
+            } else if (tih == 0 && move == 0 && toh != 0 && upt != 0 && fit == 3) {
+                firstOffsets();
+                if (tofl == 0) kind16();
+            } else if (tih == 0 && move == 0 && toh != 0 && upt != 0 && tofl == 0) {
+                kind16();
+            } else if (tih == 0 && move == 2 && toh == 0 && upt != 0 && tofl != 0 && fit == 2) {
+                at.m_byKind = 13;
+                at.m_byLeaderMode = 1;
+                setOff(f.m_dRefOffX + (T.x - M.x) / s, f.m_dRefOffY + (T.y - M.y) / s);
+                T = p[3] = M;
+            } else if (tih == 0 && (move == 1 || move > 2) && toh == 0 && upt != 0 && fit == 3) {
+                if (tofl == 0) {
+                    at.m_byKind = 22;
+                    const double d = signedD();
+                    if (axis == 0) {
+                        setOff(0.0, 0.0);
+                    } else {
+                        at.m_byLeaderMode = d > 0 ? 2 : 3;
+                        f.m_byPlace = d > 0 ? 1 : 7;
+                        setOff(axis == 1 ? 0.0 : -E, axis == 1 ? E : 0.0);
+                    }
+                    *leader = rdimMul(rdimSub(T, M), 1.0 / std::max(dT, kRdimZero));
+                    if (dF > dT) {
+                        mirror();
+                        at.ckSetDimA_SideDir(0);
+                    }
+                    pullInside(true);
+                } else {
+                    at.m_byKind = 13;
+                    at.m_byLeaderMode = 0;
+                    if (axis != 0) f.m_byPlace = signedD() > 0 ? 1 : 7;
+                    setOff(0.0, 0.0);
+                }
+            } else if (tih != 0 && move == 0 && toh == 0 && upt != 0 && tofl != 0 && fit == 3) {
+                at.m_byKind = 16;
+                const double d = signedD();
+                if (axis == 0) {
+                    setOff(0.0, 0.0);
+                } else {
+                    at.m_byLeaderMode = d >= 0 ? 3 : 2;
+                    f.m_byPlace = d > 0 ? 1 : 7;
+                    const tagDVT2D along = axis == 1 ? tagDVT2D{1.0, 0.0} : tagDVT2D{0.0, 1.0};
+                    *leader = rdimMul(along, d >= 0 ? -1.0 : 1.0);
+                    f.m_vtDir = along;
+                    setOff(axis == 1 ? 0.0 : -E, axis == 1 ? E : 0.0);
+                }
+                if (dF > dT) mirror();
+                pullInside(false);
+            } else if (tih != 0 && move == 1 && toh != 0 && upt != 0 && tofl == 0 && fit == 3) {
+                at.m_byKind = 16;
+                leaderBlock(true);
+                setOff(axis == 2 ? -E : 0.0, axis == 1 ? E : 0.0);
+                if (dF > dT) {
+                    mirror();
+                    at.ckSetDimA_SideDir(0);
+                }
+            }
+        }
+    } else {
+        const double dT = rdimDist(T, M);
+        const bool all = tih != 255 && move != 255 && toh != 255 && upt != 255 && tofl != 255;
+        const auto sideCode = [&] {
+            if (axis != 0) f.m_byPlace = signedD() > 0 ? 1 : 7;
+        };
+        if (!all) {
+            if (dT <= r) f.m_byPlace = 4;
+            else sideCode();
+            setOff(0.0, 0.0);
+        } else if (move != 2 && alongU) {
+            if (dT <= r) {
+                at.m_byKind = 11;
+                f.m_byPlace = 4;
+            } else if (rdimSame(rdimMul(rdimSub(M, T), 1.0 / dT), rdimMul(rdimSub(M, F), 1.0 / r), kRdimZero)) {
+                at.m_byKind = 10;
+            } else {
+                at.m_byKind = 23;
+                sideCode();
+                *leader = rdimMul(rdimSub(T, F), 1.0 / std::max(rdimDist(T, F), kRdimZero));
+            }
+            setOff(0.0, 0.0);
+        } else if (upt != 0) {
+            if (tih != 0 && move != 2 && toh == 0 && tofl != 0) {
+                at.m_byKind = 19;
+                leaderBlock(true);
+                setOff(0.0, 0.0);
+            } else if (tih == 0 && move == 2 && toh == 0 && tofl != 0) {
+                at.m_byKind = 11;
+                at.m_byLeaderMode = 1;
+                f.m_byPlace = 4;
+            } else if (tih == 0 && move != 2 && toh == 0 && tofl != 0) {
+                at.m_byKind = 10;
+                at.m_byLeaderMode = 0;
+                setOff(0.0, 0.0);
+            } else if (tih == 0 && move != 2 && toh == 0 && tofl == 0) {
+                at.m_byKind = 23;
+                leaderBlock(false);
+                setOff(0.0, 0.0);
+                *leader = u;
+                at.ckSetDimA_SideDir(0);
+            } else if (tih == 0 && move != 2 && toh != 0 && tofl != 0) {
+                at.m_byKind = 10;
+                leaderBlock(true);
+                setOff(0.0, 0.0);
+            } else if (tih == 0 && move != 2 && toh != 0 && tofl == 0) {
+                at.m_byKind = 19;
+                leaderBlock(true);
+                setOff(0.0, 0.0);
+                at.ckSetDimA_SideDir(0);
+            }
+        }
+    }
+    p[1] = F;
+    p[2] = T;
+    if (diameter) {
+        auto& dd = static_cast<CZlDimd*>(dim)->m_dimd;
+        dd.auxPt[0] = F;
+        dd.auxPt[1] = tagDVT2D{2 * M.x - F.x, 2 * M.y - F.y};
+        // The placement once more, keeping the text's mode and offset.
+        const BYTE mode = at.m_byLeaderMode;
+        const tagDVT2D kept{f.m_dRefOffX, f.m_dRefOffY};
+        _coConvertDxfInDimRadTextAttr(dim);
+        at.m_byLeaderMode = mode;
+        setOff(kept.x, kept.y);
+    } else {
+        static_cast<CZlDimr*>(dim)->m_dimr.auxPt = F;
+    }
     _coSetDxfDimnValueText(*dim, rec, 1);
+    const int P = at.m_byLeaderMode;
+    if (std::fabs(f.m_dRefOffX) <= kRdimZero && std::fabs(f.m_dRefOffY) <= kRdimZero && (diameter || P <= 1)) {
+        at.m_byLeaderMode = 0;
+        double ox = 0.0, oy = 0.0;
+        f.m_byPlace = BYTE(dim->_ckCalDimrStdTextRefOffset(base, &ox, &oy, p));
+        setOff(ox, oy);
+    }
     dim->ckChxEntPnt(m_pEntGrp, nullptr, 1, nullptr);
     return _coAddDxfRebuiltDim(*dim);
+}
+
+void CCnvDXF::_coConvertDxfInDimRadTextAttr(CZlDim* dim) {
+    _CZlFont& f = dim->m_strAttr.m_font;
+    dim->m_dimAttr.m_byLeaderMode =
+        std::fabs(f.m_dRefOffX) > kRdimZero || std::fabs(f.m_dRefOffY) > kRdimZero ? 1 : 0;
+    tagDVT2D dir;
+    _coGetReadingDir(&dir, f.m_vtDir);
+    f.m_vtDir = dir;
+    if (dim->m_dimAttr.m_byLeaderMode == 0) {
+        CZlBase* base = m_pEntGrp ? m_pEntGrp->thisDbBase() : nullptr;
+        double ox = 0.0, oy = 0.0;
+        f.m_byPlace = BYTE(dim->_ckCalDimrStdTextRefOffset(base, &ox, &oy, dim->_ckDimbdrPts()));
+        f.m_dRefOffX = ox;
+        f.m_dRefOffY = oy;
+    }
 }
 
 // The text step of a rebuild: the dimension's value text comes from the record (override,
