@@ -61,6 +61,7 @@ int _kAnzIsBetweenDigits(const QString& text, int n) {
 CKTxt2DblAnz::CKTxt2DblAnz(const QString& text, int flags) : m_srcText(text) {
     m_angleMode = (flags & F_ANGLE) ? 1 : 0;
     ckExecTxtAnz(2);
+    m_secondPassFrom = ckGetCount();
     ckExecTxtAnz(flags & F_SPACEGROUP);
 }
 
@@ -73,6 +74,7 @@ void CKTxt2DblAnz::ckEmpty() {
     m_operatorPos.clear();
     m_tolerance.clear();
     m_dms.clear();
+    m_secondPassFrom = 0;
 }
 
 void CKTxt2DblAnz::ckEntryData(double value, const QString& token, int start, int end, int tolerance, int dms) {

@@ -7,7 +7,8 @@
 #include <vector>
 
 // The numbers of one text over two passes (the first reads "," as a decimal point, the
-// second as the caller's flags say). Entry i of every per-number array describes number i.
+// second as the caller's flags say), the second pass's entries after the first's. Entry i of
+// every per-number array describes number i.
 class CKTxt2DblAnz {
 public:
     // Flags: bit 0 a blank between digits groups digits (second pass); bit 2 "°" groups are
@@ -27,6 +28,11 @@ public:
     int ckGetKousa(int i) const { return m_tolerance.at(size_t(i)); }
     int ckGetDMS(int i) const { return m_dms.at(size_t(i)); }
     int ckGetBnPos(int i) const { return m_operatorPos.at(size_t(i)); }
+    // The entries of one pass, 0 the first (commas read as decimal points) and 1 the second
+    // (read as the flags say): the index of its first entry and its count. Callers that read
+    // the text one way take the second pass's entries alone.
+    int ckGetPassFirst(int pass) const { return pass == 0 ? 0 : m_secondPassFrom; }
+    int ckGetPassCount(int pass) const { return pass == 0 ? m_secondPassFrom : ckGetCount() - m_secondPassFrom; }
     void ckEmpty();
 
     QString m_srcText;
@@ -38,6 +44,8 @@ public:
     std::vector<unsigned char> m_tolerance;
     std::vector<unsigned char> m_dms;
     int m_angleMode = 0;
+    // Index of the first entry of the second pass.
+    int m_secondPassFrom = 0;
 
 protected:
     // One pass: 2 reads "," and "，" as decimal points, 1 a blank between digits as a group

@@ -1,10 +1,13 @@
 // The numeric text analyser of dimension value texts.
 
+#include "db/text/dim.h"
 #include "db/text/txt2dbl.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -87,6 +90,71 @@ TEST(Txt2DblAnz, CLocaleWhateverTheProcessLocale) {
     if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no German locale";
     EXPECT_DOUBLE_EQ(_kAnzTextToDouble(u"12.5"_qs), 12.5);
     std::setlocale(LC_NUMERIC, keep.c_str());
+}
+
+// Each pass's entries on their own: the first reads commas as decimal points, the second as
+// the flags say, so a caller reading the text one way takes the second pass alone.
+TEST(Txt2DblAnz, EntriesOfEachPass) {
+    const struct {
+        QString text;
+        int flags;
+        std::vector<Entry> first, second;
+    } rows[] = {
+        {u"1,234.5"_qs, 0, {{1.234, 0, 4, 0, 0}, {234.5, 2, 6, 0, 0}}, {{1234.5, 0, 6, 0, 0}}},
+        {u"1 234.5"_qs, CKTxt2DblAnz::F_SPACEGROUP, {{1, 0, 0, 0, 0}, {234.5, 2, 6, 0, 0}}, {{1234.5, 0, 6, 0, 0}}},
+        {u"1 234.5"_qs, 0, {{1, 0, 0, 0, 0}, {234.5, 2, 6, 0, 0}}, {{1, 0, 0, 0, 0}, {234.5, 2, 6, 0, 0}}},
+        {u"12.5"_qs, 0, {{12.5, 0, 3, 0, 0}}, {{12.5, 0, 3, 0, 0}}},
+        {u"\u03C625H7"_qs, 0, {{25, 1, 2, 0, 0}, {7, 4, 4, 0, 0}}, {{25, 1, 2, 0, 0}, {7, 4, 4, 0, 0}}},
+        {u"mm"_qs, 0, {}, {}},
+        {QString(), CKTxt2DblAnz::F_SPACEGROUP, {}, {}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text.toStdString());
+        const CKTxt2DblAnz a(r.text, r.flags);
+        ASSERT_EQ(a.ckGetPassCount(0) + a.ckGetPassCount(1), a.ckGetCount());
+        const std::vector<Entry>* want[2] = {&r.first, &r.second};
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass);
+            ASSERT_EQ(a.ckGetPassCount(pass), int(want[pass]->size()));
+            for (int k = 0; k < a.ckGetPassCount(pass); ++k) {
+                const int i = a.ckGetPassFirst(pass) + k;
+                const Entry& w = (*want[pass])[size_t(k)];
+                EXPECT_NEAR(a.ckGetDblData(i), w.value, 1e-12) << k;
+                EXPECT_EQ(a.ckGetStPos(i), w.start) << k;
+                EXPECT_EQ(a.ckGetEdPos(i), w.end) << k;
+            }
+        }
+    }
+    CKTxt2DblAnz e(u"1,5"_qs, 0);
+    e.ckEmpty();
+    EXPECT_EQ(e.ckGetPassCount(0), 0);
+    EXPECT_EQ(e.ckGetPassCount(1), 0);
+}
+
+// A number grouped by commas (flags 0) or blanks (space flag) is one entry of the second pass
+// spanning the whole text, whatever its size.
+TEST(Txt2DblAnz, GroupedNumberIsOneSecondPassEntryAtEveryScale) {
+    std::mt19937 rng(90);
+    for (double scale : {1e-3, 1.0, 1e3, 1e5, 1e7}) {
+        std::uniform_real_distribution<double> u(scale, 10.0 * scale);
+        for (int i = 0; i < 60; ++i) {
+            const double v = u(rng);
+            for (int digits : {0, 1, 3}) {
+                for (int mode : {1, 2}) {
+                    QString t = CZlDim::_kNumberToText(0, v, digits, 0);
+                    const double want = t.toDouble();
+                    CZlDim::_kInsertComma(t, mode);
+                    SCOPED_TRACE(t.toStdString());
+                    const CKTxt2DblAnz a(t, mode == 2 ? CKTxt2DblAnz::F_SPACEGROUP : 0);
+                    ASSERT_EQ(a.ckGetPassCount(1), 1);
+                    const int k = a.ckGetPassFirst(1);
+                    EXPECT_NEAR(a.ckGetDblData(k), want, 1e-9 * std::max(1.0, want));
+                    EXPECT_EQ(a.ckGetStPos(k), 0);
+                    EXPECT_EQ(a.ckGetEdPos(k), t.size() - 1);
+                }
+            }
+        }
+    }
 }
 
 } // namespace

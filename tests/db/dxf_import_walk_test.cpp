@@ -360,6 +360,8 @@ TEST_F(ImportWalk, UnderflowingNumberReadsAsZero) {
 // address space: once where the engine's store cannot be made, once where the entities cannot.
 TEST_F(ImportWalk, RunningOutOfMemoryFailsTheOpenWithItsMessage) {
     if (tvtest::kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit leaves";
+    // The child starts afresh: free heap kept from earlier tests would lie inside the limit.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     CZlDxfConvPrms prms;
     const QString params = m_home.path() + QStringLiteral("/in.pry");
     ASSERT_EQ(prms.ckSaveParamFile(params), 1);

@@ -6,6 +6,7 @@
 #include "db/dxf/bridge/bridge.h"
 #include "db/dxf/records/dxf_records.h"
 #include "db/geom/mvar.h"
+#include "db/text/atext.h"
 #include "platform/codepage.h"
 #include "platform/msgbox.h"
 #include "res/zil_res.h"

@@ -154,6 +154,30 @@ enum DxfSkippedKind { kSkipLeader, kSkipHatchFill, kSkipKinds };
 constexpr int kDxfMaxInsertDepth = 256;
 constexpr double kDxfMaxInsertCopies = 1 << 21;
 
+// Pieces of one dimension text kept as pieces; the rest go into the group as texts.
+constexpr int kDxfMaxDimTextPieces = 50;
+
+// One dimension text piece under value analysis: its string attribute, whether it was merged
+// or is ignored, its row (0 lower tolerance, 1 value, 2 upper tolerance), the code written
+// before it (-1 none, 2, 3, 6, 7, 8 or 11), height in drawing length, the y of its middle line
+// and its position in the first piece's frame, and its direction.
+struct CDxfDTexAnz {
+    CZlStrAttr* text = nullptr;
+    int done = 0;
+    int role = 0;
+    int join = -1;
+    double height = 0.0;
+    double centre = 0.0;
+    double pos[2] = {0.0, 0.0};
+    double dir[2] = {1.0, 0.0};
+};
+// A row of pieces: the x and middle line of its first piece, and its height.
+struct CDxfDTexRow {
+    double x = 0.0;
+    double centre = 0.0;
+    double height = 0.0;
+};
+
 // Columns of the shared initialisation of rebuilt dimensions.
 enum DxfDimColumn { kDxfDimLinear, kDxfDimAngular, kDxfDimDiameter, kDxfDimRadius, kDxfDimOrdinate };
 
@@ -309,6 +333,41 @@ public:
     // Value analysis goes off for the rest of the read once the text holds an entry of the
     // value-separator list (only with value analysis on and texts kept).
     void _coSetConvertParamsValFlag(QString text);
+    // ---- dimension texts and value texts
+    // The TEXT and MTEXT records of the dimension's block (block when given and not empty,
+    // else the record's) read as text pieces into m_aDimText, at most kDxfMaxDimTextPieces;
+    // further texts wait in m_aDimTextOver. The number of pieces, or -1 when there is no
+    // block name, the block has no records or one of them cannot be read (the pieces read
+    // before stay). m_atextWork becomes the first piece with an empty string when any was read.
+    int _coGetDxfInDimnText(CDXFDimensionMember_t* rec, const QString* block);
+    // Deletes the pieces of the dimension just converted.
+    void _coClearDxfDimText();
+    // The text step of a rebuild: the pieces become the dimension's value text, stay beside it
+    // as texts of the group, or (0) leave the dimension to its block. textPt is the rebuild's
+    // default text point in drawing coordinates, value the measured value. 1 to go on (the
+    // texts past the pieces then join the group).
+    int _coConvertDxfInDimnText(CZlDim* dim, CDXFDimensionMember_t& rec, const tagDVT2D* textPt, double value);
+    // The dimension's text offset from where the merged value text stands.
+    void _coResetDxfDtexOffset(int type, CZlDim* dim, double value, const tagDVT2D* textPt);
+    // The pieces merged into one value text in m_atextWork (1, decimals written when found), or
+    // -1 when there are none or they stay separate texts.
+    int _coSetDxfDTexCommonDifference(unsigned char* decimals, CDXFDimensionMember_t& rec);
+    // Rows of the pieces (lower tolerance, value, upper tolerance) as their roles: 1 when they
+    // form a value with tolerances, 0 when they stay separate.
+    int _coPreConvertCDiffText(std::vector<CDxfDTexAnz>& recs);
+    int _coPreSetJudged2ranksCDiffTextCode(std::vector<CDxfDTexAnz>& recs, const CDxfDTexRow* rows);
+    int _coPreSetJudged3ranksCDiffTextCode(std::vector<CDxfDTexAnz>& recs, const CDxfDTexRow* rows);
+    // The records' strings joined with their codes into m_atextWork's string.
+    void _coConvertCDiffSpecialCode(std::vector<CDxfDTexAnz>& recs);
+    // The number of the value piece replaced by U+E08B; its decimals (-1 when no value piece
+    // has one) and the digit grouping (m_nDimDigitGroup) reported.
+    void _coConvertDxfDTexValDimnCode(std::vector<CDxfDTexAnz>& recs, int* decimals);
+    // The text override reconciled with the value piece: 1 when applied, 0 when not.
+    int _coChkDxfDTexValUserStrings(const CDXFDimensionMember_t& rec, std::vector<CDxfDTexAnz>& recs, int* decimals);
+    // Text sizes of a dimension text from DIMTXSTY, DIMTXT and DIMSCALE.
+    void _coResetDimTxtAttr(CZlStrAttr& attr, const CDXFDimensionMember_t& rec);
+    // The work text, made on first use.
+    CZlAText& _coDimTextWork();
     // Texts.
     int _coCDxfReadText(int index, const QString* block);
     int _coCDxfReadAttrib(int index, const QString* block);
@@ -522,7 +581,15 @@ public:
     int m_nInsColor = 7;
     int m_nInsLineWeight = -3;
     int m_nDimTextWork = 0;
-    std::vector<std::unique_ptr<QString>> m_aDimTextPieces;
+    // The text pieces of the dimension being read (owned), the work text of its value text
+    // (kept from one dimension to the next) and the value's digit grouping (0 none, 1 comma,
+    // 2 space).
+    std::vector<std::unique_ptr<CZlAText>> m_aDimText;
+    // Texts of the block past the last piece: into the group when the dimension is rebuilt
+    // (as its block it keeps them itself).
+    std::vector<std::unique_ptr<CZlAText>> m_aDimTextOver;
+    std::unique_ptr<CZlAText> m_atextWork;
+    int m_nDimDigitGroup = 0;
     int m_nDimTextCode = 0;
     int m_bInitScale = 0;
     int m_bInitAnnoDefaults = 0;

@@ -157,6 +157,12 @@ int CCnvDXF::_coCDxfReadDimension(int index, const QString* block) {
         CDXFTabDimStyleMember_t style;
         if (_coCDxfReadTabDimStyle(rec.m_strStyle, style, &rec)) m_nDimTad = style.m_nDIMTAD;
     }
+    // The texts of the dimension's block, dropped again when this dimension is done.
+    struct DimTextsDone {
+        CCnvDXF& cnv;
+        ~DimTextsDone() { cnv._coClearDxfDimText(); }
+    } textsDone{*this};
+    _coGetDxfInDimnText(&rec, nullptr);
 
     m_bInBlockDef = block ? 1 : 0;
     int built = 0;

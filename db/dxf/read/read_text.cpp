@@ -87,8 +87,9 @@ int textPlacement(int h, int v, bool vertical) {
     return h >= 0 && h < 6 && v >= 0 && v < 4 ? table[h][v] : 1;
 }
 
-// Slant in degrees from the baseline for an oblique angle.
-double obliqueToSlant(double o) {
+} // namespace
+
+double dxfObliqueToSlant(double o) {
     if (o > 45 && o < 270) return 45;
     if ((o >= 270 && o < 315) || (o > -270 && o < -45)) return 135;
     if (o > -315 && o < -270) return 45;
@@ -96,6 +97,8 @@ double obliqueToSlant(double o) {
     if (o <= -315) return 90 - (o + 360);
     return 90 - o;
 }
+
+namespace {
 
 // The defaults every read text starts from.
 void setTextDefaults(_CZlFont& f, bool keepFont) {
@@ -274,7 +277,7 @@ int CCnvDXF::_coCDxfCnv2TvText(CDXFTextMember_t rec, const QString* block) {
     }
     if (!vertical && (std::fabs(rec.m_dRotation - 360.0) < 0.01 || std::fabs(rec.m_dRotation - 270.0) < 0.01))
         vertical = true;
-    font.m_dSlant = obliqueToSlant(std::isfinite(rec.m_dOblique) ? rec.m_dOblique : 0.0) * kDegReadText;
+    font.m_dSlant = dxfObliqueToSlant(std::isfinite(rec.m_dOblique) ? rec.m_dOblique : 0.0) * kDegReadText;
     if (font.m_iFont == 0 && (vertical || foreign)) {
         _coCDxfGetFontNumber(vertical ? QStringLiteral("@MS Gothic.ttf") : _coGetUCodeFontName(), &number);
         font.m_iFont = number;

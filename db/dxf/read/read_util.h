@@ -75,3 +75,5 @@ void dxfAddEntity(CCnvDXF& cnv, CZlEnt* e);
 // points are object coordinates then has the world's -x as its x axis (the arbitrary-axis
 // rule), so its x coordinates and angles are mirrored into the world.
 bool dxfOcsMirrored(const Pos3D_t& extrusion);
+// Slant of a text in degrees from its baseline for a DXF oblique angle (degrees).
+double dxfObliqueToSlant(double oblique);
