@@ -37,12 +37,19 @@ QStringList rebuildDimRec(int type, std::initializer_list<std::pair<int, double>
 
 class ImportDimRebuild : public dxfimport::ImportFixture {
 protected:
-    // A file with the dimension block "*D1" (one line) and the records; read with every
+    // A file with the dimension block "*D1" (a line and the text "10") and the records; read with every
     // dimension rebuilt where it can be ("OFF").
-    int readDims(const std::vector<QStringList>& recs, bool withVersion = true) {
+    // Without withText the block holds the line alone (the record's text point then places
+    // the text).
+    int readDims(const std::vector<QStringList>& recs, bool withVersion = true, bool withText = true) {
         DxfFile f;
         if (!withVersion) f.header({"9", "$ACADVER", "1", "AC1006"});
-        f.block(QStringLiteral("*D1"), 0, 0, dxfimport::rec("LINE", {{10, 0}, {20, 0}, {11, 1}, {21, 0}}));
+        QStringList members = dxfimport::rec("LINE", {{10, 0}, {20, 0}, {11, 1}, {21, 0}});
+        if (withText)
+            members << QStringList{QStringLiteral("0"), QStringLiteral("TEXT"), QStringLiteral("8"), QStringLiteral("0"),
+                               QStringLiteral("10"), QStringLiteral("4"), QStringLiteral("20"), QStringLiteral("6"),
+                               QStringLiteral("40"), QStringLiteral("2.5"), QStringLiteral("1"), QStringLiteral("10")};
+        f.block(QStringLiteral("*D1"), 0, 0, members);
         for (const QStringList& r : recs) f.entity(r);
         cnv->m_prms.m_in.m_nInDimStyleSw = 1;
         return read(f);
@@ -229,7 +236,8 @@ TEST_F(ImportDimRebuild, DiameterAndRadiusKindsFromTheStyle) {
                         diam(-14, -3, {{73, 1}, {279, 1}, {74, 1}, {288, 1}, {172, 0}, {289, 3}}),
                         radius(14, 3, {{73, 0}, {279, 0}, {74, 0}, {288, 0}}),
                         radius(4, 3, {{73, 0}, {279, 2}, {74, 0}, {288, 1}, {172, 1}}),
-                        radius(-14, 3, {{73, 1}, {279, 0}, {74, 0}, {288, 1}, {172, 1}})}),
+                        radius(-14, 3, {{73, 1}, {279, 0}, {74, 0}, {288, 1}, {172, 1}})},
+                       true, false),
               1);
     ASSERT_EQ(types(), (std::vector<int>{17, 17, 15, 15, 15}));
     auto* inside = as<CZlDimd>(0);
@@ -313,7 +321,8 @@ TEST_F(ImportDimRebuild, MeasurementsEqualTheWriters) {
     if (tvtest::ezdxfPython().isEmpty()) GTEST_SKIP() << "python3 ezdxf not available";
     // Our type code and kind of each DXF type.
     const std::map<int, std::pair<int, std::vector<int>>> want = {
-        {0, {12, {0, 6}}}, {1, {12, {0}}}, {2, {13, {8}}}, {3, {17, {13}}}, {4, {15, {10, 11}}}, {5, {13, {8}}},
+        {0, {12, {0, 6}}}, {1, {12, {0}}}, {2, {13, {8}}}, {3, {17, {13, 16, 22}}}, {4, {15, {10, 11, 19, 23}}},
+        {5, {13, {8}}},
         {6, {14, {7}}}};
     for (double s : {1e-3, 1.0, 1e4, 1e7}) {
         for (double off : {0.0, 1000.0}) {
@@ -348,6 +357,9 @@ TEST_F(ImportDimRebuild, MeasurementsEqualTheWriters) {
                 const double reach = s * (10.0 + off);
                 const double tol = angle ? 1e-6 + 1e-9 * reach : 1e-6 * std::max(1.0, s);
                 EXPECT_NEAR(d->ckGetDimnAutoValue(0), v, tol);
+                // The number the writer drew became the value placeholder: the text follows
+                // the measurement.
+                EXPECT_TRUE(d->m_strAttr.m_str.contains(QChar(0xE08B))) << d->m_strAttr.m_str.toStdString();
             }
         }
     }
@@ -485,12 +497,14 @@ TEST_F(ImportDimRoundTrip, WrittenDimensionsReadBackAsTheirKinds) {
         int type;                // class read back (0: blocks only)
         std::vector<int> kinds;  // kinds it may take
     };
-    // By the kind written.
+    // By the kind written; the style's fit settings pick among the radius and the diameter
+    // kinds by where the text stands.
+    const std::vector<int> kRadii{10, 11, 19, 23}, kDiams{13, 16, 22};
     const std::map<int, Back> table = {
         {0, {12, {0}}},      {1, {12, {0}}},      {2, {12, {0}}},      {6, {12, {6}}},      {8, {13, {8}}},
-        {9, {13, {8}}},      {15, {0, {}}},       {10, {15, {10, 11}}}, {11, {15, {10, 11}}}, {19, {15, {10, 11}}},
-        {23, {15, {10, 11}}}, {13, {17, {13}}},    {16, {17, {13}}},    {22, {17, {13}}},    {5, {12, {0}}},
-        {18, {12, {0}}},     {12, {15, {10, 11}}}, {20, {17, {13}}},   {14, {0, {}}},       {21, {0, {}}},
+        {9, {13, {8}}},      {15, {0, {}}},       {10, {15, kRadii}},  {11, {15, kRadii}},  {19, {15, kRadii}},
+        {23, {15, kRadii}},  {13, {17, kDiams}},  {16, {17, kDiams}},  {22, {17, kDiams}},  {5, {12, {0}}},
+        {18, {12, {0}}},     {12, {15, kRadii}},  {20, {17, kDiams}},  {14, {0, {}}},       {21, {0, {}}},
         {7, {14, {7}}},      {24, {0, {}}},       {25, {0, {}}},       {26, {0, {}}},
     };
     const QString path = m_home.path() + QStringLiteral("/ours.dxf");

@@ -10,6 +10,7 @@
 #include "db/core/env.h"
 #include "db/dxf/bridge/br_read.h"
 #include "db/dxf/records/dxf_records.h"
+#include "db/text/atext.h"
 #include "db/text/dima.h"
 #include "db/text/dimd.h"
 #include "db/text/diml.h"
@@ -283,25 +284,29 @@ int CCnvDXF::_coInitConvertDxfInDim(CZlDim& dim, const CDXFDimensionMember_t& re
     return 1;
 }
 
-// The value text of a rebuilt dimension: the record's override and DIMPOST in program text,
-// or the automatic value; the dimension scale from DIMLFAC; flag 0x40 when the text is not
-// the automatic one.
+// The value text of a rebuilt dimension: the text step's value text, or the one the record's
+// override and DIMPOST give; the dimension scale from DIMLFAC; flag 0x40 when the text is
+// not the automatic one. A dimension whose text step left no value text shows none.
 void CCnvDXF::_coSetDxfDimnValueText(CZlDim& dim, const CDXFDimensionMember_t& rec, int scaled) {
-    QString text;
-    _coAnzDimPostText(&text, rec);
-    if (scaled && !m_bInBlockDef) {
-        double u = 1.0;
-        if (rec.m_pLinFactor && std::isfinite(*rec.m_pLinFactor) && *rec.m_pLinFactor != 0.0) {
-            const double lf = *rec.m_pLinFactor;
-            u = lf < 0.0 && rec.m_nSpace == 0 ? 1.0 : std::fabs(lf);
-        }
-        dim.ckSetDimScale(m_pEntGrp, u, 1);
-    }
-    dim.m_dimAttr.ckSetDimA_textFlag(0);
-    dim.m_strAttr.m_str = text;
+    _coResetDimTxtAttr(dim.m_strAttr, rec);
+    if (m_bInBlockDef) return;
+    QString& text = dim.m_strAttr.m_str;
     if (text.isEmpty()) {
-        dim.ckCalDimnValueStr(m_pEntGrp, nullptr, 0);
+        dim.m_dimAttr.ckSetDimA_textFlag(1);
         return;
+    }
+    const bool override = !rec.m_strText.isEmpty();
+    if (!override) _coAnzDimPostText(&text, rec);
+    if (!override) {
+        dim.m_dimAttr.ckSetDimA_textFlag(0);
+        if (scaled) {
+            double u = 1.0;
+            if (rec.m_pLinFactor && std::isfinite(*rec.m_pLinFactor) && *rec.m_pLinFactor != 0.0) {
+                const double lf = *rec.m_pLinFactor;
+                u = lf < 0.0 && rec.m_nSpace == 0 ? 1.0 : std::fabs(lf);
+            }
+            dim.ckSetDimScale(m_pEntGrp, u, 1);
+        }
     }
     if (!dim.ckIsSameAutoValueStr(m_pEntGrp, text, nullptr, nullptr, nullptr, 0)) dim.m_dimAttr.ckSetDimA_textFlag(1);
 }
@@ -435,13 +440,11 @@ int CCnvDXF::_coConvertDxfInDimlTextAttr(CZlDiml* dim, double, const CDXFDimensi
     tagDVT2D dir;
     _coGetReadingDir(&dir, f.m_vtDir);
     f.m_vtDir = dir;
-    // A text the file put at its own place keeps that place.
+    // Without texts in its block, a text the file put at its own place keeps that place.
     const double s = rdimPaperScale(*this);
-    if (rec.m_nType & 128) {
+    if ((rec.m_nType & 128) && m_aDimText.empty()) {
         f.m_dRefOffX = (r.pts[12].x - r.pts[10].x) / s;
         f.m_dRefOffY = (r.pts[12].y - r.pts[10].y) / s;
-    } else {
-        f.m_dRefOffX = f.m_dRefOffY = 0.0;
     }
     if (std::fabs(f.m_dRefOffX) <= kRdimZero && std::fabs(f.m_dRefOffY) <= kRdimZero) {
         dim->m_dimAttr.m_byLeaderMode = 0;
@@ -710,11 +713,11 @@ int CCnvDXF::_coConvertDxfInDimaTextAttr(CZlDima* dim, double, const CDXFDimensi
     const tagDVT2D vt = rdimSub(t, r.pts[0]);
     _coGetReadingDir(&dir, rdimLen(vt) < kRdimZero ? rdimSub(r.pts[3], r.pts[4]) : tagDVT2D{-vt.y, vt.x});
     f.m_vtDir = dir;
-    if (rec.m_nType & 128) {
-        dim->m_dimAttr.m_byLeaderMode = 1;
+    if ((rec.m_nType & 128) && m_aDimText.empty()) {
         f.m_dRefOffX = (t.x - r.pts[9].x) / s;
         f.m_dRefOffY = (t.y - r.pts[9].y) / s;
     }
+    if (std::fabs(f.m_dRefOffX) > kRdimZero || std::fabs(f.m_dRefOffY) > kRdimZero) dim->m_dimAttr.m_byLeaderMode = 1;
     if (std::fabs(f.m_dRefOffX) <= kRdimZero && std::fabs(f.m_dRefOffY) <= kRdimZero) {
         dim->m_dimAttr.m_byLeaderMode = 0;
         f.m_dRefOffX = f.m_dRefOffY = 0.0;
@@ -820,7 +823,7 @@ int CCnvDXF::_coConvertDxfInDimRad(CZlDim* dim, double value, CDXFDimensionMembe
     const double s = rdimPaperScale(*this);
     tagDVT2D Q;
     _coSetDxfConvertVector(&Q, &rec.m_posTextMid, 1);
-    if (rec.m_nType & 128) {
+    if ((rec.m_nType & 128) && m_aDimText.empty()) {
         f.m_dRefOffX = (Q.x - T.x) / s;
         f.m_dRefOffY = (Q.y - T.y) / s;
     }
@@ -1061,8 +1064,11 @@ void CCnvDXF::_coConvertDxfInDimRadTextAttr(CZlDim* dim) {
     }
 }
 
-// The text step of a rebuild: the dimension's value text comes from the record (override,
-// DIMPOST, the automatic value); 1 to go on.
-int CCnvDXF::_coDxfDimTextStep(CZlDim*, CDXFDimensionMember_t&, const tagDVT2D*, double value) {
-    return std::isfinite(value) ? 1 : 0;
+// The text step of a rebuild: the texts of the dimension's block become its value text or
+// stay beside it; the value's digit grouping is taken. 1 to go on.
+int CCnvDXF::_coDxfDimTextStep(CZlDim* dim, CDXFDimensionMember_t& rec, const tagDVT2D* textPt, double value) {
+    if (!std::isfinite(value)) return 0;
+    if (!_coConvertDxfInDimnText(dim, rec, textPt, value)) return 0;
+    if (m_nDimDigitGroup != 0) dim->m_dimAttr.m_byGroupMark = BYTE(m_nDimDigitGroup);
+    return 1;
 }
