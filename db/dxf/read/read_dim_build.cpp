@@ -144,6 +144,17 @@ template <class T> struct RdimOwned {
     }
 };
 
+// A new dimension of the class for the record: the drawing's defaults, the record's
+// attributes, colours and pens, the shared initialisation and the kind (none when negative).
+template <class T>
+T& rdimStart(CCnvDXF& c, RdimOwned<T>& own, int type, const CDXFDimensionMember_t& rec, int column, int kind) {
+    own.d = static_cast<T*>(dxfNewEntity(c, type, rec));
+    c._coSetDxfDimnEntiAttribute(*own.d, rec);
+    c._coInitConvertDxfInDim(*own.d, rec, column);
+    if (kind >= 0) own.d->m_dimAttr.m_byKind = BYTE(kind);
+    return *own.d;
+}
+
 // Sizes of one rebuild: the style factor k = DIMSCALE / paper scale and the paper scale.
 struct RdimScale {
     double k = 1.0;
@@ -240,39 +251,38 @@ int CCnvDXF::_coInitConvertDxfInDim(CZlDim& dim, const CDXFDimensionMember_t& re
     const bool hasExo = rdimLen(rec.m_pExtOffset, &exo), hasExe = rdimLen(rec.m_pExtExt, &exe);
     const bool hasAsz = rdimLen(rec.m_pArrowSize, &asz);
     exo *= sc.k, exe *= sc.k, asz *= sc.k;
+    // Gap and overshoot of the extension lines, and the terminal sizes, of a point record.
+    const auto gaps = [&](auto& r) {
+        if (hasExo) r.dimDistance = exo;
+        if (hasExe) r.overshoot = exe;
+    };
+    const auto twoSided = [&](auto& r) {
+        gaps(r);
+        if (hasAsz) r.termLengthStart = r.termLengthEnd = r.leaderTermLength = asz;
+    };
+    const auto radial = [&](auto& r) {
+        gaps(r);
+        if (hasAsz) r.termLength = asz;
+    };
     switch (column) {
     case kDxfDimLinear: {
         _CZlDiml& r = static_cast<CZlDiml&>(dim).m_diml;
-        if (hasExo) r.dimDistance = exo;
-        if (hasExe) r.overshoot = exe;
-        if (hasAsz) r.termLengthStart = r.termLengthEnd = r.leaderTermLength = asz;
+        twoSided(r);
         r.span = 0.0;
         r.slantAngle = 30.0;
         r.breakValue = 0.0;
         break;
     }
-    case kDxfDimAngular: {
-        _CZlDima& r = static_cast<CZlDima&>(dim).m_dima;
-        if (hasExo) r.dimDistance = exo;
-        if (hasExe) r.overshoot = exe;
-        if (hasAsz) r.termLengthStart = r.termLengthEnd = r.leaderTermLength = asz;
-        r.spacing = 0.0;
+    case kDxfDimAngular:
+        twoSided(static_cast<CZlDima&>(dim).m_dima);
+        static_cast<CZlDima&>(dim).m_dima.spacing = 0.0;
         break;
-    }
-    case kDxfDimDiameter: {
-        _CZlDimd& r = static_cast<CZlDimd&>(dim).m_dimd;
-        if (hasExo) r.dimDistance = exo;
-        if (hasExe) r.overshoot = exe;
-        if (hasAsz) r.termLength = asz;
+    case kDxfDimDiameter:
+        radial(static_cast<CZlDimd&>(dim).m_dimd);
         break;
-    }
-    case kDxfDimRadius: {
-        _CZlDimr& r = static_cast<CZlDimr&>(dim).m_dimr;
-        if (hasExo) r.dimDistance = exo;
-        if (hasExe) r.overshoot = exe;
-        if (hasAsz) r.termLength = asz;
+    case kDxfDimRadius:
+        radial(static_cast<CZlDimr&>(dim).m_dimr);
         break;
-    }
     default: {
         _CZlDimo& r = static_cast<CZlDimo&>(dim).m_dimo;
         if (hasExo) r.dimDistance = exo;
@@ -323,10 +333,8 @@ int CCnvDXF::_coAddDxfRebuiltDim(CZlDim& dim) {
 // ---------------------------------------------------------------- linear
 
 int CCnvDXF::_coConvertDxfInDimnLine(CDXFDimensionMember_t& rec) {
-    RdimOwned<CZlDiml> own{static_cast<CZlDiml*>(dxfNewEntity(*this, 12, rec))};
-    CZlDiml& d = *own.d;
-    _coSetDxfDimnEntiAttribute(d, rec);
-    _coInitConvertDxfInDim(d, rec, kDxfDimLinear);
+    RdimOwned<CZlDiml> own;
+    CZlDiml& d = rdimStart(*this, own, 12, rec, kDxfDimLinear, -1);
     const _CZlDxfInPrmStrs& in = m_prms.m_in;
     const int kind = rdimKind(rec);
     const int sw = kind == 0 ? in.m_nInHvaCnv : kind == 1 ? in.m_nInHeikouCnv : in.m_nInNotDefCnv;
@@ -463,11 +471,8 @@ int CCnvDXF::_coConvertDxfInDimnBase(CDXFDimensionMember_t& rec) {
     const tagDVT2D F = rdimPt(rec.m_posDef13), L = rdimPt(rec.m_posDef14), O = rdimPt(rec.m_posDef);
     if (!rdimFinite(F) || !rdimFinite(L) || !rdimFinite(O)) return 0;
     if (rdimSame(F, L, kRdimOnePt)) return 0;
-    RdimOwned<CZlDimo> own{static_cast<CZlDimo*>(dxfNewEntity(*this, 14, rec))};
-    CZlDimo& d = *own.d;
-    _coSetDxfDimnEntiAttribute(d, rec);
-    _coInitConvertDxfInDim(d, rec, kDxfDimOrdinate);
-    d.m_dimAttr.m_byKind = 7;
+    RdimOwned<CZlDimo> own;
+    CZlDimo& d = rdimStart(*this, own, 14, rec, kDxfDimOrdinate, 7);
     double value = 0.0;
     if (!_coConvertDxfInDimoPoint(&d, &value, rec)) return 0;
     return _coConvertDxfInDimo(&d, value, rec) ? 1 : 0;
@@ -593,11 +598,8 @@ int rdimLineCircle(const tagDVT2D& a, const tagDVT2D& b, const tagDVT2D& c, doub
 } // namespace
 
 int CCnvDXF::_coConvertDxfInDimn2pAng(CDXFDimensionMember_t& rec) {
-    RdimOwned<CZlDima> own{static_cast<CZlDima*>(dxfNewEntity(*this, 13, rec))};
-    CZlDima& d = *own.d;
-    _coSetDxfDimnEntiAttribute(d, rec);
-    _coInitConvertDxfInDim(d, rec, kDxfDimAngular);
-    d.m_dimAttr.m_byKind = 8;
+    RdimOwned<CZlDima> own;
+    CZlDima& d = rdimStart(*this, own, 13, rec, kDxfDimAngular, 8);
     if (m_prms.m_in.m_nIn2pAngLogic != 0) return 0;
     tagDVT2D L[2][2] = {{rdimPt(rec.m_posDef13), rdimPt(rec.m_posDef14)},
                         {rdimPt(rec.m_posDef), rdimPt(rec.m_posDef15)}};
@@ -645,11 +647,8 @@ int CCnvDXF::_coConvertDxfInDimn2pAng(CDXFDimensionMember_t& rec) {
 }
 
 int CCnvDXF::_coConvertDxfInDimn3pAng(CDXFDimensionMember_t& rec) {
-    RdimOwned<CZlDima> own{static_cast<CZlDima*>(dxfNewEntity(*this, 13, rec))};
-    CZlDima& d = *own.d;
-    _coSetDxfDimnEntiAttribute(d, rec);
-    _coInitConvertDxfInDim(d, rec, kDxfDimAngular);
-    d.m_dimAttr.m_byKind = 8;
+    RdimOwned<CZlDima> own;
+    CZlDima& d = rdimStart(*this, own, 13, rec, kDxfDimAngular, 8);
     if (m_prms.m_in.m_nIn3pAngCnv != 0) return 0;
     const tagDVT2D v = rdimPt(rec.m_posDef15), o1 = rdimPt(rec.m_posDef13), o2 = rdimPt(rec.m_posDef14);
     const tagDVT2D loc = rdimPt(rec.m_posDef);
@@ -729,10 +728,8 @@ int CCnvDXF::_coConvertDxfInDimaTextAttr(CZlDima* dim, double, const CDXFDimensi
 // ---------------------------------------------------------------- diameter and radius
 
 int CCnvDXF::_coConvertDxfInDimnDiam(CDXFDimensionMember_t& rec) {
-    RdimOwned<CZlDimd> own{static_cast<CZlDimd*>(dxfNewEntity(*this, 17, rec))};
-    CZlDimd& d = *own.d;
-    _coSetDxfDimnEntiAttribute(d, rec);
-    _coInitConvertDxfInDim(d, rec, kDxfDimDiameter);
+    RdimOwned<CZlDimd> own;
+    CZlDimd& d = rdimStart(*this, own, 17, rec, kDxfDimDiameter, -1);
     if (m_prms.m_in.m_nInDiaCnv != 0) return 0;
     const tagDVT2D a = rdimPt(rec.m_posDef), b = rdimPt(rec.m_posDef15), q = rdimPt(rec.m_posTextMid);
     if (!rdimFinite(a) || !rdimFinite(b) || !rdimFinite(q)) return 0;
@@ -748,11 +745,8 @@ int CCnvDXF::_coConvertDxfInDimnDiam(CDXFDimensionMember_t& rec) {
 }
 
 int CCnvDXF::_coConvertDxfInDimnRadi(CDXFDimensionMember_t& rec) {
-    RdimOwned<CZlDimr> own{static_cast<CZlDimr*>(dxfNewEntity(*this, 15, rec))};
-    CZlDimr& d = *own.d;
-    _coSetDxfDimnEntiAttribute(d, rec);
-    _coInitConvertDxfInDim(d, rec, kDxfDimRadius);
-    d.m_dimAttr.m_byKind = 11;
+    RdimOwned<CZlDimr> own;
+    CZlDimr& d = rdimStart(*this, own, 15, rec, kDxfDimRadius, 11);
     if (m_prms.m_in.m_nInRadiusCnv != 0) return 0;
     const tagDVT2D M = rdimPt(rec.m_posDef), F = rdimPt(rec.m_posDef15), q = rdimPt(rec.m_posTextMid);
     if (!rdimFinite(M) || !rdimFinite(F) || !rdimFinite(q) || !std::isfinite(rec.m_dLeaderLen)) return 0;
