@@ -2,6 +2,10 @@
 // slanted, ordinate, angular, diameter and radius dimensions, their measured values against
 // an independent writer's measurements at several scales, and the records whose points make
 // no such figure, which stay the dimension's block.
+#include "db/draw/draw_db.h"
+#include "db/draw/kdc.h"
+#include "db/draw/kui.h"
+#include "db/draw/painter_dc.h"
 #include "db/dxf/records/dxf_records.h"
 #include "db/special/block.h"
 #include "db/text/dima.h"
@@ -18,6 +22,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QImage>
 #include <QJsonObject>
 
 #include <cmath>
@@ -131,7 +136,9 @@ TEST_F(ImportDimRebuild, LinearKindsAndFeet) {
         EXPECT_NEAR(d->ckGetDimnAutoValue(0), 10, 1e-9);
         EXPECT_TRUE(d->m_dimAttr.kmDimA_sw1());
         EXPECT_FALSE(d->m_dimAttr.kmDimA_textFlag()) << d->m_strAttr.m_str.toStdString();
-        if (c.kind == 6) EXPECT_NEAR(std::fabs(d->m_diml.slantAngle), 30.0 * std::numbers::pi / 180, 1e-9);
+        if (c.kind == 6) {
+            EXPECT_NEAR(std::fabs(d->m_diml.slantAngle), 30.0 * std::numbers::pi / 180, 1e-9);
+        }
     }
     // An origin on the dimension line: no first extension line.
     fresh();
@@ -316,6 +323,59 @@ for d in dims:
 doc.saveas(sys.argv[1])
 print(json.dumps(out))
 )PY";
+
+// The writer's dimensions (three times their unit size) rebuilt and drawn, each centred in a
+// cell of a grid: the picture is kept, and every dimension paints inside its cell.
+TEST_F(ImportDimRebuild, RebuiltDimensionsDraw) {
+    if (tvtest::ezdxfPython().isEmpty()) GTEST_SKIP() << "python3 ezdxf not available";
+    const QString path = m_home.path() + QStringLiteral("/drawn.dxf");
+    QByteArray json;
+    QString error;
+    ASSERT_TRUE(tvtest::ezdxfScriptOutput(QString::fromUtf8(kRebuildWriter), {path, QStringLiteral("3"),
+                                                                              QStringLiteral("0"), QStringLiteral("0")},
+                                          &json, &error))
+        << error.toStdString();
+    cnv->m_prms.m_in.m_nInDimStyleSw = 1;
+    ASSERT_EQ(cnv->coCDxfRead(path, 1, 1, 1), 1);
+    ASSERT_EQ(count(), 13);
+    // Each dimension's extent centred in its cell.
+    const auto cell = [](int i) { return tagDVT2D{(i % 5) * 38.0 - 76.0, 50.0 - (i / 5) * 45.0}; };
+    for (int i = 0; i < count(); ++i) {
+        CZlDim* d = dimAt(i);
+        ASSERT_TRUE(d);
+        const tagDVT2D c = cell(i);
+        d->ckMove(c.x - (d->m_reg.vmin.x + d->m_reg.vmax.x) / 2, c.y - (d->m_reg.vmin.y + d->m_reg.vmax.y) / 2);
+        d->ckCalReg2D(nullptr, root());
+    }
+    _CKMVar::_ckInitConsts();
+    CKUi::_ckResetStatics();
+    CKDC::sm_ckUI.kInit(0);
+    CKDC kdc;
+    kdc.kInit(400, 300, 4, -4);
+    QImage image(800, 600, QImage::Format_RGB32);
+    const COLORREF bkg = CKUi::sm_rgbBkg;
+    image.fill(qRgb(GetRValue(bkg), GetGValue(bkg), GetBValue(bkg)));
+    {
+        CImageDC painter(&image);
+        kdc.kOnViewDraw(nullptr, &painter, CRect(0, 0, 800, 600), CRect(0, 0, 800, 600));
+        kdc.coSetDbBase(base.get());
+        kdc.coSetEntGrp(root());
+        kdc.kBeginDraw();
+        EXPECT_EQ(zldraw::ckDrawRoot(root(), &kdc), 1);
+        kdc.kEndDraw();
+    }
+    EXPECT_TRUE(image.save(tvtest::artifactPath(QStringLiteral("dxf_rebuilt_dimensions.png")), "PNG"));
+    // Paint in every occupied cell.
+    for (int i = 0; i < count(); ++i) {
+        const int cx = 400 + int(4 * cell(i).x), cy = 300 - int(4 * cell(i).y);
+        int painted = 0;
+        for (int y = std::max(0, cy - 70); y < std::min(600, cy + 70); ++y)
+            for (int x = std::max(0, cx - 70); x < std::min(800, cx + 70); ++x)
+                if (image.pixel(x, y) != image.pixel(0, 0)) ++painted;
+        EXPECT_GT(painted, 0) << i;
+    }
+    CKUi::_ckResetStatics();
+}
 
 TEST_F(ImportDimRebuild, MeasurementsEqualTheWriters) {
     if (tvtest::ezdxfPython().isEmpty()) GTEST_SKIP() << "python3 ezdxf not available";
@@ -545,8 +605,9 @@ TEST_F(ImportDimRoundTrip, WrittenDimensionsReadBackAsTheirKinds) {
                       want.kinds.end())
                 << int(dims[0]->m_dimAttr.m_byKind);
             EXPECT_NEAR(dims[0]->ckGetDimnAutoValue(0), value, 1e-9 * std::max(1.0, std::fabs(value)));
-            if (kind == 6)
+            if (kind == 6) {
                 EXPECT_NEAR(static_cast<CZlDiml*>(dims[0])->m_diml.slantAngle, std::numbers::pi / 6, 1e-9);
+            }
         }
     }
 }
