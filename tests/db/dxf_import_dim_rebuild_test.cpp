@@ -20,9 +20,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QImage>
 #include <QJsonObject>
 
 #include <cmath>
@@ -33,10 +33,12 @@ using dxfimport::DxfFile;
 
 // A DIMENSION with its block, type code and groups (numbers, or text for the codes given).
 QStringList rebuildDimRec(int type, std::initializer_list<std::pair<int, double>> values, int version = 0) {
-    QStringList g{QStringLiteral("0"), QStringLiteral("DIMENSION"), QStringLiteral("8"), QStringLiteral("0"),
-                  QStringLiteral("2"), QStringLiteral("*D1"), QStringLiteral("70"), QString::number(type)};
+    QStringList g{QStringLiteral("0"),  QStringLiteral("DIMENSION"), QStringLiteral("8"),
+                  QStringLiteral("0"),  QStringLiteral("2"),         QStringLiteral("*D1"),
+                  QStringLiteral("70"), QString::number(type)};
     (void)version;
-    for (const auto& [code, v] : values) g << QString::number(code) << QString::number(v, 'g', 17);
+    for (const auto& [code, v] : values)
+        g << QString::number(code) << QString::number(v, 'g', 17);
     return g;
 }
 
@@ -51,11 +53,13 @@ protected:
         if (!withVersion) f.header({"9", "$ACADVER", "1", "AC1006"});
         QStringList members = dxfimport::rec("LINE", {{10, 0}, {20, 0}, {11, 1}, {21, 0}});
         if (withText)
-            members << QStringList{QStringLiteral("0"), QStringLiteral("TEXT"), QStringLiteral("8"), QStringLiteral("0"),
-                               QStringLiteral("10"), QStringLiteral("4"), QStringLiteral("20"), QStringLiteral("6"),
-                               QStringLiteral("40"), QStringLiteral("2.5"), QStringLiteral("1"), QStringLiteral("10")};
+            members << QStringList{QStringLiteral("0"),   QStringLiteral("TEXT"), QStringLiteral("8"),
+                                   QStringLiteral("0"),   QStringLiteral("10"),   QStringLiteral("4"),
+                                   QStringLiteral("20"),  QStringLiteral("6"),    QStringLiteral("40"),
+                                   QStringLiteral("2.5"), QStringLiteral("1"),    QStringLiteral("10")};
         f.block(QStringLiteral("*D1"), 0, 0, members);
-        for (const QStringList& r : recs) f.entity(r);
+        for (const QStringList& r : recs)
+            f.entity(r);
         cnv->m_prms.m_in.m_nInDimStyleSw = 1;
         return read(f);
     }
@@ -81,11 +85,21 @@ TEST_F(ImportDimRebuild, DegenerateRecordsStayBlocks) {
         {"rotated 90 across its points", 0, {{13, 0}, {23, 0}, {14, 9}, {24, 0}, {10, 4}, {20, 0}, {50, 90}}},
         {"diameter points coincide", 3, {{10, 1}, {20, 1}, {15, 1.00005}, {25, 1}}},
         {"radius points coincide", 4, {{10, 1}, {20, 1}, {15, 1}, {25, 1.00009}}},
-        {"parallel lines", 2, {{13, 0}, {23, 0}, {14, 10}, {24, 0}, {10, 0}, {20, 5}, {15, 10}, {25, 5}, {16, 3}, {26, 3}}},
-        {"both lines one point", 2, {{13, 0}, {23, 0}, {14, 0}, {24, 0}, {10, 0}, {20, 0}, {15, 0}, {25, 0}, {16, 0}, {26, 0}}},
-        {"three points, 0 degrees", 5, {{15, 0}, {25, 0}, {13, 5}, {23, 5}, {14, 9}, {24, 9}, {10, 3}, {20, 1}}},
-        {"three points, arc at the vertex", 5, {{15, 0}, {25, 0}, {13, 5}, {23, 0}, {14, 0}, {24, 5}, {10, 0}, {20, 0}}},
-        {"three points, origin on the vertex", 5, {{15, 2}, {25, 2}, {13, 2}, {23, 2}, {14, 0}, {24, 5}, {10, 4}, {20, 4}}},
+        {"parallel lines",
+         2,
+         {{13, 0}, {23, 0}, {14, 10}, {24, 0}, {10, 0}, {20, 5}, {15, 10}, {25, 5}, {16, 3}, {26, 3}}},
+        {"both lines one point",
+         2,
+         {{13, 0}, {23, 0}, {14, 0}, {24, 0}, {10, 0}, {20, 0}, {15, 0}, {25, 0}, {16, 0}, {26, 0}}},
+        {"three points, 0 degrees",
+         5,
+         {{15, 0}, {25, 0}, {13, 5}, {23, 5}, {14, 9}, {24, 9}, {10, 3}, {20, 1}}},
+        {"three points, arc at the vertex",
+         5,
+         {{15, 0}, {25, 0}, {13, 5}, {23, 0}, {14, 0}, {24, 5}, {10, 0}, {20, 0}}},
+        {"three points, origin on the vertex",
+         5,
+         {{15, 2}, {25, 2}, {13, 2}, {23, 2}, {14, 0}, {24, 5}, {10, 4}, {20, 4}}},
         {"ordinate points within 0.0001", 6, {{13, 3}, {23, 4}, {14, 3.00005}, {24, 4.00009}}},
         {"ordinate legs that do not meet", 6, {{10, 5}, {20, 0}, {13, 0}, {23, 0}, {14, 10}, {24, 3}}},
     };
@@ -120,8 +134,15 @@ TEST_F(ImportDimRebuild, LinearKindsAndFeet) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fresh();
-        ASSERT_EQ(readDims({rebuildDimRec(c.type, {{13, 0}, {23, 0}, {14, 10}, {24, 0}, {10, 10}, {20, 5}, {11, 5},
-                                                   {21, 6}, {52, c.oblique}})},
+        ASSERT_EQ(readDims({rebuildDimRec(c.type, {{13, 0},
+                                                   {23, 0},
+                                                   {14, 10},
+                                                   {24, 0},
+                                                   {10, 10},
+                                                   {20, 5},
+                                                   {11, 5},
+                                                   {21, 6},
+                                                   {52, c.oblique}})},
                            c.version),
                   1);
         ASSERT_EQ(types(), std::vector<int>{12});
@@ -151,9 +172,10 @@ TEST_F(ImportDimRebuild, LinearKindsAndFeet) {
     for (double lf : {2.0, -2.0}) {
         fresh();
         QStringList r = rebuildDimRec(0, {{13, 0}, {23, 0}, {14, 10}, {24, 0}, {10, 10}, {20, 5}});
-        r << QStringLiteral("1001") << QStringLiteral("ACAD") << QStringLiteral("1000") << QStringLiteral("DSTYLE")
-          << QStringLiteral("1002") << QStringLiteral("{") << QStringLiteral("1070") << QStringLiteral("144")
-          << QStringLiteral("1040") << QString::number(lf) << QStringLiteral("1002") << QStringLiteral("}");
+        r << QStringLiteral("1001") << QStringLiteral("ACAD") << QStringLiteral("1000")
+          << QStringLiteral("DSTYLE") << QStringLiteral("1002") << QStringLiteral("{")
+          << QStringLiteral("1070") << QStringLiteral("144") << QStringLiteral("1040") << QString::number(lf)
+          << QStringLiteral("1002") << QStringLiteral("}");
         ASSERT_EQ(readDims({r}), 1);
         auto* e = as<CZlDiml>(0);
         ASSERT_TRUE(e);
@@ -164,13 +186,30 @@ TEST_F(ImportDimRebuild, LinearKindsAndFeet) {
 // Two lines crossing at right angles with the arc point upper left: the arms bound that
 // quadrant and the angle is 90; the three-point form measures from origin 1 to origin 2.
 TEST_F(ImportDimRebuild, AngularArmsAndValues) {
-    ASSERT_EQ(readDims({rebuildDimRec(2, {{13, -10}, {23, 0}, {14, 10}, {24, 0}, {10, 0}, {20, -10}, {15, 0}, {25, 10},
-                                          {16, -3}, {26, 4}}),
-                        rebuildDimRec(5, {{15, 1}, {25, 1}, {13, 11}, {23, 1}, {14, 1}, {24, 11}, {10, 4}, {20, 4}}),
+    ASSERT_EQ(readDims({rebuildDimRec(2, {{13, -10},
+                                          {23, 0},
+                                          {14, 10},
+                                          {24, 0},
+                                          {10, 0},
+                                          {20, -10},
+                                          {15, 0},
+                                          {25, 10},
+                                          {16, -3},
+                                          {26, 4}}),
+                        rebuildDimRec(
+                            5, {{15, 1}, {25, 1}, {13, 11}, {23, 1}, {14, 1}, {24, 11}, {10, 4}, {20, 4}}),
                         // Arms whose circle points lie between their lines' points: extension
                         // lines of 0.0001.
-                        rebuildDimRec(2, {{13, 0}, {23, 0}, {14, 20}, {24, 0}, {10, 5}, {20, -5}, {15, 5}, {25, 5},
-                                          {16, 8}, {26, 2}})}),
+                        rebuildDimRec(2, {{13, 0},
+                                          {23, 0},
+                                          {14, 20},
+                                          {24, 0},
+                                          {10, 5},
+                                          {20, -5},
+                                          {15, 5},
+                                          {25, 5},
+                                          {16, 8},
+                                          {26, 2}})}),
               1);
     ASSERT_EQ(types(), (std::vector<int>{13, 13, 13}));
     auto* a = as<CZlDima>(0);
@@ -187,7 +226,8 @@ TEST_F(ImportDimRebuild, AngularArmsAndValues) {
     auto* c = as<CZlDima>(2);
     EXPECT_NEAR(c->ckGetDimnAutoValue(0), 90, 1e-9);
     for (int k : {1, 2})
-        EXPECT_NEAR(std::hypot(c->m_dima.pts[k].x - c->m_dima.pts[k + 2].x, c->m_dima.pts[k].y - c->m_dima.pts[k + 2].y),
+        EXPECT_NEAR(std::hypot(c->m_dima.pts[k].x - c->m_dima.pts[k + 2].x,
+                               c->m_dima.pts[k].y - c->m_dima.pts[k + 2].y),
                     0.0001, 1e-9);
     EXPECT_TRUE(c->m_dimAttr.kmDimA_sw1() && c->m_dimAttr.kmDimA_sw2());
 }
@@ -195,11 +235,12 @@ TEST_F(ImportDimRebuild, AngularArmsAndValues) {
 // Diameter: the far point is the definition point away from the text; radius kinds by the
 // leader length.
 TEST_F(ImportDimRebuild, DiameterFarPointAndRadiusKinds) {
-    ASSERT_EQ(readDims({rebuildDimRec(3, {{10, 10}, {20, 0}, {15, -10}, {25, 0}, {11, 14}, {21, 0}}),
-                        rebuildDimRec(3, {{10, 10}, {20, 0}, {15, -10}, {25, 0}, {11, -14}, {21, 0}}),
-                        rebuildDimRec(4, {{10, 0}, {20, 0}, {15, 0}, {25, 10}, {11, 0}, {21, 5}, {40, 0}}),
-                        rebuildDimRec(4, {{10, 0}, {20, 0}, {15, 0}, {25, 10}, {11, 0}, {21, 5}, {40, -30}})}),
-              1);
+    ASSERT_EQ(
+        readDims({rebuildDimRec(3, {{10, 10}, {20, 0}, {15, -10}, {25, 0}, {11, 14}, {21, 0}}),
+                  rebuildDimRec(3, {{10, 10}, {20, 0}, {15, -10}, {25, 0}, {11, -14}, {21, 0}}),
+                  rebuildDimRec(4, {{10, 0}, {20, 0}, {15, 0}, {25, 10}, {11, 0}, {21, 5}, {40, 0}}),
+                  rebuildDimRec(4, {{10, 0}, {20, 0}, {15, 0}, {25, 10}, {11, 0}, {21, 5}, {40, -30}})}),
+        1);
     ASSERT_EQ(types(), (std::vector<int>{17, 17, 15, 15}));
     auto* d0 = as<CZlDimd>(0);
     auto* d1 = as<CZlDimd>(1);
@@ -218,8 +259,8 @@ TEST_F(ImportDimRebuild, DiameterFarPointAndRadiusKinds) {
 
 // A record's style overrides (group, integer value) as the file's extended data carries them.
 QStringList withOverrides(QStringList r, std::initializer_list<std::pair<int, int>> values) {
-    r << QStringLiteral("1001") << QStringLiteral("ACAD") << QStringLiteral("1000") << QStringLiteral("DSTYLE")
-      << QStringLiteral("1002") << QStringLiteral("{");
+    r << QStringLiteral("1001") << QStringLiteral("ACAD") << QStringLiteral("1000")
+      << QStringLiteral("DSTYLE") << QStringLiteral("1002") << QStringLiteral("{");
     for (const auto& [code, v] : values)
         r << QStringLiteral("1070") << QString::number(code) << QStringLiteral("1070") << QString::number(v);
     r << QStringLiteral("1002") << QStringLiteral("}");
@@ -234,10 +275,12 @@ QStringList withOverrides(QStringList r, std::initializer_list<std::pair<int, in
 // leader from the far point.
 TEST_F(ImportDimRebuild, DiameterAndRadiusKindsFromTheStyle) {
     const auto diam = [](double tx, double ty, std::initializer_list<std::pair<int, int>> style) {
-        return withOverrides(rebuildDimRec(3 + 128, {{10, 10}, {20, 0}, {15, -10}, {25, 0}, {11, tx}, {21, ty}}), style);
+        return withOverrides(
+            rebuildDimRec(3 + 128, {{10, 10}, {20, 0}, {15, -10}, {25, 0}, {11, tx}, {21, ty}}), style);
     };
     const auto radius = [](double tx, double ty, std::initializer_list<std::pair<int, int>> style) {
-        return withOverrides(rebuildDimRec(4 + 128, {{10, 0}, {20, 0}, {15, 10}, {25, 0}, {11, tx}, {21, ty}}), style);
+        return withOverrides(
+            rebuildDimRec(4 + 128, {{10, 0}, {20, 0}, {15, 10}, {25, 0}, {11, tx}, {21, ty}}), style);
     };
     ASSERT_EQ(readDims({diam(3, -2, {{73, 0}, {279, 0}, {74, 0}, {288, 0}, {172, 1}, {289, 2}}),
                         diam(-14, -3, {{73, 1}, {279, 1}, {74, 1}, {288, 1}, {172, 0}, {289, 3}}),
@@ -263,7 +306,8 @@ TEST_F(ImportDimRebuild, DiameterAndRadiusKindsFromTheStyle) {
     auto* opposite = as<CZlDimr>(4);
     EXPECT_EQ(opposite->m_dimAttr.m_byKind, 23);
     EXPECT_TRUE(at(opposite->m_dimr.leaderDir, -1, 0));
-    for (int i = 2; i < 5; ++i) EXPECT_NEAR(dimAt(i)->ckGetDimnAutoValue(0), 10, 1e-9) << i;
+    for (int i = 2; i < 5; ++i)
+        EXPECT_NEAR(dimAt(i)->ckGetDimnAutoValue(0), 10, 1e-9) << i;
 }
 
 // Ordinates: the feature and the origin kept, the value their distance along the measured
@@ -331,9 +375,9 @@ TEST_F(ImportDimRebuild, RebuiltDimensionsDraw) {
     const QString path = m_home.path() + QStringLiteral("/drawn.dxf");
     QByteArray json;
     QString error;
-    ASSERT_TRUE(tvtest::ezdxfScriptOutput(QString::fromUtf8(kRebuildWriter), {path, QStringLiteral("3"),
-                                                                              QStringLiteral("0"), QStringLiteral("0")},
-                                          &json, &error))
+    ASSERT_TRUE(tvtest::ezdxfScriptOutput(
+        QString::fromUtf8(kRebuildWriter),
+        {path, QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("0")}, &json, &error))
         << error.toStdString();
     cnv->m_prms.m_in.m_nInDimStyleSw = 1;
     ASSERT_EQ(cnv->coCDxfRead(path, 1, 1, 1), 1);
@@ -344,7 +388,8 @@ TEST_F(ImportDimRebuild, RebuiltDimensionsDraw) {
         CZlDim* d = dimAt(i);
         ASSERT_TRUE(d);
         const tagDVT2D c = cell(i);
-        d->ckMove(c.x - (d->m_reg.vmin.x + d->m_reg.vmax.x) / 2, c.y - (d->m_reg.vmin.y + d->m_reg.vmax.y) / 2);
+        d->ckMove(c.x - (d->m_reg.vmin.x + d->m_reg.vmax.x) / 2,
+                  c.y - (d->m_reg.vmin.y + d->m_reg.vmax.y) / 2);
         d->ckCalReg2D(nullptr, root());
     }
     _CKMVar::_ckInitConsts();
@@ -381,9 +426,8 @@ TEST_F(ImportDimRebuild, MeasurementsEqualTheWriters) {
     if (tvtest::ezdxfPython().isEmpty()) GTEST_SKIP() << "python3 ezdxf not available";
     // Our type code and kind of each DXF type.
     const std::map<int, std::pair<int, std::vector<int>>> want = {
-        {0, {12, {0, 6}}}, {1, {12, {0}}}, {2, {13, {8}}}, {3, {17, {13, 16, 22}}}, {4, {15, {10, 11, 19, 23}}},
-        {5, {13, {8}}},
-        {6, {14, {7}}}};
+        {0, {12, {0, 6}}},           {1, {12, {0}}}, {2, {13, {8}}}, {3, {17, {13, 16, 22}}},
+        {4, {15, {10, 11, 19, 23}}}, {5, {13, {8}}}, {6, {14, {7}}}};
     for (double s : {1e-3, 1.0, 1e4, 1e7}) {
         for (double off : {0.0, 1000.0}) {
             SCOPED_TRACE(std::to_string(s) + " at " + std::to_string(off));
@@ -392,7 +436,8 @@ TEST_F(ImportDimRebuild, MeasurementsEqualTheWriters) {
             QString error;
             ASSERT_TRUE(tvtest::ezdxfScriptOutput(
                 QString::fromUtf8(kRebuildWriter),
-                {path, QString::number(s, 'g', 17), QString::number(off), QString::number(-off / 2)}, &json, &error))
+                {path, QString::number(s, 'g', 17), QString::number(off), QString::number(-off / 2)}, &json,
+                &error))
                 << error.toStdString();
             const QJsonArray rows = QJsonDocument::fromJson(json).array();
             ASSERT_EQ(rows.size(), 13);
@@ -408,7 +453,8 @@ TEST_F(ImportDimRebuild, MeasurementsEqualTheWriters) {
                 ASSERT_EQ(ent(i)->ckType(), w.first);
                 CZlDim* d = dimAt(i);
                 ASSERT_TRUE(d);
-                EXPECT_NE(std::find(w.second.begin(), w.second.end(), int(d->m_dimAttr.m_byKind)), w.second.end())
+                EXPECT_NE(std::find(w.second.begin(), w.second.end(), int(d->m_dimAttr.m_byKind)),
+                          w.second.end())
                     << int(d->m_dimAttr.m_byKind);
                 const double v = row.value(QStringLiteral("value")).toDouble();
                 // An extension origin on the vertex stands 0.0001 from it, so far from the
@@ -482,8 +528,8 @@ TEST_F(ImportDimRebuildCorpus, SampleDimensionsRebuiltOrKeptAsBlocks) {
         SCOPED_TRACE(fi.fileName().toStdString());
         QByteArray json;
         QString error;
-        ASSERT_TRUE(tvtest::ezdxfScriptOutput(QString::fromUtf8(kCorpusDimLister), {fi.absoluteFilePath()}, &json,
-                                              &error))
+        ASSERT_TRUE(tvtest::ezdxfScriptOutput(QString::fromUtf8(kCorpusDimLister), {fi.absoluteFilePath()},
+                                              &json, &error))
             << error.toStdString();
         const QJsonArray want = QJsonDocument::fromJson(json).array();
         if (want.isEmpty()) continue;
@@ -491,7 +537,8 @@ TEST_F(ImportDimRebuildCorpus, SampleDimensionsRebuiltOrKeptAsBlocks) {
         cnv->m_prms.m_in.m_nInDimStyleSw = 1;
         ASSERT_EQ(cnv->coCDxfRead(fi.absoluteFilePath(), 1, 1, 1), 1);
         QStringList names;
-        for (const QJsonValue& v : want) names << v.toObject().value(QStringLiteral("block")).toString();
+        for (const QJsonValue& v : want)
+            names << v.toObject().value(QStringLiteral("block")).toString();
         std::vector<CZlEnt*> ours;
         for (int i = 0; i < count(); ++i) {
             CZlEnt* e = ent(i);
@@ -554,18 +601,18 @@ class ImportDimRoundTrip : public dxfimport::ImportFixture {};
 // the kinds written as blocks (chamfer, arc length, coordinate) come back as blocks.
 TEST_F(ImportDimRoundTrip, WrittenDimensionsReadBackAsTheirKinds) {
     struct Back {
-        int type;                // class read back (0: blocks only)
-        std::vector<int> kinds;  // kinds it may take
+        int type;               // class read back (0: blocks only)
+        std::vector<int> kinds; // kinds it may take
     };
     // By the kind written; the style's fit settings pick among the radius and the diameter
     // kinds by where the text stands.
     const std::vector<int> kRadii{10, 11, 19, 23}, kDiams{13, 16, 22};
     const std::map<int, Back> table = {
-        {0, {12, {0}}},      {1, {12, {0}}},      {2, {12, {0}}},      {6, {12, {6}}},      {8, {13, {8}}},
-        {9, {13, {8}}},      {15, {0, {}}},       {10, {15, kRadii}},  {11, {15, kRadii}},  {19, {15, kRadii}},
-        {23, {15, kRadii}},  {13, {17, kDiams}},  {16, {17, kDiams}},  {22, {17, kDiams}},  {5, {12, {0}}},
-        {18, {12, {0}}},     {12, {15, kRadii}},  {20, {17, kDiams}},  {14, {0, {}}},       {21, {0, {}}},
-        {7, {14, {7}}},      {24, {0, {}}},       {25, {0, {}}},       {26, {0, {}}},
+        {0, {12, {0}}},     {1, {12, {0}}},     {2, {12, {0}}},     {6, {12, {6}}},     {8, {13, {8}}},
+        {9, {13, {8}}},     {15, {0, {}}},      {10, {15, kRadii}}, {11, {15, kRadii}}, {19, {15, kRadii}},
+        {23, {15, kRadii}}, {13, {17, kDiams}}, {16, {17, kDiams}}, {22, {17, kDiams}}, {5, {12, {0}}},
+        {18, {12, {0}}},    {12, {15, kRadii}}, {20, {17, kDiams}}, {14, {0, {}}},      {21, {0, {}}},
+        {7, {14, {7}}},     {24, {0, {}}},      {25, {0, {}}},      {26, {0, {}}},
     };
     const QString path = m_home.path() + QStringLiteral("/ours.dxf");
     for (double s : {1e-3, 1.0, 1e4}) {

@@ -25,10 +25,10 @@
 
 namespace {
 
-constexpr double kRdimZero = 1e-6;     // lengths and components below count as zero
+constexpr double kRdimZero = 1e-6;      // lengths and components below count as zero
 constexpr double kRdimSamePt = 0.00001; // point equality per coordinate
-constexpr double kRdimOnePt = 0.0001;  // definition points closer than this are one point
-constexpr double kRdimAngTol = 0.01;   // angle comparisons in degrees
+constexpr double kRdimOnePt = 0.0001;   // definition points closer than this are one point
+constexpr double kRdimAngTol = 0.01;    // angle comparisons in degrees
 constexpr double kRdimTwoPi = 2.0 * std::numbers::pi;
 constexpr double kRdimDeg = 180.0 / std::numbers::pi;
 
@@ -97,7 +97,8 @@ double rdimDeg360(double x) {
     return b;
 }
 // Crossing of the lines a + s u and b + t v; false when parallel.
-bool rdimCrossLines(const tagDVT2D& a, const tagDVT2D& u, const tagDVT2D& b, const tagDVT2D& v, tagDVT2D* out) {
+bool rdimCrossLines(const tagDVT2D& a, const tagDVT2D& u, const tagDVT2D& b, const tagDVT2D& v,
+                    tagDVT2D* out) {
     const double den = rdimCross(u, v);
     const double lu = rdimLen(u), lv = rdimLen(v);
     if (lu < kRdimZero || lv < kRdimZero || std::fabs(den) <= kRdimZero * lu * lv) return false;
@@ -147,7 +148,8 @@ template <class T> struct RdimOwned {
 // A new dimension of the class for the record: the drawing's defaults, the record's
 // attributes, colours and pens, the shared initialisation and the kind (none when negative).
 template <class T>
-T& rdimStart(CCnvDXF& c, RdimOwned<T>& own, int type, const CDXFDimensionMember_t& rec, int column, int kind) {
+T& rdimStart(CCnvDXF& c, RdimOwned<T>& own, int type, const CDXFDimensionMember_t& rec, int column,
+             int kind) {
     own.d = static_cast<T*>(dxfNewEntity(c, type, rec));
     c._coSetDxfDimnEntiAttribute(*own.d, rec);
     c._coInitConvertDxfInDim(*own.d, rec, column);
@@ -212,9 +214,12 @@ int CCnvDXF::_coInitConvertDxfInDim(CZlDim& dim, const CDXFDimensionMember_t& re
     int dec = -1;
     if (column == kDxfDimAngular) {
         int unit = 0, adec = 0;
-        if (rdimInt(rec.m_pAngUnit, &unit) && unit == 1) dec = 6;
-        else if (rdimInt(rec.m_pAngDec, &adec)) dec = adec;
-        else rdimInt(rec.m_pDec, &dec);
+        if (rdimInt(rec.m_pAngUnit, &unit) && unit == 1)
+            dec = 6;
+        else if (rdimInt(rec.m_pAngDec, &adec))
+            dec = adec;
+        else
+            rdimInt(rec.m_pDec, &dec);
     } else {
         rdimInt(rec.m_pDec, &dec);
     }
@@ -225,7 +230,8 @@ int CCnvDXF::_coInitConvertDxfInDim(CZlDim& dim, const CDXFDimensionMember_t& re
         // Terminal types from the terminal block names.
         const bool sep = rec.m_pSepArrows && *rec.m_pSepArrows != 0;
         if (column == kDxfDimRadius) {
-            const QString& name = sep ? (!rec.m_strBlk1.isEmpty() ? rec.m_strBlk1 : rec.m_strBlk2) : rec.m_strBlk;
+            const QString& name =
+                sep ? (!rec.m_strBlk1.isEmpty() ? rec.m_strBlk1 : rec.m_strBlk2) : rec.m_strBlk;
             a.m_byTermStart = a.m_byTermEnd = _coGetDxfInTrmType(name);
         } else {
             a.m_byTermStart = _coGetDxfInTrmType(sep ? rec.m_strBlk1 : rec.m_strBlk);
@@ -318,7 +324,8 @@ void CCnvDXF::_coSetDxfDimnValueText(CZlDim& dim, const CDXFDimensionMember_t& r
             dim.ckSetDimScale(m_pEntGrp, u, 1);
         }
     }
-    if (!dim.ckIsSameAutoValueStr(m_pEntGrp, text, nullptr, nullptr, nullptr, 0)) dim.m_dimAttr.ckSetDimA_textFlag(1);
+    if (!dim.ckIsSameAutoValueStr(m_pEntGrp, text, nullptr, nullptr, nullptr, 0))
+        dim.m_dimAttr.ckSetDimA_textFlag(1);
 }
 
 // Adds a copy of the finished dimension to the group.
@@ -351,9 +358,12 @@ int CCnvDXF::_coConvertDxfInDimnLine(CDXFDimensionMember_t& rec) {
     double theta = 0.0;
     if (kind == 1) {
         const tagDVT2D v = rdimSub(o2, o1);
-        if (std::fabs(v.x) < kRdimAngTol && std::fabs(v.y) < kRdimAngTol) theta = 0.0;
-        else if (std::fabs(v.x) < 1e-200) theta = v.y > 0.0 ? 90.0 : 270.0;
-        else theta = rdimDeg360(std::atan2(v.y, v.x) * kRdimDeg);
+        if (std::fabs(v.x) < kRdimAngTol && std::fabs(v.y) < kRdimAngTol)
+            theta = 0.0;
+        else if (std::fabs(v.x) < 1e-200)
+            theta = v.y > 0.0 ? 90.0 : 270.0;
+        else
+            theta = rdimDeg360(std::atan2(v.y, v.x) * kRdimDeg);
         if (b == 180.0 || b == 0.0) b = 90.0;
         rec.m_dAngle = b;
     } else {
@@ -370,8 +380,10 @@ int CCnvDXF::_coConvertDxfInDimnLine(CDXFDimensionMember_t& rec) {
     if (!rdimCrossLines(def, u, o1, w, &f1) || !rdimCrossLines(def, u, o2, w, &f2)) return 0;
     if (slanted) {
         double a = rec.m_dAngle;
-        if (a >= 90.0 && a < 270.0) a -= 180.0;
-        else if (a >= 270.0) a -= 360.0;
+        if (a >= 90.0 && a < 270.0)
+            a -= 180.0;
+        else if (a >= 270.0)
+            a -= 360.0;
         rec.m_dAngle = a;
     } else {
         rec.m_dAngle = 90.0;
@@ -500,7 +512,8 @@ int CCnvDXF::_coConvertDxfInDimoPoint(CZlDimo* dim, double* value, const CDXFDim
         if (rdimSame(p[0], p[2])) {
             if (rdimSame(p[3], p[1]) || rdimSame(p[3], p[2])) return 0;
             const double a = rdimAngleAt(p[3], p[1], p[2]);
-            if (std::fabs(a - std::numbers::pi / 2) > kRdimZero && std::fabs(a - 1.5 * std::numbers::pi) > kRdimZero)
+            if (std::fabs(a - std::numbers::pi / 2) > kRdimZero &&
+                std::fabs(a - 1.5 * std::numbers::pi) > kRdimZero)
                 return 0;
         } else if (!rdimSame(p[1], p[3])) {
             const tagDVT2D a = rdimSub(p[2], p[0]), b = rdimSub(p[3], p[1]);
@@ -521,7 +534,9 @@ int CCnvDXF::_coConvertDxfInDimoPoint(CZlDimo* dim, double* value, const CDXFDim
     const double lu = rdimLen(u);
     if (lu < kRdimZero) return 0;
     u = rdimMul(u, 1.0 / lu);
-    const tagDVT2D n = std::fabs(u.x) < 1e-6 ? tagDVT2D{1.0, 0.0} : u.x > 0 ? tagDVT2D{-u.y, u.x} : tagDVT2D{u.y, -u.x};
+    const tagDVT2D n = std::fabs(u.x) < 1e-6 ? tagDVT2D{1.0, 0.0}
+                       : u.x > 0             ? tagDVT2D{-u.y, u.x}
+                                             : tagDVT2D{u.y, -u.x};
     const tagDVT2D e = rdimSub(lq, r.pts[3]);
     r.span = 0.0;
     r.shiftLength = rdimDot(e, u) / s;
@@ -632,7 +647,8 @@ int CCnvDXF::_coConvertDxfInDimn2pAng(CDXFDimensionMember_t& rec) {
     });
     const double x = rdimDirAngle(v, arc);
     int i = 0;
-    while (i < 4 && !(rdimDirAngle(v, pts[i].e) > x)) ++i;
+    while (i < 4 && !(rdimDirAngle(v, pts[i].e) > x))
+        ++i;
     const RdimArm& a1 = pts[i == 0 ? 3 : i - 1];
     const RdimArm& a2 = pts[i == 4 ? 0 : i];
     tagDVT2D p[5];
@@ -716,7 +732,8 @@ int CCnvDXF::_coConvertDxfInDimaTextAttr(CZlDima* dim, double, const CDXFDimensi
         f.m_dRefOffX = (t.x - r.pts[9].x) / s;
         f.m_dRefOffY = (t.y - r.pts[9].y) / s;
     }
-    if (std::fabs(f.m_dRefOffX) > kRdimZero || std::fabs(f.m_dRefOffY) > kRdimZero) dim->m_dimAttr.m_byLeaderMode = 1;
+    if (std::fabs(f.m_dRefOffX) > kRdimZero || std::fabs(f.m_dRefOffY) > kRdimZero)
+        dim->m_dimAttr.m_byLeaderMode = 1;
     if (std::fabs(f.m_dRefOffX) <= kRdimZero && std::fabs(f.m_dRefOffY) <= kRdimZero) {
         dim->m_dimAttr.m_byLeaderMode = 0;
         f.m_dRefOffX = f.m_dRefOffY = 0.0;
@@ -804,8 +821,10 @@ int CCnvDXF::_coConvertDxfInDimRad(CZlDim* dim, double value, CDXFDimensionMembe
     tagDVT2D F = p[1], T = p[2];
     _CZlFont& f = dim->m_strAttr.m_font;
     CZlDimAttr& at = dim->m_dimAttr;
-    if (rdimDist(T, M) > rdimDist(F, M)) f.m_byPlace = 4;
-    else if (T.x > F.x) f.m_byPlace = 1;
+    if (rdimDist(T, M) > rdimDist(F, M))
+        f.m_byPlace = 4;
+    else if (T.x > F.x)
+        f.m_byPlace = 1;
     else {
         const double a = rdimDirAngle(M, T);
         f.m_byPlace = a > std::numbers::pi / 2 && a <= 1.5 * std::numbers::pi ? 7 : 1;
@@ -969,14 +988,17 @@ int CCnvDXF::_coConvertDxfInDimRad(CZlDim* dim, double value, CDXFDimensionMembe
             if (axis != 0) f.m_byPlace = signedD() > 0 ? 1 : 7;
         };
         if (!all) {
-            if (dT <= r) f.m_byPlace = 4;
-            else sideCode();
+            if (dT <= r)
+                f.m_byPlace = 4;
+            else
+                sideCode();
             setOff(0.0, 0.0);
         } else if (move != 2 && alongU) {
             if (dT <= r) {
                 at.m_byKind = 11;
                 f.m_byPlace = 4;
-            } else if (rdimSame(rdimMul(rdimSub(M, T), 1.0 / dT), rdimMul(rdimSub(M, F), 1.0 / r), kRdimZero)) {
+            } else if (rdimSame(rdimMul(rdimSub(M, T), 1.0 / dT), rdimMul(rdimSub(M, F), 1.0 / r),
+                                kRdimZero)) {
                 at.m_byKind = 10;
             } else {
                 at.m_byKind = 23;
@@ -1032,7 +1054,8 @@ int CCnvDXF::_coConvertDxfInDimRad(CZlDim* dim, double value, CDXFDimensionMembe
     }
     _coSetDxfDimnValueText(*dim, rec, 1);
     const int P = at.m_byLeaderMode;
-    if (std::fabs(f.m_dRefOffX) <= kRdimZero && std::fabs(f.m_dRefOffY) <= kRdimZero && (diameter || P <= 1)) {
+    if (std::fabs(f.m_dRefOffX) <= kRdimZero && std::fabs(f.m_dRefOffY) <= kRdimZero &&
+        (diameter || P <= 1)) {
         at.m_byLeaderMode = 0;
         double ox = 0.0, oy = 0.0;
         f.m_byPlace = BYTE(dim->_ckCalDimrStdTextRefOffset(base, &ox, &oy, p));
@@ -1060,7 +1083,8 @@ void CCnvDXF::_coConvertDxfInDimRadTextAttr(CZlDim* dim) {
 
 // The text step of a rebuild: the texts of the dimension's block become its value text or
 // stay beside it; the value's digit grouping is taken. 1 to go on.
-int CCnvDXF::_coDxfDimTextStep(CZlDim* dim, CDXFDimensionMember_t& rec, const tagDVT2D* textPt, double value) {
+int CCnvDXF::_coDxfDimTextStep(CZlDim* dim, CDXFDimensionMember_t& rec, const tagDVT2D* textPt,
+                               double value) {
     if (!std::isfinite(value)) return 0;
     if (!_coConvertDxfInDimnText(dim, rec, textPt, value)) return 0;
     if (m_nDimDigitGroup != 0) dim->m_dimAttr.m_byGroupMark = BYTE(m_nDimDigitGroup);
