@@ -295,7 +295,8 @@ TEST_F(ImportDimEzdxf, RenderedDimensionsArriveAsTheirBlocks) {
     ASSERT_TRUE(tvtest::ezdxfScriptOutput(QString::fromUtf8(kDimWriter), {path}, &json, &error)) << error.toStdString();
     const QJsonArray want = QJsonDocument::fromJson(json).array();
     ASSERT_EQ(want.size(), 10);
-    for (int sw : {0, 1}) {
+    // "ON": no dimension is rebuilt (the rebuilds are checked by the dimension rebuild tests).
+    for (int sw : {0}) {
         SCOPED_TRACE(sw);
         fresh();
         cnv->m_prms.m_in.m_nInDimStyleSw = sw;

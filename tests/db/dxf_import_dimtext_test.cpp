@@ -249,6 +249,7 @@ TEST_F(ImportDimTexts, FiftyPiecesAndTheRest) {
     // Read whole, a dimension that stays its block keeps all 53 texts in the block and adds
     // none to the drawing.
     fresh();
+    cnv->m_prms.m_in.m_nInDimStyleSw = 0; // every dimension its block
     DxfFile f;
     f.raw({"0", "TABLE", "2", "STYLE", "0", "STYLE", "2", "STANDARD", "70", "0", "3", "romans.shx", "0", "ENDTAB"});
     f.block(QStringLiteral("*D1"), 0, 0, recs);

@@ -167,6 +167,8 @@ TEST_F(ImportAgainstEzdxf, SampleFilesMatchTheModelSpaceListing) {
         auto predicted = [&](const char* kind) { return pred.value(QLatin1String(kind)).toInt(); };
 
         fresh();
+        // Every DIMENSION as its block ("ON"): its texts are compared with the block's.
+        cnv->m_prms.m_in.m_nInDimStyleSw = 0;
         const size_t before = m_boxes.requests().size();
         ASSERT_EQ(cnv->coCDxfRead(fi.absoluteFilePath(), 1, 1, 1), 1);
 

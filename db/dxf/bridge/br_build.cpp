@@ -582,6 +582,9 @@ int brBuildDimension(uint32_t ctx, uint32_t owner, const CDXFDimensionMember_t& 
         if (kind == 0) {
             morrit::engSetReal(r, 50, rec.m_dRotation);
             morrit::engSetReal(r, 53, rec.m_dTextRot);
+            // Slanted extension lines: their angle to the dimension line (90 is none).
+            if (std::isfinite(rec.m_dAngle) && std::fabs(rec.m_dAngle - 90.0) > 1e-9)
+                morrit::engSetReal(r, 52, rec.m_dAngle);
         }
     });
 }

@@ -37,6 +37,9 @@ class _CZlEntAttr;
 class CZlStrAttr;
 class CZlAText;
 class CZlDim;
+class CZlDiml;
+class CZlDima;
+class CZlDimo;
 class CZlFill;
 class CZlPlist;
 class MCOLOR;
@@ -175,6 +178,9 @@ struct CDxfDTexRow {
     double height = 0.0;
 };
 
+// Columns of the shared initialisation of rebuilt dimensions.
+enum DxfDimColumn { kDxfDimLinear, kDxfDimAngular, kDxfDimDiameter, kDxfDimRadius, kDxfDimOrdinate };
+
 class CCnvDXF {
 public:
     CCnvDXF();
@@ -274,6 +280,42 @@ public:
     int _coConvertDxfInDimnRadi(CDXFDimensionMember_t& rec);
     int _coConvertDxfInDimn3pAng(CDXFDimensionMember_t& rec);
     int _coConvertDxfInDimnBase(CDXFDimensionMember_t& rec);
+    // ---- rebuilt dimensions (read_dim_build.cpp)
+    // The initialisation every rebuilt kind shares (column: kDxfDimLinear ... kDxfDimOrdinate):
+    // zero suppression, grouping, decimals, text attributes, terminal types, extension lines
+    // and the style's lengths times DIMSCALE / paper scale. 1.
+    int _coInitConvertDxfInDim(CZlDim& dim, const CDXFDimensionMember_t& rec, int column);
+    // Linear: the points from the origins and the feet (DXF coordinates), the measured value;
+    // the finish (text, value text, adding a copy); the text's placement.
+    void _coConvertDxfInDimlPoint(CZlDiml* dim, double* value, const CDXFDimensionMember_t& rec,
+                                  const tagDVT2D& foot1, const tagDVT2D& foot2);
+    int _coConvertDxfInDiml(CZlDiml* dim, double value, CDXFDimensionMember_t& rec);
+    int _coConvertDxfInDimlTextAttr(CZlDiml* dim, double value, const CDXFDimensionMember_t& rec);
+    // Ordinate: 0 when the legs do not make an ordinate.
+    int _coConvertDxfInDimoPoint(CZlDimo* dim, double* value, const CDXFDimensionMember_t& rec);
+    int _coConvertDxfInDimo(CZlDimo* dim, double value, CDXFDimensionMember_t& rec);
+    int _coConvertDxfInDimoExtendPoint(CZlDimo* dim, double value);
+    // Angular: vertex, origins and arc ends (p5[0..4], DXF coordinates) into the entity's
+    // points and the measured value; the finish (0 when the arc ends lie in one direction).
+    void _coConvertDxfInDimaPoints(CZlDima* dim, double* value, const CDXFDimensionMember_t& rec,
+                                   const tagDVT2D* p5);
+    int _coConvertDxfInDima(CZlDima* dim, double value, CDXFDimensionMember_t& rec);
+    int _coConvertDxfInDimaTextAttr(CZlDima* dim, double value, const CDXFDimensionMember_t& rec);
+    // Diameter and radius: centre, far point and text foot (DXF coordinates); the finish with
+    // the style's fit and placement settings (DIMTIH, DIMTMOVE, DIMTOH, DIMUPT, DIMTOFL,
+    // DIMATFIT) mapped to the drawing's kinds.
+    void _coConvertDxfInDimRadPoints(CZlDim* dim, double* value, const tagDVT2D& centre, const tagDVT2D& far,
+                                     const tagDVT2D& foot, const CDXFDimensionMember_t& rec);
+    int _coConvertDxfInDimRad(CZlDim* dim, double value, CDXFDimensionMember_t& rec);
+    // The text mode, reading direction and standard offset of a diameter or radius text.
+    void _coConvertDxfInDimRadTextAttr(CZlDim* dim);
+    // The value text from the record (override, DIMPOST or the automatic value) and, with
+    // scaled, the dimension scale from DIMLFAC.
+    void _coSetDxfDimnValueText(CZlDim& dim, const CDXFDimensionMember_t& rec, int scaled);
+    // The text step of a rebuild; 1 to go on.
+    int _coDxfDimTextStep(CZlDim* dim, CDXFDimensionMember_t& rec, const tagDVT2D* textPt, double value);
+    // A copy of the finished dimension into the group; 1.
+    int _coAddDxfRebuiltDim(CZlDim& dim);
     // The value text the record alone gives (override, DIMPOST, tolerances) in program text;
     // out is left as it is when the record has neither an override nor DIMPOST.
     void _coAnzDimPostText(QString* out, const CDXFDimensionMember_t& rec);

@@ -235,23 +235,3 @@ int CCnvDXF::_coCDxfDimension2Block(const CDXFDimensionMember_t& rec) {
     m_pEntGrp->ckInc(blk.release(), 0, 0, nullptr);
     return 1;
 }
-
-// Rebuilds not made yet: the dimension stays its block.
-int CCnvDXF::_coConvertDxfInDimnLine(CDXFDimensionMember_t&) {
-    return 0;
-}
-int CCnvDXF::_coConvertDxfInDimn2pAng(CDXFDimensionMember_t&) {
-    return 0;
-}
-int CCnvDXF::_coConvertDxfInDimnDiam(CDXFDimensionMember_t&) {
-    return 0;
-}
-int CCnvDXF::_coConvertDxfInDimnRadi(CDXFDimensionMember_t&) {
-    return 0;
-}
-int CCnvDXF::_coConvertDxfInDimn3pAng(CDXFDimensionMember_t&) {
-    return 0;
-}
-int CCnvDXF::_coConvertDxfInDimnBase(CDXFDimensionMember_t&) {
-    return 0;
-}
