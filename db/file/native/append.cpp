@@ -10,6 +10,7 @@
 #include "db/core/file_hooks.h"
 #include "db/core/head_io.h"
 #include "db/file/native/container.h"
+#include "db/file/native/oldv.h"
 #include "db/file/records/rec_io.h"
 #include "db/text/dim.h"
 #include "db/text/font.h"
@@ -169,9 +170,14 @@ void readScaleAndOffset(plat::CFile* file, AppendHead& h) {
     }
 }
 
-// The font table of sub-section 100 (from revision 4, when its bit 0 is set).
+// The font table of sub-section 100 (from revision 4, when its bit 0 is set); the old font
+// table below revision 4.
 void readFontTable(plat::CFile* file, AppendHead& h) {
-    if (h.head.m_iRevFile < kFramedRevisionAppend) return;
+    if (h.head.m_iRevFile < kFramedRevisionAppend) {
+        h.font.ckReadV4File();
+        h.hasFont = true;
+        return;
+    }
     plat::CMemFile sec;
     if (h.head.ckLoadSec(file, 100, sec) <= 0) return;
     uint32_t flags = 0;
@@ -204,7 +210,6 @@ void remapFonts(CZlBase& db, CZlEntGrp& grp, int first, const AppendHead& h) {
 template <class ReadRecords> int readEntitySection(plat::CFile* file, const CZlHead& head, ReadRecords read) {
     ZlFileTag item;
     if (!head.m_tag.ckGetTagItem(CZlTag::TAG_ENTITY, &item)) return 0;
-    if (head.m_iRevFile < kFramedRevisionAppend) return -1; // the oldest layout is not read here
     if (!head.m_tag.ckSeekTag(file, CZlTag::TAG_ENTITY) || item.m_dwLength < 4) return -1;
     uint32_t carried = 0;
     if (!zlrec::readU32(file, carried)) return -1;
@@ -368,8 +373,12 @@ int CZlBase::ckAppend(plat::CFile* file, const tagDVT2D& pt, double scale, doubl
         const int rev = h->head.m_iRevFile;
         return readEntitySection(file, h->head, [&](plat::CFile* records) {
             const int opened = root._ckReadBracketBegin();
-            const int ok = root.ckReadZilEx(records, symbol, base, scale, sin, cos, mx, my, mirror1, mirror2,
-                                            0, rev, setLayer, unitLen, dimScale);
+            const int ok =
+                rev < kFramedRevisionAppend
+                    ? root.ckReadEx(records, symbol, base, scale, sin, cos, mx, my, mirror1, mirror2, 0, setLayer,
+                                    unitLen, dimScale)
+                    : root.ckReadZilEx(records, symbol, base, scale, sin, cos, mx, my, mirror1, mirror2, 0, rev,
+                                       setLayer, unitLen, dimScale);
             root._ckReadBracketEnd(opened);
             return ok;
         });
@@ -419,8 +428,13 @@ int CZlBase::ckAppendRef(plat::CFile* file, int asSymbol, CZlEntGrp* target, con
         const int rev = h->head.m_iRevFile;
         return readEntitySection(file, h->head, [&](plat::CFile* records) {
             const int opened = target->_ckReadBracketBegin();
-            const int ok = target->ckReadZilEx(records, asSymbol, base, scale, std::sin(a), std::cos(a),
-                                               ins->x - base.x, ins->y - base.y, 0, 0, 1, rev, 0, unitLen, 1);
+            const double mx = ins->x - base.x, my = ins->y - base.y;
+            const int ok =
+                rev < kFramedRevisionAppend
+                    ? target->ckReadEx(records, asSymbol, base, scale, std::sin(a), std::cos(a), mx, my, 0, 0, 1, 0,
+                                       unitLen, 1)
+                    : target->ckReadZilEx(records, asSymbol, base, scale, std::sin(a), std::cos(a), mx, my, 0, 0, 1,
+                                          rev, 0, unitLen, 1);
             target->_ckReadBracketEnd(opened);
             return ok;
         });
@@ -500,6 +514,8 @@ int CZlBase::ckAppendPtn(plat::CFile* file, tagDVT2D* basePt, double scale, doub
         if (!head.ckRead_Param(file)) return -1;
         const tagDVT2D base = head.m_ref.m_vtBase;
         return readEntitySection(file, head, [&](plat::CFile* records) {
+            if (head.m_iRevFile < kFramedRevisionAppend)
+                return root.ckReadPtn(records, base, scale, std::sin(angle), std::cos(angle), dx, dy, count);
             return root.ckReadPtnZil(records, base, scale, std::sin(angle), std::cos(angle), dx, dy,
                                      head.m_iRevFile, count);
         });
@@ -516,4 +532,196 @@ int CZlBase::ckAppendPtn(const QString& path, tagDVT2D* basePt, double scale, do
     plat::CFile file;
     if (!openForAppend(file, name)) return -2;
     return ckAppendPtn(&file, basePt, scale, angle, dx, dy, setLayer, layer, select, extents, count);
+}
+
+// ---------------------------------------------------------------- old-version files
+
+namespace {
+
+// The head of an old-version file to be placed, read from the file's start in the layout of
+// the file's kind (symbol files have no environment and defaults, whatever the caller reads
+// them as); a ".pr3" file's parameter table into params. False when it cannot be read.
+bool readOldVAppendHead(plat::CFile* file, AppendHead& h, zlnative::ZlParamOldV* params) {
+    const zlnative::OldVKind kind = zlnative::ckOldVKind(file->GetFilePath());
+    const bool param = kind == zlnative::OldVKind::Param;
+    if (!zlnative::ckReadOldVHead(h.head, file, kind == zlnative::OldVKind::Symbol, param ? params : nullptr, 0,
+                                  1, 0))
+        return false;
+    double scale = 1.0;
+    h.head.m_env.ckGetPScale(&scale, nullptr);
+    if (std::isfinite(scale) && scale > 0) h.pscale = scale;
+    if (std::isfinite(h.head.m_env.m_dDimTxtOff)) h.textOff = h.head.m_env.m_dDimTxtOff;
+    h.envFlags = h.head.m_env.m_dwFlag;
+    return true;
+}
+
+// The parameter table's points placed as the entities are: mirrored about base, then moved,
+// scaled and turned.
+void placeOldVParams(zlnative::ZlParamOldV& params, const tagDVT2D& base, double scale, double sin, double cos,
+                     double dx, double dy, int mirror1, int mirror2) {
+    const auto place = [&](tagDVT2D& p) {
+        if (mirror1) p.y = 2 * base.y - p.y;
+        if (mirror2) p.x = 2 * base.x - p.x;
+        const double x = p.x - base.x, y = p.y - base.y;
+        p = {base.x + scale * (x * cos - y * sin) + dx, base.y + scale * (x * sin + y * cos) + dy};
+    };
+    for (zlnative::ZlParamOldVItem& it : params.items) {
+        for (tagDVT2D& p : it.p) place(p);
+        for (tagDVT2D& r : it.r) place(r);
+    }
+}
+
+// Opens an old-version file of one of the three kinds for reading.
+bool openOldVForAppend(plat::CFile& file, const QString& path) {
+    return zlnative::ckOldVKind(path) != zlnative::OldVKind::None && openForAppend(file, path);
+}
+
+} // namespace
+
+int CZlBase::ckAppendPreOldV(plat::CFile* file, tagDVT2D* basePt, int* paramCn, CZlProp* props,
+                             CKDReg2D* extents, int readProps, double* pscale) {
+    if (!file) return 0;
+    return guarded(0, [&] {
+        auto h = std::make_unique<AppendHead>();
+        zlnative::ZlParamOldV params;
+        if (!readOldVAppendHead(file, *h, &params)) return 0;
+        if (basePt) *basePt = h->head.m_ref.m_vtBase;
+        if (extents) *extents = CKDReg2D(h->head.m_ref.m_reg);
+        if (paramCn) *paramCn = int(params.items.size());
+        if (readProps && props) *props = h->head.m_prop;
+        if (pscale) *pscale = h->pscale;
+        return 1;
+    });
+}
+
+int CZlBase::ckAppendPreOldV(const QString& path, tagDVT2D* basePt, int* paramCn, CZlProp* props,
+                             CKDReg2D* extents, int readProps, double* pscale) {
+    const QString name = kResolveReadName(path);
+    if (name.isEmpty()) return 0;
+    plat::CFile file;
+    if (!openOldVForAppend(file, name)) return 0;
+    const int r = ckAppendPreOldV(&file, basePt, paramCn, props, extents, readProps, pscale);
+    if (r == 0) _ZilMessageBox(1003, MB_OK | MB_ICONEXCLAMATION);
+    return r;
+}
+
+int CZlBase::ckAppendOldV(plat::CFile* file, const tagDVT2D& pt, double scale, double sin, double cos, double dx,
+                          double dy, int mirror1, int mirror2, int symbol, int setLayer, WORD layer, int select,
+                          CKDReg2D* extents, int relative, int dimScale) {
+    if (!file) return -1;
+    CZlEntGrp& root = *thisEntGrpRoot();
+    auto h = std::make_unique<AppendHead>();
+    FileScaleScope scales(m_env);
+    const int first = root.ckGetEntCn();
+    const int r = guarded(-1, [&] {
+        zlnative::ZlParamOldV params;
+        if (!readOldVAppendHead(file, *h, &params)) return -1;
+        tagDVT2D base = pt;
+        double mx = dx, my = dy;
+        if (relative) {
+            base = h->head.m_ref.m_vtBase;
+            mx = pt.x - base.x;
+            my = pt.y - base.y;
+        }
+        scales.useFile(*h, !symbol);
+        const int opened = root._ckReadBracketBegin();
+        const int ok = root.ckReadExOldV(file, symbol, base, scale, sin, cos, mx, my, mirror1, mirror2, 0,
+                                         setLayer, dimScale);
+        if (ok && !params.items.empty()) {
+            placeOldVParams(params, base, scale, sin, cos, mx, my, mirror1, mirror2);
+            CZlEntGrp::s_ckPutParamDataOldV(&root, params);
+        }
+        root._ckReadBracketEnd(opened);
+        return ok ? 1 : -1;
+    });
+    if (scales.restore()) root.ckUpdateAllEnts(nullptr);
+    shiftDimTexts(root, first, h->textOff, scales.offset());
+    const int added = finishAdded(root, first, setLayer, layer, select, extents);
+    return r < 0 ? -1 : added;
+}
+
+int CZlBase::ckAppendOldV(const QString& path, const tagDVT2D& pt, double scale, double sin, double cos,
+                          double dx, double dy, int mirror1, int mirror2, int symbol, int setLayer, WORD layer,
+                          int select, CKDReg2D* extents, int relative, int dimScale) {
+    const QString name = kResolveReadName(path);
+    if (name.isEmpty()) return 0;
+    plat::CFile file;
+    if (!openOldVForAppend(file, name)) return -2;
+    const double angle = normalizedAngle(sin, cos);
+    CZlEntGrp& root = *thisEntGrpRoot();
+    const int first = root.ckGetEntCn();
+    const int r = ckAppendOldV(&file, pt, scale, std::sin(angle), std::cos(angle), dx, dy, mirror1, mirror2,
+                               symbol, setLayer, layer, select, extents, relative, dimScale);
+    for (int i = first; i < root.ckGetEntCn(); ++i)
+        root.ckGetEntAt(i)->m_wGroup = 0;
+    return r;
+}
+
+int CZlBase::ckAppendRefOldV(plat::CFile* file, int asSymbol, CZlEntGrp* target, const tagDVT2D* ins,
+                             double scale, double angle, CKDReg2D* extent) {
+    if (!file || !target || !ins) return -1;
+    auto h = std::make_unique<AppendHead>();
+    FileScaleScope scales(m_env);
+    const int r = guarded(-1, [&] {
+        if (!readOldVAppendHead(file, *h, nullptr)) return -1;
+        scales.useFile(*h, true);
+        const tagDVT2D base = h->head.m_ref.m_vtBase;
+        const double a = std::fmod(std::fmod(angle, kTwoPiAppend) + kTwoPiAppend, kTwoPiAppend);
+        const int opened = target->_ckReadBracketBegin();
+        const int ok = target->ckReadExOldV(file, asSymbol, base, scale, std::sin(a), std::cos(a), ins->x - base.x,
+                                            ins->y - base.y, 0, 0, 1, 0, 1);
+        target->_ckReadBracketEnd(opened);
+        return ok ? 1 : -1;
+    });
+    if (scales.restore()) {
+        thisEntGrpRoot()->ckUpdateAllEnts(nullptr);
+        target->ckUpdateAllEnts(nullptr);
+    }
+    shiftDimTexts(*target, 0, h->textOff, scales.offset());
+    if (extent) target->ckGetReg2D(extent);
+    return r < 0 ? -1 : target->ckGetEntCn();
+}
+
+int CZlBase::ckAppendRefOldV(const QString& path, int asSymbol, CZlEntGrp* target, const tagDVT2D* ins,
+                             double scale, double angle, CKDReg2D* extent, UINT flags, int* stage,
+                             QString* usedPath) {
+    if (!target || !ins) return -1;
+    int at = stage ? *stage : 0;
+    QString found;
+    while (target->coGetRPicPath(path, flags, found, at)) {
+        const QString name = kResolveReadName(found);
+        plat::CFile file;
+        if (name.isEmpty() || !openOldVForAppend(file, name)) continue;
+        if (stage) *stage = at;
+        if (usedPath) *usedPath = found;
+        return ckAppendRefOldV(&file, asSymbol, target, ins, scale, angle, extent);
+    }
+    if (stage) *stage = at;
+    return -2;
+}
+
+int CZlBase::ckAppendPtnOldV(plat::CFile* file, tagDVT2D* basePt, double scale, double angle, double dx,
+                             double dy, int setLayer, WORD layer, int select, CKDReg2D* extents, int* count) {
+    if (!file) return -1;
+    CZlEntGrp& root = *thisEntGrpRoot();
+    const int first = root.ckGetEntCn();
+    const int r = guarded(-1, [&] {
+        auto h = std::make_unique<AppendHead>();
+        if (!readOldVAppendHead(file, *h, nullptr)) return -1;
+        const tagDVT2D base = h->head.m_ref.m_vtBase;
+        if (basePt) *basePt = base;
+        return root.ckReadPtnOldV(file, base, scale, std::sin(angle), std::cos(angle), dx, dy, count) ? 1 : -1;
+    });
+    if (r < 0) return -1;
+    if (count) return 0;
+    return finishAdded(root, first, setLayer, layer, select, extents);
+}
+
+int CZlBase::ckAppendPtnOldV(const QString& path, tagDVT2D* basePt, double scale, double angle, double dx,
+                             double dy, int setLayer, WORD layer, int select, CKDReg2D* extents, int* count) {
+    const QString name = kResolveReadName(path);
+    if (name.isEmpty()) return 0;
+    plat::CFile file;
+    if (!openOldVForAppend(file, name)) return -2;
+    return ckAppendPtnOldV(&file, basePt, scale, angle, dx, dy, setLayer, layer, select, extents, count);
 }
