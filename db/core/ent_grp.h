@@ -414,7 +414,9 @@ public:
     // 0 when a record fails.
     int ckReadPtnOldV(plat::CFile* file, const tagDVT2D& base, double scale, double sin, double cos, double dx,
                       double dy, int* count);
-    // Creates the parametric entities of an old-version parameter table in the group.
+    // Creates the parametric entities of an old-version parameter table in the group (lengths
+    // and radii, each taking the points inside its region); how many. Unknown kinds are skipped
+    // but use up an identifier.
     static int s_ckPutParamDataOldV(CZlEntGrp* grp, const zlnative::ZlParamOldV& params);
     // Unframed records (type code, then the revision-20 record) of the entities first..last
     // or of the listed ones, the selection switched off for the write with unselect. 1, or 0

@@ -6,12 +6,16 @@
 #include "file_oldv_support.h"
 
 #include "db/core/base.h"
+#include "db/core/circ.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
 #include "db/core/line.h"
 #include "db/core/pic_info.h"
 #include "db/file/native/file_ref.h"
 #include "db/geom/mvar.h"
+#include "db/core/ppp_tbl.h"
+#include "db/special/paraml.h"
+#include "db/special/paramr.h"
 #include "db/special/rsym.h"
 #include "db/special/symb.h"
 #include "platform/file.h"
@@ -333,4 +337,97 @@ TEST_F(OldVPlace, CutAndDamagedFilesFailCleanly) {
     CZlBase db2(1);
     EXPECT_EQ(db2.ckAppendOldV(recovered, {0, 0}, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, 0, 1), 1);
     CZlBase::sm_bRecoverPI3 = 0;
+}
+
+// The parameter table of a parametric drawing: a length over two points of a line takes the
+// line's end points inside its region (coinciding corners widened to a small square), a
+// radius the circle of its centre and radius; an unknown kind is skipped but uses up an
+// identifier; at every scale.
+TEST_F(OldVPlace, ParameterTableMakesLengthsAndRadii) {
+    for (double s : {1e-3, 1.0, 1e7}) {
+        SCOPED_TRACE(s);
+        CZlBase db(1);
+        CZlEntGrp& g = *db.thisEntGrpRoot();
+        auto* line = new CZlLine(_CZlEntAttr(), {0, 0}, {10 * s, 0});
+        g.ckInc(line, 1, 0, nullptr);
+        auto* other = new CZlLine(_CZlEntAttr(), {0, 50 * s}, {10 * s, 50 * s});
+        g.ckInc(other, 1, 0, nullptr);
+        auto* circ = new CZlCirc({30 * s, 0}, 5 * s);
+        g.ckInc(circ, 1, 0, nullptr);
+        ZlParamOldV table;
+        ZlParamOldVItem len;
+        len.kind = 0;
+        len.p[0] = {0, 0};
+        len.p[1] = {10 * s, 0};
+        len.p[2] = {0, 5 * s};
+        len.p[3] = {10 * s, 5 * s};
+        len.r[0] = {10 * s, 0}; // one corner twice: the end point alone
+        len.r[1] = {10 * s, 0};
+        len.text = "L1";
+        ZlParamOldVItem skipped = len;
+        skipped.kind = 9;
+        ZlParamOldVItem rad;
+        rad.kind = 2;
+        rad.p[0] = {30 * s, 0};
+        rad.p[1] = {35 * s, 0};
+        rad.r[0] = {20 * s, -10 * s};
+        rad.r[1] = {40 * s, 10 * s};
+        rad.text = "R1";
+        table.items = {len, skipped, rad};
+        ASSERT_EQ(CZlEntGrp::s_ckPutParamDataOldV(&g, table), 2);
+        ASSERT_EQ(typesOf(g), (std::vector<int>{1, 1, 3, 44, 45}));
+        auto* l = static_cast<CZlParaml*>(g.ckGetEntAt(3));
+        auto* r = static_cast<CZlParamr*>(g.ckGetEntAt(4));
+        EXPECT_EQ(l->ckGetID(), 4u);
+        EXPECT_EQ(r->ckGetID(), 6u);
+        EXPECT_EQ(l->m_strAttr.m_str, QStringLiteral("L1"));
+        EXPECT_EQ(r->m_strAttr.m_str, QStringLiteral("R1"));
+        EXPECT_NEAR(l->ckVGet_MrDist(), 10 * s, 1e-9 * s);
+        EXPECT_NEAR(r->ckVGet_MrDist(), 5 * s, 1e-9 * s);
+        EXPECT_NEAR(l->m_vt[5].x, 5 * s, 1e-9 * s);
+        EXPECT_NEAR(l->m_vt[5].y, 5 * s, 1e-9 * s);
+        EXPECT_EQ(r->m_wKind, 4);
+        // The line holds the length's end point, the circle the radius; the other line nothing.
+        ASSERT_TRUE(line->m_pPppTbl);
+        EXPECT_EQ(line->m_pPppTbl->ckGetParamCn(l->ckGetID()), 1);
+        EXPECT_FALSE(other->m_pPppTbl);
+        ASSERT_TRUE(circ->m_pPppTbl);
+        EXPECT_GE(circ->m_pPppTbl->ckGetParamCn(r->ckGetID()), 1);
+        EXPECT_EQ(l->m_regTbl.ckGetCn(), 1);
+        EXPECT_EQ(g.ckGetExPppTblArCn(), 0);
+    }
+}
+
+// A parametric drawing placed into a drawing: its parameters are placed like its entities
+// and take the placed entities' points; fillet and older radius kinds make radius parameters
+// of their kinds.
+TEST_F(OldVPlace, PlacedParametricDrawingKeepsItsParameters) {
+    Head h;
+    h.flags |= 0x400;
+    const auto item = [](int kind, const QByteArray& text) {
+        Bytes b;
+        b.u8(kind).u32(0).f64(10).f64(20).f64(11).f64(20).f64(10).f64(22).f64(11).f64(22);
+        b.f64(10.5).f64(19).f64(11.5).f64(21).f64(1).u16(int(text.size())).raw(text);
+        return b.b;
+    };
+    h.params = Bytes().u16(3).b + item(0, "L") + item(1, "F") + item(3, "R");
+    const QString p = put(QStringLiteral("par.PR3"), file(h, {rec(kOldLine, lineBody(10, 20, 11, 20))}));
+    for (double s : {1e-3, 1.0, 1e7}) {
+        SCOPED_TRACE(s);
+        const double tol = 1e-9 * std::max(1.0, s * 100);
+        CZlBase db(1);
+        ASSERT_EQ(db.ckAppendOldV(p, {100 * s, 100 * s}, s, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, 1, 1), 4);
+        CZlEntGrp& g = *db.thisEntGrpRoot();
+        ASSERT_EQ(typesOf(g), (std::vector<int>{1, 44, 45, 45}));
+        auto* l = static_cast<CZlParaml*>(g.ckGetEntAt(1));
+        EXPECT_NEAR(l->m_vt[3].x, 100 * s, tol);
+        EXPECT_NEAR(l->m_vt[4].x, 101 * s, tol);
+        EXPECT_NEAR(l->m_vt[1].y, 100 * s + 2 * s, tol);
+        EXPECT_EQ(static_cast<CZlParamr*>(g.ckGetEntAt(2))->m_wKind, 5);
+        EXPECT_EQ(static_cast<CZlParamr*>(g.ckGetEntAt(3))->m_wKind, 4);
+        // The line's end point lies in the placed region of the length; the region is widened by
+        // a fixed 0.001, which at the smallest scale reaches the start point too.
+        ASSERT_TRUE(g.ckGetEntAt(0)->m_pPppTbl);
+        EXPECT_EQ(g.ckGetEntAt(0)->m_pPppTbl->ckGetParamCn(l->ckGetID()), s < 1 ? 2 : 1);
+    }
 }
