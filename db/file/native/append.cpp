@@ -304,6 +304,77 @@ template <class Body> int guarded(int fail, Body body) {
     }
 }
 
+// Opens the file a name form reads: a native file, or (oldV) an old-version file of one of
+// the three kinds.
+bool openNamed(plat::CFile& file, const QString& name, bool oldV) {
+    return (!oldV || zlnative::ckOldVKind(name) != zlnative::OldVKind::None) && openForAppend(file, name);
+}
+
+// The name forms: the name resolved (0 when it resolves to nothing) and opened (unopened when
+// it cannot be), then read.
+template <class Read> int readNamed(const QString& path, bool oldV, int unopened, Read read) {
+    const QString name = kResolveReadName(path);
+    if (name.isEmpty()) return 0;
+    plat::CFile file;
+    if (!openNamed(file, name, oldV)) return unopened;
+    return read(&file);
+}
+
+// The name form of a head read: 0 also shows message 1003, unless the name resolves to
+// nothing or the file cannot be opened.
+template <class Read> int readHeadNamed(const QString& path, bool oldV, Read read) {
+    return readNamed(path, oldV, 0, [&](plat::CFile* file) {
+        const int r = read(file);
+        if (r == 0) _ZilMessageBox(1003, MB_OK | MB_ICONEXCLAMATION);
+        return r;
+    });
+}
+
+// The name form of an append: -2 for a file that cannot be opened; read gets the rotation
+// brought into 0 to 2 pi; the entities added belong to no drawing group.
+template <class Read>
+int appendNamed(CZlEntGrp& root, const QString& path, bool oldV, double sin, double cos, Read read) {
+    return readNamed(path, oldV, -2, [&](plat::CFile* file) {
+        const double angle = normalizedAngle(sin, cos);
+        const int first = root.ckGetEntCn();
+        const int r = read(file, std::sin(angle), std::cos(angle));
+        for (int i = first; i < root.ckGetEntCn(); ++i)
+            root.ckGetEntAt(i)->m_wGroup = 0;
+        return r;
+    });
+}
+
+// The end of an append into the root group, whatever the read gave (r: 1 read, 0 no entity
+// section, -1 failed): the drawing's paper scale and text offset back (the added dimensions
+// follow), font indexes mapped, the added entities put on the layer, selected and measured.
+// Their number, 0 or -1 by r.
+int endAppend(CZlBase& db, CZlEntGrp& root, FileScaleScope& scales, const AppendHead& h, int first, int r,
+              int setLayer, WORD layer, int select, CKDReg2D* extents) {
+    if (scales.restore()) root.ckUpdateAllEnts(nullptr);
+    shiftDimTexts(root, first, h.textOff, scales.offset());
+    remapFonts(db, root, first, h);
+    const int added = finishAdded(root, first, setLayer, layer, select, extents);
+    return r < 0 ? -1 : (r == 0 ? 0 : added);
+}
+
+// The end of a load into a reference's group: as endAppend; the group's entity count.
+int endAppendRef(CZlBase& db, CZlEntGrp& target, FileScaleScope& scales, const AppendHead& h, int r,
+                 CKDReg2D* extent) {
+    if (scales.restore()) {
+        db.thisEntGrpRoot()->ckUpdateAllEnts(nullptr);
+        target.ckUpdateAllEnts(nullptr);
+    }
+    shiftDimTexts(target, 0, h.textOff, scales.offset());
+    remapFonts(db, target, 0, h);
+    if (extent) target.ckGetReg2D(extent);
+    return r < 0 ? -1 : (r == 0 ? 0 : target.ckGetEntCn());
+}
+
+// The angle brought into 0 to 2 pi.
+double wrappedAngle(double angle) {
+    return std::fmod(std::fmod(angle, kTwoPiAppend) + kTwoPiAppend, kTwoPiAppend);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- head parts
@@ -335,13 +406,9 @@ int CZlBase::ckAppendPre(plat::CFile* file, tagDVT2D* basePt, int* paramCn, CZlP
 
 int CZlBase::ckAppendPre(const QString& path, tagDVT2D* basePt, int* paramCn, CZlProp* props,
                          CKDReg2D* extents, int readProps, double* pscale) {
-    const QString name = kResolveReadName(path);
-    if (name.isEmpty()) return 0;
-    plat::CFile file;
-    if (!openForAppend(file, name)) return 0;
-    const int r = ckAppendPre(&file, basePt, paramCn, props, extents, readProps, pscale);
-    if (r == 0) _ZilMessageBox(1003, MB_OK | MB_ICONEXCLAMATION);
-    return r;
+    return readHeadNamed(path, false, [&](plat::CFile* file) {
+        return ckAppendPre(file, basePt, paramCn, props, extents, readProps, pscale);
+    });
 }
 
 // ---------------------------------------------------------------- placing into the drawing
@@ -383,29 +450,16 @@ int CZlBase::ckAppend(plat::CFile* file, const tagDVT2D& pt, double scale, doubl
             return ok;
         });
     });
-    // Back to the drawing's paper scale and text offset; the added dimensions follow.
-    if (scales.restore()) root.ckUpdateAllEnts(nullptr);
-    shiftDimTexts(root, first, h->textOff, scales.offset());
-    remapFonts(*this, root, first, *h);
-    const int added = finishAdded(root, first, setLayer, layer, select, extents);
-    return r < 0 ? -1 : (r == 0 ? 0 : added);
+    return endAppend(*this, root, scales, *h, first, r, setLayer, layer, select, extents);
 }
 
 int CZlBase::ckAppend(const QString& path, const tagDVT2D& pt, double scale, double sin, double cos,
                       double dx, double dy, int mirror1, int mirror2, int symbol, int setLayer, WORD layer,
                       int select, CKDReg2D* extents, int relative, int dimScale) {
-    const QString name = kResolveReadName(path);
-    if (name.isEmpty()) return 0;
-    plat::CFile file;
-    if (!openForAppend(file, name)) return -2;
-    const double angle = normalizedAngle(sin, cos);
-    CZlEntGrp& root = *thisEntGrpRoot();
-    const int first = root.ckGetEntCn();
-    const int r = ckAppend(&file, pt, scale, std::sin(angle), std::cos(angle), dx, dy, mirror1, mirror2,
-                           symbol, setLayer, layer, select, extents, relative, dimScale);
-    for (int i = first; i < root.ckGetEntCn(); ++i)
-        root.ckGetEntAt(i)->m_wGroup = 0;
-    return r;
+    return appendNamed(*thisEntGrpRoot(), path, false, sin, cos, [&](plat::CFile* file, double s, double c) {
+        return ckAppend(file, pt, scale, s, c, dx, dy, mirror1, mirror2, symbol, setLayer, layer, select, extents,
+                        relative, dimScale);
+    });
 }
 
 // ---------------------------------------------------------------- references
@@ -423,7 +477,7 @@ int CZlBase::ckAppendRef(plat::CFile* file, int asSymbol, CZlEntGrp* target, con
         readFontTable(file, *h);
         scales.useFile(*h, true);
         const tagDVT2D base = h->head.m_ref.m_vtBase;
-        const double a = std::fmod(std::fmod(angle, kTwoPiAppend) + kTwoPiAppend, kTwoPiAppend);
+        const double a = wrappedAngle(angle);
         const double unitLen = fileUnitLength(*h);
         const int rev = h->head.m_iRevFile;
         return readEntitySection(file, h->head, [&](plat::CFile* records) {
@@ -439,14 +493,7 @@ int CZlBase::ckAppendRef(plat::CFile* file, int asSymbol, CZlEntGrp* target, con
             return ok;
         });
     });
-    if (scales.restore()) {
-        thisEntGrpRoot()->ckUpdateAllEnts(nullptr);
-        target->ckUpdateAllEnts(nullptr);
-    }
-    shiftDimTexts(*target, 0, h->textOff, scales.offset());
-    remapFonts(*this, *target, 0, *h);
-    if (extent) target->ckGetReg2D(extent);
-    return r < 0 ? -1 : (r == 0 ? 0 : target->ckGetEntCn());
+    return endAppendRef(*this, *target, scales, *h, r, extent);
 }
 
 namespace {
@@ -471,18 +518,18 @@ private:
     QString m_path;
 };
 
-} // namespace
-
-int CZlBase::ckAppendRef(const QString& path, int asSymbol, CZlEntGrp* target, const tagDVT2D* ins,
-                         double scale, double angle, CKDReg2D* extent, UINT flags, int* stage,
-                         QString* usedPath) {
-    if (!target || !ins) return -1;
+// The candidates of a reference's search (from stage *stage on) tried in turn until one opens
+// (native files: in conversion mode a DXF candidate through the installed converter); read
+// reads it. -2 when none could be opened.
+template <class Read>
+int readRefCandidates(CZlEntGrp& target, const QString& path, UINT flags, int* stage, QString* usedPath, bool oldV,
+                      Read read) {
     int at = stage ? *stage : 0;
     QString found;
-    while (target->coGetRPicPath(path, flags, found, at)) {
+    while (target.coGetRPicPath(path, flags, found, at)) {
         std::unique_ptr<ConvertedCandidate> converted;
         QString name;
-        if (sm_bConvertMode && QFileInfo(found).suffix().toUpper() == u"DXF") {
+        if (!oldV && CZlBase::sm_bConvertMode && QFileInfo(found).suffix().toUpper() == u"DXF") {
             converted = std::make_unique<ConvertedCandidate>(found);
             name = converted->path();
         } else {
@@ -490,13 +537,24 @@ int CZlBase::ckAppendRef(const QString& path, int asSymbol, CZlEntGrp* target, c
         }
         plat::CFile file;
         // A candidate that cannot be opened (or converted) gives way to the next.
-        if (name.isEmpty() || !openForAppend(file, name)) continue;
+        if (name.isEmpty() || !openNamed(file, name, oldV)) continue;
         if (stage) *stage = at;
         if (usedPath) *usedPath = found;
-        return ckAppendRef(&file, asSymbol, target, ins, scale, angle, extent);
+        return read(&file);
     }
     if (stage) *stage = at;
     return -2;
+}
+
+} // namespace
+
+int CZlBase::ckAppendRef(const QString& path, int asSymbol, CZlEntGrp* target, const tagDVT2D* ins,
+                         double scale, double angle, CKDReg2D* extent, UINT flags, int* stage,
+                         QString* usedPath) {
+    if (!target || !ins) return -1;
+    return readRefCandidates(*target, path, flags, stage, usedPath, false, [&](plat::CFile* file) {
+        return ckAppendRef(file, asSymbol, target, ins, scale, angle, extent);
+    });
 }
 
 // ---------------------------------------------------------------- patterns
@@ -527,11 +585,9 @@ int CZlBase::ckAppendPtn(plat::CFile* file, tagDVT2D* basePt, double scale, doub
 
 int CZlBase::ckAppendPtn(const QString& path, tagDVT2D* basePt, double scale, double angle, double dx,
                          double dy, int setLayer, WORD layer, int select, CKDReg2D* extents, int* count) {
-    const QString name = kResolveReadName(path);
-    if (name.isEmpty()) return 0;
-    plat::CFile file;
-    if (!openForAppend(file, name)) return -2;
-    return ckAppendPtn(&file, basePt, scale, angle, dx, dy, setLayer, layer, select, extents, count);
+    return readNamed(path, false, -2, [&](plat::CFile* file) {
+        return ckAppendPtn(file, basePt, scale, angle, dx, dy, setLayer, layer, select, extents, count);
+    });
 }
 
 // ---------------------------------------------------------------- old-version files
@@ -571,11 +627,6 @@ void placeOldVParams(zlnative::ZlParamOldV& params, const tagDVT2D& base, double
     }
 }
 
-// Opens an old-version file of one of the three kinds for reading.
-bool openOldVForAppend(plat::CFile& file, const QString& path) {
-    return zlnative::ckOldVKind(path) != zlnative::OldVKind::None && openForAppend(file, path);
-}
-
 } // namespace
 
 int CZlBase::ckAppendPreOldV(plat::CFile* file, tagDVT2D* basePt, int* paramCn, CZlProp* props,
@@ -596,13 +647,9 @@ int CZlBase::ckAppendPreOldV(plat::CFile* file, tagDVT2D* basePt, int* paramCn, 
 
 int CZlBase::ckAppendPreOldV(const QString& path, tagDVT2D* basePt, int* paramCn, CZlProp* props,
                              CKDReg2D* extents, int readProps, double* pscale) {
-    const QString name = kResolveReadName(path);
-    if (name.isEmpty()) return 0;
-    plat::CFile file;
-    if (!openOldVForAppend(file, name)) return 0;
-    const int r = ckAppendPreOldV(&file, basePt, paramCn, props, extents, readProps, pscale);
-    if (r == 0) _ZilMessageBox(1003, MB_OK | MB_ICONEXCLAMATION);
-    return r;
+    return readHeadNamed(path, true, [&](plat::CFile* file) {
+        return ckAppendPreOldV(file, basePt, paramCn, props, extents, readProps, pscale);
+    });
 }
 
 int CZlBase::ckAppendOldV(plat::CFile* file, const tagDVT2D& pt, double scale, double sin, double cos, double dx,
@@ -634,27 +681,16 @@ int CZlBase::ckAppendOldV(plat::CFile* file, const tagDVT2D& pt, double scale, d
         root._ckReadBracketEnd(opened);
         return ok ? 1 : -1;
     });
-    if (scales.restore()) root.ckUpdateAllEnts(nullptr);
-    shiftDimTexts(root, first, h->textOff, scales.offset());
-    const int added = finishAdded(root, first, setLayer, layer, select, extents);
-    return r < 0 ? -1 : added;
+    return endAppend(*this, root, scales, *h, first, r, setLayer, layer, select, extents);
 }
 
 int CZlBase::ckAppendOldV(const QString& path, const tagDVT2D& pt, double scale, double sin, double cos,
                           double dx, double dy, int mirror1, int mirror2, int symbol, int setLayer, WORD layer,
                           int select, CKDReg2D* extents, int relative, int dimScale) {
-    const QString name = kResolveReadName(path);
-    if (name.isEmpty()) return 0;
-    plat::CFile file;
-    if (!openOldVForAppend(file, name)) return -2;
-    const double angle = normalizedAngle(sin, cos);
-    CZlEntGrp& root = *thisEntGrpRoot();
-    const int first = root.ckGetEntCn();
-    const int r = ckAppendOldV(&file, pt, scale, std::sin(angle), std::cos(angle), dx, dy, mirror1, mirror2,
-                               symbol, setLayer, layer, select, extents, relative, dimScale);
-    for (int i = first; i < root.ckGetEntCn(); ++i)
-        root.ckGetEntAt(i)->m_wGroup = 0;
-    return r;
+    return appendNamed(*thisEntGrpRoot(), path, true, sin, cos, [&](plat::CFile* file, double s, double c) {
+        return ckAppendOldV(file, pt, scale, s, c, dx, dy, mirror1, mirror2, symbol, setLayer, layer, select,
+                            extents, relative, dimScale);
+    });
 }
 
 int CZlBase::ckAppendRefOldV(plat::CFile* file, int asSymbol, CZlEntGrp* target, const tagDVT2D* ins,
@@ -666,38 +702,23 @@ int CZlBase::ckAppendRefOldV(plat::CFile* file, int asSymbol, CZlEntGrp* target,
         if (!readOldVAppendHead(file, *h, nullptr)) return -1;
         scales.useFile(*h, true);
         const tagDVT2D base = h->head.m_ref.m_vtBase;
-        const double a = std::fmod(std::fmod(angle, kTwoPiAppend) + kTwoPiAppend, kTwoPiAppend);
+        const double a = wrappedAngle(angle);
         const int opened = target->_ckReadBracketBegin();
         const int ok = target->ckReadExOldV(file, asSymbol, base, scale, std::sin(a), std::cos(a), ins->x - base.x,
                                             ins->y - base.y, 0, 0, 1, 0, 1);
         target->_ckReadBracketEnd(opened);
         return ok ? 1 : -1;
     });
-    if (scales.restore()) {
-        thisEntGrpRoot()->ckUpdateAllEnts(nullptr);
-        target->ckUpdateAllEnts(nullptr);
-    }
-    shiftDimTexts(*target, 0, h->textOff, scales.offset());
-    if (extent) target->ckGetReg2D(extent);
-    return r < 0 ? -1 : target->ckGetEntCn();
+    return endAppendRef(*this, *target, scales, *h, r, extent);
 }
 
 int CZlBase::ckAppendRefOldV(const QString& path, int asSymbol, CZlEntGrp* target, const tagDVT2D* ins,
                              double scale, double angle, CKDReg2D* extent, UINT flags, int* stage,
                              QString* usedPath) {
     if (!target || !ins) return -1;
-    int at = stage ? *stage : 0;
-    QString found;
-    while (target->coGetRPicPath(path, flags, found, at)) {
-        const QString name = kResolveReadName(found);
-        plat::CFile file;
-        if (name.isEmpty() || !openOldVForAppend(file, name)) continue;
-        if (stage) *stage = at;
-        if (usedPath) *usedPath = found;
-        return ckAppendRefOldV(&file, asSymbol, target, ins, scale, angle, extent);
-    }
-    if (stage) *stage = at;
-    return -2;
+    return readRefCandidates(*target, path, flags, stage, usedPath, true, [&](plat::CFile* file) {
+        return ckAppendRefOldV(file, asSymbol, target, ins, scale, angle, extent);
+    });
 }
 
 int CZlBase::ckAppendPtnOldV(plat::CFile* file, tagDVT2D* basePt, double scale, double angle, double dx,
@@ -719,9 +740,7 @@ int CZlBase::ckAppendPtnOldV(plat::CFile* file, tagDVT2D* basePt, double scale, 
 
 int CZlBase::ckAppendPtnOldV(const QString& path, tagDVT2D* basePt, double scale, double angle, double dx,
                              double dy, int setLayer, WORD layer, int select, CKDReg2D* extents, int* count) {
-    const QString name = kResolveReadName(path);
-    if (name.isEmpty()) return 0;
-    plat::CFile file;
-    if (!openOldVForAppend(file, name)) return -2;
-    return ckAppendPtnOldV(&file, basePt, scale, angle, dx, dy, setLayer, layer, select, extents, count);
+    return readNamed(path, true, -2, [&](plat::CFile* file) {
+        return ckAppendPtnOldV(file, basePt, scale, angle, dx, dy, setLayer, layer, select, extents, count);
+    });
 }

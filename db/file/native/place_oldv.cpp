@@ -10,11 +10,11 @@
 #include "db/core/spline.h"
 #include "db/edit/ops/transform_util.h"
 #include "db/file/native/oldv.h"
+#include "db/file/native/place.h"
 #include "db/file/native/type_codes.h"
 #include "db/file/records/rec_io.h"
 #include "db/file/records/records.h"
 #include "db/geom/mvar.h"
-#include "db/geom/point_transform.h"
 #include "db/special/symb.h"
 #include "db/text/dim_read_repair.h"
 
@@ -121,9 +121,8 @@ int CZlEntGrp::ckReadExOldV(plat::CFile* file, int symbMode, const tagDVT2D& bas
                             double cos, double dx, double dy, int mirror1, int mirror2, int intoRef, int keepLayers,
                             int dimScale) {
     CZlBase* db = thisDbBase();
-    zledit::CurrentDb current(db);
-    const int kind = _kGetTransType(scale, sin, cos, dx, dy, 1e-6);
-    zledit::TransCounter update(db, (kind & ~1) != 0 || mirror1 || mirror2);
+    const PlaceFrame frame(*this, scale, sin, cos, dx, dy, mirror1 || mirror2, false);
+    const int kind = frame.kind();
     CZlDimReadRepair dimRepair(this, kRevisionPlaceOldV, ZIL_ARCHIVE);
     const bool symbol = symbMode && !intoRef;
     const int first = ckGetEntCn();
@@ -231,9 +230,8 @@ int CZlEntGrp::ckReadExOldV(plat::CFile* file, int symbMode, const tagDVT2D& bas
 int CZlEntGrp::ckReadPtnOldV(plat::CFile* file, const tagDVT2D& base, double scale, double sin, double cos,
                              double dx, double dy, int* count) {
     CZlBase* db = thisDbBase();
-    zledit::CurrentDb current(db);
-    const int kind = _kGetTransType(scale, sin, cos, dx, dy, 1e-6);
-    zledit::TransCounter update(db, !count && (kind & ~1) != 0);
+    const PlaceFrame frame(*this, scale, sin, cos, dx, dy, false, count != nullptr);
+    const int kind = frame.kind();
     if (count) *count = 0;
     std::vector<BYTE> body;
     for (;;) {

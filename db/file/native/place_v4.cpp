@@ -6,10 +6,10 @@
 #include "db/core/entity.h"
 #include "db/core/pic_info.h"
 #include "db/edit/ops/transform_util.h"
+#include "db/file/native/place.h"
 #include "db/file/records/rec_io.h"
 #include "db/file/records/v4_io.h"
 #include "db/geom/mvar.h"
-#include "db/geom/point_transform.h"
 #include "db/text/dim_read_repair.h"
 
 #include <algorithm>
@@ -41,9 +41,8 @@ int CZlEntGrp::ckReadEx(plat::CFile* file, int symbMode, const tagDVT2D& base, d
                         double cos, double dx, double dy, int mirror1, int mirror2, int intoRef, int, double,
                         int dimScale) {
     CZlBase* db = thisDbBase();
-    zledit::CurrentDb current(db);
-    const int kind = _kGetTransType(scale, sin, cos, dx, dy, 1e-6);
-    zledit::TransCounter update(db, (kind & ~1) != 0 || mirror1 || mirror2);
+    const zlnative::PlaceFrame frame(*this, scale, sin, cos, dx, dy, mirror1 || mirror2, false);
+    const int kind = frame.kind();
     CZlDimReadRepair dimRepair(this, kRevisionPlaceV4, ZIL_ARCHIVE);
     reserveForV4(*this, file);
     const bool symbol = symbMode && !intoRef;
@@ -93,10 +92,8 @@ int CZlEntGrp::ckReadEx(plat::CFile* file, int symbMode, const tagDVT2D& base, d
 
 int CZlEntGrp::ckReadPtn(plat::CFile* file, const tagDVT2D& base, double scale, double sin, double cos,
                          double dx, double dy, int* count) {
-    CZlBase* db = thisDbBase();
-    zledit::CurrentDb current(db);
-    const int kind = _kGetTransType(scale, sin, cos, dx, dy, 1e-6);
-    zledit::TransCounter update(db, !count && (kind & ~1) != 0);
+    const zlnative::PlaceFrame frame(*this, scale, sin, cos, dx, dy, false, count != nullptr);
+    const int kind = frame.kind();
     if (count) *count = 0;
     else reserveForV4(*this, file);
     for (;;) {
