@@ -516,9 +516,9 @@ public:
     // --- symbol files (db/file/native/symb_file.cpp) ---
     // The symbol file of symb from the file's position: the container ckWrite writes, whose
     // entity data is symb's record and then the selected entities of the root group as its
-    // members, for the target revision (4 to 20; others raise CFileException). The target goes
-    // back to 20 and the selection-only and symbol switches off after, also on failure. Write
-    // errors raise the file's exceptions.
+    // members, for the target revision (1 to 20, below 4 in the oldest layout; others raise
+    // CFileException). The target goes back to 20 and the selection-only and symbol switches
+    // off after, also on failure. Write errors raise the file's exceptions.
     void ckWriteSymb(plat::CFile* file, CZlEnt* symb);
     // The entity section of that file (the carried word and the records); its length.
     DWORD ckWriteEntitySectSymb(plat::CFile* file, CZlEnt* symb);

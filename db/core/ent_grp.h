@@ -315,6 +315,23 @@ public:
     // (the entities read before stay).
     int ckRead(plat::CFile* file) override;
     int ckRead(plat::CArchive& ar) override;
+    // Placement readers of the oldest layout (db/file/native/place_v4.cpp). ckReadEx reads
+    // such records to the end of the file while placing them (symbol mode, base point, scale,
+    // rotation, move, mirrors about the horizontal and the vertical line through the base
+    // point, into a reference, an unused value, the file's unit length, dimension-scale
+    // switch): in symbol mode a symbol as first record makes every later entity its member
+    // and a later symbol is skipped, as are references, parametric and OLE records. ckReadPtn
+    // reads only the lines, circles, arcs, ovals and elliptic arcs (no construction lines or
+    // symbol members); with count it only counts them. Both: 1, or 0 when a record fails (the
+    // entities read before stay).
+    int ckReadEx(plat::CFile* file, int symbMode, const tagDVT2D& base, double scale, double sin, double cos,
+                 double dx, double dy, int mirror1, int mirror2, int intoRef, int unused, double unitLen,
+                 int dimScale);
+    int ckReadPtn(plat::CFile* file, const tagDVT2D& base, double scale, double sin, double cos, double dx,
+                  double dy, int* count);
+    // The oldest-layout records of a symbol file: symb's record, then the selected entities
+    // of the group as its members (db/file/native/symb_file.cpp). Write errors raise.
+    void ckWriteSymb(plat::CFile* file, CZlEnt* symb);
     // Recomputes both stored extents into reg (without construction lines) and marks the
     // cache current.
     void ckCalReg2D(CKDReg2D* reg, CZlEntGrp* grp) override;
@@ -384,7 +401,22 @@ public:
     using CKObjZil::ckReadOldV;
     int ckReadOldV(plat::CArchive& ar, const zlnative::ZlParamOldV* params);
     int ckReadOldV(plat::CFile* file, const zlnative::ZlParamOldV* params);
-    // Creates the parametric entities of an old-version parameter table in the group.
+    // Placement reader of old-version records from the file's position to the end code or the
+    // file's end (db/file/native/place_oldv.cpp; arguments as ckReadEx, then keep-layers and
+    // the dimension-scale switch). In symbol mode (or while files are converted) a symbol
+    // named after the file is made at the base point and every entity read becomes its
+    // member; it goes before them. 1, or 0 when a record fails (the entities read stay).
+    int ckReadExOldV(plat::CFile* file, int symbMode, const tagDVT2D& base, double scale, double sin,
+                     double cos, double dx, double dy, int mirror1, int mirror2, int intoRef, int keepLayers,
+                     int dimScale);
+    // The lines, circles, arcs, ovals and elliptic arcs of old-version records (no
+    // construction lines or symbol members) placed about base; with count only counted. 1, or
+    // 0 when a record fails.
+    int ckReadPtnOldV(plat::CFile* file, const tagDVT2D& base, double scale, double sin, double cos, double dx,
+                      double dy, int* count);
+    // Creates the parametric entities of an old-version parameter table in the group (lengths
+    // and radii, each taking the points inside its region); how many. Unknown kinds are skipped
+    // but use up an identifier.
     static int s_ckPutParamDataOldV(CZlEntGrp* grp, const zlnative::ZlParamOldV& params);
     // Unframed records (type code, then the revision-20 record) of the entities first..last
     // or of the listed ones, the selection switched off for the write with unselect. 1, or 0

@@ -1,6 +1,7 @@
 #include "db/core/file_hooks.h"
 
 #include "db/core/base.h"
+#include "db/file/native/oldv.h"
 #include "res/zil_res.h"
 
 #include <QFileInfo>
@@ -56,6 +57,7 @@ QString kResolveReadName(const QString& path) {
     if (path.isEmpty()) return {};
     if (CZlBase::sm_bConvertMode) return path;
     if (g_readNameResolver) return g_readNameResolver(path);
-    // Only a native file can be read without a converted copy.
-    return _ZilIsSupportedExtent(path) == 0 ? path : QString();
+    // Only native and old-version files can be read without a converted copy.
+    const bool oldVersion = zlnative::ckOldVKind(path) != zlnative::OldVKind::None;
+    return _ZilIsSupportedExtent(path) == 0 || oldVersion ? path : QString();
 }

@@ -27,5 +27,6 @@ int kBindConvertToPiw(const QString& libraryPath);
 
 // The file to read for a path: in conversion mode (CZlBase::sm_bConvertMode) the path as it
 // is; otherwise the installed resolver's answer. Without a resolver a native drawing or
-// symbol file passes unchanged and any other name (old-version or foreign kinds) gives empty.
+// symbol file and an old-version file (".pi3", ".sy3", ".pr3", which this library reads
+// itself) pass unchanged and any other name (foreign kinds) gives empty.
 QString kResolveReadName(const QString& path);

@@ -3,6 +3,7 @@
 // database's candidate search and converter, and the reference entity's update on them.
 
 #include "db/core/base.h"
+#include "db/core/circ.h"
 #include "db/core/ent_grp.h"
 #include "db/core/file_hooks.h"
 #include "db/core/head.h"
@@ -15,6 +16,7 @@
 #include "db/text/font_table.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "db/file/records/v4_io.h"
 #include "tests/db/file_native_support.h"
 
 #include <QDir>
@@ -113,10 +115,11 @@ protected:
 
 } // namespace
 
-// Placement of revision-20 and revision-19 files: relative to the base point, moved, scaled
-// and turned at scales from 1e-3 to 1e7; a rotation given as sine -1, cosine 0 turns by 3 pi / 2.
+// Placement of files of every layout (revision 20, framed records, the oldest layout):
+// relative to the base point, moved, scaled and turned at scales from 1e-3 to 1e7; a rotation
+// given as sine -1, cosine 0 turns by 3 pi / 2.
 TEST_F(AppendFile, PlacementRelativeMovedScaledTurned) {
-    for (int revision : {20, 19, 14}) {
+    for (int revision : {20, 19, 14, 3, 2, 1}) {
         const QString p = put(QStringLiteral("line%1.tvg").arg(revision),
                               appendSource({appendLine({10, 20}, {11, 20})}, {10, 20}, revision));
         for (double s : {1e-3, 1.0, 7.5, 1e7}) {
@@ -301,6 +304,174 @@ TEST_F(AppendFile, RevisionTwentyAppendsWholeAndStopsAtDamage) {
     EXPECT_EQ(appendAt(db, put(QStringLiteral("damaged.tvg"), bytes), {0, 0}, 1, 0), -1);
     EXPECT_GT(db.thisEntGrpRoot()->ckGetEntCn(), 0);
     EXPECT_LT(db.thisEntGrpRoot()->ckGetEntCn(), 60000);
+}
+
+namespace {
+
+// The records of an oldest-layout section as the writer lays them out, with raw records
+// (type code, u16 length, bytes) where given.
+struct OldestSect {
+    plat::CMemFile f{1 << 12};
+    OldestSect& ent(CZlEnt* e, bool member = false) {
+        zlv4::writeRecord(&f, e, false, member);
+        e->ckDel();
+        return *this;
+    }
+    OldestSect& raw(int type, const QByteArray& bytes) {
+        const BYTE head[3] = {BYTE(type), BYTE(bytes.size() & 0xFF), BYTE(bytes.size() >> 8)};
+        f.Write(head, 3);
+        f.Write(bytes.constData(), UINT(bytes.size()));
+        return *this;
+    }
+    QByteArray bytes() { return tvtest::bytesOf(f); }
+};
+
+CZlSymb* oldestSymb(const QString& name) {
+    auto* sy = new CZlSymb();
+    sy->m_strName = name;
+    sy->m_wLayer = 1;
+    return sy;
+}
+
+// Reads a section with the oldest-layout placement reader into db's root group.
+int readOldestPlaced(CZlBase& db, const QByteArray& sect, int symbol, int intoRef = 0, double s = 1.0) {
+    plat::CMemFile f(reinterpret_cast<BYTE*>(const_cast<char*>(sect.constData())), UINT(sect.size()), 0);
+    CZlEntGrp& g = *db.thisEntGrpRoot();
+    const int opened = g._ckReadBracketBegin();
+    const int ok = g.ckReadEx(&f, symbol, {0, 0}, s, 0, 1, 0, 0, 0, 0, intoRef, 0, 1.0, 1);
+    g._ckReadBracketEnd(opened);
+    return ok;
+}
+
+} // namespace
+
+// The oldest layout in symbol mode: the first record's symbol makes every later entity its
+// member; a second symbol, parametric radius records (53) and file references are skipped by
+// their length. Outside symbol mode both symbols stay and nothing is marked; code 255 and
+// codes above 100 are skipped like a sheet (30).
+TEST_F(AppendFile, OldestLayoutSymbolModeMarksMembersAndSkipsRecords) {
+    const auto section = [] {
+        OldestSect s;
+        s.ent(oldestSymb(QStringLiteral("S1")))
+            .ent(appendLine({0, 0}, {1, 0}))
+            .raw(53, QByteArray(37, '\x35'))
+            .ent(oldestSymb(QStringLiteral("S2")))
+            .raw(30, QByteArray(5, '\x01'))
+            .raw(200, QByteArray(3, '\x02'))
+            .ent(new CZlCirc({5, 5}, 2));
+        return s.bytes();
+    }();
+    for (int symbol : {1, 0}) {
+        SCOPED_TRACE(symbol);
+        CZlBase db(1);
+        if (symbol) {
+            ASSERT_EQ(readOldestPlaced(db, section, 1), 1);
+        } else {
+            // Outside symbol mode the parametric radius record is no record of this layout.
+            QByteArray without = section;
+            OldestSect probe;
+            probe.ent(oldestSymb(QStringLiteral("S1"))).ent(appendLine({0, 0}, {1, 0}));
+            without.remove(probe.bytes().size(), 3 + 37);
+            ASSERT_EQ(readOldestPlaced(db, without, 0), 1);
+        }
+        CZlEntGrp& g = *db.thisEntGrpRoot();
+        std::vector<int> types, marks;
+        for (CZlEnt* e : g.theEntAr()) {
+            types.push_back(e->ckType());
+            marks.push_back(e->m_bySymb);
+        }
+        if (symbol) {
+            EXPECT_EQ(types, (std::vector<int>{27, 1, 3}));
+            EXPECT_EQ(marks, (std::vector<int>{0, 1, 1}));
+        } else {
+            EXPECT_EQ(types, (std::vector<int>{27, 1, 27, 3}));
+            EXPECT_EQ(marks, (std::vector<int>{0, 0, 0, 0}));
+        }
+    }
+    // A symbol that is not the first record opens no member marking.
+    OldestSect late;
+    late.ent(appendLine({0, 0}, {1, 0})).ent(oldestSymb(QStringLiteral("S"))).ent(appendLine({0, 1}, {1, 1}));
+    CZlBase db(1);
+    ASSERT_EQ(readOldestPlaced(db, late.bytes(), 1), 1);
+    ASSERT_EQ(db.thisEntGrpRoot()->ckGetEntCn(), 2);
+    EXPECT_EQ(db.thisEntGrpRoot()->ckGetEntAt(1)->m_bySymb, 0);
+}
+
+// Into a reference: construction lines go, symbols go (unless files are converted for it),
+// the layers stay as they are; the pattern reader takes the plain curves only.
+TEST_F(AppendFile, OldestLayoutIntoReferencesAndPatterns) {
+    auto* cline = appendLine({0, 2}, {1, 2}, 4);
+    cline->m_wFlag |= _CZlEntAttr::CLINE;
+    auto* member = new CZlCirc({5, 5}, 2);
+    member->m_bySymb = 1;
+    auto* text = new CZlAText();
+    text->m_font.m_vtDir = {1, 0};
+    text->m_str = QStringLiteral("T");
+    const QByteArray bytes = appendSource({appendLine({0, 0}, {1, 0}, 4), cline, oldestSymb(QStringLiteral("S")),
+                                           member, text, new CZlCirc({9, 9}, 1)},
+                                          {0, 0}, 2);
+    const QString p = put(QStringLiteral("oldref.tvg"), bytes);
+    for (int sxf : {0, 1}) {
+        SCOPED_TRACE(sxf);
+        CZlBase db(1);
+        db.ckGetCZlPicInfo()->ckGetLayer(4)->m_byStatus |= CZlLayer::ST_HIDDEN;
+        auto* ref = new CZlRpict(db.thisEntGrpRoot());
+        db.thisEntGrpRoot()->ckInc(ref, 1, 0, nullptr);
+        CZlEntGrp* target = ref->thisGrp();
+        const tagDVT2D ins{10, 10};
+        _CKMVar::sm_bSXFConvert = sxf;
+        _CKMVar::sm_bNotConvSymb2Block = 1;
+        plat::CFile f(p, plat::CFile::modeRead);
+        const int n = db.ckAppendRef(&f, 0, target, &ins, 2.0, 0.0, nullptr);
+        _CKMVar::sm_bSXFConvert = 0;
+        _CKMVar::sm_bNotConvSymb2Block = 0;
+        std::vector<int> types;
+        for (CZlEnt* e : target->theEntAr()) types.push_back(e->ckType());
+        EXPECT_EQ(n, int(types.size()));
+        if (sxf) EXPECT_EQ(types, (std::vector<int>{1, 27, 3, 10, 3}));
+        else EXPECT_EQ(types, (std::vector<int>{1, 3, 10, 3}));
+        expectLine(target->ckGetEntAt(0), {10, 10}, {12, 10}, 1e-12);
+        EXPECT_TRUE(db.ckGetCZlPicInfo()->ckGetLayer(4)->m_byStatus & CZlLayer::ST_HIDDEN);
+    }
+    // The pattern: the line and the last circle (not the construction line, the member or the text).
+    CZlBase db(1);
+    int count = -1;
+    tagDVT2D base{1, 1};
+    EXPECT_EQ(db.ckAppendPtn(p, &base, 1, 0, 0, 0, 0, 0, 0, nullptr, &count), 0);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(db.thisEntGrpRoot()->ckGetEntCn(), 0);
+    for (double s : {1e-3, 1.0, 1e7}) {
+        SCOPED_TRACE(s);
+        CZlBase placed(1);
+        ASSERT_EQ(placed.ckAppendPtn(p, &base, s, std::numbers::pi / 2, 0, 0, 0, 0, 0, nullptr, nullptr), 2);
+        expectLine(placed.thisEntGrpRoot()->ckGetEntAt(0), {0, 0}, {0, s}, 1e-9 * std::max(1.0, s));
+        EXPECT_NEAR(static_cast<CZlCirc*>(placed.thisEntGrpRoot()->ckGetEntAt(1))->r, s, 1e-9 * s);
+    }
+}
+
+// Oldest-layout files cut anywhere in their entity section append what came before the cut
+// and fail cleanly; a record whose length passes the end fails the skip.
+TEST_F(AppendFile, OldestLayoutCutOrDamagedFailsCleanly) {
+    OldestSect s;
+    s.ent(appendLine({0, 0}, {1, 0})).raw(30, QByteArray(8, '\x07')).ent(new CZlCirc({1, 1}, 1));
+    const QByteArray sect = s.bytes();
+    OldestSect first;
+    first.ent(appendLine({0, 0}, {1, 0}));
+    const qsizetype b1 = first.bytes().size(), b2 = b1 + 3 + 8;
+    for (qsizetype cut = 0; cut <= sect.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        CZlBase db(1);
+        const int ok = readOldestPlaced(db, sect.left(cut), 1, 0, 3.0);
+        const bool boundary = cut == 0 || cut == b1 || cut == b2 || cut == sect.size();
+        EXPECT_EQ(ok, boundary ? 1 : 0);
+        EXPECT_EQ(db.thisEntGrpRoot()->ckGetEntCn(), (cut >= b1 ? 1 : 0) + (cut == sect.size() ? 1 : 0));
+    }
+    QByteArray bad = sect;
+    bad[first.bytes().size() + 1] = '\xFF'; // the sheet's length runs past the end
+    bad[first.bytes().size() + 2] = '\xFF';
+    CZlBase db(1);
+    EXPECT_EQ(readOldestPlaced(db, bad, 0), 0);
+    EXPECT_EQ(db.thisEntGrpRoot()->ckGetEntCn(), 1);
 }
 
 namespace {

@@ -22,6 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <cmath>
 #include <random>
 #include <vector>
@@ -450,3 +453,92 @@ TEST(NativeOldest, SymbolsReferencesParametersOlderFillsAndOpenPaints) {
 }
 
 } // namespace
+
+namespace {
+
+void selectOldestSymb(CZlEntGrp& g, int i) {
+    CZlEnt* e = g.ckGetEntAt(i);
+    e->_ckSelOn();
+    g._ckIncSelCnAr(e, i);
+}
+
+} // namespace
+
+// Symbol files of revisions 1 to 3: the symbol's record, then the selected entities in the
+// oldest layout with the flag word reduced to the construction-line bit and no member mark
+// (the drawing keeps both); a spline of 250 points as records of 100, 100 and 52; a NURBS
+// curve as an older spline. Placed in symbol mode the file gives the symbol and its members
+// back, scaled about the file's base point at every scale.
+TEST(NativeOldest, SymbolFilesOfRevisionsOneToThreeRoundTrip) {
+    QTemporaryDir dir;
+    for (int rev : {1, 2, 3}) {
+        SCOPED_TRACE(rev);
+        CZlBase db(1);
+        CZlEntGrp& g = *db.thisEntGrpRoot();
+        _CZlEntAttr a;
+        a.m_wLayer = 1;
+        auto* line = new CZlLine(a, {0, 0}, {10, 0});
+        line->m_wFlag |= _CZlEntAttr::CLINE | _CZlEntAttr::POPIN;
+        line->m_bySymb = 1;
+        g.ckInc(line, 1, 0, nullptr);                          // 0, selected
+        g.ckInc(new CZlLine(a, {0, 0}, {0, 10}), 1, 0, nullptr); // 1, not selected
+        std::vector<tagDVT2D> pts;
+        for (int i = 0; i < 250; ++i)
+            pts.push_back({i * 0.5, std::cos(i * 0.2) * 4});
+        auto* sp = new CZlSpline();
+        sp->ckSetPoints(250, pts.data(), false);
+        g.ckInc(sp, 1, 0, nullptr); // 2
+        CZlSpline small;
+        const tagDVT2D four[4] = {{0, 0}, {5, 3}, {10, -2}, {15, 0}};
+        small.ckSetPoints(4, four, false);
+        g.ckInc(CZlNurbs::s_ckMakeNurbs(&small), 1, 0, nullptr); // 3
+        for (int i : {0, 2, 3}) selectOldestSymb(g, i);
+        const WORD flags = line->m_wFlag;
+        CZlSymb symb;
+        symb.m_strName = QStringLiteral("SYM");
+        symb.m_vtIns = {1, 2};
+        symb.m_wLayer = 1;
+        const QString path = dir.filePath(QStringLiteral("sym%1.syd").arg(rev));
+        db.m_iRevTarget = rev;
+        ASSERT_EQ(db.ckSaveSymbFile(path, &symb), 1);
+        EXPECT_EQ(db.m_iRevTarget, 20);
+        EXPECT_EQ(line->m_wFlag, flags);
+        EXPECT_EQ(line->m_bySymb, 1);
+
+        QFile in(path);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray file = in.readAll();
+        const QByteArray sect = oldestEntitySection(file);
+        const auto recs = oldestRecords(sect);
+        std::vector<int> types;
+        for (const OldestRec& r : recs) types.push_back(r.type);
+        EXPECT_EQ(types, (std::vector<int>{27, 1, 9, 9, 9, 9}));
+        ASSERT_GE(recs.size(), 2u);
+        EXPECT_EQ(uint8_t(recs[1].body[0]), 0);
+        EXPECT_EQ(plat::getLE16(reinterpret_cast<const BYTE*>(recs[1].body.constData()) + 1), _CZlEntAttr::CLINE);
+        const auto splines = splineRecords(sect);
+        ASSERT_EQ(splines.size(), 4u);
+        EXPECT_EQ(splines[0].first, 100);
+        EXPECT_EQ(splines[1].first, 100);
+        EXPECT_EQ(splines[2].first, 52);
+        EXPECT_EQ(splines[2].second.x, pts[198].x);
+
+        for (double s : {1e-3, 1.0, 1e7}) {
+            SCOPED_TRACE(s);
+            CZlBase placed(1);
+            const int n = placed.ckAppend(path, {100 * s, 0}, s, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, nullptr, 1, 1);
+            CZlEntGrp& r = *placed.thisEntGrpRoot();
+            ASSERT_EQ(n, 6);
+            ASSERT_EQ(r.ckGetEntAt(0)->ckType(), 27);
+            const auto* back = static_cast<CZlSymb*>(r.ckGetEntAt(0));
+            EXPECT_EQ(back->m_strName, QStringLiteral("SYM"));
+            EXPECT_NEAR(back->m_vtIns.x, 100 * s + s, 1e-9 * std::max(1.0, s));
+            EXPECT_NEAR(back->m_vtIns.y, 2 * s, 1e-9 * std::max(1.0, s));
+            for (int i = 1; i < n; ++i) EXPECT_EQ(r.ckGetEntAt(i)->m_bySymb, 1) << i;
+            EXPECT_EQ(r.ckGetEntAt(1)->m_wFlag & (_CZlEntAttr::CLINE | _CZlEntAttr::POPIN), _CZlEntAttr::CLINE);
+            const auto* l = static_cast<CZlLine*>(r.ckGetEntAt(1));
+            EXPECT_NEAR(l->vt[1].x, 100 * s + 10 * s, 1e-9 * std::max(1.0, s));
+            EXPECT_EQ(r.ckGetEntAt(2)->ckType(), 58);
+        }
+    }
+}

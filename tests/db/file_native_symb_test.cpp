@@ -244,7 +244,7 @@ TEST(SymbolFile, RefusedTargetsLeaveTheOldFile) {
     }
     CZlBase db(1);
     const auto symb = makeSymb();
-    for (int rev : {3, 2, 1, 0, 21}) {
+    for (int rev : {0, -1, 21}) {
         SCOPED_TRACE(rev);
         db.m_iRevTarget = rev;
         EXPECT_EQ(db.ckSaveSymbFile(path, symb.get()), 0);

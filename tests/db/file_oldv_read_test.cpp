@@ -89,7 +89,9 @@ TEST_F(OldVReaders, KindsReadTheirHeadPartsAndOnlyPicturesTheEnvironment) {
         SCOPED_TRACE(c.name);
         auto db = load(file(c.h, {rec(0, lineBody(0, 0, 1, 1))}), c.name);
         ASSERT_NE(db, nullptr);
-        EXPECT_EQ(db->thisEntGrpRoot()->ckGetEntCn(), 1);
+        // The parametric drawing's table item (a length) follows the line.
+        EXPECT_EQ(db->thisEntGrpRoot()->ckGetEntCn(), c.h.params.isEmpty() ? 1 : 2);
+        if (!c.h.params.isEmpty()) EXPECT_EQ(db->thisEntGrpRoot()->ckGetEntAt(1)->ckType(), 44);
         EXPECT_EQ(db->m_iRevTarget, CZlHead::kCurRevision);
         EXPECT_EQ(db->m_ref.m_vtBase.x, 10.0);
         EXPECT_EQ(QString::fromUtf16(db->m_fileAtt.m_szProject), QStringLiteral("PRJ"));

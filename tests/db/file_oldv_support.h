@@ -29,6 +29,8 @@ struct Head {
     uint32_t entities = 0;
     bool envDefs = true;
     double scale = 2.5; // paper scale value of the environment (1 / scale)
+    tagDVT2D base{10.0, 20.0};
+    tagDVT2D lo{0.0, 0.0}, hi{0.0, 0.0}; // extents (flag 0x80)
 };
 
 inline Bytes& str16(Bytes& b, const QByteArray& s) { return b.u16(int(s.size())).raw(s); }
@@ -83,7 +85,8 @@ inline QByteArray head(const Head& h) {
         if (h.flags & 0x1) str16(b, h.project);
         if (h.flags & 0x10) b.u32(uint32_t(h.created));
     }
-    b.f64(10.0).f64(20.0); // base point
+    b.f64(h.base.x).f64(h.base.y);
+    if (h.flags & 0x80) b.f64(h.lo.x).f64(h.lo.y).f64(h.hi.x).f64(h.hi.y);
     if (h.flags & 0x100) b.raw(h.layers.isEmpty() ? layerPart("\xFF", {}) : h.layers);
     if (h.flags & 0x200) b.raw(h.groups.isEmpty() ? groupPart(0, {}) : h.groups);
     if (h.flags & 0x400) b.raw(h.params);

@@ -1,7 +1,8 @@
 // Fuzz target of the whole-file reader of old-version files: byte 0 picks the kind (".pi3",
 // ".sy3", ".pr3"), the recovery switch and the reader's switches, the rest is the file. Lines
 // are read by a small body reader so that the entity section is walked past its first record;
-// the run-length unpacker gets the same bytes.
+// the placement readers (placed, as a symbol, as a pattern) and the run-length unpacker get the
+// same bytes.
 
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
@@ -52,6 +53,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     } catch (const plat::CException&) {
         // Reading a memory file raises nothing: a finding.
+        TVFUZZ_CHECK(false);
+    }
+    try {
+        CZlBase db(1);
+        NamedMemFile f(data + 1, size - 1, QString::fromLatin1(kNames[sw & 3]));
+        const int symbol = (sw >> 7) & 1;
+        const int n = db.ckAppendOldV(&f, {1, 2}, 2.0, 0.6, 0.8, 3, 4, sw & 1, (sw >> 1) & 1, symbol, 0, 0, 0,
+                                      nullptr, 1, 1);
+        TVFUZZ_CHECK(n == -1 || n == db.thisEntGrpRoot()->ckGetEntCn());
+        int count = 0;
+        const int p = db.ckAppendPtnOldV(&f, nullptr, 0.5, 1.0, 0, 0, 0, 0, 0, nullptr, &count);
+        TVFUZZ_CHECK(p == -1 || (p == 0 && count >= 0));
+    } catch (const plat::CException&) {
         TVFUZZ_CHECK(false);
     }
     std::vector<BYTE> out(size_t(data[0]) * 16);

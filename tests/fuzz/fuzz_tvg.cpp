@@ -1,7 +1,8 @@
 // Fuzz target of the whole-file reader of native drawing files: byte 0 picks the reader's
 // switches (read defaults, environment mode, keep layers), the rest is the file. A drawing
 // that reads is saved again, and what was saved reads back with the same entities. Its texts,
-// TrueType ones too, are measured without a GUI application.
+// TrueType ones too, are measured without a GUI application. The same bytes are placed into a
+// drawing (as a symbol by bit 7) and counted as a pattern, in every layout.
 
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
@@ -29,6 +30,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int switches = data[0];
     try {
         CZlBase db(1);
+        plat::CMemFile f(data + 1, UINT(size - 1));
+        const int n = db.ckAppend(&f, {1, 2}, 2.0, 0.6, 0.8, 3, 4, switches & 1, (switches >> 1) & 1,
+                                  (switches >> 7) & 1, 0, 0, 0, nullptr, 1, 1);
+        TVFUZZ_CHECK(n == -1 || n == db.thisEntGrpRoot()->ckGetEntCn());
+        int count = 0;
+        const int p = db.ckAppendPtn(&f, nullptr, 0.5, 1.0, 0, 0, 0, 0, 0, nullptr, &count);
+        TVFUZZ_CHECK(p == -1 || (p == 0 && count >= 0));
+    } catch (const plat::CException&) {
+        TVFUZZ_CHECK(false);
+    }
+    try {
+        CZlBase db(1);
         const int ok = readFile(db, data + 1, size - 1, switches);
         TVFUZZ_CHECK(ok == 0 || ok == 1);
         TVFUZZ_CHECK(db.m_iRevTarget == CZlHead::kCurRevision);
@@ -39,7 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int i = 0; i < entities; ++i)
             if (auto* t = dynamic_cast<CZlAText*>(db.thisEntGrpRoot()->ckGetEntAt(i)))
                 for (const tagDVT2D& p : t->m_vtBox) TVFUZZ_CHECK(std::isfinite(p.x) && std::isfinite(p.y));
-        TVFUZZ_CHECK(db.m_picInfo.m_dwEntCn == 0 || uint32_t(entities) <= db.m_picInfo.m_dwEntCn);
+        // The oldest layout (revisions 1 to 3) is read to the end of the file, whatever the head
+        // counts (its writer splits long splines into several records of one entity).
+        TVFUZZ_CHECK(db.m_iRevFile < 4 || db.m_picInfo.m_dwEntCn == 0 ||
+                     uint32_t(entities) <= db.m_picInfo.m_dwEntCn);
 
         plat::CMemFile out(1 << 16);
         {

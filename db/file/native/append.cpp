@@ -10,6 +10,7 @@
 #include "db/core/file_hooks.h"
 #include "db/core/head_io.h"
 #include "db/file/native/container.h"
+#include "db/file/native/oldv.h"
 #include "db/file/records/rec_io.h"
 #include "db/text/dim.h"
 #include "db/text/font.h"
@@ -169,9 +170,14 @@ void readScaleAndOffset(plat::CFile* file, AppendHead& h) {
     }
 }
 
-// The font table of sub-section 100 (from revision 4, when its bit 0 is set).
+// The font table of sub-section 100 (from revision 4, when its bit 0 is set); the old font
+// table below revision 4.
 void readFontTable(plat::CFile* file, AppendHead& h) {
-    if (h.head.m_iRevFile < kFramedRevisionAppend) return;
+    if (h.head.m_iRevFile < kFramedRevisionAppend) {
+        h.font.ckReadV4File();
+        h.hasFont = true;
+        return;
+    }
     plat::CMemFile sec;
     if (h.head.ckLoadSec(file, 100, sec) <= 0) return;
     uint32_t flags = 0;
@@ -204,7 +210,6 @@ void remapFonts(CZlBase& db, CZlEntGrp& grp, int first, const AppendHead& h) {
 template <class ReadRecords> int readEntitySection(plat::CFile* file, const CZlHead& head, ReadRecords read) {
     ZlFileTag item;
     if (!head.m_tag.ckGetTagItem(CZlTag::TAG_ENTITY, &item)) return 0;
-    if (head.m_iRevFile < kFramedRevisionAppend) return -1; // the oldest layout is not read here
     if (!head.m_tag.ckSeekTag(file, CZlTag::TAG_ENTITY) || item.m_dwLength < 4) return -1;
     uint32_t carried = 0;
     if (!zlrec::readU32(file, carried)) return -1;
@@ -299,6 +304,77 @@ template <class Body> int guarded(int fail, Body body) {
     }
 }
 
+// Opens the file a name form reads: a native file, or (oldV) an old-version file of one of
+// the three kinds.
+bool openNamed(plat::CFile& file, const QString& name, bool oldV) {
+    return (!oldV || zlnative::ckOldVKind(name) != zlnative::OldVKind::None) && openForAppend(file, name);
+}
+
+// The name forms: the name resolved (0 when it resolves to nothing) and opened (unopened when
+// it cannot be), then read.
+template <class Read> int readNamed(const QString& path, bool oldV, int unopened, Read read) {
+    const QString name = kResolveReadName(path);
+    if (name.isEmpty()) return 0;
+    plat::CFile file;
+    if (!openNamed(file, name, oldV)) return unopened;
+    return read(&file);
+}
+
+// The name form of a head read: 0 also shows message 1003, unless the name resolves to
+// nothing or the file cannot be opened.
+template <class Read> int readHeadNamed(const QString& path, bool oldV, Read read) {
+    return readNamed(path, oldV, 0, [&](plat::CFile* file) {
+        const int r = read(file);
+        if (r == 0) _ZilMessageBox(1003, MB_OK | MB_ICONEXCLAMATION);
+        return r;
+    });
+}
+
+// The name form of an append: -2 for a file that cannot be opened; read gets the rotation
+// brought into 0 to 2 pi; the entities added belong to no drawing group.
+template <class Read>
+int appendNamed(CZlEntGrp& root, const QString& path, bool oldV, double sin, double cos, Read read) {
+    return readNamed(path, oldV, -2, [&](plat::CFile* file) {
+        const double angle = normalizedAngle(sin, cos);
+        const int first = root.ckGetEntCn();
+        const int r = read(file, std::sin(angle), std::cos(angle));
+        for (int i = first; i < root.ckGetEntCn(); ++i)
+            root.ckGetEntAt(i)->m_wGroup = 0;
+        return r;
+    });
+}
+
+// The end of an append into the root group, whatever the read gave (r: 1 read, 0 no entity
+// section, -1 failed): the drawing's paper scale and text offset back (the added dimensions
+// follow), font indexes mapped, the added entities put on the layer, selected and measured.
+// Their number, 0 or -1 by r.
+int endAppend(CZlBase& db, CZlEntGrp& root, FileScaleScope& scales, const AppendHead& h, int first, int r,
+              int setLayer, WORD layer, int select, CKDReg2D* extents) {
+    if (scales.restore()) root.ckUpdateAllEnts(nullptr);
+    shiftDimTexts(root, first, h.textOff, scales.offset());
+    remapFonts(db, root, first, h);
+    const int added = finishAdded(root, first, setLayer, layer, select, extents);
+    return r < 0 ? -1 : (r == 0 ? 0 : added);
+}
+
+// The end of a load into a reference's group: as endAppend; the group's entity count.
+int endAppendRef(CZlBase& db, CZlEntGrp& target, FileScaleScope& scales, const AppendHead& h, int r,
+                 CKDReg2D* extent) {
+    if (scales.restore()) {
+        db.thisEntGrpRoot()->ckUpdateAllEnts(nullptr);
+        target.ckUpdateAllEnts(nullptr);
+    }
+    shiftDimTexts(target, 0, h.textOff, scales.offset());
+    remapFonts(db, target, 0, h);
+    if (extent) target.ckGetReg2D(extent);
+    return r < 0 ? -1 : (r == 0 ? 0 : target.ckGetEntCn());
+}
+
+// The angle brought into 0 to 2 pi.
+double wrappedAngle(double angle) {
+    return std::fmod(std::fmod(angle, kTwoPiAppend) + kTwoPiAppend, kTwoPiAppend);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- head parts
@@ -330,13 +406,9 @@ int CZlBase::ckAppendPre(plat::CFile* file, tagDVT2D* basePt, int* paramCn, CZlP
 
 int CZlBase::ckAppendPre(const QString& path, tagDVT2D* basePt, int* paramCn, CZlProp* props,
                          CKDReg2D* extents, int readProps, double* pscale) {
-    const QString name = kResolveReadName(path);
-    if (name.isEmpty()) return 0;
-    plat::CFile file;
-    if (!openForAppend(file, name)) return 0;
-    const int r = ckAppendPre(&file, basePt, paramCn, props, extents, readProps, pscale);
-    if (r == 0) _ZilMessageBox(1003, MB_OK | MB_ICONEXCLAMATION);
-    return r;
+    return readHeadNamed(path, false, [&](plat::CFile* file) {
+        return ckAppendPre(file, basePt, paramCn, props, extents, readProps, pscale);
+    });
 }
 
 // ---------------------------------------------------------------- placing into the drawing
@@ -368,35 +440,26 @@ int CZlBase::ckAppend(plat::CFile* file, const tagDVT2D& pt, double scale, doubl
         const int rev = h->head.m_iRevFile;
         return readEntitySection(file, h->head, [&](plat::CFile* records) {
             const int opened = root._ckReadBracketBegin();
-            const int ok = root.ckReadZilEx(records, symbol, base, scale, sin, cos, mx, my, mirror1, mirror2,
-                                            0, rev, setLayer, unitLen, dimScale);
+            const int ok =
+                rev < kFramedRevisionAppend
+                    ? root.ckReadEx(records, symbol, base, scale, sin, cos, mx, my, mirror1, mirror2, 0, setLayer,
+                                    unitLen, dimScale)
+                    : root.ckReadZilEx(records, symbol, base, scale, sin, cos, mx, my, mirror1, mirror2, 0, rev,
+                                       setLayer, unitLen, dimScale);
             root._ckReadBracketEnd(opened);
             return ok;
         });
     });
-    // Back to the drawing's paper scale and text offset; the added dimensions follow.
-    if (scales.restore()) root.ckUpdateAllEnts(nullptr);
-    shiftDimTexts(root, first, h->textOff, scales.offset());
-    remapFonts(*this, root, first, *h);
-    const int added = finishAdded(root, first, setLayer, layer, select, extents);
-    return r < 0 ? -1 : (r == 0 ? 0 : added);
+    return endAppend(*this, root, scales, *h, first, r, setLayer, layer, select, extents);
 }
 
 int CZlBase::ckAppend(const QString& path, const tagDVT2D& pt, double scale, double sin, double cos,
                       double dx, double dy, int mirror1, int mirror2, int symbol, int setLayer, WORD layer,
                       int select, CKDReg2D* extents, int relative, int dimScale) {
-    const QString name = kResolveReadName(path);
-    if (name.isEmpty()) return 0;
-    plat::CFile file;
-    if (!openForAppend(file, name)) return -2;
-    const double angle = normalizedAngle(sin, cos);
-    CZlEntGrp& root = *thisEntGrpRoot();
-    const int first = root.ckGetEntCn();
-    const int r = ckAppend(&file, pt, scale, std::sin(angle), std::cos(angle), dx, dy, mirror1, mirror2,
-                           symbol, setLayer, layer, select, extents, relative, dimScale);
-    for (int i = first; i < root.ckGetEntCn(); ++i)
-        root.ckGetEntAt(i)->m_wGroup = 0;
-    return r;
+    return appendNamed(*thisEntGrpRoot(), path, false, sin, cos, [&](plat::CFile* file, double s, double c) {
+        return ckAppend(file, pt, scale, s, c, dx, dy, mirror1, mirror2, symbol, setLayer, layer, select, extents,
+                        relative, dimScale);
+    });
 }
 
 // ---------------------------------------------------------------- references
@@ -414,25 +477,23 @@ int CZlBase::ckAppendRef(plat::CFile* file, int asSymbol, CZlEntGrp* target, con
         readFontTable(file, *h);
         scales.useFile(*h, true);
         const tagDVT2D base = h->head.m_ref.m_vtBase;
-        const double a = std::fmod(std::fmod(angle, kTwoPiAppend) + kTwoPiAppend, kTwoPiAppend);
+        const double a = wrappedAngle(angle);
         const double unitLen = fileUnitLength(*h);
         const int rev = h->head.m_iRevFile;
         return readEntitySection(file, h->head, [&](plat::CFile* records) {
             const int opened = target->_ckReadBracketBegin();
-            const int ok = target->ckReadZilEx(records, asSymbol, base, scale, std::sin(a), std::cos(a),
-                                               ins->x - base.x, ins->y - base.y, 0, 0, 1, rev, 0, unitLen, 1);
+            const double mx = ins->x - base.x, my = ins->y - base.y;
+            const int ok =
+                rev < kFramedRevisionAppend
+                    ? target->ckReadEx(records, asSymbol, base, scale, std::sin(a), std::cos(a), mx, my, 0, 0, 1, 0,
+                                       unitLen, 1)
+                    : target->ckReadZilEx(records, asSymbol, base, scale, std::sin(a), std::cos(a), mx, my, 0, 0, 1,
+                                          rev, 0, unitLen, 1);
             target->_ckReadBracketEnd(opened);
             return ok;
         });
     });
-    if (scales.restore()) {
-        thisEntGrpRoot()->ckUpdateAllEnts(nullptr);
-        target->ckUpdateAllEnts(nullptr);
-    }
-    shiftDimTexts(*target, 0, h->textOff, scales.offset());
-    remapFonts(*this, *target, 0, *h);
-    if (extent) target->ckGetReg2D(extent);
-    return r < 0 ? -1 : (r == 0 ? 0 : target->ckGetEntCn());
+    return endAppendRef(*this, *target, scales, *h, r, extent);
 }
 
 namespace {
@@ -457,18 +518,18 @@ private:
     QString m_path;
 };
 
-} // namespace
-
-int CZlBase::ckAppendRef(const QString& path, int asSymbol, CZlEntGrp* target, const tagDVT2D* ins,
-                         double scale, double angle, CKDReg2D* extent, UINT flags, int* stage,
-                         QString* usedPath) {
-    if (!target || !ins) return -1;
+// The candidates of a reference's search (from stage *stage on) tried in turn until one opens
+// (native files: in conversion mode a DXF candidate through the installed converter); read
+// reads it. -2 when none could be opened.
+template <class Read>
+int readRefCandidates(CZlEntGrp& target, const QString& path, UINT flags, int* stage, QString* usedPath, bool oldV,
+                      Read read) {
     int at = stage ? *stage : 0;
     QString found;
-    while (target->coGetRPicPath(path, flags, found, at)) {
+    while (target.coGetRPicPath(path, flags, found, at)) {
         std::unique_ptr<ConvertedCandidate> converted;
         QString name;
-        if (sm_bConvertMode && QFileInfo(found).suffix().toUpper() == u"DXF") {
+        if (!oldV && CZlBase::sm_bConvertMode && QFileInfo(found).suffix().toUpper() == u"DXF") {
             converted = std::make_unique<ConvertedCandidate>(found);
             name = converted->path();
         } else {
@@ -476,13 +537,24 @@ int CZlBase::ckAppendRef(const QString& path, int asSymbol, CZlEntGrp* target, c
         }
         plat::CFile file;
         // A candidate that cannot be opened (or converted) gives way to the next.
-        if (name.isEmpty() || !openForAppend(file, name)) continue;
+        if (name.isEmpty() || !openNamed(file, name, oldV)) continue;
         if (stage) *stage = at;
         if (usedPath) *usedPath = found;
-        return ckAppendRef(&file, asSymbol, target, ins, scale, angle, extent);
+        return read(&file);
     }
     if (stage) *stage = at;
     return -2;
+}
+
+} // namespace
+
+int CZlBase::ckAppendRef(const QString& path, int asSymbol, CZlEntGrp* target, const tagDVT2D* ins,
+                         double scale, double angle, CKDReg2D* extent, UINT flags, int* stage,
+                         QString* usedPath) {
+    if (!target || !ins) return -1;
+    return readRefCandidates(*target, path, flags, stage, usedPath, false, [&](plat::CFile* file) {
+        return ckAppendRef(file, asSymbol, target, ins, scale, angle, extent);
+    });
 }
 
 // ---------------------------------------------------------------- patterns
@@ -500,6 +572,8 @@ int CZlBase::ckAppendPtn(plat::CFile* file, tagDVT2D* basePt, double scale, doub
         if (!head.ckRead_Param(file)) return -1;
         const tagDVT2D base = head.m_ref.m_vtBase;
         return readEntitySection(file, head, [&](plat::CFile* records) {
+            if (head.m_iRevFile < kFramedRevisionAppend)
+                return root.ckReadPtn(records, base, scale, std::sin(angle), std::cos(angle), dx, dy, count);
             return root.ckReadPtnZil(records, base, scale, std::sin(angle), std::cos(angle), dx, dy,
                                      head.m_iRevFile, count);
         });
@@ -511,9 +585,162 @@ int CZlBase::ckAppendPtn(plat::CFile* file, tagDVT2D* basePt, double scale, doub
 
 int CZlBase::ckAppendPtn(const QString& path, tagDVT2D* basePt, double scale, double angle, double dx,
                          double dy, int setLayer, WORD layer, int select, CKDReg2D* extents, int* count) {
-    const QString name = kResolveReadName(path);
-    if (name.isEmpty()) return 0;
-    plat::CFile file;
-    if (!openForAppend(file, name)) return -2;
-    return ckAppendPtn(&file, basePt, scale, angle, dx, dy, setLayer, layer, select, extents, count);
+    return readNamed(path, false, -2, [&](plat::CFile* file) {
+        return ckAppendPtn(file, basePt, scale, angle, dx, dy, setLayer, layer, select, extents, count);
+    });
+}
+
+// ---------------------------------------------------------------- old-version files
+
+namespace {
+
+// The head of an old-version file to be placed, read from the file's start in the layout of
+// the file's kind (symbol files have no environment and defaults, whatever the caller reads
+// them as); a ".pr3" file's parameter table into params. False when it cannot be read.
+bool readOldVAppendHead(plat::CFile* file, AppendHead& h, zlnative::ZlParamOldV* params) {
+    const zlnative::OldVKind kind = zlnative::ckOldVKind(file->GetFilePath());
+    const bool param = kind == zlnative::OldVKind::Param;
+    if (!zlnative::ckReadOldVHead(h.head, file, kind == zlnative::OldVKind::Symbol, param ? params : nullptr, 0,
+                                  1, 0))
+        return false;
+    double scale = 1.0;
+    h.head.m_env.ckGetPScale(&scale, nullptr);
+    if (std::isfinite(scale) && scale > 0) h.pscale = scale;
+    if (std::isfinite(h.head.m_env.m_dDimTxtOff)) h.textOff = h.head.m_env.m_dDimTxtOff;
+    h.envFlags = h.head.m_env.m_dwFlag;
+    return true;
+}
+
+// The parameter table's points placed as the entities are: mirrored about base, then moved,
+// scaled and turned.
+void placeOldVParams(zlnative::ZlParamOldV& params, const tagDVT2D& base, double scale, double sin, double cos,
+                     double dx, double dy, int mirror1, int mirror2) {
+    const auto place = [&](tagDVT2D& p) {
+        if (mirror1) p.y = 2 * base.y - p.y;
+        if (mirror2) p.x = 2 * base.x - p.x;
+        const double x = p.x - base.x, y = p.y - base.y;
+        p = {base.x + scale * (x * cos - y * sin) + dx, base.y + scale * (x * sin + y * cos) + dy};
+    };
+    for (zlnative::ZlParamOldVItem& it : params.items) {
+        for (tagDVT2D& p : it.p) place(p);
+        for (tagDVT2D& r : it.r) place(r);
+    }
+}
+
+} // namespace
+
+int CZlBase::ckAppendPreOldV(plat::CFile* file, tagDVT2D* basePt, int* paramCn, CZlProp* props,
+                             CKDReg2D* extents, int readProps, double* pscale) {
+    if (!file) return 0;
+    return guarded(0, [&] {
+        auto h = std::make_unique<AppendHead>();
+        zlnative::ZlParamOldV params;
+        if (!readOldVAppendHead(file, *h, &params)) return 0;
+        if (basePt) *basePt = h->head.m_ref.m_vtBase;
+        if (extents) *extents = CKDReg2D(h->head.m_ref.m_reg);
+        if (paramCn) *paramCn = int(params.items.size());
+        if (readProps && props) *props = h->head.m_prop;
+        if (pscale) *pscale = h->pscale;
+        return 1;
+    });
+}
+
+int CZlBase::ckAppendPreOldV(const QString& path, tagDVT2D* basePt, int* paramCn, CZlProp* props,
+                             CKDReg2D* extents, int readProps, double* pscale) {
+    return readHeadNamed(path, true, [&](plat::CFile* file) {
+        return ckAppendPreOldV(file, basePt, paramCn, props, extents, readProps, pscale);
+    });
+}
+
+int CZlBase::ckAppendOldV(plat::CFile* file, const tagDVT2D& pt, double scale, double sin, double cos, double dx,
+                          double dy, int mirror1, int mirror2, int symbol, int setLayer, WORD layer, int select,
+                          CKDReg2D* extents, int relative, int dimScale) {
+    if (!file) return -1;
+    CZlEntGrp& root = *thisEntGrpRoot();
+    auto h = std::make_unique<AppendHead>();
+    FileScaleScope scales(m_env);
+    const int first = root.ckGetEntCn();
+    const int r = guarded(-1, [&] {
+        zlnative::ZlParamOldV params;
+        if (!readOldVAppendHead(file, *h, &params)) return -1;
+        tagDVT2D base = pt;
+        double mx = dx, my = dy;
+        if (relative) {
+            base = h->head.m_ref.m_vtBase;
+            mx = pt.x - base.x;
+            my = pt.y - base.y;
+        }
+        scales.useFile(*h, !symbol);
+        const int opened = root._ckReadBracketBegin();
+        const int ok = root.ckReadExOldV(file, symbol, base, scale, sin, cos, mx, my, mirror1, mirror2, 0,
+                                         setLayer, dimScale);
+        if (ok && !params.items.empty()) {
+            placeOldVParams(params, base, scale, sin, cos, mx, my, mirror1, mirror2);
+            CZlEntGrp::s_ckPutParamDataOldV(&root, params);
+        }
+        root._ckReadBracketEnd(opened);
+        return ok ? 1 : -1;
+    });
+    return endAppend(*this, root, scales, *h, first, r, setLayer, layer, select, extents);
+}
+
+int CZlBase::ckAppendOldV(const QString& path, const tagDVT2D& pt, double scale, double sin, double cos,
+                          double dx, double dy, int mirror1, int mirror2, int symbol, int setLayer, WORD layer,
+                          int select, CKDReg2D* extents, int relative, int dimScale) {
+    return appendNamed(*thisEntGrpRoot(), path, true, sin, cos, [&](plat::CFile* file, double s, double c) {
+        return ckAppendOldV(file, pt, scale, s, c, dx, dy, mirror1, mirror2, symbol, setLayer, layer, select,
+                            extents, relative, dimScale);
+    });
+}
+
+int CZlBase::ckAppendRefOldV(plat::CFile* file, int asSymbol, CZlEntGrp* target, const tagDVT2D* ins,
+                             double scale, double angle, CKDReg2D* extent) {
+    if (!file || !target || !ins) return -1;
+    auto h = std::make_unique<AppendHead>();
+    FileScaleScope scales(m_env);
+    const int r = guarded(-1, [&] {
+        if (!readOldVAppendHead(file, *h, nullptr)) return -1;
+        scales.useFile(*h, true);
+        const tagDVT2D base = h->head.m_ref.m_vtBase;
+        const double a = wrappedAngle(angle);
+        const int opened = target->_ckReadBracketBegin();
+        const int ok = target->ckReadExOldV(file, asSymbol, base, scale, std::sin(a), std::cos(a), ins->x - base.x,
+                                            ins->y - base.y, 0, 0, 1, 0, 1);
+        target->_ckReadBracketEnd(opened);
+        return ok ? 1 : -1;
+    });
+    return endAppendRef(*this, *target, scales, *h, r, extent);
+}
+
+int CZlBase::ckAppendRefOldV(const QString& path, int asSymbol, CZlEntGrp* target, const tagDVT2D* ins,
+                             double scale, double angle, CKDReg2D* extent, UINT flags, int* stage,
+                             QString* usedPath) {
+    if (!target || !ins) return -1;
+    return readRefCandidates(*target, path, flags, stage, usedPath, true, [&](plat::CFile* file) {
+        return ckAppendRefOldV(file, asSymbol, target, ins, scale, angle, extent);
+    });
+}
+
+int CZlBase::ckAppendPtnOldV(plat::CFile* file, tagDVT2D* basePt, double scale, double angle, double dx,
+                             double dy, int setLayer, WORD layer, int select, CKDReg2D* extents, int* count) {
+    if (!file) return -1;
+    CZlEntGrp& root = *thisEntGrpRoot();
+    const int first = root.ckGetEntCn();
+    const int r = guarded(-1, [&] {
+        auto h = std::make_unique<AppendHead>();
+        if (!readOldVAppendHead(file, *h, nullptr)) return -1;
+        const tagDVT2D base = h->head.m_ref.m_vtBase;
+        if (basePt) *basePt = base;
+        return root.ckReadPtnOldV(file, base, scale, std::sin(angle), std::cos(angle), dx, dy, count) ? 1 : -1;
+    });
+    if (r < 0) return -1;
+    if (count) return 0;
+    return finishAdded(root, first, setLayer, layer, select, extents);
+}
+
+int CZlBase::ckAppendPtnOldV(const QString& path, tagDVT2D* basePt, double scale, double angle, double dx,
+                             double dy, int setLayer, WORD layer, int select, CKDReg2D* extents, int* count) {
+    return readNamed(path, true, -2, [&](plat::CFile* file) {
+        return ckAppendPtnOldV(file, basePt, scale, angle, dx, dy, setLayer, layer, select, extents, count);
+    });
 }

@@ -4,11 +4,13 @@
 #include "db/core/head.h"
 #include "db/core/head_io.h"
 #include "db/core/head_rec.h"
+#include "db/file/native/oldv.h"
 #include "platform/file.h"
 
 #include <QFile>
 
 #include <exception>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 
@@ -17,14 +19,18 @@ int _kLoadZlFileRef(const QString& name, CZlRef* out) {
     // Old-version and foreign files are read through their converted copy.
     const QString path = kResolveReadName(name);
     if (path.isEmpty()) return 0;
-    const QString tail = path.right(4);
-    if (tail.compare(u".pi3", Qt::CaseInsensitive) == 0 || tail.compare(u".sy3", Qt::CaseInsensitive) == 0)
-        return 0;
     // Only regular files: a pipe or a device named by a drawing would block the reader.
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
     plat::CFile file;
     if (!file.Open(path, plat::CFile::modeRead | plat::CFile::shareDenyNone)) return 0;
+    // Old-version files keep their base point and extents in their head.
+    if (const zlnative::OldVKind kind = zlnative::ckOldVKind(path); kind != zlnative::OldVKind::None) {
+        auto head = std::make_unique<CZlHead>();
+        if (!zlnative::ckReadOldVHead(*head, &file, kind == zlnative::OldVKind::Symbol, nullptr, 0, 1, 0)) return 0;
+        *out = head->m_ref;
+        return 1;
+    }
     try {
         CZlHead head;
         if (!head.m_tag.ckRead(&file)) return 0;

@@ -83,7 +83,7 @@ int ckReadOldVBody(CZlEnt* ent, int type, plat::CFile* body, CZlEntGrp* grp);
 // half-width kana gets the prefix "~"). Never reads past the bytes.
 void ckOldVPropItems(const BYTE* bytes, size_t n, CZlProp& out);
 
-// Creates the parametric entities of the table in the group. 1, or 0 (not built yet).
+// Creates the parametric entities of the table in the group; how many.
 int ckPutParamDataOldV(CZlEntGrp* grp, const ZlParamOldV& table);
 
 } // namespace zlnative

@@ -14,11 +14,15 @@
 #include "db/core/str_util.h"
 #include "db/text/dim.h"
 #include "db/text/dim_attr.h"
+#include "db/special/paraml.h"
+#include "db/special/paramr.h"
+#include "db/geom/reg2d.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <new>
@@ -256,8 +260,123 @@ int CZlEntGrp::ckReadOldV(plat::CFile* file, const ZlParamOldV* params) {
     return ok;
 }
 
-// The parametric entities of an old-version table are not built yet: nothing is created.
-int CZlEntGrp::s_ckPutParamDataOldV(CZlEntGrp*, const ZlParamOldV&) { return 0; }
+namespace {
+
+constexpr double kParamEqOldV = 1e-6;
+constexpr double kParamWidenOldV = 0.001;
+constexpr int kParamLengthOldV = 0;
+constexpr int kParamFilletOldV = 1;
+constexpr int kParamRadiusOldV = 2;
+constexpr int kParamRadiusOldSelV = 3;
+constexpr USHORT kParamRadiusKind = 4;
+constexpr USHORT kParamFilletKind = 5;
+
+// The rectangle of two corners, widened where they coincide (both ways, or in x, or in y),
+// as a region widened on every side and its closed five-point polygon, smaller corner first.
+void paramRectOldV(tagDVT2D a, tagDVT2D b, bool widen, CKDReg2D& reg, tagDVT2D poly[5]) {
+    if (widen) {
+        const bool sameX = std::fabs(a.x - b.x) < kParamEqOldV, sameY = std::fabs(a.y - b.y) < kParamEqOldV;
+        const double wx = sameX ? kParamWidenOldV : 0.0, wy = sameY ? kParamWidenOldV : 0.0;
+        a = {a.x - wx, a.y - wy};
+        b = {b.x + wx, b.y + wy};
+    }
+    const tagDVT2D two[2] = {a, b};
+    CKDReg2D::kGetPolyReg2D(2, two, &reg);
+    if (widen) {
+        reg.vmin = {reg.vmin.x - kParamWidenOldV, reg.vmin.y - kParamWidenOldV};
+        reg.vmax = {reg.vmax.x + kParamWidenOldV, reg.vmax.y + kParamWidenOldV};
+    }
+    CZlParamEnt::_ckSetFilletRegVts(poly, reg.vmin, reg.vmax);
+}
+
+// Hands the selected parameter points to the parameter, whose region table becomes their
+// extent; the selection is emptied either way.
+void takeParamPntsOldV(CZlEntGrp& grp, CZlParamEnt* p) {
+    CKDReg2D reg;
+    reg.kPreReg();
+    if (grp.ckGetExPppTblArCn() > 0 && grp.ckGetParamPntsReg2D(grp.theExPppTblAr(), &reg)) {
+        grp.ckSetParamEffPnts(p, &reg, 1);
+        p->_ckSetTVaneRegTbl(reg);
+        return;
+    }
+    grp.ckEmptySelParamPntsAr();
+}
+
+} // namespace
+
+int CZlEntGrp::s_ckPutParamDataOldV(CZlEntGrp* grp, const ZlParamOldV& table) {
+    if (!grp) return 0;
+    CZlBase* base = grp->thisDbBase();
+    UINT id = UINT(grp->ckGetEntCn()) + 1;
+    int made = 0;
+    for (const ZlParamOldVItem& it : table.items) {
+        const UINT itemId = id++;
+        const int kind = it.kind;
+        if (kind < kParamLengthOldV || kind > kParamRadiusOldSelV) continue;
+        QString text;
+        muStrTv2U(it.text.constData(), text, 1);
+        CZlParamEnt* p = nullptr;
+        if (kind == kParamLengthOldV) {
+            // Measured points P1 and P2, dimension line from P3 to P4 with the label at its middle.
+            auto* l = new CZlParaml();
+            l->ckInitCZlParamEnt(base, 0);
+            l->m_vt[3] = it.p[0];
+            l->m_vt[4] = it.p[1];
+            l->m_vt[1] = it.p[2];
+            l->m_vt[2] = it.p[3];
+            l->m_vt[0] = {(it.p[0].x + it.p[1].x) / 2, (it.p[0].y + it.p[1].y) / 2};
+            l->_ckCalTextRefOffset(it.p[2], it.p[3], &l->m_vt[5]);
+            p = l;
+        } else {
+            // The radius from P1 to P2, the label at P2.
+            auto* r = new CZlParamr();
+            r->ckInitCZlParamEnt(base, kind == kParamFilletOldV ? kParamFilletKind : kParamRadiusKind);
+            r->m_vt[0] = it.p[0];
+            r->m_vt[1] = it.p[1];
+            r->m_vt[2] = it.p[1];
+            r->_ckCalTextRefOffset(it.p[0], it.p[1], nullptr);
+            p = r;
+        }
+        p->m_strAttr.m_str = text;
+        p->ckSetID(itemId);
+        p->ckUpdateEnt(nullptr, grp);
+        p->ckCalReg2D(nullptr, grp);
+        // While a bracket records appended entities the parameter is renumbered and its points
+        // keep the table's number, which the bracket's end matches to the new one.
+        const bool recorded = base && base->ckGetEntIDMode() == 1;
+        grp->ckInc(p, 1, recorded ? 0 : 1, nullptr);
+        const UINT liveId = p->ckGetID();
+        const int index = grp->ckGetEntCn() - 1;
+        if (grp->ckGetParamEntCn(0, index) > 1) {
+            if (kind == kParamLengthOldV) grp->_ckDetectParamlPreEff(p);
+            else grp->_ckDetectParamrPreEff(p);
+        }
+        CKDReg2D reg;
+        tagDVT2D poly[5];
+        switch (kind) {
+        case kParamLengthOldV:
+        case kParamRadiusOldV:
+            paramRectOldV(it.r[0], it.r[1], true, reg, poly);
+            grp->ckSelParamPnts(0, p->m_wKind, 5, poly, 0, 0, index, &reg, 0, 0);
+            break;
+        case kParamFilletOldV:
+            CZlParamEnt::_ckSetFilletRegVts(poly, it.r[0], it.r[1]);
+            CKDReg2D::kGetPolyReg2D(5, poly, &reg);
+            grp->ckSelParamFilletPnts(0, kParamFilletKind, 5, poly, 0, 0, index, p, &reg, 0);
+            break;
+        default:
+            paramRectOldV(it.r[0], it.r[1], false, reg, poly);
+            grp->ckSelParamPntsOldV(0, kParamRadiusKind, 5, poly, 0, 0, index + 1, &reg, 0);
+            break;
+        }
+        p->ckSetID(itemId);
+        takeParamPntsOldV(*grp, p);
+        p->ckSetID(liveId);
+        ++made;
+    }
+    if (base) base->ckSetFilterDisp();
+    return made;
+}
 
 int CZlBase::ckReadOldV(plat::CArchive& ar, int readDefs, int envMode, int keepLayers) {
     plat::CFile* file = ar.GetFile();

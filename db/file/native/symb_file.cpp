@@ -12,6 +12,7 @@
 #include "db/file/native/container.h"
 #include "db/file/records/rec_io.h"
 #include "db/file/records/records.h"
+#include "db/file/records/v4_io.h"
 #include "db/geom/sub_grp.h"
 #include "db/special/block.h"
 #include "db/special/gt_ent.h"
@@ -33,7 +34,8 @@ using namespace zlrec;
 
 namespace {
 
-constexpr int kOldestSymbRevision = 4; // framed records from here
+constexpr int kOldestSymbRevision = 1;
+constexpr int kFramedSymbRevision = 4; // u32-framed records from here; below, the oldest layout
 
 // Takes one record: the entity, its type code and whether it is written as a member.
 using SymbSink = std::function<void(CZlEnt*, int, bool)>;
@@ -157,7 +159,9 @@ void forSymbRecords(CZlBase& base, CZlEnt* symb, int revision, const SymbSink& p
         CZlEnt* next = i + 1 < sel.size() ? sel[i + 1] : nullptr;
         const int type = e->ckType();
         if (zlIsLeftOutOfRecords(e, form) || (e->IsMarkuped() && revision < 18)) continue;
-        if (isDimTypeSymb(type) && !CZlEntGrp::ckIsWritableDim(e, next)) continue;
+        // The oldest layout takes dimensions as they are.
+        if (revision >= kFramedSymbRevision && isDimTypeSymb(type) && !CZlEntGrp::ckIsWritableDim(e, next))
+            continue;
         if (revision >= CZlHead::kCurRevision) {
             put(e, type, true);
             continue;
@@ -238,7 +242,9 @@ DWORD CZlBase::ckWriteEntitySectSymb(plat::CFile* file, CZlEnt* symb) {
         throw plat::CFileException(plat::CFileException::genericException);
     const uint64_t start = file->GetPosition();
     writeU32(file, uint32_t(m_iEntSectWord));
-    if (rev < CZlHead::kCurRevision) {
+    if (rev < kFramedSymbRevision) {
+        thisEntGrpRoot()->ckWriteSymb(file, symb);
+    } else if (rev < CZlHead::kCurRevision) {
         forSymbRecords(*this, symb, rev, [&](CZlEnt* e, int type, bool member) {
             writeSymbRecord(file, e, type, rev, member);
         });
@@ -261,6 +267,14 @@ DWORD CZlBase::ckWriteEntitySectSymb(plat::CFile* file, CZlEnt* symb) {
     const uint64_t len = file->GetPosition() - start;
     if (len > 0xFFFFFFFFull) throw plat::CFileException(plat::CFileException::genericException);
     return DWORD(len);
+}
+
+void CZlEntGrp::ckWriteSymb(plat::CFile* file, CZlEnt* symb) {
+    CZlBase* base = thisDbBase();
+    if (!file || !symb || !base) throw plat::CFileException(plat::CFileException::genericException);
+    // Long splines go in records of at most 100 points.
+    forSymbRecords(*base, symb, base->m_iRevTarget,
+                   [&](CZlEnt* e, int, bool member) { zlv4::writeRecord(file, e, true, member); });
 }
 
 void CZlBase::ckWriteSymb(plat::CFile* file, CZlEnt* symb) {

@@ -17,6 +17,7 @@
 class _CZlFont;
 class CZlSubGrp;
 class CZlEnt;
+class CZlEntGrp;
 
 namespace zlv4 {
 
@@ -98,5 +99,28 @@ bool readGeom(plat::CFile* f, tagZlEARC& g);
 // paint, 26, closes an open chain of lines). False on a short or damaged outline.
 void writeSubGrp(plat::CFile* f, CZlSubGrp& grp);
 bool readSubGrp(plat::CFile* f, CZlSubGrp& grp, int ownerType);
+
+// Steps of the section readers and writers (db/file/records/v4_section.cpp) that the
+// placement readers and the symbol-file writer share.
+// Skips the record after a type code by its length field (u32 for OLE entities); false when
+// the length is short or passes the end of the file.
+bool skipRecord(plat::CFile* f, int type);
+// Reads the record after a type code into a new entity of that type for grp (older fills,
+// 25, through CZlFill::ckReadOld): 1 with the entity in *out; 0 when the code makes no
+// entity (sheets, codes above 100, codes without a class; nothing read); -1 when the record
+// fails to read.
+int readRecord(CZlEntGrp& grp, plat::CFile* f, int type, CZlEnt** out);
+// Whether an entity just read is dropped: a fill or paint without outline pieces, a closed arc.
+bool droppedAfterRead(CZlEnt* ent);
+// A dimension's typed-text switch from its value text (kinds 8 and 9 keep theirs).
+void setDimTextFlag(CZlEntGrp& grp, CZlEnt* ent);
+// An older spline becomes the NURBS curve made from it (the spline is deleted; null when it
+// has none); other entities pass.
+CZlEnt* splineToNurbs(CZlEnt* ent);
+// Writes the framed record(s) of an entity: images and parametric entities of type 70 write
+// nothing, kinds the layout cannot hold raise CFileException; split splits older splines
+// (and NURBS curves, written as such) into records of at most 100 points; member writes the
+// flag word reduced to bit 0 and no symbol mark (both restored).
+void writeRecord(plat::CFile* f, CZlEnt* ent, bool split, bool member);
 
 } // namespace zlv4

@@ -45,80 +45,32 @@ void v4SeekSect(plat::CFile* file, uint64_t pos) {
     file->Seek(int64_t(pos), plat::CFile::begin);
 }
 
-// Skips a record by its length field; false when the length is short or passes the end.
-bool skipRecordV4(plat::CFile* file, bool wide) {
-    uint32_t len = 0;
-    if (wide) {
-        if (!readU32(file, len)) return false;
-    } else {
-        uint16_t n;
-        if (!readU16(file, n)) return false;
-        len = n;
-    }
-    if (len > bytesLeft(file)) return false;
-    v4SeekSect(file, file->GetPosition() + len);
-    return true;
-}
-
 bool v4EmptyOutline(CZlEnt* ent) {
     CZlSubGrp* outline = ent->ckGetSubGrp();
     return !outline || outline->ckGetCn() == 0;
-}
-
-// The entity to add after a record, or null when it is dropped (then deleted).
-CZlEnt* afterRecordV4(CZlEntGrp& grp, CZlEnt* ent) {
-    const int type = ent->ckType();
-    tagDVT2D mid[4];
-    const bool drop = ((type == kTypeFillOldSect || type == kTypePaintSect || type == kTypeFillSect) &&
-                       v4EmptyOutline(ent)) ||
-                      (type == kTypeArcSect && ent->ckGetMiddleVts(mid) == 4);
-    if (drop) {
-        ent->ckDel();
-        return nullptr;
-    }
-    if (ent->ckIsDimEnt()) {
-        auto* d = dynamic_cast<CZlDim*>(ent);
-        const int kind = d ? d->m_dimAttr.m_byKind : 8;
-        if (kind != 8 && kind != 9) {
-            const bool same = d->ckIsSameAutoValueStr(&grp, d->m_strAttr.m_str, nullptr, nullptr, nullptr, 0) != 0;
-            d->m_dimAttr.ckSetDimA_textFlag(same ? 0 : 1);
-        }
-    }
-    if (type == kTypeSplineSect) {
-        CZlEnt* curve = CZlNurbs::s_ckMakeNurbs(static_cast<CZlSpline*>(ent));
-        ent->ckDel();
-        return curve;
-    }
-    return ent;
 }
 
 int readRecordsV4(CZlEntGrp& grp, plat::CFile* file) {
     for (;;) {
         BYTE type;
         if (!readU8(file, type)) return 1;
-        const bool wide = type == kTypeOleSect;
-        if (wide && CZlBase::sm_bConvertMode) {
-            if (!skipRecordV4(file, true)) return 0;
+        if (type == kTypeOleSect && CZlBase::sm_bConvertMode) {
+            if (!zlv4::skipRecord(file, type)) return 0;
             continue;
         }
-        CZlEnt* ent = (type == kTypeSheetSect || type > 100) ? nullptr : CZlEnt::ckCreateForRead(type, &grp);
-        if (!ent) {
-            if (!skipRecordV4(file, wide)) return 0;
+        CZlEnt* ent;
+        const int r = zlv4::readRecord(grp, file, type, &ent);
+        if (r < 0) return 0;
+        if (r == 0) {
+            if (!zlv4::skipRecord(file, type)) return 0;
             continue;
         }
-        int ok;
-        try {
-            ok = type == kTypeFillOldSect ? static_cast<CZlFill*>(ent)->ckReadOld(file) : ent->ckRead(file);
-        } catch (...) {
+        if (zlv4::droppedAfterRead(ent)) {
             ent->ckDel();
-            throw;
+            continue;
         }
-        if (!ok) {
-            ent->ckDel();
-            return 0;
-        }
-        zlppp::dropBadParamPnts(ent);
-        if ((ent = afterRecordV4(grp, ent))) grp.ckInc(ent, 1, 0, nullptr);
+        zlv4::setDimTextFlag(grp, ent);
+        if ((ent = zlv4::splineToNurbs(ent))) grp.ckInc(ent, 1, 0, nullptr);
     }
 }
 
@@ -185,11 +137,16 @@ template <class Body> void writeFramedV4(plat::CFile* file, int type, Body body)
 // The spline records of a spline: one record, or (split) records of at most 100 points, each
 // after the first starting with the previous one's last point; all but the last open, the
 // last of a closed spline ending with its first point.
-void writeSplineV4(plat::CFile* file, CZlSpline& sp, bool split) {
+// Members of a symbol file go through the member writer (flags bit 0, no symbol mark).
+void writeSplineV4(plat::CFile* file, CZlSpline& sp, bool split, bool member) {
     const int n = sp.ckGetCn();
     const tagDVT2D* pts = sp.ckGetPts();
+    const auto write = [&](int cnt, const tagDVT2D* from, int closing) {
+        if (member) sp.ckWriteSymbV4(file, cnt, from, closing);
+        else sp.ckWriteV4(file, cnt, from, closing);
+    };
     if (!split || n <= kSplineRecordPts) {
-        writeFramedV4(file, kTypeSplineSect, [&] { sp.ckWriteV4(file, n, pts, 0); });
+        writeFramedV4(file, kTypeSplineSect, [&] { write(n, pts, 0); });
         return;
     }
     const BYTE closed = sp.m_byClose;
@@ -203,20 +160,27 @@ void writeSplineV4(plat::CFile* file, CZlSpline& sp, bool split) {
         const bool last = first + cnt >= n;
         sp.m_byClose = last ? closed : 0;
         writeFramedV4(file, kTypeSplineSect,
-                      [&] { sp.ckWriteV4(file, cnt, pts + first, last && closed == 1 ? 1 : 0); });
+                      [&] { write(cnt, pts + first, last && closed == 1 ? 1 : 0); });
     }
 }
 
-void writeEntityV4(plat::CFile* file, CZlEnt* ent, bool split) {
+} // namespace
+
+void zlv4::writeRecord(plat::CFile* file, CZlEnt* ent, bool split, bool member) {
     const int type = ent->ckType();
     if (type == kTypeImageSect || type == kTypeParamASect) return;
     // Kinds the layout cannot hold (blocks, tolerance entities, coordinate dimensions): their
     // conversions for older revisions are not made, so the write fails rather than drop them.
     if (!hasRecordV4(type)) throw plat::CFileException(plat::CFileException::genericException);
     KeepV4 keep(ent);
-    ent->m_wFlag &= WORD(_CZlEntAttr::CLINE | _CZlEntAttr::MARKUP | _CZlEntAttr::POPIN);
+    if (member) {
+        ent->m_wFlag &= WORD(_CZlEntAttr::CLINE);
+        ent->m_bySymb = 0;
+    } else {
+        ent->m_wFlag &= WORD(_CZlEntAttr::CLINE | _CZlEntAttr::MARKUP | _CZlEntAttr::POPIN);
+    }
     if (type == kTypeSplineSect) {
-        writeSplineV4(file, *static_cast<CZlSpline*>(ent), split);
+        writeSplineV4(file, *static_cast<CZlSpline*>(ent), split, member);
         return;
     }
     if (type == kTypeNurbsSect) {
@@ -227,18 +191,80 @@ void writeEntityV4(plat::CFile* file, CZlEnt* ent, bool split) {
         if (!sp) throw plat::CFileException(plat::CFileException::genericException);
         sp->m_wFlag = ent->m_wFlag;
         sp->m_bySymb = ent->m_bySymb;
-        writeSplineV4(file, *sp, split);
+        writeSplineV4(file, *sp, split, member);
         return;
     }
     writeFramedV4(file, type, [&] { ent->ckWrite(file); });
 }
 
+namespace {
+
 void writeSectionV4(CZlEntGrp& grp, plat::CFile* file, bool selOnly, bool split) {
     for (CZlEnt* ent : grp.theEntAr())
-        if (ent && (!selOnly || ent->ckIsSelected())) writeEntityV4(file, ent, split);
+        if (ent && (!selOnly || ent->ckIsSelected())) zlv4::writeRecord(file, ent, split, false);
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- shared with the placement readers
+
+bool zlv4::skipRecord(plat::CFile* file, int type) {
+    uint32_t len = 0;
+    if (type == kTypeOleSect) {
+        if (!readU32(file, len)) return false;
+    } else {
+        uint16_t n;
+        if (!readU16(file, n)) return false;
+        len = n;
+    }
+    if (len > bytesLeft(file)) return false;
+    v4SeekSect(file, file->GetPosition() + len);
+    return true;
+}
+
+int zlv4::readRecord(CZlEntGrp& grp, plat::CFile* file, int type, CZlEnt** out) {
+    *out = nullptr;
+    CZlEnt* ent = (type == kTypeSheetSect || type > 100) ? nullptr : CZlEnt::ckCreateForRead(type, &grp);
+    if (!ent) return 0;
+    int ok;
+    try {
+        ok = type == kTypeFillOldSect ? static_cast<CZlFill*>(ent)->ckReadOld(file) : ent->ckRead(file);
+    } catch (...) {
+        ent->ckDel();
+        throw;
+    }
+    if (!ok) {
+        ent->ckDel();
+        return -1;
+    }
+    zlppp::dropBadParamPnts(ent);
+    *out = ent;
+    return 1;
+}
+
+bool zlv4::droppedAfterRead(CZlEnt* ent) {
+    const int type = ent->ckType();
+    tagDVT2D mid[4];
+    return ((type == kTypeFillOldSect || type == kTypePaintSect || type == kTypeFillSect) && v4EmptyOutline(ent)) ||
+           (type == kTypeArcSect && ent->ckGetMiddleVts(mid) == 4);
+}
+
+void zlv4::setDimTextFlag(CZlEntGrp& grp, CZlEnt* ent) {
+    if (!ent->ckIsDimEnt()) return;
+    auto* d = dynamic_cast<CZlDim*>(ent);
+    if (!d) return;
+    const int kind = d->m_dimAttr.m_byKind;
+    if (kind == 8 || kind == 9) return;
+    const bool same = d->ckIsSameAutoValueStr(&grp, d->m_strAttr.m_str, nullptr, nullptr, nullptr, 0) != 0;
+    d->m_dimAttr.ckSetDimA_textFlag(same ? 0 : 1);
+}
+
+CZlEnt* zlv4::splineToNurbs(CZlEnt* ent) {
+    if (ent->ckType() != kTypeSplineSect) return ent;
+    CZlEnt* curve = CZlNurbs::s_ckMakeNurbs(static_cast<CZlSpline*>(ent));
+    ent->ckDel();
+    return curve;
+}
 
 int CZlEntGrp::ckRead(plat::CFile* file) {
     return readSectionV4(*this, file);
