@@ -29,9 +29,9 @@ struct MarkSeen {
     _CZlPointerMap map;
 };
 
-class MarkOp : public PageOp, public CKSelStyleEdit {
+class StyMarkOp : public PageOp, public CKSelStyleEdit {
 public:
-    explicit MarkOp(MarkSeen* seen) : PageOp(10401, {10019}, 0), m_seen(seen) {
+    explicit StyMarkOp(MarkSeen* seen) : PageOp(10401, {10019}, 0), m_seen(seen) {
         m_keepSel = TRUE;
         m_attr.m_dTermSize = 3.0;
         m_attr.m_byTermKind = 1;
@@ -79,7 +79,7 @@ protected:
         ckPointerMap() = _CZlPointerMap();
         ckPtrFontMap() = _CZlFontMap();
     }
-    CKPropPgTvStyMark* open(MarkOp* op) {
+    CKPropPgTvStyMark* open(StyMarkOp* op) {
         addLine({0.0, 0.0}, {10.0, 0.0});
         group()->ckSelOnAll();
         op->ckSetSelFlag(TRUE);
@@ -112,12 +112,12 @@ protected:
         QTest::mouseClick(apply, Qt::LeftButton);
         spin(0);
     }
-    MarkOp* m_op = nullptr;
+    StyMarkOp* m_op = nullptr;
     MarkSeen seen;
 };
 
 TEST_F(StyMarkPage, MarkerLengthHeldAtTheMarkerSize) {
-    auto* op = new MarkOp(&seen);
+    auto* op = new StyMarkOp(&seen);
     CKPropPgTvStyMark* page = open(op);
     ASSERT_NE(page, nullptr);
     const auto lengthShown = [&] {
@@ -151,7 +151,7 @@ TEST_F(StyMarkPage, MarkerLengthHeldAtTheMarkerSize) {
 }
 
 TEST_F(StyMarkPage, TriangleShapeHasNoLength) {
-    auto* op = new MarkOp(&seen);
+    auto* op = new StyMarkOp(&seen);
     CKPropPgTvStyMark* page = open(op);
     ASSERT_NE(page, nullptr);
     auto* shape = qobject_cast<QComboBox*>(item(page, CKPropPgStyMark::IDC_MARKERSHAPE));
@@ -165,7 +165,7 @@ TEST_F(StyMarkPage, TriangleShapeHasNoLength) {
 }
 
 TEST_F(StyMarkPage, PlainLeadersDisableAndNeverApplyTheMarkerControls) {
-    auto* op = new MarkOp(&seen);
+    auto* op = new StyMarkOp(&seen);
     op->m_attrMap.ckInit_CZlLlin(0);
     CKPropPgTvStyMark* page = open(op);
     ASSERT_NE(page, nullptr);
@@ -186,7 +186,7 @@ TEST_F(StyMarkPage, PlainLeadersDisableAndNeverApplyTheMarkerControls) {
 }
 
 TEST_F(StyMarkPage, BoldNotApplicableLeavesTheFontRuleAlone) {
-    auto* op = new MarkOp(&seen);
+    auto* op = new StyMarkOp(&seen);
     op->m_font.m_iFont = 0;
     op->m_fontMap.m_by[_CZlFontMap::BOLD] = 0x40;
     CKPropPgTvStyMark* page = open(op);
