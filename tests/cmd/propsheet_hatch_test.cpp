@@ -215,6 +215,7 @@ TEST_F(HatchDialog, DefaultModeStoresTheEditableTwinOnOkOnly) {
 }
 
 TEST_F(HatchDialog, ModifyModeKeepsOrReplacesTheEntityValues) {
+    const HatchStatics atStart;
     // The entity's own pattern: values and flags as given; an untouched OK applies nothing.
     {
         CPdlgHatchPtn d;
@@ -273,7 +274,7 @@ TEST_F(HatchDialog, ModifyModeKeepsOrReplacesTheEntityValues) {
         EXPECT_EQ(d.m_dEntValue[0], std::round(CZlDef::sm_zlFilldbl.m_dVal[0] / kHatchDeg * 1000) / 1000);
         EXPECT_EQ(d.m_dEntValue[1], CZlDef::sm_zlFilldbl.m_dVal[1]);
         EXPECT_EQ(d.m_dEntValue[2], 4.0);
-        EXPECT_TRUE(HatchStatics().sameAs(m_saved)) << "modify mode leaves the process-wide records alone";
+        EXPECT_TRUE(HatchStatics().sameAs(atStart)) << "modify mode leaves the process-wide records alone";
     }
 }
 
