@@ -920,3 +920,48 @@ TEST_F(DxfWriteDim, OrdinateHalfAndLeaderFiguresFollowTheNarrowerFace) {
         EXPECT_EQ(base->theZlFont().ckGetAllFontCn(), fonts);
     }
 }
+
+TEST_F(DxfWriteDim, CoordinateOriginWritesItsTwoTextsBesideTheAxes) {
+    // The origin of coordinate dimensions shows its X and Y texts where the drawing shows them,
+    // in the second colour; a hidden origin writes no text.
+    for (double s : {1e-3, 1.0, 1e7}) {
+        SCOPED_TRACE(s);
+        group()->_ckRemove(0, group()->ckGetEntCn(), 1);
+        auto* z = static_cast<CZlDimz*>(add(tvtest::dimKindAt(group(), 22, s)));
+        z->m_mcColor1 = MCOLOR(1);
+        z->m_mcColor2 = MCOLOR(3);
+        z->ckCalReg2D(nullptr, group());
+        tagDVT2D t1{0.0, 0.0}, t2{0.0, 0.0};
+        ASSERT_TRUE(z->ckGetDimzOrgTextVt(base.get(), &t1, &t2, nullptr));
+        const morrit::Space* sp = write(QStringLiteral("origin.dxf"), 3, 0);
+        ASSERT_TRUE(sp);
+        const auto texts = recordsOf(sp->modelSpace, "TEXT");
+        ASSERT_EQ(texts.size(), 2u);
+        std::map<QString, tagDVT2D> at;
+        for (const auto& t : texts) at[textOf(t, 1)] = {real(t, 10), real(t, 20)};
+        ASSERT_EQ(at.count(QStringLiteral("X")), 1u);
+        ASSERT_EQ(at.count(QStringLiteral("Y")), 1u);
+        // Both texts stand near their points (within a few text heights at this scale).
+        const double reach = 10.0 * std::max(s, z->m_strAttr.m_font.m_dHeight);
+        EXPECT_LT(std::hypot(at[QStringLiteral("X")].x - t1.x, at[QStringLiteral("X")].y - t1.y), reach);
+        EXPECT_LT(std::hypot(at[QStringLiteral("Y")].x - t2.x, at[QStringLiteral("Y")].y - t2.y), reach);
+        // The texts take the second colour, not the first.
+        EXPECT_EQ(morrit::engGetItemInt(texts[0], 62), morrit::engGetItemInt(texts[1], 62));
+        const auto colourWith = [&](int c1, int c2) {
+            z->m_mcColor1 = MCOLOR(c1);
+            z->m_mcColor2 = MCOLOR(c2);
+            const morrit::Space* o = write(QStringLiteral("origin_colour.dxf"), 3, 0);
+            const auto t = o ? recordsOf(o->modelSpace, "TEXT") : std::vector<morrit::Record>{};
+            return t.empty() ? -1 : morrit::engGetItemInt(t[0], 62);
+        };
+        if (s == 1.0) {
+            const int second3 = colourWith(1, 3);
+            EXPECT_NE(second3, colourWith(1, 5));
+            EXPECT_EQ(second3, colourWith(2, 3));
+        }
+        z->m_dimAttr.ckSetDimA_sw2(0);
+        const morrit::Space* hidden = write(QStringLiteral("origin_hidden.dxf"), 3, 0);
+        ASSERT_TRUE(hidden);
+        EXPECT_TRUE(recordsOf(hidden->modelSpace, "TEXT").empty());
+    }
+}

@@ -10,6 +10,7 @@
 #include "db/dxf/bridge/br_write.h"
 #include "db/dxf/records/dxf_records.h"
 #include "db/geom/sub_grp.h"
+#include "db/text/atext.h"
 #include "db/text/dim.h"
 #include "db/text/dima.h"
 #include "db/text/dimb.h"
@@ -249,9 +250,30 @@ int CCnvDXF::_coCDxfWriteDimParts(const QString* block, CZlDim* dim, int termGeo
     if (drawFig && dim->m_pDrawFig)
         ok = _coCDxfCZlSubGrp2DXF(dim, dim->m_pDrawFig.get(), block, 0, termGeometry);
     if (env) env->kSetEnvWinFontWd(savedWd);
+    if (!ok) return 0;
+    // The origin of coordinate dimensions: its two texts beside the axes, in the second colour.
+    if (auto* z = dynamic_cast<CZlDimz*>(dim); z && dim->m_dimAttr.ckGetDimKind() == 24) {
+        if (z->ckIsHiddenOrigin()) return 1;
+        tagDVT2D t1{0.0, 0.0}, t2{0.0, 0.0};
+        z->ckGetDimzOrgTextVt(base, &t1, &t2, nullptr);
+        _CZlEntAttr attr = *dim;
+        attr.m_mcColor1 = attr.m_mcColor2;
+        _CZlFont f = font;
+        const struct {
+            const QString& text;
+            const tagDVT2D& at;
+            BYTE place;
+        } texts[] = {{z->m_strAttr.m_str, t1, 2}, {z->m_yText, t2, 4}};
+        for (const auto& t : texts) {
+            if (t.text.isEmpty()) continue;
+            f.m_byPlace = t.place;
+            CZlAText text(attr, t.at, f, t.text);
+            if (!_coCDxfCZlAText2DXF(&text, block, 1)) return 0;
+        }
+        return 1;
+    }
     // The value text keeps the dimension's own font.
     font = savedFont;
-    if (!ok) return 0;
     return _coCDxfEntText2DXF(dim, block, 0, 0) ? 1 : 0;
 }
 
