@@ -1,4 +1,4 @@
-// The style load of the ellipse, elliptic-arc, free-curve and hole-symbol commands.
+// The style load of the line, circle, ellipse, elliptic-arc, free-curve and hole-symbol commands.
 
 #include "opcurve_support.h"
 
@@ -48,7 +48,7 @@ TEST_F(StyleTest, ButtonLoadsTheStyleIntoTheCommandsAttribute) {
     const struct {
         UINT id;
         int button;
-    } rows[] = {{1141, 60}, {1155, 60}, {1171, 60}, {1172, 51}};
+    } rows[] = {{1091, 60}, {1102, 60}, {1141, 60}, {1155, 60}, {1171, 60}, {1172, 51}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.id);
         CKOperate* op = startRow<CKOperate>(r.id);
