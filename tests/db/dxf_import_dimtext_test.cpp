@@ -302,6 +302,8 @@ TEST_F(ImportDimTexts, NumberOfTheValuePiece) {
         {QString::fromUtf8("φ25H7"), QString::fromUtf8("φ") + kDtV + "H7", 0, 0},
         {QString::fromUtf8("\uFF12\uFF15\uFF0E\uFF14"), kDtV, 1, 0},
         {"abc", "abc", -1, 0},
+        {".3", kDtV, 1, 0}, // the leading zero left out
+        {"R.25", "R" + kDtV, 2, 0},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.text.toStdString());

@@ -282,6 +282,8 @@ void CCnvDXF::_coConvertDxfDTexValDimnCode(std::vector<CDxfDTexAnz>& recs, int* 
             QString& s = recs[size_t(v)].text->m_str;
             int at = 0;
             while (at < s.size() && _coGetDTexValCharKind(s[at]) != 1) ++at;
+            // A value with its leading zero left out (".3") starts at its decimal point.
+            if (at > 0 && at < s.size() && _coGetDTexValCharKind(s[at - 1]) == -1) --at;
             if (at < s.size()) {
                 bool mark = false;
                 int end = at;
