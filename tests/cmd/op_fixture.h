@@ -11,6 +11,9 @@
 #include "appshell_support.h"
 
 #include "cmd/ops/core/operate.h"
+#include "platform/dialogs.h"
+
+#include <QApplication>
 
 #include <QPoint>
 #include <QString>
@@ -105,6 +108,21 @@ protected:
 
     // Runs posted events for ms milliseconds (at least one pass).
     static void spin(int ms = 20);
+    // Runs a modal dialog: body gets it shown and active and answers the button to press.
+    template <class D>
+    static int run(D& dialog, const std::function<int(D&)>& body) {
+        plat::ModalDialogHandler previous = plat::setModalDialogHandler([&](const plat::ModalDialogRequest& r) {
+            auto* d = dynamic_cast<D*>(r.dialog);
+            if (!d) return IDCANCEL;
+            d->activateWindow();
+            QApplication::setActiveWindow(d);
+            spin(0);
+            return body(*d);
+        });
+        const int result = dialog.DoModal();
+        plat::setModalDialogHandler(std::move(previous));
+        return result;
+    }
 
     std::unique_ptr<OpTestApp> m_app;
     CMainFrame* frame = nullptr;

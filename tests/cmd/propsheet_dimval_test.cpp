@@ -57,20 +57,6 @@ protected:
         d.m_pDimCopy = copyOfDim();
         d.m_strAutoValue = m_dim->ckGetDimnAutoValueStr(group(), 0);
     }
-    template <class D>
-    int run(D& dialog, const std::function<int(D&)>& body) {
-        plat::ModalDialogHandler previous = plat::setModalDialogHandler([&](const plat::ModalDialogRequest& r) {
-            auto* d = dynamic_cast<D*>(r.dialog);
-            if (!d) return IDCANCEL;
-            d->activateWindow();
-            QApplication::setActiveWindow(d);
-            spin(0);
-            return body(*d);
-        });
-        const int result = dialog.DoModal();
-        plat::setModalDialogHandler(std::move(previous));
-        return result;
-    }
     static QWidget* item(QWidget* d, int id) { return tvui::GetDlgItem(d, id); }
     static CqnEdit* edit(QWidget* d, int id) { return dynamic_cast<CqnEdit*>(item(d, id)); }
     static void click(QWidget* d, int id) {

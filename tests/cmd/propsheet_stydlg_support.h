@@ -50,21 +50,6 @@ private:
 
 class StyDlgFixture : public optest::OpFixture {
 protected:
-    // Runs the dialog; body gets it shown and active and answers the button to press.
-    template <class D>
-    int run(D& dialog, const std::function<int(D&)>& body) {
-        plat::ModalDialogHandler previous = plat::setModalDialogHandler([&](const plat::ModalDialogRequest& r) {
-            auto* d = dynamic_cast<D*>(r.dialog);
-            if (!d) return IDCANCEL;
-            d->activateWindow();
-            QApplication::setActiveWindow(d);
-            spin(0);
-            return body(*d);
-        });
-        const int result = dialog.DoModal();
-        plat::setModalDialogHandler(std::move(previous));
-        return result;
-    }
     static QWidget* item(QWidget* d, int id) { return tvui::GetDlgItem(d, id); }
     static CqnEdit* edit(QWidget* d, int id) { return dynamic_cast<CqnEdit*>(item(d, id)); }
     static QComboBox* combo(QWidget* d, int id) { return qobject_cast<QComboBox*>(item(d, id)); }

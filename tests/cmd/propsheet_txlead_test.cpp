@@ -35,21 +35,6 @@ protected:
         theStackTxt() = m_savedStack;
         OpFixture::TearDown();
     }
-    // Runs the dialog; body gets it shown and active and answers the button to press.
-    template <class D>
-    int run(D& dialog, const std::function<int(D&)>& body) {
-        plat::ModalDialogHandler previous = plat::setModalDialogHandler([&](const plat::ModalDialogRequest& r) {
-            auto* d = dynamic_cast<D*>(r.dialog);
-            if (!d) return IDCANCEL;
-            d->activateWindow();
-            QApplication::setActiveWindow(d);
-            spin(0);
-            return body(*d);
-        });
-        const int result = dialog.DoModal();
-        plat::setModalDialogHandler(std::move(previous));
-        return result;
-    }
     static QWidget* item(QWidget* d, int id) { return tvui::GetDlgItem(d, id); }
     static CqnEditML* text(QWidget* d) { return dynamic_cast<CqnEditML*>(item(d, CDlgTxLead::IDC_EDIT_STR)); }
     static void click(QWidget* d, int id) {
