@@ -7,9 +7,13 @@
 #include "db/core/base.h"
 #include "db/core/env.h"
 #include "db/core/str_util.h"
+#include "db/draw/kdc.h"
+#include "db/draw/kui.h"
 #include "db/draw/record_dc.h"
 #include "db/text/dim.h"
 #include "db/text/dim_attr.h"
+#include "db/text/font_global.h"
+#include "db/text/font_table.h"
 #include "platform/dialogs.h"
 #include "tests/db/dim_kinds_support.h"
 #include "tests/db/dimedit_support.h"
@@ -451,7 +455,9 @@ TEST_F(DimValueDialog, PreviewFitsEveryScale) {
         });
         ASSERT_FALSE(records.empty());
         int xmin = 1 << 30, xmax = -(1 << 30);
-        for (const CDrawRecord& r : records)
+        // The well's fill first, then the text.
+        ASSERT_EQ(records.front().kind, CDrawRecord::RECTANGLE);
+        for (const CDrawRecord& r : std::vector<CDrawRecord>(records.begin() + 1, records.end()))
             for (const CPoint& p : r.pts) {
                 EXPECT_GE(p.x, 8);
                 EXPECT_LE(p.x, 212);
@@ -569,6 +575,84 @@ TEST_F(DimValueDialog, PreviewLeavesTheEnvironmentAsItWas) {
     } catch (const std::runtime_error&) {
     }
     EXPECT_EQ(envBytes(*env), before);
+}
+
+// On a dark screen the preview draws black on white with the white screen's pens, and puts
+// the dark screen's colours and pens back; the command's font is looked up in the drawing's
+// list, which keeps its names.
+TEST_F(DimValueDialog, PreviewOnADarkScreenDrawsOnWhiteAndPutsTheScreenBack) {
+    struct Screen {
+        COLORREF c[6];
+        COLORREF frgPen, bkgPen;
+        bool operator==(const Screen& o) const {
+            return std::equal(std::begin(c), std::end(c), std::begin(o.c)) && frgPen == o.frgPen && bkgPen == o.bkgPen;
+        }
+    };
+    const auto screen = [] {
+        return Screen{{CKUi::sm_rgbFrg, CKUi::sm_rgbBkg, CKUi::sm_rgbOpe, CKUi::sm_rgbXor, CKUi::sm_rgbNavEnt,
+                       CKUi::sm_rgbNavAux},
+                      CKDC::sm_ckUI.m_pcPenFrg ? CKDC::sm_ckUI.m_pcPenFrg->color() : COLORREF(1),
+                      CKDC::sm_ckUI.m_pcPenBkg ? CKDC::sm_ckUI.m_pcPenBkg->color() : COLORREF(1)};
+    };
+    const Screen light = screen();
+    CZlFont* global = kGlobalGetFont();
+    const int globalCn = global->ckGetAllFontCn();
+    const int face = global->ckAddFont(QStringLiteral("dimpreviewface"), CZlFont::KIND_TRUETYPE);
+    for (COLORREF ope : {COLORREF(0x00FF00), COLORREF(0xFFFFFF)}) {
+        SCOPED_TRACE(ope);
+        CKUi::sm_rgbOpe = ope;
+        CKDC::sm_ckUI.kInit(1);
+        const Screen dark = screen();
+        ASSERT_EQ(dark.c[1], COLORREF(0));
+        CZlEnv* env = base()->ckGetCZlEnv();
+        const QString envBefore = envBytes(*env);
+        const int localCn = base()->theZlFont().ckGetAllFontCn();
+        CDlgDimValue dialog;
+        prepare(dialog);
+        dialog.m_pDimCopy->m_strAttr.m_font.m_iFont = face;
+        dialog.m_strValue = m_dim->ckGetDimnAutoValueStr(group(), 0);
+        QImage well, picture;
+        std::vector<CDrawRecord> records;
+        run<CDlgDimValue>(dialog, [&](CDlgDimValue& d) {
+            picture = d.grab().toImage();
+            CBtnDimValView* view = d.PreviewButton();
+            EXPECT_NE(view->CachedImage(), nullptr);
+            if (view->CachedImage()) well = *view->CachedImage();
+            CRecordDC rec(200, 80);
+            EXPECT_TRUE(view->DrawDimText(&rec, QRect(0, 0, 200, 80)));
+            records = rec.records();
+            return IDCANCEL;
+        });
+        EXPECT_TRUE(screen() == dark);
+        EXPECT_EQ(envBytes(*env), envBefore);
+        EXPECT_EQ(base()->theZlFont().ckGetAllFontCn(), localCn);
+        // The well is white; the text is drawn in black.
+        ASSERT_FALSE(well.isNull());
+        int white = 0, black = 0;
+        for (int y = 0; y < well.height(); ++y)
+            for (int x = 0; x < well.width(); ++x) {
+                const QRgb c = well.pixel(x, y);
+                if (qGray(c) > 240) ++white;
+                else if (qGray(c) < 100) ++black;
+            }
+        EXPECT_GT(white, well.width() * well.height() / 2);
+        EXPECT_GT(black, 20);
+        // The recorded drawing: the white fill first, then the text's strokes in black.
+        ASSERT_GT(records.size(), 1u);
+        EXPECT_EQ(records.front().kind, CDrawRecord::RECTANGLE);
+        EXPECT_EQ(records.front().brush.color(), COLORREF(0xFFFFFF));
+        for (size_t i = 1; i < records.size(); ++i)
+            if (records[i].kind != CDrawRecord::TEXT) EXPECT_EQ(records[i].pen.color(), COLORREF(0)) << i;
+        if (ope == 0x00FF00) {
+            EXPECT_TRUE(picture.save(tvtest::artifactPath(QStringLiteral("dimvalue_preview_dark.png"))));
+            EXPECT_TRUE(well.save(tvtest::artifactPath(QStringLiteral("dimvalue_preview_dark_well.png"))));
+        }
+    }
+    CKDC::sm_ckUI.kInit(0);
+    CKUi::sm_rgbOpe = light.c[2];
+    CKUi::sm_rgbNavEnt = light.c[4];
+    CKDC::sm_ckUI.kInit(0);
+    global->ckSetAllFontCn(globalCn);
 }
 
 TEST_F(DimValueDialog, CoordinateDialogTargetsAndCuts) {

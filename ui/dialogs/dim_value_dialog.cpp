@@ -9,6 +9,7 @@
 #include "db/draw/painter_dc.h"
 #include "db/text/dim.h"
 #include "db/text/dim_attr.h"
+#include "db/text/font_table.h"
 #include "res/zil_res.h"
 #include "ui/dialogs/tx_lead_dialog.h"
 #include "ui/kit/ctrl_id.h"
@@ -248,6 +249,13 @@ CDimPreviewEnvGuard::CDimPreviewEnvGuard(CZlEnv* env) : m_pEnv(env) {
     env->kSetEnvTextMode(1);
     env->m_dDimTxtOff = 0.0;
     env->m_byConfCSw = 0;
+    if (CKUi::sm_rgbBkg != 0xFFFFFF) {
+        m_bPens = true;
+        const COLORREF now[6] = {CKUi::sm_rgbFrg, CKUi::sm_rgbBkg,    CKUi::sm_rgbOpe,
+                                 CKUi::sm_rgbXor, CKUi::sm_rgbNavEnt, CKUi::sm_rgbNavAux};
+        std::copy(std::begin(now), std::end(now), m_rgbs);
+        CKDC::sm_ckUI.kInit(0);
+    }
 }
 
 CDimPreviewEnvGuard::~CDimPreviewEnvGuard() {
@@ -258,9 +266,42 @@ CDimPreviewEnvGuard::~CDimPreviewEnvGuard() {
     std::memcpy(m_pEnv->m_szPScale, m_szPScale, sizeof m_szPScale);
     m_pEnv->m_dDimTxtOff = m_dDimTxtOff;
     m_pEnv->m_byConfCSw = m_byConfCSw;
+    if (m_bPens) {
+        CKUi::sm_rgbOpe = m_rgbs[2];
+        CKUi::sm_rgbNavEnt = m_rgbs[4];
+        CKDC::sm_ckUI.kInit(1);
+        CKUi::sm_rgbFrg = m_rgbs[0];
+        CKUi::sm_rgbBkg = m_rgbs[1];
+        CKUi::sm_rgbOpe = m_rgbs[2];
+        CKUi::sm_rgbXor = m_rgbs[3];
+        CKUi::sm_rgbNavEnt = m_rgbs[4];
+        CKUi::sm_rgbNavAux = m_rgbs[5];
+    }
 }
 
 // ---- the preview button ----
+
+namespace {
+
+// The drawing's font list as it was, put back when the preview has drawn.
+class CDimPreviewFontList {
+public:
+    explicit CDimPreviewFontList(CZlBase* base) : m_pBase(base) {
+        if (base) m_saved.ckCopy(base->theZlFont());
+    }
+    ~CDimPreviewFontList() {
+        if (m_pBase && m_pBase->theZlFont().ckGetAllFontCn() != m_saved.ckGetAllFontCn())
+            m_pBase->theZlFont().ckCopy(m_saved);
+    }
+    CDimPreviewFontList(const CDimPreviewFontList&) = delete;
+    CDimPreviewFontList& operator=(const CDimPreviewFontList&) = delete;
+
+private:
+    CZlBase* m_pBase;
+    CZlFont m_saved;
+};
+
+} // namespace
 
 CBtnDimValView::CBtnDimValView(CDlgDimValue* dialog) : QPushButton(dialog), m_pDialog(dialog) {
     setAutoDefault(false);
@@ -300,7 +341,13 @@ BOOL CBtnDimValView::DrawDimText(CDC* dc, const QRect& area) {
     if (text.isEmpty()) return FALSE;
     CZlEnv* env = base->ckGetCZlEnv();
     const CDimPreviewEnvGuard guard(env);
+    // The copy carries the command's font: measured and drawn in the drawing's own font list,
+    // which gets back whatever name the look-up added.
+    const CDimPreviewFontList fonts(base);
+    dup->m_strAttr.m_font.ckLocalizeFont(base);
     dup->m_strAttr.m_font.m_vtDir = tagDVT2D{1.0, 0.0};
+    // The text in the screen's foreground colour.
+    dup->m_mcColor2.setIndex(0);
     dup->coInvalidate();
     dup->ckCalReg2D(nullptr, grp);
     double xmin = dup->m_textBox[0].x, xmax = xmin, ymin = dup->m_textBox[0].y, ymax = ymin;
@@ -314,6 +361,15 @@ BOOL CBtnDimValView::DrawDimText(CDC* dc, const QRect& area) {
     if (!(w > 0.0) || !(h > 0.0) || !std::isfinite(w) || !std::isfinite(h)) return FALSE;
     const double f = dup->m_strAttr.m_font.ckIsStrokeFont(base) ? 1.0 : 0.9;
     const double s = std::min(area.width() / w * f, area.height() / h);
+    // The well in the screen background of the drawing (white while the guard holds).
+    {
+        CBrush brush(CKUi::sm_rgbBkg);
+        CBrush* oldBrush = dc->SelectObject(&brush);
+        CPen* oldPen = dc->SelectObject(CDC::stockPen(NULL_PEN));
+        dc->Rectangle(area.left(), area.top(), area.right() + 2, area.bottom() + 2);
+        dc->SelectObject(oldPen);
+        dc->SelectObject(oldBrush);
+    }
     CKDC kdc;
     const double cx = area.left() + area.width() / 2.0, cy = area.top() + area.height() / 2.0;
     kdc.kInit(cx - s * (xmin + xmax) / 2.0, cy + s * (ymin + ymax) / 2.0, s, -s);

@@ -56,8 +56,10 @@ QString _kRegenAutoValueText(const QString& typed, int start, int end, const QSt
 void _kPutDimScaleText(const QString& text, char* field);
 
 // What the preview forces on the drawing's environment while it draws: paper scale 1, pen
-// colours off, text mode 1, dimension-text gap 0 and the layer colour switch 0. Everything
-// goes back when the guard ends, however the drawing ends.
+// colours off, text mode 1, dimension-text gap 0 and the layer colour switch 0; on a screen
+// whose background is not white, the standard pens and colours of the white screen (the
+// preview is drawn black on white). Everything goes back when the guard ends, however the
+// drawing ends: the screen colours as they were, the pens made afresh for the dark screen.
 class CDimPreviewEnvGuard {
 public:
     explicit CDimPreviewEnvGuard(CZlEnv* env);
@@ -73,6 +75,9 @@ private:
     int m_nTextMode = 0;
     double m_dDimTxtOff = 0.0;
     BYTE m_byConfCSw = 0;
+    // The screen colours the pens were made from, when they were switched to the white screen.
+    bool m_bPens = false;
+    COLORREF m_rgbs[6] = {};
 };
 
 class CDlgDimValue;
