@@ -13,6 +13,7 @@
 #include "ui/kit/win_msg.h"
 #include "ui/settings/stack_txt.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -217,6 +218,17 @@ BOOL CKPropPgTvMark::OnInitDialog() {
     m_nHelpID = _ZilGetCommandHelpID(IDD, 1);
     m_bInitDone = TRUE;
     return TRUE;
+}
+
+void CKPropPgTvMark::OnDestroy() {
+    m_nSelCount = 0;
+    m_bInitDone = FALSE;
+}
+
+bool CKPropPgTvMark::event(QEvent* e) {
+    const bool handled = CKPropPage::event(e);
+    if (e->type() == QEvent::ParentChange && !parentWidget() && HasWindow()) OnDestroy();
+    return handled;
 }
 
 void CKPropPgTvMark::ckUpdatePage(int) {

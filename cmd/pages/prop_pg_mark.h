@@ -94,6 +94,9 @@ public:
     void ckUpdatePage(int mode) override;
     BOOL ckApplyPage(int id) override;
     BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) override;
+    // The page's window goes (it leaves its sheet): the next initialisation counts the
+    // selection as new and resets the edits.
+    void OnDestroy();
 
     QString m_csText;
     QString m_csUpper;
@@ -105,6 +108,8 @@ public:
 
 protected:
     void BuildTemplate() override;
+    // A page taken off its sheet's window runs OnDestroy.
+    bool event(QEvent* e) override;
     void OnTextEdit();
     void OnChangeText();
     void OnKillfocusText();

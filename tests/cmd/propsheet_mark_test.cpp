@@ -185,6 +185,35 @@ TEST_F(MarkPage, TwoRowTable) {
     }
 }
 
+// A page whose window went (taken off its sheet) starts afresh when it comes back on the same
+// selection: a row typed before and never applied no longer counts as changed.
+TEST_F(MarkPage, PageTakenOffItsSheetForgetsTheTypedRows) {
+    const QString ab = QStringLiteral("A") + kBr + QStringLiteral("B"), ac = QStringLiteral("A") + kBr + QStringLiteral("C");
+    CZlAText* a = add(ab, 20.0);
+    CZlAText* b = add(ac, 40.0);
+    CKPropPgTvMark* page = open(TRUE);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->m_nSelCount, 2);
+    EXPECT_TRUE(page->m_bInitDone);
+    typeRow(page, CKPropPgTvMark::IDC_UPPER, QStringLiteral("X"));
+    EXPECT_TRUE(page->m_bUpperChanged);
+    sheet()->RemovePage(page);
+    spin(0);
+    EXPECT_EQ(page->m_nSelCount, 0);
+    EXPECT_FALSE(page->m_bInitDone);
+    sheet()->AddPage(page);
+    sheet()->SetActivePage(page);
+    spin(0);
+    EXPECT_EQ(page->m_nSelCount, 2);
+    EXPECT_TRUE(page->m_bInitDone);
+    EXPECT_FALSE(page->m_bUpperChanged);
+    EXPECT_FALSE(page->m_bLowerChanged);
+    typeRow(page, CKPropPgTvMark::IDC_LOWER, QStringLiteral("D"));
+    pressApply();
+    EXPECT_EQ(*a->cvGetStr(), QStringLiteral("A") + kBr + QStringLiteral("D"));
+    EXPECT_EQ(*b->cvGetStr(), QStringLiteral("A") + kBr + QStringLiteral("D"));
+}
+
 TEST_F(MarkPage, ClearedTextChangesNothing) {
     for (BOOL two : {FALSE, TRUE}) {
         SCOPED_TRACE(two);
