@@ -13,6 +13,8 @@
 #include "db/text/diml.h"
 #include "db/text/dimo.h"
 #include "db/text/dimr.h"
+#include "db/text/dims.h"
+#include "db/text/dims.h"
 #include "tests/db/dim_kinds_support.h"
 #include "tests/db/dxf_import_support.h"
 #include "tests/support/ezdxf.h"
@@ -597,8 +599,8 @@ namespace {
 class ImportDimRoundTrip : public dxfimport::ImportFixture {};
 
 // Our dimensions written as DIMENSION records and read back: each kind that has a record
-// comes back as the same class of dimension with the same measured value, at every size;
-// the kinds written as blocks (chamfer, arc length, coordinate) come back as blocks.
+// comes back as the same class of dimension with the same measured value, at every size (half
+// dimensions as half dimensions); the kinds written as blocks (chamfer, arc length, coordinate) come back as blocks.
 TEST_F(ImportDimRoundTrip, WrittenDimensionsReadBackAsTheirKinds) {
     struct Back {
         int type;               // class read back (0: blocks only)
@@ -610,8 +612,8 @@ TEST_F(ImportDimRoundTrip, WrittenDimensionsReadBackAsTheirKinds) {
     const std::map<int, Back> table = {
         {0, {12, {0}}},     {1, {12, {0}}},     {2, {12, {0}}},     {6, {12, {6}}},     {8, {13, {8}}},
         {9, {13, {8}}},     {15, {0, {}}},      {10, {15, kRadii}}, {11, {15, kRadii}}, {19, {15, kRadii}},
-        {23, {15, kRadii}}, {13, {17, kDiams}}, {16, {17, kDiams}}, {22, {17, kDiams}}, {5, {12, {0}}},
-        {18, {12, {0}}},    {12, {15, kRadii}}, {20, {17, kDiams}}, {14, {0, {}}},      {21, {0, {}}},
+        {23, {15, kRadii}}, {13, {17, kDiams}}, {16, {17, kDiams}}, {22, {17, kDiams}}, {5, {20, {5}}},
+        {18, {20, {5}}},    {12, {15, kRadii}}, {20, {17, kDiams}}, {14, {0, {}}},      {21, {0, {}}},
         {7, {14, {7}}},     {24, {0, {}}},      {25, {0, {}}},      {26, {0, {}}},
     };
     const QString path = m_home.path() + QStringLiteral("/ours.dxf");
@@ -654,6 +656,212 @@ TEST_F(ImportDimRoundTrip, WrittenDimensionsReadBackAsTheirKinds) {
             EXPECT_NEAR(dims[0]->ckGetDimnAutoValue(0), value, 1e-9 * std::max(1.0, std::fabs(value)));
             if (kind == 6) {
                 EXPECT_NEAR(static_cast<CZlDiml*>(dims[0])->m_diml.slantAngle, std::numbers::pi / 6, 1e-9);
+            }
+        }
+    }
+}
+
+// A record's DIMTMOVE as the file's extended data carries it (none for a negative value).
+QStringList withTextMove(QStringList r, int move) {
+    return move < 0 ? r : withOverrides(r, {{279, move}});
+}
+
+// A half dimension is read when the first extension line, the first terminal (DIMSAH with
+// DIMBLK1 "_NONE") and the first half of the dimension line (DIMSD1) are all suppressed: the
+// measured point is origin 2, mirrored about the middle of the origins, and the value the
+// whole span; any switch missing keeps the linear dimension. At every size.
+TEST_F(ImportDimRebuild, HalfDimensionFromTheSwitches) {
+    struct Case {
+        const char* what;
+        int se1, sah, sd1;
+        const char* blk1;
+        int type;
+    };
+    const Case cases[] = {
+        {"all four", 1, 1, 1, "_NONE", 20},   {"lower-case block", 1, 1, 1, "_none", 20},
+        {"no DIMSD1", 1, 1, 0, "_NONE", 12},  {"no DIMSE1", 0, 1, 1, "_NONE", 12},
+        {"no DIMSAH", 1, 0, 1, "_NONE", 12},  {"arrow block", 1, 1, 1, "_OPEN30", 12},
+        {"DIMSD1 absent", 1, 1, -1, "_NONE", 12},
+    };
+    for (double s : {1e-3, 1.0, 1e4, 1e7}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " size " + std::to_string(s));
+            fresh();
+            QStringList r = rebuildDimRec(
+                0, {{13, 0}, {23, 0}, {14, 10 * s}, {24, 2 * s}, {10, 10 * s}, {20, 5 * s}, {42, 10 * s}});
+            r << QStringLiteral("1001") << QStringLiteral("ACAD") << QStringLiteral("1000")
+              << QStringLiteral("DSTYLE") << QStringLiteral("1002") << QStringLiteral("{");
+            for (const auto& [code, v] : {std::pair{75, c.se1}, {173, c.sah}, {281, c.sd1}})
+                if (v >= 0) r << QStringLiteral("1070") << QString::number(code) << QStringLiteral("1070") << QString::number(v);
+            r << QStringLiteral("1070") << QStringLiteral("6") << QStringLiteral("1000") << QString::fromLatin1(c.blk1);
+            r << QStringLiteral("1002") << QStringLiteral("}");
+            ASSERT_EQ(readDims({r}), 1);
+            ASSERT_EQ(types(), std::vector<int>{c.type});
+            CZlDim* d = dimAt(0);
+            EXPECT_NEAR(d->ckGetDimnAutoValue(0), 10 * s, 1e-9 * s);
+            if (c.type != 20) {
+                EXPECT_EQ(d->m_dimAttr.m_byKind, 0);
+                continue;
+            }
+            auto* h = as<CZlDims>(0);
+            EXPECT_EQ(h->m_dimAttr.m_byKind, 5);
+            EXPECT_TRUE(at(h->m_dims.pts[0], 5 * s, s, 1e-12 * s)) << h->m_dims.pts[0].x << "," << h->m_dims.pts[0].y;
+            EXPECT_TRUE(at(h->m_dims.pts[1], 10 * s, 2 * s, 1e-12 * s));
+            // Feet on the dimension line: the middle's and the measured point's.
+            EXPECT_TRUE(at(h->m_dims.pts[2], 5 * s, 5 * s, 1e-12 * s)) << h->m_dims.pts[2].x << "," << h->m_dims.pts[2].y;
+            EXPECT_TRUE(at(h->m_dims.pts[3], 10 * s, 5 * s, 1e-12 * s));
+            // The one terminal and extension line are the second side's.
+            EXPECT_TRUE(h->m_dimAttr.kmDimA_sw1());
+            EXPECT_NE(h->m_dimAttr.m_byTermStart, 0);
+            EXPECT_GT(h->m_dims.termLength, 0.0);
+            EXPECT_FALSE(h->m_dimAttr.kmDimA_textFlag());
+        }
+    }
+}
+
+// Texts the file moved (type flag 128), by DIMTMOVE: the rebuilt dimension's text box holds the
+// file's text point (within one text height) for a linear dimension lying or standing, at
+// every size; the placement the entity keeps is the one of the setting (moved with the line
+// 1, beyond an end 4 or 5, on a leader 2 or 3).
+TEST_F(ImportDimRebuild, MovedTextsStandWhereTheFilePutThem) {
+    struct Spot {
+        double x, y; // text point, in dimension-line units (along, across)
+        bool beyond; // past an end of the dimension line
+    };
+    const Spot spots[] = {{5, 1, false}, {5, 7, false}, {20, 7, true}, {-8, 0, true}, {14, 0.5, true}};
+    struct Form {
+        const char* what;
+        bool standing;
+    };
+    for (double s : {1e-3, 1.0, 1e4}) {
+        for (const Form form : {Form{"lying", false}, Form{"standing", true}}) {
+            for (int move : {-1, 0, 1, 2}) {
+                for (const Spot& sp : spots) {
+                    SCOPED_TRACE(std::string(form.what) + " move " + std::to_string(move) + " spot " +
+                                 std::to_string(sp.x) + "," + std::to_string(sp.y) + " size " + std::to_string(s));
+                    // Along x lying; standing, along y with the line at x = -5.
+                    const auto pt = [&](double a, double c) {
+                        return form.standing ? tagDVT2D{-c * s, a * s} : tagDVT2D{a * s, c * s};
+                    };
+                    const tagDVT2D o1 = pt(0, 0), o2 = pt(10, 0), def = pt(10, 5), t = pt(sp.x, 5 + sp.y);
+                    fresh();
+                    DxfFile f;
+                    QStringList members =
+                        dxfimport::rec("LINE", {{10, pt(0, 5).x}, {20, pt(0, 5).y}, {11, def.x}, {21, def.y}});
+                    members << dxfimport::rec("MTEXT", {{10, t.x},
+                                                        {20, t.y},
+                                                        {40, 2.5 * s},
+                                                        {71, 5},
+                                                        {11, form.standing ? 0.0 : 1.0},
+                                                        {21, form.standing ? 1.0 : 0.0}})
+                            << QStringLiteral("1") << QStringLiteral("10");
+                    f.block(QStringLiteral("*D1"), 0, 0, members);
+                    QStringList r = rebuildDimRec(128, {{13, o1.x},
+                                                        {23, o1.y},
+                                                        {14, o2.x},
+                                                        {24, o2.y},
+                                                        {10, def.x},
+                                                        {20, def.y},
+                                                        {11, t.x},
+                                                        {21, t.y},
+                                                        {42, 10 * s},
+                                                        {50, form.standing ? 90.0 : 0.0},
+                                                        {140, 2.5 * s}});
+                    f.entity(withTextMove(r, move));
+                    cnv->m_prms.m_in.m_nInDimStyleSw = 1;
+                    cnv->m_prms.m_in.m_nInDimText = 1;
+                    ASSERT_EQ(read(f), 1);
+                    ASSERT_EQ(types(), std::vector<int>{12});
+                    auto* d = as<CZlDiml>(0);
+                    d->ckCalReg2D(nullptr, root());
+                    const int lm = d->m_dimAttr.m_byLeaderMode;
+                    // A text moved straight off the line stays moved with it.
+                    if (move == 1 && sp.x != 5)
+                        EXPECT_TRUE(lm == 2 || lm == 3) << lm;
+                    else if (move == 0 && sp.beyond)
+                        EXPECT_TRUE(lm == 4 || lm == 5) << lm;
+                    else
+                        EXPECT_EQ(lm, 1);
+                    CKDReg2D box;
+                    box.kInit(d->m_textBox[0]);
+                    box.kExpand(4, d->m_textBox);
+                    const double h = 2.5 * s;
+                    EXPECT_GT(box.vmax.x - box.vmin.x, h / 2);
+                    EXPECT_GT(box.vmax.y - box.vmin.y, h / 2);
+                    EXPECT_TRUE(t.x >= box.vmin.x - h && t.x <= box.vmax.x + h && t.y >= box.vmin.y - h &&
+                                t.y <= box.vmax.y + h)
+                        << "text (" << t.x << "," << t.y << ") box (" << box.vmin.x << "," << box.vmin.y << ")-("
+                        << box.vmax.x << "," << box.vmax.y << ") mode " << lm;
+                    EXPECT_NEAR(d->ckGetDimnAutoValue(0), 10 * s, 1e-9 * s);
+                }
+            }
+        }
+    }
+}
+
+// An angle's text the file moved: under DIMTMOVE 0 it goes back to the arc's middle; absent
+// or 2 it stands at the file's text point, re-anchored to the code the entity places it by;
+// 1 puts it on a leader. At every size.
+TEST_F(ImportDimRebuild, MovedAngleTextsStandWhereTheFilePutThem) {
+    struct Spot {
+        double x, y;
+    };
+    const Spot spots[] = {{12, 12}, {15, 3}, {-5, 8}, {3, 15}};
+    const double r = std::hypot(7.0, 7.0);
+    for (double s : {1e-3, 1.0, 1e4}) {
+        for (int move : {-1, 0, 1, 2}) {
+            for (const Spot& sp : spots) {
+                SCOPED_TRACE("move " + std::to_string(move) + " spot " + std::to_string(sp.x) + "," +
+                             std::to_string(sp.y) + " size " + std::to_string(s));
+                const tagDVT2D t{sp.x * s, sp.y * s};
+                fresh();
+                DxfFile f;
+                QStringList members = dxfimport::rec("ARC", {{10, 0}, {20, 0}, {40, r * s}, {50, 0}, {51, 90}});
+                members << dxfimport::rec("MTEXT", {{10, t.x}, {20, t.y}, {40, 2.5 * s}, {71, 5}})
+                        << QStringLiteral("1") << QStringLiteral("90");
+                f.block(QStringLiteral("*D1"), 0, 0, members);
+                QStringList rec = rebuildDimRec(5 + 128, {{15, 0},
+                                                          {25, 0},
+                                                          {13, 10 * s},
+                                                          {23, 0},
+                                                          {14, 0},
+                                                          {24, 10 * s},
+                                                          {10, 7 * s},
+                                                          {20, 7 * s},
+                                                          {11, t.x},
+                                                          {21, t.y},
+                                                          {140, 2.5 * s}});
+                f.entity(withTextMove(rec, move));
+                cnv->m_prms.m_in.m_nInDimStyleSw = 1;
+                cnv->m_prms.m_in.m_nInDimText = 1;
+                ASSERT_EQ(read(f), 1);
+                ASSERT_EQ(types(), std::vector<int>{13});
+                auto* d = as<CZlDima>(0);
+                d->ckCalReg2D(nullptr, root());
+                EXPECT_NEAR(d->ckGetDimnAutoValue(0), 90, 1e-9);
+                const int lm = d->m_dimAttr.m_byLeaderMode;
+                const tagDVT2D mid = d->m_dima.pts[9];
+                EXPECT_TRUE(at(mid, 7 * s, 7 * s, 1e-9 * s));
+                tagDVT2D want = t;
+                double tol = 2.5 * s;
+                if (move == 0) {
+                    EXPECT_EQ(lm, 0);
+                    // The standard place keeps a paper gap from the arc.
+                    want = mid;
+                    tol += 5.0;
+                } else if (move == 1) {
+                    EXPECT_TRUE(lm == 2 || lm == 3) << lm;
+                } else {
+                    EXPECT_EQ(lm, 1);
+                }
+                CKDReg2D box;
+                box.kInit(d->m_textBox[0]);
+                box.kExpand(4, d->m_textBox);
+                EXPECT_GT(std::max(box.vmax.x - box.vmin.x, box.vmax.y - box.vmin.y), 1.25 * s);
+                EXPECT_TRUE(want.x >= box.vmin.x - tol && want.x <= box.vmax.x + tol && want.y >= box.vmin.y - tol &&
+                            want.y <= box.vmax.y + tol)
+                    << "text (" << want.x << "," << want.y << ") box (" << box.vmin.x << "," << box.vmin.y
+                    << ")-(" << box.vmax.x << "," << box.vmax.y << ") mode " << lm;
             }
         }
     }

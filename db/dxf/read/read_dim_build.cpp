@@ -16,10 +16,13 @@
 #include "db/text/diml.h"
 #include "db/text/dimo.h"
 #include "db/text/dimr.h"
+#include "db/text/dims.h"
+#include "db/text/text_measure.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <numbers>
 
@@ -31,6 +34,8 @@ constexpr double kRdimOnePt = 0.0001;   // definition points closer than this ar
 constexpr double kRdimAngTol = 0.01;    // angle comparisons in degrees
 constexpr double kRdimTwoPi = 2.0 * std::numbers::pi;
 constexpr double kRdimDeg = 180.0 / std::numbers::pi;
+// The environment flag that keeps an angle's text direction on reading.
+constexpr DWORD kRdimEnvKeepTextDir = 0x20;
 
 tagDVT2D rdimPt(const Pos3D_t& p) {
     return tagDVT2D{p.x, p.y};
@@ -170,6 +175,11 @@ RdimScale rdimScaleOf(CCnvDXF& cnv, const CDXFDimensionMember_t& rec) {
     if (!rdimLen(rec.m_pScale, &scale) || scale <= 0.0) scale = 1.0;
     s.k = scale / s.ps;
     return s;
+}
+
+// The low byte of a style switch, 255 when the record has none.
+int rdimStyleByte(const std::optional<int>& v) {
+    return v ? (*v & 0xFF) : 255;
 }
 
 // The low seven bits of the type code without flag 32 (64: ordinate X; 128: user text).
@@ -442,37 +452,219 @@ void CCnvDXF::_coConvertDxfInDimlPoint(CZlDiml* dim, double* value, const CDXFDi
     *value = CZlDim::s_ckGetDimnAutoValue(a.m_byKind, r.pts, 0);
 }
 
+namespace {
+
+// Height (a) and length (b) of the value text a copy of the dimension shows for the value, in
+// drawing units; false without a group or a copy.
+bool rdimTextSize(CCnvDXF& cnv, CZlDim& dim, double value, double s, double* a, double* b) {
+    *a = *b = 0.0;
+    if (!cnv.m_pEntGrp) return false;
+    RdimOwned<CZlDim> copy;
+    copy.d = dynamic_cast<CZlDim*>(dim.ckDup(cnv.m_pEntGrp));
+    if (!copy.d) return false;
+    CZlDimExAttr ex;
+    copy.d->ckGetCZlDimExAttr(cnv.m_pEntGrp->thisDbBase(), &ex);
+    QString text = copy.d->m_strAttr.m_str;
+    copy.d->ckDimValueToText(cnv.m_pEntGrp, value, text, &ex, 1.0 / s);
+    copy.d->m_strAttr.m_str = text;
+    tyTEXTVOL vol;
+    copy.d->ckGetDimTextVol(cnv.m_pEntGrp, &vol, 0);
+    *a = std::isfinite(vol.m_dHeight) ? vol.m_dHeight : 0.0;
+    *b = std::isfinite(vol.m_dWidth) ? vol.m_dWidth : 0.0;
+    return true;
+}
+
+// T re-anchored from the text anchor code from to the code to along the reading direction
+// dir (a text of height a and length b); T itself when the move gives no displacement.
+tagDVT2D rdimReanchor(const tagDVT2D& T, const tagDVT2D& dir, double a, double b, BYTE from, BYTE to) {
+    double d[2] = {0.0, 0.0};
+    if (!CCnvDXF::_coMoveTextAnchor(d, a, b, from, to, 0)) return T;
+    return tagDVT2D{T.x + d[0] * dir.x - d[1] * dir.y, T.y + d[0] * dir.y + d[1] * dir.x};
+}
+
+// u equals the unit normal of the text offset o (with bothSides, or its opposite) within 1e-6
+// per component; the normal of an offset shorter than 1e-6 is (1, 0) with bothSides, else
+// there is none.
+bool rdimAlongOffsetNormal(const tagDVT2D& u, const tagDVT2D& o, bool bothSides) {
+    const double lo = rdimLen(o);
+    if (!bothSides && lo < kRdimZero) return false;
+    const tagDVT2D n = lo < kRdimZero ? tagDVT2D{1.0, 0.0} : tagDVT2D{o.y / lo, -o.x / lo};
+    return rdimSame(u, n, kRdimZero) || (bothSides && rdimSame(u, rdimMul(n, -1.0), kRdimZero));
+}
+
+// A half dimension from the finished linear one: its attributes, value text and the one
+// side of the measured span (origin 2) mirrored about the middle of the origins.
+CZlDims* rdimHalfOf(CCnvDXF& cnv, CZlDiml& l) {
+    auto* h = new CZlDims();
+    static_cast<_CZlEntAttr&>(*h) = static_cast<const _CZlEntAttr&>(l);
+    h->m_dimAttr = l.m_dimAttr;
+    h->m_strAttr = l.m_strAttr;
+    std::memcpy(h->m_szScale, l.m_szScale, sizeof h->m_szScale);
+    const _CZlDiml& r = l.m_diml;
+    _CZlDims& d = h->m_dims;
+    CZlDimAttr& a = h->m_dimAttr;
+    _CZlFont& f = h->m_strAttr.m_font;
+    if (a.m_byLeaderMode == 0) {
+        a.m_byLeaderMode = 1;
+        f.m_dRefOffX = f.m_dRefOffY = 0.0;
+    }
+    a.m_byKind = 5;
+    a.m_byTermStart = l.m_dimAttr.m_byTermEnd;
+    a.ckSetDimA_sw1(l.m_dimAttr.kmDimA_sw2());
+    const tagDVT2D* p = r.pts;
+    d.pts[0] = rdimMid(p[0], p[1]);
+    d.pts[1] = p[1];
+    // The foot of the middle: the entity measures twice the distance from it to foot 2.
+    d.pts[2] = rdimMid(p[2], p[3]);
+    d.pts[3] = d.pts[4] = p[3];
+    d.pts[5] = p[7];
+    d.pts[6] = p[9];
+    d.pts[7] = rdimAway(p[3], p[1], rdimDist(p[7], p[9]));
+    d.pts[8] = rdimMid(p[4], p[5]);
+    d.dimDistance = r.dimDistance;
+    d.span = r.span;
+    d.overshoot = r.overshoot;
+    d.termLength = r.termLengthEnd;
+    d.breakValue = r.breakValue;
+    d.shaftLength = r.shaftLength;
+    h->ckChxEntPnt(cnv.m_pEntGrp, nullptr, 1, nullptr);
+    return h;
+}
+
+// The coordinate a text reads along: 0 (x) unless the direction's x is below 1e-6, then 1
+// (y); -1 for no direction.
+int rdimReadingAxis(const tagDVT2D& dir) {
+    return std::fabs(dir.x) >= kRdimZero ? 0 : std::fabs(dir.y) >= kRdimZero ? 1 : -1;
+}
+
+// The record asks for a half dimension: first extension line and first terminal suppressed,
+// the first half of the dimension line suppressed.
+bool rdimIsHalf(const CDXFDimensionMember_t& rec) {
+    const auto on = [](const std::optional<int>& v) { return v && *v == 1; };
+    return on(rec.m_pSupp1) && on(rec.m_pSepArrows) && on(rec.m_pSuppDim1) &&
+           rec.m_strBlk1.compare(QStringLiteral("_NONE"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 int CCnvDXF::_coConvertDxfInDiml(CZlDiml* dim, double value, CDXFDimensionMember_t& rec) {
     _CZlDiml& r = dim->m_diml;
-    const tagDVT2D mid = rdimMid(r.pts[2], r.pts[3]);
+    _CZlFont& f = dim->m_strAttr.m_font;
+    CZlDimAttr& at = dim->m_dimAttr;
+    tagDVT2D* p = r.pts;
+    const tagDVT2D mid = rdimMid(p[2], p[3]);
     if (!_coDxfDimTextStep(dim, rec, &mid, value)) return 0;
-    const tagDVT2D dv = rdimSub(r.pts[3], r.pts[2]);
-    dim->m_strAttr.m_font.m_vtDir = tagDVT2D{std::fabs(dv.x), dv.x >= 0.0 ? dv.y : -dv.y};
+    const tagDVT2D dv = rdimSub(p[3], p[2]);
+    f.m_vtDir = tagDVT2D{std::fabs(dv.x), dv.x >= 0.0 ? dv.y : -dv.y};
     r.leaderTermLength = r.termLengthStart;
     _coConvertDxfInDimlTextAttr(dim, value, rec);
+
+    // Where the file moved the text to, by DIMTMOVE.
+    const double s = rdimPaperScale(*this);
+    const int move = rdimStyleByte(rec.m_pTextMove);
+    const tagDVT2D off{f.m_dRefOffX, f.m_dRefOffY};
+    const double lu = rdimDist(p[4], p[5]);
+    const tagDVT2D u = lu > 0.0 ? rdimMul(rdimSub(p[5], p[4]), 1.0 / lu) : tagDVT2D{1.0, 0.0};
+    const auto setOff = [&](const tagDVT2D& o) {
+        f.m_dRefOffX = o.x;
+        f.m_dRefOffY = o.y;
+    };
+    // Horizontal (0) or vertical (1) reading; -1 for none.
+    const int axis = rdimReadingAxis(f.m_vtDir);
+    const auto co = [axis](const tagDVT2D& q) { return axis == 0 ? q.x : q.y; };
+    if (move == 255 || rdimAlongOffsetNormal(u, off, true)) {
+        p[12] = p[10];
+    } else if (move == 2) {
+        // The text moved without a leader stays where the text step put it, at the file's text
+        // point (measured from point 10, as the entity places it).
+        at.m_byLeaderMode = 1;
+        p[12] = p[10];
+    } else if (move == 1) {
+        if (axis >= 0) {
+            const double d = co(off) * s + co(p[10]) - co(p[12]);
+            at.m_byLeaderMode = d >= 0.0 ? 2 : 3;
+            f.m_byPlace = d >= 0.0 ? 1 : 7;
+            r.leaderDir = axis == 0 ? tagDVT2D{d >= 0.0 ? 1.0 : -1.0, 0.0} : tagDVT2D{0.0, d >= 0.0 ? 1.0 : -1.0};
+        }
+        tagDVT2D o = rdimMul(rdimSub(p[12], p[10]), 1.0 / s);
+        if (!(rec.m_nType & 128)) o.y -= f.m_dHeight / 2.0;
+        setOff(o);
+    } else if (axis >= 0) {
+        double a = 0.0, b = 0.0;
+        rdimTextSize(*this, *dim, value, s, &a, &b);
+        int side = 1;
+        if (std::fabs(co(p[10]) - co(p[12])) > lu / 2.0) {
+            const bool nearer5 = std::fabs(co(p[12]) - co(p[5])) < std::fabs(co(p[12]) - co(p[4]));
+            side = nearer5 ? 4 : 5;
+            // Past the end's coordinate the text starts at its anchor, before it the text ends there.
+            f.m_byPlace = co(p[12]) > co(nearer5 ? p[5] : p[4]) ? 1 : 7;
+        } else {
+            p[12] = p[10];
+        }
+        at.m_byLeaderMode = BYTE(side);
+        if (side == 4 || side == 5) {
+            const tagDVT2D& from = side == 5 ? p[4] : p[5];
+            const double al = std::atan2(p[12].y - from.y, p[12].x - from.x);
+            p[12] = rdimSub(p[12], rdimMul(tagDVT2D{std::cos(al), std::sin(al)}, b * 0.5 * 0.78));
+            setOff(rdimMul(rdimSub(p[12], from), 1.0 / s));
+        } else {
+            setOff(rdimMul(rdimSub(p[12], rdimMid(p[4], p[5])), 1.0 / s));
+        }
+    }
     _coSetDxfDimnValueText(*dim, rec, 1);
+    if (std::fabs(f.m_dRefOffX) <= kRdimZero && std::fabs(f.m_dRefOffY) <= kRdimZero) {
+        at.m_byLeaderMode = 0;
+        tyTEXTVOL vol;
+        dim->ckGetDimTextVol(m_pEntGrp, &vol, 1);
+        dim->ckCalDimLnTextRefOffset(m_pEntGrp ? m_pEntGrp->thisDbBase() : nullptr, p, vol.m_dWidth, nullptr,
+                                     nullptr);
+    }
+    if (rdimIsHalf(rec)) {
+        RdimOwned<CZlDims> half;
+        half.d = rdimHalfOf(*this, *dim);
+        return _coAddDxfRebuiltDim(*half.d);
+    }
     return _coAddDxfRebuiltDim(*dim);
 }
 
-int CCnvDXF::_coConvertDxfInDimlTextAttr(CZlDiml* dim, double, const CDXFDimensionMember_t& rec) {
+int CCnvDXF::_coConvertDxfInDimlTextAttr(CZlDiml* dim, double value, const CDXFDimensionMember_t& rec) {
     _CZlDiml& r = dim->m_diml;
     _CZlFont& f = dim->m_strAttr.m_font;
-    tagDVT2D dir;
-    _coGetReadingDir(&dir, f.m_vtDir);
-    f.m_vtDir = dir;
-    // Without texts in its block, a text the file put at its own place keeps that place.
     const double s = rdimPaperScale(*this);
+    // Without texts in its block, a text the file put at its own place keeps that place.
     if ((rec.m_nType & 128) && m_aDimText.empty()) {
         f.m_dRefOffX = (r.pts[12].x - r.pts[10].x) / s;
         f.m_dRefOffY = (r.pts[12].y - r.pts[10].y) / s;
     }
-    if (std::fabs(f.m_dRefOffX) <= kRdimZero && std::fabs(f.m_dRefOffY) <= kRdimZero) {
-        dim->m_dimAttr.m_byLeaderMode = 0;
-        f.m_dRefOffX = f.m_dRefOffY = 0.0;
-    } else {
-        dim->m_dimAttr.m_byLeaderMode = 1;
+    const bool moved = std::fabs(f.m_dRefOffX) > kRdimZero || std::fabs(f.m_dRefOffY) > kRdimZero;
+    dim->m_dimAttr.m_byLeaderMode = moved ? 1 : 0;
+    tagDVT2D dir;
+    _coGetReadingDir(&dir, f.m_vtDir);
+    f.m_vtDir = dir;
+    // The standard anchor and offset, from a copy placed as the entity places a text that
+    // stands at its standard position.
+    double a = 0.0, b = 0.0, sx = 0.0, sy = 0.0;
+    BYTE code = f.m_byPlace;
+    if (m_pEntGrp) {
+        RdimOwned<CZlDiml> copy;
+        copy.d = dynamic_cast<CZlDiml*>(dim->ckDup(m_pEntGrp));
+        if (copy.d) {
+            rdimTextSize(*this, *copy.d, value, s, &a, &b);
+            copy.d->m_dimAttr.m_byLeaderMode = 0;
+            code = BYTE(copy.d->ckCalDimLnTextRefOffset(m_pEntGrp->thisDbBase(), copy.d->m_diml.pts, b, &sx, &sy));
+        }
     }
-    r.pts[12] = r.pts[10];
+    if (!moved) {
+        f.m_byPlace = code;
+        f.m_dRefOffX = sx;
+        f.m_dRefOffY = sy;
+    } else if (code != f.m_byPlace) {
+        const tagDVT2D T = rdimAdd(r.pts[10], rdimMul(tagDVT2D{f.m_dRefOffX, f.m_dRefOffY}, s));
+        const tagDVT2D M = rdimReanchor(T, dir, a, b, f.m_byPlace, code);
+        f.m_dRefOffX = (M.x - r.pts[10].x) / s;
+        f.m_dRefOffY = (M.y - r.pts[10].y) / s;
+        f.m_byPlace = code;
+    }
     return 1;
 }
 
@@ -708,36 +900,89 @@ void CCnvDXF::_coConvertDxfInDimaPoints(CZlDima* dim, double* value, const CDXFD
 
 int CCnvDXF::_coConvertDxfInDima(CZlDima* dim, double value, CDXFDimensionMember_t& rec) {
     _CZlDima& r = dim->m_dima;
-    const double a = rdimAngleAt(r.pts[0], r.pts[3], r.pts[4]);
+    _CZlFont& f = dim->m_strAttr.m_font;
+    CZlDimAttr& at = dim->m_dimAttr;
+    tagDVT2D* p = r.pts;
+    const double a = rdimAngleAt(p[0], p[3], p[4]);
     if (a >= kRdimTwoPi || !std::isfinite(value)) return 0;
-    const tagDVT2D textPt = r.pts[9];
+    const tagDVT2D textPt = p[9];
     if (!_coDxfDimTextStep(dim, rec, &textPt, value)) return 0;
     r.leaderTermLength = r.termLengthStart;
     _coConvertDxfInDimaTextAttr(dim, value, rec);
+
+    // Where the file moved the text to, by DIMTMOVE.
+    const double s = rdimPaperScale(*this);
+    if (rec.m_pTextMove) {
+        const int move = *rec.m_pTextMove;
+        const double le = rdimDist(p[3], p[4]);
+        const tagDVT2D u = le > 0.0 ? rdimMul(rdimSub(p[3], p[4]), 1.0 / le) : tagDVT2D{1.0, 0.0};
+        if (rdimAlongOffsetNormal(u, tagDVT2D{f.m_dRefOffX, f.m_dRefOffY}, false)) {
+            p[10] = p[9];
+        } else if (move == 1) {
+            const int axis = rdimReadingAxis(f.m_vtDir);
+            if (axis >= 0) {
+                const double d = axis == 0 ? p[10].x - p[9].x : p[10].y - p[9].y;
+                at.m_byLeaderMode = d > 0.0 ? 2 : 3;
+                f.m_byPlace = d > 0.0 ? 1 : 7;
+                const double sg = d > 0.0 ? 1.0 : -1.0;
+                r.leaderDir = axis == 0 ? tagDVT2D{sg, 0.0} : tagDVT2D{0.0, sg};
+            }
+            f.m_dRefOffX = (p[10].x - p[9].x) / s;
+            f.m_dRefOffY = (p[10].y - p[9].y) / s;
+        } else {
+            p[10] = p[9];
+            at.m_byLeaderMode = 1;
+            if (move != 2) {
+                f.m_dRefOffX = f.m_dRefOffY = 0.0;
+                f.m_vtDir = u.x < 0.0 ? rdimMul(u, -1.0) : u;
+            }
+        }
+    }
     _coSetDxfDimnValueText(*dim, rec, 0);
-    dim->ckChxEntPnt(m_pEntGrp, r.pts, 1, nullptr);
+    if (std::fabs(f.m_dRefOffX) <= kRdimZero && std::fabs(f.m_dRefOffY) <= kRdimZero) {
+        at.m_byLeaderMode = 0;
+        double ox = 0.0, oy = 0.0;
+        f.m_byPlace = BYTE(dim->_ckCalDimaStdTextRefOffset(m_pEntGrp ? m_pEntGrp->thisDbBase() : nullptr, &ox, &oy, p));
+        f.m_dRefOffX = ox;
+        f.m_dRefOffY = oy;
+    }
+    dim->ckChxEntPnt(m_pEntGrp, p, 1, nullptr);
     return _coAddDxfRebuiltDim(*dim);
 }
 
-int CCnvDXF::_coConvertDxfInDimaTextAttr(CZlDima* dim, double, const CDXFDimensionMember_t& rec) {
+int CCnvDXF::_coConvertDxfInDimaTextAttr(CZlDima* dim, double value, const CDXFDimensionMember_t& rec) {
     _CZlDima& r = dim->m_dima;
     _CZlFont& f = dim->m_strAttr.m_font;
     const double s = rdimPaperScale(*this);
-    const tagDVT2D t = r.pts[10];
-    tagDVT2D dir;
-    const tagDVT2D vt = rdimSub(t, r.pts[0]);
-    _coGetReadingDir(&dir, rdimLen(vt) < kRdimZero ? rdimSub(r.pts[3], r.pts[4]) : tagDVT2D{-vt.y, vt.x});
-    f.m_vtDir = dir;
+    tagDVT2D* p = r.pts;
+    // Without texts in its block, a text the file put at its own place keeps that place.
     if ((rec.m_nType & 128) && m_aDimText.empty()) {
-        f.m_dRefOffX = (t.x - r.pts[9].x) / s;
-        f.m_dRefOffY = (t.y - r.pts[9].y) / s;
+        f.m_dRefOffX = (p[10].x - p[9].x) / s;
+        f.m_dRefOffY = (p[10].y - p[9].y) / s;
     }
-    if (std::fabs(f.m_dRefOffX) > kRdimZero || std::fabs(f.m_dRefOffY) > kRdimZero)
-        dim->m_dimAttr.m_byLeaderMode = 1;
-    if (std::fabs(f.m_dRefOffX) <= kRdimZero && std::fabs(f.m_dRefOffY) <= kRdimZero) {
-        dim->m_dimAttr.m_byLeaderMode = 0;
-        f.m_dRefOffX = f.m_dRefOffY = 0.0;
-        r.pts[10] = r.pts[9];
+    const bool moved = std::fabs(f.m_dRefOffX) > kRdimZero || std::fabs(f.m_dRefOffY) > kRdimZero;
+    dim->m_dimAttr.m_byLeaderMode = moved ? 1 : 0;
+    CZlBase* base = m_pEntGrp ? m_pEntGrp->thisDbBase() : nullptr;
+    double sx = 0.0, sy = 0.0;
+    const BYTE code = BYTE(dim->_ckCalDimaStdTextRefOffset(base, &sx, &sy, p));
+    tagDVT2D T = rdimAdd(p[9], rdimMul(tagDVT2D{f.m_dRefOffX, f.m_dRefOffY}, s));
+    const CZlEnv* env = base ? base->ckGetCZlEnv() : nullptr;
+    if (!env || !(env->m_dwFlag & kRdimEnvKeepTextDir)) {
+        const tagDVT2D v = rdimSub(T, p[0]);
+        tagDVT2D dir;
+        _coGetReadingDir(&dir, rdimLen(v) < kRdimZero ? rdimSub(p[3], p[4]) : tagDVT2D{-v.y, v.x});
+        f.m_vtDir = dir;
+    }
+    if (code != f.m_byPlace) {
+        double a = 0.0, b = 0.0;
+        if (rdimTextSize(*this, *dim, value, s, &a, &b)) T = rdimReanchor(T, f.m_vtDir, a, b, f.m_byPlace, code);
+        f.m_dRefOffX = (T.x - p[9].x) / s;
+        f.m_dRefOffY = (T.y - p[9].y) / s;
+        f.m_byPlace = code;
+    }
+    if (!moved) {
+        f.m_dRefOffX = sx;
+        f.m_dRefOffY = sy;
     }
     return 1;
 }
@@ -802,15 +1047,6 @@ void CCnvDXF::_coConvertDxfInDimRadPoints(CZlDim* dim, double* value, const tagD
     }
     *value = CZlDim::s_ckGetDimnAutoValue(kind, pts, 0);
 }
-
-namespace {
-
-// The low byte of a style switch, 255 when the record has none.
-int rdimStyleByte(const std::optional<int>& v) {
-    return v ? (*v & 0xFF) : 255;
-}
-
-} // namespace
 
 int CCnvDXF::_coConvertDxfInDimRad(CZlDim* dim, double value, CDXFDimensionMember_t& rec) {
     tagDVT2D* p = dim->_ckDimbdrPts();

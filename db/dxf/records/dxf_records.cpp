@@ -60,6 +60,7 @@ const OverrideSlot kOverrides[] = {
     {275, nullptr, &D::m_pAngUnit, nullptr},
     {277, nullptr, &D::m_pLinUnit, nullptr},
     {279, nullptr, &D::m_pTextMove, nullptr},
+    {281, nullptr, &D::m_pSuppDim1, nullptr},
     {288, nullptr, &D::m_pUserPos, nullptr},
     {289, nullptr, &D::m_pFit, nullptr},
     {340, &D::m_strTextStyle, nullptr, nullptr},

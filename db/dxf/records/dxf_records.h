@@ -286,6 +286,7 @@ struct CDXFDimensionMember_t : CDXFAttr_t {
     std::optional<int> m_pForceLine, m_pSepArrows, m_pColorDim, m_pColorText,
         m_pAngDec;                                      // 172, 173, 176, 178, 179
     std::optional<int> m_pDec, m_pAngUnit, m_pLinUnit, m_pTextMove; // 271, 275, 277, 279
+    std::optional<int> m_pSuppDim1;                     // DIMSD1 (281)
     std::optional<int> m_pStyleInt;                     // taken only from the style
     std::optional<int> m_pUserPos, m_pFit;              // DIMUPT (288), DIMATFIT (289)
     QString m_strTextStyle;                             // DIMTXSTY (340), the style's name
