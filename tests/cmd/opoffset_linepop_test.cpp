@@ -110,8 +110,8 @@ TEST_F(LinePopTest, ClicksGiveTheRectangleOrThePolygon) {
     EXPECT_EQ(text, QStringLiteral("端点処理"));
     op->ckGetModeName(text);
     EXPECT_EQ(text, QStringLiteral("線分包絡"));
-    EXPECT_EQ(op->ckGetPopupMenuID(), 467u);
-    EXPECT_EQ(op->ckGetEndMenuID(), 413u);
+    EXPECT_EQ(menuIds(op->ckGetPopupMenuID()), (std::vector<int>{1302, 1304, 1305, 1306, 1307}));
+    EXPECT_EQ(menuIds(op->ckGetEndMenuID()), (std::vector<int>{1915}));
     op->ckGetStepMessage(text);
     EXPECT_EQ(text, QStringLiteral("包絡範囲を指定して下さい"));
     clickAt({0, 0});
@@ -136,7 +136,8 @@ TEST_F(LinePopTest, ClicksGiveTheRectangleOrThePolygon) {
     const std::vector<tagDVT2D> poly = {{0, 0}, {10, 0}, {10, 5}, {2, 7}};
     for (const tagDVT2D& p : poly)
         clickAt(p);
-    endInput();
+    // The end menu's "終了/線分包絡".
+    command(1915);
     ASSERT_EQ(op->runs, 2);
     ASSERT_EQ(op->fence.size(), poly.size());
     for (size_t i = 0; i < poly.size(); ++i) {

@@ -147,6 +147,7 @@ TEST_F(OffsetTest, PointedDistanceQuantizedOnBothSides) {
     QString name, prompt;
     op->ckGetCmdName(name);
     EXPECT_EQ(name, QStringLiteral("オフセット"));
+    EXPECT_TRUE(hasId(menuIds(op->ckGetPopupMenuID()), 1174));
     op->ckGetStepMessage(prompt);
     EXPECT_EQ(prompt, QStringLiteral("ｵﾌｾｯﾄ方向を指定して下さい"));
     ASSERT_TRUE(typeStep(31, "0.1"));

@@ -12,7 +12,12 @@
 #include "db/core/ent_grp.h"
 #include "db/core/line.h"
 
+#include "cmd/app/menu_keys_res.h"
+
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace offsettest {
 
@@ -68,6 +73,18 @@ protected:
             QTest::keyClick(combo, combo->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
         spin(0);
         return combo->currentIndex() == index;
+    }
+    // The command ids of the first popup of an operation menu (empty without the menu).
+    static std::vector<int> menuIds(UINT menuId) {
+        std::vector<int> ids;
+        std::unique_ptr<QMenu> menu(ckLoadMenu(menuId, FALSE));
+        if (!menu || menu->actions().isEmpty() || !menu->actions()[0]->menu()) return ids;
+        for (QAction* a : menu->actions()[0]->menu()->actions())
+            if (!a->menu() && !a->isSeparator()) ids.push_back(tvui::GetDlgCtrlID(a));
+        return ids;
+    }
+    static bool hasId(const std::vector<int>& ids, int id) {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
     }
     int undoSteps() const { return base()->ckGetCmdCn(); }
     bool modified() const { return doc->IsModified() != 0; }

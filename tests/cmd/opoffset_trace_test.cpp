@@ -42,6 +42,8 @@ TEST_F(TraceTest, LineThenArcBecomeNewEntitiesInOneStep) {
     EXPECT_EQ(text, QStringLiteral("トレース"));
     op->ckGetStepMessage(text);
     EXPECT_EQ(text, QStringLiteral("始点を指定して下さい"));
+    EXPECT_TRUE(hasId(menuIds(op->ckGetPopupMenuID()), 1173));
+    EXPECT_EQ(menuIds(op->ckGetEndMenuID()), (std::vector<int>{1902}));
     // The bar's colour becomes the new entities' colour.
     ASSERT_TRUE(pickFromButton(91, 4));
     const MCOLOR colour = op->m_attr.m_mcColor1;
