@@ -411,3 +411,45 @@ TEST_F(OffsetTest, EndOfSelectionNeedsALinkableChain) {
 }
 
 } // namespace offsettest
+
+namespace offsettest {
+
+// The automation outline request: the method comes from the request's mode (1-4; others keep
+// the remembered one), the bar is the selection bar without its closing gap, and the end of
+// the selection stops there with the chain selected and nothing added.
+TEST_F(OffsetTest, AutomationOutlineRequestStopsAfterTheSelection) {
+    chain(0.5);
+    struct Case {
+        unsigned mode;
+        int method;
+    };
+    for (const Case c : {Case{2, 1}, Case{4, 3}, Case{9, 3}, Case{1, 0}}) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_TRUE(doc->ckNewOpCommand(ID_OFFSET, doc, OPAUTO_KEEPSEL | c.mode));
+        spin(0);
+        auto* op = dynamic_cast<CKOpInOffset*>(current());
+        ASSERT_NE(op, nullptr);
+        EXPECT_TRUE(op->ckIsAutoRun());
+        EXPECT_EQ(op->m_nSelModeIndex, c.method);
+        const CKRBarItemDef* def = op->ckGetRBarDef();
+        int last = 0;
+        while (def[last + 1].code != 0)
+            ++last;
+        EXPECT_EQ(def[last].code, 23);
+        command(ID_TOOL_DEFAULT);
+    }
+    ASSERT_TRUE(doc->ckNewOpCommand(ID_OFFSET, doc, OPAUTO_KEEPSEL | 1u));
+    spin(0);
+    auto* op = dynamic_cast<CKOpInOffset*>(current());
+    ASSERT_NE(op, nullptr);
+    showBar(op);
+    clickAt({-0.75, 0});
+    const int count = entityCount();
+    ASSERT_TRUE(clickBar(23));
+    EXPECT_EQ(op->m_nPoint, 0);
+    EXPECT_EQ(op->m_nPhase, 0);
+    EXPECT_EQ(group()->ckExGetSelCnFree(), 3);
+    EXPECT_EQ(entityCount(), count);
+}
+
+} // namespace offsettest

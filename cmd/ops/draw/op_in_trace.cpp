@@ -59,37 +59,6 @@ const CKOpMakerRegistration kRegInTrace("CKOpInTrace", [](const std::vector<int>
 
 } // namespace
 
-CKOpInTrace::CKOpInTrace() {
-    ckSetSelFlag(0);
-}
-
-CKOpInTrace::~CKOpInTrace() {
-    if (m_pBase) {
-        m_pBase->ckInvalidFilterSel();
-        m_pBase->ckInvalidFilterSelProp();
-    }
-}
-
-BOOL CKOpInTrace::ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int cmdId, int pointMax,
-                               unsigned autoFlags) {
-    if (!CKOpExSelK::ckInitialize(doc, srcDoc, base, cmdId, pointMax, autoFlags)) return 0;
-    m_attr.ckLoadDefAttr(base, 0xffff);
-    CKOpSelect::ckSharedAttrMap().ckInit(0);
-    m_bFilter = 0;
-    return 1;
-}
-
-_CZlEntAttr* CKOpInTrace::ckGetEntAttr(int kind) {
-    (void)kind;
-    return &m_attr;
-}
-
-void CKOpInTrace::ckOnDefChange(int arg) {
-    (void)arg;
-    if (m_pBase) m_attr.ckLoadDefAttr(m_pBase, 0xffff);
-    ckRefreshPropSheet(1, 0);
-}
-
 UINT CKOpInTrace::ckGetStepMessageID() {
     switch (ckGetSubStep()) {
     case 1:
@@ -124,16 +93,6 @@ int CKOpInTrace::ckGetRealVirtualFilter() {
     return m_pDoc ? m_pDoc->m_nSelRealVirtual : 0;
 }
 
-int CKOpInTrace::ckApplyFilter() {
-    BOOL on = m_bFilter;
-    if (ckGetCtrlWnd(kTrcItemFilterOn) && ckExCheck(this, 1, kTrcItemFilterOn, on))
-        m_bFilter = on;
-    else
-        m_bFilter = m_pDoc ? m_pDoc->m_bSelFilter : 0;
-    if (m_pDoc) m_pDoc->m_bSelFilter = m_bFilter ? 1 : 0;
-    return CKOpExSelK::ckApplyFilter();
-}
-
 int CKOpInTrace::ckOnCmdParam(CKCmdPack* pack) {
     if (!pack) return 0;
     pack->ckExchangeInt(0, m_nKept, 0, 0, 0);
@@ -150,12 +109,6 @@ void CKOpInTrace::ckDoRBarExchange(CKRBarExchange* ex) {
     ckDDXCheck(ex, kTrcItemFilterOn, m_bFilter);
 }
 
-BOOL CKOpInTrace::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
-    // The command's own handlers first, then the selection base's.
-    if (CKOperate::OnCmdMsg(id, code, cmdUI)) return 1;
-    return CKOpExSelK::OnCmdMsg(id, code, cmdUI);
-}
-
 void CKOpInTrace::ckBuildMsgMap(CKOpMsgMap& map) {
     map.On(kTrcItemPrev, CN_COMMAND, [this](UINT) { OnBarPage(0); })
         .On(kTrcItemNext, CN_COMMAND, [this](UINT) { OnBarPage(1); })
@@ -167,12 +120,6 @@ void CKOpInTrace::ckBuildMsgMap(CKOpMsgMap& map) {
         .OnUpdate(kTrcItemEnd, [this](CCmdUI* ui) { ui->Enable(ckIsEnableTermpoint()); })
         .On(kTrcItemStyle, CN_COMMAND, [this](UINT) { ckLoadStyle(this); });
     CKOperate::ckBuildMsgMap(map);
-}
-
-void CKOpInTrace::OnBarPage(int phase) {
-    m_nPhase = phase;
-    ckPostSheetCode2();
-    ckRefreshPropSheet(1, 0);
 }
 
 void CKOpInTrace::OnBarRealVirtual() {
@@ -220,26 +167,7 @@ void CKOpInTrace::ckSetCmdValue(int index, double value, int mode) {
 }
 
 void CKOpInTrace::ckUpdateCmdUI(int index, CCmdUI* cmdUI) {
-    if (!cmdUI) return;
-    switch (index) {
-    case 101:
-        cmdUI->Enable(ckIsEnableTermpoint());
-        return;
-    case 102:
-        cmdUI->Enable(m_nPoint == 0);
-        cmdUI->SetCheck(m_pDoc && m_pDoc->m_bSelFilter ? 1 : 0);
-        return;
-    case 117:
-    case 118:
-    case 119:
-        cmdUI->Enable(m_nPoint == 0);
-        cmdUI->SetCheck(m_pDoc && m_pDoc->m_nSelRealVirtual == index - 117 ? 1 : 0);
-        return;
-    case 120:
-    case 121:
-        cmdUI->Enable(m_nPoint == 0);
-        return;
-    default:
+    if (!cmdUI || !m_pDoc) return;
+    if (!ckUpdateSelValueUI(index, cmdUI, m_pDoc->m_bSelFilter, m_pDoc->m_nSelRealVirtual))
         CKOperate::ckUpdateCmdUI(index, cmdUI);
-    }
 }

@@ -5,23 +5,16 @@
 // undoable step, and the trace starts again. The real/virtual filter and the user filter
 // switch are the document's selection settings.
 
-#include "cmd/ops/core/op_select.h"
-#include "db/core/ent_attr.h"
+#include "cmd/ops/draw/op_ex_sel_attr.h"
 
-class CKOpInTrace : public CKOpExSelK {
+class CKOpInTrace : public CKOpExSelAttr {
 public:
-    CKOpInTrace();
-    ~CKOpInTrace() override;
     const char* ckClassName() const override { return "CKOpInTrace"; }
 
-    BOOL ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int cmdId, int pointMax,
-                      unsigned autoFlags) override;
     // "トレース"
     UINT ckGetCmdNameID() override { return 10009; }
     UINT ckGetPopupMenuID() override { return 473; }
-    _CZlEntAttr* ckGetEntAttr(int kind) override;
     UINT ckGetStepMessageID() override;
-    void ckOnDefChange(int arg) override;
     BOOL ckIsDbUndoFree() override { return ckIsUndoEnabled(); }
     void ckOnInputTermpoint(int arg) override;
     BOOL ckIsEnableTermpoint() override;
@@ -30,16 +23,11 @@ public:
     void ckUpdateCmdUI(int index, CCmdUI* cmdUI) override;
     const CKRBarItemDef* ckGetRBarDef() override;
     void ckDoRBarExchange(CKRBarExchange* exchange) override;
-    BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) override;
 
     int ckGetSelMethod() override { return 5; }
     int ckGetRealVirtualFilter() override;
-    int ckApplyFilter() override;
     int ckGetUndoStepLimit() override { return 0; }
 
-    _CZlEntAttr m_attr;
-    int m_nPhase = 0;
-    BOOL m_bFilter = 0;
     // Remembered and kept, not otherwise used.
     int m_nKept = 0;
 
@@ -47,6 +35,5 @@ protected:
     void ckBuildMsgMap(CKOpMsgMap& map) override;
 
 private:
-    void OnBarPage(int phase);
     void OnBarRealVirtual();
 };

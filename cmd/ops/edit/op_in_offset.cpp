@@ -102,14 +102,6 @@ double ckQuantizeOffsetDist(double dist, double step) {
 
 CKOpInOffset::CKOpInOffset() {
     m_dStep = offsetDefaultStep();
-    ckSetSelFlag(0);
-}
-
-CKOpInOffset::~CKOpInOffset() {
-    if (m_pBase) {
-        m_pBase->ckInvalidFilterSel();
-        m_pBase->ckInvalidFilterSelProp();
-    }
 }
 
 CZlPtrkGrp* CKOpInOffset::freeTracks() const {
@@ -119,9 +111,7 @@ CZlPtrkGrp* CKOpInOffset::freeTracks() const {
 
 BOOL CKOpInOffset::ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int cmdId, int pointMax,
                                 unsigned autoFlags) {
-    if (!CKOpExSelK::ckInitialize(doc, srcDoc, base, cmdId, pointMax, autoFlags)) return 0;
-    m_attr.ckLoadDefAttr(base, 0xffff);
-    CKOpSelect::ckSharedAttrMap().ckInit(0);
+    if (!CKOpExSelAttr::ckInitialize(doc, srcDoc, base, cmdId, pointMax, autoFlags)) return 0;
     if (m_pvtPoint) m_pvtPoint[0] = {0.0, 0.0};
     m_order.clear();
     m_nTrackCount = 0;
@@ -131,17 +121,6 @@ BOOL CKOpInOffset::ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, in
         if (mode >= 0 && mode <= 3) m_nSelModeIndex = mode;
     }
     return 1;
-}
-
-_CZlEntAttr* CKOpInOffset::ckGetEntAttr(int kind) {
-    (void)kind;
-    return &m_attr;
-}
-
-void CKOpInOffset::ckOnDefChange(int arg) {
-    (void)arg;
-    if (m_pBase) m_attr.ckLoadDefAttr(m_pBase, 0xffff);
-    ckRefreshPropSheet(1, 0);
 }
 
 // ---- the chain ----
@@ -227,7 +206,7 @@ void CKOpInOffset::ckAfterOffset() {
 // ---- steps ----
 
 int CKOpInOffset::ckOnStep() {
-    if (m_nPoint == 0) return CKOpExSelK::ckOnStep();
+    if (m_nPoint == 0) return CKOpExSelAttr::ckOnStep();
     CZlPtrkGrp* free = freeTracks();
     if (m_nPoint == 1) {
         if (m_pvtPoint) m_pvtPoint[0] = m_vtInput;
@@ -259,7 +238,7 @@ int CKOpInOffset::ckOnStep() {
 }
 
 void CKOpInOffset::ckOnMovePoint(UINT flags) {
-    if (m_nPoint == 0) return CKOpExSelK::ckOnMovePoint(flags);
+    if (m_nPoint == 0) return CKOpExSelAttr::ckOnMovePoint(flags);
     if (m_nPoint == 2 && !m_bDistFixed &&
         std::hypot(m_vtInput.x - s_vtSample.x, m_vtInput.y - s_vtSample.y) >= m_dStep) {
         s_vtSample = m_vtInput;
@@ -288,7 +267,7 @@ int CKOpInOffset::ckBackStep(int n) {
         }
         return step;
     }
-    const int step = CKOpExSelK::ckBackStep(n);
+    const int step = CKOpExSelAttr::ckBackStep(n);
     if (step < 0 && ckIsAutoRun()) {
         if (ckGetAutoWait())
             if (CZilApp* app = ckGetZilApp()) app->ckEndAutoWait(ckGetAutoWait(), 0);
@@ -318,16 +297,16 @@ void CKOpInOffset::ckOnInputTermpoint(int arg) {
 // ---- what the view asks ----
 
 int CKOpInOffset::ckGetCursorID() {
-    return m_nPoint != 0 ? OPCURSOR_NEXT : CKOpExSelK::ckGetCursorID();
+    return m_nPoint != 0 ? OPCURSOR_NEXT : CKOpExSelAttr::ckGetCursorID();
 }
 
 BOOL CKOpInOffset::ckIsPmodeEnabled() {
-    if (m_nPoint == 0) return CKOpExSelK::ckIsPmodeEnabled();
+    if (m_nPoint == 0) return CKOpExSelAttr::ckIsPmodeEnabled();
     return m_nPoint != 1 ? 1 : 0;
 }
 
 unsigned CKOpInOffset::ckGetPmodeFlags() {
-    return m_nPoint != 0 ? 1u : CKOpExSelK::ckGetPmodeFlags();
+    return m_nPoint != 0 ? 1u : CKOpExSelAttr::ckGetPmodeFlags();
 }
 
 BOOL CKOpInOffset::ckIsRubberDone(int arg) {
@@ -337,17 +316,17 @@ BOOL CKOpInOffset::ckIsRubberDone(int arg) {
 
 BOOL CKOpInOffset::ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) {
     if (m_nPoint != 0) return CKOperate::ckOnLButtonDown(flags, x, y, view);
-    return CKOpExSelK::ckOnLButtonDown(flags, x, y, view);
+    return CKOpExSelAttr::ckOnLButtonDown(flags, x, y, view);
 }
 
 BOOL CKOpInOffset::ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) {
     if (m_nPoint != 0) return CKOperate::ckOnLButtonUp(flags, x, y, view);
-    return CKOpExSelK::ckOnLButtonUp(flags, x, y, view);
+    return CKOpExSelAttr::ckOnLButtonUp(flags, x, y, view);
 }
 
 void CKOpInOffset::ckOnDrawCapture(CKDC& dc) {
     if (m_nPoint != 0) return CKOperate::ckOnDrawCapture(dc);
-    CKOpExSelK::ckOnDrawCapture(dc);
+    CKOpExSelAttr::ckOnDrawCapture(dc);
 }
 
 UINT CKOpInOffset::ckGetStepMessageID() {
@@ -392,23 +371,27 @@ int CKOpInOffset::ckGetSelMethod() {
 // ---- undo inside the command ----
 
 BOOL CKOpInOffset::ckIsUndoEnabled() {
-    return m_nPoint != 0 ? 1 : CKOpExSelK::ckIsUndoEnabled();
+    return m_nPoint != 0 ? 1 : CKOpExSelAttr::ckIsUndoEnabled();
+}
+
+void CKOpInOffset::ckUndoRedoKeepingChain(bool redo) {
+    CZlPtrkGrp* free = freeTracks();
+    const bool keep = free && free->ckGetCn() > 0 && m_nPoint > 0;
+    if (keep) free->ckBuildClone();
+    if (redo)
+        CKOpExSelAttr::ckOnEditRedo();
+    else
+        CKOpExSelAttr::ckOnEditUndo();
+    if (!keep) return;
+    if (CZlPtrkGrp* now = freeTracks()) now->ckMatchClone();
 }
 
 void CKOpInOffset::ckOnEditUndo() {
-    CZlPtrkGrp* free = freeTracks();
-    if (!free || free->ckGetCn() == 0 || m_nPoint <= 0) return CKOpExSelK::ckOnEditUndo();
-    free->ckBuildClone();
-    CKOpExSelK::ckOnEditUndo();
-    if (CZlPtrkGrp* now = freeTracks()) now->ckMatchClone();
+    ckUndoRedoKeepingChain(false);
 }
 
 void CKOpInOffset::ckOnEditRedo() {
-    CZlPtrkGrp* free = freeTracks();
-    if (!free || free->ckGetCn() == 0 || m_nPoint <= 0) return CKOpExSelK::ckOnEditRedo();
-    free->ckBuildClone();
-    CKOpExSelK::ckOnEditRedo();
-    if (CZlPtrkGrp* now = freeTracks()) now->ckMatchClone();
+    ckUndoRedoKeepingChain(true);
 }
 
 // ---- filters ----
@@ -416,13 +399,6 @@ void CKOpInOffset::ckOnEditRedo() {
 int CKOpInOffset::ckGetFilterPresetArg() {
     ckExCheck(this, 1, kOffItemFilterOn, m_bFilter);
     return m_bFilter;
-}
-
-int CKOpInOffset::ckApplyFilter() {
-    if (!ckExCheck(this, 1, kOffItemFilterOn, m_bFilter) || !ckGetCtrlWnd(kOffItemFilterOn))
-        m_bFilter = m_pDoc ? m_pDoc->m_bSelFilter : 0;
-    if (m_pDoc) m_pDoc->m_bSelFilter = m_bFilter ? 1 : 0;
-    return CKOpExSelK::ckApplyFilter();
 }
 
 // ---- remembered values ----
@@ -469,12 +445,6 @@ void CKOpInOffset::ckDoRBarExchange(CKRBarExchange* ex) {
     ckDDXCheck(ex, kOffItemBoth, both, RBX_WRITEONLY);
 }
 
-BOOL CKOpInOffset::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
-    // The command's own handlers first, then the selection bar's.
-    if (CKOperate::OnCmdMsg(id, code, cmdUI)) return 1;
-    return CKOpExSelK::OnCmdMsg(id, code, cmdUI);
-}
-
 void CKOpInOffset::ckBuildMsgMap(CKOpMsgMap& map) {
     map.On(kOffItemPrev, CN_COMMAND, [this](UINT) { OnBarPage(0); })
         .On(kOffItemNext, CN_COMMAND, [this](UINT) { OnBarPage(1); })
@@ -500,12 +470,6 @@ void CKOpInOffset::ckBuildMsgMap(CKOpMsgMap& map) {
         .On(kOffItemStep, kOffNotifyEnter, [this](UINT) { OnBarStep(); })
         .On(kOffItemStyle, CN_COMMAND, [this](UINT) { ckLoadStyle(this); });
     CKOperate::ckBuildMsgMap(map);
-}
-
-void CKOpInOffset::OnBarPage(int phase) {
-    m_nPhase = phase;
-    ckPostSheetCode2();
-    ckRefreshPropSheet(1, 0);
 }
 
 void CKOpInOffset::OnBarSelMode() {
@@ -656,15 +620,8 @@ void CKOpInOffset::ckSetCmdValue(int index, double value, int mode) {
 }
 
 void CKOpInOffset::ckUpdateCmdUI(int index, CCmdUI* cmdUI) {
-    if (!cmdUI) return;
+    if (!cmdUI || ckUpdateSelValueUI(index, cmdUI, m_bFilter, m_nRealVirtual)) return;
     switch (index) {
-    case 101:
-        cmdUI->Enable(ckIsEnableTermpoint());
-        return;
-    case 102:
-        cmdUI->Enable(m_nPoint == 0);
-        cmdUI->SetCheck(m_bFilter ? 1 : 0);
-        return;
     case 103:
         cmdUI->Enable(isEnabledBothSides());
         cmdUI->SetCheck(m_nSide == 2 ? 1 : 0);
@@ -676,16 +633,6 @@ void CKOpInOffset::ckUpdateCmdUI(int index, CCmdUI* cmdUI) {
     case 114:
         cmdUI->Enable(m_nPoint == 0);
         cmdUI->SetCheck(m_nSelModeIndex == index - 110 ? 1 : 0);
-        return;
-    case 117:
-    case 118:
-    case 119:
-        cmdUI->Enable(m_nPoint == 0);
-        cmdUI->SetCheck(m_nRealVirtual == index - 117 ? 1 : 0);
-        return;
-    case 120:
-    case 121:
-        cmdUI->Enable(m_nPoint == 0);
         return;
     case 125:
     case 126:

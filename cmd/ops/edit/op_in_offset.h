@@ -4,8 +4,7 @@
 // parallel to the chain as one undoable step; both sides, and series measured from the chain
 // or from the curves added last.
 
-#include "cmd/ops/core/op_select.h"
-#include "db/core/ent_attr.h"
+#include "cmd/ops/draw/op_ex_sel_attr.h"
 #include "db/geom/dvt2d.h"
 
 #include <vector>
@@ -16,10 +15,9 @@ class CZlPtrkGrp;
 // of 0 or less leaves it as it is.
 double ckQuantizeOffsetDist(double dist, double step);
 
-class CKOpInOffset : public CKOpExSelK {
+class CKOpInOffset : public CKOpExSelAttr {
 public:
     CKOpInOffset();
-    ~CKOpInOffset() override;
     const char* ckClassName() const override { return "CKOpInOffset"; }
 
     int ckGetSelBarState() override { return m_nPoint != 0 ? 1 : 0; }
@@ -31,15 +29,13 @@ public:
     UINT ckGetCmdNameID() override { return 10010; }
     UINT ckGetPopupMenuID() override { return 473; }
     int ckGetCursorID() override;
-    _CZlEntAttr* ckGetEntAttr(int kind) override;
     BOOL ckIsPmodeEnabled() override;
     UINT ckGetStepMessageID() override;
     BOOL ckIsRubberDone(int arg) override;
-    void ckOnDefChange(int arg) override;
     BOOL ckIsUndoEnabled() override;
     void ckOnEditUndo() override;
     void ckOnEditRedo() override;
-    BOOL ckIsDbUndoFree() override { return CKOpExSelK::ckIsUndoEnabled(); }
+    BOOL ckIsDbUndoFree() override { return CKOpExSelAttr::ckIsUndoEnabled(); }
     void ckOnMovePoint(UINT flags) override;
     void ckOnInputTermpoint(int arg) override;
     BOOL ckIsEnableTermpoint() override;
@@ -52,7 +48,6 @@ public:
     void ckUpdateCmdUI(int index, CCmdUI* cmdUI) override;
     const CKRBarItemDef* ckGetRBarDef() override;
     void ckDoRBarExchange(CKRBarExchange* exchange) override;
-    BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) override;
 
     int ckGetSelStepCount() override { return m_nPoint != 0 ? m_nPoint : m_nSelPoint; }
     int ckGetSelMethod() override;
@@ -61,7 +56,6 @@ public:
     int ckGetFilterPreset() override { return 10; }
     int ckGetFilterPresetArg() override;
     int ckGetRealVirtualFilter() override { return m_nRealVirtual; }
-    int ckApplyFilter() override;
     int ckGetUndoStepLimit() override { return 0; }
 
     // The nearest distance from p to the chain: the smallest one whose foot lies on its piece,
@@ -73,7 +67,6 @@ public:
     // The chain order of the free path tracks, rebuilt from the group; the link kind.
     int ckRelink();
 
-    _CZlEntAttr m_attr;
     int m_nSide = 1;
     int m_nLinkKind = 0;
     int m_nTrackCount = 0;
@@ -87,9 +80,7 @@ public:
     int m_nRealVirtual = 1;
     int m_nBaseMode = 0;
     double m_dStep = 0.0;
-    int m_nPhase = 0;
     int m_nSideFound = 0;
-    BOOL m_bFilter = 0;
     int m_nSideAtCursor = 0;
     // Where the distance was last computed from the pointer (process-wide).
     static tagDVT2D s_vtSample;
@@ -101,7 +92,9 @@ private:
     CZlPtrkGrp* freeTracks() const;
     // After an offset: the typed mark cleared and the bar and status brought up to date.
     void ckAfterOffset();
-    void OnBarPage(int phase);
+    // The document's undo or redo inside the command: the chain's tracks keep clones of their
+    // entities across it and are bound to the entities made again.
+    void ckUndoRedoKeepingChain(bool redo);
     void OnBarSelMode();
     void OnBarRealVirtual();
     void OnBarBaseMode();
