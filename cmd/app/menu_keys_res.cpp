@@ -9,6 +9,7 @@
 #include <QMenuBar>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -170,6 +171,29 @@ QMenu* ckLoadMenu(UINT resourceId, BOOL modeller) {
         QMenu* end = bar->addMenu(arc ? QStringLiteral("PopupArcEnd") : QStringLiteral("PopupCircEnd"));
         if (auto* actions = tvui::CKCmdActions::instance())
             if (QAction* a = actions->Action(arc ? 1923u : 1922u, text)) end->addAction(a);
+        break;
+    }
+    case IDR_OPE_ENDPOINT: {
+        QMenu* popup = bar->addMenu(QStringLiteral("端点処理(&T)"));
+        if (auto* actions = tvui::CKCmdActions::instance()) {
+            const std::pair<UINT, const char16_t*> items[] = {{1302, u"既存点の移動(&M)"},
+                                                             {1304, u"指示点に伸縮(&P)"},
+                                                             {1305, u"指示要素に伸縮(&E)"},
+                                                             {1306, u"交点に伸縮(&R)"},
+                                                             {1307, u"線分包絡(&L)"}};
+            for (const auto& item : items)
+                if (QAction* a = actions->Action(item.first, QString::fromUtf16(item.second))) popup->addAction(a);
+        }
+        break;
+    }
+    case IDR_OPE_END_LINEPOP:
+    case IDR_OPE_END_SELECT: {
+        const bool pop = resourceId == IDR_OPE_END_LINEPOP;
+        QMenu* end = bar->addMenu(pop ? QStringLiteral("INPUT_LINEPOP") : QStringLiteral("INPUT_SELECT"));
+        if (auto* actions = tvui::CKCmdActions::instance())
+            if (QAction* a = actions->Action(pop ? 1915u : 1902u,
+                                             pop ? QStringLiteral("終了/線分包絡(&E)") : QStringLiteral("選択終了(&E)")))
+                end->addAction(a);
         break;
     }
     default:

@@ -30,6 +30,11 @@ inline constexpr UINT IDR_OPE_END_BSPL = 404;
 // The point commands' popup menu and the parallel-line command's end menu (command 1914).
 inline constexpr UINT IDR_OPE_POINT = 474;
 inline constexpr UINT IDR_OPE_END_PARA = 412;
+// The end-point commands' popup menu, the line envelope's end menu (command 1915) and the
+// selecting commands' end menu (command 1902).
+inline constexpr UINT IDR_OPE_ENDPOINT = 467;
+inline constexpr UINT IDR_OPE_END_LINEPOP = 413;
+inline constexpr UINT IDR_OPE_END_SELECT = 409;
 // The first entry of the recent-file list in the file menu.
 inline constexpr UINT ID_FILE_MRU_FILE1 = 57616;
 
