@@ -23,7 +23,7 @@ namespace {
 constexpr double kParaRad = 0.017453292519943295;
 constexpr double kParaDeg = 57.29577951308232;
 constexpr UINT kParaMkShift = 0x4;
-constexpr int kParaItemInterval = 169, kParaItemAngle = 174, kParaItemPerp = 7;
+constexpr int kCLineParaItemInterval = 169, kCLineParaItemAngle = 174, kCLineParaItemPerp = 7;
 
 const CKRBarItemDef kCLineParaBar[] = {
     {91, 20, 0, 0, {}, nullptr},
@@ -124,7 +124,7 @@ int CKOpInCLinePara::ckOnStep() {
         ckClearCapture(nullptr);
         ckDrawReference(1);
         m_dInterval = 0.0;
-        ckExLength(this, 0, kParaItemInterval, m_dInterval);
+        ckExLength(this, 0, kCLineParaItemInterval, m_dInterval);
         m_bRef = 0;
         m_nIntState = -1;
         picked = hit;
@@ -145,7 +145,7 @@ int CKOpInCLinePara::ckOnStep() {
         if (m_dInterval != 0.0) m_nIntState = 0;
         if (!m_bPerp && (kIsShiftDown() || (UINT(m_navi.m_uMouseFlags) & kParaMkShift))) {
             m_dAngle = 90.0;
-            ckExAngle(this, 0, kParaItemAngle, m_dAngle);
+            ckExAngle(this, 0, kCLineParaItemAngle, m_dAngle);
         }
         ckSetCurPoint(m_vtInput);
         if (m_bPerp) {
@@ -223,7 +223,7 @@ BOOL CKOpInCLinePara::ckCalcCLines(tagDVT2D p, tagDVT2D* out) {
     }
     if (m_dInterval != 0.0 && m_nIntState >= 0) {
         pos = {m_vtRef.x + m_dInterval * m_vtDir.x, m_vtRef.y + m_dInterval * m_vtDir.y};
-        ckSetFocusCtrl(kParaItemInterval, 0);
+        ckSetFocusCtrl(kCLineParaItemInterval, 0);
     }
     if (out) *out = pos;
     kGetCLineByAngle(kGetViewCLineHalfLen(m_pBase), pos, m_aLines[0], theta * kParaRad);
@@ -326,7 +326,7 @@ void CKOpInCLinePara::OnBarPerpendicular() {
 
 void CKOpInCLinePara::OnBarParaInterval() {
     double value = m_dInterval;
-    if (!ckExLength(this, 1, kParaItemInterval, value)) return;
+    if (!ckExLength(this, 1, kCLineParaItemInterval, value)) return;
     ckClearCapture(nullptr);
     if (m_nIntState < 0 && m_bKeep && !(m_bPerp && std::abs(m_dInterval) < 1e-6 && std::abs(value) > 1e-6)) {
         m_bRef = 1;
@@ -334,14 +334,14 @@ void CKOpInCLinePara::OnBarParaInterval() {
         m_nIntState = 0;
     }
     m_dInterval = value;
-    ckExLength(this, 0, kParaItemInterval, m_dInterval);
+    ckExLength(this, 0, kCLineParaItemInterval, m_dInterval);
     if ((m_nPoint == 1 || m_nPoint == 2) && m_nIntState < 0) {
         m_vtRef = m_vtPick;
         if (m_nPoint != 2) m_nIntState = 0;
     }
     if (m_nIntState >= 1 || value == 0.0) {
         if (ckMakeSeries()) ckRestart(1);
-        ckSetFocusCtrl(kParaItemInterval, 0);
+        ckSetFocusCtrl(kCLineParaItemInterval, 0);
         if (std::abs(value) < 1e-6) m_nIntState = -1;
     } else if (m_bDirInd || m_nPoint == 2 || (m_nPoint == 0 && !m_bKeep)) {
         ckCalcCLines(m_vtInput, nullptr);
@@ -362,18 +362,18 @@ void CKOpInCLinePara::OnBarParaInterval() {
             m_dInterval = -m_dInterval;
         }
         if (made) ckRestart(1);
-        ckSetFocusCtrl(kParaItemInterval, 0);
+        ckSetFocusCtrl(kCLineParaItemInterval, 0);
     }
     ckDrawCapture(nullptr);
     ckShowStatus();
-    if (!m_bPerp && m_nIntState < 0) ckSetFocusCtrl(kParaItemAngle, 0);
+    if (!m_bPerp && m_nIntState < 0) ckSetFocusCtrl(kCLineParaItemAngle, 0);
 }
 
 void CKOpInCLinePara::ckBuildMsgMap(CKOpMsgMap& map) {
     constexpr int kChange = 1;
-    map.On(kParaItemInterval, kChange, [this](UINT) { OnBarParaInterval(); })
-        .On(kParaItemPerp, CN_COMMAND, [this](UINT) { OnBarPerpendicular(); });
-    map.OnUpdate(kParaItemAngle, [this](CCmdUI* ui) { ui->Enable(!m_bPerp && m_nIntState < 0); });
-    map.OnUpdate(kParaItemPerp, [this](CCmdUI* ui) { ui->SetCheck(m_bPerp); });
+    map.On(kCLineParaItemInterval, kChange, [this](UINT) { OnBarParaInterval(); })
+        .On(kCLineParaItemPerp, CN_COMMAND, [this](UINT) { OnBarPerpendicular(); });
+    map.OnUpdate(kCLineParaItemAngle, [this](CCmdUI* ui) { ui->Enable(!m_bPerp && m_nIntState < 0); });
+    map.OnUpdate(kCLineParaItemPerp, [this](CCmdUI* ui) { ui->SetCheck(m_bPerp); });
     CKOpInCLine::ckBuildMsgMap(map);
 }
