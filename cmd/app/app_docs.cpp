@@ -250,9 +250,34 @@ BOOL CZilApp::OnIdle(int) { return FALSE; }
 
 // ---- child documents ----
 
-int CZilApp::ckOpenParamFile(const QString&, int) { return 0; }
-int CZilApp::ckOpenPatternFile(const QString&, CZilDoc*) { return 0; }
-int CZilApp::ckOpenSymbolFile(const QString&, CZilDoc*) { return 0; }
+namespace {
+
+// A new untitled drawing made for a child of the kind (the kind holds only while it is made).
+CZilDoc* newChildDocument(CZilApp& app, int kind, const QString& title) {
+    g_nOpenChildKind = kind;
+    CZilDoc* doc = app.ckNewDocment();
+    g_nOpenChildKind = 0;
+    if (doc) doc->SetTitle(title);
+    return doc;
+}
+
+} // namespace
+
+int CZilApp::ckOpenParamFile(const QString& path, int symbol) {
+    CZilDoc* doc = newChildDocument(*this, symbol ? 2 : 1,
+                                    symbol ? QStringLiteral("ｼﾝﾎﾞﾙ配置P") : QStringLiteral("ﾋﾟｸﾁｭｱ配置P"));
+    return doc ? doc->ckOnOpenParamDocument(path, symbol ? 2 : 1) : 0;
+}
+
+int CZilApp::ckOpenPatternFile(const QString& path, CZilDoc* source) {
+    CZilDoc* doc = newChildDocument(*this, 3, QStringLiteral("ﾊﾟﾀｰﾝ - 輪郭指定"));
+    return doc ? doc->ckOnAppendPatternDocument(path, source) : 0;
+}
+
+int CZilApp::ckOpenSymbolFile(const QString& path, CZilDoc* source) {
+    CZilDoc* doc = newChildDocument(*this, 2, QStringLiteral("ｼﾝﾎﾞﾙ - 基準点変更配置"));
+    return doc ? doc->ckOnAppendSymbDocument(path, source) : 0;
+}
 
 // ---- printer and quick buttons ----
 

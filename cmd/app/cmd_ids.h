@@ -123,6 +123,7 @@ inline constexpr UINT ID_TRACE = 1173;
 inline constexpr UINT ID_OFFSET = 1174;
 inline constexpr UINT ID_SYMB_LOCATE = 1181;
 inline constexpr UINT ID_SYMB_LOCATE_CHX = 1182;
+inline constexpr UINT ID_SYMB_LOCATE_WORKDB = 1184;
 inline constexpr UINT ID_SYMB_REG = 1191;
 inline constexpr UINT ID_SYMB_DYN = 1193;
 inline constexpr UINT ID_SYMB_COPY = 1201;

@@ -448,6 +448,8 @@ const CKCmdMap& CZilDoc::cmdMap() {
     cmd(ID_FILE_SAVE, &CZilDoc::OnFileSave);
     cmd(ID_FILE_SAVE_AS, &CZilDoc::OnFileSaveAs);
     cmd(ID_FILE_UPDATE, &CZilDoc::OnFileUpdate);
+    cmd(ID_FILE_SAVESEL, &CZilDoc::OnFileSavesel);
+    upd(ID_FILE_SAVESEL, &CZilDoc::OnUpdateFileSavesel);
     upd(ID_FILE_CLOSE, &CZilDoc::OnUpdateCmdLocked);
     upd(ID_APP_EXIT, &CZilDoc::ckOnUpdateFileExit);
     upd(ID_FILE_SEND_MAIL, &CZilDoc::ckOnUpdateFileSendMail);

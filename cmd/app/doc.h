@@ -30,6 +30,7 @@ class CZilSrvrItem;
 class CZilView;
 class CZlBase;
 class CZlEnt;
+class CZlProp;
 class QStatusBar;
 class QWidget;
 class _CZlHintRegs;
@@ -220,6 +221,40 @@ public:
     QStringList m_manageSxfFiles;
     // The share lock on the drawing file.
     plat::ShareLock m_shareLock;
+
+    // ---- placing files and child documents (doc_symb.cpp) ----
+    // The append and add-symbol file choices with the head of the chosen file read for its
+    // placement: non-zero when a file was chosen and prepared (the result of ckAppendPre).
+    int _ckFileAppendPre(const QString& title, const QString& filter, QString* path, QString* name,
+                         tagDVT2D* basePt, int* paramCn, CZlProp* props, CKDReg2D* extents, double* pscale);
+    int _ckFileAddSymbPre(const QString& title, const QString& filter, QString* path, QString* name,
+                          tagDVT2D* basePt, int* paramCn, CZlProp* props, CKDReg2D* extents);
+    // The filter indexes the two choices remember while the program runs.
+    static int s_nAppendFilterIndex;
+    static int s_nAddSymbFilterIndex;
+    // A child document for base-point-change placement: the symbol file appended at the
+    // source's current command's point, then command 1184 started; 1, or 0.
+    int ckOnAppendSymbDocument(const QString& file, CZilDoc* source);
+    // A child document for a parametric picture (kind 1) or symbol (2), or a symbol (4): the
+    // file read, markups removed; 1 (or the parametric execution's result), or 0.
+    int ckOnOpenParamDocument(const QString& file, int kind);
+    // A child document for a pattern's outline: nothing is read; 0.
+    int ckOnAppendPatternDocument(const QString& file, CZilDoc* source);
+
+    // ---- partial saves (doc_partsave.cpp) ----
+    // Command 1004: the base-point operation, which then calls _OnFileSavesel.
+    void OnFileSavesel();
+    void OnUpdateFileSavesel(CCmdUI* cmdUI);
+    // The selection saved as a drawing of its own; the document keeps its title, path and
+    // modified state. 1 saved, 0 not.
+    int _OnFileSavesel();
+    // Automation: a picture of the selection (selOnly) or of the whole drawing, and the
+    // selection as a symbol file; basePt (may be null) becomes the file's base point, ask
+    // asks before overwriting. 1 saved, 0 not.
+    int ckSavePicEx(const QString& file, const tagDVT2D* basePt, int selOnly, int ask);
+    int ckSaveSymbEx(const QString& file, const tagDVT2D* basePt, int ask);
+    // Tests: the symbol write fails with this errno after half the bytes (0: real writes).
+    static int s_nSymbWriteErrorForTests;
 
     // ---- saving (doc_save.cpp, doc_streams.cpp, doc_savecmd.cpp) ----
     // (OnSaveDocument and DoFileSave, declared with the framework document above, are
