@@ -23,7 +23,7 @@ namespace {
 constexpr double kParaRad = 0.017453292519943295;
 constexpr double kParaDeg = 57.29577951308232;
 constexpr UINT kParaMkShift = 0x4;
-constexpr int kParaItemInterval = 169, kParaItemAngle = 174, kParaItemPerp = 7;
+constexpr int kParaItemInterval = 169, kCLineParaItemAngle = 174, kParaItemPerp = 7;
 
 const CKRBarItemDef kCLineParaBar[] = {
     {91, 20, 0, 0, {}, nullptr},
@@ -145,7 +145,7 @@ int CKOpInCLinePara::ckOnStep() {
         if (m_dInterval != 0.0) m_nIntState = 0;
         if (!m_bPerp && (kIsShiftDown() || (UINT(m_navi.m_uMouseFlags) & kParaMkShift))) {
             m_dAngle = 90.0;
-            ckExAngle(this, 0, kParaItemAngle, m_dAngle);
+            ckExAngle(this, 0, kCLineParaItemAngle, m_dAngle);
         }
         ckSetCurPoint(m_vtInput);
         if (m_bPerp) {
@@ -366,14 +366,14 @@ void CKOpInCLinePara::OnBarParaInterval() {
     }
     ckDrawCapture(nullptr);
     ckShowStatus();
-    if (!m_bPerp && m_nIntState < 0) ckSetFocusCtrl(kParaItemAngle, 0);
+    if (!m_bPerp && m_nIntState < 0) ckSetFocusCtrl(kCLineParaItemAngle, 0);
 }
 
 void CKOpInCLinePara::ckBuildMsgMap(CKOpMsgMap& map) {
     constexpr int kChange = 1;
     map.On(kParaItemInterval, kChange, [this](UINT) { OnBarParaInterval(); })
         .On(kParaItemPerp, CN_COMMAND, [this](UINT) { OnBarPerpendicular(); });
-    map.OnUpdate(kParaItemAngle, [this](CCmdUI* ui) { ui->Enable(!m_bPerp && m_nIntState < 0); });
+    map.OnUpdate(kCLineParaItemAngle, [this](CCmdUI* ui) { ui->Enable(!m_bPerp && m_nIntState < 0); });
     map.OnUpdate(kParaItemPerp, [this](CCmdUI* ui) { ui->SetCheck(m_bPerp); });
     CKOpInCLine::ckBuildMsgMap(map);
 }
