@@ -214,6 +214,9 @@ public:
     QString ckGetDevName() const;
     // Print setup (57606) through the platform's printer dialog hook.
     void OnFilePrintSetup();
+    // The shell's print and print-to (view_print.cpp): the drawing opened, printed directly
+    // (on the named printer for this print alone) and closed; TRUE when it printed.
+    BOOL ckShellPrint(const QString& path, const QString& printer);
     // Copies the quick-button record of index 0-7 and answers 1; else 0, out unchanged.
     int ckGetQBtnInfo(int index, QBtnInfo* out) const;
 

@@ -511,8 +511,10 @@ BOOL CZilApp::OnDDECommand(const QString& command) {
         OnFileNew();
         result = TRUE;
     } else if (verb == QLatin1String("print") || verb == QLatin1String("printto")) {
-        // Printing comes with the view's printing; the drawing is opened for it.
-        OpenDocumentFile(firstArgument(args));
+        const QString file = firstArgument(args);
+        const qsizetype comma = args.indexOf(QLatin1Char(','), args.indexOf(file) + file.size());
+        const bool printTo = verb == QLatin1String("printto") && comma >= 0;
+        result = ckShellPrint(file, printTo ? firstArgument(args.mid(comma + 1)) : QString());
     }
     m_bInteractive = interactive;
     return result;

@@ -297,7 +297,7 @@ void CZilDoc::ckOnActivateDoc(BOOL activate) {
     }
     if (blockBar) blockBar->ckOnDocChanged(this);
     if (m_pOperate) m_pOperate->ckRefreshPropSheet(1, 1);
-    // The printer paper comes with the print commands.
+    if (m_nPaperSize != -1) ckSetPaperInfo(0);
 }
 
 // ---- drawing services ----

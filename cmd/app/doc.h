@@ -214,9 +214,8 @@ public:
     // After symbol blocks were exploded on reading without the open options being asked: the
     // notice, unless the user chose not to see it again (remembered with command 57601).
     void ckShowSepSymbNotice();
-    // The default line style and the print sheet after an open (not built yet: nothing).
+    // The default line style after an open (not built yet: nothing).
     void ckOnDefComStyleChx(int mode);
-    void ckChkPrnSheetSetting();
     // The SXF raster folders managed for this document while it is read.
     QStringList m_manageSxfFiles;
     // The share lock on the drawing file.
@@ -542,6 +541,21 @@ public:
     static bool s_bPrintPreviewOpen;
     // The program's private characters U+E082-U+E090 except U+E08D.
     static bool s_ckIsPrivateChar(char16_t c);
+
+    // ---- printing and PDF output (doc_print.cpp) ----
+    // The paper of the document and the application's printer settings: read set copies their
+    // paper and orientation into the document, else the document's (when known) into them.
+    void ckSetPaperInfo(int read);
+    // The print sheet of a drawing just opened against the printer's papers and margins: 1
+    // the sheet is kept, 0 it was switched off (messages unless "PrnSheetMsg" is 0).
+    int ckChkPrnSheetSetting();
+    // The print-sheet frame drawn or erased in every view, when the sheet is shown.
+    void ckDrawPaperAllView(int sw);
+    void ckClearPaperAllView(int sw);
+    // 2008: the drawing as a PDF file the user names.
+    void OnPdfOutput();
+    // Writes the drawing to a PDF file: 1 written, 0 failed (the settings are put back).
+    int WriteAbcPdf(const QString& path);
 
 private:
     // The handler table of OnCmdMsg.

@@ -408,8 +408,6 @@ void CZilDoc::ckShowSepSymbNotice() {
     ckCommandParam(ID_FILE_OPEN, &pack);
 }
 
-void CZilDoc::ckChkPrnSheetSetting() {}
-
 // ---- the share lock ----
 
 void CZilDoc::ckShareLockFile(const QString& path) {

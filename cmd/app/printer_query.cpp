@@ -4,6 +4,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tvprint {
@@ -26,6 +27,8 @@ PrinterSource& source() {
     return s;
 }
 
+int tenthsOfMM(double mm) { return int(std::lround(mm * 10.0)); }
+
 std::optional<PrinterFacts> systemPrinter() {
     const Selection& sel = selection();
     const QPrinterInfo info =
@@ -33,19 +36,42 @@ std::optional<PrinterFacts> systemPrinter() {
     if (info.isNull()) return std::nullopt;
     QPrinter printer(info, QPrinter::HighResolution);
     if (!printer.isValid()) return std::nullopt;
-    if (sel.paperSize > 0) {
-        const QPageSize::PageSizeId id = QPageSize::id(sel.paperSize);
-        if (id != QPageSize::Custom) printer.setPageSize(QPageSize(id));
-    }
-    if (sel.orientation == 1) printer.setPageOrientation(QPageLayout::Portrait);
-    if (sel.orientation == 2) printer.setPageOrientation(QPageLayout::Landscape);
     PrinterFacts facts;
     facts.layout = printer.pageLayout();
     facts.dpiX = facts.dpiY = printer.resolution();
+    for (const QPageSize& size : info.supportedPageSizes()) {
+        const QSizeF mm = size.size(QPageSize::Millimeter);
+        facts.papers.push_back({paperNumberOf(size), tenthsOfMM(mm.width()), tenthsOfMM(mm.height())});
+    }
     return facts;
 }
 
+// The selected paper and orientation put on the layout (margins kept where they fit).
+void applySelection(PrinterFacts& facts) {
+    const Selection& sel = selection();
+    if (sel.paperSize > 0) {
+        if (const std::optional<QPageSize> size = pageSizeOfPaper(sel.paperSize, facts.papers))
+            facts.layout.setPageSize(*size);
+    }
+    if (sel.orientation == 1) facts.layout.setOrientation(QPageLayout::Portrait);
+    if (sel.orientation == 2) facts.layout.setOrientation(QPageLayout::Landscape);
+}
+
 } // namespace
+
+int paperNumberOf(const QPageSize& size) { return size.isValid() ? size.windowsId() : 0; }
+
+std::optional<QPageSize> pageSizeOfPaper(int number, const std::vector<PrinterPaper>& papers) {
+    if (number <= 0) return std::nullopt;
+    // The printer's own list first: it may give a number a size of its own.
+    for (const PrinterPaper& p : papers)
+        if (p.number == number && p.width > 0 && p.height > 0)
+            return QPageSize(QSizeF(p.width / 10.0, p.height / 10.0), QPageSize::Millimeter, QString(),
+                             QPageSize::ExactMatch);
+    const QPageSize::PageSizeId id = QPageSize::id(number);
+    if (id == QPageSize::Custom) return std::nullopt;
+    return QPageSize(id);
+}
 
 PrinterSource setPrinterSource(PrinterSource s) {
     PrinterSource old = std::move(source());
@@ -96,6 +122,15 @@ int selectedPaperSize() { return selection().paperSize; }
 
 int selectedOrientation() { return selection().orientation; }
 
-std::optional<PrinterFacts> printerFacts() { return source() ? source()() : systemPrinter(); }
+void setSelectedPaper(int paperSize, int orientation) {
+    selection().paperSize = std::max(paperSize, 0);
+    selection().orientation = orientation;
+}
+
+std::optional<PrinterFacts> printerFacts() {
+    std::optional<PrinterFacts> facts = source() ? source()() : systemPrinter();
+    if (facts) applySelection(*facts);
+    return facts;
+}
 
 } // namespace tvprint

@@ -9,15 +9,32 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace tvprint {
 
-// What the database needs of a printer: its page layout and resolution.
+// One paper a printer offers: its Windows paper number and its size in tenths of a
+// millimetre, upright as the printer lists it.
+struct PrinterPaper {
+    int number = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// What the database needs of a printer: its page layout and resolution, and the papers it
+// offers (empty when it names none).
 struct PrinterFacts {
     QPageLayout layout;
     int dpiX = 0;
     int dpiY = 0;
+    std::vector<PrinterPaper> papers;
 };
+
+// The Windows paper number of a page size (256, the user size, for one without a number).
+int paperNumberOf(const QPageSize& size);
+// The page size of a paper number: the standard size of the number, else the printer's paper
+// of that number; none for a number neither knows.
+std::optional<QPageSize> pageSizeOfPaper(int number, const std::vector<PrinterPaper>& papers);
 
 // The facts of the application's printer, or none. Replaceable for tests.
 using PrinterSource = std::function<std::optional<PrinterFacts>()>;
@@ -44,7 +61,10 @@ QString selectedPrinterName();
 // The selected paper (Windows paper number, 0: the printer's own) and orientation.
 int selectedPaperSize();
 int selectedOrientation();
-// The facts of the application's printer (the installed source, else the system's printers).
+// Sets the selected paper and orientation of the application's printer (0: the printer's own).
+void setSelectedPaper(int paperSize, int orientation);
+// The facts of the application's printer (the installed source, else the system's printers),
+// with the selected paper and orientation applied to its page layout.
 std::optional<PrinterFacts> printerFacts();
 
 } // namespace tvprint

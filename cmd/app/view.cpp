@@ -281,6 +281,7 @@ void CZilView::buildCmdMap() {
     m_cmdMap.OnCommand(ID_VIEW_REDRAW, [this] { OnViewRedraw(); });
     ckAddZoomCommands(m_cmdMap);
     ckAddEditCommands(m_cmdMap);
+    ckAddPrintCommands(m_cmdMap);
 }
 
 BOOL CZilView::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
@@ -303,15 +304,9 @@ void CZilView::resizeEvent(QResizeEvent* event) {
     if (outer) m_bInResize = false;
 }
 
-// ---- clipboard and printing: later issues ----
+// ---- clipboard: later issues ----
 
 int CZilView::OnEditCopy() { return 0; }
 
 int CZilView::OnEditCut() { return 0; }
 
-int CZilView::OnFilePrintPreview(UINT id) {
-    (void)id;
-    return 0;
-}
-
-int CZilView::OnFilePrintSetup() { return 0; }

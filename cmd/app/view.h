@@ -40,6 +40,7 @@ class CZlBase;
 class CZlEnt;
 class CZlEntGrp;
 class CqnEditJ;
+struct CPrintInfo;
 class QFont;
 class QLabel;
 class QPainter;
@@ -183,9 +184,24 @@ public:
     // 57634 copy, 57635 cut: 0, nothing copied.
     int OnEditCopy();
     int OnEditCut();
-    // 57607-57609 print, print direct, preview; print setup: 0, nothing printed.
+    // 57607-57609 and print setup: see the printing block below.
     int OnFilePrintPreview(UINT id);
     int OnFilePrintSetup();
+
+    // ---- printing (view_print.cpp) ----
+    // 57607 print and 57609 preview open the preview, 57608 prints without showing it, at the
+    // drawing's print scale (the sheet's when the sheet is shown, else the plot scale): 1 when
+    // the preview opened or the page printed, 0 otherwise. 57609 is enabled when commands are
+    // not locked, no block is edited and something is printable.
+    void OnUpdateFilePrintPreview(CCmdUI* cmdUI);
+    // Print setup: the drawing's paper (when known) to the printer settings, then the
+    // application's print setup: 1.
+    // The framework's printing steps: preparation hides the property sheet; one sheet of the
+    // job printed at the record's offsets, region and scale on the device; the preview closed.
+    BOOL OnPreparePrinting(CPrintInfo* info);
+    void OnPrint(CDC* dc, CPrintInfo* info);
+    void OnEndPrintPreview();
+    void ckAddPrintCommands(CKCmdMap& map);
 
     // ---- zoom and scroll (view_zoom.cpp) ----
     // Zoom at the zoom point (when its use flag is set) or the centre.

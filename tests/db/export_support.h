@@ -9,7 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSizeF>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -94,6 +99,71 @@ inline int inked(const QImage& image, const QRect& area) {
         for (int x = r.left(); x <= r.right(); ++x)
             if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) ++n;
     return n;
+}
+
+// "pdfinfo" of the file: its output, empty without pdfinfo or on failure.
+inline QByteArray pdfInfo(const QString& pdf) {
+    const QString tool = QStandardPaths::findExecutable("pdfinfo");
+    QByteArray out;
+    if (tool.isEmpty() || runTool(tool, {pdf}, &out) != 0) return {};
+    return out;
+}
+
+// The first page's size in millimetres from "pdfinfo" ("Page size: w x h pts"); (0, 0) when
+// it cannot be read.
+inline QSizeF pdfPageSizeMM(const QString& pdf) {
+    const QRegularExpression re(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"));
+    const QRegularExpressionMatch m = re.match(QString::fromUtf8(pdfInfo(pdf)));
+    if (!m.hasMatch()) return {};
+    return {m.captured(1).toDouble() * 25.4 / 72.0, m.captured(2).toDouble() * 25.4 / 72.0};
+}
+
+// The objects of "qpdf --json" (version 2) by "obj:n g R"; empty without qpdf or on failure.
+inline QJsonObject qpdfObjects(const QString& pdf) {
+    const QString tool = QStandardPaths::findExecutable("qpdf");
+    QByteArray out;
+    if (tool.isEmpty()) return {};
+    QProcess p;
+    p.start(tool, {"--json=2", pdf});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0) return {};
+    out = p.readAllStandardOutput();
+    const QJsonArray parts = QJsonDocument::fromJson(out).object().value("qpdf").toArray();
+    return parts.size() > 1 ? parts[1].toObject() : QJsonObject();
+}
+
+// A value of qpdf's JSON with a reference ("n g R") followed to its object's value.
+inline QJsonValue qpdfResolve(const QJsonObject& objects, const QJsonValue& v) {
+    if (v.isString() && v.toString().endsWith(QLatin1String(" R")))
+        return objects.value(QStringLiteral("obj:") + v.toString()).toObject().value("value");
+    return v;
+}
+
+// A text of qpdf's JSON without its "u:" (or "b:") mark.
+inline QString qpdfText(const QJsonValue& v) {
+    const QString s = v.toString();
+    return s.size() > 1 && s.at(1) == QLatin1Char(':') ? s.mid(2) : s;
+}
+
+// The names of the optional-content groups of the document, and of those off by default.
+struct OptionalContent {
+    QStringList groups;
+    QStringList off;
+};
+inline OptionalContent qpdfOptionalContent(const QString& pdf) {
+    const QJsonObject objects = qpdfObjects(pdf);
+    OptionalContent oc;
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+        const QJsonObject dict = it.value().toObject().value("value").toObject();
+        if (!dict.contains("/OCProperties")) continue;
+        const QJsonObject props = qpdfResolve(objects, dict.value("/OCProperties")).toObject();
+        auto names = [&](const QJsonArray& refs, QStringList& out) {
+            for (const QJsonValue& r : refs) out << qpdfText(qpdfResolve(objects, r).toObject().value("/Name"));
+        };
+        names(qpdfResolve(objects, props.value("/OCGs")).toArray(), oc.groups);
+        const QJsonObject d = qpdfResolve(objects, props.value("/D")).toObject();
+        names(qpdfResolve(objects, d.value("/OFF")).toArray(), oc.off);
+    }
+    return oc;
 }
 
 // Occurrences of what in s.

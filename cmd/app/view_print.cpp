@@ -1,0 +1,126 @@
+// The view's printing: the print, print-direct and preview commands, print setup, and the
+// framework's printing steps that put one sheet of a print job on the device.
+
+#include "cmd/app/view.h"
+
+#include "cmd/app/app.h"
+#include "cmd/app/doc.h"
+#include "cmd/app/main_frame.h"
+#include "cmd/app/printer_query.h"
+#include "db/core/base.h"
+#include "db/core/env.h"
+#include "db/draw/dc.h"
+#include "db/draw/kdc.h"
+#include "res/zil_res.h"
+#include "ui/files/print_preview.h"
+#include "ui/kit/kit_wnd.h"
+#include "ui/kit/frame_ids.h"
+
+void CZilView::ckAddPrintCommands(CKCmdMap& map) {
+    for (UINT id : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW})
+        map.OnCommand(id, [this, id] { OnFilePrintPreview(id); });
+    map.OnUpdate(ID_FILE_PRINT_PREVIEW, [this](CCmdUI* ui) { OnUpdateFilePrintPreview(ui); });
+    map.OnCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
+}
+
+int CZilView::OnFilePrintPreview(UINT id) {
+    CZilDoc* doc = GetDocument();
+    CZlBase* base = doc ? doc->ckGetDBase() : nullptr;
+    if (!base) return 0;
+    base->ckClearAllSelMaskBit(0);
+    double scale = 1.0;
+    if (base->ckIsPrnSheetEnableDisp()) base->ckGetPrintScale(&scale);
+    else base->ckGetCZlEnv()->ckGetPScale(&scale, nullptr);
+    if (!(scale > 0.0)) scale = 1.0;
+    if (doc->m_nPaperSize != -1) doc->ckSetPaperInfo(0);
+    const int direct = id == ID_FILE_PRINT_DIRECT ? 1 : 0;
+    const int done = Zilui_OnFilePrintPreview(this, 1.0 / scale, 0, direct,
+                                              _ZilGetCommandHelpID(ID_FILE_PRINT_PREVIEW, 1));
+    if (direct) {
+        doc->ckChangePropSheet(0, 1);
+    } else if (done) {
+        CZilDoc::s_bPrintPreviewOpen = true;
+        if (CZilApp* app = ckGetZilApp())
+            if (CMainFrame* frame = app->ckGetMainFrame()) frame->ckSetPrintState(1);
+    }
+    return done;
+}
+
+void CZilView::OnUpdateFilePrintPreview(CCmdUI* cmdUI) {
+    CZilDoc* doc = GetDocument();
+    CZlBase* base = doc ? doc->ckGetDBase() : nullptr;
+    cmdUI->Enable(base && !doc->ckIsCmdLocked() && !doc->IsBlkEditing() && base->ckIsPrintAble());
+}
+
+int CZilView::OnFilePrintSetup() {
+    CZilDoc* doc = GetDocument();
+    CZilApp* app = ckGetZilApp();
+    if (!app) return 0;
+    if (doc && doc->m_nPaperSize != -1) doc->ckSetPaperInfo(0);
+    app->OnFilePrintSetup();
+    // The drawing takes the paper the setup left.
+    if (doc) doc->ckSetPaperInfo(1);
+    return 1;
+}
+
+BOOL CZilView::OnPreparePrinting(CPrintInfo* info) {
+    CZilDoc* doc = GetDocument();
+    if (!doc || !info) return FALSE;
+    doc->ckHidePropSheet(1);
+    return TRUE;
+}
+
+void CZilView::OnPrint(CDC* dc, CPrintInfo* info) {
+    CZilDoc* doc = GetDocument();
+    const CKPrintUsrInfo* job = info ? info->m_pUserData : nullptr;
+    if (!dc || !doc || !job || !(job->m_dDotPerMM > 0.0) || !(job->m_dScale > 0.0)) return;
+    m_bPaintSuspended = 1;
+    ckFreeOfflineBMP();
+    theKDC().ckDeleteBitmapOffDevice();
+    {
+        // A surface of its own: the view's keeps its state for the screen.
+        CKDC print;
+        const CKDReg2D& window = job->m_regWindow;
+        const double sx = job->m_dDotPerMM * job->m_dScale;
+        print.kInit(job->m_dDotPerMM * job->m_dLeft - sx * window.vmin.x,
+                    job->m_dDotPerMM * job->m_dTop + sx * window.vmax.y, sx, -sx);
+        print.m_regClient = window;
+        print.m_regUpdate = window;
+        print.m_regUpdate.kExpandEx(4.0);
+        print.m_dPixelPerMM = job->m_dDotPerMM;
+        print.m_bSelOnly = job->m_bSelOnly;
+        print.kOnViewPrint(this, dc, info);
+        CKDReg2D clip = window;
+        clip.kExpand(1.0);
+        print.m_regUpdate = clip;
+        doc->ckPrint(&print);
+        dc->SelectObject(CDC::stockPen(NULL_PEN));
+    }
+    ckFreeOfflineBMP();
+    theKDC().ckDeleteBitmapOffDevice();
+    m_bPaintSuspended = 0;
+    czInvalidDBDraw();
+}
+
+void CZilView::OnEndPrintPreview() {
+    if (CZilDoc* doc = GetDocument()) doc->ckRestorePropSheet();
+    CZilDoc::s_bPrintPreviewOpen = false;
+    if (CZilApp* app = ckGetZilApp())
+        if (CMainFrame* frame = app->ckGetMainFrame()) frame->ckSetPrintState(0);
+}
+
+BOOL CZilApp::ckShellPrint(const QString& path, const QString& printer) {
+    CZilDoc* doc = OpenDocumentFile(path);
+    if (!doc) return FALSE;
+    const QString keptName = tvprint::selectedPrinterName();
+    const int keptPaper = tvprint::selectedPaperSize(), keptOrient = tvprint::selectedOrientation();
+    const bool named = !printer.isEmpty() && tvprint::selectPrinter(printer, 0, 0);
+    CZilView* view = doc->ckGetFirstView();
+    const int printed = view ? view->OnFilePrintPreview(ID_FILE_PRINT_DIRECT) : 0;
+    if (named && (keptName.isEmpty() || !tvprint::selectPrinter(keptName, keptPaper, keptOrient))) {
+        tvprint::selectDefaultPrinter();
+        tvprint::setSelectedPaper(keptPaper, keptOrient);
+    }
+    if (ckIsValidZilDoc(doc)) doc->OnFileClose();
+    return printed ? TRUE : FALSE;
+}
