@@ -127,9 +127,10 @@ public:
     // In-place editing ends.
     virtual void OnDeactivateUI(BOOL undoable);
     virtual void OnFrameWindowActivate(BOOL activate);
-    // The server item of an embedded drawing; none yet (null).
+    // The drawing's picture renderer (cmd/app/srvr_item.h), made on first use and owned here.
     virtual CZilSrvrItem* OnGetEmbeddedItem();
     CZilSrvrItem* GetEmbeddedItem() { return OnGetEmbeddedItem(); }
+    std::unique_ptr<CZilSrvrItem> m_pSrvrItem;
     // 1 while the document has an in-place frame (never here).
     int ckIsInPlace() const { return 0; }
 

@@ -281,6 +281,7 @@ void CZilView::buildCmdMap() {
     m_cmdMap.OnCommand(ID_VIEW_REDRAW, [this] { OnViewRedraw(); });
     ckAddZoomCommands(m_cmdMap);
     ckAddEditCommands(m_cmdMap);
+    ckAddClipCommands(m_cmdMap);
 }
 
 BOOL CZilView::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
@@ -304,10 +305,6 @@ void CZilView::resizeEvent(QResizeEvent* event) {
 }
 
 // ---- clipboard and printing: later issues ----
-
-int CZilView::OnEditCopy() { return 0; }
-
-int CZilView::OnEditCut() { return 0; }
 
 int CZilView::OnFilePrintPreview(UINT id) {
     (void)id;
