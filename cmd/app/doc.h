@@ -11,6 +11,7 @@
 #include "platform/file_lock.h"
 #include "platform/geometry.h"
 #include "ui/frame/cmd_target.h"
+#include "ui/settings/autosave_man.h"
 
 #include <QByteArray>
 #include <QString>
@@ -46,7 +47,7 @@ struct CZilSavedViewState {
 class _CZlFilterECPLLG;
 
 class CorBlockRBar;
-class CZilDoc : public CZilDocBase, public CKCmdTarget {
+class CZilDoc : public CZilDocBase, public CKCmdTarget, public CqnAutoSaveDocument {
 public:
     CZilDoc();
     ~CZilDoc() override;
@@ -117,6 +118,24 @@ public:
     void ckShowModifiedMark(BOOL on);
     // The database was changed while it was read: the document becomes modified.
     void SetModifiedFlag_EndFileOpen();
+    // ---- the autosave's document (doc_autosave.cpp) ----
+    // GetPathName, GetTitle, IsModified and SetModifiedFlag above serve it too.
+    void ClearModified() override;
+    // The native file written whole through the atomic writer (private to the user).
+    BOOL SaveToPath(const QString& path) override;
+    // The native file read into this drawing.
+    BOOL LoadFromPath(const QString& path) override;
+    void SetPathName(const QString& path, BOOL addToRecent) override;
+    void ShowFirstView() override;
+    // Around a temporary copy: the first four text fields of the file attributes and the
+    // properties are kept in the holder and emptied; the end puts them back.
+    struct TempSaveHold {
+        QString texts[4];
+        QStringList names, values;
+    };
+    void ckBeginTempSave(TempSaveHold& hold);
+    void ckEndTempSave(const TempSaveHold& hold);
+
     // Writes the drawing to the path by its kind (doc_save.cpp): 1 saved, 0 not.
     virtual BOOL OnSaveDocument(const QString& path);
     virtual BOOL DoFileSave();
