@@ -320,6 +320,73 @@ TEST_F(ClipTest, OneEmbeddedObjectCopiesItsStoredData) {
     // Under the plain selection command the object cannot be opened: not counted as selected.
     EXPECT_FALSE(view->IsSelected(item));
     EXPECT_FALSE(view->IsSelected(nullptr));
+    // A selection command that has picked the object allows opening it.
+    struct ObjectPick : CKOperate {
+        int ckGetSelKind() override { return 48; }
+    };
+    start(new ObjectPick, ID_SELECT);
+    EXPECT_TRUE(view->IsSelected(item));
+    group()->ckExSelectAll(0, 0, 0, 0);
+    EXPECT_FALSE(view->IsSelected(item));
+}
+
+} // namespace
+
+namespace {
+
+// The item of a drawing without the selection switch: its extent is the view's client area
+// in 0.01 mm of this screen, its picture the view's own (an embedded drawing shows what its
+// view shows); other aspects have no extent; the document keeps one item.
+TEST_F(ClipTest, WholeViewPictureIsWhatTheViewShows) {
+    setScale(3.0);
+    addLine({-30, -20}, {30, 20});
+    addLine({-30, 20}, {30, -20});
+    view->czInvalidDBDraw();
+    view->repaint();
+    spin(20);
+    CZilSrvrItem* item = doc->GetEmbeddedItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(doc->GetEmbeddedItem(), item);
+    CSize size(-1, -1);
+    ASSERT_TRUE(item->OnGetExtent(CZilSrvrItem::kAspectContent, size));
+    const CRect client = view->ckGetClientRect();
+    const double dpi = view->logicalDpiX();
+    EXPECT_NEAR(size.cx, client.Width() * 2540.0 / dpi, 1.0);
+    EXPECT_NEAR(size.cy, client.Height() * 2540.0 / dpi, 1.0);
+    CSize other(7, 7);
+    EXPECT_FALSE(item->OnGetExtent(2, other));
+    EXPECT_EQ(other, CSize(7, 7));
+
+    const QImage picture = item->ckRenderImage();
+    ASSERT_EQ(picture.size(), QSize(client.Width(), client.Height()));
+    picture.save(tvtest::artifactPath(QStringLiteral("docclip_whole_view.png")));
+    const QImage& screen = view->ckGetScreenImage();
+    screen.save(tvtest::artifactPath(QStringLiteral("docclip_whole_view_screen.png")));
+    // The window shows the current point's cross at the origin over the picture.
+    const QRect cross(toView({0, 0}) - QPoint(9, 9), QSize(19, 19));
+    int differ = 0, drawn = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            if (cross.contains(x, y)) continue;
+            const QRgb a = picture.pixel(x, y), b = screen.pixel(x, y) | 0xFF000000u;
+            drawn += a != qRgb(255, 255, 255) ? 1 : 0;
+            differ += a != b ? 1 : 0;
+        }
+    EXPECT_GT(drawn, 200);
+    EXPECT_EQ(differ, 0) << "the picture is the view's";
+}
+
+// A drawing without a view: nothing is drawn and the size stays as it was.
+TEST_F(ClipTest, ItemWithoutAViewLeavesTheSize) {
+    CZilSrvrItem item(nullptr);
+    CSize size(3, 4);
+    EXPECT_TRUE(item.OnGetExtent(CZilSrvrItem::kAspectContent, size));
+    EXPECT_EQ(size, CSize(3, 4));
+    EXPECT_TRUE(item.ckRenderImage().isNull());
+    EXPECT_TRUE(item.ckRenderSvg().isEmpty());
+    QMimeData data;
+    EXPECT_EQ(item.ckAddPictureData(data), 0);
+    EXPECT_TRUE(data.formats().isEmpty());
 }
 
 } // namespace
