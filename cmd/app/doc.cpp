@@ -3,6 +3,7 @@
 #include "cmd/app/cmd_ids.h"
 #include "cmd/app/cursors.h"
 #include "cmd/app/main_frame.h"
+#include "cmd/app/srvr_item.h"
 #include "cmd/app/status_bar.h"
 #include "cmd/app/tool_bars.h"
 #include "cmd/app/view.h"
@@ -189,7 +190,10 @@ void CZilDoc::PreCloseFrame(QWidget* frame) {
 
 void CZilDoc::OnFrameWindowActivate(BOOL activate) { (void)activate; }
 
-CZilSrvrItem* CZilDoc::OnGetEmbeddedItem() { return nullptr; }
+CZilSrvrItem* CZilDoc::OnGetEmbeddedItem() {
+    if (!m_pSrvrItem) m_pSrvrItem = std::make_unique<CZilSrvrItem>(this);
+    return m_pSrvrItem.get();
+}
 
 void CZilDoc::OnDeactivateUI(BOOL undoable) {
     (void)undoable;

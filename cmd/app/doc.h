@@ -11,6 +11,7 @@
 #include "platform/file_lock.h"
 #include "platform/geometry.h"
 #include "ui/frame/cmd_target.h"
+#include "ui/settings/autosave_man.h"
 
 #include <QByteArray>
 #include <QString>
@@ -47,7 +48,7 @@ struct CZilSavedViewState {
 class _CZlFilterECPLLG;
 
 class CorBlockRBar;
-class CZilDoc : public CZilDocBase, public CKCmdTarget {
+class CZilDoc : public CZilDocBase, public CKCmdTarget, public CqnAutoSaveDocument {
 public:
     CZilDoc();
     ~CZilDoc() override;
@@ -118,6 +119,24 @@ public:
     void ckShowModifiedMark(BOOL on);
     // The database was changed while it was read: the document becomes modified.
     void SetModifiedFlag_EndFileOpen();
+    // ---- the autosave's document (doc_autosave.cpp) ----
+    // GetPathName, GetTitle, IsModified and SetModifiedFlag above serve it too.
+    void ClearModified() override;
+    // The native file written whole through the atomic writer (private to the user).
+    BOOL SaveToPath(const QString& path) override;
+    // The native file read into this drawing.
+    BOOL LoadFromPath(const QString& path) override;
+    void SetPathName(const QString& path, BOOL addToRecent) override;
+    void ShowFirstView() override;
+    // Around a temporary copy: the first four text fields of the file attributes and the
+    // properties are kept in the holder and emptied; the end puts them back.
+    struct TempSaveHold {
+        QString texts[4];
+        QStringList names, values;
+    };
+    void ckBeginTempSave(TempSaveHold& hold);
+    void ckEndTempSave(const TempSaveHold& hold);
+
     // Writes the drawing to the path by its kind (doc_save.cpp): 1 saved, 0 not.
     virtual BOOL OnSaveDocument(const QString& path);
     virtual BOOL DoFileSave();
@@ -128,9 +147,10 @@ public:
     // In-place editing ends.
     virtual void OnDeactivateUI(BOOL undoable);
     virtual void OnFrameWindowActivate(BOOL activate);
-    // The server item of an embedded drawing; none yet (null).
+    // The drawing's picture renderer (cmd/app/srvr_item.h), made on first use and owned here.
     virtual CZilSrvrItem* OnGetEmbeddedItem();
     CZilSrvrItem* GetEmbeddedItem() { return OnGetEmbeddedItem(); }
+    std::unique_ptr<CZilSrvrItem> m_pSrvrItem;
     // 1 while the document has an in-place frame (never here).
     int ckIsInPlace() const { return 0; }
 

@@ -9,6 +9,7 @@
 #include "cmd/app/cursors.h"
 #include "cmd/app/doc.h"
 #include "cmd/app/view.h"
+#include "cmd/ops/core/op_doc.h"
 #include "cmd/ops/core/op_select.h"
 #include "cmd/ops/core/operate.h"
 #include "cmd/pages/sheet_frame.h"
@@ -269,9 +270,8 @@ void CZilDoc::OnEditDelete() {
 
 void CZilDoc::OnUpdateEditPaste(CCmdUI* cmdUI) {
     cmdUI->SetCheck(m_nCurrCmdID == ID_EDIT_KPASTE ? 1 : 0);
-    // The drawing's clipboard format and OLE items come with the view's clipboard: until
-    // then nothing on the clipboard can be pasted.
-    cmdUI->Enable(FALSE);
+    // Only a drawing block can be pasted: other programs' data cannot become embedded objects.
+    cmdUI->Enable(!ckIsCmdLocked() && m_nCurrCmdID != ID_EDIT_KPASTE && zlclip::hasBlock());
 }
 
 // ---- services ----

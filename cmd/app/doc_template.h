@@ -3,6 +3,7 @@
 // and keeps the open documents.
 
 #include "platform/win_types.h"
+#include "ui/settings/autosave_man.h"
 
 #include <QString>
 #include <functional>
@@ -15,14 +16,14 @@ class CZilDoc;
 class CZilView;
 class QMenu;
 
-class CZilDocTemplate {
+class CZilDocTemplate : public CqnAutoSaveTemplate {
 public:
     using DocFactory = std::function<CZilDoc*()>;
     using ViewFactory = std::function<CZilView*()>;
 
     // Empty factories make the plain document and view.
     explicit CZilDocTemplate(UINT resourceId, DocFactory doc = {}, ViewFactory view = {});
-    ~CZilDocTemplate();
+    ~CZilDocTemplate() override;
     CZilDocTemplate(const CZilDocTemplate&) = delete;
     CZilDocTemplate& operator=(const CZilDocTemplate&) = delete;
 
@@ -46,6 +47,11 @@ public:
     void CloseDocument(CZilDoc* doc);
     // Closes every document.
     void CloseAllDocuments();
+
+    // The autosave's template (doc_autosave.cpp): a new untitled drawing in the application's
+    // main frame, and a document given back closed.
+    CqnAutoSaveDocument* CreateNewDocument() override;
+    void RemoveDocument(CqnAutoSaveDocument* document) override;
 
 private:
     void removeDocument(CZilDoc* doc);

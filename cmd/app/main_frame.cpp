@@ -108,6 +108,8 @@ CMainFrame::CMainFrame() {
 }
 
 CMainFrame::~CMainFrame() {
+    KillTimer(kAutoSaveTimer);
+    if (m_bAutoSaveStarted) DoAutoSaveEnd();
     tvui::UnregisterFrameBusHandler(this);
     ckDeleteUnkeptSxfFiles();
     qApp->removeEventFilter(this);
@@ -436,6 +438,7 @@ void CMainFrame::buildCmdMap() {
             ui->Enable(i < windows.size());
             ui->SetCheck(i < windows.size() && windows[i] == MDIClient()->activeSubWindow() ? 1 : 0);
         });
+    ckAddAutoSaveCommands(map);
     for (const PaneCommand& pc : kPaneCommands) {
         const UINT pane = pc.pane;
         map.OnCommand(pc.command, [this, pane] { ShowPane(this, pane, -1); })

@@ -185,6 +185,31 @@ public:
     // Deletes every listed file that is not kept and empties the list (the frame's end).
     void ckDeleteUnkeptSxfFiles();
 
+    // ---- autosave and temporary save (main_frame_autosave.cpp) ----
+    // The timer of the temporary save.
+    static constexpr UINT kAutoSaveTimer = 9999;
+    // 2005: the first time, the autosave starts (kind-3 copies deleted, timer 9999 from
+    // "SysAutoSvTime"/"SysAutoSvOn"); later, copies of drawings no longer open are dropped.
+    void OnFileAutosaveChk();
+    // 2002 and timer 9999: a kind-9 copy of every open drawing holding entities (title fields and
+    // properties emptied for the copy and put back), then the timer re-armed.
+    void OnFileSavetmp();
+    void OnUpdateFileSavetmp(CCmdUI* cmdUI);
+    // 2003: every kind-9 copy opened as a new drawing; an empty drawing active before is closed.
+    void OnFileLoadtmp();
+    void OnUpdateFileLoadtmp(CCmdUI* cmdUI);
+    void DoAutoSaveStart();
+    // The end: working files of kinds 0, 1 and 2 deleted (kind-9 copies stay).
+    void DoAutoSaveEnd();
+    void DoAutoSaveCheck();
+    void DoTempSaveCheck();
+    // The autosave interval in milliseconds (0: no timer).
+    int ckGetAutoSaveInterval() const { return m_nAutoSaveInterval; }
+    void OnTimer(UINT id) override;
+    void ckAddAutoSaveCommands(CKCmdMap& map);
+    // Set once the autosave started (its end runs when the frame goes).
+    BOOL m_bAutoSaveStarted = FALSE;
+
     // ---- opening (doc_open.cpp) ----
 
     // ---- saving (doc_save.cpp, doc_savecmd.cpp) ----

@@ -282,6 +282,7 @@ void CZilView::buildCmdMap() {
     ckAddZoomCommands(m_cmdMap);
     ckAddEditCommands(m_cmdMap);
     ckAddPrintCommands(m_cmdMap);
+    ckAddClipCommands(m_cmdMap);
 }
 
 BOOL CZilView::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
@@ -303,10 +304,4 @@ void CZilView::resizeEvent(QResizeEvent* event) {
     if (GetDocument() && client.Width() > 0 && client.Height() > 0) kSetScrollOnSize(client.Width(), client.Height());
     if (outer) m_bInResize = false;
 }
-
-// ---- clipboard: later issues ----
-
-int CZilView::OnEditCopy() { return 0; }
-
-int CZilView::OnEditCut() { return 0; }
 

@@ -180,6 +180,17 @@ public:
     int m_nTextEditCols = 0;
     // ---- end of in-place text edit box ----
 
+    // ---- clipboard (view_clip.cpp) ----
+    // Copy 57634 and cut 57635 (OnEditCopy, OnEditCut: 1 when the clipboard was given the
+    // selection) with their enabling, added to the view's command map at construction.
+    void ckAddClipCommands(CKCmdMap& map);
+    // The MIME type of an embedded object's stored data on the clipboard.
+    static QString kOleObjectMime();
+    // Whether the item is an embedded object of this view's drawing that may be opened and
+    // whose entity is selected.
+    BOOL IsSelected(const class CZilCntrItem* item) const;
+    // ---- end of clipboard ----
+
     // ---- clipboard, printing (later issues: report failure) ----
     // 57634 copy, 57635 cut: 0, nothing copied.
     int OnEditCopy();

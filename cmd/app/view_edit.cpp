@@ -10,6 +10,7 @@
 #include "cmd/ops/core/operate.h"
 #include "db/core/str_util.h"
 #include "db/draw/kui.h"
+#include "db/text/font_subst.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/qn_edit.h"
 
@@ -26,6 +27,8 @@ constexpr int kTextEditId = 7111;
 constexpr int kParked = -10;
 // The sample text the operation sizes the region for while the text is too short.
 const QString kSample = QStringLiteral("TEXT");
+// The face of the edit's font.
+const QString kEditFace = QStringLiteral("ＭＳ ゴシック");
 // Character width when the region has no width.
 constexpr int kEmptyWidth = 5;
 // Colour settings of the control on a dark and on a light background.
@@ -119,7 +122,9 @@ void CZilView::ckActiveTextEdit(const tagDVT2D* corners, const QString* text, do
     if (m_dTextEditCharWd > 0.0) width = std::min(width, int(scale * m_dTextEditCharWd));
     width = std::max(width, 1);
 
-    auto font = std::make_unique<QFont>(QStringLiteral("ＭＳ ゴシック"));
+    // The face as the text drawing resolves it: an installed face standing for it.
+    const QString family = kResolveFontFace(kEditFace);
+    auto font = std::make_unique<QFont>(family.isEmpty() ? kEditFace : family);
     font->setWeight(QFont::Thin);
     font->setPixelSize(height);
     // A half-width character is about half the height wide; the stretch makes it width.

@@ -20,11 +20,8 @@
 
 QString zlclip::mimeType() { return QStringLiteral("application/x-tvane-v52w-drawing"); }
 
-bool zlclip::copySelection(CZlBase* base) {
-    QClipboard* clipboard = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-                                ? QGuiApplication::clipboard()
-                                : nullptr;
-    if (!base || !clipboard) return false;
+bool zlclip::selectionBlock(CZlBase* base, QByteArray& out) {
+    if (!base) return false;
     base->ckClearAllSelMaskBit(0);
     plat::CMemFile file(4096);
     try {
@@ -32,8 +29,18 @@ bool zlclip::copySelection(CZlBase* base) {
     } catch (const plat::CException&) {
         return false;
     }
+    out = QByteArray(reinterpret_cast<const char*>(file.data()), qsizetype(file.GetLength()));
+    return true;
+}
+
+bool zlclip::copySelection(CZlBase* base) {
+    QClipboard* clipboard = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                                ? QGuiApplication::clipboard()
+                                : nullptr;
+    QByteArray block;
+    if (!clipboard || !selectionBlock(base, block)) return false;
     auto* data = new QMimeData;
-    data->setData(mimeType(), QByteArray(reinterpret_cast<const char*>(file.data()), qsizetype(file.GetLength())));
+    data->setData(mimeType(), block);
     clipboard->setMimeData(data);
     return true;
 }

@@ -7,6 +7,7 @@
 #include "cmd/ops/core/op_interupt.h"
 #include "cmd/ops/core/operate.h"
 
+#include <QByteArray>
 #include <QString>
 
 class CZlBase;
@@ -16,6 +17,9 @@ class CZlBase;
 namespace zlclip {
 // "T-Vane V5.2/W 図面" as a MIME type.
 QString mimeType();
+// The selection of base (its selection masks cleared first) in the clipboard layout; false
+// when the block cannot be written.
+bool selectionBlock(CZlBase* base, QByteArray& out);
 // Puts the selection of base (its selection masks cleared first) on the clipboard; false
 // when there is no clipboard or the block cannot be written.
 bool copySelection(CZlBase* base);
