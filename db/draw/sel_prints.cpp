@@ -141,7 +141,11 @@ void SelPrints::endEnt(bool refused) {
     ent.count = uint32_t(n);
     ent.render = m_render;
     ent.flags = flags;
-    ent.box = n > 0 ? QRect(QPoint(m_x0, m_y0), QPoint(m_x1, m_y1)) : QRect();
+    // What a member that is no plain figure drew is not known pixel by pixel: anywhere.
+    if (!(flags & kPlain))
+        ent.box = QRect(0, 0, m_w, m_h);
+    else
+        ent.box = n > 0 ? QRect(QPoint(m_x0, m_y0), QPoint(m_x1, m_y1)) : QRect();
     if (m_curIndex >= 0) {
         if (size_t(m_curIndex) >= m_pos.size()) {
             m_pos.resize(size_t(m_curIndex) + 1, -1);
@@ -242,7 +246,31 @@ void SelPrints::compact() {
     m_n = m_settled = n;
 }
 
-bool SelPrints::paintGrowth(CZlEntGrp& grp, QImage& picture, QRgb rgb, QRect& changed) {
+bool SelPrints::grownInArea(const QRect& area, std::vector<int32_t>& grown) const {
+    // Every entry must be known (one forgotten may belong to a member gone since) and no
+    // member out of the record may have come into view.
+    if (!m_touchedAside.empty()) return false;
+    for (size_t k = 0; k < m_list.size(); ++k) {
+        const Ent& ent = m_list[k];
+        if (ent.flags & kUnknown) {
+            grown.clear();
+            return false;
+        }
+        if (!ent.box.intersects(area)) continue;
+        // The entry is known, so its member is alive (as ckIsSelected).
+        const bool now = (static_cast<const CZlEnt*>(ent.obj)->m_wFlag & _CZlEntAttr::SELECTED) != 0;
+        if (now == ((ent.flags & kSel) != 0)) continue;
+        if (!now || !(ent.flags & kPlain)) {
+            grown.clear();
+            grown.push_back(-1);
+            return true;
+        }
+        grown.push_back(int32_t(k));
+    }
+    return true;
+}
+
+bool SelPrints::paintGrowth(CZlEntGrp& grp, QImage& picture, QRgb rgb, QRect& changed, const QRect* area) {
     changed = QRect();
     if (!m_valid || m_recording || &grp != m_grp || picture.width() != m_w || picture.height() != m_h ||
         picture.format() != QImage::Format_RGB32)
@@ -250,6 +278,12 @@ bool SelPrints::paintGrowth(CZlEntGrp& grp, QImage& picture, QRgb rgb, QRect& ch
     forgetTouched();
     if (!m_valid) return false;
     std::vector<int32_t> grown;
+    // Where the caller tells what changed, only the entries drawn there are looked at.
+    if (area && grownInArea(*area & QRect(0, 0, m_w, m_h), grown)) {
+        if (!grown.empty() && grown.front() < 0) return false;
+        return paintEntries(grown, picture, rgb, changed);
+    }
+    grown.clear();
     const int n = grp.ckGetEntCn();
     grown.reserve(size_t(std::max(0, n)));
     if (size_t(n) > m_pos.size()) {
@@ -279,6 +313,10 @@ bool SelPrints::paintGrowth(CZlEntGrp& grp, QImage& picture, QRgb rgb, QRect& ch
         if (!now || (ent.flags & (kPlain | kUnknown)) != kPlain) return false;
         grown.push_back(k);
     }
+    return paintEntries(grown, picture, rgb, changed);
+}
+
+bool SelPrints::paintEntries(const std::vector<int32_t>& grown, QImage& picture, QRgb rgb, QRect& changed) {
     uchar* bits = picture.bits();
     const qsizetype stride = picture.bytesPerLine();
     const bool packed = stride == qsizetype(m_w) * 4;

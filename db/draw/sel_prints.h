@@ -70,7 +70,9 @@ public:
     // picture and notes them as selected; changed gets the box of what was painted. False
     // (nothing painted) when the picture must be rendered again instead: a member unselected,
     // or one whose pixels are not known, changed its state.
-    bool paintGrowth(CZlEntGrp& grp, QImage& picture, QRgb rgb, QRect& changed);
+    // With area (device pixels), the members whose selection changed lie there (as a
+    // region hint tells): only the members drawn there are looked at.
+    bool paintGrowth(CZlEntGrp& grp, QImage& picture, QRgb rgb, QRect& changed, const QRect* area = nullptr);
 
     // Members recorded (for tests).
     size_t count() const { return m_list.size(); }
@@ -88,6 +90,12 @@ private:
     void grow();
     void forgetTouched();
     void compact();
+    // The entries drawn in area whose members were selected since they were recorded, when
+    // every entry is known (false: the members must be looked at through the group); a
+    // change that needs a render gives the one entry -1.
+    bool grownInArea(const QRect& area, std::vector<int32_t>& grown) const;
+    // Paints the entries' pixels in rgb and notes them as selected.
+    bool paintEntries(const std::vector<int32_t>& grown, QImage& picture, QRgb rgb, QRect& changed);
     // The entry of obj (-1: none), through the lookup by member.
     int32_t find(const CKObjZil* obj);
 
