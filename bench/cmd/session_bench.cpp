@@ -16,6 +16,7 @@
 //   released. Goal: 50 ms;
 // - BM_SessionSelectAll: Ctrl+A. Goal: 50 ms;
 // - BM_SessionWheel: one wheel notch, in and out in turn. Goal: at most 1.2 times the floor;
+//   record_mb: the memory the view keeps of the figures' pixels (for painting a grown selection);
 // - BM_SessionWheelFloor: a bare QPainter loop drawing the same entities into an image of the
 //   client size at the two scales in turn.
 // Run offscreen (the default) and under xvfb-run with QT_QPA_PLATFORM=xcb for both figures:
@@ -34,6 +35,8 @@
 #include "db/core/arc.h"
 #include "db/core/circ.h"
 #include "db/core/point.h"
+#include "db/draw/kdc.h"
+#include "db/draw/sel_prints.h"
 
 #include <benchmark/benchmark.h>
 
@@ -483,6 +486,8 @@ void BM_SessionWheel(benchmark::State& state) {
     int i = 0;
     timedCpu(state, [] {}, [&] { return s->wheel((i++ & 1) ? -120 : 120); });
     if (i & 1) s->wheel(-120);
+    // What the view keeps of the figures' pixels for painting a grown selection.
+    state.counters["record_mb"] = double(s->view->theKDC().ckSelPrints().bytes()) / 1e6;
 }
 BENCHMARK(BM_SessionWheel)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -435,7 +435,17 @@ int CZilView::ckPaintSelectionGrowth(const CKDReg2D* reg, int widen) {
     if (!grp || !k.m_pcBitmap || !ckIsPictureCurrent() || !m_rgnInvalid.isEmpty() || m_bForceRedraw) return 0;
     QRect changed;
     const QColor sel = qColorOf(CKUi::sm_rgbExs[0]);
-    if (!k.ckSelPrints().paintGrowth(*grp, k.m_pcBitmap->image(), sel.rgba(), changed)) return 0;
+    // The members whose selection changed lie in the region: the pixels it covers.
+    QRect area;
+    if (reg) {
+        CRect r;
+        k.kMMtoIDC(*reg, r);
+        r.NormalizeRect();
+        r.InflateRect(widen, widen);
+        area = QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom));
+    }
+    if (!k.ckSelPrints().paintGrowth(*grp, k.m_pcBitmap->image(), sel.rgba(), changed, reg ? &area : nullptr))
+        return 0;
     // The window shows the picture again where it changed and over the region asked for,
     // its overlay composed over it.
     m_iNotUpdate = 1;

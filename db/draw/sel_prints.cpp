@@ -30,6 +30,7 @@ void SelPrints::invalidate() {
     m_recording = false;
     m_list.clear();
     m_n = 0;
+    unanchor();
     m_posObj.clear();
     m_pos.clear();
     m_index.clear();
@@ -66,10 +67,44 @@ void SelPrints::beginRender(int w, int h, const QRect& inner, bool whole) {
     m_valid = m_recording;
 }
 
+size_t SelPrints::bytes() const {
+    return m_cap * sizeof(uint16_t) + m_list.capacity() * sizeof(Ent) + m_pos.capacity() * sizeof(int32_t) +
+           m_posObj.capacity() * sizeof(void*) + m_index.size() * (sizeof(void*) + sizeof(int32_t) + 16) +
+           m_touchedAside.capacity() * sizeof(void*);
+}
+
+void SelPrints::farPixel(int x, int y) {
+    if (!m_anchored) {
+        m_anchored = true;
+        m_ax = x;
+        m_ay = y;
+        m_anchor = uint32_t(y) * uint32_t(m_w) + uint32_t(x);
+        m_px[m_n++] = uint16_t(128 | (128 << 8));
+        return;
+    }
+    if (!m_wide) {
+        // The pixels kept so far (since the last member) as offsets, from the last one down.
+        const size_t from = m_settled, c = m_n - from;
+        while (from + 2 * c + 2 > m_cap) grow();
+        for (size_t j = c; j-- > 0;) {
+            const uint16_t u = m_px[from + j];
+            const uint32_t off = uint32_t(m_ay + int(u >> 8) - 128) * uint32_t(m_w) + uint32_t(m_ax + int(u & 0xFF) - 128);
+            m_px[from + 2 * j] = uint16_t(off & 0xFFFF);
+            m_px[from + 2 * j + 1] = uint16_t(off >> 16);
+        }
+        m_n = from + 2 * c;
+        m_wide = true;
+        m_ax = m_ay = kFar;
+    }
+    const uint32_t off = uint32_t(y) * uint32_t(m_w) + uint32_t(x);
+    m_px[m_n++] = uint16_t(off & 0xFFFF);
+    m_px[m_n++] = uint16_t(off >> 16);
+}
+
 void SelPrints::grow() {
     // Left uninitialised: only what is written is read.
-    const size_t cap = std::max<size_t>(size_t(1) << 20, 2 * m_cap);
-    std::unique_ptr<uint32_t[]> px(new uint32_t[cap]);
+    const size_t cap = std::max<size_t>(size_t(1) << 21, 2 * m_cap);
+    std::unique_ptr<uint16_t[]> px(new uint16_t[cap]);
     if (m_n) std::copy(m_px.get(), m_px.get() + m_n, px.get());
     m_px = std::move(px);
     m_cap = cap;
@@ -78,8 +113,9 @@ void SelPrints::grow() {
 void SelPrints::dropLoose() {
     // Pixels outside any member: beneath the selected members they change nothing; on top
     // of them they would be painted over.
-    if (m_n == m_settled) return;
+    if (m_n == m_settled && !m_anchored) return;
     m_n = m_settled;
+    unanchor();
     if (m_top) m_valid = false;
 }
 
@@ -104,6 +140,7 @@ void SelPrints::beginEnt(CZlEntGrp* grp, CZlEnt* e, int index, bool selected) {
     m_curIndex = index;
     m_curFlags = uint8_t((selected ? kSel : 0) | (plainKind(e) ? kPlain : 0));
     m_curStart = m_n;
+    unanchor();
     m_x0 = m_w;
     m_y0 = m_h;
     m_x1 = m_y1 = -1;
@@ -135,13 +172,19 @@ void SelPrints::endEnt(bool refused) {
     } else {
         m_live -= m_list[size_t(k)].count; // drawn again: the last counts
     }
+    if (m_wide) flags |= kWide;
     Ent& ent = m_list[size_t(k)];
     ent.obj = m_cur;
     ent.start = uint32_t(m_curStart);
     ent.count = uint32_t(n);
+    ent.anchor = m_anchor;
     ent.render = m_render;
     ent.flags = flags;
-    ent.box = n > 0 ? QRect(QPoint(m_x0, m_y0), QPoint(m_x1, m_y1)) : QRect();
+    // What a member that is no plain figure drew is not known pixel by pixel: anywhere.
+    if (!(flags & kPlain))
+        ent.box = QRect(0, 0, m_w, m_h);
+    else
+        ent.box = n > 0 ? QRect(QPoint(m_x0, m_y0), QPoint(m_x1, m_y1)) : QRect();
     if (m_curIndex >= 0) {
         if (size_t(m_curIndex) >= m_pos.size()) {
             m_pos.resize(size_t(m_curIndex) + 1, -1);
@@ -153,6 +196,7 @@ void SelPrints::endEnt(bool refused) {
     m_live += n;
     m_settled = m_n;
     m_cur = nullptr;
+    unanchor();
 }
 
 int32_t SelPrints::find(const CKObjZil* obj) {
@@ -230,7 +274,7 @@ void SelPrints::endRender() {
 void SelPrints::compact() {
     // Into a buffer of half the room: the pixels of the entries in their order.
     const size_t cap = std::max(m_live, m_cap / 2);
-    std::unique_ptr<uint32_t[]> px(new uint32_t[cap]);
+    std::unique_ptr<uint16_t[]> px(new uint16_t[cap]);
     size_t n = 0;
     for (Ent& ent : m_list) {
         std::copy(m_px.get() + ent.start, m_px.get() + ent.start + ent.count, px.get() + n);
@@ -242,7 +286,31 @@ void SelPrints::compact() {
     m_n = m_settled = n;
 }
 
-bool SelPrints::paintGrowth(CZlEntGrp& grp, QImage& picture, QRgb rgb, QRect& changed) {
+bool SelPrints::grownInArea(const QRect& area, std::vector<int32_t>& grown) const {
+    // Every entry must be known (one forgotten may belong to a member gone since) and no
+    // member out of the record may have come into view.
+    if (!m_touchedAside.empty()) return false;
+    for (size_t k = 0; k < m_list.size(); ++k) {
+        const Ent& ent = m_list[k];
+        if (ent.flags & kUnknown) {
+            grown.clear();
+            return false;
+        }
+        if (!ent.box.intersects(area)) continue;
+        // The entry is known, so its member is alive (as ckIsSelected).
+        const bool now = (static_cast<const CZlEnt*>(ent.obj)->m_wFlag & _CZlEntAttr::SELECTED) != 0;
+        if (now == ((ent.flags & kSel) != 0)) continue;
+        if (!now || !(ent.flags & kPlain)) {
+            grown.clear();
+            grown.push_back(-1);
+            return true;
+        }
+        grown.push_back(int32_t(k));
+    }
+    return true;
+}
+
+bool SelPrints::paintGrowth(CZlEntGrp& grp, QImage& picture, QRgb rgb, QRect& changed, const QRect* area) {
     changed = QRect();
     if (!m_valid || m_recording || &grp != m_grp || picture.width() != m_w || picture.height() != m_h ||
         picture.format() != QImage::Format_RGB32)
@@ -250,6 +318,12 @@ bool SelPrints::paintGrowth(CZlEntGrp& grp, QImage& picture, QRgb rgb, QRect& ch
     forgetTouched();
     if (!m_valid) return false;
     std::vector<int32_t> grown;
+    // Where the caller tells what changed, only the entries drawn there are looked at.
+    if (area && grownInArea(*area & QRect(0, 0, m_w, m_h), grown)) {
+        if (!grown.empty() && grown.front() < 0) return false;
+        return paintEntries(grown, picture, rgb, changed);
+    }
+    grown.clear();
     const int n = grp.ckGetEntCn();
     grown.reserve(size_t(std::max(0, n)));
     if (size_t(n) > m_pos.size()) {
@@ -279,22 +353,29 @@ bool SelPrints::paintGrowth(CZlEntGrp& grp, QImage& picture, QRgb rgb, QRect& ch
         if (!now || (ent.flags & (kPlain | kUnknown)) != kPlain) return false;
         grown.push_back(k);
     }
+    return paintEntries(grown, picture, rgb, changed);
+}
+
+bool SelPrints::paintEntries(const std::vector<int32_t>& grown, QImage& picture, QRgb rgb, QRect& changed) {
     uchar* bits = picture.bits();
-    const qsizetype stride = picture.bytesPerLine();
-    const bool packed = stride == qsizetype(m_w) * 4;
+    const qsizetype pitch = picture.bytesPerLine() / qsizetype(sizeof(QRgb));
+    auto* const base = reinterpret_cast<QRgb*>(bits);
     int x0 = m_w, y0 = m_h, x1 = -1, y1 = -1;
     for (const int32_t k : grown) {
         Ent& ent = m_list[size_t(k)];
-        const uint32_t* p = m_px.get() + ent.start;
-        const uint32_t* end = p + ent.count;
-        if (packed) {
-            auto* out = reinterpret_cast<QRgb*>(bits);
+        const uint16_t* p = m_px.get() + ent.start;
+        const uint16_t* end = p + ent.count;
+        if (!(ent.flags & kWide)) {
+            // Steps from the first pixel, each offset by 128.
+            const qsizetype at = (qsizetype(ent.anchor / uint32_t(m_w)) - 128) * pitch +
+                                 qsizetype(ent.anchor % uint32_t(m_w)) - 128;
             for (; p != end; ++p)
-                out[*p] = rgb;
+                base[at + qsizetype(*p >> 8) * pitch + qsizetype(*p & 0xFF)] = rgb;
         } else {
-            for (; p != end; ++p)
-                reinterpret_cast<QRgb*>(bits + qsizetype(*p / uint32_t(m_w)) * stride)[*p % uint32_t(m_w)] =
-                    rgb;
+            for (; p + 1 < end; p += 2) {
+                const uint32_t off = uint32_t(p[0]) | (uint32_t(p[1]) << 16);
+                base[qsizetype(off / uint32_t(m_w)) * pitch + qsizetype(off % uint32_t(m_w))] = rgb;
+            }
         }
         ent.flags |= kSel;
         if (ent.count == 0) continue;

@@ -50,15 +50,23 @@ public:
     }
     // Something drawn other than pixel by pixel.
     void other();
-    // A pixel set (x, y inside the picture).
+    // A pixel set (x, y inside the picture). A member's pixels are kept as two bytes each,
+    // their steps from its first one, while they stay within 127 of it; four otherwise.
     void pixel(int x, int y) {
-        if (m_n == m_cap) grow();
-        m_px[m_n++] = uint32_t(y) * uint32_t(m_w) + uint32_t(x);
+        if (m_n + 2 > m_cap) grow();
+        const int dx = x - m_ax, dy = y - m_ay;
+        if (uint32_t(dx + 128) < 256u && uint32_t(dy + 128) < 256u)
+            m_px[m_n++] = uint16_t(uint32_t(dx + 128) | (uint32_t(dy + 128) << 8));
+        else
+            farPixel(x, y);
         m_x0 = std::min(m_x0, x);
         m_x1 = std::max(m_x1, x);
         m_y0 = std::min(m_y0, y);
         m_y1 = std::max(m_y1, y);
     }
+
+    // Bytes the record holds (for tests and benchmarks).
+    size_t bytes() const;
 
     // ---- keeping step with the picture ----
     // The picture changed in a way not recorded: nothing is kept.
@@ -70,24 +78,43 @@ public:
     // picture and notes them as selected; changed gets the box of what was painted. False
     // (nothing painted) when the picture must be rendered again instead: a member unselected,
     // or one whose pixels are not known, changed its state.
-    bool paintGrowth(CZlEntGrp& grp, QImage& picture, QRgb rgb, QRect& changed);
+    // With area (device pixels), the members whose selection changed lie there (as a
+    // region hint tells): only the members drawn there are looked at.
+    bool paintGrowth(CZlEntGrp& grp, QImage& picture, QRgb rgb, QRect& changed, const QRect* area = nullptr);
 
     // Members recorded (for tests).
     size_t count() const { return m_list.size(); }
 
 private:
-    enum : uint8_t { kSel = 1, kPlain = 2, kUnknown = 4 };
+    enum : uint8_t { kSel = 1, kPlain = 2, kUnknown = 4, kWide = 8 };
+    // No pixel is near (a member's first pixel is not known yet, or its pixels are kept wide).
+    static constexpr int kFar = 1 << 29;
     struct Ent {
         const CKObjZil* obj = nullptr;
-        uint32_t start = 0, count = 0;
+        uint32_t start = 0, count = 0; // units of the pixel buffer
+        uint32_t anchor = 0;           // the first pixel (offset in the picture)
         QRect box;
         uint32_t render = 0; // the render that recorded it
         uint8_t flags = 0;
     };
     void dropLoose();
     void grow();
+    // A pixel beyond the two-byte steps: the first of a member, or one far from it (its pixels
+    // are kept wide from then on).
+    void farPixel(int x, int y);
+    // No pixel kept for the next ones to step from.
+    void unanchor() {
+        m_ax = m_ay = kFar;
+        m_anchored = m_wide = false;
+    }
     void forgetTouched();
     void compact();
+    // The entries drawn in area whose members were selected since they were recorded, when
+    // every entry is known (false: the members must be looked at through the group); a
+    // change that needs a render gives the one entry -1.
+    bool grownInArea(const QRect& area, std::vector<int32_t>& grown) const;
+    // Paints the entries' pixels in rgb and notes them as selected.
+    bool paintEntries(const std::vector<int32_t>& grown, QImage& picture, QRgb rgb, QRect& changed);
     // The entry of obj (-1: none), through the lookup by member.
     int32_t find(const CKObjZil* obj);
 
@@ -108,10 +135,14 @@ private:
     int m_x0 = 0, m_y0 = 0, m_x1 = -1, m_y1 = -1; // box of the member's pixels
     size_t m_settled = 0;                         // pixels up to here belong to recorded members
     size_t m_live = 0;                            // pixels of current entries
-    // The pixels (offsets in the picture): the first m_n of m_cap are used, the room is kept
-    // from render to render.
-    std::unique_ptr<uint32_t[]> m_px;
+    // The pixels, two-byte steps (x, then y, each offset by 128) from a member's first pixel
+    // or, for a wide member, offsets in the picture split into two units (low first): the
+    // first m_n of m_cap units are used, the room is kept from render to render.
+    std::unique_ptr<uint16_t[]> m_px;
     size_t m_n = 0, m_cap = 0;
+    int m_ax = kFar, m_ay = kFar; // the pixel the current one steps from
+    uint32_t m_anchor = 0;        // its offset
+    bool m_anchored = false, m_wide = false;
     std::vector<Ent> m_list;
     // By position in the group's array: the member last seen there and its entry (-1: none).
     std::vector<const CKObjZil*> m_posObj;

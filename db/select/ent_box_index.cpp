@@ -340,8 +340,10 @@ void EntBoxIndex::sync(CZlEntGrp& grp) {
     m_stamp = zlgeo::geoStamp();
 }
 
-bool EntBoxIndex::query(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::vector<int>& out) {
+bool EntBoxIndex::query(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::vector<int>& out, double share,
+                        std::vector<int>* inside) {
     out.clear();
+    if (inside) inside->clear();
     if (s_off) return false;
     Box q{box.vmin.x - slack, box.vmin.y - slack, box.vmax.x + slack, box.vmax.y + slack};
     if (!(std::isfinite(q.x0) && std::isfinite(q.y0) && std::isfinite(q.x1) && std::isfinite(q.y1)))
@@ -358,14 +360,36 @@ bool EntBoxIndex::query(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::
         const double reach = CZlPoint::ckGetMarkReach() * (1.0 + 1e-9);
         q = {q.x0 - reach, q.y0 - reach, q.x1 + reach, q.y1 + reach};
     }
-    const size_t limit = m_ents.size() / 4;
-    if (m_always.size() > limit) return false;
+    const size_t limit = share >= 1.0 ? m_ents.size() : size_t(double(m_ents.size()) * std::max(0.0, share));
+    if (m_always.size() > m_ents.size() / 4 || m_always.size() > limit) return false;
     const auto meets = [&q](const Box& b) {
         return b.x1 >= q.x0 && b.x0 <= q.x1 && b.y1 >= q.y0 && b.y0 <= q.y1;
     };
-    out.insert(out.end(), m_always.begin(), m_always.end());
+    const auto within = [&q](const Box& b) { return q.x0 <= b.x0 && b.x1 <= q.x1 && q.y0 <= b.y0 && b.y1 <= q.y1; };
+    // A box taken with the region-centre switch on holds the extent either way; a point's
+    // holds only its position (a box of no size is passed over here).
+    const Box w{box.vmin.x, box.vmin.y, box.vmax.x, box.vmax.y};
+    const auto holds = [&w](const Box& b) {
+        return w.x0 <= b.x0 && b.x1 <= w.x1 && w.y0 <= b.y0 && b.y1 <= w.y1 && (b.x0 < b.x1 || b.y0 < b.y1);
+    };
+    if (inside) m_within.assign((m_ents.size() + 63) / 64, 0);
+    const auto markInside = [&](int32_t i) { m_within[size_t(i) >> 6] |= uint64_t(1) << (i & 63); };
+    // The positions found are marked in a bit set, read out in ascending order at the end.
+    const size_t words = (m_ents.size() + 63) / 64;
+    m_found.assign(words, 0);
+    size_t found = 0;
+    const auto mark = [&](int32_t i) {
+        uint64_t& w = m_found[size_t(i) >> 6];
+        const uint64_t bit = uint64_t(1) << (i & 63);
+        found += (w & bit) == 0;
+        w |= bit;
+    };
+    for (int32_t i : m_always) mark(i);
     for (int32_t i : m_aside)
-        if (m_kind[size_t(i)] == kAside && meets(m_box[size_t(i)])) out.push_back(i);
+        if (m_kind[size_t(i)] == kAside && meets(m_box[size_t(i)])) {
+            mark(i);
+            if (inside && holds(m_box[size_t(i)])) markInside(i);
+        }
     if (!m_nodes.empty()) {
         // (level, node) pairs; the root is the last node of the top level.
         std::vector<std::pair<int, int>> stack;
@@ -377,15 +401,16 @@ bool EntBoxIndex::query(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::
             const Node& node = m_nodes[size_t(at)];
             if (!meets(node.box)) continue;
             if (level == 0) {
+                // Entries of a node wholly inside meet the region without a test each.
+                const bool all = within(node.box);
                 for (int c = 0; c < node.count; ++c) {
                     const size_t k = size_t(node.first + c);
                     const int32_t i = m_order[k];
-                    if (m_kind[size_t(i)] == kTree && meets(m_leafBox[k])) out.push_back(i);
+                    if (m_kind[size_t(i)] != kTree || !(all || meets(m_leafBox[k]))) continue;
+                    mark(i);
+                    if (inside && holds(m_leafBox[k])) markInside(i);
                 }
-                if (out.size() > limit) {
-                    out.clear();
-                    return false;
-                }
+                if (found > limit) return false;
             } else {
                 const int below = m_levelStart[size_t(level - 1)];
                 for (int c = node.count - 1; c >= 0; --c)
@@ -393,8 +418,15 @@ bool EntBoxIndex::query(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::
             }
         }
     }
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
+    if (found > limit) return false;
+    out.reserve(found);
+    for (size_t w = 0; w < words; ++w)
+        for (uint64_t bits = m_found[w]; bits != 0; bits &= bits - 1)
+            out.push_back(int(w * 64 + size_t(__builtin_ctzll(bits))));
+    if (inside)
+        for (size_t k = 0; k < words; ++k)
+            for (uint64_t bits = m_within[k]; bits != 0; bits &= bits - 1)
+                inside->push_back(int(k * 64 + size_t(__builtin_ctzll(bits))));
     ++s_served;
     return true;
 }

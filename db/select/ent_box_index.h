@@ -30,8 +30,13 @@ public:
     // The positions, ascending, of the members whose extent may meet box (closed, widened by
     // slack on every side): a superset of those whose current extent does. False when the
     // index does not pay (a small group, a region that meets most members, a box that is not
-    // finite); the caller then walks every member.
-    bool query(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::vector<int>& out);
+    // finite); the caller then walks every member. A region meets most members when more
+    // than share of them are candidates (a caller that saves more than a walk by skipping the
+    // rest may ask for up to all of them).
+    // inside (when given) receives the positions among them, ascending, of members other than
+    // points whose current extent lies wholly inside box itself (closed).
+    bool query(CZlEntGrp& grp, const CKDReg2D& box, double slack, std::vector<int>& out, double share = 0.25,
+               std::vector<int>* inside = nullptr);
 
     // The index of a group, made on first use; forget drops it when the group goes.
     static EntBoxIndex& of(CZlEntGrp& grp);
@@ -79,6 +84,8 @@ private:
     std::vector<int> m_levelStart; // first node of each level, leaves' parents first
     std::vector<std::pair<const void*, int32_t>> m_byObj; // (member as touched, position), sorted
     std::vector<int32_t> m_unsorted; // positions set since m_byObj was sorted
+    std::vector<uint64_t> m_found;  // positions found by the query running, one bit each
+    std::vector<uint64_t> m_within; // those of them inside its box
     unsigned long long m_stamp = 0;
     bool m_built = false;
     bool m_fewIndexed = false; // most members are always offered: not worth a query

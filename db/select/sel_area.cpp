@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include <vector>
 
@@ -226,6 +227,39 @@ public:
     }
     // An entity noted before has changed since: the selection is rebuilt by a walk.
     void spoil() { m_whole = false; }
+    // Whether the pass visits candidate positions only.
+    bool byCandidates() const { return m_cands != nullptr; }
+    // The selection record as rebuildSelection makes it after a pass over candidates that only
+    // selected the members at added (ascending; addedCn counts them), without counting every
+    // selected member again: a walk over the flags finds the selected members, and when they
+    // are the record's entries and the added ones, the counters are the entries' counted
+    // afresh and the added ones'. False (nothing changed) when they are not.
+    bool growSelection(const std::vector<int>& added, const CZlGrpCn& addedCn) {
+        CKSelCnAr& rec = m_grp.theSelCnAr();
+        const int cn = rec.GetSize();
+        const UINT* old = rec.GetData();
+        for (int k = 0; k < cn; ++k)
+            if (old[k] >= UINT(m_n) || !isSel(m_ents[old[k]])) return false;
+        const int first = cn > 0 ? int(old[0]) : -1;
+        std::vector<UINT> list;
+        list.reserve(size_t(cn) + added.size());
+        if (first >= 0) list.push_back(UINT(first));
+        size_t selected = 0;
+        for (int i = 0; i < m_n; ++i) {
+            if (!isSel(m_ents[i])) continue;
+            ++selected;
+            if (i != first) list.push_back(UINT(i));
+        }
+        // Entries repeated, or selected members out of the record, make the counts differ.
+        if (selected != size_t(cn) + added.size()) return false;
+        CZlGrpCn cnt;
+        for (int k = 0; k < cn; ++k) zlgrp::countInto(cnt, m_ents[old[k]], 1);
+        for (int slot = 0; slot < CZlGrpCn::SLOT_CN; ++slot) cnt.kAddSlot(slot, addedCn.kGetSlot(slot));
+        rec.SetSize(int(list.size()));
+        std::copy(list.begin(), list.end(), rec.GetData());
+        rec.theCn() = cnt;
+        return true;
+    }
     // The counters as a recount gives them.
     const CZlGrpCn& counters() {
         settle();
@@ -386,18 +420,39 @@ int CZlEntGrp::ckSelectRect(int deselect, CKDReg2D* rect, int outside, int toggl
     symbReg.kPreReg();
     const CKDReg2D win = *rect;
     std::vector<int> buf;
-    PassNotes notes(*this, false, (filter || outside) ? nullptr : candidates(*this, win, 0.0, buf));
+    // A selection that can only add members outside symbols visits the members the index
+    // finds however many they are, and adds them to the selection record without a walk.
+    // Members the index knows to lie inside the window need no extent of their own.
+    const bool onlyAdds = !deselect && !toggle && !outside && !filter && symbMode != 3;
+    std::vector<int> inside;
+    const std::vector<int>* cands = nullptr;
+    if (onlyAdds) {
+        if (EntBoxIndex::of(*this).query(*this, win, 0.0, buf, 1.0, &inside)) cands = &buf;
+    } else if (!filter && !outside) {
+        cands = candidates(*this, win, 0.0, buf);
+    }
+    PassNotes notes(*this, false, cands);
+    bool grows = onlyAdds && cands;
+    std::vector<int> added;
+    CZlGrpCn addedCn;
+    size_t nextInside = 0;
     bool changed = false, met = false;
+    // The display state read once for the walk (as ckExIsEnableDispEnt reads it each time).
+    const zlgrp::DispTest shown(m_pBase, m_bShowBlanked != 0);
     notes.walk([&](int& i) {
         CZlEnt* e = ents[i];
         if (!listed(filter, i) || isMarkup(e) || isBlanked(e) || isDeleted(e)) return;
         // The extent first: it settles most entities before the costlier checks.
-        CKDReg2D tr;
-        if (!testReg(e, this, tr)) return;
-        const bool inside =
-            win.vmin.x <= tr.vmin.x && tr.vmax.x <= win.vmax.x && win.vmin.y <= tr.vmin.y && tr.vmax.y <= win.vmax.y;
-        if (inside == (outside != 0)) return;
-        if (!ckExIsEnableDispEnt(e, 2) || !clineModeOk(e, clineMode) || symbExcluded(e, symbMode)) return;
+        while (nextInside < inside.size() && inside[nextInside] < i) ++nextInside;
+        bool in = nextInside < inside.size() && inside[nextInside] == i;
+        if (!in) {
+            CKDReg2D tr;
+            if (!testReg(e, this, tr)) return;
+            in = win.vmin.x <= tr.vmin.x && tr.vmax.x <= win.vmax.x && win.vmin.y <= tr.vmin.y &&
+                 tr.vmax.y <= win.vmax.y;
+        }
+        if (in == (outside != 0)) return;
+        if (!shown(e, 2) || !clineModeOk(e, clineMode) || symbExcluded(e, symbMode)) return;
         if (!filtersPass(base, e) || !e->coIsSelPossible()) return;
         const int type = e->ckType();
         if (type == 28 || type == 29 || type == kTypeBlock) {
@@ -411,6 +466,7 @@ int CZlEntGrp::ckSelectRect(int deselect, CKDReg2D* rect, int outside, int toggl
             if (_ckSelectSymb(deselect, toggle, i, symbMode == 3 ? 0 : symbMode, n, ents, &sr, &mc)) {
                 if (sr.kIsValid()) symbReg.kExpand(sr);
                 met = true;
+                grows = false;
             }
             i += mc;
             return;
@@ -418,6 +474,10 @@ int CZlEntGrp::ckSelectRect(int deselect, CKDReg2D* rect, int outside, int toggl
         const bool before = changed;
         if (!applyModes(e, deselect, toggle)) return;
         changed = true;
+        if (grows) {
+            added.push_back(i);
+            zlgrp::countInto(addedCn, e, 1);
+        }
         if (symbMode == 3 && before) {
             int j = i - 1;
             while (j >= 0 && !isSymb(ents[j]))
@@ -434,7 +494,7 @@ int CZlEntGrp::ckSelectRect(int deselect, CKDReg2D* rect, int outside, int toggl
     });
     if (!changed && !met) return 0;
     if (backupKind) ckBackupSel(backupKind, nullptr);
-    notes.rebuildSelection();
+    if (!grows || !notes.growSelection(added, addedCn)) notes.rebuildSelection();
     if (met && symbReg.kIsValid()) rect->kExpand(symbReg);
     return 1;
 }

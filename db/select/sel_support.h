@@ -96,9 +96,10 @@ inline bool outOfReach(CZlEnt* e, CZlEntGrp* grp, const tagDVT2D& p, double t) {
 
 // The positions a pass over the group must visit: those of the members whose extent may meet
 // the region widened by slack, or null when every member is to be visited.
+// (share: as EntBoxIndex::query takes it).
 inline const std::vector<int>* candidates(CZlEntGrp& grp, const CKDReg2D& region, double slack,
-                                          std::vector<int>& buf) {
-    return EntBoxIndex::of(grp).query(grp, region, slack, buf) ? &buf : nullptr;
+                                          std::vector<int>& buf, double share = 0.25) {
+    return EntBoxIndex::of(grp).query(grp, region, slack, buf, share) ? &buf : nullptr;
 }
 
 // The positions a pick at p within t must visit (outOfReach holds for every other indexed

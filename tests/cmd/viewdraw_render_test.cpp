@@ -511,6 +511,13 @@ TEST_F(ViewDoc, GrownSelectionPaintedOverThePictureMatchesARender) {
         font.m_dSlant = 1.5707963267948966;
         const tagDVT2D textAt{sc.offset + 200 * sc.unit, sc.offset + 150 * sc.unit};
         const int text = g->ckInc(new CZlAText(attr(5), textAt, font, QStringLiteral("TEXT")), 1, 0, nullptr);
+        // Figures hundreds of pixels across (their pixels are kept another way than small ones').
+        const auto unitsAt = [&](double x, double y) { return tagDVT2D{sc.offset + x * sc.unit, sc.offset + y * sc.unit}; };
+        g->ckInc(new CZlLine(attr(2), unitsAt(-5, -5), unitsAt(425, 318)), 1, 0, nullptr);
+        g->ckInc(new CZlLine(attr(3), unitsAt(400, 2), unitsAt(3, 310)), 1, 0, nullptr);
+        auto* big = new CZlCirc(unitsAt(210, 160), 140 * sc.unit);
+        static_cast<_CZlEntAttr&>(*big) = attr(4);
+        g->ckInc(big, 1, 0, nullptr);
         redrawAll();
         // The part of the drawing between fractions of its width and height.
         const auto window = [&](double x0, double y0, double x1, double y1) {
@@ -592,6 +599,10 @@ TEST_F(ViewDoc, GrownSelectionPaintedOverThePictureMatchesARender) {
         settle();
         EXPECT_GT(view->renders, 0);
         redrawAll();
+
+        // Everything but the text, the figures hundreds of pixels across among them.
+        EXPECT_EQ(select(window(0.0, 0.0, 1.0, 1.0), true, false), 0);
+        matchesWholeRedraw("all figures grown");
 
         // The text is no plain figure: rendered.
         EXPECT_GT(select(window(0.0, 0.0, 1.0, 1.0), true, true), 0);

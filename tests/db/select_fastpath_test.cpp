@@ -639,6 +639,92 @@ TEST(SelectFastPath, IndexedSelectionsFollowEditsUndosAndRedos) {
     EXPECT_GT(EntBoxIndex::s_served - served, 300);
 }
 
+// Window selections that only add (the index then finds every member inside, however many,
+// and the record grows without a walk that counts them all), over large windows whose edges
+// lie on extents and feature points, from selections made through the record, by flags alone
+// and by a pick whose entry stays first: the same as the plain walk, including edits between.
+TEST(SelectFastPath, GrowingWindowSelectionsGiveThePlainWalksResults) {
+    SmallIndexes small;
+    const long served = EntBoxIndex::s_served;
+    struct Scale {
+        double size, offset;
+    };
+    const Scale scales[] = {{1e-3, 0}, {1, 0}, {1e3, 0}, {1, 1e7}, {1e-3, 1e5}, {1e5, 1e7}};
+    int grown = 0;
+    for (const Scale& sc : scales) {
+        for (quint32 seed = 1; seed <= 4; ++seed) {
+            Twin t(seed * 15485863u + quint32(sc.size * 11), sc.size, sc.offset);
+            CZlEntGrp* ga = t.a.thisEntGrpRoot();
+            CZlEntGrp* gb = t.b.thisEntGrpRoot();
+            QRandomGenerator rng(seed + 29);
+            for (int step = 0; step < 80; ++step) {
+                SCOPED_TRACE(testing::Message() << "size " << sc.size << " offset " << sc.offset << " seed " << seed
+                                                << " step " << step);
+                switch (rng.bounded(8)) {
+                case 0: // cleared
+                    ga->ckExSelectAll(0, 0, 0, 0);
+                    gb->ckExSelectAll(0, 0, 0, 0);
+                    break;
+                case 1: { // one member through the record, at the end of it
+                    const int i = int(rng.bounded(ga->ckGetEntCn()));
+                    ga->ckIncSel(i);
+                    gb->ckIncSel(i);
+                    break;
+                }
+                case 2: { // one member by its flag alone
+                    const int i = int(rng.bounded(ga->ckGetEntCn()));
+                    ga->ckGetEntAt(i)->m_wFlag |= _CZlEntAttr::SELECTED;
+                    gb->ckGetEntAt(i)->m_wFlag |= _CZlEntAttr::SELECTED;
+                    break;
+                }
+                case 3: {
+                    const quint32 edit = rng.generate();
+                    randomEdit(t.a, edit, t);
+                    randomEdit(t.b, edit, t);
+                    break;
+                }
+                default: break;
+                }
+                // A third, half or all of the drawing, or an extent, with edges on extents.
+                tagDVT2D p = rng.bounded(2) ? touching(ga, rng) : t.at(rng);
+                tagDVT2D q = rng.bounded(2) ? touching(ga, rng) : t.at(rng);
+                switch (rng.bounded(4)) {
+                case 0: q = {p.x + (rng.bounded(2) ? 33.4 : 50.0) * sc.size, sc.offset + 100.0 * sc.size}; break;
+                case 1:
+                    p = {sc.offset - sc.size, sc.offset - sc.size};
+                    q = {sc.offset + 101.0 * sc.size, sc.offset + 101.0 * sc.size};
+                    break;
+                case 2: {
+                    CZlEnt* e = ga->ckGetEntAt(int(rng.bounded(ga->ckGetEntCn())));
+                    CKDReg2D r;
+                    r.kPreReg();
+                    if (e->coGetReg2D(&r, ga)) {
+                        p = r.vmin;
+                        q = r.vmax;
+                    }
+                    break;
+                }
+                default: break;
+                }
+                CKDReg2D wa(std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y));
+                CKDReg2D wb = wa;
+                const int clineMode = int(rng.bounded(3)), symbMode = int(rng.bounded(3));
+                const int backup = int(rng.bounded(3));
+                _kPreSelect(&t.a, 0.1 * sc.size, nullptr);
+                const int ra = ga->ckSelectRect(0, &wa, 0, 0, clineMode, symbMode, backup, nullptr);
+                _kPreSelect(&t.b, 0.1 * sc.size, nullptr);
+                const int rb = ref::selectRect(gb, 0, &wb, 0, 0, clineMode, symbMode, backup, nullptr);
+                ASSERT_EQ(ra, rb);
+                ASSERT_EQ(regOf(wa), regOf(wb));
+                ASSERT_EQ(stateOf(ga), stateOf(gb));
+                grown += ra;
+            }
+        }
+    }
+    EXPECT_GT(grown, 200);
+    EXPECT_GT(EntBoxIndex::s_served - served, 600);
+}
+
 // The members meeting a region as the index finds them and as the walk over all does.
 std::string clipBothWays(CZlEntGrp* g, const CKDReg2D& box, int disp) {
     CKIntAr fast, plain;
