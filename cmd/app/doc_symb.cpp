@@ -9,6 +9,7 @@
 #include "cmd/ops/core/operate.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
+#include "db/core/entity.h"
 #include "db/core/pic_info.h"
 #include "db/file/native/file_att.h"
 #include "db/geom/mvar.h"
