@@ -15,6 +15,7 @@
 #include "db/text/dimr.h"
 #include "db/text/dims.h"
 #include "db/text/dims.h"
+#include "db/text/dims.h"
 #include "tests/db/dim_kinds_support.h"
 #include "tests/db/dxf_import_support.h"
 #include "tests/support/ezdxf.h"
@@ -863,6 +864,74 @@ TEST_F(ImportDimRebuild, MovedAngleTextsStandWhereTheFilePutThem) {
                     << "text (" << want.x << "," << want.y << ") box (" << box.vmin.x << "," << box.vmin.y
                     << ")-(" << box.vmax.x << "," << box.vmax.y << ") mode " << lm;
             }
+        }
+    }
+}
+
+const char* kRadialLeaderWriter = R"PY(
+import sys, json, ezdxf
+s = float(sys.argv[2])
+doc = ezdxf.new('R2010', setup=True)
+msp = doc.modelspace()
+dims = [msp.add_radius_dim(center=(0, 0), radius=3 * s, angle=45),
+        msp.add_radius_dim(center=(s, s), radius=2 * s, angle=200),
+        msp.add_diameter_dim(center=(0, 0), radius=3 * s, angle=45)]
+out = []
+for d in dims:
+    d.render()
+    e = d.dimension
+    lines = [[l.dxf.start.x, l.dxf.start.y, l.dxf.end.x, l.dxf.end.y]
+             for l in doc.blocks.get(e.dxf.geometry) if l.dxftype() == 'LINE']
+    out.append({'lines': lines})
+doc.saveas(sys.argv[1])
+print(json.dumps(out))
+)PY";
+
+// The writer's default style puts radius and diameter texts just outside the circle, and
+// its blocks draw no line inside: one short leader from the circle out to the text. The
+// rebuilt dimensions (the leader kinds 23 and 22) draw the same: their far point is where the
+// file's leader starts and their text foot lies on that leader. At every size of circle
+// larger than the style's text.
+TEST_F(ImportDimRebuild, RadialTextsOutsideKeepTheFilesShortLeader) {
+    if (tvtest::ezdxfPython().isEmpty()) GTEST_SKIP() << "python3 ezdxf not available";
+    for (double s : {3.0, 100.0, 1e4}) {
+        SCOPED_TRACE(s);
+        fresh();
+        const QString path = m_home.path() + QStringLiteral("/radial.dxf");
+        QByteArray json;
+        QString error;
+        ASSERT_TRUE(tvtest::ezdxfScriptOutput(QString::fromUtf8(kRadialLeaderWriter), {path, QString::number(s)},
+                                              &json, &error))
+            << error.toStdString();
+        const QJsonArray files = QJsonDocument::fromJson(json).array();
+        ASSERT_EQ(files.size(), 3);
+        cnv->m_prms.m_in.m_nInDimStyleSw = 1;
+        ASSERT_EQ(cnv->coCDxfRead(path, 1, 1, 1), 1);
+        ASSERT_EQ(types(), (std::vector<int>{15, 15, 17}));
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            CZlDim* d = dimAt(i);
+            EXPECT_EQ(d->m_dimAttr.m_byKind, i < 2 ? 23 : 22);
+            const QJsonArray lines = files[i].toObject()[QStringLiteral("lines")].toArray();
+            ASSERT_EQ(lines.size(), 1);
+            const QJsonArray l = lines[0].toArray();
+            const tagDVT2D a{l[0].toDouble(), l[1].toDouble()}, b{l[2].toDouble(), l[3].toDouble()};
+            const tagDVT2D* p = d->_ckDimbdrPts();
+            const tagDVT2D F = p[1], T = p[2];
+            const double len = std::hypot(b.x - a.x, b.y - a.y);
+            // The style's sizes are the same at every size of circle: a leader of a few text
+            // heights.
+            EXPECT_LT(len, 3.0);
+            // The far point on the file's leader's line, at the circle, the terminal's length
+            // before it; the text foot further out on it.
+            const auto along = [&](const tagDVT2D& q) { return ((q.x - a.x) * (b.x - a.x) + (q.y - a.y) * (b.y - a.y)) / len; };
+            const auto off = [&](const tagDVT2D& q) { return ((q.x - a.x) * (b.y - a.y) - (q.y - a.y) * (b.x - a.x)) / len; };
+            EXPECT_NEAR(off(F), 0.0, 1e-9 * s);
+            EXPECT_NEAR(off(T), 0.0, 1e-9 * s);
+            EXPECT_LE(along(F), 0.0);
+            EXPECT_GT(along(F), -0.5);
+            EXPECT_GT(along(T), along(F));
+            EXPECT_LE(along(T), len * (1 + 1e-9));
         }
     }
 }
