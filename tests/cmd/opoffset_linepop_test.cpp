@@ -155,11 +155,19 @@ TEST_F(LinePopTest, ClicksAreRawPointerPositions) {
     addLineOf({0, 0}, {10, 0});
     const int pmode = _CKMVar::sm_iPmode;
     const unsigned autoOpt = _CKMVar::sm_uAutoOpt;
+    const auto autoOld = _CKMVar::sm_bAutoOld;
     _CKMVar::sm_iPmode = 1;
     _CKMVar::sm_uAutoOpt = 0x3F0u;
-    RecLinePop* op = startRec();
+    _CKMVar::sm_bAutoOld = 0;
+    // Under these settings a command of the base snaps with the automatic options...
     int mode = -1;
-    unsigned a = 1, e = 1;
+    unsigned a = 0, e = 1;
+    CKOperate plain;
+    plain.ckGetPmode(0, &mode, &a, &e);
+    EXPECT_EQ(mode, 1);
+    EXPECT_NE(a, 0u);
+    // ... the line envelope does not.
+    RecLinePop* op = startRec();
     op->ckGetPmode(0, &mode, &a, &e);
     EXPECT_EQ(mode, 0);
     EXPECT_EQ(a, 0u);
@@ -169,6 +177,7 @@ TEST_F(LinePopTest, ClicksAreRawPointerPositions) {
     endInput();
     _CKMVar::sm_iPmode = pmode;
     _CKMVar::sm_uAutoOpt = autoOpt;
+    _CKMVar::sm_bAutoOld = autoOld;
     ASSERT_EQ(op->fence.size(), 5u);
     EXPECT_DOUBLE_EQ(op->fence[0].x, 0.5);
     EXPECT_DOUBLE_EQ(op->fence[0].y, 0.3);
