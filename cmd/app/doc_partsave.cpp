@@ -119,8 +119,8 @@ int writeSymbBytes(const QString& path, const QByteArray& bytes, int errorAfterH
     }
     bool ok;
     if (errorAfterHalf) {
-        const qsizetype half = bytes.size() / 2;
-        ok = out.write(bytes.constData(), half) == half;
+        // Half the bytes reach the working file, then the write fails.
+        out.write(bytes.constData(), bytes.size() / 2);
         out.cancelWriting();
         errno = errorAfterHalf;
         ok = false;

@@ -5,6 +5,7 @@
 
 #include "db/core/head_rec.h"
 #include "db/core/prop.h"
+#include "tests/support/test_env.h"
 #include "ui/settings/ui_file_ops.h"
 
 #include <QFile>
@@ -184,6 +185,11 @@ TEST_F(SymbRegTest, DetailBlockForcesTheKeepingScaleMode) {
     ui.m_nID = 42;
     op->OnCmdMsg(42, CN_UPDATE_COMMAND_UI, &ui);
     EXPECT_FALSE(ui.m_bEnabled);
+    // Command 25 flips the merge switch; any refresh of the bar puts it back to 0.
+    op->OnCmdMsg(25, 0, nullptr);
+    EXPECT_TRUE(CKOpSaveSymb::sm_bMergeSwitch);
+    op->ckUpdateRBar(0, 0);
+    EXPECT_FALSE(CKOpSaveSymb::sm_bMergeSwitch);
     ASSERT_TRUE(typeBar(31, QStringLiteral("D")));
     clickAt({0, 0});
     spin(0);
@@ -264,6 +270,7 @@ TEST_F(SymbRegTest, DynamicSymbolWithOutlineFromALoop) {
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->coGetEntCn(), 2);
     EXPECT_TRUE(b->m_border.hasPieces());
+    view->grab().save(tvtest::artifactPath(QStringLiteral("opsymb_dynamic_outline.png")));
     EXPECT_NE(current(), op);
     EXPECT_EQ(doc->m_nSelRealVirtual, 2);
     doc->m_nSelKind = 0;
@@ -294,6 +301,22 @@ TEST_F(SymbRegTest, OutlineOfMoreThanAHundredPiecesRefused) {
     EXPECT_EQ(op->ckGetPoint(), CKOpSaveSymb::kStepOutline);
     ASSERT_FALSE(boxes().empty());
     EXPECT_TRUE(boxes().back().text.contains(QStringLiteral("100")));
+}
+
+// Undo while the command waits for the base point: once the selection can no longer become a
+// block, the command ends.
+TEST_F(SymbRegTest, UndoThatLosesTheSelectionEndsTheCommand) {
+    twoLines(1);
+    selectAt({{5, 0}, {0, 5}});
+    CKOpSaveSymb* op = startSymb(ID_BLOCK_MERGE);
+    ASSERT_NE(op, nullptr);
+    ASSERT_EQ(current(), op);
+    // Both lines go with the undo of their adds.
+    undo();
+    undo();
+    spin(0);
+    EXPECT_EQ(entityCount(), 0);
+    EXPECT_NE(dynamic_cast<CKOpSaveSymb*>(current()), op);
 }
 
 } // namespace

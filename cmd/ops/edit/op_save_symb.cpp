@@ -454,15 +454,15 @@ BOOL CKOpSaveSymb::ckIsRubberDone(int arg) {
 
 void CKOpSaveSymb::ckOnEditUndo() {
     CKOpExSelK::ckOnEditUndo();
-    CZlEntGrp* grp = ckThisEntGrp();
-    if (!grp || isWithOutline()) return;
-    const int ok = isBlock() ? grp->ckIsEnableMerBlockSel() : isDyna() ? grp->ckIsEnableDynaRegSymbSel()
-                                                                       : grp->ckIsEnableRegSymbSel();
-    if (!ok) ckToolDefault();
+    ckEndUnlessSelectionQualifies();
 }
 
 void CKOpSaveSymb::ckOnEditRedo() {
     CKOpExSelK::ckOnEditRedo();
+    ckEndUnlessSelectionQualifies();
+}
+
+void CKOpSaveSymb::ckEndUnlessSelectionQualifies() {
     CZlEntGrp* grp = ckThisEntGrp();
     if (!grp || isWithOutline()) return;
     const int ok = isBlock() ? grp->ckIsEnableMerBlockSel() : isDyna() ? grp->ckIsEnableDynaRegSymbSel()

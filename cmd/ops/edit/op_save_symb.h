@@ -74,6 +74,9 @@ public:
     int ckMakeDynaSymb();
     // 1191, 1192: the symbol file written through the save dialog; 1 written.
     int ckRegistSymbFile();
+    // After undo or redo: a selection that can no longer become the block or symbol ends the
+    // command (1024, 1191, 1193).
+    void ckEndUnlessSelectionQualifies();
     // Step 3 done: success ends the command, failure goes back to the base point.
     void ckFinishName(int ok);
     // Process-wide values of the bar.
