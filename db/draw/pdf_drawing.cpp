@@ -155,8 +155,8 @@ void drawOnce(CZlEntGrp* grp, CKDC& dc, bool selOnly) {
 }
 
 int write(CZlBase* base, CZlEntGrp* grp, const QString& path, const DrawingPdfOptions& opt) {
-    // The raster the surface draws on (one byte a pixel).
-    QImage raster(kRasterSide, kRasterSide, QImage::Format_Grayscale8);
+    // The raster the surface draws on (the format the surface sets pixels in directly).
+    QImage raster(kRasterSide, kRasterSide, QImage::Format_RGB32);
     if (raster.isNull()) return 0;
 
     CZlEnv& env = *base->ckGetCZlEnv();
