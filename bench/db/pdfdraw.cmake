@@ -2,5 +2,4 @@
 # output (target under 8 s), beside the floor of a bare QPainter loop into a QPdfWriter.
 add_executable(bench_db_pdfdraw ${CMAKE_CURRENT_LIST_DIR}/pdfdraw_bench.cpp)
 tvan_defaults(bench_db_pdfdraw)
-target_link_libraries(bench_db_pdfdraw PRIVATE TvanDB TvanFont Qt6::Gui benchmark::benchmark)
-target_compile_definitions(bench_db_pdfdraw PRIVATE TVAN_BENCH_FONT_DIR="${TVAN_DATA_OUTPUT_DIR}/font")
+target_link_libraries(bench_db_pdfdraw PRIVATE TvanDB Qt6::Gui benchmark::benchmark_main)

@@ -3,20 +3,16 @@
 // the settings put back. Target: under 8 s. The floor beside it is a bare QPainter loop
 // drawing the same figures into a QPdfWriter (no layers, no attributes).
 
+#include "bench/support/db_draw_setup.h"
 #include "db/core/arc.h"
 #include "db/core/base.h"
 #include "db/core/circ.h"
 #include "db/core/ent_grp.h"
 #include "db/core/line.h"
-#include "db/draw/kdc.h"
-#include "db/draw/kui.h"
 #include "db/draw/pdf_drawing.h"
-#include "db/geom/mvar.h"
-#include "font/tv_font.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -53,7 +49,7 @@ struct Drawing {
     CZlBase base{1};
 
     Drawing() {
-        _CKMVar::_ckInitConsts();
+        tvbench::drawSetUp();
         CZlEntGrp* root = base.thisEntGrpRoot();
         int i = 0;
         for (const Figure& f : figures()) {
@@ -102,6 +98,7 @@ BENCHMARK(BM_DrawingPdf100k255Layers)->Unit(benchmark::kMillisecond)->Iterations
 
 // The floor: the same figures painted straight into a QPdfWriter.
 void BM_FloorQPainterPdf100k(benchmark::State& state) {
+    tvbench::drawSetUp();
     static const std::vector<Figure> figs = figures();
     QTemporaryDir dir;
     const QString pdf = dir.filePath("floor.pdf");
@@ -124,16 +121,3 @@ void BM_FloorQPainterPdf100k(benchmark::State& state) {
 BENCHMARK(BM_FloorQPainterPdf100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QGuiApplication app(argc, argv);
-    const QByteArray env = qgetenv("TVAN_DATA_DIR");
-    const QString fonts = env.isEmpty() ? QStringLiteral(TVAN_BENCH_FONT_DIR) : QString::fromLocal8Bit(env) + "/font";
-    TvSetFontDirPath(fonts.toStdU16String().c_str());
-    CKUi::_ckResetStatics();
-    CKDC::sm_ckUI.kInit(0);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
-}
