@@ -141,14 +141,7 @@ namespace {
 bool sheetFrameCorners(CZlBase* base, int sw, tagDVT2D sheet[4], tagDVT2D printable[4]) {
     if (!base || !base->ckGetCZlEnv()->kIsEnvPrnSheetDisp()) return false;
     if ((sw || !base->ckIsPrintOrgVtOn()) && !base->ckIsPrnSheetEnableDisp()) return false;
-    double k = 1.0;
-    base->ckGetPrintScale(&k);
-    double fx = 0.0, fy = 0.0;
-    if (base->kGetPrintPixX() != 0.0 && base->kGetPrintPixY() != 0.0) {
-        fx = 25.4 / base->kGetPrintPixX() * k;
-        fy = 25.4 / base->kGetPrintPixY() * k;
-    }
-    return base->ckGetPrnSheetRect(sheet, printable, 1, fx, fy) != 0;
+    return zlpdf::printSheetCorners(base, sheet, printable) != 0;
 }
 
 } // namespace

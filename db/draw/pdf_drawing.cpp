@@ -120,14 +120,8 @@ Page sheetPage(CZlBase* base, const CKDReg2D& ext) {
     Page page;
     page.origin = ext.vmin;
     double k = 1.0;
-    base->ckGetPrintScale(&k);
-    double fx = 0.0, fy = 0.0;
-    if (base->kGetPrintPixX() != 0.0 && base->kGetPrintPixY() != 0.0) {
-        fx = 25.4 / base->kGetPrintPixX() * k;
-        fy = 25.4 / base->kGetPrintPixY() * k;
-    }
     tagDVT2D c[4];
-    if (!(k > 0.0) || !base->ckGetPrnSheetRect(c, nullptr, 1, fx, fy)) return page;
+    if (!printSheetCorners(base, c, nullptr, &k) || !(k > 0.0)) return page;
     const double a = std::hypot(c[2].x - c[1].x, c[2].y - c[1].y);
     const double b = std::hypot(c[1].x - c[0].x, c[1].y - c[0].y);
     const double larger = std::max(a / k, b / k);
@@ -155,8 +149,8 @@ void drawOnce(CZlEntGrp* grp, CKDC& dc, bool selOnly) {
 }
 
 int write(CZlBase* base, CZlEntGrp* grp, const QString& path, const DrawingPdfOptions& opt) {
-    // The raster the surface draws on (one byte a pixel).
-    QImage raster(kRasterSide, kRasterSide, QImage::Format_Grayscale8);
+    // The raster the surface draws on (the format the surface sets pixels in directly).
+    QImage raster(kRasterSide, kRasterSide, QImage::Format_RGB32);
     if (raster.isNull()) return 0;
 
     CZlEnv& env = *base->ckGetCZlEnv();
@@ -265,6 +259,18 @@ int write(CZlBase* base, CZlEntGrp* grp, const QString& path, const DrawingPdfOp
 }
 
 } // namespace
+
+int printSheetCorners(CZlBase* base, tagDVT2D sheet[4], tagDVT2D printable[4], double* scale) {
+    double k = 1.0;
+    base->ckGetPrintScale(&k);
+    if (scale) *scale = k;
+    double fx = 0.0, fy = 0.0;
+    if (base->kGetPrintPixX() != 0.0 && base->kGetPrintPixY() != 0.0) {
+        fx = 25.4 / base->kGetPrintPixX() * k;
+        fy = 25.4 / base->kGetPrintPixY() * k;
+    }
+    return base->ckGetPrnSheetRect(sheet, printable, 1, fx, fy);
+}
 
 int writeDrawingPdf(CZlBase* base, CZlEntGrp* grp, const QString& path, const DrawingPdfOptions& options) {
     if (!base || !grp || path.isEmpty()) return 0;

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include "db/geom/dvt2d.h"
+
 class CABCPdfEnv;
 class CZlBase;
 class CZlEntGrp;
@@ -31,6 +33,11 @@ constexpr double kMaxPageMM = 5000.0;
 // selection) to path: 1 written, 0 when there is nothing to write, the raster cannot be
 // made, the writer fails or anything throws.
 int writeDrawingPdf(CZlBase* base, CZlEntGrp* grp, const QString& path, const DrawingPdfOptions& options);
+
+// The print sheet's and its printable area's corners at the drawing's print scale k (the
+// printer's dots widening the printable area as the sheet frame shows it); k into scale when
+// given. 0 when no sheet size can be had.
+int printSheetCorners(CZlBase* base, tagDVT2D sheet[4], tagDVT2D printable[4], double* scale = nullptr);
 
 // Tests: called with the writer once it is set up (after its layer names); it may throw.
 using WriterHook = std::function<void(CABCPdfEnv&)>;

@@ -193,6 +193,37 @@ TEST_F(PdfOutput, HiddenLayersBecomeHiddenGroupsAndStayHidden) {
     }
 }
 
+// Markups go to a group of their own ("256 Markup"), hidden when the drawing hides its markups
+// and "OFFLAYER" is on; the drawing's switch stays as it was.
+TEST_F(PdfOutput, MarkupsHaveTheirOwnGroup) {
+    addLineOn(A, {0, 0}, {100, 40}, 1);
+    auto* mark = new CZlLine(_CZlEntAttr(), {0, 40}, {100, 0});
+    mark->m_wLayer = 2;
+    mark->SetMarkupBit();
+    A->thisEntGrpRoot()->ckInc(mark, 1, 0, nullptr);
+    ASSERT_GT(A->ckGetDBase()->ckGetMarkupCn(), 0);
+    struct Case {
+        BYTE hideMarkups;
+        int offLayer;
+        bool off;
+    };
+    for (const Case c : {Case{0, 1, false}, Case{1, 1, true}, Case{1, 0, false}}) {
+        SCOPED_TRACE(testing::Message() << int(c.hideMarkups) << " " << c.offLayer);
+        envOf(A).m_byMarkupSw = c.hideMarkups;
+        CkProfilePdfParam().WriteOffLayer(c.offLayer);
+        const Kept before = Kept::of(A);
+        const QString pdf = file("markup.pdf");
+        chooseFile(pdf);
+        A->OnPdfOutput();
+        ASSERT_TRUE(QFileInfo::exists(pdf));
+        Kept::of(A).expectSame(before);
+        if (!tools()) GTEST_SKIP() << "pdfinfo or qpdf missing";
+        const exporttest::OptionalContent oc = exporttest::qpdfOptionalContent(pdf);
+        EXPECT_TRUE(oc.groups.contains("256 Markup"));
+        EXPECT_EQ(oc.off.contains("256 Markup"), c.off);
+    }
+}
+
 TEST_F(PdfOutput, AFileInUseIsNotWritten) {
     addLineOn(A, {0, 0}, {100, 50}, 1);
     const QString pdf = file("busy.pdf");

@@ -33,6 +33,12 @@ protected:
         CZilDoc::s_bPrintPreviewOpen = false;
         DocPrintTest::TearDown();
     }
+    // Whether a drawing of the path is open.
+    bool isOpen(const QString& path) const {
+        for (int i = 0; i < m_app->ckGetDocCn(); ++i)
+            if (m_app->ckGetDocument(i)->GetPathName() == path) return true;
+        return false;
+    }
     std::vector<PrintPreviewRequest> requests;
     int previewAnswer = 1;
 
@@ -166,6 +172,38 @@ TEST_F(ViewPrint, OnPrintPutsTheWindowAtTheRecordsOffsets) {
         EXPECT_NEAR(maxX, (c.left + 100 * c.scale) * px, 2.0);
         EXPECT_NEAR(maxY, (c.top + 50 * c.scale) * px, 2.0);
     }
+}
+
+// The shell's print: the drawing opened, printed directly on its first view, and closed; the
+// print-to printer is only asked for (no such printer here) and the settings stay.
+TEST_F(ViewPrint, ShellPrintOpensPrintsDirectlyAndCloses) {
+    addLineOn(A, {0, 0}, {100, 50}, 1);
+    const QString path = file("shell.tvg");
+    ASSERT_TRUE(A->OnSaveDocument(path));
+    A->ckShareReleaseFile();
+    tvprint::setSelectedPaper(9, 1);
+    for (const QString& command : {QStringLiteral("[print(\"%1\")]"), QStringLiteral("[printto(\"%1\",\"nowhere\")]")}) {
+        SCOPED_TRACE(command.toStdString());
+        requests.clear();
+        const int docs = m_app->ckGetDocCn();
+        EXPECT_TRUE(m_app->OnDDECommand(command.arg(path)));
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].direct, 1);
+        EXPECT_NE(requests[0].view, nullptr);
+        spin(50);
+        EXPECT_FALSE(isOpen(path)) << "the printed drawing is closed";
+        EXPECT_LE(m_app->ckGetDocCn(), docs);
+        EXPECT_EQ(tvprint::selectedPaperSize(), 9);
+        EXPECT_TRUE(tvprint::selectedPrinterName().isEmpty());
+    }
+    // Nothing printed (the preview cannot print yet): the command fails, the drawing closes.
+    previewAnswer = 0;
+    const int docs = m_app->ckGetDocCn();
+    EXPECT_FALSE(m_app->OnDDECommand(QStringLiteral("[print(\"%1\")]").arg(path)));
+    spin(50);
+    EXPECT_FALSE(isOpen(path));
+    EXPECT_LE(m_app->ckGetDocCn(), docs);
+    EXPECT_FALSE(m_app->OnDDECommand(QStringLiteral("[print(\"%1\")]").arg(file("missing.tvg"))));
 }
 
 TEST_F(ViewPrint, OnPrintWithoutAJobPrintsNothing) {
