@@ -6,7 +6,7 @@
 // the cursor, so the window system reports it); 1 real pointer and key events of the X server
 // through XTest (only on xcb, e.g. under xvfb-run; skipped elsewhere). Each step is timed from
 // the input until the program has handled it and gone idle (its paints and idle updates run),
-// and reports the process's CPU time (cpu_ms, median; cpu_p95_ms) beside the wall time.
+// and reports the process's CPU time (cpu_ms, median; cpu_p95_ms; cpu_min_ms) beside the wall time.
 //
 // - BM_SessionMoveSelect: one pointer move under the selection command (hover pick).
 //   Goal: at most 3 ms;
@@ -392,6 +392,8 @@ void timedCpu(benchmark::State& state, Prepare prepare, Step step) {
     std::sort(wall.begin(), wall.end());
     const auto p95 = [](const std::vector<double>& v) { return v[std::min(v.size() - 1, size_t(double(v.size()) * 0.95))]; };
     state.counters["cpu_ms"] = cpu[cpu.size() / 2];
+    // On a machine loaded by other work the least is the steadiest figure.
+    state.counters["cpu_min_ms"] = cpu.front();
     state.counters["cpu_p95_ms"] = p95(cpu);
     state.counters["wall_ms"] = wall[wall.size() / 2];
     state.counters["wall_p95_ms"] = p95(wall);

@@ -103,7 +103,8 @@ void SelPrints::farPixel(int x, int y) {
 
 void SelPrints::grow() {
     // Left uninitialised: only what is written is read.
-    const size_t cap = std::max<size_t>(size_t(1) << 21, 2 * m_cap);
+    // By half again: the room follows what a render needs without doubling past it.
+    const size_t cap = std::max<size_t>(size_t(1) << 21, m_cap + m_cap / 2);
     std::unique_ptr<uint16_t[]> px(new uint16_t[cap]);
     if (m_n) std::copy(m_px.get(), m_px.get() + m_n, px.get());
     m_px = std::move(px);
@@ -132,10 +133,19 @@ void SelPrints::beginEnt(CZlEntGrp* grp, CZlEnt* e, int index, bool selected) {
     if (m_depth++ > 0) return;
     dropLoose();
     // One group is shown: a second one drawn at the top level is not followed.
-    if (!m_grp)
+    if (!m_grp) {
         m_grp = grp;
-    else if (m_grp != grp)
+        // A whole render records about every member once: room for that many (the list is
+        // empty here).
+        const size_t members = size_t(std::max(0, grp ? grp->ckGetEntCn() : 0));
+        if (m_whole && m_list.empty() && (m_list.capacity() < members || m_list.capacity() > members + members / 4)) {
+            std::vector<Ent> fresh;
+            fresh.reserve(members + members / 16);
+            m_list.swap(fresh);
+        }
+    } else if (m_grp != grp) {
         m_valid = false;
+    }
     m_cur = e;
     m_curIndex = index;
     m_curFlags = uint8_t((selected ? kSel : 0) | (plainKind(e) ? kPlain : 0));
@@ -268,12 +278,16 @@ void SelPrints::endRender() {
     }
     // What the render itself touched (extents worked out) it drew as it found it.
     m_stamp = zlgeo::geoStamp();
-    if (m_n > 2 * m_live + (size_t(1) << 20)) compact();
+    // Pixels of members drawn again since pile up behind; room far beyond the pixels kept is
+    // given back.
+    const size_t slack = m_live / 2 + (size_t(1) << 20);
+    if (m_n > m_live + slack || m_cap > m_n + 2 * slack) compact();
 }
 
 void SelPrints::compact() {
-    // Into a buffer of half the room: the pixels of the entries in their order.
-    const size_t cap = std::max(m_live, m_cap / 2);
+    // Into a buffer with a quarter more room than they take: the pixels of the entries in
+    // their order.
+    const size_t cap = m_live + m_live / 4 + (size_t(1) << 20);
     std::unique_ptr<uint16_t[]> px(new uint16_t[cap]);
     size_t n = 0;
     for (Ent& ent : m_list) {
