@@ -247,7 +247,15 @@ protected:
         // The document shows the bar of the new mode.
         showBar(op);
     }
-    // A cube of side 20: front and side squares, top square, a circle on the front face.
+    // A circle of radius 6 in the middle of the front square (one undo step).
+    void addFrontCircle() {
+        CZlCirc c({15, 15}, 6);
+        c.ckLoadDefAttr(base(), 0xffff);
+        base()->ckOnCmdBegin(1, 0, nullptr);
+        group()->ckInc(static_cast<CZlEnt*>(c.ckDup(group())), 1, 0, nullptr);
+        base()->ckOnCmdEnd(1, nullptr);
+    }
+    // A cube of side 20: front, side and top squares.
     void drawCube() {
         addSquare(5, 5, 20);  // front
         addSquare(45, 5, 20); // side
@@ -294,13 +302,7 @@ TEST_F(IsoTest, SettingModeStoresFencesAndReferencePointsWithTheDrawing) {
 
 TEST_F(IsoTest, CircleOfTheFrontFaceBecomesAnEllipseInOneUndoStep) {
     drawCube();
-    {
-        CZlCirc c({15, 15}, 6);
-        c.ckLoadDefAttr(base(), 0xffff);
-        base()->ckOnCmdBegin(1, 0, nullptr);
-        group()->ckInc(static_cast<CZlEnt*>(c.ckDup(group())), 1, 0, nullptr);
-        base()->ckOnCmdEnd(1, nullptr);
-    }
+    addFrontCircle();
     auto* op = startIso();
     ASSERT_NE(op, nullptr);
     ASSERT_NO_FATAL_FAILURE(setUpViews(op));
@@ -409,13 +411,7 @@ TEST_F(IsoTest, TargetViewWithoutAFenceIsNamed) {
 
 TEST_F(IsoTest, CubeWithACirclePicture) {
     drawCube();
-    {
-        CZlCirc c({15, 15}, 6);
-        c.ckLoadDefAttr(base(), 0xffff);
-        base()->ckOnCmdBegin(1, 0, nullptr);
-        group()->ckInc(static_cast<CZlEnt*>(c.ckDup(group())), 1, 0, nullptr);
-        base()->ckOnCmdEnd(1, nullptr);
-    }
+    addFrontCircle();
     auto* op = startIso();
     ASSERT_NE(op, nullptr);
     ASSERT_NO_FATAL_FAILURE(setUpViews(op));

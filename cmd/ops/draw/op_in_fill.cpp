@@ -3,6 +3,8 @@
 
 #include "cmd/ops/draw/op_in_paint.h"
 
+#include "cmd/ops/draw/op_in_circle.h"
+
 #include "cmd/app/cmd_table.h"
 #include "cmd/app/doc.h"
 #include "cmd/app/view.h"
@@ -16,10 +18,6 @@
 #include "ui/dialogs/hatch_ptn_dialog.h"
 #include "ui/kit/kit_wnd.h"
 #include "ui/kit/win_msg.h"
-#include "ui/settings/profile_init.h"
-#include "ui/settings/profile_work_memo.h"
-
-#include <QFileInfo>
 
 #include <vector>
 
@@ -191,22 +189,9 @@ void CKOpInFill::ckUpdateCmdUI(int index, CCmdUI* cmdUI) {
 }
 
 void CKOpInFill::ckLoadStyleFile() {
-    if (!m_pBase) return;
-    const unsigned kind = unsigned(ckGetCmdID());
-    QString start;
-    {
-        CkProfileWorkMemo memo;
-        start = memo.GetLastStylePath(kind);
-    }
-    if (!start.isEmpty() && !start.endsWith(QLatin1Char('/'))) start += QLatin1Char('/');
-    CZlDef def(*m_pBase->thisDef());
-    CqnInitValue reader(m_pBase, ckGetView());
-    const int family = reader.ReadData(kFillStyleFamily, &def, 1, start);
-    if (family < 0 || reader.m_strFile.isEmpty()) return;
-    {
-        CkProfileWorkMemo memo;
-        memo.WriteLastStylePath(kind, QFileInfo(reader.m_strFile).absolutePath());
-    }
+    CZlDef def;
+    const int family = ckReadStyleFile(this, kFillStyleFamily, 1, def);
+    if (family < 0) return;
     if (family == kFillStyleFamily) {
         // The hatching part of the record: the pattern sets of every type.
         m_defCopy.ckSetDefFillSgl(*def.ckGetDefFillSgl());
@@ -218,14 +203,7 @@ void CKOpInFill::ckLoadStyleFile() {
         m_defCopy.ckSetDefFillsBrk(*def.ckGetDefFillsBrk());
         m_defCopy.ckSetDefFillrBrk(*def.ckGetDefFillrBrk());
     } else {
-        m_fill.m_mcColor1 = def.ckGetDefColor();
-        m_fill.m_byPen1 = def.ckGetDefPen();
-        m_fill.m_byLType = def.ckGetDefLType();
-        m_fill.m_byColorC = def.ckGetDefColorC();
-        if (def.ckGetDefRCmode() == 1)
-            m_fill.m_wFlag &= WORD(~_CZlEntAttr::CLINE);
-        else
-            m_fill.m_wFlag |= _CZlEntAttr::CLINE;
+        ckApplyStyleAttr(&m_fill, def);
     }
     ckUpdateRBar(0, 0);
 }
