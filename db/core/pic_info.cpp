@@ -7,6 +7,8 @@
 #include "platform/file.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -72,6 +74,60 @@ int CZlPicInfo::ckGetZlWndInfo(ZlWindow* out) const {
 
 void CZlPicInfo::ckCopyPicInfo(CZlPicInfo& target) const {
     if (&target != this) target = *this;
+}
+
+namespace {
+
+// The block holds the four reference points as little-endian doubles, x then y.
+double tiGetF64(const BYTE* p) {
+    uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i) bits = (bits << 8) | p[i];
+    double v = 0.0;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+void tiPutF64(BYTE* p, double v) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    for (int i = 0; i < 8; ++i, bits >>= 8) p[i] = BYTE(bits & 0xFF);
+}
+
+bool tiViewOk(int view) { return view >= 0 && view < CZlTI::kViewCn; }
+
+} // namespace
+
+BYTE CZlTI::ckIsRefSet(int view) const { return tiViewOk(view) && (m_byV & (1u << view)) ? 1 : 0; }
+
+tagDVT2D CZlTI::ckGetRefVt(int view) const {
+    if (!tiViewOk(view)) return {0.0, 0.0};
+    const BYTE* p = m_byBlock + 16 * view;
+    return {tiGetF64(p), tiGetF64(p + 8)};
+}
+
+void CZlTI::ckSetRefVt(int view, const tagDVT2D& pt) {
+    if (!tiViewOk(view)) return;
+    BYTE* p = m_byBlock + 16 * view;
+    tiPutF64(p, pt.x);
+    tiPutF64(p + 8, pt.y);
+    m_byV = BYTE(m_byV | (1u << view));
+}
+
+void CZlTI::ckClearRefVt(int view) {
+    if (!tiViewOk(view)) return;
+    std::memset(m_byBlock + 16 * view, 0, 16);
+    m_byV = BYTE(m_byV & ~(1u << view));
+}
+
+const CKVt2Ds& CZlTI::ckGetFence(int view) const {
+    static const CKVt2Ds kNone;
+    return (view >= 0 && view < kFenceCn) ? m_pts[view] : kNone;
+}
+
+void CZlTI::ckSetFence(int view, int n, const tagDVT2D* pts) {
+    if (view < 0 || view >= kFenceCn) return;
+    m_pts[view].ckEmpty();
+    if (n > 0 && pts) m_pts[view].ckInc(pts, n);
 }
 
 void CZlTI::ckWrite(plat::CFile* file, int lists) const {

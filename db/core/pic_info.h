@@ -72,6 +72,24 @@ public:
     // beyond the bytes left.
     int ckRead(plat::CFile* file, int lists);
 
+    // ---- the projection views: 0 front, 1 side, 2 top, 3 projection ----
+    static constexpr int kViewCn = 4;
+    // Fences exist for the three orthographic views.
+    static constexpr int kFenceCn = 3;
+    // Bits 0-3 of the byte: the views whose reference point is set.
+    int ckGetRefMask() const { return m_byV & 0x0F; }
+    BYTE ckIsRefSet(int view) const;
+    // The reference point of the view, as the block keeps it ((0, 0) for a view out of range).
+    tagDVT2D ckGetRefVt(int view) const;
+    // Stores the point and sets the view's bit.
+    void ckSetRefVt(int view, const tagDVT2D& pt);
+    // The point back to (0, 0) and the view's bit cleared.
+    void ckClearRefVt(int view);
+    // The stored fence of view 0-2 (an empty list for any other).
+    const CKVt2Ds& ckGetFence(int view) const;
+    // Replaces the fence of view 0-2 by the n points.
+    void ckSetFence(int view, int n, const tagDVT2D* pts);
+
     BYTE m_byV = 0;
     BYTE m_byBlock[64] = {};
     CKVt2Ds m_pts[3];

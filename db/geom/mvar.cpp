@@ -13,6 +13,7 @@ int _CKMVar::sm_bV4PiwCnvMode = 0;
 thread_local int _CKMVar::sm_bMustHasCrossP = 0;
 int _CKMVar::sm_bAutoExExist = 1;
 int _CKMVar::sm_bAutoExMiddle = 1;
+int _CKMVar::sm_bAlsoInLoop = 0;
 int _CKMVar::sm_nNaviLimit = 5;
 int _CKMVar::sm_nPrmCharSz = 0;
 unsigned _CKMVar::sm_uRPicSrchFlags = 0xF07;

@@ -102,6 +102,8 @@ public:
     static int sm_bUseOpenDirectIF;
     // While set, copies keep their drawing groups (db/edit/ops/copy.cpp).
     static int sm_bHoldGrp;
+    // The loop methods of the paint and hatching commands also take the inner loops (islands).
+    static int sm_bAlsoInLoop;
     // Selection-restore mode: non-zero keeps the backup selection in bit 11 of the entities.
     static int sm_nMode_SelRestore;
     // Drag drawing: while set, the commands draw dragged previews ("DragDraw" of the settings).

@@ -62,6 +62,11 @@ public:
     const CZlSubGrp& theSubGrp() const { return m_subGrp; }
     int32_t ckGetChainCn() const { return m_nChain; }
     const std::vector<int32_t>& theChainAr() const { return m_chainAr; }
+    // Sets the chain count and the pieces per chain as they are known (no analysis).
+    void ckSetChainTable(int32_t n, const std::vector<int32_t>& counts) {
+        m_nChain = n;
+        m_chainAr = counts;
+    }
 
 protected:
     CZlSubGrp m_subGrp;             // the pieces

@@ -126,11 +126,8 @@ double kNormDegrees(double degrees) {
 
 // ---- the style load ----
 
-int ckLoadStyle(CKOperate* op) {
-    if (!op || !op->ckGetBase()) return 0;
-    _CZlEntAttr* attr = op->ckGetEntAttr(0);
-    if (!attr) return 0;
-    CZlBase* base = op->ckGetBase();
+int ckReadStyleFile(CKOperate* op, int family, int mode, CZlDef& def) {
+    if (!op || !op->ckGetBase()) return -1;
     const unsigned kind = unsigned(op->ckGetCmdID());
     QString start;
     {
@@ -139,15 +136,18 @@ int ckLoadStyle(CKOperate* op) {
     }
     // A folder starts the dialog in itself.
     if (!start.isEmpty() && !start.endsWith(QLatin1Char('/'))) start += QLatin1Char('/');
-    CZlDef def(*base->thisDef());
-    CqnInitValue reader(base, op->ckGetView());
-    const int family = reader.ReadData(0, &def, 0, start);
-    // Only the all-items record carries the general attributes.
-    if (family != 0 || reader.m_strFile.isEmpty()) return 0;
+    def = *op->ckGetBase()->thisDef();
+    CqnInitValue reader(op->ckGetBase(), op->ckGetView());
+    const int read = reader.ReadData(family, &def, mode, start);
+    if (read < 0 || reader.m_strFile.isEmpty()) return -1;
     {
         CkProfileWorkMemo memo;
         memo.WriteLastStylePath(kind, QFileInfo(reader.m_strFile).absolutePath());
     }
+    return read;
+}
+
+void ckApplyStyleAttr(_CZlEntAttr* attr, const CZlDef& def) {
     attr->m_mcColor1 = def.ckGetDefColor();
     attr->m_byPen1 = def.ckGetDefPen();
     attr->m_byLType = def.ckGetDefLType();
@@ -156,6 +156,16 @@ int ckLoadStyle(CKOperate* op) {
         attr->m_wFlag &= WORD(~_CZlEntAttr::CLINE);
     else
         attr->m_wFlag |= _CZlEntAttr::CLINE;
+}
+
+int ckLoadStyle(CKOperate* op) {
+    if (!op || !op->ckGetBase()) return 0;
+    _CZlEntAttr* attr = op->ckGetEntAttr(0);
+    if (!attr) return 0;
+    CZlDef def;
+    // Only the all-items record carries the general attributes.
+    if (ckReadStyleFile(op, 0, 0, def) != 0) return 0;
+    ckApplyStyleAttr(attr, def);
     op->ckUpdateRBar(0, 0);
     return 1;
 }

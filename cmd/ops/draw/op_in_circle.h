@@ -7,7 +7,9 @@
 #include "db/core/arc.h"
 #include "db/core/circ.h"
 
+class CZlDef;
 class CZlEnt;
+class _CZlEntAttr;
 
 // The style load behind bar button 60 of the drawing commands: the user chooses an
 // initial-value file (starting in the folder remembered for the command id); its attribute
@@ -15,6 +17,13 @@ class CZlEnt;
 // command's attribute (ckGetEntAttr) and the bar is rewritten. The folder of the file read is
 // remembered again. 1 when a file was read, 0 when cancelled or unreadable (nothing changed).
 int ckLoadStyle(CKOperate* op);
+// The file step of a style load: the user chooses an initial-value file of the family (mode
+// as CqnInitValue::ReadData takes it) starting in the folder remembered for the command id,
+// read into def (a copy of the drawing's defaults); the folder is remembered again. The
+// family read, or -1 when cancelled or unreadable.
+int ckReadStyleFile(CKOperate* op, int family, int mode, CZlDef& def);
+// The record's first colour, pen, line type, centre-line colour and RC mode into attr.
+void ckApplyStyleAttr(_CZlEntAttr* attr, const CZlDef& def);
 
 // ---- circle constructions (0 when there is none; the radius below 1e-6 fails) ----
 int kCircleByCentreRadius(double radius, const tagDVT2D& centre, CZlCirc& out);
