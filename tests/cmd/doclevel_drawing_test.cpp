@@ -9,6 +9,8 @@
 #include "db/core/hints.h"
 #include "db/core/line.h"
 #include "db/core/pic_info.h"
+#include "cmd/ops/bars/select_rbar.h"
+#include "db/special/block.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -117,6 +119,47 @@ TEST_F(LevelTest, ArcInterpolationWithoutConvertibleEntitiesChangesNothing) {
     USHORT type = 0;
     ASSERT_EQ(base()->ckOnEditUndo(type), 1);
     EXPECT_EQ(group()->ckGetEntCn(), 1);
+}
+
+TEST_F(LevelTest, BlockEditMakesTheBlockBarAndEndAndBackLeaveTheBlock) {
+    // A block holding two lines, beside a free line.
+    addLine({0, 0}, {5, 0});
+    base()->ckOnCmdBegin(1, 0, nullptr);
+    auto* blk = new CZlBlock(group());
+    for (double y : {1.0, 2.0}) blk->thisGrp()->ckInc(new CZlLine(_CZlEntAttr(), {0, y}, {5, y}), 1, 0, nullptr);
+    blk->m_wLayer = 1;
+    group()->ckInc(blk, 1, 0, nullptr);
+    base()->ckOnCmdEnd(1, nullptr);
+    doc->OnToolDefault(doc);
+    group()->ckSelOnEnt(1);
+    ASSERT_TRUE(frameUpdate(ID_BLOCK_EDIT).m_bEnabled);
+    EXPECT_FALSE(frameUpdate(ID_BLOCK_EDIT_END).m_bEnabled);
+    fire(ID_BLOCK_EDIT);
+    ASSERT_TRUE(doc->IsBlkEditing());
+    EXPECT_EQ(group()->ckGetEntCn(), 2) << "the block's members are edited";
+    CorBlockRBar* bar = CZilDoc::s_ckGetBlockBar(FALSE);
+    ASSERT_NE(bar, nullptr) << "made on the first block edit";
+    EXPECT_EQ(bar->m_pDoc, doc);
+    EXPECT_TRUE(frameUpdate(ID_BLOCK_EDIT_BACK).m_bEnabled);
+    fire(ID_BLOCK_EDIT_BACK);
+    EXPECT_FALSE(doc->IsBlkEditing());
+    EXPECT_EQ(group()->ckGetEntCn(), 2) << "the drawing again";
+    // Again, ended this time; the same bar.
+    doc->OnToolDefault(doc);
+    group()->ckSelOnEnt(1);
+    fire(ID_BLOCK_EDIT);
+    ASSERT_TRUE(doc->IsBlkEditing());
+    EXPECT_EQ(CZilDoc::s_ckGetBlockBar(FALSE), bar);
+    fire(ID_BLOCK_EDIT_END);
+    EXPECT_FALSE(doc->IsBlkEditing());
+    EXPECT_EQ(doc->ckGetCurrCmdID(), ID_SELECT);
+    // Split one level: the block's two lines join the drawing.
+    doc->OnToolDefault(doc);
+    group()->ckSelOnEnt(1);
+    ASSERT_TRUE(frameUpdate(ID_BLOCK_SEPARATE).m_bEnabled);
+    fire(ID_BLOCK_SEPARATE);
+    EXPECT_EQ(group()->ckGetEntCn(), 3);
+    EXPECT_TRUE(doc->IsModified());
 }
 
 TEST_F(LevelTest, OrderCommandsMoveTheSelectionToTheTopOrBottom) {
