@@ -512,6 +512,8 @@ public:
     static bool s_ckIsPrivateChar(char16_t c);
 
     // ---- drawing-level commands (doc_level.cpp) ----
+    // The selection's region with every view's surface collecting; empty without a selection.
+    CKDReg2D ckGetSelRegAllViews(CZlEntGrp* grp);
     // 1520-1522: every layer shown; every layer but the active one hidden or inverted.
     void ckSetLayerVisibility(UINT id);
     // 1086, 1087: every construction line deleted (1087 inside blocks too).

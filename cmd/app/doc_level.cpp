@@ -30,14 +30,14 @@ namespace {
 constexpr LPARAM kHintDispAttr = 2;
 constexpr int kLayerCount = 255;
 
-// The selection region taken with every view's surface collecting; empty when nothing is selected.
-CKDReg2D levelSelRegion(CZilDoc* doc, CZlEntGrp* grp) {
-    CKDReg2D reg;
-    reg.kPreReg();
-    const int collecting = CKDC::s_ckBeginGetReg2DAllViews(doc, 0);
-    if (!grp->ckGetSelReg2D(&reg)) reg.kPreReg();
-    CKDC::s_ckEndGetReg2DAllViews(collecting);
-    return reg;
+// Runs body inside an undo step of type 1, kept only when body answers non-zero; its answer
+// (0 when the step could not open).
+template <class Body>
+int levelInStep(CZlBase* base, Body body) {
+    if (!base->ckOnCmdBegin(1, 0, nullptr)) return 0;
+    const int result = body();
+    base->ckOnCmdEnd(result ? 1 : 0, nullptr);
+    return result;
 }
 
 bool levelRegionEmpty(const CKDReg2D& reg) { return reg.vmin.x > reg.vmax.x || reg.vmin.y > reg.vmax.y; }
@@ -73,6 +73,15 @@ constexpr LevelDimSub kLevelDimSubs[] = {
 };
 
 } // namespace
+
+CKDReg2D CZilDoc::ckGetSelRegAllViews(CZlEntGrp* grp) {
+    CKDReg2D reg;
+    reg.kPreReg();
+    const int collecting = CKDC::s_ckBeginGetReg2DAllViews(this, 0);
+    if (!grp->ckGetSelReg2D(&reg)) reg.kPreReg();
+    CKDC::s_ckEndGetReg2DAllViews(collecting);
+    return reg;
+}
 
 // ---- layers ----
 
@@ -192,7 +201,7 @@ void CZilDoc::OnInterpolateArc() {
     CZlBase* base = ckGetDBase();
     CZlEntGrp* grp = thisEntGrp();
     if (!base || !grp) return;
-    const CKDReg2D reg = levelSelRegion(this, grp);
+    const CKDReg2D reg = ckGetSelRegAllViews(grp);
     // The convertible entities of the selection, taken before the conversion adds to the group.
     CKIntAr convertible;
     for (int i = 0; i < grp->ckGetSelCn(); ++i) {
@@ -200,12 +209,8 @@ void CZilDoc::OnInterpolateArc() {
         CZlEnt* ent = grp->ckGetEntAt(at);
         if (ent && ent->ckIsToArcAble()) convertible.kInc(at);
     }
-    int converted = 0;
-    if (base->ckOnCmdBegin(1, 0, nullptr)) {
-        converted = grp->ckToArc(nullptr, nullptr);
-        base->ckOnCmdEnd(converted > 0 ? 1 : 0, nullptr);
-    }
-    if (converted > 0) {
+    const int converted = levelInStep(base, [grp] { return grp->ckToArc(nullptr, nullptr) > 0 ? 1 : 0; });
+    if (converted) {
         CKDReg2D delReg = reg;
         const int count = grp->ckGetEntCn();
         const bool deleted = convertible.ckGetCn() > 0 && grp->ckCmdDel(&convertible, 0, &delReg, 1) &&
@@ -225,14 +230,10 @@ void CZilDoc::OnPlistSplit() {
     CZlBase* base = ckGetDBase();
     CZlEntGrp* grp = thisEntGrp();
     if (!base || !grp) return;
-    const CKDReg2D before = levelSelRegion(this, grp);
-    int made = 0;
+    const CKDReg2D before = ckGetSelRegAllViews(grp);
     CZlPlist* table = nullptr;
     int index = -1;
-    if (base->ckOnCmdBegin(1, 0, nullptr)) {
-        made = grp->ckDecomposePlist(&index, &table);
-        base->ckOnCmdEnd(made ? 1 : 0, nullptr);
-    }
+    const int made = levelInStep(base, [&] { return grp->ckDecomposePlist(&index, &table); });
     delete table;
     if (made) {
         CKDReg2D reg = before;

@@ -6,7 +6,6 @@
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/hints.h"
-#include "db/draw/kdc.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -23,11 +22,7 @@ void mergeSelectionDoc(CZilDoc* doc, int attrFlag) {
     const bool all = grp->ckGetSelCn() >= grp->ckGetEntCn();
     CKDReg2D reg;
     reg.kPreReg();
-    if (!all) {
-        const int collecting = CKDC::s_ckBeginGetReg2DAllViews(doc, 0);
-        if (!grp->ckGetSelReg2D(&reg)) reg.kPreReg();
-        CKDC::s_ckEndGetReg2DAllViews(collecting);
-    }
+    if (!all) reg = doc->ckGetSelRegAllViews(grp);
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     if (grp->ckCmdMerge(0, attrFlag)) {
         base->ckBackupSel(2);
