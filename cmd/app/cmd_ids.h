@@ -355,6 +355,8 @@ inline constexpr UINT ID_OPE_NOCLASS = 1441;
 inline constexpr UINT ID_AUTO_PATTERN = 1444;
 inline constexpr UINT ID_IMAGE_EDIT = 1563;
 inline constexpr UINT ID_NABI_CACHE_CLEAR = 2025;
+// The address of the maker's web page (a text of the resources).
+inline constexpr UINT IDS_HOME_PAGE = 61704;
 // The functions of the status bar's quick buttons.
 inline constexpr int ID_QBTN_REFDISP = 3001;
 inline constexpr int ID_QBTN_EXPTDISP = 3002;

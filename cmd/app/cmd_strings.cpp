@@ -473,6 +473,7 @@ constexpr zilres::TextRow kCmdStrings[] = {
     {57857, u"リンクの設定...\nリンクの設定"},
     {59392, u"標準ツールバー\n標準ツールバー"},
     {61703, u"ヘルプを起動できませんでした。ヘルプのインストールを確認してください。"},
+    {61704, u"https://www.example.com/"},
 };
 // clang-format on
 static_assert(std::ranges::is_sorted(kCmdStrings, {}, &zilres::TextRow::number));

@@ -477,6 +477,9 @@ const CKCmdMap& CZilDoc::cmdMap() {
             if (auto* frame = dynamic_cast<CMainFrame*>(ckGetMainFrameWnd()))
                 frame->OnWindowDivide(int(id - ID_WINDOW_2DIV) + 2);
         });
+    // Drawing-level, settings and outside commands.
+    ckAddLevelHandlers(m);
+    ckAddSettingsHandlers(m);
     // Enabling rules and point modes.
     ckAddEnableHandlers(m);
     ckAddPmodeHandlers(m);

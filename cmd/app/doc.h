@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,8 +31,10 @@ class CMainFrame;
 class CZilSrvrItem;
 class CZilView;
 class CZlBase;
+class CZlDef;
 class CZlEnt;
 class CZlProp;
+class CZlEnv;
 class QStatusBar;
 class QWidget;
 class _CZlHintRegs;
@@ -456,7 +459,7 @@ public:
     void OnEditSelectAll(CZilDoc* origin, UINT autoFlags);
     // The cursor of the document's views.
     void kSetCursor(UINT cursorId);
-    // 1381: the drawing origin (drawing-level commands; not built yet: nothing happens).
+    // 1381: the drawing origin (doc_level.cpp).
     void OnSetOrgpoint(CZilDoc* origin);
 
     // ---- selection commands (doc_select.cpp) ----
@@ -576,6 +579,96 @@ public:
     void OnPdfOutput();
     // Writes the drawing to a PDF file: 1 written, 0 failed (the settings are put back).
     int WriteAbcPdf(const QString& path);
+
+    // ---- drawing-level commands (doc_level.cpp) ----
+    // The selection's region with every view's surface collecting; empty without a selection.
+    CKDReg2D ckGetSelRegAllViews(CZlEntGrp* grp);
+    // 1520-1522: every layer shown; every layer but the active one hidden or inverted.
+    void ckSetLayerVisibility(UINT id);
+    // 1086, 1087: every construction line deleted (1087 inside blocks too).
+    void ckDeleteAllCLines(UINT id);
+    // 1025, 1046: the selected blocks split one level or completely (nested 1).
+    void ckSepBlock(int nested);
+    // 1028 enters the selected block; 1029 (back 0) ends block editing, 1030 (back 1) goes
+    // back one level.
+    void OnBlockEdit();
+    void ckLeaveBlockEdit(int back);
+    // 1066 (down 0) and 1067 (down 1): the selection to the top or bottom of the order.
+    void ckChxOrderMost(int down);
+    // 1316, 1292.
+    void OnInterpolateArc();
+    void OnPlistSplit();
+    // 1223 deletes the selected symbols, 1221 splits the first one.
+    void ckSymbDelOrSplit(UINT id);
+    // 1451-1483, 1486-1493, 1496-1503: value 0 of a dimension command, then the command.
+    void OnDimSub(UINT id);
+    // 2201-2212: the dimension edit values of the current operation.
+    void OnEditDim(UINT id);
+    void OnUpdateEdDim(CCmdUI* cmdUI);
+    // The rule of ckOpeCommandRule for a command the document handles itself.
+    void OnUpdateLevelOpe(CCmdUI* cmdUI);
+    // The insert-object command of the view: no object kinds exist, so message 3052.
+    void ckOnInsertObject(CZilView* view);
+    // A changed print layout: printer pixels, paper size, the sheet frame redrawn.
+    void ckOnChxPrintLayout(BOOL redraw);
+    // Print sheet display and print origin off, paper not set, orientation 0.
+    void cxClearPrnSheet();
+    void ckAddLevelHandlers(CKCmdMap& m);
+
+    // ---- settings commands, option values and outside commands (doc_settings.cpp) ----
+    // The settings sheets edit a working copy and answer IDOK or IDCANCEL. They are not built
+    // yet: without a runner a sheet is not shown and nothing changes.
+    using EnvSheetRunner = std::function<int(CZlEnv& work, int startPage)>;
+    using InitSheetRunner = std::function<int(CZlDef& work, int mode, CZlEnt* sample)>;
+    static EnvSheetRunner s_envSheetRunner;
+    static InitSheetRunner s_initSheetRunner;
+    // 1374: the environment sheet; on OK the drawing follows the changed text offset and
+    // paper scale (print scale kept in proportion). 1 when applied.
+    int ckDoSetZilEnv(int startPage);
+    // The status bar's scale text.
+    void cxUpdateBarScale();
+    // 1391 (mode 1, no sample) and 1393 (mode 2 with a sample of the running command's kind).
+    void OnSetIniValue();
+    void OnSetExevalue();
+    int ckRunInitSheet(int mode, CZlEnt* sample);
+    // The entity type of the sample for a command name and mode name identifier (0: none);
+    // dimKind receives the coordinate dimension's kind (26 with coordSecond, else 25).
+    static int ckSampleEntType(UINT nameId, UINT modeId, int coordSecond, int* dimKind);
+    // Sets option value index (0-23; any other index changes nothing) of a command.
+    void valueSet(UINT command, int index, double value);
+    // 2900-2999: outside command n = id - 2900 started as its own process, never through a shell.
+    void OnOutsideCmd(UINT id);
+    void OnUpdateOutsideCmd(CCmdUI* cmdUI);
+    // A command line as program and arguments (double quotes group, three of them are a quote).
+    static QStringList s_ckSplitCommandLine(const QString& line);
+    void ckAddSettingsHandlers(CKCmdMap& m);
+
+    // ---- automation operations (doc_auto.cpp) ----
+    // Each starts its command and waits for its operation: -1 commands locked, 0 the program
+    // is quitting, 1 completed, 2 ended without completing, or what the operation reports.
+    // 1701: with status 1 the picked point into x and y; the point then in x and y becomes
+    // the current point in every case.
+    int XOpGetPoint(UINT flags, double* x, double* y);
+    int XOpSelect(UINT flags);
+    int XOpSelLoop(UINT flags);
+    int XOpSelOutline(UINT flags);
+    int XOpExecParam(UINT flags);
+    int XOpExecParamEx(UINT flags, const QString& paramFile, int option);
+    int XOpExecPattern(UINT flags);
+    // Not provided: always -1.
+    int XOpGetText(UINT flags, QString* text);
+    // Closes the document (2007 posted to its first view); keep 0 first drops the modified flag.
+    void cxQuitDB(int keep);
+    // A work database to place (mode 0: drawing placement 1622, else symbol placement 1623),
+    // kept for the placement operations; issued as a command (asCommand) or waited for.
+    struct AppendWorkDB {
+        CZlBase* base = nullptr;
+        int mode = 0;
+        double value1 = 0.0, value2 = 0.0;
+        QString name;
+    };
+    static AppendWorkDB s_appendWorkDB;
+    int cmdAppendWorkDB(CZlBase* work, int mode, double value1, double value2, const QString& name, int asCommand);
 
 private:
     // The handler table of OnCmdMsg.

@@ -348,8 +348,6 @@ void CZilDoc::ckCmdToolDefault() {
     OnOpeCommand(ID_TOOL_DEFAULT);
 }
 
-void CZilDoc::OnSetOrgpoint(CZilDoc* origin) { (void)origin; }
-
 void CZilDoc::ckOpeCommandEx(int kind) {
     if (!m_pOperate) return;
     if (kind == 1)

@@ -91,14 +91,7 @@ void redrawRegion(CZilDoc* doc, const CKDReg2D& reg, LPARAM hint = kHintRegion) 
 
 // The region of the selection, taken with every view's surface collecting; the empty state
 // when nothing is selected.
-CKDReg2D selectionRegion(CZilDoc* doc, CZlEntGrp* grp) {
-    CKDReg2D reg;
-    reg.kPreReg();
-    const int collecting = CKDC::s_ckBeginGetReg2DAllViews(doc, 0);
-    if (!grp->ckGetSelReg2D(&reg)) reg.kPreReg();
-    CKDC::s_ckEndGetReg2DAllViews(collecting);
-    return reg;
-}
+CKDReg2D selectionRegion(CZilDoc* doc, CZlEntGrp* grp) { return doc->ckGetSelRegAllViews(grp); }
 
 // After select-all or reverse: when the operation may be switched, a selection operation
 // rebuilds its dragged nodes and the operation is switched; otherwise the sheet follows the

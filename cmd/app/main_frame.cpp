@@ -12,6 +12,7 @@
 #include "cmd/app/view.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
+#include "db/core/pic_info.h"
 #include "db/geom/mvar.h"
 #include "platform/msgbox.h"
 #include "res/zil_res.h"
@@ -413,6 +414,7 @@ void CMainFrame::buildCmdMap() {
         .OnCommand(ID_HELP_FINDER, [this] { HtmlHelpW(0, 0x000B); })
         .OnCommand(ID_DEFAULT_HELP, [this] { HtmlHelpW(0, 0x000B); })
         .OnCommand(ID_HELP_USING, [this] { HtmlHelpW(0, 0x0004); });
+    ckAddSettingsCommands(map);
     // The window menu.
     const auto anyWindow = [this](CCmdUI* ui) { ui->Enable(!MDIClient()->subWindowList().isEmpty()); };
     map.OnCommand(ID_WINDOW_NEW, [this] { OnWindowNew(); })
@@ -569,8 +571,14 @@ QString CMainFrame::OnToolTipText(UINT id) {
             tvui::LoadResString(id, s);
             text = s.section(QLatin1Char('\n'), 1, 1);
         }
+    } else if (id == ID_COMB_LAYER) {
+        // The active drawing's default layer by its name.
+        CZilDoc* doc = ckGetActiveDocument();
+        CZlBase* base = doc ? doc->ckGetDBase() : nullptr;
+        if (const CZlLayer* layer = base ? base->ckGetCZlPicInfo()->ckGetLayer(base->ckGetCurLayer()) : nullptr)
+            text = QString::fromUtf16(layer->m_szName);
+        if (text.isEmpty()) text = framework();
     } else {
-        // Id 2164 names the drawing's default layer once the layer commands exist.
         text = framework();
     }
     return text.left(kMaxTipChars);

@@ -13,8 +13,10 @@
 #include <QMenu>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
+class CDlgCustomize;
 class CqnAccelTable;
 class CZilDoc;
 class CZilMenuKeys;
@@ -111,6 +113,31 @@ public:
     QMenu* ckGetMainMenu() const { return m_pMainMenu; }
     // The redraw rectangle that the drag menu and the open-options dialog uncover.
     CRect m_rcPendingRedraw;
+
+    // ---- settings commands (doc_settings_frame.cpp) ----
+    // 2021 the customise sheet, 2037 the menu settings, 2049 the maker's web page. The
+    // property sheet of the active drawing is hidden while a sheet runs; afterwards the
+    // program takes over the changed settings and every window redraws (2035).
+    void OnSetCustmize();
+    void OnSetOption();
+    void OnExecUrl();
+    void ckAddSettingsCommands(CKCmdMap& map);
+    // What the sheets report. The options sheet is not built yet, the menu sheet's pages only
+    // partly: a runner stands in for their modal run and answers the button.
+    struct CustomizeResult {
+        int button = IDCANCEL;
+        int fontsChanged = 0, autosaveChanged = 0;
+        int menuChoice = 0; // the system page's menu entry
+    };
+    struct MenuSettingsResult {
+        int button = IDCANCEL;
+        int keysChanged = 0;
+        double activeAngle = 0.0; // the menu page's active angle
+    };
+    using CustomizeRunner = std::function<int(BOOL pages, CustomizeResult& result)>;
+    using MenuSettingsRunner = std::function<int(CDlgCustomize& dialog, MenuSettingsResult& result)>;
+    static CustomizeRunner s_customizeRunner;
+    static MenuSettingsRunner s_menuSettingsRunner;
 
     // ---- WM_USER messages from the libraries (main_frame_user.cpp) ----
     // The hand-off file "sheetpeek.ini": only the one in the user's private temporary folder
