@@ -15,6 +15,7 @@
 #include "db/core/def.h"
 #include "db/core/earc.h"
 #include "db/core/ent_grp.h"
+#include "db/core/hints.h"
 #include "db/core/hole.h"
 #include "db/core/oval.h"
 #include "db/core/pic_info.h"
