@@ -274,6 +274,8 @@ TEST_F(BarTest, RightDoubleClickLeavesTheBlockAfterAWindow) {
     moveTo({30.0, 30.0});
     const QPoint at = toView({30.0, 30.0});
     EXPECT_EQ(sel->ckOnRButtonDblClk(0, at.x(), at.y(), view), 1);
+    // The posted 1030 would leave the block and end this command: the test goes on with it.
+    tvui::RemovePostedMessages(frame, WM_COMMAND);
     moveTo({0.5, 0.5});
     EXPECT_EQ(sel->ckOnRButtonDblClk(0, at.x(), at.y(), view), 0);
     sel->m_nSelPoint = 2;
