@@ -20,10 +20,10 @@
 
 namespace {
 
-constexpr double kParaRad = 0.017453292519943295;
-constexpr double kParaDeg = 57.29577951308232;
-constexpr UINT kParaMkShift = 0x4;
-constexpr int kParaItemInterval = 169, kCLineParaItemAngle = 174, kParaItemPerp = 7;
+constexpr double kClParaRad = 0.017453292519943295;
+constexpr double kClParaDeg = 57.29577951308232;
+constexpr UINT kClParaMkShift = 0x4;
+constexpr int kClParaItemInterval = 169, kClParaItemAngle = 174, kClParaItemPerp = 7;
 
 const CKRBarItemDef kCLineParaBar[] = {
     {91, 20, 0, 0, {}, nullptr},
@@ -58,13 +58,13 @@ tagDVT2D paraFoot(const tagDVT2D& p, const tagDVT2D& a, const tagDVT2D& b) {
 } // namespace
 
 double CKOpInCLinePara::ckTheta() const {
-    double a = std::atan2(m_vtB.y - m_vtA.y, m_vtB.x - m_vtA.x) * kParaDeg;
+    double a = std::atan2(m_vtB.y - m_vtA.y, m_vtB.x - m_vtA.x) * kClParaDeg;
     if (a < 0.0) a += 360.0;
     return a + (m_bPerp ? 90.0 : m_dAngle);
 }
 
 BOOL CKOpInCLinePara::ckIsTangentInput() {
-    const bool shift = kIsShiftDown() || (UINT(m_navi.m_uMouseFlags) & kParaMkShift);
+    const bool shift = kIsShiftDown() || (UINT(m_navi.m_uMouseFlags) & kClParaMkShift);
     return (shift && m_nPoint > 0 && m_nIntState < 0) ? 1 : 0;
 }
 
@@ -124,7 +124,7 @@ int CKOpInCLinePara::ckOnStep() {
         ckClearCapture(nullptr);
         ckDrawReference(1);
         m_dInterval = 0.0;
-        ckExLength(this, 0, kParaItemInterval, m_dInterval);
+        ckExLength(this, 0, kClParaItemInterval, m_dInterval);
         m_bRef = 0;
         m_nIntState = -1;
         picked = hit;
@@ -143,9 +143,9 @@ int CKOpInCLinePara::ckOnStep() {
         m_vtPick = paraFoot(m_vtMouse, m_vtA, m_vtB);
         m_vtRef = m_vtPick;
         if (m_dInterval != 0.0) m_nIntState = 0;
-        if (!m_bPerp && (kIsShiftDown() || (UINT(m_navi.m_uMouseFlags) & kParaMkShift))) {
+        if (!m_bPerp && (kIsShiftDown() || (UINT(m_navi.m_uMouseFlags) & kClParaMkShift))) {
             m_dAngle = 90.0;
-            ckExAngle(this, 0, kCLineParaItemAngle, m_dAngle);
+            ckExAngle(this, 0, kClParaItemAngle, m_dAngle);
         }
         ckSetCurPoint(m_vtInput);
         if (m_bPerp) {
@@ -166,7 +166,7 @@ int CKOpInCLinePara::ckOnStep() {
         const tagDVT2D at = m_vtMouse;
         tagDVT2D l1{0.0, 0.0}, l2{0.0, 0.0}, touch{0.0, 0.0};
         if (!grp || !grp->ckSelObjTangent(&at, &obj, &index, 0, 1, 1, 0) || !obj ||
-            !_kCalcLineTAn(obj, ckTheta() * kParaRad, 100.0, &at, &l1, &l2, &touch))
+            !_kCalcLineTAn(obj, ckTheta() * kClParaRad, 100.0, &at, &l1, &l2, &touch))
             return CKOperate::ckOnStep();
         m_vtInput = m_vtRef = touch;
         make = true;
@@ -218,20 +218,20 @@ BOOL CKOpInCLinePara::ckCalcCLines(tagDVT2D p, tagDVT2D* out) {
             double d = theta + 90.0;
             if (d > 360.0) d -= 360.0;
             if (d > 180.0) d -= 180.0;
-            m_vtDir = {std::cos(d * kParaRad), std::sin(d * kParaRad)};
+            m_vtDir = {std::cos(d * kClParaRad), std::sin(d * kClParaRad)};
         }
     }
     if (m_dInterval != 0.0 && m_nIntState >= 0) {
         pos = {m_vtRef.x + m_dInterval * m_vtDir.x, m_vtRef.y + m_dInterval * m_vtDir.y};
-        ckSetFocusCtrl(kParaItemInterval, 0);
+        ckSetFocusCtrl(kClParaItemInterval, 0);
     }
     if (out) *out = pos;
-    kGetCLineByAngle(kGetViewCLineHalfLen(m_pBase), pos, m_aLines[0], theta * kParaRad);
+    kGetCLineByAngle(kGetViewCLineHalfLen(m_pBase), pos, m_aLines[0], theta * kClParaRad);
     return 1;
 }
 
 tagDVT2D CKOpInCLinePara::ckSeriesAxis() const {
-    const double turn = m_dAngle * kParaRad;
+    const double turn = m_dAngle * kClParaRad;
     const tagDVT2D d{m_vtB.x - m_vtA.x, m_vtB.y - m_vtA.y};
     const tagDVT2D e{d.x * std::cos(turn) - d.y * std::sin(turn), d.x * std::sin(turn) + d.y * std::cos(turn)};
     tagDVT2D c{1.0, 0.0};
@@ -326,7 +326,7 @@ void CKOpInCLinePara::OnBarPerpendicular() {
 
 void CKOpInCLinePara::OnBarParaInterval() {
     double value = m_dInterval;
-    if (!ckExLength(this, 1, kParaItemInterval, value)) return;
+    if (!ckExLength(this, 1, kClParaItemInterval, value)) return;
     ckClearCapture(nullptr);
     if (m_nIntState < 0 && m_bKeep && !(m_bPerp && std::abs(m_dInterval) < 1e-6 && std::abs(value) > 1e-6)) {
         m_bRef = 1;
@@ -334,14 +334,14 @@ void CKOpInCLinePara::OnBarParaInterval() {
         m_nIntState = 0;
     }
     m_dInterval = value;
-    ckExLength(this, 0, kParaItemInterval, m_dInterval);
+    ckExLength(this, 0, kClParaItemInterval, m_dInterval);
     if ((m_nPoint == 1 || m_nPoint == 2) && m_nIntState < 0) {
         m_vtRef = m_vtPick;
         if (m_nPoint != 2) m_nIntState = 0;
     }
     if (m_nIntState >= 1 || value == 0.0) {
         if (ckMakeSeries()) ckRestart(1);
-        ckSetFocusCtrl(kParaItemInterval, 0);
+        ckSetFocusCtrl(kClParaItemInterval, 0);
         if (std::abs(value) < 1e-6) m_nIntState = -1;
     } else if (m_bDirInd || m_nPoint == 2 || (m_nPoint == 0 && !m_bKeep)) {
         ckCalcCLines(m_vtInput, nullptr);
@@ -362,18 +362,18 @@ void CKOpInCLinePara::OnBarParaInterval() {
             m_dInterval = -m_dInterval;
         }
         if (made) ckRestart(1);
-        ckSetFocusCtrl(kParaItemInterval, 0);
+        ckSetFocusCtrl(kClParaItemInterval, 0);
     }
     ckDrawCapture(nullptr);
     ckShowStatus();
-    if (!m_bPerp && m_nIntState < 0) ckSetFocusCtrl(kCLineParaItemAngle, 0);
+    if (!m_bPerp && m_nIntState < 0) ckSetFocusCtrl(kClParaItemAngle, 0);
 }
 
 void CKOpInCLinePara::ckBuildMsgMap(CKOpMsgMap& map) {
     constexpr int kChange = 1;
-    map.On(kParaItemInterval, kChange, [this](UINT) { OnBarParaInterval(); })
-        .On(kParaItemPerp, CN_COMMAND, [this](UINT) { OnBarPerpendicular(); });
-    map.OnUpdate(kCLineParaItemAngle, [this](CCmdUI* ui) { ui->Enable(!m_bPerp && m_nIntState < 0); });
-    map.OnUpdate(kParaItemPerp, [this](CCmdUI* ui) { ui->SetCheck(m_bPerp); });
+    map.On(kClParaItemInterval, kChange, [this](UINT) { OnBarParaInterval(); })
+        .On(kClParaItemPerp, CN_COMMAND, [this](UINT) { OnBarPerpendicular(); });
+    map.OnUpdate(kClParaItemAngle, [this](CCmdUI* ui) { ui->Enable(!m_bPerp && m_nIntState < 0); });
+    map.OnUpdate(kClParaItemPerp, [this](CCmdUI* ui) { ui->SetCheck(m_bPerp); });
     CKOpInCLine::ckBuildMsgMap(map);
 }
