@@ -458,6 +458,9 @@ const CKCmdMap& CZilDoc::cmdMap() {
     upd(ID_APP_EXIT, &CZilDoc::ckOnUpdateFileExit);
     upd(ID_FILE_SEND_MAIL, &CZilDoc::ckOnUpdateFileSendMail);
     cmd(ID_EDIT_QREPLACE, &CZilDoc::OnEditQReplace);
+    // PDF output of the active drawing (doc_print.cpp).
+    cmd(ID_PDF_OUTPUT, &CZilDoc::OnPdfOutput);
+    upd(ID_PDF_OUTPUT, &CZilDoc::OnUpdatePdfOutput);
     // Point input.
     range(ID_INPUT_TERMPOINT_FIRST, ID_INPUT_TERMPOINT_LAST, &CZilDoc::OnInputTermpoint,
           &CZilDoc::OnUpdateInputTermpoint);

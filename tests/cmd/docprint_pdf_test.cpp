@@ -296,6 +296,23 @@ TEST_F(PdfOutput, AWriterFailureDeletesTheFileAndPutsEverythingBack) {
     }
 }
 
+// 2008 reaches the active drawing's PDF output, enabled for a drawing with printable figures.
+TEST_F(PdfOutput, CommandRunsTheOutputOfTheDrawing) {
+    auto enabled = [&] {
+        CCmdUI ui(nullptr, 2008);
+        ui.m_bEnabled = FALSE;
+        A->OnCmdMsg(2008, CN_UPDATE_COMMAND_UI, &ui);
+        return ui.m_bEnabled != 0;
+    };
+    EXPECT_FALSE(enabled());
+    addLineOn(A, {0, 0}, {100, 50}, 1);
+    EXPECT_TRUE(enabled());
+    const QString pdf = file("command.pdf");
+    chooseFile(pdf);
+    EXPECT_TRUE(A->OnCmdMsg(2008, 0, nullptr));
+    EXPECT_TRUE(QFileInfo::exists(pdf));
+}
+
 TEST_F(PdfOutput, NothingToWriteIsAFailure) {
     const QString pdf = file("empty.pdf");
     chooseFile(pdf);
