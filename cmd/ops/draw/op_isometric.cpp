@@ -74,11 +74,6 @@ const CKRBarItemDef kIsoBar[] = {{135, 30, 0, 0, {}, nullptr},
 const CKOpMakerRegistration kRegIsometric("CKOpIsometric",
                                           [](const std::vector<int>&) -> CKOperate* { return new CKOpIsometric(); });
 
-double isoDist2(const tagDVT2D& a, const tagDVT2D& b) {
-    const double dx = a.x - b.x, dy = a.y - b.y;
-    return dx * dx + dy * dy;
-}
-
 bool isoInPolygon(const tagDVT2D& p, int n, const tagDVT2D* poly) {
     bool in = false;
     for (int i = 0, j = n - 1; i < n; j = i++) {
@@ -716,8 +711,11 @@ int CKOpIsometric::ckBackStep(int n) {
     }
     CZlEntGrp* grp = ckThisEntGrp();
     CZlPtrkGrp* free = grp ? grp->thisPtrkGrpFree() : nullptr;
-    if (m_nPoint == 1 && grp && (grp->ckGetSelCn() > 0 || (free && free->ckGetCn() > 0) || m_nSelPoint > 0))
-        return CKOpSelK::ckBackStep(n) < 0 ? m_nPoint : m_nPoint;
+    if (m_nPoint == 1 && grp && (grp->ckGetSelCn() > 0 || (free && free->ckGetCn() > 0) || m_nSelPoint > 0)) {
+        // The selection's own back step; the command stays at the selection.
+        CKOpSelK::ckBackStep(n);
+        return m_nPoint;
+    }
     ckRedrawOpe(0);
     const int result = CKOperate::ckBackStep(1);
     m_pBaseLine = nullptr;
