@@ -14,6 +14,8 @@
 // - BM_SessionLineCommit: the click that commits a line of the line command. Goal: 20 ms;
 // - BM_SessionWindowSelect: a window over a third of the drawing, pressed, dragged and
 //   released. Goal: 50 ms;
+// - BM_SessionWindowSelectFloor: a bare QPainter loop drawing the figures inside that window
+//   over the picture (what showing the grown selection needs at the least);
 // - BM_SessionSelectAll: Ctrl+A. Goal: 50 ms;
 // - BM_SessionWheel: one wheel notch, in and out in turn. Goal: at most 1.2 times the floor;
 //   record_mb: the memory the view keeps of the figures' pixels (for painting a grown selection);
@@ -135,23 +137,25 @@ Shapes addMixed(CZilDoc& doc) {
 
 // The same calls the drawing surface makes (integer device coordinates, ellipses and arcs by
 // their boxes) for the entities whose boxes meet the image, without anything around them.
-void paintShapesFloor(QImage& img, const viewbench::Transform& t, const Shapes& s) {
-    img.fill(Qt::white);
+// With inside, only those whose boxes lie in it are drawn, over the image as it is.
+void paintShapesFloor(QImage& img, const viewbench::Transform& t, const Shapes& s, const QRect* inside = nullptr) {
+    if (!inside) img.fill(Qt::white);
     QPainter p(&img);
-    p.setPen(QPen(Qt::black, 0));
+    p.setPen(QPen(inside ? Qt::cyan : Qt::black, 0));
     const auto at = [&](const tagDVT2D& v) {
         return QPoint(int(std::lround(t.ox + t.sx * v.x)), int(std::lround(t.oy + t.sy * v.y)));
     };
     const QRect view = img.rect().adjusted(-3, -3, 3, 3);
+    const auto shown = [&](const QRect& box) { return inside ? inside->contains(box) : view.intersects(box); };
     for (size_t i = 0; i + 1 < s.lines.size(); i += 2) {
         const QPoint a = at(s.lines[i]), b = at(s.lines[i + 1]);
-        if (view.intersects(QRect(a, b).normalized().adjusted(0, 0, 1, 1))) p.drawLine(a, b);
+        if (shown(QRect(a, b).normalized().adjusted(0, 0, 1, 1))) p.drawLine(a, b);
     }
     for (const Shapes::Arc& a : s.arcs) {
         const int r = int(std::lround(std::abs(t.sx) * a.r));
         const QPoint c = at(a.c);
         const QRect box(c.x() - r, c.y() - r, 2 * r, 2 * r);
-        if (!view.intersects(box.adjusted(0, 0, 1, 1))) continue;
+        if (!shown(box.adjusted(0, 0, 1, 1))) continue;
         if (a.span >= 2 * M_PI)
             p.drawEllipse(box);
         else
@@ -159,7 +163,7 @@ void paintShapesFloor(QImage& img, const viewbench::Transform& t, const Shapes& 
     }
     for (const tagDVT2D& v : s.points) {
         const QPoint d = at(v);
-        if (!view.contains(d)) continue;
+        if (inside ? !inside->contains(d) : !view.contains(d)) continue;
         p.drawLine(d.x() - 2, d.y() - 2, d.x() + 3, d.y() + 3);
         p.drawLine(d.x() - 2, d.y() + 2, d.x() + 3, d.y() - 3);
     }
@@ -451,6 +455,24 @@ void BM_SessionWindowSelect(benchmark::State& state) {
     s->reset();
 }
 BENCHMARK(BM_SessionWindowSelect)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The floor of the window selection's painting: a bare QPainter loop drawing the figures
+// inside the window (whole circles' boxes stand for arcs) over the picture.
+void BM_SessionWindowSelectFloor(benchmark::State& state) {
+    Session* s = session(state);
+    if (!s) return;
+    s->xtestMode = false;
+    const QRect win = QRect(s->sheetPoint(-0.02, 1.02), s->sheetPoint(1.0 / 3, -0.02)).normalized();
+    const auto t = viewbench::Transform::of(s->view->theKDC());
+    const CRect c = s->view->ckGetClientRect();
+    QImage img(c.Width(), c.Height(), QImage::Format_RGB32);
+    paintShapesFloor(img, t, s->shapes);
+    timedCpu(state, [] {}, [&] {
+        paintShapesFloor(img, t, s->shapes, &win);
+        return true;
+    });
+}
+BENCHMARK(BM_SessionWindowSelectFloor)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_SessionMoveLine(benchmark::State& state) {
     Session* s = session(state);
