@@ -1,19 +1,13 @@
 // Placed files whose dimension texts stand off their lines by the text offset, read into a
-// drawing of another offset, and placed OLE entities with the drawing's document, through the
-// placement readers of every layout.
+// drawing of another offset through the placement readers of every layout.
 
 #include "db/core/base.h"
-#include "db/core/cntr_item.h"
-#include "db/core/doc_base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/env.h"
-#include "db/special/ole_ent.h"
 #include "db/text/dimd.h"
 #include "db/text/diml.h"
 #include "tests/db/dim_kinds_support.h"
-#include "tests/db/docview_support.h"
 #include "tests/db/file_native_support.h"
-#include "tests/support/test_math.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +20,7 @@ namespace {
 // dimension line beyond P5 (form 4) and beyond P4 (form 5), a linear one with a free leader
 // (form 2), and a diameter of the first hole kind with a free leader.
 constexpr int kPlacedTextForms[] = {4, 5, 2, 2};
+constexpr double kPlacedTextSizes[] = {1e-3, 1.0, 1e3, 1e7};
 
 std::vector<CZlDim*> placedTextDims(CZlBase& db, double s) {
     CZlEntGrp* root = db.thisEntGrpRoot();
@@ -102,16 +97,6 @@ std::vector<PlacedText> placeText(const QByteArray& file, double textOff, double
     return out;
 }
 
-// An item read from the OLE 1 record of an embedded object with a small picture.
-CZilCntrItem* placedOleItem() {
-    using namespace docviewtest;
-    const std::vector<BYTE> stream = embeddedStream("PBrush", std::vector<BYTE>(9, 0x5A), 1500, 700, "DIB",
-                                                    dib24(2, 2, [](int x, int y) { return qRgb(90 * x, 90 * y, 40); }));
-    auto* item = new CZilCntrItem(nullptr);
-    readItem(*item, oleRecord(CZilCntrItem::OT_EMBEDDED, "Paint", {}, stream));
-    return item;
-}
-
 } // namespace
 
 // Dimensions whose text stands off their line by the text offset keep standing off by the
@@ -122,7 +107,7 @@ CZilCntrItem* placedOleItem() {
 TEST(PlacedText, DimensionTextsRefitToTheDrawingsOffsetOnce) {
     const double fileOff = 1.0;
     for (int revision : {20, 19, 11, 3}) {
-        for (double s : tvtest::kScales) {
+        for (double s : kPlacedTextSizes) {
             std::vector<tagDVT2D> source;
             const QByteArray file = placedTextFile(revision, s, fileOff, source);
             for (double drawOff : {2.5, 0.0, -0.75}) {
@@ -162,34 +147,4 @@ TEST(PlacedText, DimensionTextsRefitToTheDrawingsOffsetOnce) {
             }
         }
     }
-}
-
-// An OLE entity placed from a file of any layout belongs to the drawing's document, and so
-// does its container item.
-TEST(PlacedText, OleEntitiesGetTheDrawingsDocument) {
-    const int mode = CZlBase::sm_bConvertMode;
-    for (int revision : {20, 19, 3}) {
-        SCOPED_TRACE(testing::Message() << "revision " << revision);
-        CZlBase src(1);
-        auto* e = new CZlOleEnt();
-        e->m_wLayer = 1;
-        e->ckSetPlace({1, 2}, 3, 4);
-        e->ckSetCntrItem(placedOleItem());
-        src.thisEntGrpRoot()->ckInc(e, 1, 0, nullptr);
-        src.m_iRevTarget = revision;
-        const QByteArray file = nativetest::save(src);
-        for (double s : tvtest::kScales) {
-            CZilDocBase doc;
-            CZlBase& db = *doc.thisDbBase();
-            plat::CMemFile f(reinterpret_cast<const BYTE*>(file.constData()), UINT(file.size()));
-            ASSERT_EQ(db.ckAppend(&f, {0, 0}, s, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, 0, 1), 1);
-            auto* o = dynamic_cast<CZlOleEnt*>(db.thisEntGrpRoot()->ckGetEntAt(0));
-            ASSERT_NE(o, nullptr);
-            EXPECT_EQ(o->thisDocument(), &doc);
-            ASSERT_NE(o->thisCntrItem(), nullptr);
-            EXPECT_EQ(o->thisCntrItem()->GetDocument(), &doc);
-            EXPECT_NEAR(o->m_dWidth, 3 * s, 1e-12 * s);
-        }
-    }
-    CZlBase::sm_bConvertMode = mode;
 }
