@@ -20,7 +20,10 @@ public:
     void ckAfterRecord(CZlEnt* ent);
     // After each record of a placed file, before the placement: value positions, the own
     // scale and break multiplied by the placement scale (when the value text is automatic,
-    // outside symbol mode, with dimScale 1), and the older records' defaults.
+    // outside symbol mode, with dimScale 1), and the older records' defaults. The texts that
+    // stand off their line by the text offset are not moved here: while a file is placed the
+    // drawing has the file's offset, which the records were laid out for, and the appender
+    // carries every placed dimension to the drawing's offset once the read ends (append.cpp).
     void ckAfterPlacedRecord(CZlEnt* ent, double scale, bool symbolMode, int dimScale);
 
 private:

@@ -187,12 +187,15 @@ void readFontTable(plat::CFile* file, AppendHead& h) {
     h.hasFont = h.font.ckRead(&sec, h.head.m_iRevFile) != 0;
 }
 
-// Dimension texts of entities first.. move from one text offset to another.
+// Dimension texts of entities first.. move from one text offset to another, their text boxes
+// and extents with them.
 void shiftDimTexts(CZlEntGrp& grp, int first, double from, double to) {
     if (from == to) return;
     for (int i = first; i < grp.ckGetEntCn(); ++i)
-        if (CZlEnt* e = grp.ckGetEntAt(i); e && e->ckIsDimEnt())
+        if (CZlEnt* e = grp.ckGetEntAt(i); e && e->ckIsDimEnt()) {
             static_cast<CZlDim*>(e)->ckOnEnvTextOffsetChx(from, to);
+            e->ckCalReg2D(nullptr, &grp);
+        }
 }
 
 // Font indexes of entities first.. from the file's table to the drawing's.
