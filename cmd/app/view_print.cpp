@@ -58,8 +58,8 @@ int CZilView::OnFilePrintSetup() {
     if (!app) return 0;
     if (doc && doc->m_nPaperSize != -1) doc->ckSetPaperInfo(0);
     app->OnFilePrintSetup();
-    // The drawing takes the paper the setup left.
-    if (doc) doc->ckSetPaperInfo(1);
+    // The drawing re-reads its print layout and takes the paper the setup left.
+    if (doc) doc->ckOnChxPrintLayout(TRUE);
     return 1;
 }
 

@@ -216,6 +216,18 @@ TEST_F(SheetCheck, DocumentPaperGoesBothWays) {
     EXPECT_EQ(B->m_nPaperOrient, 1);
 }
 
+TEST_F(SheetCheck, ChangedPrintLayoutGivesTheDrawingThePrintersPaper) {
+    // What a print setup leaves in the settings becomes the drawing's paper.
+    A->m_nPaperSize = 8;
+    A->m_nPaperOrient = 2;
+    A->ckSetPaperInfo(0);
+    A->m_nPaperSize = 9;
+    A->m_nPaperOrient = 1;
+    A->ckOnChxPrintLayout(TRUE);
+    EXPECT_EQ(A->m_nPaperSize, 8);
+    EXPECT_EQ(A->m_nPaperOrient, 2);
+}
+
 TEST_F(SheetCheck, ActivatingADrawingWritesItsPaper) {
     A->m_nPaperSize = 8;
     A->m_nPaperOrient = 2;
