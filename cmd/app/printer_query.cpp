@@ -29,11 +29,29 @@ PrinterSource& source() {
 
 int tenthsOfMM(double mm) { return int(std::lround(mm * 10.0)); }
 
+// Without any printer on the system the default printer is a PDF file: A4 portrait, every
+// standard paper.
+std::optional<PrinterFacts> pdfPrinter() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    PrinterFacts facts;
+    facts.layout = printer.pageLayout();
+    facts.dpiX = facts.dpiY = printer.resolution();
+    for (int id = 0; id < int(QPageSize::LastPageSize); ++id) {
+        const QPageSize size{QPageSize::PageSizeId(id)};
+        const int number = size.windowsId();
+        if (!size.isValid() || number <= 0 || number >= 256) continue;
+        const QSizeF mm = size.size(QPageSize::Millimeter);
+        facts.papers.push_back({number, tenthsOfMM(mm.width()), tenthsOfMM(mm.height())});
+    }
+    return facts;
+}
+
 std::optional<PrinterFacts> systemPrinter() {
     const Selection& sel = selection();
     const QPrinterInfo info =
         sel.name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(sel.name);
-    if (info.isNull()) return std::nullopt;
+    if (info.isNull()) return sel.name.isEmpty() ? pdfPrinter() : std::nullopt;
     QPrinter printer(info, QPrinter::HighResolution);
     if (!printer.isValid()) return std::nullopt;
     PrinterFacts facts;

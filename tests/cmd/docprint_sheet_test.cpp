@@ -5,8 +5,10 @@
 
 #include "ui/settings/profile_customize.h"
 
+#include <QPrinterInfo>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tvtest {
@@ -275,3 +277,18 @@ TEST_F(SheetCheck, SheetFrameIsDrawnAndErasedInEveryViewWhenShown) {
 
 } // namespace
 } // namespace tvtest
+
+TEST(PrinterFallback, WithoutPrintersTheDefaultPrinterIsAPdfFile) {
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "this machine has printers";
+    const auto previous = tvprint::setPrinterSource({});
+    const auto facts = tvprint::printerFacts();
+    tvprint::setPrinterSource(previous);
+    // An A3 sheet of a drawing opened here matches a paper, so opening shows no message.
+    ASSERT_TRUE(facts);
+    EXPECT_GT(facts->dpiX, 0);
+    const auto a3 = std::find_if(facts->papers.begin(), facts->papers.end(),
+                                 [](const tvprint::PrinterPaper& p) { return p.number == 8; });
+    ASSERT_NE(a3, facts->papers.end());
+    EXPECT_EQ(a3->width, 2970);
+    EXPECT_EQ(a3->height, 4200);
+}
