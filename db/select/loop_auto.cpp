@@ -361,6 +361,7 @@ namespace {
 constexpr double kOpenClear = 10 * kTraceTolr; // clearance kept from every element
 constexpr int kOpenCells = 512;                // cells along the longer side of the grid
 constexpr int kOpenLocal = 64;                 // and of a finer grid over 5 x 5 of its cells
+constexpr int kOpenWindow = 24;                // cells each side of the point in the first window
 
 // The geometry of one element for the open-space proof: a segment, a circular arc (a circle
 // sweeps a full turn) or, for the other kinds, its extent.
@@ -630,6 +631,27 @@ int COkEntAr::coReachesOpen(const tagDVT2D& pt) {
     OpenGrid grid(m_all.vmin.x - kOpenClear - 2 * h, m_all.vmin.y - kOpenClear - 2 * h, h, int(std::ceil(w / h)) + 4,
                   int(std::ceil(hgt / h)) + 4);
     if (!grid.box().kIsInSide(pt, 0.0)) return 1;
+    // First a window of the grid's cells around pt with the elements meeting it only: when the
+    // flood there keeps off the window's border, the clear cells around pt are enclosed.
+    {
+        const int cx = grid.col(pt.x), cy = grid.row(pt.y);
+        const int c0 = std::max(cx - kOpenWindow, 0), c1 = std::min(cx + kOpenWindow, grid.nx - 1);
+        const int r0 = std::max(cy - kOpenWindow, 0), r1 = std::min(cy + kOpenWindow, grid.ny - 1);
+        OpenGrid local(grid.x0 + c0 * h, grid.y0 + r0 * h, h, c1 - c0 + 1, r1 - r0 + 1);
+        CKDReg2D win = local.box();
+        win.kExpand(widen);
+        for (const OpenShape& s : shapes)
+            if (s.box.kIsOverlapEx(win, s.slack + s.r))
+                openPiecesIn(s, 0.0, 1.0, openPointAt(s, 0.0), openPointAt(s, 1.0), win, h,
+                             [&](const CKDReg2D& r) { local.block(r, widen); });
+        std::vector<int> stack;
+        openSeed(shapes, local, pt, room, widen, stack, 16);
+        // No clear cell there to start from: nothing can be told.
+        if (stack.empty()) return -1;
+        const bool border = local.flood(
+            stack, [&](int x, int y) { return x == 0 || y == 0 || x == local.nx - 1 || y == local.ny - 1; });
+        if (!border) return 0;
+    }
     for (const OpenShape& s : shapes) openPieces(s, h, [&](const CKDReg2D& r) { grid.block(r, widen); });
     std::vector<int> stack;
     openSeed(shapes, grid, pt, room, widen, stack, 16);
