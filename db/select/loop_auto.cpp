@@ -567,6 +567,16 @@ struct OpenGrid {
 
 namespace {
 
+// Blocks the cells of grid within the clearance widen of the pieces of shapes that meet it.
+void openBlockWithin(const std::vector<OpenShape>& shapes, OpenGrid& grid, double widen) {
+    CKDReg2D win = grid.box();
+    win.kExpand(widen);
+    for (const OpenShape& s : shapes)
+        if (s.box.kIsOverlapEx(win, s.slack + s.r))
+            openPiecesIn(s, 0.0, 1.0, openPointAt(s, 0.0), openPointAt(s, 1.0), win, grid.h,
+                         [&](const CKDReg2D& r) { grid.block(r, widen); });
+}
+
 // Seeds into stack the clear cells of grid that pt reaches: those meeting its free disc of
 // radius room or, when there are none, those that finer grids over the cells around pt lead to.
 void openSeed(const std::vector<OpenShape>& shapes, OpenGrid& grid, const tagDVT2D& pt, double room, double widen,
@@ -581,12 +591,7 @@ void openSeed(const std::vector<OpenShape>& shapes, OpenGrid& grid, const tagDVT
     if (hf > grid.h / 4) return;
     OpenGrid local(grid.x0 + c0 * grid.h, grid.y0 + r0 * grid.h, hf, int(std::ceil((c1 - c0 + 1) * grid.h / hf)),
                    int(std::ceil((r1 - r0 + 1) * grid.h / hf)));
-    CKDReg2D win = local.box();
-    win.kExpand(widen);
-    for (const OpenShape& s : shapes)
-        if (s.box.kIsOverlapEx(win, s.slack + s.r))
-            openPiecesIn(s, 0.0, 1.0, openPointAt(s, 0.0), openPointAt(s, 1.0), win, hf,
-                         [&](const CKDReg2D& r) { local.block(r, widen); });
+    openBlockWithin(shapes, local, widen);
     std::vector<int> fine;
     openSeed(shapes, local, pt, room, widen, fine, depth - 1);
     // Every clear cell of grid that a reached cell of the finer one meets joins the flood.
@@ -638,12 +643,7 @@ int COkEntAr::coReachesOpen(const tagDVT2D& pt) {
         const int c0 = std::max(cx - kOpenWindow, 0), c1 = std::min(cx + kOpenWindow, grid.nx - 1);
         const int r0 = std::max(cy - kOpenWindow, 0), r1 = std::min(cy + kOpenWindow, grid.ny - 1);
         OpenGrid local(grid.x0 + c0 * h, grid.y0 + r0 * h, h, c1 - c0 + 1, r1 - r0 + 1);
-        CKDReg2D win = local.box();
-        win.kExpand(widen);
-        for (const OpenShape& s : shapes)
-            if (s.box.kIsOverlapEx(win, s.slack + s.r))
-                openPiecesIn(s, 0.0, 1.0, openPointAt(s, 0.0), openPointAt(s, 1.0), win, h,
-                             [&](const CKDReg2D& r) { local.block(r, widen); });
+        openBlockWithin(shapes, local, widen);
         std::vector<int> stack;
         openSeed(shapes, local, pt, room, widen, stack, 16);
         // No clear cell there to start from: nothing can be told.
