@@ -5,12 +5,17 @@
 // - BM_LoopPickSquares100k: 25,000 separate squares (100,000 lines) in a grid; the click lies
 //   inside one square near the centre.
 // Each iteration picks the loop and then empties the loop tracks. Goal: median under 200 ms.
+// - BM_LoopPickFloor100k: the floor, taking the extent of each of the mesh's 100,000 lines once
+//   (what any pick that looks at every entity pays).
 // Each reports median_ms and p95_ms beside the mean and the loops found.
 
 #include "bench/cmd/view_bench.h"
 #include "cmd/app/cmd_ids.h"
 #include "cmd/ops/draw/op_in_paint.h"
 #include "db/core/base.h"
+#include "db/geom/reg2d.h"
+
+#include <vector>
 
 namespace {
 
@@ -53,6 +58,26 @@ void BM_LoopPickRandomMesh100k(benchmark::State& state) {
     runPick(state, d, {viewbench::kSheetW / 2, viewbench::kSheetH / 2});
 }
 BENCHMARK(BM_LoopPickRandomMesh100k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_LoopPickFloor100k(benchmark::State& state) {
+    PaintDrawing d(100000);
+    CZlEntGrp* grp = d.doc->thisEntGrp();
+    std::vector<CKDReg2D> regs;
+    CKDReg2D all;
+    timed(state, [&] {
+        const int n = grp->ckGetEntCn();
+        regs.assign(size_t(n), CKDReg2D{});
+        all.kPreReg();
+        for (int i = 0; i < n; ++i) {
+            CZlEnt* e = grp->ckGetEntAt(i);
+            regs[size_t(i)].kPreReg();
+            if (e && e->coGetReg2D(&regs[size_t(i)], grp)) all.kExpand(regs[size_t(i)]);
+        }
+        benchmark::DoNotOptimize(all);
+    });
+    state.counters["entities"] = grp->ckGetEntCn();
+}
+BENCHMARK(BM_LoopPickFloor100k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_LoopPickSquares100k(benchmark::State& state) {
     PaintDrawing d(0);

@@ -199,22 +199,48 @@ void COkEntAr::coPrepare() {
         m_ents[i] = e;
         if (e) m_all.kExpand(m_regs[i]);
     }
-    // A grid of about one element per cell over the extent of all.
-    m_nGrid = std::clamp(int(std::sqrt(double(size()))), 1, 256);
-    m_cells.assign(size_t(m_nGrid) * size_t(m_nGrid), {});
+    // A grid over the extent of all with cells about as wide as an element's extent (so that
+    // each element lies in a few cells), at most one cell per element.
+    double span = 0.0;
+    size_t counted = 0;
+    for (size_t i = 0; i < size(); ++i)
+        if (m_ents[i]) span += std::max(m_regs[i].dx(), m_regs[i].dy()), ++counted;
+    int cells = std::clamp(int(std::sqrt(double(size()))), 1, 256);
+    if (counted > 0 && m_all.vmin.x <= m_all.vmax.x) {
+        const double mean = span / double(counted), wide = std::max(m_all.dx(), m_all.dy());
+        if (mean > 0 && wide / mean < cells) cells = std::max(int(wide / mean), 1);
+    }
+    m_nGrid = cells;
+    m_cellStart.assign(size_t(m_nGrid) * size_t(m_nGrid) + 1, 0);
+    m_cellItems.clear();
     m_seen.assign(size(), 0);
     m_stamp = 0;
     m_cross.clear();
     if (m_all.vmin.x > m_all.vmax.x) return;
     m_cellW = std::max(m_all.dx() / m_nGrid, 1e-300);
     m_cellH = std::max(m_all.dy() / m_nGrid, 1e-300);
-    for (size_t i = 0; i < size(); ++i) {
-        if (!m_ents[i]) continue;
-        const CKDReg2D& r = m_regs[i];
-        auto cx = [&](double x) { return std::clamp(int((x - m_all.vmin.x) / m_cellW), 0, m_nGrid - 1); };
-        auto cy = [&](double y) { return std::clamp(int((y - m_all.vmin.y) / m_cellH), 0, m_nGrid - 1); };
-        for (int x = cx(r.vmin.x); x <= cx(r.vmax.x); ++x)
-            for (int y = cy(r.vmin.y); y <= cy(r.vmax.y); ++y) m_cells[size_t(y) * size_t(m_nGrid) + size_t(x)].push_back(int(i));
+    auto cx = [&](double x) { return std::clamp(int((x - m_all.vmin.x) / m_cellW), 0, m_nGrid - 1); };
+    auto cy = [&](double y) { return std::clamp(int((y - m_all.vmin.y) / m_cellH), 0, m_nGrid - 1); };
+    // Counted first, then filled: one array for all cells.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < size(); ++i) {
+            if (!m_ents[i]) continue;
+            const CKDReg2D& r = m_regs[i];
+            for (int y = cy(r.vmin.y); y <= cy(r.vmax.y); ++y)
+                for (int x = cx(r.vmin.x); x <= cx(r.vmax.x); ++x) {
+                    const size_t c = size_t(y) * size_t(m_nGrid) + size_t(x);
+                    if (pass == 0) ++m_cellStart[c + 1];
+                    else m_cellItems[size_t(m_cellStart[c]++)] = int(i);
+                }
+        }
+        if (pass == 0) {
+            for (size_t c = 1; c < m_cellStart.size(); ++c) m_cellStart[c] += m_cellStart[c - 1];
+            m_cellItems.resize(size_t(m_cellStart.back()));
+        } else {
+            // Each start went on to the next cell's: shifted back.
+            for (size_t c = m_cellStart.size() - 1; c > 0; --c) m_cellStart[c] = m_cellStart[c - 1];
+            m_cellStart[0] = 0;
+        }
     }
 }
 
@@ -232,7 +258,9 @@ void COkEntAr::coNearOf(const CKDReg2D& reg, std::vector<int>& out) {
         return;
     for (int x = cx(reg.vmin.x); x <= cx(reg.vmax.x); ++x)
         for (int y = cy(reg.vmin.y); y <= cy(reg.vmax.y); ++y)
-            for (int i : m_cells[size_t(y) * size_t(m_nGrid) + size_t(x)]) {
+            for (size_t c = size_t(y) * size_t(m_nGrid) + size_t(x), k = size_t(m_cellStart[c]);
+                 k < size_t(m_cellStart[c + 1]); ++k) {
+                const int i = m_cellItems[k];
                 if (m_seen[size_t(i)] == m_stamp) continue;
                 m_seen[size_t(i)] = m_stamp;
                 if (reg.kIsOverlap(m_regs[size_t(i)])) out.push_back(i);
@@ -257,44 +285,73 @@ const std::vector<tagDVT2D>& COkEntAr::coCrossOf(int a, int b) {
 
 bool COkEntAr::coMaySurround(const tagDVT2D& pt) { return coMaySurround(pt, -1); }
 
+namespace {
+
+// Whether the extents r and q, each widened by the junction tolerance twice, are linked (either
+// one widened overlaps the other).
+bool loopLinked(const CKDReg2D& r, const CKDReg2D& q) {
+    CKDReg2D a = r, b = q;
+    a.kExpand(2 * kTraceTolr);
+    b.kExpand(2 * kTraceTolr);
+    return a.kIsOverlap(q) || b.kIsOverlap(r);
+}
+
+} // namespace
+
 bool COkEntAr::coMaySurround(const tagDVT2D& pt, int pos) {
     if (!zlloop::s_bSelLoopAutoPrune) return true;
     coPrepare();
-    if (pos >= 0 && m_group.size() != size()) {
-        // Linked sets by overlapping extents (widened by the tolerance), a union of the
-        // junctions the search can follow.
-        m_group.resize(size());
-        for (size_t i = 0; i < size(); ++i) m_group[i] = int(i);
-        auto root = [&](int i) {
-            while (m_group[size_t(i)] != i) i = m_group[size_t(i)] = m_group[size_t(m_group[size_t(i)])];
-            return i;
-        };
-        std::vector<int> near;
-        for (size_t i = 0; i < size(); ++i) {
-            if (!m_ents[i]) continue;
-            CKDReg2D r = m_regs[i];
-            r.kExpand(2 * kTraceTolr);
-            coNearOf(r, near);
-            for (int j : near) {
-                const int a = root(int(i)), b = root(j);
-                if (a != b) m_group[size_t(std::max(a, b))] = std::min(a, b);
-            }
-        }
-        for (size_t i = 0; i < size(); ++i) m_group[i] = root(int(i));
-    }
-    const int group = pos >= 0 ? m_group[size_t(pos)] : -1;
     constexpr double t = kTraceTolr;
     bool left = false, up = false, down = false;
-    for (size_t i = 0; i < size() && !(left && up && down); ++i) {
-        if (!m_ents[i] || (group >= 0 && m_group[i] != group)) continue;
+    auto see = [&](size_t i) {
         const CKDReg2D& r = m_regs[i];
         const bool spansY = r.vmin.y <= pt.y + t && r.vmax.y >= pt.y - t;
         const bool spansX = r.vmin.x <= pt.x + t && r.vmax.x >= pt.x - t;
         left = left || (spansY && r.vmin.x <= pt.x + t);
         up = up || (spansX && r.vmax.y >= pt.y - t);
         down = down || (spansX && r.vmin.y <= pt.y + t);
+        return left && up && down;
+    };
+    if (pos < 0) {
+        for (size_t i = 0; i < size(); ++i)
+            if (m_ents[i] && see(i)) return true;
+        return false;
     }
-    return left && up && down;
+    if (size_t(pos) >= size() || !m_ents[size_t(pos)]) return false;
+    // The answers of the linked set are shared: kept per point for the other starts.
+    if (m_reach.size() != size() || m_reachPt.x != pt.x || m_reachPt.y != pt.y) {
+        m_reach.assign(size(), 0);
+        m_reachPt = pt;
+    }
+    if (m_reach[size_t(pos)] != 0) return m_reach[size_t(pos)] > 0;
+    // Grows the linked set outward from pos through the cells, until its extents reach round pt
+    // or it holds no more elements.
+    std::vector<int> queue{pos}, near;
+    m_reach[size_t(pos)] = 2;
+    int8_t answer = 0;
+    for (size_t head = 0; head < queue.size() && answer == 0; ++head) {
+        const size_t i = size_t(queue[head]);
+        if (see(i)) {
+            answer = 1;
+            break;
+        }
+        CKDReg2D wide = m_regs[i];
+        wide.kExpand(4 * t);
+        coNearOf(wide, near);
+        for (int j : near) {
+            const int8_t known = m_reach[size_t(j)];
+            if (known == 2 || !loopLinked(m_regs[i], m_regs[size_t(j)])) continue;
+            if (known != 0) {
+                answer = known;
+                break;
+            }
+            m_reach[size_t(j)] = 2;
+            queue.push_back(j);
+        }
+    }
+    if (answer == 0) answer = -1;
+    for (int i : queue) m_reach[size_t(i)] = answer;
+    return answer > 0;
 }
 
 // ------------------------------------------------------------------ open space
@@ -304,6 +361,7 @@ namespace {
 constexpr double kOpenClear = 10 * kTraceTolr; // clearance kept from every element
 constexpr int kOpenCells = 512;                // cells along the longer side of the grid
 constexpr int kOpenLocal = 64;                 // and of a finer grid over 5 x 5 of its cells
+constexpr int kOpenWindow = 24;                // cells each side of the point in the first window
 
 // The geometry of one element for the open-space proof: a segment, a circular arc (a circle
 // sweeps a full turn) or, for the other kinds, its extent.
@@ -509,6 +567,16 @@ struct OpenGrid {
 
 namespace {
 
+// Blocks the cells of grid within the clearance widen of the pieces of shapes that meet it.
+void openBlockWithin(const std::vector<OpenShape>& shapes, OpenGrid& grid, double widen) {
+    CKDReg2D win = grid.box();
+    win.kExpand(widen);
+    for (const OpenShape& s : shapes)
+        if (s.box.kIsOverlapEx(win, s.slack + s.r))
+            openPiecesIn(s, 0.0, 1.0, openPointAt(s, 0.0), openPointAt(s, 1.0), win, grid.h,
+                         [&](const CKDReg2D& r) { grid.block(r, widen); });
+}
+
 // Seeds into stack the clear cells of grid that pt reaches: those meeting its free disc of
 // radius room or, when there are none, those that finer grids over the cells around pt lead to.
 void openSeed(const std::vector<OpenShape>& shapes, OpenGrid& grid, const tagDVT2D& pt, double room, double widen,
@@ -523,12 +591,7 @@ void openSeed(const std::vector<OpenShape>& shapes, OpenGrid& grid, const tagDVT
     if (hf > grid.h / 4) return;
     OpenGrid local(grid.x0 + c0 * grid.h, grid.y0 + r0 * grid.h, hf, int(std::ceil((c1 - c0 + 1) * grid.h / hf)),
                    int(std::ceil((r1 - r0 + 1) * grid.h / hf)));
-    CKDReg2D win = local.box();
-    win.kExpand(widen);
-    for (const OpenShape& s : shapes)
-        if (s.box.kIsOverlapEx(win, s.slack + s.r))
-            openPiecesIn(s, 0.0, 1.0, openPointAt(s, 0.0), openPointAt(s, 1.0), win, hf,
-                         [&](const CKDReg2D& r) { local.block(r, widen); });
+    openBlockWithin(shapes, local, widen);
     std::vector<int> fine;
     openSeed(shapes, local, pt, room, widen, fine, depth - 1);
     // Every clear cell of grid that a reached cell of the finer one meets joins the flood.
@@ -573,6 +636,22 @@ int COkEntAr::coReachesOpen(const tagDVT2D& pt) {
     OpenGrid grid(m_all.vmin.x - kOpenClear - 2 * h, m_all.vmin.y - kOpenClear - 2 * h, h, int(std::ceil(w / h)) + 4,
                   int(std::ceil(hgt / h)) + 4);
     if (!grid.box().kIsInSide(pt, 0.0)) return 1;
+    // First a window of the grid's cells around pt with the elements meeting it only: when the
+    // flood there keeps off the window's border, the clear cells around pt are enclosed.
+    {
+        const int cx = grid.col(pt.x), cy = grid.row(pt.y);
+        const int c0 = std::max(cx - kOpenWindow, 0), c1 = std::min(cx + kOpenWindow, grid.nx - 1);
+        const int r0 = std::max(cy - kOpenWindow, 0), r1 = std::min(cy + kOpenWindow, grid.ny - 1);
+        OpenGrid local(grid.x0 + c0 * h, grid.y0 + r0 * h, h, c1 - c0 + 1, r1 - r0 + 1);
+        openBlockWithin(shapes, local, widen);
+        std::vector<int> stack;
+        openSeed(shapes, local, pt, room, widen, stack, 16);
+        // No clear cell there to start from: nothing can be told.
+        if (stack.empty()) return -1;
+        const bool border = local.flood(
+            stack, [&](int x, int y) { return x == 0 || y == 0 || x == local.nx - 1 || y == local.ny - 1; });
+        if (!border) return 0;
+    }
     for (const OpenShape& s : shapes) openPieces(s, h, [&](const CKDReg2D& r) { grid.block(r, widen); });
     std::vector<int> stack;
     openSeed(shapes, grid, pt, room, widen, stack, 16);

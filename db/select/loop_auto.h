@@ -99,11 +99,15 @@ private:
     CKDReg2D m_all;
     int m_nGrid = 0;
     double m_cellW = 1.0, m_cellH = 1.0;
-    std::vector<std::vector<int>> m_cells;
+    std::vector<int64_t> m_cellStart; // per cell the first of its elements in m_cellItems
+    std::vector<int> m_cellItems;
     std::vector<unsigned> m_seen;
     unsigned m_stamp = 0;
     std::unordered_map<uint64_t, std::vector<tagDVT2D>> m_cross;
-    std::vector<int> m_group; // the linked set of each element (its root), found on first use
+    // Per element, whether its linked set may surround m_reachPt: 0 not known, 1 yes, -1 no,
+    // 2 being gathered.
+    std::vector<int8_t> m_reach;
+    tagDVT2D m_reachPt{0.0, 0.0};
 };
 
 // A junction found by the tracing: the point, the turn angle, which end of the other entity

@@ -9,6 +9,7 @@
 #include "select_support.h"
 #include "tests/support/test_math.h"
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -256,6 +257,131 @@ TEST_F(LoopOpen, EarlyExitsKeepEveryResult) {
     // Both outcomes are exercised, and the proof decides a good share of the picks.
     EXPECT_GT(found, picks / 10) << picks;
     EXPECT_GT(open, picks / 5) << picks;
+}
+
+// Random lines over the span with small separate squares among them: linked sets of every size.
+void drawSquaresAndLines(LoopOpen& t, std::mt19937& rng, double span) {
+    std::uniform_real_distribution<double> u(0, span), f(0, 1);
+    const int squares = 3 + int(rng() % 6), lines = int(rng() % 8);
+    for (int i = 0; i < squares; ++i) {
+        const double x = u(rng), y = u(rng), w = span * (0.02 + 0.1 * f(rng));
+        t.rect(x, y, x + w, y + w);
+    }
+    for (int i = 0; i < lines; ++i) {
+        const tagDVT2D a{u(rng), u(rng)};
+        const double len = span * 0.3 * f(rng), dir = 2 * kPi * f(rng);
+        t.add(line(a, {a.x + len * std::cos(dir), a.y + len * std::sin(dir)}));
+    }
+}
+
+TEST_F(LoopOpen, LinkedSetsAgreeWithAllPairs) {
+    // Whether the set linked with a start can surround the point, against the sets joined over
+    // every pair of extents (widened by twice the junction tolerance), asked from many points in
+    // turn of one array and for the starts in a shuffled order.
+    std::mt19937 rng(9094);
+    int yes = 0, no = 0;
+    for (double s : tvtest::kScales) {
+        const double span = 100 * s;
+        std::uniform_real_distribution<double> u(-0.1 * span, 1.1 * span);
+        for (int round = 0; round < 30; ++round) {
+            grp()->ckEmpty();
+            if (round % 2) drawRandom(*this, rng, span);
+            else drawSquaresAndLines(*this, rng, span);
+            const int n = grp()->ckGetEntCn();
+            std::vector<CKDReg2D> regs(static_cast<size_t>(n));
+            std::vector<int> root(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) {
+                regs[size_t(i)].kPreReg();
+                ASSERT_TRUE(at(i)->coGetReg2D(&regs[size_t(i)], grp()));
+                root[size_t(i)] = i;
+            }
+            auto find = [&](int i) {
+                while (root[size_t(i)] != i) i = root[size_t(i)];
+                return i;
+            };
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j) {
+                    CKDReg2D w = regs[size_t(i)];
+                    w.kExpand(0.002);
+                    if (w.kIsOverlap(regs[size_t(j)])) root[size_t(find(i))] = find(j);
+                }
+            COkEntAr ents;
+            for (int i = 0; i < n; ++i) ents.push_back(_CkENT(grp(), i));
+            for (int k = 0; k < 6; ++k) {
+                const tagDVT2D p{u(rng), u(rng)};
+                std::vector<int> order(static_cast<size_t>(n));
+                for (int i = 0; i < n; ++i) order[size_t(i)] = i;
+                std::shuffle(order.begin(), order.end(), rng);
+                for (int pos : order) {
+                    bool left = false, up = false, down = false;
+                    const double t = 0.001;
+                    for (int i = 0; i < n; ++i) {
+                        if (find(i) != find(pos)) continue;
+                        const CKDReg2D& r = regs[size_t(i)];
+                        const bool spansY = r.vmin.y <= p.y + t && r.vmax.y >= p.y - t;
+                        const bool spansX = r.vmin.x <= p.x + t && r.vmax.x >= p.x - t;
+                        left = left || (spansY && r.vmin.x <= p.x + t);
+                        up = up || (spansX && r.vmax.y >= p.y - t);
+                        down = down || (spansX && r.vmin.y <= p.y + t);
+                    }
+                    const bool want = left && up && down;
+                    (want ? yes : no) += 1;
+                    ASSERT_EQ(ents.coMaySurround(p, pos), want) << s << " round " << round << " pos " << pos;
+                }
+            }
+        }
+    }
+    EXPECT_GT(yes, 100);
+    EXPECT_GT(no, 100);
+}
+
+TEST_F(LoopOpen, EarlyExitsKeepEveryTrack) {
+    // The loops found with the early exits, piece by piece and in order, are those of the full
+    // search: points inside squares, on the random lines' faces and anywhere.
+    std::mt19937 rng(4094);
+    int found = 0;
+    for (double s : tvtest::kScales) {
+        const double span = 100 * s;
+        std::uniform_real_distribution<double> u(-0.1 * span, 1.1 * span), f(0.1, 0.9);
+        for (int round = 0; round < 25; ++round) {
+            grp()->ckEmpty();
+            if (round % 2) drawRandom(*this, rng, span);
+            else drawSquaresAndLines(*this, rng, span);
+            for (int k = 0; k < 8; ++k) {
+                tagDVT2D p{u(rng), u(rng)};
+                if (k % 2 == 0) {
+                    // Within the extent of some entity.
+                    CKDReg2D r;
+                    r.kPreReg();
+                    at(int(rng() % unsigned(grp()->ckGetEntCn())))->coGetReg2D(&r, grp());
+                    p = {r.vmin.x + f(rng) * r.dx(), r.vmin.y + f(rng) * r.dy()};
+                }
+                CZlPtrkGrp pruned(&base), plain(&base);
+                CKDReg2D r1, r2;
+                r1.kPreReg();
+                r2.kPreReg();
+                zlloop::s_bSelLoopAutoPrune = true;
+                const int a = grp()->ckSelLoopAuto(0, &p, &pruned, &r1, 0, 0, 0, 0);
+                zlloop::s_bSelLoopAutoPrune = false;
+                const int b = grp()->ckSelLoopAuto(0, &p, &plain, &r2, 0, 0, 0, 0);
+                found += b;
+                ASSERT_EQ(a, b) << s << " round " << round << " point " << p.x << "," << p.y;
+                ASSERT_EQ(pruned.ckGetCn(), plain.ckGetCn()) << s << " round " << round;
+                for (int i = 0; i < plain.ckGetCn(); ++i) {
+                    const CZlPtrk& x = pruned.ckGetAt(i);
+                    const CZlPtrk& y = plain.ckGetAt(i);
+                    EXPECT_EQ(x.m_ent.idx, y.m_ent.idx) << s << " round " << round << " track " << i;
+                    EXPECT_EQ(x.m_byAttr, y.m_byAttr);
+                    EXPECT_EQ(x.m_byClose, y.m_byClose);
+                    EXPECT_EQ(x.m_vt0.x, y.m_vt0.x);
+                    EXPECT_EQ(x.m_vt0.y, y.m_vt0.y);
+                    EXPECT_EQ(x.m_vt1.x, y.m_vt1.x);
+                    EXPECT_EQ(x.m_vt1.y, y.m_vt1.y);
+                }
+            }
+        }
+    }
+    EXPECT_GT(found, 40);
 }
 
 } // namespace
