@@ -1,8 +1,8 @@
 #pragma once
 // Base of the dimension entities (type code 0): attributes, font and value text, cached
 // region, text box and figure, the dimension's own scale and the position of the number in
-// the value text. The old-version records are not built yet; the coordinate dimension has
-// no oldest-layout record either (the other classes have theirs).
+// the value text. The coordinate dimension has no oldest-layout and no old-version record
+// (the other classes have theirs).
 
 #include "db/core/entity.h"
 #include "db/core/pending_records.h"
@@ -41,6 +41,20 @@ public:
     int ckReadZil(plat::CFile* file, int version) override;
     // Drops the cached figure and clears the validity word.
     void coInvalidate() override;
+    // Dimensions are never written in old-version form: nothing (db/file/records/oldv_dim.cpp).
+    using CZlEnt::ckWriteOldV;
+    void ckWriteOldV(plat::CFile* file, CZlEntGrp* grp) override;
+    // The dimension text offset of the old-version file being read, in force while the old
+    // records lay out their texts when above 1e-6 (0: none kept). The scope sets it for the
+    // entity section of one read and clears it afterwards.
+    static double sm_dOldVTextOffset;
+    class OldVTextOffsetScope {
+    public:
+        explicit OldVTextOffsetScope(double offset) { sm_dOldVTextOffset = offset; }
+        ~OldVTextOffsetScope() { sm_dOldVTextOffset = 0.0; }
+        OldVTextOffsetScope(const OldVTextOffsetScope&) = delete;
+        OldVTextOffsetScope& operator=(const OldVTextOffsetScope&) = delete;
+    };
     // Grips and their moves (the kinds' points through ckChxEntPnt).
     int czGetCtrlVt(CKVt2DMNAr& out) override;
     int czSetCtrlVt(CZlEntGrp& grp, tagDVT2D& pt, int index, DWORD flags) override;

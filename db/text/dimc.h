@@ -50,6 +50,9 @@ public:
     using CZlEnt::ckWriteZil;
     void ckWriteZil(plat::CFile* file, int version) override;
     int ckReadZil(plat::CFile* file, int version) override;
+    // Old-version record (db/file/records/oldv_dim.cpp).
+    using CZlEnt::ckReadOldV;
+    int ckReadOldV(plat::CFile* file, CZlEntGrp* grp) override;
     CKObjZil* ckDup(CZlEntGrp* grp) override;
 
     // ---- re-computation ----

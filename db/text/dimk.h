@@ -16,6 +16,10 @@ public:
     // 19.
     int ckType() override;
     CKObjZil* ckDup(CZlEntGrp* grp) override;
+    // The angle dimension's old-version record, then kind 15 with the arc-length type from
+    // attribute byte 3 (db/file/records/oldv_dim.cpp).
+    using CZlEnt::ckReadOldV;
+    int ckReadOldV(plat::CFile* file, CZlEntGrp* grp) override;
     // Dimension-arc ends, extension lines, text point, text; 1, or 0 with the points as on
     // entry when no dimension arc passes through the pick.
     int ckChxEntPnt(CZlEntGrp* grp, tagDVT2D* pts, int keep, tagDVT2D* legs) override;

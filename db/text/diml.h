@@ -64,6 +64,9 @@ public:
     using CZlEnt::ckWriteZil;
     void ckWriteZil(plat::CFile* file, int version) override;
     int ckReadZil(plat::CFile* file, int version) override;
+    // Old-version record (db/file/records/oldv_dim.cpp).
+    using CZlEnt::ckReadOldV;
+    int ckReadOldV(plat::CFile* file, CZlEntGrp* grp) override;
     // A copy with its own previous span, property record, no parameter list and no figure.
     CKObjZil* ckDup(CZlEntGrp* grp) override;
 

@@ -264,7 +264,14 @@ TEST(EntityFactory, RecordsOfClassesNotYetBuiltFailHonestly) {
             EXPECT_NO_THROW(e->ckWrite(&out)) << "code " << r.code;
         in.SeekToBegin();
         EXPECT_EQ(e->ckReadOldV(&in, nullptr), 0) << "code " << r.code;
-        EXPECT_THROW(e->ckWriteOldV(&out, nullptr), CFileException) << "code " << r.code;
+        // Dimensions are never written in old-version form (tests/db/oldvdim_read_test.cpp).
+        if ((r.code >= 12 && r.code <= 20) || r.code == 71) {
+            out.SetLength(0);
+            EXPECT_NO_THROW(e->ckWriteOldV(&out, nullptr)) << "code " << r.code;
+            EXPECT_EQ(out.GetLength(), 0u) << "code " << r.code;
+        } else {
+            EXPECT_THROW(e->ckWriteOldV(&out, nullptr), CFileException) << "code " << r.code;
+        }
     }
 }
 

@@ -401,6 +401,7 @@ int CZlBase::ckReadOldV(plat::CArchive& ar, int readDefs, int envMode, int keepL
             }
             theEntityGrow() = int32_t(std::min<DWORD>(m_picInfo.m_dwEntCn, std::numeric_limits<int32_t>::max()));
             // The file's dimension text offset serves its dimensions; the drawing keeps its own.
+            const CZlDim::OldVTextOffsetScope dimOffset((envMode & 1) ? 0.0 : m_env.m_dDimTxtOff);
             if (!(envMode & 1)) m_env.m_dDimTxtOff = textOffset;
             ok = m_pGrpRoot->ckReadOldV(file, &params);
         }
