@@ -48,6 +48,10 @@ public:
     // records lay out their texts when above 1e-6 (0: none kept). The scope sets it for the
     // entity section of one read and clears it afterwards.
     static double sm_dOldVTextOffset;
+    // Whether a kind read from a record belongs to the class of the type code (linear 0-4 and
+    // 6, angle 8 and 9, ordinate 7, half 5 and 18; any kind for the other classes, whose
+    // readers set it): the layouts of a class address only that class's point array.
+    static int s_ckIsKindOfClass(int type, int kind);
     class OldVTextOffsetScope {
     public:
         explicit OldVTextOffsetScope(double offset) { sm_dOldVTextOffset = offset; }

@@ -469,6 +469,8 @@ int CZlDims::ckReadZil(plat::CFile* file, int version) {
         return 0;
     _CZlDims g;
     g.coFromImage(image);
+    // Another class's kind would lay out points this class does not have.
+    if (!s_ckIsKindOfClass(20, tail.attr.m_byKind)) return 0;
     if (!readDimTexts(*this, file, version, dimScaleBytes(version), false, tail)) return 0;
     m_dims = g;
     commitDimTail(*this, tail);

@@ -435,3 +435,28 @@ TEST(OldDimFile, FileTextOffsetHandedToTheRecords) {
     const _CZlFont& font = r->m_strAttr.m_font;
     EXPECT_NEAR(std::hypot(font.m_dRefOffX, font.m_dRefOffY), 1.0, 1e-9);
 }
+
+// A half dimension whose record names a kind of another class fails in every layout: its
+// layout would address points beyond its own.
+TEST_F(OldDimRead, HalfDimensionOfForeignKindFailsInEveryLayout) {
+    for (int kind : {0, 3, 6, 7, 18}) {
+        CZlDims src;
+        src.m_dimAttr.m_byKind = BYTE(kind);
+        src.m_strAttr.m_font.ckInitFontRef();
+        src.m_strAttr.m_str = "40";
+        src.m_dims.pts[1] = {20.0, 0.0};
+        src.m_dims.pts[4] = {20.0, 10.0};
+        for (int layout : {20, 11, 4, 0}) {
+            plat::CMemFile f;
+            // The oldest layout's reader takes the frame's length first.
+            const BYTE frame[2] = {0, 0};
+            if (!layout) f.Write(frame, 2);
+            if (layout) src.ckWriteZil(&f, layout);
+            else src.ckWrite(&f);
+            f.SeekToBegin();
+            CZlDims dst;
+            const int ok = layout ? dst.ckReadZil(&f, layout) : dst.ckRead(&f);
+            EXPECT_EQ(ok, kind == 18 ? 1 : 0) << kind << " layout " << layout;
+        }
+    }
+}

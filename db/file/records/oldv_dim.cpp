@@ -32,6 +32,21 @@ double CZlDim::sm_dOldVTextOffset = 0.0;
 
 void CZlDim::ckWriteOldV(plat::CFile*, CZlEntGrp*) {}
 
+int CZlDim::s_ckIsKindOfClass(int type, int kind) {
+    switch (type) {
+    case 12:
+        return (kind >= 0 && kind <= 4) || kind == 6;
+    case 13:
+        return kind == 8 || kind == 9;
+    case 14:
+        return kind == 7;
+    case 20:
+        return kind == 5 || kind == 18;
+    default:
+        return 1;
+    }
+}
+
 namespace zloldvdim {
 
 using namespace dimgeo;
@@ -253,27 +268,10 @@ OldRadBytes readRadBytes(OldDimIn& in, CZlDimAttr& a) {
     return r;
 }
 
-// Whether a kind read from a body belongs to the class: the layouts of one class's kinds
-// address the point array of that class only.
-bool oldKindOfClass(int type, int kind) {
-    switch (type) {
-    case 12:
-        return (kind >= 0 && kind <= 4) || kind == 6;
-    case 13:
-        return kind == 8 || kind == 9;
-    case 14:
-        return kind == 7;
-    case 20:
-        return kind == 5 || kind == 18;
-    default:
-        return true;
-    }
-}
-
 // The old text attribute and the commit of geometry, attributes and text; a kind foreign to
 // the class fails the record.
 template <class G> bool oldCommit(OldDimIn& in, CZlDim& d, G& geom, const BYTE* image, CZlDimAttr& a) {
-    if (!oldKindOfClass(d.ckType(), a.m_byKind)) return false;
+    if (!CZlDim::s_ckIsKindOfClass(d.ckType(), a.m_byKind)) return false;
     a.m_byGroupMark = 0;
     CZlStrAttr str = d.m_strAttr;
     if (!in.ok() || !readOldText(in, str)) return false;

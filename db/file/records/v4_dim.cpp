@@ -278,7 +278,7 @@ void CZlDims::ckWrite(plat::CFile* file) {
 int CZlDims::ckRead(plat::CFile* file) {
     _CZlDims g;
     DimV4Read r;
-    if (!v4ReadDimImage(*this, file, kFormDimo, g, r)) return 0;
+    if (!v4ReadDimImage(*this, file, kFormDimo, g, r) || !s_ckIsKindOfClass(20, r.attr.m_byKind)) return 0;
     m_dims = g;
     commitDimV4(*this, r);
     return 1;
