@@ -268,6 +268,73 @@ OldRadBytes readRadBytes(OldDimIn& in, CZlDimAttr& a) {
     return r;
 }
 
+// Byte 2, zero omission, the old line form (returned) and byte 3, as the linear, angle,
+// ordinate and half bodies hold them.
+int readFormBytes(OldDimIn& in, CZlDimAttr& a) {
+    a.m_byDecimals = in.u8();
+    a.ckSetDimA_zomit(in.u8());
+    const int form = in.u8();
+    a.m_byTierNo = in.u8();
+    return form;
+}
+
+// Overshoot and the first terminal length at image[at..at + 16), the length copied to the
+// second terminal and the leader terminal.
+void readTermLengths(OldDimIn& in, BYTE* image, int at) {
+    in.block(image, at, at + 16);
+    std::memcpy(image + at + 16, image + at + 8, 8);
+    std::memcpy(image + at + 24, image + at + 8, 8);
+}
+
+// The switches sw1, sw2 and (byte exactly 1) the inside direction, then the two terminal
+// kinds and the leader terminal (2 read as 3).
+void readSwitchesAndTerms(OldDimIn& in, CZlDimAttr& a) {
+    a.ckSetDimA_sw1(in.u8());
+    a.ckSetDimA_sw2(in.u8());
+    a.ckSetDimA_SideDir(in.u8());
+    a.m_byTermStart = in.u8();
+    a.m_byTermEnd = in.u8();
+    const BYTE leaderTerm = in.u8();
+    a.m_byLeaderTerm = leaderTerm == 2 ? 3 : leaderTerm;
+}
+
+// A free text of the linear and angle dimensions: its offsets (s - ref) / P + T n; the unit
+// direction towards W.
+tagDVT2D oldFreeLineText(_CZlFont& f, const OldDimCtx& c, const tagDVT2D& s, const tagDVT2D& ref) {
+    tagDVT2D n;
+    const tagDVT2D d = oldFreeText(f, c.w, s, &n);
+    setOffsets(f, add(mul(sub(s, ref), 1.0 / c.paper), mul(n, c.textOff)));
+    return d;
+}
+
+// The line form of the current model set from the old one, then the typed-text switch; the
+// new line form.
+int oldFormAndText(CZlDim& d, const OldDimCtx& c, int old, const tagDVT2D& a, const tagDVT2D& b,
+                   const tagDVT2D& s) {
+    const int lf = oldLineForm(old, c.w, a, b, s, c.readOff);
+    d.m_dimAttr.m_byLeaderMode = BYTE(lf);
+    oldTextSwitch(d, c.base);
+    return lf;
+}
+
+// The text of the diameter and chamfer dimensions: on a free line W one unit from s along x,
+// offsets T n (plus those read with addRead), the text point s copied to pts[copyTo]; the
+// standard layout for forms 0 and 1 with the leader direction (1, 0).
+void oldStepText(CZlDim& d, const OldDimCtx& c, int lf, tagDVT2D* pts, const tagDVT2D& s, int copyTo,
+                 bool addRead, tagDVT2D* leaderDir) {
+    _CZlFont& f = d.m_strAttr.m_font;
+    if (lf == 2 || lf == 3) {
+        tagDVT2D n;
+        *leaderDir = oldFreeText(f, oldUnitStep(c.w, s), s, &n);
+        const tagDVT2D off = mul(n, c.textOff);
+        setOffsets(f, addRead ? add(off, c.readOff) : off);
+        pts[copyTo] = s;
+    } else if (lf <= 1) {
+        oldRadStd(d, c, pts);
+        *leaderDir = {1.0, 0.0};
+    }
+}
+
 // The old text attribute and the commit of geometry, attributes and text; a kind foreign to
 // the class fails the record.
 template <class G> bool oldCommit(OldDimIn& in, CZlDim& d, G& geom, const BYTE* image, CZlDimAttr& a) {
@@ -312,20 +379,9 @@ int CZlDiml::ckReadOldV(plat::CFile* file, CZlEntGrp* grp) {
     const tagDVT2D w = in.pt();
     a.m_byKind = in.u8();
     in.block(image, 240, 256);
-    a.m_byDecimals = in.u8();
-    a.ckSetDimA_zomit(in.u8());
-    const int oldForm = in.u8();
-    a.m_byTierNo = in.u8();
-    in.block(image, 256, 272);
-    std::memcpy(image + 272, image + 264, 8);
-    std::memcpy(image + 280, image + 264, 8);
-    a.ckSetDimA_sw1(in.u8());
-    a.ckSetDimA_sw2(in.u8());
-    a.ckSetDimA_SideDir(in.u8());
-    a.m_byTermStart = in.u8();
-    a.m_byTermEnd = in.u8();
-    const BYTE leaderTerm = in.u8();
-    a.m_byLeaderTerm = leaderTerm == 2 ? 3 : leaderTerm;
+    const int oldForm = readFormBytes(in, a);
+    readTermLengths(in, image, 256);
+    readSwitchesAndTerms(in, a);
     plat::putLEDouble(image + 288, in.f64() * std::numbers::pi / 180.0);
     a.ckSetDimA_bflag(in.u8());
     in.block(image, 296, 320);
@@ -338,18 +394,14 @@ int CZlDiml::ckReadOldV(plat::CFile* file, CZlEntGrp* grp) {
     _CZlFont& f = m_strAttr.m_font;
     tagDVT2D s = p[12];
     p[10] = (a.m_byKind == 3 || a.m_byKind == 4) ? p[5] : mid(p[4], p[5]);
-    const int lf = oldLineForm(oldForm, w, p[4], p[5], s, c.readOff);
-    m_dimAttr.m_byLeaderMode = BYTE(lf);
-    oldTextSwitch(*this, c.base);
-    if (lf != 2 && lf != 3) g.leaderDir = {1.0, 0.0};
+    const int lf = oldFormAndText(*this, c, oldForm, p[4], p[5], s);
+    g.leaderDir = {1.0, 0.0};
     if (lf == 2 || lf == 3) {
-        tagDVT2D n;
-        g.leaderDir = oldFreeText(f, w, s, &n);
-        setOffsets(f, add(mul(sub(s, p[10]), 1.0 / c.paper), mul(n, c.textOff)));
+        g.leaderDir = oldFreeLineText(f, c, s, p[10]);
     } else if (lf == 4 || lf == 5) {
         s = foot(s, p[4], p[5]);
         p[12] = s;
-        int r = s_ckCalLlinParlVt(p[4], p[5], s, nullptr, nullptr, nullptr);
+        const int r = s_ckCalLlinParlVt(p[4], p[5], s, nullptr, nullptr, nullptr);
         const tagDVT2D& e = lf == 5 ? p[4] : p[5];
         const tagDVT2D u = dimUnit(sub(s, mid(p[4], p[5])), {0.0, 0.0});
         const tagDVT2D off = add(sub(s, e), mul(u, r == 1 ? g.termLengthStart : 0.0));
@@ -380,20 +432,9 @@ int CZlDima::ckReadOldV(plat::CFile* file, CZlEntGrp* grp) {
     const tagDVT2D w = in.pt();
     a.m_byKind = in.u8();
     in.block(image, 192, 208);
-    a.m_byDecimals = in.u8();
-    a.ckSetDimA_zomit(in.u8());
-    const int oldForm = in.u8();
-    a.m_byTierNo = in.u8();
-    in.block(image, 208, 224);
-    std::memcpy(image + 224, image + 216, 8);
-    std::memcpy(image + 232, image + 216, 8);
-    a.ckSetDimA_sw1(in.u8());
-    a.ckSetDimA_sw2(in.u8());
-    a.ckSetDimA_SideDir(in.u8());
-    a.m_byTermStart = in.u8();
-    a.m_byTermEnd = in.u8();
-    const BYTE leaderTerm = in.u8();
-    a.m_byLeaderTerm = leaderTerm == 2 ? 3 : leaderTerm;
+    const int oldForm = readFormBytes(in, a);
+    readTermLengths(in, image, 208);
+    readSwitchesAndTerms(in, a);
     in.block(image, 240, 256);
     if (!oldCommit(in, *this, m_dima, image, a)) return 0;
 
@@ -403,13 +444,9 @@ int CZlDima::ckReadOldV(plat::CFile* file, CZlEntGrp* grp) {
     _CZlFont& f = m_strAttr.m_font;
     const tagDVT2D s = p[10];
     p[9] = turnAbout(p[3], p[0], _kGet2dAngleOf3P(&p[0], &p[3], &p[4]) / 2);
-    const int lf = oldLineForm(oldForm, w, p[3], p[4], s, c.readOff);
-    m_dimAttr.m_byLeaderMode = BYTE(lf);
-    oldTextSwitch(*this, c.base);
+    const int lf = oldFormAndText(*this, c, oldForm, p[3], p[4], s);
     if (lf == 2 || lf == 3) {
-        tagDVT2D n;
-        g.leaderDir = oldFreeText(f, w, s, &n);
-        setOffsets(f, add(mul(sub(s, p[9]), 1.0 / c.paper), mul(n, c.textOff)));
+        g.leaderDir = oldFreeLineText(f, c, s, p[9]);
     } else if (lf <= 1) {
         double ox = 0.0, oy = 0.0;
         {
@@ -440,10 +477,7 @@ int CZlDimo::ckReadOldV(plat::CFile* file, CZlEntGrp* grp) {
     in.block(image, 0, 128);
     a.m_byKind = in.u8();
     in.block(image, 144, 160);
-    a.m_byDecimals = in.u8();
-    a.ckSetDimA_zomit(in.u8());
-    const int oldForm = in.u8();
-    a.m_byTierNo = in.u8();
+    const int oldForm = readFormBytes(in, a);
     in.block(image, 160, 184);
     a.m_byTermStart = in.u8();
     a.ckSetDimA_bflag(in.u8());
@@ -453,8 +487,7 @@ int CZlDimo::ckReadOldV(plat::CFile* file, CZlEntGrp* grp) {
 
     const OldDimCtx c = oldCtx(*this, grp, kOldOrigin);
     _CZlFont& f = m_strAttr.m_font;
-    const int lf = oldLineForm(oldForm, kOldOrigin, kOldOrigin, kOldOrigin, kOldOrigin, c.readOff);
-    oldTextSwitch(*this, c.base);
+    const int lf = oldFormAndText(*this, c, oldForm, kOldOrigin, kOldOrigin, kOldOrigin);
     f.m_vtDir = oldReadable(dimUnit(f.m_vtDir));
     m_dimAttr.m_byLeaderMode = 0;
     tagDVT2D q[_CZlDimo::kPtCn];
@@ -490,9 +523,7 @@ int CZlDimr::ckReadOldV(plat::CFile* file, CZlEntGrp* grp) {
     const OldDimCtx c = oldCtx(*this, grp, w);
     _CZlFont& f = m_strAttr.m_font;
     const tagDVT2D s = p[3];
-    const int lf = oldLineForm(rb.lineForm, w, kOldOrigin, kOldOrigin, s, c.readOff);
-    m_dimAttr.m_byLeaderMode = BYTE(lf);
-    oldTextSwitch(*this, c.base);
+    const int lf = oldFormAndText(*this, c, rb.lineForm, kOldOrigin, kOldOrigin, s);
     const bool kind10 = m_dimAttr.m_byKind == 10;
     if (kind10 && (lf == 2 || lf == 3)) {
         tagDVT2D n;
@@ -525,9 +556,7 @@ int CZlDimb::ckReadOldV(plat::CFile* file, CZlEntGrp* grp) {
     if (!oldCommit(in, *this, m_dimb, image, a)) return 0;
 
     const OldDimCtx c = oldCtx(*this, grp, kOldOrigin);
-    const int lf = oldLineForm(rb.lineForm, kOldOrigin, kOldOrigin, kOldOrigin, kOldOrigin, c.readOff);
-    m_dimAttr.m_byLeaderMode = BYTE(lf);
-    oldTextSwitch(*this, c.base);
+    const int lf = oldFormAndText(*this, c, rb.lineForm, kOldOrigin, kOldOrigin, kOldOrigin);
     if (lf < 2) oldRadStd(*this, c, m_dimb.pts);
     m_dimAttr.ckSetDimA_UnitDisp(1);
     return 1;
@@ -556,21 +585,9 @@ int CZlDimd::ckReadOldV(plat::CFile* file, CZlEntGrp* grp) {
     _CZlDimd& g = m_dimd;
     tagDVT2D* p = g.pts;
     const OldDimCtx c = oldCtx(*this, grp, w);
-    _CZlFont& f = m_strAttr.m_font;
     const tagDVT2D s = p[3];
-    const int lf = oldLineForm(rb.lineForm, w, kOldOrigin, kOldOrigin, s, c.readOff);
-    m_dimAttr.m_byLeaderMode = BYTE(lf);
-    oldTextSwitch(*this, c.base);
-    if (lf == 2 || lf == 3) {
-        tagDVT2D n;
-        g.leaderDir = oldFreeText(f, oldUnitStep(w, s), s, &n);
-        const tagDVT2D off = mul(n, c.textOff);
-        setOffsets(f, m_dimAttr.ckIsDimDiamHole() ? add(off, c.readOff) : off);
-        p[2] = s;
-    } else if (lf <= 1) {
-        oldRadStd(*this, c, p);
-        g.leaderDir = {1.0, 0.0};
-    }
+    const int lf = oldFormAndText(*this, c, rb.lineForm, kOldOrigin, kOldOrigin, s);
+    oldStepText(*this, c, lf, p, s, 2, m_dimAttr.ckIsDimDiamHole() != 0, &g.leaderDir);
     oldRadAlways(m_dimAttr);
     g.dimDistance = g.overshoot = 1.0;
     g.auxPt[0] = p[1];
@@ -597,20 +614,9 @@ int CZlDimc::ckReadOldV(plat::CFile* file, CZlEntGrp* grp) {
     _CZlDimc& g = m_dimc;
     tagDVT2D* p = g.pts;
     const OldDimCtx c = oldCtx(*this, grp, w);
-    _CZlFont& f = m_strAttr.m_font;
     const tagDVT2D s = p[4];
-    const int lf = oldLineForm(rb.lineForm, w, kOldOrigin, kOldOrigin, s, c.readOff);
-    m_dimAttr.m_byLeaderMode = BYTE(lf);
-    oldTextSwitch(*this, c.base);
-    if (lf == 2 || lf == 3) {
-        tagDVT2D n;
-        g.leaderDir = oldFreeText(f, oldUnitStep(w, s), s, &n);
-        setOffsets(f, mul(n, c.textOff));
-        p[3] = s;
-    } else if (lf <= 1) {
-        oldRadStd(*this, c, p);
-        g.leaderDir = {1.0, 0.0};
-    }
+    const int lf = oldFormAndText(*this, c, rb.lineForm, kOldOrigin, kOldOrigin, s);
+    oldStepText(*this, c, lf, p, s, 3, false, &g.leaderDir);
     oldRadAlways(m_dimAttr);
     g.dimDistance = g.overshoot = 1.0;
     g.extBase = p[2];
@@ -627,10 +633,7 @@ int CZlDims::ckReadOldV(plat::CFile* file, CZlEntGrp* grp) {
     in.block(image, 0, 128);
     a.m_byKind = in.u8();
     in.block(image, 144, 160);
-    a.m_byDecimals = in.u8();
-    a.ckSetDimA_zomit(in.u8());
-    const int oldForm = in.u8();
-    a.m_byTierNo = in.u8();
+    const int oldForm = readFormBytes(in, a);
     in.block(image, 160, 176);
     a.ckSetDimA_sw1(in.u8());
     a.ckSetDimA_SideDir(in.u8());
@@ -643,9 +646,7 @@ int CZlDims::ckReadOldV(plat::CFile* file, CZlEntGrp* grp) {
     tagDVT2D* p = m_dims.pts;
     p[8] = add(p[2], sub(p[4], p[3]));
     const OldDimCtx c = oldCtx(*this, grp, kOldOrigin);
-    const int lf = oldLineForm(oldForm, kOldOrigin, kOldOrigin, kOldOrigin, kOldOrigin, c.readOff);
-    m_dimAttr.m_byLeaderMode = BYTE(lf);
-    oldTextSwitch(*this, c.base);
+    const int lf = oldFormAndText(*this, c, oldForm, kOldOrigin, kOldOrigin, kOldOrigin);
     if (lf <= 1) {
         _CZlFont& f = m_strAttr.m_font;
         f.m_vtDir = oldReadable(dimUnit(f.m_vtDir));
