@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr int kTypeBlock = 99;
+constexpr int kDelCLineBlockType = 99;
 
-bool isPlainBlock(CZlEnt* e) { return e && e->ckType() == kTypeBlock && !e->ckIsCLine(); }
+bool isDelCLineBlock(CZlEnt* e) { return e && e->ckType() == kDelCLineBlockType && !e->ckIsCLine(); }
 
 } // namespace
 
@@ -25,7 +25,7 @@ int CZlEntGrp::coIsAbleDelAllCLine(int includeBlocks) {
     for (CZlEnt* e : m_entAr) {
         if (!e) continue;
         const bool cline = e->ckIsCLine();
-        if (!cline && !(includeBlocks && isPlainBlock(e))) continue;
+        if (!cline && !(includeBlocks && isDelCLineBlock(e))) continue;
         if (!ckExIsEnableDispEnt(e, 2) || !zlsel::filtersPass(base, e)) continue;
         if (cline) return 1;
         CZlEntGrp* member = s_coGetMemberGrp(e);
@@ -39,7 +39,7 @@ int CZlEntGrp::coCmdDelAllCLine(int includeBlocks, int& child) {
     if (includeBlocks && base) {
         for (int i = ckGetEntCn() - 1; i >= 0; --i) {
             CZlEnt* e = ckGetEntAt(i);
-            if (!isPlainBlock(e)) continue;
+            if (!isDelCLineBlock(e)) continue;
             CZlEntGrp* member = s_coGetMemberGrp(e);
             if (!member || !member->coIsAbleDelAllCLine(1)) continue;
             // Entered as a block edit would be, so that the steps replay in the member group.
