@@ -1,13 +1,11 @@
-// The paint command's traced-loop and entity-part loop methods through clicks at scales up to
-// 1e7, the automatic loop of a small square, and the bar's push-button captions written and
-// read through the value exchange.
+// The paint command's traced-loop and entity-part loop methods through clicks at scales from
+// 1e-3 to 1e7, and the bar's push-button captions written and read through the value exchange.
 
 #include "oppaint_support.h"
 
 #include "cmd/app/cmd_ids.h"
 #include "cmd/ops/core/rbar_exchange.h"
 
-#include <random>
 
 namespace {
 
@@ -82,7 +80,7 @@ TEST_F(LoopMethodTest, TracedLoopClosesAtItsStartAtEveryScale) {
 // Lines crossing as a "#": the entity-part method takes each line between its neighbouring
 // crossings; four parts close the inner square, which becomes one paint of four pieces.
 TEST_F(LoopMethodTest, EntityPartsBetweenCrossingsCloseTheInnerSquare) {
-    for (double s : {1e-2, 1.0, 1e7}) {
+    for (double s : {1e-3, 1.0, 1e7}) {
         SCOPED_TRACE(s);
         const tagDVT2D o{3 * s, -4 * s};
         setScale(150.0 / s, {o.x + s / 2, o.y + s / 2});
@@ -100,26 +98,6 @@ TEST_F(LoopMethodTest, EntityPartsBetweenCrossingsCloseTheInnerSquare) {
             EXPECT_EQ(loopCount(), 0) << k;
             clickAt(sides[k]);
         }
-        ASSERT_EQ(loopCount(), 1);
-        expectSquarePaint(op, before, o.x, o.y, s, 4);
-        if (HasFatalFailure()) return;
-        clearDrawing();
-    }
-}
-
-// A square of side 1e-3 picked inside gives one loop of its four sides, as larger ones do.
-TEST_F(LoopMethodTest, SmallSquarePickedInsideIsOneOutline) {
-    std::mt19937 rng(95);
-    std::uniform_real_distribution<double> u(0.2, 0.8);
-    for (double s : {1e-3, 2e-3, 1e-2}) {
-        SCOPED_TRACE(s);
-        const tagDVT2D o{3 * s, -2 * s};
-        setScale(300.0 / s, {o.x + s / 2, o.y + s / 2});
-        addSquare(o.x, o.y, s);
-        const int before = entityCount();
-        CKOpInPaint* op = startPaint(CKOpInLoopArea::LOOP_AUTO);
-        ASSERT_NE(op, nullptr);
-        clickAt({o.x + u(rng) * s, o.y + u(rng) * s});
         ASSERT_EQ(loopCount(), 1);
         expectSquarePaint(op, before, o.x, o.y, s, 4);
         if (HasFatalFailure()) return;

@@ -25,15 +25,7 @@ bool writeSymbolFileWithMarkup(const QString& path) {
         if (y == 5.0) e->SetMarkupBit();
         root->ckInc(e, 1, 0, nullptr);
     }
-    plat::CFile f;
-    if (!f.Open(path, plat::CFile::modeCreate | plat::CFile::modeWrite)) return false;
-    try {
-        db.ckWrite(&f);
-        f.Close();
-    } catch (const plat::CException&) {
-        return false;
-    }
-    return true;
+    return symbtest::writeDrawingFile(db, path);
 }
 
 } // namespace
