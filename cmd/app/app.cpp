@@ -249,6 +249,7 @@ void CZilApp::readCustomizeValues() {
     CKUi::sm_rgbOpe = background ? 0xFF0000 : 0x0000FF;
     CZilView::sm_rgbBack = background ? RGB(0, 0, 0) : RGB(255, 255, 255);
     readNavigation(c);
+    c.ReadTxSwSize(_CKMVar::sm_iTxSw, _CKMVar::sm_cnTxSize);
     applyColourContrast(background, true);
     c.ReadCopyProp(_CKMVar::sm_bHoldGrp);
     m_nBackground = background;

@@ -259,7 +259,7 @@ void CZilDoc::OnUpdateClineAllDelB(CCmdUI* cmdUI) {
     // Outside a block edit the edited group is the root group.
     CZlEntGrp* grp = thisEntGrp();
     ckEnableHandled(cmdUI, !frameLocked() && !IsBlkEditing() && grp && grp->ckGetSelCLineCn() == 0 &&
-                               grp->coIsAbleDelAllCLine(1));
+                               ckGetDBase()->coIsAbleDelAllCLineB());
 }
 
 void CZilDoc::OnUpdateFileSave(CCmdUI* cmdUI) {

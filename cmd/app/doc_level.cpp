@@ -133,9 +133,7 @@ void CZilDoc::ckDeleteAllCLines(UINT id) {
             levelRedraw(this, reg, false);
         }
     } else {
-        int child = 0;
-        CZlEntGrp* root = thisEntGrpRoot();
-        if (root && root->coCmdDelAllCLine(1, child)) {
+        if (base->coCmdDelAllCLineB(0)) {
             SetModifiedFlag(TRUE);
             UpdateAllViews(nullptr, ZLHINT_ALL, nullptr);
         }

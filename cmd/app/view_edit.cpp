@@ -10,6 +10,7 @@
 #include "cmd/ops/core/operate.h"
 #include "db/core/str_util.h"
 #include "db/draw/kui.h"
+#include "db/geom/mvar.h"
 #include "db/text/font_subst.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/qn_edit.h"
@@ -102,9 +103,11 @@ void CZilView::ckActiveTextEdit(const tagDVT2D* corners, const QString* text, do
     m_nTextEditLines = lines;
     m_nTextEditCols = cols;
 
-    // A region less than a pixel per line high is enlarged about its centre.
+    // A region less than a pixel (or the magnification's size) per line high is enlarged
+    // about its centre.
     const double scale = std::fabs(theKDC().m_dScaleX);
-    const double perLine = m_regTextEdit.dy() / lines * scale;
+    const double magnify = _CKMVar::sm_iTxSw && _CKMVar::sm_cnTxSize > 0 ? _CKMVar::sm_cnTxSize : 1.0;
+    const double perLine = m_regTextEdit.dy() / lines * scale / magnify;
     if (perLine > 0.0 && perLine < 1.0) {
         tagDVT2D c;
         m_regTextEdit.kGetCenterVt(&c);

@@ -183,6 +183,11 @@ public:
     int coOnBlockEditBack();
     // Closes every block edit.
     void coOnBlockEditEnd();
+    // Whether deleting every construction line (inside blocks too unless their construction
+    // lines are hidden) would delete anything.
+    int coIsAbleDelAllCLineB();
+    // Deletes them as one undoable step; 0 during a block edit or when nothing was deleted.
+    int coCmdDelAllCLineB(int child);
     void coSetDisableEdBlockDraw(int on) { m_bDisableEdBlockDraw = on; }
     int coIsDisableEdBlockDraw() const { return m_bDisableEdBlockDraw; }
 

@@ -22,6 +22,17 @@ constexpr double kSameParam = 0.001;  // parameter distance of the same NURBS cu
 
 double clipDist2(const tagDVT2D& a, const tagDVT2D& b) { return kDistance2Dp2(&a, &b); }
 
+// The squared distance of the same cut point on the entity: that of ordinary figures, or for an
+// entity smaller than a unit the square of a thousandth of its size.
+double clipSamePt2(CKObjZil* e) {
+    CKDReg2D r;
+    r.kPreReg();
+    if (!e->ckGetReg2D(&r) || r.vmin.x > r.vmax.x) return kSamePt2;
+    const double size = std::max(r.vmax.x - r.vmin.x, r.vmax.y - r.vmin.y);
+    const double t = size * 1e-3;
+    return size > 0.0 && t * t < kSamePt2 ? t * t : kSamePt2;
+}
+
 } // namespace
 
 int CKObjZil::ckGetSegDir(const tagDVT2D* a, const tagDVT2D* b, BYTE* out) {
@@ -47,19 +58,20 @@ int CKObjZil::_ckGetClipSeg(const tagDVT2D* p0, const tagDVT2D* p1, const tagDVT
     tagDVT2D start = *p0, end = *p2;
     BYTE dir = 0, cut0 = 0, cut1 = 0;
     bool whole = false;
+    const double same2 = clipSamePt2(this);
     const tagDVT2D* termPtr = ckGetTermVt();
     if (!termPtr || coIsCloseGeo()) {
         ckGetSegDir(p0, p1, &dir);
-        whole = clipDist2(*p0, *p1) <= kSamePt2;
+        whole = clipDist2(*p0, *p1) <= same2;
         cut0 = cut1 = whole ? 0 : _CZlSegk::E_CUT;
     } else {
         const tagDVT2D term[2] = {termPtr[0], termPtr[1]};
         if (!ckGetSegDir(p0, p2, &dir)) end = dir ? term[0] : term[1];
         const tagDVT2D& natStart = dir ? term[1] : term[0];
         const tagDVT2D& natEnd = dir ? term[0] : term[1];
-        if (clipDist2(start, end) < kSamePt2 && clipDist2(term[0], term[1]) >= kSamePt2) return 0;
-        cut0 = clipDist2(start, natStart) <= kSamePt2 ? 0 : _CZlSegk::E_CUT;
-        cut1 = clipDist2(end, natEnd) <= kSamePt2 ? 0 : _CZlSegk::E_CUT;
+        if (clipDist2(start, end) < same2 && clipDist2(term[0], term[1]) >= same2) return 0;
+        cut0 = clipDist2(start, natStart) <= same2 ? 0 : _CZlSegk::E_CUT;
+        cut1 = clipDist2(end, natEnd) <= same2 ? 0 : _CZlSegk::E_CUT;
     }
     if (invert) dir = dir ? 0 : 1;
     if (whole) {

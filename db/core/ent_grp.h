@@ -1403,9 +1403,8 @@ public:
     // Undoable alignment (code 69); 0 for fewer than two dimensions. With select the listed
     // dimensions become the selection.
     int ckCmdAlignDimo(int ref, const CKIntAr& list, int child, int select);
-    // Deleting every construction line (also inside blocks with includeBlocks); they need
-    // the selection filters and select-all and report nothing to delete until those are
-    // built.
+    // Deleting every construction line (also inside blocks with includeBlocks) that passes
+    // the display and selection filters; a block left empty goes too. child: in and out.
     int coIsAbleDelAllCLine(int includeBlocks);
     int coCmdDelAllCLine(int includeBlocks, int& child);
 

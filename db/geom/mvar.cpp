@@ -15,6 +15,8 @@ int _CKMVar::sm_bAutoExExist = 1;
 int _CKMVar::sm_bAutoExMiddle = 1;
 int _CKMVar::sm_bAlsoInLoop = 0;
 int _CKMVar::sm_nNaviLimit = 5;
+int _CKMVar::sm_iTxSw = 0;
+int _CKMVar::sm_cnTxSize = 10;
 int _CKMVar::sm_nPrmCharSz = 0;
 unsigned _CKMVar::sm_uRPicSrchFlags = 0xF07;
 QString _CKMVar::sm_pathSrchRef0;

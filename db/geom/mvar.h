@@ -40,6 +40,10 @@ public:
     static int sm_bAutoExMiddle;
     // How many entities the navigation touch list keeps.
     static int sm_nNaviLimit;
+    // In-place text edit: with the switch set, a line shown smaller than sm_cnTxSize pixels
+    // is enlarged to that size.
+    static int sm_iTxSw;
+    static int sm_cnTxSize;
     // Reference search ("RPicFolder"): bit 0 relative searches, bit 1 the current folder,
     // bit 2 the folders below it; the three configured search folders (empty: skipped).
     static unsigned sm_uRPicSrchFlags;

@@ -39,6 +39,24 @@ int matchEnd(const tagDVT2D& p, const tagDVT2D* pair) { return _kCheckEqual1Px2P
 
 using TraceScope = _CTraceScope;
 
+// The point of the track's own piece nearest pt: for an arc or elliptic arc, a foot outside
+// the sweep gives way to the nearer end. False when the track yields no piece or no foot.
+bool pieceFoot(CZlPtrk& t, const tagDVT2D* pt, tagDVT2D& foot) {
+    CZlSubEnt* piece = t.ckGetSubEnt();
+    if (!piece) return false;
+    auto* arc = dynamic_cast<_CZlArc*>(piece);
+    auto* earc = dynamic_cast<_CZlEarc*>(piece);
+    bool ok = piece->ckGetNearPrjVt(pt, &foot) != 0;
+    const bool outside = !ok || (arc && !arc->_ckIsInArc(&foot)) || (earc && !earc->_ckIsInArc(&foot));
+    const tagDVT2D* ends = piece->ckGetTermVt();
+    if ((arc || earc) && outside && ends) {
+        foot = kDistance2D(pt, &ends[0]) <= kDistance2D(pt, &ends[1]) ? ends[0] : ends[1];
+        ok = true;
+    }
+    piece->ckDel();
+    return ok;
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ CZlPtrk
@@ -495,7 +513,7 @@ int CZlPtrkGrp::ckFindNearSeg(const tagDVT2D* pt, int n, const int* order) {
                     if (tt <= 0) foot = ends[0];
                     else if (tt >= 1) foot = ends[1];
                 }
-            } else {
+            } else if (!pieceFoot(t, pt, foot)) {
                 e->ckGetNearPrjVt(pt, &foot);
             }
             d = kDistance2D(pt, &foot);

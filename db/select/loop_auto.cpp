@@ -36,8 +36,12 @@ using zlloop::s_bSelLoopAutoCancel;
 
 namespace {
 
-constexpr double kTraceTolr = 0.001; // pick tolerance of the search, same junction
-constexpr double kLoopSame2 = 1e-6;      // squared distance of the same point
+// Pick tolerance of the search and same-junction distance: 0.001 for figures of ordinary
+// size, a thousandth of the size of the entities the search starts on for smaller ones (set for
+// each search by LoopTolrScope). The same point lies within it, open space keeps ten times it.
+thread_local double s_loopTolr = 0.001;
+double loopSame2() { return s_loopTolr * s_loopTolr; }
+double openClear() { return 10 * s_loopTolr; }
 constexpr double kLoopDistEq = 1e-5;     // equal parameter distances
 constexpr double kLoopKnotEq2 = 1e-10;   // squared distance of equal knots
 
@@ -291,8 +295,8 @@ namespace {
 // one widened overlaps the other).
 bool loopLinked(const CKDReg2D& r, const CKDReg2D& q) {
     CKDReg2D a = r, b = q;
-    a.kExpand(2 * kTraceTolr);
-    b.kExpand(2 * kTraceTolr);
+    a.kExpand(2 * s_loopTolr);
+    b.kExpand(2 * s_loopTolr);
     return a.kIsOverlap(q) || b.kIsOverlap(r);
 }
 
@@ -301,7 +305,7 @@ bool loopLinked(const CKDReg2D& r, const CKDReg2D& q) {
 bool COkEntAr::coMaySurround(const tagDVT2D& pt, int pos) {
     if (!zlloop::s_bSelLoopAutoPrune) return true;
     coPrepare();
-    constexpr double t = kTraceTolr;
+    const double t = s_loopTolr;
     bool left = false, up = false, down = false;
     auto see = [&](size_t i) {
         const CKDReg2D& r = m_regs[i];
@@ -358,7 +362,6 @@ bool COkEntAr::coMaySurround(const tagDVT2D& pt, int pos) {
 
 namespace {
 
-constexpr double kOpenClear = 10 * kTraceTolr; // clearance kept from every element
 constexpr int kOpenCells = 512;                // cells along the longer side of the grid
 constexpr int kOpenLocal = 64;                 // and of a finer grid over 5 x 5 of its cells
 constexpr int kOpenWindow = 24;                // cells each side of the point in the first window
@@ -621,19 +624,19 @@ int COkEntAr::coReachesOpen(const tagDVT2D& pt) {
         shapes.push_back(openShapeOf(m_ents[i], m_regs[i]));
         nearest = std::min(nearest, openDistance(shapes.back(), pt));
     }
-    const double w = m_all.dx() + 2 * kOpenClear, hgt = m_all.dy() + 2 * kOpenClear;
+    const double w = m_all.dx() + 2 * openClear(), hgt = m_all.dy() + 2 * openClear();
     const double h = std::max(w, hgt) / kOpenCells;
     if (!(h > 0) || !std::isfinite(h)) return -1;
     // The clearance, with room for the rounding of coordinates this large.
     const double mag = std::max({std::fabs(m_all.vmin.x), std::fabs(m_all.vmax.x), std::fabs(m_all.vmin.y),
                                  std::fabs(m_all.vmax.y), std::max(w, hgt)});
-    const double widen = kOpenClear + 1e-12 * mag;
+    const double widen = openClear() + 1e-12 * mag;
     // Within the clearance of an element nothing can be told; the disc of radius room around pt
     // is clear of every element by the clearance.
     const double room = nearest - widen;
     if (!(room > 0)) return -1;
     // Two clear cells beyond the clearance on every side: the outer ring touches open space.
-    OpenGrid grid(m_all.vmin.x - kOpenClear - 2 * h, m_all.vmin.y - kOpenClear - 2 * h, h, int(std::ceil(w / h)) + 4,
+    OpenGrid grid(m_all.vmin.x - openClear() - 2 * h, m_all.vmin.y - openClear() - 2 * h, h, int(std::ceil(w / h)) + 4,
                   int(std::ceil(hgt / h)) + 4);
     if (!grid.box().kIsInSide(pt, 0.0)) return 1;
     // First a window of the grid's cells around pt with the elements meeting it only: when the
@@ -766,7 +769,7 @@ int COkEntAr::_coGetTraceKnotAr(const _CKTraceKnot& k, CKTraceKnotAr& cands, con
         ends[0] = k.dir ? term[1] : term[0];
         ends[1] = k.dir ? term[0] : term[1];
         const tagDVT2D pair[2] = {term[0], term[1]};
-        if (!_kCheckEqual1Px2P(&k.pt, pair, kTraceTolr)) {
+        if (!_kCheckEqual1Px2P(&k.pt, pair, s_loopTolr)) {
             _CZlSegk seg;
             seg.Set(k.dir, _CZlSegk::E_CUT, &k.pt, 0, nullptr);
             seg.m_ent = (*this)[size_t(k.to)];
@@ -774,7 +777,7 @@ int COkEntAr::_coGetTraceKnotAr(const _CKTraceKnot& k, CKTraceKnotAr& cands, con
             a->ckGetSegReg2D(seg, &travelled);
         }
     }
-    travelled.kExpand(kTraceTolr);
+    travelled.kExpand(s_loopTolr);
     std::vector<int> near;
     coNearOf(travelled, near);
     for (int i : near) {
@@ -814,13 +817,13 @@ void COkEntAr::_coGetCrossKnots(CKTraceKnotAr& cands, const CKTraceKnotAr& visit
     for (int kind = 0; kind < 3 && kept.empty(); ++kind) {
         crossingsOf(kind, pts);
         for (const tagDVT2D& p : pts) {
-            if (loopSamePt(p, k.pt, kTraceTolr)) {
+            if (loopSamePt(p, k.pt, s_loopTolr)) {
                 wholeTurn = wholeTurn || (!ends && k.from >= 0);
                 continue;
             }
             const double d = a->ckGetDT(k.dir, k.t, &p);
             if (!(d > 0)) continue;
-            if (wraps && kDistance2Dp2(&p, &ends[1]) >= kLoopSame2 && d > toEnd - kTraceTolr) continue;
+            if (wraps && kDistance2Dp2(&p, &ends[1]) >= loopSame2() && d > toEnd - s_loopTolr) continue;
             kept.push_back(p);
             dists.push_back(d);
         }
@@ -855,12 +858,12 @@ void COkEntAr::_coGetCrossKnots(CKTraceKnotAr& cands, const CKTraceKnotAr& visit
             n.startBits = bits;
             if (visited.coFindKnot(n) >= 0) return;
             const tagDVT2D tt = dir ? tagDVT2D{-tb.x, -tb.y} : tb;
-            n.angle = _kGetJoinTangentDir(contact ? 1 : 0, &p, dir, k.dir, kTraceTolr, &ta, a, b, &tt);
+            n.angle = _kGetJoinTangentDir(contact ? 1 : 0, &p, dir, k.dir, s_loopTolr, &ta, a, b, &tt);
             cands.coIncSorted(n, island);
         };
-        if (bt && loopSamePt(p, bt[0], kTraceTolr)) {
+        if (bt && loopSamePt(p, bt[0], s_loopTolr)) {
             add(0, 0);
-        } else if (bt && loopSamePt(p, bt[1], kTraceTolr)) {
+        } else if (bt && loopSamePt(p, bt[1], s_loopTolr)) {
             add(1, 0);
         } else {
             add(0, 1);
@@ -873,7 +876,7 @@ int COkEntAr::_coSelLoopWholeTurn(const tagDVT2D& pt, const _CKTraceKnot& q, CZl
     if (q.from < 0 || found.ckGetCn() < 1) return 0;
     CZlEnt* a = coEntAt(q.from);
     const CZlPtrk& last = found.ckGetAt(found.ckGetCn() - 1);
-    if (!a || a->ckGetTermVt() || kDistance2Dp2(&q.pt, &last.m_vt0) >= kLoopSame2) return 0;
+    if (!a || a->ckGetTermVt() || kDistance2Dp2(&q.pt, &last.m_vt0) >= loopSame2()) return 0;
     // Only the path's first track may go a whole turn: the entity alone is the loop then.
     if (found.ckGetCn() > 1) return -1;
     const bool inside = _kIsInsideClosedEnt(a, &pt) != 0;
@@ -893,7 +896,7 @@ int COkEntAr::_coSelLoopIncTraceKnotChkFin(const tagDVT2D& pt, const _CKTraceKno
         const int in = found._ckPostChkSelLoopAutoInside(pt);
         return island ? -in : in;
     }
-    if (q.to != start.to || kDistance2Dp2(&q.pt, &start.pt) >= kLoopSame2) return 0;
+    if (q.to != start.to || kDistance2Dp2(&q.pt, &start.pt) >= loopSame2()) return 0;
     const bool inside = _kIsInsideClosedEnt(coEntAt(start.to), &pt) != 0;
     if (island ? inside : !inside) return -1;
     found.coIncTraceKnotC((*this)[size_t(start.to)]);
@@ -988,12 +991,46 @@ int CZlEntGrp::_coGet_kEntAr_ForSelLoop(COkEntAr& out, int optA, int optB, int g
 
 namespace {
 
-// Runs the search over ents from pt into found; 1 with its extent in reg.
-int runLoopSearch(CZlBase* base, COkEntAr& ents, const tagDVT2D& pt, CZlPtrkGrp& found, CKDReg2D* reg) {
+// The search's tolerance: the ordinary 0.001 unless the entity of the nearest crossing ahead
+// of the point is smaller than a unit, then a thousandth of its size (no less than coordinates
+// this large resolve).
+double loopTolrFor(COkEntAr& ents, const CKVt2DMNAr& crs) {
+    int nearest = -1;
+    for (int i = 0; i < crs.GetSize(); ++i)
+        if (nearest < 0 || crs[i].x < crs[nearest].x) nearest = i;
+    CZlEnt* e = nearest >= 0 ? ents.coEntAt(crs[nearest].m) : nullptr;
+    CKDReg2D r;
+    r.kPreReg();
+    if (!e || !e->ckGetReg2D(&r) || !r.kIsValid()) return 0.001;
+    const double size = std::max(r.dx(), r.dy());
+    if (!(size > 0.0)) return 0.001;
+    const double far = std::max({std::fabs(r.vmin.x), std::fabs(r.vmin.y), std::fabs(r.vmax.x), std::fabs(r.vmax.y)});
+    return std::max(std::min(0.001, size * 1e-3), far * 1e-12);
+}
+
+// Sets the search's tolerance for its lifetime.
+class LoopTolrScope {
+public:
+    explicit LoopTolrScope(double tol) : m_saved(s_loopTolr) { s_loopTolr = tol; }
+    ~LoopTolrScope() { s_loopTolr = m_saved; }
+    LoopTolrScope(const LoopTolrScope&) = delete;
+    LoopTolrScope& operator=(const LoopTolrScope&) = delete;
+
+private:
+    double m_saved;
+};
+
+// Runs the search over ents from pt into found; 1 with its extent in reg. tol receives the
+// tolerance it used.
+int runLoopSearch(CZlBase* base, COkEntAr& ents, const tagDVT2D& pt, CZlPtrkGrp& found, CKDReg2D* reg,
+                  double* tol = nullptr) {
     CKVt2DMNAr crs;
-    if (!ents.coMaySurround(pt) || !ents._coGetCrossAr(pt, crs)) return 0;
+    if (!ents._coGetCrossAr(pt, crs)) return 0;
+    LoopTolrScope scope(loopTolrFor(ents, crs));
+    if (tol) *tol = s_loopTolr;
+    if (!ents.coMaySurround(pt)) return 0;
     s_bSelLoopAutoCancel = false;
-    _CTraceScope trace(base, kTraceTolr);
+    _CTraceScope trace(base, s_loopTolr);
     return ents._coSelLoopAuto(pt, crs, found, reg);
 }
 
@@ -1015,10 +1052,10 @@ int applyFoundLoop(CZlPtrkGrp& loops, CZlPtrkGrp& found, const CKDReg2D& reg, CK
 
 // Gathers the entities of g and of the drawing's other groups and searches from pt.
 int searchAllGroups(CZlEntGrp& g, const tagDVT2D& pt, int optA, int optB, int groupOption, COkEntAr& ents,
-                    CZlPtrkGrp& found, CKDReg2D& reg) {
+                    CZlPtrkGrp& found, CKDReg2D& reg, double* tol = nullptr) {
     reg.kPreReg();
     if (g._coGet_kEntAr_ForSelLoop(ents, optA, optB, groupOption) == 0) return 0;
-    return runLoopSearch(g.thisDbBase(), ents, pt, found, &reg);
+    return runLoopSearch(g.thisDbBase(), ents, pt, found, &reg, tol);
 }
 
 } // namespace
@@ -1062,10 +1099,12 @@ int CZlEntGrp::coSelLoopAutoEx(int removeMode, const tagDVT2D* pt, CZlPtrkGrp* l
     COkEntAr ents;
     CZlPtrkGrp found(base);
     CKDReg2D reg;
-    if (!searchAllGroups(*this, *pt, optA, optB, groupOption, ents, found, reg)) return 0;
+    double tol = s_loopTolr;
+    if (!searchAllGroups(*this, *pt, optA, optB, groupOption, ents, found, reg, &tol)) return 0;
     found.m_loopCn.assign(1, UINT(found.ckGetCn()));
     {
-        _CTraceScope trace(base, kTraceTolr);
+        LoopTolrScope scope(tol);
+        _CTraceScope trace(base, s_loopTolr);
         ents._coSelLoopInLoop(*pt, found, reg);
     }
     std::vector<int> matches;

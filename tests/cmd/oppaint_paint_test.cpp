@@ -359,13 +359,13 @@ TEST_F(PaintTest, AutomationLoopRequestCancelledByTheBackStep) {
     m_app->ckLoopOpeCmdActiveX(wait);
 }
 
-// Squares of side s at an offset of 3 s from the origin, at scales 1e-2 to 1e7: the paint's
+// Squares of side s at an offset of 3 s from the origin, at scales 1e-3 to 1e7: the paint's
 // outline is the square and its extent the square's, with a random point inside the loop as
-// the pick point. (A square of side 1e-3 comes out of the automatic loop with three pieces.)
+// the pick point.
 TEST_F(PaintTest, SquaresAtManyScales) {
     std::mt19937 rng(94);
     std::uniform_real_distribution<double> u(0.2, 0.8);
-    for (double s : {1e-2, 1.0, 250.0, 1e5, 1e7}) {
+    for (double s : {1e-3, 1e-2, 1.0, 250.0, 1e5, 1e7}) {
         SCOPED_TRACE(s);
         const tagDVT2D origin{3 * s, -2 * s};
         setScale(300.0 / s, {origin.x + s / 2, origin.y + s / 2});

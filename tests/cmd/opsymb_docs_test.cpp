@@ -32,15 +32,7 @@ bool writeLines(const QString& path, int n) {
         e->m_byLType = 1;
         root->ckInc(e, 0, 0, nullptr);
     }
-    plat::CFile f;
-    if (!f.Open(path, plat::CFile::modeCreate | plat::CFile::modeWrite)) return false;
-    try {
-        db.ckWrite(&f);
-        f.Close();
-    } catch (const plat::CException&) {
-        return false;
-    }
-    return true;
+    return symbtest::writeDrawingFile(db, path);
 }
 
 QByteArray bytesOf(const QString& path) {

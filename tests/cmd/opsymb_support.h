@@ -60,6 +60,19 @@ struct SymbFileBack {
     int members = 0;
 };
 
+// Writes the drawing to the file; false on any failure.
+inline bool writeDrawingFile(CZlBase& db, const QString& path) {
+    plat::CFile f;
+    if (!f.Open(path, plat::CFile::modeCreate | plat::CFile::modeWrite)) return false;
+    try {
+        db.ckWrite(&f);
+        f.Close();
+    } catch (const plat::CException&) {
+        return false;
+    }
+    return true;
+}
+
 inline SymbFileBack readSymbFile(const QString& path) {
     SymbFileBack out;
     CZlBase reader(1);

@@ -331,6 +331,51 @@ TEST(PathTracks, NearestTrackAndItsSide) {
     EXPECT_EQ(g.ckGetRefDir(&above, 2, backwards), c);
 }
 
+// An arc track is measured to its own sweep: a point by the missing part of the circle is
+// nearer a line leaving the arc's start than the arc, at every scale and near the start.
+TEST(PathTracks, NearestTrackMeasuresArcsToTheirSweep) {
+    std::mt19937 rng(94);
+    std::uniform_real_distribution<double> u(0, 1);
+    for (double sc : {1e-3, 1.0, 1e3, 1e7}) {
+        for (int k = 0; k < 20; ++k) {
+            SCOPED_TRACE(testing::Message() << sc << " " << k);
+            const tagDVT2D c = P((u(rng) - 0.5) * sc, (u(rng) - 0.5) * sc);
+            const double r = sc * (0.2 + u(rng));
+            const double a0 = u(rng) * kTwoPi, sweep = 0.5 + u(rng) * 4.5;
+            const double theta = k % 2 ? 0.3 : 1e-4; // how far before the start
+            const tagDVT2D s0 = polar(c, r, a0), s1 = polar(c, r, a0 + sweep);
+            CZlEntGrp eg;
+            CZlArc arcRec;
+            setArc(arcRec, c, r, a0, a0 + sweep, 1);
+            const int ia = eg.ckInc(new CZlArc(arcRec), 1, 0, nullptr);
+            const int ic = eg.ckInc(new CZlCirc(c, r), 1, 0, nullptr);
+            // Backwards along the tangent at the start.
+            const tagDVT2D back = P(s0.x + 2 * r * std::sin(a0), s0.y - 2 * r * std::cos(a0));
+            const int il = eg.ckInc(new CZlLine(_CZlEntAttr{}, s0, back), 1, 0, nullptr);
+            CZlPtrkGrp g;
+            CZlPtrk whole; // the arc entity
+            whole.Set(0, 0, &s0, 0, &s1);
+            whole.m_ent = _CkENT(&eg, ia);
+            g.ckInc(whole, nullptr);
+            CZlPtrk cut; // the circle cut to the same sweep
+            cut.Set(0, _CZlSegk::E_CUT, &s0, _CZlSegk::E_CUT, &s1);
+            cut.m_ent = _CkENT(&eg, ic);
+            g.ckInc(cut, nullptr);
+            CZlPtrk tangent;
+            tangent.Set(0, 0, &s0, 0, &back);
+            tangent.m_ent = _CkENT(&eg, il);
+            g.ckInc(tangent, nullptr);
+            const tagDVT2D missing = polar(c, r, a0 - theta);
+            const tagDVT2D onArc = polar(c, r * 1.01, a0 + sweep / 2);
+            for (int arcPos : {0, 1}) {
+                const int order[2] = {arcPos, 2};
+                EXPECT_EQ(g.ckFindNearSeg(&missing, 2, order), 1) << arcPos;
+                EXPECT_EQ(g.ckFindNearSeg(&onArc, 2, order), 0) << arcPos;
+            }
+        }
+    }
+}
+
 TEST(PathTracks, LengthsOfEntityTracks) {
     CZlEntGrp eg;
     const int il = eg.ckInc(new CZlLine(_CZlEntAttr{}, P(0, 0), P(10, 0)), 1, 0, nullptr);

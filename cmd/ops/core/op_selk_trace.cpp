@@ -16,15 +16,42 @@
 #include "db/geom/ptrk_grp.h"
 #include "db/select/pick_state.h"
 
+#include <algorithm>
+#include <cmath>
 
 namespace {
-
-constexpr double kSelkTrTraceTolr = 0.001;
-constexpr double kSelkTrCloseDist2 = 1e-6;
 
 double selkTrDist2(const tagDVT2D& a, const tagDVT2D& b) {
     const double dx = a.x - b.x, dy = a.y - b.y;
     return dx * dx + dy * dy;
+}
+
+// The trace's tolerance for a figure spanning reg: a millionth of its size, and no less than
+// doubles resolve at its coordinates, so that it holds from the smallest drawing to the largest.
+double selkTrTolr(const CKDReg2D& reg) {
+    if (reg.vmin.x > reg.vmax.x || reg.vmin.y > reg.vmax.y) return 0.0;
+    const double size = std::hypot(reg.vmax.x - reg.vmin.x, reg.vmax.y - reg.vmin.y);
+    const double far = std::max({std::fabs(reg.vmin.x), std::fabs(reg.vmin.y), std::fabs(reg.vmax.x),
+                                 std::fabs(reg.vmax.y)});
+    return std::max(size * 1e-6, far * 1e-12);
+}
+
+double selkTrEntTolr(CZlEnt* ent) {
+    CKDReg2D reg;
+    reg.kPreReg();
+    return ent->ckGetReg2D(&reg) ? selkTrTolr(reg) : 0.0;
+}
+
+// Whether the chain's last end meets its first start.
+bool selkTrChainCloses(CZlPtrkGrp* chain, const tagDVT2D& end) {
+    tagDVT2D first{0.0, 0.0};
+    if (!chain->ckGetVt0(first)) return false;
+    CKDReg2D reg;
+    reg.kPreReg();
+    chain->ckCalReg2D(&reg);
+    reg.kExpand(end);
+    const double tol = selkTrTolr(reg);
+    return selkTrDist2(first, end) <= tol * tol;
 }
 
 // The end point of a piece.
@@ -179,7 +206,8 @@ void CKOpSelK::ckPickTraceEnt(int mode) {
     int part = 0;
     double d = 0.0;
     tagDVT2D start = fence(0);
-    _kBeginTrace(m_pBase, kSelkTrTraceTolr);
+    const double tol = selkTrEntTolr(ent);
+    _kBeginTrace(m_pBase, tol);
     int through = 0;
     const int oldFilterMode = m_pBase->ckGetFilterMode();
     if (mode == 5) m_pBase->ckSetFilterMode(2);
@@ -188,7 +216,7 @@ void CKOpSelK::ckPickTraceEnt(int mode) {
     _kEndTrace();
     if (!through) return;
     tagDVT2D prj{0.0, 0.0};
-    if (!ent->ckGetNearPrjVt(&pt, &prj) || selkTrDist2(prj, start) < 1e-14) return;
+    if (!ent->ckGetNearPrjVt(&pt, &prj) || selkTrDist2(prj, start) <= tol * tol) return;
     m_nSelPoint = 2;
     m_pHintEnt = ent;
     m_nHintEnt = index;
@@ -228,8 +256,7 @@ void CKOpSelK::ckAddTracePiece(int mode) {
             free->ckInc(piece, nullptr);
             end = selkTrPieceEnd(piece);
             fence(0) = end;
-            tagDVT2D first{0.0, 0.0};
-            closes = free->ckGetVt0(first) && selkTrDist2(first, end) <= kSelkTrCloseDist2;
+            closes = selkTrChainCloses(free, end);
         }
         if (closes) {
             selkTrExpandBy(reg, free);
@@ -288,9 +315,10 @@ void CKOpSelK::ckAddClipPiece(int mode) {
         if (selkTrDist2(b, prj) < selkTrDist2(a, prj)) std::swap(a, b);
     } else {
         const tagDVT2D start = fence(0);
-        if (selkTrDist2(b, start) <= kSelkTrTraceTolr * kSelkTrTraceTolr)
+        const double tol = selkTrEntTolr(ent);
+        if (selkTrDist2(b, start) <= tol * tol)
             std::swap(a, b);
-        else if (selkTrDist2(a, start) > kSelkTrTraceTolr * kSelkTrTraceTolr)
+        else if (selkTrDist2(a, start) > tol * tol)
             return;
     }
     CZlPtrk piece;
@@ -321,9 +349,7 @@ void CKOpSelK::ckAddClipPiece(int mode) {
         free->ckInc(piece, nullptr);
     const tagDVT2D end = selkTrPieceEnd(piece);
     fence(0) = end;
-    tagDVT2D first{0.0, 0.0};
-    const bool hasFirst = free->ckGetVt0(first) != 0;
-    if (!hasFirst || selkTrDist2(first, end) > kSelkTrCloseDist2) {
+    if (!selkTrChainCloses(free, end)) {
         m_nSelPoint = 1;
         ckUpdateDrawHint3(ent);
     } else {

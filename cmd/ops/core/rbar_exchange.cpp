@@ -15,6 +15,7 @@
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/ctrl_msg.h"
 #include "ui/kit/kit_wnd.h"
+#include "ui/kit/or_button.h"
 #include "ui/kit/or_combo.h"
 #include "ui/kit/or_edit.h"
 #include "ui/kit/qn_combo.h"
@@ -124,6 +125,7 @@ QString text(QWidget* w) {
     if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
     if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
     if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+    if (auto* ob = dynamic_cast<CorButton*>(w)) return ob->GetWindowText();
     return w ? w->windowTitle() : QString();
 }
 
@@ -143,6 +145,8 @@ void setText(QWidget* w, const QString& text) {
         }
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         b->setText(text);
+    } else if (auto* ob = dynamic_cast<CorButton*>(w); ob && ob->GetWindowText() != text) {
+        ob->SetWindowText(text);
     }
 }
 

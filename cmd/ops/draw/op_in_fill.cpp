@@ -145,8 +145,9 @@ const CKRBarItemDef* CKOpInFill::ckGetRBarDef() { return kFillBar; }
 
 void CKOpInFill::ckDoRBarExchange(CKRBarExchange* exchange) {
     CKOpInLoopArea::ckDoRBarExchange(exchange);
-    if (exchange && exchange->m_nDirection == 0)
-        ckSetBarButtonText(this, kFillItemPattern, QString::fromUtf16(CZlDef::s_ckGetFillPatName(-1)));
+    if (!exchange) return;
+    QString name = QString::fromUtf16(CZlDef::s_ckGetFillPatName(-1));
+    ckDDXText(exchange, kFillItemPattern, name, RBX_WRITEONLY);
 }
 
 void CKOpInFill::ckBuildMsgMap(CKOpMsgMap& map) {

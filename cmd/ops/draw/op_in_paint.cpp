@@ -13,7 +13,6 @@
 #include "db/geom/mvar.h"
 #include "db/geom/ptrk_grp.h"
 #include "ui/kit/kit_wnd.h"
-#include "ui/kit/or_button.h"
 #include "ui/kit/win_msg.h"
 
 namespace {
@@ -46,8 +45,8 @@ const CKOpMakerRegistration kRegInPaint("CKOpInPaint", [](const std::vector<int>
 } // namespace
 
 void ckSetBarButtonText(CKOperate* op, int id, const QString& text) {
-    auto* button = op ? dynamic_cast<CorButton*>(op->ckGetCtrlWnd(id)) : nullptr;
-    if (button && button->GetWindowText() != text) button->SetWindowText(text);
+    QString caption = text;
+    if (op) ckExText(op, 0, id, caption);
 }
 
 // ---------------------------------------------------------------- the shared loop commands

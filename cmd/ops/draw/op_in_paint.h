@@ -11,8 +11,7 @@
 
 class _CTvLoop;
 
-// Writes the caption of the option bar's push button with the id (the bar's buttons take no
-// text through the value exchange).
+// Writes the caption of the option bar's push button with the id.
 void ckSetBarButtonText(CKOperate* op, int id, const QString& text);
 
 // What both commands share: the loop methods, the real/virtual filter, the prompts, the bar's

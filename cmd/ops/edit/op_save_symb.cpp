@@ -4,6 +4,7 @@
 #include "cmd/app/doc.h"
 #include "cmd/app/view.h"
 #include "cmd/ops/bars/rbar_item_def.h"
+#include "cmd/ops/core/cmd_pack.h"
 #include "cmd/ops/core/rbar_exchange.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
@@ -501,6 +502,31 @@ int CKOpSaveSymb::ckGetRealVirtualFilter() {
 
 // Only entities with tangents make an outline.
 int CKOpSaveSymb::ckGetFilterPreset() { return m_nPoint == kStepOutline ? 6 : 0; }
+
+// The member picks leave out what may not become a member: for blocks and dynamic symbols
+// symbols, their members, references, parametric and OLE entities; for symbol files
+// references and OLE entities.
+int CKOpSaveSymb::ckGetKindFilter() {
+    if (m_nPoint != kStepMembers) return 0;
+    return isBlock() || isDyna() ? 1 : 2;
+}
+
+int CKOpSaveSymb::ckOnCmdParam(CKCmdPack* pack) {
+    // Value execution runs the selection page's filter buttons, as the select command does
+    // (nothing until the page exists).
+    if (!pack || pack->m_nMode == 2) return 0;
+    pack->ckExchangeIndex(0, m_nPlaceMode, 3, 1);
+    pack->ckExchangeIndex(3, m_nOutlineMethod, 4, 0);
+    pack->ckExchangeIndex(4, m_nOutlineFilter, 3, 0);
+    int merge = sm_bMergeSwitch ? 1 : 0;
+    pack->ckExchangeBool(5, merge, 0);
+    sm_bMergeSwitch = merge;
+    if (pack->ckIsLoad() && m_pDoc && m_pDoc->m_nSelKind > 2) {
+        m_pDoc->m_nSelKind -= 3;
+        m_pDoc->m_bSelRemove = 1;
+    }
+    return 1;
+}
 
 int CKOpSaveSymb::ckGetUndoStepLimit() { return isWithOutline() ? 1 : -1; }
 

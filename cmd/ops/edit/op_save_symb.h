@@ -62,6 +62,10 @@ public:
     BOOL ckIsRemoveMode() override;
     int ckGetRealVirtualFilter() override;
     int ckGetFilterPreset() override;
+    // Step 0 leaves out entities that may not become members (kind 1 or 2 of the pickers).
+    int ckGetKindFilter() override;
+    // Remembered values: 0 placement mode, 3 outline method, 4 outline filter, 5 merge switch.
+    int ckOnCmdParam(CKCmdPack* pack) override;
     int ckGetUndoStepLimit() override;
     BOOL ckHasEndButton() override { return 1; }
 

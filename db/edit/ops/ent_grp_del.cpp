@@ -459,9 +459,3 @@ int CZlEntGrp::ckIsEnableDelDim() {
     CZlEnt* e = ckGetEntAt(found);
     return e && (e->ckType() == 12 || e->ckType() == 20) && CZlDim::s_ckGetDimJoinByte(e) != 0 ? 1 : 0;
 }
-
-// ---------------------------------------------------------------- waiting for the selection
-// filters
-
-int CZlEntGrp::coIsAbleDelAllCLine(int) { return 0; }
-int CZlEntGrp::coCmdDelAllCLine(int, int& child) { return child; }
