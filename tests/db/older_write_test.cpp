@@ -3,8 +3,8 @@
 // balloons, markers and tolerancing entities, and the drawing left as it was.
 
 #include "db/core/base.h"
-#include "db/core/ent_grp.h"
 #include "db/core/circ.h"
+#include "db/core/ent_grp.h"
 #include "db/core/line.h"
 #include "db/core/pic_info.h"
 #include "db/file/records/older_write.h"
@@ -17,6 +17,7 @@
 #include "db/text/dima.h"
 #include "db/text/dimr.h"
 #include "db/text/dimz.h"
+#include "db/text/font_table.h"
 #include "tests/db/file_native_support.h"
 #include "tests/db/record_kinds_support.h"
 
@@ -48,7 +49,8 @@ std::vector<OlderRecordFrame> olderFrames(const QByteArray& data, int rev, bool&
             ok = false;
             return out;
         }
-        const uint32_t len = wide ? nativetest::le32(data, at) : uint32_t(uint8_t(data[at]) | uint8_t(data[at + 1]) << 8);
+        const uint32_t len =
+            wide ? nativetest::le32(data, at) : uint32_t(uint8_t(data[at]) | uint8_t(data[at + 1]) << 8);
         at += wide ? 4 : 2;
         if (at + qsizetype(len) > data.size()) {
             ok = false;
@@ -247,8 +249,7 @@ struct DimDownResult {
     CZlBase back{1};
 };
 
-template <class Setup>
-void dimDownSave(DimDownResult& out, int index, double s, int rev, Setup setup) {
+template <class Setup> void dimDownSave(DimDownResult& out, int index, double s, int rev, Setup setup) {
     CZlBase db(1);
     CZlEntGrp* root = db.thisEntGrpRoot();
     CZlDim* d = tvtest::dimKindAt(root, index, s);
@@ -274,7 +275,7 @@ TEST(OlderWrite, DimensionsAreWrittenAsUsualChangedOrReplacedByClassAndRevision)
     auto none = [](CZlDim&) {};
     for (double s : {1e-3, 1.0, 1e4}) {
         SCOPED_TRACE(testing::Message() << "scale " << s);
-        {   // linear at 10: as usual
+        { // linear at 10: as usual
             DimDownResult r;
             dimDownSave(r, 0, s, 10, none);
             EXPECT_EQ(r.types, std::vector<int>{12});
@@ -285,23 +286,23 @@ TEST(OlderWrite, DimensionsAreWrittenAsUsualChangedOrReplacedByClassAndRevision)
             // A point of the measured arc a quarter turn from the mark.
             g.auxPt = {g.pts[0].x - (g.pts[1].y - g.pts[0].y), g.pts[0].y + (g.pts[1].x - g.pts[0].x)};
         };
-        {   // radius at 11: as usual
+        { // radius at 11: as usual
             DimDownResult r;
             dimDownSave(r, 7, s, 11, radiusArc);
             EXPECT_EQ(r.types, std::vector<int>{15});
         }
-        {   // radius at 10: the auxiliary arc first, the dimension a symbol member
+        { // radius at 10: the auxiliary arc first, the dimension a symbol member
             DimDownResult r;
             dimDownSave(r, 7, s, 10, radiusArc);
             ASSERT_EQ(r.types, (std::vector<int>{4, 15}));
             EXPECT_EQ(r.marks, (std::vector<int>{1, 1}));
         }
-        {   // a hidden origin at 16 leaves nothing
+        { // a hidden origin at 16 leaves nothing
             DimDownResult r;
             dimDownSave(r, 22, s, 16, [](CZlDim& d) { d.m_dimAttr.ckSetDimA_sw2(0); });
             EXPECT_TRUE(r.types.empty());
         }
-        {   // an origin with its mark: ten lines, two circles, the Y and X texts
+        { // an origin with its mark: ten lines, two circles, the Y and X texts
             DimDownResult r;
             tagDVT2D O{}, up{}, right{};
             double a = 0, ts = 0;
@@ -327,7 +328,8 @@ TEST(OlderWrite, DimensionsAreWrittenAsUsualChangedOrReplacedByClassAndRevision)
             EXPECT_EQ(texts[1]->m_str, "X");
             EXPECT_EQ(texts[1]->m_font.m_byPlace, 2);
             EXPECT_NEAR(texts[1]->m_vtRef.x, right.x, 1e-9 * s + 1e-12);
-            for (int m : r.marks) EXPECT_EQ(m, 1);
+            for (int m : r.marks)
+                EXPECT_EQ(m, 1);
         }
         // arc length at 3: arc, text, the marks as lines or circles, extension lines
         struct Marks {
@@ -354,12 +356,39 @@ TEST(OlderWrite, DimensionsAreWrittenAsUsualChangedOrReplacedByClassAndRevision)
     }
 }
 
+TEST(OlderWrite, MultiLineTrueTypeValueTextsGoAsCopiesInTheDefaultFontUpToSixteen) {
+    for (int rev : {15, 16, 17}) {
+        SCOPED_TRACE(testing::Message() << "revision " << rev);
+        CZlBase db(1);
+        CZlEntGrp* root = db.thisEntGrpRoot();
+        const int tt = db.theZlFont().ckAddFont(QStringLiteral("Sans"), 1);
+        ASSERT_FALSE(db.theZlFont().ckIsStrokeFont(tt));
+        CZlDim* d = tvtest::dimKindAt(root, 0, 1.0);
+        root->ckInc(d, 1, 0, nullptr);
+        d->m_strAttr.m_font.m_iFont = tt;
+        d->m_strAttr.m_str = QStringLiteral("12") + QChar(0x0A) + QStringLiteral("3");
+        d->m_dimAttr.ckSetDimA_textFlag(1);
+        const std::vector<QByteArray> before = olderImage(root);
+        db.m_iRevTarget = rev;
+        const QByteArray file = nativetest::save(db);
+        EXPECT_EQ(olderImage(root), before);
+        CZlBase back(1);
+        ASSERT_EQ(nativetest::open(back, file), 1);
+        ASSERT_EQ(back.thisEntGrpRoot()->ckGetEntCn(), 1);
+        auto* got = dynamic_cast<CZlDim*>(back.thisEntGrpRoot()->ckGetEntAt(0));
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->m_strAttr.m_font.m_iFont, rev <= 16 ? 0 : tt);
+        EXPECT_EQ(got->m_strAttr.m_str.size(), d->m_strAttr.m_str.size());
+    }
+}
+
 TEST(OlderWrite, TerminatorMarksBecomeLinesCirclesOrAFilledPaint) {
     struct Case {
         int kind, lines, circles, paints;
     };
     for (double s : {1e-3, 1.0, 1e7}) {
-        for (Case c : {Case{1, 2, 0, 0}, Case{2, 1, 0, 0}, Case{3, 0, 1, 0}, Case{4, 0, 0, 1}, Case{5, 0, 0, 0}}) {
+        for (Case c :
+             {Case{1, 2, 0, 0}, Case{2, 1, 0, 0}, Case{3, 0, 1, 0}, Case{4, 0, 0, 1}, Case{5, 0, 0, 0}}) {
             SCOPED_TRACE(testing::Message() << "scale " << s << " kind " << c.kind);
             const tagDVT2D tip{s, 2 * s}, from{-s, 2 * s};
             std::vector<CZlEnt*> out;
@@ -386,7 +415,8 @@ TEST(OlderWrite, TerminatorMarksBecomeLinesCirclesOrAFilledPaint) {
             EXPECT_EQ(paints, c.paints);
             // Tip and direction point together: no mark.
             std::vector<CZlEnt*> none;
-            EXPECT_EQ(zlolder::termMark2EntAr(c.kind, tip, {tip.x + 1e-7, tip.y}, 3 * s, none, _CZlEntAttr()), 0);
+            EXPECT_EQ(zlolder::termMark2EntAr(c.kind, tip, {tip.x + 1e-7, tip.y}, 3 * s, none, _CZlEntAttr()),
+                      0);
         }
     }
 }
@@ -419,7 +449,8 @@ TEST(OlderWrite, SymbolsBecomeBlocksWithTheirMembersAndMode) {
         EXPECT_EQ(blk->coIsBlockDown(), mode == 5 ? 1 : 0);
         EXPECT_EQ(blk->coIsBlockUp(), mode == 3 ? 1 : 0);
         ASSERT_EQ(blk->thisGrp()->ckGetEntCn(), 2);
-        for (int i = 0; i < 2; ++i) EXPECT_EQ(blk->thisGrp()->ckGetEntAt(i)->m_bySymb, 0);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(blk->thisGrp()->ckGetEntAt(i)->m_bySymb, 0);
         // Not the symbol at that index: nothing.
         EXPECT_EQ(symb->ckDup2Block(root, root, 1, nullptr, 1), nullptr);
     }

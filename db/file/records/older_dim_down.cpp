@@ -38,12 +38,18 @@ std::array<int, 6> g_dimBlockNo{};
 
 int dimNameSlot(int type) {
     switch (type) {
-    case 13: return 0;
-    case 15: return 1;
-    case 17: return 2;
-    case 18: return 3;
-    case 19: return 4;
-    default: return 5;
+    case 13:
+        return 0;
+    case 15:
+        return 1;
+    case 17:
+        return 2;
+    case 18:
+        return 3;
+    case 19:
+        return 4;
+    default:
+        return 5;
     }
 }
 
@@ -54,14 +60,16 @@ QString dimBlockName(int type) {
     return QString::fromLatin1(names[slot]) + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
 }
 
-double downDist(const tagDVT2D& a, const tagDVT2D& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double downDist(const tagDVT2D& a, const tagDVT2D& b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 // Characters that make a TrueType value text unreadable to the older revisions.
 bool hasBreakChars(const QString& s) {
     for (QChar c : s) {
         const char16_t u = c.unicode();
-        if (u == 0x0D || u == 0x0A || u == 0xE08A || u == 0xE088 || u == 0xE086 || u == 0xE08C || u == 0xE08B ||
-            u == 0xE087)
+        if (u == 0x0D || u == 0x0A || u == 0xE08A || u == 0xE088 || u == 0xE086 || u == 0xE08C ||
+            u == 0xE08B || u == 0xE087)
             return true;
     }
     return false;
@@ -70,14 +78,19 @@ bool hasBreakChars(const QString& s) {
 // Whether the class is converted for revision rev (else written as it is).
 bool convertedClass(CZlDim& dim, int rev) {
     switch (dim.ckType()) {
-    case 13: return rev < 16;
+    case 13:
+        return rev < 16;
     case 15:
     case 16:
     case 17:
-    case 18: return rev < 11;
-    case 19: return rev < 4 || (rev <= 15 && dim.m_dimAttr.m_byLeaderMode > 3);
-    case 71: return rev <= 16;
-    default: return false;
+    case 18:
+        return rev < 11;
+    case 19:
+        return rev < 4 || (rev <= 15 && dim.m_dimAttr.m_byLeaderMode > 3);
+    case 71:
+        return rev <= 16;
+    default:
+        return false;
     }
 }
 
@@ -159,10 +172,15 @@ public:
             line(m.m_vt[1], m.m_vt[0]);
             line(m.m_vt[2], m.m_vt[0]);
             break;
-        case 2: line(m.m_vt[0], m.m_vt[1]); break;
+        case 2:
+            line(m.m_vt[0], m.m_vt[1]);
+            break;
         case 3:
-        case 4: circle(m.m_vt[0], size / 6); break;
-        default: break;
+        case 4:
+            circle(m.m_vt[0], size / 6);
+            break;
+        default:
+            break;
         }
     }
 
@@ -179,7 +197,8 @@ public:
         blk->m_dAngle = 0.0;
         blk->m_dScale = 1.0;
         blk->m_strName = dimBlockName(m_dim.ckType());
-        for (OwnedEnt& p : m_parts) blk->thisGrp()->ckInc(p.release(), 1, 0, nullptr);
+        for (OwnedEnt& p : m_parts)
+            blk->thisGrp()->ckInc(p.release(), 1, 0, nullptr);
         m_parts.clear();
         blk->ckCalReg2D(nullptr, &m_grp);
         _ckWriteEntRecord(&m_grp, blk, m_rev, m_file, 0);
@@ -505,7 +524,8 @@ int CZlEntGrp::ckChxDim2Compatible(plat::CFile* file, CZlDim* dim, int rev, int 
                 r = downCoord(w, *d);
             }
             break;
-        default: break;
+        default:
+            break;
         }
     }
     // The copy of the first step stands for the dimension.

@@ -21,7 +21,9 @@ namespace {
 
 constexpr double kGtTol = 1e-6;
 
-double gtDist(const tagDVT2D& a, const tagDVT2D& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double gtDist(const tagDVT2D& a, const tagDVT2D& b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 // The attributes of a made entity: the source's, flag bits 0 and 1 cleared, line type 1, no
 // symbol-member mark.
@@ -57,7 +59,8 @@ void gtCircle(std::vector<CZlEnt*>& out, const _CZlEntAttr& a, const tagDVT2D& c
 
 void gtLeader(std::vector<CZlEnt*>& out, const _CZlEntAttr& a, const _CTvTolerL& l) {
     const int n = l.m_pts.ckGetCn();
-    for (int i = 0; i + 1 < n; ++i) gtLine(out, a, l.m_pts.GetAt(i), l.m_pts.GetAt(i + 1));
+    for (int i = 0; i + 1 < n; ++i)
+        gtLine(out, a, l.m_pts.GetAt(i), l.m_pts.GetAt(i + 1));
 }
 
 // The extension line along the leader's direction, in its own colour and pen.
@@ -99,9 +102,14 @@ int zlolder::termMark2EntAr(int kind, const tagDVT2D& tip, const tagDVT2D& from,
         gtLine(out, attr, {tip.x + v.x, tip.y + v.y}, {tip.x - v.x, tip.y - v.y});
         break;
     }
-    case 3: gtCircle(out, attr, tip, size / 6, false); break;
-    case 4: gtCircle(out, attr, tip, size / 6, true); break;
-    default: break;
+    case 3:
+        gtCircle(out, attr, tip, size / 6, false);
+        break;
+    case 4:
+        gtCircle(out, attr, tip, size / 6, true);
+        break;
+    default:
+        break;
     }
     return int(out.size());
 }
@@ -121,7 +129,8 @@ int CZlGtEnt::ckDup2Block(std::vector<CZlEnt*>& out, CZlEntGrp* grp) {
             tagDVT2D link[2];
             if (t->coGetFrameLinkLn(db, link)) gtLine(out, a, link[0], link[1]);
         }
-        zlolder::termMark2EntAr(l->m_byTermKind, l->m_pts.GetAt(0), l->m_pts.GetAt(1), l->m_dTermSize * s, out, a);
+        zlolder::termMark2EntAr(l->m_byTermKind, l->m_pts.GetAt(0), l->m_pts.GetAt(1), l->m_dTermSize * s,
+                                out, a);
         gtHLine(out, a, *l, s);
         if (type == 60) {
             auto* t = static_cast<CZlToler*>(l);
@@ -130,24 +139,27 @@ int CZlGtEnt::ckDup2Block(std::vector<CZlEnt*>& out, CZlEntGrp* grp) {
             fa.m_byPen1 = t->m_byFramePen;
             CKVt2Ds poly;
             const int n = t->coGetFramePolygon(db, poly);
-            for (int i = 0; i + 1 < n && i + 1 < poly.ckGetCn(); ++i) gtLine(out, fa, poly.GetAt(i), poly.GetAt(i + 1));
+            for (int i = 0; i + 1 < n && i + 1 < poly.ckGetCn(); ++i)
+                gtLine(out, fa, poly.GetAt(i), poly.GetAt(i + 1));
         }
     } else if (type == 62) {
         auto* d = dynamic_cast<CZlDatum*>(this);
         if (!d || d->m_pts.ckGetCn() < 2) return 0;
         gtLeader(out, a, *d);
         tagDVT2D tri[4];
-        if (_CTvDatumL::_coGetTermPolygon(d->m_byTermKind, d->m_pts.GetAt(0), d->m_pts.GetAt(1), d->m_dTermSize * s,
-                                          tri)) {
+        if (_CTvDatumL::_coGetTermPolygon(d->m_byTermKind, d->m_pts.GetAt(0), d->m_pts.GetAt(1),
+                                          d->m_dTermSize * s, tri)) {
             if (d->m_byTermKind & 2) {
                 auto* p = new CZlPaint();
                 static_cast<_CZlEntAttr&>(*p) = a;
                 p->m_bySymb = 0;
-                for (int i = 0; i < 3; ++i) p->theSubGrp().ckStackLine(USHORT(i), tri[i], tri[i + 1], 0);
+                for (int i = 0; i < 3; ++i)
+                    p->theSubGrp().ckStackLine(USHORT(i), tri[i], tri[i + 1], 0);
                 p->ckCheckChain();
                 out.push_back(p);
             } else {
-                for (int i = 0; i < 3; ++i) gtLine(out, a, tri[i], tri[i + 1]);
+                for (int i = 0; i < 3; ++i)
+                    gtLine(out, a, tri[i], tri[i + 1]);
             }
         }
         tagDVT2D off[2];
@@ -158,7 +170,8 @@ int CZlGtEnt::ckDup2Block(std::vector<CZlEnt*>& out, CZlEntGrp* grp) {
             _CZlEntAttr ba = a;
             ba.m_mcColor1 = d->m_mcBox;
             ba.m_byPen1 = d->m_byBoxPen;
-            for (int i = 0; i < 4; ++i) gtLine(out, ba, box[i], box[(i + 1) % 4]);
+            for (int i = 0; i < 4; ++i)
+                gtLine(out, ba, box[i], box[(i + 1) % 4]);
             _CZlEntAttr ta = a;
             ta.m_mcColor1 = m_mcColor2;
             ta.m_byPen1 = m_byPen2;

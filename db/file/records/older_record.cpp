@@ -74,23 +74,33 @@ zlolder::RecordTally::~RecordTally() {
     g_bodyDepth = m_outerDepth;
 }
 
-int zlolder::RecordTally::count() const { return g_tallyCount; }
+int zlolder::RecordTally::count() const {
+    return g_tallyCount;
+}
 
 void zlolder::RecordTally::add() {
     if (g_tallyOn && g_bodyDepth == 0) ++g_tallyCount;
 }
 
-zlolder::RecordTally::Body::Body() { ++g_bodyDepth; }
-zlolder::RecordTally::Body::~Body() { --g_bodyDepth; }
+zlolder::RecordTally::Body::Body() {
+    ++g_bodyDepth;
+}
+zlolder::RecordTally::Body::~Body() {
+    --g_bodyDepth;
+}
 
 zlolder::MemberMark::MemberMark(CZlEnt* ent, bool on) : m_ent(ent), m_symb(ent->m_bySymb) {
     if (on) ent->m_bySymb = 1;
 }
-zlolder::MemberMark::~MemberMark() { m_ent->m_bySymb = m_symb; }
+zlolder::MemberMark::~MemberMark() {
+    m_ent->m_bySymb = m_symb;
+}
 
 // ---------------------------------------------------------------- record writer
 
-int zlOlderRecordMode(int target) { return target <= 3 ? 2 : target; }
+int zlOlderRecordMode(int target) {
+    return target <= 3 ? 2 : target;
+}
 
 void _ckWriteEntRecord(CZlEntGrp* grp, CZlEnt* ent, int mode, plat::CFile* file, int symbMode) {
     const bool member = symbMode == 2;
@@ -123,31 +133,41 @@ void _ohWriteEnt(CZlEnt* ent, plat::CFile* file, CZlEntGrp* grp, int mode, int s
 QString s_ohGetAutoGtEntBlockName(int type) {
     QString form;
     switch (type) {
-    case 23: form = QStringLiteral("Baln_B"); break;
+    case 23:
+        form = QStringLiteral("Baln_B");
+        break;
     case 24:
-    case 57: form = QStringLiteral("Makr_B"); break;
-    case 56: form = QStringLiteral("Baln2_B"); break;
-    case 60: form = QStringLiteral("Toler_"); break;
-    case 61: form = QStringLiteral("TolLn_"); break;
-    case 62: form = QStringLiteral("Datum_"); break;
-    default: form = QStringLiteral("E%1_").arg(type); break;
+    case 57:
+        form = QStringLiteral("Makr_B");
+        break;
+    case 56:
+        form = QStringLiteral("Baln2_B");
+        break;
+    case 60:
+        form = QStringLiteral("Toler_");
+        break;
+    case 61:
+        form = QStringLiteral("TolLn_");
+        break;
+    case 62:
+        form = QStringLiteral("Datum_");
+        break;
+    default:
+        form = QStringLiteral("E%1_").arg(type);
+        break;
     }
     const int n = ++gtNameCounters()[form];
     return form + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
 }
 
-void _ohPreGtEntWriteAsOld() { gtNameCounters().clear(); }
+void _ohPreGtEntWriteAsOld() {
+    gtNameCounters().clear();
+}
 
 // ---------------------------------------------------------------- section entities
 
-namespace {
-
-using OwnedParts = std::vector<std::unique_ptr<CZlEnt, CKObjZilDel>>;
-
-// A symbol record of the name at ins with the drawing's defaults (mode 1, angle 0, scale 1).
-std::unique_ptr<CZlEnt, CKObjZilDel> olderSymbol(CZlEntGrp& grp, const tagDVT2D& ins, const QString& name) {
-    std::unique_ptr<CZlEnt, CKObjZilDel> owned(new CZlSymb());
-    auto* symb = static_cast<CZlSymb*>(owned.get());
+CZlEnt* zlolder::olderSymbol(CZlEntGrp& grp, const tagDVT2D& ins, const QString& name) {
+    auto* symb = new CZlSymb();
     if (CZlBase* base = grp.thisDbBase()) {
         symb->ckLoadDef(base, 0);
         symb->ckLoadDefAttr(base, 0xFFFF);
@@ -159,15 +179,20 @@ std::unique_ptr<CZlEnt, CKObjZilDel> olderSymbol(CZlEntGrp& grp, const tagDVT2D&
     symb->m_dScale = 1.0;
     symb->m_strName = name;
     symb->ckCalReg2D(nullptr, &grp);
-    return owned;
+    return symb;
 }
+
+namespace {
+
+using OwnedParts = std::vector<std::unique_ptr<CZlEnt, CKObjZilDel>>;
 
 // The first leader point of a tolerancing entity (the origin without one).
 tagDVT2D gtInsertion(CZlEnt* ent) {
     if (auto* l = dynamic_cast<_CTvTolerL*>(ent))
         if (l->m_pts.ckGetCn() > 0) return l->m_pts.GetAt(0);
     tagDVT2D pts[64];
-    if (ent->ckGetFeatureVts(nullptr) > 0 && ent->ckGetFeatureVts(nullptr) <= 64 && ent->ckGetFeatureVts(pts) > 0)
+    if (ent->ckGetFeatureVts(nullptr) > 0 && ent->ckGetFeatureVts(nullptr) <= 64 &&
+        ent->ckGetFeatureVts(pts) > 0)
         return pts[0];
     return {0.0, 0.0};
 }
@@ -180,7 +205,8 @@ int tolerancingAsOlder(CZlEntGrp& grp, plat::CFile* file, CZlEnt* ent, int rev) 
     std::vector<CZlEnt*> made;
     if (gt) gt->ckDup2Block(made, &grp);
     OwnedParts parts;
-    for (CZlEnt* p : made) parts.emplace_back(p);
+    for (CZlEnt* p : made)
+        parts.emplace_back(p);
     if (parts.empty()) return 2;
     const int mode = zlOlderRecordMode(rev);
     const int type = ent->ckType();
@@ -204,7 +230,8 @@ int tolerancingAsOlder(CZlEntGrp& grp, plat::CFile* file, CZlEnt* ent, int rev) 
         return 2;
     }
     if (!member) {
-        auto symb = olderSymbol(grp, gtInsertion(ent), s_ohGetAutoGtEntBlockName(type));
+        std::unique_ptr<CZlEnt, CKObjZilDel> symb(
+            zlolder::olderSymbol(grp, gtInsertion(ent), s_ohGetAutoGtEntBlockName(type)));
         static_cast<_CZlEntAttr&>(*symb) = *ent;
         symb->m_wFlag &= WORD(~(_CZlEntAttr::CLINE | _CZlEntAttr::SELECTED));
         symb->m_bySymb = 1;
@@ -220,8 +247,12 @@ int tolerancingAsOlder(CZlEntGrp& grp, plat::CFile* file, CZlEnt* ent, int rev) 
 
 constexpr int kTypeNurbsOlder = 58;
 
-bool isOlderDimType(int t) { return (t >= 12 && t <= 20) || t == 71; }
-bool isTxPointerType(int t) { return t == 23 || t == 24 || t == 56 || t == 57; }
+bool isOlderDimType(int t) {
+    return (t >= 12 && t <= 20) || t == 71;
+}
+bool isTxPointerType(int t) {
+    return t == 23 || t == 24 || t == 56 || t == 57;
+}
 
 } // namespace
 

@@ -40,7 +40,8 @@ int CZlSymb::_ckCopy2Block(CZlBlock* blk, CZlEntGrp* src, int index, int count) 
     if (count <= 0) {
         // The members: the entities after the symbol that carry the member mark.
         count = 0;
-        for (size_t i = size_t(index) + 1; i < ents.size() && ents[i] && ents[i]->m_bySymb == 1; ++i) ++count;
+        for (size_t i = size_t(index) + 1; i < ents.size() && ents[i] && ents[i]->m_bySymb == 1; ++i)
+            ++count;
     }
     return _ckCopy2BlockH(blk) && s_ckCopy2BlockM(blk, index, count, ents) ? count + 1 : 0;
 }

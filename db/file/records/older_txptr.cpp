@@ -41,7 +41,8 @@ double paperScaleOf(CZlBase* base) {
 
 } // namespace
 
-bool zlolder::txPointerParts(CZlBase* base, CZlEnt* e, std::vector<CZlEnt*>& out, bool forBlock, tagDVT2D* tip) {
+bool zlolder::txPointerParts(CZlBase* base, CZlEnt* e, std::vector<CZlEnt*>& out, bool forBlock,
+                             tagDVT2D* tip) {
     auto* ptr = dynamic_cast<CZlTxPtrEnt*>(e);
     auto* baln = dynamic_cast<CZlBaln*>(e);
     auto* marker = dynamic_cast<CZlMarker*>(e);
@@ -97,7 +98,8 @@ bool zlolder::txPointerParts(CZlBase* base, CZlEnt* e, std::vector<CZlEnt*>& out
     } else {
         out.push_back(new CZlAText(textAttr, textAt, ptr->m_font, s));
     }
-    for (size_t i = first; i < out.size(); ++i) out[i]->m_bySymb = forBlock ? 0 : 1;
+    for (size_t i = first; i < out.size(); ++i)
+        out[i]->m_bySymb = forBlock ? 0 : 1;
     return true;
 }
 
@@ -114,30 +116,21 @@ int CZlEntGrp::ckChxDTxPointer2Symb(plat::CFile* file, CZlEnt* ent, int rev, int
     tagDVT2D tip{0.0, 0.0};
     const bool ok = zlolder::txPointerParts(thisDbBase(), ent, made, false, &tip);
     std::vector<std::unique_ptr<CZlEnt, CKObjZilDel>> parts;
-    for (CZlEnt* p : made) parts.emplace_back(p);
+    for (CZlEnt* p : made)
+        parts.emplace_back(p);
     if (!ok) return 0;
     const int mode = zlOlderRecordMode(rev);
     if (symbMode == 2) {
-        for (auto& p : parts) _ckWriteEntRecord(this, p.get(), mode, file, 2);
+        for (auto& p : parts)
+            _ckWriteEntRecord(this, p.get(), mode, file, 2);
         return 2;
     }
     if (!ent->ckIsSymbolized()) {
-        std::unique_ptr<CZlEnt, CKObjZilDel> owned(new CZlSymb());
-        auto* symb = static_cast<CZlSymb*>(owned.get());
-        if (CZlBase* base = thisDbBase()) {
-            symb->ckLoadDef(base, 0);
-            symb->ckLoadDefAttr(base, 0xFFFF);
-        }
-        symb->m_wFlag &= WORD(~_CZlEntAttr::SELECTED);
-        symb->m_bySymb = 1;
-        symb->m_vtIns = tip;
-        symb->m_dAngle = 0.0;
-        symb->m_dScale = 1.0;
-        symb->m_strName = txSymbName(type);
-        symb->ckCalReg2D(nullptr, this);
-        _ckWriteEntRecord(this, symb, mode, file, 0);
+        std::unique_ptr<CZlEnt, CKObjZilDel> symb(zlolder::olderSymbol(*this, tip, txSymbName(type)));
+        _ckWriteEntRecord(this, symb.get(), mode, file, 0);
     }
-    for (auto& p : parts) _ckWriteEntRecord(this, p.get(), mode, file, 0);
+    for (auto& p : parts)
+        _ckWriteEntRecord(this, p.get(), mode, file, 0);
     return 2;
 }
 
@@ -148,7 +141,8 @@ CZlBlock* CZlTxPtrEnt::_ckDup2Block(CZlEntGrp* grp) {
     CZlBase* base = grp ? grp->thisDbBase() : nullptr;
     const bool ok = zlolder::txPointerParts(base, this, made, true, &tip);
     if (!ok) {
-        for (CZlEnt* p : made) p->ckDel();
+        for (CZlEnt* p : made)
+            p->ckDel();
         return nullptr;
     }
     auto* blk = new CZlBlock(grp);
@@ -159,7 +153,8 @@ CZlBlock* CZlTxPtrEnt::_ckDup2Block(CZlEntGrp* grp) {
     blk->m_dAngle = 0.0;
     blk->m_dScale = 1.0;
     blk->m_strName = s_ohGetAutoGtEntBlockName(ckType());
-    for (CZlEnt* p : made) blk->thisGrp()->ckInc(p, 1, 0, nullptr);
+    for (CZlEnt* p : made)
+        blk->thisGrp()->ckInc(p, 1, 0, nullptr);
     blk->ckCalReg2D(nullptr, grp);
     return blk;
 }

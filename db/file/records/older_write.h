@@ -77,7 +77,8 @@ private:
 // of that revision: dimensions (CZlEntGrp::ckChxDim2Compatible), balloons and markers
 // (ckChxDTxPointer2Symb), tolerance frames, leaders and datums (blocks written as symbols,
 // or block records at 11). What is written as usual goes through plain.
-template <class Plain> void writeSectionEnt(CZlEntGrp& grp, plat::CFile* file, CZlEnt* ent, int rev, Plain plain);
+template <class Plain>
+void writeSectionEnt(CZlEntGrp& grp, plat::CFile* file, CZlEnt* ent, int rev, Plain plain);
 
 // The non-template core of writeSectionEnt: 0 when the entity is to be written as usual,
 // 1 when it is to be written as usual as a symbol member (mark set for the write), 2 when
@@ -100,8 +101,12 @@ bool txPointerParts(CZlBase* base, CZlEnt* e, std::vector<CZlEnt*>& out, bool fo
 // circle of size / 6) or 4 (a paint of that circle) at tip pointing away from from, appended
 // to out with the attributes; nothing for other kinds or when tip and from are within 1e-6.
 // The size of out.
-int termMark2EntAr(int kind, const tagDVT2D& tip, const tagDVT2D& from, double size, std::vector<CZlEnt*>& out,
-                   const _CZlEntAttr& attr);
+int termMark2EntAr(int kind, const tagDVT2D& tip, const tagDVT2D& from, double size,
+                   std::vector<CZlEnt*>& out, const _CZlEntAttr& attr);
+
+// A new symbol of the name at ins with the drawing's defaults (mode 1, angle 0, scale 1),
+// deselected; owned by the caller.
+CZlEnt* olderSymbol(CZlEntGrp& grp, const tagDVT2D& ins, const QString& name);
 
 // Keeps an entity's symbol-member mark and sets it to 1 for a write.
 class MemberMark {
@@ -116,7 +121,8 @@ private:
     unsigned char m_symb;
 };
 
-template <class Plain> void writeSectionEnt(CZlEntGrp& grp, plat::CFile* file, CZlEnt* ent, int rev, Plain plain) {
+template <class Plain>
+void writeSectionEnt(CZlEntGrp& grp, plat::CFile* file, CZlEnt* ent, int rev, Plain plain) {
     const int r = convertSectionEnt(grp, file, ent, rev);
     if (r == 2) return;
     MemberMark mark(ent, r == 1);
