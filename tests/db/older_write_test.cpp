@@ -98,13 +98,20 @@ TEST(OlderWrite, EveryTargetRevisionReopensWithAsManyRecordsAsTheHeadAnnounces) 
             SCOPED_TRACE(testing::Message() << "scale " << s << " revision " << rev);
             CZlBase db(1);
             fillOlderDrawing(db, s, rev, g);
-            const std::vector<QByteArray> before = olderImage(db.thisEntGrpRoot());
+            CZlEntGrp* root = db.thisEntGrpRoot();
+            for (int i = 0; i < root->ckGetEntCn(); i += 3)
+                root->ckSelOnEnt(i);
+            const std::vector<QByteArray> before = olderImage(root);
+            const int selected = root->ckGetSelCn(), count = root->ckGetEntCn();
             db.m_iRevTarget = rev;
             QByteArray file;
             ASSERT_NO_THROW(file = nativetest::save(db));
             EXPECT_EQ(db.m_iRevTarget, 20);
-            // The drawing in memory is as it was.
-            EXPECT_EQ(olderImage(db.thisEntGrpRoot()), before);
+            // The drawing in memory is as it was, its selection too, and no step was recorded.
+            EXPECT_EQ(olderImage(root), before);
+            EXPECT_EQ(root->ckGetEntCn(), count);
+            EXPECT_EQ(root->ckGetSelCn(), selected);
+            EXPECT_EQ(db.ckIsUndoAble(), 0);
 
             bool ok = false;
             const auto frames = olderSectionFrames(file, rev, ok);
@@ -353,6 +360,52 @@ TEST(OlderWrite, DimensionsAreWrittenAsUsualChangedOrReplacedByClassAndRevision)
             for (CZlEnt* e : r.ents)
                 if (e->ckType() == 3) EXPECT_NEAR(static_cast<CZlCirc*>(e)->r, size / 6, 1e-9 * s);
         }
+    }
+}
+
+// A balloon of a shape revision 11 cannot hold: inside a block a nested block of its
+// drawing, outside a symbol with members.
+TEST(OlderWrite, IncompatibleBalloonsAtElevenBecomeBlocksInBlocksAndSymbolsOutside) {
+    auto sample = [](double s) {
+        auto b = tvtest::leaderRecordSample(23, 0, s);
+        auto* baln = static_cast<CZlBaln*>(b.get());
+        for (int kind = 0; kind < 64; ++kind) {
+            baln->m_byKind = BYTE(kind);
+            if (!baln->ckIsCompatible() && !baln->ckIsSlotType()) return b;
+        }
+        return decltype(b)();
+    };
+    for (double s : {1e-2, 1.0, 1e5}) {
+        SCOPED_TRACE(testing::Message() << "scale " << s);
+        auto inside = sample(s);
+        if (!inside) GTEST_SKIP() << "every balloon shape is compatible";
+        CZlBase db(1);
+        CZlEntGrp* root = db.thisEntGrpRoot();
+        auto* blk = new CZlBlock(root);
+        inside->m_bySymb = 0;
+        blk->thisGrp()->ckInc(inside.release(), 1, 0, nullptr);
+        root->ckInc(blk, 1, 0, nullptr);
+        auto outside = sample(s);
+        outside->m_bySymb = 0;
+        root->ckInc(outside.release(), 1, 0, nullptr);
+        db.m_iRevTarget = 11;
+        const QByteArray file = nativetest::save(db);
+        CZlBase back(1);
+        ASSERT_EQ(nativetest::open(back, file), 1);
+        CZlEntGrp* br = back.thisEntGrpRoot();
+        ASSERT_GE(br->ckGetEntCn(), 3);
+        auto* b = dynamic_cast<CZlBlock*>(br->ckGetEntAt(0));
+        ASSERT_TRUE(b);
+        ASSERT_EQ(b->thisGrp()->ckGetEntCn(), 1);
+        auto* nested = dynamic_cast<CZlBlock*>(b->thisGrp()->ckGetEntAt(0));
+        ASSERT_TRUE(nested);
+        EXPECT_EQ(nested->m_strName, "Baln_B0001");
+        EXPECT_GT(nested->thisGrp()->ckGetEntCn(), 1);
+        auto* symb = dynamic_cast<CZlSymb*>(br->ckGetEntAt(1));
+        ASSERT_TRUE(symb);
+        EXPECT_EQ(symb->m_strName, "Baln_0000");
+        for (int i = 2; i < br->ckGetEntCn(); ++i)
+            EXPECT_EQ(br->ckGetEntAt(i)->m_bySymb, 1);
     }
 }
 
