@@ -376,6 +376,8 @@ public:
     // The entities that writing for the target revision adds for the dimensions of the root
     // group (CZlEntGrp::ckGetDim2CompCn).
     int ckGetDim2CompCn(int mode);
+    // The same count of the root group (CZlEntGrp::_coGetGtEnt2EntArCnExMax).
+    int _coGetGtEnt2EntArCnExMax(int rev, int selOnly);
 
     // --- exchange tables ---
     // Empties every SXF conversion table and map (flag 0 after reading, 1 after writing).

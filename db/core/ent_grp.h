@@ -24,6 +24,7 @@ class CZlBase;
 class CZlDIBSection;
 class MCOLOR;
 class CZlEnt;
+class CZlDim;
 class CZlParamEnt;
 class CZlSymb;
 class CZlPppTbl;
@@ -1999,6 +2000,22 @@ public:
     // dimensions (negative when it leaves some out), over the group or, when the database
     // writes the selection only, over the selected entities. mode 0 is the native file's.
     int ckGetDim2CompCn(int mode);
+
+    // --- writing for older revisions (db/file/records/older_*.cpp) ---
+    // The down-conversion of one dimension for target revision rev: 0 write it as usual, 1
+    // members have been written (write it as a symbol member), 2 written or replaced (write
+    // nothing more). mode 1 drawing sections, 2 symbol files (symbol-member form), 99 the
+    // member list of a block (what the conversion makes goes into a new block, written as
+    // one record). Without file and dimension: resets the block-name counters, 0.
+    int ckChxDim2Compatible(plat::CFile* file, CZlDim* dim, int rev, int mode);
+    // A balloon or marker (23, 24, 56, 57) as a symbol followed by the entities that draw it
+    // (symbMode 2: those entities alone, in the symbol-member form): 0 write it as usual, 2
+    // written. Without file and entity: resets the symbol-name counters, 0.
+    int ckChxDTxPointer2Symb(plat::CFile* file, CZlEnt* ent, int rev, int symbMode);
+    // The most entity records the tolerancing conversions add for target revision rev (0 from
+    // 12): below 11 every tolerance frame, leader and datum, at 11 the symbol members only
+    // (selected ones with selOnly).
+    int _coGetGtEnt2EntArCnExMax(int rev, int selOnly);
 
     // --- blocks, drawing groups and joins (db/edit/ops/block_*.cpp, merge.cpp) ---
     // Merge kinds: 0 nothing, 1 several entities or one ordinary entity, 2 one symbol, 3 one

@@ -6,11 +6,13 @@
 #include "db/core/ent_grp.h"
 #include "db/core/pending.h"
 #include "db/core/str_field.h"
+#include "db/file/records/older_write.h"
 #include "db/file/records/rec_io.h"
 #include "db/file/records/records.h"
 #include "db/special/block.h"
 #include "db/special/gt_ent.h"
 #include "db/text/dim.h"
+#include "db/text/tx_ptr_ent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,6 +88,7 @@ CZlEnt* tolerancingBlock(CZlEnt* ent, CZlEntGrp* grp) {
     if (parts.empty()) return nullptr;
     auto* blk = new CZlBlock(grp);
     static_cast<_CZlEntAttr&>(*blk) = *gt;
+    blk->m_strName = s_ohGetAutoGtEntBlockName(gt->ckType());
     for (CZlEnt* p : parts)
         blk->thisGrp()->ckInc(p, 1, 0, nullptr);
     blk->ckCalReg2D(nullptr, grp);
@@ -100,6 +103,9 @@ MemberForm memberForm(CZlEnt* ent, CZlEntGrp* grp, int revision) {
         made = markedDimCopy(ent, grp);
     } else if (f.type == 60 || f.type == 61 || f.type == 62) {
         if ((made = tolerancingBlock(ent, grp))) f.type = kBlkTypeCode;
+    } else if (f.type == 23 || f.type == 24 || f.type == 56 || f.type == 57) {
+        if (auto* ptr = dynamic_cast<CZlTxPtrEnt*>(ent))
+            if ((made = ptr->_ckDup2Block(grp))) f.type = kBlkTypeCode;
     }
     if (made) {
         f.owned.reset(made);
@@ -135,6 +141,14 @@ void CZlEntGrp::coWriteBlockEnt(plat::CFile* file, int revision, int) {
     for (size_t i = 0; i < ents.size(); ++i) {
         CZlEnt* ent = ents[i];
         if (!ent) continue;
+        // Dimensions an older revision cannot hold go as the block of what draws them.
+        if (isBlkMemberDim(ent->ckType()) && revision < CZlHead::kCurRevision) {
+            const uint64_t at = file->GetPosition();
+            if (ckChxDim2Compatible(file, static_cast<CZlDim*>(ent), revision, 99) == 2) {
+                if (file->GetPosition() != at) ++written;
+                continue;
+            }
+        }
         MemberForm f = memberForm(ent, this, revision);
         if (isBlkMemberDim(f.type)) {
             CZlEnt* next = i + 1 < ents.size() ? ents[i + 1] : nullptr;

@@ -56,8 +56,8 @@ int CZlGtEnt::coGetPens(BYTE* out) {
     return 2;
 }
 
-int CZlGtEnt::ckDup2Block(std::vector<CZlEnt*>&, CZlEntGrp*) { return 0; }
-int CZlGtEnt::_coGetDiv2EntArCnExMax(CZlEntGrp*) { return 0; }
+// ckDup2Block and _coGetDiv2EntArCnExMax are with the writers for older revisions
+// (db/file/records/older_gt.cpp).
 
 int CZlGtEnt::s_ckChkGtLine(int n, const tagDVT2D* pts) { return _kChkGtLine(n, pts); }
 

@@ -38,10 +38,13 @@ public:
     virtual int ckChxGtH(const _CMaGtH& part, const _CMmGtH* map);
     virtual int ckChxGtC(const _CMaGtC& part, const _CMmGtC* map);
 
-    // The entity as plain entities for older file revisions, appended to out; the count
-    // appended. Not built yet: 0, nothing appended.
+    // The entity as plain entities for older file revisions (the members of its block),
+    // appended to out (owned by the caller); the count appended. Tolerance leaders: leader
+    // lines, terminator, extension line; frames: those, the link line and the frame outline;
+    // datums: leader lines, terminator (a paint when filled), offset line, box and label.
+    // Nothing for fewer than two leader points.
     virtual int ckDup2Block(std::vector<CZlEnt*>& out, CZlEntGrp* grp);
-    // Most entity records that decomposition adds for this entity. Not built yet: 0.
+    // Most entity records that decomposition adds for this entity.
     virtual int _coGetDiv2EntArCnExMax(CZlEntGrp* grp);
 
     // The four parts (maps only when map is given).

@@ -7,7 +7,10 @@
 
 #include <QString>
 
+#include <vector>
+
 class CKDC;
+class CZlBlock;
 
 // Symbol data: insertion point, angle (radians), scale and name.
 class _CTvSymb {
@@ -68,6 +71,19 @@ int pickLabel(const QString& name, const tagDVT2D& pt, tagDVT2D* mark3, tagDVT2D
 // follow it in its group (they carry its symbol byte).
 class CZlSymb : public TZlPendingOldRecords<CZlEnt>, public _CZlSymb {
 public:
+    // ---- as a block (db/file/records/older_symb_block.cpp) ----
+    // A new block under parent from this symbol at index of src and the members that follow
+    // it (the entities with the member mark; memberCn in: how many when above 0, out: how many
+    // were copied), deselected and without mark; marked as made from a symbol with the mode
+    // bits of its mode and the dimension mode set (CZlBlock::coSetBlkDimMode). Null when this
+    // is not the entity at index or a copy fails.
+    CZlBlock* ckDup2Block(CZlEntGrp* parent, CZlEntGrp* src, int index, int* memberCn, int dimMode);
+    // The two halves: the symbol's part (attributes, properties, parameters, symbol data,
+    // outline, kind and mode bits) and the members (count of them after index of ents).
+    // _ckCopy2Block: both, counting the members when count is 0; 1 + the members, 0 on failure.
+    int _ckCopy2Block(CZlBlock* blk, CZlEntGrp* src, int index, int count);
+    int _ckCopy2BlockH(CZlBlock* blk);
+    static int s_ckCopy2BlockM(CZlBlock* blk, int index, int count, const std::vector<CZlEnt*>& ents);
     CZlSymb();
     CZlSymb(const CZlSymb& o) = delete;
     CZlSymb& operator=(const CZlSymb&) = delete;

@@ -7,6 +7,7 @@
 #include "db/core/pending_records.h"
 #include "db/text/str_attr.h"
 
+class CZlBlock;
 class CKDC;
 class CKDReg2D;
 class _CZlPointerMap;
@@ -49,6 +50,10 @@ public:
     // Outline traits of balloons and markers; 1 in the base.
     virtual int ckIsCompatible();
     virtual int ckIsSlotType();
+    // A new block under grp holding the entities that draw the balloon or marker (pointer tip
+    // as insertion point, automatic name); null when ckIsCompatible or ckIsSlotType is true
+    // (db/file/records/older_txptr.cpp).
+    CZlBlock* _ckDup2Block(CZlEntGrp* grp);
 
     // Whether the pointer and shape part is drawn on the surface: markups while markups are
     // shown; hidden entities only on a screen that shows them; construction lines; a clip

@@ -62,11 +62,14 @@ std::vector<OldestRec> oldestRecords(const QByteArray& sect) {
     return out;
 }
 
-// Whether kind k of kindsEntity has a record in the oldest layout (tolerance frames, their
-// leaders and coordinate dimensions have none).
+// Whether kind k of kindsEntity is written in the oldest layout as it stands (tolerance
+// frames, their leaders and coordinate dimensions have no record there; balloons, markers
+// and the angle, radius, large-arc, diameter, chamfer and arc-length dimensions are
+// converted for those revisions, which the tests of the older-revision writers cover).
 bool oldestHolds(CZlEnt* e) {
     const int t = e->ckType();
-    return t != 60 && t != 61 && t != 62 && t != 71;
+    return t != 60 && t != 61 && t != 62 && t != 71 && t != 13 && !(t >= 15 && t <= 19) && t != 23 && t != 24 &&
+           t != 56 && t != 57;
 }
 
 CZlBase* oldestDrawing(std::mt19937& g, double s, int copies) {

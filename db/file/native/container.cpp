@@ -8,6 +8,7 @@
 #include "db/core/ent_grp.h"
 #include "db/draw/dib_preview.h"
 #include "db/file/native/head_sect.h"
+#include "db/file/records/older_write.h"
 #include "db/file/records/rec_io.h"
 #include "db/text/font_table.h"
 #include "platform/file.h"
@@ -194,13 +195,32 @@ template <class WriteEntities> void writeFile(CZlBase& base, plat::CFile* file, 
     at = file->GetPosition();
     addTag(tag, CZlTag::TAG_BITMAP, at, base.ckWriteBitmapSect(file));
 
-    // Save-as-older conversions of the root group (targets of revision 10 and below) are
-    // not made: the records are written in the target revision's layout as they stand.
-    at = file->GetPosition();
-    addTag(tag, CZlTag::TAG_HEAD, at, base.ckWriteHeadSect(file));
+    // Every save numbers the blocks and symbols its down-conversions make from the start.
+    CZlEntGrp* root = base.thisEntGrpRoot();
+    root->ckChxDim2Compatible(nullptr, nullptr, 0, 0);
+    root->ckChxDTxPointer2Symb(nullptr, nullptr, 0, 0);
+    _ohPreGtEntWriteAsOld();
+
+    const uint64_t headAt = file->GetPosition();
+    const zlnative::HeadCounts counts = zlnative::ckGetHeadCounts(base);
+    const DWORD headLen = zlnative::ckWriteHeadSect(base, file, counts);
+    addTag(tag, CZlTag::TAG_HEAD, headAt, headLen);
 
     at = file->GetPosition();
+    zlolder::RecordTally tally;
     addTag(tag, CZlTag::TAG_ENTITY, at, writeEntities());
+
+    // Readers of the older revisions stop at the announced count: it is made the number of
+    // records written (the down-conversions' counts are estimates).
+    if (base.m_iRevTarget < CZlHead::kCurRevision && tally.active() && DWORD(tally.count()) != counts.entities) {
+        zlnative::HeadCounts fixed = counts;
+        fixed.entities = DWORD(tally.count());
+        const uint64_t end = file->GetPosition();
+        file->Seek(int64_t(headAt), plat::CFile::begin);
+        if (zlnative::ckWriteHeadSect(base, file, fixed) != headLen)
+            throw plat::CFileException(plat::CFileException::genericException);
+        file->Seek(int64_t(end), plat::CFile::begin);
+    }
 
     const uint64_t end = file->GetPosition();
     file->Seek(int64_t(start), plat::CFile::begin);

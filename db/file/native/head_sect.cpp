@@ -31,11 +31,11 @@ HeadCounts ckGetHeadCounts(CZlBase& base) {
     HeadCounts c;
     CZlEntGrp* root = base.thisEntGrpRoot();
     const int rev = base.m_iRevTarget;
-    // Records the down-conversions of older revisions add. Neither the symbol form of
-    // balloons and markers (ckGetDTxPnt2SymbCn) nor the compatible forms of dimensions
-    // (ckGetDim2CompCn) are counted while no writer adds them: the head counts what the file
-    // holds.
-    const int added = 0;
+    // Records the down-conversions of older revisions add (the tolerancing count is an upper
+    // bound: the whole-file writer patches the count to the records written).
+    const int64_t added = rev < CZlHead::kCurRevision ? int64_t(base.ckGetDTxPnt2SymbCn(0)) + base.ckGetDim2CompCn(0) +
+                                                            base._coGetGtEnt2EntArCnExMax(rev, base.m_bSelOnly || base.m_bSymbol)
+                                                      : 0;
     // Sheets and second-kind texts are left out of the records.
     int64_t n;
     if (base.m_bSymbol)
@@ -48,7 +48,10 @@ HeadCounts ckGetHeadCounts(CZlBase& base) {
 }
 
 DWORD ckWriteHeadSect(CZlBase& base, plat::CFile* file) {
-    const HeadCounts counts = ckGetHeadCounts(base);
+    return ckWriteHeadSect(base, file, ckGetHeadCounts(base));
+}
+
+DWORD ckWriteHeadSect(CZlBase& base, plat::CFile* file, const HeadCounts& counts) {
     base.m_picInfo.m_dwEntCn = counts.entities;
     base.m_iParamCn = counts.params;
 

@@ -32,6 +32,8 @@ HeadCounts ckGetHeadCounts(CZlBase& base);
 // storing the counts in the picture information and the head; the section's length in bytes.
 // Write errors raise the file layer's exceptions.
 DWORD ckWriteHeadSect(CZlBase& base, plat::CFile* file);
+// The same with the counts given.
+DWORD ckWriteHeadSect(CZlBase& base, plat::CFile* file, const HeadCounts& counts);
 
 // Reads the head section whose place the drawing's directory gives, in the drawing's file
 // revision (both read by the caller before): sub-sections 0, 1, 3 (required), 2, the

@@ -10,6 +10,7 @@
 #include "db/core/nurbs.h"
 #include "db/core/spline.h"
 #include "db/file/native/container.h"
+#include "db/file/records/older_write.h"
 #include "db/file/records/rec_io.h"
 #include "db/file/records/records.h"
 #include "db/file/records/v4_io.h"
@@ -75,19 +76,10 @@ private:
 
 // One framed record: u8 type, u32 length, the entity's record for the revision.
 void writeSymbRecord(plat::CFile* file, CZlEnt* e, int type, int revision, bool member) {
-    writeU8(file, uint8_t(type));
-    const uint64_t at = file->GetPosition();
-    writeU32(file, 0);
-    {
+    zlolder::writeFramedZil(file, type, [&] {
         SymbRecordScope scope(e, member);
         e->ckWriteZil(file, revision);
-    }
-    const uint64_t end = file->GetPosition();
-    const uint64_t len = end - at - 4;
-    if (len > kZlRecordMax) throw plat::CFileException(plat::CFileException::genericException);
-    file->Seek(int64_t(at), plat::CFile::begin);
-    writeU32(file, uint32_t(len));
-    file->Seek(int64_t(end), plat::CFile::begin);
+    });
 }
 
 bool isDimTypeSymb(int type) { return (type >= 12 && type <= 20) || type == 71; }
@@ -97,51 +89,11 @@ bool isTxPointerTypeSymb(int type) { return type == 23 || type == 24 || type == 
 // its outline pieces and (balloons) its leader in line type 1, and its text in colour 2 and
 // pen 2, split in two rows at U+E084. False, nothing put, when it is written as it is.
 bool putTxPointerAsMembers(CZlBase& base, CZlEnt* e, const SymbSink& put) {
-    const int type = e->ckType();
     auto* ptr = dynamic_cast<CZlTxPtrEnt*>(e);
+    const int type = e->ckType();
     if (!ptr || ((type == 23 || type == 24) && ptr->ckIsCompatible())) return false;
-    double scale = 1.0;
-    base.ckGetCZlEnv()->ckGetPScale(&scale, nullptr);
-    CZlSubGrp outline;
-    tagDVT2D textAt{0.0, 0.0};
-    auto* baln = dynamic_cast<CZlBaln*>(e);
-    auto* marker = dynamic_cast<CZlMarker*>(e);
-    if (baln) {
-        baln->_ckGetMarkDrawSub(&outline, scale);
-        textAt = baln->m_vtCentre;
-    } else if (marker) {
-        marker->_ckGetMarkDrawSub(&outline, scale);
-        textAt = marker->m_vtPos;
-    } else {
-        return false;
-    }
-    _CZlEntAttr lineAttr = *e;
-    lineAttr.m_byLType = 1;
     OwnedEntsSymb made;
-    outline.coDup2EntAr(made.ents, lineAttr);
-    if (baln) {
-        const tagDVT2D tip = baln->m_vtTip, end = baln->m_vtLeadEnd;
-        if (std::hypot(end.x - tip.x, end.y - tip.y) > 1e-6) {
-            const tagDVT2D pts[2] = {tip, end};
-            made.ents.push_back(new CZlLlin(lineAttr, 2, pts, baln->m_dTermSize, baln->m_byTermKind));
-        }
-    }
-    _CZlEntAttr textAttr = *e;
-    textAttr.m_mcColor1 = e->m_mcColor2;
-    textAttr.m_byPen1 = e->m_byPen2;
-    const QString& s = ptr->m_str;
-    const int brk = int(s.indexOf(QChar(0xE084)));
-    if (brk > 0) {
-        // The first row above the text point and the rest below, as the entity draws them.
-        const double half = ptr->m_font.m_dLinePitch * scale / 2;
-        _CZlFont upper = ptr->m_font, lower = ptr->m_font;
-        upper.m_byPlace = 4;
-        lower.m_byPlace = 6;
-        made.ents.push_back(new CZlAText(textAttr, {textAt.x, textAt.y + half}, upper, s.left(brk)));
-        made.ents.push_back(new CZlAText(textAttr, {textAt.x, textAt.y - half}, lower, s.mid(brk + 1)));
-    } else {
-        made.ents.push_back(new CZlAText(textAttr, textAt, ptr->m_font, s));
-    }
+    if (!zlolder::txPointerParts(&base, e, made.ents, false, nullptr)) return false;
     for (CZlEnt* m : made.ents) put(m, m->ckType(), true);
     return true;
 }

@@ -10,6 +10,7 @@
 #include "db/core/ppp_tbl.h"
 #include "db/core/spline.h"
 #include "db/edit/ops/transform_util.h"
+#include "db/file/records/older_write.h"
 #include "db/file/records/rec_io.h"
 #include "db/file/records/records.h"
 #include "db/geom/mvar.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 
 using namespace zlrec;
+using zlolder::RecordTally;
 
 namespace {
 
@@ -256,18 +258,13 @@ int zlGetLeftOutCn(CZlEntGrp& grp, int selOnly, int revision) {
     return n;
 }
 
-void CZlEntGrp::ckWriteZilRecord(plat::CFile* file, CZlEnt* ent, int type, int revision, int form) {
-    if (zlIsLeftOutOfRecords(ent, form)) return;
+void zlolder::writeFramedZil(plat::CFile* file, int type, const std::function<void()>& body) {
     writeU8(file, uint8_t(type));
     const uint64_t at = file->GetPosition();
     writeU32(file, 0);
     {
-        FlagScope keep(ent);
-        if (form == ZIL_FILE)
-            ent->m_wFlag &= WORD(_CZlEntAttr::CLINE | _CZlEntAttr::MARKUP | _CZlEntAttr::POPIN);
-        else
-            ent->m_wFlag &= WORD(~_CZlEntAttr::SELECTED);
-        ent->ckWriteZil(file, revision);
+        RecordTally::Body inside;
+        body();
     }
     const uint64_t end = file->GetPosition();
     const uint64_t len = end - at - 4;
@@ -276,6 +273,19 @@ void CZlEntGrp::ckWriteZilRecord(plat::CFile* file, CZlEnt* ent, int type, int r
     seekTo(file, at);
     writeU32(file, uint32_t(len));
     seekTo(file, end);
+    RecordTally::add();
+}
+
+void CZlEntGrp::ckWriteZilRecord(plat::CFile* file, CZlEnt* ent, int type, int revision, int form) {
+    if (zlIsLeftOutOfRecords(ent, form)) return;
+    zlolder::writeFramedZil(file, type, [&] {
+        FlagScope keep(ent);
+        if (form == ZIL_FILE)
+            ent->m_wFlag &= WORD(_CZlEntAttr::CLINE | _CZlEntAttr::MARKUP | _CZlEntAttr::POPIN);
+        else
+            ent->m_wFlag &= WORD(~_CZlEntAttr::SELECTED);
+        ent->ckWriteZil(file, revision);
+    });
 }
 
 namespace {
@@ -288,7 +298,8 @@ void writeSection(CZlEntGrp& grp, plat::CFile* file, bool selOnly, int form) {
         if (ent->IsMarkuped() && revision < 18) continue;
         const int type = ent->ckType();
         if (type == kTypeParamA && revision < 16) continue;
-        grp.ckWriteZilRecord(file, ent, type, revision, form);
+        zlolder::writeSectionEnt(grp, file, ent, revision,
+                                 [&](CZlEnt* e) { grp.ckWriteZilRecord(file, e, type, revision, form); });
     }
 }
 

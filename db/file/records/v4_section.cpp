@@ -10,6 +10,7 @@
 #include "db/core/nurbs.h"
 #include "db/core/ppp_tbl.h"
 #include "db/core/spline.h"
+#include "db/file/records/older_write.h"
 #include "db/file/records/v4_io.h"
 #include "db/geom/sub_grp.h"
 #include "db/text/dim.h"
@@ -121,7 +122,10 @@ template <class Body> void writeFramedV4(plat::CFile* file, int type, Body body)
     const uint64_t at = file->GetPosition();
     if (wide) writeU32(file, 0);
     else writeU16(file, 0);
-    body();
+    {
+        zlolder::RecordTally::Body inside;
+        body();
+    }
     const uint64_t end = file->GetPosition();
     const uint64_t len = end - at - (wide ? 4 : 2);
     v4SeekSect(file, at);
@@ -132,6 +136,7 @@ template <class Body> void writeFramedV4(plat::CFile* file, int type, Body body)
         writeU16(file, uint16_t(len & 0xFFFF));
     }
     v4SeekSect(file, end);
+    zlolder::RecordTally::add();
 }
 
 // The spline records of a spline: one record, or (split) records of at most 100 points, each
@@ -200,8 +205,11 @@ void zlv4::writeRecord(plat::CFile* file, CZlEnt* ent, bool split, bool member) 
 namespace {
 
 void writeSectionV4(CZlEntGrp& grp, plat::CFile* file, bool selOnly, bool split) {
+    CZlBase* base = grp.thisDbBase();
+    const int rev = base ? base->m_iRevTarget : CZlHead::kCurRevision;
     for (CZlEnt* ent : grp.theEntAr())
-        if (ent && (!selOnly || ent->ckIsSelected())) zlv4::writeRecord(file, ent, split, false);
+        if (ent && (!selOnly || ent->ckIsSelected()))
+            zlolder::writeSectionEnt(grp, file, ent, rev, [&](CZlEnt* e) { zlv4::writeRecord(file, e, split, false); });
 }
 
 } // namespace
