@@ -43,6 +43,7 @@ class CZlDimo;
 class CZlFill;
 class CZlPlist;
 class CZlToler;
+class CKDC;
 class _CMbTolerD;
 class _CMtDatum;
 class MCOLOR;
@@ -708,6 +709,8 @@ public:
     // type: kDxfTolRecord (TOLERANCE / LEADER records), kDxfTolBlock, kDxfTolExploded.
     enum { kDxfTolRecord = 0, kDxfTolBlock = 1, kDxfTolExploded = 2 };
     int _coCDxfGetTolOutForm() const;
+    // A drawing surface over the group for the visibility tests of PDF mode.
+    void _coCDxfInitVisDC(CKDC& dc);
     // A tolerance frame: TOLERANCE with its LEADER, a "TOLER%d" block with its INSERT, or loose
     // geometry (always a block in PDF mode).
     int _coCDxfCZlToler2DXF(CZlEnt* ent, const QString* block);

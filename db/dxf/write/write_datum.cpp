@@ -4,7 +4,6 @@
 
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
-#include "db/core/env.h"
 #include "db/draw/kdc.h"
 #include "db/dxf/bridge/br_write.h"
 #include "db/dxf/records/dxf_records.h"
@@ -19,12 +18,6 @@ namespace {
 
 constexpr int kDatumTolerSeq = 14;
 constexpr int kDatumBlockSeq = 15;
-
-double dtmPaperScale(CZlBase* base) {
-    double s = 1.0;
-    if (base && base->ckGetCZlEnv()) base->ckGetCZlEnv()->ckGetPScale(&s, nullptr);
-    return s;
-}
 
 tagDVT2D dtmMinus(const tagDVT2D& a, const tagDVT2D& o) { return {a.x - o.x, a.y - o.y}; }
 
@@ -78,6 +71,23 @@ int dtmBoxAndLetter(CCnvDXF& cnv, CZlDatum& datum, const tagDVT2D* box, double p
     return 1;
 }
 
+// What both datum writers take from a datum: the font scale s, whether it has a box (the box
+// needs the direction of the last segment: a datum of one point has none), the box's corners
+// and the letter's margin in it.
+struct DtmLayout {
+    double s = 1.0;
+    bool boxed = false;
+    tagDVT2D box[4];
+    double pad = 0.0;
+};
+// 0 when the box of a boxed datum cannot be formed.
+int dtmLayoutOf(CZlBase* base, CZlDatum& datum, DtmLayout& out) {
+    _CZlFont F = datum.m_font;
+    out.s = base ? base->ckScaleFont(&F) : 1.0;
+    out.boxed = datum.coHasOffLine() && datum.m_pts.ckGetCn() >= 2;
+    return out.boxed ? (datum.coGetDatumBox(base, out.box, &out.pad) != 0 ? 1 : 0) : 1;
+}
+
 } // namespace
 
 // ---- stand-alone tolerance leaders
@@ -124,23 +134,17 @@ int CCnvDXF::_coCDxfCZlDatum2LeaderDXF(CZlEnt* ent, const QString* block) {
     if (!datum || !m_pEntGrp) return 0;
     const int n = datum->m_pts.ckGetCn();
     if (n == 0) return 1;
-    CZlBase* base = m_pEntGrp->thisDbBase();
     bool figure = true, letter = true;
     if (kIsDxfPdfMode()) {
         CKDC dc;
-        dc.kInit(0.0, 0.0, 1.0, 1.0);
-        dc.coSetDbBase(base);
-        dc.coSetEntGrp(m_pEntGrp);
+        _coCDxfInitVisDC(dc);
         figure = datum->ckIsDrawFig(&dc) != 0;
         letter = datum->ckIsDrawStr(&dc) != 0;
     }
-    _CZlFont F = datum->m_font;
-    const double s = base ? base->ckScaleFont(&F) : 1.0;
-    // The box needs the direction of the last segment: a datum of one point has none.
-    const bool boxed = datum->coHasOffLine() && n >= 2;
-    tagDVT2D box[4];
-    double pad = 0.0;
-    if (boxed && !datum->coGetDatumBox(base, box, &pad)) return 0;
+    DtmLayout lay;
+    if (!dtmLayoutOf(m_pEntGrp->thisDbBase(), *datum, lay)) return 0;
+    const double s = lay.s;
+    const bool boxed = lay.boxed;
     const tagDVT2D* p = datum->m_pts.ckGetVts();
     std::vector<tagDVT2D> vts;
     if (boxed) {
@@ -157,7 +161,7 @@ int CCnvDXF::_coCDxfCZlDatum2LeaderDXF(CZlEnt* ent, const QString* block) {
     const QString name = QStringLiteral("DATUM%1").arg(m_anOutBlockSeq[kDatumBlockSeq]++);
     const _CZlEntAttr boxAttr = dtmAttrWith(*datum, datum->m_mcBox, datum->m_byBoxPen);
     if (!_coCDxfWriteBlockData(name, &B, &boxAttr, 0)) return 0;
-    if (boxed && !dtmBoxAndLetter(*this, *datum, box, pad, {0.0, 0.0}, figure, letter, &name)) return 0;
+    if (boxed && !dtmBoxAndLetter(*this, *datum, lay.box, lay.pad, {0.0, 0.0}, figure, letter, &name)) return 0;
     if (figure && datum->coHasHLine() && n > 1) {
         tagDVT2D h[2];
         if (datum->_coCalLineH(s, h)) {
@@ -175,13 +179,10 @@ int CCnvDXF::_coCDxfCZlDatum2PartsDXF(CZlEnt* ent, const QString* block) {
     if (!datum || !m_pEntGrp) return 0;
     const int n = datum->m_pts.ckGetCn();
     if (n == 0) return 1;
-    CZlBase* base = m_pEntGrp->thisDbBase();
-    _CZlFont F = datum->m_font;
-    const double s = base ? base->ckScaleFont(&F) : 1.0;
-    const bool boxed = datum->coHasOffLine() && n >= 2;
-    tagDVT2D box[4];
-    double pad = 0.0;
-    if (boxed && !datum->coGetDatumBox(base, box, &pad)) return 0;
+    DtmLayout lay;
+    if (!dtmLayoutOf(m_pEntGrp->thisDbBase(), *datum, lay)) return 0;
+    const double s = lay.s;
+    const bool boxed = lay.boxed;
     const tagDVT2D* p = datum->m_pts.ckGetVts();
     const double size = s * datum->m_dTermSize;
     // The leader starts at the triangle's apex; a first segment without length has none.
@@ -213,7 +214,7 @@ int CCnvDXF::_coCDxfCZlDatum2PartsDXF(CZlEnt* ent, const QString* block) {
         const double angle = std::atan2(p[0].y - V.y, p[0].x - V.x);
         if (!_coCDxfDimTermDatum(datum->m_byTermKind, datum, dtmMinus(p[0], o), angle, size, target)) return 0;
     }
-    if (boxed && !dtmBoxAndLetter(*this, *datum, box, pad, o, 1, 1, target)) return 0;
+    if (boxed && !dtmBoxAndLetter(*this, *datum, lay.box, lay.pad, o, 1, 1, target)) return 0;
     for (size_t i = 1; i < vts.size(); ++i) {
         const tagDVT2D a = dtmMinus(vts[i - 1], o), b = dtmMinus(vts[i], o);
         if (!_coCDxf_CZlLine2DXF(datum, &a, &b, target)) return 0;

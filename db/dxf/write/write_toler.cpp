@@ -96,6 +96,12 @@ QString tlrGdtModifier(int code, int dataType) {
 
 // ---- form, GDT text
 
+void CCnvDXF::_coCDxfInitVisDC(CKDC& dc) {
+    dc.kInit(0.0, 0.0, 1.0, 1.0);
+    dc.coSetDbBase(m_pEntGrp ? m_pEntGrp->thisDbBase() : nullptr);
+    dc.coSetEntGrp(m_pEntGrp);
+}
+
 int CCnvDXF::_coCDxfGetTolOutForm() const {
     const _CZlDxfOutPrmStrs& out = m_prms.m_out;
     const int b = out.m_nOutBlockSw, t = out.m_nOutTolerMode, d = out.m_nOutDataType;
@@ -297,9 +303,7 @@ int CCnvDXF::_coCDxfCZlToler2DXF(CZlEnt* ent, const QString* block) {
     bool texts = true, figure = true, comments = true;
     if (pdf) {
         CKDC dc;
-        dc.kInit(0.0, 0.0, 1.0, 1.0);
-        dc.coSetDbBase(base);
-        dc.coSetEntGrp(m_pEntGrp);
+        _coCDxfInitVisDC(dc);
         texts = frame->ckIsDrawStr(&dc) != 0;
         figure = frame->ckIsDrawFig(&dc) != 0;
         comments = dc.coIsVisCP(frame->m_mcCmt, frame->m_byCmtPen) != 0;
