@@ -324,6 +324,29 @@ TEST_F(DxfTolerWrite, FrameInEachForm) {
     }
 }
 
+TEST_F(DxfTolerWrite, FreeStateIsACircledFInBlockForm) {
+    // Under ON the free-state modifier of a value and of a datum letter is an "F" centred in a
+    // circle of radius 0.6 h, h the frame's text height at the paper scale.
+    for (double s : {0.01, 1.0, 100.0}) {
+        SCOPED_TRACE(s);
+        group()->_ckRemove(0, group()->ckGetEntCn(), 1);
+        paperScale(s);
+        auto* f = add(tolFrame({tolRow(2, 0, QStringLiteral("0.05"), 5, {"A"})}, {{-40 * s, -20 * s}, {-10 * s, 0}}));
+        f->m_dtm.ElementAt(0).m_byForm = 5;
+        const morrit::Space* sp = write(QStringLiteral("free.dxf"), 3, 1);
+        ASSERT_TRUE(sp);
+        const morrit::BlockEntry* b = blockNamed(*sp, QStringLiteral("TOLER0"));
+        ASSERT_TRUE(b);
+        const auto circles = recordsOf(b->records, "CIRCLE");
+        ASSERT_EQ(circles.size(), 2u);
+        int fs = 0;
+        for (const auto& t : recordsOf(b->records, "TEXT")) fs += textOf(t, 1) == QStringLiteral("F");
+        EXPECT_EQ(fs, 2);
+        for (const auto& c : circles) EXPECT_NEAR(real(c, 40), 0.6 * 3.5 * s, 1e-9 * s);
+    }
+    paperScale(1.0);
+}
+
 TEST_F(DxfTolerWrite, LeaderFromTheRightEndsAtTheWidestRow) {
     // Three rows, the middle one the widest; the leader arrives from the right, so its end
     // moves by the width estimate times the paper scale, at several scales.
