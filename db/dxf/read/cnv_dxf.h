@@ -42,6 +42,10 @@ class CZlDima;
 class CZlDimo;
 class CZlFill;
 class CZlPlist;
+class CZlToler;
+class CKDC;
+class _CMbTolerD;
+class _CMtDatum;
 class MCOLOR;
 class _CZlFont;
 struct CDXFMtextMember_t;
@@ -699,4 +703,42 @@ public:
     std::unique_ptr<CDXFTabDimStyleMember_t> m_pDimStyleDef;
     QByteArray m_keyDimStyleDef;
     double m_dDimStyleDefScale = 0.0;
+
+    // ---- writers of tolerance frames, tolerance leaders and datums
+    // Output form of tolerancing entities by the block switch, the tolerance mode and the data
+    // type: kDxfTolRecord (TOLERANCE / LEADER records), kDxfTolBlock, kDxfTolExploded.
+    enum { kDxfTolRecord = 0, kDxfTolBlock = 1, kDxfTolExploded = 2 };
+    int _coCDxfGetTolOutForm() const;
+    // A drawing surface over the group for the visibility tests of PDF mode.
+    void _coCDxfInitVisDC(CKDC& dc);
+    // A tolerance frame: TOLERANCE with its LEADER, a "TOLER%d" block with its INSERT, or loose
+    // geometry (always a block in PDF mode).
+    int _coCDxfCZlToler2DXF(CZlEnt* ent, const QString* block);
+    // The frame's contents as a TOLERANCE text (separators "%%v" with sep); width, when given,
+    // receives the estimated width of the widest row in paper units. Empty for a row whose
+    // characteristic has no symbol.
+    QString _coCDxfGetGdtFontText(CZlToler* frame, int sep, double* width);
+    // One value line of a row at the top-left p of its value cell (offset along the row),
+    // with its zone prefix and circled modifier; 1, or 0 when a record was refused.
+    int _coCDxfCZlToler_ckDrawVal(const _CZlEntAttr* attr, _CMbTolerD* row, const QString& text,
+                                  const tagDVT2D& p, _CZlFont& font, double cellH, double offset,
+                                  const QString* block);
+    // One datum letter at p ("-" in front with dash) and its circled modifier; the width used,
+    // 0 when a record was refused.
+    double _coCDxfCZlToler_ckDrawKer(const _CZlEntAttr* attr, _CMtDatum* datum, const tagDVT2D& p,
+                                     _CZlFont& font, int dash, const QString* block);
+    // A modifier letter in a circle of radius 0.6 h from p; 0 for a code without letter.
+    int _coCDxfCZlToler_ckDrawTolerForm(const _CZlEntAttr* attr, unsigned char code, const tagDVT2D& p,
+                                        _CZlFont& font, const QString* block);
+    // A comment text of a frame as TEXT records.
+    int _coCDxfCZlToler_CmtTxt(CZlEnt* text, const QString* block);
+    // A tolerance leader as its terminal mark (lines and arcs) and one LINE per segment.
+    int _coCDxfCZlTolLnPart2DXF(CZlEnt* ent, const QString* block);
+    // A stand-alone tolerance leader: LEADER record, "TOLER%d" block or loose geometry.
+    int _coCDxfCZlTolLn2DXF(CZlEnt* ent, const QString* block);
+    // A datum: its parts (block "DATUM%d" or loose) or, in record form, the box and letter in
+    // a "DATUM%d" block with its INSERT and a LEADER. A datum without points is skipped.
+    int _coCDxfCZlDatum2DXF(CZlEnt* ent, const QString* block);
+    int _coCDxfCZlDatum2PartsDXF(CZlEnt* ent, const QString* block);
+    int _coCDxfCZlDatum2LeaderDXF(CZlEnt* ent, const QString* block);
 };

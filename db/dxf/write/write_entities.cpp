@@ -57,6 +57,7 @@ bool hasDxfWriter(int type) {
     case 1: case 2: case 3: case 4: case 5: case 6: case 9: case 10: case 58: case 25: case 26: case 49:
     case 12: case 13: case 14: case 15: case 16: case 17: case 18: case 19: case 20: case 71:
     case 7: case 27: case 28: case 29: case 46: case 99:
+    case 60: case 61: case 62:
         return true;
     default:
         return false;
@@ -284,6 +285,9 @@ int CCnvDXF::_coCDxfEntity2DXF(CZlEnt* ent, const QString* block) {
     case 28: case 29: r = _coCDxfCZlRefEnt2DXF(dup, block); break;
     case 46: r = _coCDxfCZlPlist2DXF(dup, block); break;
     case 99: r = _coCDxfCZlBlock2DXF(dup, block); break;
+    case 60: r = _coCDxfCZlToler2DXF(dup, block); break;
+    case 61: r = _coCDxfCZlTolLn2DXF(dup, block); break;
+    case 62: r = _coCDxfCZlDatum2DXF(dup, block); break;
     default: r = _coCDxfCZlPendingKind2DXF(dup, block); break;
     }
     m_prms.m_out.m_nOutBlockSw = savedBlockSw;
