@@ -504,3 +504,42 @@ TEST_F(DxfWriteLeader, WrittenLeadersReadBackThroughTheSamePoints) {
         }
     }
 }
+
+TEST_F(DxfWriteLeader, LeaderTextAndBalloonStylesCarryTheirTerminalAndTextColour) {
+    tablesOnly();
+    ASSERT_TRUE(cnv->_coCDxfZlDefDim2DimStyle());
+    CZlLtext* l = add(ltext({0, 0}, {5, 5}, {15, 5}, QStringLiteral("A")));
+    l->m_byTermKind = 3;
+    l->m_dTermSize = 1.75;
+    CZlBaln* b = add(baln({0, 0}, {10, 10}, 6));
+    b->m_byTermKind = 2;
+    b->m_dTermSize = 0.5;
+    for (CZlEnt* e : std::initializer_list<CZlEnt*>{l, b}) {
+        e->m_mcColor1.setIndex(1);
+        e->m_mcColor2.setIndex(5);
+    }
+    struct Row {
+        CZlEnt* e;
+        const char* block;
+        double size;
+    } rows[] = {{l, "_SMALL", 1.75}, {b, "_OBLIQUE", 0.5}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.block);
+        const QString name = cnv->_coCDxfGetDimStyle(row.e);
+        const CDXFTabDimStyleMember_t* s = nullptr;
+        for (const auto& made : cnv->m_aDimStyleOut)
+            if (made->m_strName == name) s = made.get();
+        ASSERT_TRUE(s) << name.toStdString();
+        CDXFAttr_t one, two;
+        cnv->_coCDxf_CZlEntAttr2Dxf(row.e, &one, 1);
+        cnv->_coCDxf_CZlEntAttr2Dxf(row.e, &two, 2);
+        ASSERT_NE(one.m_nColor, two.m_nColor);
+        EXPECT_EQ(s->m_strDIMBLK, QString::fromLatin1(row.block));
+        EXPECT_EQ(s->m_strDIMLDRBLK, cnv->_coCDxfGetBlockHndl(QString::fromLatin1(row.block)));
+        EXPECT_DOUBLE_EQ(s->m_dDIMASZ, row.size);
+        EXPECT_EQ(s->m_nDIMSAH, 0);
+        EXPECT_EQ(s->m_nDIMCLRD, one.m_nColor);
+        EXPECT_EQ(s->m_nDIMCLRT, two.m_nColor);
+    }
+    brWriteDxfEnd();
+}
