@@ -31,17 +31,6 @@ struct LeaderEntDel {
 };
 template <class T> using LeaderEntPtr = std::unique_ptr<T, LeaderEntDel>;
 
-// A new entity of the type for the group with the drawing's defaults and the record's attributes.
-CZlEnt* newLeaderPart(CCnvDXF& cnv, int type, CZlEntGrp* group, const CDXFAttr_t& rec) {
-    CZlEnt* e = CZlEnt::ckCreate(type, group);
-    if (!e) throw std::bad_alloc();
-    CZlBase* base = cnv.m_pEntGrp->thisDbBase();
-    e->ckLoadDef(base, -1);
-    e->ckLoadDefAttr(base, 0xFFFF);
-    cnv._coCDxfCnvAttrDxf2Tvane(*e, rec);
-    return e;
-}
-
 // Adds an entity to a group, its extent computed for the group.
 void addLeaderPart(CZlEntGrp* group, CZlEnt* e) {
     LeaderEntPtr<CZlEnt> own(e);
@@ -113,7 +102,7 @@ int CCnvDXF::_coCDxfReadLeader(int index, const QString* block) {
     _coSetDxfConvertVector(pts.data(), rec.m_pVertices.data(), n);
 
     if (rec.m_nPathType == 0 && n <= 5) {
-        LeaderEntPtr<CZlLlin> llin(static_cast<CZlLlin*>(newLeaderPart(*this, 21, m_pEntGrp, rec)));
+        LeaderEntPtr<CZlLlin> llin(static_cast<CZlLlin*>(dxfNewEntity(*this, 21, rec)));
         llin->m_dTermSize = size;
         llin->m_byTermKind = BYTE(kind);
         llin->m_pts = pts;
@@ -121,7 +110,7 @@ int CCnvDXF::_coCDxfReadLeader(int index, const QString* block) {
         return 1;
     }
 
-    LeaderEntPtr<CZlBlock> blk(static_cast<CZlBlock*>(newLeaderPart(*this, 99, m_pEntGrp, rec)));
+    LeaderEntPtr<CZlBlock> blk(static_cast<CZlBlock*>(dxfNewEntity(*this, 99, rec)));
     blk->coSetBlkSymb(1);
     blk->coSetBlkModeI(_CTvSymb::s_ckSymbModeToIndex(1));
     blk->coSetBlkFrom(_CTvBlock::IndexFromOf(27));
@@ -132,12 +121,12 @@ int CCnvDXF::_coCDxfReadLeader(int index, const QString* block) {
     CZlEntGrp* members = blk->thisGrp();
     if (!members) return 0;
     if (rec.m_nPathType != 0) {
-        LeaderEntPtr<CZlSpline> spline(static_cast<CZlSpline*>(newLeaderPart(*this, 9, members, rec)));
+        LeaderEntPtr<CZlSpline> spline(static_cast<CZlSpline*>(dxfNewEntity(*this, 9, rec)));
         spline->ckSetPoints(n, pts.data(), false);
         addLeaderPart(members, spline.release());
     } else {
         for (int i = 0; i + 1 < n; ++i) {
-            LeaderEntPtr<CZlLine> line(static_cast<CZlLine*>(newLeaderPart(*this, 1, members, rec)));
+            LeaderEntPtr<CZlLine> line(static_cast<CZlLine*>(dxfNewEntity(*this, 1, rec)));
             line->vt[0] = pts[size_t(i)];
             line->vt[1] = pts[size_t(i) + 1];
             addLeaderPart(members, line.release());
