@@ -33,9 +33,13 @@ template <class T> using LeaderEntPtr = std::unique_ptr<T, LeaderEntDel>;
 
 // Adds an entity to a group, its extent computed for the group.
 void addLeaderPart(CZlEntGrp* group, CZlEnt* e) {
-    LeaderEntPtr<CZlEnt> own(e);
     e->ckCalReg2D(nullptr, group);
-    group->ckInc(own.release(), 0, 0, nullptr);
+    try {
+        group->ckInc(e, 0, 0, nullptr);
+    } catch (...) {
+        e->ckDel();
+        throw;
+    }
 }
 
 } // namespace
