@@ -106,6 +106,9 @@ for e in doc.modelspace():
             block_texts(e.dxf.name, set())
     elif t == 'DIMENSION':
         block_texts(e.dxf.geometry, set())
+    elif t == 'LEADER' and e.dxf.get('invisible', 0) == 0 and len(e.vertices) > 0:
+        short = e.dxf.get('path_type', 0) == 0 and len(e.vertices) <= 5
+        pred['leaderline' if short else 'leaderblock'] += 1
     elif t == 'HATCH':
         exact = False
         if e.dxf.solid_fill:
@@ -172,7 +175,7 @@ TEST_F(ImportAgainstEzdxf, SampleFilesMatchTheModelSpaceListing) {
         const size_t before = m_boxes.requests().size();
         ASSERT_EQ(cnv->coCDxfRead(fi.absoluteFilePath(), 1, 1, 1), 1);
 
-        int lines = 0, curves = 0, ellipses = 0, splines = 0, points = 0, texts = 0, blocks = 0;
+        int lines = 0, curves = 0, ellipses = 0, splines = 0, points = 0, texts = 0, blocks = 0, leaderLines = 0;
         QSet<QString> ourTexts;
         // Strings of the entities inside blocks, nested ones included.
         const std::function<void(CZlEntGrp*)> collect = [&](CZlEntGrp* g) {
@@ -194,6 +197,7 @@ TEST_F(ImportAgainstEzdxf, SampleFilesMatchTheModelSpaceListing) {
             case 3: case 4: ++curves; break;
             case 5: case 6: ++ellipses; break;
             case 9: case 58: ++splines; break;
+            case 21: ++leaderLines; break;
             default: break;
             }
             if (const QString* s = ent(i)->cvGetStr()) {
@@ -223,13 +227,14 @@ TEST_F(ImportAgainstEzdxf, SampleFilesMatchTheModelSpaceListing) {
             const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\b%1: (\\d+)").arg(QString::fromUtf8(kind))).match(report);
             return m.hasMatch() ? m.captured(1).toInt() : 0;
         };
-        // Leaders and hatch fills inside referenced blocks are counted as well.
-        EXPECT_GE(reported("LEADER"), ezCount("LEADER"));
-        // Block references and dimensions are read: a block per array cell of every INSERT of
-        // a block with contents, a block for every DIMENSION not rebuilt.
+        // Block references, dimensions and leaders are read: a block per array cell of every
+        // INSERT of a block with contents, a block for every DIMENSION not rebuilt, a leader
+        // line or an "LDR" block for every LEADER.
+        EXPECT_EQ(reported("LEADER"), 0);
         EXPECT_EQ(reported("INSERT"), 0);
         EXPECT_EQ(reported("DIMENSION"), 0);
-        EXPECT_EQ(blocks, predicted("block") + ezCount("DIMENSION"));
+        EXPECT_EQ(blocks, predicted("block") + ezCount("DIMENSION") + predicted("leaderblock"));
+        EXPECT_EQ(leaderLines, predicted("leaderline"));
         // Inside blocks the letters, digits, points and commas are compared (the listing and we
         // write the marks of "%%" codes differently).
         QSet<QString> ourLetters;

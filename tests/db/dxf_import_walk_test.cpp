@@ -48,21 +48,17 @@ TEST_F(ImportWalk, PassedOverKindsAreCountedAndReportedOnce) {
     f.entity(rec("SOLID", {{10, 0}, {20, 0}, {11, 1}, {21, 0}, {12, 0}, {22, 1}, {13, 1}, {23, 1}})).entity(lineAt(4));
     f.entity(rec("TRACE", {{10, 0}, {20, 0}, {11, 1}, {21, 0}, {12, 0}, {22, 1}, {13, 1}, {23, 1}})).entity(lineAt(5));
     ASSERT_EQ(read(f), 1);
-    // SOLID and TRACE are read as paints, in their places.
-    ASSERT_EQ(types(), (std::vector<int>{1, 1, 99, 1, 1, 26, 26, 1, 26, 1}));
-    for (int i : {0, 1, 3, 4, 7, 9}) EXPECT_DOUBLE_EQ(as<CZlLine>(i)->vt[0].y, i < 2 ? i : i < 5 ? i - 1 : i == 7 ? 4 : 5);
-    ASSERT_EQ(m_boxes.requests().size(), 1u);
-    const QString text = m_boxes.requests()[0].text;
-    EXPECT_TRUE(text.contains(QLatin1String("LEADER: 1"))) << text.toStdString();
-    // Block references and dimensions have their readers: an INSERT of a missing block adds
-    // nothing, a DIMENSION without its block is an empty block.
-    for (const char* part : {"SOLID", "TRACE", "INSERT", "DIMENSION"})
-        EXPECT_FALSE(text.contains(QLatin1String(part))) << part << " in " << text.toStdString();
+    // SOLID and TRACE are read as paints, the LEADER as a leader line, in their places.
+    ASSERT_EQ(types(), (std::vector<int>{1, 1, 99, 1, 21, 1, 26, 26, 1, 26, 1}));
+    for (int i : {0, 1, 3, 5, 8, 10}) EXPECT_DOUBLE_EQ(as<CZlLine>(i)->vt[0].y, i < 2 ? i : i == 3 ? 2 : i == 5 ? 3 : i == 8 ? 4 : 5);
+    // Block references, dimensions and leaders have their readers: an INSERT of a missing block
+    // adds nothing, a DIMENSION without its block is an empty block. Nothing is passed over.
+    EXPECT_TRUE(m_boxes.requests().empty());
 
     // A file with nothing passed over shows no box; counts start again with every read.
     fresh();
     ASSERT_EQ(read(DxfFile().entity(lineAt(0))), 1);
-    EXPECT_EQ(m_boxes.requests().size(), 1u);
+    EXPECT_TRUE(m_boxes.requests().empty());
 }
 
 // SOLID and TRACE corners in their DXF order (third and fourth exchanged against the path

@@ -86,17 +86,16 @@ TEST_F(DxfWriteDriver, ParameterFileAndFailedStagesDecideTheResult) {
     ASSERT_TRUE(hole);
     group()->ckInsert(0, hole, 1);
     EXPECT_EQ(group()->ckWriteDXF(file, pry), 1);
-    // A stage that fails (a kind whose writer is not built yet, a leader line) ends the write:
-    // the old file stays.
-    CZlEnt* line = CZlEnt::ckCreate(21, group());
-    ASSERT_TRUE(line);
-    group()->ckInsert(0, line, 1);
+    // A stage that fails (the entity loop, stopped by the user) ends the write: the old file
+    // stays.
     const QByteArray before = [&] {
         QFile f(file);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         return f.readAll();
     }();
+    _CKMVar::sm_bDxfInterrupt = 1;
     EXPECT_EQ(group()->ckWriteDXF(file, pry), 0);
+    EXPECT_EQ(_CKMVar::sm_bDxfInterrupt.load(), 0);
     EXPECT_FALSE(morrit::engWriting());
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -134,6 +134,12 @@ struct CDxfTermMark {
     uint8_t m_nKind = 0;
 };
 
+// The arrowhead of a leader at tip, pointing away from next, into the group with the
+// attributes: kind 1 two lines at +-15 degrees, 2 one slash at 45 degrees, 3 and 4 a circle of
+// radius size / 2, any other nothing.
+void dxfAddLeaderTerminal(CZlEntGrp* group, const _CZlEntAttr& attr, const tagDVT2D& tip, const tagDVT2D& next,
+                          int kind, double size);
+
 // DXF colour number to palette index: 1-8 through the pen-colour table, larger values as they
 // are, the sign kept (a negative colour marks a layer that is off).
 int kDxfColorToIndex(int color);
@@ -150,7 +156,7 @@ struct TagDxfLayInf {
 
 // Record kinds the entity walk passes over until their readers exist, counted per read. The
 // solid fill of a hatch comes as SOLID records made from the HATCH; the hatches are counted.
-enum DxfSkippedKind { kSkipLeader, kSkipHatchFill, kSkipKinds };
+enum DxfSkippedKind { kSkipHatchFill, kSkipKinds };
 
 // Limits of block references on reading: the nesting depth, and the entities that placing
 // blocks may copy over one read (array cells times the entities of the block, nested ones
@@ -250,9 +256,12 @@ public:
     int _coCDxfReadSpline(int index, const QString* block);
     // -1 when unreadable, 1 when skipped, else the records the polyline stands for.
     int _coCDxfReadPolyline(int index, const QString* block);
-    // Filled areas. Leaders are not read yet (0).
+    // Filled areas.
     int _coCDxfReadTrace(int index, const QString* block);
     int _coCDxfReadSolid(int index, const QString* block);
+    // A straight leader of at most five vertices as a leader line, any other as an "LDR%04d"
+    // block (numbered by the "LTEXT%d" counter, raised first) of lines or one spline with the
+    // arrowhead; 0 when the record cannot be read or has no vertex.
     int _coCDxfReadLeader(int index, const QString* block);
     // ---- block references
     // The referenced block read into a block entity and placed once per array cell; 0 only
@@ -741,4 +750,17 @@ public:
     int _coCDxfCZlDatum2DXF(CZlEnt* ent, const QString* block);
     int _coCDxfCZlDatum2PartsDXF(CZlEnt* ent, const QString* block);
     int _coCDxfCZlDatum2LeaderDXF(CZlEnt* ent, const QString* block);
+    // ---- writers of leader lines, leader texts, balloons and markers (write_leaders.cpp)
+    // Each as a LEADER record, a block ("LLINE%d", "LTEXT%d", "BALN%d", "MAKR%d") with its
+    // INSERT, or loose geometry, by the block and pointer switches and the output version.
+    int _coCDxfCZlLlin2DXF(CZlEnt* ent, const QString* block);
+    int _coCDxfCZlLtext2DXF(CZlEnt* ent, const QString* block);
+    int _coCDxfCZlLtext2LEADER(CZlEnt* ent, const QString* block);
+    int _coCDxfCZlLtext2DXFEnt(CZlEnt* ent, const QString* block);
+    int _coCDxfCZlBaln2DXF(CZlEnt* ent, const QString* block);
+    int _coCDxfCZlMarker2DXF(CZlEnt* ent, const QString* block);
+    // The "LLINE%d" and "LTEXT%d" counters: kept from one write to the next; the "LTEXT%d"
+    // one also numbers the "LDR%04d" blocks of reading.
+    int m_nLlineSeq = 0;
+    int m_nLtextSeq = 0;
 };

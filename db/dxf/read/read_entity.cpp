@@ -27,14 +27,9 @@ private:
     CZlEntGrp* m_saved;
 };
 
-const char16_t* const kSkippedNames[kSkipKinds] = {u"LEADER", u"HATCH（塗りつぶし）"};
+const char16_t* const kSkippedNames[kSkipKinds] = {u"HATCH（塗りつぶし）"};
 
 } // namespace
-
-// Leaders are read by their own stage; until then they are counted by the walk.
-int CCnvDXF::_coCDxfReadLeader(int, const QString*) {
-    return 0;
-}
 
 int CCnvDXF::_coCDxfReadEntity(const QString* block, CZlEntGrp* group) {
     if ((block == nullptr) != (group == nullptr)) return 0;
@@ -102,7 +97,7 @@ int CCnvDXF::_coCDxfReadEntity(const QString* block, CZlEntGrp* group) {
         case morrit::kEllipse: result = _coCDxfReadEllips(i, block); break;
         case morrit::kSpline: result = _coCDxfReadSpline(i, block); break;
         case morrit::kMtext: result = _coCDxfReadMText(i, block); break;
-        case morrit::kLeader: ++m_nSkipped[kSkipLeader]; break;
+        case morrit::kLeader: result = _coCDxfReadLeader(i, block); break;
         case morrit::kBlock: {
             // The block's base point becomes the origin of its contents.
             CDXFBlockMember_t rec;

@@ -11,7 +11,9 @@
 #include "db/text/dim.h"
 #include "db/text/dimd.h"
 #include "db/text/dimr.h"
+#include "db/text/baln.h"
 #include "db/text/llin.h"
+#include "db/text/ltext.h"
 #include "db/text/txt2dbl.h"
 
 #include <QDataStream>
@@ -191,9 +193,11 @@ QString CCnvDXF::_coCDxfGetDimStyle(CZlEnt* ent, QString* text) {
     const int type = ent->ckType();
     auto* dim = ent->ckIsDimEnt() ? dynamic_cast<CZlDim*>(ent) : nullptr;
     auto* llin = type == 21 ? dynamic_cast<CZlLlin*>(ent) : nullptr;
-    // Leader texts, balloons, tolerance frames, tolerance leaders and datums take their style
-    // with their writers (not built yet); "STANDARD" until then.
-    if (!dim && !llin) return standard;
+    auto* ltext = type == 22 ? dynamic_cast<CZlLtext*>(ent) : nullptr;
+    auto* baln = type == 23 || type == 56 ? dynamic_cast<CZlBaln*>(ent) : nullptr;
+    // Tolerance frames, tolerance leaders and datums take their style with their writers (not
+    // built yet); "STANDARD" until then.
+    if (!dim && !llin && !ltext && !baln) return standard;
     CZlBase* base = m_pEntGrp->thisDbBase();
     CZlEnv* env = base ? base->ckGetCZlEnv() : nullptr;
     if (!env) return standard;
@@ -214,9 +218,11 @@ QString CCnvDXF::_coCDxfGetDimStyle(CZlEnt* ent, QString* text) {
         _coCDxf_CZlEntAttr2Dxf(&attr, &rec, selector);
         return rec.m_nColor;
     };
-    if (llin) {
-        const QString blk = dimTermBlock(llin->m_byTermKind);
-        r.m_dDIMASZ = llin->m_dTermSize;
+    if (llin || ltext || baln) {
+        const BYTE termKind = llin ? llin->m_byTermKind : ltext ? ltext->m_byTermKind : baln->m_byTermKind;
+        const QString blk = dimTermBlock(termKind);
+        r.m_dDIMASZ = llin ? llin->m_dTermSize : ltext ? ltext->m_dTermSize : baln->m_dTermSize;
+        if (!llin) r.m_nDIMCLRT = colorOf(2);
         r.m_nDIMCLRD = r.m_nDIMCLRE = colorOf(1);
         r.m_nDIMSAH = 0;
         r.m_strDIMBLK = blk;

@@ -54,6 +54,7 @@ double dxfDist(const tagDVT2D& a, const tagDVT2D& b) { return std::hypot(a.x - b
 // The kinds the dispatch below has a writer for.
 bool hasDxfWriter(int type) {
     switch (type) {
+    case 21: case 22: case 23: case 24: case 56: case 57:
     case 1: case 2: case 3: case 4: case 5: case 6: case 9: case 10: case 58: case 25: case 26: case 49:
     case 12: case 13: case 14: case 15: case 16: case 17: case 18: case 19: case 20: case 71:
     case 7: case 27: case 28: case 29: case 46: case 99:
@@ -268,6 +269,10 @@ int CCnvDXF::_coCDxfEntity2DXF(CZlEnt* ent, const QString* block) {
     case 6: r = _coCDxf_CZlEArc2DXF(dup, static_cast<CZlEarc*>(dup), block); break;
     case 9: r = _coCDxfCZlSpline2DXF(static_cast<CZlSpline*>(dup), block); break;
     case 10: r = _coCDxfCZlAText2DXF(static_cast<CZlAText*>(dup), block, 1); break;
+    case 21: r = _coCDxfCZlLlin2DXF(dup, block); break;
+    case 22: r = _coCDxfCZlLtext2DXF(dup, block); break;
+    case 23: case 56: r = _coCDxfCZlBaln2DXF(dup, block); break;
+    case 24: case 57: r = _coCDxfCZlMarker2DXF(dup, block); break;
     case 58: r = _coCDxfCZlNurbs2DXF(static_cast<CZlNurbs*>(dup), block); break;
     case 25: case 26: case 49: r = _coCDxfCZlFill2DXF(dup, block); break;
     case 12: r = _coCDxfCZlDiml2DXF(dup, block); break;

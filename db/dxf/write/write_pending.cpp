@@ -1,4 +1,4 @@
-// Writers not built yet: leaders, balloons, markers, tolerance frames and datums. See
+// Writers not built yet: tolerance frames, tolerance leaders and datums. See
 // docs/PENDING.md.
 #include "db/dxf/write/write_pending.h"
 
@@ -18,7 +18,7 @@ thread_local int t_writeOsError = 0;
 } // namespace
 
 int CCnvDXF::_coCDxfCZlPendingKind2DXF(CZlEnt* ent, const QString*) {
-    // Leaders, balloons, markers, tolerance frames and datums have no writer yet: the entity
+    // Tolerance frames, tolerance leaders and datums have no writer yet: the entity
     // is counted and the write goes on, so that every kind that stops it is known; the write
     // fails at its end.
     if (ent) ++t_unwrittenKinds[ent->ckType()];
