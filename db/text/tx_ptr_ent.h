@@ -1,10 +1,8 @@
 #pragma once
 // Base of the entities with a text and a pointer (leader texts, balloons, markers): an entity
-// with a font record and a text. The old-version records of the kinds are not built yet
-// (TZlPendingOldRecords).
+// with a font record and a text.
 
 #include "db/core/entity.h"
-#include "db/core/pending_records.h"
 #include "db/text/str_attr.h"
 
 class CKDC;
@@ -21,7 +19,7 @@ int zlLoadPointerDef(CZlBase* base, _CZlFont& font, BYTE place, _CZlPointrerAttr
 // A direction turned by an angle (radians).
 tagDVT2D zlTurnDir(const tagDVT2D& dir, double angle);
 
-class CZlTxPtrEnt : public TZlPendingOldRecords<CZlEnt>, public CZlStrAttr {
+class CZlTxPtrEnt : public CZlEnt, public CZlStrAttr {
 public:
     ~CZlTxPtrEnt() override;
 
