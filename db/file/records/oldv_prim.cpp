@@ -310,14 +310,7 @@ void CZlEnt::ckWriteSymbOldV(plat::CFile* file, CZlEntGrp* grp) {
 int CZlSubGrp::ckReadOldV(plat::CFile* file, int) {
     uint16_t n;
     if (!readU16(file, n)) return 0;
-    std::vector<CZlSubEnt*> pieces;
-    struct Owner {
-        std::vector<CZlSubEnt*>& v;
-        ~Owner() {
-            for (CZlSubEnt* p : v)
-                if (p) p->ckDel();
-        }
-    } owner{pieces};
+    std::vector<std::unique_ptr<CZlSubEnt, CKObjZilDel>> pieces;
     for (int i = 0; i < n; ++i) {
         uint8_t code;
         if (!readU8(file, code)) return 0;
@@ -331,14 +324,14 @@ int CZlSubGrp::ckReadOldV(plat::CFile* file, int) {
         default: continue; // left out, no bytes
         }
         if (!p) return 0;
-        pieces.push_back(p);
+        pieces.emplace_back(p);
     }
     const WORD flags = m_wFlags;
     ckEmpty();
     m_wFlags = flags;
     for (size_t i = 0; i < pieces.size(); ++i) {
-        if (!ckSetEx(USHORT(i), pieces[i])) return 0;
-        pieces[i] = nullptr;
+        if (!ckSetEx(USHORT(i), pieces[i].get())) return 0;
+        pieces[i].release();
     }
     return 1;
 }
