@@ -380,6 +380,52 @@ TEST(OldVRoundTrip, EveryKindWithAWriterAtEveryScale) {
     }
 }
 
+// The kinds without an old-version writer read their bodies exactly at every scale.
+TEST(OldVRoundTrip, KindsWithoutAWriterReadAtEveryScale) {
+    for (double s : {1e-3, 1.0, 1e7}) {
+        SCOPED_TRACE(s);
+        const tagDVT2D a{-3 * s, 7 * s}, c{11 * s, -5 * s};
+        CZlBaln b;
+        ASSERT_EQ(bodiesRead(b, bodiesPt(a) + bodiesPt(c) + Bytes().f64(s).u8(1).f64(s / 4).b + bodiesFont(90, 5, "7")), 1);
+        EXPECT_EQ(b.m_vtTip.x, a.x);
+        EXPECT_EQ(b.m_vtCentre.y, c.y);
+        EXPECT_EQ(b.m_dSize2, s);
+        EXPECT_EQ(b.m_dTermSize, s / 4);
+        CZlMarker m;
+        ASSERT_EQ(bodiesRead(m, bodiesPt(c) + Bytes().f64(s).b + bodiesFont(90, 5, "M")), 1);
+        EXPECT_EQ(m.m_vtPos.x, c.x);
+        EXPECT_EQ(m.m_dSize, s);
+        CZlLtext t;
+        ASSERT_EQ(bodiesRead(t, bodiesPt(a) + bodiesPt(c) + bodiesPt({c.x + s, c.y}) + Bytes().u8(2).f64(s).b +
+                                    bodiesFont(90, 1, "")),
+                  1);
+        EXPECT_EQ(t.m_vtTip.y, a.y);
+        EXPECT_EQ(t.m_vtKnee.x, c.x);
+        EXPECT_EQ(t.m_vtEnd.y, c.y);
+        CZlSymb sy;
+        ASSERT_EQ(bodiesRead(sy, bodiesStr(QStringLiteral("S"), 1) + bodiesPt(a) + Bytes().f64(0.5).f64(s).b +
+                                     Bytes().u16(1).u8(5).raw(bodiesPt(c)).raw(bodiesPt(a)).raw(bodiesPt(c)).f64(s).f64(s / 2).f64(0.1).u8(1).b),
+                  1);
+        EXPECT_EQ(sy.m_vtIns.x, a.x);
+        EXPECT_EQ(sy.m_dScale, s);
+        ASSERT_EQ(sy.m_border.theSubGrp().ckGetCn(), 1);
+        auto* ea = static_cast<CZlSubEarc*>(sy.m_border.theSubGrp().ckGetObj(0));
+        EXPECT_EQ(ea->b, s / 2);
+        EXPECT_EQ(ea->dir, 1);
+        CZlRpict rp(nullptr);
+        Bytes rb;
+        rb.raw(bodiesStr(QStringLiteral("d:\\x\\plan"), 1)).raw(bodiesPt(a));
+        for (int i = 0; i < 4; ++i) rb.raw(bodiesPt({c.x * i, c.y}));
+        ASSERT_EQ(bodiesRead(rp, rb.f64(-0.5).f64(s).b), 1);
+        EXPECT_EQ(rp.m_vtFrame[2].x, 2 * c.x);
+        EXPECT_EQ(rp.m_dScale, s);
+        EXPECT_EQ(rp.theZlPathRef(), QStringLiteral("d:\\x\\plan.PI3"));
+        // Cut anywhere, each body fails.
+        const QByteArray whole = rb.b;
+        for (int n = 0; n < whole.size(); n += 7) EXPECT_EQ(bodiesRead(rp, whole.left(n)), 0) << n;
+    }
+}
+
 TEST(OldVRoundTrip, FillOutlinesAndTheirLimits) {
     for (double s : {1e-3, 1e7}) {
         CZlFill f;
