@@ -29,7 +29,9 @@ public:
     // cannot be read.
     void ckWriteZil(plat::CFile* file, int version) override;
     int ckReadZil(plat::CFile* file, int version) override;
-    // Old-version files hold no paint: nothing is read (1) or written.
+    // (Old-version files hold no paint: the entity's old-version read accepts, its writer
+    // writes nothing.)
+
     // A new paint with the attributes, value and extent, its own outline and chain table, a
     // deep copy of the property record and no parameter-point table; null when a piece
     // cannot be copied.

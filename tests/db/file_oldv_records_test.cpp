@@ -12,6 +12,7 @@
 #include "db/core/hole.h"
 #include "db/core/line.h"
 #include "db/core/oval.h"
+#include "db/core/pic_info.h"
 #include "db/core/point.h"
 #include "db/core/spline.h"
 #include "db/core/str_field.h"
@@ -475,6 +476,27 @@ TEST(OldVRoundTrip, SymbolMemberWriteKeepsTheEntity) {
     CZlAText text;
     for (CZlEnt* e : {static_cast<CZlEnt*>(&symb), static_cast<CZlEnt*>(&text)})
         EXPECT_TRUE(bodiesWritten(*e).isEmpty());
+}
+
+TEST(OldVHeadPicture, PartsFollowTheFlagBits) {
+    CZlBase db(1);
+    db.m_ref.m_vtBase = {1e7, -1e-3};
+    db.m_ref.m_reg = tagDREG2D{{-2, -3}, {4e6, 5e-3}};
+    CZlPicInfo& pic = db.m_picInfo;
+    pic.m_ti.m_byV = 0x35;
+    for (int i = 0; i < 64; ++i) pic.m_ti.m_byBlock[i] = BYTE(i);
+    plat::CMemFile none;
+    EXPECT_EQ(pic.ckWriteOldV(&none, &db, 0x0003, 9), 1);
+    EXPECT_EQ(none.GetLength(), 0u);
+    plat::CMemFile f;
+    EXPECT_EQ(pic.ckWriteOldV(&f, &db, 0x40 | 0x80 | 0x800 | 0x1000, 123456), 1);
+    Bytes want;
+    want.u16(1).u8(1).u16(40).u16(40).u16(9951).u16(6479).f64(0).f64(0).f64(1000.0).f64(630.0);
+    want.f64(1e7).f64(-1e-3).f64(-2).f64(-3).f64(4e6).f64(5e-3);
+    want.u16(1).u16(0).u16(1).u16(0);
+    for (int i = 0; i < 64; ++i) want.u8(i);
+    want.f64(0).f64(0).u32(123456);
+    EXPECT_EQ(bodiesBytesOf(f), want.b);
 }
 
 } // namespace
