@@ -37,6 +37,9 @@ public:
     const QString* cvGetStr() override;
     // A text with content and the clip flag.
     int ckIsClipText() override;
+    // The entity's old-version records (the kinds' bodies), not the text attribute's.
+    using CZlEnt::ckReadOldV;
+    using CZlEnt::ckWriteOldV;
 
     // Pointer and shape part, and text, on a surface; the print forms turn them by the print
     // angle. The base draws nothing (1).
