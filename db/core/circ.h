@@ -23,8 +23,7 @@ public:
     // Writes the entity's SXF feature (db/sxf); 1, or 0 after the output error box.
     int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;
 
-    // --- records (db/file/records/prim_records.cpp); the old-version records are not
-    // built yet (TZlPendingOldRecords) ---
+    // --- records (db/file/records/prim_records.cpp) ---
     // Oldest-layout record (db/file/records/v4_prim.cpp).
     using CZlEnt::ckRead;
     using CZlEnt::ckWrite;
@@ -36,4 +35,10 @@ public:
     void ckWriteZil(plat::CFile* file, int version) override;
     // 0 when a part is short or not finite.
     int ckReadZil(plat::CFile* file, int version) override;
+    // Old-version body (db/file/records/oldv_prim.cpp): the geometry record (24 bytes). The reader fails on a short or
+    // non-finite body; the writer puts the u16 body length first.
+    using CZlEnt::ckReadOldV;
+    using CZlEnt::ckWriteOldV;
+    int ckReadOldV(plat::CFile* file, CZlEntGrp* grp) override;
+    void ckWriteOldV(plat::CFile* file, CZlEntGrp* grp) override;
 };

@@ -76,6 +76,9 @@ public:
     void _ckWriteZilHead(plat::CFile* file, int version, BYTE classValue);
     // The record of the undo scratch file: the type code (one byte), then ckWriteZil.
     void ckSaveZil(plat::CFile* file, int version);
+    // The class's old-version body written as a symbol member: the flag word reduced to bit 0
+    // and the symbol mark 0 during the write, both put back after it (db/file/records/oldv_prim.cpp).
+    void ckWriteSymbOldV(plat::CFile* file, CZlEntGrp* grp);
     // Reads one type byte and the revision-20 record of that class for the group; null when
     // the code has no class, memory runs out or the record fails (the half-read entity is
     // deleted).

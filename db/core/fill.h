@@ -1,11 +1,8 @@
 #pragma once
 // Hatching entity: a region bounded by a closed outline, filled with one of fourteen line
 // patterns laid out from a base point; and the fill of older files.
-// The current records of both fills are built; their oldest-layout and old-version records
-// are still to be written (not read, writing fails).
 
 #include "db/core/entity.h"
-#include "db/core/pending_records.h"
 #include "db/geom/reg2d.h"
 #include "db/geom/tv_loop.h"
 
@@ -24,7 +21,7 @@ struct ZlFillDrawCtx;
 
 // Hatching entity. It owns its outline pieces, chain table and pattern block, so it is not
 // copied by construction or assignment: ckDup makes the independent copy.
-class CZlFill : public TZlPendingOldRecords<CZlEnt>, public _CTvLoop {
+class CZlFill : public CZlEnt, public _CTvLoop {
 public:
     static constexpr int kMaxVal = 5;
     // Scan lines one family draws at most.
@@ -50,6 +47,14 @@ public:
     // cannot be read.
     void ckWriteZil(plat::CFile* file, int version) override;
     int ckReadZil(plat::CFile* file, int version) override;
+    // Old-version body (db/file/records/oldv_loop.cpp): pass point, four reals h1 to h4, the
+    // outline as old composite curve. h1 = h2 reads as one hatch (type 1, h1 and h3), other
+    // values as two (type 2, all four); line type 0 becomes 1. The writer writes nothing for an
+    // outline of more than 99 pieces or a type other than 1 and 2.
+    using CZlEnt::ckReadOldV;
+    using CZlEnt::ckWriteOldV;
+    int ckReadOldV(plat::CFile* file, CZlEntGrp* grp) override;
+    void ckWriteOldV(plat::CFile* file, CZlEntGrp* grp) override;
 
     // ---- pattern types ----
     // Bytes of the pattern values of a type: 16 for 1 and 8, 32 for 2, 24 for 3, 10 and 14,
@@ -179,7 +184,7 @@ private:
 // The fill of older files (type 25): a point, a pattern type, four pattern values and the
 // outline. Only its readers fill it; it neither draws nor transforms. Not copied by
 // construction or assignment, since it owns its outline.
-class CZlFillOld : public TZlPendingOldRecords<CZlEnt> {
+class CZlFillOld : public CZlEnt {
 public:
     CZlFillOld();
     CZlFillOld(const CZlFillOld&) = delete;
@@ -198,6 +203,11 @@ public:
     // pattern type keeps them; the reader fails when the outline cannot be read.
     void ckWriteZil(plat::CFile* file, int version) override;
     int ckReadZil(plat::CFile* file, int version) override;
+    // The same old-version body over the older fill's type and four values.
+    using CZlEnt::ckReadOldV;
+    using CZlEnt::ckWriteOldV;
+    int ckReadOldV(plat::CFile* file, CZlEntGrp* grp) override;
+    void ckWriteOldV(plat::CFile* file, CZlEntGrp* grp) override;
 
     tagDVT2D m_vt{0.0, 0.0};
     int32_t m_nType = 0;

@@ -85,4 +85,14 @@ public:
     void ckWriteZil(plat::CFile* file, int version) override;
     // The extension is read only when content bit 4 is set (0, none, otherwise).
     int ckReadZil(plat::CFile* file, int version) override;
+    // Old-version body of the first form (db/file/records/oldv_prim.cpp): centre, radius and
+    // direction angle (32 bytes).
+    using CZlCirc::ckReadOldV;
+    using CZlCirc::ckWriteOldV;
+    int ckReadOldV(plat::CFile* file, CZlEntGrp* grp) override;
+    void ckWriteOldV(plat::CFile* file, CZlEntGrp* grp) override;
+    // Old-version body of the second form: centre, radius, a tested value, two skipped blocks,
+    // the colour switch with the second colour and pen. 1 read, 0 short or not finite, 2 a
+    // degenerate hole (radius or tested value below 1e-6), which the readers drop.
+    int ckReadOldV2(plat::CFile* file, CZlEntGrp* grp);
 };

@@ -1,10 +1,8 @@
 #pragma once
 // Solid-paint entity: a region bounded by a closed outline (one or more chains of curve
-// pieces) filled solid in the entity's colour. Its current records are built; the
-// oldest-layout and old-version ones are still to be written (not read, writing fails).
+// pieces) filled solid in the entity's colour.
 
 #include "db/core/entity.h"
-#include "db/core/pending_records.h"
 #include "db/geom/reg2d.h"
 #include "db/geom/tv_loop.h"
 
@@ -12,7 +10,7 @@
 
 // Solid-paint entity. The paint owns its outline pieces and chain table: copies are made by
 // ckDup only.
-class CZlPaint : public TZlPendingOldRecords<CZlEnt>, public _CTvLoop {
+class CZlPaint : public CZlEnt, public _CTvLoop {
 public:
     CZlPaint();
     CZlPaint(const CZlPaint&) = delete;
@@ -31,6 +29,9 @@ public:
     // cannot be read.
     void ckWriteZil(plat::CFile* file, int version) override;
     int ckReadZil(plat::CFile* file, int version) override;
+    // (Old-version files hold no paint: the entity's old-version read accepts, its writer
+    // writes nothing.)
+
     // A new paint with the attributes, value and extent, its own outline and chain table, a
     // deep copy of the property record and no parameter-point table; null when a piece
     // cannot be copied.

@@ -162,6 +162,13 @@ public:
 
     // Writes head sub-section 1 for the target revision; in conversion mode the fixed window.
     void ckWrite(plat::CFile* file, int revision) const;
+    // The picture part of an old-version head, by the bits of flags in this order: 0x40 a fixed
+    // window, 0x80 the base point and extents of head, 0x800 the view data (ckWriteOldVTI),
+    // 0x1000 count. Then at the end of the file; 1 (db/file/records/oldv_picinfo.cpp).
+    int ckWriteOldV(plat::CFile* file, CZlHead* head, WORD flags, DWORD count) const;
+    // Four u16 switches (the low bits of the view byte), the four points of the block, two
+    // zero reals.
+    void ckWriteOldVTI(plat::CFile* file) const;
     void ckWriteWindow(plat::CFile* file) const;
     void ckWriteLayers(plat::CFile* file, int revision) const;
     void ckWriteGroups(plat::CFile* file, int revision) const;

@@ -2,13 +2,12 @@
 // Point entity: a drawn point mark (type code 2).
 
 #include "db/core/entity.h"
-#include "db/core/pending_records.h"
 #include "db/core/prim_records.h"
 
 // A point mark: a position and a shape code (1 small circle, 2 small square, 3 diagonal cross,
 // other values draw nothing). It is no figure, so it is never trimmed; its extent depends on
 // the device scale of the current drawing surface and is not cached.
-class CZlPoint : public TZlPendingOldRecords<CZlEnt>, public tagZlPOINT {
+class CZlPoint : public CZlEnt, public tagZlPOINT {
 public:
     // Everything zero.
     CZlPoint();
@@ -67,8 +66,7 @@ public:
     // it is at most t squared.
     int ckSelectTolr(const tagDVT2D* pt, double t, double* dist2) const;
 
-    // --- records (db/file/records/prim_records.cpp); the old-version records are not
-    // built yet (TZlPendingOldRecords) ---
+    // --- records (db/file/records/prim_records.cpp) ---
     // Oldest-layout record (db/file/records/v4_prim.cpp).
     using CZlEnt::ckRead;
     using CZlEnt::ckWrite;
@@ -80,4 +78,10 @@ public:
     void ckWriteZil(plat::CFile* file, int version) override;
     // 0 when a part is short or not finite.
     int ckReadZil(plat::CFile* file, int version) override;
+    // Old-version body (db/file/records/oldv_prim.cpp): the point (16 bytes); the shape becomes 1. The reader fails on a short or
+    // non-finite body; the writer puts the u16 body length first.
+    using CZlEnt::ckReadOldV;
+    using CZlEnt::ckWriteOldV;
+    int ckReadOldV(plat::CFile* file, CZlEntGrp* grp) override;
+    void ckWriteOldV(plat::CFile* file, CZlEntGrp* grp) override;
 };

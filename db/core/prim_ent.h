@@ -5,7 +5,6 @@
 // prim_ent_impl.h; each entity's source instantiates its base explicitly.
 
 #include "db/core/ent_fig.h"
-#include "db/core/pending_records.h"
 
 // Options of TZlPrimEnt.
 enum : unsigned {
@@ -24,7 +23,7 @@ enum : unsigned {
 // (Geo::vs() and the point after it). Without an option, a member that is not the geometry's
 // answers as the entity base does.
 template <class Ent, class Geo, int Type, unsigned Opt = 0>
-class TZlPrimEnt : public TZlPendingOldRecords<CZlEntFig>, public Geo {
+class TZlPrimEnt : public CZlEntFig, public Geo {
 public:
     // The geometry record zeroed.
     TZlPrimEnt() : Geo() {}
@@ -115,7 +114,7 @@ public:
     using CZlEnt::ckIsClone;
 
 private:
-    using TBase = TZlPendingOldRecords<CZlEntFig>;
+    using TBase = CZlEntFig;
     static constexpr bool kClosed = (Opt & kZlPrimClosed) != 0;
     static constexpr bool kCachedReg = (Opt & kZlPrimCachedReg) != 0;
 

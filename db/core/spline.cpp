@@ -52,7 +52,7 @@ void CZlEnt::_ckDup_CZlEnt(CZlEnt* dest, BYTE which) {
 CZlSpline::CZlSpline() = default;
 
 CZlSpline::CZlSpline(const CZlSpline& o)
-    : TZlPendingOldRecords<CZlEnt>(o), m_byClose(o.m_byClose), m_pts(o.m_pts), m_reg(o.m_reg), m_dStep(o.m_dStep),
+    : CZlEnt(o), m_byClose(o.m_byClose), m_pts(o.m_pts), m_reg(o.m_reg), m_dStep(o.m_dStep),
       m_nSkip(o.m_nSkip) {}
 
 CZlSpline::~CZlSpline() { _ckFreeMemory(); }

@@ -1,11 +1,8 @@
 #pragma once
 // Spline entity (type code 9): a smooth curve through a list of points drawn as cubic Hermite
-// segments with Catmull-Rom tangents, optionally closed. Its current records are built
-// (db/file/records), the oldest-layout ones too; the old-version ones are still to be
-// written (TZlPendingOldRecords).
+// segments with Catmull-Rom tangents, optionally closed.
 
 #include "db/core/entity.h"
-#include "db/core/pending_records.h"
 #include "db/geom/reg2d.h"
 #include "db/geom/vt2d.h"
 
@@ -13,7 +10,7 @@
 #include <vector>
 
 // The older free-curve entity.
-class CZlSpline : public TZlPendingOldRecords<CZlEnt> {
+class CZlSpline : public CZlEnt {
 public:
     CZlSpline();
     ~CZlSpline() override;
@@ -61,6 +58,18 @@ public:
     void ckWriteZil(plat::CFile* file, int version) override;
     // 0 on a short record or a point that is not finite.
     int ckReadZil(plat::CFile* file, int version) override;
+    // Old-version body (db/file/records/oldv_prim.cpp): closed flag, u16 count, the points;
+    // consecutive points closer than 1e-6 in x and y are dropped, fewer than two left fail the
+    // read and fewer than three open the curve. The spline writes no old-version body.
+    using CZlEnt::ckReadOldV;
+    using CZlEnt::ckWriteOldV;
+    int ckReadOldV(plat::CFile* file, CZlEntGrp* grp) override;
+    void ckWriteOldV(plat::CFile* file, CZlEntGrp* grp) override;
+    // An old-version body of n points from pts (u16 length 16 n + 3, closed flag, count,
+    // points); with closing n - 1 points and then the first point of the spline, flag 0.
+    void ckWriteSepOldV(plat::CFile* file, int n, const tagDVT2D* pts, int closing);
+    // The same with the flag word reduced to bit 0 and the symbol mark 0 for the write.
+    void ckWriteSymbSepOldV(plat::CFile* file, int n, const tagDVT2D* pts, int closing);
     CKObjZil* ckDup(CZlEntGrp* grp) override;
     // Writes the entity's SXF feature (db/sxf); 1, or 0 after the output error box.
     int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;

@@ -18,6 +18,7 @@ class CKVt2Ds;
 class CKVt2DMNAr;
 class CKVt2DMNKAr;
 class CZlEnt;
+class CZlEntGrp;
 class CZlSubEnt;
 class _CKParamExeInfo;
 struct _CZlPpp;
@@ -260,6 +261,14 @@ public:
     // arcs and elliptic arcs closed on themselves become circles and ovals. 0, pieces
     // unchanged, on a short record or an unknown piece code.
     int ckReadZil(plat::CFile* file);
+    // The old composite curve (db/file/records/oldv_prim.cpp): u16 count, per piece a code
+    // (its type minus 1: 0 line, 2 circle, 3 arc, 4 oval, 5 elliptic arc) and its geometry
+    // record. Codes 1 and above 5 are left out with no bytes read. 0, pieces unchanged, on a
+    // short or non-finite record. ownerType is the owning entity's type.
+    int ckReadOldV(plat::CFile* file, int ownerType);
+    // A piece without an old record (terminal mark, polyline, NURBS) or more than 65,535
+    // pieces raise CFileException.
+    void ckWriteOldV(plat::CFile* file, CZlEntGrp* grp);
 
     WORD m_wFlags = 0; // copied unchanged into derived composite curves
 

@@ -31,6 +31,11 @@ public:
     // Common header (record flag byte 60), the label record, the leader record.
     void ckWriteZil(plat::CFile* file, int version) override;
     int ckReadZil(plat::CFile* file, int version) override;
+    // Old-version files hold no datums: nothing is read (1) or written.
+    using CZlGtEnt::ckReadOldV;
+    using CZlGtEnt::ckWriteOldV;
+    int ckReadOldV(plat::CFile* file, CZlEntGrp* grp) override;
+    void ckWriteOldV(plat::CFile* file, CZlEntGrp* grp) override;
 
     // Same class, attributes, symbol and record flag bytes, a copy of the property list, no
     // parameter points, a copy of the datum data; extent invalid.

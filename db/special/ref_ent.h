@@ -6,7 +6,6 @@
 // records are still to be written (not read, writing fails).
 
 #include "db/core/entity.h"
-#include "db/core/pending_records.h"
 #include "db/geom/dvt2d.h"
 
 #include <QString>
@@ -92,7 +91,7 @@ private:
 };
 
 // Base of the file-reference entities (symbol file 28, picture file 29).
-class CZlRefEnt : public TZlPendingOldRecords<CZlEnt>, public _CTvRefEnt {
+class CZlRefEnt : public CZlEnt, public _CTvRefEnt {
 public:
     ~CZlRefEnt() override;
 
@@ -126,6 +125,13 @@ public:
     // member list.
     void ckWriteZil(plat::CFile* file, int version) override;
     int ckReadZil(plat::CFile* file, int version) override;
+    // Old-version body (db/file/records/oldv_special.cpp): path (coded string), insertion
+    // point, four frame corners, angle, scale; the path gets ".SY3" (symbol-file reference) or
+    // ".PI3" appended and nothing found. No old-version writer.
+    using CZlEnt::ckReadOldV;
+    using CZlEnt::ckWriteOldV;
+    int ckReadOldV(plat::CFile* file, CZlEntGrp* grp) override;
+    void ckWriteOldV(plat::CFile* file, CZlEntGrp* grp) override;
     // The reference for the older edition: the referenced file is copied in that edition's
     // form into the folder "<stem>.Ref<ext>" beside the file being written (the output path
     // of CZlRefCopyTarget) and a reference to the copy is written. Raises CFileException

@@ -2,7 +2,6 @@
 // Symbol entity (type code 27) and the symbol data shared with blocks and file references.
 
 #include "db/core/entity.h"
-#include "db/core/pending_records.h"
 #include "db/geom/tv_loop.h"
 
 #include <QString>
@@ -69,7 +68,7 @@ int pickLabel(const QString& name, const tagDVT2D& pt, tagDVT2D* mark3, tagDVT2D
 
 // A symbol entity: insertion point, angle, scale, name and outline of the figures that
 // follow it in its group (they carry its symbol byte).
-class CZlSymb : public TZlPendingOldRecords<CZlEnt>, public _CZlSymb {
+class CZlSymb : public CZlEnt, public _CZlSymb {
 public:
     // ---- as a block (db/file/records/older_symb_block.cpp) ----
     // A new block under parent from this symbol at index of src and the members that follow
@@ -102,6 +101,12 @@ public:
     // one (0x80 more with the chain table); the reader fails on a failed name or outline.
     void ckWriteZil(plat::CFile* file, int version) override;
     int ckReadZil(plat::CFile* file, int version) override;
+    // Old-version body (db/file/records/oldv_special.cpp): name (coded string), insertion point,
+    // angle, scale, outline as old composite curve. No old-version writer.
+    using CZlEnt::ckReadOldV;
+    using CZlEnt::ckWriteOldV;
+    int ckReadOldV(plat::CFile* file, CZlEntGrp* grp) override;
+    void ckWriteOldV(plat::CFile* file, CZlEntGrp* grp) override;
     // A copy with its own outline pieces and properties, no parameter-point table; null when
     // an outline piece cannot be copied.
     CKObjZil* ckDup(CZlEntGrp* grp) override;

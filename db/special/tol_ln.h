@@ -34,6 +34,11 @@ public:
     // Common header (record flag byte 28), then the leader record.
     void ckWriteZil(plat::CFile* file, int version) override;
     int ckReadZil(plat::CFile* file, int version) override;
+    // Old-version files hold no tolerance entities: nothing is read (1) or written.
+    using CZlGtEnt::ckReadOldV;
+    using CZlGtEnt::ckWriteOldV;
+    int ckReadOldV(plat::CFile* file, CZlEntGrp* grp) override;
+    void ckWriteOldV(plat::CFile* file, CZlEntGrp* grp) override;
 
     // Same class, attributes, symbol and record flag bytes, a copy of the property list, no
     // parameter points, a copy of the leader data; extent invalid.

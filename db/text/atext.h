@@ -3,7 +3,6 @@
 // string may hold several lines and the private layout controls.
 
 #include "db/core/entity.h"
-#include "db/core/pending_records.h"
 #include "db/geom/reg2d.h"
 #include "db/text/str_attr.h"
 
@@ -14,9 +13,8 @@ class CZlBase;
 
 // A text: font record and string (CZlStrAttr), reference point, region and the turned box
 // around the text (without the clip margin). Stored sizes are paper sizes; the drawing's plot
-// scale applies whenever the text is laid out. The old-version records are
-// not built yet (TZlPendingOldRecords).
-class CZlAText : public TZlPendingOldRecords<CZlEnt>, public CZlStrAttr {
+// scale applies whenever the text is laid out.
+class CZlAText : public CZlEnt, public CZlStrAttr {
 public:
     // Empty header and text, clip margin ratio 1.0, font index 0.
     CZlAText();
@@ -144,6 +142,12 @@ public:
     void ckWriteZil(plat::CFile* file, int version) override;
     // 0 when any part is short or not finite (the entity then keeps nothing of the record).
     int ckReadZil(plat::CFile* file, int version) override;
+    // Old-version body (db/file/records/oldv_text.cpp): the reference point and the old text
+    // attribute. No old-version writer.
+    using CZlEnt::ckReadOldV;
+    using CZlEnt::ckWriteOldV;
+    int ckReadOldV(plat::CFile* file, CZlEntGrp* grp) override;
+    void ckWriteOldV(plat::CFile* file, CZlEntGrp* grp) override;
 
     tagDVT2D m_vtRef{0.0, 0.0}; // reference point
     CKDReg2D m_reg{0.0, 0.0, 0.0, 0.0};

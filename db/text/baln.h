@@ -114,6 +114,13 @@ public:
     // of it). Older records take the width from the height, shape code and clip 0; the text
     // reads horizontal.
     int ckReadZil(plat::CFile* file, int version) override;
+    // Old-version body (db/file/records/oldv_text.cpp): tip, centre, size, terminal kind and
+    // size, the old text attribute; the text runs along x at placement 5, the width copies the
+    // height. No old-version writer.
+    using CZlEnt::ckReadOldV;
+    using CZlEnt::ckWriteOldV;
+    int ckReadOldV(plat::CFile* file, CZlEntGrp* grp) override;
+    void ckWriteOldV(plat::CFile* file, CZlEntGrp* grp) override;
 
     CZlMarkShape shape() const;
 

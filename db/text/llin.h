@@ -1,9 +1,7 @@
 #pragma once
-// Leader line (type 21): a polyline whose first point carries a terminal mark. The
-// old-version records are not built yet (TZlPendingOldRecords).
+// Leader line (type 21): a polyline whose first point carries a terminal mark.
 
 #include "db/core/entity.h"
-#include "db/core/pending_records.h"
 #include "db/geom/reg2d.h"
 
 #include <vector>
@@ -12,7 +10,7 @@ class CKDC;
 class _CZlPointrerAttr;
 class _CZlPointerMap;
 
-class CZlLlin : public TZlPendingOldRecords<CZlEnt> {
+class CZlLlin : public CZlEnt {
 public:
     CZlLlin();
     // The attributes (whole), the n points (copied), the terminal size and kind.
@@ -75,6 +73,12 @@ public:
     // 0 when any part is short or not finite (the fields after the header then keep nothing
     // of it).
     int ckReadZil(plat::CFile* file, int version) override;
+    // Old-version body (db/file/records/oldv_text.cpp): u16 count, the points, terminal kind
+    // (u8) and size; the writer stores a kind above 3 as 3.
+    using CZlEnt::ckReadOldV;
+    using CZlEnt::ckWriteOldV;
+    int ckReadOldV(plat::CFile* file, CZlEntGrp* grp) override;
+    void ckWriteOldV(plat::CFile* file, CZlEntGrp* grp) override;
 
     std::vector<tagDVT2D> m_pts; // the points; 0 is the tip
     double m_dTermSize = 0.0;     // terminal mark size (paper)

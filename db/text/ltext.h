@@ -101,6 +101,17 @@ public:
     // of it). A shelf that does not run along the font direction is turned onto it, keeping
     // its length.
     int ckReadZil(plat::CFile* file, int version) override;
+    // Old-version body (db/file/records/oldv_text.cpp): three points, terminal kind and size,
+    // the old text attribute; then the shelf and the text direction by the placement rule.
+    // No old-version writer.
+    using CZlEnt::ckReadOldV;
+    using CZlEnt::ckWriteOldV;
+    int ckReadOldV(plat::CFile* file, CZlEntGrp* grp) override;
+    void ckWriteOldV(plat::CFile* file, CZlEntGrp* grp) override;
+    // Where the shelf of the text would end: from the knee along the direction to the shelf
+    // end by the measured width of the text (its first line for placement 1) times the paper
+    // scale, or by 1 for an empty or unmeasurable text.
+    tagDVT2D ckSetLtextRefPoint(CZlBase* base);
 
     tagDVT2D m_vtTip{0.0, 0.0};  // point 0
     tagDVT2D m_vtKnee{0.0, 0.0}; // point 1: start of the shelf

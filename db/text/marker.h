@@ -75,6 +75,12 @@ public:
     void ckWriteZil(plat::CFile* file, int version) override;
     // As the balloon's reader.
     int ckReadZil(plat::CFile* file, int version) override;
+    // Old-version body (db/file/records/oldv_text.cpp): point, size, the old text attribute;
+    // the text runs along x at placement 5, the width copies the height. No old-version writer.
+    using CZlEnt::ckReadOldV;
+    using CZlEnt::ckWriteOldV;
+    int ckReadOldV(plat::CFile* file, CZlEntGrp* grp) override;
+    void ckWriteOldV(plat::CFile* file, CZlEntGrp* grp) override;
 
     CZlMarkShape shape() const;
 

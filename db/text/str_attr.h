@@ -27,6 +27,14 @@ public:
     // special switch. The reader takes nothing unless both parts arrived whole (0).
     void ckWriteZil(plat::CFile* file, int revision, int special);
     int ckReadZil(plat::CFile* file, int revision, int special);
+    // The old text attribute (db/file/records/oldv_text.cpp): direction, height, width, both
+    // pitches, slant (degrees; outside 45 to 135 upright), the two reference offsets, placement
+    // code (u8), then the value text as old string record. The flag byte, clip ratio and font
+    // index keep their values. 0, record unchanged, on a short or non-finite record.
+    int ckReadOldV(plat::CFile* file);
+    // Writes the font part (no text): a font with a non-zero index writes its height as width
+    // and an upright slant.
+    void ckWriteOldV(plat::CFile* file);
 
     _CZlFont m_font;
     QString m_str;

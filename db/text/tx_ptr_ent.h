@@ -1,10 +1,8 @@
 #pragma once
 // Base of the entities with a text and a pointer (leader texts, balloons, markers): an entity
-// with a font record and a text. The old-version records of the kinds are not built yet
-// (TZlPendingOldRecords).
+// with a font record and a text.
 
 #include "db/core/entity.h"
-#include "db/core/pending_records.h"
 #include "db/text/str_attr.h"
 
 class CZlBlock;
@@ -22,7 +20,7 @@ int zlLoadPointerDef(CZlBase* base, _CZlFont& font, BYTE place, _CZlPointrerAttr
 // A direction turned by an angle (radians).
 tagDVT2D zlTurnDir(const tagDVT2D& dir, double angle);
 
-class CZlTxPtrEnt : public TZlPendingOldRecords<CZlEnt>, public CZlStrAttr {
+class CZlTxPtrEnt : public CZlEnt, public CZlStrAttr {
 public:
     ~CZlTxPtrEnt() override;
 
@@ -40,6 +38,9 @@ public:
     const QString* cvGetStr() override;
     // A text with content and the clip flag.
     int ckIsClipText() override;
+    // The entity's old-version records (the kinds' bodies), not the text attribute's.
+    using CZlEnt::ckReadOldV;
+    using CZlEnt::ckWriteOldV;
 
     // Pointer and shape part, and text, on a surface; the print forms turn them by the print
     // angle. The base draws nothing (1).

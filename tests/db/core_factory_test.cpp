@@ -204,13 +204,13 @@ TEST(EntityFactory, RecordsOfClassesNotYetBuiltFailHonestly) {
         const bool leader =
             r.code == 21 || r.code == 22 || r.code == 23 || r.code == 24 || r.code == 56 || r.code == 57;
         // Tolerance frames and leaders have their current records (tests/db/toler_*); their
-        // oldest-layout record is empty by design, the older-version one is not built yet.
+        // oldest-layout and old-version records are empty by design.
         if (r.code == 60 || r.code == 61 || r.code == 62) {
             EXPECT_EQ(e->ckRead(&in), 1);
             EXPECT_NO_THROW(e->ckWrite(&out));
+            EXPECT_EQ(e->ckReadOldV(&in, nullptr), 1) << "code " << r.code;
+            EXPECT_NO_THROW(e->ckWriteOldV(&out, nullptr)) << "code " << r.code;
             EXPECT_EQ(out.GetLength(), 0u);
-            EXPECT_EQ(e->ckReadOldV(&in, nullptr), 0) << "code " << r.code;
-            EXPECT_THROW(e->ckWriteOldV(&out, nullptr), CFileException) << "code " << r.code;
             continue;
         }
         // OLE objects and raster images have their current records (tests/db/docview_olent_test.cpp,
@@ -263,15 +263,28 @@ TEST(EntityFactory, RecordsOfClassesNotYetBuiltFailHonestly) {
         else
             EXPECT_NO_THROW(e->ckWrite(&out)) << "code " << r.code;
         in.SeekToBegin();
-        EXPECT_EQ(e->ckReadOldV(&in, nullptr), 0) << "code " << r.code;
-        // Dimensions are never written in old-version form (tests/db/oldvdim_read_test.cpp).
+        // The old-version bodies of the kinds old files hold are built
+        // (tests/db/file_oldv_records_test.cpp): 64 zero bytes hold a whole body of the short
+        // ones, and their writers never raise. Dimensions are never written in old-version form
+        // (tests/db/oldvdim_read_test.cpp); sheets, parts lists and parametric entities still refuse.
         if ((r.code >= 12 && r.code <= 20) || r.code == 71) {
+            EXPECT_EQ(e->ckReadOldV(&in, nullptr), 0) << "code " << r.code;
             out.SetLength(0);
             EXPECT_NO_THROW(e->ckWriteOldV(&out, nullptr)) << "code " << r.code;
             EXPECT_EQ(out.GetLength(), 0u) << "code " << r.code;
-        } else {
-            EXPECT_THROW(e->ckWriteOldV(&out, nullptr), CFileException) << "code " << r.code;
+            continue;
         }
+        const bool oldPending = r.code == 30 || r.code == 44 || r.code == 45 || r.code == 53 || r.code == 46 ||
+                                r.code == 70;
+        if (oldPending) {
+            EXPECT_EQ(e->ckReadOldV(&in, nullptr), 0) << "code " << r.code;
+            EXPECT_THROW(e->ckWriteOldV(&out, nullptr), CFileException) << "code " << r.code;
+            continue;
+        }
+        const bool wholeInZeros = (r.code >= 1 && r.code <= 5) || r.code == 7 || r.code == 21 || r.code == 25 ||
+                                  r.code == 49 || r.code == 26 || r.code == 27;
+        EXPECT_EQ(e->ckReadOldV(&in, nullptr), wholeInZeros ? 1 : 0) << "code " << r.code;
+        EXPECT_NO_THROW(e->ckWriteOldV(&out, nullptr)) << "code " << r.code;
     }
 }
 

@@ -1,5 +1,5 @@
 // Old-version files: head, run-length preview, attribute records, entity section and the
-// whole-file read, over test readers of the record bodies the section tests use.
+// whole-file read (dimension bodies through a test reader).
 
 #include "file_oldv_support.h"
 
@@ -25,16 +25,6 @@ using namespace zlnative;
 
 namespace {
 
-int readLineBody(CZlEnt* e, plat::CFile* f, CZlEntGrp*) {
-    return f->Read(static_cast<CZlLine*>(e)->vt, 32) == 32 ? 1 : 0;
-}
-int readTextBody(CZlEnt* e, plat::CFile* f, CZlEntGrp*) {
-    QByteArray s(qsizetype(f->GetLength()), '\0');
-    if (f->Read(s.data(), UINT(s.size())) != UINT(s.size())) return 0;
-    if (auto* str = const_cast<QString*>(e->cvGetStr())) *str = plat::toUnicode(s);
-    return 1;
-}
-int readNothing(CZlEnt*, plat::CFile*, CZlEntGrp*) { return 1; }
 int readFails(CZlEnt*, plat::CFile*, CZlEntGrp*) { return 0; }
 
 // Registers the test readers for the kinds the tests use and puts the entities' own back.
@@ -48,7 +38,7 @@ protected:
         CZlBase::sm_bRecoverPI3 = 0;
     }
     static constexpr std::pair<int, OldVRecordReader> kReaders[] = {
-        {1, readLineBody}, {10, readTextBody}, {11, readNothing}, {25, readNothing}, {12, readFails}};
+        {12, readFails}};
 
     // Reads bytes as a file of the name into a new database (mode 3); null when refused.
     std::unique_ptr<CZlBase> load(const QByteArray& bytes, const QString& name, int envMode = 3) {
@@ -326,8 +316,8 @@ TEST_F(OldVReaders, SectionSkipsDropsNumbersAndRecovers) {
     std::vector<Rec> recs = {
         rec(0, lineBody(0, 0, 1, 0)).onLayer(4).withProps(props),
         rec(28, QByteArray(7, 'z')),       // skipped whole
-        rec(10, QByteArray()),             // second-kind text: no entity
-        rec(24, QByteArray()),             // fill without pieces: dropped
+        rec(10, textBody("gone")),         // second-kind text: no entity
+        rec(24, fillBody(0)),              // fill without pieces: dropped
         rec(0, lineBody(0, 0, 0, 2)).marked(),
     };
     Head h;

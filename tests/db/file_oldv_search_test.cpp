@@ -129,26 +129,17 @@ TEST_F(FindTest, CutAndDamagedRevision20Files) {
     }
 }
 
-int readOldVText(CZlEnt* e, plat::CFile* f, CZlEntGrp*) {
-    QByteArray s(qsizetype(f->GetLength()), '\0');
-    if (f->Read(s.data(), UINT(s.size())) != UINT(s.size())) return 0;
-    if (auto* str = const_cast<QString*>(e->cvGetStr())) *str = QString::fromLatin1(s);
-    return 1;
-}
-
 TEST_F(FindTest, OldVersionFilesAreWalked) {
     oldvtest::Head h;
     using oldvtest::rec;
+    using oldvtest::textBody;
     // Old code 9 is a text (10); old codes above 24 move by 2 (26: a reference symbol, skipped).
-    QByteArray b = oldvtest::head(h) + oldvtest::record(rec(26, "abc")) + oldvtest::record(rec(9, "abc")) +
-                   oldvtest::record(rec(9, "xyz")) + '\xFF' + oldvtest::record(rec(9, "after"));
+    QByteArray b = oldvtest::head(h) + oldvtest::record(rec(26, "abc")) + oldvtest::record(rec(9, textBody("abc"))) +
+                   oldvtest::record(rec(9, textBody("xyz"))) + '\xFF' + oldvtest::record(rec(9, textBody("after")));
     const QString p = put(QStringLiteral("o.pi3"), b);
     const QString abc = QStringLiteral("abc"), after = QStringLiteral("after");
-    // Without a reader of old-version text records the asked record fails.
-    EXPECT_EQ(ckFindEntString(p, 1, nullptr, &abc), -1);
-    EXPECT_EQ(ckFindEntString(p, 2, nullptr, &abc), 0);
-    const zlnative::OldVRecordReader before = zlnative::ckSetOldVRecordReader(10, readOldVText);
     EXPECT_EQ(ckFindEntString(p, 1, nullptr, &abc), 1);
+    EXPECT_EQ(ckFindEntString(p, 2, nullptr, &abc), 0);
     EXPECT_EQ(ckFindEntString(p, 1, nullptr, &after), 0); // 255 ends the walk
     const QString res = m_dir.filePath(QStringLiteral("old.txt"));
     EXPECT_EQ(ckFindEntString(p, 1, &res, nullptr), 1);
@@ -158,9 +149,13 @@ TEST_F(FindTest, OldVersionFilesAreWalked) {
                                                         oldvtest::Head s;
                                                         s.envDefs = false;
                                                         return s;
-                                                    }()) + oldvtest::record(rec(9, "abc")) + '\xFF');
+                                                    }()) + oldvtest::record(rec(9, textBody("abc"))) + '\xFF');
     EXPECT_EQ(ckFindEntString(sym, 1, nullptr, &abc), 1);
-    zlnative::ckSetOldVRecordReader(10, before);
+    // A text record ending inside its attribute fails the walk that asks for texts.
+    const QString cut = put(QStringLiteral("c.pi3"),
+                            oldvtest::head(h) + oldvtest::record(rec(9, textBody("abc").left(40))) + '\xFF');
+    EXPECT_EQ(ckFindEntString(cut, 1, nullptr, &abc), -1);
+    EXPECT_EQ(ckFindEntString(cut, 2, nullptr, &abc), 0);
     // A head that does not read: -1.
     EXPECT_EQ(ckFindEntString(put(QStringLiteral("h.sy3"), b.left(10)), 1, nullptr, &abc), -1);
 }

@@ -144,6 +144,21 @@ inline QByteArray lineBody(double x1, double y1, double x2, double y2) {
     return Bytes().f64(x1).f64(y1).f64(x2).f64(y2).b;
 }
 
+// A text body: reference point, the old font part (direction, four sizes, slant in degrees,
+// two offsets, placement) and the text as old string record.
+inline QByteArray textBody(const QByteArray& text) {
+    Bytes b;
+    b.f64(0).f64(0).f64(1).f64(0).f64(3).f64(3).f64(1).f64(0).f64(90).f64(0).f64(0).u8(1);
+    return b.u16(int(text.size())).raw(text).b;
+}
+// A fill body: pass point, four reals, an outline of n unit lines.
+inline QByteArray fillBody(int n) {
+    Bytes b;
+    b.f64(0).f64(0).f64(45).f64(45).f64(2).f64(2).u16(n);
+    for (int i = 0; i < n; ++i) b.u8(0).raw(lineBody(i, 0, i + 1, 0));
+    return b.b;
+}
+
 inline bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();

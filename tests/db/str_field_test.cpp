@@ -222,6 +222,16 @@ TEST(StrField, OldStringRecord) {
     Mem l(le16(uint16_t(longText.size())) + longText);
     EXPECT_EQ(rec._ckReadOldV(&l.f, 1), 1);
     EXPECT_EQ(QByteArray(rec.ckGetStr()), QByteArray(254, 'x'));
+    // A 300-byte record is cut at the last whole character within 255 bytes, and the whole
+    // record is consumed.
+    QByteArray pairs;
+    for (int i = 0; i < 149; ++i) pairs += "\x8A\xBF";
+    const QByteArray text300 = "yz" + pairs;
+    ASSERT_EQ(text300.size(), 300);
+    Mem t(le16(300) + text300 + "next");
+    EXPECT_EQ(rec._ckReadOldV(&t.f, 1), 1);
+    EXPECT_EQ(QByteArray(rec.ckGetStr()), text300.left(254));
+    EXPECT_EQ(t.f.GetPosition(), 302u);
     plat::CMemFile out;
     rec.ckSetStr(QByteArray("ab"));
     rec._ckWriteOldV(&out);

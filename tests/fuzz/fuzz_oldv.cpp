@@ -1,8 +1,7 @@
 // Fuzz target of the whole-file reader of old-version files: byte 0 picks the kind (".pi3",
-// ".sy3", ".pr3"), the recovery switch and the reader's switches, the rest is the file. Lines
-// are read by a small body reader so that the entity section is walked past its first record;
-// the placement readers (placed, as a symbol, as a pattern) and the run-length unpacker get the
-// same bytes.
+// ".sy3", ".pr3"), the recovery switch and the reader's switches, the rest is the file, whose
+// entity records go through the classes' own body readers; the placement readers (placed, as a
+// symbol, as a pattern) and the run-length unpacker get the same bytes.
 
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
@@ -23,15 +22,11 @@ public:
     }
 };
 
-int readLineBody(CZlEnt* e, plat::CFile* f, CZlEntGrp*) {
-    return f->Read(static_cast<CZlLine*>(e)->vt, 32) == 32 ? 1 : 0;
-}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const int started = [] {
-        zlnative::ckSetOldVRecordReader(1, readLineBody);
         return kZilLoadEnv(u"", 0);
     }();
     (void)started;

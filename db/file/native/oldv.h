@@ -71,8 +71,11 @@ int ckReadOldVHead(CZlHead& head, plat::CFile* file, int symbol, ZlParamOldV* pa
 bool ckUnpackOldVRuns(const BYTE* packed, size_t packedLen, BYTE* out, size_t outLen);
 
 // --- the entity section ---
-// Reads the body of an old-version record into the entity (the reader's ckReadOldV unless a
-// reader is registered for the current type code). body holds the body bytes only.
+// Reads the body of an old-version record into the entity (the reader's ckReadOldV, for code
+// 8 the second hole form, for code 32 the outline of a symbol, unless a reader is registered
+// for the current type code). body holds the body bytes only. 0 when it fails; for code 8,
+// kOldVHoleDegenerate drops the hole.
+constexpr int kOldVHoleDegenerate = 2;
 using OldVRecordReader = int (*)(CZlEnt* ent, plat::CFile* body, CZlEntGrp* grp);
 // Registers reader for a current type code (null: back to the entity's own); the previous one.
 OldVRecordReader ckSetOldVRecordReader(int type, OldVRecordReader reader);

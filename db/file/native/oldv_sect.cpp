@@ -6,6 +6,9 @@
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
 #include "db/core/head_io.h"
+#include "db/core/hole.h"
+#include "db/special/symb.h"
+#include "db/geom/sub_grp.h"
 #include "db/file/native/type_codes.h"
 #include "db/file/records/records.h"
 #include "db/geom/mvar.h"
@@ -81,7 +84,16 @@ OldVRecordReader ckSetOldVRecordReader(int type, OldVRecordReader reader) {
 
 int ckReadOldVBody(CZlEnt* ent, int type, plat::CFile* body, CZlEntGrp* grp) {
     const OldVRecordReader reader = type >= 0 && type <= 255 ? recordReaders()[size_t(type)] : nullptr;
-    return reader ? reader(ent, body, grp) : ent->ckReadOldV(body, grp);
+    if (reader) return reader(ent, body, grp);
+    if (type == kTypeHole2OldV)
+        if (auto* hole = dynamic_cast<CZlHole*>(ent)) return hole->ckReadOldV2(body, grp);
+    if (type == kOldVSymbOutlineCode) {
+        auto* symb = dynamic_cast<CZlSymb*>(ent);
+        if (!symb) return 0;
+        symb->m_border._ckInit_CTvLoop();
+        return symb->m_border.theSubGrp().ckReadOldV(body, symb->ckType());
+    }
+    return ent->ckReadOldV(body, grp);
 }
 
 void ckOldVPropItems(const BYTE* bytes, size_t n, CZlProp& out) {
@@ -233,7 +245,12 @@ int CZlEntGrp::ckReadOldV(plat::CFile* file, const ZlParamOldV* params) {
             ent->m_bySymb = mark;
             if (props.ckGetCn() > 0) ent->m_pProp = std::make_unique<CZlProp>(std::move(props));
             plat::CMemFile bodyFile(body.data(), UINT(body.size()), 0);
-            if (!ckReadOldVBody(ent, type, &bodyFile, this)) {
+            const int read = ckReadOldVBody(ent, type, &bodyFile, this);
+            if (type == kTypeHole2OldV && read == kOldVHoleDegenerate) {
+                ent->ckDel();
+                continue;
+            }
+            if (!read) {
                 ent->ckDel();
                 ok = 0;
                 break;
