@@ -276,6 +276,27 @@ bool rdPlainText(CZlEntGrp& grp, const RdAttr& a, const sxf::DimText& t, RdWidth
     return true;
 }
 
+// Attributes, terminal kind and length of a label or balloon; false after the box.
+struct RdPointer {
+    RdAttr attr;
+    int kind = 0;
+    double termLen = 0.0;
+};
+template <class Rec>
+bool rdPointerOf(CZlBase* base, const Rec& r, const char* feature, RdPointer& out) {
+    if (!rdLookupAttr(base, rdHeaderOf(r), feature, out.attr) || !rdArrowKind(r.arr_code, feature, out.kind))
+        return false;
+    out.termLen = rdTermLen(r.arr_r, out.kind, rdPaperScale(base));
+    return true;
+}
+
+// The centre of a circle of the radius touching b beyond a (along +X when they coincide).
+tagDVT2D rdCentreBeyond(const tagDVT2D& a, const tagDVT2D& b, double radius) {
+    const double d = rdDist(a, b);
+    const tagDVT2D u = d > 0.0 ? tagDVT2D{(b.x - a.x) / d, (b.y - a.y) / d} : tagDVT2D{1.0, 0.0};
+    return {a.x + u.x * (d + radius), a.y + u.y * (d + radius)};
+}
+
 } // namespace
 
 int CZlEntGrp::_ckConvLinearDim(void* record) {
@@ -554,10 +575,9 @@ int CZlEntGrp::_ckConvLabelText(void* record) {
     if (v.size() == 2) v.push_back({v[1].x + (v[1].x > v[0].x ? 1.0 : -1.0), v[1].y});
     if (rdSame(v[1], v[2])) return 0;
     CZlBase* base = thisDbBase();
-    RdAttr attr;
-    int kind = 0;
-    if (!rdLookupAttr(base, rdHeaderOf(r), kName, attr) || !rdArrowKind(r.arr_code, kName, kind)) return -1;
-    RdEntPtr e = rdNewEnt(*this, 22, attr, kName);
+    RdPointer ptr;
+    if (!rdPointerOf(base, r, kName, ptr)) return -1;
+    RdEntPtr e = rdNewEnt(*this, 22, ptr.attr, kName);
     auto* lt = dynamic_cast<CZlLtext*>(e.get());
     if (!lt) return -1;
     const bool leftOf = std::fabs(v[1].x - v[2].x) <= 1e-6 ? v[1].y <= v[2].y : v[1].x < v[2].x;
@@ -565,8 +585,8 @@ int CZlEntGrp::_ckConvLabelText(void* record) {
     lt->m_vtTip = v[0];
     lt->m_vtKnee = v[1];
     lt->m_vtEnd = v[2];
-    lt->m_byTermKind = BYTE(kind);
-    lt->m_dTermSize = rdTermLen(r.arr_r, kind, rdPaperScale(base));
+    lt->m_byTermKind = BYTE(ptr.kind);
+    lt->m_dTermSize = ptr.termLen;
     rdAdd(*this, std::move(e));
     return 1;
 }
@@ -578,13 +598,11 @@ int CZlEntGrp::_ckConvLabel(void* record) {
     if (!rdVertices(r.vertex_number, r.vertex_x, r.vertex_y, v) || !rdFinite({r.arr_r}) || !rdTextFinite(r.text))
         return rdFail(kName);
     if (const int made = _ckConvLabelText(record); made != 0) return made > 0 ? 1 : 0;
-    CZlBase* base = thisDbBase();
-    RdAttr attr;
-    int kind = 0;
-    if (!rdLookupAttr(base, rdHeaderOf(r), kName, attr) || !rdArrowKind(r.arr_code, kName, kind)) return 0;
-    if (!rdLeaderLines(*this, attr, v, kind, rdTermLen(r.arr_r, kind, rdPaperScale(base)), kName)) return 0;
+    RdPointer ptr;
+    if (!rdPointerOf(thisDbBase(), r, kName, ptr)) return 0;
+    if (!rdLeaderLines(*this, ptr.attr, v, ptr.kind, ptr.termLen, kName)) return 0;
     // A label of one vertex or none keeps its text.
-    if (r.text.flg && !rdPlainText(*this, attr, r.text, RdWidth::PerByte, kName)) return 0;
+    if (r.text.flg && !rdPlainText(*this, ptr.attr, r.text, RdWidth::PerByte, kName)) return 0;
     return 1;
 }
 
@@ -593,28 +611,19 @@ int CZlEntGrp::_ckConvBaloonParts(void* record) {
     const auto& r = *static_cast<const sxf::BalloonRec*>(record);
     std::vector<tagDVT2D> v;
     if (!rdVertices(r.vertex_number, r.vertex_x, r.vertex_y, v)) return rdFail(kName);
-    CZlBase* base = thisDbBase();
-    RdAttr attr;
-    int kind = 0;
-    if (!rdLookupAttr(base, rdHeaderOf(r), kName, attr) || !rdArrowKind(r.arr_code, kName, kind)) return 0;
+    RdPointer ptr;
+    if (!rdPointerOf(thisDbBase(), r, kName, ptr)) return 0;
     // The circle touches the last vertex beyond the second-last one; a balloon of fewer than
     // two vertices has its circle about the text point.
-    RdEntPtr ce = rdNewEnt(*this, 3, attr, kName);
+    RdEntPtr ce = rdNewEnt(*this, 3, ptr.attr, kName);
     auto* circ = dynamic_cast<CZlCirc*>(ce.get());
     if (!circ) return 0;
     circ->r = r.radius;
-    if (v.size() >= 2) {
-        const tagDVT2D& a = v[v.size() - 2];
-        const tagDVT2D& b = v.back();
-        const double d = rdDist(a, b);
-        const tagDVT2D u = d > 0.0 ? tagDVT2D{(b.x - a.x) / d, (b.y - a.y) / d} : tagDVT2D{1.0, 0.0};
-        circ->vc = {a.x + u.x * (d + r.radius), a.y + u.y * (d + r.radius)};
-    } else {
-        circ->vc = {r.text.text_x, r.text.text_y};
-    }
+    circ->vc = v.size() >= 2 ? rdCentreBeyond(v[v.size() - 2], v.back(), r.radius)
+                             : tagDVT2D{r.text.text_x, r.text.text_y};
     rdAdd(*this, std::move(ce));
-    if (!rdLeaderLines(*this, attr, v, kind, rdTermLen(r.arr_r, kind, rdPaperScale(base)), kName)) return 0;
-    if (r.text.flg && !rdPlainText(*this, attr, r.text, RdWidth::AsHeight, kName)) return 0;
+    if (!rdLeaderLines(*this, ptr.attr, v, ptr.kind, ptr.termLen, kName)) return 0;
+    if (r.text.flg && !rdPlainText(*this, ptr.attr, r.text, RdWidth::AsHeight, kName)) return 0;
     return 1;
 }
 
@@ -627,20 +636,17 @@ int CZlEntGrp::_ckConvBaloon(void* record) {
         return rdFail(kName);
     if (v.size() != 2) return _ckConvBaloonParts(record);
     CZlBase* base = thisDbBase();
-    RdAttr attr;
-    int kind = 0;
-    if (!rdLookupAttr(base, rdHeaderOf(r), kName, attr) || !rdArrowKind(r.arr_code, kName, kind)) return 0;
-    RdEntPtr e = rdNewEnt(*this, 23, attr, kName);
+    RdPointer ptr;
+    if (!rdPointerOf(base, r, kName, ptr)) return 0;
+    RdEntPtr e = rdNewEnt(*this, 23, ptr.attr, kName);
     auto* b = dynamic_cast<CZlBaln*>(e.get());
     if (!b) return 0;
     if (!rdTextFont(base, r.text, kName, RdWidth::PerByte, 0, b->m_font, b->m_str)) return 0;
-    const double d = rdDist(v[0], v[1]);
-    const tagDVT2D u = d > 0.0 ? tagDVT2D{(v[1].x - v[0].x) / d, (v[1].y - v[0].y) / d} : tagDVT2D{1.0, 0.0};
     b->m_vtTip = v[0];
-    b->m_vtCentre = {v[0].x + u.x * (d + r.radius), v[0].y + u.y * (d + r.radius)};
+    b->m_vtCentre = rdCentreBeyond(v[0], v[1], r.radius);
     b->m_dSize = b->m_dSize2 = 2.0 * r.radius;
-    b->m_byTermKind = BYTE(kind);
-    b->m_dTermSize = rdTermLen(r.arr_r, kind, rdPaperScale(base));
+    b->m_byTermKind = BYTE(ptr.kind);
+    b->m_dTermSize = ptr.termLen;
     rdAdd(*this, std::move(e));
     return 1;
 }
