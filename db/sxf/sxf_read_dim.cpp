@@ -290,6 +290,13 @@ bool rdPointerOf(CZlBase* base, const Rec& r, const char* feature, RdPointer& ou
     return true;
 }
 
+// The text's font code lies in the font table (checked before any entity of a feature is
+// added); false after the box.
+bool rdFontKnown(CZlBase* base, const sxf::DimText& t, const char* feature) {
+    int font = 0;
+    return !t.flg || sxftab::lookup(base->m_aSXFFontCv, t.font, QString::fromLatin1(feature), font);
+}
+
 // The centre of a circle of the radius touching b beyond a (along +X when they coincide).
 tagDVT2D rdCentreBeyond(const tagDVT2D& a, const tagDVT2D& b, double radius) {
     const double d = rdDist(a, b);
@@ -599,7 +606,7 @@ int CZlEntGrp::_ckConvLabel(void* record) {
         return rdFail(kName);
     if (const int made = _ckConvLabelText(record); made != 0) return made > 0 ? 1 : 0;
     RdPointer ptr;
-    if (!rdPointerOf(thisDbBase(), r, kName, ptr)) return 0;
+    if (!rdPointerOf(thisDbBase(), r, kName, ptr) || !rdFontKnown(thisDbBase(), r.text, kName)) return 0;
     if (!rdLeaderLines(*this, ptr.attr, v, ptr.kind, ptr.termLen, kName)) return 0;
     // A label of one vertex or none keeps its text.
     if (r.text.flg && !rdPlainText(*this, ptr.attr, r.text, RdWidth::PerByte, kName)) return 0;
@@ -612,7 +619,7 @@ int CZlEntGrp::_ckConvBaloonParts(void* record) {
     std::vector<tagDVT2D> v;
     if (!rdVertices(r.vertex_number, r.vertex_x, r.vertex_y, v)) return rdFail(kName);
     RdPointer ptr;
-    if (!rdPointerOf(thisDbBase(), r, kName, ptr)) return 0;
+    if (!rdPointerOf(thisDbBase(), r, kName, ptr) || !rdFontKnown(thisDbBase(), r.text, kName)) return 0;
     // The circle touches the last vertex beyond the second-last one; a balloon of fewer than
     // two vertices has its circle about the text point.
     RdEntPtr ce = rdNewEnt(*this, 3, ptr.attr, kName);

@@ -388,6 +388,8 @@ TEST_F(ReadDim, DamagedRecordsFailWithOneBox) {
         {"label count beyond arrays", [&](CZlEntGrp* g) { auto r = rdimLabel({{0, 0}, {5, 5}}); r.vertex_number = 3; return g->_ckConvLabel(&r); }},
         {"label negative count", [&](CZlEntGrp* g) { auto r = rdimLabel({{0, 0}, {5, 5}}); r.vertex_number = -1; return g->_ckConvLabel(&r); }},
         {"label NaN vertex", [&](CZlEntGrp* g) { auto r = rdimLabel({{0, 0}, {5, 5}, {7, 7}, {8, 8}}); r.vertex_y[3] = nan; return g->_ckConvLabel(&r); }},
+        {"label font after its lines", [&](CZlEntGrp* g) { auto r = rdimLabel({{0, 0}, {5, 5}, {9, 5}, {9, 9}}); r.text.font = 99; return g->_ckConvLabel(&r); }},
+        {"balloon font after its circle", [&](CZlEntGrp* g) { sxf::BalloonRec r{}; r.layer = r.color = r.type = r.line_width = 1; r.vertex_number = 1; r.vertex_x = {0.0}; r.vertex_y = {0.0}; r.arr_code = 1; r.text = rdimText(0.0, 0.0); r.text.font = 99; return g->_ckConvBaloon(&r); }},
         {"label arrow code", [&](CZlEntGrp* g) { auto r = rdimLabel({{0, 0}, {5, 5}}); r.arr_code = -1; return g->_ckConvLabel(&r); }},
         {"balloon count beyond arrays", [&](CZlEntGrp* g) { sxf::BalloonRec r{}; r.layer = r.color = r.type = r.line_width = 1; r.vertex_number = 2; r.vertex_x = {0.0}; r.vertex_y = {0.0}; return g->_ckConvBaloon(&r); }},
         {"balloon NaN radius", [&](CZlEntGrp* g) { sxf::BalloonRec r{}; r.layer = r.color = r.type = r.line_width = 1; r.radius = nan; return g->_ckConvBaloon(&r); }},
