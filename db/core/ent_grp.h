@@ -2486,6 +2486,11 @@ public:
     int _ckConvDiameterDim(void* record);
     int _ckConvLabel(void* record);
     int _ckConvBaloon(void* record);
+    // The leader text of a label of two or three vertices: 1 made, 0 to be converted
+    // otherwise, -1 failed with the box.
+    int _ckConvLabelText(void* record);
+    // A balloon whose vertex count is not 2: a circle, leader lines and a text.
+    int _ckConvBaloonParts(void* record);
     int _ckConvExDefHatch(void* record);
     int _ckConvPaint(void* record);
     int _ckConvUserHatch(void* record);

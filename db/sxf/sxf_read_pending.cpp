@@ -1,4 +1,4 @@
-// Feature converters and assembly readers whose conversions are not part of the program yet:
+// Area and figure converters and assembly readers whose conversions are not part of the program yet:
 // each fails with the reading box, so that a file using them is refused rather than read in
 // part. A file without composite curves or figures reads through the two assembly readers.
 
@@ -28,12 +28,6 @@ int noneLeft(int type, const char* what) {
 
 } // namespace
 
-int CZlEntGrp::_ckConvLinearDim(void*) { return unsupported("LINEAR_DIMENSION"); }
-int CZlEntGrp::_ckConvAngularDim(void*) { return unsupported("ANGULAR_DIMENSION"); }
-int CZlEntGrp::_ckConvRadiusDim(void*) { return unsupported("RADIUS_DIMENSION"); }
-int CZlEntGrp::_ckConvDiameterDim(void*) { return unsupported("DIAMETER_DIMENSION"); }
-int CZlEntGrp::_ckConvLabel(void*) { return unsupported("LABEL"); }
-int CZlEntGrp::_ckConvBaloon(void*) { return unsupported("BALLOON"); }
 int CZlEntGrp::_ckConvExDefHatch(void*) { return unsupported("EXTERNALLY_DEFINED_HATCH"); }
 int CZlEntGrp::_ckConvPaint(void*) { return unsupported("FILL_AREA_STYLE_COLOUR"); }
 int CZlEntGrp::_ckConvUserHatch(void*) { return unsupported("FILL_AREA_STYLE_HATCHING"); }

@@ -132,21 +132,17 @@ TEST_F(ReadFrame, TablesOfAFileWithAnEmptySheetAreRead) {
 
 TEST_F(ReadFrame, AFeatureNotConvertedEndsTheReadWithOneBox) {
     ASSERT_TRUE(writeFile(path, writeTables, [] {
-        sxf::LabelRec label{};
-        label.layer = 1;
-        label.color = 2;
-        label.type = 1;
-        label.line_width = 3;
-        label.vertex_number = 2;
-        label.vertex_x = {0.0, 5.0};
-        label.vertex_y = {0.0, 5.0};
-        label.arr_code = 1;
-        label.arr_r = 1.0;
-        return writeLine(10.0) && SXF_WriteNextFeature(QStringLiteral("LABEL"), &label) >= 0 && writeLine(20.0);
+        sxf::ExSymbolRec symbol{};
+        symbol.layer = 1;
+        symbol.color = 2;
+        std::strcpy(symbol.name, "s1");
+        symbol.scale = 1.0;
+        return writeLine(10.0) && SXF_WriteNextFeature(QStringLiteral("EXTERNALLY_DEFINED_SYMBOL"), &symbol) >= 0 &&
+               writeLine(20.0);
     }));
     EXPECT_EQ(read(), 0);
     ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_EQ(boxes.texts[0], QStringLiteral("SXF入力エラー LABEL ") + kNotConverted);
+    EXPECT_EQ(boxes.texts[0], QStringLiteral("SXF入力エラー EXTERNALLY_DEFINED_SYMBOL ") + kNotConverted);
     // What was converted before stays in the group.
     EXPECT_EQ(db->thisEntGrpRoot()->ckGetEntCn(), 1);
     expectClosed();

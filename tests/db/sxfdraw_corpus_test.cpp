@@ -1,7 +1,8 @@
-// Reads the primitive and text features of the outside sample SXF files into a drawing (the
-// figures' features placed by the test where the sheet places them) and draws it, keeping the picture as "sxf_corpus_<file>.png" for people to look at. Features
-// whose conversion is elsewhere (dimensions, labels, composite figures) are counted and
-// passed over. Skipped when the sample folder is absent.
+// Reads the primitive, text, dimension, label and balloon features of the outside sample SXF
+// files into a drawing (the figures' features placed by the test where the sheet places them)
+// and draws it, keeping the picture as "sxf_corpus_<file>.png" for people to look at. Features
+// whose conversion is elsewhere (areas, composite figures) are counted and passed over. 
+// Skipped when the sample folder is absent.
 
 #include "sxf_test_fixture.h"
 
@@ -30,8 +31,10 @@ using namespace sxftest;
 
 namespace {
 
-const char* const kPrimitives[] = {"POINT_MARKER", "LINE", "POLYLINE", "CIRCLE",  "ARC",
-                                   "ELLIPSE",      "ELLIPSE_ARC", "TEXT",   "SPLINE"};
+const char* const kPrimitives[] = {"POINT_MARKER",     "LINE",              "POLYLINE",         "CIRCLE",
+                                   "ARC",              "ELLIPSE",           "ELLIPSE_ARC",      "TEXT",
+                                   "SPLINE",           "LINEAR_DIMENSION",  "ANGULAR_DIMENSION", "RADIUS_DIMENSION",
+                                   "DIAMETER_DIMENSION", "LABEL",           "BALLOON"};
 
 bool isPrimitive(const QString& name) {
     return std::any_of(std::begin(kPrimitives), std::end(kPrimitives),
@@ -45,6 +48,8 @@ struct Placement {
 
 // Features the converters refused (a code beyond its table), by name.
 std::map<QString, int> g_refused;
+// Dimension features converted.
+int g_dimFeatures = 0;
 
 // Converts the primitives of the current assembly, going on past a refused one (the read
 // itself would end there), and counts the names of the others; with placements, only
@@ -66,6 +71,7 @@ bool convertAssembly(CZlEntGrp& grp, std::map<QString, int>& others,
             }
         } else if (isPrimitive(name)) {
             if (grp._ckConvFeatureToEntity(name, rec) != 1) ++g_refused[name];
+            else if (name.endsWith(QLatin1String("_DIMENSION"))) ++g_dimFeatures;
         } else {
             ++others[name];
         }
@@ -140,6 +146,8 @@ bool readPrimitives(CZlEntGrp& grp, const QString& path, std::map<QString, int>&
                 e->ckScale(&o, p.scale, &grp);
                 // A text's scaling keeps its sizes: the figure's scale applies to them too.
                 if (auto* t = dynamic_cast<CZlAText*>(e)) t->m_font.ckScaleFont(p.scale);
+                // Dimensions, leaders and balloons keep paper sizes: scaled as annotations.
+                else if (e->cvIsAnnScalable()) e->cvAnnScale(&grp, p.scale);
                 e->ckRotate(&o, std::sin(a), std::cos(a), &grp);
                 e->ckMove(p.x, p.y);
             }
@@ -184,6 +192,7 @@ TEST(SxfCorpus, PrimitivesOfSampleFilesDrawn) {
         CZlEntGrp* grp = base.thisEntGrpRoot();
         std::map<QString, int> others;
         g_refused.clear();
+        g_dimFeatures = 0;
         ASSERT_TRUE(readPrimitives(*grp, fi.absoluteFilePath(), others)) << popCode();
         // Every refusal showed one box naming its feature with code -1; nothing else did.
         int refused = 0;
@@ -191,13 +200,15 @@ TEST(SxfCorpus, PrimitivesOfSampleFilesDrawn) {
         ASSERT_EQ(int(boxes.texts.size()), refused);
         for (const QString& t : boxes.texts) EXPECT_TRUE(t.endsWith(QString::fromUtf8(" 未定義エラーです。"))) << t.toStdString();
         ASSERT_GT(grp->ckGetEntCn(), 0);
-        int lines = 0, texts = 0, arcs = 0, circles = 0;
+        int lines = 0, texts = 0, arcs = 0, circles = 0, dims = 0, leaders = 0;
         for (int i = 0; i < grp->ckGetEntCn(); ++i) {
             const int t = grp->ckGetEntAt(i)->ckType();
             lines += t == 1;
             texts += t == 10;
             arcs += t == 4;
             circles += t == 3;
+            dims += t == 12 || t == 13 || t == 15 || t == 17;
+            leaders += t == 21 || t == 22 || t == 23;
             const CZlEnt* e = grp->ckGetEntAt(i);
             EXPECT_GE(e->m_wLayer, 1);
             EXPECT_LE(e->m_wLayer, 255);
@@ -205,14 +216,16 @@ TEST(SxfCorpus, PrimitivesOfSampleFilesDrawn) {
             EXPECT_LE(e->m_byPen1, 8);
         }
         EXPECT_GT(lines, 0);
+        // Each dimension feature makes one dimension entity.
+        EXPECT_EQ(dims, g_dimFeatures);
         std::string passed;
         for (const auto& [n, c] : others) passed += n.toStdString() + " " + std::to_string(c) + "; ";
         std::string refusedText;
         for (const auto& [n, c] : g_refused) refusedText += n.toStdString() + " " + std::to_string(c) + "; ";
-        std::printf("%s: %d entities (%d lines, %d texts, %d arcs, %d circles); passed over: %s"
-                    "refused (code beyond its table): %s\n",
-                    fi.fileName().toUtf8().constData(), grp->ckGetEntCn(), lines, texts, arcs, circles,
-                    passed.c_str(), refusedText.c_str());
+        std::printf("%s: %d entities (%d lines, %d texts, %d arcs, %d circles, %d dimensions, %d leaders and "
+                    "balloons); passed over: %s refused (code beyond its table): %s\n",
+                    fi.fileName().toUtf8().constData(), grp->ckGetEntCn(), lines, texts, arcs, circles, dims,
+                    leaders, passed.c_str(), refusedText.c_str());
         base.ckClearSXFCvTab(0);
 
         CKDReg2D reg;
