@@ -179,8 +179,12 @@ public:
     // The reference into block (ref_ent_copy.cpp): attributes, properties, placement, the path
     // in use as its name, symbol mark (28), origin kind and dimension mode; the file is
     // reloaded and its entities copied in, deselected, without parameter entities (44, 45,
-    // 70); no entities set the no-file flag. 0 when a copy fails (the block gets no members).
+    // 70), symbols with their members and references as blocks; no entities set the no-file
+    // flag. 0 when a copy fails (the block gets no members).
     int _ckCopy2Block(CZlBlock* block, int dimMode);
+    // A new block under grp made by _ckCopy2Block (a missing file gives an empty block with the
+    // no-file flag); null when a copy fails.
+    CZlBlock* ckDup2Block(CZlEntGrp* grp, int dimMode);
 
     // ---- geometry ----
     // 1 once the member group exists: scale and angle changes move the reference with it.

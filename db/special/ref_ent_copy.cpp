@@ -3,7 +3,9 @@
 #include "db/core/ent_grp.h"
 #include "db/special/block.h"
 #include "db/special/ref_ent.h"
+#include "db/special/symb.h"
 
+#include <memory>
 #include <vector>
 
 int CZlRefEnt::_ckCopy2Block(CZlBlock* block, int dimMode) {
@@ -36,7 +38,16 @@ int CZlRefEnt::_ckCopy2Block(CZlBlock* block, int dimMode) {
         if (!e) continue;
         const int t = e->ckType();
         if (t == 44 || t == 45 || t == 70) continue; // parameter entities stay with the file
-        auto* copy = static_cast<CZlEnt*>(e->ckDup(to));
+        CZlEnt* copy = nullptr;
+        if (auto* sym = t == 27 ? dynamic_cast<CZlSymb*>(e) : nullptr) {
+            int members = 0;
+            copy = sym->ckDup2Block(to, from, i, &members, dimMode);
+            i += members;
+        } else if (auto* ref = (t == 28 || t == 29) ? dynamic_cast<CZlRefEnt*>(e) : nullptr) {
+            copy = ref->ckDup2Block(to, dimMode);
+        } else {
+            copy = static_cast<CZlEnt*>(e->ckDup(to));
+        }
         if (!copy) {
             CZlEnt::s_ckEmptyPtrAr(copies);
             return 0;
@@ -47,4 +58,20 @@ int CZlRefEnt::_ckCopy2Block(CZlBlock* block, int dimMode) {
     for (CZlEnt* copy : copies)
         to->ckInc(copy, 1, 0, nullptr);
     return 1;
+}
+
+CZlBlock* CZlRefEnt::ckDup2Block(CZlEntGrp* grp, int dimMode) {
+    // Files that refer to each other in a ring end the copy instead of looping.
+    static thread_local int depth = 0;
+    if (depth >= 32) return nullptr;
+    ++depth;
+    struct Leave {
+        ~Leave() { --depth; }
+    } leave;
+    std::unique_ptr<CZlEnt, CKObjZilDel> owned(new CZlBlock(grp));
+    auto* blk = static_cast<CZlBlock*>(owned.get());
+    if (!_ckCopy2Block(blk, dimMode)) return nullptr;
+    blk->m_wFlag &= WORD(~_CZlEntAttr::SELECTED);
+    blk->ckCalReg2D(nullptr, grp);
+    return static_cast<CZlBlock*>(owned.release());
 }

@@ -9,6 +9,7 @@
 #include "db/core/env.h"
 #include "db/core/head.h"
 #include "db/core/str_util.h"
+#include "db/file/records/older_write.h"
 #include "db/sxf/sxf_binding.h"
 #include "db/sxf/sxf_feature.h"
 #include "db/sxf/sxf_tables.h"
@@ -124,6 +125,7 @@ namespace {
 // The passes of a write after the open: 1 when the sheet placed something and the file was
 // closed, 2 when it was closed with nothing placed, 0 after a failure (with its box).
 int writePasses(CZlEntGrp& grp, CZlBase* base, tagDVT2D origin, WriteGuard& file) {
+    _ohPreGtEntWriteAsOld();
     base->m_aSXFLayerCv.RemoveAll();
     grp.ckReSetLayerStatus();
     grp._ckEntAttrAnz();

@@ -9,6 +9,7 @@
 #include "db/core/pic_info.h"
 #include "db/file/records/older_write.h"
 #include "db/special/block.h"
+#include "db/special/rsym.h"
 #include "db/special/symb.h"
 #include "db/special/tol_ln.h"
 #include "db/special/toler.h"
@@ -547,3 +548,74 @@ TEST(OlderWrite, BlockMemberAngleDimensionsBecomeNumberedBlocksPerSave) {
 }
 
 } // namespace
+
+// A symbol file for an older revision passes its dimensions through the down-conversion in
+// the symbol-member form, and its head counts the records the conversion adds.
+TEST(OlderWrite, SymbolFilesDownConvertTheirDimensions) {
+    for (double s : {1e-3, 1.0, 1e5}) {
+        SCOPED_TRACE(testing::Message() << "scale " << s);
+        struct Case {
+            int index, rev;
+            bool arc;
+            std::vector<int> types;
+        } cases[] = {
+            {7, 10, true, {27, 4, 15}}, // radius: the measured arc, then the dimension
+            {7, 11, true, {27, 15}},    // as usual
+            {22, 16, false, {27}},      // a hidden origin leaves nothing
+            {0, 10, false, {27, 12}},   // linear: as usual
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "kind " << c.index << " rev " << c.rev);
+            CZlBase db(1);
+            CZlEntGrp* root = db.thisEntGrpRoot();
+            CZlDim* d = tvtest::dimKindAt(root, c.index, s);
+            root->ckInc(d, 1, 0, nullptr);
+            if (c.arc) {
+                auto& g = static_cast<CZlDimr&>(*d).m_dimr;
+                d->m_dimAttr.ckSetDimA_sw1(1);
+                g.auxPt = {g.pts[0].x - (g.pts[1].y - g.pts[0].y), g.pts[0].y + (g.pts[1].x - g.pts[0].x)};
+            } else if (c.index == 22) {
+                d->m_dimAttr.ckSetDimA_sw2(0);
+            }
+            d->_ckSelOn();
+            root->_ckIncSelCnAr(d, 0);
+            CZlSymb symb;
+            symb.m_vtIns = {1, 2};
+            db.m_iRevTarget = c.rev;
+            plat::CMemFile f(1 << 16);
+            db.ckWriteSymb(&f, &symb);
+            bool ok = false;
+            const auto frames = olderSectionFrames(tvtest::bytesOf(f), c.rev, ok);
+            ASSERT_TRUE(ok);
+            std::vector<int> types;
+            for (const auto& fr : frames) types.push_back(fr.type);
+            EXPECT_EQ(types, c.types);
+            EXPECT_EQ(db.m_picInfo.m_dwEntCn, DWORD(types.size()));
+            EXPECT_EQ(root->ckGetEntCn(), 1);
+        }
+    }
+}
+
+// A reference to a symbol file that is gone becomes an empty block with the no-file flag,
+// the symbol mark and the reference's placement.
+TEST(OlderWrite, MissingSymbolFileReferenceBecomesAnEmptyBlock) {
+    CZlBase db(1);
+    CZlEntGrp* root = db.thisEntGrpRoot();
+    for (double s : {1e-3, 1.0, 1e6}) {
+        CZlRsym ref(root);
+        ref.coSetPathRef(QStringLiteral("/nonexistent-folder-for-tests/part.syd"));
+        ref.m_vtIns = {3 * s, -2 * s};
+        ref.m_dScale = s;
+        ref.m_dAngle = 0.5;
+        std::unique_ptr<CZlBlock, CKObjZilDel> blk(ref.ckDup2Block(root, 1));
+        ASSERT_NE(blk, nullptr);
+        EXPECT_EQ(blk->thisGrp()->ckGetEntCn(), 0);
+        EXPECT_EQ(blk->coIsNoRefFile(), 1);
+        EXPECT_EQ(blk->coIsBlkSymb(), 1);
+        EXPECT_EQ(blk->m_vtIns.x, 3 * s);
+        EXPECT_EQ(blk->m_vtIns.y, -2 * s);
+        EXPECT_EQ(blk->m_dScale, s);
+        EXPECT_EQ(blk->m_dAngle, 0.5);
+        EXPECT_FALSE(blk->ckIsSelected());
+    }
+}

@@ -19,6 +19,7 @@
 #include "db/special/gt_ent.h"
 #include "db/text/atext.h"
 #include "db/text/baln.h"
+#include "db/text/dim.h"
 #include "db/text/llin.h"
 #include "db/text/marker.h"
 #include "platform/atomic_file.h"
@@ -98,8 +99,14 @@ bool putTxPointerAsMembers(CZlBase& base, CZlEnt* e, const SymbSink& put) {
     return true;
 }
 
-// The records of a symbol file for the revision: the symbol, then its members.
-void forSymbRecords(CZlBase& base, CZlEnt* symb, int revision, const SymbSink& put) {
+// A dimension's down-conversion for a symbol file: 0 written as usual, 1 written as usual
+// after members were written, 2 written in its place.
+using SymbDimSink = std::function<int(CZlDim*)>;
+
+// The records of a symbol file for the revision: the symbol, then its members. Dimensions go
+// through dims when given.
+void forSymbRecords(CZlBase& base, CZlEnt* symb, int revision, const SymbSink& put,
+                    const SymbDimSink& dims = nullptr) {
     put(symb, symb->ckType(), false);
     CZlEntGrp& root = *base.thisEntGrpRoot();
     std::vector<CZlEnt*> sel;
@@ -114,6 +121,10 @@ void forSymbRecords(CZlBase& base, CZlEnt* symb, int revision, const SymbSink& p
         // The oldest layout takes dimensions as they are.
         if (revision >= kFramedSymbRevision && isDimTypeSymb(type) && !CZlEntGrp::ckIsWritableDim(e, next))
             continue;
+        if (dims && isDimTypeSymb(type)) {
+            auto* dim = dynamic_cast<CZlDim*>(e);
+            if (dim && dims(dim) == 2) continue;
+        }
         if (revision >= CZlHead::kCurRevision) {
             put(e, type, true);
             continue;
@@ -197,9 +208,10 @@ DWORD CZlBase::ckWriteEntitySectSymb(plat::CFile* file, CZlEnt* symb) {
     if (rev < kFramedSymbRevision) {
         thisEntGrpRoot()->ckWriteSymb(file, symb);
     } else if (rev < CZlHead::kCurRevision) {
-        forSymbRecords(*this, symb, rev, [&](CZlEnt* e, int type, bool member) {
-            writeSymbRecord(file, e, type, rev, member);
-        });
+        CZlEntGrp& root = *thisEntGrpRoot();
+        forSymbRecords(
+            *this, symb, rev, [&](CZlEnt* e, int type, bool member) { writeSymbRecord(file, e, type, rev, member); },
+            [&](CZlDim* dim) { return root.ckChxDim2Compatible(file, dim, rev, 2); });
     } else {
         // Chunks packed past 1 MiB of records, as the drawing writer makes them.
         plat::CMemFile mem(1u << 20);
@@ -236,8 +248,18 @@ void CZlBase::ckWriteSymb(plat::CFile* file, CZlEnt* symb) {
         throw plat::CFileException(plat::CFileException::genericException);
     // The head announces every record: those the conversions add beyond the selection too.
     int records = 0;
-    forSymbRecords(*this, symb, rev, [&](CZlEnt*, int, bool) { ++records; });
     CZlEntGrp& root = *thisEntGrpRoot();
+    SymbDimSink dims;
+    if (rev >= kFramedSymbRevision && rev < CZlHead::kCurRevision)
+        dims = [&](CZlDim* dim) {
+            // The records the conversion writes, counted on a scratch file.
+            plat::CMemFile scratch(1u << 12);
+            zlolder::RecordTally tally;
+            const int r = root.ckChxDim2Compatible(&scratch, dim, rev, 2);
+            records += tally.count();
+            return r;
+        };
+    forSymbRecords(*this, symb, rev, [&](CZlEnt*, int, bool) { ++records; }, dims);
     g_symbBase = this;
     g_symbExtraCn = records - (root.ckGetSelCn() + 1 - zlGetLeftOutCn(root, 1, rev));
     zlnative::ckWriteFile(*this, file, [&] { return ckWriteEntitySectSymb(file, symb); });
