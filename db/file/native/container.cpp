@@ -7,6 +7,7 @@
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/draw/dib_preview.h"
+#include "db/file/native/block2ref.h"
 #include "db/file/native/head_sect.h"
 #include "db/file/records/rec_io.h"
 #include "db/text/font_table.h"
@@ -194,8 +195,8 @@ template <class WriteEntities> void writeFile(CZlBase& base, plat::CFile* file, 
     at = file->GetPosition();
     addTag(tag, CZlTag::TAG_BITMAP, at, base.ckWriteBitmapSect(file));
 
-    // Save-as-older conversions of the root group (targets of revision 10 and below) are
-    // not made: the records are written in the target revision's layout as they stand.
+    // Up to revision 10 blocks that can become symbols again are written as symbols.
+    _CO2ZorpStack zorp(base);
     at = file->GetPosition();
     addTag(tag, CZlTag::TAG_HEAD, at, base.ckWriteHeadSect(file));
 

@@ -15,6 +15,7 @@
 #include "db/geom/mvar.h"
 #include "db/geom/point_transform.h"
 #include "db/geom/sub_grp.h"
+#include "db/special/block.h"
 #include "db/text/dim_read_repair.h"
 #include "db/text/marker.h"
 
@@ -217,6 +218,7 @@ int readSection(CZlEntGrp& grp, plat::CFile* file, int form) {
     const int opened = grp._ckReadBracketBegin();
     const int ok = grp.ckReadZilRecords(file, revisionOfEntGrpRecords(base, false), form, left);
     grp._ckReadBracketEnd(opened);
+    if (ok) grp.coConvSymbAfterRead();
     return ok;
 }
 
@@ -286,8 +288,9 @@ void writeSection(CZlEntGrp& grp, plat::CFile* file, bool selOnly, int form) {
         if (!ent || (selOnly && !ent->ckIsSelected())) continue;
         // Markups exist from revision 18, parametric entities of type 70 from 16.
         if (ent->IsMarkuped() && revision < 18) continue;
-        const int type = ent->ckType();
+        int type = ent->ckType();
         if (type == kTypeParamA && revision < 16) continue;
+        if (type == 99 && revision <= 10) type = CZlBlock::coGetAsZorpType();
         grp.ckWriteZilRecord(file, ent, type, revision, form);
     }
 }
