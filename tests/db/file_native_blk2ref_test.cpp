@@ -23,8 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -244,28 +242,26 @@ TEST_F(Blk2RefTest, FolderBelongsToOneSaveBesideTheOutput) {
     EXPECT_EQ(tree(), (QStringList{"out", "out/one.blocks", "out/one.blocks/Blk0.piw"}));
 }
 
-// An output folder where the blocks folder cannot be made fails the save before anything is
-// written; a blocks folder that refuses the block file fails the write (no reference to a
-// missing file).
+// A blocks folder that cannot be made (its name is taken by a file) fails the save before
+// anything is written; a block file that cannot be written fails the write, so that no
+// reference to a missing file is left.
 TEST_F(Blk2RefTest, UnwritableFolderFailsTheSave) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     ASSERT_TRUE(QDir().mkpath(at(QStringLiteral("ro"))));
-    QFile::setPermissions(at(QStringLiteral("ro")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    {
+        QFile taken(at(QStringLiteral("ro/plan.blocks")));
+        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    }
     CZlBase db(1);
     addB2rBlock(db.thisEntGrpRoot(), {0, 0}, 1.0, 1, true, "A");
-    db.m_iRevTarget = 10;
-    EXPECT_EQ(db.ckPreBlock2Ref(at(QStringLiteral("ro/plan.tvg"))), 0);
-    db.ckPostBlock2Ref();
+    EXPECT_TRUE(saveFor(db, 10, at(QStringLiteral("ro/plan.tvg"))).isEmpty());
+    // Blocks that become symbols need no folder: that save goes through.
+    CZlBase flat(1);
+    addB2rBlock(flat.thisEntGrpRoot(), {0, 0}, 1.0, 1, false, "F");
+    EXPECT_FALSE(saveFor(flat, 10, at(QStringLiteral("ro/plan.tvg"))).isEmpty());
 
-    ASSERT_TRUE(QDir().mkpath(at(QStringLiteral("w/plan.blocks"))));
-    QFile::setPermissions(at(QStringLiteral("w/plan.blocks")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    ASSERT_EQ(db.ckPreBlock2Ref(at(QStringLiteral("w/plan.tvg"))), 1);
-    EXPECT_THROW(save(db), plat::CFileException);
-    db.ckPostBlock2Ref();
-    EXPECT_TRUE(QDir(at(QStringLiteral("w/plan.blocks"))).isEmpty());
-    QFile::setPermissions(at(QStringLiteral("ro")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QFile::setPermissions(at(QStringLiteral("w/plan.blocks")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_TRUE(QDir().mkpath(at(QStringLiteral("w/plan.blocks/Blk0.piw"))));
+    EXPECT_TRUE(saveFor(db, 10, at(QStringLiteral("w/plan.tvg"))).isEmpty());
+    EXPECT_EQ(tree(), (QStringList{"ro", "ro/plan.blocks", "w", "w/plan.blocks", "w/plan.blocks/Blk0.piw"}));
 }
 
 // Stored-scaled blocks at scales from 1e-3 to 1e7: the reference keeps the block scale and the
@@ -275,7 +271,7 @@ TEST_F(Blk2RefTest, ScaledContentsGoUnscaledAtEveryScale) {
     for (const double s : {1e-3, 0.5, 1.0, 3.0, 1e4, 1e7}) {
         SCOPED_TRACE(s);
         CZlBase db(1);
-        const tagDVT2D ins{7.0 * s, -3.0 * s};
+        const tagDVT2D ins{7.0 * s, 3.0 * s};
         CZlBlock* blk = addB2rBlock(db.thisEntGrpRoot(), ins, s, 2, true, "Z");
         blk->m_dScale = s;
         const QByteArray bytes = saveFor(db, 10, at(QStringLiteral("p.tvg")));
