@@ -35,7 +35,8 @@ const std::vector<BYTE>& rev10File(int n) {
             s->m_strName = QStringLiteral("S");
             g->ckInc(s, 1, 0, nullptr);
         } else {
-            auto* l = new CZlLine(_CZlEntAttr(), {x, y + 0.1 * (i % kPerSymbol)}, {x + 0.8, y + 0.1 * (i % kPerSymbol)});
+            auto* l = new CZlLine(_CZlEntAttr(), {x, y + 0.1 * (i % kPerSymbol)},
+                                  {x + 0.8, y + 0.1 * (i % kPerSymbol)});
             l->m_bySymb = 1;
             g->ckInc(l, 1, 0, nullptr);
         }

@@ -44,7 +44,8 @@ TEST_F(DocSaveTest, OlderEditionBlocksGoBesideTheSavedFile) {
     EXPECT_FALSE(A->OnSaveDocument(file(QStringLiteral("next.tvg"))));
     EXPECT_FALSE(boxes.empty());
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("next.tvg"))));
-    EXPECT_EQ(QDir(file(QStringLiteral("plan.blocks"))).entryList(QDir::Files), QStringList{QStringLiteral("Blk0.piw")});
+    EXPECT_EQ(QDir(file(QStringLiteral("plan.blocks"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("Blk0.piw")});
     EXPECT_TRUE(workFiles().isEmpty());
 }
 

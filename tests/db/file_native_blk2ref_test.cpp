@@ -40,7 +40,8 @@ CZlBlock* addB2rBlock(CZlEntGrp* grp, tagDVT2D ins, double s, int n, bool scaled
     blk->m_strName = QString::fromLatin1(name);
     CZlEntGrp* in = blk->thisGrp();
     for (int i = 0; i < n; ++i)
-        in->ckInc(new CZlLine(_CZlEntAttr(), {ins.x + s * i, ins.y}, {ins.x + s * i, ins.y + s}), 1, 0, nullptr);
+        in->ckInc(new CZlLine(_CZlEntAttr(), {ins.x + s * i, ins.y}, {ins.x + s * i, ins.y + s}), 1, 0,
+                  nullptr);
     if (scaledWithDim) {
         blk->coSetBlkDimFix(1);
         in->ckInc(new CZlDiml(), 1, 0, nullptr);
@@ -53,7 +54,8 @@ CZlBlock* addB2rBlock(CZlEntGrp* grp, tagDVT2D ins, double s, int n, bool scaled
 
 std::vector<int> typesOf(CZlEntGrp* grp) {
     std::vector<int> t;
-    for (CZlEnt* e : grp->theEntAr()) t.push_back(e->ckType());
+    for (CZlEnt* e : grp->theEntAr())
+        t.push_back(e->ckType());
     return t;
 }
 
@@ -72,7 +74,8 @@ protected:
         QStringList out;
         QDirIterator it(m_tmp.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
                         QDirIterator::Subdirectories);
-        while (it.hasNext()) out << QDir(m_tmp.path()).relativeFilePath(it.next());
+        while (it.hasNext())
+            out << QDir(m_tmp.path()).relativeFilePath(it.next());
         out.sort();
         return out;
     }
@@ -165,7 +168,8 @@ TEST_F(Blk2RefTest, BlockFromSymbolRoundTripsAndEmptyNewFolderGoes) {
             ASSERT_EQ(typesOf(raw.thisEntGrpRoot()), (std::vector<int>{27, 1, 1}));
             EXPECT_EQ(raw.thisEntGrpRoot()->ckGetEntAt(0)->m_bySymb, 1);
             EXPECT_EQ(raw.thisEntGrpRoot()->ckGetEntAt(1)->m_bySymb, 1);
-            EXPECT_EQ(static_cast<CZlSymb*>(raw.thisEntGrpRoot()->ckGetEntAt(0))->m_strName, QStringLiteral("S"));
+            EXPECT_EQ(static_cast<CZlSymb*>(raw.thisEntGrpRoot()->ckGetEntAt(0))->m_strName,
+                      QStringLiteral("S"));
         }
         CZlBase back(1);
         ASSERT_EQ(open(back, bytes), 1);
@@ -178,44 +182,49 @@ TEST_F(Blk2RefTest, BlockFromSymbolRoundTripsAndEmptyNewFolderGoes) {
     }
 }
 
-// Symbols read from a file: one without members is dropped; a popped-in member of a mode-1
-// symbol stays outside, in front of the block; of a mode-5 symbol it goes in.
+// Symbols read from a file of the packed, the framed and the oldest layout: one without
+// members is dropped; a popped-in member of a mode-1 symbol stays outside, in front of the
+// block; of a mode-5 symbol it goes in.
 TEST_F(Blk2RefTest, SymbolsReadBackAsBlocks) {
-    struct Case {
-        BYTE mode;
-        std::vector<int> types;
-        int inside;
-    };
-    for (const Case& c : {Case{1, {1, 99, 1}, 1}, Case{5, {99, 1}, 2}}) {
-        SCOPED_TRACE(int(c.mode));
-        CZlBase db(1);
-        CZlEntGrp* g = db.thisEntGrpRoot();
-        auto* lone = new CZlSymb();
-        lone->m_bySymb = 1;
-        g->ckInc(lone, 1, 0, nullptr);
-        auto* s = new CZlSymb();
-        s->m_bySymb = c.mode;
-        s->m_strName = QStringLiteral("p");
-        g->ckInc(s, 1, 0, nullptr);
-        for (int i = 0; i < 2; ++i) {
-            auto* m = new CZlLine(_CZlEntAttr(), {0, double(i)}, {1, double(i)});
-            m->m_bySymb = 1;
-            if (i == 0) m->m_wFlag |= _CZlEntAttr::POPIN;
-            g->ckInc(m, 1, 0, nullptr);
-        }
-        g->ckInc(new CZlLine(_CZlEntAttr(), {5, 5}, {6, 6}), 1, 0, nullptr);
-        CZlBase back(1);
-        ASSERT_EQ(open(back, save(db)), 1);
-        ASSERT_EQ(typesOf(back.thisEntGrpRoot()), c.types);
-        for (CZlEnt* e : back.thisEntGrpRoot()->theEntAr()) {
-            EXPECT_EQ(e->m_wFlag & _CZlEntAttr::POPIN, 0);
-            EXPECT_EQ(e->m_bySymb, 0);
-            if (CZlBlock* b = CZlBlock::s_ckAsBlock(e)) {
-                EXPECT_EQ(b->coGetEntCn(), c.inside);
-                EXPECT_EQ(b->coIsBlockDown(), c.mode == 5 ? 1 : 0);
+    for (const int rev : {20, 12, 3}) {
+        SCOPED_TRACE(rev);
+        struct Case {
+            BYTE mode;
+            std::vector<int> types;
+            int inside;
+        };
+        for (const Case& c : {Case{1, {1, 99, 1}, 1}, Case{5, {99, 1}, 2}}) {
+            SCOPED_TRACE(int(c.mode));
+            CZlBase db(1);
+            CZlEntGrp* g = db.thisEntGrpRoot();
+            auto* lone = new CZlSymb();
+            lone->m_bySymb = 1;
+            g->ckInc(lone, 1, 0, nullptr);
+            auto* s = new CZlSymb();
+            s->m_bySymb = c.mode;
+            s->m_strName = QStringLiteral("p");
+            g->ckInc(s, 1, 0, nullptr);
+            for (int i = 0; i < 2; ++i) {
+                auto* m = new CZlLine(_CZlEntAttr(), {0, double(i)}, {1, double(i)});
+                m->m_bySymb = 1;
+                if (i == 0) m->m_wFlag |= _CZlEntAttr::POPIN;
+                g->ckInc(m, 1, 0, nullptr);
             }
+            g->ckInc(new CZlLine(_CZlEntAttr(), {5, 5}, {6, 6}), 1, 0, nullptr);
+            db.m_iRevTarget = rev;
+            CZlBase back(1);
+            ASSERT_EQ(open(back, save(db)), 1);
+            ASSERT_EQ(typesOf(back.thisEntGrpRoot()), c.types);
+            for (CZlEnt* e : back.thisEntGrpRoot()->theEntAr()) {
+                EXPECT_EQ(e->m_wFlag & _CZlEntAttr::POPIN, 0);
+                EXPECT_EQ(e->m_bySymb, 0);
+                if (CZlBlock* b = CZlBlock::s_ckAsBlock(e)) {
+                    EXPECT_EQ(b->coGetEntCn(), c.inside);
+                    EXPECT_EQ(b->coIsBlockDown(), c.mode == 5 ? 1 : 0);
+                }
+            }
+            EXPECT_EQ(back.thisEntGrpRoot()->ckGetBlockCn(), 1);
         }
-        EXPECT_EQ(back.thisEntGrpRoot()->ckGetBlockCn(), 1);
     }
 }
 

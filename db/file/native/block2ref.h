@@ -14,24 +14,24 @@ class CZlEntGrp;
 namespace zlb2r {
 // Parts of a database _coDupEx copies, by bit.
 enum : DWORD {
-    DUP_FILEATT = 0x2,     // file attributes
-    DUP_WINDOW = 0x4,      // the stored window
-    DUP_GROUPS = 0x8,      // drawing groups with their comments
-    DUP_LAYERS = 0x10,     // layer table, current layer and the one-layer switch
-    DUP_VIEW = 0x40,       // view data with its point lists
-    DUP_PARAMCN = 0x80,    // parameter count
-    DUP_PROPS = 0x100,     // property items
-    DUP_ENV = 0x400,       // environment
-    DUP_DEF = 0x800,       // default attributes
-    DUP_FONTS = 0x1000,    // font table
-    DUP_BASEPT = 0x2000,   // the picture's base point
-    DUP_ORIGINS = 0x4000,  // current point and relative origin
+    DUP_FILEATT = 0x2,    // file attributes
+    DUP_WINDOW = 0x4,     // the stored window
+    DUP_GROUPS = 0x8,     // drawing groups with their comments
+    DUP_LAYERS = 0x10,    // layer table, current layer and the one-layer switch
+    DUP_VIEW = 0x40,      // view data with its point lists
+    DUP_PARAMCN = 0x80,   // parameter count
+    DUP_PROPS = 0x100,    // property items
+    DUP_ENV = 0x400,      // environment
+    DUP_DEF = 0x800,      // default attributes
+    DUP_FONTS = 0x1000,   // font table
+    DUP_BASEPT = 0x2000,  // the picture's base point
+    DUP_ORIGINS = 0x4000, // current point and relative origin
     DUP_NESTSCALE = 0x8000,
-    DUP_ROOT = 0x10000     // the root entity group
+    DUP_ROOT = 0x10000 // the root entity group
 };
 // What a block file takes of the drawing it comes from.
-constexpr DWORD kBlockFileMask = ~DWORD(0x1 | DUP_FILEATT | DUP_PARAMCN | DUP_PROPS | DUP_BASEPT | DUP_ORIGINS |
-                                        DUP_NESTSCALE | DUP_ROOT);
+constexpr DWORD kBlockFileMask =
+    ~DWORD(0x1 | DUP_FILEATT | DUP_PARAMCN | DUP_PROPS | DUP_BASEPT | DUP_ORIGINS | DUP_NESTSCALE | DUP_ROOT);
 // The blocks folder of an output file: its folder, then its name without the extension and
 // ".blocks"; empty when the output path names no file.
 QString blocksFolderOf(const QString& outPath);

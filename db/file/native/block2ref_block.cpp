@@ -1,11 +1,11 @@
 // A block in the older edition's files: a picture file of the blocks folder with a picture
 // reference to it, or a symbol header with its members; whether it can become a symbol again.
 
+#include "db/special/block.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/num_util.h"
 #include "db/file/native/block2ref.h"
-#include "db/special/block.h"
 #include "db/special/rpict.h"
 #include "platform/file.h"
 
