@@ -323,3 +323,54 @@ TEST_F(Blk2RefTest, PartialCopyTakesTheMaskedParts) {
     EXPECT_EQ(whole->m_iParamCn, 5);
     EXPECT_EQ(whole->thisEntGrpRoot()->ckGetEntCn(), 1);
 }
+
+// A block written as a symbol: the symbol record ("_b_" for a block without name) and the
+// members marked; in the symbol-member form no symbol record and the members unmarked with
+// their flags cut to the construction-line bit. The block is left as it was.
+TEST_F(Blk2RefTest, BlockWrittenAsSymbolAndMembers) {
+    for (const int form : {0, 2}) {
+        SCOPED_TRACE(form);
+        CZlBase db(1);
+        CZlBlock* blk = addB2rBlock(db.thisEntGrpRoot(), {2, 3}, 1.5, 2, false, "");
+        blk->m_wFlag |= _CZlEntAttr::CLINE;
+        blk->thisGrp()->ckGetEntAt(0)->m_wFlag |= _CZlEntAttr::OWNCOLOR;
+        plat::CMemFile f;
+        blk->ckWriteAsSymb(&f, 10, form);
+        EXPECT_EQ(blk->thisGrp()->ckGetEntAt(0)->m_wFlag, _CZlEntAttr::OWNCOLOR);
+        EXPECT_EQ(blk->thisGrp()->ckGetEntAt(0)->m_bySymb, 0);
+        f.SeekToBegin();
+        CZlBase back(1);
+        back.m_iRevFile = 10;
+        int left = -1;
+        ASSERT_EQ(back.thisEntGrpRoot()->ckReadZilRecords(&f, 10, CZlEntGrp::ZIL_FILE, left), 1);
+        const std::vector<int> want = form ? std::vector<int>{1, 1} : std::vector<int>{27, 1, 1};
+        ASSERT_EQ(typesOf(back.thisEntGrpRoot()), want);
+        if (!form)
+            EXPECT_EQ(static_cast<CZlSymb*>(back.thisEntGrpRoot()->ckGetEntAt(0))->m_strName,
+                      QStringLiteral("_b_"));
+        CZlEnt* m = back.thisEntGrpRoot()->ckGetEntAtLast();
+        EXPECT_EQ(m->m_bySymb, form ? 0 : 1);
+        EXPECT_EQ(m->m_wFlag & _CZlEntAttr::CLINE, _CZlEntAttr::CLINE);
+    }
+    CZlBase old(1);
+    CZlBlock* blk = addB2rBlock(old.thisEntGrpRoot(), {0, 0}, 1.0, 1, false, "X");
+    plat::CMemFile f;
+    EXPECT_THROW(blk->ckWriteAsSymb(&f, 3, 0), plat::CFileException);
+}
+
+// Separating blocks made from symbols: at the root only those (their nested blocks with them),
+// in any other group every block; a plain block at the root stays.
+TEST_F(Blk2RefTest, SeparatingBlocksMadeFromSymbols) {
+    CZlBase db(1);
+    CZlEntGrp* root = db.thisEntGrpRoot();
+    addB2rBlock(root, {0, 0}, 1.0, 1, false, "plain");
+    CZlBlock* fromSymb = addB2rBlock(root, {5, 5}, 1.0, 2, false, "s");
+    fromSymb->coSetBlkFrom(1);
+    addB2rBlock(fromSymb->thisGrp(), {9, 9}, 1.0, 3, false, "inner");
+    fromSymb->thisGrp()->ckReBuildGrpCnAr(0);
+    ASSERT_EQ(root->coSepBlockSymb(), 1);
+    EXPECT_EQ(typesOf(root), (std::vector<int>{99, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(root->ckGetBlockCn(), 1);
+    EXPECT_EQ(db.m_dwSepFlags & 1, 1);
+    EXPECT_EQ(root->coSepBlockSymb(), 0);
+}

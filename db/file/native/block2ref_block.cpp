@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int kSymbTypeCode = 27;
-constexpr int kFramedFrom = 4; // first revision of framed records
+constexpr int kZorpSymbFramedFrom = 4; // first revision of framed records
 
 [[noreturn]] void failBlockFile() {
     throw plat::CFileException(plat::CFileException::genericException);
@@ -138,7 +138,7 @@ void CZlBlock::ckWriteAsZorpRpict(plat::CFile* file, int version) {
 }
 
 void CZlBlock::ckWriteAsSymb(plat::CFile* file, int version, int symbMember) {
-    if (version < kFramedFrom || !file) failBlockFile();
+    if (version < kZorpSymbFramedFrom || !file) failBlockFile();
     CZlEntGrp* grp = thisGrpPa() ? thisGrpPa() : m_pGrp.get();
     if (!grp) failBlockFile();
     if (!symbMember) {

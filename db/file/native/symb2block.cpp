@@ -11,11 +11,11 @@
 
 namespace {
 
-constexpr int kSymbType = 27;
+constexpr int kSymb2BlockType = 27;
 constexpr BYTE kSymbModeBelow = 5;
 
 CZlSymb* asSymb(CZlEnt* ent) {
-    return ent && ent->ckType() == kSymbType ? static_cast<CZlSymb*>(ent) : nullptr;
+    return ent && ent->ckType() == kSymb2BlockType ? static_cast<CZlSymb*>(ent) : nullptr;
 }
 
 // A block with the symbol's header: attributes, properties and parameter points, symbol data
@@ -26,7 +26,7 @@ CZlBlock* blockFromSymbHeader(CZlSymb* symb, CZlEntGrp* grp) {
     symb->_ckDupPropParam(blk, CZlEnt::OPT_PROP | CZlEnt::OPT_PPP);
     if (!symb->_ckCopy_CZlSymb(*blk)) static_cast<_CTvSymb&>(*blk) = *symb;
     blk->m_bySymb = 0;
-    blk->coSetBlkFrom(_CTvBlock::IndexFromOf(kSymbType));
+    blk->coSetBlkFrom(_CTvBlock::IndexFromOf(kSymb2BlockType));
     blk->coSetBlkSymb(1);
     blk->coSetBlkModeI(_CTvSymb::s_ckSymbModeToIndex(symb->m_bySymb));
     return blk;
@@ -71,7 +71,7 @@ int CZlEntGrp::coGetSymbMemberOneCn(int index, int* popIn) {
     int n = 0, pop = 0;
     for (size_t i = size_t(index) + 1; index >= 0 && i < m_entAr.size(); ++i) {
         CZlEnt* e = m_entAr[i];
-        if (!e || e->ckType() == kSymbType || !e->m_bySymb) break;
+        if (!e || e->ckType() == kSymb2BlockType || !e->m_bySymb) break;
         ++n;
         if (e->m_wFlag & _CZlEntAttr::POPIN) ++pop;
     }
