@@ -158,8 +158,16 @@ TEST_F(Blk2RefTest, BlockFromSymbolRoundTripsAndEmptyNewFolderGoes) {
         CZlBlock* blk = addB2rBlock(db.thisEntGrpRoot(), {1, 1}, 1.0, 2, false, "S");
         blk->coSetBlkFrom(1);
         blk->coSetBlkSymb(1);
+        blk->_ckSelOn();
+        db.thisEntGrpRoot()->ckReBuildGrpCnAr(1);
         const QByteArray bytes = saveFor(db, 10, at(QStringLiteral("plan.tvg")));
         ASSERT_FALSE(bytes.isEmpty());
+        // The drawing keeps its block, its selection and its entities' marks.
+        ASSERT_EQ(db.thisEntGrpRoot()->ckGetEntCn(), 1);
+        EXPECT_EQ(db.thisEntGrpRoot()->ckGetEntAt(0), blk);
+        EXPECT_EQ(db.thisEntGrpRoot()->ckGetSelCn(), 1);
+        EXPECT_EQ(db.thisEntGrp(), db.thisEntGrpRoot());
+        EXPECT_EQ(blk->thisGrp()->ckGetEntAt(0)->m_bySymb, 0);
         EXPECT_EQ(tree(), existing ? QStringList{"plan.blocks"} : QStringList{});
         {
             B2rSwitch keep(_CKMVar::sm_bNotConvSymb2Block, 1);
@@ -373,4 +381,24 @@ TEST_F(Blk2RefTest, SeparatingBlocksMadeFromSymbols) {
     EXPECT_EQ(root->ckGetBlockCn(), 1);
     EXPECT_EQ(db.m_dwSepFlags & 1, 1);
     EXPECT_EQ(root->coSepBlockSymb(), 0);
+}
+
+// Saving the selection for revision 10: only the selected block goes out, flattened into its
+// symbol and members (which carry the block's selection for the write).
+TEST_F(Blk2RefTest, SelectionSaveFlattensTheSelectedBlockOnly) {
+    CZlBase db(1);
+    addB2rBlock(db.thisEntGrpRoot(), {0, 0}, 1.0, 3, false, "left");
+    CZlBlock* picked = addB2rBlock(db.thisEntGrpRoot(), {9, 9}, 1.0, 2, false, "picked");
+    picked->_ckSelOn();
+    db.thisEntGrpRoot()->ckReBuildGrpCnAr(1);
+    db.m_bSelOnly = 1;
+    const QByteArray bytes = saveFor(db, 10, at(QStringLiteral("sel.tvg")));
+    db.m_bSelOnly = 0;
+    ASSERT_FALSE(bytes.isEmpty());
+    B2rSwitch keep(_CKMVar::sm_bNotConvSymb2Block, 1);
+    CZlBase back(1);
+    ASSERT_EQ(open(back, bytes), 1);
+    ASSERT_EQ(typesOf(back.thisEntGrpRoot()), (std::vector<int>{27, 1, 1}));
+    EXPECT_EQ(static_cast<CZlSymb*>(back.thisEntGrpRoot()->ckGetEntAt(0))->m_strName, QStringLiteral("picked"));
+    EXPECT_TRUE(tree().isEmpty());
 }
