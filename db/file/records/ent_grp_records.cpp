@@ -218,7 +218,8 @@ int readSection(CZlEntGrp& grp, plat::CFile* file, int form) {
     const int opened = grp._ckReadBracketBegin();
     const int ok = grp.ckReadZilRecords(file, revisionOfEntGrpRecords(base, false), form, left);
     grp._ckReadBracketEnd(opened);
-    if (ok) grp.coConvSymbAfterRead();
+    // A drawing read whole (not the clipboard block pasted into one) turns its symbols into blocks.
+    if (ok && form == CZlEntGrp::ZIL_ARCHIVE) grp.coConvSymbAfterRead();
     return ok;
 }
 
