@@ -472,6 +472,11 @@ void CZilDoc::Serialize(plat::CArchive& ar) {
     base->theZlRef().m_reg = reg;
 
     if (base->m_iRevTarget > 2) {
+        // Blocks the older edition cannot hold go to a folder beside the file being saved
+        // (not beside the working file the archive writes).
+        const QString out = CZlRefCopyTarget::current().isEmpty() ? name : CZlRefCopyTarget::current();
+        const auto blocksDone = qScopeGuard([base] { base->ckPostBlock2Ref(); });
+        if (!base->ckPreBlock2Ref(out)) throw plat::CFileException(plat::CFileException::genericException, 0, out);
         base->ckWrite(ar);
         return;
     }

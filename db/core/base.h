@@ -533,6 +533,40 @@ public:
     // be written (an old file at path is then as it was).
     int ckSaveSymbFile(const QString& path, CZlEnt* symb);
 
+    // --- blocks for the older edition (db/file/native/block2ref.cpp) ---
+    // The blocks folder state of the save in progress.
+    static _CTvB2R sm_B2R;
+    static _CTvB2R& theB2R();
+    // Before a whole-file write for a target revision above 2: for revisions up to 10 the
+    // blocks folder beside outPath is taken for this save, and created when the root group
+    // (its selection with the selection-only switch) holds a block. 0 when a block that is
+    // not flattened needs the folder and it cannot be had; 1 otherwise.
+    int ckPreBlock2Ref(const QString& outPath);
+    // After the write: a folder this save created and left empty is removed; the folder,
+    // count and flags are forgotten.
+    void ckPostBlock2Ref();
+    // The next block file path ("Blk<n>.syw" with symbolFile, else ".piw") in the folder of
+    // this save, which is created when missing; advance counts it. 0 (out empty) when no
+    // folder was prepared for this save or it cannot be created.
+    int ckGetBlock2RefFilePath(QString& out, int symbolFile, int advance);
+    // Writes the database whole (archive form of ckWrite, target revision as set) to path
+    // through the atomic writer: 1, or 0 when it cannot be written (nothing is left at path).
+    int coSave(const QString& path);
+    // Copies the parts of the mask (zlb2r::DUP_*) into target (and the document link always);
+    // 0 when the root group cannot be copied.
+    int _coDupEx(CZlBase* target, DWORD mask);
+    // The same into a new database of the same conversion mode (the caller owns it); null on
+    // failure.
+    CZlBase* coDupEx(DWORD mask);
+    // Puts grp in place of the root group and returns the previous one.
+    CZlEntGrp* coSwapGrpRoot(CZlEntGrp* grp);
+    // Members (nested ones included) of the blocks of the current group that can become
+    // symbols again (all blocks with the flattening switch), of the selected ones only with
+    // selOnly; 0 when the group holds no block or selOnly and none is selected.
+    int coGetBlockMemberCnEx(int selOnly);
+    // Every block is flattened for the older edition, without symbol headers.
+    int32_t m_bBlkFlatten = 0;
+
     // Document and font-table links, print and conversion state (in stored order).
     CZilDocBase* m_pDoc = nullptr;
     tagDVT2D m_vtCurrent{0.0, 0.0};
@@ -582,6 +616,7 @@ public:
     static QString ckSXFErrText(int reading, const QString& text1, int code, const QString& text2);
 
 private:
+    friend class _CO2ZorpStack;
     void init(int convertMode);
 
     std::unique_ptr<CZlEntGrp> m_pGrpRoot;

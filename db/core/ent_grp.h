@@ -226,6 +226,7 @@ public:
     void coSetDbBase(CZlBase* base) { m_pBase = base; }
     CZlEntGrp* thisGrpPa() const { return m_pGrpPa; }
     CZlEnt* thisEntPa() const { return m_pEntPa; }
+    void coSetGrpPa(CZlEntGrp* parent) { m_pGrpPa = parent; }
     void coSetEntPa(CZlEnt* owner) { m_pEntPa = owner; }
     // The show-blanked switch: non-zero makes blanked entities of this group drawable.
     int coIsShowBlanked() const { return m_bShowBlanked; }
@@ -1970,6 +1971,37 @@ public:
     int _ckCopy_ZlEntGrp(CZlEntGrp& target);
     // Draws the group for an OLE container (db/draw/server_draw.cpp); 1.
     int ckDrawOLEServer(CKDC* dc);
+    // --- blocks and symbols across revisions (db/file/native/symb2block.cpp, block2ref.cpp) ---
+    // Turns every symbol of the group with its members into a block (a symbol without members
+    // is deleted); the number of symbols met.
+    int coConvSymb2Block();
+    // The same for the symbol at index; 1 when a block was made, 0 when the symbol had no
+    // members (it is deleted) or index is no symbol.
+    int _coConvSymb2Block(int index);
+    // Replaces blocks made from symbols (every block in a group that is not the root) by their
+    // members, nested ones first; 1 when anything was separated.
+    int coSepBlockSymb();
+    // The blocks nested in the block at index separated, then its members put in its place
+    // (the block deleted); the number of members put in.
+    int _coSepBlockSymbRep(int index);
+    int _coSepBlockShift(int index, std::vector<CZlEnt*>& members);
+    // After a drawing's entities are read: symbols turned into blocks unless
+    // _CKMVar::sm_bNotConvSymb2Block is set, and blocks made from symbols separated when the
+    // drawing asks for it (CZlBase::m_bSepBlock).
+    void coConvSymbAfterRead();
+    // Members of the symbol at index (the marked entities after it up to the next symbol) and,
+    // in popIn, how many of them carry the pop-in bit.
+    int coGetSymbMemberOneCn(int index, int* popIn);
+    // Indexes of the entities of a type code into list; their number.
+    int coGetIArOfEntType(int type, CKIntAr& list);
+    // Members (nested ones included) of the blocks that can become symbols again (all with
+    // flattenAll), of the selected blocks only with selOnly.
+    int coGetBlockMemberCnEx(int selOnly, int flattenAll);
+    // Copies the entities into target for the older edition: flattened blocks become a symbol
+    // header (unless flattenAll) and their members marked as symbol members (flags bit 0
+    // inside a flattened block, bit 1 for pop-in members); attrBits are added to every copy.
+    // 0 when an entity cannot be copied.
+    int _coDup2Zorp(CZlEntGrp& target, int flags, WORD attrBits, int flattenAll);
     // The entity records that writing for the drawing's target revision adds for balloons and
     // markers (written as symbols with their pieces), over the group or, when the drawing
     // writes the selection only, the selected entities (db/edit/ops/merge_txptr.cpp).

@@ -56,6 +56,17 @@ class _CTvB2R {
 public:
     // Bit 0 of the flag word: the preparation succeeded.
     int ckIsB2RPreOK() const { return (m_dwFlag & 1) ? 1 : 0; }
+    enum : DWORD {
+        F_USABLE = 0x1, // the folder exists for this save
+        F_NEW = 0x2     // the folder was created by this save
+    };
+    // Clears the count and the flags.
+    void ckInit() {
+        m_iCn = 0;
+        m_dwFlag = 0;
+    }
+    int ckIsNewFolder() const { return (m_dwFlag & F_NEW) ? 1 : 0; }
+    int ckIsNewBlankFolder() const { return (m_dwFlag & F_NEW) && m_iCn == 0 ? 1 : 0; }
 
     QString m_strFolder;
     int32_t m_iCn = 0;

@@ -203,8 +203,22 @@ int kFindShortInTable(int count, const SHORT* table, SHORT key) {
     return -1;
 }
 
+namespace {
+
+std::function<QDate()>& currentDateClock() {
+    static std::function<QDate()> clock;
+    return clock;
+}
+
+} // namespace
+
+void setCurrentDateClockForTests(std::function<QDate()> clock) {
+    currentDateClock() = std::move(clock);
+}
+
 int32_t kGetCurrentDate() {
-    const QDate d = QDate::currentDate();
+    const auto& clock = currentDateClock();
+    const QDate d = clock ? clock() : QDate::currentDate();
     const int y = d.isValid() ? d.year() : 0;
     const int m = d.isValid() ? d.month() : 0;
     const int day = d.isValid() ? d.day() : 0;

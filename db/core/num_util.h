@@ -6,7 +6,10 @@
 #include "platform/win_types.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
+
+#include <functional>
 
 struct RECT;
 class CPoint;
@@ -53,8 +56,11 @@ void _kSort_DoubleIndexInc(int count, int* indexes, const double* values);
 // Index of the first of count entries equal to key; -1 when none.
 int kFindShortInTable(int count, const SHORT* table, SHORT key);
 
-// Today's local date as (year * 10000 + month * 100 + day) - 19000000.
+// Today's local date as (year * 10000 + month * 100 + day) - 19000000 (an invalid date
+// counts as year, month and day 0).
 int32_t kGetCurrentDate();
+// Tests: the clock of kGetCurrentDate (empty: today's local date).
+void setCurrentDateClockForTests(std::function<QDate()> clock);
 // Degrees to radians.
 double _kDeg2Rad(double degrees);
 // Cuts the text to 254 characters (65,526 with longText); 1 when it was cut.

@@ -8,6 +8,7 @@
 
 class CKDC;
 class CZlEntGrp;
+class CZlRefEnt;
 
 // While a block (or a file reference) hands work to its member group: the group's drawing is
 // remembered and, with a surface, the surface's current group is the member group and its
@@ -226,6 +227,33 @@ public:
     void ckWriteZil(plat::CFile* file, int version) override;
     int ckReadZil(plat::CFile* file, int version) override;
 
+    // --- the older edition (db/file/native/block2ref_block.cpp) ---
+    // Writes the block as a picture file of the blocks folder of the save and, into file, the
+    // record of a picture reference to it (ckWriteAsZorpRpict). Raises CFileException when no
+    // folder was prepared for this save or the picture file cannot be written.
+    void ckWriteAsZorp(plat::CFile* file, int version);
+    void ckWriteAsZorpRpict(plat::CFile* file, int version);
+    // 29: the type code under which the group writers write such a block.
+    static int coGetAsZorpType() { return 29; }
+    // A picture reference made from the block (under its parent group, not added) with the
+    // block's members and the parts of a block file copied into db; null when they cannot be
+    // copied.
+    CZlRefEnt* ckDup2Rpict(CZlBase* db);
+    // The reference fields from the block: attributes, symbol byte, properties, insertion
+    // point, the box corners as frame, angle, scale and the name as path.
+    void _ckCopy2Rpict(CZlRefEnt* ref);
+    // Writes the block as a symbol record (unless symbMember) and its members marked as
+    // symbol members, each framed for the target revision (u8 type, u32 length, record;
+    // from revision 4 only: raises CFileException below).
+    void ckWriteAsSymb(plat::CFile* file, int version, int symbMember);
+    // A new symbol header made from the block (the caller owns it).
+    CZlSymb* _coCreateSymbH();
+    // Whether the block and every block nested in it can become a symbol again; one block.
+    int coIsReSymbAble();
+    int _coIsReSymbAble();
+    // Members of the block with those of nested blocks.
+    int coGetMemberCnEx();
+
     CKDReg2D m_regBox; // cached extent
 
 private:
@@ -239,3 +267,6 @@ private:
     // Scales the block about its insertion point; 0 for a factor that is 0 or not finite.
     int scaleAboutIns(double f);
 };
+
+// Whether the entity is a block made from a symbol (origin kind 1).
+bool _ohIsFromSymb(CZlEnt* ent);

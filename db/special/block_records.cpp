@@ -212,8 +212,11 @@ int CZlEntGrp::coReadBlockEnt(plat::CFile* file, int revision, int withRefs) {
 // ---------------------------------------------------------------- block record
 
 void CZlBlock::ckWriteZil(plat::CFile* file, int version) {
-    // The older edition's layout of blocks is not built.
-    if (version <= 10) zlPendingWriteFailure();
+    // The older edition holds blocks as picture files with a reference to them.
+    if (version <= 10) {
+        ckWriteAsZorp(file, version);
+        return;
+    }
     BYTE opt = kBlkOpt;
     if (m_border.hasPieces()) {
         opt = BYTE(opt | kBlkOptOutline);

@@ -11,6 +11,7 @@
 #include "db/core/paint.h"
 #include "db/core/nurbs.h"
 #include "db/core/spline.h"
+#include "db/geom/mvar.h"
 #include "db/special/paraml.h"
 #include "db/special/paramr.h"
 #include "db/special/rsym.h"
@@ -423,7 +424,15 @@ TEST(NativeOldest, SymbolsReferencesParametersOlderFillsAndOpenPaints) {
         root->ckWrite(&f);
         CZlBase back(1);
         tvtest::MemIn in(tvtest::bytesOf(f));
-        ASSERT_EQ(back.thisEntGrpRoot()->ckRead(&in.f), 1);
+        {
+            // The records as read: a symbol without members would be dropped by the reader's
+            // symbol-to-block step.
+            const int keep = _CKMVar::sm_bNotConvSymb2Block;
+            _CKMVar::sm_bNotConvSymb2Block = 1;
+            const int ok = back.thisEntGrpRoot()->ckRead(&in.f);
+            _CKMVar::sm_bNotConvSymb2Block = keep;
+            ASSERT_EQ(ok, 1);
+        }
         CZlEntGrp* got = back.thisEntGrpRoot();
         ASSERT_EQ(got->ckGetEntCn(), 5);
         auto* gs = dynamic_cast<CZlSymb*>(got->ckGetEntAt(0));

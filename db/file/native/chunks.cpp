@@ -285,6 +285,7 @@ int ckReadCelest(CZlEntGrp& grp, plat::CFile* file, uint64_t end) {
     const int opened = grp._ckReadBracketBegin();
     const int ok = readCelestChunks(grp, file, end);
     grp._ckReadBracketEnd(opened);
+    if (ok) grp.coConvSymbAfterRead();
     return ok;
 }
 

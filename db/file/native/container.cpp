@@ -7,6 +7,7 @@
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/draw/dib_preview.h"
+#include "db/file/native/block2ref.h"
 #include "db/file/native/head_sect.h"
 #include "db/file/records/older_write.h"
 #include "db/file/records/rec_io.h"
@@ -194,6 +195,9 @@ template <class WriteEntities> void writeFile(CZlBase& base, plat::CFile* file, 
 
     at = file->GetPosition();
     addTag(tag, CZlTag::TAG_BITMAP, at, base.ckWriteBitmapSect(file));
+
+    // Up to revision 10 blocks that can become symbols again are written as symbols.
+    _CO2ZorpStack zorp(base);
 
     // Every save numbers the blocks and symbols its down-conversions make from the start.
     CZlEntGrp* root = base.thisEntGrpRoot();

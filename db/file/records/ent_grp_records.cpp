@@ -16,6 +16,7 @@
 #include "db/geom/mvar.h"
 #include "db/geom/point_transform.h"
 #include "db/geom/sub_grp.h"
+#include "db/special/block.h"
 #include "db/text/dim_read_repair.h"
 #include "db/text/marker.h"
 
@@ -219,6 +220,8 @@ int readSection(CZlEntGrp& grp, plat::CFile* file, int form) {
     const int opened = grp._ckReadBracketBegin();
     const int ok = grp.ckReadZilRecords(file, revisionOfEntGrpRecords(base, false), form, left);
     grp._ckReadBracketEnd(opened);
+    // A drawing read whole (not the clipboard block pasted into one) turns its symbols into blocks.
+    if (ok && form == CZlEntGrp::ZIL_ARCHIVE) grp.coConvSymbAfterRead();
     return ok;
 }
 
@@ -296,8 +299,9 @@ void writeSection(CZlEntGrp& grp, plat::CFile* file, bool selOnly, int form) {
         if (!ent || (selOnly && !ent->ckIsSelected())) continue;
         // Markups exist from revision 18, parametric entities of type 70 from 16.
         if (ent->IsMarkuped() && revision < 18) continue;
-        const int type = ent->ckType();
+        int type = ent->ckType();
         if (type == kTypeParamA && revision < 16) continue;
+        if (type == 99 && revision <= 10) type = CZlBlock::coGetAsZorpType();
         zlolder::writeSectionEnt(grp, file, ent, revision,
                                  [&](CZlEnt* e) { grp.ckWriteZilRecord(file, e, type, revision, form); });
     }

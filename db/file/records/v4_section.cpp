@@ -90,6 +90,7 @@ int readSectionV4(CZlEntGrp& grp, plat::CFile* file) {
         throw;
     }
     grp._ckReadBracketEnd(opened);
+    if (ok) grp.coConvSymbAfterRead();
     if (ok)
         if (CZlBase* base = grp.thisDbBase()) base->m_env.m_dwSnapSw = 0;
     return ok;

@@ -1,0 +1,404 @@
+// Blocks saved for the older edition: blocks that can become symbols again go out as a symbol
+// and its members, the others as picture files in "<title>.blocks" beside the output file with
+// references to them; symbols read back become blocks. The blocks folder belongs to one save.
+
+#include "db/core/ent_grp.h"
+#include "db/core/line.h"
+#include "db/core/num_util.h"
+#include "db/core/pic_info.h"
+#include "db/file/native/block2ref.h"
+#include "db/geom/mvar.h"
+#include "db/special/block.h"
+#include "db/special/rpict.h"
+#include "db/special/symb.h"
+#include "db/text/diml.h"
+#include "db/text/font_table.h"
+#include "tests/db/file_native_support.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using nativetest::open;
+using nativetest::save;
+
+// A block at ins holding n lines of length s; stored scaled with a dimension member when
+// scaledWithDim (such a block cannot become a symbol again).
+CZlBlock* addB2rBlock(CZlEntGrp* grp, tagDVT2D ins, double s, int n, bool scaledWithDim, const char* name) {
+    auto* blk = new CZlBlock(grp);
+    blk->m_vtIns = ins;
+    blk->m_strName = QString::fromLatin1(name);
+    CZlEntGrp* in = blk->thisGrp();
+    for (int i = 0; i < n; ++i)
+        in->ckInc(new CZlLine(_CZlEntAttr(), {ins.x + s * i, ins.y}, {ins.x + s * i, ins.y + s}), 1, 0,
+                  nullptr);
+    if (scaledWithDim) {
+        blk->coSetBlkDimFix(1);
+        in->ckInc(new CZlDiml(), 1, 0, nullptr);
+    }
+    in->ckReBuildGrpCnAr(0);
+    blk->ckCalReg2D(nullptr, grp);
+    grp->ckInc(blk, 0, 0, nullptr);
+    return blk;
+}
+
+std::vector<int> typesOf(CZlEntGrp* grp) {
+    std::vector<int> t;
+    for (CZlEnt* e : grp->theEntAr())
+        t.push_back(e->ckType());
+    return t;
+}
+
+// Keeps a process-wide switch for a scope.
+struct B2rSwitch {
+    B2rSwitch(int& sw, int v) : sw(sw), saved(sw) { sw = v; }
+    ~B2rSwitch() { sw = saved; }
+    int& sw;
+    int saved;
+};
+
+class Blk2RefTest : public testing::Test {
+protected:
+    QString at(const QString& rel) const { return m_tmp.path() + u'/' + rel; }
+    QStringList tree() const {
+        QStringList out;
+        QDirIterator it(m_tmp.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            out << QDir(m_tmp.path()).relativeFilePath(it.next());
+        out.sort();
+        return out;
+    }
+    // The whole save as the document makes it: folder prepared, written, folder finished.
+    // Empty when the folder cannot be prepared or the write raises.
+    QByteArray saveFor(CZlBase& db, int rev, const QString& out) {
+        db.m_iRevTarget = rev;
+        QByteArray bytes;
+        if (db.ckPreBlock2Ref(out)) {
+            try {
+                bytes = save(db);
+            } catch (const plat::CFileException&) {
+                bytes.clear();
+            }
+        }
+        db.ckPostBlock2Ref();
+        db.m_iRevTarget = CZlHead::kCurRevision;
+        return bytes;
+    }
+    QByteArray fileBytes(const QString& rel) const {
+        QFile f(at(rel));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void TearDown() override { setCurrentDateClockForTests({}); }
+
+    QTemporaryDir m_tmp;
+};
+
+} // namespace
+
+// Two blocks that cannot become symbols again, saved for 10, become Blk0.piw and Blk1.piw in
+// plan.blocks with two picture references to them; saved for 11 nothing but the drawing is
+// written and the blocks come back as blocks.
+TEST_F(Blk2RefTest, BlocksThatStayBlocksBecomePictureFiles) {
+    setCurrentDateClockForTests([] { return QDate(2026, 12, 16); });
+    CZlBase db(1);
+    addB2rBlock(db.thisEntGrpRoot(), {10, 20}, 2.0, 3, true, "A");
+    addB2rBlock(db.thisEntGrpRoot(), {-5, 7}, 1.0, 2, true, "B");
+    const std::vector<int> before = typesOf(db.thisEntGrpRoot());
+
+    const QByteArray v10 = saveFor(db, 10, at(QStringLiteral("plan.tvg")));
+    ASSERT_FALSE(v10.isEmpty());
+    EXPECT_EQ(tree(), (QStringList{"plan.blocks", "plan.blocks/Blk0.piw", "plan.blocks/Blk1.piw"}));
+    EXPECT_EQ(typesOf(db.thisEntGrpRoot()), before) << "the drawing is left as it was";
+    CZlBase back(1);
+    ASSERT_EQ(open(back, v10), 1);
+    ASSERT_EQ(typesOf(back.thisEntGrpRoot()), (std::vector<int>{29, 29}));
+    for (int i = 0; i < 2; ++i) {
+        auto* ref = static_cast<CZlRefEnt*>(back.thisEntGrpRoot()->ckGetEntAt(i));
+        EXPECT_EQ(ref->coGetStoredPath(), at(QStringLiteral("plan.blocks/Blk%1.piw").arg(i)));
+    }
+    // The picture file: the block's members at the target revision, dated by the clock, its
+    // extent holding the insertion point.
+    CZlBase pic(1);
+    ASSERT_EQ(open(pic, fileBytes(QStringLiteral("plan.blocks/Blk0.piw"))), 1);
+    EXPECT_EQ(pic.m_iRevFile, 10);
+    const std::vector<int> picTypes = typesOf(pic.thisEntGrpRoot());
+    ASSERT_GE(picTypes.size(), 3u);
+    EXPECT_EQ(std::vector<int>(picTypes.begin(), picTypes.begin() + 3), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(pic.theZlFileAtt().m_iUpdated, 1261216);
+    EXPECT_DOUBLE_EQ(pic.theZlRef().m_vtBase.x, 10.0);
+    EXPECT_DOUBLE_EQ(pic.theZlRef().m_vtBase.y, 20.0);
+
+    ASSERT_TRUE(QDir(at(QStringLiteral("plan.blocks"))).removeRecursively());
+    const QByteArray v11 = saveFor(db, 11, at(QStringLiteral("plan.tvg")));
+    ASSERT_FALSE(v11.isEmpty());
+    EXPECT_TRUE(tree().isEmpty());
+    CZlBase back11(1);
+    ASSERT_EQ(open(back11, v11), 1);
+    EXPECT_EQ(typesOf(back11.thisEntGrpRoot()), (std::vector<int>{99, 99}));
+}
+
+// A block made from a symbol goes out as the symbol and its marked members and reads back as
+// a block; a folder made for it and left empty is removed, one that was there stays.
+TEST_F(Blk2RefTest, BlockFromSymbolRoundTripsAndEmptyNewFolderGoes) {
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing);
+        if (existing) ASSERT_TRUE(QDir().mkpath(at(QStringLiteral("plan.blocks"))));
+        CZlBase db(1);
+        CZlBlock* blk = addB2rBlock(db.thisEntGrpRoot(), {1, 1}, 1.0, 2, false, "S");
+        blk->coSetBlkFrom(1);
+        blk->coSetBlkSymb(1);
+        blk->_ckSelOn();
+        db.thisEntGrpRoot()->ckReBuildGrpCnAr(1);
+        const QByteArray bytes = saveFor(db, 10, at(QStringLiteral("plan.tvg")));
+        ASSERT_FALSE(bytes.isEmpty());
+        // The drawing keeps its block, its selection and its entities' marks.
+        ASSERT_EQ(db.thisEntGrpRoot()->ckGetEntCn(), 1);
+        EXPECT_EQ(db.thisEntGrpRoot()->ckGetEntAt(0), blk);
+        EXPECT_EQ(db.thisEntGrpRoot()->ckGetSelCn(), 1);
+        EXPECT_EQ(db.thisEntGrp(), db.thisEntGrpRoot());
+        EXPECT_EQ(blk->thisGrp()->ckGetEntAt(0)->m_bySymb, 0);
+        EXPECT_EQ(tree(), existing ? QStringList{"plan.blocks"} : QStringList{});
+        {
+            B2rSwitch keep(_CKMVar::sm_bNotConvSymb2Block, 1);
+            CZlBase raw(1);
+            ASSERT_EQ(open(raw, bytes), 1);
+            ASSERT_EQ(typesOf(raw.thisEntGrpRoot()), (std::vector<int>{27, 1, 1}));
+            EXPECT_EQ(raw.thisEntGrpRoot()->ckGetEntAt(0)->m_bySymb, 1);
+            EXPECT_EQ(raw.thisEntGrpRoot()->ckGetEntAt(1)->m_bySymb, 1);
+            EXPECT_EQ(static_cast<CZlSymb*>(raw.thisEntGrpRoot()->ckGetEntAt(0))->m_strName,
+                      QStringLiteral("S"));
+        }
+        CZlBase back(1);
+        ASSERT_EQ(open(back, bytes), 1);
+        ASSERT_EQ(typesOf(back.thisEntGrpRoot()), (std::vector<int>{99}));
+        auto* got = CZlBlock::s_ckAsBlock(back.thisEntGrpRoot()->ckGetEntAt(0));
+        EXPECT_TRUE(_ohIsFromSymb(got));
+        EXPECT_EQ(got->coGetEntCn(), 2);
+        EXPECT_EQ(got->thisGrp()->ckGetEntAt(0)->m_bySymb, 0);
+        QDir(at(QStringLiteral("plan.blocks"))).removeRecursively();
+    }
+}
+
+// Symbols read from a file of the packed, the framed and the oldest layout: one without
+// members is dropped; a popped-in member of a mode-1 symbol stays outside, in front of the
+// block; of a mode-5 symbol it goes in.
+TEST_F(Blk2RefTest, SymbolsReadBackAsBlocks) {
+    for (const int rev : {20, 12, 3}) {
+        SCOPED_TRACE(rev);
+        struct Case {
+            BYTE mode;
+            std::vector<int> types;
+            int inside;
+        };
+        for (const Case& c : {Case{1, {1, 99, 1}, 1}, Case{5, {99, 1}, 2}}) {
+            SCOPED_TRACE(int(c.mode));
+            CZlBase db(1);
+            CZlEntGrp* g = db.thisEntGrpRoot();
+            auto* lone = new CZlSymb();
+            lone->m_bySymb = 1;
+            g->ckInc(lone, 1, 0, nullptr);
+            auto* s = new CZlSymb();
+            s->m_bySymb = c.mode;
+            s->m_strName = QStringLiteral("p");
+            g->ckInc(s, 1, 0, nullptr);
+            for (int i = 0; i < 2; ++i) {
+                auto* m = new CZlLine(_CZlEntAttr(), {0, double(i)}, {1, double(i)});
+                m->m_bySymb = 1;
+                if (i == 0) m->m_wFlag |= _CZlEntAttr::POPIN;
+                g->ckInc(m, 1, 0, nullptr);
+            }
+            g->ckInc(new CZlLine(_CZlEntAttr(), {5, 5}, {6, 6}), 1, 0, nullptr);
+            db.m_iRevTarget = rev;
+            CZlBase back(1);
+            ASSERT_EQ(open(back, save(db)), 1);
+            ASSERT_EQ(typesOf(back.thisEntGrpRoot()), c.types);
+            for (CZlEnt* e : back.thisEntGrpRoot()->theEntAr()) {
+                EXPECT_EQ(e->m_wFlag & _CZlEntAttr::POPIN, 0);
+                EXPECT_EQ(e->m_bySymb, 0);
+                if (CZlBlock* b = CZlBlock::s_ckAsBlock(e)) {
+                    EXPECT_EQ(b->coGetEntCn(), c.inside);
+                    EXPECT_EQ(b->coIsBlockDown(), c.mode == 5 ? 1 : 0);
+                }
+            }
+            EXPECT_EQ(back.thisEntGrpRoot()->ckGetBlockCn(), 1);
+        }
+    }
+}
+
+// The folder of a save is the output file's, whatever folders the drawing's head names, and
+// it is forgotten after the save: a later save that prepared none writes no block file.
+TEST_F(Blk2RefTest, FolderBelongsToOneSaveBesideTheOutput) {
+    CZlBase first(1);
+    addB2rBlock(first.thisEntGrpRoot(), {0, 0}, 1.0, 1, true, "A");
+    _CZlPathRef& saved = first.ckGetCZlPicInfo()->theZlPathRef();
+    saved.m_str[0] = at(QStringLiteral("elsewhere"));
+    saved.m_str[1] = at(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(at(QStringLiteral("out"))));
+    ASSERT_FALSE(saveFor(first, 10, at(QStringLiteral("out/one.tvg"))).isEmpty());
+    EXPECT_EQ(tree(), (QStringList{"out", "out/one.blocks", "out/one.blocks/Blk0.piw"}));
+    QString path;
+    EXPECT_EQ(first.ckGetBlock2RefFilePath(path, 0, 0), 0);
+    EXPECT_TRUE(path.isEmpty());
+
+    // A write for 10 that prepared no folder fails rather than write into the last one.
+    CZlBase second(1);
+    addB2rBlock(second.thisEntGrpRoot(), {0, 0}, 1.0, 1, true, "B");
+    second.m_iRevTarget = 10;
+    EXPECT_THROW(save(second), plat::CFileException);
+    EXPECT_EQ(tree(), (QStringList{"out", "out/one.blocks", "out/one.blocks/Blk0.piw"}));
+}
+
+// A blocks folder that cannot be made (its name is taken by a file) fails the save before
+// anything is written; a block file that cannot be written fails the write, so that no
+// reference to a missing file is left.
+TEST_F(Blk2RefTest, UnwritableFolderFailsTheSave) {
+    ASSERT_TRUE(QDir().mkpath(at(QStringLiteral("ro"))));
+    {
+        QFile taken(at(QStringLiteral("ro/plan.blocks")));
+        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    }
+    CZlBase db(1);
+    addB2rBlock(db.thisEntGrpRoot(), {0, 0}, 1.0, 1, true, "A");
+    EXPECT_TRUE(saveFor(db, 10, at(QStringLiteral("ro/plan.tvg"))).isEmpty());
+    // Blocks that become symbols need no folder: that save goes through.
+    CZlBase flat(1);
+    addB2rBlock(flat.thisEntGrpRoot(), {0, 0}, 1.0, 1, false, "F");
+    EXPECT_FALSE(saveFor(flat, 10, at(QStringLiteral("ro/plan.tvg"))).isEmpty());
+
+    ASSERT_TRUE(QDir().mkpath(at(QStringLiteral("w/plan.blocks/Blk0.piw"))));
+    EXPECT_TRUE(saveFor(db, 10, at(QStringLiteral("w/plan.tvg"))).isEmpty());
+    EXPECT_EQ(tree(), (QStringList{"ro", "ro/plan.blocks", "w", "w/plan.blocks", "w/plan.blocks/Blk0.piw"}));
+}
+
+// Stored-scaled blocks at scales from 1e-3 to 1e7: the reference keeps the block scale and the
+// frame of the members' box; the picture file holds the members unscaled about the insertion
+// point. A block that is not stored scaled goes with scale 1 and its members as they are.
+TEST_F(Blk2RefTest, ScaledContentsGoUnscaledAtEveryScale) {
+    for (const double s : {1e-3, 0.5, 1.0, 3.0, 1e4, 1e7}) {
+        SCOPED_TRACE(s);
+        CZlBase db(1);
+        const tagDVT2D ins{7.0 * s, 3.0 * s};
+        CZlBlock* blk = addB2rBlock(db.thisEntGrpRoot(), ins, s, 2, true, "Z");
+        blk->m_dScale = s;
+        const QByteArray bytes = saveFor(db, 10, at(QStringLiteral("p.tvg")));
+        ASSERT_FALSE(bytes.isEmpty());
+        CZlBase back(1);
+        ASSERT_EQ(open(back, bytes), 1);
+        auto* ref = static_cast<CZlRefEnt*>(back.thisEntGrpRoot()->ckGetEntAt(0));
+        ASSERT_EQ(ref->ckType(), 29);
+        EXPECT_DOUBLE_EQ(ref->m_dScale, s);
+        EXPECT_NEAR(ref->m_vtFrame[2].x, ins.x + s, 1e-9 * s);
+        EXPECT_NEAR(ref->m_vtFrame[2].y, ins.y + s, 1e-9 * s);
+        CZlBase pic(1);
+        ASSERT_EQ(open(pic, fileBytes(QStringLiteral("p.blocks/Blk0.piw"))), 1);
+        auto* line = static_cast<CZlLine*>(pic.thisEntGrpRoot()->ckGetEntAt(1));
+        const tagDVT2D* pts = line->vt;
+        // The second line stood one s to the right of ins and was s long: now 1 and 1.
+        EXPECT_NEAR(pts[0].x, ins.x + 1.0, 1e-9 * std::max(1.0, s));
+        EXPECT_NEAR(std::fabs(pts[1].y - pts[0].y), 1.0, 1e-9 * std::max(1.0, s));
+        QDir(at(QStringLiteral("p.blocks"))).removeRecursively();
+    }
+}
+
+// The partial copy takes the parts of its mask: the block-file mask copies layers,
+// environment, defaults and fonts, not the properties, base point or entities.
+TEST_F(Blk2RefTest, PartialCopyTakesTheMaskedParts) {
+    CZlBase src(1);
+    src.ckGetCZlPicInfo()->ckSetCurLayer(7);
+    src.theZlRef().m_vtBase = {3, 4};
+    src.m_iParamCn = 5;
+    src.thisEntGrpRoot()->ckInc(new CZlLine(_CZlEntAttr(), {0, 0}, {1, 1}), 1, 0, nullptr);
+    std::unique_ptr<CZlBase> part(src.coDupEx(zlb2r::kBlockFileMask));
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->ckGetCurLayer(), 7);
+    EXPECT_EQ(part->theZlRef().m_vtBase.x, 0.0);
+    EXPECT_EQ(part->m_iParamCn, 0);
+    EXPECT_EQ(part->thisEntGrpRoot()->ckGetEntCn(), 0);
+    std::unique_ptr<CZlBase> whole(src.coDupEx(0x1FFFE));
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->theZlRef().m_vtBase.y, 4.0);
+    EXPECT_EQ(whole->m_iParamCn, 5);
+    EXPECT_EQ(whole->thisEntGrpRoot()->ckGetEntCn(), 1);
+}
+
+// A block written as a symbol: the symbol record ("_b_" for a block without name) and the
+// members marked; in the symbol-member form no symbol record and the members unmarked with
+// their flags cut to the construction-line bit. The block is left as it was.
+TEST_F(Blk2RefTest, BlockWrittenAsSymbolAndMembers) {
+    for (const int form : {0, 2}) {
+        SCOPED_TRACE(form);
+        CZlBase db(1);
+        CZlBlock* blk = addB2rBlock(db.thisEntGrpRoot(), {2, 3}, 1.5, 2, false, "");
+        blk->m_wFlag |= _CZlEntAttr::CLINE;
+        blk->thisGrp()->ckGetEntAt(0)->m_wFlag |= _CZlEntAttr::OWNCOLOR;
+        plat::CMemFile f;
+        blk->ckWriteAsSymb(&f, 10, form);
+        EXPECT_EQ(blk->thisGrp()->ckGetEntAt(0)->m_wFlag, _CZlEntAttr::OWNCOLOR);
+        EXPECT_EQ(blk->thisGrp()->ckGetEntAt(0)->m_bySymb, 0);
+        f.SeekToBegin();
+        CZlBase back(1);
+        back.m_iRevFile = 10;
+        int left = -1;
+        ASSERT_EQ(back.thisEntGrpRoot()->ckReadZilRecords(&f, 10, CZlEntGrp::ZIL_FILE, left), 1);
+        const std::vector<int> want = form ? std::vector<int>{1, 1} : std::vector<int>{27, 1, 1};
+        ASSERT_EQ(typesOf(back.thisEntGrpRoot()), want);
+        if (!form)
+            EXPECT_EQ(static_cast<CZlSymb*>(back.thisEntGrpRoot()->ckGetEntAt(0))->m_strName,
+                      QStringLiteral("_b_"));
+        CZlEnt* m = back.thisEntGrpRoot()->ckGetEntAtLast();
+        EXPECT_EQ(m->m_bySymb, form ? 0 : 1);
+        EXPECT_EQ(m->m_wFlag & _CZlEntAttr::CLINE, _CZlEntAttr::CLINE);
+    }
+    CZlBase old(1);
+    CZlBlock* blk = addB2rBlock(old.thisEntGrpRoot(), {0, 0}, 1.0, 1, false, "X");
+    plat::CMemFile f;
+    EXPECT_THROW(blk->ckWriteAsSymb(&f, 3, 0), plat::CFileException);
+}
+
+// Separating blocks made from symbols: at the root only those (their nested blocks with them),
+// in any other group every block; a plain block at the root stays.
+TEST_F(Blk2RefTest, SeparatingBlocksMadeFromSymbols) {
+    CZlBase db(1);
+    CZlEntGrp* root = db.thisEntGrpRoot();
+    addB2rBlock(root, {0, 0}, 1.0, 1, false, "plain");
+    CZlBlock* fromSymb = addB2rBlock(root, {5, 5}, 1.0, 2, false, "s");
+    fromSymb->coSetBlkFrom(1);
+    addB2rBlock(fromSymb->thisGrp(), {9, 9}, 1.0, 3, false, "inner");
+    fromSymb->thisGrp()->ckReBuildGrpCnAr(0);
+    ASSERT_EQ(root->coSepBlockSymb(), 1);
+    EXPECT_EQ(typesOf(root), (std::vector<int>{99, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(root->ckGetBlockCn(), 1);
+    EXPECT_EQ(db.m_dwSepFlags & 1, 1);
+    EXPECT_EQ(root->coSepBlockSymb(), 0);
+}
+
+// Saving the selection for revision 10: only the selected block goes out, flattened into its
+// symbol and members (which carry the block's selection for the write).
+TEST_F(Blk2RefTest, SelectionSaveFlattensTheSelectedBlockOnly) {
+    CZlBase db(1);
+    addB2rBlock(db.thisEntGrpRoot(), {0, 0}, 1.0, 3, false, "left");
+    CZlBlock* picked = addB2rBlock(db.thisEntGrpRoot(), {9, 9}, 1.0, 2, false, "picked");
+    picked->_ckSelOn();
+    db.thisEntGrpRoot()->ckReBuildGrpCnAr(1);
+    db.m_bSelOnly = 1;
+    const QByteArray bytes = saveFor(db, 10, at(QStringLiteral("sel.tvg")));
+    db.m_bSelOnly = 0;
+    ASSERT_FALSE(bytes.isEmpty());
+    B2rSwitch keep(_CKMVar::sm_bNotConvSymb2Block, 1);
+    CZlBase back(1);
+    ASSERT_EQ(open(back, bytes), 1);
+    ASSERT_EQ(typesOf(back.thisEntGrpRoot()), (std::vector<int>{27, 1, 1}));
+    EXPECT_EQ(static_cast<CZlSymb*>(back.thisEntGrpRoot()->ckGetEntAt(0))->m_strName, QStringLiteral("picked"));
+    EXPECT_TRUE(tree().isEmpty());
+}
