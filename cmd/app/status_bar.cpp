@@ -292,7 +292,9 @@ void CorStatusBar::RecalcLayout() {
     for (size_t i = 0; i < m_panes.size(); ++i) {
         CorStatusPane* pane = m_panes[i];
         const bool shown = widths[i] > 0 || int(i) == kPaneFill;
-        pane->setGeometry(x, top, std::max(0, widths[i]), height);
+        // A pane of fixed size asks the bar for no new layout when its text changes.
+        pane->setFixedSize(std::max(0, widths[i]), height);
+        pane->move(x, top);
         pane->setVisible(shown);
         if (widths[i] > 0) x += widths[i] + CorStatusPaneWidths::kGap;
     }

@@ -3,6 +3,7 @@
 // per-kind and selection counters, extents, the touch list, undoable adds and the
 // queries over its contents. Groups nest: blocks and references own member groups.
 
+#include "db/core/ent_array.h"
 #include "db/core/grp_cn.h"
 #include "db/core/int_array.h"
 #include "db/core/obj_zil.h"
@@ -187,9 +188,15 @@ public:
 
     // Number of entities.
     int ckGetEntCn() const { return int(m_entAr.size()); }
-    // The array of entity pointers (null when empty).
+    // The array of entity pointers (null when empty). The writable forms count as a change
+    // of the array (ckGetEntArChanges).
     CZlEnt** ckGetEntData() { return m_entAr.empty() ? nullptr : m_entAr.data(); }
-    std::vector<CZlEnt*>& theEntAr() { return m_entAr; }
+    CZlEnt* const* ckGetEntData() const { return m_entAr.empty() ? nullptr : m_entAr.data(); }
+    CZlEntArray& theEntAr() { return m_entAr; }
+    const CZlEntArray& theEntAr() const { return m_entAr; }
+    // The number of changes of the entity array so far: it moves on with every write of the
+    // array, whoever makes it (caches of the array's contents are keyed on it).
+    uint64_t ckGetEntArChanges() const { return m_entAr.changes(); }
     // Entity i; null when i is outside 0..count-1.
     CZlEnt* ckGetEntAt(int i) const {
         return (i >= 0 && i < int(m_entAr.size())) ? m_entAr[size_t(i)] : nullptr;
@@ -274,7 +281,7 @@ public:
     int _coChkRefPathRepeated(const QString& path);
 
 protected:
-    std::vector<CZlEnt*> m_entAr;   // owned entities; index 0 is drawn first
+    CZlEntArray m_entAr;            // owned entities; index 0 is drawn first
     CZlGrpCn m_entCn;
     std::vector<int32_t> m_touchAr; // touched entity indexes, oldest first
     DWORD m_dwTrimSt = 0;

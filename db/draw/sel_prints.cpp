@@ -304,13 +304,22 @@ bool SelPrints::grownInArea(const QRect& area, std::vector<int32_t>& grown) cons
     // Every entry must be known (one forgotten may belong to a member gone since) and no
     // member out of the record may have come into view.
     if (!m_touchedAside.empty()) return false;
+    // The members' flags are read ahead of the walk: the members lie all over the memory.
+    constexpr size_t kAhead = 16;
+    const int ax0 = area.left(), ax1 = area.right(), ay0 = area.top(), ay1 = area.bottom();
+    const bool some = !area.isEmpty();
+    const auto meets = [&](const QRect& b) {
+        return some && !b.isEmpty() && b.left() <= ax1 && ax0 <= b.right() && b.top() <= ay1 && ay0 <= b.bottom();
+    };
     for (size_t k = 0; k < m_list.size(); ++k) {
         const Ent& ent = m_list[k];
         if (ent.flags & kUnknown) {
             grown.clear();
             return false;
         }
-        if (!ent.box.intersects(area)) continue;
+        if (k + kAhead < m_list.size() && meets(m_list[k + kAhead].box))
+            __builtin_prefetch(&static_cast<const CZlEnt*>(m_list[k + kAhead].obj)->m_wFlag);
+        if (!meets(ent.box)) continue;
         // The entry is known, so its member is alive (as ckIsSelected).
         const bool now = (static_cast<const CZlEnt*>(ent.obj)->m_wFlag & _CZlEntAttr::SELECTED) != 0;
         if (now == ((ent.flags & kSel) != 0)) continue;

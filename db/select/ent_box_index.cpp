@@ -174,7 +174,7 @@ bool EntBoxIndex::remeasure(size_t i, CZlEntGrp& grp) {
 
 void EntBoxIndex::rebuild(CZlEntGrp& grp) {
     const int n = grp.ckGetEntCn();
-    CZlEnt** ents = grp.ckGetEntData();
+    CZlEnt* const* ents = std::as_const(grp).ckGetEntData();
     // Room for members added later, so that adding one does not move every box.
     const size_t room = size_t(n) + size_t(n) / 8 + 64;
     m_ents.reserve(room);
@@ -259,11 +259,12 @@ void EntBoxIndex::rebuild(CZlEntGrp& grp) {
     m_built = true;
     m_fewIndexed = m_always.size() > size_t(n) / 4;
     m_stamp = zlgeo::geoStamp();
+    m_seen = {ents, grp.ckGetEntArChanges()};
 }
 
 void EntBoxIndex::drop(CZlEntGrp& grp) {
     m_built = false;
-    m_wait = {zlgeo::geoStamp(), grp.ckGetEntCn(), grp.ckGetEntData()};
+    m_wait = {zlgeo::geoStamp(), grp.ckGetEntCn(), std::as_const(grp).ckGetEntData()};
 }
 
 void EntBoxIndex::sync(CZlEntGrp& grp) {
@@ -272,7 +273,8 @@ void EntBoxIndex::sync(CZlEntGrp& grp) {
         if (m_built) *this = EntBoxIndex();
         return;
     }
-    CZlEnt** ents = grp.ckGetEntData();
+    CZlEnt* const* ents = std::as_const(grp).ckGetEntData();
+    const uint64_t changes = grp.ckGetEntArChanges();
     if (!m_built) {
         // Built once the group stands still from one query to the next: a caller that edits
         // between its queries keeps walking the group.
@@ -286,7 +288,10 @@ void EntBoxIndex::sync(CZlEntGrp& grp) {
     }
     const size_t old = m_ents.size();
     const unsigned long long stamp = zlgeo::geoStamp();
-    const bool same = size_t(n) == old && std::memcmp(ents, m_ents.data(), old * sizeof(CZlEnt*)) == 0;
+    // The array unwritten since the last look is the same; else its members are compared.
+    const bool same = size_t(n) == old && ((changes == m_seen.changes && ents == m_seen.ents) ||
+                                           std::memcmp(ents, m_ents.data(), old * sizeof(CZlEnt*)) == 0);
+    m_seen = {ents, changes};
     if (same && stamp == m_stamp) return;
     bool alwaysMoved = false;
     {

@@ -93,8 +93,12 @@ private:
     struct {
         unsigned long long stamp = 0;
         int count = -1;
-        CZlEnt** ents = nullptr;
+        CZlEnt* const* ents = nullptr;
     } m_wait; // the group as the last query that found no index saw it
+    struct {
+        CZlEnt* const* ents = nullptr;
+        uint64_t changes = ~uint64_t(0);
+    } m_seen; // the group's array and its change count at the last look
 };
 
 } // namespace zlsel

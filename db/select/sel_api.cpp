@@ -15,6 +15,8 @@
 #include "db/special/ref_ent.h"
 #include "db/special/symb.h"
 
+#include <utility>
+
 using namespace zlsel;
 
 namespace {
@@ -80,7 +82,7 @@ void CZlEntGrp::ckSelOnAll() {
     m_selCnAr.ckEmptySel();
     const int n = ckGetEntCn();
     for (int i = 0; i < n; ++i) {
-        CZlEnt* e = m_entAr[size_t(i)];
+        CZlEnt* e = std::as_const(m_entAr)[size_t(i)];
         if (apiLayerLocked(this, e)) continue;
         e->_ckSelOn();
         _ckIncSelCnAr(e, i);
@@ -124,7 +126,7 @@ int CZlEntGrp::ckSelOnBetween(int first, int last, int deselectFirst) {
 int CZlEntGrp::ckSelOffBetween(int first, int last) {
     if (first < 0 || last >= ckGetEntCn() || last < first) return 0;
     for (int i = first; i <= last; ++i)
-        m_entAr[size_t(i)]->_ckSelOff();
+        std::as_const(m_entAr)[size_t(i)]->_ckSelOff();
     ckReBuildGrpCnAr(1);
     return 1;
 }
@@ -393,7 +395,7 @@ int CZlEntGrp::ckFindEntAll(CKUIntArray& out, const _CZlEntAttr& t, const _CZlEn
     const int mode = apiFindClineMode(t, m);
     const int n = ckGetEntCn();
     for (int i = 0; i < n; ++i) {
-        CZlEnt* e = m_entAr[size_t(i)];
+        CZlEnt* e = std::as_const(m_entAr)[size_t(i)];
         if (!apiLayerLocked(this, e) && _ckIsFindAble(e, t, m, type, mode)) out.Add(UINT(i));
     }
     return out.GetSize();
@@ -412,7 +414,7 @@ int CZlEntGrp::ckFindEntArea(CKUIntArray& out, const _CZlEntAttr& t, const _CZlE
     for (int k = 0; k < cn; ++k) {
         const int i = cands ? (*cands)[size_t(k)] : k;
         if (i >= n) continue;
-        CZlEnt* e = m_entAr[size_t(i)];
+        CZlEnt* e = std::as_const(m_entAr)[size_t(i)];
         if (apiLayerLocked(this, e) || !_ckIsFindAble(e, t, m, type, mode)) continue;
         CKDReg2D r;
         if (!apiAreaMeasure(this, e, r)) continue;
@@ -435,7 +437,7 @@ int CZlEntGrp::ckFindEntPoint(int* outPos, const _CZlEntAttr& t, const _CZlEntAt
     for (int k = 0; k < cn; ++k) {
         const int i = cands ? (*cands)[size_t(k)] : k;
         if (i >= n) continue;
-        CZlEnt* e = m_entAr[size_t(i)];
+        CZlEnt* e = std::as_const(m_entAr)[size_t(i)];
         if (apiLayerLocked(this, e) || !_ckIsFindAble(e, t, m, type, mode)) continue;
         int part = 0;
         double d = 0.0;

@@ -175,18 +175,23 @@ private:
 };
 
 // Runs step(i) for every candidate position below n in order, skipping those a step moved
-// past (over a symbol's members); with no candidates, for every position.
+// past (over a symbol's members); with no candidates, for every position. With ents (the
+// group's array), the entities a few candidates ahead are fetched while a step runs.
 template <class Step>
-void walkAt(const std::vector<int>* cands, int n, Step step) {
+void walkAt(const std::vector<int>* cands, int n, Step step, CZlEnt* const* ents = nullptr) {
     if (!cands) {
         for (int i = 0; i < n; ++i)
             step(i);
         return;
     }
+    constexpr size_t kAhead = 8;
+    const std::vector<int>& c = *cands;
     int next = 0;
-    for (int c : *cands) {
-        if (c < next || c >= n) continue;
-        int i = c;
+    for (size_t k = 0; k < c.size(); ++k) {
+        if (ents && k + kAhead < c.size() && c[k + kAhead] >= 0 && c[k + kAhead] < n)
+            __builtin_prefetch(ents[c[k + kAhead]]);
+        if (c[k] < next || c[k] >= n) continue;
+        int i = c[k];
         step(i);
         next = i + 1;
     }
@@ -209,7 +214,7 @@ public:
     void walk(Step step) {
         if (m_cands) {
             m_whole = false;
-            walkAt(m_cands, m_n, step);
+            walkAt(m_cands, m_n, step, m_ents);
             return;
         }
         for (int i = 0; i < m_n; ++i) {
@@ -246,6 +251,7 @@ public:
         if (first >= 0) list.push_back(UINT(first));
         size_t selected = 0;
         for (int i = 0; i < m_n; ++i) {
+            if (i + 16 < m_n) __builtin_prefetch(m_ents[i + 16]);
             if (!isSel(m_ents[i])) continue;
             ++selected;
             if (i != first) list.push_back(UINT(i));

@@ -4,6 +4,7 @@
 #include "db/select/pick_state.h"
 #include "db/select/sel_support.h"
 
+#include <utility>
 #include <vector>
 
 using namespace zlsel;
@@ -111,7 +112,7 @@ int CZlEntGrp::_ckSelObj(const tagDVT2D* pt, CZlEnt** outEnt, int* outIndex, int
     if (extra && extra->ckSelect(pt, &p, &d)) nb.offer(extra, this, -1, d, p);
     std::vector<int> buf;
     eachPickAt(pickCandidates(*this, pt, _kGetSelectTolr(), buf), ckGetEntCn(), [&](int i) {
-        CZlEnt* e = m_entAr[size_t(i)];
+        CZlEnt* e = std::as_const(m_entAr)[size_t(i)];
         if (!admit(e, i)) return;
         p = 0;
         if (e->ckSelect(pt, &p, &d)) nb.offer(e, this, i, d, p);
@@ -142,7 +143,7 @@ int CZlEntGrp::_ckSelObjReverse(const tagDVT2D* pt, CZlEnt** outEnt, int* outInd
     for (int k = (cands ? int(cands->size()) : n) - 1; k >= 0; --k) {
         const int i = cands ? (*cands)[size_t(k)] : k;
         if (i >= n) continue;
-        CZlEnt* e = m_entAr[size_t(i)];
+        CZlEnt* e = std::as_const(m_entAr)[size_t(i)];
         if (!admit(e, i)) continue;
         p = 0;
         if (e->ckSelect(pt, &p, &d)) nb.offer(e, this, i, d, p);
@@ -164,7 +165,7 @@ int CZlEntGrp::_ckSelObjCnt(const tagDVT2D* pt, std::vector<CZlEnt*>& outEnts, C
     Nearest nb;
     std::vector<int> buf;
     eachPickAt(pickCandidates(*this, pt, _kGetSelectTolr(), buf), ckGetEntCn(), [&](int i) {
-        CZlEnt* e = m_entAr[size_t(i)];
+        CZlEnt* e = std::as_const(m_entAr)[size_t(i)];
         if (!admit(e, i)) return;
         int p = 0;
         double d = 0.0;
