@@ -200,7 +200,10 @@ int CZilDoc::ckSavePicEx(const QString& file, const tagDVT2D* basePt, int selOnl
         plat::messageBox(QStringLiteral("図形要素が無いので、保存できません！"), MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
-    // The reference-picture check (3055) comes with the reference pictures.
+    if (_ZilIsSupportedExtent(file) != 3 && !grp->ckChkSameRpict(file, 0)) {
+        _ZilMessageBox(3055, MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
     if (ask && !askOverwrite(file)) return 0;
 
     PartSaveWaitCursor wait;

@@ -11,6 +11,7 @@
 #include "cmd/app/view.h"
 #include "cmd/ops/core/operate.h"
 #include "db/core/base.h"
+#include "db/core/ent_grp.h"
 #include "db/geom/mvar.h"
 #include "platform/msgbox.h"
 #include "platform/msgbus.h"
@@ -142,7 +143,11 @@ BOOL CZilDoc::DoFileSave() {
             base->m_iRevFile = CZlHead::kCurRevision;
         }
     }
-    // The reference-picture check (3055) comes with the reference pictures.
+    // No drawing is written over the file one of its reference pictures shows.
+    if (kind != 3 && thisEntGrp() && !thisEntGrp()->ckChkSameRpict(path, 0)) {
+        _ZilMessageBox(3055, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
     if (path.right(4).compare(QStringLiteral(".pi3"), Qt::CaseInsensitive) == 0) {
         // The old-format save check answers 0 in this system: the old format is not written.
         _ZilMessageBox(3063, MB_OK | MB_ICONEXCLAMATION);
@@ -188,7 +193,11 @@ int CZilDoc::_OnFileSaveAs() {
         if (dlg.DoModal() != IDOK || dlg.GetPathName().isEmpty()) return 0;
         s_nSaveAsFilterIndex = dlg.GetFilterIndex();
         chosen = dlg.GetPathName();
-        // The reference-picture check (3055) comes with the reference pictures.
+        const bool otherExt = QFileInfo(oldPath).suffix().compare(QFileInfo(chosen).suffix(), Qt::CaseInsensitive) != 0;
+        if (_ZilIsSupportedExtent(chosen) != 3 && thisEntGrp() && !thisEntGrp()->ckChkSameRpict(chosen, otherExt)) {
+            _ZilMessageBox(3055, MB_OK | MB_ICONEXCLAMATION);
+            return 0;
+        }
         if (const int rev = ckGetFilterRevision(s_nSaveAsFilterIndex)) revision = rev;
         base->m_iRevTarget = revision;
         // The autosave copy of a converted DXF/DWG drawing is dropped with the autosave

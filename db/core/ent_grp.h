@@ -1237,6 +1237,10 @@ public:
     // Lists the selected references whose folder (scale or angle) differs.
     int ckGetSelEntIA_ChxCZlRefDir(CKIntAr& out, const QString& folder);
     int ckGetSelEntIA_ChxCZlRefEx(CKIntAr& out, double scale, double angle, BYTE scaleByte, BYTE angleByte);
+    // 0 when a reference picture (29) of the group refers to the file at path (letter case and
+    // kind of separator aside; with ignoreExtension both paths without their extensions), else
+    // 1 (db/core/ent_grp_rpict.cpp).
+    int ckChkSameRpict(const QString& path, int ignoreExtension);
     // Without undo: each listed reference moves to folder (takes the checked scale and
     // angle about its insertion point); region (when given) receives the new extents.
     int ckChxCZlRefDir(const CKIntAr& list, const QString& folder, CKDReg2D* region);
