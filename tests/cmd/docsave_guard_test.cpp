@@ -175,7 +175,7 @@ TEST_F(DocSaveTest, AThrowingCommandEndsWithABoxAndTheProgramGoesOn) {
     EXPECT_EQ(back->thisEntGrpRoot()->ckGetEntCn(), 1);
 }
 
-TEST_F(DocSaveTest, ADxfSaveThatStopsNamesTheKinds) {
+TEST_F(DocSaveTest, DxfSavesOneAfterAnotherWriteEveryKind) {
     int dialogs = 0;
     const QString path = file(QStringLiteral("out.dxf"));
     CKFileDialog::ckSetTestAnswer([&](CKFileDialog& dlg) {
@@ -195,18 +195,16 @@ TEST_F(DocSaveTest, ADxfSaveThatStopsNamesTheKinds) {
     CZlEntGrp* grp = A->thisEntGrpRoot();
     for (int i = 0; i < 2; ++i) grp->ckInc(new CZlHole(), 1, 0, nullptr);
     grp->ckInc(new CZlDatum(), 1, 0, nullptr);
-    // Holes, dimensions and blocks are written; the datum stops the save.
+    // Holes, dimensions, blocks and datums are written too.
     for (int type : {12, 15, 99})
         if (CZlEnt* e = CZlEnt::ckCreate(type, grp)) grp->ckInsert(grp->ckGetEntCn(), e, 1);
     A->SetModifiedFlag(TRUE);
-    EXPECT_EQ(A->_OnFileSaveAs(), 0);
+    EXPECT_EQ(A->_OnFileSaveAs(), 1);
     EXPECT_EQ(dialogs, 1);
-    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_TRUE(workFiles().isEmpty());
-    EXPECT_TRUE(A->IsModified());
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, path + QStringLiteral("\nDXF に出力できない要素があるため、保存できません。\n") +
-                                 QStringLiteral("\nデータム: 1 個"));
+    EXPECT_FALSE(A->IsModified());
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(DocSaveTest, AnEmptySxfSaveSaysWhy) {

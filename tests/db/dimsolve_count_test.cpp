@@ -158,8 +158,8 @@ TEST(DimSolveCount, WritableCoordinateDimensions) {
 }
 
 // Over a group the next entity is the next one written: the following member, or the next
-// selected one when the selection only is written. The file head does not add the count
-// while the records are not written.
+// selected one when the selection only is written. The file head announces the records the
+// down-conversion adds.
 TEST(DimSolveCount, GroupSelectionAndFileHead) {
     CZlBase db(1);
     CZlEntGrp* grp = db.thisEntGrpRoot();
@@ -179,7 +179,7 @@ TEST(DimSolveCount, GroupSelectionAndFileHead) {
     db.m_iRevTarget = 10;
     // Two origins without mark (1 each), a kind 25 without mark (2 + 1), the radius (1 + 1).
     EXPECT_EQ(db.ckGetDim2CompCn(0), 1 + 3 + 1 + 2);
-    EXPECT_EQ(zlnative::ckGetHeadCounts(db).entities, DWORD(5));
+    EXPECT_EQ(zlnative::ckGetHeadCounts(db).entities, DWORD(5 + 7));
 }
 
 } // namespace

@@ -56,6 +56,8 @@ def block_readable(name, seen):
                 return True
         elif k in read_kinds:
             return True
+        elif k == 'LEADER' and x.dxf.get('invisible', 0) == 0 and len(x.vertices) > 0:
+            return True
     return False
 # TEXT and MTEXT strings of a block and of the blocks it references.
 def block_texts(name, seen):

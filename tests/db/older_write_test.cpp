@@ -8,6 +8,7 @@
 #include "db/core/line.h"
 #include "db/core/pic_info.h"
 #include "db/file/records/older_write.h"
+#include "db/geom/mvar.h"
 #include "db/special/block.h"
 #include "db/special/rsym.h"
 #include "db/special/symb.h"
@@ -31,6 +32,16 @@
 #include <vector>
 
 namespace {
+
+// Reads a written drawing back with its symbols kept as symbols, so that the entities read
+// are the records written.
+int openAsWritten(CZlBase& db, const QByteArray& file) {
+    const int kept = _CKMVar::sm_bNotConvSymb2Block;
+    _CKMVar::sm_bNotConvSymb2Block = 1;
+    const int r = nativetest::open(db, file);
+    _CKMVar::sm_bNotConvSymb2Block = kept;
+    return r;
+}
 
 struct OlderRecordFrame {
     int type = 0;
@@ -118,7 +129,7 @@ TEST(OlderWrite, EveryTargetRevisionReopensWithAsManyRecordsAsTheHeadAnnounces) 
             const auto frames = olderSectionFrames(file, rev, ok);
             ASSERT_TRUE(ok);
             CZlBase back(1);
-            ASSERT_EQ(nativetest::open(back, file), 1);
+            ASSERT_EQ(openAsWritten(back, file), 1);
             EXPECT_EQ(back.ckGetCZlPicInfo()->m_dwEntCn, DWORD(frames.size()));
             // Every record is read: nothing trails the announced count.
             EXPECT_EQ(back.thisEntGrpRoot()->ckGetEntCn(), int(frames.size()));
@@ -178,7 +189,7 @@ TEST(OlderWrite, AutomaticBlockNamesCountPerNameFromOneAndRestart) {
 QStringList olderSymbolNames(const QByteArray& file, int rev) {
     QStringList names;
     CZlBase back(1);
-    if (nativetest::open(back, file) != 1) return names;
+    if (openAsWritten(back, file) != 1) return names;
     (void)rev;
     CZlEntGrp* root = back.thisEntGrpRoot();
     for (int i = 0; i < root->ckGetEntCn(); ++i)
@@ -204,7 +215,7 @@ TEST(OlderWrite, ToleranceFramesBecomeNamedSymbolsInDrawingOrderRestartingEachSa
             const QByteArray file = nativetest::save(db);
             EXPECT_EQ(olderSymbolNames(file, 10), (QStringList{"Toler_0001", "Toler_0002"}));
             CZlBase back(1);
-            ASSERT_EQ(nativetest::open(back, file), 1);
+            ASSERT_EQ(openAsWritten(back, file), 1);
             // Every member follows its symbol.
             int members = 0;
             for (int i = 0; i < back.thisEntGrpRoot()->ckGetEntCn(); ++i)
@@ -236,7 +247,7 @@ TEST(OlderWrite, SecondFormBalloonsBecomeSymbolsWithOutlineLeaderAndTexts) {
         const QByteArray file = nativetest::save(db);
         EXPECT_EQ(olderSymbolNames(file, 8), QStringList{"Baln2_0000"});
         CZlBase back(1);
-        ASSERT_EQ(nativetest::open(back, file), 1);
+        ASSERT_EQ(openAsWritten(back, file), 1);
         CZlEntGrp* br = back.thisEntGrpRoot();
         int texts = 0;
         for (int i = 1; i < br->ckGetEntCn(); ++i) {
@@ -392,7 +403,7 @@ TEST(OlderWrite, IncompatibleBalloonsAtElevenBecomeBlocksInBlocksAndSymbolsOutsi
         db.m_iRevTarget = 11;
         const QByteArray file = nativetest::save(db);
         CZlBase back(1);
-        ASSERT_EQ(nativetest::open(back, file), 1);
+        ASSERT_EQ(openAsWritten(back, file), 1);
         CZlEntGrp* br = back.thisEntGrpRoot();
         ASSERT_GE(br->ckGetEntCn(), 3);
         auto* b = dynamic_cast<CZlBlock*>(br->ckGetEntAt(0));
@@ -427,7 +438,7 @@ TEST(OlderWrite, MultiLineTrueTypeValueTextsGoAsCopiesInTheDefaultFontUpToSixtee
         const QByteArray file = nativetest::save(db);
         EXPECT_EQ(olderImage(root), before);
         CZlBase back(1);
-        ASSERT_EQ(nativetest::open(back, file), 1);
+        ASSERT_EQ(openAsWritten(back, file), 1);
         ASSERT_EQ(back.thisEntGrpRoot()->ckGetEntCn(), 1);
         auto* got = dynamic_cast<CZlDim*>(back.thisEntGrpRoot()->ckGetEntAt(0));
         ASSERT_TRUE(got);
@@ -526,7 +537,7 @@ TEST(OlderWrite, BlockMemberAngleDimensionsBecomeNumberedBlocksPerSave) {
             db.m_iRevTarget = 12;
             const QByteArray file = nativetest::save(db);
             CZlBase back(1);
-            ASSERT_EQ(nativetest::open(back, file), 1);
+            ASSERT_EQ(openAsWritten(back, file), 1);
             ASSERT_EQ(back.thisEntGrpRoot()->ckGetEntCn(), 1);
             auto* b = dynamic_cast<CZlBlock*>(back.thisEntGrpRoot()->ckGetEntAt(0));
             ASSERT_TRUE(b);

@@ -97,7 +97,11 @@ int CCnvDXF::_coCDxfReadEntity(const QString* block, CZlEntGrp* group) {
         case morrit::kEllipse: result = _coCDxfReadEllips(i, block); break;
         case morrit::kSpline: result = _coCDxfReadSpline(i, block); break;
         case morrit::kMtext: result = _coCDxfReadMText(i, block); break;
-        case morrit::kLeader: result = _coCDxfReadLeader(i, block); break;
+        case morrit::kLeader:
+            // A leader without vertices (files from other programs hold them) makes nothing and
+            // is passed over, so it never stops the reading of the rest.
+            _coCDxfReadLeader(i, block);
+            break;
         case morrit::kBlock: {
             // The block's base point becomes the origin of its contents.
             CDXFBlockMember_t rec;

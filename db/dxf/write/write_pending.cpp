@@ -1,4 +1,4 @@
-// Writers not built yet: tolerance frames, tolerance leaders and datums. See
+// Kinds without a DXF writer yet (sheets, parametric entities, embedded objects). See
 // docs/PENDING.md.
 #include "db/dxf/write/write_pending.h"
 
@@ -18,7 +18,7 @@ thread_local int t_writeOsError = 0;
 } // namespace
 
 int CCnvDXF::_coCDxfCZlPendingKind2DXF(CZlEnt* ent, const QString*) {
-    // Tolerance frames, tolerance leaders and datums have no writer yet: the entity
+    // A kind without a writer: the entity
     // is counted and the write goes on, so that every kind that stops it is known; the write
     // fails at its end.
     if (ent) ++t_unwrittenKinds[ent->ckType()];
