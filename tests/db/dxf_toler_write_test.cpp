@@ -599,3 +599,53 @@ TEST_F(DxfTolerWrite, DegenerateLeadersReadNothingOutsideTheirPoints) {
         }
     }
 }
+
+TEST_F(DxfTolerWrite, DimensionStylesOfFramesLeadersAndDatums) {
+    // Frames take the frame colour for their lines and their text height; datums their datum
+    // block; all three their terminal and size.
+    auto* f = add(tolFrame({tolRow(2, 0, QStringLiteral("0.05"))}, {{0, 0}, {20, 10}}, 2.5));
+    f->m_dTermSize = 1.25;
+    auto* l = add(tolLeader({{0, 0}, {10, 0}}));
+    l->m_byTermKind = 2;
+    l->m_dTermSize = 0.75;
+    auto* d = add(tolDatum({{0, 0}, {0, 10}, {10, 10}}, true, 3));
+    d->m_dTermSize = 2.0;
+    for (int dataType : {1, 3}) {
+        SCOPED_TRACE(dataType);
+        setup(dataType, 0);
+        tablesOnly();
+        ASSERT_TRUE(cnv->_coCDxfZlDefDim2DimStyle());
+        struct Row {
+            CZlEnt* e;
+            const char* block;
+            double size;
+            bool textColour;
+        } rows[] = {{f, "_OPEN30", 1.25, true}, {l, "_OBLIQUE", 0.75, false}, {d, "DATUMFILLED2", 2.0, true}};
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.block);
+            const QString name = cnv->_coCDxfGetDimStyle(row.e);
+            ASSERT_NE(name, QStringLiteral("STANDARD"));
+            const CDXFTabDimStyleMember_t* s = nullptr;
+            for (const auto& made : cnv->m_aDimStyleOut)
+                if (made->m_strName == name) s = made.get();
+            ASSERT_TRUE(s) << name.toStdString();
+            _CZlEntAttr attr = *row.e;
+            if (row.e == f) attr.m_mcColor1 = f->m_mcFrame;
+            CDXFAttr_t one, two;
+            cnv->_coCDxf_CZlEntAttr2Dxf(&attr, &one, 1);
+            cnv->_coCDxf_CZlEntAttr2Dxf(&attr, &two, 2);
+            EXPECT_EQ(s->m_strDIMBLK, QString::fromLatin1(row.block));
+            EXPECT_EQ(s->m_strDIMLDRBLK, cnv->_coCDxfGetBlockHndl(QString::fromLatin1(row.block)));
+            EXPECT_DOUBLE_EQ(s->m_dDIMASZ, row.size);
+            EXPECT_EQ(s->m_nDIMSAH, 0);
+            EXPECT_EQ(s->m_nDIMCLRD, one.m_nColor);
+            EXPECT_EQ(s->m_nDIMCLRE, one.m_nColor);
+            if (row.textColour) EXPECT_EQ(s->m_nDIMCLRT, two.m_nColor);
+            if (row.e == f) EXPECT_DOUBLE_EQ(s->m_dDIMTXT, 2.5);
+            // Under AC2K frames and datums name their own text style; otherwise DIMSTANDARD.
+            const QString plain = cnv->_coCDxfGetTextStyleHndl(QStringLiteral("DIMSTANDARD"));
+            if (dataType != 3 || row.e == l) EXPECT_EQ(s->m_strDIMTXSTY, plain);
+        }
+        brWriteDxfEnd();
+    }
+}

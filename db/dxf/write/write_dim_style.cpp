@@ -8,6 +8,9 @@
 #include "db/core/env.h"
 #include "db/dxf/bridge/br_write.h"
 #include "db/dxf/records/dxf_records.h"
+#include "db/special/datum.h"
+#include "db/special/tol_ln.h"
+#include "db/special/toler.h"
 #include "db/text/dim.h"
 #include "db/text/dimd.h"
 #include "db/text/dimr.h"
@@ -28,6 +31,13 @@ const char* const kDimTermBlock[5] = {"_NONE", "_OPEN30", "_OBLIQUE", "_SMALL", 
 
 QString dimTermBlock(int kind) {
     return QString::fromLatin1(kDimTermBlock[kind >= 0 && kind <= 4 ? kind : 0]);
+}
+
+// Datum terminal blocks by datum terminal kind 0-3.
+const char* const kDatumTermBlock[4] = {"_DATUMBLANK", "DATUMBLANK2", "_DATUMFILLED", "DATUMFILLED2"};
+
+QString datumTermBlock(int kind) {
+    return QString::fromLatin1(kDatumTermBlock[kind >= 0 && kind <= 3 ? kind : 0]);
 }
 
 bool dimTolDigit(QChar c) {
@@ -195,9 +205,10 @@ QString CCnvDXF::_coCDxfGetDimStyle(CZlEnt* ent, QString* text) {
     auto* llin = type == 21 ? dynamic_cast<CZlLlin*>(ent) : nullptr;
     auto* ltext = type == 22 ? dynamic_cast<CZlLtext*>(ent) : nullptr;
     auto* baln = type == 23 || type == 56 ? dynamic_cast<CZlBaln*>(ent) : nullptr;
-    // Tolerance frames, tolerance leaders and datums take their style with their writers (not
-    // built yet); "STANDARD" until then.
-    if (!dim && !llin && !ltext && !baln) return standard;
+    auto* tolln = ent->ckIsGtEnt() ? dynamic_cast<CZlTolLn*>(ent) : nullptr;
+    auto* datum = ent->ckIsGtEnt() && type == 62 ? dynamic_cast<CZlDatum*>(ent) : nullptr;
+    auto* toler = type == 60 ? dynamic_cast<CZlToler*>(tolln) : nullptr;
+    if (!dim && !llin && !ltext && !baln && !tolln && !datum) return standard;
     CZlBase* base = m_pEntGrp->thisDbBase();
     CZlEnv* env = base ? base->ckGetCZlEnv() : nullptr;
     if (!env) return standard;
@@ -218,7 +229,26 @@ QString CCnvDXF::_coCDxfGetDimStyle(CZlEnt* ent, QString* text) {
         _coCDxf_CZlEntAttr2Dxf(&attr, &rec, selector);
         return rec.m_nColor;
     };
-    if (llin || ltext || baln) {
+    if (tolln || datum) {
+        // Tolerance frames draw their leader in the frame's colour and pen.
+        if (toler) {
+            attr.m_mcColor1 = toler->m_mcFrame;
+            attr.m_byPen1 = toler->m_byFramePen;
+        }
+        r.m_nDIMCLRD = r.m_nDIMCLRE = colorOf(1);
+        if (toler || datum) r.m_nDIMCLRT = colorOf(2);
+        if (toler) r.m_dDIMTXT = toler->_CMaTolerD::m_font.m_dHeight;
+        r.m_nDIMSAH = 0;
+        const QString blk = datum ? datumTermBlock(datum->m_byTermKind) : dimTermBlock(tolln->m_byTermKind);
+        r.m_dDIMASZ = datum ? datum->m_dTermSize : tolln->m_dTermSize;
+        r.m_strDIMBLK = blk;
+        r.m_strDIMLDRBLK = _coCDxfGetBlockHndl(blk);
+        if (!datum) r.m_strArrow2 = r.m_strDIMLDRBLK;
+        const int version = m_prms.m_out.m_nOutDataType;
+        r.m_strDIMTXSTY = (toler || datum) && (version == 2 || version == 3)
+                              ? _coCDxfGetTextStyleHndl(_coCDxfGetTextStyleName(ent, nullptr))
+                              : _coCDxfGetTextStyleHndl(QStringLiteral("DIMSTANDARD"));
+    } else if (llin || ltext || baln) {
         const BYTE termKind = llin ? llin->m_byTermKind : ltext ? ltext->m_byTermKind : baln->m_byTermKind;
         const QString blk = dimTermBlock(termKind);
         r.m_dDIMASZ = llin ? llin->m_dTermSize : ltext ? ltext->m_dTermSize : baln->m_dTermSize;
