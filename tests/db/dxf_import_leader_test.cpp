@@ -226,9 +226,10 @@ TEST_F(ImportLeader, DegenerateVertexCounts) {
     EXPECT_EQ(g->ckGetEntAt(0)->ckType(), 9);
     EXPECT_DOUBLE_EQ(as<CZlBlock>(1)->m_vtIns.x, 6);
 
-    // No vertex: the reader answers 0, which ends the reading.
+    // No vertex: the reader answers 0 and makes nothing; the walk passes over it and reads on.
     fresh();
-    EXPECT_EQ(read(DxfFile().entity(leaderRecord({}))), 0);
+    EXPECT_EQ(read(DxfFile().entity(leaderRecord({})).entity(leaderRecord({{0, 0}, {1, 1}}))), 1);
+    EXPECT_EQ(types(), (std::vector<int>{21}));
     EXPECT_EQ(cnv->_coCDxfReadLeader(0, nullptr), 0);
     // A leader of an invisible record or of paper space is passed over.
     fresh();
