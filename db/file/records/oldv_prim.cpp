@@ -2,6 +2,7 @@
 // curve, with the shared parts of oldv_io.h.
 
 #include "db/file/records/oldv_io.h"
+#include "db/file/records/records.h"
 
 #include "db/core/arc.h"
 #include "db/core/circ.h"
@@ -38,26 +39,16 @@ bool readDir(plat::CFile* f, int32_t& dir) {
 
 } // namespace
 
-void writeGeom(plat::CFile* f, const tagZlLINE& g) {
-    writePt(f, g.vt[0]);
-    writePt(f, g.vt[1]);
-}
-void writeGeom(plat::CFile* f, const tagZlCIRC& g) {
-    writePt(f, g.vc);
-    writeF64(f, g.r);
-}
+// Lines, circles and ovals are stored as in the current layout; arcs keep a direction byte.
+void writeGeom(plat::CFile* f, const tagZlLINE& g) { zlWriteGeomZil(f, g); }
+void writeGeom(plat::CFile* f, const tagZlCIRC& g) { zlWriteGeomZil(f, g); }
 void writeGeom(plat::CFile* f, const tagZlARC& g) {
     for (const tagDVT2D& p : g.vt)
         writePt(f, p);
     writeF64(f, g.r);
     writeU8(f, uint8_t(g.dir & 0xFF));
 }
-void writeGeom(plat::CFile* f, const tagZlOVAL& g) {
-    writePt(f, g.vc);
-    writeF64(f, g.a);
-    writeF64(f, g.b);
-    writeF64(f, g.angle);
-}
+void writeGeom(plat::CFile* f, const tagZlOVAL& g) { zlWriteGeomZil(f, g); }
 void writeGeom(plat::CFile* f, const tagZlEARC& g) {
     for (const tagDVT2D& p : g.vt)
         writePt(f, p);
