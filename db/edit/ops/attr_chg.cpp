@@ -72,7 +72,16 @@ int CZlEntGrp::ckGetSelEntAttr(_CZlEntAttr* attr, _CZlEntAttrMAP* map) {
     _CZlEntAttrMAP take = *map;
     _kOrMap(_CZlEntAttrMAP::SIZE, take.m_by, ZLMAP_CHECKED);
     attr->ckChx_CZlEntAttr(shownAttr(first), take);
+    // The entities lie apart in memory: each is fetched a few turns ahead of its merge.
+    // Its type and attributes may straddle two cache lines.
+    constexpr int kAhead = 24;
     for (int i = 1; i < n; ++i) {
+        if (i + kAhead < n)
+            if (CZlEnt* later = ckGetEntAt(int(theSelCnAr().GetAt(i + kAhead)))) {
+                __builtin_prefetch(later);
+                const _CZlEntAttr* attrPart = later;
+                __builtin_prefetch(reinterpret_cast<const char*>(attrPart) + sizeof(_CZlEntAttr) - 1);
+            }
         CZlEnt* e = ckGetEntAt(int(theSelCnAr().GetAt(i)));
         if (!e) continue;
         _CZlEntAttrMAP m;
