@@ -238,6 +238,9 @@ int readFigure(CZlEntGrp& grp, const QString& name, int flag) {
     if (grp.ckGetSelReg2D(&reg)) {
         ref.m_reg = reg;
         ref.m_vtBase = reg.vmin;
+    } else {
+        // A figure without entities: no extent, not the one of the figure before.
+        ref = CZlRef();
     }
     CZlFileAtt& att = base.theZlFileAtt();
     att.m_iCreated = att.m_iUpdated = kGetCurrentDate();
