@@ -11,6 +11,7 @@
 #include "db/special/block.h"
 #include "db/special/img_ent.h"
 #include "db/special/symb.h"
+#include "db/draw/kui.h"
 #include "db/sxf/sxf_read_fig.h"
 #include "image/qn_image.h"
 #include "platform/file.h"
@@ -550,4 +551,34 @@ TEST_F(SxfFigRead, CorpusSampleEndsWithOneBox) {
                 box.endsWith(QStringLiteral("は変換対象パターンではありません。")))
         << box.toStdString();
     EXPECT_EQ(QDir::currentPath(), cwd);
+}
+
+// A monochrome raster takes colour 1 whatever its rectangle's colour, and is reversed when the
+// display's foreground is black.
+TEST_F(SxfFigRead, MonochromeRasterTakesColourOneAndFollowsTheForeground) {
+    QImage mono(16, 8, QImage::Format_Mono);
+    mono.setColor(0, qRgb(255, 255, 255));
+    mono.setColor(1, qRgb(0, 0, 0));
+    mono.fill(0);
+    mono.setPixel(0, 0, 1);
+    ASSERT_TRUE(mono.save(dir.filePath(QStringLiteral("mono.bmp")), "BMP"));
+    const COLORREF saved = CKUi::sm_rgbFrg;
+    unsigned long corner[2] = {};
+    for (const int black : {0, 1}) {
+        SCOPED_TRACE(black);
+        CKUi::sm_rgbFrg = black ? 0 : 0xFFFFFF;
+        db = newDb();
+        ASSERT_TRUE(writeFile(path, [] {
+            return figTables() && defineFig(QStringLiteral("$$RASTER$$mono.bmp"), 1,
+                                            [] { return figPolyline({0, 16, 16, 0}, {0, 0, 8, 8}); });
+        }));
+        ASSERT_EQ(read(), 1);
+        CZlImgEnt* img = onlyImage();
+        ASSERT_TRUE(img);
+        ASSERT_TRUE(img->IsMonoImage());
+        EXPECT_EQ(img->m_mcColor1.Index(0), 1);
+        corner[black] = img->thisImage()->GetPixel(0, 0);
+    }
+    CKUi::sm_rgbFrg = saved;
+    EXPECT_NE(corner[0], corner[1]);
 }
