@@ -13,6 +13,7 @@
 #include "db/special/symb.h"
 #include "db/draw/kui.h"
 #include "db/sxf/sxf_read_fig.h"
+#include "db/sxf/sxf_tables.h"
 #include "image/qn_image.h"
 #include "platform/file.h"
 #include "platform/msgbus.h"
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <map>
 #include <random>
 
 using namespace sxftest;
@@ -551,6 +553,78 @@ TEST_F(SxfFigRead, CorpusSampleEndsWithOneBox) {
                 box.endsWith(QStringLiteral("は変換対象パターンではありません。")))
         << box.toStdString();
     EXPECT_EQ(QDir::currentPath(), cwd);
+}
+
+// The outside sample's three figures (its attribute figure's external hatch replaced by a line,
+// since hatches convert elsewhere): read after the tables, each becomes its ".tvg" file, announced
+// once, reopening with one entity per line, circle, arc and text feature of the figure and one
+// line per polyline segment; the group keeps none of them.
+TEST_F(SxfFigRead, CorpusFiguresBecomeFilesWithTheirFeatures) {
+    const QString sample = tvtest::corpusDir() + QStringLiteral("/sxf/D0LS004Z_sxf30_feature.sfc");
+    if (tvtest::corpusDir().isEmpty() || !QFileInfo(sample).isFile()) GTEST_SKIP() << "corpus file absent";
+    QFile in(sample);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray bytes = in.readAll();
+    const QByteArray hatch = "#150 = externally_defined_hatch_feature('9',\\'Area_control\\','1','0','()')";
+    ASSERT_TRUE(bytes.contains(hatch));
+    bytes.replace(hatch, "#150 = line_feature('6','2','1','3','0.0','0.0','10.0','10.0')");
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_EQ(out.write(bytes), bytes.size());
+    out.close();
+
+    // What each figure holds, by the drawing's entity type.
+    std::map<QString, std::map<int, int>> want;
+    ASSERT_GE(openRead(path), 0);
+    CZlEntGrp& g = root();
+    ASSERT_TRUE(g._ckSkipReadAssembly(kSxfAsmCurve));
+    for (int end = 0; !end;) {
+        void* rec = nullptr;
+        ASSERT_GE(SXF_ReadAssemblyName(kSxfAsmFigure, &rec, &end), 0);
+        const auto* head = static_cast<const sxf::FigureRec*>(rec);
+        auto& counts = want[sxftab::fromField(head->name, sizeof head->name)];
+        SXF_DeleteAssembly(kSxfAsmFigure, &rec);
+        for (int fend = 0; !fend;) {
+            QString name;
+            void* f = nullptr;
+            ASSERT_GE(SXF_ReadNextFeature(name, &f, &fend), 0);
+            if (name == QLatin1String("LINE")) ++counts[1];
+            if (name == QLatin1String("POLYLINE")) counts[1] += static_cast<sxf::PolylineRec*>(f)->number - 1;
+            if (name == QLatin1String("CIRCLE")) ++counts[3];
+            if (name == QLatin1String("ARC")) ++counts[4];
+            if (name == QLatin1String("TEXT")) ++counts[10];
+            SXF_DeleteFeature(name, &f);
+        }
+    }
+    SXF_Close();
+    popCode();
+    ASSERT_EQ(want.size(), 3u);
+
+    ASSERT_EQ(g._ckAnzSXFSFig(path), 1);
+    CZlBase::sm_csOrgSXF_Path = dir.path() + u'/';
+    CZlBase::sm_csSXF_Path = files;
+    ASSERT_TRUE(QDir().mkdir(files));
+    ASSERT_GE(openRead(path), 0);
+    ASSERT_TRUE(g._ckReadSXFLayer() && g._ckReadSXFColor() && g._ckReadSXFLineType() && g._ckReadSXFLineWidth() &&
+                g._ckReadSXFStrFont() && g._ckSkipReadAssembly(kSxfAsmCurve));
+    EXPECT_EQ(g._ckReadSXFSfigOrg(), 1);
+    SXF_Close();
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts[0].toStdString();
+    EXPECT_EQ(g.ckGetEntCn(), 0);
+    ASSERT_EQ(bus.paths.size(), 3u);
+    for (const auto& [name, counts] : want) {
+        SCOPED_TRACE(name.toStdString());
+        const QString file = files + sxfread::fileSafeName(name) + QStringLiteral(".tvg");
+        EXPECT_EQ(bus.paths.count(file), 1);
+        auto back = loadDrawing(*db, file);
+        ASSERT_TRUE(back);
+        CZlEntGrp& r = *back->thisEntGrpRoot();
+        EXPECT_GT(r.ckGetEntCn(), 0);
+        for (const int type : {1, 3, 4, 10}) {
+            const auto it = counts.find(type);
+            EXPECT_EQ(countType(r, type), it == counts.end() ? 0 : it->second) << type;
+        }
+    }
 }
 
 // A monochrome raster takes colour 1 whatever its rectangle's colour, and is reversed when the
