@@ -557,8 +557,9 @@ TEST_F(SxfFigRead, CorpusSampleEndsWithOneBox) {
 
 // The outside sample's three figures (its attribute figure's external hatch replaced by a line,
 // since hatches convert elsewhere): read after the tables, each becomes its ".tvg" file, announced
-// once, reopening with one entity per line, circle, arc and text feature of the figure and one
-// line per polyline segment; the group keeps none of them.
+// once, reopening with one entity per line, circle and arc feature of the figure and one line
+// per polyline segment, and a text per text feature (labels may add some); the group keeps none
+// of them.
 TEST_F(SxfFigRead, CorpusFiguresBecomeFilesWithTheirFeatures) {
     const QString sample = tvtest::corpusDir() + QStringLiteral("/sxf/D0LS004Z_sxf30_feature.sfc");
     if (tvtest::corpusDir().isEmpty() || !QFileInfo(sample).isFile()) GTEST_SKIP() << "corpus file absent";
@@ -593,6 +594,7 @@ TEST_F(SxfFigRead, CorpusFiguresBecomeFilesWithTheirFeatures) {
             if (name == QLatin1String("CIRCLE")) ++counts[3];
             if (name == QLatin1String("ARC")) ++counts[4];
             if (name == QLatin1String("TEXT")) ++counts[10];
+            if (name == QLatin1String("LABEL")) ++counts[-10]; // some labels become texts
             SXF_DeleteFeature(name, &f);
         }
     }
@@ -620,10 +622,14 @@ TEST_F(SxfFigRead, CorpusFiguresBecomeFilesWithTheirFeatures) {
         ASSERT_TRUE(back);
         CZlEntGrp& r = *back->thisEntGrpRoot();
         EXPECT_GT(r.ckGetEntCn(), 0);
-        for (const int type : {1, 3, 4, 10}) {
+        const auto wanted = [&counts](int type) {
             const auto it = counts.find(type);
-            EXPECT_EQ(countType(r, type), it == counts.end() ? 0 : it->second) << type;
-        }
+            return it == counts.end() ? 0 : it->second;
+        };
+        for (const int type : {1, 3, 4})
+            EXPECT_EQ(countType(r, type), wanted(type)) << type;
+        EXPECT_GE(countType(r, 10), wanted(10));
+        EXPECT_LE(countType(r, 10), wanted(10) + wanted(-10));
     }
 }
 

@@ -77,6 +77,17 @@ protected:
         }
         return popMsg();
     }
+    // Every prefix of the file fails with a defined code or reads as whole does.
+    void everyPrefixFailsOrReads(const std::string& full, const Contents& whole) {
+        for (size_t n = 0; n < full.size(); ++n) {
+            Contents c;
+            const int code = readAll(put(full.substr(0, n)).c_str(), &c);
+            if (code == 0)
+                EXPECT_TRUE(c == whole) << n;
+            else
+                EXPECT_TRUE(definedCodes().count(code)) << n << ": " << code;
+        }
+    }
     QTemporaryDir m_dir;
 };
 
@@ -94,14 +105,7 @@ TEST_F(SxfDamaged, EveryPrefixFailsWithADefinedCodeOrReadsWhole) {
     const std::string full = smallFile();
     Contents whole;
     ASSERT_EQ(readAll(put(full).c_str(), &whole), 0);
-    for (size_t n = 0; n < full.size(); ++n) {
-        Contents c;
-        const int code = readAll(put(full.substr(0, n)).c_str(), &c);
-        if (code == 0)
-            EXPECT_TRUE(c == whole) << n;
-        else
-            EXPECT_TRUE(definedCodes().count(code)) << n << ": " << code;
-    }
+    everyPrefixFailsOrReads(full, whole);
 }
 
 TEST_F(SxfDamaged, BrokenInstancesFailWithTheirCodeAndPlace) {
@@ -237,14 +241,7 @@ TEST_F(SxfDamaged, FiguresAndPlacementsFailCleanlyOrReadWhole) {
     EXPECT_EQ(std::get<FigureRec>(whole.assemblies[1][1].header).flag, 1);
     ASSERT_EQ(whole.assemblies[0][0].features.size(), 3u);
     EXPECT_EQ(std::get<SfigLocateRec>(whole.assemblies[0][0].features[0].rec).rotation_angle, 30.0);
-    for (size_t n = 0; n < full.size(); ++n) {
-        Contents c;
-        const int code = readAll(put(full.substr(0, n)).c_str(), &c);
-        if (code == 0)
-            EXPECT_TRUE(c == whole) << n;
-        else
-            EXPECT_TRUE(definedCodes().count(code)) << n << ": " << code;
-    }
+    everyPrefixFailsOrReads(full, whole);
 
     const std::string big(1 << 20, 'f');
     Contents c;
