@@ -280,6 +280,10 @@ TEST_F(SxfFigRead, PartDrawingWithANestedGroupIsPlacedAtItsPoint) {
     EXPECT_EQ(countType(*part->thisEntGrpRoot(), 99), 1);
     EXPECT_EQ(countType(*part->thisEntGrpRoot(), 1), 1);
     EXPECT_EQ(part->theZlRef().m_vtBase.x, 0.0);
+    // The figures were read at the paper scale of their placement: 1 / 2 (a paper scale of 2/1).
+    double partScale = 0;
+    part->ckGetCZlEnv()->ckGetPScale(&partScale, nullptr);
+    EXPECT_EQ(partScale, 0.5);
 }
 
 // A symbol figure becomes a ".syd" file (announced) and each placement appends it as a symbol.
