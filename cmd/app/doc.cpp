@@ -17,6 +17,7 @@
 #include "db/core/head_rec.h"
 #include "db/core/pic_info.h"
 #include "db/draw/kdc.h"
+#include "db/sxf/sxf_read_fig.h"
 #include "platform/msgbox.h"
 #include "res/zil_res.h"
 #include "ui/frame/ex_frame.h"
@@ -345,23 +346,7 @@ int CZilDoc::ckIsEnableOleIVerbOpen() {
     return (base->ckGetSelCn() == 1 && m_pOperate->ckGetSelKind() == 48) ? 1 : 0;
 }
 
-QString CZilDoc::ckToFileNameChars(const QString& text) {
-    static const struct {
-        char16_t from, to;
-    } kMap[] = {{u'"', u'\u201D'},  {u'<', u'\uFF1C'}, {u'>', u'\uFF1E'},
-                {u'|', u'\uFF5C'},  {u':', u'\uFF1A'}, {u'*', u'\uFF0A'},
-                {u'?', u'\uFF1F'},  {u'\\', u'\uFFE5'}, {u'/', u'\uFF0F'}};
-    QString out = text;
-    for (QChar& c : out) {
-        for (const auto& m : kMap) {
-            if (c.unicode() == m.from) {
-                c = QChar(m.to);
-                break;
-            }
-        }
-    }
-    return out;
-}
+QString CZilDoc::ckToFileNameChars(const QString& text) { return sxfread::fileSafeName(text); }
 
 int CZilDoc::ckGetFilterRevision(int index) {
     if (index == 1) return 20;

@@ -2540,6 +2540,10 @@ public:
     int _ckConvTileHatch(void* record);
     int _ckConvSFig(void* record);
     int _ckConvExSymb(void* record);
+    // A placement of a figure of type 1 to 3 as a block made from the figure's drawing file,
+    // and of type 4 as its symbol file appended (db/sxf/sxf_read_fig_place.cpp).
+    int _ckConvSFigToRpict(void* record, int type);
+    int _ckConvSFigToSymb(void* record);
     // Every composite curve and every composite-figure definition: 1, or 0 after the box.
     int _ckReadSXFCurveOrg();
     int _ckReadSXFSfigOrg();

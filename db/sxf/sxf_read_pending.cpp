@@ -1,6 +1,6 @@
-// Area and figure converters and assembly readers whose conversions are not part of the program yet:
+// Area converters and the composite-curve reader whose conversions are not part of the program yet:
 // each fails with the reading box, so that a file using them is refused rather than read in
-// part. A file without composite curves or figures reads through the two assembly readers.
+// part. A file without composite curves reads through the curve reader.
 
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
@@ -32,8 +32,5 @@ int CZlEntGrp::_ckConvExDefHatch(void*) { return unsupported("EXTERNALLY_DEFINED
 int CZlEntGrp::_ckConvPaint(void*) { return unsupported("FILL_AREA_STYLE_COLOUR"); }
 int CZlEntGrp::_ckConvUserHatch(void*) { return unsupported("FILL_AREA_STYLE_HATCHING"); }
 int CZlEntGrp::_ckConvTileHatch(void*) { return unsupported("FILL_AREA_STYLE_TILES"); }
-int CZlEntGrp::_ckConvSFig(void*) { return unsupported("SFIG_LOCATE"); }
-int CZlEntGrp::_ckConvExSymb(void*) { return unsupported("EXTERNALLY_DEFINED_SYMBOL"); }
 
 int CZlEntGrp::_ckReadSXFCurveOrg() { return noneLeft(kSxfAsmCurve, "COMPOSITE_CURVE"); }
-int CZlEntGrp::_ckReadSXFSfigOrg() { return noneLeft(kSxfAsmFigure, "SFIG_ORG"); }

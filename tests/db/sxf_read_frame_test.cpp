@@ -142,7 +142,7 @@ TEST_F(ReadFrame, AFeatureNotConvertedEndsTheReadWithOneBox) {
     }));
     EXPECT_EQ(read(), 0);
     ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_EQ(boxes.texts[0], QStringLiteral("SXF入力エラー EXTERNALLY_DEFINED_SYMBOL ") + kNotConverted);
+    EXPECT_EQ(boxes.texts[0], QStringLiteral("SXF入力エラー ExDefineSymbol s1は変換対象外のシンボルです。"));
     // What was converted before stays in the group.
     EXPECT_EQ(db->thisEntGrpRoot()->ckGetEntCn(), 1);
     expectClosed();
@@ -195,11 +195,11 @@ TEST_F(ReadFrame, FolderOfFiguresIsMadeOrAskedForOnce) {
     ASSERT_TRUE(writeFile(
         path, [] { return writeTables() && writeFigure("fig", 2, [] { return writeLine(1.0); }); },
         [] { return place("fig", 1, 2, 1, 1); }));
-    // The folder is made; the figure definitions are not converted yet.
-    EXPECT_EQ(read(), 0);
-    EXPECT_TRUE(QFileInfo(path + QStringLiteral(".Files")).isDir());
+    // The folder is made and holds the figure's file.
+    EXPECT_EQ(read(), 1);
+    EXPECT_TRUE(QFileInfo(path + QStringLiteral(".Files/fig.tvg")).isFile());
     EXPECT_EQ(CZlBase::sm_csSXF_Path, path + QStringLiteral(".Files/"));
-    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_TRUE(boxes.texts.empty());
     expectClosed();
 
     // The folder exists: one question; No ends the read with nothing more.
@@ -218,7 +218,7 @@ TEST_F(ReadFrame, RasterFiguresMakeNoFolder) {
     ASSERT_TRUE(writeFile(
         path, [] { return writeTables() && writeFigure("$$RASTER$$b.bmp", 1, [] { return writeLine(1.0); }); },
         [] { return place("$$RASTER$$b.bmp", 0, 0, 1, 1); }));
-    EXPECT_EQ(read(), 0); // raster figures are not converted yet
+    EXPECT_EQ(read(), 0); // a raster figure's feature must be its rectangle
     EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".Files")));
     EXPECT_TRUE(db->m_mapSXFSFig.empty());
     ASSERT_EQ(boxes.texts.size(), 1u);

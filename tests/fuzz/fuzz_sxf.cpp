@@ -1,12 +1,23 @@
 // Fuzz target of the SXF feature library: any bytes as an ".sfc" file, read through the calls
 // to the end of every table, assembly and feature; some records are not given back, so close
-// must free them. Texts handed out always end within their fields.
+// must free them. Texts handed out always end within their fields, figure names too. A file
+// the library reads whole is then read into a drawing, its composite figures becoming files in
+// the related folder (removed after each input): the read ends with 1 or 0 and the figure
+// files it writes stay inside that folder.
 
+#include "db/core/base.h"
+#include "db/core/ent_grp.h"
+#include "db/core/env.h"
 #include "outside/sxf/common_lib.h"
 #include "outside/sxf/sxf_records.h"
+#include "platform/msgbox.h"
+#include "platform/msgbus.h"
+#include "platform/sxf_files_msg.h"
 #include "tests/fuzz/fuzz_support.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
 
 #include <cstring>
 
@@ -47,12 +58,20 @@ bool readAll(const QString& path, Counts* counts) {
             void* header = nullptr;
             if (SXFread_assembly_name(type, &header, &end) < 0) break;
             ++counts->assemblies[type - 1];
+            if (type == 2) {
+                const auto* fig = static_cast<const sxf::FigureRec*>(header);
+                TVFUZZ_CHECK(strnlen(fig->name, sizeof fig->name) < sizeof fig->name);
+            }
             if (counts->assemblies[type - 1] % 2) TVFUZZ_CHECK(SXFdelete_assembly(type, &header) == 0);
             for (int fend = 0; !fend;) {
                 char name[sxf::kNameBytes];
                 void* rec = nullptr;
                 if (SXFread_next_feature(name, &rec, &fend) < 0) break;
                 ++counts->features;
+                if (std::strcmp(name, "SFIG_LOCATE") == 0) {
+                    const auto* loc = static_cast<const sxf::SfigLocateRec*>(rec);
+                    TVFUZZ_CHECK(strnlen(loc->name, sizeof loc->name) < sizeof loc->name);
+                }
                 if (counts->features % 3) TVFUZZ_CHECK(SXFdelete_feature(name, &rec) == 0 && !rec);
             }
             popMsg();
@@ -63,11 +82,34 @@ bool readAll(const QString& path, Counts* counts) {
     return true;
 }
 
+// Reads the file into a drawing: every box answered Yes, every file the reader announces
+// checked to lie in the related folder, which is removed afterwards.
+void readIntoDrawing(const QString& path) {
+    static const int started = kZilLoadEnv(u"", 0);
+    (void)started;
+    const QString folder = QFileInfo(path).absoluteFilePath() + QStringLiteral(".Files");
+    plat::setMessageBoxHandler([](const plat::MessageBoxRequest&) { return IDYES; });
+    plat::setMainFrameHandler([&folder](const plat::BusMessage& m) {
+        if (auto* const* files = std::any_cast<zilmsg::SetSXFFiles*>(&m.payload))
+            TVFUZZ_CHECK(QFileInfo((*files)->path).absolutePath() == folder);
+        return LRESULT(1);
+    });
+    {
+        CZlBase db(1);
+        CZlBase::sm_bSXF_APIMode = 1;
+        const int ok = db.thisEntGrpRoot()->ckReadSXF(path);
+        TVFUZZ_CHECK(ok == 0 || ok == 1);
+        db.ckClearSXFCvTab(0);
+    }
+    plat::setMainFrameHandler({});
+    QDir(folder).removeRecursively();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = tvfuzz::writeInput("input.sfc", data, size);
     Counts counts;
-    readAll(path, &counts);
+    if (readAll(path, &counts)) readIntoDrawing(path);
     return 0;
 }

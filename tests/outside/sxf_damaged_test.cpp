@@ -77,6 +77,17 @@ protected:
         }
         return popMsg();
     }
+    // Every prefix of the file fails with a defined code or reads as whole does.
+    void everyPrefixFailsOrReads(const std::string& full, const Contents& whole) {
+        for (size_t n = 0; n < full.size(); ++n) {
+            Contents c;
+            const int code = readAll(put(full.substr(0, n)).c_str(), &c);
+            if (code == 0)
+                EXPECT_TRUE(c == whole) << n;
+            else
+                EXPECT_TRUE(definedCodes().count(code)) << n << ": " << code;
+        }
+    }
     QTemporaryDir m_dir;
 };
 
@@ -94,14 +105,7 @@ TEST_F(SxfDamaged, EveryPrefixFailsWithADefinedCodeOrReadsWhole) {
     const std::string full = smallFile();
     Contents whole;
     ASSERT_EQ(readAll(put(full).c_str(), &whole), 0);
-    for (size_t n = 0; n < full.size(); ++n) {
-        Contents c;
-        const int code = readAll(put(full.substr(0, n)).c_str(), &c);
-        if (code == 0)
-            EXPECT_TRUE(c == whole) << n;
-        else
-            EXPECT_TRUE(definedCodes().count(code)) << n << ": " << code;
-    }
+    everyPrefixFailsOrReads(full, whole);
 }
 
 TEST_F(SxfDamaged, BrokenInstancesFailWithTheirCodeAndPlace) {
@@ -209,6 +213,45 @@ TEST_F(SxfDamaged, AMegabyteStringIsCutNotCopied) {
     EXPECT_EQ(std::string(t.str), big.substr(0, 256));
     EXPECT_EQ(t.text_x, 0.0);
     EXPECT_EQ(t.direct, 1);
+}
+
+// Composite figures: a figure, a raster figure, their placements and an external symbol. Every
+// prefix fails with a defined code or reads whole, and names of a megabyte are cut to their
+// fields in the figure header, the placement and the symbol alike.
+TEST_F(SxfDamaged, FiguresAndPlacementsFailCleanlyOrReadWhole) {
+    const auto figureFile = [](const std::string& name) {
+        return sfcFile(
+            block("#10 = layer_feature(\\'L1\\','1')") + block("#20 = pre_defined_colour_feature(\\'red\\')") +
+            block("#30 = pre_defined_font_feature(\\'continuous\\')") + block("#40 = width_feature('0.13')") +
+            block("#50 = line_feature('1','2','1','1','0.0','0.0','1.5','2.5')") +
+            block("#60 = sfig_org_feature(\\'" + name + "\\','3')") +
+            block("#70 = polyline_feature('1','2','1','1','4','(0,8,8,0)','(0,0,4,4)')") +
+            block("#80 = sfig_org_feature(\\'$$RASTER$$../x.bmp\\','1')") +
+            block("#90 = sfig_locate_feature('1',\\'" + name + "\\','0.0','0.0','30.0','2.0','2.0')") +
+            block("#100 = sfig_locate_feature('0',\\'$$RASTER$$../x.bmp\\','0.0','0.0','0.0','1.0','1.0')") +
+            block("#110 = externally_defined_symbol_feature('1','1','2',\\'" + name +
+                  "\\','5.0','7.0','90.0','0.5')") +
+            block("#120 = drawing_sheet_feature(\\'S\\','4','1','0','0')"));
+    };
+    const std::string full = figureFile("fig/1");
+    Contents whole;
+    ASSERT_EQ(readAll(put(full).c_str(), &whole), 0);
+    ASSERT_EQ(whole.assemblies[1].size(), 2u);
+    EXPECT_EQ(std::string(std::get<FigureRec>(whole.assemblies[1][0].header).name), "fig/1");
+    EXPECT_EQ(std::get<FigureRec>(whole.assemblies[1][1].header).flag, 1);
+    ASSERT_EQ(whole.assemblies[0][0].features.size(), 3u);
+    EXPECT_EQ(std::get<SfigLocateRec>(whole.assemblies[0][0].features[0].rec).rotation_angle, 30.0);
+    everyPrefixFailsOrReads(full, whole);
+
+    const std::string big(1 << 20, 'f');
+    Contents c;
+    ASSERT_EQ(readAll(put(figureFile(big)).c_str(), &c), 0);
+    const std::string cut = big.substr(0, 256);
+    EXPECT_EQ(std::string(std::get<FigureRec>(c.assemblies[1][0].header).name), cut);
+    EXPECT_EQ(std::string(std::get<SfigLocateRec>(c.assemblies[0][0].features[0].rec).name), cut);
+    const ExSymbolRec& sym = std::get<ExSymbolRec>(c.assemblies[0][0].features[2].rec);
+    EXPECT_EQ(std::string(sym.name), cut);
+    EXPECT_EQ(sym.scale, 0.5);
 }
 
 TEST_F(SxfDamaged, OnlyRegularFilesOfBoundedSizeAreRead) {

@@ -6,6 +6,7 @@
 
 #include "platform/geometry.h"
 #include "platform/msgbus.h"
+#include "platform/sxf_files_msg.h"
 #include "platform/win_types.h"
 
 #include <QString>
@@ -82,11 +83,8 @@ struct GetCvtQuorin {
     static constexpr UINT kMessage = kUser + 2016;
     QString source, destination;
 };
-// A folder or file the SXF reader made, managed by the frame.
-struct SetSXFFiles {
-    static constexpr UINT kMessage = kUser + 2013;
-    QString path;
-};
+// A folder or file the SXF reader made, managed by the frame: SetSXFFiles
+// (platform/sxf_files_msg.h, which the database library sends).
 // Status bar texts: a string id, or 0 and the text.
 struct DispMsg {
     static constexpr UINT kMessage = kUser + 2020;
