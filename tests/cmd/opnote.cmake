@@ -6,6 +6,7 @@ if(TARGET TvanOpFixture)
     tvan_test(cmd_opnote_tests
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/appshell_main.cpp ${CMAKE_CURRENT_LIST_DIR}/rbar_support.h
             ${CMAKE_CURRENT_LIST_DIR}/opcurve_support.h ${CMAKE_CURRENT_LIST_DIR}/oppaint_support.h
+            ${CMAKE_CURRENT_LIST_DIR}/opnote_support.h
             ${_tvan_opnote_sources}
         LIBS TvanOpFixture TvanCmd TvanUI TvanDB TvanRes TvanPlat Qt6::Widgets Qt6::Test)
     foreach(dep TvanStyleData TvanDefaultFont)

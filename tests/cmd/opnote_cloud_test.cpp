@@ -2,15 +2,13 @@
 // their chords and bulges, concave corners cut at the crossing, the block, one undo step, the
 // failure box, the loop release, the markup variant and the drawing saved and read back.
 
-#include "oppaint_support.h"
+#include "opnote_support.h"
 
 #include "docsave_support.h"
 
 #include "cmd/app/cmd_ids.h"
 #include "cmd/app/view.h"
-#include "cmd/ops/bars/rubber_bar.h"
 #include "cmd/ops/draw/op_in_cloud.h"
-#include "cmd/pages/sheet_frame.h"
 #include "db/core/arc.h"
 #include "db/special/block.h"
 #include "tests/support/test_env.h"
@@ -52,7 +50,7 @@ double cloudSweep(const tagZlARC& a) {
 
 double cloudLen(const tagDVT2D& a, const tagDVT2D& b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
-class CloudTest : public painttest::PaintTest {
+class CloudTest : public notetest::NoteTest {
 protected:
     CZlBlock* blockAt(int index) const { return CZlBlock::s_ckAsBlock(entity(index)); }
     // The member arcs of a block.
@@ -75,61 +73,12 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
-    int cmdCount() const { return base()->ckGetCmdCn(); }
-    QPointer<CorRubberBar> m_sheetBar;
-    // The command of the row with the document's property sheet and its command input bar,
-    // which the command's steps show (the fixture's own bar is hidden then).
-    CKOpInCloudMark* startCloud(UINT id) {
-        auto* op = startRow<CKOpInCloudMark>(id);
-        if (!op) return nullptr;
-        doc->ckChangePropSheet(1, 0);
-        spin(0);
-        CKSheetFrame* sheet = doc->ckGetSheetFrame();
-        m_sheetBar = sheet ? sheet->ckGetRubberBar() : nullptr;
-        if (m_sheetBar) commandBar() = m_sheetBar.data();
-        op->ckUpdateRBar(0, 0);
-        return op;
-    }
-    QWidget* control(int id) const {
-        return m_sheetBar ? tvui::GetDlgItem(m_sheetBar.data(), id) : ctrl(id);
-    }
-    bool typeInto(int id, const QString& text) {
-        QWidget* w = control(id);
-        auto* combo = qobject_cast<QComboBox*>(w);
-        QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(w);
-        if (!edit) return false;
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
-        spin(0);
-        return true;
-    }
-    bool clickCtl(int id) {
-        QWidget* w = control(id);
-        if (!w) return false;
-        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-        spin(0);
-        return true;
-    }
-    bool pickCtl(int id, int index) {
-        auto* combo = qobject_cast<QComboBox*>(control(id));
-        if (!combo || index < 0 || index >= combo->count()) return false;
-        combo->setCurrentIndex(index);
-        Q_EMIT combo->activated(index);
-        spin(0);
-        return true;
-    }
-    QString ctlText(int id) const {
-        QWidget* w = control(id);
-        return w ? ckbar::text(w) : QString();
-    }
 };
 
 TEST_F(CloudTest, SquareGivesSixteenHalfCirclesInOneBlockOneUndoStepAndSurvivesSaving) {
     setScale(6.0, {20, 20});
     addSquare(0, 0, 40);
-    auto* op = startCloud(kCloudCmd);
+    auto* op = startSheetRow<CKOpInCloudMark>(kCloudCmd);
     ASSERT_NE(op, nullptr);
     EXPECT_EQ(op->ckGetSelMethod(), 6);
     EXPECT_EQ(op->ckGetStepMessageID(), 10909u);
@@ -188,7 +137,7 @@ TEST_F(CloudTest, SidesSplitIntoFullStepsAndALastChordOrEqualChords) {
     setScale(8.0, {12.5, 10});
     // Sides of 25 (10, 10 and 5 with half the bulge) and 20.5 (two chords of 10.25).
     addPolygon({{0, 0}, {25, 0}, {25, 20.5}, {0, 20.5}});
-    auto* op = startCloud(kCloudCmd);
+    auto* op = startSheetRow<CKOpInCloudMark>(kCloudCmd);
     ASSERT_NE(op, nullptr);
     clickAt({12, 10});
     ASSERT_TRUE(clickCtl(7));
@@ -214,7 +163,7 @@ TEST_F(CloudTest, ConcaveCornerCutsBothArcsAtTheirCrossing) {
     setScale(6.0, {20, 20});
     // An L whose corner at (20, 20) points inward.
     addPolygon({{0, 0}, {40, 0}, {40, 20}, {20, 20}, {20, 40}, {0, 40}});
-    auto* op = startCloud(kCloudCmd);
+    auto* op = startSheetRow<CKOpInCloudMark>(kCloudCmd);
     ASSERT_NE(op, nullptr);
     clickAt({10, 10});
     ASSERT_EQ(loopCount(), 1);
@@ -244,7 +193,7 @@ TEST_F(CloudTest, ConcaveCornerCutsBothArcsAtTheirCrossing) {
 TEST_F(CloudTest, AnArcThatCannotBeMadeAbortsTheStepAndKeepsTheSelection) {
     setScale(6.0, {20, 20});
     addSquare(0, 0, 40);
-    auto* op = startCloud(kCloudCmd);
+    auto* op = startSheetRow<CKOpInCloudMark>(kCloudCmd);
     ASSERT_NE(op, nullptr);
     // Sides below a tenth of the maximum length make no arc.
     ASSERT_TRUE(typeInto(168, QStringLiteral("1000")));
@@ -269,7 +218,7 @@ TEST_F(CloudTest, AnArcThatCannotBeMadeAbortsTheStepAndKeepsTheSelection) {
 }
 
 TEST_F(CloudTest, MaximumLengthKeepsThePitchAtMostHalfOfIt) {
-    auto* op = startCloud(kCloudCmd);
+    auto* op = startSheetRow<CKOpInCloudMark>(kCloudCmd);
     ASSERT_NE(op, nullptr);
     ASSERT_TRUE(typeInto(168, QStringLiteral("6")));
     EXPECT_DOUBLE_EQ(op->m_dMaxLength, 6.0);
@@ -287,7 +236,7 @@ TEST_F(CloudTest, ReleaseRemovesTheLoopAndFurtherClicksWaitForTheCloud) {
     setScale(6.0, {20, 10});
     addSquare(0, 0, 10);
     addSquare(20, 0, 10);
-    auto* op = startCloud(kCloudCmd);
+    auto* op = startSheetRow<CKOpInCloudMark>(kCloudCmd);
     ASSERT_NE(op, nullptr);
     clickAt({5, 5});
     ASSERT_EQ(loopCount(), 1);
@@ -311,7 +260,7 @@ TEST_F(CloudTest, ReleaseRemovesTheLoopAndFurtherClicksWaitForTheCloud) {
 
 TEST_F(CloudTest, FenceOutlineBecomesTheLoop) {
     setScale(6.0, {20, 20});
-    auto* op = startCloud(kCloudCmd);
+    auto* op = startSheetRow<CKOpInCloudMark>(kCloudCmd);
     ASSERT_NE(op, nullptr);
     ASSERT_TRUE(pickCtl(178, 2));
     EXPECT_EQ(op->ckGetSelMethod(), 9);
@@ -332,7 +281,7 @@ TEST_F(CloudTest, FenceOutlineBecomesTheLoop) {
 TEST_F(CloudTest, MarkupVariantMarksBlockAndArcsAndHasNoLayerNorStyleLoad) {
     setScale(6.0, {20, 20});
     addSquare(0, 0, 20);
-    auto* op = startCloud(kCloudMarkupCmd);
+    auto* op = startSheetRow<CKOpInCloudMark>(kCloudMarkupCmd);
     ASSERT_NE(op, nullptr);
     EXPECT_EQ(control(135), nullptr);
     EXPECT_EQ(control(60), nullptr);
