@@ -6,19 +6,24 @@
 #include "opnote_support.h"
 
 #include "cmd/app/cmd_ids.h"
+#include "cmd/app/menu_keys_res.h"
 #include "cmd/app/view.h"
 #include "cmd/ops/draw/op_in_text.h"
 #include "db/core/circ.h"
 #include "db/core/def.h"
 #include "tests/support/test_env.h"
+#include "ui/dialogs/tx_lead_dialog.h"
 #include "ui/files/file_dialog.h"
+#include "ui/kit/ctrl_id.h"
 #include "ui/kit/qn_edit.h"
+#include "ui/kit/qn_edit_ml.h"
 #include "ui/settings/profile_work_memo.h"
 #include "ui/settings/stack_txt.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -359,6 +364,82 @@ TEST_F(TextTest, NumberingWritesOneNumberPerClickAndUndoInsideGivesItBack) {
     EXPECT_EQ(textAt(2)->m_str, QStringLiteral("3"));
     view->repaint();
     EXPECT_TRUE(view->grab().toImage().save(tvtest::artifactPath(QStringLiteral("opnote_text_numbers.png"))));
+}
+
+TEST_F(TextTest, LongTextsAreCutAtTheLimitWithoutHalfASurrogatePair) {
+    struct Case {
+        QString file;
+        int kept;
+    };
+    const QString pair = QStringLiteral("\U0001F600");
+    const Case cases[] = {
+        {QString(70000, QLatin1Char('a')), kInTextMax},
+        {QString(kInTextMax, QChar(0x6F22)), kInTextMax},
+        {QString(kInTextMax - 1, QLatin1Char('a')) + pair + QStringLiteral("b"), kInTextMax - 1},
+        {QString(kInTextMax - 2, QLatin1Char('a')) + pair + QStringLiteral("b"), kInTextMax},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        auto* op = startSheetRow<CKOpInText>(kTextCmd);
+        ASSERT_NE(op, nullptr);
+        answerFile(writeFile(QStringLiteral("long%1.txt").arg(n++), utf16(c.file)));
+        ASSERT_TRUE(clickCtl(51));
+        EXPECT_EQ(op->m_strEntered.size(), c.kept);
+        EXPECT_EQ(op->m_strEntered, c.file.left(c.kept));
+        EXPECT_FALSE(op->m_strEntered.back().isHighSurrogate());
+    }
+}
+
+TEST_F(TextTest, TextDialogReplacesTheEnteredText) {
+    setScale(4.0, {20, 10});
+    auto* op = startSheetRow<CKOpInText>(kTextCmd);
+    ASSERT_NE(op, nullptr);
+    struct Answer {
+        int button;
+        QString typed;
+        QString entered;
+    };
+    for (const Answer a : {Answer{IDCANCEL, QStringLiteral("x"), QStringLiteral("Text")},
+                           Answer{IDOK, QString(), QStringLiteral("Text")},
+                           Answer{IDOK, QStringLiteral("一行目\r\n二行目"), QStringLiteral("一行目\r\n二行目")}}) {
+        int shown = 0;
+        int limit = 0;
+        QString start;
+        const plat::ModalDialogHandler old = plat::setModalDialogHandler([&](const plat::ModalDialogRequest& r) {
+            auto* dlg = dynamic_cast<CDlgTxLead*>(r.dialog);
+            if (!dlg) return IDCANCEL;
+            ++shown;
+            limit = dlg->m_nMaxLength;
+            auto* edit = dynamic_cast<CqnEditML*>(tvui::GetDlgItem(dlg, CDlgTxLead::IDC_EDIT_STR));
+            if (edit) {
+                start = edit->toPlainText();
+                edit->setPlainText(QString(a.typed).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            }
+            return a.button;
+        });
+        ASSERT_TRUE(clickCtl(52));
+        plat::setModalDialogHandler(old);
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(limit, kInTextMax);
+        EXPECT_EQ(start, QStringLiteral("Text"));
+        EXPECT_EQ(op->m_strEntered, a.entered);
+        op->m_strEntered = QStringLiteral("Text");
+    }
+}
+
+TEST_F(TextTest, PopupMenuOffersTheTextCommand) {
+    auto* op = startSheetRow<CKOpInText>(kTextCmd);
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->ckGetPopupMenuID(), IDR_OPE_TEXT);
+    std::unique_ptr<QMenu> menu(ckLoadMenu(IDR_OPE_TEXT, FALSE));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 1);
+    QMenu* popup = menu->actions()[0]->menu();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->title(), QStringLiteral("文字(&T)"));
+    ASSERT_EQ(popup->actions().size(), 1);
+    EXPECT_EQ(tvui::GetDlgCtrlID(popup->actions()[0]), 1231);
 }
 
 } // namespace
