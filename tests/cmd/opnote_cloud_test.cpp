@@ -82,13 +82,13 @@ TEST_F(CloudTest, SquareGivesSixteenHalfCirclesInOneBlockOneUndoStepAndSurvivesS
     ASSERT_NE(op, nullptr);
     EXPECT_EQ(op->ckGetSelMethod(), 6);
     EXPECT_EQ(op->ckGetStepMessageID(), 10909u);
-    EXPECT_EQ(ctlText(168), QStringLiteral("10"));
-    EXPECT_EQ(ctlText(167), QStringLiteral("5"));
+    EXPECT_EQ(barText(168), QStringLiteral("10"));
+    EXPECT_EQ(barText(167), QStringLiteral("5"));
     clickAt({20, 20});
     ASSERT_EQ(loopCount(), 1);
     EXPECT_EQ(op->ckGetStepMessageID(), 10769u);
     const int steps = cmdCount();
-    ASSERT_TRUE(clickCtl(7));
+    ASSERT_TRUE(clickBar(7));
     ASSERT_EQ(entityCount(), 5);
     EXPECT_EQ(cmdCount(), steps + 1) << "one undo step";
     CZlBlock* block = blockAt(4);
@@ -140,7 +140,7 @@ TEST_F(CloudTest, SidesSplitIntoFullStepsAndALastChordOrEqualChords) {
     auto* op = startSheetRow<CKOpInCloudMark>(kCloudCmd);
     ASSERT_NE(op, nullptr);
     clickAt({12, 10});
-    ASSERT_TRUE(clickCtl(7));
+    ASSERT_TRUE(clickBar(7));
     ASSERT_EQ(entityCount(), 5);
     const std::vector<CZlArc*> arcs = arcsOf(blockAt(4));
     std::vector<std::pair<double, double>> expected;
@@ -167,7 +167,7 @@ TEST_F(CloudTest, ConcaveCornerCutsBothArcsAtTheirCrossing) {
     ASSERT_NE(op, nullptr);
     clickAt({10, 10});
     ASSERT_EQ(loopCount(), 1);
-    ASSERT_TRUE(clickCtl(7));
+    ASSERT_TRUE(clickBar(7));
     ASSERT_EQ(entityCount(), 7);
     const std::vector<CZlArc*> arcs = arcsOf(blockAt(6));
     ASSERT_EQ(arcs.size(), 16u);
@@ -196,13 +196,13 @@ TEST_F(CloudTest, AnArcThatCannotBeMadeAbortsTheStepAndKeepsTheSelection) {
     auto* op = startSheetRow<CKOpInCloudMark>(kCloudCmd);
     ASSERT_NE(op, nullptr);
     // Sides below a tenth of the maximum length make no arc.
-    ASSERT_TRUE(typeInto(168, QStringLiteral("1000")));
+    ASSERT_TRUE(typeBar(168, QStringLiteral("1000")));
     EXPECT_DOUBLE_EQ(op->m_dMaxLength, 1000.0);
     clickAt({20, 20});
     ASSERT_EQ(loopCount(), 1);
     const int steps = cmdCount();
     answerBoxes(IDOK);
-    ASSERT_TRUE(clickCtl(7));
+    ASSERT_TRUE(clickBar(7));
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].text, kCloudFailText);
     EXPECT_EQ(entityCount(), 4) << "nothing is added";
@@ -210,9 +210,9 @@ TEST_F(CloudTest, AnArcThatCannotBeMadeAbortsTheStepAndKeepsTheSelection) {
     EXPECT_FALSE(base()->ckIsRedoAble());
     EXPECT_EQ(loopCount(), 1) << "the selection stays";
     // With a usable length the same loop becomes a cloud.
-    ASSERT_TRUE(typeInto(168, QStringLiteral("20")));
+    ASSERT_TRUE(typeBar(168, QStringLiteral("20")));
     EXPECT_DOUBLE_EQ(op->m_dPitch, 5.0);
-    ASSERT_TRUE(clickCtl(7));
+    ASSERT_TRUE(clickBar(7));
     ASSERT_EQ(entityCount(), 5);
     EXPECT_EQ(arcsOf(blockAt(4)).size(), 8u);
 }
@@ -220,15 +220,15 @@ TEST_F(CloudTest, AnArcThatCannotBeMadeAbortsTheStepAndKeepsTheSelection) {
 TEST_F(CloudTest, MaximumLengthKeepsThePitchAtMostHalfOfIt) {
     auto* op = startSheetRow<CKOpInCloudMark>(kCloudCmd);
     ASSERT_NE(op, nullptr);
-    ASSERT_TRUE(typeInto(168, QStringLiteral("6")));
+    ASSERT_TRUE(typeBar(168, QStringLiteral("6")));
     EXPECT_DOUBLE_EQ(op->m_dMaxLength, 6.0);
     EXPECT_DOUBLE_EQ(op->m_dPitch, 3.0);
-    EXPECT_EQ(ctlText(167), QStringLiteral("3"));
+    EXPECT_EQ(barText(167), QStringLiteral("3"));
     // A pitch above half the length is refused by the range of the field.
     answerBoxes(IDOK);
-    typeInto(167, QStringLiteral("4"));
+    typeBar(167, QStringLiteral("4"));
     EXPECT_DOUBLE_EQ(op->m_dPitch, 3.0);
-    ASSERT_TRUE(typeInto(167, QStringLiteral("2")));
+    ASSERT_TRUE(typeBar(167, QStringLiteral("2")));
     EXPECT_DOUBLE_EQ(op->m_dPitch, 2.0);
 }
 
@@ -242,15 +242,15 @@ TEST_F(CloudTest, ReleaseRemovesTheLoopAndFurtherClicksWaitForTheCloud) {
     ASSERT_EQ(loopCount(), 1);
     clickAt({25, 5});
     EXPECT_EQ(loopCount(), 1) << "a second loop is not taken";
-    ASSERT_TRUE(pickCtl(178, 4));
+    ASSERT_TRUE(pickBar(178, 4));
     EXPECT_TRUE(op->ckIsRemoveMode());
     EXPECT_EQ(op->ckGetStepMessageID(), 10817u);
     clickAt({5, 5});
     EXPECT_EQ(loopCount(), 0) << "閉ﾙｰﾌﾟ解除 removes the loop";
-    ASSERT_TRUE(pickCtl(178, 0));
+    ASSERT_TRUE(pickBar(178, 0));
     clickAt({25, 5});
     ASSERT_EQ(loopCount(), 1);
-    ASSERT_TRUE(clickCtl(7));
+    ASSERT_TRUE(clickBar(7));
     ASSERT_EQ(entityCount(), 9);
     CZlBlock* block = blockAt(8);
     ASSERT_NE(block, nullptr);
@@ -262,14 +262,14 @@ TEST_F(CloudTest, FenceOutlineBecomesTheLoop) {
     setScale(6.0, {20, 20});
     auto* op = startSheetRow<CKOpInCloudMark>(kCloudCmd);
     ASSERT_NE(op, nullptr);
-    ASSERT_TRUE(pickCtl(178, 2));
+    ASSERT_TRUE(pickBar(178, 2));
     EXPECT_EQ(op->ckGetSelMethod(), 9);
     EXPECT_EQ(op->ckGetStepMessageID(), 10799u);
     clickAt({0, 0});
     clickAt({30, 0});
     clickAt({30, 40});
     EXPECT_TRUE(op->ckIsEnableTermpoint());
-    ASSERT_TRUE(clickCtl(7));
+    ASSERT_TRUE(clickBar(7));
     ASSERT_EQ(entityCount(), 1);
     // Sides 30, 40 and 50: 3 + 4 + 5 half circles.
     const std::vector<CZlArc*> arcs = arcsOf(blockAt(0));
@@ -283,11 +283,11 @@ TEST_F(CloudTest, MarkupVariantMarksBlockAndArcsAndHasNoLayerNorStyleLoad) {
     addSquare(0, 0, 20);
     auto* op = startSheetRow<CKOpInCloudMark>(kCloudMarkupCmd);
     ASSERT_NE(op, nullptr);
-    EXPECT_EQ(control(135), nullptr);
-    EXPECT_EQ(control(60), nullptr);
-    EXPECT_NE(control(178), nullptr);
+    EXPECT_EQ(ctrl(135), nullptr);
+    EXPECT_EQ(ctrl(60), nullptr);
+    EXPECT_NE(ctrl(178), nullptr);
     clickAt({10, 10});
-    ASSERT_TRUE(clickCtl(7));
+    ASSERT_TRUE(clickBar(7));
     ASSERT_EQ(entityCount(), 5);
     CZlBlock* block = blockAt(4);
     ASSERT_NE(block, nullptr);

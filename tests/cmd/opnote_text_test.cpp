@@ -121,8 +121,8 @@ TEST_F(TextTest, TwoClicksWithoutTypingWriteTextInOneUndoStep) {
         EXPECT_EQ(theStackTxt().value(0), QStringLiteral("Text"));
     }
     // The markup bar has no layer combo nor style load.
-    EXPECT_EQ(control(135), nullptr);
-    EXPECT_EQ(control(57), nullptr);
+    EXPECT_EQ(ctrl(135), nullptr);
+    EXPECT_EQ(ctrl(57), nullptr);
 }
 
 TEST_F(TextTest, TypedTextIsWrittenAtTheClickedPoint) {
@@ -158,7 +158,7 @@ TEST_F(TextTest, BoxMethodsPlaceAtTheBoxAndShrinkAWiderText) {
         SCOPED_TRACE(c.text.toStdString());
         auto* op = startSheetRow<CKOpInText>(kTextCmd);
         ASSERT_NE(op, nullptr);
-        // The method's value command, as its menu item gives it.
+        // The method's value command, as the drag menu gives it.
         op->ckSetCmdValue(150 + c.method, 0.0, 0);
         EXPECT_EQ(op->m_nMethod, c.method);
         EXPECT_EQ(op->ckGetStepMessageID(), 10708u);
@@ -202,7 +202,7 @@ TEST_F(TextTest, TextOnACircleIsTangentialAndTurnsToTheCursorSide) {
     base()->ckOnCmdEnd(1, nullptr);
     auto* op = startSheetRow<CKOpInText>(kTextCmd);
     ASSERT_NE(op, nullptr);
-    op->ckSetCmdValue(151, 0.0, 0);
+    ASSERT_TRUE(pickFromButton(61, 1));
     EXPECT_EQ(op->ckGetStepMessageID(), 10748u);
     clickAt({20, 0});
     ASSERT_EQ(op->ckGetPoint(), 1) << "the circle is the host";
@@ -257,7 +257,7 @@ TEST_F(TextTest, TabsAndWrappingFollowTheTextDefaults) {
         auto* op = startSheetRow<CKOpInText>(kTextCmd);
         ASSERT_NE(op, nullptr);
         answerFile(writeFile(QStringLiteral("tabs%1.txt").arg(n++), utf16(c.file)));
-        ASSERT_TRUE(clickCtl(51));
+        ASSERT_TRUE(clickBar(51));
         EXPECT_EQ(op->m_strEntered, c.file);
         EXPECT_EQ(op->m_text.m_str, c.written);
         const int before = entityCount();
@@ -295,7 +295,7 @@ TEST_F(TextTest, FilesAreReadAsUtf16OrCodePage932AndFailuresAreReported) {
         answerFile(path);
         const size_t boxesBefore = boxes().size();
         op->m_strEntered = QStringLiteral("before");
-        ASSERT_TRUE(clickCtl(51));
+        ASSERT_TRUE(clickBar(51));
         if (c.message) {
             ASSERT_EQ(boxes().size(), boxesBefore + 1);
             EXPECT_EQ(boxes().back().messageId, c.message);
@@ -318,7 +318,7 @@ TEST_F(TextTest, FilesAreReadAsUtf16OrCodePage932AndFailuresAreReported) {
     ASSERT_NE(op, nullptr);
     answerFile(QString());
     const size_t boxesBefore = boxes().size();
-    ASSERT_TRUE(clickCtl(51));
+    ASSERT_TRUE(clickBar(51));
     ASSERT_EQ(boxes().size(), boxesBefore + 1);
     EXPECT_EQ(boxes().back().messageId, 3044u);
 }
@@ -345,7 +345,7 @@ TEST_F(TextTest, NumberingWritesOneNumberPerClickAndUndoInsideGivesItBack) {
     setScale(4.0, {20, 10});
     auto* op = startSheetRow<CKOpInText>(kTextCmd);
     ASSERT_NE(op, nullptr);
-    op->ckSetCmdValue(170, 0.0, 0);
+    ASSERT_TRUE(pickFromButton(63, 0));
     ASSERT_EQ(op->m_nTextMode, CKOpInText::MODE_NUMBER);
     clickAt({0, 0});
     clickAt({0, 10});
@@ -384,7 +384,7 @@ TEST_F(TextTest, LongTextsAreCutAtTheLimitWithoutHalfASurrogatePair) {
         auto* op = startSheetRow<CKOpInText>(kTextCmd);
         ASSERT_NE(op, nullptr);
         answerFile(writeFile(QStringLiteral("long%1.txt").arg(n++), utf16(c.file)));
-        ASSERT_TRUE(clickCtl(51));
+        ASSERT_TRUE(clickBar(51));
         EXPECT_EQ(op->m_strEntered.size(), c.kept);
         EXPECT_EQ(op->m_strEntered, c.file.left(c.kept));
         EXPECT_FALSE(op->m_strEntered.back().isHighSurrogate());
@@ -418,7 +418,7 @@ TEST_F(TextTest, TextDialogReplacesTheEnteredText) {
             }
             return a.button;
         });
-        ASSERT_TRUE(clickCtl(52));
+        ASSERT_TRUE(clickBar(52));
         plat::setModalDialogHandler(old);
         EXPECT_EQ(shown, 1);
         EXPECT_EQ(limit, kInTextMax);
