@@ -12,6 +12,7 @@
 #include "db/core/circ.h"
 #include "db/core/def.h"
 #include "tests/support/test_env.h"
+#include "ui/dialogs/pdlg_mark_opt.h"
 #include "ui/dialogs/tx_lead_dialog.h"
 #include "ui/files/file_dialog.h"
 #include "ui/kit/ctrl_id.h"
@@ -426,6 +427,52 @@ TEST_F(TextTest, TextDialogReplacesTheEnteredText) {
         EXPECT_EQ(op->m_strEntered, a.entered);
         op->m_strEntered = QStringLiteral("Text");
     }
+}
+
+TEST_F(TextTest, NumberingDialogStartsAtTheCounterAndSetsTheFormat) {
+    setScale(4.0, {20, 10});
+    auto* op = startSheetRow<CKOpInText>(kTextCmd);
+    ASSERT_NE(op, nullptr);
+    ASSERT_TRUE(pickFromButton(63, 0));
+    clickAt({0, 0});
+    ASSERT_EQ(entityCount(), 1);
+    EXPECT_EQ(textAt(0)->m_str, QStringLiteral("1"));
+    int start = -1;
+    const plat::ModalDialogHandler old = plat::setModalDialogHandler([&](const plat::ModalDialogRequest& r) {
+        auto* dlg = dynamic_cast<CPdlgMarkOpt*>(r.dialog);
+        if (!dlg) return IDCANCEL;
+        start = dlg->m_nStart;
+        dlg->m_nStart = 7;
+        dlg->m_nWidth = 3;
+        dlg->m_bFullWidth = 1;
+        dlg->m_nIncDigit = 2;
+        return IDOK;
+    });
+    ASSERT_TRUE(clickBar(52));
+    plat::setModalDialogHandler(old);
+    EXPECT_EQ(start, 2) << "the counter itself";
+    EXPECT_EQ(op->m_strPending, QStringLiteral("００７"));
+    clickAt({0, 10});
+    clickAt({0, 20});
+    ASSERT_EQ(entityCount(), 3);
+    EXPECT_EQ(textAt(1)->m_str, QStringLiteral("００７"));
+    EXPECT_EQ(textAt(2)->m_str, QStringLiteral("００９"));
+}
+
+TEST_F(TextTest, BarPagesSwitchBetweenInputAndAttributes) {
+    auto* op = startSheetRow<CKOpInText>(kTextCmd);
+    ASSERT_NE(op, nullptr);
+    EXPECT_NE(ctrl(61), nullptr);
+    EXPECT_EQ(ctrl(32), nullptr);
+    ASSERT_TRUE(clickBar(6));
+    EXPECT_EQ(op->m_nBarPage, 1);
+    EXPECT_NE(ctrl(32), nullptr);
+    EXPECT_EQ(ctrl(61), nullptr);
+    ASSERT_TRUE(typeBar(33, QStringLiteral("2.5")));
+    EXPECT_DOUBLE_EQ(op->m_font.m_dLinePitch, 2.5);
+    ASSERT_TRUE(clickBar(5));
+    EXPECT_EQ(op->m_nBarPage, 0);
+    EXPECT_NE(ctrl(61), nullptr);
 }
 
 TEST_F(TextTest, PopupMenuOffersTheTextCommand) {

@@ -191,7 +191,10 @@ BOOL CKOpInText::ckRestart(int flag) {
         m_text.m_str.clear();
     }
     m_nPoint = 0;
-    m_nBarPage = 0;
+    if (m_nBarPage != 0) {
+        m_nBarPage = 0;
+        ckPostSheetCode2();
+    }
     if (m_nTextMode == MODE_NUMBER) {
         m_strPending = m_number.ckPeek(m_numFormat);
         if (!flag) {
@@ -790,13 +793,16 @@ void CKOpInText::ckDoRBarExchange(CKRBarExchange* ex) {
 }
 
 void CKOpInText::ckBuildMsgMap(CKOpMsgMap& map) {
+    // The bar is rebuilt with the page's table.
     map.On(kTextItemPrev, CN_COMMAND, [this](UINT) {
            m_nBarPage = 0;
-           ckRefreshPropSheet(1, 1);
+           ckPostSheetCode2();
+           ckRefreshPropSheet(1, 0);
        })
         .On(kTextItemNext, CN_COMMAND, [this](UINT) {
             m_nBarPage = 1;
-            ckRefreshPropSheet(1, 1);
+            ckPostSheetCode2();
+            ckRefreshPropSheet(1, 0);
         })
         .On(kTextItemMethod, kTextSel, [this](UINT) { OnBarPlaceMode(); })
         .On(kTextItemRefPoint, kTextSel, [this](UINT) { OnBarRefPoint(); })
