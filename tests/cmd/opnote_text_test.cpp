@@ -11,6 +11,7 @@
 #include "cmd/ops/draw/op_in_text.h"
 #include "db/core/circ.h"
 #include "db/core/def.h"
+#include "db/text/llin.h"
 #include "tests/support/test_env.h"
 #include "ui/dialogs/pdlg_mark_opt.h"
 #include "ui/dialogs/tx_lead_dialog.h"
@@ -232,6 +233,37 @@ TEST_F(TextTest, TextOnACircleIsTangentialAndTurnsToTheCursorSide) {
     EXPECT_NEAR(text->m_font.m_vtDir.y, -1.0, 1e-6);
     view->repaint();
     EXPECT_TRUE(view->grab().toImage().save(tvtest::artifactPath(QStringLiteral("opnote_text_circle.png"))));
+}
+
+TEST_F(TextTest, TextOnALeaderLineSegmentStandsOnTheCursorSide) {
+    setScale(8.0, {10, 0});
+    base()->ckOnCmdBegin(1, 0, nullptr);
+    auto* leader = new CZlLlin();
+    leader->m_pts = {{0.0, 0.0}, {20.0, 0.0}, {20.0, 10.0}};
+    group()->ckInc(leader, 1, 0, nullptr);
+    base()->ckOnCmdEnd(1, nullptr);
+    auto* op = startSheetRow<CKOpInText>(kTextCmd);
+    ASSERT_NE(op, nullptr);
+    ASSERT_TRUE(pickFromButton(61, 1));
+    clickAt({10, 0});
+    ASSERT_EQ(op->ckGetPoint(), 1) << "the first segment is the host";
+    typeText(QStringLiteral("L"));
+    clickAt({10, -3});
+    ASSERT_EQ(op->ckGetPoint(), 2);
+    for (const double y : {3.0, -3.0}) {
+        moveTo({10, y});
+        const tagDVT2D d = op->m_text.m_font.m_vtDir;
+        EXPECT_NEAR(d.y, 0.0, 1e-9);
+        // The up normal (-d.y, d.x) points to the cursor.
+        EXPECT_NEAR(d.x * y, 3.0, 1e-9) << y;
+    }
+    clickAt({10, -3});
+    ASSERT_EQ(entityCount(), 2);
+    CZlAText* text = textAt(1);
+    ASSERT_NE(text, nullptr);
+    EXPECT_NEAR(text->m_vtRef.x, 10.0, 1e-9);
+    EXPECT_NEAR(text->m_vtRef.y, 0.0, 1e-9);
+    EXPECT_NEAR(text->m_font.m_vtDir.x, -1.0, 1e-9);
 }
 
 TEST_F(TextTest, TabsAndWrappingFollowTheTextDefaults) {

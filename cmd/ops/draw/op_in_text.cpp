@@ -21,6 +21,9 @@
 #include "db/draw/kdc.h"
 #include "db/draw/kui.h"
 #include "db/geom/reg2d.h"
+#include "db/text/baln.h"
+#include "db/text/llin.h"
+#include "db/text/ltext.h"
 #include "res/zil_res.h"
 #include "ui/dialogs/pdlg_mark_opt.h"
 #include "ui/dialogs/tx_lead_dialog.h"
@@ -547,6 +550,35 @@ int CKOpInText::ckPickTextHost(const tagDVT2D& pt) {
             p0 = near;
             m_vtHost[0] = {near.x - kTextHostLen * dir.x, near.y - kTextHostLen * dir.y};
             m_vtHost[1] = {near.x + kTextHostLen * dir.x, near.y + kTextHostLen * dir.y};
+            break;
+        }
+        case 21:
+        case 22:
+        case 23:
+        case 56: {
+            // A pointer segment of a leader line, leader text or balloon.
+            int part = 0;
+            double dist = 0.0;
+            if (!e->ckSelect(&pt, &part, &dist)) continue;
+            const int high = int((DWORD(part) >> 24) & 0xFF);
+            if (high != 4 && high != 5) continue;
+            tagDVT2D seg[2]{};
+            tagDVT2D pts[16]{};
+            int n = 0;
+            if (auto* llin = dynamic_cast<CZlLlin*>(e)) {
+                if (!llin->_coGetSelGtSubVt(DWORD(part), pt, n, pts, seg)) continue;
+            } else if (auto* ltext = dynamic_cast<CZlLtext*>(e)) {
+                if (!ltext->_coGetSelGtSubVt(DWORD(part), pt, n, pts, seg)) continue;
+            } else if (auto* baln = dynamic_cast<CZlBaln*>(e)) {
+                seg[0] = baln->m_vtTip;
+                seg[1] = baln->m_vtCentre;
+            } else {
+                continue;
+            }
+            if (textDist(seg[0], seg[1]) < kTextZero) continue;
+            m_vtHost[0] = seg[0];
+            m_vtHost[1] = seg[1];
+            p0 = textFoot(pt, seg[0], seg[1]);
             break;
         }
         default:
