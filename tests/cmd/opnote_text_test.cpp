@@ -496,6 +496,11 @@ TEST_F(TextTest, BarPagesSwitchBetweenInputAndAttributes) {
     ASSERT_NE(op, nullptr);
     EXPECT_NE(ctrl(61), nullptr);
     EXPECT_EQ(ctrl(32), nullptr);
+    // The stroke font keeps its width when the height changes.
+    const double width = op->m_font.m_dWidth;
+    ASSERT_TRUE(typeBar(171, QStringLiteral("8")));
+    EXPECT_DOUBLE_EQ(op->m_font.m_dHeight, 8.0);
+    EXPECT_DOUBLE_EQ(op->m_font.m_dWidth, width);
     ASSERT_TRUE(clickBar(6));
     EXPECT_EQ(op->m_nBarPage, 1);
     EXPECT_NE(ctrl(32), nullptr);

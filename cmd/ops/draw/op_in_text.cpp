@@ -891,9 +891,14 @@ void CKOpInText::OnBarTextMode() {
 
 void CKOpInText::OnBarFont(UINT id) {
     if (!ckUpdateRBar(1, int(id))) return;
-    if (id == UINT(kTextItemFont) || id == UINT(kTextItemHeight)) {
-        // A TrueType font follows the height unless the drawing keeps the fonts' widths.
-        if (m_pBase && !m_font.ckIsStrokeFont(m_pBase) && m_font.m_iFont != 0) m_font.m_dWidth = m_font.m_dHeight;
+    if (m_pBase && (id == UINT(kTextItemFont) || id == UINT(kTextItemHeight))) {
+        // A font other than a stroke font takes its height as width: on a font change unless
+        // the drawing keeps the fonts' widths, on a height change when it does.
+        _CZlFont local = m_font;
+        local.ckLocalizeFont(m_pBase);
+        const bool keepWidths = m_pBase->ckGetCZlEnv()->kGetEnvWinFontWd() != 0;
+        const bool follow = id == UINT(kTextItemFont) ? !keepWidths : keepWidths;
+        if (follow && !local.ckIsStrokeFont(m_pBase)) m_font.m_dWidth = m_font.m_dHeight;
         ckUpdateRBar(0, 0);
     }
     if (ckIsTextEditShown(nullptr)) ckShowTextEdit(nullptr, nullptr);
