@@ -278,6 +278,34 @@ TEST_F(CloudTest, FenceOutlineBecomesTheLoop) {
         EXPECT_NEAR(a->r, 5.0, 1e-9);
 }
 
+TEST_F(CloudTest, FenceCloudBulgesOutwardAtEveryScale) {
+    for (const double s : {1e-2, 1.0, 1e4}) {
+        SCOPED_TRACE(s);
+        setScale(6.0 / s, {20 * s, 20 * s});
+        auto* op = startSheetRow<CKOpInCloudMark>(kCloudCmd);
+        ASSERT_NE(op, nullptr);
+        ASSERT_TRUE(pickBar(178, 2));
+        ASSERT_TRUE(typeBar(168, QString::number(10 * s)));
+        ASSERT_TRUE(typeBar(167, QString::number(5 * s)));
+        ASSERT_DOUBLE_EQ(op->m_dMaxLength, 10 * s);
+        ASSERT_DOUBLE_EQ(op->m_dPitch, 5 * s);
+        // Clockwise this time: the outward side does not depend on the loop's direction.
+        for (const tagDVT2D p : {tagDVT2D{0, 0}, tagDVT2D{0, 40 * s}, tagDVT2D{40 * s, 40 * s}, tagDVT2D{40 * s, 0}})
+            clickAt(p);
+        const int before = entityCount();
+        ASSERT_TRUE(clickBar(7));
+        ASSERT_EQ(entityCount(), before + 1);
+        const std::vector<CZlArc*> arcs = arcsOf(blockAt(before));
+        ASSERT_EQ(arcs.size(), 16u);
+        for (CZlArc* a : arcs) {
+            EXPECT_NEAR(a->r, 5 * s, 1e-9 * s);
+            const tagDVT2D m = cloudArcMiddle(*a);
+            const bool outside = m.x < -4.999 * s || m.x > 44.999 * s || m.y < -4.999 * s || m.y > 44.999 * s;
+            EXPECT_TRUE(outside) << m.x << "," << m.y;
+        }
+    }
+}
+
 TEST_F(CloudTest, MarkupVariantMarksBlockAndArcsAndHasNoLayerNorStyleLoad) {
     setScale(6.0, {20, 20});
     addSquare(0, 0, 20);
