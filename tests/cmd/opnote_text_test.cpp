@@ -395,6 +395,13 @@ TEST_F(TextTest, NumberingWritesOneNumberPerClickAndUndoInsideGivesItBack) {
     clickAt({0, 20});
     ASSERT_EQ(entityCount(), 3);
     EXPECT_EQ(textAt(2)->m_str, QStringLiteral("3"));
+    // The next run remembers numbering and starts again at the start number.
+    op = startSheetRow<CKOpInText>(kTextCmd);
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->m_nTextMode, CKOpInText::MODE_NUMBER);
+    clickAt({10, 0});
+    ASSERT_EQ(entityCount(), 4);
+    EXPECT_EQ(textAt(3)->m_str, QStringLiteral("1"));
     view->repaint();
     EXPECT_TRUE(view->grab().toImage().save(tvtest::artifactPath(QStringLiteral("opnote_text_numbers.png"))));
 }

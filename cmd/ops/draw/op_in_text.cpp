@@ -912,12 +912,15 @@ int CKOpInText::ckOnCmdParam(CKCmdPack* pack) {
     int place = m_font.m_byPlace;
     pack->ckExchangeInt(1, place, 1, 9, 5);
     m_font.m_byPlace = BYTE(place);
+    const int mode = m_nTextMode;
     if (m_nCmdID == 1233) {
         int ignored = MODE_NORMAL;
         pack->ckExchangeInt(2, ignored, 0, 1, 0);
     } else {
         pack->ckExchangeInt(2, m_nTextMode, 0, 1, 0);
     }
+    // A remembered numbering starts at the start number, as a switch to it does.
+    if (pack->ckIsLoad() && mode != m_nTextMode) m_number.ckResetCounter(true);
     if (pack->ckIsLoad() && method != m_nMethod) {
         const int wanted = m_nMethod;
         m_nMethod = method;
