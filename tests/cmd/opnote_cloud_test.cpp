@@ -271,6 +271,11 @@ TEST_F(CloudTest, FenceOutlineBecomesTheLoop) {
     EXPECT_TRUE(op->ckIsEnableTermpoint());
     ASSERT_TRUE(clickBar(7));
     ASSERT_EQ(entityCount(), 1);
+    // The last fence point is the current coordinate.
+    tagDVT2D cur{};
+    doc->ckGetVtCurr(cur);
+    EXPECT_NEAR(cur.x, 30.0, 1e-9);
+    EXPECT_NEAR(cur.y, 40.0, 1e-9);
     // Sides 30, 40 and 50: 3 + 4 + 5 half circles.
     const std::vector<CZlArc*> arcs = arcsOf(blockAt(0));
     ASSERT_EQ(arcs.size(), 12u);
