@@ -28,24 +28,23 @@ constexpr UINT kCloudCmd = 1285;
 constexpr UINT kCloudMarkupCmd = 1287;
 const QString kCloudFailText = QStringLiteral("作図できませんでした。最大長・ピッチの値を確認して下さい。");
 
-// The arc's point halfway along its sweep.
-tagDVT2D cloudArcMiddle(const tagZlARC& a) {
+// The angle the arc sweeps from its start along its direction, and its start angle.
+double cloudSweep(const tagZlARC& a, double* from = nullptr) {
     double s = std::atan2(a.vt[1].y - a.vt[0].y, a.vt[1].x - a.vt[0].x);
     double e = std::atan2(a.vt[2].y - a.vt[0].y, a.vt[2].x - a.vt[0].x);
     if (a.dir != 1) std::swap(s, e);
     double sweep = e - s;
     while (sweep < 0) sweep += 2 * curvetest::kPi;
-    const double m = s + sweep / 2;
-    return {a.vt[0].x + a.r * std::cos(m), a.vt[0].y + a.r * std::sin(m)};
+    if (from) *from = s;
+    return sweep;
 }
 
-double cloudSweep(const tagZlARC& a) {
-    double s = std::atan2(a.vt[1].y - a.vt[0].y, a.vt[1].x - a.vt[0].x);
-    double e = std::atan2(a.vt[2].y - a.vt[0].y, a.vt[2].x - a.vt[0].x);
-    if (a.dir != 1) std::swap(s, e);
-    double sweep = e - s;
-    while (sweep < 0) sweep += 2 * curvetest::kPi;
-    return sweep;
+// The arc's point halfway along its sweep.
+tagDVT2D cloudArcMiddle(const tagZlARC& a) {
+    double s = 0.0;
+    const double sweep = cloudSweep(a, &s);
+    const double m = s + sweep / 2;
+    return {a.vt[0].x + a.r * std::cos(m), a.vt[0].y + a.r * std::sin(m)};
 }
 
 double cloudLen(const tagDVT2D& a, const tagDVT2D& b) { return std::hypot(b.x - a.x, b.y - a.y); }
