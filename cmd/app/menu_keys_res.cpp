@@ -136,6 +136,12 @@ QMenu* ckLoadMenu(UINT resourceId, BOOL modeller) {
         }
         break;
     }
+    case IDR_OPE_TEXT: {
+        QMenu* popup = bar->addMenu(QStringLiteral("文字(&T)"));
+        if (auto* actions = tvui::CKCmdActions::instance())
+            if (QAction* a = actions->Action(1231, QStringLiteral("文字(&T)"))) popup->addAction(a);
+        break;
+    }
     case IDR_OPE_END_PARA: {
         QMenu* end = bar->addMenu(QStringLiteral("PopupLineParaEnd"));
         if (auto* actions = tvui::CKCmdActions::instance())

@@ -30,6 +30,8 @@ inline constexpr UINT IDR_OPE_END_BSPL = 404;
 // The point commands' popup menu and the parallel-line command's end menu (command 1914).
 inline constexpr UINT IDR_OPE_POINT = 474;
 inline constexpr UINT IDR_OPE_END_PARA = 412;
+// The text command's popup menu.
+inline constexpr UINT IDR_OPE_TEXT = 466;
 // The end-point commands' popup menu, the line envelope's end menu (command 1915) and the
 // selecting commands' end menu (command 1902).
 inline constexpr UINT IDR_OPE_ENDPOINT = 467;
