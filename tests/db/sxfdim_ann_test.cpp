@@ -96,6 +96,7 @@ TEST_F(SxfAnnFile, HeadTakesLineTypeOneAndThePen) {
     dim->m_mcColor1.setIndex(2);
     dim->m_byLType = 5;
     dim->m_byPen1 = 3;
+    db->m_aSXFLTypeCv[0] = 5;
     const sxfann::Head h = sxfann::headOf(*grp(), *dim);
     EXPECT_EQ(h.layer, 1);
     EXPECT_EQ(h.colour, 2);

@@ -77,8 +77,8 @@ inline std::string namesOf(const std::vector<Feature>& fs) {
 }
 
 // A drawing whose conversion tables give code 1 for layer 1, colours 1 and 2, every line type,
-// pens 1 to 8 and font 0; line type 1 has code 5 and pen 3 code 3, so that heads tell them
-// apart. A file is open for writing (with its tables and sheet) between open() and close().
+// pens 1 to 8 and font 0; line type 1 has the code of the fifth line type of the file (ltCodes)
+// and pen 3 code 3, so that heads tell them apart. A file is open for writing (with its tables and sheet) between open() and close().
 class AnnFile : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -89,7 +89,6 @@ protected:
         db->m_aSXFColorCv.SetAtGrow(0, 1);
         db->m_aSXFColorCv.SetAtGrow(1, 2);
         for (int i = 0; i < 16; ++i) db->m_aSXFLTypeCv.SetAtGrow(i, 1);
-        db->m_aSXFLTypeCv[0] = 5;
         for (int i = 0; i < 8; ++i) db->m_aSXFWidthCv.SetAtGrow(i, 1);
         db->m_aSXFWidthCv[2] = 3;
         db->m_aSXFFontCv.SetAtGrow(0, 1);
@@ -104,9 +103,15 @@ protected:
     bool open() {
         using namespace sxftest;
         if (openWrite(path) < 0) return false;
+        ltCodes.clear();
         bool ok = writeLayer("L1") >= 0 && writePreColour("black") >= 0 && writePreColour("red") >= 0;
-        for (const char* lt : {"continuous", "dashed", "dotted", "chain", "dashed spaced"})
-            ok = ok && writePreLType(lt) >= 0;
+        for (const char* lt : {"continuous", "dashed", "dotted", "chain", "dashed spaced"}) {
+            const int code = writePreLType(lt);
+            ok = ok && code >= 0;
+            ltCodes.push_back(code);
+        }
+        EXPECT_EQ(ltCodes.front(), 1);
+        db->m_aSXFLTypeCv[0] = UINT(ltCodes.back());
         for (double w : {0.13, 0.18, 0.25}) ok = ok && writeWidth(w) >= 0;
         ok = ok && writeFont("MS Gothic") >= 0 && writeSheet() >= 0;
         if (!ok) ADD_FAILURE() << "tables " << popCode();
@@ -119,6 +124,7 @@ protected:
 
     QTemporaryDir dir;
     QString path;
+    std::vector<int> ltCodes;
     sxftest::Boxes boxes;
     std::unique_ptr<CZlBase> db = sxftest::newDb();
 };
