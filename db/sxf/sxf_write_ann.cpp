@@ -63,6 +63,18 @@ Head headOwnLTypeOf(CZlEntGrp& grp, CZlEnt& ent) {
     return h;
 }
 
+sxf::ExtLine extLine(const tagDVT2D& base, const tagDVT2D* ext, const tagDVT2D& origin) {
+    sxf::ExtLine e{};
+    e.flg = 1;
+    e.ho0_x = base.x - origin.x;
+    e.ho0_y = base.y - origin.y;
+    e.ho1_x = ext[0].x - origin.x;
+    e.ho1_y = ext[0].y - origin.y;
+    e.ho2_x = ext[1].x - origin.x;
+    e.ho2_y = ext[1].y - origin.y;
+    return e;
+}
+
 int arrowCode(int kind) {
     static const int kCodes[5] = {9, 9, 10, 4, 7};
     return kind >= 0 && kind < 5 ? kCodes[kind] : 7;

@@ -7,6 +7,7 @@
 // Table lookups throw std::invalid_argument for an index beyond the drawing's tables.
 
 #include "db/geom/dvt2d.h"
+#include "db/sxf/sxf_feature.h"
 #include "outside/sxf/sxf_records.h"
 
 #include <QByteArray>
@@ -27,12 +28,7 @@ double sheetScale(CZlEntGrp& grp);
 // ---- attribute head ----
 
 // Layer, colour, line-type and width codes of a feature.
-struct Head {
-    int layer = 0;
-    int colour = 0;
-    int ltype = 0;
-    int width = 0;
-};
+using Head = sxffeat::Codes;
 // The head of an annotation entity: its layer, its first colour, line type 1's code whatever
 // line type it has, and its first pen's width.
 Head headOf(CZlEntGrp& grp, CZlEnt& ent);
@@ -45,6 +41,16 @@ template <class Rec> void putHead(Rec& r, const Head& h) {
     r.type = h.ltype;
     r.line_width = h.width;
 }
+
+// The dimension line of a linear, radius or diameter record, from a to b.
+template <class Rec> void putDimLine(Rec& r, const tagDVT2D& a, const tagDVT2D& b, const tagDVT2D& origin) {
+    r.sun_x1 = a.x - origin.x;
+    r.sun_y1 = a.y - origin.y;
+    r.sun_x2 = b.x - origin.x;
+    r.sun_y2 = b.y - origin.y;
+}
+// The block of an extension line: flag 1, its base point and its two ends.
+sxf::ExtLine extLine(const tagDVT2D& base, const tagDVT2D* ext, const tagDVT2D& origin);
 
 // ---- arrows ----
 

@@ -26,18 +26,6 @@ double degAng(const tagDVT2D& c, const tagDVT2D& q) {
     return sxffeat::degrees(ccwAng(c, ref, q));
 }
 
-sxf::ExtLine extLineAng(const tagDVT2D& base, const tagDVT2D* ext, const tagDVT2D& origin) {
-    sxf::ExtLine e{};
-    e.flg = 1;
-    e.ho0_x = base.x - origin.x;
-    e.ho0_y = base.y - origin.y;
-    e.ho1_x = ext[0].x - origin.x;
-    e.ho1_y = ext[0].y - origin.y;
-    e.ho2_x = ext[1].x - origin.x;
-    e.ho2_y = ext[1].y - origin.y;
-    return e;
-}
-
 // The tail at tip towards to, of length len.
 int tailAng(const sxfann::Head& h, const tagDVT2D& tip, const tagDVT2D& to, double len, const tagDVT2D& origin) {
     tagDVT2D u{};
@@ -90,8 +78,8 @@ int CZlDima::ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) {
     tagDVT2D e1[2], e2[2];
     shownOrStubAng(m_dimAttr.kmDimA_sw1() != 0, p[5], p[7], p[1], a1, e1);
     shownOrStubAng(m_dimAttr.kmDimA_sw2() != 0, p[6], p[8], p[2], a2, e2);
-    r.ext1 = extLineAng(p[1], e1, o);
-    r.ext2 = extLineAng(p[2], e2, o);
+    r.ext1 = sxfann::extLine(p[1], e1, o);
+    r.ext2 = sxfann::extLine(p[2], e2, o);
     const bool inside = m_dimAttr.kmDimA_dir() != 0;
     r.arr1 = sxfann::dimArrow(m_dimAttr.m_byTermStart, m_dima.termLengthStart, s, inside, a1, o);
     r.arr2 = sxfann::dimArrow(m_dimAttr.m_byTermEnd, m_dima.termLengthEnd, s, inside, a2, o);

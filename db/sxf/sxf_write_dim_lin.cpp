@@ -20,18 +20,6 @@ tagDVT2D subLin(const tagDVT2D& a, const tagDVT2D& b) { return {a.x - b.x, a.y -
 tagDVT2D mulLin(const tagDVT2D& a, double f) { return {a.x * f, a.y * f}; }
 double distLin(const tagDVT2D& a, const tagDVT2D& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-sxf::ExtLine extLineLin(const tagDVT2D& base, const tagDVT2D* ext, const tagDVT2D& origin) {
-    sxf::ExtLine e{};
-    e.flg = 1;
-    e.ho0_x = base.x - origin.x;
-    e.ho0_y = base.y - origin.y;
-    e.ho1_x = ext[0].x - origin.x;
-    e.ho1_y = ext[0].y - origin.y;
-    e.ho2_x = ext[1].x - origin.x;
-    e.ho2_y = ext[1].y - origin.y;
-    return e;
-}
-
 // The extension line as written: the stored one when shown and of some length, else its stub
 // on the dimension line; false when no stub can be made.
 bool shownOrStubLin(bool shown, const tagDVT2D& start, const tagDVT2D& end, const tagDVT2D* dimLn, int index,
@@ -40,13 +28,6 @@ bool shownOrStubLin(bool shown, const tagDVT2D& start, const tagDVT2D& end, cons
     out[1] = end;
     if (shown && distLin(start, end) > 1e-6) return true;
     return _kGetSXFStubOnDimLn(dimLn, index, out, measured) != 0;
-}
-
-void dimLineLin(sxf::LinearDimRec& r, const tagDVT2D* ln, const tagDVT2D& origin) {
-    r.sun_x1 = ln[0].x - origin.x;
-    r.sun_y1 = ln[0].y - origin.y;
-    r.sun_x2 = ln[1].x - origin.x;
-    r.sun_y2 = ln[1].y - origin.y;
 }
 
 } // namespace
@@ -66,14 +47,14 @@ int CZlDiml::ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) {
         ln[0] = subLin(p[4], mulLin(u, m_diml.shaftLength * s));
         ln[1] = addLin(p[5], mulLin(u, m_diml.shaftLength2 * s));
     }
-    dimLineLin(r, ln, o);
+    sxfann::putDimLine(r, ln[0], ln[1], o);
     const tagDVT2D measured[2] = {p[0], p[1]};
     tagDVT2D e1[2], e2[2];
     if (!shownOrStubLin(m_dimAttr.kmDimA_sw1() != 0, p[6], p[8], ln, 0, measured, e1) ||
         !shownOrStubLin(m_dimAttr.kmDimA_sw2() != 0, p[7], p[9], ln, 1, measured, e2))
         return 0;
-    r.ext1 = extLineLin(p[0], e1, o);
-    r.ext2 = extLineLin(p[1], e2, o);
+    r.ext1 = sxfann::extLine(p[0], e1, o);
+    r.ext2 = sxfann::extLine(p[1], e2, o);
     r.arr1 = sxfann::dimArrow(m_dimAttr.m_byTermStart, m_diml.termLengthStart, s, inside, p[4], o);
     r.arr2 = sxfann::dimArrow(m_dimAttr.m_byTermEnd, m_diml.termLengthEnd, s, inside, p[5], o);
     r.text = sxfann::dimTextBlock(*grp, *this, o);
@@ -118,15 +99,15 @@ int CZlDims::ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) {
     const double hh = distLin(p[2], p[3]);
     const tagDVT2D start = std::fabs(hh) <= 1e-6 ? open : addLin(open, mulLin(subLin(open, tip), t / hh));
     const tagDVT2D ln[2] = {start, e1};
-    dimLineLin(r, ln, o);
+    sxfann::putDimLine(r, ln[0], ln[1], o);
     const tagDVT2D measured[2] = {p[0], p[1]};
     const tagDVT2D d = subLin(tip, open);
     tagDVT2D e1st[2] = {subLin(p[5], d), subLin(p[6], d)};
     if (!_kGetSXFStubOnDimLn(ln, 0, e1st, measured)) return 0;
     tagDVT2D e2nd[2];
     if (!shownOrStubLin(m_dimAttr.kmDimA_sw1() != 0, p[5], p[6], ln, 1, measured, e2nd)) return 0;
-    r.ext1 = extLineLin(p[0], e1st, o);
-    r.ext2 = extLineLin(p[1], e2nd, o);
+    r.ext1 = sxfann::extLine(p[0], e1st, o);
+    r.ext2 = sxfann::extLine(p[1], e2nd, o);
     const bool inside = m_dimAttr.kmDimA_dir() != 0;
     r.arr1 = sxfann::dimArrow(0, 0.0, s, inside, open, o);
     r.arr2 = sxfann::dimArrow(m_dimAttr.m_byTermStart, m_dims.termLength, s, inside, tip, o);

@@ -22,13 +22,6 @@ tagDVT2D towardsRad(const tagDVT2D& m, const tagDVT2D& p, double len) {
     return addRad(m, mulRad(u, len));
 }
 
-template <class Rec> void dimLineRad(Rec& r, const tagDVT2D& a, const tagDVT2D& b, const tagDVT2D& origin) {
-    r.sun_x1 = a.x - origin.x;
-    r.sun_y1 = a.y - origin.y;
-    r.sun_x2 = b.x - origin.x;
-    r.sun_y2 = b.y - origin.y;
-}
-
 // After the feature: line modes 0 and 1 are done, 2 and 3 add the line under the text from
 // the leader end e along the leader direction, higher modes answer 0.
 int leaderByModeRad(const sxfann::Head& h, int mode, const tagDVT2D& e, const tagDVT2D& dir, double w,
@@ -57,9 +50,9 @@ int CZlDimr::ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) {
     if (inside) {
         if (distRad(t, e) > distRad(t, m) && !sxfann::writeSegment(h, m, towardsRad(m, e, distRad(m, e) + w0), o))
             return 0;
-        dimLineRad(r, m, t, o);
+        sxfann::putDimLine(r, m, t, o);
     } else {
-        dimLineRad(r, m, towardsRad(m, t, distRad(m, p[2]) + w0), o);
+        sxfann::putDimLine(r, m, towardsRad(m, t, distRad(m, p[2]) + w0), o);
     }
     r.arr = sxfann::dimArrow(m_dimAttr.m_byTermStart, m_dimr.termLength, s, inside, t, o);
     if (!sxfann::putFeature("RADIUS_DIMENSION", &r)) return 0;
@@ -90,7 +83,7 @@ int CZlDimd::ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) {
         const tagDVT2D q = towardsRad(m, e, distRad(m, e) + (lm <= 1 ? w : 0.0));
         (distRad(b, v) > distRad(a, v) ? a : b) = q;
     }
-    dimLineRad(r, a, b, o);
+    sxfann::putDimLine(r, a, b, o);
     const int kind = m_dimAttr.m_byTermStart;
     r.arr1 = sxfann::dimArrow(kind, m_dimd.termLength, s, inside, t1, o);
     r.arr2 = m_dimAttr.m_byTermEnd != 0 ? sxfann::tableArrow(kind, m_dimd.termLength, s, inside, t2, o)
@@ -106,7 +99,7 @@ int CZlDimb::ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) {
     const sxfann::Head h = sxfann::headOf(*grp, *this);
     sxf::RadiusDimRec r{};
     sxfann::putHead(r, h);
-    dimLineRad(r, p[2], distRad(p[2], p[0]) <= 1e-6 ? p[3] : p[1], o);
+    sxfann::putDimLine(r, p[2], distRad(p[2], p[0]) <= 1e-6 ? p[3] : p[1], o);
     r.arr = sxfann::tableArrow(m_dimAttr.m_byTermStart, m_dimb.termLength, s, m_dimAttr.kmDimA_dir() != 0, p[1], o);
     r.text = sxfann::dimTextBlock(*grp, *this, o);
     if (!sxfann::putFeature("RADIUS_DIMENSION", &r)) return 0;

@@ -439,9 +439,14 @@ template <class D> D* firstOf(CZlEntGrp* g) {
 } // namespace
 
 TEST_F(SxfDimRoundTrip, DimensionsComeBackAsDimensions) {
-    for (const double s : {1e-3, 1.0, 1e7}) {
+    const struct {
+        double s, ps; // size and paper scale
+    } cases[] = {{1e-3, 1.0}, {1.0, 1.0}, {1e7, 1.0}, {1e-3, 10.0}, {1.0, 10.0}, {1e7, 10.0}};
+    for (const auto& [s, ps] : cases) {
         src = sxftest::newDb();
         dst = sxftest::newDb();
+        src->ckGetCZlEnv()->ckSetPScaleEx(ps);
+        dst->ckGetCZlEnv()->ckSetPScaleEx(ps);
         CZlEntGrp* g = src->thisEntGrpRoot();
         const tagDVT2D c{3 * s, -2 * s};
         for (const int kind : {0, 4, 7, 11}) {
@@ -461,7 +466,7 @@ TEST_F(SxfDimRoundTrip, DimensionsComeBackAsDimensions) {
         CKDReg2D extent(0, 0, 0, 0);
         g->ckGetReg2D(&extent);
         const tagDVT2D o = extent.vmin;
-        const QString path = dir.filePath(QStringLiteral("round%1.sfc").arg(int(std::log10(s))));
+        const QString path = dir.filePath(QStringLiteral("round%1_%2.sfc").arg(int(std::log10(s))).arg(int(ps)));
         ASSERT_EQ(g->ckWriteSXF(path), 1) << s;
         src->ckClearSXFCvTab(1);
         CZlEntGrp* h = dst->thisEntGrpRoot();
@@ -495,4 +500,120 @@ TEST_F(SxfDimRoundTrip, DimensionsComeBackAsDimensions) {
         const double off = std::min(distOf(got.x, got.y, t1.x, t1.y), distOf(got.x, got.y, 2 * m.x - t1.x, 2 * m.y - t1.y));
         EXPECT_NEAR(off, 0.0, tol) << "diameter mark " << s;
     }
+}
+
+TEST_F(SxfDimWrite, FailuresKeepWhatWasWrittenAndThrowOnBadAttributes) {
+    // The library refuses a font code it was not given: the radius feature fails after the
+    // outside text line was written, which stays; one box, 0.
+    CZlDimr* d = own(dimradtest::makeDimr(grp(), {0, 0}, {10, 0}, {25, 0}));
+    d->m_dimr.pts[3] = {40, 0};
+    d->m_dimAttr.m_byLeaderMode = 0;
+    d->m_dimAttr.kmDimA_SetInsideDir();
+    db->m_aSXFFontCv[0] = 99;
+    ASSERT_TRUE(open());
+    tagDVT2D o{0, 0};
+    EXPECT_EQ(d->ckWriteSXF(grp(), &o), 0);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_TRUE(boxes.texts[0].startsWith(QString::fromUtf8("SXF出力エラー"))) << boxes.texts[0].toStdString();
+    boxes.texts.clear();
+    EXPECT_EQ(namesOf(close()), "LINE");
+    // A pen beyond the width table throws before anything is written.
+    db->m_aSXFFontCv[0] = 1;
+    d->m_byPen1 = 9;
+    ASSERT_TRUE(open());
+    EXPECT_THROW(d->ckWriteSXF(grp(), &o), std::invalid_argument);
+    EXPECT_EQ(namesOf(close()), "");
+}
+
+TEST_F(SxfDimWrite, EveryKindAndLineModeWritesFiniteFeatures) {
+    // Linear 0-3, angle 4-5, arc length 6, radius 7-10, diameter 11-13, half 14-15, large arc
+    // 16-17, chamfer 18-19.
+    for (const double s : {1e-3, 1.0, 1e7}) {
+        for (int kind = 0; kind < 20; ++kind) {
+            for (const int mode : {0, 2, 5}) {
+                CZlDim* d = own(tvtest::dimKindAt(grp(), kind, s, {s, -s}));
+                d->m_dimAttr.m_byLeaderMode = BYTE(mode);
+                if (mode == 2) {
+                    if (tagDVT2D* dir = d->_ckDimbdrLeaderDir()) *dir = {0, 1};
+                }
+                int result = -1;
+                const auto fs = writeOne(d, &result, {-s, -s});
+                EXPECT_FALSE(fs.empty()) << kind << " " << mode << " " << s;
+                EXPECT_TRUE(result == 1 || mode == 5) << kind << " " << mode << " " << s;
+                for (const Feature& f : fs) {
+                    if (f.name == "LINEAR_DIMENSION") {
+                        const auto& r = f.as<sxf::LinearDimRec>();
+                        for (double v : {r.sun_x1, r.sun_y1, r.sun_x2, r.sun_y2, r.ext1.ho1_x, r.ext1.ho2_y, r.ext2.ho1_x,
+                                         r.ext2.ho2_y, r.arr1.r, r.arr2.r, r.text.text_x, r.text.height})
+                            EXPECT_TRUE(std::isfinite(v)) << kind;
+                    } else if (f.name == "ANGULAR_DIMENSION") {
+                        const auto& r = f.as<sxf::AngularDimRec>();
+                        EXPECT_GT(r.radius, 0.0);
+                        for (double v : {r.angle0, r.angle1}) {
+                            EXPECT_GE(v, 0.0);
+                            EXPECT_LT(v, 360.0);
+                        }
+                    } else if (f.name == "LABEL") {
+                        const auto& r = f.as<sxf::LabelRec>();
+                        ASSERT_EQ(r.vertex_number, 3);
+                        for (double v : r.vertex_x) EXPECT_TRUE(std::isfinite(v)) << kind;
+                    } else if (f.name == "ARC") {
+                        const auto& r = f.as<sxf::ArcRec>();
+                        EXPECT_TRUE(std::isfinite(r.start_angle) && std::isfinite(r.end_angle)) << kind;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(SxfDimWrite, AngleArcTakesInATextBeyondItsEnds) {
+    auto* d = own(dimradtest::makeDima(grp(), {0, 0}, {10, 0}, {0, 10}, {7, 7}));
+    tagDVT2D* p = d->m_dima.pts;
+    p[3] = {10, 0};
+    p[4] = {0, 10};
+    const struct {
+        int mode;
+        tagDVT2D f1, f2;
+        double a0, a1;
+    } cases[] = {
+        // Beyond the second end: on to the farther text corner.
+        {4, {-5, 9}, {-8, 6}, 0.0, std::atan2(6.0, -8.0) * 180 / tvtest::kPi},
+        // Beyond the first end.
+        {5, {9, -5}, {6, -8}, 360.0 + std::atan2(-8.0, 6.0) * 180 / tvtest::kPi, 90.0},
+        // Line mode 0 keeps the arc ends.
+        {0, {-5, 9}, {-8, 6}, 0.0, 90.0},
+    };
+    for (const auto& c : cases) {
+        d->m_dimAttr.m_byLeaderMode = BYTE(c.mode);
+        d->m_textBox[0] = c.f1;
+        d->m_textBox[1] = c.f2;
+        const auto fs = writeOne(d);
+        ASSERT_FALSE(fs.empty());
+        const auto& r = fs[0].as<sxf::AngularDimRec>();
+        EXPECT_NEAR(r.angle0, c.a0, 1e-9) << c.mode;
+        EXPECT_NEAR(r.angle1, c.a1, 1e-9) << c.mode;
+    }
+}
+
+TEST_F(SxfDimWrite, ArcLengthSplitByItsTextGap) {
+    auto* d = static_cast<CZlDimk*>(tvtest::dimKindAt(grp(), 6, 1.0));
+    own(d);
+    db->ckGetCZlEnv()->kSetEnvDimMode_sstd(1);
+    d->m_dimAttr.m_byLeaderMode = 0;
+    d->m_dimAttr.kmDimA_SetInsideDir();
+    d->m_dimAttr.m_byTermStart = d->m_dimAttr.m_byTermEnd = 0;
+    d->m_dimAttr.ckSetDimA_sw1(0);
+    d->m_dimAttr.ckSetDimA_sw2(0);
+    const auto fs = writeOne(d);
+    ASSERT_EQ(namesOf(fs), "ARC ARC TEXT");
+    const auto& a = fs[0].as<sxf::ArcRec>();
+    const auto& b = fs[1].as<sxf::ArcRec>();
+    EXPECT_EQ(a.center_x, b.center_x);
+    EXPECT_EQ(a.radius, b.radius);
+    // The gap lies between the parts, about the text point.
+    const double mid = std::atan2(d->m_dima.pts[9].y - a.center_y, d->m_dima.pts[9].x - a.center_x) * 180 / tvtest::kPi;
+    EXPECT_LT(a.end_angle, mid);
+    EXPECT_GT(b.start_angle, mid);
+    EXPECT_NEAR(a.start_angle, std::atan2(d->m_dima.pts[3].y, d->m_dima.pts[3].x) * 180 / tvtest::kPi, 1e-9);
 }
