@@ -120,6 +120,9 @@ public:
     // Reference offset scaled about the standard one; lengths by f.
     void _ckMdfAnnScale(CZlEntGrp* grp, double f);
 
+    // SXF output: "ANGULAR_DIMENSION", tails, the text leader (db/sxf/sxf_write_dim_ang.cpp); 1, or 0 after the output box.
+    int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;
+
     _CZlDima m_dima;
 
 protected:

@@ -88,5 +88,8 @@ public:
     // leader mode, the lengths scaled.
     void cvAnnScale(CZlEntGrp* grp, double f) override;
 
+    // SXF output: "RADIUS_DIMENSION" and the jog (db/sxf/sxf_write_dim_rad.cpp); 1, or 0 after the output box.
+    int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;
+
     _CZlDimb m_dimb;
 };

@@ -103,6 +103,9 @@ public:
     void ckMirror(const tagDVT2D* base, double sin, double cos, CZlEntGrp* grp) override;
     void cvAnnScale(CZlEntGrp* grp, double f) override;
 
+    // SXF output: "LABEL", then the extension line (db/sxf/sxf_write_dim_lin.cpp); 1, or 0 after the output box.
+    int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;
+
     _CZlDimc m_dimc;
     tagDVT2D m_auxVts[2] = {}; // cached start and end of the extension line
 

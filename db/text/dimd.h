@@ -103,6 +103,9 @@ public:
     void ckMirror(const tagDVT2D* base, double sin, double cos, CZlEntGrp* grp) override;
     void cvAnnScale(CZlEntGrp* grp, double f) override;
 
+    // SXF output: "DIAMETER_DIMENSION", the text leader (db/sxf/sxf_write_dim_rad.cpp); 1, or 0 after the output box.
+    int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;
+
     _CZlDimd m_dimd;
     tagDVT2D m_auxLine[4] = {}; // cached ends of the two auxiliary arcs
 

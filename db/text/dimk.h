@@ -31,4 +31,7 @@ public:
     static int s_ckDimkBasePoint(int type, tagDVT2D* pts, const tagDVT2D& r);
     // Extension lines, text point and leader point from P0-P4.
     void ckCalDimkVts(CZlEntGrp* grp, tagDVT2D* pts);
+    // SXF output as primitives: arc, tails, extension lines, terminal marks, value text and
+    // leader (db/sxf/sxf_write_dim_ang.cpp); 1, or 0 after the output box.
+    int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;
 };

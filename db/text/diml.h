@@ -150,6 +150,9 @@ public:
     int _ckExecuteParam(_CKParamExeInfo& info, const tagDVT2D* old, const tagDVT2D& F, tagDVT2D* pts, bool* marks,
                         const tagDVT2D& D, int mode, int same);
 
+    // SXF output: "LINEAR_DIMENSION", then the leader of line modes 2 to 5 (db/sxf/sxf_write_dim_lin.cpp); 1, or 0 after the output box.
+    int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;
+
     _CZlDiml m_diml;
     std::unique_ptr<double> m_prevSpan; // span before the last tier or span change; one-shot
 

@@ -109,6 +109,9 @@ public:
     void ckMirror(const tagDVT2D* base, double sin, double cos, CZlEntGrp* grp) override;
     void cvAnnScale(CZlEntGrp* grp, double f) override;
 
+    // SXF output: an outside text line, "RADIUS_DIMENSION", the text leader (db/sxf/sxf_write_dim_rad.cpp); 1, or 0 after the output box.
+    int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;
+
     _CZlDimr m_dimr;
     tagDVT2D m_auxLine[2] = {}; // cached start and end of the auxiliary arc
 

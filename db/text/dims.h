@@ -109,5 +109,8 @@ public:
     void ckGetDimentionVt(int m, const tagDVT2D& k, double a, double w, double h, double s, tagDVT2D* e0,
                           tagDVT2D* e1) const;
 
+    // SXF output: "LINEAR_DIMENSION" (db/sxf/sxf_write_dim_lin.cpp); 1, or 0 after the output box.
+    int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;
+
     _CZlDims m_dims;
 };
