@@ -6,6 +6,7 @@
 #include "db/core/str_util.h"
 #include "db/geom/sub_grp.h"
 #include "db/sxf/sxf_write_ann.h"
+#include "db/sxf/sxf_write_lead.h"
 #include "db/text/baln.h"
 #include "db/text/llin.h"
 #include "db/text/ltext.h"
@@ -16,21 +17,6 @@
 namespace {
 
 constexpr char16_t kRowBreakSxfLead = 0xE084;
-
-// The lines of a text, each line end (CR LF once) ending one.
-QStringList leadLines(const QString& text) {
-    QStringList out;
-    QStringView rest(text);
-    for (;;) {
-        int endLen = 0;
-        const char16_t* endPos = nullptr;
-        const int len = muTxtNextLine(rest, &endLen, &endPos);
-        out.push_back(rest.left(len).toString());
-        if (endLen == 0) break;
-        rest = rest.mid(len + endLen);
-    }
-    return out;
-}
 
 // The label's vertices relative to the origin.
 void leadVertices(sxf::LabelRec& r, std::initializer_list<tagDVT2D> pts, const tagDVT2D& o) {
@@ -49,15 +35,21 @@ void leadRows(const QString& text, QString& upper, QString& lower) {
     lower = at < 0 ? text : text.mid(at + 1);
 }
 
-// Restores an entity's text when the write leaves.
-struct LeadTextRestore {
-    QString& text;
-    QString saved;
-    explicit LeadTextRestore(QString& t) : text(t), saved(t) {}
-    ~LeadTextRestore() { text = saved; }
-};
-
 } // namespace
+
+QStringList sxflead::textLines(const QString& text) {
+    QStringList out;
+    QStringView rest(text);
+    for (;;) {
+        int endLen = 0;
+        const char16_t* endPos = nullptr;
+        const int len = muTxtNextLine(rest, &endLen, &endPos);
+        out.push_back(rest.left(len).toString());
+        if (endLen == 0) break;
+        rest = rest.mid(len + endLen);
+    }
+    return out;
+}
 
 // ---- leader line ----
 
@@ -83,7 +75,7 @@ int CZlLlin::ckWriteSXF(CZlEntGrp* grp, tagDVT2D* o) {
 int CZlLtext::ckWriteSXF(CZlEntGrp* grp, tagDVT2D* o) {
     const double s = sxfann::sheetScale(*grp);
     const sxfann::Head h = sxfann::headOf(*grp, *this);
-    const QStringList lines = leadLines(m_str);
+    const QStringList lines = sxflead::textLines(m_str);
     const double a = std::atan2(m_font.m_vtDir.y, m_font.m_vtDir.x);
     _CZlFont font = m_font;
     tagDVT2D ref = m_vtKnee;
@@ -183,7 +175,7 @@ int CZlBaln::ckWriteSXF(CZlEntGrp* grp, tagDVT2D* o) {
     if (ckType() != 56) return parts ? _ckWriteSXFParts(grp, o) : _ckWriteSXFBaln(grp, o);
 
     // Two rows: the feature carries one part, a text the other.
-    LeadTextRestore restore(m_str);
+    sxflead::TextRestore restore(m_str);
     QString upper, lower;
     leadRows(m_str, upper, lower);
     m_str = parts ? lower : upper;

@@ -5,24 +5,13 @@
 #include "db/core/str_util.h"
 #include "db/geom/sub_grp.h"
 #include "db/sxf/sxf_write_ann.h"
+#include "db/sxf/sxf_write_lead.h"
 #include "db/text/marker.h"
 #include "outside/sxf/sxf_records.h"
 
-namespace {
-
-// Restores the marker's text when the write leaves.
-struct MarkTextRestore {
-    QString& text;
-    QString saved;
-    explicit MarkTextRestore(QString& t) : text(t), saved(t) {}
-    ~MarkTextRestore() { text = saved; }
-};
-
-} // namespace
-
 int CZlMarker::ckWriteSXF(CZlEntGrp* grp, tagDVT2D* o) {
     const bool twoRow = ckType() == 57;
-    MarkTextRestore restore(m_str);
+    sxflead::TextRestore restore(m_str);
     QString second;
     if (twoRow) {
         // The outline and the first text are those of the first row.

@@ -8,6 +8,7 @@
 #include "db/geom/projection.h"
 #include "db/geom/sub_grp.h"
 #include "db/sxf/sxf_write_ann.h"
+#include "db/sxf/sxf_write_lead.h"
 #include "db/text/dimo.h"
 #include "db/text/dimz.h"
 #include "outside/sxf/sxf_records.h"
@@ -19,21 +20,6 @@
 namespace {
 
 bool nearOrd(const tagDVT2D& a, const tagDVT2D& b) { return std::hypot(a.x - b.x, a.y - b.y) <= 1e-6; }
-
-// The lines of a value text, each line end (CR LF once) ending one.
-QStringList ordLines(const QString& text) {
-    QStringList out;
-    QStringView rest(text);
-    for (;;) {
-        int endLen = 0;
-        const char16_t* endPos = nullptr;
-        const int len = muTxtNextLine(rest, &endLen, &endPos);
-        out.push_back(rest.left(len).toString());
-        if (endLen == 0) break;
-        rest = rest.mid(len + endLen);
-    }
-    return out;
-}
 
 } // namespace
 
@@ -123,7 +109,7 @@ int CZlDimz::ckWriteSXF(CZlEntGrp* grp, tagDVT2D* o) {
 
     // Value lines from the first line's reference point down.
     const QString value = ckCalDimzValueStr(grp, 1);
-    const QStringList lines = ordLines(value);
+    const QStringList lines = sxflead::textLines(value);
     const double a = std::atan2(font.m_vtDir.y, font.m_vtDir.x);
     _CZlFont f = font;
     tagDVT2D ref = m_pts[2];

@@ -407,3 +407,41 @@ TEST_F(LeadSxf, CircularBalloonReadsBackAsABalloon) {
         in->ckClearSXFCvTab(0);
     }
 }
+
+// Texts longer than the 256 bytes of a field are cut between characters, in the label and in
+// the further lines.
+TEST_F(LeadSxf, LongTextsAreCutBetweenCharacters) {
+    const QString wide = QString(200, QChar(0x6F22)); // 400 bytes in the file's code page
+    const QString odd = QStringLiteral("a") + wide;    // a cut inside a character would take 257
+    leaderText(odd + kRowBreak + wide, {0, 0}, {10, 10}, 0.0, 1);
+    ASSERT_TRUE(write());
+    ASSERT_EQ(featureNames(features), (std::vector<std::string>{"LABEL", "TEXT", "LINE"}));
+    const QString first = textOf(at<sxf::LabelRec>(0).text.str);
+    const QString second = textOf(at<sxf::TextRec>(1).str);
+    EXPECT_EQ(first, odd.left(128));
+    EXPECT_EQ(second, wide.left(128));
+}
+
+// Degenerate leaders and balloons still write finite features: a shelf end on the knee runs
+// the shelf along the text, a tip on the balloon's centre gives a leader of the radius.
+TEST_F(LeadSxf, DegenerateLeadersWriteFiniteFeatures) {
+    for (const double s : {1e-3, 1.0, 1e7}) {
+        SCOPED_TRACE(s);
+        db = sxftest::newDb();
+        auto* t = leaderText(QStringLiteral("AB"), {s, s}, {5 * s, 5 * s}, kPi / 2, 1);
+        t->m_vtEnd = t->m_vtKnee;
+        balloon(23, QStringLiteral("1"), {20 * s, 20 * s}, {20 * s, 20 * s}, 4 * s, 4 * s, 0);
+        leaderLine({{30 * s, 30 * s}}, 1, 3.0);
+        ASSERT_TRUE(write());
+        ASSERT_EQ(featureNames(features), (std::vector<std::string>{"LABEL", "BALLOON", "LABEL"}));
+        const auto& label = at<sxf::LabelRec>(0);
+        const double tol = 1e-9 * std::max(1.0, 30 * s);
+        // The shelf goes up, along the text's direction.
+        EXPECT_NEAR(label.vertex_x[2], label.vertex_x[1], tol);
+        EXPECT_NEAR(label.vertex_y[2] - label.vertex_y[1], label.text.width, tol);
+        const auto& b = at<sxf::BalloonRec>(1);
+        for (size_t i = 0; i < 2; ++i) EXPECT_TRUE(std::isfinite(b.vertex_x[i]) && std::isfinite(b.vertex_y[i]));
+        EXPECT_NEAR(std::hypot(b.vertex_x[1] - b.vertex_x[0], b.vertex_y[1] - b.vertex_y[0]), 2 * s, tol);
+        EXPECT_EQ(at<sxf::LabelRec>(2).vertex_number, 1);
+    }
+}

@@ -258,3 +258,36 @@ TEST_F(MarkerSxf, SecondKindWritesBothRows) {
         }
     }
 }
+
+// A hole of no size writes its nine features at its centre; a marker of no size writes its
+// outline there and its text.
+TEST_F(MarkerSxf, PointSizedHoleAndMarker) {
+    for (const double s : {1e-3, 1.0, 1e7}) {
+        SCOPED_TRACE(s);
+        db = sxftest::newDb();
+        auto* h = make<CZlHole>(7);
+        h->vc = {10 * s, 10 * s};
+        h->r = 0.0;
+        h->m_dAngle = 1.0;
+        add(h);
+        marker(24, QStringLiteral("Z"), {20 * s, 20 * s}, 0.0, 0.0, 6);
+        ASSERT_TRUE(write());
+        const auto names = featureNames(features);
+        ASSERT_EQ(names.size(), 9u + 4u + 1u);
+        const double tol = 1e-9 * std::max(1.0, 20 * s);
+        for (size_t i = 1; i < 9; ++i) {
+            const auto& l = at<sxf::LineRec>(i);
+            EXPECT_NEAR(std::hypot(l.end_x - l.start_x, l.end_y - l.start_y), 0.0, tol) << i;
+            EXPECT_TRUE(std::isfinite(l.start_x) && std::isfinite(l.end_y));
+        }
+        EXPECT_EQ(names.back(), "TEXT");
+    }
+}
+
+// Marker texts longer than the 256 bytes of a field are cut between characters.
+TEST_F(MarkerSxf, LongTextIsCutBetweenCharacters) {
+    const QString text = QStringLiteral("ab") + QString(200, QChar(0x6F22));
+    marker(24, text, {0, 0}, 8, 8, 0);
+    ASSERT_TRUE(write());
+    EXPECT_EQ(textOf(all<sxf::TextRec>().at(0).str), text.left(129));
+}

@@ -176,6 +176,16 @@ TEST_F(OrdSxf, OriginFigureAndItsLabels) {
     }
 }
 
+// A drawing holding only a hidden origin has nothing to write: the write reports so.
+TEST_F(OrdSxf, HiddenOriginAloneWritesNothing) {
+    auto* z = coord(24, 1.0, {0, 0});
+    z->m_dimAttr.ckSetDimA_sw2(0);
+    add(z);
+    ASSERT_FALSE(write(0));
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_TRUE(boxes.texts[0].contains(QString::fromUtf8("出力できる要素がありません。"))) << boxes.texts[0].toStdString();
+}
+
 // The origin labels are written in half-width forms when the drawing asks for it.
 TEST_F(OrdSxf, OriginLabelsInHalfWidthForms) {
     for (const bool half : {false, true}) {
