@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 using namespace sxfanntest;
 
@@ -443,5 +444,39 @@ TEST_F(LeadSxf, DegenerateLeadersWriteFiniteFeatures) {
         for (size_t i = 0; i < 2; ++i) EXPECT_TRUE(std::isfinite(b.vertex_x[i]) && std::isfinite(b.vertex_y[i]));
         EXPECT_NEAR(std::hypot(b.vertex_x[1] - b.vertex_x[0], b.vertex_y[1] - b.vertex_y[0]), 2 * s, tol);
         EXPECT_EQ(at<sxf::LabelRec>(2).vertex_number, 1);
+    }
+}
+
+// Random circular balloons at every scale: the leader ends on the circle, on the line from the
+// tip to the centre.
+TEST_F(LeadSxf, RandomBalloonLeadersEndOnTheCircle) {
+    std::mt19937 rng(145);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (const double s : tvtest::kScales) {
+        for (int k = 0; k < 5; ++k) {
+            db = sxftest::newDb();
+            const double ps = 0.5 + unit(rng) * 10;
+            setPaperScale(ps);
+            const tagDVT2D centre{s * (unit(rng) * 100 - 50), s * (unit(rng) * 100 - 50)};
+            const double size = s * (0.1 + unit(rng) * 10);
+            const double R = size * ps / 2;
+            // Far away, or just outside the circle.
+            const double d = k == 4 ? R * (1 + 1e-9) : R + s * (0.1 + unit(rng) * 100);
+            const double a = unit(rng) * 2 * kPi;
+            const tagDVT2D tip{centre.x + d * std::cos(a), centre.y + d * std::sin(a)};
+            SCOPED_TRACE(testing::Message() << "scale " << s << " paper " << ps << " R " << R << " d " << d);
+            balloon(23, QStringLiteral("8"), tip, centre, size, size, 0);
+            ASSERT_TRUE(write());
+            const auto& b = at<sxf::BalloonRec>(0);
+            const double tol = 1e-12 * (std::hypot(centre.x, centre.y) + d) * 10;
+            EXPECT_NEAR(b.radius, R, 1e-12 * R);
+            const tagDVT2D end{b.vertex_x[1], b.vertex_y[1]};
+            EXPECT_NEAR(std::hypot(end.x - b.center_x, end.y - b.center_y), R, tol);
+            // On the segment from the tip to the centre.
+            const tagDVT2D t{b.vertex_x[0], b.vertex_y[0]};
+            const double cross = (end.x - t.x) * (b.center_y - t.y) - (end.y - t.y) * (b.center_x - t.x);
+            EXPECT_NEAR(cross / std::max(d, 1e-300), 0.0, tol);
+            EXPECT_LE(std::hypot(end.x - t.x, end.y - t.y), d + tol);
+        }
     }
 }

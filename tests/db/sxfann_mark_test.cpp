@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 using namespace sxfanntest;
 
@@ -290,4 +291,44 @@ TEST_F(MarkerSxf, LongTextIsCutBetweenCharacters) {
     marker(24, text, {0, 0}, 8, 8, 0);
     ASSERT_TRUE(write());
     EXPECT_EQ(textOf(all<sxf::TextRec>().at(0).str), text.left(129));
+}
+
+// Random holes at every scale, near-degenerate extensions and angles among them: the inner
+// lines run from the centre to the circle, the outer ones on to the reach, each pair of
+// directions opposite and the two axes at right angles.
+TEST_F(HoleSxf, RandomHolesKeepTheirCross) {
+    std::mt19937 rng(98);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (const double s : tvtest::kScales) {
+        for (int k = 0; k < 6; ++k) {
+            db = sxftest::newDb();
+            const tagDVT2D c{s * (unit(rng) * 200 - 100), s * (unit(rng) * 200 - 100)};
+            const double r = s * (0.01 + unit(rng) * 20);
+            const double angles[] = {unit(rng) * 2 * kPi, 1e-12, 2 * kPi - 1e-12};
+            const double exts[] = {unit(rng) * r, 1e-12 * r, 0.0};
+            const double angle = angles[k % 3], ext = exts[(k / 3 + k) % 3];
+            SCOPED_TRACE(testing::Message() << "scale " << s << " r " << r << " angle " << angle << " ext " << ext);
+            hole(c, r, angle, ext);
+            ASSERT_TRUE(write());
+            ASSERT_EQ(features.size(), 9u);
+            const double reach = ext > 0.0 ? r + ext : 1.1 * r;
+            const double tol = 1e-12 * std::max(std::hypot(c.x, c.y), r) + 1e-12;
+            tagDVT2D u[4];
+            for (int i = 0; i < 4; ++i) {
+                const auto& in = at<sxf::LineRec>(size_t(1 + i));
+                const auto& out = at<sxf::LineRec>(size_t(5 + i));
+                EXPECT_NEAR(in.start_x, c.x - org.x, tol);
+                EXPECT_NEAR(in.start_y, c.y - org.y, tol);
+                EXPECT_NEAR(std::hypot(in.end_x - in.start_x, in.end_y - in.start_y), r, tol) << i;
+                EXPECT_NEAR(out.start_x, in.end_x, tol) << i;
+                EXPECT_NEAR(out.start_y, in.end_y, tol) << i;
+                EXPECT_NEAR(std::hypot(out.end_x - in.start_x, out.end_y - in.start_y), reach, tol) << i;
+                u[i] = {(in.end_x - in.start_x) / r, (in.end_y - in.start_y) / r};
+            }
+            EXPECT_NEAR(u[0].x + u[1].x, 0.0, 1e-9);
+            EXPECT_NEAR(u[2].y + u[3].y, 0.0, 1e-9);
+            EXPECT_NEAR(u[0].x * u[2].x + u[0].y * u[2].y, 0.0, 1e-9);
+            EXPECT_NEAR(u[0].x * u[2].y - u[0].y * u[2].x, 1.0, 1e-9) << "the second axis a quarter turn on";
+        }
+    }
 }
