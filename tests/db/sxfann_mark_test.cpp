@@ -6,6 +6,7 @@
 #include "db/core/circ.h"
 #include "db/core/hole.h"
 #include "db/core/line.h"
+#include "db/text/atext.h"
 #include "db/text/marker2.h"
 
 #include <algorithm>
@@ -330,5 +331,37 @@ TEST_F(HoleSxf, RandomHolesKeepTheirCross) {
             EXPECT_NEAR(u[0].x * u[2].x + u[0].y * u[2].y, 0.0, 1e-9);
             EXPECT_NEAR(u[0].x * u[2].y - u[0].y * u[2].x, 1.0, 1e-9) << "the second axis a quarter turn on";
         }
+    }
+}
+
+// Read back by the program, a marker is the lines of its outline and its texts.
+TEST_F(MarkerSxf, ReadsBackAsItsOutlineAndTexts) {
+    for (const double s : {1e-3, 1.0, 1e7}) {
+        SCOPED_TRACE(s);
+        db = sxftest::newDb();
+        const tagDVT2D pos{30 * s, 40 * s};
+        marker(57, QStringLiteral("上") + QChar(0xE084) + QStringLiteral("下"), pos, 8 * s, 12 * s, 6);
+        ASSERT_TRUE(write());
+        auto in = sxftest::newDb();
+        ASSERT_EQ(in->thisEntGrpRoot()->ckReadSXF(path), 1);
+        CZlEntGrp* g = in->thisEntGrpRoot();
+        // Four sides, the divider and the line closing it, then the two rows.
+        ASSERT_EQ(g->ckGetEntCn(), 8);
+        const double tol = 1e-6 * std::max(1.0, s);
+        for (int i = 0; i < 6; ++i) {
+            auto* l = dynamic_cast<CZlLine*>(g->ckGetEntAt(i));
+            ASSERT_TRUE(l) << i;
+            for (const tagDVT2D& p : l->vt) {
+                EXPECT_LE(std::fabs(p.x - w(pos).x), 6 * s + tol) << i;
+                EXPECT_LE(std::fabs(p.y - w(pos).y), 4 * s + tol) << i;
+            }
+        }
+        const QString rows[2] = {QStringLiteral("上"), QStringLiteral("下")};
+        for (int i = 0; i < 2; ++i) {
+            auto* t = dynamic_cast<CZlAText*>(g->ckGetEntAt(6 + i));
+            ASSERT_TRUE(t) << i;
+            EXPECT_EQ(t->m_str, rows[i]);
+        }
+        in->ckClearSXFCvTab(0);
     }
 }
