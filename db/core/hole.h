@@ -95,4 +95,8 @@ public:
     // the colour switch with the second colour and pen. 1 read, 0 short or not finite, 2 a
     // degenerate hole (radius or tested value below 1e-6), which the readers drop.
     int ckReadOldV2(plat::CFile* file, CZlEntGrp* grp);
+    // The SXF circle, then the cross as four inner lines (line type 4) and four outer lines
+    // (line type 1) in the second colour and pen (db/sxf/sxf_write_mark_hole.cpp).
+    using CZlCirc::ckWriteSXF;
+    int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;
 };

@@ -122,6 +122,12 @@ public:
     int ckReadOldV(plat::CFile* file, CZlEntGrp* grp) override;
     void ckWriteOldV(plat::CFile* file, CZlEntGrp* grp) override;
 
+    // SXF: a plain circle as "BALLOON", any other outline as its pieces and a "LABEL"; a
+    // two-row balloon adds its divider and other row (db/sxf/sxf_write_lead.cpp).
+    int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;
+    // The "BALLOON" feature, and the outline pieces with the "LABEL", of the current text.
+    int _ckWriteSXFBaln(CZlEntGrp* grp, const tagDVT2D* origin);
+    int _ckWriteSXFParts(CZlEntGrp* grp, const tagDVT2D* origin);
     CZlMarkShape shape() const;
 
     tagDVT2D m_vtTip{0.0, 0.0};     // point 0: where the leader points

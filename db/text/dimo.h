@@ -139,6 +139,9 @@ public:
     void cvAnnScale(CZlEntGrp* grp, double f) override;
     void _ckMdfAnnScale(double f);
 
+    // SXF: the leader "POLYLINE" and the value "TEXT" (db/sxf/sxf_write_ord.cpp).
+    int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;
+
     _CZlDimo m_dimo;
     // The leader's four vertices (P5, P4, P6, end of the text line) of the last figure.
     tagDVT2D m_legs[4] = {};

@@ -106,6 +106,10 @@ public:
     void cvAnnScale(CZlEntGrp* grp, double f) override;
     void _ckMdfAnnScale(CZlEntGrp* grp, double f);
 
+    // SXF: the origin figure and its two labels (kind 24, 0 when the origin is hidden), or
+    // the point mark, terminal, leader and value lines as primitives (db/sxf/sxf_write_ord.cpp).
+    int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;
+
     // p0 origin, p1 measured point, p2 text anchor, p3 leader end, then the leader direction.
     tagDVT2D m_pts[5] = {};
     double m_termLength = 0.0;

@@ -79,6 +79,8 @@ public:
     using CZlEnt::ckWriteOldV;
     int ckReadOldV(plat::CFile* file, CZlEntGrp* grp) override;
     void ckWriteOldV(plat::CFile* file, CZlEntGrp* grp) override;
+    // SXF: one "LABEL" of every point, without text (db/sxf/sxf_write_lead.cpp).
+    int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;
 
     std::vector<tagDVT2D> m_pts; // the points; 0 is the tip
     double m_dTermSize = 0.0;     // terminal mark size (paper)

@@ -112,6 +112,9 @@ public:
     // end by the measured width of the text (its first line for placement 1) times the paper
     // scale, or by 1 for an empty or unmeasurable text.
     tagDVT2D ckSetLtextRefPoint(CZlBase* base);
+    // SXF: a "LABEL" carrying the first line, then a "TEXT" and its underline "LINE" for each
+    // further line (db/sxf/sxf_write_lead.cpp).
+    int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;
 
     tagDVT2D m_vtTip{0.0, 0.0};  // point 0
     tagDVT2D m_vtKnee{0.0, 0.0}; // point 1: start of the shelf

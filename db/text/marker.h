@@ -82,6 +82,9 @@ public:
     int ckReadOldV(plat::CFile* file, CZlEntGrp* grp) override;
     void ckWriteOldV(plat::CFile* file, CZlEntGrp* grp) override;
 
+    // SXF: the outline pieces and the text (two texts for the two-row kind)
+    // (db/sxf/sxf_write_mark.cpp).
+    int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;
     CZlMarkShape shape() const;
 
     tagDVT2D m_vtPos{0.0, 0.0}; // centre of the outline and reference point of the text
