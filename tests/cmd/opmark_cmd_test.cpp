@@ -11,6 +11,7 @@
 #include "ui/dialogs/pdlg_mark_opt.h"
 #include "ui/kit/qn_edit.h"
 
+#include <QAbstractItemView>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QMenu>
@@ -100,13 +101,17 @@ TEST_F(MarkTest, BalloonPointerInsideTheOutlineMakesAMarker) {
         ASSERT_EQ(entityCount(), before + 1);
         CZlEnt* e = lastEnt();
         EXPECT_EQ(e->ckType(), c.type);
-        if (c.mode == 2) EXPECT_EQ(markText(e), u" \xE084 "_s); // a blank on each line
+        if (c.mode == 2) {
+            EXPECT_EQ(markText(e), u" \xE084 "_s); // a blank on each line
+        }
         if (auto* m = dynamic_cast<CZlMarker*>(e)) {
             EXPECT_DOUBLE_EQ(m->m_vtPos.x, -20);
             EXPECT_DOUBLE_EQ(m->m_dSize, 10);
             EXPECT_DOUBLE_EQ(m->m_dSize2, 20);
         }
-        if (auto* b = dynamic_cast<CZlBaln*>(e)) EXPECT_DOUBLE_EQ(b->m_vtTip.x, -20 + c.d);
+        if (auto* b = dynamic_cast<CZlBaln*>(e)) {
+            EXPECT_DOUBLE_EQ(b->m_vtTip.x, -20 + c.d);
+        }
         // One mark, one undo step.
         undo();
         EXPECT_EQ(entityCount(), before);
@@ -280,6 +285,81 @@ TEST_F(MarkTest, LeaderTextReferenceCodeFollowsTheDirection) {
     }
 }
 
+TEST_F(MarkTest, AngleConstraintStepsOrGivesTheDirection) {
+    struct Case {
+        int mode;            // 0 step angle, 1 given angle
+        const char16_t* angle;
+        tagDVT2D click;      // second point as clicked (first at the origin)
+        double expectedDeg;  // direction of the second point kept
+    };
+    const Case cases[] = {{0, u"45", {20, 12}, 45},  {0, u"45", {20, 3}, 0},    {0, u"0", {20, 8}, 0},
+                          {0, u"0", {-20, 8}, 180}, {1, u"-30", {20, -5}, -30}, {1, u"-330", {20, 20}, 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.angle).toStdString() + " mode " + std::to_string(c.mode));
+        auto* op = startRow<CKOpInMarkLline>(1272);
+        ASSERT_NE(op, nullptr);
+        ASSERT_TRUE(pickFromButton(46, c.mode));
+        ASSERT_EQ(op->m_nAngleMode, c.mode);
+        EXPECT_EQ(op->m_bConstOn, 0);
+        ASSERT_TRUE(typeBar(174, QString::fromUtf16(c.angle)));
+        ASSERT_EQ(op->m_bConstOn, 1);
+        clickAt({0, 0});
+        clickAt(c.click);
+        clickBar(7);
+        auto* l = dynamic_cast<CZlLlin*>(lastEnt());
+        ASSERT_NE(l, nullptr);
+        ASSERT_EQ(l->m_pts.size(), 2u);
+        const tagDVT2D p = l->m_pts[1];
+        ASSERT_GT(std::hypot(p.x, p.y), 1.0);
+        EXPECT_NEAR(std::atan2(p.y, p.x) * 180 / curvetest::kPi, c.expectedDeg, 1e-6);
+        // The point as clicked projected onto that direction.
+        const double rad = c.expectedDeg * curvetest::kPi / 180;
+        EXPECT_NEAR(std::hypot(p.x, p.y), c.click.x * std::cos(rad) + c.click.y * std::sin(rad), 1e-6);
+    }
+    // Ctrl held frees the point.
+    auto* op = startRow<CKOpInMarkLline>(1272);
+    ASSERT_TRUE(typeBar(174, u"90"_s));
+    clickAt({0, 0});
+    clickAt({20, 7}, Qt::LeftButton, Qt::ControlModifier);
+    clickBar(7);
+    auto* l = dynamic_cast<CZlLlin*>(lastEnt());
+    ASSERT_NE(l, nullptr);
+    EXPECT_NE(l->m_pts[1].y, 0.0);
+    (void)op;
+}
+
+TEST_F(MarkTest, TerminatorFollowsWhatThePointerStartsOn) {
+    base()->thisDef()->ckGetDefPointer()->m_byV4 = 2;      // on an entity: slash
+    base()->thisDef()->ckGetDefPntrEx2()->m_byLead[1] = 3; // elsewhere: circle
+    addLine({-50, 0}, {50, 0});
+    auto* op = startRow<CKOpInMarkBaln>(1273);
+    ASSERT_NE(op, nullptr);
+    clickAt({10, 0}); // on the line
+    clickAt({10, 25});
+    ASSERT_EQ(entityCount(), 2);
+    EXPECT_EQ(dynamic_cast<CZlBaln*>(lastEnt())->m_byTermKind, 2);
+    clickAt({-10, 10}); // in the open
+    clickAt({-10, 30});
+    EXPECT_EQ(dynamic_cast<CZlBaln*>(lastEnt())->m_byTermKind, 3);
+    // A kind the user picks is kept.
+    auto* kinds = qobject_cast<QComboBox*>(ctrl(42));
+    ASSERT_NE(kinds, nullptr);
+    ASSERT_EQ(kinds->count(), 5);
+    EXPECT_EQ(kinds->itemText(4), u"塗つぶし"_s);
+    // Picked from the open list with the pointer.
+    QTest::mouseClick(kinds, Qt::LeftButton, {}, kinds->rect().center());
+    spin(0);
+    QAbstractItemView* list = kinds->view();
+    ASSERT_TRUE(list->isVisible());
+    spin(QApplication::doubleClickInterval() + 50); // the list ignores a release right after it opens
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(kinds->model()->index(4, 0)).center());
+    spin(0);
+    EXPECT_EQ(op->m_bTermChosen, 1);
+    clickAt({20, 0});
+    clickAt({20, 25});
+    EXPECT_EQ(dynamic_cast<CZlBaln*>(lastEnt())->m_byTermKind, 4);
+}
+
 TEST_F(MarkTest, NumberingFollowsUndoAndRedoInsideTheCommand) {
     auto* op = startRow<CKOpInMarkBaln>(1273);
     ASSERT_NE(op, nullptr);
@@ -361,7 +441,9 @@ TEST_F(MarkTest, NumberingDialogSetsLettersWidthAndAffixes) {
             ++shown;
             // The dialog opens on the pending number (the first command of the process numbers
             // digits from 1; later ones remember the kind).
-            if (&c == &cases[0]) EXPECT_EQ(d->m_nStart, 1);
+            if (&c == &cases[0]) {
+                EXPECT_EQ(d->m_nStart, 1);
+            }
             d->m_bLetters = c.letters;
             d->m_strStart = QString::fromUtf16(c.start);
             d->m_nStart = c.startNumber;
@@ -450,7 +532,9 @@ TEST_F(MarkTest, OptionStringKeepsTheScaleAndIgnoresFieldsOutOfRange) {
         EXPECT_EQ(op->m_attr.m_mcColor1.m_wIndex, c.colour1);
         EXPECT_EQ(op->m_attr.m_byPen1, c.pen1);
         EXPECT_EQ(op->m_attr.m_wLayer, c.layer);
-        if (QString::fromUtf16(c.text).contains(u"_30_"_s)) EXPECT_EQ(op->m_attr.m_byColorC, colorC);
+        if (QString::fromUtf16(c.text).contains(u"_30_"_s)) {
+            EXPECT_EQ(op->m_attr.m_byColorC, colorC);
+        }
     }
     // The string written reads back the same.
     QString again;

@@ -61,6 +61,9 @@ public:
     virtual int ckMarkReserved() { return 0; }
     // The template of the current input mode; null here.
     virtual CZlEnt* ckGetMarkEnt() { return nullptr; }
+    // The other template of balloon and marker (the one the input mode does not use); null
+    // for the others.
+    virtual CZlEnt* ckGetMarkEnt2() { return nullptr; }
     // Font records of the one-line and two-line templates; null here.
     virtual _CZlFont* ckGetMarkFont() { return nullptr; }
     virtual _CZlFont* ckGetMarkFont2() { return nullptr; }
@@ -75,6 +78,9 @@ public:
         (void)termKind;
         return 0;
     }
+    // The outline shape of balloons and markers (-1: none), and its change (both templates).
+    virtual int ckGetShape() { return -1; }
+    virtual void ckSetShape(int shape) { (void)shape; }
     // Whether the command understands value command index (and its bar shows the control).
     virtual bool ckIsMarkCmdValue(int index) const {
         (void)index;
@@ -107,7 +113,7 @@ public:
     // Button 53: the mark family's initial-value file into the command.
     void ckLoadMarkStyle();
     // The file's leader and outline values into the templates (the style load's own part).
-    virtual void ckApplyMarkStyle(const CZlDef& def);
+    virtual void ckApplyMarkStyle(CZlDef& def);
     // Marks made in this run (undo and redo inside the command move it).
     int ckGetMadeCount() const { return m_nMadeCount; }
     // The plot scale of the drawing (1 without one).
@@ -171,19 +177,21 @@ public:
     UINT ckGetStepMessageID() override;
     void ckOnDefChange(int arg) override;
     BOOL ckOnTextEdit(const CKDReg2D* region, const QString& text) override;
-    void ckSetCmdValue(int index, double value, int mode) override;
-    void ckUpdateCmdUI(int index, CCmdUI* cmdUI) override;
     const CKRBarItemDef* ckGetRBarDef() override;
     void ckDoRBarExchange(CKRBarExchange* ex) override;
     CZlEnt* ckGetMarkEnt() override;
+    CZlEnt* ckGetMarkEnt2() override {
+        return m_nInputMode == 2 ? static_cast<CZlEnt*>(&m_baln) : static_cast<CZlEnt*>(&m_baln2);
+    }
     _CZlFont* ckGetMarkFont() override { return &m_baln.m_font; }
     _CZlFont* ckGetMarkFont2() override { return &m_baln2.m_font; }
     int ckMakeMarkEnt() override;
     int ckSetTermKindBySnap(int termKind) override;
     bool ckIsMarkCmdValue(int index) const override;
+    int ckGetShape() override;
 
     // Shape, height, width, terminator kind and size into both templates.
-    void ckSetShape(int shape);
+    void ckSetShape(int shape) override;
     void ckSetSize(double height, double width);
 
     CZlBaln m_baln;
@@ -206,17 +214,19 @@ public:
     UINT ckGetStepMessageID() override;
     void ckOnDefChange(int arg) override;
     BOOL ckOnTextEdit(const CKDReg2D* region, const QString& text) override;
-    void ckSetCmdValue(int index, double value, int mode) override;
-    void ckUpdateCmdUI(int index, CCmdUI* cmdUI) override;
     const CKRBarItemDef* ckGetRBarDef() override;
     void ckDoRBarExchange(CKRBarExchange* ex) override;
     CZlEnt* ckGetMarkEnt() override;
+    CZlEnt* ckGetMarkEnt2() override {
+        return m_nInputMode == 2 ? static_cast<CZlEnt*>(&m_marker) : static_cast<CZlEnt*>(&m_marker2);
+    }
     _CZlFont* ckGetMarkFont() override { return &m_marker.m_font; }
     _CZlFont* ckGetMarkFont2() override { return &m_marker2.m_font; }
     int ckMakeMarkEnt() override;
     bool ckIsMarkCmdValue(int index) const override;
+    int ckGetShape() override;
 
-    void ckSetShape(int shape);
+    void ckSetShape(int shape) override;
     void ckSetSize(double height, double width);
 
     CZlMarker m_marker;

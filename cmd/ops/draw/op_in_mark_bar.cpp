@@ -267,6 +267,10 @@ void CKOpInMark::runMarkCmdValue(int index, double value) {
         return;
     }
     case 104: ckOnInputTermpoint(0); return;
+    case 140: case 141: case 142: case 143: case 144: case 145: case 146: case 147: case 148: case 149:
+        ckSetShape(index - 140);
+        ckUpdateRBar(0, 0);
+        return;
     case 105:
     case 106: {
         int m = index - 105;
@@ -303,7 +307,10 @@ void CKOpInMark::ckUpdateCmdUI(int index, CCmdUI* cmdUI) {
     case 110:
     case 111:
     case 112: cmdUI->SetCheck(m_nInputMode == index - 110); return;
-    default: cmdUI->Enable(1); return;
+    default:
+        if (index >= 140 && index <= 149) cmdUI->SetCheck(ckGetShape() == index - 140);
+        else cmdUI->Enable(1);
+        return;
     }
 }
 
@@ -313,7 +320,6 @@ void CKOpInMark::ckLoadMarkStyle() {
     CZlDef def;
     if (ckReadStyleFile(this, 7, 0, def) < 0) return;
     const ZlDefPointer* d = def.ckGetDefPointer();
-    const ZlDefPointerEx* e = def.ckGetDefPointerEx();
     const ZlDefPntrEx2W* x = def.ckGetDefPntrEx2();
     if (_CZlEntAttr* a = markAttr()) {
         a->m_mcColor1 = d->m_mcColorPtr;
@@ -344,4 +350,29 @@ void CKOpInMark::ckLoadMarkStyle() {
     ckUpdateRBar(0, 0);
 }
 
-void CKOpInMark::ckApplyMarkStyle(const CZlDef& def) { (void)def; }
+void CKOpInMark::ckApplyMarkStyle(CZlDef& def) {
+    const ZlDefPointer* d = def.ckGetDefPointer();
+    const ZlDefPointerEx* e = def.ckGetDefPointerEx();
+    const ZlDefPntrEx2W* x = def.ckGetDefPntrEx2();
+    for (CZlEnt* target : {ckGetMarkEnt(), ckGetMarkEnt2()}) {
+        if (auto* b = dynamic_cast<CZlBaln*>(target)) {
+            b->m_dTermSize = d->m_dV3;
+            b->m_byTermKind = d->m_byV4;
+            b->m_dSize = d->m_dV5;
+            b->m_dSize2 = e->m_dV;
+            b->m_byKind = e->m_byV;
+            b->m_byClip = x->m_byV2;
+        } else if (auto* m = dynamic_cast<CZlMarker*>(target)) {
+            m->m_dSize = d->m_dV5;
+            m->m_dSize2 = e->m_dV;
+            m->m_byKind = e->m_byV;
+            m->m_byClip = x->m_byV2;
+        } else if (auto* t = dynamic_cast<CZlLtext*>(target)) {
+            t->m_dTermSize = d->m_dV3;
+            t->m_byTermKind = d->m_byV4;
+        } else if (auto* l = dynamic_cast<CZlLlin*>(target)) {
+            l->m_dTermSize = d->m_dV3;
+            l->m_byTermKind = d->m_byV4;
+        }
+    }
+}

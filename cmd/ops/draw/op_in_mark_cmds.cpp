@@ -209,6 +209,62 @@ void markApplyAttr(CZlEnt* ent, const _CZlEntAttr& attr) {
     ent->m_byLType = 0;
 }
 
+
+// ---- the two templates of balloon and marker ----
+
+// Both templates load the drawing's mark defaults, fonts made global.
+template <class One, class Two>
+void markLoadPair(CZlBase* base, One& one, Two& two) {
+    for (One* t : {&one, static_cast<One*>(&two)}) {
+        t->ckLoadDef(base, -1);
+        t->m_font.ckGlobalizeFont(base);
+    }
+}
+
+// The attribute record after a defaults change: from the one-line template, keeping both
+// colours and pens unless the change was a full one.
+void markRecopyAttr(_CZlEntAttr& attr, const _CZlEntAttr& from, int full) {
+    const _CZlEntAttr keep = attr;
+    attr = from;
+    if (full) return;
+    attr.m_mcColor1 = keep.m_mcColor1;
+    attr.m_mcColor2 = keep.m_mcColor2;
+    attr.m_byPen1 = keep.m_byPen1;
+    attr.m_byPen2 = keep.m_byPen2;
+}
+
+// Shape, height and width written to both templates.
+template <class One>
+void markSetPairShape(One& one, One& two, int shape) {
+    one.m_byKind = two.m_byKind = BYTE(shape);
+}
+template <class One>
+void markSetPairSize(One& one, One& two, double height, double width) {
+    one.m_dSize = two.m_dSize = height;
+    one.m_dSize2 = two.m_dSize2 = std::max(width, height);
+}
+
+// The text box of a trial copy of the template of the mode with text (place: puts the points).
+template <class One, class Two, class Place>
+BOOL markTrialBox(int mode, const One& one, const Two& two, const QString& text, CZlBase* base, CZlEntGrp* grp,
+                  const CKDReg2D* region, Place place) {
+    if (!region) return 0;
+    One trial1(one);
+    Two trial2;
+    static_cast<One&>(trial2) = two;
+    One& trial = mode == 2 ? static_cast<One&>(trial2) : trial1;
+    place(trial);
+    if (mode == 2) {
+        QString first, second;
+        CKOpInMark::ckSplitMarkText(text, first, second);
+        trial.m_str = markOutlineText(2, first, second);
+    } else {
+        trial.m_str = text.isEmpty() ? QStringLiteral(" ") : text;
+    }
+    markCalcRegion(&trial, base, grp);
+    markBoxRegion(trial.m_vtBox, *const_cast<CKDReg2D*>(region));
+    return 1;
+}
 } // namespace
 
 double ckFitMarkClearance(const tagDVT2D* box4, const tagDVT2D& centre, double S, double c, int shape,
@@ -313,10 +369,7 @@ CKOpInMarkBaln::CKOpInMarkBaln() {
 BOOL CKOpInMarkBaln::ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int cmdId, int pointMax,
                                   unsigned autoFlags) {
     if (!CKOpInMark::ckInitialize(doc, srcDoc, base, cmdId, pointMax, autoFlags)) return 0;
-    for (CZlBaln* b : {static_cast<CZlBaln*>(&m_baln), static_cast<CZlBaln*>(&m_baln2)}) {
-        b->ckLoadDef(base, -1);
-        b->m_font.ckGlobalizeFont(base);
-    }
+    markLoadPair(base, m_baln, m_baln2);
     m_attr = static_cast<_CZlEntAttr&>(m_baln2);
     return 1;
 }
@@ -332,21 +385,12 @@ UINT CKOpInMarkBaln::ckGetStepMessageID() {
     return CKOpInMark::ckGetStepMessageID();
 }
 
+
 void CKOpInMarkBaln::ckOnDefChange(int arg) {
     CKOpInMark::ckOnDefChange(arg);
     if (!m_pBase) return;
-    const _CZlEntAttr keep = m_attr;
-    for (CZlBaln* b : {static_cast<CZlBaln*>(&m_baln), static_cast<CZlBaln*>(&m_baln2)}) {
-        b->ckLoadDef(m_pBase, -1);
-        b->m_font.ckGlobalizeFont(m_pBase);
-    }
-    m_attr = static_cast<_CZlEntAttr&>(m_baln);
-    if (!arg) {
-        m_attr.m_mcColor1 = keep.m_mcColor1;
-        m_attr.m_mcColor2 = keep.m_mcColor2;
-        m_attr.m_byPen1 = keep.m_byPen1;
-        m_attr.m_byPen2 = keep.m_byPen2;
-    }
+    markLoadPair(m_pBase, m_baln, m_baln2);
+    markRecopyAttr(m_attr, m_baln, arg);
     ckRefreshPropSheet(1, 0);
 }
 
@@ -354,15 +398,7 @@ CZlEnt* CKOpInMarkBaln::ckGetMarkEnt() {
     return m_nInputMode == 2 ? static_cast<CZlEnt*>(&m_baln2) : static_cast<CZlEnt*>(&m_baln);
 }
 
-void CKOpInMarkBaln::ckSetShape(int shape) {
-    m_baln.m_byKind = m_baln2.m_byKind = BYTE(shape);
-    ckEnableCtrl(kMarkItemWidth, shape != 7);
-}
 
-void CKOpInMarkBaln::ckSetSize(double height, double width) {
-    m_baln.m_dSize = m_baln2.m_dSize = height;
-    m_baln.m_dSize2 = m_baln2.m_dSize2 = std::max(width, height);
-}
 
 int CKOpInMarkBaln::ckSetTermKindBySnap(int termKind) {
     if (m_baln.m_byTermKind == BYTE(termKind) && m_baln2.m_byTermKind == BYTE(termKind)) return 0;
@@ -370,26 +406,20 @@ int CKOpInMarkBaln::ckSetTermKindBySnap(int termKind) {
     return 1;
 }
 
+
+void CKOpInMarkBaln::ckSetShape(int shape) {
+    markSetPairShape(m_baln, static_cast<CZlBaln&>(m_baln2), shape);
+    ckEnableCtrl(kMarkItemWidth, shape != 7);
+}
+
+void CKOpInMarkBaln::ckSetSize(double height, double width) { markSetPairSize(m_baln, static_cast<CZlBaln&>(m_baln2), height, width); }
+
 BOOL CKOpInMarkBaln::ckOnTextEdit(const CKDReg2D* region, const QString& text) {
-    if (!region || !m_pvtPoint) return 0;
-    auto* out = const_cast<CKDReg2D*>(region);
-    const bool two = m_nInputMode == 2;
-    CZlBaln trial1(m_baln);
-    CZlBaln2 trial2;
-    static_cast<CZlBaln&>(trial2) = m_baln2;
-    CZlBaln& trial = two ? static_cast<CZlBaln&>(trial2) : trial1;
-    trial.m_vtTip = m_pvtPoint[0];
-    trial.m_vtCentre = m_pvtPoint[1];
-    if (two) {
-        QString first, second;
-        ckSplitMarkText(text, first, second);
-        trial.m_str = markOutlineText(2, first, second);
-    } else {
-        trial.m_str = text.isEmpty() ? QStringLiteral(" ") : text;
-    }
-    markCalcRegion(&trial, m_pBase, ckThisEntGrp());
-    markBoxRegion(trial.m_vtBox, *out);
-    return 1;
+    if (!m_pvtPoint) return 0;
+    return markTrialBox(m_nInputMode, m_baln, m_baln2, text, m_pBase, ckThisEntGrp(), region, [this](CZlBaln& t) {
+        t.m_vtTip = m_pvtPoint[0];
+        t.m_vtCentre = m_pvtPoint[1];
+    });
 }
 
 int CKOpInMarkBaln::ckMakeMarkEnt() {
@@ -442,27 +472,13 @@ int CKOpInMarkBaln::ckMakeMarkEnt() {
     return 1;
 }
 
+int CKOpInMarkBaln::ckGetShape() { return m_baln.m_byKind; }
+
 bool CKOpInMarkBaln::ckIsMarkCmdValue(int index) const {
     return index == 50 || index == 102 || index == 103 || index == 105 || index == 106 || (index >= 110 && index <= 112) ||
            (index >= 140 && index <= 149);
 }
 
-void CKOpInMarkBaln::ckSetCmdValue(int index, double value, int mode) {
-    if (index >= 140 && index <= 149) {
-        ckSetShape(index - 140);
-        ckUpdateRBar(0, 0);
-        return;
-    }
-    CKOpInMark::ckSetCmdValue(index, value, mode);
-}
-
-void CKOpInMarkBaln::ckUpdateCmdUI(int index, CCmdUI* cmdUI) {
-    if (cmdUI && index >= 140 && index <= 149) {
-        cmdUI->SetCheck(m_baln.m_byKind == index - 140);
-        return;
-    }
-    CKOpInMark::ckUpdateCmdUI(index, cmdUI);
-}
 
 const CKRBarItemDef* CKOpInMarkBaln::ckGetRBarDef() { return m_nBarPage ? kBalnBar1 : kBalnBar0; }
 
@@ -515,10 +531,7 @@ CKOpInMarker::CKOpInMarker() {
 BOOL CKOpInMarker::ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int cmdId, int pointMax,
                                 unsigned autoFlags) {
     if (!CKOpInMark::ckInitialize(doc, srcDoc, base, cmdId, pointMax, autoFlags)) return 0;
-    for (CZlMarker* m : {static_cast<CZlMarker*>(&m_marker), static_cast<CZlMarker*>(&m_marker2)}) {
-        m->ckLoadDef(base, -1);
-        m->m_font.ckGlobalizeFont(base);
-    }
+    markLoadPair(base, m_marker, m_marker2);
     m_attr = static_cast<_CZlEntAttr&>(m_marker2);
     return 1;
 }
@@ -530,21 +543,13 @@ _CZlEntAttr* CKOpInMarker::ckGetEntAttr(int kind) {
 
 UINT CKOpInMarker::ckGetStepMessageID() { return m_nPoint == 0 ? 10720 : CKOpInMark::ckGetStepMessageID(); }
 
+
 void CKOpInMarker::ckOnDefChange(int arg) {
     CKOpInMark::ckOnDefChange(arg);
     if (!m_pBase) return;
-    const _CZlEntAttr keep = m_attr;
-    for (CZlMarker* m : {static_cast<CZlMarker*>(&m_marker), static_cast<CZlMarker*>(&m_marker2)}) {
-        m->ckLoadDef(m_pBase, -1);
-        m->m_font.ckGlobalizeFont(m_pBase);
-    }
-    if (!arg) {
-        m_attr = static_cast<_CZlEntAttr&>(m_marker);
-        m_attr.m_mcColor1 = keep.m_mcColor1;
-        m_attr.m_mcColor2 = keep.m_mcColor2;
-        m_attr.m_byPen1 = keep.m_byPen1;
-        m_attr.m_byPen2 = keep.m_byPen2;
-    }
+    markLoadPair(m_pBase, m_marker, m_marker2);
+    // A full change keeps the attribute record.
+    if (!arg) markRecopyAttr(m_attr, m_marker, 0);
     ckRefreshPropSheet(1, 0);
 }
 
@@ -552,35 +557,20 @@ CZlEnt* CKOpInMarker::ckGetMarkEnt() {
     return m_nInputMode == 2 ? static_cast<CZlEnt*>(&m_marker2) : static_cast<CZlEnt*>(&m_marker);
 }
 
+
+
+
 void CKOpInMarker::ckSetShape(int shape) {
-    m_marker.m_byKind = m_marker2.m_byKind = BYTE(shape);
+    markSetPairShape(m_marker, static_cast<CZlMarker&>(m_marker2), shape);
     ckEnableCtrl(kMarkItemWidth, shape != 7);
 }
 
-void CKOpInMarker::ckSetSize(double height, double width) {
-    m_marker.m_dSize = m_marker2.m_dSize = height;
-    m_marker.m_dSize2 = m_marker2.m_dSize2 = std::max(width, height);
-}
+void CKOpInMarker::ckSetSize(double height, double width) { markSetPairSize(m_marker, static_cast<CZlMarker&>(m_marker2), height, width); }
 
 BOOL CKOpInMarker::ckOnTextEdit(const CKDReg2D* region, const QString& text) {
-    if (!region || !m_pvtPoint) return 0;
-    auto* out = const_cast<CKDReg2D*>(region);
-    const bool two = m_nInputMode == 2;
-    CZlMarker trial1(m_marker);
-    CZlMarker2 trial2;
-    static_cast<CZlMarker&>(trial2) = m_marker2;
-    CZlMarker& trial = two ? static_cast<CZlMarker&>(trial2) : trial1;
-    trial.m_vtPos = m_pvtPoint[0];
-    if (two) {
-        QString first, second;
-        ckSplitMarkText(text, first, second);
-        trial.m_str = markOutlineText(2, first, second);
-    } else {
-        trial.m_str = text.isEmpty() ? QStringLiteral(" ") : text;
-    }
-    markCalcRegion(&trial, m_pBase, ckThisEntGrp());
-    markBoxRegion(trial.m_vtBox, *out);
-    return 1;
+    if (!m_pvtPoint) return 0;
+    return markTrialBox(m_nInputMode, m_marker, m_marker2, text, m_pBase, ckThisEntGrp(), region,
+                        [this](CZlMarker& t) { t.m_vtPos = m_pvtPoint[0]; });
 }
 
 int CKOpInMarker::ckMakeMarkEnt() {
@@ -612,26 +602,12 @@ int CKOpInMarker::ckMakeMarkEnt() {
     return 1;
 }
 
+int CKOpInMarker::ckGetShape() { return m_marker.m_byKind; }
+
 bool CKOpInMarker::ckIsMarkCmdValue(int index) const {
     return index == 50 || index == 102 || (index >= 110 && index <= 112) || (index >= 140 && index <= 149);
 }
 
-void CKOpInMarker::ckSetCmdValue(int index, double value, int mode) {
-    if (index >= 140 && index <= 149) {
-        ckSetShape(index - 140);
-        ckUpdateRBar(0, 0);
-        return;
-    }
-    CKOpInMark::ckSetCmdValue(index, value, mode);
-}
-
-void CKOpInMarker::ckUpdateCmdUI(int index, CCmdUI* cmdUI) {
-    if (cmdUI && index >= 140 && index <= 149) {
-        cmdUI->SetCheck(m_marker.m_byKind == index - 140);
-        return;
-    }
-    CKOpInMark::ckUpdateCmdUI(index, cmdUI);
-}
 
 const CKRBarItemDef* CKOpInMarker::ckGetRBarDef() { return m_nBarPage ? kMarkerBar1 : kMarkerBar0; }
 
