@@ -6,15 +6,20 @@
 #include "cmd/app/menu_keys_res.h"
 #include "cmd/app/view.h"
 #include "cmd/ops/draw/op_in_mark.h"
+#include "db/core/def.h"
 #include "db/core/env.h"
 #include "tests/support/test_env.h"
 #include "ui/dialogs/pdlg_mark_opt.h"
 #include "ui/kit/qn_edit.h"
+#include "ui/settings/profile_init.h"
+#include "ui/settings/stack_txt.h"
 
 #include <QAbstractItemView>
+#include <QDir>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QMenu>
+#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -360,6 +365,36 @@ TEST_F(MarkTest, TerminatorFollowsWhatThePointerStartsOn) {
     EXPECT_EQ(dynamic_cast<CZlBaln*>(lastEnt())->m_byTermKind, 4);
 }
 
+TEST_F(MarkTest, LeaderTextWrapsTheFirstFullStopWhenTheDrawingAsks) {
+    struct Case {
+        int stopSwitch;
+        const char16_t* typed;
+        const char16_t* stored;
+    };
+    const Case cases[] = {{1, u"Ø1．5", u"Ø1\xE087．\xE088" u"5"},
+                          {0, u"Ø1．5", u"Ø1．5"},
+                          {1, u"Ø\xE087．1．5", u"Ø\xE087．1\xE087．\xE088" u"5"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.typed).toStdString());
+        base()->ckGetCZlEnv()->m_byPoinTx = BYTE(c.stopSwitch);
+        auto* op = startRow<CKOpInMarkLtext>(1271);
+        ASSERT_NE(op, nullptr);
+        chooseMode(op, 1);
+        clickAt({0, 0});
+        clickAt({10, 10});
+        clickAt({30, 10});
+        ASSERT_TRUE(editOpen());
+        typeText(QString::fromUtf16(c.typed));
+        clickAt({30, 30});
+        auto* t = dynamic_cast<CZlLtext*>(lastEnt());
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->m_str, QString::fromUtf16(c.stored));
+        // The text typed goes to the text history.
+        ASSERT_FALSE(theStackTxt().isEmpty());
+        EXPECT_EQ(theStackTxt().front(), t->m_str);
+    }
+}
+
 TEST_F(MarkTest, NumberingFollowsUndoAndRedoInsideTheCommand) {
     auto* op = startRow<CKOpInMarkBaln>(1273);
     ASSERT_NE(op, nullptr);
@@ -543,6 +578,60 @@ TEST_F(MarkTest, OptionStringKeepsTheScaleAndIgnoresFieldsOutOfRange) {
     QString third;
     op->ckGetOptionString(third);
     EXPECT_EQ(third, again);
+}
+
+TEST_F(MarkTest, StyleLoadTakesTheMarkFamilyFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CZlDef def(*base()->thisDef());
+    ZlDefPointer* d = def.ckGetDefPointer();
+    d->m_mcColorPtr = MCOLOR(5);
+    d->m_byPenPtr = 3;
+    d->m_mcColorTx = MCOLOR(6);
+    d->m_dV5 = 12.5;   // marker height
+    d->m_dV3 = 4.5;    // terminator size
+    d->m_dVal[0] = 3.5; // text height
+    def.ckGetDefPointerEx()->m_dV = 17.0;
+    def.ckGetDefPointerEx()->m_byV = 3;
+    def.ckGetDefPntrEx2()->m_dVal[0] = 0.6;
+    const QString file = QDir(dir.path()).filePath(u"marks"_s + CkProfileInitValue::FamilyExt(7));
+    CkProfileInitValue writer(base());
+    ASSERT_TRUE(writer.WriteData(&def, file, 7));
+    for (UINT id : {1273u, 1274u, 1271u, 1272u}) {
+        SCOPED_TRACE(id);
+        auto* op = startRow<CKOpInMark>(id);
+        ASSERT_NE(op, nullptr);
+        {
+            curvetest::ChosenFile chooser(file);
+            ASSERT_TRUE(clickBar(53));
+            ASSERT_EQ(chooser.requests.size(), 1u);
+        }
+        _CZlEntAttr* a = op->ckGetEntAttr(0);
+        EXPECT_EQ(a->m_mcColor1.m_wIndex, 5);
+        EXPECT_EQ(a->m_byPen1, 3);
+        EXPECT_EQ(a->m_mcColor2.m_wIndex, 6);
+        EXPECT_DOUBLE_EQ(op->m_dClearance, 0.6);
+        if (auto* b = dynamic_cast<CKOpInMarkBaln*>(op)) {
+            for (const CZlBaln* t : {static_cast<const CZlBaln*>(&b->m_baln), static_cast<const CZlBaln*>(&b->m_baln2)}) {
+                EXPECT_DOUBLE_EQ(t->m_dSize, 12.5);
+                EXPECT_DOUBLE_EQ(t->m_dSize2, 17.0);
+                EXPECT_EQ(t->m_byKind, 3);
+                EXPECT_DOUBLE_EQ(t->m_dTermSize, 4.5);
+                EXPECT_DOUBLE_EQ(t->m_font.m_dHeight, 3.5);
+            }
+        }
+        if (auto* m = dynamic_cast<CKOpInMarker*>(op)) {
+            EXPECT_DOUBLE_EQ(m->m_marker2.m_dSize2, 17.0);
+            EXPECT_DOUBLE_EQ(m->m_marker.m_font.m_dHeight, 3.5);
+        }
+        if (auto* t = dynamic_cast<CKOpInMarkLtext*>(op)) {
+            EXPECT_DOUBLE_EQ(t->m_ltext.m_dTermSize, 4.5);
+            EXPECT_DOUBLE_EQ(t->m_ltext.m_font.m_dHeight, 3.5);
+        }
+        if (auto* l = dynamic_cast<CKOpInMarkLline*>(op)) {
+            EXPECT_DOUBLE_EQ(l->m_llin.m_dTermSize, 4.5);
+        }
+    }
 }
 
 TEST_F(MarkTest, PopupMenuSwitchesBetweenTheFourMarks) {
