@@ -415,7 +415,6 @@ void CKOpInMark::ckOpenMarkTextDlg() {
         shared.bFullWidth = dlg.m_bFullWidth;
         shared.bPreSuf = dlg.m_bPreSuf;
         ckSetMarkMode(0);
-        m_strText1 = ckNextMarkNumber(0);
     } else if (m_nInputMode == 1) {
         CDlgTxLead dlg;
         dlg.m_strText = m_strText1;

@@ -152,9 +152,7 @@ void CKOpInMark::OnBarColourTarget() {
 void CKOpInMark::OnBarMode() {
     int mode = m_nInputMode;
     if (!ckExComboIndex(this, 1, kMarkItemMode, mode) || mode < 0 || mode > 2 || mode == m_nInputMode) return;
-    ckCloseMarkTextEdit(0, nullptr);
     ckSetMarkMode(mode);
-    ckRestart(0);
 }
 
 void CKOpInMark::OnBarAngleMode() {
@@ -283,9 +281,9 @@ void CKOpInMark::runMarkCmdValue(int index, double value) {
     case 111:
     case 112:
         if (index - 110 != m_nInputMode) {
-            ckCloseMarkTextEdit(0, nullptr);
+            int mode = index - 110;
+            ckExComboIndex(this, 0, kMarkItemMode, mode);
             ckSetMarkMode(index - 110);
-            ckRestart(0);
         }
         return;
     default: return;
