@@ -223,6 +223,8 @@ TEST_F(MarkTest, MarkerTriangleUsesTwoThirdsOfTheHeight) {
     const double side = std::max(std::hypot(m->m_vtBox[1].x - m->m_vtBox[0].x, m->m_vtBox[1].y - m->m_vtBox[0].y),
                                  std::hypot(m->m_vtBox[3].x - m->m_vtBox[0].x, m->m_vtBox[3].y - m->m_vtBox[0].y));
     EXPECT_NEAR(side, 0.9 * 2 * 12 / 3, 0.05);
+    undo();
+    EXPECT_EQ(entityCount(), 0);
 }
 
 TEST_F(MarkTest, LeaderLineEndsAtTheFifthPointOrOnFinish) {
@@ -423,6 +425,15 @@ TEST_F(MarkTest, NumberingFollowsUndoAndRedoInsideTheCommand) {
     clickAt({20, 0});
     clickAt({20, 15});
     EXPECT_EQ(markText(lastEnt()), u"3"_s);
+    // Another mode and back starts again at the start number.
+    chooseMode(op, 1);
+    spin(QApplication::doubleClickInterval() + 50); // two quick clicks would be a double click
+    chooseMode(op, 0);
+    EXPECT_EQ(op->ckGetMadeCount(), 0);
+    clickAt({35, 0});
+    clickAt({35, 15});
+    EXPECT_EQ(markText(lastEnt()), u"1"_s);
+    EXPECT_EQ(op->m_strText1, u"2"_s);
 }
 
 TEST_F(MarkTest, BackingOutOfTheTextStepReturnsToThePlacementPoint) {

@@ -21,6 +21,7 @@
 #include "res/zil_res.h"
 #include "ui/dialogs/pdlg_mark_opt.h"
 #include "ui/dialogs/tx_lead_dialog.h"
+#include "ui/settings/stack_txt.h"
 
 #include <array>
 #include <cmath>
@@ -338,6 +339,17 @@ void CKOpInMark::redrawMark() {
     _CZlHintRegs regs;
     ckAddOpeRegs(regs, 0);
     ckUpdateOpeDraw(&regs);
+}
+
+int CKOpInMark::ckAddMarkEnt(CZlEnt* ent, const QString& text) {
+    CZlEntGrp* grp = ckThisEntGrp();
+    if (!grp || !ent || !grp->ckCmdIncEntWithFont(ent, 1, 0)) return 0;
+    ckSetModifiedFlag(1);
+    m_nPoint = 0;
+    ckUpdateDrawHint3(ent);
+    muStackTxt(text, 1);
+    ++m_nMadeCount;
+    return 1;
 }
 
 // ---- in-place text edit ----

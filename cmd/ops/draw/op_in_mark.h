@@ -114,6 +114,9 @@ public:
     void ckLoadMarkStyle();
     // The file's leader and outline values into the templates (the style load's own part).
     virtual void ckApplyMarkStyle(CZlDef& def);
+    // Adds the mark with its fonts as one undo step, then the modified flag, a new start, the
+    // redraw, the text history and the count of marks made; 0 (ent deleted) when it failed.
+    int ckAddMarkEnt(CZlEnt* ent, const QString& text);
     // Marks made in this run (undo and redo inside the command move it).
     int ckGetMadeCount() const { return m_nMadeCount; }
     // The plot scale of the drawing (1 without one).

@@ -16,7 +16,6 @@
 #include "db/geom/reg2d.h"
 #include "db/text/text_measure.h"
 #include "platform/msgbox.h"
-#include "ui/settings/stack_txt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -463,13 +462,7 @@ int CKOpInMarkBaln::ckMakeMarkEnt() {
         if (f < 1.0) markShrinkFont(ent->m_font, f);
         else *size = h, *size2 = w;
     }
-    if (!grp->ckCmdIncEntWithFont(ent, 1, 0)) return 0;
-    ckSetModifiedFlag(1);
-    m_nPoint = 0;
-    ckUpdateDrawHint3(ent);
-    muStackTxt(text, 1);
-    ++m_nMadeCount;
-    return 1;
+    return ckAddMarkEnt(ent, text);
 }
 
 int CKOpInMarkBaln::ckGetShape() { return m_baln.m_byKind; }
@@ -592,12 +585,7 @@ int CKOpInMarker::ckMakeMarkEnt() {
         if (f < 1.0) markShrinkFont(m->m_font, f);
         else m->m_dSize = h, m->m_dSize2 = w;
     }
-    if (!grp->ckCmdIncEntWithFont(m, 1, 0)) return 0;
-    ckSetModifiedFlag(1);
-    m_nPoint = 0;
-    ckUpdateDrawHint3(m);
-    muStackTxt(text, 1);
-    ++m_nMadeCount;
+    if (!ckAddMarkEnt(m, text)) return 0;
     ckSetCurPoint(pos);
     return 1;
 }
@@ -857,13 +845,7 @@ int CKOpInMarkLtext::ckMakeMarkEnt() {
     t->m_byMLA = m_nMultiLine == 0 ? 1 : 0;
     if (m_bMarkup) t->SetMarkupBit();
     const QString text = t->m_str;
-    if (!grp->ckCmdIncEntWithFont(t, 1, 0)) return 0;
-    ckSetModifiedFlag(1);
-    m_nPoint = 0;
-    ckUpdateDrawHint3(t);
-    muStackTxt(text, 1);
-    ++m_nMadeCount;
-    return 1;
+    return ckAddMarkEnt(t, text);
 }
 
 int CKOpInMarkLtext::ckSetTermKindBySnap(int termKind) {
