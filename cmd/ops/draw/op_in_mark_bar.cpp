@@ -112,11 +112,17 @@ void CKOpInMark::ckBuildMsgMap(CKOpMsgMap& map) {
             const _CZlFont* f = ckGetMarkFont();
             ui->Enable(f && f->m_iFont != 0);
         });
-    for (UINT id : {UINT(kMarkItemCharPitch), UINT(kMarkItemLinePitch), UINT(kMarkItemSlant), UINT(kMarkItemTextWidth)})
+    for (UINT id : {UINT(kMarkItemCharPitch), UINT(kMarkItemLinePitch), UINT(kMarkItemSlant)})
         map.OnUpdate(id, [this](CCmdUI* ui) {
             const _CZlFont* f = ckGetMarkFont();
             ui->Enable(f && f->m_iFont == 0);
         });
+    // The width of a Windows font is left alone while the drawing keeps such widths.
+    map.OnUpdate(kMarkItemTextWidth, [this](CCmdUI* ui) {
+        const _CZlFont* f = ckGetMarkFont();
+        if (m_pBase && m_pBase->ckGetCZlEnv()->kGetEnvWinFontWd()) return;
+        ui->Enable(f && f->m_iFont == 0);
+    });
     CKOperate::ckBuildMsgMap(map);
 }
 
