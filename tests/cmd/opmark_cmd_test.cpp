@@ -10,6 +10,7 @@
 #include "db/core/env.h"
 #include "tests/support/test_env.h"
 #include "ui/dialogs/pdlg_mark_opt.h"
+#include "ui/dialogs/tx_lead_dialog.h"
 #include "ui/kit/qn_edit.h"
 #include "ui/settings/profile_init.h"
 #include "ui/settings/stack_txt.h"
@@ -121,6 +122,36 @@ TEST_F(MarkTest, BalloonPointerInsideTheOutlineMakesAMarker) {
         undo();
         EXPECT_EQ(entityCount(), before);
     }
+}
+
+TEST_F(MarkTest, TwoLineBalloonTakesBothLinesFromTheDialog) {
+    auto* op = startRow<CKOpInMarkBaln>(1273);
+    ASSERT_NE(op, nullptr);
+    chooseMode(op, 2);
+    clickAt({-20, -20});
+    int shown = 0;
+    const plat::ModalDialogHandler old = plat::setModalDialogHandler([&](const plat::ModalDialogRequest& r) {
+        auto* d = dynamic_cast<CDlgTxLead2*>(r.dialog);
+        if (!d) return int(IDCANCEL);
+        ++shown;
+        auto* upper = dynamic_cast<QLineEdit*>(tvui::GetDlgItem(d, CDlgTxLead2::IDC_EDIT_STR1));
+        auto* lower = dynamic_cast<QLineEdit*>(tvui::GetDlgItem(d, CDlgTxLead2::IDC_EDIT_STR2));
+        if (!upper || !lower) return int(IDCANCEL);
+        upper->setText(u"上段"_s);
+        lower->setText(u"下段"_s);
+        return int(IDOK);
+    });
+    ASSERT_TRUE(clickBar(52));
+    plat::setModalDialogHandler(old);
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(op->m_strText1, u"上段"_s);
+    EXPECT_EQ(op->m_strText2, u"下段"_s);
+    clickAt({0, 0});
+    ASSERT_TRUE(editOpen()); // shows both lines
+    clickAt({30, 30});
+    auto* b = dynamic_cast<CZlBaln2*>(lastEnt());
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->m_str, u"上段\xE084下段"_s);
 }
 
 TEST_F(MarkTest, ClearanceFitsTheTextOrTheOutline) {
