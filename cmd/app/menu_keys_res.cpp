@@ -192,6 +192,22 @@ QMenu* ckLoadMenu(UINT resourceId, BOOL modeller) {
         }
         break;
     }
+    case IDR_OPE_MARK: {
+        QMenu* popup = bar->addMenu(QStringLiteral("ポインタ(&G)"));
+        if (auto* actions = tvui::CKCmdActions::instance()) {
+            const std::pair<UINT, const char16_t*> items[] = {
+                {1271, u"文字引き出し線(&T)"}, {1272, u"引き出し線(&L)"}, {1273, u"バルーン(&B)"}, {1274, u"マーカー(&M)"}};
+            for (const auto& item : items)
+                if (QAction* a = actions->Action(item.first, QString::fromUtf16(item.second))) popup->addAction(a);
+        }
+        break;
+    }
+    case IDR_OPE_END_LLIN: {
+        QMenu* end = bar->addMenu(QStringLiteral("INPUT_LLIN"));
+        if (auto* actions = tvui::CKCmdActions::instance())
+            if (QAction* a = actions->Action(1908, QStringLiteral("終了/引き出し線(&E)"))) end->addAction(a);
+        break;
+    }
     case IDR_OPE_END_LINEPOP:
     case IDR_OPE_END_SELECT: {
         const bool pop = resourceId == IDR_OPE_END_LINEPOP;

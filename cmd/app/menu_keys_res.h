@@ -37,6 +37,9 @@ inline constexpr UINT IDR_OPE_TEXT = 466;
 inline constexpr UINT IDR_OPE_ENDPOINT = 467;
 inline constexpr UINT IDR_OPE_END_LINEPOP = 413;
 inline constexpr UINT IDR_OPE_END_SELECT = 409;
+// The mark commands' popup menu and the leader line's end menu (command 1908).
+inline constexpr UINT IDR_OPE_MARK = 458;
+inline constexpr UINT IDR_OPE_END_LLIN = 402;
 // The first entry of the recent-file list in the file menu.
 inline constexpr UINT ID_FILE_MRU_FILE1 = 57616;
 
