@@ -295,20 +295,29 @@ int CZlEntGrp::_ckWriteSXFSymbol(tagDVT2D* origin, int) {
 int CZlEntGrp::_ckWriteSXFRefEnt(tagDVT2D* origin) {
     CZlBase* base = thisDbBase();
     const int depth = base->m_nSXFRefDepth;
-    if (depth == 0) sxfref::clear();
-    // Nested figures first.
-    for (int i = 0; i < ckGetEntCn(); ++i) {
+    // The member group of the reference or block at i and the origin of its members (its base
+    // point on the sheet, the top-level one deeper down): 1, 0 for an entity passed over, -1
+    // after the box of a reference that holds nothing.
+    const auto link = [&](int i, CZlEntGrp*& members, tagDVT2D& child) {
         CZlEnt* e = ckGetEntAt(i);
-        if (!figVisits(e) || !isLinkType(e->ckType())) continue;
-        CZlEntGrp* members = linkMembers(e);
-        if (!members) return 0;
-        tagDVT2D child = depth == 0 ? linkBase(e) : *origin;
+        if (!figVisits(e) || !isLinkType(e->ckType())) return 0;
+        child = depth == 0 ? linkBase(e) : *origin;
+        members = linkMembers(e);
+        return members ? 1 : -1;
+    };
+    // Nested figures first. Tolerance and symbol figures are found by position, so the
+    // per-depth restart of their numbers is not needed.
+    for (int i = 0; i < ckGetEntCn(); ++i) {
+        tagDVT2D child{0.0, 0.0};
+        CZlEntGrp* members = nullptr;
+        if (const int k = link(i, members, child); k <= 0) {
+            if (k < 0) return 0;
+            continue;
+        }
+        CZlEnt* e = ckGetEntAt(i);
         FigAllMembers all;
         FigPathStep step(i);
-        if (holdsFigures(*members)) {
-            if (sxfref::get(depth) < 0) sxfref::set(depth, base->m_nSXFSymbNo);
-            if (!members->_ckWriteSXFSymbol(&child, 1)) return 0;
-        }
+        if (holdsFigures(*members) && !members->_ckWriteSXFSymbol(&child, 1)) return 0;
         if (holdsLinks(*members)) {
             if (depth == 0) base->m_pSXFRefTop = e;
             ++base->m_nSXFRefDepth;
@@ -319,11 +328,13 @@ int CZlEntGrp::_ckWriteSXFRefEnt(tagDVT2D* origin) {
     }
     // The figures of this group's references and blocks.
     for (int i = 0; i < ckGetEntCn(); ++i) {
+        tagDVT2D child{0.0, 0.0};
+        CZlEntGrp* members = nullptr;
+        if (const int k = link(i, members, child); k <= 0) {
+            if (k < 0) return 0;
+            continue;
+        }
         CZlEnt* e = ckGetEntAt(i);
-        if (!figVisits(e) || !isLinkType(e->ckType())) continue;
-        CZlEntGrp* members = linkMembers(e);
-        if (!members) return 0;
-        tagDVT2D child = depth == 0 ? linkBase(e) : *origin;
         const int n = base->m_nSXFRefNo++;
         if (depth == 0) base->m_pSXFRefTop = e;
         base->m_mapSXFRefNo[figKey(i)] = n;
@@ -339,14 +350,18 @@ int CZlEntGrp::_ckWriteSXFRefEnt(tagDVT2D* origin) {
 
 namespace {
 
-// The members of a reference or block figure; nested references and blocks are placed.
-int writeLinkMembers(CZlEntGrp* members, tagDVT2D* origin, bool block) {
+// The members of a reference or block figure; nested references and blocks are placed. The
+// members of a symbol are in the symbol's figure (references and blocks among them are
+// placed here).
+int writeLinkMembers(CZlEntGrp* members, tagDVT2D* origin) {
     CZlBase* base = members->thisDbBase();
+    int symbolRunEnd = -1;
     for (int j = 0; j < members->ckGetEntCn(); ++j) {
         CZlEnt* m = members->ckGetEntAt(j);
         if (!m || isClineEnt(m)) continue;
         const int type = m->ckType();
-        if (block && m->m_bySymb && type != 27 && type != 99) continue;
+        if (type == 27) symbolRunEnd = j + members->coGetSymbMemberOneCn(j, nullptr);
+        else if (m->m_bySymb && j <= symbolRunEnd && !isLinkType(type)) continue;
         if (isLinkType(type)) {
             ++base->m_nSXFRefDepth;
             // A placement without its figure is left out after its box.
@@ -389,12 +404,12 @@ int placeNamed(CZlEntGrp* grp, CZlEnt* e, const tagDVT2D& at, tagDVT2D* origin, 
 
 } // namespace
 
-int CZlBlock::ckWriteSXF_BlockEntity(CZlEntGrp* grp, tagDVT2D* origin) { return writeLinkMembers(grp, origin, true); }
+int CZlBlock::ckWriteSXF_BlockEntity(CZlEntGrp* grp, tagDVT2D* origin) { return writeLinkMembers(grp, origin); }
 
 int CZlRefEnt::ckWriteSXF_RefEntity(CZlEntGrp* grp, tagDVT2D* origin) {
     coUpdateRef(1);
     if (!thisGrp() || thisGrp()->ckGetEntCn() == 0) return 0;
-    return writeLinkMembers(grp, origin, false);
+    return writeLinkMembers(grp, origin);
 }
 
 // ---- placements ----

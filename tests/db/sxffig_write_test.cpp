@@ -649,3 +649,39 @@ TEST_F(WriteFig, AttributeMarks) {
     EXPECT_TRUE(colour(5)); // the referenced file's line
     db->ckClearSXFCvTab(1);
 }
+
+// Inside a block, a symbol with members and a tolerance frame have figures of their own that
+// the block's figure places; the symbol's members are written once, in the symbol's figure.
+TEST_F(WriteFig, SymbolAndFrameInsideBlock) {
+    for (const double s : {1e-3, 1.0, 1e7}) {
+        SCOPED_TRACE(s);
+        db = newDb();
+        CZlBlock* b = block(grp(), QStringLiteral("panel"), {10 * s, 10 * s});
+        auto* sy = new CZlSymb();
+        static_cast<_CZlEntAttr&>(*sy) = figAttr();
+        sy->m_strName = QStringLiteral("pump");
+        sy->m_vtIns = {20 * s, 20 * s};
+        add(b->thisGrp(), sy);
+        for (int k = 0; k < 3; ++k) line(b->thisGrp(), {20 * s, (20 + k) * s}, {25 * s, (20 + k) * s})->m_bySymb = 1;
+        add(b->thisGrp(), figFrame(s, 40, 20));
+        line(b->thisGrp(), {10 * s, 10 * s}, {11 * s, 10 * s});
+        add(grp(), b);
+        ASSERT_EQ(write(), 1);
+        EXPECT_TRUE(boxes.texts.empty()) << (boxes.texts.empty() ? "" : boxes.texts[0].toStdString());
+        const FigFile f = readFigFile(path);
+        expectEveryLocateDefined(f);
+        const FigAsm* panel = f.figure(QStringLiteral("panel_R0"));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->named("LINE").size(), 1u);
+        const auto locs = panel->named("SFIG_LOCATE");
+        ASSERT_EQ(locs.size(), 2u);
+        const FigAsm* pump = f.figure(locName(locs[0]));
+        ASSERT_NE(pump, nullptr);
+        EXPECT_TRUE(pump->name.startsWith(QStringLiteral("pump_S")));
+        EXPECT_EQ(pump->named("LINE").size(), 3u);
+        // Relative to the block's base point, as the block's own members.
+        EXPECT_NEAR(locs[0]->loc.x, 10 * s, 1e-9 * s);
+        EXPECT_NEAR(pump->named("LINE")[0]->line.start_x, 10 * s, 1e-9 * s);
+        EXPECT_TRUE(locName(locs[1]).startsWith(QStringLiteral("Toler_S")));
+    }
+}
