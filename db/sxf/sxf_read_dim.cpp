@@ -257,7 +257,7 @@ bool rdArcCrossing(const tagDVT2D& a, const tagDVT2D& b, const tagDVT2D& c, doub
     const double span = std::fmod(std::fmod(t1 - t0, 2.0 * kRdPi) + 2.0 * kRdPi, 2.0 * kRdPi);
     bool found = false;
     for (const double t : {(-qb - root) / (2.0 * qa), (-qb + root) / (2.0 * qa)}) {
-        if (t < -1e-9 || t > 1.0 + 1e-9) continue;
+        if (!(t >= -1e-9 && t <= 1.0 + 1e-9)) continue;
         const tagDVT2D x{a.x + t * d.x, a.y + t * d.y};
         const double at = std::fmod(std::fmod(rdAng(rdSub(x, c)) - t0, 2.0 * kRdPi) + 2.0 * kRdPi, 2.0 * kRdPi);
         if (at > span + 1e-9 && at < 2.0 * kRdPi - 1e-9) continue;

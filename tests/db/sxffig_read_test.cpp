@@ -159,4 +159,21 @@ TEST(SxfAngularCrossing, LeaderAlongArc) {
             EXPECT_TRUE(boxes.texts.empty());
         }
     }
+    // Extension lines of enormous or zero length, and a zero radius: the arc stays as read.
+    for (const double big : {1e300, 0.0}) {
+        auto db = newDb();
+        db->m_aSXFColorCv.SetAtGrow(1, 2);
+        db->m_aSXFLTypeCv.SetAtGrow(1, 1);
+        db->m_aSXFWidthCv.SetAtGrow(1, 3);
+        db->m_aSXFFontCv.SetAtGrow(1, 0);
+        Boxes boxes;
+        sxf::AngularDimRec a = figAngular(1.0, 20.0, 100.0);
+        a.ext1 = {1, 1, 1, big, -big, -big, big};
+        a.ext2 = {1, 1, 1, 1, 1, 1, 1};
+        if (big == 0.0) a.radius = 0.0;
+        ASSERT_EQ(db->thisEntGrpRoot()->_ckConvAngularDim(&a), 1);
+        auto* d = dynamic_cast<CZlDima*>(db->thisEntGrpRoot()->ckGetEntAt(0));
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->m_dimAttr.m_byLeaderMode, 0);
+    }
 }
