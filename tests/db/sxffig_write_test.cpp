@@ -685,3 +685,49 @@ TEST_F(WriteFig, SymbolAndFrameInsideBlock) {
         EXPECT_TRUE(locName(locs[1]).startsWith(QStringLiteral("Toler_S")));
     }
 }
+
+// A reference inside a block: its figure (type 3) holds the file's entities relative to the
+// block's base point and is placed at (0, 0) in the block's figure; when its file is gone the
+// write fails with one box naming it.
+TEST_F(WriteFig, ReferenceInsideBlock) {
+    const QString ref = dir.filePath(QStringLiteral("inner.tvg"));
+    {
+        QFile out(ref);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(figRefFile({{{0, 0}, {10, 0}}}));
+    }
+    CZlBlock* b = block(grp(), QStringLiteral("holder"), {-5, -5});
+    auto* pic = new CZlRpict(b->thisGrp());
+    static_cast<_CZlEntAttr&>(*pic) = figAttr();
+    pic->coSetPathRef(ref);
+    ASSERT_EQ(pic->coUpdateRef(1), 1);
+    add(b->thisGrp(), pic);
+    add(grp(), b);
+    const tagDVT2D ins = pic->m_vtIns;
+    ASSERT_EQ(write(), 1);
+    EXPECT_TRUE(boxes.texts.empty()) << (boxes.texts.empty() ? "" : boxes.texts[0].toStdString());
+    const FigFile f = readFigFile(path);
+    expectEveryLocateDefined(f);
+    const FigAsm* inner = f.figure(QStringLiteral("inner_R0"));
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->flag, 3);
+    ASSERT_EQ(inner->named("LINE").size(), 1u);
+    EXPECT_NEAR(inner->named("LINE")[0]->line.start_x, ins.x + 5, 1e-9);
+    const FigAsm* holder = f.figure(QStringLiteral("holder_R1"));
+    ASSERT_NE(holder, nullptr);
+    ASSERT_EQ(holder->named("SFIG_LOCATE").size(), 1u);
+    EXPECT_EQ(holder->named("SFIG_LOCATE")[0]->loc.x, 0.0);
+
+    db = newDb();
+    CZlBlock* b2 = block(grp(), QStringLiteral("holder"), {-5, -5});
+    auto* gone = new CZlRpict(b2->thisGrp());
+    static_cast<_CZlEntAttr&>(*gone) = figAttr();
+    gone->coSetPathRef(ref);
+    ASSERT_TRUE(QFile::remove(ref));
+    add(b2->thisGrp(), gone);
+    add(grp(), b2);
+    line(grp(), {0, 0}, {1, 1});
+    EXPECT_EQ(write(), 0);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("inner.tvg")));
+}
