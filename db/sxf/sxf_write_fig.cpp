@@ -295,57 +295,44 @@ int CZlEntGrp::_ckWriteSXFSymbol(tagDVT2D* origin, int) {
 int CZlEntGrp::_ckWriteSXFRefEnt(tagDVT2D* origin) {
     CZlBase* base = thisDbBase();
     const int depth = base->m_nSXFRefDepth;
-    // The member group of the reference or block at i and the origin of its members (its base
-    // point on the sheet, the top-level one deeper down): 1, 0 for an entity passed over, -1
-    // after the box of a reference that holds nothing.
-    const auto link = [&](int i, CZlEntGrp*& members, tagDVT2D& child) {
-        CZlEnt* e = ckGetEntAt(i);
-        if (!figVisits(e) || !isLinkType(e->ckType())) return 0;
-        child = depth == 0 ? linkBase(e) : *origin;
-        members = linkMembers(e);
-        return members ? 1 : -1;
+    // Calls work(index, entity, member group, origin of the members) for each reference and
+    // block; the origin is the entity's base point on the sheet, the top-level one deeper down.
+    // 0 after the box of a reference that holds nothing, or when work gives 0.
+    const auto eachLink = [&](const auto& work) {
+        for (int i = 0; i < ckGetEntCn(); ++i) {
+            CZlEnt* e = ckGetEntAt(i);
+            if (!figVisits(e) || !isLinkType(e->ckType())) continue;
+            tagDVT2D child = depth == 0 ? linkBase(e) : *origin;
+            CZlEntGrp* members = linkMembers(e);
+            if (!members || !work(i, e, members, child)) return 0;
+        }
+        return 1;
     };
     // Nested figures first. Tolerance and symbol figures are found by position, so the
     // per-depth restart of their numbers is not needed.
-    for (int i = 0; i < ckGetEntCn(); ++i) {
-        tagDVT2D child{0.0, 0.0};
-        CZlEntGrp* members = nullptr;
-        if (const int k = link(i, members, child); k <= 0) {
-            if (k < 0) return 0;
-            continue;
-        }
-        CZlEnt* e = ckGetEntAt(i);
+    const int nested = eachLink([&](int i, CZlEnt* e, CZlEntGrp* members, tagDVT2D& child) {
         FigAllMembers all;
         FigPathStep step(i);
         if (holdsFigures(*members) && !members->_ckWriteSXFSymbol(&child, 1)) return 0;
-        if (holdsLinks(*members)) {
-            if (depth == 0) base->m_pSXFRefTop = e;
-            ++base->m_nSXFRefDepth;
-            const int r = members->_ckWriteSXFRefEnt(&child);
-            --base->m_nSXFRefDepth;
-            if (!r) return 0;
-        }
-    }
+        if (!holdsLinks(*members)) return 1;
+        if (depth == 0) base->m_pSXFRefTop = e;
+        ++base->m_nSXFRefDepth;
+        const int r = members->_ckWriteSXFRefEnt(&child);
+        --base->m_nSXFRefDepth;
+        return r;
+    });
+    if (!nested) return 0;
     // The figures of this group's references and blocks.
-    for (int i = 0; i < ckGetEntCn(); ++i) {
-        tagDVT2D child{0.0, 0.0};
-        CZlEntGrp* members = nullptr;
-        if (const int k = link(i, members, child); k <= 0) {
-            if (k < 0) return 0;
-            continue;
-        }
-        CZlEnt* e = ckGetEntAt(i);
+    return eachLink([&](int i, CZlEnt* e, CZlEntGrp* members, tagDVT2D& child) {
         const int n = base->m_nSXFRefNo++;
         if (depth == 0) base->m_pSXFRefTop = e;
         base->m_mapSXFRefNo[figKey(i)] = n;
         if (!writeFigHeader(linkName(e) + QString::asprintf("_R%d", n), depth == 0 ? 1 : 3)) return 0;
         FigAllMembers all;
         FigPathStep step(i);
-        const int r = e->ckType() == 99 ? static_cast<CZlBlock*>(e)->ckWriteSXF_BlockEntity(members, &child)
-                                        : CZlRefEnt::s_ckCast(e)->ckWriteSXF_RefEntity(members, &child);
-        if (!r) return 0;
-    }
-    return 1;
+        return e->ckType() == 99 ? static_cast<CZlBlock*>(e)->ckWriteSXF_BlockEntity(members, &child)
+                                 : CZlRefEnt::s_ckCast(e)->ckWriteSXF_RefEntity(members, &child);
+    });
 }
 
 namespace {
