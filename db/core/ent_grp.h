@@ -2553,7 +2553,7 @@ public:
     // The extent of the text's box at angle 0 relative to its insertion point: 1, or 0.
     int ckCalAngle0_TextBox(const char16_t* text, _CZlFont* font, CKDReg2D* box);
     // Multiplies the terminal-mark lengths of the dimensions, leader lines, leader texts and
-    // balloons of the current index list by factor. 0: those kinds carry no marks yet.
+    // balloons of the current index list (the selection) by factor; how many it changed.
     int _ckReCalcTermLen(double factor);
     // Writes the group as an SXF file (db/sxf/sxf_write.cpp): 1 when the whole file was written
     // and closed, 0 otherwise (after the output error box, except for an empty group).

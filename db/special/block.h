@@ -255,6 +255,11 @@ public:
     int coGetMemberCnEx();
 
     CKDReg2D m_regBox; // cached extent
+    // SXF output (db/sxf/sxf_write_fig.cpp): the placement of the block's figure at position
+    // index of grp, and the members of its figure relative to origin; 1 or 0.
+    using CZlEnt::ckWriteSXF;
+    int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin, int index);
+    int ckWriteSXF_BlockEntity(CZlEntGrp* grp, tagDVT2D* origin);
 
 private:
     // The group that holds the block: grp when given, else the member group's parent.

@@ -53,6 +53,9 @@ public:
     // font maps of the type (a font the entity lacks: its map not applicable). 1.
     int ckGetGtAttr(_CMaGtAttr* attr, _CMmGtAttr* map);
 
+    // SXF output (db/sxf/sxf_write_fig.cpp): the placement of the entity's figure at its first
+    // point; a symbol member writes nothing (1).
+    int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;
     // The entity's type code is one of the tolerancing kinds (60, 61, 62).
     static bool s_ckIsGtType(int type) { return type >= 60 && type <= 62; }
     // 1 when no two consecutive of the n points lie closer than 1e-6.

@@ -74,8 +74,8 @@ public:
     ~CZlPlist() override;
 
     int ckType() override;
-    // SXF output (db/sxf): fails with the output error box until the SXF writer of parts
-    // lists is built.
+    // SXF output (db/sxf/sxf_write_plist.cpp): the frame, bound and ruled lines and the cell
+    // texts the display switches show; 1, or 0 after the output box.
     int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;
 
     // The entity as a parts list, or null.

@@ -238,6 +238,10 @@ public:
     void ckLoadDef(CZlBase* base, int part) override;
     int ckGetDrawExVts(tagDVT2D* out, int* count, BYTE mode) override;
     int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;
+    // SXF output (db/sxf/sxf_write_fig.cpp): the placement of the reference's figure at
+    // position index of grp, and the members of its figure (reloaded; 0 when it holds none).
+    int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin, int index);
+    int ckWriteSXF_RefEntity(CZlEntGrp* grp, tagDVT2D* origin);
 
 protected:
     // Builds the member group with the group's drawing, the group as parent and this entity

@@ -131,6 +131,9 @@ public:
     CZlSubGrp* ckGetSubGrp() override;
     // Parameter execution: the points of one parameter follow its change.
     int ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) override;
+    // SXF output (db/sxf/sxf_write_fig.cpp): the placement of the figure of the symbol and its
+    // members at its insertion point; 0 without members.
+    int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;
     // The symbol defaults: cleared flags, colours, line type and pens; the defaults'
     // construction-line colour code and the current layer.
     void ckLoadDefAttr(CZlBase* base, USHORT mode) override;

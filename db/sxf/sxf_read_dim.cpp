@@ -221,14 +221,15 @@ bool rdDimText(CZlBase* base, const sxf::DimText& t, const char* feature, int pl
     return rdTextFont(base, t, feature, RdWidth::PerByte, place, d.m_strAttr.m_font, d.m_strAttr.m_str);
 }
 
-// Adds the moved-text offset (divided by div) and rebuilds; true when the text moved.
+// Adds the moved-text offset (divided by div) and rebuilds; true when the text moved. The
+// leader mode becomes 1 unless the text hangs on a leader along the arc (4, 5).
 bool rdMoveText(CZlEntGrp& grp, CZlDim& d, const tagDVT2D& want, const tagDVT2D& at, double div) {
     const tagDVT2D diff = rdSub(want, at);
     if (std::fabs(diff.x) <= 1e-6 && std::fabs(diff.y) <= 1e-6) return false;
     _CZlFont& f = d.m_strAttr.m_font;
     f.m_dRefOffX += diff.x / div;
     f.m_dRefOffY += diff.y / div;
-    d.m_dimAttr.m_byLeaderMode = 1;
+    if (d.m_dimAttr.m_byLeaderMode != 4 && d.m_dimAttr.m_byLeaderMode != 5) d.m_dimAttr.m_byLeaderMode = 1;
     d.ckChxEntPnt(&grp, nullptr, 1, nullptr);
     return true;
 }
@@ -239,6 +240,31 @@ double rdLineAngle(const tagDVT2D& a, const tagDVT2D& b, const tagDVT2D& dir) {
     while (r > kRdPi / 2.0 + 1e-12) r -= kRdPi;
     while (r <= -kRdPi / 2.0 + 1e-12) r += kRdPi;
     return r;
+}
+
+// Where the segment a-b crosses the arc of radius rad about c running counter-clockwise from
+// angle t0 to t1; of two crossings the one nearer near. False when it does not cross it.
+bool rdArcCrossing(const tagDVT2D& a, const tagDVT2D& b, const tagDVT2D& c, double rad, double t0, double t1,
+                   const tagDVT2D& near, tagDVT2D& out) {
+    const tagDVT2D d = rdSub(b, a), f = rdSub(a, c);
+    const double qa = d.x * d.x + d.y * d.y;
+    if (!(qa > 1e-20) || !(rad > 0.0)) return false;
+    const double qb = 2.0 * (f.x * d.x + f.y * d.y);
+    const double qc = f.x * f.x + f.y * f.y - rad * rad;
+    const double disc = qb * qb - 4.0 * qa * qc;
+    if (disc < 0.0) return false;
+    const double root = std::sqrt(disc);
+    const double span = std::fmod(std::fmod(t1 - t0, 2.0 * kRdPi) + 2.0 * kRdPi, 2.0 * kRdPi);
+    bool found = false;
+    for (const double t : {(-qb - root) / (2.0 * qa), (-qb + root) / (2.0 * qa)}) {
+        if (!(t >= -1e-9 && t <= 1.0 + 1e-9)) continue;
+        const tagDVT2D x{a.x + t * d.x, a.y + t * d.y};
+        const double at = std::fmod(std::fmod(rdAng(rdSub(x, c)) - t0, 2.0 * kRdPi) + 2.0 * kRdPi, 2.0 * kRdPi);
+        if (at > span + 1e-9 && at < 2.0 * kRdPi - 1e-9) continue;
+        if (!found || rdDist(x, near) < rdDist(out, near)) out = x;
+        found = true;
+    }
+    return found;
 }
 
 // The leader-line entity through the first (at most five) vertices and the lines beyond
@@ -452,6 +478,26 @@ int CZlEntGrp::_ckConvAngularDim(void* record) {
     const double tm = 0.5 * (t0 + t1);
     const tagDVT2D at{c.x + r.radius * std::cos(tm), c.y + r.radius * std::sin(tm)};
     p[9] = p[10] = at;
+    // An extension line that crosses the dimension arc away from the arc's end: the arc ends
+    // at the crossing and runs on to its old end as a leader along the arc (leader mode 5 at
+    // the start, 4 at the end), whose arc length the leader keeps.
+    tagDVT2D cross;
+    if (r.ext1.flg && rdArcCrossing(e1s, e1e, c, r.radius, t0, t1, s0, cross) && rdDist(cross, s0) > 0.001) {
+        p[3] = cross;
+        p[10] = s0;
+        dim->m_dima.leaderDir = {-r.radius * std::remainder(rdAng(rdSub(s0, c)) - rdAng(rdSub(cross, c)), 2.0 * kRdPi),
+                                 0.0};
+        dim->m_dimAttr.m_byLeaderMode = 5;
+    }
+    if (r.ext2.flg && rdArcCrossing(e2s, e2e, c, r.radius, t0, t1, s1, cross) && rdDist(cross, s1) > 0.001) {
+        p[4] = cross;
+        if (dim->m_dimAttr.m_byLeaderMode == 0) {
+            p[10] = s1;
+            dim->m_dima.leaderDir = {
+                r.radius * std::remainder(rdAng(rdSub(s1, c)) - rdAng(rdSub(cross, c)), 2.0 * kRdPi), 0.0};
+            dim->m_dimAttr.m_byLeaderMode = 4;
+        }
+    }
     dim->m_dima.shaftLength = beyond(r.arr1, t0);
     dim->m_dima.shaftLength2 = beyond(r.arr2, t1);
     dim->ckChxEntPnt(this, nullptr, 1, nullptr);

@@ -14,6 +14,13 @@
 #include "db/sxf/sxf_feature.h"
 #include "db/sxf/sxf_tables.h"
 #include "db/text/atext.h"
+#include "db/text/baln.h"
+#include "db/text/dima.h"
+#include "db/text/dimd.h"
+#include "db/text/diml.h"
+#include "db/text/dimr.h"
+#include "db/text/llin.h"
+#include "db/text/ltext.h"
 #include "outside/sxf/sxf_records.h"
 
 #include <cmath>
@@ -289,8 +296,59 @@ int CZlEntGrp::ckCalAngle0_TextBox(const char16_t* text, _CZlFont* font, CKDReg2
     return thisDbBase()->ckCalAngle0_TextBox(text, font, box);
 }
 
-int CZlEntGrp::_ckReCalcTermLen(double) {
-    return 0;
+int CZlEntGrp::_ckReCalcTermLen(double factor) {
+    int changed = 0;
+    for (int k = 0; k < ckGetSelCn(); ++k) {
+        CZlEnt* e = ckGetEntAt(ckGetSelAt(k));
+        if (!e) continue;
+        bool done = true;
+        switch (e->ckType()) {
+        case 12:
+            if (auto* d = dynamic_cast<CZlDiml*>(e)) {
+                d->m_diml.termLengthStart *= factor;
+                d->m_diml.termLengthEnd *= factor;
+            } else {
+                done = false;
+            }
+            break;
+        case 13:
+        case 19:
+            if (auto* d = dynamic_cast<CZlDima*>(e)) {
+                d->m_dima.termLengthStart *= factor;
+                d->m_dima.termLengthEnd *= factor;
+            } else {
+                done = false;
+            }
+            break;
+        case 15:
+            if (auto* d = dynamic_cast<CZlDimr*>(e)) d->m_dimr.termLength *= factor;
+            else done = false;
+            break;
+        case 17:
+            if (auto* d = dynamic_cast<CZlDimd*>(e)) d->m_dimd.termLength *= factor;
+            else done = false;
+            break;
+        case 21:
+            if (auto* l = dynamic_cast<CZlLlin*>(e)) l->m_dTermSize *= factor;
+            else done = false;
+            break;
+        case 22:
+            if (auto* l = dynamic_cast<CZlLtext*>(e)) l->m_dTermSize *= factor;
+            else done = false;
+            break;
+        case 23:
+            if (auto* b = dynamic_cast<CZlBaln*>(e)) b->m_dTermSize *= factor;
+            else done = false;
+            break;
+        default:
+            done = false;
+            break;
+        }
+        if (!done) continue;
+        e->coInvalidate();
+        ++changed;
+    }
+    return changed;
 }
 
 tagDVT2D CZlEntGrp::ckCalChxTextRefVt(const tagDVT2D& pt, double angle, const char16_t* text, _CZlFont* font,

@@ -13,6 +13,9 @@
 #include "db/draw/ltype.h"
 #include "db/draw/mcolor.h"
 #include "db/special/block.h"
+#include "db/special/gt_ent.h"
+#include "db/special/plist.h"
+#include "db/special/ref_ent.h"
 #include "db/sxf/sxf_binding.h"
 #include "db/sxf/sxf_feature.h"
 #include "db/text/atext.h"
@@ -388,66 +391,163 @@ int CZlEntGrp::_ckReadSXFStrFont() {
 
 namespace {
 
+void markGroup(CZlBase* base, CZlEntGrp* grp, bool selectedOnly);
+void markOne(CZlBase* base, CZlEntGrp* grp, CZlEnt* e, bool selectedOnly);
+
+// Colour, pen and line type of one entity, and the fonts, colours and pens of its parts.
+struct AttrMarks {
+    CZlBase* base;
+    void colour(const MCOLOR& c) const { mark(base->m_aSXFColorCv, std::max<int>(1, c.Index(2))); }
+    void pen(int p) const { mark(base->m_aSXFWidthCv, std::clamp(p, 1, 8)); }
+    void ltype(int t) const { mark(base->m_aSXFLTypeCv, std::clamp(t, 1, 16)); }
+    void font(const _CZlFont* f) const {
+        if (f) base->m_aSXFFontCv.SetAtGrow(std::max(0, int(f->m_iFont)), 1);
+    }
+    // Every font slot the entity has.
+    void fonts(CZlEnt* e) const {
+        for (int k = 0; k < 4; ++k)
+            font(e->ckVGet_CZlFont(k));
+    }
+    // Every colour the entity lists.
+    void colours(CZlEnt* e) const {
+        MCOLOR c[16];
+        const int n = std::min(e->coGetColors(nullptr), 16);
+        if (n > 0) e->coGetColors(c);
+        for (int k = 0; k < n; ++k)
+            colour(c[k]);
+    }
+};
+
+// The parts of a tolerance frame, leader or datum as the figure writer writes them: the
+// entities of its decomposition, marked as any other entity.
+void markGtParts(CZlBase* base, CZlEntGrp* grp, CZlEnt* e) {
+    auto* gt = dynamic_cast<CZlGtEnt*>(e);
+    if (!gt) return;
+    std::vector<CZlEnt*> parts;
+    gt->ckDup2Block(parts, grp);
+    for (CZlEnt* p : parts) {
+        markOne(base, grp, p, false);
+        p->ckDel();
+    }
+}
+
 void markGroup(CZlBase* base, CZlEntGrp* grp, bool selectedOnly) {
-    for (int i = 0; i < grp->ckGetEntCn(); ++i) {
-        CZlEnt* e = grp->ckGetEntAt(i);
-        if (!e) continue;
-        if (e->IsMarkuped() || (e->m_wFlag & 0x0001)) continue;
-        if (selectedOnly && !e->ckIsSelected()) continue;
+    for (int i = 0; i < grp->ckGetEntCn(); ++i)
+        markOne(base, grp, grp->ckGetEntAt(i), selectedOnly);
+}
+
+void markOne(CZlBase* base, CZlEntGrp* grp, CZlEnt* e, bool selectedOnly) {
+    const AttrMarks m{base};
+    {
+        if (!e) return;
+        if (e->IsMarkuped() || (e->m_wFlag & 0x0001)) return;
+        if (selectedOnly && !e->ckIsSelected()) return;
         const int type = e->ckType();
-        if (type == 44 || type == 45 || type == 70 || type == 48) continue;
+        if (type == 44 || type == 45 || type == 70 || type == 48) return;
         mark(base->m_aSXFLayerCv, e->m_wLayer);
-        auto colour = [&](const MCOLOR& c) { mark(base->m_aSXFColorCv, std::max<int>(1, c.Index(2))); };
-        auto pen = [&](int p) { mark(base->m_aSXFWidthCv, std::clamp(p, 1, 8)); };
-        auto ltype = [&](int t) { mark(base->m_aSXFLTypeCv, std::clamp(t, 1, 16)); };
         switch (type) {
         case 27: break;
-        case 2: colour(e->m_mcColor1); break;
+        case 2: m.colour(e->m_mcColor1); break;
         case 28:
         case 29:
-            colour(e->m_mcColor1);
-            ltype(1);
+            m.colour(e->m_mcColor1);
+            m.ltype(1);
+            // The referenced file's entities are written as a figure: reloaded and marked.
+            if (auto* ref = CZlRefEnt::s_ckCast(e)) {
+                ref->coUpdateRef(1);
+                if (ref->thisGrp() && ref->thisGrp()->ckGetEntCn() > 0) markGroup(base, ref->thisGrp(), false);
+            }
             break;
         case 55:
-            colour(e->m_mcColor1);
-            pen(1);
-            ltype(e->m_byLType);
+            m.colour(e->m_mcColor1);
+            m.pen(1);
+            m.ltype(e->m_byLType);
             break;
         case 7:
-            colour(e->m_mcColor1);
-            pen(e->m_byPen1);
-            colour(e->m_mcColor2);
-            pen(e->m_byPen2);
-            ltype(1);
-            ltype(4);
-            ltype(e->m_byLType);
+            m.colour(e->m_mcColor1);
+            m.pen(e->m_byPen1);
+            m.colour(e->m_mcColor2);
+            m.pen(e->m_byPen2);
+            m.ltype(1);
+            m.ltype(4);
+            m.ltype(e->m_byLType);
             break;
         case 10:
         case 54:
-            colour(e->m_mcColor1);
-            pen(e->m_byPen1);
-            if (auto* t = dynamic_cast<CZlAText*>(e)) base->m_aSXFFontCv.SetAtGrow(std::max(0, int(t->m_font.m_iFont)), 1);
+            m.colour(e->m_mcColor1);
+            m.pen(e->m_byPen1);
+            if (auto* t = dynamic_cast<CZlAText*>(e)) m.font(&t->m_font);
             break;
         case 12: case 13: case 14: case 15: case 16: case 17: case 18: case 19: case 20: case 71:
-        case 22: case 23: case 24: case 56: case 57: case 60: case 62:
-            colour(e->m_mcColor1);
-            pen(e->m_byPen1);
-            ltype(1);
-            colour(e->m_mcColor2);
-            pen(e->m_byPen2);
+        case 22: case 23: case 24: case 56: case 57:
+            m.colour(e->m_mcColor1);
+            m.pen(e->m_byPen1);
+            m.ltype(1);
+            m.colour(e->m_mcColor2);
+            m.pen(e->m_byPen2);
+            m.fonts(e);
             break;
-        case 21: case 25: case 26: case 49: case 61:
-            colour(e->m_mcColor1);
-            pen(e->m_byPen1);
-            ltype(1);
+        case 60: case 61: case 62:
+            // Colour, pen and line type 1, the text colour and pen, and every further part's
+            // colour, pen and font the entity has.
+            m.colour(e->m_mcColor1);
+            m.pen(e->m_byPen1);
+            m.ltype(1);
+            m.colour(e->m_mcColor2);
+            m.pen(e->m_byPen2);
+            m.colours(e);
+            if (auto* gt = dynamic_cast<CZlGtEnt*>(e)) {
+                BYTE pens[16] = {};
+                const int n = std::min(gt->coGetPens(nullptr), 16);
+                if (n > 0) gt->coGetPens(pens);
+                for (int k = 0; k < n; ++k)
+                    m.pen(pens[k]);
+            }
+            m.fonts(e);
+            markGtParts(base, grp, e);
+            break;
+        case 21: case 25: case 26: case 49:
+            m.colour(e->m_mcColor1);
+            m.pen(e->m_byPen1);
+            m.ltype(1);
+            break;
+        case 46:
+            if (auto* pl = CZlPlist::s_ckAsPlist(e)) {
+                const BYTE d = pl->m_byDisp;
+                if (d & tagZlPLIST::DISP_FRAME) {
+                    m.colour(pl->m_mcColor1);
+                    m.pen(pl->m_byPen1);
+                    m.ltype(pl->m_byFrameLType);
+                }
+                if (d & tagZlPLIST::DISP_BOUND) {
+                    m.colour(pl->m_mcBound);
+                    m.pen(pl->m_byBoundPen);
+                    m.ltype(pl->m_byBoundLType);
+                }
+                if (d & tagZlPLIST::DISP_RULE) {
+                    m.colour(pl->m_mcRule);
+                    m.pen(pl->m_byRulePen);
+                    m.ltype(pl->m_byRuleLType);
+                }
+                if (d & tagZlPLIST::DISP_TITLE) {
+                    m.colour(pl->m_mcColor2);
+                    m.pen(pl->m_byPen2);
+                    m.font(&pl->m_fontTitle);
+                }
+                if ((d & tagZlPLIST::DISP_VALUE) && pl->m_wRows > 1) {
+                    m.colour(pl->m_mcVal);
+                    m.pen(pl->m_byValPen);
+                    m.font(&pl->m_fontValue);
+                }
+            }
             break;
         case 99:
             if (auto* blk = dynamic_cast<CZlBlock*>(e); blk && blk->thisGrp()) markGroup(base, blk->thisGrp(), false);
             break;
         default:
-            colour(e->m_mcColor1);
-            pen(e->m_byPen1);
-            ltype(e->m_byLType);
+            m.colour(e->m_mcColor1);
+            m.pen(e->m_byPen1);
+            m.ltype(e->m_byLType);
             break;
         }
     }

@@ -13,6 +13,7 @@
 #include "db/sxf/sxf_binding.h"
 #include "db/sxf/sxf_feature.h"
 #include "db/sxf/sxf_tables.h"
+#include "db/sxf/sxf_write_fig.h"
 #include "outside/sxf/sxf_records.h"
 #include "platform/msgbox.h"
 
@@ -136,12 +137,16 @@ int writePasses(CZlEntGrp& grp, CZlBase* base, tagDVT2D origin, WriteGuard& file
     const int frames = countOf(grp, 60) + countOf(grp, 61) + countOf(grp, 62);
     const int links = countOf(grp, 28) + countOf(grp, 29) + countOf(grp, 99);
     const int images = countOf(grp, 55);
+    // Symbols with members are figures as tolerance entities are.
+    const int figures = frames + countOf(grp, 27);
     base->m_nSXFCurveNo = 0;
     base->m_nSXFRasterNo = 0;
     base->m_aSXFRasterName.clear();
     base->m_mapSXFRasterName.clear();
-    if (frames > 0 && !grp._ckWriteSXFPaint_ImageSym()) return 0;
-    if (links > 0) {
+    sxffig::reset();
+    // A definition pass runs when its figures hold something for it to define.
+    if (figures > 0 && sxffig::hasLoopsOrRasters(grp, true) && !grp._ckWriteSXFPaint_ImageSym()) return 0;
+    if (links > 0 && sxffig::hasLoopsOrRasters(grp, false)) {
         base->m_nSXFRefDepth = 0;
         if (!grp._ckWriteSXFPaint_ImageRef()) return 0;
     }
@@ -149,7 +154,8 @@ int writePasses(CZlEntGrp& grp, CZlBase* base, tagDVT2D origin, WriteGuard& file
     base->m_nSXFRasterNo = 0;
     base->m_nSXFCurveNo = 0;
     base->m_nSXFSymbNo = 0;
-    if (frames > 0 && !grp._ckWriteSXFSymbol(&origin, 1)) return 0;
+    _ohPreGtEntWriteAsOld();
+    if (figures > 0 && !grp._ckWriteSXFSymbol(&origin, 1)) return 0;
     if (links > 0) {
         base->m_nSXFRefDepth = 0;
         base->m_nSXFRefNo = 0;
@@ -301,21 +307,4 @@ int CZlEntGrp::_ckSXFClose() { return SXF_Close() >= 0 ? 1 : sxftab::libraryFail
 int CZlEntGrp::_ckWriteSXFPaint_ImageSym() { return unsupportedSxfWrite("COMPOSITE_CURVE"); }
 int CZlEntGrp::_ckWriteSXFPaint_ImageRef() { return unsupportedSxfWrite("COMPOSITE_CURVE"); }
 int CZlEntGrp::_ckWriteSXFPaint_Image() { return unsupportedSxfWrite("COMPOSITE_CURVE"); }
-int CZlEntGrp::_ckWriteSXFSymbol(tagDVT2D*, int) { return unsupportedSxfWrite("SFIG_ORG"); }
-int CZlEntGrp::_ckWriteSXFRefEnt(tagDVT2D*) { return unsupportedSxfWrite("SFIG_ORG"); }
 
-// Placements of symbols: none is written yet; a drawing holding a symbol with members is
-// told so once.
-int CZlEntGrp::_ckWriteSXFSym_Entity(tagDVT2D*) {
-    for (int i = 0; i < ckGetEntCn(); ++i) {
-        CZlEnt* e = ckGetEntAt(i);
-        if (e && e->ckType() == 27 && !e->IsMarkuped() && (!sxftab::sm_bSaveSelOnly || e->ckIsSelected())) {
-            unsupportedSxfWrite("SFIG_LOCATE");
-            return 0;
-        }
-    }
-    return 0;
-}
-
-// Placements of references and blocks follow their figure pass, which fails first.
-int CZlEntGrp::_ckWriteSXFRef_Entity(tagDVT2D*) { return 0; }

@@ -1,10 +1,9 @@
-// SXF TEXT features of the text entities (one per line), and the parts-list writer.
+// SXF TEXT features of the text entities (one per line).
 
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/env.h"
 #include "db/core/str_util.h"
-#include "db/special/plist.h"
 #include "db/sxf/sxf_binding.h"
 #include "db/sxf/sxf_feature.h"
 #include "db/sxf/sxf_write.h"
@@ -145,9 +144,4 @@ int CZlAText::ckWriteSXF_RPL(CZlEntGrp* grp, tagDVT2D* o) {
         if (!copy->ckWriteSXF(grp, o)) return 0;
     }
     return 1;
-}
-
-int CZlPlist::ckWriteSXF(CZlEntGrp*, tagDVT2D*) {
-    CZlBase::ckSXFErrMsg(0, QStringLiteral("TEXT"), -1, QString::fromUtf8("変換未対応フィーチャです。"));
-    return 0;
 }
