@@ -332,9 +332,10 @@ TEST_F(Blk2RefTest, PartialCopyTakesTheMaskedParts) {
     EXPECT_EQ(whole->thisEntGrpRoot()->ckGetEntCn(), 1);
 }
 
-// A block written as a symbol: the symbol record ("_b_" for a block without name) and the
-// members marked; in the symbol-member form no symbol record and the members unmarked with
-// their flags cut to the construction-line bit. The block is left as it was.
+// A block written as a symbol, in the framed and the oldest layout: the symbol record ("_b_"
+// for a block without name) and the members marked; in the symbol-member form no symbol
+// record and the members unmarked with their flags cut to the construction-line bit. The
+// block is left as it was.
 TEST_F(Blk2RefTest, BlockWrittenAsSymbolAndMembers) {
     for (const int form : {0, 2}) {
         SCOPED_TRACE(form);
@@ -360,10 +361,28 @@ TEST_F(Blk2RefTest, BlockWrittenAsSymbolAndMembers) {
         EXPECT_EQ(m->m_bySymb, form ? 0 : 1);
         EXPECT_EQ(m->m_wFlag & _CZlEntAttr::CLINE, _CZlEntAttr::CLINE);
     }
+    // The oldest layout frames the records as its section reader reads them (u8 type, u16
+    // length); no revision 20 or 0.
+    for (const int rev : {1, 2, 3}) {
+        SCOPED_TRACE(rev);
+        CZlBase old(1);
+        CZlBlock* blk = addB2rBlock(old.thisEntGrpRoot(), {0, 0}, 1.0, 2, false, "X");
+        plat::CMemFile f;
+        blk->ckWriteAsSymb(&f, rev, 0);
+        f.SeekToBegin();
+        B2rSwitch keep(_CKMVar::sm_bNotConvSymb2Block, 1);
+        CZlBase back(1);
+        ASSERT_EQ(back.thisEntGrpRoot()->ckRead(&f), 1);
+        ASSERT_EQ(typesOf(back.thisEntGrpRoot()), (std::vector<int>{27, 1, 1}));
+        EXPECT_EQ(static_cast<CZlSymb*>(back.thisEntGrpRoot()->ckGetEntAt(0))->m_strName, QStringLiteral("X"));
+        EXPECT_EQ(back.thisEntGrpRoot()->ckGetEntAt(2)->m_bySymb, 1);
+        EXPECT_EQ(f.GetPosition(), f.GetLength());
+    }
     CZlBase old(1);
     CZlBlock* blk = addB2rBlock(old.thisEntGrpRoot(), {0, 0}, 1.0, 1, false, "X");
     plat::CMemFile f;
-    EXPECT_THROW(blk->ckWriteAsSymb(&f, 3, 0), plat::CFileException);
+    EXPECT_THROW(blk->ckWriteAsSymb(&f, 20, 0), plat::CFileException);
+    EXPECT_THROW(blk->ckWriteAsSymb(&f, 0, 0), plat::CFileException);
 }
 
 // Separating blocks made from symbols: at the root only those (their nested blocks with them),
