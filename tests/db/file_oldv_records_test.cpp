@@ -37,6 +37,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -415,6 +416,29 @@ TEST(OldVRoundTrip, EveryKindWithAWriterAtEveryScale) {
 }
 
 // The kinds without an old-version writer read their bodies exactly at every scale.
+// The old text attribute's direction comes back a unit vector at every magnitude; one without
+// a length reads as the x direction, one that is not finite fails the read. Dimensions read
+// the same record.
+TEST(OldVTextAttr, DirectionIsMadeAUnitVector) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        tagDVT2D in, want;
+        int ok;
+    } cases[] = {{{3, 4}, {0.6, 0.8}, 1},         {{3e-300, 4e-300}, {0.6, 0.8}, 1},
+                 {{-3e7, 4e7}, {-0.6, 0.8}, 1},   {{1e300, 1e300}, {M_SQRT1_2, M_SQRT1_2}, 1},
+                 {{0, -1e-3}, {0, -1}, 1},        {{0, 0}, {1, 0}, 1},
+                 {{inf, 0}, {1, 0}, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.in.x << " " << c.in.y);
+        CZlAText t;
+        ASSERT_EQ(bodiesRead(t, bodiesPt({1, 2}) + bodiesFont(90.0, 5, "A", c.in)), c.ok);
+        if (!c.ok) continue;
+        EXPECT_NEAR(t.m_font.m_vtDir.x, c.want.x, 1e-12);
+        EXPECT_NEAR(t.m_font.m_vtDir.y, c.want.y, 1e-12);
+        EXPECT_EQ(t.m_font.m_byPlace, 5);
+    }
+}
+
 TEST(OldVRoundTrip, KindsWithoutAWriterReadAtEveryScale) {
     for (double s : {1e-3, 1.0, 1e7}) {
         SCOPED_TRACE(s);

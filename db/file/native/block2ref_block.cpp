@@ -7,6 +7,7 @@
 #include "db/core/num_util.h"
 #include "db/file/native/block2ref.h"
 #include "db/file/records/older_write.h"
+#include "db/file/records/records.h"
 #include "db/special/rpict.h"
 #include "platform/file.h"
 
@@ -156,7 +157,8 @@ void CZlBlock::ckWriteAsSymb(plat::CFile* file, int version, int symbMember) {
     }
     if (!m_pGrp) return;
     for (CZlEnt* ent : m_pGrp->theEntAr()) {
-        if (!ent) continue;
+        // Sheets and what the readers would drop have no record.
+        if (!ent || zlIsLeftOutOfRecords(ent, CZlEntGrp::ZIL_FILE)) continue;
         MemberMarkScope keep(ent);
         ent->m_wFlag = WORD(ent->m_wFlag | (m_wFlag & _CZlEntAttr::CLINE));
         ent->m_bySymb = 1;
