@@ -491,37 +491,47 @@ TEST_F(Blk2RefTest, BlocksBecomePictureFilesOrSymbolsAtEveryOldestRevision) {
 
 // The archive write of the oldest layout numbers fonts by the old font table (Beta is its
 // entry 2 whatever the drawing's number), the reader falls back to the default font for a
-// number its table lacks (Gamma), and the drawing keeps its own numbers.
+// number its table lacks (Gamma), and the drawing keeps its own numbers. Without the old font
+// file both sides use the default table: a font of it keeps its name, others fall back.
 TEST_F(Blk2RefTest, FontsAreNumberedByTheOldFontTable) {
-    useOldFontFile(at(QStringLiteral("font.ini")));
-    for (const int rev : {1, 2, 3}) {
-        SCOPED_TRACE(rev);
-        CZlBase db(1);
-        CZlFont& fonts = db.theZlFont();
-        const int gamma = fonts.ckAddFont(QStringLiteral("Gamma"), CZlFont::KIND_TRUETYPE);
-        const int beta = fonts.ckAddFont(QStringLiteral("Beta"), CZlFont::KIND_TRUETYPE);
-        ASSERT_NE(beta, 2);
-        CZlEntGrp* root = db.thisEntGrpRoot();
-        for (const int font : {beta, gamma, 0}) {
-            _CZlFont f = texttest::strokeFont(3.0, 3.0);
-            f.m_iFont = font;
-            root->ckInc(new CZlAText(_CZlEntAttr(), {1, 1}, f, QStringLiteral("T")), 1, 0, nullptr);
-        }
-        db.m_iRevTarget = rev;
-        const QByteArray bytes = save(db);
-        EXPECT_EQ(root->ckGetEntAt(0)->ckVGet_CZlFont(0)->m_iFont, beta);
-        EXPECT_EQ(root->ckGetEntAt(1)->ckVGet_CZlFont(0)->m_iFont, gamma);
+    const QString gothic = QString::fromUtf8("ＭＳ ゴシック");
+    for (const bool fontFile : {true, false}) {
+        if (fontFile) useOldFontFile(at(QStringLiteral("font.ini")));
+        else CZlBase::_theV40FontFile().clear();
+        for (const int rev : {1, 2, 3}) {
+            SCOPED_TRACE(testing::Message() << "font file " << fontFile << " revision " << rev);
+            CZlBase db(1);
+            CZlFont& fonts = db.theZlFont();
+            const int gamma = fonts.ckAddFont(QStringLiteral("Gamma"), CZlFont::KIND_TRUETYPE);
+            const int beta = fonts.ckAddFont(QStringLiteral("Beta"), CZlFont::KIND_TRUETYPE);
+            // The default table's Gothic at a number of its own.
+            const int goth = fonts.ckAddFont(gothic, CZlFont::KIND_TRUETYPE);
+            ASSERT_NE(beta, 2);
+            CZlEntGrp* root = db.thisEntGrpRoot();
+            for (const int font : {beta, gamma, 0, goth}) {
+                _CZlFont f = texttest::strokeFont(3.0, 3.0);
+                f.m_iFont = font;
+                root->ckInc(new CZlAText(_CZlEntAttr(), {1, 1}, f, QStringLiteral("T")), 1, 0, nullptr);
+            }
+            db.m_iRevTarget = rev;
+            const QByteArray bytes = save(db);
+            EXPECT_EQ(root->ckGetEntAt(0)->ckVGet_CZlFont(0)->m_iFont, beta);
+            EXPECT_EQ(root->ckGetEntAt(1)->ckVGet_CZlFont(0)->m_iFont, gamma);
+            EXPECT_EQ(root->ckGetEntAt(3)->ckVGet_CZlFont(0)->m_iFont, goth);
 
-        CZlBase back(1);
-        ASSERT_EQ(open(back, bytes), 1);
-        ASSERT_EQ(back.thisEntGrpRoot()->ckGetEntCn(), 3);
-        const int read[3] = {back.thisEntGrpRoot()->ckGetEntAt(0)->ckVGet_CZlFont(0)->m_iFont,
-                             back.thisEntGrpRoot()->ckGetEntAt(1)->ckVGet_CZlFont(0)->m_iFont,
-                             back.thisEntGrpRoot()->ckGetEntAt(2)->ckVGet_CZlFont(0)->m_iFont};
-        EXPECT_EQ(read[0], 2);
-        EXPECT_EQ(back.theZlFont().ckGetFontName(read[0]), QStringLiteral("Beta"));
-        EXPECT_EQ(read[1], 0);
-        EXPECT_EQ(read[2], 0);
+            CZlBase back(1);
+            ASSERT_EQ(open(back, bytes), 1);
+            CZlEntGrp* got = back.thisEntGrpRoot();
+            ASSERT_EQ(got->ckGetEntCn(), 4);
+            int read[4];
+            for (int i = 0; i < 4; ++i) read[i] = got->ckGetEntAt(i)->ckVGet_CZlFont(0)->m_iFont;
+            EXPECT_EQ(read[0], fontFile ? 2 : 0);
+            if (fontFile) EXPECT_EQ(back.theZlFont().ckGetFontName(read[0]), QStringLiteral("Beta"));
+            EXPECT_EQ(read[1], 0);
+            EXPECT_EQ(read[2], 0);
+            if (!fontFile) EXPECT_EQ(back.theZlFont().ckGetFontName(read[3]), gothic);
+            else EXPECT_EQ(read[3], 0);
+        }
     }
 }
 

@@ -235,7 +235,8 @@ DWORD CZlBase::ckWriteEntitySectSymb(plat::CFile* file, CZlEnt* symb) {
 namespace {
 
 // The fonts of the symbol and of the selected entities numbered by the old font table while it
-// lives (what the conversions copy of them follows).
+// lives (what the conversions copy of them follows): the old font file's table, or without it
+// the default table.
 class SymbV4Fonts {
 public:
     SymbV4Fonts(CZlEntGrp& grp, CZlEnt* symb) {

@@ -221,7 +221,8 @@ void zlv4::writeRecord(plat::CFile* file, CZlEnt* ent, bool split, bool member) 
 
 namespace {
 
-// The old font table the records of the archive form number their fonts by.
+// The old font table the records of the archive form number their fonts by: the old font
+// file's, or without it the default table that the reader of these revisions has then too.
 std::unique_ptr<CZlFont> oldFontTableV4() {
     auto table = std::make_unique<CZlFont>();
     table->ckInitTv();
