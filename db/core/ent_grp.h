@@ -2000,6 +2000,22 @@ public:
     // _CKMVar::sm_bNotConvSymb2Block is set, and blocks made from symbols separated when the
     // drawing asks for it (CZlBase::m_bSepBlock).
     void coConvSymbAfterRead();
+    // Font numbers of an entity's two font records against the drawing's font table for a
+    // write: a number not below the table's count becomes 0. The numbers as they were (-1 for
+    // no record or number 0): the first returned, the second in second.
+    int ckModifyZilFont(CZlEnt* ent, int& second);
+    // Puts back the numbers ckModifyZilFont returned (those not -1).
+    void ckModifyBakZilFont(CZlEnt* ent, int first, int second);
+    // The same mapping into the old font table of the oldest layout: each non-zero number is
+    // replaced by the number of its font's name in table (added when missing; a number beyond
+    // the drawing's table takes entry 0's name). Put back with ckModifyBakV4Font.
+    int ckModifyV4Font(CZlEnt* ent, CZlFont* table, int& second);
+    void ckModifyBakV4Font(CZlEnt* ent, int first, int second);
+    // The same for the entities from index first on (those a placement reader added); the
+    // entities before it are left alone.
+    void coConvSymbAfterRead(int first);
+    int coConvSymb2BlockFrom(int first);
+    int coSepBlockSymbFrom(int first);
     // Members of the symbol at index (the marked entities after it up to the next symbol) and,
     // in popIn, how many of them carry the pop-in bit.
     int coGetSymbMemberOneCn(int index, int* popIn);

@@ -196,7 +196,7 @@ TEST_F(SymbDocTest, PictureSaveOfTheWholeDrawingTakesThePath) {
 }
 
 // The symbol child: a new document titled for the base-point change, child kind 4, the symbol
-// appended and the placement command started; a missing file gives 3034.
+// appended (as a block) and the placement command started; a missing file gives 3034.
 TEST_F(SymbDocTest, SymbolChildDocumentStartsThePlacement) {
     selectTwo();
     const QString path = file(QStringLiteral("child.syd"));
@@ -209,7 +209,9 @@ TEST_F(SymbDocTest, SymbolChildDocumentStartsThePlacement) {
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->GetTitle(), QStringLiteral("ｼﾝﾎﾞﾙ - 基準点変更配置"));
     EXPECT_EQ(child->ckGetChildStatus(), 4);
-    EXPECT_GE(child->thisEntGrp()->ckGetEntCn(), 2);
+    // The symbol and its two members come in as one block.
+    ASSERT_EQ(child->thisEntGrp()->ckGetEntCn(), 1);
+    EXPECT_EQ(child->thisEntGrp()->ckGetEntAt(0)->ckType(), 99);
     ASSERT_NE(child->ckGetOperate(), nullptr);
     EXPECT_EQ(child->ckGetOperate()->ckGetCmdID(), 1184);
     answerBoxes(IDOK);

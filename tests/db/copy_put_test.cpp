@@ -1,11 +1,13 @@
 // Placing every entity of a loaded picture or symbol file into a drawing: the transform, the
 // fonts by face name, the layer, the selection, the symbol pass (what it leaves out, the member
-// run), the symbol's place, properties and mode, and the add step with its undo.
+// run), the block the placed symbol becomes with its place, properties and mode, and the add
+// step with its undo.
 
 #include "tests/db/copy_support.h"
 #include "tests/db/text_entity_support.h"
 
 #include "db/core/prop.h"
+#include "db/special/block.h"
 #include "db/text/atext.h"
 #include "db/text/font_table.h"
 
@@ -139,10 +141,14 @@ TEST(PutSym, SymbolPassTakesTheFirstSymbolWithItsMembersOnly) {
               6);
 }
 
-TEST(PutSym, PlacedSymbolTakesPlacePropertiesAndMode) {
+// The placed symbol and its members become one block: the symbol's place, the properties
+// given and the requested mode's bits (above 0x2000, below 0x4000); one add step that undo
+// takes away and redo brings back as the block.
+TEST(PutSym, PlacedSymbolBecomesABlockWithPlacePropertiesAndMode) {
     struct Case {
         int mode, select, useOrigin;
-    } cases[] = {{1, 1, 0}, {3, 0, 0}, {5, 1, 1}, {3, 1, 1}};
+        DWORD bits;
+    } cases[] = {{1, 1, 0, 0}, {3, 0, 0, 0x2000}, {5, 1, 1, 0x4000}, {3, 1, 1, 0x2000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mode << " " << c.select << " " << c.useOrigin);
         CZlBase src, dst;
@@ -151,21 +157,42 @@ TEST(PutSym, PlacedSymbolTakesPlacePropertiesAndMode) {
         CZlProp props;
         props.ckAddItem(u"Maker", u"Value");
         CZlEntGrp& to = *dst.thisEntGrpRoot();
+        to.ckInc(putLine(-1, -1, -2, -2), 1, 0, nullptr);
         int count = 0;
         ASSERT_EQ(to.ckCmdPutSym(&src, nullptr, &props, c.mode, 0, &count, {10, 20}, 1, 0, 1, 3, 4, 0, 0, 0, 1,
                                  c.select, 0.0, nullptr, c.useOrigin),
                   1);
         EXPECT_EQ(count, 4);
-        auto* sy = dynamic_cast<CZlSymb*>(to.ckGetEntAt(0));
-        ASSERT_NE(sy, nullptr);
-        EXPECT_EQ(sy->m_bySymb, c.mode);
+        ASSERT_EQ(to.ckGetEntCn(), 2);
+        EXPECT_EQ(to.ckGetEntAt(0)->ckType(), 1) << "what was there stays";
+        CZlBlock* blk = CZlBlock::s_ckAsBlock(to.ckGetEntAt(1));
+        ASSERT_NE(blk, nullptr);
+        EXPECT_EQ(blk->m_bySymb, 0);
+        EXPECT_EQ(blk->coGetBlkFrom(), 1);
+        EXPECT_EQ(blk->coGetBlkMode(), c.bits);
+        ASSERT_EQ(blk->coGetEntCn(), 3);
+        for (CZlEnt* m : blk->thisGrp()->theEntAr()) {
+            EXPECT_EQ(m->ckType(), 1);
+            EXPECT_EQ(m->m_bySymb, 0);
+            EXPECT_FALSE(m->ckIsSelected());
+        }
         const tagDVT2D want = c.useOrigin ? tagDVT2D{10, 20} : tagDVT2D{13, 24};
-        EXPECT_NEAR(sy->m_vtIns.x, want.x, 1e-12);
-        EXPECT_NEAR(sy->m_vtIns.y, want.y, 1e-12);
-        ASSERT_NE(sy->m_pProp, nullptr);
-        EXPECT_EQ(sy->m_pProp->ckGetCn(), 1);
-        EXPECT_EQ(to.ckGetSelCn(), c.select ? 4 : 0);
+        EXPECT_NEAR(blk->m_vtIns.x, want.x, 1e-12);
+        EXPECT_NEAR(blk->m_vtIns.y, want.y, 1e-12);
+        ASSERT_NE(blk->m_pProp, nullptr);
+        EXPECT_EQ(blk->m_pProp->ckGetCn(), 1);
+        EXPECT_EQ(to.ckGetSelCn(), c.select ? 1 : 0);
         EXPECT_EQ(dst.ckGetCmdCn(), 1);
+        EXPECT_EQ(consistencyFault(&to), "");
+        USHORT type = 0;
+        ASSERT_EQ(dst.ckOnEditUndo(type), 1);
+        EXPECT_EQ(to.ckGetEntCn(), 1);
+        ASSERT_EQ(dst.ckOnEditRedo(type), 1);
+        ASSERT_EQ(to.ckGetEntCn(), 2);
+        CZlBlock* again = CZlBlock::s_ckAsBlock(to.ckGetEntAt(1));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->coGetEntCn(), 3);
+        EXPECT_EQ(again->coGetBlkMode(), c.bits);
         EXPECT_EQ(consistencyFault(&to), "");
     }
     CZlBase src, dst;
@@ -173,6 +200,48 @@ TEST(PutSym, PlacedSymbolTakesPlacePropertiesAndMode) {
                                                 1, 1, 0.0, nullptr, 0),
               0)
         << "no such mode";
+}
+
+// A popped-in member stays in the drawing in front of the block; a symbol file holding
+// nothing but its symbol places nothing and records no step.
+TEST(PutSym, PoppedInMembersStayOutsideAndAnEmptySymbolPlacesNothing) {
+    for (double s : {1e-3, 1.0, 1e7}) {
+        SCOPED_TRACE(s);
+        CZlBase src, dst;
+        CZlEntGrp& from = *src.thisEntGrpRoot();
+        auto* sy = new CZlSymb();
+        sy->m_bySymb = 1;
+        from.ckInc(sy, 1, 0, nullptr);
+        CZlLine* pop = putLine(0, 0, s, 0);
+        pop->m_wFlag |= _CZlEntAttr::POPIN;
+        from.ckInc(pop, 1, 0, nullptr);
+        from.ckInc(putLine(0, s, s, s), 1, 0, nullptr);
+        CZlEntGrp& to = *dst.thisEntGrpRoot();
+        ASSERT_EQ(to.ckCmdPutSym(&src, nullptr, nullptr, 1, 0, nullptr, {0, 0}, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0.0,
+                                 nullptr, 0),
+                  1);
+        ASSERT_EQ(to.ckGetEntCn(), 2);
+        EXPECT_EQ(to.ckGetEntAt(0)->ckType(), 1);
+        EXPECT_EQ(to.ckGetEntAt(0)->m_wFlag & _CZlEntAttr::POPIN, 0);
+        EXPECT_EQ(to.ckGetEntAt(0)->m_bySymb, 0);
+        CZlBlock* blk = CZlBlock::s_ckAsBlock(to.ckGetEntAt(1));
+        ASSERT_NE(blk, nullptr);
+        ASSERT_EQ(blk->coGetEntCn(), 1);
+        auto* inside = static_cast<CZlLine*>(blk->thisGrp()->ckGetEntAt(0));
+        EXPECT_NEAR(inside->vs().y, s, 1e-12 * s);
+        EXPECT_EQ(consistencyFault(&to), "");
+
+        CZlBase lone, put;
+        auto* only = new CZlSymb();
+        only->m_bySymb = 1;
+        lone.thisEntGrpRoot()->ckInc(only, 1, 0, nullptr);
+        int count = -1;
+        EXPECT_EQ(put.thisEntGrpRoot()->ckCmdPutSym(&lone, nullptr, nullptr, 3, 0, &count, {0, 0}, 1, 0, 1, 0, 0, 0,
+                                                    0, 0, 1, 0, 0.0, nullptr, 0),
+                  0);
+        EXPECT_EQ(put.thisEntGrpRoot()->ckGetEntCn(), 0);
+        EXPECT_EQ(put.ckGetCmdCn(), 0);
+    }
 }
 
 } // namespace

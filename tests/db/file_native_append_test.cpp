@@ -333,12 +333,15 @@ CZlSymb* oldestSymb(const QString& name) {
     return sy;
 }
 
-// Reads a section with the oldest-layout placement reader into db's root group.
+// Reads a section with the oldest-layout placement reader into db's root group, its symbols
+// kept as symbols (the records as placed).
 int readOldestPlaced(CZlBase& db, const QByteArray& sect, int symbol, int intoRef = 0, double s = 1.0) {
     plat::CMemFile f(reinterpret_cast<BYTE*>(const_cast<char*>(sect.constData())), UINT(sect.size()), 0);
     CZlEntGrp& g = *db.thisEntGrpRoot();
     const int opened = g._ckReadBracketBegin();
+    _CKMVar::sm_bNotConvSymb2Block = 1;
     const int ok = g.ckReadEx(&f, symbol, {0, 0}, s, 0, 1, 0, 0, 0, 0, intoRef, 0, 1.0, 1);
+    _CKMVar::sm_bNotConvSymb2Block = 0;
     g._ckReadBracketEnd(opened);
     return ok;
 }

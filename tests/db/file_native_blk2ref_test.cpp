@@ -1,6 +1,7 @@
 // Blocks saved for the older edition: blocks that can become symbols again go out as a symbol
 // and its members, the others as picture files in "<title>.blocks" beside the output file with
-// references to them; symbols read back become blocks. The blocks folder belongs to one save.
+// references to them, in the framed and the oldest layout; symbols read back become blocks. The
+// blocks folder belongs to one save. The oldest layout numbers fonts by the old font table.
 
 #include "db/core/ent_grp.h"
 #include "db/core/line.h"
@@ -11,9 +12,11 @@
 #include "db/special/block.h"
 #include "db/special/rpict.h"
 #include "db/special/symb.h"
+#include "db/text/atext.h"
 #include "db/text/diml.h"
 #include "db/text/font_table.h"
 #include "tests/db/file_native_support.h"
+#include "tests/db/text_entity_support.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -67,6 +70,15 @@ struct B2rSwitch {
     int saved;
 };
 
+// The old font table file at path (the default stroke font, then Alpha and Beta), in use.
+void useOldFontFile(const QString& path) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[FontTable]\r\nstd=0 0\r\nAlpha=1 1\r\nBeta=1 1\r\n");
+    f.close();
+    CZlBase::_theV40FontFile() = path;
+}
+
 class Blk2RefTest : public testing::Test {
 protected:
     QString at(const QString& rel) const { return m_tmp.path() + u'/' + rel; }
@@ -99,7 +111,10 @@ protected:
         QFile f(at(rel));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    void TearDown() override { setCurrentDateClockForTests({}); }
+    void TearDown() override {
+        setCurrentDateClockForTests({});
+        CZlBase::_theV40FontFile().clear();
+    }
 
     QTemporaryDir m_tmp;
 };
@@ -332,9 +347,10 @@ TEST_F(Blk2RefTest, PartialCopyTakesTheMaskedParts) {
     EXPECT_EQ(whole->thisEntGrpRoot()->ckGetEntCn(), 1);
 }
 
-// A block written as a symbol: the symbol record ("_b_" for a block without name) and the
-// members marked; in the symbol-member form no symbol record and the members unmarked with
-// their flags cut to the construction-line bit. The block is left as it was.
+// A block written as a symbol, in the framed and the oldest layout: the symbol record ("_b_"
+// for a block without name) and the members marked; in the symbol-member form no symbol
+// record and the members unmarked with their flags cut to the construction-line bit. The
+// block is left as it was.
 TEST_F(Blk2RefTest, BlockWrittenAsSymbolAndMembers) {
     for (const int form : {0, 2}) {
         SCOPED_TRACE(form);
@@ -360,10 +376,28 @@ TEST_F(Blk2RefTest, BlockWrittenAsSymbolAndMembers) {
         EXPECT_EQ(m->m_bySymb, form ? 0 : 1);
         EXPECT_EQ(m->m_wFlag & _CZlEntAttr::CLINE, _CZlEntAttr::CLINE);
     }
+    // The oldest layout frames the records as its section reader reads them (u8 type, u16
+    // length); no revision 20 or 0.
+    for (const int rev : {1, 2, 3}) {
+        SCOPED_TRACE(rev);
+        CZlBase old(1);
+        CZlBlock* blk = addB2rBlock(old.thisEntGrpRoot(), {0, 0}, 1.0, 2, false, "X");
+        plat::CMemFile f;
+        blk->ckWriteAsSymb(&f, rev, 0);
+        f.SeekToBegin();
+        B2rSwitch keep(_CKMVar::sm_bNotConvSymb2Block, 1);
+        CZlBase back(1);
+        ASSERT_EQ(back.thisEntGrpRoot()->ckRead(&f), 1);
+        ASSERT_EQ(typesOf(back.thisEntGrpRoot()), (std::vector<int>{27, 1, 1}));
+        EXPECT_EQ(static_cast<CZlSymb*>(back.thisEntGrpRoot()->ckGetEntAt(0))->m_strName, QStringLiteral("X"));
+        EXPECT_EQ(back.thisEntGrpRoot()->ckGetEntAt(2)->m_bySymb, 1);
+        EXPECT_EQ(f.GetPosition(), f.GetLength());
+    }
     CZlBase old(1);
     CZlBlock* blk = addB2rBlock(old.thisEntGrpRoot(), {0, 0}, 1.0, 1, false, "X");
     plat::CMemFile f;
-    EXPECT_THROW(blk->ckWriteAsSymb(&f, 3, 0), plat::CFileException);
+    EXPECT_THROW(blk->ckWriteAsSymb(&f, 20, 0), plat::CFileException);
+    EXPECT_THROW(blk->ckWriteAsSymb(&f, 0, 0), plat::CFileException);
 }
 
 // Separating blocks made from symbols: at the root only those (their nested blocks with them),
@@ -401,4 +435,188 @@ TEST_F(Blk2RefTest, SelectionSaveFlattensTheSelectedBlockOnly) {
     ASSERT_EQ(typesOf(back.thisEntGrpRoot()), (std::vector<int>{27, 1, 1}));
     EXPECT_EQ(static_cast<CZlSymb*>(back.thisEntGrpRoot()->ckGetEntAt(0))->m_strName, QStringLiteral("picked"));
     EXPECT_TRUE(tree().isEmpty());
+}
+
+// For every revision of the oldest layout: a block that cannot become a symbol again goes to
+// plan.blocks/Blk0.piw (a file of that revision) with a picture reference to it; one that can
+// goes out as a symbol with its members and reads back as a block; the drawing is left as it
+// was. Before, blocks made these saves fail.
+TEST_F(Blk2RefTest, BlocksBecomePictureFilesOrSymbolsAtEveryOldestRevision) {
+    setCurrentDateClockForTests([] { return QDate(2026, 12, 16); });
+    for (const int rev : {1, 2, 3}) {
+        for (const double s : {1e-3, 1.0, 1e6}) {
+            SCOPED_TRACE(testing::Message() << "revision " << rev << " scale " << s);
+            CZlBase db(1);
+            addB2rBlock(db.thisEntGrpRoot(), {10 * s, 20 * s}, s, 3, true, "A");
+            addB2rBlock(db.thisEntGrpRoot(), {-5 * s, 7 * s}, s, 2, false, "S");
+            db.thisEntGrpRoot()->ckInc(new CZlLine(_CZlEntAttr(), {0, 0}, {s, s}), 1, 0, nullptr);
+            const std::vector<int> before = typesOf(db.thisEntGrpRoot());
+
+            const QByteArray bytes = saveFor(db, rev, at(QStringLiteral("plan.tvg")));
+            ASSERT_FALSE(bytes.isEmpty());
+            EXPECT_EQ(tree(), (QStringList{"plan.blocks", "plan.blocks/Blk0.piw"}));
+            EXPECT_EQ(typesOf(db.thisEntGrpRoot()), before);
+            EXPECT_EQ(db.thisEntGrpRoot()->ckGetBlockCn(), 2);
+
+            CZlBase back(1);
+            ASSERT_EQ(open(back, bytes), 1);
+            EXPECT_EQ(back.m_iRevFile, rev);
+            ASSERT_EQ(typesOf(back.thisEntGrpRoot()), (std::vector<int>{29, 99, 1}));
+            auto* ref = static_cast<CZlRefEnt*>(back.thisEntGrpRoot()->ckGetEntAt(0));
+            EXPECT_EQ(ref->coGetStoredPath(), at(QStringLiteral("plan.blocks/Blk0.piw")));
+            EXPECT_NEAR(ref->m_vtIns.x, 10 * s, 1e-9 * s);
+            auto* blk = CZlBlock::s_ckAsBlock(back.thisEntGrpRoot()->ckGetEntAt(1));
+            EXPECT_EQ(blk->coGetEntCn(), 2);
+            EXPECT_EQ(blk->m_strName, QStringLiteral("S"));
+            auto* first = static_cast<CZlLine*>(blk->thisGrp()->ckGetEntAt(0));
+            EXPECT_NEAR(first->vt[1].y, 8 * s, 1e-9 * s);
+
+            CZlBase pic(1);
+            ASSERT_EQ(open(pic, fileBytes(QStringLiteral("plan.blocks/Blk0.piw"))), 1);
+            EXPECT_EQ(pic.m_iRevFile, rev);
+            const std::vector<int> picTypes = typesOf(pic.thisEntGrpRoot());
+            ASSERT_GE(picTypes.size(), 3u);
+            EXPECT_EQ(std::vector<int>(picTypes.begin(), picTypes.begin() + 3), (std::vector<int>{1, 1, 1}));
+            EXPECT_NEAR(pic.theZlRef().m_vtBase.x, 10 * s, 1e-9 * s);
+            ASSERT_TRUE(QDir(at(QStringLiteral("plan.blocks"))).removeRecursively());
+        }
+    }
+    // Without a folder prepared for the save a block cannot go out: the write fails.
+    CZlBase bare(1);
+    addB2rBlock(bare.thisEntGrpRoot(), {0, 0}, 1.0, 1, true, "A");
+    bare.m_iRevTarget = 3;
+    EXPECT_THROW(save(bare), plat::CFileException);
+    EXPECT_TRUE(tree().isEmpty());
+}
+
+// The archive write of the oldest layout numbers fonts by the old font table (Beta is its
+// entry 2 whatever the drawing's number), the reader falls back to the default font for a
+// number its table lacks (Gamma), and the drawing keeps its own numbers. Without the old font
+// file both sides use the default table: a font of it keeps its name, others fall back.
+TEST_F(Blk2RefTest, FontsAreNumberedByTheOldFontTable) {
+    const QString gothic = QString::fromUtf8("ＭＳ ゴシック");
+    for (const bool fontFile : {true, false}) {
+        if (fontFile) useOldFontFile(at(QStringLiteral("font.ini")));
+        else CZlBase::_theV40FontFile().clear();
+        for (const int rev : {1, 2, 3}) {
+            SCOPED_TRACE(testing::Message() << "font file " << fontFile << " revision " << rev);
+            CZlBase db(1);
+            CZlFont& fonts = db.theZlFont();
+            const int gamma = fonts.ckAddFont(QStringLiteral("Gamma"), CZlFont::KIND_TRUETYPE);
+            const int beta = fonts.ckAddFont(QStringLiteral("Beta"), CZlFont::KIND_TRUETYPE);
+            // The default table's Gothic at a number of its own.
+            const int goth = fonts.ckAddFont(gothic, CZlFont::KIND_TRUETYPE);
+            ASSERT_NE(beta, 2);
+            CZlEntGrp* root = db.thisEntGrpRoot();
+            for (const int font : {beta, gamma, 0, goth}) {
+                _CZlFont f = texttest::strokeFont(3.0, 3.0);
+                f.m_iFont = font;
+                root->ckInc(new CZlAText(_CZlEntAttr(), {1, 1}, f, QStringLiteral("T")), 1, 0, nullptr);
+            }
+            db.m_iRevTarget = rev;
+            const QByteArray bytes = save(db);
+            EXPECT_EQ(root->ckGetEntAt(0)->ckVGet_CZlFont(0)->m_iFont, beta);
+            EXPECT_EQ(root->ckGetEntAt(1)->ckVGet_CZlFont(0)->m_iFont, gamma);
+            EXPECT_EQ(root->ckGetEntAt(3)->ckVGet_CZlFont(0)->m_iFont, goth);
+
+            CZlBase back(1);
+            ASSERT_EQ(open(back, bytes), 1);
+            CZlEntGrp* got = back.thisEntGrpRoot();
+            ASSERT_EQ(got->ckGetEntCn(), 4);
+            int read[4];
+            for (int i = 0; i < 4; ++i) read[i] = got->ckGetEntAt(i)->ckVGet_CZlFont(0)->m_iFont;
+            EXPECT_EQ(read[0], fontFile ? 2 : 0);
+            if (fontFile) EXPECT_EQ(back.theZlFont().ckGetFontName(read[0]), QStringLiteral("Beta"));
+            EXPECT_EQ(read[1], 0);
+            EXPECT_EQ(read[2], 0);
+            if (!fontFile) EXPECT_EQ(back.theZlFont().ckGetFontName(read[3]), gothic);
+            else EXPECT_EQ(read[3], 0);
+        }
+    }
+}
+
+// The framed revisions' archive write gives a font number beyond the drawing's table the
+// default font (the reader would take the number as it stands) and keeps the drawing's.
+TEST_F(Blk2RefTest, FramedWriteGivesUnknownFontNumbersTheDefault) {
+    for (const int rev : {4, 12, 19}) {
+        SCOPED_TRACE(rev);
+        CZlBase db(1);
+        const int count = db.theZlFont().ckGetAllFontCn();
+        CZlEntGrp* root = db.thisEntGrpRoot();
+        for (const int font : {count + 40, count - 1}) {
+            _CZlFont f = texttest::strokeFont(2.0, 2.0);
+            f.m_iFont = font;
+            root->ckInc(new CZlAText(_CZlEntAttr(), {0, 0}, f, QStringLiteral("x")), 1, 0, nullptr);
+        }
+        db.m_iRevTarget = rev;
+        const QByteArray bytes = save(db);
+        EXPECT_EQ(root->ckGetEntAt(0)->ckVGet_CZlFont(0)->m_iFont, count + 40);
+        CZlBase back(1);
+        ASSERT_EQ(open(back, bytes), 1);
+        ASSERT_EQ(back.thisEntGrpRoot()->ckGetEntCn(), 2);
+        EXPECT_EQ(back.thisEntGrpRoot()->ckGetEntAt(0)->ckVGet_CZlFont(0)->m_iFont, 0);
+        EXPECT_EQ(back.thisEntGrpRoot()->ckGetEntAt(1)->ckVGet_CZlFont(0)->m_iFont, count - 1);
+    }
+}
+
+// An oldest-layout symbol file placed as a symbol comes in as one block of its members, their
+// fonts mapped into the drawing's table; what the drawing held before (a symbol kept as a
+// symbol) is left alone.
+TEST_F(Blk2RefTest, PlacedOldestSymbolFileBecomesABlock) {
+    useOldFontFile(at(QStringLiteral("font.ini")));
+    CZlBase lib(1);
+    CZlEntGrp& g = *lib.thisEntGrpRoot();
+    for (int i = 0; i < 2; ++i) {
+        auto* l = new CZlLine(_CZlEntAttr(), {0, double(i)}, {4, double(i)});
+        g.ckInc(l, 1, 0, nullptr);
+        l->_ckSelOn();
+    }
+    // A text in Beta: the file numbers it by the old font table, the placing maps it by name.
+    lib.theZlFont().ckAddFont(QStringLiteral("Gamma"), CZlFont::KIND_TRUETYPE);
+    _CZlFont f = texttest::strokeFont(1.0, 1.0);
+    f.m_iFont = lib.theZlFont().ckAddFont(QStringLiteral("Beta"), CZlFont::KIND_TRUETYPE);
+    auto* text = new CZlAText(_CZlEntAttr(), {1, 1}, f, QStringLiteral("M8"));
+    g.ckInc(text, 1, 0, nullptr);
+    text->_ckSelOn();
+    g.ckReBuildGrpCnAr(1);
+    CZlSymb symb;
+    symb.m_strName = QStringLiteral("BOLT");
+    symb.m_bySymb = 1;
+    lib.m_iRevTarget = 3;
+    const QString path = at(QStringLiteral("bolt.syd"));
+    ASSERT_EQ(lib.ckSaveSymbFile(path, &symb), 1);
+
+    for (const double s : {1e-3, 1.0, 1e7}) {
+        SCOPED_TRACE(s);
+        CZlBase db(1);
+        CZlEntGrp& root = *db.thisEntGrpRoot();
+        {
+            B2rSwitch keep(_CKMVar::sm_bNotConvSymb2Block, 1);
+            auto* old = new CZlSymb();
+            old->m_bySymb = 1;
+            root.ckInc(old, 1, 0, nullptr);
+            auto* member = new CZlLine(_CZlEntAttr(), {9, 9}, {9, 10});
+            member->m_bySymb = 1;
+            root.ckInc(member, 1, 0, nullptr);
+        }
+        ASSERT_EQ(db.ckAppend(path, {100 * s, 0}, s, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, nullptr, 1, 1), 1);
+        ASSERT_EQ(typesOf(&root), (std::vector<int>{27, 1, 99}));
+        EXPECT_EQ(root.ckGetEntAt(1)->m_bySymb, 1);
+        auto* blk = CZlBlock::s_ckAsBlock(root.ckGetEntAt(2));
+        EXPECT_EQ(blk->m_strName, QStringLiteral("BOLT"));
+        EXPECT_EQ(blk->m_bySymb, 0);
+        ASSERT_EQ(blk->coGetEntCn(), 3);
+        const _CZlFont* placedFont = blk->thisGrp()->ckGetEntAt(2)->ckVGet_CZlFont(0);
+        ASSERT_NE(placedFont, nullptr);
+        EXPECT_EQ(db.theZlFont().ckGetFontName(placedFont->m_iFont), QStringLiteral("Beta"));
+        auto* second = static_cast<CZlLine*>(blk->thisGrp()->ckGetEntAt(1));
+        EXPECT_NEAR(second->vt[1].x, 100 * s + 4 * s, 1e-9 * s);
+        EXPECT_NEAR(second->vt[1].y, s, 1e-9 * s);
+        EXPECT_EQ(second->m_bySymb, 0);
+    }
+    // Placed as a picture the file's symbol has no marked members (a symbol file writes them
+    // unmarked): it is dropped, its lines stay.
+    CZlBase pic(1);
+    ASSERT_EQ(pic.ckAppend(path, {0, 0}, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, 1, 1), 3);
+    EXPECT_EQ(typesOf(pic.thisEntGrpRoot()), (std::vector<int>{1, 1, 10}));
 }

@@ -538,7 +538,10 @@ TEST(NativeOldest, SymbolFilesOfRevisionsOneToThreeRoundTrip) {
         for (double s : {1e-3, 1.0, 1e7}) {
             SCOPED_TRACE(s);
             CZlBase placed(1);
+            // The records as placed: the symbol kept (read as usual it becomes a block).
+            _CKMVar::sm_bNotConvSymb2Block = 1;
             const int n = placed.ckAppend(path, {100 * s, 0}, s, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, nullptr, 1, 1);
+            _CKMVar::sm_bNotConvSymb2Block = 0;
             CZlEntGrp& r = *placed.thisEntGrpRoot();
             ASSERT_EQ(n, 6);
             ASSERT_EQ(r.ckGetEntAt(0)->ckType(), 27);

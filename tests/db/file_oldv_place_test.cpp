@@ -16,6 +16,7 @@
 #include "db/core/ppp_tbl.h"
 #include "db/special/paraml.h"
 #include "db/special/paramr.h"
+#include "db/special/block.h"
 #include "db/special/rsym.h"
 #include "db/special/symb.h"
 #include "platform/file.h"
@@ -183,6 +184,40 @@ TEST_F(OldVPlace, SymbolFileBecomesOneSymbolNamedAfterIt) {
     ASSERT_EQ(db.ckAppendOldV(p, {0, 0}, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, 1, 1), 4);
     EXPECT_EQ(typesOf(*db.thisEntGrpRoot()), (std::vector<int>{27, 1, 28, 1}));
     for (CZlEnt* e : db.thisEntGrpRoot()->theEntAr()) EXPECT_EQ(e->m_bySymb, 0);
+}
+
+// With symbols turned into blocks (as the program reads): the symbol made for the file and
+// its members become one block named after the file, whose outline is the file's outline
+// record (one line, placed with the entities); a symbol the drawing held before stays a symbol.
+TEST_F(OldVPlace, SymbolFileBecomesOneBlockWithTheFilesOutline) {
+    const QByteArray outline = Bytes().u16(1).u8(0).raw(lineBody(0, 0, 2, 0)).b;
+    const QString p = put(QStringLiteral("NUT.SY3"),
+                          file(symbolHead(), {rec(kOldLine, lineBody(10, 20, 11, 20)), rec(kOldOutline, outline),
+                                              rec(kOldLine, lineBody(10, 21, 11, 21))}));
+    for (double s : {1e-3, 1.0, 1e7}) {
+        SCOPED_TRACE(s);
+        const double tol = 1e-9 * std::max(1.0, s * 100);
+        CZlBase db(1);
+        CZlEntGrp& g = *db.thisEntGrpRoot();
+        auto* old = new CZlSymb();
+        old->m_bySymb = 1;
+        g.ckInc(old, 1, 0, nullptr);
+        auto* member = new CZlLine(_CZlEntAttr(), {5, 5}, {6, 6});
+        member->m_bySymb = 1;
+        g.ckInc(member, 1, 0, nullptr);
+        _CKMVar::sm_bNotConvSymb2Block = 0;
+        ASSERT_EQ(db.ckAppendOldV(p, {50 * s, 0}, s, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, nullptr, 1, 1), 1);
+        _CKMVar::sm_bNotConvSymb2Block = 1;
+        ASSERT_EQ(typesOf(g), (std::vector<int>{27, 1, 99}));
+        EXPECT_EQ(g.ckGetEntAt(1)->m_bySymb, 1);
+        auto* blk = CZlBlock::s_ckAsBlock(g.ckGetEntAt(2));
+        EXPECT_EQ(blk->m_strName, QStringLiteral("NUT"));
+        EXPECT_NEAR(blk->m_vtIns.x, 50 * s, tol);
+        ASSERT_EQ(blk->coGetEntCn(), 2);
+        expectPlacedLine(blk->thisGrp()->ckGetEntAt(1), {50 * s, s}, {51 * s, s}, tol);
+        EXPECT_EQ(blk->thisGrp()->ckGetEntAt(1)->m_bySymb, 0);
+        ASSERT_EQ(blk->m_border.theSubGrp().ckGetCn(), 1);
+    }
 }
 
 // A reference to "BOLT.SY3" loads through the old-version reader; its frame follows the

@@ -21,6 +21,7 @@
 #include "db/geom/mvar.h"
 #include "db/geom/sub_grp.h"
 #include "db/geom/sub_pieces.h"
+#include "db/special/block.h"
 #include "db/special/rpict.h"
 #include "db/special/rsym.h"
 #include "db/special/symb.h"
@@ -36,6 +37,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -224,6 +226,38 @@ TEST_F(OldVBodies, FillsSymbolsAndReferencesThroughTheSection) {
     EXPECT_EQ(rp->m_dAngle, 0.25);
 }
 
+// Read as the program reads (symbols turned into blocks): each symbol of the section with
+// its marked members becomes a block with the mode bits of its symbol mode (below keeps its
+// bit; above without a member left outside none); a symbol without members is dropped.
+TEST_F(OldVBodies, SectionSymbolsBecomeBlocksOfTheirMode) {
+    const QByteArray symb = bodiesStr(QStringLiteral("BOLT"), 1) + bodiesPt({3, 4}) + Bytes().f64(0).f64(1).b +
+                            bodiesOutline();
+    Rec above = rec(25, symb);
+    above.mark = 3;
+    Rec below = rec(25, symb);
+    below.mark = 5;
+    Rec lone = rec(25, symb);
+    lone.mark = 1;
+    _CKMVar::sm_bNotConvSymb2Block = 0;
+    auto db = load({above, rec(0, lineBody(0, 0, 1, 0)).marked(), below, rec(0, lineBody(0, 1, 1, 1)).marked(),
+                    rec(0, lineBody(0, 2, 1, 2)).marked(), lone, rec(0, lineBody(0, 3, 1, 3))});
+    ASSERT_NE(db, nullptr);
+    CZlEntGrp* g = db->thisEntGrpRoot();
+    ASSERT_EQ(g->ckGetEntCn(), 3);
+    auto* up = CZlBlock::s_ckAsBlock(g->ckGetEntAt(0));
+    auto* down = CZlBlock::s_ckAsBlock(g->ckGetEntAt(1));
+    ASSERT_NE(up, nullptr);
+    ASSERT_NE(down, nullptr);
+    EXPECT_EQ(up->coGetEntCn(), 1);
+    EXPECT_EQ(up->coGetBlkMode(), 0u);
+    EXPECT_EQ(down->coGetEntCn(), 2);
+    EXPECT_EQ(down->coIsBlockDown(), 1);
+    EXPECT_EQ(down->m_strName, QStringLiteral("BOLT"));
+    for (CZlEnt* m : down->thisGrp()->theEntAr()) EXPECT_EQ(m->m_bySymb, 0);
+    EXPECT_EQ(g->ckGetEntAt(2)->ckType(), 1);
+    EXPECT_EQ(g->ckGetEntAt(2)->m_bySymb, 0);
+}
+
 TEST_F(OldVBodies, SplinePointsAndTheirFailures) {
     auto body = [](int closed, std::initializer_list<tagDVT2D> pts) {
         Bytes b;
@@ -382,6 +416,29 @@ TEST(OldVRoundTrip, EveryKindWithAWriterAtEveryScale) {
 }
 
 // The kinds without an old-version writer read their bodies exactly at every scale.
+// The old text attribute's direction comes back a unit vector at every magnitude; one without
+// a length reads as the x direction, one that is not finite fails the read. Dimensions read
+// the same record.
+TEST(OldVTextAttr, DirectionIsMadeAUnitVector) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        tagDVT2D in, want;
+        int ok;
+    } cases[] = {{{3, 4}, {0.6, 0.8}, 1},         {{3e-300, 4e-300}, {0.6, 0.8}, 1},
+                 {{-3e7, 4e7}, {-0.6, 0.8}, 1},   {{1e300, 1e300}, {M_SQRT1_2, M_SQRT1_2}, 1},
+                 {{0, -1e-3}, {0, -1}, 1},        {{0, 0}, {1, 0}, 1},
+                 {{inf, 0}, {1, 0}, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.in.x << " " << c.in.y);
+        CZlAText t;
+        ASSERT_EQ(bodiesRead(t, bodiesPt({1, 2}) + bodiesFont(90.0, 5, "A", c.in)), c.ok);
+        if (!c.ok) continue;
+        EXPECT_NEAR(t.m_font.m_vtDir.x, c.want.x, 1e-12);
+        EXPECT_NEAR(t.m_font.m_vtDir.y, c.want.y, 1e-12);
+        EXPECT_EQ(t.m_font.m_byPlace, 5);
+    }
+}
+
 TEST(OldVRoundTrip, KindsWithoutAWriterReadAtEveryScale) {
     for (double s : {1e-3, 1.0, 1e7}) {
         SCOPED_TRACE(s);

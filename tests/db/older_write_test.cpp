@@ -574,6 +574,8 @@ TEST(OlderWrite, SymbolFilesDownConvertTheirDimensions) {
             {7, 11, true, {27, 15}},    // as usual
             {22, 16, false, {27}},      // a hidden origin leaves nothing
             {0, 10, false, {27, 12}},   // linear: as usual
+            {7, 3, true, {27, 4, 15}},  // the oldest layout converts as the framed ones do
+            {22, 2, false, {27}},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "kind " << c.index << " rev " << c.rev);

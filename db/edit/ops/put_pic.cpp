@@ -10,6 +10,7 @@
 #include "db/core/prop.h"
 #include "db/edit/ops/transform_util.h"
 #include "db/geom/point_transform.h"
+#include "db/special/block.h"
 #include "db/special/ole_ent.h"
 #include "db/special/symb.h"
 #include "db/text/dim.h"
@@ -170,12 +171,17 @@ int CZlEntGrp::ckCmdPutSym(CZlBase* source, CZlEnt* symbol, const CZlProp* props
             placed->m_pProp = props->ckDup();
             placed->m_byOpt |= CZlEnt::OPT_PROP;
         }
-        // The symbol keeps its members as a symbol of the requested mode.
-        placed->m_bySymb = BYTE(mode);
+        // The symbol and its members become a block (popped-in members stay in front of it),
+        // which takes the requested mode in its mode bits.
+        placed->m_bySymb = kPutModeNormal;
         placed->ckCalReg2D(nullptr, this);
+        if (_coConvSymb2Block(first))
+            if (CZlBlock* blk = CZlBlock::s_ckAsBlock(ckGetEntAt(ckGetEntCn() - 1)))
+                if (mode != kPutModeNormal) blk->coSetBlkModeI(_CTvSymb::s_ckSymbModeToIndex(BYTE(mode)));
         ckReBuildGrpCnAr(1);
     }
-    ckOnCmdEnd(n > 0 ? 1 : 0, nullptr);
-    if (n > 0 && forced) ckSelOffAll();
-    return n > 0 ? 1 : 0;
+    const bool added = ckGetEntCn() > first;
+    ckOnCmdEnd(added ? 1 : 0, nullptr);
+    if (added && forced) ckSelOffAll();
+    return added ? 1 : 0;
 }

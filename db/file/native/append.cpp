@@ -12,6 +12,7 @@
 #include "db/file/native/container.h"
 #include "db/file/native/oldv.h"
 #include "db/file/records/rec_io.h"
+#include "db/special/block.h"
 #include "db/text/dim.h"
 #include "db/text/font.h"
 #include "db/text/font_table.h"
@@ -187,25 +188,36 @@ void readFontTable(plat::CFile* file, AppendHead& h) {
     h.hasFont = h.font.ckRead(&sec, h.head.m_iRevFile) != 0;
 }
 
-// Dimension texts of entities first.. move from one text offset to another, their text boxes
-// and extents with them.
+// Dimension texts of entities first.. (the members of their blocks too: the readers turn
+// placed symbols into blocks) move from one text offset to another, their text boxes and
+// extents with them.
 void shiftDimTexts(CZlEntGrp& grp, int first, double from, double to) {
     if (from == to) return;
-    for (int i = first; i < grp.ckGetEntCn(); ++i)
-        if (CZlEnt* e = grp.ckGetEntAt(i); e && e->ckIsDimEnt()) {
+    for (int i = first; i < grp.ckGetEntCn(); ++i) {
+        CZlEnt* e = grp.ckGetEntAt(i);
+        if (CZlBlock* blk = CZlBlock::s_ckAsBlock(e); blk && blk->thisGrp()) {
+            shiftDimTexts(*blk->thisGrp(), 0, from, to);
+            blk->coInvalidate();
+            blk->ckCalReg2D(nullptr, &grp);
+        } else if (e && e->ckIsDimEnt()) {
             static_cast<CZlDim*>(e)->ckOnEnvTextOffsetChx(from, to);
             e->ckCalReg2D(nullptr, &grp);
         }
+    }
 }
 
-// Font indexes of entities first.. from the file's table to the drawing's.
+// Font indexes of entities first.. (and of their blocks' members) from the file's table to
+// the drawing's.
 void remapFonts(CZlBase& db, CZlEntGrp& grp, int first, const AppendHead& h) {
     if (!h.hasFont) return;
-    for (int i = first; i < grp.ckGetEntCn(); ++i)
-        if (CZlEnt* e = grp.ckGetEntAt(i))
+    for (int i = first; i < grp.ckGetEntCn(); ++i) {
+        CZlEnt* e = grp.ckGetEntAt(i);
+        if (CZlBlock* blk = CZlBlock::s_ckAsBlock(e); blk && blk->thisGrp()) remapFonts(db, *blk->thisGrp(), 0, h);
+        else if (e)
             for (int which = 0; which < 2; ++which)
                 if (_CZlFont* rec = e->ckVGet_CZlFont(which))
                     CZlFont::s_ckGetDesZlFontType(db.theZlFont(), h.font, rec->m_iFont);
+    }
 }
 
 // Reads the entity section with the placement reader of the file's revision: 1, 0 when the

@@ -6,6 +6,8 @@
 #include "db/core/ent_grp.h"
 #include "db/core/num_util.h"
 #include "db/file/native/block2ref.h"
+#include "db/file/records/older_write.h"
+#include "db/file/records/records.h"
 #include "db/special/rpict.h"
 #include "platform/file.h"
 
@@ -13,7 +15,6 @@
 
 namespace {
 
-constexpr int kSymbTypeCode = 27;
 constexpr int kZorpSymbFramedFrom = 4; // first revision of framed records
 
 [[noreturn]] void failBlockFile() {
@@ -134,13 +135,17 @@ void CZlBlock::ckWriteAsZorpRpict(plat::CFile* file, int version) {
     db->theZlFileAtt().m_iUpdated = kGetCurrentDate();
     // No reference to a file that is not there.
     if (!db->coSave(path)) failBlockFile();
-    ref->ckWriteZil(file, version);
+    // The reference's record in the layout of the revision (the caller frames it).
+    if (version < kZorpSymbFramedFrom) ref->ckWrite(file);
+    else ref->ckWriteZil(file, version);
 }
 
 void CZlBlock::ckWriteAsSymb(plat::CFile* file, int version, int symbMember) {
-    if (version < kZorpSymbFramedFrom || !file) failBlockFile();
+    if (version < 1 || version >= CZlHead::kCurRevision || !file) failBlockFile();
     CZlEntGrp* grp = thisGrpPa() ? thisGrpPa() : m_pGrp.get();
     if (!grp) failBlockFile();
+    // Records framed as the revision's readers read them: the oldest layout up to 3.
+    const int mode = zlOlderRecordMode(version);
     if (!symbMember) {
         std::unique_ptr<CZlSymb, CKObjZilDel> symb(new CZlSymb());
         if (CZlBase* base = thisDbBase()) symb->ckLoadDef(base, -1);
@@ -148,19 +153,16 @@ void CZlBlock::ckWriteAsSymb(plat::CFile* file, int version, int symbMember) {
         static_cast<_CTvSymb&>(*symb) = *this;
         if (symb->m_strName.isEmpty()) symb->m_strName = QStringLiteral("_b_");
         symb->m_bySymb = _CTvSymb::s_ckIndexToSymbMode(1);
-        grp->ckWriteZilRecord(file, symb.get(), kSymbTypeCode, version, CZlEntGrp::ZIL_FILE);
+        _ohWriteEnt(symb.get(), file, grp, mode, 0);
     }
     if (!m_pGrp) return;
     for (CZlEnt* ent : m_pGrp->theEntAr()) {
-        if (!ent) continue;
+        // Sheets and what the readers would drop have no record.
+        if (!ent || zlIsLeftOutOfRecords(ent, CZlEntGrp::ZIL_FILE)) continue;
         MemberMarkScope keep(ent);
         ent->m_wFlag = WORD(ent->m_wFlag | (m_wFlag & _CZlEntAttr::CLINE));
         ent->m_bySymb = 1;
-        // The symbol-member form: the flag word cut to the construction-line bit, no mark.
-        if (symbMember == 2) {
-            ent->m_wFlag &= WORD(_CZlEntAttr::CLINE);
-            ent->m_bySymb = 0;
-        }
-        grp->ckWriteZilRecord(file, ent, ent->ckType(), version, CZlEntGrp::ZIL_FILE);
+        // Symbol mode 2: the symbol-member form (flags cut to the construction-line bit, no mark).
+        _ohWriteEnt(ent, file, grp, mode, symbMember);
     }
 }

@@ -273,6 +273,8 @@ int CZlEntGrp::ckReadOldV(plat::CFile* file, const ZlParamOldV* params) {
     }
     if (ok && params && !params->items.empty()) s_ckPutParamDataOldV(this, *params);
     ckAppendEntID_End();
+    // Symbols with their members become blocks of their symbol's mode.
+    if (ok) coConvSymbAfterRead();
     if (base) base->m_env.m_dwSnapSw = 0;
     return ok;
 }

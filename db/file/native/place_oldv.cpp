@@ -224,6 +224,8 @@ int CZlEntGrp::ckReadExOldV(plat::CFile* file, int symbMode, const tagDVT2D& bas
         ckInsert(first, sy, 1);
         made.ent = nullptr;
     }
+    // The symbols read turn into blocks; what was in the group before stays as it was.
+    if (ok) coConvSymbAfterRead(first);
     return ok;
 }
 

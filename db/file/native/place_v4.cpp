@@ -48,9 +48,14 @@ int CZlEntGrp::ckReadEx(plat::CFile* file, int symbMode, const tagDVT2D& base, d
     const bool symbol = symbMode && !intoRef;
     bool first = true, members = false;
     tagDVT2D b = base;
+    const int firstIndex = ckGetEntCn();
     for (;;) {
         BYTE type = 0;
-        if (!zlrec::readU8(file, type)) return 1;
+        if (!zlrec::readU8(file, type)) {
+            // The symbols read turn into blocks; what was in the group before stays as it was.
+            coConvSymbAfterRead(firstIndex);
+            return 1;
+        }
         const bool wasFirst = first;
         first = false;
         bool skip = type == kTypeSheetPlaceV4 || type > 100;

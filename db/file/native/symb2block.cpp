@@ -6,6 +6,8 @@
 #include "db/special/block.h"
 #include "db/special/symb.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -100,16 +102,19 @@ int CZlEntGrp::_coConvSymb2Block(int index) {
     return n > 0 ? 1 : 0;
 }
 
-int CZlEntGrp::coConvSymb2Block() {
+int CZlEntGrp::coConvSymb2Block() { return coConvSymb2BlockFrom(0); }
+
+int CZlEntGrp::coConvSymb2BlockFrom(int first) {
+    const size_t from = size_t(std::max(first, 0));
     int met = 0;
-    for (CZlEnt* e : m_entAr)
-        if (asSymb(e)) ++met;
+    for (size_t i = from; i < m_entAr.size(); ++i)
+        if (asSymb(m_entAr[i])) ++met;
     if (met == 0) return 0;
     // One pass: each symbol's members run up to the next symbol, so converting the symbols in
     // order gives what converting them from the last one back would.
-    std::vector<CZlEnt*> out;
+    std::vector<CZlEnt*> out(m_entAr.begin(), m_entAr.begin() + std::ptrdiff_t(from));
     out.reserve(m_entAr.size());
-    for (size_t i = 0; i < m_entAr.size();) {
+    for (size_t i = from; i < m_entAr.size();) {
         CZlSymb* symb = asSymb(m_entAr[i]);
         if (!symb) {
             out.push_back(m_entAr[i++]);
@@ -164,20 +169,23 @@ int CZlEntGrp::_coSepBlockSymbRep(int index) {
     return n;
 }
 
-int CZlEntGrp::coSepBlockSymb() {
+int CZlEntGrp::coSepBlockSymb() { return coSepBlockSymbFrom(0); }
+
+int CZlEntGrp::coSepBlockSymbFrom(int first) {
     const bool root = coIsEntGrpRt();
+    const size_t from = size_t(std::max(first, 0));
+    const auto separable = [root](const CZlBlock* blk) { return blk && (!root || blk->coGetBlkFrom() == 1); };
     bool any = false;
-    for (CZlEnt* e : m_entAr) {
-        const CZlBlock* blk = CZlBlock::s_ckAsBlock(e);
-        if (blk && (!root || blk->coGetBlkFrom() == 1)) any = true;
-    }
+    for (size_t i = from; i < m_entAr.size() && !any; ++i)
+        any = separable(CZlBlock::s_ckAsBlock(m_entAr[i]));
     if (!any) return 0;
     bool separated = false;
-    std::vector<CZlEnt*> out;
+    std::vector<CZlEnt*> out(m_entAr.begin(), m_entAr.begin() + std::ptrdiff_t(from));
     out.reserve(m_entAr.size());
-    for (CZlEnt* e : m_entAr) {
+    for (size_t i = from; i < m_entAr.size(); ++i) {
+        CZlEnt* e = m_entAr[i];
         CZlBlock* blk = CZlBlock::s_ckAsBlock(e);
-        if (!blk || (root && blk->coGetBlkFrom() != 1)) {
+        if (!separable(blk)) {
             out.push_back(e);
             continue;
         }
@@ -202,8 +210,10 @@ int CZlEntGrp::coSepBlockSymb() {
     return 1;
 }
 
-void CZlEntGrp::coConvSymbAfterRead() {
+void CZlEntGrp::coConvSymbAfterRead() { coConvSymbAfterRead(0); }
+
+void CZlEntGrp::coConvSymbAfterRead(int first) {
     if (_CKMVar::sm_bNotConvSymb2Block) return;
-    coConvSymb2Block();
-    if (CZlBase* db = thisDbBase(); db && db->m_bSepBlock) coSepBlockSymb();
+    coConvSymb2BlockFrom(first);
+    if (CZlBase* db = thisDbBase(); db && db->m_bSepBlock) coSepBlockSymbFrom(first);
 }

@@ -20,6 +20,7 @@
 #include "db/text/atext.h"
 #include "db/text/baln.h"
 #include "db/text/dim.h"
+#include "db/text/font_table.h"
 #include "db/text/llin.h"
 #include "db/text/marker.h"
 #include "platform/atomic_file.h"
@@ -118,9 +119,7 @@ void forSymbRecords(CZlBase& base, CZlEnt* symb, int revision, const SymbSink& p
         CZlEnt* next = i + 1 < sel.size() ? sel[i + 1] : nullptr;
         const int type = e->ckType();
         if (zlIsLeftOutOfRecords(e, form) || (e->IsMarkuped() && revision < 18)) continue;
-        // The oldest layout takes dimensions as they are.
-        if (revision >= kFramedSymbRevision && isDimTypeSymb(type) && !CZlEntGrp::ckIsWritableDim(e, next))
-            continue;
+        if (isDimTypeSymb(type) && !CZlEntGrp::ckIsWritableDim(e, next)) continue;
         if (dims && isDimTypeSymb(type)) {
             auto* dim = dynamic_cast<CZlDim*>(e);
             if (dim && dims(dim) == 2) continue;
@@ -233,12 +232,39 @@ DWORD CZlBase::ckWriteEntitySectSymb(plat::CFile* file, CZlEnt* symb) {
     return DWORD(len);
 }
 
+namespace {
+
+// The fonts of the symbol and of the selected entities numbered by the old font table while it
+// lives (what the conversions copy of them follows): the old font file's table, or without it
+// the default table.
+class SymbV4Fonts {
+public:
+    SymbV4Fonts(CZlEntGrp& grp, CZlEnt* symb) {
+        m_table.ckInitTv();
+        m_table.ckReadV4File();
+        m_scopes.push_back(std::make_unique<zlolder::ZilFontScope>(grp, symb, true, &m_table));
+        for (CZlEnt* e : grp.theEntAr())
+            if (e && e != symb && e->ckIsSelected())
+                m_scopes.push_back(std::make_unique<zlolder::ZilFontScope>(grp, e, true, &m_table));
+    }
+
+private:
+    CZlFont m_table;
+    std::vector<std::unique_ptr<zlolder::ZilFontScope>> m_scopes;
+};
+
+} // namespace
+
 void CZlEntGrp::ckWriteSymb(plat::CFile* file, CZlEnt* symb) {
     CZlBase* base = thisDbBase();
     if (!file || !symb || !base) throw plat::CFileException(plat::CFileException::genericException);
-    // Long splines go in records of at most 100 points.
-    forSymbRecords(*base, symb, base->m_iRevTarget,
-                   [&](CZlEnt* e, int, bool member) { zlv4::writeRecord(file, e, true, member); });
+    const int rev = base->m_iRevTarget;
+    SymbV4Fonts fonts(*this, symb);
+    // Long splines go in records of at most 100 points; dimensions are down-converted as the
+    // framed revisions do.
+    forSymbRecords(
+        *base, symb, rev, [&](CZlEnt* e, int, bool member) { zlv4::writeRecord(file, e, true, member); },
+        [&](CZlDim* dim) { return ckChxDim2Compatible(file, dim, rev, 2); });
 }
 
 void CZlBase::ckWriteSymb(plat::CFile* file, CZlEnt* symb) {
@@ -250,7 +276,7 @@ void CZlBase::ckWriteSymb(plat::CFile* file, CZlEnt* symb) {
     int records = 0;
     CZlEntGrp& root = *thisEntGrpRoot();
     SymbDimSink dims;
-    if (rev >= kFramedSymbRevision && rev < CZlHead::kCurRevision)
+    if (rev < CZlHead::kCurRevision)
         dims = [&](CZlDim* dim) {
             // The records the conversion writes, counted on a scratch file.
             plat::CMemFile scratch(1u << 12);

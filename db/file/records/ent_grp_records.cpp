@@ -302,6 +302,7 @@ void writeSection(CZlEntGrp& grp, plat::CFile* file, bool selOnly, int form) {
         int type = ent->ckType();
         if (type == kTypeParamA && revision < 16) continue;
         if (type == 99 && revision <= 10) type = CZlBlock::coGetAsZorpType();
+        const zlolder::ZilFontScope fonts(grp, ent, form == CZlEntGrp::ZIL_ARCHIVE);
         zlolder::writeSectionEnt(grp, file, ent, revision,
                                  [&](CZlEnt* e) { grp.ckWriteZilRecord(file, e, type, revision, form); });
     }

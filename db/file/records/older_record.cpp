@@ -96,6 +96,15 @@ zlolder::MemberMark::~MemberMark() {
     m_ent->m_bySymb = m_symb;
 }
 
+zlolder::ZilFontScope::ZilFontScope(CZlEntGrp& grp, CZlEnt* ent, bool on, CZlFont* oldTable)
+    : m_grp(grp), m_ent(ent), m_on(on) {
+    if (!m_on) return;
+    m_first = oldTable ? grp.ckModifyV4Font(ent, oldTable, m_second) : grp.ckModifyZilFont(ent, m_second);
+}
+zlolder::ZilFontScope::~ZilFontScope() {
+    if (m_on) m_grp.ckModifyBakZilFont(m_ent, m_first, m_second);
+}
+
 // ---------------------------------------------------------------- record writer
 
 int zlOlderRecordMode(int target) {

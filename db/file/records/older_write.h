@@ -17,6 +17,7 @@ class CZlBase;
 class _CZlEntAttr;
 class CZlEnt;
 class CZlEntGrp;
+class CZlFont;
 
 // Writes one record of ent for the record mode: below 2 the old-version tail (ckWriteOldV);
 // 2 the oldest layout (u8 type code, u16 length, ckWrite body); above 2 the framed record of
@@ -107,6 +108,25 @@ int termMark2EntAr(int kind, const tagDVT2D& tip, const tagDVT2D& from, double s
 // A new symbol of the name at ins with the drawing's defaults (mode 1, angle 0, scale 1),
 // deselected; owned by the caller.
 CZlEnt* olderSymbol(CZlEntGrp& grp, const tagDVT2D& ins, const QString& name);
+
+// While it lives (on), an entity's font numbers are those of the record written: numbers not
+// below the drawing's font table's count are 0 (CZlEntGrp::ckModifyZilFont), or, with an old
+// font table, the numbers of their names in it (CZlEntGrp::ckModifyV4Font). They are put back
+// when it ends.
+class ZilFontScope {
+public:
+    ZilFontScope(CZlEntGrp& grp, CZlEnt* ent, bool on, CZlFont* oldTable = nullptr);
+    ~ZilFontScope();
+    ZilFontScope(const ZilFontScope&) = delete;
+    ZilFontScope& operator=(const ZilFontScope&) = delete;
+
+private:
+    CZlEntGrp& m_grp;
+    CZlEnt* m_ent;
+    bool m_on;
+    int m_first = -1;
+    int m_second = -1;
+};
 
 // Keeps an entity's symbol-member mark and sets it to 1 for a write.
 class MemberMark {

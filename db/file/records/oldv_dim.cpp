@@ -89,34 +89,9 @@ private:
     bool m_ok = true;
 };
 
-// The old text attribute over str (the font's flags, clip ratio and index stay): direction,
-// height, width, line pitch, character pitch, slant in degrees, the two text offsets, the
-// placement code and the value text as an old string record. This is the text attribute
-// record of the other old-version entities, read here over the old string record.
-bool readOldText(OldDimIn& in, CZlStrAttr& str) {
-    _CZlFont& f = str.m_font;
-    const tagDVT2D dir = in.pt();
-    const double height = in.f64(), width = in.f64(), linePitch = in.f64(), charPitch = in.f64();
-    const double slant = in.f64() * std::numbers::pi / 180.0;
-    const double offY = in.f64(), offX = in.f64();
-    const BYTE place = in.u8();
-    if (!in.ok()) return false;
-    QString text;
-    if (!muReadStr(in.file(), text, 0, 1)) return false;
-    const double l = len(dir);
-    f.m_vtDir = l > 0.0 ? tagDVT2D{dir.x / l, dir.y / l} : tagDVT2D{1.0, 0.0};
-    f.m_dHeight = height;
-    f.m_dWidth = width;
-    f.m_dLinePitch = linePitch;
-    f.m_dCharPitch = charPitch;
-    f.m_dSlant = (slant < std::numbers::pi / 4 || slant > 3 * std::numbers::pi / 4) ? std::numbers::pi / 2 : slant;
-    f.m_dRefOffY = offY;
-    f.m_dRefOffX = offX;
-    f.m_byPlace = (place >= 1 && place <= 9) ? place : 1;
-    f.ckLimitFont();
-    str.m_str = text;
-    return true;
-}
+// The old text attribute over str (the font's flags, clip ratio and index stay): the text
+// attribute record of the other old-version entities, its direction made a unit vector.
+bool readOldText(OldDimIn& in, CZlStrAttr& str) { return in.ok() && str.ckReadOldV(in.file()); }
 
 // What every class keeps of its record beside its geometry: W, the text offsets as read
 // (x, y) and the drawing's scale and text offset.

@@ -69,6 +69,9 @@ int CZlStrAttr::ckReadOldV(plat::CFile* file) {
         return 0;
     QString text;
     if (!muReadStr(file, text, 0, 1)) return 0;
+    // The direction as a unit vector (along x when it has no length).
+    const double len = std::hypot(f.m_vtDir.x, f.m_vtDir.y);
+    f.m_vtDir = len > 0.0 && std::isfinite(len) ? tagDVT2D{f.m_vtDir.x / len, f.m_vtDir.y / len} : tagDVT2D{1.0, 0.0};
     f.m_dHeight = vals[0];
     f.m_dWidth = vals[1];
     f.m_dLinePitch = vals[2];

@@ -13,6 +13,9 @@
 #include "db/file/records/older_write.h"
 #include "db/file/records/v4_io.h"
 #include "db/geom/sub_grp.h"
+#include "db/special/block.h"
+#include "db/text/font.h"
+#include "db/text/font_table.h"
 #include "db/text/dim.h"
 
 #include <algorithm>
@@ -32,6 +35,8 @@ constexpr int kTypeFillSect = 49;
 constexpr int kTypeImageSect = 55;
 constexpr int kTypeNurbsSect = 58;
 constexpr int kTypeParamASect = 70;
+// The last revision of this layout.
+constexpr int kLastRevisionV4 = 3;
 // Splines of the archive form are split into records of at most this many points.
 constexpr int kSplineRecordPts = 100;
 
@@ -71,6 +76,9 @@ int readRecordsV4(CZlEntGrp& grp, plat::CFile* file) {
             continue;
         }
         zlv4::setDimTextFlag(grp, ent);
+        // Font numbers the old font table does not hold fall back to the default font.
+        int second = -1;
+        grp.ckModifyZilFont(ent, second);
         if ((ent = zlv4::splineToNurbs(ent))) grp.ckInc(ent, 1, 0, nullptr);
     }
 }
@@ -175,9 +183,10 @@ void writeSplineV4(plat::CFile* file, CZlSpline& sp, bool split, bool member) {
 void zlv4::writeRecord(plat::CFile* file, CZlEnt* ent, bool split, bool member) {
     const int type = ent->ckType();
     if (type == kTypeImageSect || type == kTypeParamASect) return;
-    // Kinds the layout cannot hold (blocks, tolerance entities, coordinate dimensions): their
-    // conversions for older revisions are not made, so the write fails rather than drop them.
-    if (!hasRecordV4(type)) throw plat::CFileException(plat::CFileException::genericException);
+    CZlBlock* blk = CZlBlock::s_ckAsBlock(ent);
+    // Kinds the layout cannot hold and no conversion turned into others: the write fails
+    // rather than drop them.
+    if (!blk && !hasRecordV4(type)) throw plat::CFileException(plat::CFileException::genericException);
     KeepV4 keep(ent);
     if (member) {
         ent->m_wFlag &= WORD(_CZlEntAttr::CLINE);
@@ -200,17 +209,37 @@ void zlv4::writeRecord(plat::CFile* file, CZlEnt* ent, bool split, bool member) 
         writeSplineV4(file, *sp, split, member);
         return;
     }
+    if (blk) {
+        // A block goes to a picture file of the blocks folder, referred to by a picture reference.
+        const CZlBase* base = blk->thisDbBase();
+        const int rev = base ? std::min(base->m_iRevTarget, kLastRevisionV4) : kLastRevisionV4;
+        writeFramedV4(file, CZlBlock::coGetAsZorpType(), [&] { blk->ckWriteAsZorp(file, rev); });
+        return;
+    }
     writeFramedV4(file, type, [&] { ent->ckWrite(file); });
 }
 
 namespace {
 
+// The old font table the records of the archive form number their fonts by: the old font
+// file's, or without it the default table that the reader of these revisions has then too.
+std::unique_ptr<CZlFont> oldFontTableV4() {
+    auto table = std::make_unique<CZlFont>();
+    table->ckInitTv();
+    table->ckReadV4File();
+    return table;
+}
+
+// The archive form (split) numbers fonts by the old font table and splits long splines.
 void writeSectionV4(CZlEntGrp& grp, plat::CFile* file, bool selOnly, bool split) {
     CZlBase* base = grp.thisDbBase();
     const int rev = base ? base->m_iRevTarget : CZlHead::kCurRevision;
+    const std::unique_ptr<CZlFont> table = split && base ? oldFontTableV4() : nullptr;
     for (CZlEnt* ent : grp.theEntAr())
-        if (ent && (!selOnly || ent->ckIsSelected()))
+        if (ent && (!selOnly || ent->ckIsSelected())) {
+            const zlolder::ZilFontScope fonts(grp, ent, table != nullptr, table.get());
             zlolder::writeSectionEnt(grp, file, ent, rev, [&](CZlEnt* e) { zlv4::writeRecord(file, e, split, false); });
+        }
 }
 
 } // namespace
@@ -300,4 +329,61 @@ void CZlEntGrp::ckWriteSel(plat::CFile* file) {
 void CZlEntGrp::ckWriteSel(plat::CArchive& ar) {
     ar.Flush();
     writeSectionV4(*this, ar.GetFile(), true, true);
+}
+
+// ---------------------------------------------------------------- font numbers of a write
+
+namespace {
+
+// The entity's two font records (null where it has none).
+void fontRecordsV4(CZlEnt* ent, _CZlFont* rec[2]) {
+    for (int which = 0; which < 2; ++which)
+        rec[which] = ent ? ent->ckVGet_CZlFont(which) : nullptr;
+}
+
+} // namespace
+
+int CZlEntGrp::ckModifyZilFont(CZlEnt* ent, int& second) {
+    int old[2] = {-1, -1};
+    _CZlFont* rec[2];
+    fontRecordsV4(ent, rec);
+    const int count = m_pBase ? m_pBase->theZlFont().ckGetAllFontCn() : 0;
+    for (int which = 0; which < 2; ++which) {
+        if (!rec[which] || rec[which]->m_iFont == 0) continue;
+        old[which] = rec[which]->m_iFont;
+        if (rec[which]->m_iFont < 0 || rec[which]->m_iFont >= count) rec[which]->m_iFont = 0;
+    }
+    second = old[1];
+    return old[0];
+}
+
+void CZlEntGrp::ckModifyBakZilFont(CZlEnt* ent, int first, int second) {
+    _CZlFont* rec[2];
+    fontRecordsV4(ent, rec);
+    const int old[2] = {first, second};
+    for (int which = 0; which < 2; ++which)
+        if (rec[which] && old[which] != -1) rec[which]->m_iFont = old[which];
+}
+
+int CZlEntGrp::ckModifyV4Font(CZlEnt* ent, CZlFont* table, int& second) {
+    int old[2] = {-1, -1};
+    second = -1;
+    if (!table || !m_pBase) return -1;
+    _CZlFont* rec[2];
+    fontRecordsV4(ent, rec);
+    CZlFont& own = m_pBase->theZlFont();
+    for (int which = 0; which < 2; ++which) {
+        if (!rec[which] || rec[which]->m_iFont == 0) continue;
+        const int n = rec[which]->m_iFont;
+        const int from = n > 0 && n < own.ckGetAllFontCn() ? n : 0;
+        const int kind = own.ckIsStrokeFont(from) ? CZlFont::KIND_STROKE : CZlFont::KIND_TRUETYPE;
+        old[which] = n;
+        rec[which]->m_iFont = table->ckGetFontID(own.ckGetFontName(from), 1, kind);
+    }
+    second = old[1];
+    return old[0];
+}
+
+void CZlEntGrp::ckModifyBakV4Font(CZlEnt* ent, int first, int second) {
+    ckModifyBakZilFont(ent, first, second);
 }
