@@ -620,3 +620,47 @@ TEST_F(Blk2RefTest, PlacedOldestSymbolFileBecomesABlock) {
     ASSERT_EQ(pic.ckAppend(path, {0, 0}, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, 1, 1), 3);
     EXPECT_EQ(typesOf(pic.thisEntGrpRoot()), (std::vector<int>{1, 1, 10}));
 }
+
+// A framed symbol file (revisions 4 to 19) placed as a symbol comes in as one block of its
+// members too, at every scale; the drawing's own symbol stays a symbol.
+TEST_F(Blk2RefTest, PlacedFramedSymbolFileBecomesABlock) {
+    for (const int rev : {4, 12, 19}) {
+        SCOPED_TRACE(rev);
+        CZlBase lib(1);
+        CZlEntGrp& g = *lib.thisEntGrpRoot();
+        for (int i = 0; i < 2; ++i) {
+            auto* l = new CZlLine(_CZlEntAttr(), {0, double(i)}, {4, double(i)});
+            g.ckInc(l, 1, 0, nullptr);
+            l->_ckSelOn();
+        }
+        g.ckReBuildGrpCnAr(1);
+        CZlSymb symb;
+        symb.m_strName = QStringLiteral("NUT");
+        symb.m_bySymb = 1;
+        lib.m_iRevTarget = rev;
+        const QString path = at(QStringLiteral("nut%1.syd").arg(rev));
+        ASSERT_EQ(lib.ckSaveSymbFile(path, &symb), 1);
+        for (const double s : {1e-3, 1.0, 1e7}) {
+            SCOPED_TRACE(s);
+            CZlBase db(1);
+            CZlEntGrp& root = *db.thisEntGrpRoot();
+            {
+                B2rSwitch keep(_CKMVar::sm_bNotConvSymb2Block, 1);
+                auto* old = new CZlSymb();
+                old->m_bySymb = 1;
+                root.ckInc(old, 1, 0, nullptr);
+                auto* member = new CZlLine(_CZlEntAttr(), {9, 9}, {9, 10});
+                member->m_bySymb = 1;
+                root.ckInc(member, 1, 0, nullptr);
+            }
+            ASSERT_EQ(db.ckAppend(path, {100 * s, 0}, s, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, nullptr, 1, 1), 1);
+            ASSERT_EQ(typesOf(&root), (std::vector<int>{27, 1, 99}));
+            auto* blk = CZlBlock::s_ckAsBlock(root.ckGetEntAt(2));
+            EXPECT_EQ(blk->m_strName, QStringLiteral("NUT"));
+            ASSERT_EQ(blk->coGetEntCn(), 2);
+            auto* second = static_cast<CZlLine*>(blk->thisGrp()->ckGetEntAt(1));
+            EXPECT_NEAR(second->vt[1].x, 100 * s + 4 * s, 1e-9 * s);
+            EXPECT_EQ(second->m_bySymb, 0);
+        }
+    }
+}
