@@ -238,6 +238,9 @@ public:
     void ckLoadDef(CZlBase* base, int part) override;
     int ckGetDrawExVts(tagDVT2D* out, int* count, BYTE mode) override;
     int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;
+    // SXF: the composite curves and raster figures of the members, reloaded first; 0 after
+    // the output box naming the file when it holds nothing (db/sxf/sxf_write_area.cpp).
+    int ckWriteSXF_Img_FillEntity(CZlEntGrp* grp, tagDVT2D* origin);
 
 protected:
     // Builds the member group with the group's drawing, the group as parent and this entity

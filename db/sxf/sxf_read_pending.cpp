@@ -28,12 +28,7 @@ int noneLeft(int type, const char* what) {
 
 } // namespace
 
-int CZlEntGrp::_ckConvExDefHatch(void*) { return unsupported("EXTERNALLY_DEFINED_HATCH"); }
-int CZlEntGrp::_ckConvPaint(void*) { return unsupported("FILL_AREA_STYLE_COLOUR"); }
-int CZlEntGrp::_ckConvUserHatch(void*) { return unsupported("FILL_AREA_STYLE_HATCHING"); }
-int CZlEntGrp::_ckConvTileHatch(void*) { return unsupported("FILL_AREA_STYLE_TILES"); }
 int CZlEntGrp::_ckConvSFig(void*) { return unsupported("SFIG_LOCATE"); }
 int CZlEntGrp::_ckConvExSymb(void*) { return unsupported("EXTERNALLY_DEFINED_SYMBOL"); }
 
-int CZlEntGrp::_ckReadSXFCurveOrg() { return noneLeft(kSxfAsmCurve, "COMPOSITE_CURVE"); }
 int CZlEntGrp::_ckReadSXFSfigOrg() { return noneLeft(kSxfAsmFigure, "SFIG_ORG"); }

@@ -298,9 +298,6 @@ int CZlEntGrp::_ckSXFClose() { return SXF_Close() >= 0 ? 1 : sxftab::libraryFail
 
 // ---- passes whose features are not converted yet ----
 
-int CZlEntGrp::_ckWriteSXFPaint_ImageSym() { return unsupportedSxfWrite("COMPOSITE_CURVE"); }
-int CZlEntGrp::_ckWriteSXFPaint_ImageRef() { return unsupportedSxfWrite("COMPOSITE_CURVE"); }
-int CZlEntGrp::_ckWriteSXFPaint_Image() { return unsupportedSxfWrite("COMPOSITE_CURVE"); }
 int CZlEntGrp::_ckWriteSXFSymbol(tagDVT2D*, int) { return unsupportedSxfWrite("SFIG_ORG"); }
 int CZlEntGrp::_ckWriteSXFRefEnt(tagDVT2D*) { return unsupportedSxfWrite("SFIG_ORG"); }
 
