@@ -136,7 +136,7 @@ bool readCurveFeatures(CZlSubGrp& curve) {
 }
 
 // The curve map entry of a code, null after the box (text1 the feature's name).
-SXFCurveInfo* curveOf(CZlBase* base, int code, const char* feature) {
+SXFCurveInfo* sxfCurveOf(CZlBase* base, int code, const char* feature) {
     const auto it = base->m_mapSXFCurve.find(sxfCurveKey(code));
     auto* info = it == base->m_mapSXFCurve.end() ? nullptr : dynamic_cast<SXFCurveInfo*>(it->second.get());
     if (!info || !info->curve) {
@@ -154,7 +154,7 @@ bool buildBoundary(CZlEntGrp& grp, _CTvLoop& loop, int outId, int holeCn, const 
     if (holeCn < 0 || holeCn > int(holes.size())) return areaBox(feature, QString());
     CZlSubGrp& target = loop.theSubGrp();
     for (int k = -1; k < holeCn; ++k) {
-        SXFCurveInfo* info = curveOf(base, k < 0 ? outId : holes[size_t(k)], feature);
+        SXFCurveInfo* info = sxfCurveOf(base, k < 0 ? outId : holes[size_t(k)], feature);
         if (!info) return false;
         if (info->flag != 0) grp._ckConvSubGrp2Ent(info);
         for (int i = 0; i < info->curve->ckGetCn(); ++i) {

@@ -71,7 +71,7 @@ struct LoopOut {
     CKDReg2D ext;
 };
 
-bool within(const CKDReg2D& in, const CKDReg2D& out) {
+bool extentWithin(const CKDReg2D& in, const CKDReg2D& out) {
     return out.vmin.x <= in.vmin.x && out.vmin.y <= in.vmin.y && out.vmax.x >= in.vmax.x && out.vmax.y >= in.vmax.y;
 }
 
@@ -319,7 +319,7 @@ SXFCurveSet* CZlSubGrp::ckWriteSXF(CZlEntGrp* grp, const tagDVT2D* origin, CZlEn
     // so that the reordering ends.
     for (size_t i = 0; i < loops.size(); ++i) {
         for (size_t j = i + 1; j < loops.size(); ++j) {
-            if (within(loops[i].ext, loops[j].ext) && !within(loops[j].ext, loops[i].ext)) {
+            if (extentWithin(loops[i].ext, loops[j].ext) && !extentWithin(loops[j].ext, loops[i].ext)) {
                 std::swap(loops[i], loops[j]);
                 j = i;
             }
@@ -331,7 +331,7 @@ SXFCurveSet* CZlSubGrp::ckWriteSXF(CZlEntGrp* grp, const tagDVT2D* origin, CZlEn
         taken[i] = true;
         set->codes.push_back(uint32_t(loops[i].code));
         for (size_t j = i + 1; j < loops.size(); ++j) {
-            if (taken[j] || !within(loops[j].ext, loops[i].ext)) continue;
+            if (taken[j] || !extentWithin(loops[j].ext, loops[i].ext)) continue;
             taken[j] = true;
             set->codes.push_back(uint32_t(loops[j].code) | kInnerBit);
         }
@@ -474,7 +474,8 @@ int CZlEntGrp::_ckWriteSXFPaint_ImageSym(tagDVT2D* origin) {
     // The members of symbols, each symbol's in turn.
     for (int i = 0; i < ckGetEntCn(); ++i) {
         CZlEnt* e = ckGetEntAt(i);
-        if (passSkips(e) || e->ckType() != 27 || e->m_bySymb) continue;
+        // The symbol's own byte is its mode; its members carry 1.
+        if (passSkips(e) || e->ckType() != 27) continue;
         AllMembers all;
         for (int j = i + 1; j < ckGetEntCn(); ++j) {
             CZlEnt* m = ckGetEntAt(j);

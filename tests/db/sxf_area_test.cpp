@@ -13,7 +13,9 @@
 #include "db/core/prop.h"
 #include "db/geom/sub_grp.h"
 #include "db/geom/sub_pieces.h"
+#include "db/special/block.h"
 #include "db/special/img_ent.h"
+#include "db/special/ref_ent.h"
 #include "db/sxf/sxf_area.h"
 #include "db/sxf/sxf_tables.h"
 #include "image/qn_image.h"
@@ -897,3 +899,151 @@ TEST_F(WriteArea, RoundTripAtScales) {
 }
 
 } // namespace
+
+namespace {
+
+// The definition passes alone, in the writer's order, into an open file with its tables: the
+// curve sets come out in the order the figure and sheet passes take them.
+class DefinitionPasses : public WriteArea {
+protected:
+    CZlPaint* paintIn(CZlEntGrp* g, double x0, double y0) {
+        auto* p = dynamic_cast<CZlPaint*>(CZlEnt::ckCreate(26, g));
+        p->ckLoadDef(db.get(), -1);
+        p->ckLoadDefAttr(db.get(), 0xFFFF);
+        addRect(p->theSubGrp(), x0, y0, x0 + 5, y0 + 5);
+        p->ckCalReg2D(nullptr, g);
+        g->ckInc(p, 1, 0, nullptr);
+        return p;
+    }
+    CZlBlock* blockIn(CZlEntGrp* g, double insX) {
+        auto* b = static_cast<CZlBlock*>(CZlEnt::ckCreate(99, g));
+        b->m_vtIns = {insX, 0};
+        g->ckInc(b, 1, 0, nullptr);
+        return b;
+    }
+    // Runs the passes and closes the file; the x of the first point of every curve written.
+    std::vector<double> run() {
+        EXPECT_GE(openWrite(path), 0) << popCode();
+        CZlEntGrp& g = *grp();
+        g._ckEntAttrAnz();
+        EXPECT_TRUE(g._ckWriteSXFLayer() && g._ckWriteSXFColor() && g._ckWriteSXFLineType() &&
+                    g._ckWriteSXFLineWidth() && g._ckWriteSXFStrFont());
+        db->m_nSXFCurveNo = 0;
+        db->m_nSXFRefDepth = 0;
+        EXPECT_EQ(g._ckWriteSXFPaint_ImageSym(), 1);
+        EXPECT_EQ(g._ckWriteSXFPaint_ImageRef(), 1);
+        EXPECT_EQ(g._ckWriteSXFPaint_Image(), 1);
+        sets = db->m_nSXFCurveNo;
+        EXPECT_GE(writeSheet(), 0);
+        SXF_Close();
+        popCode();
+        std::vector<double> xs;
+        for (const Assembly& c : readAreaFile(path).curves) xs.push_back(featureAs<sxf::PolylineRec>(c, 0).x.at(0));
+        return xs;
+    }
+    int sets = 0;
+};
+
+} // namespace
+
+TEST_F(DefinitionPasses, SymbolsThenReferencesNestedFirstThenTheSheet) {
+    paintIn(grp(), 0, 0);                          // the sheet's own paint
+    CZlBlock* outer = blockIn(grp(), 100);
+    paintIn(outer->thisGrp(), 110, 0);             // member of the outer block: origin its base point
+    CZlBlock* inner = blockIn(outer->thisGrp(), 500);
+    paintIn(inner->thisGrp(), 130, 0);             // nested: the outer block's origin
+    auto* symb = CZlEnt::ckCreate(27, grp());
+    symb->m_bySymb = 3;
+    grp()->ckInc(symb, 1, 0, nullptr);
+    paintIn(grp(), 40, 0)->m_bySymb = 1;           // symbol member
+    paintIn(grp(), 50, 0)->m_bySymb = 1;
+    paintIn(grp(), 60, 0)->SetMarkupBit();         // markup: never
+    auto* cline = paintIn(grp(), 70, 0);
+    cline->m_wFlag |= _CZlEntAttr::CLINE;          // construction line: never
+    EXPECT_EQ(run(), (std::vector<double>{40, 50, 30, 10, 0}));
+    EXPECT_EQ(sets, 5);
+    EXPECT_TRUE(boxes.texts.empty());
+    // The curves of the drawing are left as they were.
+    EXPECT_EQ(static_cast<CZlPaint*>(grp()->ckGetEntAt(0))->theSubGrp().ckGetCn(), 4);
+}
+
+// A reference whose file cannot be loaded fails the write with the output box naming the file.
+TEST_F(WriteArea, UnloadableReferenceFailsWithItsName) {
+    line(0, 0, 1, 1);
+    auto* ref = dynamic_cast<CZlRefEnt*>(CZlEnt::ckCreate(29, grp()));
+    ASSERT_TRUE(ref);
+    ref->coSetPathRef(dir.filePath(QStringLiteral("missing-drawing.tvg")));
+    grp()->ckInc(ref, 1, 0, nullptr);
+    EXPECT_EQ(grp()->ckWriteSXF(path), 0);
+    db->ckClearSXFCvTab(1);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_TRUE(boxes.texts[0].startsWith(QString::fromUtf8("SXF出力エラー ")));
+    EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("missing-drawing.tvg"))) << boxes.texts[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// Runs of lines between arcs, full ellipses as two halves, and a line too short to stand alone.
+TEST_F(WriteArea, ChainsOfMixedPieces) {
+    auto arc = [](CZlSubGrp& g, tagDVT2D c, tagDVT2D a, tagDVT2D b) {
+        g.ckSetEx(USHORT(g.ckGetCn()), new CZlSubArc(c, a, b, std::hypot(a.x - c.x, a.y - c.y), 1));
+    };
+    auto ln = [](CZlSubGrp& g, tagDVT2D a, tagDVT2D b) { g.ckSetEx(USHORT(g.ckGetCn()), new CZlSubLine(a, b)); };
+    const struct {
+        const char* what;
+        std::function<void(CZlSubGrp&)> outline;
+        std::vector<const char*> names; // features of the first curve
+        std::vector<int> points;        // points of its polylines in order
+    } cases[] = {
+        {"slot",
+         [&](CZlSubGrp& g) {
+             ln(g, {0, 0}, {10, 0});
+             arc(g, {10, 1}, {10, 0}, {10, 2});
+             ln(g, {10, 2}, {0, 2});
+             arc(g, {0, 1}, {0, 2}, {0, 0});
+         },
+         {"POLYLINE", "ARC", "POLYLINE", "ARC"}, {2, 2}},
+        {"half disc with a run of two lines",
+         [&](CZlSubGrp& g) {
+             arc(g, {0, 0}, {5, 0}, {-5, 0});
+             ln(g, {-5, 0}, {0, 0});
+             ln(g, {0, 0}, {5, 0});
+         },
+         {"ARC", "POLYLINE"}, {3}},
+        {"ellipse",
+         [&](CZlSubGrp& g) { g.ckSetEx(0, new CZlSubOval(tagDVT2D{5, 5}, 3, 1, kPi / 6)); },
+         {"ELLIPSE_ARC", "ELLIPSE_ARC"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db = newDb();
+        paint(c.outline);
+        ASSERT_EQ(write(), 1);
+        const AreaFile f = readAreaFile(path);
+        ASSERT_EQ(f.curves.size(), 1u);
+        const Assembly& curve = f.curves[0];
+        ASSERT_EQ(curve.features.size(), c.names.size());
+        std::vector<int> points;
+        for (size_t i = 0; i < c.names.size(); ++i) {
+            EXPECT_EQ(curve.features[i].first, QString::fromLatin1(c.names[i]));
+            if (curve.features[i].first == "POLYLINE") points.push_back(featureAs<sxf::PolylineRec>(curve, i).number);
+            if (curve.features[i].first == "ELLIPSE_ARC") {
+                const auto& e = featureAs<sxf::EllipseArcRec>(curve, i);
+                EXPECT_NEAR(e.rotation_angle, 30.0, 1e-9);
+                EXPECT_EQ(e.direction, 0);
+                EXPECT_EQ(e.start_angle, i == 0 ? 0.0 : 180.0);
+                EXPECT_EQ(e.end_angle, i == 0 ? 180.0 : 0.0);
+            }
+        }
+        EXPECT_EQ(points, c.points);
+        // The file reads back as a paint of the same extent.
+        auto back = newDb();
+        ASSERT_EQ(back->thisEntGrpRoot()->ckReadSXF(path), 1);
+        ASSERT_EQ(back->thisEntGrpRoot()->ckGetEntCn(), 1);
+        CKDReg2D was, now;
+        grp()->ckGetEntAt(0)->ckGetReg2D(&was);
+        back->thisEntGrpRoot()->ckGetEntAt(0)->ckGetReg2D(&now);
+        EXPECT_NEAR(now.vmax.x - now.vmin.x, was.vmax.x - was.vmin.x, 1e-9);
+        EXPECT_NEAR(now.vmax.y - now.vmin.y, was.vmax.y - was.vmin.y, 1e-9);
+        EXPECT_TRUE(boxes.texts.empty());
+    }
+}
