@@ -19,6 +19,7 @@
 #include "db/sxf/sxf_area.h"
 #include "db/sxf/sxf_tables.h"
 #include "image/qn_image.h"
+#include "tests/support/test_env.h"
 #include "tests/support/test_math.h"
 
 #include <QDir>
@@ -1045,5 +1046,40 @@ TEST_F(WriteArea, ChainsOfMixedPieces) {
         EXPECT_NEAR(now.vmax.x - now.vmin.x, was.vmax.x - was.vmin.x, 1e-9);
         EXPECT_NEAR(now.vmax.y - now.vmin.y, was.vmax.y - was.vmin.y, 1e-9);
         EXPECT_TRUE(boxes.texts.empty());
+    }
+}
+
+// The composite curves of the corpus file read into the curve map, one record per curve.
+TEST_F(ReadArea, CorpusCompositeCurves) {
+    const QString file = tvtest::corpusDir() + QStringLiteral("/sxf/D0LS004Z_sxf30_feature.sfc");
+    if (!QFileInfo(file).isFile()) GTEST_SKIP() << "corpus file absent";
+    int curves = 0;
+    {
+        ASSERT_GE(openRead(file), 0) << popCode();
+        for (int end = 0; !end; ++curves) {
+            void* rec = nullptr;
+            if (SXF_ReadAssemblyName(kSxfAsmCurve, &rec, &end) < 0) {
+                popCode();
+                break;
+            }
+            SXF_DeleteAssembly(kSxfAsmCurve, &rec);
+        }
+        SXF_Close();
+        popCode();
+    }
+    ASSERT_GE(openRead(file), 0) << popCode();
+    CZlEntGrp& g = *grp();
+    ASSERT_TRUE(g._ckReadSXFLayer() && g._ckReadSXFColor() && g._ckReadSXFLineType() && g._ckReadSXFLineWidth() &&
+                g._ckReadSXFStrFont());
+    EXPECT_EQ(g._ckReadSXFCurveOrg(), 1);
+    SXF_Close();
+    popCode();
+    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_GT(curves, 0);
+    EXPECT_EQ(int(db->m_mapSXFCurve.size()), curves);
+    for (const auto& [key, val] : db->m_mapSXFCurve) {
+        auto* info = dynamic_cast<SXFCurveInfo*>(val.get());
+        ASSERT_TRUE(info && info->curve);
+        EXPECT_GT(info->curve->ckGetCn(), 0);
     }
 }
