@@ -5,6 +5,10 @@
 #include "sxf_test_fixture.h"
 
 #include "db/core/arc.h"
+#include "db/draw/draw_db.h"
+#include "db/draw/kdc.h"
+#include "db/draw/kui.h"
+#include "db/draw/painter_dc.h"
 #include "db/core/env.h"
 #include "db/core/fill.h"
 #include "db/core/line.h"
@@ -25,6 +29,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -1082,4 +1088,61 @@ TEST_F(ReadArea, CorpusCompositeCurves) {
         ASSERT_TRUE(info && info->curve);
         EXPECT_GT(info->curve->ckGetCn(), 0);
     }
+}
+
+namespace {
+
+// A drawing on a picture of 480 x 320 pixels at 8 pixels per millimetre, origin at (20, 300).
+QImage drawnArea(CZlBase& base) {
+    CKUi::_ckResetStatics();
+    CKDC::sm_ckUI.kInit(0);
+    CKDC kdc;
+    kdc.kInit(20, 300, 8, -8);
+    QImage image(480, 320, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CImageDC painter(&image);
+    kdc.kOnViewDraw(nullptr, &painter, CRect(0, 0, 480, 320), CRect(0, 0, 480, 320));
+    kdc.coSetDbBase(&base);
+    kdc.coSetEntGrp(base.thisEntGrpRoot());
+    kdc.kBeginDraw();
+    EXPECT_EQ(zldraw::ckDrawRoot(base.thisEntGrpRoot(), &kdc), 1);
+    kdc.kEndDraw();
+    CKUi::_ckResetStatics();
+    return image;
+}
+
+} // namespace
+
+// A paint with a hole and hatches of one and two families draw the same after a round trip;
+// the artefact shows the drawing (top) and what came back (bottom).
+TEST_F(WriteArea, RoundTripDrawsAlike) {
+    const double d = kPi / 180;
+    paint([](CZlSubGrp& g) {
+        addRect(g, 0, 0, 16, 12);
+        addRect(g, 6, 4, 10, 8);
+    })->m_mcColor1.setIndex(3);
+    fill(1, {30 * d, 1.5}, [](CZlSubGrp& g) { addRect(g, 20, 0, 36, 12); })->theBaseVt() = {20, 0};
+    fill(2, {45 * d, 135 * d, 2, 2}, [](CZlSubGrp& g) {
+        addRect(g, 40, 0, 56, 12);
+        addCircle(g, 48, 6, 3);
+    })->theBaseVt() = {40, 0};
+    ASSERT_EQ(write(), 1);
+    auto back = newDb();
+    ASSERT_EQ(back->thisEntGrpRoot()->ckReadSXF(path), 1);
+    const QImage was = drawnArea(*db), now = drawnArea(*back);
+    QImage both(480, 640, QImage::Format_RGB32);
+    {
+        QPainter p(&both);
+        p.drawImage(0, 0, was);
+        p.drawImage(0, 320, now);
+    }
+    EXPECT_TRUE(both.save(tvtest::artifactPath(QStringLiteral("sxf_area_round_trip.png")), "PNG"));
+    int ink = 0, differ = 0;
+    for (int y = 0; y < 320; ++y)
+        for (int x = 0; x < 480; ++x) {
+            ink += was.pixel(x, y) != qRgb(255, 255, 255);
+            differ += was.pixel(x, y) != now.pixel(x, y);
+        }
+    EXPECT_GT(ink, 5000);
+    EXPECT_LT(differ, ink / 50) << differ << " of " << ink;
 }
