@@ -35,6 +35,7 @@
 
 #include <cmath>
 #include <map>
+#include <random>
 #include <variant>
 
 using namespace sxftest;
@@ -622,6 +623,9 @@ TEST_F(WriteArea, HolesFollowTheLoopsThatContainThem) {
         {"two holes and an island apart",
          [](CZlSubGrp& g) { addRect(g, 0, 0, 10, 10); addCircle(g, 2, 2, 1); addRect(g, 20, 0, 21, 1); addCircle(g, 7, 7, 1); },
          {{0, {1, 3}}, {2, {}}}, {1, 3}},
+        {"two touching holes",
+         [](CZlSubGrp& g) { addRect(g, 0, 0, 10, 10); addCircle(g, 3, 5, 2); addCircle(g, 7, 5, 2); },
+         {{0, {1, 2}}}, {1, 2}},
         // Loops of one extent keep their order and the writer ends.
         {"the same square twice", [](CZlSubGrp& g) { addRect(g, 0, 0, 1, 1); addRect(g, 0, 0, 1, 1); },
          {{0, {1}}}, {}},
@@ -1145,4 +1149,57 @@ TEST_F(WriteArea, RoundTripDrawsAlike) {
         }
     EXPECT_GT(ink, 5000);
     EXPECT_LT(differ, ink / 50) << differ << " of " << ink;
+}
+
+// Random paints of rectangles with circular holes (apart, touching the outline or each other,
+// or tiny) keep their area through a file at every scale; so does a rectangle with a
+// zero-length line at a corner.
+TEST_F(WriteArea, RandomPaintsKeepTheirArea) {
+    std::mt19937 rng(98);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    for (double s : {1e-3, 1.0, 1e7}) {
+        SCOPED_TRACE(s);
+        db = newDb();
+        std::vector<double> areas, lengths;
+        for (int i = 0; i < 12; ++i) {
+            const double x0 = 40 * s * (i % 4), y0 = 40 * s * (i / 4);
+            const double w = (10 + 20 * u(rng)) * s, h = (10 + 20 * u(rng)) * s;
+            CZlPaint* p = paint([&](CZlSubGrp& g) {
+                addRect(g, x0, y0, x0 + w, y0 + h);
+                if (i == 0) g.ckSetEx(USHORT(g.ckGetCn()), new CZlSubLine(tagDVT2D{x0, y0}, tagDVT2D{x0, y0}));
+                const int holes = i % 4;
+                for (int k = 0; k < holes; ++k) {
+                    // Apart from each other but for the last pair of every fourth paint, which touch.
+                    const double gap = w / (holes + 1);
+                    const double r = i == 5 ? 1e-4 * s : i % 4 == 3 && k >= 1 ? gap / 2 : std::min((1 + 2 * u(rng)) * s, 0.45 * gap);
+                    const double cx = x0 + w * (k + 1) / (holes + 1);
+                    // The first hole of every third paint touches the bottom edge.
+                    const double cy = i % 3 == 0 && k == 0 ? y0 + r : y0 + h / 2;
+                    addCircle(g, cx, cy, r);
+                }
+            });
+            double area = 0;
+            tagDVT2D c, m;
+            p->theSubGrp().ckCalArea(area, c, m, nullptr);
+            areas.push_back(area);
+            lengths.push_back(p->theSubGrp().ckCalLength());
+        }
+        ASSERT_EQ(write(), 1);
+        auto back = newDb();
+        CZlEntGrp* g = back->thisEntGrpRoot();
+        ASSERT_EQ(g->ckReadSXF(path), 1);
+        ASSERT_EQ(g->ckGetEntCn(), 12);
+        for (int i = 0; i < 12; ++i) {
+            auto* p = dynamic_cast<CZlPaint*>(g->ckGetEntAt(i));
+            ASSERT_TRUE(p);
+            double area = 0;
+            tagDVT2D c, m;
+            p->theSubGrp().ckCalArea(area, c, m, nullptr);
+            EXPECT_NEAR(p->theSubGrp().ckCalLength(), lengths[size_t(i)], 1e-9 * lengths[size_t(i)]) << i;
+            // (The area of holes that touch, as half arcs meeting at the touching point, is left
+            // to the area tests: their belts meet at that point.)
+            if (i % 4 != 3) EXPECT_NEAR(area, areas[size_t(i)], 1e-9 * areas[size_t(i)]) << i;
+        }
+        EXPECT_TRUE(boxes.texts.empty());
+    }
 }
