@@ -1198,7 +1198,9 @@ TEST_F(WriteArea, RandomPaintsKeepTheirArea) {
             EXPECT_NEAR(p->theSubGrp().ckCalLength(), lengths[size_t(i)], 1e-9 * lengths[size_t(i)]) << i;
             // (The area of holes that touch, as half arcs meeting at the touching point, is left
             // to the area tests: their belts meet at that point.)
-            if (i % 4 != 3) EXPECT_NEAR(area, areas[size_t(i)], 1e-9 * areas[size_t(i)]) << i;
+            if (i % 4 != 3) {
+                EXPECT_NEAR(area, areas[size_t(i)], 1e-9 * areas[size_t(i)]) << i;
+            }
         }
         EXPECT_TRUE(boxes.texts.empty());
     }
