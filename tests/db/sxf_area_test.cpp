@@ -1205,3 +1205,20 @@ TEST_F(WriteArea, RandomPaintsKeepTheirArea) {
         EXPECT_TRUE(boxes.texts.empty());
     }
 }
+
+// The outline layer is the first layer without name; with every layer named, layer 255 as it is.
+TEST_F(ReadArea, OutlineLayerChoice) {
+    CZlPicInfo* pic = db->ckGetCZlPicInfo();
+    auto name = [&](int i, const char16_t* n) {
+        std::fill(std::begin(pic->ckGetLayer(i)->m_szName), std::end(pic->ckGetLayer(i)->m_szName), u'\0');
+        std::char_traits<char16_t>::copy(pic->ckGetLayer(i)->m_szName, n, std::char_traits<char16_t>::length(n));
+    };
+    for (int i = 1; i <= CZlPicInfo::kLayerCn; ++i) name(i, u"x");
+    name(7, u"");
+    pic->ckGetLayer(7)->m_byStatus = CZlLayer::ST_HIDDEN;
+    EXPECT_EQ(grp()->_ckFindOutlineLayer(), 7);
+    EXPECT_EQ(QString::fromUtf16(pic->ckGetLayer(7)->m_szName), kOutlineName);
+    EXPECT_EQ(pic->ckGetLayer(7)->m_byStatus, 0);
+    EXPECT_EQ(grp()->_ckFindOutlineLayer(), CZlPicInfo::kLayerCn);
+    EXPECT_EQ(QString::fromUtf16(pic->ckGetLayer(CZlPicInfo::kLayerCn)->m_szName), QStringLiteral("x"));
+}
