@@ -459,9 +459,10 @@ int CZlEntGrp::_ckWriteSXFPaint_Image(tagDVT2D* origin) {
 int CZlEntGrp::_ckWriteSXFPaint_ImageSym(tagDVT2D* origin) {
     for (int i = 0; i < ckGetEntCn(); ++i) {
         CZlEnt* e = ckGetEntAt(i);
-        if (passSkips(e) || !CZlGtEnt::s_ckIsGtType(e->ckType())) continue;
+        auto* gt = passSkips(e) || !CZlGtEnt::s_ckIsGtType(e->ckType()) ? nullptr : dynamic_cast<CZlGtEnt*>(e);
+        if (!gt) continue;
         std::vector<CZlEnt*> parts;
-        static_cast<CZlGtEnt*>(e)->ckDup2Block(parts, this);
+        gt->ckDup2Block(parts, this);
         std::vector<std::unique_ptr<CZlEnt, CKObjZilDel>> owned;
         for (CZlEnt* m : parts) owned.emplace_back(m);
         const bool member = e->m_bySymb != 0;
