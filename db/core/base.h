@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -35,6 +36,28 @@ class CZlEnt;
 class CZlEntGrp;
 class CZlProp;
 class _CZlFilterProp;
+class CZlSubGrp;
+
+// A composite curve read from an SXF file, kept in CZlBase::m_mapSXFCurve under its code:
+// the header's colour, line-type and width codes and visibility flag, and its pieces.
+struct SXFCurveInfo : public CKSXFMapVal {
+    SXFCurveInfo();
+    ~SXFCurveInfo() override;
+    int color = 0;
+    int type = 0;
+    int width = 0;
+    int flag = 0;
+    std::unique_ptr<CZlSubGrp> curve;
+};
+
+// The curve set of one fill on writing (m_mapSXFCurve under its running number): the code of
+// an outer loop, the codes of the loops inside it with bit 31 set, the next outer loop, ...
+struct SXFCurveSet : public CKSXFMapVal {
+    std::vector<uint32_t> codes;
+};
+
+// The key of m_mapSXFCurve for a curve code or running number.
+inline const void* sxfCurveKey(int n) { return reinterpret_cast<const void*>(static_cast<intptr_t>(n)); }
 
 // The drawing database root.
 class CZlBase : public CZlHead, public _CTvBase {
@@ -592,6 +615,8 @@ public:
     // Reading: composite-curve records; writing: the writer's per-entity code arrays. The
     // map owns its values.
     std::map<const void*, std::unique_ptr<CKSXFMapVal>> m_mapSXFCurve;
+    // Reading: the layer of the visible composite curves, -1 until one needs it.
+    int m_nSXFOutlineLayer = -1;
     // Composite figures by name, found by the pre-scan of a read (owned).
     std::map<QString, std::unique_ptr<SXFSFigInfo>> m_mapSXFSFig;
     // State of an SXF write (db/sxf/sxf_write.cpp): running numbers that tie definitions to

@@ -40,6 +40,7 @@ class CZlPtrkGrp;
 class COkEntAr;
 struct _CKTraceHit;
 class CZlSubGrp;
+struct SXFCurveInfo;
 class QString;
 class _CZlEntAttr;
 class _CTvLoop;
@@ -2563,6 +2564,11 @@ public:
     // Every composite curve and every composite-figure definition: 1, or 0 after the box.
     int _ckReadSXFCurveOrg();
     int _ckReadSXFSfigOrg();
+    // The layer of visible composite curves, named on first use (db/sxf/sxf_read_area.cpp).
+    int _ckFindOutlineLayer();
+    // Adds one ordinary entity per piece of a composite curve read from the file, on the
+    // outline layer with the curve's attributes; 1.
+    int _ckConvSubGrp2Ent(SXFCurveInfo* curve);
     // The point the same text box has at another reference-point code (angle in radians).
     tagDVT2D ckCalChxTextRefVt(const tagDVT2D& pt, double angle, const char16_t* text, _CZlFont* font, int from,
                                int to);
@@ -2580,6 +2586,11 @@ public:
     int _ckWriteSXFPaint_ImageSym();
     int _ckWriteSXFPaint_ImageRef();
     int _ckWriteSXFPaint_Image();
+    // The same passes from a given origin (db/sxf/sxf_write_area.cpp); the forms without one
+    // take the lower-left corner of the group's extent, as the writer does.
+    int _ckWriteSXFPaint_ImageSym(tagDVT2D* origin);
+    int _ckWriteSXFPaint_ImageRef(tagDVT2D* origin);
+    int _ckWriteSXFPaint_Image(tagDVT2D* origin);
     int _ckWriteSXFSymbol(tagDVT2D* origin, int flag);
     int _ckWriteSXFRefEnt(tagDVT2D* origin);
     int _ckWriteSXFSht_Entity(tagDVT2D* origin);

@@ -117,6 +117,12 @@ public:
     // Draws the fill with every stroke and mark also appended to out as sub-lines; 0 for a
     // null curve, or when out filled up (65,535 pieces) and strokes may be missing.
     int ckMakeDrawPtn2ZlSubGrp(CKDC* dc, CZlSubGrp* out);
+    // SXF (db/sxf/sxf_write_area.cpp): the boundary's composite curves as for paints; the
+    // hatching features of the next curve set (kinds 4 to 13 as 45-degree lines of 2.0, other
+    // kinds 0); and the hatching of kinds 1, 2, 3 and 14.
+    int ckWriteSXFLoop(CZlEntGrp* grp, tagDVT2D* origin);
+    int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;
+    int _ckWriteSXFHatchUser(CZlEntGrp* grp, tagDVT2D* origin);
     // The same, handing the strokes on whenever out is full: full takes out's pieces and
     // empties it, so no stroke is refused. 0 for a null curve, or when full answered 0 or left
     // out full (the strokes after that are missing).

@@ -65,6 +65,12 @@ public:
     // surface's pen colour. 1.
     int _ckDrawSel(CKDC* dc);
 
+    // SXF (db/sxf/sxf_write_area.cpp): the boundary as composite curves, its curve set kept
+    // under the writer's running number (1, or 0 after the box); and the fill features of
+    // the next set (0 without one).
+    int ckWriteSXFLoop(CZlEntGrp* grp, tagDVT2D* origin);
+    int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;
+
     int32_t m_nValue = 0; // carried by the file record only
     CKDReg2D m_reg{0, 0, 0, 0}; // cached extent of the outline
 };

@@ -25,6 +25,7 @@ struct _CZlPpp;
 class _CKdyAr;
 class _CKyAr;
 class _CZlEntAttr;
+struct SXFCurveSet;
 struct _CKdyTbl;
 struct tagDVT2DMN;
 
@@ -269,6 +270,12 @@ public:
     // A piece without an old record (terminal mark, polyline, NURBS) or more than 65,535
     // pieces raise CFileException.
     void ckWriteOldV(plat::CFile* file, CZlEntGrp* grp);
+
+    // ---- SXF (db/sxf/sxf_write_area.cpp) ----
+    // Writes each closed chain as a composite curve with ent's layer, colour and pen and line
+    // type 1 (origin subtracted); the curve set of their codes, containing loops first and
+    // the loops inside each with bit 31 (owned by the caller), or null after the output box.
+    SXFCurveSet* ckWriteSXF(CZlEntGrp* grp, const tagDVT2D* origin, CZlEnt* ent) const;
 
     WORD m_wFlags = 0; // copied unchanged into derived composite curves
 

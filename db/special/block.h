@@ -163,6 +163,8 @@ public:
     int ckChxKnotVt(int i, tagDVT2D* pt, CZlEntGrp* grp) override;
     int ckPrint(CKDC* dc) override;
     int ckGetDrawExVts(tagDVT2D* out, int* count, BYTE mode) override;
+    // SXF: the composite curves and raster figures of the members (db/sxf/sxf_write_area.cpp).
+    int ckWriteSXF_Img_FillEntity(CZlEntGrp* grp, tagDVT2D* origin);
     int ckExecuteParam(_CKParamExeInfo& info, int n, _CZlPpp* items) override;
     // Own marks, else the members (db/special/block_select.cpp). With block selection mode
     // on the members are tested with the selection filter off.

@@ -80,6 +80,18 @@ public:
     int ckSelect(const tagDVT2D* pt, int* part, double* dist) override;
     int ckSelectCross(const tagDVT2D* line) override;
 
+    // ---- SXF (db/sxf/sxf_write_raster.cpp) ----
+    // The raster figure "$$RASTER$$<file name>" with the outline, and the image file; 1 or 0.
+    int ckWriteSXF_RasterGrp(CZlEntGrp* grp, tagDVT2D* origin);
+    // The next raster file name of the write, recorded in the drawing's lists.
+    QString ckGetSXF_RasterName(CZlBase* base);
+    // The outline as one closed polyline, then the image file; 1 or 0.
+    int ckWriteSXF_ImgData(const QString& name, CZlEntGrp* grp, tagDVT2D* origin);
+    // The image as a TIFF file beside the SXF file, written whole; 1, or 0 after the box.
+    int ckWriteSXF_Tiff(const QString& name, CZlBase* base);
+    // The placement of the raster figure of the running number.
+    int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) override;
+
     // ---- drawing ----
     int ckDraw(CKDC* dc) override;
     // The number of rows of one band of a banded print of w x h device pixels.

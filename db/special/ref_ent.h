@@ -242,6 +242,9 @@ public:
     // position index of grp, and the members of its figure (reloaded; 0 when it holds none).
     int ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin, int index);
     int ckWriteSXF_RefEntity(CZlEntGrp* grp, tagDVT2D* origin);
+    // SXF: the composite curves and raster figures of the members, reloaded first; 0 after
+    // the output box naming the file when it holds nothing (db/sxf/sxf_write_area.cpp).
+    int ckWriteSXF_Img_FillEntity(CZlEntGrp* grp, tagDVT2D* origin);
 
 protected:
     // Builds the member group with the group's drawing, the group as parent and this entity

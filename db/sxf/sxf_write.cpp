@@ -37,14 +37,7 @@
 
 namespace {
 
-const char* const kUnsupported = "変換未対応フィーチャです。";
 const char* const kNothingToWrite = "出力できる要素がありません。";
-
-// The pending definition and figure passes: the box, then 0.
-int unsupportedSxfWrite(const char* what) {
-    CZlBase::ckSXFErrMsg(0, QString::fromLatin1(what), -1, QString::fromUtf8(kUnsupported));
-    return 0;
-}
 
 // The number of entities of a type the write takes: of the selection while only the
 // selection is saved.
@@ -301,10 +294,3 @@ int CZlEntGrp::_ckWriteSXFSht_Entity(tagDVT2D* origin) {
 // The close writes the file: when it fails (a full disk, a file-size limit) the user is told
 // why, for the file written before stands as it was.
 int CZlEntGrp::_ckSXFClose() { return SXF_Close() >= 0 ? 1 : sxftab::libraryFailure(0); }
-
-// ---- passes whose features are not converted yet ----
-
-int CZlEntGrp::_ckWriteSXFPaint_ImageSym() { return unsupportedSxfWrite("COMPOSITE_CURVE"); }
-int CZlEntGrp::_ckWriteSXFPaint_ImageRef() { return unsupportedSxfWrite("COMPOSITE_CURVE"); }
-int CZlEntGrp::_ckWriteSXFPaint_Image() { return unsupportedSxfWrite("COMPOSITE_CURVE"); }
-

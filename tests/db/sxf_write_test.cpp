@@ -14,10 +14,12 @@
 #include "db/core/pic_info.h"
 #include "db/core/point.h"
 #include "db/core/spline.h"
+#include "db/special/img_ent.h"
 #include "db/sxf/sxf_feature.h"
 #include "db/sxf/sxf_tables.h"
 #include "db/sxf/sxf_write.h"
 #include "db/text/atext.h"
+#include "image/qn_image.h"
 #include "tests/support/file_limit.h"
 #include "tests/support/test_math.h"
 
@@ -361,14 +363,18 @@ TEST_F(WriteSxf, MarkupSymbolMembersAndHiddenLayers) {
     EXPECT_EQ(as<sxf::LineRec>(s, 0).end_x, 30.0);
 }
 
-// A pass that is not built yet fails the write with its box; the file is closed and removed,
-// and the next write succeeds.
+// A definition pass that fails (an image file that cannot be made: a folder holds its name)
+// fails the write with its box; the file is closed and removed, and the next write succeeds.
 TEST_F(WriteSxf, FailedPassClosesTheFile) {
     line(0, 0, 10, 10);
-    CZlEnt* paint = CZlEnt::ckCreate(26, grp());
-    ASSERT_TRUE(paint);
-    paint->ckLoadDefAttr(db.get(), 0xFFFF);
-    add(paint);
+    auto* img = dynamic_cast<CZlImgEnt*>(CZlEnt::ckCreate(55, grp()));
+    ASSERT_TRUE(img);
+    img->ckLoadDefAttr(db.get(), 0xFFFF);
+    auto* pixels = new CqnImgDIB;
+    ASSERT_EQ(pixels->CreateDIB(4, 4, 24, 0), 1);
+    img->ckSetImage(pixels);
+    add(img);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("T-VaneRaster_1.tif")));
     EXPECT_EQ(grp()->ckWriteSXF(path), 0);
     db->ckClearSXFCvTab(1);
     ASSERT_EQ(boxes.texts.size(), 1u);
