@@ -4,12 +4,11 @@
 //
 // Definitions and uses are tied by running numbers (CZlBase::m_nSXFCurveNo for curve sets,
 // m_nSXFRasterNo for raster names), so both sides visit the same entities in the same order:
-//   _ckWriteSXFPaint_ImageSym  tolerance frames, leaders and datums, in group order, through
-//                              their decomposition (CZlGtEnt::ckDup2Block): the figures
-//                              "Toler_S%d" written by _ckWriteSXFSymbol; then the members of
-//                              every symbol with members (the entities after it carrying the
-//                              member mark), symbol by symbol: the figures "%s_S%d" that the
-//                              same figure pass writes after the frames.
+//   _ckWriteSXFPaint_ImageSym  tolerance frames, leaders and datums and symbols with members,
+//                              in group order as _ckWriteSXFSymbol writes their figures
+//                              ("Toler_S%d", "%s_S%d"): a tolerance entity through its
+//                              decomposition (CZlGtEnt::ckDup2Block), a symbol through its
+//                              members in order (a tolerance member through its decomposition).
 //   _ckWriteSXFPaint_ImageRef  the member groups of references and blocks, nested ones first
 //                              (depth-first, as _ckWriteSXFRefEnt writes their figures), then
 //                              the members of each reference and block of the group.
@@ -31,6 +30,7 @@
 #include "db/sxf/sxf_binding.h"
 #include "db/sxf/sxf_feature.h"
 #include "db/sxf/sxf_tables.h"
+#include "db/sxf/sxf_write_fig.h"
 #include "outside/sxf/sxf_records.h"
 
 #include <cmath>
@@ -457,32 +457,36 @@ int CZlEntGrp::_ckWriteSXFPaint_Image(tagDVT2D* origin) {
 }
 
 int CZlEntGrp::_ckWriteSXFPaint_ImageSym(tagDVT2D* origin) {
-    for (int i = 0; i < ckGetEntCn(); ++i) {
-        CZlEnt* e = ckGetEntAt(i);
-        auto* gt = passSkips(e) || !CZlGtEnt::s_ckIsGtType(e->ckType()) ? nullptr : dynamic_cast<CZlGtEnt*>(e);
-        if (!gt) continue;
+    // The loops of a tolerance entity's decomposition.
+    const auto defineGt = [&](CZlEnt* e) {
+        auto* gt = dynamic_cast<CZlGtEnt*>(e);
+        if (!gt) return 1;
         std::vector<CZlEnt*> parts;
         gt->ckDup2Block(parts, this);
         std::vector<std::unique_ptr<CZlEnt, CKObjZilDel>> owned;
         for (CZlEnt* m : parts) owned.emplace_back(m);
-        const bool member = e->m_bySymb != 0;
-        for (CZlEnt* m : parts) {
-            if (!m || (m->m_wFlag & _CZlEntAttr::CLINE)) continue;
-            if (member && m->ckType() != 26) continue;
-            if (!defineOf(*this, m, origin)) return 0;
-        }
-    }
-    // The members of symbols, each symbol's in turn.
+        for (CZlEnt* m : parts)
+            if (m && !(m->m_wFlag & _CZlEntAttr::CLINE) && !defineOf(*this, m, origin)) return 0;
+        return 1;
+    };
+    // The figures' own walk (_ckWriteSXFSymbol): tolerance entities and symbols in group order,
+    // a symbol's members in theirs, a tolerance member through its decomposition.
     for (int i = 0; i < ckGetEntCn(); ++i) {
         CZlEnt* e = ckGetEntAt(i);
-        // The symbol's own byte is its mode; its members carry 1.
-        if (passSkips(e) || e->ckType() != 27) continue;
-        AllMembers all;
-        for (int j = i + 1; j < ckGetEntCn(); ++j) {
-            CZlEnt* m = ckGetEntAt(j);
-            if (!m || m->m_bySymb != 1) break;
-            if (m->IsMarkuped() || (m->m_wFlag & _CZlEntAttr::CLINE)) continue;
-            if (!defineOf(*this, m, origin)) return 0;
+        if (passSkips(e)) continue;
+        const int t = e->ckType();
+        if (CZlGtEnt::s_ckIsGtType(t)) {
+            if (!e->m_bySymb && !defineGt(e)) return 0;
+        } else if (t == 27) {
+            AllMembers all;
+            for (CZlEnt* m : sxffig::symbolMembers(*this, i)) {
+                const int mt = m->ckType();
+                if (CZlGtEnt::s_ckIsGtType(mt)) {
+                    if (!defineGt(m)) return 0;
+                } else if (mt != 27 && mt != 28 && mt != 29 && mt != 99 && !defineOf(*this, m, origin)) {
+                    return 0;
+                }
+            }
         }
     }
     return 1;

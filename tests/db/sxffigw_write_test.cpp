@@ -6,6 +6,9 @@
 
 #include "db/core/env.h"
 #include "db/core/line.h"
+#include "db/core/paint.h"
+#include "db/geom/sub_grp.h"
+#include "db/geom/sub_pieces.h"
 #include "db/core/pic_info.h"
 #include "db/special/block.h"
 #include "db/special/plist.h"
@@ -730,4 +733,116 @@ TEST_F(WriteFig, ReferenceInsideBlock) {
     EXPECT_EQ(write(), 0);
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("inner.tvg")));
+}
+
+namespace {
+
+// The first point of each curve set of a written file (a polyline's first vertex, an arc's
+// centre) by its code, and the outer curve of every colour fill of each figure and the sheet.
+struct FillUse {
+    std::map<int, tagDVT2D> curveStart;
+    std::vector<std::pair<QString, int>> fills; // figure name ("" for the sheet), outer curve
+};
+
+FillUse readFillUse(const QString& path) {
+    FillUse out;
+    EXPECT_GE(openRead(path), 0) << popCode();
+    const auto features = [&](const QString& owner, int code, bool curve) {
+        for (int end = 0; !end;) {
+            QString name;
+            void* rec = nullptr;
+            if (SXF_ReadNextFeature(name, &rec, &end) < 0) {
+                popCode();
+                return;
+            }
+            if (curve && !out.curveStart.count(code)) {
+                if (name == "POLYLINE") {
+                    const auto* p = static_cast<sxf::PolylineRec*>(rec);
+                    out.curveStart[code] = {p->x.at(0), p->y.at(0)};
+                } else if (name == "ARC") {
+                    const auto* a = static_cast<sxf::ArcRec*>(rec);
+                    out.curveStart[code] = {a->center_x, a->center_y};
+                }
+            }
+            if (name == "FILL_AREA_STYLE_COLOUR") out.fills.emplace_back(owner, static_cast<sxf::FillColourRec*>(rec)->out_id);
+            SXF_DeleteFeature(name, &rec);
+        }
+    };
+    for (const int type : {kSxfAsmCurve, kSxfAsmFigure, kSxfAsmSheet}) {
+        for (int end = 0; !end;) {
+            void* rec = nullptr;
+            const int code = SXF_ReadAssemblyName(type, &rec, &end);
+            if (code < 0) {
+                popCode();
+                break;
+            }
+            const QString owner =
+                type == kSxfAsmFigure ? sxftab::fromField(static_cast<sxf::FigureRec*>(rec)->name, sxf::kTextBytes) : QString();
+            SXF_DeleteAssembly(type, &rec);
+            features(owner, code, type == kSxfAsmCurve);
+        }
+    }
+    SXF_Close();
+    popCode();
+    return out;
+}
+
+} // namespace
+
+// Fills inside symbols, tolerance frames (a filled terminal dot), blocks and on the sheet, mixed
+// in one group: every colour fill names the curve set of its own outline, whichever pass
+// defined it.
+TEST_F(WriteFig, EveryFillNamesItsOwnOutline) {
+    for (const double s : {1e-3, 1.0, 1e7}) {
+        SCOPED_TRACE(s);
+        db = newDb();
+        const auto paintAt = [&](CZlEntGrp* g, double x) {
+            auto* p = new CZlPaint();
+            static_cast<_CZlEntAttr&>(*p) = figAttr();
+            const tagDVT2D c[] = {{x * s, 0}, {(x + 5) * s, 0}, {(x + 5) * s, 5 * s}, {x * s, 5 * s}};
+            for (int k = 0; k < 4; ++k)
+                p->theSubGrp().ckSetEx(USHORT(k), new CZlSubLine(c[k], c[(k + 1) % 4]));
+            p->ckCheckChain();
+            add(g, p);
+            return p;
+        };
+        const auto symbolWith = [&](const QString& name, double x) {
+            auto* sy = new CZlSymb();
+            static_cast<_CZlEntAttr&>(*sy) = figAttr();
+            sy->m_strName = name;
+            sy->m_vtIns = {x * s, 0};
+            add(grp(), sy);
+            paintAt(grp(), x)->m_bySymb = 1;
+        };
+        symbolWith(QStringLiteral("valve"), 40);
+        CZlToler* frame = figFrame(s, 200, 0);
+        frame->m_byTermKind = 4; // a filled dot at the leader's tip
+        add(grp(), frame);
+        CZlBlock* b = block(grp(), QStringLiteral("plate"), {100 * s, 0});
+        paintAt(b->thisGrp(), 110);
+        add(grp(), b);
+        paintAt(grp(), 0);
+        symbolWith(QStringLiteral("cock"), 60);
+        const tagDVT2D o = origin();
+        ASSERT_EQ(write(), 1);
+        EXPECT_TRUE(boxes.texts.empty()) << (boxes.texts.empty() ? "" : boxes.texts[0].toStdString());
+        const FillUse use = readFillUse(path);
+        std::set<QString> owners;
+        for (const auto& [owner, curve] : use.fills) {
+            SCOPED_TRACE(owner.toStdString());
+            owners.insert(owner.section(u'_', 0, 0));
+            ASSERT_TRUE(use.curveStart.count(curve));
+            const tagDVT2D at = use.curveStart.at(curve);
+            // Figures of symbols and frames are drawn in sheet coordinates; a block's relative
+            // to its base point.
+            const double want = owner.startsWith(QStringLiteral("valve")) ? 40 * s - o.x
+                                : owner.startsWith(QStringLiteral("cock"))  ? 60 * s - o.x
+                                : owner.startsWith(QStringLiteral("Toler")) ? 200 * s - o.x
+                                : owner.isEmpty()                           ? 0 - o.x
+                                                                            : 10 * s;
+            EXPECT_NEAR(at.x, want, 1e-6 * s);
+        }
+        EXPECT_EQ(owners, (std::set<QString>{QString(), QStringLiteral("valve"), QStringLiteral("cock"),
+                                             QStringLiteral("Toler"), QStringLiteral("plate")}));
+    }
 }
