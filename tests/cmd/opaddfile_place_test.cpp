@@ -8,6 +8,7 @@
 #include "cmd/app/cmd_ids.h"
 #include "cmd/ops/edit/op_add_file.h"
 #include "db/core/env.h"
+#include "db/core/file_hooks.h"
 #include "db/special/ref_ent.h"
 #include "db/special/rpict.h"
 #include "platform/file.h"
@@ -24,11 +25,31 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <optional>
 
 namespace {
 
 constexpr UINT kAddFileCmd = 1001, kAddRefCmd = 1002;
+
+// Messages to the main frame looked at (answered when tap returns a value) before the frame
+// gets them, for the scope of the object.
+class FrameTap {
+public:
+    explicit FrameTap(std::function<std::optional<LRESULT>(const plat::BusMessage&)> tap) {
+        m_previous = plat::setMainFrameHandler([this, tap = std::move(tap)](const plat::BusMessage& m) -> LRESULT {
+            if (std::optional<LRESULT> answer = tap(m)) return *answer;
+            return m_previous ? m_previous(m) : 0;
+        });
+    }
+    ~FrameTap() { plat::setMainFrameHandler(std::move(m_previous)); }
+
+private:
+    plat::BusHandler m_previous;
+};
+
+// The native drawing a DXF stands for while a test converts.
+QString s_converted;
 
 struct PlacedLine {
     tagDVT2D a, b;
@@ -278,16 +299,14 @@ TEST_F(AddFilePlace, ArchivedDrawingWithoutTwinRequestsConversionAndReferencesTw
     const QString dwg = put(QStringLiteral("other.dwg"), QByteArray("!<arch>\nnothing else", 20));
     const QString twin = m_dir.path() + QStringLiteral("/other.tvg");
     std::vector<std::pair<QString, QString>> requests;
-    plat::BusHandler previous;
-    previous = plat::setMainFrameHandler([&](const plat::BusMessage& m) -> LRESULT {
+    FrameTap tap([&](const plat::BusMessage& m) -> std::optional<LRESULT> {
         if (m.message == zilmsg::GetCvtQuorin::kMessage)
             if (auto* const* r = std::any_cast<zilmsg::GetCvtQuorin*>(&m.payload))
                 requests.emplace_back((*r)->source, (*r)->destination);
-        return previous ? previous(m) : 0;
+        return std::nullopt;
     });
     CKOpAddFile* op = place(kAddRefCmd, dwg);
     if (op) clickAt({0, 0});
-    plat::setMainFrameHandler(std::move(previous));
     ASSERT_NE(op, nullptr);
     // The command's own request (reading the file's head may ask the frame first).
     ASSERT_FALSE(requests.empty());
@@ -302,10 +321,20 @@ TEST_F(AddFilePlace, ArchivedDrawingWithoutTwinRequestsConversionAndReferencesTw
 // A DXF placed with the conversion log on writes the start, the result and the end time;
 // with the log off the log does not change.
 TEST_F(AddFilePlace, DxfPlacementWritesTheConversionLogOnlyWhenOn) {
-    const QString corpus = tvtest::corpusDir() + QStringLiteral("/dxf/acad_r12_unicode_escapes.dxf");
-    if (!QFileInfo(corpus).isFile()) GTEST_SKIP() << "no DXF corpus";
-    QFile::copy(corpus, m_dir.path() + QStringLiteral("/in.dxf"));
-    const QString dxf = m_dir.path() + QStringLiteral("/in.dxf");
+    // The conversion is stood in for at the database's name hook: the DXF reads as a native
+    // drawing of one line.
+    const QString dxf = put(QStringLiteral("in.dxf"), QByteArray("0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n"));
+    s_converted = writeDrawing(QStringLiteral("converted.tvg"), {{{0, 0}, {3, 0}}}, {0, 0});
+    struct Resolver {
+        KReadNameResolver previous = kSetReadNameResolver([](const QString& path) {
+            return path.endsWith(u".dxf") ? s_converted : path;
+        });
+        int mode = std::exchange(CZlBase::sm_bConvertMode, 0);
+        ~Resolver() {
+            kSetReadNameResolver(previous);
+            CZlBase::sm_bConvertMode = mode;
+        }
+    } resolver;
     const QString log = Zilui_GetStylePath() + QStringLiteral("Convert.Log");
     ASSERT_FALSE(Zilui_GetStylePath().isEmpty());
     const int was = Zilui_GetCnvLog();
@@ -318,14 +347,16 @@ TEST_F(AddFilePlace, DxfPlacementWritesTheConversionLogOnlyWhenOn) {
         SCOPED_TRACE(on);
         Zilui_SetCnvLog(on);
         const QString before = logText();
+        const int count = entityCount();
         CKOpAddFile* op = place(kAddFileCmd, dxf);
         ASSERT_NE(op, nullptr);
         clickAt({0, 0});
         spin(30);
+        EXPECT_EQ(entityCount(), count + 1);
         const QString added = logText().mid(before.size());
         if (on) {
             EXPECT_TRUE(added.contains(QStringLiteral("DXF入力　開始日時　2013.05.01 09:08:07"))) << added.toStdString();
-            EXPECT_TRUE(added.contains(dxf + QStringLiteral(" 読み込み"))) << added.toStdString();
+            EXPECT_TRUE(added.contains(dxf + QStringLiteral(" 読み込みは正常終了しました。\n"))) << added.toStdString();
             EXPECT_TRUE(added.endsWith(QStringLiteral("終了日時　2013.05.01 09:08:07\n\n"))) << added.toStdString();
         } else {
             EXPECT_TRUE(added.isEmpty()) << added.toStdString();
