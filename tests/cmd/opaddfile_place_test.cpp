@@ -372,3 +372,55 @@ TEST_F(AddFilePlace, DxfPlacementWritesTheConversionLogOnlyWhenOn) {
 }
 
 } // namespace
+
+namespace {
+
+// The work database handed over by automation: no dialog, each click places its entities
+// carried from the handed base point as one undo step, and a right click ends the command.
+TEST_F(AddFilePlace, WorkDatabaseFromAutomationPlacedUntilRightClick) {
+    auto* work = new CZlBase(1);
+    _CZlEntAttr at;
+    at.m_wLayer = 1;
+    work->thisEntGrpRoot()->ckInc(new CZlLine(at, {1, 1}, {3, 1}), 1, 0, nullptr);
+    work->thisEntGrpRoot()->ckInc(new CZlLine(at, {1, 1}, {1, 2}), 1, 0, nullptr);
+    ASSERT_EQ(doc->cmdAppendWorkDB(work, 0, 1.0, 1.0, QStringLiteral("work"), 1), 1);
+    spin(30);
+    auto* op = dynamic_cast<CKOpAddFile*>(current());
+    ASSERT_NE(op, nullptr);
+    EXPECT_TRUE(titles.empty());
+    EXPECT_EQ(op->m_nPoint, 2);
+    EXPECT_EQ(op->m_pWorkBase, work);
+    const int steps = undoSteps();
+    clickAt({10, 10});
+    ASSERT_EQ(entityCount(), 2);
+    EXPECT_EQ(undoSteps(), steps + 1);
+    expectLineAt(entity(0), {10, 10}, {12, 10}, 0.3);
+    expectLineAt(entity(1), {10, 10}, {10, 11}, 0.3);
+    clickAt({1, 1}, Qt::RightButton);
+    spin(30);
+    EXPECT_EQ(dynamic_cast<CKOpAddFile*>(current()), nullptr);
+    EXPECT_TRUE(titles.empty());
+}
+
+// The command runs in every open drawing: a click in the second one takes the first one's
+// file, scale and angle over and places into the second drawing.
+TEST_F(AddFilePlace, PlacementIntoAnotherDrawingTakesTheSourceState) {
+    openSecond();
+    ASSERT_FALSE(HasFatalFailure());
+    useWindow(viewA);
+    const QString p = writeDrawing(QStringLiteral("cross.tvg"), {{{0, 0}, {2, 0}}}, {0, 0});
+    CKOpAddFile* src = place(kAddFileCmd, p);
+    ASSERT_NE(src, nullptr);
+    ASSERT_TRUE(typeBar(140, QStringLiteral("3")));
+    useWindow(viewB);
+    auto* other = dynamic_cast<CKOpAddFile*>(docB->ckGetOperate());
+    ASSERT_NE(other, nullptr);
+    const int inA = docA->ckGetDBase()->thisEntGrpRoot()->ckGetEntCn();
+    clickAt({5, 5});
+    CZlEntGrp* grpB = docB->ckGetDBase()->thisEntGrpRoot();
+    ASSERT_EQ(grpB->ckGetEntCn(), 1);
+    expectLineAt(grpB->ckGetEntAt(0), {5, 5}, {11, 5}, 0.6);
+    EXPECT_EQ(docA->ckGetDBase()->thisEntGrpRoot()->ckGetEntCn(), inA);
+}
+
+} // namespace
