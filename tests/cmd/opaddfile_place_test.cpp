@@ -3,6 +3,7 @@
 // drawing, its undo steps, the message boxes and the conversion log checked.
 
 #include "opmove_support.h"
+#include "tests/db/file_oldv_support.h"
 #include "tests/support/test_env.h"
 
 #include "cmd/app/cmd_ids.h"
@@ -421,6 +422,35 @@ TEST_F(AddFilePlace, PlacementIntoAnotherDrawingTakesTheSourceState) {
     ASSERT_EQ(grpB->ckGetEntCn(), 1);
     expectLineAt(grpB->ckGetEntAt(0), {5, 5}, {11, 5}, 0.6);
     EXPECT_EQ(docA->ckGetDBase()->thisEntGrpRoot()->ckGetEntCn(), inA);
+}
+
+} // namespace
+
+namespace {
+
+// An old-version picture goes through the old-version append whatever the case of its
+// extension: its line is placed as the native drawing's would be.
+TEST_F(AddFilePlace, OldVersionPictureUsesTheOldVersionAppend) {
+    oldvtest::Head h;
+    h.base = {10, 20};
+    h.entities = 1;
+    QByteArray bytes = oldvtest::head(h) + oldvtest::record(oldvtest::rec(0, oldvtest::lineBody(10, 20, 12, 20)));
+    bytes += '\xFF';
+    for (const char* name : {"old.pi3", "X.PI3"}) {
+        SCOPED_TRACE(name);
+        const QString p = put(QString::fromLatin1(name), bytes);
+        const size_t shown = boxes().size();
+        const int before = entityCount();
+        CKOpAddFile* op = place(kAddFileCmd, p);
+        ASSERT_NE(op, nullptr);
+        clickAt({0, 0});
+        EXPECT_EQ(messageIds(shown), std::vector<UINT>{});
+        ASSERT_EQ(entityCount(), before + 1);
+        expectLineAt(entity(before), {0, 0}, {2, 0}, 0.3);
+        answers.clear();
+        clickAt({1, 1}, Qt::RightButton);
+        spin(30);
+    }
 }
 
 } // namespace
