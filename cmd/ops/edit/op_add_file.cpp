@@ -62,21 +62,6 @@ bool isPi3Path(const QString& path) { return path.endsWith(u".pi3", Qt::CaseInse
 // "PI3OldSpec" 2 reads old-version entity bodies said to be 68 bytes long as 60.
 void setRecoverPI3() { CZlBase::sm_bRecoverPI3 = CkProfileCustomize().ReadPI3OldSpec() == 2 ? 1 : 0; }
 
-// The region of the root group's entities first .. end.
-bool addedRegion(CZlEntGrp* grp, int first, CKDReg2D& out) {
-    out.kPreReg();
-    bool any = false;
-    for (int i = std::max(0, first); grp && i < grp->ckGetEntCn(); ++i) {
-        CKDReg2D r;
-        r.kPreReg();
-        if (CZlEnt* e = grp->ckGetEntAt(i); e && e->coGetReg2D(&r, grp)) {
-            out.kExpand(r);
-            any = true;
-        }
-    }
-    return any;
-}
-
 const CKOpMakerRegistration kRegAddFile("CKOpAddFile",
                                         [](const std::vector<int>&) -> CKOperate* { return new CKOpAddFile; });
 
@@ -385,7 +370,6 @@ BOOL CKOpAddFile::ckPlaceAppend(const tagDVT2D& move) {
     CZlEntGrp* grp = m_pBase ? m_pBase->thisEntGrpRoot() : nullptr;
     if (!grp) return 0;
     const WORD layer = WORD(m_pBase->ckGetCZlPicInfo()->ckGetDefLayer());
-    const int first = grp->ckGetEntCn();
     CKDReg2D region;
     region.kPreReg();
     m_pBase->ckOnCmdBegin(1, 0, nullptr);
@@ -401,8 +385,7 @@ BOOL CKOpAddFile::ckPlaceAppend(const tagDVT2D& move) {
     m_pBase->ckOnCmdEnd(added > 0 ? 1 : 0, nullptr);
     _CKMVar::sm_bDragDraw = 0;
     if (added > 0) {
-        CKDReg2D shown;
-        if (addedRegion(grp, first, shown)) ckUpdateDrawHint4(&shown);
+        if (region.vmin.x <= region.vmax.x) ckUpdateDrawHint4(&region);
         return 1;
     }
     _ZilMessageBox(added < 0 ? 3041 : 3042, 0);
