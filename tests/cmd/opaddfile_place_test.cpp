@@ -12,14 +12,18 @@
 #include "db/core/file_hooks.h"
 #include "db/special/ref_ent.h"
 #include "db/special/rpict.h"
+#include "cmd/app/menu_keys_res.h"
 #include "platform/file.h"
 #include "platform/msgbus.h"
 #include "ui/frame/cmd_pack.h"
 #include "ui/frame/frame_msgs.h"
+#include "ui/kit/ctrl_id.h"
 #include "ui/settings/conv_settings.h"
 #include "ui/settings/ui_paths.h"
 
+#include <QAction>
 #include <QDateTime>
+#include <QMenu>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +31,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -451,6 +456,31 @@ TEST_F(AddFilePlace, OldVersionPictureUsesTheOldVersionAppend) {
         clickAt({1, 1}, Qt::RightButton);
         spin(30);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The popup menu of the command: the file commands, the placement among them.
+TEST_F(AddFilePlace, PopupMenuHoldsTheFileCommands) {
+    const QString p = writeDrawing(QStringLiteral("m.tvg"), {{{0, 0}, {1, 0}}}, {0, 0});
+    CKOpAddFile* op = place(kAddFileCmd, p);
+    ASSERT_NE(op, nullptr);
+    std::unique_ptr<QMenu> menu(ckLoadMenu(op->ckGetPopupMenuID(), FALSE));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 1);
+    QMenu* file = menu->actions()[0]->menu();
+    ASSERT_NE(file, nullptr);
+    std::vector<int> ids;
+    const std::function<void(QMenu*)> collect = [&](QMenu* m) {
+        for (QAction* a : m->actions()) {
+            if (a->menu()) collect(a->menu());
+            else ids.push_back(tvui::GetDlgCtrlID(a));
+        }
+    };
+    collect(file);
+    EXPECT_EQ(ids, (std::vector<int>{57600, 57601, 1001, 57603, 57604, 2002, 2003, 57602, 2006}));
 }
 
 } // namespace

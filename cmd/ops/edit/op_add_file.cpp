@@ -4,6 +4,7 @@
 #include "cmd/app/cmd_ids.h"
 #include "cmd/app/cmd_table.h"
 #include "cmd/app/doc.h"
+#include "cmd/app/menu_keys_res.h"
 #include "cmd/ops/bars/rbar_item_def.h"
 #include "cmd/ops/core/cmd_pack.h"
 #include "cmd/ops/core/op_msg_map.h"
@@ -141,6 +142,8 @@ BOOL CKOpAddFile::ckReset(BOOL restart) {
 UINT CKOpAddFile::ckGetCmdNameID() {
     return (m_nCmdID == kCmdAddFile || m_nCmdID == kCmdAddRef) ? 10063 : 10074;
 }
+
+UINT CKOpAddFile::ckGetPopupMenuID() { return IDR_OPE_FILE; }
 
 UINT CKOpAddFile::ckGetModeNameID() { return m_nCmdID == kCmdAddRef ? 10102 : 10101; }
 

@@ -27,7 +27,7 @@ public:
     BOOL ckReset(BOOL restart) override;
     UINT ckGetCmdNameID() override;
     UINT ckGetModeNameID() override;
-    UINT ckGetPopupMenuID() override { return 469; }
+    UINT ckGetPopupMenuID() override;
     _CZlEntAttr* ckGetEntAttr(int kind) override;
     BOOL ckDrawOpe(CKDC& dc, int arg) override;
     BOOL ckIsPmodeEnabled() override;
