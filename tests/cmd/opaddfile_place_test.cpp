@@ -30,6 +30,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -299,9 +300,10 @@ TEST_F(AddFilePlace, ReferenceStoresPathTimeAndFileScale) {
     EXPECT_EQ(ref->m_byLType, 0);
 }
 
-// The other product's file whose native twin is missing: the conversion request goes to the
-// main frame with both paths, and the reference points at the twin all the same.
-TEST_F(AddFilePlace, ArchivedDrawingWithoutTwinRequestsConversionAndReferencesTwin) {
+// The other product's file references its native twin: when the twin is missing the
+// conversion request goes to the main frame with both paths (once, from the command), and the
+// reference points at the twin all the same; a twin present is referenced with its time.
+TEST_F(AddFilePlace, ArchivedDrawingReferencesItsTwinAndRequestsItsConversionWhenMissing) {
     const QString dwg = put(QStringLiteral("other.dwg"), QByteArray("!<arch>\nnothing else", 20));
     const QString twin = m_dir.path() + QStringLiteral("/other.tvg");
     std::vector<std::pair<QString, QString>> requests;
@@ -311,17 +313,28 @@ TEST_F(AddFilePlace, ArchivedDrawingWithoutTwinRequestsConversionAndReferencesTw
                 requests.emplace_back((*r)->source, (*r)->destination);
         return std::nullopt;
     });
-    CKOpAddFile* op = place(kAddRefCmd, dwg);
-    if (op) clickAt({0, 0});
-    ASSERT_NE(op, nullptr);
-    // The command's own request (reading the file's head may ask the frame first).
-    ASSERT_FALSE(requests.empty());
-    EXPECT_EQ(requests.back().first, dwg);
-    EXPECT_EQ(requests.back().second, twin);
-    ASSERT_EQ(entityCount(), 1);
-    auto* ref = dynamic_cast<CZlRpict*>(entity(0));
-    ASSERT_NE(ref, nullptr);
-    EXPECT_EQ(ref->coGetStoredPath(), twin);
+    for (bool twinThere : {false, true}) {
+        SCOPED_TRACE(twinThere);
+        if (twinThere) writeDrawing(QStringLiteral("other.tvg"), {{{0, 0}, {1, 0}}}, {0, 0});
+        requests.clear();
+        const int before = entityCount();
+        CKOpAddFile* op = place(kAddRefCmd, dwg);
+        ASSERT_NE(op, nullptr);
+        clickAt({0, 0});
+        const auto toTwin = std::count(requests.begin(), requests.end(), std::make_pair(dwg, twin));
+        EXPECT_EQ(toTwin, twinThere ? 0 : 1);
+        if (!twinThere && !requests.empty()) {
+            EXPECT_EQ(requests.back(), std::make_pair(dwg, twin));
+        }
+        ASSERT_EQ(entityCount(), before + 1);
+        auto* ref = dynamic_cast<CZlRpict*>(entity(before));
+        ASSERT_NE(ref, nullptr);
+        EXPECT_EQ(ref->coGetStoredPath(), twin);
+        EXPECT_EQ(ref->coGetFileTime(), twinThere ? QFileInfo(twin).lastModified().toSecsSinceEpoch() : 0);
+        answers.clear();
+        clickAt({1, 1}, Qt::RightButton);
+        spin(30);
+    }
 }
 
 // A DXF placed with the conversion log on writes the start, the result and the end time;
