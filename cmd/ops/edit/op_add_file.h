@@ -43,6 +43,8 @@ public:
     BOOL ckIsDragDraw() override;
     tagDVT2D* ckGetStepBasePointPtr() override { return nullptr; }
     BOOL ckGetOpeReg2D(CKDReg2D& region) override;
+    // No point snapping at the file step.
+    unsigned ckGetPmodeFlags() override { return ckGetSourceAddStep() != 0 ? 0x201u : 0u; }
     int ckGetSourceState() override;
     void ckChxAllOpeDocSrc(CZilDoc* doc) override;
     int ckOnCmdParam(CKCmdPack* pack) override;
