@@ -128,6 +128,26 @@ QMenu* ckLoadMenu(UINT resourceId, BOOL modeller) {
             if (QAction* a = actions->Action(1906, QStringLiteral("終了/自由曲線(&E)"))) end->addAction(a);
         break;
     }
+    case IDR_OPE_FILE: {
+        QMenu* file = bar->addMenu(QStringLiteral("ファイル(&F)"));
+        auto* actions = tvui::CKCmdActions::instance();
+        if (!actions) break;
+        const auto add = [actions](QMenu* m, UINT id, const char16_t* text) {
+            if (QAction* a = actions->Action(id, QString::fromUtf16(text))) m->addAction(a);
+        };
+        add(file, ID_FILE_NEW, u"新規作成(&N)");
+        add(file, ID_FILE_OPEN, u"開く(&O)...");
+        add(file->addMenu(QStringLiteral("図面の追加(&A)")), 1001, u"通常配置(&A)...");
+        QMenu* save = file->addMenu(QStringLiteral("保存(&S)"));
+        add(save, ID_FILE_SAVE, u"上書き保存(&S)");
+        add(save, ID_FILE_SAVE_AS, u"名前を付けて保存(&A)...");
+        add(file, 2002, u"一時保管(&I)");
+        add(file, 2003, u"一時保管呼び出し(&L)");
+        QMenu* close = file->addMenu(QStringLiteral("閉じる(&C)"));
+        add(close, ID_FILE_CLOSE, u"現在の図面(&C)");
+        add(close, 2006, u"全ての図面(&A)");
+        break;
+    }
     case IDR_OPE_POINT: {
         QMenu* popup = bar->addMenu(QStringLiteral("点(&P)"));
         if (auto* actions = tvui::CKCmdActions::instance()) {

@@ -148,6 +148,7 @@ public:
     const QString& coGetFoundPath() const { return m_strPathFound; }
     int coGetRefState() const { return m_iState; }
     int64_t coGetFileTime() const { return m_tmFile; }
+    void coSetFileTime(int64_t time) { m_tmFile = time; }
     // The folder of the stored path; 0 when it has none.
     int ckGetDirectory(QString& folder) const;
     // Resolves the path with the drawing (searching unless it saves; while it saves to a
