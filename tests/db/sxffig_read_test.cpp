@@ -34,7 +34,6 @@ using namespace sxftest;
 
 namespace {
 
-const QString kFigNotConverted = QStringLiteral("変換未対応フィーチャです。");
 const QString kRasterNotLoaded = QStringLiteral("SXF入力エラー $$RASTER$$ ラスタファイルが読み込めません。矩形だけを変換します。");
 
 bool figTables() {
@@ -551,12 +550,37 @@ TEST_F(SxfFigRead, CorpusSampleEndsWithOneBox) {
     ASSERT_TRUE(QFile::copy(sample, path));
     EXPECT_EQ(read(), 0);
     ASSERT_EQ(boxes.texts.size(), 1u);
-    // Once both area converters are in: "... は変換対象パターンではありません。" for "Area_control".
+    // The attribute figure's externally defined hatch "Area_control" is no pattern it knows.
     const QString& box = boxes.texts[0];
-    EXPECT_TRUE(box.endsWith(kFigNotConverted) ||
-                box.endsWith(QStringLiteral("は変換対象パターンではありません。")))
-        << box.toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral("Area_control"))) << box.toStdString();
+    EXPECT_TRUE(box.endsWith(QStringLiteral("は変換対象パターンではありません。"))) << box.toStdString();
     EXPECT_EQ(QDir::currentPath(), cwd);
+}
+
+// The same sample with that hatch named as a pattern it knows reads whole: its three figures
+// become blocks named after them, each with its ".tvg" file beside the sample.
+TEST_F(SxfFigRead, CorpusSampleWithAKnownHatchReadsWhole) {
+    const QString sample = tvtest::corpusDir() + QStringLiteral("/sxf/D0LS004Z_sxf30_feature.sfc");
+    if (tvtest::corpusDir().isEmpty() || !QFileInfo(sample).isFile()) GTEST_SKIP() << "corpus file absent";
+    QFile in(sample);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray bytes = in.readAll();
+    ASSERT_TRUE(bytes.contains("\\'Area_control\\'"));
+    bytes.replace("\\'Area_control\\'", "\\'sxf_hatch_style_1\\'");
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_EQ(out.write(bytes), bytes.size());
+    out.close();
+    EXPECT_EQ(read(), 1);
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts[0].toStdString();
+    std::vector<QString> blocks;
+    for (int i = 0; i < root().ckGetEntCn(); ++i)
+        if (auto* b = CZlBlock::s_ckAsBlock(root().ckGetEntAt(i))) blocks.push_back(b->m_strName);
+    EXPECT_EQ(blocks.size(), 3u);
+    const QStringList tvg = QDir(files).entryList({QStringLiteral("*.tvg")}, QDir::Files);
+    EXPECT_EQ(tvg.size(), 3) << tvg.join(u',').toStdString();
+    for (const QString& name : blocks) EXPECT_TRUE(tvg.contains(sxfread::fileSafeName(name) + QStringLiteral(".tvg"))) << name.toStdString();
+    EXPECT_EQ(bus.paths.size(), 3u);
 }
 
 // The outside sample's three figures (its attribute figure's external hatch replaced by a line,
