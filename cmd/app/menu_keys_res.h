@@ -35,6 +35,8 @@ inline constexpr UINT IDR_OPE_END_PARA = 412;
 inline constexpr UINT IDR_OPE_ENDPOINT = 467;
 inline constexpr UINT IDR_OPE_END_LINEPOP = 413;
 inline constexpr UINT IDR_OPE_END_SELECT = 409;
+// The symbol placement commands' popup menu.
+inline constexpr UINT IDR_OPE_SYMBOL = 464;
 // The first entry of the recent-file list in the file menu.
 inline constexpr UINT ID_FILE_MRU_FILE1 = 57616;
 
