@@ -10,6 +10,7 @@
 #include "cmd/ops/edit/op_add_symb.h"
 #include "db/core/line.h"
 #include "db/core/prop.h"
+#include "db/special/ref_ent.h"
 #include "tests/support/test_env.h"
 
 #include <QAbstractButton>
@@ -336,6 +337,46 @@ TEST_F(AddSymbTest, BasePointChangeTakesTheOffsetPickedInTheChildDocument) {
         if (running()) doc->ckCmdToolDefault();
         spin(20);
     }
+}
+
+// 1183: one symbol-file reference holding the path, the file's time and the scale.
+TEST_F(AddSymbTest, ReferencePlacementStoresThePathTimeAndScale) {
+    const QString path = writeSymbol(QStringLiteral("Ref.syd"), true);
+    FileAnswers answers;
+    answers.add(path);
+    CKOpAddSymb* op = startPlace(1183);
+    ASSERT_NE(op, nullptr);
+    showBar(op);
+    ASSERT_TRUE(rbartest::CommandBarTest::typeBar(140, QStringLiteral("2")));
+    EXPECT_DOUBLE_EQ(op->m_dScale, 2.0);
+    const int steps = base()->ckGetCmdCn();
+    clickAt({5.0, 5.0});
+    spin(20);
+    ASSERT_EQ(entityCount(), 1);
+    EXPECT_EQ(entity(0)->ckType(), 28);
+    auto* ref = CZlRefEnt::s_ckCast(entity(0));
+    ASSERT_NE(ref, nullptr);
+    EXPECT_EQ(ref->coGetStoredPath(), path);
+    EXPECT_NE(ref->coGetFileTime(), 0);
+    EXPECT_DOUBLE_EQ(ref->m_dScale, 2.0);
+    EXPECT_NEAR(ref->m_vtIns.x, 5.0, 1e-6);
+    EXPECT_EQ(base()->ckGetCmdCn(), steps + 1);
+}
+
+// A right click at the placement step returns to the file dialog.
+TEST_F(AddSymbTest, RightClickAtThePlacementReopensTheDialog) {
+    const QString path = writeSymbol(QStringLiteral("Back.syd"), true);
+    FileAnswers answers;
+    answers.add(path);
+    answers.add(path);
+    CKOpAddSymb* op = startPlace(1181);
+    ASSERT_NE(op, nullptr);
+    clickAt({1.0, 1.0}, Qt::RightButton);
+    spin(30);
+    EXPECT_EQ(answers.requests.size(), 2u);
+    ASSERT_EQ(running(), op);
+    EXPECT_EQ(op->ckGetPoint(), CKOpAddSymb::kStepPlace);
+    EXPECT_EQ(entityCount(), 0);
 }
 
 // Names and prompts of the rows, and the block name of a file name.

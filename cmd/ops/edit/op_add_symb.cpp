@@ -521,44 +521,34 @@ void CKOpAddSymb::ckOnBarSymbMode() {
     ckRefreshOverlay();
 }
 
+int CKOpAddSymb::ckReadCheck(int id, int current) {
+    BOOL on = current;
+    ckExCheck(this, 1, id, on);
+    return on ? 1 : 0;
+}
+
 void CKOpAddSymb::ckOnBarMirrorX() {
-    BOOL on = m_bMirrorX;
-    ckExCheck(this, 1, kAddSymbItemMirrorX, on);
-    m_bMirrorX = on ? 1 : 0;
+    m_bMirrorX = ckReadCheck(kAddSymbItemMirrorX, m_bMirrorX);
     if (CKOpAddSymb* src = ckSource(); src != this) src->m_bMirrorX = m_bMirrorX;
     ckRefreshOverlay();
 }
 
 void CKOpAddSymb::ckOnBarMirrorY() {
-    BOOL on = m_bMirrorY;
-    ckExCheck(this, 1, kAddSymbItemMirrorY, on);
-    m_bMirrorY = on ? 1 : 0;
+    m_bMirrorY = ckReadCheck(kAddSymbItemMirrorY, m_bMirrorY);
     if (CKOpAddSymb* src = ckSource(); src != this) src->m_bMirrorY = m_bMirrorY;
     ckRefreshOverlay();
 }
 
-void CKOpAddSymb::ckOnBarContinuous() {
-    BOOL on = m_bContinuous;
-    ckExCheck(this, 1, kAddSymbItemContinuous, on);
-    m_bContinuous = on ? 1 : 0;
-}
+void CKOpAddSymb::ckOnBarContinuous() { m_bContinuous = ckReadCheck(kAddSymbItemContinuous, m_bContinuous); }
 
-void CKOpAddSymb::ckOnBarNoRepeat() {
-    BOOL on = m_bNoRepeat;
-    ckExCheck(this, 1, kAddSymbItemNoRepeat, on);
-    m_bNoRepeat = on ? 1 : 0;
-}
+void CKOpAddSymb::ckOnBarNoRepeat() { m_bNoRepeat = ckReadCheck(kAddSymbItemNoRepeat, m_bNoRepeat); }
 
 void CKOpAddSymb::ckOnBarLayerCompress() {
-    BOOL on = m_bLayerCompress;
-    ckExCheck(this, 1, kAddSymbItemLayerCompress, on);
-    m_bLayerCompress = on ? 1 : 0;
+    m_bLayerCompress = ckReadCheck(kAddSymbItemLayerCompress, m_bLayerCompress);
 }
 
 void CKOpAddSymb::ckOnBarExplode() {
-    BOOL on = m_bExplode;
-    ckExCheck(this, 1, kAddSymbItemExplode, on);
-    m_bExplode = on ? 1 : 0;
+    m_bExplode = ckReadCheck(kAddSymbItemExplode, m_bExplode);
     if (m_bExplode) {
         m_nSymbMode = 1;
         ckExComboIndex(this, 0, kAddSymbItemSymbMode, m_nSymbMode);

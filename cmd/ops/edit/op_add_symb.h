@@ -118,6 +118,8 @@ private:
     void ckSetAngle(double degrees);
     // Erases and repaints the overlay.
     void ckRefreshOverlay();
+    // The check box with the id as read (current when it cannot be read).
+    int ckReadCheck(int id, int current);
     // Takes the first view of the document back when the command has none.
     void ckTakeViewBack();
     // Posts the step trigger, which reopens the file dialog at step 0.
