@@ -379,6 +379,31 @@ TEST_F(AddSymbTest, RightClickAtThePlacementReopensTheDialog) {
     EXPECT_EQ(entityCount(), 0);
 }
 
+// 1623: the work database handed over by automation is placed once as one symbol, its base
+// point on the click, and the command ends.
+TEST_F(AddSymbTest, WorkDatabasePlacesOneSymbolAndEnds) {
+    auto* work = new CZlBase(1);
+    work->thisEntGrpRoot()->ckInc(new CZlLine(_CZlEntAttr(), {2.0, 2.0}, {6.0, 2.0}), 1, 0, nullptr);
+    work->thisEntGrpRoot()->ckInc(new CZlLine(_CZlEntAttr(), {2.0, 3.0}, {6.0, 3.0}), 1, 0, nullptr);
+    const int steps = base()->ckGetCmdCn();
+    doc->cmdAppendWorkDB(work, 1, 2.0, 2.0, QStringLiteral("Work"), 1);
+    spin(20);
+    CKOpAddSymb* op = running();
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->ckGetCmdID(), 1623);
+    EXPECT_EQ(op->ckGetPoint(), CKOpAddSymb::kStepPlace);
+    EXPECT_EQ(op->m_strSymbName, QStringLiteral("Work"));
+    clickAt({20.0, 10.0});
+    spin(20);
+    ASSERT_GE(entityCount(), 1);
+    EXPECT_EQ(base()->ckGetCmdCn(), steps + 1);
+    CKDReg2D reg;
+    group()->ckGetReg2D(&reg);
+    EXPECT_NEAR(reg.vmin.x, 20.0, 1e-6);
+    EXPECT_NEAR(reg.vmin.y, 10.0, 1e-6);
+    EXPECT_EQ(running(), nullptr);
+}
+
 // Names and prompts of the rows, and the block name of a file name.
 TEST_F(AddSymbTest, NamesOfTheRowsAndOfTheBlock) {
     struct Case {
