@@ -1,16 +1,16 @@
 #include "cmd/ops/core/op_doc.h"
 
+#include "cmd/app/app.h"
 #include "cmd/app/cmd_table.h"
 #include "cmd/app/doc.h"
 #include "cmd/app/view.h"
-#include "cmd/app/app.h"
 #include "cmd/ops/edit/op_add_symb.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/int_array.h"
-#include "db/special/block.h"
 #include "db/draw/kdc.h"
 #include "db/geom/mvar.h"
+#include "db/special/block.h"
 #include "platform/file.h"
 #include "res/zil_res.h"
 

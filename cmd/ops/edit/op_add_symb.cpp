@@ -9,9 +9,8 @@
 #include "cmd/ops/core/rbar_exchange.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
-#include "db/core/head.h"
 #include "db/core/entity.h"
-#include "db/core/int_array.h"
+#include "db/core/head.h"
 #include "db/core/pic_info.h"
 #include "db/core/prop.h"
 #include "db/draw/kdc.h"
@@ -22,8 +21,6 @@
 #include "db/special/symb.h"
 #include "res/zil_res.h"
 #include "ui/frame/cmd_pack.h"
-
-#include <QFileInfo>
 
 #include <cmath>
 #include <numbers>
