@@ -238,6 +238,18 @@ QMenu* ckLoadMenu(UINT resourceId, BOOL modeller) {
                 end->addAction(a);
         break;
     }
+    case IDR_OPE_SYMBOL: {
+        QMenu* popup = bar->addMenu(QStringLiteral("シンボル(&S)"));
+        if (auto* actions = tvui::CKCmdActions::instance()) {
+            const std::pair<UINT, const char16_t*> items[] = {{1181, u"シンボル配置(&L)"},
+                                                             {1182, u"基準点変更配置(&P)"},
+                                                             {1191, u"シンボル登録(&S)"},
+                                                             {1193, u"ダイナミックシンボル(&D)"}};
+            for (const auto& item : items)
+                if (QAction* a = actions->Action(item.first, QString::fromUtf16(item.second))) popup->addAction(a);
+        }
+        break;
+    }
     default:
         return nullptr;
     }

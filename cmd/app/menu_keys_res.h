@@ -42,6 +42,8 @@ inline constexpr UINT IDR_OPE_MARK = 458;
 inline constexpr UINT IDR_OPE_END_LLIN = 402;
 // The drawing placement's popup menu: the file commands.
 inline constexpr UINT IDR_OPE_FILE = 469;
+// The symbol placement commands' popup menu.
+inline constexpr UINT IDR_OPE_SYMBOL = 464;
 // The first entry of the recent-file list in the file menu.
 inline constexpr UINT ID_FILE_MRU_FILE1 = 57616;
 

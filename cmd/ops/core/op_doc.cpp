@@ -1,13 +1,16 @@
 #include "cmd/ops/core/op_doc.h"
 
+#include "cmd/app/app.h"
 #include "cmd/app/cmd_table.h"
 #include "cmd/app/doc.h"
 #include "cmd/app/view.h"
+#include "cmd/ops/edit/op_add_symb.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/int_array.h"
 #include "db/draw/kdc.h"
 #include "db/geom/mvar.h"
+#include "db/special/block.h"
 #include "platform/file.h"
 #include "res/zil_res.h"
 
@@ -92,6 +95,55 @@ int CKOpPaste::ckOnStep() {
     ckToolDefault();
     _CKMVar::sm_nMode_SelRestore = restore;
     return 0;
+}
+
+BOOL CKOpAddSymbWorkDB::ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int cmdId, int pointMax,
+                                     unsigned autoFlags) {
+    if (!CKOperate::ckInitialize(doc, srcDoc, base, cmdId, pointMax, autoFlags)) return 0;
+    m_pBlock = nullptr;
+    CZlEntGrp* root = base->thisEntGrpRoot();
+    for (int i = 0, n = root ? root->ckGetEntCn() : 0; i < n && !m_pBlock; ++i)
+        if (CZlEnt* e = root->ckGetEntAt(i); e && e->ckType() == 99) m_pBlock = e;
+    // The symbol is shown as the placing command will place it: under its mirrors about the
+    // file's base point, so that the picked point is one of the placed figure.
+    CZilApp* app = ckGetZilApp();
+    if (auto* placing = app ? dynamic_cast<CKOpAddSymb*>(app->ckGetOperateSrc(1182, doc)) : nullptr;
+        placing && root && (placing->m_bMirrorX || placing->m_bMirrorY))
+        root->_ckTransSRMMi(nullptr, &placing->m_vtFileBase, 1.0, 0.0, 1.0, 0.0, 0.0, placing->m_bMirrorX,
+                            placing->m_bMirrorY);
+    if (CZlBlock* block = CZlBlock::s_ckAsBlock(m_pBlock)) doc->ckChangeVtCurr(block->m_vtIns);
+    return 1;
+}
+
+int CKOpAddSymbWorkDB::ckOnStep() {
+    CZlEntGrp* grp = ckThisEntGrp();
+    CZilApp* app = ckGetZilApp();
+    auto* placing = app ? dynamic_cast<CKOpAddSymb*>(app->ckGetOperateSrc(1182, m_pDoc)) : nullptr;
+    if (!grp || !placing) return m_nPoint;
+    if (grp->ckGetEntCn() > 0) grp->ckIncSel(0, grp->ckGetEntCn() - 1);
+    // The offset from the insertion point is in the file's units (the symbol is appended
+    // unscaled); the placing command's mirrors turn it as they turn the symbol.
+    const CZlBlock* block = CZlBlock::s_ckAsBlock(m_pBlock);
+    const tagDVT2D ins = block ? block->m_vtIns : placing->m_vtBase;
+    const tagDVT2D offset{m_vtInput.x - ins.x, m_vtInput.y - ins.y};
+    placing->m_vtBaseOffset = offset;
+    tagDVT2D base = placing->m_vtFileBase;
+    base.x += placing->m_bMirrorY ? -offset.x : offset.x;
+    base.y += placing->m_bMirrorX ? -offset.y : offset.y;
+    placing->m_vtBase = base;
+    placing->m_rgExtent.kExpand(1, &base);
+    ++m_nPoint;
+    m_bEnded = 1;
+    m_pDoc->ckFinishChildDoc();
+    return m_nPoint;
+}
+
+void CKOpAddSymbWorkDB::ckOnRUpPoint(UINT flags) {
+    (void)flags;
+    if (!m_pDoc || m_pDoc->ckGetChildStatus() != 4) return;
+    ckReset(0);
+    m_bEnded = 1;
+    m_pDoc->ckAbortChildDoc();
 }
 
 BOOL CKOpAddSymbWorkDB::ckGetNaviReg2D(CKDReg2D& region) {

@@ -11,6 +11,7 @@
 #include <QString>
 
 class CZlBase;
+class CZlEnt;
 
 // The drawing block on the system clipboard: the selected entities of the root group in the
 // clipboard layout of the database, under the program's private MIME type.
@@ -43,16 +44,38 @@ public:
     int ckOnStep() override;
 };
 
+// The base-point document's command: a click picks the new base point of the symbol for the
+// placing command (1182) of another document and finishes the document; the right button
+// aborts it.
 class CKOpAddSymbWorkDB : public CKOperate {
 public:
     CKOpAddSymbWorkDB() { ckSetOverlayMode(1); }
+    ~CKOpAddSymbWorkDB() override = default;
     const char* ckClassName() const override { return "CKOpAddSymbWorkDB"; }
+    // The first block of the drawing is remembered; the current point of the views goes to
+    // its insertion point.
+    BOOL ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int cmdId, int pointMax,
+                      unsigned autoFlags) override;
+    // The click: the placing command's base offset and new base point set, the document
+    // finished.
+    int ckOnStep() override;
     // "ｼﾝﾎﾞﾙ", "基準点変更配置", "新しい基準点を指定して下さい"
     UINT ckGetCmdNameID() override { return 10066; }
     UINT ckGetModeNameID() override { return 10192; }
     UINT ckGetStepMessageID() override { return 10783; }
+    // No other command can start in the document until it is finished or aborted.
+    BOOL ckIsCmdLocked() override { return m_bEnded ? 0 : 1; }
+    // The right button aborts the base-point document.
+    void ckOnRUpPoint(UINT flags) override;
     // Only while the document has a database.
     BOOL ckGetNaviReg2D(CKDReg2D& region) override;
+    // No option bar.
+    const CKRBarItemDef* ckGetRBarDef() override { return nullptr; }
+
+    // The block found in the document (owned by its drawing); null when it has none.
+    CZlEnt* m_pBlock = nullptr;
+    // The document was finished or aborted (its close may run).
+    int m_bEnded = 0;
 };
 
 class CKOpCenterScroll : public CKOpInterupt {
