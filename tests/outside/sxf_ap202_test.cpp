@@ -1,0 +1,294 @@
+// The AP202 library reading: a small file of every mapped kind, and the outside sample drawing
+// written both ways by its maker, which must read the same through either library.
+
+#include "tests/outside/sxf_ap202_util.h"
+#include "tests/support/test_env.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace sxftest;
+
+class SxfAp202Read : public ::testing::Test {
+protected:
+    std::string file(const std::string& name, const std::string& bytes) {
+        const std::string path = m_dir.filePath(QString::fromStdString(name)).toStdString();
+        EXPECT_TRUE(putFile(path, bytes));
+        return path;
+    }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(SxfAp202Read, SmallFileMapsEveryKind) {
+    Contents c;
+    ASSERT_EQ(readAllAP202(file("s.p21", ap202File(smallAp202Data())).c_str(), &c), 0);
+    ASSERT_EQ(c.tables[0].size(), 2u);
+    EXPECT_STREQ(std::get<LayerRec>(c.tables[0][1].second).name, "L2");
+    EXPECT_EQ(c.tables[1][0].first, 2); // red
+    EXPECT_EQ(c.tables[3][0].first, 1); // continuous
+    EXPECT_EQ(c.tables[5][0].first, 3); // 0.25
+    EXPECT_EQ(std::string(std::get<FontRec>(c.tables[6][0].second).name), sjis(u"ＭＳ 明朝"));
+
+    ASSERT_EQ(c.assemblies[2].size(), 1u);
+    EXPECT_EQ(std::get<CurveRec>(c.assemblies[2][0].header), (CurveRec{2, 1, 3, 0}));
+    ASSERT_EQ(c.assemblies[2][0].features.size(), 1u);
+    EXPECT_EQ(std::get<PolylineRec>(c.assemblies[2][0].features[0].rec).layer, 0);
+
+    ASSERT_EQ(c.assemblies[1].size(), 1u);
+    const FigureRec& fig = std::get<FigureRec>(c.assemblies[1][0].header);
+    EXPECT_EQ(std::string(fig.name), sjis(u"部"));
+    EXPECT_EQ(fig.flag, 1);
+    ASSERT_EQ(c.assemblies[1][0].features.size(), 1u);
+    const ExHatchRec& hatch = std::get<ExHatchRec>(c.assemblies[1][0].features[0].rec);
+    EXPECT_STREQ(hatch.name, "Area_control");
+    EXPECT_EQ(hatch.layer, 2);
+    EXPECT_EQ(hatch.out_id, 1);
+
+    ASSERT_EQ(c.assemblies[0].size(), 1u);
+    const SheetRec& sheet = std::get<SheetRec>(c.assemblies[0][0].header);
+    EXPECT_EQ(sheet.type, 3);
+    EXPECT_EQ(sheet.orient, 1);
+    EXPECT_EQ(sheet.x, 420);
+    EXPECT_EQ(sheet.y, 297);
+    const auto& f = c.assemblies[0][0].features;
+    ASSERT_EQ(f.size(), 6u);
+    EXPECT_EQ(std::get<LineRec>(f[0].rec), (LineRec{1, 2, 1, 3, 1.5, 2.5, 4.5, 6.5}));
+    EXPECT_EQ(std::get<CircleRec>(f[1].rec), (CircleRec{2, 2, 1, 3, 1.5, 2.5, 2.0}));
+    const ArcRec& arc = std::get<ArcRec>(f[2].rec);
+    EXPECT_EQ(arc.direction, 0);
+    EXPECT_NEAR(arc.start_angle, 0.0, 1e-9);
+    EXPECT_NEAR(arc.end_angle, 90.0, 1e-9);
+    EXPECT_EQ(std::get<PolylineRec>(f[3].rec).number, 4);
+    // The text turned a quarter: its top right corner lies one height to the left of the
+    // placement, which stands on the base line.
+    const TextRec& t = std::get<TextRec>(f[4].rec);
+    EXPECT_EQ(std::string(t.str), sjis(u"Aあ"));
+    EXPECT_EQ(t.b_pnt, 9);
+    EXPECT_NEAR(t.text_x, 4.5 - 5.0, 1e-12);
+    EXPECT_NEAR(t.text_y, 6.5, 1e-12);
+    EXPECT_NEAR(t.angle, 90.0, 1e-12);
+    EXPECT_EQ(t.height, 5.0);
+    EXPECT_EQ(t.width, 20.0);
+    EXPECT_EQ(t.spc, 0.5);
+    EXPECT_EQ(t.color, 2);
+    EXPECT_EQ(t.font, 1);
+    const SfigLocateRec& loc = std::get<SfigLocateRec>(f[5].rec);
+    EXPECT_EQ(std::string(loc.name), sjis(u"部"));
+    EXPECT_EQ(loc.layer, 0);
+    EXPECT_NEAR(loc.rotation_angle, 90.0, 1e-12);
+    EXPECT_EQ(loc.ratio_x, 0.5);
+}
+
+TEST_F(SxfAp202Read, TextsOverTheFieldAreCutWholeCharacters) {
+    // 200 two-byte characters: 400 bytes in code page 932, cut to 256.
+    std::string run;
+    for (int k = 0; k < 200; ++k)
+        run += "3042";
+    std::string data = smallAp202Data();
+    const std::string from = "'A\\X2\\3042\\X0\\'";
+    data.replace(data.find(from), from.size(), "'\\X2\\" + run + "\\X0\\'");
+    Contents c;
+    ASSERT_EQ(readAllAP202(file("long.p21", ap202File(data)).c_str(), &c), 0);
+    const TextRec& t = std::get<TextRec>(c.assemblies[0][0].features[4].rec);
+    EXPECT_EQ(std::strlen(t.str), 256u);
+    EXPECT_EQ(std::string(t.str, 2), sjis(u"あ"));
+}
+
+TEST_F(SxfAp202Read, EachLibraryRefusesTheOtherForm) {
+    const std::string sfc = file("f.sfc", sfcFile("/*SXF\r\n#10 = layer_feature(\\'a\\','1')\r\nSXF*/\r\n"));
+    EXPECT_LT(SXFopen_AP202(sfc.c_str(), 0, 1e-6, 1e-6, 0, 2, 2, "", "", "", ""), 0);
+    EXPECT_EQ(popMsgAP202().code, ErrModeMismatch);
+    const std::string p21 = file("f.p21", ap202File(smallAp202Data()));
+    EXPECT_LT(SXFopen_part21(p21.c_str(), 0, 1e-6, 1e-6, 0, 2, 1, "", "", "", ""), 0);
+    EXPECT_EQ(popMsg().code, ErrAp202File);
+}
+
+// ---- the sample pair ----
+
+QString corpusFile(const char* name) {
+    const QString dir = tvtest::corpusDir();
+    const QString file = dir + "/sxf/" + name;
+    return !dir.isEmpty() && QFile::exists(file) ? file : QString();
+}
+
+// A feature as its numbers (codes included) and its texts, in record order.
+struct Flat {
+    std::vector<double> numbers;
+    std::string texts;
+};
+
+struct Flattener {
+    Flat f;
+    void n(double v) { f.numbers.push_back(v); }
+    void s(const char* t) {
+        f.texts += t;
+        f.texts += '\n';
+    }
+    template <class R> void attrs(const R& r) {
+        for (int v : {r.layer, r.color, r.type, r.line_width})
+            n(v);
+    }
+    void pts(const std::vector<double>& x, const std::vector<double>& y) {
+        for (size_t k = 0; k < x.size(); ++k) {
+            n(x[k]);
+            n(y[k]);
+        }
+    }
+    void text(const DimText& t) {
+        for (double v : {double(t.flg), double(t.font), t.text_x, t.text_y, t.height, t.width, t.spc, t.angle, t.slant,
+                         double(t.b_pnt), double(t.direct)})
+            n(v);
+        s(t.str);
+    }
+    void arrow(const Arrow& a) {
+        for (double v : {double(a.code1), double(a.code2), a.x, a.y, a.r})
+            n(v);
+    }
+    void ext(const ExtLine& e) {
+        for (double v : {double(e.flg), e.ho0_x, e.ho0_y, e.ho1_x, e.ho1_y, e.ho2_x, e.ho2_y})
+            n(v);
+    }
+    void operator()(const LineRec& r) {
+        attrs(r);
+        for (double v : {r.start_x, r.start_y, r.end_x, r.end_y})
+            n(v);
+    }
+    void operator()(const PolylineRec& r) {
+        attrs(r);
+        n(r.number);
+        pts(r.x, r.y);
+    }
+    void operator()(const CircleRec& r) {
+        attrs(r);
+        for (double v : {r.center_x, r.center_y, r.radius})
+            n(v);
+    }
+    void operator()(const ArcRec& r) {
+        attrs(r);
+        for (double v : {r.center_x, r.center_y, r.radius, double(r.direction), r.start_angle, r.end_angle})
+            n(v);
+    }
+    void operator()(const TextRec& r) {
+        for (double v : {double(r.layer), double(r.color), double(r.font), r.text_x, r.text_y, r.height, r.width,
+                         r.spc, r.angle, r.slant, double(r.b_pnt), double(r.direct)})
+            n(v);
+        s(r.str);
+    }
+    void operator()(const LinearDimRec& r) {
+        attrs(r);
+        for (double v : {r.sun_x1, r.sun_y1, r.sun_x2, r.sun_y2})
+            n(v);
+        ext(r.ext1);
+        ext(r.ext2);
+        arrow(r.arr1);
+        arrow(r.arr2);
+        text(r.text);
+    }
+    void operator()(const LabelRec& r) {
+        attrs(r);
+        n(r.vertex_number);
+        pts(r.vertex_x, r.vertex_y);
+        n(r.arr_code);
+        n(r.arr_r);
+        text(r.text);
+    }
+    void operator()(const ExHatchRec& r) {
+        for (int v : {r.layer, r.out_id, r.number})
+            n(v);
+        s(r.name);
+    }
+    void operator()(const FillHatchRec& r) {
+        n(r.layer);
+        n(r.hatch_number);
+        for (int k = 0; k < r.hatch_number; ++k)
+            for (double v : {double(r.hatch_color[k]), double(r.hatch_type[k]), double(r.hatch_line_width[k]),
+                             r.hatch_start_x[k], r.hatch_start_y[k], r.hatch_spacing[k], r.hatch_angle[k]})
+                n(v);
+        n(r.out_id);
+        n(r.number);
+    }
+    void operator()(const SfigLocateRec& r) {
+        for (double v : {double(r.layer), r.x, r.y, r.rotation_angle, r.ratio_x, r.ratio_y})
+            n(v);
+        s(r.name);
+    }
+    template <class R> void operator()(const R&) { s("unexpected kind"); }
+};
+
+Flat flat(const Feature& f) {
+    Flattener v;
+    v.s(f.name.c_str());
+    std::visit(v, f.rec);
+    return v.f;
+}
+
+bool near(const Flat& a, const Flat& b) {
+    if (a.texts != b.texts || a.numbers.size() != b.numbers.size()) return false;
+    for (size_t k = 0; k < a.numbers.size(); ++k)
+        if (!(std::abs(a.numbers[k] - b.numbers[k]) <= 1e-5)) return false;
+    return true;
+}
+
+// The features of two assemblies, order aside: each of one matched by one of the other.
+// Returns the texts of those of a that found no match (at most a few).
+std::vector<std::string> unmatched(const Assembly& a, const Assembly& b) {
+    std::vector<Flat> fb;
+    for (const Feature& f : b.features)
+        fb.push_back(flat(f));
+    std::vector<bool> used(fb.size(), false);
+    std::vector<std::string> missing;
+    for (const Feature& f : a.features) {
+        const Flat fa = flat(f);
+        bool found = false;
+        for (size_t k = 0; k < fb.size() && !found; ++k)
+            if (!used[k] && near(fa, fb[k])) used[k] = found = true;
+        if (!found && missing.size() < 5) {
+            std::string t = fa.texts;
+            for (double v : fa.numbers)
+                t += " " + std::to_string(v);
+            missing.push_back(t);
+        }
+    }
+    return missing;
+}
+
+TEST(SxfAp202Corpus, SamplePairReadsTheSame) {
+    const QString p21 = corpusFile("D0LS004Z_sxf30_ap202.p21");
+    const QString sfc = corpusFile("D0LS004Z_sxf30_feature.sfc");
+    if (p21.isEmpty() || sfc.isEmpty()) GTEST_SKIP() << "sample corpus absent";
+    Contents a, b;
+    ASSERT_EQ(readAll(sfc.toStdString().c_str(), &a), 0);
+    ASSERT_EQ(readAllAP202(p21.toStdString().c_str(), &b), 0);
+    EXPECT_TRUE(a.tables == b.tables);
+    EXPECT_EQ(std::string(std::get<FontRec>(b.tables[6][0].second).name), sjis(u"ＭＳ ゴシック"));
+    for (size_t type = 0; type < 3; ++type) {
+        ASSERT_EQ(a.assemblies[type].size(), b.assemblies[type].size()) << "type " << type + 1;
+        for (size_t k = 0; k < a.assemblies[type].size(); ++k) {
+            const Assembly& x = a.assemblies[type][k];
+            const Assembly& y = b.assemblies[type][k];
+            EXPECT_EQ(x.code, y.code);
+            if (type == 0) {
+                // The sheet's own name is not in the AP202 file: its paper is.
+                SheetRec sx = std::get<SheetRec>(x.header), sy = std::get<SheetRec>(y.header);
+                EXPECT_EQ(std::string(sx.name), sjis(u"図面-1"));
+                std::memset(sx.name, 0, sizeof sx.name);
+                std::memset(sy.name, 0, sizeof sy.name);
+                EXPECT_EQ(sx, sy);
+            } else {
+                EXPECT_TRUE(x.header == y.header) << "type " << type + 1 << " #" << k;
+            }
+            EXPECT_EQ(x.features.size(), y.features.size()) << "type " << type + 1 << " #" << k;
+            for (const std::string& m : unmatched(x, y))
+                ADD_FAILURE() << "type " << type + 1 << " #" << k << " unmatched: " << m;
+        }
+    }
+    EXPECT_EQ(std::string(std::get<FigureRec>(b.assemblies[1][2].header).name), sjis(u"部分図-2"));
+}
+
+} // namespace
