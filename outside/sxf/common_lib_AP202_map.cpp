@@ -467,7 +467,13 @@ private:
         dimText(m.text, r.text);
     }
     void dimText(const Instance* t, DimText& d) {
-        if (!t) return;
+        if (!t) {
+            // No text: as the feature-comment form writes it.
+            d.font = -1;
+            d.b_pnt = 1;
+            d.direct = 1;
+            return;
+        }
         int color = 0;
         textFields(*t, d, &color);
         d.flg = 1;

@@ -249,9 +249,23 @@ std::vector<std::string> unmatched(const Assembly& a, const Assembly& b) {
         for (size_t k = 0; k < fb.size() && !found; ++k)
             if (!used[k] && near(fa, fb[k])) used[k] = found = true;
         if (!found && missing.size() < 5) {
-            std::string t = fa.texts;
-            for (double v : fa.numbers)
-                t += " " + std::to_string(v);
+            auto show = [](const Flat& x) {
+                std::string t = x.texts;
+                for (double v : x.numbers)
+                    t += " " + std::to_string(v);
+                return t;
+            };
+            std::string t = show(fa);
+            // The nearest candidate: the same kind and texts, the most numbers alike.
+            size_t best = fb.size(), bestAlike = 0;
+            for (size_t k = 0; k < fb.size(); ++k) {
+                if (used[k] || fb[k].texts != fa.texts || fb[k].numbers.size() != fa.numbers.size()) continue;
+                size_t alike = 0;
+                for (size_t i = 0; i < fa.numbers.size(); ++i)
+                    alike += std::abs(fa.numbers[i] - fb[k].numbers[i]) <= 1e-5;
+                if (alike > bestAlike) best = k, bestAlike = alike;
+            }
+            if (best < fb.size()) t += "\n  nearest:" + show(fb[best]);
             missing.push_back(t);
         }
     }
