@@ -17,9 +17,6 @@ constexpr size_t kMaxInstances = size_t(4) << 20;
 constexpr size_t kMaxParamBytes = size_t(1) << 20; // parameter text of one instance
 constexpr size_t kMaxValues = size_t(1) << 18;     // values of one instance
 
-// An instance nothing refers to (among those that must be referred to).
-constexpr int ErrUnreferenced = 57001;
-
 struct Instance {
     int64_t id = 0;
     std::string_view name;   // empty for a complex instance
