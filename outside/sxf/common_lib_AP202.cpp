@@ -65,26 +65,10 @@ template <class F> int guarded(F body) {
     }
 }
 
-size_t tableRecordSize(Kind kind) {
-    switch (kind) {
-    case Kind::Layer:
-        return sizeof(LayerRec);
-    case Kind::PreColour:
-        return sizeof(PreColourRec);
-    case Kind::UserColour:
-        return sizeof(UserColourRec);
-    case Kind::PreLineType:
-        return sizeof(PreLineTypeRec);
-    case Kind::UserLineType:
-        return sizeof(UserLineTypeRec);
-    case Kind::Width:
-        return sizeof(WidthRec);
-    case Kind::Font:
-        return sizeof(FontRec);
-    default:
-        return 0;
-    }
-}
+// Table records hold no growable arrays: they are copied as bytes.
+constexpr size_t kTableRecordSizes[7] = {sizeof(LayerRec),       sizeof(PreColourRec), sizeof(UserColourRec),
+                                         sizeof(PreLineTypeRec), sizeof(UserLineTypeRec), sizeof(WidthRec),
+                                         sizeof(FontRec)};
 
 Kind handedKind(const std::vector<std::pair<void*, Kind>>& list, void* p) {
     for (auto it = list.rbegin(); it != list.rend(); ++it)
@@ -174,7 +158,7 @@ int SXFread_table_AP202(int table, void* record, int* end) {
         size_t& cursor = g_state.tableCursor[size_t(table - 1)];
         if (cursor >= list.size()) return failWith(ErrNoLayer + table - 1);
         const TableEntry& e = list[cursor++];
-        std::memcpy(record, e.record->data(), tableRecordSize(k->kind));
+        std::memcpy(record, e.record->data(), kTableRecordSizes[table - 1]);
         *end = cursor == list.size() ? 1 : 0;
         return e.code;
     });

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 
 namespace sxf::ap202 {
 
@@ -33,48 +34,27 @@ bool parseList(Lexer& lex, std::vector<Value>* out, int depth, size_t* count, bo
     for (;;) {
         if (++*count > kMaxValues) return false;
         Value v;
-        switch (t.kind) {
-        case Tok::Integer:
-            v.kind = Value::Integer;
+        static const std::pair<Tok, Value::Kind> plain[] = {
+            {Tok::Integer, Value::Integer}, {Tok::Real, Value::Real},       {Tok::Enum, Value::Enum},
+            {Tok::Ref, Value::Ref},         {Tok::Omitted, Value::Omitted}, {Tok::Derived, Value::Derived},
+            {Tok::Binary, Value::Binary}};
+        const auto* simple =
+            std::find_if(std::begin(plain), std::end(plain), [&](const auto& p) { return p.first == t.kind; });
+        if (simple != std::end(plain)) {
+            v.kind = simple->second;
             v.text = std::string(t.text);
-            break;
-        case Tok::Real:
-            v.kind = Value::Real;
-            v.text = std::string(t.text);
-            break;
-        case Tok::Enum:
-            v.kind = Value::Enum;
-            v.text = std::string(t.text);
-            break;
-        case Tok::Ref:
-            v.kind = Value::Ref;
-            v.text = std::string(t.text);
-            break;
-        case Tok::Omitted:
-            v.kind = Value::Omitted;
-            break;
-        case Tok::Derived:
-            v.kind = Value::Derived;
-            break;
-        case Tok::Binary:
-            v.kind = Value::Binary;
-            v.text = std::string(t.text);
-            break;
-        case Tok::String:
+        } else if (t.kind == Tok::String) {
             v.kind = Value::String;
             if (!p21::decodeString(t.text, &v.text)) return false;
-            break;
-        case Tok::LParen:
-            v.kind = Value::List;
+        } else if (t.kind == Tok::LParen || t.kind == Tok::Keyword) {
+            // a list, or a typed value: a keyword and its list
+            v.kind = t.kind == Tok::LParen ? Value::List : Value::Typed;
+            if (v.kind == Value::Typed) {
+                v.text = std::string(t.text);
+                if (nextToken(lex).kind != Tok::LParen) return false;
+            }
             if (!parseList(lex, &v.items, depth + 1, count, false)) return false;
-            break;
-        case Tok::Keyword:
-            v.kind = Value::Typed;
-            v.text = std::string(t.text);
-            if (nextToken(lex).kind != Tok::LParen) return false;
-            if (!parseList(lex, &v.items, depth + 1, count, false)) return false;
-            break;
-        default:
+        } else {
             return false;
         }
         const bool typed = v.kind == Value::Typed;

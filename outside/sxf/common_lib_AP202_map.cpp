@@ -266,27 +266,36 @@ private:
         r.type = s.type;
         r.line_width = s.width;
     }
+    int polylinePoints(const Instance& pl, std::vector<double>* xs, std::vector<double>* ys) const {
+        for (const Value& p : list(arg(part(pl, "POLYLINE"), 1, pl.id), pl.id)) {
+            double x, y;
+            point(at(p), &x, &y);
+            xs->push_back(x);
+            ys->push_back(y);
+        }
+        return int(xs->size());
+    }
+    // CIRCLE: centre, radius and the angle of its placement's x axis.
+    void circle(const Instance& c, double* cx, double* cy, double* radius, double* turn) const {
+        double dx, dy;
+        const Vals v = part(c, "CIRCLE");
+        placement(at(arg(v, 1, c.id)), cx, cy, &dx, &dy);
+        *radius = num(arg(v, 2, c.id), c.id);
+        *turn = angleOf(dx, dy);
+    }
     // A line, polyline, circle or arc; false for a curve of another kind (left out).
     bool curveFeature(const Instance& c, const CurveStyle& s, int layer, std::unique_ptr<form::Record>* out) {
         if (c.name == "POLYLINE") {
             auto& r = make<PolylineRec>(Kind::Polyline, out);
             attrs(r, s, layer);
-            for (const Value& p : list(arg(params(c), 1, c.id), c.id)) {
-                double x, y;
-                point(at(p), &x, &y);
-                r.x.push_back(x);
-                r.y.push_back(y);
-            }
-            r.number = int(r.x.size());
+            r.number = polylinePoints(c, &r.x, &r.y);
             return true;
         }
         if (c.name == "CIRCLE") {
             auto& r = make<CircleRec>(Kind::Circle, out);
             attrs(r, s, layer);
-            double dx, dy;
-            const Vals v = params(c);
-            placement(at(arg(v, 1, c.id)), &r.center_x, &r.center_y, &dx, &dy);
-            r.radius = num(arg(v, 2, c.id), c.id);
+            double turn;
+            circle(c, &r.center_x, &r.center_y, &r.radius, &turn);
             return true;
         }
         if (c.name != "TRIMMED_CURVE") return false;
@@ -296,18 +305,14 @@ private:
         if (basis.name == "LINE") {
             auto& r = make<LineRec>(Kind::Line, out);
             attrs(r, s, layer);
-            point(at(arg(list(arg(v, 2, c.id), c.id), 0, c.id)), &r.start_x, &r.start_y);
-            point(at(arg(list(arg(v, 3, c.id), c.id), 0, c.id)), &r.end_x, &r.end_y);
+            trimmedLine(c, &r.start_x, &r.start_y, &r.end_x, &r.end_y);
             return true;
         }
         if (basis.name == "CIRCLE") {
             auto& r = make<ArcRec>(Kind::Arc, out);
             attrs(r, s, layer);
-            double dx, dy;
-            const Vals b = params(basis);
-            placement(at(arg(b, 1, basis.id)), &r.center_x, &r.center_y, &dx, &dy);
-            r.radius = num(arg(b, 2, basis.id), basis.id);
-            const double turn = angleOf(dx, dy);
+            double turn;
+            circle(basis, &r.center_x, &r.center_y, &r.radius, &turn);
             r.direction = sense ? 0 : 1;
             r.start_angle = num(arg(list(arg(v, 2, c.id), c.id), 0, c.id), c.id) * kDegrees + turn;
             r.end_angle = num(arg(list(arg(v, 3, c.id), c.id), 0, c.id), c.id) * kDegrees + turn;
@@ -485,13 +490,7 @@ private:
         const Instance& pl = styledGeometry(*m.curve, &s);
         auto& r = make<LabelRec>(Kind::Label, out);
         attrs(r, s, layerOf(m.curve->id));
-        for (const Value& p : list(arg(part(pl, "POLYLINE"), 1, pl.id), pl.id)) {
-            double x, y;
-            point(at(p), &x, &y);
-            r.vertex_x.push_back(x);
-            r.vertex_y.push_back(y);
-        }
-        r.vertex_number = int(r.vertex_x.size());
+        r.vertex_number = polylinePoints(pl, &r.vertex_x, &r.vertex_y);
         double x, y, dx, dy;
         arrow(m.leaderEnd, &r.arr_code, &x, &y, &r.arr_r, &dx, &dy);
         dimText(m.text, r.text);
