@@ -123,10 +123,13 @@ private:
         *dy = 0;
         if (arg(v, 2, i.id).kind == Value::Ref) direction(at(v[2]), dx, dy);
     }
-    static double angleOf(double dx, double dy) {
-        const double a = std::atan2(dy, dx) * kDegrees;
-        return a < 0 ? a + 360.0 : a;
+    // Degrees in [0, 360), as the records hold them.
+    static double normalAngle(double a) {
+        a = std::fmod(a, 360.0);
+        if (a < 0) a += 360.0;
+        return a >= 360.0 || a == 0 ? 0.0 : a;
     }
+    static double angleOf(double dx, double dy) { return normalAngle(std::atan2(dy, dx) * kDegrees); }
 
     // ---- tables ----
     void tables() {
@@ -314,8 +317,8 @@ private:
             double turn;
             circle(basis, &r.center_x, &r.center_y, &r.radius, &turn);
             r.direction = sense ? 0 : 1;
-            r.start_angle = num(arg(list(arg(v, 2, c.id), c.id), 0, c.id), c.id) * kDegrees + turn;
-            r.end_angle = num(arg(list(arg(v, 3, c.id), c.id), 0, c.id), c.id) * kDegrees + turn;
+            r.start_angle = normalAngle(num(arg(list(arg(v, 2, c.id), c.id), 0, c.id), c.id) * kDegrees + turn);
+            r.end_angle = normalAngle(num(arg(list(arg(v, 3, c.id), c.id), 0, c.id), c.id) * kDegrees + turn);
             return true;
         }
         return false;
@@ -338,7 +341,6 @@ private:
         r.width = num(arg(ext, 1, lit.id), lit.id);
         r.height = num(arg(ext, 2, lit.id), lit.id);
         r.angle = angleOf(dx, dy);
-        if (r.angle == 0) r.angle = 0; // no negative zero
         // "$$SXF_<row> <column>": the base point of the record.
         int row = 0, column = 1;
         double offset = -0.5;

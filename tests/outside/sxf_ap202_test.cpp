@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <random>
 
 namespace {
 
@@ -107,6 +109,165 @@ TEST_F(SxfAp202Read, EachLibraryRefusesTheOtherForm) {
     const std::string p21 = file("f.p21", ap202File(smallAp202Data()));
     EXPECT_LT(SXFopen_part21(p21.c_str(), 0, 1e-6, 1e-6, 0, 2, 1, "", "", "", ""), 0);
     EXPECT_EQ(popMsg().code, ErrAp202File);
+}
+
+// ---- geometry at several scales ----
+
+std::string num(double v) {
+    char b[40];
+    std::snprintf(b, sizeof b, "%.17g", v);
+    std::string t = b;
+    if (t.find_first_of(".eEn") == std::string::npos) t += ".";
+    return t;
+}
+
+// Builds the instances of a drawing whose features the test knows.
+struct Drawing {
+    std::string data;
+    int next = 100;
+    std::vector<int> items;
+    int id() { return next += 10; }
+    int point(double x, double y) {
+        const int n = id();
+        data += "#" + std::to_string(n) + "=CARTESIAN_POINT(' ',(" + num(x) + "," + num(y) + "));\n";
+        return n;
+    }
+    int placement(double x, double y, double dx, double dy) {
+        const int p = point(x, y), d = id(), n = id();
+        data += "#" + std::to_string(d) + "=DIRECTION(' ',(" + num(dx) + "," + num(dy) + "));\n";
+        data += "#" + std::to_string(n) + "=AXIS2_PLACEMENT_2D(' ',#" + std::to_string(p) + ",#" + std::to_string(d) +
+                ");\n";
+        return n;
+    }
+    void styled(int item, const char* kind, int style = 8) {
+        const int n = id();
+        data += "#" + std::to_string(n) + "=(" + kind + "()STYLED_ITEM((#" + std::to_string(style) + "),#" +
+                std::to_string(item) + "));\n";
+        items.push_back(n);
+    }
+    void line(double x0, double y0, double x1, double y1) {
+        const int a = point(x0, y0), b = point(x1, y1), v = id(), l = id(), t = id();
+        data += "#" + std::to_string(v) + "=VECTOR(' ',#32,1.);\n";
+        data += "#" + std::to_string(l) + "=LINE(' ',#" + std::to_string(a) + ",#" + std::to_string(v) + ");\n";
+        data += "#" + std::to_string(t) + "=TRIMMED_CURVE(' ',#" + std::to_string(l) + ",(#" + std::to_string(a) +
+                "),(#" + std::to_string(b) + "),.T.,.CARTESIAN.);\n";
+        styled(t, "ANNOTATION_CURVE_OCCURRENCE");
+    }
+    void arc(double cx, double cy, double r, double turn, double t0, double t1, bool sense) {
+        const int p = placement(cx, cy, std::cos(turn), std::sin(turn)), c = id(), t = id();
+        data += "#" + std::to_string(c) + "=CIRCLE(' ',#" + std::to_string(p) + "," + num(r) + ");\n";
+        data += "#" + std::to_string(t) + "=TRIMMED_CURVE(' ',#" + std::to_string(c) + ",(PARAMETER_VALUE(" + num(t0) +
+                ")),(PARAMETER_VALUE(" + num(t1) + "))," + (sense ? ".T." : ".F.") + ",.PARAMETER.);\n";
+        styled(t, "ANNOTATION_CURVE_OCCURRENCE");
+    }
+    void text(double x, double y, double angle, double h, double w, const std::string& tag) {
+        const int p = placement(x, y, std::cos(angle), std::sin(angle)), e = id(), t = id();
+        data += "#" + std::to_string(e) + "=PLANAR_EXTENT(' '," + num(w) + "," + num(h) + ");\n";
+        data += "#" + std::to_string(t) + "=TEXT_LITERAL_WITH_EXTENT('$$SXF_" + tag + "','t',#" + std::to_string(p) +
+                ",'" + tag + "',.RIGHT.,#6,#" + std::to_string(e) + ");\n";
+        styled(t, "ANNOTATION_TEXT_OCCURRENCE", 56);
+    }
+    std::string file() {
+        // The tables and styles of the small drawing, and a sheet holding these items alone.
+        std::string d = smallAp202Data();
+        const size_t at = d.find("#71=DRAWING_SHEET_REVISION");
+        d = d.substr(0, at) + data + "#71=DRAWING_SHEET_REVISION('A3_horizontal',(";
+        for (size_t k = 0; k < items.size(); ++k)
+            d += (k ? ",#" : "#") + std::to_string(items[k]);
+        d += "),#5,'01');\n#72=PRESENTATION_SIZE(#71,#70);\n#80=DRAWING_SHEET_REVISION('A4_vertical',"
+             "(#36,#42,#44,#45,#57,#63),#5,'01');\n";
+        return ap202File(d);
+    }
+};
+
+TEST_F(SxfAp202Read, GeometryKeepsItsValuesAtEveryScale) {
+    const char* const rows[] = {"baseline", "middleline", "topline"};
+    const double offsets[] = {-0.5, 0.5, 1.0};
+    const char* const columns[] = {"left", "centre", "right"};
+    std::mt19937 rng(7);
+    for (double scale : {1e-3, 1.0, 1e3, 1e7}) {
+        std::uniform_real_distribution<double> u(-scale, scale), turn(-4.0, 4.0);
+        struct Expect {
+            double a, b, c, d;
+        };
+        std::vector<Expect> lines, arcs;
+        const double deg = 180.0 / 3.14159265358979323846;
+        struct TextExpect {
+            double x, y, angle, h;
+            int b_pnt;
+        };
+        std::vector<TextExpect> texts;
+        Drawing dr;
+        for (int k = 0; k < 40; ++k) {
+            const double x0 = u(rng), y0 = u(rng);
+            // Every fourth line has no length.
+            const double x1 = k % 4 ? u(rng) : x0, y1 = k % 4 ? u(rng) : y0;
+            dr.line(x0, y0, x1, y1);
+            lines.push_back({x0, y0, x1, y1});
+            const double r = std::abs(u(rng)) + scale * 1e-9, t = turn(rng);
+            const double t0 = turn(rng), t1 = k % 5 ? turn(rng) : t0; // some begin where they end
+            dr.arc(x0, y0, r, t, t0, t1, k % 2 == 0);
+            arcs.push_back({t * deg + t0 * deg, t * deg + t1 * deg, r, double(k % 2)});
+            const double h = std::abs(u(rng)) + scale * 1e-6;
+            // Whole turns among the angles: the record's angle then stays in [0, 360).
+            const double angle = k % 3 ? turn(rng) : (k % 2 ? 3.14159265358979323846 : 0.0);
+            dr.text(x1, y1, angle, h, 2 * h, std::string(rows[k % 3]) + " " + columns[(k / 3) % 3]);
+            const double up = offsets[k % 3] * h;
+            double a = std::atan2(std::sin(angle), std::cos(angle)) * deg;
+            if (a < 0) a += 360.0;
+            texts.push_back({x1 - std::sin(angle) * up, y1 + std::cos(angle) * up, a, h, (k % 3) * 3 + (k / 3) % 3 + 1});
+        }
+        Contents c;
+        ASSERT_EQ(readAllAP202(file("g.p21", dr.file()).c_str(), &c), 0) << scale;
+        ASSERT_EQ(c.assemblies[0].size(), 2u); // sheets in file order
+        const auto& f = c.assemblies[0][0].features;
+        ASSERT_EQ(f.size(), 120u) << scale;
+        const double tol = scale * 1e-12;
+        for (size_t k = 0; k < 40; ++k) {
+            const LineRec& l = std::get<LineRec>(f[3 * k].rec);
+            EXPECT_EQ(l.start_x, lines[k].a);
+            EXPECT_EQ(l.start_y, lines[k].b);
+            EXPECT_EQ(l.end_x, lines[k].c);
+            EXPECT_EQ(l.end_y, lines[k].d);
+            const ArcRec& a = std::get<ArcRec>(f[3 * k + 1].rec);
+            // Angles in [0, 360) that name the trimming parameters turned by the placement.
+            auto apart = [](double x, double y) {
+                const double d = std::fmod(std::abs(x - y), 360.0);
+                return std::min(d, 360.0 - d);
+            };
+            for (double v : {a.start_angle, a.end_angle}) {
+                EXPECT_GE(v, 0.0);
+                EXPECT_LT(v, 360.0);
+            }
+            EXPECT_LT(apart(a.start_angle, arcs[k].a), 1e-9) << scale << " " << k;
+            EXPECT_LT(apart(a.end_angle, arcs[k].b), 1e-9) << scale << " " << k;
+            EXPECT_EQ(a.radius, arcs[k].c);
+            EXPECT_EQ(a.direction, int(arcs[k].d));
+            const TextRec& t = std::get<TextRec>(f[3 * k + 2].rec);
+            EXPECT_NEAR(t.text_x, texts[k].x, tol + 1e-12 * texts[k].h) << scale << " " << k;
+            EXPECT_NEAR(t.text_y, texts[k].y, tol + 1e-12 * texts[k].h) << scale << " " << k;
+            EXPECT_NEAR(t.angle, texts[k].angle, 1e-9) << scale << " " << k;
+            EXPECT_GE(t.angle, 0.0);
+            EXPECT_LT(t.angle, 360.0);
+            EXPECT_FALSE(std::signbit(t.angle));
+            EXPECT_EQ(t.b_pnt, texts[k].b_pnt);
+            EXPECT_EQ(t.height, texts[k].h);
+        }
+        const SheetRec& second = std::get<SheetRec>(c.assemblies[0][1].header);
+        EXPECT_EQ(second.type, 4);
+        EXPECT_EQ(second.orient, 0);
+    }
+}
+
+TEST_F(SxfAp202Read, DegenerateDirectionsFail) {
+    // A placement whose direction has no length has no angle: the instance is refused.
+    std::string data = smallAp202Data();
+    const std::string from = "#51=DIRECTION(' ',(0.,1.));";
+    data.replace(data.find(from), from.size(), "#51=DIRECTION(' ',(0.,0.));");
+    EXPECT_LT(SXFopen_AP202(file("d.p21", ap202File(data)).c_str(), 0, 1e-6, 1e-6, 0, 2, 2, "", "", "", ""), 0);
+    const Failure f = popMsgAP202();
+    EXPECT_EQ(f.code, ErrInstance);
+    EXPECT_EQ(f.text1, "#51");
 }
 
 // ---- the sample pair ----
