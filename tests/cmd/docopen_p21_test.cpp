@@ -64,4 +64,23 @@ TEST_F(DocOpenTest, SampleP21OpensLikeItsSfcTwin) {
     if (fromSfc.ok) EXPECT_GT(fromSfc.count, 100);
 }
 
+TEST_F(DocOpenTest, AFileOfTheOtherSxfFormShowsOneErrorBox) {
+    const QByteArray head = "ISO-10303-21;\r\nHEADER;\r\nFILE_DESCRIPTION(('SCADEC level2 ";
+    const QByteArray tail = "'),'2;1');\r\nFILE_NAME('t','',(''),(''),'','','');\r\n"
+                            "FILE_SCHEMA(('ASSOCIATIVE_DRAUGHTING'));\r\nENDSEC;\r\nDATA;\r\n"
+                            "#10=DRAUGHTING_PRE_DEFINED_COLOUR('red');\r\nENDSEC;\r\nEND-ISO-10303-21;\r\n";
+    const struct {
+        const char* name;
+        QByteArray mode;
+    } cases[] = {{"features.p21", "feature_mode"}, {"instances.sfc", "AP202_mode"}};
+    for (const auto& c : cases) {
+        const QString path = file(QString::fromLatin1(c.name));
+        ASSERT_TRUE(tvtest::writeBytes(path, head + c.mode + tail));
+        const size_t before = m_boxes.requests().size();
+        CZilDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(path)) << c.name;
+        EXPECT_EQ(m_boxes.requests().size() - before, 1u) << c.name;
+    }
+}
+
 } // namespace
