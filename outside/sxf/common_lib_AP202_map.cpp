@@ -286,7 +286,8 @@ private:
         *radius = num(arg(v, 2, c.id), c.id);
         *turn = angleOf(dx, dy);
     }
-    // A line, polyline, circle or arc; false for a curve of another kind (left out).
+    // A line, polyline, circle, arc, ellipse or elliptic arc; false for a curve of another kind
+    // (left out).
     bool curveFeature(const Instance& c, const CurveStyle& s, int layer, std::unique_ptr<form::Record>* out) {
         if (c.name == "POLYLINE") {
             auto& r = make<PolylineRec>(Kind::Polyline, out);
@@ -299,6 +300,12 @@ private:
             attrs(r, s, layer);
             double turn;
             circle(c, &r.center_x, &r.center_y, &r.radius, &turn);
+            return true;
+        }
+        if (c.name == "ELLIPSE") {
+            auto& r = make<EllipseRec>(Kind::Ellipse, out);
+            attrs(r, s, layer);
+            ellipse(c, &r.center_x, &r.center_y, &r.radius_x, &r.radius_y, &r.rotation_angle);
             return true;
         }
         if (c.name != "TRIMMED_CURVE") return false;
@@ -321,7 +328,26 @@ private:
             r.end_angle = normalAngle(num(arg(list(arg(v, 3, c.id), c.id), 0, c.id), c.id) * kDegrees + turn);
             return true;
         }
+        if (basis.name == "ELLIPSE") {
+            auto& r = make<EllipseArcRec>(Kind::EllipseArc, out);
+            attrs(r, s, layer);
+            ellipse(basis, &r.center_x, &r.center_y, &r.radius_x, &r.radius_y, &r.rotation_angle);
+            r.direction = sense ? 0 : 1;
+            // Parameters are angles of the ellipse's own axes.
+            r.start_angle = normalAngle(num(arg(list(arg(v, 2, c.id), c.id), 0, c.id), c.id) * kDegrees);
+            r.end_angle = normalAngle(num(arg(list(arg(v, 3, c.id), c.id), 0, c.id), c.id) * kDegrees);
+            return true;
+        }
         return false;
+    }
+    // ELLIPSE: centre, the two semi-axes and the angle of the first.
+    void ellipse(const Instance& e, double* cx, double* cy, double* rx, double* ry, double* turn) const {
+        double dx, dy;
+        const Vals v = part(e, "ELLIPSE");
+        placement(at(arg(v, 1, e.id)), cx, cy, &dx, &dy);
+        *rx = num(arg(v, 2, e.id), e.id);
+        *ry = num(arg(v, 3, e.id), e.id);
+        *turn = angleOf(dx, dy);
     }
 
     // ---- texts ----

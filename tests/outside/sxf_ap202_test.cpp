@@ -259,6 +259,26 @@ TEST_F(SxfAp202Read, GeometryKeepsItsValuesAtEveryScale) {
     }
 }
 
+TEST_F(SxfAp202Read, EllipsesAndTheirArcs) {
+    Drawing dr;
+    const int p = dr.placement(3.0, -4.0, 0.0, 2.0), e = dr.id(), t = dr.id();
+    dr.data += "#" + std::to_string(e) + "=ELLIPSE(' ',#" + std::to_string(p) + ",5.,2.);\n";
+    dr.data += "#" + std::to_string(t) + "=TRIMMED_CURVE(' ',#" + std::to_string(e) +
+               ",(PARAMETER_VALUE(-1.5707963267948966)),(PARAMETER_VALUE(3.141592653589793)),.F.,.PARAMETER.);\n";
+    dr.styled(e, "ANNOTATION_CURVE_OCCURRENCE");
+    dr.styled(t, "ANNOTATION_CURVE_OCCURRENCE");
+    Contents c;
+    ASSERT_EQ(readAllAP202(file("e.p21", dr.file()).c_str(), &c), 0);
+    const auto& f = c.assemblies[0][0].features;
+    ASSERT_EQ(f.size(), 2u);
+    EXPECT_EQ(std::get<EllipseRec>(f[0].rec), (EllipseRec{0, 2, 1, 3, 3.0, -4.0, 5.0, 2.0, 90.0}));
+    const EllipseArcRec& a = std::get<EllipseArcRec>(f[1].rec);
+    EXPECT_EQ(a.rotation_angle, 90.0);
+    EXPECT_EQ(a.direction, 1);
+    EXPECT_NEAR(a.start_angle, 270.0, 1e-12);
+    EXPECT_NEAR(a.end_angle, 180.0, 1e-12);
+}
+
 TEST_F(SxfAp202Read, DegenerateDirectionsFail) {
     // A placement whose direction has no length has no angle: the instance is refused.
     std::string data = smallAp202Data();
