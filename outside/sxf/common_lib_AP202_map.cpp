@@ -2,6 +2,7 @@
 
 #include "outside/sxf/sxf_records.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -401,7 +402,7 @@ private:
     struct Members {
         const Instance* curve = nullptr; // dimension or leader curve
         const Instance* text = nullptr;
-        std::vector<const Instance*> projections;
+        std::array<const Instance*, 2> projections{}; // extension lines 1 and 2
         const Instance* origin = nullptr;
         const Instance* target = nullptr;
         const Instance* leaderEnd = nullptr;
@@ -413,7 +414,12 @@ private:
             if (m_g.has(e, "DIMENSION_CURVE") || m_g.has(e, "LEADER_CURVE")) {
                 if (!m.curve) m.curve = &e;
             } else if (m_g.has(e, "PROJECTION_CURVE")) {
-                m.projections.push_back(&e);
+                // "$$SXF_prj_1" / "$$SXF_prj_2" name the side; unnamed ones fill the free side.
+                Vals item;
+                const bool named = m_g.part(e, "REPRESENTATION_ITEM", &item) && !item.empty() &&
+                                   item[0].kind == Value::String && item[0].text.starts_with("$$SXF_prj_");
+                const size_t side = named ? (item[0].text.ends_with("_2") ? 1 : 0) : (m.projections[0] ? 1 : 0);
+                if (!m.projections[side]) m.projections[side] = &e;
             } else if (m_g.has(e, "ANNOTATION_TEXT_OCCURRENCE")) {
                 if (!m.text) m.text = &e;
             } else if (m_g.has(e, "DIMENSION_CURVE_TERMINATOR")) {
@@ -455,13 +461,12 @@ private:
         *r = num(arg(tv, 2, target.id), target.id);
     }
 
-    void linearDim(const Instance& callout, int64_t item, std::unique_ptr<form::Record>* out) {
+    void linearDim(const Instance& callout, std::unique_ptr<form::Record>* out) {
         const Members m = members(callout);
         CurveStyle s;
         const Instance& line = styledGeometry(*m.curve, &s);
         auto& r = make<LinearDimRec>(Kind::LinearDim, out);
         attrs(r, s, layerOf(m.curve->id));
-        (void)item;
         trimmedLine(line, &r.sun_x1, &r.sun_y1, &r.sun_x2, &r.sun_y2);
         double ux = r.sun_x2 - r.sun_x1, uy = r.sun_y2 - r.sun_y1;
         const double len = std::hypot(ux, uy);
@@ -471,7 +476,7 @@ private:
         }
         // Extension lines: drawn ones from their curves, the others at fixed steps across the line.
         auto ext = [&](ExtLine& e, size_t k, double sx, double sy) {
-            if (k < m.projections.size()) {
+            if (m.projections[k]) {
                 CurveStyle ps;
                 const Instance& pc = styledGeometry(*m.projections[k], &ps);
                 e.flg = 1;
@@ -663,7 +668,7 @@ private:
             const Instance& i = at(v);
             std::unique_ptr<form::Record> rec;
             if (m_g.has(i, "LINEAR_DIMENSION")) {
-                linearDim(i, i.id, &rec);
+                linearDim(i, &rec);
             } else if (m_g.has(i, "LEADER_DIRECTED_CALLOUT")) {
                 label(i, &rec);
             } else if (m_g.has(i, "ANNOTATION_SUBFIGURE_OCCURRENCE")) {

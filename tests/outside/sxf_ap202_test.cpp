@@ -279,6 +279,52 @@ TEST_F(SxfAp202Read, EllipsesAndTheirArcs) {
     EXPECT_NEAR(a.end_angle, 180.0, 1e-12);
 }
 
+TEST_F(SxfAp202Read, DimensionWithOneExtensionLineAndOneArrow) {
+    // A horizontal dimension line from (0,0) to (10,0); only the second extension line is drawn,
+    // only the target end has a mark, pointing away from the origin.
+    Drawing dr;
+    auto trimmed = [&](double x0, double y0, double x1, double y1, double bx, double by) {
+        const int a = dr.point(x0, y0), b = dr.point(x1, y1), base = dr.point(bx, by), l = dr.id(), t = dr.id();
+        dr.data += "#" + std::to_string(l) + "=LINE(' ',#" + std::to_string(base) + ",#33);\n";
+        dr.data += "#" + std::to_string(t) + "=TRIMMED_CURVE(' ',#" + std::to_string(l) + ",(#" + std::to_string(a) +
+                   "),(#" + std::to_string(b) + "),.T.,.CARTESIAN.);\n";
+        return t;
+    };
+    auto item = [&](int geometry, const std::string& parts) {
+        const int n = dr.id();
+        dr.data += "#" + std::to_string(n) + "=(" + parts + "STYLED_ITEM((#8),#" + std::to_string(geometry) + "));\n";
+        return n;
+    };
+    const int dimLine = item(trimmed(0, 0, 10, 0, 0, 0), "ANNOTATION_CURVE_OCCURRENCE()DIMENSION_CURVE()");
+    const int ext = item(trimmed(10, -1, 10, 2, 10, -3),
+                         "ANNOTATION_CURVE_OCCURRENCE()PROJECTION_CURVE()REPRESENTATION_ITEM('$$SXF_prj_2')");
+    const int target = dr.placement(10, 0, 1, 0), st = dr.id(), kind = dr.id(), sym = dr.id(), mark = dr.id();
+    dr.data += "#" + std::to_string(st) + "=SYMBOL_TARGET(' ',#" + std::to_string(target) + ",0.5,0.5);\n";
+    dr.data += "#" + std::to_string(kind) + "=PRE_DEFINED_TERMINATOR_SYMBOL('open arrow');\n";
+    dr.data += "#" + std::to_string(sym) + "=DEFINED_SYMBOL(' ',#" + std::to_string(kind) + ",#" + std::to_string(st) +
+               ");\n";
+    dr.data += "#" + std::to_string(mark) + "=(ANNOTATION_SYMBOL_OCCURRENCE()DIMENSION_CURVE_TERMINATOR(.TARGET.)" +
+               "STYLED_ITEM((#8),#" + std::to_string(sym) + ")TERMINATOR_SYMBOL(#" + std::to_string(dimLine) + "));\n";
+    const int callout = dr.id();
+    dr.data += "#" + std::to_string(callout) + "=(DIMENSION_CURVE_DIRECTED_CALLOUT()DRAUGHTING_CALLOUT((#" +
+               std::to_string(dimLine) + ",#" + std::to_string(ext) + ",#" + std::to_string(mark) +
+               "))LINEAR_DIMENSION());\n";
+    dr.items.push_back(callout);
+    Contents c;
+    ASSERT_EQ(readAllAP202(file("dim.p21", dr.file()).c_str(), &c), 0);
+    const auto& f = c.assemblies[0][0].features;
+    ASSERT_EQ(f.size(), 1u);
+    const LinearDimRec& d = std::get<LinearDimRec>(f[0].rec);
+    EXPECT_EQ(d.sun_x2, 10.0);
+    // The missing first line stands at fixed steps across the dimension line.
+    EXPECT_EQ(d.ext1, (ExtLine{0, 0.0, -3.0, 0.0, -2.0, 0.0, 1.0}));
+    EXPECT_EQ(d.ext2, (ExtLine{1, 10.0, -3.0, 10.0, -1.0, 10.0, 2.0}));
+    EXPECT_EQ(d.arr1.code1, 0);
+    EXPECT_EQ(d.arr2, (Arrow{9, 1, 10.0, 0.0, 0.5}));
+    EXPECT_EQ(d.text.flg, 0);
+    EXPECT_EQ(d.text.font, -1);
+}
+
 TEST_F(SxfAp202Read, DegenerateDirectionsFail) {
     // A placement whose direction has no length has no angle: the instance is refused.
     std::string data = smallAp202Data();
