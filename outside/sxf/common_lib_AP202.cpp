@@ -102,7 +102,9 @@ int readFile(State& s) {
     if (!graph.read(data, &error)) return failWith(error.code, error.where.empty() ? s.path : error.where);
     // A file of feature comments is the other library's.
     for (const std::string& d : graph.description())
-        if (d.find("feature_mode") != std::string::npos) return failWith(ErrModeMismatch, s.path);
+        if (d.find("feature_mode") != std::string::npos)
+            return failWith(ErrModeMismatch, s.path,
+                            plat::fromUnicode(QStringLiteral("AP202形式のファイルではありません。")).toStdString());
     std::string where;
     if (const int code = ap202::mapGraph(graph, &s.contents, &where)) return failWith(code, where);
     return 0;

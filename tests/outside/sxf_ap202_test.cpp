@@ -105,7 +105,9 @@ TEST_F(SxfAp202Read, TextsOverTheFieldAreCutWholeCharacters) {
 TEST_F(SxfAp202Read, EachLibraryRefusesTheOtherForm) {
     const std::string sfc = file("f.sfc", sfcFile("/*SXF\r\n#10 = layer_feature(\\'a\\','1')\r\nSXF*/\r\n"));
     EXPECT_LT(SXFopen_AP202(sfc.c_str(), 0, 1e-6, 1e-6, 0, 2, 2, "", "", "", ""), 0);
-    EXPECT_EQ(popMsgAP202().code, ErrModeMismatch);
+    const Failure f = popMsgAP202();
+    EXPECT_EQ(f.code, ErrModeMismatch);
+    EXPECT_EQ(plat::toUnicode(f.text2.c_str()), QString::fromUtf16(u"AP202形式のファイルではありません。"));
     const std::string p21 = file("f.p21", ap202File(smallAp202Data()));
     EXPECT_LT(SXFopen_part21(p21.c_str(), 0, 1e-6, 1e-6, 0, 2, 1, "", "", "", ""), 0);
     EXPECT_EQ(popMsg().code, ErrAp202File);
