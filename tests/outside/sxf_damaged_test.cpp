@@ -2,6 +2,7 @@
 // nothing read past a buffer and no record lost (AddressSanitizer builds check the last two).
 // Also the file-level rules: regular files only, a size cap, and whole, atomic writing.
 
+#include "outside/sxf/common_lib_AP202_graph.h"
 #include "tests/outside/sxf_ap202_util.h"
 #include "tests/outside/sxf_test_util.h"
 
@@ -348,7 +349,11 @@ TEST_F(SxfDamagedAp202, EveryPrefixFailsWithADefinedCodeOrReadsWhole) {
 
 TEST_F(SxfDamagedAp202, BrokenGraphsFailWithTheirCodeAndPlace) {
     const std::string nested = std::string(10000, '(') + std::string(10000, ')');
-    const std::string big(size_t(1) << 20, 'x');
+    const std::string big(sxf::ap202::kMaxParamBytes, 'x');
+    std::string many;
+    for (size_t k = 0; k < sxf::ap202::kMaxValues; ++k)
+        many += "#36,";
+    many += "#36";
     const std::string good = smallAp202Data();
     auto replaced = [&](const std::string& from, const std::string& to) {
         std::string d = good;
@@ -370,6 +375,8 @@ TEST_F(SxfDamagedAp202, BrokenGraphsFailWithTheirCodeAndPlace) {
         {good + "#13=POLYLINE(' ',(#10,#11));\n", ErrInstance, "#13 POLYLINE"},
         {good + "#90=A(" + nested + ");\n", ErrBadChar, ""},
         {good + "#90=A('" + big + "');\n", ErrInstance, "#90 A"},
+        // More values than one instance may hold, in an item the sheet lists.
+        {replaced("(#36,#42,#44,#45,#57,#63)", "(#36,#42,#44,#45,#57,#63," + many + ")"), ErrInstance, "#71"},
         {replaced("'A\\X2\\3042\\X0\\'", "'A\\X2\\304\\X0\\'"), ErrInstance, "#53"},
         {replaced("'A\\X2\\3042\\X0\\'", "'A\\X2\\3042'"), ErrInstance, "#53"},
         // Structure: a point without its coordinates, a style without its colour.
