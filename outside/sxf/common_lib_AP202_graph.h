@@ -13,10 +13,10 @@
 
 namespace sxf::ap202 {
 
-// A sheet or layer lists every item it holds in one instance: a few million at most.
+// A sheet or layer lists every item it holds in one instance: a million at most.
 constexpr size_t kMaxInstances = size_t(8) << 20;
 constexpr size_t kMaxParamBytes = size_t(64) << 20; // parameter text of one instance
-constexpr size_t kMaxValues = size_t(4) << 20;      // values of one instance
+constexpr size_t kMaxValues = size_t(1) << 20;      // values of one instance
 
 struct Instance {
     int64_t id = 0;
