@@ -1,7 +1,12 @@
 #pragma once
-// common_lib_AP202: SXF files of the AP202 form (".p21"), with the calls and conventions of
-// common_lib (common_lib.h) under names ending "_AP202". The form is not supported yet: open
-// fails (code 10010, with a text saying so) and every other call finds no open file.
+// common_lib_AP202: SXF files of the AP202 form (".p21"), with the calls, records, end flags and
+// end codes of common_lib (common_lib.h) under names ending "_AP202". Open in mode 0 reads the
+// whole file (a regular file of at most 512 MiB), resolves its instance graph and keeps the
+// tables, assemblies and features until close; level must be 2 and form 2. A file of feature
+// comments is refused with 10022. A reference to a missing instance, a cycle of references or
+// an instance past the limits fails with 10025, a drawn item nothing holds with 57001.
+// Writing is not supported yet: open in mode 1 fails with 10010 and a text saying so, and the
+// write calls fail (10015 while a file is open for reading).
 
 #if defined(_WIN32)
 #define SXF_AP202_API

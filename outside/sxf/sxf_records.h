@@ -98,6 +98,7 @@ enum ErrorCode {
     ErrTooManyArgs = 55002,
     ErrTooFewItems = 55003,
     ErrTooManyItems = 55004,
+    ErrUnreferenced = 57001, // an instance nothing refers to
 };
 
 // ---- tables ----

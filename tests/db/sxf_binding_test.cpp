@@ -110,7 +110,7 @@ TEST(SxfBinding, SwitchChoosesTheLibraryAtEveryCall) {
     QString t1, t2;
     int code = 0;
     SXF_PopMsg(t1, &code, t2);
-    EXPECT_EQ(code, 10010);
+    EXPECT_EQ(code, 10022);
     EXPECT_TRUE(t2.contains(QStringLiteral("AP202")));
     // Every call goes to that library while the switch stays 0.
     sxf::LayerRec layer{};

@@ -1,14 +1,15 @@
-// Fuzz target of the SXF feature library: any bytes as an ".sfc" file, read through the calls
-// to the end of every table, assembly and feature; some records are not given back, so close
-// must free them. Texts handed out always end within their fields, figure names too. A file
-// the library reads whole is then read into a drawing, its composite figures becoming files in
-// the related folder (removed after each input): the read ends with 1 or 0 and the figure
-// files it writes stay inside that folder.
+// Fuzz target of the SXF feature libraries: any bytes as an ".sfc" file and as a ".p21" file,
+// read through the calls of each library to the end of every table, assembly and feature; some
+// records are not given back, so close must free them. Texts handed out always end within
+// their fields, figure names too. An ".sfc" file the library reads whole is then read into a
+// drawing, its composite figures becoming files in the related folder (removed after each
+// input): the read ends with 1 or 0 and the figure files it writes stay inside that folder.
 
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/env.h"
 #include "outside/sxf/common_lib.h"
+#include "outside/sxf/common_lib_AP202.h"
 #include "outside/sxf/sxf_records.h"
 #include "platform/msgbox.h"
 #include "platform/msgbus.h"
@@ -29,23 +30,46 @@ struct Counts {
     int features = 0;
 };
 
+// The calls of one library.
+struct Api {
+    const char* file;
+    int form;
+    int (*open)(const char*, int, double, double, double, int, int, const char*, const char*, const char*,
+                const char*);
+    int (*close)();
+    int (*readTable)(int, void*, int*);
+    int (*readFeature)(char*, void**, int*);
+    int (*readAssembly)(int, void**, int*);
+    int (*deleteFeature)(const char*, void**);
+    int (*deleteAssembly)(int, void**);
+    int (*popMsg)(char*, int*, char*);
+};
+
+const Api kApis[] = {
+    {"input.sfc", 1, SXFopen_part21, SXFclose_part21, SXFread_table, SXFread_next_feature, SXFread_assembly_name,
+     SXFdelete_feature, SXFdelete_assembly, SXFPopMsg},
+    {"input.p21", 2, SXFopen_AP202, SXFclose_AP202, SXFread_table_AP202, SXFread_next_feature_AP202,
+     SXFread_assembly_name_AP202, SXFdelete_feature_AP202, SXFdelete_assembly_AP202, SXFPopMsg_AP202}};
+
+const Api* g_api = &kApis[0];
+
 void popMsg() {
     char t1[sxf::kTextBytes], t2[sxf::kTextBytes];
     int code = 0;
-    SXFPopMsg(t1, &code, t2);
+    g_api->popMsg(t1, &code, t2);
     TVFUZZ_CHECK(strnlen(t1, sizeof t1) < sizeof t1 && strnlen(t2, sizeof t2) < sizeof t2);
 }
 
 // Reads the whole file, counting what it serves.
 bool readAll(const QString& path, Counts* counts) {
-    if (SXFopen_part21(path.toLocal8Bit().constData(), 0, 1e-6, 1e-6, 0, 2, 1, "", "", "", "") < 0) {
+    if (g_api->open(path.toLocal8Bit().constData(), 0, 1e-6, 1e-6, 0, 2, g_api->form, "", "", "", "") < 0) {
         popMsg();
         return false;
     }
     for (int t = 1; t <= 7; ++t) {
         for (int end = 0; !end;) {
             alignas(8) unsigned char rec[sizeof(sxf::UserLineTypeRec) + sizeof(sxf::LayerRec)];
-            const int code = SXFread_table(t, rec, &end);
+            const int code = g_api->readTable(t, rec, &end);
             if (code <= 0) break;
             ++counts->tables[t - 1];
             const char* name = reinterpret_cast<const char*>(rec);
@@ -56,29 +80,29 @@ bool readAll(const QString& path, Counts* counts) {
     for (int type : {3, 2, 1}) {
         for (int end = 0; !end;) {
             void* header = nullptr;
-            if (SXFread_assembly_name(type, &header, &end) < 0) break;
+            if (g_api->readAssembly(type, &header, &end) < 0) break;
             ++counts->assemblies[type - 1];
             if (type == 2) {
                 const auto* fig = static_cast<const sxf::FigureRec*>(header);
                 TVFUZZ_CHECK(strnlen(fig->name, sizeof fig->name) < sizeof fig->name);
             }
-            if (counts->assemblies[type - 1] % 2) TVFUZZ_CHECK(SXFdelete_assembly(type, &header) == 0);
+            if (counts->assemblies[type - 1] % 2) TVFUZZ_CHECK(g_api->deleteAssembly(type, &header) == 0);
             for (int fend = 0; !fend;) {
                 char name[sxf::kNameBytes];
                 void* rec = nullptr;
-                if (SXFread_next_feature(name, &rec, &fend) < 0) break;
+                if (g_api->readFeature(name, &rec, &fend) < 0) break;
                 ++counts->features;
                 if (std::strcmp(name, "SFIG_LOCATE") == 0) {
                     const auto* loc = static_cast<const sxf::SfigLocateRec*>(rec);
                     TVFUZZ_CHECK(strnlen(loc->name, sizeof loc->name) < sizeof loc->name);
                 }
-                if (counts->features % 3) TVFUZZ_CHECK(SXFdelete_feature(name, &rec) == 0 && !rec);
+                if (counts->features % 3) TVFUZZ_CHECK(g_api->deleteFeature(name, &rec) == 0 && !rec);
             }
             popMsg();
         }
         popMsg();
     }
-    TVFUZZ_CHECK(SXFclose_part21() == 0);
+    TVFUZZ_CHECK(g_api->close() == 0);
     return true;
 }
 
@@ -108,8 +132,11 @@ void readIntoDrawing(const QString& path) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QString path = tvfuzz::writeInput("input.sfc", data, size);
-    Counts counts;
-    if (readAll(path, &counts)) readIntoDrawing(path);
+    for (const Api& api : kApis) {
+        g_api = &api;
+        const QString path = tvfuzz::writeInput(QString::fromLatin1(api.file), data, size);
+        Counts counts;
+        if (readAll(path, &counts) && &api == &kApis[0]) readIntoDrawing(path);
+    }
     return 0;
 }

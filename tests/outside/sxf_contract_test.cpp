@@ -2,6 +2,7 @@
 // written and read back field for field, the end flags, the order of assemblies, and each
 // refusal with the code SXFPopMsg hands out.
 
+#include "tests/outside/sxf_ap202_util.h"
 #include "tests/outside/sxf_test_util.h"
 
 #include "outside/sxf/common_lib_AP202.h"
@@ -700,28 +701,125 @@ TEST_F(SxfLib, RecordsNotGivenBackAreFreedAtClose) {
     EXPECT_EQ(SXFclose_part21(), 0);                      // AddressSanitizer reports any leak
 }
 
-TEST(SxfAp202, EveryCallFailsUntilTheFormIsSupported) {
-    EXPECT_LT(SXFopen_AP202("/tmp/x.p21", 0, 1e-6, 1e-6, 0, 2, 2, "", "", "", ""), 0);
-    char t1[kTextBytes], t2[kTextBytes];
-    int code = 0;
-    SXFPopMsg_AP202(t1, &code, t2);
-    EXPECT_EQ(code, ErrOpen);
-    EXPECT_STREQ(t1, "/tmp/x.p21");
-    EXPECT_EQ(plat::toUnicode(t2), QString::fromUtf16(u"AP202形式はまだサポートされていません。"));
+// The AP202 library reads with the calls, records, end flags and end codes of the
+// feature-comment library; its writing half still refuses.
+class SxfAp202Lib : public ::testing::Test {
+protected:
+    std::string small() {
+        const std::string file = m_dir.filePath("small.p21").toStdString();
+        EXPECT_TRUE(putFile(file, ap202File(smallAp202Data())));
+        return file;
+    }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(SxfAp202Lib, OpenModesAndOneOpenFile) {
+    const std::string file = small();
+    struct Case {
+        int mode, level, form, code;
+    };
+    for (const Case& c : {Case{2, 2, 2, ErrReadWriteFlag}, Case{0, 1, 2, ErrLevel}, Case{0, 2, 1, ErrModeMismatch},
+                          Case{0, 2, 5, ErrModeValue}, Case{1, 2, 2, ErrOpen}}) {
+        EXPECT_LT(SXFopen_AP202(file.c_str(), c.mode, 1e-6, 1e-6, 0, c.level, c.form, "", "", "", ""), 0);
+        EXPECT_EQ(popMsgAP202().code, c.code) << c.mode << c.level << c.form;
+    }
+    // Writing is not there yet: the open says so.
+    EXPECT_LT(SXFopen_AP202(file.c_str(), 1, 1e-6, 1e-6, 0, 2, 2, "", "", "", ""), 0);
+    const Failure w = popMsgAP202();
+    EXPECT_EQ(w.text1, file);
+    EXPECT_EQ(plat::toUnicode(w.text2.c_str()), QString::fromUtf16(u"AP202形式の書き出しはまだサポートされていません。"));
+    EXPECT_LT(SXFopen_AP202(m_dir.filePath("none.p21").toStdString().c_str(), 0, 1e-6, 1e-6, 0, 2, 2, "", "", "",
+                            ""),
+              0);
+    EXPECT_EQ(popMsgAP202().code, ErrNotFound);
+
+    ASSERT_EQ(SXFopen_AP202(file.c_str(), 0, 1e-6, 1e-6, 0, 2, 2, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_LT(SXFopen_AP202(file.c_str(), 0, 1e-6, 1e-6, 0, 2, 2, "", "", "", ""), 0);
+    EXPECT_EQ(popMsgAP202().code, ErrAlreadyOpen);
+    LayerRec layer{};
+    EXPECT_LT(SXFwrite_table_AP202(1, &layer), 0);
+    EXPECT_EQ(popMsgAP202().code, ErrOpenMode);
+    EXPECT_LT(SXFwrite_assembly_name_AP202(1, &layer), 0);
+    EXPECT_EQ(popMsgAP202().code, ErrOpenMode);
+    EXPECT_LT(SXFwrite_next_feature_AP202("LINE", &layer), 0);
+    EXPECT_EQ(popMsgAP202().code, ErrOpenMode);
+    EXPECT_EQ(SXFclose_AP202(), 0);
+    EXPECT_LT(SXFclose_AP202(), 0);
+    EXPECT_EQ(popMsgAP202().code, ErrNotOpen);
+    EXPECT_EQ(popMsgAP202().code, 0);
     int end = 0;
     void* rec = nullptr;
     char name[kNameBytes];
-    EXPECT_LT(SXFclose_AP202(), 0);
-    EXPECT_LT(SXFread_table_AP202(1, t1, &end), 0);
-    EXPECT_LT(SXFwrite_table_AP202(1, t1), 0);
-    EXPECT_LT(SXFread_next_feature_AP202(name, &rec, &end), 0);
-    EXPECT_LT(SXFwrite_next_feature_AP202("LINE", t1), 0);
+    EXPECT_LT(SXFread_table_AP202(1, &layer, &end), 0);
+    EXPECT_EQ(popMsgAP202().code, ErrNotOpen);
     EXPECT_LT(SXFread_assembly_name_AP202(1, &rec, &end), 0);
-    EXPECT_LT(SXFwrite_assembly_name_AP202(1, t1), 0);
-    EXPECT_LT(SXFdelete_feature_AP202("LINE", &rec), 0);
-    EXPECT_LT(SXFdelete_assembly_AP202(1, &rec), 0);
-    SXFPopMsg_AP202(t1, &code, t2);
-    EXPECT_EQ(code, ErrNotOpen);
+    EXPECT_EQ(popMsgAP202().code, ErrNotOpen);
+    EXPECT_LT(SXFread_next_feature_AP202(name, &rec, &end), 0);
+    EXPECT_EQ(popMsgAP202().code, ErrNotOpen);
+}
+
+TEST_F(SxfAp202Lib, EndFlagsEndCodesAndGivingBack) {
+    ASSERT_EQ(SXFopen_AP202(small().c_str(), 0, 1e-6, 1e-6, 0, 2, 2, "", "", "", ""), 0);
+    const int tableCounts[7] = {2, 1, 0, 1, 0, 1, 1};
+    for (int t = 1; t <= 7; ++t) {
+        union {
+            LayerRec a;
+            UserLineTypeRec b;
+        } buf;
+        int end = 0, n = 0;
+        while (!end && n <= tableCounts[t - 1]) {
+            if (SXFread_table_AP202(t, &buf, &end) <= 0) break;
+            ++n;
+        }
+        EXPECT_EQ(n, tableCounts[t - 1]) << t;
+        EXPECT_LT(SXFread_table_AP202(t, &buf, &end), 0);
+        EXPECT_EQ(popMsgAP202().code, ErrNoLayer + t - 1);
+    }
+    int end = 0;
+    char name[kNameBytes];
+    void* rec = nullptr;
+    EXPECT_LT(SXFread_next_feature_AP202(name, &rec, &end), 0);
+    EXPECT_EQ(popMsgAP202().code, ErrNoAssembly);
+    EXPECT_LT(SXFread_table_AP202(8, &rec, &end), 0);
+    EXPECT_EQ(popMsgAP202().code, ErrTableType);
+    EXPECT_LT(SXFread_assembly_name_AP202(4, &rec, &end), 0);
+    EXPECT_EQ(popMsgAP202().code, ErrAssemblyType);
+    // One assembly of each type, served 3, 2, 1 with the end flag; then the end code.
+    for (int type : {3, 2, 1}) {
+        void* header = nullptr;
+        ASSERT_EQ(SXFread_assembly_name_AP202(type, &header, &end), 1);
+        EXPECT_EQ(end, 1);
+        int fend = 0, n = 0;
+        while (!fend) {
+            ASSERT_EQ(SXFread_next_feature_AP202(name, &rec, &fend), 0);
+            ++n;
+            if (n == 1) {
+                EXPECT_LT(SXFdelete_feature_AP202("NO_SUCH", &rec), 0);
+                EXPECT_EQ(popMsgAP202().code, ErrFeatureType);
+                EXPECT_NE(rec, nullptr);
+            }
+            ASSERT_EQ(SXFdelete_feature_AP202(name, &rec), 0);
+            EXPECT_EQ(rec, nullptr);
+        }
+        EXPECT_EQ(n, type == 1 ? 6 : 1);
+        EXPECT_LT(SXFread_next_feature_AP202(name, &rec, &fend), 0);
+        EXPECT_EQ(popMsgAP202().code, ErrNoFeature);
+        EXPECT_LT(SXFdelete_assembly_AP202(type == 1 ? 2 : 1, &header), 0);
+        EXPECT_EQ(popMsgAP202().code, ErrAssemblyType);
+        ASSERT_EQ(SXFdelete_assembly_AP202(type, &header), 0);
+        EXPECT_EQ(header, nullptr);
+        EXPECT_LT(SXFread_assembly_name_AP202(type, &header, &end), 0);
+        EXPECT_EQ(popMsgAP202().code, ErrNoAssemblyLeft);
+    }
+    // A record not given back is freed at close (AddressSanitizer reports any leak).
+    void* header = nullptr;
+    EXPECT_LT(SXFread_assembly_name_AP202(1, &header, &end), 0);
+    popMsgAP202();
+    EXPECT_EQ(SXFclose_AP202(), 0);
+    // The same file reads again from the start.
+    Contents c;
+    EXPECT_EQ(readAllAP202(small().c_str(), &c), 0);
+    EXPECT_EQ(c.assemblies[0].at(0).features.size(), 6u);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // nothing read past a buffer and no record lost (AddressSanitizer builds check the last two).
 // Also the file-level rules: regular files only, a size cap, and whole, atomic writing.
 
+#include "outside/sxf/common_lib_AP202_graph.h"
+#include "tests/outside/sxf_ap202_util.h"
 #include "tests/outside/sxf_test_util.h"
 
 #include "platform/codepage.h"
@@ -346,6 +348,115 @@ TEST_F(SxfDamaged, AWriteBeyondTheFileSizeLimitFailsAndKeepsTheOldFile) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "old contents");
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"w.sfc"});
+}
+
+// ---- the AP202 library ----
+
+class SxfDamagedAp202 : public ::testing::Test {
+protected:
+    void TearDown() override {
+        SXFclose_AP202();
+        popMsgAP202();
+    }
+    std::string put(const std::string& bytes) {
+        const std::string p = m_dir.filePath("d.p21").toStdString();
+        EXPECT_TRUE(putFile(p, bytes));
+        return p;
+    }
+    Failure openBytes(const std::string& bytes) {
+        const std::string p = put(bytes);
+        if (SXFopen_AP202(p.c_str(), 0, 1e-6, 1e-6, 0, 2, 2, "", "", "", "") == 0) {
+            SXFclose_AP202();
+            return {};
+        }
+        return popMsgAP202();
+    }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(SxfDamagedAp202, EveryPrefixFailsWithADefinedCodeOrReadsWhole) {
+    const std::string full = ap202File(smallAp202Data());
+    Contents whole;
+    ASSERT_EQ(readAllAP202(put(full).c_str(), &whole), 0);
+    std::set<int> codes = definedCodes();
+    codes.insert(ErrUnreferenced);
+    for (size_t n = 0; n < full.size(); ++n) {
+        Contents c;
+        const int code = readAllAP202(put(full.substr(0, n)).c_str(), &c);
+        if (code == 0)
+            EXPECT_TRUE(c == whole) << n;
+        else
+            EXPECT_TRUE(codes.count(code)) << n << ": " << code;
+    }
+}
+
+TEST_F(SxfDamagedAp202, BrokenGraphsFailWithTheirCodeAndPlace) {
+    const std::string nested = std::string(10000, '(') + std::string(10000, ')');
+    const std::string big(sxf::ap202::kMaxParamBytes, 'x');
+    std::string many;
+    for (size_t k = 0; k < sxf::ap202::kMaxValues; ++k)
+        many += "#36,";
+    many += "#36";
+    const std::string good = smallAp202Data();
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string d = good;
+        const size_t at = d.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? d : d.replace(at, from.size(), to);
+    };
+    struct Case {
+        std::string data;
+        int code;
+        std::string where; // empty: not checked
+    };
+    const Case cases[] = {
+        {replaced("#13=POLYLINE(' ',(#10,#11,#12,#10));", "#13=POLYLINE(' ',(#10,#11,#12,#99));"), ErrInstance,
+         "#13 POLYLINE #99"},
+        // A cycle: a point whose coordinates refer back to the polyline that uses it.
+        {good + "#90=B(#91);\n#91=A(#92);\n#92=A(#90);\n", ErrInstance, ""},
+        {good + "#90=A(#90);\n", ErrInstance, "#90 A"},
+        {good + "#13=POLYLINE(' ',(#10,#11));\n", ErrInstance, "#13 POLYLINE"},
+        {good + "#90=A(" + nested + ");\n", ErrBadChar, ""},
+        {good + "#90=A('" + big + "');\n", ErrInstance, "#90 A"},
+        // More values than one instance may hold, in an item the sheet lists.
+        {replaced("(#36,#42,#44,#45,#57,#63)", "(#36,#42,#44,#45,#57,#63," + many + ")"), ErrInstance, "#71"},
+        {replaced("'A\\X2\\3042\\X0\\'", "'A\\X2\\304\\X0\\'"), ErrInstance, "#53"},
+        {replaced("'A\\X2\\3042\\X0\\'", "'A\\X2\\3042'"), ErrInstance, "#53"},
+        // Structure: a point without its coordinates, a style without its colour.
+        {replaced("#11=CARTESIAN_POINT(' ',(10.,0.));", "#11=CARTESIAN_POINT(' ','x');"), ErrInstance, "#11"},
+        {replaced("#7=CURVE_STYLE(' ',#2,#4,#1);", "#7=CURVE_STYLE(' ',#2,#4,#3);"), ErrInstance, "#7"},
+        {replaced("#1=DRAUGHTING_PRE_DEFINED_COLOUR('red');", "#1=DRAUGHTING_PRE_DEFINED_COLOUR('rouge');"),
+         ErrInstance, "#1"},
+        // A drawn item nothing holds.
+        {good + "#90=(ANNOTATION_CURVE_OCCURRENCE()STYLED_ITEM((#8),#35));\n", ErrUnreferenced, "#90"},
+    };
+    for (const Case& c : cases) {
+        const Failure f = openBytes(ap202File(c.data));
+        EXPECT_EQ(f.code, c.code) << c.where << " / " << c.data.size();
+        if (!c.where.empty()) EXPECT_EQ(f.text1, c.where);
+    }
+    // Files of the other form and without a header.
+    EXPECT_EQ(openBytes(smallFile()).code, ErrModeMismatch);
+    EXPECT_EQ(openBytes("").code, ErrHeader);
+}
+
+TEST_F(SxfDamagedAp202, OnlyRegularFilesOfBoundedSizeAreRead) {
+    const std::string folder = m_dir.filePath("folder.p21").toStdString();
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    EXPECT_LT(SXFopen_AP202(folder.c_str(), 0, 1e-6, 1e-6, 0, 2, 2, "", "", "", ""), 0);
+    EXPECT_EQ(popMsgAP202().code, ErrOpen);
+    const std::string fifo = m_dir.filePath("pipe.p21").toStdString();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_LT(SXFopen_AP202(fifo.c_str(), 0, 1e-6, 1e-6, 0, 2, 2, "", "", "", ""), 0); // no hang
+    EXPECT_EQ(popMsgAP202().code, ErrOpen);
+    // A sparse file above the 512 MiB the graph may hold is refused before reading.
+    const std::string huge = m_dir.filePath("huge.p21").toStdString();
+    QFile f(QString::fromStdString(huge));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize((qint64(512) << 20) + 1));
+    f.close();
+    EXPECT_LT(SXFopen_AP202(huge.c_str(), 0, 1e-6, 1e-6, 0, 2, 2, "", "", "", ""), 0);
+    EXPECT_EQ(popMsgAP202().code, ErrOpen);
 }
 
 } // namespace
