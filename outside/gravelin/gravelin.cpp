@@ -1,13 +1,13 @@
 // Gravelin: converts a TIFF file (bilevel CCITT G3/G4, PackBits, LZW, uncompressed; grey,
-// palette or RGB) into an uncompressed Windows bitmap through the image library.
+// palette or RGB) into an uncompressed Windows bitmap: libtiff decodes the pixels, bilevel
+// images stay 1 bit a pixel (black and white), every other image becomes 24-bit colour.
 //   Gravelin <source.tif> <target.bmp>
 // Exit code 0 only when the whole bitmap is in place; otherwise the target is left untouched
 // (the bitmap is written to a new file beside it and renamed over it at the end).
 
-#include "image/qn_image.h"
 #include "platform/atomic_file.h"
-#include "platform/msgbox.h"
 
+#include <QFile>
 #include <QString>
 
 #include <algorithm>
@@ -18,6 +18,9 @@
 #include <memory>
 #include <new>
 #include <vector>
+
+#include <sys/stat.h>
+#include <tiffio.h>
 
 namespace {
 
@@ -97,73 +100,108 @@ bool writeBitmap(const BitmapImage& img, const QString& target) {
     return out.commit();
 }
 
-int32_t get32(const uint8_t* p) {
-    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
+// The largest TIFF file read and the rows decoded at once.
+constexpr qint64 kMaxTiffBytes = qint64(1) << 31;
+constexpr uint32_t kChunkRows = 64;
 
-// A colour or grey image: its own depth and colour table.
-BitmapImage fromDib(const CqnImgDIB& dib) {
-    BitmapImage b;
-    const uint8_t* info = dib.GetHeader();
-    const int colours = dib.GetColorCount();
-    if (!info || dib.GetUsage() != 0 || colours < 0 || colours > 256) return b;
-    b.width = dib.GetWidth(), b.height = dib.GetHeight();
-    b.bits = dib.GetBitCount();
-    b.table.assign(info + kInfoHeader, info + kInfoHeader + 4 * colours);
-    b.pelsX = get32(info + 24), b.pelsY = get32(info + 28);
-    const size_t bytes = size_t(std::min<uint64_t>(dib.GetStride(), strideOf(b.width, b.bits)));
-    b.row = [&dib, bytes](uint32_t row, uint8_t* out) {
-        const uint8_t* src = dib.GetLineBitAddr(row);
-        if (!src) return false;
-        std::memcpy(out, src, bytes);
+void quietTiff(const char*, const char*, va_list) {}
+
+struct TiffCloser {
+    TIFF* tif;
+    ~TiffCloser() {
+        if (tif) TIFFClose(tif);
+    }
+};
+
+// Decodes the TIFF's first image into packed bitmap rows held in memory (top row first), 1 bit
+// for bilevel images, else 24-bit blue-green-red. false when the file does not decode whole.
+bool decodeTiff(const QString& source, BitmapImage& out, std::vector<uint8_t>& pixels) {
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(source);
+    if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size > kMaxTiffBytes)
+        return false;
+    TIFFSetErrorHandler(quietTiff);
+    TIFFSetWarningHandler(quietTiff);
+    TIFF* tif = TIFFOpen(name.constData(), "r");
+    const TiffCloser closer{tif};
+    if (!tif) return false;
+    uint32_t width = 0, height = 0;
+    uint16_t bps = 1, spp = 1;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bps);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &spp);
+    if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF) return false;
+    const bool bilevel = bps == 1 && spp == 1;
+    out.width = width, out.height = height;
+    out.bits = bilevel ? 1 : 24;
+    if (bilevel) out.table = {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0};
+    float rx = 0, ry = 0;
+    uint16_t unit = RESUNIT_INCH;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
+    const double perMetre = unit == RESUNIT_CENTIMETER ? 100.0 : unit == RESUNIT_INCH ? 1 / 0.0254 : 0.0;
+    if (TIFFGetField(tif, TIFFTAG_XRESOLUTION, &rx) && rx > 0 && rx < 1e6) out.pelsX = int32_t(rx * perMetre);
+    if (TIFFGetField(tif, TIFFTAG_YRESOLUTION, &ry) && ry > 0 && ry < 1e6) out.pelsY = int32_t(ry * perMetre);
+
+    const uint64_t stride = strideOf(width, out.bits);
+    if (stride > kMaxBitmapBytes || uint64_t(height) > kMaxBitmapBytes / stride) return false;
+    std::vector<uint32_t> chunk;
+    try {
+        pixels.assign(size_t(stride * height), 0);
+        chunk.resize(size_t(width) * kChunkRows);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    char emsg[1024] = {};
+    TIFFRGBAImage img {};
+    if (!TIFFRGBAImageOK(tif, emsg) || !TIFFRGBAImageBegin(&img, tif, 1, emsg)) return false;
+    img.req_orientation = ORIENTATION_TOPLEFT;
+    bool ok = true;
+    for (uint32_t y = 0; y < height && ok; y += kChunkRows) {
+        const uint32_t rows = std::min(kChunkRows, height - y);
+        img.row_offset = int(y);
+        img.col_offset = 0;
+        ok = TIFFRGBAImageGet(&img, chunk.data(), width, rows) == 1;
+        for (uint32_t r = 0; r < rows && ok; ++r) {
+            const uint32_t* src = chunk.data() + size_t(r) * width;
+            uint8_t* dst = pixels.data() + size_t(stride) * (y + r);
+            for (uint32_t x = 0; x < width; ++x) {
+                const uint32_t p = src[x];
+                if (bilevel) {
+                    if (TIFFGetR(p) >= 128) dst[x >> 3] |= uint8_t(0x80 >> (x & 7));
+                } else {
+                    dst[3 * x] = uint8_t(TIFFGetB(p)), dst[3 * x + 1] = uint8_t(TIFFGetG(p));
+                    dst[3 * x + 2] = uint8_t(TIFFGetR(p));
+                }
+            }
+        }
+    }
+    TIFFRGBAImageEnd(&img);
+    if (!ok) return false;
+    const uint8_t* base = pixels.data();
+    out.row = [base, stride](uint32_t row, uint8_t* dst) {
+        std::memcpy(dst, base + size_t(stride) * row, size_t(stride));
         return true;
     };
-    return b;
-}
-
-// A bilevel image: 1 bit a pixel, set pixels white (entry 1), clear ones black.
-BitmapImage fromMono(const CqnImgMono& mono) {
-    BitmapImage b;
-    b.width = mono.GetWidthOrg(), b.height = mono.GetHeightOrg();
-    b.bits = 1;
-    b.table = {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0};
-    b.pelsX = int32_t(mono.GetDPI_X() * 100), b.pelsY = int32_t(mono.GetDPI_Y() * 100);
-    const int bytes = int(strideOf(b.width, 1));
-    b.row = [&mono, bytes](uint32_t row, uint8_t* out) {
-        const uint32_t size = mono.GetLineSize(row);
-        if (size == CqnImgMono::kRowClear) return true;
-        const uint8_t* code = mono.GetLine(row);
-        if (size != 0 && !code) return false;
-        if (size == 0xFFFF || size > 0x7FFFFFFFu) return false; // 0xFFFF reads as a clear row
-        CqnImgMono::DecompressLine(out, bytes, code, int(size));
-        return true;
-    };
-    return b;
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     plat::ignoreFileSizeSignal();
-    // The image library's format complaints go to stderr, never to a window.
-    plat::setMessageBoxHandler([](const plat::MessageBoxRequest& r) {
-        std::fprintf(stderr, "Gravelin: %s\n", r.text.toLocal8Bit().constData());
-        return plat::defaultMessageBoxAnswer(r);
-    });
     if (argc != 3) {
         std::fprintf(stderr, "usage: Gravelin <source.tif> <target.bmp>\n");
         return kUsage;
     }
     const QString source = QString::fromLocal8Bit(argv[1]);
     const QString target = QString::fromLocal8Bit(argv[2]);
-    if (CqnImage::_GetBmpFileType(source) != kQnFileTIFF) return fail(kUsage, "not a TIFF file name", source);
-
-    std::unique_ptr<CqnImage> image(CqnImage::_Load(source));
-    if (!image || !image->IsValid()) return fail(kUnreadable, "cannot read the TIFF file", source);
+    if (!source.endsWith(QLatin1String(".tif"), Qt::CaseInsensitive) &&
+        !source.endsWith(QLatin1String(".tiff"), Qt::CaseInsensitive))
+        return fail(kUsage, "not a TIFF file name", source);
     BitmapImage bitmap;
-    if (image->GetType() == kQnImgMono) bitmap = fromMono(static_cast<const CqnImgMono&>(*image));
-    else if (image->GetType() == kQnImgDIB) bitmap = fromDib(static_cast<const CqnImgDIB&>(*image));
-    if (!bitmap.row) return fail(kUnreadable, "unsupported image", source);
+    std::vector<uint8_t> pixels;
+    if (!decodeTiff(source, bitmap, pixels)) return fail(kUnreadable, "cannot read the TIFF file", source);
     if (!writeBitmap(bitmap, target)) return fail(kUnwritable, "cannot write the bitmap", target);
     return kOk;
 }

@@ -24,6 +24,7 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <deque>
@@ -419,6 +420,61 @@ TEST_F(ImagePlaceTest, RememberedValuesOutOfRangeTakeTheDefaults) {
         }
         doc->ckNewOpCommand(1601, doc, 0);
         spin(0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every reference position, turn and mirror from the command values, at small and large
+// scales: the outline's first corner is the image's bottom-left corner placed for the position,
+// turned and mirrored about the placement point.
+TEST_F(ImagePlaceTest, OutlineFollowsPositionTurnAndMirrorAtEveryScale) {
+    const QString jpg = file(QStringLiteral("ok.jpg"));
+    ASSERT_TRUE(writeQtImage(jpg, 40, 10, "JPEG"));
+    CKOpInImage* op = startImage({jpg});
+    ASSERT_NE(op, nullptr);
+    ASSERT_EQ(op->m_nPoint, 1);
+    moveTo({0, 0});
+    const double w1 = op->m_vtOutline[1].x - op->m_vtOutline[0].x;
+    const double h1 = op->m_vtOutline[3].y - op->m_vtOutline[0].y;
+    ASSERT_GT(w1, 0);
+    ASSERT_GT(h1, 0);
+    const tagDVT2D p{3.5, -2.25};
+    for (double scale : {1e-3, 1.0, 1e3, 1e7}) {
+        op->m_dImgScale = scale;
+        const double w = w1 * scale, h = h1 * scale;
+        for (int pos = 0; pos < 9; ++pos) {
+            op->ckSetCmdValue(160 + pos, 0, 0);
+            for (int turn = 0; turn < 4; ++turn) {
+                op->ckSetCmdValue(110 + turn, 0, 0);
+                for (int mirror = 0; mirror < 4; ++mirror) {
+                    SCOPED_TRACE(testing::Message() << scale << " pos " << pos << " turn " << turn << " mirror " << mirror);
+                    if (bool(mirror & 1) != bool(op->m_bMirrorV)) op->ckSetCmdValue(119, 0, 0);
+                    if (bool(mirror & 2) != bool(op->m_bMirrorH)) op->ckSetCmdValue(118, 0, 0);
+                    op->m_vtPlace = p;
+                    op->ckCalcImgOutline();
+                    // Unturned corner, then the turn by 90 * turn about p, then the mirrors.
+                    const int col = pos / 3, row = pos % 3;
+                    double x = -w * col / 2.0, y = -h * (2 - row) / 2.0;
+                    for (int t = 0; t < turn; ++t) {
+                        const double nx = -y;
+                        y = x;
+                        x = nx;
+                    }
+                    if (mirror & 1) x = -x;
+                    if (mirror & 2) y = -y;
+                    const double tol = 1e-9 * std::max(1.0, scale * 100);
+                    EXPECT_NEAR(op->m_vtOutline[0].x, p.x + x, tol);
+                    EXPECT_NEAR(op->m_vtOutline[0].y, p.y + y, tol);
+                    EXPECT_EQ(op->m_vtOutline[4].x, op->m_vtOutline[0].x);
+                    EXPECT_EQ(op->m_vtOutline[4].y, op->m_vtOutline[0].y);
+                    EXPECT_EQ(op->m_nRefPos, pos);
+                    EXPECT_EQ(op->m_dImgAngle, 90.0 * turn);
+                }
+            }
+        }
     }
 }
 

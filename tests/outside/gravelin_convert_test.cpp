@@ -1,6 +1,7 @@
 // Gravelin converts TIFF files into Windows bitmaps: the bitmap (read by Qt's own reader) has
 // the pixels libtiff's own decoder gives for the TIFF; broken input leaves no bitmap.
 
+#include "image/qn_image.h"
 #include "platform/run_program.h"
 #include "tests/support/test_env.h"
 
@@ -14,7 +15,9 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -60,6 +63,32 @@ long long differingPixels(const QString& tiff, const QString& bmp) {
             if (qRed(b) != int(TIFFGetR(t)) || qGreen(b) != int(TIFFGetG(t)) || qBlue(b) != int(TIFFGetB(t))) ++bad;
         }
     }
+    return bad;
+}
+
+// The same count against the program's own image library, a decoder of its own: bilevel
+// images as set (white) or clear pixels, others as colours within 1.
+long long differingFromImageLibrary(const QString& tiff, const QString& bmp) {
+    std::unique_ptr<CqnImage> ref(CqnImage::_Load(tiff));
+    QImage img(bmp, "BMP");
+    if (!ref || img.isNull() || int(ref->GetWidth()) != img.width() || int(ref->GetHeight()) != img.height()) return -1;
+    img = img.convertToFormat(QImage::Format_RGB32);
+    const bool mono = ref->GetType() == kQnImgMono;
+    const QImage colours = mono ? QImage() : static_cast<CqnImgDIB&>(*ref).toQImage().convertToFormat(QImage::Format_RGB32);
+    long long bad = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb b = img.pixel(x, y);
+            if (mono) {
+                bad += (qRed(b) >= 128) != (ref->GetPixel(unsigned(x), unsigned(y)) == 1) ? 1 : 0;
+            } else {
+                const QRgb r = colours.pixel(x, y);
+                bad += (std::abs(qRed(b) - qRed(r)) > 1 || std::abs(qGreen(b) - qGreen(r)) > 1 ||
+                        std::abs(qBlue(b) - qBlue(r)) > 1)
+                           ? 1
+                           : 0;
+            }
+        }
     return bad;
 }
 
@@ -139,6 +168,7 @@ TEST(GravelinConvert, FixtureBitmapsHoldTheTiffPixels) {
         const plat::ProgramRun run = runGravelin(tiff, bmp);
         ASSERT_TRUE(run.succeeded()) << run.errText.constData();
         EXPECT_EQ(differingPixels(tiff, bmp), 0);
+        EXPECT_EQ(differingFromImageLibrary(tiff, bmp), 0);
     }
 }
 
