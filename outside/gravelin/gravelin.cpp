@@ -103,6 +103,7 @@ bool writeBitmap(const BitmapImage& img, const QString& target) {
 // The largest TIFF file read and the rows decoded at once.
 constexpr qint64 kMaxTiffBytes = qint64(1) << 31;
 constexpr uint32_t kChunkRows = 64;
+constexpr uint64_t kChunkPixels = uint64_t(1) << 24;
 
 void quietTiff(const char*, const char*, va_list) {}
 
@@ -145,10 +146,12 @@ bool decodeTiff(const QString& source, BitmapImage& out, std::vector<uint8_t>& p
 
     const uint64_t stride = strideOf(width, out.bits);
     if (stride > kMaxBitmapBytes || uint64_t(height) > kMaxBitmapBytes / stride) return false;
+    // Rows decoded at once, at most 64 MiB of them.
+    const uint32_t chunkRows = uint32_t(std::clamp<uint64_t>(kChunkPixels / width, 1, kChunkRows));
     std::vector<uint32_t> chunk;
     try {
         pixels.assign(size_t(stride * height), 0);
-        chunk.resize(size_t(width) * kChunkRows);
+        chunk.resize(size_t(width) * chunkRows);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -157,8 +160,8 @@ bool decodeTiff(const QString& source, BitmapImage& out, std::vector<uint8_t>& p
     if (!TIFFRGBAImageOK(tif, emsg) || !TIFFRGBAImageBegin(&img, tif, 1, emsg)) return false;
     img.req_orientation = ORIENTATION_TOPLEFT;
     bool ok = true;
-    for (uint32_t y = 0; y < height && ok; y += kChunkRows) {
-        const uint32_t rows = std::min(kChunkRows, height - y);
+    for (uint32_t y = 0; y < height && ok; y += chunkRows) {
+        const uint32_t rows = std::min(chunkRows, height - y);
         img.row_offset = int(y);
         img.col_offset = 0;
         ok = TIFFRGBAImageGet(&img, chunk.data(), width, rows) == 1;
