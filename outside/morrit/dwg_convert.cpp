@@ -4,9 +4,9 @@
 
 #include "platform/paths.h"
 #include "platform/regular_file.h"
+#include "platform/run_program.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -17,7 +17,6 @@ namespace morrit {
 
 namespace {
 
-constexpr int kStartMs = 10'000;
 constexpr int kTimeLimitMs = 120'000;
 constexpr qint64 kMaxDxfBytes = qint64(1) << 30;
 
@@ -93,29 +92,20 @@ std::optional<QString> convertDwg(const QString& source, const QString& tempFold
     const QString target = freshTarget(tempFolder);
     if (target.isEmpty()) return failed(QStringLiteral("no room for the converted file"));
 
-    QProcess proc;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("NODE_OPTIONS"));
     env.remove(QStringLiteral("NODE_PATH"));
-    proc.setProcessEnvironment(env);
-    proc.setStandardInputFile(QProcess::nullDevice());
-    proc.setStandardOutputFile(QProcess::nullDevice());
-    proc.setProcessChannelMode(QProcess::SeparateChannels);
-    proc.start(node, {script, source, target});
+    const plat::ProgramRun run = plat::runProgram(node, {script, source, target}, kTimeLimitMs, &env);
     QString why;
-    bool ok = proc.waitForStarted(kStartMs);
-    if (!ok) why = QStringLiteral("the DWG converter did not start");
-    if (ok && !proc.waitForFinished(kTimeLimitMs)) {
-        proc.kill();
-        proc.waitForFinished(kStartMs);
-        ok = false;
+    bool ok = run.succeeded();
+    if (run.end == plat::ProgramRun::End::NotStarted) {
+        why = QStringLiteral("the DWG converter did not start");
+    } else if (run.end == plat::ProgramRun::End::TimedOut) {
         why = QStringLiteral("the DWG conversion took longer than %1 s").arg(kTimeLimitMs / 1000);
-    }
-    if (ok && (proc.exitStatus() != QProcess::NormalExit || proc.exitCode() != 0)) {
-        ok = false;
-        why = converterMessage(proc.readAllStandardError());
+    } else if (!ok) {
+        why = converterMessage(run.errText);
         if (why.isEmpty()) why = QStringLiteral("the DWG converter failed");
-        if (proc.exitStatus() == QProcess::NormalExit) why += QStringLiteral(" (exit code %1)").arg(proc.exitCode());
+        if (run.end == plat::ProgramRun::End::Exited) why += QStringLiteral(" (exit code %1)").arg(run.exitCode);
     }
     if (ok && !regularOfBoundedSize(target)) {
         ok = false;
