@@ -7,6 +7,7 @@
 #include "db/core/fill.h"
 #include "db/core/paint.h"
 #include "db/core/pic_info.h"
+#include "db/core/str_util.h"
 #include "db/core/sub_nurbs.h"
 #include "db/geom/sub_grp.h"
 #include "db/geom/sub_pieces.h"

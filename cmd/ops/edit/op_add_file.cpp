@@ -16,6 +16,7 @@
 #include "db/core/head.h"
 #include "db/core/hints.h"
 #include "db/core/pic_info.h"
+#include "db/draw/gdi.h"
 #include "db/draw/kdc.h"
 #include "db/draw/kui.h"
 #include "db/file/native/file_att.h"
