@@ -528,7 +528,7 @@ int CZlEntGrp::_ckConvRadiusDim(void* record) {
         const std::u16string u = text.toStdU16String();
         const tagDVT2D moved = ckCalChxTextRefVt(c, dir, u.c_str(), &f, f.m_byPlace, 4);
         const tagDVT2D shift = rdSub(moved, c);
-        rdMoveText(*this, *dim, {want.x + shift.x, want.y + shift.y}, at, 1.0);
+        rdMoveText(*this, *dim, {want.x + shift.x, want.y + shift.y}, at, s);
     }
     rdAdd(*this, RdEntPtr(dim.release()));
     return 1;

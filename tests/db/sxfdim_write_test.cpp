@@ -244,6 +244,15 @@ TEST_F(SxfDimWrite, RadiusLineInsideAndOutside) {
     expectPt(r.sun_x1, r.sun_y1, {0, 0});
     expectPt(r.sun_x2, r.sun_y2, {25 + w, 0});
     expectPt(r.arr.x, r.arr.y, {10, 0});
+    // A text inside the arc: the line still runs the overrun (2 at paper scale 10) past
+    // the terminal.
+    setPaperScale(10.0);
+    p[2] = {3, 0};
+    fs = writeOne(d);
+    ASSERT_EQ(namesOf(fs), "RADIUS_DIMENSION");
+    expectPt(fs[0].as<sxf::RadiusDimRec>().sun_x2, fs[0].as<sxf::RadiusDimRec>().sun_y2, {30, 0});
+    setPaperScale(1.0);
+    p[2] = {25, 0};
     d->m_dimAttr.kmDimA_SetInsideDir();
     fs = writeOne(d);
     ASSERT_EQ(namesOf(fs), "LINE RADIUS_DIMENSION");
@@ -573,6 +582,7 @@ TEST_F(SxfDimRoundTrip, PaperSizesOverrunsAndDiameterLineComeBack) {
         EXPECT_NEAR(l1->m_diml.shaftLength2, 1.5, 1e-6);
         EXPECT_EQ(l1->m_dimAttr.kmDimA_dir(), 0);
         EXPECT_NEAR(r1->m_dimr.termLength, rad->m_dimr.termLength, 1e-6);
+        EXPECT_NEAR(r1->m_dimr.shaftLength, rad->m_dimr.shaftLength, 1e-6);
         EXPECT_NEAR(d1->m_dimd.termLength, dia->m_dimd.termLength, 1e-6);
         EXPECT_NEAR(d1->m_dimd.shaftLength, dia->m_dimd.shaftLength, 1e-6);
         EXPECT_EQ(d1->m_dimAttr.kmDimA_dir(), 0);
@@ -597,6 +607,14 @@ TEST_F(SxfDimRoundTrip, PaperSizesOverrunsAndDiameterLineComeBack) {
         EXPECT_NEAR(box1.vmin.x + o.x, box0.vmin.x, 1e-6 * s);
         EXPECT_NEAR(box1.vmin.y + o.y, box0.vmin.y, 1e-6 * s);
         EXPECT_NEAR(box1.vmax.x + o.x, box0.vmax.x, 1e-6 * s);
+        EXPECT_NEAR(box1.vmax.y + o.y, box0.vmax.y, 1e-6 * s);
+        // The radius's text where it was (its height the same), and nothing behind its centre.
+        // The file's inside/outside code does not reach its terminal side, so the read-back
+        // line may stop at the terminal: its far end is not compared.
+        ASSERT_EQ(rad->ckGetReg2D(&box0), 1);
+        ASSERT_EQ(const_cast<CZlDimr*>(r1)->ckGetReg2D(&box1), 1);
+        EXPECT_NEAR(box1.vmin.x + o.x, box0.vmin.x, 1e-6 * s);
+        EXPECT_NEAR(box1.vmin.y + o.y, box0.vmin.y, 1e-6 * s);
         EXPECT_NEAR(box1.vmax.y + o.y, box0.vmax.y, 1e-6 * s);
     }
 }
