@@ -433,6 +433,43 @@ namespace {
 class SxfDimRoundTrip : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    // New drawings at the paper scale ps.
+    void fresh(double ps) {
+        src = sxftest::newDb();
+        dst = sxftest::newDb();
+        src->ckGetCZlEnv()->ckSetPScaleEx(ps);
+        dst->ckGetCZlEnv()->ckSetPScaleEx(ps);
+    }
+    // A text of the stroke font at c, which puts that font in the file's table.
+    void addFontText(const tagDVT2D& c) {
+        CZlEntGrp* g = src->thisEntGrpRoot();
+        auto* t = dynamic_cast<CZlAText*>(CZlEnt::ckCreate(10, g));
+        ASSERT_TRUE(t);
+        t->m_str = QStringLiteral("T");
+        t->m_vtRef = c;
+        t->m_font = texttest::strokeFont(3.5, 3.5);
+        t->m_wLayer = 1;
+        t->m_mcColor1.setIndex(1);
+        t->m_byPen1 = t->m_byLType = 1;
+        t->ckCalReg2D(nullptr, g);
+        g->ckInc(t, 1, 0, nullptr);
+    }
+    // Writes the source drawing whole into the file and reads it into the other; false on a
+    // failure. The origin is where the file's coordinates start in the source.
+    bool writeAndRead(const QString& name, tagDVT2D* origin) {
+        CZlEntGrp* g = src->thisEntGrpRoot();
+        CKDReg2D extent(0, 0, 0, 0);
+        g->ckGetReg2D(&extent);
+        *origin = extent.vmin;
+        const QString path = dir.filePath(name);
+        if (g->ckWriteSXF(path) != 1) return false;
+        src->ckClearSXFCvTab(1);
+        if (dst->thisEntGrpRoot()->ckReadSXF(path) != 1) return false;
+        dst->ckClearSXFCvTab(0);
+        for (const QString& b : boxes.texts) ADD_FAILURE() << "box: " << b.toStdString();
+        boxes.texts.clear();
+        return true;
+    }
     std::unique_ptr<CZlBase> src = sxftest::newDb();
     std::unique_ptr<CZlBase> dst = sxftest::newDb();
     sxftest::Boxes boxes;
@@ -452,10 +489,7 @@ TEST_F(SxfDimRoundTrip, DimensionsComeBackAsDimensions) {
         double s, ps; // size and paper scale
     } cases[] = {{1e-3, 1.0}, {1.0, 1.0}, {1e7, 1.0}, {1e-3, 10.0}, {1.0, 10.0}, {1e7, 10.0}};
     for (const auto& [s, ps] : cases) {
-        src = sxftest::newDb();
-        dst = sxftest::newDb();
-        src->ckGetCZlEnv()->ckSetPScaleEx(ps);
-        dst->ckGetCZlEnv()->ckSetPScaleEx(ps);
+        fresh(ps);
         CZlEntGrp* g = src->thisEntGrpRoot();
         const tagDVT2D c{3 * s, -2 * s};
         for (const int kind : {0, 4, 7, 11}) {
@@ -463,26 +497,10 @@ TEST_F(SxfDimRoundTrip, DimensionsComeBackAsDimensions) {
             d->m_dimAttr.m_byLeaderMode = 0;
             g->ckInc(d, 1, 0, nullptr);
         }
-        auto* t = dynamic_cast<CZlAText*>(CZlEnt::ckCreate(10, g));
-        t->m_str = QStringLiteral("T");
-        t->m_vtRef = c;
-        t->m_font = texttest::strokeFont(3.5, 3.5);
-        t->m_wLayer = 1;
-        t->m_mcColor1.setIndex(1);
-        t->m_byPen1 = t->m_byLType = 1;
-        t->ckCalReg2D(nullptr, g);
-        g->ckInc(t, 1, 0, nullptr);
-        CKDReg2D extent(0, 0, 0, 0);
-        g->ckGetReg2D(&extent);
-        const tagDVT2D o = extent.vmin;
-        const QString path = dir.filePath(QStringLiteral("round%1_%2.sfc").arg(int(std::log10(s))).arg(int(ps)));
-        ASSERT_EQ(g->ckWriteSXF(path), 1) << s;
-        src->ckClearSXFCvTab(1);
+        addFontText(c);
+        tagDVT2D o{};
+        ASSERT_TRUE(writeAndRead(QStringLiteral("round%1_%2.sfc").arg(int(std::log10(s))).arg(int(ps)), &o)) << s;
         CZlEntGrp* h = dst->thisEntGrpRoot();
-        ASSERT_EQ(h->ckReadSXF(path), 1) << s;
-        dst->ckClearSXFCvTab(0);
-        for (const QString& b : boxes.texts) ADD_FAILURE() << "box: " << b.toStdString();
-        boxes.texts.clear();
         const double tol = 1e-6 * std::max(1.0, s * 1e-7);
         auto near = [&](const tagDVT2D& got, const tagDVT2D& want, const char* what) {
             EXPECT_NEAR(got.x + o.x, want.x, tol) << what << " " << s;
@@ -530,10 +548,7 @@ TEST_F(SxfDimRoundTrip, PaperSizesOverrunsAndDiameterLineComeBack) {
     } cases[] = {{1e-3, 1.0}, {1.0, 1.0}, {1e7, 1.0}, {1e-3, 10.0}, {1.0, 10.0}, {1e7, 10.0}};
     for (const auto& [s, ps] : cases) {
         SCOPED_TRACE(testing::Message() << "size " << s << " paper scale " << ps);
-        src = sxftest::newDb();
-        dst = sxftest::newDb();
-        src->ckGetCZlEnv()->ckSetPScaleEx(ps);
-        dst->ckGetCZlEnv()->ckSetPScaleEx(ps);
+        fresh(ps);
         CZlEntGrp* g = src->thisEntGrpRoot();
         const tagDVT2D c{-4 * s, 7 * s};
         auto* lin = static_cast<CZlDiml*>(tvtest::dimKindAt(g, 0, s, c));
@@ -549,28 +564,10 @@ TEST_F(SxfDimRoundTrip, PaperSizesOverrunsAndDiameterLineComeBack) {
             d->ckCalReg2D(nullptr, g);
             g->ckInc(d, 1, 0, nullptr);
         }
-        // A text of the dimensions' font puts that font in the file's table.
-        auto* t = dynamic_cast<CZlAText*>(CZlEnt::ckCreate(10, g));
-        ASSERT_TRUE(t);
-        t->m_str = QStringLiteral("T");
-        t->m_vtRef = c;
-        t->m_font = texttest::strokeFont(3.5, 3.5);
-        t->m_wLayer = 1;
-        t->m_mcColor1.setIndex(1);
-        t->m_byPen1 = t->m_byLType = 1;
-        t->ckCalReg2D(nullptr, g);
-        g->ckInc(t, 1, 0, nullptr);
-        CKDReg2D extent(0, 0, 0, 0);
-        g->ckGetReg2D(&extent);
-        const tagDVT2D o = extent.vmin;
-        const QString path = dir.filePath(QStringLiteral("paper%1_%2.sfc").arg(int(std::log10(s))).arg(int(ps)));
-        ASSERT_EQ(g->ckWriteSXF(path), 1);
-        src->ckClearSXFCvTab(1);
+        addFontText(c);
+        tagDVT2D o{};
+        ASSERT_TRUE(writeAndRead(QStringLiteral("paper%1_%2.sfc").arg(int(std::log10(s))).arg(int(ps)), &o));
         CZlEntGrp* h = dst->thisEntGrpRoot();
-        ASSERT_EQ(h->ckReadSXF(path), 1);
-        dst->ckClearSXFCvTab(0);
-        for (const QString& b : boxes.texts) ADD_FAILURE() << "box: " << b.toStdString();
-        boxes.texts.clear();
 
         const auto* l1 = firstOf<CZlDiml>(h);
         const auto* r1 = firstOf<CZlDimr>(h);
