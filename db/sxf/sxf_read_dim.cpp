@@ -86,10 +86,23 @@ double rdPaperScale(CZlBase* base) {
     return std::isfinite(s) && s > 0.0 ? s : 1.0;
 }
 
-// Terminal length of an arrow size: 7.5 times for kind 1, else 2.5 times, by the paper
-// scale, to the nearest 1e-6.
+// Terminal length (paper millimetres) of an arrow size (drawing units): 7.5 times for kind 1,
+// else 2.5 times, over the paper scale, to the nearest 1e-6.
 double rdTermLen(double size, int kind, double scale) {
-    return _kRoundDouble(size * (kind == 1 ? 7.5 : 2.5) * scale, 1000000);
+    return _kRoundDouble(size * (kind == 1 ? 7.5 : 2.5) / scale, 1000000);
+}
+
+// The length by which the dimension line's end runs past the arrow point, away from the
+// centre on the ray through the arrow point (0 on the arrow point); -1 when the end stops
+// short of the arrow point or leaves the ray.
+double rdRunPast(const tagDVT2D& centre, const tagDVT2D& arrow, const tagDVT2D& end) {
+    const tagDVT2D u = rdSub(arrow, centre), v = rdSub(end, arrow);
+    const double r = std::hypot(u.x, u.y), d = std::hypot(v.x, v.y);
+    if (d < 1e-6) return 0.0;
+    if (r <= 0.0) return d;
+    const double along = (u.x * v.x + u.y * v.y) / r;
+    const double across = std::fabs(u.x * v.y - u.y * v.x) / r;
+    return along > 0.0 && across <= 1e-6 * std::max(1.0, d) ? d : -1.0;
 }
 
 // Codes of the attribute header.
@@ -212,13 +225,20 @@ std::unique_ptr<D, CKObjZilDel> rdNewDim(CZlEntGrp& grp, int type, int kind, con
     return dim;
 }
 
-// The value text of a dimension, or no text (the default font kept, the string empty).
+// The value text of a dimension, or no text (the default font kept, the string empty). The
+// record's sizes are drawing units, the font's paper millimetres.
 bool rdDimText(CZlBase* base, const sxf::DimText& t, const char* feature, int place, CZlDim& d) {
     if (!t.flg) {
         d.m_strAttr.m_str.clear();
         return true;
     }
-    return rdTextFont(base, t, feature, RdWidth::PerByte, place, d.m_strAttr.m_font, d.m_strAttr.m_str);
+    _CZlFont& f = d.m_strAttr.m_font;
+    if (!rdTextFont(base, t, feature, RdWidth::PerByte, place, f, d.m_strAttr.m_str)) return false;
+    const double s = rdPaperScale(base);
+    f.m_dHeight /= s;
+    f.m_dWidth /= s;
+    f.m_dCharPitch /= s;
+    return true;
 }
 
 // Adds the moved-text offset (divided by div) and rebuilds; true when the text moved. The
@@ -376,7 +396,7 @@ int CZlEntGrp::_ckConvLinearDim(void* record) {
     else if (r.arr1.code2 == 0 && r.arr2.code2 == 1) inside = true;
     if (r.arr1.code2 == 0 && r.arr2.code2 == 0) {
         inside = true;
-        termLen = 4.0 * s;
+        termLen = 4.0;
     }
 
     CZlDimExAttr ex;
@@ -407,8 +427,9 @@ int CZlEntGrp::_ckConvLinearDim(void* record) {
     p[8] = e1e;
     p[9] = e2e;
     p[10] = p[12] = rdMid(a1, a2);
-    dim->m_diml.shaftLength = rdDist(a1, {r.sun_x1, r.sun_y1});
-    dim->m_diml.shaftLength2 = rdDist(a2, {r.sun_x2, r.sun_y2});
+    // Overruns are kept in paper millimetres.
+    dim->m_diml.shaftLength = rdDist(a1, {r.sun_x1, r.sun_y1}) / s;
+    dim->m_diml.shaftLength2 = rdDist(a2, {r.sun_x2, r.sun_y2}) / s;
     dim->_ckRePutCZlDimAttr(1, 0, 0);
     dim->ckChxEntPnt(this, nullptr, 1, nullptr);
     if (r.text.flg) rdMoveText(*this, *dim, {r.text.text_x, r.text.text_y}, rdMid(a1, a2), s);
@@ -543,15 +564,17 @@ int CZlEntGrp::_ckConvRadiusDim(void* record) {
     p[1] = tip;
     p[2] = at;
     p[3] = at;
-    const double beyond = rdDist(tip, end);
-    dim->m_dimr.shaftLength = beyond < 1e-6 ? 0.0 : beyond;
+    // An end short of the arrow point (a line to a text inside the arc) runs past nothing.
+    const double beyond = rdRunPast(c, tip, end);
+    dim->m_dimr.shaftLength = beyond < 1e-6 ? 0.0 : beyond / s;
+    dim->m_dimr.auxPt = tip; // no auxiliary arc
     dim->ckChxEntPnt(this, nullptr, 1, nullptr);
     if (r.text.flg) {
         _CZlFont& f = dim->m_strAttr.m_font;
         const std::u16string u = text.toStdU16String();
         const tagDVT2D moved = ckCalChxTextRefVt(c, dir, u.c_str(), &f, f.m_byPlace, 4);
         const tagDVT2D shift = rdSub(moved, c);
-        rdMoveText(*this, *dim, {want.x + shift.x, want.y + shift.y}, at, 1.0);
+        rdMoveText(*this, *dim, {want.x + shift.x, want.y + shift.y}, at, s);
     }
     rdAdd(*this, RdEntPtr(dim.release()));
     return 1;
@@ -611,10 +634,18 @@ int CZlEntGrp::_ckConvDiameterDim(void* record) {
     p[1] = first;
     p[2] = at;
     p[3] = at;
-    const double beyond = rdDist(le, c) > rdDist(ls, c) ? rdDist(a1, ls) : rdDist(a2, le);
-    dim->m_dimd.shaftLength = beyond < 1e-6 ? 0.0 : beyond;
+    // The overrun of the end nearer the centre; when that end was taken toward the text (off
+    // the line through the arrows, or short of its arrow), the other end's.
+    const bool endFar = rdDist(le, c) > rdDist(ls, c);
+    double beyond = endFar ? rdRunPast(c, a1, ls) : rdRunPast(c, a2, le);
+    if (beyond < 0.0) beyond = std::max(0.0, endFar ? rdRunPast(c, a2, le) : rdRunPast(c, a1, ls));
+    dim->m_dimd.shaftLength = beyond < 1e-6 ? 0.0 : beyond / s;
+    // The file has no auxiliary arcs: both reach their marks and are switched off.
+    dim->m_dimd.auxPt[0] = first;
+    dim->m_dimd.auxPt[1] = {2.0 * c.x - first.x, 2.0 * c.y - first.y};
+    dim->m_dimAttr.ckSetDimA_sw2(0);
     dim->ckChxEntPnt(this, nullptr, 1, nullptr);
-    if (r.text.flg) rdMoveText(*this, *dim, want, at, 1.0);
+    if (r.text.flg) rdMoveText(*this, *dim, want, at, s);
     rdAdd(*this, RdEntPtr(dim.release()));
     return 1;
 }

@@ -52,7 +52,10 @@ int CZlDimr::ckWriteSXF(CZlEntGrp* grp, tagDVT2D* origin) {
             return 0;
         sxfann::putDimLine(r, m, t, o);
     } else {
-        sxfann::putDimLine(r, m, towardsRad(m, t, distRad(m, p[2]) + w0), o);
+        // A text inside the arc leaves the line as drawn: the overrun past the terminal.
+        const double len = distRad(m, p[2]) < distRad(m, t) ? distRad(m, t) + m_dimr.shaftLength * s
+                                                            : distRad(m, p[2]) + w0;
+        sxfann::putDimLine(r, m, towardsRad(m, t, len), o);
     }
     r.arr = sxfann::dimArrow(m_dimAttr.m_byTermStart, m_dimr.termLength, s, inside, t, o);
     if (!sxfann::putFeature("RADIUS_DIMENSION", &r)) return 0;

@@ -123,7 +123,7 @@ TEST_F(ReadDim, LinearTerminalsFromArrowCodes) {
         int code1, inOut1, code2, inOut2;
         int term1, term2;
         bool inside;
-        double factor; // of size x scale; 0: 4 x scale
+        double factor; // of size over the paper scale; 0: 4
     };
     const Case cases[] = {
         {7, 1, 7, 1, 4, 4, true, 2.5},
@@ -150,7 +150,7 @@ TEST_F(ReadDim, LinearTerminalsFromArrowCodes) {
             EXPECT_EQ(d->m_dimAttr.m_byTermStart, c.term1);
             EXPECT_EQ(d->m_dimAttr.m_byTermEnd, c.term2);
             EXPECT_EQ(d->m_dimAttr.kmDimA_dir(), c.inside ? 1 : 0);
-            const double want = c.factor == 0.0 ? 4.0 * pscale : 0.8 * c.factor * pscale;
+            const double want = c.factor == 0.0 ? 4.0 : 0.8 * c.factor / pscale;
             EXPECT_NEAR(d->m_diml.termLengthStart, want, 1e-6);
         }
     }
@@ -242,6 +242,98 @@ TEST_F(ReadDim, AngularRadiusDiameterKinds) {
     }
 }
 
+TEST_F(ReadDim, DiameterOverrunFromTheEndOnItsRay) {
+    // Arrows at (-R, 0) and (R, 0); the line's start runs o past the first arrow. Its end runs
+    // o past the second, or was taken toward a text: far off the line (the start then holds
+    // the overrun), near the centre off the line, or on the line short of its arrow (the start
+    // holds it in both).
+    struct Case {
+        const char* what;
+        double endX, endY; // in units of R, 0 for (R + o, 0)
+        bool outside;
+        double overrun; // in units of o
+    };
+    const Case cases[] = {
+        {"both ends past", 0.0, 0.0, true, 1.0},  {"end far toward a text", 3.0, 1.0, true, 1.0},
+        {"end near the centre", 0.3, 0.2, true, 1.0}, {"end short on the line", 0.5, 0.0, true, 1.0},
+        {"inside, no overrun", 0.0, 0.0, false, 0.0},
+    };
+    for (const double ps : {1.0, 10.0}) {
+        for (const double s : kRdimScales) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(testing::Message() << c.what << " size " << s << " paper scale " << ps);
+                db = newDb();
+                SetUp();
+                db->ckGetCZlEnv()->ckSetPScaleEx(ps);
+                const double R = 10 * s, o = c.outside ? 2 * ps * s : 0.0;
+                sxf::DiameterDimRec dd{};
+                dd.layer = dd.color = dd.type = dd.line_width = 1;
+                dd.sun_x1 = -R - o;
+                dd.sun_x2 = c.endX == 0.0 ? R + o : c.endX * R;
+                dd.sun_y2 = c.endY * R;
+                dd.arr1 = rdimArrow(-R, 0.0, 1, c.outside ? 2 : 1, 0.4);
+                dd.arr2 = rdimArrow(R, 0.0, 1, c.outside ? 2 : 1, 0.4);
+                dd.text = rdimText(-0.5 * R, 0.0);
+                ASSERT_EQ(grp()->_ckConvDiameterDim(&dd), 1);
+                auto* d = at<CZlDimd>(0);
+                ASSERT_NE(d, nullptr);
+                EXPECT_NEAR(d->m_dimd.shaftLength, c.overrun * 2 * s, 1e-9 * std::max(1.0, s));
+                EXPECT_NEAR(d->m_dimd.termLength, 0.4 * 7.5 / ps, 1e-6);
+                // No auxiliary arcs: both reach their marks and are off.
+                const tagDVT2D* p = d->m_dimd.pts;
+                EXPECT_EQ(d->m_dimAttr.kmDimA_sw1(), 0);
+                EXPECT_EQ(d->m_dimAttr.kmDimA_sw2(), 0);
+                EXPECT_NEAR(std::hypot(d->m_dimd.auxPt[0].x - p[1].x, d->m_dimd.auxPt[0].y - p[1].y), 0.0, 1e-9 * s);
+                EXPECT_NEAR(std::hypot(d->m_dimd.auxPt[1].x + p[1].x - 2 * p[0].x,
+                                       d->m_dimd.auxPt[1].y + p[1].y - 2 * p[0].y),
+                            0.0, 1e-9 * s);
+                EXPECT_TRUE(boxes.texts.empty());
+            }
+        }
+    }
+}
+
+TEST_F(ReadDim, LinearOverrunsAndRadiusOverrunInPaperUnits) {
+    for (const double ps : {1.0, 10.0}) {
+        for (const double s : kRdimScales) {
+            SCOPED_TRACE(testing::Message() << "size " << s << " paper scale " << ps);
+            db = newDb();
+            SetUp();
+            db->ckGetCZlEnv()->ckSetPScaleEx(ps);
+            const double tol = 1e-9 * std::max(1.0, s);
+            // rdimLinear's line runs s past each arrow.
+            sxf::LinearDimRec r = rdimLinear(s, 0.0);
+            r.sun_x2 += s;
+            r.arr1.r = r.arr2.r = 0.8;
+            ASSERT_EQ(grp()->_ckConvLinearDim(&r), 1);
+            auto* l = at<CZlDiml>(0);
+            ASSERT_NE(l, nullptr);
+            EXPECT_NEAR(l->m_diml.shaftLength, s / ps, tol);
+            EXPECT_NEAR(l->m_diml.shaftLength2, 2 * s / ps, tol);
+            EXPECT_NEAR(l->m_diml.termLengthStart, 0.8 * 7.5 / ps, 1e-6);
+            // A radius line running past its arrow, and one stopping short of it at a text
+            // inside the arc.
+            const double R = 10 * s;
+            for (const double end : {1.5, 0.6}) {
+                sxf::RadiusDimRec rr{};
+                rr.layer = rr.color = rr.type = rr.line_width = 1;
+                rr.sun_x2 = end * R;
+                rr.arr = rdimArrow(R, 0.0, 1, 2, 0.8);
+                rr.text = rdimText(0.5 * R, 0.0);
+                ASSERT_EQ(grp()->_ckConvRadiusDim(&rr), 1);
+            }
+            auto* past = at<CZlDimr>(1);
+            auto* shortOf = at<CZlDimr>(2);
+            ASSERT_TRUE(past && shortOf);
+            EXPECT_NEAR(past->m_dimr.shaftLength, 0.5 * R / ps, tol);
+            EXPECT_EQ(shortOf->m_dimr.shaftLength, 0.0);
+            EXPECT_NEAR(past->m_dimr.termLength, 0.8 * 7.5 / ps, 1e-6);
+            EXPECT_NEAR(past->m_dimr.auxPt.x, R, tol);
+            EXPECT_TRUE(boxes.texts.empty());
+        }
+    }
+}
+
 namespace {
 
 sxf::LabelRec rdimLabel(std::vector<tagDVT2D> v, int textFlag = 1) {
@@ -297,7 +389,7 @@ TEST_F(ReadDim, LabelFormsByVertexCount) {
             if (auto* l = at<CZlLtext>(0)) {
                 EXPECT_EQ(l->m_str, QStringLiteral("A1"));
                 EXPECT_EQ(l->m_byTermKind, 4);
-                EXPECT_NEAR(l->m_dTermSize, 2.5 * pscale, 1e-6);
+                EXPECT_NEAR(l->m_dTermSize, 2.5 / pscale, 1e-6);
                 EXPECT_EQ(l->m_font.m_byPlace, 1); // knee left of the shelf end
                 EXPECT_NEAR(l->m_vtKnee.x, 5 * s, 1e-9 * std::max(1.0, s));
                 EXPECT_NEAR(l->m_vtTip.y, 0.0, 1e-9 * std::max(1.0, s));
@@ -333,7 +425,7 @@ TEST_F(ReadDim, BalloonFormsByVertexCount) {
         EXPECT_NEAR(bl->m_dSize, 4 * s, tol);
         EXPECT_EQ(bl->m_str, QStringLiteral("7"));
         EXPECT_EQ(bl->m_byTermKind, 1);
-        EXPECT_NEAR(bl->m_dTermSize, 7.5 * pscale, 1e-6);
+        EXPECT_NEAR(bl->m_dTermSize, 7.5 / pscale, 1e-6);
 
         // Three vertices: circle touching the last, leader line, text.
         b.vertex_number = 3;

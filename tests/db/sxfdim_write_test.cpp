@@ -244,6 +244,15 @@ TEST_F(SxfDimWrite, RadiusLineInsideAndOutside) {
     expectPt(r.sun_x1, r.sun_y1, {0, 0});
     expectPt(r.sun_x2, r.sun_y2, {25 + w, 0});
     expectPt(r.arr.x, r.arr.y, {10, 0});
+    // A text inside the arc: the line still runs the overrun (2 at paper scale 10) past
+    // the terminal.
+    setPaperScale(10.0);
+    p[2] = {3, 0};
+    fs = writeOne(d);
+    ASSERT_EQ(namesOf(fs), "RADIUS_DIMENSION");
+    expectPt(fs[0].as<sxf::RadiusDimRec>().sun_x2, fs[0].as<sxf::RadiusDimRec>().sun_y2, {30, 0});
+    setPaperScale(1.0);
+    p[2] = {25, 0};
     d->m_dimAttr.kmDimA_SetInsideDir();
     fs = writeOne(d);
     ASSERT_EQ(namesOf(fs), "LINE RADIUS_DIMENSION");
@@ -424,6 +433,43 @@ namespace {
 class SxfDimRoundTrip : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    // New drawings at the paper scale ps.
+    void fresh(double ps) {
+        src = sxftest::newDb();
+        dst = sxftest::newDb();
+        src->ckGetCZlEnv()->ckSetPScaleEx(ps);
+        dst->ckGetCZlEnv()->ckSetPScaleEx(ps);
+    }
+    // A text of the stroke font at c, which puts that font in the file's table.
+    void addFontText(const tagDVT2D& c) {
+        CZlEntGrp* g = src->thisEntGrpRoot();
+        auto* t = dynamic_cast<CZlAText*>(CZlEnt::ckCreate(10, g));
+        ASSERT_TRUE(t);
+        t->m_str = QStringLiteral("T");
+        t->m_vtRef = c;
+        t->m_font = texttest::strokeFont(3.5, 3.5);
+        t->m_wLayer = 1;
+        t->m_mcColor1.setIndex(1);
+        t->m_byPen1 = t->m_byLType = 1;
+        t->ckCalReg2D(nullptr, g);
+        g->ckInc(t, 1, 0, nullptr);
+    }
+    // Writes the source drawing whole into the file and reads it into the other; false on a
+    // failure. The origin is where the file's coordinates start in the source.
+    bool writeAndRead(const QString& name, tagDVT2D* origin) {
+        CZlEntGrp* g = src->thisEntGrpRoot();
+        CKDReg2D extent(0, 0, 0, 0);
+        g->ckGetReg2D(&extent);
+        *origin = extent.vmin;
+        const QString path = dir.filePath(name);
+        if (g->ckWriteSXF(path) != 1) return false;
+        src->ckClearSXFCvTab(1);
+        if (dst->thisEntGrpRoot()->ckReadSXF(path) != 1) return false;
+        dst->ckClearSXFCvTab(0);
+        for (const QString& b : boxes.texts) ADD_FAILURE() << "box: " << b.toStdString();
+        boxes.texts.clear();
+        return true;
+    }
     std::unique_ptr<CZlBase> src = sxftest::newDb();
     std::unique_ptr<CZlBase> dst = sxftest::newDb();
     sxftest::Boxes boxes;
@@ -443,10 +489,7 @@ TEST_F(SxfDimRoundTrip, DimensionsComeBackAsDimensions) {
         double s, ps; // size and paper scale
     } cases[] = {{1e-3, 1.0}, {1.0, 1.0}, {1e7, 1.0}, {1e-3, 10.0}, {1.0, 10.0}, {1e7, 10.0}};
     for (const auto& [s, ps] : cases) {
-        src = sxftest::newDb();
-        dst = sxftest::newDb();
-        src->ckGetCZlEnv()->ckSetPScaleEx(ps);
-        dst->ckGetCZlEnv()->ckSetPScaleEx(ps);
+        fresh(ps);
         CZlEntGrp* g = src->thisEntGrpRoot();
         const tagDVT2D c{3 * s, -2 * s};
         for (const int kind : {0, 4, 7, 11}) {
@@ -454,26 +497,10 @@ TEST_F(SxfDimRoundTrip, DimensionsComeBackAsDimensions) {
             d->m_dimAttr.m_byLeaderMode = 0;
             g->ckInc(d, 1, 0, nullptr);
         }
-        auto* t = dynamic_cast<CZlAText*>(CZlEnt::ckCreate(10, g));
-        t->m_str = QStringLiteral("T");
-        t->m_vtRef = c;
-        t->m_font = texttest::strokeFont(3.5, 3.5);
-        t->m_wLayer = 1;
-        t->m_mcColor1.setIndex(1);
-        t->m_byPen1 = t->m_byLType = 1;
-        t->ckCalReg2D(nullptr, g);
-        g->ckInc(t, 1, 0, nullptr);
-        CKDReg2D extent(0, 0, 0, 0);
-        g->ckGetReg2D(&extent);
-        const tagDVT2D o = extent.vmin;
-        const QString path = dir.filePath(QStringLiteral("round%1_%2.sfc").arg(int(std::log10(s))).arg(int(ps)));
-        ASSERT_EQ(g->ckWriteSXF(path), 1) << s;
-        src->ckClearSXFCvTab(1);
+        addFontText(c);
+        tagDVT2D o{};
+        ASSERT_TRUE(writeAndRead(QStringLiteral("round%1_%2.sfc").arg(int(std::log10(s))).arg(int(ps)), &o)) << s;
         CZlEntGrp* h = dst->thisEntGrpRoot();
-        ASSERT_EQ(h->ckReadSXF(path), 1) << s;
-        dst->ckClearSXFCvTab(0);
-        for (const QString& b : boxes.texts) ADD_FAILURE() << "box: " << b.toStdString();
-        boxes.texts.clear();
         const double tol = 1e-6 * std::max(1.0, s * 1e-7);
         auto near = [&](const tagDVT2D& got, const tagDVT2D& want, const char* what) {
             EXPECT_NEAR(got.x + o.x, want.x, tol) << what << " " << s;
@@ -499,6 +526,93 @@ TEST_F(SxfDimRoundTrip, DimensionsComeBackAsDimensions) {
         const tagDVT2D got{d1->m_dimd.pts[1].x + o.x, d1->m_dimd.pts[1].y + o.y};
         const double off = std::min(distOf(got.x, got.y, t1.x, t1.y), distOf(got.x, got.y, 2 * m.x - t1.x, 2 * m.y - t1.y));
         EXPECT_NEAR(off, 0.0, tol) << "diameter mark " << s;
+    }
+}
+
+namespace {
+
+// The ends of a diameter dimension's drawn line (text width 0), origin added.
+std::pair<tagDVT2D, tagDVT2D> diameterLineOf(const CZlDimd& d, double ps, const tagDVT2D& o) {
+    tagDVT2D e0{}, e1{};
+    const_cast<CZlDimd&>(d).ckGetDimentionVt(0.0, ps, &e0, &e1);
+    return {{e0.x + o.x, e0.y + o.y}, {e1.x + o.x, e1.y + o.y}};
+}
+
+} // namespace
+
+TEST_F(SxfDimRoundTrip, PaperSizesOverrunsAndDiameterLineComeBack) {
+    // Terminal lengths and overruns are paper millimetres: they come back unchanged at every
+    // size and paper scale; the diameter's line keeps its ends and gains no auxiliary arc.
+    const struct {
+        double s, ps; // size and paper scale
+    } cases[] = {{1e-3, 1.0}, {1.0, 1.0}, {1e7, 1.0}, {1e-3, 10.0}, {1.0, 10.0}, {1e7, 10.0}};
+    for (const auto& [s, ps] : cases) {
+        SCOPED_TRACE(testing::Message() << "size " << s << " paper scale " << ps);
+        fresh(ps);
+        CZlEntGrp* g = src->thisEntGrpRoot();
+        const tagDVT2D c{-4 * s, 7 * s};
+        auto* lin = static_cast<CZlDiml*>(tvtest::dimKindAt(g, 0, s, c));
+        lin->m_diml.shaftLength = 2.0;
+        lin->m_diml.shaftLength2 = 1.5;
+        lin->m_diml.termLengthStart = lin->m_diml.termLengthEnd = 3.0;
+        auto* rad = static_cast<CZlDimr*>(tvtest::dimKindAt(g, 7, s, c));
+        auto* dia = static_cast<CZlDimd*>(tvtest::dimKindAt(g, 11, s, c));
+        for (CZlDim* d : std::initializer_list<CZlDim*>{lin, rad, dia}) {
+            d->m_dimAttr.m_byLeaderMode = 0;
+            d->m_dimAttr.kmDimA_SetOutsideDir();
+            d->ckChxEntPnt(g, nullptr, 1, nullptr);
+            d->ckCalReg2D(nullptr, g);
+            g->ckInc(d, 1, 0, nullptr);
+        }
+        addFontText(c);
+        tagDVT2D o{};
+        ASSERT_TRUE(writeAndRead(QStringLiteral("paper%1_%2.sfc").arg(int(std::log10(s))).arg(int(ps)), &o));
+        CZlEntGrp* h = dst->thisEntGrpRoot();
+
+        const auto* l1 = firstOf<CZlDiml>(h);
+        const auto* r1 = firstOf<CZlDimr>(h);
+        const auto* d1 = firstOf<CZlDimd>(h);
+        ASSERT_TRUE(l1 && r1 && d1);
+        EXPECT_NEAR(l1->m_diml.termLengthStart, 3.0, 1e-6);
+        EXPECT_NEAR(l1->m_diml.termLengthEnd, 3.0, 1e-6);
+        EXPECT_NEAR(l1->m_diml.shaftLength, 2.0, 1e-6);
+        EXPECT_NEAR(l1->m_diml.shaftLength2, 1.5, 1e-6);
+        EXPECT_EQ(l1->m_dimAttr.kmDimA_dir(), 0);
+        EXPECT_NEAR(r1->m_dimr.termLength, rad->m_dimr.termLength, 1e-6);
+        EXPECT_NEAR(r1->m_dimr.shaftLength, rad->m_dimr.shaftLength, 1e-6);
+        EXPECT_NEAR(d1->m_dimd.termLength, dia->m_dimd.termLength, 1e-6);
+        EXPECT_NEAR(d1->m_dimd.shaftLength, dia->m_dimd.shaftLength, 1e-6);
+        EXPECT_EQ(d1->m_dimAttr.kmDimA_dir(), 0);
+
+        auto* drawn = const_cast<CZlDimd*>(d1);
+        EXPECT_TRUE(dimradtest::piecesWith(*drawn, CZlDimd::FIG_AUX).empty());
+        EXPECT_FALSE(dimradtest::piecesWith(*drawn, CZlDimd::FIG_LINE).empty());
+        // A text far larger than its circle is laid out beyond the circle, and the line read
+        // back runs to it: the line's ends and extent only where the text fits.
+        if (s < 1.0) continue;
+        // The drawn diameter line: the same two ends (in either order).
+        const double tol = 1e-6 * std::max(1.0, s * 1e-7) + 1e-9 * s;
+        const auto [w0, w1] = diameterLineOf(*dia, ps, {0, 0});
+        const auto [g0, g1] = diameterLineOf(*d1, ps, o);
+        const double same = distOf(g0.x, g0.y, w0.x, w0.y) + distOf(g1.x, g1.y, w1.x, w1.y);
+        const double swapped = distOf(g0.x, g0.y, w1.x, w1.y) + distOf(g1.x, g1.y, w0.x, w0.y);
+        EXPECT_NEAR(std::min(same, swapped), 0.0, tol);
+        CKDReg2D box0(0, 0, 0, 0), box1(0, 0, 0, 0);
+        ASSERT_EQ(dia->ckGetReg2D(&box0), 1);
+        ASSERT_EQ(drawn->ckGetReg2D(&box1), 1);
+        // The read-back extent is the original's (no longer line, no arc, text of its size).
+        EXPECT_NEAR(box1.vmin.x + o.x, box0.vmin.x, 1e-6 * s);
+        EXPECT_NEAR(box1.vmin.y + o.y, box0.vmin.y, 1e-6 * s);
+        EXPECT_NEAR(box1.vmax.x + o.x, box0.vmax.x, 1e-6 * s);
+        EXPECT_NEAR(box1.vmax.y + o.y, box0.vmax.y, 1e-6 * s);
+        // The radius's text where it was (its height the same), and nothing behind its centre.
+        // The file's inside/outside code does not reach its terminal side, so the read-back
+        // line may stop at the terminal: its far end is not compared.
+        ASSERT_EQ(rad->ckGetReg2D(&box0), 1);
+        ASSERT_EQ(const_cast<CZlDimr*>(r1)->ckGetReg2D(&box1), 1);
+        EXPECT_NEAR(box1.vmin.x + o.x, box0.vmin.x, 1e-6 * s);
+        EXPECT_NEAR(box1.vmin.y + o.y, box0.vmin.y, 1e-6 * s);
+        EXPECT_NEAR(box1.vmax.y + o.y, box0.vmax.y, 1e-6 * s);
     }
 }
 

@@ -91,6 +91,34 @@ TEST(SxfDimsDrawn, WrittenAndReadBackSideBySide) {
     // Linear 0-3 and half 14-15, angle 4-5, radius 7-10 and large arc 16-17, diameter 11-13.
     EXPECT_EQ(dims, 4 + 2 + 2 + 4 + 2 + 3);
 
+    // The read-back drawing stays within the original's extent (nothing longer, no stray arc).
+    CKDReg2D r0, r1;
+    ASSERT_EQ(src.thisEntGrpRoot()->ckGetReg2D(&r0), 1);
+    ASSERT_EQ(dst.thisEntGrpRoot()->ckGetReg2D(&r1), 1);
+    // The file's coordinates start at the original's minimum corner.
+    const double slack = 0.01 * std::max(r0.vmax.x - r0.vmin.x, r0.vmax.y - r0.vmin.y);
+    EXPECT_GE(r1.vmin.x + r0.vmin.x, r0.vmin.x - slack);
+    EXPECT_GE(r1.vmin.y + r0.vmin.y, r0.vmin.y - slack);
+    EXPECT_LE(r1.vmax.x + r0.vmin.x, r0.vmax.x + slack);
+    EXPECT_LE(r1.vmax.y + r0.vmin.y, r0.vmax.y + slack);
+
+    // Diameters come back without auxiliary arcs; the plain diameter of cell 11 keeps its size.
+    CZlDimd* dia0 = nullptr;
+    CZlDimd* dia1 = nullptr;
+    for (int i = 0; i < g->ckGetEntCn() && !dia0; ++i) dia0 = dynamic_cast<CZlDimd*>(g->ckGetEntAt(i));
+    for (int i = 0; i < dst.thisEntGrpRoot()->ckGetEntCn(); ++i) {
+        auto* d = dynamic_cast<CZlDimd*>(dst.thisEntGrpRoot()->ckGetEntAt(i));
+        if (!d) continue;
+        if (!dia1) dia1 = d;
+        EXPECT_TRUE(dimradtest::piecesWith(*d, CZlDimd::FIG_AUX).empty()) << i;
+    }
+    ASSERT_TRUE(dia0 && dia1);
+    CKDReg2D d0, d1;
+    ASSERT_EQ(dia0->ckGetReg2D(&d0), 1);
+    ASSERT_EQ(dia1->ckGetReg2D(&d1), 1);
+    EXPECT_NEAR(d1.vmax.x - d1.vmin.x, d0.vmax.x - d0.vmin.x, 1e-6 * (d0.vmax.x - d0.vmin.x));
+    EXPECT_NEAR(d1.vmax.y - d1.vmin.y, d0.vmax.y - d0.vmin.y, 1e-6 * (d0.vmax.y - d0.vmin.y));
+
     const int pw = 1800, ph = 800;
     QImage image(pw, ph, QImage::Format_RGB32);
     const COLORREF bkg = CKUi::sm_rgbBkg;
