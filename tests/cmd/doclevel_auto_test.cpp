@@ -58,8 +58,10 @@ TEST_F(LevelTest, QuitKeepingTheModifiedFlagLetsTheCloseAsk) {
 }
 
 TEST_F(LevelTest, AppendWorkDatabaseKeepsItsInputsForThePlacement) {
-    doc->cmdAppendWorkDB(base(), 1, 2.5, -1e7, QStringLiteral("BOLT"), 1);
-    EXPECT_EQ(CZilDoc::s_appendWorkDB.base, base());
+    // The placing command takes the work database over; the other inputs stay for it.
+    auto* work = new CZlBase(1);
+    doc->cmdAppendWorkDB(work, 1, 2.5, -1e7, QStringLiteral("BOLT"), 1);
+    EXPECT_EQ(CZilDoc::s_appendWorkDB.base, nullptr);
     EXPECT_EQ(CZilDoc::s_appendWorkDB.mode, 1);
     EXPECT_EQ(CZilDoc::s_appendWorkDB.value1, 2.5);
     EXPECT_EQ(CZilDoc::s_appendWorkDB.value2, -1e7);
