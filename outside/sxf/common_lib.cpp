@@ -7,7 +7,6 @@
 #include "platform/codepage.h"
 #include "platform/file_stamp.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -180,65 +179,15 @@ size_t tableRecordSize(Kind kind) {
     }
 }
 
-std::string_view recordName(Kind kind, const void* rec) {
-    switch (kind) {
-    case Kind::Layer:
-        return p21::fieldText(static_cast<const LayerRec*>(rec)->name, kLongTextBytes);
-    case Kind::PreColour:
-        return p21::fieldText(static_cast<const PreColourRec*>(rec)->name, kTextBytes);
-    case Kind::PreLineType:
-        return p21::fieldText(static_cast<const PreLineTypeRec*>(rec)->name, kTextBytes);
-    default:
-        return {};
-    }
-}
+using form::recordName;
 
-// The code a table record takes, given the records entered before it; 0 and *error when the
-// table is full or the record has no code.
+// The code a table record takes, given the records entered before it.
 int tableCode(State& s, Kind kind, const void* rec, int* error) {
-    const size_t count = s.tables[size_t(form::info(kind).type - 1)].size();
-    auto full = [&](size_t max, int err) {
-        if (count < max) return false;
-        *error = err;
-        return true;
-    };
-    switch (kind) {
-    case Kind::Layer:
-        return full(form::kMaxLayers, ErrMaxLayers) ? 0 : int(count) + 1;
-    case Kind::Font:
-        return full(form::kMaxFonts, ErrMaxFonts) ? 0 : int(count) + 1;
-    case Kind::PreColour: {
-        if (full(form::kMaxPreColours, ErrMaxPreColours)) return 0;
-        const int c = form::preColourCode(recordName(kind, rec));
-        if (!c) *error = ErrNotPreColour;
-        return c;
-    }
-    case Kind::PreLineType: {
-        if (full(form::kMaxPreLineTypes, ErrMaxPreLineTypes)) return 0;
-        const int c = form::preLineTypeCode(recordName(kind, rec));
-        if (!c) *error = ErrNotPreLineType;
-        return c;
-    }
-    case Kind::UserColour:
-        return full(form::kMaxUserColours, ErrMaxUserColours) ? 0 : form::kFirstUserColour + int(count);
-    case Kind::UserLineType:
-        return full(form::kMaxUserLineTypes, ErrMaxUserLineTypes) ? 0 : form::kFirstUserLineType + int(count);
-    case Kind::Width: {
-        const int c = form::standardWidthCode(static_cast<const WidthRec*>(rec)->width);
-        if (c) return c;
-        int users = 0;
+    int users = 0;
+    if (kind == Kind::Width)
         for (const TableEntry& e : s.tables[TableWidth - 1])
             users += e.code >= form::kFirstUserWidth;
-        if (users >= form::kMaxUserWidths) {
-            *error = ErrMaxWidths;
-            return 0;
-        }
-        return form::kFirstUserWidth + users;
-    }
-    default:
-        *error = ErrTableType;
-        return 0;
-    }
+    return form::tableCode(kind, rec, s.tables[size_t(form::info(kind).type - 1)].size(), users, error);
 }
 
 // ---- reading ----
@@ -484,18 +433,10 @@ bool writeFile(const State& s, plat::AtomicFile& file) {
         ok = ok && file.write(buf.data(), qint64(buf.size())) == qint64(buf.size());
         buf.clear();
     };
-    p21::HeaderFields h;
-    h.description = {"SCADEC level2 feature_mode"};
-    h.implementationLevel = "2;1";
-    h.name = plat::fromUnicode(QFileInfo(s.filePath).fileName()).toStdString();
-    h.timeStamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString();
-    h.author = {s.headers[0]};
-    h.organization = {s.headers[1]};
-    h.preprocessorVersion = kPreprocessor;
-    h.originatingSystem = s.headers[2];
-    h.authorization = s.headers[3];
-    h.schema = {"ASSOCIATIVE_DRAUGHTING"};
-    buf += p21::headerText(h);
+    const std::string headers[4] = {s.headers[0], s.headers[1], s.headers[2], s.headers[3]};
+    buf += form::writtenHeader("SCADEC level2 feature_mode",
+                               plat::fromUnicode(QFileInfo(s.filePath).fileName()).toStdString(), headers,
+                               kPreprocessor);
     buf += "DATA;\r\n";
     int id = 0;
     auto instance = [&](std::string_view text) {
@@ -637,31 +578,7 @@ int SXFwrite_table(int table, const void* record) {
         std::memcpy(rec->data(), record, tableRecordSize(k->kind));
         list.push_back({code, std::move(rec)});
         s.tableTexts[size_t(table - 1)].push_back(std::move(text));
-        auto mark = [&](std::vector<bool>& v) {
-            if (v.size() <= size_t(code)) v.resize(size_t(code) + 1);
-            v[size_t(code)] = true;
-        };
-        switch (k->kind) {
-        case Kind::Layer:
-            s.codes.layers = int(list.size());
-            break;
-        case Kind::Font:
-            s.codes.fonts = int(list.size());
-            break;
-        case Kind::PreColour:
-        case Kind::UserColour:
-            mark(s.codes.colours);
-            break;
-        case Kind::PreLineType:
-        case Kind::UserLineType:
-            mark(s.codes.lineTypes);
-            break;
-        case Kind::Width:
-            mark(s.codes.widths);
-            break;
-        default:
-            break;
-        }
+        form::markDefined(s.codes, k->kind, code, int(list.size()));
         return code;
     });
 }

@@ -1,17 +1,22 @@
 #include "outside/sxf/common_lib_AP202.h"
 
 #include "outside/sxf/common_lib_AP202_map.h"
+#include "outside/sxf/common_lib_AP202_write.h"
 #include "outside/sxf/part21.h"
 #include "outside/sxf/sxf_records.h"
+#include "platform/atomic_file.h"
 #include "platform/codepage.h"
 #include "platform/regular_file.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QString>
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,6 +32,7 @@ constexpr qint64 kMaxFileBytes = qint64(512) << 20;
 constexpr size_t kMaxPathBytes = 259;
 constexpr int kLevel = 2;
 constexpr int kForm = 2; // AP202 instances
+constexpr const char* kPreprocessor = "T-Vane LT common_lib_AP202 1.0";
 
 
 struct Message {
@@ -36,7 +42,10 @@ struct Message {
 
 struct State {
     bool open = false;
+    int mode = 0;
     std::string path;
+    QString filePath;
+    std::string headers[4];
     ap202::Contents contents;
     std::array<size_t, 7> tableCursor{};
     std::array<size_t, 3> assemblyCursor{};
@@ -44,6 +53,14 @@ struct State {
     size_t featureCursor = 0;
     // Records handed out and not given back yet.
     std::vector<std::pair<void*, Kind>> handedFeatures, handedAssemblies;
+
+    // writing
+    std::unique_ptr<plat::AtomicFile> out;
+    std::unique_ptr<ap202::Writer> writer;
+    form::DefinedCodes codes;
+    std::array<std::vector<TableEntry>, 7> written; // table records entered, with their codes
+    std::array<int, 3> assemblyCount{};
+    bool inAssembly = false;
 };
 
 State g_state;
@@ -93,6 +110,10 @@ int readFile(State& s) {
         break;
     case plat::ReadStatus::Missing:
         return failWith(ErrNotFound, s.path);
+    case plat::ReadStatus::TooLarge: {
+        const QString text = QStringLiteral("ファイルが大きすぎます（上限 %1 MiB）。").arg(kMaxFileBytes >> 20);
+        return failWith(ErrOpen, s.path, plat::fromUnicode(text).toStdString());
+    }
     default:
         return failWith(ErrOpen, s.path);
     }
@@ -114,10 +135,40 @@ int needOpen() {
     return g_state.open ? 0 : failWith(ErrNotOpen);
 }
 
+// Common checks of the calls made while a file is open in one mode.
+int needMode(int mode) {
+    if (!g_state.open) return failWith(ErrNotOpen);
+    if (g_state.mode != mode) return failWith(ErrOpenMode, g_state.path);
+    return 0;
+}
+
+int openForWriting(State& s) {
+    const QFileInfo fi(s.filePath);
+    if (fi.exists() && !fi.isFile()) return failWith(ErrOpen, s.path);
+    s.out = std::make_unique<plat::AtomicFile>(s.filePath);
+    if (!s.out->open(QIODevice::WriteOnly)) return failWith(ErrOpen, s.path);
+    s.writer = std::make_unique<ap202::Writer>();
+    return 0;
+}
+
+// The whole file through the atomic writer: header, the instances, the end.
+bool writeFile(const State& s, plat::AtomicFile& file) {
+    auto put = [&](std::string_view text) {
+        return file.write(text.data(), qint64(text.size())) == qint64(text.size());
+    };
+    const std::string header =
+        form::writtenHeader("SCADEC level2 AP202_mode",
+                            plat::fromUnicode(QFileInfo(s.filePath).fileName()).toStdString(), s.headers, kPreprocessor);
+    if (!put(header) || !put("DATA;\r\n")) return false;
+    for (const std::string& chunk : s.writer->chunks())
+        if (!put(chunk)) return false;
+    return put("ENDSEC;\r\nEND-ISO-10303-21;\r\n");
+}
+
 } // namespace
 
-int SXFopen_AP202(const char* path, int mode, double, double, double, int level, int form, const char*,
-                  const char*, const char*, const char*) {
+int SXFopen_AP202(const char* path, int mode, double, double, double, int level, int form, const char* header1,
+                  const char* header2, const char* header3, const char* header4) {
     return guarded([&] {
         if (g_state.open)
             return failWith(ErrAlreadyOpen, path ? std::string(p21::fieldText(path, kMaxPathBytes)) : "");
@@ -127,11 +178,14 @@ int SXFopen_AP202(const char* path, int mode, double, double, double, int level,
         if (!path || !*path) return failWith(ErrNotFound);
         const size_t n = strnlen(path, kMaxPathBytes + 1);
         if (n > kMaxPathBytes) return failWith(ErrOpen, std::string(p21::fieldText(path, kMaxPathBytes)));
-        if (mode == 1) return failWith(ErrOpen, std::string(path, n),
-                                          plat::fromUnicode(QStringLiteral("AP202形式の書き出しはまだサポートされていません。")).toStdString());
         State& s = g_state;
         s.path.assign(path, n);
-        if (readFile(s) < 0) {
+        s.filePath = plat::toUnicode(QByteArrayView(path, qsizetype(n)));
+        s.mode = mode;
+        const char* headers[] = {header1, header2, header3, header4};
+        for (int k = 0; k < 4; ++k)
+            s.headers[k] = headers[k] ? std::string(p21::fieldText(headers[k], kMaxPathBytes)) : "";
+        if ((mode == 0 ? readFile(s) : openForWriting(s)) < 0) {
             const Message m = g_message;
             g_state = State();
             g_message = m;
@@ -145,14 +199,24 @@ int SXFopen_AP202(const char* path, int mode, double, double, double, int level,
 int SXFclose_AP202() {
     return guarded([&] {
         if (needOpen()) return -1;
+        int result = 0;
+        if (g_state.mode == 1) {
+            std::string where;
+            if (const int code = g_state.writer->finish(&where)) {
+                result = failWith(code, where, g_state.path);
+            } else {
+                plat::AtomicFile& f = *g_state.out;
+                if (!writeFile(g_state, f) || !f.commit()) result = failWith(ErrDiskWrite, g_state.path);
+            }
+        }
         g_state = State();
-        return 0;
+        return result;
     });
 }
 
 int SXFread_table_AP202(int table, void* record, int* end) {
     return guarded([&] {
-        if (needOpen()) return -1;
+        if (needMode(0)) return -1;
         const form::KindInfo* k = form::tableKind(table);
         if (!k) return failWith(ErrTableType);
         if (!record || !end) return failWith(ErrUnexpected);
@@ -166,13 +230,46 @@ int SXFread_table_AP202(int table, void* record, int* end) {
     });
 }
 
-int SXFwrite_table_AP202(int, const void*) {
-    return needOpen() ? -1 : failWith(ErrOpenMode, g_state.path);
+int SXFwrite_table_AP202(int table, const void* record) {
+    return guarded([&] {
+        if (needMode(1)) return -1;
+        const form::KindInfo* k = form::tableKind(table);
+        if (!k || !record) return failWith(ErrTableType);
+        State& s = g_state;
+        if (const int err = form::checkTable(k->kind, record)) return failWith(err, k->instance);
+        auto& list = s.written[size_t(table - 1)];
+        const std::string_view name = form::recordName(k->kind, record);
+        if (!name.empty())
+            for (const TableEntry& e : list)
+                if (form::recordName(k->kind, e.record->data()) == name)
+                    return failWith(ErrSameName, std::string(name));
+        int users = 0;
+        for (const TableEntry& e : list)
+            users += k->kind == Kind::Width && e.code >= form::kFirstUserWidth;
+        int err = 0;
+        const int code = form::tableCode(k->kind, record, list.size(), users, &err);
+        if (!code) return failWith(err, k->instance);
+        if (k->kind == Kind::Width)
+            for (const TableEntry& e : list)
+                if (e.code == code || static_cast<const WidthRec*>(e.record->data())->width ==
+                                          static_cast<const WidthRec*>(record)->width)
+                    return failWith(ErrSameWidth, k->instance);
+        std::string text;
+        if (const int werr = form::writeInstance(k->kind, record, s.codes, text)) return failWith(werr, k->instance);
+        TableEntry e;
+        e.code = code;
+        e.record = form::makeRecord(k->kind);
+        std::memcpy(e.record->data(), record, kTableRecordSizes[table - 1]);
+        list.push_back(std::move(e));
+        form::markDefined(s.codes, k->kind, code, int(list.size()));
+        s.writer->table(k->kind, code, record);
+        return code;
+    });
 }
 
 int SXFread_assembly_name_AP202(int type, void** record, int* end) {
     return guarded([&] {
-        if (needOpen()) return -1;
+        if (needMode(0)) return -1;
         const form::KindInfo* k = form::assemblyKind(type);
         if (!k) return failWith(ErrAssemblyType);
         if (!record || !end) return failWith(ErrUnexpected);
@@ -189,13 +286,29 @@ int SXFread_assembly_name_AP202(int type, void** record, int* end) {
     });
 }
 
-int SXFwrite_assembly_name_AP202(int, const void*) {
-    return needOpen() ? -1 : failWith(ErrOpenMode, g_state.path);
+int SXFwrite_assembly_name_AP202(int type, const void* record) {
+    return guarded([&] {
+        if (needMode(1)) return -1;
+        const form::KindInfo* k = form::assemblyKind(type);
+        if (!k || !record) return failWith(ErrAssemblyType);
+        State& s = g_state;
+        int& count = s.assemblyCount[size_t(type - 1)];
+        if (type == AssemblySheet && count > 0) return failWith(ErrOneSheet, k->instance);
+        if (const int err = form::checkAssembly(k->kind, record)) return failWith(err, k->instance);
+        std::string text;
+        s.codes.inCurve = false;
+        if (const int err = form::writeInstance(k->kind, record, s.codes, text)) return failWith(err, k->instance);
+        const int code = ++count;
+        s.writer->assembly(k->kind, code, record);
+        s.inAssembly = true;
+        s.codes.inCurve = type == AssemblyCurve;
+        return code;
+    });
 }
 
 int SXFread_next_feature_AP202(char* name, void** record, int* end) {
     return guarded([&] {
-        if (needOpen()) return -1;
+        if (needMode(0)) return -1;
         if (!name || !record || !end) return failWith(ErrUnexpected);
         Assembly* a = g_state.current;
         if (!a) return failWith(ErrNoAssembly);
@@ -210,8 +323,29 @@ int SXFread_next_feature_AP202(char* name, void** record, int* end) {
     });
 }
 
-int SXFwrite_next_feature_AP202(const char*, const void*) {
-    return needOpen() ? -1 : failWith(ErrOpenMode, g_state.path);
+int SXFwrite_next_feature_AP202(const char* name, const void* record) {
+    return guarded([&] {
+        if (needMode(1)) return -1;
+        const std::string_view n = name ? std::string_view(name, strnlen(name, kNameBytes)) : std::string_view();
+        const form::KindInfo* k = form::byHandedName(n);
+        if (!k || !k->writable || !record) return failWith(ErrFeatureType, std::string(n));
+        State& s = g_state;
+        if (!s.inAssembly) return failWith(ErrNoAssembly, std::string(n));
+        // The checks of the feature-comment form: codes defined, lists as long as their counts.
+        std::string text;
+        if (const int err = form::writeInstance(k->kind, record, s.codes, text)) return failWith(err, std::string(n));
+        std::string where;
+        int code = 0;
+        try {
+            code = s.writer->feature(k->kind, record, &where);
+        } catch (const std::out_of_range&) {
+            code = ErrInstance;
+        }
+        if (code == ErrFeatureType)
+            return failWith(code, std::string(n),
+                            plat::fromUnicode(QStringLiteral("AP202形式ではまだ書き出せない図形です。")).toStdString());
+        return code ? failWith(code, std::string(n)) : 0;
+    });
 }
 
 int SXFdelete_feature_AP202(const char* name, void** record) {

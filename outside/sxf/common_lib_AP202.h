@@ -5,8 +5,9 @@
 // tables, assemblies and features until close; level must be 2 and form 2. A file of feature
 // comments is refused with 10022. A reference to a missing instance, a cycle of references or
 // an instance past the limits fails with 10025, a drawn item nothing holds with 57001.
-// Writing is not supported yet: open in mode 1 fails with 10010 and a text saying so, and the
-// write calls fail (10015 while a file is open for reading).
+// Open in mode 1 prepares a new file that close writes whole through the atomic writer (on any
+// failure the old file stands), all of it plain ASCII. Features the form has no instances for
+// yet are refused with 30016 and a text saying so.
 
 #if defined(_WIN32)
 #define SXF_AP202_API

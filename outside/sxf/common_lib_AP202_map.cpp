@@ -1,5 +1,6 @@
 #include "outside/sxf/common_lib_AP202_map.h"
 
+#include "outside/sxf/common_lib_AP202_names.h"
 #include "outside/sxf/sxf_records.h"
 
 #include <array>
@@ -21,30 +22,6 @@ constexpr double kDegrees = 180.0 / 3.14159265358979323846;
 struct BadInstance {
     int64_t id;
 };
-
-// Figure kinds by the tag that begins their names: "$$SXF_<tag>_<name>".
-struct FigureTag {
-    const char* tag;
-    int flag;
-};
-constexpr FigureTag kFigureTags[] = {{"FM", 1}, {"G", 3}};
-
-// Terminator symbols by name and the arrow codes of the feature records.
-struct Terminator {
-    const char* name;
-    int code;
-};
-constexpr Terminator kTerminators[] = {{"open arrow", 9}};
-
-// Text alignment: the tag's vertical part, the row of the base point and the distance from the
-// placement to the base point along the text's up direction, in heights.
-struct TextRow {
-    const char* name;
-    int row;
-    double offset;
-};
-constexpr TextRow kTextRows[] = {{"baseline", 0, -0.5}, {"middleline", 1, 0.5}, {"topline", 2, 1.0}};
-constexpr const char* kTextColumns[] = {"left", "centre", "right"};
 
 class Mapper {
 public:
@@ -155,6 +132,21 @@ private:
                 auto& r = addTable<PreLineTypeRec>(Kind::PreLineType, form::preLineTypeCode(name), i);
                 text(r.name, sizeof r.name, name);
                 m_lineTypes[i.id] = m_last;
+            } else if (i.name == "CURVE_STYLE_FONT") {
+                // Visible and invisible lengths in pairs.
+                const Vals v = params(i);
+                const int code = form::kFirstUserLineType + int(m_c.tables[TableUserLineType - 1].size());
+                auto& r = addTable<UserLineTypeRec>(Kind::UserLineType, code, i);
+                text(r.name, sizeof r.name, str(arg(v, 0, i.id), i.id));
+                const Vals pats = list(arg(v, 1, i.id), i.id);
+                if (pats.size() > size_t(kMaxPitches / 2)) throw BadInstance{i.id};
+                for (const Value& pv : pats) {
+                    const Instance& pat = at(pv);
+                    const Vals pp = part(pat, "CURVE_STYLE_FONT_PATTERN");
+                    r.pitch[r.segment++] = num(arg(pp, 0, pat.id), pat.id);
+                    r.pitch[r.segment++] = num(arg(pp, 1, pat.id), pat.id);
+                }
+                m_lineTypes[i.id] = code;
             } else if (i.name == "LENGTH_MEASURE_WITH_UNIT") {
                 const double w = num(arg(params(i), 0, i.id), i.id);
                 int code = form::standardWidthCode(w);
@@ -453,8 +445,8 @@ private:
         const Instance& sym = at(arg(part(*t, "STYLED_ITEM"), 1, t->id));
         const Vals v = params(sym);
         const std::string name = str(arg(params(at(arg(v, 1, sym.id))), 0, sym.id), sym.id);
-        for (const Terminator& k : kTerminators)
-            if (name == k.name) *code = k.code;
+        for (int k = 0; k < kTerminatorCount; ++k)
+            if (name == kTerminators[k]) *code = k + 1;
         const Instance& target = at(arg(v, 2, sym.id));
         const Vals tv = params(target);
         placement(at(arg(tv, 1, target.id)), x, y, dx, dy);
@@ -635,10 +627,22 @@ private:
     // ---- sheet ----
     void sheets() {
         std::unordered_map<int64_t, const Instance*> sizes;
+        // A drawing title's text names the sheet: revision -> title, sheet -> revision.
+        std::unordered_map<int64_t, std::string> titles;
+        std::unordered_map<int64_t, int64_t> revisions;
         for (const Instance& i : m_g.instances())
             if (i.name == "PRESENTATION_SIZE") {
                 const Vals v = params(i);
                 sizes[refOf(arg(v, 0, i.id))] = &at(arg(v, 1, i.id));
+            } else if (i.name == "DRAUGHTING_TITLE") {
+                const Vals v = params(i);
+                const std::string t = str(arg(v, 2, i.id), i.id);
+                if (t.find_first_not_of(' ') == std::string::npos) continue;
+                for (const Value& r : list(arg(v, 0, i.id), i.id))
+                    titles[refOf(r)] = t;
+            } else if (i.name == "DRAWING_SHEET_REVISION_USAGE") {
+                const Vals v = params(i);
+                revisions[refOf(arg(v, 0, i.id))] = refOf(arg(v, 1, i.id));
             }
         for (const Instance& i : m_g.instances()) {
             if (i.name != "DRAWING_SHEET_REVISION") continue;
@@ -648,7 +652,8 @@ private:
             auto& h = make<SheetRec>(Kind::Sheet, &a.header);
             // The name gives the paper: "A<n>_horizontal" / "A<n>_vertical", else a free size.
             const std::string name = str(arg(v, 0, i.id), i.id);
-            text(h.name, sizeof h.name, name);
+            const auto title = revisions.count(i.id) ? titles.find(revisions[i.id]) : titles.end();
+            text(h.name, sizeof h.name, title != titles.end() ? title->second : name);
             h.type = 9;
             if (name.size() >= 2 && name[0] == 'A' && name[1] >= '0' && name[1] <= '4') h.type = name[1] - '0';
             h.orient = name.find("vertical") != std::string::npos ? 0 : 1;

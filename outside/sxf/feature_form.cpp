@@ -2,6 +2,9 @@
 
 #include "outside/sxf/sxf_records.h"
 
+#include <QDateTime>
+#include <QString>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -847,6 +850,105 @@ int standardWidthCode(double width) {
     for (size_t k = 0; k < std::size(kStandardWidths); ++k)
         if (width == kStandardWidths[k]) return int(k) + 1;
     return 0;
+}
+
+std::string_view recordName(Kind kind, const void* rec) {
+    switch (kind) {
+    case Kind::Layer:
+        return p21::fieldText(static_cast<const LayerRec*>(rec)->name, kLongTextBytes);
+    case Kind::PreColour:
+        return p21::fieldText(static_cast<const PreColourRec*>(rec)->name, kTextBytes);
+    case Kind::PreLineType:
+        return p21::fieldText(static_cast<const PreLineTypeRec*>(rec)->name, kTextBytes);
+    default:
+        return {};
+    }
+}
+
+int tableCode(Kind kind, const void* rec, size_t count, int userWidths, int* error) {
+    auto full = [&](size_t max, int err) {
+        if (count < max) return false;
+        *error = err;
+        return true;
+    };
+    switch (kind) {
+    case Kind::Layer:
+        return full(kMaxLayers, ErrMaxLayers) ? 0 : int(count) + 1;
+    case Kind::Font:
+        return full(kMaxFonts, ErrMaxFonts) ? 0 : int(count) + 1;
+    case Kind::PreColour: {
+        if (full(kMaxPreColours, ErrMaxPreColours)) return 0;
+        const int c = preColourCode(recordName(kind, rec));
+        if (!c) *error = ErrNotPreColour;
+        return c;
+    }
+    case Kind::PreLineType: {
+        if (full(kMaxPreLineTypes, ErrMaxPreLineTypes)) return 0;
+        const int c = preLineTypeCode(recordName(kind, rec));
+        if (!c) *error = ErrNotPreLineType;
+        return c;
+    }
+    case Kind::UserColour:
+        return full(kMaxUserColours, ErrMaxUserColours) ? 0 : kFirstUserColour + int(count);
+    case Kind::UserLineType:
+        return full(kMaxUserLineTypes, ErrMaxUserLineTypes) ? 0 : kFirstUserLineType + int(count);
+    case Kind::Width: {
+        const int c = standardWidthCode(static_cast<const WidthRec*>(rec)->width);
+        if (c) return c;
+        if (userWidths >= kMaxUserWidths) {
+            *error = ErrMaxWidths;
+            return 0;
+        }
+        return kFirstUserWidth + userWidths;
+    }
+    default:
+        *error = ErrTableType;
+        return 0;
+    }
+}
+
+void markDefined(DefinedCodes& codes, Kind kind, int code, int count) {
+    auto mark = [&](std::vector<bool>& v) {
+        if (v.size() <= size_t(code)) v.resize(size_t(code) + 1);
+        v[size_t(code)] = true;
+    };
+    switch (kind) {
+    case Kind::Layer:
+        codes.layers = count;
+        break;
+    case Kind::Font:
+        codes.fonts = count;
+        break;
+    case Kind::PreColour:
+    case Kind::UserColour:
+        mark(codes.colours);
+        break;
+    case Kind::PreLineType:
+    case Kind::UserLineType:
+        mark(codes.lineTypes);
+        break;
+    case Kind::Width:
+        mark(codes.widths);
+        break;
+    default:
+        break;
+    }
+}
+
+std::string writtenHeader(std::string_view description, std::string_view fileName, const std::string (&headers)[4],
+                          std::string_view preprocessor) {
+    p21::HeaderFields h;
+    h.description = {std::string(description)};
+    h.implementationLevel = "2;1";
+    h.name = std::string(fileName);
+    h.timeStamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString();
+    h.author = {headers[0]};
+    h.organization = {headers[1]};
+    h.preprocessorVersion = std::string(preprocessor);
+    h.originatingSystem = headers[2];
+    h.authorization = headers[3];
+    h.schema = {"ASSOCIATIVE_DRAUGHTING"};
+    return p21::headerText(h);
 }
 
 int checkTable(Kind kind, const void* p) {

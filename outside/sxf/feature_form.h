@@ -104,6 +104,19 @@ constexpr int kFirstUserLineType = 17, kMaxUserLineTypes = 16;
 constexpr int kFirstUserWidth = 10, kMaxUserWidths = 16;
 constexpr int kMaxLayers = 256, kMaxFonts = 1024, kMaxPreColours = 16, kMaxPreLineTypes = 15;
 
+// The name a layer, predefined colour or predefined line-type record goes by; empty for others.
+std::string_view recordName(Kind kind, const void* record);
+// The code a table record takes after count records of its table, userWidths of them user
+// widths; 0 with *error when the table is full or the record has no code.
+int tableCode(Kind kind, const void* record, size_t count, int userWidths, int* error);
+// Notes a code entered in a table; count is the table's size with it.
+void markDefined(DefinedCodes& codes, Kind kind, int code, int count);
+
+// The header of a written file: its description, the file name (code page 932), the four header
+// texts of open (author, organization, originating system, authorization) and the preprocessor.
+std::string writtenHeader(std::string_view description, std::string_view fileName, const std::string (&headers)[4],
+                          std::string_view preprocessor);
+
 // Value checks of a record handed to write_table or write_assembly_name: 0 or an error code.
 int checkTable(Kind kind, const void* record);
 int checkAssembly(Kind kind, const void* record);

@@ -87,6 +87,32 @@ inline int readAllAP202(const char* path, Contents* out) {
     return SXFclose_AP202() < 0 ? popMsgAP202().code : 0;
 }
 
+// Writes the contents (tables, then curves, figures and the sheet) as a ".p21" file; 0 or the
+// first failure's code.
+inline int writeAllAP202(const char* path, const Contents& c) {
+    if (SXFopen_AP202(path, 1, 1e-6, 1e-6, 0.0, 2, 2, "user", "", "rev", nullptr) < 0) return popMsgAP202().code;
+    auto failed = [] {
+        const int code = popMsgAP202().code;
+        SXFclose_AP202();
+        popMsgAP202();
+        return code;
+    };
+    for (int t = 1; t <= 7; ++t)
+        for (const auto& [code, rec] : c.tables[size_t(t - 1)])
+            if (std::visit([&](const auto& r) { return SXFwrite_table_AP202(t, &r); }, rec) != code) return failed();
+    for (int type : {3, 2, 1}) {
+        for (const Assembly& a : c.assemblies[size_t(type - 1)]) {
+            if (std::visit([&](const auto& r) { return SXFwrite_assembly_name_AP202(type, &r); }, a.header) != a.code)
+                return failed();
+            for (const Feature& f : a.features)
+                if (std::visit([&](const auto& r) { return SXFwrite_next_feature_AP202(f.name.c_str(), &r); },
+                               f.rec) < 0)
+                    return failed();
+        }
+    }
+    return SXFclose_AP202() < 0 ? popMsgAP202().code : 0;
+}
+
 inline std::string ap202File(const std::string& data) {
     return "ISO-10303-21;\r\nHEADER;\r\nFILE_DESCRIPTION(('SCADEC level2 AP202_mode'),'2;1');\r\n"
            "FILE_NAME('t.p21','',(''),(''),'','','');\r\nFILE_SCHEMA(('ASSOCIATIVE_DRAUGHTING'));\r\n"

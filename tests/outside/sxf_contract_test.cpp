@@ -701,8 +701,8 @@ TEST_F(SxfLib, RecordsNotGivenBackAreFreedAtClose) {
     EXPECT_EQ(SXFclose_part21(), 0);                      // AddressSanitizer reports any leak
 }
 
-// The AP202 library reads with the calls, records, end flags and end codes of the
-// feature-comment library; its writing half still refuses.
+// The AP202 library reads and writes with the calls, records, end flags and end codes of the
+// feature-comment library.
 class SxfAp202Lib : public ::testing::Test {
 protected:
     std::string small() {
@@ -719,15 +719,19 @@ TEST_F(SxfAp202Lib, OpenModesAndOneOpenFile) {
         int mode, level, form, code;
     };
     for (const Case& c : {Case{2, 2, 2, ErrReadWriteFlag}, Case{0, 1, 2, ErrLevel}, Case{0, 2, 1, ErrModeMismatch},
-                          Case{0, 2, 5, ErrModeValue}, Case{1, 2, 2, ErrOpen}}) {
+                          Case{0, 2, 5, ErrModeValue}, Case{1, 1, 2, ErrLevel}}) {
         EXPECT_LT(SXFopen_AP202(file.c_str(), c.mode, 1e-6, 1e-6, 0, c.level, c.form, "", "", "", ""), 0);
         EXPECT_EQ(popMsgAP202().code, c.code) << c.mode << c.level << c.form;
     }
-    // Writing is not there yet: the open says so.
-    EXPECT_LT(SXFopen_AP202(file.c_str(), 1, 1e-6, 1e-6, 0, 2, 2, "", "", "", ""), 0);
-    const Failure w = popMsgAP202();
-    EXPECT_EQ(w.text1, file);
-    EXPECT_EQ(plat::toUnicode(w.text2.c_str()), QString::fromUtf16(u"AP202形式の書き出しはまだサポートされていません。"));
+    // Writing: a folder is no file to write; one file open at a time in either mode.
+    EXPECT_LT(SXFopen_AP202(m_dir.path().toStdString().c_str(), 1, 1e-6, 1e-6, 0, 2, 2, "", "", "", ""), 0);
+    EXPECT_EQ(popMsgAP202().code, ErrOpen);
+    const std::string out = m_dir.filePath("out.p21").toStdString();
+    ASSERT_EQ(SXFopen_AP202(out.c_str(), 1, 1e-6, 1e-6, 0, 2, 2, "", "", "", ""), 0);
+    EXPECT_LT(SXFopen_AP202(file.c_str(), 0, 1e-6, 1e-6, 0, 2, 2, "", "", "", ""), 0);
+    EXPECT_EQ(popMsgAP202().code, ErrAlreadyOpen);
+    EXPECT_EQ(SXFclose_AP202(), 0);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(out)));
     EXPECT_LT(SXFopen_AP202(m_dir.filePath("none.p21").toStdString().c_str(), 0, 1e-6, 1e-6, 0, 2, 2, "", "", "",
                             ""),
               0);
