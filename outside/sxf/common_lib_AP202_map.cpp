@@ -301,6 +301,21 @@ private:
             ellipse(c, &r.center_x, &r.center_y, &r.radius_x, &r.radius_y, &r.rotation_angle);
             return true;
         }
+        if (c.name == "B_SPLINE_CURVE_WITH_KNOTS") {
+            // Control points of joined Bezier segments.
+            auto& r = make<SplineRec>(Kind::Spline, out);
+            attrs(r, s, layer);
+            const Vals v = params(c);
+            for (const Value& p : list(arg(v, 2, c.id), c.id)) {
+                double x, y;
+                point(at(p), &x, &y);
+                r.x.push_back(x);
+                r.y.push_back(y);
+            }
+            r.number = int(r.x.size());
+            r.open_close = arg(v, 4, c.id).kind == Value::Enum && v[4].text == "T" ? 0 : 1;
+            return true;
+        }
         if (c.name != "TRIMMED_CURVE") return false;
         const Vals v = params(c);
         const Instance& basis = at(arg(v, 1, c.id));
@@ -576,6 +591,33 @@ private:
         }
     }
 
+    // ---- point markers ----
+    void pointMarker(const Instance& occ, std::unique_ptr<form::Record>* out) {
+        const Vals s = part(occ, "STYLED_ITEM");
+        const Instance& sym = at(arg(s, 1, occ.id));
+        if (sym.name != "DEFINED_SYMBOL") return;
+        const Vals v = params(sym);
+        const Instance& marker = at(arg(v, 1, sym.id));
+        if (marker.name != "PRE_DEFINED_POINT_MARKER_SYMBOL") return;
+        const std::string name = str(arg(params(marker), 0, marker.id), marker.id);
+        int code = 0;
+        for (int k = 0; k < kMarkerCount; ++k)
+            if (name == kMarkers[k]) code = k + 1;
+        if (!code) return;
+        auto& r = make<PointMarkerRec>(Kind::PointMarker, out);
+        r.layer = layerOf(occ.id);
+        r.marker_code = code;
+        const Instance& target = at(arg(v, 2, sym.id));
+        const Vals tv = params(target);
+        double dx, dy;
+        placement(at(arg(tv, 1, target.id)), &r.start_x, &r.start_y, &dx, &dy);
+        r.rotate_angle = angleOf(dx, dy);
+        r.scale = num(arg(tv, 2, target.id), target.id);
+        const Instance& style = firstStyle(s, occ.id);
+        const Instance& colour = at(arg(part(style, "SYMBOL_STYLE"), 1, style.id));
+        r.color = codeIn(m_colours, arg(params(colour), 0, colour.id), colour.id);
+    }
+
     // ---- figures ----
     static std::string figureName(const std::string& full, int* flag) {
         *flag = 0;
@@ -680,6 +722,8 @@ private:
                 sfigLocate(i, &rec);
             } else if (m_g.has(i, "ANNOTATION_FILL_AREA_OCCURRENCE")) {
                 area(i, &rec);
+            } else if (m_g.has(i, "ANNOTATION_SYMBOL_OCCURRENCE")) {
+                pointMarker(i, &rec);
             } else if (m_g.has(i, "ANNOTATION_TEXT_OCCURRENCE")) {
                 auto& r = make<TextRec>(Kind::Text, &rec);
                 r.layer = layerOf(i.id);

@@ -20,6 +20,10 @@ inline constexpr const char* kTerminators[] = {
     "unfilled arrow", "unfilled box", "unfilled dot"};
 inline constexpr int kTerminatorCount = int(sizeof kTerminators / sizeof kTerminators[0]);
 
+// Pre-defined point markers: the marker code of the records is the position in this list.
+inline constexpr const char* kMarkers[] = {"asterisk", "circle", "dot", "plus", "square", "triangle", "x"};
+inline constexpr int kMarkerCount = int(sizeof kMarkers / sizeof kMarkers[0]);
+
 // Text alignment: the tag's vertical part, the row of the base point and the distance from the
 // placement to the base point along the text's up direction, in heights.
 struct TextRow {

@@ -145,6 +145,30 @@ Writer::Id Writer::polyline(const std::vector<double>& xs, const std::vector<dou
     return inst("POLYLINE", args(str(" "), refs(pts)));
 }
 
+// A cubic B-spline whose points are joined Bezier segments: the records' points as control points.
+Writer::Id Writer::spline(const std::vector<double>& xs, const std::vector<double>& ys, int count, bool closed) {
+    std::vector<Id> pts;
+    for (int k = 0; k < count; ++k)
+        pts.push_back(point(xs[size_t(k)], ys[size_t(k)]));
+    // Knots 0, 1, 2, ... with end multiplicities 4 and inner ones 3, summing to count + 4.
+    std::vector<int> mult;
+    int left = count + 4;
+    mult.push_back(std::min(4, left));
+    left -= mult.back();
+    for (; left > 4; left -= 3)
+        mult.push_back(3);
+    if (left > 0) mult.push_back(left);
+    std::string mults = "(", knots = "(";
+    for (size_t k = 0; k < mult.size(); ++k) {
+        mults += (k ? "," : "") + std::to_string(mult[k]);
+        knots += (k ? "," : "") + real(double(k));
+    }
+    return inst("B_SPLINE_CURVE_WITH_KNOTS",
+                args(str(" "), std::string("3"), refs(pts), std::string(".UNSPECIFIED."),
+                     std::string(closed ? ".T." : ".F."), std::string(".F."), mults + ")", knots + ")",
+                     std::string(".UNSPECIFIED.")));
+}
+
 // CIRCLE (r2 < 0) or ELLIPSE about a placement turned by turnDegrees.
 Writer::Id Writer::conic(const char* name, double cx, double cy, double turnDegrees, double r1, double r2) {
     const Id a = turnDegrees == 0 ? inst("AXIS2_PLACEMENT_2D", args(str(" "), ref(point(cx, cy)), std::string("$")))
@@ -187,6 +211,10 @@ Writer::Id Writer::curveGeometry(Kind kind, const void* p) {
         auto& r = *static_cast<const EllipseArcRec*>(p);
         const Id e = conic("ELLIPSE", r.center_x, r.center_y, r.rotation_angle, r.radius_x, r.radius_y);
         return trimmedByAngles(e, r.start_angle, r.end_angle, r.direction);
+    }
+    case Kind::Spline: {
+        auto& r = *static_cast<const SplineRec*>(p);
+        return spline(r.x, r.y, r.number, r.open_close == 0);
     }
     default:
         return 0;
@@ -258,18 +286,23 @@ template <class T> Writer::Id Writer::text(const T& t, int colour, std::string_v
     return occurrence("ANNOTATION_TEXT_OCCURRENCE", "", name, psa, lit);
 }
 
-// A terminator symbol at (x, y) pointing along (dx, dy), of size r; role is its part naming
-// what it ends ("DIMENSION_CURVE_TERMINATOR(.ORIGIN.)", "LEADER_TERMINATOR()").
-Writer::Id Writer::terminator(int code, double x, double y, double r, double dx, double dy, std::string_view role,
-                              std::string_view name, Id curve, int colour) {
+Writer::Id Writer::symbol(const char* entity, const char* symbolName, double x, double y, double r, double dx,
+                          double dy, std::string_view extra, std::string_view name, int colour) {
     const Id target = inst("SYMBOL_TARGET", args(str(" "), ref(axis(x, y, dx, dy)), real(r), real(r)));
-    const Id sym = inst("PRE_DEFINED_TERMINATOR_SYMBOL", str(kTerminators[code - 1]));
+    const Id sym = inst(entity, str(symbolName));
     const Id defined = inst("DEFINED_SYMBOL", args(str(" "), ref(sym), ref(target)));
     const Id sc = inst("SYMBOL_COLOUR", ref(m_colours.at(colour)));
     const Id ss = inst("SYMBOL_STYLE", args(str(" "), ref(sc)));
     const Id psa = inst("PRESENTATION_STYLE_ASSIGNMENT", "(" + ref(ss) + ")");
-    return occurrence("ANNOTATION_SYMBOL_OCCURRENCE", std::string(role) + "TERMINATOR_SYMBOL(" + ref(curve) + ")",
-                      name, psa, defined);
+    return occurrence("ANNOTATION_SYMBOL_OCCURRENCE", extra, name, psa, defined);
+}
+
+// A terminator of code 1 to 13; role is the part naming what it ends
+// ("DIMENSION_CURVE_TERMINATOR(.ORIGIN.)", "LEADER_TERMINATOR()").
+Writer::Id Writer::terminator(int code, double x, double y, double r, double dx, double dy, std::string_view role,
+                              std::string_view name, Id curve, int colour) {
+    return symbol("PRE_DEFINED_TERMINATOR_SYMBOL", kTerminators[code - 1], x, y, r, dx, dy,
+                  std::string(role) + "TERMINATOR_SYMBOL(" + ref(curve) + ")", name, colour);
 }
 
 // ---- dimensions and labels ----
@@ -590,6 +623,18 @@ int Writer::feature(Kind kind, const void* p, std::string* where) {
             layer = static_cast<const FillHatchRec*>(p)->layer;
             item = area(kind, p);
             break;
+        case Kind::PointMarker: {
+            auto& r = *static_cast<const PointMarkerRec*>(p);
+            if (r.marker_code < 1 || r.marker_code > kMarkerCount) {
+                *where = form::info(kind).handed;
+                return ErrFeatureType;
+            }
+            layer = r.layer;
+            const double a = r.rotate_angle * kRadians;
+            item = m_layerItem = symbol("PRE_DEFINED_POINT_MARKER_SYMBOL", kMarkers[r.marker_code - 1], r.start_x,
+                                        r.start_y, r.scale, std::cos(a), std::sin(a), "", " ", r.color);
+            break;
+        }
         case Kind::SfigLocate:
             layer = static_cast<const SfigLocateRec*>(p)->layer;
             item = sfigLocate(p);

@@ -58,6 +58,7 @@ private:
     Id axis(double x, double y, double dx, double dy);
     Id line(double x0, double y0, double x1, double y1, double bx, double by);
     Id polyline(const std::vector<double>& xs, const std::vector<double>& ys, int count);
+    Id spline(const std::vector<double>& xs, const std::vector<double>& ys, int count, bool closed);
     Id conic(const char* name, double cx, double cy, double turnDegrees, double r1, double r2);
     Id trimmedByAngles(Id basis, double start, double end, int direction);
     // The geometry of a curve feature; 0 for a kind that is no curve.
@@ -68,6 +69,10 @@ private:
     Id curveAssignment(int colour, int type, int width);
     Id occurrence(std::string_view part, std::string_view extra, std::string_view name, Id style, Id item);
     template <class T> Id text(const T& t, int colour, std::string_view name);
+    // A pre-defined symbol (entity, its name) at (x, y) along (dx, dy), of size r, with further
+    // parts of its occurrence.
+    Id symbol(const char* entity, const char* symbolName, double x, double y, double r, double dx, double dy,
+              std::string_view extra, std::string_view name, int colour);
     Id terminator(int code, double x, double y, double r, double dx, double dy, std::string_view role,
                   std::string_view name, Id curve, int colour);
 

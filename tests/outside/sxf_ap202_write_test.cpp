@@ -184,6 +184,7 @@ Contents everyWrittenKind(double scale) {
     curve.features.push_back({"LINE", LineRec{0, 0, 0, 0, g.d(), g.d(), g.d(), g.d()}});
     curve.features.push_back({"ELLIPSE_ARC", EllipseArcRec{0, 0, 0, 0, g.d(), g.d(), g.pos(), g.pos(), 0,
                                                            g.angle(), g.angle(), g.angle()}});
+    curve.features.push_back({"SPLINE", SplineRec{0, 0, 0, 0, 1, 7, g.list(7), g.list(7)}});
     c.assemblies[2].push_back(curve);
     c.assemblies[2].push_back(
         Assembly{2, CurveRec{2, 1, 1, 0}, {{"CIRCLE", CircleRec{0, 0, 0, 0, g.d(), g.d(), g.pos()}}}});
@@ -220,6 +221,12 @@ Contents everyWrittenKind(double scale) {
     sheet.x = 1300;
     sheet.y = 700;
     Assembly s{1, sheet, {}};
+    for (int code : {2, 5, 7})
+        s.features.push_back(
+            {"POINT_MARKER", PointMarkerRec{1, code == 5 ? 17 : 2, g.d(), g.d(), code, code == 7 ? g.angle() : 0, 1}});
+    for (int closed : {0, 1})
+        s.features.push_back({"SPLINE", SplineRec{1, 2, 1, 1, closed, 4 + 3 * closed, g.list(4 + 3 * closed),
+                                                  g.list(4 + 3 * closed)}});
     s.features.push_back({"LINE", LineRec{2, 8, 1, 1, g.d(), g.d(), g.d(), g.d()}});
     s.features.push_back({"POLYLINE", PolylineRec{1, 2, 17, 11, 3, g.list(3), g.list(3)}});
     s.features.push_back({"CIRCLE", CircleRec{1, 17, 8, 10, g.d(), g.d(), g.pos()}});
@@ -378,8 +385,7 @@ TEST_F(SxfAp202Write, KindsWithoutInstancesYetAreRefused) {
     tiles.color = 2;
     tiles.out_id = 1;
     const Feature refused[] = {
-        {"POINT_MARKER", PointMarkerRec{1, 2, 0, 0, 1, 0, 1}},
-        {"SPLINE", SplineRec{1, 2, 1, 1, 0, 3, g.list(3), g.list(3)}},
+        {"POINT_MARKER", PointMarkerRec{1, 2, 0, 0, 8, 0, 1}}, // no such marker
         {"ANGULAR_DIMENSION", AngularDimRec{1, 2, 1, 1, 0, 0, 1, 0, 90, ExtLine{}, ExtLine{}, Arrow{}, Arrow{},
                                             dimText(g, "", 1)}},
         {"RADIUS_DIMENSION", RadiusDimRec{1, 2, 1, 1, 0, 0, 1, 0, Arrow{}, dimText(g, "", 1)}},
@@ -400,6 +406,7 @@ TEST_F(SxfAp202Write, KindsWithoutInstancesYetAreRefused) {
         const Failure m = popMsgAP202();
         EXPECT_EQ(m.code, ErrFeatureType) << f.name;
         EXPECT_EQ(m.text1, f.name);
+        if (f.name == "POINT_MARKER") continue;
         EXPECT_EQ(plat::toUnicode(m.text2.c_str()), QString::fromUtf16(u"AP202形式ではまだ書き出せない図形です。"));
     }
     // The rest of the file is written as usual.
