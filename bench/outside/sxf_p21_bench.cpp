@@ -1,14 +1,14 @@
 // AP202 library: the 1.4 MB sample ".p21" of the corpus read whole through the calls (target:
-// under 2 s), beside the floor of reading its bytes and cutting them into tokens alone.
-// Both skip when the corpus is absent (folder in $TVAN_CORPUS).
+// under 2 s), beside the floor of reading its bytes and cutting them into tokens alone (both
+// skip when the corpus is absent, folder in $TVAN_CORPUS); a sheet of 200,000 line features
+// written and read back through the calls, beside the same floor for the written file.
 
+#include "bench/outside/sxf_bench_util.h"
 #include "outside/sxf/common_lib_AP202.h"
-#include "outside/sxf/part21.h"
-#include "outside/sxf/sxf_records.h"
-#include "platform/regular_file.h"
 
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -64,17 +64,55 @@ BENCHMARK(BM_ReadSampleP21)->Unit(benchmark::kMillisecond);
 void BM_TokenizeSampleFloor(benchmark::State& state) {
     const std::string path = samplePath();
     if (path.empty()) return state.SkipWithError("sample corpus absent");
-    for (auto _ : state) {
-        QByteArray bytes;
-        plat::readRegularFile(QString::fromStdString(path), qint64(1) << 30, &bytes);
-        sxf::p21::Lexer lex(std::string_view(bytes.constData(), size_t(bytes.size())));
-        size_t tokens = 0;
-        for (sxf::p21::Token t = lex.next(); t.kind != sxf::p21::Tok::End && t.kind != sxf::p21::Tok::Bad;
-             t = lex.next())
-            ++tokens;
-        benchmark::DoNotOptimize(tokens);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sxfbench::tokenize(path));
 }
 BENCHMARK(BM_TokenizeSampleFloor)->Unit(benchmark::kMillisecond);
+
+// ---- 200,000 lines ----
+
+constexpr int kLines = 200000;
+
+const sxfbench::Calls kCalls = {2,
+                                SXFopen_AP202,
+                                SXFclose_AP202,
+                                SXFwrite_table_AP202,
+                                SXFwrite_assembly_name_AP202,
+                                SXFwrite_next_feature_AP202,
+                                SXFread_assembly_name_AP202,
+                                SXFread_next_feature_AP202,
+                                SXFdelete_assembly_AP202,
+                                SXFdelete_feature_AP202};
+
+std::string linesPath() {
+    static QTemporaryDir dir;
+    return dir.filePath("lines.p21").toStdString();
+}
+
+void BM_WriteLinesP21(benchmark::State& state) {
+    const std::string path = linesPath();
+    for (auto _ : state)
+        if (sxfbench::writeLines(kCalls, path, kLines) < 0) state.SkipWithError("write failed");
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_WriteLinesP21)->Unit(benchmark::kMillisecond);
+
+void BM_ReadLinesP21(benchmark::State& state) {
+    const std::string path = linesPath();
+    if (sxfbench::writeLines(kCalls, path, kLines) < 0) return state.SkipWithError("write failed");
+    for (auto _ : state)
+        if (sxfbench::readLines(kCalls, path) != kLines) state.SkipWithError("read failed");
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_ReadLinesP21)->Unit(benchmark::kMillisecond);
+
+void BM_TokenizeLinesP21Floor(benchmark::State& state) {
+    const std::string path = linesPath();
+    if (sxfbench::writeLines(kCalls, path, kLines) < 0) return state.SkipWithError("write failed");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sxfbench::tokenize(path));
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_TokenizeLinesP21Floor)->Unit(benchmark::kMillisecond);
 
 } // namespace
