@@ -413,6 +413,7 @@ private:
         const Instance* origin = nullptr;
         const Instance* target = nullptr;
         const Instance* leaderEnd = nullptr;
+        const Instance* circle = nullptr; // of a balloon
     };
     Members members(const Instance& callout) const {
         Members m;
@@ -434,6 +435,8 @@ private:
                 (arg(t, 0, e.id).text == "ORIGIN" ? m.origin : m.target) = &e;
             } else if (m_g.has(e, "LEADER_TERMINATOR")) {
                 m.leaderEnd = &e;
+            } else if (m_g.has(e, "ANNOTATION_CURVE_OCCURRENCE")) {
+                if (!m.circle) m.circle = &e;
             }
         }
         if (!m.curve) throw BadInstance{callout.id};
@@ -483,13 +486,7 @@ private:
         }
         // Extension lines: drawn ones from their curves, the others at fixed steps across the line.
         auto ext = [&](ExtLine& e, size_t k, double sx, double sy) {
-            if (m.projections[k]) {
-                CurveStyle ps;
-                const Instance& pc = styledGeometry(*m.projections[k], &ps);
-                e.flg = 1;
-                trimmedLine(pc, &e.ho1_x, &e.ho1_y, &e.ho2_x, &e.ho2_y, &e.ho0_x, &e.ho0_y);
-                return;
-            }
+            if (projection(e, m.projections[k])) return;
             e.flg = 0;
             const double nx = -uy, ny = ux;
             e.ho0_x = sx - 3 * nx;
@@ -501,14 +498,65 @@ private:
         };
         ext(r.ext1, 0, r.sun_x1, r.sun_y1);
         ext(r.ext2, 1, r.sun_x2, r.sun_y2);
-        auto arr = [&](Arrow& a, const Instance* t, double ox, double oy) {
-            double dx, dy;
-            arrow(t, &a.code1, &a.x, &a.y, &a.r, &dx, &dy);
-            // 1: the mark points away from the other end (inside), 2: towards it (outside)
-            a.code2 = t ? ((ox - a.x) * dx + (oy - a.y) * dy <= 0 ? 1 : 2) : 0;
-        };
-        arr(r.arr1, m.origin, r.sun_x2, r.sun_y2);
-        arr(r.arr2, m.target, r.sun_x1, r.sun_y1);
+        arrowBlock(r.arr1, m.origin, r.sun_x2, r.sun_y2);
+        arrowBlock(r.arr2, m.target, r.sun_x1, r.sun_y1);
+        dimText(m.text, r.text);
+    }
+    // An arrow block; (ox, oy) is the other end of what the arrow ends.
+    void arrowBlock(Arrow& a, const Instance* t, double ox, double oy) const {
+        double dx, dy;
+        arrow(t, &a.code1, &a.x, &a.y, &a.r, &dx, &dy);
+        // 1: the mark points away from the other end (inside), 2: towards it (outside)
+        a.code2 = t ? ((ox - a.x) * dx + (oy - a.y) * dy <= 0 ? 1 : 2) : 0;
+    }
+    // A drawn extension line; false (and nothing set) for none.
+    bool projection(ExtLine& e, const Instance* proj) const {
+        if (!proj) return false;
+        CurveStyle ps;
+        const Instance& pc = styledGeometry(*proj, &ps);
+        e.flg = 1;
+        trimmedLine(pc, &e.ho1_x, &e.ho1_y, &e.ho2_x, &e.ho2_y, &e.ho0_x, &e.ho0_y);
+        return true;
+    }
+    // Radius and diameter dimensions: a dimension line with one or two arrows.
+    template <class R> R& lineDim(const Instance& callout, Kind kind, std::unique_ptr<form::Record>* out, Members* m) {
+        *m = members(callout);
+        CurveStyle s;
+        const Instance& line = styledGeometry(*m->curve, &s);
+        auto& r = make<R>(kind, out);
+        attrs(r, s, layerOf(m->curve->id));
+        trimmedLine(line, &r.sun_x1, &r.sun_y1, &r.sun_x2, &r.sun_y2);
+        dimText(m->text, r.text);
+        return r;
+    }
+    void radiusDim(const Instance& callout, std::unique_ptr<form::Record>* out) {
+        Members m;
+        auto& r = lineDim<RadiusDimRec>(callout, Kind::RadiusDim, out, &m);
+        arrowBlock(r.arr, m.target, r.sun_x1, r.sun_y1);
+    }
+    void diameterDim(const Instance& callout, std::unique_ptr<form::Record>* out) {
+        Members m;
+        auto& r = lineDim<DiameterDimRec>(callout, Kind::DiameterDim, out, &m);
+        arrowBlock(r.arr1, m.origin, r.sun_x2, r.sun_y2);
+        arrowBlock(r.arr2, m.target, r.sun_x1, r.sun_y1);
+    }
+    // An angular dimension: its curve an arc of a circle about the vertex.
+    void angularDim(const Instance& callout, std::unique_ptr<form::Record>* out) {
+        const Members m = members(callout);
+        CurveStyle s;
+        const Instance& arc = styledGeometry(*m.curve, &s);
+        auto& r = make<AngularDimRec>(Kind::AngularDim, out);
+        attrs(r, s, layerOf(m.curve->id));
+        const Vals v = part(arc, "TRIMMED_CURVE");
+        double turn;
+        circle(at(arg(v, 1, arc.id)), &r.center_x, &r.center_y, &r.radius, &turn);
+        r.angle0 = normalAngle(num(arg(list(arg(v, 2, arc.id), arc.id), 0, arc.id), arc.id) * kDegrees + turn);
+        r.angle1 = normalAngle(num(arg(list(arg(v, 3, arc.id), arc.id), 0, arc.id), arc.id) * kDegrees + turn);
+        projection(r.ext1, m.projections[0]);
+        projection(r.ext2, m.projections[1]);
+        const double a0 = r.angle0 / kDegrees, a1 = r.angle1 / kDegrees;
+        arrowBlock(r.arr1, m.origin, r.center_x + r.radius * std::cos(a1), r.center_y + r.radius * std::sin(a1));
+        arrowBlock(r.arr2, m.target, r.center_x + r.radius * std::cos(a0), r.center_y + r.radius * std::sin(a0));
         dimText(m.text, r.text);
     }
     void dimText(const Instance* t, DimText& d) {
@@ -524,7 +572,26 @@ private:
         d.flg = 1;
     }
 
+    void balloon(const Instance& callout, std::unique_ptr<form::Record>* out) {
+        const Members m = members(callout);
+        if (!m.circle) throw BadInstance{callout.id};
+        CurveStyle s;
+        const Instance& pl = styledGeometry(*m.curve, &s);
+        auto& r = make<BalloonRec>(Kind::Balloon, out);
+        attrs(r, s, layerOf(m.curve->id));
+        r.vertex_number = polylinePoints(pl, &r.vertex_x, &r.vertex_y);
+        CurveStyle cs;
+        double turn;
+        circle(styledGeometry(*m.circle, &cs), &r.center_x, &r.center_y, &r.radius, &turn);
+        double x, y, dx, dy;
+        arrow(m.leaderEnd, &r.arr_code, &x, &y, &r.arr_r, &dx, &dy);
+        dimText(m.text, r.text);
+    }
     void label(const Instance& callout, std::unique_ptr<form::Record>* out) {
+        Vals item;
+        if (m_g.part(callout, "REPRESENTATION_ITEM", &item) && !item.empty() && item[0].kind == Value::String &&
+            item[0].text == kBalloonTag)
+            return balloon(callout, out);
         const Members m = members(callout);
         CurveStyle s;
         const Instance& pl = styledGeometry(*m.curve, &s);
@@ -716,6 +783,12 @@ private:
             std::unique_ptr<form::Record> rec;
             if (m_g.has(i, "LINEAR_DIMENSION")) {
                 linearDim(i, &rec);
+            } else if (m_g.has(i, "RADIUS_DIMENSION")) {
+                radiusDim(i, &rec);
+            } else if (m_g.has(i, "DIAMETER_DIMENSION")) {
+                diameterDim(i, &rec);
+            } else if (m_g.has(i, "ANGULAR_DIMENSION")) {
+                angularDim(i, &rec);
             } else if (m_g.has(i, "LEADER_DIRECTED_CALLOUT")) {
                 label(i, &rec);
             } else if (m_g.has(i, "ANNOTATION_SUBFIGURE_OCCURRENCE")) {

@@ -5,6 +5,7 @@
 #include "outside/sxf/sxf_records.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <cmath>
 #include <tuple>
 #include <utility>
@@ -307,45 +308,81 @@ Writer::Id Writer::terminator(int code, double x, double y, double r, double dx,
 
 // ---- dimensions and labels ----
 
-Writer::Id Writer::linearDim(const void* p) {
-    auto& r = *static_cast<const LinearDimRec*>(p);
-    const Id geom = line(r.sun_x1, r.sun_y1, r.sun_x2, r.sun_y2, r.sun_x1, r.sun_y1);
-    const Id psa = curveAssignment(r.color, r.type, r.line_width);
+// A dimension callout of the kind (its part name) over the dimension curve geometry, with its
+// drawn extension lines, value text and arrows (each with the other end of what it ends).
+Writer::Id Writer::dimension(const char* kind, Id geom, int colour, int type, int width,
+                             std::initializer_list<const ExtLine*> exts, std::initializer_list<DimArrow> arrows,
+                             const DimText& value) {
+    const Id psa = curveAssignment(colour, type, width);
     const Id curve = occurrence("ANNOTATION_CURVE_OCCURRENCE", "DIMENSION_CURVE()", " ", psa, geom);
     std::vector<Id> members = {curve};
-    const ExtLine* ext[] = {&r.ext1, &r.ext2};
-    for (int k = 0; k < 2; ++k) {
-        const ExtLine& e = *ext[k];
-        if (e.flg != 1) continue;
-        const Id pc = line(e.ho1_x, e.ho1_y, e.ho2_x, e.ho2_y, e.ho0_x, e.ho0_y);
+    int k = 0;
+    for (const ExtLine* e : exts) {
+        ++k;
+        if (e->flg != 1) continue;
+        const Id pc = line(e->ho1_x, e->ho1_y, e->ho2_x, e->ho2_y, e->ho0_x, e->ho0_y);
         members.push_back(occurrence("ANNOTATION_CURVE_OCCURRENCE", "PROJECTION_CURVE()",
-                                     "$$SXF_prj_" + std::to_string(k + 1), psa, pc));
+                                     "$$SXF_prj_" + std::to_string(k), psa, pc));
     }
-    if (r.text.flg) members.push_back(text(r.text, r.color, "dimension value"));
-    const Arrow* arr[] = {&r.arr1, &r.arr2};
-    for (int k = 0; k < 2; ++k) {
-        const Arrow& a = *arr[k];
+    if (value.flg) members.push_back(text(value, colour, "dimension value"));
+    for (const DimArrow& d : arrows) {
+        const Arrow& a = *d.arrow;
         if (a.code1 < 1 || a.code1 > kTerminatorCount) continue;
-        // The other end of the dimension line.
-        const double ox = k == 0 ? r.sun_x2 : r.sun_x1, oy = k == 0 ? r.sun_y2 : r.sun_y1;
-        const double s = a.code2 == 2 ? -1 : 1;
-        members.push_back(terminator(a.code1, a.x, a.y, a.r, s * (a.x - ox), s * (a.y - oy),
-                                     k == 0 ? "DIMENSION_CURVE_TERMINATOR(.ORIGIN.)"
+        const double sign = a.code2 == 2 ? -1 : 1;
+        const bool origin = d.origin;
+        members.push_back(terminator(a.code1, a.x, a.y, a.r, sign * (a.x - d.ox), sign * (a.y - d.oy),
+                                     origin ? "DIMENSION_CURVE_TERMINATOR(.ORIGIN.)"
                                             : "DIMENSION_CURVE_TERMINATOR(.TARGET.)",
-                                     "$$SXF_arw_" + std::to_string(k + 1), curve, r.color));
+                                     origin ? "$$SXF_arw_1" : "$$SXF_arw_2", curve, colour));
     }
     m_layerItem = curve;
     return complexInst({"DIMENSION_CURVE_DIRECTED_CALLOUT()", "DRAUGHTING_CALLOUT(" + refs(members) + ")",
-                        "DRAUGHTING_ELEMENTS()", "GEOMETRIC_REPRESENTATION_ITEM()", "LINEAR_DIMENSION()",
+                        "DRAUGHTING_ELEMENTS()", "GEOMETRIC_REPRESENTATION_ITEM()", std::string(kind) + "()",
                         "REPRESENTATION_ITEM(' ')"});
 }
 
-Writer::Id Writer::label(const void* p) {
-    auto& r = *static_cast<const LabelRec*>(p);
+Writer::Id Writer::dimensionOf(Kind kind, const void* p) {
+    switch (kind) {
+    case Kind::LinearDim: {
+        auto& r = *static_cast<const LinearDimRec*>(p);
+        return dimension("LINEAR_DIMENSION", line(r.sun_x1, r.sun_y1, r.sun_x2, r.sun_y2, r.sun_x1, r.sun_y1),
+                         r.color, r.type, r.line_width, {&r.ext1, &r.ext2},
+                         {{&r.arr1, r.sun_x2, r.sun_y2, true}, {&r.arr2, r.sun_x1, r.sun_y1, false}}, r.text);
+    }
+    case Kind::RadiusDim: {
+        auto& r = *static_cast<const RadiusDimRec*>(p);
+        return dimension("RADIUS_DIMENSION", line(r.sun_x1, r.sun_y1, r.sun_x2, r.sun_y2, r.sun_x1, r.sun_y1),
+                         r.color, r.type, r.line_width, {}, {{&r.arr, r.sun_x1, r.sun_y1, false}}, r.text);
+    }
+    case Kind::DiameterDim: {
+        auto& r = *static_cast<const DiameterDimRec*>(p);
+        return dimension("DIAMETER_DIMENSION", line(r.sun_x1, r.sun_y1, r.sun_x2, r.sun_y2, r.sun_x1, r.sun_y1),
+                         r.color, r.type, r.line_width, {},
+                         {{&r.arr1, r.sun_x2, r.sun_y2, true}, {&r.arr2, r.sun_x1, r.sun_y1, false}}, r.text);
+    }
+    case Kind::AngularDim: {
+        auto& r = *static_cast<const AngularDimRec*>(p);
+        const Id arc = trimmedByAngles(conic("CIRCLE", r.center_x, r.center_y, 0, r.radius, -1), r.angle0, r.angle1, 0);
+        const double a0 = r.angle0 * kRadians, a1 = r.angle1 * kRadians;
+        const double x0 = r.center_x + r.radius * std::cos(a0), y0 = r.center_y + r.radius * std::sin(a0);
+        const double x1 = r.center_x + r.radius * std::cos(a1), y1 = r.center_y + r.radius * std::sin(a1);
+        return dimension("ANGULAR_DIMENSION", arc, r.color, r.type, r.line_width, {&r.ext1, &r.ext2},
+                         {{&r.arr1, x1, y1, true}, {&r.arr2, x0, y0, false}}, r.text);
+    }
+    default:
+        return 0;
+    }
+}
+
+// A leader with its value text and terminator; a balloon adds its circle.
+template <class R> Writer::Id Writer::leader(const R& r, const CircleRec* balloon) {
     const Id geom = polyline(r.vertex_x, r.vertex_y, r.vertex_number);
     const Id psa = curveAssignment(r.color, r.type, r.line_width);
     const Id curve = occurrence("ANNOTATION_CURVE_OCCURRENCE", "LEADER_CURVE()", " ", psa, geom);
     std::vector<Id> members = {curve};
+    if (balloon)
+        members.push_back(occurrence("ANNOTATION_CURVE_OCCURRENCE", "", " ", psa,
+                                     conic("CIRCLE", balloon->center_x, balloon->center_y, 0, balloon->radius, -1)));
     if (r.text.flg) members.push_back(text(r.text, r.color, "dimension value"));
     if (r.arr_code >= 1 && r.arr_code <= kTerminatorCount && r.vertex_number > 0) {
         const double x = r.vertex_x[0], y = r.vertex_y[0];
@@ -354,7 +391,8 @@ Writer::Id Writer::label(const void* p) {
     }
     m_layerItem = curve;
     return complexInst({"DRAUGHTING_CALLOUT(" + refs(members) + ")", "DRAUGHTING_ELEMENTS()",
-                        "GEOMETRIC_REPRESENTATION_ITEM()", "LEADER_DIRECTED_CALLOUT()", "REPRESENTATION_ITEM(' ')"});
+                        "GEOMETRIC_REPRESENTATION_ITEM()", "LEADER_DIRECTED_CALLOUT()",
+                        "REPRESENTATION_ITEM(" + str(balloon ? kBalloonTag : " ") + ")"});
 }
 
 // ---- areas ----
@@ -604,13 +642,26 @@ int Writer::feature(Kind kind, const void* p, std::string* where) {
             break;
         }
         case Kind::LinearDim:
-            layer = static_cast<const LinearDimRec*>(p)->layer;
-            item = linearDim(p);
+        case Kind::AngularDim:
+        case Kind::RadiusDim:
+        case Kind::DiameterDim:
+            layer = static_cast<const LinearDimRec*>(p)->layer; // the dimension records begin alike
+            item = dimensionOf(kind, p);
             break;
         case Kind::Label:
             layer = static_cast<const LabelRec*>(p)->layer;
-            item = label(p);
+            item = leader(*static_cast<const LabelRec*>(p), nullptr);
             break;
+        case Kind::Balloon: {
+            auto& r = *static_cast<const BalloonRec*>(p);
+            CircleRec c{};
+            c.center_x = r.center_x;
+            c.center_y = r.center_y;
+            c.radius = r.radius;
+            layer = r.layer;
+            item = leader(r, &c);
+            break;
+        }
         case Kind::ExHatch:
             layer = static_cast<const ExHatchRec*>(p)->layer;
             item = area(kind, p);

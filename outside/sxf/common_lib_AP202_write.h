@@ -5,8 +5,10 @@
 // Records reach the writer checked (codes defined, lists as long as their counts).
 
 #include "outside/sxf/feature_form.h"
+#include "outside/sxf/sxf_records.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -77,8 +79,16 @@ private:
                   std::string_view name, Id curve, int colour);
 
     // features
-    Id linearDim(const void* record);
-    Id label(const void* record);
+    struct DimArrow {
+        const Arrow* arrow;
+        double ox, oy; // the other end of what it ends
+        bool origin;
+    };
+    Id dimension(const char* kind, Id geom, int colour, int type, int width,
+                 std::initializer_list<const ExtLine*> exts, std::initializer_list<DimArrow> arrows,
+                 const DimText& value);
+    Id dimensionOf(form::Kind kind, const void* record);
+    template <class R> Id leader(const R& record, const CircleRec* balloon);
     Id area(form::Kind kind, const void* record);
     Id sfigLocate(const void* record);
     static std::string figureTag(int flag);

@@ -269,6 +269,26 @@ Contents everyWrittenKind(double scale) {
         }
         s.features.push_back({"LINEAR_DIMENSION", d});
     }
+    auto arrow = [&](int code, int side) {
+        return Arrow{code, side, g.d(), g.d(), g.pos() / 10};
+    };
+    s.features.push_back({"ANGULAR_DIMENSION",
+                          AngularDimRec{1, 2, 1, 1, g.d(), g.d(), g.pos(), g.angle(), g.angle(), ext(), ext(),
+                                        arrow(9, 1), arrow(4, 2), dimText(g, sjis(u"45°"), 8)}});
+    s.features.push_back({"ANGULAR_DIMENSION",
+                          AngularDimRec{1, 2, 1, 1, g.d(), g.d(), g.pos(), g.angle(), g.angle(),
+                                        ExtLine{1, g.d(), g.d(), g.d(), g.d(), g.d(), g.d()}, ExtLine{},
+                                        arrow(7, 2), Arrow{}, dimText(g, "", 1)}});
+    for (int side : {1, 2})
+        s.features.push_back({"RADIUS_DIMENSION", RadiusDimRec{2, 17, 8, 11, g.d(), g.d(), g.d(), g.d(),
+                                                               arrow(9, side), dimText(g, "R10", 3 * side)}});
+    s.features.push_back({"DIAMETER_DIMENSION",
+                          DiameterDimRec{1, 2, 1, 1, g.d(), g.d(), g.d(), g.d(), arrow(10, 2), arrow(9, 1),
+                                         dimText(g, sjis(u"φ20"), 2)}});
+    s.features.push_back({"BALLOON", BalloonRec{1, 2, 1, 1, 2, g.list(2), g.list(2), g.d(), g.d(), g.pos(), 7,
+                                                g.pos() / 10, dimText(g, "1", 5)}});
+    s.features.push_back(
+        {"BALLOON", BalloonRec{2, 8, 1, 1, 3, g.list(3), g.list(3), g.d(), g.d(), g.pos(), 0, 0, dimText(g, "", 1)}});
     s.features.push_back(
         {"LABEL", LabelRec{1, 2, 1, 1, 3, g.list(3), g.list(3), 7, g.pos() / 10, dimText(g, "D13", 1)}});
     s.features.push_back({"LABEL", LabelRec{1, 2, 1, 1, 2, g.list(2), g.list(2), 0, 0, dimText(g, "", 1)}});
@@ -386,11 +406,6 @@ TEST_F(SxfAp202Write, KindsWithoutInstancesYetAreRefused) {
     tiles.out_id = 1;
     const Feature refused[] = {
         {"POINT_MARKER", PointMarkerRec{1, 2, 0, 0, 8, 0, 1}}, // no such marker
-        {"ANGULAR_DIMENSION", AngularDimRec{1, 2, 1, 1, 0, 0, 1, 0, 90, ExtLine{}, ExtLine{}, Arrow{}, Arrow{},
-                                            dimText(g, "", 1)}},
-        {"RADIUS_DIMENSION", RadiusDimRec{1, 2, 1, 1, 0, 0, 1, 0, Arrow{}, dimText(g, "", 1)}},
-        {"DIAMETER_DIMENSION", DiameterDimRec{1, 2, 1, 1, 0, 0, 1, 0, Arrow{}, Arrow{}, dimText(g, "", 1)}},
-        {"BALLOON", BalloonRec{1, 2, 1, 1, 1, {0}, {0}, 0, 0, 1, 0, 0, dimText(g, "", 1)}},
         {"FILL_AREA_STYLE_TILES", tiles},
         {"EXTERNALLY_DEFINED_SYMBOL", sym},
     };
