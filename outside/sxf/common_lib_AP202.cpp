@@ -343,7 +343,7 @@ int SXFwrite_next_feature_AP202(const char* name, const void* record) {
         }
         if (code == ErrFeatureType)
             return failWith(code, std::string(n),
-                            plat::fromUnicode(QStringLiteral("AP202形式ではまだ書き出せない図形です。")).toStdString());
+                            plat::fromUnicode(QStringLiteral("AP202形式で書き出せない図形です。")).toStdString());
         return code ? failWith(code, std::string(n)) : 0;
     });
 }

@@ -6,8 +6,10 @@
 // comments is refused with 10022. A reference to a missing instance, a cycle of references or
 // an instance past the limits fails with 10025, a drawn item nothing holds with 57001.
 // Open in mode 1 prepares a new file that close writes whole through the atomic writer (on any
-// failure the old file stands), all of it plain ASCII. Features the form has no instances for
-// yet are refused with 30016 and a text saying so.
+// failure the old file stands), all of it plain ASCII. A feature the form has no instances for
+// (a marker code outside 1 to 7, a piece of a composite curve that is no curve) is refused with
+// 30016 and a text saying so; a fill or placement naming a composite curve or figure never
+// written makes close fail with 10025.
 
 #if defined(_WIN32)
 #define SXF_AP202_API

@@ -624,7 +624,17 @@ private:
             r.in_id = holes;
             r.number = int(holes.size());
         };
-        if (first.name == "EXTERNALLY_DEFINED_HATCH_STYLE") {
+        if (first.name == "FILL_AREA_STYLE_TILES") {
+            auto& r = make<FillTilesRec>(Kind::FillTiles, out);
+            fillOut(r);
+            const Instance& tile = at(arg(list(arg(params(first), 2, first.id), first.id), 0, first.id));
+            const Vals tv = params(tile);
+            const Value& id = arg(tv, 0, tile.id);
+            text(r.name, sizeof r.name, str(id.kind == Value::Typed ? arg(id.items, 0, tile.id) : id, tile.id));
+            for (const Value& st : styles)
+                if (const Instance& c = at(st); c.name == "FILL_AREA_STYLE_COLOUR")
+                    r.color = codeIn(m_colours, arg(params(c), 1, c.id), c.id);
+        } else if (first.name == "EXTERNALLY_DEFINED_HATCH_STYLE") {
             auto& r = make<ExHatchRec>(Kind::ExHatch, out);
             fillOut(r);
             const Vals fv = params(first);
@@ -658,13 +668,34 @@ private:
         }
     }
 
-    // ---- point markers ----
+    // ---- point markers and outside symbols ----
+    void exSymbol(const Instance& occ, const Vals& s, const Vals& v, const Instance& symbol,
+                  std::unique_ptr<form::Record>* out) {
+        auto& r = make<ExSymbolRec>(Kind::ExSymbol, out);
+        r.layer = layerOf(occ.id);
+        const Vals sv = params(symbol);
+        const Value& id = arg(sv, 0, symbol.id);
+        text(r.name, sizeof r.name, str(id.kind == Value::Typed ? arg(id.items, 0, symbol.id) : id, symbol.id));
+        const Instance& target = at(arg(v, 2, symbol.id));
+        const Vals tv = params(target);
+        double dx, dy;
+        placement(at(arg(tv, 1, target.id)), &r.start_x, &r.start_y, &dx, &dy);
+        r.rotate_angle = angleOf(dx, dy);
+        r.scale = num(arg(tv, 2, target.id), target.id);
+        const Instance& style = firstStyle(s, occ.id);
+        const Instance& colour = at(arg(part(style, "SYMBOL_STYLE"), 1, style.id));
+        r.color = codeIn(m_colours, arg(params(colour), 0, colour.id), colour.id);
+        Vals item;
+        r.color_flag = m_g.part(occ, "REPRESENTATION_ITEM", &item) && !item.empty() &&
+                       item[0].kind == Value::String && item[0].text == kColourTag;
+    }
     void pointMarker(const Instance& occ, std::unique_ptr<form::Record>* out) {
         const Vals s = part(occ, "STYLED_ITEM");
         const Instance& sym = at(arg(s, 1, occ.id));
         if (sym.name != "DEFINED_SYMBOL") return;
         const Vals v = params(sym);
         const Instance& marker = at(arg(v, 1, sym.id));
+        if (marker.name == "EXTERNALLY_DEFINED_SYMBOL") return exSymbol(occ, s, v, marker, out);
         if (marker.name != "PRE_DEFINED_POINT_MARKER_SYMBOL") return;
         const std::string name = str(arg(params(marker), 0, marker.id), marker.id);
         int code = 0;

@@ -35,6 +35,7 @@ inline constexpr TextRow kTextRows[] = {{"baseline", 0, -0.5}, {"middleline", 1,
 inline constexpr const char* kTextColumns[] = {"left", "centre", "right"};
 
 inline constexpr std::string_view kTagPrefix = "$$SXF_";
+inline constexpr std::string_view kColourTag = "$$SXF_colour"; // a symbol drawn in its own colour
 inline constexpr std::string_view kBalloonTag = "$$SXF_balloon";
 inline constexpr std::string_view kDummyLayer = "$$SXF_dummy_layer_for_subfigure";
 

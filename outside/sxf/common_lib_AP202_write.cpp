@@ -287,10 +287,13 @@ template <class T> Writer::Id Writer::text(const T& t, int colour, std::string_v
     return occurrence("ANNOTATION_TEXT_OCCURRENCE", "", name, psa, lit);
 }
 
-Writer::Id Writer::symbol(const char* entity, const char* symbolName, double x, double y, double r, double dx,
+Writer::Id Writer::symbol(const char* entity, std::string_view symbolName, double x, double y, double r, double dx,
                           double dy, std::string_view extra, std::string_view name, int colour) {
     const Id target = inst("SYMBOL_TARGET", args(str(" "), ref(axis(x, y, dx, dy)), real(r), real(r)));
-    const Id sym = inst(entity, str(symbolName));
+    const std::string_view e(entity);
+    const Id sym = e.starts_with("EXTERNALLY")
+                       ? inst(entity, args("IDENTIFIER(" + str(symbolName) + ")", ref(m_source)))
+                       : inst(entity, str(symbolName));
     const Id defined = inst("DEFINED_SYMBOL", args(str(" "), ref(sym), ref(target)));
     const Id sc = inst("SYMBOL_COLOUR", ref(m_colours.at(colour)));
     const Id ss = inst("SYMBOL_STYLE", args(str(" "), ref(sc)));
@@ -424,6 +427,21 @@ Writer::Id Writer::area(Kind kind, const void* p) {
     case Kind::FillColour: {
         auto& r = *static_cast<const FillColourRec*>(p);
         fill = bounds(r.out_id, r.in_id, r.number);
+        styles.push_back(inst("FILL_AREA_STYLE_COLOUR", args(str(" "), ref(m_colours.at(r.color)))));
+        break;
+    }
+    case Kind::FillTiles: {
+        // An outside tile repeated along the axes, in a colour.
+        auto& r = *static_cast<const FillTilesRec*>(p);
+        fill = bounds(r.out_id, r.in_id, r.number);
+        if (!m_tiling) {
+            const Id v1 = inst("VECTOR", args(str(" "), ref(direction(1, 0)), real(1)));
+            const Id v2 = inst("VECTOR", args(str(" "), ref(direction(0, 1)), real(1)));
+            m_tiling = inst("TWO_DIRECTION_REPEAT_FACTOR", args(str(" "), ref(v1), ref(v2)));
+        }
+        const Id tile = inst("EXTERNALLY_DEFINED_TILE_STYLE",
+                             args("IDENTIFIER(" + str(field(r.name, sizeof r.name)) + ")", ref(m_source)));
+        styles.push_back(inst("FILL_AREA_STYLE_TILES", args(str(" "), ref(m_tiling), "(" + ref(tile) + ")", real(1))));
         styles.push_back(inst("FILL_AREA_STYLE_COLOUR", args(str(" "), ref(m_colours.at(r.color)))));
         break;
     }
@@ -666,6 +684,19 @@ int Writer::feature(Kind kind, const void* p, std::string* where) {
             layer = static_cast<const ExHatchRec*>(p)->layer;
             item = area(kind, p);
             break;
+        case Kind::FillTiles:
+            layer = static_cast<const FillTilesRec*>(p)->layer;
+            item = area(kind, p);
+            break;
+        case Kind::ExSymbol: {
+            auto& r = *static_cast<const ExSymbolRec*>(p);
+            layer = r.layer;
+            const double a = r.rotate_angle * kRadians;
+            item = m_layerItem = symbol("EXTERNALLY_DEFINED_SYMBOL", field(r.name, sizeof r.name), r.start_x,
+                                        r.start_y, r.scale, std::cos(a), std::sin(a), "",
+                                        r.color_flag ? kColourTag : " ", r.color);
+            break;
+        }
         case Kind::FillColour:
             layer = static_cast<const FillColourRec*>(p)->layer;
             item = area(kind, p);

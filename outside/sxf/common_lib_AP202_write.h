@@ -73,7 +73,7 @@ private:
     template <class T> Id text(const T& t, int colour, std::string_view name);
     // A pre-defined symbol (entity, its name) at (x, y) along (dx, dy), of size r, with further
     // parts of its occurrence.
-    Id symbol(const char* entity, const char* symbolName, double x, double y, double r, double dx, double dy,
+    Id symbol(const char* entity, std::string_view symbolName, double x, double y, double r, double dx, double dy,
               std::string_view extra, std::string_view name, int colour);
     Id terminator(int code, double x, double y, double r, double dx, double dy, std::string_view role,
                   std::string_view name, Id curve, int colour);
@@ -97,6 +97,7 @@ private:
 
     std::vector<std::string> m_chunks;
     Id m_last = 0;
+    Id m_tiling = 0; // the repeat of tiles
     Id m_unit = 0, m_source = 0, m_context = 0, m_origin = 0, m_axis = 0, m_nullStyle = 0;
     std::unordered_map<int, Id> m_colours, m_lineTypes, m_widths, m_fonts;
     std::map<std::tuple<int, int, int>, Id> m_curveStyles, m_curveAssignments;

@@ -313,6 +313,26 @@ Contents everyWrittenKind(double scale) {
     }
     hatch.out_id = 2;
     s.features.push_back({"FILL_AREA_STYLE_HATCHING", hatch});
+    auto tiles = blank<FillTilesRec>();
+    tiles.layer = 1;
+    setText(tiles.name, sizeof tiles.name, sjis(u"タイル"));
+    tiles.color = 17;
+    tiles.out_id = 1;
+    tiles.number = 1;
+    tiles.in_id = {2};
+    s.features.push_back({"FILL_AREA_STYLE_TILES", tiles});
+    for (int flag : {0, 1}) {
+        auto sym = blank<ExSymbolRec>();
+        sym.layer = 2 - flag;
+        sym.color_flag = flag;
+        sym.color = flag ? 18 : 2;
+        setText(sym.name, sizeof sym.name, "sxf_hatch_style_7_symbol");
+        sym.start_x = g.d();
+        sym.start_y = g.d();
+        sym.rotate_angle = flag ? g.angle() : 0;
+        sym.scale = g.pos();
+        s.features.push_back({"EXTERNALLY_DEFINED_SYMBOL", sym});
+    }
     for (int l : {0, 1}) {
         auto loc = blank<SfigLocateRec>();
         loc.layer = l;
@@ -390,50 +410,6 @@ TEST_F(SxfAp202Write, DegenerateGeometryStillReadsBack) {
     expectSame(read, c);
 }
 
-TEST_F(SxfAp202Write, KindsWithoutInstancesYetAreRefused) {
-    const Contents all = everyWrittenKind(1.0);
-    const std::string file = path("refused.p21");
-    Gen g(1.0);
-    auto sym = blank<ExSymbolRec>();
-    sym.layer = 1;
-    sym.color_flag = 1;
-    sym.color = 2;
-    setText(sym.name, sizeof sym.name, "s");
-    auto tiles = blank<FillTilesRec>();
-    tiles.layer = 1;
-    setText(tiles.name, sizeof tiles.name, "t");
-    tiles.color = 2;
-    tiles.out_id = 1;
-    const Feature refused[] = {
-        {"POINT_MARKER", PointMarkerRec{1, 2, 0, 0, 8, 0, 1}}, // no such marker
-        {"FILL_AREA_STYLE_TILES", tiles},
-        {"EXTERNALLY_DEFINED_SYMBOL", sym},
-    };
-    ASSERT_EQ(SXFopen_AP202(file.c_str(), 1, 1e-6, 1e-6, 0, 2, 2, "", "", "", ""), 0);
-    for (int t = 1; t <= 7; ++t)
-        for (const auto& [code, rec] : all.tables[size_t(t - 1)])
-            ASSERT_EQ(std::visit([&](const auto& r) { return SXFwrite_table_AP202(t, &r); }, rec), code);
-    ASSERT_EQ(SXFwrite_assembly_name_AP202(3, &std::get<CurveRec>(all.assemblies[2][0].header)), 1);
-    ASSERT_EQ(SXFwrite_assembly_name_AP202(1, &std::get<SheetRec>(all.assemblies[0][0].header)), 1);
-    for (const Feature& f : refused) {
-        EXPECT_LT(std::visit([&](const auto& r) { return SXFwrite_next_feature_AP202(f.name.c_str(), &r); }, f.rec), 0)
-            << f.name;
-        const Failure m = popMsgAP202();
-        EXPECT_EQ(m.code, ErrFeatureType) << f.name;
-        EXPECT_EQ(m.text1, f.name);
-        if (f.name == "POINT_MARKER") continue;
-        EXPECT_EQ(plat::toUnicode(m.text2.c_str()), QString::fromUtf16(u"AP202形式ではまだ書き出せない図形です。"));
-    }
-    // The rest of the file is written as usual.
-    const LineRec line{1, 2, 1, 1, 0, 0, 1, 1};
-    EXPECT_EQ(SXFwrite_next_feature_AP202("LINE", &line), 0);
-    ASSERT_EQ(SXFclose_AP202(), 0);
-    Contents read;
-    ASSERT_EQ(readAllAP202(file.c_str(), &read), 0);
-    ASSERT_EQ(read.assemblies[0].size(), 1u);
-    EXPECT_EQ(read.assemblies[0][0].features.size(), 1u);
-}
-
 TEST_F(SxfAp202Write, RefusalsOfTheWritingCalls) {
     const std::string file = path("calls.p21");
     ASSERT_TRUE(putFile(file, "old"));
@@ -487,6 +463,12 @@ TEST_F(SxfAp202Write, RefusalsOfTheWritingCalls) {
     EXPECT_EQ(SXFwrite_next_feature_AP202("LINE", &line), 0);
     EXPECT_LT(SXFwrite_next_feature_AP202("CLOTHOID", &line), 0);
     EXPECT_EQ(popMsgAP202().code, ErrFeatureType);
+    const PointMarkerRec marker{1, 2, 0, 0, 8, 0, 1}; // no such marker
+    EXPECT_LT(SXFwrite_next_feature_AP202("POINT_MARKER", &marker), 0);
+    const Failure m = popMsgAP202();
+    EXPECT_EQ(m.code, ErrFeatureType);
+    EXPECT_EQ(m.text1, "POINT_MARKER");
+    EXPECT_EQ(plat::toUnicode(m.text2.c_str()), QString::fromUtf16(u"AP202形式で書き出せない図形です。"));
     // A fill whose composite curve never comes: the close fails and the old file stands.
     const FillColourRec fill{1, 2, 4, 0, {}};
     EXPECT_EQ(SXFwrite_next_feature_AP202("FILL_AREA_STYLE_COLOUR", &fill), 0);
