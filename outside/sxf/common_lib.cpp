@@ -38,10 +38,8 @@ constexpr int kInstanceStep = 10;
 // organization, the originating system and the authorization.
 constexpr const char* kPreprocessor = "T-Vane LT common_lib 1.0";
 
-struct TableEntry {
-    int code;
-    std::unique_ptr<Record> record;
-};
+using form::TableEntry;
+using form::tableRecordSize;
 
 // Instance texts one after another in a block that is never moved once filled, so writing
 // many features copies each text once.
@@ -155,28 +153,6 @@ void keepParsed(State& s) {
         for (Assembly& a : list)
             a.featureTexts.clear();
     g_kept = std::move(k);
-}
-
-// Tables hold no growable arrays: their records are copied as bytes.
-size_t tableRecordSize(Kind kind) {
-    switch (kind) {
-    case Kind::Layer:
-        return sizeof(LayerRec);
-    case Kind::PreColour:
-        return sizeof(PreColourRec);
-    case Kind::UserColour:
-        return sizeof(UserColourRec);
-    case Kind::PreLineType:
-        return sizeof(PreLineTypeRec);
-    case Kind::UserLineType:
-        return sizeof(UserLineTypeRec);
-    case Kind::Width:
-        return sizeof(WidthRec);
-    case Kind::Font:
-        return sizeof(FontRec);
-    default:
-        return 0;
-    }
 }
 
 using form::recordName;
@@ -555,30 +531,11 @@ int SXFwrite_table(int table, const void* record) {
         const form::KindInfo* k = form::tableKind(table);
         if (!k || !record) return failWith(ErrTableType);
         State& s = g_state;
-        if (const int err = form::checkTable(k->kind, record)) return failWith(err, k->instance);
-        auto& list = s.tables[size_t(table - 1)];
-        if (k->kind == Kind::Layer || k->kind == Kind::PreColour || k->kind == Kind::PreLineType) {
-            const std::string_view name = recordName(k->kind, record);
-            for (const TableEntry& e : list)
-                if (recordName(k->kind, e.record->data()) == name)
-                    return failWith(ErrSameName, std::string(name));
-        }
+        std::string text, where;
         int err = 0;
-        const int code = tableCode(s, k->kind, record, &err);
-        if (!code) return failWith(err, k->instance);
-        if (k->kind == Kind::Width)
-            for (const TableEntry& e : list)
-                if (e.code == code || static_cast<const WidthRec*>(e.record->data())->width ==
-                                          static_cast<const WidthRec*>(record)->width)
-                    return failWith(ErrSameWidth, k->instance);
-        std::string text;
-        if (const int werr = form::writeInstance(k->kind, record, s.codes, text))
-            return failWith(werr, k->instance);
-        auto rec = form::makeRecord(k->kind);
-        std::memcpy(rec->data(), record, tableRecordSize(k->kind));
-        list.push_back({code, std::move(rec)});
+        const int code = form::enterTable(k->kind, record, s.tables[size_t(table - 1)], s.codes, &text, &err, &where);
+        if (!code) return failWith(err, where);
         s.tableTexts[size_t(table - 1)].push_back(std::move(text));
-        form::markDefined(s.codes, k->kind, code, int(list.size()));
         return code;
     });
 }

@@ -82,10 +82,6 @@ template <class F> int guarded(F body) {
     }
 }
 
-// Table records hold no growable arrays: they are copied as bytes.
-constexpr size_t kTableRecordSizes[7] = {sizeof(LayerRec),       sizeof(PreColourRec), sizeof(UserColourRec),
-                                         sizeof(PreLineTypeRec), sizeof(UserLineTypeRec), sizeof(WidthRec),
-                                         sizeof(FontRec)};
 
 Kind handedKind(const std::vector<std::pair<void*, Kind>>& list, void* p) {
     for (auto it = list.rbegin(); it != list.rend(); ++it)
@@ -224,7 +220,7 @@ int SXFread_table_AP202(int table, void* record, int* end) {
         size_t& cursor = g_state.tableCursor[size_t(table - 1)];
         if (cursor >= list.size()) return failWith(ErrNoLayer + table - 1);
         const TableEntry& e = list[cursor++];
-        std::memcpy(record, e.record->data(), kTableRecordSizes[table - 1]);
+        std::memcpy(record, e.record->data(), form::tableRecordSize(k->kind));
         *end = cursor == list.size() ? 1 : 0;
         return e.code;
     });
@@ -236,32 +232,10 @@ int SXFwrite_table_AP202(int table, const void* record) {
         const form::KindInfo* k = form::tableKind(table);
         if (!k || !record) return failWith(ErrTableType);
         State& s = g_state;
-        if (const int err = form::checkTable(k->kind, record)) return failWith(err, k->instance);
-        auto& list = s.written[size_t(table - 1)];
-        const std::string_view name = form::recordName(k->kind, record);
-        if (!name.empty())
-            for (const TableEntry& e : list)
-                if (form::recordName(k->kind, e.record->data()) == name)
-                    return failWith(ErrSameName, std::string(name));
-        int users = 0;
-        for (const TableEntry& e : list)
-            users += k->kind == Kind::Width && e.code >= form::kFirstUserWidth;
+        std::string text, where;
         int err = 0;
-        const int code = form::tableCode(k->kind, record, list.size(), users, &err);
-        if (!code) return failWith(err, k->instance);
-        if (k->kind == Kind::Width)
-            for (const TableEntry& e : list)
-                if (e.code == code || static_cast<const WidthRec*>(e.record->data())->width ==
-                                          static_cast<const WidthRec*>(record)->width)
-                    return failWith(ErrSameWidth, k->instance);
-        std::string text;
-        if (const int werr = form::writeInstance(k->kind, record, s.codes, text)) return failWith(werr, k->instance);
-        TableEntry e;
-        e.code = code;
-        e.record = form::makeRecord(k->kind);
-        std::memcpy(e.record->data(), record, kTableRecordSizes[table - 1]);
-        list.push_back(std::move(e));
-        form::markDefined(s.codes, k->kind, code, int(list.size()));
+        const int code = form::enterTable(k->kind, record, s.written[size_t(table - 1)], s.codes, &text, &err, &where);
+        if (!code) return failWith(err, where);
         s.writer->table(k->kind, code, record);
         return code;
     });

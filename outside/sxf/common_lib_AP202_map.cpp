@@ -669,6 +669,21 @@ private:
     }
 
     // ---- point markers and outside symbols ----
+    // The place, turn and scale of a defined symbol's target (v: the symbol's parameters).
+    void symbolPlace(const Vals& v, int64_t id, double* x, double* y, double* angle, double* scale) const {
+        const Instance& target = at(arg(v, 2, id));
+        const Vals tv = params(target);
+        double dx, dy;
+        placement(at(arg(tv, 1, target.id)), x, y, &dx, &dy);
+        *angle = angleOf(dx, dy);
+        *scale = num(arg(tv, 2, target.id), target.id);
+    }
+    // The colour code of a symbol occurrence's style (s: its styled-item part).
+    int symbolColour(const Vals& s, int64_t id) const {
+        const Instance& style = firstStyle(s, id);
+        const Instance& colour = at(arg(part(style, "SYMBOL_STYLE"), 1, style.id));
+        return codeIn(m_colours, arg(params(colour), 0, colour.id), colour.id);
+    }
     void exSymbol(const Instance& occ, const Vals& s, const Vals& v, const Instance& symbol,
                   std::unique_ptr<form::Record>* out) {
         auto& r = make<ExSymbolRec>(Kind::ExSymbol, out);
@@ -676,15 +691,8 @@ private:
         const Vals sv = params(symbol);
         const Value& id = arg(sv, 0, symbol.id);
         text(r.name, sizeof r.name, str(id.kind == Value::Typed ? arg(id.items, 0, symbol.id) : id, symbol.id));
-        const Instance& target = at(arg(v, 2, symbol.id));
-        const Vals tv = params(target);
-        double dx, dy;
-        placement(at(arg(tv, 1, target.id)), &r.start_x, &r.start_y, &dx, &dy);
-        r.rotate_angle = angleOf(dx, dy);
-        r.scale = num(arg(tv, 2, target.id), target.id);
-        const Instance& style = firstStyle(s, occ.id);
-        const Instance& colour = at(arg(part(style, "SYMBOL_STYLE"), 1, style.id));
-        r.color = codeIn(m_colours, arg(params(colour), 0, colour.id), colour.id);
+        symbolPlace(v, symbol.id, &r.start_x, &r.start_y, &r.rotate_angle, &r.scale);
+        r.color = symbolColour(s, occ.id);
         Vals item;
         r.color_flag = m_g.part(occ, "REPRESENTATION_ITEM", &item) && !item.empty() &&
                        item[0].kind == Value::String && item[0].text == kColourTag;
@@ -705,15 +713,8 @@ private:
         auto& r = make<PointMarkerRec>(Kind::PointMarker, out);
         r.layer = layerOf(occ.id);
         r.marker_code = code;
-        const Instance& target = at(arg(v, 2, sym.id));
-        const Vals tv = params(target);
-        double dx, dy;
-        placement(at(arg(tv, 1, target.id)), &r.start_x, &r.start_y, &dx, &dy);
-        r.rotate_angle = angleOf(dx, dy);
-        r.scale = num(arg(tv, 2, target.id), target.id);
-        const Instance& style = firstStyle(s, occ.id);
-        const Instance& colour = at(arg(part(style, "SYMBOL_STYLE"), 1, style.id));
-        r.color = codeIn(m_colours, arg(params(colour), 0, colour.id), colour.id);
+        symbolPlace(v, sym.id, &r.start_x, &r.start_y, &r.rotate_angle, &r.scale);
+        r.color = symbolColour(s, occ.id);
     }
 
     // ---- figures ----

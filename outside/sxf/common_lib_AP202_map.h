@@ -12,10 +12,7 @@
 
 namespace sxf::ap202 {
 
-struct TableEntry {
-    int code = 0;
-    std::unique_ptr<form::Record> record;
-};
+using form::TableEntry;
 
 struct Assembly {
     int code = 0;

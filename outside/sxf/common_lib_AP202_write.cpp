@@ -681,11 +681,10 @@ int Writer::feature(Kind kind, const void* p, std::string* where) {
             break;
         }
         case Kind::ExHatch:
-            layer = static_cast<const ExHatchRec*>(p)->layer;
-            item = area(kind, p);
-            break;
+        case Kind::FillColour:
+        case Kind::FillHatch:
         case Kind::FillTiles:
-            layer = static_cast<const FillTilesRec*>(p)->layer;
+            layer = static_cast<const ExHatchRec*>(p)->layer; // the area records begin alike
             item = area(kind, p);
             break;
         case Kind::ExSymbol: {
@@ -697,14 +696,6 @@ int Writer::feature(Kind kind, const void* p, std::string* where) {
                                         r.color_flag ? kColourTag : " ", r.color);
             break;
         }
-        case Kind::FillColour:
-            layer = static_cast<const FillColourRec*>(p)->layer;
-            item = area(kind, p);
-            break;
-        case Kind::FillHatch:
-            layer = static_cast<const FillHatchRec*>(p)->layer;
-            item = area(kind, p);
-            break;
         case Kind::PointMarker: {
             auto& r = *static_cast<const PointMarkerRec*>(p);
             if (r.marker_code < 1 || r.marker_code > kMarkerCount) {

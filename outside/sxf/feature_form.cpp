@@ -852,6 +852,27 @@ int standardWidthCode(double width) {
     return 0;
 }
 
+size_t tableRecordSize(Kind kind) {
+    switch (kind) {
+    case Kind::Layer:
+        return sizeof(LayerRec);
+    case Kind::PreColour:
+        return sizeof(PreColourRec);
+    case Kind::UserColour:
+        return sizeof(UserColourRec);
+    case Kind::PreLineType:
+        return sizeof(PreLineTypeRec);
+    case Kind::UserLineType:
+        return sizeof(UserLineTypeRec);
+    case Kind::Width:
+        return sizeof(WidthRec);
+    case Kind::Font:
+        return sizeof(FontRec);
+    default:
+        return 0;
+    }
+}
+
 std::string_view recordName(Kind kind, const void* rec) {
     switch (kind) {
     case Kind::Layer:
@@ -933,6 +954,41 @@ void markDefined(DefinedCodes& codes, Kind kind, int code, int count) {
     default:
         break;
     }
+}
+
+int enterTable(Kind kind, const void* record, std::vector<TableEntry>& entered, DefinedCodes& codes,
+               std::string* text, int* error, std::string* where) {
+    *where = info(kind).instance;
+    auto fail = [&](int code) {
+        *error = code;
+        return 0;
+    };
+    if (const int err = checkTable(kind, record)) return fail(err);
+    const std::string_view name = recordName(kind, record);
+    if (!name.empty())
+        for (const TableEntry& e : entered)
+            if (recordName(kind, e.record->data()) == name) {
+                *where = std::string(name);
+                return fail(ErrSameName);
+            }
+    int users = 0;
+    for (const TableEntry& e : entered)
+        users += kind == Kind::Width && e.code >= kFirstUserWidth;
+    const int code = tableCode(kind, record, entered.size(), users, error);
+    if (!code) return 0;
+    if (kind == Kind::Width)
+        for (const TableEntry& e : entered)
+            if (e.code == code ||
+                static_cast<const WidthRec*>(e.record->data())->width == static_cast<const WidthRec*>(record)->width)
+                return fail(ErrSameWidth);
+    if (const int err = writeInstance(kind, record, codes, *text)) return fail(err);
+    TableEntry e;
+    e.code = code;
+    e.record = makeRecord(kind);
+    std::memcpy(e.record->data(), record, tableRecordSize(kind));
+    entered.push_back(std::move(e));
+    markDefined(codes, kind, code, int(entered.size()));
+    return code;
 }
 
 std::string writtenHeader(std::string_view description, std::string_view fileName, const std::string (&headers)[4],

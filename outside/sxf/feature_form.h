@@ -104,6 +104,14 @@ constexpr int kFirstUserLineType = 17, kMaxUserLineTypes = 16;
 constexpr int kFirstUserWidth = 10, kMaxUserWidths = 16;
 constexpr int kMaxLayers = 256, kMaxFonts = 1024, kMaxPreColours = 16, kMaxPreLineTypes = 15;
 
+// A table record with its code, kept by the library.
+struct TableEntry {
+    int code = 0;
+    std::unique_ptr<Record> record;
+};
+// Tables hold no growable arrays: their records are copied as bytes.
+size_t tableRecordSize(Kind kind);
+
 // The name a layer, predefined colour or predefined line-type record goes by; empty for others.
 std::string_view recordName(Kind kind, const void* record);
 // The code a table record takes after count records of its table, userWidths of them user
@@ -111,6 +119,11 @@ std::string_view recordName(Kind kind, const void* record);
 int tableCode(Kind kind, const void* record, size_t count, int userWidths, int* error);
 // Notes a code entered in a table; count is the table's size with it.
 void markDefined(DefinedCodes& codes, Kind kind, int code, int count);
+// Enters a record handed to write_table: checked, and against those entered before it (a layer or
+// predefined name once, a width once), given its code, kept and noted in codes; *text gets its
+// instance. The code (> 0), or 0 with *error and the place in *where.
+int enterTable(Kind kind, const void* record, std::vector<TableEntry>& entered, DefinedCodes& codes,
+               std::string* text, int* error, std::string* where);
 
 // The header of a written file: its description, the file name (code page 932), the four header
 // texts of open (author, organization, originating system, authorization) and the preprocessor.

@@ -143,37 +143,8 @@ DimText dimText(Gen& g, const std::string& s, int b) {
 Contents everyWrittenKind(double scale) {
     Gen g(scale);
     Contents c;
-    auto layer = blank<LayerRec>();
-    setText(layer.name, sizeof layer.name, "D-STR");
-    layer.lflag = 1;
-    c.tables[0].emplace_back(1, layer);
-    setText(layer.name, sizeof layer.name, sjis(u"図面-1層"));
-    layer.lflag = 0;
-    c.tables[0].emplace_back(2, layer);
-    auto pre = blank<PreColourRec>();
-    setText(pre.name, sizeof pre.name, "red");
-    c.tables[1].emplace_back(2, pre);
-    setText(pre.name, sizeof pre.name, "white");
-    c.tables[1].emplace_back(8, pre);
-    c.tables[2].emplace_back(17, UserColourRec{1, 128, 255});
-    c.tables[2].emplace_back(18, UserColourRec{0, 0, 0});
-    auto plt = blank<PreLineTypeRec>();
-    setText(plt.name, sizeof plt.name, "continuous");
-    c.tables[3].emplace_back(1, plt);
-    setText(plt.name, sizeof plt.name, "chain");
-    c.tables[3].emplace_back(8, plt);
-    auto ult = blank<UserLineTypeRec>();
-    setText(ult.name, sizeof ult.name, sjis(u"破線-ユーザー"));
-    ult.segment = 4;
-    for (int k = 0; k < 4; ++k)
-        ult.pitch[k] = g.pos();
-    c.tables[4].emplace_back(17, ult);
-    c.tables[5].emplace_back(1, WidthRec{0.13});
-    c.tables[5].emplace_back(10, WidthRec{3.0});
-    c.tables[5].emplace_back(11, WidthRec{0.3});
+    everyTable(c, [&](int) { return g.pos(); });
     auto font = blank<FontRec>();
-    setText(font.name, sizeof font.name, sjis(u"ＭＳ ゴシック"));
-    c.tables[6].emplace_back(1, font);
     setText(font.name, sizeof font.name, "it's \\ a font");
     c.tables[6].emplace_back(2, font);
 

@@ -74,42 +74,7 @@ Arrow arrow(Gen& g) {
 Contents everyKind() {
     Gen g;
     Contents c;
-    auto layer = zeroed<LayerRec>();
-    setText(layer.name, sizeof layer.name, "D-TTL");
-    layer.lflag = 1;
-    c.tables[0].emplace_back(1, layer);
-    setText(layer.name, sizeof layer.name, sjis(u"図面-1層"));
-    layer.lflag = 0;
-    c.tables[0].emplace_back(2, layer);
-    auto pre = zeroed<PreColourRec>();
-    setText(pre.name, sizeof pre.name, "red");
-    c.tables[1].emplace_back(2, pre);
-    setText(pre.name, sizeof pre.name, "white");
-    c.tables[1].emplace_back(8, pre);
-    c.tables[2].emplace_back(17, UserColourRec{1, 128, 255});
-    c.tables[2].emplace_back(18, UserColourRec{0, 0, 0});
-    auto plt = zeroed<PreLineTypeRec>();
-    setText(plt.name, sizeof plt.name, "continuous");
-    c.tables[3].emplace_back(1, plt);
-    setText(plt.name, sizeof plt.name, "chain");
-    c.tables[3].emplace_back(8, plt);
-    auto ult = zeroed<UserLineTypeRec>();
-    setText(ult.name, sizeof ult.name, "T-Vane_LT_dashed");
-    ult.segment = 4;
-    for (int k = 0; k < 4; ++k)
-        ult.pitch[k] = g.d() + 10;
-    c.tables[4].emplace_back(17, ult);
-    ult.segment = 8;
-    for (double& p : ult.pitch)
-        p = std::fabs(g.d());
-    c.tables[4].emplace_back(18, ult);
-    c.tables[5].emplace_back(1, WidthRec{0.13});
-    c.tables[5].emplace_back(4, WidthRec{0.35});
-    c.tables[5].emplace_back(10, WidthRec{3.0});
-    c.tables[5].emplace_back(11, WidthRec{0.3});
-    auto font = zeroed<FontRec>();
-    setText(font.name, sizeof font.name, sjis(u"ＭＳ ゴシック"));
-    c.tables[6].emplace_back(1, font);
+    everyTable(c, [&](int type) { return type == 0 ? g.d() + 10 : std::fabs(g.d()); });
 
     // Composite curves: pieces with the header codes, or 0 as many files write them.
     auto polyline = [&](int layer, int colour, int lt, int w, int n) {

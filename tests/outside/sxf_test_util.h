@@ -9,8 +9,10 @@
 #include <QFile>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -214,15 +216,61 @@ inline std::string sfcFile(const std::string& data) {
            data + "ENDSEC;\r\nEND-ISO-10303-21;\r\n";
 }
 
+inline void setText(char* field, size_t size, const std::string& text) {
+    std::memset(field, 0, size);
+    std::memcpy(field, text.data(), std::min(text.size(), size));
+}
+
+// Every table with two or more entries, with the codes the libraries give them; pitch(n) gives
+// the lengths of user line type n (4 of the first, 8 of the second).
+inline void everyTable(Contents& c, const std::function<double(int)>& pitch) {
+    auto zero = [](auto r) {
+        std::memset(static_cast<void*>(&r), 0, sizeof r);
+        return r;
+    };
+    auto layer = zero(LayerRec{});
+    setText(layer.name, sizeof layer.name, "D-TTL");
+    layer.lflag = 1;
+    c.tables[0].emplace_back(1, layer);
+    setText(layer.name, sizeof layer.name, sjis(u"図面-1層"));
+    layer.lflag = 0;
+    c.tables[0].emplace_back(2, layer);
+    auto pre = zero(PreColourRec{});
+    setText(pre.name, sizeof pre.name, "red");
+    c.tables[1].emplace_back(2, pre);
+    setText(pre.name, sizeof pre.name, "white");
+    c.tables[1].emplace_back(8, pre);
+    c.tables[2].emplace_back(17, UserColourRec{1, 128, 255});
+    c.tables[2].emplace_back(18, UserColourRec{0, 0, 0});
+    auto plt = zero(PreLineTypeRec{});
+    setText(plt.name, sizeof plt.name, "continuous");
+    c.tables[3].emplace_back(1, plt);
+    setText(plt.name, sizeof plt.name, "chain");
+    c.tables[3].emplace_back(8, plt);
+    auto ult = zero(UserLineTypeRec{});
+    setText(ult.name, sizeof ult.name, "T-Vane_LT_dashed");
+    ult.segment = 4;
+    for (int k = 0; k < 4; ++k)
+        ult.pitch[k] = pitch(0);
+    c.tables[4].emplace_back(17, ult);
+    ult.segment = 8;
+    for (double& p : ult.pitch)
+        p = pitch(1);
+    c.tables[4].emplace_back(18, ult);
+    c.tables[5].emplace_back(1, WidthRec{0.13});
+    c.tables[5].emplace_back(4, WidthRec{0.35});
+    c.tables[5].emplace_back(10, WidthRec{3.0});
+    c.tables[5].emplace_back(11, WidthRec{0.3});
+    auto font = zero(FontRec{});
+    setText(font.name, sizeof font.name, sjis(u"ＭＳ ゴシック"));
+    c.tables[6].emplace_back(1, font);
+}
+
 inline bool putFile(const std::string& path, const std::string& bytes) {
     QFile f(QString::fromStdString(path));
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            f.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
 }
 
-inline void setText(char* field, size_t size, const std::string& text) {
-    std::memset(field, 0, size);
-    std::memcpy(field, text.data(), std::min(text.size(), size));
-}
 
 } // namespace sxftest
