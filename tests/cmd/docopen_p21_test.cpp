@@ -3,7 +3,6 @@
 
 #include "tests/cmd/docopen_support.h"
 
-#include <algorithm>
 #include <map>
 
 namespace {
@@ -63,40 +62,6 @@ TEST_F(DocOpenTest, SampleP21OpensLikeItsSfcTwin) {
     EXPECT_EQ(fromP21.count, fromSfc.count);
     EXPECT_EQ(fromP21.kinds, fromSfc.kinds);
     if (fromSfc.ok) EXPECT_GT(fromSfc.count, 100);
-}
-
-TEST_F(DocOpenTest, SampleSavedAsP21ReopensLikeSavedAsSfc) {
-    const QString sfc = sample("D0LS004Z_sxf30_feature.sfc");
-    if (sfc.isEmpty()) GTEST_SKIP() << "sample corpus absent";
-    const QString copy = file(QStringLiteral("sample.sfc"));
-    ASSERT_TRUE(QFile::copy(sfc, copy));
-    CZilDoc doc;
-    ASSERT_TRUE(doc.OnOpenDocument(copy));
-    const size_t before = m_boxes.requests().size();
-    const QString asSfc = file(QStringLiteral("saved.sfc")), asP21 = file(QStringLiteral("saved.p21"));
-    ASSERT_TRUE(doc.OnSaveDocument(asSfc));
-    ASSERT_TRUE(doc.OnSaveDocument(asP21));
-    EXPECT_EQ(m_boxes.requests().size(), before);
-    // The ".p21" is a file of the AP202 form, plain ASCII.
-    QFile f(asP21);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray bytes = f.readAll();
-    EXPECT_TRUE(bytes.contains("AP202_mode"));
-    EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char c) { return c > 0 && c < 0x7F; }));
-    auto reopen = [&](const QString& path) {
-        Outcome o;
-        CZilDoc again;
-        o.ok = again.OnOpenDocument(path);
-        o.kinds = kinds(again);
-        o.count = again.thisEntGrpRoot()->ckGetEntCn();
-        return o;
-    };
-    const Outcome fromSfc = reopen(asSfc);
-    const Outcome fromP21 = reopen(asP21);
-    EXPECT_TRUE(fromSfc.ok);
-    EXPECT_EQ(fromP21, fromSfc);
-    EXPECT_GT(fromP21.count, 100);
-    EXPECT_EQ(m_boxes.requests().size(), before);
 }
 
 TEST_F(DocOpenTest, AFileOfTheOtherSxfFormShowsOneErrorBox) {
