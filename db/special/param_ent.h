@@ -4,7 +4,6 @@
 
 #include "db/core/entity.h"
 #include "db/core/items.h"
-#include "db/core/pending_records.h"
 #include "db/geom/dvt2d.h"
 #include "db/geom/reg2d.h"
 #include "db/text/str_attr.h"
@@ -94,7 +93,7 @@ public:
 
 // Base of the parametric entities: label font and variable name, parameter number, kind and
 // region table. Subclasses own their points (ckPts).
-class CZlParamEnt : public TZlPendingOldRecords<CZlEnt> {
+class CZlParamEnt : public CZlEnt {
 public:
     ~CZlParamEnt() override;
 
@@ -160,6 +159,8 @@ public:
     int ckSelect(const tagDVT2D* pt, int* part, double* dist) override;
 
     // ---- records (db/special/param_records.cpp) ----
+    // Old-version files carry parameters as a table, not as records: ckReadOldV and
+    // ckWriteOldV stay the entity's (nothing read, nothing written).
     // Oldest-layout record (db/file/records/v4_special.cpp).
     using CZlEnt::ckRead;
     using CZlEnt::ckWrite;

@@ -21,7 +21,7 @@
 CZlPlist::CZlPlist() = default;
 
 CZlPlist::CZlPlist(const CZlPlist& o)
-    : TZlPendingOldRecords<CZlEnt>(o), tagZlPLIST(o), m_str(o.m_str), m_fontTitle(o.m_fontTitle),
+    : CZlEnt(o), tagZlPLIST(o), m_str(o.m_str), m_fontTitle(o.m_fontTitle),
       m_fontValue(o.m_fontValue), m_cols(o.m_cols), m_reg(o.m_reg) {
     std::copy(o.m_vtBox, o.m_vtBox + 4, m_vtBox);
 }

@@ -5,7 +5,6 @@
 // a tab. Sizes are paper millimetres, multiplied by the drawing's plot scale where drawn.
 
 #include "db/core/entity.h"
-#include "db/core/pending_records.h"
 #include "db/draw/mcolor.h"
 #include "db/geom/reg2d.h"
 #include "db/text/font.h"
@@ -58,7 +57,7 @@ struct tagZlPLIST {
 
 // Parts-list entity. The entity attributes carry the frame (first colour and pen) and the
 // title texts (second colour and pen); their line type is the value texts'.
-class CZlPlist : public TZlPendingOldRecords<CZlEnt>, public tagZlPLIST {
+class CZlPlist : public CZlEnt, public tagZlPLIST {
 public:
     // Rows and columns a table may have.
     static constexpr int kMaxRows = 0xFFFF;
@@ -83,18 +82,20 @@ public:
 
     // ---- records (db/special/plist_records.cpp) ----
     // Oldest-layout record (db/file/records/v4_special.cpp).
-    using TZlPendingOldRecords<CZlEnt>::ckRead;
-    using TZlPendingOldRecords<CZlEnt>::ckWrite;
+    using CZlEnt::ckRead;
+    using CZlEnt::ckWrite;
     void ckWrite(plat::CFile* file) override;
     int ckRead(plat::CFile* file) override;
-    using TZlPendingOldRecords<CZlEnt>::ckReadZil;
-    using TZlPendingOldRecords<CZlEnt>::ckWriteZil;
+    using CZlEnt::ckReadZil;
+    using CZlEnt::ckWriteZil;
     // Header (record flag byte 28, 60 with a text), the table record (64 bytes from revision
     // 14, the 56-byte form before), the columns, both fonts, then the text when there is one.
     void ckWriteZil(plat::CFile* file, int version) override;
     // Every read is checked; the column count is bounded by the bytes left. 0 (nothing of the
     // table changed) on any failure.
     int ckReadZil(plat::CFile* file, int version) override;
+    // Old-version files have no parts-list code: ckReadOldV and ckWriteOldV stay the entity's
+    // (nothing read, nothing written), as for every kind that came after that layout.
     // The body of the oldest record layout (revisions 1-3), after the older entity header.
     void _ckWriteOldBody(plat::CFile* file) const;
     int _ckReadOldBody(plat::CFile* file);

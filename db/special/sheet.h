@@ -3,14 +3,13 @@
 // So far only the class: its data, geometry and drawing are still to be written. It has no
 // record in the entity layouts of the drawing files: its writer writes nothing and its reader
 // refuses, so the framed writers leave sheets out (CZlEntGrp::ckIsLeftOutOfRecords); the
-// oldest layout holds an empty record that its readers skip; the old-version records are
-// still to be written.
+// oldest layout holds an empty record that its readers skip; old-version files have no sheet
+// code, so their writer writes nothing and their reader refuses.
 
 #include "db/core/entity.h"
-#include "db/core/pending_records.h"
 
 // Sheet frame entity.
-class CZlSheet : public TZlPendingOldRecords<CZlEnt> {
+class CZlSheet : public CZlEnt {
 public:
     CZlSheet();
     ~CZlSheet() override;
@@ -27,4 +26,7 @@ public:
     using CZlEnt::ckWrite;
     void ckWrite(plat::CFile* file) override;
     int ckRead(plat::CFile* file) override;
+    // Old-version record: reads nothing and fails (0); the writer stays the entity's (nothing).
+    using CZlEnt::ckReadOldV;
+    int ckReadOldV(plat::CFile* file, CZlEntGrp* grp) override;
 };

@@ -5,6 +5,7 @@
 #include "db/core/ent_grp.h"
 #include "db/core/line.h"
 #include "db/core/prop.h"
+#include "db/file/native/keep_symbols.h"
 #include "db/geom/point_transform.h"
 #include "db/geom/reg2d.h"
 #include "db/special/block.h"
@@ -120,6 +121,8 @@ int CZlEntGrp::_ckConvSFigToSymb(void* record) {
     int paramCn = 0;
     base->ckAppendPre(path, &basePt, &paramCn, nullptr, &ext, 0, nullptr);
     const double angle = r.rotation_angle * kDegSxfFigPlace;
+    // The figure is placed as a symbol of its file.
+    CKKeepSymbolsOnRead keepSymbols;
     const int n = base->ckAppend(path, tagDVT2D{r.x, r.y}, largerFactor(r), std::sin(angle), std::cos(angle), 0.0,
                                  0.0, 0, 0, 1, 0, 0, 0, nullptr, 1, 1);
     if (n > 0) return 1;

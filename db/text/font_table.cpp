@@ -177,6 +177,16 @@ int CZlFont::ckRead(plat::CFile* file, int revision) {
     return 1;
 }
 
+void CZlFont::ckWrite(plat::CArchive& ar, int revision) const {
+    ar.Flush();
+    ckWrite(ar.GetFile(), revision);
+}
+
+int CZlFont::ckRead(plat::CArchive& ar, int revision) {
+    ar.Flush();
+    return ckRead(ar.GetFile(), revision);
+}
+
 int CZlFont::ckReadV4File() {
     if (m_names.isEmpty()) ckInitTv();
     const QString& path = CZlBase::sm_V40FontFile;

@@ -11,8 +11,9 @@
 #include <vector>
 
 namespace plat {
+class CArchive;
 class CFile;
-}
+} // namespace plat
 class CZlBase;
 class _CZlFont;
 
@@ -65,6 +66,9 @@ public:
     // Appends the names of the drawing-file form, each of kind 1; 1, or 0 when the file ends
     // early or holds a name over 511 characters (the file then cannot be read further).
     int ckRead(plat::CFile* file, int revision);
+    // The same on the archive's file, at the archive's position.
+    void ckWrite(plat::CArchive& ar, int revision) const;
+    int ckRead(plat::CArchive& ar, int revision);
     // Reads the old font definition file (CZlBase::sm_V40FontFile, section "FontTable"): each
     // key is a font name, the second number of its value the kind. Nothing changes without a
     // file or keys; an empty list first gets the three defaults. 1 when the list was replaced.

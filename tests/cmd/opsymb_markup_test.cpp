@@ -6,6 +6,9 @@
 
 #include "cmd/app/app.h"
 #include "db/core/line.h"
+#include "db/special/block.h"
+
+#include <functional>
 
 namespace {
 
@@ -51,11 +54,17 @@ TEST_F(SymbTest, SymbolChildLeavesTheMarkupOut) {
     EXPECT_EQ(child->ckGetChildStatus(), 4);
     CZlEntGrp* g = child->thisEntGrp();
     EXPECT_EQ(g->ckGetMarkupCn(), 0);
+    // The symbol comes in as a block of its members.
     int marked = 0, lines = 0;
-    for (int i = 0; i < g->ckGetEntCn(); ++i) {
-        marked += g->ckGetEntAt(i)->IsMarkuped();
-        lines += g->ckGetEntAt(i)->ckType() == 1;
-    }
+    const std::function<void(CZlEntGrp*)> count = [&](CZlEntGrp* grp) {
+        for (int i = 0; i < grp->ckGetEntCn(); ++i) {
+            CZlEnt* e = grp->ckGetEntAt(i);
+            marked += e->IsMarkuped();
+            lines += e->ckType() == 1;
+            if (CZlBlock* blk = CZlBlock::s_ckAsBlock(e)) count(blk->thisGrp());
+        }
+    };
+    count(g);
     EXPECT_EQ(marked, 0);
     EXPECT_EQ(lines, 2);
 }

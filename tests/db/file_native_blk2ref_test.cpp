@@ -164,7 +164,8 @@ TEST_F(Blk2RefTest, BlocksThatStayBlocksBecomePictureFiles) {
 }
 
 // A block made from a symbol goes out as the symbol and its marked members and reads back as
-// a block; a folder made for it and left empty is removed, one that was there stays.
+// a block, whether the file is opened or placed; a folder made for it and left empty is
+// removed, one that was there stays.
 TEST_F(Blk2RefTest, BlockFromSymbolRoundTripsAndEmptyNewFolderGoes) {
     for (const bool existing : {false, true}) {
         SCOPED_TRACE(existing);
@@ -201,6 +202,22 @@ TEST_F(Blk2RefTest, BlockFromSymbolRoundTripsAndEmptyNewFolderGoes) {
         EXPECT_TRUE(_ohIsFromSymb(got));
         EXPECT_EQ(got->coGetEntCn(), 2);
         EXPECT_EQ(got->thisGrp()->ckGetEntAt(0)->m_bySymb, 0);
+        // Placed into another drawing, as a picture or as a symbol, it comes in as a block too.
+        QFile file(at(QStringLiteral("plan.tvg")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        file.close();
+        for (const int asSymbol : {0, 1}) {
+            SCOPED_TRACE(asSymbol);
+            CZlBase placed(1);
+            ASSERT_GT(placed.ckAppend(file.fileName(), {0, 0}, 1, 0, 1, 0, 0, 0, 0, asSymbol, 0, 0, 0, nullptr, 1, 1),
+                      0);
+            ASSERT_EQ(typesOf(placed.thisEntGrpRoot()), (std::vector<int>{99}));
+            auto* in = CZlBlock::s_ckAsBlock(placed.thisEntGrpRoot()->ckGetEntAt(0));
+            EXPECT_TRUE(_ohIsFromSymb(in));
+            EXPECT_EQ(in->coGetEntCn(), 2);
+        }
+        QFile::remove(file.fileName());
         QDir(at(QStringLiteral("plan.blocks"))).removeRecursively();
     }
 }
@@ -619,4 +636,48 @@ TEST_F(Blk2RefTest, PlacedOldestSymbolFileBecomesABlock) {
     CZlBase pic(1);
     ASSERT_EQ(pic.ckAppend(path, {0, 0}, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, 1, 1), 3);
     EXPECT_EQ(typesOf(pic.thisEntGrpRoot()), (std::vector<int>{1, 1, 10}));
+}
+
+// A framed symbol file (revisions 4 to 19) placed as a symbol comes in as one block of its
+// members too, at every scale; the drawing's own symbol stays a symbol.
+TEST_F(Blk2RefTest, PlacedFramedSymbolFileBecomesABlock) {
+    for (const int rev : {4, 12, 19}) {
+        SCOPED_TRACE(rev);
+        CZlBase lib(1);
+        CZlEntGrp& g = *lib.thisEntGrpRoot();
+        for (int i = 0; i < 2; ++i) {
+            auto* l = new CZlLine(_CZlEntAttr(), {0, double(i)}, {4, double(i)});
+            g.ckInc(l, 1, 0, nullptr);
+            l->_ckSelOn();
+        }
+        g.ckReBuildGrpCnAr(1);
+        CZlSymb symb;
+        symb.m_strName = QStringLiteral("NUT");
+        symb.m_bySymb = 1;
+        lib.m_iRevTarget = rev;
+        const QString path = at(QStringLiteral("nut%1.syd").arg(rev));
+        ASSERT_EQ(lib.ckSaveSymbFile(path, &symb), 1);
+        for (const double s : {1e-3, 1.0, 1e7}) {
+            SCOPED_TRACE(s);
+            CZlBase db(1);
+            CZlEntGrp& root = *db.thisEntGrpRoot();
+            {
+                B2rSwitch keep(_CKMVar::sm_bNotConvSymb2Block, 1);
+                auto* old = new CZlSymb();
+                old->m_bySymb = 1;
+                root.ckInc(old, 1, 0, nullptr);
+                auto* member = new CZlLine(_CZlEntAttr(), {9, 9}, {9, 10});
+                member->m_bySymb = 1;
+                root.ckInc(member, 1, 0, nullptr);
+            }
+            ASSERT_EQ(db.ckAppend(path, {100 * s, 0}, s, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, nullptr, 1, 1), 1);
+            ASSERT_EQ(typesOf(&root), (std::vector<int>{27, 1, 99}));
+            auto* blk = CZlBlock::s_ckAsBlock(root.ckGetEntAt(2));
+            EXPECT_EQ(blk->m_strName, QStringLiteral("NUT"));
+            ASSERT_EQ(blk->coGetEntCn(), 2);
+            auto* second = static_cast<CZlLine*>(blk->thisGrp()->ckGetEntAt(1));
+            EXPECT_NEAR(second->vt[1].x, 100 * s + 4 * s, 1e-9 * s);
+            EXPECT_EQ(second->m_bySymb, 0);
+        }
+    }
 }

@@ -9,6 +9,7 @@
 #include "db/core/line.h"
 #include "db/core/paint.h"
 #include "db/file/records/rec_io.h"
+#include "db/file/native/keep_symbols.h"
 #include "db/geom/mvar.h"
 #include "db/special/paramr.h"
 #include "db/special/plist.h"
@@ -383,6 +384,8 @@ TEST(SymbRecords, PlacedSymbols) {
         SCOPED_TRACE(testing::Message() << c.symbMode << c.intoRef << c.convert);
         const int saved = _CKMVar::sm_bSXFConvert;
         _CKMVar::sm_bSXFConvert = c.convert;
+        // The records as read: the symbols are not turned into blocks.
+        CKKeepSymbolsOnRead keepSymbols;
         CZlBase db(1);
         tvtest::MemIn in(recs);
         const int ok = db.thisEntGrpRoot()->ckReadZilEx(&in.f, c.symbMode, {0, 0}, 2.0, 0.0, 1.0, 1, 1, 0, 0, c.intoRef,

@@ -268,8 +268,10 @@ struct DimDownResult {
     CZlBase back{1};
 };
 
-template <class Setup> void dimDownSave(DimDownResult& out, int index, double s, int rev, Setup setup) {
+template <class Setup>
+void dimDownSave(DimDownResult& out, int index, double s, int rev, Setup setup, int oldText = 0) {
     CZlBase db(1);
+    db.m_env.kSetEnvAntDosCv(oldText);
     CZlEntGrp* root = db.thisEntGrpRoot();
     CZlDim* d = tvtest::dimKindAt(root, index, s);
     root->ckInc(d, 1, 0, nullptr);
@@ -321,17 +323,23 @@ TEST(OlderWrite, DimensionsAreWrittenAsUsualChangedOrReplacedByClassAndRevision)
             dimDownSave(r, 22, s, 16, [](CZlDim& d) { d.m_dimAttr.ckSetDimA_sw2(0); });
             EXPECT_TRUE(r.types.empty());
         }
-        { // an origin with its mark: ten lines, two circles, the Y and X texts
+        // an origin with its mark: ten lines, two circles, the Y and X texts, in full width
+        // with the old-text conversion on
+        for (const int oldText : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "old text " << oldText);
             DimDownResult r;
             tagDVT2D O{}, up{}, right{};
             double a = 0, ts = 0;
-            dimDownSave(r, 22, s, 16, [&](CZlDim& d) {
-                auto& z = static_cast<CZlDimz&>(d);
-                d.m_dimAttr.ckSetDimA_sw1(1);
-                O = z.m_pts[0];
-                a = z.m_markHeight;
-                ts = z.m_termLength;
-            });
+            dimDownSave(
+                r, 22, s, 16,
+                [&](CZlDim& d) {
+                    auto& z = static_cast<CZlDimz&>(d);
+                    d.m_dimAttr.ckSetDimA_sw1(1);
+                    O = z.m_pts[0];
+                    a = z.m_markHeight;
+                    ts = z.m_termLength;
+                },
+                oldText);
             EXPECT_EQ(countType(r, 1), 10);
             EXPECT_EQ(countType(r, 3), 2);
             ASSERT_EQ(countType(r, 10), 2);
@@ -340,11 +348,11 @@ TEST(OlderWrite, DimensionsAreWrittenAsUsualChangedOrReplacedByClassAndRevision)
             std::vector<CZlAText*> texts;
             for (CZlEnt* e : r.ents)
                 if (e->ckType() == 10) texts.push_back(static_cast<CZlAText*>(e));
-            EXPECT_EQ(texts[0]->m_str, "Y");
+            EXPECT_EQ(texts[0]->m_str, oldText ? QStringLiteral("Ｙ") : QStringLiteral("Y"));
             EXPECT_EQ(texts[0]->m_font.m_byPlace, 4);
             EXPECT_NEAR(texts[0]->m_vtRef.x, up.x, 1e-9 * s + 1e-12);
             EXPECT_NEAR(texts[0]->m_vtRef.y, up.y, 1e-9 * s + 1e-12);
-            EXPECT_EQ(texts[1]->m_str, "X");
+            EXPECT_EQ(texts[1]->m_str, oldText ? QStringLiteral("Ｘ") : QStringLiteral("X"));
             EXPECT_EQ(texts[1]->m_font.m_byPlace, 2);
             EXPECT_NEAR(texts[1]->m_vtRef.x, right.x, 1e-9 * s + 1e-12);
             for (int m : r.marks)

@@ -1,8 +1,10 @@
 // Parts-list records: the 64-byte form (revisions 14 and later), the 56-byte form (4 to 13),
-// the body of the oldest layout, the undo form, and records that end early or claim more
-// columns than they hold.
+// the body of the oldest layout, the undo form, records that end early or claim more columns
+// than they hold, and drawings saved for older revisions.
 
 #include "db/core/base.h"
+#include "db/core/ent_grp.h"
+#include "db/core/line.h"
 #include "db/core/str_field.h"
 #include "db/file/records/rec_io.h"
 #include "tests/db/plist_support.h"
@@ -44,6 +46,23 @@ void expectSameTable(const CZlPlist& a, const CZlPlist& b, bool withExSw) {
     EXPECT_EQ(a.m_str, b.m_str);
     EXPECT_EQ(a.m_fontTitle.m_dHeight, b.m_fontTitle.m_dHeight);
     EXPECT_EQ(a.m_fontValue.m_dCharPitch, b.m_fontValue.m_dCharPitch);
+}
+
+// The drawing written whole as the document's archive writes it, and read back into back.
+QByteArray savedDrawing(CZlBase& db) {
+    plat::CMemFile f(1 << 16);
+    {
+        plat::CArchive ar(&f, plat::CArchive::store);
+        db.ckWrite(ar);
+        ar.Close();
+    }
+    return tvtest::bytesOf(f);
+}
+
+int reopenedDrawing(CZlBase& back, const QByteArray& bytes) {
+    plat::CMemFile f(reinterpret_cast<const BYTE*>(bytes.constData()), UINT(bytes.size()));
+    plat::CArchive ar(&f, plat::CArchive::load);
+    return back.ckRead(ar, 1, 3, 1);
 }
 
 CZlPlist* sample() {
@@ -232,4 +251,44 @@ TEST(PlistRecords, UndoForm) {
         EXPECT_EQ(keep->ckGetColCn(), 1);
         EXPECT_EQ(keep->m_dTitleH, 8.0);
     }
+}
+
+// A drawing holding a parts list saved for every older revision reopens with the table in the
+// form that revision keeps (the 56-byte form below 14, the oldest layout below 4), wherever
+// the table stands; old-version files have no parts-list code, so its old-version writer
+// writes nothing and its reader reads nothing.
+TEST(PlistRecords, SavedForEveryOlderRevisionReopens) {
+    for (const double s : {1e-3, 1.0, 1e7}) {
+        for (int rev = 1; rev <= 20; ++rev) {
+            SCOPED_TRACE(testing::Message() << "scale " << s << " revision " << rev);
+            CZlBase db(1);
+            CZlEntGrp* root = db.thisEntGrpRoot();
+            CZlPlist* t = sample();
+            t->m_vtOrg = {12.5 * s, -7.25 * s};
+            root->ckInc(new CZlLine(_CZlEntAttr(), {0, 0}, {4 * s, 3 * s}), 1, 0, nullptr);
+            root->ckInc(t, 1, 0, nullptr);
+            db.m_iRevTarget = rev;
+            const QByteArray before = tvtest::recordOf(*t, 20);
+            const QByteArray file = savedDrawing(db);
+            EXPECT_EQ(tvtest::recordOf(*t, 20), before) << "the drawing is left as it was";
+            CZlBase back(1);
+            ASSERT_EQ(reopenedDrawing(back, file), 1);
+            CZlEntGrp* br = back.thisEntGrpRoot();
+            ASSERT_EQ(br->ckGetEntCn(), 2);
+            EXPECT_EQ(br->ckGetEntAt(0)->ckType(), 1);
+            auto* got = CZlPlist::s_ckAsPlist(br->ckGetEntAt(1));
+            ASSERT_NE(got, nullptr);
+            expectSameTable(*t, *got, rev >= 14 || rev <= 3);
+            if (rev >= 14) EXPECT_EQ(got->m_mcVal, t->m_mcVal);
+        }
+    }
+    Owned t(sample());
+    plat::CMemFile out;
+    t->ckWriteOldV(&out, nullptr);
+    EXPECT_EQ(out.GetLength(), 0u);
+    const QByteArray image = tvtest::recordOf(*t, 20);
+    tvtest::MemIn in(QByteArray(8, '\x01'));
+    EXPECT_EQ(t->ckReadOldV(&in.f, nullptr), 1);
+    EXPECT_EQ(in.f.GetPosition(), 0u);
+    EXPECT_EQ(tvtest::recordOf(*t, 20), image);
 }

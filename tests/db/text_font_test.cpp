@@ -460,6 +460,38 @@ TEST_F(FontTable, FileFormRoundTripsAndDamagedNames) {
     }
 }
 
+// The archive forms write and read the table at the archive's position, between values the
+// archive buffers before and after it.
+TEST_F(FontTable, ArchiveFormsKeepTheArchivePosition) {
+    CZlFont t;
+    t.ckInitTv();
+    t.ckAddFont(QStringLiteral("Extra"), 1);
+    for (int rev : {19, 20}) {
+        SCOPED_TRACE(rev);
+        CMemFile f;
+        {
+            plat::CArchive ar(&f, plat::CArchive::store);
+            ar << uint16_t(0xBEEF);
+            t.ckWrite(ar, rev);
+            ar << uint32_t(0x12345678);
+            ar.Close();
+        }
+        const std::vector<BYTE> direct = writtenBytes([&](CMemFile& m) { t.ckWrite(&m, rev); });
+        EXPECT_EQ(f.GetLength(), 2 + direct.size() + 4);
+        f.SeekToBegin();
+        plat::CArchive ar(&f, plat::CArchive::load);
+        uint16_t head = 0;
+        uint32_t tail = 0;
+        ar >> head;
+        CZlFont r;
+        ASSERT_EQ(r.ckRead(ar, rev), 1);
+        ar >> tail;
+        EXPECT_EQ(head, 0xBEEF);
+        EXPECT_EQ(tail, 0x12345678u);
+        EXPECT_EQ(r.m_names, t.m_names);
+    }
+}
+
 TEST_F(FontTable, OldFontDefinitionFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath("font.ini");

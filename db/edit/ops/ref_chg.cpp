@@ -10,6 +10,7 @@
 #include "db/edit/ops/attr_chg.h"
 #include "db/edit/ops/transform_util.h"
 #include "db/edit/undo/cmd_ref.h"
+#include "db/file/native/keep_symbols.h"
 #include "db/geom/reg2d.h"
 #include "db/file/native/file_att.h"
 #include "db/special/ref_ent.h"
@@ -175,6 +176,8 @@ int appendReferenced(CZlBase* base, const QString& path, CZlRefEnt& r, CKDReg2D*
     const double sin = std::sin(r.m_dAngle), cos = std::cos(r.m_dAngle);
     const int symbol = r.ckType() == 28 ? 1 : 0;
     const WORD layer = r.m_wLayer;
+    // The first entity added is to be the reference symbol's symbol.
+    CKKeepSymbolsOnRead keepSymbols;
     return CZlRefEnt::s_ckIsOldVPath(path)
                ? base->ckAppendOldV(path, r.m_vtIns, r.m_dScale, sin, cos, 0.0, 0.0, 0, 0, symbol, 0, layer, 0, added, 1, 1)
                : base->ckAppend(path, r.m_vtIns, r.m_dScale, sin, cos, 0.0, 0.0, 0, 0, symbol, 0, layer, 0, added, 1, 1);

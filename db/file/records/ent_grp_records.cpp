@@ -342,11 +342,16 @@ int CZlEntGrp::ckReadZilEx(plat::CFile* file, int symbMode, const tagDVT2D& base
     const bool symbol = symbMode && !intoRef;
     bool members = false;
     tagDVT2D b = base;
+    const int firstIndex = ckGetEntCn();
     for (;;) {
         BYTE type = 0;
         uint64_t end = 0;
         const int frame = readFrame(file, type, end);
-        if (frame == 0) return 1;
+        if (frame == 0) {
+            // The symbols read turn into blocks; what was in the group before stays as it was.
+            coConvSymbAfterRead(firstIndex);
+            return 1;
+        }
         if (frame < 0) return 0;
         bool skip = skipRecord(type, false);
         if (type == kTypeSymbEntGrpRecords) {

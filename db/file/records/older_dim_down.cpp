@@ -9,6 +9,7 @@
 #include "db/core/ent_grp.h"
 #include "db/core/env.h"
 #include "db/core/line.h"
+#include "db/core/str_util.h"
 #include "db/geom/sub_marks.h"
 #include "db/special/block.h"
 #include "db/text/atext.h"
@@ -100,13 +101,21 @@ class DimDown {
 public:
     DimDown(CZlEntGrp& grp, plat::CFile* file, CZlDim& dim, int rev, int mode)
         : m_grp(grp), m_file(file), m_dim(dim), m_rev(rev), m_mode(mode) {
-        if (CZlBase* b = grp.thisDbBase()) b->ckGetCZlEnv()->ckGetPScale(&m_scale, nullptr);
+        if (CZlBase* b = grp.thisDbBase()) {
+            b->ckGetCZlEnv()->ckGetPScale(&m_scale, nullptr);
+            m_oldText = b->ckGetCZlEnv()->kGetEnvAntDosCv() != 0;
+        }
         m_attr = dim;
         m_attr.m_wFlag &= WORD(~_CZlEntAttr::SELECTED);
         m_attr.m_byLType = 1;
     }
 
     double scale() const { return m_scale; }
+    // The text in full width when the drawing's old-text conversion is on.
+    QString oldTextForm(const QString& text) const {
+        QString wide;
+        return m_oldText && muStr2FullWidthWithFC(text, wide) > 0 ? wide : text;
+    }
 
     // A member made by the conversion.
     void member(CZlEnt* made) {
@@ -211,6 +220,7 @@ public:
     int m_rev;
     int m_mode;
     double m_scale = 1.0;
+    bool m_oldText = false;
     _CZlEntAttr m_attr;
     std::vector<OwnedEnt> m_parts;
 };
@@ -404,9 +414,8 @@ int downCoord(DimDown& w, CZlDimz& d) {
             w.line(ya, {O.x, O.y - a - s / 2 - b});
             if (s / 2 > kDownTol) w.circle(ya, s / 2);
         }
-        // The environment has no old-text conversion switch: the texts go as they are.
-        w.text(up, d.m_yText, 4);
-        w.text(right, d.m_strAttr.m_str, 2);
+        w.text(up, w.oldTextForm(d.m_yText), 4);
+        w.text(right, w.oldTextForm(d.m_strAttr.m_str), 2);
         return 2;
     }
     const tagDVT2D M = d.m_pts[1];

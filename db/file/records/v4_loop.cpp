@@ -164,3 +164,8 @@ void CZlSheet::ckWrite(plat::CFile*) {}
 int CZlSheet::ckRead(plat::CFile*) {
     return 0;
 }
+
+// Old-version files have no sheet either.
+int CZlSheet::ckReadOldV(plat::CFile*, CZlEntGrp*) {
+    return 0;
+}
