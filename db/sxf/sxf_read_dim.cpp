@@ -551,6 +551,8 @@ int CZlEntGrp::_ckConvRadiusDim(void* record) {
     ex.m_byKind = BYTE(kind);
     ex.m_byTermStart = ex.m_byTermEnd = BYTE(k);
     ex.m_dTermLength = rdTermLen(r.arr.r, k, s);
+    // The terminal's side as written (1 inside, 2 outside); without a code the default stays.
+    if (r.arr.code2 == 1 || r.arr.code2 == 2) ex.m_byTermInside = r.arr.code2 == 1 ? 1 : 0;
     dim->ckPutCZlDimExAttr(&ex);
     dim->m_dimAttr.ckSetDimA_textFlag(1);
     dim->m_dimAttr.ckSetDimA_sw1(0);
@@ -595,7 +597,15 @@ int CZlEntGrp::_ckConvDiameterDim(void* record) {
     const tagDVT2D ls{r.sun_x1, r.sun_y1}, le{r.sun_x2, r.sun_y2};
     const tagDVT2D want{r.text.text_x, r.text.text_y};
     const tagDVT2D c = rdMid(a1, a2);
-    const bool nearStart = rdDist(want, ls) < rdDist(want, le);
+    // The text belongs to the end of the line whose ray from the centre it lies on; only when it
+    // lies on neither (or both) the nearer end decides. (A circle far smaller than its overrun
+    // has its text nearer the far end.)
+    auto onRayOf = [&](const tagDVT2D& end) {
+        return rdDist(want, c) > 0.0 && rdDist(end, c) > 0.0 &&
+               std::fabs(std::remainder(rdAng(rdSub(want, c)) - rdAng(rdSub(end, c)), 2.0 * kRdPi)) <= 1e-6;
+    };
+    const bool onStart = onRayOf(ls), onEnd = onRayOf(le);
+    const bool nearStart = onStart != onEnd ? onStart : rdDist(want, ls) < rdDist(want, le);
     const tagDVT2D first = nearStart ? a2 : a1;
     const double dir = rdAng(rdSub(nearStart ? ls : le, c));
     tagDVT2D at;

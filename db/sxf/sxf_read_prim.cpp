@@ -11,6 +11,7 @@
 #include "db/core/oval.h"
 #include "db/core/point.h"
 #include "db/core/str_util.h"
+#include "db/sxf/sxf_area.h"
 #include "db/sxf/sxf_feature.h"
 #include "db/sxf/sxf_tables.h"
 #include "db/text/atext.h"
@@ -257,35 +258,9 @@ int CZlEntGrp::_ckConvText(void* record) {
 
 int CZlEntGrp::_ckConvSpline(void* record) {
     const auto& r = *static_cast<const sxf::SplineRec*>(record);
-    if (!pointsFit(r.number, r.x, r.y, "SPLINE")) return 0;
-    const int n = r.number;
-    const bool closed = r.open_close == 0;
-    // Cubic Bezier segments joined at every third point: n = 3 k + 1 points, at least one
-    // segment. Other counts are no curve of this form.
-    if (n < 4 || n % 3 != 1) {
-        CZlBase::ckSXFErrMsg(1, QStringLiteral("SPLINE"), -1, QString::fromUtf8("変換未対応フィーチャです。"));
-        return 0;
-    }
-    const int m = closed ? n / 3 : n / 3 + 1;
-    std::vector<double> knots{0.0};
-    const int top = closed ? m : m - 1;
-    for (int k = 0; k <= top; ++k) knots.insert(knots.end(), 3, double(k));
-    knots.push_back(double(top));
-    std::vector<tagDVT2D> pts(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) pts[size_t(i)] = {r.x[size_t(i)], r.y[size_t(i)]};
     EntPtr e = newEntity(*this, 58, curveHeader(r), "SPLINE");
     if (!e) return 0;
-    auto* c = static_cast<CZlNurbs*>(e.get());
-    _CZlNurbs& nb = c->m_nurbs;
-    if (!nb.ckSetCurve(3, n, pts.data(), nullptr, int(knots.size()), knots.data())) {
-        CZlBase::ckSXFErrMsg(1, QStringLiteral("SPLINE"), -1, QString::fromUtf8("変換未対応フィーチャです。"));
-        return 0;
-    }
-    nb.m_wFlag = closed ? _CZlNurbs::F_CLOSE : 0;
-    nb.m_through.clear();
-    for (int k = 0; k < m; ++k) nb.m_through.push_back(pts[size_t(3 * k)]);
-    if (!closed) nb.m_through.back() = pts.back();
-    nb.m_nThrough = m;
+    if (!sxfarea::splineCurve(r, static_cast<CZlNurbs*>(e.get())->m_nurbs)) return 0;
     addSxfReadPrim(*this, std::move(e));
     return 1;
 }

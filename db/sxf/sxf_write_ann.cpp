@@ -281,8 +281,10 @@ int writeTermMark(const Head& h, int kind, const tagDVT2D& tip, const tagDVT2D& 
 }
 
 int writeShapePieces(const Head& h, CZlSubGrp& shape, const tagDVT2D& origin) {
+    const int own = shape.ckGetCn();
     shape.snLoopCheck(1);
-    for (int i = 0; i < shape.ckGetCn(); ++i) {
+    // The chaining reorders the shape's pieces and appends any closing line after them.
+    for (int i = 0; i < std::min(own, shape.ckGetCn()); ++i) {
         CZlSubEnt* piece = shape.ckGetObj(i);
         if (!piece) continue;
         int ok = 1;

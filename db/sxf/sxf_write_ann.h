@@ -125,7 +125,9 @@ int writeTermMark(const Head& h, int kind, const tagDVT2D& tip, const tagDVT2D& 
                   const tagDVT2D& origin);
 // The pieces of a shape (built at paper scale), first chained closed: an arc piece as "ARC"
 // from 90 to 270 degrees (direction flag 1 when its centre lies not above its start), a circle
-// piece as "CIRCLE", any other piece as "LINE" from its first to its second point.
+// piece as "CIRCLE", any other piece as "LINE" from its first to its second point. A line the
+// chaining adds to close an open chain (back along a two-row divider) is not the shape's and is
+// not written.
 int writeShapePieces(const Head& h, CZlSubGrp& shape, const tagDVT2D& origin);
 
 } // namespace sxfann

@@ -609,8 +609,11 @@ int SXFwrite_next_feature(const char* name, const void* record) {
         if (!s.current) return failWith(ErrNoAssembly, std::string(n));
         auto& chunks = s.current->featureTexts;
         if (chunks.empty() || chunks.back().text.size() + 4096 > TextChunk::kBytes) {
+            // Most assemblies (composite curves, figures) hold a few features: their first chunk
+            // grows as it fills; a chunk after a full one is taken whole.
+            const bool first = chunks.empty();
             chunks.emplace_back();
-            chunks.back().text.reserve(TextChunk::kBytes);
+            if (!first) chunks.back().text.reserve(TextChunk::kBytes);
         }
         TextChunk& c = chunks.back();
         if (const int err = form::writeInstance(k->kind, record, s.codes, c.text))

@@ -313,9 +313,9 @@ TEST_F(LeadSxf, SecondKindBalloonsSplitTheirRows) {
         {both, 0, 10, {"BALLOON", "LINE", "TEXT"}, "12", "3", 2, 8},
         {QStringLiteral("45"), 0, 10, {"BALLOON", "LINE", "TEXT"}, " ", "45", 2, 8},
         {QStringLiteral("12") + kRowBreak, 0, 10, {"BALLOON", "LINE"}, "12", "", 2, 0},
-        // The outline's divider is an open chain, closed by a line back along it.
-        {both, 6, 16, {"LINE", "LINE", "LINE", "LINE", "LINE", "LINE", "LABEL", "TEXT"}, "3", "12", 8, 2},
-        {both, 0, 16, {"ARC", "LINE", "ARC", "LINE", "LINE", "LINE", "LABEL", "TEXT"}, "3", "12", 8, 2},
+        // The outline's divider is written once (not with the line back that closes its chain).
+        {both, 6, 16, {"LINE", "LINE", "LINE", "LINE", "LINE", "LABEL", "TEXT"}, "3", "12", 8, 2},
+        {both, 0, 16, {"ARC", "LINE", "ARC", "LINE", "LINE", "LABEL", "TEXT"}, "3", "12", 8, 2},
     };
     for (const double s : {1e-3, 1.0, 1e7}) {
         for (const auto& c : cases) {

@@ -246,8 +246,9 @@ TEST_F(MarkerSxf, SecondKindWritesBothRows) {
             EXPECT_EQ(m->m_str, c.text);
             const auto texts = all<sxf::TextRec>();
             ASSERT_EQ(texts.size(), c.rows.size());
-            // The outline of the second kind holds its divider.
+            // The outline of the second kind holds its divider, written once.
             EXPECT_EQ(featureNames(features).front(), "CIRCLE");
+            EXPECT_EQ(all<sxf::LineRec>().size(), 1u);
             const double tol = 1e-9 * std::max(1.0, 50 * s);
             for (size_t i = 0; i < texts.size(); ++i) {
                 QString clean;
@@ -345,10 +346,10 @@ TEST_F(MarkerSxf, ReadsBackAsItsOutlineAndTexts) {
         auto in = sxftest::newDb();
         ASSERT_EQ(in->thisEntGrpRoot()->ckReadSXF(path), 1);
         CZlEntGrp* g = in->thisEntGrpRoot();
-        // Four sides, the divider and the line closing it, then the two rows.
-        ASSERT_EQ(g->ckGetEntCn(), 8);
+        // Four sides and the divider (once), then the two rows.
+        ASSERT_EQ(g->ckGetEntCn(), 7);
         const double tol = 1e-6 * std::max(1.0, s);
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < 5; ++i) {
             auto* l = dynamic_cast<CZlLine*>(g->ckGetEntAt(i));
             ASSERT_TRUE(l) << i;
             for (const tagDVT2D& p : l->vt) {
@@ -358,7 +359,7 @@ TEST_F(MarkerSxf, ReadsBackAsItsOutlineAndTexts) {
         }
         const QString rows[2] = {QStringLiteral("上"), QStringLiteral("下")};
         for (int i = 0; i < 2; ++i) {
-            auto* t = dynamic_cast<CZlAText*>(g->ckGetEntAt(6 + i));
+            auto* t = dynamic_cast<CZlAText*>(g->ckGetEntAt(5 + i));
             ASSERT_TRUE(t) << i;
             EXPECT_EQ(t->m_str, rows[i]);
         }

@@ -587,9 +587,6 @@ TEST_F(SxfDimRoundTrip, PaperSizesOverrunsAndDiameterLineComeBack) {
         auto* drawn = const_cast<CZlDimd*>(d1);
         EXPECT_TRUE(dimradtest::piecesWith(*drawn, CZlDimd::FIG_AUX).empty());
         EXPECT_FALSE(dimradtest::piecesWith(*drawn, CZlDimd::FIG_LINE).empty());
-        // A text far larger than its circle is laid out beyond the circle, and the line read
-        // back runs to it: the line's ends and extent only where the text fits.
-        if (s < 1.0) continue;
         // The drawn diameter line: the same two ends (in either order).
         const double tol = 1e-6 * std::max(1.0, s * 1e-7) + 1e-9 * s;
         const auto [w0, w1] = diameterLineOf(*dia, ps, {0, 0});
@@ -605,14 +602,43 @@ TEST_F(SxfDimRoundTrip, PaperSizesOverrunsAndDiameterLineComeBack) {
         EXPECT_NEAR(box1.vmin.y + o.y, box0.vmin.y, 1e-6 * s);
         EXPECT_NEAR(box1.vmax.x + o.x, box0.vmax.x, 1e-6 * s);
         EXPECT_NEAR(box1.vmax.y + o.y, box0.vmax.y, 1e-6 * s);
-        // The radius's text where it was (its height the same), and nothing behind its centre.
-        // The file's inside/outside code does not reach its terminal side, so the read-back
-        // line may stop at the terminal: its far end is not compared.
+        // The radius's text where it was (its height the same), its line as long.
         ASSERT_EQ(rad->ckGetReg2D(&box0), 1);
         ASSERT_EQ(const_cast<CZlDimr*>(r1)->ckGetReg2D(&box1), 1);
         EXPECT_NEAR(box1.vmin.x + o.x, box0.vmin.x, 1e-6 * s);
         EXPECT_NEAR(box1.vmin.y + o.y, box0.vmin.y, 1e-6 * s);
+        EXPECT_NEAR(box1.vmax.x + o.x, box0.vmax.x, 1e-6 * s);
         EXPECT_NEAR(box1.vmax.y + o.y, box0.vmax.y, 1e-6 * s);
+    }
+}
+
+// The terminals' side (inside or outside the arc) of radius and diameter dimensions comes back
+// with them at every size.
+TEST_F(SxfDimRoundTrip, TerminalSidesComeBack) {
+    for (const double s : {1e-3, 1.0, 1e7}) {
+        for (const bool inside : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "size " << s << (inside ? " inside" : " outside"));
+            fresh(1.0);
+            CZlEntGrp* g = src->thisEntGrpRoot();
+            const tagDVT2D c{2 * s, -3 * s};
+            for (const int kind : {7, 11}) {
+                CZlDim* d = tvtest::dimKindAt(g, kind, s, c);
+                d->m_dimAttr.m_byLeaderMode = 0;
+                if (inside) d->m_dimAttr.kmDimA_SetInsideDir();
+                else d->m_dimAttr.kmDimA_SetOutsideDir();
+                d->ckChxEntPnt(g, nullptr, 1, nullptr);
+                d->ckCalReg2D(nullptr, g);
+                g->ckInc(d, 1, 0, nullptr);
+            }
+            addFontText(c);
+            tagDVT2D o{};
+            ASSERT_TRUE(writeAndRead(QStringLiteral("side%1_%2.sfc").arg(int(std::log10(s))).arg(int(inside)), &o));
+            const auto* r1 = firstOf<CZlDimr>(dst->thisEntGrpRoot());
+            const auto* d1 = firstOf<CZlDimd>(dst->thisEntGrpRoot());
+            ASSERT_TRUE(r1 && d1);
+            EXPECT_EQ(r1->m_dimAttr.kmDimA_dir(), inside ? 1 : 0);
+            EXPECT_EQ(d1->m_dimAttr.kmDimA_dir(), inside ? 1 : 0);
+        }
     }
 }
 
@@ -731,3 +757,4 @@ TEST_F(SxfDimWrite, ArcLengthSplitByItsTextGap) {
     EXPECT_GT(b.start_angle, mid);
     EXPECT_NEAR(a.start_angle, std::atan2(d->m_dima.pts[3].y, d->m_dima.pts[3].x) * 180 / tvtest::kPi, 1e-9);
 }
+
