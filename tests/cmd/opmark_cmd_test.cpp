@@ -170,10 +170,10 @@ TEST_F(MarkTest, ClearanceFitsTheTextOrTheOutline) {
             ASSERT_TRUE(typeBar(31, u"10"_s));
             ASSERT_TRUE(typeBar(32, u"14"_s));
             ASSERT_TRUE(pickFromButton(62, c.shape));
-            ASSERT_EQ(op->m_baln.m_byKind, c.shape);
+            ASSERT_EQ(op->m_one.m_byKind, c.shape);
             // A triangle takes no width.
             EXPECT_EQ(ctrl(32)->isEnabled(), c.shape != 7);
-            const double height = op->m_baln.m_font.m_dHeight;
+            const double height = op->m_one.m_font.m_dHeight;
             ASSERT_GT(height, 0.0);
             chooseMode(op, 1);
             fontPage(op);
@@ -654,7 +654,7 @@ TEST_F(MarkTest, StyleLoadTakesTheMarkFamilyFile) {
         EXPECT_EQ(a->m_mcColor2.m_wIndex, 6);
         EXPECT_DOUBLE_EQ(op->m_dClearance, 0.6);
         if (auto* b = dynamic_cast<CKOpInMarkBaln*>(op)) {
-            for (const CZlBaln* t : {static_cast<const CZlBaln*>(&b->m_baln), static_cast<const CZlBaln*>(&b->m_baln2)}) {
+            for (const CZlBaln* t : {static_cast<const CZlBaln*>(&b->m_one), static_cast<const CZlBaln*>(&b->m_two)}) {
                 EXPECT_DOUBLE_EQ(t->m_dSize, 12.5);
                 EXPECT_DOUBLE_EQ(t->m_dSize2, 17.0);
                 EXPECT_EQ(t->m_byKind, 3);
@@ -663,8 +663,8 @@ TEST_F(MarkTest, StyleLoadTakesTheMarkFamilyFile) {
             }
         }
         if (auto* m = dynamic_cast<CKOpInMarker*>(op)) {
-            EXPECT_DOUBLE_EQ(m->m_marker2.m_dSize2, 17.0);
-            EXPECT_DOUBLE_EQ(m->m_marker.m_font.m_dHeight, 3.5);
+            EXPECT_DOUBLE_EQ(m->m_two.m_dSize2, 17.0);
+            EXPECT_DOUBLE_EQ(m->m_one.m_font.m_dHeight, 3.5);
         }
         if (auto* t = dynamic_cast<CKOpInMarkLtext*>(op)) {
             EXPECT_DOUBLE_EQ(t->m_ltext.m_dTermSize, 4.5);
