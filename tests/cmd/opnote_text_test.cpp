@@ -372,6 +372,37 @@ TEST_F(TextTest, TextOnADimensionStandsOnItsExtensionLineOrAuxiliaryArc) {
     EXPECT_NEAR(textAt(dims + 1)->m_vtRef.y, p0.y, 1e-6);
 }
 
+// The pick on an extension line at any scale: point 0 on the line, the host line along it.
+TEST_F(TextTest, ExtensionLineHostHoldsAtEveryScale) {
+    for (const double s : {1e-3, 1.0, 1e3, 1e7}) {
+        SCOPED_TRACE(s);
+        base()->ckGetCZlEnv()->ckSetPScaleEx(s);
+        base()->ckOnCmdBegin(1, 0, nullptr);
+        const tagDVT2D origin{-500.0 * s, 300.0 * s};
+        CZlDiml* diml = dimltest::makeDiml(group(), origin, {origin.x + 40 * s, origin.y}, {origin.x, origin.y + 10 * s});
+        const int index = group()->ckGetEntCn();
+        group()->ckInc(diml, 1, 0, nullptr);
+        base()->ckOnCmdEnd(1, nullptr);
+        setScale(4.0 / s, {origin.x + 10 * s, origin.y + 5 * s});
+        auto* op = startSheetRow<CKOpInText>(kTextCmd);
+        ASSERT_NE(op, nullptr);
+        ASSERT_TRUE(pickFromButton(61, 1));
+        // Half way up the second extension line, a little beside it.
+        const tagDVT2D at{origin.x + 40 * s + 0.3 * s, origin.y + 5 * s};
+        moveTo(at);
+        EXPECT_EQ(op->m_navi.m_uNaviEnt, 256u);
+        EXPECT_EQ(op->m_navi.m_iSnapEnt[0], index);
+        clickAt(at);
+        ASSERT_EQ(op->ckGetPoint(), 1);
+        const tagDVT2D p0 = op->m_pvtPoint[0];
+        EXPECT_NEAR(p0.x, origin.x + 40 * s, 1e-9 * s);
+        EXPECT_NEAR(p0.y, at.y, 0.2 * s) << "the foot of the click";
+        EXPECT_NEAR(op->m_vtHost[0].x, op->m_vtHost[1].x, 1e-9 * s) << "the host runs up the line";
+        keyClick(Qt::Key_Escape);
+    }
+    base()->ckGetCZlEnv()->ckSetPScaleEx(1.0);
+}
+
 // The drag menu's value request exchanges nothing and shows the page that serves it.
 TEST_F(TextTest, ValueRequestPostsTheSheetCodesAndExchangesNothing) {
     struct Case {
