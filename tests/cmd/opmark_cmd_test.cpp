@@ -6,11 +6,13 @@
 #include "cmd/app/menu_keys_res.h"
 #include "cmd/app/view.h"
 #include "cmd/ops/draw/op_in_mark.h"
+#include "cmd/pages/prop_sheet.h"
 #include "db/core/def.h"
 #include "db/core/env.h"
 #include "tests/support/test_env.h"
 #include "ui/dialogs/pdlg_mark_opt.h"
 #include "ui/dialogs/tx_lead_dialog.h"
+#include "ui/frame/frame_msgs.h"
 #include "ui/kit/qn_edit.h"
 #include "ui/settings/profile_init.h"
 #include "ui/settings/stack_txt.h"
@@ -170,10 +172,10 @@ TEST_F(MarkTest, ClearanceFitsTheTextOrTheOutline) {
             ASSERT_TRUE(typeBar(31, u"10"_s));
             ASSERT_TRUE(typeBar(32, u"14"_s));
             ASSERT_TRUE(pickFromButton(62, c.shape));
-            ASSERT_EQ(op->m_baln.m_byKind, c.shape);
+            ASSERT_EQ(op->m_one.m_byKind, c.shape);
             // A triangle takes no width.
             EXPECT_EQ(ctrl(32)->isEnabled(), c.shape != 7);
-            const double height = op->m_baln.m_font.m_dHeight;
+            const double height = op->m_one.m_font.m_dHeight;
             ASSERT_GT(height, 0.0);
             chooseMode(op, 1);
             fontPage(op);
@@ -654,7 +656,7 @@ TEST_F(MarkTest, StyleLoadTakesTheMarkFamilyFile) {
         EXPECT_EQ(a->m_mcColor2.m_wIndex, 6);
         EXPECT_DOUBLE_EQ(op->m_dClearance, 0.6);
         if (auto* b = dynamic_cast<CKOpInMarkBaln*>(op)) {
-            for (const CZlBaln* t : {static_cast<const CZlBaln*>(&b->m_baln), static_cast<const CZlBaln*>(&b->m_baln2)}) {
+            for (const CZlBaln* t : {static_cast<const CZlBaln*>(&b->m_one), static_cast<const CZlBaln*>(&b->m_two)}) {
                 EXPECT_DOUBLE_EQ(t->m_dSize, 12.5);
                 EXPECT_DOUBLE_EQ(t->m_dSize2, 17.0);
                 EXPECT_EQ(t->m_byKind, 3);
@@ -663,8 +665,8 @@ TEST_F(MarkTest, StyleLoadTakesTheMarkFamilyFile) {
             }
         }
         if (auto* m = dynamic_cast<CKOpInMarker*>(op)) {
-            EXPECT_DOUBLE_EQ(m->m_marker2.m_dSize2, 17.0);
-            EXPECT_DOUBLE_EQ(m->m_marker.m_font.m_dHeight, 3.5);
+            EXPECT_DOUBLE_EQ(m->m_two.m_dSize2, 17.0);
+            EXPECT_DOUBLE_EQ(m->m_one.m_font.m_dHeight, 3.5);
         }
         if (auto* t = dynamic_cast<CKOpInMarkLtext*>(op)) {
             EXPECT_DOUBLE_EQ(t->m_ltext.m_dTermSize, 4.5);
@@ -673,6 +675,36 @@ TEST_F(MarkTest, StyleLoadTakesTheMarkFamilyFile) {
         if (auto* l = dynamic_cast<CKOpInMarkLline*>(op)) {
             EXPECT_DOUBLE_EQ(l->m_llin.m_dTermSize, 4.5);
         }
+    }
+}
+
+// The drag menu's value request exchanges nothing; the first makes the sheet run its button.
+TEST_F(MarkTest, ValueRequestPostsTheSheetCodesAndExchangesNothing) {
+    struct Case {
+        UINT id;
+        int index;
+        int posted;
+    };
+    for (const Case c : {Case{1273, 0, 2}, Case{1271, 0, 2}, Case{1273, 1, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.id << " " << c.index);
+        auto* op = startRow<CKOpInMark>(c.id);
+        ASSERT_NE(op, nullptr);
+        doc->ckChangePropSheet(1, 0);
+        spin(20);
+        CKPropSheet* sheet = op->ckGetPropSheet();
+        ASSERT_NE(sheet, nullptr);
+        // The free-text mode by its value command, as the drag menu gives it.
+        op->ckSetCmdValue(111, 0.0, 0);
+        ASSERT_EQ(op->m_nInputMode, 1);
+        spin(20);
+        const int before = tvui::PostedMessageCount(sheet, CKPropSheet::kSheetMessage);
+        CKCmdPack pack(2, c.index, int(c.id));
+        pack.m_pValues->ckSetValue(1, 0.0);
+        zilmsg::OpParam message{int(c.id), &pack};
+        zilmsg::send(message);
+        EXPECT_EQ(tvui::PostedMessageCount(sheet, CKPropSheet::kSheetMessage), before + c.posted);
+        EXPECT_EQ(op->m_nInputMode, 1) << "no value taken";
+        spin(20);
     }
 }
 

@@ -9,9 +9,14 @@
 #include "cmd/app/menu_keys_res.h"
 #include "cmd/app/view.h"
 #include "cmd/ops/draw/op_in_text.h"
+#include "db/core/arc.h"
 #include "db/core/circ.h"
 #include "db/core/def.h"
 #include "db/text/llin.h"
+#include "tests/db/text_diml_support.h"
+#include "tests/db/text_dimrad_support.h"
+#include "ui/frame/frame_msgs.h"
+#include "ui/settings/profile_init.h"
 #include "tests/support/test_env.h"
 #include "ui/dialogs/pdlg_mark_opt.h"
 #include "ui/dialogs/tx_lead_dialog.h"
@@ -264,6 +269,235 @@ TEST_F(TextTest, TextOnALeaderLineSegmentStandsOnTheCursorSide) {
     EXPECT_NEAR(text->m_vtRef.x, 10.0, 1e-9);
     EXPECT_NEAR(text->m_vtRef.y, 0.0, 1e-9);
     EXPECT_NEAR(text->m_font.m_vtDir.x, -1.0, 1e-9);
+}
+
+// A dimension carries a text on its extension lines (along the line, at the click's foot) and
+// on an auxiliary arc (along the tangent from the arc's point); its dimension line and its
+// value text do not. Hovering highlights what a click would take.
+TEST_F(TextTest, TextOnADimensionStandsOnItsExtensionLineOrAuxiliaryArc) {
+    setScale(4.0, {10, 35});
+    base()->ckOnCmdBegin(1, 0, nullptr);
+    CZlDiml* diml = dimltest::makeDiml(group(), {0, 0}, {40, 0}, {0, 10});
+    group()->ckInc(diml, 1, 0, nullptr);
+    // A diameter dimension of a circle whose marks lie off the arc: an auxiliary arc.
+    auto* arc = new CZlArc();
+    static_cast<_CZlEntAttr&>(*arc) = *diml;
+    arc->vt[0] = {0.0, 60.0};
+    arc->vt[1] = {20.0, 60.0};
+    arc->vt[2] = {0.0, 80.0};
+    arc->r = 20.0;
+    arc->dir = 1;
+    const int arcIndex = group()->ckGetEntCn();
+    group()->ckInc(arc, 1, 0, nullptr);
+    CZlDimd* dimd = dimradtest::makeDimd(group(), {0, 60}, {-14.142, 74.142}, {5, 57});
+    dimd->m_dimAttr.ckSetDimA_sw1(1);
+    dimd->m_dimAttr.ckSetDimA_sw2(1);
+    dimd->_ckReCalcRDHLine(group(), arcIndex);
+    dimd->ckChxEntPnt(group(), nullptr, 1, nullptr);
+    group()->ckInc(dimd, 1, 0, nullptr);
+    base()->ckOnCmdEnd(1, nullptr);
+    const int dims = entityCount();
+
+    // Where the figure has each kind of piece.
+    auto pieceAt = [](CZlDim* d, DWORD kind, tagDVT2D& at) {
+        for (int i = 0; d->m_pDrawFig && i < d->m_pDrawFig->ckGetCn(); ++i) {
+            CZlSubEnt* piece = d->m_pDrawFig->ckGetObj(i);
+            if (!piece || (DWORD(piece->m_nVal) >> 24) != kind) continue;
+            CKDReg2D r;
+            r.kPreReg();
+            piece->ckCalReg2D(&r, nullptr);
+            at = {(r.vmin.x + r.vmax.x) / 2, (r.vmin.y + r.vmax.y) / 2};
+            tagDVT2D on = at;
+            if (piece->ckGetNearPrjVt(&at, &on)) at = on;
+            return true;
+        }
+        return false;
+    };
+    tagDVT2D ext{}, dimLine{}, aux{};
+    ASSERT_TRUE(pieceAt(diml, 2, ext));
+    ASSERT_TRUE(pieceAt(diml, 1, dimLine) || pieceAt(diml, 0x21, dimLine));
+    ASSERT_TRUE(pieceAt(dimd, 18, aux));
+
+    auto* op = startSheetRow<CKOpInText>(kTextCmd);
+    ASSERT_NE(op, nullptr);
+    ASSERT_TRUE(pickFromButton(61, 1));
+    struct Hover {
+        tagDVT2D at;
+        int index; // -1: nothing highlighted
+    };
+    const tagDVT2D valueText{(diml->m_textBox[0].x + diml->m_textBox[2].x) / 2,
+                             (diml->m_textBox[0].y + diml->m_textBox[2].y) / 2};
+    for (const Hover h : {Hover{ext, 0}, Hover{aux, 2}, Hover{dimLine, -1}, Hover{valueText, -1}, Hover{{90, -40}, -1}}) {
+        SCOPED_TRACE(testing::Message() << h.at.x << "," << h.at.y);
+        moveTo(h.at);
+        if (h.index < 0) {
+            EXPECT_EQ(op->m_navi.m_uNaviEnt, 0u);
+            clickAt(h.at);
+            EXPECT_EQ(op->ckGetPoint(), 0) << "not a host";
+            continue;
+        }
+        EXPECT_EQ(op->m_navi.m_uNaviEnt, 256u);
+        EXPECT_EQ(op->m_navi.m_iSnapEnt[0], h.index);
+    }
+
+    // On the extension line (vertical at x = 0): the text runs along it at the click's foot.
+    clickAt(ext);
+    ASSERT_EQ(op->ckGetPoint(), 1);
+    typeText(QStringLiteral("E"));
+    // Away from the edit box: the text stands on the side of the cursor.
+    clickAt({ext.x - 20, ext.y});
+    ASSERT_EQ(op->ckGetPoint(), 2);
+    clickAt({ext.x - 20, ext.y + 1});
+    ASSERT_EQ(entityCount(), dims + 1);
+    CZlAText* text = textAt(dims);
+    ASSERT_NE(text, nullptr);
+    EXPECT_NEAR(text->m_vtRef.x, 0.0, 1e-6);
+    EXPECT_NEAR(text->m_vtRef.y, ext.y, 1e-6);
+    EXPECT_NEAR(std::fabs(text->m_font.m_vtDir.y), 1.0, 1e-9) << "along the extension line";
+
+    // On the auxiliary arc: from the arc's point along its tangent there.
+    clickAt(aux);
+    ASSERT_EQ(op->ckGetPoint(), 1);
+    const tagDVT2D p0 = op->m_pvtPoint[0];
+    EXPECT_NEAR(std::hypot(p0.x, p0.y - 60.0), std::hypot(14.142, 14.142), 1e-6) << "on the auxiliary arc";
+    const tagDVT2D h0 = op->m_vtHost[0], h1 = op->m_vtHost[1];
+    EXPECT_NEAR(textLen(h0, h1), 100.0, 1e-6);
+    EXPECT_NEAR((h1.x - h0.x) * (p0.x - 0.0) + (h1.y - h0.y) * (p0.y - 60.0), 0.0, 1e-6) << "tangential";
+    typeText(QStringLiteral("A"));
+    clickAt({aux.x - 20, aux.y + 20});
+    ASSERT_EQ(op->ckGetPoint(), 2);
+    clickAt({aux.x - 20, aux.y + 21});
+    ASSERT_EQ(entityCount(), dims + 2);
+    EXPECT_NEAR(textAt(dims + 1)->m_vtRef.x, p0.x, 1e-6);
+    EXPECT_NEAR(textAt(dims + 1)->m_vtRef.y, p0.y, 1e-6);
+}
+
+// The pick on an extension line at any scale: point 0 on the line, the host line along it.
+TEST_F(TextTest, ExtensionLineHostHoldsAtEveryScale) {
+    for (const double s : {1e-3, 1.0, 1e3, 1e7}) {
+        SCOPED_TRACE(s);
+        base()->ckGetCZlEnv()->ckSetPScaleEx(s);
+        base()->ckOnCmdBegin(1, 0, nullptr);
+        const tagDVT2D origin{-500.0 * s, 300.0 * s};
+        CZlDiml* diml = dimltest::makeDiml(group(), origin, {origin.x + 40 * s, origin.y}, {origin.x, origin.y + 10 * s});
+        const int index = group()->ckGetEntCn();
+        group()->ckInc(diml, 1, 0, nullptr);
+        base()->ckOnCmdEnd(1, nullptr);
+        setScale(4.0 / s, {origin.x + 10 * s, origin.y + 5 * s});
+        auto* op = startSheetRow<CKOpInText>(kTextCmd);
+        ASSERT_NE(op, nullptr);
+        ASSERT_TRUE(pickFromButton(61, 1));
+        // Half way up the second extension line, a little beside it.
+        const tagDVT2D at{origin.x + 40 * s + 0.3 * s, origin.y + 5 * s};
+        moveTo(at);
+        EXPECT_EQ(op->m_navi.m_uNaviEnt, 256u);
+        EXPECT_EQ(op->m_navi.m_iSnapEnt[0], index);
+        clickAt(at);
+        ASSERT_EQ(op->ckGetPoint(), 1);
+        const tagDVT2D p0 = op->m_pvtPoint[0];
+        EXPECT_NEAR(p0.x, origin.x + 40 * s, 1e-9 * s);
+        EXPECT_NEAR(p0.y, at.y, 0.2 * s) << "the foot of the click";
+        EXPECT_NEAR(op->m_vtHost[0].x, op->m_vtHost[1].x, 1e-9 * s) << "the host runs up the line";
+        keyClick(Qt::Key_Escape);
+    }
+    base()->ckGetCZlEnv()->ckSetPScaleEx(1.0);
+}
+
+// The drag menu's value request exchanges nothing and shows the page that serves it.
+TEST_F(TextTest, ValueRequestPostsTheSheetCodesAndExchangesNothing) {
+    struct Case {
+        UINT id;
+        int index;
+    };
+    for (const Case c : {Case{kTextCmd, 0}, Case{kTextCmd, 1}, Case{kTextMarkupCmd, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.id << " " << c.index);
+        auto* op = startSheetRow<CKOpInText>(c.id);
+        ASSERT_NE(op, nullptr);
+        spin(20);
+        op->m_nMethod = CKOpInText::PLACE_LEFT;
+        CKPropSheet* sheet = op->ckGetPropSheet();
+        ASSERT_NE(sheet, nullptr);
+        const int before = tvui::PostedMessageCount(sheet, CKPropSheet::kSheetMessage);
+        CKCmdPack pack(2, c.index, int(c.id));
+        pack.m_pValues->ckSetValue(0, 0.0);
+        zilmsg::OpParam message{int(c.id), &pack};
+        zilmsg::send(message);
+        EXPECT_EQ(tvui::PostedMessageCount(sheet, CKPropSheet::kSheetMessage), before + 2);
+        EXPECT_EQ(op->m_nMethod, CKOpInText::PLACE_LEFT) << "no value taken";
+        spin(20);
+    }
+}
+
+// The text family's style file sets the font (and the attributes from the drawing's defaults);
+// an all-items file only the attributes.
+constexpr double kThirtyDeg = 0.52359877559829887;
+
+TEST_F(TextTest, StyleLoadTakesTheTextFamilyFileOrTheAttributes) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CZlDef def(*base()->thisDef());
+    def.ckSetDefColor(MCOLOR(5));
+    def.ckSetDefPen(3);
+    def.ckSetDefColorC(19);
+    ZlDefText* t = def.ckGetDefText();
+    t->m_byKind = 9;
+    t->m_dVal[0] = 7.5;
+    t->m_dVal[1] = 6.0;
+    t->m_dVal[2] = 0.5;
+    t->m_dVal[3] = 2.0;
+    t->m_dVal[5] = kThirtyDeg;
+    t->m_byE[2] = 2; // clip
+    CkProfileInitValue writer(base());
+    struct Case {
+        int family;
+        bool font;
+    };
+    setScale(4.0, {20, 10});
+    for (const Case c : {Case{4, true}, Case{0, false}}) {
+        SCOPED_TRACE(c.family);
+        const QString file = QDir(dir.path()).filePath(QStringLiteral("style%1").arg(c.family) +
+                                                       CkProfileInitValue::FamilyExt(c.family));
+        ASSERT_TRUE(writer.WriteData(&def, file, c.family));
+        auto* op = startSheetRow<CKOpInText>(kTextCmd);
+        ASSERT_NE(op, nullptr);
+        const _CZlFont before = op->m_font;
+        // A colour chosen before the load.
+        op->m_text.m_mcColor1.setIndex(7);
+        {
+            curvetest::ChosenFile chooser(file);
+            ASSERT_TRUE(clickBar(57));
+            ASSERT_EQ(chooser.requests.size(), 1u);
+        }
+        // A text-family file holds no attributes: the drawing's defaults stand for them.
+        const CZlDef* own = base()->thisDef();
+        const int colour = c.font ? own->ckGetDefColor().m_wIndex : 5;
+        EXPECT_EQ(op->m_text.m_mcColor1.m_wIndex, colour);
+        EXPECT_EQ(op->m_text.m_byPen1, c.font ? own->ckGetDefPen() : 3);
+        EXPECT_EQ(op->m_text.m_byColorC, c.font ? own->ckGetDefColorC() : 19);
+        EXPECT_EQ(op->m_text.m_byLType, 0) << "texts keep no line type";
+        if (c.font) {
+            EXPECT_EQ(op->m_font.m_byPlace, 9);
+            EXPECT_DOUBLE_EQ(op->m_font.m_dHeight, 7.5);
+            EXPECT_DOUBLE_EQ(op->m_font.m_dWidth, 6.0);
+            EXPECT_DOUBLE_EQ(op->m_font.m_dCharPitch, 0.5);
+            EXPECT_DOUBLE_EQ(op->m_font.m_dLinePitch, 2.0);
+            EXPECT_NEAR(op->m_font.m_vtDir.x, std::cos(kThirtyDeg), 1e-9);
+            EXPECT_NEAR(op->m_font.m_vtDir.y, 0.5, 1e-9);
+            EXPECT_TRUE(op->m_font.ckIsClipText());
+        } else {
+            EXPECT_DOUBLE_EQ(op->m_font.m_dHeight, before.m_dHeight);
+            EXPECT_EQ(op->m_font.m_byPlace, before.m_byPlace);
+        }
+        // The next text is written with it.
+        const int n = entityCount();
+        clickAt({0, 0});
+        clickAt({10, 10});
+        ASSERT_EQ(entityCount(), n + 1);
+        CZlAText* text = textAt(n);
+        EXPECT_EQ(text->m_mcColor1.m_wIndex, colour);
+        EXPECT_DOUBLE_EQ(text->m_font.m_dHeight, op->m_font.m_dHeight);
+        EXPECT_EQ(text->m_font.m_byPlace, op->m_font.m_byPlace);
+    }
 }
 
 TEST_F(TextTest, TabsAndWrappingFollowTheTextDefaults) {

@@ -2,6 +2,7 @@
 // the drag menu and the value commands, and the option string.
 
 #include "cmd/ops/core/operate.h"
+#include "cmd/ops/core/option_string.h"
 
 #include "cmd/app/cmd_ids.h"
 #include "cmd/app/doc.h"
@@ -28,25 +29,6 @@ constexpr int kLayerMax = 255;
 constexpr int kColorCFirst = 17, kColorCLast = 24;
 
 bool inside(int v, int lo, int hi) { return v >= lo && v <= hi; }
-
-// "%d" followed by '_' at pos (blanks and a sign allowed before the digits); advances pos.
-bool takeIntUnderscore(const QString& text, qsizetype& pos, int* out) {
-    qsizetype i = pos;
-    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
-    const qsizetype digits = i;
-    long long v = 0;
-    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') {
-        v = v * 10 + (text[i].unicode() - u'0');
-        if (v > 0x7fffffffLL) return false;
-        ++i;
-    }
-    if (i == digits || i >= text.size() || text[i] != u'_') return false;
-    *out = int(negative ? -v : v);
-    pos = i + 1;
-    return true;
-}
 
 // The eight integers of an option string.
 struct OptionHead {
@@ -134,8 +116,6 @@ BOOL CKOperate::ckGetOptionString(QString& text) {
     CZlEnv* env = m_pBase ? m_pBase->ckGetCZlEnv() : nullptr;
     CZlDef* def = m_pBase ? m_pBase->thisDef() : nullptr;
     if (!env || !def) return 0;
-    CKCmdPack pack(CKCmdPack::kStore, -1, m_nCmdID);
-    ckOnCmdParam(&pack);
     OptionHead h{};
     h.unitLen = env->kGetUnitLenth();
     h.unitAng = env->kGetUnitAngle();
@@ -154,31 +134,17 @@ BOOL CKOperate::ckGetOptionString(QString& text) {
         h.rc = (def->ckGetDefRCmode() & 0x2) ? 1 : 0;
         h.pen = def->ckGetDefPen() - 1;
     }
-    char scale[32] = {};
-    env->ckGetPScale(nullptr, scale);
-    const QString scaleText = plat::toUnicode(QByteArrayView(scale, qsizetype(std::strlen(scale))));
-    text = plat::formatW(u"%d_%d_%d_%d_%d_%d_%d_%d_%s", h.unitLen, h.unitAng, h.ltype, h.color, h.colorC, h.layer, h.rc,
-                         h.pen, reinterpret_cast<const char16_t*>(scaleText.utf16()));
-    const CKCmdPrmValue& v = *pack.m_pValues;
-    for (int i = 0; i < v.m_nCount && i < CKCmdPrmValue::kSlots; ++i)
-        text += u'_' + plat::formatG(v.m_dValues[size_t(i)]);
+    text = plat::formatW(u"%d_%d_%d_%d_%d_%d_%d_%d_", h.unitLen, h.unitAng, h.ltype, h.color, h.colorC, h.layer, h.rc,
+                         h.pen) +
+           ckOptionStringTail(this);
     return 1;
 }
 
 void CKOperate::ckSetOptionString(const QString& text, int keepEnv, int refresh) {
     std::array<int, 8> n{};
     qsizetype pos = 0;
-    for (int& v : n)
-        if (!takeIntUnderscore(text, pos, &v)) return;
+    if (!ckTakeOptionInts(text, pos, n.data(), int(n.size()))) return;
     const OptionHead h{n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]};
-    qsizetype end = text.indexOf(u'_', pos);
-    if (end < 0) end = text.size();
-    const QString scaleText = text.mid(pos, end - pos);
-    CZlEnv* env = m_pBase ? m_pBase->ckGetCZlEnv() : nullptr;
-    if (env && !keepEnv) {
-        env->kSetUnitLenth(h.unitLen);
-        env->kSetUnitAngle(h.unitAng);
-    }
     // Each attribute field outside its table leaves the attribute's value.
     if (_CZlEntAttr* attr = ckGetEntAttr(0)) {
         if (inside(h.ltype + 1, 1, kLTypeMax)) attr->m_byLType = BYTE(h.ltype + 1);
@@ -189,16 +155,64 @@ void CKOperate::ckSetOptionString(const QString& text, int keepEnv, int refresh)
         if (inside(h.pen + 1, 1, kPenMax)) attr->m_byPen1 = BYTE(h.pen + 1);
         if (inside(h.rc, 0, 1)) attr->m_wFlag = WORD(h.rc ? (attr->m_wFlag | 0x1) : (attr->m_wFlag & ~0x1));
     }
-    // An empty, unreadable or zero scale text leaves the paper scale.
-    double scale = 0.0;
+    ckApplyOptionStringTail(this, text, pos, h.unitLen, h.unitAng, keepEnv, refresh);
+}
+
+bool ckTakeOptionInts(const QString& text, qsizetype& pos, int* out, int count) {
+    qsizetype at = pos;
+    for (int k = 0; k < count; ++k) {
+        qsizetype i = at;
+        while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
+        bool negative = false;
+        if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
+        const qsizetype digits = i;
+        long long v = 0;
+        while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') {
+            v = v * 10 + (text[i].unicode() - u'0');
+            if (v > 0x7fffffffLL) return false;
+            ++i;
+        }
+        if (i == digits || i >= text.size() || text[i] != u'_') return false;
+        out[k] = int(negative ? -v : v);
+        at = i + 1;
+    }
+    pos = at;
+    return true;
+}
+
+QString ckOptionStringTail(CKOperate* op) {
+    CZlBase* base = op ? op->ckGetBase() : nullptr;
+    if (!base) return {};
+    CKCmdPack pack(CKCmdPack::kStore, -1, op->m_nCmdID);
+    op->ckOnCmdParam(&pack);
+    char scale[32] = {};
+    base->ckGetCZlEnv()->ckGetPScale(nullptr, scale);
+    QString text = plat::toUnicode(QByteArrayView(scale, qsizetype(std::strlen(scale))));
+    const CKCmdPrmValue& v = *pack.m_pValues;
+    for (int i = 0; i < v.m_nCount && i < CKCmdPrmValue::kSlots; ++i)
+        text += u'_' + plat::formatG(v.m_dValues[size_t(i)]);
+    return text;
+}
+
+void ckApplyOptionStringTail(CKOperate* op, const QString& text, qsizetype pos, int unitLen, int unitAng, int keepEnv,
+                             int refresh) {
+    if (!op) return;
+    qsizetype end = text.indexOf(u'_', pos);
+    if (end < 0) end = text.size();
+    const QString scaleText = text.mid(pos, end - pos);
+    CZlEnv* env = op->ckGetBase() ? op->ckGetBase()->ckGetCZlEnv() : nullptr;
     if (env && !keepEnv) {
+        env->kSetUnitLenth(unitLen);
+        env->kSetUnitAngle(unitAng);
+        // An empty, unreadable or zero scale text leaves the paper scale.
+        double scale = 0.0;
         if (ckPaperScaleValue(scaleText, &scale)) {
             const QByteArray bytes = plat::fromUnicode(scaleText);
             env->ckSetPScale(-1, 1.0 / scale, bytes.constData());
         }
     }
     if (env) env->ckOnNewEnv();
-    CKCmdPack pack(CKCmdPack::kLoad, -1, m_nCmdID);
+    CKCmdPack pack(CKCmdPack::kLoad, -1, op->m_nCmdID);
     for (int i = 0; end < text.size() && i < CKCmdPrmValue::kSlots; ++i) {
         const qsizetype from = end + 1;
         end = text.indexOf(u'_', from);
@@ -207,8 +221,8 @@ void CKOperate::ckSetOptionString(const QString& text, int keepEnv, int refresh)
         if (!ckReadValueText(QStringView(text).mid(from, end - from), &v)) break;
         pack.m_pValues->ckSetValue(i, v);
     }
-    if (pack.m_pValues->m_nCount > 0) ckOnCmdParam(&pack);
-    if (!keepEnv) ckWriteUnitControls();
-    if (refresh) ckRefreshPropSheet(1, 1);
+    if (pack.m_pValues->m_nCount > 0) op->ckOnCmdParam(&pack);
+    if (!keepEnv) op->ckWriteUnitControls();
+    if (refresh) op->ckRefreshPropSheet(1, 1);
 }
 

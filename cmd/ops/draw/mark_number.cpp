@@ -1,7 +1,9 @@
 #include "cmd/ops/draw/mark_number.h"
 
-#include "res/zil_res.h"
+#include "cmd/app/doc.h"
 #include "platform/win_types.h"
+#include "res/zil_res.h"
+#include "ui/dialogs/pdlg_mark_opt.h"
 
 #include <algorithm>
 
@@ -89,5 +91,47 @@ bool ckClipMarkTexts(QString& first, QString& second) {
     _ZilMessageBoxEx(2165, MB_OK | MB_ICONEXCLAMATION, kMarkTextMax);
     ckCutMarkText(first);
     ckCutMarkText(second);
+    return true;
+}
+
+bool ckMarkNumDialog(CKMarkNumbering& num, CKMarkNumFormat& format, int start, QWidget* parent) {
+    CPdlgMarkOpt dlg(parent);
+    dlg.m_nStart = start;
+    dlg.m_bLetters = num.nKind;
+    dlg.m_strStart = num.strStart;
+    dlg.m_nIncDigit = dlg.m_nIncLetter = num.nIncrement;
+    dlg.m_nWidth = format.nWidth;
+    dlg.m_strPrefix = format.strPrefix;
+    dlg.m_strSuffix = format.strSuffix;
+    dlg.m_bFullWidth = format.bFullWidth;
+    dlg.m_bPreSuf = format.bPreSuf;
+    if (dlg.DoModal() != IDOK) return false;
+    num.nStart = num.nCounter = dlg.m_nStart;
+    num.nKind = dlg.m_bLetters ? 1 : 0;
+    num.strStart = dlg.m_strStart;
+    num.nIncrement = num.nKind ? dlg.m_nIncLetter : dlg.m_nIncDigit;
+    format.nWidth = dlg.m_nWidth;
+    format.strPrefix = dlg.m_strPrefix;
+    format.strSuffix = dlg.m_strSuffix;
+    format.bFullWidth = dlg.m_bFullWidth;
+    format.bPreSuf = dlg.m_bPreSuf;
+    return true;
+}
+
+bool ckMarkUndoRedo(CZilDoc* doc, bool undo, int& made) {
+    if (!doc) return false;
+    int count = 0, type = 0;
+    if (undo)
+        doc->ckOnEditUndo(&type);
+    else
+        doc->ckOnEditRedo(&count, &type);
+    if (type != 1) return false;
+    if (undo) {
+        if (made <= 0) return false;
+        --made;
+    } else {
+        if (made < 0) return false;
+        ++made;
+    }
     return true;
 }

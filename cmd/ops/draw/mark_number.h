@@ -4,6 +4,9 @@
 
 #include <QString>
 
+class CZilDoc;
+class QWidget;
+
 // How a number is written: the settings of the numbering dialog besides the sequence itself.
 struct CKMarkNumFormat {
     int nWidth = 1;     // digits, zero padded
@@ -46,3 +49,12 @@ bool ckCutMarkText(QString& text, int limit = kMarkTextMax);
 // The mark texts' limit: when either text is longer than 254 units, message 2165 with 254 is
 // shown once and each long text is cut; true when something was cut.
 bool ckClipMarkTexts(QString& first, QString& second);
+
+// The numbering dialog over a sequence and its format, showing start as the start number. On
+// OK the start number becomes start and counter; the kind, the start text, the increment (the
+// letter or the digit field by the kind) and the format are taken. true on OK.
+bool ckMarkNumDialog(CKMarkNumbering& num, CKMarkNumFormat& format, int start, QWidget* parent);
+
+// The document's undo (undo true) or redo inside a numbering command: true when the step added
+// entities and the count of those made in this run moved with it (undo only above 0).
+bool ckMarkUndoRedo(CZilDoc* doc, bool undo, int& made);

@@ -6,7 +6,9 @@
 #include "cmd/app/doc.h"
 #include "cmd/app/view.h"
 #include "cmd/ops/core/cmd_pack.h"
+#include "cmd/ops/core/option_string.h"
 #include "cmd/ops/core/rbar_exchange.h"
+#include "cmd/pages/prop_sheet.h"
 #include "db/core/base.h"
 #include "db/core/def.h"
 #include "db/core/ent_grp.h"
@@ -16,16 +18,13 @@
 #include "db/draw/kdc.h"
 #include "db/draw/kui.h"
 #include "db/geom/reg2d.h"
-#include "platform/codepage.h"
 #include "platform/numfmt.h"
 #include "res/zil_res.h"
-#include "ui/dialogs/pdlg_mark_opt.h"
 #include "ui/dialogs/tx_lead_dialog.h"
 #include "ui/settings/stack_txt.h"
 
 #include <array>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -44,24 +43,6 @@ constexpr int kMarkColorCFirst = 17, kMarkColorCLast = 24;
 bool markInside(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
 double markDist(const tagDVT2D& a, const tagDVT2D& b) { return std::hypot(a.x - b.x, a.y - b.y); }
-
-// One "%d" of an option string: blanks and a sign, digits, then '_'; advances pos.
-bool markTakeInt(const QString& text, qsizetype& pos, int* out) {
-    qsizetype i = pos;
-    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
-    const qsizetype first = i;
-    long long v = 0;
-    for (; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i) {
-        v = v * 10 + (text[i].unicode() - u'0');
-        if (v > 0x7fffffffLL) return false;
-    }
-    if (i == first || i >= text.size() || text[i] != u'_') return false;
-    *out = int(negative ? -v : v);
-    pos = i + 1;
-    return true;
-}
 
 } // namespace
 
@@ -207,22 +188,12 @@ void CKOpInMark::ckSetMarkMode(int mode) {
 
 void CKOpInMark::ckOnEditUndo() {
     if (!ckIsReady()) return;
-    int type = 0;
-    m_pDoc->ckOnEditUndo(&type);
-    if (type == 1 && m_nMadeCount > 0) {
-        --m_nMadeCount;
-        if (m_nInputMode == 0) m_strText1 = ckNextMarkNumber(-2);
-    }
+    if (ckMarkUndoRedo(m_pDoc, true, m_nMadeCount) && m_nInputMode == 0) m_strText1 = ckNextMarkNumber(-2);
 }
 
 void CKOpInMark::ckOnEditRedo() {
     if (!ckIsReady()) return;
-    int count = 0, type = 0;
-    m_pDoc->ckOnEditRedo(&count, &type);
-    if (type == 1 && m_nMadeCount >= 0) {
-        ++m_nMadeCount;
-        if (m_nInputMode == 0) m_strText1 = ckNextMarkNumber(0);
-    }
+    if (ckMarkUndoRedo(m_pDoc, false, m_nMadeCount) && m_nInputMode == 0) m_strText1 = ckNextMarkNumber(0);
 }
 
 // ---- terminator kind by snap ----
@@ -405,27 +376,7 @@ void CKOpInMark::ckClipMarkText() { ckClipMarkTexts(m_strText1, m_strText2); }
 
 void CKOpInMark::ckOpenMarkTextDlg() {
     if (m_nInputMode == 0) {
-        CPdlgMarkOpt dlg(ckGetView());
-        CKMarkNumFormat& shared = ckMarkNumShared();
-        dlg.m_nStart = m_num.nCounter - 1;
-        dlg.m_bLetters = m_num.nKind;
-        dlg.m_strStart = m_num.strStart;
-        dlg.m_nIncDigit = dlg.m_nIncLetter = m_num.nIncrement;
-        dlg.m_nWidth = shared.nWidth;
-        dlg.m_strPrefix = shared.strPrefix;
-        dlg.m_strSuffix = shared.strSuffix;
-        dlg.m_bFullWidth = shared.bFullWidth;
-        dlg.m_bPreSuf = shared.bPreSuf;
-        if (dlg.DoModal() != IDOK) return;
-        m_num.nStart = m_num.nCounter = dlg.m_nStart;
-        m_num.nKind = dlg.m_bLetters ? 1 : 0;
-        m_num.strStart = dlg.m_strStart;
-        m_num.nIncrement = m_num.nKind ? dlg.m_nIncLetter : dlg.m_nIncDigit;
-        shared.nWidth = dlg.m_nWidth;
-        shared.strPrefix = dlg.m_strPrefix;
-        shared.strSuffix = dlg.m_strSuffix;
-        shared.bFullWidth = dlg.m_bFullWidth;
-        shared.bPreSuf = dlg.m_bPreSuf;
+        if (!ckMarkNumDialog(m_num, ckMarkNumShared(), m_num.nCounter - 1, ckGetView())) return;
         ckSetMarkMode(0);
     } else if (m_nInputMode == 1) {
         CDlgTxLead dlg;
@@ -452,33 +403,18 @@ BOOL CKOpInMark::ckGetOptionString(QString& text) {
     CZlEnv* env = m_pBase ? m_pBase->ckGetCZlEnv() : nullptr;
     _CZlEntAttr* attr = markAttr();
     if (!env || !attr) return 0;
-    CKCmdPack pack(CKCmdPack::kStore, -1, m_nCmdID);
-    ckOnCmdParam(&pack);
-    char scale[32] = {};
-    env->ckGetPScale(nullptr, scale);
-    const QString scaleText = plat::toUnicode(QByteArrayView(scale, qsizetype(std::strlen(scale))));
-    text = plat::formatW(u"%d_%d_%d_%d_%d_%d_%d_%d_%d_%s", env->kGetUnitLenth(), env->kGetUnitAngle(),
+    text = plat::formatW(u"%d_%d_%d_%d_%d_%d_%d_%d_%d_", env->kGetUnitLenth(), env->kGetUnitAngle(),
                          int(attr->m_mcColor1.m_wIndex), int(attr->m_byPen1) - 1, int(attr->m_mcColor2.m_wIndex),
                          int(attr->m_byPen2) - 1, int(attr->m_byColorC) - kMarkColorCFirst, int(attr->m_wLayer) - 1,
-                         int(attr->m_wFlag & 0x1), reinterpret_cast<const char16_t*>(scaleText.utf16()));
-    const CKCmdPrmValue& v = *pack.m_pValues;
-    for (int i = 0; i < v.m_nCount && i < CKCmdPrmValue::kSlots; ++i) text += u'_' + plat::formatG(v.m_dValues[size_t(i)]);
+                         int(attr->m_wFlag & 0x1)) +
+           ckOptionStringTail(this);
     return 1;
 }
 
 void CKOpInMark::ckSetOptionString(const QString& text, int keepEnv, int refresh) {
     std::array<int, 9> n{};
     qsizetype pos = 0;
-    for (int& v : n)
-        if (!markTakeInt(text, pos, &v)) return;
-    qsizetype end = text.indexOf(u'_', pos);
-    if (end < 0) end = text.size();
-    const QString scaleText = text.mid(pos, end - pos);
-    CZlEnv* env = m_pBase ? m_pBase->ckGetCZlEnv() : nullptr;
-    if (env && !keepEnv) {
-        env->kSetUnitLenth(n[0]);
-        env->kSetUnitAngle(n[1]);
-    }
+    if (!ckTakeOptionInts(text, pos, n.data(), int(n.size()))) return;
     // A field outside its range leaves the attribute as it is.
     if (_CZlEntAttr* attr = markAttr()) {
         if (markInside(n[2], 1, kMarkColourMax)) attr->m_mcColor1.setIndex(n[2]);
@@ -490,31 +426,17 @@ void CKOpInMark::ckSetOptionString(const QString& text, int keepEnv, int refresh
         if (markInside(n[7] + 1, 1, kMarkLayerMax)) attr->m_wLayer = WORD(n[7] + 1);
         if (markInside(n[8], 0, 1)) attr->m_wFlag = WORD(n[8] ? (attr->m_wFlag | 0x1) : (attr->m_wFlag & ~0x1));
     }
-    // An empty, unreadable or zero scale text leaves the plot scale.
-    double scale = 0.0;
-    if (env && !keepEnv && ckPaperScaleValue(scaleText, &scale)) {
-        const QByteArray bytes = plat::fromUnicode(scaleText);
-        env->ckSetPScale(-1, 1.0 / scale, bytes.constData());
-    }
-    if (env) env->ckOnNewEnv();
-    CKCmdPack pack(CKCmdPack::kLoad, -1, m_nCmdID);
-    for (int i = 0; end < text.size() && i < CKCmdPrmValue::kSlots; ++i) {
-        const qsizetype from = end + 1;
-        end = text.indexOf(u'_', from);
-        if (end < 0) end = text.size();
-        double v = 0.0;
-        if (!ckReadValueText(QStringView(text).mid(from, end - from), &v)) break;
-        pack.m_pValues->ckSetValue(i, v);
-    }
-    if (pack.m_pValues->m_nCount > 0) ckOnCmdParam(&pack);
-    if (!keepEnv) ckWriteUnitControls();
-    if (refresh) ckRefreshPropSheet(1, 1);
+    ckApplyOptionStringTail(this, text, pos, n[0], n[1], keepEnv, refresh);
 }
 
 int CKOpInMark::ckOnCmdParam(CKCmdPack* pack) {
     if (!pack) return 0;
     if (pack->m_nMode == 2) {
-        // A value request: nothing exchanged (the sheet page of the command's values).
+        // A value request exchanges nothing; the first makes the sheet's page run its button.
+        if (pack->m_nIndex == 0) {
+            CKPropSheet::ckPostSheetMessage(m_pPropSheet, 0x30000 + 10045, this);
+            CKPropSheet::ckPostSheetMessage(m_pPropSheet, 0x70000 + 6679, this);
+        }
         return 1;
     }
     pack->ckExchangeIntIfSet(0, m_bConstOn, 0, 1, 0);

@@ -19,6 +19,39 @@ class CKDReg2D;
 class CZlDef;
 class _CZlFont;
 
+// Controls of the marks' option bars.
+enum CKMarkItem : int {
+    kMarkItemPrev = 5,
+    kMarkItemNext = 6,
+    kMarkItemFinish = 7,
+    kMarkItemHeight = 31,    // outline height; a leader's terminator size
+    kMarkItemWidth = 32,     // outline width
+    kMarkItemBalnTerm = 33,  // the balloon's terminator size; the marker's clearance
+    kMarkItemBalnClear = 34, // the balloon's clearance
+    kMarkItemTextWidth = 35,
+    kMarkItemCharPitch = 36,
+    kMarkItemLinePitch = 37,
+    kMarkItemSlant = 38,
+    kMarkItemColourTarget = 41,
+    kMarkItemTermKind = 42,
+    kMarkItemAngleMode = 46,
+    kMarkItemTextDlg = 52,
+    kMarkItemStyle = 53,
+    kMarkItemBold = 55,
+    kMarkItemItalic = 56,
+    kMarkItemMode = 61,
+    kMarkItemShape = 62,
+    kMarkItemMultiLine = 71,
+    kMarkItemColour = 103,
+    kMarkItemPen = 108,
+    kMarkItemFont = 144,
+    kMarkItemTextHeight = 171,
+    kMarkItemAngle = 174
+};
+// Notifications of the bar: a choice in a list or combo, a committed edit.
+constexpr int kMarkCmdChange = 1;
+constexpr int kMarkCmdCommit = 5;
+
 class CKOpInMark : public CKOperate {
 public:
     CKOpInMark();
@@ -168,77 +201,80 @@ protected:
     void redrawMark();
 };
 
+// ---- what balloon and marker share ----
+// A one-line and a two-line template (the input mode picks one) whose outline height, width,
+// shape and terminator are kept equal, the attribute record of the marks made, and the outline
+// controls: shape 62, height 31, width 32 and the clearance field.
+template <class One, class Two>
+class CKOpInMarkOutline : public CKOpInMark {
+public:
+    BOOL ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int cmdId, int pointMax,
+                      unsigned autoFlags) override;
+    _CZlEntAttr* ckGetEntAttr(int kind) override {
+        (void)kind;
+        return &m_attr;
+    }
+    void ckOnDefChange(int arg) override;
+    BOOL ckOnTextEdit(const CKDReg2D* region, const QString& text) override;
+    void ckDoRBarExchange(CKRBarExchange* ex) override;
+    CZlEnt* ckGetMarkEnt() override { return m_nInputMode == 2 ? static_cast<CZlEnt*>(&m_two) : &m_one; }
+    CZlEnt* ckGetMarkEnt2() override { return m_nInputMode == 2 ? static_cast<CZlEnt*>(&m_one) : &m_two; }
+    _CZlFont* ckGetMarkFont() override { return &m_one.m_font; }
+    _CZlFont* ckGetMarkFont2() override { return &m_two.m_font; }
+    int ckGetShape() override { return m_one.m_byKind; }
+    // Shape, height and width into both templates (the width at least the height).
+    void ckSetShape(int shape) override;
+    void ckSetSize(double height, double width);
+
+    One m_one;  // the one-line template
+    Two m_two;  // the two-line template
+    _CZlEntAttr m_attr;
+
+protected:
+    void ckBuildMsgMap(CKOpMsgMap& map) override;
+    // Puts the placement (and pointer) points into a trial copy of a template.
+    virtual void ckPlaceTrial(One& trial) = 0;
+    // The control of the clearance field.
+    int m_nClearanceId = 0;
+    // A full defaults change keeps the attribute record (the marker's rule).
+    bool m_bFullKeepsAttr = false;
+};
+
 // ---- the balloon (1273) ----
-class CKOpInMarkBaln : public CKOpInMark {
+class CKOpInMarkBaln : public CKOpInMarkOutline<CZlBaln, CZlBaln2> {
 public:
     CKOpInMarkBaln();
     const char* ckClassName() const override { return "CKOpInMarkBaln"; }
-    BOOL ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int cmdId, int pointMax,
-                      unsigned autoFlags) override;
     UINT ckGetModeNameID() override { return 10244; }
-    _CZlEntAttr* ckGetEntAttr(int kind) override;
     UINT ckGetStepMessageID() override;
-    void ckOnDefChange(int arg) override;
-    BOOL ckOnTextEdit(const CKDReg2D* region, const QString& text) override;
     const CKRBarItemDef* ckGetRBarDef() override;
     void ckDoRBarExchange(CKRBarExchange* ex) override;
-    CZlEnt* ckGetMarkEnt() override;
-    CZlEnt* ckGetMarkEnt2() override {
-        return m_nInputMode == 2 ? static_cast<CZlEnt*>(&m_baln) : static_cast<CZlEnt*>(&m_baln2);
-    }
-    _CZlFont* ckGetMarkFont() override { return &m_baln.m_font; }
-    _CZlFont* ckGetMarkFont2() override { return &m_baln2.m_font; }
     int ckMakeMarkEnt() override;
     int ckSetTermKindBySnap(int termKind) override;
     bool ckIsMarkCmdValue(int index) const override;
-    int ckGetShape() override;
-
-    // Shape, height, width, terminator kind and size into both templates.
-    void ckSetShape(int shape) override;
-    void ckSetSize(double height, double width);
-
-    CZlBaln m_baln;
-    CZlBaln2 m_baln2;
-    _CZlEntAttr m_attr;
 
 protected:
     void ckBuildMsgMap(CKOpMsgMap& map) override;
+    void ckPlaceTrial(CZlBaln& trial) override;
 };
 
 // ---- the marker (1274) ----
-class CKOpInMarker : public CKOpInMark {
+class CKOpInMarker : public CKOpInMarkOutline<CZlMarker, CZlMarker2> {
 public:
     CKOpInMarker();
     const char* ckClassName() const override { return "CKOpInMarker"; }
-    BOOL ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int cmdId, int pointMax,
-                      unsigned autoFlags) override;
     UINT ckGetModeNameID() override { return 10245; }
-    _CZlEntAttr* ckGetEntAttr(int kind) override;
     UINT ckGetStepMessageID() override;
-    void ckOnDefChange(int arg) override;
-    BOOL ckOnTextEdit(const CKDReg2D* region, const QString& text) override;
     const CKRBarItemDef* ckGetRBarDef() override;
-    void ckDoRBarExchange(CKRBarExchange* ex) override;
-    CZlEnt* ckGetMarkEnt() override;
-    CZlEnt* ckGetMarkEnt2() override {
-        return m_nInputMode == 2 ? static_cast<CZlEnt*>(&m_marker) : static_cast<CZlEnt*>(&m_marker2);
-    }
-    _CZlFont* ckGetMarkFont() override { return &m_marker.m_font; }
-    _CZlFont* ckGetMarkFont2() override { return &m_marker2.m_font; }
     int ckMakeMarkEnt() override;
     bool ckIsMarkCmdValue(int index) const override;
-    int ckGetShape() override;
-
-    void ckSetShape(int shape) override;
-    void ckSetSize(double height, double width);
-
-    CZlMarker m_marker;
-    CZlMarker2 m_marker2;
-    _CZlEntAttr m_attr;
 
 protected:
-    void ckBuildMsgMap(CKOpMsgMap& map) override;
+    void ckPlaceTrial(CZlMarker& trial) override;
 };
+
+extern template class CKOpInMarkOutline<CZlBaln, CZlBaln2>;
+extern template class CKOpInMarkOutline<CZlMarker, CZlMarker2>;
 
 // ---- the leader line (1272) ----
 class CKOpInMarkLline : public CKOpInMark {

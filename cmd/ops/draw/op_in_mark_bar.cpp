@@ -19,29 +19,6 @@
 
 namespace {
 
-enum MarkBarItem : int {
-    kMarkItemPrev = 5,
-    kMarkItemNext = 6,
-    kMarkItemTextWidth = 35,
-    kMarkItemCharPitch = 36,
-    kMarkItemLinePitch = 37,
-    kMarkItemSlant = 38,
-    kMarkItemColourTarget = 41,
-    kMarkItemAngleMode = 46,
-    kMarkItemTextDlg = 52,
-    kMarkItemStyle = 53,
-    kMarkItemBold = 55,
-    kMarkItemItalic = 56,
-    kMarkItemMode = 61,
-    kMarkItemColour = 103,
-    kMarkItemPen = 108,
-    kMarkItemFont = 144,
-    kMarkItemTextHeight = 171,
-    kMarkItemAngle = 174
-};
-
-constexpr int kMarkChange = 1;
-constexpr int kMarkCommit = 5;
 constexpr double kMarkDegPerRad = 57.29577951308232;
 
 } // namespace
@@ -94,16 +71,16 @@ void CKOpInMark::ckBuildMsgMap(CKOpMsgMap& map) {
             m_bConstOn = on ? 1 : 0;
             redrawMark();
         });
-    map.On(kMarkItemColour, kMarkChange, [this](UINT) { OnBarColour(); })
-        .On(kMarkItemPen, kMarkChange, [this](UINT) { OnBarPen(); })
-        .On(kMarkItemColourTarget, kMarkChange, [this](UINT) { OnBarColourTarget(); })
-        .On(kMarkItemMode, kMarkChange, [this](UINT) { OnBarMode(); })
-        .On(kMarkItemAngleMode, kMarkChange, [this](UINT) { OnBarAngleMode(); })
-        .On(kMarkItemAngle, kMarkChange, [this](UINT) { OnBarAngle(); })
-        .On(kMarkItemFont, kMarkChange, [this](UINT) { OnBarFont(); })
-        .On(kMarkItemTextHeight, kMarkChange, [this](UINT) { OnBarTextHeight(); });
+    map.On(kMarkItemColour, kMarkCmdChange, [this](UINT) { OnBarColour(); })
+        .On(kMarkItemPen, kMarkCmdChange, [this](UINT) { OnBarPen(); })
+        .On(kMarkItemColourTarget, kMarkCmdChange, [this](UINT) { OnBarColourTarget(); })
+        .On(kMarkItemMode, kMarkCmdChange, [this](UINT) { OnBarMode(); })
+        .On(kMarkItemAngleMode, kMarkCmdChange, [this](UINT) { OnBarAngleMode(); })
+        .On(kMarkItemAngle, kMarkCmdChange, [this](UINT) { OnBarAngle(); })
+        .On(kMarkItemFont, kMarkCmdChange, [this](UINT) { OnBarFont(); })
+        .On(kMarkItemTextHeight, kMarkCmdChange, [this](UINT) { OnBarTextHeight(); });
     for (int id : {kMarkItemTextWidth, kMarkItemCharPitch, kMarkItemLinePitch, kMarkItemSlant})
-        map.On(UINT(id), kMarkCommit, [this](UINT which) { OnBarTextValue(int(which)); });
+        map.On(UINT(id), kMarkCmdCommit, [this](UINT which) { OnBarTextValue(int(which)); });
     map.OnUpdate(kMarkItemTextDlg, [this](CCmdUI* ui) { ui->Enable(m_bTextStep && m_nPoint <= m_nPointerCount); });
     for (UINT id : {UINT(kMarkItemAngleMode), UINT(kMarkItemAngle)})
         map.OnUpdate(id, [this](CCmdUI* ui) { ui->Enable(m_nPoint <= m_nPointerCount); });

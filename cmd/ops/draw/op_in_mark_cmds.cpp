@@ -25,20 +25,6 @@ namespace {
 constexpr double kMarkMinSize = 0.000001;
 constexpr char16_t kMarkLineSep = u'\xE084';
 
-enum MarkCmdItem : int {
-    kMarkItemFinish = 7,
-    kMarkItemHeight = 31,
-    kMarkItemWidth = 32,
-    kMarkItemBalnTerm = 33,
-    kMarkItemBalnClear = 34,
-    kMarkItemTermKind = 42,
-    kMarkItemShape = 62,
-    kMarkItemMultiLine = 71
-};
-
-constexpr int kMarkCmdChange = 1;
-constexpr int kMarkCmdCommit = 5;
-
 const char16_t* const kMarkModeTexts[] = {u"連続", u"通常", u"２段"};
 const CKRBarBmpList kMarkModeList{3, nullptr, kMarkModeTexts};
 const CKRBarBmpList kMarkModeList2{2, nullptr, kMarkModeTexts};
@@ -209,61 +195,71 @@ void markApplyAttr(CZlEnt* ent, const _CZlEntAttr& attr) {
 }
 
 
-// ---- the two templates of balloon and marker ----
-
-// Both templates load the drawing's mark defaults, fonts made global.
-template <class One, class Two>
-void markLoadPair(CZlBase* base, One& one, Two& two) {
-    for (One* t : {&one, static_cast<One*>(&two)}) {
-        t->ckLoadDef(base, -1);
-        t->m_font.ckGlobalizeFont(base);
-    }
-}
-
-// The attribute record after a defaults change: from the one-line template, keeping both
-// colours and pens unless the change was a full one.
-void markRecopyAttr(_CZlEntAttr& attr, const _CZlEntAttr& from, int full) {
-    const _CZlEntAttr keep = attr;
-    attr = from;
-    if (full) return;
+// Both colours and both pens of keep back into attr (a defaults change that is not a full one).
+void markKeepColours(_CZlEntAttr& attr, const _CZlEntAttr& keep) {
     attr.m_mcColor1 = keep.m_mcColor1;
     attr.m_mcColor2 = keep.m_mcColor2;
     attr.m_byPen1 = keep.m_byPen1;
     attr.m_byPen2 = keep.m_byPen2;
 }
 
-// Shape, height and width written to both templates.
-template <class One>
-void markSetPairShape(One& one, One& two, int shape) {
-    one.m_byKind = two.m_byKind = BYTE(shape);
-}
-template <class One>
-void markSetPairSize(One& one, One& two, double height, double width) {
-    one.m_dSize = two.m_dSize = height;
-    one.m_dSize2 = two.m_dSize2 = std::max(width, height);
+// The clearance check: a positive clearance that leaves the text below 1e-6 is refused.
+bool markClearanceOk(double c, double height, double S) {
+    if (c > 0.0 && std::fabs(c) * height * S < kMarkMinSize) {
+        plat::messageBox(QStringLiteral("入力されたクリアランスでは文字サイズが小さくなりすぎますので入力をキャンセルします。"),
+                         MB_OK);
+        return false;
+    }
+    return true;
 }
 
-// The text box of a trial copy of the template of the mode with text (place: puts the points).
-template <class One, class Two, class Place>
-BOOL markTrialBox(int mode, const One& one, const Two& two, const QString& text, CZlBase* base, CZlEntGrp* grp,
-                  const CKDReg2D* region, Place place) {
-    if (!region) return 0;
-    One trial1(one);
-    Two trial2;
-    static_cast<One&>(trial2) = two;
-    One& trial = mode == 2 ? static_cast<One&>(trial2) : trial1;
-    place(trial);
-    if (mode == 2) {
-        QString first, second;
-        CKOpInMark::ckSplitMarkText(text, first, second);
-        trial.m_str = markOutlineText(2, first, second);
-    } else {
-        trial.m_str = text.isEmpty() ? QStringLiteral(" ") : text;
+// The terminator controls of a leader (kind 42, size 31): handlers and exchange.
+template <class Leader>
+void markLeaderTermMap(CKOpInMark* op, Leader& leader, CKOpMsgMap& map) {
+    map.On(kMarkItemTermKind, kMarkCmdChange,
+           [op, &leader](UINT) {
+               int kind = 0;
+               if (!ckExComboIndex(op, 1, kMarkItemTermKind, kind) || kind < 0 || kind > 4) return;
+               leader.m_byTermKind = BYTE(kind);
+               op->m_bTermChosen = 1;
+           })
+        .On(kMarkItemHeight, kMarkCmdCommit, [op, &leader](UINT) {
+            double size = leader.m_dTermSize;
+            if (ckExDouble(op, 1, kMarkItemHeight, size)) leader.m_dTermSize = size;
+        });
+}
+
+template <class Leader>
+void markLeaderTermExchange(CKOpInMark* op, Leader& leader, CKRBarExchange* ex) {
+    op->ckSetCtrlRange(kMarkItemHeight, 0.0, 1e15);
+    int term = leader.m_byTermKind;
+    ckDDXComboIndex(ex, kMarkItemTermKind, term, RBX_WRITEONLY);
+    ckDDXDouble(ex, kMarkItemHeight, leader.m_dTermSize, RBX_WRITEONLY);
+}
+
+// A leader's template after a defaults change: everything with full, else the attributes with
+// both colours and pens kept; the font made global when it has one.
+template <class Leader>
+void markLeaderDefChange(Leader& leader, CZlBase* base, int full, bool font) {
+    if (full) {
+        leader.ckLoadDef(base, -1);
+        if constexpr (requires { leader.m_font; })
+            if (font) leader.m_font.ckGlobalizeFont(base);
+        return;
     }
-    markCalcRegion(&trial, base, grp);
-    markBoxRegion(trial.m_vtBox, *const_cast<CKDReg2D*>(region));
+    const _CZlEntAttr keep = leader;
+    leader.ckLoadDef(base, 0);
+    markKeepColours(leader, keep);
+}
+
+// The leader's terminator kind by snap; 1 when it changed.
+template <class Leader>
+int markSetLeaderTerm(Leader& leader, int termKind) {
+    if (leader.m_byTermKind == BYTE(termKind)) return 0;
+    leader.m_byTermKind = BYTE(termKind);
     return 1;
 }
+
 } // namespace
 
 double ckFitMarkClearance(const tagDVT2D* box4, const tagDVT2D& centre, double S, double c, int shape,
@@ -300,82 +296,136 @@ double ckFitMarkClearance(const tagDVT2D* box4, const tagDVT2D& centre, double S
     return 1.0;
 }
 
-// ---- common to balloon and marker: the height, width, shape and clearance controls ----
+// ==== what balloon and marker share ====
 
-namespace {
-
-// Height 31 (a width below it is raised to it) and width 32 (an entry that cannot be taken
-// makes it the height) into both templates.
-template <class Op>
-void markOnBarHeight(Op* op, double height, double width) {
-    double h = height;
-    if (!ckExDouble(op, 1, kMarkItemHeight, h) || h < kMarkMinSize) return;
-    op->ckSetCtrlRange(kMarkItemWidth, h, 1e15);
-    if (width < h) {
-        width = h;
-        ckExDouble(op, 0, kMarkItemWidth, width);
+template <class One, class Two>
+BOOL CKOpInMarkOutline<One, Two>::ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int cmdId, int pointMax,
+                                               unsigned autoFlags) {
+    if (!CKOpInMark::ckInitialize(doc, srcDoc, base, cmdId, pointMax, autoFlags)) return 0;
+    for (One* t : {&m_one, static_cast<One*>(&m_two)}) {
+        t->ckLoadDef(base, -1);
+        t->m_font.ckGlobalizeFont(base);
     }
-    op->ckSetSize(h, width);
+    m_attr = static_cast<_CZlEntAttr&>(m_two);
+    return 1;
 }
 
-template <class Op>
-void markOnBarWidth(Op* op, double height, double width) {
-    double w = width;
-    if (!ckExDouble(op, 1, kMarkItemWidth, w) || w < height) {
-        w = height;
-        ckExDouble(op, 0, kMarkItemWidth, w);
+template <class One, class Two>
+void CKOpInMarkOutline<One, Two>::ckOnDefChange(int arg) {
+    CKOpInMark::ckOnDefChange(arg);
+    if (!m_pBase) return;
+    for (One* t : {&m_one, static_cast<One*>(&m_two)}) {
+        t->ckLoadDef(m_pBase, -1);
+        t->m_font.ckGlobalizeFont(m_pBase);
     }
-    op->ckSetSize(height, w);
-}
-
-// The clearance check: a positive clearance that leaves the text below 1e-6 is refused.
-bool markClearanceOk(double c, double height, double S) {
-    if (c > 0.0 && std::fabs(c) * height * S < kMarkMinSize) {
-        plat::messageBox(QStringLiteral("入力されたクリアランスでは文字サイズが小さくなりすぎますので入力をキャンセルします。"),
-                         MB_OK);
-        return false;
+    if (!arg || !m_bFullKeepsAttr) {
+        const _CZlEntAttr keep = m_attr;
+        m_attr = static_cast<_CZlEntAttr&>(m_one);
+        if (!arg) markKeepColours(m_attr, keep);
     }
-    return true;
+    ckRefreshPropSheet(1, 0);
 }
 
-template <class Op>
-void markOnBarClearance(Op* op, int id, double height) {
-    double c = op->m_dClearance;
-    if (!ckExDouble(op, 1, id, c)) return;
-    if (!markClearanceOk(c, height, op->ckPlotScale())) {
-        ckExDouble(op, 0, id, op->m_dClearance);
-        return;
+template <class One, class Two>
+void CKOpInMarkOutline<One, Two>::ckSetShape(int shape) {
+    m_one.m_byKind = m_two.m_byKind = BYTE(shape);
+    ckEnableCtrl(kMarkItemWidth, shape != 7);
+}
+
+template <class One, class Two>
+void CKOpInMarkOutline<One, Two>::ckSetSize(double height, double width) {
+    m_one.m_dSize = m_two.m_dSize = height;
+    m_one.m_dSize2 = m_two.m_dSize2 = std::max(width, height);
+}
+
+template <class One, class Two>
+BOOL CKOpInMarkOutline<One, Two>::ckOnTextEdit(const CKDReg2D* region, const QString& text) {
+    if (!region || !m_pvtPoint) return 0;
+    One trial1(m_one);
+    Two trial2;
+    static_cast<One&>(trial2) = m_two;
+    One& trial = m_nInputMode == 2 ? static_cast<One&>(trial2) : trial1;
+    ckPlaceTrial(trial);
+    if (m_nInputMode == 2) {
+        QString first, second;
+        CKOpInMark::ckSplitMarkText(text, first, second);
+        trial.m_str = markOutlineText(2, first, second);
+    } else {
+        trial.m_str = text.isEmpty() ? QStringLiteral(" ") : text;
     }
-    op->m_dClearance = c;
+    markCalcRegion(&trial, m_pBase, ckThisEntGrp());
+    markBoxRegion(trial.m_vtBox, *const_cast<CKDReg2D*>(region));
+    return 1;
 }
 
-template <class Op>
-void markOnBarShape(Op* op) {
-    int shape = 0;
-    if (!ckExComboIndex(op, 1, kMarkItemShape, shape) || shape < 0 || shape > 9) return;
-    op->ckSetShape(shape);
+template <class One, class Two>
+void CKOpInMarkOutline<One, Two>::ckDoRBarExchange(CKRBarExchange* ex) {
+    CKOpInMark::ckDoRBarExchange(ex);
+    One& t = static_cast<One&>(*ckGetMarkEnt());
+    ckSetCtrlRange(kMarkItemHeight, kMarkMinSize, 1e15);
+    ckSetCtrlRange(kMarkItemWidth, t.m_dSize, 1e15);
+    ckSetCtrlRange(m_nClearanceId, -1.0, 1.0);
+    int shape = t.m_byKind;
+    ckDDXComboIndex(ex, kMarkItemShape, shape, RBX_WRITEONLY);
+    ckDDXDouble(ex, kMarkItemHeight, t.m_dSize, RBX_WRITEONLY);
+    ckDDXDouble(ex, kMarkItemWidth, t.m_dSize2, RBX_WRITEONLY);
+    ckDDXDouble(ex, m_nClearanceId, m_dClearance, RBX_WRITEONLY);
+    if (ex->m_nDirection == 0) ckEnableCtrl(kMarkItemWidth, t.m_byKind != 7);
 }
 
-} // namespace
+template <class One, class Two>
+void CKOpInMarkOutline<One, Two>::ckBuildMsgMap(CKOpMsgMap& map) {
+    map.On(kMarkItemShape, kMarkCmdChange,
+           [this](UINT) {
+               int shape = 0;
+               if (!ckExComboIndex(this, 1, kMarkItemShape, shape) || shape < 0 || shape > 9) return;
+               ckSetShape(shape);
+           })
+        // Height 31: a width below it is raised to it.
+        .On(kMarkItemHeight, kMarkCmdCommit,
+            [this](UINT) {
+                double h = m_one.m_dSize, width = m_one.m_dSize2;
+                if (!ckExDouble(this, 1, kMarkItemHeight, h) || h < kMarkMinSize) return;
+                ckSetCtrlRange(kMarkItemWidth, h, 1e15);
+                if (width < h) {
+                    width = h;
+                    ckExDouble(this, 0, kMarkItemWidth, width);
+                }
+                ckSetSize(h, width);
+            })
+        // Width 32: an entry that cannot be taken makes it the height.
+        .On(kMarkItemWidth, kMarkCmdCommit,
+            [this](UINT) {
+                const double height = m_one.m_dSize;
+                double w = m_one.m_dSize2;
+                if (!ckExDouble(this, 1, kMarkItemWidth, w) || w < height) {
+                    w = height;
+                    ckExDouble(this, 0, kMarkItemWidth, w);
+                }
+                ckSetSize(height, w);
+            })
+        .On(m_nClearanceId, kMarkCmdCommit, [this](UINT) {
+            double c = m_dClearance;
+            if (!ckExDouble(this, 1, m_nClearanceId, c)) return;
+            if (!markClearanceOk(c, m_one.m_dSize, ckPlotScale())) {
+                ckExDouble(this, 0, m_nClearanceId, m_dClearance);
+                return;
+            }
+            m_dClearance = c;
+        });
+    map.OnUpdate(kMarkItemWidth, [this](CCmdUI* ui) { ui->Enable(m_one.m_byKind != 7); });
+    CKOpInMark::ckBuildMsgMap(map);
+}
+
+template class CKOpInMarkOutline<CZlBaln, CZlBaln2>;
+template class CKOpInMarkOutline<CZlMarker, CZlMarker2>;
 
 // ==== balloon ====
 
 CKOpInMarkBaln::CKOpInMarkBaln() {
     m_nPointerCount = 1;
     m_bTextStep = 1;
-}
-
-BOOL CKOpInMarkBaln::ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int cmdId, int pointMax,
-                                  unsigned autoFlags) {
-    if (!CKOpInMark::ckInitialize(doc, srcDoc, base, cmdId, pointMax, autoFlags)) return 0;
-    markLoadPair(base, m_baln, m_baln2);
-    m_attr = static_cast<_CZlEntAttr&>(m_baln2);
-    return 1;
-}
-
-_CZlEntAttr* CKOpInMarkBaln::ckGetEntAttr(int kind) {
-    (void)kind;
-    return &m_attr;
+    m_nClearanceId = kMarkItemBalnClear;
 }
 
 UINT CKOpInMarkBaln::ckGetStepMessageID() {
@@ -384,41 +434,15 @@ UINT CKOpInMarkBaln::ckGetStepMessageID() {
     return CKOpInMark::ckGetStepMessageID();
 }
 
-
-void CKOpInMarkBaln::ckOnDefChange(int arg) {
-    CKOpInMark::ckOnDefChange(arg);
-    if (!m_pBase) return;
-    markLoadPair(m_pBase, m_baln, m_baln2);
-    markRecopyAttr(m_attr, m_baln, arg);
-    ckRefreshPropSheet(1, 0);
-}
-
-CZlEnt* CKOpInMarkBaln::ckGetMarkEnt() {
-    return m_nInputMode == 2 ? static_cast<CZlEnt*>(&m_baln2) : static_cast<CZlEnt*>(&m_baln);
-}
-
-
-
 int CKOpInMarkBaln::ckSetTermKindBySnap(int termKind) {
-    if (m_baln.m_byTermKind == BYTE(termKind) && m_baln2.m_byTermKind == BYTE(termKind)) return 0;
-    m_baln.m_byTermKind = m_baln2.m_byTermKind = BYTE(termKind);
+    if (m_one.m_byTermKind == BYTE(termKind) && m_two.m_byTermKind == BYTE(termKind)) return 0;
+    m_one.m_byTermKind = m_two.m_byTermKind = BYTE(termKind);
     return 1;
 }
 
-
-void CKOpInMarkBaln::ckSetShape(int shape) {
-    markSetPairShape(m_baln, static_cast<CZlBaln&>(m_baln2), shape);
-    ckEnableCtrl(kMarkItemWidth, shape != 7);
-}
-
-void CKOpInMarkBaln::ckSetSize(double height, double width) { markSetPairSize(m_baln, static_cast<CZlBaln&>(m_baln2), height, width); }
-
-BOOL CKOpInMarkBaln::ckOnTextEdit(const CKDReg2D* region, const QString& text) {
-    if (!m_pvtPoint) return 0;
-    return markTrialBox(m_nInputMode, m_baln, m_baln2, text, m_pBase, ckThisEntGrp(), region, [this](CZlBaln& t) {
-        t.m_vtTip = m_pvtPoint[0];
-        t.m_vtCentre = m_pvtPoint[1];
-    });
+void CKOpInMarkBaln::ckPlaceTrial(CZlBaln& trial) {
+    trial.m_vtTip = m_pvtPoint[0];
+    trial.m_vtCentre = m_pvtPoint[1];
 }
 
 int CKOpInMarkBaln::ckMakeMarkEnt() {
@@ -429,7 +453,7 @@ int CKOpInMarkBaln::ckMakeMarkEnt() {
     const QString text = markOutlineText(m_nInputMode, m_strText1, m_strText2);
     const tagDVT2D tip = m_pvtPoint[0], centre = m_pvtPoint[1];
     const double d = markDistance(tip, centre);
-    const CZlBaln& tmpl = two ? static_cast<const CZlBaln&>(m_baln2) : m_baln;
+    const CZlBaln& tmpl = two ? static_cast<const CZlBaln&>(m_two) : m_one;
     const double H = tmpl.m_dSize, W = tmpl.m_dSize2;
     const double limit = two ? 1.0 : 0.5;
     CZlTxPtrEnt* ent = nullptr;
@@ -465,53 +489,37 @@ int CKOpInMarkBaln::ckMakeMarkEnt() {
     return ckAddMarkEnt(ent, text);
 }
 
-int CKOpInMarkBaln::ckGetShape() { return m_baln.m_byKind; }
-
 bool CKOpInMarkBaln::ckIsMarkCmdValue(int index) const {
     return index == 50 || index == 102 || index == 103 || index == 105 || index == 106 || (index >= 110 && index <= 112) ||
            (index >= 140 && index <= 149);
 }
 
-
 const CKRBarItemDef* CKOpInMarkBaln::ckGetRBarDef() { return m_nBarPage ? kBalnBar1 : kBalnBar0; }
 
 void CKOpInMarkBaln::ckDoRBarExchange(CKRBarExchange* ex) {
-    CKOpInMark::ckDoRBarExchange(ex);
-    CZlBaln& t = static_cast<CZlBaln&>(*ckGetMarkEnt());
-    ckSetCtrlRange(kMarkItemHeight, kMarkMinSize, 1e15);
-    ckSetCtrlRange(kMarkItemWidth, t.m_dSize, 1e15);
+    CKOpInMarkOutline::ckDoRBarExchange(ex);
+    const CZlBaln& t = static_cast<CZlBaln&>(*ckGetMarkEnt());
     ckSetCtrlRange(kMarkItemBalnTerm, kMarkMinSize, 1e15);
-    ckSetCtrlRange(kMarkItemBalnClear, -1.0, 1.0);
-    int shape = t.m_byKind, term = t.m_byTermKind;
-    ckDDXComboIndex(ex, kMarkItemShape, shape, RBX_WRITEONLY);
-    ckDDXDouble(ex, kMarkItemHeight, t.m_dSize, RBX_WRITEONLY);
-    ckDDXDouble(ex, kMarkItemWidth, t.m_dSize2, RBX_WRITEONLY);
+    int term = t.m_byTermKind;
+    double size = t.m_dTermSize;
     ckDDXComboIndex(ex, kMarkItemTermKind, term, RBX_WRITEONLY);
-    ckDDXDouble(ex, kMarkItemBalnTerm, t.m_dTermSize, RBX_WRITEONLY);
-    ckDDXDouble(ex, kMarkItemBalnClear, m_dClearance, RBX_WRITEONLY);
-    if (ex->m_nDirection == 0) ckEnableCtrl(kMarkItemWidth, t.m_byKind != 7);
+    ckDDXDouble(ex, kMarkItemBalnTerm, size, RBX_WRITEONLY);
 }
 
 void CKOpInMarkBaln::ckBuildMsgMap(CKOpMsgMap& map) {
-    map.On(kMarkItemShape, kMarkCmdChange, [this](UINT) { markOnBarShape(this); })
-        .On(kMarkItemHeight, kMarkCmdCommit, [this](UINT) { markOnBarHeight(this, m_baln.m_dSize, m_baln.m_dSize2); })
-        .On(kMarkItemWidth, kMarkCmdCommit, [this](UINT) { markOnBarWidth(this, m_baln.m_dSize, m_baln.m_dSize2); })
-        .On(kMarkItemTermKind, kMarkCmdChange,
-            [this](UINT) {
-                int kind = 0;
-                if (!ckExComboIndex(this, 1, kMarkItemTermKind, kind) || kind < 0 || kind > 4) return;
-                m_baln.m_byTermKind = m_baln2.m_byTermKind = BYTE(kind);
-                m_bTermChosen = 1;
-            })
-        .On(kMarkItemBalnTerm, kMarkCmdCommit,
-            [this](UINT) {
-                double size = m_baln.m_dTermSize;
-                if (!ckExDouble(this, 1, kMarkItemBalnTerm, size)) return;
-                m_baln.m_dTermSize = m_baln2.m_dTermSize = size;
-            })
-        .On(kMarkItemBalnClear, kMarkCmdCommit, [this](UINT) { markOnBarClearance(this, kMarkItemBalnClear, m_baln.m_dSize); });
-    map.OnUpdate(kMarkItemWidth, [this](CCmdUI* ui) { ui->Enable(m_baln.m_byKind != 7); });
-    CKOpInMark::ckBuildMsgMap(map);
+    map.On(kMarkItemTermKind, kMarkCmdChange,
+           [this](UINT) {
+               int kind = 0;
+               if (!ckExComboIndex(this, 1, kMarkItemTermKind, kind) || kind < 0 || kind > 4) return;
+               m_one.m_byTermKind = m_two.m_byTermKind = BYTE(kind);
+               m_bTermChosen = 1;
+           })
+        .On(kMarkItemBalnTerm, kMarkCmdCommit, [this](UINT) {
+            double size = m_one.m_dTermSize;
+            if (!ckExDouble(this, 1, kMarkItemBalnTerm, size)) return;
+            m_one.m_dTermSize = m_two.m_dTermSize = size;
+        });
+    CKOpInMarkOutline::ckBuildMsgMap(map);
 }
 
 // ==== marker ====
@@ -519,52 +527,13 @@ void CKOpInMarkBaln::ckBuildMsgMap(CKOpMsgMap& map) {
 CKOpInMarker::CKOpInMarker() {
     m_nPointerCount = 0;
     m_bTextStep = 1;
-}
-
-BOOL CKOpInMarker::ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int cmdId, int pointMax,
-                                unsigned autoFlags) {
-    if (!CKOpInMark::ckInitialize(doc, srcDoc, base, cmdId, pointMax, autoFlags)) return 0;
-    markLoadPair(base, m_marker, m_marker2);
-    m_attr = static_cast<_CZlEntAttr&>(m_marker2);
-    return 1;
-}
-
-_CZlEntAttr* CKOpInMarker::ckGetEntAttr(int kind) {
-    (void)kind;
-    return &m_attr;
+    m_nClearanceId = kMarkItemBalnTerm;
+    m_bFullKeepsAttr = true;
 }
 
 UINT CKOpInMarker::ckGetStepMessageID() { return m_nPoint == 0 ? 10720 : CKOpInMark::ckGetStepMessageID(); }
 
-
-void CKOpInMarker::ckOnDefChange(int arg) {
-    CKOpInMark::ckOnDefChange(arg);
-    if (!m_pBase) return;
-    markLoadPair(m_pBase, m_marker, m_marker2);
-    // A full change keeps the attribute record.
-    if (!arg) markRecopyAttr(m_attr, m_marker, 0);
-    ckRefreshPropSheet(1, 0);
-}
-
-CZlEnt* CKOpInMarker::ckGetMarkEnt() {
-    return m_nInputMode == 2 ? static_cast<CZlEnt*>(&m_marker2) : static_cast<CZlEnt*>(&m_marker);
-}
-
-
-
-
-void CKOpInMarker::ckSetShape(int shape) {
-    markSetPairShape(m_marker, static_cast<CZlMarker&>(m_marker2), shape);
-    ckEnableCtrl(kMarkItemWidth, shape != 7);
-}
-
-void CKOpInMarker::ckSetSize(double height, double width) { markSetPairSize(m_marker, static_cast<CZlMarker&>(m_marker2), height, width); }
-
-BOOL CKOpInMarker::ckOnTextEdit(const CKDReg2D* region, const QString& text) {
-    if (!m_pvtPoint) return 0;
-    return markTrialBox(m_nInputMode, m_marker, m_marker2, text, m_pBase, ckThisEntGrp(), region,
-                        [this](CZlMarker& t) { t.m_vtPos = m_pvtPoint[0]; });
-}
+void CKOpInMarker::ckPlaceTrial(CZlMarker& trial) { trial.m_vtPos = m_pvtPoint[0]; }
 
 int CKOpInMarker::ckMakeMarkEnt() {
     CZlEntGrp* grp = ckThisEntGrp();
@@ -590,37 +559,11 @@ int CKOpInMarker::ckMakeMarkEnt() {
     return 1;
 }
 
-int CKOpInMarker::ckGetShape() { return m_marker.m_byKind; }
-
 bool CKOpInMarker::ckIsMarkCmdValue(int index) const {
     return index == 50 || index == 102 || (index >= 110 && index <= 112) || (index >= 140 && index <= 149);
 }
 
-
 const CKRBarItemDef* CKOpInMarker::ckGetRBarDef() { return m_nBarPage ? kMarkerBar1 : kMarkerBar0; }
-
-void CKOpInMarker::ckDoRBarExchange(CKRBarExchange* ex) {
-    CKOpInMark::ckDoRBarExchange(ex);
-    CZlMarker& t = static_cast<CZlMarker&>(*ckGetMarkEnt());
-    ckSetCtrlRange(kMarkItemHeight, kMarkMinSize, 1e15);
-    ckSetCtrlRange(kMarkItemWidth, t.m_dSize, 1e15);
-    ckSetCtrlRange(kMarkItemBalnTerm, -1.0, 1.0);
-    int shape = t.m_byKind;
-    ckDDXComboIndex(ex, kMarkItemShape, shape, RBX_WRITEONLY);
-    ckDDXDouble(ex, kMarkItemHeight, t.m_dSize, RBX_WRITEONLY);
-    ckDDXDouble(ex, kMarkItemWidth, t.m_dSize2, RBX_WRITEONLY);
-    ckDDXDouble(ex, kMarkItemBalnTerm, m_dClearance, RBX_WRITEONLY);
-    if (ex->m_nDirection == 0) ckEnableCtrl(kMarkItemWidth, t.m_byKind != 7);
-}
-
-void CKOpInMarker::ckBuildMsgMap(CKOpMsgMap& map) {
-    map.On(kMarkItemShape, kMarkCmdChange, [this](UINT) { markOnBarShape(this); })
-        .On(kMarkItemHeight, kMarkCmdCommit, [this](UINT) { markOnBarHeight(this, m_marker.m_dSize, m_marker.m_dSize2); })
-        .On(kMarkItemWidth, kMarkCmdCommit, [this](UINT) { markOnBarWidth(this, m_marker.m_dSize, m_marker.m_dSize2); })
-        .On(kMarkItemBalnTerm, kMarkCmdCommit, [this](UINT) { markOnBarClearance(this, kMarkItemBalnTerm, m_marker.m_dSize); });
-    map.OnUpdate(kMarkItemWidth, [this](CCmdUI* ui) { ui->Enable(m_marker.m_byKind != 7); });
-    CKOpInMark::ckBuildMsgMap(map);
-}
 
 // ==== leader line ====
 
@@ -656,16 +599,7 @@ UINT CKOpInMarkLline::ckGetStepMessageID() {
 void CKOpInMarkLline::ckOnDefChange(int arg) {
     CKOpInMark::ckOnDefChange(arg);
     if (!m_pBase) return;
-    if (arg) {
-        m_llin.ckLoadDef(m_pBase, -1);
-    } else {
-        const _CZlEntAttr keep = m_llin;
-        m_llin.ckLoadDef(m_pBase, 0);
-        m_llin.m_mcColor1 = keep.m_mcColor1;
-        m_llin.m_mcColor2 = keep.m_mcColor2;
-        m_llin.m_byPen1 = keep.m_byPen1;
-        m_llin.m_byPen2 = keep.m_byPen2;
-    }
+    markLeaderDefChange(m_llin, m_pBase, arg, false);
     ckRefreshPropSheet(1, 0);
 }
 
@@ -690,11 +624,7 @@ int CKOpInMarkLline::ckMakeMarkEnt() {
     return 1;
 }
 
-int CKOpInMarkLline::ckSetTermKindBySnap(int termKind) {
-    if (m_llin.m_byTermKind == BYTE(termKind)) return 0;
-    m_llin.m_byTermKind = BYTE(termKind);
-    return 1;
-}
+int CKOpInMarkLline::ckSetTermKindBySnap(int termKind) { return markSetLeaderTerm(m_llin, termKind); }
 
 bool CKOpInMarkLline::ckIsMarkCmdValue(int index) const {
     return index == 50 || index == 103 || index == 104 || index == 105 || index == 106;
@@ -704,26 +634,13 @@ const CKRBarItemDef* CKOpInMarkLline::ckGetRBarDef() { return kLlinBar; }
 
 void CKOpInMarkLline::ckDoRBarExchange(CKRBarExchange* ex) {
     CKOpInMark::ckDoRBarExchange(ex);
-    ckSetCtrlRange(kMarkItemHeight, 0.0, 1e15);
-    int term = m_llin.m_byTermKind;
-    ckDDXComboIndex(ex, kMarkItemTermKind, term, RBX_WRITEONLY);
-    ckDDXDouble(ex, kMarkItemHeight, m_llin.m_dTermSize, RBX_WRITEONLY);
+    markLeaderTermExchange(this, m_llin, ex);
 }
 
 void CKOpInMarkLline::ckBuildMsgMap(CKOpMsgMap& map) {
     map.On(kMarkItemFinish, CN_COMMAND, [this](UINT) { ckOnInputTermpoint(0); })
-        .On(1908, CN_COMMAND, [this](UINT) { ckOnInputTermpoint(0); })
-        .On(kMarkItemTermKind, kMarkCmdChange,
-            [this](UINT) {
-                int kind = 0;
-                if (!ckExComboIndex(this, 1, kMarkItemTermKind, kind) || kind < 0 || kind > 4) return;
-                m_llin.m_byTermKind = BYTE(kind);
-                m_bTermChosen = 1;
-            })
-        .On(kMarkItemHeight, kMarkCmdCommit, [this](UINT) {
-            double size = m_llin.m_dTermSize;
-            if (ckExDouble(this, 1, kMarkItemHeight, size)) m_llin.m_dTermSize = size;
-        });
+        .On(1908, CN_COMMAND, [this](UINT) { ckOnInputTermpoint(0); });
+    markLeaderTermMap(this, m_llin, map);
     map.OnUpdate(kMarkItemFinish, [this](CCmdUI* ui) { ui->Enable(ckIsEnableTermpoint()); });
     map.OnUpdate(1908, [this](CCmdUI* ui) { ui->Enable(ckIsEnableTermpoint()); });
     CKOpInMark::ckBuildMsgMap(map);
@@ -767,17 +684,7 @@ UINT CKOpInMarkLtext::ckGetStepMessageID() {
 void CKOpInMarkLtext::ckOnDefChange(int arg) {
     CKOpInMark::ckOnDefChange(arg);
     if (!m_pBase) return;
-    if (arg) {
-        m_ltext.ckLoadDef(m_pBase, -1);
-        m_ltext.m_font.ckGlobalizeFont(m_pBase);
-    } else {
-        const _CZlEntAttr keep = m_ltext;
-        m_ltext.ckLoadDef(m_pBase, 0);
-        m_ltext.m_mcColor1 = keep.m_mcColor1;
-        m_ltext.m_mcColor2 = keep.m_mcColor2;
-        m_ltext.m_byPen1 = keep.m_byPen1;
-        m_ltext.m_byPen2 = keep.m_byPen2;
-    }
+    markLeaderDefChange(m_ltext, m_pBase, arg, true);
     ckRefreshPropSheet(1, 0);
 }
 
@@ -848,11 +755,7 @@ int CKOpInMarkLtext::ckMakeMarkEnt() {
     return ckAddMarkEnt(t, text);
 }
 
-int CKOpInMarkLtext::ckSetTermKindBySnap(int termKind) {
-    if (m_ltext.m_byTermKind == BYTE(termKind)) return 0;
-    m_ltext.m_byTermKind = BYTE(termKind);
-    return 1;
-}
+int CKOpInMarkLtext::ckSetTermKindBySnap(int termKind) { return markSetLeaderTerm(m_ltext, termKind); }
 
 bool CKOpInMarkLtext::ckIsMarkCmdValue(int index) const {
     return index == 50 || index == 102 || index == 103 || index == 105 || index == 106 || index == 110 ||
@@ -884,27 +787,13 @@ const CKRBarItemDef* CKOpInMarkLtext::ckGetRBarDef() {
 
 void CKOpInMarkLtext::ckDoRBarExchange(CKRBarExchange* ex) {
     CKOpInMark::ckDoRBarExchange(ex);
-    ckSetCtrlRange(kMarkItemHeight, 0.0, 1e15);
-    int term = m_ltext.m_byTermKind;
-    ckDDXComboIndex(ex, kMarkItemTermKind, term, RBX_WRITEONLY);
-    ckDDXDouble(ex, kMarkItemHeight, m_ltext.m_dTermSize, RBX_WRITEONLY);
+    markLeaderTermExchange(this, m_ltext, ex);
     ckDDXComboIndex(ex, kMarkItemMultiLine, m_nMultiLine, RBX_WRITEONLY);
 }
 
 void CKOpInMarkLtext::ckBuildMsgMap(CKOpMsgMap& map) {
-    map.On(kMarkItemTermKind, kMarkCmdChange,
-           [this](UINT) {
-               int kind = 0;
-               if (!ckExComboIndex(this, 1, kMarkItemTermKind, kind) || kind < 0 || kind > 4) return;
-               m_ltext.m_byTermKind = BYTE(kind);
-               m_bTermChosen = 1;
-           })
-        .On(kMarkItemHeight, kMarkCmdCommit,
-            [this](UINT) {
-                double size = m_ltext.m_dTermSize;
-                if (ckExDouble(this, 1, kMarkItemHeight, size)) m_ltext.m_dTermSize = size;
-            })
-        .On(kMarkItemMultiLine, kMarkCmdChange, [this](UINT) {
+    markLeaderTermMap(this, m_ltext, map);
+    map.On(kMarkItemMultiLine, kMarkCmdChange, [this](UINT) {
             int v = m_nMultiLine;
             if (!ckExComboIndex(this, 1, kMarkItemMultiLine, v) || v < 0 || v > 1) return;
             m_nMultiLine = v;

@@ -8,6 +8,7 @@
 #include "cmd/ops/core/op_msg_map.h"
 #include "cmd/ops/core/rbar_exchange.h"
 #include "cmd/ops/draw/op_in_circle.h"
+#include "cmd/pages/prop_sheet.h"
 #include "db/core/arc.h"
 #include "db/core/base.h"
 #include "db/core/circ.h"
@@ -21,11 +22,13 @@
 #include "db/draw/kdc.h"
 #include "db/draw/kui.h"
 #include "db/geom/reg2d.h"
+#include "db/geom/sub_grp.h"
+#include "db/geom/sub_marks.h"
 #include "db/text/baln.h"
+#include "db/text/dim.h"
 #include "db/text/llin.h"
 #include "db/text/ltext.h"
 #include "res/zil_res.h"
-#include "ui/dialogs/pdlg_mark_opt.h"
 #include "ui/dialogs/tx_lead_dialog.h"
 #include "ui/files/file_dialog.h"
 #include "ui/kit/kit_wnd.h"
@@ -38,6 +41,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -48,6 +52,11 @@ constexpr UINT kTextMsgUnreadable = 3045;
 constexpr int kTextSel = 1;   // a choice of a list or combo, or a confirmed value
 constexpr int kTextValue = 5; // Enter in an edit
 constexpr int kTextHostLen = 100;
+// Hit-code kinds (high byte) of the dimension parts a text can stand on.
+constexpr DWORD kTextDimLine = 2;
+constexpr DWORD kTextDimArc = 18;
+// Navigation state of a highlighted host element.
+constexpr UINT kTextNaviHost = 256;
 
 enum TextBarItem : int {
     kTextItemPrev = 5,
@@ -151,6 +160,100 @@ tagDVT2D textFoot(const tagDVT2D& p, const tagDVT2D& a, const tagDVT2D& b) {
     if (l2 <= 0.0) return a;
     const double t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / l2;
     return {a.x + t * dx, a.y + t * dy};
+}
+
+// The host line a dimension offers under pick for a hit code: its extension lines (high byte
+// 2) as the line and the foot of pick on it, an auxiliary arc (18) by its point and tangent.
+bool textDimHost(CZlDim* dim, DWORD code, const tagDVT2D& pick, CKOpInText::TextHost& host) {
+    const DWORD kind = code >> 24;
+    if (kind != kTextDimLine && kind != kTextDimArc) return false;
+    // Room for every point the piece can hand back (a polyline's up to the hit segment).
+    size_t room = 4;
+    if (dim->m_pDrawFig) {
+        const int piece = int(code & 0xFFFF);
+        if (piece < dim->m_pDrawFig->ckGetCn())
+            if (auto* poly = dynamic_cast<CKZlSubPoly*>(dim->m_pDrawFig->ckGetObj(piece)))
+                room = std::max(room, size_t(std::max(0, poly->m_poly.m_n)) + 2);
+    }
+    std::vector<tagDVT2D> pts(room);
+    tagDVT2D ends[2]{};
+    int n = 0;
+    if (!dim->_coGetSelGtSubVt(code, pick, n, pts.data(), ends)) return false;
+    if (kind == kTextDimLine) {
+        if (textDist(ends[0], ends[1]) < kTextZero) return false;
+        host.line[0] = ends[0];
+        host.line[1] = ends[1];
+        host.p0 = textFoot(pick, ends[0], ends[1]);
+        return true;
+    }
+    const double len = std::hypot(ends[1].x, ends[1].y);
+    if (len < kTextZero) return false;
+    const tagDVT2D dir{ends[1].x / len, ends[1].y / len};
+    host.p0 = ends[0];
+    host.line[0] = ends[0];
+    host.line[1] = {ends[0].x + kTextHostLen * dir.x, ends[0].y + kTextHostLen * dir.y};
+    return true;
+}
+
+// Whether e under pt can carry a text: its host line and point 0.
+bool textHostOf(CZlEnt* e, const tagDVT2D& pt, CKOpInText::TextHost& host) {
+    host.p0 = pt;
+    switch (e->ckType()) {
+    case 1: {
+        auto* line = static_cast<CZlLine*>(e);
+        host.line[0] = line->vs();
+        host.line[1] = line->ve();
+        host.p0 = textFoot(pt, host.line[0], host.line[1]);
+        return true;
+    }
+    case 3:
+    case 4: {
+        tagDVT2D near = pt;
+        if (!e->ckGetNearPrjVt(&pt, &near)) return false;
+        tagDVT2D dir{1.0, 0.0};
+        e->ckGetTangentDir(&near, &dir);
+        host.p0 = near;
+        host.line[0] = {near.x - kTextHostLen * dir.x, near.y - kTextHostLen * dir.y};
+        host.line[1] = {near.x + kTextHostLen * dir.x, near.y + kTextHostLen * dir.y};
+        return true;
+    }
+    case 21:
+    case 22:
+    case 23:
+    case 56: {
+        // A pointer segment of a leader line, leader text or balloon.
+        int part = 0;
+        double dist = 0.0;
+        if (!e->ckSelect(&pt, &part, &dist)) return false;
+        const int high = int((DWORD(part) >> 24) & 0xFF);
+        if (high != 4 && high != 5) return false;
+        tagDVT2D seg[2]{};
+        tagDVT2D pts[16]{};
+        int n = 0;
+        if (auto* llin = dynamic_cast<CZlLlin*>(e)) {
+            if (!llin->_coGetSelGtSubVt(DWORD(part), pt, n, pts, seg)) return false;
+        } else if (auto* ltext = dynamic_cast<CZlLtext*>(e)) {
+            if (!ltext->_coGetSelGtSubVt(DWORD(part), pt, n, pts, seg)) return false;
+        } else if (auto* baln = dynamic_cast<CZlBaln*>(e)) {
+            seg[0] = baln->m_vtTip;
+            seg[1] = baln->m_vtCentre;
+        } else {
+            return false;
+        }
+        if (textDist(seg[0], seg[1]) < kTextZero) return false;
+        host.line[0] = seg[0];
+        host.line[1] = seg[1];
+        host.p0 = textFoot(pt, seg[0], seg[1]);
+        return true;
+    }
+    default:
+        break;
+    }
+    if (!e->ckIsDimEnt()) return false;
+    auto* dim = dynamic_cast<CZlDim*>(e);
+    int part = 0;
+    double dist = 0.0;
+    return dim && dim->ckSelect(&pt, &part, &dist) && textDimHost(dim, DWORD(part), pt, host);
 }
 
 } // namespace
@@ -376,12 +479,8 @@ void CKOpInText::ckOnDefChange(int arg) {
 void CKOpInText::ckOnEditUndo() {
     if (!ckIsReady()) return;
     ckCloseTextEdit(0, nullptr);
-    int type = 0;
-    m_pDoc->ckOnEditUndo(&type);
-    if (type == 1 && m_nCreated > 0) {
-        --m_nCreated;
-        if (m_nTextMode == MODE_NUMBER) m_number.nCounter -= m_number.nIncrement;
-    }
+    if (ckMarkUndoRedo(m_pDoc, true, m_nCreated) && m_nTextMode == MODE_NUMBER)
+        m_number.nCounter -= m_number.nIncrement;
     m_nPoint = 0;
     ckUpdateTemplate(0);
     ckShowStatus();
@@ -389,12 +488,8 @@ void CKOpInText::ckOnEditUndo() {
 
 void CKOpInText::ckOnEditRedo() {
     if (!ckIsReady()) return;
-    int count = 0, type = 0;
-    m_pDoc->ckOnEditRedo(&count, &type);
-    if (type == 1 && m_nCreated >= 0) {
-        ++m_nCreated;
-        if (m_nTextMode == MODE_NUMBER) m_number.nCounter += m_number.nIncrement;
-    }
+    if (ckMarkUndoRedo(m_pDoc, false, m_nCreated) && m_nTextMode == MODE_NUMBER)
+        m_number.nCounter += m_number.nIncrement;
     ckUpdateTemplate(0);
     ckShowStatus();
 }
@@ -521,7 +616,7 @@ int CKOpInText::ckAddTextEnt(double factor) {
     return 1;
 }
 
-int CKOpInText::ckPickTextHost(const tagDVT2D& pt) {
+int CKOpInText::ckFindTextHost(const tagDVT2D& pt, TextHost* host) {
     CZlEntGrp* grp = ckThisEntGrp();
     if (!grp) return 0;
     ckPreparePick(ckGetView());
@@ -530,67 +625,38 @@ int CKOpInText::ckPickTextHost(const tagDVT2D& pt) {
     CKIntAr indexes;
     grp->_ckSelObjCnt(&pt, ents, indexes, 1, 0);
     grp->ckInvalidFilterSel();
-    for (CZlEnt* e : ents) {
+    for (size_t i = 0; i < ents.size(); ++i) {
+        CZlEnt* e = ents[i];
         if (!e) continue;
-        tagDVT2D p0 = pt;
-        switch (e->ckType()) {
-        case 1: {
-            auto* line = static_cast<CZlLine*>(e);
-            m_vtHost[0] = line->vs();
-            m_vtHost[1] = line->ve();
-            p0 = textFoot(pt, m_vtHost[0], m_vtHost[1]);
-            break;
-        }
-        case 3:
-        case 4: {
-            tagDVT2D near = pt;
-            if (!e->ckGetNearPrjVt(&pt, &near)) continue;
-            tagDVT2D dir{1.0, 0.0};
-            e->ckGetTangentDir(&near, &dir);
-            p0 = near;
-            m_vtHost[0] = {near.x - kTextHostLen * dir.x, near.y - kTextHostLen * dir.y};
-            m_vtHost[1] = {near.x + kTextHostLen * dir.x, near.y + kTextHostLen * dir.y};
-            break;
-        }
-        case 21:
-        case 22:
-        case 23:
-        case 56: {
-            // A pointer segment of a leader line, leader text or balloon.
-            int part = 0;
-            double dist = 0.0;
-            if (!e->ckSelect(&pt, &part, &dist)) continue;
-            const int high = int((DWORD(part) >> 24) & 0xFF);
-            if (high != 4 && high != 5) continue;
-            tagDVT2D seg[2]{};
-            tagDVT2D pts[16]{};
-            int n = 0;
-            if (auto* llin = dynamic_cast<CZlLlin*>(e)) {
-                if (!llin->_coGetSelGtSubVt(DWORD(part), pt, n, pts, seg)) continue;
-            } else if (auto* ltext = dynamic_cast<CZlLtext*>(e)) {
-                if (!ltext->_coGetSelGtSubVt(DWORD(part), pt, n, pts, seg)) continue;
-            } else if (auto* baln = dynamic_cast<CZlBaln*>(e)) {
-                seg[0] = baln->m_vtTip;
-                seg[1] = baln->m_vtCentre;
-            } else {
-                continue;
-            }
-            if (textDist(seg[0], seg[1]) < kTextZero) continue;
-            m_vtHost[0] = seg[0];
-            m_vtHost[1] = seg[1];
-            p0 = textFoot(pt, seg[0], seg[1]);
-            break;
-        }
-        default:
-            continue;
-        }
-        if (m_pvtPoint) {
-            m_pvtPoint[0] = p0;
-            m_pvtPoint[1] = pt;
-        }
+        TextHost found;
+        found.index = int(i) < indexes.ckGetCn() ? indexes.ckGetAt(int(i)) : -1;
+        if (!textHostOf(e, pt, found)) continue;
+        if (host) *host = found;
         return 1;
     }
     return 0;
+}
+
+int CKOpInText::ckPickTextHost(const tagDVT2D& pt) {
+    TextHost host;
+    if (!ckFindTextHost(pt, &host)) return 0;
+    m_vtHost[0] = host.line[0];
+    m_vtHost[1] = host.line[1];
+    if (m_pvtPoint) {
+        m_pvtPoint[0] = host.p0;
+        m_pvtPoint[1] = pt;
+    }
+    return 1;
+}
+
+void CKOpInText::ckClearNaviState() {
+    m_navi.m_uNaviEnt = 0;
+    if (m_nTextMode != MODE_NORMAL || m_nMethod != PLACE_ON_ENT || m_nPoint != 0) return;
+    // The element the pick would take is highlighted.
+    TextHost host;
+    if (!ckFindTextHost(m_vtMouse, &host) || host.index < 0) return;
+    m_navi.m_iSnapEnt[0] = host.index;
+    m_navi.m_uNaviEnt = kTextNaviHost;
 }
 
 // ---- input and drawing ----
@@ -705,28 +771,7 @@ void CKOpInText::OnBarFileInput() {
 void CKOpInText::OnBarTextDialog() {
     if (ckIsTextEditShown(nullptr)) return;
     if (m_nTextMode == MODE_NUMBER) {
-        CPdlgMarkOpt dlg;
-        dlg.m_nStart = m_number.nCounter;
-        dlg.m_bLetters = m_number.nKind;
-        dlg.m_strStart = m_number.strStart;
-        dlg.m_nIncDigit = dlg.m_nIncLetter = m_number.nIncrement;
-        dlg.m_nWidth = m_numFormat.nWidth;
-        dlg.m_strPrefix = m_numFormat.strPrefix;
-        dlg.m_strSuffix = m_numFormat.strSuffix;
-        dlg.m_bFullWidth = m_numFormat.bFullWidth;
-        dlg.m_bPreSuf = m_numFormat.bPreSuf;
-        if (dlg.DoModal() != IDOK) return;
-        m_number.nStart = dlg.m_nStart;
-        m_number.nKind = dlg.m_bLetters ? 1 : 0;
-        m_number.strStart = dlg.m_strStart;
-        m_number.nIncrement = dlg.m_bLetters ? dlg.m_nIncLetter : dlg.m_nIncDigit;
-        m_numFormat.nWidth = dlg.m_nWidth;
-        m_numFormat.strPrefix = dlg.m_strPrefix;
-        m_numFormat.strSuffix = dlg.m_strSuffix;
-        m_numFormat.bFullWidth = dlg.m_bFullWidth;
-        m_numFormat.bPreSuf = dlg.m_bPreSuf;
-        m_number.nCounter = m_number.nStart;
-        ckSetTextMode(MODE_NUMBER);
+        if (ckMarkNumDialog(m_number, m_numFormat, m_number.nCounter, ckGetView())) ckSetTextMode(MODE_NUMBER);
         return;
     }
     CDlgTxLead dlg;
@@ -907,6 +952,18 @@ void CKOpInText::OnBarFont(UINT id) {
 
 int CKOpInText::ckOnCmdParam(CKCmdPack* pack) {
     if (!pack) return 0;
+    if (pack->m_nMode == 2) {
+        // A value request exchanges nothing: the sheet shows the page that serves it.
+        if (pack->m_nIndex == 0) {
+            CKPropSheet::ckPostSheetMessage(m_pPropSheet, 0x30000 + 10040, this);
+            ckPostSheetCode1(1);
+        } else {
+            const bool plain = m_nCmdID == 1231 || m_nCmdID == 1233;
+            CKPropSheet::ckPostSheetMessage(m_pPropSheet, 0x30000 + (plain ? 10039 : 10041), this);
+            CKPropSheet::ckPostSheetMessage(m_pPropSheet, 0x70000 + (plain ? 6698 : 6687), this);
+        }
+        return 1;
+    }
     const int method = m_nMethod;
     pack->ckExchangeInt(0, m_nMethod, 0, 5, 0);
     int place = m_font.m_byPlace;

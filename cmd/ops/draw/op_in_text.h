@@ -16,6 +16,12 @@ constexpr int kInTextMax = 65526;
 
 class CKOpInText : public CKOperate {
 public:
+    // An element a text can stand on: its host line and the text's point on it.
+    struct TextHost {
+        tagDVT2D line[2]{};
+        tagDVT2D p0{};
+        int index = -1;
+    };
     // Placement methods of bitmap list 61.
     enum { PLACE_POINT = 0, PLACE_ON_ENT = 1, PLACE_SPREAD = 2, PLACE_LEFT = 3, PLACE_RIGHT = 4, PLACE_CENTRE = 5 };
     // Text modes of bitmap list 63.
@@ -39,6 +45,8 @@ public:
     UINT ckGetPopupMenuID() override { return 466; }
     _CZlEntAttr* ckGetEntAttr(int kind) override;
     BOOL ckIsPmodeEnabled() override;
+    // The host element under the cursor highlighted before the pick (method 1).
+    void ckClearNaviState() override;
     UINT ckGetStepMessageID() override;
     BOOL ckIsRubberDone(int arg) override;
     void ckOnDefChange(int arg) override;
@@ -98,6 +106,9 @@ protected:
     void ckBuildMsgMap(CKOpMsgMap& map) override;
 
 private:
+    // The first element under pt that can carry the text (line, circle, arc, a pointer
+    // segment, a dimension's extension line or auxiliary arc); 0 when there is none.
+    int ckFindTextHost(const tagDVT2D& pt, TextHost* host);
     // The host element under pt: point 0 and the host line set; 0 when there is none.
     int ckPickTextHost(const tagDVT2D& pt);
     // The template measured in the drawing (font made local for it).
