@@ -443,7 +443,9 @@ namespace {
 void endChild(CZilDoc* doc, UINT result) {
     if (doc->m_nChildResult != 0) return;
     doc->m_nChildResult = int(result);
-    if (CZilView* view = doc->ckGetFirstView()) tvui::PostMessage(view, WM_COMMAND, ID_DOC_CLOSE, 0);
+    // The close goes through the window's frame (a view does not route commands to its
+    // document); the result reaches the window active once the child's has gone.
+    doc->cxQuitDB(1);
     tvui::PostMessage(doc->ckGetMainFrameWnd(), WM_COMMAND, result, 0);
 }
 

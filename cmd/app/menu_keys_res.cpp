@@ -250,6 +250,11 @@ QMenu* ckLoadMenu(UINT resourceId, BOOL modeller) {
         }
         break;
     }
+    case IDR_OPE_PARAM: {
+        QMenu* popup = bar->addMenu(QStringLiteral("パラメトリック"));
+        for (UINT id : {1331u, 1332u, 1333u, 1334u, 1335u, 1551u, 1336u, 1337u, 1338u}) addCommand(popup, id);
+        break;
+    }
     default:
         return nullptr;
     }

@@ -421,6 +421,43 @@ TEST_F(AddFilePlace, WorkDatabaseFromAutomationPlacedUntilRightClick) {
     EXPECT_TRUE(titles.empty());
 }
 
+// Drag drawing of the work database: with the switch on, its entities follow the cursor
+// (transformed to it); with it off only the frame shows.
+TEST_F(AddFilePlace, WorkDatabaseIsDrawnAtTheCursorWhileDragging) {
+    auto* work = new CZlBase(1);
+    _CZlEntAttr at;
+    at.m_wLayer = 1;
+    work->thisEntGrpRoot()->ckInc(new CZlLine(at, {0, 0}, {8, 8}), 1, 0, nullptr);
+    ASSERT_EQ(doc->cmdAppendWorkDB(work, 0, 0.0, 0.0, QStringLiteral("work"), 1), 1);
+    spin(30);
+    auto* op = dynamic_cast<CKOpAddFile*>(current());
+    ASSERT_NE(op, nullptr);
+    // Whether any pixel around the drawing point differs from the background.
+    const auto marked = [this](const QImage& image, tagDVT2D p) {
+        const QPoint c = toView(p);
+        const QRgb background = image.pixel(2, 2);
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (image.pixel(c.x() + dx, c.y() + dy) != background) return true;
+        return false;
+    };
+    for (int drag : {1, 0}) {
+        SCOPED_TRACE(drag);
+        _CKMVar::sm_bDragDraw = drag;
+        EXPECT_EQ(op->ckIsDragDraw(), drag);
+        moveTo({10, 10});
+        moveTo({12, 12});
+        spin(30);
+        const QImage image = view->grab().toImage();
+        if (drag) EXPECT_TRUE(image.save(tvtest::artifactDir() + QStringLiteral("/opaddfile_drag.png")));
+        // The line's middle (16, 16) inside the frame (12, 12)-(20, 20); (18, 14) is off it.
+        EXPECT_EQ(marked(image, {16, 16}), drag != 0);
+        EXPECT_FALSE(marked(image, {18, 14}));
+    }
+    clickAt({1, 1}, Qt::RightButton);
+    spin(30);
+}
+
 // The command runs in every open drawing: a click in the second one takes the first one's
 // file, scale and angle over and places into the second drawing.
 TEST_F(AddFilePlace, PlacementIntoAnotherDrawingTakesTheSourceState) {

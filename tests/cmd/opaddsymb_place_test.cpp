@@ -14,6 +14,8 @@
 #include "tests/support/test_env.h"
 
 #include <QAbstractButton>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <cmath>
 
@@ -326,17 +328,51 @@ TEST_F(AddSymbTest, BasePointChangeTakesTheOffsetPickedInTheChildDocument) {
         EXPECT_NEAR(op->m_vtBaseOffset.y, c.expectOffset.y, 0.05);
         EXPECT_NEAR(op->m_vtBase.x, c.expectBase.x, 0.05);
         EXPECT_NEAR(op->m_vtBase.y, c.expectBase.y, 0.05);
-        EXPECT_EQ(child->m_nChildResult, int(ID_FINISH_CHILD_DOC));
-        // The document closed and its finish handed to the placing document, as the main
-        // frame does.
-        child->OnCloseDocument();
-        spin(20);
+        // The document closed by itself and its finish reached the placing command.
         ASSERT_EQ(app->ckGetDocCn(), docs);
-        doc->OnFinshChildDoc();
         ASSERT_EQ(op->ckGetPoint(), CKOpAddSymb::kStepPlace);
         if (running()) doc->ckCmdToolDefault();
         spin(20);
     }
+}
+
+// 1182 all along the road: the base point picked in the base-point document, whose finish
+// reaches the placing command through the main frame; the next click in the placing drawing
+// places the block with the picked point on it.
+TEST_F(AddSymbTest, PlacingClickAfterTheBasePointDocumentClosesPlaces) {
+    const QString path = writeSymbol(QStringLiteral("Road.syd"), true);
+    FileAnswers answers;
+    answers.add(path);
+    CZilApp* app = ckGetZilApp();
+    const int docs = app->ckGetDocCn();
+    CKOpAddSymb* op = startPlace(1182);
+    ASSERT_NE(op, nullptr);
+    ASSERT_EQ(app->ckGetDocCn(), docs + 1);
+    CZilDoc* child = app->ckGetDocument(app->ckGetDocCn() - 1);
+    clickInDoc(child, {2.0, 1.0});
+    spin(100);
+    ASSERT_EQ(app->ckGetDocCn(), docs);
+    ASSERT_EQ(running(), op);
+    EXPECT_EQ(op->ckGetPoint(), CKOpAddSymb::kStepPlace);
+    // The placing drawing's window is brought up again, as the user's eye goes back to it.
+    for (QWidget* w = view; w; w = w->parentWidget())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+            sub->mdiArea()->setActiveSubWindow(sub);
+            sub->showMaximized();
+            break;
+        }
+    spin(30);
+    const int steps = base()->ckGetCmdCn();
+    moveTo({29.0, 19.0});
+    clickAt({30.0, 20.0});
+    spin(30);
+    ASSERT_EQ(entityCount(), 1);
+    EXPECT_EQ(base()->ckGetCmdCn(), steps + 1);
+    // The picked point (2, 1) of the symbol lands on the click.
+    CKDReg2D reg;
+    group()->ckGetReg2D(&reg);
+    EXPECT_NEAR(reg.vmin.x, 28.0, 0.1);
+    EXPECT_NEAR(reg.vmin.y, 19.0, 0.1);
 }
 
 // 1183: one symbol-file reference holding the path, the file's time and the scale.

@@ -4,7 +4,10 @@
 
 #include "opcurve_support.h"
 
+#include "cmd/app/menu_keys_res.h"
+#include "cmd/ops/core/op_select.h"
 #include "cmd/ops/draw/op_in_image.h"
+#include "db/core/ent_attr_map.h"
 #include "db/core/ent_grp.h"
 #include "db/core/prop.h"
 #include "db/core/temp_folder.h"
@@ -12,12 +15,15 @@
 #include "image/qn_image.h"
 #include "platform/run_program.h"
 #include "tests/support/test_env.h"
+#include "ui/kit/ctrl_id.h"
 #include "ui/frame/cmd_pack.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMenu>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -28,6 +34,8 @@
 #include <cerrno>
 #include <csignal>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <sys/stat.h>
 
 namespace {
@@ -476,6 +484,38 @@ TEST_F(ImagePlaceTest, OutlineFollowsPositionTurnAndMirrorAtEveryScale) {
             }
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The bar's attribute map is set for an object with its main colour, and the popup menu is
+// the drawing menu holding the command.
+TEST_F(ImagePlaceTest, AttributeMapAndPopupMenuOfTheCommand) {
+    _CZlEntAttrMAP& map = CKOpSelect::ckSharedAttrMap();
+    _kSetMap(_CZlEntAttrMAP::SIZE, map.m_by, ZLMAP_NA);
+    ASSERT_TRUE(writeQtImage(file(QStringLiteral("menu.bmp")), 30, 20, "BMP"));
+    CKOpInImage* op = startImage({file(QStringLiteral("menu.bmp"))});
+    ASSERT_EQ(dynamic_cast<CKOpInImage*>(current()), op);
+    EXPECT_EQ(map.m_by[_CZlEntAttrMAP::COLOR1], 0);
+    for (int field : {_CZlEntAttrMAP::COLOR2, _CZlEntAttrMAP::LTYPE, _CZlEntAttrMAP::PEN1, _CZlEntAttrMAP::PEN2})
+        EXPECT_EQ(map.m_by[field], ZLMAP_NA) << field;
+    std::unique_ptr<QMenu> menu(ckLoadMenu(op->ckGetPopupMenuID(), FALSE));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 1);
+    QMenu* draw = menu->actions()[0]->menu();
+    ASSERT_NE(draw, nullptr);
+    EXPECT_EQ(draw->title(), QStringLiteral("作図(&D)"));
+    std::vector<int> ids;
+    const std::function<void(QMenu*)> collect = [&](QMenu* m) {
+        for (QAction* a : m->actions()) {
+            if (a->menu()) collect(a->menu());
+            else ids.push_back(tvui::GetDlgCtrlID(a));
+        }
+    };
+    collect(draw);
+    EXPECT_NE(std::find(ids.begin(), ids.end(), 1163), ids.end());
 }
 
 } // namespace

@@ -131,9 +131,11 @@ int CKOpAddSymbWorkDB::ckOnStep() {
     base.x += placing->m_bMirrorY ? -offset.x : offset.x;
     base.y += placing->m_bMirrorX ? -offset.y : offset.y;
     placing->m_vtBase = base;
-    placing->m_rgExtent.kExpand(1, &base);
+    placing->m_regFrame.kExpand(1, &base);
     ++m_nPoint;
     m_bEnded = 1;
+    // The symbol was only shown here: the document closes without asking to save it.
+    m_pDoc->SetModifiedFlag(0);
     m_pDoc->ckFinishChildDoc();
     return m_nPoint;
 }

@@ -8,8 +8,10 @@
 #include "cmd/ops/core/cmd_pack.h"
 #include "cmd/ops/core/op_msg_map.h"
 #include "cmd/ops/core/rbar_exchange.h"
+#include "cmd/ops/core/op_select.h"
 #include "cmd/ops/draw/op_in_circle.h"
 #include "db/core/base.h"
+#include "db/core/ent_attr_map.h"
 #include "db/core/ent_grp.h"
 #include "db/core/hints.h"
 #include "db/core/prop.h"
@@ -162,6 +164,10 @@ BOOL CKOpInImage::ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int
                                unsigned autoFlags) {
     if (!CKOperate::ckInitialize(doc, srcDoc, base, cmdId, pointMax, autoFlags)) return 0;
     if (base) m_imgEnt.ckLoadDef(base, 0xffff);
+    // The bar's attribute map: the fields of an object, the main colour among them.
+    _CZlEntAttrMAP& map = CKOpSelect::ckSharedAttrMap();
+    map.ckInit4(0);
+    map.m_by[_CZlEntAttrMAP::COLOR1] = 0;
     return 1;
 }
 

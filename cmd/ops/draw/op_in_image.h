@@ -4,6 +4,7 @@
 // of it are placed at each click with a reference position, scale, right-angle turn and
 // mirrors.
 
+#include "cmd/app/menu_keys_res.h"
 #include "cmd/ops/edit/op_move.h"
 #include "db/special/img_ent.h"
 
@@ -22,7 +23,8 @@ public:
     int ckBackStep(int n) override;
     UINT ckGetCmdNameID() override { return 10082; }
     UINT ckGetModeNameID() override { return 0; }
-    UINT ckGetPopupMenuID() override { return 473; }
+    // The drawing menu.
+    UINT ckGetPopupMenuID() override { return IDR_OPE_DRAW; }
     _CZlEntAttr* ckGetEntAttr(int kind) override;
     UINT ckGetStepMessageID() override;
     void ckOnMovePoint(UINT flags) override;

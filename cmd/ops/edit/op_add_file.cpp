@@ -12,6 +12,7 @@
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
+#include "db/core/ent_attr_map.h"
 #include "db/core/env.h"
 #include "db/core/head.h"
 #include "db/core/hints.h"
@@ -34,7 +35,9 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <numeric>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -43,7 +46,7 @@ constexpr double kAddScaleMin = 1e-6, kAddScaleMax = 1e15;
 // Native files of this revision or older cannot be placed.
 constexpr int kAddOldestRevision = 10;
 
-constexpr int kCmdAddFile = 1001, kCmdAddRef = 1002, kCmdAddWorkDB = 1622, kCmdAddSymbWorkDB = 1623;
+constexpr int kCmdAddFile = 1001, kCmdAddRef = 1002, kCmdAddWorkDB = 1622;
 
 enum AddFileStep : int { kStepFile = 0, kStepNewBase = 1, kStepPlace = 2 };
 enum AddFileItem : int { kItemAddScale = 140, kItemAddAngle = 174, kItemAddLayerCompress = 25 };
@@ -97,8 +100,9 @@ BOOL CKOpAddFile::ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int
     if (!CKOpSeledEdit::ckInitialize(doc, srcDoc, base, cmdId, 16, autoFlags)) return 0;
     m_attrEnt = _CZlEntAttr();
     if (m_pBase) m_attrEnt.ckLoadDefAttr(m_pBase, 0xffff);
+    CKOpSelect::ckSharedAttrMap().ckInitCZlPoint(0);
     m_regFrame.kPreReg();
-    if (m_nCmdID == kCmdAddWorkDB) {
+    if (ckIsWorkDBCmd()) {
         m_nPoint = kStepPlace;
         if (!ckIsOtherDoc()) {
             CZilDoc::AppendWorkDB& handed = CZilDoc::s_appendWorkDB;
@@ -122,7 +126,7 @@ BOOL CKOpAddFile::ckEndOperate(CKOperate* next) {
 
 BOOL CKOpAddFile::ckRestart(int keep) {
     if (!ckIsOtherDoc()) {
-        if (m_nCmdID == kCmdAddWorkDB) {
+        if (ckIsWorkDBCmd()) {
             if (!keep) m_nPoint = kStepPlace;
         } else {
             if (!keep) m_nPoint = kStepFile;
@@ -170,7 +174,7 @@ BOOL CKOpAddFile::ckIsRubberDone(int arg) {
 
 void CKOpAddFile::ckOnDefChange(int arg) {
     (void)arg;
-    if (m_nCmdID == kCmdAddWorkDB || m_nCmdID == kCmdAddSymbWorkDB || !m_pBase) return;
+    if (ckIsWorkDBCmd() || !m_pBase) return;
     m_attrEnt.ckLoadDefAttr(m_pBase, 0xffff);
     ckRefreshPropSheet(1, 1);
 }
@@ -241,6 +245,22 @@ BOOL CKOpAddFile::ckDrawOpe(CKDC& dc, int arg) {
     return 1;
 }
 
+void CKOpAddFile::ckOnDrawOpe(CKDC& dc) {
+    if (!ckIsDragDraw()) return;
+    ckDrawOpe(dc, 0);
+    // Every entity of the work database, not a selection, follows the cursor.
+    CZlBase* work = ckGetDragSrcBase();
+    CZlEntGrp* grp = work ? work->thisEntGrp() : nullptr;
+    CKTrans tr;
+    if (!grp || grp->ckGetEntCn() == 0 || !ckGetDragTrans(tr)) return;
+    std::vector<int> all(size_t(grp->ckGetEntCn()));
+    std::iota(all.begin(), all.end(), 0);
+    CKDC* saved = CKDC::sm_pcKDC;
+    CKDC::sm_pcKDC = nullptr;
+    grp->coDrawTrans(dc, int(all.size()), all.data(), tr, 0);
+    CKDC::sm_pcKDC = saved;
+}
+
 BOOL CKOpAddFile::ckGetOpeReg2D(CKDReg2D& region) {
     CKOpAddFile* src = ckGetSourceAdd();
     if (!src || src->m_nPoint < kStepPlace) return 0;
@@ -278,8 +298,9 @@ int CKOpAddFile::ckOnMoveStep() {
     case kStepFile:
         if (!ckSelectFile()) return -1;
         ckComputeSinCos();
-        ckOnFileSelected();
+        // The base-point document opened here reads the step's base point.
         ckSetStep(m_bNewBase ? kStepNewBase : kStepPlace, 0);
+        ckOnFileSelected();
         break;
     case kStepNewBase:
         if (ckSetNewBasePoint(m_vtInput)) ckSetStep(kStepPlace, 0);
@@ -290,7 +311,7 @@ int CKOpAddFile::ckOnMoveStep() {
         break;
     }
     if (m_nPoint != kStepFile) return CKOperate::ckOnStep();
-    if (m_nCmdID == kCmdAddWorkDB || m_nCmdID == kCmdAddSymbWorkDB) return -1;
+    if (ckIsWorkDBCmd()) return -1;
     ckPostCmdMessage(int(ID_OPECMD_INC));
     return m_nPoint;
 }
@@ -302,7 +323,7 @@ int CKOpAddFile::ckBackStepMove(int n) {
     const int result = CKOperate::ckBackStep(back);
     if (result < 0) return result;
     if (result == kStepFile) {
-        if (m_nCmdID == kCmdAddWorkDB || m_nCmdID == kCmdAddSymbWorkDB) return -1;
+        if (ckIsWorkDBCmd()) return -1;
         ckPostSheetCode1(0x10000);
         ckRestart(1);
     } else if (result == kStepNewBase && m_bNewBase) {
@@ -312,6 +333,13 @@ int CKOpAddFile::ckBackStepMove(int n) {
 }
 
 // ---- the file ----
+
+BOOL CKOpAddFile::s_ckIsPlaceableRevision(const QString& path) {
+    if (_ZilIsSupportedExtent(path) != 0) return 1;
+    std::string revision;
+    const int read = _kLoadZlFileAtt(path, nullptr, nullptr, &revision);
+    return (read ? CZlHead::s_ckRevisionStrToNum(revision) : 0) > kAddOldestRevision ? 1 : 0;
+}
 
 BOOL CKOpAddFile::ckSelectFile() {
     if (!m_pDoc) return 0;
@@ -324,14 +352,9 @@ BOOL CKOpAddFile::ckSelectFile() {
     const int chosen = m_pDoc->_ckFileAppendPre(title, _ZilGetFileType(2), &path, nullptr, &m_vtBase, nullptr,
                                                 &m_prop, &m_regFrame, &pscale);
     m_strPath = path;
-    if (!m_strPath.isEmpty() && _ZilIsSupportedExtent(m_strPath) == 0) {
-        std::string revision;
-        const int read = _kLoadZlFileAtt(m_strPath, nullptr, nullptr, &revision);
-        const int number = read ? CZlHead::s_ckRevisionStrToNum(revision) : 0;
-        if (number <= kAddOldestRevision) {
-            m_strPath.clear();
-            return 0;
-        }
+    if (!m_strPath.isEmpty() && !s_ckIsPlaceableRevision(m_strPath)) {
+        m_strPath.clear();
+        return 0;
     }
     if (m_nCmdID == kCmdAddRef) {
         m_dFileScale = pscale > 0.0 ? pscale : 1.0;
@@ -399,12 +422,6 @@ BOOL CKOpAddFile::ckPlaceAppend(const tagDVT2D& move) {
 BOOL CKOpAddFile::ckPlaceReference(const tagDVT2D& point) {
     CZlEntGrp* grp = ckThisEntGrp();
     if (!grp) return 0;
-    auto* ref = new CZlRpict(grp);
-    static_cast<_CZlEntAttr&>(*ref) = m_attrEnt;
-    ref->m_byLType = 0;
-    ref->m_vtIns = point;
-    ref->m_dAngle = m_dAngle * kAddRadPerDeg;
-    ref->m_dScale = m_dScale;
     QString stored = m_strPath;
     if (_ZilIsSupportedExtent(m_strPath) == 4) {
         const QFileInfo info(m_strPath);
@@ -415,6 +432,20 @@ BOOL CKOpAddFile::ckPlaceReference(const tagDVT2D& point) {
             zilmsg::send(request);
         }
     }
+    return ckAddReference(new CZlRpict(grp), point, stored);
+}
+
+BOOL CKOpAddFile::ckAddReference(CZlRefEnt* ref, const tagDVT2D& point, const QString& stored) {
+    CZlEntGrp* grp = ckThisEntGrp();
+    if (!grp || !ref) {
+        delete ref;
+        return 0;
+    }
+    static_cast<_CZlEntAttr&>(*ref) = m_attrEnt;
+    ref->m_byLType = 0;
+    ref->m_vtIns = point;
+    ref->m_dAngle = m_dAngle * kAddRadPerDeg;
+    ref->m_dScale = m_dScale;
     ref->coSetPathRef(stored);
     int64_t time = 0;
     _kGetFileTvTime(stored, time);

@@ -11,6 +11,7 @@
 #include <QString>
 
 class CZlBase;
+class CZlRefEnt;
 
 class CKOpAddFile : public CKOpMove {
 public:
@@ -41,6 +42,8 @@ public:
     BOOL ckIsDbUndoFree() override { return ckIsUndoEnabled(); }
     void ckOnKeyDown(UINT key, BOOL down, CZilView* view, UINT modifiers) override;
     BOOL ckIsDragDraw() override;
+    // While drag drawing: the frame and the work database's entities at the cursor.
+    void ckOnDrawOpe(CKDC& dc) override;
     tagDVT2D* ckGetStepBasePointPtr() override { return nullptr; }
     BOOL ckGetOpeReg2D(CKDReg2D& region) override;
     // No point snapping at the file step.
@@ -72,6 +75,9 @@ public:
         (void)point;
         return 0;
     }
+    // Whether a chosen file may be placed: a native data file must be newer than revision 10
+    // (one whose revision text maps to no number cannot be placed); other kinds may.
+    static BOOL s_ckIsPlaceableRevision(const QString& path);
     // One placement at the point; FALSE ends the command.
     virtual BOOL ckPlaceAt(const tagDVT2D& point);
     // Erases the preview.
@@ -110,6 +116,12 @@ protected:
     // The append of the chosen file (1001) and the reference to it (1002).
     BOOL ckPlaceAppend(const tagDVT2D& move);
     BOOL ckPlaceReference(const tagDVT2D& point);
+    // Adds the reference entity (owned from now on) at the point as one undo step: the bar's
+    // attributes with a solid line, angle, scale, the stored path with its file time, the
+    // file's properties and the preview frame.
+    BOOL ckAddReference(CZlRefEnt* ref, const tagDVT2D& point, const QString& stored);
+    // 1622 and 1623: the work database handed over by automation is placed.
+    BOOL ckIsWorkDBCmd() const { return (m_nCmdID == 1622 || m_nCmdID == 1623) ? 1 : 0; }
     BOOL ckPlaceWorkBase(const tagDVT2D& point);
     void ckComputeSinCos();
 };

@@ -4,6 +4,7 @@
 #include "cmd/app/cmd_ids.h"
 #include "cmd/app/cmd_table.h"
 #include "cmd/app/doc.h"
+#include "cmd/app/menu_keys_res.h"
 #include "cmd/app/view.h"
 #include "cmd/ops/bars/rbar_item_def.h"
 #include "cmd/ops/core/op_msg_map.h"
@@ -11,13 +12,9 @@
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
-#include "db/core/head.h"
 #include "db/core/hints.h"
 #include "db/core/pic_info.h"
 #include "db/core/prop.h"
-#include "db/draw/gdi.h"
-#include "db/draw/kdc.h"
-#include "db/file/native/file_att.h"
 #include "db/geom/mvar.h"
 #include "db/special/block.h"
 #include "db/special/rsym.h"
@@ -27,11 +24,9 @@
 
 #include <cmath>
 #include <numbers>
-#include <string>
 
 namespace {
 
-constexpr double kAddSymbRadPerDeg = std::numbers::pi / 180.0;
 constexpr double kAddSymbScaleMin = 1e-6, kAddSymbScaleMax = 1e15;
 constexpr UINT kAddSymbVkF7 = 118;
 constexpr int kAddSymbTypeBlock = 99;
@@ -74,18 +69,11 @@ const CKRBarItemDef kAddSymbRefBar[] = {TVAN_ADDSYMB_HEAD,
 
 bool endsWithSy3(const QString& path) { return path.endsWith(u".sy3", Qt::CaseInsensitive); }
 
-// The revision number of a native file; 0 when its revision text maps to none.
-int nativeRevision(const QString& path) {
-    std::string text;
-    if (!_kLoadZlFileAtt(path, nullptr, nullptr, &text)) return 0;
-    return CZlHead::s_ckRevisionStrToNum(text);
-}
-
 } // namespace
 
 CKOpAddSymb::CKOpAddSymb() {
-    ckSetOverlayMode(1);
-    m_rgExtent.kPreReg();
+    // Placements return to the file dialog unless "連続配置" is set.
+    m_bContinuous = 0;
 }
 
 CKOpAddSymb::~CKOpAddSymb() = default;
@@ -111,45 +99,40 @@ UINT CKOpAddSymb::ckGetModeNameID() {
     return 10191;
 }
 
-UINT CKOpAddSymb::ckGetStepMessageID() { return m_nPoint == kStepFile ? 10824 : 10831; }
+UINT CKOpAddSymb::ckGetPopupMenuID() { return IDR_OPE_SYMBOL; }
+
+UINT CKOpAddSymb::ckGetStepMessageID() { return ckGetSourceAddStep() == kStepFile ? 10824 : 10831; }
 
 // ---- life cycle ----
 
 BOOL CKOpAddSymb::ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int cmdId, int pointMax,
                                unsigned autoFlags) {
-    if (!CKOperate::ckInitialize(doc, srcDoc, base, cmdId, pointMax, autoFlags)) return 0;
+    if (!CKOpAddFile::ckInitialize(doc, srcDoc, base, cmdId, pointMax, autoFlags)) return 0;
     m_bNewBase = cmdId == 1182 ? 1 : 0;
     if (cmdId == 1623) {
-        // The work database and its base point handed over by the document.
-        CZilDoc::AppendWorkDB& work = CZilDoc::s_appendWorkDB;
-        m_pWorkDB.reset(work.base);
-        work.base = nullptr;
-        m_vtBase = m_vtFileBase = tagDVT2D{work.value1, work.value2};
-        m_strPath = m_strSymbName = work.name;
-        if (m_pWorkDB) m_pWorkDB->thisEntGrpRoot()->ckGetReg2D(&m_rgExtent);
+        m_strSymbName = m_strPath;
+        m_vtFileBase = m_vtBase;
         m_bChosen = 1;
-        m_nPoint = kStepPlace;
-        return 1;
     }
-    // The file dialog opens through the step trigger once the command runs.
-    if (!ckIsOtherDoc()) ckPostStepTrigger();
     return 1;
 }
 
-void CKOpAddSymb::ckPostStepTrigger() { ckPostCmdMessage(int(ID_OPECMD_INC)); }
-
 CKOpAddSymb* CKOpAddSymb::ckSource() {
-    auto* src = dynamic_cast<CKOpAddSymb*>(ckGetSourceOperate());
+    auto* src = dynamic_cast<CKOpAddSymb*>(ckGetSourceAdd());
     return src ? src : this;
 }
 
-void CKOpAddSymb::ckChxAllOpeDocSrc(CZilDoc* doc) {
+void CKOpAddSymb::ckTakeSymbState() {
     if (CKOpAddSymb* src = ckSource(); src != this) {
         m_strSymbName = src->m_strSymbName;
         m_nSymbMode = src->m_nSymbMode;
         m_vtFileBase = src->m_vtFileBase;
     }
-    CKOperate::ckChxAllOpeDocSrc(doc);
+}
+
+void CKOpAddSymb::ckChxAllOpeDocSrc(CZilDoc* doc) {
+    ckTakeSymbState();
+    CKOpAddFile::ckChxAllOpeDocSrc(doc);
 }
 
 // ---- steps ----
@@ -164,54 +147,12 @@ void CKOpAddSymb::ckOnOpecmdInc(int kind, const tagDVT2D* point) {
     CKOperate::ckOnOpecmdInc(kind, point);
 }
 
-int CKOpAddSymb::ckOnStep() {
-    switch (m_nPoint) {
-    case kStepFile:
-        if (!ckSelectFile()) return -1;
-        m_nPoint = m_bNewBase ? kStepBase : kStepPlace;
-        if (!ckOnFileSelected()) return -1;
-        break;
-    case kStepBase:
-        // A click in this drawing while the base-point document is open does nothing.
-        return m_nPoint;
-    default: {
-        if (!ckPlaceAt(m_vtInput)) return -1;
-        if (m_nPoint == kStepFile) {
-            if (m_nCmdID == 1623 || m_bNoRepeat) return -1;
-            ckPostStepTrigger();
-        }
-        break;
-    }
-    }
-    CKOperate::ckOnStep();
-    return m_nPoint;
-}
-
-int CKOpAddSymb::ckBackStep(int n) { return ckOnMoveBack(n); }
-
-int CKOpAddSymb::ckOnMoveBack(int n) {
-    (void)n;
+int CKOpAddSymb::ckBackStepMove(int n) {
     if (m_bNoRepeat && m_nPoint == kStepPlace && m_bNewBase) return -1;
-    switch (m_nPoint) {
-    case kStepPlace:
-        if (m_nCmdID == 1623) return -1;
-        if (m_bNewBase) {
-            m_nPoint = kStepBase;
-            if (!ckOnFileSelected()) m_nPoint = kStepFile;
-            return m_nPoint;
-        }
-        m_nPoint = kStepFile;
-        ckPostStepTrigger();
-        return m_nPoint;
-    case kStepBase:
-        m_nPoint = kStepFile;
-        ckPostStepTrigger();
-        return m_nPoint;
-    default: return -1;
-    }
+    return CKOpAddFile::ckBackStepMove(n);
 }
 
-int CKOpAddSymb::ckSelectFile() {
+BOOL CKOpAddSymb::ckSelectFile() {
     if (m_bNoRepeat && m_bChosen) return 0;
     ckShowTitles();
     ckShowStatus();
@@ -221,13 +162,13 @@ int CKOpAddSymb::ckSelectFile() {
     QString path, name;
     tagDVT2D base{0.0, 0.0};
     int params = 0;
-    auto props = std::make_unique<CZlProp>();
+    CZlProp props;
     CKDReg2D extent;
     extent.kPreReg();
-    if (!m_pDoc->_ckFileAddSymbPre(title, _ZilGetFileType(3), &path, &name, &base, &params, props.get(), &extent))
+    if (!m_pDoc->_ckFileAddSymbPre(title, _ZilGetFileType(3), &path, &name, &base, &params, &props, &extent))
         return 0;
     // Files of revision 10 and below (or of no known revision) cannot be placed.
-    if (!endsWithSy3(path) && nativeRevision(path) < 11) {
+    if (!endsWithSy3(path) && !s_ckIsPlaceableRevision(path)) {
         m_strPath.clear();
         return 0;
     }
@@ -235,20 +176,18 @@ int CKOpAddSymb::ckSelectFile() {
     m_strSymbName = name;
     m_vtBase = m_vtFileBase = base;
     m_vtBaseOffset = tagDVT2D{0.0, 0.0};
-    m_prop = std::move(props);
-    m_rgExtent = extent;
-    m_pWorkDB.reset();
+    m_prop = props;
+    m_regFrame = extent;
+    delete m_pWorkBase;
+    m_pWorkBase = nullptr;
     m_bChosen = 1;
     return 1;
 }
 
-int CKOpAddSymb::ckOnFileSelected() {
-    if (m_nCmdID != 1182) return 1;
-    CZilApp* app = ckGetZilApp();
-    if (!app) return 0;
+void CKOpAddSymb::ckOnFileSelected() {
+    if (m_nCmdID != 1182) return;
     // A missing file keeps the command at the base-point step with the message shown.
-    app->ckOpenSymbolFile(m_strPath, m_pDoc);
-    return 1;
+    if (CZilApp* app = ckGetZilApp()) app->ckOpenSymbolFile(m_strPath, m_pDoc);
 }
 
 tagDVT2D* CKOpAddSymb::ckGetStepBasePointPtr() { return m_nPoint > kStepFile ? &m_vtBase : nullptr; }
@@ -266,25 +205,23 @@ void CKOpAddSymb::ckOnFinishChildDoc() {
 }
 
 void CKOpAddSymb::ckOnAbortChildDoc() {
-    if (CKOpAddSymb* src = ckSource(); src != this) {
-        m_strSymbName = src->m_strSymbName;
-        m_nSymbMode = src->m_nSymbMode;
-        m_vtFileBase = src->m_vtFileBase;
-    }
+    if (ckIsOtherDoc()) ckChxAllOpeDocSrc(m_pDoc);
     ckTakeViewBack();
     m_nPoint = kStepBase;
     if (m_pDoc) m_pDoc->ckChangePropSheet(0, 0);
-    ckOnMoveBack(1);
+    ckBackStepMove(1);
     ckShowStatus();
 }
 
 // ---- placement ----
 
-int CKOpAddSymb::ckPlaceAt(const tagDVT2D& point) {
-    int ok = 0;
+BOOL CKOpAddSymb::ckPlaceAt(const tagDVT2D& point) {
+    const bool fromFile = m_nCmdID != 1623;
+    if (fromFile) ckClearPreview();
+    BOOL ok = 0;
     switch (m_nCmdID) {
     case 1623: ok = ckPlaceWorkDB(point); break;
-    case 1183: ok = ckPlaceReference(point); break;
+    case 1183: ok = ckAddReference(new CZlRsym(ckThisEntGrp()), point, m_strPath); break;
     default: ok = ckPlaceFile(point); break;
     }
     _CKMVar::sm_bDragDraw = 0;
@@ -296,10 +233,11 @@ int CKOpAddSymb::ckPlaceAt(const tagDVT2D& point) {
     if (m_bExplode && grp) grp->ckCmdSepBlock(1, 1);
     m_pDoc->ckClearSel(0, 2, 0);
     m_pDoc->czUpdateDraw(nullptr, 0, nullptr);
+    if (fromFile) ckDrawRubber(0);
     return 1;
 }
 
-int CKOpAddSymb::ckPlaceFile(const tagDVT2D& point) {
+BOOL CKOpAddSymb::ckPlaceFile(const tagDVT2D& point) {
     CZlEntGrp* grp = m_pBase->thisEntGrp();
     if (!grp) return 0;
     const int cleared = grp->ckCmdClearSelBackupBit(0);
@@ -325,7 +263,7 @@ int CKOpAddSymb::ckPlaceFile(const tagDVT2D& point) {
     }
     if (added == 1 && grp->ckGetEntCn() == before + 1) {
         CZlEnt* ent = grp->ckGetEntAt(before);
-        if (m_prop && m_prop->ckGetCn() > 0) ent->m_pProp = m_prop->ckDup();
+        if (m_prop.ckGetCn() > 0) ent->m_pProp = m_prop.ckDup();
         if (CZlBlock* block = ent->ckType() == kAddSymbTypeBlock ? CZlBlock::s_ckAsBlock(ent) : nullptr) {
             grp->ckIncSel(before);
             block->coSetBlkMode(s_ckModeBitsOf(m_nSymbMode));
@@ -336,34 +274,9 @@ int CKOpAddSymb::ckPlaceFile(const tagDVT2D& point) {
     return 1;
 }
 
-int CKOpAddSymb::ckPlaceReference(const tagDVT2D& point) {
+BOOL CKOpAddSymb::ckPlaceWorkDB(const tagDVT2D& point) {
     CZlEntGrp* grp = m_pBase->thisEntGrp();
-    if (!grp) return 0;
-    auto* ref = new CZlRsym(grp);
-    ref->m_wLayer = WORD(m_pBase->ckGetCZlPicInfo()->ckGetDefLayer());
-    ref->m_vtIns = point;
-    double angle = std::atan2(m_dSin, m_dCos);
-    if (angle < 0.0) angle += 2.0 * std::numbers::pi;
-    ref->m_dAngle = angle;
-    ref->m_dScale = m_dScale;
-    ref->coSetPathRef(m_strPath);
-    if (m_prop && m_prop->ckGetCn() > 0) ref->m_pProp = m_prop->ckDup();
-    // Loads the contents, the frame and the file's time.
-    const int loaded = ref->coUpdateRef(1);
-    if (loaded < 0 || !m_pBase->ckOnCmdBegin(1, 0, nullptr)) {
-        delete ref;
-        if (loaded < 0) _ZilMessageBox(3041, 0);
-        return 0;
-    }
-    grp->ckInc(ref, 1, 0, nullptr);
-    m_pBase->ckOnCmdEnd(1, nullptr);
-    ckUpdateDrawHint3(ref);
-    return 1;
-}
-
-int CKOpAddSymb::ckPlaceWorkDB(const tagDVT2D& point) {
-    CZlEntGrp* grp = m_pBase->thisEntGrp();
-    if (!grp || !m_pWorkDB) return 0;
+    if (!grp || !m_pWorkBase) return 0;
     auto* symb = new CZlSymb();
     symb->ckLoadDef(m_pBase, -1);
     symb->m_vtIns = m_vtBase;
@@ -376,10 +289,9 @@ int CKOpAddSymb::ckPlaceWorkDB(const tagDVT2D& point) {
     int count = 0;
     CKDReg2D placed;
     placed.kPreReg();
-    const int ok = grp->ckCmdPutSym(m_pWorkDB.get(), symb, m_prop.get(), _CZlSymb::s_ckIndexToSymbMode(m_nSymbMode), 0,
-                                    &count, m_vtBase, m_dScale, m_dSin, m_dCos, point.x - m_vtBase.x,
-                                    point.y - m_vtBase.y, m_bMirrorX, m_bMirrorY, m_bLayerCompress, layer, 1,
-                                    0.0, &placed, 0);
+    const int ok = grp->ckCmdPutSym(m_pWorkBase, symb, &m_prop, _CZlSymb::s_ckIndexToSymbMode(m_nSymbMode), 0, &count,
+                                    m_vtBase, m_dScale, m_dSin, m_dCos, point.x - m_vtBase.x, point.y - m_vtBase.y,
+                                    m_bMirrorX, m_bMirrorY, m_bLayerCompress, layer, 1, 0.0, &placed, 0);
     if (!ok) {
         _ZilMessageBox(3042, 0);
         return 0;
@@ -387,43 +299,7 @@ int CKOpAddSymb::ckPlaceWorkDB(const tagDVT2D& point) {
     return 1;
 }
 
-// ---- preview ----
-
-void CKOpAddSymb::ckGetFrameCorners(const tagDVT2D& point, tagDVT2D corners[4]) const {
-    const CKDReg2D& r = m_rgExtent;
-    corners[0] = r.vmin;
-    corners[1] = tagDVT2D{r.vmax.x, r.vmin.y};
-    corners[2] = r.vmax;
-    corners[3] = tagDVT2D{r.vmin.x, r.vmax.y};
-    const tagDVT2D b = m_vtBase;
-    for (int i = 0; i < 4; ++i) {
-        double x = corners[i].x - b.x, y = corners[i].y - b.y;
-        if (m_bMirrorX) y = -y;
-        if (m_bMirrorY) x = -x;
-        x *= m_dScale;
-        y *= m_dScale;
-        corners[i] = tagDVT2D{point.x + x * m_dCos - y * m_dSin, point.y + x * m_dSin + y * m_dCos};
-    }
-}
-
-void CKOpAddSymb::ckOnMovePoint(UINT flags) { CKOperate::ckOnMovePoint(flags); }
-
-void CKOpAddSymb::ckOnDrawOpe(CKDC& dc) {
-    if (m_nPoint != kStepPlace || m_rgExtent.vmin.x > m_rgExtent.vmax.x) return;
-    tagDVT2D c[4];
-    ckGetFrameCorners(m_vtInput, c);
-    const tagDVT2D pts[5] = {c[0], c[1], c[2], c[3], c[0]};
-    dc.kDrawOpPolyLine(5, pts, R2_NOTXORPEN, CKDC::sm_ckUI.m_pcPenOpe.get());
-}
-
-BOOL CKOpAddSymb::ckGetOpeReg2D(CKDReg2D& region) {
-    if (m_nPoint != kStepPlace || m_rgExtent.vmin.x > m_rgExtent.vmax.x) return 0;
-    tagDVT2D c[4];
-    ckGetFrameCorners(m_vtInput, c);
-    region.kPreReg();
-    region.kExpand(4, c);
-    return 1;
-}
+// ---- angle ----
 
 void CKOpAddSymb::ckRefreshOverlay() {
     _CZlHintRegs regs;
@@ -431,20 +307,17 @@ void CKOpAddSymb::ckRefreshOverlay() {
     ckUpdateOpeDraw(&regs);
 }
 
-// ---- angle ----
-
-void CKOpAddSymb::ckSetAngle(double degrees) {
-    m_dAngle = degrees;
-    m_dSin = std::sin(degrees * kAddSymbRadPerDeg);
-    m_dCos = std::cos(degrees * kAddSymbRadPerDeg);
-}
-
 void CKOpAddSymb::ckRotateByStep() {
     if (m_dAngleStep == 0.0) return;
     double angle = m_dAngle + m_dAngleStep;
     if (angle >= 360.0) angle -= 360.0;
+    ckApplyAngle(angle);
+}
+
+void CKOpAddSymb::ckApplyAngle(double degrees) {
     ckRedrawOpe(0);
-    ckSetAngle(angle);
+    m_dAngle = degrees;
+    ckComputeSinCos();
     if (CKOpAddSymb* src = ckSource(); src != this) {
         src->m_dAngle = m_dAngle;
         src->m_dSin = m_dSin;
@@ -458,11 +331,12 @@ void CKOpAddSymb::ckOnKeyDown(UINT key, BOOL down, CZilView* view, UINT modifier
         if (down && m_dAngleStep != 0.0) ckRotateByStep();
         return;
     }
+    // Shift and the others work as in any command, unlike in the drawing placement.
     CKOperate::ckOnKeyDown(key, down, view, modifiers);
 }
 
 BOOL CKOpAddSymb::ckIsNeedExecKeyProc(UINT key, UINT modifiers) {
-    return key == kAddSymbVkF7 ? 1 : CKOperate::ckIsNeedExecKeyProc(key, modifiers);
+    return key == kAddSymbVkF7 ? 1 : CKOpAddFile::ckIsNeedExecKeyProc(key, modifiers);
 }
 
 // ---- options ----
@@ -470,12 +344,11 @@ BOOL CKOpAddSymb::ckIsNeedExecKeyProc(UINT key, UINT modifiers) {
 const CKRBarItemDef* CKOpAddSymb::ckGetRBarDef() { return m_nCmdID == 1183 ? kAddSymbRefBar : kAddSymbBar; }
 
 void CKOpAddSymb::ckDoRBarExchange(CKRBarExchange* ex) {
-    CKOperate::ckDoRBarExchange(ex);
-    ckSetCtrlRange(kAddSymbItemScale, kAddSymbScaleMin, kAddSymbScaleMax);
-    ckDDXDouble(ex, kAddSymbItemScale, m_dScale);
-    BOOL compress = m_bLayerCompress, mirrorX = m_bMirrorX, mirrorY = m_bMirrorY, cont = m_bContinuous,
-         once = m_bNoRepeat, explode = m_bExplode;
-    ckDDXCheck(ex, kAddSymbItemLayerCompress, compress);
+    // Control 174 shows the angle step; what it reads sets both angles.
+    m_dAngle = m_dAngleStep;
+    CKOpAddFile::ckDoRBarExchange(ex);
+    m_dAngleStep = m_dAngle;
+    BOOL mirrorX = m_bMirrorX, mirrorY = m_bMirrorY, cont = m_bContinuous, once = m_bNoRepeat, explode = m_bExplode;
     int mode = m_nSymbMode;
     ckDDXComboIndex(ex, kAddSymbItemSymbMode, mode);
     ckDDXCheck(ex, kAddSymbItemMirrorX, mirrorX);
@@ -483,36 +356,31 @@ void CKOpAddSymb::ckDoRBarExchange(CKRBarExchange* ex) {
     ckDDXCheck(ex, kAddSymbItemContinuous, cont);
     ckDDXCheck(ex, kAddSymbItemNoRepeat, once);
     ckDDXCheck(ex, kAddSymbItemExplode, explode);
-    ckSetCtrlRange(kAddSymbItemAngle, -360.0, 360.0);
-    double step = m_dAngleStep;
-    ckDDXAngle(ex, kAddSymbItemAngle, step);
     ckEnableCtrl(kAddSymbItemSymbMode, m_bExplode ? 0 : 1);
     if (ex->m_nDirection == 1) {
-        m_bLayerCompress = compress ? 1 : 0;
         if (mode >= 0 && mode <= 2) m_nSymbMode = mode;
         m_bMirrorX = mirrorX ? 1 : 0;
         m_bMirrorY = mirrorY ? 1 : 0;
         m_bContinuous = cont ? 1 : 0;
         m_bNoRepeat = once ? 1 : 0;
         m_bExplode = explode ? 1 : 0;
-        m_dAngleStep = step;
-        ckSetAngle(step);
     }
 }
 
 void CKOpAddSymb::ckBuildMsgMap(CKOpMsgMap& map) {
-    constexpr int kChange = 1;
+    constexpr int kChange = 1, kEditChange = 5;
+    // The angle step is read when the entry is complete, not at each key ("-" alone is no
+    // angle).
     map.On(kAddSymbItemSymbMode, kChange, [this](UINT) { ckOnBarSymbMode(); })
         .On(kAddSymbItemAngle, kChange, [this](UINT) { ckOnBarAngleStep(); })
-        .On(kAddSymbItemScale, kChange, [this](UINT) { ckOnBarScale(); });
+        .On(kAddSymbItemAngle, kEditChange, [](UINT) {});
     map.On(kAddSymbItemMirrorX, CN_COMMAND, [this](UINT) { ckOnBarMirrorX(); })
         .On(kAddSymbItemMirrorY, CN_COMMAND, [this](UINT) { ckOnBarMirrorY(); })
         .On(kAddSymbItemContinuous, CN_COMMAND, [this](UINT) { ckOnBarContinuous(); })
         .On(kAddSymbItemNoRepeat, CN_COMMAND, [this](UINT) { ckOnBarNoRepeat(); })
-        .On(kAddSymbItemExplode, CN_COMMAND, [this](UINT) { ckOnBarExplode(); })
-        .On(kAddSymbItemLayerCompress, CN_COMMAND, [this](UINT) { ckOnBarLayerCompress(); });
+        .On(kAddSymbItemExplode, CN_COMMAND, [this](UINT) { ckOnBarExplode(); });
     map.OnUpdate(kAddSymbItemSymbMode, [this](CCmdUI* ui) { ui->Enable(m_bExplode ? 0 : 1); });
-    CKOperate::ckBuildMsgMap(map);
+    CKOpAddFile::ckBuildMsgMap(map);
 }
 
 void CKOpAddSymb::ckOnBarSymbMode() {
@@ -543,10 +411,6 @@ void CKOpAddSymb::ckOnBarContinuous() { m_bContinuous = ckReadCheck(kAddSymbItem
 
 void CKOpAddSymb::ckOnBarNoRepeat() { m_bNoRepeat = ckReadCheck(kAddSymbItemNoRepeat, m_bNoRepeat); }
 
-void CKOpAddSymb::ckOnBarLayerCompress() {
-    m_bLayerCompress = ckReadCheck(kAddSymbItemLayerCompress, m_bLayerCompress);
-}
-
 void CKOpAddSymb::ckOnBarExplode() {
     m_bExplode = ckReadCheck(kAddSymbItemExplode, m_bExplode);
     if (m_bExplode) {
@@ -561,21 +425,8 @@ void CKOpAddSymb::ckOnBarAngleStep() {
     if (!ckExAngle(this, 1, kAddSymbItemAngle, step)) return;
     if (step < -360.0 || step > 360.0) return;
     m_dAngleStep = step;
-    ckSetAngle(step);
-    if (CKOpAddSymb* src = ckSource(); src != this) {
-        src->m_dAngle = m_dAngle;
-        src->m_dSin = m_dSin;
-        src->m_dCos = m_dCos;
-    }
-    ckRefreshOverlay();
+    ckApplyAngle(step);
     ckSetFocusCtrlIfFree(kAddSymbItemScale);
-}
-
-void CKOpAddSymb::ckOnBarScale() {
-    double scale = m_dScale;
-    if (ckExDouble(this, 1, kAddSymbItemScale, scale) && scale >= kAddSymbScaleMin && scale <= kAddSymbScaleMax)
-        m_dScale = scale;
-    ckRefreshOverlay();
 }
 
 int CKOpAddSymb::ckOnCmdParam(CKCmdPack* pack) {
@@ -595,7 +446,8 @@ int CKOpAddSymb::ckOnCmdParam(CKCmdPack* pack) {
         pack->ckExchangeInt(7, m_bNoRepeat, 0, 1, 0);
         pack->ckExchangeInt(8, m_bExplode, 0, 1, 0);
     }
-    ckSetAngle(m_dAngleStep);
+    m_dAngle = m_dAngleStep;
+    ckComputeSinCos();
     return 1;
 }
 
@@ -629,13 +481,7 @@ void CKOpAddSymb::ckSetCmdValue(int index, double value, int mode) {
         return;
     }
     case 115: ckRotateByStep(); return;
-    case 0:
-    case 100: {
-        const int on = index == 100 ? !m_bLayerCompress : n;
-        setCheck(kAddSymbItemLayerCompress, m_bLayerCompress, on, &CKOpAddSymb::ckOnBarLayerCompress);
-        return;
-    }
-    default: CKOperate::ckSetCmdValue(index, value, mode);
+    default: CKOpAddFile::ckSetCmdValue(index, value, mode);
     }
 }
 
@@ -652,11 +498,8 @@ void CKOpAddSymb::ckUpdateCmdUI(int index, CCmdUI* cmdUI) {
         cmdUI->Enable(m_dAngleStep != 0.0 ? 1 : 0);
     } else if (index >= 1 && index <= 4) {
         cmdUI->Enable(1);
-    } else if (index == 0 || index == 100) {
-        cmdUI->Enable(1);
-        cmdUI->SetCheck(m_bLayerCompress ? 1 : 0);
     } else {
-        CKOperate::ckUpdateCmdUI(index, cmdUI);
+        CKOpAddFile::ckUpdateCmdUI(index, cmdUI);
     }
 }
 

@@ -2,21 +2,15 @@
 // Symbol placement: 1181 places a symbol file as a block named after the file, 1182 the same
 // after a new base point was picked in a separate document (command 1184 there), 1183 places
 // a symbol-file reference, and 1623 a work database handed over by automation as a symbol.
-// Steps: 0 the file, 1 the base point (1182, while the base-point document is open), 2 the
-// placement, which follows the cursor as a frame of the symbol's extent.
+// The drawing placement's steps, preview, scale and angle and its work in other documents are
+// the base's: 0 the file, 1 the base point (1182, while the base-point document is open), 2
+// the placement.
 
-#include "cmd/ops/core/operate.h"
-#include "db/geom/reg2d.h"
-#include "db/geom/vt2d.h"
+#include "cmd/ops/edit/op_add_file.h"
 
 #include <QString>
 
-#include <memory>
-
-class CZlBase;
-class CZlProp;
-
-class CKOpAddSymb : public CKOperate {
+class CKOpAddSymb : public CKOpAddFile {
 public:
     CKOpAddSymb();
     ~CKOpAddSymb() override;
@@ -24,24 +18,18 @@ public:
 
     enum : int { kStepFile = 0, kStepBase = 1, kStepPlace = 2 };
 
-    // ---- operations of CKOperate ----
+    // ---- operations of the framework and the drawing placement ----
     BOOL ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int cmdId, int pointMax,
                       unsigned autoFlags) override;
-    int ckOnStep() override;
-    int ckBackStep(int n) override;
     UINT ckGetCmdNameID() override;
     UINT ckGetModeNameID() override;
-    UINT ckGetPopupMenuID() override { return 464; }
+    UINT ckGetPopupMenuID() override;
     UINT ckGetStepMessageID() override;
-    BOOL ckHasPoint() override { return m_nPoint > kStepFile ? 1 : 0; }
     void ckOnAbortChildDoc() override;
     void ckOnFinishChildDoc() override;
     void ckOnKeyDown(UINT key, BOOL down, CZilView* view, UINT modifiers) override;
     BOOL ckIsNeedExecKeyProc(UINT key, UINT modifiers) override;
     void ckOnOpecmdInc(int kind, const tagDVT2D* point) override;
-    void ckOnMovePoint(UINT flags) override;
-    void ckOnDrawOpe(CKDC& dc) override;
-    BOOL ckGetOpeReg2D(CKDReg2D& region) override;
     // The base point the base-point document appends the symbol at.
     tagDVT2D* ckGetStepBasePointPtr() override;
     void ckChxAllOpeDocSrc(CZilDoc* doc) override;
@@ -50,21 +38,18 @@ public:
     void ckUpdateCmdUI(int index, CCmdUI* cmdUI) override;
     const CKRBarItemDef* ckGetRBarDef() override;
     void ckDoRBarExchange(CKRBarExchange* ex) override;
+    // With "反複なし" the back step from the placement of 1182 ends the command.
+    int ckBackStepMove(int n) override;
+    int ckGetDragFlags() override { return 1; }
+    // The file dialog and the chosen file's head; with "反複なし" only once.
+    BOOL ckSelectFile() override;
+    // 1182 opens the base-point document.
+    void ckOnFileSelected() override;
+    // Places at the point; FALSE when the placement failed (a message was shown).
+    BOOL ckPlaceAt(const tagDVT2D& point) override;
 
-    // ---- the placement ----
-    // The back step of the move family: -1 ends the command; otherwise the new step (the file
-    // dialog or the base-point document opened again).
-    int ckOnMoveBack(int n);
-    // The file dialog and the chosen file's head; 0 when nothing can be placed.
-    int ckSelectFile();
-    // 1182 opens the base-point document; 1 when the placement may go on.
-    int ckOnFileSelected();
-    // Places at the point; 0 when the placement failed (a message was shown).
-    int ckPlaceAt(const tagDVT2D& point);
     // F7: the angle turned by the angle step (up to 360 taken off once).
     void ckRotateByStep();
-    // The four corners of the placed extent for a cursor at point.
-    void ckGetFrameCorners(const tagDVT2D& point, tagDVT2D corners[4]) const;
 
     // Handlers of the bar.
     void ckOnBarSymbMode();
@@ -74,8 +59,6 @@ public:
     void ckOnBarNoRepeat();
     void ckOnBarExplode();
     void ckOnBarAngleStep();
-    void ckOnBarScale();
-    void ckOnBarLayerCompress();
 
     // The block name of a symbol file name: the text before the last "." (the whole name when
     // the "." comes first or is missing).
@@ -83,31 +66,16 @@ public:
     // Block mode bits of a placement mode index (0 up, 1 none, 2 down).
     static DWORD s_ckModeBitsOf(int index);
 
-    // ---- data ----
-    QString m_strPath;
+    // ---- data (the rest is the drawing placement's) ----
     QString m_strSymbName;
     int m_nSymbMode = 1;
     tagDVT2D m_vtBaseOffset{0.0, 0.0};
     tagDVT2D m_vtFileBase{0.0, 0.0};
-    tagDVT2D m_vtBase{0.0, 0.0};
     int m_bNoRepeat = 0;
     int m_bExplode = 0;
-    int m_bMirrorX = 0;
-    int m_bMirrorY = 0;
-    int m_bContinuous = 0;
-    int m_bNewBase = 0;
-    int m_bLayerCompress = 0;
     double m_dAngleStep = 0.0;
-    double m_dAngle = 0.0;
-    double m_dSin = 0.0;
-    double m_dCos = 1.0;
-    double m_dScale = 1.0;
-    CKDReg2D m_rgExtent;
-    std::unique_ptr<CZlProp> m_prop;
     // A file was chosen in this command.
     int m_bChosen = 0;
-    // 1623: the work database handed over (owned).
-    std::unique_ptr<CZlBase> m_pWorkDB;
 
 protected:
     void ckBuildMsgMap(CKOpMsgMap& map) override;
@@ -115,16 +83,16 @@ protected:
 private:
     // The copy of this command in the source document (this one when it is the source).
     CKOpAddSymb* ckSource();
-    void ckSetAngle(double degrees);
-    // Erases and repaints the overlay.
+    // Takes this class's own part of the source command's state.
+    void ckTakeSymbState();
+    // Repaints the overlay.
     void ckRefreshOverlay();
+    // The angle set (sine and cosine with it), copied into the source command, repainted.
+    void ckApplyAngle(double degrees);
     // The check box with the id as read (current when it cannot be read).
     int ckReadCheck(int id, int current);
     // Takes the first view of the document back when the command has none.
     void ckTakeViewBack();
-    // Posts the step trigger, which reopens the file dialog at step 0.
-    void ckPostStepTrigger();
-    int ckPlaceFile(const tagDVT2D& point);
-    int ckPlaceReference(const tagDVT2D& point);
-    int ckPlaceWorkDB(const tagDVT2D& point);
+    BOOL ckPlaceFile(const tagDVT2D& point);
+    BOOL ckPlaceWorkDB(const tagDVT2D& point);
 };
