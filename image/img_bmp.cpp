@@ -83,7 +83,14 @@ int CqnImgDIB::LoadDIB(plat::CFile& file) {
         if (!tmp.CreateDIB(hdr.data(), nullptr, 0)) return 0;
         file.Seek(int64_t(hd.p + hd.bitsOffset), plat::CFile::begin);
         if (file.Read(tmp.m_bits.data(), UINT(tmp.m_bits.size())) != UINT(tmp.m_bits.size())) return 0;
-        tmp.m_fDpiX = tmp.m_fDpiY = 50.0f;
+        // The bitmap's own resolution, as the one-bit reader takes it.
+        const int32_t xm = qnGet32(info + kBiXPelsPerMeter), ym = qnGet32(info + kBiYPelsPerMeter);
+        if (xm > 0 && ym > 0) {
+            tmp.m_fDpiX = float(xm / 100.0);
+            tmp.m_fDpiY = float(ym / 100.0);
+        } else {
+            tmp.m_fDpiX = tmp.m_fDpiY = 50.0f;
+        }
         adopt(tmp);
         return 1;
     } catch (const plat::CException&) {

@@ -399,19 +399,20 @@ int CqnImgDIB::AttachFromImgMono(CqnImgMono& mono) {
     auto setBits = [](uint8_t* row, unsigned from, unsigned to) {
         for (unsigned x = from; x < to; ++x) row[x >> 3] |= uint8_t(0x80 >> (x & 7));
     };
+    // Runs end at the width itself: the last column is a column like any other.
     for (unsigned r = 0; r < h; ++r) {
         uint8_t* row = GetLineBitAddr(r);
-        std::memset(row, 0, w / 8);
+        std::memset(row, 0, (w + 7) / 8);
         int count = 0;
         const int* runs = mono.GetInterpolateBits(count, int(r), 1.0, 1.0);
         if (!runs) {
-            if (count == -1) setBits(row, 0, w - 1);
+            if (count == -1) setBits(row, 0, w);
             continue;
         }
         unsigned pos = 0;
         for (int k = 0; k < count; ++k) {
             if (runs[k] <= 0) continue;
-            const unsigned end = std::min(pos + unsigned(runs[k]), w - 1);
+            const unsigned end = std::min(pos + unsigned(runs[k]), w);
             if (k % 2 == 1) setBits(row, pos, end);
             pos = end;
         }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -230,9 +231,33 @@ TEST(DibImage, AttachFromMonoWritesInkAsZero) {
     ASSERT_EQ(dib.AttachFromImgMono(mono), 1);
     EXPECT_EQ(dib.GetBitCount(), 1);
     EXPECT_EQ(dib.GetDPI_X(), 40.0f);
-    EXPECT_EQ(dib.GetLineBitAddr(0)[0], 0x0E); // clear pixels 4..6 set (the last column is left out)
+    EXPECT_EQ(dib.GetLineBitAddr(0)[0], 0x0F); // clear pixels 4..7 set, the last column too
     EXPECT_EQ(dib.GetLineBitAddr(1)[0], 0x00);
-    EXPECT_EQ(dib.GetLineBitAddr(2)[0], 0xFE);
+    EXPECT_EQ(dib.GetLineBitAddr(2)[0], 0xFF);
+}
+
+TEST(DibImage, AttachFromMonoKeepsEveryColumnAtAnyWidth) {
+    // Widths around the byte and row-padding boundaries; random rows plus an all-ink and an
+    // all-paper row, ink in the last column of every other row.
+    for (const unsigned w : {1u, 7u, 8u, 9u, 13u, 31u, 32u, 33u, 63u, 100u}) {
+        const unsigned h = 6;
+        const size_t stride = (w + 7) / 8;
+        std::vector<uint8_t> bits(stride * h);
+        std::mt19937 rng(w);
+        for (uint8_t& b : bits) b = uint8_t(rng());
+        std::memset(bits.data() + 4 * stride, 0x00, stride);
+        std::memset(bits.data() + 5 * stride, 0xFF, stride);
+        for (unsigned y = 0; y < 4; y += 2) bits[y * stride + (w - 1) / 8] &= uint8_t(~(0x80 >> ((w - 1) % 8)));
+        CqnImgMono mono;
+        ASSERT_EQ(mono.SetFromBits(w, h, bits.data(), stride), 1) << w;
+        CqnImgDIB dib;
+        ASSERT_EQ(dib.AttachFromImgMono(mono), 1) << w;
+        ASSERT_EQ(dib.GetWidth(), w);
+        for (unsigned y = 0; y < h; ++y)
+            for (unsigned x = 0; x < w; ++x)
+                ASSERT_EQ(dibPx(dib, int(x), int(y)), mono._GetPixel(x, y) ? 0u : 1u)
+                    << "width " << w << " at " << x << "," << y;
+    }
 }
 
 TEST(DibImage, DrawStretchesResamplesAndClipsTurnedImages) {

@@ -259,6 +259,20 @@ TEST_F(Loaders, BmpReadersFollowTheHeader) {
     EXPECT_EQ(img.GetColor(3), 0x303030u);
     EXPECT_EQ(ldPixelRgb(img, 4, 1), 0x505050u); // index 4 + 1
     EXPECT_EQ(img.GetDPI_X(), 50.0f);
+    // The pixels per metre give the resolution, as for one-bit bitmaps; none gives 50.
+    for (const int32_t ppm : {11811, 3937, 0}) {
+        BmpSpec res;
+        res.bits = 24;
+        res.width = 3;
+        res.ppm = ppm;
+        plat::CMemFile rf = ldMem(ldMakeBmp(res));
+        CqnImgDIB r;
+        ASSERT_EQ(r.LoadDIB(rf), 1) << ppm;
+        const float dpc = ppm ? float(ppm / 100.0) : 50.0f;
+        EXPECT_FLOAT_EQ(r.GetDPI_X(), dpc) << ppm;
+        EXPECT_FLOAT_EQ(r.GetDPI_Y(), dpc) << ppm;
+        EXPECT_NEAR(r.GetLogWidth(), 3 * 10.0 / dpc, 1e-9) << ppm;
+    }
     // Embedded at offset 1000 of a larger file.
     BmpSpec pal;
     for (uint32_t i = 0; i < 256; ++i) pal.colours.push_back(i << 8);
