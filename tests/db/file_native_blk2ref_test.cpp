@@ -576,72 +576,13 @@ TEST_F(Blk2RefTest, FramedWriteGivesUnknownFontNumbersTheDefault) {
     }
 }
 
-// An oldest-layout symbol file placed as a symbol comes in as one block of its members, their
-// fonts mapped into the drawing's table; what the drawing held before (a symbol kept as a
-// symbol) is left alone.
-TEST_F(Blk2RefTest, PlacedOldestSymbolFileBecomesABlock) {
+// A symbol file of the oldest layout or of the framed revisions placed as a symbol comes in as
+// one block of its members at every scale (the oldest layout's fonts mapped into the drawing's
+// table by the old font table); what the drawing held before (a symbol kept as a symbol) is
+// left alone.
+TEST_F(Blk2RefTest, PlacedSymbolFileBecomesABlockInEveryLayout) {
     useOldFontFile(at(QStringLiteral("font.ini")));
-    CZlBase lib(1);
-    CZlEntGrp& g = *lib.thisEntGrpRoot();
-    for (int i = 0; i < 2; ++i) {
-        auto* l = new CZlLine(_CZlEntAttr(), {0, double(i)}, {4, double(i)});
-        g.ckInc(l, 1, 0, nullptr);
-        l->_ckSelOn();
-    }
-    // A text in Beta: the file numbers it by the old font table, the placing maps it by name.
-    lib.theZlFont().ckAddFont(QStringLiteral("Gamma"), CZlFont::KIND_TRUETYPE);
-    _CZlFont f = texttest::strokeFont(1.0, 1.0);
-    f.m_iFont = lib.theZlFont().ckAddFont(QStringLiteral("Beta"), CZlFont::KIND_TRUETYPE);
-    auto* text = new CZlAText(_CZlEntAttr(), {1, 1}, f, QStringLiteral("M8"));
-    g.ckInc(text, 1, 0, nullptr);
-    text->_ckSelOn();
-    g.ckReBuildGrpCnAr(1);
-    CZlSymb symb;
-    symb.m_strName = QStringLiteral("BOLT");
-    symb.m_bySymb = 1;
-    lib.m_iRevTarget = 3;
-    const QString path = at(QStringLiteral("bolt.syd"));
-    ASSERT_EQ(lib.ckSaveSymbFile(path, &symb), 1);
-
-    for (const double s : {1e-3, 1.0, 1e7}) {
-        SCOPED_TRACE(s);
-        CZlBase db(1);
-        CZlEntGrp& root = *db.thisEntGrpRoot();
-        {
-            B2rSwitch keep(_CKMVar::sm_bNotConvSymb2Block, 1);
-            auto* old = new CZlSymb();
-            old->m_bySymb = 1;
-            root.ckInc(old, 1, 0, nullptr);
-            auto* member = new CZlLine(_CZlEntAttr(), {9, 9}, {9, 10});
-            member->m_bySymb = 1;
-            root.ckInc(member, 1, 0, nullptr);
-        }
-        ASSERT_EQ(db.ckAppend(path, {100 * s, 0}, s, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, nullptr, 1, 1), 1);
-        ASSERT_EQ(typesOf(&root), (std::vector<int>{27, 1, 99}));
-        EXPECT_EQ(root.ckGetEntAt(1)->m_bySymb, 1);
-        auto* blk = CZlBlock::s_ckAsBlock(root.ckGetEntAt(2));
-        EXPECT_EQ(blk->m_strName, QStringLiteral("BOLT"));
-        EXPECT_EQ(blk->m_bySymb, 0);
-        ASSERT_EQ(blk->coGetEntCn(), 3);
-        const _CZlFont* placedFont = blk->thisGrp()->ckGetEntAt(2)->ckVGet_CZlFont(0);
-        ASSERT_NE(placedFont, nullptr);
-        EXPECT_EQ(db.theZlFont().ckGetFontName(placedFont->m_iFont), QStringLiteral("Beta"));
-        auto* second = static_cast<CZlLine*>(blk->thisGrp()->ckGetEntAt(1));
-        EXPECT_NEAR(second->vt[1].x, 100 * s + 4 * s, 1e-9 * s);
-        EXPECT_NEAR(second->vt[1].y, s, 1e-9 * s);
-        EXPECT_EQ(second->m_bySymb, 0);
-    }
-    // Placed as a picture the file's symbol has no marked members (a symbol file writes them
-    // unmarked): it is dropped, its lines stay.
-    CZlBase pic(1);
-    ASSERT_EQ(pic.ckAppend(path, {0, 0}, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, 1, 1), 3);
-    EXPECT_EQ(typesOf(pic.thisEntGrpRoot()), (std::vector<int>{1, 1, 10}));
-}
-
-// A framed symbol file (revisions 4 to 19) placed as a symbol comes in as one block of its
-// members too, at every scale; the drawing's own symbol stays a symbol.
-TEST_F(Blk2RefTest, PlacedFramedSymbolFileBecomesABlock) {
-    for (const int rev : {4, 12, 19}) {
+    for (const int rev : {3, 4, 12, 19}) {
         SCOPED_TRACE(rev);
         CZlBase lib(1);
         CZlEntGrp& g = *lib.thisEntGrpRoot();
@@ -650,13 +591,21 @@ TEST_F(Blk2RefTest, PlacedFramedSymbolFileBecomesABlock) {
             g.ckInc(l, 1, 0, nullptr);
             l->_ckSelOn();
         }
+        // A text in Beta: the file numbers it by the old font table, the placing maps it by name.
+        lib.theZlFont().ckAddFont(QStringLiteral("Gamma"), CZlFont::KIND_TRUETYPE);
+        _CZlFont f = texttest::strokeFont(1.0, 1.0);
+        f.m_iFont = lib.theZlFont().ckAddFont(QStringLiteral("Beta"), CZlFont::KIND_TRUETYPE);
+        auto* text = new CZlAText(_CZlEntAttr(), {1, 1}, f, QStringLiteral("M8"));
+        g.ckInc(text, 1, 0, nullptr);
+        text->_ckSelOn();
         g.ckReBuildGrpCnAr(1);
         CZlSymb symb;
-        symb.m_strName = QStringLiteral("NUT");
+        symb.m_strName = QStringLiteral("BOLT");
         symb.m_bySymb = 1;
         lib.m_iRevTarget = rev;
-        const QString path = at(QStringLiteral("nut%1.syd").arg(rev));
+        const QString path = at(QStringLiteral("bolt%1.syd").arg(rev));
         ASSERT_EQ(lib.ckSaveSymbFile(path, &symb), 1);
+
         for (const double s : {1e-3, 1.0, 1e7}) {
             SCOPED_TRACE(s);
             CZlBase db(1);
@@ -672,12 +621,23 @@ TEST_F(Blk2RefTest, PlacedFramedSymbolFileBecomesABlock) {
             }
             ASSERT_EQ(db.ckAppend(path, {100 * s, 0}, s, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, nullptr, 1, 1), 1);
             ASSERT_EQ(typesOf(&root), (std::vector<int>{27, 1, 99}));
+            EXPECT_EQ(root.ckGetEntAt(1)->m_bySymb, 1);
             auto* blk = CZlBlock::s_ckAsBlock(root.ckGetEntAt(2));
-            EXPECT_EQ(blk->m_strName, QStringLiteral("NUT"));
-            ASSERT_EQ(blk->coGetEntCn(), 2);
+            EXPECT_EQ(blk->m_strName, QStringLiteral("BOLT"));
+            EXPECT_EQ(blk->m_bySymb, 0);
+            ASSERT_EQ(blk->coGetEntCn(), 3);
+            const _CZlFont* placedFont = blk->thisGrp()->ckGetEntAt(2)->ckVGet_CZlFont(0);
+            ASSERT_NE(placedFont, nullptr);
+            if (rev < 4) EXPECT_EQ(db.theZlFont().ckGetFontName(placedFont->m_iFont), QStringLiteral("Beta"));
             auto* second = static_cast<CZlLine*>(blk->thisGrp()->ckGetEntAt(1));
             EXPECT_NEAR(second->vt[1].x, 100 * s + 4 * s, 1e-9 * s);
+            EXPECT_NEAR(second->vt[1].y, s, 1e-9 * s);
             EXPECT_EQ(second->m_bySymb, 0);
         }
+        // Placed as a picture the file's symbol has no marked members (a symbol file writes them
+        // unmarked): it is dropped, its lines stay.
+        CZlBase pic(1);
+        ASSERT_EQ(pic.ckAppend(path, {0, 0}, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, 1, 1), 3);
+        EXPECT_EQ(typesOf(pic.thisEntGrpRoot()), (std::vector<int>{1, 1, 10}));
     }
 }
