@@ -1,7 +1,8 @@
 #pragma once
 // Drawings of the SXF benchmarks: a database without printer, message boxes answered without
 // asking, and the entities the benchmarks fill their drawings with (primitives and texts of
-// every kind the writer carries, rectangles with circular holes as paints or hatchings).
+// every kind the writer carries, rectangles with circular holes as paints or hatchings); the
+// library's parse of a file as the floor of a read.
 
 #include "db/core/arc.h"
 #include "db/core/base.h"
@@ -18,9 +19,13 @@
 #include "db/geom/sub_grp.h"
 #include "db/geom/sub_pieces.h"
 #include "db/text/atext.h"
+#include "outside/sxf/common_lib.h"
 #include "platform/msgbox.h"
 
+#include <QByteArray>
+
 #include <memory>
+#include <stdexcept>
 
 namespace sxfbench {
 
@@ -147,6 +152,18 @@ inline CZlEnt* holedFill(CZlBase* db, CZlEntGrp* g, int i, double x, double y) {
 inline void add(CZlEntGrp* g, CZlEnt* e) {
     e->ckCalReg2D(nullptr, g);
     g->ckInc(e, 1, 0, nullptr);
+}
+
+// The library parses the file (open for reading, close, and close once more with nothing open,
+// so that the records it keeps go too): the floor of a read.
+inline void parseOnly(const QByteArray& path) {
+    if (SXFopen_part21(path.constData(), 0, 1e-6, 1e-6, 0.0, 2, 1, "", "", "", "") < 0)
+        throw std::runtime_error("parse failed");
+    SXFclose_part21();
+    SXFclose_part21();
+    char t1[257], t2[257];
+    int code = 0;
+    SXFPopMsg(t1, &code, t2);
 }
 
 } // namespace sxfbench

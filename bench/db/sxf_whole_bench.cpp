@@ -8,7 +8,6 @@
 
 #include "bench/db/sxf_bench_drawing.h"
 #include "db/special/block.h"
-#include "outside/sxf/common_lib.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,15 +136,7 @@ BENCHMARK(BM_SxfWholeRead)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iter
 // The floor of the read: the library parses the same file (open for reading, close).
 void BM_SxfWholeParse(benchmark::State& state) {
     const QByteArray path = wholePath(int(state.range(0))).toLocal8Bit();
-    for (auto _ : state) {
-        if (SXFopen_part21(path.constData(), 0, 1e-6, 1e-6, 0.0, 2, 1, "", "", "", "") < 0)
-            throw std::runtime_error("parse failed");
-        SXFclose_part21();
-        SXFclose_part21(); // nothing open: the kept records go too
-        char t1[257], t2[257];
-        int code = 0;
-        SXFPopMsg(t1, &code, t2);
-    }
+    for (auto _ : state) sxfbench::parseOnly(path);
 }
 BENCHMARK(BM_SxfWholeParse)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
 
