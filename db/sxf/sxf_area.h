@@ -13,8 +13,9 @@ struct SplineRec;
 
 namespace sxfarea {
 
-// The cubic curve of a "SPLINE" record (Bezier segments joined at every third point): false
-// after the reading box when the record is no curve of that form.
+// The cubic curve of a "SPLINE" record (Bezier segments joined at every third point), for a
+// free curve of the sheet or a piece of a composite curve: false after the reading box when the
+// record is no curve of that form.
 bool splineCurve(const sxf::SplineRec& r, _CZlNurbs& curve);
 
 // The file-name part (no folder, no extension) of a stored path, split at either separator.

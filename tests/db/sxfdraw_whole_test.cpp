@@ -104,17 +104,17 @@ public:
         return f;
     }
 
-    // Every dimension kind in a row of cells from (0, 0).
-    std::vector<CZlDim*> dimensions() {
-        std::vector<CZlDim*> out;
+    // Every dimension kind in a grid of cells from (0, 0), five to a row; the large-arc and
+    // chamfer kinds, which reach far from their cell's point, smaller.
+    void dimensions() {
         for (int kind = 0; kind < tvtest::kDimKinds; ++kind) {
-            const double size = kind == 16 || kind == 17 || kind == 18 || kind == 19 ? 1.5 : 6.0;
+            const double size = kind >= 16 && kind <= 19 ? 1.5 : 6.0;
             CZlDim* d = tvtest::dimKindAt(m_g, kind, size, {double(kind % 5) * 150.0, double(kind / 5) * -150.0});
             m_g->ckInc(d, 1, 0, nullptr);
-            out.push_back(d);
         }
-        return out;
     }
+    // A leader line, a leader text of three lines, balloons (circular, shaped, of two rows),
+    // markers (circular, shaped of two rows) and a turned hole symbol along y.
     void annotations(double y) {
         auto* ll = make<CZlLlin>(21);
         ll->m_pts = {{0, y}, {20, y + 10}, {40, y + 10}, {50, y + 30}};
@@ -128,10 +128,9 @@ public:
         lt->m_vtEnd = {140, y + 20};
         lt->m_byTermKind = 1;
         lt->m_dTermSize = 3;
-        const QChar br(0xE084);
-        lt->m_str = QStringLiteral("φ10") + br + QStringLiteral("4-M6") + br + QStringLiteral("通し");
-        add(lt);
         const QChar row(0xE084);
+        lt->m_str = QStringLiteral("φ10") + row + QStringLiteral("4-M6") + row + QStringLiteral("通し");
+        add(lt);
         balloon(23, QStringLiteral("1"), {200, y}, {230, y + 30}, 10, 10, 0);
         balloon(23, QStringLiteral("2"), {260, y}, {290, y + 30}, 10, 16, 6);
         balloon(56, QStringLiteral("12") + row + QStringLiteral("3"), {320, y}, {350, y + 30}, 10, 10, 0);
@@ -144,6 +143,7 @@ public:
         h->m_dExtLen = 3;
         add(h);
     }
+    // A paint with a circular hole and hatchings of kinds 1, 2, 3, 14 and 7 along y.
     void areas(double y) {
         auto* p = make<CZlPaint>(26);
         rect(p->theSubGrp(), 0, y, 40, y + 30);
