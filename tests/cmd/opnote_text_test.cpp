@@ -370,6 +370,8 @@ TEST_F(TextTest, TextOnADimensionStandsOnItsExtensionLineOrAuxiliaryArc) {
     ASSERT_EQ(entityCount(), dims + 2);
     EXPECT_NEAR(textAt(dims + 1)->m_vtRef.x, p0.x, 1e-6);
     EXPECT_NEAR(textAt(dims + 1)->m_vtRef.y, p0.y, 1e-6);
+    view->repaint();
+    EXPECT_TRUE(view->grab().toImage().save(tvtest::artifactPath(QStringLiteral("opnote_text_dimension.png"))));
 }
 
 // The pick on an extension line at any scale: point 0 on the line, the host line along it.
