@@ -151,6 +151,27 @@ TEST_F(AddPaFilePlace, RightClickWhileTheParameterDocumentIsOpenReturnsToTheOpti
     EXPECT_FALSE(docA->ckIsCmdLocked());
 }
 
+// A parameter document that cannot open (the file gone since it was chosen): message 3034,
+// no document left behind, the file dialog again.
+TEST_F(AddPaFilePlace, ParameterDocumentThatCannotOpenReturnsToTheDialog) {
+    const QString p = writeDrawing(QStringLiteral("gone.tvg"), true);
+    CKOpAddPaFile* op = place(kPaPicture, p);
+    ASSERT_NE(op, nullptr);
+    ASSERT_EQ(op->m_nPoint, CKOpAddPaFile::kStepOptions);
+    ASSERT_TRUE(QFile::remove(p));
+    CZilApp* app = ckGetZilApp();
+    const int docs = app->ckGetDocCn();
+    const size_t shown = boxes().size();
+    m_files.requests.clear();
+    useWindow(viewA);
+    clickAt({1, 1});
+    spin(50);
+    EXPECT_EQ(messageIds(shown), std::vector<UINT>{3034});
+    EXPECT_EQ(app->ckGetDocCn(), docs);
+    EXPECT_EQ(m_files.requests.size(), 1u) << "the file dialog again";
+    EXPECT_EQ(dynamic_cast<CKOpAddPaFile*>(current()), nullptr);
+}
+
 // The executed result: a symbol needs two entities (fewer give 3042 and the dialog again), a
 // drawing one; placed results land with the base point on the click as one undo step each,
 // and the layers they use are shown.

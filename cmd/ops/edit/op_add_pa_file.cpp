@@ -235,6 +235,8 @@ int CKOpAddPaFile::ckStepOpenParamDoc() {
 
 void CKOpAddPaFile::ckOnFinishChildDoc() {
     ckTakeSource();
+    // Only the parameter document this command waits for ends its wait.
+    if (m_nPoint != kStepParamDoc) return;
     m_pChildDoc = nullptr;
     CZlEntGrp* grp = m_pWorkBase ? m_pWorkBase->thisEntGrpRoot() : nullptr;
     const int count = grp ? grp->ckGetEntCn() : 0;
@@ -254,6 +256,8 @@ void CKOpAddPaFile::ckOnFinishChildDoc() {
 
 void CKOpAddPaFile::ckOnAbortChildDoc() {
     ckTakeSource();
+    // A document left by a failed open goes without moving the command.
+    if (m_nPoint != kStepParamDoc) return;
     m_pChildDoc = nullptr;
     m_nPoint = kStepOptions;
     if (m_pDoc) m_pDoc->ckChangePropSheet(0, 0);
