@@ -443,9 +443,10 @@ namespace {
 void endChild(CZilDoc* doc, UINT result) {
     if (doc->m_nChildResult != 0) return;
     doc->m_nChildResult = int(result);
-    // The close goes through the window's frame (a view does not route commands to its
-    // document); the result reaches the window active once the child's has gone.
-    doc->cxQuitDB(1);
+    // A child document is a scratch drawing: it closes without asking to save, through its
+    // window's frame (a view does not route commands to its document); the result reaches
+    // the window active once the child's has gone.
+    doc->cxQuitDB(0);
     tvui::PostMessage(doc->ckGetMainFrameWnd(), WM_COMMAND, result, 0);
 }
 

@@ -3,6 +3,7 @@
 // hand-over stood in for by the test, placements clicked into the view.
 
 #include "opmove_support.h"
+#include "opsymb_support.h"
 #include "tests/db/param_support.h"
 #include "tests/support/test_env.h"
 
@@ -36,13 +37,6 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         setScale(4.0);
         answerBoxes(IDOK);
-        m_chooser = plat::setFileChooseHandler([this](const plat::FileChooseRequest& r) {
-            titles.push_back(r.title);
-            if (answers.empty()) return std::optional<plat::FileChooseAnswer>();
-            const QString path = answers.front();
-            answers.erase(answers.begin());
-            return std::optional<plat::FileChooseAnswer>(plat::FileChooseAnswer{{path}, 0});
-        });
     }
     void TearDown() override {
         // Child documents still open go before the fixture's drawing.
@@ -50,7 +44,6 @@ protected:
             for (int i = app->ckGetDocCn() - 1; i >= 0; --i)
                 if (CZilDoc* d = app->ckGetDocument(i); d && d->ckGetChildStatus() != 0) d->OnCloseDocument();
         spin(20);
-        plat::setFileChooseHandler(std::move(m_chooser));
         MoveTest::TearDown();
     }
 
@@ -76,7 +69,7 @@ protected:
         return p;
     }
     CKOpAddPaFile* place(UINT id, const QString& path) {
-        answers = {path};
+        m_files.queue = {{path, 0}};
         run<CKOpAddPaFile>(id);
         spin(30);
         return dynamic_cast<CKOpAddPaFile*>(current());
@@ -110,9 +103,8 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    std::vector<QString> answers;
-    std::vector<QString> titles;
-    plat::FileChooseHandler m_chooser;
+    // The file dialogs answered from a queue.
+    symbtest::FileAnswers m_files;
 };
 
 // A file without parameters: message 3130 and the dialog again; cancelling it ends the command.
@@ -120,13 +112,13 @@ TEST_F(AddPaFilePlace, FileWithoutParametersShowsTheMessageAndTheDialogAgain) {
     const QString plain = writeDrawing(QStringLiteral("plain.tvg"), false);
     for (UINT id : {kPaPicture, kPaSymbol}) {
         SCOPED_TRACE(id);
-        titles.clear();
+        m_files.requests.clear();
         const size_t shown = boxes().size();
         place(id, plain);
         spin(30);
         EXPECT_EQ(messageIds(shown), std::vector<UINT>{3130});
-        ASSERT_EQ(titles.size(), 2u);
-        EXPECT_EQ(titles[0], id == kPaSymbol ? QStringLiteral("ｼﾝﾎﾞﾙ配置P") : QStringLiteral("ﾋﾟｸﾁｭｱ配置P"));
+        ASSERT_EQ(m_files.requests.size(), 2u);
+        EXPECT_EQ(m_files.requests[0].title, id == kPaSymbol ? QStringLiteral("ｼﾝﾎﾞﾙ配置P") : QStringLiteral("ﾋﾟｸﾁｭｱ配置P"));
         EXPECT_EQ(dynamic_cast<CKOpAddPaFile*>(current()), nullptr);
     }
 }
@@ -159,6 +151,27 @@ TEST_F(AddPaFilePlace, RightClickWhileTheParameterDocumentIsOpenReturnsToTheOpti
     EXPECT_FALSE(docA->ckIsCmdLocked());
 }
 
+// A parameter document that cannot open (the file gone since it was chosen): message 3034,
+// no document left behind, the file dialog again.
+TEST_F(AddPaFilePlace, ParameterDocumentThatCannotOpenReturnsToTheDialog) {
+    const QString p = writeDrawing(QStringLiteral("gone.tvg"), true);
+    CKOpAddPaFile* op = place(kPaPicture, p);
+    ASSERT_NE(op, nullptr);
+    ASSERT_EQ(op->m_nPoint, CKOpAddPaFile::kStepOptions);
+    ASSERT_TRUE(QFile::remove(p));
+    CZilApp* app = ckGetZilApp();
+    const int docs = app->ckGetDocCn();
+    const size_t shown = boxes().size();
+    m_files.requests.clear();
+    useWindow(viewA);
+    clickAt({1, 1});
+    spin(50);
+    EXPECT_EQ(messageIds(shown), std::vector<UINT>{3034});
+    EXPECT_EQ(app->ckGetDocCn(), docs);
+    EXPECT_EQ(m_files.requests.size(), 1u) << "the file dialog again";
+    EXPECT_EQ(dynamic_cast<CKOpAddPaFile*>(current()), nullptr);
+}
+
 // The executed result: a symbol needs two entities (fewer give 3042 and the dialog again), a
 // drawing one; placed results land with the base point on the click as one undo step each,
 // and the layers they use are shown.
@@ -170,7 +183,6 @@ TEST_F(AddPaFilePlace, ExecutedResultIsPlacedOrRefusedByItsSize) {
         bool placed;
     };
     const Case cases[] = {{kPaSymbol, {0.0}, false}, {kPaPicture, {0.0}, true}, {kPaSymbol, {0.0, 2.0}, true}};
-    base()->ckGetCZlPicInfo()->ckSetLayerDisp(6, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         CKOpAddPaFile* op = place(c.id, p);
@@ -178,12 +190,12 @@ TEST_F(AddPaFilePlace, ExecutedResultIsPlacedOrRefusedByItsSize) {
         CZilDoc* child = openParamDoc(op);
         ASSERT_NE(child, nullptr);
         const size_t shown = boxes().size();
-        titles.clear();
-        answers.clear();
+        m_files.requests.clear();
+        m_files.queue.clear();
         finishWith(op, child, c.heights, 7);
         if (!c.placed) {
             EXPECT_EQ(messageIds(shown), std::vector<UINT>{3042});
-            EXPECT_EQ(titles.size(), 1u) << "the file dialog again";
+            EXPECT_EQ(m_files.requests.size(), 1u) << "the file dialog again";
             EXPECT_EQ(dynamic_cast<CKOpAddPaFile*>(current()), nullptr);
             continue;
         }
@@ -191,6 +203,9 @@ TEST_F(AddPaFilePlace, ExecutedResultIsPlacedOrRefusedByItsSize) {
         ASSERT_EQ(op->m_nPoint, CKOpAddPaFile::kStepPlace);
         EXPECT_TRUE(messageIds(shown).empty());
         const int before = entityCount(), steps = undoSteps();
+        // The layer the result uses is hidden before the placement.
+        CZlPicInfo* info = base()->ckGetCZlPicInfo();
+        info->ckSetLayerDisp(6, 0);
         useWindow(viewA);
         clickAt({20, 10});
         spin(20);
@@ -200,7 +215,8 @@ TEST_F(AddPaFilePlace, ExecutedResultIsPlacedOrRefusedByItsSize) {
         group()->ckGetReg2D(&reg);
         EXPECT_NEAR(reg.vmin.x, 20, 0.3);
         EXPECT_NEAR(reg.vmin.y, 10, 0.3);
-        EXPECT_NE(base()->ckGetCZlPicInfo()->ckGetLayer(7), nullptr);
+        ASSERT_NE(info->ckGetLayer(7), nullptr);
+        EXPECT_EQ(info->ckGetLayer(7)->m_byStatus & CZlLayer::ST_HIDDEN, 0);
         // Each click places the same result again.
         clickAt({40, 10});
         EXPECT_EQ(undoSteps(), steps + 2);

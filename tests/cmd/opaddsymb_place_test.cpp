@@ -91,6 +91,13 @@ protected:
         QTest::mouseMove(v, QPoint(pixel.x, pixel.y));
         QTest::mouseClick(v, b, {}, QPoint(pixel.x, pixel.y));
     }
+    // The lower-left corner of everything placed is at p.
+    void expectPlacedFrom(const tagDVT2D& p, double tol) {
+        CKDReg2D reg;
+        group()->ckGetReg2D(&reg);
+        EXPECT_NEAR(reg.vmin.x, p.x, tol);
+        EXPECT_NEAR(reg.vmin.y, p.y, tol);
+    }
     int m_keptDrag = 0;
 };
 
@@ -117,10 +124,7 @@ TEST_F(AddSymbTest, PlacesOneBlockNamedAfterTheFileAsOneUndoStep) {
     EXPECT_NE(blk->m_pProp->ckGetValue(u"P"), nullptr);
     EXPECT_EQ(base()->ckGetCmdCn(), steps + 1);
     // The members moved from the file's base point to the click.
-    CKDReg2D reg;
-    group()->ckGetReg2D(&reg);
-    EXPECT_NEAR(reg.vmin.x, 10.0, 1e-6);
-    EXPECT_NEAR(reg.vmin.y, 5.0, 1e-6);
+    expectPlacedFrom({10.0, 5.0}, 1e-6);
     // Without "連続配置" the dialog came back; cancelled, the command ended.
     EXPECT_EQ(answers.requests.size(), 2u);
     EXPECT_EQ(running(), nullptr);
@@ -369,10 +373,7 @@ TEST_F(AddSymbTest, PlacingClickAfterTheBasePointDocumentClosesPlaces) {
     ASSERT_EQ(entityCount(), 1);
     EXPECT_EQ(base()->ckGetCmdCn(), steps + 1);
     // The picked point (2, 1) of the symbol lands on the click.
-    CKDReg2D reg;
-    group()->ckGetReg2D(&reg);
-    EXPECT_NEAR(reg.vmin.x, 28.0, 0.1);
-    EXPECT_NEAR(reg.vmin.y, 19.0, 0.1);
+    expectPlacedFrom({28.0, 19.0}, 0.1);
 }
 
 // 1183: one symbol-file reference holding the path, the file's time and the scale.
@@ -433,10 +434,7 @@ TEST_F(AddSymbTest, WorkDatabasePlacesOneSymbolAndEnds) {
     spin(20);
     ASSERT_GE(entityCount(), 1);
     EXPECT_EQ(base()->ckGetCmdCn(), steps + 1);
-    CKDReg2D reg;
-    group()->ckGetReg2D(&reg);
-    EXPECT_NEAR(reg.vmin.x, 20.0, 1e-6);
-    EXPECT_NEAR(reg.vmin.y, 10.0, 1e-6);
+    expectPlacedFrom({20.0, 10.0}, 1e-6);
     EXPECT_EQ(running(), nullptr);
 }
 

@@ -134,8 +134,6 @@ int CKOpAddSymbWorkDB::ckOnStep() {
     placing->m_regFrame.kExpand(1, &base);
     ++m_nPoint;
     m_bEnded = 1;
-    // The symbol was only shown here: the document closes without asking to save it.
-    m_pDoc->SetModifiedFlag(0);
     m_pDoc->ckFinishChildDoc();
     return m_nPoint;
 }

@@ -12,7 +12,6 @@
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
-#include "db/core/hints.h"
 #include "db/core/pic_info.h"
 #include "db/draw/gdi.h"
 #include "db/draw/kdc.h"
@@ -155,11 +154,6 @@ BOOL CKOpAddPaFile::ckGetOpeReg2D(CKDReg2D& region) {
     return 1;
 }
 
-void CKOpAddPaFile::ckRefreshOverlay() {
-    _CZlHintRegs regs;
-    ckAddOpeRegs(regs, 0);
-    ckUpdateOpeDraw(&regs);
-}
 
 // ---- steps ----
 
@@ -241,6 +235,8 @@ int CKOpAddPaFile::ckStepOpenParamDoc() {
 
 void CKOpAddPaFile::ckOnFinishChildDoc() {
     ckTakeSource();
+    // Only the parameter document this command waits for ends its wait.
+    if (m_nPoint != kStepParamDoc) return;
     m_pChildDoc = nullptr;
     CZlEntGrp* grp = m_pWorkBase ? m_pWorkBase->thisEntGrpRoot() : nullptr;
     const int count = grp ? grp->ckGetEntCn() : 0;
@@ -260,6 +256,8 @@ void CKOpAddPaFile::ckOnFinishChildDoc() {
 
 void CKOpAddPaFile::ckOnAbortChildDoc() {
     ckTakeSource();
+    // A document left by a failed open goes without moving the command.
+    if (m_nPoint != kStepParamDoc) return;
     m_pChildDoc = nullptr;
     m_nPoint = kStepOptions;
     if (m_pDoc) m_pDoc->ckChangePropSheet(0, 0);
@@ -426,7 +424,7 @@ BOOL CKOpAddPaFile::ckReadCheckToSource(int id, int CKOpAddPaFile::*field) {
 void CKOpAddPaFile::ckOnBarSymbMode() {
     int mode = m_nSymbMode;
     if (ckExComboIndex(this, 1, kPaItemSymbMode, mode) && mode >= 0 && mode <= 2) m_nSymbMode = mode;
-    ckRefreshOverlay();
+    ckRedrawMoveOpe();
 }
 
 void CKOpAddPaFile::ckOnBarScale() {
@@ -434,7 +432,7 @@ void CKOpAddPaFile::ckOnBarScale() {
     if (!ckExDouble(this, 1, kPaItemScale, scale) || scale < kPaScaleMin || scale > kPaScaleMax) return;
     m_dScale = scale;
     if (CKOpAddPaFile* src = ckGetSourcePa(); src && src != this) src->m_dScale = scale;
-    ckRefreshOverlay();
+    ckRedrawMoveOpe();
 }
 
 void CKOpAddPaFile::ckOnBarAngle() {
@@ -442,21 +440,21 @@ void CKOpAddPaFile::ckOnBarAngle() {
     if (!ckExAngle(this, 1, kPaItemAngle, angle)) return;
     m_dAngle = angle;
     if (CKOpAddPaFile* src = ckGetSourcePa(); src && src != this) src->m_dAngle = angle;
-    ckRefreshOverlay();
+    ckRedrawMoveOpe();
 }
 
 void CKOpAddPaFile::ckOnBarLayerCompress() { ckReadCheckToSource(kPaItemLayerCompress, &CKOpAddPaFile::m_bLayerCompress); }
 
 void CKOpAddPaFile::ckOnBarMirrorX() {
-    if (ckReadCheckToSource(kPaItemMirrorX, &CKOpAddPaFile::m_bMirrorX)) ckRefreshOverlay();
+    if (ckReadCheckToSource(kPaItemMirrorX, &CKOpAddPaFile::m_bMirrorX)) ckRedrawMoveOpe();
 }
 
 void CKOpAddPaFile::ckOnBarMirrorY() {
-    if (ckReadCheckToSource(kPaItemMirrorY, &CKOpAddPaFile::m_bMirrorY)) ckRefreshOverlay();
+    if (ckReadCheckToSource(kPaItemMirrorY, &CKOpAddPaFile::m_bMirrorY)) ckRedrawMoveOpe();
 }
 
 void CKOpAddPaFile::ckOnBarFixTable() {
-    if (ckReadCheckToSource(kPaItemFixTable, &CKOpAddPaFile::m_bFixParamTable)) ckRefreshOverlay();
+    if (ckReadCheckToSource(kPaItemFixTable, &CKOpAddPaFile::m_bFixParamTable)) ckRedrawMoveOpe();
 }
 
 void CKOpAddPaFile::ckOnBarUseTable() {

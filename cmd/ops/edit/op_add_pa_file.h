@@ -114,8 +114,6 @@ private:
     void ckPostStepTrigger();
     // Takes the source command's state when this one runs in another document.
     void ckTakeSource();
-    // Repaints the overlay.
-    void ckRefreshOverlay();
     // The check box read into the field, copied to the source command; whether it was read.
     BOOL ckReadCheckToSource(int id, int CKOpAddPaFile::*field);
 };

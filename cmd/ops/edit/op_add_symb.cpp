@@ -301,11 +301,6 @@ BOOL CKOpAddSymb::ckPlaceWorkDB(const tagDVT2D& point) {
 
 // ---- angle ----
 
-void CKOpAddSymb::ckRefreshOverlay() {
-    _CZlHintRegs regs;
-    ckAddOpeRegs(regs, 0);
-    ckUpdateOpeDraw(&regs);
-}
 
 void CKOpAddSymb::ckRotateByStep() {
     if (m_dAngleStep == 0.0) return;
@@ -323,7 +318,7 @@ void CKOpAddSymb::ckApplyAngle(double degrees) {
         src->m_dSin = m_dSin;
         src->m_dCos = m_dCos;
     }
-    ckRefreshOverlay();
+    ckRedrawMoveOpe();
 }
 
 void CKOpAddSymb::ckOnKeyDown(UINT key, BOOL down, CZilView* view, UINT modifiers) {
@@ -386,7 +381,7 @@ void CKOpAddSymb::ckBuildMsgMap(CKOpMsgMap& map) {
 void CKOpAddSymb::ckOnBarSymbMode() {
     int mode = m_nSymbMode;
     if (ckExComboIndex(this, 1, kAddSymbItemSymbMode, mode) && mode >= 0 && mode <= 2) m_nSymbMode = mode;
-    ckRefreshOverlay();
+    ckRedrawMoveOpe();
 }
 
 int CKOpAddSymb::ckReadCheck(int id, int current) {
@@ -398,13 +393,13 @@ int CKOpAddSymb::ckReadCheck(int id, int current) {
 void CKOpAddSymb::ckOnBarMirrorX() {
     m_bMirrorX = ckReadCheck(kAddSymbItemMirrorX, m_bMirrorX);
     if (CKOpAddSymb* src = ckSource(); src != this) src->m_bMirrorX = m_bMirrorX;
-    ckRefreshOverlay();
+    ckRedrawMoveOpe();
 }
 
 void CKOpAddSymb::ckOnBarMirrorY() {
     m_bMirrorY = ckReadCheck(kAddSymbItemMirrorY, m_bMirrorY);
     if (CKOpAddSymb* src = ckSource(); src != this) src->m_bMirrorY = m_bMirrorY;
-    ckRefreshOverlay();
+    ckRedrawMoveOpe();
 }
 
 void CKOpAddSymb::ckOnBarContinuous() { m_bContinuous = ckReadCheck(kAddSymbItemContinuous, m_bContinuous); }

@@ -85,8 +85,6 @@ private:
     CKOpAddSymb* ckSource();
     // Takes this class's own part of the source command's state.
     void ckTakeSymbState();
-    // Repaints the overlay.
-    void ckRefreshOverlay();
     // The angle set (sine and cosine with it), copied into the source command, repainted.
     void ckApplyAngle(double degrees);
     // The check box with the id as read (current when it cannot be read).
