@@ -379,7 +379,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     // The wheel goes to the main frame, which picks zoom or scroll.
     void wheelEvent(QWheelEvent* event) override;
 

@@ -300,12 +300,10 @@ void CZilView::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-// The view shows no focus: taking or losing it repaints nothing (the widget's default
-// repaints the whole window, picture, scroll bars and all, on every click and on every bar
-// that takes the focus back). No in-place item takes the focus in this system.
+// The view shows no focus: taking it repaints nothing (the widget's default repaints the
+// whole window, picture, scroll bars and all, on every click; losing it is kept quiet in the
+// constructor). No in-place item takes the focus in this system.
 void CZilView::focusInEvent(QFocusEvent* event) { event->accept(); }
-
-void CZilView::focusOutEvent(QFocusEvent* event) { event->accept(); }
 
 void CZilView::wheelEvent(QWheelEvent* event) {
     auto* frame = dynamic_cast<CMainFrame*>(window());
