@@ -8,7 +8,9 @@
 #include "db/draw/painter_dc.h"
 #include "ui/kit/kit_wnd.h"
 
+#include <QEvent>
 #include <QFont>
+#include <QObject>
 #include <QResizeEvent>
 #include <QScrollBar>
 
@@ -21,6 +23,18 @@ constexpr int kRegionMargin = 8;
 constexpr int kTipMargin = 2;
 // Pens and marks of entities drawn into the picture reach this far past their extent.
 constexpr int kDrawnMargin = 16;
+
+// Takes the view's focus-out events: the view shows no focus, and the widget's default
+// repaints the whole window each time a bar takes the focus back.
+class QuietFocusOut : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        return watched == parent() && event->type() == QEvent::FocusOut;
+    }
+};
 } // namespace
 
 CZilView::CZilView() : CKWnd(this) {
@@ -29,6 +43,7 @@ CZilView::CZilView() : CKWnd(this) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
+    installEventFilter(new QuietFocusOut(this));
     setMouseTracking(true);
     setMinimumSize(16, 16);
     ckCreateScrollBars();

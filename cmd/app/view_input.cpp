@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -299,10 +300,10 @@ void CZilView::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void CZilView::focusInEvent(QFocusEvent* event) {
-    // No in-place item takes the focus in this system.
-    QWidget::focusInEvent(event);
-}
+// The view shows no focus: taking it repaints nothing (the widget's default repaints the
+// whole window, picture, scroll bars and all, on every click; losing it is kept quiet in the
+// constructor). No in-place item takes the focus in this system.
+void CZilView::focusInEvent(QFocusEvent* event) { event->accept(); }
 
 void CZilView::wheelEvent(QWheelEvent* event) {
     auto* frame = dynamic_cast<CMainFrame*>(window());

@@ -12,7 +12,9 @@
 #include "db/text/font_table.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -358,10 +360,13 @@ void CZlEntGrp::markColors(BYTE* map, int withRefs, int depth) {
 int CZlEntGrp::ckReSetLayerStatus() {
     const bool table = zlgrp::clearLayerUse(m_pBase);
     int shown = 0;
-    for (CZlEnt* e : m_entAr) {
+    // Once a layer is marked its other members change neither the mark nor the result.
+    std::array<bool, 256> marked{};
+    for (CZlEnt* e : std::as_const(m_entAr)) {
         if (e->IsMarkuped() || e->IsBlanked()) continue;
         if (e->m_wLayer == 0 || e->m_wLayer > 255) e->m_wLayer = 1;
-        if (e->ckIsCLine()) continue;
+        if (marked[e->m_wLayer] || e->ckIsCLine()) continue;
+        marked[e->m_wLayer] = true;
         const bool hidden = table && zlgrp::markLayerUsed(m_pBase, e->m_wLayer);
         if (!hidden) shown = 1;
     }

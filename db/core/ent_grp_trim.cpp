@@ -18,6 +18,7 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -287,7 +288,7 @@ void scanHolders(CZlEnt* const* ents, int from, int to, std::vector<int>& out) {
 void zlgrp::holderPositions(CZlEntGrp& grp, std::vector<int>& out) {
     out.clear();
     const int n = grp.ckGetEntCn();
-    CZlEnt* const* ents = grp.ckGetEntData();
+    CZlEnt* const* ents = std::as_const(grp).ckGetEntData();
     if (n < kHolderScanMin) {
         scanHolders(ents, 0, n, out); // small groups are walked each time
         return;

@@ -75,6 +75,8 @@ int CZlEntGrp::ckGetSelEntAttr(_CZlEntAttr* attr, _CZlEntAttrMAP* map) {
     // The entities lie apart in memory: each is fetched a few turns ahead of its merge.
     // Its type and attributes may straddle two cache lines.
     constexpr int kAhead = 24;
+    _CZlEntAttrMAP kindMapOf;
+    int mapType = -1;
     for (int i = 1; i < n; ++i) {
         if (i + kAhead < n)
             if (CZlEnt* later = ckGetEntAt(int(theSelCnAr().GetAt(i + kAhead)))) {
@@ -84,9 +86,17 @@ int CZlEntGrp::ckGetSelEntAttr(_CZlEntAttr* attr, _CZlEntAttrMAP* map) {
             }
         CZlEnt* e = ckGetEntAt(int(theSelCnAr().GetAt(i)));
         if (!e) continue;
-        _CZlEntAttrMAP m;
-        m.ckInitEnt(e->ckType(), 1);
-        if (!map->ckMergeMap(*attr, m, shownAttr(e))) break;
+        // The kind's map is made once for a run of members of one kind; only a parts list
+        // shows other attributes than its own.
+        const int type = e->ckType();
+        if (type != mapType) {
+            kindMapOf = _CZlEntAttrMAP();
+            kindMapOf.ckInitEnt(type, 1);
+            mapType = type;
+        }
+        const bool merged = type == 46 ? map->ckMergeMap(*attr, kindMapOf, shownAttr(e))
+                                       : map->ckMergeMap(*attr, kindMapOf, static_cast<const _CZlEntAttr&>(*e));
+        if (!merged) break;
     }
     return n;
 }
