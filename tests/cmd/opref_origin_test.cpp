@@ -3,12 +3,18 @@
 
 #include "opint_support.h"
 
+#include "cmd/app/menu_keys_res.h"
 #include "cmd/ops/draw/op_in_line.h"
 #include "cmd/ops/measure/op_set_vt_org.h"
 #include "db/core/env.h"
 #include "db/core/head_rec.h"
 #include "db/core/pic_info.h"
 #include "db/geom/mvar.h"
+#include "ui/kit/ctrl_id.h"
+
+#include <QMenu>
+
+#include <memory>
 
 namespace {
 
@@ -210,6 +216,28 @@ TEST_F(OriginTest, ConstructionFilterPicksOnlyConstructionEntities) {
     clickAt({5, 30});
     spin(20);
     EXPECT_EQ(base()->ckGetCurLayer(), 6);
+}
+
+TEST_F(OriginTest, PopupMenusOfTheCommands) {
+    struct Row {
+        UINT menu;
+        const char16_t* title;
+        std::vector<int> ids;
+    };
+    for (const Row& r : {Row{IDR_OPE_SETORG, u"基準点設定(&R)", {1381, 1382, 1383}},
+                         Row{IDR_OPE_INIVALUE, u"初期値設定(&D)", {1391, 1392, 1393}}}) {
+        std::unique_ptr<QMenu> menu(ckLoadMenu(r.menu, FALSE));
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->actions().size(), 1);
+        QMenu* popup = menu->actions()[0]->menu();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(menu->actions()[0]->text(), QString::fromUtf16(r.title));
+        std::vector<int> ids;
+        for (QAction* a : popup->actions()) ids.push_back(tvui::GetDlgCtrlID(a));
+        EXPECT_EQ(ids, r.ids);
+    }
+    command(1383);
+    EXPECT_EQ(current()->ckGetPopupMenuID(), IDR_OPE_SETORG);
 }
 
 } // namespace
