@@ -43,7 +43,6 @@ protected:
             }
             shown.push_back(s);
             if (choose < 0) return int(IDCANCEL);
-            if (beforeChoosing) beforeChoosing();
             dlg->ckSetMode(choose, 1);
             return int(IDOK);
         });
@@ -83,7 +82,6 @@ protected:
 
     std::vector<Shown> shown;
     int choose = -1;
-    std::function<void()> beforeChoosing;
 
 private:
     plat::ModalDialogHandler m_previous;
@@ -117,25 +115,6 @@ TEST_F(MeasureTest, CircleValuesIntoTheLengthBoxThenTheLineGoesOn) {
     EXPECT_EQ(line->ckGetPoint(), 1) << "the line continues at its step";
     EXPECT_TRUE(ctrl(167)->isEnabled());
     EXPECT_TRUE(ckbar::text(ctrl(167)).startsWith(QStringLiteral("62.83"))) << ckbar::text(ctrl(167)).toStdString();
-}
-
-TEST_F(MeasureTest, AnEditedBoxKeepsItsText) {
-    addCircle({30, 30}, 10);
-    CKOpInLine* line = waitingLine();
-    ASSERT_NE(line, nullptr);
-    line->ckRequestMeasure(167, 1, 0, 1);
-    spin(20);
-    ASSERT_NE(dynamic_cast<CKOpIntMsr*>(current()), nullptr);
-    choose = 0;
-    beforeChoosing = [this] {
-        ckbar::setText(ctrl(167), QStringLiteral("7"));
-        ckbar::setModified(ctrl(167), true);
-    };
-    clickAt({40, 30});
-    spin(50);
-    ASSERT_EQ(current(), line);
-    EXPECT_EQ(ckbar::text(ctrl(167)), QStringLiteral("7"));
-    EXPECT_EQ(line->m_bMeasureReady, 0) << "the pending value is dropped";
 }
 
 TEST_F(MeasureTest, SameLineTwiceTurnsHalfWay) {

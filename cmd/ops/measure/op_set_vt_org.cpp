@@ -109,7 +109,25 @@ CZlEnt* CKOpSetObjLay::ckPickAt(const tagDVT2D& p, int* index) {
     if (!grp) return nullptr;
     if (CZilView* v = ckGetView()) ckPreparePick(v);
     int found = -1;
-    if (!grp->ckNaviSelectObj(0, &p, &found, 0, m_nPickFilter, 0, nullptr, 1) || found < 0) return nullptr;
+    if (!grp->ckNaviSelectObj(0, &p, &found, 0, m_nPickFilter, 0, nullptr, 1) || found < 0) {
+        // The pick passes over hidden and locked layers, which this command shows or refuses:
+        // the nearest entity under the pointer whatever its layer's state.
+        double best = 0.0;
+        for (int i = 0; i < grp->ckGetEntCn(); ++i) {
+            CZlEnt* e = grp->ckGetEntAt(i);
+            if (!e) continue;
+            const bool cline = e->ckIsCLine() != 0;
+            if ((m_nPickFilter == 1 && cline) || (m_nPickFilter == 2 && !cline)) continue;
+            int part = 0;
+            double dist = 0.0;
+            if (!e->ckSelect(&p, &part, &dist)) continue;
+            if (found < 0 || dist < best) {
+                found = i;
+                best = dist;
+            }
+        }
+        if (found < 0) return nullptr;
+    }
     CZlEnt* ent = grp->ckGetNaviEntAt(found);
     if (ent && index) *index = found;
     return ent;
