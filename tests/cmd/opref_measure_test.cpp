@@ -10,6 +10,9 @@
 #include "db/core/arc.h"
 #include "db/core/circ.h"
 #include "platform/dialogs.h"
+#include "tests/support/test_env.h"
+
+#include <QImage>
 
 #include <random>
 
@@ -186,9 +189,18 @@ TEST_F(MeasureTest, PointAnglesAndDistances) {
     EXPECT_NEAR(last().values[2], 0.0, 1e-9);
     clickAt({0, 0}, Qt::RightButton);
     spin(20);
-    // Two-point distance.
+    // Two-point distance, with the rubber line from the first point while the second is
+    // chosen.
     ASSERT_NE(measure(0, 2), nullptr);
+    spin(20);
+    const QImage clean = view->ckGetScreenImage().copy();
     clickAt({-10, 0});
+    moveTo({15, 35});
+    moveTo({20, 40});
+    spin(20);
+    const QImage rubber = view->ckGetScreenImage().copy();
+    rubber.save(tvtest::artifactPath(QStringLiteral("opref_measure_two_points.png")));
+    EXPECT_NE(rubber, clean) << "the line from the first point is drawn";
     clickAt({20, 40});
     spin(30);
     EXPECT_EQ(last().caption, QStringLiteral("[点間距離]"));
