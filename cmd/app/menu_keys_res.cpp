@@ -9,6 +9,7 @@
 #include <QMenuBar>
 
 #include <memory>
+#include <span>
 #include <utility>
 
 namespace {
@@ -120,6 +121,22 @@ QMenu* ckLoadMenu(UINT resourceId, BOOL modeller) {
         const CqnMenuItem* draw = category(CZilMenuKeys::ckMenuPageTree(modeller), u"作図");
         if (!draw) return nullptr;
         addItems(bar->addMenu(QStringLiteral("作図(&D)")), draw->m_pSub, false);
+        break;
+    }
+    case IDR_OPE_SETORG:
+    case IDR_OPE_INIVALUE: {
+        const bool org = resourceId == IDR_OPE_SETORG;
+        QMenu* popup = bar->addMenu(org ? QStringLiteral("基準点設定(&R)") : QStringLiteral("初期値設定(&D)"));
+        struct Item {
+            UINT id;
+            const char16_t* text;
+        };
+        static const Item kOrgItems[] = {{1381, u"原点(&O)"}, {1382, u"グリッド原点(&G)"}, {1383, u"相対原点(&L)"}};
+        static const Item kInitItems[] = {
+            {1391, u"全項目初期値(&A)..."}, {1392, u"同様初期値(&S)..."}, {1393, u"実行中コマンド初期値(&N)..."}};
+        if (auto* actions = tvui::CKCmdActions::instance())
+            for (const Item& it : org ? std::span<const Item>(kOrgItems) : std::span<const Item>(kInitItems))
+                if (QAction* a = actions->Action(it.id, QString::fromUtf16(it.text))) popup->addAction(a);
         break;
     }
     case IDR_OPE_END_BSPL: {

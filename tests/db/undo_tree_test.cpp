@@ -130,7 +130,7 @@ TEST(UndoTree, FactoryCodes) {
     CZlBase db(1);
     CKCmdTree& t = treeOf(db);
     // No record: nothing begins.
-    for (USHORT code : {0, 93, 104, 110, 65535}) EXPECT_EQ(db.ckOnCmdBegin(code, 0, nullptr), 0) << code;
+    for (USHORT code : {0, 93, 104, 111, 65535}) EXPECT_EQ(db.ckOnCmdBegin(code, 0, nullptr), 0) << code;
     EXPECT_EQ(_ckRegisterCmdMaker(93, _ckMakeCmdOf<CKCmdCut>), false);
     EXPECT_EQ(_ckRegisterCmdMaker(21, _ckMakeCmdOf<CKCmdCut>), false); // already held
 

@@ -61,7 +61,7 @@ int CKCmdParent::ckRedo(CKCmdKnot&) {
 
 namespace {
 
-constexpr int kMaxCode = 109;
+constexpr int kMaxCode = 110;
 
 // Records that accept recording (writing nothing) but whose replay always fails, so that a
 // history holding one is forgotten when the replay reaches it. No edit records them.
@@ -79,6 +79,7 @@ private:
 CKCmd* makeParent(CKCmdTree* tree, USHORT type) { return new CKCmdParent(tree, type); }
 CKCmd* makeNoReplay(CKCmdTree* tree, USHORT type) { return new CKCmdNoReplay(tree, type); }
 
+// Codes 1 to 110 make records, but 93 and 104 (110: the origin move).
 bool isRecordCode(int type) { return type >= 1 && type <= kMaxCode && type != 93 && type != 104; }
 
 struct Table {

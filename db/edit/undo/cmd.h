@@ -114,9 +114,9 @@ template <class T>
 CKCmd* _ckMakeCmdOf(CKCmdTree* tree, USHORT) {
     return new T(tree);
 }
-// Registers the maker of the type codes 1 to 109 given; families of records outside the
+// Registers the maker of the type codes 1 to 110 given; families of records outside the
 // factory's own file register through a static CKCmdRegistrar in their source file. Codes
-// that make no record (0, 93, 104, above 109) are refused. False when a code is refused or
+// that make no record (0, 93, 104, above 110) are refused. False when a code is refused or
 // another maker already holds it (that maker stays).
 bool _ckRegisterCmdMaker(USHORT type, CKCmdMaker make);
 // Tests only: puts make (null: none) in place of the maker registered for the code and
