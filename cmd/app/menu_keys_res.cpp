@@ -250,6 +250,17 @@ QMenu* ckLoadMenu(UINT resourceId, BOOL modeller) {
         }
         break;
     }
+    case IDR_OPE_CALC: {
+        QMenu* popup = bar->addMenu(QStringLiteral("計算(&G)"));
+        if (auto* actions = tvui::CKCmdActions::instance()) {
+            const std::pair<UINT, const char16_t*> items[] = {{1341, u"角度(&A)"}, {1346, u"距離(&D)"},
+                                                             {1343, u"周長(&L)"}, {1344, u"面積(&S)"},
+                                                             {1345, u"座標(&P)"}, {1561, u"計算(&C)"}};
+            for (const auto& item : items)
+                if (QAction* a = actions->Action(item.first, QString::fromUtf16(item.second))) popup->addAction(a);
+        }
+        break;
+    }
     default:
         return nullptr;
     }

@@ -44,6 +44,8 @@ inline constexpr UINT IDR_OPE_END_LLIN = 402;
 inline constexpr UINT IDR_OPE_FILE = 469;
 // The symbol placement commands' popup menu.
 inline constexpr UINT IDR_OPE_SYMBOL = 464;
+// The measuring commands' and the calculator's popup menu.
+inline constexpr UINT IDR_OPE_CALC = 451;
 // The first entry of the recent-file list in the file menu.
 inline constexpr UINT ID_FILE_MRU_FILE1 = 57616;
 
