@@ -40,7 +40,7 @@ TEST_F(MeasurePointTest, AnglesOfTwoAndThreePointsAtEveryScale) {
         const struct {
             tagDVT2D to;
             const char* shown;
-        } twoPoint[] = {{{-s, 0}, "180"}, {{0, -s}, "270"}, {{s, 0}, "0"}, {{s, s}, "45"}};
+        } twoPoint[] = {{{-s, 0}, "180"}, {{0, -s}, "270"}, {{s, 0}, "0"}, {{s, s}, "45"}, {{0, 0}, "0"}};
         for (const auto& c : twoPoint) {
             clickAt({0, 0});
             EXPECT_EQ(op->ckGetPoint(), 1);
@@ -63,7 +63,8 @@ TEST_F(MeasurePointTest, AnglesOfTwoAndThreePointsAtEveryScale) {
             EXPECT_EQ(op->ckGetPoint(), 0);
             EXPECT_NEAR(op->m_dAngle, c.angle, 1e-9);
         }
-        // A first measuring point on the centre is ignored.
+        // A first measuring point on the centre is ignored (coincident points in the two-point
+    // mode measure 0).
         clickAt({0, 0});
         clickAt({0, 0});
         EXPECT_EQ(op->ckGetPoint(), 1);

@@ -75,6 +75,18 @@ TEST_F(MeasureSelTest, SquareAreaCentroidMomentsAndLength) {
         EXPECT_NEAR(area->m_dMomentY, m.iy, 1e-9 * m.iy);
         const double f = area->ckOutFactor();
         EXPECT_EQ(barText(31), calmeasure::valueText(100 * s * s / (f * f)));
+        // The overlay labels the centroid.
+        CKDReg2D label;
+        ASSERT_TRUE(area->ckGetOpeReg2D(label));
+        EXPECT_LE(label.vmin.x, m.cx + 1e-9 * s);
+        EXPECT_LE(label.vmin.y, m.cy + 1e-9 * s);
+        EXPECT_GT(label.vmax.x, m.cx);
+        EXPECT_GT(label.vmax.y, m.cy);
+        if (s == 1.0 && !qEnvironmentVariableIsEmpty("TVAN_ARTIFACT_DIR")) {
+            view->repaint();
+            spin(0);
+            view->grab().save(qEnvironmentVariable("TVAN_ARTIFACT_DIR") + QStringLiteral("/measure_area_centroid.png"));
+        }
 
         auto* len = startCmd<CKOpCalLen>(1343);
         ASSERT_NE(len, nullptr);

@@ -88,14 +88,6 @@ const CKOpMakerRegistration kRegCalPoint("CKOpCalPoint",
 constexpr double kCalRadToDeg = 57.29577951308232;
 constexpr double kCalTwoPi = 6.283185307179586;
 
-// The result into the bar: through the property sheet when it lives, else straight.
-void calShowResult(CKOperate* op) {
-    if (CKPropSheet::ckIsLiveSheet(op->ckGetPropSheet()))
-        op->ckRefreshPropSheet(1, 0);
-    else
-        op->ckUpdateRBar(0, 0);
-}
-
 // The check box of the full-width switch written again.
 void calWriteCheck(CKOperate* op, int id, BOOL on) {
     BOOL value = on ? 1 : 0;
@@ -127,6 +119,13 @@ QString calmeasure::shown(const QString& text, BOOL fullWidth) {
     QString out;
     muStr2FullWidth(text, out);
     return out;
+}
+
+void calmeasure::showResult(CKOperate* op, int post) {
+    if (CKPropSheet::ckIsLiveSheet(op->ckGetPropSheet()))
+        op->ckRefreshPropSheet(1, post);
+    else
+        op->ckUpdateRBar(0, 0);
 }
 
 int calmeasure::pushStack(const QString& label, const QString& value) {
@@ -179,7 +178,7 @@ int CKOpCalAngle::ckOnStep() {
         p[1] = p[0];
         ckSetCurPoint(p[0]);
         m_bHasResult = 0;
-        calShowResult(this);
+        calmeasure::showResult(this, 0);
         m_nPoint = 1;
     } else if (m_nPoint == 1 && m_nAngleMode == 1) {
         const double r = std::hypot(p[1].x - p[0].x, p[1].y - p[0].y);
@@ -208,7 +207,7 @@ int CKOpCalAngle::ckOnStep() {
         m_dAngle = a * kCalRadToDeg;
         m_bHasResult = 1;
         m_nPoint = 0;
-        calShowResult(this);
+        calmeasure::showResult(this, 0);
     }
     return CKOperate::ckOnStep();
 }
@@ -285,7 +284,7 @@ void CKOpCalAngle::ckSetAngleMode(int mode) {
 void CKOpCalAngle::ckToggleFullWidth() {
     m_bFullWidth = m_bFullWidth ? 0 : 1;
     calWriteCheck(this, kCalItemFullWidth, m_bFullWidth);
-    calShowResult(this);
+    calmeasure::showResult(this, 0);
 }
 
 int CKOpCalAngle::ckAddStack() {
@@ -376,7 +375,7 @@ int CKOpCalDistance::ckOnStep() {
     m_strDistXY = ckDistXYText();
     m_nPoint = 0;
     const int result = CKOperate::ckOnStep();
-    calShowResult(this);
+    calmeasure::showResult(this, 0);
     return result;
 }
 
@@ -435,7 +434,7 @@ void CKOpCalDistance::ckToggleFullWidth() {
     m_strDist = ckDistText();
     m_strDistXY = ckDistXYText();
     calWriteCheck(this, kCalItemFullWidth, m_bFullWidth);
-    calShowResult(this);
+    calmeasure::showResult(this, 0);
 }
 
 int CKOpCalDistance::ckAddStack(int which) {
@@ -507,7 +506,7 @@ int CKOpCalPoint::ckOnStep() {
     m_bHasResult = 1;
     m_nPoint = 0;
     const int result = CKOperate::ckOnStep();
-    calShowResult(this);
+    calmeasure::showResult(this, 0);
     return result;
 }
 
@@ -560,7 +559,7 @@ void CKOpCalPoint::ckSetShowMode(int mode) {
 void CKOpCalPoint::ckToggleFullWidth() {
     m_bFullWidth = m_bFullWidth ? 0 : 1;
     calWriteCheck(this, kCalItemFullWidth, m_bFullWidth);
-    calShowResult(this);
+    calmeasure::showResult(this, 0);
 }
 
 int CKOpCalPoint::ckAddStack() {

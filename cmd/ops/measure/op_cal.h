@@ -26,6 +26,9 @@ constexpr UINT kPopupMenuId = 451;
 QString valueText(double value);
 // The text converted to full width when the switch is on.
 QString shown(const QString& text, BOOL fullWidth);
+// The result into the option bar: through the property sheet (refreshed, posted with post)
+// when the command has a live one, else written straight.
+void showResult(CKOperate* op, int post);
 // Puts label + value at the front of the text-entry history; nothing for an empty value.
 // 1 when added.
 int pushStack(const QString& label, const QString& value);

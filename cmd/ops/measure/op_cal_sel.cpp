@@ -11,7 +11,6 @@
 #include "cmd/ops/core/op_msg_map.h"
 #include "cmd/ops/core/rbar_exchange.h"
 #include "cmd/pages/cal_v_dialog.h"
-#include "cmd/pages/prop_sheet.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/env.h"
@@ -78,14 +77,6 @@ const CKRBarItemDef kCalAreaBar[] = {
 const CKOpMakerRegistration kRegCalLen("CKOpCalLen", [](const std::vector<int>&) -> CKOperate* { return new CKOpCalLen(); });
 const CKOpMakerRegistration kRegCalArea("CKOpCalArea",
                                         [](const std::vector<int>&) -> CKOperate* { return new CKOpCalArea(); });
-
-// The property sheet refreshed and, without a live sheet, the bar written straight.
-void calSelRefresh(CKOperate* op) {
-    if (CKPropSheet::ckIsLiveSheet(op->ckGetPropSheet()))
-        op->ckRefreshPropSheet(1, 1);
-    else
-        op->ckUpdateRBar(0, 0);
-}
 
 } // namespace
 
@@ -237,7 +228,7 @@ BOOL CKOpCalLen::ckHasResult() {
 void CKOpCalLen::ckRecalc() {
     CZlEntGrp* grp = ckThisEntGrp();
     m_dLength = grp ? calmeasure::selLength(grp) : 0.0;
-    calSelRefresh(this);
+    calmeasure::showResult(this, 1);
     ckUpdateRBar(0, kCalSelValue);
 }
 
@@ -363,7 +354,7 @@ void CKOpCalArea::ckCalcValues(BOOL withUnit) {
 }
 
 void CKOpCalArea::ckRecalc() {
-    calSelRefresh(this);
+    calmeasure::showResult(this, 1);
     ckUpdateRBar(0, kCalSelValue);
     if (m_pDlgValues) m_pDlgValues->ckSetText(ckAllValuesText());
 }

@@ -6,7 +6,6 @@
 #include "cmd/ops/core/op_msg_map.h"
 #include "cmd/ops/core/rbar_exchange.h"
 #include "cmd/ops/measure/op_cal.h"
-#include "cmd/pages/prop_sheet.h"
 #include "db/core/str_util.h"
 #include "ui/kit/kit_res.h"
 #include "ui/kit/kit_wnd.h"
@@ -62,10 +61,7 @@ void CKOpCalcComp::ckEvaluate() {
     } else if (!tvui::LoadResString(kFormulaErrorId, m_strResult) || m_strResult.isEmpty()) {
         m_strResult = QStringLiteral(u"数式エラー");
     }
-    if (CKPropSheet::ckIsLiveSheet(ckGetPropSheet()))
-        ckRefreshPropSheet(1, 0);
-    else
-        ckUpdateRBar(0, 0);
+    calmeasure::showResult(this, 0);
 }
 
 QString CKOpCalcComp::ckShownExpr() const { return calmeasure::shown(m_strExpr, m_bFullWidth); }
@@ -76,10 +72,7 @@ void CKOpCalcComp::ckToggleFullWidth() {
     m_bFullWidth = m_bFullWidth ? 0 : 1;
     BOOL on = m_bFullWidth;
     ckExCheck(this, 0, kCalcItemFullWidth, on);
-    if (CKPropSheet::ckIsLiveSheet(ckGetPropSheet()))
-        ckRefreshPropSheet(1, 0);
-    else
-        ckUpdateRBar(0, 0);
+    calmeasure::showResult(this, 0);
 }
 
 int CKOpCalcComp::ckAddStack() {
