@@ -116,6 +116,7 @@ TEST_F(MeasureSelTest, OutputUnitsScaleAreaAndMoments) {
     const double s = 1e6;
     setScale(30.0 / s, {5 * s, 5 * s});
     addPolygon({{0, 0}, {10 * s, 0}, {10 * s, 10 * s}, {0, 10 * s}});
+    const int drawingUnit = env()->kGetUnitLenth();
     auto* op = startCmd<CKOpCalArea>(1344);
     ASSERT_NE(op, nullptr);
     clickAt({5 * s, 5 * s});
@@ -133,6 +134,7 @@ TEST_F(MeasureSelTest, OutputUnitsScaleAreaAndMoments) {
                   calmeasure::valueText(5 * s / f) + QStringLiteral(", ") + calmeasure::valueText(5 * s / f));
     }
     EXPECT_TRUE(op->ckAllValuesText().endsWith(QStringLiteral(u"　単位 = mile")));
+    EXPECT_EQ(env()->kGetUnitLenth(), drawingUnit) << "the drawing keeps its length unit";
     EXPECT_NEAR(op->m_dArea / std::pow(scale * 1609340.0, 2), 100 * s * s / std::pow(scale * 1609340.0, 2), 1e-12);
     // The all-values window shows the text without taking the activation; the button hides it.
     updateBar();

@@ -96,7 +96,7 @@ void calWriteCheck(CKOperate* op, int id, BOOL on) {
 
 } // namespace
 
-// ---------------------------------------------------------------- shared pieces
+// ---------------------------------------------------------------- shared helpers
 
 const calmeasure::AreaUnit calmeasure::kAreaUnits[kAreaUnitCount] = {
     {u"mm", 1.0},         {u"cm", 10.0},     {u"m", 1000.0},     {u"km", 1000000.0},

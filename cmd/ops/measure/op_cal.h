@@ -16,7 +16,7 @@
 class CDlgCalV;
 class CZlEntGrp;
 
-// Shared pieces of the measuring commands.
+// Helpers shared by the measuring commands.
 namespace calmeasure {
 // "計算", the command name of every measuring command and of the calculator.
 constexpr UINT kCmdNameId = 10026;
