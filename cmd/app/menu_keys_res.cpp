@@ -272,6 +272,15 @@ QMenu* ckLoadMenu(UINT resourceId, BOOL modeller) {
         for (UINT id : {1331u, 1332u, 1333u, 1334u, 1335u, 1551u, 1336u, 1337u, 1338u}) addCommand(popup, id);
         break;
     }
+    case IDR_OPE_CALC: {
+        QMenu* popup = bar->addMenu(QStringLiteral("計算(&G)"));
+        if (auto* actions = tvui::CKCmdActions::instance()) {
+            const std::pair<UINT, const char16_t*> items[] = {{1341, u"角度(&A)"}, {1346, u"距離(&D)"},
+                                                             {1343, u"周長(&L)"}, {1344, u"面積(&S)"},
+                                                             {1345, u"座標(&P)"}, {1561, u"計算(&C)"}};
+            for (const auto& item : items)
+                if (QAction* a = actions->Action(item.first, QString::fromUtf16(item.second))) popup->addAction(a);
+        }
     default:
         return nullptr;
     }
