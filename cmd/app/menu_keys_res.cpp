@@ -281,6 +281,8 @@ QMenu* ckLoadMenu(UINT resourceId, BOOL modeller) {
             for (const auto& item : items)
                 if (QAction* a = actions->Action(item.first, QString::fromUtf16(item.second))) popup->addAction(a);
         }
+        break;
+    }
     default:
         return nullptr;
     }
