@@ -266,7 +266,8 @@ TEST(EntityFactory, RecordsOfClassesNotYetBuiltFailHonestly) {
         // The old-version bodies of the kinds old files hold are built
         // (tests/db/file_oldv_records_test.cpp): 64 zero bytes hold a whole body of the short
         // ones, and their writers never raise. Dimensions are never written in old-version form
-        // (tests/db/oldvdim_read_test.cpp); sheets, parts lists and parametric entities still refuse.
+        // (tests/db/oldvdim_read_test.cpp). Old-version files have no code for sheets, parts lists
+        // or parametric entities: the sheet's reader refuses, the others read nothing, and none writes.
         if ((r.code >= 12 && r.code <= 20) || r.code == 71) {
             EXPECT_EQ(e->ckReadOldV(&in, nullptr), 0) << "code " << r.code;
             out.SetLength(0);
@@ -274,11 +275,14 @@ TEST(EntityFactory, RecordsOfClassesNotYetBuiltFailHonestly) {
             EXPECT_EQ(out.GetLength(), 0u) << "code " << r.code;
             continue;
         }
-        const bool oldPending = r.code == 30 || r.code == 44 || r.code == 45 || r.code == 53 || r.code == 46 ||
+        const bool noOldCode = r.code == 30 || r.code == 44 || r.code == 45 || r.code == 53 || r.code == 46 ||
                                 r.code == 70;
-        if (oldPending) {
-            EXPECT_EQ(e->ckReadOldV(&in, nullptr), 0) << "code " << r.code;
-            EXPECT_THROW(e->ckWriteOldV(&out, nullptr), CFileException) << "code " << r.code;
+        if (noOldCode) {
+            EXPECT_EQ(e->ckReadOldV(&in, nullptr), r.code == 30 ? 0 : 1) << "code " << r.code;
+            EXPECT_EQ(in.GetPosition(), 0u) << "code " << r.code;
+            out.SetLength(0);
+            EXPECT_NO_THROW(e->ckWriteOldV(&out, nullptr)) << "code " << r.code;
+            EXPECT_EQ(out.GetLength(), 0u) << "code " << r.code;
             continue;
         }
         const bool wholeInZeros = (r.code >= 1 && r.code <= 5) || r.code == 7 || r.code == 21 || r.code == 25 ||
