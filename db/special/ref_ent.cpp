@@ -19,6 +19,7 @@
 #include "db/special/symb.h"
 #include "res/zil_res.h"
 
+#include <cfloat>
 #include <cmath>
 #include <numbers>
 
@@ -344,12 +345,20 @@ void CZlRefEnt::s_ckCalRefBox(tagDVT2D out[4], const tagDVT2D& ins, const tagDVT
     out[2] = {reg.vmax.x, reg.vmax.y};
     out[3] = {reg.vmin.x, reg.vmax.y};
     const double s = std::sin(angle), c = std::cos(angle);
+    bool finite = reg.vmin.x <= reg.vmax.x && reg.vmin.y <= reg.vmax.y && std::fabs(reg.vmin.x) < DBL_MAX &&
+                  std::fabs(reg.vmin.y) < DBL_MAX && std::fabs(reg.vmax.x) < DBL_MAX && std::fabs(reg.vmax.y) < DBL_MAX;
     for (int i = 0; i < 4; ++i) {
         tagDVT2D d{out[i].x - base.x, out[i].y - base.y};
         if (scale != 1.0) d = {d.x * scale, d.y * scale};
         if (s != 0.0 || c != 1.0) d = {d.x * c - d.y * s, d.x * s + d.y * c};
         out[i] = {ins.x + d.x, ins.y + d.y};
+        finite = finite && std::isfinite(out[i].x) && std::isfinite(out[i].y);
     }
+    // A file head without a usable extent (an empty drawing's open or inverted box) frames the
+    // insertion point alone.
+    if (!finite)
+        for (int i = 0; i < 4; ++i)
+            out[i] = std::isfinite(ins.x) && std::isfinite(ins.y) ? ins : tagDVT2D{0.0, 0.0};
 }
 
 void CZlRefEnt::ckGetReg2D_Print(CKDReg2D* out) const { CKDReg2D::kGetPolyReg2D(4, m_vtFrame, out); }

@@ -191,7 +191,7 @@ public:
     // 1 once the member group exists: scale and angle changes move the reference with it.
     virtual int coIsTransAble();
     // The four frame corners of a file extent (min, max) placed with base point, scale,
-    // angle at ins.
+    // angle at ins; all four at ins when the extent is inverted or a corner would not be finite.
     static void s_ckCalRefBox(tagDVT2D out[4], const tagDVT2D& ins, const tagDVT2D& base, const CKDReg2D& reg,
                               double scale, double angle);
     // True when the path has a folder equal to folder without regard to case.

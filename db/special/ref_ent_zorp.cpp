@@ -1,5 +1,6 @@
-// References written for the older edition (revisions below 11): a referenced drawing of this
-// edition is copied in the older edition's form into a folder beside the file being written,
+// References written for the older edition (revisions below 11): a referenced drawing or
+// symbol file of this edition is copied in the older edition's form (a picture file, or a
+// symbol file holding the placed symbol) into a folder beside the file being written,
 // and the reference written points at the copy. Nothing is written where a path stored in the
 // drawing points.
 
@@ -10,6 +11,7 @@
 #include "db/core/num_util.h"
 #include "db/geom/mvar.h"
 #include "db/special/ref_path.h"
+#include "db/special/symb.h"
 #include "platform/atomic_file.h"
 #include "platform/file.h"
 
@@ -58,23 +60,19 @@ QString refStem(const QString& path) {
     return dot < 0 ? name : name.left(dot);
 }
 
-// Reads the whole drawing at path into db: 1, or 0 when it is no regular file or cannot be
-// read.
-int loadWholeRef(CZlBase* db, const QString& path) {
+// The file at path when it is a regular file, open for reading.
+bool openRegular(plat::CFile& file, const QString& path) {
     struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-    plat::CFile file;
-    if (!file.Open(path, plat::CFile::modeRead | plat::CFile::shareDenyNone)) return 0;
-    try {
-        plat::CArchive ar(&file, plat::CArchive::load, 4096);
-        const int ok = db->ckRead(ar, 1, 3, 1);
-        ar.Close();
-        return ok;
-    } catch (const plat::CFileException&) {
-        return 0;
-    } catch (const plat::CArchiveException&) {
-        return 0;
-    }
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return file.Open(path, plat::CFile::modeRead | plat::CFile::shareDenyNone);
+}
+
+// The symbol the append of a symbol file left selected in the root group; null when none.
+CZlSymb* selectedSymbol(CZlEntGrp& root) {
+    for (CZlEnt* e : root.theEntAr())
+        if (e && e->ckIsSelected() && e->ckType() == 27)
+            if (auto* symb = dynamic_cast<CZlSymb*>(e)) return symb;
+    return nullptr;
 }
 
 } // namespace
@@ -93,33 +91,44 @@ QString CZlRefCopyTarget::current() {
 
 CZlRefEnt* CZlRefEnt::ckDup2Rpict(CZlBase* db) {
     if (!db) return nullptr;
-    // Symbol files are placed as a symbol by the append operations, which are not built.
-    if (ckType() != 29) return nullptr;
+    const bool symbol = ckType() == 28;
     QString path;
     if (coGetPathRef(thisDbBase(), path) < 0 || path.isEmpty()) return nullptr;
+    CZlEntGrp* root = db->thisEntGrpRoot();
+    std::unique_ptr<CZlRefEnt, CKObjZilDel> dup(static_cast<CZlRefEnt*>(static_cast<CZlEnt*>(ckDup(root))));
+    if (!dup) return nullptr;
+    tagDVT2D base{0.0, 0.0};
     {
         RefSwitch convert(CZlBase::sm_bConvertMode, 1);
-        if (!loadWholeRef(db, zlrefpath::localPath(path))) return nullptr;
+        plat::CFile file;
+        if (!openRegular(file, zlrefpath::localPath(path))) return nullptr;
+        int paramCn = 0;
+        CKDReg2D extents;
+        double pscale = 1.0;
+        if (db->ckAppendPre(&file, &base, &paramCn, nullptr, &extents, 0, &pscale) != 1) return nullptr;
+        file.SeekToBegin();
+        // A symbol's base point lands on the insertion point; a picture keeps its coordinates.
+        const tagDVT2D at = symbol ? m_vtIns : tagDVT2D{0.0, 0.0};
+        if (db->ckAppend(&file, at, 1.0, 0.0, 1.0, 0.0, 0.0, 0, 0, symbol ? 1 : 0, 1, WORD(db->ckGetCurLayer()), 1,
+                         nullptr, symbol ? 1 : 0, 0) < 0)
+            return nullptr;
     }
-    CZlEntGrp* root = db->thisEntGrpRoot();
-    auto* dup = static_cast<CZlRefEnt*>(static_cast<CZlEnt*>(ckDup(root)));
-    if (!dup) return nullptr;
-    // A picture keeps its own coordinates and base point; the extent is that of what was
-    // loaded.
+    db->theZlRef().m_vtBase = symbol ? tagDVT2D{0.0, 0.0} : base;
     CKDReg2D reg;
-    if (db->ckGetReg2D_ZoomAll(&reg, 0) || db->ckGetReg2D_ZoomAll(&reg, 1)) {
+    if (root->ckCalReg2D(1, &reg)) {
         db->theZlRef().m_reg.vmin = reg.vmin;
         db->theZlRef().m_reg.vmax = reg.vmax;
     }
-    return dup;
+    return dup.release();
 }
 
 void CZlRefEnt::ckWriteAsZorp(plat::CFile* file, int version) {
     RefCopyDepth depth;
     const QString out = CZlRefCopyTarget::current();
-    // Oldest-layout references and copies of symbol files are not built.
-    if (out.isEmpty() || depth.tooDeep() || version < 4 || ckType() != 29) failRefCopy();
-    const QString ext = QStringLiteral("piw");
+    const int type = ckType();
+    if (out.isEmpty() || depth.tooDeep() || version < 1 || (type != 28 && type != 29)) failRefCopy();
+    const bool symbol = type == 28;
+    const QString ext = symbol ? QStringLiteral("syw") : QStringLiteral("piw");
 
     auto db = std::make_unique<CZlBase>(CZlBase::sm_bConvertMode);
     std::unique_ptr<CZlRefEnt, CKObjZilDel> dup;
@@ -139,17 +148,28 @@ void CZlRefEnt::ckWriteAsZorp(plat::CFile* file, int version) {
     dup->coSetPathRef(target);
 
     CKDReg2D reg;
-    if (!db->theZlRef().ckGetReg2D(&reg)) reg = CKDReg2D(0.0, 0.0, 0.0, 0.0);
-    reg.kExpand(db->theZlRef().m_vtBase);
+    const tagDVT2D anchor = symbol ? m_vtIns : db->theZlRef().m_vtBase;
+    if (!db->theZlRef().ckGetReg2D(&reg)) reg = CKDReg2D(anchor.x, anchor.y, anchor.x, anchor.y);
+    reg.kExpand(anchor);
     db->theZlRef().m_reg.vmin = reg.vmin;
     db->theZlRef().m_reg.vmax = reg.vmax;
     db->theZlFileAtt().m_iUpdated = kGetCurrentDate();
-    if (db->thisEntGrpRoot()->ckGetEntCn() > 0) {
-        db->m_iRevTarget = version;
+    db->m_iRevTarget = version;
+    if (symbol) {
+        CZlSymb* symb = selectedSymbol(*db->thisEntGrpRoot());
+        if (!symb) failRefCopy();
+        symb->m_vtIns = m_vtIns;
+        symb->m_dAngle = m_dAngle;
+        symb->m_dScale = m_dScale;
+        if (symb->m_bySymb == 0) symb->m_bySymb = _CTvSymb::s_ckIndexToSymbMode(1);
+        if (!db->ckSaveSymbFile(target, symb)) failRefCopy();
+    } else if (db->thisEntGrpRoot()->ckGetEntCn() > 0) {
         plat::CMemFile bytes;
         db->ckWrite(&bytes);
         const QByteArray data(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.GetLength()));
         if (!plat::writeFileAtomic(target, data)) failRefCopy();
     }
-    dup->ckWriteZil(file, version);
+    // The reference's record in the layout of the revision (the caller frames it).
+    if (version < 4) dup->ckWrite(file);
+    else dup->ckWriteZil(file, version);
 }
