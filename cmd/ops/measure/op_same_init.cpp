@@ -159,7 +159,6 @@ void takeTolLeader(const _CTvTolerL& l, CZlDef& def) {
     ZlDefToler& t = *def.ckGetDefToler();
     t.m_byV2 = l.m_byStyle;
     t.m_dV3 = l.m_dLink;
-    def.ckGetDefPointer()->m_dV3 = l.m_dTermSize;
 }
 
 // Tolerance frames, leaders and datums: the leader and text colours and pens, then the
@@ -187,6 +186,7 @@ void takeToler(CZlEnt& e, CZlDef& def) {
     if (!l) return;
     takeTolLeader(*l, def);
     t.m_byV1 = l->m_byTermKind;
+    p.m_dV3 = l->m_dTermSize;
     if (auto* f = dynamic_cast<CZlToler*>(&e)) {
         t.m_mcColor = f->m_mcFrame;
         t.m_byPen = f->m_byFramePen;
