@@ -13,6 +13,7 @@
 #include "db/special/block.h"
 #include "db/special/datum.h"
 #include "db/special/plist.h"
+#include "db/special/symb.h"
 #include "db/special/tol_ln.h"
 #include "db/special/toler.h"
 #include "db/text/baln.h"
@@ -124,10 +125,24 @@ TEST_F(InitTest, CancelAndUnchangedValuesChangeNothing) {
     ASSERT_EQ(seen, 1);
     EXPECT_NE(defBytes(proposed), before) << "the line's attributes were proposed";
     EXPECT_EQ(defBytes(*base()->thisDef()), before);
-    // Nothing picked, nothing shown.
+    // Nothing picked, nothing shown; a symbol neither.
     clickAt({5, 40});
     spin(20);
     EXPECT_EQ(seen, 1);
+    auto* symb = new CZlSymb();
+    symb->m_vtIns = {50, 50};
+    symb->m_bySymb = 1;
+    symb->m_wLayer = 1;
+    group()->ckInc(symb, 1, 0, nullptr);
+    auto* member = new CZlLine(_CZlEntAttr(), {50, 50}, {70, 50});
+    member->m_bySymb = 1;
+    member->m_wLayer = 1;
+    group()->ckInc(member, 1, 0, nullptr);
+    doc->czInvalidDBDraw();
+    clickAt({60, 50});
+    spin(20);
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(defBytes(*base()->thisDef()), before);
 }
 
 TEST_F(InitTest, ValuesByKind) {

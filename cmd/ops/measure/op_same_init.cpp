@@ -239,6 +239,11 @@ void takePlist(CZlPlist& pl, CZlDef& def) {
 
 } // namespace
 
+bool CKOpSameInit::ckIsRefused(CZlEnt* ent) {
+    // A symbol is picked through its members.
+    return !ent || ent->ckIsSymbolized() || ckIsRefused(ent->ckType());
+}
+
 bool CKOpSameInit::ckIsRefused(int type) {
     return type == 27 || type == 44 || type == 45 || type == 47 || type == 53 || type == 70;
 }
@@ -283,7 +288,7 @@ void CKOpSameInit::ckClearNaviState() {
     CZlEnt* ent = nullptr;
     int index = -1;
     if (!grp->_ckSelObj(&m_vtMouse, &ent, &index, 1, 0, nullptr, nullptr, nullptr, nullptr, 1) || !ent ||
-        ckIsRefused(ent->ckType()))
+        ckIsRefused(ent))
         return;
     m_navi.m_iSnapEnt[0] = index;
     m_navi.m_uNaviEnt = 256;
@@ -306,7 +311,7 @@ int CKOpSameInit::ckStep(CZlBase* base, bool sameDoc) {
     CZlEnt* ent = nullptr;
     int index = -1;
     if (!grp->_ckSelObj(&m_vtMouse, &ent, &index, 1, 0, nullptr, nullptr, nullptr, nullptr, 1) || !ent ||
-        ckIsRefused(ent->ckType())) {
+        ckIsRefused(ent)) {
         if (!sameDoc) m_pDoc->UpdateAllViews(nullptr, 0);
         return CKOperate::ckOnStep();
     }
