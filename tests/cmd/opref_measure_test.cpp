@@ -14,6 +14,7 @@
 #include "db/text/marker.h"
 #include "platform/dialogs.h"
 #include "tests/db/text_diml_support.h"
+#include "tests/db/toler_support.h"
 #include "tests/support/test_env.h"
 
 #include <QColor>
@@ -277,8 +278,8 @@ TEST_F(MeasureTest, ElementDistanceThroughClicks) {
     EXPECT_EQ(highlighted(after), 0) << "the highlight goes with the measurement";
 }
 
-// Annotation entities: a linear dimension, a balloon, a marker and a leader line, each picked
-// for lengths and for angles.
+// Annotation entities: a linear dimension, a balloon, a marker, a leader line and a tolerance
+// frame, each picked for lengths and for angles.
 TEST_F(MeasureTest, AnnotationValuesByKind) {
     CZlDiml* dim = dimltest::makeDiml(group(), {-80, -60}, {-40, -60}, {-80, -50});
     put(dim);
@@ -305,6 +306,7 @@ TEST_F(MeasureTest, AnnotationValuesByKind) {
     l->m_dTermSize = 3.5;
     l->m_byTermKind = 1;
     put(l);
+    put(toltest::threeRowFrame());
     waitingLine();
     const std::vector<QString> text = {QStringLiteral("文字高さ"), QStringLiteral("文字幅"), QStringLiteral("行間　"),
                                        QStringLiteral("字間　")};
@@ -330,6 +332,9 @@ TEST_F(MeasureTest, AnnotationValuesByKind) {
          {3, 2, 1.5, 0.5, 8, 12, 2.5}},
         {"marker", {-50, 45}, 0, with({QStringLiteral("ﾏｰｶｰｻｲｽﾞ"), QStringLiteral("ﾏｰｶｰ長さ")}), {4, 3, 1, 0, 10, 14}},
         {"leader line", {70, 50}, 0, {QStringLiteral("端末記号長")}, {3.5}},
+        {"tolerance frame", {-50, -15}, 0,
+         with({QStringLiteral("枠高さ"), QStringLiteral("枠ﾏｰｼﾞﾝ"), QStringLiteral("端末記号長")}),
+         {3.5, 3.5, 1, 0.5, 7, 2, 3}},
         {"dimension", {-60, -50}, 1,
          {QStringLiteral("文字の記入角度"), QStringLiteral("文字の傾き角度"), QStringLiteral("測定方向角度")},
          {0, 90, 0}},
@@ -338,6 +343,9 @@ TEST_F(MeasureTest, AnnotationValuesByKind) {
          {0, 90, 45}},
         {"marker", {-50, 45}, 1, {QStringLiteral("文字の記入角度"), QStringLiteral("文字の傾き角度")}, {90, 90}},
         {"leader line", {70, 50}, 1, {QStringLiteral("線角度　")}, {26.56505117707799}},
+        {"tolerance frame", {-50, -15}, 1,
+         {QStringLiteral("文字の記入角度"), QStringLiteral("文字の傾き角度"), QStringLiteral("線角度　")},
+         {0, 90, 56.309932474020215}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(::testing::Message() << r.what << (r.angle ? " angles" : " lengths"));
