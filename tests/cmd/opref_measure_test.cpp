@@ -9,6 +9,7 @@
 #include "cmd/ops/measure/op_int_msr.h"
 #include "db/core/arc.h"
 #include "db/core/circ.h"
+#include "db/special/datum.h"
 #include "db/text/baln.h"
 #include "db/text/llin.h"
 #include "db/text/marker.h"
@@ -307,6 +308,16 @@ TEST_F(MeasureTest, AnnotationValuesByKind) {
     l->m_byTermKind = 1;
     put(l);
     put(toltest::threeRowFrame());
+    auto* datum = new CZlDatum();
+    const tagDVT2D datumPts[] = {{60, 70}, {60, 85}};
+    datum->m_pts.ckSetData(2, datumPts);
+    datum->m_dBoxSize = 6;
+    datum->m_dBoxMargin = 1.25;
+    datum->m_dTermSize = 2.75;
+    datum->m_byTermKind = 1;
+    datum->m_font = toltest::font(3);
+    datum->m_strLabel = QStringLiteral("A");
+    put(datum);
     waitingLine();
     const std::vector<QString> text = {QStringLiteral("文字高さ"), QStringLiteral("文字幅"), QStringLiteral("行間　"),
                                        QStringLiteral("字間　")};
@@ -335,6 +346,9 @@ TEST_F(MeasureTest, AnnotationValuesByKind) {
         {"tolerance frame", {-50, -15}, 0,
          with({QStringLiteral("枠高さ"), QStringLiteral("枠ﾏｰｼﾞﾝ"), QStringLiteral("端末記号長")}),
          {3.5, 3.5, 1, 0.5, 7, 2, 3}},
+        {"datum", {60, 75}, 0,
+         with({QStringLiteral("枠高さ"), QStringLiteral("枠ﾏｰｼﾞﾝ"), QStringLiteral("三角記号高")}),
+         {3, 3, 1, 0.5, 6, 1.25, 2.75}},
         {"dimension", {-60, -50}, 1,
          {QStringLiteral("文字の記入角度"), QStringLiteral("文字の傾き角度"), QStringLiteral("測定方向角度")},
          {0, 90, 0}},
@@ -346,6 +360,9 @@ TEST_F(MeasureTest, AnnotationValuesByKind) {
         {"tolerance frame", {-50, -15}, 1,
          {QStringLiteral("文字の記入角度"), QStringLiteral("文字の傾き角度"), QStringLiteral("線角度　")},
          {0, 90, 56.309932474020215}},
+        {"datum", {60, 75}, 1,
+         {QStringLiteral("文字の記入角度"), QStringLiteral("文字の傾き角度"), QStringLiteral("線角度　")},
+         {0, 90, 90}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(::testing::Message() << r.what << (r.angle ? " angles" : " lengths"));
