@@ -9,9 +9,17 @@
 #include "cmd/ops/measure/op_int_msr.h"
 #include "db/core/arc.h"
 #include "db/core/circ.h"
+#include "db/special/datum.h"
+#include "db/text/baln.h"
+#include "db/text/llin.h"
+#include "db/text/marker.h"
 #include "platform/dialogs.h"
+#include "tests/db/text_diml_support.h"
+#include "tests/db/toler_support.h"
 #include "tests/support/test_env.h"
 
+#include <QColor>
+#include <QComboBox>
 #include <QImage>
 
 #include <random>
@@ -78,6 +86,13 @@ protected:
         e->vc = c;
         e->r = r;
         e->m_wLayer = 1;
+        group()->ckInc(e, 1, 0, nullptr);
+        doc->czInvalidDBDraw();
+    }
+    // The entity into the drawing with its extent.
+    void put(CZlEnt* e) {
+        e->m_wLayer = 1;
+        e->ckCalReg2D(nullptr, group());
         group()->ckInc(e, 1, 0, nullptr);
         doc->czInvalidDBDraw();
     }
@@ -232,15 +247,190 @@ TEST_F(MeasureTest, ElementDistanceThroughClicks) {
     waitingLine();
     ASSERT_NE(measure(0, 3), nullptr);
     EXPECT_EQ(current()->ckGetStepMessageID(), 10748u);
+    // The first circle stays highlighted while the second is awaited (the cursor away from
+    // both, so no pick hint is drawn).
+    auto highlighted = [](const QImage& img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                n += (c.red() < 100 && c.green() > 150 && c.blue() > 150) ? 1 : 0;
+            }
+        return n;
+    };
     clickAt({10, 0});
     EXPECT_EQ(current()->ckGetPoint(), 1);
     EXPECT_EQ(current()->ckGetStepMessageID(), 10748u);
+    moveTo({40, 40});
+    spin(20);
+    const QImage marked = view->ckGetScreenImage().copy();
+    marked.save(tvtest::artifactPath(QStringLiteral("opref_measure_first_entity.png")));
+    EXPECT_GT(highlighted(marked), 20);
     clickAt({0, 25});
     spin(30);
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(last().caption, QStringLiteral("[要素距離]"));
     EXPECT_NEAR(last().values[0], 15.0, 1e-9);
     EXPECT_EQ(current()->ckGetPoint(), 0);
+    moveTo({40, 40});
+    spin(20);
+    const QImage after = view->ckGetScreenImage().copy();
+    after.save(tvtest::artifactPath(QStringLiteral("opref_measure_after_distance.png")));
+    EXPECT_EQ(highlighted(after), 0) << "the highlight goes with the measurement";
+}
+
+// Annotation entities: a linear dimension, a balloon, a marker, a leader line and a tolerance
+// frame, each picked for lengths and for angles.
+TEST_F(MeasureTest, AnnotationValuesByKind) {
+    CZlDiml* dim = dimltest::makeDiml(group(), {-80, -60}, {-40, -60}, {-80, -50});
+    put(dim);
+    auto* b = new CZlBaln();
+    b->m_vtTip = {40, -40};
+    b->m_vtCentre = {50, -30};
+    b->m_dSize = 8;
+    b->m_dSize2 = 12;
+    b->m_dTermSize = 2.5;
+    b->m_byTermKind = 1;
+    b->m_font = texttest::strokeFont(3, 2, 0.5, 1.5, 5);
+    b->m_str = QStringLiteral("1");
+    put(b);
+    auto* m = new CZlMarker();
+    m->m_vtPos = {-50, 40};
+    m->m_dSize = 10;
+    m->m_dSize2 = 14;
+    m->m_font = texttest::strokeFont(4, 3, 0, 1, 5);
+    m->m_font.m_vtDir = {0.0, 1.0};
+    m->m_str = QStringLiteral("A");
+    put(m);
+    auto* l = new CZlLlin();
+    l->m_pts = {{40, 40}, {60, 50}, {80, 50}};
+    l->m_dTermSize = 3.5;
+    l->m_byTermKind = 1;
+    put(l);
+    put(toltest::threeRowFrame());
+    auto* datum = new CZlDatum();
+    const tagDVT2D datumPts[] = {{60, 70}, {60, 85}};
+    datum->m_pts.ckSetData(2, datumPts);
+    datum->m_dBoxSize = 6;
+    datum->m_dBoxMargin = 1.25;
+    datum->m_dTermSize = 2.75;
+    datum->m_byTermKind = 1;
+    datum->m_font = toltest::font(3);
+    datum->m_strLabel = QStringLiteral("A");
+    put(datum);
+    waitingLine();
+    const std::vector<QString> text = {QStringLiteral("文字高さ"), QStringLiteral("文字幅"), QStringLiteral("行間　"),
+                                       QStringLiteral("字間　")};
+    auto with = [&](std::vector<QString> more) {
+        std::vector<QString> all = text;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    struct Row {
+        const char* what;
+        tagDVT2D at;
+        int angle;
+        std::vector<QString> labels;
+        std::vector<double> values;
+    };
+    const Row rows[] = {
+        {"dimension", {-60, -50}, 0,
+         with({QStringLiteral("寸法線間隔"), QStringLiteral("寸法距離"), QStringLiteral("はみ出し長"),
+               QStringLiteral("端末記号長")}),
+         {3.5, 3.5, 1, 0, -1, 1, 2, 3}},
+        {"balloon", {50, -26}, 0,
+         with({QStringLiteral("ﾏｰｶｰｻｲｽﾞ"), QStringLiteral("ﾏｰｶｰ長さ"), QStringLiteral("端末記号長")}),
+         {3, 2, 1.5, 0.5, 8, 12, 2.5}},
+        {"marker", {-50, 45}, 0, with({QStringLiteral("ﾏｰｶｰｻｲｽﾞ"), QStringLiteral("ﾏｰｶｰ長さ")}), {4, 3, 1, 0, 10, 14}},
+        {"leader line", {70, 50}, 0, {QStringLiteral("端末記号長")}, {3.5}},
+        {"tolerance frame", {-50, -15}, 0,
+         with({QStringLiteral("枠高さ"), QStringLiteral("枠ﾏｰｼﾞﾝ"), QStringLiteral("端末記号長")}),
+         {3.5, 3.5, 1, 0.5, 7, 2, 3}},
+        {"datum", {60, 75}, 0,
+         with({QStringLiteral("枠高さ"), QStringLiteral("枠ﾏｰｼﾞﾝ"), QStringLiteral("三角記号高")}),
+         {3, 3, 1, 0.5, 6, 1.25, 2.75}},
+        {"dimension", {-60, -50}, 1,
+         {QStringLiteral("文字の記入角度"), QStringLiteral("文字の傾き角度"), QStringLiteral("測定方向角度")},
+         {0, 90, 0}},
+        {"balloon", {50, -26}, 1,
+         {QStringLiteral("文字の記入角度"), QStringLiteral("文字の傾き角度"), QStringLiteral("線角度　")},
+         {0, 90, 45}},
+        {"marker", {-50, 45}, 1, {QStringLiteral("文字の記入角度"), QStringLiteral("文字の傾き角度")}, {90, 90}},
+        {"leader line", {70, 50}, 1, {QStringLiteral("線角度　")}, {26.56505117707799}},
+        {"tolerance frame", {-50, -15}, 1,
+         {QStringLiteral("文字の記入角度"), QStringLiteral("文字の傾き角度"), QStringLiteral("線角度　")},
+         {0, 90, 56.309932474020215}},
+        {"datum", {60, 75}, 1,
+         {QStringLiteral("文字の記入角度"), QStringLiteral("文字の傾き角度"), QStringLiteral("線角度　")},
+         {0, 90, 90}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(::testing::Message() << r.what << (r.angle ? " angles" : " lengths"));
+        ASSERT_NE(measure(r.angle, r.angle ? 3 : 1), nullptr);
+        shown.clear();
+        clickAt(r.at);
+        spin(30);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(last().caption, QStringLiteral("[注記要素参照]"));
+        EXPECT_EQ(last().labels, r.labels);
+        ASSERT_EQ(last().values.size(), r.values.size());
+        for (size_t i = 0; i < r.values.size(); ++i) {
+            if (r.values[i] >= 0) {
+                EXPECT_NEAR(last().values[i], r.values[i], 1e-9) << i;
+            }
+        }
+        clickAt(r.at, Qt::RightButton);
+        spin(20);
+    }
+}
+
+// Without an asking command the own bar's kind box chooses: its first item is the entity
+// reference, whatever kind an earlier request left.
+TEST_F(MeasureTest, OwnKindBoxWithoutAskingCommand) {
+    CKOperate::sm_nMeasureKindLen = 2;
+    // Started over the zoom, which gives way: nothing to return to.
+    command(1405);
+    command(1567);
+    auto* msr = dynamic_cast<CKOpIntMsr*>(current());
+    ASSERT_NE(msr, nullptr);
+    ASSERT_EQ(msr->ckGetParentOp(), nullptr);
+    bindBar();
+    auto* box = qobject_cast<QComboBox*>(ctrl(41));
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->count(), 2);
+    EXPECT_EQ(box->currentIndex(), 0);
+    EXPECT_EQ(msr->ckKind(), 1);
+    EXPECT_EQ(msr->ckGetStepMessageID(), 10748u);
+    ASSERT_TRUE(pickBar(41, 1));
+    EXPECT_EQ(msr->ckKind(), 2) << "two-point distance";
+    EXPECT_EQ(msr->ckGetStepMessageID(), 10708u);
+    clickAt({0, 0});
+    clickAt({30, 40});
+    spin(30);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(last().caption, QStringLiteral("[点間距離]"));
+    EXPECT_NEAR(last().values[0], 50.0, 0.5);
+    ASSERT_TRUE(pickBar(41, 0));
+    EXPECT_EQ(msr->ckKind(), 1);
+
+    // The angle box: entity reference, two-point and three-point angle.
+    CKOperate::sm_nMeasureKindAng = 6;
+    command(1568);
+    auto* ang = dynamic_cast<CKOpIntMsr*>(current());
+    ASSERT_NE(ang, nullptr);
+    ASSERT_EQ(ang->ckGetParentOp(), nullptr);
+    bindBar();
+    box = qobject_cast<QComboBox*>(ctrl(41));
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->count(), 3);
+    EXPECT_EQ(ang->ckKind(), 3);
+    const int kinds[] = {3, 4, 5};
+    const UINT prompts[] = {10748u, 10708u, 10710u};
+    for (int i : {2, 1, 0}) {
+        ASSERT_TRUE(pickBar(41, i));
+        EXPECT_EQ(ang->ckKind(), kinds[i]) << i;
+        EXPECT_EQ(ang->ckGetStepMessageID(), prompts[i]) << i;
+    }
 }
 
 // The distance of two entities at several scales, with the degenerate placements.

@@ -19,9 +19,17 @@
 #include "db/draw/kdc.h"
 #include "db/draw/kui.h"
 #include "db/geom/reg2d.h"
+#include "db/text/baln.h"
 #include "db/text/dim.h"
 #include "db/text/dim_attr.h"
 #include "db/text/font.h"
+#include "db/text/llin.h"
+#include "db/text/ltext.h"
+#include "db/text/marker.h"
+#include "db/text/ptr_attr.h"
+#include "db/special/datum.h"
+#include "db/special/tol_ln.h"
+#include "db/special/toler.h"
 #include "ui/kit/ctrl_id.h"
 
 #include <QCoreApplication>
@@ -130,6 +138,113 @@ bool msrUnit(tagDVT2D& u) {
     return true;
 }
 
+
+// The category of an annotation entity's values by its type; -1 for the others.
+int msrAnnotationCategory(int type) {
+    switch (type) {
+    case 10: return 7;
+    case 12: case 13: case 20: return 8;
+    case 15: case 17: case 18: return 9;
+    case 14: return 10;
+    case 16: return 11;
+    case 19: return 12;
+    case 71: return 13;
+    case 22: return 14;
+    case 23: case 56: return 15;
+    case 24: case 57: return 16;
+    case 21: return 17;
+    case 60: return 18;
+    case 62: return 19;
+    case 61: return 20;
+    default: return -1;
+    }
+}
+
+// The first segment of an entity's leader (from its tip); false without a leader.
+bool msrLeaderSegment(CZlEnt* e, tagDVT2D& from, tagDVT2D& to) {
+    if (auto* l = dynamic_cast<CZlLlin*>(e)) {
+        if (l->m_pts.size() < 2) return false;
+        from = l->m_pts[0];
+        to = l->m_pts[1];
+        return true;
+    }
+    if (auto* t = dynamic_cast<CZlLtext*>(e)) {
+        from = t->m_vtTip;
+        to = t->m_vtKnee;
+        return true;
+    }
+    if (auto* b = dynamic_cast<CZlBaln*>(e)) {
+        from = b->m_vtTip;
+        to = b->m_vtCentre;
+        return true;
+    }
+    const _CTvTolerL* lead = dynamic_cast<CZlTolLn*>(e);
+    if (!lead) lead = dynamic_cast<CZlDatum*>(e);
+    if (!lead || lead->m_pts.GetSize() < 2) return false;
+    from = lead->m_pts[0];
+    to = lead->m_pts[1];
+    return true;
+}
+
+// The lengths of an annotation entity: its text values, then those of its kind. The category,
+// -1 when the entity has none.
+template <class Add> int msrAnnotationLengths(CZlEnt* ent, CZlBase* base, Add&& add) {
+    const int type = ent->ckType();
+    const int category = msrAnnotationCategory(type);
+    if (category < 0) return -1;
+    if (category != 17 && category != 20) {
+        _CZlFont* f = ent->ckVGet_CZlFont(0);
+        if (!f) return -1;
+        add(f->m_dHeight, u"文字高さ");
+        add(f->m_dWidth, u"文字幅");
+        add(f->m_dLinePitch, u"行間　");
+        add(f->m_dCharPitch, u"字間　");
+    }
+    if (auto* dim = dynamic_cast<CZlDim*>(ent)) {
+        CZlDimExAttr x;
+        dim->ckGetCZlDimExAttr(base, &x);
+        const bool spacing = category == 8 || category == 10;
+        const bool distance = category == 8 || category == 9 || category == 10 || category == 12;
+        const bool over = category != 11;
+        const bool term = category != 10;
+        if (spacing) add(x.m_dSpacing, u"寸法線間隔");
+        if (distance) add(x.m_dDimDistance, u"寸法距離");
+        if (over) add(x.m_dOvershoot, u"はみ出し長");
+        if (term) add(x.m_dTermLength, u"端末記号長");
+        if (category == 13) add(x.m_dCoordMarkHeight, u"マーク高さ");
+        return category;
+    }
+    _CZlPointrerAttr ptr;
+    _CZlPointrerAttr::s_ckGetCZlPointrerAttr(ent, &ptr);
+    switch (category) {
+    case 15:
+    case 16:
+        add(ptr.m_dSize2, u"ﾏｰｶｰｻｲｽﾞ");
+        add(ptr.m_dSize3, u"ﾏｰｶｰ長さ");
+        if (category == 15) add(ptr.m_dTermSize, u"端末記号長");
+        break;
+    case 14:
+    case 17:
+    case 20: add(ptr.m_dTermSize, u"端末記号長"); break;
+    case 18:
+        if (auto* t = dynamic_cast<CZlToler*>(ent)) {
+            add(t->m_dRowH, u"枠高さ");
+            add(t->m_dMargin, u"枠ﾏｰｼﾞﾝ");
+            add(t->m_dTermSize, u"端末記号長");
+        }
+        break;
+    case 19:
+        if (auto* d = dynamic_cast<CZlDatum*>(ent)) {
+            add(d->m_dBoxSize, u"枠高さ");
+            add(d->m_dBoxMargin, u"枠ﾏｰｼﾞﾝ");
+            add(d->m_dTermSize, u"三角記号高");
+        }
+        break;
+    default: break;
+    }
+    return category;
+}
+
 } // namespace
 
 CKOpIntMsr::CKOpIntMsr(int angle) : m_bAngle(angle ? 1 : 0), m_pDlg(std::make_unique<CDlgOpMsr>()) {
@@ -152,11 +267,14 @@ int CKOpIntMsr::ckKind() const { return m_bAngle ? CKOperate::sm_nMeasureKindAng
 BOOL CKOpIntMsr::ckIsAngleRequest() const { return (!m_bAngle && ckKind() == 3) ? 1 : 0; }
 
 BOOL CKOpIntMsr::ckRestart(int flag) {
-    if (!m_pParentOp) {
-        // Without an asking command the own kind box decides; it starts on its first item.
-        const int k = ckKind();
-        if (m_bAngle && (k < 3 || k > 5)) CKOperate::sm_nMeasureKindAng = kMsrAngleItems[0];
-        if (!m_bAngle && k != 1 && k != 2) CKOperate::sm_nMeasureKindLen = kMsrLengthItems[0];
+    if (!m_pParentOp && !m_bOwnKind) {
+        // Without an asking command the own kind box decides: it shows its first item, so the
+        // command starts on that item's kind.
+        m_bOwnKind = 1;
+        if (m_bAngle)
+            CKOperate::sm_nMeasureKindAng = kMsrAngleItems[0];
+        else
+            CKOperate::sm_nMeasureKindLen = kMsrLengthItems[0];
     }
     if (m_pDlg && !m_pDlg->ckHasFrame()) {
         m_pDlg->ckSetClient(this);
@@ -566,28 +684,7 @@ void CKOpIntMsr::ckFillLength(CZlEnt* ent) {
     default:
         break;
     }
-    if (category < 0) {
-        if (_CZlFont* f = ent->ckVGet_CZlFont(0)) {
-            category = type == 10 ? 7 : 8;
-            add(f->m_dHeight, u"文字高さ");
-            add(f->m_dWidth, u"文字幅");
-            add(f->m_dLinePitch, u"行間　");
-            add(f->m_dCharPitch, u"字間　");
-            if (auto* dim = dynamic_cast<CZlDim*>(ent)) {
-                CZlDimExAttr x;
-                dim->ckGetCZlDimExAttr(m_pBase, &x);
-                const bool spacing = type == 12 || type == 13 || type == 20 || type == 14;
-                const bool distance = type != 16 && type != 71;
-                const bool over = type != 16;
-                const bool term = type != 14;
-                if (spacing) add(x.m_dSpacing, u"寸法線間隔");
-                if (distance) add(x.m_dDimDistance, u"寸法距離");
-                if (over) add(x.m_dOvershoot, u"はみ出し長");
-                if (term) add(x.m_dTermLength, u"端末記号長");
-                if (type == 71) add(x.m_dCoordMarkHeight, u"マーク高さ");
-            }
-        }
-    }
+    if (category < 0) category = msrAnnotationLengths(ent, m_pBase, add);
     m_nCategory = category;
     if (category < 0) return; // old values stay
     // Annotation values: the annotation mode, prefix only for annotation entities; geometry
@@ -654,10 +751,26 @@ void CKOpIntMsr::ckFillAngle(CZlEnt* ent) {
         add(rotation(h->m_dAngle), u"回転角");
         add(0.0, u"開始角");
         add(0.0, u"終了角");
-    } else if (_CZlFont* f = ent->ckVGet_CZlFont(0)) {
-        category = type == 10 ? 7 : 8;
-        add(msrDir({0.0, 0.0}, f->m_vtDir), u"文字の記入角度");
-        add(f->m_dSlant * kMsrDeg, u"文字の傾き角度");
+    } else if (const int c = msrAnnotationCategory(type); c >= 0) {
+        _CZlFont* f = ent->ckVGet_CZlFont(0);
+        const bool text = c != 17 && c != 20;
+        if (!text || f) {
+            category = c;
+            if (text) {
+                add(msrDir({0.0, 0.0}, f->m_vtDir), u"文字の記入角度");
+                add(f->m_dSlant * kMsrDeg, u"文字の傾き角度");
+            }
+            tagDVT2D from{0.0, 0.0}, to{0.0, 0.0};
+            if (auto* dim = dynamic_cast<CZlDim*>(ent)) {
+                // The dimension line's direction.
+                int n = 0;
+                const tagDVT2D* p = dim->ckGetPaFeatureVts(&n, nullptr, nullptr);
+                const bool dir = p && CZlDim::s_ckGetTextDirVts(dim->_ckLinKind(), p, &from, &to);
+                add(dir ? msrDir(from, to) : 0.0, u"測定方向角度");
+            } else if (c == 14 || c == 15 || c == 17 || c == 18 || c == 19 || c == 20) {
+                add(msrLeaderSegment(ent, from, to) ? msrDir(from, to) : 0.0, u"線角度　");
+            }
+        }
     }
     m_nCategory = category;
     if (category < 0) return;
@@ -717,11 +830,21 @@ void CKOpIntMsr::ckSetMenu() {
 
 // ---- overlay ----
 
+CZlEnt* CKOpIntMsr::ckFirstOfPair() const {
+    if (m_bAngle || ckKind() != 3 || m_nPoint < 1 || m_nPickIndex < 0) return nullptr;
+    CZlEntGrp* grp = ckThisEntGrp();
+    return grp ? grp->ckGetNaviEntAt(m_nPickIndex) : nullptr;
+}
+
 void CKOpIntMsr::ckOnDrawOpe(CKDC& dc) {
     const int k = ckKind();
     CPen* pen = CKDC::sm_ckUI.m_pcPenOpe.get();
     if (m_bAngle && k == 6) {
         if (m_bNaviLine && m_navi.m_uNaviEnt) dc.kDrawOpLine(m_aNaviLine[0], m_aNaviLine[1], R2_COPYPEN, pen);
+        return;
+    }
+    if (CZlEnt* first = ckFirstOfPair()) {
+        if (first->ckDrawSelAttr(&dc, m_pBase, 1, 0)) first->ckDraw(&dc);
         return;
     }
     const bool points = (!m_bAngle && k == 2) || (m_bAngle && (k == 4 || k == 5));
@@ -739,6 +862,7 @@ BOOL CKOpIntMsr::ckGetOpeReg2D(CKDReg2D& region) {
         region.kExpand(m_aNaviLine[1]);
         return 1;
     }
+    if (CZlEnt* first = ckFirstOfPair()) return first->ckGetReg2D(&region) ? 1 : 0;
     if (!m_pvtPoint || m_nPoint < 1) return 0;
     for (int i = 0; i <= std::min(m_nPoint, 2); ++i) region.kExpand(m_pvtPoint[i]);
     return 1;

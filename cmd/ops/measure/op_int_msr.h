@@ -73,6 +73,8 @@ private:
     void ckTwoPoints();
     void ckThreePoints();
     void ckEntityPair();
+    // The first entity of a distance of two entities while the second is awaited.
+    CZlEnt* ckFirstOfPair() const;
     void ckTangent();
     void OnKindBox();
     void ckSetBarEnabled(bool onlyMeasure);
@@ -84,6 +86,8 @@ private:
     int m_nRepeat = 0;
     int m_nSecondType = 0;
     int m_nSecondIndex = -1;
+    // The own kind box has set the kind (no asking command).
+    BOOL m_bOwnKind = 0;
     // Tangent mode: the last pick point, the navigation line.
     tagDVT2D m_vtTanPick{0.0, 0.0};
     BOOL m_bNaviLine = 0;

@@ -29,6 +29,8 @@ public:
 
     // Entities whose values are never taken: symbols and parametric entities.
     static bool ckIsRefused(int type);
+    // The same for a picked entity; members of a symbol stand for the symbol.
+    static bool ckIsRefused(CZlEnt* ent);
     // The entity's values into def (base: its drawing): the common attributes, then those of its kind.
     static void ckTakeEntDefaults(CZlEnt* ent, CZlBase* base, CZlDef& def);
 
