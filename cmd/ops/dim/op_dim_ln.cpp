@@ -66,7 +66,6 @@ BOOL CKOpDimLn::ckIsRunMode() {
 
 void CKOpDimLn::ckSetDirFromIndex() {
     static constexpr int kModes[6] = {DIR_POINTS, DIR_HORZ, DIR_VERT, DIR_POINTS, DIR_REFPARA, DIR_REFPERP};
-    if (m_nDirIndex == 0 && !m_bFixedDir && m_nKind != 5) return; // the recognition decides
     if (m_nDirIndex >= 0 && m_nDirIndex < 6) ckSetDirMode(kModes[m_nDirIndex]);
 }
 
@@ -424,11 +423,12 @@ void CKOpDimLn::ckPutPoints() {
         tagDVT2D q[_CZlDims::kPtCn] = {};
         q[0] = m_vtM1;
         q[1] = m_vtQ;
-        q[2] = m_vtE1;
-        q[3] = m_vtE2;
+        // The base line stays on the run's first line; the level offset carries the stack.
+        q[2] = m_vtR1;
+        q[3] = m_vtR2;
         q[4] = m_vtE2;
         q[5] = m_vtQ;
-        q[7] = lnAdd(m_vtE1, m_vtLevelDirU);
+        q[7] = m_nLevelCounter > 0 ? m_vtE1 : lnAdd(m_vtE1, m_vtLevelDirU);
         q[8] = m_vtE1;
         m_dims.ckPutCZlDimExAttr(&m_dimExAttr);
         m_dims._ckRePutCZlDimAttr(tier, m_nLevelCount, std::fabs(m_dLevelOffset));
@@ -524,8 +524,10 @@ void CKOpDimLn::ckNextLevel(BOOL redraw) {
     }
     m_vtE1 = lnAdd(m_vtE1, mv);
     m_vtE2 = lnAdd(m_vtE2, mv);
-    m_vtR1 = m_vtE1;
-    m_vtR2 = m_vtE2;
+    if (m_nKind != 4) {
+        m_vtR1 = m_vtE1;
+        m_vtR2 = m_vtE2;
+    }
     ++m_nLevelCounter;
     m_nLevelCount = 0;
     m_bStackPending = 1;
@@ -643,7 +645,6 @@ void CKOpDimLn::ckOnEditUndo() {
         m_nLevelCounter = 0;
         m_dLevelOffset = 0.0;
         m_nFirstIndex = -1;
-        m_nFirstCmdCount = -1;
         m_nPoint = 2;
         ckSetCurPoint(m_vtA);
     } else if (!ckTakeStateFromLast()) {
