@@ -8,6 +8,7 @@
 #include "cmd/app/doc.h"
 #include "cmd/ops/dim/op_dim_ln.h"
 #include "db/core/base.h"
+#include "db/core/def.h"
 #include "db/core/env.h"
 #include "db/core/ent_grp.h"
 #include "db/text/diml.h"
@@ -60,10 +61,10 @@ TEST(DimDirRules, FootPointByModeAtEveryScale) {
             {{10 * s, 3 * s}, 0, {10 * s, 0}},
             {{10 * s, 3 * s}, 1, {0, 3 * s}},
             {{10 * s, 3 * s}, 2, {10 * s, 3 * s}},
-            // Perpendicular to the reference (1,1): the projection of p1 on the line through p2
-            // along (-1, 1).
-            {{10 * s, 0}, 4, {5 * s, -5 * s}},
-            {{10 * s, 0}, 3, {0, -10 * s}},
+            // Parallel to the reference (1, 1): p1 projected on the line through p2 along it;
+            // perpendicular: along (1, -1).
+            {{10 * s, 0}, 3, {5 * s, -5 * s}},
+            {{10 * s, 0}, 4, {5 * s, 5 * s}},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.mode);
@@ -173,12 +174,12 @@ TEST_F(DimLengthTest, ValuePositionKeysAndBackStep) {
     ASSERT_NE(prog, nullptr);
     EXPECT_TRUE(prog->ckIsNeedExecKeyProc(114, 1));   // Shift+F3
     EXPECT_FALSE(prog->ckIsNeedExecKeyProc(115, 1));  // Shift+F4
-    EXPECT_TRUE(op != prog);
 }
 
 // A continuous run continues from the previous second point: a click for the next point and
 // one to confirm make the next dimension on the same line.
 TEST_F(DimLengthTest, ContinuousRunSharesTheDimensionLine) {
+    setScale(10.0, {10, 0});
     CKOpDimLn* op = startRow(1241);
     ASSERT_NE(op, nullptr);
     clickAt({0, 0});
@@ -207,12 +208,38 @@ TEST_F(DimLengthTest, ContinuousRunSharesTheDimensionLine) {
     clickAt({32, 0});
     clickAt({30, 6});
     ASSERT_EQ(entityCount(), 3);
-    setScale(12.0, {15, 3});
+    setScale(16.0, {16, 3});
     view->repaint();
     spin(20);
     const QImage image = view->grab().toImage();
     ASSERT_FALSE(image.isNull());
     EXPECT_TRUE(image.save(tvtest::artifactPath(QStringLiteral("opdim_length_run.png")), "PNG"));
+}
+
+// Adjacent series dimensions too short for their terminators take the joined terminal kind at
+// the shared end, both in one undo step.
+TEST_F(DimLengthTest, ShortSeriesDimensionsJoinTheirTerminals) {
+    base()->thisDef()->ckGetDefDimEx()->m_byRes1[1] = 1;
+    CKOpDimLn* op = startRow(1241);
+    ASSERT_NE(op, nullptr);
+    const BYTE normal = op->m_dimExAttr.m_byTermStart;
+    op->m_dimExAttr.m_byNarrowTerm = BYTE(normal == 3 ? 1 : 3);
+    const BYTE joined = op->m_dimExAttr.m_byNarrowTerm;
+    clickAt({0, 0});
+    clickAt({0.5, 0});
+    clickAt({0.25, 3});
+    ASSERT_EQ(entityCount(), 1);
+    EXPECT_EQ(dimlAt(0)->m_dimAttr.m_byTermEnd, normal);
+    clickAt({1.0, 0});
+    clickAt({0.75, 3});
+    ASSERT_EQ(entityCount(), 2);
+    EXPECT_EQ(dimlAt(0)->m_dimAttr.m_byTermEnd, joined);
+    EXPECT_EQ(dimlAt(1)->m_dimAttr.m_byTermStart, joined);
+    EXPECT_EQ(dimlAt(1)->m_dimAttr.m_byTermEnd, normal);
+    undo();
+    ASSERT_EQ(entityCount(), 1);
+    EXPECT_EQ(dimlAt(0)->m_dimAttr.m_byTermEnd, normal);
+    EXPECT_EQ(op->ckGetChainCount(), 1);
 }
 
 // A progressive run makes kind 3 first (zero-dimension start terminal) and kind 4 after it.

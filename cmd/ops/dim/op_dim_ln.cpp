@@ -4,6 +4,7 @@
 #include "cmd/app/doc.h"
 #include "cmd/app/view.h"
 #include "db/core/base.h"
+#include "db/core/def.h"
 #include "db/core/ent_grp.h"
 #include "db/core/env.h"
 #include "db/core/line.h"
@@ -468,7 +469,11 @@ int CKOpDimLn::ckCreateDim() {
     if (!ckUpdateWorkDimKeepStep()) return 0;
     CZlEntGrp* grp = ckThisEntGrp();
     const int before = m_nChainCount;
-    if (!CKOpDim::ckCreateDim()) return 0;
+    ckJoinTerminals();
+    if (!CKOpDim::ckCreateDim()) {
+        m_bPendingChange = 0;
+        return 0;
+    }
     if (m_nFirstIndex == -1 && grp) m_nFirstIndex = grp->ckGetEntCn() - 1;
     if (before == 0) ckSaveFirstState();
     ++m_nLevelCount;
@@ -490,6 +495,49 @@ int CKOpDimLn::ckCreateDim() {
 BOOL CKOpDimLn::ckUpdateWorkDimKeepStep() {
     // The work dimension is recomputed where it stands (the points of the step in force).
     return (lnLen(lnSub(m_vtQ, m_vtA)) >= kDimLnZero) ? 1 : 0;
+}
+
+void CKOpDimLn::ckJoinTerminals() {
+    CZlEntGrp* grp = ckThisEntGrp();
+    CZlDef* def = m_pBase ? m_pBase->thisDef() : nullptr;
+    if (!grp || !def || !def->ckGetDefDimEx()->m_byRes1[1]) return;
+    if (!(m_nKind == 1 || m_nKind == 5) || m_nChainCount <= 0) return;
+    const int index = grp->ckGetEntCn() - 1;
+    auto* cand = dynamic_cast<CZlDiml*>(grp->ckGetEntAt(index));
+    if (!cand) return;
+    const double scale = m_pBase->ckGetCZlEnv()->m_dPScale;
+    if (!CZlDim::s_ckIsNeedOutTerm(m_pBase, cand, scale, 1) && !CZlDim::s_ckIsNeedOutTerm(m_pBase, &m_diml, scale, 1))
+        return;
+    const tagDVT2D* c = cand->m_diml.pts;
+    const tagDVT2D* w = m_diml.m_diml.pts;
+    // Candidate end and work end that meet: first with second, second with first, first with
+    // first, second with second.
+    static constexpr int kPairs[4][2] = {{4, 5}, {5, 4}, {4, 4}, {5, 5}};
+    int ce = -1, we = -1;
+    for (const auto& pr : kPairs)
+        if (lnLen(lnSub(c[pr[0]], w[pr[1]])) <= kDimLnZero) {
+            ce = pr[0];
+            we = pr[1];
+            break;
+        }
+    if (ce < 0) return;
+    const BYTE joined = m_dimExAttr.m_byNarrowTerm;
+    if (we == 4) m_diml.m_dimAttr.m_byTermStart = joined;
+    else m_diml.m_dimAttr.m_byTermEnd = joined;
+    cand->ckGetCZlDimExAttr(m_pBase, &m_pendingAttr);
+    m_pendingMap = _CZlDimExMap();
+    // The candidate's own record order may run against its feature points.
+    const bool swapped = (grp->ckGetSelDimDirection(cand) & 2) != 0;
+    const bool startEnd = (ce == 4) != swapped;
+    if (startEnd) {
+        m_pendingAttr.m_byTermStart = joined;
+        m_pendingMap.m_by[13] = 0x01;
+    } else {
+        m_pendingAttr.m_byTermEnd = joined;
+        m_pendingMap.m_by[14] = 0x01;
+    }
+    m_bPendingChange = 1;
+    m_nPendingIndex = index;
 }
 
 void CKOpDimLn::ckContinueRun() {
@@ -633,7 +681,7 @@ void CKOpDimLn::ckOnEditUndo() {
     int type = 0;
     ckRedrawOpe(0);
     m_pDoc->ckOnEditUndo(&type);
-    if (!(type == 1 || type == 2 || type == 24 || type == 68) || m_nAddedCount <= 0) return;
+    if (!(type == 1 || type == 2 || type == 24 || type == 68 || type == 101) || m_nAddedCount <= 0) return;
     --m_nAddedCount;
     --m_nChainCount;
     if (m_nLevelCount > 0) --m_nLevelCount;
@@ -661,7 +709,7 @@ void CKOpDimLn::ckOnEditRedo() {
     ckRedrawOpe(0);
     const int before = m_pBase ? m_pBase->ckGetCmdCn() : 0;
     m_pDoc->ckOnEditRedo(&count, &type);
-    if (!ckIsRunMode() || !(type == 1 || type == 2 || type == 24 || type == 68)) return;
+    if (!ckIsRunMode() || !(type == 1 || type == 2 || type == 24 || type == 68 || type == 101)) return;
     if (m_nFirstCmdCount < 0 || before < m_nFirstCmdCount) return;
     CZlEntGrp* grp = ckThisEntGrp();
     if (m_nAddedCount == 0) {

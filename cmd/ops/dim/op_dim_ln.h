@@ -99,6 +99,9 @@ private:
     void ckPutPoints();
     // Whether the work dimension has a measured length to be created from.
     BOOL ckUpdateWorkDimKeepStep();
+    // Adjacent series dimensions with outside terminators: the joined terminal kind at the
+    // shared end of both, the neighbour's change made with the new dimension.
+    void ckJoinTerminals();
     // Continues a run after a dimension (series or stacked).
     void ckContinueRun();
     // Takes the run state from the last dimension of the drawing (after undo or redo); 0 when
