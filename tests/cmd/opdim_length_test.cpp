@@ -242,6 +242,79 @@ TEST_F(DimLengthTest, ShortSeriesDimensionsJoinTheirTerminals) {
     EXPECT_EQ(op->ckGetChainCount(), 1);
 }
 
+// Redo inside a run puts the undone dimension back and the run continues after it.
+TEST_F(DimLengthTest, RedoInsideARunContinuesAfterTheDimension) {
+    setScale(10.0, {10, 0});
+    CKOpDimLn* op = startRow(1241);
+    ASSERT_NE(op, nullptr);
+    clickAt({0, 0});
+    clickAt({10, 0});
+    clickAt({5, 5});
+    clickAt({25, 0});
+    clickAt({20, 6});
+    ASSERT_EQ(entityCount(), 2);
+    undo();
+    ASSERT_EQ(entityCount(), 1);
+    command(ID_EDIT_REDO);
+    ASSERT_EQ(entityCount(), 2);
+    EXPECT_EQ(op->ckGetPoint(), 3);
+    EXPECT_EQ(op->ckGetChainCount(), 2);
+    // The next dimension starts at the redone one's second point.
+    clickAt({30, 0});
+    clickAt({28, 6});
+    ASSERT_EQ(entityCount(), 3);
+    EXPECT_TRUE(nearPt(dimlAt(2)->m_diml.pts[0], {25, 0}, 1e-9));
+    EXPECT_NEAR(dimlAt(2)->ckGetDimnAutoValue(0), 5.0, 1e-9);
+}
+
+// With the direction parallel to a reference, the first click must hit a line; the
+// dimension then measures along that line's direction.
+TEST_F(DimLengthTest, ReferenceLineDirection) {
+    addLine({-5, -5}, {5, 5});
+    CKOpDimLn* op = startRow(1241);
+    ASSERT_NE(op, nullptr);
+    op->m_nDirIndex = 4;
+    EXPECT_EQ(op->ckGetStepMessageID(), 10711u);
+    clickAt({8, -8});
+    EXPECT_EQ(op->ckGetPoint(), 0);
+    clickAt({1, 1});
+    EXPECT_EQ(op->ckGetPoint(), 1);
+    EXPECT_EQ(op->ckGetStepMessageID(), 10726u);
+    clickAt({10, 0});
+    clickAt({20, 0});
+    clickAt({12, 6});
+    ASSERT_EQ(entityCount(), 2);
+    CZlDiml* d = dimlAt(1);
+    ASSERT_NE(d, nullptr);
+    // (10, 0) to (20, 0) along (1, 1): 10 / sqrt 2.
+    EXPECT_NEAR(d->ckGetDimnAutoValue(0), 10.0 / std::sqrt(2.0), 1e-9);
+}
+
+// An oblique dimension takes its slant from the cursor; the next one of the run keeps its
+// measured points on the first measured line.
+TEST_F(DimLengthTest, ObliqueRunStaysOnTheMeasuredLine) {
+    CKOpDimLn* op = startRow(1247);
+    ASSERT_NE(op, nullptr);
+    clickAt({0, 0});
+    clickAt({10, 0});
+    clickAt({5, 5});
+    EXPECT_EQ(op->ckGetPoint(), 4 + 8); // the slant step
+    clickAt({8, 6});
+    ASSERT_EQ(entityCount(), 1);
+    CZlDiml* d = dimlAt(0);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->m_dimAttr.m_byKind, 6);
+    EXPECT_NEAR(d->ckGetDimnAutoValue(0), 10.0, 1e-9);
+    // The cursor direction to M2 (2, -6) less 90 degrees, folded: atan(1/3).
+    EXPECT_NEAR(op->m_dSlantAngle, std::atan(1.0 / 3.0) * 57.29577951308232, 1e-6);
+    EXPECT_EQ(op->ckGetPoint(), 3);
+    clickAt({16, 4});
+    clickAt({14, 8});
+    ASSERT_EQ(entityCount(), 2);
+    EXPECT_NEAR(dimlAt(1)->m_diml.pts[1].y, 0.0, 1e-9);
+    EXPECT_TRUE(nearPt(dimlAt(1)->m_diml.pts[0], {10, 0}, 1e-9));
+}
+
 // A progressive run makes kind 3 first (zero-dimension start terminal) and kind 4 after it.
 TEST_F(DimLengthTest, ProgressiveRunKinds) {
     CKOpDimLn* op = startRow(1245);
