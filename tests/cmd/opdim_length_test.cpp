@@ -8,6 +8,7 @@
 #include "cmd/app/doc.h"
 #include "cmd/ops/dim/op_dim_ln.h"
 #include "db/core/base.h"
+#include "db/core/circ.h"
 #include "db/core/def.h"
 #include "db/core/env.h"
 #include "db/core/ent_grp.h"
@@ -313,6 +314,40 @@ TEST_F(DimLengthTest, ObliqueRunStaysOnTheMeasuredLine) {
     ASSERT_EQ(entityCount(), 2);
     EXPECT_NEAR(dimlAt(1)->m_diml.pts[1].y, 0.0, 1e-9);
     EXPECT_TRUE(nearPt(dimlAt(1)->m_diml.pts[0], {10, 0}, 1e-9));
+}
+
+// Dragging a line beyond the judge length measures the line; dragging on the left of a circle
+// measures its vertical diameter with the diameter mark, through the centre when the line is
+// placed inside the circle.
+TEST_F(DimLengthTest, DraggedLineAndCircleAreMeasured) {
+    addLine({0, 0}, {6, 0});
+    CKOpDimLn* op = startRow(1241);
+    ASSERT_NE(op, nullptr);
+    dragTo({2, 0}, {2, -3}, 6);
+    EXPECT_EQ(op->ckGetPoint(), 5);
+    clickAt({3, 4});
+    ASSERT_EQ(entityCount(), 2);
+    CZlDiml* d = dimlAt(1);
+    ASSERT_NE(d, nullptr);
+    EXPECT_NEAR(d->ckGetDimnAutoValue(0), 6.0, 1e-9);
+    EXPECT_TRUE(nearPt(d->m_diml.pts[0], {0, 0}, 1e-9));
+    EXPECT_EQ(op->ckGetPoint(), 0); // a drag does not chain
+
+    auto* circle = new CZlCirc();
+    circle->vc = {-10, 0};
+    circle->r = 4;
+    ASSERT_TRUE(group()->ckCmdInc(circle, 1, 0));
+    const int before = entityCount();
+    dragTo({-14, 0}, {-17, 1}, 6);
+    EXPECT_EQ(op->ckGetPoint(), 5);
+    clickAt({-9, 1});
+    ASSERT_EQ(entityCount(), before + 1);
+    d = dimlAt(before);
+    ASSERT_NE(d, nullptr);
+    EXPECT_NEAR(d->ckGetDimnAutoValue(0), 8.0, 1e-9);
+    EXPECT_NEAR(d->m_diml.pts[4].x, -10.0, 1e-9);
+    EXPECT_NEAR(d->m_diml.pts[5].x, -10.0, 1e-9);
+    EXPECT_TRUE(d->m_strAttr.m_str.startsWith(QStringLiteral("φ"))) << d->m_strAttr.m_str.toStdString();
 }
 
 // A progressive run makes kind 3 first (zero-dimension start terminal) and kind 4 after it.

@@ -7,7 +7,10 @@
 #include "db/core/def.h"
 #include "db/core/ent_grp.h"
 #include "db/core/env.h"
+#include "db/core/arc.h"
+#include "db/core/circ.h"
 #include "db/core/line.h"
+#include "db/geom/mvar.h"
 #include "db/draw/kdc.h"
 #include "db/geom/reg2d.h"
 
@@ -36,6 +39,7 @@ CKOpDimLn::CKOpDimLn(int mode) : CKOpDim(mode) {
 
 CKOpDimLn::~CKOpDimLn() {
     ckClearPickedLine();
+    ckDropDrag();
     m_pWorkDim = nullptr;
 }
 
@@ -66,6 +70,7 @@ BOOL CKOpDimLn::ckIsRunMode() {
 }
 
 void CKOpDimLn::ckSetDirFromIndex() {
+    if (m_bCircleDrag) return;
     static constexpr int kModes[6] = {DIR_POINTS, DIR_HORZ, DIR_VERT, DIR_POINTS, DIR_REFPARA, DIR_REFPERP};
     if (m_nDirIndex >= 0 && m_nDirIndex < 6) ckSetDirMode(kModes[m_nDirIndex]);
 }
@@ -104,13 +109,147 @@ tagDVT2D CKOpDimLn::ckOntoRunLine(const tagDVT2D& p) {
     return lnAdd(p, lnMul(d, t));
 }
 
+// ---- element drag ----
+
+BOOL CKOpDimLn::ckGetDragCircle(tagDVT2D* centre, double* radius) {
+    if (auto* c = dynamic_cast<CZlCirc*>(m_pDragEnt)) {
+        *centre = c->vc;
+        *radius = c->r;
+        return 1;
+    }
+    if (auto* a = dynamic_cast<CZlArc*>(m_pDragEnt)) {
+        *centre = a->vt[0];
+        *radius = a->r;
+        return 1;
+    }
+    return 0;
+}
+
+void CKOpDimLn::ckDropDrag() {
+    if (m_pDragEnt) m_pDragEnt->ckDel();
+    m_pDragEnt = nullptr;
+    m_bDragged = 0;
+    m_bCircleDrag = 0;
+}
+
+BOOL CKOpDimLn::ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) {
+    if (CZilView* v = ckGetView()) {
+        v->theKDC().kDCtoMM(CPoint(x, y), m_vtPress);
+        if (m_pDragEnt && !m_bDragged) ckDropDrag();
+    }
+    return CKOpDim::ckOnLButtonDown(flags, x, y, view);
+}
+
+BOOL CKOpDimLn::ckIsInCircleSquare(const tagDVT2D& p) {
+    if (!m_bCircleDrag) return 0;
+    const double r = m_dCircRadius - kDimLnZero;
+    return (std::fabs(p.x - m_vtCircCentre.x) <= r && std::fabs(p.y - m_vtCircCentre.y) <= r) ? 1 : 0;
+}
+
+BOOL CKOpDimLn::ckDragElement(UINT flags) {
+    if (m_nPoint > 2 || m_nChainCount > 0 || m_bDragged) return 0;
+    CZlEntGrp* grp = ckThisEntGrp();
+    CZilView* v = ckGetView();
+    if (!grp || !v) return 0;
+    if (!(flags & 0x1)) {
+        if (m_pDragEnt) ckDropDrag();
+        return 0;
+    }
+    const tagDVT2D raw = m_vtMouse;
+    if (!m_pDragEnt) {
+        // The element under the press.
+        CZlEnt* ent = nullptr;
+        int index = -1;
+        if (!grp->ckSelObjLine(&m_vtPress, &ent, &index, 0, 1, 0) || !ent) {
+            ent = nullptr;
+            if (!grp->ckSelObjCircArcHole(&m_vtPress, &ent, &index, 0, 1, 0)) ent = nullptr;
+        }
+        if (!ent) return 0;
+        m_pDragEnt = static_cast<CZlEnt*>(ent->ckDup(grp));
+    }
+    const double judge = v->theKDC().kDCtoMM(_CKMVar::sm_nDimJudgeLen);
+    if (!(lnLen(lnSub(raw, m_vtPress)) > judge)) return 0;
+    tagDVT2D m1{0.0, 0.0}, m2{0.0, 0.0};
+    if (auto* l = dynamic_cast<CZlLine*>(m_pDragEnt)) {
+        m1 = l->vt[0];
+        m2 = l->vt[1];
+    } else if (ckGetDragCircle(&m_vtCircCentre, &m_dCircRadius)) {
+        if (!m_pDragEnt->ckGetNearPrjVt(&m_vtPress, &m1)) return 0;
+        m2 = {2 * m_vtCircCentre.x - m1.x, 2 * m_vtCircCentre.y - m1.y};
+        m_bCircleDrag = 1;
+        const tagDVT2D d = lnSub(m_vtCircCentre, m_vtPress);
+        ckSetDirMode(std::fabs(d.y) < std::fabs(d.x) ? DIR_VERT : DIR_HORZ);
+        // The diameter across the direction measured.
+        const double r = m_dCircRadius;
+        const tagDVT2D c = m_vtCircCentre;
+        if (m_nDirMode == DIR_HORZ) {
+            m1 = {c.x - r, c.y};
+            m2 = {c.x + r, c.y};
+        } else {
+            m1 = {c.x, c.y - r};
+            m2 = {c.x, c.y + r};
+        }
+    } else {
+        return 0;
+    }
+    if (!(lnLen(lnSub(m2, m1)) > kDimLnZero)) return 0;
+    m_bDragged = 1;
+    m_vtM1 = m_vtA = m_vtQ = m_vtRef = m_vtDimLine = m1;
+    m_nPoint = 2;
+    m_vtInput = m2;
+    ckOnStep();
+    return 1;
+}
+
+void CKOpDimLn::ckShowMeasuredValue() {
+    if (m_bCircleDrag) {
+        const double r = m_dCircRadius;
+        const tagDVT2D c = m_vtCircCentre;
+        if (m_nDirMode == DIR_HORZ) {
+            m_vtM1 = {c.x - r, c.y};
+            m_vtM2 = {c.x + r, c.y};
+        } else if (m_nDirMode == DIR_VERT) {
+            m_vtM1 = {c.x, c.y - r};
+            m_vtM2 = {c.x, c.y + r};
+        }
+        m_vtA = m_vtM1;
+        m_vtQ = kDimDirPoint(m_vtA, m_vtM2, m_nDirMode, nullptr);
+        const int keep = m_nPoint;
+        m_nPoint = 3;
+        ckUpdateWorkDim();
+        m_nPoint = keep;
+    }
+    CKOpDim::ckShowMeasuredValue();
+}
+
 // ---- measuring steps ----
 
 int CKOpDimLn::ckOnStep() {
     const tagDVT2D p = m_vtInput;
     CZlEntGrp* grp = ckThisEntGrp();
     if (m_nPoint >= 4) {
+        const int chainBefore = m_nChainCount;
+        const tagDVT2D keepInput = m_vtInput;
+        const double keepGap = m_dimExAttr.m_dShiftLineLength;
+        if (m_bCircleDrag) {
+            // The dimension line through the centre when placed inside the circle's square.
+            if (ckIsInCircleSquare(m_vtInput)) {
+                m_vtInput = m_vtCircCentre;
+                m_dimExAttr.m_dShiftLineLength = 0.0;
+            }
+            if (!m_pValueText && m_pWorkDim) {
+                QString text = QStringLiteral("φ") + m_pWorkDim->ckGetDimnAutoValueStr(grp, 0);
+                m_pValueText = std::make_unique<QString>(text);
+            }
+        }
         const int r = CKOpDim::ckOnStep();
+        m_vtInput = keepInput;
+        m_dimExAttr.m_dShiftLineLength = keepGap;
+        if (m_bDragged && m_nChainCount > chainBefore) {
+            ckDropDrag();
+            ckReset(1);
+            return m_nPoint;
+        }
         return r;
     }
     if (m_nPoint == 0 && ckIsRefLineMode()) {
@@ -156,6 +295,7 @@ int CKOpDimLn::ckOnStep() {
 
 int CKOpDimLn::ckBackStep(int n) {
     if (m_nPoint <= 0) return -1;
+    if (m_pDragEnt && m_nPoint < 4) ckDropDrag();
     if (m_nPoint >= 4) {
         const int r = CKOpDim::ckBackStep(n);
         if (m_nPoint == 3 && m_nChainCount > 0) ckUpdateWorkDim();
@@ -191,6 +331,7 @@ int CKOpDimLn::ckBackStep(int n) {
 
 BOOL CKOpDimLn::ckReset(BOOL restart) {
     ckClearPickedLine();
+    ckDropDrag();
     if (m_pDoc) m_pDoc->ckClearSel(0, 0, 0);
     m_nLevelCount = 0;
     m_nLevelCounter = 0;
@@ -229,6 +370,10 @@ void CKOpDimLn::ckOnMovePoint(UINT flags) {
         CKOperate::ckOnMovePoint(flags);
         return;
     }
+    if (ckDragElement(flags)) {
+        CKOperate::ckOnMovePoint(flags);
+        return;
+    }
     const tagDVT2D c = m_vtInput;
     if (m_nPoint < 4) {
         ckSetDirFromIndex();
@@ -249,9 +394,22 @@ void CKOpDimLn::ckOnMovePoint(UINT flags) {
         return;
     }
     // Automatic recognition at the reference-point and dimension-line steps.
-    const bool recognising = m_nDirIndex == 0 && !m_bFixedDir && m_nChainCount == 0 && m_nKind != 5;
+    const bool recognising =
+        (m_nDirIndex == 0 || m_bCircleDrag) && !m_bFixedDir && m_nChainCount == 0 && m_nKind != 5;
     const int p = ckGetPlacementStep();
-    if (recognising && ((p == PS_REFPOINT && m_bSpacingLock) || (p == PS_DIMLINE && !m_bSpacingLock))) {
+    const bool dirStep = (p == PS_REFPOINT && m_bSpacingLock) || (p == PS_DIMLINE && !m_bSpacingLock);
+    if (recognising && dirStep && m_bCircleDrag) {
+        if (ckIsInCircleSquare(c)) {
+            m_vtInput = m_vtCircCentre;
+        } else {
+            const tagDVT2D d = lnSub(m_vtCircCentre, c);
+            const int mode = std::fabs(d.y) < std::fabs(d.x) ? DIR_VERT : DIR_HORZ;
+            if (mode != m_nDirMode) {
+                m_nDirMode = mode;
+                ckShowMeasuredValue();
+            }
+        }
+    } else if (recognising && dirStep) {
         const double minX = std::min(m_vtM1.x, m_vtM2.x), maxX = std::max(m_vtM1.x, m_vtM2.x);
         const double minY = std::min(m_vtM1.y, m_vtM2.y), maxY = std::max(m_vtM1.y, m_vtM2.y);
         int mode = m_nDirMode;

@@ -46,6 +46,8 @@ public:
     int ckCreateDim() override;
     void ckOnOneArrowChanged() override;
     BOOL ckIsSlantAccepted() override;
+    BOOL ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) override;
+    void ckShowMeasuredValue() override;
 
     // A run continues after a dimension: 1241 in continuous mode, always 1245-1247.
     BOOL ckIsRunMode();
@@ -93,6 +95,19 @@ public:
     double m_dRunLineAngle = 0.0;
     // The state saved with the run's first dimension (M1, M2, A, Q, E1, E2, R1, R2).
     tagDVT2D m_aFirstState[8] = {};
+    // The element dragged: a copy of the line, circle, arc or hole pressed on, the press
+    // point, whether the drag took over, and for a circle its centre and radius.
+    CZlEnt* m_pDragEnt = nullptr;
+    tagDVT2D m_vtPress{0.0, 0.0};
+    int m_bDragged = 0;
+    int m_bCircleDrag = 0;
+    tagDVT2D m_vtCircCentre{0.0, 0.0};
+    double m_dCircRadius = 0.0;
+
+    // Centre and radius of the dragged element; 0 when it is no circle, arc or hole.
+    BOOL ckGetDragCircle(tagDVT2D* centre, double* radius);
+    // Drops the element held for a drag and the drag state.
+    void ckDropDrag();
 
 private:
     // Writes the computed points into the work dimension.
@@ -111,4 +126,9 @@ private:
     void ckRestoreFirstState();
     // Moves the point onto the run's first measured line (oblique runs).
     tagDVT2D ckOntoRunLine(const tagDVT2D& p);
+    // The element drag of the measuring steps: holds the element under the pressed button,
+    // takes over once the pointer has moved the judge length; 1 when the move was taken.
+    BOOL ckDragElement(UINT flags);
+    // A cursor inside the dragged circle's square.
+    BOOL ckIsInCircleSquare(const tagDVT2D& p);
 };
