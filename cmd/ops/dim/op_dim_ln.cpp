@@ -607,10 +607,16 @@ void CKOpDimLn::ckPutPoints() {
     q[10] = m_vtMid;
     q[12] = m_vtMid;
     q[11] = (m_nKind == 3 && m_nChainCount == 0) ? m_vtR1 : m_vtMid;
-    if (m_nKind == 1 && m_nChainCount == 0 && m_nPoint == ckStepOf(PS_DIMLINE)) q[11] = m_vtProbe;
+    // The level point lies on the side the dimension line is moved to (the entity takes the
+    // side of its span from it).
     m_diml.ckPutCZlDimExAttr(&m_dimExAttr);
     m_diml._ckRePutCZlDimAttr(tier, m_nLevelCount, m_dLevelOffset);
     ckApplyValueText();
+    // The entity copies the measured and base points; the level, value and leader points are
+    // its own (later re-computations read them).
+    m_diml.m_diml.pts[10] = q[10];
+    m_diml.m_diml.pts[11] = q[11];
+    m_diml.m_diml.pts[12] = q[12];
     m_diml.ckChxEntPnt(grp, q, 1, nullptr);
     if (m_nKind == 3 && m_nChainCount == 0) {
         // The zero dimension at the start of a progressive run.
