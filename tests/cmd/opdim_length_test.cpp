@@ -5,6 +5,7 @@
 
 #include "rbar_support.h"
 
+#include "cmd/app/cmd_ids.h"
 #include "cmd/app/doc.h"
 #include "cmd/ops/dim/op_dim_ln.h"
 #include "db/core/base.h"
@@ -418,6 +419,35 @@ TEST_F(DimLengthTest, PointerMovesToADrawingPoint) {
     if (op->ckMoveCursorTo({3, 4})) EXPECT_EQ(QCursor::pos(), view->mapToGlobal(toView({3, 4})));
     // Far outside any view the pointer is left where it is.
     EXPECT_FALSE(op->ckMoveCursorTo({1e300, 0}));
+}
+
+// The next-level command of a run starts the next dimension at the end of the last one nearer
+// to the pointer, one spacing times the paper scale further out.
+TEST_F(DimLengthTest, NextLevelStacksFromTheNearerEnd) {
+    CKOpDimLn* op = startRow(1241);
+    ASSERT_NE(op, nullptr);
+    const double out = op->m_dSpacing * base()->ckGetCZlEnv()->m_dPScale;
+    EXPECT_FALSE(op->ckIsEnableDimLay());
+    clickAt({0, 0});
+    clickAt({10, 0});
+    clickAt({5, 5});
+    ASSERT_EQ(entityCount(), 1);
+    EXPECT_TRUE(op->ckIsEnableDimLay());
+    moveTo({1, 1});
+    command(ID_INPUT_DIMLAY_FIRST);
+    clickAt({20, 0});
+    clickAt({15, 2});
+    ASSERT_EQ(entityCount(), 2);
+    CZlDiml* d = dimlAt(1);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(nearPt(d->m_diml.pts[0], {0, 0}, 1e-9));
+    EXPECT_NEAR(d->ckGetDimnAutoValue(0), 20.0, 1e-9);
+    EXPECT_NEAR(d->m_diml.pts[4].y, 5.0 + out, 1e-9);
+    EXPECT_EQ(d->m_dimAttr.m_byTierNo, 2);
+    setScale(16.0, {10, 8});
+    view->repaint();
+    spin(20);
+    EXPECT_TRUE(view->grab().toImage().save(tvtest::artifactPath(QStringLiteral("opdim_next_level.png")), "PNG"));
 }
 
 // A progressive run makes kind 3 first (zero-dimension start terminal) and kind 4 after it.

@@ -733,6 +733,14 @@ void CKOpDimLn::ckNextLevel(BOOL redraw) {
         m_vtM1 = m_aFirstState[0];
         m_vtA = m_aFirstState[2];
         m_dLevelOffset = m_dLevelOffset + m_dSpacing;
+    } else if (CZlEntGrp* grp = ckThisEntGrp()) {
+        // The new level starts at the end of the last dimension nearer to the pointer.
+        if (auto* last = dynamic_cast<CZlDiml*>(grp->ckGetEntAtLast())) {
+            const tagDVT2D* lp = last->m_diml.pts;
+            const int k = lnLen(lnSub(m_vtInput, lp[0])) <= lnLen(lnSub(m_vtInput, lp[1])) ? 0 : 1;
+            m_vtM1 = m_vtA = lp[k];
+            m_vtE1 = lp[k == 0 ? 4 : 5];
+        }
     }
     m_vtE1 = lnAdd(m_vtE1, mv);
     m_vtE2 = lnAdd(m_vtE2, mv);
