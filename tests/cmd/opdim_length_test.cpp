@@ -376,6 +376,25 @@ TEST_F(DimLengthTest, ReferencePointPlacesTheLineOneSpacingOut) {
     EXPECT_NEAR(d->ckGetDimnAutoValue(0), 10.0, 1e-9);
 }
 
+// Locking the spacing at the dimension-line step asks for the reference point; unlocking it
+// there places the line without one again.
+TEST_F(DimLengthTest, SpacingLockChangeMovesBetweenReferenceAndLineSteps) {
+    CKOpDimLn* op = startRow(1241);
+    ASSERT_NE(op, nullptr);
+    clickAt({0, 0});
+    clickAt({10, 0});
+    ASSERT_EQ(op->ckGetPoint(), 5);
+    op->m_bSpacingLock = 1;
+    op->ckOnSpacingLockChanged();
+    EXPECT_EQ(op->ckGetPoint(), 4);
+    op->m_bSpacingLock = 0;
+    op->ckOnSpacingLockChanged();
+    EXPECT_EQ(op->ckGetPoint(), 5);
+    clickAt({5, -4});
+    ASSERT_EQ(entityCount(), 1);
+    EXPECT_NEAR(dimlAt(0)->m_diml.pts[4].y, -4.0, 1e-9);
+}
+
 // Releasing Shift switches the automatic direction recognition off and on again; Ctrl at the
 // value step keeps the value on its line whatever the height of the click.
 TEST_F(DimLengthTest, ShiftTogglesRecognitionAndCtrlSnapsTheValue) {

@@ -760,6 +760,23 @@ void CKOpDimLn::ckOnInputDimLay(int cmdId) {
     ckNextLevel(1);
 }
 
+void CKOpDimLn::ckOnSpacingLockChanged() {
+    if (m_nKind == 5) return;
+    if (m_bSpacingLock) {
+        // The dimension-line step goes back to ask for the reference point.
+        if (m_nPoint == ckStepOf(PS_DIMLINE) && m_nChainCount == 0) {
+            m_aStepFrom[PS_REFPOINT] = m_aStepFrom[PS_DIMLINE];
+            m_nPoint = ckStepOf(PS_REFPOINT);
+            ckShowStatus();
+        }
+    } else if ((m_nPoint == ckStepOf(PS_REFPOINT) || m_nPoint == ckStepOf(PS_DIMLINE)) && m_nChainCount == 0) {
+        // The second point again, so that the line is placed without a reference point.
+        m_vtInput = m_vtM2;
+        m_nPoint = 2;
+        ckOnStep();
+    }
+}
+
 void CKOpDimLn::ckOnOneArrowChanged() {
     if (m_nKind == 4) m_dims.m_dimAttr.m_byKind = 5;
 }
