@@ -512,6 +512,20 @@ TEST_F(DimLengthTest, OneArrowRunStacks) {
     EXPECT_NEAR(std::fabs(second->m_dims.pts[4].y - first->m_dims.pts[4].y), spacing * scale, 1e-6);
     // Both measure from the run's first point.
     EXPECT_TRUE(nearPt(second->m_dims.pts[0], {0, 0}, 1e-9));
+    // A third one, undone: the next one takes its level again.
+    clickAt({18, 0});
+    clickAt({15, 14});
+    ASSERT_EQ(entityCount(), 3);
+    const double third = dimsAt(2)->m_dims.pts[4].y;
+    EXPECT_NEAR(third - second->m_dims.pts[4].y, spacing * scale, 1e-6);
+    undo();
+    ASSERT_EQ(entityCount(), 2);
+    EXPECT_EQ(op->ckGetPoint(), 3);
+    EXPECT_EQ(op->ckGetChainCount(), 2);
+    clickAt({16, 0});
+    clickAt({15, 14});
+    ASSERT_EQ(entityCount(), 3);
+    EXPECT_NEAR(dimsAt(2)->m_dims.pts[4].y, third, 1e-6);
 }
 
 } // namespace

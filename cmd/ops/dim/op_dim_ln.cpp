@@ -833,20 +833,12 @@ BOOL CKOpDimLn::ckTakeStateFromLast() {
     if (m_nKind == 4) {
         auto* d = dynamic_cast<CZlDims*>(last);
         if (!d) return 0;
-        m_vtM1 = m_aFirstState[0];
-        m_vtA = m_aFirstState[2];
-        m_vtE1 = m_aFirstState[4];
-        m_vtE2 = m_aFirstState[5];
+        // Stacked again from the run's first dimension, one level per dimension left.
+        ckRestoreFirstState();
         m_dLevelOffset = 0.0;
         m_nLevelCounter = 0;
-        m_vtR1 = m_vtE1;
-        m_vtR2 = m_vtE2;
         m_nPoint = 3;
-        for (int i = 1; i < m_nAddedCount; ++i) {
-            m_nLevelCounter = i - 1;
-            ckNextLevel(0);
-        }
-        if (m_nAddedCount <= 1) ckNextLevel(0);
+        for (int i = 0; i < m_nAddedCount; ++i) ckNextLevel(0);
         return 1;
     }
     auto* d = dynamic_cast<CZlDiml*>(last);
