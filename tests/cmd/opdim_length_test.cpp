@@ -179,6 +179,39 @@ TEST_F(DimLengthTest, ValuePositionKeysAndBackStep) {
     EXPECT_FALSE(prog->ckIsNeedExecKeyProc(115, 1));  // Shift+F4
 }
 
+// With the free leader (Shift+F4) the leader direction turns to the nearest right angle
+// about the bend point: 30 degrees above gives the horizontal, 60 degrees the vertical, at the
+// distance of the click.
+TEST_F(DimLengthTest, FreeLeaderDirectionTurnsToRightAngles) {
+    constexpr double kRad = 0.017453292519943295;
+    struct Case {
+        double deg;
+        tagDVT2D dir;
+    } cases[] = {{30, {1, 0}}, {60, {0, 1}}, {150, {-1, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deg);
+        CKOpDimLn* op = startRow(1241);
+        ASSERT_NE(op, nullptr);
+        const int before = entityCount();
+        clickAt({0, 0});
+        keyClick(Qt::Key_F4, Qt::ShiftModifier);
+        spin(20);
+        ASSERT_EQ(op->m_nValuePosMode, CKOpDim::VP_FREELEADER);
+        clickAt({10, 0});
+        clickAt({5, 5});
+        ASSERT_EQ(op->ckGetPoint(), 4 + 3); // the bend point
+        clickAt({12, 8});
+        ASSERT_EQ(op->ckGetPoint(), 4 + 4); // the leader direction
+        const tagDVT2D bend = op->m_vtBend;
+        const tagDVT2D at = toDrawing(toView({bend.x + 4 * std::cos(c.deg * kRad), bend.y + 4 * std::sin(c.deg * kRad)}));
+        clickAt(at);
+        ASSERT_EQ(entityCount(), before + 1);
+        const double r = std::hypot(at.x - bend.x, at.y - bend.y);
+        EXPECT_TRUE(nearPt(op->m_vtLeadEnd, {bend.x + r * c.dir.x, bend.y + r * c.dir.y}, 1e-9));
+        EXPECT_EQ(op->m_nValuePosMode, CKOpDim::VP_NORMAL);
+    }
+}
+
 // A continuous run continues from the previous second point: a click for the next point and
 // one to confirm make the next dimension on the same line.
 TEST_F(DimLengthTest, ContinuousRunSharesTheDimensionLine) {
