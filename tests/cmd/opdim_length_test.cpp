@@ -10,6 +10,7 @@
 #include "cmd/ops/dim/op_dim_ln.h"
 #include "db/core/base.h"
 #include "db/core/circ.h"
+#include "db/special/block.h"
 #include "db/core/def.h"
 #include "db/core/env.h"
 #include "db/core/ent_grp.h"
@@ -500,6 +501,43 @@ TEST_F(DimLengthTest, NextLevelStacksFromTheNearerEnd) {
     view->repaint();
     spin(20);
     EXPECT_TRUE(view->grab().toImage().save(tvtest::artifactPath(QStringLiteral("opdim_next_level.png")), "PNG"));
+}
+
+// Picking for the dimension commands enters a block under the point when nothing suitable
+// lies outside it, and leaves back to the drawing's group; a circle outside blocks is picked
+// without entering; a miss picks nothing and enters nothing.
+TEST_F(DimLengthTest, PickInsideBlocksEntersAndLeaves) {
+    auto* loose = new CZlCirc();
+    loose->vc = {-10, 0};
+    loose->r = 2;
+    auto* inner = new CZlCirc();
+    inner->vc = {10, 0};
+    inner->r = 3;
+    base()->ckOnCmdBegin(1, 0, nullptr);
+    group()->ckInc(loose, 1, 0, nullptr);
+    auto* blk = new CZlBlock(group());
+    blk->thisGrp()->ckInc(inner, 1, 0, nullptr);
+    blk->m_wLayer = 1;
+    group()->ckInc(blk, 1, 0, nullptr);
+    base()->ckOnCmdEnd(1, nullptr);
+    CZlEntGrp* root = group();
+    CKOpDimLn* op = startRow(1241);
+    ASSERT_NE(op, nullptr);
+    moveTo({0, 0});
+    int index = -1;
+    EXPECT_EQ(op->ckPickInBlock({-8, 0}, 1, nullptr, &index), loose);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(op->m_bBlockEntered, 0);
+    EXPECT_EQ(op->ckPickInBlock({0, 7}, 1, nullptr, &index), nullptr);
+    EXPECT_EQ(op->m_bBlockEntered, 0);
+    EXPECT_EQ(base()->thisEntGrp(), root);
+    CZlEnt* got = op->ckPickInBlock({13, 0}, 1, nullptr, &index);
+    EXPECT_EQ(got, inner);
+    EXPECT_EQ(op->m_bBlockEntered, 1);
+    EXPECT_EQ(base()->thisEntGrp(), blk->thisGrp());
+    op->ckLeaveBlockEdit();
+    EXPECT_EQ(op->m_bBlockEntered, 0);
+    EXPECT_EQ(base()->thisEntGrp(), root);
 }
 
 // A progressive run makes kind 3 first (zero-dimension start terminal) and kind 4 after it.
