@@ -900,11 +900,7 @@ void CKOpDimLn::ckOnEditRedo() {
     ++m_nAddedCount;
     ++m_nChainCount;
     ++m_nLevelCount;
-    if (m_nKind == 4) {
-        ckTakeStateFromLast();
-    } else {
-        ckTakeStateFromLast();
-    }
+    ckTakeStateFromLast();
     ckShowStatus();
     ckUpdateOpeDraw(nullptr);
 }
