@@ -291,6 +291,7 @@ void CZilApp::readApplicationOptions() {
     // One selection filter for every drawing, or one per drawing.
     _CTvFilter::ckSetSelFilterSysHold(c.ReadSelFiltSysHold());
     _CKMVar::sm_nDDragJudgeLen = c.ReadDDragJudgeLen();
+    _CKMVar::sm_nDimJudgeLen = c.ReadDimJudgeLen();
     _CKMVar::sm_nPrmCharSz = c.ReadPrmCharSize();
     c.ReadRPicFolder(_CKMVar::sm_uRPicSrchFlags, _CKMVar::sm_pathSrchRef0, _CKMVar::sm_pathSrchRef1,
                      _CKMVar::sm_pathSrchRef2, _CKMVar::sm_bEmbedRef);

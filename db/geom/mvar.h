@@ -91,6 +91,9 @@ public:
     // pointer travel in view pixels that turns a press into a drag ("DDragJudgeLen").
     static inline int sm_cnNodeObjNum = 5;
     static inline int sm_nDDragJudgeLen = 10;
+    // Pointer travel in view pixels that turns a press of a dimension command on a line or
+    // circle into an element drag ("DimJudgeLen").
+    static inline int sm_nDimJudgeLen = 10;
     // Annotation scaling also applies to the entities inside selected blocks.
     static inline int sm_bAnnScaleBlkElm = 0;
     // Block selection mode ("BlockSelMode"): a block is picked only through its members and its

@@ -423,6 +423,10 @@ public:
     static int sm_nMeasureKindAng;
     static int sm_bMeasureAngSw;
 
+    // Moves the mouse pointer over the drawing point in the command's view (QCursor::setPos);
+    // 0 without a live view or where the platform leaves the pointer where it was.
+    BOOL ckMoveCursorTo(const tagDVT2D& point);
+
     // Command 1359: the database's last input point as the next click.
     void ckOnPmodePtlast();
     // The wait of the automation this command belongs to (0: none).

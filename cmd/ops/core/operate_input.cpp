@@ -230,6 +230,17 @@ BOOL CKOperate::ckOnMouseMove(UINT flags, int x, int y, CZilView* view) {
     return 1;
 }
 
+BOOL CKOperate::ckMoveCursorTo(const tagDVT2D& point) {
+    CZilView* v = liveView(*this);
+    if (!v) return 0;
+    tagDVT2D d{0.0, 0.0};
+    v->kMMtoDC(point, d);
+    if (!std::isfinite(d.x) || !std::isfinite(d.y) || std::fabs(d.x) > 1e6 || std::fabs(d.y) > 1e6) return 0;
+    const QPoint global = v->mapToGlobal(QPoint(int(std::lround(d.x)), int(std::lround(d.y))));
+    QCursor::setPos(global);
+    return QCursor::pos() == global ? 1 : 0;
+}
+
 // ---- keys ----
 
 void CKOperate::ckOnKeyDown(UINT key, BOOL down, CZilView* view, UINT modifiers) {

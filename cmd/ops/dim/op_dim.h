@@ -236,6 +236,11 @@ public:
     void OnUpdateBarLineRange(CCmdUI* cmdUI);
     void OnUpdateBarExtension(CCmdUI* cmdUI);
 
+    // The shared extended-attribute and font item maps (set by ckGetDimExAttr and
+    // ckGetDimFont for the bar and the dialogs).
+    static _CZlDimExMap sm_dimExMap;
+    static _CZlFontMap sm_fontMap;
+
     // ---- read access ----
     int ckGetKind() const { return m_nKind; }
     CZlDim* ckGetWorkDim() const { return m_pWorkDim; }
