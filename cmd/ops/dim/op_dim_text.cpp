@@ -175,9 +175,7 @@ void CKOpDim::OnBarValueEdit() {
     dlg.m_strValue = *current;
     ckGetAutoValueText(dlg.m_strAutoValue, 0);
     dlg.m_pDimExAttr = ckGetDimExAttr();
-    _CZlDimExMap map;
-    map.ckInit_CZlDim(m_dimExAttr.m_byKind, 0);
-    dlg.m_pDimExMap = &map;
+    dlg.m_pDimExMap = &sm_dimExMap;
     dlg.m_nValueAsString = m_bValueIsText;
     dlg.m_pDimCopy = dynamic_cast<CZlDim*>(m_pWorkDim->ckDup(grp));
     if (dlg.DoModal() != IDOK) return;
@@ -203,16 +201,13 @@ void CKOpDim::OnBarDimStyle() {
     _CZlEntAttrMAP attrMap;
     dlg.m_pAttrMap = &attrMap;
     dlg.m_pDimExAttr = ckGetDimExAttr();
-    _CZlDimExMap map;
-    map.ckInit_CZlDim(m_dimExAttr.m_byKind, 0);
     if (m_nKind == 6 && m_pBase->ckGetCZlEnv()->kGetEnvDimMode_ordd() != 2) {
-        map.m_by[7] |= _CZlDimExMap::NA;
-        map.m_by[13] |= _CZlDimExMap::NA;
+        sm_dimExMap.m_by[7] |= _CZlDimExMap::NA;
+        sm_dimExMap.m_by[13] |= _CZlDimExMap::NA;
     }
-    dlg.m_pDimExMap = &map;
+    dlg.m_pDimExMap = &sm_dimExMap;
     dlg.m_pFont = ckGetDimFont();
-    _CZlFontMap fontMap;
-    dlg.m_pFontMap = &fontMap;
+    dlg.m_pFontMap = &sm_fontMap;
     if (dlg.DoModal() != IDOK) return;
     ckClearOpeDraw(nullptr);
     if (m_pValueText && !m_pValueText->isEmpty()) dtxRenewValuePart(this);
@@ -241,7 +236,7 @@ void CKOpDim::OnBarStyleRead() {
         else a->m_wFlag |= 0x1;
         a->m_byColorC = def.ckGetDefColorC();
     }
-    m_dimExAttr.ckLoadDef(m_dimExAttr.m_byKind, def);
+    m_dimExAttr.ckLoadDef(m_pWorkDim ? m_pWorkDim->m_dimAttr.m_byKind : m_dimExAttr.m_byKind, def);
     if (_CZlFont* f = ckGetDimFont()) {
         _kDimFontFromDef(def, *f);
         f->m_iFont = m_pBase->ckFontL2G(int16_t(def.ckGetDefDimTx()->m_dwV));
