@@ -3,6 +3,7 @@
 # option strings of the commands on the fixture's drawing window.
 if(TARGET TvanOpFixture)
     file(GLOB _tvan_opdimtext_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/opdimtext_*_test.cpp)
+    list(APPEND _tvan_opdimtext_sources ${CMAKE_CURRENT_LIST_DIR}/opdimtext_support.h)
     tvan_test(cmd_opdimtext_tests
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/appshell_main.cpp ${_tvan_opdimtext_sources}
         LIBS TvanOpFixture TvanCmd TvanUI TvanDB TvanRes TvanPlat Qt6::Widgets Qt6::Test)

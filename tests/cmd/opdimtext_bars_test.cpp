@@ -4,6 +4,7 @@
 #include "cmd/ops/bars/rbar_item_def.h"
 #include "cmd/ops/dim/op_dim_opt.h"
 #include "cmd/ops/dim/op_dim_text.h"
+#include "opdimtext_support.h"
 
 #include "db/core/def.h"
 
@@ -95,7 +96,7 @@ TEST(DimBars, UserSymbolsJoinEveryList) {
         EXPECT_EQ(symbolList(c.kind)->count, c.builtIn) << c.kind;
         EXPECT_EQ(firstUserSymbol(c.kind), -1) << c.kind;
     }
-    for (int n = 0; n < 20; ++n) nameUser(*def, n, QString(u"記号%1").arg(n));
+    for (int n = 0; n < 20; ++n) nameUser(*def, n, QString::fromUtf16(u"記号%1").arg(n));
     loadUserSymbols(*def);
     for (const Case& c : cases) {
         const CKRBarBmpList* list = symbolList(c.kind);

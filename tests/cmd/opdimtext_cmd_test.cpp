@@ -9,6 +9,7 @@
 #include "cmd/ops/dim/op_dim.h"
 #include "cmd/ops/dim/op_dim_opt.h"
 #include "cmd/ops/dim/op_dim_text.h"
+#include "opdimtext_support.h"
 #include "db/core/base.h"
 #include "db/core/def.h"
 #include "db/core/ent_grp.h"
@@ -21,6 +22,9 @@
 #include <cmath>
 
 namespace {
+
+using dimtexttest::box;
+using dimtexttest::setUser;
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -72,16 +76,7 @@ public:
     int m_nShapeCalls = 0;
 };
 
-QString box(const QString& s) { return QChar(dimtext::kBoxOpen) + s + QChar(dimtext::kBoxClose); }
 
-void setUser(CZlDef& def, int n, const QString& name, const QString& prefix, const QString& suffix) {
-    ZlDefDimValTx* t = def.ckGetDefDimValTx();
-    const QString cols[3] = {name, prefix, suffix};
-    for (int k = 0; k < 3; ++k) {
-        std::fill(std::begin(t->m_szTx[k][n]), std::end(t->m_szTx[k][n]), u'\0');
-        std::copy(cols[k].utf16(), cols[k].utf16() + cols[k].size(), t->m_szTx[k][n]);
-    }
-}
 
 class DimTextCmd : public optest::OpFixture {
 protected:
@@ -210,7 +205,7 @@ TEST_F(DimTextCmd, CleanerWithUserSymbolsOfTheDrawing) {
 TEST_F(DimTextCmd, OptionStringRoundTripByKind) {
     for (int kind : {1, 3, 4, 5}) {
         SCOPED_TRACE(kind);
-        DimTextOp* op = startDim(kind, UINT(1240 + kind));
+        DimTextOp* op = startDim(kind, kind == 1 ? 1241 : UINT(1242 + kind));
         _CZlEntAttr* a = op->ckGetEntAttr(0);
         ASSERT_NE(a, nullptr);
         a->m_mcColor1.setIndex(5);
@@ -381,7 +376,7 @@ TEST_F(DimTextCmd, ValueNumbersSetOptions) {
 }
 
 TEST_F(DimTextCmd, UserSymbolNumbersReachEveryEntry) {
-    for (int n = 0; n < 20; ++n) setUser(*base()->thisDef(), n, QString(u"U%1").arg(n), u"<"_s, u">"_s);
+    for (int n = 0; n < 20; ++n) setUser(*base()->thisDef(), n, QString::fromUtf16(u"U%1").arg(n), u"<"_s, u">"_s);
     DimTextOp* op = startDim(1);
     op->ckSetCmdValue(250, 0.0, 0);
     EXPECT_EQ(op->m_nSymbolIndex, 15);
@@ -454,9 +449,9 @@ TEST_F(DimTextCmd, DocumentCommandsAskForTheValueDialog) {
 TEST_F(DimTextCmd, BarControlsSetTheOptions) {
     DimTextOp* op = startDim(1);
     ASSERT_NE(control(72), nullptr);
-    ASSERT_TRUE(selectIn(72, 7));
+    ASSERT_TRUE(selectIn(43, 1));
     spin();
-    EXPECT_EQ(op->m_nSymbolIndex, 7);
+    EXPECT_EQ(op->m_nChainMode, 1);
     ASSERT_TRUE(typeInto(167, u"8"_s));
     spin();
     EXPECT_DOUBLE_EQ(op->m_dSpacing, 8.0);
@@ -468,9 +463,11 @@ TEST_F(DimTextCmd, BarControlsSetTheOptions) {
     spin();
     EXPECT_DOUBLE_EQ(op->m_dSpacing, 8.0);
     EXPECT_EQ(op->m_bSpacingLock, 0);
-    ASSERT_TRUE(selectIn(73, 1));
-    spin();
-    EXPECT_EQ(op->m_nLevelMode, 1);
+    // The level list follows the chain mode: enabled only for "連続".
+    CCmdUI ui;
+    ui.m_bEnabled = 1;
+    op->OnUpdateBarLevel(&ui);
+    EXPECT_FALSE(ui.m_bEnabled);
 }
 
 } // namespace

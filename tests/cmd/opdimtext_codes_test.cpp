@@ -2,6 +2,7 @@
 // composition of decorated value texts, with a plain finder of the automatic value "10".
 
 #include "cmd/ops/dim/op_dim_text.h"
+#include "opdimtext_support.h"
 
 #include "db/core/def.h"
 
@@ -10,6 +11,9 @@
 #include <memory>
 
 namespace {
+
+using dimtexttest::box;
+using dimtexttest::setUser;
 
 using namespace dimtext;
 using namespace Qt::Literals::StringLiterals;
@@ -27,16 +31,7 @@ bool findTen(const QString& text, int* start, int* end) {
     return false;
 }
 
-void setUser(CZlDef& def, int n, const QString& name, const QString& prefix, const QString& suffix) {
-    ZlDefDimValTx* t = def.ckGetDefDimValTx();
-    const QString cols[3] = {name, prefix, suffix};
-    for (int k = 0; k < 3; ++k) {
-        std::fill(std::begin(t->m_szTx[k][n]), std::end(t->m_szTx[k][n]), u'\0');
-        std::copy(cols[k].utf16(), cols[k].utf16() + cols[k].size(), t->m_szTx[k][n]);
-    }
-}
 
-QString box(const QString& s) { return QChar(kBoxOpen) + s + QChar(kBoxClose); }
 
 TEST(DimSymbolCodes, TablesByKind) {
     struct Case {
@@ -112,7 +107,7 @@ TEST(DimSymbolCodes, CleanerRemovesInOrder) {
 TEST(DimSymbolCodes, UserSymbolsEndAtFirstEmptyName) {
     auto def = std::make_unique<CZlDef>();
     EXPECT_TRUE(userSymbols(*def).empty());
-    for (int n = 0; n < kUserSymbolMax; ++n) setUser(*def, n, QString(u"S%1").arg(n), u"<"_s, u">"_s);
+    for (int n = 0; n < kUserSymbolMax; ++n) setUser(*def, n, QString::fromUtf16(u"S%1").arg(n), u"<"_s, u">"_s);
     EXPECT_EQ(int(userSymbols(*def).size()), 20);
     setUser(*def, 5, u""_s, u"["_s, u"]"_s);
     EXPECT_EQ(int(userSymbols(*def).size()), 5);

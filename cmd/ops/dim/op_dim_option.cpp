@@ -17,6 +17,8 @@
 #include "db/text/dim.h"
 #include "platform/msgbox.h"
 
+#include <utility>
+
 using namespace dimopt;
 
 namespace {

@@ -10,6 +10,8 @@
 #include "cmd/ops/draw/op_in_circle.h"
 #include "db/core/base.h"
 #include "db/core/def.h"
+#include "db/core/ent_attr.h"
+#include "db/core/ent_attr_map.h"
 #include "db/core/ent_grp.h"
 #include "db/core/env.h"
 #include "db/text/dim.h"
@@ -199,6 +201,7 @@ void CKOpDim::OnBarDimStyle() {
     dlg.m_pZlBase = m_pBase;
     dlg.m_pAttr = ckGetEntAttr(0);
     _CZlEntAttrMAP attrMap;
+    attrMap.ckInit3(0);
     dlg.m_pAttrMap = &attrMap;
     dlg.m_pDimExAttr = ckGetDimExAttr();
     if (m_nKind == 6 && m_pBase->ckGetCZlEnv()->kGetEnvDimMode_ordd() != 2) {
