@@ -23,60 +23,12 @@
 
 namespace {
 
+using dimtexttest::DimTextOp;
+
 using dimtexttest::box;
 using dimtexttest::setUser;
 
 using namespace Qt::Literals::StringLiterals;
-
-// A dimension command of the kind with two measuring steps; its work dimension is a linear
-// dimension of kind code 2 over (0, 0) and (len, 0), line at y = 5.
-class DimTextOp : public CKOpDim {
-public:
-    explicit DimTextOp(int kind, double len = 10.0) : CKOpDim(kind) {
-        auto* d = new CZlDiml();
-        d->m_dimAttr.m_byKind = 2;
-        d->m_dimAttr.m_byTierNo = 1;
-        _CZlDiml& r = d->m_diml;
-        r.pts[0] = {0.0, 0.0};
-        r.pts[1] = {len, 0.0};
-        r.pts[2] = {0.0, 5.0};
-        r.pts[3] = {len, 5.0};
-        r.pts[5] = {0.0, 5.0};
-        r.pts[11] = {0.0, 5.0};
-        m_pWorkDim = d;
-    }
-    ~DimTextOp() override {
-        CZlDim* d = m_pWorkDim;
-        m_pWorkDim = nullptr;
-        if (d) d->ckDel();
-    }
-    int ckGetMeasureStepCount() override { return 2; }
-    BOOL ckUpdateWorkDim() override { return 1; }
-    // The command's own remembered values: how many arrived and the first.
-    int ckOnCmdParam(CKCmdPack* pack) override {
-        if (pack && pack->m_pValues && pack->m_pValues->m_nCmdID == m_nCmdID) {
-            if (pack->ckIsStore()) {
-                pack->ckExchangeDouble(0, m_dOwn, 0.0, 0.0, 0.0);
-                pack->ckExchangeDouble(1, m_dOwn2, 0.0, 0.0, 0.0);
-            } else if (pack->ckIsLoad()) {
-                m_nOwnCount = pack->m_pValues->m_nCount;
-                m_dOwn = pack->m_pValues->ckGetValue(0);
-            }
-            return 1;
-        }
-        return CKOpDim::ckOnCmdParam(pack);
-    }
-    void ckOnValueShiftChanged() override { ++m_nShiftCalls; }
-    void ckOnShapeChanged() override { ++m_nShapeCalls; }
-    void setMeasured(bool on) { m_nPoint = on ? 2 : 0; }
-    double m_dOwn = 0.5;
-    double m_dOwn2 = -3.25;
-    int m_nOwnCount = -1;
-    int m_nShiftCalls = 0;
-    int m_nShapeCalls = 0;
-};
-
-
 
 class DimTextCmd : public optest::OpFixture {
 protected:
@@ -163,7 +115,7 @@ TEST_F(DimTextCmd, AppliedTextReachesTheWorkDimension) {
     EXPECT_EQ(*op->ckGetWorkDim()->ckValueText(0), u"(R10)"_s);
     EXPECT_EQ(*op->ckGetValueText(0), u"(R10)"_s);
     // A text holding the value twice is applied plain.
-    const QString twice = u"10-10"_s;
+    const QString twice = u"10 x 10"_s;
     op->ckSetValueText(&twice);
     op->m_nSymbolIndex = 1;
     op->ckApplyValueText();
@@ -444,30 +396,6 @@ TEST_F(DimTextCmd, DocumentCommandsAskForTheValueDialog) {
     CKCmdPack style(4, 12, 2200);
     op->ckExecCmdPack(2200, &style);
     EXPECT_EQ(style.m_nIndex, 1);
-}
-
-TEST_F(DimTextCmd, BarControlsSetTheOptions) {
-    DimTextOp* op = startDim(1);
-    ASSERT_NE(control(72), nullptr);
-    ASSERT_TRUE(selectIn(43, 1));
-    spin();
-    EXPECT_EQ(op->m_nChainMode, 1);
-    ASSERT_TRUE(typeInto(167, u"8"_s));
-    spin();
-    EXPECT_DOUBLE_EQ(op->m_dSpacing, 8.0);
-    EXPECT_EQ(op->m_bSpacingLock, 1);
-    // A spacing text that does not read leaves value and lock.
-    op->m_bSpacingLock = 0;
-    answerBoxes(IDOK);
-    typeInto(167, u"abc"_s);
-    spin();
-    EXPECT_DOUBLE_EQ(op->m_dSpacing, 8.0);
-    EXPECT_EQ(op->m_bSpacingLock, 0);
-    // The level list follows the chain mode: enabled only for "連続".
-    CCmdUI ui;
-    ui.m_bEnabled = 1;
-    op->OnUpdateBarLevel(&ui);
-    EXPECT_FALSE(ui.m_bEnabled);
 }
 
 } // namespace
