@@ -119,12 +119,12 @@ TEST(DimBars, UserSymbolsJoinEveryList) {
 }
 
 TEST(DimBars, OptionHeadRangesAndRoundTrip) {
-    const OptionHead ok{3, 1, 5, 2, 263, 7, 7, 254, 1};
+    const DimOptionHead ok{3, 1, 5, 2, 263, 7, 7, 254, 1};
     EXPECT_TRUE(headValid(ok));
     const QString text = formatHead(ok) + u"1/2_1_0"_s;
     EXPECT_EQ(formatHead(ok), u"3_1_5_2_263_7_7_254_1_"_s);
     qsizetype pos = 0;
-    OptionHead h;
+    DimOptionHead h;
     ASSERT_TRUE(readHead(text, pos, h));
     EXPECT_EQ(formatHead(h), formatHead(ok));
     EXPECT_EQ(text.mid(pos), u"1/2_1_0"_s);
@@ -153,7 +153,7 @@ TEST(DimBars, OptionHeadRangesAndRoundTrip) {
     };
     for (const Bad& b : bad) {
         qsizetype at = 0;
-        OptionHead out = ok;
+        DimOptionHead out = ok;
         EXPECT_FALSE(readHead(QString::fromUtf16(b.text), at, out)) << QString::fromUtf16(b.text).toStdString();
         EXPECT_EQ(at, 0);
         EXPECT_EQ(formatHead(out), formatHead(ok));

@@ -50,7 +50,7 @@ void loadUserSymbols(const CZlDef& def);
 int firstUserSymbol(int kind);
 
 // The nine numbers at the head of an option string.
-struct OptionHead {
+struct DimOptionHead {
     int unitLen = 0, unitAng = 0;
     int colour1 = 0, pen1 = 0;   // line part: colour index, pen minus 1
     int colour2 = 0, pen2 = 0;   // value part
@@ -59,12 +59,12 @@ struct OptionHead {
     int rc = 0;                  // bit 0 of the attribute flags
 };
 // Every number within its table.
-bool headValid(const OptionHead& h);
+bool headValid(const DimOptionHead& h);
 // "%d_" for each number, in order.
-QString formatHead(const OptionHead& h);
+QString formatHead(const DimOptionHead& h);
 // Reads the nine numbers from pos on and moves pos past them; false (pos unchanged) when
 // fewer are read or one is out of range.
-bool readHead(const QString& text, qsizetype& pos, OptionHead& h);
+bool readHead(const QString& text, qsizetype& pos, DimOptionHead& h);
 // The scale field at pos (up to the next '_' or the end) and the value 1/scale is taken from;
 // false when it does not evaluate or is 0.
 bool readScaleField(const QString& text, qsizetype pos, QString* field, double* value);

@@ -290,23 +290,23 @@ int firstUserSymbol(int kind) {
     return s.list.count > s.builtIn ? s.builtIn : -1;
 }
 
-bool headValid(const OptionHead& h) {
+bool headValid(const DimOptionHead& h) {
     return doIn(h.unitLen, 0, kDoUnitLenMax) && doIn(h.unitAng, 0, 1) && doIn(h.colour1, 1, MCOLOR::kMaxIndex) &&
            doIn(h.pen1, 0, kDoPenCount - 1) && doIn(h.colour2, 1, MCOLOR::kMaxIndex) &&
            doIn(h.pen2, 0, kDoPenCount - 1) && doIn(h.colourC, 0, kDoColourCCount - 1) &&
            doIn(h.layer, 0, kDoLayerCount - 1) && doIn(h.rc, 0, 1);
 }
 
-QString formatHead(const OptionHead& h) {
+QString formatHead(const DimOptionHead& h) {
     return plat::formatW(u"%d_%d_%d_%d_%d_%d_%d_%d_%d_", h.unitLen, h.unitAng, h.colour1, h.pen1, h.colour2, h.pen2,
                          h.colourC, h.layer, h.rc);
 }
 
-bool readHead(const QString& text, qsizetype& pos, OptionHead& h) {
+bool readHead(const QString& text, qsizetype& pos, DimOptionHead& h) {
     std::array<int, 9> n{};
     qsizetype at = pos;
     if (!ckTakeOptionInts(text, at, n.data(), int(n.size()))) return false;
-    const OptionHead r{n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8]};
+    const DimOptionHead r{n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8]};
     if (!headValid(r)) return false;
     h = r;
     pos = at;

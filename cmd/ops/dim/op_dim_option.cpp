@@ -92,7 +92,7 @@ BOOL CKOpDim::ckGetOptionString(QString& text) {
     _CZlEntAttr* a = m_pWorkDim ? ckGetEntAttr(0) : nullptr;
     if (!a || !m_pBase) return 0;
     CZlEnv* env = m_pBase->ckGetCZlEnv();
-    OptionHead h;
+    DimOptionHead h;
     h.unitLen = env->kGetUnitLenth();
     h.unitAng = env->kGetUnitAngle();
     h.colour1 = a->m_mcColor1.m_wIndex;
@@ -108,7 +108,7 @@ BOOL CKOpDim::ckGetOptionString(QString& text) {
 
 void CKOpDim::ckSetOptionString(const QString& text, int keepEnv, int refresh) {
     qsizetype pos = 0;
-    OptionHead h;
+    DimOptionHead h;
     // A head out of its tables (another command's layout, say) or a scale that does not
     // evaluate to a non-zero number leaves everything as it is.
     if (!readHead(text, pos, h) || !readScaleField(text, pos, nullptr, nullptr)) return;
