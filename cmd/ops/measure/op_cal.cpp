@@ -15,6 +15,7 @@
 #include "db/core/num_util.h"
 #include "db/core/point.h"
 #include "db/core/str_util.h"
+#include "db/draw/gdi.h"
 #include "db/draw/kdc.h"
 #include "db/draw/kui.h"
 #include "db/geom/reg2d.h"

@@ -1,0 +1,939 @@
+#include "cmd/ops/dim/op_dim_ln.h"
+
+#include "cmd/app/cmd_table.h"
+#include "cmd/app/doc.h"
+#include "cmd/app/view.h"
+#include "db/core/base.h"
+#include "db/core/def.h"
+#include "db/core/ent_grp.h"
+#include "db/core/env.h"
+#include "db/core/arc.h"
+#include "db/core/circ.h"
+#include "db/core/line.h"
+#include "db/geom/mvar.h"
+#include "db/draw/kdc.h"
+#include "db/geom/reg2d.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kDimLnZero = 1e-6;
+constexpr double kDimLnRadPerDeg = 0.017453292519943295;
+constexpr double kDimLnDegPerRad = 57.29577951308232;
+constexpr double kDimLnPi = 3.14159265358979323846;
+
+tagDVT2D lnAdd(const tagDVT2D& a, const tagDVT2D& b) { return {a.x + b.x, a.y + b.y}; }
+tagDVT2D lnSub(const tagDVT2D& a, const tagDVT2D& b) { return {a.x - b.x, a.y - b.y}; }
+tagDVT2D lnMul(const tagDVT2D& a, double f) { return {a.x * f, a.y * f}; }
+double lnDot(const tagDVT2D& a, const tagDVT2D& b) { return a.x * b.x + a.y * b.y; }
+double lnLen(const tagDVT2D& a) { return std::hypot(a.x, a.y); }
+tagDVT2D lnMid(const tagDVT2D& a, const tagDVT2D& b) { return {(a.x + b.x) * 0.5, (a.y + b.y) * 0.5}; }
+
+} // namespace
+
+CKOpDimLn::CKOpDimLn(int mode) : CKOpDim(mode) {
+    m_pWorkDim = mode == 4 ? static_cast<CZlDim*>(&m_dims) : static_cast<CZlDim*>(&m_diml);
+    ckSetOverlayMode(1);
+}
+
+CKOpDimLn::~CKOpDimLn() {
+    ckClearPickedLine();
+    ckDropDrag();
+    m_pWorkDim = nullptr;
+}
+
+BOOL CKOpDimLn::ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int cmdId, int pointMax,
+                             unsigned autoFlags) {
+    if (!CKOpDim::ckInitialize(doc, srcDoc, base, cmdId, pointMax, autoFlags)) return 0;
+    static constexpr BYTE kKindOfMode[6] = {0, 2, 0, 3, 5, 6};
+    const int kind = (m_nKind >= 1 && m_nKind <= 5) ? kKindOfMode[m_nKind] : 2;
+    m_pWorkDim->m_dimAttr.m_byKind = BYTE(kind);
+    if (m_nKind == 1 || m_nKind == 4) m_bChaining = 1;
+    if (m_nKind == 3 || m_nKind == 4) m_nDimFamily = 4;
+    if (m_nKind == 5) m_bFixedDir = 1;
+    m_dimExAttr.ckLoadDef(kind, base);
+    m_dimExAttr.m_byKind = BYTE(kind);
+    if (!m_bSlantLock) m_dSlantAngle = m_dimExAttr.m_dSlantAngle * kDimLnDegPerRad;
+    m_dimExAttr.m_dSlantAngle = 0.0;
+    if (m_dimExAttr.m_dSpacing > 0.0) m_dSpacing = m_dimExAttr.m_dSpacing;
+    m_nFirstIndex = -1;
+    m_nAddedCount = 0;
+    m_nFirstCmdCount = -1;
+    ckRefreshPropSheet(1, 1);
+    return 1;
+}
+
+BOOL CKOpDimLn::ckIsRunMode() {
+    if (m_nCmdID == 1241 || m_nKind == 1) return m_nChainMode == 0 ? 1 : 0;
+    return 1;
+}
+
+void CKOpDimLn::ckSetDirFromIndex() {
+    if (m_bCircleDrag) return;
+    static constexpr int kModes[6] = {DIR_POINTS, DIR_HORZ, DIR_VERT, DIR_POINTS, DIR_REFPARA, DIR_REFPERP};
+    if (m_nDirIndex >= 0 && m_nDirIndex < 6) ckSetDirMode(kModes[m_nDirIndex]);
+}
+
+tagDVT2D CKOpDimLn::ckCalcSecondPoint(const tagDVT2D& p) {
+    if (m_nDirMode >= DIR_REFPARA && !m_pPickedLine) return p;
+    return kDimDirPoint(m_vtA, p, m_nDirMode, m_vtLine);
+}
+
+void CKOpDimLn::ckSetPickedLine(CZlEnt* line, int index) {
+    ckClearPickedLine();
+    auto* l = dynamic_cast<CZlLine*>(line);
+    if (!l || !m_pBase) return;
+    m_pPickedLine = static_cast<CZlEnt*>(l->ckDup(ckThisEntGrp()));
+    m_nPickedIndex = index;
+    m_vtLine[0] = l->vt[0];
+    m_vtLine[1] = l->vt[1];
+}
+
+void CKOpDimLn::ckClearPickedLine() {
+    if (m_pPickedLine) m_pPickedLine->ckDel();
+    m_pPickedLine = nullptr;
+    m_nPickedIndex = -1;
+}
+
+tagDVT2D CKOpDimLn::ckOntoRunLine(const tagDVT2D& p) {
+    // The line through p with direction (sin a, cos a), a = pi - (run line angle + slant),
+    // crossed with the run's first measured line.
+    const double a = kDimLnPi - (m_dRunLineAngle + m_dSlantAngle * kDimLnRadPerDeg);
+    const tagDVT2D d{std::sin(a), std::cos(a)};
+    const tagDVT2D m1 = m_aFirstState[0], m2 = m_aFirstState[1];
+    const tagDVT2D e = lnSub(m2, m1);
+    const double den = d.x * e.y - d.y * e.x;
+    if (std::fabs(den) < 1e-12) return p;
+    const double t = ((m1.x - p.x) * e.y - (m1.y - p.y) * e.x) / den;
+    return lnAdd(p, lnMul(d, t));
+}
+
+// ---- element drag ----
+
+BOOL CKOpDimLn::ckGetDragCircle(tagDVT2D* centre, double* radius) {
+    if (auto* c = dynamic_cast<CZlCirc*>(m_pDragEnt)) {
+        *centre = c->vc;
+        *radius = c->r;
+        return 1;
+    }
+    if (auto* a = dynamic_cast<CZlArc*>(m_pDragEnt)) {
+        *centre = a->vt[0];
+        *radius = a->r;
+        return 1;
+    }
+    return 0;
+}
+
+void CKOpDimLn::ckDropDrag() {
+    if (m_pDragEnt) m_pDragEnt->ckDel();
+    m_pDragEnt = nullptr;
+    m_bDragged = 0;
+    m_bCircleDrag = 0;
+}
+
+BOOL CKOpDimLn::ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) {
+    if (CZilView* v = ckGetView()) {
+        v->theKDC().kDCtoMM(CPoint(x, y), m_vtPress);
+        if (m_pDragEnt && !m_bDragged) ckDropDrag();
+    }
+    return CKOpDim::ckOnLButtonDown(flags, x, y, view);
+}
+
+BOOL CKOpDimLn::ckIsInCircleSquare(const tagDVT2D& p) {
+    if (!m_bCircleDrag) return 0;
+    const double r = m_dCircRadius - kDimLnZero;
+    return (std::fabs(p.x - m_vtCircCentre.x) <= r && std::fabs(p.y - m_vtCircCentre.y) <= r) ? 1 : 0;
+}
+
+BOOL CKOpDimLn::ckDragElement(UINT flags) {
+    if (m_nPoint > 2 || m_nChainCount > 0 || m_bDragged) return 0;
+    CZlEntGrp* grp = ckThisEntGrp();
+    CZilView* v = ckGetView();
+    if (!grp || !v) return 0;
+    if (!(flags & 0x1)) {
+        if (m_pDragEnt) ckDropDrag();
+        return 0;
+    }
+    const tagDVT2D raw = m_vtMouse;
+    if (!m_pDragEnt) {
+        // The element under the press.
+        CZlEnt* ent = nullptr;
+        int index = -1;
+        if (!grp->ckSelObjLine(&m_vtPress, &ent, &index, 0, 1, 0) || !ent) {
+            ent = nullptr;
+            if (!grp->ckSelObjCircArcHole(&m_vtPress, &ent, &index, 0, 1, 0)) ent = nullptr;
+        }
+        if (!ent) return 0;
+        m_pDragEnt = static_cast<CZlEnt*>(ent->ckDup(grp));
+    }
+    const double judge = v->theKDC().kDCtoMM(_CKMVar::sm_nDimJudgeLen);
+    if (!(lnLen(lnSub(raw, m_vtPress)) > judge)) return 0;
+    tagDVT2D m1{0.0, 0.0}, m2{0.0, 0.0};
+    if (auto* l = dynamic_cast<CZlLine*>(m_pDragEnt)) {
+        m1 = l->vt[0];
+        m2 = l->vt[1];
+    } else if (ckGetDragCircle(&m_vtCircCentre, &m_dCircRadius)) {
+        if (!m_pDragEnt->ckGetNearPrjVt(&m_vtPress, &m1)) return 0;
+        m2 = {2 * m_vtCircCentre.x - m1.x, 2 * m_vtCircCentre.y - m1.y};
+        m_bCircleDrag = 1;
+        const tagDVT2D d = lnSub(m_vtCircCentre, m_vtPress);
+        ckSetDirMode(std::fabs(d.y) < std::fabs(d.x) ? DIR_VERT : DIR_HORZ);
+        // The diameter across the direction measured.
+        const double r = m_dCircRadius;
+        const tagDVT2D c = m_vtCircCentre;
+        if (m_nDirMode == DIR_HORZ) {
+            m1 = {c.x - r, c.y};
+            m2 = {c.x + r, c.y};
+        } else {
+            m1 = {c.x, c.y - r};
+            m2 = {c.x, c.y + r};
+        }
+    } else {
+        return 0;
+    }
+    if (!(lnLen(lnSub(m2, m1)) > kDimLnZero)) return 0;
+    m_bDragged = 1;
+    m_vtM1 = m_vtA = m_vtQ = m_vtRef = m_vtDimLine = m1;
+    m_nPoint = 2;
+    m_vtInput = m2;
+    ckOnStep();
+    return 1;
+}
+
+void CKOpDimLn::ckShowMeasuredValue() {
+    if (m_bCircleDrag) {
+        const double r = m_dCircRadius;
+        const tagDVT2D c = m_vtCircCentre;
+        if (m_nDirMode == DIR_HORZ) {
+            m_vtM1 = {c.x - r, c.y};
+            m_vtM2 = {c.x + r, c.y};
+        } else if (m_nDirMode == DIR_VERT) {
+            m_vtM1 = {c.x, c.y - r};
+            m_vtM2 = {c.x, c.y + r};
+        }
+        m_vtA = m_vtM1;
+        m_vtQ = kDimDirPoint(m_vtA, m_vtM2, m_nDirMode, nullptr);
+        const int keep = m_nPoint;
+        m_nPoint = 3;
+        ckUpdateWorkDim();
+        m_nPoint = keep;
+    }
+    CKOpDim::ckShowMeasuredValue();
+}
+
+// ---- measuring steps ----
+
+int CKOpDimLn::ckOnStep() {
+    const tagDVT2D p = m_vtInput;
+    CZlEntGrp* grp = ckThisEntGrp();
+    if (m_nPoint >= 4) {
+        const int chainBefore = m_nChainCount;
+        const tagDVT2D keepInput = m_vtInput;
+        const double keepGap = m_dimExAttr.m_dShiftLineLength;
+        if (m_bCircleDrag) {
+            // The dimension line through the centre when placed inside the circle's square.
+            if (ckIsInCircleSquare(m_vtInput)) {
+                m_vtInput = m_vtCircCentre;
+                m_dimExAttr.m_dShiftLineLength = 0.0;
+            }
+            if (!m_pValueText && m_pWorkDim) {
+                QString text = QStringLiteral("φ") + m_pWorkDim->ckGetDimnAutoValueStr(grp, 0);
+                m_pValueText = std::make_unique<QString>(text);
+            }
+        }
+        const int r = CKOpDim::ckOnStep();
+        m_vtInput = keepInput;
+        m_dimExAttr.m_dShiftLineLength = keepGap;
+        if (m_bDragged && m_nChainCount > chainBefore) {
+            ckDropDrag();
+            ckReset(1);
+            return m_nPoint;
+        }
+        return r;
+    }
+    if (m_nPoint == 0 && ckIsRefLineMode()) {
+        if (!grp) return m_nPoint;
+        CZlEnt* line = nullptr;
+        int index = -1;
+        if (!grp->ckSelObjLine(&p, &line, &index, 1, 1, 0) || !line) return m_nPoint;
+        ckSetPickedLine(line, index);
+        if (m_pPickedLine) ckUpdateDrawHint3(line);
+        m_nPoint = 1;
+        return CKOperate::ckOnStep();
+    }
+    if (m_nPoint <= 1) {
+        m_vtM1 = m_vtA = m_vtQ = m_vtM2 = p;
+        m_vtDimLine = m_vtRef = p;
+        ckSetCurPoint(p);
+        m_nPoint = 2;
+        if (m_pPickedLine && m_pDoc) m_pDoc->ckClearSel(0, 0, 0);
+        return CKOperate::ckOnStep();
+    }
+    // The second point (steps 2 and 3).
+    tagDVT2D at = p;
+    if (m_nChainCount > 0 && m_pWorkDim->m_dimAttr.m_byKind == 6) at = ckOntoRunLine(at);
+    ckSetDirFromIndex();
+    const tagDVT2D q = ckCalcSecondPoint(at);
+    if (m_nChainCount == 0) {
+        double diff;
+        if (m_nDirIndex == 1) diff = std::fabs(q.x - m_vtA.x);
+        else if (m_nDirIndex == 2) diff = std::fabs(q.y - m_vtA.y);
+        else diff = lnLen(lnSub(q, m_vtA));
+        if (!(diff > kDimLnZero)) return m_nPoint;
+    } else if (!(lnLen(lnSub(q, m_vtA)) > kDimLnZero)) {
+        return m_nPoint;
+    }
+    m_vtM2 = at;
+    m_vtQ = q;
+    if (m_nKind == 5) m_vtM2 = m_vtQ;
+    ckSetCurPoint(m_vtM2);
+    m_nPoint = 3;
+    if (!ckUpdateWorkDim()) return m_nPoint;
+    return CKOpDim::ckOnStep();
+}
+
+int CKOpDimLn::ckBackStep(int n) {
+    if (m_nPoint <= 0) return -1;
+    if (m_pDragEnt && m_nPoint < 4) ckDropDrag();
+    if (m_nPoint >= 4) {
+        const int r = CKOpDim::ckBackStep(n);
+        if (m_nPoint == 3 && m_nChainCount > 0) ckUpdateWorkDim();
+        return r;
+    }
+    if (m_nChainCount > 0) {
+        // A run waiting for its next point ends.
+        ckReset(0);
+        CKOperate::ckBackStep(0);
+        return m_nPoint;
+    }
+    int to = m_nPoint - 1;
+    if (to == 1 && !ckIsRefLineMode()) to = 0;
+    if (to == 1 && m_pPickedLine && m_pBase)
+        if (CZlEntGrp* grp = ckThisEntGrp()) {
+            const int index = grp->ckFindCloneZlEnt(m_pPickedLine, m_nPickedIndex, 3);
+            if (index >= 0)
+                if (CZlEnt* ent = grp->ckGetEntAt(index)) {
+                    if (!ent->ckIsSelected()) grp->ckIncSel(index);
+                    ckUpdateDrawHint3(ent);
+                }
+        }
+    m_nPoint = to;
+    if (m_nPoint == 0) {
+        ckClearPickedLine();
+        m_nFirstIndex = -1;
+        m_nLevelCount = 0;
+        m_nLevelCounter = 0;
+    }
+    CKOperate::ckBackStep(0);
+    return m_nPoint;
+}
+
+BOOL CKOpDimLn::ckReset(BOOL restart) {
+    ckClearPickedLine();
+    ckDropDrag();
+    if (m_pDoc) m_pDoc->ckClearSel(0, 0, 0);
+    m_nLevelCount = 0;
+    m_nLevelCounter = 0;
+    m_dLevelOffset = 0.0;
+    m_bStackPending = 0;
+    m_nAddedCount = 0;
+    m_nFirstCmdCount = -1;
+    m_nFirstIndex = -1;
+    return CKOpDim::ckReset(restart);
+}
+
+BOOL CKOpDimLn::ckIsPmodeEnabled() {
+    if (m_nPoint < 4) return (m_nPoint == 0 && ckIsRefLineMode()) ? 0 : 1;
+    return CKOpDim::ckIsPmodeEnabled();
+}
+
+unsigned CKOpDimLn::ckGetPmodeFlags() { return (m_nPoint == 0 && ckIsRefLineMode()) ? 2u : 513u; }
+
+UINT CKOpDimLn::ckGetStepMessageID() {
+    if (m_nPoint >= 4) return CKOpDim::ckGetStepMessageID();
+    if (m_nPoint == 0 && ckIsRefLineMode()) return 10711;
+    if (m_nPoint <= 1) return 10726;
+    return 10707;
+}
+
+tagDVT2D* CKOpDimLn::ckGetStepBasePointPtr() {
+    if (m_nPoint == 1 || m_nPoint == 2) return &m_vtA;
+    if (m_nPoint == ckStepOf(PS_BEND)) return &m_vtMid;
+    return nullptr;
+}
+
+// ---- cursor moves and the direction recognition ----
+
+void CKOpDimLn::ckOnMovePoint(UINT flags) {
+    if (flags & 0x2) {
+        CKOperate::ckOnMovePoint(flags);
+        return;
+    }
+    if (ckDragElement(flags)) {
+        CKOperate::ckOnMovePoint(flags);
+        return;
+    }
+    const tagDVT2D c = m_vtInput;
+    if (m_nPoint < 4) {
+        ckSetDirFromIndex();
+        if (m_nPoint >= 2) {
+            tagDVT2D at = c;
+            if (m_nChainCount > 0 && m_pWorkDim->m_dimAttr.m_byKind == 6) at = ckOntoRunLine(at);
+            const tagDVT2D q = ckCalcSecondPoint(at);
+            if (lnLen(lnSub(q, m_vtA)) > kDimLnZero) {
+                m_vtM2 = m_nKind == 5 ? q : at;
+                m_vtQ = q;
+                const int keep = m_nPoint;
+                m_nPoint = 3;
+                ckUpdateWorkDim();
+                m_nPoint = keep;
+            }
+        }
+        CKOperate::ckOnMovePoint(flags);
+        return;
+    }
+    // Automatic recognition at the reference-point and dimension-line steps.
+    const bool recognising =
+        (m_nDirIndex == 0 || m_bCircleDrag) && !m_bFixedDir && m_nChainCount == 0 && m_nKind != 5;
+    const int p = ckGetPlacementStep();
+    const bool dirStep = (p == PS_REFPOINT && m_bSpacingLock) || (p == PS_DIMLINE && !m_bSpacingLock);
+    if (recognising && dirStep && m_bCircleDrag) {
+        if (ckIsInCircleSquare(c)) {
+            m_vtInput = m_vtCircCentre;
+        } else {
+            const tagDVT2D d = lnSub(m_vtCircCentre, c);
+            const int mode = std::fabs(d.y) < std::fabs(d.x) ? DIR_VERT : DIR_HORZ;
+            if (mode != m_nDirMode) {
+                m_nDirMode = mode;
+                ckShowMeasuredValue();
+            }
+        }
+    } else if (recognising && dirStep) {
+        const double minX = std::min(m_vtM1.x, m_vtM2.x), maxX = std::max(m_vtM1.x, m_vtM2.x);
+        const double minY = std::min(m_vtM1.y, m_vtM2.y), maxY = std::max(m_vtM1.y, m_vtM2.y);
+        int mode = m_nDirMode;
+        const bool inX = c.x - minX > kDimLnZero && maxX - c.x > kDimLnZero;
+        const bool inY = c.y - minY > kDimLnZero && maxY - c.y > kDimLnZero;
+        if (inX && inY) mode = DIR_POINTS;
+        else if (c.x - minX > 0.0 && c.x - minX < maxX - minX) mode = DIR_HORZ;
+        else if (c.y - minY > 0.0 && c.y - minY < maxY - minY) mode = DIR_VERT;
+        if (mode != m_nDirMode) {
+            m_nDirMode = mode;
+            m_vtQ = kDimDirPoint(m_vtA, m_vtM2, m_nDirMode, nullptr);
+            const int keep = m_nPoint;
+            m_nPoint = 3;
+            ckUpdateWorkDim();
+            m_nPoint = keep;
+        }
+    }
+    CKOpDim::ckOnMovePoint(flags);
+}
+
+BOOL CKOpDimLn::ckIsSlantAccepted() {
+    if (m_bSlantLock) return (m_dSlantAngle >= -90.0 && m_dSlantAngle <= 90.0) ? 1 : 0;
+    const tagDVT2D c = m_vtInput;
+    const tagDVT2D toM2 = lnSub(m_vtM2, c);
+    const double lc = lnLen(toM2);
+    const tagDVT2D back = lnSub(m_vtM1, m_vtM2);
+    const double lb = lnLen(back);
+    if (lc < kDimLnZero || lb < kDimLnZero) return 0;
+    const tagDVT2D diff = lnSub(lnMul(toM2, 1.0 / lc), lnMul(back, 1.0 / lb));
+    const double dl = lnLen(diff);
+    if (!(dl >= kDimLnZero && dl < 2.0 - kDimLnZero)) return 0;
+    double a = (std::atan2(toM2.y, toM2.x) - m_dSlantLineAngle) * kDimLnDegPerRad - 90.0;
+    if (std::fabs(std::fabs(a) - 90.0) <= 0.001) return 0;
+    while (a > 90.0) a -= 180.0;
+    while (a < -90.0) a += 180.0;
+    m_dSlantAngle = a;
+    ckUpdateRBar(0, 174);
+    return 1;
+}
+
+// ---- geometry ----
+
+BOOL CKOpDimLn::ckCalcDimLine() {
+    const tagDVT2D aq = lnSub(m_vtQ, m_vtA);
+    const double len = lnLen(aq);
+    if (!(len >= kDimLnZero) || !std::isfinite(len)) return 0;
+    m_vtU = lnMul(aq, 1.0 / len);
+    m_vtN = {-m_vtU.y, m_vtU.x};
+    const bool lock = m_bSpacingLock && (m_nKind != 5 || m_bSlantLock);
+    const double scale = m_pBase ? m_pBase->ckGetCZlEnv()->m_dPScale : 1.0;
+    double o = 0.0, r = 0.0;
+    m_dLevelOffset = 0.0;
+    if (!lock) {
+        o = lnDot(m_vtN, lnSub(m_vtDimLine, m_vtRef));
+        if (m_nKind != 5 && !m_bSpacingLock) o = lnDot(m_vtN, lnSub(m_vtDimLine, m_vtA));
+    } else if (m_nPoint == ckStepOf(PS_REFPOINT)) {
+        o = lnDot(m_vtN, lnSub(m_vtRef, m_vtA));
+    } else {
+        r = lnDot(m_vtN, lnSub(m_vtRef, m_vtA));
+        const double e = lnDot(m_vtN, lnSub(m_vtDimLine, m_vtRef));
+        m_dLevelOffset = e < 0.0 ? -m_dSpacing : m_dSpacing;
+        o = m_dLevelOffset * scale + r;
+    }
+    if (m_nKind == 5 && m_bSlantLock) {
+        const double cs = std::cos(m_dSlantAngle * kDimLnRadPerDeg);
+        if (std::fabs(cs) > kDimLnZero) {
+            o /= cs;
+            r /= cs;
+        }
+    }
+    m_vtE1 = lnAdd(m_vtA, lnMul(m_vtN, o));
+    m_vtE2 = lnAdd(m_vtQ, lnMul(m_vtN, o));
+    if (lock && m_nPoint > ckStepOf(PS_REFPOINT)) {
+        m_vtR1 = lnAdd(m_vtA, lnMul(m_vtN, r));
+        m_vtR2 = lnAdd(m_vtQ, lnMul(m_vtN, r));
+    } else {
+        m_vtR1 = m_vtE1;
+        m_vtR2 = m_vtE2;
+    }
+    return 1;
+}
+
+BOOL CKOpDimLn::ckUpdateWorkDim() {
+    CZlEntGrp* grp = ckThisEntGrp();
+    if (m_nPoint < 3 || !grp || !m_pBase) return 0;
+    const double scale = m_pBase->ckGetCZlEnv()->m_dPScale;
+    // Multi-level display (value 2 of the flag word: off).
+    if (m_nKind == 3) {
+        const BYTE k = BYTE(m_nChainCount == 0 ? 3 : 4);
+        m_pWorkDim->m_dimAttr.m_byKind = k;
+        m_dimExAttr.m_byKind = k;
+    }
+    const int step = m_nPoint;
+    const bool lineStep = step == 3 || step == ckStepOf(PS_REFPOINT) || step == ckStepOf(PS_DIMLINE) ||
+                          step == ckStepOf(PS_SLANT);
+    if (lineStep) {
+        if (m_nChainCount == 0) {
+            if (!ckCalcDimLine()) return 0;
+        } else {
+            const tagDVT2D aq = lnSub(m_vtQ, m_vtA);
+            if (!(lnLen(aq) >= kDimLnZero)) return 0;
+            // E2: Q projected onto the line through E1 along u.
+            const tagDVT2D line[2] = {{0.0, 0.0}, m_vtU};
+            m_vtE2 = kDimProjectOnDir(m_vtQ, m_vtE1, line);
+            m_vtR2 = lnAdd(m_vtE2, lnSub(m_vtR1, m_vtE1));
+        }
+        if (m_nKind == 5) {
+            if (step == ckStepOf(PS_SLANT)) {
+                m_vtE1 = lnAdd(m_vtA, lnSub(m_vtDimLine, m_vtQ));
+                m_vtE2 = m_vtDimLine;
+                m_vtR1 = m_vtE1;
+                m_vtR2 = m_vtE2;
+            }
+        }
+        m_vtMid = lnMid(m_vtE1, m_vtE2);
+        m_vtValue = m_vtBend = m_vtMid;
+        if (m_nChainCount == 0) {
+            const tagDVT2D em = lnSub(m_vtM1, m_vtE1);
+            const int kind = m_pWorkDim->m_dimAttr.m_byKind;
+            if ((kind == 2 || kind == 5) && lnLen(em) > kDimLnZero) {
+                m_vtLevelDirU = lnMul(em, 1.0 / lnLen(em));
+            } else {
+                const tagDVT2D d = m_pWorkDim->m_strAttr.m_font.m_vtDir;
+                m_vtLevelDirU = {-d.y, d.x};
+            }
+            m_vtProbe = lnAdd(lnMid(m_vtR1, m_vtR2), m_vtLevelDirU);
+        }
+    }
+    ckPutPoints();
+    const int p = ckGetPlacementStep();
+    if (p == PS_VALUE && m_pWorkDim) {
+        _CZlFont& f = m_pWorkDim->m_strAttr.m_font;
+        f.m_byPlace = 1;
+        const tagDVT2D base = m_nKind == 4 ? m_dims.m_dims.pts[8] : m_vtMid;
+        f.m_dRefOffX = (m_vtValue.x - base.x) / scale;
+        f.m_dRefOffY = (m_vtValue.y - base.y) / scale;
+        ckApplyValueText();
+        m_pWorkDim->ckChxEntPnt(grp, nullptr, 1, nullptr);
+    } else if (m_nKind != 4 && (p == PS_BEND || p == PS_LEADDIR)) {
+        m_diml.m_diml.pts[12] = m_vtMid;
+        tagDVT2D dir{1.0, 0.0};
+        if (p == PS_LEADDIR) {
+            const tagDVT2D d = lnSub(m_vtLeadEnd, m_vtBend);
+            if (lnLen(d) > kDimLnZero) dir = lnMul(d, 1.0 / lnLen(d));
+            m_diml.m_diml.pts[10] = m_vtBend;
+        } else {
+            m_diml.m_diml.pts[10] = m_vtBend;
+        }
+        m_diml.ckCalRefOffset_LlinFree(m_pBase, dir);
+        m_diml.m_diml.leaderDir = dir;
+    } else if (m_nKind != 4 && p == PS_SHOWPOS) {
+        tagDVT2D start{0.0, 0.0};
+        m_diml.ckCalRefOffset_LlinParl(m_pBase, m_vtLeadEnd, &start);
+    } else if (p == PS_LEVELDIR && m_nKind == 4) {
+        // The level side of the first one-arrow dimension follows the click.
+        const double side = lnDot(m_vtN, lnSub(m_vtLevelDir, m_vtE1));
+        m_dims.m_dims.pts[7] = lnAdd(m_vtE1, lnMul(m_vtN, side < 0.0 ? -1.0 : 1.0));
+    }
+    if (m_pWorkDim->ckChxEntPnt(grp, nullptr, 1, nullptr)) m_pWorkDim->ckCalReg2D(nullptr, grp);
+    return 1;
+}
+
+void CKOpDimLn::ckPutPoints() {
+    CZlEntGrp* grp = ckThisEntGrp();
+    const int tier = m_nLevelCounter + 1;
+    const int kind = m_pWorkDim->m_dimAttr.m_byKind;
+    m_dimExAttr.m_byKind = BYTE(kind);
+    m_dimExAttr.m_dSlantAngle = (m_nKind == 5 && m_bSlantLock) ? m_dSlantAngle * kDimLnRadPerDeg : 0.0;
+    if (m_nKind == 4) {
+        tagDVT2D q[_CZlDims::kPtCn] = {};
+        q[0] = m_vtM1;
+        q[1] = m_vtQ;
+        // The base line stays on the run's first line; the level offset carries the stack.
+        q[2] = m_vtR1;
+        q[3] = m_vtR2;
+        q[4] = m_vtE2;
+        q[5] = m_vtQ;
+        q[7] = m_nLevelCounter > 0 ? m_vtE1 : lnAdd(m_vtE1, m_vtLevelDirU);
+        q[8] = m_vtE1;
+        m_dims.ckPutCZlDimExAttr(&m_dimExAttr);
+        m_dims._ckRePutCZlDimAttr(tier, m_nLevelCount, std::fabs(m_dLevelOffset));
+        ckApplyValueText();
+        m_dims.ckChxEntPnt(grp, q, 1, nullptr);
+        m_dims.ckCalReg2D(nullptr, grp);
+        return;
+    }
+    tagDVT2D q[_CZlDiml::kPtCn] = {};
+    q[0] = m_vtM1;
+    q[1] = m_nKind == 5 ? m_vtQ : m_vtM2;
+    if (m_nKind != 5 && m_nDirMode != DIR_POINTS) q[1] = m_vtM2;
+    q[2] = m_vtR1;
+    q[3] = m_vtR2;
+    q[4] = m_vtE1;
+    q[5] = m_vtE2;
+    q[10] = m_vtMid;
+    q[12] = m_vtMid;
+    q[11] = (m_nKind == 3 && m_nChainCount == 0) ? m_vtR1 : m_vtMid;
+    if (m_nKind == 1 && m_nChainCount == 0 && m_nPoint == ckStepOf(PS_DIMLINE)) q[11] = m_vtProbe;
+    m_diml.ckPutCZlDimExAttr(&m_dimExAttr);
+    m_diml._ckRePutCZlDimAttr(tier, m_nLevelCount, m_dLevelOffset);
+    ckApplyValueText();
+    m_diml.ckChxEntPnt(grp, q, 1, nullptr);
+    if (m_nKind == 3 && m_nChainCount == 0) {
+        // The zero dimension at the start of a progressive run.
+        m_diml.m_dimAttr.m_byTermStart = BYTE(m_bZeroDim ? 3 : 0);
+        m_diml.m_dimAttr.ckSetDimA_sw2(m_bZeroDim ? 1 : 0);
+    }
+    m_diml.ckCalReg2D(nullptr, grp);
+}
+
+// ---- creating and continuing ----
+
+int CKOpDimLn::ckCreateDim() {
+    ckApplyValueText();
+    if (!ckUpdateWorkDimKeepStep()) return 0;
+    CZlEntGrp* grp = ckThisEntGrp();
+    const int before = m_nChainCount;
+    ckJoinTerminals();
+    if (!CKOpDim::ckCreateDim()) {
+        m_bPendingChange = 0;
+        return 0;
+    }
+    if (m_nFirstIndex == -1 && grp) m_nFirstIndex = grp->ckGetEntCn() - 1;
+    if (before == 0) ckSaveFirstState();
+    ++m_nLevelCount;
+    m_nPoint = 0;
+    ckClearPickedLine();
+    if (ckIsRunMode()) {
+        ckContinueRun();
+    } else {
+        m_nChainCount = 0;
+        m_nPoint = 0;
+    }
+    if (m_nKind == 1 && m_nChainMode == 1) {
+        --m_nLevelCount;
+        m_nFirstIndex = -1;
+    }
+    return 1;
+}
+
+BOOL CKOpDimLn::ckUpdateWorkDimKeepStep() {
+    // The work dimension is recomputed where it stands (the points of the step in force).
+    return (lnLen(lnSub(m_vtQ, m_vtA)) >= kDimLnZero) ? 1 : 0;
+}
+
+void CKOpDimLn::ckJoinTerminals() {
+    CZlEntGrp* grp = ckThisEntGrp();
+    CZlDef* def = m_pBase ? m_pBase->thisDef() : nullptr;
+    if (!grp || !def || !def->ckGetDefDimEx()->m_byRes1[1]) return;
+    if (!(m_nKind == 1 || m_nKind == 5) || m_nChainCount <= 0) return;
+    const int index = grp->ckGetEntCn() - 1;
+    auto* cand = dynamic_cast<CZlDiml*>(grp->ckGetEntAt(index));
+    if (!cand) return;
+    const double scale = m_pBase->ckGetCZlEnv()->m_dPScale;
+    if (!CZlDim::s_ckIsNeedOutTerm(m_pBase, cand, scale, 1) && !CZlDim::s_ckIsNeedOutTerm(m_pBase, &m_diml, scale, 1))
+        return;
+    const tagDVT2D* c = cand->m_diml.pts;
+    const tagDVT2D* w = m_diml.m_diml.pts;
+    // Candidate end and work end that meet: first with second, second with first, first with
+    // first, second with second.
+    static constexpr int kPairs[4][2] = {{4, 5}, {5, 4}, {4, 4}, {5, 5}};
+    int ce = -1, we = -1;
+    for (const auto& pr : kPairs)
+        if (lnLen(lnSub(c[pr[0]], w[pr[1]])) <= kDimLnZero) {
+            ce = pr[0];
+            we = pr[1];
+            break;
+        }
+    if (ce < 0) return;
+    const BYTE joined = m_dimExAttr.m_byNarrowTerm;
+    if (we == 4) m_diml.m_dimAttr.m_byTermStart = joined;
+    else m_diml.m_dimAttr.m_byTermEnd = joined;
+    cand->ckGetCZlDimExAttr(m_pBase, &m_pendingAttr);
+    m_pendingMap = _CZlDimExMap();
+    // The candidate's own record order may run against its feature points.
+    const bool swapped = (grp->ckGetSelDimDirection(cand) & 2) != 0;
+    const bool startEnd = (ce == 4) != swapped;
+    if (startEnd) {
+        m_pendingAttr.m_byTermStart = joined;
+        m_pendingMap.m_by[13] = 0x01;
+    } else {
+        m_pendingAttr.m_byTermEnd = joined;
+        m_pendingMap.m_by[14] = 0x01;
+    }
+    m_bPendingChange = 1;
+    m_nPendingIndex = index;
+}
+
+void CKOpDimLn::ckContinueRun() {
+    if (m_nKind == 4) {
+        // Stacked: one spacing times the paper scale further out along the level direction.
+        m_bStackPending = 0;
+        m_nPoint = 3;
+        ckNextLevel(0);
+        return;
+    }
+    m_vtA = m_vtQ;
+    m_vtE1 = m_vtE2;
+    m_vtR1 = m_vtR2;
+    m_vtM1 = m_vtM2;
+    m_bStackPending = 0;
+    m_nPoint = 3;
+    ckUpdateWorkDim();
+}
+
+BOOL CKOpDimLn::ckCanNextLevel() { return (m_nPoint == 3 && m_nChainCount > 0) ? 1 : 0; }
+
+void CKOpDimLn::ckNextLevel(BOOL redraw) {
+    if (m_nChainCount <= 0 || m_nPoint != 3 || !m_pBase) return;
+    if (redraw) ckRedrawOpe(0);
+    const double step = m_dSpacing * m_pBase->ckGetCZlEnv()->m_dPScale;
+    const double side = lnDot(m_vtN, m_vtLevelDirU) < 0.0 ? 1.0 : -1.0;
+    const tagDVT2D mv = lnMul(m_vtN, step * side);
+    if (m_nKind == 4) {
+        m_vtM1 = m_aFirstState[0];
+        m_vtA = m_aFirstState[2];
+        m_dLevelOffset = m_dLevelOffset + m_dSpacing;
+    }
+    m_vtE1 = lnAdd(m_vtE1, mv);
+    m_vtE2 = lnAdd(m_vtE2, mv);
+    if (m_nKind != 4) {
+        m_vtR1 = m_vtE1;
+        m_vtR2 = m_vtE2;
+    }
+    ++m_nLevelCounter;
+    m_nLevelCount = 0;
+    m_bStackPending = 1;
+    ckUpdateWorkDim();
+    if (redraw) ckUpdateOpeDraw(nullptr);
+}
+
+void CKOpDimLn::ckOnInputDimLay(int cmdId) {
+    (void)cmdId;
+    ckNextLevel(1);
+}
+
+void CKOpDimLn::ckOnOneArrowChanged() {
+    if (m_nKind == 4) m_dims.m_dimAttr.m_byKind = 5;
+}
+
+void CKOpDimLn::ckSaveFirstState() {
+    const tagDVT2D s[8] = {m_vtM1, m_vtM2, m_vtA, m_vtQ, m_vtE1, m_vtE2, m_vtR1, m_vtR2};
+    std::copy(s, s + 8, m_aFirstState);
+    m_dRunLineAngle = std::atan2(m_vtM2.y - m_vtM1.y, m_vtM2.x - m_vtM1.x);
+}
+
+void CKOpDimLn::ckRestoreFirstState() {
+    m_vtM1 = m_aFirstState[0];
+    m_vtM2 = m_aFirstState[1];
+    m_vtA = m_aFirstState[2];
+    m_vtQ = m_aFirstState[3];
+    m_vtE1 = m_aFirstState[4];
+    m_vtE2 = m_aFirstState[5];
+    m_vtR1 = m_aFirstState[6];
+    m_vtR2 = m_aFirstState[7];
+}
+
+// ---- undo and redo inside a run ----
+
+int CKOpDimLn::ckGetCmdEntCount() { return (ckIsRunMode() && m_nChainCount > 0) ? m_nFirstIndex : -1; }
+
+void CKOpDimLn::ckOnCmdRedo(int count) {
+    if (m_nFirstIndex != -1) m_nFirstIndex += count;
+}
+
+void CKOpDimLn::ckOnCmdUndo(int count) {
+    if (m_nFirstIndex != -1) m_nFirstIndex -= count;
+}
+
+BOOL CKOpDimLn::ckIsDbUndoFree() {
+    CZlEntGrp* grp = ckThisEntGrp();
+    if (ckIsRunMode() && m_nChainCount > 0 && m_nFirstIndex >= 0 && grp && m_nFirstIndex < grp->ckGetEntCn())
+        return 0;
+    return (grp && grp->ckGetSelCn() > 0) ? 0 : 1;
+}
+
+void CKOpDimLn::ckOnDimAdded(int cmdCount) {
+    if (ckIsRunMode()) {
+        if (m_nAddedCount == 0) m_nFirstCmdCount = cmdCount;
+        ++m_nAddedCount;
+    } else {
+        m_nAddedCount = 0;
+        m_nFirstCmdCount = -1;
+    }
+}
+
+BOOL CKOpDimLn::ckTakeStateFromLast() {
+    CZlEntGrp* grp = ckThisEntGrp();
+    CZlEnt* last = grp ? grp->ckGetEntAtLast() : nullptr;
+    if (m_nKind == 4) {
+        auto* d = dynamic_cast<CZlDims*>(last);
+        if (!d) return 0;
+        m_vtM1 = m_aFirstState[0];
+        m_vtA = m_aFirstState[2];
+        m_vtE1 = m_aFirstState[4];
+        m_vtE2 = m_aFirstState[5];
+        m_dLevelOffset = 0.0;
+        m_nLevelCounter = 0;
+        m_vtR1 = m_vtE1;
+        m_vtR2 = m_vtE2;
+        m_nPoint = 3;
+        for (int i = 1; i < m_nAddedCount; ++i) {
+            m_nLevelCounter = i - 1;
+            ckNextLevel(0);
+        }
+        if (m_nAddedCount <= 1) ckNextLevel(0);
+        return 1;
+    }
+    auto* d = dynamic_cast<CZlDiml*>(last);
+    if (!d) return 0;
+    m_vtM1 = m_vtA = d->m_diml.pts[1];
+    m_vtE1 = d->m_diml.pts[5];
+    m_vtR1 = d->m_diml.pts[3];
+    m_nPoint = 3;
+    m_vtQ = ckCalcSecondPoint(m_vtM2);
+    ckUpdateWorkDim();
+    return 1;
+}
+
+void CKOpDimLn::ckOnEditUndo() {
+    if (!ckIsReady()) return;
+    const bool inRun = ckIsRunMode() && m_nChainCount > 0;
+    if (!inRun) {
+        CKOpDim::ckOnEditUndo();
+        return;
+    }
+    int type = 0;
+    ckRedrawOpe(0);
+    m_pDoc->ckOnEditUndo(&type);
+    if (!(type == 1 || type == 2 || type == 24 || type == 68 || type == 101) || m_nAddedCount <= 0) return;
+    --m_nAddedCount;
+    --m_nChainCount;
+    if (m_nLevelCount > 0) --m_nLevelCount;
+    if (m_nAddedCount == 0) {
+        // Back to the first dimension's second point.
+        ckRestoreFirstState();
+        m_nChainCount = 0;
+        m_nLevelCount = 0;
+        m_nLevelCounter = 0;
+        m_dLevelOffset = 0.0;
+        m_nFirstIndex = -1;
+        m_nPoint = 2;
+        ckSetCurPoint(m_vtA);
+    } else if (!ckTakeStateFromLast()) {
+        m_nChainCount = 0;
+        m_nPoint = 0;
+    }
+    ckShowStatus();
+    ckUpdateOpeDraw(nullptr);
+}
+
+void CKOpDimLn::ckOnEditRedo() {
+    if (!ckIsReady()) return;
+    int count = 0, type = 0;
+    ckRedrawOpe(0);
+    const int before = m_pBase ? m_pBase->ckGetCmdCn() : 0;
+    m_pDoc->ckOnEditRedo(&count, &type);
+    if (!ckIsRunMode() || !(type == 1 || type == 2 || type == 24 || type == 68 || type == 101)) return;
+    if (m_nFirstCmdCount < 0 || before < m_nFirstCmdCount) return;
+    CZlEntGrp* grp = ckThisEntGrp();
+    if (m_nAddedCount == 0) {
+        ckRestoreFirstState();
+        if (grp) m_nFirstIndex = grp->ckGetEntCn() - 1;
+    }
+    ++m_nAddedCount;
+    ++m_nChainCount;
+    ++m_nLevelCount;
+    if (m_nKind == 4) {
+        ckTakeStateFromLast();
+    } else {
+        ckTakeStateFromLast();
+    }
+    ckShowStatus();
+    ckUpdateOpeDraw(nullptr);
+}
+
+// ---- preview ----
+
+void CKOpDimLn::ckOnDrawOpe(CKDC& dc) {
+    if (m_nPoint < 2) return;
+    CPen* pen = CKDC::sm_ckUI.m_pcPenOpe.get();
+    if (m_nPoint == 2) {
+        const tagDVT2D q = ckCalcSecondPoint(m_vtInput);
+        dc.kDrawOpLine(m_vtA, q, 13, pen);
+        return;
+    }
+    const int p = ckGetPlacementStep();
+    if ((m_nPoint == 3 || p == PS_REFPOINT || p == PS_DIMLINE) && lnLen(lnSub(m_vtE1, m_vtE2)) < kDimLnZero) return;
+    if (m_nChainCount == 0) dc.kDrawOpLine(m_vtM1, m_vtE1, 13, pen);
+    dc.kDrawOpLine(m_nKind == 5 ? m_vtQ : m_vtM2, m_vtE2, 13, pen);
+    dc.kDrawOpLine(m_vtE1, m_vtE2, 13, pen);
+    if (m_nKind != 4 && (p == PS_BEND || p == PS_LEADDIR)) dc.kDrawOpLine(m_vtValue, m_vtBend, 13, pen);
+    m_pWorkDim->czDrawAsOpTx(&dc);
+}
+
+BOOL CKOpDimLn::ckGetOpeReg2D(CKDReg2D& region) {
+    region.kPreReg();
+    if (m_nPoint < 2) return 0;
+    if (m_nPoint == 2) {
+        region.kInit(m_vtA);
+        region.kExpand(ckCalcSecondPoint(m_vtInput));
+        return 1;
+    }
+    region.kInit(m_vtM1);
+    region.kExpand(m_vtE1);
+    region.kExpand(m_vtM2);
+    region.kExpand(m_vtQ);
+    region.kExpand(m_vtE2);
+    region.kExpand(m_vtBend);
+    region.kExpand(m_vtLeadEnd);
+    CKDReg2D box;
+    box.kInit(m_pWorkDim->m_textBox[0]);
+    box.kExpand(4, m_pWorkDim->m_textBox);
+    box.kExpandEx(1.1);
+    region.kExpand(box);
+    CKDReg2D r;
+    r.kPreReg();
+    if (m_pWorkDim->ckGetReg2D(&r)) region.kExpand(r);
+    return 1;
+}
+
+namespace {
+const CKOpMakerRegistration kRegDimLn("CKOpDimLn", [](const std::vector<int>& args) -> CKOperate* {
+    const int mode = args.empty() ? 1 : args[0];
+    return new CKOpDimLn(mode == 3 || mode == 4 || mode == 5 ? mode : 1);
+});
+} // namespace

@@ -1,0 +1,134 @@
+#pragma once
+// The length dimension command (1241 length, 1245 progressive, 1246 one arrow, 1247
+// oblique): two measured points or a picked reference line, the measuring direction with its
+// automatic recognition, the work dimension's geometry, series, progressive and stacked runs,
+// and undo and redo inside a run.
+
+#include "cmd/ops/dim/op_dim.h"
+#include "db/text/diml.h"
+#include "db/text/dims.h"
+
+class CZlEnt;
+
+class CKOpDimLn : public CKOpDim {
+public:
+    // mode 1 length, 3 progressive, 4 one arrow, 5 oblique.
+    explicit CKOpDimLn(int mode);
+    ~CKOpDimLn() override;
+
+    const char* ckClassName() const override { return "CKOpDimLn"; }
+    BOOL ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int cmdId, int pointMax,
+                      unsigned autoFlags) override;
+    int ckOnStep() override;
+    int ckBackStep(int n) override;
+    BOOL ckReset(BOOL restart) override;
+    BOOL ckIsPmodeEnabled() override;
+    BOOL ckHasPoint() override { return (m_nPoint == 2 || m_nPoint == 3) ? 1 : 0; }
+    UINT ckGetStepMessageID() override;
+    int ckGetCmdEntCount() override;
+    void ckOnCmdRedo(int count) override;
+    void ckOnCmdUndo(int count) override;
+    BOOL ckIsDbUndoFree() override;
+    void ckOnEditUndo() override;
+    void ckOnEditRedo() override;
+    void ckOnMovePoint(UINT flags) override;
+    void ckOnInputDimLay(int cmdId) override;
+    BOOL ckIsEnableDimLay() override { return ckCanNextLevel(); }
+    tagDVT2D* ckGetStepBasePointPtr() override;
+    void ckOnDrawOpe(CKDC& dc) override;
+    BOOL ckGetOpeReg2D(CKDReg2D& region) override;
+    unsigned ckGetPmodeFlags() override;
+    void ckOnDimAdded(int cmdCount) override;
+    int ckGetMeasureStepCount() override { return 4; }
+    BOOL ckCanNextLevel() override;
+    void ckNextLevel(BOOL redraw) override;
+    BOOL ckUpdateWorkDim() override;
+    int ckCreateDim() override;
+    void ckOnOneArrowChanged() override;
+    BOOL ckIsSlantAccepted() override;
+    BOOL ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) override;
+    void ckShowMeasuredValue() override;
+
+    // A run continues after a dimension: 1241 in continuous mode, always 1245-1247.
+    BOOL ckIsRunMode();
+    // The reference-line modes (direction index 4 and 5).
+    BOOL ckIsRefLineMode() const { return (m_nDirIndex == 4 || m_nDirIndex == 5) ? 1 : 0; }
+    // The direction rule from A and a cursor point into Q.
+    tagDVT2D ckCalcSecondPoint(const tagDVT2D& p);
+    // u, n, E1, E2, R1, R2 from A, Q, the dimension-line and the reference point; 0 when A
+    // and Q are closer than 1e-6.
+    BOOL ckCalcDimLine();
+    // The direction mode of the direction index (index 0 follows the recognition).
+    void ckSetDirFromIndex();
+    void ckSetPickedLine(CZlEnt* line, int index);
+    void ckClearPickedLine();
+
+    // ---- data ----
+    CZlDiml m_diml;
+    CZlDims m_dims;
+    tagDVT2D m_vtM1{0.0, 0.0};
+    tagDVT2D m_vtM2{0.0, 0.0};
+    tagDVT2D m_vtA{0.0, 0.0};
+    tagDVT2D m_vtQ{0.0, 0.0};
+    tagDVT2D m_vtE1{0.0, 0.0};
+    tagDVT2D m_vtE2{0.0, 0.0};
+    tagDVT2D m_vtR1{0.0, 0.0};
+    tagDVT2D m_vtR2{0.0, 0.0};
+    tagDVT2D m_vtU{1.0, 0.0};
+    tagDVT2D m_vtN{0.0, 1.0};
+    tagDVT2D m_vtMid{0.0, 0.0};
+    // The picked reference line: a copy, its index and its ends.
+    CZlEnt* m_pPickedLine = nullptr;
+    int m_nPickedIndex = -1;
+    tagDVT2D m_vtLine[2] = {{0.0, 0.0}, {0.0, 0.0}};
+    // Run bookkeeping.
+    int m_nFirstIndex = -1;
+    int m_nAddedCount = 0;
+    int m_nFirstCmdCount = -1;
+    int m_nLevelCount = 0;
+    int m_nLevelCounter = 0;
+    double m_dLevelOffset = 0.0;
+    int m_bStackPending = 0;
+    tagDVT2D m_vtLevelDirU{0.0, 1.0};
+    tagDVT2D m_vtProbe{0.0, 0.0};
+    // Measured line angle of the run's first oblique dimension.
+    double m_dRunLineAngle = 0.0;
+    // The state saved with the run's first dimension (M1, M2, A, Q, E1, E2, R1, R2).
+    tagDVT2D m_aFirstState[8] = {};
+    // The element dragged: a copy of the line, circle, arc or hole pressed on, the press
+    // point, whether the drag took over, and for a circle its centre and radius.
+    CZlEnt* m_pDragEnt = nullptr;
+    tagDVT2D m_vtPress{0.0, 0.0};
+    int m_bDragged = 0;
+    int m_bCircleDrag = 0;
+    tagDVT2D m_vtCircCentre{0.0, 0.0};
+    double m_dCircRadius = 0.0;
+
+    // Centre and radius of the dragged element; 0 when it is no circle, arc or hole.
+    BOOL ckGetDragCircle(tagDVT2D* centre, double* radius);
+    // Drops the element held for a drag and the drag state.
+    void ckDropDrag();
+
+private:
+    // Writes the computed points into the work dimension.
+    void ckPutPoints();
+    // Whether the work dimension has a measured length to be created from.
+    BOOL ckUpdateWorkDimKeepStep();
+    // Adjacent series dimensions with outside terminators: the joined terminal kind at the
+    // shared end of both, the neighbour's change made with the new dimension.
+    void ckJoinTerminals();
+    // Continues a run after a dimension (series or stacked).
+    void ckContinueRun();
+    // Takes the run state from the last dimension of the drawing (after undo or redo); 0 when
+    // it is not one of this run's kind.
+    BOOL ckTakeStateFromLast();
+    void ckSaveFirstState();
+    void ckRestoreFirstState();
+    // Moves the point onto the run's first measured line (oblique runs).
+    tagDVT2D ckOntoRunLine(const tagDVT2D& p);
+    // The element drag of the measuring steps: holds the element under the pressed button,
+    // takes over once the pointer has moved the judge length; 1 when the move was taken.
+    BOOL ckDragElement(UINT flags);
+    // A cursor inside the dragged circle's square.
+    BOOL ckIsInCircleSquare(const tagDVT2D& p);
+};
