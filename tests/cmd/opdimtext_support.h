@@ -67,12 +67,16 @@ public:
     }
     void ckOnValueShiftChanged() override { ++m_nShiftCalls; }
     void ckOnShapeChanged() override { ++m_nShapeCalls; }
+    void ckApplyReadStyle(CZlDef* def) override {
+        if (def) ++m_nOtherStyles;
+    }
     void setMeasured(bool on) { m_nPoint = on ? 2 : 0; }
     double m_dOwn = 0.5;
     double m_dOwn2 = -3.25;
     int m_nOwnCount = -1;
     int m_nShiftCalls = 0;
     int m_nShapeCalls = 0;
+    int m_nOtherStyles = 0;
 };
 
 

@@ -185,13 +185,16 @@ void CKOpDim::OnBarValueEdit() {
     if (!m_pValueText || *m_pValueText != dlg.m_strValue) ckSetValueText(&dlg.m_strValue);
     m_bValueIsText = dlg.m_nValueAsString ? 1 : 0;
     m_pWorkDim->m_dimAttr.ckSetDimA_textFlag(m_bValueIsText);
-    ckClearOpeDraw(nullptr);
-    ckApplyValueText();
-    if (m_pValueText && !m_pValueText->isEmpty()) {
+    // A typed text replaces the symbol before it is applied, so that the work dimension
+    // shows what the bar shows.
+    const bool typed = m_pValueText && !m_pValueText->isEmpty();
+    if (typed) {
         m_nSymbolIndex = 0;
         ckExComboIndex(this, 0, dimopt::kDimItemSymbol, m_nSymbolIndex);
-        dtxRenewValuePart(this);
     }
+    ckClearOpeDraw(nullptr);
+    ckApplyValueText();
+    if (typed) dtxRenewValuePart(this);
     ckUpdateOpeDraw(nullptr);
 }
 
