@@ -5,6 +5,7 @@
 #include "opcurve_support.h"
 #include "opdimtext_support.h"
 
+#include "cmd/ops/core/rbar_exchange.h"
 #include "cmd/ops/dim/op_dim_opt.h"
 #include "db/core/base.h"
 #include "db/core/def.h"
@@ -82,11 +83,31 @@ TEST_F(DimBarUi, ControlsSetTheOptions) {
     ASSERT_TRUE(typeBar(167, u"8"_s));
     EXPECT_DOUBLE_EQ(op->m_dSpacing, 8.0);
     EXPECT_EQ(op->m_bSpacingLock, 1);
+    // The right button on the spacing clears its lock: the value stays, the focus goes there.
+    QWidget* spacing = ctrl(167);
+    auto* spacingEdit = qobject_cast<QComboBox*>(spacing) ? qobject_cast<QComboBox*>(spacing)->lineEdit() : nullptr;
+    ASSERT_NE(spacingEdit, nullptr);
+    QTest::mouseClick(spacingEdit, Qt::RightButton, {}, spacingEdit->rect().center());
+    spin(0);
+    EXPECT_EQ(op->m_bSpacingLock, 0);
+    EXPECT_FALSE(ckbar::isLocked(spacing));
+    EXPECT_DOUBLE_EQ(op->m_dSpacing, 8.0);
+    EXPECT_EQ(ckbar::text(spacing), u"8"_s);
+    // Locked again by the right button: the text is read again.
+    ckbar::setText(spacing, u"9"_s);
+    QTest::mouseClick(spacingEdit, Qt::RightButton, {}, spacingEdit->rect().center());
+    spin(0);
+    EXPECT_EQ(op->m_bSpacingLock, 1);
+    EXPECT_DOUBLE_EQ(op->m_dSpacing, 9.0);
     op->m_bSpacingLock = 0;
     answerBoxes(IDOK);
     typeBar(167, u"abc"_s);
-    EXPECT_DOUBLE_EQ(op->m_dSpacing, 8.0);
+    EXPECT_DOUBLE_EQ(op->m_dSpacing, 9.0);
     EXPECT_EQ(op->m_bSpacingLock, 0);
+    // The measured value shows once measured.
+    op->setMeasured(true);
+    op->ckShowMeasuredValue();
+    EXPECT_EQ(ckbar::text(ctrl(31)), u"10"_s);
     // The exchange shows the options again.
     op->m_nChainMode = 0;
     op->ckUpdateRBar(0, 0);
@@ -208,10 +229,12 @@ TEST_F(DimBarUi, StyleReadTakesTheDimensionFile) {
     def.ckGetDefDimTx()->m_mcColor = MCOLOR(6);
     def.ckGetDefDimTx()->m_byPen = 4;
     def.ckGetDefDimTx()->m_dVal[0] = 7.5;
+    def.ckGetDefDimTx()->m_byE[0] = 2;
     const QString file = QDir(dir.path()).filePath(u"dims"_s + CkProfileInitValue::FamilyExt(5));
     CkProfileInitValue writer(base());
     ASSERT_TRUE(writer.WriteData(&def, file, 5));
     DimTextOp* op = startBar(1, 1241);
+    op->ckGetWorkDim()->m_strAttr.m_font.m_dRefOffX = 3.0;
     {
         curvetest::ChosenFile chooser(file);
         ASSERT_TRUE(clickBar(53));
@@ -224,6 +247,8 @@ TEST_F(DimBarUi, StyleReadTakesTheDimensionFile) {
     EXPECT_EQ(a->m_byPen2, 4);
     EXPECT_DOUBLE_EQ(op->m_dimExAttr.m_dSpacing, 12.0);
     EXPECT_DOUBLE_EQ(op->ckGetWorkDim()->m_strAttr.m_font.m_dHeight, 7.5);
+    EXPECT_TRUE(op->ckGetWorkDim()->m_strAttr.m_font.ckIsBoldText());
+    EXPECT_DOUBLE_EQ(op->ckGetWorkDim()->m_strAttr.m_font.m_dRefOffX, 3.0);
     EXPECT_EQ(op->m_nOtherStyles, 0);
     // A text file: the base takes nothing, the subclass is asked.
     const QString text = QDir(dir.path()).filePath(u"texts"_s + CkProfileInitValue::FamilyExt(4));

@@ -198,6 +198,16 @@ TEST_F(DimTextCmd, OptionStringRoundTripByKind) {
     }
 }
 
+TEST_F(DimTextCmd, NoOptionStringWithoutWorkDimension) {
+    DimTextOp* op = startDim(1);
+    CZlDim* work = op->m_pWorkDim;
+    op->m_pWorkDim = nullptr;
+    QString text = u"x"_s;
+    EXPECT_FALSE(op->ckGetOptionString(text));
+    EXPECT_TRUE(text.isEmpty());
+    op->m_pWorkDim = work;
+}
+
 TEST_F(DimTextCmd, BadOptionStringsChangeNothing) {
     DimTextOp* op = startDim(1);
     CZlEnv* env = base()->ckGetCZlEnv();

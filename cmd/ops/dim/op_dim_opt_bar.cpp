@@ -146,7 +146,7 @@ const CKRBarBmpList* doSym(int which) { return &doSymbolLists()[size_t(which)].l
         {52, 0, 0, 0, rbBitmap(9086), u"寸法スタイル"}, {71, 0, 0, 0, rbList(&kDoMultiList), u"多段表示"}
 #define TVAN_DIM_BAR_SPACING                                                                                       \
     {1, 8, 0, 0, {}, nullptr}, {4, 0, 0, 0, rbText(u"寸法線間隔："), nullptr},                                    \
-        {167, 44, 0x108, 0, {}, u"寸法線間隔値:右ボタンでロック"}, {112, 0, 0, 0, {}, nullptr}
+        {167, 44, RBF_TABSTOP, 0, {}, u"寸法線間隔値:右ボタンでロック"}, {112, 0, 0, 0, {}, nullptr}
 #define TVAN_DIM_BAR_END {0, 0, 0, 0, {}, nullptr}
 #define TVAN_DIM_DIRECTION {61, 0, 0, 0, rbList(&kDoDirList), u"測定方向"}
 #define TVAN_DIM_CHAIN {43, 40, 0, 0, rbText(u"連続\n単独"), u"寸法作図連続／単体"}
@@ -175,7 +175,7 @@ const CKRBarItemDef* doBars(int which) {
                                              TVAN_DIM_BAR_TAIL,
                                              {1, 8, 0, 0, {}, nullptr},
                                              {4, 0, 0, 0, rbText(u"傾き角度："), nullptr},
-                                             {174, 44, 0x108, 0, {}, u"傾き角度:右ボタンで確定"},
+                                             {174, 44, RBF_LOCK1 | RBF_TABSTOP, 0, {}, u"傾き角度:右ボタンで確定"},
                                              {116, 0, 0, 0, {}, nullptr},
                                              TVAN_DIM_BAR_SPACING,
                                              TVAN_DIM_BAR_END};

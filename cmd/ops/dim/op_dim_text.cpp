@@ -19,6 +19,8 @@
 #include "ui/dialogs/dim_value_dialog.h"
 #include "ui/dialogs/sty_dim_dialog.h"
 
+#include <utility>
+
 namespace {
 
 // Full-width conversion switch of the drawing's environment.
@@ -216,11 +218,7 @@ void CKOpDim::OnBarDimStyle() {
     dlg.m_pFontMap = &sm_fontMap;
     if (dlg.DoModal() != IDOK) return;
     ckClearOpeDraw(nullptr);
-    if (m_pValueText && !m_pValueText->isEmpty()) dtxRenewValuePart(this);
-    else if (ckIsMeasured()) {
-        ckUpdateWorkDim();
-        ckApplyValueText();
-    }
+    dtxRenewValuePart(this);
     ckUpdateOpeDraw(nullptr);
 }
 
@@ -244,8 +242,17 @@ void CKOpDim::OnBarStyleRead() {
     }
     m_dimExAttr.ckLoadDef(m_pWorkDim ? m_pWorkDim->m_dimAttr.m_byKind : m_dimExAttr.m_byKind, def);
     if (_CZlFont* f = ckGetDimFont()) {
-        _kDimFontFromDef(def, *f);
-        f->m_iFont = m_pBase->ckFontL2G(int16_t(def.ckGetDefDimTx()->m_dwV));
+        // The font and its switches and sizes; the value's placement stays.
+        const ZlDefDimTx* t = def.ckGetDefDimTx();
+        f->m_iFont = m_pBase->ckFontL2G(int16_t(t->m_dwV));
+        const std::pair<BYTE, BYTE> sw[] = {
+            {t->m_byE[0], _CZlFont::FL_BOLD}, {t->m_byE[1], _CZlFont::FL_ITALIC}, {t->m_byE[2], _CZlFont::FL_CLIP}};
+        for (const auto& [v, bit] : sw) f->m_byFlags = v == 2 ? BYTE(f->m_byFlags | bit) : BYTE(f->m_byFlags & ~bit);
+        f->m_dHeight = t->m_dVal[0];
+        f->m_dWidth = t->m_dVal[1];
+        f->m_dCharPitch = t->m_dVal[2];
+        f->m_dLinePitch = t->m_dVal[3];
+        f->m_dSlant = t->m_dVal[4];
     }
     m_bAutoRev = def.ckGetDefDimEx()->m_byRes1[0] == 1 ? 1 : 0;
     ckUpdateRBar(0, 0);
