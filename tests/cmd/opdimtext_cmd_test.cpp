@@ -107,6 +107,40 @@ TEST_F(DimTextCmd, SymbolTextsByKindCodeAndWidth) {
     }
 }
 
+// At every scale the decoration wraps the automatic text, and cleaning the decorated text
+// gives the automatic text back.
+TEST_F(DimTextCmd, DecorationsRoundTripAtEveryScale) {
+    for (double len : {1e-3, 0.5, 1.0, 37.25, 1e3, 1e7}) {
+        SCOPED_TRACE(len);
+        DimTextOp* op = startDim(1, 1241, len);
+        op->setMeasured(true);
+        const QString autoText = op->ckGetWorkDim()->ckGetDimnAutoValueStr(group(), 0);
+        ASSERT_FALSE(autoText.isEmpty());
+        for (bool full : {false, true}) {
+            fullWidth(full);
+            for (int index = 1; index < 15; ++index) {
+                op->m_nSymbolIndex = index;
+                QString out;
+                ASSERT_TRUE(op->ckMakeSymbolText(out)) << index;
+                const int code = op->ckSymbolCode();
+                if (code == 9 || code == 10) {
+                    EXPECT_FALSE(out.contains(autoText)) << index;
+                    continue;
+                }
+                EXPECT_TRUE(out.contains(autoText)) << index << " " << out.toStdString();
+                EXPECT_EQ(op->ckStripValueText(out), autoText) << index << " " << out.toStdString();
+                // The decorated text as the user's text decorates the same way again.
+                op->ckSetValueText(&out);
+                QString again;
+                ASSERT_TRUE(op->ckMakeSymbolText(again)) << index;
+                EXPECT_EQ(again, out) << index;
+                op->ckSetValueText(nullptr);
+            }
+        }
+        fullWidth(false);
+    }
+}
+
 TEST_F(DimTextCmd, AppliedTextReachesTheWorkDimension) {
     DimTextOp* op = startDim(1);
     op->setMeasured(true);

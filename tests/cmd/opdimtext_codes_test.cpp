@@ -160,6 +160,10 @@ TEST(DimSymbolCodes, ValuePartTakesToleranceAlong) {
         {u"abc"_s, true, u"abc"_s},     // without the value: the whole text
         {u""_s, true, u""_s},
         {u"10±"_s, true, u"10±"_s},
+        // A boxed value goes with its box.
+        {u"R"_s + box(u"10"_s) + u"x"_s, true, box(u"10"_s)},
+        {box(u"10±0.1"_s), true, box(u"10±0.1"_s)},
+        {QChar(kBoxOpen) + u"10 y"_s, true, u"10"_s},
     };
     for (const Case& c : cases) {
         QString part;

@@ -142,6 +142,12 @@ bool valuePart(const QString& text, const AutoFinder& find, int anzFlags, QStrin
             if (anz.ckGetStPos(i) == next + 1 || anz.ckGetStPos(i) == next) last = std::max(last, anz.ckGetEdPos(i));
         if (last == end) last = next;
     }
+    // A box around the value goes with it, so that the cleaner takes both of its marks.
+    if (start > 0 && text[start - 1].unicode() == kBoxOpen) {
+        if (text[last].unicode() != kBoxClose && last + 1 < text.size() && text[last + 1].unicode() == kBoxClose)
+            ++last;
+        if (text[last].unicode() == kBoxClose) --start;
+    }
     int s = 0, e = 0;
     if (find(text.left(start), &s, &e) || find(text.mid(last + 1), &s, &e)) return false;
     if (part) *part = text.mid(start, last - start + 1);
