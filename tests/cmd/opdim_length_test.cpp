@@ -5,6 +5,7 @@
 
 #include "rbar_support.h"
 
+#include "cmd/app/cmd_ids.h"
 #include "cmd/app/doc.h"
 #include "cmd/ops/dim/op_dim_ln.h"
 #include "db/core/base.h"
@@ -17,6 +18,7 @@
 #include "tests/support/test_env.h"
 #include "ui/kit/frame_ids.h"
 
+#include <QCursor>
 #include <QImage>
 #include <QTest>
 
@@ -350,6 +352,123 @@ TEST_F(DimLengthTest, DraggedLineAndCircleAreMeasured) {
     EXPECT_TRUE(d->m_strAttr.m_str.startsWith(QStringLiteral("φ"))) << d->m_strAttr.m_str.toStdString();
 }
 
+// With the drawing's reference-point mode the spacing is locked: a reference point is asked
+// for first and the dimension line lies one spacing times the paper scale beyond it, on the
+// side of the dimension-line click.
+TEST_F(DimLengthTest, ReferencePointPlacesTheLineOneSpacingOut) {
+    base()->ckGetCZlEnv()->kSetEnvDimMode_RefPoint(1);
+    CKOpDimLn* op = startRow(1241);
+    ASSERT_NE(op, nullptr);
+    EXPECT_TRUE(op->m_bSpacingLock);
+    const double out = op->m_dSpacing * base()->ckGetCZlEnv()->m_dPScale;
+    clickAt({0, 0});
+    clickAt({10, 0});
+    EXPECT_EQ(op->ckGetPoint(), 4);
+    EXPECT_EQ(op->ckGetStepMessageID(), 10701u);
+    clickAt({5, 3});
+    EXPECT_EQ(op->ckGetPoint(), 5);
+    EXPECT_EQ(op->ckGetStepMessageID(), 10837u);
+    clickAt({5, 4});
+    ASSERT_EQ(entityCount(), 1);
+    CZlDiml* d = dimlAt(0);
+    EXPECT_NEAR(d->m_diml.pts[2].y, 3.0, 1e-9);
+    EXPECT_NEAR(d->m_diml.pts[4].y, 3.0 + out, 1e-9);
+    EXPECT_NEAR(d->ckGetDimnAutoValue(0), 10.0, 1e-9);
+}
+
+// Locking the spacing at the dimension-line step asks for the reference point; unlocking it
+// there places the line without one again.
+TEST_F(DimLengthTest, SpacingLockChangeMovesBetweenReferenceAndLineSteps) {
+    CKOpDimLn* op = startRow(1241);
+    ASSERT_NE(op, nullptr);
+    clickAt({0, 0});
+    clickAt({10, 0});
+    ASSERT_EQ(op->ckGetPoint(), 5);
+    op->m_bSpacingLock = 1;
+    op->ckOnSpacingLockChanged();
+    EXPECT_EQ(op->ckGetPoint(), 4);
+    op->m_bSpacingLock = 0;
+    op->ckOnSpacingLockChanged();
+    EXPECT_EQ(op->ckGetPoint(), 5);
+    clickAt({5, -4});
+    ASSERT_EQ(entityCount(), 1);
+    EXPECT_NEAR(dimlAt(0)->m_diml.pts[4].y, -4.0, 1e-9);
+}
+
+// Releasing Shift switches the automatic direction recognition off and on again; Ctrl at the
+// value step keeps the value on its line whatever the height of the click.
+TEST_F(DimLengthTest, ShiftTogglesRecognitionAndCtrlSnapsTheValue) {
+    CKOpDimLn* op = startRow(1241);
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->m_bFixedDir, 0);
+    keyClick(Qt::Key_Shift);
+    spin(20);
+    EXPECT_EQ(op->m_bFixedDir, 1);
+    keyClick(Qt::Key_Shift);
+    spin(20);
+    EXPECT_EQ(op->m_bFixedDir, 0);
+
+    double offsets[2] = {0.0, 0.0};
+    const double heights[2] = {7.0, 11.0};
+    for (int k = 0; k < 2; ++k) {
+        clickAt({0, 0});
+        keyClick(Qt::Key_F3, Qt::ShiftModifier);
+        spin(20);
+        clickAt({10, 0});
+        clickAt({5, 5});
+        ASSERT_EQ(op->ckGetPoint(), 6);
+        moveTo({7, heights[k]}, Qt::ControlModifier);
+        clickAt({7, heights[k]}, Qt::LeftButton, Qt::ControlModifier);
+        ASSERT_EQ(entityCount(), k + 1);
+        offsets[k] = op->m_vtValue.y;
+        EXPECT_NEAR(op->m_vtValue.x, 7.0, 1e-9);
+        // A right click ends the run: the next one starts over.
+        clickAt({0, 0}, Qt::RightButton);
+        spin(20);
+        ASSERT_EQ(op->ckGetPoint(), 0);
+    }
+    EXPECT_NEAR(offsets[0], offsets[1], 1e-9);
+    EXPECT_LT(offsets[0], 7.0);
+}
+
+// The pointer moves to a drawing point where the platform lets it.
+TEST_F(DimLengthTest, PointerMovesToADrawingPoint) {
+    CKOpDimLn* op = startRow(1241);
+    ASSERT_NE(op, nullptr);
+    if (op->ckMoveCursorTo({3, 4})) EXPECT_EQ(QCursor::pos(), view->mapToGlobal(toView({3, 4})));
+    // Far outside any view the pointer is left where it is.
+    EXPECT_FALSE(op->ckMoveCursorTo({1e300, 0}));
+}
+
+// The next-level command of a run starts the next dimension at the end of the last one nearer
+// to the pointer, one spacing times the paper scale further out.
+TEST_F(DimLengthTest, NextLevelStacksFromTheNearerEnd) {
+    CKOpDimLn* op = startRow(1241);
+    ASSERT_NE(op, nullptr);
+    const double out = op->m_dSpacing * base()->ckGetCZlEnv()->m_dPScale;
+    EXPECT_FALSE(op->ckIsEnableDimLay());
+    clickAt({0, 0});
+    clickAt({10, 0});
+    clickAt({5, 5});
+    ASSERT_EQ(entityCount(), 1);
+    EXPECT_TRUE(op->ckIsEnableDimLay());
+    moveTo({1, 1});
+    command(ID_INPUT_DIMLAY_FIRST);
+    clickAt({20, 0});
+    clickAt({15, 2});
+    ASSERT_EQ(entityCount(), 2);
+    CZlDiml* d = dimlAt(1);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(nearPt(d->m_diml.pts[0], {0, 0}, 1e-9));
+    EXPECT_NEAR(d->ckGetDimnAutoValue(0), 20.0, 1e-9);
+    EXPECT_NEAR(d->m_diml.pts[4].y, 5.0 + out, 1e-9);
+    EXPECT_EQ(d->m_dimAttr.m_byTierNo, 2);
+    setScale(16.0, {10, 8});
+    view->repaint();
+    spin(20);
+    EXPECT_TRUE(view->grab().toImage().save(tvtest::artifactPath(QStringLiteral("opdim_next_level.png")), "PNG"));
+}
+
 // A progressive run makes kind 3 first (zero-dimension start terminal) and kind 4 after it.
 TEST_F(DimLengthTest, ProgressiveRunKinds) {
     CKOpDimLn* op = startRow(1245);
@@ -393,6 +512,20 @@ TEST_F(DimLengthTest, OneArrowRunStacks) {
     EXPECT_NEAR(std::fabs(second->m_dims.pts[4].y - first->m_dims.pts[4].y), spacing * scale, 1e-6);
     // Both measure from the run's first point.
     EXPECT_TRUE(nearPt(second->m_dims.pts[0], {0, 0}, 1e-9));
+    // A third one, undone: the next one takes its level again.
+    clickAt({18, 0});
+    clickAt({15, 14});
+    ASSERT_EQ(entityCount(), 3);
+    const double third = dimsAt(2)->m_dims.pts[4].y;
+    EXPECT_NEAR(third - second->m_dims.pts[4].y, spacing * scale, 1e-6);
+    undo();
+    ASSERT_EQ(entityCount(), 2);
+    EXPECT_EQ(op->ckGetPoint(), 3);
+    EXPECT_EQ(op->ckGetChainCount(), 2);
+    clickAt({16, 0});
+    clickAt({15, 14});
+    ASSERT_EQ(entityCount(), 3);
+    EXPECT_NEAR(dimsAt(2)->m_dims.pts[4].y, third, 1e-6);
 }
 
 } // namespace

@@ -727,49 +727,34 @@ int CKOpDim::ckCreateDim() {
             zero->ckClearValPost(1);
             if (grp->ckCmdIncEntWithFont(zero, 0, 0)) ++m_nChainCount;
         }
-    int joined = 0;
     CKDReg2D changed;
     changed.kPreReg();
-    if (m_bPendingChange && m_nPendingIndex >= 0 && m_nPendingIndex < grp->ckGetEntCn()) {
+    const bool pending = m_bPendingChange && m_nPendingIndex >= 0 && m_nPendingIndex < grp->ckGetEntCn();
+    m_bPendingChange = 0;
+    if (pending)
         if (auto* old = dynamic_cast<CZlDim*>(grp->ckGetEntAt(m_nPendingIndex))) changed.kExpand(old->m_reg);
-        if (grp->ckCmdParent(101)) {
-            joined = 1;
-            const int list[1] = {m_nPendingIndex};
-            grp->_ckCmdChxCZlDimAttr(1, list, m_pendingAttr, m_pendingMap, 0, 1);
-        }
-    }
-    if (m_bValueIsText) {
-        copy->m_dimAttr.m_byFlags |= CZlDimAttr::F_TEXT;
-        m_bValueIsText = 0;
-    }
+    if (m_bValueIsText) copy->m_dimAttr.m_byFlags |= CZlDimAttr::F_TEXT;
     copy->ckClearValPost(0);
     copy->ckClearValPost(1);
     const CKDReg2D newReg = copy->m_reg;
-    // The group deletes the copy when it cannot be added.
-    if (!grp->ckCmdIncEntWithFont(copy, 0, joined)) {
-        // Nothing half done: the neighbour's change is taken back, the run stays where it was.
-        if (joined) {
-            USHORT type = 0;
-            m_pBase->ckOnEditUndo(type);
-            if (m_nPendingIndex >= 0 && m_nPendingIndex < grp->ckGetEntCn())
-                if (CZlEnt* old = grp->ckGetEntAt(m_nPendingIndex)) ckUpdateDrawHint6(old);
-        }
-        return 0;
-    }
+    // The addition heads the step and the neighbour's change joins it, so that a failed
+    // addition leaves nothing behind: no dimension, no changed neighbour, the run where it
+    // was. The group deletes the copy when it cannot be added.
+    if (!grp->ckCmdIncEntWithFont(copy, 0, 0)) return 0;
+    m_bValueIsText = 0;
     ckOnDimAdded(cmdCount);
     ckSetModifiedFlag(1);
     ++m_nChainCount;
-    if (m_bPendingChange) {
-        if (joined) {
-            const int list[1] = {m_nPendingIndex};
+    if (pending) {
+        const int list[1] = {m_nPendingIndex};
+        if (grp->_ckCmdChxCZlDimAttr(1, list, m_pendingAttr, m_pendingMap, 0, 1)) {
             CKDReg2D upd;
             upd.kPreReg();
             grp->ckUpdateEnts(1, list, &upd);
             changed.kExpand(upd);
-            changed.kExpand(newReg);
-            ckUpdateDrawHint4(&changed);
         }
-        m_bPendingChange = 0;
+        changed.kExpand(newReg);
+        ckUpdateDrawHint4(&changed);
     }
     const int keep = m_nPoint;
     m_nPoint = 0;

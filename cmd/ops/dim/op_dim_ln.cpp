@@ -607,10 +607,16 @@ void CKOpDimLn::ckPutPoints() {
     q[10] = m_vtMid;
     q[12] = m_vtMid;
     q[11] = (m_nKind == 3 && m_nChainCount == 0) ? m_vtR1 : m_vtMid;
-    if (m_nKind == 1 && m_nChainCount == 0 && m_nPoint == ckStepOf(PS_DIMLINE)) q[11] = m_vtProbe;
+    // The level point lies on the side the dimension line is moved to (the entity takes the
+    // side of its span from it).
     m_diml.ckPutCZlDimExAttr(&m_dimExAttr);
     m_diml._ckRePutCZlDimAttr(tier, m_nLevelCount, m_dLevelOffset);
     ckApplyValueText();
+    // The entity copies the measured and base points; the level, value and leader points are
+    // its own (later re-computations read them).
+    m_diml.m_diml.pts[10] = q[10];
+    m_diml.m_diml.pts[11] = q[11];
+    m_diml.m_diml.pts[12] = q[12];
     m_diml.ckChxEntPnt(grp, q, 1, nullptr);
     if (m_nKind == 3 && m_nChainCount == 0) {
         // The zero dimension at the start of a progressive run.
@@ -727,6 +733,14 @@ void CKOpDimLn::ckNextLevel(BOOL redraw) {
         m_vtM1 = m_aFirstState[0];
         m_vtA = m_aFirstState[2];
         m_dLevelOffset = m_dLevelOffset + m_dSpacing;
+    } else if (CZlEntGrp* grp = ckThisEntGrp()) {
+        // The new level starts at the end of the last dimension nearer to the pointer.
+        if (auto* last = dynamic_cast<CZlDiml*>(grp->ckGetEntAtLast())) {
+            const tagDVT2D* lp = last->m_diml.pts;
+            const int k = lnLen(lnSub(m_vtInput, lp[0])) <= lnLen(lnSub(m_vtInput, lp[1])) ? 0 : 1;
+            m_vtM1 = m_vtA = lp[k];
+            m_vtE1 = lp[k == 0 ? 4 : 5];
+        }
     }
     m_vtE1 = lnAdd(m_vtE1, mv);
     m_vtE2 = lnAdd(m_vtE2, mv);
@@ -744,6 +758,23 @@ void CKOpDimLn::ckNextLevel(BOOL redraw) {
 void CKOpDimLn::ckOnInputDimLay(int cmdId) {
     (void)cmdId;
     ckNextLevel(1);
+}
+
+void CKOpDimLn::ckOnSpacingLockChanged() {
+    if (m_nKind == 5) return;
+    if (m_bSpacingLock) {
+        // The dimension-line step goes back to ask for the reference point.
+        if (m_nPoint == ckStepOf(PS_DIMLINE) && m_nChainCount == 0) {
+            m_aStepFrom[PS_REFPOINT] = m_aStepFrom[PS_DIMLINE];
+            m_nPoint = ckStepOf(PS_REFPOINT);
+            ckShowStatus();
+        }
+    } else if ((m_nPoint == ckStepOf(PS_REFPOINT) || m_nPoint == ckStepOf(PS_DIMLINE)) && m_nChainCount == 0) {
+        // The second point again, so that the line is placed without a reference point.
+        m_vtInput = m_vtM2;
+        m_nPoint = 2;
+        ckOnStep();
+    }
 }
 
 void CKOpDimLn::ckOnOneArrowChanged() {
@@ -802,20 +833,12 @@ BOOL CKOpDimLn::ckTakeStateFromLast() {
     if (m_nKind == 4) {
         auto* d = dynamic_cast<CZlDims*>(last);
         if (!d) return 0;
-        m_vtM1 = m_aFirstState[0];
-        m_vtA = m_aFirstState[2];
-        m_vtE1 = m_aFirstState[4];
-        m_vtE2 = m_aFirstState[5];
+        // Stacked again from the run's first dimension, one level per dimension left.
+        ckRestoreFirstState();
         m_dLevelOffset = 0.0;
         m_nLevelCounter = 0;
-        m_vtR1 = m_vtE1;
-        m_vtR2 = m_vtE2;
         m_nPoint = 3;
-        for (int i = 1; i < m_nAddedCount; ++i) {
-            m_nLevelCounter = i - 1;
-            ckNextLevel(0);
-        }
-        if (m_nAddedCount <= 1) ckNextLevel(0);
+        for (int i = 0; i < m_nAddedCount; ++i) ckNextLevel(0);
         return 1;
     }
     auto* d = dynamic_cast<CZlDiml*>(last);

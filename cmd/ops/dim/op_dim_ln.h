@@ -48,6 +48,7 @@ public:
     BOOL ckIsSlantAccepted() override;
     BOOL ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) override;
     void ckShowMeasuredValue() override;
+    void ckOnSpacingLockChanged() override;
 
     // A run continues after a dimension: 1241 in continuous mode, always 1245-1247.
     BOOL ckIsRunMode();
