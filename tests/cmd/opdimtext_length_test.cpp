@@ -2,7 +2,7 @@
 // chosen symbol reaches the created dimension, value numbers and option strings of each mode.
 
 #include "opdimtext_support.h"
-#include "rbar_support.h"
+#include "opcurve_support.h"
 
 #include "cmd/app/cmd_ids.h"
 #include "cmd/app/doc.h"
@@ -25,22 +25,18 @@ public:
     int m_nGiven = -1;
 };
 
-class DimTextLength : public rbartest::CommandBarTest {
+class DimTextLength : public curvetest::CurveTest {
 protected:
     void SetUp() override {
-        CommandBarTest::SetUp();
+        CurveTest::SetUp();
         if (HasFatalFailure()) return;
         setScale(20.0);
     }
     void TearDown() override {
         if (base()) base()->ckGetCZlEnv()->kSetEnvAntDosCv(0);
-        CommandBarTest::TearDown();
+        CurveTest::TearDown();
     }
-    CKOpDimLn* startRow(UINT id) {
-        EXPECT_TRUE(doc->ckNewOpCommand(id, doc, 0));
-        spin(0);
-        return dynamic_cast<CKOpDimLn*>(current());
-    }
+    CKOpDimLn* startRow(UINT id) { return CurveTest::startRow<CKOpDimLn>(id); }
     CZlDiml* dimlAt(int i) const { return dynamic_cast<CZlDiml*>(entity(i)); }
 };
 
@@ -125,6 +121,27 @@ TEST_F(DimTextLength, OptionStringOfEachMode) {
         EXPECT_EQ(a->m_mcColor1.m_wIndex, 6);
         EXPECT_EQ(a->m_wLayer, 9);
     }
+}
+
+// A slant angle typed while the oblique command waits at its slant step runs that step: the
+// dimension is made with the typed slant.
+TEST_F(DimTextLength, TypedSlantRunsTheSlantStep) {
+    CKOpDimLn* op = startRow(1247);
+    ASSERT_NE(op, nullptr);
+    ASSERT_NE(ctrl(174), nullptr);
+    clickAt({0, 0});
+    clickAt({10, 0});
+    clickAt({5, 5});
+    ASSERT_EQ(op->ckGetPoint(), 4 + CKOpDim::PS_SLANT);
+    ASSERT_EQ(entityCount(), 0);
+    ASSERT_TRUE(typeBar(174, u"30"_s));
+    EXPECT_EQ(op->m_bSlantLock, 1);
+    EXPECT_DOUBLE_EQ(op->m_dSlantAngle, 30.0);
+    ASSERT_EQ(entityCount(), 1);
+    CZlDiml* d = dimlAt(0);
+    ASSERT_NE(d, nullptr);
+    EXPECT_NEAR(d->ckGetDimnAutoValue(0), 10.0, 1e-9);
+    EXPECT_NEAR(d->m_diml.slantAngle, 30.0 * 0.017453292519943295, 1e-9);
 }
 
 } // namespace
