@@ -61,7 +61,7 @@ QString refStem(const QString& path) {
 }
 
 // The file at path when it is a regular file, open for reading.
-bool openRegular(plat::CFile& file, const QString& path) {
+bool openRegularRef(plat::CFile& file, const QString& path) {
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     return file.Open(path, plat::CFile::modeRead | plat::CFile::shareDenyNone);
@@ -101,7 +101,7 @@ CZlRefEnt* CZlRefEnt::ckDup2Rpict(CZlBase* db) {
     {
         RefSwitch convert(CZlBase::sm_bConvertMode, 1);
         plat::CFile file;
-        if (!openRegular(file, zlrefpath::localPath(path))) return nullptr;
+        if (!openRegularRef(file, zlrefpath::localPath(path))) return nullptr;
         int paramCn = 0;
         CKDReg2D extents;
         double pscale = 1.0;
