@@ -188,6 +188,7 @@ TEST_F(DirDialogTest, MissingStartFolderOpensAtTheCurrentOne) {
     int drive = -2;
     EXPECT_EQ(run(dlg, [&](CkDirDialog& d) {
                   shown = d.m_pEdit->text();
+                  EXPECT_TRUE(d.grab().save(tvtest::artifactPath(QStringLiteral("convfront_dirdialog.png"))));
                   drive = d.m_pDrive->GetCurrentDrv();
                   return int(IDOK);
               }),

@@ -254,6 +254,7 @@ TEST_F(ConvFront, StopKillsTheConverter) {
         EXPECT_EQ(dlg->windowTitle(), QStringLiteral("DXFファイル入力中..."));
         QTest::qWait(450);
         ticksSeen = dlg->m_nTick;
+        EXPECT_TRUE(dlg->grab().save(tvtest::artifactPath(QStringLiteral("convfront_progress.png"))));
         pressed.start();
         return int(IDOK);
     });
@@ -394,6 +395,7 @@ TEST_F(ConvFront, ProgressTitlesAndLogViewerTitle) {
     const auto previous = plat::setModalDialogHandler([&](const plat::ModalDialogRequest& r) {
         auto* dlg = dynamic_cast<QWidget*>(r.dialog);
         title = dlg->windowTitle();
+        EXPECT_TRUE(dlg->grab().save(tvtest::artifactPath(QStringLiteral("convfront_log.png"))));
         if (auto* edit = dlg->findChild<QPlainTextEdit*>()) text = edit->toPlainText();
         return int(IDOK);
     });
