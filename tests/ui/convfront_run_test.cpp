@@ -12,6 +12,7 @@
 #include "ui/files/conv_front.h"
 #include "ui/files/dxf_log.h"
 #include "ui/files/dxf_progress.h"
+#include "ui/kit/kit_wnd.h"
 #include "ui/settings/conv_settings.h"
 #include "ui/settings/profile_customize.h"
 
@@ -419,6 +420,17 @@ TEST_F(ConvFront, StartedWindowClosesWhenTheFlagIsSet) {
     _CKMVar::sm_bDxfInterrupt = 1;
     QTest::qWait(250);
     EXPECT_EQ(openProgressWindows(), 0);
+    // The end message closes it at once, whatever the flag says.
+    _CKMVar::sm_bDxfInterrupt = 0;
+    EXPECT_EQ(StartDxfIntDlg(QStringLiteral("/a/b.dxf"), 0), 1);
+    CDlgDxfCnv* open = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = dynamic_cast<CDlgDxfCnv*>(w); d && d->isVisible()) open = d;
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->windowTitle(), QStringLiteral("DXFファイル出力中..."));
+    EXPECT_EQ(tvui::SendMessage(open, CDlgDxfCnv::kMsgEnd, 0, 0), 1);
+    EXPECT_EQ(openProgressWindows(), 0);
+    EXPECT_EQ(_CKMVar::sm_bDxfInterrupt.load(), 0);
 }
 
 } // namespace

@@ -98,6 +98,16 @@ void CDlgDxfCnv::OnOK() {
 
 void CDlgDxfCnv::OnCancel() {}
 
+LRESULT CDlgDxfCnv::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kMsgEnd) {
+        if (m_pTimer) m_pTimer->stop();
+        EndDialog(0);
+        m_strPath.clear();
+        return 1;
+    }
+    return CqnDialog::WindowProc(message, wParam, lParam);
+}
+
 int StartDxfIntDlg(const QString& path, int mode) {
     _CKMVar::sm_bDxfInterrupt = 0;
     if (!widgetApplication()) return 0;

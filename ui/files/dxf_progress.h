@@ -19,6 +19,7 @@ public:
     static constexpr int IDC_PROGRESS = 27425;
     static constexpr int kTimerMs = 100;
     static constexpr int kTicks = 60;
+    static constexpr UINT kMsgEnd = WM_USER + 2060;
 
     explicit CDlgDxfCnv(QWidget* parent = nullptr);
 
@@ -37,6 +38,8 @@ public:
     void OnCancel() override;
     // One tick: closes the window when the switch is set, else advances the bar (1..60, 0, 1, ...).
     void OnTimer();
+    // WM_USER + 2060 ends the dialog with 0 (1 answered).
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The title for a path and mode.
     static QString TitleFor(const QString& path, int mode);
 
