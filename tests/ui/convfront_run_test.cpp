@@ -4,6 +4,7 @@
 #include "db/core/dummy_doc.h"
 #include "db/core/ent_grp.h"
 #include "db/core/temp_folder.h"
+#include "db/file/native/file_att.h"
 #include "db/dxf/params/conv_prms.h"
 #include "db/geom/mvar.h"
 #include "platform/codepage.h"
@@ -353,6 +354,9 @@ TEST_F(ConvFront, InProcessRoadWritesANativeFile) {
     CKDReg2D reg;
     ASSERT_EQ(doc.thisDbBase()->theZlRef().ckGetReg2D(&reg), 1);
     EXPECT_GT(reg.vmax.x, reg.vmin.x);
+    std::string revision;
+    ASSERT_TRUE(_kLoadZlFileAtt(dst, nullptr, nullptr, &revision));
+    EXPECT_EQ(CZlHead::s_ckRevisionStrToNum(revision), 20);
     // A file the reader refuses: stopped, 1, nothing written, the flag back at 0.
     const QString bad = file(QStringLiteral("bad.dxf"), "junk");
     const QString dst2 = home() + QStringLiteral("/bad.tvg");
