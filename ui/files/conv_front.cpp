@@ -93,12 +93,13 @@ struct ConverterRun {
     int exitCode = -1;
 };
 
-// Starts the converter with the arguments and watches it every 10 ms; a set stop switch (when
-// watchStop) kills it.
-ConverterRun runConverter(const QString& program, const QStringList& args, bool watchStop) {
+// Starts the converter with the arguments in the private folder and watches it every 10 ms;
+// a set stop switch (when watchStop) kills it.
+ConverterRun runConverter(const QString& program, const QStringList& args, const QString& folder, bool watchStop) {
     ConverterRun run;
     if (program.isEmpty()) return run;
     QProcess proc;
+    proc.setWorkingDirectory(folder);
     proc.setStandardInputFile(QProcess::nullDevice());
     proc.setStandardOutputFile(QProcess::nullDevice());
     proc.setStandardErrorFile(QProcess::nullDevice());
@@ -158,6 +159,8 @@ void setConverterProgramForTests(const QString& program) { converterOverride() =
 
 int ConvertToPiw(const QString& source, const QString& destination) {
     if (destination.isEmpty() || !isSourceFile(source)) return 0;
+    // The settings library names the style folder the DXF reader works in.
+    const QString styleArg = styleFolderArg();
     const auto work = makeWorkFolder();
     if (!work) {
         if (!isDxfDwg(source)) _ZilMessageBox(2102, 0);
@@ -180,10 +183,10 @@ int ConvertToPiw(const QString& source, const QString& destination) {
         if (ok) code = kDone;
         else stopped = true;
     } else {
-        const QStringList args{source, temp, param, QStringLiteral("0"), styleFolderArg()};
+        const QStringList args{source, temp, param, QStringLiteral("0"), styleArg};
         ConverterRun run;
         tvui::runBesideDxfProgress(source, 1, [&] {
-            run = runConverter(program, args, true);
+            run = runConverter(program, args, work->path(), true);
             return run.started ? 1 : 0;
         });
         if (!run.started) {
@@ -230,7 +233,7 @@ int ConvertFromPiw(const QString& source, const QString& destination) {
     const bool targetExisted = QFileInfo::exists(destination);
     const QString program = tvui::converterProgram();
     const QStringList args{temp, destination, Zilui_GetDxfParamPath(), QStringLiteral("1"), styleFolderArg()};
-    const ConverterRun run = runConverter(program, args, false);
+    const ConverterRun run = runConverter(program, args, work->path(), false);
     if (!run.started) {
         _ZilMessageBoxEx(2104, 0, qUtf16Printable(program));
         return 0;
