@@ -11,6 +11,7 @@
 #include "cmd/pages/open_doc_dialog.h"
 #include "cmd/pages/wn_sep_sy_dialog.h"
 #include "db/core/base.h"
+#include "db/core/dummy_doc.h"
 #include "db/core/ent_grp.h"
 #include "db/dxf/params/conv_prms.h"
 #include "db/file/native/file_att.h"
@@ -171,9 +172,7 @@ BOOL CZilDoc::OnOpenDocument(const QString& path) {
     case 2: {
         log.on = Zilui_GetCnvLog() != 0;
         log.write(0, path);
-        CZlDxfConvPrms prms;
-        prms.ckLoadParamFile(dxfParam);
-        if (prms.m_in.m_nInAnotPropSw == 2) {
+        if (ckDxfReadsInProcess(dxfParam)) {
             directDxf = true;
             needCvt = 0;
             file = path;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QWidget>
 
@@ -11,6 +12,38 @@
 
 namespace tvui {
 namespace {
+
+FileAcceptCheck& acceptCheck() {
+    static FileAcceptCheck check;
+    return check;
+}
+
+// The position of the selected filter: with the details hidden, Qt names it without its
+// trailing pattern list.
+int selectedFilterIndex(const QFileDialog& dialog) {
+    const QStringList filters = dialog.nameFilters();
+    const QString selected = dialog.selectedNameFilter();
+    const qsizetype exact = filters.indexOf(selected);
+    if (exact >= 0) return int(exact);
+    for (qsizetype i = 0; i < filters.size(); ++i)
+        if (!selected.isEmpty() && filters[i].startsWith(selected.trimmed())) return int(i);
+    return 0;
+}
+
+// Qt's dialog whose confirmation runs the installed check first.
+class CheckedFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    void accept() override {
+        const FileAcceptCheck& check = acceptCheck();
+        if (check && fileMode() != QFileDialog::Directory) {
+            const QStringList files = selectedFiles();
+            const int filter = selectedFilterIndex(*this);
+            if (!files.isEmpty() && !QFileInfo(files.front()).isDir() && !check(files.front(), filter)) return;
+        }
+        QFileDialog::accept();
+    }
+};
 
 // The extension of a name filter's first pattern ("desc (*.tvg *.x)": "tvg"); empty for "*.*".
 QString filterSuffix(const QString& filter) {
@@ -21,7 +54,7 @@ QString filterSuffix(const QString& filter) {
 
 std::optional<plat::FileChooseAnswer> showFileDialog(const plat::FileChooseRequest& request) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return plat::defaultFileChooseAnswer(request);
-    QFileDialog dialog(qobject_cast<QWidget*>(request.owner), request.title, request.initialPath);
+    CheckedFileDialog dialog(qobject_cast<QWidget*>(request.owner), request.title, request.initialPath);
     dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(request.open ? (request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile)
                                     : QFileDialog::AnyFile);
@@ -44,11 +77,17 @@ std::optional<plat::FileChooseAnswer> showFileDialog(const plat::FileChooseReque
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     plat::FileChooseAnswer answer;
     answer.files = dialog.selectedFiles();
-    answer.filterIndex = std::max(0, int(request.filters.indexOf(dialog.selectedNameFilter())));
+    answer.filterIndex = selectedFilterIndex(dialog);
     return answer;
 }
 
 } // namespace
+
+ScopedFileAcceptCheck::ScopedFileAcceptCheck(FileAcceptCheck check) : m_previous(std::move(acceptCheck())) {
+    acceptCheck() = std::move(check);
+}
+
+ScopedFileAcceptCheck::~ScopedFileAcceptCheck() { acceptCheck() = std::move(m_previous); }
 
 void installFileChooseGuiHandler() {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;

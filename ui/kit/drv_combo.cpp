@@ -41,6 +41,10 @@ bool readyNow(const QString& root) {
 
 namespace tvui {
 
+std::vector<KDriveVolume> driveVolumes() { return volumesNow(); }
+
+bool driveReady(const QString& root) { return readyNow(root); }
+
 KDriveSource setDriveSource(KDriveSource source) {
     KDriveSource previous = std::move(sourceSlot());
     sourceSlot() = std::move(source);

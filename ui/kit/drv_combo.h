@@ -36,6 +36,9 @@ namespace tvui {
 // Installs a source and returns the one it replaces; a source with an empty function uses the
 // system's answer for it.
 KDriveSource setDriveSource(KDriveSource source);
+// The volumes of the installed source (the system's without one) and their readiness.
+std::vector<KDriveVolume> driveVolumes();
+bool driveReady(const QString& root);
 // The system's mounted volumes and their readiness.
 std::vector<KDriveVolume> systemDriveVolumes();
 bool systemDriveReady(const QString& root);
