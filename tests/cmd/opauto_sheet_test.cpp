@@ -297,3 +297,44 @@ TEST_F(SheetCmdTest, StoredModeOutOfRangeCountsAsLowerLeft) {
 }
 
 } // namespace
+
+namespace {
+
+// The edit command's bar: scale typed into 31 (out of range refused), the reference mode from
+// list 61 and the edge check 25 change the reference point, not the frame.
+TEST_F(SheetCmdTest, EditBarChangesScaleAndReferenceThroughItsControls) {
+    ASSERT_NE(startPlace(0, 0, 0), nullptr);
+    clickAt({10, 10});
+    spin(20);
+    command(1006);
+    CKOpSetVtSh* op = sheetOp();
+    ASSERT_NE(op, nullptr);
+    bindBar();
+    for (int id : {31, 174, 61, 25, 26, 8, 158, 7}) EXPECT_NE(ctrl(id), nullptr) << id;
+    CKPrnSheetOutline before;
+    ASSERT_TRUE(op->ckOutlinesAt(op->m_vtRef, before));
+    ASSERT_TRUE(pickFromList(61, 2));
+    EXPECT_EQ(op->m_nRefMode, 2);
+    ASSERT_TRUE(clickBar(25));
+    EXPECT_EQ(op->m_bOuterRef, 1);
+    CKPrnSheetOutline after;
+    ASSERT_TRUE(op->ckOutlinesAt(op->m_vtRef, after));
+    for (int i = 0; i < 5; ++i) EXPECT_LT(dist(before.paper[i], after.paper[i]), 1e-9);
+    ASSERT_TRUE(typeBar(31, QStringLiteral("0")));
+    EXPECT_EQ(op->m_dScale, 1.0) << "a scale of 0 is refused";
+    ASSERT_TRUE(typeBar(31, QStringLiteral("2")));
+    EXPECT_EQ(op->m_dScale, 2.0);
+    bar->m_pOperate = nullptr;
+    clickAt({0, 0});
+    spin(20);
+    EXPECT_EQ(sheetOp(), nullptr);
+    double s = 0;
+    base()->ckGetPrintScale(&s);
+    EXPECT_EQ(s, 2.0);
+    int outer = -1;
+    base()->ckGetPrintBaseType(&outer);
+    EXPECT_EQ(outer, 1);
+    EXPECT_EQ(base()->kGetPrnShBase(), 2);
+}
+
+} // namespace

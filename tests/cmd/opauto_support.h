@@ -8,6 +8,12 @@
 #include "cmd/app/app.h"
 #include "cmd/app/printer_query.h"
 #include "db/core/printer_caps.h"
+#include "platform/dialogs.h"
+#include "ui/kit/ctrl_id.h"
+#include "ui/kit/frame_ids.h"
+
+#include <QAction>
+#include <QMenu>
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -77,6 +83,26 @@ protected:
         doc = v->GetDocument();
         view->setFocus();
         spin(0);
+    }
+
+    // Chooses entry k of the drop-down menu of the bar's bitmap list button with the id.
+    bool pickFromList(int id, int k) {
+        QWidget* w = ctrl(id);
+        if (!w) return false;
+        int shown = 0;
+        const plat::PopupMenuHandler old = plat::setPopupMenuHandler([&](const plat::PopupMenuRequest& r) -> UINT {
+            ++shown;
+            int n = 0;
+            for (QAction* a : static_cast<QMenu*>(r.menu)->actions()) {
+                if (a->isSeparator()) continue;
+                if (n++ == k) return UINT(tvui::GetDlgCtrlID(a));
+            }
+            return 0;
+        });
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() - 3, w->height() / 2));
+        spin(0);
+        plat::setPopupMenuHandler(old);
+        return shown == 1;
     }
 
     std::optional<tvprint::PrinterFacts> printer = a4Printer();
