@@ -324,6 +324,9 @@ TEST_F(SheetCmdTest, EditBarChangesScaleAndReferenceThroughItsControls) {
     EXPECT_EQ(op->m_dScale, 1.0) << "a scale of 0 is refused";
     ASSERT_TRUE(typeBar(31, QStringLiteral("2")));
     EXPECT_EQ(op->m_dScale, 2.0);
+    ASSERT_TRUE(typeBar(174, QStringLiteral("90")));
+    EXPECT_EQ(op->m_dAngleDeg, 90.0);
+    EXPECT_NEAR(op->m_dAngle, kPi / 2, 1e-15);
     bar->m_pOperate = nullptr;
     clickAt({0, 0});
     spin(20);
@@ -334,6 +337,30 @@ TEST_F(SheetCmdTest, EditBarChangesScaleAndReferenceThroughItsControls) {
     int outer = -1;
     base()->ckGetPrintBaseType(&outer);
     EXPECT_EQ(outer, 1);
+    EXPECT_EQ(base()->kGetPrnShBase(), 2);
+    double a = 0;
+    base()->ckGetPrintAngle(&a);
+    EXPECT_NEAR(a, kPi / 2, 1e-15);
+}
+
+// The printer gone between the start and the click: the outlines cannot be had, so no lines
+// are added and the stored origin stays; the other settings are written.
+TEST_F(SheetCmdTest, PrinterGoneKeepsTheStoredOrigin) {
+    const tagDVT2D kept{1.5, -2.5};
+    base()->ckSetPrintOrgVt(&kept);
+    CKOpSetVtSh* op = startPlace(2, 1, 1);
+    ASSERT_NE(op, nullptr);
+    ASSERT_EQ(op->m_bNoPrinter, 0);
+    printer.reset();
+    base()->_ckPrnSheetSizeOn(0);
+    clickAt({40, 40});
+    spin(20);
+    EXPECT_EQ(sheetOp(), nullptr);
+    tagDVT2D org{0, 0};
+    EXPECT_TRUE(base()->ckGetPrintOrgVt(&org));
+    EXPECT_EQ(org.x, kept.x);
+    EXPECT_EQ(org.y, kept.y);
+    EXPECT_EQ(entityCount(), 0);
     EXPECT_EQ(base()->kGetPrnShBase(), 2);
 }
 

@@ -21,6 +21,7 @@
 #include "res/zil_res.h"
 #include "ui/frame/cmd_pack.h"
 #include "ui/frame/cmd_target.h"
+#include "ui/kit/or_edit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -425,9 +426,14 @@ void CKOpSetVtSh::ckDoRBarExchange(CKRBarExchange* ex) {
     if (m_nCmdID != kPlaceCmd) {
         ckDDXPoint(ex, kShItemCoord, m_vtRef, 0x1000);
         WORD lock = WORD((m_bLockX ? kShLockXBit : 0) | (m_bLockY ? kShLockYBit : 0));
-        ckDDXCheckW(ex, kShItemCoord, lock);
-        m_bLockX = (lock & kShLockXBit) ? 1 : 0;
-        m_bLockY = (lock & kShLockYBit) ? 1 : 0;
+        // A field without lock states keeps the command's locks.
+        auto* xy = dynamic_cast<CorEditXY*>(ckGetCtrlWnd(kShItemCoord));
+        const bool lockable = xy && xy->GetLockMode() > 0;
+        ckDDXCheckW(ex, kShItemCoord, lock, lockable ? 0 : RBX_WRITEONLY);
+        if (ex->m_nDirection == 1 && lockable) {
+            m_bLockX = (lock & kShLockXBit) ? 1 : 0;
+            m_bLockY = (lock & kShLockYBit) ? 1 : 0;
+        }
     }
 }
 
