@@ -365,3 +365,31 @@ TEST_F(SheetCmdTest, PrinterGoneKeepsTheStoredOrigin) {
 }
 
 } // namespace
+
+namespace {
+
+// Button 7 runs the printer setup; the frame then follows the printer's new paper.
+TEST_F(SheetCmdTest, PrinterButtonTakesTheNewPaper) {
+    CKOpSetVtSh* op = startPlace(0, 1, 0);
+    ASSERT_NE(op, nullptr);
+    bindBar();
+    int asked = 0;
+    const plat::PrintSetupHandler old = plat::setPrintSetupHandler([&](const plat::PrintSetupRequest&) {
+        ++asked;
+        // The person picks A3 landscape in the dialog.
+        printer->layout = QPageLayout(QPageSize(QPageSize::A3), QPageLayout::Landscape, QMarginsF(5, 6, 7, 8),
+                                      QPageLayout::Millimeter);
+        return std::optional<plat::PrintSetupAnswer>();
+    });
+    ASSERT_TRUE(clickBar(7));
+    plat::setPrintSetupHandler(old);
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(sheetOp(), op);
+    CKPrnSheetOutline o;
+    ASSERT_TRUE(op->ckOutlinesAt({0, 0}, o));
+    // Sizes come in whole printer dots.
+    EXPECT_NEAR(dist(o.paper[1], o.paper[2]), 420, 0.05) << "the frame is A3 landscape now";
+    EXPECT_NEAR(dist(o.paper[0], o.paper[1]), 297, 0.05);
+}
+
+} // namespace
