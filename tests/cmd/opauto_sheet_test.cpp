@@ -393,3 +393,37 @@ TEST_F(SheetCmdTest, PrinterButtonTakesTheNewPaper) {
 }
 
 } // namespace
+
+namespace {
+
+// 1007 shows the stored frame at the pointer; its click ends it and changes nothing.
+TEST_F(SheetCmdTest, MoveShowsTheFrameAndItsClickChangesNothing) {
+    ASSERT_NE(startPlace(0, 0, 0), nullptr);
+    clickAt({3, 4});
+    spin(20);
+    tagDVT2D org0{0, 0};
+    ASSERT_TRUE(base()->ckGetPrintOrgVt(&org0));
+    docA->SetModifiedFlag(FALSE);
+    command(1007);
+    CKOpSetVtSh* op = sheetOp();
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->ckGetStepMessageID(), 10740u);
+    EXPECT_EQ(op->ckGetPopupMenuID(), 470u);
+    moveTo({30, 30});
+    CKDReg2D reg;
+    ASSERT_TRUE(op->ckGetOpeReg2D(reg));
+    CKPrnSheetGeom g;
+    ASSERT_TRUE(op->ckSheetGeom(op->m_dScale, g));
+    EXPECT_NEAR(reg.vmin.x, 30 - g.l - g.dx, 1e-9) << "the frame follows the pointer";
+    EXPECT_NEAR(reg.vmin.y, 30 - g.b - g.dy, 1e-9);
+    clickAt({30, 30});
+    spin(20);
+    EXPECT_EQ(sheetOp(), nullptr);
+    tagDVT2D org1{0, 0};
+    ASSERT_TRUE(base()->ckGetPrintOrgVt(&org1));
+    EXPECT_EQ(org1.x, org0.x);
+    EXPECT_EQ(org1.y, org0.y);
+    EXPECT_FALSE(docA->IsModified());
+}
+
+} // namespace
