@@ -147,3 +147,32 @@ TEST_F(PointRequestTest, OwnDocumentSwitchDecidesForPlainPoints) {
 }
 
 } // namespace
+
+namespace {
+
+// The line request starts its rubber line at the caller's point and reports the end.
+TEST_F(PointRequestTest, LineRequestReportsTheEnd) {
+    for (double s : {1e-3, 1.0, 1e3}) {
+        SCOPED_TRACE(s);
+        setScale(2.0 / s);
+        CXPointRequest r;
+        r.mode = 4;
+        r.start = {-10 * s, 5 * s};
+        const CXPointResult got = request(r, [&] {
+            auto* op = dynamic_cast<CXOpGetPoint*>(current());
+            ASSERT_NE(op, nullptr);
+            EXPECT_EQ(op->ckGetCursorID(), 7015);
+            EXPECT_EQ(op->ckGetStepMessageID(), 10770u);
+            moveTo({20 * s, 35 * s});
+            CKDReg2D reg;
+            ASSERT_TRUE(op->ckGetOpeReg2D(reg));
+            EXPECT_NEAR(reg.vmin.x, -10 * s, 1e-9 * s);
+            EXPECT_NEAR(reg.vmax.y, 35 * s, 1e-9 * s);
+            clickAt({20 * s, 35 * s});
+        });
+        EXPECT_EQ(got.status, 1);
+        expectNear(got.point, {20 * s, 35 * s}, 1e-9 * s);
+    }
+}
+
+} // namespace
