@@ -166,7 +166,8 @@ BOOL CZilDoc::DoFileSave() {
 // ---- save as ----
 
 void CZilDoc::OnFileSaveAs() {
-    // Until the save-as operation is built the file chooser asks for the name at once.
+    // Save as takes the reference point first (CKOpSetVtRef), which then runs the file
+    // chooser; without that operation the chooser asks for the name at once.
     if (!ckCmdStartsSomething(ID_FILE_SAVE_AS)) {
         if (!ckIsCmdLocked()) _OnFileSaveAs();
         return;
@@ -236,7 +237,7 @@ int CZilDoc::_OnFileSaveLoop() {
     }
     CZilApp* app = ckGetZilApp();
     if (!app || ckIsCmdLocked()) return 0;
-    // Until the save-as operation is built the file chooser asks for the name at once.
+    // Without the save-as operation the file chooser asks for the name at once.
     if (!ckCmdStartsSomething(ID_FILE_SAVE_AS)) return _OnFileSaveAs();
     // A wait of its own, so that an automation wait around it is left alone.
     const int wait = app->ckBeginAutoWait();

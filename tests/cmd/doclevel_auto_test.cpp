@@ -33,7 +33,7 @@ TEST_F(LevelTest, AutomationCommandsWithoutAnOperationReturnAtOnce) {
     // 1444 makes no operation: the wait ends at once with the loop's initial status.
     const int pattern = doc->XOpExecPattern(0);
     EXPECT_EQ(pattern, 2);
-    // A point request whose command starts nothing keeps the caller's point.
+    // A point request whose command takes no wait without the automation start keeps the caller's point.
     double x = 12.5, y = 0.25;
     const int status = doc->XOpGetPoint(0, &x, &y);
     EXPECT_NE(status, 1);

@@ -3,7 +3,11 @@
 
 #include "docsave_support.h"
 
+#include "cmd/ops/core/operate.h"
 #include "res/zil_res.h"
+
+#include <QCoreApplication>
+#include <QTimer>
 
 namespace {
 
@@ -117,8 +121,12 @@ TEST_F(DocSaveTest, SaveOfAnUntitledDrawingAsksForAName) {
 }
 
 TEST_F(DocSaveTest, SaveAsLoopWithoutItsOperationSavesNothing) {
-    // A drawing opened write-protected saves through the save-as command; until that
-    // operation exists the loop answers 0 at once instead of a result that reads as saved.
+    // A drawing opened write-protected saves through the save-as command; without that
+    // operation the loop answers 0 at once instead of a result that reads as saved.
+    struct NoMaker {
+        CKOpMaker kept = ckRegisterOpMaker("CKOpSetVtRef", {});
+        ~NoMaker() { ckRegisterOpMaker("CKOpSetVtRef", std::move(kept)); }
+    } noMaker;
     const QString path = file(QStringLiteral("protected.tvg"));
     ASSERT_TRUE(writeBytes(path, "protected"));
     A->SetPathName(path);
@@ -164,12 +172,24 @@ TEST_F(DocSaveTest, ClosingAModifiedTitledDrawingSavesWithoutTheDialog) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->thisEntGrpRoot()->ckGetEntCn(), 1);
 
-    // An untitled drawing closed the same way goes through save as; while its operation is
-    // not built the chooser asks for the name at once: cancelled, nothing is saved and the
-    // drawing stays open; named, the drawing is saved there and closes.
+    // An untitled drawing closed the same way goes through save as: its command takes the
+    // reference point (a click of the waiting close), then the chooser asks for the name:
+    // cancelled, nothing is saved and the drawing stays open; named, the drawing is saved
+    // there and closes.
+    int clicks = 0;
+    const auto clickWhenAsked = [&](CZilDoc* doc) {
+        QTimer::singleShot(0, [&clicks, doc] {
+            if (CKOperate* op = doc->ckGetOperate(); op && op->ckGetCmdID() == 57604) {
+                ++clicks;
+                op->ckOnLPoint(0);
+            }
+        });
+    };
     addLine(B, {0, 0}, {1, 1});
     B->SetModifiedFlag(TRUE);
+    clickWhenAsked(B);
     B->OnFileClose();
+    EXPECT_EQ(clicks, 1);
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(m_app->ckGetDocCn(), 2);
     EXPECT_TRUE(B->IsModified());
@@ -182,7 +202,11 @@ TEST_F(DocSaveTest, ClosingAModifiedTitledDrawingSavesWithoutTheDialog) {
     });
     CZilDoc* untitled = B;
     B = nullptr;
+    // The ended command's return to the default command runs first.
+    QCoreApplication::processEvents();
+    clickWhenAsked(untitled);
     untitled->OnFileClose();
+    EXPECT_EQ(clicks, 2);
     EXPECT_EQ(dialogs, 2);
     EXPECT_EQ(m_app->ckGetDocCn(), 1);
     auto saved = tvtest::readDrawing(named);
