@@ -1,5 +1,6 @@
 #include "app/automation_bus.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -56,6 +57,10 @@ std::optional<uint> busPeerUid(const QDBusConnection& bus, const QString& sender
         return std::nullopt;
     return reply.value();
 }
+
+// No member takes more arguments, nor a point list this long.
+constexpr int kBusMaxArgs = 32;
+constexpr size_t kBusMaxDoubles = size_t(1) << 20;
 
 // Storage of one argument while the member runs: outputs and arrays written there.
 struct BusArg {
@@ -137,9 +142,11 @@ CDudavUdaBusBridge& CDudavUdaBusBridge::instance() {
 CDudavUdaBusBridge::CDudavUdaBusBridge() = default;
 
 CDudavUdaBusBridge::~CDudavUdaBusBridge() {
-    // At process exit the objects' owners may be gone: forget, never release.
+    // At process exit the objects' owners and Qt may be gone: forget, never release or unhook.
     for (auto& [id, h] : m_handles)
         h.obj.detach();
+    (void)m_watcher.release();
+    (void)m_object.release();
 }
 
 CDudavUdaBusBridge::PeerUidProc CDudavUdaBusBridge::setPeerUidProc(PeerUidProc proc) {
@@ -172,6 +179,10 @@ BOOL CDudavUdaBusBridge::ckStart(const QString& address) {
     m_watcher->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
     QObject::connect(m_watcher.get(), &QDBusServiceWatcher::serviceUnregistered, this,
                      [this](const QString& name) { dropClient(name); });
+    // The clients' objects go before the program's own shut-down.
+    if (QCoreApplication::instance())
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { ckStop(); },
+                         Qt::UniqueConnection);
     m_bRunning = TRUE;
     return TRUE;
 }
@@ -277,6 +288,9 @@ bool CDudavUdaBusBridge::peerAllowed(const QDBusConnection& bus, const QString& 
     const std::optional<uint> uid = busPeerUid(bus, sender);
     const bool allowed = uid && *uid == uint(::getuid());
     m_peers[sender] = allowed;
+    // The answer is kept while the peer is on the bus.
+    if (m_watcher)
+        m_watcher->addWatchedService(sender);
     return allowed;
 }
 
@@ -351,6 +365,8 @@ bool CDudavUdaBusBridge::ckHandleMessage(const QDBusMessage& m, const QDBusConne
         in[2].value<QDBusArgument>() >> raw;
     else
         raw = in[2].toList();
+    if (raw.size() > kBusMaxArgs)
+        return bad(tvbus::kErrorDispatch, busErrorText(plat::P_E_BADPARAMCOUNT));
 
     // The parameter kinds decide how outputs and arrays are held.
     const plat::PMember* mem = plat::PDispatch::ckMember(obj->ckClassInfo(), dispid);
@@ -363,6 +379,8 @@ bool CDudavUdaBusBridge::ckHandleMessage(const QDBusMessage& m, const QDBusConne
             k = kind == plat::PInvokeKind::Put ? mem->result : (size_t(i) < mem->paramCount ? mem->params[size_t(i)].kind : PKind::Variant);
         const int type = q.metaType().id();
         if (busDoubles(q, a.arr)) {
+            if (a.arr.size() > kBusMaxDoubles)
+                return bad(tvbus::kErrorDispatch, busErrorText(plat::P_E_TYPEMISMATCH));
             a.isArray = true;
             if (k == PKind::OutDouble && !a.arr.empty()) {
                 a.r8 = a.arr[0];

@@ -389,6 +389,14 @@ TEST_F(StartTest, AutomationFileAttributesAndProperties) {
     ASSERT_TRUE(empty.obj);
     EXPECT_EQ(found, 0);
     EXPECT_EQ(static_cast<CxPropAr*>(empty.obj.get())->thisProp().ckGetCn(), 0);
+    // Text search without opening: nothing in a drawing without texts, -1 for a non-drawing.
+    const QString listed = m_home.path() + QStringLiteral("/list.txt");
+    const PVariant needle = PVariant::fromString(QStringLiteral("ボルト"));
+    EXPECT_EQ(call(obj, "FindEntString", {PVariant::fromString(drawing), needle}).i2, 0);
+    EXPECT_EQ(call(obj, "FindEntString", {PVariant::fromString(text), needle}).i2, -1);
+    EXPECT_EQ(call(obj, "GetEntStringAll", {PVariant::fromString(text), PVariant::fromString(listed)}).i2, -1);
+    EXPECT_EQ(call(obj, "GetEntStringAll", {PVariant::fromString(drawing), PVariant::fromString(listed)}).i2, 0);
+    EXPECT_FALSE(QFile::exists(listed));
     PVariant fresh = call(obj, "NewPropArray");
     ASSERT_TRUE(fresh.obj);
     EXPECT_TRUE(fresh.obj->ckIsKindOf("CxPropAr"));
@@ -420,6 +428,53 @@ TEST_F(StartTest, AutomationPrinterDefaults) {
     EXPECT_EQ(tvprint::selectedPaperSize(), 8);
     tvprint::setSelectedPaper(0, 0);
     tvprint::setPrinterSource(savedSource);
+    obj = PDispRef();
+    finish(app);
+}
+
+// The last object of a program started for automation, with its window hidden, ends the
+// program; an interactive program, or one a client has shown, stays.
+TEST_F(StartTest, AutomationLastObjectEndsAHiddenAutomationStart) {
+    const struct {
+        QStringList arguments;
+        bool show;
+        bool ends;
+    } cases[] = {
+        {{QStringLiteral("/Automation")}, false, true},
+        {{QStringLiteral("/Automation")}, true, false},
+        {{}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString() + (c.show ? " shown" : ""));
+        StartApp app(c.arguments);
+        fastClock(app);
+        ASSERT_TRUE(app.InitInstance());
+        QPointer<CMainFrame> frame = app.ckGetMainFrame();
+        ASSERT_TRUE(frame);
+        PDispRef obj = newAppObj();
+        EXPECT_EQ(getProp(obj, "Visible").b, !c.arguments.contains(QStringLiteral("/Automation")));
+        if (c.show) putProp(obj, "Visible", PVariant::fromBool(true));
+        EXPECT_TRUE(frame->isVisible() || !c.show);
+        obj = PDispRef();
+        spin();
+        const bool ended = !frame || (!frame->isVisible() && app.ckGetDocCn() == 0);
+        EXPECT_EQ(ended, c.ends);
+        finish(app);
+    }
+}
+
+TEST_F(StartTest, AutomationQuitClosesTheProgram) {
+    StartApp app;
+    fastClock(app);
+    ASSERT_TRUE(app.InitInstance());
+    QPointer<CMainFrame> frame = app.ckGetMainFrame();
+    ASSERT_TRUE(frame && frame->isVisible());
+    PDispRef obj = newAppObj();
+    call(obj, "Quit");
+    EXPECT_TRUE(frame && frame->isVisible()); // posted: nothing happens inside the call
+    spin();
+    EXPECT_TRUE(!frame || !frame->isVisible());
+    EXPECT_EQ(app.ckGetDocCn(), 0);
     obj = PDispRef();
     finish(app);
 }

@@ -160,3 +160,30 @@ TEST_F(BusTest, SecondProgramCannotTakeTheName) {
     EXPECT_TRUE(other.interface()->isServiceRegistered(QLatin1String(tvbus::kServiceName)));
     QDBusConnection::disconnectFromBus(QStringLiteral("second-program"));
 }
+
+// A document made by a client and then closed in the program: the client's path goes with it.
+TEST_F(BusTest, ClosedDocumentLeavesNoPathBehind) {
+    StartApp app;
+    fastClock(app);
+    ASSERT_TRUE(app.InitInstance());
+    serve();
+    const int before = app.ckGetDocCn();
+    QProcess client;
+    client.start(QStringLiteral(TVAN_BUS_CLIENT), {QStringLiteral("document"), m_address});
+    ASSERT_TRUE(client.waitForStarted(5000));
+    ASSERT_TRUE(spinUntil([&] { return client.canReadLine(); }));
+    EXPECT_TRUE(QString::fromUtf8(client.readLine()).startsWith(QLatin1String("doc=")));
+    EXPECT_EQ(app.ckGetDocCn(), before + 1);
+    EXPECT_EQ(CDudavUdaBusBridge::instance().ckHandleCount(), 1);
+    for (CZilDoc* doc : docs(app)) doc->SetModifiedFlag(FALSE);
+    app.CloseAllDocuments(FALSE);
+    spin();
+    EXPECT_EQ(app.ckGetDocCn(), 0);
+    EXPECT_EQ(CDudavUdaBusBridge::instance().ckHandleCount(), 0);
+    client.write("release\n");
+    EXPECT_TRUE(spinUntil([&] { return client.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(lines(client.readAllStandardOutput()).value(QStringLiteral("release")),
+              QLatin1String(tvbus::kErrorUnknownObject));
+    CDudavUdaBusBridge::instance().ckStop();
+    finish(app);
+}

@@ -3,6 +3,8 @@
 //   tvan_bus_client script <bus address>   creates "TvaneLt.Application", calls a few members,
 //                                          releases everything and prints what it saw
 //   tvan_bus_client hold <bus address>     creates the object, prints its path and waits to be killed
+//   tvan_bus_client document <bus address> creates "TvaneLt.Document", prints its path, releases it
+//                                          when a line arrives on its input and prints the answer
 // Output lines are "key=value".
 
 #include "app/automation_bus.h"
@@ -160,6 +162,18 @@ int main(int argc, char** argv) {
             return 2;
         say(QStringLiteral("app"), app);
         return qapp.exec(); // until killed
+    }
+    if (mode == QLatin1String("document")) {
+        const QString doc = create(bus, "TvaneLt.Document");
+        if (doc.isEmpty())
+            return 2;
+        say(QStringLiteral("doc"), doc);
+        QTextStream in(stdin);
+        in.readLine();
+        const QDBusMessage r = callAt(bus, doc, tvbus::kDispatchInterface, "Release", {});
+        say(QStringLiteral("release"), r.type() == QDBusMessage::ErrorMessage ? r.errorName()
+                                                                             : r.arguments().value(0).toString());
+        return 0;
     }
     return 2;
 }
