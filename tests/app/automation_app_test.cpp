@@ -478,3 +478,76 @@ TEST_F(StartTest, AutomationQuitClosesTheProgram) {
     obj = PDispRef();
     finish(app);
 }
+
+// Circles and lines tangent to entities: each result touches what it should, at every scale.
+TEST(AutomationApplication, TangentConstructionsOnLinesAndCircles) {
+    PDispRef app = newAppObj();
+    for (double s : {1e-3, 1.0, 1e7}) {
+        SCOPED_TRACE(s);
+        const double tol = 1e-6 * s;
+        CZlBase db;
+        auto add = [&](CZlEnt* e) {
+            db.thisEntGrp()->ckInc(e, 1, 0, nullptr);
+            return PVariant::fromObject(
+                PDispRef::adopt(CxEntity::s_ckCreateRefObj(&db, db.thisEntGrp()->ckGetEntCn() - 1)));
+        };
+        auto line = [&](double x0, double y0, double x1, double y1) {
+            auto* l = new CZlLine();
+            l->vs() = {x0 * s, y0 * s};
+            l->ve() = {x1 * s, y1 * s};
+            l->m_wLayer = 1;
+            return add(l);
+        };
+        auto circle = [&](double x, double y, double r) {
+            auto* c = new CZlCirc();
+            c->vc = {x * s, y * s};
+            c->r = r * s;
+            return add(c);
+        };
+        const PVariant xAxis = line(-10, 0, 10, 0), yAxis = line(0, -10, 0, 10), slant = line(-4, 10, 10, -4);
+        const PVariant left = circle(0, 0, 1), right = circle(4, 0, 1);
+        auto p = [&](double x, double y) { return std::vector<double>{x * s, y * s}; };
+
+        std::vector<double> k1 = p(2, 0), k2 = p(0, 2), k3 = p(3, 3), centre{0, 0};
+        ASSERT_EQ(call(app, "CalCirc2TR", {pt(k1), xAxis, pt(k2), yAxis, PVariant::fromDouble(s), pt(centre)}).i2, 1);
+        EXPECT_NEAR(centre[0], s, tol);
+        EXPECT_NEAR(centre[1], s, tol);
+
+        std::vector<double> through = p(3, 2);
+        ASSERT_EQ(call(app, "CalCircTPR", {pt(through), pt(k1), xAxis, PVariant::fromDouble(s), pt(centre)}).i2, 1);
+        EXPECT_NEAR(centre[0], 3 * s, tol);
+        EXPECT_NEAR(centre[1], s, tol);
+
+        double r = 0;
+        std::vector<double> point = p(2, 1);
+        ASSERT_EQ(call(app, "CalCirc2TP", {pt(point), pt(k1), xAxis, pt(k2), yAxis, pt(centre), PVariant::refDouble(&r)})
+                      .i2,
+                  1);
+        EXPECT_NEAR(std::abs(centre[0]), r, tol);
+        EXPECT_NEAR(std::abs(centre[1]), r, tol);
+        EXPECT_NEAR(std::hypot(point[0] - centre[0], point[1] - centre[1]), r, tol);
+
+        ASSERT_EQ(call(app, "CalCirc3T", {pt(k1), xAxis, pt(k2), yAxis, pt(k3), slant, pt(centre), PVariant::refDouble(&r)})
+                      .i2,
+                  1);
+        EXPECT_NEAR(std::abs(centre[1]), r, tol);
+        EXPECT_NEAR(std::abs(centre[0]), r, tol);
+        EXPECT_NEAR(std::abs(centre[0] + centre[1] - 6 * s) / std::sqrt(2.0), r, tol);
+
+        std::vector<double> top1 = p(0, 1.2), top2 = p(4, 1.2), t1{-1, -1}, t2{-1, -1};
+        ASSERT_EQ(call(app, "CalLine2T", {pt(top1), left, pt(top2), right, pt(t1), pt(t2)}).i2, 1);
+        EXPECT_NEAR(t1[0], 0, tol);
+        EXPECT_NEAR(t1[1], s, tol);
+        EXPECT_NEAR(t2[0], 4 * s, tol);
+        EXPECT_NEAR(t2[1], s, tol);
+        // Outputs of CalLine2T are written only on success: a missing entity leaves them.
+        std::vector<double> u1{-1, -1}, u2{-1, -1};
+        EXPECT_EQ(call(app, "CalLine2T", {pt(top1), left, pt(top2), PVariant(), pt(u1), pt(u2)}).i2, 0);
+        EXPECT_EQ(u1, (std::vector<double>{-1, -1}));
+        EXPECT_EQ(u2, (std::vector<double>{-1, -1}));
+        // A radius outside 1e-6..1e15 is refused.
+        std::vector<double> kept{7, 7};
+        EXPECT_EQ(call(app, "CalCirc2TR", {pt(k1), xAxis, pt(k2), yAxis, PVariant::fromDouble(0.0), pt(kept)}).i2, 0);
+        EXPECT_EQ(kept, (std::vector<double>{7, 7}));
+    }
+}
