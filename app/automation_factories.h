@@ -1,32 +1,43 @@
 #pragma once
 // The class factories of the program's two automation classes, "TvaneLt.Application" and
-// "TvaneLt.Document", each with its fixed class identifier. Serving clients needs an automation
-// transport, which the program does not have yet: registering a factory fails.
+// "TvaneLt.Document", each with its fixed class identifier. Registering a factory makes its
+// class reachable by clients through the session-bus bridge (app/automation_bus.h): one running
+// program serves every creation request, each request making a new object in it.
 
+#include "platform/pdispatch.h"
 #include "platform/win_types.h"
 
 #include <QString>
 #include <QUuid>
 
+#include <functional>
+
 class CDudavUdaClassFactory {
 public:
-    CDudavUdaClassFactory(const QUuid& clsid, const QString& progId);
+    // Makes a new object with one reference for the caller; null when it cannot.
+    using Creator = std::function<plat::PDispatch*()>;
+
+    CDudavUdaClassFactory(const QUuid& clsid, const QString& progId, Creator creator);
     CDudavUdaClassFactory(const CDudavUdaClassFactory&) = delete;
     CDudavUdaClassFactory& operator=(const CDudavUdaClassFactory&) = delete;
 
     const QUuid& GetClassID() const { return m_clsid; }
     const QString& GetProgID() const { return m_strProgId; }
-    // Makes the class reachable by clients, one running program serving every creation
-    // request. FALSE: there is no transport to register with.
+    // A new object of the class (with one reference), as a client's creation request makes it.
+    plat::PDispatch* ckCreateObject() const { return m_create ? m_create() : nullptr; }
+    // Makes the class reachable by clients on the bridge. FALSE while the bridge is not
+    // serving (no session bus, or the name is owned by another program).
     BOOL Register();
     BOOL IsRegistered() const { return m_bRegistered; }
 
-    // Registers both factories; FALSE when one failed.
+    // Starts the bridge on the user's session bus when it is not serving, then registers both
+    // factories; FALSE when one failed.
     static BOOL RegisterAll();
 
 private:
     QUuid m_clsid;
     QString m_strProgId;
+    Creator m_create;
     BOOL m_bRegistered = FALSE;
 };
 

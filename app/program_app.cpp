@@ -1,5 +1,6 @@
 #include "app/program_app.h"
 
+#include "app/automation_factories.h"
 #include "app/logo_dialogs.h"
 #include "app/program_doc.h"
 #include "app/program_res.h"
@@ -31,6 +32,9 @@ BOOL CDudavUdaApp::InitInstance() {
         return FALSE;
     }
     if (!CZilApp::InitInstance()) return FALSE;
+    // Clients reach the automation classes through the session bus; without one the program
+    // runs alone.
+    CDudavUdaClassFactory::RegisterAll();
     if (ckHasPartnerFolder()) duGetModuleState().m_bSetAmbientActCtx = FALSE;
     return TRUE;
 }

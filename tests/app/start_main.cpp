@@ -7,6 +7,9 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // The program registers its automation classes on the session bus at start-up: these tests
+    // never reach the user's bus (the bus tests start their own).
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tvan-test-no-bus");
     CZilGuardedApp app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,25 @@
+#pragma once
+// "TvaneLt.Application": the automation object through which a client drives the running
+// program as a whole — the main window, the documents, the open options, message boxes, the
+// texts of automation-started commands, printer defaults, file attributes and properties
+// without opening, and plane-geometry constructions. Members run on the UI thread.
+
+#include "platform/pdispatch.h"
+
+class CDUdavUdaAppObj : public plat::PDispatch {
+public:
+    static const plat::PClassInfo s_info;
+
+    // Locks the application while the object lives.
+    CDUdavUdaAppObj();
+    const plat::PClassInfo& ckClassInfo() const override { return s_info; }
+
+protected:
+    ~CDUdavUdaAppObj() override;
+};
+
+// The application lock of live automation objects. The last unlock of a program started for
+// automation whose main window is hidden closes the main window.
+void duOleLockApp();
+void duOleUnlockApp();
+int duOleLockCount();

@@ -1,0 +1,189 @@
+// The automation objects over a private session bus started by the test: a second process
+// creates the Application object, calls members with arrays written back and releases what it
+// got; a client killed while holding objects loses them; a peer of another user is refused.
+
+#include "start_support.h"
+
+#include "app/automation_app.h"
+#include "app/automation_bus.h"
+#include "app/automation_factories.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
+#include <QMap>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+using tvtest::StartApp;
+using tvtest::StartTest;
+
+namespace {
+
+class BusTest : public StartTest {
+protected:
+    void SetUp() override {
+        StartTest::SetUp();
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            GTEST_SKIP() << "dbus-daemon is not installed";
+        ASSERT_TRUE(m_dir.isValid());
+        m_daemon.setProgram(daemon);
+        m_daemon.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
+                               QStringLiteral("--address=unix:dir=") + m_dir.path()});
+        m_daemon.start();
+        ASSERT_TRUE(m_daemon.waitForStarted(5000));
+        const QDeadlineTimer d(10000);
+        while (!m_daemon.canReadLine() && !d.hasExpired()) m_daemon.waitForReadyRead(100);
+        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+        ASSERT_FALSE(m_address.isEmpty()) << "the private bus did not start";
+    }
+    void TearDown() override {
+        CDudavUdaBusBridge::instance().ckStop();
+        CDudavUdaBusBridge::setPeerUidProc({});
+        if (m_daemon.state() != QProcess::NotRunning) {
+            m_daemon.kill();
+            m_daemon.waitForFinished(5000);
+        }
+        StartTest::TearDown();
+    }
+    // Serves the program's classes on the private bus.
+    void serve() {
+        ASSERT_TRUE(CDudavUdaBusBridge::instance().ckStart(m_address));
+        ASSERT_TRUE(CDudavUdaClassFactory::RegisterAll());
+        EXPECT_TRUE(duApplicationFactory().IsRegistered());
+        EXPECT_TRUE(duDocumentFactory().IsRegistered());
+    }
+    // Runs the client while the event loop serves it; its "key=value" lines.
+    QMap<QString, QString> runClient(const QString& mode) {
+        QProcess client;
+        client.start(QStringLiteral(TVAN_BUS_CLIENT), {mode, m_address});
+        EXPECT_TRUE(client.waitForStarted(5000));
+        const QDeadlineTimer d(60000);
+        while (client.state() != QProcess::NotRunning && !d.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_EQ(client.state(), QProcess::NotRunning) << "the client did not end";
+        return lines(client.readAllStandardOutput());
+    }
+    static QMap<QString, QString> lines(const QByteArray& text) {
+        QMap<QString, QString> out;
+        for (const QByteArray& line : text.split('\n')) {
+            const int eq = line.indexOf('=');
+            if (eq > 0) out.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
+        }
+        return out;
+    }
+    // Serves until the condition holds or the time is up.
+    static bool spinUntil(const std::function<bool()>& done, int ms = 10000) {
+        const QDeadlineTimer d(ms);
+        while (!done() && !d.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    }
+
+    QTemporaryDir m_dir;
+    QProcess m_daemon;
+    QString m_address;
+};
+
+} // namespace
+
+TEST_F(BusTest, SecondProcessDrivesTheApplication) {
+    StartApp app;
+    fastClock(app);
+    ASSERT_TRUE(app.InitInstance());
+    serve();
+    const QMap<QString, QString> got = runClient(QStringLiteral("script"));
+    EXPECT_TRUE(got.value(QStringLiteral("app")).startsWith(QLatin1String(tvbus::kObjectPathPrefix)));
+    EXPECT_EQ(got.value(QStringLiteral("doc-count")), QStringLiteral("1"));
+    EXPECT_EQ(got.value(QStringLiteral("circ")), QStringLiteral("1"));
+    EXPECT_EQ(got.value(QStringLiteral("centre")), QStringLiteral("1,2"));
+    EXPECT_EQ(got.value(QStringLiteral("radius")), QStringLiteral("5"));
+    EXPECT_TRUE(got.value(QStringLiteral("wrong-kind")).startsWith(QLatin1String(tvbus::kErrorDispatch)))
+        << got.value(QStringLiteral("wrong-kind")).toStdString();
+    EXPECT_TRUE(got.value(QStringLiteral("doc")).startsWith(QLatin1String(tvbus::kObjectPathPrefix)));
+    EXPECT_EQ(got.value(QStringLiteral("doc-count-after")), QStringLiteral("1"));
+    EXPECT_EQ(got.value(QStringLiteral("doc-release")), QStringLiteral("0"));
+    EXPECT_EQ(got.value(QStringLiteral("app-release")), QStringLiteral("0"));
+    EXPECT_EQ(got.value(QStringLiteral("released-again")), QLatin1String(tvbus::kErrorUnknownObject));
+    EXPECT_EQ(CDudavUdaBusBridge::instance().ckHandleCount(), 0);
+    EXPECT_EQ(duOleLockCount(), 0);
+    EXPECT_EQ(app.ckGetDocCn(), 1); // the document stays the program's
+    CDudavUdaBusBridge::instance().ckStop();
+    finish(app);
+}
+
+TEST_F(BusTest, KilledClientLosesItsObjects) {
+    serve();
+    QProcess client;
+    client.start(QStringLiteral(TVAN_BUS_CLIENT), {QStringLiteral("hold"), m_address});
+    ASSERT_TRUE(client.waitForStarted(5000));
+    ASSERT_TRUE(spinUntil([&] { return client.canReadLine(); }));
+    EXPECT_TRUE(QString::fromUtf8(client.readLine()).startsWith(QLatin1String("app=")));
+    EXPECT_EQ(CDudavUdaBusBridge::instance().ckHandleCount(), 1);
+    EXPECT_EQ(CDudavUdaBusBridge::instance().ckClientCount(), 1);
+    EXPECT_EQ(duOleLockCount(), 1);
+    client.kill();
+    client.waitForFinished(5000);
+    EXPECT_TRUE(spinUntil([] { return CDudavUdaBusBridge::instance().ckHandleCount() == 0; }));
+    EXPECT_EQ(duOleLockCount(), 0);
+    EXPECT_EQ(CDudavUdaBusBridge::instance().ckClientCount(), 0);
+}
+
+TEST_F(BusTest, PeerOfAnotherUserIsRefused) {
+    serve();
+    int asked = 0;
+    CDudavUdaBusBridge::setPeerUidProc([&](const QDBusConnection&, const QString&) {
+        ++asked;
+        return std::optional<uint>(uint(::getuid()) + 1);
+    });
+    const QMap<QString, QString> got = runClient(QStringLiteral("script"));
+    EXPECT_EQ(got.value(QStringLiteral("create-error")), QLatin1String(tvbus::kErrorAccessDenied));
+    EXPECT_FALSE(got.contains(QStringLiteral("app")));
+    EXPECT_GE(asked, 1);
+    EXPECT_EQ(CDudavUdaBusBridge::instance().ckHandleCount(), 0);
+    EXPECT_EQ(duOleLockCount(), 0);
+    // A bus that cannot tell the peer's user refuses too.
+    CDudavUdaBusBridge::setPeerUidProc([](const QDBusConnection&, const QString&) { return std::optional<uint>(); });
+    EXPECT_EQ(runClient(QStringLiteral("script")).value(QStringLiteral("create-error")),
+              QLatin1String(tvbus::kErrorAccessDenied));
+}
+
+TEST_F(BusTest, SecondProgramCannotTakeTheName) {
+    serve();
+    // Another connection asking for the same name is refused while the program owns it.
+    QDBusConnection other = QDBusConnection::connectToBus(m_address, QStringLiteral("second-program"));
+    ASSERT_TRUE(other.isConnected());
+    EXPECT_FALSE(other.registerService(QLatin1String(tvbus::kServiceName)));
+    EXPECT_TRUE(other.interface()->isServiceRegistered(QLatin1String(tvbus::kServiceName)));
+    QDBusConnection::disconnectFromBus(QStringLiteral("second-program"));
+}
+
+// A document made by a client and then closed in the program: the client's path goes with it.
+TEST_F(BusTest, ClosedDocumentLeavesNoPathBehind) {
+    StartApp app;
+    fastClock(app);
+    ASSERT_TRUE(app.InitInstance());
+    serve();
+    const int before = app.ckGetDocCn();
+    QProcess client;
+    client.start(QStringLiteral(TVAN_BUS_CLIENT), {QStringLiteral("document"), m_address});
+    ASSERT_TRUE(client.waitForStarted(5000));
+    ASSERT_TRUE(spinUntil([&] { return client.canReadLine(); }));
+    EXPECT_TRUE(QString::fromUtf8(client.readLine()).startsWith(QLatin1String("doc=")));
+    EXPECT_EQ(app.ckGetDocCn(), before + 1);
+    EXPECT_EQ(CDudavUdaBusBridge::instance().ckHandleCount(), 1);
+    for (CZilDoc* doc : docs(app)) doc->SetModifiedFlag(FALSE);
+    app.CloseAllDocuments(FALSE);
+    spin();
+    EXPECT_EQ(app.ckGetDocCn(), 0);
+    EXPECT_EQ(CDudavUdaBusBridge::instance().ckHandleCount(), 0);
+    client.write("release\n");
+    EXPECT_TRUE(spinUntil([&] { return client.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(lines(client.readAllStandardOutput()).value(QStringLiteral("release")),
+              QLatin1String(tvbus::kErrorUnknownObject));
+    CDudavUdaBusBridge::instance().ckStop();
+    finish(app);
+}

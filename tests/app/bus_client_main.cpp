@@ -1,0 +1,179 @@
+// A client of the program's automation objects on a session bus, run by the bus tests as a
+// second process:
+//   tvan_bus_client script <bus address>   creates "TvaneLt.Application", calls a few members,
+//                                          releases everything and prints what it saw
+//   tvan_bus_client hold <bus address>     creates the object, prints its path and waits to be killed
+//   tvan_bus_client document <bus address> creates "TvaneLt.Document", prints its path, releases it
+//                                          when a line arrives on its input and prints the answer
+// Output lines are "key=value".
+
+#include "app/automation_bus.h"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QTextStream>
+
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+constexpr int kNoTimeout = std::numeric_limits<int>::max();
+
+QTextStream& out() {
+    static QTextStream s(stdout);
+    return s;
+}
+
+void say(const QString& key, const QString& value) {
+    out() << key << '=' << value << '\n';
+    out().flush();
+}
+
+QDBusMessage callAt(QDBusConnection& bus, const QString& path, const char* iface, const char* member,
+                    const QVariantList& args) {
+    QDBusMessage m = QDBusMessage::createMethodCall(QLatin1String(tvbus::kServiceName), path,
+                                                    QLatin1String(iface), QLatin1String(member));
+    m.setArguments(args);
+    // Interactive members wait inside the call: no reply time-out.
+    return bus.call(m, QDBus::Block, kNoTimeout);
+}
+
+QString create(QDBusConnection& bus, const char* progId) {
+    const QDBusMessage r = callAt(bus, QLatin1String(tvbus::kRootPath), tvbus::kServerInterface, "Create",
+                                  {QString::fromLatin1(progId)});
+    if (r.type() == QDBusMessage::ErrorMessage) {
+        say(QStringLiteral("create-error"), r.errorName());
+        return {};
+    }
+    return r.arguments().value(0).value<QDBusObjectPath>().path();
+}
+
+// Unwraps one value of a reply: a variant's content, arrays of doubles as lists.
+QVariant plain(const QVariant& v) {
+    QVariant q = v;
+    if (q.metaType() == QMetaType::fromType<QDBusVariant>())
+        q = q.value<QDBusVariant>().variant();
+    if (q.metaType() == QMetaType::fromType<QDBusArgument>()) {
+        const QDBusArgument a = q.value<QDBusArgument>();
+        if (a.currentSignature() == QLatin1String("ad")) {
+            QList<double> l;
+            a >> l;
+            return QVariant::fromValue(l);
+        }
+        if (a.currentSignature() == QLatin1String("av")) {
+            QVariantList l;
+            a >> l;
+            return l;
+        }
+    }
+    return q;
+}
+
+struct Result {
+    bool ok = false;
+    QString error;
+    QVariant value;
+    QVariantList args;
+};
+
+Result invoke(QDBusConnection& bus, const QString& path, const char* name, int kind, const QVariantList& args) {
+    Result res;
+    const QDBusMessage id = callAt(bus, path, tvbus::kDispatchInterface, "GetIDsOfNames", {QString::fromLatin1(name)});
+    const int dispid = id.arguments().value(0).toInt();
+    const QDBusMessage r =
+        callAt(bus, path, tvbus::kDispatchInterface, "Invoke", {dispid, kind, QVariant::fromValue(args)});
+    if (r.type() == QDBusMessage::ErrorMessage) {
+        res.error = r.errorName() + QLatin1Char(' ') + r.errorMessage();
+        return res;
+    }
+    res.ok = true;
+    res.value = plain(r.arguments().value(0));
+    const QVariant back = plain(r.arguments().value(1));
+    for (const QVariant& a : back.toList())
+        res.args.push_back(plain(a));
+    return res;
+}
+
+uint release(QDBusConnection& bus, const QString& path) {
+    return callAt(bus, path, tvbus::kDispatchInterface, "Release", {}).arguments().value(0).toUInt();
+}
+
+QString doubles(const QVariant& v) {
+    QStringList parts;
+    for (double d : v.value<QList<double>>())
+        parts << QString::number(d, 'g', 12);
+    return parts.join(QLatin1Char(','));
+}
+
+int runScript(QDBusConnection& bus) {
+    const QString app = create(bus, "TvaneLt.Application");
+    if (app.isEmpty())
+        return 2;
+    say(QStringLiteral("app"), app);
+    say(QStringLiteral("doc-count"), QString::number(invoke(bus, app, "DocCount", 2, {}).value.toInt()));
+    // A circle through three points about (1, 2) of radius 5.
+    const Result c = invoke(bus, app, "CalCirc3P", 1,
+                            {QVariant::fromValue(QList<double>{6, 2}), QVariant::fromValue(QList<double>{1, 7}),
+                             QVariant::fromValue(QList<double>{-2, -2}), QVariant::fromValue(QList<double>{0, 0}),
+                             QVariant(0.0)});
+    say(QStringLiteral("circ"), c.ok ? QString::number(c.value.toInt()) : c.error);
+    if (c.args.size() == 5) {
+        say(QStringLiteral("centre"), doubles(c.args[3]));
+        say(QStringLiteral("radius"), QString::number(c.args[4].toDouble(), 'g', 12));
+    }
+    const Result wrong = invoke(bus, app, "SetStatLine", 1, {QVariant(1.5)});
+    say(QStringLiteral("wrong-kind"), wrong.ok ? QStringLiteral("accepted") : wrong.error);
+    const Result doc = invoke(bus, app, "ActiveDocument", 2, {});
+    const QString docPath = doc.value.value<QDBusObjectPath>().path();
+    say(QStringLiteral("doc"), docPath);
+    say(QStringLiteral("doc-count-after"), QString::number(invoke(bus, app, "DocCount", 2, {}).value.toInt()));
+    if (!docPath.isEmpty() && docPath != QLatin1String("/"))
+        say(QStringLiteral("doc-release"), QString::number(release(bus, docPath)));
+    say(QStringLiteral("app-release"), QString::number(release(bus, app)));
+    const QDBusMessage gone = callAt(bus, app, tvbus::kDispatchInterface, "Release", {});
+    say(QStringLiteral("released-again"), gone.errorName());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication qapp(argc, argv);
+    qDBusRegisterMetaType<QList<double>>();
+    if (argc < 3)
+        return 2;
+    const QString mode = QString::fromLocal8Bit(argv[1]);
+    QDBusConnection bus = QDBusConnection::connectToBus(QString::fromLocal8Bit(argv[2]), QStringLiteral("client"));
+    if (!bus.isConnected()) {
+        say(QStringLiteral("connect-error"), bus.lastError().message());
+        return 2;
+    }
+    if (mode == QLatin1String("script"))
+        return runScript(bus);
+    if (mode == QLatin1String("hold")) {
+        const QString app = create(bus, "TvaneLt.Application");
+        if (app.isEmpty())
+            return 2;
+        say(QStringLiteral("app"), app);
+        return qapp.exec(); // until killed
+    }
+    if (mode == QLatin1String("document")) {
+        const QString doc = create(bus, "TvaneLt.Document");
+        if (doc.isEmpty())
+            return 2;
+        say(QStringLiteral("doc"), doc);
+        QTextStream in(stdin);
+        in.readLine();
+        const QDBusMessage r = callAt(bus, doc, tvbus::kDispatchInterface, "Release", {});
+        say(QStringLiteral("release"), r.type() == QDBusMessage::ErrorMessage ? r.errorName()
+                                                                             : r.arguments().value(0).toString());
+        return 0;
+    }
+    return 2;
+}
