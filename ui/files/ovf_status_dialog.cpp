@@ -241,14 +241,13 @@ void CDlgFileOvfStatus::BuildTemplate() {
     upper->addWidget(protect);
 
     auto* init = new QGroupBox(QStringLiteral(u"初期値設定(&D)"), this);
-    tvui::SetDlgCtrlID(init, IDC_INIT_GROUP);
+    m_pInitGroup = init;
     auto* initGrid = new QGridLayout(init);
     initGrid->addWidget(ovfLabel(init, QStringLiteral(u"寸法色："), 27016), 0, 0);
     initGrid->addWidget(ovfColorList(init, IDC_DIMNCOLOR, 8, kOvfPenColors), 0, 1);
     initGrid->addWidget(ovfLabel(init, QStringLiteral(u"文字色："), 27017), 1, 0);
     initGrid->addWidget(ovfColorList(init, IDC_TEXTCOLOR, 8, kOvfPenColors), 1, 1);
     auto* pattern = new QGroupBox(QStringLiteral(u"ハッチングパターン"), init);
-    tvui::SetDlgCtrlID(pattern, 27020);
     auto* patternRow = new QHBoxLayout(pattern);
     for (auto [id, caption] : {std::pair{IDC_HATCHTYPE1, u"タイプ１"}, std::pair{IDC_HATCHTYPE2, u"タイプ２"}}) {
         auto* r = new QRadioButton(QString::fromUtf16(caption), pattern);
@@ -259,7 +258,7 @@ void CDlgFileOvfStatus::BuildTemplate() {
     upper->addWidget(init);
 
     auto* env = new QGroupBox(QStringLiteral(u"環境設定(&E)"), this);
-    tvui::SetDlgCtrlID(env, IDC_ENV_GROUP);
+    m_pEnvGroup = env;
     auto* envGrid = new QGridLayout(env);
     envGrid->addWidget(ovfLabel(env, QStringLiteral(u"仮想線色："), 27022), 0, 0);
     envGrid->addWidget(ovfColorList(env, IDC_CLINECOLOR, 6, kOvfClineColors), 0, 1);
@@ -280,7 +279,7 @@ void CDlgFileOvfStatus::BuildTemplate() {
     }
     paintBox->addLayout(paintRow);
     auto* hatch = new QGroupBox(QStringLiteral(u"ハッチング設定"), paint);
-    tvui::SetDlgCtrlID(hatch, IDC_HATCH_GROUP);
+    m_pHatchGroup = hatch;
     auto* hatchGrid = new QGridLayout(hatch);
     int col = 0;
     for (auto [id, caption] : {std::pair{IDC_FILL_SINGLE, u"シングル"}, std::pair{IDC_FILL_CROSS, u"クロス"}}) {
@@ -334,8 +333,9 @@ BOOL CDlgFileOvfStatus::OnInitDialog() {
     CkProfileOvfStatus profile;
     m_rec = profile.ReadData(&read, {}) ? read : kOvfStatusDefaults();
     if (m_bReduced) {
-        for (int id : {27015, 27016, 27017, 27020, 27018, 27019, 26729, 26730, 27021, 27022, 27023, 27024})
-            if (QWidget* w = GetDlgItem(id)) w->setEnabled(false);
+        // The groups hold their labels and controls: disabling a group disables them all.
+        if (m_pInitGroup) m_pInitGroup->setEnabled(false);
+        if (m_pEnvGroup) m_pEnvGroup->setEnabled(false);
     }
     const BOOL r = CqnDialog::OnInitDialog();
     showRecord();
@@ -392,8 +392,7 @@ bool CDlgFileOvfStatus::takeRecord() {
 
 void CDlgFileOvfStatus::enableHatching() {
     const bool on = ovfIsChecked(this, IDC_PAINT_HATCH);
-    for (int id : {int(IDC_HATCH_GROUP), 26738, 26739, 27027, 27028, 27029, 26727, 26731, 26728})
-        if (QWidget* w = GetDlgItem(id)) w->setEnabled(on);
+    if (m_pHatchGroup) m_pHatchGroup->setEnabled(on);
 }
 
 void CDlgFileOvfStatus::runLists(CDlgFileOvfLists& dlg, std::vector<BYTE*> fields) {

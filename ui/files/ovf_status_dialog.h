@@ -9,6 +9,7 @@
 #include "ui/kit/qn_dialog.h"
 #include "ui/settings/profile_small.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <vector>
@@ -101,9 +102,6 @@ public:
         IDC_HISTORY = 27080,
         IDC_LOAD = 27007,
         IDC_SAVE = 27082,
-        IDC_HATCH_GROUP = 27026,
-        IDC_INIT_GROUP = 27015,
-        IDC_ENV_GROUP = 27021,
     };
     // The protect bit of each check, in check order.
     static constexpr BYTE kProtectBits[6] = {0x20, 0x10, 0x02, 0x04, 0x08, 0x01};
@@ -137,6 +135,8 @@ private:
     void runLists(CDlgFileOvfLists& dlg, std::vector<BYTE*> fields);
 
     double m_dAngle1 = 45, m_dAngle2 = -45, m_dSpan1 = 10;
+    // The initial-value, environment and hatching-settings groups.
+    QPointer<QWidget> m_pInitGroup, m_pEnvGroup, m_pHatchGroup;
 };
 
 // Shows the old-format save settings dialog over the window; a non-zero value opens it in

@@ -3,6 +3,7 @@
 #include "db/core/str_field.h"
 #include "db/text/font_subst.h"
 #include "platform/dialogs.h"
+#include "platform/msgbox.h"
 #include "res/zil_res.h"
 #include "ui/kit/color_combo.h"
 #include "ui/kit/ctrl_id.h"
