@@ -2,6 +2,7 @@
 // save or the one-shot file, the comment limit, loading, and the checks of the pen pages.
 
 #include "db/core/temp_folder.h"
+#include "platform/paths.h"
 #include "platform/registry.h"
 #include "res/zil_res.h"
 #include "tests/ui/convdlg_support.h"
@@ -21,6 +22,8 @@ protected:
     void SetUp() override {
         SettingsTest::SetUp();
         Zilui_SetConvTempFile(QString());
+        // The process keeps its first temporary folder, which lay in an earlier test's home.
+        ASSERT_TRUE(plat::makePrivateDirs(QFileInfo(_oMakeFullTempName(QStringLiteral("x"))).path()));
         m_file = home() + QStringLiteral("/prm/start.pry");
         QDir().mkpath(home() + QStringLiteral("/prm"));
         CZlDxfConvPrms p;
