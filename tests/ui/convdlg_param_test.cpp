@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTableWidget>
 #include <QTest>
 
 namespace {
@@ -375,6 +376,153 @@ TEST(DxfLineNames, NamesFollowTheRulesOfEachMode) {
         SCOPED_TRACE(QString::fromUtf16(c.name).toStdString() + (c.output ? " out " : " in ") + std::to_string(c.format));
         EXPECT_EQ(kDxfLineNameOk(QString::fromUtf16(c.name), c.output, c.format), c.ok);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ParamDialogTest, ToleranceKindKeepsItsValueUnderOlderFormats) {
+    cvdlg::Dialogs dialogs;
+    QStringList tolerEntries;
+    int shown = -1, angEntries = 0, pointerEntries = 0;
+    dialogs.on<CDlgDxfOutParam>([](CDlgDxfOutParam& d) {
+        d.m_prms.m_out.m_nOutTolerMode = 2;
+        d.m_prms.m_out.m_nOutPointerSw = 2;
+        cvdlg::choose(d, CDlgDxfOutParam::IDC_BLOCK, 3);
+        QTest::mouseClick(d.GetDlgItem(CDlgDxfOutParam::IDC_DIM), Qt::LeftButton);
+        EXPECT_EQ(d.m_prms.m_out.m_nOutTolerMode, 2);
+        EXPECT_EQ(d.m_prms.m_out.m_nOutPointerSw, 0) << "no leader entry under GX5/R12";
+        return int(IDCANCEL);
+    });
+    dialogs.on<CDlgDxfDimOut>([&](CDlgDxfDimOut& d) {
+        CqnComboBox* toler = cvdlg::combo(d, CDlgDxfDimOut::IDC_TOLER);
+        for (int i = 0; i < toler->count(); ++i) tolerEntries.push_back(toler->itemText(i));
+        shown = toler->GetCurSel();
+        angEntries = cvdlg::combo(d, CDlgDxfDimOut::IDC_ANG)->count();
+        pointerEntries = cvdlg::combo(d, CDlgDxfDimOut::IDC_POINTER)->count();
+        cvdlg::keepPicture(d, QStringLiteral("dxf_dim_out_dialog.png"));
+        return int(IDOK);
+    });
+    CDlgDxfOutParam dlg;
+    dlg.m_strPrmFile = m_file;
+    dlg.DoModal();
+    EXPECT_EQ(tolerEntries, (QStringList{QStringLiteral(u"複合図形"), QStringLiteral(u"分解する")}));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(angEntries, 3) << "format 1 keeps the dimension-line entry";
+    EXPECT_EQ(pointerEntries, 2);
+}
+
+TEST_F(ParamDialogTest, PitchModeShowsResetNamesReadOnlyAndKeepsTheStoredOnes) {
+    cvdlg::Dialogs dialogs;
+    QString stored;
+    bool editable = true;
+    QString title;
+    dialogs.on<CDlgDxfOutParam>([&](CDlgDxfOutParam& d) {
+        d.m_prms.m_out.m_strOutLineType[0] = QStringLiteral("MINE");
+        stored = d.m_prms.m_out.m_strOutLineType[0];
+        cvdlg::choose(d, CDlgDxfOutParam::IDC_LINEKIND, 3);
+        EXPECT_EQ(cvdlg::button(d, CDlgDxfOutParam::IDC_LINE)->text(), QStringLiteral(u"確認(&P)"));
+        QTest::mouseClick(d.GetDlgItem(CDlgDxfOutParam::IDC_LINE), Qt::LeftButton);
+        EXPECT_EQ(d.m_prms.m_out.m_strOutLineType[0], QStringLiteral("MINE"));
+        cvdlg::choose(d, CDlgDxfOutParam::IDC_LINEKIND, 2);
+        QTest::mouseClick(d.GetDlgItem(CDlgDxfOutParam::IDC_LINE), Qt::LeftButton);
+        EXPECT_EQ(d.m_prms.m_out.m_strOutLineType[1], QStringLiteral("EDITED"));
+        EXPECT_EQ(d.m_bModified, 1);
+        return int(IDCANCEL);
+    });
+    dialogs.on<CDlgDxfLine>([&](CDlgDxfLine& d) {
+        auto* table = qobject_cast<QTableWidget*>(d.GetDlgItem(CDlgDxfLine::IDC_LIST));
+        editable = table->item(0, 2)->flags() & Qt::ItemIsEditable;
+        title = d.windowTitle();
+        table->item(1, 2)->setText(QStringLiteral("CHANGED"));
+        return int(IDOK);
+    });
+    dialogs.on<CDlgDxfLine>([&](CDlgDxfLine& d) {
+        auto* table = qobject_cast<QTableWidget*>(d.GetDlgItem(CDlgDxfLine::IDC_LIST));
+        EXPECT_TRUE(table->item(0, 2)->flags() & Qt::ItemIsEditable);
+        EXPECT_EQ(table->horizontalHeaderItem(2)->text(), QStringLiteral(u"DXF線種"));
+        table->item(1, 2)->setText(QStringLiteral("EDITED"));
+        cvdlg::keepPicture(d, QStringLiteral("dxf_line_dialog.png"));
+        return int(IDOK);
+    });
+    CDlgDxfOutParam dlg;
+    dlg.m_strPrmFile = m_file;
+    dlg.DoModal();
+    EXPECT_FALSE(editable);
+    EXPECT_EQ(title, QStringLiteral(u"T-Vane → DXF/DWG 線種確認"));
+}
+
+TEST_F(ParamDialogTest, LineNamesAreQuestionedByModeAndFormat) {
+    struct Case {
+        const char* name;
+        bool output;
+        int format;
+        int answer; // to the question, 0 when none is expected
+        bool stored;
+    };
+    const std::vector<Case> cases = {
+        {"input accepts full width", false, 1, 0, true},
+        {"R12 output asks, No keeps editing", true, 1, IDNO, false},
+        {"R12 output asks, Yes takes it", true, 1, IDYES, true},
+        {"R13 output takes it", true, 2, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CZlDxfConvPrms prms;
+        prms.ckSetDefault();
+        prms.m_out.m_nOutDataType = c.format;
+        cvdlg::Boxes boxes;
+        if (c.answer) boxes.answer(c.answer);
+        cvdlg::Dialogs dialogs;
+        bool stayed = false;
+        dialogs.on<CDlgDxfLine>([&](CDlgDxfLine& d) {
+            auto* table = qobject_cast<QTableWidget*>(d.GetDlgItem(CDlgDxfLine::IDC_LIST));
+            table->item(0, c.output ? 2 : 1)->setText(QStringLiteral(u"破線"));
+            QTest::mouseClick(d.GetDlgItem(IDOK), Qt::LeftButton);
+            stayed = d.isVisible();
+            return int(IDCANCEL);
+        });
+        CDlgDxfLine dlg;
+        dlg.m_pPrms = &prms;
+        dlg.m_bOutput = c.output ? 1 : 0;
+        dlg.DoModal();
+        const QString stored = c.output ? prms.m_out.m_strOutLineType[0] : prms.m_in.m_strInLineType[0];
+        EXPECT_EQ(stored == QStringLiteral(u"破線"), c.stored);
+        EXPECT_EQ(stayed, !c.stored);
+        EXPECT_EQ(boxes.texts.size(), c.answer ? 1u : 0u);
+        if (c.answer) EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral(u"データ形式がR12以下の場合")));
+    }
+}
+
+TEST_F(ParamDialogTest, PagesRestoreTheirValuesOnCancel) {
+    cvdlg::Dialogs dialogs;
+    dialogs.on<CDlgDxfInParam>([](CDlgDxfInParam& d) {
+        cvdlg::choose(d, CDlgDxfInParam::IDC_METHOD, 2);
+        const _CZlDxfInPrmStrs before = d.m_prms.m_in;
+        QTest::mouseClick(d.GetDlgItem(CDlgDxfInParam::IDC_DIMLEN), Qt::LeftButton); // cancelled
+        EXPECT_EQ(d.m_prms.m_in.m_nInArrowSizeSrc, before.m_nInArrowSizeSrc);
+        EXPECT_EQ(d.m_prms.m_in.m_dInArrowSize, before.m_dInArrowSize);
+        EXPECT_EQ(d.m_bModified, 0);
+        QTest::mouseClick(d.GetDlgItem(CDlgDxfInParam::IDC_DIMLEN), Qt::LeftButton); // accepted
+        EXPECT_EQ(d.m_prms.m_in.m_nInArrowSizeSrc, 2);
+        EXPECT_EQ(d.m_prms.m_in.m_dInArrowSize, 3.5);
+        EXPECT_EQ(d.m_bModified, 1);
+        return int(IDCANCEL);
+    });
+    for (int button : {int(IDCANCEL), int(IDOK)})
+        dialogs.on<CDlgDxfIniDimLenIn>([button](CDlgDxfIniDimLenIn& d) {
+            EXPECT_FALSE(cvdlg::enabled(d, 7232) && cvdlg::combo(d, 7073)->GetCurSel() != 2);
+            cvdlg::choose(d, 7073, 2);
+            EXPECT_TRUE(cvdlg::enabled(d, 7232));
+            cvdlg::edit(d, 7232)->setText(QStringLiteral("3.5"));
+            if (button == IDOK) cvdlg::keepPicture(d, QStringLiteral("dxf_dimlen_dialog.png"));
+            QTest::mouseClick(d.GetDlgItem(button), Qt::LeftButton);
+            return int(IDCANCEL);
+        });
+    CDlgDxfInParam dlg;
+    dlg.m_strPrmFile = m_file;
+    dlg.DoModal();
 }
 
 } // namespace

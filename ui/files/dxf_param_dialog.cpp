@@ -248,9 +248,10 @@ BOOL CDlgDxfFields::OnInitDialog() {
         m_copyInt.push_back(f.pInt ? *f.pInt : 0);
         m_copyText.push_back(f.pText ? *f.pText : (f.pRealText ? *f.pRealText : QString()));
         m_copyReal.push_back(f.pReal ? *f.pReal : 0.0);
-        if (f.lo != f.hi)
-            if (auto* e = dynamic_cast<CqnEdit*>(GetDlgItem(int(f.id))))
-                e->SetRange(f.kind == Field::Int ? QNEDIT_KIND_LONG : QNEDIT_KIND_DOUBLE, f.lo, f.hi);
+        if (auto* e = dynamic_cast<CqnEdit*>(GetDlgItem(int(f.id)))) {
+            if (f.lo != f.hi) e->SetRange(f.kind == Field::Int ? QNEDIT_KIND_LONG : QNEDIT_KIND_DOUBLE, f.lo, f.hi);
+            if (f.attrSet || f.attrClear) e->ModifyAttr(f.attrSet, f.attrClear);
+        }
     }
     m_extraInt.clear();
     m_extraText.clear();
@@ -435,6 +436,7 @@ std::vector<CDlgDxfFields::Field> CDlgDxfDimTermIn::fields() {
     for (const auto& [id, label, text] : names) {
         Field t;
         t.kind = Field::Text, t.id = id, t.label = QString::fromUtf16(label), t.pText = text, t.maxLen = 256;
+        t.attrClear = QNEDIT_COLOR;
         f.push_back(t);
     }
     const std::tuple<UINT, const char16_t*, int*> lists[3] = {{27135, u"その他のブロック(&O)：", &in.m_nInTmComplexEnt},
@@ -543,6 +545,7 @@ std::vector<CDlgDxfFields::Field> CDlgDxfPenInColor::fields() {
     for (int i = 0; i < 8; ++i) {
         Field t;
         t.kind = Field::Text, t.id = IDC_PEN1 + UINT(i), t.label = pens[i] + QStringLiteral(u"："), t.pText = &in.m_strInColToPen[i];
+        t.attrSet = QNEDIT_ENTER;
         f.push_back(t);
     }
     Field o;
@@ -736,6 +739,7 @@ std::vector<CDlgDxfFields::Field> CDlgDxfPenOut::fields() {
         Field e;
         e.kind = Field::Int, e.id = IDC_PEN1 + UINT(i), e.label = pens[i] + QStringLiteral(u"："),
         e.pInt = &m_pPrms->m_out.m_nOutPenColor[i], e.lo = 1, e.hi = 255;
+        e.attrSet = QNEDIT_ENTER;
         f.push_back(e);
     }
     return f;
@@ -1328,7 +1332,11 @@ QStringList CDlgDxfOutParam::snapshotValues() const {
 
 void CDlgDxfOutParam::afterReset(bool) {
     m_nFormat = m_prms.m_out.m_nOutDataType;
-    if (auto* e = dynamic_cast<CqnEdit*>(GetDlgItem(IDC_SEGS))) e->SetRange(QNEDIT_KIND_LONG, 0, 9);
+    if (auto* e = dynamic_cast<CqnEdit*>(GetDlgItem(IDC_SEGS))) {
+        e->SetRange(QNEDIT_KIND_LONG, 0, 9);
+        e->ModifyAttr(QNEDIT_ENTER, 0);
+    }
+    if (auto* e = dynamic_cast<CqnEdit*>(GetDlgItem(IDC_PATTERN))) e->ModifyAttr(QNEDIT_ENTER, 0);
     applyFormat(m_nFormat, m_nFormat);
 }
 

@@ -55,6 +55,7 @@ public:
         double lo = 0, hi = 0; // Int and Real: the range (lo == hi: none)
         QString* pRealText = nullptr; // Real: the text is also kept here
         UINT labelId = 0;
+        DWORD attrSet = 0, attrClear = 0; // edits: kit attribute bits set and cleared
     };
 
     CDlgDxfFields(UINT templateId, QWidget* parent);
