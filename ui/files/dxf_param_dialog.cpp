@@ -824,10 +824,10 @@ BOOL CDlgDxfLine::OnInitDialog() {
     heads[dxfColumn] = QStringLiteral(u"DXF線種");
     heads[3 - dxfColumn] = QStringLiteral("T-Vane");
     table->setHorizontalHeaderLabels(heads);
-    const int width = std::max(100, table->viewport()->width());
-    table->setColumnWidth(0, width / 10);
-    table->setColumnWidth(1, (width - width / 10) / 2);
-    table->setColumnWidth(2, (width - width / 10) / 2);
+    // The number takes a tenth of the width; the two names share the rest.
+    table->setColumnWidth(0, std::max(36, table->minimumWidth() / 10));
+    table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     const QString* n = names();
     for (int r = 0; r < 16; ++r) {
         auto* number = new QTableWidgetItem(QString::asprintf("%2d", r + 1));
