@@ -297,7 +297,7 @@ TEST(DxfPenChecks, ColourListsGiveTheirMessages) {
 }
 
 TEST_F(ParamDialogTest, ColourPageKeepsItselfOpenOnErrors) {
-    cvdlg::Boxes boxes({IDOK, IDYES, IDNO});
+    cvdlg::Boxes boxes({IDOK, IDOK, IDYES, IDNO});
     cvdlg::Dialogs dialogs;
     std::vector<bool> open;
     dialogs.on<CDlgDxfInParam>([](CDlgDxfInParam& d) {
@@ -308,6 +308,10 @@ TEST_F(ParamDialogTest, ColourPageKeepsItselfOpenOnErrors) {
     });
     dialogs.on<CDlgDxfPenInColor>([&](CDlgDxfPenInColor& d) {
         cvdlg::keepPicture(d, QStringLiteral("dxf_pen_color_dialog.png"));
+        // Enter in a list checks that pen at once.
+        cvdlg::edit(d, CDlgDxfPenInColor::IDC_PEN1 + 2)->setText(QStringLiteral("300"));
+        QTest::keyClick(cvdlg::edit(d, CDlgDxfPenInColor::IDC_PEN1 + 2), Qt::Key_Return);
+        cvdlg::edit(d, CDlgDxfPenInColor::IDC_PEN1 + 2)->setText(QStringLiteral("3"));
         cvdlg::edit(d, CDlgDxfPenInColor::IDC_PEN1)->setText(QStringLiteral("3-1"));
         QTest::mouseClick(d.GetDlgItem(IDOK), Qt::LeftButton);
         open.push_back(d.isVisible());
@@ -323,9 +327,10 @@ TEST_F(ParamDialogTest, ColourPageKeepsItselfOpenOnErrors) {
     dlg.m_strPrmFile = m_file;
     dlg.DoModal();
     EXPECT_EQ(open, (std::vector<bool>{true, true, false}));
-    ASSERT_EQ(boxes.texts.size(), 3u);
-    EXPECT_EQ(boxes.texts[0], QStringLiteral(u"ペン1の範囲設定で誤りがあります。"));
-    EXPECT_TRUE(boxes.texts[1].endsWith(QStringLiteral(u"\nパラメータを再編集しますか？")));
+    ASSERT_EQ(boxes.texts.size(), 4u);
+    EXPECT_EQ(boxes.texts[0], QStringLiteral(u"ペン3のDXF色300は指定できません。\n1～255の範囲で指定して下さい。"));
+    EXPECT_EQ(boxes.texts[1], QStringLiteral(u"ペン1の範囲設定で誤りがあります。"));
+    EXPECT_TRUE(boxes.texts[2].endsWith(QStringLiteral(u"\nパラメータを再編集しますか？")));
 }
 
 TEST_F(ParamDialogTest, SharedWidthIsNamedWithTheCommaSpelling) {
