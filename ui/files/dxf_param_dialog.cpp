@@ -963,9 +963,6 @@ BOOL CDlgDxfParamBase::OnInitDialog() {
     int modified = 0;
     if (!m_prms.ckLoadParamFile(m_strPrmFile)) {
         dxfBox(QStringLiteral(u"パラメータファイルが正しくないためデフォルト値を設定します。"), MB_OK | MB_ICONERROR);
-        // Nothing of the half-read file stays: a fresh set with the defaults.
-        m_prms = CZlDxfConvPrms();
-        m_prms.m_strParamFile = m_strPrmFile;
         m_prms.ckSetDefault();
         modified = 1;
     }
