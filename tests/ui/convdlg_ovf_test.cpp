@@ -250,3 +250,40 @@ TEST_F(OvfDialogTest, FailedWritesAreReportedAndOkKeepsTheDialogOpen) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OvfDialogTest, ValuesOutsideTheirRangesKeepTheDialogOpen) {
+    struct Case {
+        int id;
+        const char* text;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {{CDlgFileOvfStatus::IDC_ANGLE1, "180", true},
+                                     {CDlgFileOvfStatus::IDC_ANGLE1, "180.5", false},
+                                     {CDlgFileOvfStatus::IDC_ANGLE2, "-181", false},
+                                     {CDlgFileOvfStatus::IDC_SPAN1, "0", false},
+                                     {CDlgFileOvfStatus::IDC_SPAN1, "0.000001", true},
+                                     {CDlgFileOvfStatus::IDC_SPAN1, "1e7", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.text);
+        QFile::remove(ini());
+        cvdlg::Boxes boxes;
+        cvdlg::Dialogs dialogs;
+        bool stayed = false;
+        dialogs.on<CDlgFileOvfStatus>([&](CDlgFileOvfStatus& d) {
+            cvdlg::edit(d, c.id)->setText(QString::fromLatin1(c.text));
+            QTest::mouseClick(d.GetDlgItem(IDOK), Qt::LeftButton);
+            stayed = d.isVisible();
+            return int(IDCANCEL);
+        });
+        CDlgFileOvfStatus dlg;
+        EXPECT_EQ(dlg.DoModal(), c.accepted ? IDOK : IDCANCEL);
+        EXPECT_EQ(stayed, !c.accepted);
+        tagOvfStatus rec = kOvfStatusDefaults();
+        CkProfileOvfStatus profile;
+        EXPECT_EQ(profile.ReadData(&rec, {}), c.accepted ? 1 : 0);
+    }
+}
+
+} // namespace

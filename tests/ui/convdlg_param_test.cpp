@@ -531,3 +531,58 @@ TEST_F(ParamDialogTest, PagesRestoreTheirValuesOnCancel) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ParamDialogTest, LoadAndDefaultsThroughTheDialog) {
+    const QString other = home() + QStringLiteral("/prm/other.pry");
+    {
+        CZlDxfConvPrms p;
+        p.ckSetDefault();
+        p.m_out.m_nOutDataType = 0;
+        p.m_out.m_nOutHatchSw = 1;
+        p.m_strComment = QStringLiteral(u"読込用");
+        ASSERT_EQ(p.ckSaveParamFile(other), 1);
+    }
+    cvdlg::Files files({other});
+    cvdlg::Boxes boxes;
+    cvdlg::Dialogs dialogs;
+    dialogs.on<CDlgDxfOutParam>([&](CDlgDxfOutParam& d) {
+        cvdlg::choose(d, CDlgDxfOutParam::IDC_TEXTDIM, 1);
+        d.OnCommand(CDlgDxfParamBase::ID_LOAD, 0, nullptr);
+        EXPECT_EQ(cvdlg::edit(d, CDlgDxfParamBase::IDC_FILE)->text(), QStringLiteral("other.pry"));
+        EXPECT_EQ(cvdlg::edit(d, CDlgDxfParamBase::IDC_COMMENT)->text(), QStringLiteral(u"読込用"));
+        EXPECT_EQ(cvdlg::combo(d, CDlgDxfOutParam::IDC_FORMAT)->GetCurSel(), 0);
+        EXPECT_FALSE(cvdlg::enabled(d, CDlgDxfOutParam::IDC_FONTNAME));
+        EXPECT_EQ(cvdlg::combo(d, CDlgDxfOutParam::IDC_HATCH)->count(), 2);
+        EXPECT_EQ(d.m_bModified, 0);
+        return int(IDOK);
+    });
+    CDlgDxfOutParam dlg;
+    dlg.m_strPrmFile = m_file;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(boxes.texts.empty()) << "a loaded file unchanged asks nothing";
+    EXPECT_EQ(dlg.m_strPrmFile, other);
+    ASSERT_EQ(files.requests.size(), 1u);
+    EXPECT_TRUE(files.requests[0].open);
+    EXPECT_EQ(files.requests[0].initialPath, home() + QStringLiteral("/prm"));
+
+    // Defaults: the rules of the reset format and a question at OK.
+    cvdlg::Boxes asked({IDNO});
+    cvdlg::Dialogs again;
+    again.on<CDlgDxfOutParam>([&](CDlgDxfOutParam& d) {
+        QTest::mouseClick(d.GetDlgItem(CDlgDxfParamBase::IDC_DEFAULT), Qt::LeftButton);
+        EXPECT_EQ(d.m_bModified, 1);
+        EXPECT_EQ(cvdlg::edit(d, CDlgDxfParamBase::IDC_COMMENT)->text(), QString());
+        const int format = d.m_prms.m_out.m_nOutDataType;
+        EXPECT_EQ(cvdlg::combo(d, CDlgDxfOutParam::IDC_HATCH)->count(), format == 3 ? 3 : 2);
+        EXPECT_EQ(cvdlg::enabled(d, CDlgDxfOutParam::IDC_FONTNAME), format != 0);
+        return int(IDOK);
+    });
+    CDlgDxfOutParam second;
+    second.m_strPrmFile = other;
+    EXPECT_EQ(second.DoModal(), IDOK);
+    ASSERT_EQ(asked.ids, std::vector<UINT>{2167});
+}
+
+} // namespace
