@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QTableWidget>
 #include <QTest>
 
@@ -583,6 +584,45 @@ TEST_F(ParamDialogTest, LoadAndDefaultsThroughTheDialog) {
     second.m_strPrmFile = other;
     EXPECT_EQ(second.DoModal(), IDOK);
     ASSERT_EQ(asked.ids, std::vector<UINT>{2167});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ParamDialogTest, MenuButtonSavesTheParameters) {
+    const QString saved = home() + QStringLiteral("/prm/menu.pry");
+    QStringList items;
+    const plat::PopupMenuHandler previous = plat::setPopupMenuHandler([&](const plat::PopupMenuRequest& r) {
+        if (auto* menu = qobject_cast<QMenu*>(r.menu))
+            for (QAction* a : menu->actions()) items.push_back(a->text());
+        return UINT(CDlgDxfParamBase::ID_SAVE);
+    });
+    cvdlg::Files files({saved});
+    cvdlg::Boxes boxes;
+    cvdlg::Dialogs dialogs;
+    dialogs.on<CDlgDxfInParam>([&](CDlgDxfInParam& d) {
+        cvdlg::choose(d, CDlgDxfInParam::IDC_COMPLEX, 1);
+        QTest::mouseClick(d.GetDlgItem(CDlgDxfParamBase::IDC_MENU), Qt::LeftButton);
+        EXPECT_EQ(cvdlg::edit(d, CDlgDxfParamBase::IDC_FILE)->text(), QStringLiteral("menu.pry"));
+        return int(IDOK);
+    });
+    CDlgDxfInParam dlg;
+    dlg.m_strPrmFile = m_file;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    plat::setPopupMenuHandler(previous);
+    EXPECT_EQ(items, (QStringList{QStringLiteral(u"ﾊﾟﾗﾒｰﾀの読込"), QStringLiteral(u"ﾊﾟﾗﾒｰﾀの保存")}));
+    EXPECT_TRUE(boxes.texts.empty()) << "saved parameters ask nothing";
+    EXPECT_EQ(dlg.m_strPrmFile, saved);
+    ASSERT_EQ(files.requests.size(), 1u);
+    EXPECT_FALSE(files.requests[0].open);
+    EXPECT_EQ(files.requests[0].initialPath, home() + QStringLiteral("/prm/start"));
+    CZlDxfConvPrms read;
+    ASSERT_EQ(read.ckLoadParamFile(saved), 1);
+    EXPECT_EQ(read.m_in.m_nInComplexLtCnv, 1);
+    plat::RegKey key;
+    ASSERT_TRUE(key.open(plat::RegRoot::CurrentUser, _ZilGetDxfRegPath()));
+    EXPECT_EQ(key.queryString(QStringLiteral("UserPrmFileName")), saved);
 }
 
 } // namespace
