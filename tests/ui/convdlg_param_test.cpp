@@ -208,7 +208,9 @@ TEST_F(ParamDialogTest, OutputFormatSwitchAppliesItsRules) {
         EXPECT_EQ(out.m_nOutOrddDimSw, 1);
         EXPECT_EQ(out.m_nOutSsltDimSw, 0) << "not below 0";
         EXPECT_TRUE(cvdlg::enabled(d, CDlgDxfOutParam::IDC_SEGS));
+        EXPECT_FALSE(cvdlg::enabled(d, CDlgDxfOutParam::IDC_LWIDTHLABEL));
         cvdlg::choose(d, CDlgDxfOutParam::IDC_FORMAT, 3);
+        EXPECT_TRUE(cvdlg::enabled(d, CDlgDxfOutParam::IDC_LWIDTHLABEL));
         EXPECT_TRUE(cvdlg::enabled(d, CDlgDxfOutParam::IDC_FONTNAME));
         EXPECT_EQ(out.m_nOutAngDimSw, 1);
         EXPECT_EQ(cvdlg::combo(d, CDlgDxfOutParam::IDC_HATCH)->count(), 3);

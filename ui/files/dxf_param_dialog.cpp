@@ -907,6 +907,7 @@ void CDlgDxfParamBase::BuildTemplate() {
     int row = 0;
     for (const Row& r : m_rows) {
         auto* label = new QLabel(r.label, this);
+        if (r.labelId) tvui::SetDlgCtrlID(label, int(r.labelId));
         auto* c = new CqnComboBox(this);
         c->ModifyStyle(CBS_TYPEMASK | CBS_SORT, CBS_DROPDOWNLIST);
         tvui::SetDlgCtrlID(c, int(r.id));
@@ -1295,7 +1296,8 @@ std::vector<CDlgDxfParamBase::Row> CDlgDxfOutParam::rows() {
          &out.m_nOutClineSw},
         {IDC_LINEKIND, QStringLiteral(u"線種(&L)："), dxfList({u"GX3標準", u"GX5以上標準", u"ﾕｰｻﾞ定義", u"ピッチ間隔を渡す"}),
          &out.m_nOutLineKindSw},
-        {IDC_LWIDTHSW, QStringLiteral(u"線太さ(&K)："), dxfList({u"なし", u"ペン ユーザ定義"}), &out.m_nOutLineWidthSw},
+        {IDC_LWIDTHSW, QStringLiteral(u"線太さ(&K)："), dxfList({u"なし", u"ペン ユーザ定義"}), &out.m_nOutLineWidthSw,
+         IDC_LWIDTHLABEL},
         {IDC_BLOCK, QStringLiteral(u"寸法・シンボル(&D)："), dxfList({u"分解する", u"複合図形", u"寸法線・複合図形", u"ﾕｰｻﾞ定義"}),
          &out.m_nOutBlockSw},
         {IDC_COLOR, QStringLiteral(u"色(&O)："), dxfList({u"色  標準", u"ﾍﾟﾝ 標準", u"ﾍﾟﾝ ﾕｰｻﾞ定義", u"ﾚｲﾔ確認色"}),

@@ -261,6 +261,7 @@ protected:
         QString label;
         QStringList entries;
         int* value; // null: handled by the dialog itself
+        UINT labelId = 0;
     };
     void BuildTemplate() override;
     virtual std::vector<Row> rows() = 0;

@@ -131,8 +131,12 @@ void CDlgFilePdfParam::BuildTemplate() {
     for (const auto& [id, caption] : checkList) {
         auto* c = new QCheckBox(QString::fromUtf16(caption), checks);
         tvui::SetDlgCtrlID(c, int(id));
-        if (id == IDC_HIDELAYER || id == IDC_OFFLAYER) c->setContentsMargins(16, 0, 0, 0);
-        checkBox->addWidget(c);
+        // The checks that depend on the one above stand indented under it.
+        const int indent = id == IDC_HIDELAYER ? 1 : (id == IDC_OFFLAYER ? 2 : 0);
+        auto* line = new QHBoxLayout;
+        line->addSpacing(indent * 18);
+        line->addWidget(c, 1);
+        checkBox->addLayout(line);
     }
     grid->addWidget(checks, row++, 0, 1, 2);
 
