@@ -628,3 +628,32 @@ TEST_F(ParamDialogTest, MenuButtonSavesTheParameters) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ParamDialogTest, PenColourPageChecksItsRange) {
+    cvdlg::Boxes boxes;
+    cvdlg::Dialogs dialogs;
+    std::vector<bool> open;
+    dialogs.on<CDlgDxfOutParam>([](CDlgDxfOutParam& d) {
+        cvdlg::choose(d, CDlgDxfOutParam::IDC_COLOR, 2);
+        QTest::mouseClick(d.GetDlgItem(CDlgDxfOutParam::IDC_PEN), Qt::LeftButton);
+        EXPECT_EQ(d.m_prms.m_out.m_nOutPenColor[3], 255);
+        EXPECT_EQ(d.m_bModified, 1);
+        return int(IDCANCEL);
+    });
+    dialogs.on<CDlgDxfPenOut>([&](CDlgDxfPenOut& d) {
+        for (const char* text : {"300", "0", "255"}) {
+            cvdlg::edit(d, CDlgDxfPenOut::IDC_PEN1 + 3)->setText(QString::fromLatin1(text));
+            QTest::mouseClick(d.GetDlgItem(IDOK), Qt::LeftButton);
+            open.push_back(d.isVisible());
+        }
+        return int(IDCANCEL);
+    });
+    CDlgDxfOutParam dlg;
+    dlg.m_strPrmFile = m_file;
+    dlg.DoModal();
+    EXPECT_EQ(open, (std::vector<bool>{true, true, false}));
+}
+
+} // namespace

@@ -276,12 +276,9 @@ void CDlgDxfFields::showFields() {
         case Field::Text:
             if (auto* e = qobject_cast<QLineEdit*>(w); e && f.pText) e->setText(*f.pText);
             break;
-        case Field::Int:
-            if (auto* e = qobject_cast<QLineEdit*>(w); e && f.pInt) e->setText(QString::number(*f.pInt));
-            break;
+        case Field::Int: break;
         case Field::Real:
-            if (auto* e = qobject_cast<QLineEdit*>(w); e && f.pReal)
-                e->setText(f.pRealText && !f.pRealText->isEmpty() ? *f.pRealText : QString::number(*f.pReal, 'g', 15));
+            if (auto* e = qobject_cast<QLineEdit*>(w); e && f.pRealText && !f.pRealText->isEmpty()) e->setText(*f.pRealText);
             break;
         case Field::Radio:
             if (f.pInt) {
@@ -293,21 +290,21 @@ void CDlgDxfFields::showFields() {
     }
 }
 
-bool CDlgDxfFields::takeFields() {
-    if (!UpdateData(TRUE)) return false;
-    // Numbers are checked before anything is stored.
+void CDlgDxfFields::DoDataExchange(CDataExchange* pDX) {
+    CqnDialog::DoDataExchange(pDX);
+    // Numbers go through the kit's exchange (range check and formula entry); a disabled
+    // edit keeps its value.
     for (const Field& f : m_fields) {
         if (f.kind != Field::Int && f.kind != Field::Real) continue;
-        auto* e = qobject_cast<QLineEdit*>(GetDlgItem(int(f.id)));
-        if (!e || !e->isEnabled()) continue;
-        bool ok = false;
-        const double v = e->text().trimmed().toDouble(&ok);
-        if (!ok || (f.lo != f.hi && (v < f.lo || v > f.hi))) {
-            dxfBox(QStringLiteral(u"入力値が正しくありません。"), MB_OK | MB_ICONEXCLAMATION);
-            e->setFocus();
-            return false;
-        }
+        QWidget* w = GetDlgItem(int(f.id));
+        if (pDX->IsSaving() && (!w || !w->isEnabled())) continue;
+        if (f.kind == Field::Int && f.pInt) DDX_Text(pDX, int(f.id), *f.pInt);
+        if (f.kind == Field::Real && f.pReal) DDX_Text(pDX, int(f.id), *f.pReal);
     }
+}
+
+bool CDlgDxfFields::takeFields() {
+    if (!UpdateData(TRUE)) return false;
     for (const Field& f : m_fields) {
         QWidget* w = GetDlgItem(int(f.id));
         switch (f.kind) {
@@ -317,14 +314,9 @@ bool CDlgDxfFields::takeFields() {
         case Field::Text:
             if (auto* e = qobject_cast<QLineEdit*>(w); e && f.pText) *f.pText = e->text();
             break;
-        case Field::Int:
-            if (auto* e = qobject_cast<QLineEdit*>(w); e && f.pInt && e->isEnabled()) *f.pInt = int(e->text().trimmed().toDouble());
-            break;
+        case Field::Int: break;
         case Field::Real:
-            if (auto* e = qobject_cast<QLineEdit*>(w); e && f.pReal && e->isEnabled()) {
-                *f.pReal = e->text().trimmed().toDouble();
-                if (f.pRealText) *f.pRealText = e->text().trimmed();
-            }
+            if (auto* e = qobject_cast<QLineEdit*>(w); e && f.pRealText && e->isEnabled()) *f.pRealText = e->text().trimmed();
             break;
         case Field::Radio:
             if (auto* b = qobject_cast<QAbstractButton*>(GetDlgItem(int(f.id2))); b && f.pInt) *f.pInt = b->isChecked() ? 1 : 0;
@@ -396,8 +388,8 @@ std::vector<CDlgDxfFields::Field> CDlgDxfIniDimLenIn::fields() {
         f.push_back(l);
         Field e;
         e.id = editId, e.label = QString();
-        if (real) e.kind = Field::Real, e.pReal = real, e.pRealText = text, e.lo = -1e15, e.hi = 1e15;
-        else e.kind = Field::Int, e.pInt = integer, e.lo = 0, e.hi = 15;
+        if (real) e.kind = Field::Real, e.pReal = real, e.pRealText = text;
+        else e.kind = Field::Int, e.pInt = integer;
         f.push_back(e);
     };
     pair(7070, 7230, u"尺度：", dxfList({u"1/DXF寸法尺度", u"ｼｽﾃﾑ定数(1.0)", u"ﾕｰｻﾞ設定"}), &in.m_nInPaperScaleSrc,

@@ -72,6 +72,7 @@ public:
 
 protected:
     void BuildTemplate() override;
+    void DoDataExchange(CDataExchange* pDX) override;
     // The fields of the dialog (called once the parameter set is known).
     virtual std::vector<Field> fields() = 0;
     // Extra buttons below the fields: id and caption.
