@@ -398,11 +398,14 @@ TEST_F(ParamDialogTest, ToleranceKindKeepsItsValueUnderOlderFormats) {
         d.m_prms.m_out.m_nOutTolerMode = 2;
         d.m_prms.m_out.m_nOutPointerSw = 2;
         cvdlg::choose(d, CDlgDxfOutParam::IDC_BLOCK, 3);
+        QTest::mouseClick(d.GetDlgItem(CDlgDxfOutParam::IDC_DIM), Qt::LeftButton); // cancelled
+        EXPECT_EQ(d.m_prms.m_out.m_nOutPointerSw, 2) << "Cancel gives the leader kind back";
         QTest::mouseClick(d.GetDlgItem(CDlgDxfOutParam::IDC_DIM), Qt::LeftButton);
         EXPECT_EQ(d.m_prms.m_out.m_nOutTolerMode, 2);
         EXPECT_EQ(d.m_prms.m_out.m_nOutPointerSw, 0) << "no leader entry under GX5/R12";
         return int(IDCANCEL);
     });
+    dialogs.on<CDlgDxfDimOut>([](CDlgDxfDimOut&) { return int(IDCANCEL); });
     dialogs.on<CDlgDxfDimOut>([&](CDlgDxfDimOut& d) {
         CqnComboBox* toler = cvdlg::combo(d, CDlgDxfDimOut::IDC_TOLER);
         for (int i = 0; i < toler->count(); ++i) tolerEntries.push_back(toler->itemText(i));

@@ -699,14 +699,19 @@ BOOL CDlgDxfDimOut::OnInitDialog() {
         for (UINT id : {IDC_SSLT, IDC_ORDD, IDC_ANG})
             if (auto* c = combo(id)) c->DeleteString(0);
     if (format <= 1) {
-        if (out.m_nOutPointerSw == 2) out.m_nOutPointerSw = 0;
         if (auto* c = combo(IDC_POINTER)) c->DeleteString(2);
         if (auto* c = combo(IDC_TOLER)) c->DeleteString(0);
         m_nToler = std::max(0, out.m_nOutTolerMode - 1);
     } else {
         m_nToler = out.m_nOutTolerMode;
     }
-    return CDlgDxfFields::OnInitDialog();
+    // The kinds are copied first: Cancel gives back a leader kind the older formats lack.
+    const BOOL r = CDlgDxfFields::OnInitDialog();
+    if (format <= 1 && out.m_nOutPointerSw == 2) {
+        out.m_nOutPointerSw = 0;
+        if (auto* c = combo(IDC_POINTER)) c->SetCurSel(0);
+    }
+    return r;
 }
 
 void CDlgDxfDimOut::afterOk() {
