@@ -33,7 +33,7 @@ void setRegString(const QString& key, const QString& name, const QString& value)
 }
 
 // Answers the parameter dialogs: records the file each started with and its kind, sets the
-// pick and presses the button.
+// pick and presses the button (unsaved changes are not saved: the file chooser cancels).
 class ParamDialogAnswer {
 public:
     ParamDialogAnswer(int button, QString pick) : m_button(button), m_pick(std::move(pick)) {
@@ -42,7 +42,8 @@ public:
             if (!d) return int(IDCANCEL);
             started.push_back(d->m_strPrmFile);
             input.push_back(dynamic_cast<CDlgDxfInParam*>(d) != nullptr);
-            if (!m_pick.isNull()) d->m_strPrmFile = m_pick;
+            // The file the user ends with: the parameter set's file, as a load or save leaves it.
+            if (!m_pick.isNull()) d->m_prms.m_strParamFile = m_pick;
             return m_button;
         });
     }
@@ -144,17 +145,19 @@ TEST_F(ConvTest, DialogPickIsStoredAndReturned) {
     EXPECT_EQ(regString(kDxf, QStringLiteral("UserPrmFileName")), QStringLiteral("/gone.pry"));
 }
 
-TEST_F(ConvTest, OverrideWinsWhileThePickIsStored) {
+TEST_F(ConvTest, DialogStartsFromTheOverrideAndClearsIt) {
     const QString pick = home() + QStringLiteral("/prm/pick.pry");
     ASSERT_TRUE(tvtest::writeBytes(pick, "p"));
     Zilui_SetConvTempFile(QStringLiteral("/forced.pry"));
     EXPECT_EQ(Zilui_GetConvTempFile(), QStringLiteral("/forced.pry"));
     EXPECT_EQ(Zilui_GetDxfParamPath(), QStringLiteral("/forced.pry"));
     {
+        // Opening the dialog clears the one-shot file; the pick is the file to use.
         ParamDialogAnswer answer(IDOK, pick);
-        EXPECT_EQ(Zilui_DlgDxfParam(nullptr, 0), QStringLiteral("/forced.pry"));
+        EXPECT_EQ(Zilui_DlgDxfParam(nullptr, 0), pick);
         ASSERT_EQ(answer.started.size(), 1u);
         EXPECT_EQ(answer.started[0], QStringLiteral("/forced.pry"));
+        EXPECT_EQ(Zilui_GetConvTempFile(), QString());
     }
     EXPECT_EQ(regString(kDxf, QStringLiteral("UserPrmFileName")), pick);
     Zilui_SetConvTempFile(QString());

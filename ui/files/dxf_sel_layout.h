@@ -1,33 +1,43 @@
 #pragma once
-// The layout selection dialog: lists the paper-space layouts of a DXF or DWG file; the user
-// removes the layouts not wanted. Declared for its callers; until the conversion front end's
-// dialogs are built DoModal answers IDCANCEL without showing anything, unless a test
-// installed an answer.
+// The layout selection dialog: lists the paper-space layouts of a DXF or DWG file with a
+// check box each; OK keeps the checked names, "モデル空間" (cancel) reads the model space
+// only.
 
 #include "platform/win_types.h"
+#include "ui/kit/qn_dialog.h"
 
 #include <QStringList>
 
 #include <functional>
 
-class QWidget;
+class CkCheckboxListCtrl;
 
-class CDlgDxfSelLayout {
+class CDlgDxfSelLayout : public CqnDialog {
 public:
-    explicit CDlgDxfSelLayout(QWidget* parent = nullptr) : m_pParent(parent) {}
-    virtual ~CDlgDxfSelLayout() = default;
+    enum : UINT { IDD = 27440, IDC_LIST = 27342, IDC_ALL = 27343, IDC_NONE = 27344, IDC_HELP9 = 9 };
 
-    // The names shown; after OK the names the user left.
+    explicit CDlgDxfSelLayout(QWidget* parent = nullptr);
+    ~CDlgDxfSelLayout() override;
+
+    // The names shown; after OK the checked names, in list order.
     QStringList m_aLayoutNames;
 
-    // IDOK or IDCANCEL.
-    virtual int DoModal();
+    // IDOK, IDCANCEL, or 0 when there were no names.
+    int DoModal() override;
 
-    // Tests: every DoModal calls the answer, which may change the names; its result is
-    // DoModal's (an empty function restores the default, IDCANCEL).
+    // Tests: every DoModal calls the answer instead of showing the dialog; it may change the
+    // names, and its result is DoModal's (an empty function restores the dialog).
     using TestAnswer = std::function<int(CDlgDxfSelLayout&)>;
     static void ckSetTestAnswer(TestAnswer answer);
 
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    BOOL OnCommand(UINT id, UINT code, QWidget* control) override;
+
+protected:
+    void BuildTemplate() override;
+
 private:
-    QWidget* m_pParent;
+    void checkAll(int check);
+    CkCheckboxListCtrl* m_pList = nullptr;
 };
