@@ -1,0 +1,141 @@
+#pragma once
+// The select-and-modify commands of circles (kind 3), arcs (4), ellipses (5) and holes (7):
+// each keeps the curve cache of its kind, shows it on its page and option bar and writes an
+// edited value to the selection as one undoable step.
+
+#include "cmd/ops/core/op_select.h"
+#include "cmd/pages/sel_curve_cache.h"
+
+class CZlArc;
+class CZlCirc;
+
+// The answer of a member's property sheet: pages is stored with one kind more at its end,
+// which is never shown.
+int ckSelMemberSheet(const int* pages, int stored, int title, int* count, const int** pageIds, int* show);
+
+// The common part: the cache over the command's group, the apply with its repaint.
+class CKOpSelCurve : public CKOpSelect, public CKSelCurveCache {
+public:
+    explicit CKOpSelCurve(int kind) : CKSelCurveCache(nullptr, kind), m_nKind(kind) {}
+    int ckGetSelKind() override { return m_nKind; }
+    // The framework's initialisation (not the selection base's).
+    BOOL ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int cmdId, int pointMax,
+                      unsigned autoFlags) override;
+    BOOL ckIsSelChanged(BOOL force) override { return CKSelCurveCache::ckIsSelChanged(force); }
+    double* ckGetSelCircR(BOOL force) override { return CKSelCurveCache::ckGetSelCircR(force); }
+    double* ckGetSelOval2RA(BOOL force) override { return CKSelCurveCache::ckGetSelOval2RA(force); }
+    // The flagged values to the selected entities that differ, as one undo step; the document
+    // marked modified and the region before and after repainted. FALSE when nothing changed.
+    BOOL ckApplyEdit(int arg) override;
+    BOOL ckApplySelAttr(int arg) override { return ckApplyEdit(arg); }
+    void ckDoRBarExchange(CKRBarExchange* ex) override;
+
+protected:
+    CZlEntGrp* ckCacheGroup() override { return ckThisEntGrp(); }
+    // Every selected entity is of the entity type (several types: any of them).
+    BOOL ckIsSelAllOf(std::initializer_list<int> types);
+    // The member's bar is shown (the entity-bar switch is on and something is selected).
+    BOOL ckIsMemberBar();
+    // The member's own values into the bar (only towards the controls, the whole selection of
+    // its type).
+    virtual void ckExchangeValues(CKRBarExchange* ex) { (void)ex; }
+    // A value typed in the bar: read control id into value (radians for angles), set flag bit
+    // 0, apply, refresh the sheet.
+    void ckOnBarValue(int id, double& value, BYTE& flag, int kind);
+
+    int m_nKind;
+};
+
+// Circles, or circles and arcs together.
+class CKOpSelCirc : public CKOpSelCurve {
+public:
+    CKOpSelCirc() : CKOpSelCurve(3) {}
+    const char* ckClassName() const override { return "CKOpSelCirc"; }
+    UINT ckGetModeNameID() override { return 10028; }
+    int ckGetSheetTitleID() override { return 10481; }
+    int ckGetPropSheetID(int* count, const int** pageIds, int* show) override;
+    int ckOnCmdParam(CKCmdPack* pack) override;
+    const CKRBarItemDef* ckGetRBarDef() override;
+    void ckSetCmdValue(int index, double value, int mode) override;
+    void ckUpdateCmdUI(int index, CCmdUI* cmdUI) override;
+    void ckBuildMsgMap(CKOpMsgMap& map) override;
+
+    // 0 radius, 1 diameter.
+    int m_nRadiusKind = 0;
+
+protected:
+    void ckExchangeValues(CKRBarExchange* ex) override;
+    void OnBarRadiusKind();
+    void OnBarRadius();
+};
+
+// Arcs only.
+class CKOpSelArc : public CKOpSelCurve {
+public:
+    CKOpSelArc() : CKOpSelCurve(4) {}
+    const char* ckClassName() const override { return "CKOpSelArc"; }
+    UINT ckGetModeNameID() override { return 10028; }
+    int ckGetSheetTitleID() override { return 10627; }
+    int ckGetPropSheetID(int* count, const int** pageIds, int* show) override;
+    int ckOnCmdParam(CKCmdPack* pack) override;
+    const CKRBarItemDef* ckGetRBarDef() override;
+    void ckSetCmdValue(int index, double value, int mode) override;
+    void ckUpdateCmdUI(int index, CCmdUI* cmdUI) override;
+    void ckBuildMsgMap(CKOpMsgMap& map) override;
+
+    // The bar's view of the cache: radius, start, end and central angle (degrees, start and
+    // end in 0..360), arc length, and the smallest full circumference of the selected arcs.
+    struct BarValues {
+        double radius = 0, start = 0, end = 0, central = 0, length = 0, bound = 0;
+    };
+    BarValues ckGetBarValues(BOOL force);
+    // Replaces the single selected arc by its full circle in one undo step (parent 107): all or
+    // nothing. A duplicate circle or arc of the same centre and radius asks once first. TRUE
+    // when the circle took the arc's place.
+    BOOL OnBarArcToCircle();
+
+    // 0 radius, 1 diameter; third value: 0 end angle, 1 central angle, 2 arc length.
+    int m_nRadiusKind = 0;
+    int m_nThirdKind = 0;
+
+protected:
+    void ckExchangeValues(CKRBarExchange* ex) override;
+    // Adds the replacing circle inside the open step (the undo step's child).
+    virtual int ckAddReplacement(CZlCirc* circle);
+    void OnBarRadiusKind();
+    void OnBarThirdKind();
+    void OnBarAngle(int id);
+};
+
+// Ellipses and elliptic arcs.
+class CKOpSelOval : public CKOpSelCurve {
+public:
+    CKOpSelOval() : CKOpSelCurve(5) {}
+    const char* ckClassName() const override { return "CKOpSelOval"; }
+    UINT ckGetModeNameID() override { return 10029; }
+    int ckGetSheetTitleID() override { return 10482; }
+    int ckGetPropSheetID(int* count, const int** pageIds, int* show) override;
+    const CKRBarItemDef* ckGetRBarDef() override;
+    void ckBuildMsgMap(CKOpMsgMap& map) override;
+
+protected:
+    void ckExchangeValues(CKRBarExchange* ex) override;
+};
+
+// Hole symbols: radius (shown as a diameter), angle of the centre lines and their overhang.
+class CKOpSelHole : public CKOpSelCurve {
+public:
+    CKOpSelHole() : CKOpSelCurve(7) {}
+    const char* ckClassName() const override { return "CKOpSelHole"; }
+    UINT ckGetModeNameID() override { return 10030; }
+    int ckGetSheetTitleID() override { return 10483; }
+    int ckGetPropSheetID(int* count, const int** pageIds, int* show) override;
+    const CKRBarItemDef* ckGetRBarDef() override;
+    void ckSetCmdValue(int index, double value, int mode) override;
+    void ckBuildMsgMap(CKOpMsgMap& map) override;
+    // The selected holes become their circles and centre lines in one undo step.
+    BOOL OnBarSolveHole();
+
+protected:
+    void ckExchangeValues(CKRBarExchange* ex) override;
+};

@@ -1,0 +1,171 @@
+// The point, image, OLE, fill and mixed-font members and the edit menu of the select-and-modify
+// commands: their values, bars and applies over selections made in the view.
+
+#include "selmod_support.h"
+
+#include "cmd/app/menu_keys_res.h"
+#include "cmd/ops/core/rbar_exchange.h"
+#include "cmd/ops/edit/op_sel_fill.h"
+#include "cmd/ops/edit/op_sel_image.h"
+#include "cmd/ops/edit/op_sel_point.h"
+#include "db/core/fill.h"
+#include "db/core/point.h"
+#include "db/special/img_ent.h"
+#include "image/qn_image.h"
+#include "ui/kit/ctrl_id.h"
+
+#include <QMenu>
+
+using selmodtest::kPi;
+using selmodtest::SelModTest;
+
+namespace {
+
+// A 16 x 2 monochrome image or an 8 x 8 colour one at the origin's corner.
+CZlImgEnt* makeImage(bool mono, double scale, const tagDVT2D& at) {
+    auto* e = new CZlImgEnt;
+    if (mono) {
+        const uint8_t bits[] = {0x00, 0xFF, 0xFF, 0xFF};
+        auto* m = new CqnImgMono;
+        m->SetFromBits(16, 2, bits, 2);
+        e->ckSetImage(m);
+    } else {
+        auto* dib = new CqnImgDIB;
+        dib->CreateDIB(8, 8, 24, 0);
+        e->ckSetImage(dib);
+    }
+    e->m_dScale = scale;
+    e->m_vtPos = at;
+    return e;
+}
+
+} // namespace
+
+// A circle point and a square point: the shape list is mixed; "×" changes both in one step, and
+// the shape all have already records nothing.
+TEST_F(SelModTest, PointShapeMixedThenOneStep) {
+    add(new CZlPoint({0, 0}, 1));
+    add(new CZlPoint({10, 0}, 2));
+    auto* op = dynamic_cast<CKOpSelPoint*>(selectWindow({-10, -10}, {20, 10}));
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(*op->ckGetSelAttr(1), 1);
+    EXPECT_EQ(g_byPntShape & 0x80, 0x80);
+    op->ckUpdateRBar(0, 0);
+    spin(0);
+    QWidget* list = control(42);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(ckbar::isUndef(list));
+    const int steps = undoSteps();
+    ASSERT_TRUE(selectIn(42, 2));
+    spin(0);
+    EXPECT_EQ(undoSteps(), steps + 1);
+    for (int i : {0, 1}) EXPECT_EQ(dynamic_cast<CZlPoint*>(entity(i))->byShape, 3) << i;
+    doc->SetModifiedFlag(0);
+    op->ckSetCmdValue(112, 0, 0);
+    spin(0);
+    EXPECT_EQ(undoSteps(), steps + 1);
+    EXPECT_FALSE(modified());
+    EXPECT_EQ(op->ckGetCmdParamKey(), 1901);
+}
+
+// Order and scale together make one step, scale and inversion two; an inversion without a
+// monochrome image leaves the document unmodified; a colour image disables the inversion.
+TEST_F(SelModTest, ImageOrderScaleInversionSteps) {
+    add(makeImage(true, 1.0, {0, 0}));
+    add(makeImage(true, 1.0, {40, 0}));
+    auto* op = dynamic_cast<CKOpSelImage*>(selectEverything());
+    ASSERT_NE(op, nullptr);
+    ASSERT_EQ(group()->ckGetSelCn(), 2);
+    EXPECT_EQ(op->ckIsReversible(), 1);
+    int steps = undoSteps();
+    op->ckGetZOrder(nullptr, 1);
+    op->ckGetScale(nullptr, 1);
+    EXPECT_EQ(op->ckGetZOrder(nullptr, 0), 0);
+    op->ckSetZOrder(1);
+    op->ckSetScale(2.0);
+    EXPECT_TRUE(op->ckApplySelAttr(1 | 2));
+    EXPECT_EQ(undoSteps(), steps + 1);
+    for (int i : {0, 1}) EXPECT_EQ(dynamic_cast<CZlImgEnt*>(entity(i))->m_iFront != 0, true) << i;
+    op->ckSetScale(3.0);
+    EXPECT_TRUE(op->ckApplySelAttr(2 | 4));
+    EXPECT_EQ(undoSteps(), steps + 3);
+    for (int i : {0, 1}) EXPECT_DOUBLE_EQ(dynamic_cast<CZlImgEnt*>(entity(i))->m_dScale, 3.0) << i;
+    doc->ckOnEditUndo(nullptr);
+    for (int i : {0, 1}) EXPECT_DOUBLE_EQ(dynamic_cast<CZlImgEnt*>(entity(i))->m_dScale, 2.0) << i;
+}
+
+// Colour images only: the inversion is not offered, and a request inverts nothing, records
+// nothing and leaves the document unmodified.
+TEST_F(SelModTest, ImageInversionWithoutMonochromeChangesNothing) {
+    add(makeImage(false, 1.0, {0, 0}));
+    add(makeImage(false, 1.5, {40, 0}));
+    auto* op = dynamic_cast<CKOpSelImage*>(selectEverything());
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->ckIsReversible(), 0);
+    const int steps = undoSteps();
+    doc->SetModifiedFlag(0);
+    EXPECT_FALSE(op->ckApplySelAttr(4));
+    EXPECT_EQ(undoSteps(), steps);
+    EXPECT_FALSE(modified());
+}
+
+// The pattern dialog's angles are shown in -180..180, the cross pattern swaps parameters 1 and
+// 2, a pass point picked from the bar changes every selected fill at once.
+TEST_F(SelModTest, FillAnglesMappingAndBarPick) {
+    struct {
+        double deg, shown;
+    } angles[] = {{200, 20}, {-190, -10}, {45, 45}, {180, 180}, {0, 0}};
+    for (const auto& a : angles) EXPECT_NEAR(CKOpSelFill::ckShownAngle(a.deg * kPi / 180), a.shown, 1e-9) << a.deg;
+    EXPECT_EQ(CKOpSelFill::ckDialogParamIndex(1, 2), 2);
+    EXPECT_EQ(CKOpSelFill::ckDialogParamIndex(2, 2), 1);
+    EXPECT_EQ(CKOpSelFill::ckDialogParamIndex(3, 2), 3);
+    EXPECT_EQ(CKOpSelFill::ckDialogParamIndex(1, 3), 1);
+
+    for (double x : {0.0, 30.0}) {
+        auto* f = new CZlFill;
+        const double values[] = {45 * kPi / 180, 5.0};
+        f->ckSetPattern(1, values, 2);
+        f->theBaseVt() = {x, 0};
+        add(f);
+    }
+    auto* op = dynamic_cast<CKOpSelFill*>(selectEverything());
+    ASSERT_NE(op, nullptr);
+    ASSERT_EQ(group()->ckGetSelCn(), 2);
+    const _CZlFillExAttr* a = op->ckGetSelAttr(1);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(CZlFill::s_ckIsPassVtEditable(a->m_nType) != 0, true);
+    const int steps = undoSteps();
+    op->ckSetCmdValue(101, 0, 0);
+    EXPECT_EQ(op->ckGetPickMode(), 1);
+    EXPECT_EQ(op->ckIsPickForBar(), 1);
+    clickAt({3, 4});
+    spin(0);
+    EXPECT_EQ(op->ckGetPickMode(), 0);
+    EXPECT_EQ(undoSteps(), steps + 1);
+    for (int i : {0, 1}) {
+        auto* f = dynamic_cast<CZlFill*>(entity(i));
+        EXPECT_NEAR(f->theBaseVt().x, 3.0, 0.5) << i;
+        EXPECT_NEAR(f->theBaseVt().y, 4.0, 0.5) << i;
+    }
+}
+
+// Menu 456: the edit commands with their sub-menus.
+TEST_F(SelModTest, EditPopupMenu) {
+    std::unique_ptr<QMenu> menu(ckLoadMenu(IDR_OPE_SELECT, FALSE));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 1);
+    QMenu* popup = menu->actions().front()->menu();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->title(), QStringLiteral(u"編集(&G)"));
+    std::vector<int> ids;
+    QStringList subs;
+    for (QAction* a : popup->actions()) {
+        if (a->menu()) {
+            subs << a->menu()->title();
+            continue;
+        }
+        ids.push_back(tvui::GetDlgCtrlID(a));
+    }
+    EXPECT_EQ(ids, (std::vector<int>{1011, 1027, 1012, 1013, 1014, 57635, 57634, 1015}));
+    EXPECT_EQ(subs, (QStringList{QStringLiteral(u"部分編集(&E)"), QStringLiteral(u"コピー(&F)"), QStringLiteral(u"移動(&M)")}));
+}
