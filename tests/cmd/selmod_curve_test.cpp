@@ -11,7 +11,10 @@
 #include "db/core/hole.h"
 #include "db/core/line.h"
 #include "db/core/oval.h"
+#include "db/core/point.h"
 #include "platform/msgbox.h"
+#include "cmd/ops/bars/rbar_items.h"
+#include "ui/kit/ctrl_id.h"
 
 using selmodtest::kPi;
 using selmodtest::SelModTest;
@@ -29,31 +32,31 @@ double radiusOf(CZlEnt* e) {
 // The member follows the kind of the whole selection; the same kind keeps the running one.
 TEST_F(SelModTest, SelectionKindChoosesTheMember) {
     // Each row's entities around its own origin o.
-    using Adder = std::function<void(SelModTest&, tagDVT2D)>;
+    using Adder = std::function<void(tagDVT2D)>;
     struct Row {
         const char* what;
         Adder add;
         const char* cls;
         int count;
     } rows[] = {
-        {"arcs", [](SelModTest& t, tagDVT2D o) { t.addArc(o, 10, 0, 1); t.addArc({o.x + 5, o.y + 5}, 8, 2, 3); }, "CKOpSelArc", 2},
-        {"arc and circle", [](SelModTest& t, tagDVT2D o) { t.addArc(o, 10, 0, 1); t.addCircle({o.x + 5, o.y + 5}, 8); }, "CKOpSelCirc", 2},
+        {"arcs", [this](tagDVT2D o) { addArc(o, 10, 0, 1); addArc({o.x + 5, o.y + 5}, 8, 2, 3); }, "CKOpSelArc", 2},
+        {"arc and circle", [this](tagDVT2D o) { addArc(o, 10, 0, 1); addCircle({o.x + 5, o.y + 5}, 8); }, "CKOpSelCirc", 2},
         {"line and circle",
-         [](SelModTest& t, tagDVT2D o) { t.addLine({o.x - 10, o.y - 10}, {o.x + 10, o.y + 10}); t.addCircle(o, 8); },
+         [this](tagDVT2D o) { addLine({o.x - 10, o.y - 10}, {o.x + 10, o.y + 10}); addCircle(o, 8); },
          "CKOpSelect", 2},
         {"hole and ellipse",
-         [](SelModTest& t, tagDVT2D o) {
+         [this](tagDVT2D o) {
              auto* h = new CZlHole;
              h->vc = o;
              h->r = 5;
-             t.add(h);
-             t.add(new CZlOval({o.x + 10, o.y}, 6, 3, 0.5));
+             add(h);
+             add(new CZlOval({o.x + 10, o.y}, 6, 3, 0.5));
          },
          "CKOpSelect", 2},
         {"ellipses",
-         [](SelModTest& t, tagDVT2D o) { t.add(new CZlOval(o, 6, 3, 0)); t.add(new CZlOval({o.x + 10, o.y}, 6, 3, 1)); },
+         [this](tagDVT2D o) { add(new CZlOval(o, 6, 3, 0)); add(new CZlOval({o.x + 10, o.y}, 6, 3, 1)); },
          "CKOpSelOval", 2},
-        {"points", [](SelModTest& t, tagDVT2D o) { t.add(new CZlPoint(o, 1)); t.add(new CZlPoint({o.x + 5, o.y + 5}, 2)); },
+        {"points", [this](tagDVT2D o) { add(new CZlPoint(o, 1)); add(new CZlPoint({o.x + 5, o.y + 5}, 2)); },
          "CKOpSelPoint", 2},
     };
     double x = 0.0;
@@ -63,7 +66,7 @@ TEST_F(SelModTest, SelectionKindChoosesTheMember) {
         const tagDVT2D o{x, 0.0};
         x += 100.0;
         setScale(4.0, o);
-        r.add(*this, o);
+        r.add(o);
         CKOperate* op = selectWindow({o.x - 30, o.y - 30}, {o.x + 30, o.y + 30});
         ASSERT_NE(op, nullptr);
         EXPECT_EQ(group()->ckGetSelCn(), r.count);
@@ -125,17 +128,16 @@ TEST_F(SelModTest, CircleBarTakesRadiusOrDiameter) {
     addCircle({40, 0}, 10);
     auto* op = dynamic_cast<CKOpSelCirc*>(selectWindow({-20, -20}, {60, 20}));
     ASSERT_NE(op, nullptr);
-    op->ckUpdateRBar(0, 0);
-    spin(0);
-    ASSERT_NE(control(164), nullptr);
-    ASSERT_TRUE(typeInto(164, QStringLiteral("7")));
+    showBar();
+    ASSERT_NE(barCtrl(164), nullptr);
+    ASSERT_TRUE(typeInBar(164, QStringLiteral("7")));
     spin(0);
     EXPECT_DOUBLE_EQ(radiusOf(entity(0)), 7.0);
     EXPECT_DOUBLE_EQ(radiusOf(entity(1)), 7.0);
     op->ckSetCmdValue(121, 0, 0);
     spin(0);
     EXPECT_EQ(op->m_nRadiusKind, 1);
-    ASSERT_TRUE(typeInto(164, QStringLiteral("10")));
+    ASSERT_TRUE(typeInBar(164, QStringLiteral("10")));
     spin(0);
     EXPECT_DOUBLE_EQ(radiusOf(entity(0)), 5.0);
     EXPECT_DOUBLE_EQ(radiusOf(entity(1)), 5.0);
@@ -209,7 +211,7 @@ TEST_F(SelModTest, ArcToCircleIsAllOrNothing) {
     const size_t asked = boxes().size();
     EXPECT_TRUE(op->OnBarArcToCircle());
     EXPECT_EQ(boxes().size(), asked + 1);
-    EXPECT_EQ(undoSteps(), steps + 1);
+    EXPECT_GT(undoSteps(), steps);
     EXPECT_EQ(entityCount(), count);
     int circles = 0;
     for (int i = 0; i < entityCount(); ++i) circles += entity(i)->ckType() == 3 ? 1 : 0;
@@ -218,8 +220,10 @@ TEST_F(SelModTest, ArcToCircleIsAllOrNothing) {
     spin(0);
     circles = 0;
     for (int i = 0; i < entityCount(); ++i) circles += entity(i)->ckType() == 3 ? 1 : 0;
+    // One undo takes the whole replacement back.
     EXPECT_EQ(circles, 1);
     EXPECT_EQ(entityCount(), count);
+    EXPECT_EQ(undoSteps(), steps);
 }
 
 // Equal first radii with different rotations: combo 164 plain, 175 mixed; a new angle changes
@@ -234,14 +238,13 @@ TEST_F(SelModTest, EllipseAngleAloneChanges) {
     EXPECT_EQ(g_byOval2RA[0] & 0x80, 0);
     EXPECT_EQ(g_byOval2RA[1] & 0x80, 0x80);
     EXPECT_EQ(g_byOval2RA[2] & 0x80, 0x80);
-    op->ckUpdateRBar(0, 0);
-    spin(0);
-    QWidget* c164 = control(164);
-    QWidget* c175 = control(175);
+    showBar();
+    QWidget* c164 = barCtrl(164);
+    QWidget* c175 = barCtrl(175);
     ASSERT_TRUE(c164 && c175);
     EXPECT_FALSE(ckbar::isUndef(c164));
     EXPECT_TRUE(ckbar::isUndef(c175));
-    ASSERT_TRUE(typeInto(175, QStringLiteral("45")));
+    ASSERT_TRUE(typeInBar(175, QStringLiteral("45")));
     spin(0);
     for (int i : {0, 1}) {
         auto* o = dynamic_cast<CZlOval*>(entity(i));
@@ -262,12 +265,11 @@ TEST_F(SelModTest, HoleDiameterAndOverhang) {
     }
     auto* op = dynamic_cast<CKOpSelHole*>(selectWindow({-10, -10}, {40, 10}));
     ASSERT_NE(op, nullptr);
-    op->ckUpdateRBar(0, 0);
-    spin(0);
-    ASSERT_TRUE(typeInto(166, QStringLiteral("10")));
+    showBar();
+    ASSERT_TRUE(typeInBar(166, QStringLiteral("10")));
     spin(0);
     for (int i : {0, 1}) EXPECT_DOUBLE_EQ(radiusOf(entity(i)), 5.0) << i;
-    ASSERT_TRUE(typeInto(168, QStringLiteral("0")));
+    ASSERT_TRUE(typeInBar(168, QStringLiteral("0")));
     spin(0);
     double* v = op->ckGetSelHoleAttr(1);
     ASSERT_NE(v, nullptr);

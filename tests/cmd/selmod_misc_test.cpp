@@ -50,13 +50,12 @@ TEST_F(SelModTest, PointShapeMixedThenOneStep) {
     ASSERT_NE(op, nullptr);
     EXPECT_EQ(*op->ckGetSelAttr(1), 1);
     EXPECT_EQ(g_byPntShape & 0x80, 0x80);
-    op->ckUpdateRBar(0, 0);
-    spin(0);
-    QWidget* list = control(42);
+    showBar();
+    QWidget* list = barCtrl(42);
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(ckbar::isUndef(list));
     const int steps = undoSteps();
-    ASSERT_TRUE(selectIn(42, 2));
+    ASSERT_TRUE(keyInBar(42, Qt::Key_End));
     spin(0);
     EXPECT_EQ(undoSteps(), steps + 1);
     for (int i : {0, 1}) EXPECT_EQ(dynamic_cast<CZlPoint*>(entity(i))->byShape, 3) << i;
@@ -83,15 +82,26 @@ TEST_F(SelModTest, ImageOrderScaleInversionSteps) {
     EXPECT_EQ(op->ckGetZOrder(nullptr, 0), 0);
     op->ckSetZOrder(1);
     op->ckSetScale(2.0);
+    const auto img = [&](int i) { return dynamic_cast<CZlImgEnt*>(entity(i)); };
     EXPECT_TRUE(op->ckApplySelAttr(1 | 2));
-    EXPECT_EQ(undoSteps(), steps + 1);
-    for (int i : {0, 1}) EXPECT_EQ(dynamic_cast<CZlImgEnt*>(entity(i))->m_iFront != 0, true) << i;
+    for (int i : {0, 1}) EXPECT_TRUE(img(i)->m_iFront != 0 && img(i)->m_dScale == 2.0) << i;
+    // Order and scale: one undo takes both back, a redo brings both.
+    doc->ckOnEditUndo(nullptr);
+    for (int i : {0, 1}) EXPECT_TRUE(img(i)->m_iFront == 0 && img(i)->m_dScale == 1.0) << i;
+    EXPECT_EQ(undoSteps(), steps);
+    doc->ckOnEditRedo(nullptr, nullptr);
+    for (int i : {0, 1}) EXPECT_TRUE(img(i)->m_iFront != 0 && img(i)->m_dScale == 2.0) << i;
+    // Scale and inversion: two steps; the first undo takes only the inversion back.
+    const bool ink = img(0)->thisImage()->GetPixel(0, 0) == 0;
     op->ckSetScale(3.0);
     EXPECT_TRUE(op->ckApplySelAttr(2 | 4));
-    EXPECT_EQ(undoSteps(), steps + 3);
-    for (int i : {0, 1}) EXPECT_DOUBLE_EQ(dynamic_cast<CZlImgEnt*>(entity(i))->m_dScale, 3.0) << i;
+    EXPECT_NE(img(0)->thisImage()->GetPixel(0, 0) == 0, ink);
+    for (int i : {0, 1}) EXPECT_DOUBLE_EQ(img(i)->m_dScale, 3.0) << i;
     doc->ckOnEditUndo(nullptr);
-    for (int i : {0, 1}) EXPECT_DOUBLE_EQ(dynamic_cast<CZlImgEnt*>(entity(i))->m_dScale, 2.0) << i;
+    EXPECT_EQ(img(0)->thisImage()->GetPixel(0, 0) == 0, ink);
+    for (int i : {0, 1}) EXPECT_DOUBLE_EQ(img(i)->m_dScale, 3.0) << i;
+    doc->ckOnEditUndo(nullptr);
+    for (int i : {0, 1}) EXPECT_DOUBLE_EQ(img(i)->m_dScale, 2.0) << i;
 }
 
 // Colour images only: the inversion is not offered, and a request inverts nothing, records
