@@ -13,6 +13,7 @@
 #include "db/core/oval.h"
 #include "db/core/point.h"
 #include "platform/msgbox.h"
+#include "tests/support/test_env.h"
 #include "cmd/ops/bars/rbar_items.h"
 #include "ui/kit/ctrl_id.h"
 
@@ -220,6 +221,7 @@ TEST_F(SelModTest, ArcToCircleIsAllOrNothing) {
     spin(0);
     circles = 0;
     for (int i = 0; i < entityCount(); ++i) circles += entity(i)->ckType() == 3 ? 1 : 0;
+    view->grab().save(tvtest::artifactPath(QStringLiteral("selmod_arc_to_circle.png")));
     // One undo takes the whole replacement back.
     EXPECT_EQ(circles, 1);
     EXPECT_EQ(entityCount(), count);

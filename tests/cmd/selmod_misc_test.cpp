@@ -12,8 +12,12 @@
 #include "db/core/point.h"
 #include "db/special/img_ent.h"
 #include "image/qn_image.h"
+#include "platform/dialogs.h"
+#include "ui/dialogs/hatch_ptn_dialog.h"
 #include "ui/kit/ctrl_id.h"
+#include "ui/kit/kit_wnd.h"
 
+#include <QLineEdit>
 #include <QMenu>
 
 using selmodtest::kPi;
@@ -178,4 +182,53 @@ TEST_F(SelModTest, EditPopupMenu) {
     }
     EXPECT_EQ(ids, (std::vector<int>{1011, 1027, 1012, 1013, 1014, 57635, 57634, 1015}));
     EXPECT_EQ(subs, (QStringList{QStringLiteral(u"部分編集(&E)"), QStringLiteral(u"コピー(&F)"), QStringLiteral(u"移動(&M)")}));
+}
+
+// The pattern dialog of a cross pattern: parameters 1 and 2 change places on the way in and out,
+// angles show in -180..180; an edited interval reaches every selected fill. A pattern whose
+// pass point cannot be edited disables the pick.
+TEST_F(SelModTest, FillPatternDialogAndPickState) {
+    const double deg = kPi / 180;
+    for (double x : {0.0, 30.0}) {
+        auto* f = new CZlFill;
+        const double values[] = {200 * deg, 135 * deg, 2.0, 3.0};
+        f->ckSetPattern(2, values, 4);
+        f->theBaseVt() = {x, 0};
+        add(f);
+    }
+    auto* op = dynamic_cast<CKOpSelFill*>(selectEverything());
+    ASSERT_NE(op, nullptr);
+    std::vector<double> shown;
+    plat::ModalDialogHandler previous = plat::setModalDialogHandler([&](const plat::ModalDialogRequest& r) {
+        auto* d = dynamic_cast<CPdlgHatchPtn*>(r.dialog);
+        if (!d) return int(IDCANCEL);
+        shown.assign(d->m_dEntValue, d->m_dEntValue + 4);
+        if (auto* e = qobject_cast<QLineEdit*>(tvui::GetDlgItem(d, CPdlgHatchPtn::IDC_EDIT0 + 1))) e->setText(QStringLiteral("7"));
+        return int(IDOK);
+    });
+    const int steps = undoSteps();
+    op->ckSetCmdValue(102, 0, 0);
+    plat::setModalDialogHandler(std::move(previous));
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_NEAR(shown[0], 20.0, 1e-9);
+    EXPECT_NEAR(shown[1], 2.0, 1e-12);
+    EXPECT_NEAR(shown[2], 135.0, 1e-9);
+    EXPECT_NEAR(shown[3], 3.0, 1e-12);
+    EXPECT_EQ(undoSteps(), steps + 1);
+    for (int i : {0, 1}) {
+        auto* f = dynamic_cast<CZlFill*>(entity(i));
+        ASSERT_GE(f->ckGetPatValueCn(), 4);
+        EXPECT_NEAR(f->ckGetPatValues()[2], 7.0, 1e-12) << i;
+        EXPECT_NEAR(f->ckGetPatValues()[1], 135 * deg, 1e-9) << i;
+    }
+
+    // A pattern without an editable pass point: the pick is not offered.
+    for (int type : {1, 4}) {
+        _CZlFillExAttr* a = op->ckGetSelAttr(1);
+        ASSERT_NE(a, nullptr);
+        a->m_nType = type;
+        CCmdUI ui;
+        op->ckUpdateCmdUI(101, &ui);
+        EXPECT_EQ(ui.m_bEnabled != 0, CZlFill::s_ckIsPassVtEditable(type) != 0) << type;
+    }
 }

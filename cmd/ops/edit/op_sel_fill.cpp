@@ -173,7 +173,7 @@ BOOL CKOpSelFill::OnBarPattern() {
         if (i >= count) continue;
         const int k = ckDialogParamIndex(i, a->m_nType);
         if (k >= count) continue;
-        dlg.m_dEntValue[i] = _kIsFillPatParamKind2(k, a->m_nType) ? ckShownAngle(a->m_dVal[k]) : a->m_dVal[k];
+        dlg.m_dEntValue[i] = _kIsFillPatParamKind2(i, a->m_nType) ? ckShownAngle(a->m_dVal[k]) : a->m_dVal[k];
         dlg.m_bValFlags[i] = map.m_by[_CZlFillExMap::VAL0 + k];
     }
     if (dlg.DoModal() != IDOK) return FALSE;
@@ -188,7 +188,7 @@ BOOL CKOpSelFill::OnBarPattern() {
         const int k = ckDialogParamIndex(i, type);
         if (k >= used) continue;
         const double v = dlg.m_dEntValue[i];
-        a->m_dVal[k] = _kIsFillPatParamKind2(k, type) ? v * kFilDegToRad : v;
+        a->m_dVal[k] = _kIsFillPatParamKind2(i, type) ? v * kFilDegToRad : v;
         map.m_by[_CZlFillExMap::VAL0 + k] = dlg.m_bValFlags[i];
         if (dlg.m_bValFlags[i] & 0x01) any = true;
     }

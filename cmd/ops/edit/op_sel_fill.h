@@ -46,7 +46,8 @@ public:
     void ckOnPickPoint(const tagDVT2D& point);
     // The hatch pattern dialog over the cached fields; TRUE when OK changed a field.
     BOOL OnBarPattern();
-    // The dialog's parameter i: where it is stored in the record, and how an angle is shown.
+    // The dialog's parameter i (the order the pattern describes its parameters in): where it is
+    // stored in the record, and how an angle is shown.
     static int ckDialogParamIndex(int i, int type);
     static double ckShownAngle(double radians);
     // The pick is running (0 none).
