@@ -6,6 +6,7 @@
 #include "cmd/app/menu_keys_res.h"
 #include "cmd/ops/core/rbar_exchange.h"
 #include "cmd/ops/edit/op_sel_fill.h"
+#include "cmd/ops/edit/op_sel_font.h"
 #include "cmd/ops/edit/op_sel_image.h"
 #include "cmd/ops/edit/op_sel_point.h"
 #include "db/core/fill.h"
@@ -16,6 +17,7 @@
 #include "ui/dialogs/hatch_ptn_dialog.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/kit_wnd.h"
+#include "tests/db/group_test_ents.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -231,4 +233,24 @@ TEST_F(SelModTest, FillPatternDialogAndPickState) {
         op->ckUpdateCmdUI(101, &ui);
         EXPECT_EQ(ui.m_bEnabled != 0, CZlFill::s_ckIsPassVtEditable(type) != 0) << type;
     }
+}
+
+// A text with a two-level balloon: the mixed-font member with the selection, basic style and
+// font pages (an entity with dimension text is selected), its title the base's.
+TEST_F(SelModTest, MixedFontMemberPages) {
+    add(tvtest::box(10, 0, 0, 10, 5));
+    add(tvtest::box(56, 20, 0, 30, 5));
+    auto* op = dynamic_cast<CKOpSelExFont*>(selectEverything());
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->ckGetSelKind(), 101);
+    int count = 0, show = -1;
+    const int* pages = nullptr;
+    const int title = op->ckGetPropSheetID(&count, &pages, &show);
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(std::vector<int>(pages, pages + count), (std::vector<int>{10031, 10002, 10012}));
+    EXPECT_EQ(show, 0);
+    EXPECT_EQ(title, op->CKOpSelect::ckGetSheetTitleID());
+    EXPECT_EQ(op->ckGetModeNameID(), 0u);
+    // A text apply with a non-zero flag does nothing.
+    EXPECT_FALSE(op->ckApplySelAttr(1));
 }
