@@ -14,6 +14,8 @@
 #include "db/core/point.h"
 #include "platform/msgbox.h"
 #include "tests/support/test_env.h"
+#include "ui/kit/kit_wnd.h"
+#include "ui/kit/win_msg.h"
 #include "cmd/ops/bars/rbar_items.h"
 #include "ui/kit/ctrl_id.h"
 
@@ -138,6 +140,7 @@ TEST_F(SelModTest, CircleBarTakesRadiusOrDiameter) {
     op->ckSetCmdValue(121, 0, 0);
     spin(0);
     EXPECT_EQ(op->m_nRadiusKind, 1);
+    EXPECT_EQ(op->ckGetCmdParamKey(), 1902);
     ASSERT_TRUE(typeInBar(164, QStringLiteral("10")));
     spin(0);
     EXPECT_DOUBLE_EQ(radiusOf(entity(0)), 5.0);
@@ -276,6 +279,15 @@ TEST_F(SelModTest, HoleDiameterAndOverhang) {
     double* v = op->ckGetSelHoleAttr(1);
     ASSERT_NE(v, nullptr);
     EXPECT_DOUBLE_EQ(v[2], 0.0);
+    // The centre lines' pen from the bar: every hole, one step.
+    QWidget* pens = barCtrl(108);
+    ASSERT_NE(pens, nullptr);
+    const int steps = undoSteps();
+    tvui::SendMessage(pens, CB_SETCURSEL, 3, 0);
+    op->OnCmdMsg(108, 1, nullptr);
+    spin(0);
+    EXPECT_EQ(undoSteps(), steps + 1);
+    for (int i : {0, 1}) EXPECT_EQ(int(entity(i)->m_byPen2), 4) << i;
 }
 
 // The entity-bar switch swaps the member's bar and the selection bar; the paint member keeps

@@ -12,6 +12,7 @@
 #include "db/core/fill.h"
 #include "db/core/point.h"
 #include "db/special/img_ent.h"
+#include "db/special/ole_ent.h"
 #include "image/qn_image.h"
 #include "platform/dialogs.h"
 #include "ui/dialogs/hatch_ptn_dialog.h"
@@ -184,6 +185,28 @@ TEST_F(SelModTest, EditPopupMenu) {
     }
     EXPECT_EQ(ids, (std::vector<int>{1011, 1027, 1012, 1013, 1014, 57635, 57634, 1015}));
     EXPECT_EQ(subs, (QStringList{QStringLiteral(u"部分編集(&E)"), QStringLiteral(u"コピー(&F)"), QStringLiteral(u"移動(&M)")}));
+}
+
+// The OLE items' order from the bar's list: one step for the items that differ, none when all
+// have it.
+TEST_F(SelModTest, OleOrderFromTheBar) {
+    for (int onTop : {0, 1}) {
+        auto* e = new CZlOleEnt;
+        e->m_iOnTop = onTop;
+        add(e);
+    }
+    auto* op = dynamic_cast<CKOpSelOle*>(selectEverything());
+    ASSERT_NE(op, nullptr);
+    showBar();
+    EXPECT_TRUE(ckbar::isUndef(barCtrl(41)));
+    const int steps = undoSteps();
+    ASSERT_TRUE(keyInBar(41, Qt::Key_End));
+    EXPECT_EQ(undoSteps(), steps + 1);
+    for (int i : {0, 1}) EXPECT_NE(dynamic_cast<CZlOleEnt*>(entity(i))->m_iOnTop, 0) << i;
+    doc->SetModifiedFlag(0);
+    op->ckSetCmdValue(111, 0, 0);
+    EXPECT_EQ(undoSteps(), steps + 1);
+    EXPECT_FALSE(modified());
 }
 
 // The pattern dialog of a cross pattern: parameters 1 and 2 change places on the way in and out,

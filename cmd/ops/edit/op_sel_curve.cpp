@@ -9,10 +9,14 @@
 #include "db/core/arc.h"
 #include "db/core/base.h"
 #include "db/core/circ.h"
+#include "db/core/ent_attr_map.h"
 #include "db/core/ent_grp.h"
 #include "db/core/int_array.h"
 #include "platform/msgbox.h"
 #include "ui/frame/cmd_target.h"
+#include "ui/kit/ctrl_msg.h"
+#include "ui/kit/kit_wnd.h"
+#include "ui/kit/win_msg.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,7 +64,8 @@ const CKRBarItemDef kCrvOvalBar[] = {TVAN_LABEL(u"半径1:"), {164, 44, 0x108, 0
                                   TVAN_LABEL(u"半径2:"), {165, 44, 0x108, 0, {}, nullptr}, TVAN_GAP(110),
                                   TVAN_LABEL(u"回転角:"), {175, 44, 0x108, 0, {}, nullptr}, TVAN_GAP(116),
                                   TVAN_SPACE(4), kCrvBack, TVAN_END};
-const CKRBarItemDef kCrvHoleBar[] = {TVAN_LABEL(u"直径:"), {166, 44, 0x108, 0, {}, nullptr}, TVAN_GAP(111),
+const CKRBarItemDef kCrvHoleBar[] = {TVAN_LABEL(u"中心線:"), {103, 20, 0, 0, {}, nullptr}, {108, 35, 0, 0, {}, nullptr},
+                                  TVAN_SPACE(8), TVAN_LABEL(u"直径:"), {166, 44, 0x108, 0, {}, nullptr}, TVAN_GAP(111),
                                   TVAN_SPACE(8), TVAN_LABEL(u"角度:"), {174, 44, 0x108, 0, {}, nullptr},
                                   TVAN_GAP(116), TVAN_SPACE(4), TVAN_LABEL(u"はみ出し:"),
                                   {168, 44, 0x108, 0, {}, nullptr}, TVAN_GAP(112), TVAN_SPACE(8),
@@ -548,6 +553,17 @@ const CKRBarItemDef* CKOpSelHole::ckGetRBarDef() {
 void CKOpSelHole::ckExchangeValues(CKRBarExchange* ex) {
     ckSetCtrlRange(168, 0.0, 1e15);
     if (!ckIsSelAllOf({7})) return;
+    if (const _CZlEntAttr* attr = ckGetEntAttr(1)) {
+        const _CZlEntAttrMAP& map = ckSharedAttrMap();
+        MCOLOR colour = attr->m_mcColor2;
+        ckDDXColor(ex, 103, colour, RBX_WRITEONLY);
+        if (QWidget* w = ex->ckPrepare(108, RBX_WRITEONLY))
+            tvui::SendMessage(w, CB_SETCURSEL, WPARAM(int(attr->m_byPen2) - 1), 0);
+        int varies = (map.m_by[_CZlEntAttrMAP::COLOR2] & ZLMAP_VARIES) ? 1 : 0;
+        ckDDXStyleCombo(ex, 103, &varies, RBX_WRITEONLY);
+        varies = (map.m_by[_CZlEntAttrMAP::PEN2] & ZLMAP_VARIES) ? 1 : 0;
+        ckDDXStyleCombo(ex, 108, &varies, RBX_WRITEONLY);
+    }
     double* v = ckGetSelHoleAttr(1);
     const BYTE* flags = ckGetHoleFlags();
     if (!v) return;
@@ -569,7 +585,9 @@ void CKOpSelHole::ckBuildMsgMap(CKOpMsgMap& map) {
         ckOnBarValue(int(id), v[i], flags[i], i == 0 ? kCrvValDiameter : (i == 1 ? kCrvValAngle : kCrvValLength));
     };
     for (UINT id : {166u, 174u, 168u}) map.On(id, kCrvNoteChange, value).On(id, kCrvNoteEnter, value);
-    map.On(51, CN_COMMAND, [this](UINT) { OnBarSolveHole(); });
+    map.On(51, CN_COMMAND, [this](UINT) { OnBarSolveHole(); })
+        .On(103, kCrvNoteChange, [this](UINT) { OnBarCenterColor(); })
+        .On(108, kCrvNoteChange, [this](UINT) { OnBarCenterPen(); });
     CKOpSelect::ckBuildMsgMap(map);
 }
 
@@ -579,6 +597,39 @@ void CKOpSelHole::ckSetCmdValue(int index, double value, int mode) {
         return;
     }
     CKOpSelect::ckSetCmdValue(index, value, mode);
+}
+
+void CKOpSelHole::OnBarCenterColor() {
+    _CZlEntAttr* attr = ckGetEntAttr(0);
+    CKRBarExchange ex(this, 1, 0);
+    QWidget* w = ex.ckFindCtrl(103);
+    if (!attr || !w) return;
+    MCOLOR colour;
+    colour.iniIn(DWORD(tvui::SendMessage(w, KWM_OCTRLMCOLOR, 0, 0)));
+    if (colour.isIndexColor() && colour.m_wIndex == 0) return;
+    _CZlEntAttrMAP& map = ckSharedAttrMap();
+    if (!(map.m_by[_CZlEntAttrMAP::COLOR2] & ZLMAP_VARIES) && colour == attr->m_mcColor2) return;
+    attr->m_mcColor2 = colour;
+    map.m_by[_CZlEntAttrMAP::COLOR2] |= ZLMAP_CHECKED;
+    ckChxSelAttrMap(map);
+    ckGetEntAttr(1);
+    ckRefreshPropSheet(1, 0);
+}
+
+void CKOpSelHole::OnBarCenterPen() {
+    _CZlEntAttr* attr = ckGetEntAttr(0);
+    CKRBarExchange ex(this, 1, 0);
+    QWidget* w = ex.ckFindCtrl(108);
+    if (!attr || !w) return;
+    const int pen = int(tvui::SendMessage(w, CB_GETCURSEL, 0, 0));
+    if (pen < 0 || pen > 254) return;
+    _CZlEntAttrMAP& map = ckSharedAttrMap();
+    if (!(map.m_by[_CZlEntAttrMAP::PEN2] & ZLMAP_VARIES) && pen + 1 == attr->m_byPen2) return;
+    attr->m_byPen2 = BYTE(pen + 1);
+    map.m_by[_CZlEntAttrMAP::PEN2] |= ZLMAP_CHECKED;
+    ckChxSelAttrMap(map);
+    ckGetEntAttr(1);
+    ckRefreshPropSheet(1, 0);
 }
 
 BOOL CKOpSelHole::OnBarSolveHole() {

@@ -135,6 +135,9 @@ public:
     void ckBuildMsgMap(CKOpMsgMap& map) override;
     // The selected holes become their circles and centre lines in one undo step.
     BOOL OnBarSolveHole();
+    // The centre lines' colour (button 103) and pen (108) to the selected holes.
+    void OnBarCenterColor();
+    void OnBarCenterPen();
 
 protected:
     void ckExchangeValues(CKRBarExchange* ex) override;
