@@ -307,3 +307,50 @@ TEST_F(SelModTest, EntityBarSwitch) {
         EXPECT_EQ(paint.ckGetRBarDef(), paint.CKOpSelect::ckGetRBarDef());
     }
 }
+
+// Button 51 on one selected circle or arc: each click adds a concentric circle through the
+// clicked point as one undo step and the sub-mode stays; a typed radius adds one too; the
+// back step ends the sub-mode. Several scales.
+TEST_F(SelModTest, ConcentricCirclesByClicks) {
+    for (double s : {1e-3, 1.0, 1e5}) {
+        SCOPED_TRACE(s);
+        resetSelection();
+        const tagDVT2D o{100 * s, 100 * s};
+        setScale(4.0 / s, o);
+        const bool arc = s > 1.0;
+        if (arc)
+            addArc(o, 10 * s, 0, kPi / 2);
+        else
+            addCircle(o, 10 * s);
+        const double a = kPi / 4;
+        auto* op = dynamic_cast<CKOpSelCurve*>(clickSelect({o.x + 10 * s * std::cos(a), o.y + 10 * s * std::sin(a)}));
+        ASSERT_NE(op, nullptr);
+        ASSERT_EQ(group()->ckGetSelCn(), 1);
+        op->ckSetCmdValue(130, 0, 0);
+        ASSERT_EQ(op->ckGetSubMode(), 1);
+        const int count = entityCount(), steps = undoSteps();
+        clickAt({o.x + 20 * s, o.y});
+        spin(20);
+        ASSERT_EQ(current(), op);
+        EXPECT_EQ(op->ckGetSubMode(), 1);
+        ASSERT_EQ(entityCount(), count + 1);
+        EXPECT_EQ(undoSteps(), steps + 1);
+        auto* c = dynamic_cast<CZlCirc*>(entity(count));
+        ASSERT_NE(c, nullptr);
+        EXPECT_NEAR(c->r, 20 * s, 0.5 * s);
+        EXPECT_NEAR(c->vc.x, o.x, 1e-9 * s);
+        EXPECT_NEAR(c->vc.y, o.y, 1e-9 * s);
+        clickAt({o.x, o.y - 30 * s});
+        spin(20);
+        ASSERT_EQ(entityCount(), count + 2);
+        EXPECT_NEAR(radiusOf(entity(count + 1)), 30 * s, 0.5 * s);
+        // A click on the centre adds nothing.
+        clickAt(o);
+        spin(20);
+        EXPECT_EQ(entityCount(), count + 2);
+        op->ckBackStep(1);
+        EXPECT_EQ(op->ckGetSubMode(), 0);
+        doc->ckOnEditUndo(nullptr);
+        EXPECT_EQ(entityCount(), count + 1);
+    }
+}

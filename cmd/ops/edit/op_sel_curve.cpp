@@ -168,6 +168,73 @@ void CKOpSelCurve::ckOnBarValue(int id, double& value, BYTE& flag, int kind) {
     ckRefreshPropSheet(1, 1);
 }
 
+// ---- the concentric circle sub-mode ----
+
+void CKOpSelCurve::OnBarConcCircle() {
+    CZlEntGrp* g = ckThisEntGrp();
+    if (m_nSubMode == 1 || !g || g->ckGetSelCn() != 1) return;
+    CZlEnt* e = g->ckGetEntAt(int(g->theSelCnAr().GetAt(0)));
+    if (auto* c = dynamic_cast<CZlCirc*>(e); c && e->ckType() == 3) {
+        m_vtBase = c->vc;
+        m_dWorkRadius = c->r;
+    } else if (auto* a = dynamic_cast<CZlArc*>(e)) {
+        m_vtBase = a->vc();
+        m_dWorkRadius = a->r;
+    } else {
+        return;
+    }
+    m_pWorkCirc = std::make_unique<CZlCirc>(m_vtBase, m_dWorkRadius);
+    e->_ckDup_CZlEnt(m_pWorkCirc.get(), 1);
+    m_pWorkCirc->m_wFlag &= WORD(~(_CZlEntAttr::SELECTED | _CZlEntAttr::SELMASK));
+    m_nSubMode = 1;
+    ckPostSheetCode2();
+    ckRefreshPropSheet(1, 1);
+}
+
+BOOL CKOpSelCurve::ckAddConcCircle(double radius) {
+    CZlEntGrp* g = ckThisEntGrp();
+    if (m_nSubMode != 1 || !m_pWorkCirc || !g || !(radius > kCrvSame)) return FALSE;
+    auto* circle = new CZlCirc(*m_pWorkCirc);
+    circle->vc = m_vtBase;
+    circle->r = radius;
+    if (!g->ckCmdInc(circle, 1, 0)) return FALSE;
+    ckSetModifiedFlag(1);
+    CKDReg2D added;
+    added.kPreReg();
+    if (g->ckGetReg2D(g->ckGetEntCn() - 1, g->ckGetEntCn() - 1, &added) && added.kIsValid()) ckUpdateDrawHint4(&added);
+    ckRefreshPropSheet(1, 1);
+    return TRUE;
+}
+
+BOOL CKOpSelCurve::ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) {
+    if (m_nSubMode != 1) return CKOpSelect::ckOnLButtonDown(flags, x, y, view);
+    const tagDVT2D p = ckScreenToDrawing(x, y, view);
+    ckAddConcCircle(std::hypot(p.x - m_vtBase.x, p.y - m_vtBase.y));
+    return 1;
+}
+
+BOOL CKOpSelCurve::ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) {
+    return m_nSubMode == 1 ? 1 : CKOpSelect::ckOnLButtonUp(flags, x, y, view);
+}
+
+BOOL CKOpSelCurve::ckOnMouseMove(UINT flags, int x, int y, CZilView* view) {
+    if (m_nSubMode != 1) return CKOpSelect::ckOnMouseMove(flags, x, y, view);
+    const tagDVT2D p = ckScreenToDrawing(x, y, view);
+    m_dWorkRadius = std::hypot(p.x - m_vtBase.x, p.y - m_vtBase.y);
+    return 1;
+}
+
+int CKOpSelCurve::ckBackStep(int n) {
+    if (m_nSubMode == 0) return CKOpSelect::ckBackStep(n);
+    m_nSubMode = 0;
+    m_pWorkCirc.reset();
+    ckPostSheetCode2();
+    ckRefreshPropSheet(1, 1);
+    return 0;
+}
+
+UINT CKOpSelCurve::ckGetStepMessageID() { return m_nSubMode == 1 ? 10935 : CKOpSelect::ckGetStepMessageID(); }
+
 // ---- circles ----
 
 int CKOpSelCirc::ckGetPropSheetID(int* count, const int** pageIds, int* show) {
@@ -208,6 +275,12 @@ void CKOpSelCirc::OnBarRadiusKind() {
 }
 
 void CKOpSelCirc::OnBarRadius() {
+    if (m_nSubMode == 1) {
+        double radius = m_dWorkRadius;
+        const BOOL ok = m_nRadiusKind == 1 ? ckExDiameter(this, 1, 164, radius) : ckExLength(this, 1, 164, radius);
+        if (ok) ckAddConcCircle(radius);
+        return;
+    }
     double* r = ckGetSelCircR(0);
     if (!r) return;
     ckOnBarValue(164, *r, g_byCircR, m_nRadiusKind == 1 ? kCrvValDiameter : kCrvValLength);
@@ -216,13 +289,22 @@ void CKOpSelCirc::OnBarRadius() {
 void CKOpSelCirc::ckBuildMsgMap(CKOpMsgMap& map) {
     map.On(46, kCrvNoteChange, [this](UINT) { OnBarRadiusKind(); })
         .On(164, kCrvNoteChange, [this](UINT) { OnBarRadius(); })
-        .On(164, kCrvNoteEnter, [this](UINT) { OnBarRadius(); });
-    // The concentric circle and arc sub-modes are not offered.
-    map.OnUpdate(51, 52, [](CCmdUI* ui) { ui->Enable(FALSE); });
+        .On(164, kCrvNoteEnter, [this](UINT) { OnBarRadius(); })
+        .On(51, CN_COMMAND, [this](UINT) { OnBarConcCircle(); });
+    // The concentric arc sub-mode is not offered.
+    map.OnUpdate(51, [this](CCmdUI* ui) {
+        CZlEntGrp* g = ckThisEntGrp();
+        ui->Enable(g && g->ckGetSelCn() == 1 ? TRUE : FALSE);
+    });
+    map.OnUpdate(52, [](CCmdUI* ui) { ui->Enable(FALSE); });
     CKOpSelect::ckBuildMsgMap(map);
 }
 
 void CKOpSelCirc::ckSetCmdValue(int index, double value, int mode) {
+    if (index == 130) {
+        OnBarConcCircle();
+        return;
+    }
     if (index == 120 || index == 121) {
         int kind = index - 120;
         ckExComboIndex(this, 0, 46, kind);
@@ -240,7 +322,8 @@ void CKOpSelCirc::ckUpdateCmdUI(int index, CCmdUI* cmdUI) {
         return;
     }
     if (cmdUI && (index == 130 || index == 131)) {
-        cmdUI->Enable(FALSE);
+        CZlEntGrp* g = ckThisEntGrp();
+        cmdUI->Enable(index == 130 && g && g->ckGetSelCn() == 1 ? TRUE : FALSE);
         return;
     }
     CKOpSelect::ckUpdateCmdUI(index, cmdUI);
@@ -341,6 +424,12 @@ void CKOpSelArc::OnBarAngle(int id) {
     BYTE* flags = ckGetArcFlags();
     if (!v) return;
     if (id == 164) {
+        if (m_nSubMode == 1) {
+            double radius = m_dWorkRadius;
+            const BOOL ok = m_nRadiusKind == 1 ? ckExDiameter(this, 1, 164, radius) : ckExLength(this, 1, 164, radius);
+            if (ok) ckAddConcCircle(radius);
+            return;
+        }
         ckOnBarValue(164, v[0], flags[0], m_nRadiusKind == 1 ? kCrvValDiameter : kCrvValLength);
         return;
     }
@@ -383,7 +472,12 @@ void CKOpSelArc::ckBuildMsgMap(CKOpMsgMap& map) {
         map.On(id, kCrvNoteChange, [this](UINT i) { OnBarAngle(int(i)); });
         map.On(id, kCrvNoteEnter, [this](UINT i) { OnBarAngle(int(i)); });
     }
-    map.OnUpdate(51, 52, [](CCmdUI* ui) { ui->Enable(FALSE); });
+    map.On(51, CN_COMMAND, [this](UINT) { OnBarConcCircle(); });
+    map.OnUpdate(51, [this](CCmdUI* ui) {
+        CZlEntGrp* g = ckThisEntGrp();
+        ui->Enable(g && g->ckGetSelCn() == 1 ? TRUE : FALSE);
+    });
+    map.OnUpdate(52, [](CCmdUI* ui) { ui->Enable(FALSE); });
     CKOpSelect::ckBuildMsgMap(map);
 }
 
@@ -404,6 +498,7 @@ void CKOpSelArc::ckSetCmdValue(int index, double value, int mode) {
         OnBarThirdKind();
         return;
     }
+    case 130: OnBarConcCircle(); return;
     case 132: OnBarArcToCircle(); return;
     default: CKOpSelect::ckSetCmdValue(index, value, mode);
     }
@@ -424,7 +519,7 @@ void CKOpSelArc::ckUpdateCmdUI(int index, CCmdUI* cmdUI) {
         cmdUI->Enable(TRUE);
         cmdUI->SetCheck(m_nThirdKind == index - 123 ? 1 : 0);
         return;
-    case 130:
+    case 130: cmdUI->Enable(g && g->ckGetSelCn() == 1 ? TRUE : FALSE); return;
     case 131: cmdUI->Enable(FALSE); return;
     case 132: cmdUI->Enable(g && g->ckGetSelCn() == 1 ? TRUE : FALSE); return;
     default: CKOpSelect::ckUpdateCmdUI(index, cmdUI);

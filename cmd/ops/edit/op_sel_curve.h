@@ -5,9 +5,11 @@
 
 #include "cmd/ops/core/op_select.h"
 #include "cmd/pages/sel_curve_cache.h"
+#include "db/core/circ.h"
+
+#include <memory>
 
 class CZlArc;
-class CZlCirc;
 
 // The answer of a member's property sheet: pages is stored with one kind more at its end,
 // which is never shown.
@@ -30,6 +32,19 @@ public:
     BOOL ckApplySelAttr(int arg) override { return ckApplyEdit(arg); }
     void ckDoRBarExchange(CKRBarExchange* ex) override;
 
+    // ---- the concentric circle sub-mode (circle and arc commands) ----
+    // Sub-mode 1 on the single selected circle or arc: each click (or typed radius) adds a
+    // circle of that centre as one undo step; the back step returns to sub-mode 0.
+    void OnBarConcCircle();
+    // Adds the concentric circle of the radius; FALSE for a radius of 1e-6 or less.
+    BOOL ckAddConcCircle(double radius);
+    int ckGetSubMode() const { return m_nSubMode; }
+    BOOL ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) override;
+    BOOL ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) override;
+    BOOL ckOnMouseMove(UINT flags, int x, int y, CZilView* view) override;
+    int ckBackStep(int n) override;
+    UINT ckGetStepMessageID() override;
+
 protected:
     CZlEntGrp* ckCacheGroup() override { return ckThisEntGrp(); }
     // Every selected entity is of the entity type (several types: any of them).
@@ -44,6 +59,12 @@ protected:
     void ckOnBarValue(int id, double& value, BYTE& flag, int kind);
 
     int m_nKind;
+    int m_nSubMode = 0;
+    // The centre of the sub-mode's base entity and the radius under the pointer.
+    tagDVT2D m_vtBase{0.0, 0.0};
+    double m_dWorkRadius = 0.0;
+    // The attributes and property items the added circles take.
+    std::unique_ptr<CZlCirc> m_pWorkCirc;
 };
 
 // Circles, or circles and arcs together.
