@@ -340,6 +340,9 @@ TEST_F(SelModTest, ConcentricCirclesByClicks) {
         EXPECT_NEAR(c->r, 20 * s, 0.5 * s);
         EXPECT_NEAR(c->vc.x, o.x, 1e-9 * s);
         EXPECT_NEAR(c->vc.y, o.y, 1e-9 * s);
+        moveTo({o.x, o.y - 30 * s});
+        spin(20);
+        if (s == 1.0) view->grab().save(tvtest::artifactPath(QStringLiteral("selmod_concentric.png")));
         clickAt({o.x, o.y - 30 * s});
         spin(20);
         ASSERT_EQ(entityCount(), count + 2);

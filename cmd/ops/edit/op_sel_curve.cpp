@@ -12,6 +12,8 @@
 #include "db/core/ent_attr_map.h"
 #include "db/core/ent_grp.h"
 #include "db/core/int_array.h"
+#include "db/draw/kdc.h"
+#include "db/draw/kui.h"
 #include "platform/msgbox.h"
 #include "ui/frame/cmd_target.h"
 #include "ui/kit/ctrl_msg.h"
@@ -221,7 +223,16 @@ BOOL CKOpSelCurve::ckOnMouseMove(UINT flags, int x, int y, CZilView* view) {
     if (m_nSubMode != 1) return CKOpSelect::ckOnMouseMove(flags, x, y, view);
     const tagDVT2D p = ckScreenToDrawing(x, y, view);
     m_dWorkRadius = std::hypot(p.x - m_vtBase.x, p.y - m_vtBase.y);
+    ckDrawCapture(nullptr);
     return 1;
+}
+
+void CKOpSelCurve::ckOnDrawCapture(CKDC& dc) {
+    CKOpSelect::ckOnDrawCapture(dc);
+    if (m_nSubMode != 1 || !m_pWorkCirc || !(m_dWorkRadius > kCrvSame)) return;
+    m_pWorkCirc->vc = m_vtBase;
+    m_pWorkCirc->r = m_dWorkRadius;
+    m_pWorkCirc->ckDrawOp(&dc, 13, CKDC::sm_ckUI.m_pcPenOpe.get());
 }
 
 int CKOpSelCurve::ckBackStep(int n) {

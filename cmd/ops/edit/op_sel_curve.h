@@ -44,6 +44,8 @@ public:
     BOOL ckOnMouseMove(UINT flags, int x, int y, CZilView* view) override;
     int ckBackStep(int n) override;
     UINT ckGetStepMessageID() override;
+    // The circle about to be added, in the operation style, while the sub-mode runs.
+    void ckOnDrawCapture(CKDC& dc) override;
 
 protected:
     CZlEntGrp* ckCacheGroup() override { return ckThisEntGrp(); }
