@@ -169,6 +169,16 @@ TEST_F(SelModTest, ArcValuesBoundAndApply) {
     EXPECT_DOUBLE_EQ(radiusOf(entity(1)), 12.0);
     // Remembered values live under 1899 + kind.
     EXPECT_EQ(op->ckGetCmdParamKey(), 1903);
+    // Third kind 2: the length control is bounded by the smallest full circumference.
+    op->ckSetCmdValue(125, 0, 0);
+    EXPECT_EQ(op->m_nThirdKind, 2);
+    showBar();
+    QWidget* length = barCtrl(167);
+    ASSERT_NE(length, nullptr);
+    double lo = 0, hi = 0;
+    ASSERT_TRUE(ckbar::range(length, &lo, &hi));
+    EXPECT_NEAR(hi, 2 * kPi * 12, 1e-6);
+    EXPECT_EQ(barCtrl(175), nullptr);
 }
 
 // The arc becomes its full circle in one undo step; with duplicates the question comes once

@@ -124,6 +124,9 @@ TEST_F(SelModTest, ImageInversionWithoutMonochromeChangesNothing) {
     EXPECT_FALSE(op->ckApplySelAttr(4));
     EXPECT_EQ(undoSteps(), steps);
     EXPECT_FALSE(modified());
+    CCmdUI ui;
+    op->ckUpdateCmdUI(101, &ui);
+    EXPECT_FALSE(ui.m_bEnabled);
 }
 
 // The pattern dialog's angles are shown in -180..180, the cross pattern swaps parameters 1 and
