@@ -367,3 +367,49 @@ TEST_F(SelModTest, ConcentricCirclesByClicks) {
         EXPECT_EQ(entityCount(), count + 1);
     }
 }
+
+// Button 52: radius, start and end clicks add a concentric arc counter-clockwise as one undo
+// step; an end on the start (zero length) is ignored; the back step takes one point back.
+TEST_F(SelModTest, ConcentricArcByThreeClicks) {
+    for (double s : {1e-2, 1.0, 1e4}) {
+        SCOPED_TRACE(s);
+        resetSelection();
+        const tagDVT2D o{100 * s, 100 * s};
+        setScale(4.0 / s, o);
+        addCircle(o, 10 * s);
+        auto* op = dynamic_cast<CKOpSelCirc*>(clickSelect({o.x + 10 * s, o.y}));
+        ASSERT_NE(op, nullptr);
+        op->ckSetCmdValue(131, 0, 0);
+        ASSERT_EQ(op->ckGetSubMode(), 2);
+        const int count = entityCount(), steps = undoSteps();
+        clickAt({o.x + 20 * s, o.y});
+        EXPECT_EQ(op->ckGetArcStep(), 1);
+        clickAt({o.x + 40 * s, o.y});
+        EXPECT_EQ(op->ckGetArcStep(), 2);
+        // Zero length: ignored.
+        clickAt({o.x + 30 * s, o.y});
+        EXPECT_EQ(op->ckGetArcStep(), 2);
+        EXPECT_EQ(entityCount(), count);
+        // Back one point and take the start again.
+        op->ckBackStep(1);
+        EXPECT_EQ(op->ckGetArcStep(), 1);
+        clickAt({o.x + 25 * s, o.y});
+        moveTo({o.x, o.y + 30 * s});
+        spin(20);
+        if (s == 1.0) view->grab().save(tvtest::artifactPath(QStringLiteral("selmod_concentric_arc.png")));
+        clickAt({o.x, o.y + 30 * s});
+        spin(20);
+        ASSERT_EQ(current(), op);
+        ASSERT_EQ(entityCount(), count + 1);
+        EXPECT_EQ(undoSteps(), steps + 1);
+        auto* a = dynamic_cast<CZlArc*>(entity(count));
+        ASSERT_NE(a, nullptr);
+        EXPECT_NEAR(a->r, 20 * s, 0.5 * s);
+        EXPECT_NEAR(a->vs().x, o.x + a->r, 1e-9 * s + 1e-12);
+        EXPECT_NEAR(a->ve().y, o.y + a->r, 1e-9 * s + 1e-12);
+        EXPECT_NEAR(a->ckCalLength(), kPi / 2 * a->r, 1e-6 * s);
+        EXPECT_EQ(op->ckGetArcStep(), 0);
+        op->ckBackStep(1);
+        EXPECT_EQ(op->ckGetSubMode(), 0);
+    }
+}

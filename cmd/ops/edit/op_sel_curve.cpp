@@ -150,6 +150,8 @@ void CKOpSelCurve::ckDoRBarExchange(CKRBarExchange* ex) {
 }
 
 void CKOpSelCurve::ckOnBarValue(int id, double& value, BYTE& flag, int kind) {
+    // A drawing sub-mode edits nothing of the selection.
+    if (m_nSubMode != 0) return;
     double v = value;
     BOOL ok = FALSE;
     switch (kind) {
@@ -172,9 +174,13 @@ void CKOpSelCurve::ckOnBarValue(int id, double& value, BYTE& flag, int kind) {
 
 // ---- the concentric circle sub-mode ----
 
-void CKOpSelCurve::OnBarConcCircle() {
+void CKOpSelCurve::OnBarConcCircle() { ckEnterSubMode(1); }
+
+void CKOpSelCurve::OnBarConcArc() { ckEnterSubMode(2); }
+
+void CKOpSelCurve::ckEnterSubMode(int mode) {
     CZlEntGrp* g = ckThisEntGrp();
-    if (m_nSubMode == 1 || !g || g->ckGetSelCn() != 1) return;
+    if (m_nSubMode == mode || !g || g->ckGetSelCn() != 1) return;
     CZlEnt* e = g->ckGetEntAt(int(g->theSelCnAr().GetAt(0)));
     if (auto* c = dynamic_cast<CZlCirc*>(e); c && e->ckType() == 3) {
         m_vtBase = c->vc;
@@ -188,7 +194,8 @@ void CKOpSelCurve::OnBarConcCircle() {
     m_pWorkCirc = std::make_unique<CZlCirc>(m_vtBase, m_dWorkRadius);
     e->_ckDup_CZlEnt(m_pWorkCirc.get(), 1);
     m_pWorkCirc->m_wFlag &= WORD(~(_CZlEntAttr::SELECTED | _CZlEntAttr::SELMASK));
-    m_nSubMode = 1;
+    m_nSubMode = mode;
+    m_nArcStep = 0;
     ckPostSheetCode2();
     ckRefreshPropSheet(1, 1);
 }
@@ -208,35 +215,100 @@ BOOL CKOpSelCurve::ckAddConcCircle(double radius) {
     return TRUE;
 }
 
+namespace {
+// The point of the circle about c of radius r in the direction of p (c itself when p is c).
+tagDVT2D crvProject(const tagDVT2D& c, double r, const tagDVT2D& p) {
+    const double d = std::hypot(p.x - c.x, p.y - c.y);
+    if (!(d > 0.0)) return c;
+    return {c.x + (p.x - c.x) * r / d, c.y + (p.y - c.y) * r / d};
+}
+} // namespace
+
+BOOL CKOpSelCurve::ckOnConcArcPoint(const tagDVT2D& p) {
+    CZlEntGrp* g = ckThisEntGrp();
+    if (m_nSubMode != 2 || !m_pWorkCirc || !g) return FALSE;
+    if (m_nArcStep == 0) {
+        const double r = std::hypot(p.x - m_vtBase.x, p.y - m_vtBase.y);
+        if (!(r > kCrvSame)) return FALSE;
+        m_dWorkRadius = r;
+        m_nArcStep = 1;
+        return TRUE;
+    }
+    const tagDVT2D on = crvProject(m_vtBase, m_dWorkRadius, p);
+    if (m_nArcStep == 1) {
+        if (!(std::hypot(p.x - m_vtBase.x, p.y - m_vtBase.y) > 0.0)) return FALSE;
+        m_vtArcStart = on;
+        m_nArcStep = 2;
+        return TRUE;
+    }
+    auto arc = std::make_unique<CZlArc>();
+    m_pWorkCirc->_ckDup_CZlEnt(arc.get(), 1);
+    arc->vc() = m_vtBase;
+    arc->r = m_dWorkRadius;
+    arc->vs() = m_vtArcStart;
+    arc->ve() = on;
+    arc->dir = 1;
+    const double length = arc->ckCalLength();
+    if (!(length >= kCrvSame) || kCrvTwoPi * m_dWorkRadius - length < kCrvSame) return FALSE;
+    if (!g->ckCmdInc(arc.release(), 1, 0)) return FALSE;
+    ckSetModifiedFlag(1);
+    CKDReg2D added;
+    added.kPreReg();
+    if (g->ckGetReg2D(g->ckGetEntCn() - 1, g->ckGetEntCn() - 1, &added) && added.kIsValid()) ckUpdateDrawHint4(&added);
+    m_nArcStep = 0;
+    ckRefreshPropSheet(1, 1);
+    return TRUE;
+}
+
 BOOL CKOpSelCurve::ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) {
-    if (m_nSubMode != 1) return CKOpSelect::ckOnLButtonDown(flags, x, y, view);
+    if (m_nSubMode == 0) return CKOpSelect::ckOnLButtonDown(flags, x, y, view);
     const tagDVT2D p = ckScreenToDrawing(x, y, view);
-    ckAddConcCircle(std::hypot(p.x - m_vtBase.x, p.y - m_vtBase.y));
+    if (m_nSubMode == 1)
+        ckAddConcCircle(std::hypot(p.x - m_vtBase.x, p.y - m_vtBase.y));
+    else
+        ckOnConcArcPoint(p);
+    ckDrawCapture(nullptr);
     return 1;
 }
 
 BOOL CKOpSelCurve::ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) {
-    return m_nSubMode == 1 ? 1 : CKOpSelect::ckOnLButtonUp(flags, x, y, view);
+    return m_nSubMode != 0 ? 1 : CKOpSelect::ckOnLButtonUp(flags, x, y, view);
 }
 
 BOOL CKOpSelCurve::ckOnMouseMove(UINT flags, int x, int y, CZilView* view) {
-    if (m_nSubMode != 1) return CKOpSelect::ckOnMouseMove(flags, x, y, view);
+    if (m_nSubMode == 0) return CKOpSelect::ckOnMouseMove(flags, x, y, view);
     const tagDVT2D p = ckScreenToDrawing(x, y, view);
-    m_dWorkRadius = std::hypot(p.x - m_vtBase.x, p.y - m_vtBase.y);
+    m_vtPointer = p;
+    if (m_nSubMode == 1 || m_nArcStep == 0) m_dWorkRadius = std::hypot(p.x - m_vtBase.x, p.y - m_vtBase.y);
     ckDrawCapture(nullptr);
     return 1;
 }
 
 void CKOpSelCurve::ckOnDrawCapture(CKDC& dc) {
     CKOpSelect::ckOnDrawCapture(dc);
-    if (m_nSubMode != 1 || !m_pWorkCirc || !(m_dWorkRadius > kCrvSame)) return;
+    if (m_nSubMode == 0 || !m_pWorkCirc || !(m_dWorkRadius > kCrvSame)) return;
+    if (m_nSubMode == 2 && m_nArcStep == 2) {
+        CZlArc arc;
+        arc.vc() = m_vtBase;
+        arc.r = m_dWorkRadius;
+        arc.vs() = m_vtArcStart;
+        arc.ve() = crvProject(m_vtBase, m_dWorkRadius, m_vtPointer);
+        arc.dir = 1;
+        arc.ckDrawOp(&dc, 13, CKDC::sm_ckUI.m_pcPenOpe.get());
+        return;
+    }
     m_pWorkCirc->vc = m_vtBase;
     m_pWorkCirc->r = m_dWorkRadius;
-    m_pWorkCirc->ckDrawOp(&dc, 13, CKDC::sm_ckUI.m_pcPenOpe.get());
+    m_pWorkCirc->ckDrawOp(&dc, 13, (m_nSubMode == 2 ? CKDC::sm_ckUI.m_pcPenOpeDot : CKDC::sm_ckUI.m_pcPenOpe).get());
 }
 
 int CKOpSelCurve::ckBackStep(int n) {
     if (m_nSubMode == 0) return CKOpSelect::ckBackStep(n);
+    if (m_nSubMode == 2 && m_nArcStep > 0) {
+        --m_nArcStep;
+        ckDrawCapture(nullptr);
+        return 0;
+    }
     m_nSubMode = 0;
     m_pWorkCirc.reset();
     ckPostSheetCode2();
@@ -244,7 +316,11 @@ int CKOpSelCurve::ckBackStep(int n) {
     return 0;
 }
 
-UINT CKOpSelCurve::ckGetStepMessageID() { return m_nSubMode == 1 ? 10935 : CKOpSelect::ckGetStepMessageID(); }
+UINT CKOpSelCurve::ckGetStepMessageID() {
+    if (m_nSubMode == 1 || (m_nSubMode == 2 && m_nArcStep == 0)) return 10935;
+    if (m_nSubMode == 2) return m_nArcStep == 1 ? 10874 : 10875;
+    return CKOpSelect::ckGetStepMessageID();
+}
 
 // ---- circles ----
 
@@ -301,19 +377,21 @@ void CKOpSelCirc::ckBuildMsgMap(CKOpMsgMap& map) {
     map.On(46, kCrvNoteChange, [this](UINT) { OnBarRadiusKind(); })
         .On(164, kCrvNoteChange, [this](UINT) { OnBarRadius(); })
         .On(164, kCrvNoteEnter, [this](UINT) { OnBarRadius(); })
-        .On(51, CN_COMMAND, [this](UINT) { OnBarConcCircle(); });
-    // The concentric arc sub-mode is not offered.
-    map.OnUpdate(51, [this](CCmdUI* ui) {
+        .On(51, CN_COMMAND, [this](UINT) { OnBarConcCircle(); })
+        .On(52, CN_COMMAND, [this](UINT) { OnBarConcArc(); });
+    map.OnUpdate(51, 52, [this](CCmdUI* ui) {
         CZlEntGrp* g = ckThisEntGrp();
         ui->Enable(g && g->ckGetSelCn() == 1 ? TRUE : FALSE);
     });
-    map.OnUpdate(52, [](CCmdUI* ui) { ui->Enable(FALSE); });
     CKOpSelect::ckBuildMsgMap(map);
 }
 
 void CKOpSelCirc::ckSetCmdValue(int index, double value, int mode) {
-    if (index == 130) {
-        OnBarConcCircle();
+    if (index == 130 || index == 131) {
+        if (index == 130)
+            OnBarConcCircle();
+        else
+            OnBarConcArc();
         return;
     }
     if (index == 120 || index == 121) {
@@ -334,7 +412,7 @@ void CKOpSelCirc::ckUpdateCmdUI(int index, CCmdUI* cmdUI) {
     }
     if (cmdUI && (index == 130 || index == 131)) {
         CZlEntGrp* g = ckThisEntGrp();
-        cmdUI->Enable(index == 130 && g && g->ckGetSelCn() == 1 ? TRUE : FALSE);
+        cmdUI->Enable(g && g->ckGetSelCn() == 1 ? TRUE : FALSE);
         return;
     }
     CKOpSelect::ckUpdateCmdUI(index, cmdUI);
@@ -452,6 +530,7 @@ void CKOpSelArc::OnBarAngle(int id) {
         ckOnBarValue(167, v[4], flags[4], kCrvValLength);
         return;
     }
+    if (m_nSubMode != 0) return;
     // 175: the end angle, or the central angle with the end following it.
     double deg = (m_nThirdKind == 1 ? v[3] : v[2]) * kCrvRadToDeg;
     if (!ckExAngle(this, 1, 175, deg)) return;
@@ -483,12 +562,12 @@ void CKOpSelArc::ckBuildMsgMap(CKOpMsgMap& map) {
         map.On(id, kCrvNoteChange, [this](UINT i) { OnBarAngle(int(i)); });
         map.On(id, kCrvNoteEnter, [this](UINT i) { OnBarAngle(int(i)); });
     }
-    map.On(51, CN_COMMAND, [this](UINT) { OnBarConcCircle(); });
-    map.OnUpdate(51, [this](CCmdUI* ui) {
+    map.On(51, CN_COMMAND, [this](UINT) { OnBarConcCircle(); })
+        .On(52, CN_COMMAND, [this](UINT) { OnBarConcArc(); });
+    map.OnUpdate(51, 52, [this](CCmdUI* ui) {
         CZlEntGrp* g = ckThisEntGrp();
         ui->Enable(g && g->ckGetSelCn() == 1 ? TRUE : FALSE);
     });
-    map.OnUpdate(52, [](CCmdUI* ui) { ui->Enable(FALSE); });
     CKOpSelect::ckBuildMsgMap(map);
 }
 
@@ -510,6 +589,7 @@ void CKOpSelArc::ckSetCmdValue(int index, double value, int mode) {
         return;
     }
     case 130: OnBarConcCircle(); return;
+    case 131: OnBarConcArc(); return;
     case 132: OnBarArcToCircle(); return;
     default: CKOpSelect::ckSetCmdValue(index, value, mode);
     }
@@ -530,8 +610,8 @@ void CKOpSelArc::ckUpdateCmdUI(int index, CCmdUI* cmdUI) {
         cmdUI->Enable(TRUE);
         cmdUI->SetCheck(m_nThirdKind == index - 123 ? 1 : 0);
         return;
-    case 130: cmdUI->Enable(g && g->ckGetSelCn() == 1 ? TRUE : FALSE); return;
-    case 131: cmdUI->Enable(FALSE); return;
+    case 130:
+    case 131: cmdUI->Enable(g && g->ckGetSelCn() == 1 ? TRUE : FALSE); return;
     case 132: cmdUI->Enable(g && g->ckGetSelCn() == 1 ? TRUE : FALSE); return;
     default: CKOpSelect::ckUpdateCmdUI(index, cmdUI);
     }

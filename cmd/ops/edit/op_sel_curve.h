@@ -38,6 +38,12 @@ public:
     void OnBarConcCircle();
     // Adds the concentric circle of the radius; FALSE for a radius of 1e-6 or less.
     BOOL ckAddConcCircle(double radius);
+    // Sub-mode 2: three clicks (radius, start, end, counter-clockwise) add a concentric arc as
+    // one undo step; a zero-length or full-circle arc is not added and the click is ignored.
+    void OnBarConcArc();
+    // The click of the arc sub-mode's current step; TRUE when it was taken.
+    BOOL ckOnConcArcPoint(const tagDVT2D& p);
+    int ckGetArcStep() const { return m_nArcStep; }
     int ckGetSubMode() const { return m_nSubMode; }
     BOOL ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) override;
     BOOL ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) override;
@@ -59,12 +65,18 @@ protected:
     // A value typed in the bar: read control id into value (radians for angles), set flag bit
     // 0, apply, refresh the sheet.
     void ckOnBarValue(int id, double& value, BYTE& flag, int kind);
+    // Sub-mode 1 or 2 on the single selected circle or arc.
+    void ckEnterSubMode(int mode);
 
     int m_nKind;
     int m_nSubMode = 0;
     // The centre of the sub-mode's base entity and the radius under the pointer.
     tagDVT2D m_vtBase{0.0, 0.0};
     double m_dWorkRadius = 0.0;
+    // The arc sub-mode's step (0 radius, 1 start, 2 end), its start and the pointer.
+    int m_nArcStep = 0;
+    tagDVT2D m_vtArcStart{0.0, 0.0};
+    tagDVT2D m_vtPointer{0.0, 0.0};
     // The attributes and property items the added circles take.
     std::unique_ptr<CZlCirc> m_pWorkCirc;
 };
