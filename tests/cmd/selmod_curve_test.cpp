@@ -141,8 +141,11 @@ TEST_F(SelModTest, CircleBarTakesRadiusOrDiameter) {
     spin(0);
     EXPECT_EQ(op->m_nRadiusKind, 1);
     EXPECT_EQ(op->ckGetCmdParamKey(), 1902);
+    const int steps = undoSteps();
     ASSERT_TRUE(typeInBar(164, QStringLiteral("10")));
     spin(0);
+    // One step when the value is confirmed, not one per key.
+    EXPECT_EQ(undoSteps(), steps + 1);
     EXPECT_DOUBLE_EQ(radiusOf(entity(0)), 5.0);
     EXPECT_DOUBLE_EQ(radiusOf(entity(1)), 5.0);
 }
@@ -412,4 +415,29 @@ TEST_F(SelModTest, ConcentricArcByThreeClicks) {
         op->ckBackStep(1);
         EXPECT_EQ(op->ckGetSubMode(), 0);
     }
+}
+
+// Sub-mode 2 from the bar: a typed radius, start angle and end angle add the arc.
+TEST_F(SelModTest, ConcentricArcByTypedValues) {
+    addCircle({0, 0}, 10);
+    auto* op = dynamic_cast<CKOpSelCirc*>(clickSelect({10, 0}));
+    ASSERT_NE(op, nullptr);
+    op->ckSetCmdValue(131, 0, 0);
+    ASSERT_EQ(op->ckGetSubMode(), 2);
+    showBar();
+    const int count = entityCount();
+    ASSERT_TRUE(typeInBar(164, QStringLiteral("20")));
+    EXPECT_EQ(op->ckGetArcStep(), 1);
+    ASSERT_TRUE(typeInBar(174, QStringLiteral("30")));
+    EXPECT_EQ(op->ckGetArcStep(), 2);
+    ASSERT_TRUE(typeInBar(175, QStringLiteral("120")));
+    ASSERT_EQ(entityCount(), count + 1);
+    auto* a = dynamic_cast<CZlArc*>(entity(count));
+    ASSERT_NE(a, nullptr);
+    EXPECT_NEAR(a->r, 20.0, 1e-9);
+    EXPECT_NEAR(a->vs().x, 20 * std::cos(kPi / 6), 1e-9);
+    EXPECT_NEAR(a->ve().x, 20 * std::cos(2 * kPi / 3), 1e-9);
+    EXPECT_NEAR(a->ckCalLength(), 20 * kPi / 2, 1e-9);
+    // The selected circle keeps its radius.
+    EXPECT_DOUBLE_EQ(radiusOf(entity(0)), 10.0);
 }

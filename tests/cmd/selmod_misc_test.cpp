@@ -127,6 +127,11 @@ TEST_F(SelModTest, ImageInversionWithoutMonochromeChangesNothing) {
     CCmdUI ui;
     op->ckUpdateCmdUI(101, &ui);
     EXPECT_FALSE(ui.m_bEnabled);
+    // A scale typed into the bar: one step when confirmed, not one per key.
+    showBar();
+    ASSERT_TRUE(typeInBar(31, QStringLiteral("2.5")));
+    EXPECT_EQ(undoSteps(), steps + 1);
+    for (int i : {0, 1}) EXPECT_DOUBLE_EQ(dynamic_cast<CZlImgEnt*>(entity(i))->m_dScale, 2.5) << i;
 }
 
 // The pattern dialog's angles are shown in -180..180, the cross pattern swaps parameters 1 and

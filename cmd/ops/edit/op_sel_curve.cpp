@@ -34,7 +34,8 @@ constexpr double kCrvSame = 1e-6;
 constexpr int kCrvPgSelect = 10031, kCrvPgStyle = 10002, kCrvPgStyleHole = 10015, kCrvPgCirc = 10005, kCrvPgArc = 10006,
               kCrvPgOval = 10007, kCrvPgHole = 10008, kCrvPgHidden = 10003;
 // Notifications of the bar: selection change or combo value, value entered.
-constexpr int kCrvNoteChange = 1, kCrvNoteEnter = 5;
+// A choice made in a list, or a value typed and confirmed.
+constexpr int kCrvNoteChange = 1;
 // Value kinds of ckOnBarValue.
 enum { kCrvValLength, kCrvValDiameter, kCrvValAngle };
 
@@ -60,6 +61,12 @@ const CKRBarItemDef kCrvArc3[] = {TVAN_RADIUS, TVAN_SPACE(8), TVAN_START(0x008),
                                {175, 44, 0x008, 0, {}, nullptr}, TVAN_GAP(117), kCrvBack, TVAN_END};
 const CKRBarItemDef kCrvArc4[] = {TVAN_RADIUS, TVAN_SPACE(8), TVAN_START(0x108), TVAN_SPACE(4), TVAN_THIRD,
                                {167, 44, 0x108, 0, {}, nullptr}, TVAN_GAP(112), kCrvBack, TVAN_END};
+const CKRBarItemDef kCrvCirc3[] = {TVAN_RADIUS, TVAN_SPACE(8), TVAN_START(0x108), TVAN_SPACE(4), TVAN_THIRD,
+                                   {175, 44, 0x008, 0, {}, nullptr}, TVAN_GAP(117), TVAN_SPACE(4), TVAN_CONC,
+                                   TVAN_SPACE(4), kCrvBack, TVAN_END};
+const CKRBarItemDef kCrvCirc4[] = {TVAN_RADIUS, TVAN_SPACE(8), TVAN_START(0x108), TVAN_SPACE(4), TVAN_THIRD,
+                                   {167, 44, 0x108, 0, {}, nullptr}, TVAN_GAP(112), TVAN_SPACE(4), TVAN_CONC,
+                                   TVAN_SPACE(4), kCrvBack, TVAN_END};
 const CKRBarItemDef kCrvCirc1[] = {TVAN_RADIUS, TVAN_SPACE(4), kCrvBack, TVAN_END};
 const CKRBarItemDef kCrvCirc2[] = {TVAN_RADIUS, TVAN_SPACE(4), TVAN_CONC, TVAN_SPACE(4), kCrvBack, TVAN_END};
 const CKRBarItemDef kCrvOvalBar[] = {TVAN_LABEL(u"半径1:"), {164, 44, 0x108, 0, {}, nullptr}, TVAN_GAP(109),
@@ -260,6 +267,45 @@ BOOL CKOpSelCurve::ckOnConcArcPoint(const tagDVT2D& p) {
     return TRUE;
 }
 
+BOOL CKOpSelCurve::ckOnConcArcValue(int id) {
+    if (m_nSubMode != 2) return FALSE;
+    double v = 0.0;
+    BOOL ok = FALSE;
+    if (id == 164) {
+        v = m_dWorkRadius;
+        ok = ckExLength(this, 1, 164, v);
+        if (!ok || m_nArcStep != 0) return FALSE;
+        return ckOnConcArcPoint({m_vtBase.x + v, m_vtBase.y});
+    }
+    if (m_nArcStep == 0) return FALSE;
+    if (id == 174) {
+        if (!ckExAngle(this, 1, 174, v)) return FALSE;
+        const double a = v * kCrvDegToRad;
+        const tagDVT2D start{m_vtBase.x + m_dWorkRadius * std::cos(a), m_vtBase.y + m_dWorkRadius * std::sin(a)};
+        if (m_nArcStep == 1) return ckOnConcArcPoint(start);
+        m_vtArcStart = start;
+        return TRUE;
+    }
+    if (m_nArcStep != 2) return FALSE;
+    double central = 0.0;
+    if (id == 167) {
+        if (!ckExLength(this, 1, 167, v)) return FALSE;
+        central = v / m_dWorkRadius;
+    } else {
+        if (!ckExAngle(this, 1, 175, v)) return FALSE;
+        if (m_nThirdKind == 1) {
+            central = v * kCrvDegToRad;
+        } else {
+            const double start = std::atan2(m_vtArcStart.y - m_vtBase.y, m_vtArcStart.x - m_vtBase.x);
+            central = v * kCrvDegToRad - start;
+            while (central < 0.0) central += kCrvTwoPi;
+        }
+    }
+    const double c = std::cos(central), sn = std::sin(central);
+    const double dx = m_vtArcStart.x - m_vtBase.x, dy = m_vtArcStart.y - m_vtBase.y;
+    return ckOnConcArcPoint({m_vtBase.x + dx * c - dy * sn, m_vtBase.y + dx * sn + dy * c});
+}
+
 BOOL CKOpSelCurve::ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) {
     if (m_nSubMode == 0) return CKOpSelect::ckOnLButtonDown(flags, x, y, view);
     const tagDVT2D p = ckScreenToDrawing(x, y, view);
@@ -337,6 +383,7 @@ int CKOpSelCirc::ckOnCmdParam(CKCmdPack* pack) {
 
 const CKRBarItemDef* CKOpSelCirc::ckGetRBarDef() {
     if (!ckIsMemberBar()) return CKOpSelect::ckGetRBarDef();
+    if (m_nSubMode == 2) return m_nThirdKind == 2 ? kCrvCirc4 : kCrvCirc3;
     CZlEntGrp* g = ckThisEntGrp();
     return (g && g->ckGetSelCn() > 1) ? kCrvCirc1 : kCrvCirc2;
 }
@@ -362,6 +409,10 @@ void CKOpSelCirc::OnBarRadiusKind() {
 }
 
 void CKOpSelCirc::OnBarRadius() {
+    if (m_nSubMode == 2) {
+        ckOnConcArcValue(164);
+        return;
+    }
     if (m_nSubMode == 1) {
         double radius = m_dWorkRadius;
         const BOOL ok = m_nRadiusKind == 1 ? ckExDiameter(this, 1, 164, radius) : ckExLength(this, 1, 164, radius);
@@ -376,9 +427,21 @@ void CKOpSelCirc::OnBarRadius() {
 void CKOpSelCirc::ckBuildMsgMap(CKOpMsgMap& map) {
     map.On(46, kCrvNoteChange, [this](UINT) { OnBarRadiusKind(); })
         .On(164, kCrvNoteChange, [this](UINT) { OnBarRadius(); })
-        .On(164, kCrvNoteEnter, [this](UINT) { OnBarRadius(); })
         .On(51, CN_COMMAND, [this](UINT) { OnBarConcCircle(); })
         .On(52, CN_COMMAND, [this](UINT) { OnBarConcArc(); });
+    map.On(47, kCrvNoteChange, [this](UINT) {
+        int kind = m_nThirdKind;
+        if (!ckExComboIndex(this, 1, 47, kind) || kind < 0 || kind > 2) return;
+        const bool rebuild = (kind == 2) != (m_nThirdKind == 2);
+        m_nThirdKind = kind;
+        if (rebuild)
+            ckPostSheetCode2();
+        else
+            ckRefreshPropSheet(1, 1);
+    });
+    for (UINT id : {174u, 175u, 167u}) {
+        map.On(id, kCrvNoteChange, [this](UINT i) { ckOnConcArcValue(int(i)); });
+    }
     map.OnUpdate(51, 52, [this](CCmdUI* ui) {
         CZlEntGrp* g = ckThisEntGrp();
         ui->Enable(g && g->ckGetSelCn() == 1 ? TRUE : FALSE);
@@ -509,6 +572,10 @@ void CKOpSelArc::OnBarThirdKind() {
 }
 
 void CKOpSelArc::OnBarAngle(int id) {
+    if (m_nSubMode == 2) {
+        ckOnConcArcValue(id);
+        return;
+    }
     double* v = ckGetSelArcAttr(0);
     BYTE* flags = ckGetArcFlags();
     if (!v) return;
@@ -560,7 +627,6 @@ void CKOpSelArc::ckBuildMsgMap(CKOpMsgMap& map) {
         .On(47, kCrvNoteChange, [this](UINT) { OnBarThirdKind(); });
     for (UINT id : {164u, 174u, 175u, 167u}) {
         map.On(id, kCrvNoteChange, [this](UINT i) { OnBarAngle(int(i)); });
-        map.On(id, kCrvNoteEnter, [this](UINT i) { OnBarAngle(int(i)); });
     }
     map.On(51, CN_COMMAND, [this](UINT) { OnBarConcCircle(); })
         .On(52, CN_COMMAND, [this](UINT) { OnBarConcArc(); });
@@ -721,7 +787,7 @@ void CKOpSelOval::ckBuildMsgMap(CKOpMsgMap& map) {
         const int i = id == 164 ? 0 : (id == 165 ? 1 : 2);
         ckOnBarValue(int(id), v[i], g_byOval2RA[i], i == 2 ? kCrvValAngle : kCrvValLength);
     };
-    for (UINT id : {164u, 165u, 175u}) map.On(id, kCrvNoteChange, value).On(id, kCrvNoteEnter, value);
+    for (UINT id : {164u, 165u, 175u}) map.On(id, kCrvNoteChange, value);
     CKOpSelect::ckBuildMsgMap(map);
 }
 
@@ -770,7 +836,7 @@ void CKOpSelHole::ckBuildMsgMap(CKOpMsgMap& map) {
         const int i = id == 166 ? 0 : (id == 174 ? 1 : 2);
         ckOnBarValue(int(id), v[i], flags[i], i == 0 ? kCrvValDiameter : (i == 1 ? kCrvValAngle : kCrvValLength));
     };
-    for (UINT id : {166u, 174u, 168u}) map.On(id, kCrvNoteChange, value).On(id, kCrvNoteEnter, value);
+    for (UINT id : {166u, 174u, 168u}) map.On(id, kCrvNoteChange, value);
     map.On(51, CN_COMMAND, [this](UINT) { OnBarSolveHole(); })
         .On(103, kCrvNoteChange, [this](UINT) { OnBarCenterColor(); })
         .On(108, kCrvNoteChange, [this](UINT) { OnBarCenterPen(); });

@@ -44,6 +44,12 @@ public:
     // The click of the arc sub-mode's current step; TRUE when it was taken.
     BOOL ckOnConcArcPoint(const tagDVT2D& p);
     int ckGetArcStep() const { return m_nArcStep; }
+    // A value typed in the bar during sub-mode 2 (164 radius, 174 start angle, 175 end or
+    // central angle, 167 arc length), taken as the point of its step; TRUE when it was.
+    BOOL ckOnConcArcValue(int id);
+
+    // Third value of the arc bar: 0 end angle, 1 central angle, 2 arc length.
+    int m_nThirdKind = 0;
     int ckGetSubMode() const { return m_nSubMode; }
     BOOL ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) override;
     BOOL ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) override;
@@ -129,9 +135,8 @@ public:
     // when the circle took the arc's place.
     BOOL OnBarArcToCircle();
 
-    // 0 radius, 1 diameter; third value: 0 end angle, 1 central angle, 2 arc length.
+    // 0 radius, 1 diameter.
     int m_nRadiusKind = 0;
-    int m_nThirdKind = 0;
 
 protected:
     void ckExchangeValues(CKRBarExchange* ex) override;
