@@ -272,6 +272,32 @@ QMenu* ckLoadMenu(UINT resourceId, BOOL modeller) {
         for (UINT id : {1331u, 1332u, 1333u, 1334u, 1335u, 1551u, 1336u, 1337u, 1338u}) addCommand(popup, id);
         break;
     }
+    case IDR_OPE_SELECT: {
+        QMenu* popup = bar->addMenu(QStringLiteral("編集(&G)"));
+        auto* actions = tvui::CKCmdActions::instance();
+        const auto labelled = [&](QMenu* menu, UINT id, const char16_t* text) {
+            if (actions)
+                if (QAction* a = actions->Action(id, QString::fromUtf16(text))) menu->addAction(a);
+        };
+        labelled(popup, 1011, u"選択(&S)");
+        labelled(popup, 1027, u"強制全選択(&A)");
+        labelled(popup, 1012, u"クリップ(&K)");
+        QMenu* part = popup->addMenu(QStringLiteral("部分編集(&E)"));
+        labelled(part, 1020, u"消去(&X)");
+        labelled(part, 1021, u"編集(&E)");
+        labelled(popup, 1013, u"注記スケール(&T)");
+        QMenu* copy = popup->addMenu(QStringLiteral("コピー(&F)"));
+        for (UINT id : {1031u, 1064u, 1032u, 1035u, 1048u, 1036u, 1038u, 1039u, 1040u, 1041u, 1042u, 1043u, 1045u})
+            addCommand(copy, id);
+        QMenu* move = popup->addMenu(QStringLiteral("移動(&M)"));
+        for (UINT id : {1051u, 1065u, 1052u, 1055u, 1049u, 1056u, 1058u, 1059u, 1565u, 1060u, 1061u, 1063u})
+            addCommand(move, id);
+        labelled(popup, 1014, u"消去(&D)");
+        labelled(popup, 57635, u"切り取り(&W)");
+        labelled(popup, 57634, u"クリップボードへのコピー(&C)");
+        labelled(popup, 1015, u"貼り付け(&P)");
+        break;
+    }
     case IDR_OPE_CALC: {
         QMenu* popup = bar->addMenu(QStringLiteral("計算(&G)"));
         if (auto* actions = tvui::CKCmdActions::instance()) {

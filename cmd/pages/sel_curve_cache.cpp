@@ -40,21 +40,21 @@ int CKSelSnapshot::ckIsSelChanged(CZlEntGrp* group, int force) {
 }
 
 int CKSelCurveCache::ckIsSelChanged(int force) {
-    if (!m_sel.ckIsSelChanged(m_pGroup, force)) return 0;
+    if (!m_sel.ckIsSelChanged(ckCacheGroup(), force)) return 0;
     ++m_nRefills;
     return 1;
 }
 
 double* CKSelCurveCache::ckGetSelCircR(int force) {
     if (m_nKind != 3) return nullptr;
-    if (ckIsSelChanged(force)) m_pGroup->ckGetSelEntCircR(&m_dCircR, &g_byCircR);
+    if (ckIsSelChanged(force)) ckCacheGroup()->ckGetSelEntCircR(&m_dCircR, &g_byCircR);
     return &m_dCircR;
 }
 
 double* CKSelCurveCache::ckGetSelOval2RA(int force) {
     if (m_nKind != 5) return nullptr;
     if (ckIsSelChanged(force))
-        m_pGroup->ckGetSelEntOval2RA(&m_dOval[0], &m_dOval[1], &m_dOval[2], &g_byOval2RA[0], &g_byOval2RA[1],
+        ckCacheGroup()->ckGetSelEntOval2RA(&m_dOval[0], &m_dOval[1], &m_dOval[2], &g_byOval2RA[0], &g_byOval2RA[1],
                                      &g_byOval2RA[2]);
     return m_dOval;
 }
@@ -62,20 +62,21 @@ double* CKSelCurveCache::ckGetSelOval2RA(int force) {
 double* CKSelCurveCache::ckGetSelArcAttr(int force) {
     if (m_nKind != 4) return nullptr;
     if (ckIsSelChanged(force))
-        m_pGroup->ckGetSelEntArcR2A(&m_dArc[0], &m_dArc[1], &m_dArc[2], &m_dArc[3], &m_dArc[4], m_byArc);
+        ckCacheGroup()->ckGetSelEntArcR2A(&m_dArc[0], &m_dArc[1], &m_dArc[2], &m_dArc[3], &m_dArc[4], m_byArc);
     return m_dArc;
 }
 
 double* CKSelCurveCache::ckGetSelHoleAttr(int force) {
     if (m_nKind != 7) return nullptr;
     if (ckIsSelChanged(force))
-        m_pGroup->ckGetSelEntHoleRA(&m_dHole[0], &m_dHole[1], &m_dHole[2], &m_byHole[0], &m_byHole[1], &m_byHole[2]);
+        ckCacheGroup()->ckGetSelEntHoleRA(&m_dHole[0], &m_dHole[1], &m_dHole[2], &m_byHole[0], &m_byHole[1], &m_byHole[2]);
     return m_dHole;
 }
 
 BOOL CKSelCurveCache::ckApplyEdit(int) {
-    if (!m_pGroup) return FALSE;
-    CZlEntGrp& g = *m_pGroup;
+    CZlEntGrp* group = ckCacheGroup();
+    if (!group) return FALSE;
+    CZlEntGrp& g = *group;
     switch (m_nKind) {
     case 3: {
         CKIntAr list;

@@ -67,6 +67,10 @@ public:
     // The number of refills so far (tests).
     int ckRefillCount() const { return m_nRefills; }
 
+protected:
+    // The group the values come from: the one given, or the command's current group.
+    virtual CZlEntGrp* ckCacheGroup() { return m_pGroup; }
+
 private:
     CZlEntGrp* m_pGroup;
     int m_nKind;

@@ -4,6 +4,7 @@
 #include "dispatch_support.h"
 
 #include "cmd/ops/core/op_select.h"
+#include "cmd/ops/edit/op_sel_point.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -245,13 +246,19 @@ TEST(DispatchTable, SelectionKindsMapToTheirOperations) {
     }
     EXPECT_EQ(ckFindSelOpRow(102).args, std::vector<int>{0});
 
-    // The plain selection command is built; the select-and-modify classes are declared only and
-    // report the kinds the table names.
+    // The plain selection command and the built select-and-modify members are made; the others
+    // are declared only and report the kinds the table names.
     std::unique_ptr<CKOperate> plain(ckNewSelOperate(1));
     ASSERT_NE(plain, nullptr);
     EXPECT_STREQ(plain->ckClassName(), "CKOpSelect");
     EXPECT_EQ(plain->ckGetSelKind(), -1);
-    EXPECT_EQ(ckNewSelOperate(3), nullptr);
+    for (int kind : {2, 3, 4, 5, 7, 26, 48, 49, 55, 101}) {
+        std::unique_ptr<CKOperate> member(ckNewSelOperate(kind));
+        ASSERT_NE(member, nullptr) << kind;
+        EXPECT_STREQ(member->ckClassName(), ckFindSelOpRow(kind).className) << kind;
+        EXPECT_EQ(member->ckGetSelKind(), kind);
+    }
+    EXPECT_EQ(ckNewSelOperate(10), nullptr);
     const std::pair<std::unique_ptr<CKOperate>, int> declared[] = {
         {std::make_unique<CKOpSelExLlin>(), 103}, {std::make_unique<CKOpSelRsym>(), 28},
         {std::make_unique<CKOpSelGtEnt>(), 64},   {std::make_unique<CKOpSelDim>(0), 102},

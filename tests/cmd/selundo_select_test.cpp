@@ -6,6 +6,7 @@
 #include "cmd/app/cmd_ids.h"
 #include "cmd/app/cmd_table.h"
 #include "cmd/ops/core/op_select.h"
+#include "cmd/ops/edit/op_sel_curve.h"
 #include "db/core/circ.h"
 #include "db/core/hints.h"
 #include "db/core/line.h"
@@ -252,11 +253,12 @@ TEST_F(SelectCommands, SwitchToTheOperationOfTheSelection) {
     select(doc, {0});
     CKOperate* const plain = doc->ckGetOperate();
     ASSERT_TRUE(isDefaultCommand(doc));
+    const CKOpMaker previous = ckRegisterOpMaker("CKOpSelCirc", {});
     doc->OnChxSelOperate();
     EXPECT_EQ(doc->ckGetOperate(), plain);
 
     int made = 0;
-    const CKOpMaker previous = ckRegisterOpMaker("CKOpSelCirc", [&made](const std::vector<int>&) -> CKOperate* {
+    ckRegisterOpMaker("CKOpSelCirc", [&made](const std::vector<int>&) -> CKOperate* {
         ++made;
         return new CKOpSelCirc;
     });

@@ -332,7 +332,8 @@ public:
     virtual void ckEndSelEdit(BOOL store);
     // The selection changed since the last call (count or first entity), or force.
     virtual BOOL ckIsSelChanged(BOOL force);
-    virtual void ckApplyEdit(int arg) { (void)arg; }
+    // Writes the member's edited values to the selection as one undoable step; nothing here.
+    virtual BOOL ckApplySelAttr(int arg) { (void)arg; return 0; }
     virtual double* ckGetSelCircR(BOOL force) { (void)force; return nullptr; }
     virtual double* ckGetSelOval2RA(BOOL force) { (void)force; return nullptr; }
     virtual BOOL ckIsSameSelStr() { return 0; }
@@ -438,20 +439,10 @@ public:
         const char* ckClassName() const override { return #name; }                                 \
     }
 
-TVAN_SEL_CLASS(CKOpSelPoint, 2);
-TVAN_SEL_CLASS(CKOpSelCirc, 3);
-TVAN_SEL_CLASS(CKOpSelArc, 4);
-TVAN_SEL_CLASS(CKOpSelOval, 5);
-TVAN_SEL_CLASS(CKOpSelHole, 7);
 TVAN_SEL_CLASS(CKOpSelText, 10);
-TVAN_SEL_CLASS(CKOpSelPaint, 26);
 TVAN_SEL_CLASS(CKOpSelPlst, 46);
-TVAN_SEL_CLASS(CKOpSelOle, 48);
-TVAN_SEL_CLASS(CKOpSelFill, 49);
-TVAN_SEL_CLASS(CKOpSelImage, 55);
 TVAN_SEL_CLASS(CKOpSelGtEnt, 64);
 TVAN_SEL_CLASS(CKOpSelBlock, 99);
-TVAN_SEL_CLASS(CKOpSelExFont, 101);
 TVAN_SEL_CLASS(CKOpSelExLlin, 103);
 TVAN_SEL_CLASS(CKOpSelSymb, 104);
 
