@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -229,9 +231,24 @@ TEST_F(InputTest, OpenAndSaveAsAskTheFileChooser) {
     ASSERT_NE(activeDoc(), nullptr);
     EXPECT_EQ(QFileInfo(activeDoc()->GetPathName()), QFileInfo(drawing));
 
-    // Save as a new name without an extension: the chosen kind's extension is added.
+    // Save as first takes the reference point by a click in the drawing, then asks for the
+    // name. A new name without an extension gets the chosen kind's extension.
+    int clicks = 0;
+    QTimer clicker;
+    clicker.setInterval(20);
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+        CZilDoc* doc = activeDoc();
+        CKOperate* op = doc ? doc->ckGetOperate() : nullptr;
+        if (!op || op->ckGetCmdID() != 57604) return;
+        clicker.stop();
+        ++clicks;
+        QTest::mouseClick(activeView(), Qt::LeftButton, {}, QPoint(60, 60));
+    });
+    clicker.start();
     fileAnswer = plat::FileChooseAnswer{{dir.filePath(QStringLiteral("copy"))}, 0};
     ASSERT_TRUE(clickMenu(ID_FILE_SAVE_AS));
+    for (int i = 0; i < 100 && fileRequests.size() < 2; ++i) spin();
+    EXPECT_EQ(clicks, 1);
     ASSERT_EQ(fileRequests.size(), 2u);
     const plat::FileChooseRequest& save = fileRequests[1];
     EXPECT_FALSE(save.open);
@@ -245,7 +262,10 @@ TEST_F(InputTest, OpenAndSaveAsAskTheFileChooser) {
 
     // A cancelled chooser changes nothing.
     fileAnswer.reset();
+    clicker.start();
     ASSERT_TRUE(clickMenu(ID_FILE_SAVE_AS));
+    for (int i = 0; i < 100 && fileRequests.size() < 3; ++i) spin();
+    EXPECT_EQ(clicks, 2);
     EXPECT_EQ(fileRequests.size(), 3u);
     EXPECT_EQ(QFileInfo(activeDoc()->GetPathName()), QFileInfo(copy));
 }

@@ -583,8 +583,10 @@ TEST_F(AppendFile, ConverterBoundFromTheLibraryFileByAbsolutePath) {
     const KConvertToPiwProc bound = kGetConvertToPiw();
     ASSERT_NE(bound, nullptr);
     EXPECT_NE(bound, &convertAppendTest);
-    // The library's converter is reached (it converts nothing yet).
+    // The library's converter is reached: a file that is no drawing converts to nothing (a
+    // failed in-process read answers 1 as a stopped conversion does, the converter program 0).
     const QString out = m_dir.path() + QStringLiteral("/out.piw");
-    EXPECT_EQ(bound(put(QStringLiteral("in.dxf"), QByteArray("0\nEOF\n")), out), 0);
+    const int r = bound(put(QStringLiteral("in.dxf"), QByteArray("not a drawing")), out);
+    EXPECT_TRUE(r == 0 || r == 1) << r;
     EXPECT_FALSE(QFileInfo::exists(out));
 }
