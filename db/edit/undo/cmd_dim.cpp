@@ -49,8 +49,6 @@ void readBytesCmdDim(plat::CFile* f, void* out, UINT n) {
     if (f->Read(out, n) != n) throw plat::CFileException(plat::CFileException::endOfFile);
 }
 
-void skipCmdDim(plat::CFile* f, int64_t n) { f->Seek(n, plat::CFile::current); }
-
 // The 255-byte scale text field: the text cut to 254 bytes, zero-filled.
 void writeScaleCmdDim(plat::CFile* f, const char* text) {
     char buf[kScaleBytesCmdDim] = {};
