@@ -13,8 +13,10 @@
 #include "db/core/ent_grp.h"
 #include "db/core/int_array.h"
 #include "db/text/diml.h"
+#include "tests/support/test_env.h"
 #include "ui/kit/frame_ids.h"
 
+#include <QImage>
 #include <QTest>
 
 namespace {
@@ -215,6 +217,17 @@ TEST_F(DimRunTest, LevelModeChangeSetsTheSide) {
     op->ckSetLevelSide(0);
     EXPECT_NEAR(op->m_vtE1.y, 5.0, 1e-9);
     EXPECT_EQ(op->m_nLevelCounter, 0);
+
+    // A click beyond the text stacks the second dimension outwards; keep a picture.
+    clickAt({20, 20});
+    ASSERT_EQ(entityCount(), 2);
+    auto* d = dynamic_cast<CZlDiml*>(entity(1));
+    ASSERT_NE(d, nullptr);
+    EXPECT_NEAR(d->m_diml.pts[5].y, 5.0 + out, 1e-9);
+    setScale(16.0, {12, 6});
+    view->repaint();
+    spin(20);
+    EXPECT_TRUE(view->grab().toImage().save(tvtest::artifactPath(QStringLiteral("opdim_level_side.png")), "PNG"));
 }
 
 } // namespace
