@@ -3,6 +3,7 @@
 #include "cmd/app/cmd_table.h"
 #include "cmd/app/doc.h"
 #include "cmd/app/view.h"
+#include "cmd/ops/dim/op_dim_text.h"
 #include "db/core/base.h"
 #include "db/core/def.h"
 #include "db/core/ent_grp.h"
@@ -287,6 +288,11 @@ int CKOpDimLn::ckOnStep() {
     m_vtM2 = at;
     m_vtQ = q;
     if (m_nKind == 5) m_vtM2 = m_vtQ;
+    if (m_nLevelSide != 0) {
+        // The series state kept while stacked takes the new second point too.
+        m_aNormalState[1] = m_vtM2;
+        m_aNormalState[3] = m_vtQ;
+    }
     ckSetCurPoint(m_vtM2);
     m_nPoint = 3;
     if (!ckUpdateWorkDim()) return m_nPoint;
@@ -297,6 +303,7 @@ int CKOpDimLn::ckBackStep(int n) {
     if (m_nPoint <= 0) return -1;
     if (m_pDragEnt && m_nPoint < 4) ckDropDrag();
     if (m_nPoint >= 4) {
+        if (m_nPoint != ckStepOf(PS_LEADDIR) && m_nLevelSide != 0) ckSetLevelSide(0);
         const int r = CKOpDim::ckBackStep(n);
         if (m_nPoint == 3 && m_nChainCount > 0) ckUpdateWorkDim();
         return r;
@@ -324,6 +331,8 @@ int CKOpDimLn::ckBackStep(int n) {
         m_nFirstIndex = -1;
         m_nLevelCount = 0;
         m_nLevelCounter = 0;
+        m_nFirstSide = 0;
+        m_aSideCounter[0] = m_aSideCounter[1] = 0;
     }
     CKOperate::ckBackStep(0);
     return m_nPoint;
@@ -340,6 +349,11 @@ BOOL CKOpDimLn::ckReset(BOOL restart) {
     m_nAddedCount = 0;
     m_nFirstCmdCount = -1;
     m_nFirstIndex = -1;
+    if (m_nSideSel != 1) ckFlipLevelSide();
+    m_nSideSel = 1;
+    m_nLevelSide = 0;
+    m_nFirstSide = 0;
+    m_aSideCounter[0] = m_aSideCounter[1] = 0;
     return CKOpDim::ckReset(restart);
 }
 
@@ -384,6 +398,10 @@ void CKOpDimLn::ckOnMovePoint(UINT flags) {
             if (lnLen(lnSub(q, m_vtA)) > kDimLnZero) {
                 m_vtM2 = m_nKind == 5 ? q : at;
                 m_vtQ = q;
+                if (m_nLevelSide != 0) {
+                    m_aNormalState[1] = m_vtM2;
+                    m_aNormalState[3] = m_vtQ;
+                }
                 const int keep = m_nPoint;
                 m_nPoint = 3;
                 ckUpdateWorkDim();
@@ -392,6 +410,13 @@ void CKOpDimLn::ckOnMovePoint(UINT flags) {
         }
         CKOperate::ckOnMovePoint(flags);
         return;
+    }
+    // The level side follows the cursor at the confirmation of a continued run.
+    if (ckGetPlacementStep() == PS_CONFIRM && m_nChainCount > 0 && m_nKind != 4) {
+        const int kind = m_pWorkDim->m_dimAttr.m_byKind;
+        if (kind != 3 && kind != 4 && kind != 6 && std::fabs(m_dSpacing) >= 1e-10 && m_nLevelMode != 1 &&
+            lnLen(lnSub(c, m_vtM2)) > kDimLnZero)
+            ckSetLevelSide(ckSideFromCursor(c));
     }
     // Automatic recognition at the reference-point and dimension-line steps.
     const bool recognising =
@@ -640,6 +665,14 @@ int CKOpDimLn::ckCreateDim() {
     }
     if (m_nFirstIndex == -1 && grp) m_nFirstIndex = grp->ckGetEntCn() - 1;
     if (before == 0) ckSaveFirstState();
+    // A stacked dimension is made: the run goes on in series from it.
+    if (m_nLevelSide != 0) {
+        if (m_nSideSel != 1) {
+            ckFlipLevelSide();
+            m_nSideSel = 1;
+        }
+        m_nLevelSide = 0;
+    }
     ++m_nLevelCount;
     m_nPoint = 0;
     ckClearPickedLine();
@@ -852,6 +885,45 @@ BOOL CKOpDimLn::ckTakeStateFromLast() {
     return 1;
 }
 
+void CKOpDimLn::ckRefindFirstIndex(CZlEnt* held, CZlEnt* copy) {
+    CZlEntGrp* grp = ckThisEntGrp();
+    if (!grp || (!held && !copy)) return;
+    const int n = grp->ckGetEntCn();
+    for (int i = n - 1; i >= 0; --i)
+        if (held && grp->ckGetEntAt(i) == held) {
+            m_nFirstIndex = i;
+            return;
+        }
+    if (copy)
+        for (int i = n - 1; i >= 0; --i)
+            if (CZlEnt* e = grp->ckGetEntAt(i); e && e->ckType() == copy->ckType() && copy->ckIsCloneZlEnt(e, 3)) {
+                m_nFirstIndex = i;
+                return;
+            }
+}
+
+namespace {
+
+bool lnIsAddStep(int type) { return type == 1 || type == 2 || type == 24 || type == 68 || type == 101; }
+
+// The entity at the run's first index and a copy of it, kept over an undo or redo step.
+struct LnHeldFirst {
+    CZlEnt* ent = nullptr;
+    CZlEnt* copy = nullptr;
+    LnHeldFirst(CZlEntGrp* grp, int index) {
+        if (!grp || index < 0 || index >= grp->ckGetEntCn()) return;
+        ent = grp->ckGetEntAt(index);
+        if (ent) copy = static_cast<CZlEnt*>(ent->ckDup(grp));
+    }
+    ~LnHeldFirst() {
+        if (copy) copy->ckDel();
+    }
+    LnHeldFirst(const LnHeldFirst&) = delete;
+    LnHeldFirst& operator=(const LnHeldFirst&) = delete;
+};
+
+} // namespace
+
 void CKOpDimLn::ckOnEditUndo() {
     if (!ckIsReady()) return;
     const bool inRun = ckIsRunMode() && m_nChainCount > 0;
@@ -860,9 +932,16 @@ void CKOpDimLn::ckOnEditUndo() {
         return;
     }
     int type = 0;
+    if (m_nLevelMode != 2 && m_nLevelSide != 0) ckSetLevelSide(0);
     ckRedrawOpe(0);
+    const LnHeldFirst held(ckThisEntGrp(), m_nFirstIndex);
     m_pDoc->ckOnEditUndo(&type);
-    if (!(type == 1 || type == 2 || type == 24 || type == 68 || type == 101) || m_nAddedCount <= 0) return;
+    if (!lnIsAddStep(type)) {
+        // Another kind of step moved the entities: the run's first dimension is found again.
+        ckRefindFirstIndex(held.ent, held.copy);
+        return;
+    }
+    if (m_nAddedCount <= 0) return;
     --m_nAddedCount;
     --m_nChainCount;
     if (m_nLevelCount > 0) --m_nLevelCount;
@@ -887,10 +966,16 @@ void CKOpDimLn::ckOnEditUndo() {
 void CKOpDimLn::ckOnEditRedo() {
     if (!ckIsReady()) return;
     int count = 0, type = 0;
+    if (m_nLevelSide != 0) ckSetLevelSide(0);
     ckRedrawOpe(0);
     const int before = m_pBase ? m_pBase->ckGetCmdCn() : 0;
+    const LnHeldFirst held(ckThisEntGrp(), m_nFirstIndex);
     m_pDoc->ckOnEditRedo(&count, &type);
-    if (!ckIsRunMode() || !(type == 1 || type == 2 || type == 24 || type == 68 || type == 101)) return;
+    if (!ckIsRunMode()) return;
+    if (!lnIsAddStep(type)) {
+        ckRefindFirstIndex(held.ent, held.copy);
+        return;
+    }
     if (m_nFirstCmdCount < 0 || before < m_nFirstCmdCount) return;
     CZlEntGrp* grp = ckThisEntGrp();
     if (m_nAddedCount == 0) {
@@ -903,6 +988,165 @@ void CKOpDimLn::ckOnEditRedo() {
     ckTakeStateFromLast();
     ckShowStatus();
     ckUpdateOpeDraw(nullptr);
+}
+
+// ---- level side ----
+
+void CKOpDimLn::ckRecomputeAt3() {
+    const int keep = m_nPoint;
+    m_nPoint = 3;
+    ckUpdateWorkDim();
+    m_nPoint = keep;
+}
+
+void CKOpDimLn::ckSaveNormalState() {
+    const tagDVT2D s[8] = {m_vtM1, m_vtM2, m_vtA, m_vtQ, m_vtE1, m_vtE2, m_vtR1, m_vtR2};
+    std::copy(s, s + 8, m_aNormalState);
+    m_dNormalOffset = m_dLevelOffset;
+    m_nNormalLevelCount = m_nLevelCount;
+}
+
+void CKOpDimLn::ckRestoreNormalState() {
+    m_vtM1 = m_aNormalState[0];
+    m_vtM2 = m_aNormalState[1];
+    m_vtA = m_aNormalState[2];
+    m_vtQ = m_aNormalState[3];
+    m_vtE1 = m_aNormalState[4];
+    m_vtE2 = m_aNormalState[5];
+    m_vtR1 = m_aNormalState[6];
+    m_vtR2 = m_aNormalState[7];
+    m_dLevelOffset = m_dNormalOffset;
+    m_nLevelCount = m_nNormalLevelCount;
+}
+
+void CKOpDimLn::ckFlipLevelSide() {
+    const tagDVT2D mid = lnMid(m_vtR1, m_vtR2);
+    m_vtProbe = lnSub(mid, lnSub(m_vtProbe, mid));
+    m_vtLevelDirU = lnMul(m_vtLevelDirU, -1.0);
+}
+
+void CKOpDimLn::ckSetLevelSide(int side) {
+    if (side < -1 || side > 1) return;
+    if (m_nLevelMode == 2 && m_nFirstSide != 0 && m_nChainCount > 1) side = m_nFirstSide;
+    if (side == m_nLevelSide) {
+        ckRecomputeAt3();
+        ckRefreshPropSheet(1, 1);
+        return;
+    }
+    if (m_nLevelSide == 0) {
+        ckSaveNormalState();
+    } else {
+        int& counter = m_aSideCounter[m_nLevelSide > 0 ? 0 : 1];
+        if (counter > 0) --counter;
+        if (m_nLevelCounter > 0) --m_nLevelCounter;
+        ckRestoreNormalState();
+    }
+    if (side != 0) {
+        if (m_nSideSel != side) {
+            ckFlipLevelSide();
+            m_nSideSel = side;
+        }
+        const int keep = m_nPoint;
+        m_nPoint = 3;
+        const int levels = m_nLevelCounter;
+        ckNextLevel(1);
+        m_nPoint = keep;
+        if (m_nLevelCounter > levels) ++m_aSideCounter[side > 0 ? 0 : 1];
+        m_nLevelSide = side;
+        if (m_nFirstSide == 0) m_nFirstSide = side;
+        // The series state takes the new second point.
+        m_aNormalState[1] = m_vtM2;
+        m_aNormalState[3] = m_vtQ;
+    } else {
+        if (m_nSideSel != 1) {
+            ckFlipLevelSide();
+            m_nSideSel = 1;
+        }
+        m_nLevelSide = 0;
+        m_bStackPending = 0;
+        ckRecomputeAt3();
+    }
+    ckRefreshPropSheet(1, 1);
+}
+
+int CKOpDimLn::ckSideFromCursor(const tagDVT2D& c) {
+    CZlEntGrp* grp = ckThisEntGrp();
+    auto* prev = grp ? dynamic_cast<CZlDiml*>(grp->ckGetEntAtLast()) : nullptr;
+    if (!prev || !m_pBase) return 0;
+    const tagDVT2D* p = prev->m_diml.pts;
+    tagDVT2D d = lnSub(p[2], p[3]);
+    if (!(lnLen(d) > kDimLnZero)) d = lnSub(p[4], p[5]);
+    if (!(lnLen(d) > kDimLnZero)) return 0;
+    d = lnMul(d, 1.0 / lnLen(d));
+    // Outwards: from the measured point towards the dimension line.
+    tagDVT2D o{-d.y, d.x};
+    const double lift = lnDot(o, lnSub(p[5], p[1]));
+    if (std::fabs(lift) > kDimLnZero) {
+        if (lift < 0.0) o = lnMul(o, -1.0);
+    } else if (lnDot(o, m_vtLevelDirU) * double(m_nSideSel) > 0.0) {
+        o = lnMul(o, -1.0);
+    }
+    const double scale = m_pBase->ckGetCZlEnv()->m_dPScale;
+    const tagDVT2D outer = lnAdd(lnMid(p[4], p[5]), lnMul(o, prev->m_strAttr.m_font.m_dHeight * scale));
+    if (lnDot(o, lnSub(c, outer)) > kDimLnZero) return 1;
+    if (lnDot(o, lnSub(c, p[1])) > kDimLnZero) return m_bEndAlong ? 1 : (m_nLevelMode == 2 ? -1 : 0);
+    return -1;
+}
+
+void CKOpDimLn::ckExLevelMode() {
+    const int old = m_nLevelMode;
+    CKOpDim::ckExLevelMode();
+    if (m_nLevelMode == old || m_nLevelMode != 2) {
+        if (m_nLevelSide != 0) {
+            m_aNormalState[1] = m_vtM2;
+            m_aNormalState[3] = m_vtQ;
+        }
+        ckSetLevelSide(0);
+    } else if (m_nChainCount > 0) {
+        ckSetLevelSide(m_nLevelSide >= 0 ? 1 : -1);
+    }
+}
+
+// ---- navigation and the value text before the measuring ----
+
+void CKOpDimLn::ckUpdateNavi(UINT flags, CZilView* view, int postCursor) {
+    // Ctrl snaps the value here; it never asks for an orthogonal guide.
+    CKOperate::ckUpdateNavi(flags & ~UINT(0x8), view, postCursor);
+}
+
+void CKOpDimLn::ckClearNaviState() {
+    m_navi.m_uNaviEnt = 0;
+    if (m_nPoint != 0 || !ckIsRefLineMode()) return;
+    CZlEntGrp* grp = ckThisEntGrp();
+    if (!grp) return;
+    CZlEnt* line = nullptr;
+    int index = -1;
+    const tagDVT2D raw = m_vtMouse;
+    if (!grp->ckSelObjLine(&raw, &line, &index, 0, 1, 0) || !line) return;
+    m_vtInput = raw;
+    m_navi.m_vtNavi = raw;
+    m_navi.m_uNaviEnt = kNaviLineTouched;
+}
+
+BOOL CKOpDimLn::ckGetSymbolValueText(QString& out) {
+    out.clear();
+    if (ckIsMeasured() || m_bCircleDrag) return ckMakeSymbolText(out);
+    // A run waiting for its next second point shows the symbol with the value to come.
+    if (m_nPoint != 3 || m_nChainCount <= 0 || !m_pWorkDim || !m_pBase) return 0;
+    const int code = ckSymbolCode();
+    if (code == 0) return 0;
+    CZlEntGrp* grp = ckThisEntGrp();
+    const QString value = m_pWorkDim->ckGetDimnAutoValueStr(grp, 0);
+    if (code >= dimtext::kUserSymbolCode) {
+        const dimtext::UserSymbol u = dimtext::userSymbolAt(*m_pBase->thisDef(), code - dimtext::kUserSymbolCode);
+        out = u.prefix + ckStripValueText(value) + u.suffix;
+        return 1;
+    }
+    if (!(code & 0x30)) {
+        out = dimtext::prefixText(code & 0xF, m_pBase->ckGetCZlEnv()->kGetEnvAntDosCv() != 0) + value;
+        return 1;
+    }
+    return ckMakeSymbolText(out);
 }
 
 // ---- preview ----

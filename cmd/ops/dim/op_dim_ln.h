@@ -49,6 +49,10 @@ public:
     BOOL ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) override;
     void ckShowMeasuredValue() override;
     void ckOnSpacingLockChanged() override;
+    BOOL ckGetSymbolValueText(QString& out) override;
+    void ckUpdateNavi(UINT flags, CZilView* view, int postCursor) override;
+    void ckClearNaviState() override;
+    void ckExLevelMode() override;
 
     // A run continues after a dimension: 1241 in continuous mode, always 1245-1247.
     BOOL ckIsRunMode();
@@ -63,6 +67,18 @@ public:
     void ckSetDirFromIndex();
     void ckSetPickedLine(CZlEnt* line, int index);
     void ckClearPickedLine();
+    // The level side of the next dimension of a run: 0 in series, +1 stacked outwards (away
+    // from the measured points), -1 stacked inwards.
+    void ckSetLevelSide(int side);
+    // Moves the probe to the other side of the reference line middle and turns the level
+    // direction with it.
+    void ckFlipLevelSide();
+    // The side the cursor asks for at the confirmation of a continued run (the previous
+    // dimension's text band and measured point divide it).
+    int ckSideFromCursor(const tagDVT2D& c);
+    int ckGetLevelSide() const { return m_nLevelSide; }
+    // Navigation state of a line under the cursor at the reference-line pick.
+    static constexpr UINT kNaviLineTouched = 256;
 
     // ---- data ----
     CZlDiml m_diml;
@@ -92,6 +108,17 @@ public:
     int m_bStackPending = 0;
     tagDVT2D m_vtLevelDirU{0.0, 1.0};
     tagDVT2D m_vtProbe{0.0, 0.0};
+    // Level side, the selector the probe was flipped to, the first side chosen in the run, a
+    // level counter per side (+1, -1), and the series state saved while a side is stacked.
+    int m_nLevelSide = 0;
+    int m_nSideSel = 1;
+    int m_nFirstSide = 0;
+    int m_aSideCounter[2] = {0, 0};
+    tagDVT2D m_aNormalState[8] = {};
+    double m_dNormalOffset = 0.0;
+    int m_nNormalLevelCount = 0;
+    // The continuation end lay along the measuring direction.
+    int m_bEndAlong = 0;
     // Measured line angle of the run's first oblique dimension.
     double m_dRunLineAngle = 0.0;
     // The state saved with the run's first dimension (M1, M2, A, Q, E1, E2, R1, R2).
@@ -123,6 +150,13 @@ private:
     // Takes the run state from the last dimension of the drawing (after undo or redo); 0 when
     // it is not one of this run's kind.
     BOOL ckTakeStateFromLast();
+    // The first index searched again from the end of the drawing by the entity it held (a
+    // copy taken before the undo or redo compares when the entity itself is gone).
+    void ckRefindFirstIndex(CZlEnt* held, CZlEnt* copy);
+    void ckSaveNormalState();
+    void ckRestoreNormalState();
+    // The work dimension recomputed as at step 3, the step kept.
+    void ckRecomputeAt3();
     void ckSaveFirstState();
     void ckRestoreFirstState();
     // Moves the point onto the run's first measured line (oblique runs).
