@@ -5,6 +5,7 @@
 #include "db/geom/reg2d.h"
 #include "db/dxf/params/conv_prms.h"
 #include "db/file/native/oldv.h"
+#include "db/geom/mvar.h"
 #include "platform/file.h"
 
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <new>
 
 int ckDxfReadsInProcess(const QString& paramPath) {
+    if (_CKMVar::sm_bDxfLoadForceReViPS) return 1;
     CZlDxfConvPrms prms;
     if (!prms.ckLoadParamFile(paramPath)) return 0;
     return prms.m_in.m_nInAnotPropSw == 2 ? 1 : 0;

@@ -16,7 +16,8 @@ public:
     explicit CZilDummyDoc(int convertMode) : CZilDocBase(convertMode) {}
 };
 
-// 1 when a DXF/DWG file is read in process with this parameter file: the file loads and its
+// 1 when a DXF/DWG file is read in process with this parameter file: the file-append command
+// forced it (_CKMVar::sm_bDxfLoadForceReViPS, left as it is here), or the file loads and its
 // "$DXFINANOTPROPSW" is "ACAD" (or left empty, which keeps that default); 0 when the outside
 // converter reads it (another value, or a file that does not load).
 int ckDxfReadsInProcess(const QString& paramPath);

@@ -30,6 +30,7 @@ int _CKMVar::sm_nCalcPrecision = 6;
 int _CKMVar::sm_iPmode = 1;
 int _CKMVar::sm_bGridForceDraw = 0;
 std::atomic<int> _CKMVar::sm_bDxfInterrupt{0};
+int _CKMVar::sm_bDxfLoadForceReViPS = 0;
 int _CKMVar::sm_bUseOpenDirectIF = 0;
 int _CKMVar::sm_bDragDraw = 0;
 int _CKMVar::sm_bFreeOffDrawBmp = 0;

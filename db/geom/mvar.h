@@ -105,6 +105,9 @@ public:
     static int sm_bGridForceDraw;
     // Stop request of a DXF/DWG conversion, set from the progress window's thread.
     static std::atomic<int> sm_bDxfInterrupt;
+    // Set by the file-append command: the next DXF/DWG conversion reads in process whatever the
+    // parameter file says, and clears it.
+    static int sm_bDxfLoadForceReViPS;
     // While set, the DXF bridge works through the PDF/DXF library instead of the engine.
     static int sm_bUseOpenDirectIF;
     // While set, copies keep their drawing groups (db/edit/ops/copy.cpp).

@@ -1,6 +1,6 @@
 // TvConv: converts one drawing file.
 //
-//   TvConv input output param 0|1 [style]       (the front end)
+//   TvConv input output param 0|1 [style]       (the front end; style: the style folder)
 //   TvConv -S input output param 1 log          (the batch converter, with a conversion log)
 //
 // The input is read by its extension (".dxf"/".dwg" with the DXF reader and the parameter
@@ -13,6 +13,7 @@
 #include "db/core/ent_grp.h"
 #include "db/geom/mvar.h"
 #include "db/core/head.h"
+#include "db/dxf/read/cnv_dxf.h"
 #include "platform/atomic_file.h"
 
 #include <QCoreApplication>
@@ -58,6 +59,9 @@ int main(int argc, char** argv) {
     }
     const QString input = args[0], output = args[1], param = args[2];
     if (input.isEmpty() || output.isEmpty()) return kUsage;
+    // The front end's fifth argument is the style folder the DXF reader and writer take their
+    // tables from (font names, terminal marks); without it they use the registered one.
+    if (!batch && args.size() == 5 && !args[4].isEmpty()) CCnvDXF::setProcessStyleFolder(args[4]);
 
     CZilDummyDoc doc(1);
     CZlBase* base = doc.thisDbBase();

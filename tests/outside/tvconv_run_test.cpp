@@ -207,3 +207,37 @@ TEST_F(TvConvRun, BatchFormWritesTheLog) {
 }
 
 } // namespace
+
+// The front end's fifth argument is the style folder the DXF reader takes its tables from: an
+// empty font-name list there makes the read fail, whichever folder the registry names.
+TEST_F(TvConvRun, StyleArgumentNamesTheReadersFolder) {
+    ASSERT_TRUE(QDir(m_home.path()).mkpath(QStringLiteral("Broken")));
+    const QString broken = m_home.path() + QStringLiteral("/Broken");
+    put(QStringLiteral("Broken/FontName.Lst"), QByteArray());
+    const QString dxf = put(QStringLiteral("plan.dxf"), smallDrawing());
+    struct Case {
+        const char* name;
+        QString registered;
+        QString argument;
+        int exit;
+    };
+    const Case cases[] = {
+        {"good argument, good registry", style(), style(), 1},
+        {"broken argument, good registry", style(), broken, 2},
+        {"good argument, broken registry", broken, style(), 1},
+        {"no argument, broken registry", broken, QString(), 2},
+        {"no argument, good registry", style(), QString(), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plat::RegKey key;
+        ASSERT_TRUE(key.create(plat::RegRoot::CurrentUser, _ZilGetStyleRegPath()));
+        ASSERT_TRUE(key.setString(QStringLiteral("StylePath"), c.registered));
+        const QString out = path(QStringLiteral("plan.tvg"));
+        QFile::remove(out);
+        QStringList args{dxf, out, param(), QStringLiteral("0")};
+        if (!c.argument.isEmpty()) args << c.argument;
+        EXPECT_EQ(run(args), c.exit);
+        EXPECT_EQ(QFileInfo::exists(out), c.exit == 1);
+    }
+}

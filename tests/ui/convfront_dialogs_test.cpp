@@ -7,15 +7,20 @@
 #include "ui/files/dir_dialog.h"
 #include "ui/files/file_chooser_gui.h"
 #include "ui/files/sty_file_dialog.h"
+#include "ui/frame/ex_app.h"
+#include "ui/frame/ex_frame.h"
 #include "ui/kit/dir_tree.h"
 #include "ui/kit/drv_combo.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QTimer>
 #include <QTest>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -263,6 +268,39 @@ TEST_F(DirDialogTest, ListAndDriveChangesFollowIntoTheFolderText) {
               }),
               IDOK);
     EXPECT_EQ(dlg.m_strDir, QStringLiteral("/"));
+}
+
+// The help button asks for the dialog's help topic (its template plus 0x20000) and leaves the
+// dialog open; without a help identifier it asks for nothing.
+TEST_F(DirDialogTest, HelpButtonAsksForTheDialogsTopic) {
+    ASSERT_EQ(AfxGetApp(), nullptr);
+    std::vector<std::pair<DWORD, UINT>> topics;
+    tvui::SetHelpTopicHook([&](DWORD data, UINT command) {
+        topics.emplace_back(data, command);
+        return TRUE;
+    });
+    const struct {
+        UINT helpId;
+        std::vector<std::pair<DWORD, UINT>> topics;
+    } rows[] = {{CkDirDialog::IDD, {{0x20000 + 26005, tvui::HELP_CONTEXT}}}, {0, {}}};
+    for (const auto& r : rows) {
+        topics.clear();
+        CkDirDialog dlg(home());
+        dlg.m_nIDHelp = r.helpId;
+        bool open = false;
+        EXPECT_EQ(run(dlg, [&](CkDirDialog& d) {
+                      auto* help = qobject_cast<QAbstractButton*>(d.GetDlgItem(IDHELP));
+                      EXPECT_NE(help, nullptr);
+                      if (help) QTest::mouseClick(help, Qt::LeftButton);
+                      open = d.isVisible();
+                      return int(IDCANCEL);
+                  }),
+                  IDCANCEL);
+        EXPECT_TRUE(open);
+        EXPECT_EQ(topics, r.topics) << r.helpId;
+    }
+    tvui::SetHelpTopicHook({});
+    EXPECT_TRUE(m_boxes.requests().empty());
 }
 
 TEST(ConvSxf, ModeFollowsTheExtensionAndFailuresWriteNothing) {

@@ -88,6 +88,7 @@ protected:
         tvui::setConverterProgramForTests(QString());
         Zilui_SetConvTempFile(QString());
         _CKMVar::sm_bDxfInterrupt = 0;
+        _CKMVar::sm_bDxfLoadForceReViPS = 0;
         SettingsTest::TearDown();
     }
     QString writeParam(const QString& name, int anotProp) {
@@ -390,6 +391,48 @@ TEST_F(ConvFront, RoadChoiceByTheParameterFile) {
     EXPECT_EQ(ckDxfReadsInProcess(file(QStringLiteral("road.txt"), text)), 0);
     // The loader reads a missing file as an empty one: the defaults, in process.
     EXPECT_EQ(ckDxfReadsInProcess(home() + QStringLiteral("/missing.pry")), 1);
+    // Forced by the file-append command: in process whatever the file says; the flag stays
+    // for the conversion to clear.
+    _CKMVar::sm_bDxfLoadForceReViPS = 1;
+    EXPECT_EQ(ckDxfReadsInProcess(m_param), 1);
+    EXPECT_EQ(ckDxfReadsInProcess(file(QStringLiteral("road.txt"), text)), 1);
+    EXPECT_EQ(ckDxfReadsInProcess(QString()), 1);
+    EXPECT_EQ(_CKMVar::sm_bDxfLoadForceReViPS, 1);
+}
+
+// The forced flag turns one conversion of a DXF to the in-process road against parameters that
+// name the converter, and is cleared by every conversion, whatever its end.
+TEST_F(ConvFront, ForcedFlagTakesTheInProcessRoadOnce) {
+    const QString src = file(QStringLiteral("in.dxf"), smallDxf());
+    const QString dst = home() + QStringLiteral("/out.tvg");
+    _CKMVar::sm_bDxfLoadForceReViPS = 1;
+    useParam(m_param);
+    EXPECT_EQ(ConvertToPiw(src, dst), 1);
+    EXPECT_EQ(_CKMVar::sm_bDxfLoadForceReViPS, 0);
+    EXPECT_TRUE(argv("0").isEmpty()); // the converter was not started
+    CZilDummyDoc doc(1);
+    ASSERT_EQ(ckReadNativeFileInto(doc.thisDbBase(), dst), 1);
+    EXPECT_EQ(doc.thisEntGrpRoot()->ckGetEntCn(), 1);
+    EXPECT_EQ(openProgressWindows(), 0);
+
+    // Cleared, the next conversion goes to the converter again.
+    useParam(m_param);
+    EXPECT_EQ(ConvertToPiw(src, dst), 1);
+    EXPECT_EQ(argv("0").value(0), src);
+    EXPECT_EQ(bytesOf(dst), QByteArray("OUT-0"));
+
+    // Refused arguments and a failed in-process read clear it too.
+    _CKMVar::sm_bDxfLoadForceReViPS = 1;
+    EXPECT_EQ(ConvertToPiw(home() + QStringLiteral("/missing.dxf"), dst), 0);
+    EXPECT_EQ(_CKMVar::sm_bDxfLoadForceReViPS, 0);
+    _CKMVar::sm_bDxfLoadForceReViPS = 1;
+    const QString bad = file(QStringLiteral("bad.dxf"), "junk");
+    const QString dst2 = home() + QStringLiteral("/bad.tvg");
+    EXPECT_EQ(ConvertToPiw(bad, dst2), 1);
+    EXPECT_FALSE(QFileInfo::exists(dst2));
+    EXPECT_EQ(argv("0").size(), 5); // still only the one converter run
+    EXPECT_EQ(_CKMVar::sm_bDxfLoadForceReViPS, 0);
+    EXPECT_EQ(_CKMVar::sm_bDxfInterrupt.load(), 0);
 }
 
 TEST_F(ConvFront, ProgressTitlesAndLogViewerTitle) {

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -158,6 +159,8 @@ void setConverterProgramForTests(const QString& program) { converterOverride() =
 } // namespace tvui
 
 int ConvertToPiw(const QString& source, const QString& destination) {
+    // A forced in-process read serves this one conversion, whatever becomes of it.
+    const auto forceDone = qScopeGuard([] { _CKMVar::sm_bDxfLoadForceReViPS = 0; });
     if (destination.isEmpty() || !isSourceFile(source)) return 0;
     // The settings library names the style folder the DXF reader works in.
     const QString styleArg = styleFolderArg();

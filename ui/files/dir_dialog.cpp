@@ -5,6 +5,8 @@
 #include "ui/kit/ddx.h"
 #include "ui/kit/dir_tree.h"
 #include "ui/kit/drv_combo.h"
+#include "ui/frame/ex_app.h"
+#include "ui/frame/ex_frame.h"
 #include "ui/kit/kit_wnd.h"
 
 #include <QDialogButtonBox>
@@ -70,6 +72,9 @@ void CkDirDialog::BuildTemplate() {
     auto* cancel = buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
     cancel->setAutoDefault(false);
     tvui::SetDlgCtrlID(cancel, IDCANCEL);
+    auto* help = buttons->addButton(QStringLiteral("ﾍﾙﾌﾟ(&H)"), QDialogButtonBox::HelpRole);
+    help->setAutoDefault(false);
+    tvui::SetDlgCtrlID(help, IDHELP);
     layout->addWidget(buttons);
 }
 
@@ -165,6 +170,10 @@ BOOL CkDirDialog::OnCommand(UINT id, UINT code, QWidget* control) {
         OnSelchangeCombDrv();
         return TRUE;
     }
+    if (id == UINT(IDHELP) && code == BN_CLICKED) {
+        OnHelp();
+        return TRUE;
+    }
     return CqnDialogAw::OnCommand(id, code, control);
 }
 
@@ -180,4 +189,11 @@ void CkDirDialog::OnOK() {
     }
     m_strDir = cleanFolder(m_strDir);
     EndDialog(IDOK);
+}
+
+void CkDirDialog::OnHelp() {
+    if (!m_nIDHelp) return;
+    const DWORD topic = 0x20000 + m_nIDHelp;
+    if (CkExWinApp* app = AfxGetApp()) app->WinHelpInternal(topic, tvui::HELP_CONTEXT);
+    else if (const tvui::HelpTopicHook& hook = tvui::GetHelpTopicHook()) hook(topic, tvui::HELP_CONTEXT);
 }

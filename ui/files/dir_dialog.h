@@ -35,6 +35,9 @@ public:
 
     // The initial folder, then the chosen one.
     QString m_strDir;
+    // The dialog's help identifier (its template); its help topic is this plus 0x20000. 0: the
+    // help button shows nothing.
+    UINT m_nIDHelp = IDD;
 
     // Shows the folder in the list and selects its drive (the volume holding it): 1; else the
     // warning and 0.
@@ -48,6 +51,9 @@ public:
     BOOL OnCommand(UINT id, UINT code, QWidget* control) override;
     void OnSelchangeListDir();
     void OnSelchangeCombDrv();
+    // The help button: the help topic of the help identifier through the application (the
+    // help-topic hook without one).
+    void OnHelp();
 
     CPathEdit* m_pEdit = nullptr;
     CqnDirListBox* m_pList = nullptr;

@@ -87,8 +87,17 @@ CCnvDXF::CCnvDXF(CZlEntGrp* group) {
 
 CCnvDXF::~CCnvDXF() = default;
 
+namespace {
+QString& processStyleFolder() {
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+void CCnvDXF::setProcessStyleFolder(const QString& folder) { processStyleFolder() = folder; }
+
 QString CCnvDXF::styleFolder() {
-    QString folder = _ZilGetStylePathFromReg();
+    QString folder = processStyleFolder().isEmpty() ? _ZilGetStylePathFromReg() : processStyleFolder();
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
         folder += QLatin1Char('/');
     return folder;

@@ -544,8 +544,12 @@ public:
     // The handle text the next record appended will take (empty in library mode).
     QString _coCDxfHandSeed() const;
 
-    // The style folder with a trailing separator.
+    // The style folder with a trailing separator: the one set for this process, else the
+    // registry's "StylePath".
     static QString styleFolder();
+    // A converter process names its style folder on its command line; empty goes back to the
+    // registry's.
+    static void setProcessStyleFolder(const QString& folder);
 
     CZlEntGrp* m_pEntGrp = nullptr;
     int32_t m_nUnused = 0;

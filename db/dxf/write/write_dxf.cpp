@@ -41,7 +41,8 @@ int CZlEntGrp::ckWriteDXF(const QString& path, const QString& paramPath) {
 }
 
 void CCnvDXF::_coCDxfReadPdfParam() {
-    const QString file = _ZilGetStylePathFromReg() + QStringLiteral("/PdfParam.ini");
+    const QString folder = styleFolder();
+    const QString file = (folder.isEmpty() ? QStringLiteral("/") : folder) + QStringLiteral("PdfParam.ini");
     const QString section = QStringLiteral("PDFCVPRM");
     auto read = [&](const char* key, const char* def) {
         return plat::iniReadString(file, section, QString::fromLatin1(key), QString::fromLatin1(def)).left(255);
@@ -115,7 +116,9 @@ void CCnvDXF::_coCDxfInitConv() {
 int CCnvDXF::_coCDxfWriteFile(const QString& path) {
     const int type = m_prms.m_out.m_nOutDataType;
     const int code = type == 0 ? 4 : type == 1 ? 0 : type == 2 ? 1 : 3;
-    const QString style = _ZilGetStylePathFromReg().left(1023);
+    QString style = styleFolder();
+    if (style.size() > 1) style.chop(1);
+    style = style.left(1023);
     const QString temp = QDir::tempPath().left(1023);
     return brWriteDxfFile(path, style, temp, 0, uint8_t(code)) ? 1 : 0;
 }
