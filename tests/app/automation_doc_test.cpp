@@ -94,6 +94,13 @@ protected:
         QTest::mousePress(w, b, {}, at);
         QTest::mouseRelease(w, b, {}, at);
     }
+    // The drawing point a click at p reports (p on the pixel grid).
+    tagDVT2D onGrid(tagDVT2D p) const {
+        const QPoint px = pixel(p);
+        tagDVT2D out;
+        view->kDCtoMM(CPoint(px.x(), px.y()), out);
+        return out;
+    }
     CZlBase* base() const { return doc->ckGetDBase(); }
     PVariant call(const char* name, std::vector<PVariant> args = {}) { return ::call(doc, name, std::move(args)); }
 
@@ -154,8 +161,8 @@ TEST_F(DocObjectTest, PointRequestsThroughClicks) {
     double x = -7, y = -8;
     whileWaiting([&] { clickAt({20, 10}); });
     EXPECT_EQ(call("OpGetFreePoint", {PVariant::refDouble(&x), PVariant::refDouble(&y)}).i2, 1);
-    EXPECT_NEAR(x, 20, 1.0);
-    EXPECT_NEAR(y, 10, 1.0);
+    EXPECT_NEAR(x, onGrid({20, 10}).x, 1e-9);
+    EXPECT_NEAR(y, onGrid({20, 10}).y, 1e-9);
     x = -7;
     y = -8;
     whileWaiting([&] { clickAt({20, 10}, Qt::RightButton); });
@@ -173,10 +180,12 @@ TEST_F(DocObjectTest, PointRequestsThroughClicks) {
     whileWaiting([&] { clickAt({0, 30}); });
     EXPECT_EQ(call("OpGetAngle", {PVariant::fromDouble(0), PVariant::fromDouble(0), PVariant::refDouble(&angle)}).i2,
               1);
-    EXPECT_NEAR(angle, 90.0, 3.0);
+    const tagDVT2D a = onGrid({0, 30});
+    EXPECT_NEAR(angle, std::atan2(a.y, a.x) * 180.0 / M_PI, 1e-9);
     whileWaiting([&] { clickAt({30, 40}); });
     EXPECT_EQ(call("OpGetDist", {PVariant::fromDouble(0), PVariant::fromDouble(0), PVariant::refDouble(&dist)}).i2, 1);
-    EXPECT_NEAR(dist, 50.0, 1.5);
+    const tagDVT2D d = onGrid({30, 40});
+    EXPECT_NEAR(dist, std::hypot(d.x, d.y), 1e-9);
 
     // Another command replacing the waiting request answers 2.
     x = 1;
