@@ -6,6 +6,7 @@
 #include "app/program_doc.h"
 #include "automation/base_x.h"
 #include "cmd/app/app.h"
+#include "cmd/app/printer_query.h"
 #include "cmd/app/view.h"
 #include "cmd/ops/core/operate.h"
 #include "db/core/base.h"
@@ -15,6 +16,8 @@
 #include "db/special/block.h"
 #include "platform/dialogs.h"
 
+#include <QPageLayout>
+#include <QPageSize>
 #include <QTest>
 #include <QTimer>
 
@@ -371,4 +374,29 @@ TEST_F(DocObjectTest, ViewsZoomAndSaveSwitch) {
     spin(30);
     EXPECT_EQ(_CKMVar::szl_bOnActiveX, 0);
     plat::setFileChooseHandler(prev);
+}
+
+TEST_F(DocObjectTest, PaperSizeFromThePrinter) {
+    kSetPrinterQuery(&tvprint::zilPrinterQuery);
+    std::optional<tvprint::PrinterFacts> facts;
+    auto prev = tvprint::setPrinterSource([&] { return facts; });
+    std::vector<double> size{-1, -1}, margins{-1, -1, -1, -1};
+    // No printer: FALSE.
+    EXPECT_FALSE(call("GetPrintPaperSize", {PVariant::refArray(&size), PVariant::refArray(&margins)}).b);
+    tvprint::PrinterFacts a4;
+    a4.layout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 6, 7, 8),
+                            QPageLayout::Millimeter);
+    a4.dpiX = a4.dpiY = 600;
+    a4.papers = {{9, 2100, 2970}};
+    facts = a4;
+    // Margins too short: FALSE, nothing written.
+    std::vector<double> shortMargins{-1, -1};
+    EXPECT_FALSE(call("GetPrintPaperSize", {PVariant::refArray(&size), PVariant::refArray(&shortMargins)}).b);
+    EXPECT_EQ(size, (std::vector<double>{-1, -1}));
+    EXPECT_TRUE(call("GetPrintPaperSize", {PVariant::refArray(&size), PVariant::refArray(&margins)}).b);
+    EXPECT_NEAR(size[0], 210, 0.5);
+    EXPECT_NEAR(size[1], 297, 0.5);
+    EXPECT_NEAR(margins[0], 5, 0.5);
+    EXPECT_NEAR(margins[2], 7, 0.5);
+    tvprint::setPrinterSource(prev);
 }
