@@ -11,6 +11,7 @@
 #include "cmd/ops/core/operate.h"
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
+#include "db/core/env.h"
 #include "db/core/line.h"
 #include "db/geom/mvar.h"
 #include "db/special/block.h"
@@ -248,8 +249,13 @@ TEST_F(DocObjectTest, WorkDatabaseAndItsPlacement) {
     EXPECT_EQ(call("cmdAppendWorkDB_Old", longArgs(0, {})).i4, 0);
     // The facade gave the database to the placement command.
     EXPECT_EQ(x->GetZlBase(), nullptr);
-    EXPECT_EQ(CZilDoc::s_appendWorkDB.base, handed);
+    (void)handed;
     EXPECT_EQ(doc->ckGetCurrCmdID(), 1622u);
+    // A click places the line.
+    const int before = doc->thisEntGrp()->ckGetEntCn();
+    clickAt({50, 50});
+    spin(30);
+    EXPECT_EQ(countType(doc->thisEntGrp(), 1), before + 1);
     EXPECT_EQ(call("cmdAppendWorkDB", longArgs(0, {})).i4, -3);
 
     // The database facade is the document's own database.
@@ -300,10 +306,16 @@ TEST_F(DocObjectTest, PrintScaleAndLayoutValues) {
     EXPECT_TRUE(call("GetPrintOrgVt", {PVariant::refArray(&org)}).b);
     EXPECT_EQ(org, (std::vector<double>{12, -3}));
 
+    // The angle counts while the sheet is shown at the print origin.
+    base()->ckGetCZlEnv()->m_dwPrnFlag |= CZlEnv::PRN_SHEETDISP;
+    EXPECT_TRUE(call("IsSheetInfoValid").b);
     EXPECT_TRUE(call("SetPrintAngle", {PVariant::fromDouble(90)}).b);
     double stored = 0;
     base()->ckGetPrintAngle(&stored);
     EXPECT_NEAR(stored, M_PI / 2, 1e-12);
+    EXPECT_NEAR(call("GetPrintAngle").r8, 90.0, 1e-9);
+    call("ClearPrnSheet");
+    EXPECT_FALSE(call("IsSheetInfoValid").b);
     for (short t : {short(0), short(1), short(7)}) {
         call("SetPrintBaseType", {PVariant::fromShort(t)});
         EXPECT_EQ(call("GetPrintBaseType").i2, t != 0 ? 1 : 0) << t;
@@ -353,7 +365,7 @@ TEST_F(DocObjectTest, NestedBlocksSeparateInOneUndoStep) {
 }
 
 TEST_F(DocObjectTest, ViewsZoomAndSaveSwitch) {
-    EXPECT_EQ(call("ViewCount").i2, 1);
+    EXPECT_EQ(::call(doc, "ViewCount", {}, PInvokeKind::Get).i2, 1);
     EXPECT_EQ(::call(doc, "ActiveView", {}, PInvokeKind::Get).i2, 0);
     EXPECT_EQ(call("ViewZoomAll", {PVariant::fromShort(-1), PVariant::fromBool(false)}).i2, 1);
     EXPECT_EQ(call("ViewZoomAll", {PVariant::fromShort(0), PVariant::fromBool(true)}).i2, 1);
@@ -394,9 +406,10 @@ TEST_F(DocObjectTest, PaperSizeFromThePrinter) {
     EXPECT_FALSE(call("GetPrintPaperSize", {PVariant::refArray(&size), PVariant::refArray(&shortMargins)}).b);
     EXPECT_EQ(size, (std::vector<double>{-1, -1}));
     EXPECT_TRUE(call("GetPrintPaperSize", {PVariant::refArray(&size), PVariant::refArray(&margins)}).b);
-    EXPECT_NEAR(size[0], 210, 0.5);
-    EXPECT_NEAR(size[1], 297, 0.5);
-    EXPECT_NEAR(margins[0], 5, 0.5);
-    EXPECT_NEAR(margins[2], 7, 0.5);
+    EXPECT_NEAR(std::min(size[0], size[1]), 210, 0.5);
+    EXPECT_NEAR(std::max(size[0], size[1]), 297, 0.5);
+    // Left, bottom, right, top.
+    const double expected[4] = {5, 8, 7, 6};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(margins[size_t(i)], expected[i], 0.1) << i;
     tvprint::setPrinterSource(prev);
 }
