@@ -35,8 +35,8 @@ using tvtest::StartTest;
 namespace {
 
 // Calls a member by name; fails the test on an automation error.
-PVariant call(PDispatch* obj, const char* name, std::vector<PVariant> args = {},
-              PInvokeKind kind = PInvokeKind::Method) {
+PVariant invokeDoc(PDispatch* obj, const char* name, std::vector<PVariant> args = {},
+                   PInvokeKind kind = PInvokeKind::Method) {
     PVariant r;
     EXPECT_EQ(obj->invoke(QString::fromLatin1(name), kind, args, &r), plat::P_S_OK) << name;
     return r;
@@ -106,7 +106,7 @@ protected:
         return out;
     }
     CZlBase* base() const { return doc->ckGetDBase(); }
-    PVariant call(const char* name, std::vector<PVariant> args = {}) { return ::call(doc, name, std::move(args)); }
+    PVariant call(const char* name, std::vector<PVariant> args = {}) { return invokeDoc(doc, name, std::move(args)); }
 
     StartApp app;
     CMainFrame* frame = nullptr;
@@ -230,7 +230,7 @@ TEST_F(DocObjectTest, WorkDatabaseAndItsPlacement) {
                                      PVariant::fromString(name)};
     };
     EXPECT_EQ(call("cmdAppendWorkDB", longArgs(0, {})).i4, -2);
-    PVariant work = ::call(doc, "WorkDB", {}, PInvokeKind::Get);
+    PVariant work = invokeDoc(doc, "WorkDB", {}, PInvokeKind::Get);
     ASSERT_TRUE(work.obj);
     auto* x = static_cast<CTvBaseX*>(work.obj.get());
     CZlBase* first = x->GetZlBase();
@@ -239,7 +239,7 @@ TEST_F(DocObjectTest, WorkDatabaseAndItsPlacement) {
     EXPECT_EQ(call("cmdAppendWorkDB", longArgs(0, {})).i4, -3);
     // A second read leaves only a new, empty work database on the same facade.
     addLine(x->thisEntGrp(), {0, 0}, {10, 0});
-    PVariant again = ::call(doc, "WorkDB", {}, PInvokeKind::Get);
+    PVariant again = invokeDoc(doc, "WorkDB", {}, PInvokeKind::Get);
     EXPECT_EQ(again.obj.get(), work.obj.get());
     EXPECT_EQ(x->thisEntGrp()->ckGetEntCn(), 0);
     addLine(x->thisEntGrp(), {0, 0}, {10, 0});
@@ -259,7 +259,7 @@ TEST_F(DocObjectTest, WorkDatabaseAndItsPlacement) {
     EXPECT_EQ(call("cmdAppendWorkDB", longArgs(0, {})).i4, -3);
 
     // The database facade is the document's own database.
-    PVariant db = ::call(doc, "DB", {}, PInvokeKind::Get);
+    PVariant db = invokeDoc(doc, "DB", {}, PInvokeKind::Get);
     ASSERT_TRUE(db.obj);
     EXPECT_EQ(static_cast<CTvBaseX*>(db.obj.get())->GetZlBase(), base());
 }
@@ -365,8 +365,8 @@ TEST_F(DocObjectTest, NestedBlocksSeparateInOneUndoStep) {
 }
 
 TEST_F(DocObjectTest, ViewsZoomAndSaveSwitch) {
-    EXPECT_EQ(::call(doc, "ViewCount", {}, PInvokeKind::Get).i2, 1);
-    EXPECT_EQ(::call(doc, "ActiveView", {}, PInvokeKind::Get).i2, 0);
+    EXPECT_EQ(invokeDoc(doc, "ViewCount", {}, PInvokeKind::Get).i2, 1);
+    EXPECT_EQ(invokeDoc(doc, "ActiveView", {}, PInvokeKind::Get).i2, 0);
     EXPECT_EQ(call("ViewZoomAll", {PVariant::fromShort(-1), PVariant::fromBool(false)}).i2, 1);
     EXPECT_EQ(call("ViewZoomAll", {PVariant::fromShort(0), PVariant::fromBool(true)}).i2, 1);
     EXPECT_EQ(call("ViewZoomAll", {PVariant::fromShort(5), PVariant::fromBool(false)}).i2, 0);
