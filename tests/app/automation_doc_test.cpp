@@ -16,6 +16,8 @@
 #include "db/geom/mvar.h"
 #include "db/special/block.h"
 #include "platform/dialogs.h"
+#include "tests/support/test_env.h"
+#include "ui/kit/frame_ids.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -256,6 +258,7 @@ TEST_F(DocObjectTest, WorkDatabaseAndItsPlacement) {
     clickAt({50, 50});
     spin(30);
     EXPECT_EQ(countType(doc->thisEntGrp(), 1), before + 1);
+    view->ckGetScreenImage().save(tvtest::artifactPath(QStringLiteral("automation_doc_placed.png")));
     EXPECT_EQ(call("cmdAppendWorkDB", longArgs(0, {})).i4, -3);
 
     // The database facade is the document's own database.
@@ -371,6 +374,17 @@ TEST_F(DocObjectTest, ViewsZoomAndSaveSwitch) {
     EXPECT_EQ(call("ViewZoomAll", {PVariant::fromShort(0), PVariant::fromBool(true)}).i2, 1);
     EXPECT_EQ(call("ViewZoomAll", {PVariant::fromShort(5), PVariant::fromBool(false)}).i2, 0);
     EXPECT_EQ(call("GetDocIndex").i2, 0);
+    // A second window on the drawing: both views zoom for -1; the first is made active again.
+    frame->OnCommand(ID_WINDOW_NEW, 0, nullptr);
+    spin(50);
+    ASSERT_EQ(invokeDoc(doc, "ViewCount", {}, PInvokeKind::Get).i2, 2);
+    EXPECT_EQ(invokeDoc(doc, "ActiveView", {}, PInvokeKind::Get).i2, 1);
+    EXPECT_EQ(call("ViewZoomAll", {PVariant::fromShort(-1), PVariant::fromBool(false)}).i2, 1);
+    invokeDoc(doc, "ActiveView", {PVariant::fromShort(0)}, PInvokeKind::Put);
+    spin(30);
+    EXPECT_EQ(invokeDoc(doc, "ActiveView", {}, PInvokeKind::Get).i2, 0);
+    invokeDoc(doc, "ActiveView", {PVariant::fromShort(7)}, PInvokeKind::Put);
+    EXPECT_EQ(invokeDoc(doc, "ActiveView", {}, PInvokeKind::Get).i2, 0);
     QString path = QStringLiteral("kept");
     EXPECT_FALSE(call("GetPathName", {PVariant::refString(&path)}).b);
     EXPECT_EQ(path, QStringLiteral("kept"));
