@@ -22,6 +22,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QTest>
+#include <QApplication>
 #include <QTimer>
 
 #include <cmath>
@@ -426,4 +427,28 @@ TEST_F(DocObjectTest, PaperSizeFromThePrinter) {
     const double expected[4] = {5, 8, 7, 6};
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(margins[size_t(i)], expected[i], 0.1) << i;
     tvprint::setPrinterSource(prev);
+}
+
+// A quit while a point request waits answers 0, and the quit still ends the event loop.
+TEST_F(DocObjectTest, QuitWhileWaitingAnswersZero) {
+    int result = -1;
+    double x = 3, y = 4;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(20, [] { QCoreApplication::quit(); });
+        result = call("OpGetPoint", {PVariant::refDouble(&x), PVariant::refDouble(&y)}).i2;
+    });
+    // A watchdog, gone with the test: it fails rather than hangs when the quit is lost.
+    bool watchdog = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        watchdog = true;
+        QCoreApplication::exit(1);
+    });
+    guard.start(5000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(watchdog);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(x, 3);
+    EXPECT_EQ(app.ckCurrentAutoWait(), 0);
 }
