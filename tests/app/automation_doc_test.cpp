@@ -82,7 +82,7 @@ protected:
     void TearDown() override {
         _CKMVar::sm_iPmode = m_pmode;
         if (frame) {
-            doc->ckCmdToolDefault();
+            if (app.ckIsValidZilDoc(doc)) doc->ckCmdToolDefault();
             finish(app);
         }
         StartTest::TearDown();
