@@ -1,11 +1,27 @@
 #include "app/program_doc.h"
 
 #include "app/automation_bus.h"
-
-// The Document object's members come with the document's automation slice.
-const plat::PClassInfo CDudavUdaDoc::s_info{"CDudavUdaDoc", nullptr, {}};
+#include "automation/base_x.h"
 
 CDudavUdaDoc::CDudavUdaDoc() = default;
 
-// Clients' paths to the document go with it.
-CDudavUdaDoc::~CDudavUdaDoc() { CDudavUdaBusBridge::instance().ckForget(this); }
+// Clients' paths to the document go with it; a facade a client still holds keeps no pointer
+// to the document's database.
+CDudavUdaDoc::~CDudavUdaDoc() {
+    CDudavUdaBusBridge::instance().ckForget(this);
+    if (m_pDbX) {
+        m_pDbX->SetZlBase(nullptr);
+        m_pDbX->Release();
+    }
+    if (m_pWorkX) m_pWorkX->Release();
+}
+
+CTvBaseX* CDudavUdaDoc::ckMakeWorkX() {
+    if (!m_pWorkX) m_pWorkX = new CTvBaseX;
+    return m_pWorkX;
+}
+
+CTvBaseX* CDudavUdaDoc::ckMakeDbX() {
+    if (!m_pDbX) m_pDbX = new CTvBaseX;
+    return m_pDbX;
+}

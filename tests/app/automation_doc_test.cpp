@@ -1,0 +1,454 @@
+// The Document object: its member table, requests answered through clicks in the view, the
+// work database and its placement, point mode, print layout, origin, block separation and save.
+
+#include "start_support.h"
+
+#include "app/program_doc.h"
+#include "automation/base_x.h"
+#include "cmd/app/app.h"
+#include "cmd/app/printer_query.h"
+#include "cmd/app/view.h"
+#include "cmd/ops/core/operate.h"
+#include "db/core/base.h"
+#include "db/core/ent_grp.h"
+#include "db/core/env.h"
+#include "db/core/line.h"
+#include "db/geom/mvar.h"
+#include "db/special/block.h"
+#include "platform/dialogs.h"
+#include "tests/support/test_env.h"
+#include "ui/kit/frame_ids.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QTest>
+#include <QApplication>
+#include <QTimer>
+
+#include <cmath>
+#include <functional>
+
+using plat::PDispatch;
+using plat::PDispRef;
+using plat::PInvokeKind;
+using plat::PVariant;
+using tvtest::StartApp;
+using tvtest::StartTest;
+
+namespace {
+
+// Calls a member by name; fails the test on an automation error.
+PVariant invokeDoc(PDispatch* obj, const char* name, std::vector<PVariant> args = {},
+                   PInvokeKind kind = PInvokeKind::Method) {
+    PVariant r;
+    EXPECT_EQ(obj->invoke(QString::fromLatin1(name), kind, args, &r), plat::P_S_OK) << name;
+    return r;
+}
+
+// Runs action once the nested wait that the next call opens is running.
+void whileWaiting(std::function<void()> action) { QTimer::singleShot(0, std::move(action)); }
+
+CZlLine* addLine(CZlEntGrp* grp, tagDVT2D a, tagDVT2D b) {
+    auto* line = new CZlLine(_CZlEntAttr(), a, b);
+    grp->ckInc(line, 1, 0, nullptr);
+    return line;
+}
+
+int countType(CZlEntGrp* grp, int type) {
+    int n = 0;
+    for (int i = 0; i < grp->ckGetEntCn(); ++i)
+        if (grp->ckGetEntAt(i)->ckType() == type) ++n;
+    return n;
+}
+
+class DocObjectTest : public StartTest {
+protected:
+    void SetUp() override {
+        StartTest::SetUp();
+        fastClock(app);
+        ASSERT_TRUE(app.InitInstance());
+        frame = app.ckGetMainFrame();
+        ASSERT_NE(frame, nullptr);
+        frame->show();
+        frame->resize(900, 700);
+        spin(50);
+        ASSERT_FALSE(docs(app).empty());
+        doc = dynamic_cast<CDudavUdaDoc*>(docs(app)[0]);
+        ASSERT_NE(doc, nullptr);
+        view = doc->ckGetFirstView();
+        ASSERT_NE(view, nullptr);
+        m_pmode = _CKMVar::sm_iPmode;
+    }
+    void TearDown() override {
+        _CKMVar::sm_iPmode = m_pmode;
+        if (frame) {
+            if (app.ckIsValidZilDoc(doc)) doc->ckCmdToolDefault();
+            finish(app);
+        }
+        StartTest::TearDown();
+    }
+    QPoint pixel(tagDVT2D p) const {
+        CPoint d;
+        view->kMMtoIDC(p, d);
+        return QPoint(d.x, d.y);
+    }
+    void clickAt(tagDVT2D p, Qt::MouseButton b = Qt::LeftButton) {
+        QWindow* w = view->window()->windowHandle();
+        const QPoint at = view->mapTo(view->window(), pixel(p));
+        QCursor::setPos(view->mapToGlobal(pixel(p)));
+        QTest::mouseEvent(QTest::MouseMove, w, Qt::NoButton, {}, at + QPoint(1, 0));
+        QTest::mouseEvent(QTest::MouseMove, w, Qt::NoButton, {}, at);
+        QTest::mousePress(w, b, {}, at);
+        QTest::mouseRelease(w, b, {}, at);
+    }
+    // The drawing point a click at p reports (p on the pixel grid).
+    tagDVT2D onGrid(tagDVT2D p) const {
+        const QPoint px = pixel(p);
+        tagDVT2D out;
+        view->kDCtoMM(CPoint(px.x(), px.y()), out);
+        return out;
+    }
+    CZlBase* base() const { return doc->ckGetDBase(); }
+    PVariant call(const char* name, std::vector<PVariant> args = {}) { return invokeDoc(doc, name, std::move(args)); }
+
+    StartApp app;
+    CMainFrame* frame = nullptr;
+    CDudavUdaDoc* doc = nullptr;
+    CZilView* view = nullptr;
+
+private:
+    int m_pmode = 0;
+};
+
+} // namespace
+
+TEST(AutomationDocument, MemberTableInOrder) {
+    const char* names[] = {
+        "WorkDB", "DB", "ViewCount", "ActiveView", "cmdAppendWorkDB", "cmdAppendWorkDB_Old", "OpGetPoint",
+        "OpGetFreePoint", "OpGetAutoPoint", "OpGetCorner", "OpGetRubber", "OpGetAngle", "OpGetDist", "OpSelect",
+        "OpSelSingle", "OpSelLoop", "OpSelOutline", "OpSelSymb", "OpSelForGroup", "OpToDefault", "ReDrawAll",
+        "ReDrawRect", "Save", "SaveAs", "SetPathName", "GetPathName", "QuitDB", "ViewZoomAll", "SetOrigin",
+        "GetPointMode", "SetPointMode", "GetDocIndex", "SavePic", "SavePicSel", "SaveSymb", "OpExecParam",
+        "ViewZoomRect", "SetEnvPscale", "UpdateBarPscale", "GetPrintBaseType", "SetPrintBaseType", "SetPrintOrgVt",
+        "SetPrintScale", "PrintDoc", "GetPrintOrgVt", "GetPrintScale", "GetPrintPaperSize", "GetPrintDataReg",
+        "IsSheetInfoValid", "GetPrintAngle", "SetPrintAngle", "UpdateOpeByDef", "OpExecPattern",
+        "GetActiveViewSize", "OpSelCrossEx", "OpExecParamEx", "OpBlockSeparateAll", "ClearPrnSheet",
+    };
+    const plat::PClassInfo& info = CDudavUdaDoc::s_info;
+    ASSERT_EQ(info.members.size(), std::size(names));
+    for (size_t i = 0; i < std::size(names); ++i) {
+        EXPECT_STREQ(info.members[i].name, names[i]) << i + 1;
+        EXPECT_NE(info.members[i].call, nullptr) << names[i];
+    }
+    EXPECT_EQ(info.members[3].access, plat::PAccess::GetPut);
+    EXPECT_NE(info.members[3].put, nullptr);
+}
+
+TEST_F(DocObjectTest, ArgumentsOfTheWrongKindOrLength) {
+    // A string where a short is due fails before the member runs.
+    PVariant r;
+    std::vector<PVariant> bad{PVariant::fromString(QStringLiteral("x"))};
+    EXPECT_NE(doc->invoke(QStringLiteral("SetPointMode"), PInvokeKind::Method, bad, &r), plat::P_S_OK);
+    // Point arguments too short or not arrays count as missing: nothing written.
+    std::vector<double> two{7, 8};
+    EXPECT_FALSE(call("GetPrintDataReg", {PVariant::refArray(&two)}).b);
+    EXPECT_EQ(two, (std::vector<double>{7, 8}));
+    std::vector<double> one{5};
+    EXPECT_EQ(call("SetOrigin", {PVariant::refArray(&one)}).i2, 0);
+    EXPECT_EQ(call("SetOrigin", {PVariant::fromDouble(3)}).i2, 0);
+    std::vector<double> lo{1}, hi{2, 3};
+    call("GetActiveViewSize", {PVariant::refArray(&lo), PVariant::refArray(&hi)});
+    EXPECT_EQ(hi, (std::vector<double>{2, 3}));
+}
+
+TEST_F(DocObjectTest, PointRequestsThroughClicks) {
+    _CKMVar::sm_iPmode = 0;
+    // A click answers 1 with the point; a right click 0, keeping the caller's values, which
+    // become the current point.
+    double x = -7, y = -8;
+    whileWaiting([&] { clickAt({20, 10}); });
+    EXPECT_EQ(call("OpGetFreePoint", {PVariant::refDouble(&x), PVariant::refDouble(&y)}).i2, 1);
+    EXPECT_NEAR(x, onGrid({20, 10}).x, 1e-9);
+    EXPECT_NEAR(y, onGrid({20, 10}).y, 1e-9);
+    x = -7;
+    y = -8;
+    whileWaiting([&] { clickAt({20, 10}, Qt::RightButton); });
+    EXPECT_EQ(call("OpGetPoint", {PVariant::refDouble(&x), PVariant::refDouble(&y)}).i2, 0);
+    EXPECT_EQ(x, -7);
+    EXPECT_EQ(y, -8);
+    EXPECT_EQ(base()->ckGetCurrentVt().x, -7);
+    EXPECT_EQ(base()->ckGetCurrentVt().y, -8);
+
+    // Distance and angle are written only for 1.
+    double dist = -1, angle = -1;
+    whileWaiting([&] { clickAt({5, 5}, Qt::RightButton); });
+    EXPECT_EQ(call("OpGetDist", {PVariant::fromDouble(0), PVariant::fromDouble(0), PVariant::refDouble(&dist)}).i2, 0);
+    EXPECT_EQ(dist, -1);
+    whileWaiting([&] { clickAt({0, 30}); });
+    EXPECT_EQ(call("OpGetAngle", {PVariant::fromDouble(0), PVariant::fromDouble(0), PVariant::refDouble(&angle)}).i2,
+              1);
+    const tagDVT2D a = onGrid({0, 30});
+    EXPECT_NEAR(angle, std::atan2(a.y, a.x) * 180.0 / M_PI, 1e-9);
+    whileWaiting([&] { clickAt({30, 40}); });
+    EXPECT_EQ(call("OpGetDist", {PVariant::fromDouble(0), PVariant::fromDouble(0), PVariant::refDouble(&dist)}).i2, 1);
+    const tagDVT2D d = onGrid({30, 40});
+    EXPECT_NEAR(dist, std::hypot(d.x, d.y), 1e-9);
+
+    // Another command replacing the waiting request answers 2.
+    x = 1;
+    y = 2;
+    whileWaiting([&] { doc->ckCmdToolDefault(); });
+    EXPECT_EQ(call("OpGetPoint", {PVariant::refDouble(&x), PVariant::refDouble(&y)}).i2, 2);
+    EXPECT_EQ(x, 1);
+}
+
+TEST_F(DocObjectTest, SelectionKindsAndCommandsWithoutOperation) {
+    struct Case {
+        short kind;
+        unsigned mode;
+    };
+    const Case cases[] = {{0, 0}, {3, 5}, {9, 0}, {13, 13}, {14, 0}, {-2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        unsigned seen = 0xFFFF;
+        whileWaiting([&] {
+            if (CKOperate* op = doc->ckGetOperate()) seen = op->ckGetAutoFlags() & OPAUTO_MODEMASK;
+            doc->ckCmdToolDefault();
+        });
+        EXPECT_EQ(call("OpSelect", {PVariant::fromShort(c.kind)}).i2, 2);
+        EXPECT_EQ(seen, c.mode);
+    }
+    // Pattern execution starts nothing: 2 at once, and the wait is closed.
+    EXPECT_EQ(call("OpExecPattern").i2, 2);
+    EXPECT_EQ(app.ckCurrentAutoWait(), 0);
+    for (const char* name : {"OpSelSymb", "OpSelForGroup"})
+        EXPECT_EQ(call(name, {PVariant::fromShort(0)}).i2, -1) << name;
+    // No parametric entities: -1.
+    EXPECT_EQ(call("OpExecParam").i2, -1);
+}
+
+TEST_F(DocObjectTest, WorkDatabaseAndItsPlacement) {
+    auto longArgs = [](int mode, const QString& name) {
+        return std::vector<PVariant>{PVariant::fromLong(mode), PVariant::fromDouble(1), PVariant::fromDouble(2),
+                                     PVariant::fromString(name)};
+    };
+    EXPECT_EQ(call("cmdAppendWorkDB", longArgs(0, {})).i4, -2);
+    PVariant work = invokeDoc(doc, "WorkDB", {}, PInvokeKind::Get);
+    ASSERT_TRUE(work.obj);
+    auto* x = static_cast<CTvBaseX*>(work.obj.get());
+    CZlBase* first = x->GetZlBase();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->ckIsWorkDB());
+    EXPECT_EQ(call("cmdAppendWorkDB", longArgs(0, {})).i4, -3);
+    // A second read leaves only a new, empty work database on the same facade.
+    addLine(x->thisEntGrp(), {0, 0}, {10, 0});
+    PVariant again = invokeDoc(doc, "WorkDB", {}, PInvokeKind::Get);
+    EXPECT_EQ(again.obj.get(), work.obj.get());
+    EXPECT_EQ(x->thisEntGrp()->ckGetEntCn(), 0);
+    addLine(x->thisEntGrp(), {0, 0}, {10, 0});
+    EXPECT_EQ(call("cmdAppendWorkDB", longArgs(2, {})).i4, -4);
+    EXPECT_EQ(call("cmdAppendWorkDB", longArgs(1, {})).i4, -5);
+    CZlBase* handed = x->GetZlBase();
+    EXPECT_EQ(call("cmdAppendWorkDB_Old", longArgs(0, {})).i4, 0);
+    // The facade gave the database to the placement command.
+    EXPECT_EQ(x->GetZlBase(), nullptr);
+    (void)handed;
+    EXPECT_EQ(doc->ckGetCurrCmdID(), 1622u);
+    // A click places the line.
+    const int before = doc->thisEntGrp()->ckGetEntCn();
+    clickAt({50, 50});
+    spin(30);
+    EXPECT_EQ(countType(doc->thisEntGrp(), 1), before + 1);
+    view->ckGetScreenImage().save(tvtest::artifactPath(QStringLiteral("automation_doc_placed.png")));
+    EXPECT_EQ(call("cmdAppendWorkDB", longArgs(0, {})).i4, -3);
+
+    // The database facade is the document's own database.
+    PVariant db = invokeDoc(doc, "DB", {}, PInvokeKind::Get);
+    ASSERT_TRUE(db.obj);
+    EXPECT_EQ(static_cast<CTvBaseX*>(db.obj.get())->GetZlBase(), base());
+}
+
+TEST_F(DocObjectTest, PointModeNumbering) {
+    struct Case {
+        short automation;
+        int internal;
+    };
+    const Case cases[] = {{1, 0}, {2, 1}, {5, 4}, {6, 6}, {12, 12}, {13, 5}};
+    _CKMVar::sm_iPmode = 2;
+    short previous = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.automation);
+        EXPECT_EQ(call("SetPointMode", {PVariant::fromShort(c.automation)}).i2, previous);
+        EXPECT_EQ(_CKMVar::sm_iPmode, c.internal);
+        EXPECT_EQ(call("GetPointMode").i2, c.automation);
+        previous = c.automation;
+    }
+    for (short bad : {short(0), short(14), short(-1)}) {
+        EXPECT_EQ(call("SetPointMode", {PVariant::fromShort(bad)}).i2, 0);
+        EXPECT_EQ(_CKMVar::sm_iPmode, 5);
+    }
+}
+
+TEST_F(DocObjectTest, PrintScaleAndLayoutValues) {
+    EXPECT_TRUE(call("SetPrintScale", {PVariant::fromDouble(2.5)}).b);
+    for (double bad : {0.0, -1.0, 1e-7, 2e15, std::nan("")}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(call("SetPrintScale", {PVariant::fromDouble(bad)}).b);
+        EXPECT_EQ(call("GetPrintScale").r8, 2.5);
+    }
+    for (double good : {1e-6, 1e15, 1e-3, 1e7}) {
+        EXPECT_TRUE(call("SetPrintScale", {PVariant::fromDouble(good)}).b);
+        EXPECT_EQ(call("GetPrintScale").r8, good);
+    }
+    for (double bad : {0.0, -2.0, 1e16}) EXPECT_EQ(call("SetEnvPscale", {PVariant::fromDouble(bad)}).i2, 0);
+
+    std::vector<double> org{9, 9};
+    call("ClearPrnSheet");
+    EXPECT_FALSE(call("GetPrintOrgVt", {PVariant::refArray(&org)}).b);
+    EXPECT_EQ(org, (std::vector<double>{0, 0}));
+    call("SetPrintOrgVt", {PVariant::fromDouble(12), PVariant::fromDouble(-3)});
+    EXPECT_TRUE(call("GetPrintOrgVt", {PVariant::refArray(&org)}).b);
+    EXPECT_EQ(org, (std::vector<double>{12, -3}));
+
+    // The angle counts while the sheet is shown at the print origin.
+    base()->ckGetCZlEnv()->m_dwPrnFlag |= CZlEnv::PRN_SHEETDISP;
+    EXPECT_TRUE(call("IsSheetInfoValid").b);
+    EXPECT_TRUE(call("SetPrintAngle", {PVariant::fromDouble(90)}).b);
+    double stored = 0;
+    base()->ckGetPrintAngle(&stored);
+    EXPECT_NEAR(stored, M_PI / 2, 1e-12);
+    EXPECT_NEAR(call("GetPrintAngle").r8, 90.0, 1e-9);
+    call("ClearPrnSheet");
+    EXPECT_FALSE(call("IsSheetInfoValid").b);
+    for (short t : {short(0), short(1), short(7)}) {
+        call("SetPrintBaseType", {PVariant::fromShort(t)});
+        EXPECT_EQ(call("GetPrintBaseType").i2, t != 0 ? 1 : 0) << t;
+    }
+}
+
+TEST_F(DocObjectTest, OriginMoveIsOneUndoStep) {
+    addLine(doc->thisEntGrp(), {10, 20}, {30, 20});
+    std::vector<double> p{10, 20};
+    EXPECT_EQ(call("SetOrigin", {PVariant::refArray(&p)}).i2, 1);
+    auto* moved = dynamic_cast<CZlLine*>(doc->thisEntGrp()->ckGetEntAt(0));
+    ASSERT_NE(moved, nullptr);
+    EXPECT_NEAR(moved->vt[0].x, 0, 1e-9);
+    EXPECT_NEAR(moved->vt[0].y, 0, 1e-9);
+    EXPECT_TRUE(doc->IsModified());
+    doc->OnEditUndo();
+    auto* back = dynamic_cast<CZlLine*>(doc->thisEntGrp()->ckGetEntAt(0));
+    ASSERT_NE(back, nullptr);
+    EXPECT_NEAR(back->vt[0].x, 10, 1e-9);
+    EXPECT_NEAR(back->vt[0].y, 20, 1e-9);
+}
+
+TEST_F(DocObjectTest, NestedBlocksSeparateInOneUndoStep) {
+    CZlEntGrp* root = doc->thisEntGrp();
+    auto* inner = new CZlBlock(root);
+    inner->m_strName = QStringLiteral("IN");
+    inner->thisGrp()->ckInc(new CZlLine(_CZlEntAttr(), {0, 0}, {3, 4}), 1, 0, nullptr);
+    inner->thisGrp()->ckReBuildGrpCnAr(0);
+    auto* outer = new CZlBlock(root);
+    outer->m_strName = QStringLiteral("OUT");
+    outer->thisGrp()->ckInc(new CZlLine(_CZlEntAttr(), {5, 5}, {6, 6}), 1, 0, nullptr);
+    outer->thisGrp()->ckInc(inner, 1, 0, nullptr);
+    outer->thisGrp()->ckReBuildGrpCnAr(0);
+    root->ckInc(outer, 1, 0, nullptr);
+    addLine(root, {-1, -1}, {-2, -2});
+    doc->SetModifiedFlag(FALSE);
+
+    EXPECT_EQ(call("OpBlockSeparateAll", {PVariant::fromBool(false)}).i2, 1);
+    EXPECT_EQ(countType(root, 99), 0);
+    EXPECT_EQ(root->ckGetEntCn(), 3);
+    EXPECT_TRUE(doc->IsModified());
+    doc->OnEditUndo();
+    EXPECT_EQ(countType(doc->thisEntGrp(), 99), 1);
+    EXPECT_EQ(doc->thisEntGrp()->ckGetEntCn(), 2);
+    // Nothing to separate: 1, nothing changes.
+    EXPECT_EQ(call("OpBlockSeparateAll", {PVariant::fromBool(true)}).i2, 1);
+}
+
+TEST_F(DocObjectTest, ViewsZoomAndSaveSwitch) {
+    EXPECT_EQ(invokeDoc(doc, "ViewCount", {}, PInvokeKind::Get).i2, 1);
+    EXPECT_EQ(invokeDoc(doc, "ActiveView", {}, PInvokeKind::Get).i2, 0);
+    EXPECT_EQ(call("ViewZoomAll", {PVariant::fromShort(-1), PVariant::fromBool(false)}).i2, 1);
+    EXPECT_EQ(call("ViewZoomAll", {PVariant::fromShort(0), PVariant::fromBool(true)}).i2, 1);
+    EXPECT_EQ(call("ViewZoomAll", {PVariant::fromShort(5), PVariant::fromBool(false)}).i2, 0);
+    EXPECT_EQ(call("GetDocIndex").i2, 0);
+    // A second window on the drawing: both views zoom for -1; the first is made active again.
+    frame->OnCommand(ID_WINDOW_NEW, 0, nullptr);
+    spin(50);
+    ASSERT_EQ(invokeDoc(doc, "ViewCount", {}, PInvokeKind::Get).i2, 2);
+    EXPECT_EQ(invokeDoc(doc, "ActiveView", {}, PInvokeKind::Get).i2, 1);
+    EXPECT_EQ(call("ViewZoomAll", {PVariant::fromShort(-1), PVariant::fromBool(false)}).i2, 1);
+    invokeDoc(doc, "ActiveView", {PVariant::fromShort(0)}, PInvokeKind::Put);
+    spin(30);
+    EXPECT_EQ(invokeDoc(doc, "ActiveView", {}, PInvokeKind::Get).i2, 0);
+    invokeDoc(doc, "ActiveView", {PVariant::fromShort(7)}, PInvokeKind::Put);
+    EXPECT_EQ(invokeDoc(doc, "ActiveView", {}, PInvokeKind::Get).i2, 0);
+    QString path = QStringLiteral("kept");
+    EXPECT_FALSE(call("GetPathName", {PVariant::refString(&path)}).b);
+    EXPECT_EQ(path, QStringLiteral("kept"));
+
+    // A save-as cancelled in the file chooser leaves the switch off.
+    auto prev = plat::setFileChooseHandler(
+        [](const plat::FileChooseRequest&) -> std::optional<plat::FileChooseAnswer> { return std::nullopt; });
+    addLine(doc->thisEntGrp(), {0, 0}, {1, 1});
+    call("SaveAs");
+    spin(30);
+    EXPECT_EQ(_CKMVar::szl_bOnActiveX, 0);
+    doc->ckCmdToolDefault();
+    spin(30);
+    EXPECT_EQ(_CKMVar::szl_bOnActiveX, 0);
+    plat::setFileChooseHandler(prev);
+}
+
+TEST_F(DocObjectTest, PaperSizeFromThePrinter) {
+    kSetPrinterQuery(&tvprint::zilPrinterQuery);
+    std::optional<tvprint::PrinterFacts> facts;
+    auto prev = tvprint::setPrinterSource([&] { return facts; });
+    std::vector<double> size{-1, -1}, margins{-1, -1, -1, -1};
+    // No printer: FALSE.
+    EXPECT_FALSE(call("GetPrintPaperSize", {PVariant::refArray(&size), PVariant::refArray(&margins)}).b);
+    tvprint::PrinterFacts a4;
+    a4.layout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 6, 7, 8),
+                            QPageLayout::Millimeter);
+    a4.dpiX = a4.dpiY = 600;
+    a4.papers = {{9, 2100, 2970}};
+    facts = a4;
+    // Margins too short: FALSE, nothing written.
+    std::vector<double> shortMargins{-1, -1};
+    EXPECT_FALSE(call("GetPrintPaperSize", {PVariant::refArray(&size), PVariant::refArray(&shortMargins)}).b);
+    EXPECT_EQ(size, (std::vector<double>{-1, -1}));
+    EXPECT_TRUE(call("GetPrintPaperSize", {PVariant::refArray(&size), PVariant::refArray(&margins)}).b);
+    EXPECT_NEAR(std::min(size[0], size[1]), 210, 0.5);
+    EXPECT_NEAR(std::max(size[0], size[1]), 297, 0.5);
+    // Left, bottom, right, top.
+    const double expected[4] = {5, 8, 7, 6};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(margins[size_t(i)], expected[i], 0.1) << i;
+    tvprint::setPrinterSource(prev);
+}
+
+// A quit while a point request waits answers 0, and the quit still ends the event loop.
+TEST_F(DocObjectTest, QuitWhileWaitingAnswersZero) {
+    int result = -1;
+    double x = 3, y = 4;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(20, [] { QCoreApplication::quit(); });
+        result = call("OpGetPoint", {PVariant::refDouble(&x), PVariant::refDouble(&y)}).i2;
+    });
+    // A watchdog, gone with the test: it fails rather than hangs when the quit is lost.
+    bool watchdog = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        watchdog = true;
+        QCoreApplication::exit(1);
+    });
+    guard.start(5000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(watchdog);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(x, 3);
+    EXPECT_EQ(app.ckCurrentAutoWait(), 0);
+}
