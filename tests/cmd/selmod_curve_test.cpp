@@ -590,3 +590,65 @@ TEST_F(SelModTest, SubModeBarFollowsPointerAndStep) {
     EXPECT_FALSE(barCtrl(174)->isEnabled());
     EXPECT_FALSE(barCtrl(175)->isEnabled());
 }
+
+// In a sub-mode the bar's pen field edits the circle about to be added and records nothing;
+// back in sub-mode 0 it edits the selection as one undo step.
+TEST_F(SelModTest, SubModeAttributeFieldsEditTheAddedCircle) {
+    const int first = addCircle({0, 0}, 10);
+    entity(first)->m_byLType = 1;
+    auto* op = dynamic_cast<CKOpSelCirc*>(clickSelect({10, 0}));
+    ASSERT_NE(op, nullptr);
+    op->ckSetCmdValue(130, 0, 0);
+    ASSERT_EQ(op->ckGetSubMode(), 1);
+    spin(20);
+    auto& bar = selmodtest::g_selmodBar;
+    const auto buildBar = [&] {
+        if (bar) {
+            bar->m_pOperate = nullptr;
+            delete bar.data();
+        }
+        CKRBarItemDef pen;
+        pen.code = 133;
+        pen.width = 54;
+        static CKRBarItemDef row[2];
+        row[0] = pen;
+        row[1] = CKRBarItemDef();
+        CorRubberBar::ckResetCharUnit(8);
+        CkExMDIFrameWnd::ShowPane(frame, 6, 1);
+        bar = new CorRubberBar(0);
+        bar->m_pDoc = doc;
+        bar->m_pOperate = op;
+        bar->ckCreateIn(dynamic_cast<CkExMFCToolBar*>(CkExMDIFrameWnd::GetPane(frame, 6)));
+        bar->ckSetItemDef(nullptr, row, TRUE);
+        bar->ckShowInPane(TRUE);
+        spin(0);
+        op->ckUpdateRBar(0, 0);
+        spin(0);
+    };
+    const auto choosePen = [&](int index) {
+        auto* c = qobject_cast<QComboBox*>(tvui::GetDlgItem(bar.data(), 133));
+        if (!c || index >= c->count()) return false;
+        c->setCurrentIndex(index);
+        emit c->activated(index);
+        spin(0);
+        return true;
+    };
+    buildBar();
+    const int steps = undoSteps(), count = entityCount();
+    ASSERT_TRUE(choosePen(4));
+    EXPECT_EQ(undoSteps(), steps);
+    EXPECT_EQ(int(entity(first)->m_byLType), 1);
+    clickAt({0, 20});
+    ASSERT_EQ(entityCount(), count + 1);
+    EXPECT_EQ(int(entity(count)->m_byLType), 5);
+    EXPECT_EQ(undoSteps(), steps + 1);
+
+    op->ckBackStep(1);
+    ASSERT_EQ(op->ckGetSubMode(), 0);
+    spin(20);
+    buildBar();
+    ASSERT_TRUE(choosePen(2));
+    EXPECT_EQ(undoSteps(), steps + 2);
+    EXPECT_EQ(int(entity(first)->m_byLType), 3);
+    EXPECT_EQ(int(entity(count)->m_byLType), 5);
+}
