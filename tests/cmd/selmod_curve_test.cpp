@@ -8,6 +8,7 @@
 #include "cmd/ops/core/rbar_exchange.h"
 #include "cmd/ops/edit/op_sel_curve.h"
 #include "cmd/ops/edit/op_sel_point.h"
+#include "db/core/env.h"
 #include "db/core/hole.h"
 #include "db/core/line.h"
 #include "db/core/oval.h"
@@ -594,8 +595,22 @@ TEST_F(SelModTest, SubModeBarFollowsPointerAndStep) {
 // In a sub-mode the bar's pen field edits the circle about to be added and records nothing;
 // back in sub-mode 0 it edits the selection as one undo step.
 TEST_F(SelModTest, SubModeAttributeFieldsEditTheAddedCircle) {
+    CZlEnv* env = base()->ckGetCZlEnv();
+    env->kGetLStyleArray().clear();
+    CZlEnvLStyle s0, s1;
+    s0.m_strName = "a";
+    s0.m_mcColor.setIndex(2);
+    s0.m_byPen = 2;
+    s0.m_byLType = 1;
+    s1.m_strName = "b";
+    s1.m_mcColor.setIndex(4);
+    s1.m_byPen = 3;
+    s1.m_byLType = 2;
+    env->kGetLStyleArray() = {s0, s1};
     const int first = addCircle({0, 0}, 10);
     entity(first)->m_byLType = 1;
+    entity(first)->m_byPen1 = 2;
+    entity(first)->m_mcColor1.setIndex(2);
     auto* op = dynamic_cast<CKOpSelCirc*>(clickSelect({10, 0}));
     ASSERT_NE(op, nullptr);
     op->ckSetCmdValue(130, 0, 0);
@@ -610,9 +625,13 @@ TEST_F(SelModTest, SubModeAttributeFieldsEditTheAddedCircle) {
         CKRBarItemDef pen;
         pen.code = 133;
         pen.width = 54;
-        static CKRBarItemDef row[2];
+        CKRBarItemDef style;
+        style.code = 138;
+        style.width = 60;
+        static CKRBarItemDef row[3];
         row[0] = pen;
-        row[1] = CKRBarItemDef();
+        row[1] = style;
+        row[2] = CKRBarItemDef();
         CorRubberBar::ckResetCharUnit(8);
         CkExMDIFrameWnd::ShowPane(frame, 6, 1);
         bar = new CorRubberBar(0);
@@ -625,8 +644,8 @@ TEST_F(SelModTest, SubModeAttributeFieldsEditTheAddedCircle) {
         op->ckUpdateRBar(0, 0);
         spin(0);
     };
-    const auto choosePen = [&](int index) {
-        auto* c = qobject_cast<QComboBox*>(tvui::GetDlgItem(bar.data(), 133));
+    const auto choose = [&](int id, int index) {
+        auto* c = qobject_cast<QComboBox*>(tvui::GetDlgItem(bar.data(), id));
         if (!c || index >= c->count()) return false;
         c->setCurrentIndex(index);
         emit c->activated(index);
@@ -635,20 +654,30 @@ TEST_F(SelModTest, SubModeAttributeFieldsEditTheAddedCircle) {
     };
     buildBar();
     const int steps = undoSteps(), count = entityCount();
-    ASSERT_TRUE(choosePen(4));
+    ASSERT_TRUE(choose(133, 4));
     EXPECT_EQ(undoSteps(), steps);
     EXPECT_EQ(int(entity(first)->m_byLType), 1);
     clickAt({0, 20});
     ASSERT_EQ(entityCount(), count + 1);
     EXPECT_EQ(int(entity(count)->m_byLType), 5);
     EXPECT_EQ(undoSteps(), steps + 1);
+    // The line style too: the next circle takes it, the selected one keeps its own.
+    ASSERT_TRUE(choose(138, 1));
+    EXPECT_EQ(undoSteps(), steps + 1);
+    EXPECT_EQ(int(entity(first)->m_byPen1), 2);
+    clickAt({0, 30});
+    ASSERT_EQ(entityCount(), count + 2);
+    EXPECT_EQ(int(entity(count + 1)->m_byLType), 2);
+    EXPECT_EQ(int(entity(count + 1)->m_byPen1), 3);
+    EXPECT_EQ(entity(count + 1)->m_mcColor1.m_wIndex, 4);
 
     op->ckBackStep(1);
     ASSERT_EQ(op->ckGetSubMode(), 0);
     spin(20);
     buildBar();
-    ASSERT_TRUE(choosePen(2));
-    EXPECT_EQ(undoSteps(), steps + 2);
+    ASSERT_TRUE(choose(133, 2));
+    EXPECT_EQ(undoSteps(), steps + 3);
     EXPECT_EQ(int(entity(first)->m_byLType), 3);
+    EXPECT_EQ(entity(first)->m_mcColor1.m_wIndex, 2);
     EXPECT_EQ(int(entity(count)->m_byLType), 5);
 }

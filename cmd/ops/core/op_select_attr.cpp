@@ -747,7 +747,7 @@ void CKOpSelect::OnBarLineStyle() {
         attr->m_wLayer = style->m_byLayer;
         map.m_by[_CZlEntAttrMAP::LAYER] |= ZLMAP_CHECKED;
     }
-    ckChxSelAttrMap(map);
+    ckChxSelAttr(0);
     ckGetEntAttr(1);
     ckRefreshPropSheet(1, 0);
 }
