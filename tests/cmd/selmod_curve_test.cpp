@@ -509,6 +509,10 @@ TEST_F(SelModTest, SubModePointsSnapWithPointCursors) {
         auto* a = dynamic_cast<CZlArc*>(entity(count + 2));
         ASSERT_NE(a, nullptr);
         EXPECT_NEAR(a->r, exact, 1e-9 * s);
+        if (s == 1.0) {
+            spin(20);
+            view->grab().save(tvtest::artifactPath(QStringLiteral("selmod_snap_concentric.png")));
+        }
         op->ckBackStep(1);
         EXPECT_EQ(op->ckGetSubMode(), 0);
     }
