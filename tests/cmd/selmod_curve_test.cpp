@@ -8,6 +8,7 @@
 #include "cmd/ops/core/rbar_exchange.h"
 #include "cmd/ops/edit/op_sel_curve.h"
 #include "cmd/ops/edit/op_sel_point.h"
+#include "db/core/env.h"
 #include "db/core/hole.h"
 #include "db/core/line.h"
 #include "db/core/oval.h"
@@ -18,6 +19,8 @@
 #include "ui/kit/win_msg.h"
 #include "cmd/ops/bars/rbar_items.h"
 #include "ui/kit/ctrl_id.h"
+
+#include <limits>
 
 using selmodtest::kPi;
 using selmodtest::SelModTest;
@@ -220,6 +223,13 @@ TEST_F(SelModTest, ArcToCircleIsAllOrNothing) {
     EXPECT_EQ(undoSteps(), steps);
     ASSERT_NE(dynamic_cast<CZlArc*>(entity(arc)), nullptr);
     EXPECT_DOUBLE_EQ(radiusOf(entity(arc)), 10.0);
+    // Nothing of the attempt can be redone: the arc is not deleted again.
+    EXPECT_FALSE(base()->ckIsRedoAble());
+    doc->ckOnEditRedo(nullptr, nullptr);
+    spin(0);
+    EXPECT_EQ(entityCount(), count);
+    EXPECT_EQ(undoSteps(), steps);
+    ASSERT_NE(dynamic_cast<CZlArc*>(entity(arc)), nullptr);
     ckRegisterOpMaker("CKOpSelArc", previous);
 
     resetSelection();
@@ -242,6 +252,13 @@ TEST_F(SelModTest, ArcToCircleIsAllOrNothing) {
     EXPECT_EQ(circles, 1);
     EXPECT_EQ(entityCount(), count);
     EXPECT_EQ(undoSteps(), steps);
+    // A redo makes the whole replacement again.
+    doc->ckOnEditRedo(nullptr, nullptr);
+    spin(0);
+    circles = 0;
+    for (int i = 0; i < entityCount(); ++i) circles += entity(i)->ckType() == 3 ? 1 : 0;
+    EXPECT_EQ(circles, 2);
+    EXPECT_EQ(entityCount(), count);
 }
 
 // Equal first radii with different rotations: combo 164 plain, 175 mixed; a new angle changes
@@ -440,4 +457,231 @@ TEST_F(SelModTest, ConcentricArcByTypedValues) {
     EXPECT_NEAR(a->ckCalLength(), 20 * kPi / 2, 1e-9);
     // The selected circle keeps its radius.
     EXPECT_DOUBLE_EQ(radiusOf(entity(0)), 10.0);
+}
+
+// In the concentric sub-modes a click snaps as every point input (the existing-point mode takes
+// a line's end, Alt takes the pointer), and the cursor is the point cursor, 7015 after the
+// arc's first point. Several scales.
+TEST_F(SelModTest, SubModePointsSnapWithPointCursors) {
+    for (double s : {1e-3, 1.0, 1e5}) {
+        SCOPED_TRACE(s);
+        resetSelection();
+        const tagDVT2D o{100 * s, 100 * s};
+        setScale(4.0 / s, o);
+        addCircle(o, 10 * s);
+        const tagDVT2D end{o.x + 30 * s, o.y + 5 * s};
+        addLine(end, {o.x + 60 * s, o.y + 5 * s});
+        const tagDVT2D near{end.x + 0.5 * s, end.y + 0.5 * s};
+        const double exact = std::hypot(30 * s, 5 * s);
+        auto* op = dynamic_cast<CKOpSelCurve*>(clickSelect({o.x + 10 * s, o.y}));
+        ASSERT_NE(op, nullptr);
+        op->ckSetCmdValue(130, 0, 0);
+        ASSERT_EQ(op->ckGetSubMode(), 1);
+        _CKMVar::sm_iPmode = 0;
+        moveTo({o.x + 20 * s, o.y - 20 * s});
+        EXPECT_EQ(view->ckGetCursorID(), 7013u);
+        _CKMVar::sm_iPmode = 2;
+        moveTo(near);
+        EXPECT_EQ(view->ckGetCursorID(), 7019u);
+        const int count = entityCount();
+        clickAt(near);
+        ASSERT_EQ(entityCount(), count + 1);
+        EXPECT_NEAR(radiusOf(entity(count)), exact, 1e-9 * s);
+        clickAt(near, Qt::LeftButton, Qt::AltModifier);
+        ASSERT_EQ(entityCount(), count + 2);
+        EXPECT_NEAR(radiusOf(entity(count + 1)), std::hypot(30.5 * s, 5.5 * s), 0.3 * s);
+
+        op->ckBackStep(1);
+        op->ckSetCmdValue(131, 0, 0);
+        ASSERT_EQ(op->ckGetSubMode(), 2);
+        _CKMVar::sm_iPmode = 0;
+        moveTo({o.x + 20 * s, o.y - 20 * s});
+        EXPECT_EQ(view->ckGetCursorID(), 7013u);
+        _CKMVar::sm_iPmode = 2;
+        clickAt(near);
+        EXPECT_EQ(op->ckGetArcStep(), 1);
+        _CKMVar::sm_iPmode = 0;
+        moveTo({o.x - 20 * s, o.y - 20 * s});
+        EXPECT_EQ(view->ckGetCursorID(), 7015u);
+        clickAt({o.x + 40 * s, o.y});
+        clickAt({o.x, o.y + 40 * s});
+        ASSERT_EQ(entityCount(), count + 3);
+        auto* a = dynamic_cast<CZlArc*>(entity(count + 2));
+        ASSERT_NE(a, nullptr);
+        EXPECT_NEAR(a->r, exact, 1e-9 * s);
+        if (s == 1.0) {
+            spin(20);
+            view->grab().save(tvtest::artifactPath(QStringLiteral("selmod_snap_concentric.png")));
+        }
+        op->ckBackStep(1);
+        EXPECT_EQ(op->ckGetSubMode(), 0);
+    }
+}
+
+namespace {
+double barNumber(QWidget* w) {
+    QString text;
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        text = combo->currentText();
+    else if (auto* edit = qobject_cast<QLineEdit*>(w))
+        text = edit->text();
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok ? v : std::numeric_limits<double>::quiet_NaN();
+}
+} // namespace
+
+// While a sub-mode runs the bar shows the radius, start and end under the pointer and enables
+// only the controls of the current step; the circle's bar state is 1 in sub-mode 2.
+TEST_F(SelModTest, SubModeBarFollowsPointerAndStep) {
+    addCircle({0, 0}, 10);
+    auto* op = dynamic_cast<CKOpSelCirc*>(clickSelect({10, 0}));
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->ckGetSelBarState(), 0);
+    op->ckSetCmdValue(131, 0, 0);
+    ASSERT_EQ(op->ckGetSubMode(), 2);
+    EXPECT_EQ(op->ckGetSelBarState(), 1);
+    CKOpSelK::s_nBarPage = 0;
+    EXPECT_EQ(op->ckGetSelBarState(), op->CKOpSelect::ckGetSelBarState());
+    CKOpSelK::s_nBarPage = 1;
+    showBar();
+    ASSERT_NE(barCtrl(164), nullptr);
+    ASSERT_NE(barCtrl(174), nullptr);
+    ASSERT_NE(barCtrl(175), nullptr);
+    struct Step {
+        tagDVT2D move;
+        int id;
+        double shown;
+        bool e164, e174;
+    } const steps[] = {
+        {{0, 25}, 164, 25.0, true, true},
+        {{-20, 0}, 174, 180.0, false, true},
+        {{0, -30}, 175, 270.0, false, false},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.id);
+        moveTo(st.move);
+        spin(0);
+        EXPECT_NEAR(barNumber(barCtrl(st.id)), st.shown, 1e-6);
+        tvui::SendMessage(selmodtest::g_selmodBar.data(), WM_IDLEUPDATECMDUI, 0, 0);
+        EXPECT_EQ(barCtrl(164)->isEnabled(), st.e164);
+        EXPECT_EQ(barCtrl(174)->isEnabled(), st.e174);
+        EXPECT_TRUE(barCtrl(175)->isEnabled());
+        clickAt(st.move);
+    }
+    EXPECT_EQ(op->ckGetArcStep(), 0);
+    op->ckBackStep(1);
+    EXPECT_EQ(op->ckGetSelBarState(), 0);
+
+    // The arc command in sub-mode 1: only the radius.
+    selmodtest::g_selmodBar->m_pOperate = nullptr;
+    resetSelection();
+    addArc({100, 0}, 10, 0, kPi / 2);
+    auto* arc = dynamic_cast<CKOpSelArc*>(clickSelect({100 + 10 * std::cos(kPi / 4), 10 * std::sin(kPi / 4)}));
+    ASSERT_NE(arc, nullptr);
+    ASSERT_EQ(group()->ckGetSelCn(), 1);
+    showBar();
+    tvui::SendMessage(selmodtest::g_selmodBar.data(), WM_IDLEUPDATECMDUI, 0, 0);
+    for (int id : {164, 174, 175}) EXPECT_TRUE(barCtrl(id)->isEnabled()) << id;
+    arc->ckSetCmdValue(130, 0, 0);
+    ASSERT_EQ(arc->ckGetSubMode(), 1);
+    spin(20);
+    showBar();
+    moveTo({100, 33});
+    spin(0);
+    EXPECT_NEAR(barNumber(barCtrl(164)), 33.0, 1e-6);
+    tvui::SendMessage(selmodtest::g_selmodBar.data(), WM_IDLEUPDATECMDUI, 0, 0);
+    EXPECT_TRUE(barCtrl(164)->isEnabled());
+    EXPECT_FALSE(barCtrl(174)->isEnabled());
+    EXPECT_FALSE(barCtrl(175)->isEnabled());
+}
+
+// In a sub-mode the bar's pen field edits the circle about to be added and records nothing;
+// back in sub-mode 0 it edits the selection as one undo step.
+TEST_F(SelModTest, SubModeAttributeFieldsEditTheAddedCircle) {
+    CZlEnv* env = base()->ckGetCZlEnv();
+    env->kGetLStyleArray().clear();
+    CZlEnvLStyle s0, s1;
+    s0.m_strName = "a";
+    s0.m_mcColor.setIndex(2);
+    s0.m_byPen = 2;
+    s0.m_byLType = 1;
+    s1.m_strName = "b";
+    s1.m_mcColor.setIndex(4);
+    s1.m_byPen = 3;
+    s1.m_byLType = 2;
+    env->kGetLStyleArray() = {s0, s1};
+    const int first = addCircle({0, 0}, 10);
+    entity(first)->m_byLType = 1;
+    entity(first)->m_byPen1 = 2;
+    entity(first)->m_mcColor1.setIndex(2);
+    auto* op = dynamic_cast<CKOpSelCirc*>(clickSelect({10, 0}));
+    ASSERT_NE(op, nullptr);
+    op->ckSetCmdValue(130, 0, 0);
+    ASSERT_EQ(op->ckGetSubMode(), 1);
+    spin(20);
+    auto& bar = selmodtest::g_selmodBar;
+    const auto buildBar = [&] {
+        if (bar) {
+            bar->m_pOperate = nullptr;
+            delete bar.data();
+        }
+        CKRBarItemDef pen;
+        pen.code = 133;
+        pen.width = 54;
+        CKRBarItemDef style;
+        style.code = 138;
+        style.width = 60;
+        static CKRBarItemDef row[3];
+        row[0] = pen;
+        row[1] = style;
+        row[2] = CKRBarItemDef();
+        CorRubberBar::ckResetCharUnit(8);
+        CkExMDIFrameWnd::ShowPane(frame, 6, 1);
+        bar = new CorRubberBar(0);
+        bar->m_pDoc = doc;
+        bar->m_pOperate = op;
+        bar->ckCreateIn(dynamic_cast<CkExMFCToolBar*>(CkExMDIFrameWnd::GetPane(frame, 6)));
+        bar->ckSetItemDef(nullptr, row, TRUE);
+        bar->ckShowInPane(TRUE);
+        spin(0);
+        op->ckUpdateRBar(0, 0);
+        spin(0);
+    };
+    const auto choose = [&](int id, int index) {
+        auto* c = qobject_cast<QComboBox*>(tvui::GetDlgItem(bar.data(), id));
+        if (!c || index >= c->count()) return false;
+        c->setCurrentIndex(index);
+        emit c->activated(index);
+        spin(0);
+        return true;
+    };
+    buildBar();
+    const int steps = undoSteps(), count = entityCount();
+    ASSERT_TRUE(choose(133, 4));
+    EXPECT_EQ(undoSteps(), steps);
+    EXPECT_EQ(int(entity(first)->m_byLType), 1);
+    clickAt({0, 20});
+    ASSERT_EQ(entityCount(), count + 1);
+    EXPECT_EQ(int(entity(count)->m_byLType), 5);
+    EXPECT_EQ(undoSteps(), steps + 1);
+    // The line style too: the next circle takes it, the selected one keeps its own.
+    ASSERT_TRUE(choose(138, 1));
+    EXPECT_EQ(undoSteps(), steps + 1);
+    EXPECT_EQ(int(entity(first)->m_byPen1), 2);
+    clickAt({0, 30});
+    ASSERT_EQ(entityCount(), count + 2);
+    EXPECT_EQ(int(entity(count + 1)->m_byLType), 2);
+    EXPECT_EQ(int(entity(count + 1)->m_byPen1), 3);
+    EXPECT_EQ(entity(count + 1)->m_mcColor1.m_wIndex, 4);
+
+    op->ckBackStep(1);
+    ASSERT_EQ(op->ckGetSubMode(), 0);
+    spin(20);
+    buildBar();
+    ASSERT_TRUE(choose(133, 2));
+    EXPECT_EQ(undoSteps(), steps + 3);
+    EXPECT_EQ(int(entity(first)->m_byLType), 3);
+    EXPECT_EQ(entity(first)->m_mcColor1.m_wIndex, 2);
+    EXPECT_EQ(int(entity(count)->m_byLType), 5);
 }

@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QMenu>
 
+#include <vector>
+
 using selmodtest::kPi;
 using selmodtest::SelModTest;
 
@@ -171,6 +173,47 @@ TEST_F(SelModTest, FillAnglesMappingAndBarPick) {
         auto* f = dynamic_cast<CZlFill*>(entity(i));
         EXPECT_NEAR(f->theBaseVt().x, 3.0, 0.5) << i;
         EXPECT_NEAR(f->theBaseVt().y, 4.0, 0.5) << i;
+    }
+}
+
+// The pass-point pick snaps as every point input: in the existing-point mode a click near a
+// line's end takes the end; the cursor is the point cursor while the pick runs.
+TEST_F(SelModTest, FillPassPointPickSnaps) {
+    for (double s : {1e-3, 1.0, 1e5}) {
+        SCOPED_TRACE(s);
+        resetSelection();
+        std::vector<int> all(static_cast<size_t>(entityCount()));
+        for (size_t i = 0; i < all.size(); ++i) all[i] = int(i);
+        CKDReg2D gone;
+        if (!all.empty()) group()->ckDel(int(all.size()), all.data(), 0, nullptr, nullptr, &gone);
+        setScale(4.0 / s, {0, 0});
+        for (double x : {0.0, 30.0 * s}) {
+            auto* f = new CZlFill;
+            const double values[] = {45 * kPi / 180, 5.0 * s};
+            f->ckSetPattern(1, values, 2);
+            f->theBaseVt() = {x, 0};
+            add(f);
+        }
+        auto* op = dynamic_cast<CKOpSelFill*>(selectEverything());
+        ASSERT_NE(op, nullptr);
+        ASSERT_EQ(group()->ckGetSelCn(), 2);
+        addLine({10 * s, 10 * s}, {20 * s, 10 * s});
+        op->ckSetCmdValue(101, 0, 0);
+        ASSERT_EQ(op->ckGetPickMode(), 1);
+        _CKMVar::sm_iPmode = 0;
+        moveTo({-20 * s, -20 * s});
+        EXPECT_EQ(view->ckGetCursorID(), 7013u);
+        _CKMVar::sm_iPmode = 2;
+        clickAt({10.3 * s, 10.2 * s});
+        spin(0);
+        EXPECT_EQ(op->ckGetPickMode(), 0);
+        for (int i : {0, 1}) {
+            auto* f = dynamic_cast<CZlFill*>(entity(i));
+            ASSERT_NE(f, nullptr);
+            EXPECT_NEAR(f->theBaseVt().x, 10 * s, 1e-9 * s) << i;
+            EXPECT_NEAR(f->theBaseVt().y, 10 * s, 1e-9 * s) << i;
+        }
+        _CKMVar::sm_iPmode = 0;
     }
 }
 

@@ -21,7 +21,7 @@
 #include <cmath>
 #include <cstdlib>
 
-int CKOpSelK::s_nBarPage = 0;
+int CKOpSelK::s_nBarPage = 1;
 int CKOpSelK::s_bStepChanged = 0;
 
 

@@ -145,7 +145,7 @@ public:
     // The pick mode (-1: the document's).
     int ckGetSelMode() { return m_nSelMode; }
     void ckClearSelMode() { m_nSelMode = -1; }
-    // The bar page (0: selection controls), process-wide.
+    // The entity-bar switch (0: selection controls), process-wide; starts on.
     static int s_nBarPage;
     // Set by a mode handler of ckOnStep when the selection changed.
     static int s_bStepChanged;

@@ -324,7 +324,7 @@ BOOL CKOpSelect::ckChxSelAttrMap(_CZlEntAttrMAP& map) {
 
 void CKOpSelect::ckApplyAttrField(int field) {
     ckSharedAttrMap().m_by[field] |= ZLMAP_CHECKED;
-    ckChxSelAttrMap(ckSharedAttrMap());
+    ckChxSelAttr(0);
     // The map and the cached attribute are read again: the change may end a varying field.
     ckGetEntAttr(1);
     ckRefreshPropSheet(1, 0);
@@ -747,7 +747,7 @@ void CKOpSelect::OnBarLineStyle() {
         attr->m_wLayer = style->m_byLayer;
         map.m_by[_CZlEntAttrMAP::LAYER] |= ZLMAP_CHECKED;
     }
-    ckChxSelAttrMap(map);
+    ckChxSelAttr(0);
     ckGetEntAttr(1);
     ckRefreshPropSheet(1, 0);
 }

@@ -14,6 +14,7 @@
 #include "db/core/int_array.h"
 #include "db/draw/kdc.h"
 #include "db/draw/kui.h"
+#include "db/edit/undo/cmd_tree.h"
 #include "platform/msgbox.h"
 #include "ui/frame/cmd_target.h"
 #include "ui/kit/ctrl_msg.h"
@@ -306,13 +307,44 @@ BOOL CKOpSelCurve::ckOnConcArcValue(int id) {
     return ckOnConcArcPoint({m_vtBase.x + dx * c - dy * sn, m_vtBase.y + dx * sn + dy * c});
 }
 
+BOOL CKOpSelCurve::ckSubModePoint(UINT flags, int x, int y, int setCursor, tagDVT2D& p) {
+    // Snapped as every point input; a click that finds nothing may be refused.
+    if (!ckSnapClickPoint(flags, x, y, setCursor)) return FALSE;
+    p = m_vtInput;
+    return TRUE;
+}
+
+_CZlEntAttr* CKOpSelCurve::ckGetEntAttr(int refresh) {
+    if (m_nSubMode == 0 || !m_pWorkCirc) return CKOpSelect::ckGetEntAttr(refresh);
+    if (refresh) ckSharedAttrMap() = _CZlEntAttrMAP();
+    return m_pWorkCirc.get();
+}
+
+BOOL CKOpSelCurve::ckChxSelAttr(int arg) {
+    if (m_nSubMode == 0 || !m_pWorkCirc) return CKOpSelect::ckChxSelAttr(arg);
+    // The edited field is already in the work entity.
+    ckSharedAttrMap() = _CZlEntAttrMAP();
+    return 1;
+}
+
+int CKOpSelCurve::ckGetCursorID() {
+    if (m_nSubMode == 0) return CKOpSelect::ckGetCursorID();
+    return (m_nSubMode == 2 && m_nArcStep > 0) ? OPCURSOR_NEXT : OPCURSOR_FIRST;
+}
+
+BOOL CKOpSelCurve::ckIsPmodeEnabled() { return m_nSubMode != 0 ? 1 : CKOpSelect::ckIsPmodeEnabled(); }
+
+unsigned CKOpSelCurve::ckGetPmodeFlags() { return m_nSubMode != 0 ? 0x201u : CKOpSelect::ckGetPmodeFlags(); }
+
 BOOL CKOpSelCurve::ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) {
     if (m_nSubMode == 0) return CKOpSelect::ckOnLButtonDown(flags, x, y, view);
-    const tagDVT2D p = ckScreenToDrawing(x, y, view);
+    tagDVT2D p{0.0, 0.0};
+    if (!ckSubModePoint(flags, x, y, 0, p)) return 1;
     if (m_nSubMode == 1)
         ckAddConcCircle(std::hypot(p.x - m_vtBase.x, p.y - m_vtBase.y));
     else
         ckOnConcArcPoint(p);
+    ckSetCursor(ckGetCursorID());
     ckDrawCapture(nullptr);
     return 1;
 }
@@ -323,11 +355,60 @@ BOOL CKOpSelCurve::ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) {
 
 BOOL CKOpSelCurve::ckOnMouseMove(UINT flags, int x, int y, CZilView* view) {
     if (m_nSubMode == 0) return CKOpSelect::ckOnMouseMove(flags, x, y, view);
-    const tagDVT2D p = ckScreenToDrawing(x, y, view);
+    tagDVT2D p{0.0, 0.0};
+    ckSubModePoint(flags, x, y, 1, p);
+    p = m_vtInput;
     m_vtPointer = p;
     if (m_nSubMode == 1 || m_nArcStep == 0) m_dWorkRadius = std::hypot(p.x - m_vtBase.x, p.y - m_vtBase.y);
+    ckShowPointerValues();
     ckDrawCapture(nullptr);
     return 1;
+}
+
+void CKOpSelCurve::ckShowPointerValues() {
+    if (m_nSubMode == 0) return;
+    if (m_nSubMode == 1 || m_nArcStep == 0) {
+        double r = m_dWorkRadius;
+        if (m_nRadiusKind == 1)
+            ckExDiameter(this, 0, 164, r);
+        else
+            ckExLength(this, 0, 164, r);
+        return;
+    }
+    const auto degreesOf = [this](const tagDVT2D& q) {
+        double a = std::atan2(q.y - m_vtBase.y, q.x - m_vtBase.x) * kCrvRadToDeg;
+        if (a < 0.0) a += 360.0;
+        return a;
+    };
+    if (std::hypot(m_vtPointer.x - m_vtBase.x, m_vtPointer.y - m_vtBase.y) <= 0.0) return;
+    double pointer = degreesOf(m_vtPointer);
+    if (m_nArcStep == 1) {
+        ckExAngle(this, 0, 174, pointer);
+        return;
+    }
+    const double start = degreesOf(m_vtArcStart);
+    double central = pointer - start;
+    if (central < 0.0) central += 360.0;
+    if (m_nThirdKind == 2) {
+        double length = m_dWorkRadius * central * kCrvDegToRad;
+        ckExLength(this, 0, 167, length);
+    } else if (m_nThirdKind == 1) {
+        ckExAngle(this, 0, 175, central);
+    } else {
+        ckExAngle(this, 0, 175, pointer);
+    }
+}
+
+void CKOpSelCurve::ckMapStepEnabling(CKOpMsgMap& map, bool arc) {
+    map.OnUpdate(164, [this](CCmdUI* ui) { ui->Enable(m_nSubMode != 2 || m_nArcStep == 0 ? TRUE : FALSE); });
+    map.OnUpdate(174, [this, arc](CCmdUI* ui) {
+        if (m_nSubMode == 2)
+            ui->Enable(m_nArcStep <= 1 ? TRUE : FALSE);
+        else
+            ui->Enable(!arc || m_nSubMode == 0 ? TRUE : FALSE);
+    });
+    for (UINT id : {47u, 175u, 167u})
+        map.OnUpdate(id, [this, arc](CCmdUI* ui) { ui->Enable(!arc || m_nSubMode != 1 ? TRUE : FALSE); });
 }
 
 void CKOpSelCurve::ckOnDrawCapture(CKDC& dc) {
@@ -388,6 +469,11 @@ const CKRBarItemDef* CKOpSelCirc::ckGetRBarDef() {
     return (g && g->ckGetSelCn() > 1) ? kCrvCirc1 : kCrvCirc2;
 }
 
+int CKOpSelCirc::ckGetSelBarState() {
+    if (s_nBarPage <= 0) return CKOpSelect::ckGetSelBarState();
+    return m_nSubMode == 2 ? 1 : 0;
+}
+
 void CKOpSelCirc::ckExchangeValues(CKRBarExchange* ex) {
     int kind = m_nRadiusKind;
     ckDDXComboIndex(ex, 46, kind, RBX_WRITEONLY);
@@ -425,6 +511,8 @@ void CKOpSelCirc::OnBarRadius() {
 }
 
 void CKOpSelCirc::ckBuildMsgMap(CKOpMsgMap& map) {
+    // The enabling first: the value handlers below would answer the update otherwise.
+    ckMapStepEnabling(map, false);
     map.On(46, kCrvNoteChange, [this](UINT) { OnBarRadiusKind(); })
         .On(164, kCrvNoteChange, [this](UINT) { OnBarRadius(); })
         .On(51, CN_COMMAND, [this](UINT) { OnBarConcCircle(); })
@@ -623,6 +711,8 @@ void CKOpSelArc::OnBarAngle(int id) {
 }
 
 void CKOpSelArc::ckBuildMsgMap(CKOpMsgMap& map) {
+    // The enabling first: the value handlers below would answer the update otherwise.
+    ckMapStepEnabling(map, true);
     map.On(46, kCrvNoteChange, [this](UINT) { OnBarRadiusKind(); })
         .On(47, kCrvNoteChange, [this](UINT) { OnBarThirdKind(); });
     for (UINT id : {164u, 174u, 175u, 167u}) {
@@ -737,10 +827,11 @@ BOOL CKOpSelArc::OnBarArcToCircle() {
     CKIntAr list;
     list.kInc(index);
     if (!g->ckCmdDel(&list, 0, &region, 1) || !ckAddReplacement(circle)) {
-        // All or nothing: the recorded part of the step is taken back.
+        // All or nothing: the recorded part of the step is taken back and cannot be redone.
         if (m_pBase->ckGetCmdCn() > before) {
             USHORT type = 0;
             m_pBase->ckOnEditUndo(type);
+            m_pBase->thisCmdTree()->ckDropRedo();
         }
         CKDReg2D all;
         all.kPreReg();

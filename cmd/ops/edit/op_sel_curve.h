@@ -51,6 +51,23 @@ public:
     // Third value of the arc bar: 0 end angle, 1 central angle, 2 arc length.
     int m_nThirdKind = 0;
     int ckGetSubMode() const { return m_nSubMode; }
+    // 0 radius, 1 diameter.
+    int m_nRadiusKind = 0;
+    // In a sub-mode the bar's attribute fields edit the entity about to be added: its
+    // attribute is answered and nothing selected is changed.
+    _CZlEntAttr* ckGetEntAttr(int refresh) override;
+    BOOL ckChxSelAttr(int arg) override;
+    // In a sub-mode: the point cursors and snapping of the point input.
+    int ckGetCursorID() override;
+    // The point input's cursors in a sub-mode; the selection's otherwise.
+    void ckSetCursor(int cursorId) override {
+        if (m_nSubMode != 0)
+            CKOperate::ckSetCursor(cursorId);
+        else
+            CKOpSelect::ckSetCursor(cursorId);
+    }
+    BOOL ckIsPmodeEnabled() override;
+    unsigned ckGetPmodeFlags() override;
     BOOL ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) override;
     BOOL ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) override;
     BOOL ckOnMouseMove(UINT flags, int x, int y, CZilView* view) override;
@@ -73,6 +90,13 @@ protected:
     void ckOnBarValue(int id, double& value, BYTE& flag, int kind);
     // Sub-mode 1 or 2 on the single selected circle or arc.
     void ckEnterSubMode(int mode);
+    // The snapped point of a click or move in a sub-mode; FALSE when the click is refused.
+    BOOL ckSubModePoint(UINT flags, int x, int y, int setCursor, tagDVT2D& p);
+    // The values under the pointer into the bar while a sub-mode runs.
+    void ckShowPointerValues();
+    // The bar's value controls enabled by the sub-mode and its step (arc: the arc command's
+    // rules, else the circle command's).
+    void ckMapStepEnabling(CKOpMsgMap& map, bool arc);
 
     int m_nKind;
     int m_nSubMode = 0;
@@ -100,9 +124,8 @@ public:
     void ckSetCmdValue(int index, double value, int mode) override;
     void ckUpdateCmdUI(int index, CCmdUI* cmdUI) override;
     void ckBuildMsgMap(CKOpMsgMap& map) override;
-
-    // 0 radius, 1 diameter.
-    int m_nRadiusKind = 0;
+    // With the entity-bar switch on: 1 in sub-mode 2, else 0.
+    int ckGetSelBarState() override;
 
 protected:
     void ckExchangeValues(CKRBarExchange* ex) override;
@@ -134,9 +157,6 @@ public:
     // nothing. A duplicate circle or arc of the same centre and radius asks once first. TRUE
     // when the circle took the arc's place.
     BOOL OnBarArcToCircle();
-
-    // 0 radius, 1 diameter.
-    int m_nRadiusKind = 0;
 
 protected:
     void ckExchangeValues(CKRBarExchange* ex) override;

@@ -101,9 +101,22 @@ UINT CKOpSelFill::ckGetStepMessageID() { return m_nPickMode ? 10730 : CKOpSelect
 
 BOOL CKOpSelFill::ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) {
     if (!m_nPickMode) return CKOpSelect::ckOnLButtonDown(flags, x, y, view);
-    ckOnPickPoint(ckScreenToDrawing(x, y, view));
+    // Snapped as every point input; a click that finds nothing may be refused.
+    if (ckSnapClickPoint(flags, x, y, 0)) ckOnPickPoint(m_vtInput);
     return 1;
 }
+
+BOOL CKOpSelFill::ckOnMouseMove(UINT flags, int x, int y, CZilView* view) {
+    if (!m_nPickMode) return CKOpSelect::ckOnMouseMove(flags, x, y, view);
+    ckSnapClickPoint(flags, x, y, 1);
+    return 1;
+}
+
+int CKOpSelFill::ckGetCursorID() { return m_nPickMode ? OPCURSOR_FIRST : CKOpSelect::ckGetCursorID(); }
+
+BOOL CKOpSelFill::ckIsPmodeEnabled() { return m_nPickMode ? 1 : CKOpSelect::ckIsPmodeEnabled(); }
+
+unsigned CKOpSelFill::ckGetPmodeFlags() { return m_nPickMode ? 0x201u : CKOpSelect::ckGetPmodeFlags(); }
 
 BOOL CKOpSelFill::ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) {
     if (m_nPickMode) return 1;

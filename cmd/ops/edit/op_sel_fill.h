@@ -27,6 +27,18 @@ public:
     // While a pass point is picked the click takes it; otherwise the selection's handling.
     BOOL ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) override;
     BOOL ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) override;
+    // During a pick: the snapped pointer, the point cursors and snapping (flags 513).
+    BOOL ckOnMouseMove(UINT flags, int x, int y, CZilView* view) override;
+    int ckGetCursorID() override;
+    // The point input's cursors in a pick; the selection's otherwise.
+    void ckSetCursor(int cursorId) override {
+        if (m_nPickMode != 0)
+            CKOperate::ckSetCursor(cursorId);
+        else
+            CKOpSelect::ckSetCursor(cursorId);
+    }
+    BOOL ckIsPmodeEnabled() override;
+    unsigned ckGetPmodeFlags() override;
     int ckBackStep(int n) override;
 
     // ---- the fill page's side ----

@@ -107,6 +107,11 @@ public:
     // Number of knots that can be undone.
     int ckGetCmdCn() const { return m_iPos; }
     int ckGetRedoCn() const { return m_iRedoCn; }
+    // Forgets every step that could be redone (a step taken back that must not come again).
+    void ckDropRedo() {
+        m_iRedoCn = 0;
+        m_iEnd = m_iWrite;
+    }
 
     CZlEntGrp* thisEntGrpRoot() const;
     CZlEntGrp* thisEntGrp() const;
