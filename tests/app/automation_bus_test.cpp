@@ -105,6 +105,10 @@ TEST_F(BusTest, SecondProcessDrivesTheApplication) {
         << got.value(QStringLiteral("wrong-kind")).toStdString();
     EXPECT_TRUE(got.value(QStringLiteral("doc")).startsWith(QLatin1String(tvbus::kObjectPathPrefix)));
     EXPECT_EQ(got.value(QStringLiteral("doc-count-after")), QStringLiteral("1"));
+    // Its database facade is handed out as an object of its own and released.
+    EXPECT_TRUE(got.value(QStringLiteral("db")).startsWith(QLatin1String(tvbus::kObjectPathPrefix)))
+        << got.value(QStringLiteral("db")).toStdString();
+    EXPECT_EQ(got.value(QStringLiteral("db-release")), QStringLiteral("0"));
     EXPECT_EQ(got.value(QStringLiteral("doc-release")), QStringLiteral("0"));
     EXPECT_EQ(got.value(QStringLiteral("app-release")), QStringLiteral("0"));
     EXPECT_EQ(got.value(QStringLiteral("released-again")), QLatin1String(tvbus::kErrorUnknownObject));

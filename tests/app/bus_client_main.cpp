@@ -133,8 +133,15 @@ int runScript(QDBusConnection& bus) {
     const QString docPath = doc.value.value<QDBusObjectPath>().path();
     say(QStringLiteral("doc"), docPath);
     say(QStringLiteral("doc-count-after"), QString::number(invoke(bus, app, "DocCount", 2, {}).value.toInt()));
-    if (!docPath.isEmpty() && docPath != QLatin1String("/"))
+    if (!docPath.isEmpty() && docPath != QLatin1String("/")) {
+        // The document's database facade, and a call on it.
+        const Result db = invoke(bus, docPath, "DB", 2, {});
+        const QString dbPath = db.value.value<QDBusObjectPath>().path();
+        say(QStringLiteral("db"), db.ok ? dbPath : db.error);
+        if (db.ok && !dbPath.isEmpty() && dbPath != QLatin1String("/"))
+            say(QStringLiteral("db-release"), QString::number(release(bus, dbPath)));
         say(QStringLiteral("doc-release"), QString::number(release(bus, docPath)));
+    }
     say(QStringLiteral("app-release"), QString::number(release(bus, app)));
     const QDBusMessage gone = callAt(bus, app, tvbus::kDispatchInterface, "Release", {});
     say(QStringLiteral("released-again"), gone.errorName());
