@@ -19,6 +19,9 @@
 #include "tests/support/test_env.h"
 #include "ui/kit/frame_ids.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QTest>
@@ -427,6 +430,85 @@ TEST_F(DocObjectTest, PaperSizeFromThePrinter) {
     const double expected[4] = {5, 8, 7, 6};
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(margins[size_t(i)], expected[i], 0.1) << i;
     tvprint::setPrinterSource(prev);
+}
+
+// A corner request waits for its own drawing: a click in another drawing's window is not its
+// answer, the next click in its own window is.
+TEST_F(DocObjectTest, CornerRequestIgnoresClicksInAnotherDrawing) {
+    _CKMVar::sm_iPmode = 0;
+    app.OnFileNew();
+    spin(50);
+    ASSERT_EQ(docs(app).size(), 2u);
+    CZilDoc* other = docs(app)[0] == doc ? docs(app)[1] : docs(app)[0];
+    CZilView* otherView = other->ckGetFirstView();
+    ASSERT_NE(otherView, nullptr);
+    frame->OnCommand(ID_WINDOW_TILE_VERT, 0, nullptr);
+    spin(50);
+    const int otherCount = other->thisEntGrp()->ckGetEntCn();
+
+    double x = -7, y = -8;
+    bool waitedThroughOtherClick = false;
+    QTimer::singleShot(0, [&] {
+        CZilView* own = view;
+        view = otherView;
+        clickAt({20, 10});
+        view = own;
+        QTimer::singleShot(40, [&] {
+            waitedThroughOtherClick = app.ckCurrentAutoWait() != 0;
+            clickAt({30, 20});
+        });
+    });
+    EXPECT_EQ(call("OpGetCorner", {PVariant::fromDouble(0), PVariant::fromDouble(0), PVariant::refDouble(&x),
+                                   PVariant::refDouble(&y)})
+                  .i2,
+              1);
+    EXPECT_TRUE(waitedThroughOtherClick);
+    EXPECT_NEAR(x, onGrid({30, 20}).x, 1e-9);
+    EXPECT_NEAR(y, onGrid({30, 20}).y, 1e-9);
+    EXPECT_EQ(other->thisEntGrp()->ckGetEntCn(), otherCount);
+}
+
+// Picture and symbol saves: a base point of the wrong length or an empty name writes nothing;
+// the whole drawing takes the base point and the file's name; the selection's picture and
+// symbol need a selection.
+TEST_F(DocObjectTest, PictureAndSymbolSaves) {
+    const QDir dir(m_home.path());
+    addLine(doc->thisEntGrp(), {0, 0}, {10, 0});
+    std::vector<double> shortBase{1};
+    std::vector<double> at{5, 6};
+    const QString whole = dir.filePath(QStringLiteral("whole.tvg"));
+    EXPECT_FALSE(call("SavePic", {PVariant::fromString(whole), PVariant::refArray(&shortBase),
+                                  PVariant::fromBool(false)})
+                     .b);
+    EXPECT_FALSE(call("SavePic", {PVariant::fromString(QString()), PVariant::refArray(&at), PVariant::fromBool(false)})
+                     .b);
+    EXPECT_FALSE(QFile::exists(whole));
+
+    const QString part = dir.filePath(QStringLiteral("part.tvg"));
+    const QString symb = dir.filePath(QStringLiteral("part.syd"));
+    EXPECT_FALSE(
+        call("SavePicSel", {PVariant::fromString(part), PVariant::refArray(&at), PVariant::fromBool(false)}).b);
+    EXPECT_FALSE(call("SaveSymb", {PVariant::fromString(symb), PVariant::refArray(&at), PVariant::fromBool(false)}).b);
+    EXPECT_FALSE(QFile::exists(part));
+    EXPECT_FALSE(QFile::exists(symb));
+
+    EXPECT_TRUE(call("SavePic", {PVariant::fromString(whole), PVariant::refArray(&at), PVariant::fromBool(false)}).b);
+    EXPECT_TRUE(QFileInfo(whole).size() > 0);
+    EXPECT_EQ(QFileInfo(doc->GetPathName()).fileName(), QStringLiteral("whole.tvg"));
+    EXPECT_EQ(base()->theZlRef().m_vtBase.x, 5);
+    EXPECT_EQ(base()->theZlRef().m_vtBase.y, 6);
+    EXPECT_FALSE(doc->IsModified());
+
+    // A click on the line selects it.
+    clickAt({5, 0});
+    spin(30);
+    ASSERT_EQ(doc->thisEntGrp()->ckGetSelCn(), 1);
+    EXPECT_TRUE(call("SavePicSel", {PVariant::fromString(part), PVariant::refArray(&at), PVariant::fromBool(false)}).b);
+    EXPECT_TRUE(call("SaveSymb", {PVariant::fromString(symb), PVariant::refArray(&at), PVariant::fromBool(false)}).b);
+    EXPECT_TRUE(QFileInfo(part).size() > 0);
+    EXPECT_TRUE(QFileInfo(symb).size() > 0);
+    // The selection's picture leaves the drawing's own file name.
+    EXPECT_EQ(QFileInfo(doc->GetPathName()).fileName(), QStringLiteral("whole.tvg"));
 }
 
 // A quit while a point request waits answers 0, and the quit still ends the event loop.
