@@ -253,7 +253,10 @@ TEST_F(GtPage, StyleLoadOfVirtualModeAndRevert) {
 }
 
 TEST_F(GtPage, DetailsDialogGetsGlobalFontsAndCancelGivesTheLocalOnesBack) {
-    CZlDatum* a = addSelected(gtDatum(QStringLiteral("A"), 3, 0.0));
+    CZlDatum* a = gtDatum(QStringLiteral("A"), 3, 0.0);
+    // A drawing font number that is not the global one.
+    a->m_font.m_iFont = 3;
+    addSelected(a);
     auto* page = open<CKPropPgTvGt>({10031, 10030}, 1);
     ASSERT_NE(page, nullptr);
     _CMaGtAttr* rec = m_op->ckGetSelAttr(FALSE);
@@ -262,6 +265,8 @@ TEST_F(GtPage, DetailsDialogGetsGlobalFontsAndCancelGivesTheLocalOnesBack) {
     _CZlFont global1 = local.m_font1, global2 = local.m_font2;
     global1.ckGlobalizeFont(base());
     global2.ckGlobalizeFont(base());
+    EXPECT_EQ(local.m_font1.m_iFont, 3);
+    EXPECT_NE(global1.m_iFont, 3);
     {
         ModalAnswer<CDlgStyGt> answer([&](CDlgStyGt& d) {
             EXPECT_EQ(d.m_nMode, 1);
@@ -290,7 +295,10 @@ TEST_F(GtPage, DetailsDialogGetsGlobalFontsAndCancelGivesTheLocalOnesBack) {
         click(page, CKPropPgTvGt::IDC_DETAIL);
     }
     EXPECT_TRUE(page->m_bChanged);
-    EXPECT_EQ(rec->m_font1.m_iFont, local.m_font1.m_iFont);
+    // The dialog's global number is the drawing's again.
+    _CZlFont back = global1;
+    back.ckLocalizeFont(base());
+    EXPECT_EQ(rec->m_font1.m_iFont, back.m_iFont);
     pressApply();
     EXPECT_DOUBLE_EQ(a->m_dBoxSize, 9.0);
 }
