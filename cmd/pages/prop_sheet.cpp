@@ -17,6 +17,7 @@
 #include "cmd/pages/prop_pg_stytext.h"
 #include "cmd/pages/prop_pg_fill.h"
 #include "cmd/pages/prop_pg_image.h"
+#include "cmd/pages/prop_pg_gt.h"
 #include "cmd/pages/sheet_frame.h"
 #include "platform/event_pump.h"
 #include "ui/kit/ctrl_id.h"
@@ -136,6 +137,10 @@ CKPropPage* CKPropSheet::ckNewPage(int kind) {
         return new CKPropPgTvOle;
     case 10026:
         return new CKPropPgTvImage;
+    case 10029:
+        return new CKPropPgTvDatum;
+    case 10030:
+        return new CKPropPgTvGt;
     default:
         // 10003, 10004 and kinds outside the table have no page; the other kinds' pages come
         // with their own issues.
