@@ -95,6 +95,9 @@ void BM_DimRadiusHoverPick(benchmark::State& state) {
     timed(state, [&] {
         const CPoint p = d.path[i++ % d.path.size()];
         d.doc->ckOnMouseMove(0, p.x, p.y, d.view.get());
+        // The navigation asks the command's hover pick only in the active document, which a
+        // view outside a main window is not: asked here as it would be.
+        d.op->ckClearNaviState();
         d.view->UpdateWindow();
         if (d.op->m_navi.m_uNaviEnt == CKOpDimRadius::kNaviTouched) ++touched;
     });

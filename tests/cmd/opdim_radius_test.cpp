@@ -292,6 +292,7 @@ TEST_F(DimRadiusTest, AuxiliaryArcOutsideTheSpan) {
         EXPECT_EQ(op->m_aAuxOn[0], 1);
         EXPECT_TRUE(radNear(op->m_aAuxFrom[0], {0, 5}, 1e-9));
         if (on) {
+            setScale(20.0);
             view->repaint();
             spin(20);
             EXPECT_TRUE(view->grab().toImage().save(tvtest::artifactPath(QStringLiteral("opdim_radius_aux.png")), "PNG"));
@@ -520,7 +521,7 @@ TEST_F(DimRadiusTest, PictureOfTheKinds) {
     clickAt({15, -2});
     pressRelease({18, -5});
     ASSERT_EQ(entityCount(), 6);
-    setScale(24.0, {4, 0});
+    setScale(14.0, {4, 2});
     view->repaint();
     spin(20);
     const QImage image = view->grab().toImage();
