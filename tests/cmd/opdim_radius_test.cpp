@@ -20,7 +20,9 @@
 #include "db/text/dimc.h"
 #include "db/text/dimd.h"
 #include "db/text/dimr.h"
+#include "platform/dialogs.h"
 #include "tests/support/test_env.h"
+#include "ui/dialogs/sty_dim_dialog.h"
 #include "ui/kit/frame_ids.h"
 
 #include <QImage>
@@ -133,25 +135,28 @@ TEST_F(DimRadiusTest, RadiusByClicksAndDisplaySide) {
     }
 }
 
-// Two circles under the pick point ask for the target first (step 1); the circle clicked then
-// is dimensioned.
+// Two circles and a hole under the pick point ask for the target first (step 1); the circle
+// clicked then is dimensioned, the hole is no target of the radius command.
 TEST_F(DimRadiusTest, SeveralCirclesAskForTheTarget) {
-    add({circle({0, 0}, 5), circle({10, 0}, 5)});
+    add({circle({0, 0}, 5), circle({10, 0}, 5), hole({5, 2}, 2)});
     auto* op = startRow<CKOpDimRadius>(1251);
     ASSERT_NE(op, nullptr);
     clickAt({5, 0});
     ASSERT_EQ(op->ckGetPoint(), 1);
     EXPECT_EQ(op->ckGetStepMessageID(), 10929u);
-    // A click on neither stays.
-    clickAt({20, 20});
+    // A click on none of them stays, and so does a click on the hole.
+    clickAt({20, 15});
     EXPECT_EQ(op->ckGetPoint(), 1);
+    clickAt({5, 4});
+    EXPECT_EQ(op->ckGetPoint(), 1);
+    EXPECT_EQ(op->m_pPicked, nullptr);
     clickAt({10, 5});
     ASSERT_EQ(op->ckGetPoint(), 2);
     EXPECT_TRUE(radNear(op->m_vtZ, {10, 0}));
     clickAt({10, 9});
     clickAt({10, 7});
-    ASSERT_EQ(entityCount(), 3);
-    auto* d = dynamic_cast<CZlDimr*>(entity(2));
+    ASSERT_EQ(entityCount(), 4);
+    auto* d = dynamic_cast<CZlDimr*>(entity(3));
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(radNear(d->m_dimr.pts[0], {10, 0}));
     EXPECT_TRUE(radNear(d->m_dimr.pts[1], {10, 5}));
@@ -302,7 +307,9 @@ TEST_F(DimRadiusTest, AuxiliaryArcOutsideTheSpan) {
         auto* d = dynamic_cast<CZlDimr*>(entity(before));
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->m_dimAttr.kmDimA_sw1(), on);
-        if (on) EXPECT_TRUE(radNear(d->m_dimr.auxPt, {0, 5}, 1e-9));
+        if (on) {
+            EXPECT_TRUE(radNear(d->m_dimr.auxPt, {0, 5}, 1e-9));
+        }
         // Inside the span no auxiliary arc.
         auto* again = startRow<CKOpDimRadius>(1251);
         clickAt({3.5355339, 3.5355339});
@@ -352,6 +359,43 @@ TEST_F(DimRadiusTest, JoggedShape) {
         EXPECT_NEAR(d->ckGetDimnAutoValue(0), c.value, 1e-9);
         op->ckSetCmdValue(136, 0.0, 0);
     }
+}
+
+// The style dialog of the radius command offers the auxiliary-arc item (20) only for a picked
+// arc.
+TEST_F(DimRadiusTest, StyleDialogAuxItemForArcsOnly) {
+    add({arc({0, 0}, 5, 0, 90), circle({12, 0}, 4)});
+    int shown = 0;
+    BYTE item20 = 0;
+    plat::ModalDialogHandler previous = plat::setModalDialogHandler([&](const plat::ModalDialogRequest& r) {
+        auto* d = dynamic_cast<CPdlgStyDim*>(r.dialog);
+        if (!d) return IDCANCEL;
+        ++shown;
+        item20 = d->m_pDimExMap->m_by[20];
+        return IDCANCEL;
+    });
+    struct Case {
+        tagDVT2D pick;
+        bool arc;
+    } cases[] = {{{3.5355339, 3.5355339}, true}, {{16, 0}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arc);
+        auto* op = startRow<CKOpDimRadius>(1251);
+        ASSERT_NE(op, nullptr);
+        clickAt(c.pick);
+        ASSERT_EQ(op->ckGetPoint(), 2);
+        _CZlDimExMap fresh;
+        fresh.ckInit_CZlDim(op->ckWorkKind(), 0);
+        shown = 0;
+        op->ckSetCmdValue(102, 0.0, 0);
+        ASSERT_EQ(shown, 1);
+        if (c.arc) {
+            EXPECT_EQ(item20, fresh.m_by[20]);
+        } else {
+            EXPECT_TRUE(item20 & _CZlDimExMap::NA);
+        }
+    }
+    plat::setModalDialogHandler(std::move(previous));
 }
 
 // Right clicks go back: the display step to the dimension line, that to the pick (the picked
@@ -446,7 +490,7 @@ TEST_F(DimRadiusTest, ChamferDragMakesFreeLeader) {
     ASSERT_GT(thr, 0.0);
     dragTo({4, -1}, {4 + thr + 3, -1}, 4);
     EXPECT_EQ(entityCount(), 1);
-    EXPECT_EQ(op->ckGetPoint(), CKOpDimCut::kSteps + CKOpDim::PS_LEADDIR);
+    EXPECT_EQ(op->ckGetPoint(), int(CKOpDimCut::kSteps) + int(CKOpDim::PS_LEADDIR));
     EXPECT_TRUE(radNear(op->m_vtBend, {4, -1}));
     clickAt({9, -1.5});
     ASSERT_EQ(entityCount(), 2);

@@ -159,6 +159,10 @@ int CKOpDimRadius::ckOnCmdParam(CKCmdPack* pack) {
     return CKOpDim::ckOnCmdParam(pack);
 }
 
+void CKOpDimRadius::ckMarkStyleMap() {
+    if (!m_bPickedArc) sm_dimExMap.m_by[20] |= _CZlDimExMap::NA;
+}
+
 // ---- the picked entity ----
 
 void CKOpDimRadius::ckTakePicked(CZlEnt* ent, int index) {

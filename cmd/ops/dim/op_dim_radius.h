@@ -50,6 +50,8 @@ public:
     double ckGetMeasuredValue() override;
     void ckOnShapeChanged() override;
     void ckOnLineRangeChanged() override;
+    // The auxiliary-arc item of the style dialog is for picked arcs only.
+    void ckMarkStyleMap() override;
 
     // Takes centre and radius from the picked entity (a hole only for the diameter); 0 when
     // it gives none.
