@@ -153,6 +153,8 @@ public:
     // Reads the level list (control 73) into the level mode (op_dim_option.cpp).
     virtual void ckExLevelMode();
     virtual int ckReserved3() { return 0; }
+    // Marks the items of the shared extended-attribute map the style dialog may not change.
+    virtual void ckMarkStyleMap() {}
 
     // ---- placement (op_dim.cpp) ----
     // The placement step n (0..8) of the current step counter, or -1 while measuring.

@@ -213,6 +213,7 @@ void CKOpDim::OnBarDimStyle() {
         sm_dimExMap.m_by[7] |= _CZlDimExMap::NA;
         sm_dimExMap.m_by[13] |= _CZlDimExMap::NA;
     }
+    ckMarkStyleMap();
     dlg.m_pDimExMap = &sm_dimExMap;
     dlg.m_pFont = ckGetDimFont();
     dlg.m_pFontMap = &sm_fontMap;
