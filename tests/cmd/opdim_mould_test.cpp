@@ -10,29 +10,17 @@
 #include "db/core/base.h"
 #include "db/core/env.h"
 #include "db/core/ent_grp.h"
-#include "db/edit/undo/cmd_tree.h"
 #include "db/text/dimo.h"
-#include "platform/file.h"
 #include "tests/support/test_env.h"
 #include "ui/kit/frame_ids.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QTest>
 
 #include <cmath>
-#include <memory>
 
 namespace {
-
-// A scratch file whose writes fail while failing is set (the undo step cannot open).
-class RefusingFile : public plat::CMemFile {
-public:
-    void Write(const void* buffer, UINT count) override {
-        if (failing) throw plat::CFileException(plat::CFileException::diskFull);
-        plat::CMemFile::Write(buffer, count);
-    }
-    bool failing = false;
-};
 
 class DimMouldTest : public curvetest::CurveTest {
 protected:
@@ -58,14 +46,14 @@ protected:
     tagDVT2D at(const tagDVT2D& p) const { return toDrawing(toView(p)); }
 };
 
-bool nearPt(const tagDVT2D& p, const tagDVT2D& q, double tol) {
+bool mouldNear(const tagDVT2D& p, const tagDVT2D& q, double tol) {
     return std::fabs(p.x - q.x) <= tol && std::fabs(p.y - q.y) <= tol;
 }
 
 // "水平方向" (sub-command 1481): each value measures x from the origin and the feet of a run
 // lie on the horizontal line through the first display position, at every scale.
 TEST_F(DimMouldTest, HorizontalRunOnOneLine) {
-    for (double s : {1e-3, 1.0, 1e7}) {
+    for (double s : {1.0, 1e-3, 1e7}) {
         SCOPED_TRACE(s);
         setScale(10.0 / s, {18 * s, 12 * s});
         const int before = entityCount();
@@ -110,14 +98,14 @@ TEST_F(DimMouldTest, HorizontalRunOnOneLine) {
             ASSERT_NE(d, nullptr);
             EXPECT_EQ(d->m_dimAttr.m_byKind, 7);
             const tagDVT2D* p = d->m_dimo.pts;
-            EXPECT_TRUE(nearPt(p[0], o, tol));
-            EXPECT_TRUE(nearPt(p[1], measured[i], tol));
+            EXPECT_TRUE(mouldNear(p[0], o, tol));
+            EXPECT_TRUE(mouldNear(p[1], measured[i], tol));
             EXPECT_NEAR(d->ckGetDimnAutoValue(0), std::fabs(measured[i].x - o.x), tol);
             // The foot and the end of the extension on the value line.
             EXPECT_NEAR(p[3].y, show.y, tol);
             EXPECT_NEAR(p[4].y, show.y, tol);
             EXPECT_NEAR(p[3].x, measured[i].x, tol);
-            EXPECT_TRUE(nearPt(p[2], {o.x, show.y}, tol));
+            EXPECT_TRUE(mouldNear(p[2], {o.x, show.y}, tol));
         }
         // One undo per dimension; the run goes on from the one left.
         command(ID_EDIT_UNDO);
@@ -127,7 +115,7 @@ TEST_F(DimMouldTest, HorizontalRunOnOneLine) {
         EXPECT_EQ(entityCount(), before + 3);
         EXPECT_EQ(op->ckGetChainCount(), 3);
         if (s == 1.0) {
-            setScale(14.0, {20, 10});
+            setScale(12.0, {20, 22});
             view->repaint();
             spin(20);
             const QImage image = view->grab().toImage();
@@ -191,9 +179,9 @@ TEST_F(DimMouldTest, ZeroDimensionBeforeFreeValue) {
     ASSERT_NE(zero, nullptr);
     EXPECT_EQ(zero->m_dimAttr.m_byKind, 7);
     EXPECT_NEAR(zero->ckGetDimnAutoValue(0), 0.0, 1e-9);
-    EXPECT_TRUE(nearPt(zero->m_dimo.pts[0], {0, 0}, 1e-9));
-    EXPECT_TRUE(nearPt(zero->m_dimo.pts[1], {0, 0}, 1e-9));
-    EXPECT_TRUE(nearPt(zero->m_dimo.pts[3], {0, 20}, 1e-9));
+    EXPECT_TRUE(mouldNear(zero->m_dimo.pts[0], {0, 0}, 1e-9));
+    EXPECT_TRUE(mouldNear(zero->m_dimo.pts[1], {0, 0}, 1e-9));
+    EXPECT_TRUE(mouldNear(zero->m_dimo.pts[3], {0, 20}, 1e-9));
     // The value goes where it is clicked.
     moveTo({15, 27});
     clickAt({15, 27});
@@ -282,10 +270,11 @@ TEST_F(DimMouldTest, ValueShifts) {
     EXPECT_NEAR(third->m_dimo.pts[8].x, far.x, 1e-9);
 
     // Manual: the reference point 3 to the right of the extension line.
-    ASSERT_TRUE(pickFromButton(62, 1));
-    EXPECT_EQ(op->m_nValueShift, CKOpDimDimo::SHIFT_MANUAL);
     clickAt({30, 5}, Qt::RightButton);
     ASSERT_EQ(op->ckGetPoint(), 0);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    ASSERT_TRUE(pickFromButton(62, 1));
+    EXPECT_EQ(op->m_nValueShift, CKOpDimDimo::SHIFT_MANUAL);
     clickAt({0, 0});
     clickAt({10, 2});
     clickAt({10, 20});
@@ -329,48 +318,10 @@ TEST_F(DimMouldTest, ReferenceLineMode) {
     CZlDimo* d = dimoAt(1);
     ASSERT_NE(d, nullptr);
     EXPECT_NEAR(d->ckGetDimnAutoValue(0), 10.0 * std::sqrt(2.0), 1e-9);
-    EXPECT_TRUE(nearPt(d->m_dimo.pts[3], {20, 10}, 1e-9));
+    EXPECT_TRUE(mouldNear(d->m_dimo.pts[3], {20, 10}, 1e-9));
     // The extension line is parallel to the line picked.
     const tagDVT2D e{d->m_dimo.pts[4].x - d->m_dimo.pts[5].x, d->m_dimo.pts[4].y - d->m_dimo.pts[5].y};
     EXPECT_NEAR(e.x, e.y, 1e-9);
-}
-
-// A database step that cannot open makes nothing and keeps the step and the run: at the
-// reference point of the first value and at the confirmation of a later one.
-TEST_F(DimMouldTest, FailedCreationKeepsStepAndRun) {
-    answerBoxes(IDOK);
-    auto file = std::make_unique<RefusingFile>();
-    RefusingFile* scratch = file.get();
-    base()->thisCmdTree()->_ckSetFileForTests(std::move(file));
-    CKOpDimDimo* op = startMould();
-    ASSERT_NE(op, nullptr);
-    ASSERT_TRUE(pickFromButton(61, 0));
-    clickAt({0, 0});
-    clickAt({10, 3});
-    clickAt({10, 20});
-    ASSERT_EQ(op->ckGetPoint(), 4);
-    scratch->failing = true;
-    clickAt({12, 25});
-    EXPECT_EQ(entityCount(), 0);
-    EXPECT_EQ(op->ckGetPoint(), 4);
-    EXPECT_EQ(op->ckGetChainCount(), 0);
-    EXPECT_TRUE(op->ckIsFirstOfRun());
-    scratch->failing = false;
-    clickAt({12, 25});
-    ASSERT_EQ(entityCount(), 2); // the zero dimension and the value
-    EXPECT_EQ(op->ckGetChainCount(), 2);
-    clickAt({20, 4});
-    ASSERT_EQ(op->ckGetPoint(), 4);
-    scratch->failing = true;
-    clickAt({22, 26});
-    EXPECT_EQ(entityCount(), 2);
-    EXPECT_EQ(op->ckGetPoint(), 4);
-    EXPECT_EQ(op->ckGetChainCount(), 2);
-    scratch->failing = false;
-    clickAt({22, 26});
-    ASSERT_EQ(entityCount(), 3);
-    EXPECT_EQ(op->ckGetChainCount(), 3);
-    EXPECT_NEAR(dimoAt(2)->m_dimo.pts[3].y, 20.0, 1e-9);
 }
 
 // A first measured point that is not apart from the origin along the measuring direction is

@@ -27,32 +27,32 @@ constexpr int kDimoPackSetOne = 7;
 // The direction index without a remembered packet: parallel to the measured points.
 constexpr int kDimoDefaultDir = 2;
 
-tagDVT2D doAdd(const tagDVT2D& a, const tagDVT2D& b) { return {a.x + b.x, a.y + b.y}; }
-tagDVT2D doSub(const tagDVT2D& a, const tagDVT2D& b) { return {a.x - b.x, a.y - b.y}; }
-tagDVT2D doMul(const tagDVT2D& a, double f) { return {a.x * f, a.y * f}; }
-double doDot(const tagDVT2D& a, const tagDVT2D& b) { return a.x * b.x + a.y * b.y; }
-double doLen(const tagDVT2D& a) { return std::hypot(a.x, a.y); }
+tagDVT2D dmoAdd(const tagDVT2D& a, const tagDVT2D& b) { return {a.x + b.x, a.y + b.y}; }
+tagDVT2D dmoSub(const tagDVT2D& a, const tagDVT2D& b) { return {a.x - b.x, a.y - b.y}; }
+tagDVT2D dmoMul(const tagDVT2D& a, double f) { return {a.x * f, a.y * f}; }
+double dmoDot(const tagDVT2D& a, const tagDVT2D& b) { return a.x * b.x + a.y * b.y; }
+double dmoLen(const tagDVT2D& a) { return std::hypot(a.x, a.y); }
 
 // The projection of p on the line through q along the unit direction u.
-tagDVT2D doFoot(const tagDVT2D& p, const tagDVT2D& q, const tagDVT2D& u) {
-    return doAdd(q, doMul(u, doDot(doSub(p, q), u)));
+tagDVT2D dmoFoot(const tagDVT2D& p, const tagDVT2D& q, const tagDVT2D& u) {
+    return dmoAdd(q, dmoMul(u, dmoDot(dmoSub(p, q), u)));
 }
 
 // Distance of p from the line through q along the unit direction u.
-double doLineDist(const tagDVT2D& p, const tagDVT2D& q, const tagDVT2D& u) {
-    return doLen(doSub(p, doFoot(p, q, u)));
+double dmoLineDist(const tagDVT2D& p, const tagDVT2D& q, const tagDVT2D& u) {
+    return dmoLen(dmoSub(p, dmoFoot(p, q, u)));
 }
 
 // Distance of p from the segment of half length h about q along the unit direction u.
-double doSegDist(const tagDVT2D& p, const tagDVT2D& q, const tagDVT2D& u, double h) {
-    double t = doDot(doSub(p, q), u);
+double dmoSegDist(const tagDVT2D& p, const tagDVT2D& q, const tagDVT2D& u, double h) {
+    double t = dmoDot(dmoSub(p, q), u);
     t = std::max(-h, std::min(h, t));
-    return doLen(doSub(p, doAdd(q, doMul(u, t))));
+    return dmoLen(dmoSub(p, dmoAdd(q, dmoMul(u, t))));
 }
 
 // The side a positive shift moves the value to, for the extension direction u (the ordinate
 // dimension's own rule).
-tagDVT2D doShiftSide(const tagDVT2D& u) {
+tagDVT2D dmoShiftSide(const tagDVT2D& u) {
     if (std::fabs(u.x) < kDimoZero) return {1.0, 0.0};
     return u.x > 0.0 ? tagDVT2D{-u.y, u.x} : tagDVT2D{u.y, -u.x};
 }
@@ -140,7 +140,7 @@ void CKOpDimDimo::ckSetPickedEnt(CZlEnt* ent, int index) {
     m_nPickedIndex = index;
     m_bPickedLine = 0;
     if (const tagDVT2D* t = m_pPickedEnt ? m_pPickedEnt->ckGetTermVt() : nullptr) {
-        if (doLen(doSub(t[1], t[0])) >= kDimoZero) {
+        if (dmoLen(dmoSub(t[1], t[0])) >= kDimoZero) {
             m_vtLine[0] = t[0];
             m_vtLine[1] = t[1];
             m_bPickedLine = 1;
@@ -192,13 +192,13 @@ int CKOpDimDimo::ckOnStep() {
         return CKOperate::ckOnStep();
     case 2: {
         const tagDVT2D o2 = ckCalcDirPoint(p);
-        const tagDVT2D d = doSub(o2, m_vtO);
-        const double len = doLen(d);
+        const tagDVT2D d = dmoSub(o2, m_vtO);
+        const double len = dmoLen(d);
         if (!(len >= kDimoZero) || !std::isfinite(len)) return m_nPoint;
         m_vtO2 = o2;
         m_vtM = m_vtF = m_vtS = p;
         m_vtN = {-d.y / len, d.x / len};
-        m_vtN10 = doMul(m_vtN, 10.0);
+        m_vtN10 = dmoMul(m_vtN, 10.0);
         ckSetCurPoint(p);
         m_nPoint = 3;
         return CKOperate::ckOnStep();
@@ -388,20 +388,20 @@ void CKOpDimDimo::ckClearNaviState() {
 double CKOpDimDimo::ckCalcManualShift() {
     const double scale = m_pBase->ckGetCZlEnv()->m_dPScale;
     tagDVT2D m = m_vtM;
-    if (doLen(doSub(m_vtM, m_vtF)) < kDimoZero) {
+    if (dmoLen(dmoSub(m_vtM, m_vtF)) < kDimoZero) {
         // No extension line: the side is taken across the measuring line.
-        const tagDVT2D d = doSub(m_vtO2, m_vtO);
-        const double len = doLen(d);
+        const tagDVT2D d = dmoSub(m_vtO2, m_vtO);
+        const double len = dmoLen(d);
         if (!(len >= kDimoZero)) return 0.0;
-        const tagDVT2D proj = doFoot(m_vtS, m_vtO, doMul(d, 1.0 / len));
-        m = doSub(m, doSub(m_vtS, proj));
+        const tagDVT2D proj = dmoFoot(m_vtS, m_vtO, dmoMul(d, 1.0 / len));
+        m = dmoSub(m, dmoSub(m_vtS, proj));
     }
-    const tagDVT2D u = doSub(m_vtF, m);
-    const double len = doLen(u);
+    const tagDVT2D u = dmoSub(m_vtF, m);
+    const double len = dmoLen(u);
     if (!(len >= kDimoZero) || !std::isfinite(len) || !(scale > 0.0)) return 0.0;
-    const tagDVT2D e = doMul(u, 1.0 / len);
-    const tagDVT2D off = doSub(m_vtS, doFoot(m_vtS, m_vtF, e));
-    return doDot(off, doShiftSide(e)) / scale;
+    const tagDVT2D e = dmoMul(u, 1.0 / len);
+    const tagDVT2D off = dmoSub(m_vtS, dmoFoot(m_vtS, m_vtF, e));
+    return dmoDot(off, dmoShiftSide(e)) / scale;
 }
 
 double CKOpDimDimo::ckCalcAutoShift() {
@@ -411,7 +411,7 @@ double CKOpDimDimo::ckCalcAutoShift() {
     tagDVT2D e{0.0, 0.0};
     if (!m_dimo._ckGetDimoDir(&e) || !(scale > 0.0)) return 0.0;
     const tagDVT2D* w = m_dimo.m_dimo.pts;
-    const double h = 4.0 * doLen(doSub(w[1], w[8]));
+    const double h = 4.0 * dmoLen(dmoSub(w[1], w[8]));
     tagDVT2D probe{0.0, 0.0}, near{0.0, 0.0};
     if (ckIsFirstOfRun()) {
         // The zero dimension: the one already in the run, else the one to come.
@@ -440,7 +440,7 @@ double CKOpDimDimo::ckCalcAutoShift() {
             tagDVT2D de{0.0, 0.0};
             if (!d || !m_dimo.ckIsAlignAble(d) || !d->_ckGetDimoDir(&de)) continue;
             if (std::fabs(de.x - e.x) > kDimoZero || std::fabs(de.y - e.y) > kDimoZero) continue;
-            const double dist = doLineDist(d->m_dimo.pts[8], probe, e);
+            const double dist = dmoLineDist(d->m_dimo.pts[8], probe, e);
             if (dist > bestDist) {
                 bestDist = dist;
                 best = d;
@@ -453,15 +453,15 @@ double CKOpDimDimo::ckCalcAutoShift() {
     double c = f.m_dHeight + f.m_dLinePitch;
     if (env->kGetEnvDimMode_ordd() == 0) c += env->m_dDimTxtOff;
     c *= scale;
-    const double workDist = doLineDist(w[8], probe, e);
-    const double nearDist = doLineDist(near, probe, e);
-    if (!(nearDist > workDist) && !(doSegDist(w[8], near, e, h) < c)) return 0.0;
+    const double workDist = dmoLineDist(w[8], probe, e);
+    const double nearDist = dmoLineDist(near, probe, e);
+    if (!(nearDist > workDist) && !(dmoSegDist(w[8], near, e, h) < c)) return 0.0;
     // Outwards: from the origin's line towards the measured point.
     tagDVT2D out{-e.y, e.x};
-    if (doDot(doSub(w[1], probe), out) < 0.0) out = doMul(out, -1.0);
-    const tagDVT2D to = doAdd(doFoot(w[8], near, e), doMul(out, c));
-    const tagDVT2D off = doSub(to, doFoot(to, w[1], e));
-    return doDot(off, doShiftSide(e)) / scale;
+    if (dmoDot(dmoSub(w[1], probe), out) < 0.0) out = dmoMul(out, -1.0);
+    const tagDVT2D to = dmoAdd(dmoFoot(w[8], near, e), dmoMul(out, c));
+    const tagDVT2D off = dmoSub(to, dmoFoot(to, w[1], e));
+    return dmoDot(off, dmoShiftSide(e)) / scale;
 }
 
 void CKOpDimDimo::ckPutWorkDim() {
@@ -477,7 +477,7 @@ void CKOpDimDimo::ckPutWorkDim() {
 BOOL CKOpDimDimo::ckUpdateWorkDim() {
     CZlEntGrp* grp = ckThisEntGrp();
     if (m_nPoint < 3 || !grp || !m_pBase) return 0;
-    if (!(doLen(doSub(m_vtO2, m_vtO)) >= kDimoZero)) return 0;
+    if (!(dmoLen(dmoSub(m_vtO2, m_vtO)) >= kDimoZero)) return 0;
     const double scale = m_pBase->ckGetCZlEnv()->m_dPScale;
     m_dimExAttr.m_byMultiLine = BYTE(m_nMultiLevel == 1 ? 2 : 0);
     m_dimExAttr.m_byKind = 7;
@@ -534,7 +534,7 @@ CZlDim* CKOpDimDimo::ckGetZeroDim() {
     const tagDVT2D base = p[2], ref = p[7];
     // The copy slides along the measuring direction onto the origin's extension line.
     const tagDVT2D line[2] = {p[2], p[0]};
-    if (doLen(doSub(p[0], p[2])) >= kDimoZero) {
+    if (dmoLen(dmoSub(p[0], p[2])) >= kDimoZero) {
         const tagDVT2D proj = kDimProjectOnDir(p[1], p[2], line);
         z->ckMove(proj.x - p[1].x, proj.y - p[1].y);
     }
