@@ -64,7 +64,10 @@ TEST_F(DimMouldTest, HorizontalRunOnOneLine) {
         EXPECT_EQ(op->m_nDirMode, CKOpDim::DIR_HORZ);
         ASSERT_TRUE(pickFromButton(63, 0)); // no zero dimension
         EXPECT_EQ(op->m_bZeroDim, 0);
+        QString prompt0;
         EXPECT_EQ(op->ckGetStepMessageID(), 10771u);
+        op->ckGetStepMessage(prompt0);
+        EXPECT_EQ(prompt0, QStringLiteral(u"起点を指定して下さい"));
         const tagDVT2D o = at({0, 0});
         clickAt(o);
         ASSERT_EQ(op->ckGetPoint(), 2);
@@ -77,6 +80,9 @@ TEST_F(DimMouldTest, HorizontalRunOnOneLine) {
         clickAt(show);
         ASSERT_EQ(op->ckGetPoint(), 4);
         EXPECT_EQ(op->ckGetStepMessageID(), 10721u);
+        QString prompt;
+        op->ckGetStepMessage(prompt);
+        EXPECT_EQ(prompt, QStringLiteral(u"参照点を指定して下さい"));
         clickAt({12 * s, 25 * s});
         ASSERT_EQ(entityCount(), before + 1);
         EXPECT_EQ(op->ckGetPoint(), 3);
