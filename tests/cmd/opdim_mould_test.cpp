@@ -290,6 +290,19 @@ TEST_F(DimMouldTest, ValueShifts) {
     ASSERT_NE(manual, nullptr);
     EXPECT_NEAR(manual->m_dimo.shiftHeight * env->m_dPScale, 3.0, 1e-9);
     EXPECT_NEAR(manual->m_dimo.pts[8].x, 13.0, 1e-9);
+    // Shown at the measured point itself (no extension line): the side is taken across the
+    // measuring line, the value moves the same way.
+    clickAt({30, 5}, Qt::RightButton);
+    ASSERT_EQ(op->ckGetPoint(), 0);
+    clickAt({0, 0});
+    clickAt({10, 20});
+    clickAt({10, 20});
+    clickAt({7, 24});
+    ASSERT_EQ(entityCount(), 5);
+    CZlDimo* onPoint = dimoAt(4);
+    ASSERT_NE(onPoint, nullptr);
+    EXPECT_NEAR(onPoint->ckGetDimnAutoValue(0), 10.0, 1e-9);
+    EXPECT_NEAR(onPoint->m_dimo.pts[8].x, 7.0, 1e-9);
 }
 
 // "基準に平行": a picked line first; the extension lines run parallel to it and the value is
