@@ -301,6 +301,7 @@ TEST_F(SelModWorkTest, EntityBarSwitchFromTheBarButtons) {
 // Button 51 of the hole bar explodes the selected holes into plain entities as one undo step
 // and ends the select-and-modify step; undo brings the holes back.
 TEST_F(SelModWorkTest, HoleExplosionFromTheBar) {
+    setScale(12.0, {15, 0});
     for (double x : {0.0, 30.0}) {
         auto* h = new CZlHole;
         h->vc = {x, 0};
