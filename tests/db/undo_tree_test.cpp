@@ -114,6 +114,58 @@ TEST(UndoTree, AbortChangesNothingAndNeverLeavesStaleRedo) {
     EXPECT_EQ(db.ckGetCmdCn(), 2);
 }
 
+// A keeper over an attempt: a record written over the undone knots and abandoned, or a step
+// committed and taken back at once, leaves the earlier undone steps to redo; a step that stays
+// committed drops them as always.
+TEST(UndoTree, KeeperPutsBackWhatAnAttemptWroteOver) {
+    CZlBase db(1);
+    CKCmdTree& t = treeOf(db);
+    CZlEntGrp* grp = db.thisEntGrp();
+    for (int i = 0; i < 3; ++i) addLine(db, i);
+    const GroupState full = stateOf(grp);
+    USHORT type;
+    ASSERT_EQ(db.ckOnEditUndo(type), 1);
+    ASSERT_EQ(db.ckOnEditUndo(type), 1);
+    const GroupState one = stateOf(grp);
+    CKIntAr list;
+    list.kCopy(1, std::vector<int>{0}.data());
+    CKCmdDelParam param{&list, nullptr, nullptr};
+    {
+        CKRedoKeeper keep(&t);
+        ASSERT_EQ(db.ckOnCmdBegin(21, 0, &param), 1);
+        db.ckOnCmdEnd(0, &param);
+        EXPECT_EQ(db.ckIsRedoAble(), 0); // written over
+    }
+    EXPECT_EQ(stateOf(grp), one);
+    EXPECT_EQ(t.ckGetRedoCn(), 2);
+
+    // A parent and a child committed, then taken back: the attempt's knots give way to the
+    // earlier ones.
+    {
+        const CKCmdSavepoint saved = t.ckSavepoint();
+        ASSERT_TRUE(saved.valid);
+        ASSERT_EQ(grp->ckCmdParent(107), 1);
+        ASSERT_EQ(addLine(db, 40, 1), 1);
+        ASSERT_EQ(db.ckOnEditUndo(type), 1);
+        EXPECT_EQ(type, 107);
+        EXPECT_EQ(t.ckRestoreRedo(saved), 1);
+    }
+    EXPECT_EQ(stateOf(grp), one);
+    ASSERT_EQ(db.ckOnEditRedo(type), 1);
+    ASSERT_EQ(db.ckOnEditRedo(type), 1);
+    EXPECT_EQ(stateOf(grp), full);
+    EXPECT_EQ(consistencyFault(grp), "");
+
+    // A committed step inside a keeper: nothing to redo afterwards.
+    ASSERT_EQ(db.ckOnEditUndo(type), 1);
+    {
+        CKRedoKeeper keep(&t);
+        addLine(db, 70);
+    }
+    EXPECT_EQ(db.ckIsRedoAble(), 0);
+    EXPECT_EQ(db.ckGetEntCn(), 3);
+}
+
 TEST(UndoTree, KnotArrayGrowsBeyondItsReserve) {
     CZlBase db(1);
     for (int i = 0; i < 1100; ++i) ASSERT_EQ(addLine(db, i), 1);

@@ -126,6 +126,10 @@ public:
     // Puts the user's selection filter in force or out of it by check box 182.
     virtual int ckApplyFilter();
     virtual void ckUpdateStyleBarState() {}
+    // The style bar's values of the selection: kind code, colour, pen - 1, line type - 1,
+    // layer and group (-1 and MCOLOR(-1): undefined). FALSE, all undefined, when the command
+    // gives none.
+    virtual BOOL ckGetStyleBarAttr(int* kind, MCOLOR* colour, int* pen, int* ltype, int* layer, int* group);
     // The document's dragged nodes: rebuilt or dropped (the select command fills them).
     virtual void ckRebuildDragNodes(BOOL reset, BOOL repaint);
     virtual void ckClearDragNodes(BOOL reset, BOOL repaint);
@@ -353,6 +357,13 @@ public:
     BOOL ckChxSelAttrMap(_CZlEntAttrMAP& map);
     // The check map of the option bar's attribute controls (process-wide).
     static _CZlEntAttrMAP& ckSharedAttrMap();
+    // What ckStyleBarOfCommon leaves undefined.
+    enum : unsigned { STYB_NOPEN = 1, STYB_NOLTYPE = 2, STYB_NOCOLOR = 4, STYB_NOCOLOR_CLINE = 8 };
+    // The style bar's values from the common attribute under the kind code: colour, pen and
+    // line type undefined where the selection differs or omit says so. FALSE (all undefined)
+    // without a common attribute.
+    BOOL ckStyleBarOfCommon(int code, unsigned omit, int* kind, MCOLOR* colour, int* pen, int* ltype, int* layer,
+                            int* group);
     // Attribute combo handlers (controls 138; 133, 98; 129, 91; 136, 100; 132, 97; 134, 99).
     void OnBarLineStyle();
     void OnBarLineType();

@@ -283,6 +283,30 @@ BOOL CKOpSelect::ckIsSelChanged(BOOL force) {
 
 // ---- the common attribute ----
 
+BOOL CKOpSelK::ckGetStyleBarAttr(int* kind, MCOLOR* colour, int* pen, int* ltype, int* layer, int* group) {
+    *kind = *pen = *ltype = *layer = *group = -1;
+    *colour = MCOLOR(-1);
+    return 0;
+}
+
+BOOL CKOpSelect::ckStyleBarOfCommon(int code, unsigned omit, int* kind, MCOLOR* colour, int* pen, int* ltype,
+                                    int* layer, int* group) {
+    CKOpSelK::ckGetStyleBarAttr(kind, colour, pen, ltype, layer, group);
+    const _CZlEntAttr* attr = ckGetEntAttr(1);
+    if (!attr) return 0;
+    const _CZlEntAttrMAP& map = ckSharedAttrMap();
+    const auto varies = [&map](int field) { return (map.m_by[field] & ZLMAP_VARIES) != 0; };
+    *kind = code;
+    *layer = attr->m_wLayer;
+    *group = attr->m_wGroup;
+    if (!(omit & STYB_NOPEN) && !varies(_CZlEntAttrMAP::PEN1)) *pen = int(attr->m_byPen1) - 1;
+    if (!(omit & STYB_NOLTYPE) && !varies(_CZlEntAttrMAP::LTYPE)) *ltype = int(attr->m_byLType) - 1;
+    const bool cline = (attr->m_wFlag & _CZlEntAttr::CLINE) != 0;
+    if (!(omit & STYB_NOCOLOR) && !((omit & STYB_NOCOLOR_CLINE) && cline) && !varies(_CZlEntAttrMAP::COLOR1))
+        *colour = attr->m_mcColor1;
+    return 1;
+}
+
 _CZlEntAttr* CKOpSelect::ckGetEntAttr(int refresh) {
     CZlEntGrp* grp = ckThisEntGrp();
     if (!grp || grp->ckGetSelCn() == 0) return nullptr;

@@ -12,6 +12,7 @@
 #include "db/core/ent_attr_map.h"
 #include "db/core/ent_grp.h"
 #include "db/core/int_array.h"
+#include "db/core/prop.h"
 #include "db/draw/kdc.h"
 #include "db/draw/kui.h"
 #include "db/edit/undo/cmd_tree.h"
@@ -138,7 +139,11 @@ BOOL CKOpSelCurve::ckApplyEdit(int arg) {
     CKDReg2D region;
     region.kPreReg();
     ckGetSelReg2D(&region, 0);
-    const BOOL ok = CKSelCurveCache::ckApplyEdit(arg);
+    BOOL ok = FALSE;
+    {
+        CKRedoKeeper keep(m_pBase ? m_pBase->thisCmdTree() : nullptr);
+        ok = CKSelCurveCache::ckApplyEdit(arg);
+    }
     if (ok) {
         ckSetModifiedFlag(1);
         CKDReg2D after;
@@ -199,9 +204,26 @@ void CKOpSelCurve::ckEnterSubMode(int mode) {
     } else {
         return;
     }
+    constexpr WORD kNotSelected = WORD(~(_CZlEntAttr::SELECTED | _CZlEntAttr::SELMASK));
+    // The work circle: the selected entity's attributes and property items.
     m_pWorkCirc = std::make_unique<CZlCirc>(m_vtBase, m_dWorkRadius);
     e->_ckDup_CZlEnt(m_pWorkCirc.get(), 1);
-    m_pWorkCirc->m_wFlag &= WORD(~(_CZlEntAttr::SELECTED | _CZlEntAttr::SELMASK));
+    m_pWorkCirc->m_wFlag &= kNotSelected;
+    m_pWorkArc.reset();
+    if (mode == 2) {
+        // The arcs take the selected entity's attributes and items; the circle shown while
+        // the radius is taken is a construction line.
+        if (auto* a = dynamic_cast<CZlArc*>(e)) {
+            m_pWorkArc = std::make_unique<CZlArc>(*a);
+        } else {
+            m_pWorkArc = std::make_unique<CZlArc>();
+            e->_ckDup_CZlEnt(m_pWorkArc.get(), 1);
+            m_pWorkArc->vc() = m_vtBase;
+            m_pWorkArc->r = m_dWorkRadius;
+        }
+        m_pWorkArc->m_wFlag &= kNotSelected;
+        m_pWorkCirc->m_wFlag |= _CZlEntAttr::CLINE;
+    }
     m_nSubMode = mode;
     m_nArcStep = 0;
     ckPostSheetCode2();
@@ -215,6 +237,7 @@ BOOL CKOpSelCurve::ckAddConcCircle(double radius) {
     circle->vc = m_vtBase;
     circle->r = radius;
     if (!g->ckCmdInc(circle, 1, 0)) return FALSE;
+    m_navi.ckAddTouchEnt(g->ckGetEntCn() - 1);
     ckSetModifiedFlag(1);
     CKDReg2D added;
     added.kPreReg();
@@ -249,8 +272,7 @@ BOOL CKOpSelCurve::ckOnConcArcPoint(const tagDVT2D& p) {
         m_nArcStep = 2;
         return TRUE;
     }
-    auto arc = std::make_unique<CZlArc>();
-    m_pWorkCirc->_ckDup_CZlEnt(arc.get(), 1);
+    auto arc = m_pWorkArc ? std::make_unique<CZlArc>(*m_pWorkArc) : std::make_unique<CZlArc>();
     arc->vc() = m_vtBase;
     arc->r = m_dWorkRadius;
     arc->vs() = m_vtArcStart;
@@ -259,6 +281,7 @@ BOOL CKOpSelCurve::ckOnConcArcPoint(const tagDVT2D& p) {
     const double length = arc->ckCalLength();
     if (!(length >= kCrvSame) || kCrvTwoPi * m_dWorkRadius - length < kCrvSame) return FALSE;
     if (!g->ckCmdInc(arc.release(), 1, 0)) return FALSE;
+    m_navi.ckAddTouchEnt(g->ckGetEntCn() - 1);
     ckSetModifiedFlag(1);
     CKDReg2D added;
     added.kPreReg();
@@ -314,14 +337,46 @@ BOOL CKOpSelCurve::ckSubModePoint(UINT flags, int x, int y, int setCursor, tagDV
     return TRUE;
 }
 
+CZlEnt* CKOpSelCurve::ckGetWorkEnt() {
+    if (m_nSubMode == 2 && m_pWorkArc) return m_pWorkArc.get();
+    return m_nSubMode != 0 ? m_pWorkCirc.get() : nullptr;
+}
+
 _CZlEntAttr* CKOpSelCurve::ckGetEntAttr(int refresh) {
-    if (m_nSubMode == 0 || !m_pWorkCirc) return CKOpSelect::ckGetEntAttr(refresh);
+    CZlEnt* work = ckGetWorkEnt();
+    if (!work) return CKOpSelect::ckGetEntAttr(refresh);
     if (refresh) ckSharedAttrMap() = _CZlEntAttrMAP();
-    return m_pWorkCirc.get();
+    return work;
+}
+
+CZlProp* CKOpSelCurve::ckGetSelProp(int* valid) {
+    CZlEnt* work = ckGetWorkEnt();
+    if (!work) return CKOpSelect::ckGetSelProp(valid);
+    if (!m_propSel) m_propSel = std::make_unique<CZlProp>();
+    m_propSel->ckEmpty();
+    if (work->m_pProp) *m_propSel = *work->m_pProp;
+    if (valid) *valid = m_propSel->ckGetCn() > 0 ? 1 : 0;
+    return m_propSel.get();
+}
+
+void CKOpSelCurve::ckEndSelEdit(BOOL store) {
+    CZlEnt* work = ckGetWorkEnt();
+    if (!work) {
+        CKOpSelect::ckEndSelEdit(store);
+        return;
+    }
+    if (!store || !m_propSel) return;
+    if (m_propSel->ckGetCn() > 0) {
+        work->m_pProp = m_propSel->ckDup();
+        work->m_byOpt |= CZlEnt::OPT_PROP;
+    } else {
+        work->m_pProp.reset();
+        work->m_byOpt &= BYTE(~CZlEnt::OPT_PROP);
+    }
 }
 
 BOOL CKOpSelCurve::ckChxSelAttr(int arg) {
-    if (m_nSubMode == 0 || !m_pWorkCirc) return CKOpSelect::ckChxSelAttr(arg);
+    if (!ckGetWorkEnt()) return CKOpSelect::ckChxSelAttr(arg);
     // The edited field is already in the work entity.
     ckSharedAttrMap() = _CZlEntAttrMAP();
     return 1;
@@ -438,6 +493,7 @@ int CKOpSelCurve::ckBackStep(int n) {
     }
     m_nSubMode = 0;
     m_pWorkCirc.reset();
+    m_pWorkArc.reset();
     ckPostSheetCode2();
     ckRefreshPropSheet(1, 1);
     return 0;
@@ -510,6 +566,17 @@ void CKOpSelCirc::OnBarRadius() {
     ckOnBarValue(164, *r, g_byCircR, m_nRadiusKind == 1 ? kCrvValDiameter : kCrvValLength);
 }
 
+void CKOpSelCirc::OnBarThirdKind() {
+    int kind = m_nThirdKind;
+    if (!ckExComboIndex(this, 1, 47, kind) || kind < 0 || kind > 2) return;
+    const bool rebuild = (kind == 2) != (m_nThirdKind == 2);
+    m_nThirdKind = kind;
+    if (rebuild)
+        ckPostSheetCode2();
+    else
+        ckRefreshPropSheet(1, 1);
+}
+
 void CKOpSelCirc::ckBuildMsgMap(CKOpMsgMap& map) {
     // The enabling first: the value handlers below would answer the update otherwise.
     ckMapStepEnabling(map, false);
@@ -517,16 +584,7 @@ void CKOpSelCirc::ckBuildMsgMap(CKOpMsgMap& map) {
         .On(164, kCrvNoteChange, [this](UINT) { OnBarRadius(); })
         .On(51, CN_COMMAND, [this](UINT) { OnBarConcCircle(); })
         .On(52, CN_COMMAND, [this](UINT) { OnBarConcArc(); });
-    map.On(47, kCrvNoteChange, [this](UINT) {
-        int kind = m_nThirdKind;
-        if (!ckExComboIndex(this, 1, 47, kind) || kind < 0 || kind > 2) return;
-        const bool rebuild = (kind == 2) != (m_nThirdKind == 2);
-        m_nThirdKind = kind;
-        if (rebuild)
-            ckPostSheetCode2();
-        else
-            ckRefreshPropSheet(1, 1);
-    });
+    map.On(47, kCrvNoteChange, [this](UINT) { OnBarThirdKind(); });
     for (UINT id : {174u, 175u, 167u}) {
         map.On(id, kCrvNoteChange, [this](UINT i) { ckOnConcArcValue(int(i)); });
     }
@@ -550,6 +608,18 @@ void CKOpSelCirc::ckSetCmdValue(int index, double value, int mode) {
         ckExComboIndex(this, 0, 46, kind);
         m_nRadiusKind = index - 120;
         OnBarRadiusKind();
+        ckPostSheetCode9(164);
+        return;
+    }
+    if (index == 122) {
+        ckPostSheetCode9(174);
+        return;
+    }
+    if (index >= 123 && index <= 125) {
+        int kind = index - 123;
+        ckExComboIndex(this, 0, 47, kind);
+        OnBarThirdKind();
+        ckPostSheetCode9(index == 125 ? 167 : 175);
         return;
     }
     CKOpSelect::ckSetCmdValue(index, value, mode);
@@ -559,6 +629,15 @@ void CKOpSelCirc::ckUpdateCmdUI(int index, CCmdUI* cmdUI) {
     if (cmdUI && (index == 120 || index == 121)) {
         cmdUI->Enable(TRUE);
         cmdUI->SetCheck(m_nRadiusKind == index - 120 ? 1 : 0);
+        return;
+    }
+    if (cmdUI && index >= 123 && index <= 125) {
+        cmdUI->Enable(TRUE);
+        cmdUI->SetCheck(m_nThirdKind == index - 123 ? 1 : 0);
+        return;
+    }
+    if (cmdUI && index == 122) {
+        cmdUI->Enable(TRUE);
         return;
     }
     if (cmdUI && (index == 130 || index == 131)) {
@@ -734,14 +813,20 @@ void CKOpSelArc::ckSetCmdValue(int index, double value, int mode) {
         int kind = index - 120;
         ckExComboIndex(this, 0, 46, kind);
         OnBarRadiusKind();
+        ckPostSheetCode9(164);
         return;
     }
+    case 122:
+        if (m_nSubMode != 1) ckPostSheetCode9(174);
+        return;
     case 123:
     case 124:
     case 125: {
+        if (m_nSubMode == 1) return;
         int kind = index - 123;
         ckExComboIndex(this, 0, 47, kind);
         OnBarThirdKind();
+        ckPostSheetCode9(index == 125 ? 167 : 175);
         return;
     }
     case 130: OnBarConcCircle(); return;
@@ -760,10 +845,11 @@ void CKOpSelArc::ckUpdateCmdUI(int index, CCmdUI* cmdUI) {
         cmdUI->Enable(TRUE);
         cmdUI->SetCheck(m_nRadiusKind == index - 120 ? 1 : 0);
         return;
+    case 122: cmdUI->Enable(m_nSubMode != 1 ? TRUE : FALSE); return;
     case 123:
     case 124:
     case 125:
-        cmdUI->Enable(TRUE);
+        cmdUI->Enable(m_nSubMode != 1 ? TRUE : FALSE);
         cmdUI->SetCheck(m_nThirdKind == index - 123 ? 1 : 0);
         return;
     case 130:
@@ -820,19 +906,30 @@ BOOL CKOpSelArc::OnBarArcToCircle() {
     CKDReg2D region;
     region.kPreReg();
     const int before = m_pBase->ckGetCmdCn();
+    CKCmdTree* tree = m_pBase->thisCmdTree();
+    // What could be redone before the attempt comes back when it is taken back.
+    const CKCmdSavepoint saved = tree ? tree->ckSavepoint() : CKCmdSavepoint();
+    const auto rollback = [&] {
+        if (!tree) return;
+        const bool recorded = m_pBase->ckGetCmdCn() > before;
+        if (recorded) {
+            USHORT type = 0;
+            m_pBase->ckOnEditUndo(type);
+        }
+        if (tree->ckRestoreRedo(saved)) return;
+        // Nothing of the attempt can be redone.
+        if (recorded) tree->ckDropRedo();
+    };
     if (!g->ckCmdParent(107)) {
         delete circle;
+        rollback();
         return FALSE;
     }
     CKIntAr list;
     list.kInc(index);
     if (!g->ckCmdDel(&list, 0, &region, 1) || !ckAddReplacement(circle)) {
-        // All or nothing: the recorded part of the step is taken back and cannot be redone.
-        if (m_pBase->ckGetCmdCn() > before) {
-            USHORT type = 0;
-            m_pBase->ckOnEditUndo(type);
-            m_pBase->thisCmdTree()->ckDropRedo();
-        }
+        // All or nothing: the recorded part of the step is taken back.
+        rollback();
         CKDReg2D all;
         all.kPreReg();
         if (g->ckGetReg2D(&all) && all.kIsValid()) m_pDoc->UpdateAllViews(nullptr, 1, &all);

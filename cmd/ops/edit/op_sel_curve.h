@@ -5,11 +5,11 @@
 
 #include "cmd/ops/core/op_select.h"
 #include "cmd/pages/sel_curve_cache.h"
+#include "db/core/arc.h"
 #include "db/core/circ.h"
 
 #include <memory>
 
-class CZlArc;
 
 // The answer of a member's property sheet: pages is stored with one kind more at its end,
 // which is never shown.
@@ -31,6 +31,11 @@ public:
     BOOL ckApplyEdit(int arg) override;
     BOOL ckApplySelAttr(int arg) override { return ckApplyEdit(arg); }
     void ckDoRBarExchange(CKRBarExchange* ex) override;
+    // Style group 2 (circles and arcs), 3 (ellipses) or 5 (holes) with the common attribute.
+    BOOL ckGetStyleBarAttr(int* kind, MCOLOR* colour, int* pen, int* ltype, int* layer, int* group) override {
+        const int code = m_nKind == 5 ? 3 : (m_nKind == 7 ? 5 : 2);
+        return ckStyleBarOfCommon(code, 0, kind, colour, pen, ltype, layer, group);
+    }
 
     // ---- the concentric circle sub-mode (circle and arc commands) ----
     // Sub-mode 1 on the single selected circle or arc: each click (or typed radius) adds a
@@ -57,6 +62,12 @@ public:
     // attribute is answered and nothing selected is changed.
     _CZlEntAttr* ckGetEntAttr(int refresh) override;
     BOOL ckChxSelAttr(int arg) override;
+    // In a sub-mode: a copy of the work entity's property items, and with store the edited
+    // copy becomes the work entity's (the added entities take them); the selection stays.
+    CZlProp* ckGetSelProp(int* valid) override;
+    void ckEndSelEdit(BOOL store) override;
+    // The entity about to be added: the work circle (sub-mode 1) or arc (2); null in 0.
+    CZlEnt* ckGetWorkEnt();
     // In a sub-mode: the point cursors and snapping of the point input.
     int ckGetCursorID() override;
     // The point input's cursors in a sub-mode; the selection's otherwise.
@@ -107,8 +118,11 @@ protected:
     int m_nArcStep = 0;
     tagDVT2D m_vtArcStart{0.0, 0.0};
     tagDVT2D m_vtPointer{0.0, 0.0};
-    // The attributes and property items the added circles take.
+    // The attributes and property items the added circles take (in sub-mode 2 a construction
+    // line shown while the radius is taken).
     std::unique_ptr<CZlCirc> m_pWorkCirc;
+    // Sub-mode 2: the attributes and property items the added arcs take.
+    std::unique_ptr<CZlArc> m_pWorkArc;
 };
 
 // Circles, or circles and arcs together.
@@ -131,6 +145,8 @@ protected:
     void ckExchangeValues(CKRBarExchange* ex) override;
     void OnBarRadiusKind();
     void OnBarRadius();
+    // Menu 47 (sub-mode 2): the third value's kind; between angles and length the bar changes.
+    void OnBarThirdKind();
 };
 
 // Arcs only.

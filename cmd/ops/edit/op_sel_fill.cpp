@@ -6,10 +6,12 @@
 #include "cmd/ops/core/op_msg_map.h"
 #include "cmd/ops/core/rbar_exchange.h"
 #include "cmd/ops/edit/op_sel_curve.h"
+#include "db/core/base.h"
 #include "db/core/def.h"
 #include "db/core/ent_grp.h"
 #include "db/core/fill.h"
 #include "db/draw/kui.h"
+#include "db/edit/undo/cmd_tree.h"
 #include "ui/dialogs/hatch_ptn_dialog.h"
 #include "ui/frame/cmd_target.h"
 
@@ -87,7 +89,11 @@ int CKOpSelFill::ckGetPickPoint(tagDVT2D* point) {
 }
 
 BOOL CKOpSelFill::ckApplyEdit(int arg) {
-    if (!filAllFills(ckThisEntGrp()) || !cache().ckApplyEdit(0)) return FALSE;
+    if (!filAllFills(ckThisEntGrp())) return FALSE;
+    {
+        CKRedoKeeper keep(m_pBase ? m_pBase->thisCmdTree() : nullptr);
+        if (!cache().ckApplyEdit(0)) return FALSE;
+    }
     ckSetModifiedFlag(1);
     if (arg) {
         CKDReg2D region;

@@ -24,6 +24,10 @@ public:
     void ckSetCmdValue(int index, double value, int mode) override;
     void ckUpdateCmdUI(int index, CCmdUI* cmdUI) override;
     UINT ckGetStepMessageID() override;
+    // Style group 10 with the common attribute.
+    BOOL ckGetStyleBarAttr(int* kind, MCOLOR* colour, int* pen, int* ltype, int* layer, int* group) override {
+        return ckStyleBarOfCommon(10, 0, kind, colour, pen, ltype, layer, group);
+    }
     // While a pass point is picked the click takes it; otherwise the selection's handling.
     BOOL ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) override;
     BOOL ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) override;

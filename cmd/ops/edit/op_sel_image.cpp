@@ -6,8 +6,10 @@
 #include "cmd/ops/core/op_msg_map.h"
 #include "cmd/ops/core/rbar_exchange.h"
 #include "cmd/ops/edit/op_sel_curve.h"
+#include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/int_array.h"
+#include "db/edit/undo/cmd_tree.h"
 #include "ui/frame/cmd_target.h"
 
 namespace {
@@ -91,6 +93,7 @@ int CKOpSelImage::ckIsReversible() { return cache().ckIsReversible(); }
 BOOL CKOpSelImage::ckApplyEdit(int flags) {
     CZlEntGrp* g = ckThisEntGrp();
     if (!g || !flags) return FALSE;
+    CKRedoKeeper keep(m_pBase ? m_pBase->thisCmdTree() : nullptr);
     const int order = cache().ckGetZOrder(nullptr, 0);
     const double scale = cache().ckGetScale(nullptr, 0);
     CKDReg2D region;
@@ -240,6 +243,7 @@ BOOL CKOpSelOle::ckApplyEdit(int) {
     const int order = *cache().ckGetOleZOrder(0);
     CKIntAr list;
     if (g->ckGetSelEntIA_ChxZOrder(list, order, nullptr) < 1) return FALSE;
+    CKRedoKeeper keep(m_pBase ? m_pBase->thisCmdTree() : nullptr);
     CKDReg2D region;
     region.kPreReg();
     ckGetSelReg2D(&region, 0);

@@ -36,6 +36,10 @@ public:
     // with none left the document is neither marked modified nor repainted.
     BOOL ckApplyEdit(int flags) override;
     BOOL ckApplySelAttr(int arg) override { return ckApplyEdit(arg); }
+    // Style group 18: the common colour; no pen or line type.
+    BOOL ckGetStyleBarAttr(int* kind, MCOLOR* colour, int* pen, int* ltype, int* layer, int* group) override {
+        return ckStyleBarOfCommon(18, STYB_NOPEN | STYB_NOLTYPE, kind, colour, pen, ltype, layer, group);
+    }
 
 private:
     CKSelImageCache& cache();
@@ -65,6 +69,10 @@ public:
     // The order to the items that differ as one undo step; modified mark and repaint.
     BOOL ckApplyEdit(int arg) override;
     BOOL ckApplySelAttr(int arg) override { return ckApplyEdit(arg); }
+    // Style group 17: no colour, pen or line type.
+    BOOL ckGetStyleBarAttr(int* kind, MCOLOR* colour, int* pen, int* ltype, int* layer, int* group) override {
+        return ckStyleBarOfCommon(17, STYB_NOPEN | STYB_NOLTYPE | STYB_NOCOLOR, kind, colour, pen, ltype, layer, group);
+    }
 
 private:
     CKSelOleCache& cache();

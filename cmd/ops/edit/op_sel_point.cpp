@@ -9,6 +9,7 @@
 #include "db/core/ent_grp.h"
 #include "db/core/int_array.h"
 #include "db/edit/undo/cmd_geom.h"
+#include "db/edit/undo/cmd_tree.h"
 #include "ui/frame/cmd_target.h"
 
 BYTE g_byPntShape = 0;
@@ -65,6 +66,7 @@ BOOL CKOpSelPoint::ckApplySelAttr(int) {
     if (!g || !m_pDoc) return FALSE;
     CKIntAr list;
     if (g->ckGetSelEntIA_ChxPntShape(list, m_nShape, nullptr) < 1) return FALSE;
+    CKRedoKeeper keep(m_pBase ? m_pBase->thisCmdTree() : nullptr);
     CKDReg2D region;
     region.kPreReg();
     ckGetSelReg2D(&region, 0);

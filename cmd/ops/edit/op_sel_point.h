@@ -29,6 +29,11 @@ public:
     int* ckGetSelAttr(int force);
     // The shape to the selected points that differ as one undo step (55).
     BOOL ckApplySelAttr(int arg) override;
+    // Kind code 0: colour (undefined for a construction point), layer and group; no pen or
+    // line type.
+    BOOL ckGetStyleBarAttr(int* kind, MCOLOR* colour, int* pen, int* ltype, int* layer, int* group) override {
+        return ckStyleBarOfCommon(0, STYB_NOPEN | STYB_NOLTYPE | STYB_NOCOLOR_CLINE, kind, colour, pen, ltype, layer, group);
+    }
 
     int m_nShape = 1;
 

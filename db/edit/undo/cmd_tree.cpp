@@ -133,8 +133,58 @@ void CKCmdTree::_ckDropRedoIfOverwritten() {
     m_iEnd = m_iWrite;
 }
 
+CKCmdSavepoint CKCmdTree::ckSavepoint() {
+    CKCmdSavepoint sp;
+    if (!m_pFile || m_bRecording || m_iRedoCn <= 0 || m_iPos + m_iRedoCn > m_knots.GetSize()) return sp;
+    const int64_t size = m_iEnd - m_iWrite;
+    if (size < 0 || size > kSavepointMax) return sp;
+    sp.bytes.resize(qsizetype(size));
+    try {
+        m_pFile->Seek(m_iWrite, plat::CFile::begin);
+        if (size > 0 && m_pFile->Read(sp.bytes.data(), UINT(size)) != UINT(size)) return CKCmdSavepoint();
+    } catch (const plat::CException&) {
+        return CKCmdSavepoint();
+    }
+    sp.pos = m_iPos;
+    sp.redoCn = m_iRedoCn;
+    sp.write = m_iWrite;
+    sp.end = m_iEnd;
+    for (int i = 0; i < m_iRedoCn; ++i) sp.knots.push_back(m_knots.GetAt(m_iPos + i));
+    sp.valid = true;
+    return sp;
+}
+
+int CKCmdTree::ckRestoreRedo(const CKCmdSavepoint& sp) {
+    if (!sp.valid || !m_pFile || m_bRecording == 1 || m_iPos != sp.pos || m_iWrite != sp.write) return 0;
+    m_bRecording = 0;
+    m_iRedoCn = 0;
+    m_iEnd = m_iWrite;
+    try {
+        m_pFile->Seek(sp.write, plat::CFile::begin);
+        if (!sp.bytes.isEmpty()) m_pFile->Write(sp.bytes.constData(), UINT(sp.bytes.size()));
+        m_pFile->Flush();
+    } catch (const plat::CException&) {
+        return 0;
+    }
+    for (int i = 0; i < sp.redoCn; ++i) {
+        const CKCmdKnot& knot = sp.knots[size_t(i)];
+        if (sp.pos + i < m_knots.GetSize())
+            m_knots[sp.pos + i] = knot;
+        else
+            m_knots.Add(knot);
+    }
+    m_iRedoCn = sp.redoCn;
+    m_iEnd = sp.end;
+    return 1;
+}
+
 int CKCmdTree::ckOnCmdBegin(USHORT type, int child, void* data) {
     if (!m_pFile || !m_pBase) return 0;
+    if (m_pKeep && !m_pKeep->taken) {
+        m_bRecording = 0;
+        *m_pKeep = ckSavepoint();
+        m_pKeep->taken = true;
+    }
     m_bRecording = 0;
     m_bFileError = 0;
     if (CZlEntGrp* grp = m_pBase->thisEntGrp()) grp->ckEmptySelNextAr();

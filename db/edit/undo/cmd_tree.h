@@ -15,8 +15,11 @@
 
 #include <QString>
 
+#include <QByteArray>
+
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace plat {
 class CFile;
@@ -67,6 +70,21 @@ public:
 // Switches group editing to a path or a group for the life of the object, and back.
 // (Declared in db/core/grp_path.h; defined in db/edit/undo/cmd_tree.cpp.)
 
+// What redo needs at one moment: the undone knots and their records with the redo data. A
+// step that is abandoned (or taken back at once) writes over them; the tree puts them back
+// from here (CKCmdTree::ckRestoreRedo).
+struct CKCmdSavepoint {
+    bool valid = false;
+    // A keeper's savepoint is taken at the first step begun under it.
+    bool taken = false;
+    int pos = 0;
+    int redoCn = 0;
+    int64_t write = 0;
+    int64_t end = 0;
+    std::vector<CKCmdKnot> knots;
+    QByteArray bytes;
+};
+
 class CKCmdTree {
 public:
     // Makes the scratch file (an exclusive new name of the temporary folder) and opens it;
@@ -111,6 +129,20 @@ public:
     void ckDropRedo() {
         m_iRedoCn = 0;
         m_iEnd = m_iWrite;
+    }
+
+    // Most bytes of undone records a savepoint keeps (above it, nothing is kept).
+    static constexpr int64_t kSavepointMax = int64_t(64) << 20;
+    // The redo state now; not valid when nothing can be redone or it cannot be read.
+    CKCmdSavepoint ckSavepoint();
+    // Puts the redo state of sp back when no step was committed since (what can be redone now
+    // is replaced); 1 when it came back. A failed write leaves nothing to redo.
+    int ckRestoreRedo(const CKCmdSavepoint& sp);
+    // The savepoint the next step begun fills first (null: none); the previous one.
+    CKCmdSavepoint* ckSetKeepPoint(CKCmdSavepoint* sp) {
+        CKCmdSavepoint* old = m_pKeep;
+        m_pKeep = sp;
+        return old;
     }
 
     CZlEntGrp* thisEntGrpRoot() const;
@@ -170,4 +202,29 @@ private:
     CKDReg2D m_regUpdate{0, 0, 0, 0};
     int m_bFileError = 0;      // a scratch-file failure since the last begin, end or replay
     int m_bRecording = 0;      // 1 after a successful begin, 2 after a failed one, 0 after the end
+    CKCmdSavepoint* m_pKeep = nullptr; // filled by the first begin while a keeper runs
+};
+
+// Keeps what can be redone over an attempt at one step: when the attempt commits nothing and
+// wrote over the undone records, they are put back as it ends.
+// The savepoint is taken only when a step is begun, so an attempt that records nothing reads
+// nothing.
+class CKRedoKeeper {
+public:
+    explicit CKRedoKeeper(CKCmdTree* tree) : m_pTree(tree) {
+        if (tree) m_pOuter = tree->ckSetKeepPoint(&m_sp);
+    }
+    ~CKRedoKeeper() {
+        if (!m_pTree) return;
+        m_pTree->ckSetKeepPoint(m_pOuter);
+        if (!m_sp.valid || m_pTree->ckGetCmdCn() != m_sp.pos) return;
+        if (m_pTree->ckGetRedoCn() != m_sp.redoCn || m_pTree->ckGetEndOffset() != m_sp.end) m_pTree->ckRestoreRedo(m_sp);
+    }
+    CKRedoKeeper(const CKRedoKeeper&) = delete;
+    CKRedoKeeper& operator=(const CKRedoKeeper&) = delete;
+
+private:
+    CKCmdTree* m_pTree;
+    CKCmdSavepoint* m_pOuter = nullptr;
+    CKCmdSavepoint m_sp;
 };
