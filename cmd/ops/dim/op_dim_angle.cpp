@@ -420,6 +420,9 @@ BOOL CKOpDimAngle::ckUpdateWorkDim() {
             if (s > e || e > s + kAngPi / 2) {
                 std::swap(s, e);
                 std::swap(m_vtRef1, m_vtRef2);
+                // The exchanged pair may wrap past the negative x axis as well.
+                if (std::fabs(s - kAngPi) < kAngZero && e < 0.0) s = -s;
+                if (e < s) e += kAngTwoPi;
             }
         } else if (e < s) {
             e += kAngTwoPi;
@@ -604,10 +607,12 @@ void CKOpDimAngle::ckJoinTerminals() {
     if (we == 3) m_dima.m_dimAttr.m_byTermStart = joined;
     else m_dima.m_dimAttr.m_byTermEnd = joined;
     m_dima.m_dimAttr.m_byFlags |= CZlDimAttr::F_DIR;
+    // The change exchanges the items of a dimension whose selection direction runs backwards
+    // (bit 0), so they are handed over exchanged too.
     prev->ckGetCZlDimExAttr(m_pBase, &m_pendingAttr);
     m_pendingMap = _CZlDimExMap();
-    const bool swapped = (grp->ckGetSelDimDirection(prev) & 2) != 0;
-    if ((pe == 3) != swapped) {
+    const bool backwards = (grp->ckGetSelDimDirection(prev) & 1) != 0;
+    if ((pe == 3) != backwards) {
         m_pendingAttr.m_byTermStart = joined;
         m_pendingMap.m_by[13] = 0x01;
     } else {
@@ -759,7 +764,6 @@ void CKOpDimAngle::ckOnEditUndo() {
     } else {
         m_nRunCount = 0;
         m_nChainCount = 0;
-        m_nFirstCmdCount = -1;
         m_bRadiusFollows = 1;
         m_bDirPrompt = 0;
         m_dRadius = m_dUndoRadius;

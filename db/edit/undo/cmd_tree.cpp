@@ -135,6 +135,11 @@ void CKCmdTree::_ckDropRedoIfOverwritten() {
 
 int CKCmdTree::ckOnCmdBegin(USHORT type, int child, void* data) {
     if (!m_pFile || !m_pBase) return 0;
+    if (m_nFailBegins > 0) {
+        --m_nFailBegins;
+        m_bRecording = 2;
+        return 0;
+    }
     m_bRecording = 0;
     m_bFileError = 0;
     if (CZlEntGrp* grp = m_pBase->thisEntGrp()) grp->ckEmptySelNextAr();
