@@ -265,7 +265,9 @@ TEST_F(DimAngleTest, ThreePointChainUndoAndRedo) {
     EXPECT_NEAR(third->ckGetDimnAutoValue(0), 90.0, 1e-9);
     EXPECT_TRUE(angNear(third->m_dima.pts[3], dimaAt(before + 1)->m_dima.pts[4], 1e-9));
 
-    // Keep a picture of the chain.
+    // Keep a picture of the chain (the command back at its start, no preview).
+    op->ckReset(1);
+    setScale(40.0, {0, 2});
     view->repaint();
     spin(20);
     const QImage image = view->grab().toImage();
