@@ -582,45 +582,16 @@ BOOL CKOpDimAngle::ckUpdateWorkDim() {
 
 void CKOpDimAngle::ckJoinTerminals() {
     CZlEntGrp* grp = ckThisEntGrp();
-    CZlDef* def = m_pBase ? m_pBase->thisDef() : nullptr;
-    if (!grp || !def || !def->ckGetDefDimEx()->m_byRes1[1] || m_nChainCount <= 0) return;
+    if (!grp || m_nChainCount <= 0) return;
     const int index = grp->ckGetEntCn() - 1;
     auto* prev = dynamic_cast<CZlDima*>(grp->ckGetEntAt(index));
     if (!prev) return;
-    const double scale = m_pBase->ckGetCZlEnv()->m_dPScale;
-    if (!CZlDim::s_ckIsNeedOutTerm(m_pBase, prev, scale, 1) && !CZlDim::s_ckIsNeedOutTerm(m_pBase, &m_dima, scale, 1))
-        return;
+    // The arc ends: start (3) and end (4).
     const tagDVT2D* a = prev->m_dima.pts;
     const tagDVT2D* w = m_dima.m_dima.pts;
-    // Previous end and new end that meet: start with end, end with start, start with start,
-    // end with end (3 start, 4 end).
-    static constexpr int kPairs[4][2] = {{3, 4}, {4, 3}, {3, 3}, {4, 4}};
-    int pe = -1, we = -1;
-    for (const auto& pr : kPairs)
-        if (_kCheckEqual1Px1P(&a[pr[0]], &w[pr[1]], kAngZero)) {
-            pe = pr[0];
-            we = pr[1];
-            break;
-        }
-    if (pe < 0) return;
-    const BYTE joined = m_dimExAttr.m_byNarrowTerm;
-    if (we == 3) m_dima.m_dimAttr.m_byTermStart = joined;
-    else m_dima.m_dimAttr.m_byTermEnd = joined;
-    m_dima.m_dimAttr.m_byFlags |= CZlDimAttr::F_DIR;
-    // The change exchanges the items of a dimension whose selection direction runs backwards
-    // (bit 0), so they are handed over exchanged too.
-    prev->ckGetCZlDimExAttr(m_pBase, &m_pendingAttr);
-    m_pendingMap = _CZlDimExMap();
-    const bool backwards = (grp->ckGetSelDimDirection(prev) & 1) != 0;
-    if ((pe == 3) != backwards) {
-        m_pendingAttr.m_byTermStart = joined;
-        m_pendingMap.m_by[13] = 0x01;
-    } else {
-        m_pendingAttr.m_byTermEnd = joined;
-        m_pendingMap.m_by[14] = 0x01;
-    }
-    m_bPendingChange = 1;
-    m_nPendingIndex = index;
+    const tagDVT2D prevEnds[2] = {a[3], a[4]}, workEnds[2] = {w[3], w[4]};
+    if (ckJoinAdjacentTerminals(prev, index, prevEnds, &m_dima, workEnds) >= 0)
+        m_dima.m_dimAttr.m_byFlags |= CZlDimAttr::F_DIR;
 }
 
 int CKOpDimAngle::ckCreateDim() {
