@@ -14,7 +14,7 @@
 #include "db/core/env.h"
 #include "db/core/ent_grp.h"
 #include "db/core/int_array.h"
-#include "db/edit/undo/cmd_tree.h"
+#include "db/edit/undo/undo_test_hook.h"
 #include "db/text/dima.h"
 #include "tests/support/test_env.h"
 #include "ui/kit/frame_ids.h"
@@ -378,7 +378,6 @@ TEST_F(DimAngleTest, ExtensionToAnAxisFromTheFartherEnd) {
 // A failed addition (its undo step cannot begin) adds nothing, changes no neighbour and
 // leaves the command at its step with its chain.
 TEST_F(DimAngleTest, FailedAdditionKeepsStepAndChain) {
-    CKCmdTree* tree = base()->thisCmdTree();
     base()->thisDef()->ckGetDefDimEx()->m_byRes1[1] = 1;
     CKOpDimAngle* op = startAngle();
     ASSERT_NE(op, nullptr);
@@ -388,7 +387,7 @@ TEST_F(DimAngleTest, FailedAdditionKeepsStepAndChain) {
     clickAt({0, 0});
     clickAt({10, 0});
     clickAt({10 * std::cos(a), 10 * std::sin(a)});
-    tree->_ckFailBeginsForTests(1);
+    ckFailUndoBeginsForTests(1);
     clickAt({1, 0.1});
     EXPECT_EQ(entityCount(), 0);
     EXPECT_EQ(op->ckGetPoint(), S + CKOpDim::PS_DIMLINE);
@@ -401,7 +400,7 @@ TEST_F(DimAngleTest, FailedAdditionKeepsStepAndChain) {
     // The chained one fails at the confirmation.
     clickAt({10 * std::cos(2 * a), 10 * std::sin(2 * a)});
     ASSERT_EQ(op->ckGetPoint(), S + CKOpDim::PS_CONFIRM);
-    tree->_ckFailBeginsForTests(1);
+    ckFailUndoBeginsForTests(1);
     clickAt({1, 0.25});
     EXPECT_EQ(entityCount(), 1);
     EXPECT_EQ(dimaAt(0)->m_dimAttr.m_byTermEnd, endKind);

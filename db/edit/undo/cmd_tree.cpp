@@ -1,4 +1,5 @@
 #include "db/edit/undo/cmd_tree.h"
+#include "db/edit/undo/undo_test_hook.h"
 
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
@@ -133,10 +134,17 @@ void CKCmdTree::_ckDropRedoIfOverwritten() {
     m_iEnd = m_iWrite;
 }
 
+namespace {
+// Steps that are still to fail to begin (a test switch).
+int g_failUndoBegins = 0;
+} // namespace
+
+void ckFailUndoBeginsForTests(int count) { g_failUndoBegins = count > 0 ? count : 0; }
+
 int CKCmdTree::ckOnCmdBegin(USHORT type, int child, void* data) {
     if (!m_pFile || !m_pBase) return 0;
-    if (m_nFailBegins > 0) {
-        --m_nFailBegins;
+    if (g_failUndoBegins > 0) {
+        --g_failUndoBegins;
         m_bRecording = 2;
         return 0;
     }

@@ -136,8 +136,6 @@ public:
 
     // Tests: the scratch file is replaced by file (its name stays; the history is emptied).
     void _ckSetFileForTests(std::unique_ptr<plat::CFile> file);
-    // Tests: the next count steps fail to begin, as when the scratch file cannot be written.
-    void _ckFailBeginsForTests(int count) { m_nFailBegins = count; }
 
 private:
     void _ckCreateCmd(USHORT type);
@@ -157,7 +155,6 @@ private:
 
     QString m_strFile;
     std::unique_ptr<plat::CFile> m_pFile;
-    int m_nFailBegins = 0;
     USHORT m_wFlag = 0;        // bit 0: the step being recorded is a child
     USHORT m_wType = 0;        // type code of the step being recorded
     int64_t m_iWrite = 0;      // where the next record is written
