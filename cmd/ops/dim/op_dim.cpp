@@ -767,6 +767,40 @@ int CKOpDim::ckCreateDim() {
     return 1;
 }
 
+int CKOpDim::ckJoinAdjacentTerminals(CZlDim* prev, int index, const tagDVT2D* prevEnds, CZlDim* work,
+                                     const tagDVT2D* workEnds) {
+    CZlEntGrp* grp = ckThisEntGrp();
+    CZlDef* def = m_pBase ? m_pBase->thisDef() : nullptr;
+    if (!grp || !def || !prev || !work || !def->ckGetDefDimEx()->m_byRes1[1]) return -1;
+    const double scale = m_pBase->ckGetCZlEnv()->m_dPScale;
+    if (!CZlDim::s_ckIsNeedOutTerm(m_pBase, prev, scale, 1) && !CZlDim::s_ckIsNeedOutTerm(m_pBase, work, scale, 1))
+        return -1;
+    static constexpr int kPairs[4][2] = {{0, 1}, {1, 0}, {0, 0}, {1, 1}};
+    for (const auto& pr : kPairs) {
+        const double dx = prevEnds[pr[0]].x - workEnds[pr[1]].x, dy = prevEnds[pr[0]].y - workEnds[pr[1]].y;
+        if (!(std::hypot(dx, dy) <= kOpDimZero)) continue;
+        const BYTE joined = m_dimExAttr.m_byNarrowTerm;
+        if (pr[1] == 0) work->m_dimAttr.m_byTermStart = joined;
+        else work->m_dimAttr.m_byTermEnd = joined;
+        prev->ckGetCZlDimExAttr(m_pBase, &m_pendingAttr);
+        m_pendingMap = _CZlDimExMap();
+        // The change exchanges the items of a dimension whose selection direction runs
+        // backwards (bit 0): they are handed over exchanged too.
+        const bool backwards = (grp->ckGetSelDimDirection(prev) & 1) != 0;
+        if ((pr[0] == 0) != backwards) {
+            m_pendingAttr.m_byTermStart = joined;
+            m_pendingMap.m_by[13] = 0x01;
+        } else {
+            m_pendingAttr.m_byTermEnd = joined;
+            m_pendingMap.m_by[14] = 0x01;
+        }
+        m_bPendingChange = 1;
+        m_nPendingIndex = index;
+        return pr[1];
+    }
+    return -1;
+}
+
 // ---- picking inside blocks ----
 
 CZlEnt* CKOpDim::ckPickInBlock(const tagDVT2D& point, int type, CZlEnt* wanted, int* index) {

@@ -185,6 +185,13 @@ public:
     // command's extended attribute and the work dimension's font.
     CZlDimExAttr* ckGetDimExAttr();
     _CZlFont* ckGetDimFont();
+    // Adjacent dimensions of a run with the joined-terminator default: when either needs
+    // outside terminators (work is the new one), the first meeting of prev's ends (start, end)
+    // with the new ones (end with start, start with end, start with start, end with end,
+    // within 1e-6) gives both the outside-terminator kind there; prev's change (entity index)
+    // becomes the pending change. The new end met (0 start, 1 end), or -1.
+    int ckJoinAdjacentTerminals(CZlDim* prev, int index, const tagDVT2D* prevEnds, CZlDim* work,
+                                const tagDVT2D* workEnds);
     // Picks in the drawing or inside blocks under point: type 1 arcs and circles, 2 arcs,
     // circles and holes, 3 lines; wanted (when not null) is the entity looked for. The entity
     // or null; index receives its index in the group it lies in.

@@ -1,4 +1,5 @@
 #include "db/edit/undo/cmd_tree.h"
+#include "db/edit/undo/undo_test_hook.h"
 
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
@@ -178,8 +179,20 @@ int CKCmdTree::ckRestoreRedo(const CKCmdSavepoint& sp) {
     return 1;
 }
 
+namespace {
+// Steps that are still to fail to begin (a test switch).
+int g_failUndoBegins = 0;
+} // namespace
+
+void ckFailUndoBeginsForTests(int count) { g_failUndoBegins = count > 0 ? count : 0; }
+
 int CKCmdTree::ckOnCmdBegin(USHORT type, int child, void* data) {
     if (!m_pFile || !m_pBase) return 0;
+    if (g_failUndoBegins > 0) {
+        --g_failUndoBegins;
+        m_bRecording = 2;
+        return 0;
+    }
     if (m_pKeep && !m_pKeep->taken) {
         m_bRecording = 0;
         *m_pKeep = ckSavepoint();
