@@ -17,6 +17,7 @@
 #include "cmd/pages/prop_pg_stytext.h"
 #include "cmd/pages/prop_pg_fill.h"
 #include "cmd/pages/prop_pg_image.h"
+#include "cmd/pages/prop_pg_toler.h"
 #include "cmd/pages/sheet_frame.h"
 #include "platform/event_pump.h"
 #include "ui/kit/ctrl_id.h"
@@ -136,6 +137,8 @@ CKPropPage* CKPropSheet::ckNewPage(int kind) {
         return new CKPropPgTvOle;
     case 10026:
         return new CKPropPgTvImage;
+    case 10028:
+        return new CKPropPgTvToler;
     default:
         // 10003, 10004 and kinds outside the table have no page; the other kinds' pages come
         // with their own issues.
@@ -168,6 +171,7 @@ bool CKPropSheet::ckHasPage(int kind) {
     case 10014:
     case 10024:
     case 10026:
+    case 10028:
         return true;
     default:
         return false;
