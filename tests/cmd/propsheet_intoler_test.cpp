@@ -9,10 +9,12 @@
 #include "platform/file.h"
 #include "tests/support/test_env.h"
 #include "ui/dialogs/in_toler_dialog.h"
+#include "ui/dialogs/tx_lead_dialog.h"
 #include "ui/kit/kit_res.h"
 #include "ui/kit/or_btn_family.h"
 #include "ui/kit/qn_edit_ml.h"
 #include "ui/kit/toler_bitmaps.h"
+#include "ui/settings/stack_txt.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -61,11 +63,14 @@ protected:
     void SetUp() override {
         SheetTest::SetUp();
         CDlgInToler::sm_nLastSymbol = 6;
+        m_savedStack = theStackTxt();
     }
     void TearDown() override {
         plat::setPopupMenuHandler(nullptr);
+        theStackTxt() = m_savedStack;
         SheetTest::TearDown();
     }
+    QStringList m_savedStack;
     static QWidget* item(QWidget* d, int id) { return tvui::GetDlgItem(d, id); }
     static CorBtnBmpList* bmp(QWidget* d, int id) { return dynamic_cast<CorBtnBmpList*>(item(d, id)); }
     static QLineEdit* edit(QWidget* d, int id) { return qobject_cast<QLineEdit*>(item(d, id)); }
@@ -179,12 +184,14 @@ TEST_F(InTolerDialog, UnchangedOkEndsCancelledAndAChangeEndsOk) {
         return IDOK;
     }),
               IDCANCEL);
+    muClearStackTxt();
     EXPECT_EQ(runOn(data, &org, [&](CDlgInToler& d) {
         type(&d, CDlgInToler::IDC_VALUE, u"0.2"_s);
         return IDOK;
     }),
               IDOK);
     EXPECT_EQ(data.m_strVal, u"0.2"_s);
+    EXPECT_EQ(theStackTxt(), QStringList({u"down"_s, u"up"_s})) << "both comments go to the text history";
 }
 
 TEST_F(InTolerDialog, RowWithoutSymbolShowsTheSymbolOfTheLastOk) {
@@ -325,6 +332,38 @@ TEST_F(InTolerDialog, LongCommentCutWhenItsEditLosesTheFocus) {
     ASSERT_EQ(boxes().size(), before + 1);
     EXPECT_EQ(boxes().back().messageId, 2165u);
     EXPECT_TRUE(boxes().back().text.contains(u"254"_s));
+}
+
+TEST_F(InTolerDialog, TextDialogReplacesACommentButNeverClearsIt) {
+    _CTvTolerD data = tolerFrame({7});
+    QString typed;
+    int textRuns = 0;
+    plat::ModalDialogHandler previous = plat::setModalDialogHandler([&](const plat::ModalDialogRequest& r) {
+        if (auto* t = dynamic_cast<CDlgTxLead*>(r.dialog)) {
+            ++textRuns;
+            EXPECT_EQ(t->m_pZlBase, base());
+            dynamic_cast<CqnEditML*>(item(t, CDlgTxLead::IDC_EDIT_STR))->SetWindowText(typed);
+            return IDOK;
+        }
+        auto* d = dynamic_cast<CDlgInToler*>(r.dialog);
+        if (!d) return IDCANCEL;
+        typed = u"new\r\nline"_s;
+        click(d, CDlgInToler::IDC_CMT2_EDIT);
+        EXPECT_EQ(dynamic_cast<CqnEditML*>(item(d, CDlgInToler::IDC_CMT2))->GetWindowText(), typed);
+        typed.clear();
+        click(d, CDlgInToler::IDC_CMT1_EDIT);
+        EXPECT_EQ(dynamic_cast<CqnEditML*>(item(d, CDlgInToler::IDC_CMT1))->GetWindowText(), u"up"_s);
+        return IDOK;
+    });
+    CDlgInToler dialog;
+    dialog.m_pZlBase = base();
+    dialog.m_pTolerD = &data;
+    dialog.m_nMode = 2;
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    plat::setModalDialogHandler(std::move(previous));
+    EXPECT_EQ(textRuns, 2);
+    EXPECT_EQ(data.m_strCmt1, u"up"_s);
+    EXPECT_EQ(data.m_strCmt2, u"new\r\nline"_s);
 }
 
 TEST_F(InTolerDialog, PicturesDrawnForEveryEntry) {

@@ -67,7 +67,7 @@ CorBtnBmpList* inTolBmpList(QWidget* parent, int id, int count, const UINT* bitm
     b->EnableOldStyle(TRUE);
     const QStringList texts = inTolNames(names, count);
     b->SetBitmap(count, bitmaps, texts.constData());
-    b->setMinimumSize(36, 24);
+    b->setFixedSize(40, 26);
     b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
@@ -194,17 +194,11 @@ void CDlgInToler::BuildTemplate() {
     }
 
     // OK, delete row, Cancel, Help.
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    const std::pair<int, const char16_t*> captions[] = {
-        {IDOK, u"ＯＫ"}, {IDC_DELETE_ROW, u"段の削除"}, {IDCANCEL, u"ｷｬﾝｾﾙ"}, {IDHELP, u"ﾍﾙﾌﾟ(&H)"}};
-    for (const auto& [id, caption] : captions) {
-        auto* b = new QPushButton(QString::fromUtf16(caption), this);
-        b->setAutoDefault(false);
-        b->setDefault(id == IDOK);
-        tvui::SetDlgCtrlID(b, id);
-        buttons->addWidget(b);
-    }
+    QHBoxLayout* buttons = _kAddDlgStandardButtons(this);
+    auto* del = new QPushButton(QStringLiteral(u"段の削除"), this);
+    del->setAutoDefault(false);
+    tvui::SetDlgCtrlID(del, IDC_DELETE_ROW);
+    buttons->insertWidget(2, del);
     grid->addLayout(buttons, 5, 0, 1, 4);
     // The group boxes stay beneath the controls drawn over them.
     for (QGroupBox* box : findChildren<QGroupBox*>()) box->lower();

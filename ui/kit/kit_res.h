@@ -1,7 +1,6 @@
 #pragma once
 // Resources of the user-interface library by number: bitmaps (our own pictures in the Qt
-// resource ":/tvanui/bitmap/<id>.xpm", and the tolerance pictures drawn from their vector
-// figures, ui/kit/toler_bitmaps.h) and strings.
+// resource ":/tvanui/bitmap/<id>.xpm") and strings.
 
 #include "platform/win_types.h"
 
