@@ -18,6 +18,7 @@
 #include "cmd/pages/prop_pg_fill.h"
 #include "cmd/pages/prop_pg_image.h"
 #include "cmd/pages/prop_pg_gt.h"
+#include "cmd/pages/prop_pg_toler.h"
 #include "cmd/pages/sheet_frame.h"
 #include "platform/event_pump.h"
 #include "ui/kit/ctrl_id.h"
@@ -141,6 +142,8 @@ CKPropPage* CKPropSheet::ckNewPage(int kind) {
         return new CKPropPgTvDatum;
     case 10030:
         return new CKPropPgTvGt;
+    case 10028:
+        return new CKPropPgTvToler;
     default:
         // 10003, 10004 and kinds outside the table have no page; the other kinds' pages come
         // with their own issues.
@@ -173,6 +176,9 @@ bool CKPropSheet::ckHasPage(int kind) {
     case 10014:
     case 10024:
     case 10026:
+    case 10028:
+    case 10029:
+    case 10030:
         return true;
     default:
         return false;

@@ -1,6 +1,7 @@
 #include "ui/kit/kit_res.h"
 
 #include "res/message_table.h"
+#include "ui/kit/toler_bitmaps.h"
 
 #include <QHash>
 #include <QMutex>
@@ -36,6 +37,8 @@ QImage LoadResBitmap(UINT id) {
     const auto it = cache.constFind(id);
     if (it != cache.constEnd()) return *it;
     QImage image(QStringLiteral(":/tvanui/bitmap/%1.xpm").arg(id));
+    // The tolerance pictures are vector drawings, made on first use.
+    if (image.isNull()) image = DrawTolerBitmap(id);
     cache.insert(id, image);
     return image;
 }
