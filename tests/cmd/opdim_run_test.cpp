@@ -184,8 +184,9 @@ TEST_F(DimRunTest, ConfirmationCursorChoosesTheLevelSide) {
         EXPECT_NEAR(d->m_diml.pts[4].y, lineY, 1e-9);
         EXPECT_NEAR(d->m_diml.pts[5].y, lineY, 1e-9);
         EXPECT_NEAR(d->m_diml.pts[5].x, 25.0, 1e-9);
-        // The run goes on in series after a stacked one; one undo step takes it back.
-        EXPECT_EQ(op->ckGetLevelSide(), 0);
+        // The run goes on in series after a stacked one, in level mode "並列寸法" stacked
+        // again on the same side; one undo step takes it back.
+        EXPECT_EQ(op->ckGetLevelSide(), c.levelNumber == 167 ? c.side : 0);
         command(ID_EDIT_UNDO);
         EXPECT_EQ(entityCount(), before + 1);
         EXPECT_EQ(op->ckGetPoint(), 3);
