@@ -204,8 +204,8 @@ TEST_F(DimLevelTest, BlockPickPassesOverABlockSearchedInVain) {
     line->vt[0] = {15, 5};
     line->vt[1] = {25, 15};
     auto* circle = new CZlCirc();
-    circle->vc = {20, 13.02};
-    circle->r = 3;
+    circle->vc = {20, 16.02};
+    circle->r = 6;
     base()->ckOnCmdBegin(1, 0, nullptr);
     auto* empty = new CZlBlock(group());
     empty->thisGrp()->ckInc(line, 1, 0, nullptr);
