@@ -3,7 +3,7 @@
 // failed addition that leaves the run and its neighbour as they were, and the block pick that
 // passes over a block searched in vain.
 
-#include "rbar_support.h"
+#include "opdim_support.h"
 
 #include "cmd/app/cmd_ids.h"
 #include "cmd/app/doc.h"
@@ -28,28 +28,14 @@
 
 namespace {
 
-bool levelNear(const tagDVT2D& p, const tagDVT2D& q, double tol) {
-    return std::fabs(p.x - q.x) <= tol && std::fabs(p.y - q.y) <= tol;
-}
+using opdimtest::nearPt;
 
-class DimLevelTest : public rbartest::CommandBarTest {
+class DimLevelTest : public opdimtest::DimCommandTest {
 protected:
     void SetUp() override {
-        CommandBarTest::SetUp();
+        DimCommandTest::SetUp();
         if (HasFatalFailure()) return;
         setScale(10.0, {10, 0});
-    }
-    CKOpDimLn* startRow(UINT id) {
-        EXPECT_TRUE(doc->ckNewOpCommand(id, doc, 0));
-        spin(0);
-        return dynamic_cast<CKOpDimLn*>(current());
-    }
-    CZlDiml* dimlAt(int i) const { return dynamic_cast<CZlDiml*>(entity(i)); }
-    // The length dimension (0,0)-(10,0) with its line at y 5; the run then waits at step 3.
-    void firstDimension() {
-        clickAt({0, 0});
-        clickAt({10, 0});
-        clickAt({5, 5});
     }
 };
 
@@ -65,13 +51,13 @@ TEST_F(DimLevelTest, SeriesContinuesFromTheNearerEndOfTheLevel) {
     ASSERT_EQ(entityCount(), 2);
     // Before the first: from (0, 0) leftwards.
     clickAt({-6, 0});
-    EXPECT_TRUE(levelNear(op->m_vtM1, {0, 0}, 1e-9));
+    EXPECT_TRUE(nearPt(op->m_vtM1, {0, 0}, 1e-9));
     clickAt({-3, 6});
     ASSERT_EQ(entityCount(), 3);
     CZlDiml* left = dimlAt(2);
     ASSERT_NE(left, nullptr);
     EXPECT_NEAR(left->ckGetDimnAutoValue(0), 6.0, 1e-9);
-    EXPECT_TRUE(levelNear(left->m_diml.pts[0], {0, 0}, 1e-9));
+    EXPECT_TRUE(nearPt(left->m_diml.pts[0], {0, 0}, 1e-9));
     EXPECT_NEAR(left->m_diml.pts[4].y, 5.0, 1e-9);
     EXPECT_NEAR(left->m_diml.pts[5].y, 5.0, 1e-9);
     // Past the last of the level again: from the second one's second point (25, 0), which the
@@ -81,10 +67,10 @@ TEST_F(DimLevelTest, SeriesContinuesFromTheNearerEndOfTheLevel) {
     ASSERT_EQ(entityCount(), 4);
     CZlDiml* right = dimlAt(3);
     ASSERT_NE(right, nullptr);
-    EXPECT_TRUE(levelNear(right->m_diml.pts[0], {25, 0}, 1e-9));
+    EXPECT_TRUE(nearPt(right->m_diml.pts[0], {25, 0}, 1e-9));
     EXPECT_NEAR(right->ckGetDimnAutoValue(0), 7.0, 1e-9);
     for (int i = 0; i < 4; ++i)
-        EXPECT_TRUE(levelNear(dimlAt(i)->m_diml.pts[11], dimlAt(0)->m_diml.pts[11], 1e-12)) << i;
+        EXPECT_TRUE(nearPt(dimlAt(i)->m_diml.pts[11], dimlAt(0)->m_diml.pts[11], 1e-12)) << i;
     EXPECT_EQ(group()->ckFindPreviusSameLayDiml(dimlAt(0)->m_diml.pts[11], 1, nullptr), 3);
     setScale(12.0, {12, 3});
     view->repaint();
@@ -124,8 +110,8 @@ TEST_F(DimLevelTest, ParallelModeStacksEveryDimensionFromTheBase) {
         SCOPED_TRACE(i);
         CZlDiml* d = dimlAt(i);
         ASSERT_NE(d, nullptr);
-        EXPECT_TRUE(levelNear(d->m_diml.pts[0], {wants[i].from, 0}, 1e-9));
-        EXPECT_TRUE(levelNear(d->m_diml.pts[1], {wants[i].to, 0}, 1e-9));
+        EXPECT_TRUE(nearPt(d->m_diml.pts[0], {wants[i].from, 0}, 1e-9));
+        EXPECT_TRUE(nearPt(d->m_diml.pts[1], {wants[i].to, 0}, 1e-9));
         EXPECT_NEAR(d->m_diml.pts[4].y, wants[i].lineY, 1e-9);
         EXPECT_NEAR(d->m_diml.pts[5].y, wants[i].lineY, 1e-9);
         EXPECT_EQ(d->m_dimAttr.m_byTierNo, wants[i].tier);
@@ -138,7 +124,7 @@ TEST_F(DimLevelTest, ParallelModeStacksEveryDimensionFromTheBase) {
     clickAt({35, 0});
     clickAt({20, 30});
     ASSERT_EQ(entityCount(), 3);
-    EXPECT_TRUE(levelNear(dimlAt(2)->m_diml.pts[0], {0, 0}, 1e-9));
+    EXPECT_TRUE(nearPt(dimlAt(2)->m_diml.pts[0], {0, 0}, 1e-9));
     EXPECT_NEAR(dimlAt(2)->ckGetDimnAutoValue(0), 35.0, 1e-9);
     EXPECT_NEAR(dimlAt(2)->m_diml.pts[4].y, 5.0 + 2 * out, 1e-9);
     EXPECT_EQ(dimlAt(2)->m_dimAttr.m_byTierNo, 3);
