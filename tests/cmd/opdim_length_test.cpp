@@ -247,15 +247,9 @@ TEST_F(DimLengthTest, ContinuousRunSharesTheDimensionLine) {
 // Adjacent series dimensions too short for their terminators take the joined terminal kind at
 // the shared end, both in one undo step.
 TEST_F(DimLengthTest, ShortSeriesDimensionsJoinTheirTerminals) {
-    base()->thisDef()->ckGetDefDimEx()->m_byRes1[1] = 1;
-    CKOpDimLn* op = startRow(1241);
+    BYTE normal = 0, joined = 0;
+    CKOpDimLn* op = startShortJoinedRun(&normal, &joined);
     ASSERT_NE(op, nullptr);
-    const BYTE normal = op->m_dimExAttr.m_byTermStart;
-    op->m_dimExAttr.m_byNarrowTerm = BYTE(normal == 3 ? 1 : 3);
-    const BYTE joined = op->m_dimExAttr.m_byNarrowTerm;
-    clickAt({0, 0});
-    clickAt({0.5, 0});
-    clickAt({0.25, 3});
     ASSERT_EQ(entityCount(), 1);
     EXPECT_EQ(dimlAt(0)->m_dimAttr.m_byTermEnd, normal);
     clickAt({1.0, 0});

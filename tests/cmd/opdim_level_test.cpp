@@ -138,15 +138,9 @@ TEST_F(DimLevelTest, ParallelModeStacksEveryDimensionFromTheBase) {
 // the run keeps its count and waits at the confirmation; once recording works the same click
 // adds the dimension, its step headed by the addition with the neighbour's change under it.
 TEST_F(DimLevelTest, FailedAdditionKeepsTheRunAndTheNeighbour) {
-    base()->thisDef()->ckGetDefDimEx()->m_byRes1[1] = 1;
-    CKOpDimLn* op = startRow(1241);
+    BYTE normal = 0, joined = 0;
+    CKOpDimLn* op = startShortJoinedRun(&normal, &joined);
     ASSERT_NE(op, nullptr);
-    const BYTE normal = op->m_dimExAttr.m_byTermStart;
-    op->m_dimExAttr.m_byNarrowTerm = BYTE(normal == 3 ? 1 : 3);
-    const BYTE joined = op->m_dimExAttr.m_byNarrowTerm;
-    clickAt({0, 0});
-    clickAt({0.5, 0});
-    clickAt({0.25, 3});
     ASSERT_EQ(entityCount(), 1);
     // A scratch file that takes no more bytes, with a byte of the next record waiting in its
     // buffer: the next step cannot be begun.
