@@ -3,7 +3,7 @@
 // window, checked on the drawing's entities with undo; the direction rules on their own at
 // several scales.
 
-#include "rbar_support.h"
+#include "opdim_support.h"
 
 #include "cmd/app/cmd_ids.h"
 #include "cmd/app/doc.h"
@@ -27,24 +27,15 @@
 
 namespace {
 
-bool nearPt(const tagDVT2D& p, const tagDVT2D& q, double tol) {
-    return std::fabs(p.x - q.x) <= tol && std::fabs(p.y - q.y) <= tol;
-}
+using opdimtest::nearPt;
 
-class DimLengthTest : public rbartest::CommandBarTest {
+class DimLengthTest : public opdimtest::DimCommandTest {
 protected:
     void SetUp() override {
-        CommandBarTest::SetUp();
+        DimCommandTest::SetUp();
         if (HasFatalFailure()) return;
         setScale(20.0);
     }
-    CKOpDimLn* startRow(UINT id) {
-        EXPECT_TRUE(doc->ckNewOpCommand(id, doc, 0));
-        spin(0);
-        return dynamic_cast<CKOpDimLn*>(current());
-    }
-    CZlDiml* dimlAt(int i) const { return dynamic_cast<CZlDiml*>(entity(i)); }
-    CZlDims* dimsAt(int i) const { return dynamic_cast<CZlDims*>(entity(i)); }
     void undo() { command(ID_EDIT_UNDO); }
 };
 
@@ -256,15 +247,9 @@ TEST_F(DimLengthTest, ContinuousRunSharesTheDimensionLine) {
 // Adjacent series dimensions too short for their terminators take the joined terminal kind at
 // the shared end, both in one undo step.
 TEST_F(DimLengthTest, ShortSeriesDimensionsJoinTheirTerminals) {
-    base()->thisDef()->ckGetDefDimEx()->m_byRes1[1] = 1;
-    CKOpDimLn* op = startRow(1241);
+    BYTE normal = 0, joined = 0;
+    CKOpDimLn* op = startShortJoinedRun(&normal, &joined);
     ASSERT_NE(op, nullptr);
-    const BYTE normal = op->m_dimExAttr.m_byTermStart;
-    op->m_dimExAttr.m_byNarrowTerm = BYTE(normal == 3 ? 1 : 3);
-    const BYTE joined = op->m_dimExAttr.m_byNarrowTerm;
-    clickAt({0, 0});
-    clickAt({0.5, 0});
-    clickAt({0.25, 3});
     ASSERT_EQ(entityCount(), 1);
     EXPECT_EQ(dimlAt(0)->m_dimAttr.m_byTermEnd, normal);
     clickAt({1.0, 0});

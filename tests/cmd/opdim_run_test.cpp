@@ -2,7 +2,7 @@
 // is awaited, the navigation of the reference-line pick and of Ctrl moves, and the run's first
 // dimension found again after undoing or redoing a step that added nothing.
 
-#include "rbar_support.h"
+#include "opdim_support.h"
 
 #include "cmd/app/cmd_ids.h"
 #include "cmd/app/doc.h"
@@ -23,27 +23,16 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-class DimRunTest : public rbartest::CommandBarTest {
+class DimRunTest : public opdimtest::DimCommandTest {
 protected:
     void SetUp() override {
-        CommandBarTest::SetUp();
+        DimCommandTest::SetUp();
         if (HasFatalFailure()) return;
         setScale(10.0, {10, 0});
     }
     void TearDown() override {
         if (base()) base()->ckGetCZlEnv()->kSetEnvAntDosCv(0);
-        CommandBarTest::TearDown();
-    }
-    CKOpDimLn* startRow(UINT id) {
-        EXPECT_TRUE(doc->ckNewOpCommand(id, doc, 0));
-        spin(0);
-        return dynamic_cast<CKOpDimLn*>(current());
-    }
-    // One length dimension (0,0)-(10,0) made by clicks; the run then waits at step 3.
-    void firstDimension() {
-        clickAt({0, 0});
-        clickAt({10, 0});
-        clickAt({5, 5});
+        DimCommandTest::TearDown();
     }
 };
 
@@ -184,8 +173,9 @@ TEST_F(DimRunTest, ConfirmationCursorChoosesTheLevelSide) {
         EXPECT_NEAR(d->m_diml.pts[4].y, lineY, 1e-9);
         EXPECT_NEAR(d->m_diml.pts[5].y, lineY, 1e-9);
         EXPECT_NEAR(d->m_diml.pts[5].x, 25.0, 1e-9);
-        // The run goes on in series after a stacked one; one undo step takes it back.
-        EXPECT_EQ(op->ckGetLevelSide(), 0);
+        // The run goes on in series after a stacked one, in level mode "並列寸法" stacked
+        // again on the same side; one undo step takes it back.
+        EXPECT_EQ(op->ckGetLevelSide(), c.levelNumber == 167 ? c.side : 0);
         command(ID_EDIT_UNDO);
         EXPECT_EQ(entityCount(), before + 1);
         EXPECT_EQ(op->ckGetPoint(), 3);

@@ -13,6 +13,8 @@
 #include "db/text/dims.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 _CZlDimExMap CKOpDim::sm_dimExMap;
 _CZlFontMap CKOpDim::sm_fontMap;
@@ -23,6 +25,8 @@ constexpr double kOpDimZero = 1e-6;
 constexpr double kOpDimDegPerRad = 57.29577951308232;
 constexpr double kOpDimRadPerDeg = 0.017453292519943295;
 constexpr double kOpDimPi = 3.14159265358979323846;
+// Entity flag the pickers pass over: a block searched in vain.
+constexpr WORD kOpDimPassMark = 0x0020;
 constexpr UINT kOpDimMkCtrl = 0x8;
 constexpr UINT kOpDimVkShift = 16;
 constexpr UINT kOpDimVkF2 = 113;
@@ -821,17 +825,32 @@ CZlEnt* CKOpDim::ckPickInBlock(const tagDVT2D& point, int type, CZlEnt* wanted, 
         return ent;
     };
     CZlEnt* ent = pick(grp, index);
-    for (int depth = 0; !ent && depth < 16; ++depth) {
-        CZlEnt* block = nullptr;
-        int bi = -1;
-        if (!grp->ckSelObjBlockAndSymb(&point, &block, &bi, 1, 1, 0) || !block) break;
-        if (!m_pBase->coOnBlockEdit()) break;
-        m_pBase->coSetDisableEdBlockDraw(1);
-        m_bBlockEntered = 1;
-        grp = m_pBase->thisEntGrp();
+    // A block entered in vain is marked so that the block pick passes over it, and the search
+    // starts again from the drawing; the marks go once the search is over.
+    std::vector<std::pair<CZlEnt*, WORD>> passed;
+    for (int round = 0; !ent && round < 256; ++round) {
+        CZlEnt* entered = nullptr;
+        for (int depth = 0; !ent && depth < 16; ++depth) {
+            CZlEnt* block = nullptr;
+            int bi = -1;
+            if (!grp->ckSelObjBlockAndSymb(&point, &block, &bi, 1, 1, 0) || !block) break;
+            if (!m_pBase->coOnBlockEdit()) break;
+            m_pBase->coSetDisableEdBlockDraw(1);
+            m_bBlockEntered = 1;
+            entered = block;
+            grp = m_pBase->thisEntGrp();
+            if (!grp) break;
+            ent = pick(grp, index);
+        }
+        if (ent || !entered || !m_bBlockEntered) break;
+        ckLeaveBlockEdit();
+        passed.emplace_back(entered, entered->m_wFlag & kOpDimPassMark);
+        entered->m_wFlag |= kOpDimPassMark;
+        grp = ckThisEntGrp();
         if (!grp) break;
-        ent = pick(grp, index);
     }
+    for (auto it = passed.rbegin(); it != passed.rend(); ++it)
+        it->first->m_wFlag = WORD((it->first->m_wFlag & ~kOpDimPassMark) | it->second);
     if (!ent && m_bBlockEntered) ckLeaveBlockEdit();
     _CKMVar::sm_bBlockSelMode = keepMode;
     return ent;

@@ -15,6 +15,7 @@
 #include "db/draw/kdc.h"
 #include "db/geom/reg2d.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -30,6 +31,32 @@ tagDVT2D lnMul(const tagDVT2D& a, double f) { return {a.x * f, a.y * f}; }
 double lnDot(const tagDVT2D& a, const tagDVT2D& b) { return a.x * b.x + a.y * b.y; }
 double lnLen(const tagDVT2D& a) { return std::hypot(a.x, a.y); }
 tagDVT2D lnMid(const tagDVT2D& a, const tagDVT2D& b) { return {(a.x + b.x) * 0.5, (a.y + b.y) * 0.5}; }
+
+// The end (0 first, 1 second) of a linear dimension whose extension line the line through c
+// along its dimension line crosses nearer to c, with that distance; -1 without a line.
+int lnNearerEnd(const CZlDiml* d, const tagDVT2D& c, double* dist) {
+    const tagDVT2D* p = d->m_diml.pts;
+    tagDVT2D dir = lnSub(p[5], p[4]);
+    if (!(lnLen(dir) > kDimLnZero)) dir = lnSub(p[3], p[2]);
+    if (!(lnLen(dir) > kDimLnZero)) return -1;
+    dir = lnMul(dir, 1.0 / lnLen(dir));
+    int best = -1;
+    for (int k = 0; k < 2; ++k) {
+        tagDVT2D ext = lnSub(p[4 + k], p[k]);
+        if (!(lnLen(ext) > kDimLnZero)) ext = {-dir.y, dir.x};
+        // c + t dir meets p[k] + s ext.
+        const double den = dir.x * ext.y - dir.y * ext.x;
+        if (std::fabs(den) < 1e-12 * lnLen(ext)) continue;
+        const tagDVT2D w = lnSub(p[k], c);
+        const double t = (w.x * ext.y - w.y * ext.x) / den;
+        const double dk = std::fabs(t);
+        if (best < 0 || dk < *dist) {
+            best = k;
+            *dist = dk;
+        }
+    }
+    return best;
+}
 
 } // namespace
 
@@ -243,6 +270,7 @@ int CKOpDimLn::ckOnStep() {
                 m_pValueText = std::make_unique<QString>(text);
             }
         }
+        if (m_nPoint == ckStepOf(PS_CONFIRM)) ckChooseEndAtConfirm(m_vtInput);
         const int r = CKOpDim::ckOnStep();
         m_vtInput = keepInput;
         m_dimExAttr.m_dShiftLineLength = keepGap;
@@ -251,6 +279,8 @@ int CKOpDimLn::ckOnStep() {
             ckReset(1);
             return m_nPoint;
         }
+        // Parallel levels: the next dimension stacks again on the side first chosen.
+        if (m_nChainCount > chainBefore) ckRestackParallel();
         return r;
     }
     if (m_nPoint == 0 && ckIsRefLineMode()) {
@@ -275,6 +305,7 @@ int CKOpDimLn::ckOnStep() {
     tagDVT2D at = p;
     if (m_nChainCount > 0 && m_pWorkDim->m_dimAttr.m_byKind == 6) at = ckOntoRunLine(at);
     ckSetDirFromIndex();
+    if (m_nPoint == 3) ckChooseRunEnd(at, 0);
     const tagDVT2D q = ckCalcSecondPoint(at);
     if (m_nChainCount == 0) {
         double diff;
@@ -394,6 +425,7 @@ void CKOpDimLn::ckOnMovePoint(UINT flags) {
         if (m_nPoint >= 2) {
             tagDVT2D at = c;
             if (m_nChainCount > 0 && m_pWorkDim->m_dimAttr.m_byKind == 6) at = ckOntoRunLine(at);
+            if (m_nPoint == 3) ckChooseRunEnd(at, 0);
             const tagDVT2D q = ckCalcSecondPoint(at);
             if (lnLen(lnSub(q, m_vtA)) > kDimLnZero) {
                 m_vtM2 = m_nKind == 5 ? q : at;
@@ -417,6 +449,7 @@ void CKOpDimLn::ckOnMovePoint(UINT flags) {
         if (kind != 3 && kind != 4 && kind != 6 && std::fabs(m_dSpacing) >= 1e-10 && m_nLevelMode != 1 &&
             lnLen(lnSub(c, m_vtM2)) > kDimLnZero)
             ckSetLevelSide(ckSideFromCursor(c));
+        ckChooseEndAtConfirm(c);
     }
     // Automatic recognition at the reference-point and dimension-line steps.
     const bool recognising =
@@ -561,6 +594,12 @@ BOOL CKOpDimLn::ckUpdateWorkDim() {
                 m_vtLevelDirU = {-d.y, d.x};
             }
             m_vtProbe = lnAdd(lnMid(m_vtR1, m_vtR2), m_vtLevelDirU);
+            // The run's level point: one unit off the reference line on the side of the
+            // dimension line (the entity puts its span on that side).
+            m_vtLevelMid = lnMid(m_vtR1, m_vtR2);
+            const tagDVT2D off = lnSub(m_vtE1, m_vtR1);
+            m_vtLevelPt = lnLen(off) > kDimLnZero ? lnAdd(m_vtLevelMid, lnMul(off, 1.0 / lnLen(off)))
+                                                  : lnSub(m_vtLevelMid, m_vtLevelDirU);
         }
     }
     ckPutPoints();
@@ -631,7 +670,9 @@ void CKOpDimLn::ckPutPoints() {
     q[5] = m_vtE2;
     q[10] = m_vtMid;
     q[12] = m_vtMid;
-    q[11] = (m_nKind == 3 && m_nChainCount == 0) ? m_vtR1 : m_vtMid;
+    // Every length dimension of a level shares the run's level point (the search for the
+    // previous dimension of a level goes by it).
+    q[11] = (m_nKind == 3 && m_nChainCount == 0) ? m_vtR1 : m_nKind == 1 ? m_vtLevelPt : m_vtMid;
     // The level point lies on the side the dimension line is moved to (the entity takes the
     // side of its span from it).
     m_diml.ckPutCZlDimExAttr(&m_dimExAttr);
@@ -651,6 +692,56 @@ void CKOpDimLn::ckPutPoints() {
     m_diml.ckCalReg2D(nullptr, grp);
 }
 
+// ---- the end a series run continues from ----
+
+BOOL CKOpDimLn::ckIsAlongMeasure(const tagDVT2D& end, const tagDVT2D& m2) {
+    return lnLen(lnSub(end, m2)) <= kDimLnZero ? 1 : 0;
+}
+
+void CKOpDimLn::ckChooseRunEnd(const tagDVT2D& at, BOOL atConfirm) {
+    if (m_nKind != 1 || m_nChainCount <= 0 || m_bStackPending || m_nLevelSide != 0) return;
+    CZlEntGrp* grp = ckThisEntGrp();
+    if (!grp) return;
+    const int lowest = std::max(m_nFirstIndex, 0);
+    const int last = grp->ckGetEntCn() - 1;
+    int cands[2] = {-1, -1};
+    if (atConfirm) {
+        cands[0] = grp->ckFindPreviusSameLayDiml(m_vtLevelPt, m_nLevelCounter + 1, &m_vtM2);
+    } else {
+        cands[0] = grp->ckGetDimJoinTopLay(last, lowest, 0);
+        cands[1] = last;
+    }
+    CZlDiml* pick = nullptr;
+    int end = -1;
+    double best = 0.0;
+    for (int i : cands) {
+        if (i < lowest || i > last) continue;
+        auto* d = dynamic_cast<CZlDiml*>(grp->ckGetEntAt(i));
+        if (!d || d->m_dimAttr.m_byKind != 2) continue;
+        double dist = 0.0;
+        const int k = lnNearerEnd(d, at, &dist);
+        if (k >= 0 && (!pick || dist < best)) {
+            pick = d;
+            end = k;
+            best = dist;
+        }
+    }
+    if (!pick) return;
+    const tagDVT2D* p = pick->m_diml.pts;
+    m_bEndAlong = ckIsAlongMeasure(p[end], atConfirm ? m_vtM2 : at);
+    if (m_bEndAlong) end = 1 - end;
+    m_vtM1 = m_vtA = p[end];
+    m_vtE1 = p[4 + end];
+    m_vtR1 = p[2 + end];
+}
+
+void CKOpDimLn::ckChooseEndAtConfirm(const tagDVT2D& c) {
+    if (m_nKind != 1 || m_nChainCount <= 0 || m_bStackPending || m_nLevelSide != 0) return;
+    ckChooseRunEnd(std::fabs(m_dSpacing) < 1e-10 ? m_vtM2 : c, 1);
+    m_vtQ = ckCalcSecondPoint(m_vtM2);
+    ckRecomputeAt3();
+}
+
 // ---- creating and continuing ----
 
 int CKOpDimLn::ckCreateDim() {
@@ -665,8 +756,10 @@ int CKOpDimLn::ckCreateDim() {
     }
     if (m_nFirstIndex == -1 && grp) m_nFirstIndex = grp->ckGetEntCn() - 1;
     if (before == 0) ckSaveFirstState();
-    // A stacked dimension is made: the run goes on in series from it.
+    // A stacked dimension is made: the run goes on in series from it; the first side made
+    // is the run's choice.
     if (m_nLevelSide != 0) {
+        if (m_nFirstSide == 0) m_nFirstSide = m_nLevelSide;
         if (m_nSideSel != 1) {
             ckFlipLevelSide();
             m_nSideSel = 1;
@@ -767,12 +860,35 @@ void CKOpDimLn::ckNextLevel(BOOL redraw) {
         m_vtA = m_aFirstState[2];
         m_dLevelOffset = m_dLevelOffset + m_dSpacing;
     } else if (CZlEntGrp* grp = ckThisEntGrp()) {
-        // The new level starts at the end of the last dimension nearer to the pointer.
-        if (auto* last = dynamic_cast<CZlDiml*>(grp->ckGetEntAtLast())) {
-            const tagDVT2D* lp = last->m_diml.pts;
-            const int k = lnLen(lnSub(m_vtInput, lp[0])) <= lnLen(lnSub(m_vtInput, lp[1])) ? 0 : 1;
+        // The previous dimension of the level and the top of its joined chain. A level above
+        // a stacked one starts where that one started; otherwise at the end of either nearer
+        // to the pointer.
+        const int lowest = std::max(m_nFirstIndex, 0);
+        const int last = grp->ckGetEntCn() - 1;
+        int found = grp->ckFindPreviusSameLayDiml(m_vtLevelPt, m_nLevelCounter + 1, nullptr);
+        if (found < lowest || found > last) found = last;
+        auto* foundDim = dynamic_cast<CZlDiml*>(grp->ckGetEntAt(found));
+        auto* topDim = dynamic_cast<CZlDiml*>(grp->ckGetEntAt(grp->ckGetDimJoinTopLay(found, lowest, 0)));
+        CZlDiml* from = nullptr;
+        int k = 0;
+        if (topDim && topDim->m_dimAttr.m_byKind == 2 && topDim->m_dimAttr.m_byTierNo > 1) {
+            from = topDim;
+        } else {
+            double best = 0.0;
+            for (CZlDiml* d : {topDim, foundDim}) {
+                double dist = 0.0;
+                const int e = d ? lnNearerEnd(d, m_vtInput, &dist) : -1;
+                if (e >= 0 && (!from || dist < best)) {
+                    from = d;
+                    k = e;
+                    best = dist;
+                }
+            }
+        }
+        if (from) {
+            const tagDVT2D* lp = from->m_diml.pts;
             m_vtM1 = m_vtA = lp[k];
-            m_vtE1 = lp[k == 0 ? 4 : 5];
+            m_vtE1 = lp[4 + k];
         }
     }
     m_vtE1 = lnAdd(m_vtE1, mv);
@@ -876,6 +992,13 @@ BOOL CKOpDimLn::ckTakeStateFromLast() {
     }
     auto* d = dynamic_cast<CZlDiml*>(last);
     if (!d) return 0;
+    // The run goes on at the level of the last dimension.
+    if (d->m_dimAttr.m_byKind == 2 && d->m_dimAttr.m_byTierNo >= 1) {
+        m_nLevelCounter = d->m_dimAttr.m_byTierNo - 1;
+        const int side = m_nFirstSide < 0 ? 1 : 0;
+        m_aSideCounter[side] = m_nLevelCounter;
+        m_aSideCounter[1 - side] = 0;
+    }
     m_vtM1 = m_vtA = d->m_diml.pts[1];
     m_vtE1 = d->m_diml.pts[5];
     m_vtR1 = d->m_diml.pts[3];
@@ -932,16 +1055,20 @@ void CKOpDimLn::ckOnEditUndo() {
         return;
     }
     int type = 0;
-    if (m_nLevelMode != 2 && m_nLevelSide != 0) ckSetLevelSide(0);
+    ckLeaveLevelSide();
     ckRedrawOpe(0);
     const LnHeldFirst held(ckThisEntGrp(), m_nFirstIndex);
     m_pDoc->ckOnEditUndo(&type);
     if (!lnIsAddStep(type)) {
         // Another kind of step moved the entities: the run's first dimension is found again.
         ckRefindFirstIndex(held.ent, held.copy);
+        ckRestackParallel();
         return;
     }
-    if (m_nAddedCount <= 0) return;
+    if (m_nAddedCount <= 0) {
+        ckRestackParallel();
+        return;
+    }
     --m_nAddedCount;
     --m_nChainCount;
     if (m_nLevelCount > 0) --m_nLevelCount;
@@ -958,6 +1085,8 @@ void CKOpDimLn::ckOnEditUndo() {
     } else if (!ckTakeStateFromLast()) {
         m_nChainCount = 0;
         m_nPoint = 0;
+    } else {
+        ckRestackParallel();
     }
     ckShowStatus();
     ckUpdateOpeDraw(nullptr);
@@ -966,7 +1095,7 @@ void CKOpDimLn::ckOnEditUndo() {
 void CKOpDimLn::ckOnEditRedo() {
     if (!ckIsReady()) return;
     int count = 0, type = 0;
-    if (m_nLevelSide != 0) ckSetLevelSide(0);
+    ckLeaveLevelSide();
     ckRedrawOpe(0);
     const int before = m_pBase ? m_pBase->ckGetCmdCn() : 0;
     const LnHeldFirst held(ckThisEntGrp(), m_nFirstIndex);
@@ -974,9 +1103,13 @@ void CKOpDimLn::ckOnEditRedo() {
     if (!ckIsRunMode()) return;
     if (!lnIsAddStep(type)) {
         ckRefindFirstIndex(held.ent, held.copy);
+        ckRestackParallel();
         return;
     }
-    if (m_nFirstCmdCount < 0 || before < m_nFirstCmdCount) return;
+    if (m_nFirstCmdCount < 0 || before < m_nFirstCmdCount) {
+        ckRestackParallel();
+        return;
+    }
     CZlEntGrp* grp = ckThisEntGrp();
     if (m_nAddedCount == 0) {
         ckRestoreFirstState();
@@ -985,7 +1118,7 @@ void CKOpDimLn::ckOnEditRedo() {
     ++m_nAddedCount;
     ++m_nChainCount;
     ++m_nLevelCount;
-    ckTakeStateFromLast();
+    if (ckTakeStateFromLast()) ckRestackParallel();
     ckShowStatus();
     ckUpdateOpeDraw(nullptr);
 }
@@ -1020,9 +1153,10 @@ void CKOpDimLn::ckRestoreNormalState() {
 }
 
 void CKOpDimLn::ckFlipLevelSide() {
-    const tagDVT2D mid = lnMid(m_vtR1, m_vtR2);
-    m_vtProbe = lnSub(mid, lnSub(m_vtProbe, mid));
+    // Twice the level direction: back and forth lands on the same probe.
+    m_vtProbe = lnSub(m_vtProbe, lnMul(m_vtLevelDirU, 2.0));
     m_vtLevelDirU = lnMul(m_vtLevelDirU, -1.0);
+    m_vtLevelPt = lnSub(lnMul(m_vtLevelMid, 2.0), m_vtLevelPt);
 }
 
 void CKOpDimLn::ckSetLevelSide(int side) {
@@ -1053,7 +1187,6 @@ void CKOpDimLn::ckSetLevelSide(int side) {
         m_nPoint = keep;
         if (m_nLevelCounter > levels) ++m_aSideCounter[side > 0 ? 0 : 1];
         m_nLevelSide = side;
-        if (m_nFirstSide == 0) m_nFirstSide = side;
         // The series state takes the new second point.
         m_aNormalState[1] = m_vtM2;
         m_aNormalState[3] = m_vtQ;
@@ -1067,6 +1200,20 @@ void CKOpDimLn::ckSetLevelSide(int side) {
         ckRecomputeAt3();
     }
     ckRefreshPropSheet(1, 1);
+}
+
+void CKOpDimLn::ckLeaveLevelSide() {
+    if (m_nLevelSide == 0) return;
+    // Parallel levels would keep the side: the series state comes back first all the same.
+    const int mode = m_nLevelMode;
+    m_nLevelMode = 0;
+    ckSetLevelSide(0);
+    m_nLevelMode = mode;
+}
+
+void CKOpDimLn::ckRestackParallel() {
+    if (m_nLevelMode == 2 && m_nChainCount > 0 && m_nPoint == 3 && m_nFirstSide != 0 && m_nKind != 4)
+        ckSetLevelSide(m_nFirstSide);
 }
 
 int CKOpDimLn::ckSideFromCursor(const tagDVT2D& c) {

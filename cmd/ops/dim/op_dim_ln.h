@@ -70,6 +70,11 @@ public:
     // The level side of the next dimension of a run: 0 in series, +1 stacked outwards (away
     // from the measured points), -1 stacked inwards.
     void ckSetLevelSide(int side);
+    // Returns a stacked level side to the series state, in every level mode.
+    void ckLeaveLevelSide();
+    // In level mode "parallel" with dimensions made, at the second-point step: the next
+    // dimension stacks on the side first chosen in the run.
+    void ckRestackParallel();
     // Moves the probe to the other side of the reference line middle and turns the level
     // direction with it.
     void ckFlipLevelSide();
@@ -77,6 +82,16 @@ public:
     // dimension's text band and measured point divide it).
     int ckSideFromCursor(const tagDVT2D& c);
     int ckGetLevelSide() const { return m_nLevelSide; }
+    // The series run's next start among the ends of earlier dimensions of the level: at the
+    // second-point step those of the last dimension and of the top of its joined chain, at the
+    // confirmation the previous dimension of the level; the end whose extension line the
+    // line through at along the dimension line crosses nearer to at.
+    void ckChooseRunEnd(const tagDVT2D& at, BOOL atConfirm);
+    // An end point at the second point m2 (it would measure nothing).
+    static BOOL ckIsAlongMeasure(const tagDVT2D& end, const tagDVT2D& m2);
+    // The continuation end chosen at the confirmation (series only), the work dimension
+    // recomputed.
+    void ckChooseEndAtConfirm(const tagDVT2D& c);
     // Navigation state of a line under the cursor at the reference-line pick.
     static constexpr UINT kNaviLineTouched = 256;
 
@@ -108,6 +123,10 @@ public:
     int m_bStackPending = 0;
     tagDVT2D m_vtLevelDirU{0.0, 1.0};
     tagDVT2D m_vtProbe{0.0, 0.0};
+    // The level point the run's length dimensions share, and the middle of the first
+    // reference line it turns about when the side changes.
+    tagDVT2D m_vtLevelPt{0.0, 0.0};
+    tagDVT2D m_vtLevelMid{0.0, 0.0};
     // Level side, the selector the probe was flipped to, the first side chosen in the run, a
     // level counter per side (+1, -1), and the series state saved while a side is stacked.
     int m_nLevelSide = 0;

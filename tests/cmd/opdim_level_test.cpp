@@ -1,0 +1,224 @@
+// Length dimension runs over the levels of a drawing: the end a series continues from, the
+// parallel level mode stacking every dimension one level further out from the same base, a
+// failed addition that leaves the run and its neighbour as they were, and the block pick that
+// passes over a block searched in vain.
+
+#include "opdim_support.h"
+
+#include "cmd/app/cmd_ids.h"
+#include "cmd/app/doc.h"
+#include "cmd/ops/dim/op_dim_ln.h"
+#include "db/core/base.h"
+#include "db/core/circ.h"
+#include "db/core/def.h"
+#include "db/core/env.h"
+#include "db/core/ent_grp.h"
+#include "db/core/line.h"
+#include "db/edit/undo/cmd_tree.h"
+#include "db/special/block.h"
+#include "db/text/diml.h"
+#include "tests/db/undo_support.h"
+#include "tests/support/test_env.h"
+#include "ui/kit/frame_ids.h"
+
+#include <QImage>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+using opdimtest::nearPt;
+
+class DimLevelTest : public opdimtest::DimCommandTest {
+protected:
+    void SetUp() override {
+        DimCommandTest::SetUp();
+        if (HasFatalFailure()) return;
+        setScale(10.0, {10, 0});
+    }
+};
+
+// A series run continues from the end of the level nearer to the pointer: past the last
+// dimension it goes on from that one's second point, before the first it starts at the first
+// dimension's first point; every dimension of the level shares the run's level point.
+TEST_F(DimLevelTest, SeriesContinuesFromTheNearerEndOfTheLevel) {
+    CKOpDimLn* op = startRow(1241);
+    ASSERT_NE(op, nullptr);
+    firstDimension();
+    clickAt({25, 0});
+    clickAt({20, 6});
+    ASSERT_EQ(entityCount(), 2);
+    // Before the first: from (0, 0) leftwards.
+    clickAt({-6, 0});
+    EXPECT_TRUE(nearPt(op->m_vtM1, {0, 0}, 1e-9));
+    clickAt({-3, 6});
+    ASSERT_EQ(entityCount(), 3);
+    CZlDiml* left = dimlAt(2);
+    ASSERT_NE(left, nullptr);
+    EXPECT_NEAR(left->ckGetDimnAutoValue(0), 6.0, 1e-9);
+    EXPECT_TRUE(nearPt(left->m_diml.pts[0], {0, 0}, 1e-9));
+    EXPECT_NEAR(left->m_diml.pts[4].y, 5.0, 1e-9);
+    EXPECT_NEAR(left->m_diml.pts[5].y, 5.0, 1e-9);
+    // Past the last of the level again: from the second one's second point (25, 0), which the
+    // confirmation finds as the previous dimension of the level nearest to the new point.
+    clickAt({32, 0});
+    clickAt({30, 6});
+    ASSERT_EQ(entityCount(), 4);
+    CZlDiml* right = dimlAt(3);
+    ASSERT_NE(right, nullptr);
+    EXPECT_TRUE(nearPt(right->m_diml.pts[0], {25, 0}, 1e-9));
+    EXPECT_NEAR(right->ckGetDimnAutoValue(0), 7.0, 1e-9);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(nearPt(dimlAt(i)->m_diml.pts[11], dimlAt(0)->m_diml.pts[11], 1e-12)) << i;
+    EXPECT_EQ(group()->ckFindPreviusSameLayDiml(dimlAt(0)->m_diml.pts[11], 1, nullptr), 3);
+    setScale(12.0, {12, 3});
+    view->repaint();
+    spin(20);
+    EXPECT_TRUE(view->grab().toImage().save(tvtest::artifactPath(QStringLiteral("opdim_series_ends.png")), "PNG"));
+}
+
+// In level mode "並列寸法" the side chosen for the second dimension holds for the run: each
+// following dimension stacks one spacing further out from the same base point, also after an
+// undo.
+TEST_F(DimLevelTest, ParallelModeStacksEveryDimensionFromTheBase) {
+    setScale(5.0, {15, 10});
+    CKOpDimLn* op = startRow(1241);
+    ASSERT_NE(op, nullptr);
+    const double out = op->m_dSpacing * base()->ckGetCZlEnv()->m_dPScale;
+    op->ckSetCmdValue(167, 0.0, 0);
+    ASSERT_EQ(op->m_nLevelMode, 2);
+    firstDimension();
+    ASSERT_EQ(entityCount(), 1);
+    // The second: confirmed beyond the text near the base end.
+    clickAt({25, 0});
+    moveTo({2, 25});
+    EXPECT_EQ(op->ckGetLevelSide(), 1);
+    clickAt({2, 25});
+    ASSERT_EQ(entityCount(), 2);
+    // The run is stacked again at once for the third.
+    EXPECT_EQ(op->ckGetPoint(), 3);
+    EXPECT_EQ(op->ckGetLevelSide(), 1);
+    clickAt({40, 0});
+    clickAt({20, 30});
+    ASSERT_EQ(entityCount(), 3);
+    struct Want {
+        double from, to, lineY;
+        int tier;
+    } wants[] = {{0, 10, 5.0, 1}, {0, 25, 5.0 + out, 2}, {0, 40, 5.0 + 2 * out, 3}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        CZlDiml* d = dimlAt(i);
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(nearPt(d->m_diml.pts[0], {wants[i].from, 0}, 1e-9));
+        EXPECT_TRUE(nearPt(d->m_diml.pts[1], {wants[i].to, 0}, 1e-9));
+        EXPECT_NEAR(d->m_diml.pts[4].y, wants[i].lineY, 1e-9);
+        EXPECT_NEAR(d->m_diml.pts[5].y, wants[i].lineY, 1e-9);
+        EXPECT_EQ(d->m_dimAttr.m_byTierNo, wants[i].tier);
+    }
+    // Undo takes the third back; the next one takes its level again.
+    command(ID_EDIT_UNDO);
+    ASSERT_EQ(entityCount(), 2);
+    EXPECT_EQ(op->ckGetPoint(), 3);
+    EXPECT_EQ(op->ckGetLevelSide(), 1);
+    clickAt({35, 0});
+    clickAt({20, 30});
+    ASSERT_EQ(entityCount(), 3);
+    EXPECT_TRUE(nearPt(dimlAt(2)->m_diml.pts[0], {0, 0}, 1e-9));
+    EXPECT_NEAR(dimlAt(2)->ckGetDimnAutoValue(0), 35.0, 1e-9);
+    EXPECT_NEAR(dimlAt(2)->m_diml.pts[4].y, 5.0 + 2 * out, 1e-9);
+    EXPECT_EQ(dimlAt(2)->m_dimAttr.m_byTierNo, 3);
+    setScale(8.0, {18, 10});
+    view->repaint();
+    spin(20);
+    EXPECT_TRUE(view->grab().toImage().save(tvtest::artifactPath(QStringLiteral("opdim_parallel.png")), "PNG"));
+}
+
+// When the drawing cannot record the addition, nothing of the joined-terminal change stays,
+// the run keeps its count and waits at the confirmation; once recording works the same click
+// adds the dimension, its step headed by the addition with the neighbour's change under it.
+TEST_F(DimLevelTest, FailedAdditionKeepsTheRunAndTheNeighbour) {
+    BYTE normal = 0, joined = 0;
+    CKOpDimLn* op = startShortJoinedRun(&normal, &joined);
+    ASSERT_NE(op, nullptr);
+    ASSERT_EQ(entityCount(), 1);
+    // A scratch file that takes no more bytes, with a byte of the next record waiting in its
+    // buffer: the next step cannot be begun.
+    CKCmdTree* tree = base()->thisCmdTree();
+    auto file = std::make_unique<tvtest::FailingFile>();
+    tvtest::FailingFile* raw = file.get();
+    tree->_ckSetFileForTests(std::move(file));
+    raw->writeBudget = 0;
+    const BYTE pending = 0;
+    tree->thisFile()->Seek(tree->ckGetWriteOffset(), plat::CFile::begin);
+    tree->thisFile()->Write(&pending, 1);
+    clickAt({1.0, 0});
+    clickAt({0.75, 3});
+    EXPECT_EQ(entityCount(), 1);
+    EXPECT_EQ(dimlAt(0)->m_dimAttr.m_byTermEnd, normal);
+    EXPECT_EQ(op->ckGetChainCount(), 1);
+    EXPECT_EQ(op->ckGetPoint(), 4 + CKOpDim::PS_CONFIRM);
+    EXPECT_EQ(op->m_bPendingChange, 0);
+    EXPECT_EQ(tree->ckGetCmdCn(), 0);
+    raw->writeBudget = -1;
+    clickAt({0.75, 3});
+    ASSERT_EQ(entityCount(), 2);
+    EXPECT_EQ(dimlAt(0)->m_dimAttr.m_byTermEnd, joined);
+    EXPECT_EQ(dimlAt(1)->m_dimAttr.m_byTermStart, joined);
+    EXPECT_EQ(op->ckGetChainCount(), 2);
+    ASSERT_EQ(tree->ckGetCmdCn(), 2);
+    EXPECT_EQ(tree->ckGetKnot(0).ckGetType(), 1);
+    EXPECT_EQ(tree->ckGetKnot(0).ckIsChildCmd(), 0);
+    EXPECT_EQ(tree->ckGetKnot(1).ckIsChildCmd(), 1);
+    // One undo takes both back.
+    command(ID_EDIT_UNDO);
+    ASSERT_EQ(entityCount(), 1);
+    EXPECT_EQ(dimlAt(0)->m_dimAttr.m_byTermEnd, normal);
+}
+
+// A block under the point that holds nothing to pick is passed over and the next one under
+// the point is searched; the mark that passes it over is gone afterwards.
+TEST_F(DimLevelTest, BlockPickPassesOverABlockSearchedInVain) {
+    setScale(20.0, {20, 10});
+    auto* line = new CZlLine();
+    line->vt[0] = {15, 5};
+    line->vt[1] = {25, 15};
+    auto* circle = new CZlCirc();
+    circle->vc = {20, 16.02};
+    circle->r = 6;
+    base()->ckOnCmdBegin(1, 0, nullptr);
+    auto* empty = new CZlBlock(group());
+    empty->thisGrp()->ckInc(line, 1, 0, nullptr);
+    empty->m_wLayer = 1;
+    auto* full = new CZlBlock(group());
+    full->thisGrp()->ckInc(circle, 1, 0, nullptr);
+    full->m_wLayer = 1;
+    group()->ckInc(full, 1, 0, nullptr);
+    group()->ckInc(empty, 1, 0, nullptr);
+    base()->ckOnCmdEnd(1, nullptr);
+    CZlEntGrp* root = group();
+    CKOpDimLn* op = startRow(1241);
+    ASSERT_NE(op, nullptr);
+    moveTo({20, 0});
+    // The block with the line lies nearer: it is entered first and holds no circle.
+    const tagDVT2D at{20, 10};
+    CZlEnt* hit = nullptr;
+    int index = -1;
+    ASSERT_TRUE(root->ckSelObjBlockAndSymb(&at, &hit, &index, 0, 1, 0));
+    ASSERT_EQ(hit, empty);
+    EXPECT_EQ(op->ckPickInBlock(at, 1, nullptr, &index), circle);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(op->m_bBlockEntered, 1);
+    EXPECT_EQ(base()->thisEntGrp(), full->thisGrp());
+    EXPECT_EQ(empty->m_wFlag & 0x20, 0);
+    EXPECT_EQ(full->m_wFlag & 0x20, 0);
+    op->ckLeaveBlockEdit();
+    EXPECT_EQ(base()->thisEntGrp(), root);
+    // Nothing anywhere: passed, nothing entered, no mark left.
+    EXPECT_EQ(op->ckPickInBlock({16, 6}, 1, nullptr, &index), nullptr);
+    EXPECT_EQ(op->m_bBlockEntered, 0);
+    EXPECT_EQ(base()->thisEntGrp(), root);
+    EXPECT_EQ(empty->m_wFlag & 0x20, 0);
+}
+
+} // namespace
