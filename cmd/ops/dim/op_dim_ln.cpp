@@ -816,8 +816,9 @@ void CKOpDimLn::ckJoinTerminals() {
     else m_diml.m_dimAttr.m_byTermEnd = joined;
     cand->ckGetCZlDimExAttr(m_pBase, &m_pendingAttr);
     m_pendingMap = _CZlDimExMap();
-    // The candidate's own record order may run against its feature points.
-    const bool swapped = (grp->ckGetSelDimDirection(cand) & 2) != 0;
+    // The change exchanges the items of a dimension whose selection direction runs backwards
+    // (bit 0): they are handed over exchanged too.
+    const bool swapped = (grp->ckGetSelDimDirection(cand) & 1) != 0;
     const bool startEnd = (ce == 4) != swapped;
     if (startEnd) {
         m_pendingAttr.m_byTermStart = joined;
