@@ -17,6 +17,8 @@
 #include "cmd/pages/prop_pg_stytext.h"
 #include "cmd/pages/prop_pg_fill.h"
 #include "cmd/pages/prop_pg_image.h"
+#include "cmd/pages/prop_pg_plst.h"
+#include "cmd/pages/prop_pg_point.h"
 #include "cmd/pages/sheet_frame.h"
 #include "platform/event_pump.h"
 #include "ui/kit/ctrl_id.h"
@@ -136,6 +138,14 @@ CKPropPage* CKPropSheet::ckNewPage(int kind) {
         return new CKPropPgTvOle;
     case 10026:
         return new CKPropPgTvImage;
+    case 10010:
+        return new CKPropPgTvPlst;
+    case 10013:
+        return new CKPropPgTvSymRef;
+    case 10023:
+        return new CKPropPgTvPoint;
+    case 10025:
+        return new CKPropPgTvSymb;
     default:
         // 10003, 10004 and kinds outside the table have no page; the other kinds' pages come
         // with their own issues.
@@ -168,6 +178,10 @@ bool CKPropSheet::ckHasPage(int kind) {
     case 10014:
     case 10024:
     case 10026:
+    case 10010:
+    case 10013:
+    case 10023:
+    case 10025:
         return true;
     default:
         return false;
