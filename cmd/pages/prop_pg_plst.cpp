@@ -71,7 +71,8 @@ CZlPlist* CKSelPlstCache::ckGetSelPlist(BOOL force, int) {
 
 _CZlEntAttr* CKSelPlstCache::ckGetPlstAttr(int refresh) {
     if (!m_pGroup || m_pGroup->ckGetSelCn() < 1) return nullptr;
-    if (refresh || !m_bAttr) {
+    const int moved = m_selAttr.ckIsSelChanged(m_pGroup, refresh ? 1 : 0);
+    if (moved || !m_bAttr) {
         _CZlEntAttrMAP& map = ckStyleAttrMap();
         map = _CZlEntAttrMAP();
         m_bAttr = m_pGroup->ckGetSelEntAttr(&m_attr, &map) > 0;
@@ -297,9 +298,8 @@ BOOL CKPropPgTvPlst::ckApplyPage(int id) {
 
 void CKPropPgTvPlst::DoEditEntkey(UINT id) {
     CKPropPage::DoEditEntkey(id);
-    if (!m_pOpe) return;
-    if (inSelectCommand()) setChanged();
-    ckApplyPage(IDC_LAYER);
+    // Enter in the layer combo takes a typed layer.
+    if (id == UINT(IDC_LAYER)) OnSelchangeLayer();
 }
 
 void CKPropPgTvPlst::DoCombChxState(UINT id) {

@@ -51,7 +51,7 @@ public:
 
 private:
     CZlEntGrp* m_pGroup;
-    CKSelSnapshot m_sel;
+    CKSelSnapshot m_sel, m_selAttr;
     std::unique_ptr<CZlPlist> m_work;
     _CZlEntAttr m_attr;
     bool m_bAttr = false;

@@ -41,7 +41,7 @@ constexpr int kPointFamily = 9;
 constexpr double kRefRadToDeg = 57.29577951308232;
 constexpr double kRefDegToRad = 0.017453292519943295;
 
-CqnComboBox* listCombo(QWidget* parent, int id, std::initializer_list<const char16_t*> items) {
+CqnComboBox* modifyListCombo(QWidget* parent, int id, std::initializer_list<const char16_t*> items) {
     auto* c = new CqnComboBox(parent);
     c->ModifyStyle(CBS_TYPEMASK | CBS_SORT, CBS_DROPDOWNLIST);
     tvui::SetDlgCtrlID(c, id);
@@ -49,12 +49,12 @@ CqnComboBox* listCombo(QWidget* parent, int id, std::initializer_list<const char
     return c;
 }
 
-int groupSelCount(CKOperate* op) {
+int modifySelCount(CKOperate* op) {
     CZlBase* base = op ? op->ckGetBase() : nullptr;
     return base ? base->ckGetSelCn() : 0;
 }
 
-CZlRefEnt* asRef(CZlEnt* e) { return dynamic_cast<CZlRefEnt*>(e); }
+CZlRefEnt* refEntOf(CZlEnt* e) { return dynamic_cast<CZlRefEnt*>(e); }
 
 } // namespace
 
@@ -81,7 +81,7 @@ CKSelRefValues* CKSelRefCache::ckGetSelRefAttr(BOOL force) {
     std::fill(std::begin(g_bySymRefFlags), std::end(g_bySymRefFlags), BYTE(0));
     bool first = true;
     for (int i = 0; i < m_pGroup->ckGetSelCn(); ++i) {
-        CZlRefEnt* r = asRef(m_pGroup->ckGetEntAt(int(m_pGroup->theSelCnAr().GetAt(i))));
+        CZlRefEnt* r = refEntOf(m_pGroup->ckGetEntAt(int(m_pGroup->theSelCnAr().GetAt(i))));
         if (!r) continue;
         QString folder;
         _kGetDirectory(r->coGetStoredPath(), folder);
@@ -101,7 +101,7 @@ CKSelRefValues* CKSelRefCache::ckGetSelRefAttr(BOOL force) {
 
 QString CKSelRefCache::ckGetFoundPath() {
     if (!m_pGroup || m_pGroup->ckGetSelCn() != 1) return {};
-    CZlRefEnt* r = asRef(m_pGroup->ckGetEntAt(int(m_pGroup->theSelCnAr().GetAt(0))));
+    CZlRefEnt* r = refEntOf(m_pGroup->ckGetEntAt(int(m_pGroup->theSelCnAr().GetAt(0))));
     QString path;
     if (!r || r->coGetPathRef(m_pGroup->thisDbBase(), path) < 2) return {};
     return path;
@@ -126,7 +126,7 @@ void CKPropPgTvPoint::BuildTemplate() {
     auto* grid = new QGridLayout(this);
     ckSetTemplateSize(202, 76);
     auto* label = new QLabel(QStringLiteral(u"点形状(&F)："), this);
-    m_cbShape = listCombo(this, IDC_SHAPE, {u"◯", u"□", u"×"});
+    m_cbShape = modifyListCombo(this, IDC_SHAPE, {u"◯", u"□", u"×"});
     label->setBuddy(m_cbShape);
     grid->addWidget(label, 0, 0);
     grid->addWidget(m_cbShape, 0, 1);
@@ -134,7 +134,7 @@ void CKPropPgTvPoint::BuildTemplate() {
     grid->setRowStretch(1, 1);
 }
 
-int CKPropPgTvPoint::selectionCount() const { return groupSelCount(m_pOpe); }
+int CKPropPgTvPoint::selectionCount() const { return modifySelCount(m_pOpe); }
 
 void CKPropPgTvPoint::setChanged() {
     m_bChanged = TRUE;
@@ -245,7 +245,7 @@ void CKPropPgTvSymb::BuildTemplate() {
     auto* grid = new QGridLayout(this);
     ckSetTemplateSize(202, 76);
     auto* label = new QLabel(QStringLiteral(u"配置ﾓｰﾄﾞ(&M)："), this);
-    m_cbMode = listCombo(this, IDC_MODE, {u"上", u"通常", u"下"});
+    m_cbMode = modifyListCombo(this, IDC_MODE, {u"上", u"通常", u"下"});
     label->setBuddy(m_cbMode);
     grid->addWidget(label, 0, 0);
     grid->addWidget(m_cbMode, 0, 1);
@@ -339,9 +339,11 @@ void CKPropPgTvSymRef::BuildTemplate() {
     tvui::SetDlgCtrlID(normal, IDC_TONORMAL);
     grid->addWidget(normal, 3, 0, 1, 2);
     grid->setRowStretch(4, 1);
+    // Enter moves between the scale and the angle.
+    for (CqnEditP* e : {m_edScale, m_edAngle}) e->ModifyAttr(QNEDIT_ENTER, 0);
 }
 
-int CKPropPgTvSymRef::selectionCount() const { return groupSelCount(m_pOpe); }
+int CKPropPgTvSymRef::selectionCount() const { return modifySelCount(m_pOpe); }
 
 void CKPropPgTvSymRef::setChanged() {
     m_bChanged = TRUE;

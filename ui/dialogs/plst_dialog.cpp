@@ -56,7 +56,7 @@ constexpr PlstItem kPlstItems[CPdlgTvPlst::ITEM_COUNT] = {
 };
 
 // The table map byte of a display bit (bytes 6-10 for bits 0-4).
-int dispByte(BYTE bit) {
+int plstDispByte(BYTE bit) {
     int n = 0;
     while (bit > 1) {
         bit >>= 1;
@@ -66,7 +66,7 @@ int dispByte(BYTE bit) {
 }
 
 // The font rows of the title (item 3) and parts (item 4) texts.
-const std::array<CPdlgStyBase::FontRow, 8>& fontRows(bool title) {
+const std::array<CPdlgStyBase::FontRow, 8>& plstFontRows(bool title) {
     using P = CPdlgTvPlst;
     static const std::array<CPdlgStyBase::FontRow, 8> kTitle = {{{P::IDC_IFONT, _CZlFontMap::FONT, false},
                                                                  {P::IDC_IITALIC, _CZlFontMap::ITALIC, true},
@@ -92,11 +92,11 @@ constexpr int kPlstTextIds[] = {CPdlgTvPlst::IDC_THEIGHT, CPdlgTvPlst::IDC_PHEIG
                                 CPdlgTvPlst::IDC_TLINESP, CPdlgTvPlst::IDC_PLINESP, CPdlgTvPlst::IDC_TSLANT,
                                 CPdlgTvPlst::IDC_PSLANT};
 
-bool undefByte(BYTE b) { return (b & 0x80) && !(b & 0x01); }
+bool plstUndef(BYTE b) { return (b & 0x80) && !(b & 0x01); }
 
 // The colour, pen and line-type fields of an item in the copies (null where the item has none)
 // with their map bytes (attribute map when attr is set).
-struct ItemFields {
+struct PlstItemFields {
     MCOLOR* colour = nullptr;
     BYTE* pen = nullptr;
     BYTE* ltype = nullptr;
@@ -105,8 +105,8 @@ struct ItemFields {
     BYTE* ltypeMap = nullptr;
 };
 
-ItemFields itemFields(int item, CZlPlist& p, _CZlEntAttr& a, CZlPlistMap& m, _CZlEntAttrMAP& am) {
-    ItemFields f;
+PlstItemFields plstItemFields(int item, CZlPlist& p, _CZlEntAttr& a, CZlPlistMap& m, _CZlEntAttrMAP& am) {
+    PlstItemFields f;
     switch (item) {
     case CPdlgTvPlst::ITEM_RULE:
         f = {&p.m_mcRule, &p.m_byRulePen, &p.m_byRuleLType, &m.m_by[CZlPlistMap::RULECOLOR],
@@ -132,7 +132,7 @@ ItemFields itemFields(int item, CZlPlist& p, _CZlEntAttr& a, CZlPlistMap& m, _CZ
 }
 
 // The layer of a typed text: "L12", "l12" and "12" give 12; anything else 0.
-int typedLayer(const QString& text) {
+int plstDlgTypedLayer(const QString& text) {
     QString s = text.trimmed();
     if (s.startsWith(u'L') || s.startsWith(u'l')) s.remove(0, 1);
     if (s.isEmpty() || s.size() > 3) return 0;
@@ -303,7 +303,7 @@ void CPdlgTvPlst::loadChecks() {
     m_bLoading = true;
     for (int i = 0; i < ITEM_COUNT && i < list->GetCount(); ++i) {
         QListWidgetItem* it = list->item(i);
-        const BYTE b = m_plistMap.m_by[dispByte(kPlstItems[i].bit)];
+        const BYTE b = m_plistMap.m_by[plstDispByte(kPlstItems[i].bit)];
         if (b & 0x80) {
             it->setFlags(it->flags() | Qt::ItemIsUserTristate);
             list->SetCheck(i, 2);
@@ -324,7 +324,7 @@ void CPdlgTvPlst::storeChecks() {
         if (check != 0 && check != 1) continue;
         const BYTE bit = kPlstItems[i].bit;
         m_work->m_byDisp = check ? BYTE(m_work->m_byDisp | bit) : BYTE(m_work->m_byDisp & ~bit);
-        m_plistMap.m_by[dispByte(bit)] |= 0x01;
+        m_plistMap.m_by[plstDispByte(bit)] |= 0x01;
     }
 }
 
@@ -372,7 +372,7 @@ int CPdlgTvPlst::kUpdataData1(int load, CZlPlistMap& map) {
         m_nCurCol = -1;
         for (const auto& [id, byte] : heights) {
             const BYTE b = map.m_by[byte];
-            setUndef(id, undefByte(b));
+            setUndef(id, plstUndef(b));
             if (!(b & 0x40)) num(id) = byte == CZlPlistMap::TITLEH ? m_work->m_dTitleH : m_work->m_dPitch;
             setApplicable(id, !(b & 0x40));
         }
@@ -386,7 +386,7 @@ int CPdlgTvPlst::kUpdataData1(int load, CZlPlistMap& map) {
             }
             for (int id : {IDC_COLNO, IDC_TITLEALIGN, IDC_PARTSALIGN}) EnableDlgItem(UINT(id), TRUE);
             EnableDlgItem(UINT(IDC_COLWIDTH), m_bLockColWidth ? FALSE : TRUE);
-            const bool undef = undefByte(map.m_byCol);
+            const bool undef = plstUndef(map.m_byCol);
             for (int id : {IDC_COLWIDTH, IDC_TITLEALIGN, IDC_PARTSALIGN}) setUndef(id, undef);
             showColumn(0);
         }
@@ -451,21 +451,21 @@ void CPdlgTvPlst::Disable_TextSetting() {
 
 void CPdlgTvPlst::SetItemValue() {
     if (!m_work) return;
-    const ItemFields f = itemFields(m_nCurItem, *m_work, m_attr, m_plistMap, m_attrMap);
+    const PlstItemFields f = plstItemFields(m_nCurItem, *m_work, m_attr, m_plistMap, m_attrMap);
     if (!f.colour) return;
     const bool text = m_nCurItem == ITEM_TITLE || m_nCurItem == ITEM_PARTS;
     if (text) {
         Enable_TextSetting();
         EnableDlgItem(UINT(IDC_ILTYPE), FALSE);
         const bool title = m_nCurItem == ITEM_TITLE;
-        const auto& rows = fontRows(title);
+        const auto& rows = plstFontRows(title);
         loadFontGroup(title ? m_work->m_fontTitle : m_work->m_fontValue, title ? m_plistMap.m_mapTitle : m_plistMap.m_mapValue,
                       rows);
     } else {
         Disable_TextSetting();
         EnableDlgItem(UINT(IDC_ILTYPE), TRUE);
         const BYTE b = *f.ltypeMap;
-        setUndef(IDC_ILTYPE, undefByte(b));
+        setUndef(IDC_ILTYPE, plstUndef(b));
         sel(IDC_ILTYPE) = (b & 0x40) ? -1 : int(*f.ltype) - 1;
         setApplicable(IDC_ILTYPE, !(b & 0x40));
     }
@@ -473,18 +473,18 @@ void CPdlgTvPlst::SetItemValue() {
     if (colour) {
         const BYTE b = *f.colourMap;
         colour->SetMColor((b & 0x40) ? CkColorComboBox::UndefColor() : *f.colour);
-        colour->SetUndefState(undefByte(b) ? TRUE : FALSE);
+        colour->SetUndefState(plstUndef(b) ? TRUE : FALSE);
         colour->setEnabled(!(b & 0x40));
     }
     const BYTE pb = *f.penMap;
-    setUndef(IDC_IPEN, undefByte(pb));
+    setUndef(IDC_IPEN, plstUndef(pb));
     sel(IDC_IPEN) = (pb & 0x40) ? -1 : int(*f.pen) - 1;
     setApplicable(IDC_IPEN, !(pb & 0x40));
 }
 
 int CPdlgTvPlst::GetItemValue() {
     if (!m_work || m_nCurItem < 0 || m_nCurItem >= ITEM_COUNT) return 0;
-    const ItemFields f = itemFields(m_nCurItem, *m_work, m_attr, m_plistMap, m_attrMap);
+    const PlstItemFields f = plstItemFields(m_nCurItem, *m_work, m_attr, m_plistMap, m_attrMap);
     int wrote = 0;
     if (auto* colour = dynamic_cast<CkColorComboBox*>(GetDlgItem(IDC_ICOLOR));
         colour && !colour->IsUnDefState() && !(*f.colourMap & 0x40)) {
@@ -510,7 +510,7 @@ int CPdlgTvPlst::GetItemValue() {
     if (m_nCurItem == ITEM_TITLE || m_nCurItem == ITEM_PARTS) {
         const bool title = m_nCurItem == ITEM_TITLE;
         storeFontGroup(title ? m_work->m_fontTitle : m_work->m_fontValue, title ? m_plistMap.m_mapTitle : m_plistMap.m_mapValue,
-                       fontRows(title));
+                       plstFontRows(title));
         wrote = 1;
     }
     return wrote;
@@ -577,13 +577,13 @@ int CPdlgTvPlst::kUpdataData3(int load, CZlPlistMap& map) {
         m_bLoading = true;
         const BYTE pb = map.m_by[CZlPlistMap::TITLEBOTTOM], bb = map.m_by[CZlPlistMap::PLACE];
         const BYTE rb = map.m_mapTitle.m_by[_CZlFontMap::DIR];
-        setUndef(IDC_TITLEPLACE, undefByte(pb));
+        setUndef(IDC_TITLEPLACE, plstUndef(pb));
         sel(IDC_TITLEPLACE) = (pb & 0x40) ? -1 : (m_work->m_byTitleBottom ? 1 : 0);
         setApplicable(IDC_TITLEPLACE, !(pb & 0x40));
-        setUndef(IDC_BASEPT, undefByte(bb));
+        setUndef(IDC_BASEPT, plstUndef(bb));
         sel(IDC_BASEPT) = (bb & 0x40) ? -1 : int(m_work->m_byPlace) - 1;
         setApplicable(IDC_BASEPT, !(bb & 0x40));
-        setUndef(IDC_ROTATE, undefByte(rb));
+        setUndef(IDC_ROTATE, plstUndef(rb));
         double deg = kiRound(std::atan2(m_work->m_fontTitle.m_vtDir.y, m_work->m_fontTitle.m_vtDir.x) * kPlstRadToDeg,
                              std::min(CKUi::sm_nDecA, 9));
         if (deg < 0) deg += 360.0;
@@ -591,10 +591,10 @@ int CPdlgTvPlst::kUpdataData3(int load, CZlPlistMap& map) {
         setApplicable(IDC_ROTATE, !(rb & 0x40));
 
         const BYTE mb = m_attrMap.m_by[_CZlEntAttrMAP::CLINE], cb = m_attrMap.m_by[_CZlEntAttrMAP::COLORC];
-        setUndef(IDC_MODE, undefByte(mb));
+        setUndef(IDC_MODE, plstUndef(mb));
         sel(IDC_MODE) = (mb & 0x40) ? -1 : ((m_attr.m_wFlag & _CZlEntAttr::CLINE) ? 1 : 0);
         setApplicable(IDC_MODE, !(mb & 0x40));
-        setUndef(IDC_VCOLOR, undefByte(cb));
+        setUndef(IDC_VCOLOR, plstUndef(cb));
         sel(IDC_VCOLOR) = (cb & 0x40) ? -1 : int(m_attr.m_byColorC) - 17;
         if (layer) {
             layer->setMinimumHeight(GetDlgItem(IDC_COLNO) ? GetDlgItem(IDC_COLNO)->sizeHint().height() : 0);
@@ -610,7 +610,7 @@ int CPdlgTvPlst::kUpdataData3(int load, CZlPlistMap& map) {
         if (layer) {
             m_nLayerLoaded = (lb & 0x40) ? -1 : int(m_attr.m_wLayer) - 1;
             tvui::ComboBoxSetCurSel(layer, m_nLayerLoaded);
-            layer->SetUndef(undefByte(lb) ? TRUE : FALSE);
+            layer->SetUndef(plstUndef(lb) ? TRUE : FALSE);
             layer->setEnabled(!(lb & 0x40));
         }
         OnSelchangeCbPlstMode();
@@ -686,7 +686,7 @@ void CPdlgTvPlst::OnSelchangeCbLayer() {
         m_nLayerLoaded = current;
         return;
     }
-    const int n = typedLayer(text);
+    const int n = plstDlgTypedLayer(text);
     if (n >= 1 && n <= CZlPicInfo::kLayerCn) {
         tvui::ComboBoxSetCurSel(layer, n - 1);
         layer->SetUndef(FALSE);
