@@ -221,6 +221,8 @@ void CKPropPgTvPoint::mouseReleaseEvent(QMouseEvent* e) {
 BOOL CKPropPgTvPoint::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
     if (!cmdUI) {
         if (id == UINT(IDC_SHAPE) && code == int(CBN_SELCHANGE)) {
+            // A chosen shape is defined.
+            m_cbShape->SetUndefState(FALSE);
             setChanged();
             return TRUE;
         }

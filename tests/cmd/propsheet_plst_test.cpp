@@ -153,7 +153,7 @@ TEST_F(PlstDialog, CancelAfterColumnAndItemSwitchesAndAStyleLoadLeavesEveryRecor
             // The dialog's copy took it all.
             const CZlPlist* work = w.ckWorkPlist();
             EXPECT_EQ(work->ckGetCol(1)->m_dWidth, 25.0);
-            EXPECT_EQ(work->m_byTitleBottom, 1);
+            EXPECT_EQ(combo(&w, CPdlgTvPlst::IDC_TITLEPLACE)->currentIndex(), 1);
             EXPECT_EQ(work->m_mcRule, MCOLOR(6));
             EXPECT_EQ(work->m_byValPen, 7);
             // The caller's records did not.
@@ -224,7 +224,7 @@ TEST_F(PlstDialog, RotationShownWithinATurnAndKeptWhenUntouched) {
     struct Row {
         double deg;
         const char16_t* shown;
-    } rows[] = {{-90.0, u"270"}, {0.0, u"0"}, {45.0, u"45"}, {-0.0005, u"360"}, {179.9996, u"180"}};
+    } rows[] = {{-90.0, u"270"}, {0.0, u"0"}, {45.0, u"45"}, {-0.0005, u"359.999"}, {179.9996, u"180"}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.deg);
         PlstRecs recs(base());

@@ -17,7 +17,9 @@
 #include "tests/support/test_env.h"
 #include "ui/files/dir_dialog.h"
 #include "ui/kit/qn_combo.h"
+#include "ui/kit/notify.h"
 #include "ui/kit/qn_edit.h"
+#include "ui/kit/win_msg.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -77,6 +79,14 @@ protected:
         spin(0);
         return dynamic_cast<Page*>(sheet()->GetActivePage());
     }
+    // Selects the entry and lets the combo report the change to its page, as a selection in
+    // its list does.
+    static void pickKey(QComboBox* c, int index) {
+        c->setFocus();
+        c->setCurrentIndex(index);
+        tvui::SendNotify(c, CBN_SELCHANGE);
+        spin(0);
+    }
     static CqnEdit* editOf(QWidget* page, int id) { return dynamic_cast<CqnEdit*>(tvui::GetDlgItem(page, id)); }
     static void typeIn(QWidget* page, int id, const QString& text) {
         CqnEdit* e = editOf(page, id);
@@ -103,7 +113,7 @@ TEST_F(ModifyPages, PointShapesThatDifferShowUndefinedAndAnUntouchedApplyChanges
     EXPECT_EQ(a->byShape, 1);
     EXPECT_EQ(b->byShape, 2);
     // Choosing "×" and applying gives every point that shape as one step.
-    chooseEntry(shape, 2);
+    pickKey(shape, 2);
     EXPECT_FALSE(shape->IsUnDefState());
     pressApply();
     EXPECT_EQ(a->byShape, 3);
@@ -127,7 +137,8 @@ TEST_F(ModifyPages, SymbolModeFourShowsNormalAndBelowStoresFive) {
     EXPECT_EQ(mode->currentText(), u"通常"_s);
     const QImage shot = sheetFrame()->grab().toImage();
     EXPECT_TRUE(shot.save(tvtest::artifactPath(u"propsheet_symb_page.png"_s)));
-    chooseEntry(mode, 2);
+    pickKey(mode, 2);
+    EXPECT_EQ(mode->currentIndex(), 2);
     pressApply();
     EXPECT_EQ(s->m_bySymb, 5);
 }

@@ -144,6 +144,14 @@ int plstDlgTypedLayer(const QString& text) {
     return n;
 }
 
+// The title font's direction in degrees as the rotation entry shows it: rounded to the angle
+// decimals, 360 added to a negative result.
+double plstRotationShown(const _CZlFont& font) {
+    double deg = kiRound(std::atan2(font.m_vtDir.y, font.m_vtDir.x) * kPlstRadToDeg, std::min(CKUi::sm_nDecA, 9));
+    if (deg < 0) deg += 360.0;
+    return deg;
+}
+
 } // namespace
 
 CPdlgTvPlst::CPdlgTvPlst(QWidget* parent) : CPdlgStyBase(IDD, parent) {
@@ -584,10 +592,7 @@ int CPdlgTvPlst::kUpdataData3(int load, CZlPlistMap& map) {
         sel(IDC_BASEPT) = (bb & 0x40) ? -1 : int(m_work->m_byPlace) - 1;
         setApplicable(IDC_BASEPT, !(bb & 0x40));
         setUndef(IDC_ROTATE, plstUndef(rb));
-        double deg = kiRound(std::atan2(m_work->m_fontTitle.m_vtDir.y, m_work->m_fontTitle.m_vtDir.x) * kPlstRadToDeg,
-                             std::min(CKUi::sm_nDecA, 9));
-        if (deg < 0) deg += 360.0;
-        num(IDC_ROTATE) = (rb & 0x40) ? 0.0 : deg;
+        num(IDC_ROTATE) = (rb & 0x40) ? 0.0 : plstRotationShown(m_work->m_fontTitle);
         setApplicable(IDC_ROTATE, !(rb & 0x40));
 
         const BYTE mb = m_attrMap.m_by[_CZlEntAttrMAP::CLINE], cb = m_attrMap.m_by[_CZlEntAttrMAP::COLORC];
@@ -624,10 +629,11 @@ int CPdlgTvPlst::kUpdataData3(int load, CZlPlistMap& map) {
         BYTE& tb = map.m_mapTitle.m_by[_CZlFontMap::DIR];
         BYTE& vb = map.m_mapValue.m_by[_CZlFontMap::DIR];
         if (defined && !(tb & 0x40)) {
-            double cur = std::atan2(m_work->m_fontTitle.m_vtDir.y, m_work->m_fontTitle.m_vtDir.x);
-            if (cur < 0) cur += 6.283185307179586;
-            if (_kInvRoundAngDeg(num(IDC_ROTATE), cur)) {
-                m_work->m_fontTitle.m_vtDir = {std::cos(cur), std::sin(cur)};
+            // Written only when the shown angle differs from the stored one shown the same way,
+            // so an untouched direction keeps its full precision.
+            if (num(IDC_ROTATE) != plstRotationShown(m_work->m_fontTitle)) {
+                const double rad = num(IDC_ROTATE) * kPlstDegToRad;
+                m_work->m_fontTitle.m_vtDir = {std::cos(rad), std::sin(rad)};
                 wrote = 1;
             }
             m_work->m_fontValue.m_vtDir = m_work->m_fontTitle.m_vtDir;

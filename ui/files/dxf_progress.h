@@ -4,6 +4,7 @@
 // "中止" sets it, the reader polls it, and a conversion that ends sets it to close the window.
 
 #include "ui/kit/qn_dialog.h"
+#include "ui/kit/win_msg.h"
 
 #include <QString>
 
