@@ -34,18 +34,6 @@ namespace {
 constexpr DWORD kPlstComboStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
 constexpr int kPlstLayers = CZlPicInfo::kLayerCn;
 
-// The layer of a typed text: "L12", "l12" and "12" give 12; anything else 0.
-int plstTypedLayer(const QString& text) {
-    QString s = text.trimmed();
-    if (s.startsWith(u'L') || s.startsWith(u'l')) s.remove(0, 1);
-    if (s.isEmpty() || s.size() > 3) return 0;
-    int n = 0;
-    for (const QChar c : s) {
-        if (c < u'0' || c > u'9') return 0;
-        n = n * 10 + (c.unicode() - u'0');
-    }
-    return n;
-}
 
 } // namespace
 
@@ -330,7 +318,7 @@ void CKPropPgTvPlst::OnSelchangeLayer() {
     const int current = m_cbLayer->currentIndex();
     const bool typed = edit && (current < 0 || edit->text() != m_cbLayer->itemText(current));
     if (typed) {
-        const int layer = plstTypedLayer(edit->text());
+        const int layer = _kTypedLayerNumber(edit->text());
         if (layer < 1 || layer > kPlstLayers) {
             ZilMessageBoxC(_ZilGetMessage(2116), m_cbLayer, 48);
             const int back = m_nLayer >= 0 && m_nLayer < m_cbLayer->count() ? m_nLayer : current;

@@ -131,18 +131,6 @@ PlstItemFields plstItemFields(int item, CZlPlist& p, _CZlEntAttr& a, CZlPlistMap
     return f;
 }
 
-// The layer of a typed text: "L12", "l12" and "12" give 12; anything else 0.
-int plstDlgTypedLayer(const QString& text) {
-    QString s = text.trimmed();
-    if (s.startsWith(u'L') || s.startsWith(u'l')) s.remove(0, 1);
-    if (s.isEmpty() || s.size() > 3) return 0;
-    int n = 0;
-    for (const QChar c : s) {
-        if (c < u'0' || c > u'9') return 0;
-        n = n * 10 + (c.unicode() - u'0');
-    }
-    return n;
-}
 
 // The title font's direction in degrees as the rotation entry shows it: rounded to the angle
 // decimals, 360 added to a negative result.
@@ -153,6 +141,18 @@ double plstRotationShown(const _CZlFont& font) {
 }
 
 } // namespace
+
+int _kTypedLayerNumber(const QString& text) {
+    QString s = text.trimmed();
+    if (s.startsWith(u'L') || s.startsWith(u'l')) s.remove(0, 1);
+    if (s.isEmpty() || s.size() > 3) return 0;
+    int n = 0;
+    for (const QChar c : s) {
+        if (c < u'0' || c > u'9') return 0;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return n;
+}
 
 CPdlgTvPlst::CPdlgTvPlst(QWidget* parent) : CPdlgStyBase(IDD, parent) {
     for (int id : {IDC_COLWIDTH, IDC_TITLEH, IDC_PARTSH}) addCtl(id, Xk::Len);
@@ -692,7 +692,7 @@ void CPdlgTvPlst::OnSelchangeCbLayer() {
         m_nLayerLoaded = current;
         return;
     }
-    const int n = plstDlgTypedLayer(text);
+    const int n = _kTypedLayerNumber(text);
     if (n >= 1 && n <= CZlPicInfo::kLayerCn) {
         tvui::ComboBoxSetCurSel(layer, n - 1);
         layer->SetUndef(FALSE);

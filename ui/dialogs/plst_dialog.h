@@ -18,6 +18,9 @@
 
 class CZlPlist;
 
+// The layer of a typed text: "L12", "l12" and "12" give 12; anything else 0.
+int _kTypedLayerNumber(const QString& text);
+
 class CPdlgTvPlst : public CPdlgStyBase {
 public:
     static constexpr UINT IDD = 6101;
