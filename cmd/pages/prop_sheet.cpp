@@ -19,6 +19,8 @@
 #include "cmd/pages/prop_pg_image.h"
 #include "cmd/pages/prop_pg_gt.h"
 #include "cmd/pages/prop_pg_toler.h"
+#include "cmd/pages/prop_pg_plst.h"
+#include "cmd/pages/prop_pg_point.h"
 #include "cmd/pages/sheet_frame.h"
 #include "platform/event_pump.h"
 #include "ui/kit/ctrl_id.h"
@@ -144,6 +146,14 @@ CKPropPage* CKPropSheet::ckNewPage(int kind) {
         return new CKPropPgTvGt;
     case 10028:
         return new CKPropPgTvToler;
+    case 10010:
+        return new CKPropPgTvPlst;
+    case 10013:
+        return new CKPropPgTvSymRef;
+    case 10023:
+        return new CKPropPgTvPoint;
+    case 10025:
+        return new CKPropPgTvSymb;
     default:
         // 10003, 10004 and kinds outside the table have no page; the other kinds' pages come
         // with their own issues.
@@ -179,6 +189,10 @@ bool CKPropSheet::ckHasPage(int kind) {
     case 10028:
     case 10029:
     case 10030:
+    case 10010:
+    case 10013:
+    case 10023:
+    case 10025:
         return true;
     default:
         return false;
