@@ -264,6 +264,49 @@ TEST_F(DimLengthTest, ShortSeriesDimensionsJoinTheirTerminals) {
     EXPECT_EQ(op->ckGetChainCount(), 1);
 }
 
+// The joined ends are the shared ones whichever way the run goes: the attribute change
+// exchanges the items of dimensions running backwards, so the hand-over must match it.
+TEST_F(DimLengthTest, JoinedTerminalsAtTheSharedEndInEveryDirection) {
+    struct Case {
+        const char* name;
+        tagDVT2D step;
+        tagDVT2D side;
+    };
+    const Case cases[] = {
+        {"right", {0.5, 0}, {0, 3}},
+        {"left", {-0.5, 0}, {0, 3}},
+        {"up", {0, 0.5}, {3, 0}},
+        {"down", {0, -0.5}, {3, 0}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double ox = 6.0 * n;
+        base()->thisDef()->ckGetDefDimEx()->m_byRes1[1] = 1;
+        CKOpDimLn* op = startRow(1241);
+        ASSERT_NE(op, nullptr);
+        const BYTE normal = op->m_dimExAttr.m_byTermStart;
+        op->m_dimExAttr.m_byNarrowTerm = BYTE(normal == 3 ? 1 : 3);
+        const BYTE joined = op->m_dimExAttr.m_byNarrowTerm;
+        auto at = [&](double k, double s) {
+            return tagDVT2D{ox + c.step.x * k + c.side.x * s, c.step.y * k + c.side.y * s};
+        };
+        clickAt(at(0, 0));
+        clickAt(at(1, 0));
+        clickAt(at(0.5, 1));
+        clickAt(at(2, 0));
+        clickAt(at(1.5, 1));
+        ASSERT_EQ(entityCount(), 2 * (n + 1));
+        EXPECT_EQ(dimlAt(2 * n)->m_dimAttr.m_byTermStart, normal);
+        EXPECT_EQ(dimlAt(2 * n)->m_dimAttr.m_byTermEnd, joined);
+        EXPECT_EQ(dimlAt(2 * n + 1)->m_dimAttr.m_byTermStart, joined);
+        EXPECT_EQ(dimlAt(2 * n + 1)->m_dimAttr.m_byTermEnd, normal);
+        doc->ckCmdToolDefault();
+        spin(0);
+        ++n;
+    }
+}
+
 // Redo inside a run puts the undone dimension back and the run continues after it.
 TEST_F(DimLengthTest, RedoInsideARunContinuesAfterTheDimension) {
     setScale(10.0, {10, 0});
