@@ -771,6 +771,17 @@ int CKOpDim::ckCreateDim() {
     return 1;
 }
 
+void CKOpDim::ckExpandByWorkDim(CKDReg2D& region, CZlDim& dim) {
+    CKDReg2D box;
+    box.kInit(dim.m_textBox[0]);
+    box.kExpand(4, dim.m_textBox);
+    box.kExpandEx(1.1);
+    region.kExpand(box);
+    CKDReg2D r;
+    r.kPreReg();
+    if (dim.ckGetReg2D(&r)) region.kExpand(r);
+}
+
 int CKOpDim::ckJoinAdjacentTerminals(CZlDim* prev, int index, const tagDVT2D* prevEnds, CZlDim* work,
                                      const tagDVT2D* workEnds) {
     CZlEntGrp* grp = ckThisEntGrp();

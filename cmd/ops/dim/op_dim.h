@@ -190,6 +190,8 @@ public:
     // with the new ones (end with start, start with end, start with start, end with end,
     // within 1e-6) gives both the outside-terminator kind there; prev's change (entity index)
     // becomes the pending change. The new end met (0 start, 1 end), or -1.
+    // Adds a work dimension's value box (with a margin) and its own extent to a redraw region.
+    static void ckExpandByWorkDim(CKDReg2D& region, CZlDim& dim);
     int ckJoinAdjacentTerminals(CZlDim* prev, int index, const tagDVT2D* prevEnds, CZlDim* work,
                                 const tagDVT2D* workEnds);
     // Picks in the drawing or inside blocks under point: type 1 arcs and circles, 2 arcs,

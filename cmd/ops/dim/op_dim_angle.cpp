@@ -957,14 +957,7 @@ BOOL CKOpDimAngle::ckGetOpeReg2D(CKDReg2D& region) {
         r2.kPreReg();
         if (m_pPicked->ckGetReg2D(&r2)) region.kExpand(r2);
     }
-    CKDReg2D box;
-    box.kInit(m_dima.m_textBox[0]);
-    box.kExpand(4, m_dima.m_textBox);
-    box.kExpandEx(1.1);
-    region.kExpand(box);
-    CKDReg2D dr;
-    dr.kPreReg();
-    if (m_dima.ckGetReg2D(&dr)) region.kExpand(dr);
+    ckExpandByWorkDim(region, m_dima);
     return 1;
 }
 

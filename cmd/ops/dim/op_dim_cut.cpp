@@ -369,14 +369,7 @@ BOOL CKOpDimCut::ckGetOpeReg2D(CKDReg2D& region) {
     region.kExpand(m_vtLeadFoot);
     region.kExpand(m_vtBend);
     region.kExpand(m_vtLeadEnd);
-    CKDReg2D box;
-    box.kInit(m_dimc.m_textBox[0]);
-    box.kExpand(4, m_dimc.m_textBox);
-    box.kExpandEx(1.1);
-    region.kExpand(box);
-    CKDReg2D r;
-    r.kPreReg();
-    if (m_dimc.ckGetReg2D(&r)) region.kExpand(r);
+    ckExpandByWorkDim(region, m_dimc);
     return 1;
 }
 

@@ -1331,14 +1331,7 @@ BOOL CKOpDimLn::ckGetOpeReg2D(CKDReg2D& region) {
     region.kExpand(m_vtE2);
     region.kExpand(m_vtBend);
     region.kExpand(m_vtLeadEnd);
-    CKDReg2D box;
-    box.kInit(m_pWorkDim->m_textBox[0]);
-    box.kExpand(4, m_pWorkDim->m_textBox);
-    box.kExpandEx(1.1);
-    region.kExpand(box);
-    CKDReg2D r;
-    r.kPreReg();
-    if (m_pWorkDim->ckGetReg2D(&r)) region.kExpand(r);
+    ckExpandByWorkDim(region, *m_pWorkDim);
     return 1;
 }
 

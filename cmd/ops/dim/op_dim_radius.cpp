@@ -782,14 +782,7 @@ BOOL CKOpDimRadius::ckGetOpeReg2D(CKDReg2D& region) {
             region.kExpand(tagDVT2D{m_vtZ.x - m_dR, m_vtZ.y - m_dR});
             region.kExpand(tagDVT2D{m_vtZ.x + m_dR, m_vtZ.y + m_dR});
         }
-    CKDReg2D box;
-    box.kInit(m_pWorkDim->m_textBox[0]);
-    box.kExpand(4, m_pWorkDim->m_textBox);
-    box.kExpandEx(1.1);
-    region.kExpand(box);
-    CKDReg2D r;
-    r.kPreReg();
-    if (m_pWorkDim->ckGetReg2D(&r)) region.kExpand(r);
+    ckExpandByWorkDim(region, *m_pWorkDim);
     return 1;
 }
 
