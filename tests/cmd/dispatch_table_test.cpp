@@ -5,6 +5,7 @@
 
 #include "cmd/ops/core/op_select.h"
 #include "cmd/ops/edit/op_sel_point.h"
+#include "cmd/ops/edit/op_sel_dim.h"
 
 #include <QRegularExpression>
 #include <QStringList>

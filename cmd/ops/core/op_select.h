@@ -471,17 +471,6 @@ public:
     const char* ckClassName() const override { return "CKOpSelRpic"; }
 };
 
-// The dimension modify command (constructor argument: the value-edit mode).
-class CKOpSelDim : public CKOpSelKind<102> {
-public:
-    explicit CKOpSelDim(int mode = 0) : m_nMode(mode) {}
-    const char* ckClassName() const override { return "CKOpSelDim"; }
-    int ckGetMode() const { return m_nMode; }
-
-private:
-    int m_nMode;
-};
-
 // The base of commands that edit the current selection (and a plain one for the document's
 // delete commands).
 class CKOpSeledEdit : public CKOperate {
