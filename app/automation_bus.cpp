@@ -229,6 +229,19 @@ void CDudavUdaBusBridge::ckForget(plat::PDispatch* obj) {
     }
 }
 
+void CDudavUdaBusBridge::ckDrop(plat::PDispatch* obj) {
+    std::vector<PDispRef> released;
+    for (auto it = m_handles.begin(); it != m_handles.end();) {
+        if (it->second.obj.get() == obj) {
+            released.push_back(std::move(it->second.obj));
+            it = m_handles.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    released.clear();
+}
+
 QString CDudavUdaBusBridge::pathFor(const QString& client, const PDispRef& obj) {
     for (auto& [id, h] : m_handles) {
         if (h.client == client && h.obj.get() == obj.get()) {

@@ -68,6 +68,8 @@ public:
     int ckClientCount() const;
     // A document about to be destroyed: paths to it are dropped without releasing it.
     void ckForget(plat::PDispatch* obj);
+    // A closed document: clients' paths to it are dropped and their references released.
+    void ckDrop(plat::PDispatch* obj);
 
     // Replaces the credential check's source (tests); an empty one restores the bus's answer.
     static PeerUidProc setPeerUidProc(PeerUidProc proc);

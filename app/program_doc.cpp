@@ -16,6 +16,14 @@ CDudavUdaDoc::~CDudavUdaDoc() {
     if (m_pWorkX) m_pWorkX->Release();
 }
 
+void CDudavUdaDoc::ckDestroy() {
+    if (m_bClosed) return;
+    const plat::PDispRef keep(this);
+    m_bClosed = true;
+    CDudavUdaBusBridge::instance().ckDrop(this);
+    Release();
+}
+
 CTvBaseX* CDudavUdaDoc::ckMakeWorkX() {
     if (!m_pWorkX) m_pWorkX = new CTvBaseX;
     return m_pWorkX;

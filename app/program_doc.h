@@ -23,11 +23,20 @@ public:
     CTvBaseX* ckMakeWorkX();
     CTvBaseX* ckMakeDbX();
 
+    // Closed: clients lose their paths and the program its reference; a call still running on
+    // the document (or an in-process holder) keeps it until its reference goes.
+    void ckDestroy() override;
+    bool ckIsReleased() const override { return m_bClosed; }
+
 protected:
-    // The program holds the document's own reference; clients' releases never close it.
-    void OnFinalRelease() override {}
+    // The program holds the document's own reference until the close; clients' releases
+    // never close it.
+    void OnFinalRelease() override {
+        if (m_bClosed) delete this;
+    }
 
 private:
+    bool m_bClosed = false;
     CTvBaseX* m_pWorkX = nullptr;
     CTvBaseX* m_pDbX = nullptr;
 };

@@ -308,6 +308,11 @@ public:
     void ckOnFileUpdate(int mode);
     // The close processing; the document is deleted by the template's close.
     virtual void OnCloseDocument();
+    // The template lets the document go: by default it is deleted at once; a document that
+    // others hold references to goes when the last one is dropped.
+    virtual void ckDestroy() { delete this; }
+    // Let go by the template but still held: no command starts in it.
+    virtual bool ckIsReleased() const { return false; }
     // The version name message 3040 shows for a revision.
     static QString ckGetRevisionName(int revision);
     // Marks a closing message (a window close, 57602, 2006) while it is handled: the save of a

@@ -113,7 +113,7 @@ void CZilDoc::OnOpeCommand(UINT id) {
 // OnUpdateOpeCommand is with the other enabling rules (doc_enable.cpp).
 
 int CZilDoc::OnOpeCmdActiveX(UINT id, UINT flags) {
-    if (ckIsCmdLocked()) return -1;
+    if (ckIsCmdLocked() || ckIsReleased()) return -1;
     CZilApp* app = ckGetZilApp();
     if (!app) return -1;
     CZilDoc* source = m_pOperate ? m_pOperate->ckGetSrcDoc() : nullptr;

@@ -15,7 +15,9 @@ CZilDocTemplate::CZilDocTemplate(UINT resourceId, DocFactory doc, ViewFactory vi
       m_pMenu(ckLoadMenu(resourceId, resourceId == IDR_ZIL_DOC_SOLID)) {}
 
 CZilDocTemplate::~CZilDocTemplate() {
-    for (CZilDoc* doc : m_docs) delete doc;
+    const std::vector<CZilDoc*> docs = std::move(m_docs);
+    m_docs.clear();
+    for (CZilDoc* doc : docs) doc->ckDestroy();
 }
 
 bool CZilDocTemplate::HasDocument(const CZilDoc* doc) const {
@@ -76,7 +78,7 @@ void CZilDocTemplate::removeDocument(CZilDoc* doc) {
     const auto it = std::find(m_docs.begin(), m_docs.end(), doc);
     if (it == m_docs.end()) return;
     m_docs.erase(it);
-    delete doc;
+    doc->ckDestroy();
 }
 
 void CZilDocTemplate::CloseDocument(CZilDoc* doc) {

@@ -511,6 +511,34 @@ TEST_F(DocObjectTest, PictureAndSymbolSaves) {
     EXPECT_EQ(QFileInfo(doc->GetPathName()).fileName(), QStringLiteral("whole.tvg"));
 }
 
+// A closed drawing that a client still holds stays a valid object: its requests start nothing
+// and answer -1, and it goes (with its database) when the last reference is dropped.
+TEST_F(DocObjectTest, ClosedDocumentLivesUntilItsLastReference) {
+    PDispRef held(doc);
+    PVariant db = invokeDoc(doc, "DB", {}, PInvokeKind::Get);
+    ASSERT_NE(db.obj.get(), nullptr);
+    auto* dbx = dynamic_cast<CTvBaseX*>(db.obj.get());
+    ASSERT_NE(dbx, nullptr);
+    PDispRef facade(dbx);
+    db = PVariant();
+
+    call("QuitDB", {PVariant::fromBool(false)});
+    for (int i = 0; i < 100 && app.ckIsValidZilDoc(doc); ++i) spin(10);
+    ASSERT_FALSE(app.ckIsValidZilDoc(doc));
+    EXPECT_TRUE(doc->ckIsReleased());
+    EXPECT_EQ(doc->ckRefCount(), 1u);
+    EXPECT_NE(dbx->GetZlBase(), nullptr);
+
+    double x = 3, y = 4;
+    EXPECT_EQ(call("OpGetPoint", {PVariant::refDouble(&x), PVariant::refDouble(&y)}).i2, -1);
+    EXPECT_EQ(invokeDoc(doc, "ViewCount", {}, PInvokeKind::Get).i2, 0);
+    EXPECT_EQ(call("GetDocIndex").i2, -1);
+
+    held = PDispRef();
+    doc = nullptr;
+    EXPECT_EQ(dbx->GetZlBase(), nullptr);
+}
+
 // A quit while a point request waits answers 0, and the quit still ends the event loop.
 TEST_F(DocObjectTest, QuitWhileWaitingAnswersZero) {
     int result = -1;
