@@ -153,6 +153,31 @@ TEST_F(SelModTest, CircleBarTakesRadiusOrDiameter) {
     EXPECT_DOUBLE_EQ(radiusOf(entity(1)), 5.0);
 }
 
+// Choosing the radius kind by value asks the property sheet to focus the radius control once
+// the waiting events ran (the control becomes its window's focus; the sheet may hold the
+// active window).
+TEST_F(SelModTest, RadiusKindFocusesItsControlThroughTheSheet) {
+    addCircle({0, 0}, 10);
+    addCircle({40, 0}, 10);
+    auto* op = dynamic_cast<CKOpSelCirc*>(selectWindow({-20, -20}, {60, 20}));
+    ASSERT_NE(op, nullptr);
+    doc->ckChangePropSheet(1, 0);
+    spin(0);
+    ASSERT_NE(op->ckGetPropSheet(), nullptr);
+    showBar();
+    for (const int value : {121, 120}) {
+        QWidget* radius = barCtrl(164);
+        ASSERT_NE(radius, nullptr) << value;
+        view->setFocus();
+        spin(0);
+        ASSERT_NE(radius->window()->focusWidget(), radius) << value;
+        op->ckSetCmdValue(value, 0, 0);
+        EXPECT_NE(radius->window()->focusWidget(), radius) << "posted, not sent: " << value;
+        spin(20);
+        EXPECT_EQ(radius->window()->focusWidget(), radius) << value;
+    }
+}
+
 // The arc's bar values: a start angle stored as -30 degrees shows 330; the length bound is the
 // smallest full circumference; a new radius is one step of type 60.
 TEST_F(SelModTest, ArcValuesBoundAndApply) {

@@ -176,8 +176,8 @@ public:
     int curMode();
     // Fence point i, grown as needed.
     tagDVT2D& fence(int i);
-    // Property-sheet notices of a control (nothing until the sheet takes them).
-    void ckPostSheetCode9(int id) { (void)id; }
+    // Asks the property sheet to put the focus on bar control id once its waiting events ran.
+    void ckPostSheetCode9(int id);
 
 protected:
     // Mode handlers and helpers of the steps (op_select.cpp).

@@ -11,6 +11,7 @@
 #include "cmd/ops/bars/select_rbar.h"
 #include "cmd/ops/core/op_selk_util.h"
 #include "cmd/ops/core/rbar_exchange.h"
+#include "cmd/pages/prop_sheet.h"
 #include "cmd/pages/sheet_frame.h"
 #include "db/core/base.h"
 #include "db/core/ent_attr.h"
@@ -125,6 +126,10 @@ const CKRBarItemDef kSelBarSelBarDef[] = {
 } // namespace
 
 const CKRBarItemDef* CKOpSelK::ckGetRBarDef() { return kSelBarSelBarDef; }
+
+void CKOpSelK::ckPostSheetCode9(int id) {
+    CKPropSheet::ckPostSheetMessage(m_pPropSheet, WPARAM(0x90000 + (id & 0xFFFF)), this);
+}
 
 void CKOpSelK::ckDoRBarExchange(CKRBarExchange* ex) {
     CZilDoc* d = m_pDoc;
