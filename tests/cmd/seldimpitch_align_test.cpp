@@ -79,6 +79,15 @@ TEST_F(DimPitch, SameLayerDimensionsShareALineOnlyWhenTheyTouch) {
     }
 }
 
+TEST_F(DimPitch, StoredKind44IsAStandardBase) {
+    const int a = addDiml({0, 0}, {10, 0}, 10, 0, 44);
+    const int b = addDiml({0, 0}, {20, 0}, 10, 3, 44);
+    CKOpSelDim* op = selectAllDims();
+    ASSERT_NE(op, nullptr);
+    ASSERT_TRUE(op->ckAlignLayDims(5.0, a));
+    EXPECT_NEAR(offsetOf(b), 15.0, 1e-9);
+}
+
 TEST_F(DimPitch, ChainsAndLayerNumbers) {
     // Two stacks apart: each its own chain, rooted at its longest dimension, the shorter one
     // a layer inwards.

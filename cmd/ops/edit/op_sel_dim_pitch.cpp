@@ -60,9 +60,10 @@ BOOL CKOpSelDim::ckAlignLayDims(double pitch, int baseIndex) {
 
     std::vector<int> first, rest;
     std::vector<double> firstSpan, restSpan;
-    if (base->m_dimAttr.m_byKind > 2) {
+    const int kind = e->ckType() == 12 ? base->_ckLinKind() : base->m_dimAttr.m_byKind;
+    if (kind > 2) {
         // Joined layers: only a half dimension of kind 5 re-spaces its join.
-        if (e->ckType() != 20 || base->m_dimAttr.m_byKind != 5) return FALSE;
+        if (e->ckType() != 20 || kind != 5) return FALSE;
         CZlEnt* const* ents = g->ckGetEntData();
         const int count = g->ckGetEntCn();
         const int top = CZlDim::s_ckGetDimJoinTop(ents, baseIndex, 0);
