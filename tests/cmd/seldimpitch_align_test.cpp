@@ -11,6 +11,9 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <algorithm>
+#include <random>
+
 namespace seldimpitch_align {
 
 using namespace dimpitchtest;
@@ -86,6 +89,43 @@ TEST_F(DimPitch, StoredKind44IsAStandardBase) {
     ASSERT_NE(op, nullptr);
     ASSERT_TRUE(op->ckAlignLayDims(5.0, a));
     EXPECT_NEAR(offsetOf(b), 15.0, 1e-9);
+}
+
+TEST_F(DimPitch, MembersBeyondTheRootsEndStackOnTheirOwn) {
+    // r is the root; m continues it from its end point; x lies beyond r's second end, reached
+    // only through m.
+    const int r = addDiml({0, 0}, {30, 0}, 10, 20); // y = 30
+    const int m = addDiml({30, 0}, {35, 0}, 10, 10); // y = 20
+    const int x = addDiml({35, 0}, {50, 0}, 10, 0);  // y = 10
+    selectAllDims();
+    CKDimLayChainSet set;
+    ASSERT_TRUE(set.ckBuild(group(), r, CKDimLayChainSet::s_ckGetCandidates(group(), r)));
+    ASSERT_EQ(set.m_aChain.size(), 1u);
+    const CKDimLayChain& chain = *set.m_aChain[0];
+    EXPECT_EQ(chain.m_nRoot, r);
+    EXPECT_EQ(chain.ckListOf(m), 0);
+    EXPECT_EQ(chain.ckListOf(x), 2);
+    EXPECT_EQ(chain.ckLayerOf(m), -1);
+    EXPECT_EQ(chain.ckLayerOf(x), -1);
+    // From x as base its list becomes the first: m lies on x's level, r one pitch out.
+    ASSERT_TRUE(set.ckBuild(group(), x, CKDimLayChainSet::s_ckGetCandidates(group(), x)));
+    EXPECT_EQ(set.m_aChain[0]->ckListOf(x), 0);
+    EXPECT_EQ(set.m_aChain[0]->ckListOf(m), 2);
+
+    CKOpSelDim* op = modifyCommand();
+    ASSERT_NE(op, nullptr);
+    ASSERT_TRUE(op->ckAlignLayDims(7.0, r));
+    EXPECT_NEAR(offsetOf(m), 23.0, 1e-9);
+    EXPECT_NEAR(offsetOf(x), 23.0, 1e-9);
+    doc->ckOnEditUndo(nullptr);
+    spin(0);
+    ASSERT_NEAR(offsetOf(x), 10.0, 1e-9);
+    op = selectAllDims();
+    ASSERT_NE(op, nullptr);
+    ASSERT_TRUE(op->ckAlignLayDims(7.0, x));
+    EXPECT_NEAR(offsetOf(x), 10.0, 1e-9);
+    EXPECT_NEAR(offsetOf(m), 10.0, 1e-9);
+    EXPECT_NEAR(offsetOf(r), 17.0, 1e-9);
 }
 
 TEST_F(DimPitch, ChainsAndLayerNumbers) {
@@ -196,6 +236,37 @@ TEST_F(DimPitch, FailedSpanChangeLeavesDrawingAndHistory) {
     EXPECT_NEAR(offsetOf(b), 18.0, 1e-9);
     EXPECT_NEAR(offsetOf(f), 13.0, 1e-9);
     EXPECT_NEAR(offsetOf(e), 5.0, 1e-9);
+}
+
+TEST_F(DimPitch, RandomStacksKeepTheirOrderOnEqualPitches) {
+    std::mt19937 rng(5);
+    for (double s : {1e-3, 1.0, 1e7}) {
+        base()->ckGetCZlEnv()->ckSetPScaleEx(s);
+        for (int round = 0; round < 4; ++round) {
+            SCOPED_TRACE(testing::Message() << "scale " << s << " round " << round);
+            clearDrawing();
+            const int n = 2 + int(rng() % 7);
+            std::vector<int> dims;
+            std::vector<double> lengths, spans;
+            for (int k = 0; k < n; ++k) {
+                lengths.push_back(5 + 5 * k + std::uniform_real_distribution<double>(0, 4)(rng));
+                spans.push_back(3 * k + std::uniform_real_distribution<double>(0, 2.5)(rng));
+            }
+            std::shuffle(spans.begin(), spans.end(), rng);
+            for (int k = 0; k < n; ++k) dims.push_back(addDiml({0, 0}, {lengths[k] * s, 0}, 10 * s, spans[k]));
+            const int baseAt = int(rng() % n);
+            const double pitch = std::uniform_real_distribution<double>(0.5, 12)(rng);
+            CKOpSelDim* op = selectAllDims();
+            ASSERT_NE(op, nullptr);
+            std::vector<int> order(dims);
+            std::sort(order.begin(), order.end(), [&](int a, int b) { return offsetOf(a) < offsetOf(b); });
+            const double baseLine = offsetOf(dims[size_t(baseAt)]);
+            const auto basePos = std::find(order.begin(), order.end(), dims[size_t(baseAt)]) - order.begin();
+            ASSERT_TRUE(op->ckAlignLayDims(pitch, dims[size_t(baseAt)]));
+            for (size_t k = 0; k < order.size(); ++k)
+                EXPECT_NEAR(offsetOf(order[k]), baseLine + (double(k) - double(basePos)) * pitch * s, 1e-9 * s * 100);
+        }
+    }
 }
 
 // The stack at paper scales from 1e-3 to 1e7, along x and turned by 30 degrees, with one
