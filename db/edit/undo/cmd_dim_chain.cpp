@@ -192,7 +192,6 @@ int CKCmdDimSpanEx::ckUndo(CKCmdKnot& knot) {
     first->ckGetCZlDimExAttr(thisBase(), &attr);
     _CZlDimExMap map;
     first->ckGetCZlDimExMap(&map, 1);
-    for (BYTE& b : map.m_by) b = BYTE(b & ~1);
     map.m_by[1] = BYTE(map.m_by[1] | 1);
     for (size_t k = 0; k < list.size(); ++k) {
         attr.m_dSpacing = old[k];
