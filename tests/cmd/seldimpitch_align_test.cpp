@@ -269,14 +269,14 @@ TEST_F(DimPitch, RandomStacksKeepTheirOrderOnEqualPitches) {
     }
 }
 
-// The stack at paper scales from 1e-3 to 1e7, along x and turned by 30 degrees, with one
-// dimension measured the other way round.
+// The stack at paper scales from 1e-3 to 1e7, along x, upside down and turned by 30 and 250
+// degrees, with one dimension measured the other way round.
 class DimPitchScale : public PitchTest, public ::testing::WithParamInterface<double> {};
 
 TEST_P(DimPitchScale, StackAtScale) {
     const double s = GetParam();
     base()->ckGetCZlEnv()->ckSetPScaleEx(s);
-    for (double deg : {0.0, 30.0}) {
+    for (double deg : {0.0, 30.0, 180.0, 250.0}) {
         SCOPED_TRACE(deg);
         clearDrawing();
         const double t = deg * 0.017453292519943295;
