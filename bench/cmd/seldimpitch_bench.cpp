@@ -50,8 +50,8 @@ struct StackDrawing : viewbench::LineDrawing {
         CZlEntGrp* g = doc->thisEntGrp();
         for (int s = 0; s < 20; ++s)
             for (int j = 0; j < 10; ++j)
-                g->ckInc(stackDim(g, 20.0 + 57.0 * s, 5.0 * (j + 1), 4.0 + 7.0 * j + 0.37 * ((s + j) % 3)), 1, 0,
-                         nullptr);
+                g->ckInc(stackDim(g, 20.0 + 57.0 * s, 5.0 * (j + 1), 4.0 + 7.0 * j + 0.37 * ((s + j) % 3)), 1,
+                         0, nullptr);
         g->ckSelectAll(1, 0, 2, 0, 0, 1);
         op = new CKOpSelDim(0);
         op->ckInitialize(doc.get(), doc.get(), doc->ckGetDBase(), int(ID_SELECT), 4, 0);
@@ -83,4 +83,6 @@ void BM_AlignLayDims200(benchmark::State& state) {
 
 BENCHMARK(BM_AlignLayDims200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-int main(int argc, char** argv) { return viewbench::runBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+    return viewbench::runBenchmarks(argc, argv);
+}

@@ -22,11 +22,11 @@ class DimPitch : public PitchTest {};
 
 TEST_F(DimPitch, LayeredStackEndsWholePitchesFromTheBaseInOneStep) {
     setScale(7.0, {18.0, 14.0});
-    const int a = addDiml({0, 0}, {10, 0}, 10, 0);   // line y = 10 (innermost)
-    const int b = addDiml({0, 0}, {20, 0}, 10, 5);   // y = 15
-    const int c = addDiml({0, 0}, {30, 0}, 10, 17);  // y = 27
-    const int v = addDiml({-5, 0}, {-5, 30}, 5, 3);  // vertical
-    const int o = addDiml({40, 0}, {50, 10}, 5, 2);  // oblique
+    const int a = addDiml({0, 0}, {10, 0}, 10, 0);  // line y = 10 (innermost)
+    const int b = addDiml({0, 0}, {20, 0}, 10, 5);  // y = 15
+    const int c = addDiml({0, 0}, {30, 0}, 10, 17); // y = 27
+    const int v = addDiml({-5, 0}, {-5, 30}, 5, 3); // vertical
+    const int o = addDiml({40, 0}, {50, 10}, 5, 2); // oblique
     CKOpSelDim* op = selectByWindow({-25, -8}, {62, 42});
     ASSERT_NE(op, nullptr);
     ASSERT_EQ(group()->ckGetSelCn(), 5);
@@ -70,8 +70,8 @@ TEST_F(DimPitch, SameLayerDimensionsShareALineOnlyWhenTheyTouch) {
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         clearDrawing();
-        const int c = addDiml({0, 0}, {30, 0}, 10, 10);     // y = 20, the root and base
-        const int a = addDiml({0, 0}, {10, 0}, 10, 0);      // y = 10
+        const int c = addDiml({0, 0}, {30, 0}, 10, 10);         // y = 20, the root and base
+        const int a = addDiml({0, 0}, {10, 0}, 10, 0);          // y = 10
         const int b = addDiml({r.bFrom, 0}, {r.bTo, 0}, 10, 0); // y = 10
         CKOpSelDim* op = selectAllDims();
         ASSERT_NE(op, nullptr);
@@ -94,7 +94,7 @@ TEST_F(DimPitch, StoredKind44IsAStandardBase) {
 TEST_F(DimPitch, MembersBeyondTheRootsEndStackOnTheirOwn) {
     // r is the root; m continues it from its end point; x lies beyond r's second end, reached
     // only through m.
-    const int r = addDiml({0, 0}, {30, 0}, 10, 20); // y = 30
+    const int r = addDiml({0, 0}, {30, 0}, 10, 20);  // y = 30
     const int m = addDiml({30, 0}, {35, 0}, 10, 10); // y = 20
     const int x = addDiml({35, 0}, {50, 0}, 10, 0);  // y = 10
     selectAllDims();
@@ -253,7 +253,8 @@ TEST_F(DimPitch, RandomStacksKeepTheirOrderOnEqualPitches) {
                 spans.push_back(3 * k + std::uniform_real_distribution<double>(0, 2.5)(rng));
             }
             std::shuffle(spans.begin(), spans.end(), rng);
-            for (int k = 0; k < n; ++k) dims.push_back(addDiml({0, 0}, {lengths[k] * s, 0}, 10 * s, spans[k]));
+            for (int k = 0; k < n; ++k)
+                dims.push_back(addDiml({0, 0}, {lengths[k] * s, 0}, 10 * s, spans[k]));
             const int baseAt = int(rng() % n);
             const double pitch = std::uniform_real_distribution<double>(0.5, 12)(rng);
             CKOpSelDim* op = selectAllDims();
@@ -264,7 +265,8 @@ TEST_F(DimPitch, RandomStacksKeepTheirOrderOnEqualPitches) {
             const auto basePos = std::find(order.begin(), order.end(), dims[size_t(baseAt)]) - order.begin();
             ASSERT_TRUE(op->ckAlignLayDims(pitch, dims[size_t(baseAt)]));
             for (size_t k = 0; k < order.size(); ++k)
-                EXPECT_NEAR(offsetOf(order[k]), baseLine + (double(k) - double(basePos)) * pitch * s, 1e-9 * s * 100);
+                EXPECT_NEAR(offsetOf(order[k]), baseLine + (double(k) - double(basePos)) * pitch * s,
+                            1e-9 * s * 100);
         }
     }
 }

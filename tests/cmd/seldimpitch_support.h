@@ -62,8 +62,8 @@ inline CZlDiml* makeDiml(CZlEntGrp* grp, const tagDVT2D& p0, const tagDVT2D& p1,
 
 // A half dimension of kind 5 (or 18) mirrored about p0 and measuring p1, its base line
 // horizontal through (p0.x, y), the span above it; join byte and layer byte as given.
-inline CZlDims* makeDims(CZlEntGrp* grp, const tagDVT2D& p0, const tagDVT2D& p1, double y, double span, int kind,
-                         int join, int layer) {
+inline CZlDims* makeDims(CZlEntGrp* grp, const tagDVT2D& p0, const tagDVT2D& p1, double y, double span,
+                         int kind, int join, int layer) {
     auto* d = new CZlDims();
     styleDim(*d, kind);
     d->m_dimAttr.m_byChain = BYTE(join);
@@ -103,8 +103,9 @@ inline std::string dimShot(CZlEntGrp* g) {
         if (!d) continue;
         int n = 0;
         const tagDVT2D* p = d->ckGetPaFeatureVts(&n, nullptr, nullptr);
-        std::snprintf(buf, sizeof buf, "[%d] %d/%d (%.9g %.9g)-(%.9g %.9g) P4 (%.9g %.9g) span %.9g\n", i, d->ckType(),
-                      d->m_dimAttr.m_byKind, p[0].x, p[0].y, p[1].x, p[1].y, p[4].x, p[4].y, d->ckGetDimSpan());
+        std::snprintf(buf, sizeof buf, "[%d] %d/%d (%.9g %.9g)-(%.9g %.9g) P4 (%.9g %.9g) span %.9g\n", i,
+                      d->ckType(), d->m_dimAttr.m_byKind, p[0].x, p[0].y, p[1].x, p[1].y, p[4].x, p[4].y,
+                      d->ckGetDimSpan());
         s += buf;
     }
     return s;

@@ -76,7 +76,9 @@ tagDVT2D CKDimLayGeo::ckOutward() const {
 
 // ---------------------------------------------------------------- chain
 
-bool CKDimLayChain::ckHas(int index) const { return index == m_nRoot || ckListOf(index) >= 0; }
+bool CKDimLayChain::ckHas(int index) const {
+    return index == m_nRoot || ckListOf(index) >= 0;
+}
 
 int CKDimLayChain::ckListOf(int index) const {
     for (int l = 0; l < 3; ++l)
@@ -93,7 +95,8 @@ int CKDimLayChain::ckLayerOf(int index) const {
 
 std::vector<int> CKDimLayChain::ckAllMembers() const {
     std::vector<int> all;
-    for (const auto& l : m_aMember) all.insert(all.end(), l.begin(), l.end());
+    for (const auto& l : m_aMember)
+        all.insert(all.end(), l.begin(), l.end());
     return all;
 }
 
@@ -138,7 +141,8 @@ std::vector<int> CKDimLayChainSet::s_ckGetCandidates(CZlEntGrp* grp, int base) {
         const int i = int(sel[k]);
         CKDimLayGeo g;
         if (!CKDimLayGeo::ckRead(grp->ckGetEntAt(i), i, &g) || g.dim->_ckLinKind() > 2) continue;
-        const bool parallel = std::fabs(g.dir.x - b.dir.x) < kDimTol && std::fabs(g.dir.y - b.dir.y) < kDimTol;
+        const bool parallel =
+            std::fabs(g.dir.x - b.dir.x) < kDimTol && std::fabs(g.dir.y - b.dir.y) < kDimTol;
         const bool anti = std::fabs(g.dir.x + b.dir.x) < kDimTol && std::fabs(g.dir.y + b.dir.y) < kDimTol;
         if (parallel || anti) out.push_back(i);
     }
@@ -172,7 +176,8 @@ bool CKDimLayChainSet::ckBuild(CZlEntGrp* grp, int base, const std::vector<int>&
 
     // Largest measured value first.
     std::vector<int> order;
-    for (const CKDimLayGeo& g : m_geo) order.push_back(g.index);
+    for (const CKDimLayGeo& g : m_geo)
+        order.push_back(g.index);
     std::stable_sort(order.begin(), order.end(),
                      [this](int a, int b) { return ckGeo(a)->value > ckGeo(b)->value; });
 
@@ -213,10 +218,12 @@ bool CKDimLayChainSet::ckBuild(CZlEntGrp* grp, int base, const std::vector<int>&
             for (size_t j = i + 1; j < m_aChain.size() && !merged; ++j) {
                 if (!touches(*m_aChain[i], *m_aChain[j])) continue;
                 size_t keep = i, gone = j;
-                if (ckGeo(m_aChain[i]->m_nRoot)->value < ckGeo(m_aChain[j]->m_nRoot)->value) std::swap(keep, gone);
+                if (ckGeo(m_aChain[i]->m_nRoot)->value < ckGeo(m_aChain[j]->m_nRoot)->value)
+                    std::swap(keep, gone);
                 CKDimLayChain& k = *m_aChain[keep];
                 k.m_aMember[0].push_back(m_aChain[gone]->m_nRoot);
-                for (int m : m_aChain[gone]->ckAllMembers()) k.m_aMember[0].push_back(m);
+                for (int m : m_aChain[gone]->ckAllMembers())
+                    k.m_aMember[0].push_back(m);
                 m_aChain.erase(m_aChain.begin() + std::ptrdiff_t(gone));
                 merged = true;
             }
@@ -277,13 +284,15 @@ void CKDimLayChainSet::numberList(CKDimLayChain& chain, int list, const tagDVT2D
             return a.x < b.x;
         };
         size_t at = g.size();
-        while (at > 0 && before(it, g[at - 1])) --at;
+        while (at > 0 && before(it, g[at - 1]))
+            --at;
         g.insert(g.begin() + std::ptrdiff_t(at), it);
     }
     std::unordered_map<int, int> layer;
     auto numberGroup = [&](const std::vector<Item>& group, int& next, int step) {
         std::vector<int> pending;
-        for (const Item& it : group) pending.push_back(it.index);
+        for (const Item& it : group)
+            pending.push_back(it.index);
         while (!pending.empty()) {
             std::vector<int> same{pending.front()};
             pending.erase(pending.begin());
@@ -302,7 +311,8 @@ void CKDimLayChainSet::numberList(CKDimLayChain& chain, int list, const tagDVT2D
                     }
                 }
             }
-            for (int s : same) layer[s] = next;
+            for (int s : same)
+                layer[s] = next;
             next += step;
         }
     };
@@ -312,7 +322,8 @@ void CKDimLayChainSet::numberList(CKDimLayChain& chain, int list, const tagDVT2D
     for (auto g = groups.rbegin(); g != groups.rend(); ++g)
         if (g->front().off < 0) numberGroup(*g, down, -1);
     chain.m_aLayer[list].clear();
-    for (int m : chain.m_aMember[list]) chain.m_aLayer[list].push_back(layer.count(m) ? layer[m] : 0);
+    for (int m : chain.m_aMember[list])
+        chain.m_aLayer[list].push_back(layer.count(m) ? layer[m] : 0);
 }
 
 // ---------------------------------------------------------------- spans
@@ -340,7 +351,8 @@ double CKDimLayChainSet::s_ckSpanThrough(CZlEntGrp* grp, CZlDiml* dim, const tag
         attr.m_dSpacing = s;
         _CZlDimExMap map;
         dup->ckGetCZlDimExMap(&map, 1);
-        for (BYTE& b : map.m_by) b = BYTE(b & ~1);
+        for (BYTE& b : map.m_by)
+            b = BYTE(b & ~1);
         map.m_by[1] = BYTE(map.m_by[1] | 1);
         dup->ckChxCZlDimExAttr(grp, &attr, &map);
         dup->ckChxEntPnt(grp, nullptr, 1, nullptr);
@@ -371,9 +383,11 @@ CKDimLayChainSet::Spans CKDimLayChainSet::ckCalcSpans(CZlEntGrp* grp, double pit
                 spans.push_back(index == m_nBase ? g.dim->ckGetDimSpan() : s_ckSpanThrough(grp, g.dim, t));
             };
             place(chain.m_nRoot, out.firstIdx, out.firstSpan);
-            for (int m : chain.m_aMember[0]) place(m, out.firstIdx, out.firstSpan);
+            for (int m : chain.m_aMember[0])
+                place(m, out.firstIdx, out.firstSpan);
             for (int l = 1; l < 3; ++l)
-                for (int m : chain.m_aMember[l]) place(m, out.restIdx, out.restSpan);
+                for (int m : chain.m_aMember[l])
+                    place(m, out.restIdx, out.restSpan);
             continue;
         }
         // Another chain: from its outermost member inwards.

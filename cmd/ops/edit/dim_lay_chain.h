@@ -17,13 +17,13 @@ class CZlEntGrp;
 
 // What the chains read of one linear dimension (drawing coordinates).
 struct CKDimLayGeo {
-    int index = -1;           // entity index in the group
+    int index = -1; // entity index in the group
     CZlDiml* dim = nullptr;
-    tagDVT2D ref[2] = {};     // measured points (P0, P1)
-    tagDVT2D end[2] = {};     // dimension-line ends (P4, P5)
-    tagDVT2D ext[2][2] = {};  // extension lines (P6-P8, P7-P9)
-    tagDVT2D dir{1.0, 0.0};   // unit direction of the dimension line
-    double value = 0.0;       // measured value
+    tagDVT2D ref[2] = {};    // measured points (P0, P1)
+    tagDVT2D end[2] = {};    // dimension-line ends (P4, P5)
+    tagDVT2D ext[2][2] = {}; // extension lines (P6-P8, P7-P9)
+    tagDVT2D dir{1.0, 0.0};  // unit direction of the dimension line
+    double value = 0.0;      // measured value
 
     // The geometry of a linear dimension (type 12); false for anything else.
     static bool ckRead(CZlEnt* ent, int index, CKDimLayGeo* out);

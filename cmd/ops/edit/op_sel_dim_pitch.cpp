@@ -68,7 +68,8 @@ BOOL CKOpSelDim::ckAlignLayDims(double pitch, int baseIndex) {
         const int count = g->ckGetEntCn();
         const int top = CZlDim::s_ckGetDimJoinTop(ents, baseIndex, 0);
         const int last = CZlDim::s_ckGetDimJoinEndLayContinued(ents, baseIndex, count);
-        auto* topDim = top >= 0 && top < count && ents[top]->ckIsDimEnt() ? dynamic_cast<CZlDim*>(ents[top]) : nullptr;
+        auto* topDim =
+            top >= 0 && top < count && ents[top]->ckIsDimEnt() ? dynamic_cast<CZlDim*>(ents[top]) : nullptr;
         const double topSpan = topDim ? topDim->ckGetDimSpan() : 0.0;
         const double s = base->ckGetDimSpan();
         const int b = base->m_dimAttr.m_byTierNo;
