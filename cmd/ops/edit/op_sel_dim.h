@@ -18,6 +18,12 @@ public:
     // ---- Value texts and decorations ----
 
     // ---- Equal pitch of layered dimensions ----
+    // Re-spaces the selected layered dimensions parallel to the base (entity index baseIndex
+    // of the current group) so that their lines lie whole pitches (paper mm) from the base's
+    // line, in one undo step (op_sel_dim_pitch.cpp). A half dimension of kind 5 as base
+    // re-spaces its join by the layer bytes. FALSE, with the drawing and history unchanged,
+    // when the base is unsuitable or a change fails.
+    BOOL ckAlignLayDims(double pitch, int baseIndex);
 
 private:
     int m_nMode;

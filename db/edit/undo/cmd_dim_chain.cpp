@@ -195,7 +195,10 @@ int CKCmdDimSpanEx::ckUndo(CKCmdKnot& knot) {
     map.m_by[1] = BYTE(map.m_by[1] | 1);
     for (size_t k = 0; k < list.size(); ++k) {
         attr.m_dSpacing = old[k];
-        zledit::dimAt(g, list[k])->ckChxCZlDimExAttr(g, &attr, &map);
+        CZlDim* d = zledit::dimAt(g, list[k]);
+        d->ckChxCZlDimExAttr(g, &attr, &map);
+        // The line goes back with the span, as the change moved it.
+        d->ckUpdateEnt(nullptr, g);
     }
     CKDReg2D scratch;
     scratch.kPreReg();
