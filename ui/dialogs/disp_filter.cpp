@@ -12,9 +12,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <vector>
-
-using F = _CZlFilterECPLLG;
 using tvfilt::CFiltCheckList;
 
 CDlgDispFilter::CDlgDispFilter(QWidget* parent) : CqnDialog(IDD, parent) {}
@@ -27,14 +24,7 @@ void CDlgDispFilter::BuildTemplate() {
     auto* lists = new QGridLayout;
     top->addLayout(lists);
     auto addList = [&](int col, UINT labelId, const char16_t* label, UINT listId, DWORD style, int width) {
-        auto* l = new tvfilt::CFiltLabel(QString::fromUtf16(label), this);
-        tvui::SetDlgCtrlID(l, int(labelId));
-        lists->addWidget(l, 0, col);
-        auto* list = new CFiltCheckList(this);
-        list->Create(style | WS_VISIBLE, CRect(0, 0, width, 220), this, listId);
-        list->setMinimumSize(width, 220);
-        lists->addWidget(list, 1, col);
-        return list;
+        return tvfilt::addListColumn(this, lists, col, labelId, QString::fromUtf16(label), listId, style, {width, 220});
     };
     m_lstKind = addList(0, IDC_KIND_LABEL, u"図形要素(\u001eF\u001fﾖ)：", IDC_KIND, LBS_HASSTRINGS, 130);
     m_lstColor = addList(1, IDC_COLOR_LABEL, u"色(\u001eI\u001fｲ)：", IDC_COLOR, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 110);
@@ -64,20 +54,10 @@ void CDlgDispFilter::DoDataExchange(CDataExchange* pDX) { DDX_Check(pDX, IDC_VIR
 
 BOOL CDlgDispFilter::OnInitDialog() {
     CqnDialog::OnInitDialog();
-    for (int i = 0; i < tvfilt::kKindRows; ++i) m_lstKind->AddString(tvfilt::kindCaption(i));
-    m_lstColor->InitMColor(tvfilt::kColours, m_abColorUsed, FALSE);
-    m_lstPen->InitPen(FALSE);
-    m_lstLType->InitLineStyle(16, FALSE);
-    for (CFiltCheckList* l : {m_lstKind, m_lstColor, m_lstPen, m_lstLType}) l->TakeChecks();
+    tvfilt::fillLists(m_abColorUsed, m_lstKind, m_lstColor, m_lstPen, m_lstLType);
     if (m_pFilter) {
-        const F& f = *m_pFilter;
-        for (int i = 0; i < tvfilt::kKindRows; ++i) m_lstKind->SetCheck(i, tvfilt::kindRowOn(f, i));
-        m_bVirtual = f.m_byCLine ? 1 : 0;
-        const std::vector<int> colours = tvfilt::colourRowFlags(m_abColorUsed);
-        for (int r = 0; r < int(colours.size()) && r < m_lstColor->GetCount(); ++r)
-            m_lstColor->SetCheck(r, f.m_byColor[colours[size_t(r)]] ? 1 : 0);
-        for (int i = 0; i < F::kPenCn; ++i) m_lstPen->SetCheck(i, f.m_byPen[i] ? 1 : 0);
-        for (int i = 0; i < F::kLTypeCn; ++i) m_lstLType->SetCheck(i, f.m_byLType[i] ? 1 : 0);
+        tvfilt::loadLists(*m_pFilter, m_abColorUsed, m_lstKind, m_lstColor, m_lstPen, m_lstLType);
+        m_bVirtual = m_pFilter->m_byCLine ? 1 : 0;
     }
     UpdateData(FALSE);
     return TRUE;
@@ -86,16 +66,9 @@ BOOL CDlgDispFilter::OnInitDialog() {
 void CDlgDispFilter::OnOK() {
     if (!UpdateData(TRUE)) return;
     if (m_pFilter) {
-        F& f = *m_pFilter;
-        for (int i = 0; i < tvfilt::kKindRows && i < m_lstKind->GetCount(); ++i)
-            tvfilt::setKindRow(f, i, m_lstKind->GetCheck(i) == 1);
-        f.m_byCLine = m_bVirtual ? 1 : 0;
         // Colours without a row (unused palette colours) keep their flags.
-        const std::vector<int> colours = tvfilt::colourRowFlags(m_abColorUsed);
-        for (int r = 0; r < int(colours.size()) && r < m_lstColor->GetCount(); ++r)
-            f.m_byColor[colours[size_t(r)]] = m_lstColor->GetCheck(r) == 1 ? 1 : 0;
-        for (int i = 0; i < F::kPenCn; ++i) f.m_byPen[i] = m_lstPen->GetCheck(i) == 1 ? 1 : 0;
-        for (int i = 0; i < F::kLTypeCn; ++i) f.m_byLType[i] = m_lstLType->GetCheck(i) == 1 ? 1 : 0;
+        tvfilt::storeLists(*m_pFilter, m_abColorUsed, m_lstKind, m_lstColor, m_lstPen, m_lstLType);
+        m_pFilter->m_byCLine = m_bVirtual ? 1 : 0;
     }
     EndDialog(IDOK);
 }

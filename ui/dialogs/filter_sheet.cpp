@@ -232,6 +232,62 @@ void CFiltCheckList::keyPressEvent(QKeyEvent* e) {
     CkCheckboxListCtrl::keyPressEvent(e);
 }
 
+void fillLists(const BYTE* used, CFiltCheckList* kind, CFiltCheckList* colour, CFiltCheckList* pen,
+               CFiltCheckList* ltype) {
+    for (int i = 0; i < kKindRows; ++i) kind->AddString(kindCaption(i));
+    colour->InitMColor(kColours, used, FALSE);
+    pen->InitPen(FALSE);
+    ltype->InitLineStyle(F::kLTypeCn, FALSE);
+    for (CFiltCheckList* l : {kind, colour, pen, ltype}) {
+        l->TakeChecks();
+        l->SetNoDblClkToggle(TRUE);
+    }
+}
+
+void loadLists(const _CZlFilterECPLLG& f, const BYTE* used, CFiltCheckList* kind, CFiltCheckList* colour,
+               CFiltCheckList* pen, CFiltCheckList* ltype) {
+    if (kind)
+        for (int i = 0; i < kKindRows && i < kind->GetCount(); ++i) kind->SetCheck(i, kindRowOn(f, i));
+    if (colour) {
+        const std::vector<int> flags = colourRowFlags(used);
+        for (int r = 0; r < int(flags.size()) && r < colour->GetCount(); ++r)
+            colour->SetCheck(r, f.m_byColor[flags[size_t(r)]] ? 1 : 0);
+    }
+    if (pen)
+        for (int i = 0; i < F::kPenCn && i < pen->GetCount(); ++i) pen->SetCheck(i, f.m_byPen[i] ? 1 : 0);
+    if (ltype)
+        for (int i = 0; i < F::kLTypeCn && i < ltype->GetCount(); ++i) ltype->SetCheck(i, f.m_byLType[i] ? 1 : 0);
+}
+
+void storeLists(_CZlFilterECPLLG& f, const BYTE* used, CFiltCheckList* kind, CFiltCheckList* colour,
+                CFiltCheckList* pen, CFiltCheckList* ltype) {
+    if (kind)
+        for (int i = 0; i < kKindRows && i < kind->GetCount(); ++i) setKindRow(f, i, kind->GetCheck(i) == 1);
+    if (colour) {
+        const std::vector<int> flags = colourRowFlags(used);
+        for (int r = 0; r < int(flags.size()) && r < colour->GetCount(); ++r)
+            f.m_byColor[flags[size_t(r)]] = colour->GetCheck(r) == 1 ? 1 : 0;
+    }
+    if (pen)
+        for (int i = 0; i < F::kPenCn && i < pen->GetCount(); ++i) f.m_byPen[i] = pen->GetCheck(i) == 1 ? 1 : 0;
+    if (ltype)
+        for (int i = 0; i < F::kLTypeCn && i < ltype->GetCount(); ++i)
+            f.m_byLType[i] = ltype->GetCheck(i) == 1 ? 1 : 0;
+}
+
+CFiltCheckList* addListColumn(QWidget* owner, QGridLayout* grid, int col, UINT labelId, const QString& label,
+                              UINT listId, DWORD style, QSize size) {
+    auto* l = new CFiltLabel(label, owner);
+    tvui::SetDlgCtrlID(l, int(labelId));
+    grid->addWidget(l, 0, col);
+    auto* list = new CFiltCheckList(owner);
+    list->Create(style | WS_VISIBLE, CRect(0, 0, size.width(), size.height()), owner, listId);
+    list->setMinimumSize(size);
+    grid->addWidget(list, 1, col);
+    l->setBuddy(list);
+    return list;
+}
+
 // ---- CFiltLabel
 
 CFiltLabel::CFiltLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
@@ -260,15 +316,7 @@ void CPagFiltAttr::BuildTemplate() {
     auto* lists = new QGridLayout;
     top->addLayout(lists);
     auto addList = [&](int col, UINT labelId, const char16_t* label, UINT listId, DWORD style, int width) {
-        auto* l = new tvfilt::CFiltLabel(QString::fromUtf16(label), this);
-        tvui::SetDlgCtrlID(l, int(labelId));
-        lists->addWidget(l, 0, col);
-        auto* list = new CFiltCheckList(this);
-        list->Create(style | WS_VISIBLE, CRect(0, 0, width, 200), this, listId);
-        list->setMinimumSize(width, 200);
-        lists->addWidget(list, 1, col);
-        l->setBuddy(list);
-        return list;
+        return tvfilt::addListColumn(this, lists, col, labelId, QString::fromUtf16(label), listId, style, {width, 200});
     };
     m_lstKind = addList(0, IDC_KIND_LABEL, u"図形要素(&F)：", IDC_KIND, LBS_HASSTRINGS, 130);
     m_lstColor = addList(1, IDC_COLOR_LABEL, u"色(&I)：", IDC_COLOR, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 110);
@@ -366,11 +414,7 @@ void CPagFiltAttr::DoDataExchange(CDataExchange* pDX) {
 BOOL CPagFiltAttr::OnInitDialog() {
     CqnPropertyPage::OnInitDialog();
     m_edGroup->SetRange(QNEDIT_KIND_ULONG, 1.0, 10.0, 1.0);
-    m_lstColor->InitMColor(tvfilt::kColours, m_abColorUsed, FALSE);
-    m_lstPen->InitPen(FALSE);
-    m_lstLType->InitLineStyle(16, FALSE);
-    for (int i = 0; i < tvfilt::kKindRows; ++i) m_lstKind->AddString(tvfilt::kindCaption(i));
-    for (CFiltCheckList* l : {m_lstKind, m_lstColor, m_lstPen, m_lstLType}) l->TakeChecks();
+    tvfilt::fillLists(m_abColorUsed, m_lstKind, m_lstColor, m_lstPen, m_lstLType);
     if (m_bOffsetKinds)
         for (int i = 0; i < tvfilt::kKindRows; ++i) m_lstKind->EnableRow(i, i >= 1 && i <= 3);
     m_lstKind->SetThreeState(true);
@@ -400,16 +444,9 @@ void CPagFiltAttr::InitData() {
     if (m_bSymbolOnly) {
         m_lstKind->SetAllChecks(0);
         m_lstKind->SetCheck(12, 1);
-        m_lstKind->setEnabled(false);
-    } else {
-        for (int i = 0; i < tvfilt::kKindRows; ++i) m_lstKind->SetCheck(i, tvfilt::kindRowOn(f, i));
-        m_lstKind->setEnabled(true);
     }
-    const std::vector<int> colours = tvfilt::colourRowFlags(m_abColorUsed);
-    for (int r = 0; r < int(colours.size()) && r < m_lstColor->GetCount(); ++r)
-        m_lstColor->SetCheck(r, f.m_byColor[colours[size_t(r)]] ? 1 : 0);
-    for (int i = 0; i < F::kPenCn; ++i) m_lstPen->SetCheck(i, f.m_byPen[i] ? 1 : 0);
-    for (int i = 0; i < F::kLTypeCn; ++i) m_lstLType->SetCheck(i, f.m_byLType[i] ? 1 : 0);
+    m_lstKind->setEnabled(!m_bSymbolOnly);
+    tvfilt::loadLists(f, m_abColorUsed, m_bSymbolOnly ? nullptr : m_lstKind, m_lstColor, m_lstPen, m_lstLType);
 
     EnableDlgItem(IDC_LAYER, m_bLayer);
     EnableDlgItem(IDC_GROUP, m_bGroup);
@@ -521,15 +558,9 @@ void CPagFiltAttr::OnOK() {
     f.m_bySymbSub = m_bSymbMember ? 1 : 0;
     if (m_bGroup) f.m_wGroup = WORD(m_nGroup);
     if (m_bLayer) std::copy(layers.begin(), layers.end(), std::begin(f.m_byLayer));
-    for (int i = 0; i < tvfilt::kKindRows && i < m_lstKind->GetCount(); ++i)
-        tvfilt::setKindRow(f, i, m_lstKind->GetCheck(i) == 1);
     // Palette colours 9-255 without a row are not wanted.
     for (int c = 8; c < 255; ++c) f.m_byColor[c] = 0;
-    const std::vector<int> colours = tvfilt::colourRowFlags(m_abColorUsed);
-    for (int r = 0; r < int(colours.size()) && r < m_lstColor->GetCount(); ++r)
-        f.m_byColor[colours[size_t(r)]] = m_lstColor->GetCheck(r) == 1 ? 1 : 0;
-    for (int i = 0; i < F::kPenCn; ++i) f.m_byPen[i] = m_lstPen->GetCheck(i) == 1 ? 1 : 0;
-    for (int i = 0; i < F::kLTypeCn; ++i) f.m_byLType[i] = m_lstLType->GetCheck(i) == 1 ? 1 : 0;
+    tvfilt::storeLists(f, m_abColorUsed, m_lstKind, m_lstColor, m_lstPen, m_lstLType);
     CqnPropertyPage::OnOK();
 }
 

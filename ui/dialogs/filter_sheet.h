@@ -20,6 +20,7 @@ class CZlEnt;
 class CZlEntGrp;
 class CqnEdit;
 class QEventLoop;
+class QGridLayout;
 class QLineEdit;
 class QPushButton;
 class _CZlFilterECPLLG;
@@ -75,6 +76,22 @@ private:
     void Toggle(int row);
     bool m_bThree = false;
 };
+
+// The four lists of a filter dialog: the 20 kind captions, the colours with the used map, the
+// 8 pens and the 16 line types, whose checks only the lists themselves change.
+void fillLists(const BYTE* used, CFiltCheckList* kind, CFiltCheckList* colour, CFiltCheckList* pen,
+               CFiltCheckList* ltype);
+// Checks the rows from the record (a null list is left alone).
+void loadLists(const _CZlFilterECPLLG& f, const BYTE* used, CFiltCheckList* kind, CFiltCheckList* colour,
+               CFiltCheckList* pen, CFiltCheckList* ltype);
+// Writes every row into its bytes (a null list writes nothing); colour flags without a row
+// are left as they are.
+void storeLists(_CZlFilterECPLLG& f, const BYTE* used, CFiltCheckList* kind, CFiltCheckList* colour,
+                CFiltCheckList* pen, CFiltCheckList* ltype);
+
+// One column of a filter dialog's template: the clickable label over its check list.
+CFiltCheckList* addListColumn(QWidget* owner, QGridLayout* grid, int col, UINT labelId, const QString& label,
+                              UINT listId, DWORD style, QSize size);
 
 // A label that reports a press as STN_CLICKED to its owner (SS_NOTIFY).
 class CFiltLabel : public QLabel {
