@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -140,21 +141,25 @@ TEST_F(FilterSheet, GuideRowsFollowTheEntity) {
     addLine(9);
     CZlLine* ext = addLine(263, 3, 5, 12, 0x0008);
     CZlLine* pal = addLine(10, 8, 16);
+    // A construction line gives its kind only.
+    CZlLine* cline = addLine(10, 8, 16);
+    cline->m_wFlag |= _CZlEntAttr::CLINE;
     struct Case {
         CZlEnt* guide;
         int kind, colour, pen, ltype;
-    } cases[] = {{ext, 1, 15, 2, 4}, {pal, 1, 17, 7, 15}};
+    } cases[] = {{ext, 1, 15, 2, 4}, {pal, 1, 17, 7, 15}, {cline, 1, -1, -1, -1}};
+    auto rows = [](int r) { return r < 0 ? std::set<int>{} : std::set<int>{r}; };
     for (const Case& c : cases) {
         int seen = 0;
         run(c.guide, [&](CDlgFilterSheet*, CPagFiltAttr* p) {
             ++seen;
-            EXPECT_EQ(selectedRows(p->KindList()), std::set<int>{c.kind});
-            EXPECT_EQ(selectedRows(p->ColorList()), std::set<int>{c.colour});
-            EXPECT_EQ(selectedRows(p->PenList()), std::set<int>{c.pen});
-            EXPECT_EQ(selectedRows(p->LTypeList()), std::set<int>{c.ltype});
+            EXPECT_EQ(selectedRows(p->KindList()), rows(c.kind));
+            EXPECT_EQ(selectedRows(p->ColorList()), rows(c.colour));
+            EXPECT_EQ(selectedRows(p->PenList()), rows(c.pen));
+            EXPECT_EQ(selectedRows(p->LTypeList()), rows(c.ltype));
             // A click on another row leaves the guide the only highlighted row.
             clickText(p->ColorList(), 3);
-            EXPECT_EQ(selectedRows(p->ColorList()), std::set<int>{c.colour});
+            if (c.colour >= 0) EXPECT_EQ(selectedRows(p->ColorList()), rows(c.colour));
             EXPECT_TRUE(tvui::GetDlgItem(p, CPagFiltAttr::IDC_SIMILAR)->isEnabled());
             return IDCANCEL;
         });
@@ -378,6 +383,27 @@ TEST_F(FilterSheet, NoDrawingCancelsAtOnce) {
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);
     plat::setModalDialogHandler(std::move(old));
     EXPECT_EQ(asked, 0);
+}
+
+// Without a modal-dialog handler the sheet runs its own loop until a button ends it; the
+// window's close button cancels.
+TEST_F(FilterSheet, OwnLoopEndsByItsButtons) {
+    for (int button : {int(IDOK), int(IDCANCEL), 0}) {
+        CDlgFilterSheet sheet(QStringLiteral("フィルタ"), nullptr, 0);
+        CDlgFilterSheet::sm_pcZlBase = base.get();
+        sheet.ckSetDlgData(0, nullptr, 0, nullptr);
+        QTimer::singleShot(0, &sheet, [&] {
+            if (button == 0) {
+                sheet.close();
+                return;
+            }
+            auto* b = qobject_cast<QAbstractButton*>(tvui::GetDlgItem(&sheet, button));
+            ASSERT_NE(b, nullptr);
+            QTest::mouseClick(b, Qt::LeftButton);
+        });
+        EXPECT_EQ(sheet.DoModal(), button == int(IDOK) ? IDOK : IDCANCEL) << button;
+        EXPECT_FALSE(sheet.isVisible());
+    }
 }
 
 // The sheet's buttons lie in slots of w/7, and a picture of it is kept.
