@@ -47,17 +47,12 @@ std::vector<int> fieldsOf(const F& f) {
     return v;
 }
 
-struct Messages {
+// The message ids shown so far.
+std::vector<UINT> idsOf(const tvtest::MessageBoxRecorder& log) {
     std::vector<UINT> ids;
-    plat::MessageBoxHandler previous;
-    Messages() {
-        previous = plat::setMessageBoxHandler([this](const plat::MessageBoxRequest& r) {
-            ids.push_back(r.messageId);
-            return IDOK;
-        });
-    }
-    ~Messages() { plat::setMessageBoxHandler(previous); }
-};
+    for (const plat::MessageBoxRequest& r : log.requests()) ids.push_back(r.messageId);
+    return ids;
+}
 
 std::set<int> selectedRows(const QListWidget* list) {
     std::set<int> rows;
@@ -253,7 +248,7 @@ TEST_F(FilterSheet, GroupNumberOutsideOneToTenRefusesOk) {
         record().m_byGroupOn = 0;
         record().m_wGroup = group;
         const std::vector<int> before = fieldsOf(record());
-        Messages log;
+        tvtest::MessageBoxRecorder log;
         bool stayedOpen = false;
         const int rc = run(nullptr, [&](CDlgFilterSheet* s, CPagFiltAttr* p) {
             clickId(p, CPagFiltAttr::IDC_GROUP_ON);
@@ -264,13 +259,12 @@ TEST_F(FilterSheet, GroupNumberOutsideOneToTenRefusesOk) {
         });
         EXPECT_TRUE(stayedOpen) << group;
         EXPECT_EQ(rc, IDCANCEL) << group;
-        EXPECT_EQ(log.ids, (std::vector<UINT>{2030, 2030})) << group;
+        EXPECT_EQ(idsOf(log), (std::vector<UINT>{2030, 2030})) << group;
         EXPECT_EQ(fieldsOf(record()), before) << group;
 
         // The switch left off: OK passes and the number is not written.
-        log.ids.clear();
         EXPECT_EQ(run(nullptr, [](CDlgFilterSheet*, CPagFiltAttr*) { return IDOK; }), IDOK);
-        EXPECT_TRUE(log.ids.empty());
+        EXPECT_EQ(idsOf(log).size(), 2u);
         EXPECT_EQ(record().m_wGroup, group);
     }
 }
@@ -280,7 +274,7 @@ TEST_F(FilterSheet, LayerTextIsCheckedAndWritten) {
     record().ckInitSel();
     record().m_byLayer[99] = 1;
     const std::vector<int> before = fieldsOf(record());
-    Messages log;
+    tvtest::MessageBoxRecorder log;
     auto typeLayer = [](CPagFiltAttr* p, const QString& text) {
         clickId(p, CPagFiltAttr::IDC_LAYER_ON);
         auto* e = qobject_cast<QLineEdit*>(tvui::GetDlgItem(p, CPagFiltAttr::IDC_LAYER));
@@ -295,7 +289,7 @@ TEST_F(FilterSheet, LayerTextIsCheckedAndWritten) {
                   return IDOK;
               }),
               IDCANCEL);
-    EXPECT_EQ(log.ids, std::vector<UINT>{2028});
+    EXPECT_EQ(idsOf(log), std::vector<UINT>{2028});
     EXPECT_EQ(fieldsOf(record()), before);
 
     EXPECT_EQ(run(nullptr, [&](CDlgFilterSheet*, CPagFiltAttr* p) {
