@@ -380,15 +380,19 @@ TEST_F(FilterSheet, NoDrawingCancelsAtOnce) {
 }
 
 // Without a modal-dialog handler the sheet runs its own loop until a button ends it; the
-// window's close button cancels.
+// window's close button and Escape cancel.
 TEST_F(FilterSheet, OwnLoopEndsByItsButtons) {
-    for (int button : {int(IDOK), int(IDCANCEL), 0}) {
+    for (int button : {int(IDOK), int(IDCANCEL), 0, -1}) {
         CDlgFilterSheet sheet(QStringLiteral("フィルタ"), nullptr, 0);
         CDlgFilterSheet::sm_pcZlBase = base.get();
         sheet.ckSetDlgData(0, nullptr, 0, nullptr);
         QTimer::singleShot(0, &sheet, [&] {
             if (button == 0) {
                 sheet.close();
+                return;
+            }
+            if (button < 0) {
+                QTest::keyClick(&sheet, Qt::Key_Escape);
                 return;
             }
             auto* b = qobject_cast<QAbstractButton*>(tvui::GetDlgItem(&sheet, button));
