@@ -634,6 +634,9 @@ public:
     void cxUpdateBarScale();
     // 1391 (mode 1, no sample) and 1393 (mode 2 with a sample of the running command's kind).
     void OnSetIniValue();
+    // 1371: the display filter dialog on the drawing's display filter; on OK the display state
+    // and the entities' regions are recomputed and every view redrawn.
+    void OnSetShowfilt();
     void OnSetExevalue();
     int ckRunInitSheet(int mode, CZlEnt* sample);
     // The entity type of the sample for a command name and mode name identifier (0: none);

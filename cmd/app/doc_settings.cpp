@@ -16,6 +16,7 @@
 #include "db/core/env.h"
 #include "db/text/dim.h"
 #include "res/zil_res.h"
+#include "ui/dialogs/disp_filter.h"
 #include "ui/frame/cmd_pack.h"
 #include "ui/frame/frame_msgs.h"
 #include "ui/kit/kit_wnd.h"
@@ -94,6 +95,22 @@ int CZilDoc::ckDoSetZilEnv(int startPage) {
 }
 
 void CZilDoc::cxUpdateBarScale() { ckShowEnvInStatusBar(); }
+
+// ---- display filter ----
+
+void CZilDoc::OnSetShowfilt() {
+    CZlBase* base = ckGetDBase();
+    CZlEntGrp* root = thisEntGrpRoot();
+    if (!base || !root) return;
+    CDlgDispFilter dlg(nullptr);
+    dlg.m_nHelpID = _ZilGetCommandHelpID(ID_SET_SHOWFILT, 0);
+    dlg.m_pFilter = &base->theFilterDisp();
+    base->coGetColorUsedMap(dlg.m_abColorUsed, 1);
+    if (dlg.DoModal() != IDOK) return;
+    base->ckSetFilterDisp();
+    root->ckUpdateAllEnts(nullptr);
+    UpdateAllViews(nullptr, kHintSettingsAttr, nullptr);
+}
 
 // ---- initial values ----
 
@@ -200,6 +217,7 @@ void CZilDoc::OnUpdateOutsideCmd(CCmdUI* cmdUI) {
 void CZilDoc::ckAddSettingsHandlers(CKCmdMap& m) {
     m.OnCommand(ID_SET_ENV, [this] { ckDoSetZilEnv(-1); });
     m.OnCommand(ID_SET_INIVALUE, [this] { OnSetIniValue(); });
+    m.OnCommand(ID_SET_SHOWFILT, [this] { OnSetShowfilt(); });
     m.OnCommand(ID_SET_INIVALUE_EXE, [this] { OnSetExevalue(); });
     m.OnUpdate(ID_SET_INIVALUE_EXE, [this](CCmdUI* ui) { ckEnableHandled(ui, !ckIsCmdLocked()); });
     m.OnCommandRange(ID_OUTSIDE_FIRST, ID_OUTSIDE_LAST, [this](UINT id) { OnOutsideCmd(id); });

@@ -210,7 +210,8 @@ TEST_F(BarTest, SelectNextCyclesOverlappingEntities) {
 // box.
 TEST_F(BarTest, FilterDialogCancelAndOk) {
     startWithBar(1);
-    base()->theFilterSelB().m_byKind[_CZlFilterECPLLG::K_ARC] = 1;
+    // Circles and arcs: one row of the dialog's kind list.
+    base()->theFilterSelB().ckSetCircArc(1);
     base()->theFilterSelB().ckDetectSelcFilter();
     const _CZlFilterECPLLG before = base()->theFilterSel();
     const int switchBefore = doc->m_bSelFilter;

@@ -1,40 +1,234 @@
 #pragma once
-// CDlgFilterSheet: the selection-filter property sheet ("フィルタ"). Until the filter dialogs
-// are built only the sequence the selection bar uses is here: construct with the caption,
-// set sm_pcZlBase and the dialog data, DoModal (IDOK when the user confirmed the filter in
-// _CTvFilter::theFilterSelB). DoModal runs through the modal-dialog hook and answers IDCANCEL
-// when no handler answers it.
+// The attribute filter: CDlgFilterSheet, the modal sheet "フィルタ" with its one page
+// CPagFiltAttr (template 6100), which edits the drawing's stored selection filter by entity
+// kind, colour, pen, line type, layer range and group. The kind, colour, pen and line-type
+// lists and their mapping to a filter record are shared with the display filter dialog.
 
 #include "platform/win_types.h"
+#include "ui/kit/check_list.h"
+#include "ui/kit/prop_sheet.h"
+#include "ui/kit/qn_page.h"
 
-#include <QDialog>
+#include <QLabel>
 #include <QString>
+
+#include <functional>
+#include <vector>
 
 class CZlBase;
 class CZlEnt;
 class CZlEntGrp;
-class QWidget;
+class CqnEdit;
+class QEventLoop;
+class QGridLayout;
+class QLineEdit;
+class QPushButton;
+class _CZlFilterECPLLG;
+class _CZlFilterEV;
+class _CZlFilterProp;
 
-class CDlgFilterSheet : public QDialog {
+namespace tvfilt {
+
+inline constexpr int kKindRows = 20;
+inline constexpr int kColours = 263;
+
+// Caption of kind row r (0-19).
+QString kindCaption(int row);
+// 1 when every kind byte of the row is on.
+int kindRowOn(const _CZlFilterECPLLG& f, int row);
+// Sets every kind byte of the row to on (1) or off (0).
+void setKindRow(_CZlFilterECPLLG& f, int row, int on);
+// The kind row an entity is a guide for, -1 for none.
+int kindRowOfEnt(CZlEnt* e);
+// The colour flag (palette index - 1) of each row of the colour list filled from the used
+// map: 1-8, 256-263, then each used colour 9-255.
+std::vector<int> colourRowFlags(const BYTE* used);
+// The row of colour flag c in that list, -1 when it has none.
+int colourRowOf(int flag, const BYTE* used);
+
+// A check list of the filters: a press on a row's check box turns it (and, when the row is
+// selected, every selected enabled row) to the next state; Space does the same for the
+// current row. Rows may be disabled. The owner hears of each change through onCheckChange.
+class CFiltCheckList : public CkCheckboxListCtrl {
 public:
-    CDlgFilterSheet(const QString& caption, QWidget* parent, UINT selectPage);
+    explicit CFiltCheckList(QWidget* parent = nullptr);
+    // Three states (checked, indeterminate, unchecked) instead of two.
+    void SetThreeState(bool on) { m_bThree = on; }
+    void EnableRow(int row, bool enable);
+    bool IsRowEnabled(int row) const;
+    // Every row checked (1) or unchecked (0).
+    void SetAllChecks(int check);
+    bool AllChecked() const;
+    // The items keep their check states, but only this list changes them.
+    void TakeChecks();
+    // The row's check box rectangle in viewport coordinates.
+    QRect CheckRect(int row) const;
+    // Clears the selection and selects the row (no change when row < 0).
+    void SelectOnly(int row);
+
+    std::function<void()> onCheckChange;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void Toggle(int row);
+    bool m_bThree = false;
+};
+
+// The four lists of a filter dialog: the 20 kind captions, the colours with the used map, the
+// 8 pens and the 16 line types, whose checks only the lists themselves change.
+void fillLists(const BYTE* used, CFiltCheckList* kind, CFiltCheckList* colour, CFiltCheckList* pen,
+               CFiltCheckList* ltype);
+// Checks the rows from the record (a null list is left alone).
+void loadLists(const _CZlFilterECPLLG& f, const BYTE* used, CFiltCheckList* kind, CFiltCheckList* colour,
+               CFiltCheckList* pen, CFiltCheckList* ltype);
+// Writes every row into its bytes (a null list writes nothing); colour flags without a row
+// are left as they are.
+void storeLists(_CZlFilterECPLLG& f, const BYTE* used, CFiltCheckList* kind, CFiltCheckList* colour,
+                CFiltCheckList* pen, CFiltCheckList* ltype);
+
+// One column of a filter dialog's template: the clickable label over its check list.
+CFiltCheckList* addListColumn(QWidget* owner, QGridLayout* grid, int col, UINT labelId, const QString& label,
+                              UINT listId, DWORD style, QSize size);
+
+// A label that reports a press as STN_CLICKED to its owner (SS_NOTIFY).
+class CFiltLabel : public QLabel {
+public:
+    CFiltLabel(const QString& text, QWidget* parent);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+};
+
+} // namespace tvfilt
+
+class CPagFiltAttr : public CqnPropertyPage {
+public:
+    enum : UINT {
+        IDD = 6100,
+        IDC_SIMILAR = 7008, IDC_ALLON = 7009, IDC_ALLOFF = 7010,
+        IDC_LAYER_ON = 7111, IDC_GROUP_ON = 7112, IDC_SYMB_MEMBER = 7113,
+        IDC_LAYER = 7219, IDC_GROUP = 7220,
+        IDC_KIND = 7302, IDC_COLOR = 7303, IDC_PEN = 7304, IDC_LTYPE = 7305,
+        IDC_KIND_LABEL = 7399, IDC_COLOR_LABEL = 7400, IDC_PEN_LABEL = 7401, IDC_LTYPE_LABEL = 7402
+    };
+
+    explicit CPagFiltAttr(QWidget* parent = nullptr);
+    ~CPagFiltAttr() override;
+
+    void ckSetDlgData(int symbolOnly, CZlEnt* guide, int offsetKinds);
+    void ckSetSimilarGroup(DWORD groupBits);
+    void ckClearChkObj();
+
+    BOOL OnInitDialog() override;
+    void InitData();
+    void OnOK() override;
+    BOOL OnSetActive() override;
+    void OnButtonAllon();
+    void OnButtonAlloff();
+    void OnButtonSelSimilar();
+    void OnCheckLayer();
+    void OnCheckGroup();
+    void OnSelChangeObj();
+    void OnSelChangeColor();
+    void OnSelChangePen();
+    void OnSelChangeLine();
+    void OnChxCheckObj();
+    void OnStnClickedEntity();
+    void OnStnClickedColor();
+    void OnStnClickedPen();
+    void OnStnClickedLType();
+
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) override;
+
+    tvfilt::CFiltCheckList* KindList() const { return m_lstKind; }
+    tvfilt::CFiltCheckList* ColorList() const { return m_lstColor; }
+    tvfilt::CFiltCheckList* PenList() const { return m_lstPen; }
+    tvfilt::CFiltCheckList* LTypeList() const { return m_lstLType; }
+
+    QLineEdit* m_edLayer = nullptr;
+    CqnEdit* m_edGroup = nullptr;
+    int m_bGroup = 0;
+    int m_bLayer = 0;
+    UINT m_nGroup = 1;
+    int m_bSymbMember = 0;
+    QString m_strLayer = QStringLiteral("1");
+    tvfilt::CFiltCheckList* m_lstKind = nullptr;
+    tvfilt::CFiltCheckList* m_lstColor = nullptr;
+    tvfilt::CFiltCheckList* m_lstPen = nullptr;
+    tvfilt::CFiltCheckList* m_lstLType = nullptr;
+    _CZlFilterECPLLG* m_pFilter = nullptr;
+    BYTE m_abColorUsed[tvfilt::kColours] = {};
+    int m_bSymbolOnly = 0;
+    int m_bHasSimilar = 0;
+    int m_nSimKind = -1;
+    int m_nSimColor = -1;
+    int m_nSimPen = -1;
+    int m_nSimLType = -1;
+    int m_nSimLayer = 1;
+    int m_bOffsetKinds = 0;
+    int m_bError = 0;
+    int m_nSimGroup = 0;
+
+protected:
+    void BuildTemplate() override;
+
+private:
+    void keepGuide(tvfilt::CFiltCheckList* list, int guide);
+    void toggleList(tvfilt::CFiltCheckList* list);
+    void setAll(int check);
+};
+
+class CDlgFilterSheet : public CkPropertySheetVarFont {
+public:
+    enum : UINT { IDC_ONALL = 21, IDC_OFFALL = 22 };
+
+    CDlgFilterSheet(UINT captionId, QWidget* parent = nullptr, UINT selectPage = 0);
+    CDlgFilterSheet(const QString& caption, QWidget* parent = nullptr, UINT selectPage = 0);
     ~CDlgFilterSheet() override;
 
     // The drawing whose filter the sheet edits.
     static CZlBase* sm_pcZlBase;
-    // Symbols only, the template entity (null: none), the offset command's variant and the
-    // edited group.
-    void ckSetDlgData(int symbolMode, CZlEnt* templateEnt, int offsetMode, CZlEntGrp* grp);
-    int ckIsSymbolMode() const { return m_nSymbolMode; }
-    CZlEnt* ckGetTemplateEnt() const { return m_pTemplate; }
-    int ckGetOffsetMode() const { return m_nOffsetMode; }
+    static int sm_bModify;
 
-    // IDCANCEL without a modal-dialog handler; else the handler's answer.
+    // Symbols only, the guide entity (null: none), the offset command's kinds, the edited
+    // group (not used).
+    void ckSetDlgData(int symbolOnly, CZlEnt* guide, int offsetKinds, CZlEntGrp* grp);
+    void ckSetAttrFilter(_CZlFilterECPLLG* filter);
+    void SetHelpID(int id) { m_nHelpID = id; }
+    int GetHelpID() const { return m_nHelpID; }
+    void coOnSetActivePage(int index);
+    void ckSetFilterEV(_CZlFilterEV*) {}
+    void ckSetPropFilter(_CZlFilterProp*) {}
+    void coOnClearFilterEV() {}
+    CPagFiltAttr* AttrPage() const { return m_arPages.empty() ? nullptr : static_cast<CPagFiltAttr*>(m_arPages[0]); }
+
+    // The modal run: the sheet's window, then IDOK or IDCANCEL. With a modal-dialog handler
+    // the handler answers the button to press, and a sheet still open then cancels.
     int DoModal();
 
+    BOOL OnInitDialog() override;
+    void OnOk();
+    void OnHelp();
+    void OnBtnOnAll();
+    void OnBtnOffAll();
+    void OnCancel() override;
+    BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) override;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
 private:
-    int m_nSymbolMode = 0;
-    CZlEnt* m_pTemplate = nullptr;
-    int m_nOffsetMode = 0;
-    CZlEntGrp* m_pGrp = nullptr;
+    void InitPages();
+    void EndSheet(int code);
+
+    int m_nUnused = 0;
+    std::vector<CqnPropertyPage*> m_arPages;
+    int m_nHelpID = 0;
+    QPushButton* m_btnOnAll = nullptr;
+    QPushButton* m_btnOffAll = nullptr;
+    QEventLoop* m_pLoop = nullptr;
 };
