@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStackedLayout>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -179,21 +180,30 @@ void CDlgLayerFilter::BuildTemplate() {
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     auto* pictures = new QHBoxLayout;
-    auto* frame = new QFrame(page);
+    // The frame is a sibling drawn behind the thumbnails and their boxes, as in the template.
+    auto* holder = new QWidget(page);
+    auto* stack = new QStackedLayout(holder);
+    stack->setStackingMode(QStackedLayout::StackAll);
+    auto* frame = new QFrame(holder);
     frame->setFrameShape(QFrame::Panel);
     frame->setFrameShadow(QFrame::Sunken);
     tvui::SetDlgCtrlID(frame, IDC_FRAME);
-    auto* grid = new QGridLayout(frame);
+    stack->addWidget(frame);
+    auto* cells = new QWidget(holder);
+    auto* grid = new QGridLayout(cells);
+    grid->setContentsMargins(8, 8, 8, 8);
     for (int k = 0; k < 8; ++k) {
-        m_abtnImage[k] = new CBtnLayerView(this, frame);
+        m_abtnImage[k] = new CBtnLayerView(this, cells);
         m_abtnImage[k]->setFixedSize(128, 112);
         tvui::SetDlgCtrlID(m_abtnImage[k], kImageIds[k]);
-        auto* box = new QCheckBox(QStringLiteral(u"表示(255)"), frame);
+        auto* box = new QCheckBox(QStringLiteral(u"表示(255)"), cells);
         tvui::SetDlgCtrlID(box, IDC_SHOW0 + k);
         grid->addWidget(m_abtnImage[k], (k / 4) * 2, k % 4, Qt::AlignHCenter);
         grid->addWidget(box, (k / 4) * 2 + 1, k % 4, Qt::AlignHCenter);
     }
-    pictures->addWidget(frame, 1);
+    stack->addWidget(cells);
+    cells->raise();
+    pictures->addWidget(holder, 1);
     m_sbImages = new QScrollBar(Qt::Vertical, page);
     tvui::SetDlgCtrlID(m_sbImages, IDC_SCROLL);
     pictures->addWidget(m_sbImages);
