@@ -367,6 +367,12 @@ TEST_F(LayerDialog, MarkupThumbnailLeavesTheDrawingUntouched) {
         EXPECT_EQ(count(markups, markupColour) + count(markups, bkg), 100 * 80);
         EXPECT_EQ(count(empty, bkg), 100 * 80);
         EXPECT_GT(count(layer2, tvui::toQColor(MCOLOR(3).Rgb(0)).rgb()), 20);
+        // The first page as a person sees it: layers 1-3 drawn, layer 1 active (sunken).
+        QScrollBar* bar = dynamic_cast<QScrollBar*>(dlg.GetDlgItem(CDlgLayerFilter::IDC_SCROLL));
+        QTest::keyClick(bar, Qt::Key_Home);
+        EXPECT_TRUE(dlg.grab().toImage().save(tvtest::artifactPath(u"layer_filter_page0.png"_s)));
+        QTest::keyClick(bar, Qt::Key_End);
+        EXPECT_TRUE(dlg.grab().toImage().save(tvtest::artifactPath(u"layer_filter_markup_page.png"_s)));
         // Cached: the same picture is given back.
         EXPECT_EQ(dlg.LayerImage(255, QSize(10, 10)).size(), QSize(100, 80));
         return int(IDCANCEL);

@@ -33,10 +33,12 @@
 
 #include <algorithm>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // Scroll codes of a vertical scroll bar.
-enum : UINT { kLfSbLineUp = 0, kLfSbLineDown = 1, kLfSbPageUp = 2, kLfSbPageDown = 3, kLfSbThumbPosition = 4, kLfSbTop = 6,
+enum LfScrollCode : UINT { kLfSbLineUp = 0, kLfSbLineDown = 1, kLfSbPageUp = 2, kLfSbPageDown = 3, kLfSbThumbPosition = 4, kLfSbTop = 6,
               kLfSbBottom = 7 };
 
 constexpr int kLayers = CZlPicInfo::kLayerCn;
@@ -74,7 +76,7 @@ bool sameLayer(const CZlLayer& a, const CZlLayer& b) {
 
 // The leading number of a text as the C library's integer read takes it (blanks, sign,
 // digits; 0 without digits). Large values saturate.
-int leadingInt(QStringView s) {
+int commentLayerNumber(QStringView s) {
     qsizetype i = 0;
     while (i < s.size() && (s[i] == u' ' || s[i] == u'\t')) ++i;
     bool negative = false;
@@ -198,6 +200,7 @@ void CDlgLayerFilter::BuildTemplate() {
         tvui::SetDlgCtrlID(m_abtnImage[k], kImageIds[k]);
         auto* box = new QCheckBox(QStringLiteral(u"表示(255)"), cells);
         tvui::SetDlgCtrlID(box, IDC_SHOW0 + k);
+        box->setMinimumWidth(box->sizeHint().width()); // room for the longest caption
         grid->addWidget(m_abtnImage[k], (k / 4) * 2, k % 4, Qt::AlignHCenter);
         grid->addWidget(box, (k / 4) * 2 + 1, k % 4, Qt::AlignHCenter);
     }
@@ -352,15 +355,25 @@ BOOL CDlgLayerFilter::OnInitDialog() {
     m_sbImages->setSingleStep(4);
     m_sbImages->setPageStep(8);
 
-    const int w = std::max(m_lstLayers->fontMetrics().horizontalAdvance(QChar(u'国')), 1);
+    // Widths in units of the width of "国"; a column is never narrower than its caption, nor
+    // the first one than its check box and "255".
+    const QFontMetrics fm = m_lstLayers->fontMetrics();
+    const int w = std::max(fm.horizontalAdvance(QChar(u'国')), 1);
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    m_lstLayers->InsertColumn(kColLayer, QStringLiteral(u"レイヤ"), LVCFMT_LEFT, 3 * w);
-    m_lstLayers->InsertColumn(kColUsed, QStringLiteral(u"状況"), LVCFMT_CENTER, 3 * w);
-    m_lstLayers->InsertColumn(kColBack, QStringLiteral(u"読取可能"), LVCFMT_CENTER, 4 * w);
-    m_lstLayers->InsertColumn(kColOnly, QStringLiteral(u"表示のみ"), LVCFMT_CENTER, 4 * w);
-    m_lstLayers->InsertColumn(kColColour, QStringLiteral(u"ﾚｲﾔ確認色"), LVCFMT_CENTER, 6 * w);
+    auto width = [&](const QString& caption, int units, int extra) {
+        return std::max(units * w, std::max(fm.horizontalAdvance(caption) + 12, extra));
+    };
+    const std::pair<const char16_t*, int> columns[5] = {
+        {u"レイヤ", 3}, {u"状況", 3}, {u"読取可能", 4}, {u"表示のみ", 4}, {u"ﾚｲﾔ確認色", 6}};
+    int used = 0;
+    for (int c = 0; c < 5; ++c) {
+        const QString caption = QString::fromUtf16(columns[c].first);
+        const int cw = width(caption, columns[c].second, c == kColLayer ? fm.horizontalAdvance(u"255"_qs) + 32 : 0);
+        m_lstLayers->InsertColumn(c, caption, c == kColLayer ? LVCFMT_LEFT : LVCFMT_CENTER, cw);
+        used += cw;
+    }
     m_lstLayers->InsertColumn(kColComment, QStringLiteral(u"コメント"), LVCFMT_LEFT,
-                              std::max(m_lstLayers->width() - 20 * w - bar, 4 * w));
+                              std::max(m_lstLayers->width() - used - bar, 4 * w));
     for (int r = 0; r < MarkupRow(); ++r) m_lstLayers->InsertItem(r, QString::asprintf("%3d", r + 1));
 
     const int active = m_nActiveLayer;
@@ -650,7 +663,7 @@ QImage CDlgLayerFilter::LayerImage(int row, const QSize& size) {
 }
 
 void CDlgLayerFilter::OnKillfocusEdLfltLayerno() {
-    ChangeActiveLayer(leadingInt(m_edActive->text()) - 1);
+    ChangeActiveLayer(commentLayerNumber(m_edActive->text()) - 1);
     m_edActive->setText(QString::number(m_nActiveLayer));
 }
 
@@ -691,7 +704,7 @@ int CDlgLayerFilter::ApplyCommentText(const QString& text, CZlLayer* layers) {
         start = next;
         const qsizetype comma = line.indexOf(u',');
         if (comma < 0) continue;
-        const int n = leadingInt(line.left(comma));
+        const int n = commentLayerNumber(line.left(comma));
         if (n < 1 || n > kLayers) continue;
         setLayerComment(layers[n - 1], line.mid(comma + 1).toString());
         ++set;
