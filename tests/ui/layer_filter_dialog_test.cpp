@@ -95,6 +95,9 @@ protected:
         static_cast<_CZlEntAttr&>(*a) = attrOn(6, 3);
         m_arc = a;
         grp()->ckInc(a, 1, 0, nullptr);
+        CKDReg2D all;
+        all.kPreReg();
+        grp()->ckUpdateAllEnts(&all);
         grp()->ckReSetLayerStatus();
         m_messages.clear();
         m_previousBox = plat::setMessageBoxHandler([this](const plat::MessageBoxRequest& r) {
@@ -347,6 +350,7 @@ TEST_F(LayerDialog, MarkupThumbnailLeavesTheDrawingUntouched) {
     ASSERT_TRUE(grp()->ckGetReg2D_DrawLayer(&drawBefore));
     grp()->ckGetReg2D(&allBefore);
     const CKDReg2D arcBefore = m_arc->m_reg;
+    ASSERT_GT(arcBefore.vmax.x - arcBefore.vmin.x, 39.0); // the arc's region is computed
     const DrawingState before(m_base);
     CDlgLayerFilter d;
     prepare(d, 1, 1);
@@ -628,6 +632,60 @@ TEST_F(LayerDialog, CommentEditCutsLongTextsAndKeepsTheActiveLayersComment) {
         return 0;
     });
     EXPECT_EQ(QString::fromUtf16(layers()[3].m_szName), QString(40, u'c'));
+}
+
+TEST_F(LayerDialog, TypedNumberAndDoubleClickedRowBecomeActiveCommentsEditInPlace) {
+    const char16_t name[] = u"寸法";
+    std::copy(std::begin(name), std::end(name), layers()[76].m_szName);
+    layers()[76].m_byStatus = CZlLayer::ST_HIDDEN | CZlLayer::ST_ONLY;
+    CDlgLayerFilter d;
+    prepare(d, 1, 1);
+    run(d, [&](CDlgLayerFilter& dlg) {
+        QApplication::setActiveWindow(&dlg);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        auto* active = dynamic_cast<QLineEdit*>(dlg.GetDlgItem(CDlgLayerFilter::IDC_ACTIVE));
+        auto* comment = dynamic_cast<QLineEdit*>(dlg.GetDlgItem(CDlgLayerFilter::IDC_COMMENT));
+        active->setFocus();
+        active->selectAll();
+        QTest::keyClicks(active, u"77"_s);
+        comment->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dlg.m_nActiveLayer, 77);
+        EXPECT_EQ(comment->text(), u"寸法"_s);
+        // Out of range: the active layer stays and the edit shows it again.
+        active->setFocus();
+        active->selectAll();
+        QTest::keyClicks(active, u"999"_s);
+        comment->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dlg.m_nActiveLayer, 77);
+        EXPECT_EQ(active->text(), u"77"_s);
+
+        // In the comment list a double click on a comment makes its row active and edits it.
+        QTest::mouseClick(dlg.GetDlgItem(CDlgLayerFilter::IDC_VIEW_CMT), Qt::LeftButton);
+        CkEditListCtrl* l = list(dlg);
+        EXPECT_EQ(l->GetCheck(76, 0), 1);
+        EXPECT_EQ(l->GetCheck(76, 3), 0);
+        l->EnsureVisible(30, FALSE);
+        CRect cell;
+        EXPECT_TRUE(l->GetSubItemRect(30, 5, &cell));
+        QTest::mouseDClick(l, Qt::LeftButton, {}, cell.toQRect().center());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dlg.m_nActiveLayer, 31);
+        if (!l->GetEdit() || !l->GetEdit()->isVisible()) {
+            ADD_FAILURE() << "no editor";
+            return int(IDCANCEL);
+        }
+        QTest::keyClicks(l->GetEdit(), u"CL-1"_s);
+        QTest::keyClick(l->GetEdit(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(l->GetItemText(30, 5), u"CL-1"_s);
+        click(dlg, IDOK);
+        return 0;
+    });
+    EXPECT_EQ(d.m_nActiveLayer, 31);
+    EXPECT_EQ(QString::fromUtf16(layers()[30].m_szName), u"CL-1"_s);
+    EXPECT_EQ(layers()[76].m_byStatus, 0); // made active once: shown and unlocked
 }
 
 } // namespace
