@@ -506,6 +506,16 @@ TEST_F(LayerDialog, CommentFilesInBothEncodingsReadTheLastLineWithoutLineEnd) {
         });
     }
     EXPECT_EQ(messageIds(), (std::vector<unsigned>{1002, 1002, 1002}));
+    // A write that fails is reported with 1002 too.
+    m_messages.clear();
+    CDlgLayerFilter w;
+    prepare(w, 1, 0);
+    answerFile(dir + u"/no/folder/out.csv"_s, 3);
+    run(w, [&](CDlgLayerFilter& dlg) {
+        click(dlg, CDlgLayerFilter::IDC_CMT_WRITE);
+        return int(IDCANCEL);
+    });
+    EXPECT_EQ(messageIds(), std::vector<unsigned>{1002});
 }
 
 TEST_F(LayerDialog, CommentTextLines) {
