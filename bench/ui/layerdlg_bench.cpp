@@ -62,4 +62,6 @@ BENCHMARK(BM_OpenImagePage)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
-int main(int argc, char** argv) { return tvbench::runGuiBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+    return tvbench::runGuiBenchmarks(argc, argv);
+}

@@ -150,7 +150,8 @@ protected:
         l->EnsureVisible(row, FALSE);
         CRect cell;
         ASSERT_TRUE(l->GetSubItemRect(row, col, &cell));
-        const QPoint at = col == 0 ? QPoint(cell.left + 8, (cell.top + cell.bottom) / 2) : cell.toQRect().center();
+        const QPoint at =
+            col == 0 ? QPoint(cell.left + 8, (cell.top + cell.bottom) / 2) : cell.toQRect().center();
         QTest::mouseClick(l, Qt::LeftButton, {}, at);
         QCoreApplication::processEvents();
     }
@@ -168,7 +169,8 @@ protected:
     }
     std::vector<unsigned> messageIds() const {
         std::vector<unsigned> ids;
-        for (const auto& m : m_messages) ids.push_back(m.first);
+        for (const auto& m : m_messages)
+            ids.push_back(m.first);
         return ids;
     }
 
@@ -190,13 +192,16 @@ TEST_F(LayerDialog, ActiveLayerSurvivesHidingAndIsNeverLockedLocksExcludeEachOth
             EXPECT_EQ(l->GetItemCount(), 255);
             EXPECT_EQ(l->GetCheck(4, 2), 0); // unlocked on opening
             click(dlg, CDlgLayerFilter::IDC_HIDE_ALL);
-            for (int r : {0, 3, 5, 254}) EXPECT_EQ(l->GetCheck(r, 0), 0) << r;
+            for (int r : {0, 3, 5, 254})
+                EXPECT_EQ(l->GetCheck(r, 0), 0) << r;
             EXPECT_EQ(l->GetCheck(4, 0), 1);
             click(dlg, CDlgLayerFilter::IDC_INVERT);
-            for (int r : {0, 3, 5, 254}) EXPECT_EQ(l->GetCheck(r, 0), 1) << r;
+            for (int r : {0, 3, 5, 254})
+                EXPECT_EQ(l->GetCheck(r, 0), 1) << r;
             EXPECT_EQ(l->GetCheck(4, 0), 1);
             click(dlg, CDlgLayerFilter::IDC_HIDE_RANGE); // "3-9" through the range dialog
-            for (int r = 0; r < 12; ++r) EXPECT_EQ(l->GetCheck(r, 0), (r >= 2 && r <= 8 && r != 4) ? 0 : 1) << r;
+            for (int r = 0; r < 12; ++r)
+                EXPECT_EQ(l->GetCheck(r, 0), (r >= 2 && r <= 8 && r != 4) ? 0 : 1) << r;
             // Its own check, and either lock.
             clickCell(dlg, 4, 0);
             EXPECT_EQ(l->GetCheck(4, 0), 1);
@@ -242,7 +247,12 @@ TEST_F(LayerDialog, OkWithoutChangeAndCancelLeaveTheDrawing) {
         const DrawingState before(m_base);
         CDlgLayerFilter ok;
         prepare(ok, 3, view);
-        EXPECT_EQ(run(ok, [](CDlgLayerFilter& dlg) { click(dlg, IDOK); return 0; }), IDOK);
+        EXPECT_EQ(run(ok,
+                      [](CDlgLayerFilter& dlg) {
+                          click(dlg, IDOK);
+                          return 0;
+                      }),
+                  IDOK);
         EXPECT_EQ(ok.m_bChanged, 0);
         EXPECT_TRUE(DrawingState(m_base) == before);
 
@@ -285,8 +295,8 @@ TEST_F(LayerDialog, ImageListPagesByFourAndEightEndingAtTheMarkupPage) {
         struct Step {
             Qt::Key key;
             int top;
-        } steps[] = {{Qt::Key_Home, 0},     {Qt::Key_PageDown, 8}, {Qt::Key_Down, 12}, {Qt::Key_Up, 8},
-                     {Qt::Key_PageUp, 0},   {Qt::Key_Up, 0},       {Qt::Key_End, 248}, {Qt::Key_Down, 248},
+        } steps[] = {{Qt::Key_Home, 0},       {Qt::Key_PageDown, 8}, {Qt::Key_Down, 12}, {Qt::Key_Up, 8},
+                     {Qt::Key_PageUp, 0},     {Qt::Key_Up, 0},       {Qt::Key_End, 248}, {Qt::Key_Down, 248},
                      {Qt::Key_PageDown, 248}, {Qt::Key_Up, 244}};
         for (const Step& s : steps) {
             QTest::keyClick(bar, s.key);
@@ -297,7 +307,8 @@ TEST_F(LayerDialog, ImageListPagesByFourAndEightEndingAtTheMarkupPage) {
         dlg.OnMouseWheel(0, -120, CPoint());
         EXPECT_EQ(dlg.m_nTopRow, 104);
         QTest::keyClick(bar, Qt::Key_End);
-        for (int k = 0; k < 7; ++k) EXPECT_EQ(box(dlg, k)->text(), u"表示(%1)"_s.arg(249 + k));
+        for (int k = 0; k < 7; ++k)
+            EXPECT_EQ(box(dlg, k)->text(), u"表示(%1)"_s.arg(249 + k));
         EXPECT_EQ(box(dlg, 7)->text(), u"ﾏｰｸｱｯﾌﾟ"_s);
         // The markup box drives the markup switch.
         EXPECT_TRUE(box(dlg, 7)->isChecked());
@@ -309,7 +320,8 @@ TEST_F(LayerDialog, ImageListPagesByFourAndEightEndingAtTheMarkupPage) {
         QTest::keyClick(bar, Qt::Key_PageDown);
         QTest::mouseClick(box(dlg, 3), Qt::LeftButton); // layer 12 hidden
         dlg.SetCheck(0, u"1-3"_s);
-        for (int k = 0; k < 8; ++k) EXPECT_EQ(box(dlg, k)->isChecked(), k != 3) << k;
+        for (int k = 0; k < 8; ++k)
+            EXPECT_EQ(box(dlg, k)->isChecked(), k != 3) << k;
         // Clicking layer 13's thumbnail makes it active and shows it.
         QTest::mouseClick(box(dlg, 4), Qt::LeftButton);
         EXPECT_FALSE(box(dlg, 4)->isChecked());
@@ -364,7 +376,8 @@ TEST_F(LayerDialog, MarkupThumbnailLeavesTheDrawingUntouched) {
         auto count = [](const QImage& img, QRgb c) {
             int n = 0;
             for (int y = 0; y < img.height(); ++y)
-                for (int x = 0; x < img.width(); ++x) n += img.pixel(x, y) == c;
+                for (int x = 0; x < img.width(); ++x)
+                    n += img.pixel(x, y) == c;
             return n;
         };
         EXPECT_GT(count(markups, markupColour), 20);
@@ -382,7 +395,8 @@ TEST_F(LayerDialog, MarkupThumbnailLeavesTheDrawingUntouched) {
         return int(IDCANCEL);
     });
     EXPECT_TRUE(DrawingState(m_base) == before);
-    for (int i = 0; i < 255; ++i) EXPECT_EQ(layers()[i].m_byStatus, 0) << i;
+    for (int i = 0; i < 255; ++i)
+        EXPECT_EQ(layers()[i].m_byStatus, 0) << i;
     CKDReg2D drawAfter, allAfter;
     drawAfter.kPreReg();
     allAfter.kPreReg();
@@ -463,7 +477,8 @@ TEST_F(LayerDialog, CommentFilesInBothEncodingsReadTheLastLineWithoutLineEnd) {
         EXPECT_EQ(QString::fromUtf16(layers()[11].m_szName), u"a,b,c"_s);
         EXPECT_EQ(QString::fromUtf16(layers()[8].m_szName), u"最後"_s);
         EXPECT_EQ(messageIds(), std::vector<unsigned>{});
-        for (CZlLayer& l : std::span(layers(), 255)) std::fill(std::begin(l.m_szName), std::end(l.m_szName), u'\0');
+        for (CZlLayer& l : std::span(layers(), 255))
+            std::fill(std::begin(l.m_szName), std::end(l.m_szName), u'\0');
     }
     EXPECT_EQ(m_fileFilters.value(0), u"CSVﾌｧｲﾙ(*.csv)|*.csv|ﾃｷｽﾄ ﾌｧｲﾙ(*.txt)|*.txt||"_s);
 
@@ -482,9 +497,10 @@ TEST_F(LayerDialog, CommentFilesInBothEncodingsReadTheLastLineWithoutLineEnd) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
-        const QString read = filter == 3 ? QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
-                                                              (bytes.size() - 2) / 2)
-                                         : plat::toUnicode(bytes, plat::CP_SJIS);
+        const QString read =
+            filter == 3 ? QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                                             (bytes.size() - 2) / 2)
+                        : plat::toUnicode(bytes, plat::CP_SJIS);
         if (filter == 3) EXPECT_TRUE(bytes.startsWith("\xFF\xFE"));
         EXPECT_TRUE(read.startsWith(u"1,\r\n2,外形線\r\n3,\r\n"_s));
         EXPECT_TRUE(read.endsWith(u"255,\r\n"_s));
@@ -542,7 +558,8 @@ TEST_F(LayerDialog, LayerColourFileRoundTripDefaultsAndFailedWrite) {
         dlg.m_clrBack = MCOLOR(200);
         dlg.m_clrOnly = MCOLOR(260);
         dlg.UpdateData(FALSE);
-        for (int r = 0; r < 255; ++r) list(dlg)->SetColor(r, 4, 1 + (r * 7) % 263);
+        for (int r = 0; r < 255; ++r)
+            list(dlg)->SetColor(r, 4, 1 + (r * 7) % 263);
         answerFile(path, 1);
         click(dlg, CDlgLayerFilter::IDC_COL_WRITE);
         return int(IDCANCEL);
@@ -554,10 +571,11 @@ TEST_F(LayerDialog, LayerColourFileRoundTripDefaultsAndFailedWrite) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray raw = f.readAll();
     f.close();
-    const QString file = QString::fromUtf16(reinterpret_cast<const char16_t*>(raw.constData() + 2), (raw.size() - 2) / 2);
+    const QString file =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(raw.constData() + 2), (raw.size() - 2) / 2);
     qsizetype at = -1;
-    for (const char16_t* key : {u"BackSSw=1", u"OnlySSw=0", u"ConfCSw=1", u"MarkupSw=1", u"ColBack=", u"ColOnly=",
-                                u"ColConf001=1", u"ColConf255="}) {
+    for (const char16_t* key : {u"BackSSw=1", u"OnlySSw=0", u"ConfCSw=1", u"MarkupSw=1", u"ColBack=",
+                                u"ColOnly=", u"ColConf001=1", u"ColConf255="}) {
         const qsizetype next = file.indexOf(QString::fromUtf16(key));
         EXPECT_GT(next, at) << QString::fromUtf16(key).toStdString();
         at = next;
@@ -581,7 +599,8 @@ TEST_F(LayerDialog, LayerColourFileRoundTripDefaultsAndFailedWrite) {
         return 0;
     });
     EXPECT_EQ(r.m_bChanged, 1);
-    for (int i = 0; i < 255; ++i) EXPECT_EQ(layers()[i].m_dwColor, DWORD(1 + (i * 7) % 263)) << i;
+    for (int i = 0; i < 255; ++i)
+        EXPECT_EQ(layers()[i].m_dwColor, DWORD(1 + (i * 7) % 263)) << i;
     const CZlEnv* env = m_base.ckGetCZlEnv();
     EXPECT_EQ(env->m_byBackSSw, 1);
     EXPECT_EQ(env->m_byOnlySSw, 0);

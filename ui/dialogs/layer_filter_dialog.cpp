@@ -38,20 +38,29 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // Scroll codes of a vertical scroll bar.
-enum LfScrollCode : UINT { kLfSbLineUp = 0, kLfSbLineDown = 1, kLfSbPageUp = 2, kLfSbPageDown = 3, kLfSbThumbPosition = 4, kLfSbTop = 6,
-              kLfSbBottom = 7 };
+enum LfScrollCode : UINT {
+    kLfSbLineUp = 0,
+    kLfSbLineDown = 1,
+    kLfSbPageUp = 2,
+    kLfSbPageDown = 3,
+    kLfSbThumbPosition = 4,
+    kLfSbTop = 6,
+    kLfSbBottom = 7
+};
 
 constexpr int kLayers = CZlPicInfo::kLayerCn;
 constexpr int kColLayer = 0, kColUsed = 1, kColBack = 2, kColOnly = 3, kColColour = 4, kColComment = 5;
 
 const char16_t kCommentFilterWrite[] =
-    u"CSVﾌｧｲﾙ(*.csv)|*.csv|ﾃｷｽﾄ ﾌｧｲﾙ(*.txt)|*.txt|CSVﾌｧｲﾙ(Unicode)(*.csv)|*.csv|ﾃｷｽﾄ ﾌｧｲﾙ(Unicode)(*.txt)|*.txt||";
+    u"CSVﾌｧｲﾙ(*.csv)|*.csv|ﾃｷｽﾄ ﾌｧｲﾙ(*.txt)|*.txt|CSVﾌｧｲﾙ(Unicode)(*.csv)|*.csv|ﾃｷｽﾄ "
+    u"ﾌｧｲﾙ(Unicode)(*.txt)|*.txt||";
 const char16_t kCommentFilterRead[] = u"CSVﾌｧｲﾙ(*.csv)|*.csv|ﾃｷｽﾄ ﾌｧｲﾙ(*.txt)|*.txt||";
 const char16_t kColourFilter[] = u"ﾚｲﾔ色設定ﾌｧｲﾙ(*.lc13)|*.lc13||";
 
 QString layerComment(const CZlLayer& l) {
     int n = 0;
-    while (n < CZlLayer::kNameMax && l.m_szName[n]) ++n;
+    while (n < CZlLayer::kNameMax && l.m_szName[n])
+        ++n;
     return QString::fromUtf16(l.m_szName, n);
 }
 
@@ -78,11 +87,13 @@ bool sameLayer(const CZlLayer& a, const CZlLayer& b) {
 // digits; 0 without digits). Large values saturate.
 int commentLayerNumber(QStringView s) {
     qsizetype i = 0;
-    while (i < s.size() && (s[i] == u' ' || s[i] == u'\t')) ++i;
+    while (i < s.size() && (s[i] == u' ' || s[i] == u'\t'))
+        ++i;
     bool negative = false;
     if (i < s.size() && (s[i] == u'-' || s[i] == u'+')) negative = s[i++] == u'-';
     long long v = 0;
-    for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i) v = std::min(v * 10 + (s[i].unicode() - u'0'), 1LL << 40);
+    for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i)
+        v = std::min(v * 10 + (s[i].unicode() - u'0'), 1LL << 40);
     return int(std::clamp(negative ? -v : v, -(1LL << 31), (1LL << 31) - 1));
 }
 
@@ -225,9 +236,11 @@ void CDlgLayerFilter::BuildTemplate() {
 
     auto* side = new QVBoxLayout;
     const std::pair<int, const char16_t*> buttons[] = {
-        {IDC_SHOW_ALL, u"全表示(&D)"},          {IDC_HIDE_ALL, u"全非表示(&B)"},       {IDC_INVERT, u"反転表示(&A)"},
-        {IDC_SHOW_RANGE, u"任意表示(&X)..."},   {IDC_HIDE_RANGE, u"任意非表示(&Y)..."}, {IDC_CMT_WRITE, u"ｺﾒﾝﾄ書出し(&W)..."},
-        {IDC_CMT_READ, u"ｺﾒﾝﾄ読込み(&R)..."}, {IDC_COL_WRITE, u"設定書出し(&S)..."}, {IDC_COL_READ, u"設定読込み(&G)..."}};
+        {IDC_SHOW_ALL, u"全表示(&D)"},          {IDC_HIDE_ALL, u"全非表示(&B)"},
+        {IDC_INVERT, u"反転表示(&A)"},          {IDC_SHOW_RANGE, u"任意表示(&X)..."},
+        {IDC_HIDE_RANGE, u"任意非表示(&Y)..."}, {IDC_CMT_WRITE, u"ｺﾒﾝﾄ書出し(&W)..."},
+        {IDC_CMT_READ, u"ｺﾒﾝﾄ読込み(&R)..."},   {IDC_COL_WRITE, u"設定書出し(&S)..."},
+        {IDC_COL_READ, u"設定読込み(&G)..."}};
     for (const auto& [id, caption] : buttons) {
         auto* b = new QPushButton(QString::fromUtf16(caption), this);
         b->setAutoDefault(false);
@@ -261,7 +274,8 @@ void CDlgLayerFilter::BuildTemplate() {
 
     auto* end = new QHBoxLayout;
     end->addStretch(1);
-    const std::pair<int, const char16_t*> standard[] = {{IDOK, u"OK"}, {IDCANCEL, u"ｷｬﾝｾﾙ"}, {IDHELP, u"ﾍﾙﾌﾟ(&H)"}};
+    const std::pair<int, const char16_t*> standard[] = {
+        {IDOK, u"OK"}, {IDCANCEL, u"ｷｬﾝｾﾙ"}, {IDHELP, u"ﾍﾙﾌﾟ(&H)"}};
     for (const auto& [id, caption] : standard) {
         auto* b = new QPushButton(QString::fromUtf16(caption), this);
         b->setAutoDefault(false);
@@ -286,13 +300,26 @@ void CDlgLayerFilter::BuildTemplate() {
 
     connect(m_sbImages, &QAbstractSlider::actionTriggered, this, [this](int action) {
         switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd: OnVScroll(kLfSbLineDown, 0); break;
-        case QAbstractSlider::SliderSingleStepSub: OnVScroll(kLfSbLineUp, 0); break;
-        case QAbstractSlider::SliderPageStepAdd: OnVScroll(kLfSbPageDown, 0); break;
-        case QAbstractSlider::SliderPageStepSub: OnVScroll(kLfSbPageUp, 0); break;
-        case QAbstractSlider::SliderToMinimum: OnVScroll(kLfSbTop, 0); break;
-        case QAbstractSlider::SliderToMaximum: OnVScroll(kLfSbBottom, 0); break;
-        default: return;
+        case QAbstractSlider::SliderSingleStepAdd:
+            OnVScroll(kLfSbLineDown, 0);
+            break;
+        case QAbstractSlider::SliderSingleStepSub:
+            OnVScroll(kLfSbLineUp, 0);
+            break;
+        case QAbstractSlider::SliderPageStepAdd:
+            OnVScroll(kLfSbPageDown, 0);
+            break;
+        case QAbstractSlider::SliderPageStepSub:
+            OnVScroll(kLfSbPageUp, 0);
+            break;
+        case QAbstractSlider::SliderToMinimum:
+            OnVScroll(kLfSbTop, 0);
+            break;
+        case QAbstractSlider::SliderToMaximum:
+            OnVScroll(kLfSbBottom, 0);
+            break;
+        default:
+            return;
         }
         m_sbImages->setSliderPosition(m_nTopRow);
     });
@@ -313,10 +340,13 @@ void CDlgLayerFilter::DoDataExchange(CDataExchange* pDX) {
     DDX_CBColor(pDX, IDC_BACK_COLOR, m_clrBack);
     DDX_CBColor(pDX, IDC_ONLY_COLOR, m_clrOnly);
     DDX_Text(pDX, IDC_COMMENT, m_strComment);
-    for (int k = 0; k < 8; ++k) DDX_Check(pDX, IDC_SHOW0 + k, m_abShow[k]);
+    for (int k = 0; k < 8; ++k)
+        DDX_Check(pDX, IDC_SHOW0 + k, m_abShow[k]);
 }
 
-bool CDlgLayerFilter::ListShown() const { return m_lstLayers && !m_lstLayers->isHidden(); }
+bool CDlgLayerFilter::ListShown() const {
+    return m_lstLayers && !m_lstLayers->isHidden();
+}
 
 void CDlgLayerFilter::EnableColourCombos() {
     EnableDlgItem(IDC_BACK_COLOR, m_bBackColor ? TRUE : FALSE);
@@ -344,7 +374,8 @@ BOOL CDlgLayerFilter::OnInitDialog() {
     ++m_nLayerCount; // the markup row
     m_pWork.assign(size_t(m_nLayerCount), CZlLayer());
     if (m_pLayers)
-        for (int r = 0; r < m_nLayerCount - 1; ++r) m_pWork[size_t(r)] = m_pLayers[r];
+        for (int r = 0; r < m_nLayerCount - 1; ++r)
+            m_pWork[size_t(r)] = m_pLayers[r];
     m_apImage.assign(size_t(m_nLayerCount), QImage());
 
     m_nTopRow = 0;
@@ -368,13 +399,15 @@ BOOL CDlgLayerFilter::OnInitDialog() {
     int used = 0;
     for (int c = 0; c < 5; ++c) {
         const QString caption = QString::fromUtf16(columns[c].first);
-        const int cw = width(caption, columns[c].second, c == kColLayer ? fm.horizontalAdvance(u"255"_qs) + 32 : 0);
+        const int cw =
+            width(caption, columns[c].second, c == kColLayer ? fm.horizontalAdvance(u"255"_qs) + 32 : 0);
         m_lstLayers->InsertColumn(c, caption, c == kColLayer ? LVCFMT_LEFT : LVCFMT_CENTER, cw);
         used += cw;
     }
     m_lstLayers->InsertColumn(kColComment, QStringLiteral(u"コメント"), LVCFMT_LEFT,
                               std::max(m_lstLayers->width() - used - bar, 4 * w));
-    for (int r = 0; r < MarkupRow(); ++r) m_lstLayers->InsertItem(r, QString::asprintf("%3d", r + 1));
+    for (int r = 0; r < MarkupRow(); ++r)
+        m_lstLayers->InsertItem(r, QString::asprintf("%3d", r + 1));
 
     const int active = m_nActiveLayer;
     m_nActiveLayer = 0;
@@ -395,8 +428,10 @@ void CDlgLayerFilter::GetListDetail() {
     m_lstLayers->GetModify(); // closes an open editor
     for (int r = 0; r < MarkupRow() && r < m_lstLayers->GetItemCount(); ++r) {
         CZlLayer& l = m_pWork[size_t(r)];
-        if (m_lstLayers->GetCheck(r, kColLayer)) l.m_byStatus &= BYTE(~CZlLayer::ST_HIDDEN);
-        else l.m_byStatus |= CZlLayer::ST_HIDDEN;
+        if (m_lstLayers->GetCheck(r, kColLayer))
+            l.m_byStatus &= BYTE(~CZlLayer::ST_HIDDEN);
+        else
+            l.m_byStatus |= CZlLayer::ST_HIDDEN;
         l.setBackShow(m_lstLayers->GetCheck(r, kColBack) ? 1 : 0);
         l.setOnlyShow(m_lstLayers->GetCheck(r, kColOnly) ? 1 : 0);
         setLayerComment(l, m_lstLayers->GetItemText(r, kColComment));
@@ -423,7 +458,8 @@ void CDlgLayerFilter::ShowImageControls(bool show) {
         ShowDlgItem(UINT(kImageIds[k]), show);
         ShowDlgItem(UINT(IDC_SHOW0 + k), show);
     }
-    for (int id : {IDC_SCROLL, IDC_COMMENT, IDC_CMT_LABEL, IDC_FRAME}) ShowDlgItem(UINT(id), show);
+    for (int id : {IDC_SCROLL, IDC_COMMENT, IDC_CMT_LABEL, IDC_FRAME})
+        ShowDlgItem(UINT(id), show);
     if (QWidget* page = m_sbImages->parentWidget()) page->setVisible(show);
 }
 
@@ -446,8 +482,10 @@ void CDlgLayerFilter::TakeShowBoxes() {
         const int row = m_nTopRow + k;
         if (row >= MarkupRow() || row >= int(m_pWork.size())) continue;
         CZlLayer& l = m_pWork[size_t(row)];
-        if (m_abShow[k]) l.m_byStatus &= BYTE(~CZlLayer::ST_HIDDEN);
-        else l.m_byStatus |= CZlLayer::ST_HIDDEN;
+        if (m_abShow[k])
+            l.m_byStatus &= BYTE(~CZlLayer::ST_HIDDEN);
+        else
+            l.m_byStatus |= CZlLayer::ST_HIDDEN;
     }
 }
 
@@ -511,14 +549,29 @@ void CDlgLayerFilter::DoScroll(int first, int force) {
 void CDlgLayerFilter::OnVScroll(UINT code, int pos) {
     int t = m_nTopRow;
     switch (code) {
-    case kLfSbLineUp: t -= 4; break;
-    case kLfSbLineDown: t += 4; break;
-    case kLfSbPageUp: t -= 8; break;
-    case kLfSbPageDown: t += 8; break;
-    case kLfSbThumbPosition: t = pos / 4 * 4; break;
-    case kLfSbTop: t = 0; break;
-    case kLfSbBottom: t = m_nTopMax; break;
-    default: break;
+    case kLfSbLineUp:
+        t -= 4;
+        break;
+    case kLfSbLineDown:
+        t += 4;
+        break;
+    case kLfSbPageUp:
+        t -= 8;
+        break;
+    case kLfSbPageDown:
+        t += 8;
+        break;
+    case kLfSbThumbPosition:
+        t = pos / 4 * 4;
+        break;
+    case kLfSbTop:
+        t = 0;
+        break;
+    case kLfSbBottom:
+        t = m_nTopMax;
+        break;
+    default:
+        break;
     }
     DoScroll(std::min(t, m_nTopMax), 0);
 }
@@ -544,7 +597,8 @@ void CDlgLayerFilter::ChangeDisplayLayer(int row, int col, int state) {
         }
         if (row >= m_nTopRow && row < m_nTopRow + 8 && !ListShown()) {
             m_abShow[row - m_nTopRow] = 1;
-            if (auto* box = dynamic_cast<QAbstractButton*>(GetDlgItem(IDC_SHOW0 + row - m_nTopRow))) box->setChecked(true);
+            if (auto* box = dynamic_cast<QAbstractButton*>(GetDlgItem(IDC_SHOW0 + row - m_nTopRow)))
+                box->setChecked(true);
         }
     } else if (state && inList) {
         if (row == active) {
@@ -592,11 +646,14 @@ void CDlgLayerFilter::SetCheck(int show, int a, int b, int refresh) {
         b = std::clamp(b, 0, m_nLayerCount - 1);
         for (int r = a; r <= b; ++r) {
             CZlLayer& l = m_pWork[size_t(r)];
-            if (show) l.m_byStatus &= BYTE(~CZlLayer::ST_HIDDEN);
-            else l.m_byStatus |= CZlLayer::ST_HIDDEN;
+            if (show)
+                l.m_byStatus &= BYTE(~CZlLayer::ST_HIDDEN);
+            else
+                l.m_byStatus |= CZlLayer::ST_HIDDEN;
         }
         const int active = m_nActiveLayer - 1;
-        if (active >= 0 && active < int(m_pWork.size())) m_pWork[size_t(active)].m_byStatus &= BYTE(~CZlLayer::ST_HIDDEN);
+        if (active >= 0 && active < int(m_pWork.size()))
+            m_pWork[size_t(active)].m_byStatus &= BYTE(~CZlLayer::ST_HIDDEN);
         UpdateData(TRUE);
         for (int k = 0; k < 8; ++k) {
             const int row = m_nTopRow + k;
@@ -750,10 +807,12 @@ void CDlgLayerFilter::OnBnColWr() {
     set.markupSw = BYTE(m_bHideMarkup ? 1 : 0);
     set.colBack = m_clrBack;
     set.colOnly = m_clrOnly;
-    for (int r = 0; r < kLayers && r < int(m_pWork.size()); ++r) set.colours[size_t(r)] = m_pWork[size_t(r)].m_dwColor;
+    for (int r = 0; r < kLayers && r < int(m_pWork.size()); ++r)
+        set.colours[size_t(r)] = m_pWork[size_t(r)].m_dwColor;
     CkProfileLayerValue file;
     const QString path = dlg.GetPathName();
-    if (!file.WriteDialogData(path, set)) _ZilMessageBoxEx(2105, MB_OK | MB_ICONEXCLAMATION, qUtf16Printable(path));
+    if (!file.WriteDialogData(path, set))
+        _ZilMessageBoxEx(2105, MB_OK | MB_ICONEXCLAMATION, qUtf16Printable(path));
 }
 
 void CDlgLayerFilter::OnBnColRd() {
@@ -781,7 +840,8 @@ void CDlgLayerFilter::OnBnColRd() {
     m_bHideMarkup = set.markupSw ? 1 : 0;
     m_clrBack = set.colBack;
     m_clrOnly = set.colOnly;
-    for (int r = 0; r < kLayers && r < int(m_pWork.size()); ++r) m_pWork[size_t(r)].m_dwColor = set.colours[size_t(r)];
+    for (int r = 0; r < kLayers && r < int(m_pWork.size()); ++r)
+        m_pWork[size_t(r)].m_dwColor = set.colours[size_t(r)];
     SetListDetail(0);
     UpdateData(FALSE);
     EnableColourCombos();
@@ -790,8 +850,10 @@ void CDlgLayerFilter::OnBnColRd() {
 void CDlgLayerFilter::OnOK() {
     if (!UpdateData(TRUE)) return;
     m_bChanged = 0;
-    if (ListShown()) GetListDetail();
-    else TakeShowBoxes();
+    if (ListShown())
+        GetListDetail();
+    else
+        TakeShowBoxes();
     const int active = m_nActiveLayer - 1;
     if (active < 0 || active >= int(m_pWork.size())) return;
     CZlLayer& act = m_pWork[size_t(active)];
@@ -824,10 +886,18 @@ void CDlgLayerFilter::OnOK() {
 BOOL CDlgLayerFilter::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
     if (!cmdUI && code == int(BN_CLICKED)) {
         switch (int(id)) {
-        case IDC_VIEW_CMT: OnRdLfltCmd(); return TRUE;
-        case IDC_VIEW_IMG: OnRdLfltImg(); return TRUE;
-        case IDC_SHOW_ALL: SetCheck(1, -1, -1, 1); return TRUE;
-        case IDC_HIDE_ALL: SetCheck(0, -1, -1, 1); return TRUE;
+        case IDC_VIEW_CMT:
+            OnRdLfltCmd();
+            return TRUE;
+        case IDC_VIEW_IMG:
+            OnRdLfltImg();
+            return TRUE;
+        case IDC_SHOW_ALL:
+            SetCheck(1, -1, -1, 1);
+            return TRUE;
+        case IDC_HIDE_ALL:
+            SetCheck(0, -1, -1, 1);
+            return TRUE;
         case IDC_SHOW_RANGE:
         case IDC_HIDE_RANGE: {
             const bool show = int(id) == IDC_SHOW_RANGE;
@@ -837,14 +907,27 @@ BOOL CDlgLayerFilter::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
             if (range.DoModal() == IDOK) SetCheck(show ? 1 : 0, range.m_strRange);
             return TRUE;
         }
-        case IDC_INVERT: SetCheckReverse(); return TRUE;
-        case IDC_CMT_WRITE: OnBnCmtWr(); return TRUE;
-        case IDC_CMT_READ: OnBnCmtRd(); return TRUE;
-        case IDC_COL_WRITE: OnBnColWr(); return TRUE;
-        case IDC_COL_READ: OnBnColRd(); return TRUE;
+        case IDC_INVERT:
+            SetCheckReverse();
+            return TRUE;
+        case IDC_CMT_WRITE:
+            OnBnCmtWr();
+            return TRUE;
+        case IDC_CMT_READ:
+            OnBnCmtRd();
+            return TRUE;
+        case IDC_COL_WRITE:
+            OnBnColWr();
+            return TRUE;
+        case IDC_COL_READ:
+            OnBnColRd();
+            return TRUE;
         case IDC_BACK_SW:
-        case IDC_ONLY_SW: OnBnBackShow(); return TRUE;
-        default: break;
+        case IDC_ONLY_SW:
+            OnBnBackShow();
+            return TRUE;
+        default:
+            break;
         }
         for (int k = 0; k < 8; ++k) {
             const bool image = int(id) == kImageIds[k];
@@ -907,7 +990,8 @@ void CDlgLayerRange::BuildTemplate() {
     top->addWidget(new QLabel(QStringLiteral(u"(文例： 99-99,9,99-99)"), this));
     auto* end = new QHBoxLayout;
     end->addStretch(1);
-    const std::pair<int, const char16_t*> standard[] = {{IDOK, u"OK"}, {IDCANCEL, u"ｷｬﾝｾﾙ"}, {IDHELP, u"ﾍﾙﾌﾟ(&H)"}};
+    const std::pair<int, const char16_t*> standard[] = {
+        {IDOK, u"OK"}, {IDCANCEL, u"ｷｬﾝｾﾙ"}, {IDHELP, u"ﾍﾙﾌﾟ(&H)"}};
     for (const auto& [id, caption] : standard) {
         auto* b = new QPushButton(QString::fromUtf16(caption), this);
         b->setAutoDefault(false);

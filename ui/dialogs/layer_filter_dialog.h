@@ -47,13 +47,14 @@ private:
 class CDlgLayerFilter : public CqnDialog {
 public:
     static constexpr UINT IDD = 26063;
-    static constexpr int IDC_ACTIVE = 26823, IDC_ACTIVE_ONLY = 7111, IDC_VIEW_CMT = 26960, IDC_VIEW_IMG = 26961,
-                         IDC_LIST = 26944, IDC_SHOW0 = 26750, IDC_SCROLL = 26970, IDC_CMT_LABEL = 26981,
-                         IDC_COMMENT = 26822, IDC_FRAME = 26980, IDC_BACK_SW = 27301, IDC_BACK_COLOR = 27304,
-                         IDC_ONLY_SW = 27303, IDC_ONLY_COLOR = 27305, IDC_CONF_SW = 27302, IDC_MARKUP_SW = 27306,
-                         IDC_SHOW_ALL = 26507, IDC_HIDE_ALL = 26506, IDC_INVERT = 26517, IDC_SHOW_RANGE = 26511,
-                         IDC_HIDE_RANGE = 26512, IDC_CMT_WRITE = 26513, IDC_CMT_READ = 26514, IDC_COL_WRITE = 26515,
-                         IDC_COL_READ = 26516;
+    static constexpr int IDC_ACTIVE = 26823, IDC_ACTIVE_ONLY = 7111, IDC_VIEW_CMT = 26960,
+                         IDC_VIEW_IMG = 26961, IDC_LIST = 26944, IDC_SHOW0 = 26750, IDC_SCROLL = 26970,
+                         IDC_CMT_LABEL = 26981, IDC_COMMENT = 26822, IDC_FRAME = 26980, IDC_BACK_SW = 27301,
+                         IDC_BACK_COLOR = 27304, IDC_ONLY_SW = 27303, IDC_ONLY_COLOR = 27305,
+                         IDC_CONF_SW = 27302, IDC_MARKUP_SW = 27306, IDC_SHOW_ALL = 26507,
+                         IDC_HIDE_ALL = 26506, IDC_INVERT = 26517, IDC_SHOW_RANGE = 26511,
+                         IDC_HIDE_RANGE = 26512, IDC_CMT_WRITE = 26513, IDC_CMT_READ = 26514,
+                         IDC_COL_WRITE = 26515, IDC_COL_READ = 26516;
     // Thumbnails in slot order: upper row, then lower row.
     static constexpr int kImageIds[8] = {26501, 26503, 26504, 26505, 26502, 26508, 26509, 26510};
     static constexpr int kMaxComment = 40;
