@@ -218,6 +218,19 @@ TEST_F(LayerDialog, ActiveLayerSurvivesHidingAndIsNeverLockedLocksExcludeEachOth
             clickCell(dlg, 20, 2);
             EXPECT_EQ(l->GetCheck(20, 2), 1);
             EXPECT_EQ(l->GetCheck(20, 3), 0);
+            // Checks cleared in the list just before are inverted and kept by a range.
+            clickCell(dlg, 30, 0);
+            clickCell(dlg, 31, 0);
+            EXPECT_EQ(l->GetCheck(30, 0), 0);
+            click(dlg, CDlgLayerFilter::IDC_INVERT);
+            EXPECT_EQ(l->GetCheck(30, 0), 1);
+            EXPECT_EQ(l->GetCheck(32, 0), 0);
+            clickCell(dlg, 33, 0);
+            click(dlg, CDlgLayerFilter::IDC_SHOW_RANGE); // "9-3" again
+            EXPECT_EQ(l->GetCheck(33, 0), 1);
+            EXPECT_EQ(l->GetCheck(34, 0), 0);
+            click(dlg, CDlgLayerFilter::IDC_INVERT);
+            click(dlg, CDlgLayerFilter::IDC_HIDE_RANGE); // and hidden again
             click(dlg, IDOK);
             return 0;
         },

@@ -669,6 +669,8 @@ void CDlgLayerFilter::SetCheck(int show, int a, int b, int refresh) {
 }
 
 void CDlgLayerFilter::SetCheck(int show, const QString& range) {
+    // Checks changed in the list since it was last read stay outside the range.
+    if (ListShown()) GetListDetail();
     int pos = 0;
     while (pos < int(range.size())) {
         int a = 0, b = 0;
@@ -679,6 +681,8 @@ void CDlgLayerFilter::SetCheck(int show, const QString& range) {
 }
 
 void CDlgLayerFilter::SetCheckReverse() {
+    // Checks changed in the list since it was last read are inverted too.
+    if (ListShown()) GetListDetail();
     const int active = m_nActiveLayer - 1;
     for (int r = 0; r < MarkupRow(); ++r)
         if (r != active) m_pWork[size_t(r)].m_byStatus ^= CZlLayer::ST_HIDDEN;
