@@ -112,6 +112,54 @@ int CkProfileLayerValue::WriteData(CZlBase* base, QStringView file) {
     return 1;
 }
 
+DWORD CkProfileLayerValue::DefaultLayerColour(int n) { return DWORD(n <= 8 ? n : n <= 16 ? n + 247 : n - 8); }
+
+int CkProfileLayerValue::ReadDialogData(QStringView file, LayerColourSet& out) {
+    const QString placed = file.isEmpty() ? QString() : PlaceFileName(file);
+    const QFileInfo info(placed);
+    if (placed.isEmpty() || !info.isFile() || !info.isReadable()) return 0;
+    m_strProfileName = placed;
+    SectionRead r(*this, kSectionProfileLayer);
+    LayerColourSet v;
+    v.backSw = BYTE(r.integer(u"BackSSw", 0));
+    v.onlySw = BYTE(r.integer(u"OnlySSw", 0));
+    v.confSw = BYTE(r.integer(u"ConfCSw", 0));
+    v.markupSw = BYTE(r.integer(u"MarkupSw", 0));
+    v.colBack.iniIn(r.has(u"ColBack") ? r.colour(u"ColBack") : 1);
+    v.colOnly.iniIn(r.has(u"ColOnly") ? r.colour(u"ColOnly") : 1);
+    for (int n = 1; n <= CZlPicInfo::kLayerCn; ++n) {
+        const QString text = ReadText(kSectionProfileLayer, colConfKey(n));
+        v.colours[size_t(n - 1)] = text.isEmpty() ? DefaultLayerColour(n) : tvui::packedColourValue(text);
+    }
+    out = v;
+    return 1;
+}
+
+int CkProfileLayerValue::WriteDialogData(QStringView file, const LayerColourSet& in) {
+    const QString placed = file.isEmpty() ? QString() : PlaceFileName(file);
+    if (placed.isEmpty() || QFileInfo(placed).isDir()) {
+        m_nStatus = STATUS_FAILED;
+        return 0;
+    }
+    m_strProfileName = placed;
+    _MakeNewFileAsUnicode();
+    SettingWrite w(*this);
+    w.section(kSectionProfileLayer);
+    w.integer(u"BackSSw", in.backSw);
+    w.integer(u"OnlySSw", in.onlySw);
+    w.integer(u"ConfCSw", in.confSw);
+    w.integer(u"MarkupSw", in.markupSw);
+    w.colour(u"ColBack", in.colBack);
+    w.colour(u"ColOnly", in.colOnly);
+    for (int n = 1; n <= CZlPicInfo::kLayerCn; ++n) w.text(colConfKey(n), QString::number(int32_t(in.colours[size_t(n - 1)])));
+    if (!w.commit()) {
+        m_nStatus = STATUS_FAILED;
+        return 0;
+    }
+    m_nStatus = STATUS_OK;
+    return 1;
+}
+
 int ckLoadLayerInfo(CZlBase* base, QStringView file) {
     if (!base) return 0;
     const QString name = file.isNull() ? Zilui_GetLayerFile() : file.toString();
