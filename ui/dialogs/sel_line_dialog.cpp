@@ -1,5 +1,6 @@
 #include "ui/dialogs/sel_line_dialog.h"
 
+#include "ui/dialogs/dlg_buttons.h"
 #include "ui/kit/check_list.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/win_msg.h"
@@ -7,7 +8,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 CPdlgSelLine::CPdlgSelLine(QWidget* parent) : CqnDialogAw(IDD, parent) { m_abLType.fill(1); }
@@ -27,18 +27,10 @@ void CPdlgSelLine::BuildTemplate() {
     left->addWidget(m_lstLType, 1);
     top->addLayout(left, 1);
     auto* side = new QVBoxLayout;
-    const std::pair<int, const char16_t*> buttons[] = {{IDOK, u"ＯＫ"},
-                                                       {IDCANCEL, u"ｷｬﾝｾﾙ"},
-                                                       {IDHELP, u"ﾍﾙﾌﾟ(&H)"},
-                                                       {IDC_ALLON, u"全ON(&I)"},
-                                                       {IDC_ALLOFF, u"全OFF(&O)"}};
-    for (const auto& [id, caption] : buttons) {
-        auto* b = new QPushButton(QString::fromUtf16(caption), this);
-        b->setAutoDefault(false);
-        b->setDefault(id == IDOK);
-        tvui::SetDlgCtrlID(b, id);
-        side->addWidget(b);
-    }
+    tvui::AddDlgButtons(this, side,
+                        {{IDOK, u"ＯＫ"}, {IDCANCEL, u"ｷｬﾝｾﾙ"}, {IDHELP, u"ﾍﾙﾌﾟ(&H)"}, {IDC_ALLON, u"全ON(&I)"},
+                         {IDC_ALLOFF, u"全OFF(&O)"}},
+                        IDOK);
     side->addStretch(1);
     top->addLayout(side);
 }

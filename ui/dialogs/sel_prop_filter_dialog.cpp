@@ -1,12 +1,12 @@
 #include "ui/dialogs/sel_prop_filter_dialog.h"
 
 #include "db/core/filter_state.h"
+#include "ui/dialogs/dlg_buttons.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/edit_list.h"
 #include "ui/kit/win_msg.h"
 
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -68,14 +68,7 @@ void CPdlgSelPropFilter::BuildTemplate() {
     top->addWidget(m_lstProps, 1);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    const std::pair<int, const char16_t*> buttons[] = {{IDOK, u"ＯＫ"}, {IDCANCEL, u"ｷｬﾝｾﾙ"}, {IDHELP, u"ﾍﾙﾌﾟ(&H)"}};
-    for (const auto& [id, caption] : buttons) {
-        auto* b = new QPushButton(QString::fromUtf16(caption), this);
-        b->setAutoDefault(false);
-        b->setDefault(id == IDOK);
-        tvui::SetDlgCtrlID(b, id);
-        row->addWidget(b);
-    }
+    tvui::AddDlgButtons(this, row, {{IDOK, u"ＯＫ"}, {IDCANCEL, u"ｷｬﾝｾﾙ"}, {IDHELP, u"ﾍﾙﾌﾟ(&H)"}}, IDOK);
     top->addLayout(row);
 }
 

@@ -3,13 +3,13 @@
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/pic_info.h"
+#include "ui/dialogs/dlg_buttons.h"
 #include "ui/kit/ctrl_id.h"
 #include "ui/kit/edit_list.h"
 #include "ui/kit/win_msg.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -42,16 +42,10 @@ void CDlgSetGroup::BuildTemplate() {
     m_lstGroups->SetNotifyDblClk(TRUE);
     top->addWidget(m_lstGroups, 1);
     auto* side = new QVBoxLayout;
-    const std::pair<int, const char16_t*> buttons[] = {{IDCANCEL, u"終了(&E)"},   {IDOK, u"設定(&S)"},
-                                                       {IDC_BTN_DEL, u"解除(&C)"}, {IDHELP, u"ﾍﾙﾌﾟ(&H)"},
-                                                       {IDC_BTN_DPALL, u"全表示(&D)"}, {IDC_BTN_DPNONE, u"全非表示(&B)"}};
-    for (const auto& [id, caption] : buttons) {
-        auto* b = new QPushButton(QString::fromUtf16(caption), this);
-        b->setAutoDefault(false);
-        b->setDefault(id == IDCANCEL);
-        tvui::SetDlgCtrlID(b, id);
-        side->addWidget(b);
-    }
+    tvui::AddDlgButtons(this, side,
+                        {{IDCANCEL, u"終了(&E)"}, {IDOK, u"設定(&S)"}, {IDC_BTN_DEL, u"解除(&C)"}, {IDHELP, u"ﾍﾙﾌﾟ(&H)"},
+                         {IDC_BTN_DPALL, u"全表示(&D)"}, {IDC_BTN_DPNONE, u"全非表示(&B)"}},
+                        IDCANCEL);
     side->addStretch(1);
     top->addLayout(side);
 }
