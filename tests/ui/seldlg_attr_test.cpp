@@ -2,8 +2,9 @@
 // the record, refusals with their messages, the symbol-only and offset restrictions and the
 // guide rows of one entity, driven by clicks and typing on its controls.
 
+#include "seldlg_support.h"
+
 #include "db/core/filter_state.h"
-#include "platform/dialogs.h"
 #include "tests/support/test_env.h"
 #include "ui/dialogs/sel_attr_dialog.h"
 #include "ui/kit/check_list.h"
@@ -24,15 +25,7 @@
 namespace {
 
 int runAttrDlg(CPdlgSelAttr& dialog, const std::function<int(CPdlgSelAttr&)>& inside) {
-    const plat::ModalDialogHandler old = plat::setModalDialogHandler([&](const plat::ModalDialogRequest& r) {
-        auto* d = dynamic_cast<CPdlgSelAttr*>(r.dialog);
-        if (!d) return int(IDCANCEL);
-        QApplication::processEvents();
-        return inside(*d);
-    });
-    const int result = dialog.DoModal();
-    plat::setModalDialogHandler(old);
-    return result;
+    return seldlgtest::runDialog<CPdlgSelAttr>(dialog, inside);
 }
 
 void clickAttr(CPdlgSelAttr& d, int id) {

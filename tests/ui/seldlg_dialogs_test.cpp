@@ -1,12 +1,13 @@
 // The line-type choice, the property filter dialog with its pair sorting, and the group
 // settings dialog, answered through the modal hook and driven by clicks on their controls.
 
+#include "seldlg_support.h"
+
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/filter_state.h"
 #include "db/core/line.h"
 #include "db/core/pic_info.h"
-#include "platform/dialogs.h"
 #include "tests/support/test_env.h"
 #include "ui/dialogs/sel_line_dialog.h"
 #include "ui/dialogs/sel_prop_filter_dialog.h"
@@ -26,18 +27,9 @@
 
 namespace {
 
-// Runs the dialog with the hook: inside sees the shown dialog, its answer is the button pressed.
 template <class D>
 int runSelDlg(D& dialog, const std::function<int(D&)>& inside) {
-    const plat::ModalDialogHandler old = plat::setModalDialogHandler([&](const plat::ModalDialogRequest& r) {
-        auto* d = dynamic_cast<D*>(r.dialog);
-        if (!d) return int(IDCANCEL);
-        QApplication::processEvents();
-        return inside(*d);
-    });
-    const int result = dialog.DoModal();
-    plat::setModalDialogHandler(old);
-    return result;
+    return seldlgtest::runDialog<D>(dialog, inside);
 }
 
 void keepSelDlgPicture(QWidget& w, const QString& name) {
