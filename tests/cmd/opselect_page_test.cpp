@@ -57,6 +57,8 @@ protected:
     CKPropPgSelect* openPage() {
         startSelect();
         doc->ckChangePropSheet(1, 0);
+        // The sheet as a person sees it.
+        if (CKSheetFrame* f = doc->ckGetSheetFrame()) f->ckShow(8);
         spin(0);
         return page();
     }
@@ -255,10 +257,57 @@ TEST_F(SelectPageTest, ValueZeroClicksTheFilterButtonAndOkTurnsTheFilterOn) {
     plat::setModalDialogHandler(old);
 }
 
+TEST_F(SelectPageTest, SwitchesGoToTheDocumentAndOneSelectedEntityGuidesTheFilter) {
+    addLine({0, 0}, {10, 0});
+    addLine({0, 5}, {10, 5});
+    ASSERT_NE(openPage(), nullptr);
+    for (int id : {CKPropPgSelect::IDC_REMOVE, CKPropPgSelect::IDC_CROSS, CKPropPgSelect::IDC_INVERT}) click(id);
+
+    EXPECT_EQ(doc->m_bSelRemove, 1);
+    EXPECT_EQ(doc->m_bSelCross, 1);
+    EXPECT_EQ(doc->m_bSelInvert, 1);
+    click(CKPropPgSelect::IDC_REMOVE);
+    EXPECT_EQ(doc->m_bSelRemove, 0);
+    // The entry chosen as the list reports it.
+    QComboBox* rv = item<QComboBox>(CKPropPgSelect::IDC_REALVIRTUAL);
+    rv->setCurrentIndex(1);
+    emit rv->activated(1);
+    spin(0);
+    EXPECT_EQ(doc->m_nSelRealVirtual, 1);
+    // One line selected: it is the sheet's guide; a cancelled sheet changes nothing.
+    group()->ckSelectAll(1, 0, 2, 0, 0, 1);
+    CZlEnt* first = entity(0);
+    first->_ckSelOff();
+    group()->ckReBuildGrpCnAr(1);
+    ASSERT_EQ(group()->ckGetSelCn(), 1);
+    CZlEnt* guide = nullptr;
+    int symbolMode = -1, offsetMode = -1;
+    const plat::ModalDialogHandler old = plat::setModalDialogHandler([&](const plat::ModalDialogRequest& r) {
+        auto* d = dynamic_cast<CDlgFilterSheet*>(r.dialog);
+        if (!d) return int(IDCANCEL);
+        guide = d->ckGetTemplateEnt();
+        symbolMode = d->ckIsSymbolMode();
+        offsetMode = d->ckGetOffsetMode();
+        savedFilterLinesOnly();
+        return int(IDCANCEL);
+    });
+    click(CKPropPgSelect::IDC_FILTER);
+    plat::setModalDialogHandler(old);
+    EXPECT_EQ(guide, entity(1));
+    EXPECT_EQ(symbolMode, 0);
+    EXPECT_EQ(offsetMode, 0);
+    EXPECT_EQ(doc->m_bSelFilter, 0);
+    EXPECT_FALSE(filterSwitch());
+    EXPECT_EQ(base()->theFilterSel().ckGetFilterSelStatus(), 0);
+    doc->m_nSelRealVirtual = 0;
+    doc->m_bSelCross = doc->m_bSelInvert = 0;
+}
+
 TEST_F(SelectPageTest, SymbolRegistrationOffersNoMultiPointItem) {
     addLine({0, 0}, {10, 0});
     start(new SymbRegSelOp, 1192);
     doc->ckChangePropSheet(1, 0);
+    if (CKSheetFrame* f = doc->ckGetSheetFrame()) f->ckShow(8);
     spin(0);
     CKPropPgSelect* p = page();
     ASSERT_NE(p, nullptr);
