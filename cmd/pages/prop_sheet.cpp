@@ -21,6 +21,7 @@
 #include "cmd/pages/prop_pg_toler.h"
 #include "cmd/pages/prop_pg_plst.h"
 #include "cmd/pages/prop_pg_point.h"
+#include "cmd/pages/prop_pg_select.h"
 #include "cmd/pages/sheet_frame.h"
 #include "platform/event_pump.h"
 #include "ui/kit/ctrl_id.h"
@@ -100,6 +101,8 @@ CKPropPage* CKPropSheet::ckNewPage(int kind) {
     switch (kind) {
     case kDocPageKind:
         return new CKPropPgDoc;
+    case 10031:
+        return new CKPropPgSelect;
     case 10005:
         return new CKPropPgTvCirc;
     case 10006:

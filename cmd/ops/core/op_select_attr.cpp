@@ -10,6 +10,7 @@
 #include "cmd/ops/bars/rbar_item_def.h"
 #include "cmd/ops/core/cmd_pack.h"
 #include "cmd/ops/core/rbar_exchange.h"
+#include "cmd/pages/prop_sheet.h"
 #include "db/core/base.h"
 #include "db/core/ent_attr_map.h"
 #include "db/core/ent_grp.h"
@@ -32,6 +33,11 @@ namespace {
 constexpr int kSelAttrLayerLocked = 3141;
 constexpr unsigned kSelectEditFlag = OPST_SELEDIT;
 constexpr int kPageSelect = 10031;
+// The selection page's filter buttons, the sheet codes that select a page and click one of its
+// controls, and the packet mode of a value execution.
+constexpr int kPageSelectFilter = 6683, kPageSelectAttrFilter = 6685;
+constexpr int kSheetCodeSelectPage = 3, kSheetCodeClick = 7;
+constexpr int kValueExec = 2;
 constexpr int kPageStyle = 10002;
 constexpr UINT kMsgStyleUndef = KWM_ORCTRLUNDEF;
 constexpr LPARAM kSelAttrHintAll = 0;
@@ -497,11 +503,14 @@ BOOL CKOpSelect::ckOnAutoCrossRelease(UINT flags, int x, int y, CZilView* view, 
 // ---- values of menus and scripts ----
 
 int CKOpSelect::ckOnCmdParam(CKCmdPack* pack) {
-    // Value execution (mode 2) of index 0 and 1 runs the filter buttons of the selection page
-    // (6683, 6685); the page does not exist yet, so nothing is posted. Other packets change
-    // nothing.
-    (void)pack;
-    return 0;
+    // Value execution (mode 2) of index 0 and 1 clicks the selection page's filter buttons
+    // (6683, 6685) after selecting the page; other packets change nothing.
+    if (!pack || pack->m_nMode != kValueExec || (pack->m_nIndex != 0 && pack->m_nIndex != 1)) return 0;
+    CKPropSheet* sheet = ckGetPropSheet();
+    CKPropSheet::ckPostSheetMessage(sheet, (WPARAM(kSheetCodeSelectPage) << 16) | WPARAM(kPageSelect), this);
+    const int button = pack->m_nIndex == 0 ? kPageSelectFilter : kPageSelectAttrFilter;
+    CKPropSheet::ckPostSheetMessage(sheet, (WPARAM(kSheetCodeClick) << 16) | WPARAM(button), this);
+    return 1;
 }
 
 void CKOpSelect::ckSetCmdValue(int index, double value, int mode) {
