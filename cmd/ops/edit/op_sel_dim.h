@@ -55,6 +55,8 @@ public:
     // The text-mode flag offered by the value dialogs (bit 6 of the dimension's flag byte).
     int ckGetTextMode() const { return m_bTextMode; }
     void ckSetTextMode(int on) { m_bTextMode = on ? 1 : 0; }
+    // The value texts the dialogs took (0 main, 1 second), which the value apply writes.
+    const QString& ckGetEditedValueText(int which) const { return which == 1 ? m_strValueText2 : m_strValueText; }
     // The kept decoration text and the texts saved before a decoration of several dimensions.
     const QString& ckGetDecorText() const { return m_strDecorValue; }
     const QStringList& ckGetSavedValueTexts() const { return m_saSavedValues; }

@@ -121,6 +121,9 @@ int sdtAnzFlags(const CZlDim* dim) {
            (dim->m_dimAttr.m_byGroupMark == 2 ? CKTxt2DblAnz::F_SPACEGROUP : 0);
 }
 
+// Layout codes of value texts (tolerance groups, boxes, the automatic value).
+bool sdtIsLayout(QChar c) { return c.unicode() >= 0xE080 && c.unicode() <= 0xE09F; }
+
 bool sdtFull(CZlBase* base) { return base && base->ckGetCZlEnv()->kGetEnvAntDosCv(); }
 
 QString sdtStripped(const QString& text) {
@@ -421,6 +424,12 @@ BOOL CKOpSelDim::ckComposeDecorated(CZlEntGrp* grp, CZlDim* dim, int code, bool 
             for (int i = 0; i < anz.ckGetCount(); ++i)
                 if (anz.ckGetStPos(i) >= next && anz.ckGetStPos(i) <= last + 1)
                     last = std::max(last, anz.ckGetEdPos(i));
+            // The numbers end before a layout code that follows them (the box's end).
+            for (int k = next + 1; k <= last && k < source.size(); ++k)
+                if (sdtIsLayout(source[k])) {
+                    last = k - 1;
+                    break;
+                }
         }
         int s = 0, e = 0;
         if (find(source.left(start), &s, &e) || find(source.mid(last + 1), &s, &e)) return 0;
