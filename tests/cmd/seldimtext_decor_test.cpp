@@ -303,9 +303,6 @@ TEST_F(SelDimText, NormalKeepsTheValueWithItsTolerance) {
         addDim(12.5, 40.0 * i, u"φ"_s + kOpen + u"12.5"_s + tail + kClose, true);
         TextSelDim* op = selectDims({{6.0, 40.0 * i + 10.0}});
         op->ckOnDecorIndex(1); // "通常"
-        printf("DBG text now %s\n", textOf(i).toUtf8().constData());
-        for (int b = 0; b < 35; ++b) printf("%02x ", ckDimExMap().m_by[b]);
-        printf("\n");
         EXPECT_EQ(op->ckGetDecorCode(), 0);
         QString out;
         EXPECT_EQ(op->ckMakeDecoratedValue(out, nullptr), 1);
@@ -455,31 +452,25 @@ TEST_F(SelDimText, CancelledStyleDialogChangesNothing) {
 }
 
 } // namespace
+
 namespace {
-TEST(SelDimDbg, Steps) {
+
+TEST(SelDimValueTextWithoutGroup, GripKeepsTheTypedText) {
+    // The grip recomputes a dimension without its group: a text the automatic-value test
+    // cannot judge then stays as it is.
     CZlBase db;
     CZlEntGrp& g = *db.thisEntGrpRoot();
-    CZlDiml* d = dimedittest::addDiml(g, 12.5, u"φ"_s + kOpen + u"12.5±0.1"_s + kClose, 1, true);
-    int idx = 0;
-    g.ckCmdParent(74);
-    g.ckCmdChxCZlDimStr(1, &idx, u"12.5±0.1"_s, 1, 1, nullptr);
-    printf("after str: %s flag %d\n", d->m_strAttr.m_str.toUtf8().constData(), d->m_dimAttr.kmDimA_textFlag());
-    int s = -1, e = -1, m = -1;
-    printf("same %d %d %d\n", d->ckIsSameAutoValueStr(&g, d->m_strAttr.m_str, &s, &e, &m, 0), s, e);
-    CZlDimExAttr a;
-    d->ckGetCZlDimExAttr(&db, &a);
-    _CZlDimExMap map;
-    map.m_by[27] = 1;
-    a.m_byFixedText = 0;
-    g._ckCmdChxCZlDimAttr(1, &idx, a, map, 0, 1);
-    printf("after attr: %s flag %d\n", d->m_strAttr.m_str.toUtf8().constData(), d->m_dimAttr.kmDimA_textFlag());
-    printf("valpost %d %d %d\n", d->ckIsValidValPost(0), d->ckGetValPostTop(0), d->ckGetValPostLast(0));
-    g.ckSelOnEnt(0);
-    CKDReg2D r; r.kPreReg();
-    g.ckCalReg2D(1, &r);
-    printf("after reg: %s\n", d->m_strAttr.m_str.toUtf8().constData());
-    QString out;
-    d->ckCalDimnValueStr(&g, &out, 0);
-    printf("after cal: %s out %s valpost %d\n", d->m_strAttr.m_str.toUtf8().constData(), out.toUtf8().constData(), d->ckIsValidValPost(0));
+    for (const QString& text : {u"12.5±0.1"_s, u"φ12.5 typ."_s}) {
+        CZlDiml* d = dimedittest::addDiml(g, 12.5, text, 1, false);
+        d->ckClearValPost(0);
+        d->coInvalidate();
+        d->ckGripVt();
+        EXPECT_EQ(d->m_strAttr.m_str, text);
+        // With the group the text is judged as before.
+        QString shown;
+        d->ckCalDimnValueStr(&g, &shown, 0);
+        EXPECT_EQ(d->m_strAttr.m_str, text);
+    }
 }
-}
+
+} // namespace
