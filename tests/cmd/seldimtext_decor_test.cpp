@@ -12,10 +12,13 @@
 #include "db/core/env.h"
 #include "db/text/dim.h"
 #include "platform/dialogs.h"
+#include "tests/db/dim_kinds_support.h"
 #include "tests/db/dimedit_support.h"
+#include "tests/support/test_env.h"
 #include "ui/dialogs/dim_value_dialog.h"
 #include "ui/dialogs/sty_dim_dialog.h"
 #include "ui/dialogs/tx_lead_dialog.h"
+#include "ui/kit/qn_dialog.h"
 #include "ui/kit/qn_edit.h"
 
 #include <QLineEdit>
@@ -267,6 +270,12 @@ TEST_F(SelDimText, DecorationOnOneDimensionAndTheFullWidthSwitch) {
     EXPECT_EQ(op->ckGetDecorCode(), 34);
     EXPECT_EQ(textOf(0), u"(R12.5)"_s);
     EXPECT_EQ(dimedittest::fixedAt(*group(), 0), 0);
+    spin(20);
+    {
+        // The dimension and its value, enlarged.
+        const QRect around = QRect(toView({-4.0, 16.0}), toView({17.0, -2.0})).normalized();
+        EXPECT_TRUE(view->grab(around).scaled(around.size() * 8).save(tvtest::artifactPath(u"seldimtext_decorated.png"_s)));
+    }
     EXPECT_EQ(undoSteps(), steps + 1);
     EXPECT_EQ(lastStepTypes().front(), 74);
     EXPECT_TRUE(modified());
@@ -413,6 +422,74 @@ TEST_F(SelDimText, ValueDialogAppliesWhatChanged) {
     EXPECT_TRUE(op->applied.empty());
     EXPECT_EQ(op->ckGetEditedValueText(0), u"12.5"_s);
     EXPECT_EQ(textOf(0), u"L=12.5"_s);
+}
+
+// Types text into the dialog's control id, replacing what it holds.
+bool typeIntoDialog(QWidget* dialog, int id, const QString& text) {
+    auto* d = dynamic_cast<CqnDialogAw*>(dialog);
+    QWidget* w = d ? d->GetDlgItem(UINT(id)) : nullptr;
+    if (!w) return false;
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w, text);
+    return true;
+}
+
+TEST_F(SelDimText, CoordinateDialogs) {
+    CZlDim* lead = tvtest::dimKindAt(group(), 24, 1.0); // kind 26: a leader text
+    group()->ckInc(lead, 1, 0, nullptr);
+    lead->m_strAttr.m_str = u"P1"_s;
+    TextSelDim* op = selectDims({{20.0, 10.0}});
+    {
+        Answer<CDlgTxLead> a([](CDlgTxLead& d) { return typeIntoDialog(&d, CDlgTxLead::IDC_EDIT_STR, u"P2"_s) ? int(IDOK) : int(IDCANCEL); });
+        EXPECT_EQ(op->ckEditCoordValue(0), 1);
+        EXPECT_EQ(a.shown, 1);
+    }
+    EXPECT_EQ(op->applied, std::vector<int>{0});
+    EXPECT_EQ(textOf(0), u"P2"_s);
+    EXPECT_EQ(op->ckGetTextMode(), 1);
+    EXPECT_EQ(ckDimExMap().m_by[27] & 1, 1);
+    // The same text again: nothing.
+    {
+        Answer<CDlgTxLead> a([](CDlgTxLead&) { return int(IDOK); });
+        EXPECT_EQ(op->ckEditCoordValue(0), 0);
+    }
+    EXPECT_EQ(op->applied.size(), 1u);
+
+    // Kind 25: both texts, the second changed.
+    resetSelection();
+    CZlDim* xy = tvtest::dimKindAt(group(), 23, 1.0, {0.0, -80.0});
+    group()->ckInc(xy, 1, 0, nullptr);
+    selectWindow({-10.0, -95.0}, {90.0, -20.0});
+    ASSERT_EQ(group()->ckGetSelCn(), 1);
+    auto* op2 = start(new TextSelDim, ID_SELECT);
+    spin(0);
+    ASSERT_NE(op2->ckGetValueText(1), nullptr);
+    const QString x = *op2->ckGetValueText(0);
+    {
+        Answer<CDlgDimzValue> a([](CDlgDimzValue& d) {
+            return typeIntoDialog(&d, CDlgDimzValue::IDC_VALUE_Y, u"Y=35"_s) ? int(IDOK) : int(IDCANCEL);
+        });
+        EXPECT_EQ(op2->ckEditCoordValue(0) & 2, 2);
+        EXPECT_EQ(a.shown, 1);
+    }
+    ASSERT_FALSE(op2->applied.empty());
+    EXPECT_EQ(op2->applied.front(), 0);
+    EXPECT_EQ(op2->ckGetEditedValueText(1), u"Y=35"_s);
+    EXPECT_EQ(op2->ckGetEditedValueText(0), x);
+    // A cancelled dialog leaves everything.
+    op2->applied.clear();
+    {
+        Answer<CDlgDimzValue> a([](CDlgDimzValue&) { return int(IDCANCEL); });
+        EXPECT_EQ(op2->ckEditCoordValue(0), 0);
+    }
+    EXPECT_TRUE(op2->applied.empty());
+    // A linear dimension has no coordinate dialog.
+    resetSelection();
+    addDim(12.5, 100.0);
+    TextSelDim* op3 = selectDims({{6.0, 110.0}});
+    EXPECT_EQ(op3->ckEditCoordValue(0), 0);
+    EXPECT_EQ(op3->ckGetValueText(1), nullptr);
 }
 
 TEST_F(SelDimText, CancelledStyleDialogChangesNothing) {

@@ -348,8 +348,8 @@ int CKOpSelDim::ckEditCoordValue(int keep) {
         if (dlg.DoModal() != IDOK || dlg.m_strText == *current) return 0;
         m_strValueText = dlg.m_strText;
         if (!keep) ckApplySelAttr(0);
-        ckDimExMap().m_by[kSdtMapAsText] |= 1;
         if (CZlDimExAttr* attr = textAttr(0)) attr->m_byFixedText = 1;
+        ckDimExMap().m_by[kSdtMapAsText] |= 1;
         m_bTextMode = 1;
         return 1;
     }
