@@ -21,6 +21,7 @@
 #include "ui/kit/qn_dialog.h"
 #include "ui/kit/qn_edit.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -422,6 +423,22 @@ TEST_F(SelDimText, ValueDialogAppliesWhatChanged) {
     EXPECT_TRUE(op->applied.empty());
     EXPECT_EQ(op->ckGetEditedValueText(0), u"12.5"_s);
     EXPECT_EQ(textOf(0), u"L=12.5"_s);
+    // The value-as-text switch: the attributes change, the record and map carry it.
+    op->applied.clear();
+    {
+        Answer<CDlgDimValue> a([&](CDlgDimValue& d) {
+            auto* combo = dynamic_cast<QComboBox*>(d.GetDlgItem(CDlgDimValue::IDC_AS_TEXT));
+            if (!combo) return int(IDCANCEL);
+            if (combo->count() < 2) return int(IDCANCEL);
+            combo->setCurrentIndex(1);
+            emit combo->activated(1);
+            return int(IDOK);
+        });
+        EXPECT_EQ(op->ckEditValueText(0) & 2, 2);
+    }
+    EXPECT_EQ(op->ckGetTextMode(), 1);
+    EXPECT_EQ(ckDimExMap().m_by[27] & 1, 1);
+    EXPECT_NE(std::find(op->applied.begin(), op->applied.end(), 1), op->applied.end());
 }
 
 // Types text into the dialog's control id, replacing what it holds.
