@@ -156,7 +156,9 @@ TEST(SelDimDecorLists, ListsCodesAndUserEntries) {
         EXPECT_EQ(list[size_t(r.firstUser)].bitmap, 9227u);
         for (const auto& [index, code] : r.codes) {
             EXPECT_EQ(CKOpSelDim::ckDecorCodeOf(r.kind, index, &def), code) << "index " << index;
-            if (index >= 0 && index < r.size) EXPECT_EQ(list[size_t(index)].code, code) << "index " << index;
+            if (index >= 0 && index < r.size) {
+                EXPECT_EQ(list[size_t(index)].code, code) << "index " << index;
+            }
         }
     }
     // The user entries end at the first empty name.

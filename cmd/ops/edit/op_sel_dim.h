@@ -52,8 +52,9 @@ public:
     // The dimension style dialog (control 52, option 111); TRUE on OK.
     BOOL ckOnDimStyleDialog();
     BOOL ckIsStyleDialogOpen() const { return m_bStyleDlgOpen; }
-    // The text-mode flag offered by the value dialogs (bit 6 of the dimension's flag byte).
-    int ckGetTextMode() const { return m_bTextMode; }
+    // The text-mode flag offered by the value dialogs: bit 6 of the first selected dimension's
+    // flag byte, read at the first use unless set before.
+    int ckGetTextMode();
     void ckSetTextMode(int on) { m_bTextMode = on ? 1 : 0; }
     // The value texts the dialogs took (0 main, 1 second), which the value apply writes.
     const QString& ckGetEditedValueText(int which) const { return which == 1 ? m_strValueText2 : m_strValueText; }
@@ -103,7 +104,7 @@ private:
     QString m_strDecorValue;
     QStringList m_saSavedValues;
     int m_nDecorIndex = 0;
-    int m_bTextMode = 0;
+    int m_bTextMode = -1;
     int m_bStyleDlgOpen = 0;
     CZlDimExAttr m_textAttr;
     _CZlFont m_textFont;

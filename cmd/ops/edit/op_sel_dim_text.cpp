@@ -203,6 +203,15 @@ int CKOpSelDim::ckGetDecorCode() {
 
 // ---- value texts ----
 
+int CKOpSelDim::ckGetTextMode() {
+    if (m_bTextMode < 0) {
+        CZlDim* first = firstSelDim();
+        if (!first) return 0;
+        m_bTextMode = first->m_dimAttr.kmDimA_textFlag();
+    }
+    return m_bTextMode;
+}
+
 QString CKOpSelDim::currentValueText(CZlDim* dim, int which) {
     CZlEntGrp* grp = ckThisEntGrp();
     if (!dim || !grp || (which == 1 && dim->ckType() != kSdtCoordType)) return {};
@@ -299,7 +308,7 @@ int CKOpSelDim::ckEditValueText(int keep) {
     ckGetAutoValueText(dlg.m_strAutoValue, 0);
     dlg.m_pDimExAttr = attr;
     dlg.m_pDimExMap = &map;
-    dlg.m_nValueAsString = m_bTextMode;
+    dlg.m_nValueAsString = ckGetTextMode();
     if (textsDiffer) dlg.m_nValueFlags |= 0x80;
     dlg.m_pDimCopy = sdtDupWithFont(first, grp, m_pBase, font);
     if (dlg.DoModal() != IDOK) return 0;
@@ -379,7 +388,7 @@ int CKOpSelDim::ckEditCoordValue(int keep) {
     ckGetAutoValueText(dlg.m_strAutoValueY, 1);
     dlg.m_pDimExAttr = attr;
     dlg.m_pDimExMap = &map;
-    dlg.m_nValueAsString = m_bTextMode;
+    dlg.m_nValueAsString = ckGetTextMode();
     dlg.m_byFlagsY = secondFlags;
     dlg.m_pDimCopy = sdtDupWithFont(first, grp, m_pBase, font);
     const QString mainBefore = *main, secondBefore = *second;
