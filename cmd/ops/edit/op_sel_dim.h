@@ -94,7 +94,7 @@ private:
     CZlDimExAttr* textAttr(int refresh, BYTE* dir = nullptr);
     _CZlFont* textFont(int refresh);
     CZlDim* firstSelDim() const;
-    // The first selected dimension's text without keeping it.
+    // The value text 0 or 1 of dim as ckGetValueText gives it, without keeping it.
     QString currentValueText(CZlDim* dim, int which);
     // Extents of the selection recomputed and the views updated with the joined region.
     void repaintDecorated(CKDReg2D& before);
