@@ -617,7 +617,8 @@ int CZlDim::ckCalDimnValueStr(CZlEntGrp* grp, QString* out, int selector) {
     } else {
         int mark = 0;
         if (!ckIsSameAutoValueStr(grp, work, &f, &g, &mark, selector)) {
-            *stored = res;
+            // Without the group the test cannot tell: the stored text stays.
+            if (grp) *stored = res;
             return n;
         }
         refresh = true;
