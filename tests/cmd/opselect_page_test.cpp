@@ -234,9 +234,10 @@ TEST_F(SelectPageTest, ValueZeroClicksTheFilterButtonAndOkTurnsTheFilterOn) {
         ++asked;
         drawing = CDlgFilterSheet::sm_pcZlBase;
         EXPECT_TRUE(d->AttrPage() && d->AttrPage()->m_bHasSimilar == 0);
-        savedFilterLinesOnly();
         return int(IDOK);
     });
+    // The sheet shows lines only; its OK keeps that.
+    savedFilterLinesOnly();
     CKCmdPack pack(2, 0, 0);
     sel()->ckExecCmdPack(0, &pack);
     spin(0);
