@@ -8,6 +8,7 @@
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/int_array.h"
+#include "db/edit/undo/cmd_tree.h"
 #include "db/text/dim.h"
 
 #include <cmath>
@@ -498,14 +499,29 @@ BOOL CKOpSelDim::ckAddSpanAll(double amount) {
     CKDReg2D region;
     region.kPreReg();
     ckGetSelReg2D(&region, 0);
-    if (!g->ckOnCmdBegin(kSdStepSpans, 0, nullptr)) {
-        g->ckOnCmdEnd(0, nullptr);
+    const int before = m_pBase ? m_pBase->ckGetCmdCn() : 0;
+    CKCmdTree* tree = m_pBase ? m_pBase->thisCmdTree() : nullptr;
+    const CKCmdSavepoint saved = tree ? tree->ckSavepoint() : CKCmdSavepoint();
+    // A failed change takes the parent step back with it: no empty step stays behind, and
+    // what could be redone before can be redone still.
+    const auto rollback = [&] {
+        if (!tree) return;
+        const bool recorded = m_pBase->ckGetCmdCn() > before;
+        if (recorded) {
+            USHORT type = 0;
+            m_pBase->ckOnEditUndo(type);
+        }
+        if (tree->ckRestoreRedo(saved)) return;
+        if (recorded) tree->ckDropRedo();
+    };
+    if (!g->ckCmdParent(kSdStepSpans)) {
+        rollback();
         return FALSE;
     }
-    const int ok = g->_ckCmdChxDimSpanEx(n, list.data(), spans.data(), 1, 1);
-    // A failed change takes the parent step back with it: no empty step stays behind.
-    g->ckOnCmdEnd(ok ? 1 : 0, nullptr);
-    if (!ok) return FALSE;
+    if (!g->_ckCmdChxDimSpanEx(n, list.data(), spans.data(), 1, 1)) {
+        rollback();
+        return FALSE;
+    }
     m_pDoc->SetModifiedFlag(1);
     CKDReg2D after;
     after.kPreReg();

@@ -290,7 +290,7 @@ void CKOpSelDim::ckDoRBarExchange(CKRBarExchange* ex) {
         ckDDXComboIndex(ex, 42, m_nTerm1, w);
         ckDDXComboIndex(ex, 43, m_nTerm2, w);
     }
-    if (m_nEditKind != 12) {
+    if (m_nEditKind != 12 && m_nEditKind != 15) {
         if (CZlDim* d = firstDim()) m_dPitch = d->ckGetDimSpan();
         ckDDXLength(ex, 169, m_dPitch, w);
         sdbMark(ex, 169, dm.m_by[1]);
