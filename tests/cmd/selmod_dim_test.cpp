@@ -66,6 +66,15 @@ protected:
             if (auto* l = qobject_cast<QLabel*>(it->ckGetWnd())) out.push_back(l->text());
         return out;
     }
+    // The selection dropped and the plain select command running; the test's bar lets go of
+    // the command it showed first.
+    void resetSel() {
+        if (selmodtest::g_selmodBar) {
+            selmodtest::g_selmodBar->m_pOperate = nullptr;
+            delete selmodtest::g_selmodBar.data();
+        }
+        resetSelection();
+    }
     bool hasLabel(const QString& text) const {
         for (const QString& l : labels())
             if (l == text) return true;
@@ -123,7 +132,7 @@ TEST_F(SelDimTest, SingleLinearTableAndTerminalLabels) {
     if (selmodtest::g_selmodBar) keepImageOf(selmodtest::g_selmodBar, "seldim_bar_t1.png");
 
     for (const tagDVT2D end : {tagDVT2D{80, -40}, tagDVT2D{80, 40}}) {
-        resetSelection();
+        resetSel();
         const int index = addDim({80, 0}, end, {90, 0});
         auto* v = dynamic_cast<CKOpSelDim*>(selectOnly({index}));
         ASSERT_NE(v, nullptr) << end.y;
@@ -165,7 +174,7 @@ TEST_F(SelDimTest, TablesAndStatesByKind) {
         int state;
     } cases[] = {{18, 15, 11}, {16, 11, 13}, {8, 12, 12}, {12, 14, 14}, {14, 3, 9}, {22, 16, 16}};
     for (const auto& c : cases) {
-        resetSelection();
+        resetSel();
         const int index = addKind(c.index, 1.0, {0, 0});
         auto* op = dynamic_cast<CKOpSelDim*>(selectOnly({index}));
         ASSERT_NE(op, nullptr) << c.index;
@@ -173,7 +182,7 @@ TEST_F(SelDimTest, TablesAndStatesByKind) {
         EXPECT_EQ(op->ckGetBarTable(), c.table) << c.index;
         EXPECT_EQ(op->ckGetSelBarState(), c.state) << c.index;
     }
-    resetSelection();
+    resetSel();
     const int z1 = addKind(22, 1.0, {0, 0});
     const int z2 = addKind(23, 1.0, {100, 0});
     auto* op = dynamic_cast<CKOpSelDim*>(selectOnly({z1, z2}));
@@ -181,7 +190,7 @@ TEST_F(SelDimTest, TablesAndStatesByKind) {
     showDimBar();
     EXPECT_EQ(op->ckGetBarTable(), 6);
     EXPECT_EQ(op->ckGetSelBarState(), 17);
-    resetSelection();
+    resetSel();
     const int lin = addKind(0, 1.0, {0, 200});
     op = dynamic_cast<CKOpSelDim*>(selectOnly({z1, z2, lin}));
     ASSERT_NE(op, nullptr);
@@ -358,7 +367,7 @@ TEST_F(SelDimTest, TerminalListAndKeys) {
     EXPECT_EQ(op->ckGetEditKind(), 7);
     op->ckBackStep(1);
 
-    resetSelection();
+    resetSel();
     const int plain = addDim({0, 100}, {40, 100}, {0, 110}, 0);
     op = dynamic_cast<CKOpSelDim*>(selectOnly({plain}));
     ASSERT_NE(op, nullptr);
@@ -368,4 +377,110 @@ TEST_F(SelDimTest, TerminalListAndKeys) {
     spin(0);
     EXPECT_EQ(op->ckGetEditKind(), 1);
     EXPECT_EQ(op->ckGetStepMessageID(), 10701u);
+}
+
+// The page side: a value text handed over goes to both selected dimensions and an attribute
+// chosen in the cached record to both, each as one undoable step.
+TEST_F(SelDimTest, PagesApplyValueTextAndAttributes) {
+    addDim({0, 0}, {40, 0}, {0, 10});
+    addDim({0, 30}, {30, 30}, {0, 45});
+    auto* op = dynamic_cast<CKOpSelDim*>(selectWindow({-10, -10}, {50, 60}));
+    ASSERT_NE(op, nullptr);
+    CKSelDimEdit* page = op;
+    CKSelStyleEdit* style = op;
+    const int steps = undoSteps();
+    op->ckSetValueTexts(QStringLiteral("ABC"), QString());
+    page->ckApplyDimEdit(0);
+    for (int i : {0, 1}) EXPECT_EQ(*dim(i)->cvGetStr(), QStringLiteral("ABC")) << i;
+    doc->OnCmdMsg(ID_EDIT_UNDO, CN_COMMAND, nullptr);
+    spin(0);
+    EXPECT_EQ(undoSteps(), steps);
+    for (int i : {0, 1}) EXPECT_NE(*dim(i)->cvGetStr(), QStringLiteral("ABC")) << i;
+
+    CZlDimExAttr* rec = style->ckGetSelDimAttr(TRUE);
+    ASSERT_NE(rec, nullptr);
+    ASSERT_NE(style->ckGetSelFont(TRUE), nullptr);
+    rec->m_byTermEnd = 3;
+    ckDimExMap().m_by[14] |= 1;
+    EXPECT_TRUE(style->ckApplyStyle());
+    for (int i : {0, 1}) {
+        EXPECT_EQ(dim(i)->m_dimAttr.m_byTermEnd, 3) << i;
+        EXPECT_EQ(dim(i)->m_dimAttr.m_byTermStart, 1) << i;
+    }
+    doc->OnCmdMsg(ID_EDIT_UNDO, CN_COMMAND, nullptr);
+    spin(0);
+    EXPECT_EQ(undoSteps(), steps);
+    for (int i : {0, 1}) EXPECT_EQ(dim(i)->m_dimAttr.m_byTermEnd, 1) << i;
+    EXPECT_EQ(op->ckGetTypedValueMark(), 0);
+    style->ckSetEditValue(6.0);
+    EXPECT_EQ(op->ckGetEditKind(), 15);
+    EXPECT_EQ(op->ckGetTypedValueMark(), 1);
+}
+
+// A plain number in the pitch control sets the span of every selected dimension; the
+// interrupt switches start kind 8 in their direction and lock each other out; option 105
+// switches the multi-layer display of the selection in one step.
+TEST_F(SelDimTest, PlainPitchSwitchesAndMultiLayer) {
+    addDim({0, 0}, {40, 0}, {0, 10}, 2);
+    auto* op = dynamic_cast<CKOpSelDim*>(selectWindow({-10, -10}, {50, 30}));
+    ASSERT_NE(op, nullptr);
+    showDimBar();
+    ASSERT_EQ(op->ckGetBarTable(), 1);
+    const int steps = undoSteps();
+    ASSERT_TRUE(typeInBar(169, QStringLiteral("12")));
+    EXPECT_NEAR(span(0), 12.0, 1e-9);
+    EXPECT_GT(undoSteps(), steps);
+
+    CCmdUI ui;
+    op->ckUpdateCmdUI(101, &ui);
+    EXPECT_TRUE(ui.m_bEnabled);
+    QWidget* parallel = barCtrl(81);
+    ASSERT_NE(parallel, nullptr);
+    QTest::mouseClick(parallel, Qt::LeftButton, {}, parallel->rect().center());
+    spin(0);
+    EXPECT_EQ(op->ckGetEditKind(), 8);
+    EXPECT_EQ(op->ckGetInterruptDir(), 1);
+    CCmdUI serial;
+    op->ckUpdateCmdUI(102, &serial);
+    EXPECT_FALSE(serial.m_bEnabled);
+    op->ckBackStep(1);
+    EXPECT_EQ(op->ckGetEditKind(), 0);
+
+    const int before = undoSteps();
+    CZlDimExAttr* rec = op->ckGetSelDimAttr(TRUE);
+    ASSERT_NE(rec, nullptr);
+    const BYTE was = rec->m_byMultiLine;
+    op->ckSetCmdValue(105, 0, 0);
+    rec = op->ckGetSelDimAttr(TRUE);
+    ASSERT_NE(rec, nullptr);
+    EXPECT_NE(rec->m_byMultiLine, was);
+    EXPECT_GT(undoSteps(), before);
+}
+
+// Shift+F2 starts kind 2 for several dimensions, Shift+F3 does nothing then; a single
+// coordinate dimension takes no Shift+F key.
+TEST_F(SelDimTest, ShiftKeysBySelection) {
+    addDim({0, 0}, {40, 0}, {0, 10});
+    addDim({0, 30}, {30, 30}, {0, 45});
+    auto* op = dynamic_cast<CKOpSelDim*>(selectWindow({-10, -10}, {50, 60}));
+    ASSERT_NE(op, nullptr);
+    showDimBar();
+    view->setFocus();
+    keyClick(Qt::Key_F3, Qt::ShiftModifier);
+    spin(0);
+    EXPECT_EQ(op->ckGetEditKind(), 0);
+    keyClick(Qt::Key_F2, Qt::ShiftModifier);
+    spin(0);
+    EXPECT_EQ(op->ckGetEditKind(), 2);
+    op->ckBackStep(1);
+
+    resetSel();
+    const int z = addKind(23, 1.0, {200, 0});
+    op = dynamic_cast<CKOpSelDim*>(selectOnly({z}));
+    ASSERT_NE(op, nullptr);
+    showDimBar();
+    view->setFocus();
+    keyClick(Qt::Key_F2, Qt::ShiftModifier);
+    spin(0);
+    EXPECT_EQ(op->ckGetEditKind(), 0);
 }

@@ -134,6 +134,37 @@ void CKOpSelDim::ckSetCursor(int cursorId) {
     if (m_nEditStep > 0) CKOperate::ckSetCursor(cursorId);
 }
 
+int CKOpSelDim::ckGetCursorID() {
+    const int k = m_nEditKind, s = m_nEditStep;
+    if (s == 0 || (s == 1 && (k == 15 || k == 17)) || (s == 2 && k == 12)) return CKOpSelect::ckGetCursorID();
+    return CKOperate::ckGetCursorID();
+}
+
+BOOL CKOpSelDim::ckIsPmodeEnabled() {
+    const int k = m_nEditKind, s = m_nEditStep;
+    if (s == 0) return CKOpSelect::ckIsPmodeEnabled();
+    if (sdIn(k, {1, 8, 12, 18, 19})) return 1;
+    if (k == 3 || k == 16) return s == 1 ? 1 : 0;
+    if (k == 5) return s > 1 ? 1 : 0;
+    return 0;
+}
+
+unsigned CKOpSelDim::ckGetPmodeFlags() {
+    const int k = m_nEditKind, s = m_nEditStep;
+    if (s == 0) return CKOpSelect::ckGetPmodeFlags();
+    if (((k == 1 || k == 5) && s == 2) || ((k == 3 || k == 16) && s == 1) || k == 7 || k == 8) return 513;
+    if (k == 12 || k == 18 || k == 19) return s == 1 ? 513 : 2;
+    return 1;
+}
+
+tagDVT2D* CKOpSelDim::ckGetStepBasePointPtr() {
+    const int k = m_nEditKind, s = m_nEditStep;
+    if (s == 0) return CKOpSelect::ckGetStepBasePointPtr();
+    if ((k == 1 || k == 5) && s == 2) return &m_vtStep[0];
+    if (k == 3 && s == 1 && m_pWork) return m_pWork->ckGetVtVal();
+    return nullptr;
+}
+
 BOOL CKOpSelDim::ckGetStyleBarAttr(int* kind, MCOLOR* colour, int* pen, int* ltype, int* layer, int* group) {
     return ckStyleBarOfCommon(7, 0, kind, colour, pen, ltype, layer, group);
 }

@@ -43,6 +43,17 @@ public:
     void ckOnEditRedo() override;
     BOOL ckGetStyleBarAttr(int* kind, MCOLOR* colour, int* pen, int* ltype, int* layer, int* group) override;
     void ckSetCursor(int cursorId) override;
+    int ckGetCursorID() override;
+    BOOL ckIsPmodeEnabled() override;
+    unsigned ckGetPmodeFlags() override;
+    tagDVT2D* ckGetStepBasePointPtr() override;
+    // The dimension an edit works on (-1: the first selected).
+    void ckSetEditEntIndex(int index) { m_nTargetIndex = index; }
+    // The value text (and the second text of coordinate dimensions) the value apply (0) writes.
+    void ckSetValueTexts(const QString& text, const QString& second) {
+        m_strValueText = text;
+        m_strValueText2 = second;
+    }
     // Execute (3), set (2) and query (4) packets of the document's dimension commands
     // (code = command - 2200); other packets go to the selection command.
     int ckOnCmdParam(CKCmdPack* pack) override;
