@@ -5,6 +5,7 @@
 #include "selmod_support.h"
 
 #include "cmd/app/cmd_ids.h"
+#include "cmd/app/menu_keys_res.h"
 #include "cmd/ops/edit/op_sel_dim.h"
 #include "db/text/dim.h"
 #include "tests/db/dim_kinds_support.h"
@@ -15,6 +16,9 @@
 #include "ui/kit/kit_wnd.h"
 
 #include <QLabel>
+#include <QMenu>
+
+#include <memory>
 
 #include <vector>
 
@@ -214,6 +218,28 @@ TEST_F(SelDimTest, EnablingStartingAndDocumentCommands) {
         EXPECT_EQ(op->ckGetStep(), 0);
     }
     EXPECT_EQ(op->ckGetModeNameID(), 10032u);
+    // The popup menu: the edit popup with the dimension edit submenu after "消去(&D)".
+    std::unique_ptr<QMenu> menu(ckLoadMenu(op->ckGetPopupMenuID(), FALSE));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_FALSE(menu->actions().isEmpty());
+    QMenu* edit = menu->actions().first()->menu();
+    ASSERT_NE(edit, nullptr);
+    const QList<QAction*> entries = edit->actions();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        if (entries[i]->menu() && entries[i]->text() == QStringLiteral("寸法編集(&Z)")) at = i;
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(tvui::GetDlgCtrlID(entries[at - 1]), 1014);
+    std::vector<int> ids;
+    for (QAction* a : entries[at]->menu()->actions()) {
+        if (QMenu* sub = a->menu()) {
+            EXPECT_EQ(a->text(), QStringLiteral("割込寸法追加(&W)"));
+            for (QAction* b : sub->actions()) ids.push_back(tvui::GetDlgCtrlID(b));
+        } else {
+            ids.push_back(tvui::GetDlgCtrlID(a));
+        }
+    }
+    EXPECT_EQ(ids, (std::vector<int>{2201, 2202, 2208, 2203, 2204, 2211, 2212, 2206, 2207, 2205}));
     for (int k = 1; k <= 4; ++k) EXPECT_TRUE(op->ckIsEnable(k)) << k;
     // The value is not placed at a leader.
     EXPECT_FALSE(op->ckIsEnable(5));

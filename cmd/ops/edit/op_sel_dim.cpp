@@ -2,6 +2,7 @@
 
 #include "cmd/app/cmd_table.h"
 #include "cmd/app/doc.h"
+#include "cmd/app/menu_keys_res.h"
 #include "cmd/ops/core/cmd_pack.h"
 #include "cmd/ops/edit/op_sel_curve.h"
 #include "cmd/pages/prop_sheet.h"
@@ -72,6 +73,8 @@ BOOL CKOpSelDim::ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int 
     if (kind != 0) ckStartEdit(kind);
     return 1;
 }
+
+UINT CKOpSelDim::ckGetPopupMenuID() { return IDR_OPE_SELDIM; }
 
 int CKOpSelDim::ckGetPropSheetID(int* count, const int** pageIds, int* show) {
     static const int kPages[] = {kSdPgSelect, kSdPgDim, kSdPgStyle, kSdPgHidden};

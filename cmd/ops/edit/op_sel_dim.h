@@ -27,7 +27,8 @@ public:
     ~CKOpSelDim() override;
     BOOL ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int cmdId, int pointMax,
                       unsigned autoFlags) override;
-    UINT ckGetPopupMenuID() override { return 508; }
+    // The edit popup menu with the dimension edit submenu.
+    UINT ckGetPopupMenuID() override;
     int ckGetSheetTitleID() override { return 10488; }
     int ckGetPropSheetID(int* count, const int** pageIds, int* show) override;
     // 10032 in the selection state, else the mode name of the edit kind (0: none).
