@@ -260,6 +260,12 @@ TEST_F(SelDimTest, EnablingStartingAndDocumentCommands) {
     ASSERT_EQ(op->ckGetEditKind(), 8);
     EXPECT_EQ(op->ckGetInterruptDir(), 1);
     EXPECT_EQ(op->ckGetStepMessageID(), 10722u);
+    // A click away from the dimension is the edit's point, not a new selection.
+    clickAt({-30, -30});
+    spin(0);
+    EXPECT_EQ(dimOp(), op);
+    EXPECT_EQ(op->ckGetEditKind(), 8);
+    EXPECT_EQ(group()->ckGetSelCn(), 1);
     for (UINT id : kAll) {
         const bool interrupt = id == ID_EDDIM_ADDVERT || id == ID_EDDIM_ADDHORZ;
         EXPECT_EQ(docEnabled(id), interrupt) << id;

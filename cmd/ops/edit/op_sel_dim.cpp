@@ -338,14 +338,15 @@ int CKOpSelDim::ckOnStep() {
 }
 
 BOOL CKOpSelDim::ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) {
-    if (m_nEditStep == 0 || m_nEditKind != 15) return CKOpSelect::ckOnLButtonDown(flags, x, y, view);
+    if (m_nEditStep == 0) return CKOpSelect::ckOnLButtonDown(flags, x, y, view);
+    // A running edit takes the click as its point; the selection stays.
     m_vtInput = ckScreenToDrawing(x, y, view);
     ckOnStep();
     return 1;
 }
 
 BOOL CKOpSelDim::ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) {
-    if (m_nEditStep == 0 || m_nEditKind != 15) return CKOpSelect::ckOnLButtonUp(flags, x, y, view);
+    if (m_nEditStep == 0) return CKOpSelect::ckOnLButtonUp(flags, x, y, view);
     return 1;
 }
 
@@ -388,7 +389,9 @@ int CKOpSelDim::ckBackStep(int n) {
         m_bInsParallel = m_bInsSerial = 0;
     }
     ckEraseRubber();
-    if (m_nEditKind == 17) {
+    CZlEnt* first = firstSel();
+    const bool coord25 = first && first->ckType() == kSdCoordType && firstKind() == 25;
+    if (m_nEditKind == 17 || (m_nEditKind == 3 && coord25)) {
         m_nEditStep = 0;
     } else if (m_bLineMode) {
         ckStartEdit(17);
