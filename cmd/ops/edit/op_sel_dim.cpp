@@ -57,7 +57,6 @@ BOOL CKOpSelDim::ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int 
         m_dPitch = a->m_dSpacing;
     }
     if (CZlDim* d = firstDim()) {
-        m_nTextMode = d->m_dimAttr.kmDimA_textFlag();
         if (selCount() == 1) {
             const CZlDimAttr& at = d->m_dimAttr;
             m_nRadiusForm = (at.ckIsDimRDHoleAll() && at.ckIsDimRDNotThunder()) ? 1 : 0;
@@ -497,7 +496,6 @@ BOOL CKOpSelDim::ckApplySelAttr(int attr) {
                 m_pWork->ckPutCZlDimExAttr(rec);
                 m_pWork->m_strAttr.m_font = local;
             }
-            if (ok) m_nTextMode = rec->m_byFixedText ? 1 : 0;
         }
     } else if (attr == 0) {
         const QString* second = m_strValueText2.isEmpty() ? nullptr : &m_strValueText2;

@@ -94,11 +94,12 @@ public:
     // bodies come with the value texts.
     int ckEditValueText(int keep) override;
     int ckEditCoordValue(int keep);
-    // The decoration of the bar's decoration index (control 73), the dimension style dialog
-    // (control 52) and the index of the first user decoration; with the value texts.
-    void ckOnDecoration();
-    void ckEditDimStyle();
-    int ckFirstUserDecoration();
+    // The decoration handler (control 73, option values 179-194 and 250-269), the dimension
+    // style dialog (control 52, option 111) and the index of the first user decoration (-1:
+    // none); with the value texts.
+    void ckOnDecorIndex(int index);
+    BOOL ckOnDimStyleDialog();
+    int ckGetUserDecorIndex();
 
     // The page's interface.
     int ckGetInterruptDir() override { return m_nInterruptDir; }
@@ -200,13 +201,11 @@ private:
     BOOL m_bAngleSwitch = 0;
     int m_nAngleMode = 1;
     int m_nRadiusForm = 0;
-    int m_nDecoration = 0;
     BOOL m_bLineMode = 0;
     int m_nPosIndex = 0;
     int m_nTerm1 = 0;
     int m_nTerm2 = 0;
     int m_nInterruptDir = 0;
-    int m_nTextMode = 0;
     int m_nLeaderOrigin = 0;
     int m_nApplyPending = 0;
     int m_bStyleDlgOpen = 0;

@@ -340,7 +340,10 @@ void CKOpSelDim::ckBuildMsgMap(CKOpMsgMap& map) {
         .On(70, kSdbNoteChange, [this](UINT) { onPosList(); })
         .On(71, kSdbNoteChange, [this](UINT) { onMultiLayer(); })
         .On(72, kSdbNoteChange, [this](UINT) { ckStartEdit(16); })
-        .On(73, kSdbNoteChange, [this](UINT) { ckOnDecoration(); })
+        .On(73, kSdbNoteChange, [this](UINT) {
+            const int index = sdbSel(ckGetCtrlWnd(73));
+            if (index >= 0) ckOnDecorIndex(index);
+        })
         .On(46, kSdbNoteChange, [this](UINT) { onAngleMode(); })
         .On(175, kSdbNoteChange, [this](UINT) { onAngleValue(false); })
         .On(175, CN_COMMAND, [this](UINT) { onAngleValue(true); })
@@ -645,12 +648,7 @@ void CKOpSelDim::onAngleValue(bool click) {
     ckStartEdit(12);
 }
 
-void CKOpSelDim::onStyleDialog() {
-    m_bStyleDlgOpen = 1;
-    ckEditDimStyle();
-    m_bStyleDlgOpen = 0;
-    ckUpdateRBar(0, 0);
-}
+void CKOpSelDim::onStyleDialog() { ckOnDimStyleDialog(); }
 
 // ---- option values and keys ----
 
@@ -720,13 +718,12 @@ void CKOpSelDim::ckSetCmdValue(int index, double value, int mode) {
         return;
     }
     if (index >= 179 && index <= 194) {
-        m_nDecoration = index - 179;
-        ckOnDecoration();
+        ckOnDecorIndex(index - 179);
         return;
     }
     if (index >= 250 && index <= 269) {
-        m_nDecoration = ckFirstUserDecoration() + (index - 250);
-        ckOnDecoration();
+        const int first = ckGetUserDecorIndex();
+        if (first >= 0) ckOnDecorIndex(first + (index - 250));
         return;
     }
     CKOpSelect::ckSetCmdValue(index, value, mode);

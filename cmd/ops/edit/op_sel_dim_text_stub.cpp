@@ -12,8 +12,8 @@ int CKOpSelDim::ckEditCoordValue(int keep) {
     return 0;
 }
 
-void CKOpSelDim::ckOnDecoration() {}
+void CKOpSelDim::ckOnDecorIndex(int index) { (void)index; }
 
-void CKOpSelDim::ckEditDimStyle() {}
+BOOL CKOpSelDim::ckOnDimStyleDialog() { return FALSE; }
 
-int CKOpSelDim::ckFirstUserDecoration() { return 0; }
+int CKOpSelDim::ckGetUserDecorIndex() { return -1; }
