@@ -4,6 +4,7 @@
 #include "cmd/app/doc.h"
 #include "cmd/app/menu_keys_res.h"
 #include "cmd/ops/core/cmd_pack.h"
+#include "cmd/ops/core/rbar_exchange.h"
 #include "cmd/ops/edit/op_sel_curve.h"
 #include "cmd/pages/prop_sheet.h"
 #include "db/core/base.h"
