@@ -2,6 +2,7 @@
 // The dimension modify command (selection kind 102): edit kinds, its option bar, value
 // placement, value texts and decorations, structure edits and equal pitch.
 
+#include "cmd/ops/bars/rbar_item_def.h"
 #include "cmd/ops/core/op_select.h"
 #include "cmd/pages/prop_page.h"
 #include "cmd/pages/prop_pg_dim.h"
