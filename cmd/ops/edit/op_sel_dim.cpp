@@ -71,6 +71,11 @@ BOOL CKOpSelDim::ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int 
     const int kind = m_nMode;
     m_nEditKind = 0;
     if (kind != 0) ckStartEdit(kind);
+    if (CZlEnt* first = firstSel()) {
+        CKDReg2D region;
+        region.kPreReg();
+        if (first->ckGetReg2D(&region) && region.kIsValid()) ckUpdateDrawHint4(&region);
+    }
     return 1;
 }
 
@@ -412,7 +417,8 @@ int CKOpSelDim::ckBackStep(int n) {
 
 void CKOpSelDim::ckOnDefChange(int arg) {
     CKOpSelect::ckOnDefChange(arg);
-    ckRefreshPropSheet(0, 1);
+    // The pages show the new defaults.
+    if (m_pDoc) m_pDoc->ckChangePropSheet(0, 1);
 }
 
 void CKOpSelDim::ckOnEditUndo() {
