@@ -41,27 +41,7 @@ protected:
     int addKind(int i, double s, const tagDVT2D& c) { return add(tvtest::dimKindAt(group(), i, s, c)); }
     CZlDim* dim(int i) const { return dynamic_cast<CZlDim*>(entity(i)); }
     CKOpSelDim* dimOp() const { return dynamic_cast<CKOpSelDim*>(current()); }
-    // The command's bar with the common attribute table in front, as the frame shows them.
-    CorRubberBar* showDimBar() {
-        using selmodtest::g_selmodBar;
-        if (g_selmodBar) {
-            g_selmodBar->m_pOperate = nullptr;
-            delete g_selmodBar.data();
-        }
-        CKOperate* op = current();
-        CorRubberBar::ckResetCharUnit(8);
-        CkExMDIFrameWnd::ShowPane(frame, 6, 1);
-        g_selmodBar = new CorRubberBar(0);
-        g_selmodBar->m_pDoc = doc;
-        g_selmodBar->m_pOperate = op;
-        g_selmodBar->ckCreateIn(dynamic_cast<CkExMFCToolBar*>(CkExMDIFrameWnd::GetPane(frame, 6)));
-        g_selmodBar->ckSetItemDef(op->ckGetSelRBarDef(), op->ckGetRBarDef(), TRUE);
-        g_selmodBar->ckShowInPane(TRUE);
-        spin(0);
-        op->ckUpdateRBar(0, 0);
-        spin(0);
-        return g_selmodBar;
-    }
+    CorRubberBar* showDimBar() { return showBar(true); }
     // The texts of the bar's labels in order.
     std::vector<QString> labels() const {
         std::vector<QString> out;

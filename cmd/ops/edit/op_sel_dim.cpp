@@ -541,27 +541,15 @@ BOOL CKOpSelDim::ckAddSpanAll(double amount) {
     CKDReg2D region;
     region.kPreReg();
     ckGetSelReg2D(&region, 0);
-    const int before = m_pBase ? m_pBase->ckGetCmdCn() : 0;
-    CKCmdTree* tree = m_pBase ? m_pBase->thisCmdTree() : nullptr;
-    const CKCmdSavepoint saved = tree ? tree->ckSavepoint() : CKCmdSavepoint();
     // A failed change takes the parent step back with it: no empty step stays behind, and
     // what could be redone before can be redone still.
-    const auto rollback = [&] {
-        if (!tree) return;
-        const bool recorded = m_pBase->ckGetCmdCn() > before;
-        if (recorded) {
-            USHORT type = 0;
-            m_pBase->ckOnEditUndo(type);
-        }
-        if (tree->ckRestoreRedo(saved)) return;
-        if (recorded) tree->ckDropRedo();
-    };
+    CKStepAttempt attempt(m_pBase);
     if (!g->ckCmdParent(kSdStepSpans)) {
-        rollback();
+        attempt.ckRollback();
         return FALSE;
     }
     if (!g->_ckCmdChxDimSpanEx(n, list.data(), spans.data(), 1, 1)) {
-        rollback();
+        attempt.ckRollback();
         return FALSE;
     }
     m_pDoc->SetModifiedFlag(1);

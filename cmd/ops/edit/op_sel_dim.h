@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -158,6 +159,9 @@ private:
     void setTermLabels();
     const CKRBarItemDef* buildTable(int table);
     void onStartKindFromList(int kind);
+    // Chooses the field of the shared attribute map and applies it unless the selection holds
+    // the value already (same); set writes the value into the common attribute.
+    bool applyAttrField(int field, bool same, const std::function<void()>& set);
     void onColor();
     void onPen();
     void onRealVirtual();

@@ -20,6 +20,7 @@
 #include <QComboBox>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -389,53 +390,45 @@ void CKOpSelDim::ckBuildMsgMap(CKOpMsgMap& map) {
     CKOpSelect::ckBuildMsgMap(map);
 }
 
-void CKOpSelDim::onColor() {
-    _CZlEntAttr* attr = ckGetEntAttr(1);
-    if (!attr) return;
-    MCOLOR colour;
-    if (!ckExColor(this, 1, 103, colour)) return;
-    if (colour.isIndexColor() && colour.m_wIndex == 0) return;
-    const int f = m_nAttrTarget ? _CZlEntAttrMAP::COLOR2 : _CZlEntAttrMAP::COLOR1;
-    MCOLOR& current = m_nAttrTarget ? attr->m_mcColor2 : attr->m_mcColor1;
-    const bool undefined = (ckSharedAttrMap().m_by[f] & (ZLMAP_NA | ZLMAP_VARIES)) != 0;
-    if (!undefined && current == colour) return;
-    current = colour;
-    ckSharedAttrMap().m_by[f] |= ZLMAP_CHECKED;
+bool CKOpSelDim::applyAttrField(int field, bool same, const std::function<void()>& set) {
+    _CZlEntAttrMAP& map = ckSharedAttrMap();
+    if (!(map.m_by[field] & (ZLMAP_NA | ZLMAP_VARIES)) && same) return false;
+    set();
+    map.m_by[field] |= ZLMAP_CHECKED;
     ckChxSelAttr(0);
     ckGetEntAttr(1);
     ckRefreshPropSheet(1, 0);
-    backToSelection();
+    return true;
+}
+
+void CKOpSelDim::onColor() {
+    _CZlEntAttr* attr = ckGetEntAttr(1);
+    MCOLOR colour;
+    if (!attr || !ckExColor(this, 1, 103, colour)) return;
+    if (colour.isIndexColor() && colour.m_wIndex == 0) return;
+    MCOLOR& current = m_nAttrTarget ? attr->m_mcColor2 : attr->m_mcColor1;
+    if (applyAttrField(m_nAttrTarget ? _CZlEntAttrMAP::COLOR2 : _CZlEntAttrMAP::COLOR1, current == colour,
+                       [&] { current = colour; }))
+        backToSelection();
 }
 
 void CKOpSelDim::onPen() {
     _CZlEntAttr* attr = ckGetEntAttr(1);
-    if (!attr) return;
     const int index = sdbSel(ckGetCtrlWnd(108));
-    if (index < 0) return;
-    const int f = m_nAttrTarget ? _CZlEntAttrMAP::PEN2 : _CZlEntAttrMAP::PEN1;
+    if (!attr || index < 0) return;
     BYTE& current = m_nAttrTarget ? attr->m_byPen2 : attr->m_byPen1;
-    const bool undefined = (ckSharedAttrMap().m_by[f] & (ZLMAP_NA | ZLMAP_VARIES)) != 0;
-    if (!undefined && current == index + 1) return;
-    current = BYTE(index + 1);
-    ckSharedAttrMap().m_by[f] |= ZLMAP_CHECKED;
-    ckChxSelAttr(0);
-    ckGetEntAttr(1);
-    ckRefreshPropSheet(1, 0);
-    backToSelection();
+    if (applyAttrField(m_nAttrTarget ? _CZlEntAttrMAP::PEN2 : _CZlEntAttrMAP::PEN1, current == index + 1,
+                       [&] { current = BYTE(index + 1); }))
+        backToSelection();
 }
 
 void CKOpSelDim::onRealVirtual() {
     _CZlEntAttr* attr = ckGetEntAttr(1);
-    if (!attr) return;
     const int index = sdbSel(ckGetCtrlWnd(106));
-    if (index < 0 || index > 1) return;
-    const bool undefined = (ckSharedAttrMap().m_by[_CZlEntAttrMAP::CLINE] & (ZLMAP_NA | ZLMAP_VARIES)) != 0;
-    if (!undefined && int(attr->m_wFlag & 0x1) == index) return;
-    attr->m_wFlag = WORD(index ? (attr->m_wFlag | 0x1) : (attr->m_wFlag & ~0x1));
-    ckSharedAttrMap().m_by[_CZlEntAttrMAP::CLINE] |= ZLMAP_CHECKED;
-    ckChxSelAttr(0);
-    ckGetEntAttr(1);
-    ckRefreshPropSheet(1, 0);
+    if (!attr || index < 0 || index > 1) return;
+    applyAttrField(_CZlEntAttrMAP::CLINE, int(attr->m_wFlag & 0x1) == index, [&] {
+        attr->m_wFlag = WORD(index ? (attr->m_wFlag | 0x1) : (attr->m_wFlag & ~0x1));
+    });
 }
 
 void CKOpSelDim::onTerminal(int which) {
