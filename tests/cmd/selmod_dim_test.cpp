@@ -496,3 +496,30 @@ TEST_F(SelDimTest, ShiftKeysBySelection) {
     spin(0);
     EXPECT_EQ(op->ckGetEditKind(), 0);
 }
+
+// Option 109 switches the dimension-line mode (kind 17); backing out of kind 12 in that mode
+// returns to 17, and a placement kind switches the mode off.
+TEST_F(SelDimTest, DimensionLineModeByOption) {
+    addDim({0, 0}, {40, 0}, {0, 10});
+    auto* op = dynamic_cast<CKOpSelDim*>(selectWindow({-10, -10}, {50, 30}));
+    ASSERT_NE(op, nullptr);
+    showDimBar();
+    CCmdUI ui;
+    op->ckUpdateCmdUI(109, &ui);
+    EXPECT_TRUE(ui.m_bEnabled);
+    op->ckSetCmdValue(109, 0, 0);
+    EXPECT_EQ(op->ckGetEditKind(), 17);
+    EXPECT_EQ(op->ckGetStepMessageID(), 10808u);
+    EXPECT_TRUE(op->ckStartEdit(12));
+    EXPECT_EQ(op->ckGetStepMessageID(), 10704u);
+    op->ckBackStep(1);
+    EXPECT_EQ(op->ckGetEditKind(), 17);
+    EXPECT_TRUE(op->ckStartEdit(2));
+    op->ckBackStep(1);
+    EXPECT_EQ(op->ckGetEditKind(), 0);
+    op->ckSetCmdValue(109, 0, 0);
+    EXPECT_EQ(op->ckGetEditKind(), 17);
+    op->ckSetCmdValue(109, 0, 0);
+    EXPECT_EQ(op->ckGetEditKind(), 0);
+    EXPECT_EQ(op->ckGetStep(), 0);
+}

@@ -171,6 +171,8 @@ private:
     void onMultiLayer();
     void onInsertSwitch(int which);
     void onLineMode();
+    // The dimension-line mode on (kind 17) or off (kind 0), the switch shown in control 83.
+    void setLineMode(BOOL on);
     void onAngleMode();
     void onAngleValue(bool click);
     void onValueDialog(bool coord);

@@ -599,7 +599,11 @@ void CKOpSelDim::onInsertSwitch(int which) {
 void CKOpSelDim::onLineMode() {
     BOOL on = m_bLineMode;
     if (ckGetCtrlWnd(83) && !ckExCheck(this, 1, 83, on)) return;
-    m_bLineMode = on;
+    setLineMode(on);
+}
+
+void CKOpSelDim::setLineMode(BOOL on) {
+    m_bLineMode = on ? 1 : 0;
     if (on) {
         ckClearDragNodes(0, 1);
         ckStartEdit(17);
@@ -609,6 +613,7 @@ void CKOpSelDim::onLineMode() {
         ckStartEdit(0);
         backToSelection();
     }
+    if (ckGetCtrlWnd(83)) ckExCheck(this, 0, 83, m_bLineMode);
 }
 
 void CKOpSelDim::onAngleMode() {
@@ -670,17 +675,7 @@ void CKOpSelDim::ckSetCmdValue(int index, double value, int mode) {
         onAngleMode();
         ckSetFocusCtrl(175, 0);
         return;
-    case 109:
-        m_bLineMode = !m_bLineMode;
-        if (m_bLineMode) {
-            ckClearDragNodes(0, 1);
-            ckStartEdit(17);
-            m_bLineMode = 1;
-        } else {
-            ckRebuildDragNodes(0, 1);
-            ckStartEdit(0);
-        }
-        return;
+    case 109: setLineMode(!m_bLineMode); return;
     case 110:
         if (ckGetFirstEntType() == kSdbCoordType)
             ckEditCoordValue(0);
