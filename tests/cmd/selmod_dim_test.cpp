@@ -523,3 +523,22 @@ TEST_F(SelDimTest, DimensionLineModeByOption) {
     EXPECT_EQ(op->ckGetEditKind(), 0);
     EXPECT_EQ(op->ckGetStep(), 0);
 }
+
+// With the entity-bar switch off the bar is the selection command's and the option values go
+// to it: no edit starts.
+TEST_F(SelDimTest, EntityBarSwitchOffLeavesTheSelectionBar) {
+    addDim({0, 0}, {40, 0}, {0, 10});
+    auto* op = dynamic_cast<CKOpSelDim*>(selectWindow({-10, -10}, {50, 30}));
+    ASSERT_NE(op, nullptr);
+    CKOpSelK::s_nBarPage = 0;
+    showDimBar();
+    EXPECT_EQ(op->ckGetBarTable(), 0);
+    EXPECT_EQ(barCtrl(169), nullptr);
+    op->ckSetCmdValue(104, 0, 0);
+    EXPECT_EQ(op->ckGetEditKind(), 0);
+    CKOpSelK::s_nBarPage = 1;
+    showDimBar();
+    EXPECT_EQ(op->ckGetBarTable(), 1);
+    op->ckSetCmdValue(104, 0, 0);
+    EXPECT_EQ(op->ckGetEditKind(), 13);
+}

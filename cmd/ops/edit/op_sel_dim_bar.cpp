@@ -446,10 +446,7 @@ void CKOpSelDim::onTerminal(int which) {
             rec->m_byTermStart = BYTE(value);
             map.m_by[13] |= 1;
         }
-        if (k == 7) {
-            rec->m_byMouldDigits = rec->m_byMouldDigits;
-            map.m_by[26] |= 1;
-        }
+        if (k == 7) map.m_by[26] |= 1;
     } else if (which == 0) {
         if (!(map.m_by[13] & ZLMAP_VARIES) && rec->m_byTermStart == value) return;
         rec->m_byTermStart = BYTE(value);
