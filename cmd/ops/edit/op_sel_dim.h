@@ -38,7 +38,8 @@ public:
     UINT ckGetStepMessageID() override;
     int ckOnStep() override;
     int ckBackStep(int n) override;
-    // In edit kind 15 a click picks the base of the equal pitch.
+    // While an edit runs a click is its point (in kind 15 the base of the equal pitch); the
+    // selection stays.
     BOOL ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) override;
     BOOL ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) override;
     void ckOnDefChange(int arg) override;
@@ -84,8 +85,6 @@ public:
     BOOL ckSelHasNonLeader() override { return TRUE; }
     int ckIsValueEditFlag() override { return (m_uState & OPST_VALUEEDIT) ? 1 : 0; }
     void ckSetValueEditFlag(int on) override { CKOperate::ckSetValueEditFlag(on ? 1 : 0); }
-    // Flag 0x20000 is never set by this command.
-    BOOL ckIsSelEditOpFlag() const { return 0; }
     // Adds amount to the span of every selected dimension in one undoable step; FALSE and no
     // step when nothing changed.
     BOOL ckAddSpanAll(double amount);
@@ -178,7 +177,7 @@ private:
     void onValueDialog(bool coord);
     void onStyleDialog();
     // The value-position index (0-4 of the full list) started as kinds 2, 1, 3, 4, 7.
-    void startPosIndex(int index, bool fromKey);
+    void startPosIndex(int index);
     // The terminal symbol test of one-terminal kinds.
     static bool oneTerminal(int kind);
 

@@ -535,8 +535,7 @@ void CKOpSelDim::onPosList() {
     onStartKindFromList(ckPosIndexToKind(index));
 }
 
-void CKOpSelDim::startPosIndex(int index, bool fromKey) {
-    (void)fromKey;
+void CKOpSelDim::startPosIndex(int index) {
     // The count of the list the table shows.
     int count = 5;
     switch (m_nBarTable) {
@@ -689,7 +688,7 @@ void CKOpSelDim::ckSetCmdValue(int index, double value, int mode) {
     default: break;
     }
     if (index >= 120 && index <= 124) {
-        startPosIndex(index - 120, false);
+        startPosIndex(index - 120);
         return;
     }
     if (index >= 160 && index <= 164) {
@@ -786,5 +785,5 @@ void CKOpSelDim::ckOnKeyDown(UINT key, BOOL down, CZilView* view, UINT modifiers
         if (m_nSelClass != 0) return;
     }
     if (!ckIsNeedExecKeyProc(key, modifiers)) return;
-    startPosIndex(int(key - 113), true);
+    startPosIndex(int(key - 113));
 }
