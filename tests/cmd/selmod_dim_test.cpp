@@ -229,6 +229,17 @@ TEST_F(SelDimTest, EnablingStartingAndDocumentCommands) {
                          ID_EDDIM_ADDVERT, ID_EDDIM_ADDHORZ, ID_EDDIM_MIRRORPOS, 2209u, ID_EDDIM_VALUE,
                          ID_EDDIM_STYLE};
     EXPECT_TRUE(docEnabled(ID_EDDIM_ANYPOS));
+    // A value at a leader end: kind 5 runs as kind 10, and the items stay enabled by their
+    // tests meanwhile.
+    dim(0)->m_dimAttr.m_byLeaderMode = 4;
+    EXPECT_TRUE(op->ckIsEnable(5));
+    EXPECT_TRUE(op->ckStartEdit(5));
+    EXPECT_EQ(op->ckGetEditKind(), 10);
+    EXPECT_EQ(op->ckGetModeNameID(), 10037u);
+    EXPECT_EQ(op->ckGetStepMessageID(), 10737u);
+    EXPECT_TRUE(docEnabled(ID_EDDIM_ANYPOS));
+    op->ckBackStep(1);
+    dim(0)->m_dimAttr.m_byLeaderMode = 0;
     runDocCmd(ID_EDDIM_ANYLIN);
     EXPECT_EQ(op->ckGetEditKind(), 3);
     EXPECT_EQ(op->ckGetLeaderOrigin(), 2);

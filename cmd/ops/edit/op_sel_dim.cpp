@@ -286,6 +286,13 @@ int CKOpSelDim::ckIsEnable(int kind) {
 
 BOOL CKOpSelDim::ckStartEdit(int kind) {
     if (kind < 0 || kind > 19 || kind == 10) return 0;
+    CZlEntGrp* g = ckThisEntGrp();
+    CZlEnt* target = (g && m_nTargetIndex >= 0 && m_nTargetIndex < g->ckGetEntCn()) ? g->ckGetEntAt(m_nTargetIndex)
+                                                                                   : firstSel();
+    // A value placed at a leader end (placement codes 4 and 5) moves with its leader.
+    if (kind == 5)
+        if (CZlDim* d = sdAsDim(target); d && (d->m_dimAttr.m_byLeaderMode == 4 || d->m_dimAttr.m_byLeaderMode == 5))
+            kind = 10;
     ckHideSelWindows();
     ckEraseRubber();
     m_nEditStep = 0;
@@ -296,9 +303,6 @@ BOOL CKOpSelDim::ckStartEdit(int kind) {
     }
     if (kind != 0) m_nEditStep = 1;
     m_pWork.reset();
-    CZlEntGrp* g = ckThisEntGrp();
-    CZlEnt* target = (g && m_nTargetIndex >= 0 && m_nTargetIndex < g->ckGetEntCn()) ? g->ckGetEntAt(m_nTargetIndex)
-                                                                                   : firstSel();
     if (CZlDim* d = sdAsDim(target)) m_pWork.reset(sdAsDim(d->ckDupZlEnt(g)));
     if (kind == 11 && m_pWork) m_pWork->m_dimAttr.m_byFlags ^= CZlDimAttr::F_DIR;
     ckDrawRubber(0);
