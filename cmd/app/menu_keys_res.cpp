@@ -272,7 +272,8 @@ QMenu* ckLoadMenu(UINT resourceId, BOOL modeller) {
         for (UINT id : {1331u, 1332u, 1333u, 1334u, 1335u, 1551u, 1336u, 1337u, 1338u}) addCommand(popup, id);
         break;
     }
-    case IDR_OPE_SELECT: {
+    case IDR_OPE_SELECT:
+    case IDR_OPE_SELDIM: {
         QMenu* popup = bar->addMenu(QStringLiteral("編集(&G)"));
         auto* actions = tvui::CKCmdActions::instance();
         const auto labelled = [&](QMenu* menu, UINT id, const char16_t* text) {
@@ -293,6 +294,20 @@ QMenu* ckLoadMenu(UINT resourceId, BOOL modeller) {
         for (UINT id : {1051u, 1065u, 1052u, 1055u, 1049u, 1056u, 1058u, 1059u, 1565u, 1060u, 1061u, 1063u})
             addCommand(move, id);
         labelled(popup, 1014, u"消去(&D)");
+        if (resourceId == IDR_OPE_SELDIM) {
+            QMenu* dim = popup->addMenu(QStringLiteral("寸法編集(&Z)"));
+            labelled(dim, 2201, u"任意位置(&A)");
+            labelled(dim, 2202, u"通常位置(&N)");
+            labelled(dim, 2208, u"対称位置(&M)");
+            labelled(dim, 2203, u"任意引出線(&L)");
+            labelled(dim, 2204, u"平行引出線(&P)");
+            labelled(dim, 2211, u"寸法値変更(&V)");
+            labelled(dim, 2212, u"寸法スタイル(&S)");
+            QMenu* interrupt = dim->addMenu(QStringLiteral("割込寸法追加(&W)"));
+            labelled(interrupt, 2206, u"直列方向(&V)");
+            labelled(interrupt, 2207, u"並列方向(&H)");
+            labelled(dim, 2205, u"寸法削除(&D)");
+        }
         labelled(popup, 57635, u"切り取り(&W)");
         labelled(popup, 57634, u"クリップボードへのコピー(&C)");
         labelled(popup, 1015, u"貼り付け(&P)");

@@ -51,6 +51,8 @@ inline constexpr UINT IDR_OPE_SETORG = 468;
 inline constexpr UINT IDR_OPE_INIVALUE = 478;
 // The select-and-modify commands' popup menu: the edit commands.
 inline constexpr UINT IDR_OPE_SELECT = 456;
+// The same with the dimension edit submenu (the dimension modify command).
+inline constexpr UINT IDR_OPE_SELDIM = 508;
 // The measuring commands' and the calculator's popup menu.
 inline constexpr UINT IDR_OPE_CALC = 451;
 // The first entry of the recent-file list in the file menu.

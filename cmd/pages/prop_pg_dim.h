@@ -17,8 +17,8 @@ public:
     virtual ~CKSelDimEdit() = default;
     // The current edit kind (0 none; 10 counts as 5 on the page).
     virtual int ckGetEditKind() = 0;
-    // Starts an edit action (0 ends any).
-    virtual void ckStartEdit(int kind) = 0;
+    // Starts an edit action (0 ends any); FALSE when refused.
+    virtual BOOL ckStartEdit(int kind) = 0;
     // Whether the action is possible for the current selection.
     virtual int ckIsEnable(int kind) = 0;
     // The direction of interrupt dimensions: 0 series, 1 parallel.

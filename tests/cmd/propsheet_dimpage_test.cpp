@@ -29,9 +29,10 @@ public:
     explicit DimOp(CZlEntGrp* group) : PageOp(10488, {10031, 10009}, 1), m_pGroup(group) { m_keepSel = TRUE; }
     int ckGetSelKind() override { return 102; }
     int ckGetEditKind() override { return m_kind; }
-    void ckStartEdit(int kind) override {
+    BOOL ckStartEdit(int kind) override {
         started.push_back(kind);
         m_kind = kind;
+        return TRUE;
     }
     int ckIsEnable(int kind) override {
         const int n = m_pGroup->ckGetSelCn();

@@ -46,8 +46,9 @@ protected:
         CKOpSelK::s_nBarPage = m_page;
         SelectTest::TearDown();
     }
-    // The current command's option bar built in the frame's bar pane and filled.
-    CorRubberBar* showBar() {
+    // The current command's option bar built in the frame's bar pane and filled (withSel: with
+    // its common attribute table in front, as the frame shows it).
+    CorRubberBar* showBar(bool withSel = false) {
         if (g_selmodBar) {
             g_selmodBar->m_pOperate = nullptr;
             delete g_selmodBar.data();
@@ -59,7 +60,7 @@ protected:
         g_selmodBar->m_pDoc = doc;
         g_selmodBar->m_pOperate = op;
         g_selmodBar->ckCreateIn(dynamic_cast<CkExMFCToolBar*>(CkExMDIFrameWnd::GetPane(frame, 6)));
-        g_selmodBar->ckSetItemDef(nullptr, op->ckGetRBarDef(), TRUE);
+        g_selmodBar->ckSetItemDef(withSel ? op->ckGetSelRBarDef() : nullptr, op->ckGetRBarDef(), TRUE);
         g_selmodBar->ckShowInPane(TRUE);
         spin(0);
         op->ckUpdateRBar(0, 0);

@@ -905,31 +905,18 @@ BOOL CKOpSelArc::OnBarArcToCircle() {
 
     CKDReg2D region;
     region.kPreReg();
-    const int before = m_pBase->ckGetCmdCn();
-    CKCmdTree* tree = m_pBase->thisCmdTree();
     // What could be redone before the attempt comes back when it is taken back.
-    const CKCmdSavepoint saved = tree ? tree->ckSavepoint() : CKCmdSavepoint();
-    const auto rollback = [&] {
-        if (!tree) return;
-        const bool recorded = m_pBase->ckGetCmdCn() > before;
-        if (recorded) {
-            USHORT type = 0;
-            m_pBase->ckOnEditUndo(type);
-        }
-        if (tree->ckRestoreRedo(saved)) return;
-        // Nothing of the attempt can be redone.
-        if (recorded) tree->ckDropRedo();
-    };
+    CKStepAttempt attempt(m_pBase);
     if (!g->ckCmdParent(107)) {
         delete circle;
-        rollback();
+        attempt.ckRollback();
         return FALSE;
     }
     CKIntAr list;
     list.kInc(index);
     if (!g->ckCmdDel(&list, 0, &region, 1) || !ckAddReplacement(circle)) {
         // All or nothing: the recorded part of the step is taken back.
-        rollback();
+        attempt.ckRollback();
         CKDReg2D all;
         all.kPreReg();
         if (g->ckGetReg2D(&all) && all.kIsValid()) m_pDoc->UpdateAllViews(nullptr, 1, &all);

@@ -419,3 +419,20 @@ int CKCmdTree::_ckGetUpdateReg(CKDReg2D& out) {
     }
     return 0;
 }
+
+CKStepAttempt::CKStepAttempt(CZlBase* base)
+    : m_pBase(base), m_pTree(base ? base->thisCmdTree() : nullptr), m_nBefore(base ? base->ckGetCmdCn() : 0) {
+    if (m_pTree) m_saved = m_pTree->ckSavepoint();
+}
+
+void CKStepAttempt::ckRollback() {
+    if (!m_pTree) return;
+    const bool recorded = m_pBase->ckGetCmdCn() > m_nBefore;
+    if (recorded) {
+        USHORT type = 0;
+        m_pBase->ckOnEditUndo(type);
+    }
+    if (m_pTree->ckRestoreRedo(m_saved)) return;
+    // Nothing of the attempt can be redone.
+    if (recorded) m_pTree->ckDropRedo();
+}

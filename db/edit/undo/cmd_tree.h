@@ -205,6 +205,21 @@ private:
     CKCmdSavepoint* m_pKeep = nullptr; // filled by the first begin while a keeper runs
 };
 
+// An attempt at one step of several records (a parent and its children) in a drawing: when it
+// fails, ckRollback takes back whatever of it was recorded and puts back what could be redone
+// before, so that the drawing and its history stay as they were.
+class CKStepAttempt {
+public:
+    explicit CKStepAttempt(CZlBase* base);
+    void ckRollback();
+
+private:
+    CZlBase* m_pBase;
+    CKCmdTree* m_pTree;
+    int m_nBefore = 0;
+    CKCmdSavepoint m_saved;
+};
+
 // Keeps what can be redone over an attempt at one step: when the attempt commits nothing and
 // wrote over the undone records, they are put back as it ends.
 // The savepoint is taken only when a step is begun, so an attempt that records nothing reads
