@@ -348,6 +348,33 @@ TEST_F(SelDimTest, PitchTextStartsEqualPitch) {
     EXPECT_EQ(op->ckGetStep(), 0);
 }
 
+// "a8" then a click on the innermost of three stacked dimensions lays the other two one and two
+// pitches out from it, in one undo step; the command goes back to kind 0.
+TEST_F(SelDimTest, PitchClickAlignsTheStackOnTheClickedBase) {
+    const int a = addDim({0, 0}, {10, 0}, {0, 10});
+    const int b = addDim({0, 0}, {20, 0}, {0, 15});
+    const int c = addDim({0, 0}, {30, 0}, {0, 27});
+    auto* op = dynamic_cast<CKOpSelDim*>(selectWindow({-10, -10}, {50, 40}));
+    ASSERT_NE(op, nullptr);
+    ASSERT_EQ(group()->ckGetSelCn(), 3);
+    showDimBar();
+    ASSERT_TRUE(typeInBar(169, QStringLiteral("a8")));
+    ASSERT_EQ(op->ckGetEditKind(), 15);
+    const int steps = undoSteps();
+    const auto lineY = [this](int i) { return dynamic_cast<CZlDiml*>(entity(i))->m_diml.pts[4].y; };
+    clickAt({5, 10});
+    spin(20);
+    EXPECT_NEAR(lineY(a), 10.0, 1e-9);
+    EXPECT_NEAR(lineY(b), 18.0, 1e-9);
+    EXPECT_NEAR(lineY(c), 26.0, 1e-9);
+    if (CKOpSelDim* now = dimOp()) EXPECT_EQ(now->ckGetEditKind(), 0);
+    doc->ckOnEditUndo(nullptr);
+    spin(0);
+    EXPECT_EQ(undoSteps(), steps);
+    EXPECT_NEAR(lineY(b), 15.0, 1e-9);
+    EXPECT_NEAR(lineY(c), 27.0, 1e-9);
+}
+
 // "L300" puts the old layer back, "l12" moves both selected dimensions to layer 12.
 TEST_F(SelDimTest, LayerTextWithPrefix) {
     addDim({0, 0}, {40, 0}, {0, 10});
