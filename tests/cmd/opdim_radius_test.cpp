@@ -15,6 +15,7 @@
 #include "db/core/ent_grp.h"
 #include "db/core/hole.h"
 #include "db/core/line.h"
+#include "db/edit/undo/undo_test_hook.h"
 #include "db/special/block.h"
 #include "db/text/dimb.h"
 #include "db/text/dimc.h"
@@ -415,6 +416,53 @@ TEST_F(DimRadiusTest, BackSteps) {
     EXPECT_EQ(entityCount(), 1);
 }
 
+// A creation that cannot record its undo step adds nothing and leaves the history as it was;
+// the command stays where the click was, with its circle and value position, and the same
+// click then creates: at the display step, and at the direction click of a free leader.
+TEST_F(DimRadiusTest, FailedCreationKeepsTheStep) {
+    add({circle({0, 0}, 5)});
+    auto* op = startRow<CKOpDimRadius>(1251);
+    ASSERT_NE(op, nullptr);
+    const int cmds = base()->ckGetCmdCn();
+    clickAt({5, 0});
+    clickAt({6, 8});
+    ASSERT_EQ(op->ckGetPoint(), 3);
+    ckFailUndoBeginsForTests(1);
+    pressRelease({6, 8});
+    EXPECT_EQ(entityCount(), 1);
+    EXPECT_EQ(base()->ckGetCmdCn(), cmds);
+    EXPECT_EQ(op->ckGetPoint(), 3);
+    EXPECT_NE(op->m_pPicked, nullptr);
+    pressRelease({6, 8});
+    ASSERT_EQ(entityCount(), 2);
+    EXPECT_EQ(kindAt(1), 10);
+    EXPECT_EQ(base()->ckGetCmdCn(), cmds + 1);
+    EXPECT_EQ(op->ckGetPoint(), 0);
+
+    clickAt({5, 0});
+    clickAt({6, 8});
+    keyClick(Qt::Key_F4, Qt::ShiftModifier);
+    spin(20);
+    pressRelease({6, 8});
+    clickAt({7, 9});
+    clickAt({10, 9});
+    const int leaderStep = op->ckGetPoint();
+    ASSERT_EQ(leaderStep, CKOpDimRadius::kSteps + CKOpDim::PS_LEADDIR);
+    ckFailUndoBeginsForTests(1);
+    clickAt({14, 9.5});
+    EXPECT_EQ(entityCount(), 2);
+    EXPECT_EQ(base()->ckGetCmdCn(), cmds + 1);
+    EXPECT_EQ(op->ckGetPoint(), leaderStep);
+    EXPECT_EQ(op->m_nValuePosMode, CKOpDim::VP_FREELEADER);
+    clickAt({14, 9.5});
+    ASSERT_EQ(entityCount(), 3);
+    EXPECT_EQ(kindAt(2), 23);
+    EXPECT_EQ(op->ckGetPoint(), 0);
+    EXPECT_EQ(op->m_nValuePosMode, CKOpDim::VP_NORMAL);
+    undo();
+    EXPECT_EQ(entityCount(), 2);
+}
+
 // ---- chamfer ----
 
 // The edge (0,0)-(3,3) measures 3; pressing and releasing at the display point places the
@@ -514,6 +562,46 @@ TEST_F(DimRadiusTest, ChamferDepthAndAngleKind) {
     ASSERT_EQ(entityCount(), 2);
     EXPECT_EQ(kindAt(1), 21);
     op->ckSetCmdValue(138, 0.0, 0);
+}
+
+// A chamfer dimension that cannot be added leaves the drawing and its history as they were;
+// the command waits at the display step, inside the block it entered, and creates on the next
+// press and release.
+TEST_F(DimRadiusTest, ChamferFailedCreationKeepsTheStep) {
+    auto* blk = new CZlBlock(group());
+    blk->thisGrp()->ckInc(line({10, 0}, {13, 3}), 1, 0, nullptr);
+    blk->m_wLayer = 1;
+    add({blk, line({0, 0}, {3, 3})});
+    CZlEntGrp* root = group();
+    auto* op = startRow<CKOpDimCut>(1261);
+    ASSERT_NE(op, nullptr);
+    const int cmds = base()->ckGetCmdCn();
+    struct Case {
+        tagDVT2D edge, line, show;
+        bool inBlock;
+    } cases[] = {{{1.5, 1.5}, {2, 1}, {4, -1}, false}, {{11.5, 1.5}, {12, 1}, {14, -1}, true}};
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inBlock);
+        clickAt(c.edge);
+        clickAt(c.line);
+        ASSERT_EQ(op->ckGetPoint(), 2);
+        ckFailUndoBeginsForTests(1);
+        pressRelease(c.show);
+        EXPECT_EQ(op->ckGetPoint(), 2);
+        EXPECT_EQ(root->ckGetEntCn(), 2 + made);
+        EXPECT_EQ(blk->thisGrp()->ckGetEntCn(), 1);
+        EXPECT_EQ(base()->ckGetCmdCn(), cmds + made);
+        EXPECT_EQ(op->m_bBlockEntered, c.inBlock ? 1 : 0);
+        pressRelease(c.show);
+        ++made;
+        EXPECT_EQ(op->ckGetPoint(), 0);
+        EXPECT_EQ(base()->thisEntGrp(), root);
+        EXPECT_EQ(base()->ckGetCmdCn(), cmds + made);
+    }
+    EXPECT_EQ(entityCount(), 3);
+    EXPECT_EQ(blk->thisGrp()->ckGetEntCn(), 2);
+    EXPECT_EQ(kindAt(2), 14);
 }
 
 // An edge inside a block is picked by entering the block; after the dimension, and after
