@@ -307,6 +307,36 @@ TEST_F(DimLengthTest, JoinedTerminalsAtTheSharedEndInEveryDirection) {
     }
 }
 
+// A run going on before its first dimension meets that one, not the last: the first
+// dimension's start and the new dimension's start take the joined kind in one undo step.
+TEST_F(DimLengthTest, JoinedTerminalsBeforeTheRunsFirstDimension) {
+    BYTE normal = 0, joined = 0;
+    CKOpDimLn* op = startShortJoinedRun(&normal, &joined);
+    ASSERT_NE(op, nullptr);
+    clickAt({1.0, 0});
+    clickAt({0.75, 3});
+    ASSERT_EQ(entityCount(), 2);
+    const int cmds = base()->ckGetCmdCn();
+    clickAt({-0.5, 0});
+    clickAt({-0.25, 3});
+    ASSERT_EQ(entityCount(), 3);
+    EXPECT_EQ(base()->ckGetCmdCn(), cmds + 2);
+    CZlDiml* left = dimlAt(2);
+    ASSERT_NE(left, nullptr);
+    EXPECT_TRUE(nearPt(left->m_diml.pts[0], {0, 0}, 1e-9));
+    EXPECT_TRUE(nearPt(left->m_diml.pts[4], {0, 3}, 1e-9));
+    EXPECT_EQ(left->m_dimAttr.m_byTermStart, joined);
+    EXPECT_EQ(left->m_dimAttr.m_byTermEnd, normal);
+    EXPECT_EQ(dimlAt(0)->m_dimAttr.m_byTermStart, joined);
+    EXPECT_EQ(dimlAt(0)->m_dimAttr.m_byTermEnd, joined);
+    // The middle one is left alone.
+    EXPECT_EQ(dimlAt(1)->m_dimAttr.m_byTermEnd, normal);
+    undo();
+    ASSERT_EQ(entityCount(), 2);
+    EXPECT_EQ(dimlAt(0)->m_dimAttr.m_byTermStart, normal);
+    EXPECT_EQ(dimlAt(0)->m_dimAttr.m_byTermEnd, joined);
+}
+
 // Redo inside a run puts the undone dimension back and the run continues after it.
 TEST_F(DimLengthTest, RedoInsideARunContinuesAfterTheDimension) {
     setScale(10.0, {10, 0});

@@ -792,25 +792,40 @@ void CKOpDimLn::ckJoinTerminals() {
     CZlDef* def = m_pBase ? m_pBase->thisDef() : nullptr;
     if (!grp || !def || !def->ckGetDefDimEx()->m_byRes1[1]) return;
     if (!(m_nKind == 1 || m_nKind == 5) || m_nChainCount <= 0) return;
-    const int index = grp->ckGetEntCn() - 1;
-    auto* cand = dynamic_cast<CZlDiml*>(grp->ckGetEntAt(index));
-    if (!cand) return;
-    const double scale = m_pBase->ckGetCZlEnv()->m_dPScale;
-    if (!CZlDim::s_ckIsNeedOutTerm(m_pBase, cand, scale, 1) && !CZlDim::s_ckIsNeedOutTerm(m_pBase, &m_diml, scale, 1))
-        return;
-    const tagDVT2D* c = cand->m_diml.pts;
     const tagDVT2D* w = m_diml.m_diml.pts;
-    // Candidate end and work end that meet: first with second, second with first, first with
-    // first, second with second.
-    static constexpr int kPairs[4][2] = {{4, 5}, {5, 4}, {4, 4}, {5, 5}};
-    int ce = -1, we = -1;
-    for (const auto& pr : kPairs)
-        if (lnLen(lnSub(c[pr[0]], w[pr[1]])) <= kDimLnZero) {
-            ce = pr[0];
-            we = pr[1];
+    // Length runs: the previous dimensions of the level at the two ends of the work dimension
+    // (a run going on before its first dimension meets that one); oblique runs: the last one.
+    const int last = grp->ckGetEntCn() - 1;
+    int cands[2] = {last, -1};
+    if (m_nKind == 1) {
+        cands[0] = grp->ckFindPreviusSameLayDiml(m_vtLevelPt, m_nLevelCounter + 1, &w[4]);
+        cands[1] = grp->ckFindPreviusSameLayDiml(m_vtLevelPt, m_nLevelCounter + 1, &w[5]);
+    }
+    const double scale = m_pBase->ckGetCZlEnv()->m_dPScale;
+    CZlDiml* cand = nullptr;
+    int index = -1, ce = -1, we = -1;
+    for (int i : cands) {
+        auto* d = (i >= 0 && i <= last) ? dynamic_cast<CZlDiml*>(grp->ckGetEntAt(i)) : nullptr;
+        if (!d) continue;
+        if (!CZlDim::s_ckIsNeedOutTerm(m_pBase, d, scale, 1) && !CZlDim::s_ckIsNeedOutTerm(m_pBase, &m_diml, scale, 1))
+            continue;
+        const tagDVT2D* c = d->m_diml.pts;
+        // Candidate end and work end that meet: first with second, second with first, first
+        // with first, second with second.
+        static constexpr int kPairs[4][2] = {{4, 5}, {5, 4}, {4, 4}, {5, 5}};
+        for (const auto& pr : kPairs)
+            if (lnLen(lnSub(c[pr[0]], w[pr[1]])) <= kDimLnZero) {
+                ce = pr[0];
+                we = pr[1];
+                break;
+            }
+        if (ce >= 0) {
+            cand = d;
+            index = i;
             break;
         }
-    if (ce < 0) return;
+    }
+    if (!cand) return;
     const BYTE joined = m_dimExAttr.m_byNarrowTerm;
     if (we == 4) m_diml.m_dimAttr.m_byTermStart = joined;
     else m_diml.m_dimAttr.m_byTermEnd = joined;
