@@ -337,6 +337,24 @@ TEST_F(DimLengthTest, JoinedTerminalsBeforeTheRunsFirstDimension) {
     EXPECT_EQ(dimlAt(0)->m_dimAttr.m_byTermEnd, joined);
 }
 
+// "多段表示" chosen in the bar goes into the created dimensions ("OFF" sets the flag word's
+// value 2), whatever the drawing's defaults say.
+TEST_F(DimLengthTest, MultiLevelOptionGoesIntoTheDimension) {
+    setScale(10.0, {10, 0});
+    CKOpDimLn* op = startRow(1241);
+    ASSERT_NE(op, nullptr);
+    op->ckSetCmdValue(161, 0.0, 0);
+    ASSERT_EQ(op->m_nMultiLevel, 1);
+    firstDimension();
+    ASSERT_EQ(entityCount(), 1);
+    EXPECT_EQ(dimlAt(0)->m_dimAttr.m_dwEx & CZlDimAttr::FX_MLA, CZlDimAttr::FX_MLA);
+    op->ckSetCmdValue(160, 0.0, 0);
+    clickAt({25, 0});
+    clickAt({20, 6});
+    ASSERT_EQ(entityCount(), 2);
+    EXPECT_EQ(dimlAt(1)->m_dimAttr.m_dwEx & CZlDimAttr::FX_MLA, 0u);
+}
+
 // Redo inside a run puts the undone dimension back and the run continues after it.
 TEST_F(DimLengthTest, RedoInsideARunContinuesAfterTheDimension) {
     setScale(10.0, {10, 0});

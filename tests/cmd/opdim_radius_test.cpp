@@ -416,6 +416,23 @@ TEST_F(DimRadiusTest, BackSteps) {
     EXPECT_EQ(entityCount(), 1);
 }
 
+// "多段表示" "OFF" chosen in the bar is carried by the created radius dimension.
+TEST_F(DimRadiusTest, MultiLevelOptionGoesIntoTheDimension) {
+    add({circle({0, 0}, 5)});
+    for (int number : {161, 160}) {
+        SCOPED_TRACE(number);
+        auto* op = startRow<CKOpDimRadius>(1251);
+        ASSERT_NE(op, nullptr);
+        op->ckSetCmdValue(number, 0.0, 0);
+        const int before = entityCount();
+        clickAt({5, 0});
+        clickAt({6, 8});
+        pressRelease({6, 8});
+        ASSERT_EQ(entityCount(), before + 1);
+        EXPECT_EQ(dimAt(before)->m_dimAttr.m_dwEx & CZlDimAttr::FX_MLA, number == 161 ? CZlDimAttr::FX_MLA : 0u);
+    }
+}
+
 // A creation that cannot record its undo step adds nothing and leaves the history as it was;
 // the command stays where the click was, with its circle and value position, and the same
 // click then creates: at the display step, and at the direction click of a free leader.

@@ -554,7 +554,9 @@ BOOL CKOpDimLn::ckUpdateWorkDim() {
     CZlEntGrp* grp = ckThisEntGrp();
     if (m_nPoint < 3 || !grp || !m_pBase) return 0;
     const double scale = m_pBase->ckGetCZlEnv()->m_dPScale;
-    // Multi-level display (value 2 of the flag word: off).
+    // The multi-level display option ("OFF": value 2 of the flag word) goes with the
+    // extended attributes the points are written with.
+    m_dimExAttr.m_byMultiLine = BYTE(m_nMultiLevel == 1 ? 2 : 0);
     if (m_nKind == 3) {
         const BYTE k = BYTE(m_nChainCount == 0 ? 3 : 4);
         m_pWorkDim->m_dimAttr.m_byKind = k;

@@ -645,6 +645,7 @@ BOOL CKOpDimRadius::ckUpdateWorkDim() {
     _CZlFont& font = m_pWorkDim->m_strAttr.m_font;
     m_pWorkDim->ckClearValPost(0);
     m_pWorkDim->ckClearValPost(1);
+    m_dimExAttr.m_byMultiLine = BYTE(m_nMultiLevel == 1 ? 2 : 0);
     tagDVT2D p = step == 1 ? m_vtPick : (step < kSteps ? m_aStepPt[step] : m_aStepPt[3]);
     int leaderMode = 0;
     if (step < 3 || (step == 3 && dia && !jog) || (step == kStepPress && dia && !jog)) {
