@@ -12,6 +12,7 @@
 #include "db/core/base.h"
 #include "db/core/circ.h"
 #include "db/core/def.h"
+#include "db/core/env.h"
 #include "db/core/ent_grp.h"
 #include "db/core/hole.h"
 #include "db/core/line.h"
@@ -253,6 +254,42 @@ TEST_F(DimRadiusTest, DragAtDisplayMakesHoleStyle) {
         undo();
         EXPECT_EQ(entityCount(), before);
     }
+}
+
+// The hole-style radius and diameter: the value on the leader is lifted off it by the
+// drawing's text gap; a picture of both.
+TEST_F(DimRadiusTest, PictureOfTheHoleStyle) {
+    add({circle({0, 0}, 5), circle({16, 0}, 4)});
+    const double gap = 1.0;
+    base()->ckGetCZlEnv()->m_dDimTxtOff = gap;
+    for (UINT id : {1251u, 1254u}) {
+        auto* op = startRow<CKOpDimRadius>(id);
+        ASSERT_NE(op, nullptr);
+        const tagDVT2D c = id == 1251 ? tagDVT2D{0, 0} : tagDVT2D{16, 0};
+        const double r = id == 1251 ? 5 : 4;
+        clickAt({c.x + r, c.y});
+        if (id == 1251) clickAt({c.x + 0.6 * r * 1.2, c.y + 0.8 * r * 1.2});
+        const tagDVT2D from{c.x + 0.6 * r, c.y + 0.8 * r};
+        dragTo(from, {from.x + 4, from.y + 5}, 6);
+    }
+    ASSERT_EQ(entityCount(), 4);
+    EXPECT_EQ(kindAt(2), 19);
+    EXPECT_EQ(kindAt(3), 16);
+    // The value stands on the leader, lifted off it by the text gap.
+    for (int i : {2, 3}) {
+        SCOPED_TRACE(i);
+        const _CZlFont& f = dimAt(i)->m_strAttr.m_font;
+        EXPECT_EQ(dimAt(i)->m_dimAttr.m_byLeaderMode, 2);
+        EXPECT_NEAR(f.m_dRefOffX, 0.0, 1e-12);
+        EXPECT_NEAR(f.m_dRefOffY, gap, 1e-12);
+    }
+    setScale(16.0, {8, 4});
+    view->repaint();
+    spin(20);
+    const QImage image = view->grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(image.save(tvtest::artifactPath(QStringLiteral("opdim_radius_hole.png")), "PNG"));
+    base()->ckGetCZlEnv()->m_dDimTxtOff = 0.0;
 }
 
 // Shift+F4 chooses the free leader: the display click hands over to the leader steps, whose
