@@ -15,6 +15,7 @@
 #include "db/core/ent_grp.h"
 #include "db/core/line.h"
 #include "db/edit/undo/cmd_tree.h"
+#include "db/edit/undo/undo_test_hook.h"
 #include "db/special/block.h"
 #include "db/text/diml.h"
 #include "tests/db/undo_support.h"
@@ -293,6 +294,33 @@ TEST_F(DimLevelTest, FailedAdditionKeepsTheRunAndTheNeighbour) {
     command(ID_EDIT_UNDO);
     ASSERT_EQ(entityCount(), 1);
     EXPECT_EQ(dimlAt(0)->m_dimAttr.m_byTermEnd, normal);
+}
+
+// The first dimension of a run placed with "任意位置" that cannot be added keeps its value
+// position and waits at the value step; the same click then adds it and the run goes on.
+TEST_F(DimLevelTest, FailedFreeValueKeepsThePosition) {
+    CKOpDimLn* op = startRow(1241);
+    ASSERT_NE(op, nullptr);
+    keyClick(Qt::Key_F3, Qt::ShiftModifier);
+    spin(20);
+    ASSERT_EQ(op->m_nValuePosMode, CKOpDim::VP_FREE);
+    clickAt({0, 0});
+    clickAt({10, 0});
+    clickAt({5, 5});
+    ASSERT_EQ(op->ckGetPoint(), 4 + CKOpDim::PS_VALUE);
+    const int cmds = base()->ckGetCmdCn();
+    ckFailUndoBeginsForTests(1);
+    clickAt({7, 8});
+    EXPECT_EQ(entityCount(), 0);
+    EXPECT_EQ(base()->ckGetCmdCn(), cmds);
+    EXPECT_EQ(op->ckGetPoint(), 4 + CKOpDim::PS_VALUE);
+    EXPECT_EQ(op->m_nValuePosMode, CKOpDim::VP_FREE);
+    EXPECT_EQ(op->ckGetChainCount(), 0);
+    clickAt({7, 8});
+    ASSERT_EQ(entityCount(), 1);
+    EXPECT_EQ(op->ckGetChainCount(), 1);
+    EXPECT_EQ(op->m_nValuePosMode, CKOpDim::VP_NORMAL);
+    EXPECT_EQ(op->ckGetPoint(), 3);
 }
 
 // A block under the point that holds nothing to pick is passed over and the next one under
