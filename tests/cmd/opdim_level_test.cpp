@@ -180,6 +180,11 @@ TEST_F(DimLevelTest, LevelsKeepTheirOffsetAndChainOverUndo) {
     check(1, {3.0 + out, sp, 1, 1});
     check(2, {3.0 + 2 * out, 2 * sp, 2, 3});
     EXPECT_EQ(op->m_aSideCounter[0] + op->m_aSideCounter[1], 0);
+    setScale(8.0, {2, 12});
+    view->repaint();
+    spin(20);
+    EXPECT_TRUE(view->grab().toImage().save(tvtest::artifactPath(QStringLiteral("opdim_level_offset.png")), "PNG"));
+    setScale(10.0, {10, 0});
     // Undo the level's first: the next dimension goes on at the first level, in its chain.
     command(ID_EDIT_UNDO);
     ASSERT_EQ(entityCount(), 2);
