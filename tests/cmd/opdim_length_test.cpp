@@ -426,6 +426,25 @@ TEST_F(DimLengthTest, ObliqueRunStaysOnTheMeasuredLine) {
     ASSERT_EQ(entityCount(), 2);
     EXPECT_NEAR(dimlAt(1)->m_diml.pts[1].y, 0.0, 1e-9);
     EXPECT_TRUE(nearPt(dimlAt(1)->m_diml.pts[0], {10, 0}, 1e-9));
+    // Undoing a later one: the run goes on from the one before it, on the measured line, in
+    // its joined chain.
+    setScale(10.0, {15, 3});
+    clickAt({24, 3});
+    clickAt({22, 8});
+    ASSERT_EQ(entityCount(), 3);
+    const tagDVT2D end1 = dimlAt(1)->m_diml.pts[1];
+    undo();
+    ASSERT_EQ(entityCount(), 2);
+    EXPECT_EQ(op->ckGetPoint(), 3);
+    EXPECT_TRUE(nearPt(op->m_vtM1, end1, 1e-9));
+    EXPECT_NEAR(op->m_vtM2.y, 0.0, 1e-9);
+    EXPECT_EQ(op->m_nLevelCount, 2);
+    clickAt({24, 3});
+    clickAt({22, 8});
+    ASSERT_EQ(entityCount(), 3);
+    EXPECT_TRUE(nearPt(dimlAt(2)->m_diml.pts[0], end1, 1e-9));
+    EXPECT_NEAR(dimlAt(2)->m_diml.pts[1].y, 0.0, 1e-9);
+    EXPECT_EQ(dimlAt(2)->m_dimAttr.m_byChain, 1);
 }
 
 // Dragging a line beyond the judge length measures the line; dragging on the left of a circle
