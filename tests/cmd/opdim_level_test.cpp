@@ -15,6 +15,7 @@
 #include "db/core/ent_grp.h"
 #include "db/core/line.h"
 #include "db/edit/undo/cmd_tree.h"
+#include "db/edit/undo/undo_test_hook.h"
 #include "db/special/block.h"
 #include "db/text/diml.h"
 #include "tests/db/undo_support.h"
@@ -134,6 +135,130 @@ TEST_F(DimLevelTest, ParallelModeStacksEveryDimensionFromTheBase) {
     EXPECT_TRUE(view->grab().toImage().save(tvtest::artifactPath(QStringLiteral("opdim_parallel.png")), "PNG"));
 }
 
+// A level opened with the spacing locked keeps the run's reference line: each level lies one
+// more spacing from it, with that offset as its span. Undoing the dimension that opened a level
+// takes the run back to the level below, its offset and its joined chain, so the next one joins
+// that chain; redo takes the opened level again.
+TEST_F(DimLevelTest, LevelsKeepTheirOffsetAndChainOverUndo) {
+    base()->ckGetCZlEnv()->kSetEnvDimMode_RefPoint(1);
+    CKOpDimLn* op = startRow(1241);
+    ASSERT_NE(op, nullptr);
+    ASSERT_TRUE(op->m_bSpacingLock);
+    const double sp = op->m_dSpacing;
+    const double out = sp * base()->ckGetCZlEnv()->m_dPScale;
+    // Measured leftwards, the reference point at y 3, the line above it.
+    clickAt({10, 0});
+    clickAt({0, 0});
+    clickAt({5, 3});
+    clickAt({5, 4});
+    ASSERT_EQ(entityCount(), 1);
+    EXPECT_NEAR(dimlAt(0)->m_diml.pts[4].y, 3.0 + out, 1e-9);
+    clickAt({-10, 0});
+    clickAt({-5, 4});
+    ASSERT_EQ(entityCount(), 2);
+    moveTo({1, 1});
+    command(ID_INPUT_DIMLAY_FIRST);
+    clickAt({20, 0});
+    clickAt({15, 9});
+    ASSERT_EQ(entityCount(), 3);
+    struct Want {
+        double lineY, span;
+        int tier, chain;
+    };
+    auto check = [&](int i, const Want& w) {
+        SCOPED_TRACE(i);
+        CZlDiml* d = dimlAt(i);
+        ASSERT_NE(d, nullptr);
+        EXPECT_NEAR(d->m_diml.pts[2].y, 3.0, 1e-9);
+        EXPECT_NEAR(d->m_diml.pts[4].y, w.lineY, 1e-9);
+        EXPECT_NEAR(d->m_diml.pts[5].y, w.lineY, 1e-9);
+        EXPECT_NEAR(std::fabs(d->m_diml.span), w.span, 1e-9);
+        EXPECT_EQ(d->m_dimAttr.m_byTierNo, w.tier);
+        EXPECT_EQ(d->m_dimAttr.m_byChain, w.chain);
+    };
+    check(0, {3.0 + out, sp, 1, 2});
+    check(1, {3.0 + out, sp, 1, 1});
+    check(2, {3.0 + 2 * out, 2 * sp, 2, 3});
+    EXPECT_EQ(op->m_aSideCounter[0] + op->m_aSideCounter[1], 0);
+    setScale(8.0, {2, 12});
+    view->repaint();
+    spin(20);
+    EXPECT_TRUE(view->grab().toImage().save(tvtest::artifactPath(QStringLiteral("opdim_level_offset.png")), "PNG"));
+    setScale(10.0, {10, 0});
+    // Undo the level's first: the next dimension goes on at the first level, in its chain.
+    command(ID_EDIT_UNDO);
+    ASSERT_EQ(entityCount(), 2);
+    EXPECT_EQ(op->ckGetPoint(), 3);
+    EXPECT_EQ(op->m_nLevelCount, 2);
+    EXPECT_EQ(op->m_nLevelCounter, 0);
+    clickAt({-16, 0});
+    clickAt({-13, 4});
+    ASSERT_EQ(entityCount(), 3);
+    check(2, {3.0 + out, sp, 1, 1});
+    EXPECT_EQ(group()->ckGetDimJoinTopLay(2, 0, 0), 0);
+    // Redo after undo: the level is opened again and the run goes on at it.
+    command(ID_EDIT_UNDO);
+    ASSERT_EQ(entityCount(), 2);
+    command(ID_EDIT_REDO);
+    ASSERT_EQ(entityCount(), 3);
+    EXPECT_EQ(op->m_nLevelCount, 3);
+    base()->ckGetCZlEnv()->kSetEnvDimMode_RefPoint(0);
+}
+
+// Undoing a dimension of a level opened by the level side keeps the count of levels opened on
+// each side: a level stacked outwards and then one stacked inwards are counted on their sides,
+// and undoing the inner one leaves the outer one counted.
+TEST_F(DimLevelTest, SideCountersFollowUndo) {
+    setScale(5.0, {15, 10});
+    CKOpDimLn* op = startRow(1241);
+    ASSERT_NE(op, nullptr);
+    firstDimension();
+    ASSERT_EQ(entityCount(), 1);
+    // Outwards: confirmed beyond the text.
+    clickAt({25, 0});
+    moveTo({2, 25});
+    ASSERT_EQ(op->ckGetLevelSide(), 1);
+    clickAt({2, 25});
+    ASSERT_EQ(entityCount(), 2);
+    EXPECT_EQ(dimlAt(1)->m_dimAttr.m_byTierNo, 2);
+    EXPECT_EQ(op->m_aSideCounter[0], 1);
+    EXPECT_EQ(op->m_aSideCounter[1], 0);
+    // Inwards: confirmed below the measured points.
+    clickAt({30, 0});
+    moveTo({28, -6});
+    ASSERT_EQ(op->ckGetLevelSide(), -1);
+    clickAt({28, -6});
+    ASSERT_EQ(entityCount(), 3);
+    EXPECT_EQ(op->m_aSideCounter[0], 1);
+    EXPECT_EQ(op->m_aSideCounter[1], 1);
+    // One more on the inner level ("直列寸法": no side from the cursor); undoing it keeps
+    // both sides counted.
+    op->ckSetCmdValue(166, 0.0, 0);
+    ASSERT_EQ(op->m_nLevelMode, 1);
+    clickAt({36, 0});
+    clickAt({33, -6});
+    ASSERT_EQ(entityCount(), 4);
+    EXPECT_EQ(dimlAt(3)->m_dimAttr.m_byTierNo, dimlAt(2)->m_dimAttr.m_byTierNo);
+    EXPECT_EQ(dimlAt(3)->m_dimAttr.m_byChain, 1);
+    command(ID_EDIT_UNDO);
+    ASSERT_EQ(entityCount(), 3);
+    EXPECT_EQ(op->m_aSideCounter[0], 1);
+    EXPECT_EQ(op->m_aSideCounter[1], 1);
+    EXPECT_EQ(op->m_nLevelCount, 1);
+    op->ckSetCmdValue(165, 0.0, 0);
+    command(ID_EDIT_UNDO);
+    ASSERT_EQ(entityCount(), 2);
+    EXPECT_EQ(op->m_aSideCounter[0], 1);
+    EXPECT_EQ(op->m_aSideCounter[1], 0);
+    EXPECT_EQ(op->m_nLevelCounter, 1);
+    EXPECT_EQ(op->m_nLevelCount, 1);
+    command(ID_EDIT_UNDO);
+    ASSERT_EQ(entityCount(), 1);
+    EXPECT_EQ(op->m_aSideCounter[0], 0);
+    EXPECT_EQ(op->m_nLevelCounter, 0);
+    EXPECT_EQ(op->m_nLevelCount, 1);
+}
+
 // When the drawing cannot record the addition, nothing of the joined-terminal change stays,
 // the run keeps its count and waits at the confirmation; once recording works the same click
 // adds the dimension, its step headed by the addition with the neighbour's change under it.
@@ -174,6 +299,33 @@ TEST_F(DimLevelTest, FailedAdditionKeepsTheRunAndTheNeighbour) {
     command(ID_EDIT_UNDO);
     ASSERT_EQ(entityCount(), 1);
     EXPECT_EQ(dimlAt(0)->m_dimAttr.m_byTermEnd, normal);
+}
+
+// The first dimension of a run placed with "任意位置" that cannot be added keeps its value
+// position and waits at the value step; the same click then adds it and the run goes on.
+TEST_F(DimLevelTest, FailedFreeValueKeepsThePosition) {
+    CKOpDimLn* op = startRow(1241);
+    ASSERT_NE(op, nullptr);
+    keyClick(Qt::Key_F3, Qt::ShiftModifier);
+    spin(20);
+    ASSERT_EQ(op->m_nValuePosMode, CKOpDim::VP_FREE);
+    clickAt({0, 0});
+    clickAt({10, 0});
+    clickAt({5, 5});
+    ASSERT_EQ(op->ckGetPoint(), 4 + CKOpDim::PS_VALUE);
+    const int cmds = base()->ckGetCmdCn();
+    ckFailUndoBeginsForTests(1);
+    clickAt({7, 8});
+    EXPECT_EQ(entityCount(), 0);
+    EXPECT_EQ(base()->ckGetCmdCn(), cmds);
+    EXPECT_EQ(op->ckGetPoint(), 4 + CKOpDim::PS_VALUE);
+    EXPECT_EQ(op->m_nValuePosMode, CKOpDim::VP_FREE);
+    EXPECT_EQ(op->ckGetChainCount(), 0);
+    clickAt({7, 8});
+    ASSERT_EQ(entityCount(), 1);
+    EXPECT_EQ(op->ckGetChainCount(), 1);
+    EXPECT_EQ(op->m_nValuePosMode, CKOpDim::VP_NORMAL);
+    EXPECT_EQ(op->ckGetPoint(), 3);
 }
 
 // A block under the point that holds nothing to pick is passed over and the next one under
