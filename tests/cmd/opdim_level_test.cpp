@@ -373,4 +373,74 @@ TEST_F(DimLevelTest, BlockPickPassesOverABlockSearchedInVain) {
     EXPECT_EQ(empty->m_wFlag & 0x20, 0);
 }
 
+// The next-level command in an oblique run with the spacing and the slant locked stacks the
+// next dimension one spacing times the paper scale further out, on the side of the first, for
+// measured lines in every quadrant.
+TEST_F(DimLevelTest, ObliqueNextLevelStacksOutwardsAtEveryAngle) {
+    setScale(10.0, {0, 0});
+    base()->ckGetCZlEnv()->kSetEnvDimMode_RefPoint(1);
+    for (double deg : {0.0, 20.0, 160.0, 250.0}) {
+        SCOPED_TRACE(deg);
+        const double a = deg * 0.017453292519943295;
+        const tagDVT2D u{std::cos(a), std::sin(a)}, n{-u.y, u.x};
+        auto at = [&](double s, double t) { return tagDVT2D{s * u.x + t * n.x, s * u.y + t * n.y}; };
+        CKOpDimLn* op = startRow(1247);
+        ASSERT_NE(op, nullptr);
+        ASSERT_TRUE(op->m_bSpacingLock);
+        op->m_bSlantLock = 1;
+        op->m_dSlantAngle = 20.0;
+        const double out = op->m_dSpacing * base()->ckGetCZlEnv()->m_dPScale;
+        const int first = entityCount();
+        clickAt(at(0, 0));
+        clickAt(at(8, 0));
+        clickAt(at(4, 3));
+        clickAt(at(4, 4));
+        ASSERT_EQ(entityCount(), first + 1);
+        CZlDiml* d0 = dimlAt(first);
+        ASSERT_NE(d0, nullptr);
+        EXPECT_EQ(d0->m_dimAttr.m_byKind, 6);
+        // Signed distances from the first measured line, along its normal.
+        const tagDVT2D m1 = d0->m_diml.pts[0], m2 = d0->m_diml.pts[1];
+        const double len = std::hypot(m2.x - m1.x, m2.y - m1.y);
+        const tagDVT2D nn{-(m2.y - m1.y) / len, (m2.x - m1.x) / len};
+        auto off = [&](const tagDVT2D& p) { return (p.x - m1.x) * nn.x + (p.y - m1.y) * nn.y; };
+        const double line0 = off(d0->m_diml.pts[4]);
+        EXPECT_GT(line0, 0.0);
+        moveTo(at(14, 1));
+        command(ID_INPUT_DIMLAY_FIRST);
+        clickAt(at(14, 0));
+        clickAt(at(12, 9));
+        ASSERT_EQ(entityCount(), first + 2);
+        CZlDiml* d1 = dimlAt(first + 1);
+        ASSERT_NE(d1, nullptr);
+        EXPECT_EQ(d1->m_dimAttr.m_byKind, 6);
+        EXPECT_NEAR(off(d1->m_diml.pts[1]), 0.0, 1e-9);
+        // One spacing further out along the slanted extension lines.
+        const double more = out * std::cos(20.0 * 0.017453292519943295);
+        EXPECT_NEAR(off(d1->m_diml.pts[4]), line0 + more, 1e-6);
+        EXPECT_NEAR(off(d1->m_diml.pts[5]), line0 + more, 1e-6);
+        EXPECT_NEAR(off(d1->m_diml.pts[2]), off(d0->m_diml.pts[2]), 1e-6);
+        // The slant carries over: the extension lines keep the first one's direction.
+        const tagDVT2D x0{d0->m_diml.pts[4].x - d0->m_diml.pts[0].x, d0->m_diml.pts[4].y - d0->m_diml.pts[0].y};
+        const tagDVT2D x1{d1->m_diml.pts[5].x - d1->m_diml.pts[1].x, d1->m_diml.pts[5].y - d1->m_diml.pts[1].y};
+        EXPECT_NEAR(x0.x * x1.y - x0.y * x1.x, 0.0, 1e-6 * std::hypot(x0.x, x0.y) * std::hypot(x1.x, x1.y));
+        // The run goes on in series at the new level.
+        clickAt(at(18, 0));
+        clickAt(at(16, 9));
+        ASSERT_EQ(entityCount(), first + 3);
+        CZlDiml* d2 = dimlAt(first + 2);
+        ASSERT_NE(d2, nullptr);
+        EXPECT_TRUE(nearPt(d2->m_diml.pts[0], d1->m_diml.pts[1], 1e-9));
+        EXPECT_NEAR(off(d2->m_diml.pts[5]), line0 + more, 1e-6);
+        if (deg == 20.0) {
+            view->repaint();
+            spin(20);
+            EXPECT_TRUE(view->grab().toImage().save(tvtest::artifactPath(QStringLiteral("opdim_oblique_level.png")), "PNG"));
+        }
+        doc->ckCmdToolDefault();
+        spin(0);
+    }
+    base()->ckGetCZlEnv()->kSetEnvDimMode_RefPoint(0);
+}
+
 } // namespace

@@ -871,7 +871,12 @@ void CKOpDimLn::ckNextLevel(BOOL redraw) {
     if (m_nChainCount <= 0 || m_nPoint != 3 || !m_pBase) return;
     if (redraw) ckRedrawOpe(0);
     const double step = m_dSpacing * m_pBase->ckGetCZlEnv()->m_dPScale;
-    const double side = lnDot(m_vtN, m_vtLevelDirU) < 0.0 ? 1.0 : -1.0;
+    double side = lnDot(m_vtN, m_vtLevelDirU) < 0.0 ? 1.0 : -1.0;
+    // Oblique runs keep their line and reference offsets unslanted (the entity turns them by
+    // the slant): the level grows away from the measured line on the side of the last one.
+    const tagDVT2D obliqueLine = lnSub(m_vtE1, m_vtA);
+    const tagDVT2D obliqueRef = lnSub(m_vtR1, m_vtA);
+    if (m_nKind == 5) side = lnDot(m_vtN, obliqueLine) < 0.0 ? -1.0 : 1.0;
     const tagDVT2D mv = lnMul(m_vtN, step * side);
     double levelBase = std::fabs(m_dLevelOffset);
     if (m_nKind == 4) {
@@ -907,14 +912,23 @@ void CKOpDimLn::ckNextLevel(BOOL redraw) {
         if (from) {
             const tagDVT2D* lp = from->m_diml.pts;
             m_vtM1 = m_vtA = lp[k];
-            m_vtE1 = lp[4 + k];
-            m_vtR1 = lp[2 + k];
+            if (m_nKind == 5) {
+                m_vtE1 = lnAdd(m_vtA, obliqueLine);
+                m_vtR1 = lnAdd(m_vtA, obliqueRef);
+            } else {
+                m_vtE1 = lp[4 + k];
+                m_vtR1 = lp[2 + k];
+            }
             levelBase = std::fabs(from->m_diml.span);
         }
     }
     m_vtE1 = lnAdd(m_vtE1, mv);
     m_vtE2 = lnAdd(m_vtE2, mv);
-    if (m_nKind == 1) {
+    if (m_nKind == 5 && m_bSpacingLock && m_bSlantLock) {
+        // Locked: the entity puts the line the level offset beyond the run's reference line.
+        m_vtR2 = lnAdd(m_vtE2, lnSub(m_vtR1, m_vtE1));
+        m_dLevelOffset = side * (levelBase + m_dSpacing);
+    } else if (m_nKind == 1) {
         // The level keeps the run's reference line; its offset from it grows by the spacing,
         // signed as the move along the normal.
         m_vtR2 = lnAdd(m_vtE2, lnSub(m_vtR1, m_vtE1));
