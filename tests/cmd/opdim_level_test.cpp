@@ -443,4 +443,55 @@ TEST_F(DimLevelTest, ObliqueNextLevelStacksOutwardsAtEveryAngle) {
     base()->ckGetCZlEnv()->kSetEnvDimMode_RefPoint(0);
 }
 
+// The next-level command in a progressive run stacks the next dimension one spacing times the
+// paper scale beyond the last one, on its side of the measured line, with the spacing locked
+// or not, for lines running either way.
+TEST_F(DimLevelTest, ProgressiveNextLevelStacksOutwards) {
+    setScale(10.0, {0, 0});
+    struct Case {
+        double deg, lineAt;
+        int refPoint;
+    };
+    for (const Case& c : {Case{0.0, 5.0, 0}, Case{0.0, -5.0, 0}, Case{160.0, 5.0, 0}, Case{160.0, -5.0, 0},
+                          Case{0.0, 4.0, 1}, Case{160.0, -4.0, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.deg << " " << c.lineAt << " " << c.refPoint);
+        base()->ckGetCZlEnv()->kSetEnvDimMode_RefPoint(c.refPoint);
+        const double a = c.deg * 0.017453292519943295;
+        const tagDVT2D u{std::cos(a), std::sin(a)}, n{-u.y, u.x};
+        auto at = [&](double s, double t) { return tagDVT2D{s * u.x + t * n.x, s * u.y + t * n.y}; };
+        CKOpDimLn* op = startRow(1245);
+        ASSERT_NE(op, nullptr);
+        // Measured along the points, without the recognition.
+        op->m_nDirIndex = 3;
+        const double out = op->m_dSpacing * base()->ckGetCZlEnv()->m_dPScale;
+        const int first = entityCount();
+        clickAt(at(0, 0));
+        clickAt(at(8, 0));
+        if (c.refPoint) clickAt(at(4, c.lineAt > 0 ? 3 : -3));
+        clickAt(at(4, c.lineAt));
+        ASSERT_EQ(entityCount(), first + 1);
+        CZlDiml* d0 = dimlAt(first);
+        ASSERT_NE(d0, nullptr);
+        const tagDVT2D m1 = d0->m_diml.pts[0], m2 = d0->m_diml.pts[1];
+        const double len = std::hypot(m2.x - m1.x, m2.y - m1.y);
+        const tagDVT2D nn{-(m2.y - m1.y) / len, (m2.x - m1.x) / len};
+        auto off = [&](const tagDVT2D& p) { return (p.x - m1.x) * nn.x + (p.y - m1.y) * nn.y; };
+        const double line0 = off(d0->m_diml.pts[4]);
+        EXPECT_GT(line0 * c.lineAt, 0.0);
+        moveTo(at(14, c.lineAt));
+        command(ID_INPUT_DIMLAY_FIRST);
+        clickAt(at(14, 0));
+        clickAt(at(12, c.lineAt * 2));
+        ASSERT_EQ(entityCount(), first + 2);
+        CZlDiml* d1 = dimlAt(first + 1);
+        ASSERT_NE(d1, nullptr);
+        const double want = line0 + (line0 > 0 ? out : -out);
+        EXPECT_NEAR(off(d1->m_diml.pts[4]), want, 1e-6);
+        EXPECT_NEAR(off(d1->m_diml.pts[5]), want, 1e-6);
+        doc->ckCmdToolDefault();
+        spin(0);
+    }
+    base()->ckGetCZlEnv()->kSetEnvDimMode_RefPoint(0);
+}
+
 } // namespace

@@ -872,11 +872,14 @@ void CKOpDimLn::ckNextLevel(BOOL redraw) {
     if (redraw) ckRedrawOpe(0);
     const double step = m_dSpacing * m_pBase->ckGetCZlEnv()->m_dPScale;
     double side = lnDot(m_vtN, m_vtLevelDirU) < 0.0 ? 1.0 : -1.0;
-    // Oblique runs keep their line and reference offsets unslanted (the entity turns them by
-    // the slant): the level grows away from the measured line on the side of the last one.
-    const tagDVT2D obliqueLine = lnSub(m_vtE1, m_vtA);
-    const tagDVT2D obliqueRef = lnSub(m_vtR1, m_vtA);
-    if (m_nKind == 5) side = lnDot(m_vtN, obliqueLine) < 0.0 ? -1.0 : 1.0;
+    // Progressive and oblique runs keep the line and reference offsets of the run (unslanted:
+    // the entity turns them by the slant); the level grows away from the measured line on the
+    // side of the last one.
+    const bool keepOffsets = m_nKind == 3 || m_nKind == 5;
+    const tagDVT2D runLine = lnSub(m_vtE1, m_vtA);
+    const tagDVT2D runRef = lnSub(m_vtR1, m_vtA);
+    if (keepOffsets && std::fabs(lnDot(m_vtN, runLine)) > kDimLnZero)
+        side = lnDot(m_vtN, runLine) < 0.0 ? -1.0 : 1.0;
     const tagDVT2D mv = lnMul(m_vtN, step * side);
     double levelBase = std::fabs(m_dLevelOffset);
     if (m_nKind == 4) {
@@ -912,9 +915,9 @@ void CKOpDimLn::ckNextLevel(BOOL redraw) {
         if (from) {
             const tagDVT2D* lp = from->m_diml.pts;
             m_vtM1 = m_vtA = lp[k];
-            if (m_nKind == 5) {
-                m_vtE1 = lnAdd(m_vtA, obliqueLine);
-                m_vtR1 = lnAdd(m_vtA, obliqueRef);
+            if (keepOffsets) {
+                m_vtE1 = lnAdd(m_vtA, runLine);
+                m_vtR1 = lnAdd(m_vtA, runRef);
             } else {
                 m_vtE1 = lp[4 + k];
                 m_vtR1 = lp[2 + k];
@@ -924,7 +927,7 @@ void CKOpDimLn::ckNextLevel(BOOL redraw) {
     }
     m_vtE1 = lnAdd(m_vtE1, mv);
     m_vtE2 = lnAdd(m_vtE2, mv);
-    if (m_nKind == 5 && m_bSpacingLock && m_bSlantLock) {
+    if (keepOffsets && m_bSpacingLock && (m_nKind == 3 || m_bSlantLock)) {
         // Locked: the entity puts the line the level offset beyond the run's reference line.
         m_vtR2 = lnAdd(m_vtE2, lnSub(m_vtR1, m_vtE1));
         m_dLevelOffset = side * (levelBase + m_dSpacing);
