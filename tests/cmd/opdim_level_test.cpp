@@ -61,6 +61,11 @@ TEST_F(DimLevelTest, SeriesContinuesFromTheNearerEndOfTheLevel) {
     EXPECT_TRUE(nearPt(left->m_diml.pts[0], {0, 0}, 1e-9));
     EXPECT_NEAR(left->m_diml.pts[4].y, 5.0, 1e-9);
     EXPECT_NEAR(left->m_diml.pts[5].y, 5.0, 1e-9);
+    // It joins the run by its join byte; measured the other way, the walk of a layer (same
+    // direction only) starts at it.
+    EXPECT_EQ(left->m_dimAttr.m_byChain, 1);
+    EXPECT_EQ(CZlDim::s_ckGetDimJoinTop(group()->ckGetEntData(), 2, 0), 0);
+    EXPECT_EQ(group()->ckGetDimJoinTopLay(2, 0, 0), 2);
     // Past the last of the level again: from the second one's second point (25, 0), which the
     // confirmation finds as the previous dimension of the level nearest to the new point.
     clickAt({32, 0});
@@ -431,6 +436,17 @@ TEST_F(DimLevelTest, ObliqueNextLevelStacksOutwardsAtEveryAngle) {
         CZlDiml* d2 = dimlAt(first + 2);
         ASSERT_NE(d2, nullptr);
         EXPECT_TRUE(nearPt(d2->m_diml.pts[0], d1->m_diml.pts[1], 1e-9));
+        EXPECT_NEAR(off(d2->m_diml.pts[5]), line0 + more, 1e-6);
+        // Undone, the run goes on at the stacked level again.
+        command(ID_EDIT_UNDO);
+        ASSERT_EQ(entityCount(), first + 2);
+        clickAt(at(19, 0));
+        clickAt(at(17, 9));
+        ASSERT_EQ(entityCount(), first + 3);
+        d2 = dimlAt(first + 2);
+        ASSERT_NE(d2, nullptr);
+        EXPECT_TRUE(nearPt(d2->m_diml.pts[0], d1->m_diml.pts[1], 1e-9));
+        EXPECT_NEAR(off(d2->m_diml.pts[4]), line0 + more, 1e-6);
         EXPECT_NEAR(off(d2->m_diml.pts[5]), line0 + more, 1e-6);
         if (deg == 20.0) {
             view->repaint();

@@ -1063,6 +1063,16 @@ BOOL CKOpDimLn::ckTakeStateFromLast(const CZlEnt* removed) {
         m_vtE1 = d->m_diml.pts[5];
         m_vtR1 = d->m_diml.pts[3];
         if (m_nKind == 1) m_dLevelOffset = d->m_diml.span;
+        if (m_nKind == 5) {
+            // The entity keeps its ends turned by the slant; the run keeps them unslanted.
+            auto unslant = [&](const tagDVT2D& p) {
+                const tagDVT2D v = lnSub(p, m_vtA);
+                return lnAdd(m_vtA, lnMul(m_vtN, lnDot(v, m_vtN) < 0.0 ? -lnLen(v) : lnLen(v)));
+            };
+            m_vtE1 = unslant(m_vtE1);
+            m_vtR1 = unslant(m_vtR1);
+            m_dLevelOffset = d->m_diml.span;
+        }
     }
     m_nPoint = 3;
     // Oblique runs keep their points on the first dimension's measured line.
