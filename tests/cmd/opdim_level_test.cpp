@@ -510,4 +510,43 @@ TEST_F(DimLevelTest, ProgressiveNextLevelStacksOutwards) {
     base()->ckGetCZlEnv()->kSetEnvDimMode_RefPoint(0);
 }
 
+// One-arrow runs stack each dimension one spacing times the paper scale further out on the
+// side of the first, above or below lines running either way.
+TEST_F(DimLevelTest, OneArrowRunStacksOutwardsOnEitherSide) {
+    setScale(10.0, {0, 0});
+    for (double deg : {0.0, 160.0})
+        for (double side : {1.0, -1.0}) {
+            SCOPED_TRACE(testing::Message() << deg << " " << side);
+            const double a = deg * 0.017453292519943295;
+            const tagDVT2D u{std::cos(a), std::sin(a)}, n{-u.y, u.x};
+            auto at = [&](double s, double t) { return tagDVT2D{s * u.x + t * n.x, s * u.y + t * n.y}; };
+            CKOpDimLn* op = startRow(1246);
+            ASSERT_NE(op, nullptr);
+            op->m_nDirIndex = 3;
+            const double out = op->m_dSpacing * base()->ckGetCZlEnv()->m_dPScale;
+            const int first = entityCount();
+            clickAt(at(0, 0));
+            clickAt(at(8, 0));
+            clickAt(at(4, 5 * side));
+            clickAt(at(4, 8 * side));
+            ASSERT_EQ(entityCount(), first + 1);
+            CZlDims* d0 = dimsAt(first);
+            ASSERT_NE(d0, nullptr);
+            const tagDVT2D m1 = d0->m_dims.pts[0], m2 = d0->m_dims.pts[1];
+            const double len = std::hypot(m2.x - m1.x, m2.y - m1.y);
+            const tagDVT2D nn{-(m2.y - m1.y) / len, (m2.x - m1.x) / len};
+            auto off = [&](const tagDVT2D& p) { return (p.x - m1.x) * nn.x + (p.y - m1.y) * nn.y; };
+            const double line0 = off(d0->m_dims.pts[4]);
+            EXPECT_GT(line0 * side, 0.0);
+            clickAt(at(14, 0));
+            clickAt(at(10, 9 * side));
+            ASSERT_EQ(entityCount(), first + 2);
+            CZlDims* d1 = dimsAt(first + 1);
+            ASSERT_NE(d1, nullptr);
+            EXPECT_NEAR(off(d1->m_dims.pts[4]), line0 + (line0 > 0 ? out : -out), 1e-6);
+            doc->ckCmdToolDefault();
+            spin(0);
+        }
+}
+
 } // namespace
