@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -373,6 +374,77 @@ TEST_F(DimAngleTest, ExtensionToAnAxisFromTheFartherEnd) {
         ASSERT_EQ(group()->ckCmdDel(&list, 0, nullptr, 0), 1);
         ASSERT_EQ(entityCount(), 0);
     }
+}
+
+// The value placements of the placement steps S+2 to S+5 on a three-point right angle (arc
+// middle (3, 3)): "任意位置" puts the value at the click (code 1); "任意引出" makes a leader
+// from the bend clicked whose direction gives code 2 or 3, the value lifted once by the
+// drawing's gap across the leader; "平行引出" projects the leader end onto the arc: beyond the
+// end code 4 with the arc length to it, inside the arc the nearer end with length 0.
+TEST_F(DimAngleTest, ValuePlacementSteps) {
+    const double gap = 0.5;
+    base()->ckGetCZlEnv()->m_dDimTxtOff = gap;
+    const double scale = base()->ckGetCZlEnv()->m_dPScale;
+    const double r = 3 * std::sqrt(2.0);
+    // The parallel leader's value offsets are the dimension's own; the font's placement code
+    // is checked for the leaders only.
+    const double nan = std::nan("");
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        std::vector<tagDVT2D> clicks;
+        std::vector<int> steps; // the step after each click but the last
+        int code, place;
+        tagDVT2D dir, off;
+    } cases[] = {
+        {"free", Qt::Key_F3, {{6, 7}}, {}, 1, 0, {0, 0}, {3 / scale, 4 / scale}},
+        {"leader right", Qt::Key_F4, {{6, 7}, {10, 7.5}}, {S + CKOpDim::PS_LEADDIR}, 2, 1, {1, 0},
+         {3 / scale, 4 / scale + gap}},
+        {"leader left", Qt::Key_F4, {{6, 7}, {2, 7.5}}, {S + CKOpDim::PS_LEADDIR}, 3, 7, {-1, 0},
+         {3 / scale, 4 / scale + gap}},
+        {"parallel beyond the end", Qt::Key_F5, {{-3, 3}}, {}, 4, 0, {r * kAngTestPi / 4, 0}, {nan, nan}},
+        {"parallel inside", Qt::Key_F5, {{4, 1}}, {}, 5, 0, {0, 0}, {nan, nan}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CKOpDimAngle* op = startAngle();
+        ASSERT_NE(op, nullptr);
+        const int before = entityCount();
+        keyClick(c.key, Qt::ShiftModifier);
+        spin(20);
+        clickAt({0, 0});
+        clickAt({5, 0});
+        clickAt({0, 5});
+        ASSERT_EQ(op->ckGetPoint(), S + CKOpDim::PS_DIMLINE);
+        clickAt({3, 3});
+        EXPECT_EQ(entityCount(), before);
+        EXPECT_EQ(op->ckGetPoint(), S + (c.key == Qt::Key_F3   ? CKOpDim::PS_VALUE
+                                         : c.key == Qt::Key_F4 ? CKOpDim::PS_BEND
+                                                               : CKOpDim::PS_SHOWPOS));
+        for (size_t i = 0; i < c.clicks.size(); ++i) {
+            moveTo(c.clicks[i]);
+            clickAt(c.clicks[i]);
+            if (i < c.steps.size()) EXPECT_EQ(op->ckGetPoint(), c.steps[i]);
+        }
+        ASSERT_EQ(entityCount(), before + 1);
+        CZlDima* d = dimaAt(before);
+        ASSERT_NE(d, nullptr);
+        EXPECT_NEAR(d->ckGetDimnAutoValue(0), 90.0, 1e-9);
+        EXPECT_EQ(d->m_dimAttr.m_byLeaderMode, c.code);
+        const _CZlFont& f = d->m_strAttr.m_font;
+        if (c.place) EXPECT_EQ(f.m_byPlace, c.place);
+        if (c.code >= 2) {
+            EXPECT_NEAR(d->m_dima.leaderDir.x, c.dir.x, 1e-9);
+            EXPECT_NEAR(d->m_dima.leaderDir.y, c.dir.y, 1e-9);
+        }
+        if (!std::isnan(c.off.x)) {
+            EXPECT_NEAR(f.m_dRefOffX, c.off.x, 1e-9);
+            EXPECT_NEAR(f.m_dRefOffY, c.off.y, 1e-9);
+        }
+        EXPECT_EQ(op->m_nValuePosMode, CKOpDim::VP_NORMAL);
+        command(ID_EDIT_UNDO);
+    }
+    base()->ckGetCZlEnv()->m_dDimTxtOff = 0.0;
 }
 
 // A failed addition (its undo step cannot begin) adds nothing, changes no neighbour and

@@ -307,6 +307,54 @@ TEST_F(DimLengthTest, JoinedTerminalsAtTheSharedEndInEveryDirection) {
     }
 }
 
+// A run going on before its first dimension meets that one, not the last: the first
+// dimension's start and the new dimension's start take the joined kind in one undo step.
+TEST_F(DimLengthTest, JoinedTerminalsBeforeTheRunsFirstDimension) {
+    BYTE normal = 0, joined = 0;
+    CKOpDimLn* op = startShortJoinedRun(&normal, &joined);
+    ASSERT_NE(op, nullptr);
+    clickAt({1.0, 0});
+    clickAt({0.75, 3});
+    ASSERT_EQ(entityCount(), 2);
+    const int cmds = base()->ckGetCmdCn();
+    clickAt({-0.5, 0});
+    clickAt({-0.25, 3});
+    ASSERT_EQ(entityCount(), 3);
+    EXPECT_EQ(base()->ckGetCmdCn(), cmds + 2);
+    CZlDiml* left = dimlAt(2);
+    ASSERT_NE(left, nullptr);
+    EXPECT_TRUE(nearPt(left->m_diml.pts[0], {0, 0}, 1e-9));
+    EXPECT_TRUE(nearPt(left->m_diml.pts[4], {0, 3}, 1e-9));
+    EXPECT_EQ(left->m_dimAttr.m_byTermStart, joined);
+    EXPECT_EQ(left->m_dimAttr.m_byTermEnd, normal);
+    EXPECT_EQ(dimlAt(0)->m_dimAttr.m_byTermStart, joined);
+    EXPECT_EQ(dimlAt(0)->m_dimAttr.m_byTermEnd, joined);
+    // The middle one is left alone.
+    EXPECT_EQ(dimlAt(1)->m_dimAttr.m_byTermEnd, normal);
+    undo();
+    ASSERT_EQ(entityCount(), 2);
+    EXPECT_EQ(dimlAt(0)->m_dimAttr.m_byTermStart, normal);
+    EXPECT_EQ(dimlAt(0)->m_dimAttr.m_byTermEnd, joined);
+}
+
+// "多段表示" chosen in the bar goes into the created dimensions ("OFF" sets the flag word's
+// value 2), whatever the drawing's defaults say.
+TEST_F(DimLengthTest, MultiLevelOptionGoesIntoTheDimension) {
+    setScale(10.0, {10, 0});
+    CKOpDimLn* op = startRow(1241);
+    ASSERT_NE(op, nullptr);
+    op->ckSetCmdValue(161, 0.0, 0);
+    ASSERT_EQ(op->m_nMultiLevel, 1);
+    firstDimension();
+    ASSERT_EQ(entityCount(), 1);
+    EXPECT_EQ(dimlAt(0)->m_dimAttr.m_dwEx & CZlDimAttr::FX_MLA, CZlDimAttr::FX_MLA);
+    op->ckSetCmdValue(160, 0.0, 0);
+    clickAt({25, 0});
+    clickAt({20, 6});
+    ASSERT_EQ(entityCount(), 2);
+    EXPECT_EQ(dimlAt(1)->m_dimAttr.m_dwEx & CZlDimAttr::FX_MLA, 0u);
+}
+
 // Redo inside a run puts the undone dimension back and the run continues after it.
 TEST_F(DimLengthTest, RedoInsideARunContinuesAfterTheDimension) {
     setScale(10.0, {10, 0});
@@ -378,6 +426,25 @@ TEST_F(DimLengthTest, ObliqueRunStaysOnTheMeasuredLine) {
     ASSERT_EQ(entityCount(), 2);
     EXPECT_NEAR(dimlAt(1)->m_diml.pts[1].y, 0.0, 1e-9);
     EXPECT_TRUE(nearPt(dimlAt(1)->m_diml.pts[0], {10, 0}, 1e-9));
+    // Undoing a later one: the run goes on from the one before it, on the measured line, in
+    // its joined chain.
+    setScale(10.0, {15, 3});
+    clickAt({24, 3});
+    clickAt({22, 8});
+    ASSERT_EQ(entityCount(), 3);
+    const tagDVT2D end1 = dimlAt(1)->m_diml.pts[1];
+    undo();
+    ASSERT_EQ(entityCount(), 2);
+    EXPECT_EQ(op->ckGetPoint(), 3);
+    EXPECT_TRUE(nearPt(op->m_vtM1, end1, 1e-9));
+    EXPECT_NEAR(op->m_vtM2.y, 0.0, 1e-9);
+    EXPECT_EQ(op->m_nLevelCount, 2);
+    clickAt({24, 3});
+    clickAt({22, 8});
+    ASSERT_EQ(entityCount(), 3);
+    EXPECT_TRUE(nearPt(dimlAt(2)->m_diml.pts[0], end1, 1e-9));
+    EXPECT_NEAR(dimlAt(2)->m_diml.pts[1].y, 0.0, 1e-9);
+    EXPECT_EQ(dimlAt(2)->m_dimAttr.m_byChain, 1);
 }
 
 // Dragging a line beyond the judge length measures the line; dragging on the left of a circle

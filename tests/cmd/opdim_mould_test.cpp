@@ -10,6 +10,7 @@
 #include "db/core/base.h"
 #include "db/core/env.h"
 #include "db/core/ent_grp.h"
+#include "db/edit/undo/undo_test_hook.h"
 #include "db/text/dimo.h"
 #include "tests/support/test_env.h"
 #include "ui/kit/frame_ids.h"
@@ -233,6 +234,47 @@ TEST_F(DimMouldTest, ZeroDimensionWithFirstValue) {
     EXPECT_EQ(entityCount(), 1);
     command(ID_EDIT_UNDO);
     EXPECT_EQ(entityCount(), 0);
+}
+
+// A first value whose step cannot be recorded adds nothing, its zero dimension neither, and
+// leaves the history as it was; the command waits at the reference point and the same click
+// then makes both. A later value that fails keeps the run's count.
+TEST_F(DimMouldTest, FailedCreationKeepsTheRun) {
+    CKOpDimDimo* op = startMould();
+    ASSERT_NE(op, nullptr);
+    ASSERT_TRUE(pickFromButton(61, 1)); // vertical
+    ASSERT_EQ(op->m_bZeroDim, 1);
+    const int cmds = base()->ckGetCmdCn();
+    clickAt({0, 0});
+    clickAt({4, 10});
+    clickAt({20, 10});
+    ASSERT_EQ(op->ckGetPoint(), 4);
+    ckFailUndoBeginsForTests(1);
+    clickAt({22, 12});
+    EXPECT_EQ(entityCount(), 0);
+    EXPECT_EQ(base()->ckGetCmdCn(), cmds);
+    EXPECT_EQ(op->ckGetPoint(), 4);
+    EXPECT_EQ(op->ckGetChainCount(), 0);
+    EXPECT_TRUE(op->ckIsFirstOfRun());
+    clickAt({22, 12});
+    ASSERT_EQ(entityCount(), 2);
+    EXPECT_EQ(base()->ckGetCmdCn(), cmds + 2);
+    EXPECT_EQ(op->ckGetChainCount(), 2);
+    EXPECT_NEAR(dimoAt(0)->ckGetDimnAutoValue(0), 0.0, 1e-9);
+    EXPECT_NEAR(dimoAt(1)->ckGetDimnAutoValue(0), 10.0, 1e-9);
+    ASSERT_EQ(op->ckGetPoint(), 3);
+    clickAt({6, 15});
+    ASSERT_EQ(op->ckGetPoint(), 4);
+    ckFailUndoBeginsForTests(1);
+    clickAt({22, 16});
+    EXPECT_EQ(entityCount(), 2);
+    EXPECT_EQ(base()->ckGetCmdCn(), cmds + 2);
+    EXPECT_EQ(op->ckGetPoint(), 4);
+    EXPECT_EQ(op->ckGetChainCount(), 2);
+    clickAt({22, 16});
+    ASSERT_EQ(entityCount(), 3);
+    EXPECT_EQ(op->ckGetChainCount(), 3);
+    EXPECT_NEAR(dimoAt(2)->ckGetDimnAutoValue(0), 15.0, 1e-9);
 }
 
 // "自動シフト": a value closer than the clearance to its neighbour is moved sideways to the

@@ -12,9 +12,11 @@
 #include "db/core/base.h"
 #include "db/core/circ.h"
 #include "db/core/def.h"
+#include "db/core/env.h"
 #include "db/core/ent_grp.h"
 #include "db/core/hole.h"
 #include "db/core/line.h"
+#include "db/edit/undo/undo_test_hook.h"
 #include "db/special/block.h"
 #include "db/text/dimb.h"
 #include "db/text/dimc.h"
@@ -254,6 +256,42 @@ TEST_F(DimRadiusTest, DragAtDisplayMakesHoleStyle) {
     }
 }
 
+// The hole-style radius and diameter: the value on the leader is lifted off it by the
+// drawing's text gap; a picture of both.
+TEST_F(DimRadiusTest, PictureOfTheHoleStyle) {
+    add({circle({0, 0}, 5), circle({16, 0}, 4)});
+    const double gap = 1.0;
+    base()->ckGetCZlEnv()->m_dDimTxtOff = gap;
+    for (UINT id : {1251u, 1254u}) {
+        auto* op = startRow<CKOpDimRadius>(id);
+        ASSERT_NE(op, nullptr);
+        const tagDVT2D c = id == 1251 ? tagDVT2D{0, 0} : tagDVT2D{16, 0};
+        const double r = id == 1251 ? 5 : 4;
+        clickAt({c.x + r, c.y});
+        if (id == 1251) clickAt({c.x + 0.6 * r * 1.2, c.y + 0.8 * r * 1.2});
+        const tagDVT2D from{c.x + 0.6 * r, c.y + 0.8 * r};
+        dragTo(from, {from.x + 4, from.y + 5}, 6);
+    }
+    ASSERT_EQ(entityCount(), 4);
+    EXPECT_EQ(kindAt(2), 19);
+    EXPECT_EQ(kindAt(3), 16);
+    // The value stands on the leader, lifted off it by the text gap.
+    for (int i : {2, 3}) {
+        SCOPED_TRACE(i);
+        const _CZlFont& f = dimAt(i)->m_strAttr.m_font;
+        EXPECT_EQ(dimAt(i)->m_dimAttr.m_byLeaderMode, 2);
+        EXPECT_NEAR(f.m_dRefOffX, 0.0, 1e-12);
+        EXPECT_NEAR(f.m_dRefOffY, gap, 1e-12);
+    }
+    setScale(16.0, {8, 4});
+    view->repaint();
+    spin(20);
+    const QImage image = view->grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(image.save(tvtest::artifactPath(QStringLiteral("opdim_radius_hole.png")), "PNG"));
+    base()->ckGetCZlEnv()->m_dDimTxtOff = 0.0;
+}
+
 // Shift+F4 chooses the free leader: the display click hands over to the leader steps, whose
 // direction click makes a leader kind (23).
 TEST_F(DimRadiusTest, FreeLeaderByShiftF4) {
@@ -415,6 +453,70 @@ TEST_F(DimRadiusTest, BackSteps) {
     EXPECT_EQ(entityCount(), 1);
 }
 
+// "多段表示" "OFF" chosen in the bar is carried by the created radius dimension.
+TEST_F(DimRadiusTest, MultiLevelOptionGoesIntoTheDimension) {
+    add({circle({0, 0}, 5)});
+    for (int number : {161, 160}) {
+        SCOPED_TRACE(number);
+        auto* op = startRow<CKOpDimRadius>(1251);
+        ASSERT_NE(op, nullptr);
+        op->ckSetCmdValue(number, 0.0, 0);
+        const int before = entityCount();
+        clickAt({5, 0});
+        clickAt({6, 8});
+        pressRelease({6, 8});
+        ASSERT_EQ(entityCount(), before + 1);
+        EXPECT_EQ(dimAt(before)->m_dimAttr.m_dwEx & CZlDimAttr::FX_MLA, number == 161 ? CZlDimAttr::FX_MLA : 0u);
+    }
+}
+
+// A creation that cannot record its undo step adds nothing and leaves the history as it was;
+// the command stays where the click was, with its circle and value position, and the same
+// click then creates: at the display step, and at the direction click of a free leader.
+TEST_F(DimRadiusTest, FailedCreationKeepsTheStep) {
+    add({circle({0, 0}, 5)});
+    auto* op = startRow<CKOpDimRadius>(1251);
+    ASSERT_NE(op, nullptr);
+    const int cmds = base()->ckGetCmdCn();
+    clickAt({5, 0});
+    clickAt({6, 8});
+    ASSERT_EQ(op->ckGetPoint(), 3);
+    ckFailUndoBeginsForTests(1);
+    pressRelease({6, 8});
+    EXPECT_EQ(entityCount(), 1);
+    EXPECT_EQ(base()->ckGetCmdCn(), cmds);
+    EXPECT_EQ(op->ckGetPoint(), 3);
+    EXPECT_NE(op->m_pPicked, nullptr);
+    pressRelease({6, 8});
+    ASSERT_EQ(entityCount(), 2);
+    EXPECT_EQ(kindAt(1), 10);
+    EXPECT_EQ(base()->ckGetCmdCn(), cmds + 1);
+    EXPECT_EQ(op->ckGetPoint(), 0);
+
+    clickAt({5, 0});
+    clickAt({6, 8});
+    keyClick(Qt::Key_F4, Qt::ShiftModifier);
+    spin(20);
+    pressRelease({6, 8});
+    clickAt({7, 9});
+    clickAt({10, 9});
+    const int leaderStep = op->ckGetPoint();
+    ASSERT_EQ(leaderStep, CKOpDimRadius::kSteps + CKOpDim::PS_LEADDIR);
+    ckFailUndoBeginsForTests(1);
+    clickAt({14, 9.5});
+    EXPECT_EQ(entityCount(), 2);
+    EXPECT_EQ(base()->ckGetCmdCn(), cmds + 1);
+    EXPECT_EQ(op->ckGetPoint(), leaderStep);
+    EXPECT_EQ(op->m_nValuePosMode, CKOpDim::VP_FREELEADER);
+    clickAt({14, 9.5});
+    ASSERT_EQ(entityCount(), 3);
+    EXPECT_EQ(kindAt(2), 23);
+    EXPECT_EQ(op->ckGetPoint(), 0);
+    EXPECT_EQ(op->m_nValuePosMode, CKOpDim::VP_NORMAL);
+    undo();
+    EXPECT_EQ(entityCount(), 2);
+}
+
 // ---- chamfer ----
 
 // The edge (0,0)-(3,3) measures 3; pressing and releasing at the display point places the
@@ -514,6 +616,46 @@ TEST_F(DimRadiusTest, ChamferDepthAndAngleKind) {
     ASSERT_EQ(entityCount(), 2);
     EXPECT_EQ(kindAt(1), 21);
     op->ckSetCmdValue(138, 0.0, 0);
+}
+
+// A chamfer dimension that cannot be added leaves the drawing and its history as they were;
+// the command waits at the display step, inside the block it entered, and creates on the next
+// press and release.
+TEST_F(DimRadiusTest, ChamferFailedCreationKeepsTheStep) {
+    auto* blk = new CZlBlock(group());
+    blk->thisGrp()->ckInc(line({10, 0}, {13, 3}), 1, 0, nullptr);
+    blk->m_wLayer = 1;
+    add({blk, line({0, 0}, {3, 3})});
+    CZlEntGrp* root = group();
+    auto* op = startRow<CKOpDimCut>(1261);
+    ASSERT_NE(op, nullptr);
+    const int cmds = base()->ckGetCmdCn();
+    struct Case {
+        tagDVT2D edge, line, show;
+        bool inBlock;
+    } cases[] = {{{1.5, 1.5}, {2, 1}, {4, -1}, false}, {{11.5, 1.5}, {12, 1}, {14, -1}, true}};
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inBlock);
+        clickAt(c.edge);
+        clickAt(c.line);
+        ASSERT_EQ(op->ckGetPoint(), 2);
+        ckFailUndoBeginsForTests(1);
+        pressRelease(c.show);
+        EXPECT_EQ(op->ckGetPoint(), 2);
+        EXPECT_EQ(root->ckGetEntCn(), 2 + made);
+        EXPECT_EQ(blk->thisGrp()->ckGetEntCn(), 1);
+        EXPECT_EQ(base()->ckGetCmdCn(), cmds + made);
+        EXPECT_EQ(op->m_bBlockEntered, c.inBlock ? 1 : 0);
+        pressRelease(c.show);
+        ++made;
+        EXPECT_EQ(op->ckGetPoint(), 0);
+        EXPECT_EQ(base()->thisEntGrp(), root);
+        EXPECT_EQ(base()->ckGetCmdCn(), cmds + made);
+    }
+    EXPECT_EQ(entityCount(), 3);
+    EXPECT_EQ(blk->thisGrp()->ckGetEntCn(), 2);
+    EXPECT_EQ(kindAt(2), 14);
 }
 
 // An edge inside a block is picked by entering the block; after the dimension, and after

@@ -215,9 +215,11 @@ void CKOpDim::ckGoPlacement(int n) {
     ckUpdateWorkDim();
 }
 
-void CKOpDim::ckCreateAndReset() {
-    ckCreateDim();
+BOOL CKOpDim::ckCreateAndReset() {
+    // A dimension that could not be added keeps the value position it was placed with.
+    if (!ckCreateDim()) return 0;
     ckSetValuePosMode(0);
+    return 1;
 }
 
 int CKOpDim::ckFinishPlacement() {
@@ -231,7 +233,7 @@ int CKOpDim::ckFinishPlacement() {
         m_nChainMode = 1;
         ckUpdateRBar(0, 43);
     }
-    ckCreateAndReset();
+    if (!ckCreateAndReset()) return -1;
     if (m_bRestoreExt) {
         m_bExtension = 1;
         m_bRestoreExt = 0;
@@ -338,7 +340,8 @@ void CKOpDim::ckOnPlacementStep(const tagDVT2D& q) {
         ckUpdateWorkDim();
         if (ckIsChainFirst()) {
             const int next = ckFinishPlacement();
-            ckSetValuePosMode(0);
+            // Still the run's first when the dimension could not be added: the mode stays.
+            if (next >= 0 || !ckIsChainFirst()) ckSetValuePosMode(0);
             if (next >= 0) ckGoPlacement(next);
         } else {
             ckCreateAndReset();
@@ -358,7 +361,8 @@ void CKOpDim::ckOnPlacementStep(const tagDVT2D& q) {
             ckGoPlacement(PS_VALUE);
         } else {
             const int next = ckFinishPlacement();
-            ckSetValuePosMode(0);
+            // Still the run's first when the dimension could not be added: the mode stays.
+            if (next >= 0 || !ckIsChainFirst()) ckSetValuePosMode(0);
             if (next >= 0) ckGoPlacement(next);
         }
         break;
@@ -375,8 +379,7 @@ void CKOpDim::ckOnPlacementStep(const tagDVT2D& q) {
     case PS_LEVELDIR:
         m_vtLevelDir = q;
         ckUpdateWorkDim();
-        ckCreateDim();
-        ckSetValuePosMode(0);
+        ckCreateAndReset();
         break;
     case PS_CONFIRM:
         switch (m_nValuePosMode) {
@@ -729,7 +732,13 @@ int CKOpDim::ckCreateDim() {
         if (CZlDim* zero = ckGetZeroDim()) {
             zero->ckClearValPost(0);
             zero->ckClearValPost(1);
-            if (grp->ckCmdIncEntWithFont(zero, 0, 0)) ++m_nChainCount;
+            // Without its zero dimension the run's first dimension is not added either.
+            if (!grp->ckCmdIncEntWithFont(zero, 0, 0)) {
+                m_bPendingChange = 0;
+                copy->ckDel();
+                return 0;
+            }
+            ++m_nChainCount;
         }
     CKDReg2D changed;
     changed.kPreReg();

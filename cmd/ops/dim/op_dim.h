@@ -169,8 +169,8 @@ public:
     BOOL ckIsChainFirst() { return (m_bChaining && m_nChainCount == 0) ? 1 : 0; }
     // Finishes a placement: the named next step or -1.
     int ckFinishPlacement();
-    // Create followed by value-position mode 0.
-    void ckCreateAndReset();
+    // Create followed by value-position mode 0; a failed creation keeps the mode. 0 on failure.
+    BOOL ckCreateAndReset();
     // Direction from the list: applies the direction index (control 61).
     void ckApplyDirectionIndex();
     // Keeps the distance from base to point and turns the direction to the nearest multiple

@@ -493,7 +493,9 @@ BOOL CKOpDimAngle::ckUpdateWorkDim() {
     m_vtArcStart = angPolar(m_vtVertex, r, m_dStartAngle);
     m_vtArcEnd = angPolar(m_vtVertex, r, m_dEndAngle);
     m_vtArcMid = angPolar(m_vtVertex, r, (m_dStartAngle + m_dEndAngle) * 0.5);
-    m_vtValue = m_vtBend = m_vtArcMid;
+    // The middle is the value's and the leader's default: the value and leader steps keep the
+    // points they were given.
+    if (!ckIsPlacementMid()) m_vtValue = m_vtBend = m_vtArcMid;
     // Preview arc (counter-clockwise from the arc start).
     m_workArc.vt[0] = m_vtVertex;
     m_workArc.vt[1] = m_vtArcStart;
@@ -535,12 +537,14 @@ BOOL CKOpDimAngle::ckUpdateWorkDim() {
         f.m_byPlace = BYTE(right ? 1 : 7);
         d.m_dima.leaderDir = u;
         f.m_dRefOffX = (m_vtBend.x - m_vtArcMid.x) / scale;
-        f.m_dRefOffY = (m_vtBend.y - m_vtArcMid.y) / scale + gap;
+        f.m_dRefOffY = (m_vtBend.y - m_vtArcMid.y) / scale;
         if (ps == PS_LEADDIR) {
-            // Moved by the gap across the leader direction.
+            // Moved by the gap across the leader direction (instead of upwards).
             const double ax = std::fabs(u.x) < kAngZero ? std::fabs(u.y) : std::fabs(u.x);
             f.m_dRefOffX -= gap * u.y;
             f.m_dRefOffY += gap * ax;
+        } else {
+            f.m_dRefOffY += gap;
         }
     } else if (ps == PS_SHOWPOS) {
         // The leader end projected onto the arc's circle.

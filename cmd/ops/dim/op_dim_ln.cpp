@@ -554,7 +554,9 @@ BOOL CKOpDimLn::ckUpdateWorkDim() {
     CZlEntGrp* grp = ckThisEntGrp();
     if (m_nPoint < 3 || !grp || !m_pBase) return 0;
     const double scale = m_pBase->ckGetCZlEnv()->m_dPScale;
-    // Multi-level display (value 2 of the flag word: off).
+    // The multi-level display option ("OFF": value 2 of the flag word) goes with the
+    // extended attributes the points are written with.
+    m_dimExAttr.m_byMultiLine = BYTE(m_nMultiLevel == 1 ? 2 : 0);
     if (m_nKind == 3) {
         const BYTE k = BYTE(m_nChainCount == 0 ? 3 : 4);
         m_pWorkDim->m_dimAttr.m_byKind = k;
@@ -792,25 +794,40 @@ void CKOpDimLn::ckJoinTerminals() {
     CZlDef* def = m_pBase ? m_pBase->thisDef() : nullptr;
     if (!grp || !def || !def->ckGetDefDimEx()->m_byRes1[1]) return;
     if (!(m_nKind == 1 || m_nKind == 5) || m_nChainCount <= 0) return;
-    const int index = grp->ckGetEntCn() - 1;
-    auto* cand = dynamic_cast<CZlDiml*>(grp->ckGetEntAt(index));
-    if (!cand) return;
-    const double scale = m_pBase->ckGetCZlEnv()->m_dPScale;
-    if (!CZlDim::s_ckIsNeedOutTerm(m_pBase, cand, scale, 1) && !CZlDim::s_ckIsNeedOutTerm(m_pBase, &m_diml, scale, 1))
-        return;
-    const tagDVT2D* c = cand->m_diml.pts;
     const tagDVT2D* w = m_diml.m_diml.pts;
-    // Candidate end and work end that meet: first with second, second with first, first with
-    // first, second with second.
-    static constexpr int kPairs[4][2] = {{4, 5}, {5, 4}, {4, 4}, {5, 5}};
-    int ce = -1, we = -1;
-    for (const auto& pr : kPairs)
-        if (lnLen(lnSub(c[pr[0]], w[pr[1]])) <= kDimLnZero) {
-            ce = pr[0];
-            we = pr[1];
+    // Length runs: the previous dimensions of the level at the two ends of the work dimension
+    // (a run going on before its first dimension meets that one); oblique runs: the last one.
+    const int last = grp->ckGetEntCn() - 1;
+    int cands[2] = {last, -1};
+    if (m_nKind == 1) {
+        cands[0] = grp->ckFindPreviusSameLayDiml(m_vtLevelPt, m_nLevelCounter + 1, &w[4]);
+        cands[1] = grp->ckFindPreviusSameLayDiml(m_vtLevelPt, m_nLevelCounter + 1, &w[5]);
+    }
+    const double scale = m_pBase->ckGetCZlEnv()->m_dPScale;
+    CZlDiml* cand = nullptr;
+    int index = -1, ce = -1, we = -1;
+    for (int i : cands) {
+        auto* d = (i >= 0 && i <= last) ? dynamic_cast<CZlDiml*>(grp->ckGetEntAt(i)) : nullptr;
+        if (!d) continue;
+        if (!CZlDim::s_ckIsNeedOutTerm(m_pBase, d, scale, 1) && !CZlDim::s_ckIsNeedOutTerm(m_pBase, &m_diml, scale, 1))
+            continue;
+        const tagDVT2D* c = d->m_diml.pts;
+        // Candidate end and work end that meet: first with second, second with first, first
+        // with first, second with second.
+        static constexpr int kPairs[4][2] = {{4, 5}, {5, 4}, {4, 4}, {5, 5}};
+        for (const auto& pr : kPairs)
+            if (lnLen(lnSub(c[pr[0]], w[pr[1]])) <= kDimLnZero) {
+                ce = pr[0];
+                we = pr[1];
+                break;
+            }
+        if (ce >= 0) {
+            cand = d;
+            index = i;
             break;
         }
-    if (ce < 0) return;
+    }
+    if (!cand) return;
     const BYTE joined = m_dimExAttr.m_byNarrowTerm;
     if (we == 4) m_diml.m_dimAttr.m_byTermStart = joined;
     else m_diml.m_dimAttr.m_byTermEnd = joined;
@@ -854,8 +871,17 @@ void CKOpDimLn::ckNextLevel(BOOL redraw) {
     if (m_nChainCount <= 0 || m_nPoint != 3 || !m_pBase) return;
     if (redraw) ckRedrawOpe(0);
     const double step = m_dSpacing * m_pBase->ckGetCZlEnv()->m_dPScale;
-    const double side = lnDot(m_vtN, m_vtLevelDirU) < 0.0 ? 1.0 : -1.0;
+    double side = lnDot(m_vtN, m_vtLevelDirU) < 0.0 ? 1.0 : -1.0;
+    // Progressive and oblique runs keep the line and reference offsets of the run (unslanted:
+    // the entity turns them by the slant); the level grows away from the measured line on the
+    // side of the last one.
+    const bool keepOffsets = m_nKind == 3 || m_nKind == 5;
+    const tagDVT2D runLine = lnSub(m_vtE1, m_vtA);
+    const tagDVT2D runRef = lnSub(m_vtR1, m_vtA);
+    if (keepOffsets && std::fabs(lnDot(m_vtN, runLine)) > kDimLnZero)
+        side = lnDot(m_vtN, runLine) < 0.0 ? -1.0 : 1.0;
     const tagDVT2D mv = lnMul(m_vtN, step * side);
+    double levelBase = std::fabs(m_dLevelOffset);
     if (m_nKind == 4) {
         m_vtM1 = m_aFirstState[0];
         m_vtA = m_aFirstState[2];
@@ -889,12 +915,28 @@ void CKOpDimLn::ckNextLevel(BOOL redraw) {
         if (from) {
             const tagDVT2D* lp = from->m_diml.pts;
             m_vtM1 = m_vtA = lp[k];
-            m_vtE1 = lp[4 + k];
+            if (keepOffsets) {
+                m_vtE1 = lnAdd(m_vtA, runLine);
+                m_vtR1 = lnAdd(m_vtA, runRef);
+            } else {
+                m_vtE1 = lp[4 + k];
+                m_vtR1 = lp[2 + k];
+            }
+            levelBase = std::fabs(from->m_diml.span);
         }
     }
     m_vtE1 = lnAdd(m_vtE1, mv);
     m_vtE2 = lnAdd(m_vtE2, mv);
-    if (m_nKind != 4) {
+    if (keepOffsets && m_bSpacingLock && (m_nKind == 3 || m_bSlantLock)) {
+        // Locked: the entity puts the line the level offset beyond the run's reference line.
+        m_vtR2 = lnAdd(m_vtE2, lnSub(m_vtR1, m_vtE1));
+        m_dLevelOffset = side * (levelBase + m_dSpacing);
+    } else if (m_nKind == 1) {
+        // The level keeps the run's reference line; its offset from it grows by the spacing,
+        // signed as the move along the normal.
+        m_vtR2 = lnAdd(m_vtE2, lnSub(m_vtR1, m_vtE1));
+        m_dLevelOffset = side * (levelBase + m_dSpacing);
+    } else if (m_nKind != 4) {
         m_vtR1 = m_vtE1;
         m_vtR2 = m_vtE2;
     }
@@ -977,7 +1019,7 @@ void CKOpDimLn::ckOnDimAdded(int cmdCount) {
     }
 }
 
-BOOL CKOpDimLn::ckTakeStateFromLast() {
+BOOL CKOpDimLn::ckTakeStateFromLast(const CZlEnt* removed) {
     CZlEntGrp* grp = ckThisEntGrp();
     CZlEnt* last = grp ? grp->ckGetEntAtLast() : nullptr;
     if (m_nKind == 4) {
@@ -993,18 +1035,50 @@ BOOL CKOpDimLn::ckTakeStateFromLast() {
     }
     auto* d = dynamic_cast<CZlDiml*>(last);
     if (!d) return 0;
-    // The run goes on at the level of the last dimension.
+    const int lastIndex = grp->ckGetEntCn() - 1;
+    const int lowest = std::max(m_nFirstIndex, 0);
+    // The dimensions of its level in the run: those of its joined chain.
+    m_nLevelCount = lastIndex - grp->ckGetDimJoinTopLay(lastIndex, lowest, 0) + 1;
+    // The run goes on at the level of the last dimension; the levels opened on each side are
+    // the layer starts of the run whose level point lies on that side.
     if (d->m_dimAttr.m_byKind == 2 && d->m_dimAttr.m_byTierNo >= 1) {
         m_nLevelCounter = d->m_dimAttr.m_byTierNo - 1;
-        const int side = m_nFirstSide < 0 ? 1 : 0;
-        m_aSideCounter[side] = m_nLevelCounter;
-        m_aSideCounter[1 - side] = 0;
+        m_aSideCounter[0] = m_aSideCounter[1] = 0;
+        for (int i = lowest; i <= lastIndex; ++i) {
+            auto* e = dynamic_cast<CZlDiml*>(grp->ckGetEntAt(i));
+            if (!e || e->m_dimAttr.m_byKind != 2 || e->m_dimAttr.m_byChain != 3) continue;
+            ++m_aSideCounter[lnLen(lnSub(e->m_diml.pts[11], m_vtLevelPt)) <= kDimLnZero ? 0 : 1];
+        }
     }
-    m_vtM1 = m_vtA = d->m_diml.pts[1];
-    m_vtE1 = d->m_diml.pts[5];
-    m_vtR1 = d->m_diml.pts[3];
+    // Parallel levels start again where the removed dimension started; otherwise the run
+    // continues from the last one's second end, at its level's offset.
+    auto* gone = dynamic_cast<const CZlDiml*>(removed);
+    if (m_nLevelMode == 2 && gone && m_nKind == 1) {
+        m_vtM1 = m_vtA = gone->m_diml.pts[0];
+        m_vtE1 = gone->m_diml.pts[4];
+        m_vtR1 = gone->m_diml.pts[2];
+        m_dLevelOffset = gone->m_diml.span;
+    } else {
+        m_vtM1 = m_vtA = d->m_diml.pts[1];
+        m_vtE1 = d->m_diml.pts[5];
+        m_vtR1 = d->m_diml.pts[3];
+        if (m_nKind == 1) m_dLevelOffset = d->m_diml.span;
+        if (m_nKind == 5) {
+            // The entity keeps its ends turned by the slant; the run keeps them unslanted.
+            auto unslant = [&](const tagDVT2D& p) {
+                const tagDVT2D v = lnSub(p, m_vtA);
+                return lnAdd(m_vtA, lnMul(m_vtN, lnDot(v, m_vtN) < 0.0 ? -lnLen(v) : lnLen(v)));
+            };
+            m_vtE1 = unslant(m_vtE1);
+            m_vtR1 = unslant(m_vtR1);
+            m_dLevelOffset = d->m_diml.span;
+        }
+    }
     m_nPoint = 3;
+    // Oblique runs keep their points on the first dimension's measured line.
+    if (m_nKind == 5) m_vtM2 = ckOntoRunLine(m_vtM2);
     m_vtQ = ckCalcSecondPoint(m_vtM2);
+    if (m_nKind == 5) m_vtM2 = m_vtQ;
     ckUpdateWorkDim();
     return 1;
 }
@@ -1059,6 +1133,8 @@ void CKOpDimLn::ckOnEditUndo() {
     ckLeaveLevelSide();
     ckRedrawOpe(0);
     const LnHeldFirst held(ckThisEntGrp(), m_nFirstIndex);
+    CZlEntGrp* grp = ckThisEntGrp();
+    const LnHeldFirst removed(grp, grp ? grp->ckGetEntCn() - 1 : -1);
     m_pDoc->ckOnEditUndo(&type);
     if (!lnIsAddStep(type)) {
         // Another kind of step moved the entities: the run's first dimension is found again.
@@ -1072,7 +1148,6 @@ void CKOpDimLn::ckOnEditUndo() {
     }
     --m_nAddedCount;
     --m_nChainCount;
-    if (m_nLevelCount > 0) --m_nLevelCount;
     if (m_nAddedCount == 0) {
         // Back to the first dimension's second point.
         ckRestoreFirstState();
@@ -1083,7 +1158,7 @@ void CKOpDimLn::ckOnEditUndo() {
         m_nFirstIndex = -1;
         m_nPoint = 2;
         ckSetCurPoint(m_vtA);
-    } else if (!ckTakeStateFromLast()) {
+    } else if (!ckTakeStateFromLast(removed.copy)) {
         m_nChainCount = 0;
         m_nPoint = 0;
     } else {
@@ -1118,8 +1193,7 @@ void CKOpDimLn::ckOnEditRedo() {
     }
     ++m_nAddedCount;
     ++m_nChainCount;
-    ++m_nLevelCount;
-    if (ckTakeStateFromLast()) ckRestackParallel();
+    if (ckTakeStateFromLast(nullptr)) ckRestackParallel();
     ckShowStatus();
     ckUpdateOpeDraw(nullptr);
 }

@@ -166,9 +166,10 @@ private:
     void ckJoinTerminals();
     // Continues a run after a dimension (series or stacked).
     void ckContinueRun();
-    // Takes the run state from the last dimension of the drawing (after undo or redo); 0 when
-    // it is not one of this run's kind.
-    BOOL ckTakeStateFromLast();
+    // Takes the run state from the last dimension of the drawing (after undo or redo, removed
+    // the dimension an undo took away): the level count of its joined chain, the levels of
+    // each side, the start and the level offset; 0 when it is not one of this run's kind.
+    BOOL ckTakeStateFromLast(const CZlEnt* removed);
     // The first index searched again from the end of the drawing by the entity it held (a
     // copy taken before the undo or redo compares when the entity itself is gone).
     void ckRefindFirstIndex(CZlEnt* held, CZlEnt* copy);

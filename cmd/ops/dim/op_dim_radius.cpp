@@ -645,6 +645,7 @@ BOOL CKOpDimRadius::ckUpdateWorkDim() {
     _CZlFont& font = m_pWorkDim->m_strAttr.m_font;
     m_pWorkDim->ckClearValPost(0);
     m_pWorkDim->ckClearValPost(1);
+    m_dimExAttr.m_byMultiLine = BYTE(m_nMultiLevel == 1 ? 2 : 0);
     tagDVT2D p = step == 1 ? m_vtPick : (step < kSteps ? m_aStepPt[step] : m_aStepPt[3]);
     int leaderMode = 0;
     if (step < 3 || (step == 3 && dia && !jog) || (step == kStepPress && dia && !jog)) {
@@ -702,6 +703,12 @@ BOOL CKOpDimRadius::ckUpdateWorkDim() {
             m_pWorkDim->m_dimAttr.m_byKind = BYTE(kind);
         }
         m_vtTextPt = m_vtBend;
+        if (kind != 22 && kind != 23) {
+            // The value stands off the leader point by the drawing's text gap.
+            const double gap = dimenv::textOffset(m_pBase);
+            font.m_dRefOffX = (m_vtBend.x - m_vtTextPt.x) / scale + u.x * gap;
+            font.m_dRefOffY = (m_vtBend.y - m_vtTextPt.y) / scale + u.y * gap;
+        }
     } else if (place == PS_VALUE) {
         font.m_dRefOffX = (m_vtValue.x - m_vtE.x) / scale;
         font.m_dRefOffY = (m_vtValue.y - m_vtE.y) / scale;
