@@ -20,7 +20,9 @@ class CZlEnt;
 class CZlEntGrp;
 class CqnEdit;
 class QEventLoop;
+class QBoxLayout;
 class QGridLayout;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class _CZlFilterECPLLG;
@@ -104,22 +106,89 @@ protected:
 
 } // namespace tvfilt
 
-class CPagFiltAttr : public CqnPropertyPage {
+namespace tvfilt {
+
+// The fields of template 6100 and the record they edit, shared by the sheet's page and the
+// stand-alone attribute dialog; the host is the page or dialog that shows them.
+class CFiltAttrForm {
 public:
     enum : UINT {
-        IDD = 6100,
         IDC_SIMILAR = 7008, IDC_ALLON = 7009, IDC_ALLOFF = 7010,
         IDC_LAYER_ON = 7111, IDC_GROUP_ON = 7112, IDC_SYMB_MEMBER = 7113,
         IDC_LAYER = 7219, IDC_GROUP = 7220,
         IDC_KIND = 7302, IDC_COLOR = 7303, IDC_PEN = 7304, IDC_LTYPE = 7305,
         IDC_KIND_LABEL = 7399, IDC_COLOR_LABEL = 7400, IDC_PEN_LABEL = 7401, IDC_LTYPE_LABEL = 7402
     };
+    // The kind row of the symbols (the only one offered in symbol-only mode).
+    static constexpr int kSymbolRow = 12;
+
+    explicit CFiltAttrForm(CqnDlgBase& host) : m_host(host) {}
+    virtual ~CFiltAttrForm() = default;
+
+    // Guide group = 1 + the lowest set bit of the group bits, 0 without one.
+    void ckSetSimilarGroup(DWORD groupBits);
+
+    QLineEdit* m_edLayer = nullptr;
+    CqnEdit* m_edGroup = nullptr;
+    int m_bGroup = 0;
+    int m_bLayer = 0;
+    UINT m_nGroup = 1;
+    int m_bSymbMember = 0;
+    QString m_strLayer = QStringLiteral("1");
+    CFiltCheckList* m_lstKind = nullptr;
+    CFiltCheckList* m_lstColor = nullptr;
+    CFiltCheckList* m_lstPen = nullptr;
+    CFiltCheckList* m_lstLType = nullptr;
+    _CZlFilterECPLLG* m_pFilter = nullptr;
+    BYTE m_abColorUsed[kColours] = {};
+    int m_bSymbolOnly = 0;
+    int m_bHasSimilar = 0;
+    int m_nSimKind = -1;
+    int m_nSimColor = -1;
+    int m_nSimPen = -1;
+    int m_nSimLType = -1;
+    int m_nSimLayer = 0;
+    int m_bOffsetKinds = 0;
+    int m_nSimGroup = 0;
+
+protected:
+    // The four labelled lists, the hidden symbol-components check and the layer and group
+    // row, added to column; the row is returned for the host's own buttons.
+    QHBoxLayout* buildForm(QWidget* owner, QBoxLayout* column);
+    void exchange(CDataExchange* pDX);
+    // Fills the lists; with the offset switch only rows 1-3 of the kinds stay enabled.
+    void initForm();
+    // The controls from the record; the guides are highlighted and override the layer text
+    // and group number shown.
+    void loadRecord();
+    // Takes and checks the controls and writes the record; false (record untouched) on a kit
+    // input error, a group number outside 1-10 with the switch on (message 2030) or a bad
+    // layer text.
+    bool storeRecord();
+    // All On (1) / All Off (0): every list (the kinds not in symbol-only mode) and the three
+    // switches.
+    void setAll(int check);
+    void selectSimilar();
+    void checkLayer();
+    void checkGroup();
+    // The guide row stays the only highlighted row of the list.
+    void keepGuide(CFiltCheckList* list, int guide);
+    int guideOf(const CFiltCheckList* list) const;
+
+private:
+    CqnDlgBase& m_host;
+};
+
+} // namespace tvfilt
+
+class CPagFiltAttr : public CqnPropertyPage, public tvfilt::CFiltAttrForm {
+public:
+    enum : UINT { IDD = 6100 };
 
     explicit CPagFiltAttr(QWidget* parent = nullptr);
     ~CPagFiltAttr() override;
 
     void ckSetDlgData(int symbolOnly, CZlEnt* guide, int offsetKinds);
-    void ckSetSimilarGroup(DWORD groupBits);
     void ckClearChkObj();
 
     BOOL OnInitDialog() override;
@@ -149,37 +218,13 @@ public:
     tvfilt::CFiltCheckList* PenList() const { return m_lstPen; }
     tvfilt::CFiltCheckList* LTypeList() const { return m_lstLType; }
 
-    QLineEdit* m_edLayer = nullptr;
-    CqnEdit* m_edGroup = nullptr;
-    int m_bGroup = 0;
-    int m_bLayer = 0;
-    UINT m_nGroup = 1;
-    int m_bSymbMember = 0;
-    QString m_strLayer = QStringLiteral("1");
-    tvfilt::CFiltCheckList* m_lstKind = nullptr;
-    tvfilt::CFiltCheckList* m_lstColor = nullptr;
-    tvfilt::CFiltCheckList* m_lstPen = nullptr;
-    tvfilt::CFiltCheckList* m_lstLType = nullptr;
-    _CZlFilterECPLLG* m_pFilter = nullptr;
-    BYTE m_abColorUsed[tvfilt::kColours] = {};
-    int m_bSymbolOnly = 0;
-    int m_bHasSimilar = 0;
-    int m_nSimKind = -1;
-    int m_nSimColor = -1;
-    int m_nSimPen = -1;
-    int m_nSimLType = -1;
-    int m_nSimLayer = 1;
-    int m_bOffsetKinds = 0;
     int m_bError = 0;
-    int m_nSimGroup = 0;
 
 protected:
     void BuildTemplate() override;
 
 private:
-    void keepGuide(tvfilt::CFiltCheckList* list, int guide);
     void toggleList(tvfilt::CFiltCheckList* list);
-    void setAll(int check);
 };
 
 class CDlgFilterSheet : public CkPropertySheetVarFont {
