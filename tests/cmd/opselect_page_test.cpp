@@ -234,9 +234,10 @@ TEST_F(SelectPageTest, ValueZeroClicksTheFilterButtonAndOkTurnsTheFilterOn) {
         ++asked;
         drawing = CDlgFilterSheet::sm_pcZlBase;
         EXPECT_EQ(d->ckGetTemplateEnt(), nullptr);
-        savedFilterLinesOnly();
         return int(IDOK);
     });
+    // The sheet shows the saved filter and OK writes its rows back.
+    savedFilterLinesOnly();
     CKCmdPack pack(2, 0, 0);
     sel()->ckExecCmdPack(0, &pack);
     spin(0);

@@ -638,6 +638,7 @@ void CDlgFilterSheet::InitPages() {
 }
 
 void CDlgFilterSheet::ckSetDlgData(int symbolOnly, CZlEnt* guide, int offsetKinds, CZlEntGrp*) {
+    m_pTemplateEnt = guide;
     if (CPagFiltAttr* page = AttrPage()) page->ckSetDlgData(symbolOnly, guide, offsetKinds);
 }
 

@@ -242,6 +242,10 @@ public:
     // Symbols only, the guide entity (null: none), the offset command's kinds, the edited
     // group (not used).
     void ckSetDlgData(int symbolOnly, CZlEnt* guide, int offsetKinds, CZlEntGrp* grp);
+    // What the last ckSetDlgData handed over: the guide entity, symbols only, the offset kinds.
+    CZlEnt* ckGetTemplateEnt() const { return m_pTemplateEnt; }
+    int ckIsSymbolMode() const { return AttrPage() ? AttrPage()->m_bSymbolOnly : 0; }
+    int ckGetOffsetMode() const { return AttrPage() ? AttrPage()->m_bOffsetKinds : 0; }
     void ckSetAttrFilter(_CZlFilterECPLLG* filter);
     void SetHelpID(int id) { m_nHelpID = id; }
     int GetHelpID() const { return m_nHelpID; }
@@ -276,4 +280,5 @@ private:
     QPushButton* m_btnOnAll = nullptr;
     QPushButton* m_btnOffAll = nullptr;
     QEventLoop* m_pLoop = nullptr;
+    CZlEnt* m_pTemplateEnt = nullptr;
 };

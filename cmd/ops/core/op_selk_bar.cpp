@@ -24,6 +24,7 @@
 #include "db/draw/mcolor.h"
 #include "db/geom/mvar.h"
 #include "db/select/filter.h"
+#include "db/special/block.h"
 #include "ui/dialogs/filter_sheet.h"
 #include "ui/kit/kit_wnd.h"
 #include "ui/kit/win_msg.h"
@@ -543,6 +544,7 @@ BOOL CKOpSelK::ckGetSelEntFilterData(int* kind, MCOLOR* colour, int* pen, int* l
     int k = -1;
     bool noLtype = false, noPen = false, noColour = false;
     switch (type) {
+    case 2: k = 0; break;
     case 1: k = 1; break;
     case 3: case 4: k = 2; break;
     case 5: case 6: k = 3; break;
@@ -551,7 +553,7 @@ BOOL CKOpSelK::ckGetSelEntFilterData(int* kind, MCOLOR* colour, int* pen, int* l
     case 10: k = 6; noLtype = true; break;
     case 21: case 22: case 23: case 24: case 56: case 57: k = 8; noLtype = true; break;
     case 60: case 61: case 62: k = 9; noLtype = true; break;
-    case 49: k = 10; noLtype = true; break;
+    case 25: case 49: k = 10; noLtype = true; break;
     case 26: k = 11; noLtype = true; break;
     case 27: k = 12; noPen = noLtype = noColour = true; break;
     case 29: k = 13; noPen = noLtype = true; break;
@@ -561,8 +563,10 @@ BOOL CKOpSelK::ckGetSelEntFilterData(int* kind, MCOLOR* colour, int* pen, int* l
     case 48: k = 17; noPen = noLtype = noColour = true; break;
     case 55: k = 18; noPen = noLtype = true; break;
     case 99: {
-        const int bits = int(e->ckGetAttr() & 0xF);
-        k = bits == 1 ? 12 : (bits == 2 ? 14 : (bits == 3 ? 13 : 19));
+        // By the block's origin kind, not its attribute flags.
+        const auto* block = dynamic_cast<CZlBlock*>(e);
+        const int from = block ? block->coGetBlkFrom() & 0xF : 0;
+        k = from == 1 ? 12 : (from == 2 ? 14 : (from == 3 ? 13 : 19));
         noPen = noLtype = true;
         break;
     }
