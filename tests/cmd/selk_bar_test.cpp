@@ -299,6 +299,22 @@ TEST_F(BarTest, OneSelectedEntityGuidesTheFilterSheet) {
         EXPECT_EQ(pen, -1);
         EXPECT_EQ(ltype, -1);
     }
+    // A line keeps its pen and line type; a construction line gives its kind only.
+    for (WORD flags : {WORD(0), WORD(_CZlEntAttr::CLINE)}) {
+        const int index = addLine({0.0, 9.0}, {4.0, 9.0});
+        CZlEnt* line = entity(index);
+        line->m_wFlag = WORD(line->m_wFlag | flags);
+        line->m_byPen1 = 3;
+        line->m_byLType = 5;
+        line->m_mcColor1 = MCOLOR(7);
+        group()->ckSelOffAll();
+        group()->ckSelOnEnt(index);
+        EXPECT_EQ(op()->ckGetSelEntFilterData(&kind, &colour, &pen, &ltype, &layer, &grp), 1);
+        EXPECT_EQ(kind, 1);
+        EXPECT_EQ(pen, flags ? -1 : 2) << flags;
+        EXPECT_EQ(ltype, flags ? -1 : 4) << flags;
+        EXPECT_EQ(colour.Index(0), flags ? MCOLOR(-1).Index(0) : 7) << flags;
+    }
 }
 
 // Command values toggle the switches through their controls, choose methods and the page.
