@@ -379,9 +379,11 @@ void CFiltAttrForm::initForm() {
     if (m_bOffsetKinds)
         for (int i = 0; i < kKindRows; ++i) m_lstKind->EnableRow(i, i >= 1 && i <= 3);
     if (m_nGroup < 1 || m_nGroup > 10) m_nGroup = 1;
+    m_host.UpdateData(FALSE);
+    InitData();
 }
 
-void CFiltAttrForm::loadRecord() {
+void CFiltAttrForm::InitData() {
     if (!m_pFilter) return;
     const F& f = *m_pFilter;
     m_bLayer = f.m_byLayerOn ? 1 : 0;
@@ -447,7 +449,7 @@ void CFiltAttrForm::setAll(int check) {
     m_host.EnableDlgItem(IDC_GROUP, check);
 }
 
-void CFiltAttrForm::selectSimilar() {
+void CFiltAttrForm::OnButtonSelSimilar() {
     for (CFiltCheckList* list : {m_lstKind, m_lstColor, m_lstPen, m_lstLType}) {
         const int guide = guideOf(list);
         if (guide >= 0 && guide < list->GetCount()) list->SetCheck(guide, 1);
@@ -464,16 +466,27 @@ void CFiltAttrForm::selectSimilar() {
     m_host.EnableDlgItem(IDC_GROUP, m_bGroup);
 }
 
-void CFiltAttrForm::checkLayer() {
+void CFiltAttrForm::OnCheckLayer() {
     auto* b = qobject_cast<QAbstractButton*>(m_host.GetDlgItem(IDC_LAYER_ON));
     m_bLayer = b && b->isChecked() ? 1 : 0;
     m_host.EnableDlgItem(IDC_LAYER, m_bLayer);
 }
 
-void CFiltAttrForm::checkGroup() {
+void CFiltAttrForm::OnCheckGroup() {
     auto* b = qobject_cast<QAbstractButton*>(m_host.GetDlgItem(IDC_GROUP_ON));
     m_bGroup = b && b->isChecked() ? 1 : 0;
     m_host.EnableDlgItem(IDC_GROUP, m_bGroup);
+}
+
+bool CFiltAttrForm::onFormClick(UINT id) {
+    switch (id) {
+    case IDC_SIMILAR: OnButtonSelSimilar(); return true;
+    case IDC_ALLON: OnButtonAllon(); return true;
+    case IDC_ALLOFF: OnButtonAlloff(); return true;
+    case IDC_LAYER_ON: OnCheckLayer(); return true;
+    case IDC_GROUP_ON: OnCheckGroup(); return true;
+    default: return false;
+    }
 }
 
 void CFiltAttrForm::keepGuide(CFiltCheckList* list, int guide) {
@@ -545,17 +558,8 @@ BOOL CPagFiltAttr::OnInitDialog() {
     initForm();
     m_lstKind->SetThreeState(true);
     m_lstKind->onCheckChange = [this] { OnChxCheckObj(); };
-    UpdateData(FALSE);
-    InitData();
     return TRUE;
 }
-
-void CPagFiltAttr::InitData() { loadRecord(); }
-
-void CPagFiltAttr::OnSelChangeObj() { keepGuide(m_lstKind, m_nSimKind); }
-void CPagFiltAttr::OnSelChangeColor() { keepGuide(m_lstColor, m_nSimColor); }
-void CPagFiltAttr::OnSelChangePen() { keepGuide(m_lstPen, m_nSimPen); }
-void CPagFiltAttr::OnSelChangeLine() { keepGuide(m_lstLType, m_nSimLType); }
 
 void CPagFiltAttr::OnChxCheckObj() {
     // A kind row is only ever checked or unchecked.
@@ -569,12 +573,6 @@ void CPagFiltAttr::OnStnClickedEntity() { toggleList(m_lstKind); }
 void CPagFiltAttr::OnStnClickedColor() { toggleList(m_lstColor); }
 void CPagFiltAttr::OnStnClickedPen() { toggleList(m_lstPen); }
 void CPagFiltAttr::OnStnClickedLType() { toggleList(m_lstLType); }
-
-void CPagFiltAttr::OnButtonAllon() { setAll(1); }
-void CPagFiltAttr::OnButtonAlloff() { setAll(0); }
-void CPagFiltAttr::OnButtonSelSimilar() { selectSimilar(); }
-void CPagFiltAttr::OnCheckLayer() { checkLayer(); }
-void CPagFiltAttr::OnCheckGroup() { checkGroup(); }
 
 BOOL CPagFiltAttr::OnSetActive() {
     if (auto* sheet = dynamic_cast<CDlgFilterSheet*>(parentWidget())) sheet->coOnSetActivePage(0);
@@ -592,12 +590,8 @@ void CPagFiltAttr::OnOK() {
 
 BOOL CPagFiltAttr::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
     if (cmdUI || code != int(BN_CLICKED)) return CqnPropertyPage::OnCmdMsg(id, code, cmdUI);
+    if (onFormClick(id)) return TRUE;
     switch (id) {
-    case IDC_SIMILAR: OnButtonSelSimilar(); return TRUE;
-    case IDC_ALLON: OnButtonAllon(); return TRUE;
-    case IDC_ALLOFF: OnButtonAlloff(); return TRUE;
-    case IDC_LAYER_ON: OnCheckLayer(); return TRUE;
-    case IDC_GROUP_ON: OnCheckGroup(); return TRUE;
     case IDC_KIND_LABEL: OnStnClickedEntity(); return TRUE;
     case IDC_COLOR_LABEL: OnStnClickedColor(); return TRUE;
     case IDC_PEN_LABEL: OnStnClickedPen(); return TRUE;

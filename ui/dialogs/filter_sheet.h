@@ -128,6 +128,22 @@ public:
     // Guide group = 1 + the lowest set bit of the group bits, 0 without one.
     void ckSetSimilarGroup(DWORD groupBits);
 
+    // The controls from the record; the guides are highlighted and override the layer text
+    // and group number shown.
+    void InitData();
+    // All On / All Off: every list (the kinds not in symbol-only mode) and the three switches.
+    void OnButtonAllon() { setAll(1); }
+    void OnButtonAlloff() { setAll(0); }
+    // The guide rows checked, the layer switch (and with a guide group the group switch) on.
+    void OnButtonSelSimilar();
+    void OnCheckLayer();
+    void OnCheckGroup();
+    // A list's selection changed: its guide row stays the only highlighted one.
+    void OnSelChangeObj() { keepGuide(m_lstKind, m_nSimKind); }
+    void OnSelChangeColor() { keepGuide(m_lstColor, m_nSimColor); }
+    void OnSelChangePen() { keepGuide(m_lstPen, m_nSimPen); }
+    void OnSelChangeLine() { keepGuide(m_lstLType, m_nSimLType); }
+
     QLineEdit* m_edLayer = nullptr;
     CqnEdit* m_edGroup = nullptr;
     int m_bGroup = 0;
@@ -156,21 +172,16 @@ protected:
     // row, added to column; the row is returned for the host's own buttons.
     QHBoxLayout* buildForm(QWidget* owner, QBoxLayout* column);
     void exchange(CDataExchange* pDX);
-    // Fills the lists; with the offset switch only rows 1-3 of the kinds stay enabled.
+    // Fills the lists (with the offset switch only rows 1-3 of the kinds stay enabled) and
+    // loads the controls from the members and the record.
     void initForm();
-    // The controls from the record; the guides are highlighted and override the layer text
-    // and group number shown.
-    void loadRecord();
     // Takes and checks the controls and writes the record; false (record untouched) on a kit
     // input error, a group number outside 1-10 with the switch on (message 2030) or a bad
     // layer text.
     bool storeRecord();
-    // All On (1) / All Off (0): every list (the kinds not in symbol-only mode) and the three
-    // switches.
     void setAll(int check);
-    void selectSimilar();
-    void checkLayer();
-    void checkGroup();
+    // A click on one of the form's buttons or switches; false for other ids.
+    bool onFormClick(UINT id);
     // The guide row stays the only highlighted row of the list.
     void keepGuide(CFiltCheckList* list, int guide);
     int guideOf(const CFiltCheckList* list) const;
@@ -192,18 +203,8 @@ public:
     void ckClearChkObj();
 
     BOOL OnInitDialog() override;
-    void InitData();
     void OnOK() override;
     BOOL OnSetActive() override;
-    void OnButtonAllon();
-    void OnButtonAlloff();
-    void OnButtonSelSimilar();
-    void OnCheckLayer();
-    void OnCheckGroup();
-    void OnSelChangeObj();
-    void OnSelChangeColor();
-    void OnSelChangePen();
-    void OnSelChangeLine();
     void OnChxCheckObj();
     void OnStnClickedEntity();
     void OnStnClickedColor();

@@ -48,38 +48,14 @@ BOOL CPdlgSelAttr::OnInitDialog() {
     initForm();
     // A plain dialog's lists: a double click toggles the row's check.
     for (tvfilt::CFiltCheckList* list : {m_lstKind, m_lstColor, m_lstPen, m_lstLType}) list->SetNoDblClkToggle(FALSE);
-    UpdateData(FALSE);
-    InitData();
     return TRUE;
 }
-
-void CPdlgSelAttr::InitData() { loadRecord(); }
-
-void CPdlgSelAttr::OnSelChangeObj() { keepGuide(m_lstKind, m_nSimKind); }
-void CPdlgSelAttr::OnSelChangeColor() { keepGuide(m_lstColor, m_nSimColor); }
-void CPdlgSelAttr::OnSelChangePen() { keepGuide(m_lstPen, m_nSimPen); }
-void CPdlgSelAttr::OnSelChangeLine() { keepGuide(m_lstLType, m_nSimLType); }
-
-void CPdlgSelAttr::OnButtonAllon() { setAll(1); }
-void CPdlgSelAttr::OnButtonAlloff() { setAll(0); }
-void CPdlgSelAttr::OnButtonSelSimilar() { selectSimilar(); }
-void CPdlgSelAttr::OnCheckLayer() { checkLayer(); }
-void CPdlgSelAttr::OnCheckGroup() { checkGroup(); }
 
 void CPdlgSelAttr::OnOK() {
     if (storeRecord()) EndDialog(IDOK);
 }
 
 BOOL CPdlgSelAttr::OnCommand(UINT id, UINT code, QWidget* control) {
-    if (code == BN_CLICKED) {
-        switch (id) {
-        case IDC_ALLON: OnButtonAllon(); return TRUE;
-        case IDC_ALLOFF: OnButtonAlloff(); return TRUE;
-        case IDC_SIMILAR: OnButtonSelSimilar(); return TRUE;
-        case IDC_LAYER_ON: OnCheckLayer(); return TRUE;
-        case IDC_GROUP_ON: OnCheckGroup(); return TRUE;
-        default: break;
-        }
-    }
+    if (code == BN_CLICKED && onFormClick(id)) return TRUE;
     return CqnDialogAw::OnCommand(id, code, control);
 }

@@ -22,21 +22,10 @@ public:
 
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    // Loads the controls from the record (the guides override the layer text and group).
-    void InitData();
     // Refused (the dialog stays, the record unchanged) on a kit input error, a group number
     // outside 1-10 with the group switch on (message 2030) or a bad layer text; else the
     // record is written and the dialog ends with IDOK.
     void OnOK() override;
-    void OnButtonAllon();
-    void OnButtonAlloff();
-    void OnButtonSelSimilar();
-    void OnCheckLayer();
-    void OnCheckGroup();
-    void OnSelChangeObj();
-    void OnSelChangeColor();
-    void OnSelChangePen();
-    void OnSelChangeLine();
     BOOL OnCommand(UINT id, UINT code, QWidget* control) override;
 
     CCheckListBox* GetKindList() const;
