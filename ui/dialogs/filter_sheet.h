@@ -2,7 +2,8 @@
 // The attribute filter: CDlgFilterSheet, the modal sheet "フィルタ" with its one page
 // CPagFiltAttr (template 6100), which edits the drawing's stored selection filter by entity
 // kind, colour, pen, line type, layer range and group. The kind, colour, pen and line-type
-// lists and their mapping to a filter record are shared with the display filter dialog.
+// lists and their mapping to a filter record are shared with the display filter dialog; the
+// page's fields and record logic (CFiltAttrForm) with the stand-alone attribute dialog.
 
 #include "platform/win_types.h"
 #include "ui/kit/check_list.h"
