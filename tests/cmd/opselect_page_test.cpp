@@ -233,10 +233,10 @@ TEST_F(SelectPageTest, ValueZeroClicksTheFilterButtonAndOkTurnsTheFilterOn) {
         if (!d) return int(IDCANCEL);
         ++asked;
         drawing = CDlgFilterSheet::sm_pcZlBase;
-        EXPECT_TRUE(d->AttrPage() && d->AttrPage()->m_bHasSimilar == 0);
+        EXPECT_EQ(d->ckGetTemplateEnt(), nullptr);
         return int(IDOK);
     });
-    // The sheet shows lines only; its OK keeps that.
+    // The sheet shows the saved filter and OK writes its rows back.
     savedFilterLinesOnly();
     CKCmdPack pack(2, 0, 0);
     sel()->ckExecCmdPack(0, &pack);
@@ -281,21 +281,20 @@ TEST_F(SelectPageTest, SwitchesGoToTheDocumentAndOneSelectedEntityGuidesTheFilte
     first->_ckSelOff();
     group()->ckReBuildGrpCnAr(1);
     ASSERT_EQ(group()->ckGetSelCn(), 1);
-    int guide = -1, symbolMode = -1, offsetMode = -1;
+    CZlEnt* guide = nullptr;
+    int symbolMode = -1, offsetMode = -1;
     const plat::ModalDialogHandler old = plat::setModalDialogHandler([&](const plat::ModalDialogRequest& r) {
         auto* d = dynamic_cast<CDlgFilterSheet*>(r.dialog);
         if (!d) return int(IDCANCEL);
-        CPagFiltAttr* attr = d->AttrPage();
-        if (!attr) return int(IDCANCEL);
-        guide = attr->m_bHasSimilar;
-        symbolMode = attr->m_bSymbolOnly;
-        offsetMode = attr->m_bOffsetKinds;
+        guide = d->ckGetTemplateEnt();
+        symbolMode = d->ckIsSymbolMode();
+        offsetMode = d->ckGetOffsetMode();
         savedFilterLinesOnly();
         return int(IDCANCEL);
     });
     click(CKPropPgSelect::IDC_FILTER);
     plat::setModalDialogHandler(old);
-    EXPECT_EQ(guide, 1);
+    EXPECT_EQ(guide, entity(1));
     EXPECT_EQ(symbolMode, 0);
     EXPECT_EQ(offsetMode, 0);
     EXPECT_EQ(doc->m_bSelFilter, 0);

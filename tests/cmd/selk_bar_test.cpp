@@ -9,8 +9,11 @@
 #include "cmd/app/view.h"
 #include "cmd/ops/bars/rubber_bar.h"
 #include "cmd/ops/core/rbar_exchange.h"
+#include "db/core/ent_attr.h"
 #include "db/core/filter_state.h"
+#include "db/core/point.h"
 #include "db/select/filter.h"
+#include "db/special/block.h"
 #include "platform/dialogs.h"
 #include "tests/support/test_env.h"
 #include "ui/dialogs/filter_sheet.h"
@@ -240,6 +243,78 @@ TEST_F(BarTest, FilterDialogCancelAndOk) {
     click(182);
     EXPECT_EQ(doc->m_bSelFilter, 0);
     EXPECT_FALSE(base()->theFilterSel().ckGetFilterSelStatus());
+}
+
+// One selected entity is the filter sheet's guide: a picked point gives the point row; a
+// block's kind row comes from its origin, whatever its attribute flags hold.
+TEST_F(BarTest, OneSelectedEntityGuidesTheFilterSheet) {
+    CZlBase* db = base();
+    db->ckOnCmdBegin(1, 0, nullptr);
+    auto* point = new CZlPoint(tagDVT2D{2.0, 3.0}, 0);
+    point->m_mcColor1 = MCOLOR(4);
+    point->m_wLayer = 6;
+    group()->ckInc(point, 1, 0, nullptr);
+    db->ckOnCmdEnd(1, nullptr);
+    doc->czInvalidDBDraw();
+    startWithBar(1);
+    clickAt({2.0, 3.0});
+    ASSERT_EQ(selected().size(), 1u);
+    int kind = -9, pen = -9, ltype = -9, layer = -9, grp = -9;
+    MCOLOR colour;
+    EXPECT_EQ(op()->ckGetSelEntFilterData(&kind, &colour, &pen, &ltype, &layer, &grp), 1);
+    EXPECT_EQ(kind, 0);
+    EXPECT_EQ(layer, 6);
+    int guideKind = -9;
+    std::set<int> highlighted;
+    auto old = plat::setModalDialogHandler([&](const plat::ModalDialogRequest& r) -> int {
+        if (auto* sheet = dynamic_cast<CDlgFilterSheet*>(r.dialog); sheet && sheet->AttrPage()) {
+            CPagFiltAttr* page = sheet->AttrPage();
+            guideKind = page->m_bHasSimilar ? page->m_nSimKind : -1;
+            for (QListWidgetItem* it : page->KindList()->selectedItems()) highlighted.insert(page->KindList()->row(it));
+        }
+        return IDCANCEL;
+    });
+    click(183);
+    plat::setModalDialogHandler(std::move(old));
+    EXPECT_EQ(guideKind, 0);
+    EXPECT_EQ(highlighted, std::set<int>{0});
+
+    // Blocks: origin kind, attribute flags (bit 0 = construction) -> kind row.
+    struct Case {
+        int from;
+        WORD flags;
+        int row;
+    } cases[] = {{0, 0, 19}, {0, _CZlEntAttr::CLINE, 19}, {1, 0, 12}, {2, 0, 14}, {3, 2, 13}, {5, 1, 19}};
+    for (const Case& c : cases) {
+        auto* block = new CZlBlock(base()->thisEntGrpRoot());
+        block->coSetBlkFrom(c.from);
+        block->m_wFlag = c.flags;
+        group()->ckInc(block, 1, 0, nullptr);
+        group()->ckSelOffAll();
+        group()->ckSelOnEnt(group()->ckGetEntCn() - 1);
+        ASSERT_EQ(group()->ckGetSelCn(), 1);
+        kind = -9;
+        EXPECT_EQ(op()->ckGetSelEntFilterData(&kind, &colour, &pen, &ltype, &layer, &grp), 1) << c.from;
+        EXPECT_EQ(kind, c.row) << c.from << "/" << c.flags;
+        EXPECT_EQ(pen, -1);
+        EXPECT_EQ(ltype, -1);
+    }
+    // A line keeps its pen and line type; a construction line gives its kind only.
+    for (WORD flags : {WORD(0), WORD(_CZlEntAttr::CLINE)}) {
+        const int index = addLine({0.0, 9.0}, {4.0, 9.0});
+        CZlEnt* line = entity(index);
+        line->m_wFlag = WORD(line->m_wFlag | flags);
+        line->m_byPen1 = 3;
+        line->m_byLType = 5;
+        line->m_mcColor1 = MCOLOR(7);
+        group()->ckSelOffAll();
+        group()->ckSelOnEnt(index);
+        EXPECT_EQ(op()->ckGetSelEntFilterData(&kind, &colour, &pen, &ltype, &layer, &grp), 1);
+        EXPECT_EQ(kind, 1);
+        EXPECT_EQ(pen, flags ? -1 : 2) << flags;
+        EXPECT_EQ(ltype, flags ? -1 : 4) << flags;
+        EXPECT_EQ(colour.Index(0), flags ? MCOLOR(-1).Index(0) : 7) << flags;
+    }
 }
 
 // Command values toggle the switches through their controls, choose methods and the page.

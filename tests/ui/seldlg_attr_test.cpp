@@ -259,6 +259,32 @@ TEST_F(SelAttrDialogTest, AGuideInNoGroupShowsGroupZeroAndOkPassesWithTheSwitchO
     EXPECT_EQ(filter.m_wGroup, 4);
 }
 
+TEST_F(SelAttrDialogTest, DoubleClickTogglesARowAndKindChecksHaveTwoStates) {
+    std::vector<int> kindStates;
+    const int result = runAttrDlg(dialog, [&](CPdlgSelAttr& d) {
+        // A double click on a row's text toggles its check (pen 3 is on in the record).
+        CCheckListBox* pens = d.GetPenList();
+        const QRect r = pens->visualItemRect(pens->item(2));
+        const QPoint text(r.left() + pens->CheckBoxWidth() + 20, r.center().y());
+        QTest::mouseClick(pens->viewport(), Qt::LeftButton, Qt::NoModifier, text);
+        QTest::mouseDClick(pens->viewport(), Qt::LeftButton, Qt::NoModifier, text);
+        EXPECT_EQ(checkedRows(pens), std::vector<int>{});
+        // Clicks on a kind's box go checked, unchecked: never a third state.
+        CCheckListBox* kinds = d.GetKindList();
+        const QRect k = kinds->visualItemRect(kinds->item(5));
+        for (int i = 0; i < 3; ++i) {
+            QTest::mouseClick(kinds->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(k.left() + kinds->CheckBoxWidth() / 2, k.center().y()));
+            kindStates.push_back(kinds->GetCheck(5));
+        }
+        return int(IDOK);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(kindStates, (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(filter.m_byPen[2], 0);
+    EXPECT_EQ(filter.m_byKind[_CZlFilterECPLLG::K_HOLE], 1);
+}
+
 TEST(SelAttrSimilarGroup, LowestSetBitNamesTheGroup) {
     const std::pair<DWORD, int> cases[] = {{0, 0}, {1, 1}, {0x30, 5}, {0x200, 10}, {0x80000000u, 32}};
     for (const auto& [bits, group] : cases) {

@@ -301,50 +301,214 @@ void CFiltLabel::mousePressEvent(QMouseEvent* e) {
     QLabel::mousePressEvent(e);
 }
 
-} // namespace tvfilt
+// ---- CFiltAttrForm
 
-using tvfilt::CFiltCheckList;
+void CFiltAttrForm::ckSetSimilarGroup(DWORD groupBits) {
+    m_nSimGroup = 0;
+    for (int i = 0; i < 32; ++i) {
+        if (groupBits & (DWORD(1) << i)) {
+            m_nSimGroup = i + 1;
+            return;
+        }
+    }
+}
 
-// ---------------------------------------------------------------- CPagFiltAttr
-
-CPagFiltAttr::CPagFiltAttr(QWidget*) : CqnPropertyPage(IDD, 0) { SetCaption(QStringLiteral("図形特性フィルタ")); }
-
-CPagFiltAttr::~CPagFiltAttr() = default;
-
-void CPagFiltAttr::BuildTemplate() {
-    auto* top = new QVBoxLayout(this);
+QHBoxLayout* CFiltAttrForm::buildForm(QWidget* owner, QBoxLayout* column) {
     auto* lists = new QGridLayout;
-    top->addLayout(lists);
+    column->addLayout(lists, 1);
     auto addList = [&](int col, UINT labelId, const char16_t* label, UINT listId, DWORD style, int width) {
-        return tvfilt::addListColumn(this, lists, col, labelId, QString::fromUtf16(label), listId, style, {width, 200});
+        CFiltCheckList* list = addListColumn(owner, lists, col, labelId, QString::fromUtf16(label), listId, style, {width, 200});
+        QObject::connect(list, &QListWidget::itemSelectionChanged, list, [this, list] { keepGuide(list, guideOf(list)); });
+        return list;
     };
     m_lstKind = addList(0, IDC_KIND_LABEL, u"図形要素(&F)：", IDC_KIND, LBS_HASSTRINGS, 130);
     m_lstColor = addList(1, IDC_COLOR_LABEL, u"色(&I)：", IDC_COLOR, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 110);
     m_lstPen = addList(2, IDC_PEN_LABEL, u"ﾍﾟﾝ(&P)：", IDC_PEN, LBS_HASSTRINGS, 80);
     m_lstLType = addList(3, IDC_LTYPE_LABEL, u"線種(&Y)：", IDC_LTYPE, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 190);
 
-    auto* symb = new QCheckBox(QStringLiteral(u"ｼﾝﾎﾞﾙ構成要素(\u001eS\u001fｼ)"), this);
+    auto* symb = new QCheckBox(QStringLiteral(u"ｼﾝﾎﾞﾙ構成要素(\u001eS\u001fｼ)"), owner);
     tvui::SetDlgCtrlID(symb, IDC_SYMB_MEMBER);
     symb->hide();
 
     auto* row = new QHBoxLayout;
-    top->addLayout(row);
-    auto* layerOn = new QCheckBox(QStringLiteral(u"ﾚｲﾔ(&L)："), this);
+    column->addLayout(row);
+    auto* layerOn = new QCheckBox(QStringLiteral(u"ﾚｲﾔ(&L)："), owner);
     tvui::SetDlgCtrlID(layerOn, IDC_LAYER_ON);
     row->addWidget(layerOn);
-    m_edLayer = new QLineEdit(this);
+    m_edLayer = new QLineEdit(owner);
     tvui::SetDlgCtrlID(m_edLayer, IDC_LAYER);
     m_edLayer->setMinimumWidth(160);
     row->addWidget(m_edLayer);
     row->addSpacing(16);
-    auto* groupOn = new QCheckBox(QStringLiteral(u"ｸﾞﾙｰﾌﾟ(&G)："), this);
+    auto* groupOn = new QCheckBox(QStringLiteral(u"ｸﾞﾙｰﾌﾟ(&G)："), owner);
     tvui::SetDlgCtrlID(groupOn, IDC_GROUP_ON);
     row->addWidget(groupOn);
-    m_edGroup = new CqnEdit(this);
+    m_edGroup = new CqnEdit(owner);
     tvui::SetDlgCtrlID(m_edGroup, IDC_GROUP);
     m_edGroup->setMaximumWidth(60);
     row->addWidget(m_edGroup);
     row->addStretch(1);
+    return row;
+}
+
+int CFiltAttrForm::guideOf(const CFiltCheckList* list) const {
+    if (list == m_lstKind) return m_nSimKind;
+    if (list == m_lstColor) return m_nSimColor;
+    if (list == m_lstPen) return m_nSimPen;
+    if (list == m_lstLType) return m_nSimLType;
+    return -1;
+}
+
+void CFiltAttrForm::exchange(CDataExchange* pDX) {
+    m_host.DDX_Check(pDX, IDC_GROUP_ON, m_bGroup);
+    m_host.DDX_Check(pDX, IDC_LAYER_ON, m_bLayer);
+    if (pDX->IsSaving()) {
+        // Any text is taken here: OK checks the range only while the group switch is on.
+        double v = 0;
+        m_nGroup = (m_host.GetEquValue(IDC_GROUP, v) && std::isfinite(v) && v >= 0 && v < 4294967296.0) ? UINT(v) : 0u;
+    } else {
+        m_host.DDX_Text(pDX, IDC_GROUP, m_nGroup);
+    }
+    m_host.DDX_Check(pDX, IDC_SYMB_MEMBER, m_bSymbMember);
+    m_host.DDX_Text(pDX, IDC_LAYER, m_strLayer);
+}
+
+void CFiltAttrForm::initForm() {
+    m_edGroup->SetRange(QNEDIT_KIND_ULONG, 1.0, 10.0, 1.0);
+    fillLists(m_abColorUsed, m_lstKind, m_lstColor, m_lstPen, m_lstLType);
+    if (m_bOffsetKinds)
+        for (int i = 0; i < kKindRows; ++i) m_lstKind->EnableRow(i, i >= 1 && i <= 3);
+    if (m_nGroup < 1 || m_nGroup > 10) m_nGroup = 1;
+    m_host.UpdateData(FALSE);
+    InitData();
+}
+
+void CFiltAttrForm::InitData() {
+    if (!m_pFilter) return;
+    const F& f = *m_pFilter;
+    m_bLayer = f.m_byLayerOn ? 1 : 0;
+    m_bGroup = f.m_byGroupOn ? 1 : 0;
+    m_bSymbMember = f.m_bySymbSub ? 1 : 0;
+    m_nGroup = f.m_wGroup;
+    if (m_bGroup && (m_nGroup < 1 || m_nGroup > 10)) m_nGroup = 1;
+    tvan::layer_range::Flags layers{};
+    std::copy(std::begin(f.m_byLayer), std::end(f.m_byLayer), layers.begin());
+    m_strLayer = _kLayerFlagsToText(layers);
+
+    if (m_bSymbolOnly) {
+        m_lstKind->SetAllChecks(0);
+        m_lstKind->SetCheck(kSymbolRow, 1);
+    }
+    m_lstKind->setEnabled(!m_bSymbolOnly);
+    loadLists(f, m_abColorUsed, m_bSymbolOnly ? nullptr : m_lstKind, m_lstColor, m_lstPen, m_lstLType);
+
+    m_host.EnableDlgItem(IDC_LAYER, m_bLayer);
+    m_host.EnableDlgItem(IDC_GROUP, m_bGroup);
+    m_host.EnableDlgItem(IDC_SIMILAR, m_bHasSimilar);
+    if (m_bHasSimilar) {
+        for (CFiltCheckList* list : {m_lstKind, m_lstColor, m_lstPen, m_lstLType}) list->SelectOnly(guideOf(list));
+        m_strLayer = QString::number(m_nSimLayer);
+        m_nGroup = UINT(std::max(0, m_nSimGroup));
+    }
+    m_host.UpdateData(FALSE);
+}
+
+bool CFiltAttrForm::storeRecord() {
+    if (IsQnControlInputError() || !m_pFilter) return false;
+    if (!m_host.UpdateData(TRUE)) return false;
+    if (m_bGroup && (m_nGroup < 1 || m_nGroup > 10)) {
+        _ZilMessageBox(2030, MB_OK | MB_ICONEXCLAMATION);
+        m_host.GotoDlgCtrl(IDC_GROUP);
+        return false;
+    }
+    tvan::layer_range::Flags layers{};
+    if (m_bLayer && !_kLayerTextToFlags(m_strLayer, layers)) {
+        m_host.GotoDlgCtrl(IDC_LAYER);
+        return false;
+    }
+    F& f = *m_pFilter;
+    f.m_byLayerOn = m_bLayer ? 1 : 0;
+    f.m_byGroupOn = m_bGroup ? 1 : 0;
+    f.m_bySymbSub = m_bSymbMember ? 1 : 0;
+    if (m_bGroup) f.m_wGroup = WORD(m_nGroup);
+    if (m_bLayer) std::copy(layers.begin(), layers.end(), std::begin(f.m_byLayer));
+    // Palette colours 9-255 without a row are not wanted.
+    for (int c = 8; c < 255; ++c) f.m_byColor[c] = 0;
+    storeLists(f, m_abColorUsed, m_lstKind, m_lstColor, m_lstPen, m_lstLType);
+    return true;
+}
+
+void CFiltAttrForm::setAll(int check) {
+    m_lstColor->SetAllChecks(check);
+    m_lstPen->SetAllChecks(check);
+    m_lstLType->SetAllChecks(check);
+    if (!m_bSymbolOnly) m_lstKind->SetAllChecks(check);
+    for (UINT id : {IDC_SYMB_MEMBER, IDC_GROUP_ON, IDC_LAYER_ON})
+        if (auto* b = qobject_cast<QAbstractButton*>(m_host.GetDlgItem(int(id)))) b->setChecked(check != 0);
+    m_host.EnableDlgItem(IDC_LAYER, check);
+    m_host.EnableDlgItem(IDC_GROUP, check);
+}
+
+void CFiltAttrForm::OnButtonSelSimilar() {
+    for (CFiltCheckList* list : {m_lstKind, m_lstColor, m_lstPen, m_lstLType}) {
+        const int guide = guideOf(list);
+        if (guide >= 0 && guide < list->GetCount()) list->SetCheck(guide, 1);
+    }
+    // The switches as the user left them; the guide layer is always set, the group only when
+    // the entity is in one.
+    m_host.UpdateData(TRUE);
+    m_bLayer = 1;
+    if (m_nSimGroup > 0) m_bGroup = 1;
+    m_strLayer = QString::number(m_nSimLayer);
+    m_nGroup = UINT(std::max(0, m_nSimGroup));
+    m_host.UpdateData(FALSE);
+    m_host.EnableDlgItem(IDC_LAYER, TRUE);
+    m_host.EnableDlgItem(IDC_GROUP, m_bGroup);
+}
+
+void CFiltAttrForm::OnCheckLayer() {
+    auto* b = qobject_cast<QAbstractButton*>(m_host.GetDlgItem(IDC_LAYER_ON));
+    m_bLayer = b && b->isChecked() ? 1 : 0;
+    m_host.EnableDlgItem(IDC_LAYER, m_bLayer);
+}
+
+void CFiltAttrForm::OnCheckGroup() {
+    auto* b = qobject_cast<QAbstractButton*>(m_host.GetDlgItem(IDC_GROUP_ON));
+    m_bGroup = b && b->isChecked() ? 1 : 0;
+    m_host.EnableDlgItem(IDC_GROUP, m_bGroup);
+}
+
+bool CFiltAttrForm::onFormClick(UINT id) {
+    switch (id) {
+    case IDC_SIMILAR: OnButtonSelSimilar(); return true;
+    case IDC_ALLON: OnButtonAllon(); return true;
+    case IDC_ALLOFF: OnButtonAlloff(); return true;
+    case IDC_LAYER_ON: OnCheckLayer(); return true;
+    case IDC_GROUP_ON: OnCheckGroup(); return true;
+    default: return false;
+    }
+}
+
+void CFiltAttrForm::keepGuide(CFiltCheckList* list, int guide) {
+    if (guide < 0 || !list) return;
+    list->SelectOnly(guide);
+}
+
+} // namespace tvfilt
+
+using tvfilt::CFiltCheckList;
+
+// ---------------------------------------------------------------- CPagFiltAttr
+
+CPagFiltAttr::CPagFiltAttr(QWidget*) : CqnPropertyPage(IDD, 0), CFiltAttrForm(static_cast<CqnDlgBase&>(*this)) {
+    SetCaption(QStringLiteral("図形特性フィルタ"));
+}
+
+CPagFiltAttr::~CPagFiltAttr() = default;
+
+void CPagFiltAttr::BuildTemplate() {
+    auto* top = new QVBoxLayout(this);
+    QHBoxLayout* row = buildForm(this, top);
     auto* similar = new QPushButton(QStringLiteral(u"同様選択(&D)"), this);
     tvui::SetDlgCtrlID(similar, IDC_SIMILAR);
     row->addWidget(similar);
@@ -383,94 +547,19 @@ void CPagFiltAttr::ckSetDlgData(int symbolOnly, CZlEnt* guide, int offsetKinds) 
     m_bOffsetKinds = offsetKinds;
 }
 
-void CPagFiltAttr::ckSetSimilarGroup(DWORD groupBits) {
-    m_nSimGroup = 0;
-    for (int i = 0; i < 32; ++i) {
-        if (groupBits & (DWORD(1) << i)) {
-            m_nSimGroup = i + 1;
-            return;
-        }
-    }
-}
-
 void CPagFiltAttr::ckClearChkObj() {
     if (m_lstKind) m_lstKind->SetAllChecks(0);
 }
 
-void CPagFiltAttr::DoDataExchange(CDataExchange* pDX) {
-    DDX_Check(pDX, IDC_GROUP_ON, m_bGroup);
-    DDX_Check(pDX, IDC_LAYER_ON, m_bLayer);
-    if (pDX->IsSaving()) {
-        // Any text is taken here: OK checks the range only while the group switch is on.
-        double v = 0;
-        m_nGroup = (GetEquValue(IDC_GROUP, v) && std::isfinite(v) && v >= 0 && v < 4294967296.0) ? UINT(v) : 0u;
-    } else {
-        DDX_Text(pDX, IDC_GROUP, m_nGroup);
-    }
-    DDX_Check(pDX, IDC_SYMB_MEMBER, m_bSymbMember);
-    DDX_Text(pDX, IDC_LAYER, m_strLayer);
-}
+void CPagFiltAttr::DoDataExchange(CDataExchange* pDX) { exchange(pDX); }
 
 BOOL CPagFiltAttr::OnInitDialog() {
     CqnPropertyPage::OnInitDialog();
-    m_edGroup->SetRange(QNEDIT_KIND_ULONG, 1.0, 10.0, 1.0);
-    tvfilt::fillLists(m_abColorUsed, m_lstKind, m_lstColor, m_lstPen, m_lstLType);
-    if (m_bOffsetKinds)
-        for (int i = 0; i < tvfilt::kKindRows; ++i) m_lstKind->EnableRow(i, i >= 1 && i <= 3);
+    initForm();
     m_lstKind->SetThreeState(true);
     m_lstKind->onCheckChange = [this] { OnChxCheckObj(); };
-    connect(m_lstKind, &QListWidget::itemSelectionChanged, this, [this] { OnSelChangeObj(); });
-    connect(m_lstColor, &QListWidget::itemSelectionChanged, this, [this] { OnSelChangeColor(); });
-    connect(m_lstPen, &QListWidget::itemSelectionChanged, this, [this] { OnSelChangePen(); });
-    connect(m_lstLType, &QListWidget::itemSelectionChanged, this, [this] { OnSelChangeLine(); });
-    if (m_nGroup < 1 || m_nGroup > 10) m_nGroup = 1;
-    UpdateData(FALSE);
-    InitData();
     return TRUE;
 }
-
-void CPagFiltAttr::InitData() {
-    if (!m_pFilter) return;
-    const F& f = *m_pFilter;
-    m_bLayer = f.m_byLayerOn ? 1 : 0;
-    m_bGroup = f.m_byGroupOn ? 1 : 0;
-    m_bSymbMember = f.m_bySymbSub ? 1 : 0;
-    m_nGroup = f.m_wGroup;
-    if (m_bGroup && (m_nGroup < 1 || m_nGroup > 10)) m_nGroup = 1;
-    tvan::layer_range::Flags layers{};
-    std::copy(std::begin(f.m_byLayer), std::end(f.m_byLayer), layers.begin());
-    m_strLayer = _kLayerFlagsToText(layers);
-
-    if (m_bSymbolOnly) {
-        m_lstKind->SetAllChecks(0);
-        m_lstKind->SetCheck(12, 1);
-    }
-    m_lstKind->setEnabled(!m_bSymbolOnly);
-    tvfilt::loadLists(f, m_abColorUsed, m_bSymbolOnly ? nullptr : m_lstKind, m_lstColor, m_lstPen, m_lstLType);
-
-    EnableDlgItem(IDC_LAYER, m_bLayer);
-    EnableDlgItem(IDC_GROUP, m_bGroup);
-    EnableDlgItem(IDC_SIMILAR, m_bHasSimilar);
-    if (m_bHasSimilar) {
-        m_lstKind->SelectOnly(m_nSimKind);
-        m_lstColor->SelectOnly(m_nSimColor);
-        m_lstPen->SelectOnly(m_nSimPen);
-        m_lstLType->SelectOnly(m_nSimLType);
-        m_strLayer = QString::number(m_nSimLayer);
-        m_nGroup = UINT(m_nSimGroup);
-    }
-    UpdateData(FALSE);
-}
-
-void CPagFiltAttr::keepGuide(CFiltCheckList* list, int guide) {
-    if (guide < 0 || !list) return;
-    list->SelectOnly(guide);
-}
-
-void CPagFiltAttr::OnSelChangeObj() { keepGuide(m_lstKind, m_nSimKind); }
-void CPagFiltAttr::OnSelChangeColor() { keepGuide(m_lstColor, m_nSimColor); }
-void CPagFiltAttr::OnSelChangePen() { keepGuide(m_lstPen, m_nSimPen); }
-void CPagFiltAttr::OnSelChangeLine() { keepGuide(m_lstLType, m_nSimLType); }
 
 void CPagFiltAttr::OnChxCheckObj() {
     // A kind row is only ever checked or unchecked.
@@ -485,46 +574,6 @@ void CPagFiltAttr::OnStnClickedColor() { toggleList(m_lstColor); }
 void CPagFiltAttr::OnStnClickedPen() { toggleList(m_lstPen); }
 void CPagFiltAttr::OnStnClickedLType() { toggleList(m_lstLType); }
 
-void CPagFiltAttr::setAll(int check) {
-    m_lstColor->SetAllChecks(check);
-    m_lstPen->SetAllChecks(check);
-    m_lstLType->SetAllChecks(check);
-    if (!m_bSymbolOnly) m_lstKind->SetAllChecks(check);
-    for (UINT id : {IDC_SYMB_MEMBER, IDC_GROUP_ON, IDC_LAYER_ON})
-        if (auto* b = qobject_cast<QAbstractButton*>(GetDlgItem(int(id)))) b->setChecked(check != 0);
-    EnableDlgItem(IDC_LAYER, check);
-    EnableDlgItem(IDC_GROUP, check);
-}
-
-void CPagFiltAttr::OnButtonAllon() { setAll(1); }
-void CPagFiltAttr::OnButtonAlloff() { setAll(0); }
-
-void CPagFiltAttr::OnButtonSelSimilar() {
-    if (m_nSimKind >= 0) m_lstKind->SetCheck(m_nSimKind, 1);
-    if (m_nSimColor >= 0) m_lstColor->SetCheck(m_nSimColor, 1);
-    if (m_nSimPen >= 0) m_lstPen->SetCheck(m_nSimPen, 1);
-    if (m_nSimLType >= 0) m_lstLType->SetCheck(m_nSimLType, 1);
-    m_bLayer = 1;
-    EnableDlgItem(IDC_LAYER, TRUE);
-    if (m_nSimGroup > 0) {
-        m_bGroup = 1;
-        EnableDlgItem(IDC_GROUP, TRUE);
-    }
-    UpdateData(FALSE);
-}
-
-void CPagFiltAttr::OnCheckLayer() {
-    auto* b = qobject_cast<QAbstractButton*>(GetDlgItem(IDC_LAYER_ON));
-    m_bLayer = b && b->isChecked() ? 1 : 0;
-    EnableDlgItem(IDC_LAYER, m_bLayer);
-}
-
-void CPagFiltAttr::OnCheckGroup() {
-    auto* b = qobject_cast<QAbstractButton*>(GetDlgItem(IDC_GROUP_ON));
-    m_bGroup = b && b->isChecked() ? 1 : 0;
-    EnableDlgItem(IDC_GROUP, m_bGroup);
-}
-
 BOOL CPagFiltAttr::OnSetActive() {
     if (auto* sheet = dynamic_cast<CDlgFilterSheet*>(parentWidget())) sheet->coOnSetActivePage(0);
     return CqnPropertyPage::OnSetActive();
@@ -532,46 +581,17 @@ BOOL CPagFiltAttr::OnSetActive() {
 
 void CPagFiltAttr::OnOK() {
     m_bError = 0;
-    if (IsQnControlInputError() || !m_pFilter) {
+    if (!storeRecord()) {
         m_bError = 1;
         return;
     }
-    if (!UpdateData(TRUE)) {
-        m_bError = 1;
-        return;
-    }
-    if (m_bGroup && (m_nGroup < 1 || m_nGroup > 10)) {
-        _ZilMessageBox(2030, MB_OK | MB_ICONEXCLAMATION);
-        GotoDlgCtrl(IDC_GROUP);
-        m_bError = 1;
-        return;
-    }
-    tvan::layer_range::Flags layers{};
-    if (m_bLayer && !_kLayerTextToFlags(m_strLayer, layers)) {
-        GotoDlgCtrl(IDC_LAYER);
-        m_bError = 1;
-        return;
-    }
-    F& f = *m_pFilter;
-    f.m_byLayerOn = m_bLayer ? 1 : 0;
-    f.m_byGroupOn = m_bGroup ? 1 : 0;
-    f.m_bySymbSub = m_bSymbMember ? 1 : 0;
-    if (m_bGroup) f.m_wGroup = WORD(m_nGroup);
-    if (m_bLayer) std::copy(layers.begin(), layers.end(), std::begin(f.m_byLayer));
-    // Palette colours 9-255 without a row are not wanted.
-    for (int c = 8; c < 255; ++c) f.m_byColor[c] = 0;
-    tvfilt::storeLists(f, m_abColorUsed, m_lstKind, m_lstColor, m_lstPen, m_lstLType);
     CqnPropertyPage::OnOK();
 }
 
 BOOL CPagFiltAttr::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
     if (cmdUI || code != int(BN_CLICKED)) return CqnPropertyPage::OnCmdMsg(id, code, cmdUI);
+    if (onFormClick(id)) return TRUE;
     switch (id) {
-    case IDC_SIMILAR: OnButtonSelSimilar(); return TRUE;
-    case IDC_ALLON: OnButtonAllon(); return TRUE;
-    case IDC_ALLOFF: OnButtonAlloff(); return TRUE;
-    case IDC_LAYER_ON: OnCheckLayer(); return TRUE;
-    case IDC_GROUP_ON: OnCheckGroup(); return TRUE;
     case IDC_KIND_LABEL: OnStnClickedEntity(); return TRUE;
     case IDC_COLOR_LABEL: OnStnClickedColor(); return TRUE;
     case IDC_PEN_LABEL: OnStnClickedPen(); return TRUE;
@@ -612,6 +632,7 @@ void CDlgFilterSheet::InitPages() {
 }
 
 void CDlgFilterSheet::ckSetDlgData(int symbolOnly, CZlEnt* guide, int offsetKinds, CZlEntGrp*) {
+    m_pTemplateEnt = guide;
     if (CPagFiltAttr* page = AttrPage()) page->ckSetDlgData(symbolOnly, guide, offsetKinds);
 }
 

@@ -2,7 +2,8 @@
 // The attribute filter: CDlgFilterSheet, the modal sheet "フィルタ" with its one page
 // CPagFiltAttr (template 6100), which edits the drawing's stored selection filter by entity
 // kind, colour, pen, line type, layer range and group. The kind, colour, pen and line-type
-// lists and their mapping to a filter record are shared with the display filter dialog.
+// lists and their mapping to a filter record are shared with the display filter dialog; the
+// page's fields and record logic (CFiltAttrForm) with the stand-alone attribute dialog.
 
 #include "platform/win_types.h"
 #include "ui/kit/check_list.h"
@@ -20,7 +21,9 @@ class CZlEnt;
 class CZlEntGrp;
 class CqnEdit;
 class QEventLoop;
+class QBoxLayout;
 class QGridLayout;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class _CZlFilterECPLLG;
@@ -104,37 +107,105 @@ protected:
 
 } // namespace tvfilt
 
-class CPagFiltAttr : public CqnPropertyPage {
+namespace tvfilt {
+
+// The fields of template 6100 and the record they edit, shared by the sheet's page and the
+// stand-alone attribute dialog; the host is the page or dialog that shows them.
+class CFiltAttrForm {
 public:
     enum : UINT {
-        IDD = 6100,
         IDC_SIMILAR = 7008, IDC_ALLON = 7009, IDC_ALLOFF = 7010,
         IDC_LAYER_ON = 7111, IDC_GROUP_ON = 7112, IDC_SYMB_MEMBER = 7113,
         IDC_LAYER = 7219, IDC_GROUP = 7220,
         IDC_KIND = 7302, IDC_COLOR = 7303, IDC_PEN = 7304, IDC_LTYPE = 7305,
         IDC_KIND_LABEL = 7399, IDC_COLOR_LABEL = 7400, IDC_PEN_LABEL = 7401, IDC_LTYPE_LABEL = 7402
     };
+    // The kind row of the symbols (the only one offered in symbol-only mode).
+    static constexpr int kSymbolRow = 12;
+
+    explicit CFiltAttrForm(CqnDlgBase& host) : m_host(host) {}
+    virtual ~CFiltAttrForm() = default;
+
+    // Guide group = 1 + the lowest set bit of the group bits, 0 without one.
+    void ckSetSimilarGroup(DWORD groupBits);
+
+    // The controls from the record; the guides are highlighted and override the layer text
+    // and group number shown.
+    void InitData();
+    // All On / All Off: every list (the kinds not in symbol-only mode) and the three switches.
+    void OnButtonAllon() { setAll(1); }
+    void OnButtonAlloff() { setAll(0); }
+    // The guide rows checked, the layer switch (and with a guide group the group switch) on.
+    void OnButtonSelSimilar();
+    void OnCheckLayer();
+    void OnCheckGroup();
+    // A list's selection changed: its guide row stays the only highlighted one.
+    void OnSelChangeObj() { keepGuide(m_lstKind, m_nSimKind); }
+    void OnSelChangeColor() { keepGuide(m_lstColor, m_nSimColor); }
+    void OnSelChangePen() { keepGuide(m_lstPen, m_nSimPen); }
+    void OnSelChangeLine() { keepGuide(m_lstLType, m_nSimLType); }
+
+    QLineEdit* m_edLayer = nullptr;
+    CqnEdit* m_edGroup = nullptr;
+    int m_bGroup = 0;
+    int m_bLayer = 0;
+    UINT m_nGroup = 1;
+    int m_bSymbMember = 0;
+    QString m_strLayer = QStringLiteral("1");
+    CFiltCheckList* m_lstKind = nullptr;
+    CFiltCheckList* m_lstColor = nullptr;
+    CFiltCheckList* m_lstPen = nullptr;
+    CFiltCheckList* m_lstLType = nullptr;
+    _CZlFilterECPLLG* m_pFilter = nullptr;
+    BYTE m_abColorUsed[kColours] = {};
+    int m_bSymbolOnly = 0;
+    int m_bHasSimilar = 0;
+    int m_nSimKind = -1;
+    int m_nSimColor = -1;
+    int m_nSimPen = -1;
+    int m_nSimLType = -1;
+    int m_nSimLayer = 0;
+    int m_bOffsetKinds = 0;
+    int m_nSimGroup = 0;
+
+protected:
+    // The four labelled lists, the hidden symbol-components check and the layer and group
+    // row, added to column; the row is returned for the host's own buttons.
+    QHBoxLayout* buildForm(QWidget* owner, QBoxLayout* column);
+    void exchange(CDataExchange* pDX);
+    // Fills the lists (with the offset switch only rows 1-3 of the kinds stay enabled) and
+    // loads the controls from the members and the record.
+    void initForm();
+    // Takes and checks the controls and writes the record; false (record untouched) on a kit
+    // input error, a group number outside 1-10 with the switch on (message 2030) or a bad
+    // layer text.
+    bool storeRecord();
+    void setAll(int check);
+    // A click on one of the form's buttons or switches; false for other ids.
+    bool onFormClick(UINT id);
+    // The guide row stays the only highlighted row of the list.
+    void keepGuide(CFiltCheckList* list, int guide);
+    int guideOf(const CFiltCheckList* list) const;
+
+private:
+    CqnDlgBase& m_host;
+};
+
+} // namespace tvfilt
+
+class CPagFiltAttr : public CqnPropertyPage, public tvfilt::CFiltAttrForm {
+public:
+    enum : UINT { IDD = 6100 };
 
     explicit CPagFiltAttr(QWidget* parent = nullptr);
     ~CPagFiltAttr() override;
 
     void ckSetDlgData(int symbolOnly, CZlEnt* guide, int offsetKinds);
-    void ckSetSimilarGroup(DWORD groupBits);
     void ckClearChkObj();
 
     BOOL OnInitDialog() override;
-    void InitData();
     void OnOK() override;
     BOOL OnSetActive() override;
-    void OnButtonAllon();
-    void OnButtonAlloff();
-    void OnButtonSelSimilar();
-    void OnCheckLayer();
-    void OnCheckGroup();
-    void OnSelChangeObj();
-    void OnSelChangeColor();
-    void OnSelChangePen();
-    void OnSelChangeLine();
     void OnChxCheckObj();
     void OnStnClickedEntity();
     void OnStnClickedColor();
@@ -149,37 +220,13 @@ public:
     tvfilt::CFiltCheckList* PenList() const { return m_lstPen; }
     tvfilt::CFiltCheckList* LTypeList() const { return m_lstLType; }
 
-    QLineEdit* m_edLayer = nullptr;
-    CqnEdit* m_edGroup = nullptr;
-    int m_bGroup = 0;
-    int m_bLayer = 0;
-    UINT m_nGroup = 1;
-    int m_bSymbMember = 0;
-    QString m_strLayer = QStringLiteral("1");
-    tvfilt::CFiltCheckList* m_lstKind = nullptr;
-    tvfilt::CFiltCheckList* m_lstColor = nullptr;
-    tvfilt::CFiltCheckList* m_lstPen = nullptr;
-    tvfilt::CFiltCheckList* m_lstLType = nullptr;
-    _CZlFilterECPLLG* m_pFilter = nullptr;
-    BYTE m_abColorUsed[tvfilt::kColours] = {};
-    int m_bSymbolOnly = 0;
-    int m_bHasSimilar = 0;
-    int m_nSimKind = -1;
-    int m_nSimColor = -1;
-    int m_nSimPen = -1;
-    int m_nSimLType = -1;
-    int m_nSimLayer = 1;
-    int m_bOffsetKinds = 0;
     int m_bError = 0;
-    int m_nSimGroup = 0;
 
 protected:
     void BuildTemplate() override;
 
 private:
-    void keepGuide(tvfilt::CFiltCheckList* list, int guide);
     void toggleList(tvfilt::CFiltCheckList* list);
-    void setAll(int check);
 };
 
 class CDlgFilterSheet : public CkPropertySheetVarFont {
@@ -197,6 +244,10 @@ public:
     // Symbols only, the guide entity (null: none), the offset command's kinds, the edited
     // group (not used).
     void ckSetDlgData(int symbolOnly, CZlEnt* guide, int offsetKinds, CZlEntGrp* grp);
+    // What the last ckSetDlgData handed over: the guide entity, symbols only, the offset kinds.
+    CZlEnt* ckGetTemplateEnt() const { return m_pTemplateEnt; }
+    int ckIsSymbolMode() const { return AttrPage() ? AttrPage()->m_bSymbolOnly : 0; }
+    int ckGetOffsetMode() const { return AttrPage() ? AttrPage()->m_bOffsetKinds : 0; }
     void ckSetAttrFilter(_CZlFilterECPLLG* filter);
     void SetHelpID(int id) { m_nHelpID = id; }
     int GetHelpID() const { return m_nHelpID; }
@@ -231,4 +282,5 @@ private:
     QPushButton* m_btnOnAll = nullptr;
     QPushButton* m_btnOffAll = nullptr;
     QEventLoop* m_pLoop = nullptr;
+    CZlEnt* m_pTemplateEnt = nullptr;
 };

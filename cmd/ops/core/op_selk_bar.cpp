@@ -539,39 +539,17 @@ BOOL CKOpSelK::ckGetSelEntFilterData(int* kind, MCOLOR* colour, int* pen, int* l
         *group = -1;
     }
     if (!e) return 0;
-    const int type = e->ckType();
-    int k = -1;
+    const int k = tvfilt::kindRowOfEnt(e);
+    // The attributes a kind does not carry.
     bool noLtype = false, noPen = false, noColour = false;
-    switch (type) {
-    case 1: k = 1; break;
-    case 3: case 4: k = 2; break;
-    case 5: case 6: k = 3; break;
-    case 9: case 58: k = 4; break;
-    case 7: k = 5; break;
-    case 10: k = 6; noLtype = true; break;
-    case 21: case 22: case 23: case 24: case 56: case 57: k = 8; noLtype = true; break;
-    case 60: case 61: case 62: k = 9; noLtype = true; break;
-    case 49: k = 10; noLtype = true; break;
-    case 26: k = 11; noLtype = true; break;
-    case 27: k = 12; noPen = noLtype = noColour = true; break;
-    case 29: k = 13; noPen = noLtype = true; break;
-    case 28: k = 14; noPen = noLtype = true; break;
-    case 46: k = 15; break;
-    case 44: case 45: case 47: case 53: case 70: k = 16; noPen = noLtype = noColour = true; break;
-    case 48: k = 17; noPen = noLtype = noColour = true; break;
-    case 55: k = 18; noPen = noLtype = true; break;
-    case 99: {
-        const int bits = int(e->ckGetAttr() & 0xF);
-        k = bits == 1 ? 12 : (bits == 2 ? 14 : (bits == 3 ? 13 : 19));
+    if (e->ckType() == 99) {
         noPen = noLtype = true;
-        break;
-    }
-    default:
-        if (e->ckIsDimEnt()) {
-            k = 7;
-            noLtype = true;
-        }
-        break;
+    } else if (k == 12 || k == 16 || k == 17) {
+        noPen = noLtype = noColour = true;
+    } else if (k == 13 || k == 14 || k == 18) {
+        noPen = noLtype = true;
+    } else if (k >= 6 && k <= 11) {
+        noLtype = true;
     }
     if (k < 0) return 0;
     *kind = k;
