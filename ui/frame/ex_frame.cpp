@@ -158,7 +158,14 @@ int CkExMDIFrameWnd::OnCreate() {
 }
 
 CkExMDIChildWnd* CkExMDIFrameWnd::MDIGetActive() const {
-    return dynamic_cast<CkExMDIChildWnd*>(m_mdiArea->currentSubWindow());
+    if (auto* current = dynamic_cast<CkExMDIChildWnd*>(m_mdiArea->currentSubWindow())) return current;
+    // Until the frame's window is first activated (no window manager yet, or the focus
+    // elsewhere) the area names no current child: the one activated last is still the active
+    // drawing window.
+    const QList<QMdiSubWindow*> order = m_mdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if (auto* child = dynamic_cast<CkExMDIChildWnd*>(*it); child && !child->isHidden()) return child;
+    return nullptr;
 }
 
 QWidget* CkExMDIFrameWnd::GetActiveViewWidget() const {
