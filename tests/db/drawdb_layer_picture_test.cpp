@@ -65,7 +65,7 @@ protected:
 // The drawing (times s): two lines making the extent 100 x 60 on layers 1 and 2, the upper
 // half of the circle about (50, 30) of radius 20 on layer 3, that circle whole on layer 4 and
 // the upper half of the ellipse about (50, 30) of radii 30 and 15 on layer 5. The 100 x 60
-// extent fills the 100 x 80 picture at one pixel per unit / s: the point (x, y) lands on
+// extent fills the 100 x 80 picture at one pixel per s units: the point (x, y) times s lands on
 // the pixel (x, 70 - y).
 TEST_F(LayerPicture, CurvesKeepTheirShapeAtEveryScaleBeforeAndAfterTheLibraryStart) {
     struct Probe {
