@@ -2,10 +2,26 @@
 
 #include "db/geom/mvar.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
 namespace {
+
+// The half-degree sine table: _CKMVar's once the library has started (it is filled then),
+// before that a private one of the same values, so that a curve drawn or cut before the start
+// keeps its shape instead of falling onto its chord.
+const double* sineTable() {
+    if (_CKMVar::sm_sinT[180] == 1.0) return _CKMVar::sm_sinT;
+    static const std::array<double, 181> own = [] {
+        constexpr double deg = std::numbers::pi / 180.0;
+        std::array<double, 181> t{};
+        for (int i = 0; i < 180; ++i) t[size_t(i)] = std::sin(i * deg / 2);
+        t[180] = 1.0;
+        return t;
+    }();
+    return own.data();
+}
 
 constexpr double kTwoPiSubdivide = 2.0 * std::numbers::pi;
 // Half degrees per radian.
@@ -31,7 +47,7 @@ HalfStep halfStep(double step) {
 
 // Offset of the half-degree index j (0..1439) on an ellipse of radii a and b in its own frame.
 tagDVT2D quarterOffset(int j, double a, double b) {
-    const double* s = _CKMVar::sm_sinT;
+    const double* s = sineTable();
     const int q = j / 180;
     const int r = j % 180;
     const double c = s[180 - r];
@@ -132,7 +148,7 @@ int _kGetDdaCirc(tagDVT2D c, double r, tagDVT2D* out, double step) {
     const HalfStep hs = halfStep(step);
     const int n = 4 * hs.k + 1;
     if (!out) return n;
-    const double* s = _CKMVar::sm_sinT;
+    const double* s = sineTable();
     const int k = hs.k;
     for (int m = 0; m < k; ++m) {
         const int i = m * hs.h;
@@ -154,7 +170,7 @@ int _kGetDdaOval(tagDVT2D c, double a, double b, double angle, tagDVT2D* out, do
     const HalfStep hs = halfStep(step);
     const int n = 4 * hs.k + 1;
     if (!out) return n;
-    const double* s = _CKMVar::sm_sinT;
+    const double* s = sineTable();
     const int k = hs.k;
     // First quarter (k points and the end of the second axis), then its mirror in x.
     for (int m = 0; m < k; ++m) {

@@ -1,7 +1,8 @@
 #pragma once
 // Subdivision of circles, ellipses and their arcs into polygons: the angular step for a
-// radius, and the points, taken from the half-degree sine table of _CKMVar (which must have
-// been filled) so that one curve always gives the same points. Stateless.
+// radius, and the points, taken from the half-degree sine table of _CKMVar (the same values
+// before the library's start has filled it) so that one curve always gives the same points.
+// Stateless.
 
 #include "db/geom/dvt2d.h"
 

@@ -397,6 +397,17 @@ TEST_F(LayerDialog, MarkupThumbnailLeavesTheDrawingUntouched) {
         EXPECT_EQ(count(markups, markupColour) + count(markups, bkg), 100 * 80);
         EXPECT_EQ(count(empty, bkg), 100 * 80);
         EXPECT_GT(count(layer2, tvui::toQColor(MCOLOR(3).Rgb(0)).rgb()), 20);
+        // Layer 3's arc keeps its shape (the 100 x 60 extent at one pixel per millimetre puts
+        // (x, y) at (x, 70 - y)): its top is drawn, the middle of its chord is not.
+        const QImage layer3 = dlg.LayerImage(2, QSize(100, 80));
+        const QRgb arcColour = tvui::toQColor(MCOLOR(6).Rgb(0)).rgb();
+        auto arcNear = [&](int x, int y) {
+            return count(layer3.copy(x - 1, y - 1, 3, 3), arcColour) > 0;
+        };
+        EXPECT_TRUE(arcNear(50, 20));
+        EXPECT_TRUE(arcNear(36, 26));
+        EXPECT_FALSE(arcNear(50, 40));
+        EXPECT_FALSE(arcNear(40, 40));
         // The first page as a person sees it: layers 1-3 drawn, layer 1 active (sunken).
         QScrollBar* bar = dynamic_cast<QScrollBar*>(dlg.GetDlgItem(CDlgLayerFilter::IDC_SCROLL));
         QTest::keyClick(bar, Qt::Key_Home);
