@@ -330,8 +330,6 @@ void CKOpSelDim::ckSetEditValue(double pitch) {
 
 void CKOpSelDim::ckApplyEditValues() { ckApplySelAttr(1); }
 
-void CKOpSelDim::ckCalcSymPreview() {}
-
 // ---- steps ----
 
 int CKOpSelDim::ckOnStep() {
@@ -342,12 +340,16 @@ int CKOpSelDim::ckOnStep() {
         ckOnPitchClick(m_vtInput);
         return 0;
     }
+    if (ckOnPlaceStep(m_vtInput)) return 0;
     // The placement and structure kinds wait for their point.
     return 0;
 }
 
 BOOL CKOpSelDim::ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) {
-    if (m_nEditStep == 0) return CKOpSelect::ckOnLButtonDown(flags, x, y, view);
+    if (m_nEditStep == 0) {
+        if (ckOnPlacePress(flags, ckScreenToDrawing(x, y, view))) return 1;
+        return CKOpSelect::ckOnLButtonDown(flags, x, y, view);
+    }
     // A running edit takes the click as its point; the selection stays.
     m_vtInput = ckScreenToDrawing(x, y, view);
     ckOnStep();
@@ -355,6 +357,7 @@ BOOL CKOpSelDim::ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) {
 }
 
 BOOL CKOpSelDim::ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) {
+    if (ckOnPlaceRelease()) return 1;
     if (m_nEditStep == 0) return CKOpSelect::ckOnLButtonUp(flags, x, y, view);
     return 1;
 }
