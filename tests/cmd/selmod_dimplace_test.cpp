@@ -104,9 +104,13 @@ TEST_F(SelDimPlaceTest, ValueDragOntoSymmetricOutlineMovesAllSelected) {
             EXPECT_NEAR(valueCentre(b).y, 2 * lb.y - cb.y, 1e-6);
         }
         if (count == 1) {
+            setScale(12.0, {20, 5});
+            spin(20);
             QWidget* w = view->window();
             const QImage image = w->grab().toImage();
             EXPECT_TRUE(image.save(tvtest::artifactPath(QStringLiteral("seldim_place_symmetric.png")), "PNG"));
+            setScale(2.0);
+            spin(20);
         }
         if (CKOpSelDim* now = dimOp()) EXPECT_EQ(now->ckGetEditKind(), 0);
         undo();
