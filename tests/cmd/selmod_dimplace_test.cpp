@@ -262,3 +262,59 @@ TEST_F(SelDimPlaceTest, MouldAlignmentWithOneDimensionSaysNothingToAlign) {
         EXPECT_EQ(undoSteps(), steps);
     }
 }
+
+// The parallel leader: a click on the line snaps to the nearer end and the value goes beyond
+// it; dragging the value onto the square at the first end starts it too, and the click after
+// the release places it there.
+TEST_F(SelDimPlaceTest, ParallelLeaderByClickAndByDrag) {
+    const int a = addDim({0, 0}, {40, 0}, {0, 10});
+    auto* op = dynamic_cast<CKOpSelDim*>(selectWindow({-10, -30}, {50, 30}));
+    ASSERT_NE(op, nullptr);
+    const tagDVT2D c = valueCentre(a);
+    const int steps = undoSteps();
+    doc->OnCmdMsg(ID_EDDIM_PARPLIN, CN_COMMAND, nullptr);
+    spin(0);
+    ASSERT_EQ(op->ckGetEditKind(), 4);
+    clickAt({33, 10});
+    spin(20);
+    EXPECT_EQ(undoSteps(), steps + 1);
+    EXPECT_TRUE(dim(a)->m_dimAttr.ckIsDlfParl());
+    EXPECT_GT(valueCentre(a).x, 40.0);
+    EXPECT_EQ(op->ckGetEditKind(), 0);
+    undo();
+    EXPECT_NEAR(valueCentre(a).x, c.x, 1e-6);
+
+    op = selectOnly({a});
+    ASSERT_NE(op, nullptr);
+    dragValue(c, {0.2, 10.2});
+    EXPECT_EQ(op->ckGetEditKind(), 4);
+    EXPECT_EQ(undoSteps(), steps);
+    clickAt({20, -20});
+    spin(20);
+    EXPECT_EQ(undoSteps(), steps + 1);
+    EXPECT_TRUE(dim(a)->m_dimAttr.ckIsDlfParl());
+    EXPECT_LT(valueCentre(a).x, 0.0);
+}
+
+// A value with a free leader moves with it (kind 5) by the offset of the two clicks.
+TEST_F(SelDimPlaceTest, ValueWithLeaderMovesByTheClicks) {
+    const int a = addDim({0, 0}, {40, 0}, {0, 10});
+    auto* op = dynamic_cast<CKOpSelDim*>(selectWindow({-10, -30}, {50, 30}));
+    ASSERT_NE(op, nullptr);
+    doc->OnCmdMsg(ID_EDDIM_ANYLIN, CN_COMMAND, nullptr);
+    spin(0);
+    clickAt({30, 20});
+    clickAt({45, 25});
+    spin(20);
+    ASSERT_TRUE(dim(a)->m_dimAttr.ckIsDlfFree());
+    ASSERT_TRUE(op->ckIsEnable(5));
+    const tagDVT2D before = valueCentre(a);
+    const int steps = undoSteps();
+    ASSERT_TRUE(op->ckStartEdit(5));
+    clickAt({45, 25});
+    clickAt({50, 35});
+    spin(20);
+    EXPECT_EQ(undoSteps(), steps + 1);
+    EXPECT_NEAR(valueCentre(a).x, before.x + 5, 0.5);
+    EXPECT_NEAR(valueCentre(a).y, before.y + 10, 0.5);
+}

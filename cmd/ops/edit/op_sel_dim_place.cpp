@@ -233,6 +233,24 @@ int CKOpSelDim::dragKindAt(const tagDVT2D& point) const {
     if (!d) return kind;
     if (selCount() > 1) return kind == 2 ? 2 : 7;
     const int k = d->m_dimAttr.m_byKind;
+    if (c < 0 && (m_nEditKind == 3 || m_nEditKind == 4) && m_nEditStep > 0 && plIn(k, {0, 1, 2, 6}) &&
+        m_cands.size() == 4) {
+        // The leader band: near the line through the two end squares a parallel leader,
+        // farther away a free one.
+        const tagDVT2D s2 = plCentre(m_cands[2].p), s3 = plCentre(m_cands[3].p);
+        const tagDVT2D mid = plMul(plAdd(s2, s3), 0.5);
+        const double L = plLen(plSub(plCentre(m_cands[0].p), mid));
+        const tagDVT2D dir = plSub(s3, s2);
+        const double dl = plLen(dir);
+        if (dl < kPlTol) return 3;
+        const tagDVT2D u = plMul(dir, 1.0 / dl), n{-u.y, u.x};
+        // The cursor projected onto the two lines at +L and -L; their midpoint lies on the
+        // line through the squares.
+        const tagDVT2D onLine = plAdd(s2, plMul(u, plDot(plSub(point, s2), u)));
+        const tagDVT2D p1 = plAdd(onLine, plMul(n, L)), p2 = plSub(onLine, plMul(n, L));
+        const tagDVT2D pm = plMul(plAdd(p1, p2), 0.5);
+        return plLen(plSub(point, pm)) <= L ? 4 : 3;
+    }
     if (kind == 7 && !ckIsSymEnable(m_pBase, d)) kind = 1;
     if (kind == 4) {
         if (plIn(k, {5, 11, 17, 18})) kind = 1;
@@ -276,6 +294,15 @@ void CKOpSelDim::updatePlaceWork(const tagDVT2D& point) {
         f.m_dRefOffX = off.x / s;
         f.m_dRefOffY = off.y / s;
         if (k != 16 && k != 19) w->m_dimAttr.m_byLeaderMode = 1;
+    } else if ((m_nEditKind == 4 || m_nEditKind == 10) && m_nEditStep == 1) {
+        auto* l = dynamic_cast<CZlDiml*>(w);
+        if (!l) return;
+        l->ckCalRefOffset_LlinParl(m_pBase, point, nullptr);
+    } else if (m_nEditKind == 5 && m_nEditStep == 2) {
+        // The leader keeps its direction; its end and the value follow the cursor.
+        const tagDVT2D d = plSub(point, m_vtStep[0]);
+        f.m_dRefOffX = m_vtTextOff0.x / s + d.x / s;
+        f.m_dRefOffY = m_vtTextOff0.y / s + d.y / s;
     } else if (m_nEditKind == 3 && m_nEditStep == 2) {
         const tagDVT2D bend = m_vtStep[0];
         const tagDVT2D d = plSub(point, bend);
@@ -355,8 +382,35 @@ BOOL CKOpSelDim::ckOnPlaceStep(const tagDVT2D& point) {
         updatePlaceWork(point);
         commitPlace();
         return TRUE;
+    case 4:
+    case 10: {
+        if (!dynamic_cast<CZlDiml*>(m_pWork.get())) return TRUE;
+        // A point on the line snaps to its nearer end.
+        tagDVT2D p = point, a, b;
+        if (plLeaderLine(m_pWork.get(), &a, &b)) {
+            const tagDVT2D d = plSub(b, a);
+            const double l2 = plDot(d, d);
+            const double t = l2 > 0 ? plDot(plSub(p, a), d) / l2 : 0.0;
+            if (t >= 0.0 && t <= 1.0) p = t <= 0.5 ? a : b;
+        }
+        updatePlaceWork(p);
+        commitPlace();
+        return TRUE;
+    }
+    case 5:
+        if (m_nEditStep == 1) {
+            m_vtStep[0] = point;
+            const double s = dimenv::plotScale(m_pBase);
+            m_vtTextOff0 = {m_pWork->m_strAttr.m_font.m_dRefOffX * s, m_pWork->m_strAttr.m_font.m_dRefOffY * s};
+            m_nEditStep = 2;
+            ckShowStatus();
+            return TRUE;
+        }
+        updatePlaceWork(point);
+        commitPlace();
+        return TRUE;
     default:
-        // The parallel leaders, the leader move and the form switch are not offered yet.
+        // The form switch of radius and diameter dimensions is not offered yet.
         return TRUE;
     }
 }
@@ -584,7 +638,9 @@ BOOL CKOpSelDim::ckOnPlacePress(UINT flags, const tagDVT2D& point) {
 
 void CKOpSelDim::ckOnMovePoint(UINT flags) {
     if (m_nDragPart != 1 || m_bDragConfirm) {
-        if (m_nEditStep > 0 && plIn(m_nEditKind, {1, 3}) && m_nEditStep == 2 && !m_bDragConfirm) {
+        const bool live = (m_nEditStep == 2 && plIn(m_nEditKind, {1, 3, 5})) ||
+                          (m_nEditStep == 1 && (m_nEditKind == 4 || m_nEditKind == 10));
+        if (live && !m_bDragConfirm) {
             CKOperate::ckOnMovePoint(flags);
             updatePlaceWork(m_vtInput);
             return;
@@ -617,6 +673,7 @@ void CKOpSelDim::ckOnMovePoint(UINT flags) {
         }
         if (kind == 7) ckCalcSymPreview();
     }
+    if (m_nEditKind == 4) updatePlaceWork(cursor);
     if (m_nEditKind == 1 && m_pWork) {
         tagDVT2D p = cursor;
         if (ctrl) {
@@ -644,14 +701,17 @@ BOOL CKOpSelDim::ckOnPlaceRelease() {
         m_cands.clear();
         return FALSE;
     }
-    m_bDragConfirm = 1;
+    // A drag that showed the whole edit waits for the confirming click; the others go on with
+    // their steps.
+    m_bDragConfirm = plIn(m_nEditKind, {1, 2, 4, 7}) ? 1 : 0;
+    if (!m_bDragConfirm) m_nDragPart = 0;
     ckUpdateOpeDraw(nullptr);
     ckShowStatus();
     return TRUE;
 }
 
 void CKOpSelDim::ckOnDrawOpe(CKDC& dc) {
-    if (m_pWork && m_nEditStep > 0 && plIn(m_nEditKind, {1, 2, 3, 7})) {
+    if (m_pWork && m_nEditStep > 0 && plIn(m_nEditKind, {1, 2, 3, 4, 5, 7, 10})) {
         if (m_nEditKind != 7 || ckIsSymEnable(m_pBase, m_pWork.get())) m_pWork->czDrawAsOpTxOrg(&dc);
         return;
     }
