@@ -31,6 +31,8 @@ protected:
         SelModTest::SetUp();
         if (HasFatalFailure()) return;
         _CKMVar::_ckInitConsts();
+        // Values a few millimetres high stay wider than the pick tolerance.
+        setScale(4.0, {20, 5});
     }
     int addDim(const tagDVT2D& a, const tagDVT2D& b, const tagDVT2D& at, int kind = 0) {
         return add(dimltest::makeDiml(group(), a, b, at, kind));
@@ -77,7 +79,7 @@ TEST_F(SelDimPlaceTest, ValueDragOntoSymmetricOutlineMovesAllSelected) {
     dimenv::setModeStd(base(), 3);
     for (int count : {1, 2}) {
         SCOPED_TRACE(count);
-        const double y0 = count == 1 ? 0.0 : -40.0;
+        const double y0 = count == 1 ? 0.0 : -30.0;
         const int a = addDim({0, y0}, {40, y0}, {0, y0 + 10});
         const int b = count == 2 ? addDim({50, y0}, {90, y0}, {50, y0 + 10}) : -1;
         auto* op = count == 1 ? dynamic_cast<CKOpSelDim*>(selectWindow({-10, -20}, {45, 20})) : selectOnly({a, b});
@@ -92,7 +94,7 @@ TEST_F(SelDimPlaceTest, ValueDragOntoSymmetricOutlineMovesAllSelected) {
         dragValue(c, sym);
         EXPECT_EQ(op->ckGetEditKind(), 7);
         EXPECT_EQ(undoSteps(), steps);
-        clickAt({20, y0 - 15});
+        clickAt({20, y0 - 12});
         spin(20);
         EXPECT_EQ(undoSteps(), steps + 1);
         const tagDVT2D moved = valueCentre(a);
@@ -109,7 +111,7 @@ TEST_F(SelDimPlaceTest, ValueDragOntoSymmetricOutlineMovesAllSelected) {
             QWidget* w = view->window();
             const QImage image = w->grab().toImage();
             EXPECT_TRUE(image.save(tvtest::artifactPath(QStringLiteral("seldim_place_symmetric.png")), "PNG"));
-            setScale(2.0);
+            setScale(4.0, {20, 5});
             spin(20);
         }
         if (CKOpSelDim* now = dimOp()) EXPECT_EQ(now->ckGetEditKind(), 0);
@@ -246,7 +248,7 @@ TEST_F(SelDimPlaceTest, MouldAlignmentWithOneDimensionSaysNothingToAlign) {
         answerBoxes(answer);
         op->ckSetCmdValue(130, 0, 0);
         ASSERT_EQ(op->ckGetEditKind(), 6);
-        clickAt({100, 100});
+        clickAt({50, 40});
         spin(0);
         ASSERT_GT(boxes().size(), before);
         EXPECT_EQ(boxes()[before].messageId, 3131u);

@@ -339,6 +339,12 @@ private:
     std::vector<PlaceQuad> m_cands;
     int m_nDragPart = 0;
     BOOL m_bDragConfirm = 0;
+    // A press on the marks or the line was released without starting an edit.
+    BOOL m_bDragMoved = 0;
+    // The part of dim under point (0 none, 1 value, 2 terminal marks, 3 dimension line).
+    int partAt(CZlDim* dim, const tagDVT2D& point, double tol, bool ctrl);
+    // Four pixels in drawing units.
+    double pickTolerance();
     tagDVT2D m_vtTextOff0{0.0, 0.0};
     tagDVT2D m_vtPressAt{0.0, 0.0};
 };

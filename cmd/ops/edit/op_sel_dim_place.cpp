@@ -422,6 +422,7 @@ void CKOpSelDim::endPlace(int kind) {
     m_cands.clear();
     m_nDragPart = 0;
     m_bDragConfirm = 0;
+    m_bDragMoved = 0;
     const int target = m_nTargetIndex;
     const bool again = ckIsValueEditFlag() && plIn(kind, {1, 3, 16, 4, 10});
     backToSelection();
@@ -611,24 +612,25 @@ BOOL CKOpSelDim::ckOnPlacePress(UINT flags, const tagDVT2D& point) {
         return type == kPlTypeLinear || plIn(k, {5, 7, 8, 9, 15, 18});
     };
     if (ctrl && !singleFree()) return FALSE;
-    // The selected dimension whose value box holds the point.
+    const double tol = pickTolerance();
+    // The target when it is hit, else the first selected dimension hit by the point.
     int hit = -1;
-    for (int i = 0; i < n && hit < 0; ++i) {
-        const int index = int(g->theSelCnAr().GetAt(i));
-        CZlDim* d = plDim(g->ckGetEntAt(index));
+    const int target = placeTarget();
+    for (int i = -1; i < n && hit < 0; ++i) {
+        const int index = i < 0 ? target : int(g->theSelCnAr().GetAt(i));
+        CZlDim* d = index >= 0 ? plDim(g->ckGetEntAt(index)) : nullptr;
         if (!d) continue;
-        const int k = d->m_dimAttr.m_byKind;
-        if (!ctrl && (k == 24 || k == 26)) continue;
-        tagDVT2D box[4];
-        plTextBox(g, d, box);
-        if (plInQuad(box, point)) hit = index;
+        if (partAt(d, point, tol, ctrl) != 0) hit = index;
     }
     if (hit < 0) return FALSE;
-    m_nTargetIndex = hit;
     CZlDim* d = plDim(g->ckGetEntAt(hit));
+    const int part = partAt(d, point, tol, ctrl);
+    // A press on a grip of the dimension line is the selection command's drag.
+    if (part == 3 && ckPickDragNode(point)) return FALSE;
+    m_nTargetIndex = hit;
     m_pWork.reset(plDim(d->ckDupZlEnt(g)));
     buildCandidates();
-    m_nDragPart = 1;
+    m_nDragPart = part;
     m_vtPressAt = point;
     const double s = dimenv::plotScale(m_pBase);
     m_vtTextOff0 = {d->m_strAttr.m_font.m_dRefOffX * s, d->m_strAttr.m_font.m_dRefOffY * s};
@@ -636,7 +638,59 @@ BOOL CKOpSelDim::ckOnPlacePress(UINT flags, const tagDVT2D& point) {
     return TRUE;
 }
 
+double CKOpSelDim::pickTolerance() {
+    CZilView* v = ckGetView();
+    if (!v) return 1.0;
+    const tagDVT2D a = ckScreenToDrawing(0, 0, v), b = ckScreenToDrawing(4, 0, v);
+    const double t = plLen(plSub(b, a));
+    return t > 0 ? t : 1.0;
+}
+
+int CKOpSelDim::partAt(CZlDim* d, const tagDVT2D& point, double tol, bool ctrl) {
+    CZlEntGrp* g = ckThisEntGrp();
+    const int k = d->m_dimAttr.m_byKind;
+    tagDVT2D box[4];
+    plTextBox(g, d, box);
+    const bool inBox = plInQuad(box, point);
+    // The dimension line and the terminal marks at its ends (linear dimensions).
+    double lineDist = -1.0, markDist = -1.0;
+    if (auto* l = dynamic_cast<CZlDiml*>(d)) {
+        const tagDVT2D a = l->m_diml.pts[4], b = l->m_diml.pts[5];
+        const tagDVT2D ab = plSub(b, a);
+        const double l2 = plDot(ab, ab);
+        const double t = l2 > 0 ? std::clamp(plDot(plSub(point, a), ab) / l2, 0.0, 1.0) : 0.0;
+        const double dl = plLen(plSub(point, plAdd(a, plMul(ab, t))));
+        if (dl <= tol) lineDist = dl;
+        const double mark = std::max(l->m_diml.termLengthStart, l->m_diml.termLengthEnd) * dimenv::plotScale(m_pBase);
+        const double dm = std::min(plLen(plSub(point, a)), plLen(plSub(point, b)));
+        if (dm <= std::max(mark, tol)) markDist = dm;
+    }
+    const bool lineHit = lineDist >= 0, markHit = markDist >= 0;
+    if (ctrl || m_bDragMoved) {
+        if (inBox) return 1;
+        if (!lineHit && markHit) return 2;
+        return 0;
+    }
+    if (!lineHit) {
+        if (markHit) return 2;
+        return (inBox && k != 24 && k != 26) ? 1 : 0;
+    }
+    return (markHit && markDist <= lineDist) ? 2 : 3;
+}
+
 void CKOpSelDim::ckOnMovePoint(UINT flags) {
+    if (m_nDragPart == 2 || m_nDragPart == 3) {
+        CKOperate::ckOnMovePoint(flags);
+        CZlEntGrp* g = ckThisEntGrp();
+        CZlDim* d = g && m_nTargetIndex >= 0 ? plDim(g->ckGetEntAt(m_nTargetIndex)) : nullptr;
+        if (m_nEditStep == 0 && d && partAt(d, m_vtInput, pickTolerance(), false) != m_nDragPart) {
+            // Leaving the marks reverses them, leaving the line moves it.
+            const int target = m_nTargetIndex;
+            ckStartEdit(m_nDragPart == 2 ? 11 : 12);
+            m_nTargetIndex = target;
+        }
+        return;
+    }
     if (m_nDragPart != 1 || m_bDragConfirm) {
         const bool live = (m_nEditStep == 2 && plIn(m_nEditKind, {1, 3, 5})) ||
                           (m_nEditStep == 1 && (m_nEditKind == 4 || m_nEditKind == 10));
@@ -645,7 +699,7 @@ void CKOpSelDim::ckOnMovePoint(UINT flags) {
             updatePlaceWork(m_vtInput);
             return;
         }
-        if (m_nEditStep > 0) {
+        if (m_nEditStep > 0 && (plIn(m_nEditKind, {1, 2, 3, 4, 5, 6, 7, 10, 16}))) {
             CKOperate::ckOnMovePoint(flags);
             return;
         }
@@ -695,6 +749,14 @@ void CKOpSelDim::ckOnMovePoint(UINT flags) {
 
 BOOL CKOpSelDim::ckOnPlaceRelease() {
     if (m_nDragPart == 0 || m_bDragConfirm) return FALSE;
+    if (m_nDragPart == 2 || m_nDragPart == 3) {
+        const bool started = m_nEditStep > 0;
+        if (!started) m_bDragMoved = 1;
+        m_nDragPart = 0;
+        ckUpdateOpeDraw(nullptr);
+        if (started) ckShowStatus();
+        return TRUE;
+    }
     if (m_nEditStep == 0) {
         // A press without a move: the selection command's click.
         m_nDragPart = 0;
