@@ -345,6 +345,16 @@ int CKOpSelDim::ckOnStep() {
     return 0;
 }
 
+void CKOpSelDim::ckOnDrawOpe(CKDC& dc) {
+    if (ckDrawPlaceOpe(dc)) return;
+    CKOpSelect::ckOnDrawOpe(dc);
+}
+
+BOOL CKOpSelDim::ckGetOpeReg2D(CKDReg2D& region) {
+    if (ckGetPlaceOpeReg2D(region)) return 1;
+    return CKOpSelect::ckGetOpeReg2D(region);
+}
+
 BOOL CKOpSelDim::ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) {
     if (m_nEditStep == 0) {
         if (ckOnPlacePress(flags, ckScreenToDrawing(x, y, view))) return 1;

@@ -53,6 +53,8 @@ public:
     BOOL ckIsPmodeEnabled() override;
     unsigned ckGetPmodeFlags() override;
     tagDVT2D* ckGetStepBasePointPtr() override;
+    void ckOnDrawOpe(CKDC& dc) override;
+    BOOL ckGetOpeReg2D(CKDReg2D& region) override;
     // The dimension an edit works on (-1: the first selected).
     void ckSetEditEntIndex(int index) { m_nTargetIndex = index; }
     // The value text (and the second text of coordinate dimensions) the value apply (0) writes.
@@ -207,7 +209,9 @@ public:
     BOOL ckOnPlacePress(UINT flags, const tagDVT2D& point);
     BOOL ckOnPlaceRelease();
     void ckOnMovePoint(UINT flags) override;
-    void ckOnDrawOpe(CKDC& dc) override;
+    // The overlay of the placement kinds and of the value drag, and its region.
+    BOOL ckDrawPlaceOpe(CKDC& dc);
+    BOOL ckGetPlaceOpeReg2D(CKDReg2D& region);
     // The part pressed (0 none, 1 value); the candidates of the target and the one under p
     // (-1 none).
     int ckGetDragPart() const { return m_nDragPart; }

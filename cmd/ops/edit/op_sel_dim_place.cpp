@@ -8,6 +8,9 @@
 #include "db/core/ent_grp.h"
 #include "db/core/env.h"
 #include "db/core/int_array.h"
+#include "db/draw/gdi.h"
+#include "db/draw/kdc.h"
+#include "db/draw/kui.h"
 #include "db/edit/undo/cmd_tree.h"
 #include "db/text/dim.h"
 #include "db/text/dim_env.h"
@@ -772,10 +775,69 @@ BOOL CKOpSelDim::ckOnPlaceRelease() {
     return TRUE;
 }
 
-void CKOpSelDim::ckOnDrawOpe(CKDC& dc) {
-    if (m_pWork && m_nEditStep > 0 && plIn(m_nEditKind, {1, 2, 3, 4, 5, 7, 10})) {
-        if (m_nEditKind != 7 || ckIsSymEnable(m_pBase, m_pWork.get())) m_pWork->czDrawAsOpTxOrg(&dc);
-        return;
+BOOL CKOpSelDim::ckDrawPlaceOpe(CKDC& dc) {
+    CPen* pen = CKDC::sm_ckUI.m_pcPenOpe.get();
+    CZlEntGrp* g = ckThisEntGrp();
+    if (m_nEditStep == 0) {
+        CZlDim* d = g && m_nTargetIndex >= 0 ? plDim(g->ckGetEntAt(m_nTargetIndex)) : nullptr;
+        if (!d || m_nDragPart < 1 || m_nDragPart > 3) return FALSE;
+        auto* l = dynamic_cast<CZlDiml*>(d);
+        if (m_nDragPart == 1) {
+            tagDVT2D box[4];
+            plTextBox(g, d, box);
+            dc.kDrawOpBox(box, R2_COPYPEN, pen);
+        } else if (l && m_nDragPart == 3) {
+            dc.kDrawOpLine(l->m_diml.pts[4], l->m_diml.pts[5], R2_COPYPEN, pen);
+        } else if (l) {
+            const double m = std::max(l->m_diml.termLengthStart, l->m_diml.termLengthEnd) * dimenv::plotScale(m_pBase);
+            const tagDVT2D a = l->m_diml.pts[4], b = l->m_diml.pts[5];
+            const tagDVT2D ab = plSub(b, a);
+            const double len = plLen(ab);
+            if (len > kPlTol) {
+                const tagDVT2D u = plMul(ab, m / len);
+                dc.kDrawOpMarkArrow(plAdd(a, u), a, R2_COPYPEN, pen, m);
+                dc.kDrawOpMarkArrow(plSub(b, u), b, R2_COPYPEN, pen, m);
+            }
+        }
+        return TRUE;
     }
-    CKOpSelect::ckOnDrawOpe(dc);
+    if (!plIn(m_nEditKind, {1, 2, 3, 4, 5, 6, 7, 10, 16})) return FALSE;
+    if (!m_pWork || m_nEditKind == 6) return TRUE;
+    const tagDVT2D* v = m_pWork->ckGetVtVal();
+    if (v && m_nEditStep == 2 && (m_nEditKind == 3 || m_nEditKind == 5))
+        dc.kDrawOpLine(*v, m_nEditKind == 3 ? m_vtStep[0] : m_vtInput, R2_COPYPEN, pen);
+    if (v && m_nEditStep == 1 && (m_nEditKind == 4 || m_nEditKind == 10) && dynamic_cast<CZlDiml*>(m_pWork.get()))
+        dc.kDrawOpLine(*v, m_vtInput, R2_COPYPEN, pen);
+    if (m_nEditKind == 3 && m_nEditStep == 1) return TRUE;
+    if (m_nEditKind == 7 && !ckIsSymEnable(m_pBase, m_pWork.get())) return TRUE;
+    m_pWork->czDrawAsOpTxOrg(&dc);
+    return TRUE;
+}
+
+BOOL CKOpSelDim::ckGetPlaceOpeReg2D(CKDReg2D& region) {
+    CZlEntGrp* g = ckThisEntGrp();
+    if (m_nEditStep == 0) {
+        CZlDim* d = g && m_nTargetIndex >= 0 ? plDim(g->ckGetEntAt(m_nTargetIndex)) : nullptr;
+        if (!d || m_nDragPart < 1 || m_nDragPart > 3) return FALSE;
+        region.kPreReg();
+        if (m_nDragPart == 1) {
+            const int c = ckCandidateAt(m_vtInput);
+            if (c >= 0) {
+                region.kExpand(4, m_cands[size_t(c)].p);
+            } else {
+                tagDVT2D box[4];
+                plTextBox(g, d, box);
+                region.kExpand(4, box);
+            }
+        } else {
+            d->ckGetReg2D(&region);
+        }
+        return region.kIsValid() ? TRUE : FALSE;
+    }
+    if (!plIn(m_nEditKind, {1, 2, 3, 4, 5, 6, 7, 10, 16}) || !m_pWork || m_nEditKind == 6) return FALSE;
+    region.kPreReg();
+    m_pWork->ckGetReg2D(&region);
+    if (m_nEditStep >= 1) region.kExpand(m_vtStep[0]);
+    region.kExpand(m_vtInput);
+    return region.kIsValid() ? TRUE : FALSE;
 }
