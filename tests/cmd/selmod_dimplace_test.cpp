@@ -13,6 +13,7 @@
 #include "db/text/dim_env.h"
 #include "db/text/diml.h"
 #include "tests/db/dim_kinds_support.h"
+#include "tests/db/dimchain_support.h"
 #include "tests/db/text_diml_support.h"
 #include "tests/support/test_env.h"
 
@@ -20,6 +21,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <string>
 
 using selmodtest::SelModTest;
 
@@ -319,4 +321,73 @@ TEST_F(SelDimPlaceTest, ValueWithLeaderMovesByTheClicks) {
     EXPECT_EQ(undoSteps(), steps + 1);
     EXPECT_NEAR(valueCentre(a).x, before.x + 5, 0.5);
     EXPECT_NEAR(valueCentre(a).y, before.y + 10, 0.5);
+}
+
+// Pressing the dimension line of a selected dimension and leaving it starts the line move
+// (kind 12); pressing a terminal mark and leaving it starts the reversal (kind 11).
+TEST_F(SelDimPlaceTest, LineAndMarkDragsStartTheirEdits) {
+    const int a = addDim({0, 0}, {40, 0}, {0, 10});
+    auto* op = dynamic_cast<CKOpSelDim*>(selectWindow({-10, -30}, {50, 30}));
+    ASSERT_NE(op, nullptr);
+    pressAt({12, 10});
+    spin(0);
+    EXPECT_EQ(op->ckGetDragPart(), 3);
+    moveTo({12, 10.1});
+    EXPECT_EQ(op->ckGetEditKind(), 0);
+    moveTo({12, 16});
+    moveTo({12, 18});
+    EXPECT_EQ(op->ckGetEditKind(), 12);
+    releaseAt({12, 18});
+    spin(0);
+    EXPECT_EQ(op->ckGetDragPart(), 0);
+    op->ckBackStep(1);
+    EXPECT_EQ(op->ckGetEditKind(), 0);
+
+    op = selectOnly({a});
+    ASSERT_NE(op, nullptr);
+    pressAt({40.2, 10});
+    spin(0);
+    EXPECT_EQ(op->ckGetDragPart(), 2);
+    moveTo({40.3, 10.1});
+    EXPECT_EQ(op->ckGetEditKind(), 0);
+    moveTo({50, 10});
+    moveTo({55, 10});
+    EXPECT_EQ(op->ckGetEditKind(), 11);
+    releaseAt({55, 10});
+    spin(0);
+    op->ckBackStep(1);
+    EXPECT_EQ(op->ckGetEditKind(), 0);
+}
+
+// Two ordinate dimensions that can be aligned: Yes aligns them in one undo step and drops the
+// selection; undo takes the whole alignment back.
+TEST_F(SelDimPlaceTest, MouldAlignmentAlignsInOneStep) {
+    const int o1 = add(dimchaintest::makeChainDimo(group(), 0.0));
+    const int o2 = add(dimchaintest::makeChainDimo(group(), 1.0));
+    add(dimchaintest::makeChainDimo(group(), 2.0));
+    auto* op = selectOnly({o1});
+    ASSERT_NE(op, nullptr);
+    ASSERT_TRUE(op->ckIsEnable(6));
+    // The points, spans and shifts of every dimension (the selection flags left out).
+    const auto shot = [this] {
+        std::string s = dimchaintest::chainShot(*group());
+        for (size_t at; (at = s.find(" sel ")) != std::string::npos;) s.erase(at, 6);
+        return s;
+    };
+    const std::string before = shot();
+    const int steps = undoSteps();
+    answerBoxes(IDYES);
+    op->ckSetCmdValue(130, 0, 0);
+    ASSERT_EQ(op->ckGetEditKind(), 6);
+    clickAt({50, 40});
+    spin(20);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].messageId, 3131u);
+    EXPECT_GT(undoSteps(), steps);
+    EXPECT_EQ(group()->ckGetSelCn(), 0);
+    EXPECT_NE(shot(), before);
+    (void)o2;
+    undo();
+    EXPECT_EQ(undoSteps(), steps);
+    EXPECT_EQ(shot(), before);
 }
