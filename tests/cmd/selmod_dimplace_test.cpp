@@ -169,13 +169,16 @@ TEST_F(SelDimPlaceTest, DiameterLeaderInsideTheCircleIsRefused) {
     ASSERT_EQ(op->ckGetEditKind(), 3);
     const int steps = undoSteps();
     for (const tagDVT2D p : {tagDVT2D{3, 0.5}, tagDVT2D{-6, -0.5}}) {
-        op->ckOnPlaceStep(p);
+        clickAt(p);
+        spin(0);
         EXPECT_EQ(op->ckGetStep(), 1) << p.x;
     }
     EXPECT_EQ(undoSteps(), steps);
-    op->ckOnPlaceStep({16, 0});
+    clickAt({16, 0});
+        spin(0);
     EXPECT_EQ(op->ckGetStep(), 2);
-    op->ckOnPlaceStep({24, 8});
+    clickAt({24, 8});
+        spin(0);
     EXPECT_EQ(undoSteps(), steps + 1);
     EXPECT_GE(dim(d)->m_dimAttr.m_byLeaderMode, 2);
 }
@@ -390,4 +393,29 @@ TEST_F(SelDimPlaceTest, MouldAlignmentAlignsInOneStep) {
     undo();
     EXPECT_EQ(undoSteps(), steps);
     EXPECT_EQ(shot(), before);
+}
+
+// The hole form chosen on the bar turns a plain diameter into a hole diameter (kind 16) with
+// its leader, in one undo step that undo takes back whole.
+TEST_F(SelDimPlaceTest, FormSwitchBetweenPlainAndHoleDiameter) {
+    const int d = addKind(11, 1.0, {0, 0});
+    ASSERT_EQ(dim(d)->m_dimAttr.m_byKind, 13);
+    auto* op = dynamic_cast<CKOpSelDim*>(selectWindow({-20, -20}, {30, 20}));
+    ASSERT_NE(op, nullptr);
+    ASSERT_EQ(group()->ckGetSelCn(), 1);
+    const int steps = undoSteps();
+    op->ckSetCmdValue(136, 0, 0);
+    ASSERT_EQ(op->ckGetEditKind(), 16);
+    clickAt({16, 0});
+        spin(0);
+    EXPECT_EQ(op->ckGetStep(), 2);
+    clickAt({24, 1});
+        spin(0);
+    EXPECT_GT(undoSteps(), steps);
+    EXPECT_EQ(dim(d)->m_dimAttr.m_byKind, 16);
+    EXPECT_TRUE(dim(d)->m_dimAttr.ckIsDlfFree());
+    EXPECT_EQ(op->ckGetEditKind(), 0);
+    undo();
+    EXPECT_EQ(undoSteps(), steps);
+    EXPECT_EQ(dim(d)->m_dimAttr.m_byKind, 13);
 }

@@ -343,6 +343,10 @@ private:
     std::vector<PlaceQuad> m_cands;
     int m_nDragPart = 0;
     BOOL m_bDragConfirm = 0;
+    // Kind 16: the start turns the work copy into the chosen form once.
+    void startFormSwitch();
+    BOOL formSwitchStep(const tagDVT2D& point);
+    const CZlDim* m_pFormWork = nullptr;
     // A press on the marks or the line was released without starting an edit.
     BOOL m_bDragMoved = 0;
     // The part of dim under point (0 none, 1 value, 2 terminal marks, 3 dimension line).

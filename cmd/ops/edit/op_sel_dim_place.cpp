@@ -412,10 +412,115 @@ BOOL CKOpSelDim::ckOnPlaceStep(const tagDVT2D& point) {
         updatePlaceWork(point);
         commitPlace();
         return TRUE;
+    case 16:
+        return formSwitchStep(point);
     default:
-        // The form switch of radius and diameter dimensions is not offered yet.
         return TRUE;
     }
+}
+
+// ---- the form switch of radius and diameter dimensions ----
+
+void CKOpSelDim::startFormSwitch() {
+    CZlEntGrp* g = ckThisEntGrp();
+    CZlDim* w = m_pWork.get();
+    m_pFormWork = w;
+    if (!g || !w) return;
+    ckNormalizeDim(g, w);
+    w->m_dimAttr.m_byLeaderMode = 0;
+    const int k = w->m_dimAttr.m_byKind;
+    const bool hole = m_nRadiusForm == 1;
+    int kind = k, code = 0;
+    if (k == 10 || k == 11 || k == 19 || k == 23) {
+        kind = hole ? 23 : 10;
+        code = hole ? 2 : 0;
+    } else if (k == 13) {
+        kind = hole ? 22 : 13;
+    } else if (k == 16 || k == 22) {
+        kind = hole ? 22 : 13;
+    }
+    w->m_dimAttr.m_byKind = BYTE(kind);
+    w->m_dimAttr.m_byLeaderMode = BYTE(code);
+    plRebuild(g, w);
+}
+
+BOOL CKOpSelDim::formSwitchStep(const tagDVT2D& point) {
+    CZlEntGrp* g = ckThisEntGrp();
+    if (!g || !m_pWork) return TRUE;
+    if (m_pFormWork != m_pWork.get()) startFormSwitch();
+    if (m_nEditStep == 1) {
+        tagDVT2D p = point, a, b;
+        const int k = m_pWork->m_dimAttr.m_byKind;
+        if (plLeaderLine(m_pWork.get(), &a, &b)) {
+            const tagDVT2D d = plSub(b, a);
+            const double l2 = plDot(d, d);
+            const double t = l2 > 0 ? plDot(plSub(p, a), d) / l2 : 0.0;
+            tagDVT2D* q = m_pWork->_ckDimbdrPts();
+            if (q && k == 13 && t >= 1.0) q[1] = plSub(plMul(q[0], 2.0), q[1]);
+        }
+        m_vtStep[0] = p;
+        m_nEditStep = 2;
+        ckShowStatus();
+        return TRUE;
+    }
+    // The text line turns about the bend to the nearest right angle.
+    const tagDVT2D bend = m_vtStep[0];
+    tagDVT2D d = plSub(point, bend);
+    const double l = plLen(d);
+    tagDVT2D p = point;
+    if (l >= kPlTol) {
+        const double q = std::atan2(d.y, d.x) / (std::acos(-1.0) / 2.0);
+        const double r = q < 0 ? std::ceil(q - 0.5) : std::floor(q + 0.5);
+        const double ang = r * std::acos(-1.0) / 2.0;
+        p = plAdd(bend, {l * std::cos(ang), l * std::sin(ang)});
+    }
+    m_nEditKind = 3;
+    updatePlaceWork(p);
+    m_nEditKind = 16;
+    // The hole forms are stored as kinds 16 and 19.
+    CZlDim* w = m_pWork.get();
+    if (w->m_dimAttr.m_byKind == 22) w->m_dimAttr.m_byKind = 16;
+    if (w->m_dimAttr.m_byKind == 23) w->m_dimAttr.m_byKind = 19;
+    const int t = placeTarget();
+    CKDReg2D region;
+    region.kPreReg();
+    if (CZlEnt* e = t >= 0 ? g->ckGetEntAt(t) : nullptr) e->ckGetReg2D(&region);
+    std::unique_ptr<CZlDim> copy(plDim(w->ckDupZlEnt(g)));
+    if (!copy || t < 0 || !m_pDoc) return TRUE;
+    plRebuild(g, copy.get());
+    CKStepAttempt attempt(m_pBase);
+    const int chained = m_nLeaderOrigin == 0 ? 1 : 0;
+    if ((chained && !g->ckCmdParent(kPlStepParent)) || !g->ckCmdChxCZlEnt(t, copy.get(), 1, 1, chained)) {
+        attempt.ckRollback();
+        return TRUE;
+    }
+    copy.release();
+    // Every selected value back at its normal position, in the same step.
+    CKIntAr list;
+    std::vector<std::unique_ptr<CZlEnt>> copies;
+    std::vector<CZlEnt*> raw;
+    for (int i = 0; i < g->ckGetSelCn(); ++i) {
+        const int index = int(g->theSelCnAr().GetAt(i));
+        CZlDim* d2 = plDim(g->ckGetEntAt(index));
+        std::unique_ptr<CZlDim> c(d2 ? plDim(d2->ckDupZlEnt(g)) : nullptr);
+        if (!c) continue;
+        ckNormalizeDim(g, c.get());
+        list.kInc(index);
+        raw.push_back(c.get());
+        copies.emplace_back(c.release());
+    }
+    if (!raw.empty() && !g->ckCmdChxCZlEnts(list, raw.data(), 1, 1, 1)) {
+        attempt.ckRollback();
+        return TRUE;
+    }
+    for (auto& c : copies) c.release();
+    if (CZlEnt* e = g->ckGetEntAt(t)) e->ckGetReg2D(&region);
+    m_pDoc->SetModifiedFlag(1);
+    m_pDoc->czUpdateDraw(nullptr, kPlHintRegion, region.kIsValid() ? &region : nullptr);
+    m_pDoc->ckChangePropSheet(0, 1);
+    m_pCacheAttr = nullptr;
+    endPlace(16);
+    return TRUE;
 }
 
 // ---- commits ----
