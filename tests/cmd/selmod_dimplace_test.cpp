@@ -124,6 +124,29 @@ TEST_F(SelDimPlaceTest, ValueDragOntoSymmetricOutlineMovesAllSelected) {
     }
 }
 
+// A drag taken back by the back step leaves nothing pending: the next drag starts afresh and
+// its click confirms it.
+TEST_F(SelDimPlaceTest, BackStepAfterADragLeavesNothingPending) {
+    dimenv::setModeStd(base(), 3);
+    const int a = addDim({0, 0}, {40, 0}, {0, 10});
+    auto* op = dynamic_cast<CKOpSelDim*>(selectWindow({-10, -20}, {45, 20}));
+    ASSERT_NE(op, nullptr);
+    const tagDVT2D c = valueCentre(a);
+    const tagDVT2D sym{c.x, 20.0 - c.y};
+    dragValue(c, sym);
+    ASSERT_EQ(op->ckGetEditKind(), 7);
+    op->ckBackStep(1);
+    EXPECT_EQ(op->ckGetEditKind(), 0);
+    EXPECT_EQ(op->ckGetDragPart(), 0);
+    const int steps = undoSteps();
+    dragValue(c, sym);
+    EXPECT_EQ(op->ckGetEditKind(), 7);
+    clickAt({20, -12});
+    spin(20);
+    EXPECT_EQ(undoSteps(), steps + 1);
+    EXPECT_NEAR(valueCentre(a).y, sym.y, 1e-6);
+}
+
 // Without the mode the symmetric outline is no candidate: the same drag is a free move
 // (kind 1).
 TEST_F(SelDimPlaceTest, SymmetricOutlineNeedsTheStandardMode) {

@@ -297,6 +297,7 @@ BOOL CKOpSelDim::ckStartEdit(int kind) {
     ckEraseRubber();
     m_nEditStep = 0;
     m_nEditKind = kind;
+    m_bDragConfirm = 0;
     if (m_bLineMode && !sdIn(kind, {12, 17, 18, 19})) {
         m_bLineMode = 0;
         if (ckGetCtrlWnd(83)) ckExCheck(this, 0, 83, m_bLineMode);
@@ -407,6 +408,7 @@ BOOL CKOpSelDim::ckOnPitchClick(const tagDVT2D& point) {
 
 int CKOpSelDim::ckBackStep(int n) {
     if (m_nEditStep == 0) return CKOpSelect::ckBackStep(n);
+    ckEndPlaceDrag();
     if (m_nEditKind == 8) {
         m_bInsParallel = m_bInsSerial = 0;
     }

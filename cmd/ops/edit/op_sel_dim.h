@@ -208,6 +208,12 @@ public:
     // Press and release of the direct drags in the selection state; TRUE when consumed.
     BOOL ckOnPlacePress(UINT flags, const tagDVT2D& point);
     BOOL ckOnPlaceRelease();
+    // Drops the state of a value, mark or line drag.
+    void ckEndPlaceDrag() {
+        m_nDragPart = 0;
+        m_bDragConfirm = 0;
+        m_bDragMoved = 0;
+    }
     void ckOnMovePoint(UINT flags) override;
     // The overlay of the placement kinds and of the value drag, and its region.
     BOOL ckDrawPlaceOpe(CKDC& dc);
