@@ -268,7 +268,7 @@ int CKOpSelDim::dragKindAt(const tagDVT2D& point) const {
 void CKOpSelDim::ckCalcSymPreview() {
     if (m_nEditKind != 7 || !m_pWork) return;
     CZlEntGrp* g = ckThisEntGrp();
-    if (m_cands.empty()) buildCandidates();
+    buildCandidates();
     if (m_cands.empty() || !ckIsSymEnable(m_pBase, m_pWork.get())) return;
     const tagDVT2D c0 = plCentre(m_cands[0].p);
     ckNormalizeDim(g, m_pWork.get());
