@@ -299,6 +299,7 @@ BOOL CKOpSelDim::ckStartEdit(int kind) {
     ckEraseRubber();
     m_nEditStep = 0;
     m_nEditKind = kind;
+    m_bDragConfirm = 0;
     if (m_bLineMode && !sdIn(kind, {12, 17, 18, 19})) {
         m_bLineMode = 0;
         if (ckGetCtrlWnd(83)) ckExCheck(this, 0, 83, m_bLineMode);
@@ -332,8 +333,6 @@ void CKOpSelDim::ckSetEditValue(double pitch) {
 
 void CKOpSelDim::ckApplyEditValues() { ckApplySelAttr(1); }
 
-void CKOpSelDim::ckCalcSymPreview() {}
-
 // ---- steps ----
 
 int CKOpSelDim::ckOnStep() {
@@ -344,12 +343,26 @@ int CKOpSelDim::ckOnStep() {
         ckOnPitchClick(m_vtInput);
         return 0;
     }
+    if (ckOnPlaceStep(m_vtInput)) return 0;
     // The placement and structure kinds wait for their point.
     return 0;
 }
 
+void CKOpSelDim::ckOnDrawOpe(CKDC& dc) {
+    if (ckDrawPlaceOpe(dc)) return;
+    CKOpSelect::ckOnDrawOpe(dc);
+}
+
+BOOL CKOpSelDim::ckGetOpeReg2D(CKDReg2D& region) {
+    if (ckGetPlaceOpeReg2D(region)) return 1;
+    return CKOpSelect::ckGetOpeReg2D(region);
+}
+
 BOOL CKOpSelDim::ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) {
-    if (m_nEditStep == 0) return CKOpSelect::ckOnLButtonDown(flags, x, y, view);
+    if (m_nEditStep == 0) {
+        if (ckOnPlacePress(flags, ckScreenToDrawing(x, y, view))) return 1;
+        return CKOpSelect::ckOnLButtonDown(flags, x, y, view);
+    }
     // A running edit takes the click as its point; the selection stays.
     m_vtInput = ckScreenToDrawing(x, y, view);
     ckOnStep();
@@ -357,6 +370,7 @@ BOOL CKOpSelDim::ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) {
 }
 
 BOOL CKOpSelDim::ckOnLButtonUp(UINT flags, int x, int y, CZilView* view) {
+    if (ckOnPlaceRelease()) return 1;
     if (m_nEditStep == 0) return CKOpSelect::ckOnLButtonUp(flags, x, y, view);
     return 1;
 }
@@ -396,6 +410,7 @@ BOOL CKOpSelDim::ckOnPitchClick(const tagDVT2D& point) {
 
 int CKOpSelDim::ckBackStep(int n) {
     if (m_nEditStep == 0) return CKOpSelect::ckBackStep(n);
+    ckEndPlaceDrag();
     if (m_nEditKind == 8) {
         m_bInsParallel = m_bInsSerial = 0;
     }

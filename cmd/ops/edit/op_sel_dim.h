@@ -53,6 +53,8 @@ public:
     BOOL ckIsPmodeEnabled() override;
     unsigned ckGetPmodeFlags() override;
     tagDVT2D* ckGetStepBasePointPtr() override;
+    void ckOnDrawOpe(CKDC& dc) override;
+    BOOL ckGetOpeReg2D(CKDReg2D& region) override;
     // The dimension an edit works on (-1: the first selected).
     void ckSetEditEntIndex(int index) { m_nTargetIndex = index; }
     // The value text (and the second text of coordinate dimensions) the value apply (0) writes.
@@ -194,6 +196,35 @@ public:
     // when the base is unsuitable or a change fails.
     BOOL ckAlignLayDims(double pitch, int baseIndex);
 
+    // ---- Value placement and direct drags ----
+    // Whether the symmetric position (kind 7) is allowed for ent by the drawing's modes.
+    static int ckIsSymEnable(CZlBase* base, CZlEnt* ent);
+    // The symmetric position of pt for dim.
+    static tagDVT2D ckSymPoint(CZlDim* dim, const tagDVT2D& pt);
+    // The value of dim back at its normal position (placement code 0, kinds 16 and 19: 3).
+    static void ckNormalizeDim(CZlEntGrp* grp, CZlDim* dim);
+    // The point of a running placement kind (1-7, 10, 16); TRUE when it was taken.
+    BOOL ckOnPlaceStep(const tagDVT2D& point);
+    // Press and release of the direct drags in the selection state; TRUE when consumed.
+    BOOL ckOnPlacePress(UINT flags, const tagDVT2D& point);
+    BOOL ckOnPlaceRelease();
+    // Drops the state of a value, mark or line drag.
+    void ckEndPlaceDrag() {
+        m_nDragPart = 0;
+        m_bDragConfirm = 0;
+        m_bDragMoved = 0;
+    }
+    void ckOnMovePoint(UINT flags) override;
+    // The overlay of the placement kinds and of the value drag, and its region.
+    BOOL ckDrawPlaceOpe(CKDC& dc);
+    BOOL ckGetPlaceOpeReg2D(CKDReg2D& region);
+    // The part pressed (0 none, 1 value); the candidates of the target and the one under p
+    // (-1 none).
+    int ckGetDragPart() const { return m_nDragPart; }
+    int ckGetCandidateCount() const { return int(m_cands.size()); }
+    int ckCandidateAt(const tagDVT2D& p) const;
+    const CZlDim* ckGetWorkDim() const { return m_pWork.get(); }
+
 private:
     int m_nMode;
 
@@ -298,6 +329,38 @@ private:
     _CZlFont m_textFont;
 
     // ---- Equal pitch of layered dimensions (state) ----
+
+    // ---- Value placement and direct drags (state) ----
+    struct PlaceQuad {
+        tagDVT2D p[4];
+    };
+    // The entity index of the target (the first selected when none is set); -1 without one.
+    int placeTarget() const;
+    void buildCandidates();
+    // The work copy follows point (the kind's update).
+    void updatePlaceWork(const tagDVT2D& point);
+    // The kind a value drag at point starts.
+    int dragKindAt(const tagDVT2D& point) const;
+    BOOL commitPlace();
+    BOOL commitSymmetric();
+    BOOL commitNormal();
+    void alignMould();
+    void endPlace(int kind);
+    std::vector<PlaceQuad> m_cands;
+    int m_nDragPart = 0;
+    BOOL m_bDragConfirm = 0;
+    // Kind 16: the start turns the work copy into the chosen form once.
+    void startFormSwitch();
+    BOOL formSwitchStep(const tagDVT2D& point);
+    const CZlDim* m_pFormWork = nullptr;
+    // A press on the marks or the line was released without starting an edit.
+    BOOL m_bDragMoved = 0;
+    // The part of dim under point (0 none, 1 value, 2 terminal marks, 3 dimension line).
+    int partAt(CZlDim* dim, const tagDVT2D& point, double tol, bool ctrl);
+    // Four pixels in drawing units.
+    double pickTolerance();
+    tagDVT2D m_vtTextOff0{0.0, 0.0};
+    tagDVT2D m_vtPressAt{0.0, 0.0};
 };
 
 // Removes the decorations of a value text in place: brackets around it, the built-in
