@@ -342,8 +342,14 @@ int CKOpSelDim::ckOnStep() {
         ckOnPitchClick(m_vtInput);
         return 0;
     }
-    // The placement and structure kinds wait for their point.
+    if (sdIn(m_nEditKind, {8, 9, 11, 12, 13, 17, 18, 19})) return ckOnStructClick(m_vtInput);
+    // The placement kinds wait for their point.
     return 0;
+}
+
+void CKOpSelDim::ckOnMovePoint(UINT flags) {
+    CKOpSelect::ckOnMovePoint(flags);
+    if (m_nEditStep > 0 && sdIn(m_nEditKind, {12, 17, 18, 19})) ckOnStructMove(m_vtInput);
 }
 
 BOOL CKOpSelDim::ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) {

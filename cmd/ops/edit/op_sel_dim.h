@@ -194,6 +194,24 @@ public:
     // when the base is unsuitable or a change fails.
     BOOL ckAlignLayDims(double pitch, int baseIndex);
 
+    // ---- Structure and dimension-line edits (op_sel_dim_struct.cpp) ----
+    // The click of kinds 8, 9, 11, 12, 13, 17, 18 and 19; 0.
+    int ckOnStructClick(const tagDVT2D& point);
+    // The cursor of kinds 12, 17, 18 and 19: the work copy and the pitch follow it.
+    void ckOnStructMove(const tagDVT2D& point);
+    // The cursor in the selection state or any kind: the point steps of the running kind.
+    void ckOnMovePoint(UINT flags) override;
+    // Signed offset (drawing mm) of point from the base line of dim, positive on the side of
+    // its dimension line.
+    static double ckLineOffsetOf(CZlDim* dim, const tagDVT2D& point);
+    // The handle of the dimension-line mode under point: 0-2, -1 none.
+    int ckLineHandleAt(const tagDVT2D& point);
+    // The handles (three segments of two points) and the value box (four corners) built from
+    // the first selected dimension; FALSE without one.
+    BOOL ckBuildLineHandles();
+    // The ordinate offset a kind-18 or kind-19 cursor gives (paper mm).
+    double ckOrdOffsetAt(int kind, const tagDVT2D& point);
+
 private:
     int m_nMode;
 
@@ -298,6 +316,25 @@ private:
     _CZlFont m_textFont;
 
     // ---- Equal pitch of layered dimensions (state) ----
+
+    // ---- Structure and dimension-line edits (state) ----
+    // Kind 12 at its click; kind 8 at its click; kinds 18 and 19 at their click.
+    int lineMoveClick(const tagDVT2D& point);
+    int interruptClick(const tagDVT2D& point);
+    int ordOffsetClick(int kind, const tagDVT2D& point);
+    // The end of a dimension-line edit: kind 17 while the mode is on, else the selection.
+    void endLineEdit();
+    // The views updated with the selection's region before and after.
+    void repaintSel(CKDReg2D& before);
+    // The target of kind 12: the dimension at the target index, else the first selected.
+    CZlDim* lineTarget() const;
+    tagDVT2D m_vtHandle[3][2]{};
+    tagDVT2D m_vtValueBox[4]{};
+    int m_bHandles = 0;
+    int m_nHandleHot = -1;
+    // The amount kind 12 adds to the selected spans (paper mm) and the arc candidates.
+    double m_dLineAmount = 0.0;
+    std::vector<int> m_arcCands;
 };
 
 // Removes the decorations of a value text in place: brackets around it, the built-in
