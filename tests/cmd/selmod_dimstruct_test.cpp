@@ -76,10 +76,13 @@ TEST_F(SelDimStructTest, InterruptDirectionByKindAndRefusedPoint) {
     }
     EXPECT_NEAR(dim(0)->ckGetDimnAutoValue(0) + dim(1)->ckGetDimnAutoValue(0), 40.0, 1e-9);
     {
+        setScale(12.0, {20, 5});
+        spin(20);
         const QImage image = view->grab().toImage();
         ASSERT_FALSE(image.isNull());
         EXPECT_TRUE(image.save(tvtest::artifactPath(QStringLiteral("seldim_interrupt_serial.png")), "PNG"));
     }
+    setScale(2.0);
     undo();
     EXPECT_EQ(entityCount(), 1);
     EXPECT_EQ(undoSteps(), steps);
@@ -135,7 +138,17 @@ TEST_F(SelDimStructTest, LineMoveOfThreeLinearInOneStep) {
     op->ckSetEditEntIndex(0);
     ASSERT_TRUE(op->ckStartEdit(12));
     moveTo({20, 25});
+    // The offset from the base line (the line of the base points).
+    const double baseY = dynamic_cast<CZlDiml*>(dim(0))->m_diml.pts[2].y;
+    EXPECT_NEAR(op->ckGetPitch(), 25.0 - baseY, 1e-6);
+    EXPECT_EQ(op->ckGetWorkDupCount(), 3);
+    {
+        const QImage image = view->grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        EXPECT_TRUE(image.save(tvtest::artifactPath(QStringLiteral("seldim_linemove_preview.png")), "PNG"));
+    }
     clickAt({20, 25});
+    EXPECT_EQ(op->ckGetWorkDupCount(), 0);
     const double a = dim(0)->ckGetDimSpan() - s[0];
     EXPECT_GT(std::fabs(a), 1.0);
     EXPECT_NEAR(dynamic_cast<CZlDiml*>(dim(0))->m_diml.pts[4].y, 25.0, 1e-6);
@@ -203,6 +216,7 @@ TEST_F(SelDimStructTest, LineModeHandlesStartKinds) {
     const tagDVT2D inside{(box[0].x + box[2].x) / 2, (box[0].y + box[2].y) / 2};
     EXPECT_EQ(op->ckLineHandleAt(inside), 2);
     moveTo(inside);
+    EXPECT_EQ(op->ckGetLineHandleHot(), 2);
     clickAt(inside);
     EXPECT_EQ(op->ckGetEditKind(), 19);
     op->ckBackStep(1);
@@ -257,4 +271,45 @@ TEST_F(SelDimStructTest, ReverseDecomposeAndDeleteLayer) {
     EXPECT_EQ(undoSteps(), steps);
     EXPECT_EQ(dimCount(), 2);
     EXPECT_EQ(entityCount(), 2);
+}
+
+// The ordinate offsets: kind 18 stores the cursor's distance across the extension as the
+// shift height, kind 19 the distance along it as the overshoot, each in one step, and the
+// command returns to the dimension-line mode; a click giving the current value records
+// nothing.
+TEST_F(SelDimStructTest, OrdinateOffsetsStoreTheCursorDistance) {
+    const int o = add(tvtest::dimKindAt(group(), 21, 1.0, {0, 0}));
+    ASSERT_EQ(dim(o)->ckType(), 14);
+    auto* op = selectOnly({o});
+    ASSERT_NE(op, nullptr);
+    op->ckSetCmdValue(109, 0, 0);
+    ASSERT_EQ(op->ckGetEditKind(), 17);
+    CZlDimExAttr before;
+    dim(o)->ckGetCZlDimExAttr(base(), &before);
+    const int steps = undoSteps();
+    for (const int kind : {18, 19}) {
+        SCOPED_TRACE(kind);
+        ASSERT_TRUE(op->ckStartEdit(kind));
+        const tagDVT2D p{20.5, 45};
+        moveTo(p);
+        const double v = op->ckOrdOffsetAt(kind, p);
+        EXPECT_GT(std::fabs(v), 1.0);
+        clickAt(p);
+        CZlDimExAttr now;
+        dim(o)->ckGetCZlDimExAttr(base(), &now);
+        EXPECT_NEAR(kind == 18 ? now.m_dShiftLineHeight : now.m_dOvershoot, v, 1e-6);
+        EXPECT_EQ(op->ckGetEditKind(), 17);
+        const int after = undoSteps();
+        EXPECT_GT(after, steps);
+        ASSERT_TRUE(op->ckStartEdit(kind));
+        clickAt(p);
+        EXPECT_EQ(undoSteps(), after);
+    }
+    undo();
+    undo();
+    EXPECT_EQ(undoSteps(), steps);
+    CZlDimExAttr back;
+    dim(o)->ckGetCZlDimExAttr(base(), &back);
+    EXPECT_NEAR(back.m_dShiftLineHeight, before.m_dShiftLineHeight, 1e-9);
+    EXPECT_NEAR(back.m_dOvershoot, before.m_dOvershoot, 1e-9);
 }

@@ -347,9 +347,14 @@ int CKOpSelDim::ckOnStep() {
     return 0;
 }
 
-void CKOpSelDim::ckOnMovePoint(UINT flags) {
-    CKOpSelect::ckOnMovePoint(flags);
-    if (m_nEditStep > 0 && sdIn(m_nEditKind, {12, 17, 18, 19})) ckOnStructMove(m_vtInput);
+void CKOpSelDim::ckOnDrawOpe(CKDC& dc) {
+    if (m_nEditStep > 0 && sdIn(m_nEditKind, {11, 12, 17, 18, 19})) return ckDrawStructOpe(dc);
+    CKOpSelect::ckOnDrawOpe(dc);
+}
+
+BOOL CKOpSelDim::ckGetOpeReg2D(CKDReg2D& region) {
+    if (m_nEditStep > 0 && sdIn(m_nEditKind, {11, 12, 17, 18, 19})) return ckGetStructOpeReg2D(region);
+    return CKOpSelect::ckGetOpeReg2D(region);
 }
 
 BOOL CKOpSelDim::ckOnLButtonDown(UINT flags, int x, int y, CZilView* view) {

@@ -53,6 +53,8 @@ public:
     BOOL ckIsPmodeEnabled() override;
     unsigned ckGetPmodeFlags() override;
     tagDVT2D* ckGetStepBasePointPtr() override;
+    void ckOnDrawOpe(CKDC& dc) override;
+    BOOL ckGetOpeReg2D(CKDReg2D& region) override;
     // The dimension an edit works on (-1: the first selected).
     void ckSetEditEntIndex(int index) { m_nTargetIndex = index; }
     // The value text (and the second text of coordinate dimensions) the value apply (0) writes.
@@ -199,8 +201,15 @@ public:
     int ckOnStructClick(const tagDVT2D& point);
     // The cursor of kinds 12, 17, 18 and 19: the work copy and the pitch follow it.
     void ckOnStructMove(const tagDVT2D& point);
-    // The cursor in the selection state or any kind: the point steps of the running kind.
-    void ckOnMovePoint(UINT flags) override;
+    // The cursor: kinds 12, 17, 18 and 19 follow it before the overlay is drawn.
+    BOOL ckOnMouseMove(UINT flags, int x, int y, CZilView* view) override;
+    // The overlay of kinds 11, 12, 17, 18 and 19 and its region.
+    void ckDrawStructOpe(CKDC& dc);
+    BOOL ckGetStructOpeReg2D(CKDReg2D& region);
+    // The handle under the cursor in kind 17 (-1 none) and the work duplicates of kinds 11
+    // and 12.
+    int ckGetLineHandleHot() const { return m_nHandleHot; }
+    int ckGetWorkDupCount() const { return int(m_workDups.size()); }
     // Signed offset (drawing mm) of point from the base line of dim, positive on the side of
     // its dimension line.
     static double ckLineOffsetOf(CZlDim* dim, const tagDVT2D& point);
@@ -335,6 +344,11 @@ private:
     // The amount kind 12 adds to the selected spans (paper mm) and the arc candidates.
     double m_dLineAmount = 0.0;
     std::vector<int> m_arcCands;
+    // Duplicates of the selected dimensions for the overlay of kinds 11 and 12, built for
+    // m_nDupKind.
+    std::vector<std::unique_ptr<CZlDim>> m_workDups;
+    int m_nDupKind = 0;
+    void buildWorkDups();
 };
 
 // Removes the decorations of a value text in place: brackets around it, the built-in

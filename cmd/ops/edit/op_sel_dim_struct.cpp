@@ -10,6 +10,9 @@
 #include "db/core/ent_grp.h"
 #include "db/core/env.h"
 #include "db/core/int_array.h"
+#include "db/draw/gdi.h"
+#include "db/draw/kdc.h"
+#include "db/draw/kui.h"
 #include "db/edit/undo/cmd_tree.h"
 #include "db/text/dim.h"
 #include "db/text/diml.h"
@@ -110,6 +113,8 @@ int CKOpSelDim::ckOnStructClick(const tagDVT2D& point) {
         } else {
             m_pCacheAttr = nullptr;
         }
+        m_workDups.clear();
+        m_nDupKind = 0;
         backToSelection();
         return 0;
     }
@@ -142,6 +147,7 @@ void CKOpSelDim::ckOnStructMove(const tagDVT2D& point) {
             m_dLineAmount = off - t->ckGetDimSpan();
             if (std::fabs(m_dLineAmount) < 1e-6) m_dLineAmount = 0.0;
             m_dPitch = off;
+            buildWorkDups();
         } else if (m_pWork) {
             tagDVT2D p = point;
             m_pWork->ckMoveDimLine(ckThisEntGrp(), &p, -1);
@@ -245,6 +251,8 @@ double CKOpSelDim::ckLineOffsetOf(CZlDim* dim, const tagDVT2D& point) {
 
 void CKOpSelDim::endLineEdit() {
     m_nTargetIndex = -1;
+    m_workDups.clear();
+    m_nDupKind = 0;
     m_arcCands.clear();
     m_bHandles = 0;
     if (m_bLineMode) {
@@ -419,7 +427,12 @@ double CKOpSelDim::ckOrdOffsetAt(int kind, const tagDVT2D& point) {
     } else {
         std::unique_ptr<CZlDimo> dup(dynamic_cast<CZlDimo*>(o->ckDupZlEnt(ckThisEntGrp())));
         if (!dup) return 0.0;
-        dup->m_dimo.overshoot = 0.0;
+        CZlDimExAttr attr;
+        dup->ckGetCZlDimExAttr(m_pBase, &attr);
+        attr.m_dOvershoot = 0.0;
+        const _CZlDimExMap map = stOneField(dup.get(), 3);
+        dup->ckChxCZlDimExAttr(ckThisEntGrp(), &attr, &map);
+        dup->ckUpdateEnt(nullptr, ckThisEntGrp());
         int mode = 0;
         if (m_pBase && m_pBase->thisDef()) mode = m_pBase->thisDef()->ckGetDefDimEx()->m_byRes1[1];
         const tagDVT2D from = dup->ckGetDimentionVt(mode, 0.0);
@@ -459,4 +472,107 @@ int CKOpSelDim::ordOffsetClick(int kind, const tagDVT2D& point) {
     ckStartEdit(17);
     ckBuildLineHandles();
     return 0;
+}
+
+// ---- overlay ----
+
+BOOL CKOpSelDim::ckOnMouseMove(UINT flags, int x, int y, CZilView* view) {
+    const bool follows = m_nEditStep > 0 && (m_nEditKind == 12 || m_nEditKind >= 17) && m_nEditKind <= 19;
+    // The state follows the cursor before the overlay is drawn, then the snapped point.
+    if (follows && view) ckOnStructMove(ckScreenToDrawing(x, y, view));
+    const BOOL done = CKOpSelect::ckOnMouseMove(flags, x, y, view);
+    if (follows) ckOnStructMove(m_vtInput);
+    return done;
+}
+
+void CKOpSelDim::buildWorkDups() {
+    CZlEntGrp* g = ckThisEntGrp();
+    m_workDups.clear();
+    m_nDupKind = m_nEditKind;
+    if (!g) return;
+    const int n = g->ckGetSelCn();
+    if (n < 2 && m_nEditKind != 12) return;
+    for (int i = 0; i < n; ++i) {
+        CZlDim* d = stAsDim(g->ckGetEntAt(int(g->theSelCnAr().GetAt(i))));
+        if (!d || (d->ckType() != 12 && d->ckType() != 14 && d->ckType() != 20)) continue;
+        std::unique_ptr<CZlDim> dup(stAsDim(d->ckDupZlEnt(g)));
+        if (!dup) continue;
+        if (m_nEditKind == 11) {
+            dup->m_dimAttr.m_byFlags ^= CZlDimAttr::F_DIR;
+        } else if (std::fabs(m_dLineAmount) > 1e-6) {
+            CZlDimExAttr attr;
+            d->ckGetCZlDimExAttr(m_pBase, &attr);
+            attr.m_dSpacing = d->ckGetDimSpan() + m_dLineAmount;
+            const _CZlDimExMap map = stOneField(d, 1);
+            dup->ckChxCZlDimExAttr(g, &attr, &map);
+        }
+        dup->ckUpdateEnt(nullptr, g);
+        m_workDups.push_back(std::move(dup));
+    }
+}
+
+namespace {
+
+// The lines of a dimension's figure the overlay shows, and its text.
+void stDrawDim(CKDC& dc, CZlDim* d) {
+    CPen* pen = CKDC::sm_ckUI.m_pcPenOpe.get();
+    const int rop = CKUi::sm_rgbFrg != 0 ? R2_XORPEN : R2_NOTXORPEN;
+    const auto line = [&](const tagDVT2D& a, const tagDVT2D& b) {
+        if (a.x != b.x || a.y != b.y) dc.kDrawOpLine(a, b, rop, pen);
+    };
+    if (auto* l = dynamic_cast<CZlDiml*>(d)) {
+        const tagDVT2D* p = l->m_diml.pts;
+        line(p[4], p[5]);
+        line(p[6], p[7]);
+        line(p[8], p[9]);
+    } else if (auto* o = dynamic_cast<CZlDimo*>(d)) {
+        const tagDVT2D* p = o->m_dimo.pts;
+        line(p[5], p[4]);
+        line(p[4], p[6]);
+    }
+    d->czDrawAsOpTx(&dc);
+}
+
+} // namespace
+
+void CKOpSelDim::ckDrawStructOpe(CKDC& dc) {
+    if (m_nEditKind == 17) {
+        if (m_nHandleHot < 0 || !m_bHandles) return;
+        CPen* pen = CKDC::sm_ckUI.m_pcPenOpe.get();
+        const int rop = CKUi::sm_rgbFrg != 0 ? R2_XORPEN : R2_NOTXORPEN;
+        const tagDVT2D* h = m_vtHandle[m_nHandleHot];
+        if (h[0].x != h[1].x || h[0].y != h[1].y) dc.kDrawOpLine(h[0], h[1], rop, pen);
+        if (m_nHandleHot == 2) dc.kDrawOpBox(m_vtValueBox, rop, pen);
+        return;
+    }
+    const bool several = selCount() > 1;
+    if ((m_nEditKind == 11 || m_nEditKind == 12) && several) {
+        if (m_nDupKind != m_nEditKind) buildWorkDups();
+        for (auto& d : m_workDups) stDrawDim(dc, d.get());
+        return;
+    }
+    if (m_nEditKind == 12 && !m_workDups.empty()) {
+        stDrawDim(dc, m_workDups.front().get());
+        return;
+    }
+    if (m_pWork) stDrawDim(dc, m_pWork.get());
+}
+
+BOOL CKOpSelDim::ckGetStructOpeReg2D(CKDReg2D& region) {
+    region.kPreReg();
+    if (m_nEditKind == 17) {
+        if (!m_bHandles) return 0;
+        for (const auto& h : m_vtHandle) region.kExpand(2, h);
+        region.kExpand(4, m_vtValueBox);
+        return region.kIsValid();
+    }
+    CKDReg2D r;
+    const auto add = [&](CZlDim* d) {
+        r.kPreReg();
+        if (d && d->ckGetReg2D(&r) && r.kIsValid()) region.kExpand(r);
+    };
+    for (auto& d : m_workDups) add(d.get());
+    add(m_pWork.get());
+    add(lineTarget());
+    return region.kIsValid();
 }
