@@ -143,6 +143,8 @@ TEST_F(SelDimStructTest, LineMoveOfThreeLinearInOneStep) {
     EXPECT_NEAR(op->ckGetPitch(), 25.0 - baseY, 1e-6);
     EXPECT_EQ(op->ckGetWorkDupCount(), 3);
     {
+        setScale(8.0, {45, 20});
+        moveTo({20, 25});
         const QImage image = view->grab().toImage();
         ASSERT_FALSE(image.isNull());
         EXPECT_TRUE(image.save(tvtest::artifactPath(QStringLiteral("seldim_linemove_preview.png")), "PNG"));

@@ -120,7 +120,8 @@ int CKOpSelDim::ckOnStructClick(const tagDVT2D& point) {
     }
     case 12: return lineMoveClick(point);
     case 17: {
-        if (!m_bHandles) ckBuildLineHandles();
+        // Built afresh: an undo or redo may have moved the dimension.
+        ckBuildLineHandles();
         const int h = ckLineHandleAt(point);
         if (h < 0) return 0;
         m_nTargetIndex = -1;
@@ -157,7 +158,7 @@ void CKOpSelDim::ckOnStructMove(const tagDVT2D& point) {
         return;
     }
     case 17:
-        if (!m_bHandles) ckBuildLineHandles();
+        ckBuildLineHandles();
         m_nHandleHot = ckLineHandleAt(point);
         return;
     case 18:
@@ -523,8 +524,8 @@ void stDrawDim(CKDC& dc, CZlDim* d) {
     if (auto* l = dynamic_cast<CZlDiml*>(d)) {
         const tagDVT2D* p = l->m_diml.pts;
         line(p[4], p[5]);
-        line(p[6], p[7]);
-        line(p[8], p[9]);
+        line(p[6], p[8]);
+        line(p[7], p[9]);
     } else if (auto* o = dynamic_cast<CZlDimo*>(d)) {
         const tagDVT2D* p = o->m_dimo.pts;
         line(p[5], p[4]);
