@@ -315,3 +315,4 @@ TEST_F(SelDimStructTest, OrdinateOffsetsStoreTheCursorDistance) {
     EXPECT_NEAR(back.m_dShiftLineHeight, before.m_dShiftLineHeight, 1e-9);
     EXPECT_NEAR(back.m_dOvershoot, before.m_dOvershoot, 1e-9);
 }
+

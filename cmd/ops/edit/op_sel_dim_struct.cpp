@@ -5,6 +5,7 @@
 #include "cmd/ops/edit/op_sel_dim.h"
 
 #include "cmd/app/doc.h"
+#include "cmd/ops/core/rbar_exchange.h"
 #include "db/core/base.h"
 #include "db/core/def.h"
 #include "db/core/ent_grp.h"
@@ -17,6 +18,7 @@
 #include "db/text/dim.h"
 #include "db/text/diml.h"
 #include "db/text/dimo.h"
+#include "db/text/dimz.h"
 #include "res/zil_res.h"
 
 #include <cmath>
@@ -67,6 +69,21 @@ _CZlDimExMap stOneField(CZlDim* dim, int field) {
     for (BYTE& b : map.m_by) b = BYTE(b & ~1);
     map.m_by[field] = BYTE((map.m_by[field] | 1) & ~_CZlDimExMap::NA);
     return map;
+}
+
+// point turned about the coordinate dimension's measured point to the nearest multiple of
+// step degrees (below 1e-8: 180) and projected onto that direction.
+tagDVT2D stSnapCoord(CZlDim* dim, const tagDVT2D& point, double step) {
+    auto* z = dynamic_cast<CZlDimz*>(dim);
+    if (!z) return point;
+    const tagDVT2D c = z->m_pts[1];
+    const tagDVT2D d = stSub(point, c);
+    if (stLen(d) < 1e-12) return point;
+    const double unit = (std::fabs(step) < 1e-8 ? 180.0 : std::fabs(step)) * 3.141592653589793 / 180.0;
+    const double a = std::round(std::atan2(d.y, d.x) / unit) * unit;
+    const tagDVT2D u{std::cos(a), std::sin(a)};
+    const double t = stDot(d, u);
+    return {c.x + u.x * t, c.y + u.y * t};
 }
 
 } // namespace
@@ -151,6 +168,7 @@ void CKOpSelDim::ckOnStructMove(const tagDVT2D& point) {
             buildWorkDups();
         } else if (m_pWork) {
             tagDVT2D p = point;
+            if (type == 71 && m_bAngleSwitch && !m_nAngleMode) p = stSnapCoord(t, p, m_dAngle);
             m_pWork->ckMoveDimLine(ckThisEntGrp(), &p, -1);
             const double s = m_pWork->ckGetDimSpan();
             m_dPitch = std::fabs(s) < 1e-10 ? 0.0 : s;
@@ -281,7 +299,8 @@ int CKOpSelDim::lineMoveClick(const tagDVT2D& point) {
     CKDReg2D before;
     before.kPreReg();
     ckGetSelReg2D(&before, 0);
-    const auto moveLine = [&](const tagDVT2D& at, int mode) {
+    const auto moveLine = [&](tagDVT2D at, int mode) {
+        if (type == 71 && m_bAngleSwitch && !m_nAngleMode) at = stSnapCoord(t, at, m_dAngle);
         tagDVT2D from = t->ckGetVtVal() ? *t->ckGetVtVal() : at;
         CKStepAttempt attempt(m_pBase);
         if (g->ckCmdMoveDimLine(&before, from, at, 0, mode) != 1) {
@@ -339,6 +358,7 @@ int CKOpSelDim::lineMoveClick(const tagDVT2D& point) {
         const tagDVT2D* p = t->ckGetPaFeatureVts(&n, nullptr, nullptr);
         if (p && n >= 2) m_dAngle = std::atan2(p[1].y - p[0].y, p[1].x - p[0].x) * 57.29577951308232;
         m_nAngleMode = 1;
+        if (ckGetCtrlWnd(175)) ckExAngle(this, 0, 175, m_dAngle);
     }
     repaintSel(before);
     endLineEdit();
