@@ -52,9 +52,10 @@ protected:
 
 } // namespace
 
-// Interrupts: a kind-0 dimension is split serially even with the parallel switch (both
+// Interrupts and the layered delete: a kind-0 dimension is split serially even with the parallel switch (both
 // pieces keep the line), a kind-5 dimension receives a layered one even with the serial
-// switch; each is one undo step and the command goes back to the selection. A point the
+// switch; the layered delete takes a split piece out again. Each is one undo step and the
+// command goes back to the selection. A point the
 // database cannot use shows 3053 and keeps the interrupt waiting with nothing changed.
 TEST_F(SelDimStructTest, InterruptDirectionByKindAndRefusedPoint) {
     answerBoxes(IDOK);
@@ -83,6 +84,26 @@ TEST_F(SelDimStructTest, InterruptDirectionByKindAndRefusedPoint) {
         EXPECT_TRUE(image.save(tvtest::artifactPath(QStringLiteral("seldim_interrupt_serial.png")), "PNG"));
     }
     setScale(2.0);
+
+    // The layered delete takes the second piece out again in one step.
+    int piece = -1;
+    for (int i = 0; i < 2; ++i)
+        if (CZlDim::s_ckGetDimJoinByte(entity(i)) != 0) piece = i;
+    ASSERT_GE(piece, 0);
+    op = selectOnly({piece});
+    ASSERT_NE(op, nullptr);
+    const int stepsD = undoSteps();
+    ASSERT_TRUE(op->ckIsEnable(9));
+    op->ckSetCmdValue(103, 0, 0);
+    ASSERT_EQ(op->ckGetEditKind(), 9);
+    clickAt({100, 100});
+    EXPECT_EQ(entityCount(), 1);
+    EXPECT_GT(undoSteps(), stepsD);
+    // The end of the edit was posted: the selection command or a new member runs.
+    if (auto* now = dynamic_cast<CKOpSelDim*>(current())) EXPECT_EQ(now->ckGetEditKind(), 0);
+    undo();
+    EXPECT_EQ(undoSteps(), stepsD);
+    EXPECT_EQ(entityCount(), 2);
     undo();
     EXPECT_EQ(entityCount(), 1);
     EXPECT_EQ(undoSteps(), steps);
@@ -119,6 +140,7 @@ TEST_F(SelDimStructTest, InterruptDirectionByKindAndRefusedPoint) {
     for (int i = h; i < entityCount(); ++i)
         if (dim(i) && std::fabs(dim(i)->ckGetDimSpan() - hs) > 1e-6) other = true;
     EXPECT_TRUE(other); // a layer on another line
+
     undo();
     EXPECT_EQ(undoSteps(), stepsH);
     EXPECT_EQ(entityCount(), before);
@@ -243,8 +265,8 @@ TEST_F(SelDimStructTest, LineModeHandlesStartKinds) {
 }
 
 // Reversal of two selected dimensions and decomposition, each one undo step at the
-// confirming click; the layered delete removes the outer layer.
-TEST_F(SelDimStructTest, ReverseDecomposeAndDeleteLayer) {
+// confirming click.
+TEST_F(SelDimStructTest, ReverseAndDecomposeInOneStep) {
     addDim({0, 0}, {40, 0}, {0, 10});
     addDim({0, 30}, {30, 30}, {0, 38});
     auto* op = dynamic_cast<CKOpSelDim*>(selectWindow({-10, -10}, {50, 50}));
@@ -315,4 +337,3 @@ TEST_F(SelDimStructTest, OrdinateOffsetsStoreTheCursorDistance) {
     EXPECT_NEAR(back.m_dShiftLineHeight, before.m_dShiftLineHeight, 1e-9);
     EXPECT_NEAR(back.m_dOvershoot, before.m_dOvershoot, 1e-9);
 }
-

@@ -576,7 +576,10 @@ void CKOpSelDim::ckDrawStructOpe(CKDC& dc) {
         stDrawDim(dc, m_workDups.front().get());
         return;
     }
-    if (m_pWork) stDrawDim(dc, m_pWork.get());
+    if (!m_pWork) return;
+    // The reversal toggled the work copy's flag; its figure follows.
+    if (m_nEditKind == 11) m_pWork->ckUpdateEnt(nullptr, ckThisEntGrp());
+    stDrawDim(dc, m_pWork.get());
 }
 
 BOOL CKOpSelDim::ckGetStructOpeReg2D(CKDReg2D& region) {
