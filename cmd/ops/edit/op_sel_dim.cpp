@@ -45,6 +45,8 @@ bool sdIn(int k, std::initializer_list<int> set) {
 
 } // namespace
 
+CKOpSelDim::CKOpSelDim(int mode) : m_nMode(mode) {}
+
 CKOpSelDim::~CKOpSelDim() = default;
 
 BOOL CKOpSelDim::ckInitialize(CZilDoc* doc, CZilDoc* srcDoc, CZlBase* base, int cmdId, int pointMax,

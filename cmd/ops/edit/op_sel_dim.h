@@ -23,7 +23,7 @@ class CZlDim;
 class CKOpSelDim : public CKOpSelKind<102>, public CKSelDimEdit, public CKSelStyleEdit, public CKTypedValueMark {
 public:
     // mode: the value-edit mode.
-    explicit CKOpSelDim(int mode = 0) : m_nMode(mode) {}
+    explicit CKOpSelDim(int mode = 0);
     const char* ckClassName() const override { return "CKOpSelDim"; }
     int ckGetMode() const { return m_nMode; }
 
