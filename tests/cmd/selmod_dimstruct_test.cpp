@@ -213,6 +213,10 @@ TEST_F(SelDimStructTest, RadiusOnSharedArcAsksForTheArc) {
     EXPECT_EQ(op->ckGetStep(), 2);
     EXPECT_EQ(op->ckGetStepMessageID(), 10724u);
     EXPECT_EQ(undoSteps(), steps);
+    EXPECT_EQ(op->ckArcCandidateAt({10, 0}), -1); // on all three
+    const int third = 2;
+    moveTo({10 * std::cos(2.0), 10 * std::sin(2.0)});
+    EXPECT_EQ(op->ckArcCandidateAt({10 * std::cos(2.0), 10 * std::sin(2.0)}), third);
     clickAt({40, 40});
     EXPECT_EQ(op->ckGetStep(), 2);
     EXPECT_EQ(undoSteps(), steps);

@@ -210,6 +210,8 @@ public:
     // and 12.
     int ckGetLineHandleHot() const { return m_nHandleHot; }
     int ckGetWorkDupCount() const { return int(m_workDups.size()); }
+    // Step 2 of kind 12: the one arc of the target's circle under point (-1 none or several).
+    int ckArcCandidateAt(const tagDVT2D& point);
     // Signed offset (drawing mm) of point from the base line of dim, positive on the side of
     // its dimension line.
     static double ckLineOffsetOf(CZlDim* dim, const tagDVT2D& point);

@@ -6,6 +6,7 @@
 
 #include "cmd/app/doc.h"
 #include "cmd/ops/core/rbar_exchange.h"
+#include "db/core/arc.h"
 #include "db/core/base.h"
 #include "db/core/def.h"
 #include "db/core/ent_grp.h"
@@ -311,10 +312,9 @@ int CKOpSelDim::lineMoveClick(const tagDVT2D& point) {
     };
     bool ok = false;
     if (m_nEditStep == 2) {
-        std::vector<CZlEnt*> ents;
-        CKIntAr idx;
-        if (g->ckSelObjSameDimCR_ArcCnt(t, &point, &ents, &idx, 0, 1, 0) != 1) return 0;
-        ok = moveLine(m_vtStep[0], int(idx[0]));
+        const int arc = ckArcCandidateAt(point);
+        if (arc < 0) return 0;
+        ok = moveLine(m_vtStep[0], arc);
     } else if (type == 12 || ((type == 14 || type == 20) && selCount() > 1)) {
         ckOnStructMove(point);
         double amount = m_dLineAmount;
@@ -363,6 +363,16 @@ int CKOpSelDim::lineMoveClick(const tagDVT2D& point) {
     repaintSel(before);
     endLineEdit();
     return 0;
+}
+
+int CKOpSelDim::ckArcCandidateAt(const tagDVT2D& point) {
+    CZlEntGrp* g = ckThisEntGrp();
+    CZlDim* t = lineTarget();
+    if (!g || !t) return -1;
+    std::vector<CZlEnt*> ents;
+    CKIntAr idx;
+    if (g->ckSelObjSameDimCR_ArcCnt(t, &point, &ents, &idx, 0, 1, 0) != 1) return -1;
+    return int(idx[0]);
 }
 
 // ---- dimension-line mode ----
@@ -566,6 +576,27 @@ void CKOpSelDim::ckDrawStructOpe(CKDC& dc) {
         if (m_nHandleHot == 2) dc.kDrawOpBox(m_vtValueBox, rop, pen);
         return;
     }
+    if (m_nEditKind == 12 && m_nEditStep == 2) {
+        // The arc the next click would choose.
+        CZlEntGrp* g = ckThisEntGrp();
+        const int arc = ckArcCandidateAt(m_vtInput);
+        auto* a = arc >= 0 && g ? dynamic_cast<CZlArc*>(g->ckGetEntAt(arc)) : nullptr;
+        if (!a) return;
+        const tagDVT2D c = a->vc();
+        double a0 = std::atan2(a->vs().y - c.y, a->vs().x - c.x);
+        double a1 = std::atan2(a->ve().y - c.y, a->ve().x - c.x);
+        if (a->dir != 1) std::swap(a0, a1);
+        while (a1 <= a0) a1 += 2 * 3.141592653589793;
+        constexpr int kSegs = 48;
+        tagDVT2D pts[kSegs + 1];
+        for (int i = 0; i <= kSegs; ++i) {
+            const double t = a0 + (a1 - a0) * i / kSegs;
+            pts[i] = {c.x + a->r * std::cos(t), c.y + a->r * std::sin(t)};
+        }
+        dc.kDrawOpPolyLine(kSegs + 1, pts, CKUi::sm_rgbFrg != 0 ? R2_XORPEN : R2_NOTXORPEN,
+                           CKDC::sm_ckUI.m_pcPenOpe.get());
+        return;
+    }
     const bool several = selCount() > 1;
     if ((m_nEditKind == 11 || m_nEditKind == 12) && several) {
         if (m_nDupKind != m_nEditKind) buildWorkDups();
@@ -588,6 +619,15 @@ BOOL CKOpSelDim::ckGetStructOpeReg2D(CKDReg2D& region) {
         if (!m_bHandles) return 0;
         for (const auto& h : m_vtHandle) region.kExpand(2, h);
         region.kExpand(4, m_vtValueBox);
+        return region.kIsValid();
+    }
+    if (m_nEditKind == 12 && m_nEditStep == 2) {
+        CZlEntGrp* g = ckThisEntGrp();
+        const int arc = ckArcCandidateAt(m_vtInput);
+        auto* a = arc >= 0 && g ? dynamic_cast<CZlArc*>(g->ckGetEntAt(arc)) : nullptr;
+        if (!a) return 0;
+        region.kExpand(tagDVT2D{a->vc().x - a->r, a->vc().y - a->r});
+        region.kExpand(tagDVT2D{a->vc().x + a->r, a->vc().y + a->r});
         return region.kIsValid();
     }
     CKDReg2D r;
