@@ -341,3 +341,26 @@ TEST_F(SelDimStructTest, OrdinateOffsetsStoreTheCursorDistance) {
     EXPECT_NEAR(back.m_dShiftLineHeight, before.m_dShiftLineHeight, 1e-9);
     EXPECT_NEAR(back.m_dOvershoot, before.m_dOvershoot, 1e-9);
 }
+
+// A kind-2 dimension follows the insert switches: parallel gives a layer on another line,
+// serial a split on the same line.
+TEST_F(SelDimStructTest, InterruptOfKindTwoFollowsTheSwitch) {
+    for (const int option : {101, 102}) {
+        SCOPED_TRACE(option);
+        resetSelection();
+        const int first = entityCount();
+        const int d = addDim({0, 0}, {40, 0}, {0, 10}, 2);
+        ASSERT_EQ(dim(d)->m_dimAttr.m_byKind, 2);
+        const double s = dim(d)->ckGetDimSpan();
+        auto* op = selectOnly({d});
+        ASSERT_NE(op, nullptr);
+        op->ckSetCmdValue(option, 0, 0);
+        ASSERT_EQ(op->ckGetEditKind(), 8);
+        clickAt({15, 10});
+        ASSERT_EQ(entityCount(), first + 2);
+        bool layered = false;
+        for (int i = first; i < entityCount(); ++i)
+            if (std::fabs(dim(i)->ckGetDimSpan() - s) > 1e-6) layered = true;
+        EXPECT_EQ(layered, option == 101);
+    }
+}
