@@ -364,3 +364,21 @@ TEST_F(SelDimStructTest, InterruptOfKindTwoFollowsTheSwitch) {
         EXPECT_EQ(layered, option == 101);
     }
 }
+
+// A line move the dimension refuses (a radius line through its own centre) leaves no step
+// behind, not even an empty parent, and keeps the kind waiting.
+TEST_F(SelDimStructTest, RefusedLineMoveLeavesNoStep) {
+    const int r = add(dimradtest::makeDimr(group(), {0, 0}, {10, 0}, {5, 2}, 10));
+    auto* op = selectOnly({r});
+    ASSERT_NE(op, nullptr);
+    const int steps = undoSteps();
+    ASSERT_TRUE(op->ckStartEdit(12));
+    clickAt({0, 0});
+    EXPECT_EQ(undoSteps(), steps);
+    EXPECT_EQ(op->ckGetEditKind(), 12);
+    EXPECT_EQ(op->ckGetStep(), 1);
+    // The next point is taken.
+    clickAt({0, 10});
+    EXPECT_GT(undoSteps(), steps);
+    EXPECT_EQ(op->ckGetEditKind(), 0);
+}
