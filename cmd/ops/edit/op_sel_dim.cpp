@@ -344,17 +344,19 @@ int CKOpSelDim::ckOnStep() {
         return 0;
     }
     if (ckOnPlaceStep(m_vtInput)) return 0;
-    // The placement and structure kinds wait for their point.
+    if (sdIn(m_nEditKind, {8, 9, 11, 12, 13, 17, 18, 19})) return ckOnStructClick(m_vtInput);
     return 0;
 }
 
 void CKOpSelDim::ckOnDrawOpe(CKDC& dc) {
     if (ckDrawPlaceOpe(dc)) return;
+    if (m_nEditStep > 0 && sdIn(m_nEditKind, {11, 12, 17, 18, 19})) return ckDrawStructOpe(dc);
     CKOpSelect::ckOnDrawOpe(dc);
 }
 
 BOOL CKOpSelDim::ckGetOpeReg2D(CKDReg2D& region) {
     if (ckGetPlaceOpeReg2D(region)) return 1;
+    if (m_nEditStep > 0 && sdIn(m_nEditKind, {11, 12, 17, 18, 19})) return ckGetStructOpeReg2D(region);
     return CKOpSelect::ckGetOpeReg2D(region);
 }
 

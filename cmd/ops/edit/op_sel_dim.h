@@ -225,6 +225,33 @@ public:
     int ckCandidateAt(const tagDVT2D& p) const;
     const CZlDim* ckGetWorkDim() const { return m_pWork.get(); }
 
+    // ---- Structure and dimension-line edits (op_sel_dim_struct.cpp) ----
+    // The click of kinds 8, 9, 11, 12, 13, 17, 18 and 19; 0.
+    int ckOnStructClick(const tagDVT2D& point);
+    // The cursor of kinds 12, 17, 18 and 19: the work copy and the pitch follow it.
+    void ckOnStructMove(const tagDVT2D& point);
+    // The cursor: kinds 12, 17, 18 and 19 follow it before the overlay is drawn.
+    BOOL ckOnMouseMove(UINT flags, int x, int y, CZilView* view) override;
+    // The overlay of kinds 11, 12, 17, 18 and 19 and its region.
+    void ckDrawStructOpe(CKDC& dc);
+    BOOL ckGetStructOpeReg2D(CKDReg2D& region);
+    // The handle under the cursor in kind 17 (-1 none) and the work duplicates of kinds 11
+    // and 12.
+    int ckGetLineHandleHot() const { return m_nHandleHot; }
+    int ckGetWorkDupCount() const { return int(m_workDups.size()); }
+    // Step 2 of kind 12: the one arc of the target's circle under point (-1 none or several).
+    int ckArcCandidateAt(const tagDVT2D& point);
+    // Signed offset (drawing mm) of point from the base line of dim, positive on the side of
+    // its dimension line.
+    static double ckLineOffsetOf(CZlDim* dim, const tagDVT2D& point);
+    // The handle of the dimension-line mode under point: 0-2, -1 none.
+    int ckLineHandleAt(const tagDVT2D& point);
+    // The handles (three segments of two points) and the value box (four corners) built from
+    // the first selected dimension; FALSE without one.
+    BOOL ckBuildLineHandles();
+    // The ordinate offset a kind-18 or kind-19 cursor gives (paper mm).
+    double ckOrdOffsetAt(int kind, const tagDVT2D& point);
+
 private:
     int m_nMode;
 
@@ -361,6 +388,30 @@ private:
     double pickTolerance();
     tagDVT2D m_vtTextOff0{0.0, 0.0};
     tagDVT2D m_vtPressAt{0.0, 0.0};
+
+    // ---- Structure and dimension-line edits (state) ----
+    // Kind 12 at its click; kind 8 at its click; kinds 18 and 19 at their click.
+    int lineMoveClick(const tagDVT2D& point);
+    int interruptClick(const tagDVT2D& point);
+    int ordOffsetClick(int kind, const tagDVT2D& point);
+    // The end of a dimension-line edit: kind 17 while the mode is on, else the selection.
+    void endLineEdit();
+    // The views updated with the selection's region before and after.
+    void repaintSel(CKDReg2D& before);
+    // The target of kind 12: the dimension at the target index, else the first selected.
+    CZlDim* lineTarget() const;
+    tagDVT2D m_vtHandle[3][2]{};
+    tagDVT2D m_vtValueBox[4]{};
+    int m_bHandles = 0;
+    int m_nHandleHot = -1;
+    // The amount kind 12 adds to the selected spans (paper mm) and the arc candidates.
+    double m_dLineAmount = 0.0;
+    std::vector<int> m_arcCands;
+    // Duplicates of the selected dimensions for the overlay of kinds 11 and 12, built for
+    // m_nDupKind.
+    std::vector<std::unique_ptr<CZlDim>> m_workDups;
+    int m_nDupKind = 0;
+    void buildWorkDups();
 };
 
 // Removes the decorations of a value text in place: brackets around it, the built-in

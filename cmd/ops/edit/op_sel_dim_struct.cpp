@@ -1,0 +1,642 @@
+// The structure and dimension-line edits of the dimension modify command: interrupt, layered
+// delete, terminal reversal, dimension-line move, decomposition, the dimension-line mode and
+// the ordinate offsets.
+
+#include "cmd/ops/edit/op_sel_dim.h"
+
+#include "cmd/app/doc.h"
+#include "cmd/ops/core/rbar_exchange.h"
+#include "db/core/arc.h"
+#include "db/core/base.h"
+#include "db/core/def.h"
+#include "db/core/ent_grp.h"
+#include "db/core/env.h"
+#include "db/core/int_array.h"
+#include "db/draw/gdi.h"
+#include "db/draw/kdc.h"
+#include "db/draw/kui.h"
+#include "db/edit/undo/cmd_tree.h"
+#include "db/text/dim.h"
+#include "db/text/diml.h"
+#include "db/text/dimo.h"
+#include "db/text/dimz.h"
+#include "res/zil_res.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr UINT kSdMsgNoInterrupt = 3053;
+constexpr LPARAM kSdHintAll = 1;
+
+CZlDim* stAsDim(CZlEnt* e) { return e ? dynamic_cast<CZlDim*>(e) : nullptr; }
+
+tagDVT2D stSub(const tagDVT2D& a, const tagDVT2D& b) { return {a.x - b.x, a.y - b.y}; }
+double stDot(const tagDVT2D& a, const tagDVT2D& b) { return a.x * b.x + a.y * b.y; }
+double stCross(const tagDVT2D& a, const tagDVT2D& b) { return a.x * b.y - a.y * b.x; }
+double stLen(const tagDVT2D& a) { return std::hypot(a.x, a.y); }
+
+// Distance of p from the segment a-b.
+double stSegDist(const tagDVT2D& p, const tagDVT2D& a, const tagDVT2D& b) {
+    const tagDVT2D d = stSub(b, a);
+    const double l2 = stDot(d, d);
+    double t = l2 > 1e-24 ? stDot(stSub(p, a), d) / l2 : 0.0;
+    t = std::fmax(0.0, std::fmin(1.0, t));
+    return stLen(stSub(p, {a.x + d.x * t, a.y + d.y * t}));
+}
+
+// Whether p lies inside the quadrilateral q (either winding).
+bool stInQuad(const tagDVT2D& p, const tagDVT2D* q) {
+    int pos = 0, neg = 0;
+    for (int i = 0; i < 4; ++i) {
+        const double c = stCross(stSub(q[(i + 1) % 4], q[i]), stSub(p, q[i]));
+        if (c > 1e-12) ++pos;
+        if (c < -1e-12) ++neg;
+    }
+    return !(pos && neg) && (pos || neg);
+}
+
+double stPScale(CZlBase* base) {
+    double s = 1.0;
+    if (base && base->ckGetCZlEnv()) base->ckGetCZlEnv()->ckGetPScale(&s, nullptr);
+    return s > 1e-12 ? s : 1.0;
+}
+
+// The map of one extended attribute (its real) of dim.
+_CZlDimExMap stOneField(CZlDim* dim, int field) {
+    _CZlDimExMap map;
+    dim->ckGetCZlDimExMap(&map, 1);
+    for (BYTE& b : map.m_by) b = BYTE(b & ~1);
+    map.m_by[field] = BYTE((map.m_by[field] | 1) & ~_CZlDimExMap::NA);
+    return map;
+}
+
+// point turned about the coordinate dimension's measured point to the nearest multiple of
+// step degrees (below 1e-8: 180) and projected onto that direction.
+tagDVT2D stSnapCoord(CZlDim* dim, const tagDVT2D& point, double step) {
+    auto* z = dynamic_cast<CZlDimz*>(dim);
+    if (!z) return point;
+    const tagDVT2D c = z->m_pts[1];
+    const tagDVT2D d = stSub(point, c);
+    if (stLen(d) < 1e-12) return point;
+    const double unit = (std::fabs(step) < 1e-8 ? 180.0 : std::fabs(step)) * 3.141592653589793 / 180.0;
+    const double a = std::round(std::atan2(d.y, d.x) / unit) * unit;
+    const tagDVT2D u{std::cos(a), std::sin(a)};
+    const double t = stDot(d, u);
+    return {c.x + u.x * t, c.y + u.y * t};
+}
+
+} // namespace
+
+// ---- dispatch ----
+
+int CKOpSelDim::ckOnStructClick(const tagDVT2D& point) {
+    CZlEntGrp* g = ckThisEntGrp();
+    if (!g || !m_pDoc || !m_pBase) return 0;
+    switch (m_nEditKind) {
+    case 8: return interruptClick(point);
+    case 9: {
+        int mode = -1;
+        CKDReg2D region;
+        region.kPreReg();
+        const double pitch = m_pBase->thisDef() ? m_pBase->thisDef()->ckGetDefDim()->m_dVal[0] : 0.0;
+        CKStepAttempt attempt(m_pBase);
+        if (!g->ckCmdDelDim(-1, pitch, &region, 0, mode)) {
+            attempt.ckRollback();
+            return 0;
+        }
+        m_pDoc->SetModifiedFlag(1);
+        ckUpdateDrawHint4(region.kIsValid() ? &region : nullptr);
+        m_pBase->ckClearAllSelMaskBit(0);
+        ckPostEndSelEdit();
+        backToSelection();
+        return 0;
+    }
+    case 11:
+    case 13: {
+        CKDReg2D region;
+        region.kPreReg();
+        ckGetSelReg2D(&region, 0);
+        CKStepAttempt attempt(m_pBase);
+        const int ok = m_nEditKind == 11 ? g->ckCmdChxDimTermReverse(&region) : g->ckCmdSolveDim(&region);
+        if (ok != 1) {
+            attempt.ckRollback();
+            return 0;
+        }
+        m_pDoc->SetModifiedFlag(1);
+        m_pDoc->UpdateAllViews(nullptr, kSdHintAll, region.kIsValid() ? &region : nullptr);
+        if (m_nEditKind == 13) {
+            ckPostEndSelEdit();
+        } else {
+            m_pCacheAttr = nullptr;
+        }
+        m_workDups.clear();
+        m_nDupKind = 0;
+        backToSelection();
+        return 0;
+    }
+    case 12: return lineMoveClick(point);
+    case 17: {
+        // Built afresh: an undo or redo may have moved the dimension.
+        ckBuildLineHandles();
+        const int h = ckLineHandleAt(point);
+        if (h < 0) return 0;
+        m_nTargetIndex = -1;
+        ckStartEdit(h == 0 ? 12 : h == 1 ? 18 : 19);
+        ckOnStructMove(point);
+        return 0;
+    }
+    case 18:
+    case 19: return ordOffsetClick(m_nEditKind, point);
+    default: return 0;
+    }
+}
+
+void CKOpSelDim::ckOnStructMove(const tagDVT2D& point) {
+    if (m_nEditStep < 1) return;
+    switch (m_nEditKind) {
+    case 12: {
+        CZlDim* t = lineTarget();
+        if (!t || m_nEditStep != 1) return;
+        const int type = t->ckType();
+        const double ps = stPScale(m_pBase);
+        if (type == 12 || type == 14 || type == 20) {
+            const double off = ckLineOffsetOf(t, point) / ps;
+            m_dLineAmount = off - t->ckGetDimSpan();
+            if (std::fabs(m_dLineAmount) < 1e-6) m_dLineAmount = 0.0;
+            m_dPitch = off;
+            buildWorkDups();
+        } else if (m_pWork) {
+            tagDVT2D p = point;
+            if (type == 71 && m_bAngleSwitch && !m_nAngleMode) p = stSnapCoord(t, p, m_dAngle);
+            m_pWork->ckMoveDimLine(ckThisEntGrp(), &p, -1);
+            const double s = m_pWork->ckGetDimSpan();
+            m_dPitch = std::fabs(s) < 1e-10 ? 0.0 : s;
+        }
+        return;
+    }
+    case 17:
+        ckBuildLineHandles();
+        m_nHandleHot = ckLineHandleAt(point);
+        return;
+    case 18:
+    case 19: {
+        CZlDim* d = firstDim();
+        if (!d) return;
+        const double v = ckOrdOffsetAt(m_nEditKind, point);
+        CZlDimExAttr attr;
+        d->ckGetCZlDimExAttr(m_pBase, &attr);
+        const double cur = m_nEditKind == 18 ? attr.m_dShiftLineHeight : attr.m_dOvershoot;
+        m_pWork.reset(stAsDim(d->ckDupZlEnt(ckThisEntGrp())));
+        if (!m_pWork || std::fabs(v - cur) < 1e-6) return;
+        (m_nEditKind == 18 ? attr.m_dShiftLineHeight : attr.m_dOvershoot) = v;
+        const _CZlDimExMap map = stOneField(d, m_nEditKind == 18 ? 6 : 3);
+        m_pWork->ckChxCZlDimExAttr(ckThisEntGrp(), &attr, &map);
+        m_pWork->ckUpdateEnt(nullptr, ckThisEntGrp());
+        return;
+    }
+    default: return;
+    }
+}
+
+// ---- interrupt ----
+
+int CKOpSelDim::interruptClick(const tagDVT2D& point) {
+    CZlEntGrp* g = ckThisEntGrp();
+    CZlDim* d = firstDim();
+    if (!d) return 0;
+    const int k = d->m_dimAttr.m_byKind;
+    int dir = m_nInterruptDir ? 1 : 0;
+    if (k == 5 || k == 18) dir = 1;
+    else if (k != 2) dir = 0;
+    m_pBase->ckClearAllSelMaskBit(0);
+    const double pitch = m_pBase->thisDef() ? m_pBase->thisDef()->ckGetDefDim()->m_dVal[0] : 0.0;
+    CKDReg2D region;
+    region.kPreReg();
+    d->ckGetReg2D(&region);
+    CKStepAttempt attempt(m_pBase);
+    if (!g->ckCmdInsDim(point, -1, pitch, &region, 0, dir)) {
+        attempt.ckRollback();
+        _ZilMessageBox(kSdMsgNoInterrupt, 0);
+        return 0;
+    }
+    m_pDoc->SetModifiedFlag(1);
+    ckUpdateDrawHint4(region.kIsValid() ? &region : nullptr);
+    ckPostEndSelEdit();
+    backToSelection();
+    return 0;
+}
+
+// ---- dimension-line move ----
+
+CZlDim* CKOpSelDim::lineTarget() const {
+    CZlEntGrp* g = ckThisEntGrp();
+    if (g && m_nTargetIndex >= 0 && m_nTargetIndex < g->ckGetEntCn())
+        if (CZlDim* d = stAsDim(g->ckGetEntAt(m_nTargetIndex))) return d;
+    return firstDim();
+}
+
+double CKOpSelDim::ckLineOffsetOf(CZlDim* dim, const tagDVT2D& point) {
+    if (!dim) return 0.0;
+    if (auto* l = dynamic_cast<CZlDiml*>(dim)) {
+        const tagDVT2D* p = l->m_diml.pts;
+        tagDVT2D u = stSub(p[5], p[4]);
+        if (stLen(u) < 1e-12) u = stSub(p[3], p[2]);
+        const double n = stLen(u);
+        if (n < 1e-12) return 0.0;
+        u = {u.x / n, u.y / n};
+        // Normal pointing from the base line to the dimension line; with no span, the
+        // side of the first extension.
+        tagDVT2D side = stSub(p[4], p[2]);
+        if (stLen(side) < 1e-6) side = l->m_diml.extDir;
+        double s = stCross(u, side) >= 0.0 ? 1.0 : -1.0;
+        if (stLen(side) < 1e-12) s = 1.0;
+        double dist = stCross(u, stSub(point, p[2])) * s;
+        if (dim->m_dimAttr.m_byKind == 6) {
+            const double c = std::cos(l->m_diml.slantAngle);
+            if (std::fabs(c) > 1e-8) dist /= c;
+        }
+        return dist;
+    }
+    if (auto* o = dynamic_cast<CZlDimo*>(dim)) {
+        const tagDVT2D* p = o->m_dimo.pts;
+        // Along the extension from the base line foot.
+        tagDVT2D u{};
+        if (!o->_ckGetDimoDir(&u)) return 0.0;
+        return stDot(stSub(point, p[3]), u);
+    }
+    return 0.0;
+}
+
+void CKOpSelDim::endLineEdit() {
+    m_nTargetIndex = -1;
+    m_workDups.clear();
+    m_nDupKind = 0;
+    m_arcCands.clear();
+    m_bHandles = 0;
+    if (m_bLineMode) {
+        ckStartEdit(17);
+        ckBuildLineHandles();
+    } else {
+        backToSelection();
+    }
+}
+
+void CKOpSelDim::repaintSel(CKDReg2D& before) {
+    m_pDoc->SetModifiedFlag(1);
+    CKDReg2D after;
+    after.kPreReg();
+    if (ckGetSelReg2D(&after, 0)) before.kExpand(after);
+    m_pDoc->UpdateAllViews(nullptr, kSdHintAll, before.kIsValid() ? &before : nullptr);
+    m_pCacheAttr = nullptr;
+}
+
+int CKOpSelDim::lineMoveClick(const tagDVT2D& point) {
+    CZlEntGrp* g = ckThisEntGrp();
+    CZlDim* t = lineTarget();
+    if (!t) return 0;
+    const int type = t->ckType();
+    CKDReg2D before;
+    before.kPreReg();
+    ckGetSelReg2D(&before, 0);
+    const auto moveLine = [&](tagDVT2D at, int mode) {
+        if (type == 71 && m_bAngleSwitch && !m_nAngleMode) at = stSnapCoord(t, at, m_dAngle);
+        tagDVT2D from = t->ckGetVtVal() ? *t->ckGetVtVal() : at;
+        CKStepAttempt attempt(m_pBase);
+        if (g->ckCmdMoveDimLine(&before, from, at, 0, mode) != 1) {
+            attempt.ckRollback();
+            return false;
+        }
+        return true;
+    };
+    bool ok = false;
+    if (m_nEditStep == 2) {
+        const int arc = ckArcCandidateAt(point);
+        if (arc < 0) return 0;
+        ok = moveLine(m_vtStep[0], arc);
+    } else if (type == 12 || ((type == 14 || type == 20) && selCount() > 1)) {
+        ckOnStructMove(point);
+        double amount = m_dLineAmount;
+        if (t->m_dimAttr.m_byKind == 2 && std::fabs(t->ckGetDimSpan()) < 1e-10) amount = m_dPitch;
+        if (std::fabs(amount) < 1e-6) return 0;
+        ok = ckAddSpanAll(amount) != 0;
+    } else if (type == 14 || type == 20) {
+        const double off = ckLineOffsetOf(t, point) / stPScale(m_pBase);
+        if (std::fabs(off - t->ckGetDimSpan()) < 1e-6) return 0;
+        CZlDimExAttr attr;
+        t->ckGetCZlDimExAttr(m_pBase, &attr);
+        attr.m_dSpacing = off;
+        const _CZlDimExMap map = stOneField(t, 1);
+        _CZlFont* font = ckGetSelFont(0);
+        if (!font) return 0;
+        _CZlFont local = *font;
+        local.ckLocalizeFont(m_pBase);
+        CKStepAttempt attempt(m_pBase);
+        ok = g->ckCmdChxCZlDimAttr(local, ckDimFontMap(), attr, map, &before, 0) != 0;
+        if (!ok) attempt.ckRollback();
+    } else if (type == 15 || type == 17) {
+        std::vector<CZlEnt*> ents;
+        CKIntAr idx;
+        const int n = g->ckSelObjSameDimCR_ArcCnt(t, nullptr, &ents, &idx, 0, 1, 0);
+        if (n >= 2) {
+            m_arcCands.assign(idx.ckGetData(), idx.ckGetData() + idx.ckGetCn());
+            m_nEditStep = 2;
+            ckShowStatus();
+            return 0;
+        }
+        ok = moveLine(point, n == 1 ? int(idx[0]) : -1);
+    } else {
+        ok = moveLine(point, -1);
+    }
+    if (!ok) {
+        m_pDoc->UpdateAllViews(nullptr, kSdHintAll, before.kIsValid() ? &before : nullptr);
+        return 0;
+    }
+    if (t->ckType() == 71) {
+        int n = 0;
+        const tagDVT2D* p = t->ckGetPaFeatureVts(&n, nullptr, nullptr);
+        if (p && n >= 2) m_dAngle = std::atan2(p[1].y - p[0].y, p[1].x - p[0].x) * 57.29577951308232;
+        m_nAngleMode = 1;
+        if (ckGetCtrlWnd(175)) ckExAngle(this, 0, 175, m_dAngle);
+    }
+    repaintSel(before);
+    endLineEdit();
+    return 0;
+}
+
+int CKOpSelDim::ckArcCandidateAt(const tagDVT2D& point) {
+    CZlEntGrp* g = ckThisEntGrp();
+    CZlDim* t = lineTarget();
+    if (!g || !t) return -1;
+    std::vector<CZlEnt*> ents;
+    CKIntAr idx;
+    if (g->ckSelObjSameDimCR_ArcCnt(t, &point, &ents, &idx, 0, 1, 0) != 1) return -1;
+    return int(idx[0]);
+}
+
+// ---- dimension-line mode ----
+
+BOOL CKOpSelDim::ckBuildLineHandles() {
+    m_bHandles = 0;
+    m_nHandleHot = -1;
+    CZlDim* d = firstDim();
+    CZlEntGrp* g = ckThisEntGrp();
+    if (!d || !g) return FALSE;
+    tagDVT2D base{}, lead1{}, lead2{}, value{};
+    if (auto* o = dynamic_cast<CZlDimo*>(d)) {
+        const tagDVT2D* p = o->m_dimo.pts;
+        base = p[5];
+        lead1 = p[4];
+        lead2 = p[6];
+        value = p[8];
+    } else if (auto* l = dynamic_cast<CZlDiml*>(d)) {
+        const tagDVT2D* p = l->m_diml.pts;
+        base = p[4];
+        lead1 = p[5];
+        lead2 = p[5];
+        value = p[10];
+    } else {
+        int n = 0;
+        const tagDVT2D* p = d->ckGetPaFeatureVts(&n, nullptr, nullptr);
+        if (!p || n < 2) return FALSE;
+        base = p[0];
+        lead1 = p[1];
+        lead2 = n > 2 ? p[2] : p[1];
+        value = d->ckGetVtVal() ? *d->ckGetVtVal() : lead2;
+    }
+    m_vtHandle[0][0] = base;
+    m_vtHandle[0][1] = lead1;
+    m_vtHandle[1][0] = lead1;
+    m_vtHandle[1][1] = lead2;
+    m_vtHandle[2][0] = lead2;
+    m_vtHandle[2][1] = value;
+    const tagDVT2D* anchor = d->ckGetVtVal();
+    d->ckCalDimTextBox(g, anchor, 0, m_vtValueBox);
+    m_bHandles = 1;
+    return TRUE;
+}
+
+int CKOpSelDim::ckLineHandleAt(const tagDVT2D& point) {
+    if (!m_bHandles && !ckBuildLineHandles()) return -1;
+    if (stInQuad(point, m_vtValueBox)) return 2;
+    double tol = 1.0;
+    if (CZilView* v = m_pDoc ? m_pDoc->ckGetActiveView() : nullptr) {
+        const tagDVT2D a = ckScreenToDrawing(0, 0, v), b = ckScreenToDrawing(4, 0, v);
+        tol = std::fmax(stLen(stSub(b, a)), 1e-9);
+    }
+    int best = -1;
+    double bestDist = tol;
+    for (int h = 0; h < 3; ++h) {
+        if (stLen(stSub(m_vtHandle[h][1], m_vtHandle[h][0])) < 1e-9) continue;
+        const double dist = stSegDist(point, m_vtHandle[h][0], m_vtHandle[h][1]);
+        if (dist <= bestDist) {
+            bestDist = dist;
+            best = h;
+        }
+    }
+    if (best >= 0) return best;
+    for (int i = 0; i < 4; ++i)
+        if (stSegDist(point, m_vtValueBox[i], m_vtValueBox[(i + 1) % 4]) <= tol) return 2;
+    return -1;
+}
+
+// ---- ordinate offsets ----
+
+double CKOpSelDim::ckOrdOffsetAt(int kind, const tagDVT2D& point) {
+    CZlDim* d = firstDim();
+    auto* o = dynamic_cast<CZlDimo*>(d);
+    if (!o) return 0.0;
+    const double ps = stPScale(m_pBase);
+    tagDVT2D u{};
+    if (!o->_ckGetDimoDir(&u)) return 0.0;
+    double v = 0.0;
+    if (kind == 18) {
+        // Across the extension: along the base direction, from the extension line.
+        const tagDVT2D b{-u.y, u.x};
+        v = stDot(stSub(point, o->m_dimo.pts[4]), b);
+    } else {
+        std::unique_ptr<CZlDimo> dup(dynamic_cast<CZlDimo*>(o->ckDupZlEnt(ckThisEntGrp())));
+        if (!dup) return 0.0;
+        CZlDimExAttr attr;
+        dup->ckGetCZlDimExAttr(m_pBase, &attr);
+        attr.m_dOvershoot = 0.0;
+        const _CZlDimExMap map = stOneField(dup.get(), 3);
+        dup->ckChxCZlDimExAttr(ckThisEntGrp(), &attr, &map);
+        dup->ckUpdateEnt(nullptr, ckThisEntGrp());
+        int mode = 0;
+        if (m_pBase && m_pBase->thisDef()) mode = m_pBase->thisDef()->ckGetDefDimEx()->m_byRes1[1];
+        const tagDVT2D from = dup->ckGetDimentionVt(mode, 0.0);
+        v = stDot(stSub(point, from), u);
+    }
+    v /= ps;
+    return std::fabs(v) < 1e-10 ? 0.0 : v;
+}
+
+int CKOpSelDim::ordOffsetClick(int kind, const tagDVT2D& point) {
+    CZlEntGrp* g = ckThisEntGrp();
+    CZlDim* d = firstDim();
+    if (!d) return 0;
+    const double v = ckOrdOffsetAt(kind, point);
+    CZlDimExAttr attr;
+    d->ckGetCZlDimExAttr(m_pBase, &attr);
+    double& field = kind == 18 ? attr.m_dShiftLineHeight : attr.m_dOvershoot;
+    if (std::fabs(v - field) >= 1e-6) {
+        field = v;
+        const _CZlDimExMap map = stOneField(d, kind == 18 ? 6 : 3);
+        if (_CZlFont* font = ckGetSelFont(0)) {
+            _CZlFont local = *font;
+            local.ckLocalizeFont(m_pBase);
+            CKDReg2D before;
+            before.kPreReg();
+            ckGetSelReg2D(&before, 0);
+            CKStepAttempt attempt(m_pBase);
+            if (g->ckCmdChxCZlDimAttr(local, ckDimFontMap(), attr, map, &before, 0)) {
+                if (m_pWork) m_pWork->ckChxCZlDimExAttr(g, &attr, &map);
+                repaintSel(before);
+            } else {
+                attempt.ckRollback();
+            }
+        }
+    }
+    m_bHandles = 0;
+    ckStartEdit(17);
+    ckBuildLineHandles();
+    return 0;
+}
+
+// ---- overlay ----
+
+BOOL CKOpSelDim::ckOnMouseMove(UINT flags, int x, int y, CZilView* view) {
+    const bool follows = m_nEditStep > 0 && (m_nEditKind == 12 || m_nEditKind >= 17) && m_nEditKind <= 19;
+    // The state follows the cursor before the overlay is drawn, then the snapped point.
+    if (follows && view) ckOnStructMove(ckScreenToDrawing(x, y, view));
+    const BOOL done = CKOpSelect::ckOnMouseMove(flags, x, y, view);
+    if (follows) ckOnStructMove(m_vtInput);
+    return done;
+}
+
+void CKOpSelDim::buildWorkDups() {
+    CZlEntGrp* g = ckThisEntGrp();
+    m_workDups.clear();
+    m_nDupKind = m_nEditKind;
+    if (!g) return;
+    const int n = g->ckGetSelCn();
+    if (n < 2 && m_nEditKind != 12) return;
+    for (int i = 0; i < n; ++i) {
+        CZlDim* d = stAsDim(g->ckGetEntAt(int(g->theSelCnAr().GetAt(i))));
+        if (!d || (d->ckType() != 12 && d->ckType() != 14 && d->ckType() != 20)) continue;
+        std::unique_ptr<CZlDim> dup(stAsDim(d->ckDupZlEnt(g)));
+        if (!dup) continue;
+        if (m_nEditKind == 11) {
+            dup->m_dimAttr.m_byFlags ^= CZlDimAttr::F_DIR;
+        } else if (std::fabs(m_dLineAmount) > 1e-6) {
+            CZlDimExAttr attr;
+            d->ckGetCZlDimExAttr(m_pBase, &attr);
+            attr.m_dSpacing = d->ckGetDimSpan() + m_dLineAmount;
+            const _CZlDimExMap map = stOneField(d, 1);
+            dup->ckChxCZlDimExAttr(g, &attr, &map);
+        }
+        dup->ckUpdateEnt(nullptr, g);
+        m_workDups.push_back(std::move(dup));
+    }
+}
+
+namespace {
+
+// The lines of a dimension's figure the overlay shows, and its text.
+void stDrawDim(CKDC& dc, CZlDim* d) {
+    CPen* pen = CKDC::sm_ckUI.m_pcPenOpe.get();
+    const int rop = CKUi::sm_rgbFrg != 0 ? R2_XORPEN : R2_NOTXORPEN;
+    const auto line = [&](const tagDVT2D& a, const tagDVT2D& b) {
+        if (a.x != b.x || a.y != b.y) dc.kDrawOpLine(a, b, rop, pen);
+    };
+    if (auto* l = dynamic_cast<CZlDiml*>(d)) {
+        const tagDVT2D* p = l->m_diml.pts;
+        line(p[4], p[5]);
+        line(p[6], p[8]);
+        line(p[7], p[9]);
+    } else if (auto* o = dynamic_cast<CZlDimo*>(d)) {
+        const tagDVT2D* p = o->m_dimo.pts;
+        line(p[5], p[4]);
+        line(p[4], p[6]);
+    }
+    d->czDrawAsOpTx(&dc);
+}
+
+} // namespace
+
+void CKOpSelDim::ckDrawStructOpe(CKDC& dc) {
+    if (m_nEditKind == 17) {
+        if (m_nHandleHot < 0 || !m_bHandles) return;
+        CPen* pen = CKDC::sm_ckUI.m_pcPenOpe.get();
+        const int rop = CKUi::sm_rgbFrg != 0 ? R2_XORPEN : R2_NOTXORPEN;
+        const tagDVT2D* h = m_vtHandle[m_nHandleHot];
+        if (h[0].x != h[1].x || h[0].y != h[1].y) dc.kDrawOpLine(h[0], h[1], rop, pen);
+        if (m_nHandleHot == 2) dc.kDrawOpBox(m_vtValueBox, rop, pen);
+        return;
+    }
+    if (m_nEditKind == 12 && m_nEditStep == 2) {
+        // The arc the next click would choose.
+        CZlEntGrp* g = ckThisEntGrp();
+        const int arc = ckArcCandidateAt(m_vtInput);
+        auto* a = arc >= 0 && g ? dynamic_cast<CZlArc*>(g->ckGetEntAt(arc)) : nullptr;
+        if (!a) return;
+        const tagDVT2D c = a->vc();
+        double a0 = std::atan2(a->vs().y - c.y, a->vs().x - c.x);
+        double a1 = std::atan2(a->ve().y - c.y, a->ve().x - c.x);
+        if (a->dir != 1) std::swap(a0, a1);
+        while (a1 <= a0) a1 += 2 * 3.141592653589793;
+        constexpr int kSegs = 48;
+        tagDVT2D pts[kSegs + 1];
+        for (int i = 0; i <= kSegs; ++i) {
+            const double t = a0 + (a1 - a0) * i / kSegs;
+            pts[i] = {c.x + a->r * std::cos(t), c.y + a->r * std::sin(t)};
+        }
+        dc.kDrawOpPolyLine(kSegs + 1, pts, CKUi::sm_rgbFrg != 0 ? R2_XORPEN : R2_NOTXORPEN,
+                           CKDC::sm_ckUI.m_pcPenOpe.get());
+        return;
+    }
+    const bool several = selCount() > 1;
+    if ((m_nEditKind == 11 || m_nEditKind == 12) && several) {
+        if (m_nDupKind != m_nEditKind) buildWorkDups();
+        for (auto& d : m_workDups) stDrawDim(dc, d.get());
+        return;
+    }
+    if (m_nEditKind == 12 && !m_workDups.empty()) {
+        stDrawDim(dc, m_workDups.front().get());
+        return;
+    }
+    if (!m_pWork) return;
+    // The reversal toggled the work copy's flag; its figure follows.
+    if (m_nEditKind == 11) m_pWork->ckUpdateEnt(nullptr, ckThisEntGrp());
+    stDrawDim(dc, m_pWork.get());
+}
+
+BOOL CKOpSelDim::ckGetStructOpeReg2D(CKDReg2D& region) {
+    region.kPreReg();
+    if (m_nEditKind == 17) {
+        if (!m_bHandles) return 0;
+        for (const auto& h : m_vtHandle) region.kExpand(2, h);
+        region.kExpand(4, m_vtValueBox);
+        return region.kIsValid();
+    }
+    if (m_nEditKind == 12 && m_nEditStep == 2) {
+        CZlEntGrp* g = ckThisEntGrp();
+        const int arc = ckArcCandidateAt(m_vtInput);
+        auto* a = arc >= 0 && g ? dynamic_cast<CZlArc*>(g->ckGetEntAt(arc)) : nullptr;
+        if (!a) return 0;
+        region.kExpand(tagDVT2D{a->vc().x - a->r, a->vc().y - a->r});
+        region.kExpand(tagDVT2D{a->vc().x + a->r, a->vc().y + a->r});
+        return region.kIsValid();
+    }
+    CKDReg2D r;
+    const auto add = [&](CZlDim* d) {
+        r.kPreReg();
+        if (d && d->ckGetReg2D(&r) && r.kIsValid()) region.kExpand(r);
+    };
+    for (auto& d : m_workDups) add(d.get());
+    add(m_pWork.get());
+    add(lineTarget());
+    return region.kIsValid();
+}
