@@ -148,6 +148,35 @@ TEST_F(SelDimStructTest, InterruptDirectionByKindAndRefusedPoint) {
 
 // Kind 12 with three linear dimensions selected: the cursor's offset from the target's base
 // line becomes its span and the same amount goes to the others, in one undo step.
+// The line of one of three selected linear dimensions dragged in the view, then the confirming
+// click: all three lines move by the same amount in one undo step.
+TEST_F(SelDimStructTest, DraggedLineOfOneOfThreeMovesAllThree) {
+    addDim({0, 0}, {40, 0}, {0, 10});
+    addDim({0, 30}, {30, 30}, {0, 38});
+    addDim({60, 0}, {90, 0}, {60, 6});
+    auto* op = dynamic_cast<CKOpSelDim*>(selectWindow({-10, -10}, {100, 50}));
+    ASSERT_NE(op, nullptr);
+    ASSERT_EQ(group()->ckGetSelCn(), 3);
+    const double s[3] = {dim(0)->ckGetDimSpan(), dim(1)->ckGetDimSpan(), dim(2)->ckGetDimSpan()};
+    const int steps = undoSteps();
+    pressAt({12, 10});
+    spin(0);
+    for (const tagDVT2D p : {tagDVT2D{12, 10.1}, tagDVT2D{12, 16}, tagDVT2D{12, 20}}) moveTo(p);
+    ASSERT_EQ(op->ckGetEditKind(), 12);
+    releaseAt({12, 20});
+    spin(0);
+    clickAt({12, 20});
+    spin(0);
+    const double a = dim(0)->ckGetDimSpan() - s[0];
+    EXPECT_GT(std::fabs(a), 1.0);
+    EXPECT_NEAR(dynamic_cast<CZlDiml*>(dim(0))->m_diml.pts[4].y, 20.0, 1e-6);
+    EXPECT_NEAR(dim(1)->ckGetDimSpan(), s[1] + a, 1e-9);
+    EXPECT_NEAR(dim(2)->ckGetDimSpan(), s[2] + a, 1e-9);
+    undo();
+    EXPECT_EQ(undoSteps(), steps);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(dim(i)->ckGetDimSpan(), s[i], 1e-9) << i;
+}
+
 TEST_F(SelDimStructTest, LineMoveOfThreeLinearInOneStep) {
     addDim({0, 0}, {40, 0}, {0, 10});
     addDim({0, 30}, {30, 30}, {0, 38});
