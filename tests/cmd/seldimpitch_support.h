@@ -13,6 +13,7 @@
 #include "db/edit/undo/cmd_tree.h"
 #include "db/text/diml.h"
 #include "db/text/dims.h"
+#include "tests/db/dimchain_support.h"
 #include "tests/db/text_entity_support.h"
 #include "tests/support/test_env.h"
 
@@ -22,16 +23,7 @@
 
 namespace dimpitchtest {
 
-inline void styleDim(CZlDim& d, int kind) {
-    d.m_dimAttr.m_byKind = BYTE(kind);
-    d.m_dimAttr.m_byTierNo = 1;
-    d.m_dimAttr.m_byTermStart = d.m_dimAttr.m_byTermEnd = 1;
-    d.m_strAttr.m_font = texttest::strokeFont(3.5, 3.5, 0.0, 1.0, 4);
-    d.m_wLayer = 1;
-    d.m_mcColor1.setIndex(1);
-    d.m_mcColor2.setIndex(1);
-    d.m_byPen1 = d.m_byPen2 = 1;
-}
+using dimchaintest::styleDim;
 
 // A linear dimension measuring p0-p1 whose base line lies h drawing units to the left of
 // p0 -> p1, with the span (paper units) on the far side of the measured points.

@@ -26,25 +26,6 @@ namespace {
 // Full-width conversion switch of the drawing's environment.
 bool dtxFullWidth(CZlBase* base) { return base && base->ckGetCZlEnv()->kGetEnvAntDosCv(); }
 
-// The work dimension's test for its automatic value, as a finder of the text helpers.
-dimtext::AutoFinder dtxAutoFinder(CZlDim* dim, CZlEntGrp* grp) {
-    if (!dim || !grp) return {};
-    return [dim, grp](const QString& text, int* start, int* end) {
-        int s = 0, e = 0, mark = 0;
-        if (!dim->ckIsSameAutoValueStr(grp, text, &s, &e, &mark, 0)) return false;
-        *start = s;
-        *end = e;
-        return true;
-    };
-}
-
-// The analyser options the automatic-value test uses for the dimension.
-int dtxAnzFlags(const CZlDim* dim) {
-    if (!dim) return 0;
-    return (dim->m_dimAttr.ckIsDimAngle() ? CKTxt2DblAnz::F_ANGLE : 0) |
-           (dim->m_dimAttr.m_byGroupMark == 2 ? CKTxt2DblAnz::F_SPACEGROUP : 0);
-}
-
 constexpr int kDtxAutoTextMax = 254;
 
 } // namespace
@@ -122,10 +103,10 @@ BOOL CKOpDim::ckMakeSymbolText(QString& out) {
     const int code = ckSymbolCode();
     if (code == 0 || !m_pWorkDim || !m_pBase) return 0;
     CZlEntGrp* grp = ckThisEntGrp();
-    const dimtext::AutoFinder find = dtxAutoFinder(m_pWorkDim, grp);
+    const dimtext::AutoFinder find = dimtext::dimAutoFinder(m_pWorkDim, grp);
     QString v;
     if (m_pValueText) {
-        if (!dimtext::valuePart(*m_pValueText, find, dtxAnzFlags(m_pWorkDim), &v)) return 0;
+        if (!dimtext::valuePart(*m_pValueText, find, dimtext::dimAnzFlags(m_pWorkDim), &v)) return 0;
     } else {
         v = m_pWorkDim->ckGetDimnAutoValueStr(grp, 0);
     }
@@ -140,7 +121,7 @@ BOOL CKOpDim::ckMakeSymbolText(QString& out) {
 QString CKOpDim::ckStripValueText(const QString& text) {
     if (!m_pBase) return dimtext::stripValueText(text, {}, {});
     return dimtext::stripValueText(text, dimtext::userSymbols(*m_pBase->thisDef()),
-                                   dtxAutoFinder(m_pWorkDim, ckThisEntGrp()));
+                                   dimtext::dimAutoFinder(m_pWorkDim, ckThisEntGrp()));
 }
 
 void CKOpDim::ckLoadUserSymbols() {

@@ -9,6 +9,8 @@
 #include <vector>
 
 class CZlDef;
+class CZlDim;
+class CZlEntGrp;
 
 namespace dimtext {
 
@@ -45,6 +47,11 @@ UserSymbol userSymbolAt(const CZlDef& def, int n);
 
 // Where the automatic value stands in a text: true with its first and last index.
 using AutoFinder = std::function<bool(const QString& text, int* start, int* end)>;
+// The dimension's own automatic-value test in grp as a finder (empty without both).
+AutoFinder dimAutoFinder(CZlDim* dim, CZlEntGrp* grp);
+// The analyser options of a tolerance after the dimension's value: angles, and the space as
+// group mark (0 without a dimension).
+int dimAnzFlags(const CZlDim* dim);
 
 // Removes brackets, the built-in prefixes, the exact-value box and, when the text holds the
 // automatic value, the user symbols' prefixes before and suffixes after it.

@@ -4,6 +4,7 @@
 #include "cmd/ops/dim/op_dim_text.h"
 
 #include "db/core/def.h"
+#include "db/text/dim.h"
 #include "db/text/txt2dbl.h"
 
 #include <algorithm>
@@ -185,6 +186,23 @@ bool composeSymbolText(int code, bool full, bool measured, const QString& v, con
     }
     out = prefix + stripValueText(v, users, find);
     return true;
+}
+
+AutoFinder dimAutoFinder(CZlDim* dim, CZlEntGrp* grp) {
+    if (!dim || !grp) return {};
+    return [dim, grp](const QString& text, int* start, int* end) {
+        int s = 0, e = 0, mark = 0;
+        if (!dim->ckIsSameAutoValueStr(grp, text, &s, &e, &mark, 0)) return false;
+        *start = s;
+        *end = e;
+        return true;
+    };
+}
+
+int dimAnzFlags(const CZlDim* dim) {
+    if (!dim) return 0;
+    return (dim->m_dimAttr.ckIsDimAngle() ? CKTxt2DblAnz::F_ANGLE : 0) |
+           (dim->m_dimAttr.m_byGroupMark == 2 ? CKTxt2DblAnz::F_SPACEGROUP : 0);
 }
 
 } // namespace dimtext

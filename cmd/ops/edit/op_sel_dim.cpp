@@ -37,11 +37,6 @@ const CKOpMakerRegistration kSdRegDim("CKOpSelDim", [](const std::vector<int>& a
 
 CZlDim* sdAsDim(CZlEnt* e) { return e ? dynamic_cast<CZlDim*>(e) : nullptr; }
 
-bool sdIn(int k, std::initializer_list<int> set) {
-    for (int v : set)
-        if (v == k) return true;
-    return false;
-}
 
 } // namespace
 
@@ -153,7 +148,7 @@ int CKOpSelDim::ckGetCursorID() {
 BOOL CKOpSelDim::ckIsPmodeEnabled() {
     const int k = m_nEditKind, s = m_nEditStep;
     if (s == 0) return CKOpSelect::ckIsPmodeEnabled();
-    if (sdIn(k, {1, 8, 12, 18, 19})) return 1;
+    if (seldim::in(k, {1, 8, 12, 18, 19})) return 1;
     if (k == 3 || k == 16) return s == 1 ? 1 : 0;
     if (k == 5) return s > 1 ? 1 : 0;
     return 0;
@@ -219,9 +214,9 @@ void CKOpSelDim::classifySelection() {
         if (k == 7) return 4;
         if (k == 15) return 5;
         if (k == 8 || k == 9) return 6;
-        if (sdIn(k, {10, 11, 12, 19, 23})) return 7;
+        if (seldim::in(k, {10, 11, 12, 19, 23})) return 7;
         if (k == 14 || k == 21) return 8;
-        if (sdIn(k, {13, 16, 20, 22})) return 9;
+        if (seldim::in(k, {13, 16, 20, 22})) return 9;
         return -1;
     };
     int summary = -2;
@@ -266,18 +261,18 @@ int CKOpSelDim::ckIsEnable(int kind) {
     case 2:
     case 7:
     case 11: return single ? !coord : classZero();
-    case 3: return single && sdIn(k, {0, 1, 2, 6, 10, 13, 14, 16, 19, 21, 8, 9, 15});
-    case 4: return single && sdIn(k, {0, 1, 2, 6, 8, 9, 15});
+    case 3: return single && seldim::in(k, {0, 1, 2, 6, 10, 13, 14, 16, 19, 21, 8, 9, 15});
+    case 4: return single && seldim::in(k, {0, 1, 2, 6, 8, 9, 15});
     case 5: {
         CZlDim* d = firstDim();
         return single && d && d->m_dimAttr.m_byLeaderMode >= 2 &&
-               sdIn(k, {0, 1, 2, 6, 10, 13, 14, 16, 19, 21, 22, 23, 8, 9, 15});
+               seldim::in(k, {0, 1, 2, 6, 10, 13, 14, 16, 19, 21, 22, 23, 8, 9, 15});
     }
     case 6: {
         CZlEntGrp* g = ckThisEntGrp();
         return g && g->ckIsDimoAlignAble() ? 1 : 0;
     }
-    case 8: return single && sdIn(k, {0, 1, 2, 3, 4, 5, 7, 18});
+    case 8: return single && seldim::in(k, {0, 1, 2, 3, 4, 5, 7, 18});
     case 9: {
         CZlEntGrp* g = ckThisEntGrp();
         return g && g->ckIsEnableDelDim() ? 1 : 0;
@@ -300,7 +295,7 @@ BOOL CKOpSelDim::ckStartEdit(int kind) {
     m_nEditStep = 0;
     m_nEditKind = kind;
     m_bDragConfirm = 0;
-    if (m_bLineMode && !sdIn(kind, {12, 17, 18, 19})) {
+    if (m_bLineMode && !seldim::in(kind, {12, 17, 18, 19})) {
         m_bLineMode = 0;
         if (ckGetCtrlWnd(83)) ckExCheck(this, 0, 83, m_bLineMode);
     }
@@ -344,19 +339,19 @@ int CKOpSelDim::ckOnStep() {
         return 0;
     }
     if (ckOnPlaceStep(m_vtInput)) return 0;
-    if (sdIn(m_nEditKind, {8, 9, 11, 12, 13, 17, 18, 19})) return ckOnStructClick(m_vtInput);
+    if (seldim::in(m_nEditKind, {8, 9, 11, 12, 13, 17, 18, 19})) return ckOnStructClick(m_vtInput);
     return 0;
 }
 
 void CKOpSelDim::ckOnDrawOpe(CKDC& dc) {
     if (ckDrawPlaceOpe(dc)) return;
-    if (m_nEditStep > 0 && sdIn(m_nEditKind, {11, 12, 17, 18, 19})) return ckDrawStructOpe(dc);
+    if (m_nEditStep > 0 && seldim::in(m_nEditKind, {11, 12, 17, 18, 19})) return ckDrawStructOpe(dc);
     CKOpSelect::ckOnDrawOpe(dc);
 }
 
 BOOL CKOpSelDim::ckGetOpeReg2D(CKDReg2D& region) {
     if (ckGetPlaceOpeReg2D(region)) return 1;
-    if (m_nEditStep > 0 && sdIn(m_nEditKind, {11, 12, 17, 18, 19})) return ckGetStructOpeReg2D(region);
+    if (m_nEditStep > 0 && seldim::in(m_nEditKind, {11, 12, 17, 18, 19})) return ckGetStructOpeReg2D(region);
     return CKOpSelect::ckGetOpeReg2D(region);
 }
 

@@ -14,11 +14,21 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
 class CZlDef;
 class CZlDim;
+
+namespace seldim {
+// Whether k is one of set (kind and code lists of the rules).
+inline bool in(int k, std::initializer_list<int> set) {
+    for (int v : set)
+        if (v == k) return true;
+    return false;
+}
+} // namespace seldim
 
 class CKOpSelDim : public CKOpSelKind<102>, public CKSelDimEdit, public CKSelStyleEdit, public CKTypedValueMark {
 public:

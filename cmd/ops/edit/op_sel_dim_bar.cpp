@@ -72,20 +72,15 @@ void sdbSetSel(QWidget* w, int index) {
 void sdbMark(CKRBarExchange* ex, int id, BYTE flag) {
     if (QWidget* w = ex->ckPrepare(id, RBX_WRITEONLY)) ckbar::setUndef(w, (flag & ZLMAP_VARIES) != 0);
 }
-bool sdbIn(int k, std::initializer_list<int> set) {
-    for (int v : set)
-        if (v == k) return true;
-    return false;
-}
-bool sdbRadius(int k) { return sdbIn(k, {10, 11, 12, 19, 23}); }
-bool sdbDiameter(int k) { return sdbIn(k, {13, 16, 20, 22}); }
+bool sdbRadius(int k) { return seldim::in(k, {10, 11, 12, 19, 23}); }
+bool sdbDiameter(int k) { return seldim::in(k, {13, 16, 20, 22}); }
 // Bit 1 of a direction code: steeper than 45 degrees.
 bool sdbVertical(int code) { return (code & 2) != 0; }
 
 } // namespace
 
 bool CKOpSelDim::oneTerminal(int kind) {
-    return sdbIn(kind, {5, 7, 14, 21}) || sdbRadius(kind) || sdbDiameter(kind) || (kind >= 24 && kind <= 26);
+    return seldim::in(kind, {5, 7, 14, 21}) || sdbRadius(kind) || sdbDiameter(kind) || (kind >= 24 && kind <= 26);
 }
 
 // ---- tables ----
@@ -235,7 +230,7 @@ int CKOpSelDim::ckGetSelBarState() {
     const int k = firstKind();
     int dir = 0;
     ckGetSelDimAttr(0, &dir, nullptr);
-    const int r = (sdbIn(k, {0, 1, 2, 3, 4, 6, 8, 9, 15}) && sdbVertical((dir >> 4) & 0xF) && sdbVertical(dir & 0xF)) ? 1 : 0;
+    const int r = (seldim::in(k, {0, 1, 2, 3, 4, 6, 8, 9, 15}) && sdbVertical((dir >> 4) & 0xF) && sdbVertical(dir & 0xF)) ? 1 : 0;
     if (k <= 2) return 1 + r;
     if (k == 3 || k == 4) return 3 + r;
     if (k == 6) return 5 + r;
@@ -320,7 +315,7 @@ void CKOpSelDim::ckDoRBarExchange(CKRBarExchange* ex) {
 BOOL CKOpSelDim::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI) {
     static const std::initializer_list<int> kOwn = {41, 42, 43, 46, 51, 52, 53, 54, 55, 56, 70, 71, 72, 73,
                                                     81, 82, 83, 103, 104, 106, 108, 117, 169, 175};
-    if (s_nBarPage != 0 && sdbIn(int(id), kOwn)) return CKOperate::OnCmdMsg(id, code, cmdUI);
+    if (s_nBarPage != 0 && seldim::in(int(id), kOwn)) return CKOperate::OnCmdMsg(id, code, cmdUI);
     return CKOpSelect::OnCmdMsg(id, code, cmdUI);
 }
 
@@ -511,7 +506,7 @@ int CKOpSelDim::ckPosIndexToKind(int index) {
     int i = index;
     if (ckIsEnable(8) && k >= 3) {
         if (i == 2) i = 4;
-    } else if (n == 1 && !sdbIn(k, {6, 8, 9, 15})) {
+    } else if (n == 1 && !seldim::in(k, {6, 8, 9, 15})) {
         if (i == (ckIsEnable(3) ? 3 : 2)) i = 4;
     } else if (n > 1) {
         if (i == 1) i = 4;
@@ -766,7 +761,7 @@ BOOL CKOpSelDim::ckIsNeedExecKeyProc(UINT key, UINT modifiers) {
     if (key >= 113 && key <= 117 && (modifiers & 1)) {
         CZlDimExAttr* rec = ckGetSelDimAttr(0, nullptr, nullptr);
         const int k = rec ? rec->m_byKind : -1;
-        if (sdbIn(k, {0, 1, 2, 6, 8, 9, 15})) return TRUE;
+        if (seldim::in(k, {0, 1, 2, 6, 8, 9, 15})) return TRUE;
         if (ckIsEnable(3)) return key <= 115 ? TRUE : FALSE;
         return key <= 114 ? TRUE : FALSE;
     }

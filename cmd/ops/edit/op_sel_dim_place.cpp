@@ -12,6 +12,7 @@
 #include "db/draw/kdc.h"
 #include "db/draw/kui.h"
 #include "db/edit/undo/cmd_tree.h"
+#include "db/geom/construct_util.h"
 #include "db/text/dim.h"
 #include "db/text/dim_env.h"
 #include "db/text/diml.h"
@@ -32,17 +33,18 @@ constexpr double kPlTol = 1e-6;
 
 CZlDim* plDim(CZlEnt* e) { return e ? dynamic_cast<CZlDim*>(e) : nullptr; }
 
-bool plIn(int k, std::initializer_list<int> set) {
-    for (int v : set)
-        if (v == k) return true;
-    return false;
-}
 
-tagDVT2D plSub(const tagDVT2D& a, const tagDVT2D& b) { return {a.x - b.x, a.y - b.y}; }
-tagDVT2D plAdd(const tagDVT2D& a, const tagDVT2D& b) { return {a.x + b.x, a.y + b.y}; }
+using construct::add;
+using construct::dot;
+using construct::len;
+using construct::sub;
 tagDVT2D plMul(const tagDVT2D& a, double f) { return {a.x * f, a.y * f}; }
-double plDot(const tagDVT2D& a, const tagDVT2D& b) { return a.x * b.x + a.y * b.y; }
-double plLen(const tagDVT2D& a) { return std::sqrt(plDot(a, a)); }
+// The parameter of p's foot on the line a-b (0 at a, 1 at b); 0 for a point line.
+double plParam(const tagDVT2D& a, const tagDVT2D& b, const tagDVT2D& p) {
+    const tagDVT2D d = sub(b, a);
+    const double l2 = dot(d, d);
+    return l2 > 0 ? dot(sub(p, a), d) / l2 : 0.0;
+}
 
 tagDVT2D plCentre(const tagDVT2D* q) {
     return {(q[0].x + q[1].x + q[2].x + q[3].x) / 4.0, (q[0].y + q[1].y + q[2].y + q[3].y) / 4.0};
@@ -52,7 +54,7 @@ tagDVT2D plCentre(const tagDVT2D* q) {
 bool plInQuad(const tagDVT2D* q, const tagDVT2D& p) {
     int pos = 0, neg = 0;
     for (int i = 0; i < 4; ++i) {
-        const tagDVT2D e = plSub(q[(i + 1) % 4], q[i]), v = plSub(p, q[i]);
+        const tagDVT2D e = sub(q[(i + 1) % 4], q[i]), v = sub(p, q[i]);
         const double c = e.x * v.y - e.y * v.x;
         if (c > kPlTol) ++pos;
         if (c < -kPlTol) ++neg;
@@ -62,12 +64,12 @@ bool plInQuad(const tagDVT2D* q, const tagDVT2D& p) {
 
 // p mirrored about the line through a and b (a rotation by 180 degrees about a when they meet).
 tagDVT2D plMirror(const tagDVT2D& p, const tagDVT2D& a, const tagDVT2D& b) {
-    const tagDVT2D d = plSub(b, a);
-    const double l = plLen(d);
-    if (l < kPlTol) return plSub(plMul(a, 2.0), p);
+    const tagDVT2D d = sub(b, a);
+    const double l = len(d);
+    if (l < kPlTol) return sub(plMul(a, 2.0), p);
     const tagDVT2D u = plMul(d, 1.0 / l);
-    const tagDVT2D f = plAdd(a, plMul(u, plDot(plSub(p, a), u)));
-    return plSub(plMul(f, 2.0), p);
+    const tagDVT2D f = add(a, plMul(u, dot(sub(p, a), u)));
+    return sub(plMul(f, 2.0), p);
 }
 
 // The ends of the line a leader end may lie on: the dimension line of linear kinds, the
@@ -82,7 +84,7 @@ bool plLeaderLine(CZlDim* d, tagDVT2D* a, tagDVT2D* b) {
     if (!p) return false;
     if (d->ckType() == kPlTypeDiameter) {
         *a = p[1];
-        *b = plSub(plMul(p[0], 2.0), p[1]);
+        *b = sub(plMul(p[0], 2.0), p[1]);
     } else {
         *a = p[0];
         *b = p[1];
@@ -114,10 +116,10 @@ int CKOpSelDim::ckIsSymEnable(CZlBase* base, CZlEnt* ent) {
     CZlDim* d = plDim(ent);
     if (!d) return 0;
     const int k = d->m_dimAttr.m_byKind;
-    if (plIn(k, {0, 1, 2, 5, 6, 18})) return dimenv::modeStd(base) == 3;
+    if (seldim::in(k, {0, 1, 2, 5, 6, 18})) return dimenv::modeStd(base) == 3;
     if (k == 3 || k == 4) return dimenv::modeRun(base) != 1;
     if (k == 7) return base && base->ckGetCZlEnv()->kGetEnvDimMode_ordd() == 0;
-    if (plIn(k, {8, 9, 15})) return dimenv::modeStd(base) == 0;
+    if (seldim::in(k, {8, 9, 15})) return dimenv::modeStd(base) == 0;
     return 1;
 }
 
@@ -126,14 +128,14 @@ tagDVT2D CKOpSelDim::ckSymPoint(CZlDim* d, const tagDVT2D& pt) {
     tagDVT2D a, b;
     if ((k == 3 || k == 4) && plLeaderLine(d, &a, &b)) return plMirror(pt, a, b);
     if (const tagDVT2D* p = d->_ckDimbdrPts()) {
-        if (plIn(k, {10, 11, 12, 13, 20, 22, 23})) return plMirror(pt, p[0], p[3]);
+        if (seldim::in(k, {10, 11, 12, 13, 20, 22, 23})) return plMirror(pt, p[0], p[3]);
         if (k == 14 || k == 21) return plMirror(pt, p[2], p[3]);
         if (k == 16 || k == 19)
-            if (const tagDVT2D* ld = d->_ckDimbdrLeaderDir()) return plMirror(pt, p[2], plAdd(p[2], *ld));
+            if (const tagDVT2D* ld = d->_ckDimbdrLeaderDir()) return plMirror(pt, p[2], add(p[2], *ld));
     }
     const tagDVT2D* v = d->ckGetVtVal();
     const tagDVT2D c = v ? *v : pt;
-    return plSub(plMul(c, 2.0), pt);
+    return sub(plMul(c, 2.0), pt);
 }
 
 void CKOpSelDim::ckNormalizeDim(CZlEntGrp* g, CZlDim* d) {
@@ -164,15 +166,15 @@ void CKOpSelDim::buildCandidates() {
     if (!src || src->ckType() == kPlTypeCoord) return;
     std::unique_ptr<CZlDim> w(plDim(src->ckDupZlEnt(g)));
     if (!w) return;
-    const int normal = plIn(w->m_dimAttr.m_byKind, {16, 19}) ? 3 : 0;
+    const int normal = seldim::in(w->m_dimAttr.m_byKind, {16, 19}) ? 3 : 0;
     if (w->m_dimAttr.m_byLeaderMode != normal) ckNormalizeDim(g, w.get());
     PlaceQuad q0;
     plTextBox(g, w.get(), q0.p);
     m_cands.push_back(q0);
     const tagDVT2D c0 = plCentre(q0.p);
-    const tagDVT2D shift = plSub(ckSymPoint(w.get(), c0), c0);
+    const tagDVT2D shift = sub(ckSymPoint(w.get(), c0), c0);
     PlaceQuad q1;
-    for (int i = 0; i < 4; ++i) q1.p[i] = plAdd(q0.p[i], shift);
+    for (int i = 0; i < 4; ++i) q1.p[i] = add(q0.p[i], shift);
     m_cands.push_back(q1);
     // Squares at the leader-end positions.
     double pscale = 1.0;
@@ -188,17 +190,17 @@ void CKOpSelDim::buildCandidates() {
     };
     const int k = w->m_dimAttr.m_byKind;
     tagDVT2D a, b;
-    if (plIn(k, {0, 1, 2, 6}) && plLeaderLine(w.get(), &a, &b)) {
+    if (seldim::in(k, {0, 1, 2, 6}) && plLeaderLine(w.get(), &a, &b)) {
         square(a);
         square(b);
-    } else if (plIn(k, {5, 17, 18}) && plLeaderLine(w.get(), &a, &b)) {
+    } else if (seldim::in(k, {5, 17, 18}) && plLeaderLine(w.get(), &a, &b)) {
         square(a);
     } else if (const tagDVT2D* p = w->_ckDimbdrPts()) {
-        if (plIn(k, {10, 11, 19, 23})) {
+        if (seldim::in(k, {10, 11, 19, 23})) {
             square(p[3]);
-        } else if (plIn(k, {13, 16, 22})) {
+        } else if (seldim::in(k, {13, 16, 22})) {
             square(p[3]);
-            square(plSub(plMul(p[0], 2.0), p[3]));
+            square(sub(plMul(p[0], 2.0), p[3]));
         } else if (k == 14 || k == 21) {
             square(p[3]);
         }
@@ -218,7 +220,7 @@ int CKOpSelDim::ckCandidateAt(const tagDVT2D& p) const {
     double bestDist = 0.0;
     for (int i = int(m_cands.size()) - 1; i >= 0; --i) {
         if (!plInQuad(m_cands[size_t(i)].p, p)) continue;
-        const double dist = plLen(plSub(plCentre(m_cands[size_t(i)].p), p));
+        const double dist = len(sub(plCentre(m_cands[size_t(i)].p), p));
         if (best < 0 || dist < bestDist) {
             best = i;
             bestDist = dist;
@@ -236,29 +238,29 @@ int CKOpSelDim::dragKindAt(const tagDVT2D& point) const {
     if (!d) return kind;
     if (selCount() > 1) return kind == 2 ? 2 : 7;
     const int k = d->m_dimAttr.m_byKind;
-    if (c < 0 && (m_nEditKind == 3 || m_nEditKind == 4) && m_nEditStep > 0 && plIn(k, {0, 1, 2, 6}) &&
+    if (c < 0 && (m_nEditKind == 3 || m_nEditKind == 4) && m_nEditStep > 0 && seldim::in(k, {0, 1, 2, 6}) &&
         m_cands.size() == 4) {
         // The leader band: near the line through the two end squares a parallel leader,
         // farther away a free one.
         const tagDVT2D s2 = plCentre(m_cands[2].p), s3 = plCentre(m_cands[3].p);
-        const tagDVT2D mid = plMul(plAdd(s2, s3), 0.5);
-        const double L = plLen(plSub(plCentre(m_cands[0].p), mid));
-        const tagDVT2D dir = plSub(s3, s2);
-        const double dl = plLen(dir);
+        const tagDVT2D mid = plMul(add(s2, s3), 0.5);
+        const double L = len(sub(plCentre(m_cands[0].p), mid));
+        const tagDVT2D dir = sub(s3, s2);
+        const double dl = len(dir);
         if (dl < kPlTol) return 3;
         const tagDVT2D u = plMul(dir, 1.0 / dl), n{-u.y, u.x};
         // The cursor projected onto the two lines at +L and -L; their midpoint lies on the
         // line through the squares.
-        const tagDVT2D onLine = plAdd(s2, plMul(u, plDot(plSub(point, s2), u)));
-        const tagDVT2D p1 = plAdd(onLine, plMul(n, L)), p2 = plSub(onLine, plMul(n, L));
-        const tagDVT2D pm = plMul(plAdd(p1, p2), 0.5);
-        return plLen(plSub(point, pm)) <= L ? 4 : 3;
+        const tagDVT2D onLine = add(s2, plMul(u, dot(sub(point, s2), u)));
+        const tagDVT2D p1 = add(onLine, plMul(n, L)), p2 = sub(onLine, plMul(n, L));
+        const tagDVT2D pm = plMul(add(p1, p2), 0.5);
+        return len(sub(point, pm)) <= L ? 4 : 3;
     }
     if (kind == 7 && !ckIsSymEnable(m_pBase, d)) kind = 1;
     if (kind == 4) {
-        if (plIn(k, {5, 11, 17, 18})) kind = 1;
+        if (seldim::in(k, {5, 11, 17, 18})) kind = 1;
         else if (k == 22 || k == 23) kind = 5;
-        else if (plIn(k, {3, 4, 10, 13, 14, 16, 19, 21})) kind = 3;
+        else if (seldim::in(k, {3, 4, 10, 13, 14, 16, 19, 21})) kind = 3;
     }
     return kind;
 }
@@ -293,7 +295,7 @@ void CKOpSelDim::updatePlaceWork(const tagDVT2D& point) {
     const int k = w->m_dimAttr.m_byKind;
     _CZlFont& f = w->m_strAttr.m_font;
     if (m_nEditKind == 1 && m_nEditStep == 2) {
-        const tagDVT2D off = plAdd(plSub(point, m_vtStep[0]), m_vtTextOff0);
+        const tagDVT2D off = add(sub(point, m_vtStep[0]), m_vtTextOff0);
         f.m_dRefOffX = off.x / s;
         f.m_dRefOffY = off.y / s;
         if (k != 16 && k != 19) w->m_dimAttr.m_byLeaderMode = 1;
@@ -303,18 +305,18 @@ void CKOpSelDim::updatePlaceWork(const tagDVT2D& point) {
         l->ckCalRefOffset_LlinParl(m_pBase, point, nullptr);
     } else if (m_nEditKind == 5 && m_nEditStep == 2) {
         // The leader keeps its direction; its end and the value follow the cursor.
-        const tagDVT2D d = plSub(point, m_vtStep[0]);
+        const tagDVT2D d = sub(point, m_vtStep[0]);
         f.m_dRefOffX = m_vtTextOff0.x / s + d.x / s;
         f.m_dRefOffY = m_vtTextOff0.y / s + d.y / s;
     } else if (m_nEditKind == 3 && m_nEditStep == 2) {
         const tagDVT2D bend = m_vtStep[0];
-        const tagDVT2D d = plSub(point, bend);
-        if (plLen(d) < kPlTol) return;
+        const tagDVT2D d = sub(point, bend);
+        if (len(d) < kPlTol) return;
         const tagDVT2D* v = w->ckGetVtVal();
         if (!v) return;
         // The leader runs from the value's reference point over the bend towards the cursor.
         const int mode = CZlDim::s_ckCalRefOffset_LlinFree(m_pBase, d, bend, *v, &f, nullptr);
-        const tagDVT2D u = plMul(d, 1.0 / plLen(d));
+        const tagDVT2D u = plMul(d, 1.0 / len(d));
         if (auto* l = dynamic_cast<CZlDiml*>(w)) l->m_diml.leaderDir = u;
         else if (tagDVT2D* ld = w->_ckDimbdrLeaderDir()) *ld = u;
         w->m_dimAttr.m_byLeaderMode = BYTE(mode);
@@ -328,7 +330,7 @@ void CKOpSelDim::updatePlaceWork(const tagDVT2D& point) {
 
 BOOL CKOpSelDim::ckOnPlaceStep(const tagDVT2D& point) {
     const int kind = m_nEditKind;
-    if (!plIn(kind, {1, 2, 3, 4, 5, 6, 7, 10, 16})) return FALSE;
+    if (!seldim::in(kind, {1, 2, 3, 4, 5, 6, 7, 10, 16})) return FALSE;
     CZlEntGrp* g = ckThisEntGrp();
     if (!g || !m_pWork) return TRUE;
     if (m_bDragConfirm) {
@@ -345,6 +347,7 @@ BOOL CKOpSelDim::ckOnPlaceStep(const tagDVT2D& point) {
         commitSymmetric();
         return TRUE;
     case 1:
+    case 5:
         if (m_nEditStep == 1) {
             m_vtStep[0] = point;
             const double s = dimenv::plotScale(m_pBase);
@@ -363,18 +366,17 @@ BOOL CKOpSelDim::ckOnPlaceStep(const tagDVT2D& point) {
             tagDVT2D a, b;
             const int type = m_pWork->ckType();
             if ((type == kPlTypeRadius || type == kPlTypeDiameter) && plLeaderLine(m_pWork.get(), &a, &b)) {
-                const tagDVT2D d = plSub(b, a);
-                const double l2 = plDot(d, d);
-                const double t = l2 > 0 ? plDot(plSub(p, a), d) / l2 : 0.0;
+                const tagDVT2D d = sub(b, a);
+                const double t = plParam(a, b, p);
                 // The leader must start outside the measured arc.
                 if (k == 13 && t > 0.0 && t < 1.0) return TRUE;
                 if ((k == 14 || k == 21) && t < 0.0) return TRUE;
-                if (plIn(k, {10, 11, 12, 20}) && t < 1.0) return TRUE;
+                if (seldim::in(k, {10, 11, 12, 20}) && t < 1.0) return TRUE;
                 // The bend lies on the leader line; a diameter's leader starts from the nearer end.
-                p = plAdd(a, plMul(d, t));
+                p = add(a, plMul(d, t));
                 tagDVT2D* q = m_pWork->_ckDimbdrPts();
                 if (q && k == 13 && t >= 1.0)
-                    q[1] = plSub(plMul(q[0], 2.0), q[1]);
+                    q[1] = sub(plMul(q[0], 2.0), q[1]);
                 if (tagDVT2D* v = m_pWork->ckGetVtVal()) *v = p;
             }
             m_vtStep[0] = p;
@@ -391,27 +393,13 @@ BOOL CKOpSelDim::ckOnPlaceStep(const tagDVT2D& point) {
         // A point on the line snaps to its nearer end.
         tagDVT2D p = point, a, b;
         if (plLeaderLine(m_pWork.get(), &a, &b)) {
-            const tagDVT2D d = plSub(b, a);
-            const double l2 = plDot(d, d);
-            const double t = l2 > 0 ? plDot(plSub(p, a), d) / l2 : 0.0;
+            const double t = plParam(a, b, p);
             if (t >= 0.0 && t <= 1.0) p = t <= 0.5 ? a : b;
         }
         updatePlaceWork(p);
         commitPlace();
         return TRUE;
     }
-    case 5:
-        if (m_nEditStep == 1) {
-            m_vtStep[0] = point;
-            const double s = dimenv::plotScale(m_pBase);
-            m_vtTextOff0 = {m_pWork->m_strAttr.m_font.m_dRefOffX * s, m_pWork->m_strAttr.m_font.m_dRefOffY * s};
-            m_nEditStep = 2;
-            ckShowStatus();
-            return TRUE;
-        }
-        updatePlaceWork(point);
-        commitPlace();
-        return TRUE;
     case 16:
         return formSwitchStep(point);
     default:
@@ -452,11 +440,9 @@ BOOL CKOpSelDim::formSwitchStep(const tagDVT2D& point) {
         tagDVT2D p = point, a, b;
         const int k = m_pWork->m_dimAttr.m_byKind;
         if (plLeaderLine(m_pWork.get(), &a, &b)) {
-            const tagDVT2D d = plSub(b, a);
-            const double l2 = plDot(d, d);
-            const double t = l2 > 0 ? plDot(plSub(p, a), d) / l2 : 0.0;
+            const double t = plParam(a, b, p);
             tagDVT2D* q = m_pWork->_ckDimbdrPts();
-            if (q && k == 13 && t >= 1.0) q[1] = plSub(plMul(q[0], 2.0), q[1]);
+            if (q && k == 13 && t >= 1.0) q[1] = sub(plMul(q[0], 2.0), q[1]);
         }
         m_vtStep[0] = p;
         m_nEditStep = 2;
@@ -465,14 +451,14 @@ BOOL CKOpSelDim::formSwitchStep(const tagDVT2D& point) {
     }
     // The text line turns about the bend to the nearest right angle.
     const tagDVT2D bend = m_vtStep[0];
-    tagDVT2D d = plSub(point, bend);
-    const double l = plLen(d);
+    tagDVT2D d = sub(point, bend);
+    const double l = len(d);
     tagDVT2D p = point;
     if (l >= kPlTol) {
         const double q = std::atan2(d.y, d.x) / (std::acos(-1.0) / 2.0);
         const double r = q < 0 ? std::ceil(q - 0.5) : std::floor(q + 0.5);
         const double ang = r * std::acos(-1.0) / 2.0;
-        p = plAdd(bend, {l * std::cos(ang), l * std::sin(ang)});
+        p = add(bend, {l * std::cos(ang), l * std::sin(ang)});
     }
     m_nEditKind = 3;
     updatePlaceWork(p);
@@ -532,7 +518,7 @@ void CKOpSelDim::endPlace(int kind) {
     m_bDragConfirm = 0;
     m_bDragMoved = 0;
     const int target = m_nTargetIndex;
-    const bool again = ckIsValueEditFlag() && plIn(kind, {1, 3, 16, 4, 10});
+    const bool again = ckIsValueEditFlag() && seldim::in(kind, {1, 3, 16, 4, 10});
     backToSelection();
     if (again) {
         m_nTargetIndex = target;
@@ -630,8 +616,8 @@ BOOL CKOpSelDim::commitSymmetric() {
         tagDVT2D box[4];
         plTextBox(g, c.get(), box);
         const tagDVT2D centre = plCentre(box);
-        const tagDVT2D shift = plSub(ckSymPoint(c.get(), centre), centre);
-        if (plLen(shift) < kPlTol) continue;
+        const tagDVT2D shift = sub(ckSymPoint(c.get(), centre), centre);
+        if (len(shift) < kPlTol) continue;
         _CZlFont& f = c->m_strAttr.m_font;
         f.m_dRefOffX += shift.x / s;
         f.m_dRefOffY += shift.y / s;
@@ -717,7 +703,7 @@ BOOL CKOpSelDim::ckOnPlacePress(UINT flags, const tagDVT2D& point) {
         if (n != 1 || !first) return false;
         const int type = first->ckType();
         const int k = first->m_dimAttr.m_byKind;
-        return type == kPlTypeLinear || plIn(k, {5, 7, 8, 9, 15, 18});
+        return type == kPlTypeLinear || seldim::in(k, {5, 7, 8, 9, 15, 18});
     };
     if (ctrl && !singleFree()) return FALSE;
     const double tol = pickTolerance();
@@ -750,7 +736,7 @@ double CKOpSelDim::pickTolerance() {
     CZilView* v = ckGetView();
     if (!v) return 1.0;
     const tagDVT2D a = ckScreenToDrawing(0, 0, v), b = ckScreenToDrawing(4, 0, v);
-    const double t = plLen(plSub(b, a));
+    const double t = len(sub(b, a));
     return t > 0 ? t : 1.0;
 }
 
@@ -764,13 +750,11 @@ int CKOpSelDim::partAt(CZlDim* d, const tagDVT2D& point, double tol, bool ctrl) 
     double lineDist = -1.0, markDist = -1.0;
     if (auto* l = dynamic_cast<CZlDiml*>(d)) {
         const tagDVT2D a = l->m_diml.pts[4], b = l->m_diml.pts[5];
-        const tagDVT2D ab = plSub(b, a);
-        const double l2 = plDot(ab, ab);
-        const double t = l2 > 0 ? std::clamp(plDot(plSub(point, a), ab) / l2, 0.0, 1.0) : 0.0;
-        const double dl = plLen(plSub(point, plAdd(a, plMul(ab, t))));
+        const double t = std::clamp(plParam(a, b, point), 0.0, 1.0);
+        const double dl = len(sub(point, add(a, plMul(sub(b, a), t))));
         if (dl <= tol) lineDist = dl;
         const double mark = std::max(l->m_diml.termLengthStart, l->m_diml.termLengthEnd) * dimenv::plotScale(m_pBase);
-        const double dm = std::min(plLen(plSub(point, a)), plLen(plSub(point, b)));
+        const double dm = std::min(len(sub(point, a)), len(sub(point, b)));
         if (dm <= std::max(mark, tol)) markDist = dm;
     }
     const bool lineHit = lineDist >= 0, markHit = markDist >= 0;
@@ -800,14 +784,14 @@ void CKOpSelDim::ckOnMovePoint(UINT flags) {
         return;
     }
     if (m_nDragPart != 1 || m_bDragConfirm) {
-        const bool live = (m_nEditStep == 2 && plIn(m_nEditKind, {1, 3, 5})) ||
+        const bool live = (m_nEditStep == 2 && seldim::in(m_nEditKind, {1, 3, 5})) ||
                           (m_nEditStep == 1 && (m_nEditKind == 4 || m_nEditKind == 10));
         if (live && !m_bDragConfirm) {
             CKOperate::ckOnMovePoint(flags);
             updatePlaceWork(m_vtInput);
             return;
         }
-        if (m_nEditStep > 0 && (plIn(m_nEditKind, {1, 2, 3, 4, 5, 6, 7, 10, 16}))) {
+        if (m_nEditStep > 0 && (seldim::in(m_nEditKind, {1, 2, 3, 4, 5, 6, 7, 10, 16}))) {
             CKOperate::ckOnMovePoint(flags);
             return;
         }
@@ -830,7 +814,7 @@ void CKOpSelDim::ckOnMovePoint(UINT flags) {
         m_cands = cands;
         if (kind == 1) {
             const tagDVT2D* v = m_pWork ? m_pWork->ckGetVtVal() : nullptr;
-            m_vtStep[0] = plAdd(v ? *v : cursor, m_vtTextOff0);
+            m_vtStep[0] = add(v ? *v : cursor, m_vtTextOff0);
             m_nEditStep = 2;
         }
         if (kind == 7) ckCalcSymPreview();
@@ -842,12 +826,12 @@ void CKOpSelDim::ckOnMovePoint(UINT flags) {
             // The value slides along its line.
             tagDVT2D a, b;
             tagDVT2D dir = m_pWork->m_strAttr.m_font.m_vtDir;
-            if (m_pWork->ckType() == kPlTypeLinear && plLeaderLine(m_pWork.get(), &a, &b)) dir = plSub(b, a);
-            const double l = plLen(dir);
+            if (m_pWork->ckType() == kPlTypeLinear && plLeaderLine(m_pWork.get(), &a, &b)) dir = sub(b, a);
+            const double l = len(dir);
             if (l > kPlTol) {
                 const tagDVT2D u = plMul(dir, 1.0 / l);
                 const tagDVT2D o = m_vtStep[0];
-                p = plAdd(o, plMul(u, plDot(plSub(cursor, o), u)));
+                p = add(o, plMul(u, dot(sub(cursor, o), u)));
             }
         }
         updatePlaceWork(p);
@@ -873,7 +857,7 @@ BOOL CKOpSelDim::ckOnPlaceRelease() {
     }
     // A drag that showed the whole edit waits for the confirming click; the others go on with
     // their steps.
-    m_bDragConfirm = plIn(m_nEditKind, {1, 2, 4, 7}) ? 1 : 0;
+    m_bDragConfirm = seldim::in(m_nEditKind, {1, 2, 4, 7}) ? 1 : 0;
     if (!m_bDragConfirm) m_nDragPart = 0;
     ckUpdateOpeDraw(nullptr);
     ckShowStatus();
@@ -896,17 +880,17 @@ BOOL CKOpSelDim::ckDrawPlaceOpe(CKDC& dc) {
         } else if (l) {
             const double m = std::max(l->m_diml.termLengthStart, l->m_diml.termLengthEnd) * dimenv::plotScale(m_pBase);
             const tagDVT2D a = l->m_diml.pts[4], b = l->m_diml.pts[5];
-            const tagDVT2D ab = plSub(b, a);
-            const double len = plLen(ab);
-            if (len > kPlTol) {
-                const tagDVT2D u = plMul(ab, m / len);
-                dc.kDrawOpMarkArrow(plAdd(a, u), a, R2_COPYPEN, pen, m);
-                dc.kDrawOpMarkArrow(plSub(b, u), b, R2_COPYPEN, pen, m);
+            const tagDVT2D ab = sub(b, a);
+            const double n = len(ab);
+            if (n > kPlTol) {
+                const tagDVT2D u = plMul(ab, m / n);
+                dc.kDrawOpMarkArrow(add(a, u), a, R2_COPYPEN, pen, m);
+                dc.kDrawOpMarkArrow(sub(b, u), b, R2_COPYPEN, pen, m);
             }
         }
         return TRUE;
     }
-    if (!plIn(m_nEditKind, {1, 2, 3, 4, 5, 6, 7, 10, 16})) return FALSE;
+    if (!seldim::in(m_nEditKind, {1, 2, 3, 4, 5, 6, 7, 10, 16})) return FALSE;
     if (!m_pWork || m_nEditKind == 6) return TRUE;
     const tagDVT2D* v = m_pWork->ckGetVtVal();
     if (v && m_nEditStep == 2 && (m_nEditKind == 3 || m_nEditKind == 5))
@@ -939,7 +923,7 @@ BOOL CKOpSelDim::ckGetPlaceOpeReg2D(CKDReg2D& region) {
         }
         return region.kIsValid() ? TRUE : FALSE;
     }
-    if (!plIn(m_nEditKind, {1, 2, 3, 4, 5, 6, 7, 10, 16}) || !m_pWork || m_nEditKind == 6) return FALSE;
+    if (!seldim::in(m_nEditKind, {1, 2, 3, 4, 5, 6, 7, 10, 16}) || !m_pWork || m_nEditKind == 6) return FALSE;
     region.kPreReg();
     m_pWork->ckGetReg2D(&region);
     if (m_nEditStep >= 1) region.kExpand(m_vtStep[0]);

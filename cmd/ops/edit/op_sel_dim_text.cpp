@@ -103,23 +103,6 @@ SdtList sdtListOf(int kind) {
     }
 }
 
-// The dimension's automatic-value test as a finder of the text helpers.
-dimtext::AutoFinder sdtFinder(CZlDim* dim, CZlEntGrp* grp) {
-    if (!dim || !grp) return {};
-    return [dim, grp](const QString& text, int* start, int* end) {
-        int s = 0, e = 0, mark = 0;
-        if (!dim->ckIsSameAutoValueStr(grp, text, &s, &e, &mark, 0)) return false;
-        *start = s;
-        *end = e;
-        return true;
-    };
-}
-
-// Analyser options of a tolerance after the value: angles, and the space as group mark.
-int sdtAnzFlags(const CZlDim* dim) {
-    return (dim->m_dimAttr.ckIsDimAngle() ? CKTxt2DblAnz::F_ANGLE : 0) |
-           (dim->m_dimAttr.m_byGroupMark == 2 ? CKTxt2DblAnz::F_SPACEGROUP : 0);
-}
 
 // Layout codes of value texts (tolerance groups, boxes, the automatic value).
 bool sdtIsLayout(QChar c) { return c.unicode() >= 0xE080 && c.unicode() <= 0xE09F; }
@@ -416,7 +399,7 @@ BOOL CKOpSelDim::ckComposeDecorated(CZlEntGrp* grp, CZlDim* dim, int code, bool 
                                     const QString& source, QString& out) {
     out.clear();
     if (code == -1 || !grp || !dim) return 0;
-    const dimtext::AutoFinder find = sdtFinder(dim, grp);
+    const dimtext::AutoFinder find = dimtext::dimAutoFinder(dim, grp);
     QString part;
     int start = 0, end = 0;
     if (find(source, &start, &end)) {
@@ -429,7 +412,7 @@ BOOL CKOpSelDim::ckComposeDecorated(CZlEntGrp* grp, CZlDim* dim, int code, bool 
             last = next;
         } else if (next < source.size() && source[next] == u'±') {
             last = next;
-            const CKTxt2DblAnz anz(source, sdtAnzFlags(dim));
+            const CKTxt2DblAnz anz(source, dimtext::dimAnzFlags(dim));
             for (int i = 0; i < anz.ckGetCount(); ++i)
                 if (anz.ckGetStPos(i) >= next && anz.ckGetStPos(i) <= last + 1)
                     last = std::max(last, anz.ckGetEdPos(i));
