@@ -15,7 +15,9 @@
 #include "db/geom/construct_util.h"
 #include "db/text/dim.h"
 #include "db/text/dim_env.h"
+#include "db/text/dima.h"
 #include "db/text/diml.h"
+#include "db/text/dims.h"
 #include "res/zil_res.h"
 
 #include <algorithm>
@@ -108,6 +110,62 @@ void plRebuild(CZlEntGrp* g, CZlDim* d) {
     d->ckCalReg2D(nullptr, g);
 }
 
+// The placement code a free move gives d: a leader placement (2-5) whose value still runs
+// along the dimension's leader direction (either way) stays, the hole kinds 16 and 19 keep
+// theirs, anything else becomes arbitrary (1).
+int plFreeMoveCode(CZlDim* d) {
+    const int code = d->m_dimAttr.m_byLeaderMode;
+    const int k = d->m_dimAttr.m_byKind;
+    if (k == 16 || k == 19) return code;
+    if (code < 2 || code > 5) return 1;
+    tagDVT2D r{0.0, 0.0};
+    if (!d->ckGetHPDir(&r)) return 1;
+    const tagDVT2D v = d->m_strAttr.m_font.m_vtDir;
+    const bool same = std::fabs(v.x - r.x) <= kPlTol && std::fabs(v.y - r.y) <= kPlTol;
+    const bool opposite = std::fabs(v.x + r.x) <= kPlTol && std::fabs(v.y + r.y) <= kPlTol;
+    return (same || opposite) ? code : 1;
+}
+
+// The point d measures its value offset from under placement code.
+tagDVT2D plValuePointAt(CZlDim* d, int code) {
+    const BYTE keep = d->m_dimAttr.m_byLeaderMode;
+    d->m_dimAttr.m_byLeaderMode = BYTE(code);
+    const tagDVT2D* v = d->ckGetVtVal();
+    const tagDVT2D p = v ? *v : tagDVT2D{0.0, 0.0};
+    d->m_dimAttr.m_byLeaderMode = keep;
+    return p;
+}
+
+// The value's offset (drawing mm) at the start of a free move of d, measured from the point
+// the code after the move refers to, so that the value does not jump: a value at a leader end
+// that becomes arbitrary is measured from the middle of the line instead of the leader end.
+tagDVT2D plFreeMoveOffset(CZlDim* d, double scale) {
+    const _CZlFont& f = d->m_strAttr.m_font;
+    const tagDVT2D off{f.m_dRefOffX * scale, f.m_dRefOffY * scale};
+    const int code = d->m_dimAttr.m_byLeaderMode;
+    const int after = plFreeMoveCode(d);
+    if (after == code) return off;
+    const tagDVT2D anchor = add(plValuePointAt(d, code), off);
+    return sub(anchor, plValuePointAt(d, after));
+}
+
+// A linear value at least as wide as its dimension line offers an outline of the line's
+// length, centred on the text box, so that the squares at the line's ends stay reachable.
+void plFitOutlineToLine(CZlDim* d, tagDVT2D* q) {
+    auto* l = d->ckType() == 12 ? dynamic_cast<CZlDiml*>(d) : nullptr;
+    if (!l) return;
+    const double line = len(sub(l->m_diml.pts[5], l->m_diml.pts[4]));
+    const tagDVT2D along = sub(q[1], q[0]);
+    const double width = len(along);
+    if (width < kPlTol || width < line) return;
+    const tagDVT2D c = plCentre(q);
+    const tagDVT2D half = plMul(along, 0.5 * line / width), up = plMul(sub(q[3], q[0]), 0.5);
+    q[0] = sub(sub(c, half), up);
+    q[1] = sub(add(c, half), up);
+    q[2] = add(add(c, half), up);
+    q[3] = add(sub(c, half), up);
+}
+
 } // namespace
 
 // ---- symmetric position ----
@@ -170,6 +228,7 @@ void CKOpSelDim::buildCandidates() {
     if (w->m_dimAttr.m_byLeaderMode != normal) ckNormalizeDim(g, w.get());
     PlaceQuad q0;
     plTextBox(g, w.get(), q0.p);
+    plFitOutlineToLine(w.get(), q0.p);
     m_cands.push_back(q0);
     const tagDVT2D c0 = plCentre(q0.p);
     const tagDVT2D shift = sub(ckSymPoint(w.get(), c0), c0);
@@ -195,6 +254,12 @@ void CKOpSelDim::buildCandidates() {
         square(b);
     } else if (seldim::in(k, {5, 17, 18}) && plLeaderLine(w.get(), &a, &b)) {
         square(a);
+    } else if (auto* h2 = seldim::in(k, {5, 17, 18}) ? dynamic_cast<CZlDims*>(w.get()) : nullptr) {
+        // The half dimension's line starts at its terminal mark.
+        square(h2->m_dims.pts[4]);
+    } else if (auto* an = seldim::in(k, {8, 9, 15}) ? dynamic_cast<CZlDima*>(w.get()) : nullptr) {
+        square(an->m_dima.pts[3]);
+        square(an->m_dima.pts[4]);
     } else if (const tagDVT2D* p = w->_ckDimbdrPts()) {
         if (seldim::in(k, {10, 11, 19, 23})) {
             square(p[3]);
@@ -292,13 +357,12 @@ void CKOpSelDim::updatePlaceWork(const tagDVT2D& point) {
     CZlDim* w = m_pWork.get();
     if (!g || !w) return;
     const double s = dimenv::plotScale(m_pBase);
-    const int k = w->m_dimAttr.m_byKind;
     _CZlFont& f = w->m_strAttr.m_font;
     if (m_nEditKind == 1 && m_nEditStep == 2) {
         const tagDVT2D off = add(sub(point, m_vtStep[0]), m_vtTextOff0);
         f.m_dRefOffX = off.x / s;
         f.m_dRefOffY = off.y / s;
-        if (k != 16 && k != 19) w->m_dimAttr.m_byLeaderMode = 1;
+        w->m_dimAttr.m_byLeaderMode = BYTE(plFreeMoveCode(w));
     } else if ((m_nEditKind == 4 || m_nEditKind == 10) && m_nEditStep == 1) {
         auto* l = dynamic_cast<CZlDiml*>(w);
         if (!l) return;
@@ -350,8 +414,7 @@ BOOL CKOpSelDim::ckOnPlaceStep(const tagDVT2D& point) {
     case 5:
         if (m_nEditStep == 1) {
             m_vtStep[0] = point;
-            const double s = dimenv::plotScale(m_pBase);
-            m_vtTextOff0 = {m_pWork->m_strAttr.m_font.m_dRefOffX * s, m_pWork->m_strAttr.m_font.m_dRefOffY * s};
+            m_vtTextOff0 = plFreeMoveOffset(m_pWork.get(), dimenv::plotScale(m_pBase));
             m_nEditStep = 2;
             ckShowStatus();
             return TRUE;
@@ -536,8 +599,7 @@ BOOL CKOpSelDim::commitPlace() {
     const int t = placeTarget();
     CZlDim* src = g && t >= 0 ? plDim(g->ckGetEntAt(t)) : nullptr;
     if (!src || !m_pWork || !m_pDoc) return FALSE;
-    const int k = m_pWork->m_dimAttr.m_byKind;
-    if (kind == 1 && k != 16 && k != 19) m_pWork->m_dimAttr.m_byLeaderMode = 1;
+    if (kind == 1) m_pWork->m_dimAttr.m_byLeaderMode = BYTE(plFreeMoveCode(m_pWork.get()));
     CKDReg2D region;
     region.kPreReg();
     src->ckGetReg2D(&region);
@@ -726,8 +788,7 @@ BOOL CKOpSelDim::ckOnPlacePress(UINT flags, const tagDVT2D& point) {
     buildCandidates();
     m_nDragPart = part;
     m_vtPressAt = point;
-    const double s = dimenv::plotScale(m_pBase);
-    m_vtTextOff0 = {d->m_strAttr.m_font.m_dRefOffX * s, d->m_strAttr.m_font.m_dRefOffY * s};
+    m_vtTextOff0 = plFreeMoveOffset(m_pWork ? m_pWork.get() : d, dimenv::plotScale(m_pBase));
     ckUpdateOpeDraw(nullptr);
     return TRUE;
 }
@@ -813,8 +874,9 @@ void CKOpSelDim::ckOnMovePoint(UINT flags) {
         m_vtTextOff0 = off0;
         m_cands = cands;
         if (kind == 1) {
-            const tagDVT2D* v = m_pWork ? m_pWork->ckGetVtVal() : nullptr;
-            m_vtStep[0] = add(v ? *v : cursor, m_vtTextOff0);
+            // The first point is the value's own position, so that it follows the cursor.
+            const tagDVT2D v = m_pWork ? plValuePointAt(m_pWork.get(), plFreeMoveCode(m_pWork.get())) : cursor;
+            m_vtStep[0] = add(v, m_vtTextOff0);
             m_nEditStep = 2;
         }
         if (kind == 7) ckCalcSymPreview();
