@@ -52,14 +52,21 @@ tagDVT2D plCentre(const tagDVT2D* q) {
     return {(q[0].x + q[1].x + q[2].x + q[3].x) / 4.0, (q[0].y + q[1].y + q[2].y + q[3].y) / 4.0};
 }
 
-// Whether p lies in the convex quadrilateral q (either winding).
+// Whether p lies in the convex quadrilateral q (either winding). Distances to the sides are
+// compared with a tolerance relative to the quadrilateral's size, so that tiny and huge
+// outlines behave alike.
 bool plInQuad(const tagDVT2D* q, const tagDVT2D& p) {
+    const double size = std::max(len(sub(q[2], q[0])), len(sub(q[3], q[1])));
+    if (!(size > 0.0)) return false;
+    const double tol = 1e-9 * size;
     int pos = 0, neg = 0;
     for (int i = 0; i < 4; ++i) {
         const tagDVT2D e = sub(q[(i + 1) % 4], q[i]), v = sub(p, q[i]);
-        const double c = e.x * v.y - e.y * v.x;
-        if (c > kPlTol) ++pos;
-        if (c < -kPlTol) ++neg;
+        const double l = len(e);
+        if (l <= 0.0) continue;
+        const double d = (e.x * v.y - e.y * v.x) / l;
+        if (d > tol) ++pos;
+        if (d < -tol) ++neg;
     }
     return pos == 0 || neg == 0;
 }
