@@ -144,9 +144,9 @@ TEST_P(SelDimPlace2Test, FreeMoveKeepsALeaderWhoseValueRunsAlongIt) {
 
 // A value at a leader end (code 4) moved freely, by a drag and by two clicks, starts from where
 // it is: the drag leaves it at the cursor, the clicks move it by their offset. It keeps its code
-// while its text runs along the dimension's leader direction; after an earlier free leader the
-// stored direction differs and the value becomes arbitrary, measured then from the line's middle
-// instead of the leader end without a jump.
+// while its text runs along the dimension's leader direction; after an earlier upright free
+// leader the stored direction differs and the value becomes arbitrary, measured then from the
+// line's middle instead of the leader end without a jump.
 TEST_P(SelDimPlace2Test, ValueAtALeaderEndMovesWithoutJumping) {
     for (const bool earlierLeader : {false, true}) {
         for (const bool byDrag : {true, false}) {
@@ -161,8 +161,9 @@ TEST_P(SelDimPlace2Test, ValueAtALeaderEndMovesWithoutJumping) {
             ASSERT_EQ(group()->ckGetSelCn(), 1);
             if (earlierLeader) {
                 command(ID_EDDIM_ANYLIN);
+                // A leader with its text running upwards.
                 clickAt(at(30, y + 20));
-                clickAt(at(45, y + 25));
+                clickAt(at(33, y + 32));
                 spin(20);
                 ASSERT_EQ(dim(a)->m_dimAttr.m_byLeaderMode, 2);
             }
@@ -284,6 +285,40 @@ TEST_P(SelDimPlace2Test, EndSquaresOfHalfAndAngleDimensions) {
         spin(0);
         EXPECT_EQ(op->ckGetEditKind(), c.kind);
         cancel(op);
+    }
+}
+
+// The arbitrary leader's text line turns about the bend to the nearest right angle, in the
+// preview as in the result, near the diagonals too.
+TEST_P(SelDimPlace2Test, ArbitraryLeaderTextRunsAtRightAngles) {
+    struct Case {
+        tagDVT2D second; // from the bend
+        tagDVT2D dir;
+        int code;
+    };
+    const Case cases[] = {
+        {{15, 5}, {1, 0}, 2}, {{-15, 5}, {-1, 0}, 3}, {{3, 12}, {0, 1}, 2}, {{5, -12}, {0, -1}, 3}, {{12, 13}, {0, 1}, 2}, {{-13, -12}, {-1, 0}, 3},
+    };
+    for (const Case c : cases) {
+        SCOPED_TRACE(testing::Message() << c.second.x << " " << c.second.y);
+        resetSelection();
+        const double y = 80.0 * entityCount();
+        setScale(4.0 / n, at(20, y + 5));
+        const int a = addDim({0, y}, {40, y}, {0, y + 10});
+        auto* op = dynamic_cast<CKOpSelDim*>(selectWindow(at(-10, y - 20), at(45, y + 20)));
+        ASSERT_NE(op, nullptr);
+        command(ID_EDDIM_ANYLIN);
+        const tagDVT2D bend = at(30, y + 20), second = at(30 + c.second.x, y + 20 + c.second.y);
+        clickAt(bend);
+        ASSERT_EQ(op->ckGetStep(), 2);
+        moveTo(second);
+        const auto* work = dynamic_cast<const CZlDiml*>(op->ckGetWorkDim());
+        ASSERT_NE(work, nullptr);
+        expectNear(work->m_diml.leaderDir, c.dir, 1e-9);
+        clickAt(second);
+        spin(20);
+        expectNear(dynamic_cast<CZlDiml*>(dim(a))->m_diml.leaderDir, c.dir, 1e-9);
+        EXPECT_EQ(dim(a)->m_dimAttr.m_byLeaderMode, c.code);
     }
 }
 

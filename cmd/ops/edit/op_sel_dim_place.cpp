@@ -133,6 +133,28 @@ int plFreeMoveCode(CZlDim* d) {
     return (same || opposite) ? code : 1;
 }
 
+// p turned about bend to the nearest multiple of 90 degrees (half steps away from zero); a
+// point nearer to the bend than the tolerance stays.
+tagDVT2D plRightAngle(const tagDVT2D& bend, const tagDVT2D& p) {
+    const tagDVT2D d = sub(p, bend);
+    const double l = len(d);
+    if (l < kPlTol) return p;
+    const double quarter = std::acos(-1.0) / 2.0;
+    const double q = std::atan2(d.y, d.x) / quarter;
+    const double ang = (q < 0 ? std::ceil(q - 0.5) : std::floor(q + 0.5)) * quarter;
+    return add(bend, {l * std::cos(ang), l * std::sin(ang)});
+}
+
+// The point of a parallel leader on a linear dimension: on its dimension line it snaps to the
+// nearer end.
+tagDVT2D plEndSnap(CZlDim* w, const tagDVT2D& p) {
+    tagDVT2D a, b;
+    if (!w || !dynamic_cast<CZlDiml*>(w) || !plLeaderLine(w, &a, &b)) return p;
+    const double t = plParam(a, b, p);
+    if (t >= 0.0 && t <= 1.0) return t <= 0.5 ? a : b;
+    return p;
+}
+
 // The point d measures its value offset from under placement code.
 tagDVT2D plValuePointAt(CZlDim* d, int code) {
     const BYTE keep = d->m_dimAttr.m_byLeaderMode;
@@ -454,19 +476,13 @@ BOOL CKOpSelDim::ckOnPlaceStep(const tagDVT2D& point) {
             ckShowStatus();
             return TRUE;
         }
-        updatePlaceWork(point);
+        updatePlaceWork(plRightAngle(m_vtStep[0], point));
         commitPlace();
         return TRUE;
     case 4:
     case 10: {
         if (!dynamic_cast<CZlDiml*>(m_pWork.get())) return TRUE;
-        // A point on the line snaps to its nearer end.
-        tagDVT2D p = point, a, b;
-        if (plLeaderLine(m_pWork.get(), &a, &b)) {
-            const double t = plParam(a, b, p);
-            if (t >= 0.0 && t <= 1.0) p = t <= 0.5 ? a : b;
-        }
-        updatePlaceWork(p);
+        updatePlaceWork(plEndSnap(m_pWork.get(), point));
         commitPlace();
         return TRUE;
     }
@@ -520,16 +536,7 @@ BOOL CKOpSelDim::formSwitchStep(const tagDVT2D& point) {
         return TRUE;
     }
     // The text line turns about the bend to the nearest right angle.
-    const tagDVT2D bend = m_vtStep[0];
-    tagDVT2D d = sub(point, bend);
-    const double l = len(d);
-    tagDVT2D p = point;
-    if (l >= kPlTol) {
-        const double q = std::atan2(d.y, d.x) / (std::acos(-1.0) / 2.0);
-        const double r = q < 0 ? std::ceil(q - 0.5) : std::floor(q + 0.5);
-        const double ang = r * std::acos(-1.0) / 2.0;
-        p = add(bend, {l * std::cos(ang), l * std::sin(ang)});
-    }
+    const tagDVT2D p = plRightAngle(m_vtStep[0], point);
     m_nEditKind = 3;
     updatePlaceWork(p);
     m_nEditKind = 16;
@@ -856,7 +863,11 @@ void CKOpSelDim::ckOnMovePoint(UINT flags) {
                           (m_nEditStep == 1 && (m_nEditKind == 4 || m_nEditKind == 10));
         if (live && !m_bDragConfirm) {
             CKOperate::ckOnMovePoint(flags);
-            updatePlaceWork(m_vtInput);
+            // The preview takes the point as the step will.
+            tagDVT2D p = m_vtInput;
+            if (m_nEditKind == 3) p = plRightAngle(m_vtStep[0], p);
+            if (m_nEditKind == 4 || m_nEditKind == 10) p = plEndSnap(m_pWork.get(), p);
+            updatePlaceWork(p);
             return;
         }
         if (m_nEditStep > 0 && (seldim::in(m_nEditKind, {1, 2, 3, 4, 5, 6, 7, 10, 16}))) {
@@ -888,7 +899,7 @@ void CKOpSelDim::ckOnMovePoint(UINT flags) {
         }
         if (kind == 7) ckCalcSymPreview();
     }
-    if (m_nEditKind == 4) updatePlaceWork(cursor);
+    if (m_nEditKind == 4) updatePlaceWork(plEndSnap(m_pWork.get(), cursor));
     if (m_nEditKind == 1 && m_pWork) {
         tagDVT2D p = cursor;
         if (ctrl) {
