@@ -80,6 +80,16 @@ protected:
         for (int k = 0; k < 3 && op->ckGetEditKind() != 0; ++k) op->ckBackStep(1);
         EXPECT_EQ(op->ckGetEditKind(), 0);
     }
+    // The window as drawn now, kept as a PNG artefact (at paper scale 1 only).
+    void keepPicture(const char* name, const tagDVT2D& centre) {
+        if (n != 1.0) return;
+        setScale(10.0, centre);
+        spin(20);
+        const QImage image = view->window()->grab().toImage();
+        EXPECT_TRUE(image.save(tvtest::artifactPath(QString::fromLatin1(name)), "PNG"));
+        setScale(4.0, centre);
+        spin(20);
+    }
     // One view pixel in drawing units.
     double pixel() const { return n / 4.0; }
     double n = 1.0;
@@ -135,6 +145,7 @@ TEST_P(SelDimPlace2Test, FreeMoveKeepsALeaderWhoseValueRunsAlongIt) {
             // The leader end stays at the value, one value gap from its anchor.
             const tagDVT2D end = dynamic_cast<CZlDiml*>(dim(a))->m_diml.pts[12];
             EXPECT_NEAR(distance(end, anchor(a)), dimenv::textOffset(base()) * n, 1e-6 * n);
+            if (c.code == 2) keepPicture("seldim_place_free_move_keeps_leader.png", at(30, y + 15));
         }
         undo();
         EXPECT_EQ(dim(a)->m_dimAttr.m_byLeaderMode, leader);
@@ -193,6 +204,7 @@ TEST_P(SelDimPlace2Test, ValueAtALeaderEndMovesWithoutJumping) {
             EXPECT_EQ(undoSteps(), steps + 1);
             EXPECT_EQ(dim(a)->m_dimAttr.m_byLeaderMode, earlierLeader ? 1 : 4);
             expectNear(anchor(a), expected, pixel());
+            if (earlierLeader && byDrag) keepPicture("seldim_place_leader_end_moved.png", at(35, y + 10));
         }
     }
 }
@@ -232,6 +244,7 @@ TEST_P(SelDimPlace2Test, WideValueOffersAnOutlineOfItsLineLength) {
         spin(20);
         const QImage image = view->window()->grab().toImage();
         EXPECT_TRUE(image.save(tvtest::artifactPath(QStringLiteral("seldim_place_wide_value.png")), "PNG"));
+        setScale(4.0, c);
     }
     cancel(op);
 }
