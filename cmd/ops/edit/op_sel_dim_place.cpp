@@ -443,7 +443,9 @@ BOOL CKOpSelDim::ckOnPlaceStep(const tagDVT2D& point) {
     case 5:
         if (m_nEditStep == 1) {
             m_vtStep[0] = point;
-            m_vtTextOff0 = plFreeMoveOffset(m_pWork.get(), dimenv::plotScale(m_pBase));
+            const double s = dimenv::plotScale(m_pBase);
+            const _CZlFont& f = m_pWork->m_strAttr.m_font;
+            m_vtTextOff0 = kind == 1 ? plFreeMoveOffset(m_pWork.get(), s) : tagDVT2D{f.m_dRefOffX * s, f.m_dRefOffY * s};
             m_nEditStep = 2;
             ckShowStatus();
             return TRUE;
