@@ -178,7 +178,11 @@ TEST_F(SelDimArcTest, LeaderAlongTheArcFromTheNearerEnd) {
             else EXPECT_GT(length, 0.3 * r);
             expectLeader(i, k.code, length, tol);
             if (CKOpSelDim* now = dimOp()) EXPECT_EQ(now->ckGetEditKind(), 0);
-            if (row.scale == 1.0 && row.table == 4 && &k == clicks) saveView("seldim_arc_leader.png");
+            if (row.scale == 1.0 && row.table == 4 && &k == clicks) {
+                // The whole view redrawn: the picture shows the stored dimension.
+                setScale(20.0, *dim(i)->ckGetVtVal());
+                saveView("seldim_arc_leader.png");
+            }
             undo();
             EXPECT_EQ(undoSteps(), steps);
             EXPECT_EQ(dima(i)->m_dimAttr.m_byLeaderMode, 0);
@@ -226,8 +230,8 @@ TEST_F(SelDimArcTest, ValueDraggedOntoAnArcEndSquare) {
     }
 }
 
-// A Ctrl drag of a single half, ordinate, angle or arc-length value keeps the value on the
-// line (the circle) through its normal place: angle and arc-length values at their distance
+// A Ctrl drag of a single half, ordinate, angle or arc-length value, even one moved off its
+// place before, puts the value on the line (the circle) through its normal place: angle and arc-length values at their distance
 // from the centre, turned towards the cursor; ordinate values on their leader, half values
 // along their text. The click after the release makes the placement arbitrary in one step.
 TEST_F(SelDimArcTest, CtrlDragSlidesTheValueOnItsLineOrCircle) {
@@ -244,12 +248,30 @@ TEST_F(SelDimArcTest, CtrlDragSlidesTheValueOnItsLineOrCircle) {
         const int i = addScaled(row.table, row.scale, at);
         CZlDim* d = dim(i);
         ASSERT_EQ(d->m_dimAttr.m_byLeaderMode, 0);
+        const double s = row.scale;
         const tagDVT2D a0 = anchor(i);
+        // The value first moved 2 units off its line (outwards off its circle): the slide
+        // runs through the normal place all the same.
+        tagDVT2D off{0.0, 0.0};
+        if (auto* arc = dynamic_cast<CZlDima*>(d)) {
+            double r = 0.0;
+            const tagDVT2D c = arc->ckGetVtNtCent(&r);
+            off = {(a0.x - c.x) / dist(a0, c), (a0.y - c.y) / dist(a0, c)};
+        } else {
+            tagDVT2D u = d->m_strAttr.m_font.m_vtDir;
+            if (auto* o = dynamic_cast<CZlDimo*>(d)) ASSERT_TRUE(o->_ckGetDimoDir(&u));
+            off = {-u.y / std::hypot(u.x, u.y), u.x / std::hypot(u.x, u.y)};
+        }
+        d->m_strAttr.m_font.m_dRefOffX += 2 * off.x;
+        d->m_strAttr.m_font.m_dRefOffY += 2 * off.y;
+        d->m_dimAttr.m_byLeaderMode = 1;
+        d->ckMakeDimText(group());
+        d->ckCalReg2D(nullptr, group());
+        ASSERT_NEAR(dist(anchor(i), a0), 2 * s, 1e-9 * s);
         const tagDVT2D from = valueCentre(i);
         auto* op = dynamic_cast<CKOpSelDim*>(clickSelect(from));
         ASSERT_NE(op, nullptr);
         ASSERT_EQ(group()->ckGetSelCn(), 1);
-        const double s = row.scale;
         const tagDVT2D to{from.x + 4 * s, from.y - 3 * s};
         const int steps = undoSteps();
         dragValue(from, to, Qt::ControlModifier);
@@ -281,6 +303,6 @@ TEST_F(SelDimArcTest, CtrlDragSlidesTheValueOnItsLineOrCircle) {
         }
         undo();
         EXPECT_EQ(undoSteps(), steps);
-        EXPECT_EQ(dim(i)->m_dimAttr.m_byLeaderMode, 0);
+        EXPECT_NEAR(dist(anchor(i), a0), 2 * s, 1e-9 * s);
     }
 }
