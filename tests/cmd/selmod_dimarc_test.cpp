@@ -306,3 +306,40 @@ TEST_F(SelDimArcTest, CtrlDragSlidesTheValueOnItsLineOrCircle) {
         EXPECT_NEAR(dist(anchor(i), a0), 2 * s, 1e-9 * s);
     }
 }
+
+// A value already at a leader end along the arc moves with its leader (kind 5 runs as kind
+// 10): the click beyond the other arc end puts it there in one step; undo takes it back to
+// the first end.
+TEST_F(SelDimArcTest, ValueAtALeaderEndMovesAlongTheArc) {
+    const int i = addScaled(4, 1.0, {0, 0});
+    CZlDima* d = dima(i);
+    double r = 0.0;
+    const tagDVT2D c = d->ckGetVtNtCent(&r);
+    const tagDVT2D e3 = d->m_dima.pts[3], e4 = d->m_dima.pts[4];
+    auto* op = dynamic_cast<CKOpSelDim*>(clickSelect(turned(e3, c, 20 * kDeg)));
+    ASSERT_NE(op, nullptr);
+    doc->OnCmdMsg(ID_EDDIM_PARPLIN, CN_COMMAND, nullptr);
+    spin(0);
+    const tagDVT2D first = turned(e3, c, -20 * kDeg);
+    clickAt(first);
+    spin(20);
+    ASSERT_EQ(dima(i)->m_dimAttr.m_byLeaderMode, 5);
+    const double before = dima(i)->m_dima.leaderDir.x;
+    resetSelection();
+    op = dynamic_cast<CKOpSelDim*>(clickSelect(turned(e3, c, 20 * kDeg)));
+    ASSERT_NE(op, nullptr);
+    ASSERT_TRUE(op->ckIsEnable(5));
+    ASSERT_TRUE(op->ckStartEdit(5));
+    ASSERT_EQ(op->ckGetEditKind(), 10);
+    const int steps = undoSteps();
+    const tagDVT2D p = turned(e4, c, 15 * kDeg, 1.2);
+    clickAt(p);
+    spin(20);
+    EXPECT_EQ(undoSteps(), steps + 1);
+    const tagDVT2D q = seen(p);
+    const tagDVT2D onCircle{c.x + (q.x - c.x) * r / dist(q, c), c.y + (q.y - c.y) * r / dist(q, c)};
+    expectLeader(i, 4, r * ccw(c, e4, onCircle), 1e-9 * r);
+    undo();
+    EXPECT_EQ(undoSteps(), steps);
+    expectLeader(i, 5, before, 1e-9 * r);
+}
