@@ -308,8 +308,8 @@ TEST_F(SelDimArcTest, CtrlDragSlidesTheValueOnItsLineOrCircle) {
 }
 
 // A value already at a leader end along the arc moves with its leader (kind 5 runs as kind
-// 10): the click beyond the other arc end puts it there in one step; undo takes it back to
-// the first end.
+// 10): a click on the arc's centre is refused, the click beyond the other arc end puts it
+// there in one step; undo takes it back to the first end.
 TEST_F(SelDimArcTest, ValueAtALeaderEndMovesAlongTheArc) {
     const int i = addScaled(4, 1.0, {0, 0});
     CZlDima* d = dima(i);
@@ -332,6 +332,13 @@ TEST_F(SelDimArcTest, ValueAtALeaderEndMovesAlongTheArc) {
     ASSERT_TRUE(op->ckStartEdit(5));
     ASSERT_EQ(op->ckGetEditKind(), 10);
     const int steps = undoSteps();
+    // A click on the centre has no direction along the arc: refused, the step stays.
+    ASSERT_EQ(seen(c).x, c.x);
+    ASSERT_EQ(seen(c).y, c.y);
+    clickAt(c);
+    spin(20);
+    EXPECT_EQ(undoSteps(), steps);
+    EXPECT_EQ(op->ckGetStep(), 1);
     const tagDVT2D p = turned(e4, c, 15 * kDeg, 1.2);
     clickAt(p);
     spin(20);
