@@ -34,7 +34,7 @@ using dimgeo::turnAbout;
 
 constexpr double kTol = 1e-6;
 constexpr double kTwoPi = 2 * 3.14159265358979323846;
-constexpr int kTypeLinear = 12, kTypeHalf = 20, kTypeOrdinate = 14;
+constexpr int kTypeHalf = 20, kTypeOrdinate = 14;
 
 // The arc of an angle or arc-length dimension: the centre and radius its leaders run on and
 // the two arc ends (the arc runs counter-clockwise from e3 to e4).
