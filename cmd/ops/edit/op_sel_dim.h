@@ -262,6 +262,26 @@ public:
     // The ordinate offset a kind-18 or kind-19 cursor gives (paper mm).
     double ckOrdOffsetAt(int kind, const tagDVT2D& point);
 
+    // ---- Value leaders along the arc and the sliding value (op_sel_dim_arc.cpp) ----
+    // Squares of half side half at both arc ends of an angle or arc-length dimension, added to
+    // the candidates; nothing for other dimensions.
+    void ckAddArcCandidates(CZlDim* dim, double half);
+    // Kinds 4 and 10 on an angle or arc-length work copy: point projected onto the arc's circle,
+    // the value put at the end of a leader running along the arc from the nearer arc end. 1
+    // done, -1 refused (no circle, or the point on its centre), 0 not such a dimension.
+    int ckArcPlaceWork(const tagDVT2D& point);
+    // The click of kinds 4 and 10 on such a dimension: the update and the commit; FALSE for
+    // other dimensions.
+    BOOL ckArcPlaceStep(const tagDVT2D& point);
+    // The overlay of kinds 4 and 10 on such a dimension (the shorter arc between the chosen end
+    // and the point) and its region (the arc's circle).
+    void ckDrawArcPlace(CKDC& dc);
+    void ckArcPlaceReg2D(CKDReg2D& region);
+    // The point a Ctrl slide of a half, ordinate, angle or arc-length value takes for cursor:
+    // on the line (the circle) through the value point offset by the standard gap. point is
+    // left alone for other dimensions.
+    void ckSlideValuePoint(const tagDVT2D& cursor, tagDVT2D& point);
+
 private:
     int m_nMode;
 
@@ -422,6 +442,13 @@ private:
     std::vector<std::unique_ptr<CZlDim>> m_workDups;
     int m_nDupKind = 0;
     void buildWorkDups();
+
+    // ---- Value leaders along the arc and the sliding value (state) ----
+    // The point of the last arc update projected onto the circle, with the placement code and
+    // leader length it gave (the overlay shows it while the work copy still holds them).
+    tagDVT2D m_vtArcPoint{0.0, 0.0};
+    int m_nArcCode = 0;
+    double m_dArcLength = 0.0;
 };
 
 // Removes the decorations of a value text in place: brackets around it, the built-in

@@ -299,6 +299,7 @@ void CKOpSelDim::buildCandidates() {
             square(p[3]);
         }
     }
+    ckAddArcCandidates(w.get(), h);
     if (!ckIsSymEnable(m_pBase, w.get())) {
         if (m_cands.size() < 3) {
             m_cands.resize(1);
@@ -393,6 +394,7 @@ void CKOpSelDim::updatePlaceWork(const tagDVT2D& point) {
         f.m_dRefOffY = off.y / s;
         w->m_dimAttr.m_byLeaderMode = BYTE(plFreeMoveCode(w));
     } else if ((m_nEditKind == 4 || m_nEditKind == 10) && m_nEditStep == 1) {
+        if (ckArcPlaceWork(point) != 0) return;
         auto* l = dynamic_cast<CZlDiml*>(w);
         if (!l) return;
         l->ckCalRefOffset_LlinParl(m_pBase, point, nullptr);
@@ -483,6 +485,7 @@ BOOL CKOpSelDim::ckOnPlaceStep(const tagDVT2D& point) {
         return TRUE;
     case 4:
     case 10: {
+        if (ckArcPlaceStep(point)) return TRUE;
         if (!dynamic_cast<CZlDiml*>(m_pWork.get())) return TRUE;
         updatePlaceWork(plEndSnap(m_pWork.get(), point));
         commitPlace();
@@ -916,6 +919,7 @@ void CKOpSelDim::ckOnMovePoint(UINT flags) {
                 p = add(o, plMul(u, dot(sub(cursor, o), u)));
             }
         }
+        if (ctrl) ckSlideValuePoint(cursor, p);
         updatePlaceWork(p);
     }
     ckUpdateOpeDraw(nullptr);
@@ -979,6 +983,7 @@ BOOL CKOpSelDim::ckDrawPlaceOpe(CKDC& dc) {
         dc.kDrawOpLine(*v, m_nEditKind == 3 ? m_vtStep[0] : m_vtInput, R2_COPYPEN, pen);
     if (v && m_nEditStep == 1 && (m_nEditKind == 4 || m_nEditKind == 10) && dynamic_cast<CZlDiml*>(m_pWork.get()))
         dc.kDrawOpLine(*v, m_vtInput, R2_COPYPEN, pen);
+    ckDrawArcPlace(dc);
     if (m_nEditKind == 3 && m_nEditStep == 1) return TRUE;
     if (m_nEditKind == 7 && !ckIsSymEnable(m_pBase, m_pWork.get())) return TRUE;
     m_pWork->czDrawAsOpTxOrg(&dc);
@@ -1008,6 +1013,7 @@ BOOL CKOpSelDim::ckGetPlaceOpeReg2D(CKDReg2D& region) {
     if (!seldim::in(m_nEditKind, {1, 2, 3, 4, 5, 6, 7, 10, 16}) || !m_pWork || m_nEditKind == 6) return FALSE;
     region.kPreReg();
     m_pWork->ckGetReg2D(&region);
+    ckArcPlaceReg2D(region);
     if (m_nEditStep >= 1) region.kExpand(m_vtStep[0]);
     region.kExpand(m_vtInput);
     return region.kIsValid() ? TRUE : FALSE;
