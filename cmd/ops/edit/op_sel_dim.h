@@ -263,9 +263,6 @@ public:
     double ckOrdOffsetAt(int kind, const tagDVT2D& point);
 
     // ---- Value leaders along the arc and the sliding value (op_sel_dim_arc.cpp) ----
-    // Squares of half side half at both arc ends of an angle or arc-length dimension, added to
-    // the candidates; nothing for other dimensions.
-    void ckAddArcCandidates(CZlDim* dim, double half);
     // Kinds 4 and 10 on an angle or arc-length work copy: point projected onto the arc's circle,
     // the value put at the end of a leader running along the arc from the nearer arc end. 1
     // done, -1 refused (no circle, or the point on its centre), 0 not such a dimension.

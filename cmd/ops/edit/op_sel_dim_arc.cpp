@@ -102,19 +102,6 @@ void rebuild(CZlEntGrp* g, CZlDim* d) {
 
 } // namespace seldimarc
 
-void CKOpSelDim::ckAddArcCandidates(CZlDim* dim, double half) {
-    CZlDima* a = seldimarc::arcDim(dim);
-    if (!a) return;
-    for (const tagDVT2D& c : {a->m_dima.pts[3], a->m_dima.pts[4]}) {
-        PlaceQuad q;
-        q.p[0] = {c.x - half, c.y - half};
-        q.p[1] = {c.x + half, c.y - half};
-        q.p[2] = {c.x + half, c.y + half};
-        q.p[3] = {c.x - half, c.y + half};
-        m_cands.push_back(q);
-    }
-}
-
 int CKOpSelDim::ckArcPlaceWork(const tagDVT2D& point) {
     CZlDima* w = seldimarc::arcDim(m_pWork.get());
     if (!w) return 0;

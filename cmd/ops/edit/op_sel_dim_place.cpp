@@ -28,6 +28,12 @@
 
 namespace {
 
+// Grows region by an entity's extents (ckGetReg2D overwrites its argument).
+void plGrowReg(CZlEnt* e, CKDReg2D& region) {
+    CKDReg2D r;
+    if (e && e->ckGetReg2D(&r) && r.kIsValid()) region.kExpand(r);
+}
+
 constexpr USHORT kPlStepParent = 74;
 constexpr LPARAM kPlHintRegion = 0x10000004;
 constexpr int kPlTypeLinear = 12, kPlTypeRadius = 15, kPlTypeDiameter = 17, kPlTypeCoord = 71;
@@ -299,7 +305,6 @@ void CKOpSelDim::buildCandidates() {
             square(p[3]);
         }
     }
-    ckAddArcCandidates(w.get(), h);
     if (!ckIsSymEnable(m_pBase, w.get())) {
         if (m_cands.size() < 3) {
             m_cands.resize(1);
@@ -552,7 +557,7 @@ BOOL CKOpSelDim::formSwitchStep(const tagDVT2D& point) {
     const int t = placeTarget();
     CKDReg2D region;
     region.kPreReg();
-    if (CZlEnt* e = t >= 0 ? g->ckGetEntAt(t) : nullptr) e->ckGetReg2D(&region);
+    if (CZlEnt* e = t >= 0 ? g->ckGetEntAt(t) : nullptr) plGrowReg(e, region);
     std::unique_ptr<CZlDim> copy(plDim(w->ckDupZlEnt(g)));
     if (!copy || t < 0 || !m_pDoc) return TRUE;
     plRebuild(g, copy.get());
@@ -582,7 +587,7 @@ BOOL CKOpSelDim::formSwitchStep(const tagDVT2D& point) {
         return TRUE;
     }
     for (auto& c : copies) c.release();
-    if (CZlEnt* e = g->ckGetEntAt(t)) e->ckGetReg2D(&region);
+    if (CZlEnt* e = g->ckGetEntAt(t)) plGrowReg(e, region);
     m_pDoc->SetModifiedFlag(1);
     m_pDoc->czUpdateDraw(nullptr, kPlHintRegion, region.kIsValid() ? &region : nullptr);
     m_pDoc->ckChangePropSheet(0, 1);
@@ -621,7 +626,7 @@ BOOL CKOpSelDim::commitPlace() {
     if (kind == 1) m_pWork->m_dimAttr.m_byLeaderMode = BYTE(plFreeMoveCode(m_pWork.get()));
     CKDReg2D region;
     region.kPreReg();
-    src->ckGetReg2D(&region);
+    plGrowReg(src, region);
     std::unique_ptr<CZlDim> copy(plDim(m_pWork->ckDupZlEnt(g)));
     if (!copy) return FALSE;
     plRebuild(g, copy.get());
@@ -631,7 +636,7 @@ BOOL CKOpSelDim::commitPlace() {
         return FALSE;
     }
     copy.release();
-    if (CZlEnt* now = g->ckGetEntAt(t)) now->ckGetReg2D(&region);
+    if (CZlEnt* now = g->ckGetEntAt(t)) plGrowReg(now, region);
     m_pDoc->SetModifiedFlag(1);
     m_pDoc->czUpdateDraw(nullptr, kPlHintRegion, region.kIsValid() ? &region : nullptr);
     m_pCacheAttr = nullptr;
@@ -654,9 +659,9 @@ BOOL CKOpSelDim::commitNormal() {
         if (!d) continue;
         std::unique_ptr<CZlDim> c(plDim(d->ckDupZlEnt(g)));
         if (!c) continue;
-        d->ckGetReg2D(&region);
+        plGrowReg(d, region);
         ckNormalizeDim(g, c.get());
-        c->ckGetReg2D(&region);
+        plGrowReg(c.get(), region);
         list.kInc(index);
         raw.push_back(c.get());
         copies.emplace_back(c.release());
@@ -705,8 +710,8 @@ BOOL CKOpSelDim::commitSymmetric() {
         const int k = c->m_dimAttr.m_byKind;
         c->m_dimAttr.m_byLeaderMode = BYTE((code == 4 || code == 5) ? code : (k == 16 || k == 19) ? 3 : 1);
         plRebuild(g, c.get());
-        d->ckGetReg2D(&region);
-        c->ckGetReg2D(&region);
+        plGrowReg(d, region);
+        plGrowReg(c.get(), region);
         moved.kInc(index);
         raw.push_back(c.get());
         copies.emplace_back(c.release());
@@ -744,7 +749,7 @@ void CKOpSelDim::alignMould() {
             CZlDim* d = plDim(g->ckGetEntAt(list[i]));
             std::unique_ptr<CZlDim> c(d ? plDim(d->ckDupZlEnt(g)) : nullptr);
             if (!c) break;
-            d->ckGetReg2D(&region);
+            plGrowReg(d, region);
             ckNormalizeDim(g, c.get());
             raw.push_back(c.get());
             copies.emplace_back(c.release());
@@ -756,7 +761,7 @@ void CKOpSelDim::alignMould() {
             if (g->ckCmdAlignDimo(ref, list, 1, 1)) {
                 done = true;
                 for (int i = 0; i < list.ckGetCn(); ++i)
-                    if (CZlEnt* e = g->ckGetEntAt(list[i])) e->ckGetReg2D(&region);
+                    if (CZlEnt* e = g->ckGetEntAt(list[i])) plGrowReg(e, region);
                 m_pDoc->czUpdateDraw(nullptr, kPlHintRegion, region.kIsValid() ? &region : nullptr);
                 m_pDoc->ckClearSel(0, 2, 0);
                 m_pDoc->SetModifiedFlag(1);
