@@ -367,7 +367,7 @@ TEST_F(SelDimTest, PitchClickAlignsTheStackOnTheClickedBase) {
     EXPECT_NEAR(lineY(a), 10.0, 1e-9);
     EXPECT_NEAR(lineY(b), 18.0, 1e-9);
     EXPECT_NEAR(lineY(c), 26.0, 1e-9);
-    if (CKOpSelDim* now = dimOp()) EXPECT_EQ(now->ckGetEditKind(), 0);
+    if (CKOpSelDim* now = dimOp()) { EXPECT_EQ(now->ckGetEditKind(), 0); }
     doc->ckOnEditUndo(nullptr);
     spin(0);
     EXPECT_EQ(undoSteps(), steps);

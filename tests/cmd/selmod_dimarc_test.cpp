@@ -174,10 +174,10 @@ TEST_F(SelDimArcTest, LeaderAlongTheArcFromTheNearerEnd) {
             const tagDVT2D onCircle{c.x + (q.x - c.x) * r / dist(q, c), c.y + (q.y - c.y) * r / dist(q, c)};
             double length = 0.0;
             if (ccw(c, e3, onCircle) > sweep) length = r * (k.code == 5 ? ccw(c, onCircle, e3) : ccw(c, e4, onCircle));
-            if (&k == clicks + 2) EXPECT_EQ(length, 0.0);
+            if (&k == clicks + 2) { EXPECT_EQ(length, 0.0); }
             else EXPECT_GT(length, 0.3 * r);
             expectLeader(i, k.code, length, tol);
-            if (CKOpSelDim* now = dimOp()) EXPECT_EQ(now->ckGetEditKind(), 0);
+            if (CKOpSelDim* now = dimOp()) { EXPECT_EQ(now->ckGetEditKind(), 0); }
             if (row.scale == 1.0 && row.table == 4 && &k == clicks) {
                 // The whole view redrawn: the picture shows the stored dimension.
                 setScale(20.0, *dim(i)->ckGetVtVal());
@@ -259,7 +259,7 @@ TEST_F(SelDimArcTest, CtrlDragSlidesTheValueOnItsLineOrCircle) {
             off = {(a0.x - c.x) / dist(a0, c), (a0.y - c.y) / dist(a0, c)};
         } else {
             tagDVT2D u = d->m_strAttr.m_font.m_vtDir;
-            if (auto* o = dynamic_cast<CZlDimo*>(d)) ASSERT_TRUE(o->_ckGetDimoDir(&u));
+            if (auto* o = dynamic_cast<CZlDimo*>(d)) { ASSERT_TRUE(o->_ckGetDimoDir(&u)); }
             off = {-u.y / std::hypot(u.x, u.y), u.x / std::hypot(u.x, u.y)};
         }
         d->m_strAttr.m_font.m_dRefOffX += 2 * off.x;
@@ -293,7 +293,7 @@ TEST_F(SelDimArcTest, CtrlDragSlidesTheValueOnItsLineOrCircle) {
             EXPECT_GT(dist(a, a0), 0.5 * s);
         } else {
             tagDVT2D u = d->m_strAttr.m_font.m_vtDir;
-            if (auto* o = dynamic_cast<CZlDimo*>(d)) ASSERT_TRUE(o->_ckGetDimoDir(&u));
+            if (auto* o = dynamic_cast<CZlDimo*>(d)) { ASSERT_TRUE(o->_ckGetDimoDir(&u)); }
             const double l = std::hypot(u.x, u.y);
             // On the line through the normal place, moved by the drag's share along it.
             const double off = ((a.x - a0.x) * -u.y + (a.y - a0.y) * u.x) / l;

@@ -116,11 +116,11 @@ TEST_F(SelDimPlaceTest, ValueDragOntoSymmetricOutlineMovesAllSelected) {
             setScale(4.0, {20, 5});
             spin(20);
         }
-        if (CKOpSelDim* now = dimOp()) EXPECT_EQ(now->ckGetEditKind(), 0);
+        if (CKOpSelDim* now = dimOp()) { EXPECT_EQ(now->ckGetEditKind(), 0); }
         undo();
         EXPECT_EQ(undoSteps(), steps);
         EXPECT_NEAR(valueCentre(a).y, c.y, 1e-6);
-        if (b >= 0) EXPECT_NEAR(valueCentre(b).y, cb.y, 1e-6);
+        if (b >= 0) { EXPECT_NEAR(valueCentre(b).y, cb.y, 1e-6); }
     }
 }
 

@@ -100,7 +100,7 @@ TEST_F(SelDimStructTest, InterruptDirectionByKindAndRefusedPoint) {
     EXPECT_EQ(entityCount(), 1);
     EXPECT_GT(undoSteps(), stepsD);
     // The end of the edit was posted: the selection command or a new member runs.
-    if (auto* now = dynamic_cast<CKOpSelDim*>(current())) EXPECT_EQ(now->ckGetEditKind(), 0);
+    if (auto* now = dynamic_cast<CKOpSelDim*>(current())) { EXPECT_EQ(now->ckGetEditKind(), 0); }
     undo();
     EXPECT_EQ(undoSteps(), stepsD);
     EXPECT_EQ(entityCount(), 2);
