@@ -262,6 +262,27 @@ public:
     // The ordinate offset a kind-18 or kind-19 cursor gives (paper mm).
     double ckOrdOffsetAt(int kind, const tagDVT2D& point);
 
+    // ---- Radius and diameter leaders and the form switch (op_sel_dim_radius.cpp) ----
+    // Whether the running kind's points follow the radius rules: kind 16, and kind 3 on a
+    // radius or diameter dimension.
+    BOOL ckIsRadPlace() const;
+    // The point of those kinds: taken, refused by the snap, or the edit committed; TRUE.
+    BOOL ckOnRadStep(const tagDVT2D& point);
+    // Their work copy follows the cursor; FALSE when the kind is not theirs.
+    BOOL ckOnRadMove(UINT flags);
+    // Their overlay (the turned work copy, the form switch's copy with its text); FALSE when
+    // the kind is not theirs.
+    BOOL ckDrawRadOpe(CKDC& dc);
+    // The first leader point of kinds 3 and 5 (form: of kind 16 at step 1) on a radius or
+    // diameter dimension moved onto its leader line by the kind's rule; FALSE when refused.
+    static BOOL ckSnapRadLeaderPoint(CZlDim* dim, bool form, tagDVT2D* point);
+    // dim turned about its centre so that its value sits at point (a diameter's first point
+    // away from a value outside the circle); the measured arc arcIndex re-fitted. FALSE when
+    // point is the centre.
+    static BOOL ckTurnRadTowards(CZlEntGrp* grp, CZlDim* dim, const tagDVT2D& point, int arcIndex);
+    // The arc the form switch found on the target's circle (-1 none).
+    int ckGetSameArc() const { return m_nSameArc; }
+
 private:
     int m_nMode;
 
@@ -422,6 +443,18 @@ private:
     std::vector<std::unique_ptr<CZlDim>> m_workDups;
     int m_nDupKind = 0;
     void buildWorkDups();
+
+    // ---- Radius and diameter leaders and the form switch (state) ----
+    // The form the switch started with (the work copy is rebuilt from it for each cursor).
+    std::unique_ptr<CZlDim> m_pFormBase;
+    int m_nSameArc = -1;
+    // The form rules of kind 16 for the cursor; the work copy rebuilt from the start form.
+    void formFollow(const tagDVT2D& cursor);
+    // Kind 3 with the leader origin 0: the target turned, every selected normalised, one step.
+    BOOL commitRadTurn();
+    // A plain diameter (kind 13) whose bend lies beyond its second end: first point reflected
+    // through the centre, leader side toggled.
+    static void reflectChangedLeader(CZlDim* w, const tagDVT2D& bend);
 };
 
 // Removes the decorations of a value text in place: brackets around it, the built-in
