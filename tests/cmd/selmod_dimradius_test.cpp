@@ -113,7 +113,14 @@ TEST_F(SelDimRadiusTest, DraggedValueTurnsRadiusAboutItsCentre) {
         if (CKOpSelDim* now = dimOp()) {
             EXPECT_EQ(now->ckGetEditKind(), 0);
         }
-        if (s == 1.0) keepWindow("seldim_radius_turned.png");
+        if (s == 1.0) {
+            // The repaint after the edit leaves what a full redraw shows (no stale line).
+            const QImage direct = view->grab().toImage();
+            setScale(100.0 / (1.5 * radius), c);
+            spin(20);
+            EXPECT_TRUE(view->grab().toImage() == direct);
+            keepWindow("seldim_radius_turned.png");
+        }
         const tagDVT2D turned = p[1];
         undo();
         EXPECT_EQ(undoSteps(), steps);

@@ -74,6 +74,13 @@ void rdRebuild(CZlEntGrp* g, CZlDim* d) {
     d->ckCalReg2D(nullptr, g);
 }
 
+// The extents of e joined into region (an entity's region query overwrites its argument).
+void rdJoinReg(CKDReg2D& region, CZlEnt* e) {
+    CKDReg2D r;
+    r.kPreReg();
+    if (e && e->ckGetReg2D(&r) && r.kIsValid()) region.kExpand(r);
+}
+
 // The first arc on the circle of d (-1 none).
 int rdSameArc(CZlEntGrp* g, CZlDim* d) {
     if (!g || !d) return -1;
@@ -191,7 +198,7 @@ BOOL CKOpSelDim::commitRadTurn() {
     CKDReg2D region;
     region.kPreReg();
     for (int i = 0; i < g->ckGetSelCn(); ++i)
-        if (CZlEnt* e = g->ckGetEntAt(int(g->theSelCnAr().GetAt(i)))) e->ckGetReg2D(&region);
+        rdJoinReg(region, g->ckGetEntAt(int(g->theSelCnAr().GetAt(i))));
     std::unique_ptr<CZlDim> copy(rdDim(m_pWork->ckDupZlEnt(g)));
     if (!copy) return FALSE;
     rdRebuild(g, copy.get());
@@ -221,7 +228,7 @@ BOOL CKOpSelDim::commitRadTurn() {
     }
     for (auto& c : copies) c.release();
     for (int i = 0; i < list.ckGetCn(); ++i)
-        if (CZlEnt* e = g->ckGetEntAt(list[i])) e->ckGetReg2D(&region);
+        rdJoinReg(region, g->ckGetEntAt(list[i]));
     m_pDoc->SetModifiedFlag(1);
     m_pDoc->czUpdateDraw(nullptr, kRdHintRegion, region.kIsValid() ? &region : nullptr);
     m_pCacheAttr = nullptr;
@@ -385,7 +392,7 @@ BOOL CKOpSelDim::formSwitchStep(const tagDVT2D& point) {
     CKDReg2D region;
     region.kPreReg();
     for (int i = 0; i < g->ckGetSelCn(); ++i)
-        if (CZlEnt* e = g->ckGetEntAt(int(g->theSelCnAr().GetAt(i)))) e->ckGetReg2D(&region);
+        rdJoinReg(region, g->ckGetEntAt(int(g->theSelCnAr().GetAt(i))));
     std::unique_ptr<CZlDim> copy(rdDim(w->ckDupZlEnt(g)));
     if (!copy) return TRUE;
     copy->ckMakeDimText(g);
@@ -417,7 +424,7 @@ BOOL CKOpSelDim::formSwitchStep(const tagDVT2D& point) {
     }
     for (auto& c : copies) c.release();
     for (int i = 0; i < list.ckGetCn(); ++i)
-        if (CZlEnt* e = g->ckGetEntAt(list[i])) e->ckGetReg2D(&region);
+        rdJoinReg(region, g->ckGetEntAt(list[i]));
     m_pDoc->SetModifiedFlag(1);
     m_pDoc->czUpdateDraw(nullptr, kRdHintRegion, region.kIsValid() ? &region : nullptr);
     m_pDoc->ckChangePropSheet(0, 1);
