@@ -329,3 +329,54 @@ TEST(SelDimRadiusSnap, FirstLeaderPointPerKind) {
         }
     }
 }
+
+// Kind 5 on a value with a leader: the step starts at the leader point and the next click is
+// the new one, refused inside the measured arc where the kind forbids it, else put onto the
+// leader line (a diameter's ends swapped when it goes beyond the second end); the value keeps
+// its leader and one undo step takes the move back.
+TEST_F(SelDimRadiusTest, LeaderPointMovesAlongTheLeaderLine) {
+    struct Case {
+        int row;
+        tagDVT2D bend, text, refused, taken;
+        double firstX; // of the first point afterwards
+    } cases[] = {
+        {7, {15, 0.2}, {20, 5}, {5, 1}, {18, 3}, 10},
+        {11, {16, 0.3}, {24, 6}, {3, 1}, {-17, 2}, -10},
+    };
+    double x0 = 2000;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.row);
+        resetSelection();
+        x0 += 200;
+        const auto at = [&](const tagDVT2D& p) { return tagDVT2D{p.x + x0, p.y}; };
+        const int d = add(tvtest::dimKindAt(group(), k.row, 1.0, {x0, 0}));
+        setScale(6.0, {x0, 0});
+        auto* op = dynamic_cast<CKOpSelDim*>(clickSelect(valueCentre(d)));
+        ASSERT_NE(op, nullptr);
+        doc->OnCmdMsg(ID_EDDIM_BASE + 3, CN_COMMAND, nullptr);
+        spin(0);
+        clickAt(at(k.bend));
+        clickAt(at(k.text));
+        spin(20);
+        ASSERT_GE(dim(d)->m_dimAttr.m_byLeaderMode, 2);
+        ASSERT_TRUE(op->ckIsEnable(5));
+        const tagDVT2D bendWas = pts(d)[2];
+        const int steps = undoSteps();
+        ASSERT_TRUE(op->ckStartEdit(5));
+        ASSERT_EQ(op->ckGetEditKind(), 5);
+        clickAt(at({30, 30}));
+        EXPECT_EQ(op->ckGetStep(), 2);
+        clickAt(at(k.refused));
+        EXPECT_EQ(op->ckGetStep(), 2);
+        EXPECT_EQ(undoSteps(), steps);
+        clickAt(at(k.taken));
+        spin(20);
+        EXPECT_EQ(undoSteps(), steps + 1);
+        EXPECT_NEAR(pts(d)[2].x - x0, k.taken.x, 0.5);
+        EXPECT_NEAR(pts(d)[2].y, 0.0, 1e-9);
+        EXPECT_NEAR(pts(d)[1].x - x0, k.firstX, 1e-9);
+        EXPECT_GE(dim(d)->m_dimAttr.m_byLeaderMode, 2);
+        undo();
+        EXPECT_NEAR(dist(pts(d)[2], bendWas), 0.0, 1e-9);
+    }
+}

@@ -263,8 +263,8 @@ public:
     double ckOrdOffsetAt(int kind, const tagDVT2D& point);
 
     // ---- Radius and diameter leaders and the form switch (op_sel_dim_radius.cpp) ----
-    // Whether the running kind's points follow the radius rules: kind 16, and kind 3 on a
-    // radius or diameter dimension.
+    // Whether the running kind's points follow the radius rules: kind 16, and kinds 3 and 5 on
+    // a radius or diameter dimension.
     BOOL ckIsRadPlace() const;
     // The point of those kinds: taken, refused by the snap, or the edit committed; TRUE.
     BOOL ckOnRadStep(const tagDVT2D& point);
@@ -450,6 +450,9 @@ private:
     int m_nSameArc = -1;
     // The form rules of kind 16 for the cursor; the work copy rebuilt from the start form.
     void formFollow(const tagDVT2D& cursor);
+    // Kind 5: the click, and the leader point moved with the cursor (FALSE when refused).
+    BOOL leaderMoveStep(const tagDVT2D& point);
+    BOOL leaderMoveFollow(const tagDVT2D& point);
     // Kind 3 with the leader origin 0: the target turned, every selected normalised, one step.
     BOOL commitRadTurn();
     // A plain diameter (kind 13) whose bend lies beyond its second end: first point reflected

@@ -666,6 +666,7 @@ void CKOpSelDim::ckOnMovePoint(UINT flags) {
         return;
     }
     if (m_nDragPart != 1 || m_bDragConfirm) {
+        if (!m_bDragConfirm && ckOnRadMove(flags)) return;
         const bool live = (m_nEditStep == 2 && seldim::in(m_nEditKind, {1, 3, 5})) ||
                           (m_nEditStep == 1 && (m_nEditKind == 4 || m_nEditKind == 10));
         if (live && !m_bDragConfirm) {
@@ -673,7 +674,6 @@ void CKOpSelDim::ckOnMovePoint(UINT flags) {
             updatePlaceWork(m_vtInput);
             return;
         }
-        if (!m_bDragConfirm && ckOnRadMove(flags)) return;
         if (m_nEditStep > 0 && (seldim::in(m_nEditKind, {1, 2, 3, 4, 5, 6, 7, 10, 16}))) {
             CKOperate::ckOnMovePoint(flags);
             return;

@@ -147,13 +147,14 @@ BOOL CKOpSelDim::ckTurnRadTowards(CZlEntGrp* g, CZlDim* d, const tagDVT2D& point
 BOOL CKOpSelDim::ckIsRadPlace() const {
     if (m_nEditStep == 0 || !m_pWork) return FALSE;
     if (m_nEditKind == 16) return TRUE;
-    return m_nEditKind == 3 && rdRadial(m_pWork.get());
+    return (m_nEditKind == 3 || m_nEditKind == 5) && rdRadial(m_pWork.get());
 }
 
 BOOL CKOpSelDim::ckOnRadStep(const tagDVT2D& point) {
     CZlEntGrp* g = ckThisEntGrp();
     if (!g || !m_pWork) return TRUE;
     if (m_nEditKind == 16) return formSwitchStep(point);
+    if (m_nEditKind == 5) return leaderMoveStep(point);
     const int t = placeTarget();
     CZlDim* src = t >= 0 ? rdDim(g->ckGetEntAt(t)) : nullptr;
     if (!src) return TRUE;
@@ -236,9 +237,48 @@ BOOL CKOpSelDim::commitRadTurn() {
     return TRUE;
 }
 
+BOOL CKOpSelDim::leaderMoveStep(const tagDVT2D& point) {
+    tagDVT2D* v = m_pWork ? m_pWork->ckGetVtVal() : nullptr;
+    if (!v) return TRUE;
+    if (m_nEditStep == 1) {
+        // The step starts from the leader point, whichever point was clicked.
+        m_vtStep[0] = *v;
+        m_nEditStep = 2;
+        ckShowStatus();
+        return TRUE;
+    }
+    if (!leaderMoveFollow(point)) return TRUE;
+    commitPlace();
+    return TRUE;
+}
+
+BOOL CKOpSelDim::leaderMoveFollow(const tagDVT2D& point) {
+    CZlEntGrp* g = ckThisEntGrp();
+    const int t = placeTarget();
+    CZlDim* src = g && t >= 0 ? rdDim(g->ckGetEntAt(t)) : nullptr;
+    if (!src) return FALSE;
+    // The step started at the leader point, so the cursor is the moved leader point; it goes
+    // onto the leader line by the kind's rule.
+    tagDVT2D p = point;
+    std::unique_ptr<CZlDim> w(rdDim(src->ckDupZlEnt(g)));
+    if (!w || !ckSnapRadLeaderPoint(w.get(), false, &p)) return FALSE;
+    reflectChangedLeader(w.get(), p);
+    *w->ckGetVtVal() = p;
+    rdRebuild(g, w.get());
+    m_pWork = std::move(w);
+    return TRUE;
+}
+
 BOOL CKOpSelDim::ckOnRadMove(UINT flags) {
     if (!ckIsRadPlace()) return FALSE;
     CZlEntGrp* g = ckThisEntGrp();
+    if (m_nEditKind == 5) {
+        if (m_nEditStep != 2) return FALSE;
+        CKOperate::ckOnMovePoint(flags);
+        leaderMoveFollow(m_vtInput);
+        ckUpdateOpeDraw(nullptr);
+        return TRUE;
+    }
     if (m_nEditKind == 3) {
         // The two-step leader follows the cursor in the placement code.
         if (m_nLeaderOrigin != 0) return FALSE;
@@ -263,7 +303,7 @@ BOOL CKOpSelDim::ckDrawRadOpe(CKDC& dc) {
         m_pWork->czDrawAsOpTx(&dc);
         return TRUE;
     }
-    if (m_nLeaderOrigin != 0) return FALSE;
+    if (m_nEditKind == 5 || m_nLeaderOrigin != 0) return FALSE;
     m_pWork->czDrawAsOpTxOrg(&dc);
     return TRUE;
 }
