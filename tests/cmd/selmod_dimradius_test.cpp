@@ -380,3 +380,50 @@ TEST_F(SelDimRadiusTest, LeaderPointMovesAlongTheLeaderLine) {
         EXPECT_NEAR(dist(pts(d)[2], bendWas), 0.0, 1e-9);
     }
 }
+
+// The form switch on a plain diameter (leader origin 0, one click): the plain form turns with
+// the click, its line running from the far end to a value outside; the hole form puts its
+// second end on the cursor's side and is stored as kind 16, reversed when the cursor is
+// nearer than the leader's length.
+TEST_F(SelDimRadiusTest, FormSwitchOnDiameterByCursor) {
+    struct Case {
+        int option;
+        tagDVT2D click;
+        int kind;
+        bool firstTowardsClick, reversed;
+    } cases[] = {
+        {135, {-9, 12}, 13, false, false},
+        {135, {3, 4}, 13, true, false},
+        {136, {-9, 12}, 16, false, false},
+        {136, {3, -4}, 16, false, true},
+    };
+    double x0 = -5000;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.option << " " << k.click.x);
+        resetSelection();
+        x0 -= 200;
+        const int d = add(tvtest::dimKindAt(group(), 11, 1.0, {x0, 0}));
+        setScale(6.0, {x0, 0});
+        auto* op = dynamic_cast<CKOpSelDim*>(clickSelect(valueCentre(d)));
+        ASSERT_NE(op, nullptr);
+        ASSERT_EQ(op->ckGetLeaderOrigin(), 0);
+        const int steps = undoSteps();
+        op->ckSetCmdValue(k.option, 0, 0);
+        ASSERT_EQ(op->ckGetEditKind(), 16);
+        const tagDVT2D at{x0 + k.click.x, k.click.y};
+        clickAt(at);
+        spin(20);
+        EXPECT_GT(undoSteps(), steps);
+        const tagDVT2D* p = pts(d);
+        EXPECT_EQ(dim(d)->m_dimAttr.m_byKind, k.kind);
+        EXPECT_NEAR(dist(p[0], p[1]), 10.0, 1e-9);
+        const double c = std::cos(angleOf(p[0], p[1]) - angleOf(p[0], at));
+        EXPECT_NEAR(std::fabs(c), 1.0, 1e-3);
+        EXPECT_EQ(c > 0, k.firstTowardsClick);
+        EXPECT_EQ(dim(d)->m_dimAttr.kmDimA_dir() != 0, k.reversed);
+        undo();
+        EXPECT_EQ(undoSteps(), steps);
+        EXPECT_EQ(dim(d)->m_dimAttr.m_byKind, 13);
+        EXPECT_NEAR(pts(d)[1].x - x0, 10.0, 1e-9);
+    }
+}

@@ -357,11 +357,11 @@ void CKOpSelDim::formFollow(const tagDVT2D& cursor) {
     if (turn) {
         const tagDVT2D u = rdMul(to, 1.0 / l);
         if (w->ckType() == kRdTypeDiameter) {
-            // The leader end on the cursor's side: the first end of a plain diameter, else
-            // the second.
+            // The leader end on the cursor's side: the first end of a plain diameter (its
+            // line then runs from the far end when the value stands outside), else the second.
             const tagDVT2D near = add(c, rdMul(u, r)), far = sub(c, rdMul(u, r));
             if (k == 13) {
-                p[1] = near;
+                p[1] = l >= r - kRdTol ? far : near;
             } else {
                 p[1] = far;
                 p[3] = near;
