@@ -6,6 +6,8 @@
 
 #include "cmd/app/cmd_ids.h"
 #include "cmd/ops/edit/op_sel_dim.h"
+#include "db/edit/undo/cmd.h"
+#include "db/edit/undo/cmd_str.h"
 #include "db/edit/undo/cmd_tree.h"
 #include "db/text/dim.h"
 #include "tests/db/dim_kinds_support.h"
@@ -426,4 +428,47 @@ TEST_F(SelDimRadiusTest, FormSwitchOnDiameterByCursor) {
         EXPECT_EQ(dim(d)->m_dimAttr.m_byKind, 13);
         EXPECT_NEAR(pts(d)[1].x - x0, 10.0, 1e-9);
     }
+}
+
+namespace {
+
+// Makes every record of the several-entity change fail (a scratch file that cannot take it)
+// while it lives.
+class FailEntsRecord {
+public:
+    FailEntsRecord() { s_real = _ckSwapCmdMakerForTests(CKCmdEntsX::kType, none); }
+    ~FailEntsRecord() { _ckSwapCmdMakerForTests(CKCmdEntsX::kType, s_real); }
+    FailEntsRecord(const FailEntsRecord&) = delete;
+    FailEntsRecord& operator=(const FailEntsRecord&) = delete;
+
+private:
+    static CKCmd* none(CKCmdTree*, USHORT) { return nullptr; }
+    static inline CKCmdMaker s_real = nullptr;
+};
+
+} // namespace
+
+// When the normalisation of the selection cannot be recorded, the turned dimension goes back
+// too: drawing and history stay as they were and the click can be given again.
+TEST_F(SelDimRadiusTest, FailedTurnLeavesDrawingAndHistory) {
+    const int r = add(tvtest::dimKindAt(group(), 7, 1.0, {0, 0}));
+    setScale(6.0, {0, 0});
+    auto* op = dynamic_cast<CKOpSelDim*>(clickSelect(valueCentre(r)));
+    ASSERT_NE(op, nullptr);
+    const tagDVT2D p1 = pts(r)[1];
+    const int steps = undoSteps();
+    dropValueOnLeaderPoint(r);
+    ASSERT_EQ(op->ckGetEditKind(), 3);
+    {
+        FailEntsRecord fail;
+        clickAt({-12, 9});
+        spin(20);
+    }
+    EXPECT_EQ(undoSteps(), steps);
+    EXPECT_NEAR(dist(pts(r)[1], p1), 0.0, 1e-12);
+    EXPECT_EQ(op->ckGetEditKind(), 3);
+    clickAt({-12, 9});
+    spin(20);
+    EXPECT_GT(undoSteps(), steps);
+    EXPECT_NEAR(std::sin(angleOf(pts(r)[0], pts(r)[1]) - angleOf({0, 0}, {-12, 9})), 0.0, 1e-2);
 }
