@@ -294,23 +294,30 @@ TEST_F(SelDimRadiusTest, DiameterLeaderBeyondEitherEnd) {
 
 // The first leader point of kinds 3 and 5 on the leader line, per kind, at several sizes:
 // refused inside the measured arc where the kind forbids it, else the foot on the line (hole
-// diameters: the second end).
+// diameters: the second end). The form switch's first point is never refused: a plain
+// diameter's goes onto the line beyond an end, a hole diameter's to the second end, others
+// stay.
 TEST(SelDimRadiusSnap, FirstLeaderPointPerKind) {
     _CKMVar::_ckInitConsts();
+    constexpr double kStays = 99; // the point is left where it was
     struct Case {
         int kindIndex; // row of the dimension kinds table
-        double t;      // along the leader line
+        bool form;
+        double t; // along the leader line
         bool taken;
         double expectT; // where it lands
     } cases[] = {
-        {7, 0.5, false, 0}, {7, 1.5, true, 1.5},  {8, 0.99, false, 0}, {8, 1.0, true, 1.0},
-        {9, 0.5, true, 0.5}, {10, -0.3, true, -0.3}, {11, 0.5, false, 0}, {11, -0.2, true, -0.2},
-        {11, 1.2, true, 1.2}, {12, 0.4, true, 1.0}, {13, -2.0, true, 1.0},
+        {7, false, 0.5, false, 0},     {7, false, 1.5, true, 1.5},   {8, false, 0.99, false, 0},
+        {8, false, 1.0, true, 1.0},    {9, false, 0.5, true, 0.5},   {10, false, -0.3, true, -0.3},
+        {11, false, 0.5, false, 0},    {11, false, -0.2, true, -0.2}, {11, false, 1.2, true, 1.2},
+        {12, false, 0.4, true, 1.0},   {13, false, -2.0, true, 1.0}, {11, true, 0.5, true, kStays},
+        {11, true, -0.3, true, -0.3},  {11, true, 1.4, true, 1.4},   {12, true, 0.3, true, 1.0},
+        {7, true, 0.5, true, kStays},
     };
     for (const double s : {1e-3, 1.0, 1e7}) {
         CZlEntGrp grp;
         for (const Case& k : cases) {
-            SCOPED_TRACE(testing::Message() << s << " row " << k.kindIndex << " t " << k.t);
+            SCOPED_TRACE(testing::Message() << s << " row " << k.kindIndex << " form " << k.form << " t " << k.t);
             std::unique_ptr<CZlDim> d(tvtest::dimKindAt(&grp, k.kindIndex, s, {5 * s, 7 * s}));
             const tagDVT2D* p = d->_ckDimbdrPts();
             ASSERT_NE(p, nullptr);
@@ -320,9 +327,10 @@ TEST(SelDimRadiusSnap, FirstLeaderPointPerKind) {
             const tagDVT2D n{-(b.y - a.y) * 0.1, (b.x - a.x) * 0.1};
             tagDVT2D at{a.x + (b.x - a.x) * k.t + n.x, a.y + (b.y - a.y) * k.t + n.y};
             const tagDVT2D before = at;
-            EXPECT_EQ(CKOpSelDim::ckSnapRadLeaderPoint(d.get(), false, &at) != 0, k.taken);
-            if (!k.taken) {
+            EXPECT_EQ(CKOpSelDim::ckSnapRadLeaderPoint(d.get(), k.form, &at) != 0, k.taken);
+            if (!k.taken || k.expectT == kStays) {
                 EXPECT_EQ(at.x, before.x);
+                EXPECT_EQ(at.y, before.y);
                 continue;
             }
             const double tol = 1e-9 * 10 * s;
