@@ -427,6 +427,8 @@ TEST_F(SelDimPlaceTest, FormSwitchBetweenPlainAndHoleDiameter) {
     ASSERT_NE(op, nullptr);
     ASSERT_EQ(group()->ckGetSelCn(), 1);
     const int steps = undoSteps();
+    // Started as from the page: the bend, then the text line.
+    op->ckSetLeaderMode(2);
     op->ckSetCmdValue(136, 0, 0);
     ASSERT_EQ(op->ckGetEditKind(), 16);
     clickAt({16, 0});

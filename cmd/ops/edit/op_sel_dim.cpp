@@ -303,6 +303,7 @@ BOOL CKOpSelDim::ckStartEdit(int kind) {
     m_pWork.reset();
     if (CZlDim* d = sdAsDim(target)) m_pWork.reset(sdAsDim(d->ckDupZlEnt(g)));
     if (kind == 11 && m_pWork) m_pWork->m_dimAttr.m_byFlags ^= CZlDimAttr::F_DIR;
+    if (kind == 16) startFormSwitch();
     ckDrawRubber(0);
     if (m_nEditStep > 0) ckShowStatus();
     return 1;

@@ -28,6 +28,11 @@ inline bool in(int k, std::initializer_list<int> set) {
         if (v == k) return true;
     return false;
 }
+// p turned about bend to the nearest multiple of 90 degrees (a half step goes away from zero;
+// p itself when it is on bend).
+tagDVT2D rightAngleAbout(const tagDVT2D& bend, const tagDVT2D& p);
+// region grown by e's extents (an entity's region query overwrites its argument).
+void growReg(CKDReg2D& region, CZlEnt* e);
 } // namespace seldim
 
 class CKOpSelDim : public CKOpSelKind<102>, public CKSelDimEdit, public CKSelStyleEdit, public CKTypedValueMark {
@@ -279,6 +284,27 @@ public:
     // left alone for other dimensions.
     void ckSlideValuePoint(const tagDVT2D& cursor, tagDVT2D& point);
 
+    // ---- Radius and diameter leaders and the form switch (op_sel_dim_radius.cpp) ----
+    // Whether the running kind's points follow the radius rules: kind 16, and kinds 3 and 5 on
+    // a radius or diameter dimension.
+    BOOL ckIsRadPlace() const;
+    // The point of those kinds: taken, refused by the snap, or the edit committed; TRUE.
+    BOOL ckOnRadStep(const tagDVT2D& point);
+    // Their work copy follows the cursor; FALSE when the kind is not theirs.
+    BOOL ckOnRadMove(UINT flags);
+    // Their overlay (the turned work copy, the form switch's copy with its text); FALSE when
+    // the kind is not theirs.
+    BOOL ckDrawRadOpe(CKDC& dc);
+    // The first leader point of kinds 3 and 5 (form: of kind 16 at step 1) on a radius or
+    // diameter dimension moved onto its leader line by the kind's rule; FALSE when refused.
+    static BOOL ckSnapRadLeaderPoint(CZlDim* dim, bool form, tagDVT2D* point);
+    // dim turned about its centre so that its value sits at point (a diameter's first point
+    // away from a value outside the circle); the measured arc arcIndex re-fitted. FALSE when
+    // point is the centre.
+    static BOOL ckTurnRadTowards(CZlEntGrp* grp, CZlDim* dim, const tagDVT2D& point, int arcIndex);
+    // The arc the form switch found on the target's circle (-1 none).
+    int ckGetSameArc() const { return m_nSameArc; }
+
 private:
     int m_nMode;
 
@@ -446,6 +472,21 @@ private:
     tagDVT2D m_vtArcPoint{0.0, 0.0};
     int m_nArcCode = 0;
     double m_dArcLength = 0.0;
+
+    // ---- Radius and diameter leaders and the form switch (state) ----
+    // The form the switch started with (the work copy is rebuilt from it for each cursor).
+    std::unique_ptr<CZlDim> m_pFormBase;
+    int m_nSameArc = -1;
+    // The form rules of kind 16 for the cursor; the work copy rebuilt from the start form.
+    void formFollow(const tagDVT2D& cursor);
+    // Kind 5: the click, and the leader point moved with the cursor (FALSE when refused).
+    BOOL leaderMoveStep(const tagDVT2D& point);
+    BOOL leaderMoveFollow(const tagDVT2D& point);
+    // Kind 3 with the leader origin 0: the target turned, every selected normalised, one step.
+    BOOL commitRadTurn();
+    // A plain diameter (kind 13) whose bend lies beyond its second end: first point reflected
+    // through the centre, leader side toggled.
+    static void reflectChangedLeader(CZlDim* w, const tagDVT2D& bend);
 };
 
 // Removes the decorations of a value text in place: brackets around it, the built-in

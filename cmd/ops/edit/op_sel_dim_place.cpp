@@ -26,13 +26,24 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace seldim {
+tagDVT2D rightAngleAbout(const tagDVT2D& bend, const tagDVT2D& p) {
+    const tagDVT2D d = sub(p, bend);
+    const double l = len(d);
+    if (l < 1e-6) return p;
+    const double quarter = std::acos(-1.0) / 2.0;
+    const double q = std::atan2(d.y, d.x) / quarter;
+    const double ang = (q < 0 ? std::ceil(q - 0.5) : std::floor(q + 0.5)) * quarter;
+    return add(bend, {l * std::cos(ang), l * std::sin(ang)});
+}
 
-// Grows region by an entity's extents (ckGetReg2D overwrites its argument).
-void plGrowReg(CZlEnt* e, CKDReg2D& region) {
+void growReg(CKDReg2D& region, CZlEnt* e) {
     CKDReg2D r;
     if (e && e->ckGetReg2D(&r) && r.kIsValid()) region.kExpand(r);
 }
+} // namespace seldim
+
+namespace {
 
 constexpr USHORT kPlStepParent = 74;
 constexpr LPARAM kPlHintRegion = 0x10000004;
@@ -139,17 +150,6 @@ int plFreeMoveCode(CZlDim* d) {
     return (same || opposite) ? code : 1;
 }
 
-// p turned about bend to the nearest multiple of 90 degrees (half steps away from zero); a
-// point nearer to the bend than the tolerance stays.
-tagDVT2D plRightAngle(const tagDVT2D& bend, const tagDVT2D& p) {
-    const tagDVT2D d = sub(p, bend);
-    const double l = len(d);
-    if (l < kPlTol) return p;
-    const double quarter = std::acos(-1.0) / 2.0;
-    const double q = std::atan2(d.y, d.x) / quarter;
-    const double ang = (q < 0 ? std::ceil(q - 0.5) : std::floor(q + 0.5)) * quarter;
-    return add(bend, {l * std::cos(ang), l * std::sin(ang)});
-}
 
 // The point of a parallel leader on a linear dimension: on its dimension line it snaps to the
 // nearer end.
@@ -439,6 +439,7 @@ BOOL CKOpSelDim::ckOnPlaceStep(const tagDVT2D& point) {
         commitPlace();
         return TRUE;
     }
+    if (ckIsRadPlace()) return ckOnRadStep(point);
     switch (kind) {
     case 2: commitNormal(); return TRUE;
     case 6: alignMould(); return TRUE;
@@ -462,30 +463,13 @@ BOOL CKOpSelDim::ckOnPlaceStep(const tagDVT2D& point) {
         return TRUE;
     case 3:
         if (m_nEditStep == 1) {
-            tagDVT2D p = point;
-            const int k = m_pWork->m_dimAttr.m_byKind;
-            tagDVT2D a, b;
-            const int type = m_pWork->ckType();
-            if ((type == kPlTypeRadius || type == kPlTypeDiameter) && plLeaderLine(m_pWork.get(), &a, &b)) {
-                const tagDVT2D d = sub(b, a);
-                const double t = plParam(a, b, p);
-                // The leader must start outside the measured arc.
-                if (k == 13 && t > 0.0 && t < 1.0) return TRUE;
-                if ((k == 14 || k == 21) && t < 0.0) return TRUE;
-                if (seldim::in(k, {10, 11, 12, 20}) && t < 1.0) return TRUE;
-                // The bend lies on the leader line; a diameter's leader starts from the nearer end.
-                p = add(a, plMul(d, t));
-                tagDVT2D* q = m_pWork->_ckDimbdrPts();
-                if (q && k == 13 && t >= 1.0)
-                    q[1] = sub(plMul(q[0], 2.0), q[1]);
-                if (tagDVT2D* v = m_pWork->ckGetVtVal()) *v = p;
-            }
+            const tagDVT2D p = point;
             m_vtStep[0] = p;
             m_nEditStep = 2;
             ckShowStatus();
             return TRUE;
         }
-        updatePlaceWork(plRightAngle(m_vtStep[0], point));
+        updatePlaceWork(seldim::rightAngleAbout(m_vtStep[0], point));
         commitPlace();
         return TRUE;
     case 4:
@@ -501,99 +485,6 @@ BOOL CKOpSelDim::ckOnPlaceStep(const tagDVT2D& point) {
     default:
         return TRUE;
     }
-}
-
-// ---- the form switch of radius and diameter dimensions ----
-
-void CKOpSelDim::startFormSwitch() {
-    CZlEntGrp* g = ckThisEntGrp();
-    CZlDim* w = m_pWork.get();
-    m_pFormWork = w;
-    if (!g || !w) return;
-    ckNormalizeDim(g, w);
-    w->m_dimAttr.m_byLeaderMode = 0;
-    const int k = w->m_dimAttr.m_byKind;
-    const bool hole = m_nRadiusForm == 1;
-    int kind = k, code = 0;
-    if (k == 10 || k == 11 || k == 19 || k == 23) {
-        kind = hole ? 23 : 10;
-        code = hole ? 2 : 0;
-    } else if (k == 13) {
-        kind = hole ? 22 : 13;
-    } else if (k == 16 || k == 22) {
-        kind = hole ? 22 : 13;
-    }
-    w->m_dimAttr.m_byKind = BYTE(kind);
-    w->m_dimAttr.m_byLeaderMode = BYTE(code);
-    plRebuild(g, w);
-}
-
-BOOL CKOpSelDim::formSwitchStep(const tagDVT2D& point) {
-    CZlEntGrp* g = ckThisEntGrp();
-    if (!g || !m_pWork) return TRUE;
-    if (m_pFormWork != m_pWork.get()) startFormSwitch();
-    if (m_nEditStep == 1) {
-        tagDVT2D p = point, a, b;
-        const int k = m_pWork->m_dimAttr.m_byKind;
-        if (plLeaderLine(m_pWork.get(), &a, &b)) {
-            const double t = plParam(a, b, p);
-            tagDVT2D* q = m_pWork->_ckDimbdrPts();
-            if (q && k == 13 && t >= 1.0) q[1] = sub(plMul(q[0], 2.0), q[1]);
-        }
-        m_vtStep[0] = p;
-        m_nEditStep = 2;
-        ckShowStatus();
-        return TRUE;
-    }
-    // The text line turns about the bend to the nearest right angle.
-    const tagDVT2D p = plRightAngle(m_vtStep[0], point);
-    m_nEditKind = 3;
-    updatePlaceWork(p);
-    m_nEditKind = 16;
-    // The hole forms are stored as kinds 16 and 19.
-    CZlDim* w = m_pWork.get();
-    if (w->m_dimAttr.m_byKind == 22) w->m_dimAttr.m_byKind = 16;
-    if (w->m_dimAttr.m_byKind == 23) w->m_dimAttr.m_byKind = 19;
-    const int t = placeTarget();
-    CKDReg2D region;
-    region.kPreReg();
-    if (CZlEnt* e = t >= 0 ? g->ckGetEntAt(t) : nullptr) plGrowReg(e, region);
-    std::unique_ptr<CZlDim> copy(plDim(w->ckDupZlEnt(g)));
-    if (!copy || t < 0 || !m_pDoc) return TRUE;
-    plRebuild(g, copy.get());
-    CKStepAttempt attempt(m_pBase);
-    const int chained = m_nLeaderOrigin == 0 ? 1 : 0;
-    if ((chained && !g->ckCmdParent(kPlStepParent)) || !g->ckCmdChxCZlEnt(t, copy.get(), 1, 1, chained)) {
-        attempt.ckRollback();
-        return TRUE;
-    }
-    copy.release();
-    // Every selected value back at its normal position, in the same step.
-    CKIntAr list;
-    std::vector<std::unique_ptr<CZlEnt>> copies;
-    std::vector<CZlEnt*> raw;
-    for (int i = 0; i < g->ckGetSelCn(); ++i) {
-        const int index = int(g->theSelCnAr().GetAt(i));
-        CZlDim* d2 = plDim(g->ckGetEntAt(index));
-        std::unique_ptr<CZlDim> c(d2 ? plDim(d2->ckDupZlEnt(g)) : nullptr);
-        if (!c) continue;
-        ckNormalizeDim(g, c.get());
-        list.kInc(index);
-        raw.push_back(c.get());
-        copies.emplace_back(c.release());
-    }
-    if (!raw.empty() && !g->ckCmdChxCZlEnts(list, raw.data(), 1, 1, 1)) {
-        attempt.ckRollback();
-        return TRUE;
-    }
-    for (auto& c : copies) c.release();
-    if (CZlEnt* e = g->ckGetEntAt(t)) plGrowReg(e, region);
-    m_pDoc->SetModifiedFlag(1);
-    m_pDoc->czUpdateDraw(nullptr, kPlHintRegion, region.kIsValid() ? &region : nullptr);
-    m_pDoc->ckChangePropSheet(0, 1);
-    m_pCacheAttr = nullptr;
-    endPlace(16);
-    return TRUE;
 }
 
 // ---- commits ----
@@ -626,7 +517,7 @@ BOOL CKOpSelDim::commitPlace() {
     if (kind == 1) m_pWork->m_dimAttr.m_byLeaderMode = BYTE(plFreeMoveCode(m_pWork.get()));
     CKDReg2D region;
     region.kPreReg();
-    plGrowReg(src, region);
+    seldim::growReg(region, src);
     std::unique_ptr<CZlDim> copy(plDim(m_pWork->ckDupZlEnt(g)));
     if (!copy) return FALSE;
     plRebuild(g, copy.get());
@@ -636,7 +527,7 @@ BOOL CKOpSelDim::commitPlace() {
         return FALSE;
     }
     copy.release();
-    if (CZlEnt* now = g->ckGetEntAt(t)) plGrowReg(now, region);
+    if (CZlEnt* now = g->ckGetEntAt(t)) seldim::growReg(region, now);
     m_pDoc->SetModifiedFlag(1);
     m_pDoc->czUpdateDraw(nullptr, kPlHintRegion, region.kIsValid() ? &region : nullptr);
     m_pCacheAttr = nullptr;
@@ -659,9 +550,9 @@ BOOL CKOpSelDim::commitNormal() {
         if (!d) continue;
         std::unique_ptr<CZlDim> c(plDim(d->ckDupZlEnt(g)));
         if (!c) continue;
-        plGrowReg(d, region);
+        seldim::growReg(region, d);
         ckNormalizeDim(g, c.get());
-        plGrowReg(c.get(), region);
+        seldim::growReg(region, c.get());
         list.kInc(index);
         raw.push_back(c.get());
         copies.emplace_back(c.release());
@@ -710,8 +601,8 @@ BOOL CKOpSelDim::commitSymmetric() {
         const int k = c->m_dimAttr.m_byKind;
         c->m_dimAttr.m_byLeaderMode = BYTE((code == 4 || code == 5) ? code : (k == 16 || k == 19) ? 3 : 1);
         plRebuild(g, c.get());
-        plGrowReg(d, region);
-        plGrowReg(c.get(), region);
+        seldim::growReg(region, d);
+        seldim::growReg(region, c.get());
         moved.kInc(index);
         raw.push_back(c.get());
         copies.emplace_back(c.release());
@@ -749,7 +640,7 @@ void CKOpSelDim::alignMould() {
             CZlDim* d = plDim(g->ckGetEntAt(list[i]));
             std::unique_ptr<CZlDim> c(d ? plDim(d->ckDupZlEnt(g)) : nullptr);
             if (!c) break;
-            plGrowReg(d, region);
+            seldim::growReg(region, d);
             ckNormalizeDim(g, c.get());
             raw.push_back(c.get());
             copies.emplace_back(c.release());
@@ -761,7 +652,7 @@ void CKOpSelDim::alignMould() {
             if (g->ckCmdAlignDimo(ref, list, 1, 1)) {
                 done = true;
                 for (int i = 0; i < list.ckGetCn(); ++i)
-                    if (CZlEnt* e = g->ckGetEntAt(list[i])) plGrowReg(e, region);
+                    if (CZlEnt* e = g->ckGetEntAt(list[i])) seldim::growReg(region, e);
                 m_pDoc->czUpdateDraw(nullptr, kPlHintRegion, region.kIsValid() ? &region : nullptr);
                 m_pDoc->ckClearSel(0, 2, 0);
                 m_pDoc->SetModifiedFlag(1);
@@ -869,13 +760,14 @@ void CKOpSelDim::ckOnMovePoint(UINT flags) {
         return;
     }
     if (m_nDragPart != 1 || m_bDragConfirm) {
+        if (!m_bDragConfirm && ckOnRadMove(flags)) return;
         const bool live = (m_nEditStep == 2 && seldim::in(m_nEditKind, {1, 3, 5})) ||
                           (m_nEditStep == 1 && (m_nEditKind == 4 || m_nEditKind == 10));
         if (live && !m_bDragConfirm) {
             CKOperate::ckOnMovePoint(flags);
             // The preview takes the point as the step will.
             tagDVT2D p = m_vtInput;
-            if (m_nEditKind == 3) p = plRightAngle(m_vtStep[0], p);
+            if (m_nEditKind == 3) p = seldim::rightAngleAbout(m_vtStep[0], p);
             if (m_nEditKind == 4 || m_nEditKind == 10) p = plEndSnap(m_pWork.get(), p);
             updatePlaceWork(p);
             return;
@@ -983,6 +875,7 @@ BOOL CKOpSelDim::ckDrawPlaceOpe(CKDC& dc) {
     }
     if (!seldim::in(m_nEditKind, {1, 2, 3, 4, 5, 6, 7, 10, 16})) return FALSE;
     if (!m_pWork || m_nEditKind == 6) return TRUE;
+    if (ckDrawRadOpe(dc)) return TRUE;
     const tagDVT2D* v = m_pWork->ckGetVtVal();
     if (v && m_nEditStep == 2 && (m_nEditKind == 3 || m_nEditKind == 5))
         dc.kDrawOpLine(*v, m_nEditKind == 3 ? m_vtStep[0] : m_vtInput, R2_COPYPEN, pen);
