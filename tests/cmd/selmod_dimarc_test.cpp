@@ -31,7 +31,7 @@ tagDVT2D turned(const tagDVT2D& p, const tagDVT2D& c, double a, double f = 1.0) 
     const tagDVT2D v{(p.x - c.x) * f, (p.y - c.y) * f};
     return {c.x + v.x * k - v.y * s, c.y + v.x * s + v.y * k};
 }
-double dist(const tagDVT2D& a, const tagDVT2D& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+using selmodtest::dist;
 // Counter-clockwise angle from a to b about c in [0, 2 pi).
 double ccw(const tagDVT2D& c, const tagDVT2D& a, const tagDVT2D& b) {
     double t = std::atan2(b.y - c.y, b.x - c.x) - std::atan2(a.y - c.y, a.x - c.x);

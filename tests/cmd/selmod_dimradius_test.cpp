@@ -25,7 +25,7 @@ using selmodtest::SelModTest;
 namespace {
 
 double angleOf(const tagDVT2D& from, const tagDVT2D& to) { return std::atan2(to.y - from.y, to.x - from.x); }
-double dist(const tagDVT2D& a, const tagDVT2D& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+using selmodtest::dist;
 
 class SelDimRadiusTest : public SelModTest {
 protected:

@@ -27,6 +27,8 @@ namespace selmodtest {
 
 constexpr double kPi = 3.141592653589793;
 
+inline double dist(const tagDVT2D& a, const tagDVT2D& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
 inline QPointer<CorRubberBar> g_selmodBar;
 inline QWidget* selmodBarSource(CKOperate*, int which) { return which == 0 ? g_selmodBar.data() : nullptr; }
 

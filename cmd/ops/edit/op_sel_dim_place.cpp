@@ -28,13 +28,13 @@
 
 namespace seldim {
 tagDVT2D rightAngleAbout(const tagDVT2D& bend, const tagDVT2D& p) {
-    const tagDVT2D d = sub(p, bend);
-    const double l = len(d);
+    const tagDVT2D d = construct::sub(p, bend);
+    const double l = construct::len(d);
     if (l < 1e-6) return p;
     const double quarter = std::acos(-1.0) / 2.0;
     const double q = std::atan2(d.y, d.x) / quarter;
     const double ang = (q < 0 ? std::ceil(q - 0.5) : std::floor(q + 0.5)) * quarter;
-    return add(bend, {l * std::cos(ang), l * std::sin(ang)});
+    return construct::add(bend, {l * std::cos(ang), l * std::sin(ang)});
 }
 
 void growReg(CKDReg2D& region, CZlEnt* e) {
