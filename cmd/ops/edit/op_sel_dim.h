@@ -7,6 +7,7 @@
 #include "cmd/pages/prop_page.h"
 #include "cmd/pages/prop_pg_dim.h"
 #include "cmd/pages/prop_pg_style.h"
+#include "db/geom/sub_grp.h"
 #include "db/text/dim_attr.h"
 #include "db/text/font.h"
 
@@ -262,6 +263,21 @@ public:
     // The ordinate offset a kind-18 or kind-19 cursor gives (paper mm).
     double ckOrdOffsetAt(int kind, const tagDVT2D& point);
 
+    // ---- Dimension-line and terminal-mark highlights (op_sel_dim_struct.cpp) ----
+    // The dimension-line highlight and the terminal-mark highlight rebuilt for dim (null:
+    // both emptied); the mark highlight exists only for the kinds that have marks.
+    void ckBuildDimHighlights(CZlDim* dim);
+    const CZlSubGrp& ckGetLineHighlight() const { return m_lineHl; }
+    const CZlSubGrp* ckGetMarkHighlight() const { return m_pMarkHl.get(); }
+    // Distance of point from the line highlight (tested only when it holds pieces) or the mark
+    // highlight (only when it exists) at the pick tolerance tol; -1 without a hit.
+    double ckHitDimLine(const tagDVT2D& point, double tol);
+    double ckHitDimMarks(const tagDVT2D& point, double tol);
+    // The overlay of a pressed mark (part 2) or line (part 3) in the selection state and its
+    // region; FALSE when neither is pressed.
+    BOOL ckDrawDragHighlight(CKDC& dc);
+    BOOL ckGetDragHighlightReg2D(CKDReg2D& region);
+
 private:
     int m_nMode;
 
@@ -422,6 +438,10 @@ private:
     std::vector<std::unique_ptr<CZlDim>> m_workDups;
     int m_nDupKind = 0;
     void buildWorkDups();
+
+    // ---- Dimension-line and terminal-mark highlights (state) ----
+    CZlSubGrp m_lineHl;
+    std::unique_ptr<CZlSubGrp> m_pMarkHl;
 };
 
 // Removes the decorations of a value text in place: brackets around it, the built-in
