@@ -277,6 +277,9 @@ public:
     // region; FALSE when neither is pressed.
     BOOL ckDrawDragHighlight(CKDC& dc);
     BOOL ckGetDragHighlightReg2D(CKDReg2D& region);
+    // Kind 12 on a coordinate dimension with the angle mode on: its step run at once with the
+    // point 10 mm from the measured point in the direction of the angle value.
+    void ckRunCoordAngleStep();
 
 private:
     int m_nMode;

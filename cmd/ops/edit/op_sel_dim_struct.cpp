@@ -98,6 +98,52 @@ tagDVT2D stSnapCoord(CZlDim* dim, const tagDVT2D& point, double step) {
     return {c.x + u.x * t, c.y + u.y * t};
 }
 
+// The point the line move records as the one before: moving the line through it must give
+// the dimension back as it is, since undo moves the line through that point. The preferred
+// point first, then the dimension's own points; the preferred one when none does.
+tagDVT2D stRestorePoint(CZlEntGrp* g, CZlDim* dim, const tagDVT2D& preferred, int mode) {
+    constexpr int kMaxPts = 32;
+    tagDVT2D now[kMaxPts];
+    const int n = dim->ckGetFeatureVts(nullptr);
+    if (n < 1 || n > kMaxPts) return preferred;
+    dim->ckGetFeatureVts(now);
+    double size = 1.0;
+    for (int i = 0; i < n; ++i) size = std::fmax(size, std::fmax(std::fabs(now[i].x), std::fabs(now[i].y)));
+    const auto keeps = [&](tagDVT2D at) {
+        std::unique_ptr<CZlDim> dup(stAsDim(dim->ckDupZlEnt(g)));
+        if (!dup || !dup->ckMoveDimLine(g, &at, mode)) return false;
+        tagDVT2D after[kMaxPts];
+        if (dup->ckGetFeatureVts(nullptr) != n) return false;
+        dup->ckGetFeatureVts(after);
+        for (int i = 0; i < n; ++i)
+            if (stLen(stSub(after[i], now[i])) > 1e-9 * size) return false;
+        return true;
+    };
+    if (keeps(preferred)) return preferred;
+    for (int i = 0; i < n; ++i)
+        if (keeps(now[i])) return now[i];
+    return preferred;
+}
+
+// The amount a line move gives a dimension without span: size on the side of the cursor,
+// the sign taken from where the dimension's own layout puts a positive span.
+double stZeroSpanAmount(CZlEntGrp* g, CZlBase* base, CZlDim* dim, const tagDVT2D& point, double size) {
+    auto* l = dynamic_cast<CZlDiml*>(dim);
+    if (!l || size < 1e-10) return size;
+    const tagDVT2D a = l->m_diml.pts[2], u = stSub(l->m_diml.pts[3], a);
+    const double cursor = stCross(u, stSub(point, a));
+    std::unique_ptr<CZlDim> dup(stAsDim(dim->ckDupZlEnt(g)));
+    if (!dup) return cursor >= 0.0 ? size : -size;
+    CZlDimExAttr attr;
+    dim->ckGetCZlDimExAttr(base, &attr);
+    attr.m_dSpacing = size;
+    const _CZlDimExMap map = stOneField(dim, 1);
+    dup->ckChxCZlDimExAttr(g, &attr, &map);
+    dup->ckUpdateEnt(nullptr, g);
+    const double positive = stCross(u, stSub(static_cast<CZlDiml*>(dup.get())->m_diml.pts[4], a));
+    return (positive >= 0.0) == (cursor >= 0.0) ? size : -size;
+}
+
 } // namespace
 
 // ---- dispatch ----
@@ -175,6 +221,9 @@ void CKOpSelDim::ckOnStructMove(const tagDVT2D& point) {
         if (type == 12 || type == 14 || type == 20) {
             const double off = ckLineOffsetOf(t, point) / ps;
             m_dLineAmount = off - t->ckGetDimSpan();
+            // Without span the side follows the cursor against the measuring direction.
+            if (t->m_dimAttr.m_byKind == 2 && std::fabs(t->ckGetDimSpan()) < 1e-10)
+                m_dLineAmount = stZeroSpanAmount(ckThisEntGrp(), m_pBase, t, point, std::fabs(off));
             if (std::fabs(m_dLineAmount) < 1e-6) m_dLineAmount = 0.0;
             m_dPitch = off;
             buildWorkDups();
@@ -314,6 +363,10 @@ int CKOpSelDim::lineMoveClick(const tagDVT2D& point) {
     const auto moveLine = [&](tagDVT2D at, int mode) {
         if (type == 71 && m_bAngleSwitch && !m_nAngleMode) at = stSnapCoord(t, at, m_dAngle);
         tagDVT2D from = t->ckGetVtVal() ? *t->ckGetVtVal() : at;
+        // A radius drawn from the arc outwards is measured from its point on the arc.
+        if (type == 15 && seldim::in(t->m_dimAttr.m_byKind, {11, 23}))
+            from = static_cast<CZlDimr*>(t)->m_dimr.pts[1];
+        from = stRestorePoint(g, t, from, mode);
         CKStepAttempt attempt(m_pBase);
         if (g->ckCmdMoveDimLine(&before, from, at, 0, mode) != 1) {
             attempt.ckRollback();
@@ -328,8 +381,7 @@ int CKOpSelDim::lineMoveClick(const tagDVT2D& point) {
         ok = moveLine(m_vtStep[0], arc);
     } else if (type == 12 || ((type == 14 || type == 20) && selCount() > 1)) {
         ckOnStructMove(point);
-        double amount = m_dLineAmount;
-        if (t->m_dimAttr.m_byKind == 2 && std::fabs(t->ckGetDimSpan()) < 1e-10) amount = m_dPitch;
+        const double amount = m_dLineAmount;
         if (std::fabs(amount) < 1e-6) return 0;
         ok = ckAddSpanAll(amount) != 0;
     } else if (type == 14 || type == 20) {
@@ -374,6 +426,15 @@ int CKOpSelDim::lineMoveClick(const tagDVT2D& point) {
     repaintSel(before);
     endLineEdit();
     return 0;
+}
+
+void CKOpSelDim::ckRunCoordAngleStep() {
+    if (m_nEditKind != 12 || m_nEditStep != 1) return;
+    auto* z = dynamic_cast<CZlDimz*>(lineTarget());
+    if (!z) return;
+    const double a = m_dAngle * 3.141592653589793 / 180.0;
+    m_vtInput = {z->m_pts[1].x + 10.0 * std::cos(a), z->m_pts[1].y + 10.0 * std::sin(a)};
+    ckOnStep();
 }
 
 int CKOpSelDim::ckArcCandidateAt(const tagDVT2D& point) {
@@ -739,6 +800,8 @@ void CKOpSelDim::ckBuildDimHighlights(CZlDim* d) {
             const tagDVT2D f = stAdd(p[0], stMul(u, stDot(stSub(p[6], p[0]), u)));
             line(f, p[6]);
         } else {
+            // The extension up to the dimension line and the shift line after it.
+            line(p[5], p[4]);
             line(p[4], p[6]);
         }
         break;
