@@ -64,15 +64,15 @@ tagDVT2D hlAt(const tagDVT2D& p, double s) { return {p.x * s, p.y * s}; }
 
 // A dimension of tvtest::dimKindAt (unit size), a point on its dimension line and one off it
 // that the cursor leaves to, and when the kind has marks a point on a mark edge (off the
-// line) and one away from the marks. moves: the dimension's own line move runs (a single
-// half or ordinate dimension changes its span attribute instead).
+// line) and one away from the marks; through: the moved line passes through the point it
+// was dropped at.
 struct HlRow {
     const char* name;
     int index;
     tagDVT2D line, lineAway;
     bool marks;
     tagDVT2D mark, markAway;
-    bool moves;
+    bool through;
 };
 
 const HlRow kHlRows[] = {
@@ -80,10 +80,10 @@ const HlRow kHlRows[] = {
     {"diameter", 11, {-5, 0}, {-5, -3}, true, {-11.477, -0.26}, {-11.5, -5}, true},
     {"angle", 4, {9.302, 3.386}, {6.5, 2.37}, true, {10.16, -1.477}, {14, -3}, true},
     {"arc length", 6, {11.023, 6.364}, {8, 4.6}, true, {13.027, 1.085}, {17, 0}, true},
-    {"half", 14, {5, -2}, {5, -6}, true, {11.477, -1.74}, {11.5, 3}, false},
+    {"half", 14, {5, -2}, {5, -0.5}, true, {11.477, -1.74}, {11.5, 3}, true},
     {"ordinate", 21, {12.5, 10}, {16, 10}, false, {}, {}, false},
-    {"jogged radius", 16, {60, 5}, {64, 5}, false, {}, {}, true},
-    {"chamfer", 18, {-56, 47.5}, {-57, 52}, false, {}, {}, true},
+    {"jogged radius", 16, {60, 5}, {64, 5}, false, {}, {}, false},
+    {"chamfer", 18, {-56, 47.5}, {-57, 52}, false, {}, {}, false},
 };
 
 } // namespace
@@ -132,9 +132,14 @@ TEST_F(SelDimLineHlTest, PressOnLineOrMarksOfEveryTypeStartsItsDrag) {
             EXPECT_GT(undoSteps(), steps);
             EXPECT_EQ(op->ckGetEditKind(), 0);
             EXPECT_GT(pointsApart(before, featurePoints(e)), 1e-3 * s);
+            if (row.through) {
+                op->ckBuildDimHighlights(dim(e));
+                const double off = op->ckHitDimLine(hlAt(row.lineAway, s), 0.05 * s);
+                EXPECT_GE(off, 0.0);
+            }
             undo();
             EXPECT_EQ(undoSteps(), steps);
-            if (row.moves) EXPECT_LT(pointsApart(before, featurePoints(e)), 1e-9 * s);
+            EXPECT_LT(pointsApart(before, featurePoints(e)), 1e-9 * s);
         }
         resetSelection();
     }
@@ -143,7 +148,8 @@ TEST_F(SelDimLineHlTest, PressOnLineOrMarksOfEveryTypeStartsItsDrag) {
 // The mark drag of a radius and of an angle dimension reverses the terminals at the
 // confirming click and the line drag moves the line through the click (the radius turns
 // towards it, the angle's arc passes through it), each in one undo step that takes it back.
-// The pressed line of the angle dimension is drawn highlighted (kept as a PNG).
+// The pressed line of the angle dimension and the pressed mark of the radius are drawn
+// highlighted (kept as PNGs).
 TEST_F(SelDimLineHlTest, RadiusAndAngleDragsReverseAndMoveInOneStep) {
     struct Row {
         const char* name;
@@ -151,8 +157,8 @@ TEST_F(SelDimLineHlTest, RadiusAndAngleDragsReverseAndMoveInOneStep) {
         tagDVT2D line, mark, to;
     };
     const Row rows[] = {
-        {"radius", 7, {4, 0}, {11.477, 0.26}, {0, 8}},
         {"angle", 4, {9.302, 3.386}, {10.16, -1.477}, {5, 5}},
+        {"radius", 7, {4, 0}, {11.477, 0.26}, {0, 8}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -163,6 +169,12 @@ TEST_F(SelDimLineHlTest, RadiusAndAngleDragsReverseAndMoveInOneStep) {
         const int flags = dim(e)->m_dimAttr.m_byFlags & CZlDimAttr::F_DIR;
         const int steps = undoSteps();
         pressAt(row.mark);
+        if (row.index == 7) {
+            spin(20);
+            const QImage image = view->grab().toImage();
+            ASSERT_FALSE(image.isNull());
+            EXPECT_TRUE(image.save(tvtest::artifactPath(QStringLiteral("seldim_mark_highlight_radius.png")), "PNG"));
+        }
         for (const tagDVT2D p : {tagDVT2D{row.mark.x + 2, row.mark.y}, tagDVT2D{row.mark.x + 5, row.mark.y}}) moveTo(p);
         ASSERT_EQ(op->ckGetEditKind(), 11);
         releaseAt({row.mark.x + 5, row.mark.y});
@@ -273,4 +285,41 @@ TEST_F(SelDimLineHlTest, RadiusFromTheArcLineMoveTurnsToTheClick) {
         EXPECT_NEAR(back[1].y, 0.0, 1e-9);
         resetSelection();
     }
+}
+
+// The angle value of a coordinate dimension (control 175) is in no bar table; its handler runs
+// when the framework delivers the control's change. With the angle mode on (option 108) the
+// leader turns at once to the angle (here the direction of the origin to the point) in one
+// undo step; with the mode off (option 107) the move waits for its point with the angle switch.
+TEST_F(SelDimLineHlTest, TypedCoordinateAngleMovesTheLeaderAtOnce) {
+    const int e = add(tvtest::dimKindAt(group(), 23, 1.0, {0, 0}));
+    auto* z = dynamic_cast<CZlDimz*>(dim(e));
+    ASSERT_NE(z, nullptr);
+    ASSERT_EQ(z->m_dimAttr.m_byKind, 25);
+    setScale(10.0, {30, 20});
+    auto* op = selectOnly({e});
+    ASSERT_NE(op, nullptr);
+    const int steps = undoSteps();
+    const double before = std::atan2(z->m_pts[3].y - z->m_pts[1].y, z->m_pts[3].x - z->m_pts[1].x);
+    op->ckSetCmdValue(108, 0, 0);
+    op->OnCmdMsg(175, 1, nullptr);
+    spin(0);
+    EXPECT_EQ(op->ckGetEditKind(), 0);
+    EXPECT_GT(undoSteps(), steps);
+    z = dynamic_cast<CZlDimz*>(dim(e));
+    const double want = std::atan2(z->m_pts[1].y - z->m_pts[0].y, z->m_pts[1].x - z->m_pts[0].x);
+    EXPECT_NEAR(std::atan2(z->m_pts[3].y - z->m_pts[1].y, z->m_pts[3].x - z->m_pts[1].x), want, 1e-9);
+    undo();
+    EXPECT_EQ(undoSteps(), steps);
+    z = dynamic_cast<CZlDimz*>(dim(e));
+    EXPECT_NEAR(std::atan2(z->m_pts[3].y - z->m_pts[1].y, z->m_pts[3].x - z->m_pts[1].x), before, 1e-9);
+
+    op = selectOnly({e});
+    ASSERT_NE(op, nullptr);
+    op->ckSetCmdValue(107, 0, 0);
+    op->OnCmdMsg(175, 1, nullptr);
+    spin(0);
+    EXPECT_EQ(op->ckGetEditKind(), 12);
+    EXPECT_EQ(op->ckGetStep(), 1);
+    EXPECT_EQ(undoSteps(), steps);
 }

@@ -47,6 +47,10 @@ tagDVT2D stSub(const tagDVT2D& a, const tagDVT2D& b) { return {a.x - b.x, a.y - 
 double stDot(const tagDVT2D& a, const tagDVT2D& b) { return a.x * b.x + a.y * b.y; }
 double stCross(const tagDVT2D& a, const tagDVT2D& b) { return a.x * b.y - a.y * b.x; }
 double stLen(const tagDVT2D& a) { return std::hypot(a.x, a.y); }
+tagDVT2D stUnit(const tagDVT2D& a) {
+    const double l = stLen(a);
+    return l > 1e-12 ? tagDVT2D{a.x / l, a.y / l} : tagDVT2D{0.0, 0.0};
+}
 
 // Distance of p from the segment a-b.
 double stSegDist(const tagDVT2D& p, const tagDVT2D& a, const tagDVT2D& b) {
@@ -318,6 +322,18 @@ double CKOpSelDim::ckLineOffsetOf(CZlDim* dim, const tagDVT2D& point) {
             if (std::fabs(c) > 1e-8) dist /= c;
         }
         return dist;
+    }
+    if (auto* h = dynamic_cast<CZlDims*>(dim)) {
+        const tagDVT2D* p = h->m_dims.pts;
+        const tagDVT2D u = stUnit(stSub(p[3], p[2]));
+        if (stLen(u) < 1e-12) return 0.0;
+        // Positive on the side of the dimension line; without offset, above the text.
+        double side = stCross(u, stSub(p[4], p[2]));
+        if (std::fabs(side) < 1e-6) {
+            const tagDVT2D t = dim->m_strAttr.m_font.m_vtDir;
+            side = stCross(u, {-t.y, t.x});
+        }
+        return stCross(u, stSub(point, p[2])) * (side >= 0.0 ? 1.0 : -1.0);
     }
     if (auto* o = dynamic_cast<CZlDimo*>(dim)) {
         const tagDVT2D* p = o->m_dimo.pts;
@@ -719,10 +735,6 @@ namespace {
 
 tagDVT2D stAdd(const tagDVT2D& a, const tagDVT2D& b) { return {a.x + b.x, a.y + b.y}; }
 tagDVT2D stMul(const tagDVT2D& a, double f) { return {a.x * f, a.y * f}; }
-tagDVT2D stUnit(const tagDVT2D& a) {
-    const double l = stLen(a);
-    return l > 1e-12 ? tagDVT2D{a.x / l, a.y / l} : tagDVT2D{0.0, 0.0};
-}
 bool stApart(const tagDVT2D& a, const tagDVT2D& b) { return stLen(stSub(a, b)) >= 1e-9; }
 
 // Width of the value text as the figure measures it.
