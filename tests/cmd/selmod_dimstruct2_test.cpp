@@ -10,6 +10,7 @@
 #include "db/text/dima.h"
 #include "db/text/diml.h"
 #include "db/text/dimr.h"
+#include "db/core/env.h"
 #include "db/text/dimz.h"
 #include "tests/db/dim_kinds_support.h"
 #include "tests/db/text_diml_support.h"
@@ -322,4 +323,61 @@ TEST_F(SelDimLineHlTest, TypedCoordinateAngleMovesTheLeaderAtOnce) {
     EXPECT_EQ(op->ckGetEditKind(), 12);
     EXPECT_EQ(op->ckGetStep(), 1);
     EXPECT_EQ(undoSteps(), steps);
+}
+
+// In ordinate mode 2 the line of an ordinate dimension with a value runs from the foot on the
+// ordinate direction to the leader end and is dragged there; in mode 0 that place holds no
+// line. A coordinate dimension with its leader on: the leader is its line, dragged round the
+// measured point, and undo turns it back.
+TEST_F(SelDimLineHlTest, OrdinateModeTwoAndCoordinateLeaderLines) {
+    const int o = add(tvtest::dimKindAt(group(), 21, 1.0, {0, 0}));
+    ASSERT_GT(std::fabs(dim(o)->ckGetDimnAutoValue(0)), 1e-6);
+    setScale(20.0, {6, 30});
+    for (const int mode : {2, 0}) {
+        SCOPED_TRACE(mode);
+        base()->ckGetCZlEnv()->kSetEnvDimMode_ordd(mode);
+        auto* op = selectOnly({o});
+        ASSERT_NE(op, nullptr);
+        pressAt({6, 30});
+        spin(0);
+        EXPECT_EQ(op->ckGetDragPart(), mode == 2 ? 3 : 0);
+        if (mode != 2) {
+            releaseAt({6, 30});
+            continue;
+        }
+        moveTo({6, 33});
+        EXPECT_EQ(op->ckGetEditKind(), 12);
+        releaseAt({6, 33});
+        spin(0);
+        op->ckBackStep(1);
+        EXPECT_EQ(op->ckGetEditKind(), 0);
+    }
+    resetSelection();
+
+    auto* made = tvtest::dimKindAt(group(), 23, 1.0, {0, 0});
+    made->m_dimAttr.ckSetDimA_sw1(1);
+    made->ckChxEntPnt(group(), nullptr, 1, nullptr);
+    const int c = add(made);
+    setScale(10.0, {45, 28});
+    auto* op = selectOnly({c});
+    ASSERT_NE(op, nullptr);
+    const tagDVT2D p3 = dynamic_cast<CZlDimz*>(dim(c))->m_pts[3];
+    const int steps = undoSteps();
+    pressAt({47.5, 27.5});
+    spin(0);
+    ASSERT_EQ(op->ckGetDragPart(), 3);
+    moveTo({44, 31});
+    moveTo({40, 35});
+    ASSERT_EQ(op->ckGetEditKind(), 12);
+    releaseAt({40, 35});
+    spin(0);
+    clickAt({40, 35});
+    EXPECT_GT(undoSteps(), steps);
+    auto* z = dynamic_cast<CZlDimz*>(dim(c));
+    EXPECT_NEAR(std::atan2(z->m_pts[3].y - z->m_pts[1].y, z->m_pts[3].x - z->m_pts[1].x), std::atan2(15.0, 0.0), 0.02);
+    undo();
+    EXPECT_EQ(undoSteps(), steps);
+    z = dynamic_cast<CZlDimz*>(dim(c));
+    EXPECT_NEAR(z->m_pts[3].x, p3.x, 1e-9);
+    EXPECT_NEAR(z->m_pts[3].y, p3.y, 1e-9);
 }
