@@ -11,6 +11,7 @@
 #include "db/text/diml.h"
 #include "db/text/dimr.h"
 #include "db/core/env.h"
+#include "db/select/pick_state.h"
 #include "db/text/dimz.h"
 #include "tests/db/dim_kinds_support.h"
 #include "tests/db/text_diml_support.h"
@@ -380,4 +381,31 @@ TEST_F(SelDimLineHlTest, OrdinateModeTwoAndCoordinateLeaderLines) {
     z = dynamic_cast<CZlDimz*>(dim(c));
     EXPECT_NEAR(z->m_pts[3].x, p3.x, 1e-9);
     EXPECT_NEAR(z->m_pts[3].y, p3.y, 1e-9);
+}
+
+// The composite hit test the highlights use: the strictly nearest piece wins (the first on
+// equal distances), its part is its index plus its value word, nothing beyond the tolerance;
+// at a small and a large scale.
+TEST(SelDimHighlightPick, NearestPieceWithinTolerance) {
+    for (const double s : {1e-3, 1.0, 1e6}) {
+        SCOPED_TRACE(s);
+        CZlSubGrp g;
+        ASSERT_TRUE(g.ckStackLine(0, {0, 0}, {10 * s, 0}, 0));
+        ASSERT_TRUE(g.ckStackLine(1, {0, s}, {10 * s, s}, 0x100));
+        struct Case {
+            double y, tol;
+            int hit, part;
+            double dist2;
+        };
+        for (const Case c : {Case{0.4, 0.6, 1, 0, 0.16}, Case{0.6, 0.6, 1, 1 + 0x100, 0.16}, Case{0.5, 0.6, 1, 0, 0.25},
+                             Case{0.5, 0.3, 0, -1, -1}, Case{-0.2, 0.3, 1, 0, 0.04}}) {
+            _CTraceScope scope(nullptr, c.tol * s);
+            const tagDVT2D p{5 * s, c.y * s};
+            int part = -1;
+            double d2 = -1;
+            EXPECT_EQ(g.ckSelect(&p, &part, &d2), c.hit) << c.y;
+            EXPECT_EQ(part, c.part) << c.y;
+            if (c.hit) EXPECT_NEAR(d2, c.dist2 * s * s, 1e-9 * s * s) << c.y;
+        }
+    }
 }
