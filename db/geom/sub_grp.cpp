@@ -16,6 +16,7 @@
 #include "db/geom/sub_marks.h"
 #include "db/geom/sub_pieces.h"
 #include "db/geom/vt2d.h"
+#include "db/select/pick_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -565,6 +566,28 @@ int CZlSubGrp::ckCalCrossVtAr(CZlEnt* ent, CKVt2Ds& out, int skipIndex, int skip
         for (int i = 0; i < m; ++i) added += out.ckExInc(xs[i], 1e-6);
     }
     return added;
+}
+
+int CZlSubGrp::ckSelect(const tagDVT2D* pt, int* part, double* dist2) const {
+    if (!pt) return 0;
+    const double t = _kGetSelectTolr();
+    bool hit = false;
+    double best = 0.0;
+    int bestPart = 0;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        CZlSubEnt* p = m_items[i];
+        int k = 0;
+        double d = 0.0;
+        if (!p || !p->ckSelect(pt, &k, &d)) continue;
+        if (hit && !(d < best)) continue;
+        hit = true;
+        best = d;
+        bestPart = int(i) + p->m_nVal;
+    }
+    if (!hit || best > t * t) return 0;
+    if (part) *part = bestPart;
+    if (dist2) *dist2 = best;
+    return 1;
 }
 
 int CZlSubGrp::_ckSelectCross(const tagDVT2D* seg, int limit) const {

@@ -168,6 +168,10 @@ public:
     // Sums the crossing counts of the pieces with the segment (two points), stopping as soon
     // as the sum reaches limit.
     int _ckSelectCross(const tagDVT2D* seg, int limit) const;
+    // Hit test at the installed pick tolerance: every piece with its own test, the strictly
+    // nearest kept (the first on equal distances); part = its index plus its value word, dist2
+    // the squared distance. 0 when nothing lies within the tolerance.
+    int ckSelect(const tagDVT2D* pt, int* part, double* dist2) const;
     // The points of the piece a selection code names (above 0xFFFFFF, piece index in the low
     // 16 bits): see the line, polyline and arc forms in the source. 0 for anything else.
     int _coGetSelGtSubVt(DWORD code, const tagDVT2D& pick, int& n, tagDVT2D* pts, tagDVT2D* ends) const;

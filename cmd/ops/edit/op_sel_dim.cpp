@@ -345,12 +345,14 @@ int CKOpSelDim::ckOnStep() {
 }
 
 void CKOpSelDim::ckOnDrawOpe(CKDC& dc) {
+    if (ckDrawDragHighlight(dc)) return;
     if (ckDrawPlaceOpe(dc)) return;
     if (m_nEditStep > 0 && seldim::in(m_nEditKind, {11, 12, 17, 18, 19})) return ckDrawStructOpe(dc);
     CKOpSelect::ckOnDrawOpe(dc);
 }
 
 BOOL CKOpSelDim::ckGetOpeReg2D(CKDReg2D& region) {
+    if (ckGetDragHighlightReg2D(region)) return 1;
     if (ckGetPlaceOpeReg2D(region)) return 1;
     if (m_nEditStep > 0 && seldim::in(m_nEditKind, {11, 12, 17, 18, 19})) return ckGetStructOpeReg2D(region);
     return CKOpSelect::ckGetOpeReg2D(region);

@@ -7,6 +7,7 @@
 #include "cmd/pages/prop_page.h"
 #include "cmd/pages/prop_pg_dim.h"
 #include "cmd/pages/prop_pg_style.h"
+#include "db/geom/sub_grp.h"
 #include "db/text/dim_attr.h"
 #include "db/text/font.h"
 
@@ -305,6 +306,24 @@ public:
     // The arc the form switch found on the target's circle (-1 none).
     int ckGetSameArc() const { return m_nSameArc; }
 
+    // ---- Dimension-line and terminal-mark highlights (op_sel_dim_struct.cpp) ----
+    // The dimension-line highlight and the terminal-mark highlight rebuilt for dim (null:
+    // both emptied); the mark highlight exists only for the kinds that have marks.
+    void ckBuildDimHighlights(CZlDim* dim);
+    const CZlSubGrp& ckGetLineHighlight() const { return m_lineHl; }
+    const CZlSubGrp* ckGetMarkHighlight() const { return m_pMarkHl.get(); }
+    // Distance of point from the line highlight (tested only when it holds pieces) or the mark
+    // highlight (only when it exists) at the pick tolerance tol; -1 without a hit.
+    double ckHitDimLine(const tagDVT2D& point, double tol);
+    double ckHitDimMarks(const tagDVT2D& point, double tol);
+    // The overlay of a pressed mark (part 2) or line (part 3) in the selection state and its
+    // region; FALSE when neither is pressed.
+    BOOL ckDrawDragHighlight(CKDC& dc);
+    BOOL ckGetDragHighlightReg2D(CKDReg2D& region);
+    // Kind 12 on a coordinate dimension with the angle mode on: its step run at once with the
+    // point 10 mm from the measured point in the direction of the angle value.
+    void ckRunCoordAngleStep();
+
 private:
     int m_nMode;
 
@@ -487,6 +506,10 @@ private:
     // A plain diameter (kind 13) whose bend lies beyond its second end: first point reflected
     // through the centre, leader side toggled.
     static void reflectChangedLeader(CZlDim* w, const tagDVT2D& bend);
+
+    // ---- Dimension-line and terminal-mark highlights (state) ----
+    CZlSubGrp m_lineHl;
+    std::unique_ptr<CZlSubGrp> m_pMarkHl;
 };
 
 // Removes the decorations of a value text in place: brackets around it, the built-in

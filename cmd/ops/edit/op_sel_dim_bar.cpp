@@ -635,6 +635,7 @@ void CKOpSelDim::onAngleValue(bool click) {
     }
     if (!m_nAngleMode) m_bAngleSwitch = 1;
     ckStartEdit(12);
+    if (m_nAngleMode) ckRunCoordAngleStep();
 }
 
 void CKOpSelDim::onStyleDialog() { ckOnDimStyleDialog(); }

@@ -722,17 +722,9 @@ int CKOpSelDim::partAt(CZlDim* d, const tagDVT2D& point, double tol, bool ctrl) 
     tagDVT2D box[4];
     plTextBox(g, d, box);
     const bool inBox = plInQuad(box, point);
-    // The dimension line and the terminal marks at its ends (linear dimensions).
-    double lineDist = -1.0, markDist = -1.0;
-    if (auto* l = dynamic_cast<CZlDiml*>(d)) {
-        const tagDVT2D a = l->m_diml.pts[4], b = l->m_diml.pts[5];
-        const double t = std::clamp(plParam(a, b, point), 0.0, 1.0);
-        const double dl = len(sub(point, add(a, plMul(sub(b, a), t))));
-        if (dl <= tol) lineDist = dl;
-        const double mark = std::max(l->m_diml.termLengthStart, l->m_diml.termLengthEnd) * dimenv::plotScale(m_pBase);
-        const double dm = std::min(len(sub(point, a)), len(sub(point, b)));
-        if (dm <= std::max(mark, tol)) markDist = dm;
-    }
+    // The highlights of the dimension line and the terminal marks.
+    ckBuildDimHighlights(d);
+    const double lineDist = ckHitDimLine(point, tol), markDist = ckHitDimMarks(point, tol);
     const bool lineHit = lineDist >= 0, markHit = markDist >= 0;
     if (ctrl || m_bDragMoved) {
         if (inBox) return 1;

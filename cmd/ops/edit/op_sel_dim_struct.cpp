@@ -16,10 +16,21 @@
 #include "db/draw/kdc.h"
 #include "db/draw/kui.h"
 #include "db/edit/undo/cmd_tree.h"
+#include "db/geom/sub_marks.h"
+#include "db/geom/sub_pieces.h"
+#include "db/select/pick_state.h"
 #include "db/text/dim.h"
+#include "db/text/dim_env.h"
+#include "db/text/dima.h"
+#include "db/text/dimb.h"
+#include "db/text/dimc.h"
+#include "db/text/dimd.h"
 #include "db/text/diml.h"
 #include "db/text/dimo.h"
+#include "db/text/dimr.h"
+#include "db/text/dims.h"
 #include "db/text/dimz.h"
+#include "db/text/text_measure.h"
 #include "res/zil_res.h"
 
 #include <cmath>
@@ -36,6 +47,10 @@ tagDVT2D stSub(const tagDVT2D& a, const tagDVT2D& b) { return {a.x - b.x, a.y - 
 double stDot(const tagDVT2D& a, const tagDVT2D& b) { return a.x * b.x + a.y * b.y; }
 double stCross(const tagDVT2D& a, const tagDVT2D& b) { return a.x * b.y - a.y * b.x; }
 double stLen(const tagDVT2D& a) { return std::hypot(a.x, a.y); }
+tagDVT2D stUnit(const tagDVT2D& a) {
+    const double l = stLen(a);
+    return l > 1e-12 ? tagDVT2D{a.x / l, a.y / l} : tagDVT2D{0.0, 0.0};
+}
 
 // Distance of p from the segment a-b.
 double stSegDist(const tagDVT2D& p, const tagDVT2D& a, const tagDVT2D& b) {
@@ -85,6 +100,52 @@ tagDVT2D stSnapCoord(CZlDim* dim, const tagDVT2D& point, double step) {
     const tagDVT2D u{std::cos(a), std::sin(a)};
     const double t = stDot(d, u);
     return {c.x + u.x * t, c.y + u.y * t};
+}
+
+// The point the line move records as the one before: moving the line through it must give
+// the dimension back as it is, since undo moves the line through that point. The preferred
+// point first, then the dimension's own points; the preferred one when none does.
+tagDVT2D stRestorePoint(CZlEntGrp* g, CZlDim* dim, const tagDVT2D& preferred, int mode) {
+    constexpr int kMaxPts = 32;
+    tagDVT2D now[kMaxPts];
+    const int n = dim->ckGetFeatureVts(nullptr);
+    if (n < 1 || n > kMaxPts) return preferred;
+    dim->ckGetFeatureVts(now);
+    double size = 1.0;
+    for (int i = 0; i < n; ++i) size = std::fmax(size, std::fmax(std::fabs(now[i].x), std::fabs(now[i].y)));
+    const auto keeps = [&](tagDVT2D at) {
+        std::unique_ptr<CZlDim> dup(stAsDim(dim->ckDupZlEnt(g)));
+        if (!dup || !dup->ckMoveDimLine(g, &at, mode)) return false;
+        tagDVT2D after[kMaxPts];
+        if (dup->ckGetFeatureVts(nullptr) != n) return false;
+        dup->ckGetFeatureVts(after);
+        for (int i = 0; i < n; ++i)
+            if (stLen(stSub(after[i], now[i])) > 1e-9 * size) return false;
+        return true;
+    };
+    if (keeps(preferred)) return preferred;
+    for (int i = 0; i < n; ++i)
+        if (keeps(now[i])) return now[i];
+    return preferred;
+}
+
+// The amount a line move gives a dimension without span: size on the side of the cursor,
+// the sign taken from where the dimension's own layout puts a positive span.
+double stZeroSpanAmount(CZlEntGrp* g, CZlBase* base, CZlDim* dim, const tagDVT2D& point, double size) {
+    auto* l = dynamic_cast<CZlDiml*>(dim);
+    if (!l || size < 1e-10) return size;
+    const tagDVT2D a = l->m_diml.pts[2], u = stSub(l->m_diml.pts[3], a);
+    const double cursor = stCross(u, stSub(point, a));
+    std::unique_ptr<CZlDim> dup(stAsDim(dim->ckDupZlEnt(g)));
+    if (!dup) return cursor >= 0.0 ? size : -size;
+    CZlDimExAttr attr;
+    dim->ckGetCZlDimExAttr(base, &attr);
+    attr.m_dSpacing = size;
+    const _CZlDimExMap map = stOneField(dim, 1);
+    dup->ckChxCZlDimExAttr(g, &attr, &map);
+    dup->ckUpdateEnt(nullptr, g);
+    const double positive = stCross(u, stSub(static_cast<CZlDiml*>(dup.get())->m_diml.pts[4], a));
+    return (positive >= 0.0) == (cursor >= 0.0) ? size : -size;
 }
 
 } // namespace
@@ -164,6 +225,9 @@ void CKOpSelDim::ckOnStructMove(const tagDVT2D& point) {
         if (type == 12 || type == 14 || type == 20) {
             const double off = ckLineOffsetOf(t, point) / ps;
             m_dLineAmount = off - t->ckGetDimSpan();
+            // Without span the side follows the cursor against the measuring direction.
+            if (t->m_dimAttr.m_byKind == 2 && std::fabs(t->ckGetDimSpan()) < 1e-10)
+                m_dLineAmount = stZeroSpanAmount(ckThisEntGrp(), m_pBase, t, point, std::fabs(off));
             if (std::fabs(m_dLineAmount) < 1e-6) m_dLineAmount = 0.0;
             m_dPitch = off;
             buildWorkDups();
@@ -259,6 +323,18 @@ double CKOpSelDim::ckLineOffsetOf(CZlDim* dim, const tagDVT2D& point) {
         }
         return dist;
     }
+    if (auto* h = dynamic_cast<CZlDims*>(dim)) {
+        const tagDVT2D* p = h->m_dims.pts;
+        const tagDVT2D u = stUnit(stSub(p[3], p[2]));
+        if (stLen(u) < 1e-12) return 0.0;
+        // Positive on the side of the dimension line; without offset, above the text.
+        double side = stCross(u, stSub(p[4], p[2]));
+        if (std::fabs(side) < 1e-6) {
+            const tagDVT2D t = dim->m_strAttr.m_font.m_vtDir;
+            side = stCross(u, {-t.y, t.x});
+        }
+        return stCross(u, stSub(point, p[2])) * (side >= 0.0 ? 1.0 : -1.0);
+    }
     if (auto* o = dynamic_cast<CZlDimo*>(dim)) {
         const tagDVT2D* p = o->m_dimo.pts;
         // Along the extension from the base line foot.
@@ -303,6 +379,10 @@ int CKOpSelDim::lineMoveClick(const tagDVT2D& point) {
     const auto moveLine = [&](tagDVT2D at, int mode) {
         if (type == 71 && m_bAngleSwitch && !m_nAngleMode) at = stSnapCoord(t, at, m_dAngle);
         tagDVT2D from = t->ckGetVtVal() ? *t->ckGetVtVal() : at;
+        // A radius drawn from the arc outwards is measured from its point on the arc.
+        if (type == 15 && seldim::in(t->m_dimAttr.m_byKind, {11, 23}))
+            from = static_cast<CZlDimr*>(t)->m_dimr.pts[1];
+        from = stRestorePoint(g, t, from, mode);
         CKStepAttempt attempt(m_pBase);
         if (g->ckCmdMoveDimLine(&before, from, at, 0, mode) != 1) {
             attempt.ckRollback();
@@ -317,8 +397,7 @@ int CKOpSelDim::lineMoveClick(const tagDVT2D& point) {
         ok = moveLine(m_vtStep[0], arc);
     } else if (type == 12 || ((type == 14 || type == 20) && selCount() > 1)) {
         ckOnStructMove(point);
-        double amount = m_dLineAmount;
-        if (t->m_dimAttr.m_byKind == 2 && std::fabs(t->ckGetDimSpan()) < 1e-10) amount = m_dPitch;
+        const double amount = m_dLineAmount;
         if (std::fabs(amount) < 1e-6) return 0;
         ok = ckAddSpanAll(amount) != 0;
     } else if (type == 14 || type == 20) {
@@ -363,6 +442,15 @@ int CKOpSelDim::lineMoveClick(const tagDVT2D& point) {
     repaintSel(before);
     endLineEdit();
     return 0;
+}
+
+void CKOpSelDim::ckRunCoordAngleStep() {
+    if (m_nEditKind != 12 || m_nEditStep != 1) return;
+    auto* z = dynamic_cast<CZlDimz*>(lineTarget());
+    if (!z) return;
+    const double a = m_dAngle * 3.141592653589793 / 180.0;
+    m_vtInput = {z->m_pts[1].x + 10.0 * std::cos(a), z->m_pts[1].y + 10.0 * std::sin(a)};
+    ckOnStep();
 }
 
 int CKOpSelDim::ckArcCandidateAt(const tagDVT2D& point) {
@@ -639,4 +727,281 @@ BOOL CKOpSelDim::ckGetStructOpeReg2D(CKDReg2D& region) {
     add(m_pWork.get());
     add(lineTarget());
     return region.kIsValid();
+}
+
+// ---- dimension-line and terminal-mark highlights ----
+
+namespace {
+
+tagDVT2D stAdd(const tagDVT2D& a, const tagDVT2D& b) { return {a.x + b.x, a.y + b.y}; }
+tagDVT2D stMul(const tagDVT2D& a, double f) { return {a.x * f, a.y * f}; }
+bool stApart(const tagDVT2D& a, const tagDVT2D& b) { return stLen(stSub(a, b)) >= 1e-9; }
+
+// Width of the value text as the figure measures it.
+double stTextWidth(CZlDim* d, CZlEntGrp* g) {
+    tyTEXTVOL vol;
+    return d->ckGetDimTextVol(g, &vol, 1) ? vol.m_dWidth : 0.0;
+}
+
+// The centre and radius of the arc an angle or arc-length dimension draws.
+tagDVT2D stArcCentre(CZlDima* a, double* radius) {
+    const tagDVT2D* p = a->m_dima.pts;
+    tagDVT2D z = p[0];
+    double r = stLen(stSub(p[3], p[0]));
+    if (a->ckType() == 19 && stLen(stSub(p[9], p[0])) < stLen(stSub(p[1], p[0]))) {
+        if (a->m_dimAttr.kmDimA_atype()) {
+            r = stLen(stSub(p[9], p[0]));
+        } else {
+            r = stLen(stSub(p[1], p[0]));
+            z = stAdd(p[9], stMul(stUnit(stSub(p[0], p[9])), r));
+        }
+    }
+    *radius = r;
+    return z;
+}
+
+} // namespace
+
+void CKOpSelDim::ckBuildDimHighlights(CZlDim* d) {
+    m_lineHl.ckEmpty();
+    m_pMarkHl.reset();
+    CZlEntGrp* g = ckThisEntGrp();
+    if (!d || !g) return;
+    const double s = dimenv::plotScale(m_pBase);
+    const int kind = d->m_dimAttr.m_byKind;
+    USHORT n = 0;
+    const auto line = [&](const tagDVT2D& a, const tagDVT2D& b) {
+        if (stApart(a, b) && m_lineHl.ckStackLine(n, a, b, 0)) ++n;
+    };
+    // The value text's length along its base line.
+    const auto textLine = [&] {
+        const tagDVT2D* v = d->ckGetVtVal();
+        if (!v) return;
+        tagDVT2D box[4];
+        const tagDVT2D at = *v;
+        d->ckCalDimTextBox(g, &at, 0, box);
+        line(box[0], box[1]);
+    };
+    switch (d->ckType()) {
+    case 12: {
+        const tagDVT2D* p = static_cast<CZlDiml*>(d)->m_diml.pts;
+        line(p[4], p[5]);
+        break;
+    }
+    case 13:
+    case 19: {
+        auto* a = static_cast<CZlDima*>(d);
+        const tagDVT2D* p = a->m_dima.pts;
+        double r = 0.0;
+        const tagDVT2D z = stArcCentre(a, &r);
+        if (r < 1e-9) break;
+        if (!stApart(p[3], p[4])) {
+            if (m_lineHl.ckStackCircle(n, z, r, 0)) ++n;
+        } else if (m_lineHl.ckStackArc(n, z, p[3], p[4], r, 0)) {
+            ++n;
+        }
+        break;
+    }
+    case 14: {
+        auto* o = static_cast<CZlDimo*>(d);
+        const tagDVT2D* p = o->m_dimo.pts;
+        const int mode = m_pBase && m_pBase->ckGetCZlEnv() ? m_pBase->ckGetCZlEnv()->kGetEnvDimMode_ordd() : 0;
+        if (mode == 2 && std::fabs(d->ckGetDimnAutoValue(0)) >= 1e-6) {
+            // From the foot of the leader end on the ordinate direction to the leader end.
+            const tagDVT2D u = stUnit(d->m_strAttr.m_font.m_vtDir);
+            const tagDVT2D f = stAdd(p[0], stMul(u, stDot(stSub(p[6], p[0]), u)));
+            line(f, p[6]);
+        } else {
+            // The extension up to the dimension line and the shift line after it.
+            line(p[5], p[4]);
+            line(p[4], p[6]);
+        }
+        break;
+    }
+    case 15: {
+        auto* r = static_cast<CZlDimr*>(d);
+        const tagDVT2D* p = r->m_dimr.pts;
+        if (d->m_dimAttr.ckIsDimRadHole()) {
+            // A hole radius draws its leader from the mark instead of a radius line.
+            line(p[1], p[3]);
+        } else {
+            tagDVT2D e0, e1;
+            r->ckGetDimentionVt(stTextWidth(d, g), s, &e0, &e1);
+            line(e0, e1);
+        }
+        textLine();
+        break;
+    }
+    case 16: {
+        const tagDVT2D* p = static_cast<CZlDimb*>(d)->m_dimb.pts;
+        line(p[1], p[2]);
+        line(p[2], p[3]);
+        line(p[3], p[4]);
+        break;
+    }
+    case 17: {
+        auto* m = static_cast<CZlDimd*>(d);
+        tagDVT2D e0, e1;
+        m->ckGetDimentionVt(stTextWidth(d, g), s, &e0, &e1);
+        const tagDVT2D u = stUnit(stSub(e1, e0));
+        const double ext = m->m_dimd.shaftLength * s;
+        line(stSub(e0, stMul(u, ext)), stAdd(e1, stMul(u, ext)));
+        textLine();
+        break;
+    }
+    case 18: {
+        const tagDVT2D* p = static_cast<CZlDimc*>(d)->m_dimc.pts;
+        line(p[2], p[3]);
+        break;
+    }
+    case 20: {
+        const tagDVT2D* p = static_cast<CZlDims*>(d)->m_dims.pts;
+        line(p[4], p[8]);
+        break;
+    }
+    case 71: {
+        auto* z = static_cast<CZlDimz*>(d);
+        if (kind != 24 && d->m_dimAttr.kmDimA_sw1()) line(z->m_pts[1], z->m_pts[3]);
+        break;
+    }
+    default: break;
+    }
+
+    // The terminal marks.
+    auto marks = std::make_unique<CZlSubGrp>();
+    USHORT m = 0;
+    const auto mark = [&](int k, const tagDVT2D& tip, const tagDVT2D& from, double size) {
+        if (k > 0 && marks->ckStackTermMark(m, k, tip, from, size, 0)) ++m;
+    };
+    const bool inside = d->m_dimAttr.kmDimA_dir() != 0;
+    if (seldim::in(kind, {0, 1, 2, 6}) && d->ckType() == 12) {
+        const _CZlDiml& r = static_cast<CZlDiml*>(d)->m_diml;
+        const tagDVT2D mm = stMul(stAdd(r.pts[4], r.pts[5]), 0.5);
+        const tagDVT2D f0 = inside ? mm : stSub(stMul(r.pts[4], 2.0), mm);
+        const tagDVT2D f1 = inside ? mm : stSub(stMul(r.pts[5], 2.0), mm);
+        mark(d->m_dimAttr.m_byTermStart, r.pts[4], f0, r.termLengthStart * s);
+        mark(d->m_dimAttr.m_byTermEnd, r.pts[5], f1, r.termLengthEnd * s);
+    } else if (seldim::in(kind, {5, 17, 18}) && d->ckType() == 20) {
+        const _CZlDims& r = static_cast<CZlDims*>(d)->m_dims;
+        const tagDVT2D k = stAdd(r.pts[4], stSub(r.pts[2], r.pts[3]));
+        mark(d->m_dimAttr.m_byTermStart, r.pts[4], inside ? k : stSub(stMul(r.pts[4], 2.0), k), r.termLength * s);
+    } else if (seldim::in(kind, {8, 9, 15}) && (d->ckType() == 13 || d->ckType() == 19)) {
+        auto* a = static_cast<CZlDima*>(d);
+        const _CZlDima& r = a->m_dima;
+        double rad = 0.0;
+        const tagDVT2D z = stArcCentre(a, &rad);
+        const tagDVT2D t3{-(r.pts[3].y - z.y), r.pts[3].x - z.x};
+        const tagDVT2D t4{r.pts[4].y - z.y, -(r.pts[4].x - z.x)};
+        mark(d->m_dimAttr.m_byTermStart, r.pts[3], inside ? stAdd(r.pts[3], t3) : stSub(r.pts[3], t3),
+             r.termLengthStart * s);
+        mark(d->m_dimAttr.m_byTermEnd, r.pts[4], inside ? stAdd(r.pts[4], t4) : stSub(r.pts[4], t4),
+             r.termLengthEnd * s);
+    } else if (seldim::in(kind, {10, 11, 19, 23}) && d->ckType() == 15) {
+        tagDVT2D tip, from;
+        if (d->ckGetDimTermVt(0, &tip, &from))
+            mark(d->m_dimAttr.m_byTermStart, tip, from, static_cast<CZlDimr*>(d)->m_dimr.termLength * s);
+    } else if (seldim::in(kind, {13, 16, 22}) && d->ckType() == 17) {
+        const double t = static_cast<CZlDimd*>(d)->m_dimd.termLength * s;
+        for (int side = 0; side < (kind == 13 ? 2 : 1); ++side) {
+            tagDVT2D tip, from;
+            if (d->ckGetDimTermVt(side, &tip, &from)) mark(d->m_dimAttr.m_byTermStart, tip, from, t);
+        }
+    }
+    if (m > 0) m_pMarkHl = std::move(marks);
+}
+
+namespace {
+
+// Distance of point from the pieces of grp at the pick tolerance tol; -1 without a hit.
+double stHit(CZlBase* base, const CZlSubGrp& grp, const tagDVT2D& point, double tol) {
+    _CTraceScope scope(base, tol);
+    double d2 = 0.0;
+    if (!grp.ckSelect(&point, nullptr, &d2)) return -1.0;
+    return std::sqrt(std::fmax(d2, 0.0));
+}
+
+// An arc of the highlight as a polyline, counter-clockwise from a0 to a1 about c.
+void stArcPoints(const tagDVT2D& c, double r, double a0, double a1, std::vector<tagDVT2D>& out) {
+    const int segs = std::max(8, int(std::ceil((a1 - a0) / (3.141592653589793 / 48))));
+    out.clear();
+    for (int i = 0; i <= segs; ++i) {
+        const double t = a0 + (a1 - a0) * i / segs;
+        out.push_back({c.x + r * std::cos(t), c.y + r * std::sin(t)});
+    }
+}
+
+// Draws the pieces of grp in the operation colour.
+void stDrawPieces(CKDC& dc, const CZlSubGrp& grp) {
+    CPen* pen = CKDC::sm_ckUI.m_pcPenOpe.get();
+    std::vector<tagDVT2D> pts;
+    for (int i = 0; i < grp.ckGetCn(); ++i) {
+        CZlSubEnt* p = grp.ckGetObj(i);
+        if (!p) continue;
+        switch (p->ckType()) {
+        case 257: {
+            auto* l = static_cast<CZlSubLine*>(p);
+            dc.kDrawOpLine(l->vs(), l->ve(), R2_COPYPEN, pen);
+            break;
+        }
+        case 259: {
+            auto* c = static_cast<CZlSubCirc*>(p);
+            stArcPoints(c->vc, c->r, 0.0, 2 * 3.141592653589793, pts);
+            dc.kDrawOpPolyLine(int(pts.size()), pts.data(), R2_COPYPEN, pen);
+            break;
+        }
+        case 260: {
+            auto* a = static_cast<CZlSubArc*>(p);
+            double a0 = 0.0, a1 = 0.0;
+            a->_ckGetTermAngle(&a0, &a1, 1);
+            stArcPoints(a->vc(), a->r, a0, a1, pts);
+            dc.kDrawOpPolyLine(int(pts.size()), pts.data(), R2_COPYPEN, pen);
+            break;
+        }
+        case 263: {
+            const _CKZlTerm& t = static_cast<CKZlSubTerm*>(p)->m_term;
+            if (t.m_nKind == 1) {
+                const tagDVT2D tri[4] = {t.m_vt[0], t.m_vt[1], t.m_vt[2], t.m_vt[0]};
+                dc.kDrawOpPolyLine(4, tri, R2_COPYPEN, pen);
+            } else if (t.m_nKind == 2) {
+                dc.kDrawOpLine(t.m_vt[0], t.m_vt[1], R2_COPYPEN, pen);
+            } else if (t.m_nKind == 3 || t.m_nKind == 4) {
+                stArcPoints(t.m_vt[0], t.radius(), 0.0, 2 * 3.141592653589793, pts);
+                dc.kDrawOpPolyLine(int(pts.size()), pts.data(), R2_COPYPEN, pen);
+            }
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+} // namespace
+
+double CKOpSelDim::ckHitDimLine(const tagDVT2D& point, double tol) {
+    if (m_lineHl.ckGetCn() < 1) return -1.0;
+    return stHit(m_pBase, m_lineHl, point, tol);
+}
+
+double CKOpSelDim::ckHitDimMarks(const tagDVT2D& point, double tol) {
+    if (!m_pMarkHl) return -1.0;
+    return stHit(m_pBase, *m_pMarkHl, point, tol);
+}
+
+BOOL CKOpSelDim::ckDrawDragHighlight(CKDC& dc) {
+    if (m_nEditStep != 0 || (m_nDragPart != 2 && m_nDragPart != 3)) return FALSE;
+    if (m_nDragPart == 2 && m_pMarkHl) stDrawPieces(dc, *m_pMarkHl);
+    if (m_nDragPart == 3) stDrawPieces(dc, m_lineHl);
+    return TRUE;
+}
+
+BOOL CKOpSelDim::ckGetDragHighlightReg2D(CKDReg2D& region) {
+    if (m_nEditStep != 0 || (m_nDragPart != 2 && m_nDragPart != 3)) return FALSE;
+    region.kPreReg();
+    CZlSubGrp* grp = m_nDragPart == 2 ? m_pMarkHl.get() : &m_lineHl;
+    if (!grp || grp->ckGetCn() < 1) return FALSE;
+    CKDReg2D r;
+    grp->ckCalReg2D(&r);
+    region.kExpand(r);
+    region.kExpand(pickTolerance());
+    return region.kIsValid() ? TRUE : FALSE;
 }

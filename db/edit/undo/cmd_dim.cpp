@@ -358,6 +358,8 @@ int TCKCmdReplayed<67>::replay(CKCmdKnot& knot, bool undo) {
         const bool odd = (g->ckGetSelDimDirection(d) & 1) != 0;
         d->ckChxCZlDimExAttr(g, &old[k], odd ? &swapped : &map);
         d->ckPostRegenValue(g, r);
+        // The points follow the attributes back, as the redo's update recomputes them.
+        d->ckUpdateEnt(nullptr, g);
     }
     return _ckEndListed(*g, list, reg, &knot);
 }
