@@ -65,6 +65,8 @@ UINT ddFlags(int mode) {
 
 std::vector<CZilView*> ddViews(CDudavUdaDoc& doc) {
     std::vector<CZilView*> out;
+    // A closed drawing's windows may still be on their way out: it has none.
+    if (doc.ckIsReleased()) return out;
     for (CZilViewBase* v : doc.ckGetViews())
         if (auto* view = dynamic_cast<CZilView*>(v)) out.push_back(view);
     return out;

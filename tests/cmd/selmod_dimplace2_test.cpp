@@ -283,7 +283,22 @@ TEST_P(SelDimPlace2Test, EndSquaresOfHalfAndAngleDimensions) {
         if (auto* h = dynamic_cast<CZlDims*>(dim(d))) ends = {h->m_dims.pts[4]};
         if (auto* g = dynamic_cast<CZlDima*>(dim(d))) ends = {g->m_dima.pts[3], g->m_dima.pts[4]};
         ASSERT_EQ(ends.size(), c.secondAt < 0 ? 1u : 2u);
-        const tagDVT2D from = valueCentre(d);
+        // Pressed inside the value box away from the dimension line (a press within reach of
+        // the line grabs the line).
+        tagDVT2D from = valueCentre(d);
+        if (auto* g = dynamic_cast<CZlDima*>(dim(d))) {
+            double r = 0.0;
+            const tagDVT2D c = g->ckGetVtNtCent(&r);
+            tagDVT2D b[4];
+            valueBox(d, b);
+            const tagDVT2D mid = from;
+            double best = -1.0;
+            for (const tagDVT2D& corner : b) {
+                const tagDVT2D q{mid.x + (corner.x - mid.x) * 0.8, mid.y + (corner.y - mid.y) * 0.8};
+                const double off = std::fabs(std::hypot(q.x - c.x, q.y - c.y) - r);
+                if (off > best) best = off, from = q;
+            }
+        }
         pressAt(from);
         spin(0);
         ASSERT_EQ(op->ckGetDragPart(), 1);

@@ -405,7 +405,7 @@ TEST(SelDimHighlightPick, NearestPieceWithinTolerance) {
             double d2 = -1;
             EXPECT_EQ(g.ckSelect(&p, &part, &d2), c.hit) << c.y;
             EXPECT_EQ(part, c.part) << c.y;
-            if (c.hit) EXPECT_NEAR(d2, c.dist2 * s * s, 1e-9 * s * s) << c.y;
+            if (c.hit) { EXPECT_NEAR(d2, c.dist2 * s * s, 1e-9 * s * s) << c.y; }
         }
     }
 }
