@@ -42,10 +42,8 @@ protected:
     void SetUp() override {
         SelModTest::SetUp();
         if (HasFatalFailure()) return;
-        _CKMVar::_ckInitConsts();
         n = GetParam();
-        base()->ckGetCZlEnv()->ckSetPScaleEx(n);
-        ASSERT_DOUBLE_EQ(dimenv::plotScale(base()), n);
+        usePaperScale(n);
         dimenv::setTextOffset(base(), 1.0);
         setScale(4.0 / n, at(0, 0));
     }
@@ -74,13 +72,6 @@ protected:
         std::unique_ptr<CZlDim> c(dynamic_cast<CZlDim*>(dim(i)->ckDupZlEnt(group())));
         CKOpSelDim::ckNormalizeDim(group(), c.get());
         return c;
-    }
-    void dragValue(const tagDVT2D& from, const tagDVT2D& to, Qt::KeyboardModifiers m = {}) {
-        pressAt(from, Qt::LeftButton, m);
-        for (int k = 1; k <= 4; ++k)
-            moveTo({from.x + (to.x - from.x) * k / 4, from.y + (to.y - from.y) * k / 4}, m);
-        releaseAt(to, Qt::LeftButton, m);
-        spin(0);
     }
     void undo() {
         doc->OnCmdMsg(ID_EDIT_UNDO, CN_COMMAND, nullptr);
@@ -192,7 +183,7 @@ TEST_P(SelDimPlace3Test, LinearCtrlSlideRunsThroughTheNormalPlace) {
         ASSERT_EQ(group()->ckGetSelCn(), 1);
         // Off its line: 8 mm away from it (and 3 along).
         const tagDVT2D c0 = valueCentre(i);
-        dragValue(c0, {c0.x - u.y * 8 * n + u.x * 3 * n, c0.y + u.x * 8 * n + u.y * 3 * n});
+        dragInSteps(c0, {c0.x - u.y * 8 * n + u.x * 3 * n, c0.y + u.x * 8 * n + u.y * 3 * n});
         ASSERT_EQ(op->ckGetEditKind(), 1);
         clickAt(at(o.x + 60, o.y - 30));
         spin(20);
@@ -202,7 +193,7 @@ TEST_P(SelDimPlace3Test, LinearCtrlSlideRunsThroughTheNormalPlace) {
         const int steps = undoSteps();
         const tagDVT2D from = valueCentre(i);
         const tagDVT2D to{from.x + u.x * 5 * n + u.y * 2 * n, from.y + u.y * 5 * n - u.x * 2 * n};
-        dragValue(from, to, Qt::ControlModifier);
+        dragInSteps(from, to, Qt::ControlModifier);
         ASSERT_EQ(op->ckGetEditKind(), 1);
         clickAt(at(o.x + 60, o.y - 30));
         spin(20);
