@@ -88,6 +88,12 @@ bool plInQuad(const tagDVT2D* q, const tagDVT2D& p) {
     return pos == 0 || neg == 0;
 }
 
+// region grown by the outline q moved so that its centre lies at to.
+void plExpandMoved(CKDReg2D& region, const tagDVT2D* q, const tagDVT2D& to) {
+    const tagDVT2D shift = sub(to, plCentre(q));
+    for (int i = 0; i < 4; ++i) region.kExpand(add(q[i], shift));
+}
+
 // p mirrored about the line through a and b (a rotation by 180 degrees about a when they meet).
 tagDVT2D plMirror(const tagDVT2D& p, const tagDVT2D& a, const tagDVT2D& b) {
     const tagDVT2D d = sub(b, a);
@@ -868,6 +874,7 @@ BOOL CKOpSelDim::ckDrawPlaceOpe(CKDC& dc) {
     // The leaders show their work copy from the step that has their bend or leader point.
     if ((m_nEditKind == 3 || m_nEditKind == 5) && m_nEditStep == 1) return TRUE;
     if (m_nEditKind == 7 && !ckIsSymEnable(m_pBase, m_pWork.get())) return TRUE;
+    // Kind 1 shows its work copy at step 2 as well: the value follows the cursor.
     m_pWork->czDrawAsOpTxOrg(&dc);
     return TRUE;
 }
@@ -885,11 +892,7 @@ BOOL CKOpSelDim::ckGetPlaceOpeReg2D(CKDReg2D& region) {
             } else {
                 // No candidate: candidate 0 moved to the cursor, and the value box the overlay
                 // draws.
-                if (!m_cands.empty()) {
-                    const tagDVT2D* q = m_cands[0].p;
-                    const tagDVT2D shift = sub(m_vtInput, plCentre(q));
-                    for (int i = 0; i < 4; ++i) region.kExpand(add(q[i], shift));
-                }
+                if (!m_cands.empty()) plExpandMoved(region, m_cands[0].p, m_vtInput);
                 tagDVT2D box[4];
                 plTextBox(g, d, box);
                 region.kExpand(4, box);
