@@ -12,6 +12,7 @@
 #include "cmd/ops/core/rbar_exchange.h"
 #include "db/core/arc.h"
 #include "db/core/circ.h"
+#include "db/core/env.h"
 #include "ui/frame/ex_frame.h"
 #include "ui/frame/ex_toolbar.h"
 
@@ -129,6 +130,19 @@ protected:
         return true;
     }
     bool modified() const { return doc->IsModified() != 0; }
+    // A press at from, four moves to to and the release there, with m held throughout.
+    void dragInSteps(const tagDVT2D& from, const tagDVT2D& to, Qt::KeyboardModifiers m = {}) {
+        pressAt(from, Qt::LeftButton, m);
+        for (int k = 1; k <= 4; ++k)
+            moveTo({from.x + (to.x - from.x) * k / 4, from.y + (to.y - from.y) * k / 4}, m);
+        releaseAt(to, Qt::LeftButton, m);
+        spin(0);
+    }
+    // The drawing's paper scale set to n, as the dimensions read it.
+    void usePaperScale(double n) {
+        _CKMVar::_ckInitConsts();
+        base()->ckGetCZlEnv()->ckSetPScaleEx(n);
+    }
     // Every entity selected by the database, then the member of the selection made.
     CKOperate* selectEverything() {
         if (!sel()) startSelect();

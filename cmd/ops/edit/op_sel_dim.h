@@ -280,9 +280,10 @@ public:
     // and the point) and its region (the arc's circle).
     void ckDrawArcPlace(CKDC& dc);
     void ckArcPlaceReg2D(CKDReg2D& region);
-    // The point a Ctrl slide of a half, ordinate, angle or arc-length value takes for cursor:
-    // on the line (the circle) through the value point offset by the standard gap. point is
-    // left alone for other dimensions.
+    // The point a Ctrl slide of a linear, half, ordinate, angle or arc-length value takes for
+    // cursor: on the line (the circle) through the value point offset by the standard gap, along
+    // the dimension line, the text, the leader (about the centre). point is left alone for
+    // other dimensions.
     void ckSlideValuePoint(const tagDVT2D& cursor, tagDVT2D& point);
 
     // ---- Radius and diameter leaders and the form switch (op_sel_dim_radius.cpp) ----

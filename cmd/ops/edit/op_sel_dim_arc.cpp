@@ -1,6 +1,6 @@
 // The dimension modify command: values of angle and arc-length dimensions at the end of a
-// leader running along the dimension arc, and the Ctrl slide of half, ordinate, angle and
-// arc-length values.
+// leader running along the dimension arc, and the Ctrl slide of linear, half, ordinate, angle
+// and arc-length values.
 
 #include "cmd/ops/edit/op_sel_dim.h"
 
@@ -13,6 +13,7 @@
 #include "db/text/dim_env.h"
 #include "db/text/dim_geo.h"
 #include "db/text/dima.h"
+#include "db/text/diml.h"
 #include "db/text/dimo.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ using dimgeo::turnAbout;
 
 constexpr double kTol = 1e-6;
 constexpr double kTwoPi = 2 * 3.14159265358979323846;
-constexpr int kTypeHalf = 20, kTypeOrdinate = 14;
+constexpr int kTypeLinear = 12, kTypeHalf = 20, kTypeOrdinate = 14;
 
 // The arc of an angle or arc-length dimension: the centre and radius its leaders run on and
 // the two arc ends (the arc runs counter-clockwise from e3 to e4).
@@ -157,7 +158,8 @@ void CKOpSelDim::ckSlideValuePoint(const tagDVT2D& cursor, tagDVT2D& point) {
     if (!g || !w) return;
     const int type = w->ckType();
     const bool arc = seldimarc::arcDim(w) != nullptr;
-    if (!arc && type != seldimarc::kTypeHalf && type != seldimarc::kTypeOrdinate) return;
+    const bool linear = type == seldimarc::kTypeLinear && dynamic_cast<CZlDiml*>(w);
+    if (!arc && !linear && type != seldimarc::kTypeHalf && type != seldimarc::kTypeOrdinate) return;
     // The value point offset by the standard gap: where the normalised value sits.
     std::unique_ptr<CZlDim> n(dynamic_cast<CZlDim*>(w->ckDupZlEnt(g)));
     if (!n) return;
@@ -172,6 +174,10 @@ void CKOpSelDim::ckSlideValuePoint(const tagDVT2D& cursor, tagDVT2D& point) {
         return;
     }
     tagDVT2D u = f.m_vtDir;
+    if (linear) {
+        const tagDVT2D* lp = static_cast<CZlDiml*>(n.get())->m_diml.pts;
+        u = seldimarc::sub(lp[5], lp[4]);
+    }
     if (type == seldimarc::kTypeOrdinate && !static_cast<CZlDimo*>(n.get())->_ckGetDimoDir(&u)) return;
     point = seldimarc::ontoLine(anchor, u, cursor);
 }

@@ -88,6 +88,12 @@ bool plInQuad(const tagDVT2D* q, const tagDVT2D& p) {
     return pos == 0 || neg == 0;
 }
 
+// region grown by the outline q moved so that its centre lies at to.
+void plExpandMoved(CKDReg2D& region, const tagDVT2D* q, const tagDVT2D& to) {
+    const tagDVT2D shift = sub(to, plCentre(q));
+    for (int i = 0; i < 4; ++i) region.kExpand(add(q[i], shift));
+}
+
 // p mirrored about the line through a and b (a rotation by 180 degrees about a when they meet).
 tagDVT2D plMirror(const tagDVT2D& p, const tagDVT2D& a, const tagDVT2D& b) {
     const tagDVT2D d = sub(b, a);
@@ -223,8 +229,10 @@ tagDVT2D CKOpSelDim::ckSymPoint(CZlDim* d, const tagDVT2D& pt) {
     if (const tagDVT2D* p = d->_ckDimbdrPts()) {
         if (seldim::in(k, {10, 11, 12, 13, 20, 22, 23})) return plMirror(pt, p[0], p[3]);
         if (k == 14 || k == 21) return plMirror(pt, p[2], p[3]);
+        // The hole kinds' text line runs from the leader point (P3) along the leader direction.
         if (k == 16 || k == 19)
-            if (const tagDVT2D* ld = d->_ckDimbdrLeaderDir()) return plMirror(pt, p[2], add(p[2], *ld));
+            if (const tagDVT2D* ld = d->_ckDimbdrLeaderDir(); ld && len(*ld) >= kPlTol)
+                return plMirror(pt, p[3], add(p[3], *ld));
     }
     const tagDVT2D* v = d->ckGetVtVal();
     const tagDVT2D c = v ? *v : pt;
@@ -796,18 +804,7 @@ void CKOpSelDim::ckOnMovePoint(UINT flags) {
     if (m_nEditKind == 4) updatePlaceWork(plEndSnap(m_pWork.get(), cursor));
     if (m_nEditKind == 1 && m_pWork) {
         tagDVT2D p = cursor;
-        if (ctrl) {
-            // The value slides along its line.
-            tagDVT2D a, b;
-            tagDVT2D dir = m_pWork->m_strAttr.m_font.m_vtDir;
-            if (m_pWork->ckType() == kPlTypeLinear && plLeaderLine(m_pWork.get(), &a, &b)) dir = sub(b, a);
-            const double l = len(dir);
-            if (l > kPlTol) {
-                const tagDVT2D u = plMul(dir, 1.0 / l);
-                const tagDVT2D o = m_vtStep[0];
-                p = add(o, plMul(u, dot(sub(cursor, o), u)));
-            }
-        }
+        // With Ctrl the value slides along the line (circle) through its normal place.
         if (ctrl) ckSlideValuePoint(cursor, p);
         updatePlaceWork(p);
     }
@@ -874,8 +871,10 @@ BOOL CKOpSelDim::ckDrawPlaceOpe(CKDC& dc) {
     if (v && m_nEditStep == 1 && (m_nEditKind == 4 || m_nEditKind == 10) && dynamic_cast<CZlDiml*>(m_pWork.get()))
         dc.kDrawOpLine(*v, m_vtInput, R2_COPYPEN, pen);
     ckDrawArcPlace(dc);
-    if (m_nEditKind == 3 && m_nEditStep == 1) return TRUE;
+    // The leaders show their work copy from the step that has their bend or leader point.
+    if ((m_nEditKind == 3 || m_nEditKind == 5) && m_nEditStep == 1) return TRUE;
     if (m_nEditKind == 7 && !ckIsSymEnable(m_pBase, m_pWork.get())) return TRUE;
+    // Kind 1 shows its work copy at step 2 as well: the value follows the cursor.
     m_pWork->czDrawAsOpTxOrg(&dc);
     return TRUE;
 }
@@ -891,6 +890,9 @@ BOOL CKOpSelDim::ckGetPlaceOpeReg2D(CKDReg2D& region) {
             if (c >= 0) {
                 region.kExpand(4, m_cands[size_t(c)].p);
             } else {
+                // No candidate: candidate 0 moved to the cursor, and the value box the overlay
+                // draws.
+                if (!m_cands.empty()) plExpandMoved(region, m_cands[0].p, m_vtInput);
                 tagDVT2D box[4];
                 plTextBox(g, d, box);
                 region.kExpand(4, box);
