@@ -274,8 +274,9 @@ TEST_F(SelDimLeaderTest, MovedLeaderPointOfHoleRadiusTakesTheSegmentsDirection) 
     }
 }
 
-// A plain diameter's leader point moved beyond either end: its line starts at the other end
-// and runs through the centre to the leader point.
+// A plain diameter's leader from the document command, its text line turned to the nearest
+// right angle; its leader point then moved beyond either end: the line starts at the other
+// end and runs through the centre to the leader point.
 TEST_F(SelDimLeaderTest, MovedDiameterLeaderStartsItsLineAtTheFarEnd) {
     double x0 = -3000;
     for (const double s : {0.01, 1.0, 1e4}) {
@@ -295,6 +296,9 @@ TEST_F(SelDimLeaderTest, MovedDiameterLeaderStartsItsLineAtTheFarEnd) {
             clickAt({c.x + 24 * s, c.y + 0.5 * s});
             spin(20);
             ASSERT_GE(dim(d)->m_dimAttr.m_byLeaderMode, 2);
+            // The text line a little off the horizontal was turned to it, as its preview was.
+            EXPECT_NEAR(dim(d)->_ckDimbdrLeaderDir()->x, 1.0, 1e-12);
+            EXPECT_NEAR(dim(d)->_ckDimbdrLeaderDir()->y, 0.0, 1e-12);
             // Either end, in the line's terms before the move.
             const tagDVT2D first = pts(d)[1], second{2 * c.x - first.x, 2 * c.y - first.y};
             const int steps = undoSteps();
