@@ -13,9 +13,6 @@
 #include "db/text/font_global.h"
 #include "db/text/font_table.h"
 #include "tests/db/dim_kinds_support.h"
-#include "tests/support/test_env.h"
-
-#include <QImage>
 
 #include <cmath>
 #include <memory>
@@ -47,26 +44,11 @@ protected:
     }
     CZlDim* dim(int i) const { return dynamic_cast<CZlDim*>(entity(i)); }
     const tagDVT2D* pts(int i) const { return dim(i)->_ckDimbdrPts(); }
-    tagDVT2D valueCentre(CZlDim* d) const {
-        tagDVT2D box[4];
-        const tagDVT2D at = *d->ckGetVtVal();
-        d->ckCalDimTextBox(group(), &at, 0, box);
-        return {(box[0].x + box[1].x + box[2].x + box[3].x) / 4, (box[0].y + box[1].y + box[2].y + box[3].y) / 4};
-    }
     // Dimension i of the kinds table at size s, drawn at the paper scale 1/s so that its text
     // and marks keep their proportion to it.
     CZlDim* sizedDim(int i, double s, const tagDVT2D& at) {
         base()->ckGetCZlEnv()->ckSetPScaleEx(s);
         return tvtest::dimKindAt(group(), i, s, at);
-    }
-    void undo() {
-        doc->OnCmdMsg(ID_EDIT_UNDO, CN_COMMAND, nullptr);
-        spin(0);
-    }
-    void keepWindow(const char* name) {
-        const QImage image = view->window()->grab().toImage();
-        ASSERT_FALSE(image.isNull());
-        EXPECT_TRUE(image.save(tvtest::artifactPath(QString::fromLatin1(name)), "PNG"));
     }
 };
 
@@ -100,14 +82,14 @@ TEST_F(SelDimLeaderTest, ChamferLeaderPointOnItsLeaderLine) {
             const tagDVT2D a = pts(d)[2], b = pts(d)[3];
             const double length = dist(a, b), ppu = 8.0 / s, px = 1.0 / ppu;
             setScale(ppu, b);
-            auto* op = dynamic_cast<CKOpSelDim*>(clickSelect(valueCentre(dim(d))));
+            auto* op = dynamic_cast<CKOpSelDim*>(clickSelect(valueBoxCentre(dim(d))));
             ASSERT_NE(op, nullptr);
             ASSERT_EQ(group()->ckGetSelCn(), 1);
             const int steps = undoSteps();
             if (k.drag) {
                 // The value dropped on the knee's square: an arbitrary leader waiting for its
                 // first point.
-                const tagDVT2D from = valueCentre(dim(d));
+                const tagDVT2D from = valueBoxCentre(dim(d));
                 pressAt(from);
                 for (int i = 1; i <= 4; ++i) moveTo(along(from, b, i / 4.0));
                 releaseAt(b);
@@ -157,10 +139,10 @@ TEST_F(SelDimLeaderTest, ChamferLeaderPointOnItsLeaderLine) {
             EXPECT_NEAR(t, k.moved, 2 * px / dist(a, knee));
             EXPECT_EQ(dim(d)->m_dimAttr.m_byLeaderMode, 2);
             EXPECT_NEAR(dynamic_cast<CZlDimc*>(dim(d))->m_dimc.leaderDir.x, 1.0, 1e-12);
-            if (s == 1.0 && k.row == 19) keepWindow("seldim_chamfer_leader_moved.png");
-            undo();
+            if (s == 1.0 && k.row == 19) keepWindowPng("seldim_chamfer_leader_moved.png");
+            undoEdit();
             EXPECT_NEAR(dist(pts(d)[3], knee), 0.0, 1e-9 * length);
-            undo();
+            undoEdit();
             EXPECT_EQ(undoSteps(), steps);
             EXPECT_NEAR(dist(pts(d)[3], b), 0.0, 1e-12 * length);
             EXPECT_LT(dim(d)->m_dimAttr.m_byLeaderMode, 2);
@@ -240,7 +222,7 @@ TEST_F(SelDimLeaderTest, MovedLeaderPointOfHoleRadiusTakesTheSegmentsDirection) 
             const tagDVT2D c = pts(d)[0], m = pts(d)[1];
             const double r = dist(c, m), ppu = 8.0 / s;
             setScale(ppu, m);
-            auto* op = dynamic_cast<CKOpSelDim*>(clickSelect(valueCentre(dim(d))));
+            auto* op = dynamic_cast<CKOpSelDim*>(clickSelect(valueBoxCentre(dim(d))));
             ASSERT_NE(op, nullptr);
             ASSERT_TRUE(op->ckIsEnable(5));
             const int steps = undoSteps();
@@ -261,13 +243,13 @@ TEST_F(SelDimLeaderTest, MovedLeaderPointOfHoleRadiusTakesTheSegmentsDirection) 
             EXPECT_EQ(dim(d)->m_dimAttr.m_byLeaderMode, k.mode);
             if (k.row != 7) {
                 // The hole's text runs along the new text line, not across it.
-                const tagDVT2D centre = valueCentre(dim(d));
+                const tagDVT2D centre = valueBoxCentre(dim(d));
                 const double across = (centre.x - pts(d)[2].x) * dir.y - (centre.y - pts(d)[2].y) * dir.x;
                 const double on = (centre.x - pts(d)[2].x) * dir.x + (centre.y - pts(d)[2].y) * dir.y;
                 EXPECT_LT(std::fabs(across), std::fabs(on)) << across << " " << on;
             }
-            if (s == 1.0 && k.row == 9 && k.t < 1) keepWindow("seldim_hole_radius_leader_inside.png");
-            undo();
+            if (s == 1.0 && k.row == 9 && k.t < 1) keepWindowPng("seldim_hole_radius_leader_inside.png");
+            undoEdit();
             EXPECT_EQ(undoSteps(), steps);
             EXPECT_NEAR(dim(d)->_ckDimbdrLeaderDir()->y, 1.0, 1e-12);
         }
@@ -288,7 +270,7 @@ TEST_F(SelDimLeaderTest, MovedDiameterLeaderStartsItsLineAtTheFarEnd) {
             const tagDVT2D c = pts(d)[0];
             const double ppu = 6.0 / s;
             setScale(ppu, c);
-            auto* op = dynamic_cast<CKOpSelDim*>(clickSelect(valueCentre(dim(d))));
+            auto* op = dynamic_cast<CKOpSelDim*>(clickSelect(valueBoxCentre(dim(d))));
             ASSERT_NE(op, nullptr);
             doc->OnCmdMsg(ID_EDDIM_BASE + 3, CN_COMMAND, nullptr);
             spin(0);
@@ -357,7 +339,7 @@ TEST_F(SelDimLeaderTest, FormSwitchPreviewKeepsTheWorkCopysFont) {
     made->ckCalReg2D(nullptr, group());
     const int r = add(made);
     setScale(6.0, {0, 0});
-    auto* op = dynamic_cast<CKOpSelDim*>(clickSelect(valueCentre(dim(r))));
+    auto* op = dynamic_cast<CKOpSelDim*>(clickSelect(valueBoxCentre(dim(r))));
     ASSERT_NE(op, nullptr);
     const int steps = undoSteps();
     op->ckSetCmdValue(136, 0, 0);
@@ -369,14 +351,14 @@ TEST_F(SelDimLeaderTest, FormSwitchPreviewKeepsTheWorkCopysFont) {
         EXPECT_EQ(op->ckGetWorkDim()->m_strAttr.m_font.m_iFont, li);
     }
     EXPECT_EQ(local->ckGetAllFontCn(), fonts);
-    keepWindow("seldim_form_switch_preview.png");
+    keepWindowPng("seldim_form_switch_preview.png");
     clickAt({-15, 7});
     spin(20);
     EXPECT_GT(undoSteps(), steps);
     EXPECT_EQ(dim(r)->m_dimAttr.m_byKind, 19);
     EXPECT_EQ(dim(r)->m_strAttr.m_font.m_iFont, li);
     EXPECT_EQ(local->ckGetAllFontCn(), fonts);
-    undo();
+    undoEdit();
     EXPECT_EQ(undoSteps(), steps);
     EXPECT_EQ(dim(r)->m_dimAttr.m_byKind, 10);
     EXPECT_EQ(dim(r)->m_strAttr.m_font.m_iFont, li);
