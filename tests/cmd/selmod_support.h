@@ -13,10 +13,13 @@
 #include "db/core/arc.h"
 #include "db/core/circ.h"
 #include "db/core/env.h"
+#include "db/text/dim.h"
+#include "tests/support/test_env.h"
 #include "ui/frame/ex_frame.h"
 #include "ui/frame/ex_toolbar.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -142,6 +145,28 @@ protected:
     void usePaperScale(double n) {
         _CKMVar::_ckInitConsts();
         base()->ckGetCZlEnv()->ckSetPScaleEx(n);
+    }
+    // The document's undo and redo commands.
+    void undoEdit() {
+        doc->OnCmdMsg(ID_EDIT_UNDO, CN_COMMAND, nullptr);
+        spin(0);
+    }
+    void redoEdit() {
+        doc->OnCmdMsg(ID_EDIT_REDO, CN_COMMAND, nullptr);
+        spin(0);
+    }
+    // The centre of d's value text box at its value point.
+    tagDVT2D valueBoxCentre(CZlDim* d) const {
+        tagDVT2D box[4];
+        const tagDVT2D at = *d->ckGetVtVal();
+        d->ckCalDimTextBox(group(), &at, 0, box);
+        return {(box[0].x + box[1].x + box[2].x + box[3].x) / 4, (box[0].y + box[1].y + box[2].y + box[3].y) / 4};
+    }
+    // The main window as shown, kept as the artefact name.
+    void keepWindowPng(const char* name) {
+        const QImage image = view->window()->grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        EXPECT_TRUE(image.save(tvtest::artifactPath(QString::fromLatin1(name)), "PNG"));
     }
     // Every entity selected by the database, then the member of the selection made.
     CKOperate* selectEverything() {

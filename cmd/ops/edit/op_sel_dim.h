@@ -288,17 +288,18 @@ public:
 
     // ---- Radius and diameter leaders and the form switch (op_sel_dim_radius.cpp) ----
     // Whether the running kind's points follow the radius rules: kind 16, and kinds 3 and 5 on
-    // a radius or diameter dimension.
+    // a radius, jogged, diameter or chamfer dimension.
     BOOL ckIsRadPlace() const;
     // The point of those kinds: taken, refused by the snap, or the edit committed; TRUE.
     BOOL ckOnRadStep(const tagDVT2D& point);
     // Their work copy follows the cursor; FALSE when the kind is not theirs.
     BOOL ckOnRadMove(UINT flags);
-    // Their overlay (the turned work copy, the form switch's copy with its text); FALSE when
-    // the kind is not theirs.
+    // Their overlay (the turned work copy, the form switch's copy with its text drawn from a
+    // duplicate whose font is globalised); FALSE when the kind is not theirs.
     BOOL ckDrawRadOpe(CKDC& dc);
-    // The first leader point of kinds 3 and 5 (form: of kind 16 at step 1) on a radius or
-    // diameter dimension moved onto its leader line by the kind's rule; FALSE when refused.
+    // The first leader point of kinds 3 and 5 (form: of kind 16 at step 1) on a radius,
+    // jogged, diameter or chamfer dimension moved onto its leader line (a chamfer's runs from
+    // its mark to its knee) by the kind's rule; FALSE when refused.
     static BOOL ckSnapRadLeaderPoint(CZlDim* dim, bool form, tagDVT2D* point);
     // dim turned about its centre so that its value sits at point (a diameter's first point
     // away from a value outside the circle); the measured arc arcIndex re-fitted. FALSE when
@@ -499,7 +500,8 @@ private:
     int m_nSameArc = -1;
     // The form rules of kind 16 for the cursor; the work copy rebuilt from the start form.
     void formFollow(const tagDVT2D& cursor);
-    // Kind 5: the click, and the leader point moved with the cursor (FALSE when refused).
+    // Kind 5: the click, and the leader point moved with the cursor, the text offsets and side
+    // recomputed from it (FALSE when refused).
     BOOL leaderMoveStep(const tagDVT2D& point);
     BOOL leaderMoveFollow(const tagDVT2D& point);
     // Kind 3 with the leader origin 0: the target turned, every selected normalised, one step.

@@ -1,6 +1,6 @@
-// The dimension modify command on radius and diameter dimensions: the leader point turned
-// about the centre after a value drag, the snaps of the first leader point, and the switch
-// between the plain and the hole forms.
+// The dimension modify command on radius, diameter and chamfer dimensions: the leader point
+// turned about the centre after a value drag, the snaps of the first leader point, the moved
+// leader point, and the switch between the plain and the hole forms.
 
 #include "cmd/ops/edit/op_sel_dim.h"
 
@@ -21,7 +21,7 @@ namespace {
 
 constexpr USHORT kRdStepParent = 74;
 constexpr LPARAM kRdHintRegion = 0x10000004;
-constexpr int kRdTypeRadius = 15, kRdTypeDiameter = 17;
+constexpr int kRdTypeRadius = 15, kRdTypeJogged = 16, kRdTypeDiameter = 17, kRdTypeChamfer = 18;
 constexpr double kRdTol = 1e-6;
 
 using construct::add;
@@ -37,13 +37,25 @@ bool rdRadial(CZlDim* d) {
     return d && (d->ckType() == kRdTypeRadius || d->ckType() == kRdTypeDiameter) && d->_ckDimbdrPts();
 }
 
-// The leader line a-b: centre to arc for a radius, first to second end for a diameter.
+// Radius, jogged, diameter and chamfer dimensions: their first leader point goes onto a
+// leader line.
+bool rdLeadered(CZlDim* d) {
+    if (!d || !d->_ckDimbdrPts()) return false;
+    const int type = d->ckType();
+    return type == kRdTypeRadius || type == kRdTypeJogged || type == kRdTypeDiameter || type == kRdTypeChamfer;
+}
+
+// The leader line a-b: centre to arc for a radius, first to second end for a diameter, the
+// mark to the knee for a chamfer dimension.
 bool rdLeaderLine(CZlDim* d, tagDVT2D* a, tagDVT2D* b) {
     const tagDVT2D* p = d ? d->_ckDimbdrPts() : nullptr;
     if (!p) return false;
     if (d->ckType() == kRdTypeDiameter) {
         *a = p[1];
         *b = sub(rdMul(p[0], 2.0), p[1]);
+    } else if (d->ckType() == kRdTypeChamfer) {
+        *a = p[2];
+        *b = p[3];
     } else {
         *a = p[0];
         *b = p[1];
@@ -69,6 +81,21 @@ void rdRebuild(CZlEntGrp* g, CZlDim* d) {
     d->ckCalReg2D(nullptr, g);
 }
 
+
+// The text of d's leader from the moved leader point p as a placed leader has it: the text line
+// along the leader direction (for the hole radii 19 and 23 that of the leader segment from the
+// mark to p), the offsets and the side from it.
+void rdLeaderText(CZlBase* base, CZlDim* d, const tagDVT2D& p) {
+    tagDVT2D* ld = d->_ckDimbdrLeaderDir();
+    const tagDVT2D* q = d->_ckDimbdrPts();
+    if (!ld || !q) return;
+    const int k = d->m_dimAttr.m_byKind;
+    const tagDVT2D seg = sub(p, q[1]);
+    if ((k == 19 || k == 23) && len(seg) > kRdTol) *ld = rdMul(seg, 1.0 / len(seg));
+    if (len(*ld) < kRdTol) return;
+    const int mode = CZlDim::s_ckCalRefOffset_LlinFree(base, *ld, p, p, &d->m_strAttr.m_font, nullptr);
+    d->m_dimAttr.m_byLeaderMode = BYTE(mode);
+}
 
 // The first arc on the circle of d (-1 none).
 int rdSameArc(CZlEntGrp* g, CZlDim* d) {
@@ -136,7 +163,7 @@ BOOL CKOpSelDim::ckTurnRadTowards(CZlEntGrp* g, CZlDim* d, const tagDVT2D& point
 BOOL CKOpSelDim::ckIsRadPlace() const {
     if (m_nEditStep == 0 || !m_pWork) return FALSE;
     if (m_nEditKind == 16) return TRUE;
-    return (m_nEditKind == 3 || m_nEditKind == 5) && rdRadial(m_pWork.get());
+    return (m_nEditKind == 3 || m_nEditKind == 5) && rdLeadered(m_pWork.get());
 }
 
 BOOL CKOpSelDim::ckOnRadStep(const tagDVT2D& point) {
@@ -147,7 +174,7 @@ BOOL CKOpSelDim::ckOnRadStep(const tagDVT2D& point) {
     const int t = placeTarget();
     CZlDim* src = t >= 0 ? rdDim(g->ckGetEntAt(t)) : nullptr;
     if (!src) return TRUE;
-    if (m_nLeaderOrigin == 0) {
+    if (m_nLeaderOrigin == 0 && rdRadial(src)) {
         // Started by a drag: the click is the new place of the value.
         m_pWork.reset(rdDim(src->ckDupZlEnt(g)));
         if (!m_pWork || !ckTurnRadTowards(g, m_pWork.get(), point, rdSameArc(g, src))) return TRUE;
@@ -164,7 +191,8 @@ BOOL CKOpSelDim::ckOnRadStep(const tagDVT2D& point) {
         ckShowStatus();
         return TRUE;
     }
-    updatePlaceWork(point);
+    // The text line turns about the bend to the nearest right angle, as the preview showed it.
+    updatePlaceWork(seldim::rightAngleAbout(m_vtStep[0], point));
     commitPlace();
     return TRUE;
 }
@@ -253,6 +281,7 @@ BOOL CKOpSelDim::leaderMoveFollow(const tagDVT2D& point) {
     if (!w || !ckSnapRadLeaderPoint(w.get(), false, &p)) return FALSE;
     reflectChangedLeader(w.get(), p);
     *w->ckGetVtVal() = p;
+    rdLeaderText(m_pBase, w.get(), p);
     rdRebuild(g, w.get());
     m_pWork = std::move(w);
     return TRUE;
@@ -270,7 +299,7 @@ BOOL CKOpSelDim::ckOnRadMove(UINT flags) {
     }
     if (m_nEditKind == 3) {
         // The two-step leader follows the cursor in the placement code.
-        if (m_nLeaderOrigin != 0) return FALSE;
+        if (m_nLeaderOrigin != 0 || !rdRadial(m_pWork.get())) return FALSE;
         CKOperate::ckOnMovePoint(flags);
         const int t = placeTarget();
         CZlDim* src = g && t >= 0 ? rdDim(g->ckGetEntAt(t)) : nullptr;
@@ -289,10 +318,16 @@ BOOL CKOpSelDim::ckOnRadMove(UINT flags) {
 BOOL CKOpSelDim::ckDrawRadOpe(CKDC& dc) {
     if (!ckIsRadPlace()) return FALSE;
     if (m_nEditKind == 16) {
-        m_pWork->czDrawAsOpTx(&dc);
+        // The text draw takes a font of the global table; a copy keeps the work copy's own.
+        CZlEntGrp* g = ckThisEntGrp();
+        std::unique_ptr<CZlDim> shown(rdDim(m_pWork->ckDupZlEnt(g)));
+        if (!shown) return TRUE;
+        shown->m_strAttr.m_font.ckGlobalizeFont(m_pBase);
+        shown->czDrawAsOpTx(&dc);
+        m_pWork->m_reg = shown->m_reg;
         return TRUE;
     }
-    if (m_nEditKind == 5 || m_nLeaderOrigin != 0) return FALSE;
+    if (m_nEditKind == 5 || m_nLeaderOrigin != 0 || !rdRadial(m_pWork.get())) return FALSE;
     m_pWork->czDrawAsOpTxOrg(&dc);
     return TRUE;
 }
