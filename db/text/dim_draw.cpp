@@ -139,9 +139,13 @@ void CZlDim::czDrawAsOpTxOrg(CKDC* dc) {
 
 void CZlDim::czDrawAsOpTx(CKDC* dc) {
     if (!dc) return;
+    // The preview's font index belongs to the global table: localised for the draw only, so
+    // that a dimension drawn many times (and added later) keeps its face.
     CZlBase* base = dc->thisDbBase();
+    const int32_t font = m_strAttr.m_font.m_iFont;
     if (base) m_strAttr.m_font.ckLocalizeFont(base);
     czDrawAsOpTxOrg(dc);
+    m_strAttr.m_font.m_iFont = font;
 }
 
 namespace {

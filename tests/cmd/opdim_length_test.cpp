@@ -16,6 +16,8 @@
 #include "db/core/ent_grp.h"
 #include "db/text/diml.h"
 #include "db/text/dims.h"
+#include "db/text/font_global.h"
+#include "db/text/font_table.h"
 #include "tests/support/test_env.h"
 #include "ui/kit/frame_ids.h"
 
@@ -695,3 +697,46 @@ TEST_F(DimLengthTest, OneArrowRunStacks) {
 }
 
 } // namespace
+
+// The preview draws the work dimension many times before the click: the dimension made keeps
+// the face of the drawing's default, also when that face sits at another index in the global
+// font table.
+TEST_F(DimLengthTest, PreviewedDimensionKeepsTheDefaultFace) {
+    CZlFont* local = _kGetZlBaseFont(base());
+    CZlFont* global = kGlobalGetFont();
+    ASSERT_NE(local, nullptr);
+    ASSERT_NE(global, nullptr);
+    QString face;
+    int li = -1;
+    for (int i = 1; i < global->ckGetAllFontCn() && li < 0; ++i) {
+        const QString name = global->ckGetFontName(i);
+        if (name.isEmpty() || local->ckFindFont(name) >= 0 || local->ckGetAllFontCn() == i) continue;
+        face = name;
+        li = local->ckAddFont(name, global->ckIsStrokeFont(i) ? 0 : 1);
+    }
+    if (li < 0) {
+        face = QStringLiteral("DimPreviewFace");
+        global->ckAddFont(face, 1);
+        li = local->ckAddFont(face, 1);
+    }
+    ASSERT_GT(li, 0);
+    ASSERT_NE(kGlobalGetFontID(face), li);
+    base()->thisDef()->m_dimTx.m_dwV = DWORD(li);
+    const int fonts = local->ckGetAllFontCn();
+
+    ASSERT_NE(startRow(1241), nullptr);
+    const int before = entityCount();
+    clickAt({0, 0});
+    clickAt({10, 0});
+    for (const tagDVT2D p : {tagDVT2D{5, 2}, tagDVT2D{5, 3}, tagDVT2D{5, 4}}) {
+        moveTo(p);
+        spin(20);
+    }
+    clickAt({5, 5});
+    ASSERT_EQ(entityCount(), before + 1);
+    CZlDiml* d = dimlAt(before);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->m_strAttr.m_font.m_iFont, li);
+    EXPECT_EQ(local->ckGetFontName(d->m_strAttr.m_font.m_iFont), face);
+    EXPECT_EQ(local->ckGetAllFontCn(), fonts);
+}

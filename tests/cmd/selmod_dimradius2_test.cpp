@@ -310,26 +310,8 @@ TEST_F(SelDimLeaderTest, MovedDiameterLeaderStartsItsLineAtTheFarEnd) {
 // dimension carries the font it had.
 TEST_F(SelDimLeaderTest, FormSwitchPreviewKeepsTheWorkCopysFont) {
     CZlFont* local = _kGetZlBaseFont(base());
-    CZlFont* global = kGlobalGetFont();
     ASSERT_NE(local, nullptr);
-    ASSERT_NE(global, nullptr);
-    // A face of the global table at another index in this drawing's list, so that an index
-    // taken for the wrong table names another face.
-    int gi = -1, li = -1;
-    for (int i = 1; i < global->ckGetAllFontCn() && gi < 0; ++i) {
-        const QString name = global->ckGetFontName(i);
-        if (name.isEmpty() || local->ckFindFont(name) >= 0) continue;
-        const int at = local->ckGetAllFontCn();
-        if (at == i) continue;
-        gi = i;
-        li = local->ckAddFont(name, global->ckIsStrokeFont(i) ? 0 : 1);
-    }
-    if (gi < 0) {
-        // A table without such a face: one of its own.
-        gi = global->ckAddFont(QStringLiteral("SelDimPreviewFace"), 1);
-        li = local->ckAddFont(QStringLiteral("SelDimPreviewFace"), 1);
-    }
-    ASSERT_NE(gi, li);
+    const int li = foreignFace();
     ASSERT_GT(li, 0);
     const int fonts = local->ckGetAllFontCn();
 

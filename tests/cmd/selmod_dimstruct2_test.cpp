@@ -13,6 +13,7 @@
 #include "db/core/env.h"
 #include "db/select/pick_state.h"
 #include "db/text/dimz.h"
+#include "db/text/font_table.h"
 #include "tests/db/dim_kinds_support.h"
 #include "tests/db/text_diml_support.h"
 #include "tests/support/test_env.h"
@@ -164,7 +165,15 @@ TEST_F(SelDimLineHlTest, RadiusAndAngleDragsReverseAndMoveInOneStep) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const int e = add(tvtest::dimKindAt(group(), row.index, 1.0, {0, 0}));
+        // A face of the drawing's own list: the overlays must not take it for the global table's.
+        CZlDim* made = tvtest::dimKindAt(group(), row.index, 1.0, {0, 0});
+        const int face = foreignFace();
+        ASSERT_GT(face, 0);
+        made->m_strAttr.m_font.m_iFont = face;
+        made->ckMakeDimText(group());
+        made->ckCalReg2D(nullptr, group());
+        const int fonts = _kGetZlBaseFont(base())->ckGetAllFontCn();
+        const int e = add(made);
         setScale(20.0, {4, 3});
         auto* op = selectOnly({e});
         ASSERT_NE(op, nullptr);
@@ -202,10 +211,15 @@ TEST_F(SelDimLineHlTest, RadiusAndAngleDragsReverseAndMoveInOneStep) {
         moveTo({(row.line.x + row.to.x) / 2, (row.line.y + row.to.y) / 2});
         moveTo(row.to);
         ASSERT_EQ(op->ckGetEditKind(), 12);
+        spin(20);
+        ASSERT_NE(op->ckGetWorkDim(), nullptr);
+        EXPECT_EQ(op->ckGetWorkDim()->m_strAttr.m_font.m_iFont, face);
         releaseAt(row.to);
         spin(0);
         clickAt(row.to);
         EXPECT_GT(undoSteps(), steps);
+        EXPECT_EQ(dim(e)->m_strAttr.m_font.m_iFont, face);
+        EXPECT_EQ(_kGetZlBaseFont(base())->ckGetAllFontCn(), fonts);
         EXPECT_EQ(op->ckGetEditKind(), 0);
         if (auto* r = dynamic_cast<CZlDimr*>(dim(e))) {
             // The mark point lies on the circle in the click's direction.

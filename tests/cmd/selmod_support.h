@@ -14,6 +14,8 @@
 #include "db/core/circ.h"
 #include "db/core/env.h"
 #include "db/text/dim.h"
+#include "db/text/font_global.h"
+#include "db/text/font_table.h"
 #include "tests/support/test_env.h"
 #include "ui/frame/ex_frame.h"
 #include "ui/frame/ex_toolbar.h"
@@ -145,6 +147,20 @@ protected:
     void usePaperScale(double n) {
         _CKMVar::_ckInitConsts();
         base()->ckGetCZlEnv()->ckSetPScaleEx(n);
+    }
+    // A face added to this drawing's font list at an index that names another face (or none)
+    // in the global table, so that an index taken for the wrong table shows; -1 on failure.
+    int foreignFace() {
+        CZlFont* local = _kGetZlBaseFont(base());
+        CZlFont* global = kGlobalGetFont();
+        if (!local || !global) return -1;
+        for (int i = 1; i < global->ckGetAllFontCn(); ++i) {
+            const QString name = global->ckGetFontName(i);
+            if (name.isEmpty() || local->ckFindFont(name) >= 0 || local->ckGetAllFontCn() == i) continue;
+            return local->ckAddFont(name, global->ckIsStrokeFont(i) ? 0 : 1);
+        }
+        global->ckAddFont(QStringLiteral("SelDimPreviewFace"), 1);
+        return local->ckAddFont(QStringLiteral("SelDimPreviewFace"), 1);
     }
     // The document's undo and redo commands.
     void undoEdit() {

@@ -649,7 +649,8 @@ void stDrawDim(CKDC& dc, CZlDim* d) {
         line(p[5], p[4]);
         line(p[4], p[6]);
     }
-    d->czDrawAsOpTx(&dc);
+    // The copies hold the drawing's own font: no conversion from the global table.
+    d->czDrawAsOpTxOrg(&dc);
 }
 
 } // namespace
