@@ -34,6 +34,19 @@ inline bool in(int k, std::initializer_list<int> set) {
 tagDVT2D rightAngleAbout(const tagDVT2D& bend, const tagDVT2D& p);
 // region grown by e's extents (an entity's region query overwrites its argument).
 void growReg(CKDReg2D& region, CZlEnt* e);
+// For edits that report the new extents into a region of their own: pass GrowingReg(r).ptr(),
+// and r grows by them when the call's full expression ends.
+struct GrowingReg {
+    explicit GrowingReg(CKDReg2D& target) : target(target) { out.kPreReg(); }
+    ~GrowingReg() {
+        if (out.kIsValid()) target.kExpand(out);
+    }
+    GrowingReg(const GrowingReg&) = delete;
+    GrowingReg& operator=(const GrowingReg&) = delete;
+    CKDReg2D* ptr() { return &out; }
+    CKDReg2D& target;
+    CKDReg2D out;
+};
 } // namespace seldim
 
 class CKOpSelDim : public CKOpSelKind<102>, public CKSelDimEdit, public CKSelStyleEdit, public CKTypedValueMark {

@@ -180,7 +180,8 @@ int CKOpSelDim::ckOnStructClick(const tagDVT2D& point) {
         region.kPreReg();
         ckGetSelReg2D(&region, 0);
         CKStepAttempt attempt(m_pBase);
-        const int ok = m_nEditKind == 11 ? g->ckCmdChxDimTermReverse(&region) : g->ckCmdSolveDim(&region);
+        const int ok = m_nEditKind == 11 ? g->ckCmdChxDimTermReverse(seldim::GrowingReg(region).ptr())
+                                         : g->ckCmdSolveDim(seldim::GrowingReg(region).ptr());
         if (ok != 1) {
             attempt.ckRollback();
             return 0;
@@ -280,7 +281,7 @@ int CKOpSelDim::interruptClick(const tagDVT2D& point) {
     region.kPreReg();
     d->ckGetReg2D(&region);
     CKStepAttempt attempt(m_pBase);
-    if (!g->ckCmdInsDim(point, -1, pitch, &region, 0, dir)) {
+    if (!g->ckCmdInsDim(point, -1, pitch, seldim::GrowingReg(region).ptr(), 0, dir)) {
         attempt.ckRollback();
         _ZilMessageBox(kSdMsgNoInterrupt, 0);
         return 0;
@@ -384,7 +385,8 @@ int CKOpSelDim::lineMoveClick(const tagDVT2D& point) {
             from = static_cast<CZlDimr*>(t)->m_dimr.pts[1];
         from = stRestorePoint(g, t, from, mode);
         CKStepAttempt attempt(m_pBase);
-        if (g->ckCmdMoveDimLine(&before, from, at, 0, mode) != 1) {
+        // The edit reports the new extents only: the old ones stay in before.
+        if (g->ckCmdMoveDimLine(seldim::GrowingReg(before).ptr(), from, at, 0, mode) != 1) {
             attempt.ckRollback();
             return false;
         }
@@ -412,7 +414,7 @@ int CKOpSelDim::lineMoveClick(const tagDVT2D& point) {
         _CZlFont local = *font;
         local.ckLocalizeFont(m_pBase);
         CKStepAttempt attempt(m_pBase);
-        ok = g->ckCmdChxCZlDimAttr(local, ckDimFontMap(), attr, map, &before, 0) != 0;
+        ok = g->ckCmdChxCZlDimAttr(local, ckDimFontMap(), attr, map, seldim::GrowingReg(before).ptr(), 0) != 0;
         if (!ok) attempt.ckRollback();
     } else if (type == 15 || type == 17) {
         std::vector<CZlEnt*> ents;
@@ -579,7 +581,7 @@ int CKOpSelDim::ordOffsetClick(int kind, const tagDVT2D& point) {
             before.kPreReg();
             ckGetSelReg2D(&before, 0);
             CKStepAttempt attempt(m_pBase);
-            if (g->ckCmdChxCZlDimAttr(local, ckDimFontMap(), attr, map, &before, 0)) {
+            if (g->ckCmdChxCZlDimAttr(local, ckDimFontMap(), attr, map, seldim::GrowingReg(before).ptr(), 0)) {
                 if (m_pWork) m_pWork->ckChxCZlDimExAttr(g, &attr, &map);
                 repaintSel(before);
             } else {
