@@ -99,6 +99,7 @@ TEST_F(SelDimPlaceTest, ValueDragOntoSymmetricOutlineMovesAllSelected) {
         clickAt({20, y0 - 12});
         spin(20);
         EXPECT_EQ(undoSteps(), steps + 1);
+        EXPECT_TRUE(screenMatchesRedraw());
         const tagDVT2D moved = valueCentre(a);
         EXPECT_NEAR(moved.x, sym.x, 1e-6);
         EXPECT_NEAR(moved.y, sym.y, 1e-6);

@@ -217,14 +217,8 @@ TEST_F(SelDimLineHlTest, RadiusAndAngleDragsReverseAndMoveInOneStep) {
         releaseAt(row.to);
         spin(0);
         clickAt(row.to);
-        spin(20);
-        {
-            // The repaint after the move leaves what a full redraw shows.
-            const QImage direct = view->grab().toImage();
-            setScale(20.0, {4, 3});
-            spin(20);
-            EXPECT_TRUE(view->grab().toImage() == direct);
-        }
+        // The screen shows the moved dimension, with nothing left of the old one or the preview.
+        EXPECT_TRUE(screenMatchesRedraw());
         EXPECT_GT(undoSteps(), steps);
         EXPECT_EQ(dim(e)->m_strAttr.m_font.m_iFont, face);
         EXPECT_EQ(_kGetZlBaseFont(base())->ckGetAllFontCn(), fonts);

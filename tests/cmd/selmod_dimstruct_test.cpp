@@ -4,6 +4,8 @@
 
 #include "selmod_support.h"
 
+#include "cmd/app/status_bar.h"
+
 #include "cmd/ops/edit/op_sel_dim.h"
 #include "db/edit/undo/cmd_tree.h"
 #include "db/text/dim.h"
@@ -167,6 +169,17 @@ TEST_F(SelDimStructTest, DraggedLineOfOneOfThreeMovesAllThree) {
     spin(0);
     clickAt({12, 20});
     spin(0);
+    EXPECT_TRUE(screenMatchesRedraw());
+    // The status bar drops the move's prompt.
+    if (auto* bar = dynamic_cast<CorStatusBar*>(doc->ckGetStatusBar())) {
+        QString prompt;
+        op->ckGetStatusMessage(prompt);
+        EXPECT_EQ(op->ckGetEditKind(), 0);
+        EXPECT_TRUE(bar->GetPaneText(CorStatusBar::kPaneMsg).endsWith(prompt.isEmpty() ? QStringLiteral(" ") : prompt));
+        EXPECT_FALSE(bar->GetPaneText(CorStatusBar::kPaneMsg).contains(QStringLiteral("表示位置")));
+    } else {
+        ADD_FAILURE() << "no status bar";
+    }
     const double a = dim(0)->ckGetDimSpan() - s[0];
     EXPECT_GT(std::fabs(a), 1.0);
     EXPECT_NEAR(dynamic_cast<CZlDiml*>(dim(0))->m_diml.pts[4].y, 20.0, 1e-6);

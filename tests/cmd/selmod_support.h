@@ -24,6 +24,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 
 #include <cmath>
@@ -161,6 +162,16 @@ protected:
         }
         global->ckAddFont(QStringLiteral("SelDimPreviewFace"), 1);
         return local->ckAddFont(QStringLiteral("SelDimPreviewFace"), 1);
+    }
+    // Whether the view as painted on the screen (incremental paints and overlays included)
+    // shows what a fresh paint of the whole view shows.
+    bool screenMatchesRedraw() {
+        spin(20);
+        const QPixmap whole = view->screen()->grabWindow(view->window()->winId());
+        const QImage shown =
+            whole.copy(QRect(view->mapTo(view->window(), QPoint(0, 0)), view->size())).toImage();
+        const QImage fresh = view->grab().toImage();
+        return !fresh.isNull() && shown.convertToFormat(fresh.format()) == fresh;
     }
     // The document's undo and redo commands.
     void undoEdit() {

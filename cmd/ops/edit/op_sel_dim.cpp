@@ -335,13 +335,15 @@ int CKOpSelDim::ckOnStep() {
     if (m_nEditStep == 0) return CKOpSelect::ckOnStep();
     ckHideSelWindows();
     m_vtStep[m_nEditStep >= 2 ? 1 : 0] = m_vtInput;
-    if (m_nEditKind == 15) {
+    int result = 0;
+    if (m_nEditKind == 15)
         ckOnPitchClick(m_vtInput);
-        return 0;
-    }
-    if (ckOnPlaceStep(m_vtInput)) return 0;
-    if (seldim::in(m_nEditKind, {8, 9, 11, 12, 13, 17, 18, 19})) return ckOnStructClick(m_vtInput);
-    return 0;
+    else if (!ckOnPlaceStep(m_vtInput) && seldim::in(m_nEditKind, {8, 9, 11, 12, 13, 17, 18, 19}))
+        result = ckOnStructClick(m_vtInput);
+    // The step may have ended the edit: what the screen shows of its preview and prompt goes.
+    ckUpdateOpeDraw(nullptr);
+    if (m_nEditStep == 0) ckShowStatus();
+    return result;
 }
 
 void CKOpSelDim::ckOnDrawOpe(CKDC& dc) {
