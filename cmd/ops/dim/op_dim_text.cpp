@@ -26,7 +26,6 @@ namespace {
 // Full-width conversion switch of the drawing's environment.
 bool dtxFullWidth(CZlBase* base) { return base && base->ckGetCZlEnv()->kGetEnvAntDosCv(); }
 
-constexpr int kDtxAutoTextMax = 254;
 
 } // namespace
 
@@ -54,21 +53,7 @@ const QString* CKOpDim::ckGetValueText(int which) {
 }
 
 void CKOpDim::ckGetAutoValueText(QString& out, int which) {
-    out.clear();
-    if (!m_pWorkDim || !m_pBase) return;
-    CZlEntGrp* grp = ckThisEntGrp();
-    auto* copy = dynamic_cast<CZlDim*>(m_pWorkDim->ckDup(grp));
-    if (!copy) return;
-    CZlDimExAttr attr;
-    copy->ckGetCZlDimExAttr(m_pBase, &attr);
-    const double value = copy->coGetDimnAutoValue(grp, 0, which);
-    CZlEnv* env = m_pBase->ckGetCZlEnv();
-    const int full = env->kGetEnvAntDosCv();
-    env->kSetEnvAntDosCv(0);
-    copy->_ckDimValueToText(m_pBase, value, QString(QChar(dimtext::kAutoValue)), out, &attr);
-    env->kSetEnvAntDosCv(full);
-    if (out.size() > kDtxAutoTextMax) out.truncate(kDtxAutoTextMax);
-    copy->ckDel();
+    out = dimtext::autoValueText(m_pBase, ckThisEntGrp(), m_pWorkDim, which);
 }
 
 double CKOpDim::ckGetAutoValue(int which) { return m_pWorkDim ? m_pWorkDim->ckGetDimnAutoValue(which) : 0.0; }

@@ -12,6 +12,8 @@ class CZlDef;
 class CZlDim;
 class CZlEntGrp;
 
+class CZlBase;
+
 namespace dimtext {
 
 // Markers of value texts.
@@ -49,6 +51,9 @@ UserSymbol userSymbolAt(const CZlDef& def, int n);
 using AutoFinder = std::function<bool(const QString& text, int* start, int* end)>;
 // The dimension's own automatic-value test in grp as a finder (empty without both).
 AutoFinder dimAutoFinder(CZlDim* dim, CZlEntGrp* grp);
+// The automatic value of dim's value text (which: 0 first, 1 second) in half-width digits,
+// cut to 254 characters; empty without a dimension.
+QString autoValueText(CZlBase* base, CZlEntGrp* grp, CZlDim* dim, int which);
 // The analyser options of a tolerance after the dimension's value: angles, and the space as
 // group mark (0 without a dimension).
 int dimAnzFlags(const CZlDim* dim);

@@ -3,7 +3,9 @@
 
 #include "cmd/ops/dim/op_dim_text.h"
 
+#include "db/core/base.h"
 #include "db/core/def.h"
+#include "db/core/env.h"
 #include "db/text/dim.h"
 #include "db/text/txt2dbl.h"
 
@@ -186,6 +188,24 @@ bool composeSymbolText(int code, bool full, bool measured, const QString& v, con
     }
     out = prefix + stripValueText(v, users, find);
     return true;
+}
+
+QString autoValueText(CZlBase* base, CZlEntGrp* grp, CZlDim* dim, int which) {
+    QString out;
+    if (!base || !dim) return out;
+    auto* copy = dynamic_cast<CZlDim*>(dim->ckDup(grp));
+    if (!copy) return out;
+    CZlDimExAttr attr;
+    copy->ckGetCZlDimExAttr(base, &attr);
+    const double value = copy->coGetDimnAutoValue(grp, 0, which);
+    CZlEnv* env = base->ckGetCZlEnv();
+    const int full = env->kGetEnvAntDosCv();
+    env->kSetEnvAntDosCv(0);
+    copy->_ckDimValueToText(base, value, QString(QChar(kAutoValue)), out, &attr);
+    env->kSetEnvAntDosCv(full);
+    copy->ckDel();
+    if (out.size() > 254) out.truncate(254);
+    return out;
 }
 
 AutoFinder dimAutoFinder(CZlDim* dim, CZlEntGrp* grp) {

@@ -281,6 +281,13 @@ public:
     // The ordinate offset a kind-18 or kind-19 cursor gives (paper mm).
     double ckOrdOffsetAt(int kind, const tagDVT2D& point);
 
+    // Every dimension of list replaced by a normalised copy in one record (chained to the open
+    // step when chained); region grows by their old and new extents. FALSE when a copy could
+    // not be made or nothing was recorded.
+    BOOL ckReplaceNormalised(const CKIntAr& list, int chained, CKDReg2D& region);
+    // The selected entities' indexes, in selection order.
+    CKIntAr ckSelIndexes() const;
+
     // ---- Value leaders along the arc and the sliding value (op_sel_dim_arc.cpp) ----
     // Kinds 4 and 10 on an angle or arc-length work copy: point projected onto the arc's circle,
     // the value put at the end of a leader running along the arc from the nearer arc end. 1

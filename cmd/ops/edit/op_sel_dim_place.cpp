@@ -543,35 +543,43 @@ BOOL CKOpSelDim::commitPlace() {
     return TRUE;
 }
 
-BOOL CKOpSelDim::commitNormal() {
-    CZlEntGrp* g = ckThisEntGrp();
-    if (!g || !m_pDoc) return FALSE;
-    const int n = g->ckGetSelCn();
+CKIntAr CKOpSelDim::ckSelIndexes() const {
     CKIntAr list;
+    if (CZlEntGrp* g = const_cast<CKOpSelDim*>(this)->ckThisEntGrp())
+        for (int i = 0; i < g->ckGetSelCn(); ++i) list.kInc(int(g->theSelCnAr().GetAt(i)));
+    return list;
+}
+
+BOOL CKOpSelDim::ckReplaceNormalised(const CKIntAr& list, int chained, CKDReg2D& region) {
+    CZlEntGrp* g = ckThisEntGrp();
+    if (!g || list.ckGetCn() < 1) return FALSE;
     std::vector<std::unique_ptr<CZlEnt>> copies;
     std::vector<CZlEnt*> raw;
-    CKDReg2D region;
-    region.kPreReg();
-    for (int i = 0; i < n; ++i) {
-        const int index = int(g->theSelCnAr().GetAt(i));
-        CZlDim* d = plDim(g->ckGetEntAt(index));
-        if (!d) continue;
-        std::unique_ptr<CZlDim> c(plDim(d->ckDupZlEnt(g)));
-        if (!c) continue;
+    for (int i = 0; i < list.ckGetCn(); ++i) {
+        CZlDim* d = plDim(g->ckGetEntAt(list[i]));
+        std::unique_ptr<CZlDim> c(d ? plDim(d->ckDupZlEnt(g)) : nullptr);
+        if (!c) return FALSE;
         seldim::growReg(region, d);
         ckNormalizeDim(g, c.get());
         seldim::growReg(region, c.get());
-        list.kInc(index);
         raw.push_back(c.get());
         copies.emplace_back(c.release());
     }
-    if (raw.empty()) return FALSE;
+    if (!g->ckCmdChxCZlEnts(list, raw.data(), 1, 1, chained)) return FALSE;
+    for (auto& c : copies) c.release();
+    return TRUE;
+}
+
+BOOL CKOpSelDim::commitNormal() {
+    CZlEntGrp* g = ckThisEntGrp();
+    if (!g || !m_pDoc) return FALSE;
+    CKDReg2D region;
+    region.kPreReg();
     CKStepAttempt attempt(m_pBase);
-    if (!g->ckCmdChxCZlEnts(list, raw.data(), 1, 1, 0)) {
+    if (!ckReplaceNormalised(ckSelIndexes(), 0, region)) {
         attempt.ckRollback();
         return FALSE;
     }
-    for (auto& c : copies) c.release();
     m_pDoc->SetModifiedFlag(1);
     m_pDoc->czUpdateDraw(nullptr, kPlHintRegion, region.kIsValid() ? &region : nullptr);
     m_pCacheAttr = nullptr;
@@ -642,21 +650,8 @@ void CKOpSelDim::alignMould() {
     if (g->ckGetAllAlignAbleDimo(ref, list) > 1) {
         CKDReg2D region;
         region.kPreReg();
-        std::vector<std::unique_ptr<CZlEnt>> copies;
-        std::vector<CZlEnt*> raw;
-        for (int i = 0; i < list.ckGetCn(); ++i) {
-            CZlDim* d = plDim(g->ckGetEntAt(list[i]));
-            std::unique_ptr<CZlDim> c(d ? plDim(d->ckDupZlEnt(g)) : nullptr);
-            if (!c) break;
-            seldim::growReg(region, d);
-            ckNormalizeDim(g, c.get());
-            raw.push_back(c.get());
-            copies.emplace_back(c.release());
-        }
         CKStepAttempt attempt(m_pBase);
-        if (int(raw.size()) == list.ckGetCn() && g->ckCmdParent(kPlStepParent) &&
-            g->ckCmdChxCZlEnts(list, raw.data(), 1, 1, 1)) {
-            for (auto& c : copies) c.release();
+        if (g->ckCmdParent(kPlStepParent) && ckReplaceNormalised(list, 1, region)) {
             if (g->ckCmdAlignDimo(ref, list, 1, 1)) {
                 done = true;
                 for (int i = 0; i < list.ckGetCn(); ++i)

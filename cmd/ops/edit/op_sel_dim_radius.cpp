@@ -227,26 +227,10 @@ BOOL CKOpSelDim::commitRadTurn() {
     }
     copy.release();
     // Every selected value at its normal position, in the same step.
-    CKIntAr list;
-    std::vector<std::unique_ptr<CZlEnt>> copies;
-    std::vector<CZlEnt*> raw;
-    for (int i = 0; i < g->ckGetSelCn(); ++i) {
-        const int index = int(g->theSelCnAr().GetAt(i));
-        CZlDim* d = rdDim(g->ckGetEntAt(index));
-        std::unique_ptr<CZlDim> c(d ? rdDim(d->ckDupZlEnt(g)) : nullptr);
-        if (!c) continue;
-        ckNormalizeDim(g, c.get());
-        list.kInc(index);
-        raw.push_back(c.get());
-        copies.emplace_back(c.release());
-    }
-    if (!raw.empty() && !g->ckCmdChxCZlEnts(list, raw.data(), 1, 1, 1)) {
+    if (!ckReplaceNormalised(ckSelIndexes(), 1, region)) {
         attempt.ckRollback();
         return FALSE;
     }
-    for (auto& c : copies) c.release();
-    for (int i = 0; i < list.ckGetCn(); ++i)
-        seldim::growReg(region, g->ckGetEntAt(list[i]));
     m_pDoc->SetModifiedFlag(1);
     m_pDoc->czUpdateDraw(nullptr, kRdHintRegion, region.kIsValid() ? &region : nullptr);
     m_pCacheAttr = nullptr;
@@ -463,27 +447,11 @@ BOOL CKOpSelDim::formSwitchStep(const tagDVT2D& point) {
         return TRUE;
     }
     copy.release();
-    // Every selected value back at its normal position, in the same step.
-    CKIntAr list;
-    std::vector<std::unique_ptr<CZlEnt>> copies;
-    std::vector<CZlEnt*> raw;
-    for (int i = 0; i < g->ckGetSelCn(); ++i) {
-        const int index = int(g->theSelCnAr().GetAt(i));
-        CZlDim* d2 = rdDim(g->ckGetEntAt(index));
-        std::unique_ptr<CZlDim> c(d2 ? rdDim(d2->ckDupZlEnt(g)) : nullptr);
-        if (!c) continue;
-        ckNormalizeDim(g, c.get());
-        list.kInc(index);
-        raw.push_back(c.get());
-        copies.emplace_back(c.release());
-    }
-    if (!raw.empty() && !g->ckCmdChxCZlEnts(list, raw.data(), 1, 1, 1)) {
+    // Every selected value at its normal position, in the same step.
+    if (!ckReplaceNormalised(ckSelIndexes(), 1, region)) {
         attempt.ckRollback();
         return TRUE;
     }
-    for (auto& c : copies) c.release();
-    for (int i = 0; i < list.ckGetCn(); ++i)
-        seldim::growReg(region, g->ckGetEntAt(list[i]));
     m_pDoc->SetModifiedFlag(1);
     m_pDoc->czUpdateDraw(nullptr, kRdHintRegion, region.kIsValid() ? &region : nullptr);
     m_pDoc->ckChangePropSheet(0, 1);

@@ -218,22 +218,7 @@ const QString* CKOpSelDim::ckGetValueText(int which, CZlDim* dim) {
 }
 
 void CKOpSelDim::ckGetAutoValueText(QString& out, int which) {
-    out.clear();
-    CZlEntGrp* grp = ckThisEntGrp();
-    CZlDim* first = firstSelDim();
-    if (!first || !m_pBase) return;
-    auto* copy = dynamic_cast<CZlDim*>(first->ckDup(grp));
-    if (!copy) return;
-    CZlDimExAttr attr;
-    copy->ckGetCZlDimExAttr(m_pBase, &attr);
-    const double value = copy->coGetDimnAutoValue(grp, 0, which);
-    CZlEnv* env = m_pBase->ckGetCZlEnv();
-    const int full = env->kGetEnvAntDosCv();
-    env->kSetEnvAntDosCv(0);
-    copy->_ckDimValueToText(m_pBase, value, QString(QChar(dimtext::kAutoValue)), out, &attr);
-    env->kSetEnvAntDosCv(full);
-    copy->ckDel();
-    if (out.size() > kSdtTextMax) out.truncate(kSdtTextMax);
+    out = dimtext::autoValueText(m_pBase, ckThisEntGrp(), firstSelDim(), which);
 }
 
 CZlDimExAttr* CKOpSelDim::textAttr(int refresh, BYTE* dir) {
