@@ -3,6 +3,7 @@
 #include "db/core/base.h"
 #include "db/core/ent_grp.h"
 #include "db/core/entity.h"
+#include "db/core/env.h"
 #include "db/core/int_array.h"
 #include "db/draw/dib_palette.h"
 #include "db/draw/draw_db.h"
@@ -209,8 +210,8 @@ std::unique_ptr<CZlDIBSection> renderDIB(CZlEntGrp* grp, int width, int height, 
     return dib;
 }
 
-// The drawing's own switch that hides markups; the drawing keeps none yet.
-bool drawingHidesMarkups(CZlBase*) { return false; }
+// The drawing's own switch that hides markups.
+bool drawingHidesMarkups(CZlBase* base) { return base && base->ckGetCZlEnv()->m_byMarkupSw != 0; }
 
 // Takes the markups out of a list.
 void dropMarkups(CZlEnt** ents, CKIntAr& list) {

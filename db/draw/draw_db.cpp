@@ -788,7 +788,7 @@ int ckDrawLayerEnts(CZlEntGrp* grp, CKDC* dc, CZlEnt** ents, const CKIntAr& list
     for (int i = 0; i < n; ++i) {
         CZlEnt* e = ents[list[i]];
         if (!e) continue;
-        // The drawing keeps no hide-markups switch yet: markups are drawn.
+        if (e->IsMarkuped() && base && base->ckGetCZlEnv()->m_byMarkupSw) continue;
         if (e->IsBlanked() && !grp->coIsShowBlanked()) continue;
         const WORD flags = e->m_wFlag;
         e->_ckSelOff();

@@ -4,6 +4,7 @@
 
 #include "db/core/arc.h"
 #include "db/core/circ.h"
+#include "db/core/env.h"
 #include "db/draw/dib_palette.h"
 #include "preview_support.h"
 
@@ -189,25 +190,45 @@ TEST_F(PreviewTest, ConstructionLinesAreDrawnLast) {
 
 struct MarkupCase {
     int revision;
+    BYTE hideSwitch;
     bool shown;
 };
 
 class PreviewMarkups : public PreviewTest, public ::testing::WithParamInterface<MarkupCase> {};
 
-TEST_P(PreviewMarkups, FollowTheRevision) {
+// A line that masks like a clip text: it is drawn by the clip-text pass from its copy.
+class ClipLine : public CZlLine {
+public:
+    using CZlLine::CZlLine;
+    int ckIsClipText() override { return 1; }
+    CKObjZil* ckDup(CZlEntGrp*) override { return new ClipLine(*this); }
+};
+
+TEST_P(PreviewMarkups, FollowTheRevisionAndTheHideSwitch) {
     line({0, 0}, {100, 0}, 1);
     const int markup = line({0, 40}, {100, 40}, 2, _CZlEntAttr::MARKUP);
+    auto* clip = new ClipLine(attr(2), tagDVT2D{0, 20}, tagDVT2D{100, 20});
+    clip->m_wFlag |= _CZlEntAttr::MARKUP;
+    root()->ckInc(clip, 1, 0, nullptr);
     base.m_iRevTarget = GetParam().revision;
+    base.ckGetCZlEnv()->m_byMarkupSw = GetParam().hideSwitch;
     Preview p = render(root(), 122, 102, 8);
     ASSERT_TRUE(p.dib);
+    if (GetParam().revision == 20)
+        drawtest::keepImage(p.decoded().scaled(488, 408),
+                            GetParam().hideSwitch ? "preview_markups_hidden.png" : "preview_markups_shown.png");
     EXPECT_EQ(coloursOf(p).count(rgb(2)) != 0, GetParam().shown);
+    EXPECT_TRUE(coloursOf(p).count(rgb(1)));
     EXPECT_EQ(base.m_iRevTarget, GetParam().revision);
+    EXPECT_EQ(base.ckGetCZlEnv()->m_byMarkupSw, GetParam().hideSwitch);
     EXPECT_TRUE(root()->ckGetEntAt(markup)->IsMarkuped());
 }
 
 INSTANTIATE_TEST_SUITE_P(Revisions, PreviewMarkups,
-                         ::testing::Values(MarkupCase{10, false}, MarkupCase{17, false}, MarkupCase{18, true},
-                                           MarkupCase{20, true}));
+                         ::testing::Values(MarkupCase{10, 0, false}, MarkupCase{17, 0, false},
+                                           MarkupCase{18, 0, true}, MarkupCase{20, 0, true},
+                                           MarkupCase{17, 1, false}, MarkupCase{18, 1, false},
+                                           MarkupCase{20, 1, false}));
 
 TEST_F(PreviewTest, HiddenEntitiesDrawnAndTheShowSwitchKept) {
     line({0, 0}, {100, 50}, 1);

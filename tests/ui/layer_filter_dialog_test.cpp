@@ -434,6 +434,30 @@ TEST_F(LayerDialog, MarkupThumbnailLeavesTheDrawingUntouched) {
     EXPECT_TRUE(same(m_arc->m_reg, arcBefore));
 }
 
+// While the drawing hides its markups the markup thumbnail still shows them, a layer's
+// thumbnail never does, and the drawing keeps its switch.
+TEST_F(LayerDialog, MarkupThumbnailWhileTheDrawingHidesMarkups) {
+    m_base.ckGetCZlEnv()->m_byMarkupSw = 1;
+    const DrawingState before(m_base);
+    CDlgLayerFilter d;
+    prepare(d, 1, 1);
+    run(d, [&](CDlgLayerFilter& dlg) {
+        const QRgb markupColour = tvui::toQColor(MCOLOR(5).Rgb(0)).rgb();
+        auto count = [](const QImage& img, QRgb c) {
+            int n = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    n += img.pixel(x, y) == c;
+            return n;
+        };
+        EXPECT_GT(count(dlg.LayerImage(255, QSize(100, 80)), markupColour), 20);
+        EXPECT_EQ(count(dlg.LayerImage(1, QSize(100, 80)), markupColour), 0);
+        return int(IDCANCEL);
+    });
+    EXPECT_TRUE(DrawingState(m_base) == before);
+    EXPECT_EQ(m_base.ckGetCZlEnv()->m_byMarkupSw, 1);
+}
+
 TEST_F(LayerDialog, RangeDialogRefusesBadTextsAndRemembersGoodOnes) {
     CDlgLayerRange::RememberedRange() = u"1-255"_s;
     struct Case {

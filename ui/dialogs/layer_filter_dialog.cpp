@@ -709,8 +709,9 @@ QImage CDlgLayerFilter::LayerImage(int row, const QSize& size) {
             CImageDC dc(&image);
             const CRect r(0, 0, size.width(), size.height());
             if (row == MarkupRow()) {
-                // Only the markups, through the markup layer: layer states, switches and
-                // regions of the drawing stay as they are.
+                // Only the markups, through the markup layer, shown even while the drawing
+                // hides them: layer states and regions of the drawing stay as they are.
+                env->m_byMarkupSw = 0;
                 zldraw::ckDrawLayer(grp, &dc, r, 0x7fff);
             } else {
                 env->m_byMarkupSw = 1;
